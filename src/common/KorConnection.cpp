@@ -1,0 +1,306 @@
+#include "KorConnection.h"
+#include "KorError.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <libpq-fe.h>
+
+namespace {
+QAtomicInt g_connectionSerial;
+
+PGconn* pgHandle(const QSqlDatabase& db)
+{
+  if (!db.isValid() || !db.driver())
+    return nullptr;
+  const QVariant v = db.driver()->handle();
+  if (!v.isValid() || qstrcmp(v.typeName(), "PGconn*") != 0)
+    return nullptr;
+  return *static_cast<PGconn* const*>(v.constData());
+}
+}  // namespace
+
+int TTableInfo::IndexOf(const QString& column) const
+{
+  for (int i = 0; i < Columns.size(); ++i)
+    if (Columns[i].Name.compare(column, Qt::CaseInsensitive) == 0)
+      return i;
+  return -1;
+}
+
+TConnectParams TConnectParams::Parse(const QString& connectString)
+{
+  TConnectParams p;
+  const QStringList parts = connectString.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  for (const QString& part : parts) {
+    const int eq = part.indexOf(QLatin1Char('='));
+    if (eq < 0)
+      continue;
+    const QString key = part.left(eq).trimmed().toLower();
+    const QString value = part.mid(eq + 1);
+    if (key == QLatin1String("host"))
+      p.Host = value.trimmed();
+    else if (key == QLatin1String("port"))
+      p.Port = value.trimmed().toInt();
+    else if (key == QLatin1String("dbname") || key == QLatin1String("database"))
+      p.Database = value.trimmed();
+    else if (key == QLatin1String("user"))
+      p.User = value.trimmed();
+    else if (key == QLatin1String("password"))
+      p.Password = value;
+  }
+  // "server:port" and the older "server,port" both name a port.
+  for (QChar sep : {QLatin1Char(','), QLatin1Char(':')}) {
+    const int at = p.Host.lastIndexOf(sep);
+    if (p.Port == 0 && at > 0 && !p.Host.startsWith(QLatin1Char('/'))) {
+      bool ok = false;
+      const int port = p.Host.mid(at + 1).toInt(&ok);
+      if (ok) {
+        p.Port = port;
+        p.Host = p.Host.left(at);
+      }
+    }
+  }
+  return p;
+}
+
+TKorConnection::TKorConnection(const QString& purpose)
+    : m_name(QStringLiteral("tibrova_%1_%2").arg(purpose).arg(g_connectionSerial.fetchAndAddRelaxed(1)))
+{
+}
+
+TKorConnection::~TKorConnection()
+{
+  Close();
+  if (QSqlDatabase::contains(m_name))
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void TKorConnection::SetConnectionString(const QString& s)
+{
+  if (Connected())
+    Close();
+  m_connectString = s;
+}
+
+void TKorConnection::Open()
+{
+  if (Connected())
+    return;
+  const TConnectParams p = TConnectParams::Parse(m_connectString);
+  QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                   : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+  db.setHostName(p.Host);
+  if (p.Port > 0)
+    db.setPort(p.Port);
+  db.setDatabaseName(p.Database);
+  db.setUserName(p.User);
+  db.setPassword(p.Password);
+  QString options = QStringLiteral("connect_timeout=%1").arg(ConnectionTimeout);
+  if (CommandTimeout > 0)
+    options += QStringLiteral(";options='-c statement_timeout=%1'").arg(CommandTimeout * 1000);
+  db.setConnectOptions(options);
+  if (!db.open()) {
+    const QSqlError err = db.lastError();
+    db.setPassword(QString());
+    m_lastError = std::make_unique<EDatabaseError>(
+        QStringLiteral("Veritabanına bağlanılamadı: %1").arg(err.databaseText().trimmed().isEmpty() ? err.text() : err.databaseText().trimmed()),
+        err.nativeErrorCode());
+    throw *m_lastError;
+  }
+  db.setPassword(QString());  // libpq holds what it needs; the text is not kept here
+  m_tables.clear();
+  m_pkNames.clear();
+}
+
+void TKorConnection::Close()
+{
+  if (QSqlDatabase::contains(m_name)) {
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (db.isOpen())
+      db.close();
+  }
+}
+
+bool TKorConnection::Connected() const
+{
+  return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+QSqlDatabase TKorConnection::Database() const
+{
+  return QSqlDatabase::database(m_name, false);
+}
+
+void TKorConnection::Raise(const QSqlError& err, const QString& sql)
+{
+  QString text = err.databaseText().trimmed();
+  if (text.startsWith(QLatin1String("ERROR:")))
+    text = text.mid(6).trimmed();
+  if (text.isEmpty())
+    text = err.text();
+  if (!Connected() || text.isEmpty())
+    text = QStringLiteral("Veritabanı bağlantısı yok.") + (text.isEmpty() ? QString() : QLatin1Char(' ') + text);
+  m_lastError = std::make_unique<EDatabaseError>(text, err.nativeErrorCode(), sql);
+  throw *m_lastError;
+}
+
+QVariant TKorConnection::ToServer(const QVariant& v)
+{
+  // Dates go as plain text so the server's column type decides; the driver would
+  // otherwise convert them through UTC. BIT columns are smallint holding 0/1.
+  if (v.isNull())
+    return v;
+  switch (v.typeId()) {
+  case QMetaType::QDateTime:
+    return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+  case QMetaType::QDate:
+    return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+  case QMetaType::QTime:
+    return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+  case QMetaType::Bool:
+    return v.toBool() ? 1 : 0;
+  default:
+    return v;
+  }
+}
+
+QSqlQuery TKorConnection::Run(const QString& sql, const std::function<void(QSqlQuery&)>& bind, bool prepared)
+{
+  if (StatementRecorder)
+    StatementRecorder(sql);
+  if (!Connected()) {
+    m_lastError = std::make_unique<EDatabaseError>(QStringLiteral("Veritabanı bağlantısı yok."), QStringLiteral("08003"), sql);
+    throw *m_lastError;
+  }
+  QSqlQuery q(Database());
+  q.setForwardOnly(true);
+  if (prepared) {
+    if (!q.prepare(sql))
+      Raise(q.lastError(), sql);
+    bind(q);
+    if (!q.exec())
+      Raise(q.lastError(), sql);
+  } else if (!q.exec(sql)) {
+    Raise(q.lastError(), sql);
+  }
+  return q;
+}
+
+QSqlQuery TKorConnection::Exec(const QString& sql, const QVariantList& params)
+{
+  return Run(sql, [&](QSqlQuery& q) {
+      for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, ToServer(params[i]));
+    }, !params.isEmpty());
+}
+
+QSqlQuery TKorConnection::Exec(const QString& sql, const QVariantMap& params)
+{
+  return Run(sql, [&](QSqlQuery& q) {
+      for (auto it = params.begin(); it != params.end(); ++it)
+        q.bindValue(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), ToServer(it.value()));
+    }, !params.isEmpty());
+}
+
+int TKorConnection::ExecCount(const QString& sql, const QVariantList& params)
+{
+  QSqlQuery q = Exec(sql, params);
+  const int n = q.numRowsAffected();
+  q.finish();
+  return n;
+}
+
+QVariant TKorConnection::Scalar(const QString& sql, const QVariantList& params)
+{
+  QSqlQuery q = Exec(sql, params);
+  QVariant v;
+  if (q.next())
+    v = q.value(0);
+  q.finish();
+  return v;
+}
+
+bool TKorConnection::InFailedTransaction() const
+{
+  PGconn* c = pgHandle(Database());
+  return c && PQtransactionStatus(c) == PQTRANS_INERROR;
+}
+
+bool TKorConnection::InTransaction() const
+{
+  PGconn* c = pgHandle(Database());
+  if (!c)
+    return false;
+  const auto s = PQtransactionStatus(c);
+  return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+}
+
+const TTableInfo& TKorConnection::TableInfo(const QString& table)
+{
+  const QString key = table.trimmed().toLower();
+  auto it = m_tables.find(key);
+  if (it != m_tables.end())
+    return it.value();
+  TTableInfo info;
+  info.Name = key;
+  if (!key.isEmpty() && !InFailedTransaction()) {
+    // pg_attribute rather than information_schema: it also sees this session's temporary tables.
+    QSqlQuery q = Exec(QStringLiteral(
+        "SELECT a.attname, format_type(a.atttypid, a.atttypmod), "
+        "       CASE WHEN a.atttypid IN (1042, 1043) AND a.atttypmod > 4 THEN a.atttypmod - 4 ELSE 0 END, "
+        "       NOT a.attnotnull, a.attidentity <> '', a.atthasdef "
+        "FROM pg_attribute a "
+        "WHERE a.attrelid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped "
+        "ORDER BY a.attnum"), {key});
+    while (q.next()) {
+      TColumnInfo c;
+      c.Name = q.value(0).toString();
+      c.DataType = q.value(1).toString();
+      c.Size = q.value(2).toInt();
+      c.Nullable = q.value(3).toBool();
+      c.Identity = q.value(4).toBool();
+      c.HasDefault = q.value(5).toBool();
+      info.Columns.append(c);
+    }
+    q.finish();
+    QSqlQuery k = Exec(QStringLiteral(
+        "SELECT c.conname, a.attname FROM pg_constraint c "
+        "JOIN LATERAL unnest(c.conkey) WITH ORDINALITY AS u(attnum, ord) ON true "
+        "JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = u.attnum "
+        "WHERE c.conrelid = to_regclass(?) AND c.contype = 'p' ORDER BY u.ord"), {key});
+    while (k.next()) {
+      info.PrimaryKeyName = k.value(0).toString();
+      info.PrimaryKeyColumns.append(k.value(1).toString());
+    }
+    k.finish();
+  }
+  if (!info.Exists())
+    return *m_tables.insert(QStringLiteral("\x01") + key, info);  // not cached under its own name
+  return *m_tables.insert(key, info);
+}
+
+void TKorConnection::ForgetTableInfo(const QString& table)
+{
+  if (table.isEmpty())
+    m_tables.clear();
+  else
+    m_tables.remove(table.trimmed().toLower());
+}
+
+bool TKorConnection::IsPrimaryKeyConstraint(const QString& constraintName)
+{
+  if (constraintName.isEmpty())
+    return false;
+  auto it = m_pkNames.constFind(constraintName);
+  if (it != m_pkNames.constEnd())
+    return it.value();
+  if (InFailedTransaction())
+    return false;  // cannot ask now; the caller rolls back and asks again
+  const bool pk = Scalar(QStringLiteral("SELECT count(*) FROM pg_constraint WHERE conname = ? AND contype = 'p'"),
+                         {constraintName}).toInt() > 0;
+  m_pkNames.insert(constraintName, pk);
+  return pk;
+}

@@ -1,0 +1,96 @@
+#pragma once
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class EDatabaseError;
+
+// What the program needs to know of one column of a stored table.
+struct TColumnInfo {
+  QString Name;      // as the server spells it (lower case)
+  QString DataType;  // information_schema data_type
+  int Size = 0;      // character maximum length, 0 when none
+  bool Nullable = true;
+  bool Identity = false;
+  bool HasDefault = false;
+};
+
+struct TTableInfo {
+  QString Name;
+  QList<TColumnInfo> Columns;
+  QString PrimaryKeyName;
+  QStringList PrimaryKeyColumns;
+  int IndexOf(const QString& column) const;  // case-insensitive, -1 when absent
+  bool Exists() const { return !Columns.isEmpty(); }
+};
+
+// Settings of one PostgreSQL connection, read from the program's connection string.
+struct TConnectParams {
+  QString Host;  // a host name or the folder of a Unix socket; empty: libpq's default
+  int Port = 0;  // 0: libpq's default
+  QString Database;
+  QString User;
+  QString Password;
+  static TConnectParams Parse(const QString& connectString);
+};
+
+// One QtSql connection to PostgreSQL. Every statement of the program passes through
+// Exec so that values travel as bound parameters, errors leave as EDatabaseError and a
+// test can record what was sent.
+class TKorConnection {
+public:
+  explicit TKorConnection(const QString& purpose);
+  ~TKorConnection();
+  TKorConnection(const TKorConnection&) = delete;
+  TKorConnection& operator=(const TKorConnection&) = delete;
+
+  QString ConnectionString() const { return m_connectString; }
+  void SetConnectionString(const QString& s);
+  int ConnectionTimeout = 15;  // seconds
+  int CommandTimeout = 0;      // seconds, 0: none
+
+  void Open();
+  void Close();
+  bool Connected() const;
+  QSqlDatabase Database() const;
+
+  // Runs one statement. Parameters bind by position (?) when given as a list and by
+  // name (:NAME) when given as a map. A statement without parameters is sent as it is.
+  QSqlQuery Exec(const QString& sql, const QVariantList& params = {});
+  QSqlQuery Exec(const QString& sql, const QVariantMap& params);
+  int ExecCount(const QString& sql, const QVariantList& params = {});  // rows affected
+  QVariant Scalar(const QString& sql, const QVariantList& params = {});  // first column of the first row
+
+  // True when the server aborted the open transaction after a failed statement:
+  // a COMMIT now would roll everything back silently.
+  bool InFailedTransaction() const;
+  bool InTransaction() const;
+
+  // The catalogue of one table (cached); an unknown table gives an empty info.
+  const TTableInfo& TableInfo(const QString& table);
+  void ForgetTableInfo(const QString& table = {});
+  bool IsPrimaryKeyConstraint(const QString& constraintName);
+
+  // The last error this connection raised, if any.
+  const EDatabaseError* LastError() const { return m_lastError.get(); }
+
+  // Every statement text sent on this connection goes to the recorder when one is set.
+  std::function<void(const QString&)> StatementRecorder;
+
+private:
+  [[noreturn]] void Raise(const QSqlError& err, const QString& sql);
+  QSqlQuery Run(const QString& sql, const std::function<void(QSqlQuery&)>& bind, bool prepared);
+  static QVariant ToServer(const QVariant& v);
+
+  QString m_name;
+  QString m_connectString;
+  std::unique_ptr<EDatabaseError> m_lastError;
+  QHash<QString, TTableInfo> m_tables;
+  QHash<QString, bool> m_pkNames;
+};

@@ -1,0 +1,218 @@
+#include "KorDataM.h"
+#include "KorError.h"
+
+#include <QSqlQuery>
+#include <QSysInfo>
+
+TSQLServerProperties SQLServerProperties;
+
+TKorDM::TKorDM(QObject* parent) : QObject(parent), KeyFieldName(QStringLiteral("REF")) {}
+
+TKorDM::~TKorDM()
+{
+  Disconnect();
+}
+
+QString TKorDM::AdoConnectString(bool WinAuth, const QString& HostName, const QString& DbName,
+                                 const QString& UserName, const QString& Password)
+{
+  const bool serverAuth = WinAuth || Password.toUpper() == QLatin1String("WINDOWS");
+  QString s;
+  if (!HostName.isEmpty())
+    s += QStringLiteral("host=") + HostName + QLatin1Char(';');
+  s += QStringLiteral("dbname=") + DbName + QLatin1Char(';');
+  if (!serverAuth) {
+    if (!UserName.isEmpty())
+      s += QStringLiteral("user=") + UserName + QLatin1Char(';');
+    if (!Password.isEmpty())
+      s += QStringLiteral("password=") + Password + QLatin1Char(';');
+  }
+  return s;
+}
+
+void TKorDM::Connect(const QString& connectString)
+{
+  AppConnection.SetConnectionString(connectString);
+  LogConnection.SetConnectionString(connectString);
+  AppConnection.Open();
+  LogConnection.Open();
+  TransactionCount = 0;
+}
+
+void TKorDM::Disconnect()
+{
+  LogConnection.Close();
+  AppConnection.Close();
+  TransactionCount = 0;
+}
+
+int TKorDM::GetREF(const QString& TableName) { return GetREF(TableName, KeyFieldName, QString()); }
+int TKorDM::GetREF(const QString& TableName, const QString& FieldName) { return GetREF(TableName, FieldName, QString()); }
+
+int TKorDM::GetREF(const QString& TableName, const QString& FieldName, const QString& Kosullar)
+{
+  QString sql = QStringLiteral("SELECT MAX(%1) AS %1 FROM %2").arg(FieldName, TableName);
+  if (!Kosullar.isEmpty())
+    sql += QStringLiteral("\nWHERE ") + Kosullar;
+  const QVariant v = AppConnection.Scalar(sql);
+  return (v.isNull() ? 0 : v.toInt()) + 1;
+}
+
+int TKorDM::GetREF(const TKorQuery& Dataset) { return GetREF(Dataset.TableName(), KeyFieldName, QString()); }
+int TKorDM::GetREF(const TKorQuery& Dataset, const QString& FieldName) { return GetREF(Dataset.TableName(), FieldName, QString()); }
+int TKorDM::GetREF(const TKorQuery& Dataset, const QString& FieldName, const QString& Kosullar)
+{
+  return GetREF(Dataset.TableName(), FieldName, Kosullar);
+}
+
+int TKorDM::GetRefMem(const QString& TableName)
+{
+  const QVariant v = AppConnection.Scalar(
+      QStringLiteral("SELECT %1 FROM %2 WHERE %1 < 0 ORDER BY %1 LIMIT 1").arg(KeyFieldName, TableName));
+  return v.isNull() ? -1 : v.toInt() - 1;
+}
+
+void TKorDM::StartTransaction()
+{
+  ++TransactionCount;
+  try {
+    if (TransactionCount == 1)
+      AppConnection.ExecCount(QStringLiteral("BEGIN"));
+    else
+      AppConnection.ExecCount(QStringLiteral("SAVEPOINT TRANS%1").arg(TransactionCount));
+  } catch (...) {
+    --TransactionCount;
+    throw;
+  }
+}
+
+void TKorDM::CommitTransaction()
+{
+  if (TransactionCount == 1) {
+    // After a failed statement the server has aborted the transaction and would turn
+    // COMMIT into a silent rollback: say so instead, and leave the depth for the caller's rollback.
+    if (AppConnection.InFailedTransaction())
+      throw EDatabaseError(QStringLiteral("İşlem sırasında bir veritabanı hatası oluştu; yapılan değişiklikler kaydedilmedi."),
+                           QStringLiteral("25P02"), QStringLiteral("COMMIT WORK"));
+    AppConnection.ExecCount(QStringLiteral("COMMIT WORK"));
+  }
+  if (TransactionCount > 0)
+    --TransactionCount;
+}
+
+void TKorDM::RollbackTransaction()
+{
+  if (TransactionCount == 1)
+    AppConnection.ExecCount(QStringLiteral("ROLLBACK WORK"));
+  else if (TransactionCount == 0)
+    throw EDatabaseError(QStringLiteral("Açık bir işlem (transaction) yokken geri alma istendi."), QStringLiteral("25P01"),
+                         QStringLiteral("ROLLBACK TO SAVEPOINT TRANS0"));
+  else
+    AppConnection.ExecCount(QStringLiteral("ROLLBACK TO SAVEPOINT TRANS%1").arg(TransactionCount));
+  --TransactionCount;
+}
+
+bool TKorDM::DuplicateKeyError()
+{
+  const EDatabaseError* e = AppConnection.LastError();
+  return e && e->IsUniqueViolation() && AppConnection.IsPrimaryKeyConstraint(e->ConstraintName());
+}
+
+void TKorDM::SafePost(const TKorQuery& OrjTable, TKorDataSet& ADataSet)
+{
+  for (int attempt = 1;; ++attempt) {
+    StartTransaction();
+    try {
+      const int key = GetREF(OrjTable);
+      TKorField keyField = ADataSet.FieldByName(KeyFieldName);
+      if (!keyField.ReadOnly())
+        keyField.SetValue(key);
+      ADataSet.Post();
+      CommitTransaction();
+      return;
+    } catch (const EDatabaseError&) {
+      RollbackTransaction();
+      if (!DuplicateKeyError() || attempt >= SafePostAttempts)
+        throw;
+    } catch (...) {
+      RollbackTransaction();
+      throw;
+    }
+  }
+}
+
+int TKorDM::RunSQL(const QString& Q)
+{
+  return AppConnection.ExecCount(Q);
+}
+
+QDateTime TKorDM::ServerNow()
+{
+  return AppConnection.Scalar(QStringLiteral("SELECT LOCALTIMESTAMP(3) AS CurrentDateTime")).toDateTime();
+}
+
+QDateTime TKorDM::ServerDate()
+{
+  return QDateTime(ServerNow().date(), QTime(0, 0));
+}
+
+QTime TKorDM::ServerTime()
+{
+  return ServerNow().time();
+}
+
+TSQLServerProperties TKorDM::GetSQLServerProperties()
+{
+  TSQLServerProperties p;
+  QSqlQuery q = AppConnection.Exec(QStringLiteral(
+      "SELECT COALESCE(host(inet_server_addr()), ''), current_setting('cluster_name'), "
+      "current_setting('server_version'), current_setting('server_version_num'), version()"));
+  if (q.next()) {
+    const QString host = q.value(0).toString();
+    // Over the Unix socket the server is this machine.
+    p.MachineName = host.isEmpty() ? QSysInfo::machineHostName() : host;
+    if (!q.value(1).toString().isEmpty())
+      p.InstanceName = q.value(1).toString();
+    const QString ver = q.value(2).toString();
+    p.ProductVersion = ver.section(QLatin1Char(' '), 0, 0);
+    const QString level = ver.section(QLatin1Char(' '), 1);
+    if (!level.isEmpty())
+      p.ProductLevel = level;
+    p.Edition = q.value(4).toString();
+    bool ok = false;
+    const int major = p.ProductVersion.section(QLatin1Char('.'), 0, 0).toInt(&ok);
+    p.ProductVersionMajor = ok ? major : 9;
+  }
+  q.finish();
+  QString machine = p.MachineName.left(18);
+  machine += QString(20, QLatin1Char('X'));
+  p.AsString = QStringLiteral("%1%2%3%4").arg(p.ProductVersionMajor, 2, 10, QLatin1Char('0'))
+                   .arg(p.CPUCount, 2, 10, QLatin1Char('0'))
+                   .arg(p.HyperthreadRatio, 2, 10, QLatin1Char('0'))
+                   .arg(p.PhyMemMB, 6, 10, QLatin1Char('0')) + machine;
+  return p;
+}
+
+bool TKorDM::DBExists(const QString& DBName)
+{
+  return AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {DBName}).toInt() > 0;
+}
+
+bool TKorDM::TableExists(const QString& ATableName)
+{
+  return AppConnection.Scalar(QStringLiteral(
+      "SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+      "WHERE c.relkind IN ('r', 'p') AND lower(c.relname) = lower(?) "
+      "AND (n.nspname = ANY (current_schemas(false)) OR n.oid = pg_my_temp_schema())"), {ATableName}).toInt() > 0;
+}
+
+bool TKorDM::FullTextInstalled()
+{
+  // Text search is part of every PostgreSQL server; it is there when its configurations are.
+  return AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM pg_ts_config")).toInt() > 0;
+}
+
+void TKorDM::OpenDataSet(TKorDataSet& DataSet)
+{
+  DataSet.Open();
+}

@@ -1,0 +1,1101 @@
+#include "KorDataSet.h"
+#include "KorConnection.h"
+#include "KorError.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+// ---------------------------------------------------------------------------
+// Row storage: one typed vector per column and one byte arena per text column, so a
+// row costs little more than its values.
+namespace {
+enum class Kind { I32, I64, F64, DateTime, Bytes, Text };
+
+Kind kindOf(TFieldType t)
+{
+  switch (t) {
+  case TFieldType::ftSmallint:
+  case TFieldType::ftInteger:
+  case TFieldType::ftBoolean:
+  case TFieldType::ftDate:
+  case TFieldType::ftTime:
+    return Kind::I32;
+  case TFieldType::ftLargeint:
+    return Kind::I64;
+  case TFieldType::ftFloat:
+    return Kind::F64;
+  case TFieldType::ftDateTime:
+    return Kind::DateTime;
+  case TFieldType::ftBlob:
+    return Kind::Bytes;
+  default:
+    return Kind::Text;
+  }
+}
+
+constexpr qint64 kMsPerDay = 86400000;
+}  // namespace
+
+struct TKorDataSet::Store {
+  struct Column {
+    Kind kind = Kind::Text;
+    TFieldType type = TFieldType::ftString;
+    std::vector<int32_t> i32;
+    std::vector<int64_t> i64;  // also date-times: julian day * ms per day + ms of day
+    std::vector<double> f64;
+    std::vector<uint32_t> off, len;
+    QByteArray arena;
+    std::vector<uint64_t> nulls;  // one bit per row, set when null
+  };
+  std::vector<Column> cols;
+  size_t rows = 0;
+
+  void reset(const std::vector<TFieldDef>& defs)
+  {
+    cols.clear();
+    cols.resize(defs.size());
+    for (size_t i = 0; i < defs.size(); ++i) {
+      cols[i].kind = kindOf(defs[i].DataType);
+      cols[i].type = defs[i].DataType;
+    }
+    rows = 0;
+  }
+  void reserve(size_t n)
+  {
+    for (auto& c : cols) {
+      c.nulls.reserve((n + 63) / 64);
+      switch (c.kind) {
+      case Kind::I32: c.i32.reserve(n); break;
+      case Kind::I64: case Kind::DateTime: c.i64.reserve(n); break;
+      case Kind::F64: c.f64.reserve(n); break;
+      default: c.off.reserve(n); c.len.reserve(n); break;
+      }
+    }
+  }
+  size_t addRow()
+  {
+    const size_t r = rows++;
+    for (auto& c : cols) {
+      if (c.nulls.size() * 64 < rows)
+        c.nulls.push_back(0);
+      c.nulls[r / 64] |= (uint64_t(1) << (r % 64));
+      switch (c.kind) {
+      case Kind::I32: c.i32.push_back(0); break;
+      case Kind::I64: case Kind::DateTime: c.i64.push_back(0); break;
+      case Kind::F64: c.f64.push_back(0); break;
+      default: c.off.push_back(0); c.len.push_back(0); break;
+      }
+    }
+    return r;
+  }
+  bool isNull(size_t r, int f) const { return cols[size_t(f)].nulls[r / 64] & (uint64_t(1) << (r % 64)); }
+  void setBytes(Column& c, size_t r, const QByteArray& b)
+  {
+    // A value no longer than the old one is written over it; a longer one goes to the end.
+    if (uint32_t(b.size()) <= c.len[r] && c.len[r] > 0) {
+      memcpy(c.arena.data() + c.off[r], b.constData(), size_t(b.size()));
+    } else {
+      c.off[r] = uint32_t(c.arena.size());
+      c.arena.append(b);
+    }
+    c.len[r] = uint32_t(b.size());
+  }
+  // v is already of the field's own type (Coerce)
+  void set(size_t r, int f, const QVariant& v)
+  {
+    Column& c = cols[size_t(f)];
+    uint64_t& word = c.nulls[r / 64];
+    const uint64_t bit = uint64_t(1) << (r % 64);
+    if (v.isNull()) {
+      word |= bit;
+      return;
+    }
+    word &= ~bit;
+    switch (c.type) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger: c.i32[r] = v.toInt(); break;
+    case TFieldType::ftBoolean: c.i32[r] = v.toBool() ? 1 : 0; break;
+    case TFieldType::ftDate: c.i32[r] = int32_t(v.toDate().toJulianDay()); break;
+    case TFieldType::ftTime: c.i32[r] = v.toTime().msecsSinceStartOfDay(); break;
+    case TFieldType::ftLargeint: c.i64[r] = v.toLongLong(); break;
+    case TFieldType::ftFloat: c.f64[r] = v.toDouble(); break;
+    case TFieldType::ftDateTime: {
+      const QDateTime dt = v.toDateTime();
+      c.i64[r] = dt.date().toJulianDay() * kMsPerDay + dt.time().msecsSinceStartOfDay();
+      break;
+    }
+    case TFieldType::ftBlob: setBytes(c, r, v.toByteArray()); break;
+    default: setBytes(c, r, v.toString().toUtf8()); break;
+    }
+  }
+  QVariant get(size_t r, int f) const
+  {
+    const Column& c = cols[size_t(f)];
+    if (isNull(r, f))
+      return QVariant();
+    switch (c.type) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger: return c.i32[r];
+    case TFieldType::ftBoolean: return c.i32[r] != 0;
+    case TFieldType::ftDate: return QDate::fromJulianDay(c.i32[r]);
+    case TFieldType::ftTime: return QTime::fromMSecsSinceStartOfDay(c.i32[r]);
+    case TFieldType::ftLargeint: return qlonglong(c.i64[r]);
+    case TFieldType::ftFloat: return c.f64[r];
+    case TFieldType::ftDateTime: {
+      const qint64 v = c.i64[r];
+      return QDateTime(QDate::fromJulianDay(v / kMsPerDay), QTime::fromMSecsSinceStartOfDay(int(v % kMsPerDay)));
+    }
+    case TFieldType::ftBlob: return QByteArray(c.arena.constData() + c.off[r], qsizetype(c.len[r]));
+    default: return QString::fromUtf8(c.arena.constData() + c.off[r], qsizetype(c.len[r]));
+    }
+  }
+  void shrink()
+  {
+    for (auto& c : cols) {
+      c.i32.shrink_to_fit();
+      c.i64.shrink_to_fit();
+      c.f64.shrink_to_fit();
+      c.off.shrink_to_fit();
+      c.len.shrink_to_fit();
+      c.nulls.shrink_to_fit();
+      c.arena.squeeze();
+    }
+  }
+  size_t bytes() const
+  {
+    size_t n = 0;
+    for (const auto& c : cols)
+      n += c.i32.capacity() * 4 + c.i64.capacity() * 8 + c.f64.capacity() * 8 + c.off.capacity() * 4 +
+           c.len.capacity() * 4 + size_t(c.arena.capacity()) + c.nulls.capacity() * 8;
+    return n;
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Fields
+
+const QString& TKorField::FieldName() const { return m_ds->FieldDef(m_index).Name; }
+TFieldType TKorField::DataType() const { return m_ds->FieldDef(m_index).DataType; }
+int TKorField::Size() const { return m_ds->FieldDef(m_index).Size; }
+bool TKorField::ReadOnly() const { return m_ds->FieldDef(m_index).ReadOnly; }
+bool TKorField::IsNull() const { return m_ds->CurrentValue(m_index).isNull(); }
+QVariant TKorField::Value() const { return m_ds->CurrentValue(m_index); }
+void TKorField::SetValue(const QVariant& v) { m_ds->SetCurrentValue(m_index, v); }
+
+QVariant TKorField::OldValue() const
+{
+  if (m_ds->State() == TDataSetState::dsEdit && size_t(m_index) < m_ds->m_old.size())
+    return m_ds->m_old[size_t(m_index)];
+  if (m_ds->State() == TDataSetState::dsInsert)
+    return QVariant();
+  return Value();
+}
+
+QString TKorField::AsString() const
+{
+  const QVariant v = Value();
+  if (v.isNull())
+    return QString();
+  switch (DataType()) {
+  case TFieldType::ftFloat: return QString::number(v.toDouble(), 'g', 15);
+  case TFieldType::ftDate: return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+  case TFieldType::ftTime: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+  case TFieldType::ftDateTime: {
+    const QDateTime dt = v.toDateTime();
+    return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd.MM.yyyy"))
+                                    : dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+  }
+  case TFieldType::ftBoolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+  default: return v.toString();
+  }
+}
+
+int TKorField::AsInteger() const { return int(AsLargeInt()); }
+
+qint64 TKorField::AsLargeInt() const
+{
+  const QVariant v = Value();
+  if (v.isNull())
+    return 0;
+  bool ok = false;
+  qint64 n = v.toLongLong(&ok);
+  if (!ok) {
+    const double d = v.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok)
+      throw EKorError(QStringLiteral("'%1' alanındaki \"%2\" değeri bir tamsayı değil.").arg(FieldName(), v.toString()));
+    n = qint64(d);
+  }
+  return n;
+}
+
+double TKorField::AsFloat() const
+{
+  const QVariant v = Value();
+  if (v.isNull())
+    return 0.0;
+  bool ok = false;
+  double d = v.toDouble(&ok);
+  if (!ok) {
+    d = v.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok)
+      throw EKorError(QStringLiteral("'%1' alanındaki \"%2\" değeri bir sayı değil.").arg(FieldName(), v.toString()));
+  }
+  return d;
+}
+
+bool TKorField::AsBoolean() const
+{
+  const QVariant v = Value();
+  if (v.isNull())
+    return false;
+  if (v.typeId() == QMetaType::QString) {
+    const QString s = v.toString().trimmed().toUpper();
+    return s == QLatin1String("TRUE") || s == QLatin1String("1") || s == QLatin1String("T");
+  }
+  return v.toLongLong() != 0 || v.toBool();
+}
+
+QDateTime TKorField::AsDateTime() const
+{
+  const QVariant v = Value();
+  if (v.isNull())
+    return QDateTime();
+  if (v.typeId() == QMetaType::QDate)
+    return QDateTime(v.toDate(), QTime(0, 0));
+  if (v.typeId() == QMetaType::QTime)
+    return QDateTime(QDate(1899, 12, 30), v.toTime());
+  return v.toDateTime();
+}
+
+QDate TKorField::AsDate() const { return AsDateTime().date(); }
+
+QByteArray TKorField::AsBytes() const
+{
+  const QVariant v = Value();
+  return v.typeId() == QMetaType::QString ? v.toString().toUtf8() : v.toByteArray();
+}
+
+// ---------------------------------------------------------------------------
+// Values entering a field
+
+namespace {
+QDateTime parseDateTime(const QString& s)
+{
+  static const char* formats[] = {"dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy HH:mm", "dd.MM.yyyy", "d.M.yyyy",
+                                  "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
+                                  "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd", "dd/MM/yyyy"};
+  for (const char* f : formats) {
+    const QDateTime dt = QDateTime::fromString(s, QLatin1String(f));
+    if (dt.isValid())
+      return dt;
+  }
+  return QDateTime();
+}
+
+bool numberFrom(const QVariant& v, double& out)
+{
+  bool ok = false;
+  if (v.typeId() == QMetaType::QString) {
+    QString s = v.toString().trimmed();
+    // Turkish writing: "1.234,56"; a single comma is the decimal separator.
+    if (s.contains(QLatin1Char(','))) {
+      s.remove(QLatin1Char('.'));
+      s.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+    out = s.toDouble(&ok);
+    return ok;
+  }
+  if (v.typeId() == QMetaType::Bool) {
+    out = v.toBool() ? 1 : 0;
+    return true;
+  }
+  out = v.toDouble(&ok);
+  return ok;
+}
+}  // namespace
+
+QVariant TKorDataSet::Coerce(const TFieldDef& def, const QVariant& v)
+{
+  if (v.isNull() || !v.isValid())
+    return QVariant();
+  if (v.typeId() == QMetaType::QString && v.toString().isEmpty() && def.DataType != TFieldType::ftString &&
+      def.DataType != TFieldType::ftMemo)
+    return QVariant();  // an emptied editor clears a number or a date
+  const QString& name = def.Name;
+  switch (def.DataType) {
+  case TFieldType::ftString:
+  case TFieldType::ftMemo: {
+    QString s = v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                                   : v.toString();
+    if (def.Size > 0 && s.size() > def.Size)
+      throw EKorError(QStringLiteral("'%1' alanı en çok %2 karakter alabilir; girilen değer %3 karakter.")
+                          .arg(name).arg(def.Size).arg(s.size()));
+    return s;
+  }
+  case TFieldType::ftSmallint:
+  case TFieldType::ftInteger:
+  case TFieldType::ftLargeint: {
+    double d = 0;
+    if (!numberFrom(v, d) || d != std::floor(d))
+      throw EKorError(QStringLiteral("'%1' alanı için \"%2\" geçerli bir tamsayı değil.").arg(name, v.toString()));
+    const double lo = def.DataType == TFieldType::ftSmallint ? -32768.0 : def.DataType == TFieldType::ftInteger ? -2147483648.0 : -9.2e18;
+    const double hi = def.DataType == TFieldType::ftSmallint ? 32767.0 : def.DataType == TFieldType::ftInteger ? 2147483647.0 : 9.2e18;
+    if (d < lo || d > hi)
+      throw EKorError(QStringLiteral("'%1' alanı için %2 değeri izin verilen aralığın dışında.").arg(name, v.toString()));
+    if (def.DataType == TFieldType::ftLargeint)
+      return qlonglong(d);
+    return int(d);
+  }
+  case TFieldType::ftBoolean: {
+    if (v.typeId() == QMetaType::QString) {
+      const QString s = v.toString().trimmed().toUpper();
+      if (s == QLatin1String("TRUE") || s == QLatin1String("1") || s == QLatin1String("T"))
+        return true;
+      if (s == QLatin1String("FALSE") || s == QLatin1String("0") || s == QLatin1String("F"))
+        return false;
+      throw EKorError(QStringLiteral("'%1' alanı için \"%2\" geçerli bir mantıksal değer değil.").arg(name, v.toString()));
+    }
+    return v.toBool();
+  }
+  case TFieldType::ftFloat: {
+    double d = 0;
+    if (!numberFrom(v, d))
+      throw EKorError(QStringLiteral("'%1' alanı için \"%2\" geçerli bir sayı değil.").arg(name, v.toString()));
+    return d;
+  }
+  case TFieldType::ftDate:
+  case TFieldType::ftDateTime:
+  case TFieldType::ftTime: {
+    QDateTime dt;
+    switch (v.typeId()) {
+    case QMetaType::QDateTime: dt = v.toDateTime(); break;
+    case QMetaType::QDate: dt = QDateTime(v.toDate(), QTime(0, 0)); break;
+    case QMetaType::QTime: dt = QDateTime(QDate(1899, 12, 30), v.toTime()); break;
+    default: {
+      const QString s = v.toString().trimmed();
+      dt = parseDateTime(s);
+      if (!dt.isValid() && def.DataType == TFieldType::ftTime) {
+        const QTime t = QTime::fromString(s, s.count(QLatin1Char(':')) == 2 ? QStringLiteral("H:mm:ss") : QStringLiteral("H:mm"));
+        if (t.isValid())
+          dt = QDateTime(QDate(1899, 12, 30), t);
+      }
+    }
+    }
+    if (!dt.isValid())
+      throw EKorError(QStringLiteral("'%1' alanı için \"%2\" geçerli bir tarih değil.").arg(name, v.toString()));
+    if (def.DataType == TFieldType::ftDate)
+      return dt.date();
+    if (def.DataType == TFieldType::ftTime)
+      return dt.time();
+    return dt;
+  }
+  case TFieldType::ftBlob:
+    return v.typeId() == QMetaType::QString ? v.toString().toUtf8() : v.toByteArray();
+  default:
+    return v;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Dataset
+
+TKorDataSet::TKorDataSet() : m_store(std::make_unique<Store>()) {}
+TKorDataSet::~TKorDataSet() = default;
+
+void TKorDataSet::AddFieldDef(const QString& name, TFieldType type, int size)
+{
+  if (Active())
+    throw EKorError(QStringLiteral("Açık bir veri kümesine alan eklenemez."));
+  TFieldDef d;
+  d.Name = name;
+  d.DataType = type;
+  d.Size = size;
+  m_defs.push_back(d);
+}
+
+void TKorDataSet::ClearFieldDefs()
+{
+  if (Active())
+    Close();
+  m_defs.clear();
+}
+
+void TKorDataSet::SetFieldDefs(QList<TFieldDef> defs)
+{
+  m_defs.assign(defs.begin(), defs.end());
+}
+
+void TKorDataSet::CheckActive() const
+{
+  if (!Active())
+    throw EKorError(QStringLiteral("%1: Veri kümesi kapalı.").arg(Name.isEmpty() ? QStringLiteral("Veri kümesi") : Name));
+}
+
+void TKorDataSet::Notify(const std::function<void(TKorDataSetObserver*)>& f)
+{
+  if (m_disabled > 0)
+    return;
+  const auto copy = m_observers;
+  for (auto* o : copy)
+    f(o);
+}
+
+void TKorDataSet::AddObserver(TKorDataSetObserver* o)
+{
+  if (std::find(m_observers.begin(), m_observers.end(), o) == m_observers.end())
+    m_observers.push_back(o);
+}
+
+void TKorDataSet::RemoveObserver(TKorDataSetObserver* o)
+{
+  m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), o), m_observers.end());
+}
+
+void TKorDataSet::EnableControls()
+{
+  if (m_disabled > 0 && --m_disabled == 0)
+    Notify([this](TKorDataSetObserver* o) { o->DataSetReset(*this); });
+}
+
+void TKorDataSet::DoOpen()
+{
+  BeginLoad(0);
+  EndLoad();
+}
+
+void TKorDataSet::BeginLoad(size_t expectedRows)
+{
+  m_store->reset(m_defs);
+  m_store->reserve(expectedRows);
+  m_order.clear();
+  m_order.reserve(expectedRows);
+}
+
+size_t TKorDataSet::LoadNewRow()
+{
+  const size_t r = m_store->addRow();
+  m_order.push_back(uint32_t(r));
+  return r;
+}
+
+void TKorDataSet::LoadValue(size_t row, int field, const QVariant& v)
+{
+  m_store->set(row, field, v);
+}
+
+void TKorDataSet::LoadRow(const std::vector<QVariant>& values)
+{
+  const size_t r = LoadNewRow();
+  for (int i = 0; i < FieldCount() && size_t(i) < values.size(); ++i)
+    m_store->set(r, i, Coerce(m_defs[size_t(i)], values[size_t(i)]));
+}
+
+void TKorDataSet::EndLoad()
+{
+  m_store->shrink();
+  m_order.shrink_to_fit();
+}
+
+size_t TKorDataSet::StorageBytes() const
+{
+  return m_store->bytes() + m_order.capacity() * sizeof(uint32_t);
+}
+
+void TKorDataSet::Open()
+{
+  if (Active())
+    return;
+  if (BeforeOpen)
+    BeforeOpen(*this);
+  DoOpen();
+  m_state = TDataSetState::dsBrowse;
+  m_cur = m_order.empty() ? -1 : 0;
+  m_eof = m_bof = true;
+  if (!m_order.empty())
+    m_eof = false;
+  Notify([this](TKorDataSetObserver* o) { o->DataSetReset(*this); });
+  if (AfterOpen)
+    AfterOpen(*this);
+  if (AfterScroll)
+    AfterScroll(*this);
+}
+
+void TKorDataSet::Close()
+{
+  if (!Active())
+    return;
+  if (BeforeClose)
+    BeforeClose(*this);
+  m_state = TDataSetState::dsInactive;
+  m_buf.clear();
+  m_old.clear();
+  m_changed.clear();
+  m_modified = false;
+  m_store->reset(m_defs);
+  m_order.clear();
+  m_order.shrink_to_fit();
+  m_cur = -1;
+  m_eof = m_bof = true;
+  Notify([this](TKorDataSetObserver* o) { o->DataSetReset(*this); });
+  if (AfterClose)
+    AfterClose(*this);
+}
+
+void TKorDataSet::Requery()
+{
+  CheckBrowseMode();
+  QVariant key;
+  const int k = FindField(QStringLiteral("REF"));
+  if (Active() && k >= 0 && m_cur >= 0)
+    key = ValueAt(m_cur, k);
+  Close();
+  Open();
+  if (!key.isNull())
+    Locate(QStringLiteral("REF"), key);
+}
+
+int TKorDataSet::FindField(const QString& name) const
+{
+  for (size_t i = 0; i < m_defs.size(); ++i)
+    if (m_defs[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+      return int(i);
+  return -1;
+}
+
+TKorField TKorDataSet::FieldByName(const QString& name)
+{
+  const int i = FindField(name);
+  if (i < 0)
+    throw EKorError(QStringLiteral("%1: '%2' alanı bulunamadı.").arg(Name.isEmpty() ? QStringLiteral("Veri kümesi") : Name, name));
+  return TKorField(this, i);
+}
+
+TKorField TKorDataSet::Fields(int i)
+{
+  if (i < 0 || i >= FieldCount())
+    throw EKorError(QStringLiteral("Alan sırası %1 geçersiz.").arg(i));
+  return TKorField(this, i);
+}
+
+QStringList TKorDataSet::FieldNames() const
+{
+  QStringList r;
+  for (const auto& d : m_defs)
+    r << d.Name;
+  return r;
+}
+
+QVariant TKorDataSet::StoredValue(int row, int field) const
+{
+  return m_store->get(m_order[size_t(row)], field);
+}
+
+QVariant TKorDataSet::ValueAt(int row, int field) const
+{
+  if (row < 0 || row >= RecordCount() || field < 0 || field >= FieldCount())
+    return QVariant();
+  if (row == m_cur && (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert))
+    return m_buf[size_t(field)];
+  return StoredValue(row, field);
+}
+
+std::vector<QVariant> TKorDataSet::RowValues(int row) const
+{
+  std::vector<QVariant> r(m_defs.size());
+  for (int i = 0; i < FieldCount(); ++i)
+    r[size_t(i)] = ValueAt(row, i);
+  return r;
+}
+
+QVariant TKorDataSet::CurrentValue(int field) const
+{
+  CheckActive();
+  if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert)
+    return m_buf[size_t(field)];
+  if (m_cur < 0)
+    return QVariant();
+  return StoredValue(m_cur, field);
+}
+
+void TKorDataSet::SetCurrentValue(int field, const QVariant& v)
+{
+  CheckActive();
+  if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
+    throw EKorError(QStringLiteral("%1: Veri kümesi düzenleme ya da ekleme kipinde değil.")
+                        .arg(Name.isEmpty() ? QStringLiteral("Veri kümesi") : Name));
+  const TFieldDef& def = m_defs[size_t(field)];
+  if (def.ReadOnly)
+    throw EKorError(QStringLiteral("'%1' alanı değiştirilemez.").arg(def.Name));
+  m_buf[size_t(field)] = Coerce(def, v);
+  m_changed[size_t(field)] = true;
+  m_modified = true;
+  const int row = m_cur;
+  Notify([this, row](TKorDataSetObserver* o) { o->RowChanged(*this, row); });
+}
+
+void TKorDataSet::DoScroll(int row, bool eof, bool bof)
+{
+  const bool moved = row != m_cur;
+  if (moved && BeforeScroll)
+    BeforeScroll(*this);
+  m_cur = row;
+  m_eof = eof;
+  m_bof = bof;
+  if (moved) {
+    Notify([this, row](TKorDataSetObserver* o) { o->CursorMoved(*this, row); });
+    if (AfterScroll)
+      AfterScroll(*this);
+  }
+}
+
+void TKorDataSet::SetRecNo(int row)
+{
+  CheckActive();
+  if (row < 0 || row >= RecordCount())
+    return;
+  CheckBrowseMode();
+  DoScroll(row, false, false);
+}
+
+void TKorDataSet::First()
+{
+  CheckActive();
+  CheckBrowseMode();
+  DoScroll(m_order.empty() ? -1 : 0, m_order.empty(), true);
+}
+
+void TKorDataSet::Last()
+{
+  CheckActive();
+  CheckBrowseMode();
+  DoScroll(RecordCount() - 1, true, m_order.empty());
+}
+
+void TKorDataSet::Next()
+{
+  CheckActive();
+  CheckBrowseMode();
+  if (m_cur + 1 < RecordCount())
+    DoScroll(m_cur + 1, false, false);
+  else
+    m_eof = true;
+}
+
+void TKorDataSet::Prior()
+{
+  CheckActive();
+  CheckBrowseMode();
+  if (m_cur > 0)
+    DoScroll(m_cur - 1, false, false);
+  else
+    m_bof = true;
+}
+
+bool TKorDataSet::Locate(const QString& fields, const QVariantList& values, bool caseInsensitive, bool partialKey)
+{
+  CheckActive();
+  CheckBrowseMode();
+  const QStringList names = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  std::vector<int> idx;
+  for (const QString& n : names)
+    idx.push_back(FieldByName(n.trimmed()).Index());
+  if (idx.size() != size_t(values.size()))
+    throw EKorError(QStringLiteral("Locate: alan ve değer sayıları farklı."));
+  std::vector<QVariant> wanted;
+  for (size_t i = 0; i < idx.size(); ++i) {
+    try {
+      wanted.push_back(Coerce(m_defs[size_t(idx[i])], values[int(i)]));
+    } catch (const EKorError&) {
+      return false;  // a value that cannot be in this field matches no row
+    }
+  }
+  const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+  for (int r = 0; r < RecordCount(); ++r) {
+    bool all = true;
+    for (size_t i = 0; i < idx.size() && all; ++i) {
+      const QVariant have = StoredValue(r, idx[i]);
+      const QVariant& want = wanted[i];
+      if (have.isNull() || want.isNull()) {
+        all = have.isNull() && want.isNull();
+      } else if (have.typeId() == QMetaType::QString) {
+        QString a = have.toString(), b = want.toString();
+        if (caseInsensitive) {
+          a = tr.toUpper(a);
+          b = tr.toUpper(b);
+        }
+        all = partialKey ? a.startsWith(b) : a == b;
+      } else {
+        all = have == want;
+      }
+    }
+    if (all) {
+      DoScroll(r, false, false);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TKorDataSet::BeginEditBuffer()
+{
+  m_buf.assign(m_defs.size(), QVariant());
+  m_changed.assign(m_defs.size(), false);
+  m_modified = false;
+}
+
+void TKorDataSet::StartInsert(int at)
+{
+  CheckActive();
+  CheckBrowseMode();
+  if (BeforeInsert)
+    BeforeInsert(*this);
+  const size_t stored = m_store->addRow();
+  at = std::clamp(at, 0, RecordCount());
+  m_order.insert(m_order.begin() + at, uint32_t(stored));
+  m_cur = at;
+  m_eof = m_bof = false;
+  BeginEditBuffer();
+  m_old.clear();
+  m_state = TDataSetState::dsInsert;
+  Notify([this, at](TKorDataSetObserver* o) { o->RowInserted(*this, at); });
+  Notify([this](TKorDataSetObserver* o) { o->StateChanged(*this); });
+  try {
+    if (OnNewRecord)
+      OnNewRecord(*this);
+    m_modified = false;
+    if (AfterInsert)
+      AfterInsert(*this);
+  } catch (...) {
+    Cancel();
+    throw;
+  }
+}
+
+void TKorDataSet::Append() { StartInsert(RecordCount()); }
+void TKorDataSet::Insert() { StartInsert(m_cur < 0 ? 0 : m_cur); }
+
+void TKorDataSet::Edit()
+{
+  CheckActive();
+  if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert)
+    return;
+  if (m_cur < 0) {
+    Append();
+    return;
+  }
+  if (BeforeEdit)
+    BeforeEdit(*this);
+  BeginEditBuffer();
+  m_buf = RowValues(m_cur);
+  m_old = m_buf;
+  m_state = TDataSetState::dsEdit;
+  Notify([this](TKorDataSetObserver* o) { o->StateChanged(*this); });
+  if (AfterEdit)
+    AfterEdit(*this);
+}
+
+void TKorDataSet::Post()
+{
+  CheckActive();
+  if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
+    return;
+  Notify([this](TKorDataSetObserver* o) { o->UpdateRecord(*this); });
+  if (BeforePost)
+    BeforePost(*this);  // a rule refuses by raising; the row stays in edit
+  std::vector<QVariant> values = m_buf;
+  if (m_state == TDataSetState::dsInsert)
+    WriteInsert(values, m_changed);
+  else
+    WriteUpdate(values, m_changed, m_old);
+  // Stored: the row takes the values the server gave back.
+  const size_t stored = m_order[size_t(m_cur)];
+  for (int i = 0; i < FieldCount(); ++i)
+    m_store->set(stored, i, Coerce(m_defs[size_t(i)], values[size_t(i)]));
+  m_state = TDataSetState::dsBrowse;
+  m_buf.clear();
+  m_old.clear();
+  m_changed.clear();
+  m_modified = false;
+  const int row = m_cur;
+  Notify([this, row](TKorDataSetObserver* o) { o->RowChanged(*this, row); });
+  Notify([this](TKorDataSetObserver* o) { o->StateChanged(*this); });
+  if (AfterPost)
+    AfterPost(*this);
+}
+
+void TKorDataSet::Cancel()
+{
+  if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
+    return;
+  if (BeforeCancel)
+    BeforeCancel(*this);
+  const bool inserting = m_state == TDataSetState::dsInsert;
+  m_state = TDataSetState::dsBrowse;
+  m_buf.clear();
+  m_old.clear();
+  m_changed.clear();
+  m_modified = false;
+  const int row = m_cur;
+  if (inserting) {
+    // The placeholder row leaves the view; its storage stays unused.
+    m_order.erase(m_order.begin() + row);
+    Notify([this, row](TKorDataSetObserver* o) { o->RowRemoved(*this, row); });
+    m_cur = std::min(row, RecordCount() - 1);
+    m_eof = m_order.empty();
+    m_bof = m_order.empty();
+    Notify([this](TKorDataSetObserver* o) { o->CursorMoved(*this, m_cur); });
+  } else {
+    Notify([this, row](TKorDataSetObserver* o) { o->RowChanged(*this, row); });
+  }
+  Notify([this](TKorDataSetObserver* o) { o->StateChanged(*this); });
+  if (AfterCancel)
+    AfterCancel(*this);
+}
+
+void TKorDataSet::Delete()
+{
+  CheckActive();
+  if (m_state == TDataSetState::dsInsert) {
+    Cancel();
+    return;
+  }
+  if (m_state == TDataSetState::dsEdit)
+    Cancel();
+  if (m_cur < 0)
+    throw EKorError(QStringLiteral("Silinecek kayıt yok."));
+  if (BeforeDelete)
+    BeforeDelete(*this);
+  WriteDelete(RowValues(m_cur));
+  const int row = m_cur;
+  m_order.erase(m_order.begin() + row);
+  Notify([this, row](TKorDataSetObserver* o) { o->RowRemoved(*this, row); });
+  m_cur = std::min(row, RecordCount() - 1);
+  m_eof = m_cur < 0 || row >= RecordCount();
+  m_bof = m_cur <= 0;
+  if (m_order.empty())
+    m_eof = m_bof = true;
+  Notify([this](TKorDataSetObserver* o) { o->CursorMoved(*this, m_cur); });
+  if (AfterDelete)
+    AfterDelete(*this);
+  if (AfterScroll)
+    AfterScroll(*this);
+}
+
+void TKorDataSet::CheckBrowseMode()
+{
+  if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert) {
+    if (m_modified || m_state == TDataSetState::dsEdit)
+      Post();
+    else
+      Cancel();
+  }
+}
+
+void TKorDataSet::WriteInsert(std::vector<QVariant>&, const std::vector<bool>&) {}
+void TKorDataSet::WriteUpdate(std::vector<QVariant>&, const std::vector<bool>&, const std::vector<QVariant>&) {}
+void TKorDataSet::WriteDelete(const std::vector<QVariant>&) {}
+
+// ---------------------------------------------------------------------------
+// Query
+
+TKorQuery::TKorQuery(TKorConnection* connection) : Connection(connection) {}
+
+TKorConnection& TKorQuery::Conn() const
+{
+  if (!Connection)
+    throw EKorError(QStringLiteral("%1: Veri kümesinin bağlantısı yok.").arg(Name.isEmpty() ? QStringLiteral("Sorgu") : Name));
+  return *Connection;
+}
+
+QString TKorQuery::TableName() const
+{
+  if (!m_tableName.isEmpty())
+    return m_tableName;
+  static const QRegularExpression re(QStringLiteral("\\bfrom\\s+([A-Za-z_#][A-Za-z0-9_#.]*)"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  const auto m = re.match(SQL);
+  return m.hasMatch() ? m.captured(1) : QString();
+}
+
+namespace {
+TFieldType typeFromColumn(const TColumnInfo* col, QMetaType::Type mt)
+{
+  if (col) {
+    const QString& t = col->DataType;
+    if (t == QLatin1String("smallint")) return TFieldType::ftSmallint;
+    if (t == QLatin1String("integer")) return TFieldType::ftInteger;
+    if (t == QLatin1String("bigint")) return TFieldType::ftLargeint;
+    if (t == QLatin1String("text")) return TFieldType::ftMemo;
+    if (t == QLatin1String("bytea")) return TFieldType::ftBlob;
+    if (t == QLatin1String("date")) return TFieldType::ftDate;
+    if (t.startsWith(QLatin1String("timestamp"))) return TFieldType::ftDateTime;
+    if (t.startsWith(QLatin1String("time"))) return TFieldType::ftTime;
+    if (t == QLatin1String("boolean")) return TFieldType::ftBoolean;
+    if (t == QLatin1String("double precision") || t == QLatin1String("real") || t.startsWith(QLatin1String("numeric")))
+      return TFieldType::ftFloat;
+  }
+  switch (mt) {
+  case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short: return TFieldType::ftInteger;
+  case QMetaType::LongLong: case QMetaType::ULongLong: return TFieldType::ftLargeint;
+  case QMetaType::Double: case QMetaType::Float: return TFieldType::ftFloat;
+  case QMetaType::Bool: return TFieldType::ftBoolean;
+  case QMetaType::QDate: return TFieldType::ftDate;
+  case QMetaType::QTime: return TFieldType::ftTime;
+  case QMetaType::QDateTime: return TFieldType::ftDateTime;
+  case QMetaType::QByteArray: return TFieldType::ftBlob;
+  default: return TFieldType::ftString;
+  }
+}
+}  // namespace
+
+void TKorQuery::DoOpen()
+{
+  TKorConnection& c = Conn();
+  const QString table = TableName();
+  const TTableInfo* info = table.isEmpty() ? nullptr : &c.TableInfo(table);
+  QSqlQuery q = c.Exec(SQL, Params);
+  const QSqlRecord rec = q.record();
+  QList<TFieldDef> defs;
+  std::vector<int> tableCol;
+  for (int i = 0; i < rec.count(); ++i) {
+    const QSqlField f = rec.field(i);
+    const int ti = info ? info->IndexOf(f.name()) : -1;
+    const TColumnInfo* col = ti >= 0 ? &info->Columns[ti] : nullptr;
+    TFieldDef d;
+    d.Name = f.name();
+    d.DataType = typeFromColumn(col, QMetaType::Type(f.metaType().id()));
+    d.Size = col ? col->Size : 0;
+    d.InTable = col != nullptr;
+    d.AutoInc = col && col->Identity;
+    d.ReadOnly = d.AutoInc;
+    defs.append(d);
+    tableCol.push_back(ti);
+  }
+  SetFieldDefs(defs);
+  BeginLoad(q.size() > 0 ? size_t(q.size()) : 0);
+  const int n = rec.count();
+  while (q.next()) {
+    const size_t r = LoadNewRow();
+    for (int i = 0; i < n; ++i) {
+      const QVariant v = q.value(i);
+      if (!v.isNull())
+        LoadValue(r, i, v);
+    }
+  }
+  q.finish();
+  EndLoad();
+}
+
+int TKorQuery::KeyIndex() const
+{
+  return FindField(KeyFieldName);
+}
+
+void TKorQuery::TakeReturned(QSqlQuery& q, std::vector<QVariant>& values)
+{
+  if (!q.next())
+    return;
+  const QSqlRecord rec = q.record();
+  for (int i = 0; i < rec.count(); ++i) {
+    const int f = FindField(rec.fieldName(i));
+    if (f >= 0 && FieldDef(f).InTable)
+      values[size_t(f)] = q.value(i);
+  }
+}
+
+void TKorQuery::WriteInsert(std::vector<QVariant>& values, const std::vector<bool>& changed)
+{
+  if (ReadOnly)
+    return;
+  const QString table = TableName();
+  if (table.isEmpty())
+    throw EKorError(QStringLiteral("%1: Kaydın yazılacağı tablo belli değil.").arg(Name));
+  QStringList cols, marks;
+  QVariantList params;
+  for (int i = 0; i < FieldCount(); ++i) {
+    const TFieldDef& d = FieldDef(i);
+    if (!d.InTable || values[size_t(i)].isNull())
+      continue;  // the server's default stands for a value never given
+    cols << d.Name;
+    marks << QStringLiteral("?");
+    params << values[size_t(i)];
+  }
+  const QString sql = cols.isEmpty()
+      ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING *").arg(table)
+      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING *").arg(table, cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+  QSqlQuery q = Conn().Exec(sql, params);
+  TakeReturned(q, values);
+  q.finish();
+}
+
+void TKorQuery::WriteUpdate(std::vector<QVariant>& values, const std::vector<bool>& changed,
+                            const std::vector<QVariant>& old)
+{
+  if (ReadOnly)
+    return;
+  QStringList sets;
+  QVariantList params;
+  for (int i = 0; i < FieldCount(); ++i) {
+    const TFieldDef& d = FieldDef(i);
+    if (!d.InTable || !changed[size_t(i)] || values[size_t(i)] == old[size_t(i)])
+      continue;
+    sets << d.Name + QStringLiteral(" = ?");
+    params << values[size_t(i)];
+  }
+  if (sets.isEmpty())
+    return;
+  const int k = KeyIndex();
+  const QString table = TableName();
+  if (k < 0 || table.isEmpty())
+    throw EKorError(QStringLiteral("%1: Anahtar alanı olmayan bir kayıt güncellenemez.").arg(Name));
+  params << old[size_t(k)];
+  QSqlQuery q = Conn().Exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? RETURNING *")
+                                .arg(table, sets.join(QLatin1String(", ")), FieldDef(k).Name), params);
+  if (!q.next()) {
+    q.finish();
+    throw EKorError(QStringLiteral("Kayıt bulunamadı! Başka bir kullanıcı tarafından silinmiş olabilir."));
+  }
+  const QSqlRecord rec = q.record();
+  for (int i = 0; i < rec.count(); ++i) {
+    const int f = FindField(rec.fieldName(i));
+    if (f >= 0 && FieldDef(f).InTable)
+      values[size_t(f)] = q.value(i);
+  }
+  q.finish();
+}
+
+void TKorQuery::WriteDelete(const std::vector<QVariant>& values)
+{
+  if (ReadOnly)
+    return;
+  const int k = KeyIndex();
+  const QString table = TableName();
+  if (k < 0 || table.isEmpty())
+    throw EKorError(QStringLiteral("%1: Anahtar alanı olmayan bir kayıt silinemez.").arg(Name));
+  Conn().ExecCount(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, FieldDef(k).Name), {values[size_t(k)]});
+}
+
+int TKorQuery::ExecSQL()
+{
+  QSqlQuery q = Conn().Exec(SQL, Params);
+  const int n = q.numRowsAffected();
+  q.finish();
+  return n;
+}
+
+TKorTable::TKorTable(TKorConnection* connection, const QString& tableName) : TKorQuery(connection)
+{
+  SetTableName(tableName);
+  Name = tableName;
+}
+
+void TKorTable::DoOpen()
+{
+  if (SQL.isEmpty())
+    SQL = QStringLiteral("select * from ") + TableName();
+  TKorQuery::DoOpen();
+}

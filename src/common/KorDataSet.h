@@ -1,0 +1,245 @@
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TKorConnection;
+class TKorDataSet;
+
+enum class TFieldType { ftUnknown, ftString, ftSmallint, ftInteger, ftLargeint, ftBoolean, ftFloat,
+                        ftDate, ftTime, ftDateTime, ftBlob, ftMemo };
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+struct TFieldDef {
+  QString Name;
+  TFieldType DataType = TFieldType::ftString;
+  int Size = 0;           // characters of a text column, 0 when unbounded
+  bool ReadOnly = false;  // an identity key: the server gives it
+  bool AutoInc = false;
+  bool InTable = true;    // written back when the dataset posts to its table
+  QString DisplayLabel;
+};
+
+using TDataSetNotifyEvent = std::function<void(TKorDataSet&)>;
+
+// A handle to one field of a dataset's current row.
+class TKorField {
+public:
+  TKorField(TKorDataSet* ds, int index) : m_ds(ds), m_index(index) {}
+  const QString& FieldName() const;
+  TFieldType DataType() const;
+  int Size() const;
+  int Index() const { return m_index; }
+  bool ReadOnly() const;
+  TKorDataSet& DataSet() const { return *m_ds; }
+
+  bool IsNull() const;
+  QVariant Value() const;
+  QVariant OldValue() const;  // as stored before the current edit
+  void SetValue(const QVariant& v);
+  void Clear() { SetValue(QVariant()); }
+  TKorField& operator=(const QVariant& v) { SetValue(v); return *this; }
+
+  QString AsString() const;
+  int AsInteger() const;
+  qint64 AsLargeInt() const;
+  double AsFloat() const;
+  bool AsBoolean() const;
+  QDateTime AsDateTime() const;
+  QDate AsDate() const;
+  QByteArray AsBytes() const;
+  void SetAsString(const QString& v) { SetValue(v); }
+  void SetAsInteger(qint64 v) { SetValue(v); }
+  void SetAsFloat(double v) { SetValue(v); }
+  void SetAsBoolean(bool v) { SetValue(v); }
+  void SetAsDateTime(const QDateTime& v) { SetValue(v); }
+  void SetAsBytes(const QByteArray& v) { SetValue(v); }
+
+private:
+  TKorDataSet* m_ds;
+  int m_index;
+};
+
+// Views of a dataset (grid models, bound editors) follow it through these calls.
+class TKorDataSetObserver {
+public:
+  virtual ~TKorDataSetObserver() = default;
+  virtual void DataSetReset(TKorDataSet&) {}  // opened, closed, requeried
+  virtual void RowChanged(TKorDataSet&, int /*row*/) {}
+  virtual void RowInserted(TKorDataSet&, int /*row*/) {}
+  virtual void RowRemoved(TKorDataSet&, int /*row*/) {}
+  virtual void CursorMoved(TKorDataSet&, int /*row*/) {}
+  virtual void StateChanged(TKorDataSet&) {}
+  virtual void UpdateRecord(TKorDataSet&) {}  // a post is coming: hand pending edits to the fields
+};
+
+// An in-memory cursor over rows with typed fields, edit states and rule events.
+// On its own it holds rows the program adds (a work table); TKorQuery fills it from
+// the database and writes posted rows back to their table.
+class TKorDataSet {
+public:
+  TKorDataSet();
+  virtual ~TKorDataSet();
+  TKorDataSet(const TKorDataSet&) = delete;
+  TKorDataSet& operator=(const TKorDataSet&) = delete;
+
+  QString Name;  // the component name screens and messages use
+  int Tag = 0;
+
+  // Field definitions of an in-memory dataset, added before Open.
+  void AddFieldDef(const QString& name, TFieldType type, int size = 0);
+  void ClearFieldDefs();
+
+  void Open();
+  void Close();
+  bool Active() const { return m_state != TDataSetState::dsInactive; }
+  void SetActive(bool on) { on ? Open() : Close(); }
+  void Requery();  // reread, staying on the same key when it is still there
+  TDataSetState State() const { return m_state; }
+
+  int FieldCount() const { return int(m_defs.size()); }
+  const TFieldDef& FieldDef(int i) const { return m_defs.at(size_t(i)); }
+  int FindField(const QString& name) const;  // case-insensitive; -1 when absent
+  TKorField FieldByName(const QString& name);  // raises when absent
+  TKorField Fields(int i);
+  TKorField operator[](const QString& name) { return FieldByName(name); }
+  QStringList FieldNames() const;
+
+  int RecordCount() const { return int(m_order.size()); }
+  bool IsEmpty() const { return m_order.empty(); }
+  int RecNo() const { return m_cur; }  // 0-based row of the cursor, -1 when empty
+  void SetRecNo(int row);
+  bool Eof() const { return m_eof; }
+  bool Bof() const { return m_bof; }
+  void First();
+  void Next();
+  void Prior();
+  void Last();
+  // Positions on the first row whose fields (";"-separated) equal the values.
+  bool Locate(const QString& fields, const QVariantList& values, bool caseInsensitive = false, bool partialKey = false);
+  bool Locate(const QString& field, const QVariant& value, bool caseInsensitive = false)
+  {
+    return Locate(field, QVariantList{value}, caseInsensitive, false);
+  }
+
+  void Append();
+  void Insert();
+  void Edit();
+  void Post();
+  void Cancel();
+  void Delete();
+  void CheckBrowseMode();  // posts a pending edit
+  bool Modified() const { return m_modified; }
+
+  // For views: a value of any row without moving the cursor.
+  QVariant ValueAt(int row, int field) const;
+
+  TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+  TDataSetNotifyEvent BeforeInsert, AfterInsert, OnNewRecord, BeforeEdit, AfterEdit;
+  TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
+  TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+
+  void AddObserver(TKorDataSetObserver* o);
+  void RemoveObserver(TKorDataSetObserver* o);
+  void DisableControls() { ++m_disabled; }
+  void EnableControls();
+  bool ControlsDisabled() const { return m_disabled > 0; }
+
+  // Bytes held by the stored rows (for the memory budget).
+  size_t StorageBytes() const;
+
+  // Checks and converts a value for a field, raising the Turkish error when it does not fit.
+  static QVariant Coerce(const TFieldDef& def, const QVariant& v);
+
+protected:
+  // A subclass fills the field definitions and rows here.
+  virtual void DoOpen();
+  // Writing a posted row; the base class keeps rows in memory only. The values are the
+  // row's fields in order; `changed` marks those the user set. The subclass may give
+  // back the row as the server stored it.
+  virtual void WriteInsert(std::vector<QVariant>& values, const std::vector<bool>& changed);
+  virtual void WriteUpdate(std::vector<QVariant>& values, const std::vector<bool>& changed,
+                           const std::vector<QVariant>& old);
+  virtual void WriteDelete(const std::vector<QVariant>& values);
+
+  void SetFieldDefs(QList<TFieldDef> defs);
+  void BeginLoad(size_t expectedRows);
+  void LoadRow(const std::vector<QVariant>& values);  // appends a stored row during DoOpen
+  void LoadValue(size_t row, int field, const QVariant& v);  // unchecked, during DoOpen
+  size_t LoadNewRow();
+  void EndLoad();
+  std::vector<QVariant> RowValues(int row) const;
+
+private:
+  friend class TKorField;
+  QVariant CurrentValue(int field) const;
+  QVariant StoredValue(int row, int field) const;
+  void SetCurrentValue(int field, const QVariant& v);
+  void CheckActive() const;
+  void DoScroll(int row, bool eof, bool bof);
+  void BeginEditBuffer();
+  void Notify(const std::function<void(TKorDataSetObserver*)>& f);
+  void StartInsert(int at);
+
+  struct Store;
+  std::unique_ptr<Store> m_store;
+  std::vector<TFieldDef> m_defs;
+  std::vector<uint32_t> m_order;  // visible row -> stored row
+  TDataSetState m_state = TDataSetState::dsInactive;
+  int m_cur = -1;
+  bool m_eof = true, m_bof = true;
+  std::vector<QVariant> m_buf, m_old;
+  std::vector<bool> m_changed;
+  bool m_modified = false;
+  int m_disabled = 0;
+  std::vector<TKorDataSetObserver*> m_observers;
+};
+
+using TParams = QVariantMap;
+
+// A dataset over the rows of a statement. Posting writes the row back to its table by
+// key, with only the columns that belong to the table.
+class TKorQuery : public TKorDataSet {
+public:
+  explicit TKorQuery(TKorConnection* connection = nullptr);
+
+  TKorConnection* Connection = nullptr;
+  QString SQL;
+  TParams Params;  // bound by name (":NAME" in the text)
+  QString KeyFieldName = QStringLiteral("REF");
+  bool ReadOnly = false;  // posting stays in memory; nothing is written
+
+  void SetParam(const QString& name, const QVariant& v) { Params.insert(name, v); }
+  // The table a post writes to: set by the program or read from the first FROM of the text.
+  QString TableName() const;
+  void SetTableName(const QString& t) { m_tableName = t; }
+
+  int ExecSQL();  // a statement without rows; rows affected
+
+protected:
+  void DoOpen() override;
+  void WriteInsert(std::vector<QVariant>& values, const std::vector<bool>& changed) override;
+  void WriteUpdate(std::vector<QVariant>& values, const std::vector<bool>& changed,
+                   const std::vector<QVariant>& old) override;
+  void WriteDelete(const std::vector<QVariant>& values) override;
+
+private:
+  TKorConnection& Conn() const;
+  void TakeReturned(class QSqlQuery& q, std::vector<QVariant>& values);
+  int KeyIndex() const;
+  QString m_tableName;
+};
+
+// The template of one stored table: a query on it that carries the table's rule events.
+class TKorTable : public TKorQuery {
+public:
+  TKorTable(TKorConnection* connection, const QString& tableName);
+  QString TableNameOf() const { return TableName(); }
+
+protected:
+  void DoOpen() override;
+};

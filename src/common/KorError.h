@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <exception>
+
+// Every refusal of the program travels as one of these: the text is what the user reads.
+class EKorError : public std::exception {
+public:
+  explicit EKorError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+  const QString& Message() const noexcept { return m_message; }
+  const char* what() const noexcept override { return m_utf8.constData(); }
+
+private:
+  QString m_message;
+  QByteArray m_utf8;
+};
+
+// A statement the server refused: the server's text plus its SQLSTATE.
+class EDatabaseError : public EKorError {
+public:
+  EDatabaseError(QString message, QString sqlState, QString statement = {})
+      : EKorError(std::move(message)), m_sqlState(std::move(sqlState)), m_statement(std::move(statement)) {}
+  const QString& SqlState() const noexcept { return m_sqlState; }
+  const QString& Statement() const noexcept { return m_statement; }
+  // The constraint the server names in its message, when it names one.
+  QString ConstraintName() const;
+  bool IsUniqueViolation() const { return m_sqlState == QLatin1String("23505"); }
+
+private:
+  QString m_sqlState;
+  QString m_statement;
+};

@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+
+// A fresh database for one test executable on the test server that scripts/test starts
+// (PGHOST, PGPORT, PGUSER). Created with Turkish ordering; dropped at exit.
+class TTestDatabase {
+public:
+  // Creates the database once per process; an empty string when no test server is set
+  // (outside CI the test then skips; in CI it fails).
+  static QString ConnectString();
+  static QString Name();
+  // A further database of this run with its own name; dropped at exit too.
+  static QString CreateExtra(const QString& suffix);
+  static bool Available();
+  static void Drop();
+};
+
+// In initTestCase: fail under CI and skip elsewhere when there is no test server.
+#define TIBROVA_REQUIRE_DB()                                                              \
+  do {                                                                                    \
+    if (!TTestDatabase::Available()) {                                                    \
+      if (qEnvironmentVariableIsSet("CI"))                                                \
+        QFAIL("PGHOST is not set: run the tests through scripts/test");                   \
+      QSKIP("no test database server (run the tests through scripts/test)");              \
+    }                                                                                     \
+  } while (0)
