@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <libpq-fe.h>
 
@@ -16,7 +17,7 @@ PGconn* pgHandle(const QSqlDatabase& db)
   if (!db.isValid() || !db.driver())
     return nullptr;
   const QVariant v = db.driver()->handle();
-  if (!v.isValid() || qstrcmp(v.typeName(), "PGconn*") != 0)
+  if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
     return nullptr;
   return *static_cast<PGconn* const*>(v.constData());
 }
@@ -167,7 +168,89 @@ QVariant TKorConnection::ToServer(const QVariant& v)
   }
 }
 
-QSqlQuery TKorConnection::Run(const QString& sql, const std::function<void(QSqlQuery&)>& bind, bool prepared)
+// Placeholders (? by position, :NAME by name) are replaced by the driver's own quoted
+// literals of the values: one round trip, no server-side statement left behind after an
+// error, and the driver's escaping. Quoted text, comments and "::" casts are left alone.
+QString TKorConnection::Bind(const QString& sql, const QVariantList* positional, const QVariantMap* named) const
+{
+  const QSqlDriver* driver = Database().driver();
+  auto literal = [driver](const QVariant& raw) {
+    const QVariant v = ToServer(raw);
+    if (v.isNull() || !v.isValid())
+      return QStringLiteral("NULL");
+    QSqlField f(QString(), v.metaType());
+    f.setValue(v);
+    QString r = driver->formatValue(f);
+    if (r.startsWith(QLatin1Char('-')))
+      r = QLatin1Char('(') + r + QLatin1Char(')');  // "x -?" must not become a comment
+    return r;
+  };
+  QString out;
+  out.reserve(sql.size() + 64);
+  int next = 0;
+  const int n = int(sql.size());
+  for (int i = 0; i < n; ++i) {
+    const QChar c = sql[i];
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      int j = i + 1;
+      while (j < n && !(sql[j] == c && (j + 1 >= n || sql[j + 1] != c)))
+        j += (sql[j] == c) ? 2 : 1;
+      out += QStringView(sql).mid(i, j - i + 1);
+      i = j;
+    } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+      int j = int(sql.indexOf(QLatin1Char('\n'), i));
+      if (j < 0)
+        j = n - 1;
+      out += QStringView(sql).mid(i, j - i + 1);
+      i = j;
+    } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+      int j = int(sql.indexOf(QLatin1String("*/"), i + 2));
+      j = j < 0 ? n - 1 : j + 1;
+      out += QStringView(sql).mid(i, j - i + 1);
+      i = j;
+    } else if (c == QLatin1Char('$') && i + 1 < n && (sql[i + 1] == QLatin1Char('$') || sql[i + 1].isLetter())) {
+      // dollar quoting: $tag$ ... $tag$
+      const int close = int(sql.indexOf(QLatin1Char('$'), i + 1));
+      const QString tag = close > i ? sql.mid(i, close - i + 1) : QString();
+      const int end = tag.isEmpty() ? -1 : int(sql.indexOf(tag, close + 1));
+      if (end < 0) {
+        out += c;
+        continue;
+      }
+      out += QStringView(sql).mid(i, end + tag.size() - i);
+      i = end + int(tag.size()) - 1;
+    } else if (c == QLatin1Char('?') && positional) {
+      if (next >= positional->size())
+        throw EKorError(QStringLiteral("Sorgudaki parametre sayısı verilen değerlerden fazla:\n%1").arg(sql));
+      out += literal(positional->at(next++));
+    } else if (c == QLatin1Char(':') && named && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_')) &&
+               (i == 0 || sql[i - 1] != QLatin1Char(':'))) {
+      int j = i + 1;
+      while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
+        ++j;
+      const QString name = sql.mid(i + 1, j - i - 1);
+      auto it = named->constFind(name);
+      if (it == named->constEnd())
+        it = named->constFind(QLatin1Char(':') + name);
+      if (it == named->constEnd()) {
+        for (auto k = named->constBegin(); k != named->constEnd(); ++k)
+          if (k.key().compare(name, Qt::CaseInsensitive) == 0 || k.key().compare(QLatin1Char(':') + name, Qt::CaseInsensitive) == 0) {
+            it = k;
+            break;
+          }
+      }
+      if (it == named->constEnd())
+        throw EKorError(QStringLiteral("'%1' parametresine değer verilmedi.").arg(name));
+      out += literal(it.value());
+      i = j - 1;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+QSqlQuery TKorConnection::Run(const QString& sql, const QString& sent)
 {
   if (StatementRecorder)
     StatementRecorder(sql);
@@ -177,32 +260,25 @@ QSqlQuery TKorConnection::Run(const QString& sql, const std::function<void(QSqlQ
   }
   QSqlQuery q(Database());
   q.setForwardOnly(true);
-  if (prepared) {
-    if (!q.prepare(sql))
-      Raise(q.lastError(), sql);
-    bind(q);
-    if (!q.exec())
-      Raise(q.lastError(), sql);
-  } else if (!q.exec(sql)) {
+  if (!q.exec(sent))
     Raise(q.lastError(), sql);
-  }
   return q;
 }
 
 QSqlQuery TKorConnection::Exec(const QString& sql, const QVariantList& params)
 {
-  return Run(sql, [&](QSqlQuery& q) {
-      for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, ToServer(params[i]));
-    }, !params.isEmpty());
+  if (params.isEmpty())
+    return Run(sql, sql);
+  if (!Connected())
+    return Run(sql, sql);
+  return Run(sql, Bind(sql, &params, nullptr));
 }
 
 QSqlQuery TKorConnection::Exec(const QString& sql, const QVariantMap& params)
 {
-  return Run(sql, [&](QSqlQuery& q) {
-      for (auto it = params.begin(); it != params.end(); ++it)
-        q.bindValue(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), ToServer(it.value()));
-    }, !params.isEmpty());
+  if (params.isEmpty() || !Connected())
+    return Run(sql, sql);
+  return Run(sql, Bind(sql, nullptr, &params));
 }
 
 int TKorConnection::ExecCount(const QString& sql, const QVariantList& params)

@@ -85,7 +85,8 @@ public:
 
 private:
   [[noreturn]] void Raise(const QSqlError& err, const QString& sql);
-  QSqlQuery Run(const QString& sql, const std::function<void(QSqlQuery&)>& bind, bool prepared);
+  QSqlQuery Run(const QString& recorded, const QString& sent);
+  QString Bind(const QString& sql, const QVariantList* positional, const QVariantMap* named) const;
   static QVariant ToServer(const QVariant& v);
 
   QString m_name;

@@ -184,8 +184,7 @@ TSQLServerProperties TKorDM::GetSQLServerProperties()
     p.ProductVersionMajor = ok ? major : 9;
   }
   q.finish();
-  QString machine = p.MachineName.left(18);
-  machine += QString(20, QLatin1Char('X'));
+  const QString machine = (p.MachineName + QString(20, QLatin1Char('X'))).left(18);
   p.AsString = QStringLiteral("%1%2%3%4").arg(p.ProductVersionMajor, 2, 10, QLatin1Char('0'))
                    .arg(p.CPUCount, 2, 10, QLatin1Char('0'))
                    .arg(p.HyperthreadRatio, 2, 10, QLatin1Char('0'))

@@ -2,21 +2,239 @@
 #include "KorError.h"
 #include "TestDatabase.h"
 
+#include <QThread>
 #include <QtTest>
 
+// The data-access core against the real server: keys, nested transactions and their
+// statement traces, the safe post with key retry, and the server's clock.
 class TestKorDM : public QObject {
   Q_OBJECT
   TKorDM dm;
+  QStringList trace;
+
+  void exec(const QString& sql) { dm.RunSQL(sql); }
+  int count(const QString& table) { return dm.AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
 
 private Q_SLOTS:
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
     dm.Connect(TTestDatabase::ConnectString());
+    exec(QStringLiteral("CREATE TABLE TBL_T (REF integer NOT NULL, HSTKABUL_REF integer, SIRA integer, "
+                        "KOD varchar(10), ADI varchar(20), CONSTRAINT PK_TBL_T PRIMARY KEY (REF))"));
+    exec(QStringLiteral("CREATE UNIQUE INDEX IX_TBL_T_KOD ON TBL_T (KOD)"));
+    exec(QStringLiteral("CREATE TABLE TBLX_MEM (REF integer NOT NULL PRIMARY KEY)"));
+    dm.SetStatementRecorder([this](const QString& s) { trace << s; });
   }
-  void serverClock()
+  void init()
   {
-    QVERIFY(dm.ServerNow().isValid());
+    QCOMPARE(int(dm.TransactionCount), 0);
+    exec(QStringLiteral("DELETE FROM TBL_T"));
+    exec(QStringLiteral("DELETE FROM TBLX_MEM"));
+    trace.clear();
+  }
+  void cleanup()
+  {
+    while (dm.TransactionCount > 0)
+      dm.RollbackTransaction();
+  }
+
+  void getRef()
+  {
+    QCOMPARE(dm.GetREF(QStringLiteral("TBL_T")), 1);
+    for (int r : {1, 2, 7})
+      exec(QStringLiteral("INSERT INTO TBL_T (REF, HSTKABUL_REF, SIRA) VALUES (%1, %2, %3)").arg(r).arg(r == 7 ? 20 : 10).arg(r));
+    QCOMPARE(dm.GetREF(QStringLiteral("TBL_T")), 8);
+    // line numbers per parent
+    QCOMPARE(dm.GetREF(QStringLiteral("TBL_T"), QStringLiteral("SIRA"), QStringLiteral("HSTKABUL_REF = 10")), 3);
+    QCOMPARE(dm.GetREF(QStringLiteral("TBL_T"), QStringLiteral("SIRA"), QStringLiteral("HSTKABUL_REF = 20")), 8);
+    QCOMPARE(dm.GetREF(QStringLiteral("TBL_T"), QStringLiteral("SIRA"), QStringLiteral("HSTKABUL_REF = 99")), 1);
+    TKorTable t(&dm.AppConnection, QStringLiteral("TBL_T"));
+    QCOMPARE(dm.GetREF(t), 8);
+  }
+
+  void getRefMem()
+  {
+    exec(QStringLiteral("INSERT INTO TBLX_MEM VALUES (3)"));
+    QCOMPARE(dm.GetRefMem(QStringLiteral("TBLX_MEM")), -1);
+    exec(QStringLiteral("INSERT INTO TBLX_MEM VALUES (-1), (-4)"));
+    QCOMPARE(dm.GetRefMem(QStringLiteral("TBLX_MEM")), -5);
+  }
+
+  void nestedTraces_data()
+  {
+    QTest::addColumn<bool>("innerCommits");
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QList<int>>("stored");
+    QTest::newRow("start start rollback commit") << false
+        << QStringList{"BEGIN", "SAVEPOINT TRANS2", "ROLLBACK TO SAVEPOINT TRANS2", "COMMIT WORK"} << QList<int>{1};
+    QTest::newRow("start start commit rollback") << true
+        << QStringList{"BEGIN", "SAVEPOINT TRANS2", "ROLLBACK WORK"} << QList<int>{};
+  }
+  void nestedTraces()
+  {
+    QFETCH(bool, innerCommits);
+    QFETCH(QStringList, statements);
+    QFETCH(QList<int>, stored);
+    auto insert = [this](int r) { dm.AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_T (REF) VALUES (?)"), {r}); };
+    dm.StartTransaction();
+    insert(1);
+    dm.StartTransaction();
+    insert(2);
+    if (innerCommits) {
+      dm.CommitTransaction();
+      dm.RollbackTransaction();
+    } else {
+      dm.RollbackTransaction();
+      dm.CommitTransaction();
+    }
+    QCOMPARE(int(dm.TransactionCount), 0);
+    trace.removeIf([](const QString& s) { return s.startsWith(QLatin1String("INSERT")); });
+    QCOMPARE(trace, statements);
+    QList<int> have;
+    QSqlQuery q = dm.AppConnection.Exec(QStringLiteral("SELECT REF FROM TBL_T ORDER BY REF"));
+    while (q.next())
+      have << q.value(0).toInt();
+    QCOMPARE(have, stored);
+  }
+
+  void commitAfterFailedStatementRaises()
+  {
+    dm.StartTransaction();
+    exec(QStringLiteral("INSERT INTO TBL_T (REF) VALUES (1)"));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, exec(QStringLiteral("INSERT INTO TBL_T (REF) VALUES (1)")));
+    try {
+      dm.CommitTransaction();
+      QFAIL("commit of an aborted transaction reported success");
+    } catch (const EDatabaseError& e) {
+      QVERIFY(e.Message().contains(QStringLiteral("kaydedilmedi")));
+    }
+    QCOMPARE(int(dm.TransactionCount), 1);  // the caller's rollback ends it
+    dm.RollbackTransaction();
+    QCOMPARE(int(dm.TransactionCount), 0);
+    QCOMPARE(count(QStringLiteral("TBL_T")), 0);
+  }
+
+  void rollbackAtDepthZeroRaises()
+  {
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, dm.RollbackTransaction());
+    QCOMPARE(int(dm.TransactionCount), 0);
+  }
+
+  // A second workstation takes the key between our MAX+1 and our insert.
+  void safePostRetriesAcrossWorkstations()
+  {
+    exec(QStringLiteral("INSERT INTO TBL_T (REF, KOD) VALUES (1, 'A')"));
+    std::atomic<bool> otherInserted{false};
+    QThread* other = QThread::create([&] {
+      TKorConnection c(QStringLiteral("other"));
+      c.SetConnectionString(TTestDatabase::ConnectString());
+      c.Open();
+      c.ExecCount(QStringLiteral("BEGIN"));
+      c.ExecCount(QStringLiteral("INSERT INTO TBL_T (REF, KOD) VALUES (2, 'B')"));
+      otherInserted = true;
+      QThread::msleep(300);  // our insert waits on this row's lock, then clashes
+      c.ExecCount(QStringLiteral("COMMIT"));
+    });
+    other->start();
+    while (!otherInserted)
+      QThread::msleep(5);
+
+    dm.StartTransaction();  // an outer transaction of the caller stays usable
+    exec(QStringLiteral("INSERT INTO TBL_T (REF, KOD) VALUES (100, 'OUTER')"));
+    TKorTable orj(&dm.AppConnection, QStringLiteral("TBL_T"));
+    TKorQuery q(&dm.AppConnection);
+    q.SQL = QStringLiteral("select * from TBL_T where REF = -1");
+    q.Open();
+    q.Append();
+    q.FieldByName(QStringLiteral("KOD")).SetValue(QStringLiteral("C"));
+    // Our first key would be 101 (MAX+1 with the outer row); make the clash certain by
+    // taking the other workstation's key first.
+    dm.SafePostAttempts = 10;
+    bool first = true;
+    q.BeforePost = [&](TKorDataSet& ds) {
+      if (first) {
+        first = false;
+        ds.FieldByName(QStringLiteral("REF")).SetValue(2);
+      }
+    };
+    dm.SafePost(orj, q);
+    dm.CommitTransaction();
+    other->wait();
+    delete other;
+    QCOMPARE(int(dm.TransactionCount), 0);
+    QCOMPARE(count(QStringLiteral("TBL_T")), 4);
+    QCOMPARE(dm.AppConnection.Scalar(QStringLiteral("SELECT KOD FROM TBL_T WHERE REF = 101")).toString(), QStringLiteral("C"));
+    QCOMPARE(dm.AppConnection.Scalar(QStringLiteral("SELECT KOD FROM TBL_T WHERE REF = 100")).toString(), QStringLiteral("OUTER"));
+    QVERIFY(trace.contains(QStringLiteral("ROLLBACK TO SAVEPOINT TRANS2")));
+  }
+
+  void uniqueIndexClashIsNotRetried()
+  {
+    exec(QStringLiteral("INSERT INTO TBL_T (REF, KOD) VALUES (1, 'A')"));
+    TKorTable orj(&dm.AppConnection, QStringLiteral("TBL_T"));
+    orj.Open();
+    orj.Append();
+    orj.FieldByName(QStringLiteral("KOD")).SetValue(QStringLiteral("A"));
+    trace.clear();
+    try {
+      dm.SafePost(orj, orj);
+      QFAIL("a duplicate code was stored");
+    } catch (const EDatabaseError& e) {
+      QCOMPARE(e.SqlState(), QStringLiteral("23505"));
+    }
+    QVERIFY(!dm.DuplicateKeyError());
+    QCOMPARE(trace.count(QStringLiteral("BEGIN")), 1);  // one attempt only
+    QCOMPARE(orj.State(), TDataSetState::dsInsert);     // the row stays for the user to mend
+    QCOMPARE(count(QStringLiteral("TBL_T")), 1);
+  }
+
+  void serverQueries()
+  {
+    const QDateTime now = dm.ServerNow();
+    QVERIFY(now.isValid());
+    QCOMPARE(dm.ServerDate(), QDateTime(now.date(), QTime(0, 0)));
+    QVERIFY(dm.TableExists(QStringLiteral("tbl_t")));
+    QVERIFY(dm.TableExists(QStringLiteral("TBL_T")));
+    QVERIFY(!dm.TableExists(QStringLiteral("TBL_YOK")));
+    QVERIFY(dm.DBExists(TTestDatabase::Name()));
+    QVERIFY(!dm.DBExists(QStringLiteral("x'; DROP DATABASE postgres; --")));
+    QVERIFY(dm.FullTextInstalled());
+    const TSQLServerProperties p = dm.GetSQLServerProperties();
+    QCOMPARE(p.ProductVersionMajor, 15);
+    QCOMPARE(p.AsString.left(12), QStringLiteral("150000000000"));
+    QCOMPARE(p.AsString.size(), 12 + 18);
+  }
+
+  void connectString_data()
+  {
+    QTest::addColumn<bool>("winAuth");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("user and password") << false << "srv" << "gizli" << "host=srv;dbname=TIBROVA;user=sa;password=gizli;";
+    QTest::newRow("windows flag") << true << "srv" << "gizli" << "host=srv;dbname=TIBROVA;";
+    QTest::newRow("password Windows") << false << "srv" << "Windows" << "host=srv;dbname=TIBROVA;";
+    QTest::newRow("empty host") << false << "" << "x" << "dbname=TIBROVA;user=sa;password=x;";
+  }
+  void connectString()
+  {
+    QFETCH(bool, winAuth);
+    QFETCH(QString, host);
+    QFETCH(QString, password);
+    QFETCH(QString, expected);
+    QCOMPARE(TKorDM::AdoConnectString(winAuth, host, QStringLiteral("TIBROVA"), QStringLiteral("sa"), password), expected);
+    const TConnectParams p = TConnectParams::Parse(QStringLiteral("host=db1,5433;dbname=X;"));
+    QCOMPARE(p.Host, QStringLiteral("db1"));
+    QCOMPARE(p.Port, 5433);
+  }
+
+  void unreachableServer()
+  {
+    TKorDM other;
+    other.AppConnection.ConnectionTimeout = 2;
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, other.Connect(QStringLiteral("host=/nonexistent;dbname=x;")));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, other.RunSQL(QStringLiteral("SELECT 1")));
   }
 };
 

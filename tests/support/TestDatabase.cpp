@@ -60,7 +60,6 @@ void dropAll()
 
 QString create(const QString& name)
 {
-  adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
   if (!adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LOCALE_PROVIDER icu ICU_LOCALE 'tr-TR' "
                                 "LOCALE 'C.UTF-8' ENCODING 'UTF8'").arg(name)))
     return QString();

@@ -1,0 +1,116 @@
+#include "KorDataModel.h"
+#include "KorError.h"
+
+#include <QLocale>
+
+TKorDataModel::TKorDataModel(TKorDataSet* ds, QObject* parent) : QAbstractTableModel(parent), m_ds(ds)
+{
+  m_ds->AddObserver(this);
+  m_rows = m_ds->Active() ? m_ds->RecordCount() : 0;
+  m_cols = m_ds->Active() ? m_ds->FieldCount() : 0;
+}
+
+TKorDataModel::~TKorDataModel()
+{
+  m_ds->RemoveObserver(this);
+}
+
+void TKorDataModel::SetCaption(const QString& field, const QString& caption)
+{
+  m_captions.insert(field.toUpper(), caption);
+  if (m_cols > 0)
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
+}
+
+int TKorDataModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+int TKorDataModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_cols; }
+
+QVariant TKorDataModel::data(const QModelIndex& index, int role) const
+{
+  if (!index.isValid() || index.row() >= m_rows || index.column() >= m_cols)
+    return QVariant();
+  if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole)
+    return QVariant();
+  const TFieldType t = m_ds->FieldDef(index.column()).DataType;
+  const bool numeric = t == TFieldType::ftInteger || t == TFieldType::ftSmallint || t == TFieldType::ftLargeint ||
+                       t == TFieldType::ftFloat;
+  if (role == Qt::TextAlignmentRole)
+    return QVariant::fromValue(numeric ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+  const QVariant v = m_ds->ValueAt(index.row(), index.column());
+  if (role == Qt::EditRole || v.isNull())
+    return v;
+  static const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+  switch (t) {
+  case TFieldType::ftFloat: return tr.toString(v.toDouble(), 'f', 2);
+  case TFieldType::ftDate: return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+  case TFieldType::ftDateTime: return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+  case TFieldType::ftBlob: return QStringLiteral("(BLOB)");
+  default: return v;
+  }
+}
+
+QVariant TKorDataModel::headerData(int section, Qt::Orientation o, int role) const
+{
+  if (role != Qt::DisplayRole)
+    return QVariant();
+  if (o == Qt::Vertical)
+    return section + 1;
+  if (section < 0 || section >= m_cols)
+    return QVariant();
+  const TFieldDef& d = m_ds->FieldDef(section);
+  const QString c = m_captions.value(d.Name.toUpper());
+  return !c.isEmpty() ? c : !d.DisplayLabel.isEmpty() ? d.DisplayLabel : d.Name.toUpper();
+}
+
+Qt::ItemFlags TKorDataModel::flags(const QModelIndex& index) const
+{
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (Editable && index.isValid() && !m_ds->FieldDef(index.column()).ReadOnly)
+    f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool TKorDataModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+  if (!index.isValid() || role != Qt::EditRole)
+    return false;
+  try {
+    if (m_ds->RecNo() != index.row())
+      m_ds->SetRecNo(index.row());
+    m_ds->Edit();
+    m_ds->Fields(index.column()).SetValue(value);
+    return true;
+  } catch (const EKorError& e) {
+    if (OnError)
+      OnError(e.Message());
+    return false;
+  }
+}
+
+void TKorDataModel::DataSetReset(TKorDataSet&)
+{
+  beginResetModel();
+  m_rows = m_ds->Active() ? m_ds->RecordCount() : 0;
+  m_cols = m_ds->Active() ? m_ds->FieldCount() : 0;
+  endResetModel();
+}
+
+void TKorDataModel::RowChanged(TKorDataSet&, int row)
+{
+  if (row >= 0 && row < m_rows)
+    Q_EMIT dataChanged(index(row, 0), index(row, m_cols - 1));
+}
+
+void TKorDataModel::RowInserted(TKorDataSet&, int row)
+{
+  beginInsertRows(QModelIndex(), row, row);
+  m_rows = m_ds->RecordCount();
+  endInsertRows();
+}
+
+void TKorDataModel::RowRemoved(TKorDataSet&, int row)
+{
+  beginRemoveRows(QModelIndex(), row, row);
+  m_rows = m_ds->RecordCount();
+  endRemoveRows();
+}

@@ -1,0 +1,182 @@
+#include "KorFieldLink.h"
+#include "KorError.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
+
+TKorFieldLink::TKorFieldLink(TKorDataSet* ds, QObject* parent) : QObject(parent), m_ds(ds)
+{
+  m_ds->AddObserver(this);
+}
+
+TKorFieldLink::~TKorFieldLink()
+{
+  m_ds->RemoveObserver(this);
+}
+
+void TKorFieldLink::Bind(QWidget* editor, const QString& field)
+{
+  m_links.append(Link{editor, field, false});
+  auto touched = [this, editor] { Touched(editor); };
+  if (auto* e = qobject_cast<QLineEdit*>(editor))
+    connect(e, &QLineEdit::textEdited, this, touched);
+  else if (auto* e = qobject_cast<QPlainTextEdit*>(editor))
+    connect(e, &QPlainTextEdit::textChanged, this, touched);
+  else if (auto* e = qobject_cast<QTextEdit*>(editor))
+    connect(e, &QTextEdit::textChanged, this, touched);
+  else if (auto* e = qobject_cast<QSpinBox*>(editor))
+    connect(e, &QSpinBox::valueChanged, this, touched);
+  else if (auto* e = qobject_cast<QDoubleSpinBox*>(editor))
+    connect(e, &QDoubleSpinBox::valueChanged, this, touched);
+  else if (auto* e = qobject_cast<QDateTimeEdit*>(editor))
+    connect(e, &QDateTimeEdit::dateTimeChanged, this, touched);
+  else if (auto* e = qobject_cast<QCheckBox*>(editor))
+    connect(e, &QCheckBox::toggled, this, touched);
+  else if (auto* e = qobject_cast<QComboBox*>(editor)) {
+    connect(e, &QComboBox::currentIndexChanged, this, touched);
+    if (e->isEditable())
+      connect(e, &QComboBox::editTextChanged, this, touched);
+  }
+  editor->installEventFilter(this);
+  Show(m_links.last());
+}
+
+void TKorFieldLink::Refresh()
+{
+  for (Link& l : m_links)
+    if (!l.dirty)
+      Show(l);
+}
+
+void TKorFieldLink::Show(Link& l)
+{
+  QWidget* w = l.editor;
+  if (!w)
+    return;
+  m_showing = true;
+  QVariant v;
+  bool readOnly = true;
+  if (m_ds->Active() && m_ds->FindField(l.field) >= 0) {
+    TKorField f = m_ds->FieldByName(l.field);
+    v = (m_ds->RecNo() >= 0 || m_ds->State() == TDataSetState::dsInsert) ? f.Value() : QVariant();
+    readOnly = f.ReadOnly();
+  }
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    e->setText(v.isNull() ? QString()
+               : v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))
+               : v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd.MM.yyyy"))
+               : v.toString());
+    e->setReadOnly(readOnly);
+  } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
+    e->setPlainText(v.toString());
+  } else if (auto* e = qobject_cast<QTextEdit*>(w)) {
+    const QString s = v.toString();
+    if (Qt::mightBeRichText(s))
+      e->setHtml(s);
+    else
+      e->setPlainText(s);
+  } else if (auto* e = qobject_cast<QSpinBox*>(w)) {
+    e->setValue(v.toInt());
+  } else if (auto* e = qobject_cast<QDoubleSpinBox*>(w)) {
+    e->setValue(v.toDouble());
+  } else if (auto* e = qobject_cast<QDateTimeEdit*>(w)) {
+    if (v.isNull())
+      e->setDateTime(e->minimumDateTime());
+    else if (v.typeId() == QMetaType::QDate)
+      e->setDate(v.toDate());
+    else
+      e->setDateTime(v.toDateTime());
+  } else if (auto* e = qobject_cast<QCheckBox*>(w)) {
+    e->setChecked(v.toLongLong() != 0 || v.toBool());
+  } else if (auto* e = qobject_cast<QComboBox*>(w)) {
+    int i = v.isNull() ? -1 : e->findData(v);
+    if (i < 0 && !v.isNull())
+      i = e->findData(v.toString());
+    if (i < 0 && e->isEditable())
+      e->setEditText(v.toString());
+    else
+      e->setCurrentIndex(i);
+  }
+  m_showing = false;
+}
+
+void TKorFieldLink::Touched(QWidget* w)
+{
+  if (m_showing || !m_ds->Active())
+    return;
+  for (Link& l : m_links)
+    if (l.editor == w) {
+      if (m_ds->State() == TDataSetState::dsBrowse)
+        m_ds->Edit();  // typing starts the edit, as in every data-aware editor
+      l.dirty = true;
+    }
+}
+
+void TKorFieldLink::Store(Link& l)
+{
+  QWidget* w = l.editor;
+  if (!w || !l.dirty)
+    return;
+  QVariant v;
+  if (auto* e = qobject_cast<QLineEdit*>(w))
+    v = e->text();
+  else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
+    v = e->toPlainText();
+  else if (auto* e = qobject_cast<QTextEdit*>(w))
+    v = e->toPlainText();
+  else if (auto* e = qobject_cast<QSpinBox*>(w))
+    v = e->value();
+  else if (auto* e = qobject_cast<QDoubleSpinBox*>(w))
+    v = e->value();
+  else if (auto* e = qobject_cast<QDateTimeEdit*>(w))
+    v = e->dateTime() == e->minimumDateTime() ? QVariant() : QVariant(e->dateTime());
+  else if (auto* e = qobject_cast<QCheckBox*>(w))
+    v = e->isChecked() ? 1 : 0;
+  else if (auto* e = qobject_cast<QComboBox*>(w))
+    v = e->currentIndex() >= 0 && e->currentData().isValid() ? e->currentData() : QVariant(e->currentText());
+  m_ds->FieldByName(l.field).SetValue(v);
+  l.dirty = false;
+}
+
+void TKorFieldLink::UpdateRecord(TKorDataSet&)
+{
+  for (Link& l : m_links)
+    Store(l);  // a value that does not fit stops the post with its message
+}
+
+void TKorFieldLink::StateChanged(TKorDataSet&)
+{
+  if (m_ds->State() == TDataSetState::dsBrowse || m_ds->State() == TDataSetState::dsInactive) {
+    for (Link& l : m_links)
+      l.dirty = false;
+    Refresh();
+  }
+}
+
+void TKorFieldLink::RowChanged(TKorDataSet&, int)
+{
+  Refresh();
+}
+
+bool TKorFieldLink::eventFilter(QObject* o, QEvent* e)
+{
+  if (e->type() == QEvent::FocusOut) {
+    for (Link& l : m_links)
+      if (l.editor == o && l.dirty) {
+        try {
+          Store(l);
+        } catch (const EKorError& err) {
+          if (OnError)
+            OnError(err.Message());
+        }
+      }
+  }
+  return QObject::eventFilter(o, e);
+}

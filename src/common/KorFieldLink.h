@@ -1,0 +1,45 @@
+#pragma once
+#include "KorDataSet.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+
+// Binds editors of an edit screen to fields of its dataset: the editor shows the current
+// row, and what the user types goes into the field when the row is posted (or when the
+// editor is left). Supports line edits, plain and rich text edits, spin boxes, date and
+// date-time edits, check boxes and combo boxes (the item data is the stored value).
+class TKorFieldLink : public QObject, private TKorDataSetObserver {
+  Q_OBJECT
+public:
+  explicit TKorFieldLink(TKorDataSet* ds, QObject* parent = nullptr);
+  ~TKorFieldLink() override;
+
+  void Bind(QWidget* editor, const QString& field);
+  void Refresh();  // every editor from the current row
+  // Where a value that does not fit its field is reported when an editor is left.
+  std::function<void(const QString&)> OnError;
+
+private:
+  struct Link {
+    QPointer<QWidget> editor;
+    QString field;
+    bool dirty = false;
+  };
+  void Show(Link& l);
+  void Store(Link& l);  // raises when the value does not fit
+  void Touched(QWidget* w);
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+  void DataSetReset(TKorDataSet&) override { Refresh(); }
+  void CursorMoved(TKorDataSet&, int) override { Refresh(); }
+  void StateChanged(TKorDataSet&) override;
+  void RowChanged(TKorDataSet&, int) override;
+  void UpdateRecord(TKorDataSet&) override;
+
+  TKorDataSet* m_ds;
+  QList<Link> m_links;
+  bool m_showing = false;
+};
