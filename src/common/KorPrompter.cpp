@@ -1,0 +1,71 @@
+#include "KorPrompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+QString captionOr(const QString& c)
+{
+  return c.isEmpty() ? QStringLiteral("Tibrova") : c;
+}
+
+class TWidgetPrompter final : public TKorPrompter {
+public:
+  QWidget* parent() const { return QApplication::activeWindow(); }
+  void Info(const QString& t, const QString& c) override { QMessageBox::information(parent(), captionOr(c), t); }
+  void Warning(const QString& t, const QString& c) override { QMessageBox::warning(parent(), captionOr(c), t); }
+  void Error(const QString& t, const QString& c) override { QMessageBox::critical(parent(), captionOr(c), t); }
+  bool Confirm(const QString& t, const QString& c) override
+  {
+    QMessageBox box(QMessageBox::Question, captionOr(c), t, QMessageBox::Yes | QMessageBox::No, parent());
+    box.setButtonText(QMessageBox::Yes, QStringLiteral("Evet"));
+    box.setButtonText(QMessageBox::No, QStringLiteral("Hayır"));
+    return box.exec() == QMessageBox::Yes;
+  }
+  int YesNoCancel(const QString& t, const QString& c) override
+  {
+    QMessageBox box(QMessageBox::Question, captionOr(c), t, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent());
+    box.setButtonText(QMessageBox::Yes, QStringLiteral("Evet"));
+    box.setButtonText(QMessageBox::No, QStringLiteral("Hayır"));
+    box.setButtonText(QMessageBox::Cancel, QStringLiteral("Vazgeç"));
+    const int r = box.exec();
+    return r == QMessageBox::Yes ? 1 : r == QMessageBox::No ? 0 : -1;
+  }
+  bool InputText(const QString& caption, const QString& prompt, QString& value, bool password) override
+  {
+    bool ok = false;
+    const QString v = QInputDialog::getText(parent(), captionOr(caption), prompt,
+                                            password ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
+    if (ok)
+      value = v;
+    return ok;
+  }
+  QString OpenFileName(const QString& c, const QString& f, const QString& d) override
+  {
+    return QFileDialog::getOpenFileName(parent(), c, d, f);
+  }
+  QString SaveFileName(const QString& c, const QString& f, const QString& d) override
+  {
+    return QFileDialog::getSaveFileName(parent(), c, d, f);
+  }
+  QString Directory(const QString& c, const QString& d) override
+  {
+    return QFileDialog::getExistingDirectory(parent(), c, d);
+  }
+};
+
+TWidgetPrompter g_widgetPrompter;
+TKorPrompter* g_prompter = nullptr;
+}  // namespace
+
+TKorPrompter& Prompter()
+{
+  return g_prompter ? *g_prompter : g_widgetPrompter;
+}
+
+void SetPrompter(TKorPrompter* p)
+{
+  g_prompter = p;
+}

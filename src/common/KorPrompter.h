@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Every message box, question and file dialog of the program goes through the current
+// prompter, so tests run offscreen without blocking and can see what the user was told.
+class TKorPrompter {
+public:
+  virtual ~TKorPrompter() = default;
+  virtual void Info(const QString& text, const QString& caption = {}) = 0;
+  virtual void Warning(const QString& text, const QString& caption = {}) = 0;
+  virtual void Error(const QString& text, const QString& caption = {}) = 0;
+  // A Yes/No question; true for Yes.
+  virtual bool Confirm(const QString& text, const QString& caption = {}) = 0;
+  // Yes/No/Cancel: 1 yes, 0 no, -1 cancel.
+  virtual int YesNoCancel(const QString& text, const QString& caption = {}) = 0;
+  // A line of text; false when cancelled.
+  virtual bool InputText(const QString& caption, const QString& prompt, QString& value, bool password = false) = 0;
+  // Empty when cancelled.
+  virtual QString OpenFileName(const QString& caption, const QString& filter, const QString& dir = {}) = 0;
+  virtual QString SaveFileName(const QString& caption, const QString& filter, const QString& dir = {}) = 0;
+  virtual QString Directory(const QString& caption, const QString& dir = {}) = 0;
+};
+
+// The prompter in use; the program's message boxes unless a test has set another.
+TKorPrompter& Prompter();
+// Sets the prompter (not owned); nullptr restores the message boxes.
+void SetPrompter(TKorPrompter* p);
