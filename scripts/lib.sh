@@ -26,7 +26,7 @@ ensure_packages() {
 # configure_and_build SOURCE_DIR BUILD_DIR [BUILD_TYPE]
 configure_and_build() {
   local src=$1 build=$2 type=${3:-Debug}
-  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
+  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DTIBROVA_USE_CCACHE="${TIBROVA_USE_CCACHE:-ON}" >/dev/null
   stamp "configured"
   cmake --build "$build"
   stamp "built"
