@@ -2741,3 +2741,229 @@ go
 /* FK_TANILAR__ICD_REF */
 ALTER TABLE TBL_TANILAR ADD CONSTRAINT FK_TANILAR__ICD_REF FOREIGN KEY (ICD_REF) REFERENCES TBL_ICD_KODLARI (REF)
 go
+
+-- A date column and its "hh:nn" time text as one moment. Empty or malformed text gives
+-- midnight, so one bad row cannot fail a whole view.
+CREATE FUNCTION FN_TRH_SAAT(TRH timestamp, SAAT varchar) RETURNS timestamp(3)
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE
+           WHEN TRH IS NULL THEN NULL
+           WHEN SAAT ~ '^\s*([01]?[0-9]|2[0-3]):[0-5][0-9]\s*$'
+             THEN date_trunc('day', TRH) + CAST(btrim(SAAT) || ':00' AS time)
+           ELSE date_trunc('day', TRH)
+         END
+$$
+go
+
+-- Age in whole years at the server's date. Written out by hand: the birthday of this
+-- year decides, not the month arithmetic of age().
+CREATE FUNCTION FN_GETAGE(DOGTRH timestamp) RETURNS integer
+LANGUAGE sql STABLE AS $$
+  SELECT CAST(EXTRACT(YEAR FROM CURRENT_DATE) - EXTRACT(YEAR FROM DOGTRH) AS integer)
+         - CASE WHEN EXTRACT(MONTH FROM DOGTRH) > EXTRACT(MONTH FROM CURRENT_DATE)
+                  OR (EXTRACT(MONTH FROM DOGTRH) = EXTRACT(MONTH FROM CURRENT_DATE)
+                      AND EXTRACT(DAY FROM DOGTRH) > EXTRACT(DAY FROM CURRENT_DATE))
+                THEN 1 ELSE 0 END
+$$
+go
+
+-- Age as text: "m ay d gün" under one year, "y yaş m ay d gün" under six, "y yaş" after.
+CREATE FUNCTION FN_GETAGE_STR(DOGTRH timestamp, BUGUN timestamp) RETURNS varchar(30)
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  d date;
+  b date;
+  yil integer;
+  ay integer;
+  gun integer;
+  ara date;
+BEGIN
+  IF DOGTRH IS NULL OR BUGUN IS NULL THEN
+    RETURN NULL;
+  END IF;
+  d := CAST(DOGTRH AS date);
+  b := CAST(BUGUN AS date);
+  yil := EXTRACT(YEAR FROM b) - EXTRACT(YEAR FROM d);
+  IF EXTRACT(MONTH FROM d) > EXTRACT(MONTH FROM b)
+     OR (EXTRACT(MONTH FROM d) = EXTRACT(MONTH FROM b) AND EXTRACT(DAY FROM d) > EXTRACT(DAY FROM b)) THEN
+    yil := yil - 1;
+  END IF;
+  ara := CAST(d + make_interval(years => yil) AS date);
+  ay := (EXTRACT(YEAR FROM b) - EXTRACT(YEAR FROM ara)) * 12 + EXTRACT(MONTH FROM b) - EXTRACT(MONTH FROM ara);
+  IF EXTRACT(DAY FROM d) > EXTRACT(DAY FROM b) THEN
+    ay := ay - 1;
+  END IF;
+  ara := CAST(ara + make_interval(months => ay) AS date);
+  gun := b - ara;
+  IF yil < 1 THEN
+    RETURN btrim(ay || ' ay ' || gun || ' gün ');
+  ELSIF yil < 6 THEN
+    RETURN btrim(yil || ' yaş ' || ay || ' ay ' || gun || ' gün ');
+  END IF;
+  RETURN btrim(yil || ' yaş ');
+END
+$$
+go
+
+-- 1 when the text is an eleven-digit Turkish identity number with valid check digits.
+CREATE FUNCTION FN_TCKIMLIK_GECERLI(TCKIMLIK varchar) RETURNS integer
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  tek integer := 0;
+  cift integer := 0;
+  onuncu integer;
+  i integer;
+BEGIN
+  IF TCKIMLIK IS NULL OR TCKIMLIK !~ '^[0-9]{11}$' THEN
+    RETURN 0;
+  END IF;
+  FOR i IN 1..9 LOOP
+    IF i % 2 = 1 THEN
+      tek := tek + CAST(substr(TCKIMLIK, i, 1) AS integer);
+    ELSE
+      cift := cift + CAST(substr(TCKIMLIK, i, 1) AS integer);
+    END IF;
+  END LOOP;
+  -- mod() keeps the sign of a negative difference; the rule wants the digit 0..9.
+  onuncu := ((7 * tek - cift) % 10 + 10) % 10;
+  IF onuncu <> CAST(substr(TCKIMLIK, 10, 1) AS integer) THEN
+    RETURN 0;
+  END IF;
+  IF (tek + cift + onuncu) % 10 <> CAST(substr(TCKIMLIK, 11, 1) AS integer) THEN
+    RETURN 0;
+  END IF;
+  RETURN 1;
+END
+$$
+go
+
+CREATE VIEW VW_HSTKABUL AS
+SELECT H.*,
+       K.TCKIMLIK AS KIMLIK_TCKIMLIK,
+       K.ADI AS KIMLIK_ADI,
+       K.SOYADI AS KIMLIK_SOYADI,
+       K.ADI || COALESCE(' ' || K.SOYADI, '') AS KIMLIK_ADSOY,
+       CAST(CASE K.CINSIYET WHEN 1 THEN 'K' WHEN 0 THEN 'E' ELSE '' END AS varchar(1)) AS KIMLIK_CINSIYET,
+       K.DOGTRH AS KIMLIK_DOGTRH,
+       FN_GETAGE(K.DOGTRH) AS KIMLIK_YAS,
+       FN_GETAGE_STR(K.DOGTRH, H.TRH) AS KIMLIK_YAS_STR,
+       S.ACK AS SG_ADI,
+       S.MEDULA_KOD AS SG_MEDULA_KODU,
+       B.ACK AS KURUM_ADI,
+       BL.ACK AS KLINIK_ADI,
+       BL.MEDULA_BRANS_KODU AS KLINIK_MEDULA_KODU,
+       BL.SNET_KOD AS KLINIK_SNET_KODU,
+       P.ADISOYADI || COALESCE(' ' || P.SOYADI, '') AS DOKTOR_ADI,
+       P.GOREVI AS DOKTOR_GOREV,
+       P.UNVAN AS DOKTOR_UNVAN,
+       P.BRANS AS DOKTOR_BRANS,
+       P.DIPLOMA_NO AS DOKTOR_DIPLOMA_NO
+  FROM TBL_HSTKABUL H
+  LEFT JOIN TBL_KIMLIK K ON K.REF = H.KIMLIK_REF
+  LEFT JOIN TBL_BOLUM BL ON BL.REF = H.BOLUM_REF
+  LEFT JOIN TBL_PERSONEL P ON P.REF = H.DOKTOR_REF
+  LEFT JOIN TBL_SOSYAL_GUVENCE S ON S.REF = H.SOS_GUV_REF
+  LEFT JOIN TBL_KURUM_BRM B ON B.REF = H.BIRIM_REF
+go
+
+CREATE VIEW VW_ALINAN_HIZMET AS
+SELECT A.*,
+       Z.ACK AS TBL_HIZMET_ACK,
+       Z.LAB_CIHAZ_TEST_KODU,
+       Z.LAB_ARALIK_TURU,
+       CASE V.KIMLIK_CINSIYET WHEN 'K' THEN Z.LAB_K_MIN WHEN 'E' THEN Z.LAB_E_MIN END AS LAB_MINIMUM,
+       CASE V.KIMLIK_CINSIYET WHEN 'K' THEN Z.LAB_K_MAX WHEN 'E' THEN Z.LAB_E_MAX END AS LAB_MAKSIMUM,
+       TB.ACK AS LAB_BIRIM,
+       Z.HIZMET_GRUP_REF,
+       G.ACK AS HIZMET_GRUP_ACK,
+       G.GRUP AS HIZMET_GRUP_SINIF,
+       P.ADISOYADI AS PERSONEL_ADI,
+       V.DOKTOR_ADI,
+       V.DOKTOR_GOREV,
+       V.DOKTOR_UNVAN,
+       V.DOKTOR_BRANS,
+       V.DOKTOR_DIPLOMA_NO,
+       V.TRH AS HSTKABUL_TRH,
+       V.SAAT AS HSTKABUL_SAAT,
+       V.DOKTOR_REF AS HSTKABUL_DOKTOR_REF,
+       V.SOS_GUV_REF,
+       V.KIMLIK_REF,
+       V.MEDULA_TAKIP_NO,
+       V.SG_ADI,
+       V.KLINIK_ADI,
+       V.KIMLIK_ADI,
+       V.KIMLIK_TCKIMLIK,
+       V.KIMLIK_SOYADI,
+       V.KIMLIK_ADSOY,
+       V.KIMLIK_CINSIYET,
+       V.KIMLIK_DOGTRH,
+       V.KIMLIK_YAS,
+       -- paid when the payments against the line cover the patient's share of it
+       CASE WHEN COALESCE((SELECT SUM(-C.TUTAR) FROM TBL_CHISLEM C
+                            WHERE C.KAYNAK_TIP = 0 AND C.KAYNAK_REF = A.REF AND C.TUTAR < 0), 0)
+                 >= COALESCE(A.KISI_TUTAR, 0)
+            THEN 1 ELSE 0 END AS KISI_ODEME
+  FROM TBL_ALINAN_HIZMET A
+  LEFT JOIN TBL_HIZMET Z ON Z.REF = A.HIZMET_REF
+  LEFT JOIN TBL_HIZMET_GRUP G ON G.REF = Z.HIZMET_GRUP_REF
+  LEFT JOIN TBL_TAHLIL_BIRIM TB ON TB.REF = Z.LAB_BIRIM_REF
+  LEFT JOIN TBL_PERSONEL P ON P.REF = A.PERSONEL_REF
+  LEFT JOIN VW_HSTKABUL V ON V.REF = A.HSTKABUL_REF
+go
+
+CREATE VIEW VW_FATURA_TOPLAM AS
+SELECT FISREF, SUM(TOPLAM) AS TPL
+  FROM TBL_FATURA_SATIR
+ GROUP BY FISREF
+go
+
+CREATE VIEW VW_TAHAKKUK_GRP AS
+SELECT COUNT(*) AS ADET,
+       SUM(F.TUTAR) AS TOPLAM,
+       B.ALT_KURUM_REF,
+       F.OKUL_TIPI,
+       B.KURUM_REF,
+       B.SAYMAN_REF,
+       KA.ACK AS KURUM_ALT_ACK,
+       K.ACK AS KURUM_ACK,
+       S.ACK AS SAYMAN_ACK,
+       F.TIPI,
+       F.AK
+  FROM TBL_FATURA F
+  LEFT JOIN TBL_KURUM_BRM B ON B.REF = F.BIRIM_REF
+  LEFT JOIN TBL_SAYMANLIK S ON S.REF = B.SAYMAN_REF
+  LEFT JOIN TBL_KURUM_ALT KA ON KA.REF = B.ALT_KURUM_REF
+  LEFT JOIN TBL_KURUM K ON K.REF = B.KURUM_REF
+ WHERE COALESCE(B.ALT_KURUM_REF, 0) <> 0
+ GROUP BY B.ALT_KURUM_REF, F.OKUL_TIPI, B.KURUM_REF, B.SAYMAN_REF, KA.ACK, K.ACK, S.ACK, F.TIPI, F.AK
+ ORDER BY B.ALT_KURUM_REF
+go
+
+-- Every user table with its row count and space, largest first. Row counts are exact;
+-- the sizes are the server's own figures in kilobytes.
+CREATE FUNCTION SP_TABLOLAR()
+RETURNS TABLE (ID integer, NAME varchar(128), ROWS bigint, RESERVED varchar(18), DATA varchar(18),
+               INDEX_SIZE varchar(18), UNUSED varchar(18))
+LANGUAGE sql STABLE AS $$
+  WITH T AS (
+    SELECT C.oid AS TOID, N.nspname AS SCH, C.relname AS TNAME,
+           CAST(row_number() OVER (ORDER BY C.relname) AS integer) AS NO
+      FROM pg_class C
+      JOIN pg_namespace N ON N.oid = C.relnamespace
+     WHERE C.relkind IN ('r', 'p')
+       AND N.nspname NOT LIKE 'pg\_%' AND N.nspname <> 'information_schema'
+  )
+  SELECT T.NO,
+         CAST(T.TNAME AS varchar(128)),
+         CAST((xpath('/row/c/text()',
+                     query_to_xml(format('SELECT count(*) AS c FROM %I.%I', T.SCH, T.TNAME),
+                                  false, true, '')))[1] AS text) :: bigint,
+         CAST((pg_total_relation_size(T.TOID) / 1024) || ' KB' AS varchar(18)),
+         CAST((pg_table_size(T.TOID) / 1024) || ' KB' AS varchar(18)),
+         CAST((pg_indexes_size(T.TOID) / 1024) || ' KB' AS varchar(18)),
+         CAST(((pg_total_relation_size(T.TOID) - pg_table_size(T.TOID) - pg_indexes_size(T.TOID)) / 1024)
+              || ' KB' AS varchar(18))
+    FROM T
+   ORDER BY 3 DESC, T.NO
+$$
+go
