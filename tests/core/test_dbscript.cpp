@@ -6,9 +6,9 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
-// What the creation script must build, counted from the tables' own lists: every table,
-// its indexes, defaults, primary and foreign keys, then the program's views and routines.
-// The per-table lists name 28 defaults (five of them unnamed); they are what counts.
+// What the creation script must build, counted table by table from the schema's column,
+// key and index lists, then the program's views and routines. Those lists hold 28
+// defaults (five of them without a name), not the 23 an older total gave.
 namespace Expected {
 constexpr int Tables = 90;
 constexpr int Indexes = 90;        // besides the indexes behind primary keys
