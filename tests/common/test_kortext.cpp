@@ -110,6 +110,13 @@ private Q_SLOTS:
     QCOMPARE(TarihFarkStr(from, to), text);
   }
 
+  void tarihFarkWithTimes()
+  {
+    const QDate d(2020, 1, 15);
+    QCOMPARE(TarihFarkStr(QDateTime(d, QTime(10, 0)), QDateTime(d.addDays(5), QTime(9, 0))), QStringLiteral("0 Yıl 0 Ay 4 Gün"));
+    QCOMPARE(TarihFarkStr(QDateTime(d, QTime(10, 0)), QDateTime(d.addDays(5), QTime(10, 0))), QStringLiteral("0 Yıl 0 Ay 5 Gün"));
+  }
+
   void tcKimlik_data()
   {
     QTest::addColumn<QString>("number");
