@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <libpq-fe.h>
 
@@ -316,7 +317,7 @@ bool TKorConnection::InTransaction() const
 
 const TTableInfo& TKorConnection::TableInfo(const QString& table)
 {
-  const QString key = table.trimmed().toLower();
+  const QString key = KorSqlTableName(table).toLower();
   auto it = m_tables.find(key);
   if (it != m_tables.end())
     return it.value();
@@ -363,7 +364,7 @@ void TKorConnection::ForgetTableInfo(const QString& table)
   if (table.isEmpty())
     m_tables.clear();
   else
-    m_tables.remove(table.trimmed().toLower());
+    m_tables.remove(KorSqlTableName(table).toLower());
 }
 
 bool TKorConnection::IsPrimaryKeyConstraint(const QString& constraintName)
@@ -379,4 +380,20 @@ bool TKorConnection::IsPrimaryKeyConstraint(const QString& constraintName)
                          {constraintName}).toInt() > 0;
   m_pkNames.insert(constraintName, pk);
   return pk;
+}
+
+QString KorSqlTableName(const QString& tableName)
+{
+  static const QString kTempPrefix = QStringLiteral("tmp_");
+  constexpr int kMaxIdentifier = 63;  // PostgreSQL cuts longer names, which could make two names one
+  const QString name = tableName.trimmed();
+  if (!name.startsWith(QLatin1Char('#')))
+    return name;
+  QString word = name;
+  while (word.startsWith(QLatin1Char('#')))
+    word.remove(0, 1);
+  static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_]+$"));
+  if (!re.match(word).hasMatch() || kTempPrefix.size() + word.size() > kMaxIdentifier)
+    throw EKorError(QStringLiteral("Geçersiz geçici tablo adı: \"%1\"").arg(tableName));
+  return kTempPrefix + word.toLower();
 }

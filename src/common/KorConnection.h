@@ -95,3 +95,8 @@ private:
   QHash<QString, TTableInfo> m_tables;
   QHash<QString, bool> m_pkNames;
 };
+
+// The table name to use in SQL. A name beginning with "#" is a work table of the screens,
+// a temporary table private to the session: "#YETKI123" is tmp_yetki123. Every "#" name
+// reaches SQL through here.
+QString KorSqlTableName(const QString& tableName);

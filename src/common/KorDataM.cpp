@@ -51,7 +51,7 @@ int TKorDM::GetREF(const QString& TableName, const QString& FieldName) { return 
 
 int TKorDM::GetREF(const QString& TableName, const QString& FieldName, const QString& Kosullar)
 {
-  QString sql = QStringLiteral("SELECT MAX(%1) AS %1 FROM %2").arg(FieldName, TableName);
+  QString sql = QStringLiteral("SELECT MAX(%1) AS %1 FROM %2").arg(FieldName, KorSqlTableName(TableName));
   if (!Kosullar.isEmpty())
     sql += QStringLiteral("\nWHERE ") + Kosullar;
   const QVariant v = AppConnection.Scalar(sql);
@@ -68,7 +68,7 @@ int TKorDM::GetREF(const TKorQuery& Dataset, const QString& FieldName, const QSt
 int TKorDM::GetRefMem(const QString& TableName)
 {
   const QVariant v = AppConnection.Scalar(
-      QStringLiteral("SELECT %1 FROM %2 WHERE %1 < 0 ORDER BY %1 LIMIT 1").arg(KeyFieldName, TableName));
+      QStringLiteral("SELECT %1 FROM %2 WHERE %1 < 0 ORDER BY %1 LIMIT 1").arg(KeyFieldName, KorSqlTableName(TableName)));
   return v.isNull() ? -1 : v.toInt() - 1;
 }
 
@@ -202,7 +202,7 @@ bool TKorDM::TableExists(const QString& ATableName)
   return AppConnection.Scalar(QStringLiteral(
       "SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
       "WHERE c.relkind IN ('r', 'p') AND lower(c.relname) = lower(?) "
-      "AND (n.nspname = ANY (current_schemas(false)) OR n.oid = pg_my_temp_schema())"), {ATableName}).toInt() > 0;
+      "AND (n.nspname = ANY (current_schemas(false)) OR n.oid = pg_my_temp_schema())"), {KorSqlTableName(ATableName)}).toInt() > 0;
 }
 
 bool TKorDM::FullTextInstalled()

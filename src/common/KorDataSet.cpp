@@ -914,7 +914,7 @@ TKorConnection& TKorQuery::Conn() const
 QString TKorQuery::TableName() const
 {
   if (!m_tableName.isEmpty())
-    return m_tableName;
+    return KorSqlTableName(m_tableName);
   static const QRegularExpression re(QStringLiteral("\\bfrom\\s+([A-Za-z_#][A-Za-z0-9_#.]*)"),
                                      QRegularExpression::CaseInsensitiveOption);
   const auto m = re.match(SQL);

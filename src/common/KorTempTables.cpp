@@ -8,9 +8,7 @@
 #include <cmath>
 
 namespace {
-const QString kTempPrefix = QStringLiteral("tmp_");
-constexpr int kMaxIdentifier = 63;  // PostgreSQL cuts longer names, which could make two names one
-
+constexpr int kMaxIdentifier = 63;  // PostgreSQL cuts longer names
 QString ColumnType(const TFieldDef& def, bool isKey)
 {
   if (isKey)
@@ -34,16 +32,7 @@ QString ColumnType(const TFieldDef& def, bool isKey)
 
 QString TKorDM::SqlTableName(const QString& TableName)
 {
-  const QString name = TableName.trimmed();
-  if (!name.startsWith(QLatin1Char('#')))
-    return name;
-  QString word = name;
-  while (word.startsWith(QLatin1Char('#')))
-    word.remove(0, 1);
-  static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_]+$"));
-  if (!re.match(word).hasMatch() || kTempPrefix.size() + word.size() > kMaxIdentifier)
-    throw EKorError(QStringLiteral("Geçersiz geçici tablo adı: \"%1\"").arg(TableName));
-  return kTempPrefix + word.toLower();
+  return KorSqlTableName(TableName);
 }
 
 QString TKorDM::CreateTable(TKorDataSet& DataSet, const QString& TableName)

@@ -59,6 +59,12 @@ private Q_SLOTS:
     QCOMPARE(dm.GetRefMem(QStringLiteral("TBLX_MEM")), -1);
     exec(QStringLiteral("INSERT INTO TBLX_MEM VALUES (-1), (-4)"));
     QCOMPARE(dm.GetRefMem(QStringLiteral("TBLX_MEM")), -5);
+    // a screen's "#" work table is the session's temporary table
+    exec(QStringLiteral("CREATE TEMP TABLE tmp_is (REF integer)"));
+    exec(QStringLiteral("INSERT INTO tmp_is VALUES (-2), (4)"));
+    QCOMPARE(dm.GetRefMem(QStringLiteral("#IS")), -3);
+    QCOMPARE(dm.GetREF(QStringLiteral("#IS")), 5);
+    QVERIFY(dm.TableExists(QStringLiteral("#IS")));
   }
 
   void nestedTraces_data()
