@@ -508,6 +508,26 @@ private Q_SLOTS:
     QCOMPARE(int(dm.TransactionCount), 1);
   }
 
+  void recordOperationsRunTheRules()
+  {
+    exec({"INSERT INTO TBL_KURUM (REF, KOD, ACK) VALUES (1, 'K1', 'a')"});
+    try {
+      dm.KayitEkle(dm.Kurum, {QStringLiteral("KOD"), QStringLiteral("ACK")}, {QStringLiteral("k1"), QStringLiteral("b")});
+      QFAIL("the duplicate code was stored");
+    } catch (const EKorError& e) {
+      QCOMPARE(e.Message(), QStringLiteral("Bu kurum kodu önceden kullanılmış!"));
+    }
+    QCOMPARE(dm.KayitEkle(dm.Kurum, {QStringLiteral("KOD"), QStringLiteral("ACK")}, {QStringLiteral("K2"), QStringLiteral("b")}), 2);
+
+    exec({"INSERT INTO TBL_HSTKABUL (REF) VALUES (10)", "INSERT INTO TBL_HSTKABUL (REF, MEDULA_AKTARIM) VALUES (11, 1)",
+          "INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, MEDULA_DURUM) VALUES (20, 10, 1)",
+          "INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, MEDULA_DURUM) VALUES (21, 11, 1)"});
+    QVERIFY_THROWS_EXCEPTION(EKorError, dm.KayitSil(dm.HstKabul, QStringLiteral("REF IN (10, 11)")));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET")), 2);  // the first admission's lines came back too
+    QCOMPARE(dm.KayitSil(dm.HstKabul, QStringLiteral("REF = 10")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = 10")), 0);
+  }
+
   void afterInsert_data()
   {
     QTest::addColumn<QString>("table");
