@@ -466,6 +466,14 @@ private Q_SLOTS:
     }
   }
 
+  void literalsTheServerReads()
+  {
+    const QDateTime dt(QDate(2021, 3, 5), QTime(14, 7, 9));
+    QCOMPARE(dm.GetFieldValue(QStringLiteral("select ") + QuotedSQLDate(dt.date()) + QStringLiteral("::date")).toDate(), dt.date());
+    QCOMPARE(dm.GetFieldValue(QStringLiteral("select ") + QuotedSQLDateTime(dt) + QStringLiteral("::timestamp")).toDateTime(), dt);
+    QCOMPARE(dm.GetFieldValue(QStringLiteral("select ") + SQLFloatStr(-1234.625) + QStringLiteral("::double precision")).toDouble(), -1234.625);
+  }
+
   void turkishSearchOnTheServer_data()
   {
     QTest::addColumn<QString>("typed");

@@ -96,7 +96,7 @@ private Q_SLOTS:
     QTest::addColumn<QDate>("from");
     QTest::addColumn<QDate>("to");
     QTest::addColumn<QString>("text");
-    QTest::newRow("spec") << QDate(2020, 1, 15) << QDate(2021, 3, 20) << "1 Yıl 2 Ay 5 Gün";
+    QTest::newRow("years, months and days") << QDate(2020, 1, 15) << QDate(2021, 3, 20) << "1 Yıl 2 Ay 5 Gün";
     QTest::newRow("month ending on the day") << QDate(2020, 1, 15) << QDate(2020, 2, 15) << "0 Yıl 0 Ay 31 Gün";
     QTest::newRow("same day") << QDate(2020, 1, 15) << QDate(2020, 1, 15) << "0 Yıl 0 Ay 0 Gün";
     QTest::newRow("age") << QDate(1980, 6, 1) << QDate(2020, 6, 2) << "40 Yıl 0 Ay 1 Gün";
@@ -108,6 +108,13 @@ private Q_SLOTS:
     QFETCH(QDate, to);
     QFETCH(QString, text);
     QCOMPARE(TarihFarkStr(from, to), text);
+  }
+
+  void tarihFarkWithTimes()
+  {
+    const QDate d(2020, 1, 15);
+    QCOMPARE(TarihFarkStr(QDateTime(d, QTime(10, 0)), QDateTime(d.addDays(5), QTime(9, 0))), QStringLiteral("0 Yıl 0 Ay 4 Gün"));
+    QCOMPARE(TarihFarkStr(QDateTime(d, QTime(10, 0)), QDateTime(d.addDays(5), QTime(10, 0))), QStringLiteral("0 Yıl 0 Ay 5 Gün"));
   }
 
   void tcKimlik_data()
@@ -243,7 +250,7 @@ private Q_SLOTS:
   {
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("display");
-    QTest::newRow("spec") << "0 (532) 123 45 67" << "+90 (532) 123 45 67";
+    QTest::newRow("mobile with trunk zero") << "0 (532) 123 45 67" << "+90 (532) 123 45 67";
     QTest::newRow("local") << "2345678" << "+90 (322) 234 56 78";
     QTest::newRow("+90") << "+90 532 123 45 67" << "+90 (532) 123 45 67";
     QTest::newRow("90 without plus") << "905321234567" << "+90 (532) 123 45 67";
