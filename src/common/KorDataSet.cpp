@@ -182,6 +182,8 @@ const QString& TKorField::FieldName() const { return m_ds->FieldDef(m_index).Nam
 TFieldType TKorField::DataType() const { return m_ds->FieldDef(m_index).DataType; }
 int TKorField::Size() const { return m_ds->FieldDef(m_index).Size; }
 bool TKorField::ReadOnly() const { return m_ds->FieldDef(m_index).ReadOnly; }
+int TKorField::Tag() const { return m_ds->FieldDef(m_index).Tag; }
+void TKorField::SetTag(int tag) { m_ds->MutableDef(m_index).Tag = tag; }
 bool TKorField::IsNull() const { return m_ds->CurrentValue(m_index).isNull(); }
 QVariant TKorField::Value() const { return m_ds->CurrentValue(m_index); }
 void TKorField::SetValue(const QVariant& v) { m_ds->SetCurrentValue(m_index, v); }

@@ -22,6 +22,7 @@ struct TFieldDef {
   bool AutoInc = false;
   bool InTable = true;    // written back when the dataset posts to its table
   QString DisplayLabel;
+  int Tag = 0;            // a mark screens put on a field
 };
 
 using TDataSetNotifyEvent = std::function<void(TKorDataSet&)>;
@@ -36,6 +37,8 @@ public:
   int Index() const { return m_index; }
   bool ReadOnly() const;
   TKorDataSet& DataSet() const { return *m_ds; }
+  int Tag() const;
+  void SetTag(int tag);
 
   bool IsNull() const;
   QVariant Value() const;
@@ -176,6 +179,7 @@ protected:
 
 private:
   friend class TKorField;
+  TFieldDef& MutableDef(int i) { return m_defs.at(size_t(i)); }
   QVariant CurrentValue(int field) const;
   QVariant StoredValue(int row, int field) const;
   void SetCurrentValue(int field, const QVariant& v);

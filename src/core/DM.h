@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+class QHeaderView;
+
 enum TFisTuru { fisturuFatura, fisturuTAHSILAT };
 
 // The application data module: one template table per stored table, carrying that
@@ -134,6 +136,32 @@ public:
 
   // Adds a column to an existing table when the table lacks it (Komut adds it).
   void AlanEkle(const QString& Tablo, const QString& Alan, const QString& Komut);
+
+  // ---- service lines, invoices, laboratory, layouts -------------------------------
+  // Fills a new or edited service line from its service (with its group's class as SINIF
+  // and its current prices), its admission and its patient. Admission and patient are
+  // read by the line's keys when not given. Errors pass to the caller.
+  void AlinanHizmetKontrol(TKorDataSet& DSAlinanHizmet, TKorDataSet& DSHizmet, TKorDataSet* DSHstKabul,
+                           TKorDataSet* DSKimlik, bool AltHizmetKontrol);
+  // Recomputes an invoice header's totals from its saved lines; does not save the header.
+  void FaturaToplamBul(TKorDataSet& DataSet, const QString& DetailTableName);
+  // "*LO", "*HI" or empty for a laboratory result by its range kind and limits.
+  static QString LabDegerlendir(int LabTipi, const QString& Sonuc, double Min, double Max);
+  // Opens a patient's images in the configured DICOM viewer; raises when it is not set up.
+  void ViewDicom(const QString& HastaAdi, const QString& AAccessionNo);
+  // A grid's column layout per user in TBL_REGISTRY (kind 101).
+  void SaveGridToField(QHeaderView* AView, const QString& AName);
+  void RestoreGridFromField(QHeaderView* AView, const QString& AName);
+  // The recent values of a text field, shared by every user (kind 102).
+  void GetMRU(QStringList& Items, const QString& AName);
+  void CheckMRU(QStringList& Items, const QString& AName, const QString& AValue);
+  // A phone number in the ten-digit form MEDULA takes.
+  static QString GsmNoDuzenle(const QString& GelenNumara);
+  // Rewrites one code list of the VEM constants (TBL_SABITLER kind 1001).
+  void VemSabitGuncelle(const QString& VemKodTuru, const QStringList& Satirlar, const QStringList& Degerler,
+                        const QStringList& DegerlerSkrs, const QStringList& DegerlerMedula);
+  // Where the posting rule reports a failure it swallowed (the line is saved all the same).
+  static constexpr const char* kHizmetHareketLog = "HIZMET_HAREKET_LOG";
 
   // ---- change history and operational log ---------------------------------------
   void ChangeLog(const QString& TableName, int Ref, bool Silme);

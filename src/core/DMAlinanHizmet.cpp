@@ -1,5 +1,277 @@
-// The posting rule of a service line (pricing, the patient's debt, the staff share and
-// the stock line) is built in its own unit; until then a line posts as it is.
+// Service lines: filling a line from its service, admission and patient, and the posting
+// rule that keeps the money following from a line every time it is saved.
 #include "DM.h"
+#include "KorError.h"
 
-void TDM::Alinan_HizmetBeforePost(TKorDataSet&) {}
+namespace {
+QString Str(TKorDataSet& ds, const char* f) { return ds.FieldByName(QLatin1String(f)).AsString(); }
+double Num(TKorDataSet& ds, const char* f) { return ds.FieldByName(QLatin1String(f)).AsFloat(); }
+int Int(TKorDataSet& ds, const char* f) { return ds.FieldByName(QLatin1String(f)).AsInteger(); }
+QVariant Val(TKorDataSet& ds, const char* f) { return ds.FieldByName(QLatin1String(f)).Value(); }
+bool Null(TKorDataSet& ds, const char* f) { return ds.FieldByName(QLatin1String(f)).IsNull(); }
+void Set(TKorDataSet& ds, const char* f, const QVariant& v) { ds.FieldByName(QLatin1String(f)).SetValue(v); }
+
+// Positions a money row for writing: the first one found is edited, else one is appended
+// with the next key of its table.
+void EditOrAppend(TDM& dm, TKorQuery& q, const QString& table)
+{
+  if (q.IsEmpty()) {
+    q.Append();
+    Set(q, "REF", dm.GetREF(table));
+  } else {
+    q.First();
+    q.Edit();
+  }
+}
+
+void DeleteAll(TKorQuery& q)
+{
+  while (!q.IsEmpty()) {
+    q.First();
+    q.Delete();
+  }
+}
+}  // namespace
+
+void TDM::AlinanHizmetKontrol(TKorDataSet& L, TKorDataSet& H, TKorDataSet* DSHstKabul, TKorDataSet* DSKimlik,
+                              bool AltHizmetKontrol)
+{
+  std::unique_ptr<TKorQuery> ownHstKabul, ownKimlik;
+  TKorDataSet* hk = DSHstKabul;
+  if (!hk) {
+    ownHstKabul = CloneQuery(HstKabul, QStringLiteral("REF = :REF"), QString(), {{QStringLiteral("REF"), Val(L, "HSTKABUL_REF")}});
+    hk = ownHstKabul.get();
+  }
+  TKorDataSet* km = DSKimlik;
+  if (!km) {
+    ownKimlik = CloneQuery(Kimlik, QStringLiteral("REF = :REF"), QString(), {{QStringLiteral("REF"), Val(*hk, "KIMLIK_REF")}});
+    km = ownKimlik.get();
+  }
+
+  if (Str(L, "SAAT").isEmpty())
+    Set(L, "SAAT", ServerNow().toString(QStringLiteral("HH:mm")));
+  if (Null(L, "TRH"))
+    Set(L, "TRH", Val(*hk, "TRH"));
+  if (Null(L, "PERSONEL_REF"))
+    Set(L, "PERSONEL_REF", Val(*hk, "DOKTOR_REF"));
+  if (Null(L, "BOLUM_REF"))
+    Set(L, "BOLUM_REF", Val(*hk, "BOLUM_REF"));
+
+  const int sinif = Int(H, "SINIF");
+  Set(L, "HIZMET_SINIF", sinif);
+  Set(L, "HIZMET_REF", Val(H, "REF"));
+  Set(L, "HIZMET_ACK", Val(H, "ACK"));
+  Set(L, "HIZMET_KOD", Val(H, "KOD"));
+  Set(L, "LAB_SIRA", Val(H, "LAB_SIRA"));
+  Set(L, "HIZMET_UZMANLIK_KODU", Val(H, "UZMANLIK_KODU"));
+
+  if (sinif == 2) {
+    const QString test = Str(H, "LAB_CIHAZ_TEST_KODU");
+    if (test == QLatin1String("MR"))
+      Set(L, "RAD_MODALITY", QStringLiteral("M"));
+    else if (test == QLatin1String("CT"))
+      Set(L, "RAD_MODALITY", QStringLiteral("B"));
+  }
+
+  const QString islemDurum = Str(H, "MEDULA_ISLEM_DURUM");
+  Set(L, "MEDULA_DURUM", islemDurum == QLatin1String("-") ? 10 : 1);
+  if (Str(L, "MEDULA_ISLEMDURUM").isEmpty())
+    Set(L, "MEDULA_ISLEMDURUM", islemDurum.isEmpty() ? QStringLiteral("0") : islemDurum);
+  if (!Str(H, "MEDULA_OZEL_DURUM").isEmpty())
+    Set(L, "MEDULA_OZEL_DURUM", Val(H, "MEDULA_OZEL_DURUM"));
+
+  if (!Null(H, "SNET_DURUM") && Int(H, "SNET_DURUM") < 1) {
+    Set(L, "SNET_DURUM", 9);
+    Set(L, "SNET_DURUM_GI", 9);
+  } else {
+    Set(L, "SNET_DURUM", 0);
+    Set(L, "SNET_DURUM_GI", 0);
+  }
+  for (const char* f : {"SNET_SINIF", "SNET_PUAN", "SNET_EVDE"})
+    if (Num(H, f) > 0)
+      Set(L, f, Val(H, f));
+  Set(L, "SNET_MESAI", 1);
+
+  Set(L, "MSVS_PAKET_DURUM", Val(H, "MSVS_DURUM"));
+  Set(L, "MSVS_TIP", Val(H, "MSVS_TIP"));
+  Set(L, "MSVS_DURUM", Int(H, "MSVS_DURUM") < 1 ? 9 : 0);
+
+  // Prices by the class of the line and the patient's working status.
+  const bool patientPriced = (sinif >= 0 && sinif <= 7) || sinif == 9 || sinif == 12 || sinif == 19;
+  if (patientPriced) {
+    Set(L, "KURUM_FIYAT", Val(H, "KURUM_FIYAT"));
+    switch (Int(*hk, "MEDULA_CALISMA_DURUMU")) {
+    case 2:
+      Set(L, "KISI_FIYAT", Val(H, "KISI_FIYAT_EMEKLI"));
+      Set(L, "KISI_FARK_TUTAR", Val(H, "KISI_FARK_EMEKLI"));
+      break;
+    case 3:
+      Set(L, "KISI_FIYAT", Val(H, "KISI_FIYAT_SGK_PERSONELI"));
+      Set(L, "KISI_FARK_TUTAR", Val(H, "KISI_FARK_SGK_PERSONELI"));
+      break;
+    default:
+      Set(L, "KISI_FIYAT", Val(H, "KISI_FIYAT_CALISAN"));
+      Set(L, "KISI_FARK_TUTAR", Val(H, "KISI_FARK_CALISAN"));
+      break;
+    }
+  } else if (sinif == 8) {
+    Set(L, "KURUM_FIYAT", Val(H, "KURUM_FIYAT"));
+    Set(L, "KISI_FIYAT", Val(H, "KISI_FIYAT"));
+    Set(L, "YATIS_BASLANGIC_TRH", Val(L, "TRH"));
+    Set(L, "YATIS_BITIS_TRH", Val(L, "TRH"));
+    Set(L, "YATIS_REFAKATCI_GUN", 0);
+  } else if (sinif == 10 || sinif == 11) {
+    Set(L, "KURUM_FIYAT", Val(H, "KURUM_FIYAT"));
+  } else {
+    Set(L, "KURUM_FIYAT", Val(H, "KURUM_FIYAT"));
+    Set(L, "KISI_FIYAT", Val(H, "KISI_FIYAT"));
+  }
+  if (Int(*hk, "GEL_NEDEN") == 1) {  // a control visit is free
+    Set(L, "KURUM_FIYAT", 0.0);
+    Set(L, "KISI_FIYAT", 0.0);
+  }
+  for (const char* f : {"KURUM_MIKTAR", "KISI_MIKTAR", "MIKTAR"})
+    if (Null(L, f))
+      Set(L, f, 1.0);
+  if (Int(H, "RAPOR_NO_GEREKLI") == 1 && km->RecordCount() > 0)
+    Set(L, "MEDULA_RAPORTAKIPNO", Val(*km, "RAPOR_NO"));
+  Set(L, "ACK", QString());
+
+  if (!AltHizmetKontrol)
+    return;
+  // The sub-results belong to the line: it needs its key now.
+  if (Null(L, "REF") && !L.FieldByName(QStringLiteral("REF")).ReadOnly())
+    Set(L, "REF", GetREF(QStringLiteral("TBL_ALINAN_HIZMET")));
+  const QVariant line = Val(L, "REF");
+  QSqlQuery tests = AppConnection.Exec(QStringLiteral(
+      "SELECT t.REF, t.ACK, t.SIRANO, t.HIZMET_REF FROM TBL_TAHLIL_TNM t WHERE t.HIZMET_REF = ? "
+      "AND NOT EXISTS (SELECT 1 FROM TBL_ALINAN_LAB a WHERE a.ALINAN_HIZ_REF = ? AND a.TAHLIL_TNM_REF = t.REF) "
+      "ORDER BY t.REF"), {Val(H, "REF"), line});
+  struct TSub { QVariant ref, ack, sira, grup; };
+  QList<TSub> subs;
+  while (tests.next())
+    subs.append({tests.value(0), tests.value(1), tests.value(2), tests.value(3)});
+  tests.finish();
+  const QStringList fields{QStringLiteral("REF"), QStringLiteral("ALINAN_HIZ_REF"), QStringLiteral("KIMLIK_REF"),
+                           QStringLiteral("HIZMET_REF"), QStringLiteral("TAHLIL_TNM_REF"), QStringLiteral("SONUC"),
+                           QStringLiteral("DURUM"), QStringLiteral("STATUS"), QStringLiteral("ACK"), QStringLiteral("SIRA"),
+                           QStringLiteral("GRUP"), QStringLiteral("LAB_REF"), QStringLiteral("BARKOD"),
+                           QStringLiteral("CIHAZ_DURUM"), QStringLiteral("CIHAZ_POS")};
+  for (const TSub& s : std::as_const(subs))
+    KayitEkle(Alinan_Lab, fields,
+              {GetREF(QStringLiteral("TBL_ALINAN_LAB")), line, Val(*hk, "KIMLIK_REF"), Val(L, "HIZMET_REF"), s.ref,
+               QString(), 0, QString(), s.ack, s.sira, s.grup, 0, QString(), QVariant(), QString()});
+}
+
+void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
+{
+  const int durum = Int(L, "MEDULA_DURUM");
+  if (Str(L, "MEDULA_ISLEMDURUM") == QLatin1String("-") && durum != 5 && durum != 7)
+    Set(L, "MEDULA_DURUM", 10);
+  // The money rows are found by the line's key: a new line takes it here.
+  if (Null(L, "REF") && !L.FieldByName(QStringLiteral("REF")).ReadOnly())
+    Set(L, "REF", GetREF(QStringLiteral("TBL_ALINAN_HIZMET")));
+
+  const int level = TransactionCount;
+  try {
+    StartTransaction();
+    const QVariant line = Val(L, "REF");
+    const TParams byLine{{QStringLiteral("K"), line}};
+
+    // The patient's debt for the line.
+    auto debt = CloneQuery(CHIslem, QStringLiteral("KAYNAK_TIP = 0 and KAYNAK_REF = :K and TIP = 0"), QStringLiteral("REF"), byLine);
+    const double kisi = Num(L, "KISI_TUTAR"), fark = Num(L, "KISI_FARK_TUTAR");
+    if ((kisi <= 0 && fark <= 0) || Int(L, "MEDULA_DURUM") <= 0) {
+      DeleteAll(*debt);
+    } else {
+      EditOrAppend(*this, *debt, QStringLiteral("TBL_CHISLEM"));
+      Set(*debt, "TIP", 0);
+      Set(*debt, "TRH", Val(L, "TRH"));
+      Set(*debt, "SAAT", Val(L, "SAAT"));
+      Set(*debt, "FIS", QString());
+      Set(*debt, "PERSONEL_REF", Val(L, "PERSONEL_REF"));
+      Set(*debt, "CARI_REF", Val(L, "HSTKABUL_REF"));
+      Set(*debt, "KAYNAK_TIP", 0);
+      Set(*debt, "KAYNAK_REF", line);
+      Set(*debt, "HIZMET_REF", Val(L, "HIZMET_REF"));
+      Set(*debt, "HIZMET_ACK", Val(L, "HIZMET_ACK"));
+      Set(*debt, "ACK1", QString());
+      Set(*debt, "ACK2", QString());
+      Set(*debt, "TUTAR", kisi);
+      Set(*debt, "KISI_FARK_TUTAR", fark);
+      Set(*debt, "DURUM", 0);
+      debt->Post();
+    }
+
+    // The performing staff member's share, at the rate for the service's group.
+    const QVariant rate = AppConnection.Scalar(QStringLiteral(
+        "SELECT o.YUZDE FROM TBL_HIZMET h JOIN TBL_HIZMET_GRUP g ON g.REF = h.HIZMET_GRUP_REF "
+        "JOIN TBL_HAKEDIS_ORAN o ON o.HIZMET_GRUP_REF = g.REF "
+        "WHERE o.PERSONEL_REF = ? AND h.REF = ? ORDER BY o.REF LIMIT 1"), {Val(L, "PERSONEL_REF"), Val(L, "HIZMET_REF")});
+    auto share = CloneQuery(CHIslem, QStringLiteral("KAYNAK_TIP = 30 and KAYNAK_REF = :K"), QStringLiteral("REF"), byLine);
+    if (rate.isNull()) {
+      DeleteAll(*share);
+    } else {
+      const QDateTime now = ServerNow();
+      EditOrAppend(*this, *share, QStringLiteral("TBL_CHISLEM"));
+      Set(*share, "TIP", 30);
+      Set(*share, "TRH", QDateTime(now.date(), QTime(0, 0)));
+      Set(*share, "SAAT", now.toString(QStringLiteral("HH:mm")));
+      Set(*share, "FIS", QString());
+      Set(*share, "CARI_REF", Val(L, "PERSONEL_REF"));
+      Set(*share, "KAYNAK_TIP", 30);
+      Set(*share, "KAYNAK_REF", line);
+      Set(*share, "HIZMET_REF", Val(L, "HIZMET_REF"));
+      Set(*share, "HIZMET_ACK", Val(L, "HIZMET_ACK"));
+      Set(*share, "ACK1", QStringLiteral("Hizmet hakedişi (%1) Tarih: %2 Saat: %3")
+                              .arg(Str(L, "HSTKABUL_REF"),
+                                   L.FieldByName(QStringLiteral("TRH")).AsDate().toString(QStringLiteral("dd.MM.yyyy")),
+                                   Str(L, "SAAT")));
+      Set(*share, "ACK2", QString());
+      Set(*share, "TUTAR", Num(L, "TUTAR") / 100.0 * rate.toDouble());
+      Set(*share, "ODEME_TUR_REF", -1);
+      Set(*share, "DURUM", 0);
+      share->Post();
+    }
+
+    // Drugs and materials leave the stock as a consumption line of no document.
+    const int sinif = Int(L, "HIZMET_SINIF");
+    if (sinif == 10 || sinif == 11) {
+      auto stock = CloneQuery(FaturaSatir, QStringLiteral("KAYNAK_TIP = 8 and KAYNAK_REF = :K"), QStringLiteral("REF"), byLine);
+      EditOrAppend(*this, *stock, QStringLiteral("TBL_FATURA_SATIR"));
+      const double miktar = Num(L, "MIKTAR"), fiyat = 0, kdv = 0;
+      const double aratop = miktar * fiyat, topKdv = kdv * aratop / 100.0;
+      Set(*stock, "TUR", 8);
+      Set(*stock, "TARIH", Val(L, "TRH"));
+      Set(*stock, "KAYNAK_TIP", 8);
+      Set(*stock, "KAYNAK_REF", line);
+      Set(*stock, "STKREF", Val(L, "HIZMET_REF"));
+      Set(*stock, "STKOD", Val(L, "HIZMET_KOD"));
+      Set(*stock, "STACIK", Val(L, "HIZMET_ACK"));
+      Set(*stock, "BARKOD", Val(L, "HIZMET_KOD"));
+      Set(*stock, "ACK1", QString());
+      Set(*stock, "MIKTAR", miktar);
+      Set(*stock, "BIRIM", QStringLiteral("ADET"));
+      Set(*stock, "FIYAT", fiyat);
+      Set(*stock, "IND", 0.0);
+      Set(*stock, "KDV", kdv);
+      Set(*stock, "ARATOP", aratop);
+      Set(*stock, "TOP_IND", 0.0);
+      Set(*stock, "TOP_KDV", topKdv);
+      Set(*stock, "TOPLAM", aratop - 0.0 + topKdv);
+      stock->Post();
+    }
+    CommitTransaction();
+  } catch (const std::exception& e) {
+    // The line is saved all the same; its money rows stay as they were. The failure is
+    // not the user's to see, but it is kept in the log.
+    try {
+      while (TransactionCount > level)
+        RollbackTransaction();
+    } catch (...) {
+    }
+    LogEkle(QString::fromLatin1(kHizmetHareketLog),
+            QStringLiteral("Hizmet satırı %1 için hesap hareketleri güncellenemedi: %2")
+                .arg(Str(L, "REF"), QString::fromUtf8(e.what())));
+  }
+}

@@ -1,0 +1,278 @@
+// Invoice totals, laboratory flags, the DICOM viewer, stored grid layouts, recent values,
+// phone numbers and the VEM constants.
+#include "CurrentParam.h"
+#include "DM.h"
+#include "KorError.h"
+#include "KorLauncher.h"
+#include "KorMoney.h"
+#include "KorText.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+
+namespace {
+double Num(TKorDataSet& ds, const QString& f) { return ds.FieldByName(f).AsFloat(); }
+void Set(TKorDataSet& ds, const QString& f, const QVariant& v) { ds.FieldByName(f).SetValue(v); }
+
+// Restores the header's controls and the TUTAR tag however the computation ends.
+struct TTotalsGuard {
+  TKorDataSet& ds;
+  int tutar;
+  int oldTag;
+  TTotalsGuard(TKorDataSet& d) : ds(d), tutar(d.FindField(QStringLiteral("TUTAR"))), oldTag(0)
+  {
+    ds.DisableControls();
+    if (tutar >= 0) {
+      oldTag = ds.Fields(tutar).Tag();
+      ds.Fields(tutar).SetTag(1);
+    }
+  }
+  ~TTotalsGuard()
+  {
+    if (tutar >= 0)
+      ds.Fields(tutar).SetTag(oldTag);
+    ds.EnableControls();
+  }
+};
+}  // namespace
+
+void TDM::FaturaToplamBul(TKorDataSet& DataSet, const QString& DetailTableName)
+{
+  TTotalsGuard guard(DataSet);
+  const QString detail = KorSqlTableName(DetailTableName);
+  const QVariant key = DataSet.FieldByName(QStringLiteral("REF")).Value();
+  const double oran = Num(DataSet, QStringLiteral("INDIRIM_ORAN"));
+
+  QSqlQuery sums = AppConnection.Exec(QStringLiteral(
+      "SELECT COALESCE(SUM(ARATOP), 0), COALESCE(SUM(TOP_IND), 0), COALESCE(SUM(TOP_KDV), 0), COALESCE(SUM(TOPLAM), 0) "
+      "FROM %1 WHERE FISREF = ?").arg(detail), {key});
+  double aratop = 0, topInd = 0, topKdv = 0;
+  if (sums.next()) {
+    aratop = sums.value(0).toDouble();
+    topInd = sums.value(1).toDouble();
+    topKdv = sums.value(2).toDouble();
+  }
+  sums.finish();
+
+  double toplam = aratop - topInd;
+  const double indirim = KorRound2(oran * toplam / 100.0);
+  Set(DataSet, QStringLiteral("TOPLAM"), toplam);
+  Set(DataSet, QStringLiteral("INDIRIM_TUTAR"), indirim);
+  Set(DataSet, QStringLiteral("KDV_MATRAH"), toplam - indirim);
+  Set(DataSet, QStringLiteral("KDV_TUTAR"), KorRound2(topKdv - oran * topKdv / 100.0));
+
+  QSqlQuery groups = AppConnection.Exec(QStringLiteral(
+      "SELECT KDV, COALESCE(SUM(ARATOP), 0), COALESCE(SUM(TOP_IND), 0) FROM %1 WHERE FISREF = ? "
+      "GROUP BY KDV ORDER BY KDV").arg(detail), {key});
+  struct TGroup { double rate, aratop, ind; };
+  QList<TGroup> rates;
+  while (groups.next())
+    rates.append({groups.value(0).toDouble(), groups.value(1).toDouble(), groups.value(2).toDouble()});
+  groups.finish();
+
+  for (int n = 1; n <= 3; ++n) {
+    Set(DataSet, QStringLiteral("KDV%1_ORAN").arg(n), -1);
+    Set(DataSet, QStringLiteral("KDV%1_MATRAH").arg(n), 0.0);
+    Set(DataSet, QStringLiteral("KDV%1_TUTAR").arg(n), 0.0);
+  }
+  double kdvMatrah = 0, kdvTutar = 0;
+  for (int i = 0; i < rates.size(); ++i) {
+    // A fourth rate has no columns: the field error tells the caller.
+    const QString n = QString::number(i + 1);
+    const double base = (rates[i].aratop - rates[i].ind) - oran * (rates[i].aratop - rates[i].ind) / 100.0;
+    const double vat = KorRound2(rates[i].rate * base / 100.0);
+    Set(DataSet, QStringLiteral("KDV") + n + QStringLiteral("_ORAN"), rates[i].rate);
+    Set(DataSet, QStringLiteral("KDV") + n + QStringLiteral("_MATRAH"), base);
+    Set(DataSet, QStringLiteral("KDV") + n + QStringLiteral("_TUTAR"), vat);
+    kdvMatrah += base;
+    kdvTutar += vat;
+  }
+  for (int n = 1; n <= 3; ++n)
+    for (const QString& f : {QStringLiteral("KDV%1_MATRAH").arg(n), QStringLiteral("KDV%1_TUTAR").arg(n)})
+      Set(DataSet, f, KorRound2(Num(DataSet, f)));
+  toplam = KorRound2(toplam);
+  kdvMatrah = KorRound2(kdvMatrah);
+  kdvTutar = KorRound2(kdvTutar);
+  double tutar = KorRound2(kdvTutar + toplam - indirim);
+
+  // One cent above or below a whole amount is taken off the first rate's VAT.
+  const double d = tutar - KorRoundWhole(tutar);
+  const double kdv1 = Num(DataSet, QStringLiteral("KDV1_TUTAR"));
+  if (std::fabs(std::fabs(d) - 0.01) < 0.0001 && kdv1 > 0) {
+    kdvTutar -= d;
+    Set(DataSet, QStringLiteral("KDV1_TUTAR"), kdv1 - d);
+  }
+  tutar = KorRound2(kdvTutar + toplam - indirim);
+  Set(DataSet, QStringLiteral("TOPLAM"), toplam);
+  Set(DataSet, QStringLiteral("KDV_MATRAH"), kdvMatrah);
+  Set(DataSet, QStringLiteral("KDV_TUTAR"), kdvTutar);
+  Set(DataSet, QStringLiteral("TUTAR"), tutar);
+}
+
+QString TDM::LabDegerlendir(int LabTipi, const QString& Sonuc, double Min, double Max)
+{
+  double v = 0;
+  if (!Sonuc.isEmpty()) {
+    QString s = Sonuc.trimmed();
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    v = s.toDouble(&ok);
+    if (!ok)
+      v = 0;  // a result that is not a number is evaluated as 0
+  }
+  static const QString lo = QStringLiteral("*LO"), hi = QStringLiteral("*HI"), none;
+  // For each kind: the flag below, at and above its limit.
+  struct TRule { bool useMax; const QString *below, *at, *above; };
+  static const TRule rules[] = {
+      {false, &lo, &none, &hi},   // 0: between m and M (handled apart)
+      {false, &lo, &none, &hi},   // 1
+      {false, &none, &lo, &hi},   // 2
+      {false, &lo, &hi, &none},   // 3
+      {true, &lo, &none, &hi},    // 4
+      {true, &none, &lo, &hi},    // 5
+      {true, &lo, &hi, &none},    // 6
+      {false, &none, &none, &none},  // 7
+      {false, &none, &lo, &none},    // 8
+      {false, &none, &none, &hi},    // 9
+      {true, &lo, &hi, &none},    // 10
+      {true, &lo, &none, &none},  // 11
+  };
+  if (LabTipi < 0 || LabTipi > 11)
+    return QString();
+  if (LabTipi == 0)
+    return v < Min ? lo : v > Max ? hi : none;
+  const TRule& r = rules[LabTipi];
+  const double limit = r.useMax ? Max : Min;
+  return v < limit ? *r.below : v == limit ? *r.at : *r.above;
+}
+
+void TDM::ViewDicom(const QString& HastaAdi, const QString& AAccessionNo)
+{
+  const QString viewer = CurrentParam.DicomViewer;
+  if (viewer.isEmpty())
+    throw EKorError(QStringLiteral("\"Program Ayarları > Diğer > DICOM Göstericisi\" ayarı girilmemiş."));
+  if (!QFileInfo::exists(viewer))
+    throw EKorError(QStringLiteral("\"Program Ayarları > Diğer > DICOM Göstericisi\" ayarından girilen gösterici (%1) bulunamadı.")
+                        .arg(viewer));
+  // Started directly: the patient's name is one argument however many words it has.
+  Launcher().StartDetached(viewer, {CurrentParam.PACS_ServerIp, QString::number(CurrentParam.PACS_ServerPort), HastaAdi,
+                                    AAccessionNo});
+}
+
+void TDM::SaveGridToField(QHeaderView* AView, const QString& AName)
+{
+  const QString kod = AnsiUpperCaseTr(AName);
+  auto q = CloneQuery(Registry, QStringLiteral("TIP = 101 and PERSONEL_REF = :P and KOD = :K"), QString(),
+                      {{QStringLiteral("P"), CurrentUser.Ref}, {QStringLiteral("K"), kod}});
+  const bool isNew = q->IsEmpty();
+  if (isNew)
+    q->Append();
+  else
+    q->Edit();
+  Set(*q, QStringLiteral("DEGER_BLOB"), AView->saveState());
+  if (isNew) {
+    Set(*q, QStringLiteral("REF"), GetREF(QStringLiteral("TBL_REGISTRY")));
+    Set(*q, QStringLiteral("TIP"), 101);
+    Set(*q, QStringLiteral("PERSONEL_REF"), CurrentUser.Ref);
+    Set(*q, QStringLiteral("KOD"), kod);
+  }
+  q->Post();
+}
+
+void TDM::RestoreGridFromField(QHeaderView* AView, const QString& AName)
+{
+  auto q = CloneQuery(Registry, QStringLiteral("TIP = 101 and PERSONEL_REF = :P and KOD = :K"), QString(),
+                      {{QStringLiteral("P"), CurrentUser.Ref}, {QStringLiteral("K"), AnsiUpperCaseTr(AName)}});
+  if (q->IsEmpty())
+    return;  // the grid keeps its designed layout
+  const QByteArray state = q->FieldByName(QStringLiteral("DEGER_BLOB")).AsBytes();
+  if (!state.isEmpty() && !AView->restoreState(state))
+    throw EKorError(QStringLiteral("\"%1\" tablosunun kayıtlı düzeni okunamadı.").arg(AName));
+}
+
+void TDM::GetMRU(QStringList& Items, const QString& AName)
+{
+  QSqlQuery q = AppConnection.Exec(QStringLiteral("SELECT DEGER_STR FROM TBL_REGISTRY WHERE TIP = 102 AND KOD = ? ORDER BY REF"),
+                                   {AnsiUpperCaseTr(AName)});
+  QStringList values;
+  while (q.next())
+    values << q.value(0).toString();
+  q.finish();
+  if (!values.isEmpty())
+    Items = values;
+}
+
+void TDM::CheckMRU(QStringList& Items, const QString& AName, const QString& AValue)
+{
+  if (Items.contains(AValue))
+    return;
+  Items << AValue;
+  const QString kod = AnsiUpperCaseTr(AName);
+  // The value itself is looked for: a "%" or "_" typed in it is no wildcard.
+  auto q = CloneQuery(Registry, QStringLiteral("TIP = 102 and KOD = :K and DEGER_STR = :V"), QString(),
+                      {{QStringLiteral("K"), kod}, {QStringLiteral("V"), AValue}});
+  if (!q->IsEmpty())
+    return;
+  q->Append();
+  Set(*q, QStringLiteral("REF"), GetREF(QStringLiteral("TBL_REGISTRY")));
+  Set(*q, QStringLiteral("TIP"), 102);
+  Set(*q, QStringLiteral("PERSONEL_REF"), CurrentUser.Ref);
+  Set(*q, QStringLiteral("KOD"), kod);
+  Set(*q, QStringLiteral("DEGER_STR"), AValue);
+  q->Post();
+}
+
+QString TDM::GsmNoDuzenle(const QString& GelenNumara)
+{
+  QString digits;
+  for (QChar c : GelenNumara)
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+      digits += c;
+  if (digits.startsWith(QLatin1Char('0')) && digits.size() == 11)
+    digits.remove(0, 1);
+  return digits;
+}
+
+void TDM::VemSabitGuncelle(const QString& VemKodTuru, const QStringList& Satirlar, const QStringList& Degerler,
+                           const QStringList& DegerlerSkrs, const QStringList& DegerlerMedula)
+{
+  for (const QStringList* list : {&Degerler, &DegerlerSkrs, &DegerlerMedula})
+    if (!list->isEmpty() && list->size() < Satirlar.size())
+      throw EKorError(QStringLiteral("%1 sabitleri için değer listesi açıklama listesinden kısa.").arg(VemKodTuru));
+  // One list is rewritten whole or not at all.
+  StartTransaction();
+  try {
+    auto q = CloneQuery(Sabitler, QStringLiteral("KOD_TURU = :K"), QStringLiteral("REF"), {{QStringLiteral("K"), VemKodTuru}});
+    while (!q->IsEmpty()) {
+      q->First();
+      q->Delete();
+    }
+    for (int i = 0; i < Satirlar.size(); ++i) {
+      if (Satirlar[i].isEmpty())
+        continue;  // an empty text still takes its index
+      q->Append();
+      Set(*q, QStringLiteral("REF"), GetREF(QStringLiteral("TBL_SABITLER")));
+      Set(*q, QStringLiteral("TIP"), 1001);
+      Set(*q, QStringLiteral("KOD_TURU"), VemKodTuru);
+      Set(*q, QStringLiteral("ACK"), Satirlar[i]);
+      QString str;
+      if (Degerler.isEmpty()) {
+        str = QString::number(i);
+        Set(*q, QStringLiteral("DEGER_INT"), i);
+      } else {
+        str = Degerler[i];
+        bool whole = false;
+        const int n = str.trimmed().toInt(&whole);
+        Set(*q, QStringLiteral("DEGER_INT"), whole ? QVariant(n) : QVariant());
+      }
+      Set(*q, QStringLiteral("DEGER_STR"), str);
+      Set(*q, QStringLiteral("DEGER_SKRS"), DegerlerSkrs.isEmpty() ? str : DegerlerSkrs[i]);
+      Set(*q, QStringLiteral("DEGER_MEDULA"), DegerlerMedula.isEmpty() ? str : DegerlerMedula[i]);
+      q->Post();
+    }
+    CommitTransaction();
+  } catch (...) {
+    RollbackTransaction();
+    throw;
+  }
+}
