@@ -7,6 +7,7 @@
 #include "SoapXml.h"
 #include "WSSE_SGK.h"
 #include "hastaKabulIslemleriWS.h"
+#include "soapDeneme.h"
 
 #include <QElapsedTimer>
 #include <QSslCertificate>
@@ -75,6 +76,25 @@ QByteArray SampleAnswer()
          "<sigortaliAdliGecmisi><tckNo>22222222222</tckNo><plakaNo xsi:nil=\"true\"/></sigortaliAdliGecmisi>"
          "<sonucKodu>0000</sonucKodu><sonucMesaji>İşlem başarılı</sonucMesaji>"
          "</hastaKabulReturn></ns2:hastaKabulResponse>";
+}
+
+// A header that writes itself element by element instead of through its property table.
+class TSelfWrittenHeader : public WSSE_SGK::Security {
+public:
+  bool SoapWriteSelf(Soap::TSoapWriter& w) const override
+  {
+    w.Xml().writeStartElement(QStringLiteral("wsse:Security"));
+    w.Xml().writeAttribute(QStringLiteral("SOAP-ENV:mustUnderstand"), QStringLiteral("0"));
+    w.Xml().writeAttribute(QStringLiteral("xmlns:wsse"), QString::fromLatin1(WSSE_SGK::WSSE_NS));
+    w.Xml().writeEndElement();
+    return true;
+  }
+};
+
+QByteArray Soap12Envelope(const QByteArray& body)
+{
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\">"
+         "<env:Body>" + body + "</env:Body></env:Envelope>";
 }
 
 struct TLogLine {
@@ -222,6 +242,78 @@ private Q_SLOTS:
     QVERIFY(standIn.Requests()[0].body.contains("<takipOkuGiris><takipNo>T9</takipNo><yeniTedaviTipi>0</yeniTedaviTipi>"
                                                 "<saglikTesisKodu>11069941</saglikTesisKodu></takipOkuGiris>"));
     QVERIFY(!standIn.Requests()[1].body.contains("Security"));
+  }
+
+  void selfWrittenHeader()
+  {
+    standIn.Answer(QStringLiteral("hastaKabul"), SampleAnswer());
+    auto svc = Bind();
+    svc->Headers().Send(std::make_unique<TSelfWrittenHeader>());
+    svc->hastaKabul(*SampleRequest());
+    QVERIFY(standIn.Requests().at(0).body.contains(
+        "<SOAP-ENV:Header><wsse:Security SOAP-ENV:mustUnderstand=\"0\" xmlns:wsse=\""
+        "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd\"/></SOAP-ENV:Header>"));
+  }
+
+  // SOAP 1.2, qualified children, the namespace in the action, wrapped arrays, attributes,
+  // a renamed member and the other scalar kinds.
+  void soap12QualifiedWrapped()
+  {
+    standIn.AnswerRaw(QStringLiteral("protokolVer"), 200,
+                      Soap12Envelope("<protokolVerResponse xmlns=\"urn:tibrova:deneme/\"><protokolVerResult>"
+                                     "<protokolNolari><string>P1</string><string>P2</string></protokolNolari>"
+                                     "<kayitlar><kayit><no>9000000000</no><tutar>12.5</tutar><onayli>true</onayli></kayit>"
+                                     "<kayit><no>2</no><tutar>0</tutar><onayli>false</onayli></kayit></kayitlar>"
+                                     "</protokolVerResult></protokolVerResponse>"));
+    Soap::TSoapClient c;
+    auto svc = soapDeneme::GetDenemeSoap(false, standIn.Url(QStringLiteral("/deneme.asmx")), &c);
+    soapDeneme::protokolIstekDVO istek;
+    istek.setDil(QStringLiteral("tr"));
+    istek.setKurumKodu(QStringLiteral("K1"));
+    istek.setProtokolNoListObjesi({QStringLiteral("A"), QStringLiteral("B")});
+    istek.setTutar(1234.25);
+    istek.setAcil(true);
+    istek.setNot_(QString());
+    auto cevap = svc->protokolVer(istek);
+
+    const auto& req = standIn.Requests().at(0);
+    QCOMPARE(req.headers.value("content-type"),
+             QByteArray("application/soap+xml; charset=UTF-8; action=\"urn:tibrova:deneme/protokolVer\""));
+    QVERIFY(!req.headers.contains("soapaction"));
+    QVERIFY2(req.body.contains("<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\""),
+             req.body.constData());
+    QVERIFY2(req.body.contains("<SOAP-ENV:Body><ns1:protokolVer xmlns:ns1=\"urn:tibrova:deneme/\">"
+                               "<ns1:istek dil=\"tr\"><ns1:kurumKodu>K1</ns1:kurumKodu>"
+                               "<ns1:protokolNoListObjesi><ns1:string>A</ns1:string><ns1:string>B</ns1:string>"
+                               "</ns1:protokolNoListObjesi><ns1:tutar>1234.25</ns1:tutar><ns1:acil>true</ns1:acil>"
+                               "<ns1:not/></ns1:istek></ns1:protokolVer></SOAP-ENV:Body>"),
+             req.body.constData());
+
+    QCOMPARE(cevap->protokolNolari(), QStringList({QStringLiteral("P1"), QStringLiteral("P2")}));
+    QCOMPARE(cevap->kayitlarCount(), 2);
+    QCOMPARE(cevap->kayitlar(0)->no(), Q_INT64_C(9000000000));
+    QCOMPARE(cevap->kayitlar(0)->tutar(), 12.5);
+    QVERIFY(cevap->kayitlar(0)->onayli());
+    QVERIFY(!cevap->kayitlar(1)->onayli());
+    QVERIFY(!cevap->sonuc_Specified());
+  }
+
+  void soap12Fault()
+  {
+    standIn.AnswerRaw(QStringLiteral("protokolVer"), 500,
+                      Soap12Envelope("<env:Fault><env:Code><env:Value>env:Receiver</env:Value><env:Subcode>"
+                                     "<env:Value>x:Alt</env:Value></env:Subcode></env:Code><env:Reason>"
+                                     "<env:Text xml:lang=\"tr\">Protokol verilemedi</env:Text></env:Reason></env:Fault>"));
+    Soap::TSoapClient c;
+    auto svc = soapDeneme::GetDenemeSoap(false, standIn.Url(QStringLiteral("/deneme.asmx")), &c);
+    soapDeneme::protokolIstekDVO istek;
+    try {
+      svc->protokolVer(istek);
+      QFAIL("no error");
+    } catch (const Soap::ESoapFault& e) {
+      QCOMPARE(e.Message(), QStringLiteral("Protokol verilemedi"));
+      QCOMPARE(e.FaultCode(), QStringLiteral("env:Receiver"));
+    }
   }
 
   void factoryAddress()
