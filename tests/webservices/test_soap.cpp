@@ -182,6 +182,10 @@ private Q_SLOTS:
   // Attribute, element text, renamed member and an inherited property of one header class.
   void headerRecordReadBack()
   {
+    // Two classes of one XML type name: the second carries another class name.
+    QCOMPARE(QByteArray(Exception2::StaticClass().xmlName), QByteArray("Exception"));
+    QCOMPARE(QByteArray(Exception2::StaticClass().name), QByteArray("Exception2"));
+    QCOMPARE(QByteArray(Exception::StaticClass().Prop(0).xmlName), QByteArray("message"));
     const QByteArray xml = "<wsse:Password xmlns:wsse=\"urn:x\" Type=\"urn:t\" Bilinmeyen=\"1\">abc</wsse:Password>";
     auto p = Soap::AnswerAs<WSSE_SGK::Password>(Soap::RecordFromXml(xml, WSSE_SGK::Password::StaticClass()));
     QCOMPARE(p->Text(), QStringLiteral("abc"));
@@ -435,6 +439,11 @@ private Q_SLOTS:
     QVERIFY(clock.elapsed() < 5000);
     QVERIFY(ticks >= 5);
     QCOMPARE(Soap::TSoapClient::DefaultTimeoutMs, 60000);
+
+    // Slow but within the time-out is an answer.
+    standIn.Answer(QStringLiteral("hastaKabul"), SampleAnswer(), 400);
+    client.TimeoutMs = 10000;
+    QCOMPARE(svc->hastaKabul(*SampleRequest())->takipNo(), QStringLiteral("1A2B3C4"));
   }
 
   // A certificate that fails validation is refused; the same server, once trusted, answers.

@@ -33,7 +33,7 @@ public:
 
   QString UserName;
   QString Password;
-  QString UserAgent = QString::fromLatin1(DefaultUserAgent);  // empty: none is sent
+  QString UserAgent = QString::fromLatin1(DefaultUserAgent);  // empty: the HTTP stack's own
   int TimeoutMs = DefaultTimeoutMs;
 
   // Before sending: the operation and the request text, which the hook may replace.
