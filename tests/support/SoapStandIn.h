@@ -23,7 +23,7 @@ public:
   ~TSoapStandIn();
 
   bool Start();
-  // Serves TLS with a self-signed certificate for 127.0.0.1 made now with openssl.
+  // Serves TLS with a self-signed certificate for 127.0.0.1 made now.
   bool StartTls(QString* error = nullptr);
   void Stop();
   quint16 Port() const;
