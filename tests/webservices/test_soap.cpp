@@ -411,6 +411,24 @@ private Q_SLOTS:
     }
   }
 
+  void unreachable()
+  {
+    quint16 port = 0;
+    {
+      TSoapStandIn gone;
+      QVERIFY(gone.Start());
+      port = gone.Port();
+    }
+    Soap::TSoapClient c;
+    auto svc = GetHastaKabulIslemleri(false, QStringLiteral("http://127.0.0.1:%1/x").arg(port), &c);
+    try {
+      svc->hastaKabul(*SampleRequest());
+      QFAIL("no error");
+    } catch (const EKorError& e) {
+      QVERIFY2(e.Message().startsWith(QStringLiteral("Servise ulaşılamadı")), qPrintable(e.Message()));
+    }
+  }
+
   void answerWithoutAnswerElement()
   {
     standIn.Answer(QStringLiteral("hastaKabul"), "<hastaKabulResponse><baska/></hastaKabulResponse>");

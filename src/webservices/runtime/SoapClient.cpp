@@ -101,7 +101,10 @@ QByteArray TSoapClient::Execute(const QString& operation, const QString& soapAct
   QByteArray answer = reply->readAll();
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   const bool ok = status >= 200 && status < 300 && reply->error() == QNetworkReply::NoError;
-  if (!ok && !(status == 500 && IsFault(answer))) {
+  // SOAP 1.1 answers a fault with 500, SOAP 1.2 with 400 or 500: the fault text is the error.
+  if (!ok && !(status >= 400 && IsFault(answer))) {
+    if (status == 401)
+      throw EKorError(QStringLiteral("Servis kullanıcı adını ya da şifresini kabul etmedi (HTTP 401, %1).").arg(m_url));
     if (status > 0)
       throw EKorError(QStringLiteral("Servis HTTP %1 hatası döndürdü (%2): %3")
                           .arg(QString::number(status), m_url, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));

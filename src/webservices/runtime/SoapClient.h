@@ -41,8 +41,8 @@ public:
   // After the answer arrived (a fault included): the operation and the answer text.
   std::function<void(const QString& operation, QByteArray& answer)> OnAfterExecute;
 
-  // Posts the envelope and returns the answer text: a 2xx answer, or a 500 that carries a
-  // SOAP fault. Raises EKorError for an unreachable service, a certificate that fails
+  // Posts the envelope and returns the answer text: a 2xx answer, or an error status that
+  // carries a SOAP fault. Raises EKorError for an unreachable service, a certificate that fails
   // validation, an HTTP error and a time-out.
   QByteArray Execute(const QString& operation, const QString& soapAction, bool soap12, const QString& charset,
                      QByteArray request);
