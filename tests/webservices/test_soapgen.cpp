@@ -57,6 +57,20 @@ private Q_SLOTS:
     QVERIFY2(err.contains(message), qPrintable(err));
   }
 
+  void includedFileErrorNamesThatFile()
+  {
+    QFile inc(dir.filePath(QStringLiteral("Sabitler.svc")));
+    inc.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    inc.write("const NS \"urn:d\"\nclass Yanlis\n");
+    inc.close();
+    QString err;
+    QCOMPARE(Run(QStringLiteral("module deneme\ninclude \"Sabitler.svc\"\nnamespace NS\nclass A\n  x text\n"), err), 1);
+    QVERIFY2(err.contains(QStringLiteral("Sabitler.svc:2: hata: eklenen dosyada yalnız 'const' satırları olabilir")),
+             qPrintable(err));
+    QCOMPARE(Run(QStringLiteral("module deneme\ninclude \"Yok.svc\"\n"), err), 1);
+    QVERIFY2(err.contains(QStringLiteral("Deneme.svc:2: hata: eklenen dosya açılamadı")), qPrintable(err));
+  }
+
   void accepted()
   {
     QString err;

@@ -3,6 +3,7 @@
 // The description is line based ('#' starts a comment):
 //   module NAME                      C++ namespace and file name
 //   const NAME "value"               namespaces and hosts, kept in one place
+//   include "file"                   const lines shared by several services
 //   namespace NS                     target namespace of the classes (const or "literal")
 //   elements qualified|unqualified   form of child elements
 //   service NAME                     interface (port type) name
@@ -176,9 +177,21 @@ QString CppString(const QString& v)
   return '"' + s + '"';
 }
 
+QStringList ReadLines(const QString& path, bool& ok)
+{
+  QFile in(path);
+  ok = in.open(QIODevice::ReadOnly);
+  QStringList lines = QString::fromUtf8(in.readAll()).split('\n');
+  for (QString& l : lines)
+    if (l.endsWith('\r'))
+      l.chop(1);
+  return lines;
+}
+
 class Parser {
 public:
   Module m;
+  QStringList included;
 
   void Parse(const QStringList& lines)
   {
@@ -209,16 +222,12 @@ public:
         else if (t.size() == 2)
           Error(no, "geçersiz modül adı '" + t[1] + "'");
       } else if (kw == "const") {
-        if (!Expect(t, 3, no))
-          continue;
-        if (!IsIdent(t[1]) || !IsLiteral(t[2])) {
-          Error(no, "biçim: const AD \"değer\"");
-          continue;
-        }
-        if (m_consts.contains(t[1]))
-          Error(no, "'" + t[1] + "' sabiti iki kez tanımlanmış");
-        m_consts.insert(t[1], no);
-        m.consts.append({t[1], Unquote(t[2])});
+        ParseConst(t, no);
+      } else if (kw == "include") {
+        if (Expect(t, 2, no) && IsLiteral(t[1]))
+          Include(Unquote(t[1]), no);
+        else if (t.size() == 2)
+          Error(no, "eklenecek dosya adı tırnak içinde olmalı");
       } else if (kw == "namespace") {
         if (Expect(t, 2, no))
           m.ns = Value(t[1], no);
@@ -270,6 +279,31 @@ public:
     }
   }
 
+  // An included file holds const lines only; its errors name that file.
+  void Include(const QString& name, int no)
+  {
+    const QString path = QFileInfo(g_file).dir().filePath(name);
+    bool ok = false;
+    const QStringList lines = ReadLines(path, ok);
+    if (!ok) {
+      Error(no, "eklenen dosya açılamadı: " + name);
+      return;
+    }
+    included << QFileInfo(path).absoluteFilePath();
+    const QString saved = g_file;
+    g_file = path;
+    for (int i = 0; i < lines.size(); ++i) {
+      const QStringList t = Tokens(lines[i], i + 1);
+      if (t.isEmpty())
+        continue;
+      if (t[0] != "const" || lines[i][0].isSpace())
+        Error(i + 1, "eklenen dosyada yalnız 'const' satırları olabilir");
+      else
+        ParseConst(t, i + 1);
+    }
+    g_file = saved;
+  }
+
   // A namespace: a const name or a "literal"; returned as C++ source text.
   QString Value(const QString& t, int no)
   {
@@ -291,6 +325,20 @@ private:
       return true;
     Error(no, QString("'%1' satırı %2 sözcük olmalı").arg(t[0]).arg(n));
     return false;
+  }
+
+  void ParseConst(const QStringList& t, int no)
+  {
+    if (!Expect(t, 3, no))
+      return;
+    if (!IsIdent(t[1]) || !IsLiteral(t[2])) {
+      Error(no, "biçim: const AD \"değer\"");
+      return;
+    }
+    if (m_consts.contains(t[1]))
+      Error(no, "'" + t[1] + "' sabiti iki kez tanımlanmış");
+    m_consts.insert(t[1], no);
+    m.consts.append({t[1], Unquote(t[2])});
   }
 
   Class ParseClass(const QStringList& t, int no)
@@ -761,20 +809,17 @@ int main(int argc, char** argv)
 {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
-  if (args.size() != 3) {
-    std::fprintf(stderr, "kullanım: soapgen TANIM.svc ÇIKTI_KLASÖRÜ\n");
+  if (args.size() != 3 && args.size() != 4) {
+    std::fprintf(stderr, "kullanım: soapgen TANIM.svc ÇIKTI_KLASÖRÜ [BAĞIMLILIK_DOSYASI]\n");
     return 2;
   }
   g_file = args[1];
-  QFile in(g_file);
-  if (!in.open(QIODevice::ReadOnly)) {
+  bool ok = false;
+  const QStringList lines = ReadLines(g_file, ok);
+  if (!ok) {
     std::fprintf(stderr, "%s: hata: dosya açılamadı\n", qPrintable(g_file));
     return 1;
   }
-  QStringList lines = QString::fromUtf8(in.readAll()).split('\n');
-  for (QString& l : lines)
-    if (l.endsWith('\r'))
-      l.chop(1);
   Parser parser;
   parser.Parse(lines);
   Validate(parser.m);
@@ -788,6 +833,15 @@ int main(int argc, char** argv)
   if (!WriteIfChanged(base + ".h", h) || !WriteIfChanged(base + ".cpp", cpp)) {
     std::fprintf(stderr, "%s: hata: çıktı yazılamadı\n", qPrintable(base));
     return 1;
+  }
+  if (args.size() == 4) {
+    // The build reruns the generator when an included file changes.
+    QString dep = QDir(args[2]).absoluteFilePath(parser.m.name + ".h") + ' ' +
+                  QDir(args[2]).absoluteFilePath(parser.m.name + ".cpp") + ':';
+    for (const QString& f : QStringList{QFileInfo(args[1]).absoluteFilePath()} + parser.included)
+      dep += ' ' + QString(f).replace(' ', "\\ ");
+    if (!WriteIfChanged(args[3], dep + '\n'))
+      return 1;
   }
   return 0;
 }
