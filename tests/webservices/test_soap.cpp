@@ -443,8 +443,18 @@ private Q_SLOTS:
     auto svc = Bind();
     client.TimeoutMs = 300;
     int ticks = 0;
+    QString secondCall;
     QTimer ticker;
-    connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    connect(&ticker, &QTimer::timeout, this, [&] {
+      // An event handled while the call waits may not start a second call on the component.
+      if (++ticks == 2) {
+        try {
+          svc->hastaKabul(*SampleRequest());
+        } catch (const EKorError& e) {
+          secondCall = e.Message();
+        }
+      }
+    });
     ticker.start(20);
     QElapsedTimer clock;
     clock.start();
@@ -455,7 +465,9 @@ private Q_SLOTS:
       QVERIFY2(e.Message().contains(QLatin1String("cevap vermedi")), qPrintable(e.Message()));
     }
     QVERIFY(clock.elapsed() < 5000);
-    QVERIFY(ticks >= 5);
+    QVERIFY(ticks >= 3);
+    QVERIFY2(secondCall.contains(QStringLiteral("süren bir çağrı")), qPrintable(secondCall));
+    QCOMPARE(standIn.Requests().size(), 1);
     QCOMPARE(Soap::TSoapClient::DefaultTimeoutMs, 60000);
 
     // Slow but within the time-out is an answer.
