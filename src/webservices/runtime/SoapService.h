@@ -4,6 +4,15 @@
 #include <memory>
 #include <vector>
 
+// A call as a screen makes it (the screen owns its client component):
+//   auto svc = hastaKabulIslemleriWS::GetHastaKabulIslemleri(false, addressSetting, &HTTPRIOHastaKabul);
+//   HTTPRIOHastaKabul.UserName = QString::number(tesisKodu);
+//   HTTPRIOHastaKabul.Password = sifre;
+//   Soap::AttachSoapLog(HTTPRIOHastaKabul, "PROVIZYON_LOG", Soap::TSoapLogStyle::Reception());
+//   AddMedulaSecurityHeader(*svc, tesisKodu, sifre);
+//   auto cevap = svc->hastaKabul(giris);
+//   const QString uyari = Medula::ProvizyonSonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+// At start-up the core sets the log sink (Soap::SetLogSink) and the hosts (SetServiceHost).
 namespace Soap {
 
 class TSoapClient;
