@@ -1,0 +1,44 @@
+#include "MedulaSonuc.h"
+#include "KorError.h"
+
+namespace Medula {
+
+bool SonucBasarili(const QString& sonucKodu)
+{
+  bool ok = false;
+  const int code = sonucKodu.trimmed().toInt(&ok);
+  return (ok ? code : -1) == 0;
+}
+
+QString SonucHataMesaji(const QString& sonucKodu, const QString& sonucMesaji)
+{
+  return QStringLiteral("MEDULA: (") + sonucKodu + QStringLiteral(") ") + sonucMesaji;
+}
+
+bool ProvizyonUyarisi(const QString& sonucKodu)
+{
+  const QString c = sonucKodu.trimmed();
+  return c == QLatin1String("9000") || c == QLatin1String("0008");
+}
+
+QString ProvizyonUyariMesaji(const QString& sonucKodu, const QString& sonucMesaji)
+{
+  return QStringLiteral("MEDULA: (") + sonucKodu + QStringLiteral(") (İŞLEME DEVAM EDİLECEK) ") + sonucMesaji;
+}
+
+void SonucKontrol(const QString& sonucKodu, const QString& sonucMesaji)
+{
+  if (!SonucBasarili(sonucKodu))
+    throw EKorError(SonucHataMesaji(sonucKodu, sonucMesaji));
+}
+
+QString ProvizyonSonucKontrol(const QString& sonucKodu, const QString& sonucMesaji)
+{
+  if (SonucBasarili(sonucKodu))
+    return {};
+  if (ProvizyonUyarisi(sonucKodu))
+    return ProvizyonUyariMesaji(sonucKodu, sonucMesaji);
+  throw EKorError(SonucHataMesaji(sonucKodu, sonucMesaji));
+}
+
+}  // namespace Medula

@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+
+// The MEDULA result convention: the code "0000" is success, any other code a failure
+// raised as "MEDULA: (" code ") " message; on a provision "9000" and "0008" are warnings.
+namespace Medula {
+
+// The numeric test: the code read as an integer (a text that is not a number counts as -1)
+// equals 0.
+bool SonucBasarili(const QString& sonucKodu);
+QString SonucHataMesaji(const QString& sonucKodu, const QString& sonucMesaji);
+bool ProvizyonUyarisi(const QString& sonucKodu);
+QString ProvizyonUyariMesaji(const QString& sonucKodu, const QString& sonucMesaji);
+
+// Raises EKorError with the MEDULA message unless the code means success.
+void SonucKontrol(const QString& sonucKodu, const QString& sonucMesaji);
+// For hastaKabul and hastaKabulKimlikDogrulama: empty on success, the warning text to show
+// on "9000" and "0008" (the work goes on); raises on any other code.
+QString ProvizyonSonucKontrol(const QString& sonucKodu, const QString& sonucMesaji);
+
+}  // namespace Medula

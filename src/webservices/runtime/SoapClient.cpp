@@ -1,0 +1,118 @@
+#include "SoapClient.h"
+#include "KorError.h"
+#include "SoapXml.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslError>
+#include <QTimer>
+#include <QUrl>
+
+namespace Soap {
+
+const char* const TSoapClient::DefaultUserAgent = "Tibrova SOAP Client/1.0";
+
+TSoapClient::TSoapClient() = default;
+TSoapClient::~TSoapClient() = default;
+
+void TSoapClient::SetURL(const QString& url)
+{
+  m_url = url;
+  m_wsdlLocation.clear();
+}
+
+void TSoapClient::SetWSDLLocation(const QString& location, const QString& service, const QString& port)
+{
+  m_wsdlLocation = location;
+  m_wsdlService = service;
+  m_wsdlPort = port;
+}
+
+QByteArray TSoapClient::Execute(const QString& operation, const QString& soapAction, bool soap12,
+                                const QString& charset, QByteArray request)
+{
+  if (m_url.isEmpty()) {
+    if (!m_wsdlLocation.isEmpty())
+      throw EKorError(QStringLiteral("Servis tanım dosyasından (%1) adres okunamaz; servis adresini ayarlardan girin.")
+                          .arg(m_wsdlLocation));
+    throw EKorError(QStringLiteral("Servis adresi girilmemiş."));
+  }
+  // A second call from an event handled while this one waits would share the component.
+  if (m_busy)
+    throw EKorError(QStringLiteral("Bu servis bağlantısında süren bir çağrı var; bitmesini bekleyin."));
+  m_busy = true;
+  struct TBusyReset {
+    bool& b;
+    ~TBusyReset() { b = false; }
+  } busyReset{m_busy};
+
+  if (OnBeforeExecute)
+    OnBeforeExecute(operation, request);
+
+  if (!m_network)
+    m_network = std::make_unique<QNetworkAccessManager>();
+  const QUrl url(m_url);
+  QNetworkRequest req(url);
+  if (soap12) {
+    QString type = QStringLiteral("application/soap+xml; charset=") + charset;
+    if (!soapAction.isEmpty())
+      type += QStringLiteral("; action=\"%1\"").arg(soapAction);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, type);
+  } else {
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml; charset=") + charset);
+    req.setRawHeader("SOAPAction", '"' + soapAction.toUtf8() + '"');
+  }
+  if (!UserAgent.isEmpty())
+    req.setHeader(QNetworkRequest::UserAgentHeader, UserAgent);
+  if (!UserName.isEmpty() || !Password.isEmpty())
+    req.setRawHeader("Authorization", "Basic " + (UserName + u':' + Password).toUtf8().toBase64());
+
+  QNetworkReply* reply = m_network->post(req, request);
+  std::unique_ptr<QNetworkReply> guard(reply);
+  QString sslErrors;
+  QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&sslErrors](const QList<QSslError>& errors) {
+    // Never ignored: the reply then fails, and the reason is kept for the message.
+    for (const QSslError& e : errors)
+      sslErrors += (sslErrors.isEmpty() ? QString() : QStringLiteral("; ")) + e.errorString();
+  });
+  QEventLoop loop;
+  QTimer timer;
+  timer.setSingleShot(true);
+  bool timedOut = false;
+  QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+    timedOut = true;
+    reply->abort();
+  });
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  if (TimeoutMs > 0)
+    timer.start(TimeoutMs);
+  if (!reply->isFinished())
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  timer.stop();
+
+  if (timedOut)
+    throw EKorError(QStringLiteral("Servis %1 saniye içinde cevap vermedi (%2).")
+                        .arg(QString::number(TimeoutMs / 1000.0, 'g', 3), m_url));
+  if (!sslErrors.isEmpty())
+    throw EKorError(QStringLiteral("Servisin sertifikası doğrulanamadı, çağrı yapılmadı (%1): %2").arg(m_url, sslErrors));
+
+  QByteArray answer = reply->readAll();
+  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  const bool ok = status >= 200 && status < 300 && reply->error() == QNetworkReply::NoError;
+  // SOAP 1.1 answers a fault with 500, SOAP 1.2 with 400 or 500: the fault text is the error.
+  if (!ok && !(status >= 400 && IsFault(answer))) {
+    if (status == 401)
+      throw EKorError(QStringLiteral("Servis kullanıcı adını ya da şifresini kabul etmedi (HTTP 401, %1).").arg(m_url));
+    if (status > 0)
+      throw EKorError(QStringLiteral("Servis HTTP %1 hatası döndürdü (%2): %3")
+                          .arg(QString::number(status), m_url, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
+    throw EKorError(QStringLiteral("Servise ulaşılamadı (%1): %2").arg(m_url, reply->errorString()));
+  }
+  if (OnAfterExecute)
+    OnAfterExecute(operation, answer);
+  return answer;
+}
+
+}  // namespace Soap

@@ -1,0 +1,56 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace Soap {
+
+// The SOAP client component a screen carries (one per service it calls): address, HTTP
+// basic credentials, time-out and the hooks that see the raw XML. Calls are synchronous:
+// a local event loop keeps the screen painting while the answer is awaited.
+class TSoapClient {
+public:
+  // The same product text on every component.
+  static const char* const DefaultUserAgent;
+  static constexpr int DefaultTimeoutMs = 60000;
+
+  TSoapClient();
+  ~TSoapClient();
+  TSoapClient(const TSoapClient&) = delete;
+  TSoapClient& operator=(const TSoapClient&) = delete;
+
+  // Setting the address clears any description location, as a bound address wins.
+  void SetURL(const QString& url);
+  const QString& URL() const { return m_url; }
+  // Description mode: the location and the service and port names of the description.
+  void SetWSDLLocation(const QString& location, const QString& service, const QString& port);
+  const QString& WSDLLocation() const { return m_wsdlLocation; }
+  const QString& WSDLService() const { return m_wsdlService; }
+  const QString& WSDLPort() const { return m_wsdlPort; }
+
+  QString UserName;
+  QString Password;
+  QString UserAgent = QString::fromLatin1(DefaultUserAgent);  // empty: the HTTP stack's own
+  int TimeoutMs = DefaultTimeoutMs;
+
+  // Before sending: the operation and the request text, which the hook may replace.
+  std::function<void(const QString& operation, QByteArray& request)> OnBeforeExecute;
+  // After the answer arrived (a fault included): the operation and the answer text.
+  std::function<void(const QString& operation, QByteArray& answer)> OnAfterExecute;
+
+  // Posts the envelope and returns the answer text: a 2xx answer, or an error status that
+  // carries a SOAP fault. Raises EKorError for an unreachable service, a certificate that fails
+  // validation, an HTTP error and a time-out.
+  QByteArray Execute(const QString& operation, const QString& soapAction, bool soap12, const QString& charset,
+                     QByteArray request);
+
+private:
+  QString m_url, m_wsdlLocation, m_wsdlService, m_wsdlPort;
+  std::unique_ptr<QNetworkAccessManager> m_network;
+  bool m_busy = false;
+};
+
+}  // namespace Soap

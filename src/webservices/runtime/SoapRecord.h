@@ -1,0 +1,109 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+
+// Record classes of the state services are generated from their description files. Each
+// class only carries a constant property table; one generic serializer and one reader
+// (SoapXml.h) walk those tables, so no class has XML code of its own.
+namespace Soap {
+
+class TRemotable;
+class TSoapWriter;
+
+enum class TPropKind : unsigned char { Text, Integer, Int64, Double, Boolean, Record };
+
+// Marks of a property, as the service descriptions give them.
+enum TPropMark : unsigned short {
+  pmOptional = 1 << 0,    // written only when assigned through its setter
+  pmNillable = 1 << 1,    // an absent record goes out as xsi:nil; a nil answer reads as absent
+  pmUnqualified = 1 << 2, // child element without a namespace
+  pmAttribute = 1 << 3,   // attribute of the owner's element
+  pmContent = 1 << 4,     // the owner element's own text
+  pmReference = 1 << 5,   // the global element of the record class's namespace
+  pmRepeated = 1 << 6,    // array: one element per item, no wrapper
+  pmWrapped = 1 << 7,     // array: one wrapper element, one item element per item
+  pmQualified = 1 << 8,   // attribute qualified by its namespace
+};
+
+struct TClassInfo;
+
+struct TPropInfo {
+  const char* name;               // member name (message_, Type_ ...)
+  const char* xmlName;            // name on the wire
+  TPropKind kind;
+  unsigned short marks;
+  const TClassInfo* recordClass;  // Record kind only
+  const char* ns;                 // namespace when it is not the owner class's; may be null
+  const char* itemName;           // wrapped arrays only
+};
+
+struct TClassInfo {
+  const char* name;     // C++ class name (Exception2 ...)
+  const char* xmlName;  // XML type name (Exception ...)
+  const char* ns;       // target namespace
+  const TClassInfo* base;
+  const TPropInfo* props;  // own properties in wire order
+  int propCount;
+  int firstIndex;  // index of the first own property (the base's properties come first)
+  TRemotable* (*create)();
+
+  int TotalCount() const { return firstIndex + propCount; }
+  const TPropInfo& Prop(int index) const;  // over the whole chain
+  bool InheritsFrom(const TClassInfo& other) const;
+};
+
+// Storage of one property. Kept simple and uniform: the serializer needs no per-class code.
+struct TSoapValue {
+  QString text;
+  long long number = 0;
+  double real = 0;
+  bool boolean = false;
+  bool assigned = false;
+  std::unique_ptr<TRemotable> record;
+  QStringList texts;
+  std::vector<std::unique_ptr<TRemotable>> records;
+};
+
+// Base of every generated record class. A record owns its nested records and array items.
+class TRemotable {
+public:
+  explicit TRemotable(const TClassInfo& cls);
+  virtual ~TRemotable();
+  TRemotable(const TRemotable&) = delete;
+  TRemotable& operator=(const TRemotable&) = delete;
+
+  const TClassInfo& SoapClass() const { return *m_class; }
+  TSoapValue& SoapValue(int index) { return m_values[size_t(index)]; }
+  const TSoapValue& SoapValue(int index) const { return m_values[size_t(index)]; }
+
+  // A header class that must write itself element by element overrides this and returns
+  // true; the generic serializer is then skipped for it.
+  virtual bool SoapWriteSelf(TSoapWriter& writer) const;
+
+protected:
+  bool SoapAssigned(int i) const { return SoapValue(i).assigned; }
+  QString SoapText(int i) const { return SoapValue(i).text; }
+  void SoapSetText(int i, const QString& v);
+  long long SoapNumber(int i) const { return SoapValue(i).number; }
+  void SoapSetNumber(int i, long long v);
+  double SoapReal(int i) const { return SoapValue(i).real; }
+  void SoapSetReal(int i, double v);
+  bool SoapBool(int i) const { return SoapValue(i).boolean; }
+  void SoapSetBool(int i, bool v);
+  TRemotable* SoapRecord(int i) const { return SoapValue(i).record.get(); }
+  void SoapSetRecord(int i, std::unique_ptr<TRemotable> v);
+  QStringList SoapTexts(int i) const { return SoapValue(i).texts; }
+  void SoapSetTexts(int i, const QStringList& v);
+  int SoapCount(int i) const { return int(SoapValue(i).records.size()); }
+  TRemotable* SoapItem(int i, int item) const { return SoapValue(i).records.at(size_t(item)).get(); }
+  void SoapAdd(int i, std::unique_ptr<TRemotable> v);
+
+private:
+  const TClassInfo* m_class;
+  std::vector<TSoapValue> m_values;
+};
+
+}  // namespace Soap

@@ -1,0 +1,76 @@
+#pragma once
+#include "KorError.h"
+#include "SoapService.h"
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QXmlStreamWriter;
+class QXmlStreamReader;
+
+namespace Soap {
+
+inline constexpr char kSoap11EnvNs[] = "http://schemas.xmlsoap.org/soap/envelope/";
+inline constexpr char kSoap12EnvNs[] = "http://www.w3.org/2003/05/soap-envelope";
+inline constexpr char kXsiNs[] = "http://www.w3.org/2001/XMLSchema-instance";
+inline constexpr char kXsdNs[] = "http://www.w3.org/2001/XMLSchema";
+
+// A SOAP fault answered by a service: the text is the fault string.
+class ESoapFault : public EKorError {
+public:
+  ESoapFault(QString faultString, QString faultCode, QString detailMessage)
+      : EKorError(std::move(faultString)), m_code(std::move(faultCode)), m_detail(std::move(detailMessage)) {}
+  const QString& FaultCode() const { return m_code; }
+  // The message element of the service's fault record, when the detail carries one.
+  const QString& DetailMessage() const { return m_detail; }
+
+private:
+  QString m_code;
+  QString m_detail;
+};
+
+// Writes prefixed names itself so that the wire form is the same on every run: a namespace
+// gets a prefix the first time it is needed inside an element and keeps it below it.
+class TSoapWriter {
+public:
+  explicit TSoapWriter(QXmlStreamWriter& xml);
+  QXmlStreamWriter& Xml() { return m_xml; }
+  // Declares a namespace with a fixed prefix on the element being opened next.
+  void Declare(const QString& ns, const QString& prefix);
+  void StartElement(const QString& ns, const QString& name);
+  void Attribute(const QString& ns, const QString& name, const QString& value);
+  void Characters(const QString& text);
+  void EndElement();
+
+private:
+  QString Bind(const QString& ns, std::vector<std::pair<QString, QString>>& newDecls);
+  QXmlStreamWriter& m_xml;
+  std::vector<std::vector<std::pair<QString, QString>>> m_scopes;  // (namespace, prefix)
+  std::vector<std::pair<QString, QString>> m_next;
+  int m_counter = 0;
+};
+
+// The generic serializer: one element for the record, attributes and children from its
+// property table.
+void WriteRecord(TSoapWriter& w, const TRemotable& record, const QString& ns, const QString& name);
+// The generic reader: the reader stands on the record's start element; on return it stands
+// on its end element. Unknown attributes and elements are skipped.
+void ReadRecord(QXmlStreamReader& r, TRemotable& record);
+
+// A record alone as an XML fragment (no declaration), as it goes on the wire.
+QByteArray RecordToXml(const TRemotable& record, const QString& ns, const QString& name);
+// Reads a fragment written so into a new record of the class.
+std::unique_ptr<TRemotable> RecordFromXml(const QByteArray& xml, const TClassInfo& cls);
+
+QByteArray BuildRequest(const TServiceInfo& service, const TOperationInfo& op, const TRemotable* const* args,
+                        const TSoapHeaders& headers);
+// Raises ESoapFault for a fault, EKorError when the answer element is missing or the text
+// is not XML.
+std::unique_ptr<TRemotable> ParseResponse(const TServiceInfo& service, const TOperationInfo& op,
+                                          const QByteArray& answer);
+// True when the text is a SOAP envelope with a fault in its body.
+bool IsFault(const QByteArray& answer);
+
+}  // namespace Soap

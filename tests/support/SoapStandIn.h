@@ -1,0 +1,47 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <memory>
+
+// A loopback stand-in for a SOAP service: listens on 127.0.0.1 on a free port, answers each
+// operation (told by SOAPAction, or by the body's first element) with a prepared answer or a
+// fault, records every request, and can be slow or never answer. Runs on the caller's
+// thread: the client's local event loop serves it.
+class TSoapStandIn {
+public:
+  struct TRequest {
+    QByteArray method;
+    QByteArray path;
+    QHash<QByteArray, QByteArray> headers;  // names in lower case
+    QByteArray body;
+    QString operation;
+  };
+
+  TSoapStandIn();
+  ~TSoapStandIn();
+
+  bool Start();
+  // Serves TLS with a self-signed certificate for 127.0.0.1 made now.
+  bool StartTls(QString* error = nullptr);
+  void Stop();
+  quint16 Port() const;
+  QString Url(const QString& path = QStringLiteral("/")) const;
+  QByteArray CertificatePem() const;
+
+  // bodyContent goes inside a SOAP 1.1 Body.
+  void Answer(const QString& operation, const QByteArray& bodyContent, int delayMs = 0);
+  void AnswerRaw(const QString& operation, int status, const QByteArray& body, int delayMs = 0);
+  void Fault(const QString& operation, const QString& faultString, const QByteArray& detail = {});
+  void NeverAnswer(const QString& operation);
+
+  const QList<TRequest>& Requests() const;
+  void ClearRequests();
+
+  static QByteArray Envelope(const QByteArray& bodyContent);
+
+private:
+  struct TPrivate;
+  std::unique_ptr<TPrivate> d;
+};

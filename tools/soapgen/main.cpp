@@ -1,0 +1,847 @@
+// soapgen: reads one service description file and writes <module>.h and <module>.cpp.
+//
+// The description is line based ('#' starts a comment):
+//   module NAME                      C++ namespace and file name
+//   const NAME "value"               namespaces and hosts, kept in one place
+//   include "file"                   const lines shared by several services
+//   namespace NS                     target namespace of the classes (const or "literal")
+//   elements qualified|unqualified   form of child elements
+//   service NAME                     interface (port type) name
+//   soap 1.1|1.2
+//   encoding NAME
+//   action "TEMPLATE" | none         %operationName% and %namespace% are replaced
+//   address HOSTCONST "/path"        default address: the host setting + path
+//   wsdl "file" SERVICE PORT         description-mode names
+//   op NAME elem:Type ... -> elem:Type
+//   fault CLASS
+//   class NAME [: BASE] [xml=NAME] [ns=NS]
+//     member type[[]] marks...       indented: properties in wire order
+// Types: text int int64 double bool or a class; "[]" makes an array.
+// Marks: optional nillable unqualified qualified attribute content reference repeated
+//        wrapped item=NAME xml=NAME ns=NS
+// Any error stops with "file:line: hata: ..." and exit code 1.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+enum Mark : unsigned {
+  mOptional = 1 << 0,
+  mNillable = 1 << 1,
+  mUnqualified = 1 << 2,
+  mAttribute = 1 << 3,
+  mContent = 1 << 4,
+  mReference = 1 << 5,
+  mRepeated = 1 << 6,
+  mWrapped = 1 << 7,
+  mQualified = 1 << 8,
+};
+
+struct Prop {
+  QString name, xmlName, type, ns, itemName;
+  bool array = false;
+  unsigned marks = 0;
+  int line = 0;
+};
+
+struct Class {
+  QString name, xmlName, base, ns;
+  QList<Prop> props;
+  int line = 0;
+  int firstIndex = 0;
+};
+
+struct Param {
+  QString elem, type;
+};
+
+struct Op {
+  QString name;
+  QList<Param> params;
+  Param answer;
+  int line = 0;
+};
+
+struct Module {
+  QString name;
+  int nameLine = 0;
+  QList<QPair<QString, QString>> consts;
+  QString ns;
+  bool unqualified = false;
+  bool hasService = false;
+  QString service, soap = QStringLiteral("1.1"), encoding = QStringLiteral("utf-8"),
+                   action = QStringLiteral("%operationName%"), hostConst, path, wsdlFile, wsdlService, wsdlPort;
+  QList<Class> classes;
+  QList<Op> ops;
+  QList<QPair<QString, int>> faults;
+};
+
+QString g_file;
+int g_errors = 0;
+
+void Error(int line, const QString& msg)
+{
+  ++g_errors;
+  std::fprintf(stderr, "%s:%d: hata: %s\n", qPrintable(g_file), line, msg.toUtf8().constData());
+}
+
+const QSet<QString>& Keywords()
+{
+  static const QSet<QString> k = {
+      "alignas", "alignof", "and", "asm", "auto", "bool", "break", "case", "catch", "char", "class", "const",
+      "constexpr", "continue", "default", "delete", "do", "double", "else", "enum", "explicit", "export", "extern",
+      "false", "float", "for", "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new",
+      "noexcept", "not", "nullptr", "operator", "or", "private", "protected", "public", "register", "return",
+      "short", "signed", "sizeof", "static", "struct", "switch", "template", "this", "throw", "true", "try",
+      "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual", "void", "volatile", "while",
+      "xor", "concept", "requires", "co_await", "co_return", "co_yield", "char8_t"};
+  return k;
+}
+
+bool IsScalar(const QString& t)
+{
+  return t == "text" || t == "int" || t == "int64" || t == "double" || t == "bool";
+}
+
+bool IsIdent(const QString& s)
+{
+  if (s.isEmpty() || !(s[0].isLetter() || s[0] == '_'))
+    return false;
+  for (QChar c : s)
+    if (!(c.isLetterOrNumber() || c == '_') || c.unicode() > 127)
+      return false;
+  return true;
+}
+
+// Splits a line into words; "quoted text" is one word (quotes kept to tell literals apart).
+QStringList Tokens(const QString& line, int lineNo)
+{
+  QStringList out;
+  QString cur;
+  bool quoted = false, inWord = false;
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    const QChar c = line[i];
+    if (quoted) {
+      cur += c;
+      if (c == '"')
+        quoted = false;
+      continue;
+    }
+    if (c == '#')
+      break;
+    if (c.isSpace()) {
+      if (inWord)
+        out << cur;
+      cur.clear();
+      inWord = false;
+      continue;
+    }
+    if (c == '"')
+      quoted = true;
+    cur += c;
+    inWord = true;
+  }
+  if (quoted)
+    Error(lineNo, "kapanmamış tırnak");
+  if (inWord)
+    out << cur;
+  return out;
+}
+
+bool IsLiteral(const QString& t)
+{
+  return t.size() >= 2 && t.startsWith('"') && t.endsWith('"');
+}
+
+QString Unquote(const QString& t)
+{
+  return t.mid(1, t.size() - 2);
+}
+
+QString CppString(const QString& v)
+{
+  QString s = v;
+  s.replace("\\", "\\\\").replace("\"", "\\\"");
+  return '"' + s + '"';
+}
+
+QStringList ReadLines(const QString& path, bool& ok)
+{
+  QFile in(path);
+  ok = in.open(QIODevice::ReadOnly);
+  QStringList lines = QString::fromUtf8(in.readAll()).split('\n');
+  for (QString& l : lines)
+    if (l.endsWith('\r'))
+      l.chop(1);
+  return lines;
+}
+
+class Parser {
+public:
+  Module m;
+  QStringList included;
+
+  void Parse(const QStringList& lines)
+  {
+    Class* cls = nullptr;
+    for (int i = 0; i < lines.size(); ++i) {
+      const int no = i + 1;
+      const QString& raw = lines[i];
+      const QStringList t = Tokens(raw, no);
+      if (t.isEmpty())
+        continue;
+      const bool indented = raw[0].isSpace();
+      if (indented) {
+        if (!cls) {
+          Error(no, "özellik satırı bir 'class' satırının altında olmalı");
+          continue;
+        }
+        ParseProp(*cls, t, no);
+        continue;
+      }
+      cls = nullptr;
+      const QString& kw = t[0];
+      if (kw == "class") {
+        m.classes.append(ParseClass(t, no));
+        cls = &m.classes.last();
+      } else if (kw == "module") {
+        if (Expect(t, 2, no) && IsIdent(t[1]))
+          m.name = t[1], m.nameLine = no;
+        else if (t.size() == 2)
+          Error(no, "geçersiz modül adı '" + t[1] + "'");
+      } else if (kw == "const") {
+        ParseConst(t, no);
+      } else if (kw == "include") {
+        if (Expect(t, 2, no) && IsLiteral(t[1]))
+          Include(Unquote(t[1]), no);
+        else if (t.size() == 2)
+          Error(no, "eklenecek dosya adı tırnak içinde olmalı");
+      } else if (kw == "namespace") {
+        if (Expect(t, 2, no))
+          m.ns = Value(t[1], no);
+      } else if (kw == "elements") {
+        if (Expect(t, 2, no)) {
+          if (t[1] == "unqualified")
+            m.unqualified = true;
+          else if (t[1] != "qualified")
+            Error(no, "'elements' qualified ya da unqualified olmalı");
+        }
+      } else if (kw == "service") {
+        if (Expect(t, 2, no) && IsIdent(t[1]))
+          m.hasService = true, m.service = t[1];
+      } else if (kw == "soap") {
+        if (Expect(t, 2, no)) {
+          if (t[1] != "1.1" && t[1] != "1.2")
+            Error(no, "SOAP sürümü 1.1 ya da 1.2 olmalı");
+          m.soap = t[1];
+        }
+      } else if (kw == "encoding") {
+        if (Expect(t, 2, no))
+          m.encoding = t[1];
+      } else if (kw == "action") {
+        if (Expect(t, 2, no))
+          m.action = t[1] == "none" ? QString() : (IsLiteral(t[1]) ? Unquote(t[1]) : (Error(no, "action \"şablon\" ya da none olmalı"), QString()));
+      } else if (kw == "address") {
+        if (Expect(t, 3, no)) {
+          if (!m_consts.contains(t[1]))
+            Error(no, "bilinmeyen sabit '" + t[1] + "'");
+          if (!IsLiteral(t[2]))
+            Error(no, "adres yolu tırnak içinde olmalı");
+          m.hostConst = t[1];
+          m.path = Unquote(t[2]);
+        }
+      } else if (kw == "wsdl") {
+        if (Expect(t, 4, no)) {
+          m.wsdlFile = IsLiteral(t[1]) ? Unquote(t[1]) : t[1];
+          m.wsdlService = t[2];
+          m.wsdlPort = t[3];
+        }
+      } else if (kw == "op") {
+        ParseOp(t, no);
+      } else if (kw == "fault") {
+        if (Expect(t, 2, no))
+          m.faults.append({t[1], no});
+      } else {
+        Error(no, "bilinmeyen anahtar sözcük '" + kw + "'");
+      }
+    }
+  }
+
+  // An included file holds const lines only; its errors name that file.
+  void Include(const QString& name, int no)
+  {
+    const QString path = QFileInfo(g_file).dir().filePath(name);
+    bool ok = false;
+    const QStringList lines = ReadLines(path, ok);
+    if (!ok) {
+      Error(no, "eklenen dosya açılamadı: " + name);
+      return;
+    }
+    included << QFileInfo(path).absoluteFilePath();
+    const QString saved = g_file;
+    g_file = path;
+    for (int i = 0; i < lines.size(); ++i) {
+      const QStringList t = Tokens(lines[i], i + 1);
+      if (t.isEmpty())
+        continue;
+      if (t[0] != "const" || lines[i][0].isSpace())
+        Error(i + 1, "eklenen dosyada yalnız 'const' satırları olabilir");
+      else
+        ParseConst(t, i + 1);
+    }
+    g_file = saved;
+  }
+
+  // A namespace: a const name or a "literal"; returned as C++ source text.
+  QString Value(const QString& t, int no)
+  {
+    if (IsLiteral(t))
+      return CppString(Unquote(t));
+    if (!m_consts.contains(t)) {
+      Error(no, "bilinmeyen sabit '" + t + "'");
+      return {};
+    }
+    return t;
+  }
+
+private:
+  QHash<QString, int> m_consts;
+
+  bool Expect(const QStringList& t, int n, int no)
+  {
+    if (t.size() == n)
+      return true;
+    Error(no, QString("'%1' satırı %2 sözcük olmalı").arg(t[0]).arg(n));
+    return false;
+  }
+
+  void ParseConst(const QStringList& t, int no)
+  {
+    if (!Expect(t, 3, no))
+      return;
+    if (!IsIdent(t[1]) || !IsLiteral(t[2])) {
+      Error(no, "biçim: const AD \"değer\"");
+      return;
+    }
+    if (m_consts.contains(t[1]))
+      Error(no, "'" + t[1] + "' sabiti iki kez tanımlanmış");
+    m_consts.insert(t[1], no);
+    m.consts.append({t[1], Unquote(t[2])});
+  }
+
+  Class ParseClass(const QStringList& t, int no)
+  {
+    Class c;
+    c.line = no;
+    if (t.size() < 2 || !IsIdent(t[1])) {
+      Error(no, "sınıf adı eksik ya da geçersiz");
+      return c;
+    }
+    c.name = c.xmlName = t[1];
+    for (int i = 2; i < t.size(); ++i) {
+      if (t[i] == ":" && i + 1 < t.size()) {
+        c.base = t[++i];
+      } else if (t[i].startsWith("xml=")) {
+        c.xmlName = t[i].mid(4);
+      } else if (t[i].startsWith("ns=")) {
+        c.ns = Value(t[i].mid(3), no);
+      } else {
+        Error(no, "sınıf satırında bilinmeyen sözcük '" + t[i] + "'");
+      }
+    }
+    return c;
+  }
+
+  void ParseProp(Class& c, const QStringList& t, int no)
+  {
+    if (t.size() < 2) {
+      Error(no, "özellik satırı: ad tip [işaretler]");
+      return;
+    }
+    Prop p;
+    p.line = no;
+    p.name = p.xmlName = t[0];
+    p.type = t[1];
+    if (p.type.endsWith("[]")) {
+      p.array = true;
+      p.type.chop(2);
+    }
+    for (int i = 2; i < t.size(); ++i) {
+      const QString& w = t[i];
+      if (w == "optional")
+        p.marks |= mOptional;
+      else if (w == "nillable")
+        p.marks |= mNillable;
+      else if (w == "unqualified")
+        p.marks |= mUnqualified;
+      else if (w == "qualified")
+        p.marks |= mQualified;
+      else if (w == "attribute")
+        p.marks |= mAttribute;
+      else if (w == "content")
+        p.marks |= mContent;
+      else if (w == "reference")
+        p.marks |= mReference;
+      else if (w == "repeated")
+        p.marks |= mRepeated;
+      else if (w == "wrapped")
+        p.marks |= mWrapped;
+      else if (w.startsWith("item="))
+        p.itemName = w.mid(5);
+      else if (w.startsWith("xml="))
+        p.xmlName = w.mid(4);
+      else if (w.startsWith("ns="))
+        p.ns = Value(w.mid(3), no);
+      else
+        Error(no, "bilinmeyen işaret '" + w + "'");
+    }
+    c.props.append(p);
+  }
+
+  bool ParseParam(const QString& w, Param& p, int no)
+  {
+    const qsizetype colon = w.indexOf(':');
+    if (colon <= 0 || colon == w.size() - 1) {
+      Error(no, "işlem parametresi eleman:Tip biçiminde olmalı: '" + w + "'");
+      return false;
+    }
+    p.elem = w.left(colon);
+    p.type = w.mid(colon + 1);
+    return true;
+  }
+
+  void ParseOp(const QStringList& t, int no)
+  {
+    Op op;
+    op.line = no;
+    const qsizetype arrow = t.indexOf("->");
+    if (t.size() < 2 || arrow < 0 || arrow != t.size() - 2) {
+      Error(no, "biçim: op AD eleman:Tip ... -> eleman:Tip");
+      return;
+    }
+    op.name = t[1];
+    for (qsizetype i = 2; i < arrow; ++i) {
+      Param p;
+      if (ParseParam(t[i], p, no))
+        op.params.append(p);
+    }
+    ParseParam(t.last(), op.answer, no);
+    m.ops.append(op);
+  }
+};
+
+void Validate(Module& m)
+{
+  if (m.name.isEmpty())
+    Error(1, "'module' satırı eksik");
+  QHash<QString, int> classIndex;
+  for (int i = 0; i < m.classes.size(); ++i) {
+    const Class& c = m.classes[i];
+    if (c.name.isEmpty())
+      continue;
+    if (classIndex.contains(c.name))
+      Error(c.line, QString("'%1' sınıfı iki kez tanımlanmış (ilki satır %2)")
+                        .arg(c.name)
+                        .arg(m.classes[classIndex[c.name]].line));
+    else
+      classIndex.insert(c.name, i);
+    if (Keywords().contains(c.name))
+      Error(c.line, "'" + c.name + "' bir C++ anahtar sözcüğü; başka sınıf adı verin (xml=...)");
+  }
+  auto isClass = [&](const QString& t) { return classIndex.contains(t); };
+  // Bases: known, no cycle; first indexes after the chain.
+  for (Class& c : m.classes) {
+    if (c.base.isEmpty())
+      continue;
+    if (!isClass(c.base)) {
+      Error(c.line, "bilinmeyen temel sınıf '" + c.base + "'");
+      c.base.clear();
+    }
+  }
+  for (const Class& c : m.classes) {
+    QSet<QString> seen;
+    for (const Class* k = &c; k && !k->base.isEmpty(); k = &m.classes[classIndex[k->base]]) {
+      if (seen.contains(k->name)) {
+        Error(c.line, "'" + c.name + "' sınıfının türetme zinciri kendine dönüyor");
+        break;
+      }
+      seen.insert(k->name);
+    }
+  }
+  if (g_errors)
+    return;
+  std::function<int(const Class&)> total = [&](const Class& c) -> int {
+    return (c.base.isEmpty() ? 0 : total(m.classes[classIndex[c.base]])) + int(c.props.size());
+  };
+  for (Class& c : m.classes)
+    c.firstIndex = c.base.isEmpty() ? 0 : total(m.classes[classIndex[c.base]]);
+
+  for (const Class& c : m.classes) {
+    // Member names over the chain, element and attribute names within their kind.
+    QHash<QString, int> members, elements, attributes;
+    QList<const Class*> chain;
+    for (const Class* k = &c; k; k = k->base.isEmpty() ? nullptr : &m.classes[classIndex[k->base]])
+      chain.prepend(k);
+    int contents = 0;
+    for (const Class* k : chain) {
+      for (const Prop& p : k->props) {
+        const bool own = k == &c;
+        if (own) {
+          if (!IsIdent(p.name))
+            Error(p.line, "geçersiz üye adı '" + p.name + "'");
+          else if (Keywords().contains(p.name))
+            Error(p.line, "'" + p.name + "' bir C++ anahtar sözcüğü; üyeye başka ad verin (xml=" + p.name + ")");
+          if (p.name == c.name)
+            Error(p.line, "'" + p.name + "' üyesi sınıfla aynı adı taşıyamaz");
+          if (!IsScalar(p.type) && !isClass(p.type))
+            Error(p.line, "bilinmeyen tip '" + p.type + "'");
+          const bool rec = isClass(p.type);
+          if (p.array && !(p.marks & (mRepeated | mWrapped)))
+            Error(p.line, "dizi özelliği 'repeated' ya da 'wrapped' olmalı");
+          if ((p.marks & (mRepeated | mWrapped)) && !p.array)
+            Error(p.line, "'repeated' ve 'wrapped' yalnız dizi ([]) tiplerinde kullanılır");
+          if ((p.marks & mRepeated) && (p.marks & mWrapped))
+            Error(p.line, "'repeated' ile 'wrapped' birlikte kullanılamaz");
+          if ((p.marks & mWrapped) && p.itemName.isEmpty())
+            Error(p.line, "'wrapped' dizisi için item=AD gerekli");
+          if ((p.marks & (mAttribute | mContent)) && (rec || p.array))
+            Error(p.line, "'attribute' ve 'content' yalnız tekil basit tiplerde kullanılır");
+          if ((p.marks & mAttribute) && (p.marks & mContent))
+            Error(p.line, "'attribute' ile 'content' birlikte kullanılamaz");
+          if ((p.marks & mReference) && !rec)
+            Error(p.line, "'reference' yalnız sınıf tipli özelliklerde kullanılır");
+          if ((p.marks & mQualified) && (p.marks & mUnqualified))
+            Error(p.line, "'qualified' ile 'unqualified' birlikte kullanılamaz");
+        }
+        bool reported = false;
+        if (members.contains(p.name)) {
+          if (own)
+            Error(p.line, QString("'%1' özelliği iki kez tanımlanmış (ilki satır %2)").arg(p.name).arg(members[p.name]));
+          reported = true;
+        } else {
+          members.insert(p.name, p.line);
+        }
+        if (p.marks & mContent) {
+          if (++contents > 1 && own)
+            Error(p.line, "bir sınıfta tek 'content' özelliği olabilir");
+          continue;
+        }
+        auto& names = (p.marks & mAttribute) ? attributes : elements;
+        if (names.contains(p.xmlName)) {
+          if (own && !reported)
+            Error(p.line, QString("'%1' XML adı iki kez kullanılmış (ilki satır %2)").arg(p.xmlName).arg(names[p.xmlName]));
+        } else {
+          names.insert(p.xmlName, p.line);
+        }
+      }
+    }
+  }
+  QSet<QString> opNames;
+  for (const Op& op : m.ops) {
+    if (!IsIdent(op.name) || Keywords().contains(op.name))
+      Error(op.line, "geçersiz işlem adı '" + op.name + "'");
+    if (opNames.contains(op.name))
+      Error(op.line, "'" + op.name + "' işlemi iki kez tanımlanmış");
+    opNames.insert(op.name);
+    QSet<QString> params;
+    for (const Param& p : op.params) {
+      if (!isClass(p.type))
+        Error(op.line, "bilinmeyen tip '" + p.type + "'");
+      if (!IsIdent(p.elem) || Keywords().contains(p.elem) || params.contains(p.elem))
+        Error(op.line, "geçersiz ya da yinelenen parametre adı '" + p.elem + "'");
+      params.insert(p.elem);
+    }
+    if (!op.answer.type.isEmpty() && !isClass(op.answer.type))
+      Error(op.line, "bilinmeyen tip '" + op.answer.type + "'");
+  }
+  for (const auto& f : m.faults)
+    if (!isClass(f.first))
+      Error(f.second, "bilinmeyen hata sınıfı '" + f.first + "'");
+  if (!m.ops.isEmpty() && !m.hasService)
+    Error(m.ops.first().line, "işlemler için 'service' satırı gerekli");
+  if (m.hasService && m.ns.isEmpty())
+    Error(m.nameLine, "servis için 'namespace' satırı gerekli");
+  if (m.hasService && m.hostConst.isEmpty())
+    Error(m.nameLine, "servis için 'address' satırı gerekli");
+}
+
+QString Cap(const QString& s)
+{
+  return s.left(1).toUpper() + s.mid(1);
+}
+
+QString Generate(const Module& m, QString& cpp, const QString& source)
+{
+  const QString ns = "::" + m.name + "::";
+  QHash<QString, const Class*> byName;
+  for (const Class& c : m.classes)
+    byName.insert(c.name, &c);
+
+  // Header order: a base before its derived classes.
+  QList<const Class*> order;
+  QSet<QString> placed;
+  std::function<void(const Class&)> place = [&](const Class& c) {
+    if (placed.contains(c.name))
+      return;
+    if (!c.base.isEmpty())
+      place(*byName[c.base]);
+    placed.insert(c.name);
+    order.append(&c);
+  };
+  for (const Class& c : m.classes)
+    place(c);
+
+  auto cppType = [&](const Prop& p) -> QString {
+    if (p.type == "text")
+      return "QString";
+    if (p.type == "int")
+      return "int";
+    if (p.type == "int64")
+      return "qint64";
+    if (p.type == "double")
+      return "double";
+    if (p.type == "bool")
+      return "bool";
+    return ns + p.type;
+  };
+  auto kind = [&](const Prop& p) -> QString {
+    if (p.type == "text")
+      return "Text";
+    if (p.type == "int")
+      return "Integer";
+    if (p.type == "int64")
+      return "Int64";
+    if (p.type == "double")
+      return "Double";
+    if (p.type == "bool")
+      return "Boolean";
+    return "Record";
+  };
+  auto nsExpr = [&](const QString& v) { return v.isEmpty() ? QString("nullptr") : v; };
+
+  QString h;
+  QTextStream H(&h);
+  QTextStream C(&cpp);
+  H << "// Generated by soapgen from " << source << "; edit the description, not this file.\n"
+    << "#pragma once\n#include \"SoapRecord.h\"\n";
+  if (m.hasService)
+    H << "#include \"SoapService.h\"\n";
+  H << "#include <QString>\n#include <QStringList>\n#include <memory>\n\nnamespace " << m.name << " {\n\n";
+  for (const auto& c : m.consts)
+    H << "inline constexpr char " << c.first << "[] = " << CppString(c.second) << ";\n";
+  H << "\n";
+  for (const Class& c : m.classes)
+    H << "class " << c.name << ";\n";
+  H << "\n";
+
+  C << "// Generated by soapgen from " << source << "; edit the description, not this file.\n"
+    << "#include \"" << m.name << ".h\"\n";
+  if (m.hasService)
+    C << "#include \"SoapClient.h\"\n";
+  C << "\nnamespace " << m.name << " {\n\n";
+  for (const Class& c : m.classes)
+    C << "extern const ::Soap::TClassInfo kClass_" << c.name << ";\n";
+  C << "\nnamespace {\n";
+  for (const Class& c : m.classes) {
+    C << "::Soap::TRemotable* Create_" << c.name << "() { return new " << c.name << "(); }\n";
+    if (c.props.isEmpty())
+      continue;
+    C << "const ::Soap::TPropInfo kProps_" << c.name << "[] = {\n";
+    for (const Prop& p : c.props) {
+      unsigned marks = p.marks;
+      if (m.unqualified && !(marks & (mAttribute | mContent | mQualified | mReference)) && p.ns.isEmpty())
+        marks |= mUnqualified;
+      marks &= ~(marks & mAttribute ? 0u : mQualified);  // qualified matters for attributes only
+      C << "  {\"" << p.name << "\", \"" << p.xmlName << "\", ::Soap::TPropKind::" << kind(p) << ", " << marks << ", "
+        << (byName.contains(p.type) ? "&kClass_" + p.type : QString("nullptr")) << ", " << nsExpr(p.ns) << ", "
+        << (p.itemName.isEmpty() ? QString("nullptr") : CppString(p.itemName)) << "},\n";
+    }
+    C << "};\n";
+  }
+  C << "}  // namespace\n\n";
+
+  for (const Class* pc : order) {
+    const Class& c = *pc;
+    const QString base = c.base.isEmpty() ? "::Soap::TRemotable" : ns + c.base;
+    H << "class " << c.name << " : public " << base << " {\npublic:\n  " << c.name << "();\n"
+      << "  static const ::Soap::TClassInfo& StaticClass();\n";
+    C << "const ::Soap::TClassInfo kClass_" << c.name << " = {\"" << c.name << "\", \"" << c.xmlName << "\", "
+      << nsExpr(c.ns.isEmpty() ? m.ns : c.ns) << ", "
+      << (c.base.isEmpty() ? QString("nullptr") : "&kClass_" + c.base) << ", "
+      << (c.props.isEmpty() ? QString("nullptr") : "kProps_" + c.name) << ", " << c.props.size() << ", "
+      << c.firstIndex << ", &Create_" << c.name << "};\n";
+    C << c.name << "::" << c.name << "() : " << base << "(kClass_" << c.name << ") {}\n";
+    C << c.name << "::" << c.name << "(const ::Soap::TClassInfo& cls) : " << base << "(cls) {}\n";
+    C << "const ::Soap::TClassInfo& " << c.name << "::StaticClass() { return kClass_" << c.name << "; }\n";
+    for (int i = 0; i < c.props.size(); ++i) {
+      const Prop& p = c.props[i];
+      const int idx = c.firstIndex + i;
+      const QString t = cppType(p);
+      const QString q = c.name + "::";
+      const bool rec = byName.contains(p.type);
+      if (p.array && rec) {
+        H << "  int " << p.name << "Count() const;\n  " << t << "* " << p.name << "(int index) const;\n"
+          << "  void add" << Cap(p.name) << "(std::unique_ptr<" << t << "> item);\n";
+        C << "int " << q << p.name << "Count() const { return SoapCount(" << idx << "); }\n"
+          << t << "* " << q << p.name << "(int index) const { return static_cast<" << t << "*>(SoapItem(" << idx
+          << ", index)); }\n"
+          << "void " << q << "add" << Cap(p.name) << "(std::unique_ptr<" << t << "> item) { SoapAdd(" << idx
+          << ", std::move(item)); }\n";
+      } else if (p.array) {
+        H << "  QStringList " << p.name << "() const;\n  void set" << Cap(p.name) << "(const QStringList& v);\n";
+        C << "QStringList " << q << p.name << "() const { return SoapTexts(" << idx << "); }\n"
+          << "void " << q << "set" << Cap(p.name) << "(const QStringList& v) { SoapSetTexts(" << idx << ", v); }\n";
+      } else if (rec) {
+        H << "  " << t << "* " << p.name << "() const;\n  void set" << Cap(p.name) << "(std::unique_ptr<" << t
+          << "> v);\n";
+        C << t << "* " << q << p.name << "() const { return static_cast<" << t << "*>(SoapRecord(" << idx << ")); }\n"
+          << "void " << q << "set" << Cap(p.name) << "(std::unique_ptr<" << t << "> v) { SoapSetRecord(" << idx
+          << ", std::move(v)); }\n";
+      } else {
+        const QString getter = p.type == "text" ? "SoapText" : p.type == "double" ? "SoapReal" : p.type == "bool" ? "SoapBool" : "SoapNumber";
+        const QString setter = "SoapSet" + getter.mid(4);
+        const QString arg = p.type == "text" ? "const QString&" : t;
+        H << "  " << t << " " << p.name << "() const;\n  void set" << Cap(p.name) << "(" << arg << " v);\n";
+        C << t << " " << q << p.name << "() const { return " << (t == "int" ? "int(" : "") << getter << "(" << idx
+          << ")" << (t == "int" ? ")" : "") << "; }\n"
+          << "void " << q << "set" << Cap(p.name) << "(" << arg << " v) { " << setter << "(" << idx << ", v); }\n";
+      }
+      if (p.marks & mOptional) {
+        H << "  bool " << p.name << "_Specified() const;\n";
+        C << "bool " << q << p.name << "_Specified() const { return SoapAssigned(" << idx << "); }\n";
+      }
+    }
+    H << "\nprotected:\n  explicit " << c.name << "(const ::Soap::TClassInfo& cls);\n};\n\n";
+    C << "\n";
+  }
+
+  if (m.hasService) {
+    H << "// Service interface; operations in slot order.\nclass " << m.service << " : public ::Soap::ISoapService {\npublic:\n";
+    C << "namespace {\n";
+    for (const Op& op : m.ops) {
+      H << "  virtual std::unique_ptr<" << ns << op.answer.type << "> " << op.name << "(";
+      C << "const ::Soap::TPropInfo kParams_" << op.name << "[] = {\n";
+      for (int i = 0; i < op.params.size(); ++i) {
+        const Param& p = op.params[i];
+        H << (i ? ", " : "") << "const " << ns << p.type << "& " << p.elem;
+        C << "  {\"" << p.elem << "\", \"" << p.elem << "\", ::Soap::TPropKind::Record, "
+          << (m.unqualified ? unsigned(mUnqualified) : 0u) << ", &kClass_" << p.type << ", nullptr, nullptr},\n";
+      }
+      H << ") = 0;\n";
+      C << "};\n";
+    }
+    H << "};\n\n";
+    C << "const ::Soap::TOperationInfo kOperations[] = {\n";
+    for (const Op& op : m.ops)
+      C << "  {\"" << op.name << "\", kParams_" << op.name << ", " << op.params.size() << ", \"" << op.answer.elem
+        << "\", &kClass_" << op.answer.type << "},\n";
+    C << "};\n";
+    C << "const ::Soap::TClassInfo* const kFaults[] = {";
+    for (const auto& f : m.faults)
+      C << "&kClass_" << f.first << ", ";
+    C << "nullptr};\n";
+    C << "const ::Soap::TServiceInfo kService = {\"" << m.service << "\", " << m.ns << ", " << CppString(m.encoding)
+      << ", ::Soap::TSoapVersion::" << (m.soap == "1.2" ? "Soap12" : "Soap11") << ", " << CppString(m.action) << ", \""
+      << m.hostConst << "\", " << m.hostConst << ", " << CppString(m.path) << ", " << CppString(m.wsdlFile) << ", "
+      << CppString(m.wsdlService) << ", " << CppString(m.wsdlPort) << ", kOperations, " << m.ops.size()
+      << ", kFaults, " << m.faults.size() << "};\n\n";
+    C << "class " << m.service << "Impl final : public " << m.service << " {\npublic:\n  explicit " << m.service
+      << "Impl(::Soap::TBinding b) : m_invoker(kService, std::move(b.owned), b.client) {}\n"
+      << "  ::Soap::TSoapHeaders& Headers() override { return m_invoker.Headers(); }\n"
+      << "  ::Soap::TSoapClient& Client() override { return m_invoker.Client(); }\n";
+    for (int o = 0; o < m.ops.size(); ++o) {
+      const Op& op = m.ops[o];
+      C << "  std::unique_ptr<" << ns << op.answer.type << "> " << op.name << "(";
+      for (int i = 0; i < op.params.size(); ++i)
+        C << (i ? ", " : "") << "const " << ns << op.params[i].type << "& " << op.params[i].elem;
+      C << ") override\n  {\n    const ::Soap::TRemotable* args[] = {";
+      for (int i = 0; i < op.params.size(); ++i)
+        C << (i ? ", " : "") << "&" << op.params[i].elem;
+      if (op.params.isEmpty())
+        C << "nullptr";
+      C << "};\n    return ::Soap::AnswerAs<" << ns << op.answer.type << ">(m_invoker.Invoke(kOperations[" << o
+        << "], args));\n  }\n";
+    }
+    C << "\nprivate:\n  ::Soap::TSoapInvoker m_invoker;\n};\n}  // namespace\n\n";
+
+    H << "// Binds the interface: an empty Addr takes the built-in default (the host setting\n"
+      << "// followed by the service path, or the description file name with UseWSDL).\n"
+      << "std::unique_ptr<" << m.service << "> Get" << m.service
+      << "(bool UseWSDL = false, const QString& Addr = QString(), ::Soap::TSoapClient* HTTPRIO = nullptr);\n"
+      << "const ::Soap::TServiceInfo& " << m.service << "Info();\n";
+    C << "std::unique_ptr<" << m.service << "> Get" << m.service
+      << "(bool UseWSDL, const QString& Addr, ::Soap::TSoapClient* HTTPRIO)\n{\n"
+      << "  return std::make_unique<" << m.service << "Impl>(::Soap::BindService(kService, UseWSDL, Addr, HTTPRIO));\n}\n"
+      << "const ::Soap::TServiceInfo& " << m.service << "Info() { return kService; }\n";
+  }
+  H << "\n}  // namespace " << m.name << "\n";
+  C << "\n}  // namespace " << m.name << "\n";
+  return h;
+}
+
+bool WriteIfChanged(const QString& path, const QString& text)
+{
+  const QByteArray data = text.toUtf8();
+  QFile f(path);
+  if (f.open(QIODevice::ReadOnly) && f.readAll() == data)
+    return true;
+  f.close();
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return false;
+  return f.write(data) == data.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() != 3 && args.size() != 4) {
+    std::fprintf(stderr, "kullanım: soapgen TANIM.svc ÇIKTI_KLASÖRÜ [BAĞIMLILIK_DOSYASI]\n");
+    return 2;
+  }
+  g_file = args[1];
+  bool ok = false;
+  const QStringList lines = ReadLines(g_file, ok);
+  if (!ok) {
+    std::fprintf(stderr, "%s: hata: dosya açılamadı\n", qPrintable(g_file));
+    return 1;
+  }
+  Parser parser;
+  parser.Parse(lines);
+  Validate(parser.m);
+  if (g_errors)
+    return 1;
+  QString cpp;
+  const QString source = QFileInfo(g_file).fileName();
+  const QString h = Generate(parser.m, cpp, source);
+  QDir().mkpath(args[2]);
+  const QString base = args[2] + '/' + parser.m.name;
+  if (!WriteIfChanged(base + ".h", h) || !WriteIfChanged(base + ".cpp", cpp)) {
+    std::fprintf(stderr, "%s: hata: çıktı yazılamadı\n", qPrintable(base));
+    return 1;
+  }
+  if (args.size() == 4) {
+    // The build reruns the generator when an included file changes.
+    QString dep = QDir(args[2]).absoluteFilePath(parser.m.name + ".h") + ' ' +
+                  QDir(args[2]).absoluteFilePath(parser.m.name + ".cpp") + ':';
+    for (const QString& f : QStringList{QFileInfo(args[1]).absoluteFilePath()} + parser.included)
+      dep += ' ' + QString(f).replace(' ', "\\ ");
+    if (!WriteIfChanged(args[3], dep + '\n'))
+      return 1;
+  }
+  return 0;
+}
