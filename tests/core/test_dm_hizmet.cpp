@@ -1,0 +1,382 @@
+// Service lines priced and posted through the data module's rule, invoice totals,
+// laboratory flags, the DICOM viewer, stored layouts, recent values and VEM constants.
+#include "CurrentParam.h"
+#include "DM.h"
+#include "FakeUser.h"
+#include "KorError.h"
+#include "TestDatabase.h"
+
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QtTest>
+
+class TestDMHizmet : public QObject {
+  Q_OBJECT
+  TDM dm;
+
+  void exec(const QString& sql, const QVariantList& p = {}) { dm.AppConnection.ExecCount(sql, p); }
+  QVariant scalar(const QString& sql, const QVariantList& p = {}) { return dm.AppConnection.Scalar(sql, p); }
+  int count(const QString& sql, const QVariantList& p = {}) { return scalar(sql, p).toInt(); }
+
+  // A service line through the template's rules: appended (key 0) or edited.
+  void saveLine(int ref, const QVariantMap& values)
+  {
+    auto q = dm.CloneQuery(dm.Alinan_Hizmet, QStringLiteral("REF = :R"), QString(), {{QStringLiteral("R"), ref}});
+    if (q->IsEmpty()) {
+      q->Append();
+      q->FieldByName(QStringLiteral("REF")).SetValue(ref);
+      q->FieldByName(QStringLiteral("HSTKABUL_REF")).SetValue(10);
+    } else {
+      q->Edit();
+    }
+    for (auto it = values.begin(); it != values.end(); ++it)
+      q->FieldByName(it.key()).SetValue(it.value());
+    q->Post();
+  }
+  int debtRows(int line) { return count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND TIP = 0 AND KAYNAK_REF = ?"), {line}); }
+
+private Q_SLOTS:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    dm.Connect(TTestDatabase::ConnectStringWithSchema());
+    exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI, RAPOR_NO) VALUES (1, 'Ali', 'Kaya', 'R-77')"));
+    exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF) VALUES (5)"));
+    exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, DOKTOR_REF, BOLUM_REF, GEL_NEDEN, MEDULA_CALISMA_DURUMU) "
+                        "VALUES (10, 1, '2026-12-01', 5, 3, 0, 1), (11, 1, '2026-12-02', 5, 3, 1, 2)"));
+    exec(QStringLiteral("INSERT INTO TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP) VALUES (1, 'POL', 'Poliklinik', 0), (2, 'SRF', 'Sarf', 11)"));
+    exec(QStringLiteral("INSERT INTO TBL_HIZMET (REF, HIZMET_GRUP_REF, KOD, ACK, RAPOR_NO_GEREKLI, MEDULA_ISLEM_DURUM) "
+                        "VALUES (100, 1, 'M1', 'Muayene', 1, ''), (200, 2, 'S1', 'Enjektör', 0, '')"));
+    exec(QStringLiteral("INSERT INTO TBL_HAKEDIS_ORAN (REF, PERSONEL_REF, HIZMET_GRUP_REF, YUZDE) VALUES (1, 5, 1, 10)"));
+  }
+
+  void debtRowFollowsTheLine()
+  {
+    saveLine(1, {{"HIZMET_REF", 100}, {"KISI_TUTAR", 50.0}, {"TUTAR", 0.0}, {"MEDULA_DURUM", 1}, {"TRH", QDateTime(QDate(2026, 12, 1), QTime())}});
+    QCOMPARE(debtRows(1), 1);
+    QSqlQuery q = dm.AppConnection.Exec(QStringLiteral("SELECT TUTAR, BORC, CARI_REF, REF FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = 1"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDouble(), 50.0);
+    QCOMPARE(q.value(1).toDouble(), 50.0);
+    QCOMPARE(q.value(2).toInt(), 10);
+    const int key = q.value(3).toInt();
+    q.finish();
+    saveLine(1, {{"KISI_TUTAR", 70.0}});
+    QCOMPARE(debtRows(1), 1);
+    QCOMPARE(scalar(QStringLiteral("SELECT TUTAR FROM TBL_CHISLEM WHERE REF = ?"), {key}).toDouble(), 70.0);
+    saveLine(1, {{"KISI_TUTAR", 0.0}, {"KISI_FARK_TUTAR", 0.0}});
+    QCOMPARE(debtRows(1), 0);
+    saveLine(1, {{"KISI_TUTAR", 20.0}, {"MEDULA_DURUM", 0}});  // a planned session owes nothing yet
+    QCOMPARE(debtRows(1), 0);
+  }
+
+  void staffShareAtTheGroupRate()
+  {
+    saveLine(2, {{"HIZMET_REF", 100}, {"PERSONEL_REF", 5}, {"TUTAR", 200.0}, {"TRH", QDateTime(QDate(2026, 12, 1), QTime())}, {"SAAT", "09:15"}});
+    const QString share = QStringLiteral("SELECT %1 FROM TBL_CHISLEM WHERE KAYNAK_TIP = 30 AND KAYNAK_REF = 2");
+    QCOMPARE(count(share.arg("count(*)")), 1);
+    QCOMPARE(scalar(share.arg("TUTAR")).toDouble(), 20.0);
+    QCOMPARE(scalar(share.arg("TIP")).toInt(), 30);
+    QCOMPARE(scalar(share.arg("CARI_REF")).toInt(), 5);
+    QCOMPARE(scalar(share.arg("ACK1")).toString(), QStringLiteral("Hizmet hakedişi (10) Tarih: 01.12.2026 Saat: 09:15"));
+    const int key = scalar(share.arg("REF")).toInt();
+    saveLine(2, {{"TUTAR", 300.0}});
+    QCOMPARE(scalar(share.arg("REF")).toInt(), key);
+    QCOMPARE(scalar(share.arg("TUTAR")).toDouble(), 30.0);
+    exec(QStringLiteral("DELETE FROM TBL_HAKEDIS_ORAN WHERE REF = 1"));
+    saveLine(2, {{"TUTAR", 310.0}});
+    QCOMPARE(count(share.arg("count(*)")), 0);
+    exec(QStringLiteral("INSERT INTO TBL_HAKEDIS_ORAN (REF, PERSONEL_REF, HIZMET_GRUP_REF, YUZDE) VALUES (1, 5, 1, 10)"));
+  }
+
+  void materialLeavesTheStock()
+  {
+    saveLine(3, {{"HIZMET_REF", 200}, {"HIZMET_SINIF", 11}, {"HIZMET_KOD", "S1"}, {"MIKTAR", 3.0}});
+    saveLine(3, {{"MIKTAR", 3.0}});  // saved again: still one line
+    QSqlQuery q = dm.AppConnection.Exec(QStringLiteral(
+        "SELECT count(*), max(TUR), max(MIKTAR), max(BIRIM), max(TOPLAM), max(FISREF) FROM TBL_FATURA_SATIR WHERE KAYNAK_TIP = 8 AND KAYNAK_REF = 3"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QCOMPARE(q.value(1).toInt(), 8);
+    QCOMPARE(q.value(2).toDouble(), 3.0);
+    QCOMPARE(q.value(3).toString(), QStringLiteral("ADET"));
+    QCOMPARE(q.value(4).toDouble(), 0.0);
+    QVERIFY(q.value(5).isNull());
+  }
+
+  // A failure inside the rule rolls back its own level only: the line is saved, the
+  // money rows stay as they were, and the failure is logged.
+  void failingShareStillStoresTheLine_data()
+  {
+    QTest::addColumn<bool>("outerTransaction");
+    QTest::newRow("alone") << false;
+    QTest::newRow("inside the caller's transaction") << true;
+  }
+  void failingShareStillStoresTheLine()
+  {
+    QFETCH(bool, outerTransaction);
+    const int line = outerTransaction ? 41 : 40;
+    exec(QStringLiteral("CREATE OR REPLACE FUNCTION refuse_share() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                        "BEGIN IF NEW.TIP = 30 THEN RAISE EXCEPTION 'pay satırı yazılamadı'; END IF; RETURN NEW; END $$"));
+    exec(QStringLiteral("CREATE TRIGGER refuse_share BEFORE INSERT OR UPDATE ON TBL_CHISLEM FOR EACH ROW EXECUTE FUNCTION refuse_share()"));
+    dm.LogBurstMs = 0;
+    const int logsBefore = count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG"));
+    if (outerTransaction)
+      dm.StartTransaction();
+    saveLine(line, {{"HIZMET_REF", 100}, {"PERSONEL_REF", 5}, {"TUTAR", 100.0}, {"KISI_TUTAR", 15.0}, {"MEDULA_DURUM", 1}});
+    if (outerTransaction) {
+      QCOMPARE(int(dm.TransactionCount), 1);
+      dm.CommitTransaction();
+    }
+    exec(QStringLiteral("DROP TRIGGER refuse_share ON TBL_CHISLEM"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {line}), 1);
+    QCOMPARE(debtRows(line), 0);  // written before the failure, rolled back with it
+    QCOMPARE(int(dm.TransactionCount), 0);
+    QVERIFY(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG")) > logsBefore);
+  }
+
+  void pricing_data()
+  {
+    QTest::addColumn<int>("admission");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<double>("kurum");
+    QTest::addColumn<double>("kisi");
+    QTest::addColumn<double>("fark");
+    QTest::newRow("working") << 10 << 1 << 80.0 << 11.0 << 1.0;
+    QTest::newRow("retired") << 10 << 2 << 80.0 << 22.0 << 2.0;
+    QTest::newRow("SGK staff") << 10 << 3 << 80.0 << 33.0 << 3.0;
+    QTest::newRow("other status") << 10 << 7 << 80.0 << 11.0 << 1.0;
+    QTest::newRow("control visit is free") << 11 << 2 << 0.0 << 0.0 << 2.0;
+  }
+  void pricing()
+  {
+    QFETCH(int, admission);
+    QFETCH(int, status);
+    QFETCH(double, kurum);
+    QFETCH(double, kisi);
+    QFETCH(double, fark);
+    exec(QStringLiteral("UPDATE TBL_HSTKABUL SET MEDULA_CALISMA_DURUMU = ? WHERE REF = ?"), {status, admission});
+    TKorQuery service(&dm.AppConnection);
+    service.SQL = QStringLiteral(
+        "SELECT h.*, g.GRUP AS SINIF, 80.0::float8 AS KURUM_FIYAT, 9.0::float8 AS KISI_FIYAT, 11.0::float8 AS KISI_FIYAT_CALISAN, "
+        "22.0::float8 AS KISI_FIYAT_EMEKLI, 33.0::float8 AS KISI_FIYAT_SGK_PERSONELI, 1.0::float8 AS KISI_FARK_CALISAN, "
+        "2.0::float8 AS KISI_FARK_EMEKLI, 3.0::float8 AS KISI_FARK_SGK_PERSONELI "
+        "FROM TBL_HIZMET h JOIN TBL_HIZMET_GRUP g ON g.REF = h.HIZMET_GRUP_REF WHERE h.REF = 100");
+    service.Open();
+    auto line = dm.CloneQuery(dm.Alinan_Hizmet, QStringLiteral("REF = -1"), QString());
+    line->Append();
+    line->FieldByName(QStringLiteral("HSTKABUL_REF")).SetValue(admission);
+    line->FieldByName(QStringLiteral("ACK")).SetValue(QStringLiteral("eski not"));
+    dm.AlinanHizmetKontrol(*line, service, nullptr, nullptr, false);
+    QCOMPARE(line->FieldByName(QStringLiteral("KURUM_FIYAT")).AsFloat(), kurum);
+    QCOMPARE(line->FieldByName(QStringLiteral("KISI_FIYAT")).AsFloat(), kisi);
+    QCOMPARE(line->FieldByName(QStringLiteral("KISI_FARK_TUTAR")).AsFloat(), fark);
+    QCOMPARE(line->FieldByName(QStringLiteral("PERSONEL_REF")).AsInteger(), 5);
+    QCOMPARE(line->FieldByName(QStringLiteral("MIKTAR")).AsFloat(), 1.0);
+    QCOMPARE(line->FieldByName(QStringLiteral("HIZMET_KOD")).AsString(), QStringLiteral("M1"));
+    QCOMPARE(line->FieldByName(QStringLiteral("MEDULA_ISLEMDURUM")).AsString(), QStringLiteral("0"));
+    QCOMPARE(line->FieldByName(QStringLiteral("MEDULA_RAPORTAKIPNO")).AsString(), QStringLiteral("R-77"));
+    QVERIFY(line->FieldByName(QStringLiteral("ACK")).AsString().isEmpty());
+    line->Cancel();
+  }
+
+  void labSubResultsOnce()
+  {
+    exec(QStringLiteral("INSERT INTO TBL_TAHLIL_TNM (REF, ACK, NORMAL_TIP, HIZMET_REF, SIRANO) VALUES (1, 'Hemoglobin', 0, 100, 1), (2, 'Lökosit', 0, 100, 2)"));
+    TKorQuery service(&dm.AppConnection);
+    service.SQL = QStringLiteral("SELECT h.*, 1 AS SINIF, 0.0::float8 AS KURUM_FIYAT, 0.0::float8 AS KISI_FIYAT, "
+                                 "0.0::float8 AS KISI_FIYAT_CALISAN, 0.0::float8 AS KISI_FARK_CALISAN FROM TBL_HIZMET h WHERE h.REF = 100");
+    service.Open();
+    for (int i = 0; i < 2; ++i) {
+      auto line = dm.CloneQuery(dm.Alinan_Hizmet, QStringLiteral("REF = 60"), QString());
+      if (line->IsEmpty()) {
+        line->Append();
+        line->FieldByName(QStringLiteral("REF")).SetValue(60);
+        line->FieldByName(QStringLiteral("HSTKABUL_REF")).SetValue(10);
+      } else {
+        line->Edit();
+      }
+      dm.AlinanHizmetKontrol(*line, service, nullptr, nullptr, true);
+      line->Post();
+    }
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_LAB WHERE ALINAN_HIZ_REF = 60")), 2);
+    QCOMPARE(scalar(QStringLiteral("SELECT ACK FROM TBL_ALINAN_LAB WHERE ALINAN_HIZ_REF = 60 AND TAHLIL_TNM_REF = 2")).toString(),
+             QStringLiteral("Lökosit"));
+  }
+
+  void invoiceTotals_data()
+  {
+    QTest::addColumn<QList<QList<double>>>("lines");  // ARATOP, TOP_IND, KDV rate
+    QTest::addColumn<double>("discount");
+    QTest::addColumn<QList<double>>("expected");  // TOPLAM, INDIRIM_TUTAR, KDV_MATRAH, KDV_TUTAR, TUTAR, KDV1_ORAN, KDV1_MATRAH, KDV1_TUTAR, KDV2_TUTAR, KDV3_ORAN
+    QTest::newRow("two rates") << QList<QList<double>>{{100, 0, 8}, {50, 0, 18}} << 0.0
+                               << QList<double>{150, 0, 150, 17, 167, 8, 100, 8, 9, -1};
+    QTest::newRow("ten percent off") << QList<QList<double>>{{100, 0, 8}, {50, 0, 18}} << 10.0
+                                     << QList<double>{150, 15, 135, 15.3, 150.3, 8, 90, 7.2, 8.1, -1};
+    // 91.67 + 8.34 VAT = 100.01: one cent comes off the first rate's VAT
+    QTest::newRow("one cent over") << QList<QList<double>>{{91.67, 0, 9.1}} << 0.0
+                                   << QList<double>{91.67, 0, 91.67, 8.33, 100.00, 9.1, 91.67, 8.33, 0, -1};
+    // 91.66 + 8.33 = 99.99: one cent goes on
+    QTest::newRow("one cent under") << QList<QList<double>>{{91.66, 0, 9.09}} << 0.0
+                                    << QList<double>{91.66, 0, 91.66, 8.34, 100.00, 9.09, 91.66, 8.34, 0, -1};
+    QTest::newRow("no lines") << QList<QList<double>>{} << 0.0 << QList<double>{0, 0, 0, 0, 0, -1, 0, 0, 0, -1};
+  }
+  void invoiceTotals()
+  {
+    QFETCH(QList<QList<double>>, lines);
+    QFETCH(double, discount);
+    QFETCH(QList<double>, expected);
+    exec(QStringLiteral("DELETE FROM TBL_FATURA_SATIR WHERE FISREF = 900"));
+    exec(QStringLiteral("DELETE FROM TBL_FATURA WHERE REF = 900"));
+    exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, INDIRIM_ORAN) VALUES (900, ?)"), {discount});
+    int ref = 9000;
+    for (const auto& l : lines)
+      exec(QStringLiteral("INSERT INTO TBL_FATURA_SATIR (REF, FISREF, ARATOP, TOP_IND, KDV, TOP_KDV) VALUES (?, 900, ?, ?, ?, ?)"),
+           {ref++, l[0], l[1], l[2], (l[0] - l[1]) * l[2] / 100});
+    TKorQuery h(&dm.AppConnection);
+    h.SQL = QStringLiteral("select * from TBL_FATURA where REF = 900");
+    h.Open();
+    h.Edit();
+    dm.FaturaToplamBul(h, QStringLiteral("TBL_FATURA_SATIR"));
+    const QStringList names{"TOPLAM", "INDIRIM_TUTAR", "KDV_MATRAH", "KDV_TUTAR", "TUTAR", "KDV1_ORAN", "KDV1_MATRAH",
+                            "KDV1_TUTAR", "KDV2_TUTAR", "KDV3_ORAN"};
+    for (int i = 0; i < names.size(); ++i)
+      QVERIFY2(std::fabs(h.FieldByName(names[i]).AsFloat() - expected[i]) < 1e-9,
+               qPrintable(names[i] + QStringLiteral(" = ") + QString::number(h.FieldByName(names[i]).AsFloat(), 'g', 17)));
+    QCOMPARE(h.FieldByName(QStringLiteral("TUTAR")).Tag(), 0);
+    QVERIFY(!h.ControlsDisabled());
+    h.Cancel();
+  }
+
+  void labFlags_data()
+  {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<QString>("flag");
+    QTest::newRow("0 below, comma") << 0 << "2,9" << 3.5 << 5.0 << "*LO";
+    QTest::newRow("0 at min") << 0 << "3.5" << 3.5 << 5.0 << "";
+    QTest::newRow("0 above, comma") << 0 << "5,01" << 3.5 << 5.0 << "*HI";
+    QTest::newRow("0 empty is 0") << 0 << "" << 1.0 << 5.0 << "*LO";
+    QTest::newRow("0 not a number is 0") << 0 << "pozitif" << 1.0 << 5.0 << "*LO";
+    QTest::newRow("1 equal") << 1 << "0" << 0.0 << 0.0 << "";
+    QTest::newRow("1 above") << 1 << "1" << 0.0 << 0.0 << "*HI";
+    QTest::newRow("1 below") << 1 << "-1" << 0.0 << 0.0 << "*LO";
+    QTest::newRow("2 at") << 2 << "4" << 4.0 << 0.0 << "*LO";
+    QTest::newRow("3 at") << 3 << "4" << 4.0 << 0.0 << "*HI";
+    QTest::newRow("5 below max") << 5 << "1" << 0.0 << 4.0 << "";
+    QTest::newRow("6 above max") << 6 << "9" << 0.0 << 4.0 << "";
+    QTest::newRow("7 anything") << 7 << "100" << 1.0 << 2.0 << "";
+    QTest::newRow("8 at") << 8 << "10" << 10.0 << 0.0 << "*LO";
+    QTest::newRow("8 above") << 8 << "11" << 10.0 << 0.0 << "";
+    QTest::newRow("8 below") << 8 << "9" << 10.0 << 0.0 << "";
+    QTest::newRow("9 above") << 9 << "11" << 10.0 << 0.0 << "*HI";
+    QTest::newRow("10 at max") << 10 << "4" << 0.0 << 4.0 << "*HI";
+    QTest::newRow("11 below max") << 11 << "3" << 0.0 << 4.0 << "*LO";
+    QTest::newRow("unknown kind") << 12 << "3" << 0.0 << 4.0 << "";
+  }
+  void labFlags()
+  {
+    QFETCH(int, kind);
+    QFETCH(QString, result);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(QString, flag);
+    QCOMPARE(TDM::LabDegerlendir(kind, result, min, max), flag);
+  }
+
+  void dicomViewer()
+  {
+    TFakeLauncher launcher;
+    CurrentParam.DicomViewer.clear();
+    QVERIFY_THROWS_EXCEPTION(EKorError, dm.ViewDicom(QStringLiteral("Ali Kaya"), QStringLiteral("A1")));
+    QTemporaryDir dir;
+    CurrentParam.DicomViewer = dir.filePath(QStringLiteral("gösterici programı"));
+    try {
+      dm.ViewDicom(QStringLiteral("Ali Kaya"), QStringLiteral("A1"));
+      QFAIL("a missing viewer was started");
+    } catch (const EKorError& e) {
+      QVERIFY(e.Message().contains(QStringLiteral("bulunamadı")));
+    }
+    QFile f(CurrentParam.DicomViewer);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    CurrentParam.PACS_ServerIp = QStringLiteral("10.0.0.5");
+    CurrentParam.PACS_ServerPort = 104;
+    dm.ViewDicom(QStringLiteral("Ali Kaya"), QStringLiteral("A1"));
+    QCOMPARE(launcher.Started.size(), 1);
+    QCOMPARE(launcher.Started[0].Program, CurrentParam.DicomViewer);
+    QCOMPARE(launcher.Started[0].Args, (QStringList{"10.0.0.5", "104", "Ali Kaya", "A1"}));
+  }
+
+  void phoneNumbers_data()
+  {
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("leading zero, brackets") << "0 (532) 123 45 67" << "5321234567";
+    QTest::newRow("ten digits") << "5321234567" << "5321234567";
+    QTest::newRow("country code") << "+90 532 123 45 67" << "905321234567";
+    QTest::newRow("twelve with zero") << "053212345678" << "053212345678";
+  }
+  void phoneNumbers()
+  {
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(TDM::GsmNoDuzenle(in), out);
+  }
+
+  void gridLayoutPerUser()
+  {
+    QStandardItemModel model(1, 3);
+    QTableView a, b;
+    a.setModel(&model);
+    b.setModel(&model);
+    CurrentUser.Ref = 1;
+    a.horizontalHeader()->resizeSection(0, 123);
+    dm.SaveGridToField(a.horizontalHeader(), QStringLiteral("hasta listesi"));
+    CurrentUser.Ref = 2;
+    a.horizontalHeader()->resizeSection(0, 77);
+    dm.SaveGridToField(a.horizontalHeader(), QStringLiteral("hasta listesi"));
+    dm.SaveGridToField(a.horizontalHeader(), QStringLiteral("hasta listesi"));  // saved again: same row
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_REGISTRY WHERE TIP = 101 AND KOD = 'HASTA LİSTESİ'")), 2);
+    CurrentUser.Ref = 1;
+    dm.RestoreGridFromField(b.horizontalHeader(), QStringLiteral("hasta listesi"));
+    QCOMPARE(b.horizontalHeader()->sectionSize(0), 123);
+    CurrentUser.Ref = 3;  // nothing stored: the view keeps its layout
+    dm.RestoreGridFromField(b.horizontalHeader(), QStringLiteral("hasta listesi"));
+    QCOMPARE(b.horizontalHeader()->sectionSize(0), 123);
+  }
+
+  void recentValues()
+  {
+    QStringList items;
+    dm.CheckMRU(items, QStringLiteral("adres"), QStringLiteral("Ankara"));
+    dm.CheckMRU(items, QStringLiteral("adres"), QStringLiteral("Ankara"));
+    dm.CheckMRU(items, QStringLiteral("adres"), QStringLiteral("A_kara"));  // no wildcard: a value of its own
+    QStringList other{QStringLiteral("eski")};
+    dm.GetMRU(other, QStringLiteral("ADRES"));
+    QCOMPARE(other, (QStringList{"Ankara", "A_kara"}));
+    QStringList none{QStringLiteral("kalır")};
+    dm.GetMRU(none, QStringLiteral("bos"));
+    QCOMPARE(none, QStringList{QStringLiteral("kalır")});
+  }
+
+  void vemConstants()
+  {
+    exec(QStringLiteral("INSERT INTO TBL_SABITLER (REF, TIP, KOD_TURU, ACK) VALUES (1, 1001, 'CINSIYET', 'eski')"));
+    dm.VemSabitGuncelle(QStringLiteral("CINSIYET"), {QStringLiteral("Erkek"), QString(), QStringLiteral("Kadın")}, {}, {}, {});
+    QSqlQuery q = dm.AppConnection.Exec(QStringLiteral("SELECT ACK, DEGER_INT, DEGER_STR, DEGER_SKRS FROM TBL_SABITLER WHERE KOD_TURU = 'CINSIYET' ORDER BY DEGER_INT"));
+    QStringList rows;
+    while (q.next())
+      rows << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+    QCOMPARE(rows, (QStringList{"Erkek|0|0|0", "Kadın|2|2|2"}));
+    QVERIFY_THROWS_EXCEPTION(EKorError, dm.VemSabitGuncelle(QStringLiteral("CINSIYET"), {"a", "b"}, {"1"}, {}, {}));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_SABITLER WHERE KOD_TURU = 'CINSIYET'")), 2);
+  }
+};
+
+QTEST_MAIN(TestDMHizmet)
+#include "test_dm_hizmet.moc"
