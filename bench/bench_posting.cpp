@@ -64,6 +64,22 @@ int main(int argc, char** argv)
         dm.CommitTransaction();
     }
     const double ruleMs = double(t.nsecsElapsed()) / 1e6;
+    if (qEnvironmentVariableIsSet("TIBROVA_BENCH_TRACE")) {
+      QStringList trace;
+      QElapsedTimer clock;
+      clock.start();
+      dm.SetStatementRecorder([&](const QString& s) { trace << QStringLiteral("%1 us  ").arg(clock.nsecsElapsed() / 1000, 6) + s; });
+      q->Append();
+      q->FieldByName(QStringLiteral("REF")).SetValue(lines + 1);
+      q->FieldByName(QStringLiteral("HSTKABUL_REF")).SetValue(1);
+      q->FieldByName(QStringLiteral("HIZMET_REF")).SetValue(1);
+      q->FieldByName(QStringLiteral("PERSONEL_REF")).SetValue(5);
+      q->FieldByName(QStringLiteral("KISI_TUTAR")).SetValue(20.0);
+      q->Post();
+      dm.SetStatementRecorder(nullptr);
+      for (const QString& s : trace)
+        std::printf("  %s\n", qPrintable(s.left(150)));
+    }
     const int ruleRows = dm.AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")).toInt();
 
     // The same rows by bare statements: the line, its debt row and its share row.

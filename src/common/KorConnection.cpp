@@ -113,6 +113,11 @@ void TKorConnection::Open()
     throw *m_lastError;
   }
   db.setPassword(QString());  // libpq holds what it needs; the text is not kept here
+  {
+    QSqlQuery q(db);
+    m_standardStrings = !(q.exec(QStringLiteral("SHOW standard_conforming_strings")) && q.next() &&
+                          q.value(0).toString() == QLatin1String("off"));
+  }
   m_tables.clear();
   m_pkNames.clear();
 }
@@ -175,23 +180,60 @@ QVariant TKorConnection::ToServer(const QVariant& v)
 QString TKorConnection::Bind(const QString& sql, const QVariantList* positional, const QVariantMap* named) const
 {
   const QSqlDriver* driver = Database().driver();
-  auto literal = [driver](const QVariant& raw) {
+  const bool backslashes = !m_standardStrings;
+  auto literal = [driver, backslashes](const QVariant& raw) {
     const QVariant v = ToServer(raw);
     if (v.isNull() || !v.isValid())
       return QStringLiteral("NULL");
-    QSqlField f(QString(), v.metaType());
-    f.setValue(v);
-    QString r = driver->formatValue(f);
+    QString r;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+      r = QString::number(v.toLongLong());
+      break;
+    case QMetaType::QString: {
+      // Quotes doubled; backslashes too while the server still reads them as escapes.
+      const QString t = v.toString();
+      r.reserve(t.size() + 2);
+      r += QLatin1Char('\'');
+      for (QChar ch : t) {
+        if (ch == QLatin1Char('\'') || (backslashes && ch == QLatin1Char('\\')))
+          r += ch;
+        r += ch;
+      }
+      r += QLatin1Char('\'');
+      break;
+    }
+    default: {
+      QSqlField f(QString(), v.metaType());
+      f.setValue(v);
+      r = driver->formatValue(f);
+    }
+    }
     if (r.startsWith(QLatin1Char('-')))
       r = QLatin1Char('(') + r + QLatin1Char(')');  // "x -?" must not become a comment
     return r;
   };
   QString out;
-  out.reserve(sql.size() + 64);
+  out.reserve(sql.size() + 64 * (positional ? positional->size() : named->size()));
   int next = 0;
   const int n = int(sql.size());
   for (int i = 0; i < n; ++i) {
     const QChar c = sql[i];
+    // Plain text goes over in runs; only the marks below need a look.
+    auto special = [](char16_t u) {
+      return u == u'\'' || u == u'"' || u == u'-' || u == u'/' || u == u'$' || u == u'?' || u == u':';
+    };
+    int j = i;
+    while (j < n && !special(sql[j].unicode()))
+      ++j;
+    if (j > i) {
+      out += QStringView(sql).mid(i, j - i);
+      i = j - 1;
+      continue;
+    }
     if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
       int j = i + 1;
       while (j < n && !(sql[j] == c && (j + 1 >= n || sql[j + 1] != c)))

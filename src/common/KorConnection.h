@@ -94,6 +94,7 @@ private:
   std::unique_ptr<EDatabaseError> m_lastError;
   QHash<QString, TTableInfo> m_tables;
   QHash<QString, bool> m_pkNames;
+  bool m_standardStrings = true;  // the server reads a backslash in quoted text as itself
 };
 
 // The table name to use in SQL. A name beginning with "#" is a work table of the screens,

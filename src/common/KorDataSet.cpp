@@ -417,6 +417,7 @@ void TKorDataSet::AddFieldDef(const QString& name, TFieldType type, int size)
   d.DataType = type;
   d.Size = size;
   m_defs.push_back(d);
+  IndexFields();
 }
 
 void TKorDataSet::ClearFieldDefs()
@@ -424,11 +425,22 @@ void TKorDataSet::ClearFieldDefs()
   if (Active())
     Close();
   m_defs.clear();
+  IndexFields();
 }
 
 void TKorDataSet::SetFieldDefs(QList<TFieldDef> defs)
 {
   m_defs.assign(defs.begin(), defs.end());
+  IndexFields();
+}
+
+void TKorDataSet::IndexFields()
+{
+  // Field lookups by name are on every hot path: a table has up to some hundred columns.
+  m_fieldIndex.clear();
+  m_fieldIndex.reserve(qsizetype(m_defs.size()));
+  for (size_t i = m_defs.size(); i-- > 0;)
+    m_fieldIndex.insert(m_defs[i].Name.toLower(), int(i));  // of two equal names the first wins
 }
 
 void TKorDataSet::CheckActive() const
@@ -562,10 +574,7 @@ void TKorDataSet::Requery()
 
 int TKorDataSet::FindField(const QString& name) const
 {
-  for (size_t i = 0; i < m_defs.size(); ++i)
-    if (m_defs[i].Name.compare(name, Qt::CaseInsensitive) == 0)
-      return int(i);
-  return -1;
+  return m_fieldIndex.value(name.toLower(), -1);
 }
 
 TKorField TKorDataSet::FieldByName(const QString& name)
@@ -973,6 +982,7 @@ void TKorQuery::DoOpen()
     d.Size = col ? col->Size : 0;
     d.InTable = col != nullptr;
     d.AutoInc = col && col->Identity;
+    d.HasDefault = col && col->HasDefault;
     d.ReadOnly = d.AutoInc;
     defs.append(d);
     tableCol.push_back(ti);
@@ -997,18 +1007,6 @@ int TKorQuery::KeyIndex() const
   return FindField(KeyFieldName);
 }
 
-void TKorQuery::TakeReturned(QSqlQuery& q, std::vector<QVariant>& values)
-{
-  if (!q.next())
-    return;
-  const QSqlRecord rec = q.record();
-  for (int i = 0; i < rec.count(); ++i) {
-    const int f = FindField(rec.fieldName(i));
-    if (f >= 0 && FieldDef(f).InTable)
-      values[size_t(f)] = q.value(i);
-  }
-}
-
 void TKorQuery::WriteInsert(std::vector<QVariant>& values, const std::vector<bool>& changed)
 {
   if (ReadOnly)
@@ -1016,21 +1014,34 @@ void TKorQuery::WriteInsert(std::vector<QVariant>& values, const std::vector<boo
   const QString table = TableName();
   if (table.isEmpty())
     throw EKorError(QStringLiteral("%1: Kaydın yazılacağı tablo belli değil.").arg(Name));
-  QStringList cols, marks;
+  QStringList cols, marks, returned;
+  std::vector<int> returnedFields;
   QVariantList params;
   for (int i = 0; i < FieldCount(); ++i) {
     const TFieldDef& d = FieldDef(i);
-    if (!d.InTable || values[size_t(i)].isNull())
-      continue;  // the server's default stands for a value never given
+    if (!d.InTable)
+      continue;
+    if (values[size_t(i)].isNull()) {
+      // The server's default stands for a value never given; it comes back with the row.
+      if (d.HasDefault || d.AutoInc) {
+        returned << d.Name;
+        returnedFields.push_back(i);
+      }
+      continue;
+    }
     cols << d.Name;
     marks << QStringLiteral("?");
     params << values[size_t(i)];
   }
-  const QString sql = cols.isEmpty()
-      ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING *").arg(table)
-      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING *").arg(table, cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+  QString sql = cols.isEmpty()
+      ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+  if (!returned.isEmpty())
+    sql += QStringLiteral(" RETURNING ") + returned.join(QLatin1String(", "));
   QSqlQuery q = Conn().Exec(sql, params);
-  TakeReturned(q, values);
+  if (!returned.isEmpty() && q.next())
+    for (size_t i = 0; i < returnedFields.size(); ++i)
+      values[size_t(returnedFields[i])] = q.value(int(i));
   q.finish();
 }
 
@@ -1055,19 +1066,10 @@ void TKorQuery::WriteUpdate(std::vector<QVariant>& values, const std::vector<boo
   if (k < 0 || table.isEmpty())
     throw EKorError(QStringLiteral("%1: Anahtar alanı olmayan bir kayıt güncellenemez.").arg(Name));
   params << old[size_t(k)];
-  QSqlQuery q = Conn().Exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? RETURNING *")
-                                .arg(table, sets.join(QLatin1String(", ")), FieldDef(k).Name), params);
-  if (!q.next()) {
-    q.finish();
+  const int n = Conn().ExecCount(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                     .arg(table, sets.join(QLatin1String(", ")), FieldDef(k).Name), params);
+  if (n == 0)
     throw EKorError(QStringLiteral("Kayıt bulunamadı! Başka bir kullanıcı tarafından silinmiş olabilir."));
-  }
-  const QSqlRecord rec = q.record();
-  for (int i = 0; i < rec.count(); ++i) {
-    const int f = FindField(rec.fieldName(i));
-    if (f >= 0 && FieldDef(f).InTable)
-      values[size_t(f)] = q.value(i);
-  }
-  q.finish();
 }
 
 void TKorQuery::WriteDelete(const std::vector<QVariant>& values)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -20,6 +21,7 @@ struct TFieldDef {
   int Size = 0;           // characters of a text column, 0 when unbounded
   bool ReadOnly = false;  // an identity key: the server gives it
   bool AutoInc = false;
+  bool HasDefault = false;  // the server fills the column when a new row leaves it out
   bool InTable = true;    // written back when the dataset posts to its table
   QString DisplayLabel;
   int Tag = 0;            // a mark screens put on a field
@@ -192,6 +194,8 @@ private:
   struct Store;
   std::unique_ptr<Store> m_store;
   std::vector<TFieldDef> m_defs;
+  QHash<QString, int> m_fieldIndex;  // lower-case name -> field
+  void IndexFields();
   std::vector<uint32_t> m_order;  // visible row -> stored row
   TDataSetState m_state = TDataSetState::dsInactive;
   int m_cur = -1;
@@ -233,7 +237,6 @@ protected:
 
 private:
   TKorConnection& Conn() const;
-  void TakeReturned(class QSqlQuery& q, std::vector<QVariant>& values);
   int KeyIndex() const;
   QString m_tableName;
 };

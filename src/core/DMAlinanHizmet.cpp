@@ -24,13 +24,6 @@ void EditOrAppend(TDM& dm, TKorQuery& q, const QString& table)
   }
 }
 
-void DeleteAll(TKorQuery& q)
-{
-  while (!q.IsEmpty()) {
-    q.First();
-    q.Delete();
-  }
-}
 }  // namespace
 
 void TDM::AlinanHizmetKontrol(TKorDataSet& L, TKorDataSet& H, TKorDataSet* DSHstKabul, TKorDataSet* DSKimlik,
@@ -178,60 +171,95 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
     const QVariant line = Val(L, "REF");
     const TParams byLine{{QStringLiteral("K"), line}};
 
+    // The line's debt and share movements, read at once; the share rate and the
+    // server's clock likewise. Every save of a line comes here, so statements count.
+    auto money = CloneQuery(CHIslem, QStringLiteral("KAYNAK_REF = :K and ((KAYNAK_TIP = 0 and TIP = 0) or KAYNAK_TIP = 30)"),
+                            QStringLiteral("REF"), byLine);
+    // The rate, the server's clock and the largest movement key in one round trip.
+    QSqlQuery rq = AppConnection.Exec(QStringLiteral(
+        "SELECT (SELECT o.YUZDE FROM TBL_HIZMET h JOIN TBL_HIZMET_GRUP g ON g.REF = h.HIZMET_GRUP_REF "
+        "JOIN TBL_HAKEDIS_ORAN o ON o.HIZMET_GRUP_REF = g.REF "
+        "WHERE o.PERSONEL_REF = ? AND h.REF = ? ORDER BY o.REF LIMIT 1), LOCALTIMESTAMP(3), "
+        "(SELECT MAX(REF) FROM TBL_CHISLEM)"),
+        {Val(L, "PERSONEL_REF"), Val(L, "HIZMET_REF")});
+    QVariant rate;
+    QDateTime now;
+    int nextKey = 1;  // the next key of TBL_CHISLEM (GetREF's rule), for each new movement in turn
+    if (rq.next()) {
+      rate = rq.value(0);
+      now = rq.value(1).toDateTime();
+      nextKey = rq.value(2).toInt() + 1;
+    }
+    rq.finish();
+    auto newKey = [&] { return nextKey++; };
+    // Positions on the first movement of a kind, or appends one; removes the others of
+    // that kind when `keep` is false.
+    auto take = [&](int kaynakTip, bool keep) {
+      int first = -1;
+      for (int r = money->RecordCount() - 1; r >= 0; --r) {
+        money->SetRecNo(r);
+        if (Int(*money, "KAYNAK_TIP") != kaynakTip)
+          continue;
+        if (keep)
+          first = r;
+        else
+          money->Delete();
+      }
+      if (!keep)
+        return;
+      if (first >= 0) {
+        money->SetRecNo(first);
+        money->Edit();
+      } else {
+        money->Append();
+        Set(*money, "REF", newKey());
+      }
+    };
+
     // The patient's debt for the line.
-    auto debt = CloneQuery(CHIslem, QStringLiteral("KAYNAK_TIP = 0 and KAYNAK_REF = :K and TIP = 0"), QStringLiteral("REF"), byLine);
     const double kisi = Num(L, "KISI_TUTAR"), fark = Num(L, "KISI_FARK_TUTAR");
-    if ((kisi <= 0 && fark <= 0) || Int(L, "MEDULA_DURUM") <= 0) {
-      DeleteAll(*debt);
-    } else {
-      EditOrAppend(*this, *debt, QStringLiteral("TBL_CHISLEM"));
-      Set(*debt, "TIP", 0);
-      Set(*debt, "TRH", Val(L, "TRH"));
-      Set(*debt, "SAAT", Val(L, "SAAT"));
-      Set(*debt, "FIS", QString());
-      Set(*debt, "PERSONEL_REF", Val(L, "PERSONEL_REF"));
-      Set(*debt, "CARI_REF", Val(L, "HSTKABUL_REF"));
-      Set(*debt, "KAYNAK_TIP", 0);
-      Set(*debt, "KAYNAK_REF", line);
-      Set(*debt, "HIZMET_REF", Val(L, "HIZMET_REF"));
-      Set(*debt, "HIZMET_ACK", Val(L, "HIZMET_ACK"));
-      Set(*debt, "ACK1", QString());
-      Set(*debt, "ACK2", QString());
-      Set(*debt, "TUTAR", kisi);
-      Set(*debt, "KISI_FARK_TUTAR", fark);
-      Set(*debt, "DURUM", 0);
-      debt->Post();
+    const bool owes = !((kisi <= 0 && fark <= 0) || Int(L, "MEDULA_DURUM") <= 0);
+    take(0, owes);
+    if (owes) {
+      Set(*money, "TIP", 0);
+      Set(*money, "TRH", Val(L, "TRH"));
+      Set(*money, "SAAT", Val(L, "SAAT"));
+      Set(*money, "FIS", QString());
+      Set(*money, "PERSONEL_REF", Val(L, "PERSONEL_REF"));
+      Set(*money, "CARI_REF", Val(L, "HSTKABUL_REF"));
+      Set(*money, "KAYNAK_TIP", 0);
+      Set(*money, "KAYNAK_REF", line);
+      Set(*money, "HIZMET_REF", Val(L, "HIZMET_REF"));
+      Set(*money, "HIZMET_ACK", Val(L, "HIZMET_ACK"));
+      Set(*money, "ACK1", QString());
+      Set(*money, "ACK2", QString());
+      Set(*money, "TUTAR", kisi);
+      Set(*money, "KISI_FARK_TUTAR", fark);
+      Set(*money, "DURUM", 0);
+      money->Post();
     }
 
     // The performing staff member's share, at the rate for the service's group.
-    const QVariant rate = AppConnection.Scalar(QStringLiteral(
-        "SELECT o.YUZDE FROM TBL_HIZMET h JOIN TBL_HIZMET_GRUP g ON g.REF = h.HIZMET_GRUP_REF "
-        "JOIN TBL_HAKEDIS_ORAN o ON o.HIZMET_GRUP_REF = g.REF "
-        "WHERE o.PERSONEL_REF = ? AND h.REF = ? ORDER BY o.REF LIMIT 1"), {Val(L, "PERSONEL_REF"), Val(L, "HIZMET_REF")});
-    auto share = CloneQuery(CHIslem, QStringLiteral("KAYNAK_TIP = 30 and KAYNAK_REF = :K"), QStringLiteral("REF"), byLine);
-    if (rate.isNull()) {
-      DeleteAll(*share);
-    } else {
-      const QDateTime now = ServerNow();
-      EditOrAppend(*this, *share, QStringLiteral("TBL_CHISLEM"));
-      Set(*share, "TIP", 30);
-      Set(*share, "TRH", QDateTime(now.date(), QTime(0, 0)));
-      Set(*share, "SAAT", now.toString(QStringLiteral("HH:mm")));
-      Set(*share, "FIS", QString());
-      Set(*share, "CARI_REF", Val(L, "PERSONEL_REF"));
-      Set(*share, "KAYNAK_TIP", 30);
-      Set(*share, "KAYNAK_REF", line);
-      Set(*share, "HIZMET_REF", Val(L, "HIZMET_REF"));
-      Set(*share, "HIZMET_ACK", Val(L, "HIZMET_ACK"));
-      Set(*share, "ACK1", QStringLiteral("Hizmet hakedişi (%1) Tarih: %2 Saat: %3")
+    take(30, !rate.isNull());
+    if (!rate.isNull()) {
+      Set(*money, "TIP", 30);
+      Set(*money, "TRH", QDateTime(now.date(), QTime(0, 0)));
+      Set(*money, "SAAT", now.toString(QStringLiteral("HH:mm")));
+      Set(*money, "FIS", QString());
+      Set(*money, "CARI_REF", Val(L, "PERSONEL_REF"));
+      Set(*money, "KAYNAK_TIP", 30);
+      Set(*money, "KAYNAK_REF", line);
+      Set(*money, "HIZMET_REF", Val(L, "HIZMET_REF"));
+      Set(*money, "HIZMET_ACK", Val(L, "HIZMET_ACK"));
+      Set(*money, "ACK1", QStringLiteral("Hizmet hakedişi (%1) Tarih: %2 Saat: %3")
                               .arg(Str(L, "HSTKABUL_REF"),
                                    L.FieldByName(QStringLiteral("TRH")).AsDate().toString(QStringLiteral("dd.MM.yyyy")),
                                    Str(L, "SAAT")));
-      Set(*share, "ACK2", QString());
-      Set(*share, "TUTAR", Num(L, "TUTAR") / 100.0 * rate.toDouble());
-      Set(*share, "ODEME_TUR_REF", -1);
-      Set(*share, "DURUM", 0);
-      share->Post();
+      Set(*money, "ACK2", QString());
+      Set(*money, "TUTAR", Num(L, "TUTAR") / 100.0 * rate.toDouble());
+      Set(*money, "ODEME_TUR_REF", -1);
+      Set(*money, "DURUM", 0);
+      money->Post();
     }
 
     // Drugs and materials leave the stock as a consumption line of no document.

@@ -203,7 +203,7 @@ private Q_SLOTS:
 
   void parametersStayValues()
   {
-    const QString evil = QStringLiteral("x'); DROP TABLE TBL_KISI; --");
+    const QString evil = QStringLiteral("x'); DROP TABLE TBL_KISI; -- \\' \\\\ ''");
     dm.AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_KISI (REF, ADI, NOTLAR) VALUES (?, ?, ?)"),
                                {9, QStringLiteral("a:b"), evil});
     QCOMPARE(scalar(QStringLiteral("SELECT NOTLAR FROM TBL_KISI WHERE REF = 9")).toString(), evil);
