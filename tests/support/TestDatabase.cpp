@@ -1,6 +1,10 @@
 #include "TestDatabase.h"
+#include "DBScript.h"
+#include "KorConnection.h"
+#include "KorError.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -11,6 +15,7 @@
 
 namespace {
 QStringList g_created;
+qint64 g_schemaMs = -1;
 bool g_registered = false;
 
 QString serverPart()
@@ -103,4 +108,32 @@ void TTestDatabase::Drop()
   g_created.clear();
   if (QSqlDatabase::contains(QStringLiteral("tibrova_test_admin")))
     QSqlDatabase::database(QStringLiteral("tibrova_test_admin"), false).close();
+}
+
+QString TTestDatabase::ConnectStringWithSchema()
+{
+  static const QString cs = [] {
+    const QString c = qEnvironmentVariableIsSet("PGHOST") ? CreateExtra(QStringLiteral("schema")) : QString();
+    if (c.isEmpty())
+      return c;
+    try {
+      TKorConnection cnn(QStringLiteral("testschema"));
+      cnn.SetConnectionString(c);
+      cnn.Open();
+      QElapsedTimer t;
+      t.start();
+      RunDBScript(cnn);
+      g_schemaMs = t.elapsed();
+    } catch (const EKorError& e) {
+      qWarning("test database schema: %s", e.what());
+      return QString();
+    }
+    return c;
+  }();
+  return cs;
+}
+
+qint64 TTestDatabase::SchemaCreationMs()
+{
+  return g_schemaMs;
 }

@@ -12,6 +12,11 @@ public:
   // A further database of this run with its own name; dropped at exit too.
   static QString CreateExtra(const QString& suffix);
   static bool Available();
+  // A second database of this process that already holds the whole creation script
+  // (made once on first call); empty like ConnectString() when there is no server.
+  static QString ConnectStringWithSchema();
+  // How long creating the schema took on first call, in milliseconds (-1 before).
+  static qint64 SchemaCreationMs();
   static void Drop();
 };
 

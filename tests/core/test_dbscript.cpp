@@ -1,0 +1,352 @@
+#include "DBScript.h"
+#include "KorConnection.h"
+#include "KorError.h"
+#include "TestDatabase.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+// What the creation script must build, counted table by table from the schema's column,
+// key and index lists, then the program's views and routines. Those lists hold 28
+// defaults (five of them without a name), not the 23 an older total gave.
+namespace Expected {
+constexpr int Tables = 90;
+constexpr int Indexes = 90;        // besides the indexes behind primary keys
+constexpr int UniqueIndexes = 2;   // ICD and active-ingredient codes
+constexpr int Defaults = 28;
+constexpr int PrimaryKeys = 85;    // five tables have none
+constexpr int ForeignKeys = 31;
+constexpr int ProgramViews = 4;    // VW_HSTKABUL, VW_ALINAN_HIZMET, VW_FATURA_TOPLAM, VW_TAHAKKUK_GRP
+constexpr int AgeAndIdFunctions = 3;  // FN_GETAGE, FN_GETAGE_STR, FN_TCKIMLIK_GECERLI
+constexpr int Procedures = 1;      // SP_TABLOLAR, a set-returning function here
+constexpr int HelperFunctions = 1; // FN_TRH_SAAT
+constexpr int IdentityKeys = 4;
+}  // namespace Expected
+
+class TestDBScript : public QObject {
+  Q_OBJECT
+  TKorConnection cnn{QStringLiteral("dbscript")};
+
+  int count(const QString& sql) { return cnn.Scalar(sql).toInt(); }
+  QString sqlState(const QString& sql, const QVariantList& params = {})
+  {
+    cnn.Exec(QStringLiteral("SAVEPOINT t"));
+    QString state;
+    try {
+      cnn.Exec(sql, params);
+    } catch (const EDatabaseError& e) {
+      state = e.SqlState();
+    }
+    cnn.Exec(state.isEmpty() ? QStringLiteral("RELEASE SAVEPOINT t") : QStringLiteral("ROLLBACK TO SAVEPOINT t"));
+    return state;
+  }
+
+private Q_SLOTS:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    const QString cs = TTestDatabase::CreateExtra(QStringLiteral("run"));
+    QVERIFY(!cs.isEmpty());
+    cnn.SetConnectionString(cs);
+    cnn.Open();
+    QElapsedTimer t;
+    t.start();
+    const int batches = RunDBScript(cnn);
+    qInfo("creation script: %d batches in %lld ms", batches, t.elapsed());
+    QVERIFY(batches > Expected::Tables);
+  }
+
+  void catalogueCounts()
+  {
+    QCOMPARE(count("SELECT count(*) FROM information_schema.tables WHERE table_schema = 'public' "
+                   "AND table_type = 'BASE TABLE'"), Expected::Tables);
+    QCOMPARE(count("SELECT count(*) FROM pg_indexes i WHERE schemaname = 'public' AND NOT EXISTS "
+                   "(SELECT 1 FROM pg_constraint c WHERE c.conname = i.indexname)"), Expected::Indexes);
+    QCOMPARE(count("SELECT count(*) FROM pg_index x JOIN pg_class c ON c.oid = x.indexrelid "
+                   "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public' "
+                   "AND x.indisunique AND NOT x.indisprimary"), Expected::UniqueIndexes);
+    QCOMPARE(count("SELECT count(*) FROM information_schema.columns c JOIN information_schema.tables t "
+                   "ON t.table_schema = c.table_schema AND t.table_name = c.table_name "
+                   "WHERE c.table_schema = 'public' AND t.table_type = 'BASE TABLE' "
+                   "AND c.column_default IS NOT NULL"), Expected::Defaults);
+    QCOMPARE(count("SELECT count(*) FROM pg_constraint c JOIN pg_namespace n ON n.oid = c.connamespace "
+                   "WHERE n.nspname = 'public' AND c.contype = 'p'"), Expected::PrimaryKeys);
+    QCOMPARE(count("SELECT count(*) FROM pg_constraint c JOIN pg_namespace n ON n.oid = c.connamespace "
+                   "WHERE n.nspname = 'public' AND c.contype = 'f'"), Expected::ForeignKeys);
+    QCOMPARE(count("SELECT count(*) FROM information_schema.views WHERE table_schema = 'public' "
+                   "AND table_name LIKE 'vw\\_%'"), Expected::ProgramViews);
+    QCOMPARE(count("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                   "WHERE n.nspname = 'public' AND p.proname IN ('fn_getage', 'fn_getage_str', "
+                   "'fn_tckimlik_gecerli')"), Expected::AgeAndIdFunctions);
+    QCOMPARE(count("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                   "WHERE n.nspname = 'public' AND p.proname LIKE 'sp\\_%' AND p.proretset"), Expected::Procedures);
+    QCOMPARE(count("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                   "WHERE n.nspname = 'public'"),
+             Expected::AgeAndIdFunctions + Expected::Procedures + Expected::HelperFunctions);
+    QCOMPARE(count("SELECT count(*) FROM information_schema.columns WHERE table_schema = 'public' "
+                   "AND is_identity = 'YES'"), Expected::IdentityKeys);
+  }
+
+  void namesAndTypes_data()
+  {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("older primary key name") << "SELECT count(*) FROM pg_constraint WHERE conname = 'pk_tbl_tetkik' "
+                                               "AND conrelid = 'tbl_hizmet'::regclass" << 1;
+    QTest::newRow("identity key") << "SELECT count(*) FROM information_schema.columns WHERE table_name = 'tbl_bzbh' "
+                                     "AND column_name = 'ref' AND is_identity = 'YES'" << 1;
+    QTest::newRow("bit is smallint") << "SELECT count(*) FROM information_schema.columns WHERE table_name = 'tbl_icd_kodlari' "
+                                        "AND column_name = 'sec' AND data_type = 'smallint'" << 1;
+    QTest::newRow("money is double") << "SELECT count(*) FROM information_schema.columns WHERE table_name = 'tbl_alinan_hizmet' "
+                                        "AND column_name = 'kisi_tutar' AND data_type = 'double precision'" << 1;
+    QTest::newRow("datetime keeps ms") << "SELECT datetime_precision FROM information_schema.columns "
+                                          "WHERE table_name = 'tbl_hstkabul' AND column_name = 'trh'" << 3;
+    QTest::newRow("credential columns wide") << "SELECT count(*) FROM information_schema.columns WHERE column_name IN "
+                                                "('login_sifre', 'erecete_sifre', 'medula_password', 'snet_sifre', 'snet2_sifre', "
+                                                "'sms_giris_sifre', 'web_sifre', 'duzeltme_dr_erecete_sifre') "
+                                                "AND table_schema = 'public' AND character_maximum_length >= 512" << 8;
+    QTest::newRow("not null kept") << "SELECT count(*) FROM information_schema.columns WHERE table_name = 'tbl_sevk' "
+                                      "AND is_nullable = 'NO'" << 5;
+    QTest::newRow("service line columns") << "SELECT count(*) FROM information_schema.columns "
+                                             "WHERE table_name = 'tbl_alinan_hizmet'" << 99;
+    QTest::newRow("service line view adds 31") << "SELECT count(*) FROM information_schema.columns "
+                                                  "WHERE table_name = 'vw_alinan_hizmet'" << 99 + 31;
+    QTest::newRow("admission view adds 19") << "SELECT count(*) FROM information_schema.columns "
+                                               "WHERE table_name = 'vw_hstkabul'" << 101 + 19;
+    QTest::newRow("report carries correction columns") << "SELECT count(*) FROM information_schema.columns "
+                                                          "WHERE table_name = 'tbl_rapor' AND column_name LIKE 'duzeltme\\_dr\\_%'" << 3;
+  }
+  void namesAndTypes()
+  {
+    QFETCH(QString, sql);
+    QFETCH(int, expected);
+    QCOMPARE(count(sql), expected);
+  }
+
+  void foreignKeysAndUniqueIndexes_data()
+  {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("state");
+    const QString fk = QStringLiteral("23503");
+    const QString uq = QStringLiteral("23505");
+    QTest::newRow("service line without admission") << "INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF) VALUES (1, 999)" << fk;
+    QTest::newRow("diagnosis without admission") << "INSERT INTO TBL_TANILAR (REF, HSTKABUL_REF, ICD_REF) VALUES (1, 999, 1)" << fk;
+    QTest::newRow("diagnosis without ICD code") << "INSERT INTO TBL_TANILAR (REF, HSTKABUL_REF, ICD_REF) VALUES (1, 1, 999)" << fk;
+    QTest::newRow("diagnosis accepted") << "INSERT INTO TBL_TANILAR (REF, HSTKABUL_REF, ICD_REF) VALUES (1, 1, 1)" << QString();
+    QTest::newRow("document without admission") << "INSERT INTO TBL_BELGE (HSTKABUL_REF, SIRA, MEDULA_DURUM, TURU) VALUES (999, 1, 0, 0)" << fk;
+    QTest::newRow("prescription row without prescription") << "INSERT INTO TBL_RECETE_SATIR (REF, RECETE_REF) VALUES (1, 999)" << fk;
+    QTest::newRow("invoice line without header") << "INSERT INTO TBL_FATURA_SATIR (REF, FISREF) VALUES (1, 999)" << fk;
+    QTest::newRow("consumption line without header") << "INSERT INTO TBL_FATURA_SATIR (REF, FISREF) VALUES (2, NULL)" << QString();
+    QTest::newRow("price of unknown kind") << "INSERT INTO TBL_HIZMET_FIYAT (REF, HIZMET_REF, FIYAT_TURU) VALUES (1, 1, 999)" << fk;
+    QTest::newRow("service at unknown place") << "INSERT INTO TBL_HIZMET (REF, ISLEM_YERI) VALUES (2, 999)" << fk;
+    QTest::newRow("duplicate ICD code") << "INSERT INTO TBL_ICD_KODLARI (REF, KOD, ACK) VALUES (2, 'A00', 'İkinci')" << uq;
+    QTest::newRow("duplicate active ingredient") << "INSERT INTO TBL_ETKIN_MADDE (REF, KOD) VALUES (2, 'E1')" << uq;
+    QTest::newRow("deleting admission with lines") << "DELETE FROM TBL_HSTKABUL WHERE REF = 2" << fk;
+  }
+  void foreignKeysAndUniqueIndexes()
+  {
+    QFETCH(QString, sql);
+    QFETCH(QString, state);
+    cnn.Exec(QStringLiteral("BEGIN"));
+    cnn.Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF) VALUES (1), (2)"));
+    cnn.Exec(QStringLiteral("INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF) VALUES (10, 2)"));
+    cnn.Exec(QStringLiteral("INSERT INTO TBL_ICD_KODLARI (REF, KOD, ACK) VALUES (1, 'A00', 'Kolera')"));
+    cnn.Exec(QStringLiteral("INSERT INTO TBL_ETKIN_MADDE (REF, KOD) VALUES (1, 'E1')"));
+    cnn.Exec(QStringLiteral("INSERT INTO TBL_HIZMET (REF) VALUES (1)"));
+    const QString got = sqlState(sql);
+    cnn.Exec(QStringLiteral("ROLLBACK"));
+    QCOMPARE(got, state);
+  }
+
+  void raporDefaults()
+  {
+    cnn.Exec(QStringLiteral("BEGIN"));
+    cnn.Exec(QStringLiteral("INSERT INTO TBL_RAPOR (REF) VALUES (1)"));
+    QSqlQuery q = cnn.Exec(QStringLiteral("SELECT KAYIT_DURUM, MEDULA_DURUM, DUZENLEME_TURU, RAPOR_TURU, TIP FROM TBL_RAPOR"));
+    QVERIFY(q.next());
+    const QList<int> got{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
+    const bool tipEmpty = q.value(4).isNull();
+    cnn.Exec(QStringLiteral("ROLLBACK"));
+    QCOMPARE(got, (QList<int>{0, 0, 1, 1}));
+    QVERIFY(tipEmpty);  // the other starting values are the data module's
+  }
+
+  void ageText_data()
+  {
+    QTest::addColumn<QDate>("birth");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("2 months 3 days") << QDate(2024, 1, 15) << QDate(2024, 3, 18) << "2 ay 3 gün";
+    QTest::newRow("7 years 1 day") << QDate(2019, 3, 18) << QDate(2026, 3, 19) << "7 yaş";
+    QTest::newRow("3 years 2 months 3 days") << QDate(2023, 1, 15) << QDate(2026, 3, 18) << "3 yaş 2 ay 3 gün";
+    QTest::newRow("day before birthday") << QDate(2020, 6, 10) << QDate(2026, 6, 9) << "5 yaş 11 ay 30 gün";
+    QTest::newRow("sixth birthday") << QDate(2020, 6, 10) << QDate(2026, 6, 10) << "6 yaş";
+    QTest::newRow("same day") << QDate(2026, 6, 10) << QDate(2026, 6, 10) << "0 ay 0 gün";
+    QTest::newRow("month end") << QDate(2024, 1, 31) << QDate(2024, 3, 1) << "1 ay 1 gün";
+    QTest::newRow("leap day") << QDate(2020, 2, 29) << QDate(2021, 3, 1) << "1 yaş 0 ay 1 gün";
+  }
+  void ageText()
+  {
+    QFETCH(QDate, birth);
+    QFETCH(QDate, today);
+    QFETCH(QString, text);
+    QCOMPARE(cnn.Scalar(QStringLiteral("SELECT FN_GETAGE_STR(CAST(? AS timestamp), CAST(? AS timestamp))"),
+                        {birth, today}).toString(), text);
+  }
+
+  void ageYears()
+  {
+    const QDate today = cnn.Scalar(QStringLiteral("SELECT CURRENT_DATE")).toDate();
+    auto age = [&](const QDate& d) {
+      return cnn.Scalar(QStringLiteral("SELECT FN_GETAGE(CAST(? AS timestamp))"), {d}).toInt();
+    };
+    QCOMPARE(age(today.addYears(-40)), 40);
+    QCOMPARE(age(today.addYears(-40).addDays(1)), 39);
+    QCOMPARE(age(today.addYears(-40).addDays(-1)), 40);
+    QCOMPARE(age(today), 0);
+    QVERIFY(cnn.Scalar(QStringLiteral("SELECT FN_GETAGE(NULL)")).isNull());
+  }
+
+  void identityNumber_data()
+  {
+    QTest::addColumn<QVariant>("text");
+    QTest::addColumn<int>("valid");
+    QTest::newRow("valid") << QVariant(QStringLiteral("10000000146")) << 1;
+    QTest::newRow("valid, negative difference") << QVariant(QStringLiteral("01010101060")) << 1;
+    QTest::newRow("wrong tenth digit") << QVariant(QStringLiteral("10000000156")) << 0;
+    QTest::newRow("wrong eleventh digit") << QVariant(QStringLiteral("10000000147")) << 0;
+    QTest::newRow("ten digits") << QVariant(QStringLiteral("1000000014")) << 0;
+    QTest::newRow("twelve digits") << QVariant(QStringLiteral("100000001460")) << 0;
+    QTest::newRow("non-numeric") << QVariant(QStringLiteral("1000000014A")) << 0;
+    QTest::newRow("blank inside") << QVariant(QStringLiteral("1000000 146")) << 0;
+    QTest::newRow("empty") << QVariant(QString()) << 0;
+    QTest::newRow("null") << QVariant() << 0;
+  }
+  void identityNumber()
+  {
+    QFETCH(QVariant, text);
+    QFETCH(int, valid);
+    QCOMPARE(cnn.Scalar(QStringLiteral("SELECT FN_TCKIMLIK_GECERLI(CAST(? AS varchar))"), {text}).toInt(), valid);
+  }
+
+  void dateWithTime_data()
+  {
+    QTest::addColumn<QString>("saat");
+    QTest::addColumn<QString>("moment");
+    QTest::newRow("time") << "14:35" << "2024-05-06 14:35:00";
+    QTest::newRow("short hour") << "9:05" << "2024-05-06 09:05:00";
+    QTest::newRow("empty") << "" << "2024-05-06 00:00:00";
+    QTest::newRow("malformed") << "25:99" << "2024-05-06 00:00:00";
+    QTest::newRow("text") << "öğle" << "2024-05-06 00:00:00";
+  }
+  void dateWithTime()
+  {
+    QFETCH(QString, saat);
+    QFETCH(QString, moment);
+    QCOMPARE(cnn.Scalar(QStringLiteral("SELECT to_char(FN_TRH_SAAT(CAST('2024-05-06 11:12:13' AS timestamp), ?), "
+                                       "'YYYY-MM-DD HH24:MI:SS')"), {saat}).toString(), moment);
+  }
+
+  void tableSizes()
+  {
+    cnn.Exec(QStringLiteral("BEGIN"));
+    cnn.Exec(QStringLiteral("INSERT INTO TBL_MESLEK (REF) VALUES (1), (2), (3)"));
+    cnn.Exec(QStringLiteral("INSERT INTO TBL_VEZNE (REF) VALUES (1)"));
+    QSqlQuery q = cnn.Exec(QStringLiteral("SELECT * FROM SP_TABLOLAR()"));
+    const QSqlRecord r = q.record();
+    QStringList columns;
+    for (int i = 0; i < r.count(); ++i)
+      columns << r.fieldName(i);
+    QStringList names;
+    QList<qint64> rows;
+    while (q.next()) {
+      names << q.value(1).toString();
+      rows << q.value(2).toLongLong();
+    }
+    cnn.Exec(QStringLiteral("ROLLBACK"));
+    QCOMPARE(columns, (QStringList{"id", "name", "rows", "reserved", "data", "index_size", "unused"}));
+    QCOMPARE(names.size(), Expected::Tables);
+    QCOMPARE(names.value(0), QStringLiteral("tbl_meslek"));
+    QCOMPARE(rows.value(0), qint64(3));
+    QCOMPARE(names.value(1), QStringLiteral("tbl_vezne"));
+    QCOMPARE(rows.value(1), qint64(1));
+  }
+
+  void viewsJoin()
+  {
+    cnn.Exec(QStringLiteral("BEGIN"));
+    cnn.Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI, CINSIYET) VALUES (1, 'AYŞE', 'YILMAZ', 1)"));
+    cnn.Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, ADISOYADI) VALUES (1, 'DR. ALİ')"));
+    cnn.Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, DOKTOR_REF) VALUES (1, 1, 1)"));
+    cnn.Exec(QStringLiteral("INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, KISI_TUTAR) VALUES (1, 1, 50), (2, 1, 50), (3, 1, NULL)"));
+    cnn.Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TUTAR) VALUES "
+                            "(1, 0, 1, 50), (2, 0, 1, -50), (3, 0, 2, 50), (4, 0, 2, -20)"));
+    QSqlQuery q = cnn.Exec(QStringLiteral("SELECT REF, KISI_ODEME, KIMLIK_ADSOY, KIMLIK_CINSIYET, DOKTOR_ADI "
+                                          "FROM VW_ALINAN_HIZMET ORDER BY REF"));
+    QStringList got;
+    while (q.next())
+      got << QStringLiteral("%1 %2 %3 %4 %5").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                                  q.value(3).toString(), q.value(4).toString());
+    cnn.Exec(QStringLiteral("ROLLBACK"));
+    QCOMPARE(got, (QStringList{"1 1 AYŞE YILMAZ K DR. ALİ", "2 0 AYŞE YILMAZ K DR. ALİ", "3 1 AYŞE YILMAZ K DR. ALİ"}));
+  }
+
+  void addColumnOnce()
+  {
+    QVERIFY(AlanEkle(cnn, QStringLiteral("TBL_SAYAC"), QStringLiteral("ACIKLAMA"), QStringLiteral("varchar(50) NULL")));
+    QVERIFY(!AlanEkle(cnn, QStringLiteral("TBL_SAYAC"), QStringLiteral("aciklama"), QStringLiteral("varchar(50) NULL")));
+    QVERIFY(cnn.TableInfo(QStringLiteral("TBL_SAYAC")).IndexOf(QStringLiteral("ACIKLAMA")) >= 0);
+    QVERIFY_THROWS_EXCEPTION(EKorError, AlanEkle(cnn, QStringLiteral("TBL_SAYAC; DROP TABLE TBL_GECICI"),
+                                                 QStringLiteral("X"), QStringLiteral("integer")));
+  }
+
+  void batchSplitting()
+  {
+    const QStringList b = DBScriptBatches(QStringLiteral("SELECT 1\ngo\n\n  \nGO\r\nSELECT 2\r\n go \nSELECT 'go'\n"));
+    QCOMPARE(b, (QStringList{"SELECT 1\n", "SELECT 2\n", "SELECT 'go'\n"}));
+  }
+
+  void failingBatchIsReported()
+  {
+    try {
+      RunDBScript(cnn, QStringLiteral("SELECT 1\ngo\nSELEC 2\ngo\nSELECT 3\ngo\n"));
+      QFAIL("the bad batch was accepted");
+    } catch (const EDBScriptError& e) {
+      QCOMPARE(e.BatchNo(), 2);
+      QCOMPARE(e.BatchText(), QStringLiteral("SELEC 2\n"));
+      QVERIFY2(e.ServerMessage().contains(QLatin1String("SELEC")), qPrintable(e.ServerMessage()));
+      QVERIFY(e.Message().contains(QStringLiteral("2. bölümü")));
+      QVERIFY(e.Message().contains(QLatin1String("SELEC 2")));
+      QVERIFY(e.Message().contains(e.ServerMessage()));
+    }
+  }
+
+  void secondRunFailsAtFirstTable()
+  {
+    try {
+      RunDBScript(cnn);
+      QFAIL("the script ran twice");
+    } catch (const EDBScriptError& e) {
+      QCOMPARE(e.BatchNo(), 1);
+      QVERIFY(e.BatchText().contains(QLatin1String("CREATE TABLE TBL_ALINAN_HIZMET (")));
+      QCOMPARE(e.SqlState(), QStringLiteral("42P07"));  // duplicate table
+    }
+  }
+
+  void fixtureDatabaseHasSchema()
+  {
+    const QString cs = TTestDatabase::ConnectStringWithSchema();
+    QVERIFY(!cs.isEmpty());
+    qInfo("test fixture schema: %lld ms", TTestDatabase::SchemaCreationMs());
+    QVERIFY2(TTestDatabase::SchemaCreationMs() < 2000, "schema creation too slow for one database per test");
+    TKorConnection other(QStringLiteral("fixture"));
+    other.SetConnectionString(cs);
+    other.Open();
+    QCOMPARE(other.Scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = 'public' "
+                                         "AND table_type = 'BASE TABLE'")).toInt(), Expected::Tables);
+    QVERIFY(TTestDatabase::ConnectString() != cs);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestDBScript)
+#include "test_dbscript.moc"
