@@ -1,26 +1,101 @@
+#include "ConnectionSettings.h"
+#include "CurrentParam.h"
+#include "IniFile.h"
+#include "KorCrypt.h"
 #include "KorDataM.h"
 #include "KorError.h"
+#include "Splash.h"
+#include "StartUp.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QThread>
 
-// Until the start-up sequence is in place the program only proves that it reaches the
-// local database.
+#include <memory>
+
+namespace {
+
+// The database settings screen comes with the administration screens; until then the
+// settings road says how to give the connection instead.
+int RunSettingsRoad(bool loadSettingsFirst)
+{
+  Q_UNUSED(loadSettingsFirst);
+  QMessageBox::information(nullptr, QStringLiteral("Veritabanı Ayarları"),
+                           QStringLiteral("Veritabanı ayarları ekranı henüz hazır değil.\n"
+                                          "Bağlantıyı program klasöründeki %1 ya da %2 dosyasıyla verin "
+                                          "ve programı yeniden başlatın.")
+                               .arg(SettingsFileName(), ConnectionFileName()));
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+  QElapsedTimer clock;  // the splash wait is measured from here
+  clock.start();
+
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Tibrova"));
-  TKorDM dm;
-  const QString host = qEnvironmentVariable("TIBROVA_LOCAL_PGHOST");
-  const QString port = qEnvironmentVariable("TIBROVA_LOCAL_PGPORT");
+  app.setProperty("helpFile", HelpFileName());
+
+  FillApplicationPart(CurrentParam,
+                      {TIBROVA_VERSION_MAJOR, TIBROVA_VERSION_MINOR, TIBROVA_VERSION_RELEASE, TIBROVA_VERSION_BUILD},
+                      QCoreApplication::applicationFilePath());
+
+  auto splash = std::make_unique<TFormSplash>(CurrentParam.Surum_Str);
+  splash->show();
+  splash->repaint();
+  QCoreApplication::processEvents();
+
+  // The data module: installation settings and defaults; no connection yet.
+  auto DM = std::make_unique<TKorDM>();
+  const TInstallSettings install = TInstallSettings::Load(CurrentParam.ProgDir);
+  SetSettingsPassphrase(install.Passphrase);
+  SetDataModuleDefaults(CurrentParam, CurrentUser, install);
+
+  WaitForSplash(0, [&clock] { return clock.elapsed(); }, [] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(10);
+  });
+  splash.reset();
+
+  const TLocalDefault local = TLocalDefault::FromEnvironment();
+  const QStringList args = QCoreApplication::arguments().mid(1);
+  const TRoadChoice road = ChooseStartRoad(args, !FindFileIgnoringCase(CurrentParam.ProgDir, ConnectionFileName()).isEmpty(),
+                                           !FindFileIgnoringCase(CurrentParam.ProgDir, SettingsFileName()).isEmpty(),
+                                           local.IsSet());
+  if (road.Road == TStartRoad::Settings)
+    return RunSettingsRoad(road.LoadSettingsFirst);
+
+  // Login road. The login form comes with the screens; until then the road ends once the
+  // application connection is open.
+  int rc = 0;
+  bool toSettings = false;
   try {
-    dm.Connect(QStringLiteral("host=%1;port=%2;dbname=tibrova;user=postgres;").arg(host, port));
-    QMessageBox::information(nullptr, QStringLiteral("Tibrova Tıp Merkezi Otomasyon Sistemi"),
-                             QStringLiteral("Veritabanına bağlanıldı. Sunucu saati: %1")
-                                 .arg(dm.ServerNow().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))));
+    DM->Connect(AppConnectionBeforeConnect(CurrentParam, local));
+  } catch (const EConnectionSettingsError& e) {
+    QMessageBox::critical(nullptr, QStringLiteral("HATA"), e.Message());
+    toSettings = true;
   } catch (const EKorError& e) {
-    QMessageBox::critical(nullptr, QStringLiteral("Tibrova"), e.Message());
-    return 1;
+    QMessageBox::critical(nullptr, QStringLiteral("HATA"), e.Message());
+    rc = 1;
   }
-  return 0;
+  if (toSettings) {
+    DM.reset();
+    return RunSettingsRoad(false);
+  }
+  if (DM->AppConnection.Connected())
+    QMessageBox::information(nullptr, ApplicationTitle(),
+                             QStringLiteral("Veritabanı bağlantısı açıldı (%1 / %2).\n"
+                                            "Kullanıcı girişi ekranı henüz hazır değil; program kapatılıyor.")
+                                 .arg(CurrentParam.DB_Host, CurrentParam.DB_Database));
+
+  // Shut-down: the login form, the report module and the main window go first, in that
+  // order, once they exist; the data module last.
+  TShutDown shutDown;
+  shutDown.Add([&DM] { DM.reset(); });
+  shutDown.Run();
+  return rc;
 }

@@ -74,4 +74,42 @@ public:
 
   // Tests and tools see every statement of the application connection.
   void SetStatementRecorder(std::function<void(const QString&)> r) { AppConnection.StatementRecorder = std::move(r); }
+
+  // ---- Template queries, generic record operations and temporary work tables ----------
+  // (KorRecords.cpp, KorTempTables.cpp). Conditions and orders are SQL fragments composed
+  // by the program from column names and keys; values always travel as bound parameters.
+  // The writing operations each run at their own nested transaction level.
+
+  // Hedef borrows Orijinal's connection and its five rule events (AfterInsert, BeforePost,
+  // BeforeDelete, AfterPost, AfterDelete); its SQL is set only when it has none.
+  void QueryEsitle(const TKorQuery& Orijinal, TKorQuery& Hedef, QString& TableName);
+  void QueryEsitle(const TKorQuery& Orijinal, TKorQuery& Hedef);
+  // An open query on the template's table carrying its rules; the caller owns it.
+  std::unique_ptr<TKorQuery> CreateQuery(const TKorTable& Orijinal, const QString& Kosullar, const QString& Siralama);
+  int KayitEkle(const TKorTable& Dataset, const QStringList& SahaListesi, const QVariantList& DegerListesi);
+  int KayitEkle2(const TKorTable& Dataset, const QStringList& SahaListesi, const QVariantList& DegerListesi);
+  int KayitGuncelle(const TKorTable& Dataset, const QString& Kosullar, const QStringList& SahaListesi,
+                    const QVariantList& DegerListesi);
+  int KayitGuncelle2(const TKorTable& Dataset, const QString& Kosullar, const QStringList& SahaListesi,
+                     const QVariantList& DegerListesi);
+  int KayitSil(const TKorTable& Dataset, const QString& Kosullar);
+  int KayitSil2(const TKorTable& Dataset, const QString& Kosullar);
+  static void KayitKopyala(TKorDataSet& SourceDataset, TKorDataSet& TargetDataset,
+                           const QStringList& FieldsExcluded = {});
+  static void DuplicateRecord(TKorDataSet& ADataSet);
+  int RecordCountBySql(const QString& TableName, const QString& Condition);
+  int RecordCountBySql(const TKorTable& Dataset, const QString& Condition);
+  QVariant GetFieldValue(const QString& Sql);
+  static QVariant GetFieldValue(TKorConnection& Cnn, const QString& Sql);
+
+  // Work tables. A name beginning with "#" is a session-private temporary table; SqlTableName
+  // is the one place that turns such a name into the table the server knows, and every
+  // statement naming a work table goes through it (other names come back unchanged).
+  static QString SqlTableName(const QString& TableName);
+  // Creates the table from the dataset's field list; an empty name draws "#TMP" + six digits.
+  // A TKorTable is pointed at the created table and at AppConnection. Returns the SQL name.
+  QString CreateTable(TKorDataSet& DataSet, const QString& TableName);
+  bool DeleteTable(const QString& TabloAdi);
+  bool EmptyTable(TKorQuery& Tablo);
+  // ---- end of template queries, record operations and work tables ---------------------
 };

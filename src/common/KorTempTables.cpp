@@ -1,0 +1,163 @@
+// Work tables: session-private temporary tables for the "#" names of the screens.
+#include "KorTempTables.h"
+#include "KorDataM.h"
+#include "KorError.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+const QString kTempPrefix = QStringLiteral("tmp_");
+constexpr int kMaxIdentifier = 63;  // PostgreSQL cuts longer names, which could make two names one
+
+QString ColumnType(const TFieldDef& def, bool isKey)
+{
+  if (isKey)
+    return QStringLiteral("integer NOT NULL");
+  switch (def.DataType) {
+  case TFieldType::ftString:
+    // The database's tr-TR collation gives the Turkish ordering.
+    return def.Size > 0 ? QStringLiteral("varchar(%1) NULL").arg(def.Size) : QStringLiteral("varchar NULL");
+  case TFieldType::ftSmallint: return QStringLiteral("smallint NULL");
+  case TFieldType::ftInteger: return QStringLiteral("integer NULL");
+  case TFieldType::ftBoolean: return QStringLiteral("smallint DEFAULT 0 NULL");  // BIT columns are smallint 0/1
+  case TFieldType::ftFloat: return QStringLiteral("double precision NULL");
+  case TFieldType::ftDate:
+  case TFieldType::ftDateTime: return QStringLiteral("timestamp(3) NULL");
+  case TFieldType::ftBlob: return QStringLiteral("bytea NULL");
+  case TFieldType::ftMemo: return QStringLiteral("text NULL");
+  default: return QString();  // not a column type of a work table
+  }
+}
+}  // namespace
+
+QString TKorDM::SqlTableName(const QString& TableName)
+{
+  const QString name = TableName.trimmed();
+  if (!name.startsWith(QLatin1Char('#')))
+    return name;
+  QString word = name;
+  while (word.startsWith(QLatin1Char('#')))
+    word.remove(0, 1);
+  static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_]+$"));
+  if (!re.match(word).hasMatch() || kTempPrefix.size() + word.size() > kMaxIdentifier)
+    throw EKorError(QStringLiteral("Geçersiz geçici tablo adı: \"%1\"").arg(TableName));
+  return kTempPrefix + word.toLower();
+}
+
+QString TKorDM::CreateTable(TKorDataSet& DataSet, const QString& TableName)
+{
+  QString name = TableName.trimmed();
+  if (name.isEmpty())
+    name = QStringLiteral("#TMP%1").arg(QRandomGenerator::global()->bounded(100000, 1000000));
+  const bool temporary = name.startsWith(QLatin1Char('#'));
+  const QString sqlName = SqlTableName(name);
+
+  static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  QStringList columns;
+  for (int i = 0; i < DataSet.FieldCount(); ++i) {
+    const TFieldDef& def = DataSet.FieldDef(i);
+    const QString type = ColumnType(def, def.Name.compare(KeyFieldName, Qt::CaseInsensitive) == 0);
+    if (type.isEmpty())
+      throw EKorError(QStringLiteral("Bilinmeyen data tipi. Saha adı:") + DataSet.Name + def.Name);
+    if (!ident.match(def.Name).hasMatch())
+      throw EKorError(QStringLiteral("Geçersiz alan adı: \"%1\"").arg(def.Name));
+    columns << QStringLiteral("  ") + def.Name + QLatin1Char(' ') + type;
+  }
+  if (columns.isEmpty())
+    throw EKorError(QStringLiteral("Alanları tanımlanmamış bir tablo oluşturulamaz: %1").arg(name));
+
+  // The key constraint is named from the table's name without its first character.
+  QString base = name.mid(1);
+  while (base.startsWith(QLatin1Char('#')))
+    base.remove(0, 1);
+  const QString pk = (QStringLiteral("PK_") + base).left(kMaxIdentifier);
+  if (!ident.match(pk).hasMatch())
+    throw EKorError(QStringLiteral("Geçersiz tablo adı: \"%1\"").arg(name));
+
+  const QString sql = (temporary ? QStringLiteral("CREATE TEMP TABLE ") : QStringLiteral("CREATE TABLE ")) + sqlName +
+                      QStringLiteral(" (\n") + columns.join(QLatin1String(",\n")) + QStringLiteral(",\n  CONSTRAINT ") + pk +
+                      QStringLiteral(" PRIMARY KEY (") + DataSet.FieldDef(0).Name + QStringLiteral(")\n)");
+  RunSQL(sql);
+  AppConnection.ForgetTableInfo(sqlName);
+
+  if (auto* table = dynamic_cast<TKorTable*>(&DataSet)) {
+    table->SetTableName(sqlName);
+    table->SQL.clear();  // a template table reads its whole table
+    table->Connection = &AppConnection;
+  }
+  return sqlName;
+}
+
+bool TKorDM::DeleteTable(const QString& TabloAdi)
+{
+  const QString sqlName = SqlTableName(TabloAdi);
+  RunSQL(QStringLiteral("DROP TABLE ") + sqlName);
+  AppConnection.ForgetTableInfo(sqlName);
+  return true;
+}
+
+bool TKorDM::EmptyTable(TKorQuery& Tablo)
+{
+  try {
+    Tablo.Close();
+    // At a level of its own, so that a refusal does not spoil a caller's transaction.
+    StartTransaction();
+    try {
+      AppConnection.ExecCount(QStringLiteral("DELETE FROM ") + SqlTableName(Tablo.TableName()));
+      CommitTransaction();
+    } catch (...) {
+      try {
+        RollbackTransaction();
+      } catch (...) {
+      }
+      throw;
+    }
+    Tablo.Open();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+TKorTempTables::~TKorTempTables()
+{
+  DropAll();
+}
+
+QString TKorTempTables::Create(TKorDataSet& fields, const QString& name)
+{
+  const QString sqlName = m_dm.CreateTable(fields, name);
+  m_names << sqlName;
+  return sqlName;
+}
+
+void TKorTempTables::Drop(const QString& name)
+{
+  const QString sqlName = TKorDM::SqlTableName(name);
+  m_names.removeAll(sqlName);
+  m_dm.DeleteTable(sqlName);
+}
+
+void TKorTempTables::DropAll()
+{
+  const QStringList names = std::exchange(m_names, {});
+  for (const QString& n : names) {
+    try {
+      if (m_dm.AppConnection.Connected())
+        m_dm.DeleteTable(n);
+    } catch (...) {
+      // the server drops a session's temporary tables with the session anyway
+    }
+  }
+}
+
+QString TKorTempTables::NewName(const QString& word)
+{
+  const QDateTime now = QDateTime::currentDateTime();
+  const double days = double(QDate(1899, 12, 30).daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;
+  return QLatin1Char('#') + word + QString::number(qint64(std::floor(days * 100000.0)));
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class TKorDM;
+class TKorDataSet;
+
+// The work tables of one screen. A screen keeps one of these as a member: every table it
+// creates through it is dropped when the screen (and so the holder) is freed.
+class TKorTempTables {
+public:
+  explicit TKorTempTables(TKorDM& dm) : m_dm(dm) {}
+  ~TKorTempTables();
+  TKorTempTables(const TKorTempTables&) = delete;
+  TKorTempTables& operator=(const TKorTempTables&) = delete;
+
+  // Creates the table from the dataset's fields (TKorDM::CreateTable) and returns the name
+  // to use in SQL.
+  QString Create(TKorDataSet& fields, const QString& name = {});
+  void Drop(const QString& name);  // drops one table now
+  void DropAll();
+  const QStringList& Names() const { return m_names; }
+
+  // A screen's work-table name: "#" + the word + the digits of the whole part of the
+  // current date-time (days since 30.12.1899) times 100000.
+  static QString NewName(const QString& word);
+
+private:
+  TKorDM& m_dm;
+  QStringList m_names;  // SQL names
+};

@@ -1,0 +1,333 @@
+#include "DM.h"
+#include "KorError.h"
+
+#include <QSqlQuery>
+
+TDM* DM = nullptr;
+
+namespace {
+bool Has(TKorDataSet& ds, const QString& f) { return ds.FindField(f) >= 0; }
+QString Text(TKorDataSet& ds, const QString& f) { return ds.FieldByName(f).AsString(); }
+bool Blank(TKorDataSet& ds, const QString& f) { return Text(ds, f).trimmed().isEmpty(); }
+bool IsNew(TKorDataSet& ds) { return ds.State() == TDataSetState::dsInsert; }
+
+// The key of the row being saved; 0 while a new row has none.
+qint64 KeyOf(TKorDataSet& ds)
+{
+  const int i = ds.FindField(QStringLiteral("REF"));
+  return i < 0 ? 0 : ds.Fields(i).AsLargeInt();
+}
+
+[[noreturn]] void Refuse(const QString& message) { throw EKorError(message); }
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Module
+
+TDM::TDM(QObject* parent) : TKorDM(parent)
+{
+  for (TKorTable* t : {&Param, &RptDsgn, &Registry, &DiyabetTakip, &DiyabetTakipDoktor, &DiyabetTakipHastalik,
+                       &DiyabetTakipAliskanlik, &DiyabetTakipIlac, &Rapor, &Rapor_Icd, &Rapor_Doktor, &Rapor_Ilac,
+                       &Rapor_Teshis, &Rapor_IlacTeshis, &Rapor_EtkinMadde, &Rapor_Protez, &HizmetYeri,
+                       &Radyoloji_Sablon, &FiyatTuru, &Etkin_Madde, &Randevu, &Icd_Tanim, &YetkiMenu, &Tanilar,
+                       &Fatura, &FaturaSatir, &Kurum_Alt, &HstKabul, &Hizmet, &Ozellik, &Ozellikler, &Ilac_Tanim,
+                       &Bolum, &Saymanlik, &Brm_Bas, &Brm_Detay, &Depo, &Personel, &CHIslem, &Alinan_Lab,
+                       &Alinan_Hizmet, &Kurum, &Hesap, &Icmal, &Kasa, &MuhFis, &MuhFisLine, &Muhs_Plan, &Muzekkere,
+                       &Poliklinik, &Sayac, &Tahak, &Tahak_Hizmet, &Vezne, &Kimlik, &Hizmet_Fiyat, &Kurum_Brm,
+                       &Hizmet_Grup, &Sosyal_Guvence, &Odeme_Tur, &Icd_Grp, &Ilac_Grup_Tanim, &Satici_Firma_Tanim,
+                       &Uretici_Firma_Tanim, &Ilac_Birimi, &Hakedis_Oran, &Kurum_Brm_Tur, &TahlilBirim, &TahlilTnm,
+                       &TahlilGrup, &Change_Log, &Lab_Istem, &Bulgu, &Bulgular, &Cihaz, &FisSayac, &Indirim_Tablosu,
+                       &Sabitler, &Meslek, &Recete, &ReceteSatir, &ReceteSatirOptik, &MsvsDetay, &Sevk,
+                       &AlinanHizmetV, &Bzbh, &Belge})
+    Register(*t);
+  BindRules();
+  if (!DM)
+    DM = this;
+}
+
+TDM::~TDM()
+{
+  if (DM == this)
+    DM = nullptr;
+}
+
+void TDM::Register(TKorTable& t)
+{
+  t.KeyFieldName = KeyFieldName;
+  m_templates.append(&t);
+}
+
+TKorTable* TDM::TemplateOf(const QString& tableName)
+{
+  for (TKorTable* t : std::as_const(m_templates))
+    if (t->TableName().compare(tableName, Qt::CaseInsensitive) == 0)
+      return t;
+  return nullptr;
+}
+
+QString TDM::UserCode() const
+{
+  if (!CurrentUserCode)
+    return QString();
+  try {
+    return CurrentUserCode();
+  } catch (...) {
+    return QString();
+  }
+}
+
+void TDM::BindRules()
+{
+#define TIBROVA_BIND(tmpl, ev) tmpl.ev = [this](TKorDataSet& d) { tmpl##ev(d); }
+  TIBROVA_BIND(RptDsgn, AfterInsert);
+  TIBROVA_BIND(RptDsgn, BeforePost);
+  TIBROVA_BIND(DiyabetTakip, BeforeDelete);
+  TIBROVA_BIND(Rapor, AfterInsert);
+  TIBROVA_BIND(Rapor, BeforeDelete);
+  TIBROVA_BIND(FiyatTuru, BeforeDelete);
+  TIBROVA_BIND(Etkin_Madde, BeforeDelete);
+  TIBROVA_BIND(Randevu, AfterInsert);
+  TIBROVA_BIND(Randevu, BeforePost);
+  TIBROVA_BIND(Randevu, BeforeDelete);
+  TIBROVA_BIND(Icd_Tanim, AfterInsert);
+  TIBROVA_BIND(Icd_Tanim, BeforePost);
+  TIBROVA_BIND(Icd_Tanim, BeforeDelete);
+  TIBROVA_BIND(Tanilar, AfterInsert);
+  TIBROVA_BIND(Tanilar, BeforePost);
+  TIBROVA_BIND(Fatura, BeforePost);
+  TIBROVA_BIND(Fatura, BeforeDelete);
+  TIBROVA_BIND(Kurum_Alt, BeforePost);
+  TIBROVA_BIND(Kurum_Alt, BeforeDelete);
+  TIBROVA_BIND(HstKabul, AfterInsert);
+  TIBROVA_BIND(HstKabul, BeforePost);
+  TIBROVA_BIND(HstKabul, BeforeDelete);
+  TIBROVA_BIND(Hizmet, AfterInsert);
+  TIBROVA_BIND(Hizmet, BeforePost);
+  TIBROVA_BIND(Hizmet, BeforeDelete);
+  TIBROVA_BIND(Ozellik, AfterInsert);
+  TIBROVA_BIND(Ilac_Tanim, AfterInsert);
+  TIBROVA_BIND(Bolum, BeforePost);
+  TIBROVA_BIND(Bolum, BeforeDelete);
+  TIBROVA_BIND(Brm_Bas, BeforePost);
+  TIBROVA_BIND(Brm_Detay, BeforePost);
+  TIBROVA_BIND(Depo, BeforePost);
+  TIBROVA_BIND(Personel, AfterInsert);
+  TIBROVA_BIND(Personel, BeforePost);
+  TIBROVA_BIND(CHIslem, AfterInsert);
+  TIBROVA_BIND(CHIslem, BeforePost);
+  TIBROVA_BIND(CHIslem, BeforeDelete);
+  TIBROVA_BIND(Alinan_Hizmet, AfterInsert);
+  TIBROVA_BIND(Alinan_Hizmet, BeforePost);
+  TIBROVA_BIND(Alinan_Hizmet, BeforeDelete);
+  TIBROVA_BIND(Kurum, BeforePost);
+  TIBROVA_BIND(Kurum, BeforeDelete);
+  TIBROVA_BIND(Hesap, BeforePost);
+  TIBROVA_BIND(Kimlik, AfterInsert);
+  TIBROVA_BIND(Kimlik, BeforePost);
+  TIBROVA_BIND(Kimlik, BeforeDelete);
+  TIBROVA_BIND(Hizmet_Fiyat, AfterInsert);
+  TIBROVA_BIND(Kurum_Brm, BeforePost);
+  TIBROVA_BIND(Kurum_Brm, BeforeDelete);
+  TIBROVA_BIND(Hizmet_Grup, BeforePost);
+  TIBROVA_BIND(Sosyal_Guvence, AfterInsert);
+  TIBROVA_BIND(Sosyal_Guvence, BeforePost);
+  TIBROVA_BIND(Sosyal_Guvence, BeforeDelete);
+  TIBROVA_BIND(Icd_Grp, BeforePost);
+  TIBROVA_BIND(Ilac_Grup_Tanim, BeforePost);
+  TIBROVA_BIND(Satici_Firma_Tanim, BeforePost);
+  TIBROVA_BIND(Uretici_Firma_Tanim, BeforePost);
+  TIBROVA_BIND(Ilac_Birimi, BeforePost);
+  TIBROVA_BIND(Kurum_Brm_Tur, BeforePost);
+  TIBROVA_BIND(TahlilBirim, BeforePost);
+  TIBROVA_BIND(TahlilTnm, BeforePost);
+  TIBROVA_BIND(TahlilGrup, BeforePost);
+  TIBROVA_BIND(Bulgu, BeforePost);
+  TIBROVA_BIND(Indirim_Tablosu, AfterInsert);
+  TIBROVA_BIND(Meslek, BeforePost);
+  TIBROVA_BIND(Recete, BeforeDelete);
+  TIBROVA_BIND(Bzbh, AfterInsert);
+#undef TIBROVA_BIND
+}
+
+// ---------------------------------------------------------------------------
+// Queries borrowing a template
+
+std::unique_ptr<TKorQuery> TDM::CloneQuery(const TKorQuery& Orijinal)
+{
+  auto q = std::make_unique<TKorQuery>(Orijinal.Connection);
+  q->Name = Orijinal.Name;
+  q->SetTableName(Orijinal.TableName());
+  q->KeyFieldName = Orijinal.KeyFieldName;
+  q->SQL = Orijinal.SQL.isEmpty() ? QStringLiteral("select * from ") + Orijinal.TableName() : Orijinal.SQL;
+  q->AfterInsert = Orijinal.AfterInsert;
+  q->BeforePost = Orijinal.BeforePost;
+  q->BeforeDelete = Orijinal.BeforeDelete;
+  q->AfterPost = Orijinal.AfterPost;
+  q->AfterDelete = Orijinal.AfterDelete;
+  return q;
+}
+
+std::unique_ptr<TKorQuery> TDM::CloneQuery(const TKorQuery& Orijinal, const QString& Sartlar, const QString& Siralama,
+                                           const TParams& Params)
+{
+  auto q = CloneQuery(Orijinal);
+  if (!Sartlar.isEmpty())
+    q->SQL += QStringLiteral(" where ") + Sartlar;
+  if (!Siralama.isEmpty())
+    q->SQL += QStringLiteral(" order by ") + Siralama;
+  q->Params = Params;
+  q->Open();  // a failure frees the query on its way out
+  return q;
+}
+
+std::unique_ptr<TKorQuery> TDM::CloneQueryWithSQL(const TKorQuery& Orijinal, const QString& SQL)
+{
+  auto q = CloneQuery(Orijinal);
+  q->SQL = SQL;
+  return q;
+}
+
+void TDM::AlanEkle(const QString& Tablo, const QString& Alan, const QString& Komut)
+{
+  AppConnection.ForgetTableInfo(Tablo);
+  const bool present = AppConnection.TableInfo(Tablo).IndexOf(Alan) >= 0;
+  if (!present && !Komut.isEmpty()) {
+    RunSQL(Komut);
+    AppConnection.ForgetTableInfo(Tablo);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Helpers of the rules
+
+int TDM::CountWhere(const QString& table, const QString& condition, const TParams& params)
+{
+  QString sql = QStringLiteral("SELECT count(*) FROM ") + table;
+  if (!condition.isEmpty())
+    sql += QStringLiteral(" WHERE ") + condition;
+  QSqlQuery q = AppConnection.Exec(sql, params);
+  const int n = q.next() ? q.value(0).toInt() : 0;
+  q.finish();
+  return n;
+}
+
+bool TDM::ExistsRef(const QString& table, const QVariant& ref)
+{
+  if (ref.isNull() || !ref.isValid())
+    return false;
+  bool ok = false;
+  const qint64 key = ref.toLongLong(&ok);
+  if (!ok)
+    return false;
+  return CountWhere(table, QStringLiteral("REF = :K"), {{QStringLiteral("K"), key}}) > 0;
+}
+
+int TDM::UpdateWhere(const QString& table, const QString& assignments, const QString& condition, const TParams& params)
+{
+  QString sql = QStringLiteral("UPDATE %1 SET %2").arg(table, assignments);
+  if (!condition.isEmpty())
+    sql += QStringLiteral(" WHERE ") + condition;
+  QSqlQuery q = AppConnection.Exec(sql, params);
+  const int n = q.numRowsAffected();
+  q.finish();
+  return n;
+}
+
+int TDM::DeleteWithRules(const TKorTable& tmpl, const QString& condition, const TParams& params)
+{
+  StartTransaction();
+  try {
+    auto q = CloneQuery(tmpl, condition, QString(), params);
+    const int n = q->RecordCount();
+    while (!q->IsEmpty()) {
+      q->First();
+      q->Delete();
+    }
+    CommitTransaction();
+    return n;
+  } catch (...) {
+    RollbackTransaction();
+    throw;
+  }
+}
+
+int TDM::UpdateWithRules(const TKorTable& tmpl, const QString& condition, const TParams& params,
+                         const QStringList& fields, const QVariantList& values)
+{
+  StartTransaction();
+  try {
+    auto q = CloneQuery(tmpl, condition, QString(), params);
+    const int n = q->RecordCount();
+    q->First();
+    while (!q->Eof()) {
+      q->Edit();
+      for (int i = 0; i < fields.size() && i < values.size(); ++i)
+        if (!fields[i].isEmpty())
+          q->FieldByName(fields[i]).SetValue(values[i]);
+      q->Post();
+      q->Next();
+    }
+    CommitTransaction();
+    return n;
+  } catch (...) {
+    RollbackTransaction();
+    throw;
+  }
+}
+
+void TDM::GiveKey(TKorDataSet& ds, const QString& table)
+{
+  if (!IsNew(ds))
+    return;
+  const int i = ds.FindField(KeyFieldName);
+  if (i < 0 || ds.FieldDef(i).ReadOnly)
+    return;
+  ds.Fields(i).SetValue(GetREF(table));
+}
+
+void TDM::Require(TKorDataSet& ds, const QString& field, const QString& message)
+{
+  if (Blank(ds, field))
+    Refuse(message);
+}
+
+void TDM::RequireUnique(TKorDataSet& ds, const QString& table, const QString& field, const QString& message,
+                        bool onlyNew)
+{
+  if (onlyNew && !IsNew(ds))
+    return;
+  // Codes and names are compared as the Turkish alphabet upper-cases them (the
+  // database's tr-TR locale), so "ışık" and "IŞIK" are the same code.
+  const int n = CountWhere(table, QStringLiteral("upper(%1) = upper(:V) AND REF <> :K").arg(field),
+                           {{QStringLiteral("V"), Text(ds, field)}, {QStringLiteral("K"), KeyOf(ds)}});
+  if (n > 0)
+    Refuse(message);
+}
+
+QVariant TDM::StoredOrCurrent(TKorDataSet& ds, const QString& table, const QString& field)
+{
+  if (Has(ds, field))
+    return ds.FieldByName(field).Value();
+  return AppConnection.Scalar(QStringLiteral("SELECT %1 FROM %2 WHERE REF = ?").arg(field, table), {KeyOf(ds)});
+}
+
+void TDM::CascadeDelete(TKorDataSet& ds, const QString& table, bool parentFirst,
+                        const std::function<void(qint64 key)>& cascade)
+{
+  const qint64 key = KeyOf(ds);
+  StartTransaction();
+  try {
+    // The parent leaves in the same level as its dependants: a refusal further down,
+    // or a reference the server will not let go, keeps every row as it was. The
+    // dataset's own delete afterwards finds nothing left to remove.
+    if (parentFirst)
+      AppConnection.ExecCount(QStringLiteral("DELETE FROM %1 WHERE REF = ?").arg(table), {key});
+    cascade(key);
+    if (!parentFirst)
+      AppConnection.ExecCount(QStringLiteral("DELETE FROM %1 WHERE REF = ?").arg(table), {key});
+    CommitTransaction();
+  } catch (...) {
+    RollbackTransaction();
+    throw;
+  }
+}

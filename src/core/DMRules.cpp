@@ -1,0 +1,634 @@
+// The rule catalogue: what a new row starts with, what must hold before a row is
+// saved and what must hold, or be cleaned up, before a row is deleted.
+#include "DM.h"
+#include "KorError.h"
+
+#include <QSet>
+
+namespace {
+const QString kEmptyPhoneMask = QStringLiteral("(   )          ");
+
+QDateTime TodayStart() { return QDateTime(QDate::currentDate(), QTime(0, 0)); }
+QString NowHHMM() { return QTime::currentTime().toString(QStringLiteral("HH:mm")); }
+
+void SetIf(TKorDataSet& ds, const QString& f, const QVariant& v)
+{
+  const int i = ds.FindField(f);
+  if (i >= 0 && !ds.FieldDef(i).ReadOnly)
+    ds.Fields(i).SetValue(v);
+}
+
+QString Text(TKorDataSet& ds, const QString& f) { return ds.FieldByName(f).AsString(); }
+bool Blank(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+bool Blank(TKorDataSet& ds, const QString& f) { return Text(ds, f).trimmed().isEmpty(); }
+qint64 Int(TKorDataSet& ds, const QString& f) { return ds.FieldByName(f).AsLargeInt(); }
+qint64 Int(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
+bool IsNew(TKorDataSet& ds) { return ds.State() == TDataSetState::dsInsert; }
+qint64 KeyOf(TKorDataSet& ds)
+{
+  const int i = ds.FindField(QStringLiteral("REF"));
+  return i < 0 ? 0 : ds.Fields(i).AsLargeInt();
+}
+TParams P(std::initializer_list<std::pair<const char*, QVariant>> l)
+{
+  TParams p;
+  for (const auto& [k, v] : l)
+    p.insert(QString::fromLatin1(k), v);
+  return p;
+}
+
+[[noreturn]] void Refuse(const QString& message) { throw EKorError(message); }
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// After insert
+
+void TDM::HstKabulAfterInsert(TKorDataSet& d)
+{
+  SetIf(d, QStringLiteral("DURUM"), 0);
+  SetIf(d, QStringLiteral("TRH"), TodayStart());
+  SetIf(d, QStringLiteral("SAAT"), NowHHMM());
+  SetIf(d, QStringLiteral("GEL_NEDEN"), 0);
+  SetIf(d, QStringLiteral("MEDULA_AKTARIM"), 0);
+  SetIf(d, QStringLiteral("MEDULA_TAKIP_TURU"), 1);
+  SetIf(d, QStringLiteral("MEDULA_PROV_TURU"), 1);
+  SetIf(d, QStringLiteral("MEDULA_TEDAVI_TURU"), 1);
+  SetIf(d, QStringLiteral("MEDULA_SORGU_TURU"), QStringLiteral("0"));
+  SetIf(d, QStringLiteral("MEDULA_ISTISNAI"), QString(QLatin1String("")));
+  SetIf(d, QStringLiteral("SNET_DURUM"), 0);
+  SetIf(d, QStringLiteral("SNET_DURUM_GI"), 0);
+}
+
+void TDM::KimlikAfterInsert(TKorDataSet& d)
+{
+  SetIf(d, QStringLiteral("CINSIYET"), 0);
+  SetIf(d, QStringLiteral("MEDENIHAL"), 0);
+  SetIf(d, QStringLiteral("KANGRUP"), 8);
+  SetIf(d, QStringLiteral("ILKTRH"), TodayStart());
+  SetIf(d, QStringLiteral("SONTRH"), TodayStart());
+  SetIf(d, QStringLiteral("EMEKLI"), -1);
+  SetIf(d, QStringLiteral("TIP"), 1);
+}
+
+void TDM::RandevuAfterInsert(TKorDataSet& d)
+{
+  SetIf(d, QStringLiteral("TRH"), ServerNow());
+  SetIf(d, QStringLiteral("GEL_NEDEN"), 0);
+  SetIf(d, QStringLiteral("DURUM"), 0);
+}
+
+void TDM::PersonelAfterInsert(TKorDataSet& d) { SetIf(d, QStringLiteral("LOGIN_YETKI"), 1); }
+void TDM::Sosyal_GuvenceAfterInsert(TKorDataSet& d) { SetIf(d, QStringLiteral("FIYAT_TURU"), 1); }
+
+void TDM::HizmetAfterInsert(TKorDataSet& d)
+{
+  SetIf(d, QStringLiteral("DURUM"), 0);
+  SetIf(d, QStringLiteral("SNET_DURUM"), 9);
+  SetIf(d, QStringLiteral("MSVS_DURUM"), 9);
+}
+
+void TDM::Hizmet_FiyatAfterInsert(TKorDataSet& d)
+{
+  SetIf(d, QStringLiteral("TRH"), TodayStart());
+  SetIf(d, QStringLiteral("KDV"), 8);
+}
+
+void TDM::Icd_TanimAfterInsert(TKorDataSet& d) { SetIf(d, QStringLiteral("BZBH"), 0); }
+
+void TDM::Ilac_TanimAfterInsert(TKorDataSet& d)
+{
+  SetIf(d, QStringLiteral("ILAC_TURU"), 0);
+  SetIf(d, QStringLiteral("TIP"), 0);
+}
+
+void TDM::TanilarAfterInsert(TKorDataSet& d)
+{
+  SetIf(d, QStringLiteral("TIP"), 2);
+  SetIf(d, QStringLiteral("BIRINCIL"), 1);
+}
+
+void TDM::OzellikAfterInsert(TKorDataSet& d)
+{
+  SetIf(d, QStringLiteral("TIP"), 1);
+  SetIf(d, QStringLiteral("DEGER_TIP"), 1);
+  SetIf(d, QStringLiteral("OTOMATIK_EKLE"), 1);
+  SetIf(d, QStringLiteral("OTOMATIK_GOSTER"), 0);
+}
+
+void TDM::RaporAfterInsert(TKorDataSet& d)
+{
+  SetIf(d, QStringLiteral("TRH"), TodayStart());
+  SetIf(d, QStringLiteral("TIP"), 2);
+  SetIf(d, QStringLiteral("KAYIT_DURUM"), 0);
+  SetIf(d, QStringLiteral("MEDULA_DURUM"), 0);
+  SetIf(d, QStringLiteral("RAPOR_TURU"), 1);
+  SetIf(d, QStringLiteral("DUZENLEME_TURU"), 1);
+}
+
+void TDM::RptDsgnAfterInsert(TKorDataSet& d)
+{
+  SetIf(d, QStringLiteral("VARSAYILAN"), 0);
+  SetIf(d, QStringLiteral("ORIJINAL"), 0);
+}
+
+void TDM::CHIslemAfterInsert(TKorDataSet& d)
+{
+  SetIf(d, QStringLiteral("DURUM"), 0);
+  SetIf(d, QStringLiteral("TRH"), TodayStart());
+  SetIf(d, QStringLiteral("SAAT"), NowHHMM());
+}
+
+void TDM::Indirim_TablosuAfterInsert(TKorDataSet& d)
+{
+  SetIf(d, QStringLiteral("BASLANGIC_TRH"), QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+  SetIf(d, QStringLiteral("BITIS_TRH"), QDateTime(QDate(2050, 12, 31), QTime(0, 0)));
+  SetIf(d, QStringLiteral("KIME"), 0);
+  SetIf(d, QStringLiteral("NEYE"), 0);
+  SetIf(d, QStringLiteral("DURUM"), 0);
+}
+
+void TDM::BzbhAfterInsert(TKorDataSet& d) { SetIf(d, QStringLiteral("TARIH"), ServerNow()); }
+
+void TDM::Alinan_HizmetAfterInsert(TKorDataSet& d)
+{
+  SetIf(d, QStringLiteral("LAB_CIHAZ_DURUM"), 1);
+  SetIf(d, QStringLiteral("LAB_DURUM"), 0);
+  SetIf(d, QStringLiteral("MEDULA_DURUM"), 1);
+  SetIf(d, QStringLiteral("SNET_DURUM"), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Before post
+
+void TDM::BolumBeforePost(TKorDataSet& d)
+{
+  Require(d, QStringLiteral("ACK"), QStringLiteral("Açıklamayı boş geçemezsiniz!"));
+  RequireUnique(d, QStringLiteral("TBL_BOLUM"), QStringLiteral("ACK"), QStringLiteral("Bu bolum adı önceden kullanılmış!"), true);
+}
+
+void TDM::KurumBeforePost(TKorDataSet& d)
+{
+  GiveKey(d, QStringLiteral("TBL_KURUM"));
+  Require(d, QStringLiteral("KOD"), QStringLiteral("Durum kodunu boş geçemezsiniz!"));
+  Require(d, QStringLiteral("ACK"), QStringLiteral("Açıklamayı boş geçemezsiniz!"));
+  RequireUnique(d, QStringLiteral("TBL_KURUM"), QStringLiteral("KOD"), QStringLiteral("Bu kurum kodu önceden kullanılmış!"), false);
+}
+
+void TDM::Kurum_AltBeforePost(TKorDataSet& d)
+{
+  GiveKey(d, QStringLiteral("TBL_KURUM_ALT"));
+  Require(d, QStringLiteral("KOD"), QStringLiteral("Kodu boş geçemezsiniz!"));
+  Require(d, QStringLiteral("ACK"), QStringLiteral("Açıklamayı boş geçemezsiniz!"));
+  RequireUnique(d, QStringLiteral("TBL_KURUM_ALT"), QStringLiteral("KOD"), QStringLiteral("Bu Alt Kurum Kodu önceden kullanılmış!"), false);
+  // The units of a sub-institution answer to its accounting office.
+  UpdateWhere(QStringLiteral("TBL_KURUM_BRM"), QStringLiteral("SAYMAN_REF = :S"), QStringLiteral("ALT_KURUM_REF = :K"),
+              P({{"S", d.FieldByName(QStringLiteral("SAYMAN_REF")).Value()}, {"K", KeyOf(d)}}));
+}
+
+void TDM::Kurum_BrmBeforePost(TKorDataSet& d)
+{
+  GiveKey(d, QStringLiteral("TBL_KURUM_BRM"));
+  Require(d, QStringLiteral("KOD"), QStringLiteral("Birim kodunu boş geçemezsiniz!"));
+  Require(d, QStringLiteral("ACK"), QStringLiteral("Açıklamayı boş geçemezsiniz!"));
+  if (!IsNew(d))
+    UpdateWhere(QStringLiteral("TBL_FATURA"), QStringLiteral("OKUL_TIPI = :T"), QStringLiteral("AK = 0 AND BIRIM_REF = :K"),
+                P({{"T", d.FieldByName(QStringLiteral("TUR")).Value()}, {"K", KeyOf(d)}}));
+  RequireUnique(d, QStringLiteral("TBL_KURUM_BRM"), QStringLiteral("KOD"), QStringLiteral("Bu birim kodu önceden kullanılmış!"), true);
+}
+
+void TDM::Kurum_Brm_TurBeforePost(TKorDataSet& d)
+{
+  GiveKey(d, QStringLiteral("TBL_KURUM_BRM_TUR"));
+  Require(d, QStringLiteral("ACK"), QStringLiteral("Açıklamayı boş geçemezsiniz!"));
+  RequireUnique(d, QStringLiteral("TBL_KURUM_BRM_TUR"), QStringLiteral("ACK"), QStringLiteral("Bu birim kodu önceden kullanılmış!"), true);
+}
+
+void TDM::Sosyal_GuvenceBeforePost(TKorDataSet& d)
+{
+  Require(d, QStringLiteral("ACK"), QStringLiteral("Açıklamayı boş geçemezsiniz!"));
+}
+
+void TDM::Hizmet_GrupBeforePost(TKorDataSet& d)
+{
+  RequireUnique(d, QStringLiteral("TBL_HIZMET_GRUP"), QStringLiteral("KOD"), QStringLiteral("Bu hizmet grubu kodu önceden kullanılmış!"), false);
+}
+
+void TDM::HizmetBeforePost(TKorDataSet& d)
+{
+  Require(d, QStringLiteral("KOD"), QStringLiteral("Kodu boş geçemezsiniz!"));
+  Require(d, QStringLiteral("ACK"), QStringLiteral("Açıklamayı boş geçemezsiniz!"));
+  // A service code may repeat across specialties, not within one.
+  const int n = CountWhere(QStringLiteral("TBL_HIZMET"),
+                           QStringLiteral("upper(KOD) = upper(:V) AND upper(COALESCE(UZMANLIK_KODU, '')) = upper(:U) AND REF <> :K"),
+                           P({{"V", Text(d, QStringLiteral("KOD"))}, {"U", Text(d, QStringLiteral("UZMANLIK_KODU"))}, {"K", KeyOf(d)}}));
+  if (n > 0)
+    Refuse(QStringLiteral("Bu kod daha önce kullanılmış!"));
+}
+
+void TDM::Icd_GrpBeforePost(TKorDataSet& d)
+{
+  GiveKey(d, QStringLiteral("TBL_ICD_GRUP_TANIMLARI"));
+  Require(d, QStringLiteral("KOD"), QStringLiteral("Kodu boş geçemezsiniz!"));
+  Require(d, QStringLiteral("ACK"), QStringLiteral("Grup Adı boş geçemezsiniz!"));
+  RequireUnique(d, QStringLiteral("TBL_ICD_GRUP_TANIMLARI"), QStringLiteral("KOD"), QStringLiteral("Bu kod daha önce girildi.."), true);
+}
+
+void TDM::Icd_TanimBeforePost(TKorDataSet& d)
+{
+  GiveKey(d, QStringLiteral("TBL_ICD_KODLARI"));
+  Require(d, QStringLiteral("KOD"), QStringLiteral("Kodu boş geçemezsiniz!"));
+  Require(d, QStringLiteral("ACK"), QStringLiteral("Grup Adı boş geçemezsiniz!"));
+  RequireUnique(d, QStringLiteral("TBL_ICD_KODLARI"), QStringLiteral("KOD"), QStringLiteral("Bu kod daha önce girildi.."), false);
+}
+
+void TDM::Uretici_Firma_TanimBeforePost(TKorDataSet& d)
+{
+  GiveKey(d, QStringLiteral("TBL_URETICI_FIRMA_TANIM"));
+  Require(d, QStringLiteral("KOD"), QStringLiteral("Kodu boş geçemezsiniz!"));
+  Require(d, QStringLiteral("ACK"), QStringLiteral("Firma Adı boş geçemezsiniz!"));
+  RequireUnique(d, QStringLiteral("TBL_URETICI_FIRMA_TANIM"), QStringLiteral("KOD"), QStringLiteral("Bu kod daha önce girildi.."), false);
+}
+
+void TDM::Satici_Firma_TanimBeforePost(TKorDataSet& d)
+{
+  GiveKey(d, QStringLiteral("TBL_SATICI_FIRMA_TANIM"));
+  Require(d, QStringLiteral("KOD"), QStringLiteral("Kodu boş geçemezsiniz!"));
+  Require(d, QStringLiteral("ACK"), QStringLiteral("Firma Adı boş geçemezsiniz!"));
+  RequireUnique(d, QStringLiteral("TBL_SATICI_FIRMA_TANIM"), QStringLiteral("KOD"), QStringLiteral("Bu kod daha önce girildi.."), false);
+}
+
+void TDM::Ilac_BirimiBeforePost(TKorDataSet& d)
+{
+  GiveKey(d, QStringLiteral("TBL_ILAC_BIRIMI"));
+  Require(d, QStringLiteral("KOD"), QStringLiteral("Kodu boş geçemezsiniz!"));
+  Require(d, QStringLiteral("ACK"), QStringLiteral("Açıklama boş geçemezsiniz!"));
+  RequireUnique(d, QStringLiteral("TBL_ILAC_BIRIMI"), QStringLiteral("KOD"), QStringLiteral("Bu kod daha önce girildi.."), false);
+}
+
+void TDM::Ilac_Grup_TanimBeforePost(TKorDataSet& d)
+{
+  GiveKey(d, QStringLiteral("TBL_ILAC_GRUP_TANIM"));
+  Require(d, QStringLiteral("KOD"), QStringLiteral("Kodu boş geçemezsiniz!"));
+  Require(d, QStringLiteral("ACK"), QStringLiteral("Açıklama boş geçemezsiniz!"));
+  Require(d, QStringLiteral("TIP"), QStringLiteral("Tipi boş geçemezsiniz!"));
+  RequireUnique(d, QStringLiteral("TBL_ILAC_GRUP_TANIM"), QStringLiteral("KOD"), QStringLiteral("Bu kod daha önce girildi.."), false);
+}
+
+void TDM::TahlilGrupBeforePost(TKorDataSet& d)
+{
+  GiveKey(d, QStringLiteral("TBL_TAHLIL_GRUP_TANIM"));
+  Require(d, QStringLiteral("KOD"), QStringLiteral("Kodu boş geçemezsiniz!"));
+  Require(d, QStringLiteral("ACK"), QStringLiteral("Açıklamayı boş geçemezsiniz!"));
+  RequireUnique(d, QStringLiteral("TBL_TAHLIL_GRUP_TANIM"), QStringLiteral("KOD"), QStringLiteral("Bu Tahlil Grubu önceden kullanılmış!"), false);
+}
+
+void TDM::TahlilBirimBeforePost(TKorDataSet& d)
+{
+  GiveKey(d, QStringLiteral("TBL_TAHLIL_BIRIM"));
+  Require(d, QStringLiteral("ACK"), QStringLiteral("Açıklamayı boş geçemezsiniz!"));
+  RequireUnique(d, QStringLiteral("TBL_TAHLIL_BIRIM"), QStringLiteral("ACK"), QStringLiteral("Bu Tahlil Birimi önceden kullanılmış!"), false);
+}
+
+void TDM::TahlilTnmBeforePost(TKorDataSet& d)
+{
+  GiveKey(d, QStringLiteral("TBL_TAHLIL_TNM"));
+  Require(d, QStringLiteral("ACK"), QStringLiteral("Açıklamayı boş geçemezsiniz!"));
+  const int n = CountWhere(QStringLiteral("TBL_TAHLIL_TNM"),
+                           QStringLiteral("COALESCE(HIZMET_REF, 0) = :H AND upper(ACK) = upper(:V) AND REF <> :K"),
+                           P({{"H", Int(d, QStringLiteral("HIZMET_REF"))}, {"V", Text(d, QStringLiteral("ACK"))}, {"K", KeyOf(d)}}));
+  if (n > 0)
+    Refuse(QStringLiteral("Bu tahlil tanımı önceden kullanılmış!"));
+}
+
+void TDM::HesapBeforePost(TKorDataSet& d)
+{
+  GiveKey(d, QStringLiteral("TBL_HESAP"));
+  Require(d, QStringLiteral("KOD"), QStringLiteral("Kodu boş geçemezsiniz!"));
+  Require(d, QStringLiteral("ACK"), QStringLiteral("Açıklama boş geçemezsiniz!"));
+}
+
+void TDM::Brm_BasBeforePost(TKorDataSet& d) { GiveKey(d, QStringLiteral("TBL_BRM_BAS")); }
+void TDM::Brm_DetayBeforePost(TKorDataSet& d) { GiveKey(d, QStringLiteral("TBL_BRM_DETAY")); }
+void TDM::DepoBeforePost(TKorDataSet& d) { GiveKey(d, QStringLiteral("TBL_DEPO")); }
+
+void TDM::PersonelBeforePost(TKorDataSet& d)
+{
+  if (!Blank(d, QStringLiteral("LOGIN_USER")))
+    RequireUnique(d, QStringLiteral("TBL_PERSONEL"), QStringLiteral("LOGIN_USER"), QStringLiteral("Bu kullanıcı kodu kullanılmış!"), false);
+  GiveKey(d, QStringLiteral("TBL_PERSONEL"));
+}
+
+void TDM::MeslekBeforePost(TKorDataSet& d)
+{
+  // Occupations keep their own keys and their own checks.
+  GiveKey(d, QStringLiteral("TBL_MESLEK"));
+  bool ok = false;
+  const qint64 code = Text(d, QStringLiteral("KOD")).trimmed().toLongLong(&ok);
+  if (!ok || code < 1)
+    Refuse(QStringLiteral("Meslek kodunu boş geçemezsiniz!"));
+  Require(d, QStringLiteral("ACK"), QStringLiteral("Meslek adını boş geçemezsiniz!"));
+}
+
+void TDM::RptDsgnBeforePost(TKorDataSet& d)
+{
+  GiveKey(d, QStringLiteral("TBL_RAPOR_DIZAYN"));
+  Require(d, QStringLiteral("ADI"), QStringLiteral("Rapor adını boş geçemezsiniz!"));
+  const QDateTime now = QDateTime::currentDateTime();
+  if (IsNew(d)) {
+    SetIf(d, QStringLiteral("KAYIT_AUSER_KOD"), UserCode());
+    SetIf(d, QStringLiteral("KAYIT_ADATE"), now);
+  }
+  SetIf(d, QStringLiteral("KAYIT_UUSER_KOD"), UserCode());
+  SetIf(d, QStringLiteral("KAYIT_UDATE"), now);
+  // One original and one default design per report.
+  const TParams others = P({{"R", Int(d, QStringLiteral("RAPOR_ID"))}, {"K", KeyOf(d)}});
+  const QString sameReport = QStringLiteral("COALESCE(RAPOR_ID, 0) = :R AND REF <> :K");
+  if (Int(d, QStringLiteral("ORIJINAL")) == 1)
+    UpdateWhere(QStringLiteral("TBL_RAPOR_DIZAYN"), QStringLiteral("ORIJINAL = 0"), sameReport, others);
+  if (Int(d, QStringLiteral("VARSAYILAN")) == 1)
+    UpdateWhere(QStringLiteral("TBL_RAPOR_DIZAYN"), QStringLiteral("VARSAYILAN = 0"), sameReport, others);
+}
+
+void TDM::RandevuBeforePost(TKorDataSet& d)
+{
+  if (Int(d, QStringLiteral("TIP")) != 0) {
+    // A session marked done releases its planned service line for sending.
+    const qint64 line = Int(d, QStringLiteral("ALINAN_HIZMET_REF"));
+    if (Int(d, QStringLiteral("DURUM")) == 1 && line > 0)
+      UpdateWhere(QStringLiteral("TBL_ALINAN_HIZMET"), QStringLiteral("MEDULA_DURUM = 1"),
+                  QStringLiteral("REF = :L AND MEDULA_DURUM = 0"), P({{"L", line}}));
+    return;
+  }
+  if (Int(d, QStringLiteral("GEL_NEDEN")) == 2)
+    d.FieldByName(QStringLiteral("DOKTOR_REF")).SetValue(-1);
+  else if (Int(d, QStringLiteral("DOKTOR_REF")) <= 0)
+    Refuse(QStringLiteral("Doktor kodunu boş geçemezsiniz!"));
+  const qint64 doctor = Int(d, QStringLiteral("DOKTOR_REF"));
+  const QDateTime trh = d.FieldByName(QStringLiteral("TRH")).AsDateTime();
+  // Laboratory visits have no doctor whose hours could clash.
+  if (doctor <= 0 || !trh.isValid())
+    return;
+  const int n = CountWhere(QStringLiteral("TBL_RANDEVU"),
+                           QStringLiteral("REF <> :K AND DOKTOR_REF = :D AND CAST(TRH AS date) = CAST(:T AS date) "
+                                          "AND SAAT = :S AND DURUM IN (0, 1)"),
+                           P({{"K", KeyOf(d)}, {"D", doctor}, {"T", trh.date()}, {"S", Text(d, QStringLiteral("SAAT"))}}));
+  if (n > 0)
+    Refuse(QStringLiteral("Bu doktorun verilen saatte bir randevusu zaten var!"));
+}
+
+void TDM::HstKabulBeforePost(TKorDataSet& d)
+{
+  const QVariant bolum = d.FieldByName(QStringLiteral("BOLUM_REF")).Value();
+  if (Blank(bolum))
+    Refuse(QStringLiteral("Bölüm kodunu boş geçemezsiniz!"));
+  if (!ExistsRef(QStringLiteral("TBL_PERSONEL"), d.FieldByName(QStringLiteral("DOKTOR_REF")).Value()))
+    Refuse(QStringLiteral("Doktor kodu bulunamadı!"));
+  if (!ExistsRef(QStringLiteral("TBL_BOLUM"), bolum))
+    Refuse(QStringLiteral("Bölüm kodu bulunamadı!"));
+  if (!ExistsRef(QStringLiteral("TBL_SOSYAL_GUVENCE"), d.FieldByName(QStringLiteral("SOS_GUV_REF")).Value()))
+    Refuse(QStringLiteral("Sosyal güvence türü girin!"));
+  const QVariant kimlik = d.FieldByName(QStringLiteral("KIMLIK_REF")).Value();
+  if (!ExistsRef(QStringLiteral("TBL_KIMLIK"), kimlik))
+    Refuse(QStringLiteral("Hasta kimlik bilgisi bulunamadı!"));
+  // The patient has come: the day's appointments are kept.
+  const QDateTime trh = d.FieldByName(QStringLiteral("TRH")).AsDateTime();
+  if (trh.isValid())
+    UpdateWithRules(Randevu, QStringLiteral("KIMLIK_REF = :P AND CAST(TRH AS date) = CAST(:T AS date)"),
+                    P({{"P", Int(kimlik)}, {"T", trh.date()}}), {QStringLiteral("DURUM")}, {1});
+}
+
+void TDM::KimlikBeforePost(TKorDataSet& d)
+{
+  Require(d, QStringLiteral("ADI"), QStringLiteral("Hasta adını boş geçemezsiniz!"));
+  Require(d, QStringLiteral("SOYADI"), QStringLiteral("Hasta soyadını boş geçemezsiniz!"));
+  if (Int(d, QStringLiteral("EMEKLI")) < 0)
+    Refuse(QStringLiteral("Çalışma durumunu giriniz!"));
+  for (const QString& f : {QStringLiteral("CEPTEL"), QStringLiteral("EVTEL")})
+    if (d.FindField(f) >= 0 && Text(d, f) == kEmptyPhoneMask)
+      d.FieldByName(f).Clear();
+  if (!ExistsRef(QStringLiteral("TBL_SOSYAL_GUVENCE"), d.FieldByName(QStringLiteral("SOS_GUV_REF")).Value()))
+    Refuse(QStringLiteral("Hastanın sosyal güvence çeşidini giriniz!"));
+  const QString tc = Text(d, QStringLiteral("TCKIMLIK")).trimmed();
+  if (!tc.isEmpty() &&
+      CountWhere(QStringLiteral("TBL_KIMLIK"), QStringLiteral("TCKIMLIK > '' AND TCKIMLIK = :T AND REF <> :K"),
+                 P({{"T", tc}, {"K", KeyOf(d)}})) > 0)
+    Refuse(QStringLiteral("Bu TC kimlik numarası önceden kayıtlı!"));
+}
+
+void TDM::BulguBeforePost(TKorDataSet& d)
+{
+  const qint64 parent = Int(d, QStringLiteral("PARENT_REF"));
+  if (parent > 0 && !ExistsRef(QStringLiteral("TBL_BULGU"), parent))
+    Refuse(QStringLiteral("Üst bulgu kaydı bulunamadı!"));
+  Require(d, QStringLiteral("KOD"), QStringLiteral("Kodu boş geçemezsiniz!"));
+  // The full code is the chain of codes from the root; a chain that comes back to a
+  // finding already on it would never end.
+  QString full = Text(d, QStringLiteral("KOD"));
+  QSet<qint64> seen;
+  const qint64 self = KeyOf(d);
+  if (self > 0)
+    seen.insert(self);
+  for (qint64 at = parent; at > 0;) {
+    if (seen.contains(at))
+      Refuse(QStringLiteral("Bulgu kendi alt bulgusunun altına bağlanamaz!"));
+    seen.insert(at);
+    QSqlQuery q = AppConnection.Exec(QStringLiteral("SELECT KOD, PARENT_REF FROM TBL_BULGU WHERE REF = ?"), {at});
+    if (!q.next())
+      break;
+    full = q.value(0).toString() + QLatin1Char('.') + full;
+    at = q.value(1).isNull() ? 0 : q.value(1).toLongLong();
+    q.finish();
+  }
+  d.FieldByName(QStringLiteral("TAM_KOD")).SetValue(full);
+}
+
+void TDM::FaturaBeforePost(TKorDataSet& d)
+{
+  if (d.FieldByName(QStringLiteral("DURUM")).IsNull())
+    d.FieldByName(QStringLiteral("DURUM")).SetValue(0);
+}
+
+void TDM::CHIslemBeforePost(TKorDataSet& d)
+{
+  const double tutar = d.FieldByName(QStringLiteral("TUTAR")).AsFloat();
+  if (tutar > 0) {
+    d.FieldByName(QStringLiteral("BORC")).SetValue(tutar);
+    d.FieldByName(QStringLiteral("ALACAK")).SetValue(0.0);
+  } else {
+    d.FieldByName(QStringLiteral("BORC")).SetValue(0.0);
+    d.FieldByName(QStringLiteral("ALACAK")).SetValue(tutar == 0 ? 0.0 : -tutar);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Before delete
+
+namespace {
+struct TUse {
+  const char* table;
+  const char* column;
+  const char* message;
+};
+}  // namespace
+
+#define TIBROVA_REFUSE_USED(d, uses)                                                                  \
+  do {                                                                                                \
+    const qint64 key_ = KeyOf(d);                                                                     \
+    for (const TUse& u_ : uses)                                                                       \
+      if (CountWhere(QString::fromLatin1(u_.table), QString::fromLatin1(u_.column) + QStringLiteral(" = :K"), \
+                     P({{"K", key_}})) > 0)                                                           \
+        Refuse(QString::fromUtf8(u_.message));                                                        \
+  } while (0)
+
+void TDM::BolumBeforeDelete(TKorDataSet& d)
+{
+  static const TUse uses[] = {{"TBL_HSTKABUL", "BOLUM_REF", "Bu bölüme önceden protokol kaydı yapıldığı için kaydı silemezsiniz!"}};
+  TIBROVA_REFUSE_USED(d, uses);
+}
+
+void TDM::Sosyal_GuvenceBeforeDelete(TKorDataSet& d)
+{
+  static const TUse uses[] = {
+      {"TBL_HSTKABUL", "SOS_GUV_REF", "Bu sosyal güvence türünden hastalar var olduğu için kaydı silemezsiniz!"},
+      {"TBL_KIMLIK", "SOS_GUV_REF", "Bu sosyal güvence türünden dosyalar var olduğu için kaydı silemezsiniz!"}};
+  TIBROVA_REFUSE_USED(d, uses);
+}
+
+void TDM::HizmetBeforeDelete(TKorDataSet& d)
+{
+  static const TUse uses[] = {
+      {"TBL_ALINAN_HIZMET", "HIZMET_REF", "Bu hizmet türü kullanılmış, kaydı silemezsiniz!"},
+      {"TBL_HIZMET_FIYAT", "HIZMET_REF", "Bu hizmet türüne ait fiyat girilmiş, önce fiyat kayıtlarını iptal edin!"}};
+  TIBROVA_REFUSE_USED(d, uses);
+}
+
+void TDM::KurumBeforeDelete(TKorDataSet& d)
+{
+  static const TUse uses[] = {{"TBL_KURUM_BRM", "KURUM_REF", "Bu kuruma bağlı birimler var! Kaydı silemezsiniz!"},
+                              {"TBL_KURUM_ALT", "KURUM_REF", "Bu kuruma alt kurumlar var! Kaydı silemezsiniz!"}};
+  TIBROVA_REFUSE_USED(d, uses);
+}
+
+void TDM::Kurum_AltBeforeDelete(TKorDataSet& d)
+{
+  static const TUse uses[] = {{"TBL_KURUM_BRM", "ALT_KURUM_REF", "Bu alt kuruma bağlı birimler var; kaydı silemezsiniz!"}};
+  TIBROVA_REFUSE_USED(d, uses);
+}
+
+void TDM::Kurum_BrmBeforeDelete(TKorDataSet& d)
+{
+  static const TUse uses[] = {{"TBL_KIMLIK", "BIRIM_REF", "Bu birime bağlı kimlik bilgileri var; kaydı silemezsiniz!"},
+                              {"TBL_FATURA", "BIRIM_REF", "Bu birime bağlı fatura bilgileri var; kaydı silemezsiniz!"}};
+  TIBROVA_REFUSE_USED(d, uses);
+}
+
+void TDM::KimlikBeforeDelete(TKorDataSet& d)
+{
+  static const TUse uses[] = {{"TBL_HSTKABUL", "KIMLIK_REF", "Bu hastanın protokol kayıtları var; kaydı silemezsiniz!"}};
+  TIBROVA_REFUSE_USED(d, uses);
+}
+
+void TDM::Icd_TanimBeforeDelete(TKorDataSet& d)
+{
+  static const TUse uses[] = {{"TBL_TANILAR", "ICD_REF", "Bazı hastalara bu icd koduyla tanı konulduğu için kaydı silemezsiniz!"}};
+  TIBROVA_REFUSE_USED(d, uses);
+}
+
+void TDM::Etkin_MaddeBeforeDelete(TKorDataSet& d)
+{
+  static const TUse uses[] = {{"TBL_RAPOR_ETKINMADDE", "ETKIN_MADDE_REF", "Bu etkin maddenin kullanılmış olduğu raporlar var; kaydı silemezsiniz!"}};
+  TIBROVA_REFUSE_USED(d, uses);
+}
+
+void TDM::FiyatTuruBeforeDelete(TKorDataSet& d)
+{
+  static const TUse uses[] = {{"TBL_HIZMET_FIYAT", "FIYAT_TURU", "Bu fiyat türünde girilmiş hizmet fiyatları var; kaydı silemezsiniz!"}};
+  TIBROVA_REFUSE_USED(d, uses);
+}
+
+#undef TIBROVA_REFUSE_USED
+
+void TDM::HstKabulBeforeDelete(TKorDataSet& d)
+{
+  const QString t = QStringLiteral("TBL_HSTKABUL");
+  if (Int(StoredOrCurrent(d, t, QStringLiteral("MEDULA_AKTARIM"))) > 0)
+    Refuse(QStringLiteral("Medulaya gönderilmiş protokolleri silemezsiniz!"));
+  if (!Blank(StoredOrCurrent(d, t, QStringLiteral("MEDULA_TAKIP_NO"))))
+    Refuse(QStringLiteral("Takip numarası alınmış kayıtları silemezsiniz! Önce \"Medula 3 Aktarım\" ekranından takip numarasını iptal edin."));
+  CascadeDelete(d, t, false, [this](qint64 key) {
+    DeleteWithRules(Alinan_Hizmet, QStringLiteral("HSTKABUL_REF = :K"), P({{"K", key}}));
+    DeleteWithRules(Tanilar, QStringLiteral("HSTKABUL_REF = :K"), P({{"K", key}}));
+  });
+}
+
+void TDM::Alinan_HizmetBeforeDelete(TKorDataSet& d)
+{
+  const QString t = QStringLiteral("TBL_ALINAN_HIZMET");
+  const qint64 medula = Int(StoredOrCurrent(d, t, QStringLiteral("MEDULA_DURUM")));
+  if (medula == 5 || medula == 7)
+    Refuse(QStringLiteral("Medulaya gönderilmiş hizmet kayıtlarını silemezsiniz!"));
+  if (Int(StoredOrCurrent(d, t, QStringLiteral("HIZMET_SINIF"))) == 2 && !Blank(StoredOrCurrent(d, t, QStringLiteral("DETAY2"))))
+    Refuse(QStringLiteral("Radyoloji sonucu girilmiş hizmet kayıtlarını silemezsiniz!"));
+  if (CountWhere(QStringLiteral("TBL_CHISLEM"), QStringLiteral("KAYNAK_TIP = 0 AND KAYNAK_REF = :K AND ALACAK > 0"),
+                 P({{"K", KeyOf(d)}})) > 0)
+    Refuse(QStringLiteral("Parasal işlem yapılmış hizmet kayıtlarını silemezsiniz!"));
+  if (!Blank(StoredOrCurrent(d, t, QStringLiteral("LAB_SONUC"))))
+    Refuse(QStringLiteral("Laboratuvar sonuçları girilmiş hizmet kayıtlarını silemezsiniz!"));
+  CascadeDelete(d, t, false, [this](qint64 key) {
+    const TParams k = P({{"K", key}});
+    DeleteWithRules(CHIslem, QStringLiteral("KAYNAK_TIP = 0 AND KAYNAK_REF = :K"), k);
+    DeleteWithRules(CHIslem, QStringLiteral("KAYNAK_TIP = 30 AND KAYNAK_REF = :K"), k);
+    DeleteWithRules(FaturaSatir, QStringLiteral("KAYNAK_TIP = 8 AND KAYNAK_REF = :K"), k);
+    DeleteWithRules(Alinan_Lab, QStringLiteral("ALINAN_HIZ_REF = :K"), k);
+    DeleteWithRules(Randevu, QStringLiteral("ALINAN_HIZMET_REF = :K"), k);
+  });
+}
+
+void TDM::CHIslemBeforeDelete(TKorDataSet& d)
+{
+  CascadeDelete(d, QStringLiteral("TBL_CHISLEM"), true, [this](qint64 key) {
+    DeleteWithRules(CHIslem, QStringLiteral("KAYNAK_TIP = 2 AND KAYNAK_REF = :K"), P({{"K", key}}));
+  });
+}
+
+void TDM::FaturaBeforeDelete(TKorDataSet& d)
+{
+  CascadeDelete(d, QStringLiteral("TBL_FATURA"), false, [this](qint64 key) {
+    DeleteWithRules(FaturaSatir, QStringLiteral("FISREF = :K"), P({{"K", key}}));
+    UpdateWhere(QStringLiteral("TBL_HSTKABUL"), QStringLiteral("TOPLU_FATURA_REF = NULL"),
+                QStringLiteral("TOPLU_FATURA_REF = :K"), P({{"K", key}}));
+  });
+}
+
+void TDM::RaporBeforeDelete(TKorDataSet& d)
+{
+  CascadeDelete(d, QStringLiteral("TBL_RAPOR"), false, [this](qint64 key) {
+    for (TKorTable* detail : {&Rapor_Doktor, &Rapor_EtkinMadde, &Rapor_Icd, &Rapor_Ilac, &Rapor_Teshis,
+                              &Rapor_IlacTeshis, &Rapor_Protez})
+      DeleteWithRules(*detail, QStringLiteral("RAPOR_REF = :K"), P({{"K", key}}));
+  });
+}
+
+void TDM::ReceteBeforeDelete(TKorDataSet& d)
+{
+  CascadeDelete(d, QStringLiteral("TBL_RECETE"), false, [this](qint64 key) {
+    DeleteWithRules(ReceteSatir, QStringLiteral("RECETE_REF = :K"), P({{"K", key}}));
+    DeleteWithRules(ReceteSatirOptik, QStringLiteral("RECETE_REF = :K"), P({{"K", key}}));
+  });
+}
+
+void TDM::DiyabetTakipBeforeDelete(TKorDataSet& d)
+{
+  CascadeDelete(d, QStringLiteral("TBL_DIYABETTAKIP"), false, [this](qint64 key) {
+    for (TKorTable* detail : {&DiyabetTakipDoktor, &DiyabetTakipHastalik, &DiyabetTakipAliskanlik, &DiyabetTakipIlac})
+      DeleteWithRules(*detail, QStringLiteral("DIYABETTAKIP_REF = :K"), P({{"K", key}}));
+  });
+}
+
+void TDM::RandevuBeforeDelete(TKorDataSet& d)
+{
+  const qint64 line = Int(StoredOrCurrent(d, QStringLiteral("TBL_RANDEVU"), QStringLiteral("ALINAN_HIZMET_REF")));
+  if (line > 0 && CountWhere(QStringLiteral("TBL_ALINAN_HIZMET"), QStringLiteral("REF = :L AND MEDULA_DURUM IN (5, 7)"),
+                             P({{"L", line}})) > 0)
+    Refuse(QStringLiteral("Kaydı medulaya gönderilmiş hizmetleri iptal edemezsiniz!"));
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+// The two ways the program can go after the splash.
+enum class TStartRoad { Settings, Login };
+
+// Where the login road takes its connection from.
+enum class TConnectionSource { None, SettingsFile, ConnectionFile, LocalDefault };
+
+struct TRoadChoice {
+  TStartRoad Road = TStartRoad::Settings;
+  TConnectionSource Source = TConnectionSource::None;
+  bool LoadSettingsFirst = false;  // settings road: fill the screen from the saved settings
+};
+
+// arguments: the command line without the program's own name. Only the first argument
+// counts, and only as exactly "/C". The settings file wins over the connection file as
+// the source; the local default is only used when the folder holds neither file.
+TRoadChoice ChooseStartRoad(const QStringList& arguments, bool connectionFileExists, bool settingsFileExists,
+                            bool localDefaultSet);
+
+// Keeps processing events until `minimumMs` have passed since `startMs` (both on the
+// clock `nowMs`); no wait at all when that moment is already past.
+void WaitForSplash(qint64 startMs, const std::function<qint64()>& nowMs, const std::function<void()>& processEvents,
+                   qint64 minimumMs = 2000);
+
+// Shut-down: runs the steps in the order given; the first step that raises ends the
+// sequence quietly, the remaining steps are skipped.
+class TShutDown {
+public:
+  void Add(std::function<void()> step) { m_steps.push_back(std::move(step)); }
+  // Number of steps that ran to completion.
+  int Run() noexcept;
+
+private:
+  std::vector<std::function<void()>> m_steps;
+};
+
+QString ApplicationTitle();  // "Tibrova Tıp Merkezi Otomasyon Sistemi"
+QString HelpFileName();      // "./Help/tibrova.chm", relative to the working folder

@@ -1,0 +1,281 @@
+#include "ConnectionSettings.h"
+#include "CurrentParam.h"
+#include "IniFile.h"
+#include "KorConnection.h"
+#include "KorCrypt.h"
+#include "KorDataM.h"
+#include "TestDatabase.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// An empty text encrypts to an empty (not a missing) value.
+QString Enc(const QString& s) { return s.isEmpty() ? QStringLiteral("") : EncryptStringHex(s, QStringLiteral("Dravoni")); }
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+QByteArray Utf16File(const QString& text)
+{
+  QByteArray b("\xFF\xFE", 2);
+  for (QChar c : text) {
+    b.append(char(c.unicode() & 0xFF));
+    b.append(char(c.unicode() >> 8));
+  }
+  return b;
+}
+
+QByteArray Udl(const QString& initString)
+{
+  return Utf16File(QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n") + initString + "\r\n");
+}
+
+QByteArray Ini(const QString& serverType, const QString& auth, const QString& host, const QString& db,
+               const QString& user, const QString& password)
+{
+  QString s = QStringLiteral("[Connection]\r\n");
+  if (!serverType.isNull()) s += "DBServerType=" + serverType + "\r\n";
+  if (!auth.isNull()) s += "AuthType=" + auth + "\r\n";
+  if (!host.isNull()) s += "Host=" + host + "\r\n";
+  if (!db.isNull()) s += "Database=" + db + "\r\n";
+  if (!user.isNull()) s += "User=" + user + "\r\n";
+  if (!password.isNull()) s += "Password=" + password + "\r\n";
+  return s.toUtf8();
+}
+
+}  // namespace
+
+class TestConnectionSettings : public QObject {
+  Q_OBJECT
+  QString ConnectFor(const QString& dir, const TLocalDefault& local = {})
+  {
+    TCurrentParam p;
+    p.ProgDir = dir;
+    return AppConnectionBeforeConnect(p, local);
+  }
+
+private Q_SLOTS:
+  void initTestCase() { qunsetenv("TIBROVA_SIFRE_ANAHTARI"); }
+
+  void settingsFile_data()
+  {
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("connect");
+    QTest::addColumn<QString>("serverType");
+    QTest::addColumn<int>("authType");
+    const QString h = Enc("db.klinik.local"), d = Enc("KLİNİK"), u = Enc("tibrova");
+    const QString pwPlain = Enc("Gizli1");
+    QTest::newRow("login") << Ini({}, "1", h, d, u, pwPlain)
+                           << "host=db.klinik.local;dbname=KLİNİK;user=tibrova;password=Gizli1;" << "MSSQL" << 1;
+    QTest::newRow("server auth ignores user and password")
+        << Ini("PostgreSQL", "0", h, d, u, pwPlain) << "host=db.klinik.local;dbname=KLİNİK;" << "PostgreSQL" << 0;
+    QTest::newRow("auth not a number counts as 1")
+        << Ini("MSSQL", "abc", h, d, u, pwPlain) << "host=db.klinik.local;dbname=KLİNİK;user=tibrova;password=Gizli1;"
+        << "MSSQL" << 1;
+    QTest::newRow("auth missing counts as 1")
+        << Ini("postgresql", {}, h, d, u, Enc("")) << "host=db.klinik.local;dbname=KLİNİK;user=tibrova;" << "postgresql" << 1;
+    QTest::newRow("host with port") << Ini({}, "1", Enc("srv:5544"), d, u, pwPlain)
+                                    << "host=srv;dbname=KLİNİK;user=tibrova;password=Gizli1;port=5544;" << "MSSQL" << 1;
+  }
+  void settingsFile()
+  {
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, connect);
+    QFETCH(QString, serverType);
+    QFETCH(int, authType);
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("TIBROVA.ini"), ini);
+    WriteFile(dir.filePath("TIBROVA.UDL"), "broken");  // never read while the settings file is there
+    TCurrentParam p;
+    p.ProgDir = dir.path() + "/";
+    QCOMPARE(AppConnectionBeforeConnect(p, {}), connect);
+    QCOMPARE(p.DB_DBServerType, serverType);
+    QCOMPARE(p.DB_AuthType, authType);
+    QCOMPARE(p.DB_Database, QStringLiteral("KLİNİK"));
+    QCOMPARE(p.DB_User, QStringLiteral("tibrova"));
+  }
+
+  void connectionFile_data()
+  {
+    QTest::addColumn<QByteArray>("udl");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("connect");
+    QTest::newRow("OLE DB words, Data Source last")
+        << Udl("Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=x;Initial Catalog=KLINIK;Data Source=SRV1\\SQL")
+        << "SRV1\\SQL" << "KLINIK" << "host=SRV1\\SQL;dbname=KLINIK;user=sa;password=x;";
+    QTest::newRow("Server and Database") << Udl("Server=srv2;Database=TIP;User ID=u;Password=p")
+                                         << "srv2" << "TIP" << "host=srv2;dbname=TIP;user=u;password=p;";
+    QTest::newRow("PostgreSQL words") << Udl("host=/run/pg;port=5433;dbname=tibrova;user=postgres")
+                                      << "/run/pg" << "tibrova" << "host=/run/pg;dbname=tibrova;user=postgres;port=5433;";
+    QTest::newRow("Windows authentication")
+        << Udl("Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;Initial Catalog=KLINIK;Data Source=SRV1")
+        << "SRV1" << "KLINIK" << "host=SRV1;dbname=KLINIK;";
+    QTest::newRow("quoted password") << Udl("Data Source=s;Initial Catalog=d;User ID=u;Password=\"a;\"\"b\"")
+                                     << "s" << "d" << "";
+    QTest::newRow("line break inside value, plain UTF-8")
+        << QByteArray("[oledb]\n; comment\nInitial Catalog=KLI\nNIK;Data Source= SRV3 \n")
+        << "SRV3" << "KLINIK" << "host=SRV3;dbname=KLINIK;";
+    QTest::newRow("only a database") << Udl("dbname=tibrova") << "TIBROVA" << "tibrova" << "dbname=tibrova;";
+  }
+  void connectionFile()
+  {
+    QFETCH(QByteArray, udl);
+    QFETCH(QString, host);
+    QFETCH(QString, database);
+    QFETCH(QString, connect);
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("TIBROVA.UDL"), udl);
+    TCurrentParam p;
+    p.ProgDir = dir.path() + "/";
+    if (connect.isEmpty()) {
+      // A password with ";" cannot travel in the connection string: said, not cut short.
+      QVERIFY_THROWS_EXCEPTION(EKorError, AppConnectionBeforeConnect(p, {}));
+      QCOMPARE(ReadConnectionFile(dir.filePath("TIBROVA.UDL")).Password, QStringLiteral("a;\"b"));
+      return;
+    }
+    QCOMPARE(AppConnectionBeforeConnect(p, {}), connect);
+    QCOMPARE(p.DB_Host, host);
+    QCOMPARE(p.DB_Database, database);
+  }
+
+  void damagedFiles_data()
+  {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("messagePart");
+    const QString h = Enc("srv"), d = Enc("db"), u = Enc("u"), pw = Enc("p");
+    QTest::newRow("host missing") << "TIBROVA.ini" << Ini({}, "1", {}, d, u, pw) << "Host değeri yok";
+    QTest::newRow("host typed in clear") << "TIBROVA.ini" << Ini({}, "1", "srv1", d, u, pw) << "Host değeri çözülemedi";
+    QTest::newRow("password of another key") << "TIBROVA.ini"
+                                             << Ini({}, "1", h, d, u, EncryptStringHex("p", "Başka")) << "Password değeri çözülemedi";
+    QTest::newRow("no Connection section") << "TIBROVA.ini" << QByteArray("[Medula3]\nTesisKodu=1\n") << "[Connection]";
+    QTest::newRow("broken section line") << "TIBROVA.ini" << QByteArray("[Connection\nHost=1\n") << "bozuk";
+    QTest::newRow("unknown server kind") << "TIBROVA.ini" << Ini("Oracle", "1", h, d, u, pw) << "DBServerType";
+    QTest::newRow("empty connection file") << "TIBROVA.UDL" << QByteArray() << "veritabanı adı yok";
+    QTest::newRow("only the header") << "TIBROVA.UDL" << Udl("") << "veritabanı adı yok";
+    QTest::newRow("binary connection file") << "TIBROVA.UDL" << QByteArray("\x01\x00\x02\x00garbage", 11) << "bozuk";
+    QTest::newRow("bad port") << "TIBROVA.UDL" << Udl("host=h;port=abc;dbname=d") << "port";
+  }
+  void damagedFiles()
+  {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, messagePart);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file);
+    WriteFile(path, content);
+    try {
+      ConnectFor(dir.path() + "/", TLocalDefault{"/tmp", 5432});
+      QFAIL("no error");
+    } catch (const EConnectionSettingsError& e) {
+      QVERIFY2(e.Message().contains(messagePart), qPrintable(e.Message()));
+      QVERIFY2(e.Message().contains(path), qPrintable(e.Message()));
+      QCOMPARE(e.FileName(), path);
+    }
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), content);  // nothing overwritten
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{file});
+  }
+
+  void namesDifferingInCase()
+  {
+    QTemporaryDir dir;
+    const QString d = dir.path() + "/";
+    QCOMPARE(FindFileIgnoringCase(d, "TIBROVA.UDL"), QString());
+    WriteFile(dir.filePath("tibrova.udl"), Udl("Data Source=lower;Initial Catalog=x"));
+    QCOMPARE(FindFileIgnoringCase(d, "TIBROVA.UDL"), d + "tibrova.udl");
+    QCOMPARE(ConnectFor(d), QStringLiteral("host=lower;dbname=x;"));
+    WriteFile(dir.filePath("TIBROVA.UDL"), Udl("Data Source=exact;Initial Catalog=x"));
+    QCOMPARE(ConnectFor(d), QStringLiteral("host=exact;dbname=x;"));
+  }
+
+  void localDefaultOnlyWithoutFiles()
+  {
+    QTemporaryDir dir;
+    const QString d = dir.path() + "/";
+    TCurrentParam p;
+    p.ProgDir = d;
+    QCOMPARE(AppConnectionBeforeConnect(p, TLocalDefault{"/tmp/pg", 55433}),
+             QStringLiteral("host=/tmp/pg;dbname=tibrova;user=postgres;port=55433;"));
+    QCOMPARE(p.DB_Database, QStringLiteral("tibrova"));
+    try {
+      ConnectFor(d);
+      QFAIL("no error");
+    } catch (const EConnectionSettingsError&) {
+      QFAIL("no file to blame");
+    } catch (const EKorError& e) {
+      QVERIFY(e.Message().contains("TIBROVA.UDL"));
+    }
+    WriteFile(dir.filePath("TIBROVA.UDL"), Udl("Data Source=file;Initial Catalog=x"));
+    QCOMPARE(ConnectFor(d, TLocalDefault{"/tmp/pg", 55433}), QStringLiteral("host=file;dbname=x;"));
+  }
+
+  void localDefaultFromEnvironment()
+  {
+    qputenv("TIBROVA_LOCAL_PGHOST", "/tmp/sock");
+    qputenv("TIBROVA_LOCAL_PGPORT", "55433");
+    TLocalDefault l = TLocalDefault::FromEnvironment();
+    QVERIFY(l.IsSet());
+    QCOMPARE(l.Port, 55433);
+    qputenv("TIBROVA_LOCAL_PGPORT", "x");
+    QVERIFY(!TLocalDefault::FromEnvironment().IsSet());
+    qunsetenv("TIBROVA_LOCAL_PGHOST");
+    qunsetenv("TIBROVA_LOCAL_PGPORT");
+    QVERIFY(!TLocalDefault::FromEnvironment().IsSet());
+  }
+
+  void settingsFileReadAgainOnEachConnect()
+  {
+    QTemporaryDir dir;
+    const QString d = dir.path() + "/";
+    WriteFile(dir.filePath("TIBROVA.ini"), Ini({}, "0", Enc("a"), Enc("b"), Enc(""), Enc("")));
+    QCOMPARE(ConnectFor(d), QStringLiteral("host=a;dbname=b;"));
+    WriteFile(dir.filePath("TIBROVA.ini"), Ini({}, "0", Enc("c"), Enc("b"), Enc(""), Enc("")));
+    QCOMPARE(ConnectFor(d), QStringLiteral("host=c;dbname=b;"));
+  }
+
+  // Both file kinds lead to a connection that opens on the test server.
+  void connectsFromEachFileKind_data()
+  {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("settings file") << "ini";
+    QTest::newRow("connection file") << "udl";
+  }
+  void connectsFromEachFileKind()
+  {
+    QFETCH(QString, kind);
+    if (!TTestDatabase::Available()) {
+      if (qEnvironmentVariableIsSet("CI"))
+        QFAIL("PGHOST is not set: run the tests through scripts/test");
+      QSKIP("no test database server");
+    }
+    const TConnectParams cp = TConnectParams::Parse(TTestDatabase::ConnectString());
+    QTemporaryDir dir;
+    const QString host = cp.Host + (cp.Port ? QStringLiteral(":%1").arg(cp.Port) : QString());
+    if (kind == "ini")
+      WriteFile(dir.filePath("TIBROVA.ini"), Ini("PostgreSQL", "1", Enc(host), Enc(cp.Database), Enc(cp.User), Enc(cp.Password)));
+    else
+      WriteFile(dir.filePath("TIBROVA.UDL"),
+                Udl(QStringLiteral("Provider=PostgreSQL;host=%1;port=%2;dbname=%3;user=%4").arg(cp.Host).arg(cp.Port).arg(cp.Database, cp.User)));
+    TKorDM dm;
+    try {
+      dm.Connect(ConnectFor(dir.path() + "/"));
+    } catch (const EKorError& e) {
+      QFAIL(qPrintable(e.Message()));
+    }
+    QVERIFY(dm.AppConnection.Connected());
+    QVERIFY(dm.LogConnection.Connected());
+    QVERIFY(dm.ServerNow().isValid());
+  }
+};
+
+QTEST_GUILESS_MAIN(TestConnectionSettings)
+#include "test_connectionsettings.moc"
