@@ -209,7 +209,8 @@ void TFormQueryG::ListeHazirla()
     }
   m_hasKayitDurum = QueryG.Connection && !TableName.isEmpty() &&
                     QueryG.Connection->TableInfo(TableName).IndexOf(QStringLiteral("KAYIT_DURUM")) >= 0;
-  BaslangicSartlari = m_hasKayitDurum ? QStringLiteral("(KAYIT_DURUM <> 1)") : QStringLiteral("(1 = 1)");
+  // A row whose state was never set (NULL) is not cancelled: it stays listed.
+  BaslangicSartlari = m_hasKayitDurum ? QStringLiteral("(COALESCE(KAYIT_DURUM, 0) <> 1)") : QStringLiteral("(1 = 1)");
   EkSartlar.clear();
   Siralama.clear();
 }
@@ -409,8 +410,8 @@ void TFormQueryG::ActionKayitDegistirExecute()
   }
   const int ref = CurrentRef();
   FormF->KayitDegistir(ref);
-  if (ActionKayitDegistir->property("Tag").toInt() != 0)  // a view-only list
-    FormF->ActionVazgecExecute();
+  if (ActionKayitDegistir->property("Tag").toInt() != 0 && FormF->QueryF.Active())  // a view-only list
+    FormF->QueryF.Cancel();
   if (FormF->exec() == 1) {
     WaitMessage(QStringLiteral("Kayıt değiştirildi!"));
     if (m_dm)
@@ -505,16 +506,9 @@ void TFormQueryG::ActionKayitKopyalaExecute()
     TFormQueryF* f;
     ~TResetCopy() { f->KopyaKayitRef = -1; }
   } reset{FormF};
-  FormF->YeniKayitAc();
-  {
-    TKorQuery src(QueryG.Connection);
-    src.SQL = QStringLiteral("select * from ") + TableName + QStringLiteral(" where REF = :REF");
-    src.SetParam(QStringLiteral("REF"), ref);
-    src.ReadOnly = true;
-    src.Open();
-    if (!src.IsEmpty())
-      TKorDM::KayitKopyala(src, FormF->QueryF);
-  }
+  // A new row of the edit screen filled from the source row; its key comes at saving.
+  if (!FormF->KayitKopyala(ref))
+    return;
   FormF->KopyaKayitRef = ref;
   if (FormF->exec() == 1) {
     WaitMessage(QStringLiteral("Kayıt eklendi!"));
