@@ -38,7 +38,6 @@ TFormRecordHistoryF::TFormRecordHistoryF(QWidget* parent, TKorDM* dm) : TFormQue
       e->setReadOnly(true);
       e->setMinimumWidth(QString::fromLatin1(part) == QLatin1String("_USER") ? 140 : 90);
       grid->addWidget(e, r, c++);
-      QueryFSrc->Bind(e, field);
       m_editors << e;
     }
     ++r;
@@ -59,7 +58,19 @@ void TFormRecordHistoryF::KayitAc(const QString& TabloAdi, int TabloRef)
   QueryF.SQL = QStringLiteral("select * from TBL_CHANGE_LOG where TABLO_ADI = :TABLO and TABLO_REF = :TREF");
   QueryF.Params = {{QStringLiteral("TABLO"), TabloAdi}, {QStringLiteral("TREF"), TabloRef}};
   QueryF.Open();
-  QueryFSrc->Refresh();
+  // Shown, never bound: nothing typed here can reach the row.
+  for (QLineEdit* e : m_editors) {
+    const QString field = e->objectName().mid(4);
+    QString text;
+    if (!QueryF.IsEmpty() && QueryF.FindField(field) >= 0) {
+      const TKorField f = QueryF.FieldByName(field);
+      text = f.IsNull() ? QString()
+             : f.DataType() == TFieldType::ftDateTime || f.DataType() == TFieldType::ftDate
+                 ? f.AsDate().toString(QStringLiteral("dd.MM.yyyy"))
+                 : f.AsString();
+    }
+    e->setText(text);
+  }
 }
 
 void TFormRecordHistoryF::FormShow()
