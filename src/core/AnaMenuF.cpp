@@ -5,6 +5,7 @@
 #include "KorLauncher.h"
 #include "KorPrompter.h"
 #include "ScreenRegistry.h"
+#include "StartUp.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -307,7 +308,7 @@ TFormAnaMenuF::TFormAnaMenuF(QWidget* parent) : TFormOrj(parent)
   });
 
   // Creation: the tree and the bar from the menu, top items text only.
-  MenuToTree(MainMenu, MenuTree, QApplication::applicationDisplayName());
+  MenuToTree(MainMenu, MenuTree, ApplicationTitle());
   MenuToExplorerMenu(MainMenu, NavBar1);
   CurrentUser.EnterAsTab = true;
   ShowingForm = nullptr;
@@ -388,8 +389,11 @@ static void AddTreeItems(QMenu* menu, QTreeWidgetItem* parent)
     node->setData(0, Qt::UserRole, QVariant::fromValue(a));
     if (!a->icon().isNull())
       node->setIcon(0, a->icon());
-    if (a->menu())
+    if (a->menu()) {
       AddTreeItems(a->menu(), node);
+      if (node->childCount() == 0)  // a sub-menu with nothing usable left
+        delete node;
+    }
   }
 }
 
@@ -402,8 +406,11 @@ void TFormAnaMenuF::MenuToTree(QMenuBar* Menu, QTreeWidget* Tree, const QString&
       continue;
     auto* node = new QTreeWidgetItem(root, QStringList{StripAccelerators(top->text())});
     node->setData(0, Qt::UserRole, QVariant::fromValue(top));
-    if (top->menu())
+    if (top->menu()) {
       AddTreeItems(top->menu(), node);
+      if (node->childCount() == 0)
+        delete node;
+    }
   }
   root->setExpanded(true);
 }
@@ -454,7 +461,7 @@ void TFormAnaMenuF::showEvent(QShowEvent* e)
 {
   if (!m_created) {
     m_created = true;
-    setWindowTitle(QApplication::applicationDisplayName());
+    setWindowTitle(ApplicationTitle());
     if (FormControl)
       ToolBarPencereler->hide();
   }
@@ -718,7 +725,7 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent)
   frame->setObjectName(QStringLiteral("Shape1"));
   frame->setFrameShape(QFrame::Box);
   auto* fl = new QVBoxLayout(frame);
-  auto* title = new QLabel(QApplication::applicationDisplayName(), frame);
+  auto* title = new QLabel(ApplicationTitle(), frame);
   QFont f = title->font();
   f.setBold(true);
   f.setPointSize(f.pointSize() + 3);
