@@ -3,6 +3,7 @@
 #include "FakeUser.h"
 #include "QueryF.h"
 #include "QueryG.h"
+#include "RecordHistoryF.h"
 #include "TestDatabase.h"
 
 #include <QHeaderView>
@@ -288,6 +289,26 @@ private slots:
       g.KapatAc(true);
       QVERIFY(g.DBGrid->horizontalHeader()->sectionSize(1) != 222);
     }
+  }
+
+  void historyShowsTheCurrentRow()
+  {
+    m_dm->ChangeLog(QStringLiteral("TBL_ETKIN_MADDE"), 2, false);
+    TEtkinMaddeG g;
+    g.KapatAc(true);
+    QVERIFY(g.LocateRef(2));
+    QString table;
+    int ref = -1;
+    OnModal([&](QWidget* w) {
+      auto* h = qobject_cast<TFormRecordHistoryF*>(w);
+      QVERIFY(h);
+      table = h->QueryF.FieldByName(QStringLiteral("TABLO_ADI")).AsString();
+      ref = h->QueryF.FieldByName(QStringLiteral("TABLO_REF")).AsInteger();
+      h->done(1);
+    });
+    g.ActionHistory->trigger();
+    QCOMPARE(table, QStringLiteral("TBL_ETKIN_MADDE"));
+    QCOMPARE(ref, 2);
   }
 
   void selectedKeys()
