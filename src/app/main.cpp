@@ -1,7 +1,10 @@
 #include "ConnectionSettings.h"
 #include "CurrentParam.h"
 #include "IniFile.h"
+#include "LoginF.h"
 #include "KorCrypt.h"
+#include "AnaMenu.h"
+#include "DM.h"
 #include "KorDataM.h"
 #include "KorError.h"
 #include "Splash.h"
@@ -50,7 +53,7 @@ int main(int argc, char** argv)
   QCoreApplication::processEvents();
 
   // The data module: installation settings and defaults; no connection yet.
-  auto DM = std::make_unique<TKorDM>();
+  auto dm = std::make_unique<TDM>();
   const TInstallSettings install = TInstallSettings::Load(CurrentParam.ProgDir);
   SetSettingsPassphrase(install.Passphrase);
   SetDataModuleDefaults(CurrentParam, CurrentUser, install);
@@ -69,25 +72,34 @@ int main(int argc, char** argv)
   if (road.Road == TStartRoad::Settings)
     return RunSettingsRoad(road.LoadSettingsFirst);
 
-  // Login road. The login form comes with the screens; until then the road ends once the
-  // application connection is open.
-  const TConnectOutcome outcome = OpenAppConnection(*DM, CurrentParam, local);
+  // Login road: only an open connection and a successful login lead to the main window.
+  const TConnectOutcome outcome = OpenAppConnection(*dm, CurrentParam, local);
   if (outcome.Kind != TConnectOutcome::Connected)
     QMessageBox::critical(nullptr, QStringLiteral("HATA"), outcome.Message);
   if (outcome.Kind == TConnectOutcome::SettingsDamaged) {
-    DM.reset();
+    dm.reset();
     return RunSettingsRoad(false);
   }
-  if (outcome.Kind == TConnectOutcome::Connected)
-    QMessageBox::information(nullptr, ApplicationTitle(),
-                             QStringLiteral("Veritabanı bağlantısı açıldı (%1 / %2).\n"
-                                            "Kullanıcı girişi ekranı henüz hazır değil; program kapatılıyor.")
-                                 .arg(CurrentParam.DB_Host, CurrentParam.DB_Database));
+  int rc = outcome.Kind == TConnectOutcome::Connected ? 0 : 1;
+  std::unique_ptr<TFormLoginF> login;
+  std::unique_ptr<TFormAnaMenu> mainWindow;
+  if (outcome.Kind == TConnectOutcome::Connected) {
+    login = std::make_unique<TFormLoginF>(nullptr, std::function<QString()>{}, dm.get());
+    if (login->Connected && login->exec() == QDialog::Accepted) {
+      mainWindow = std::make_unique<TFormAnaMenu>(*dm);
+      mainWindow->show();
+      rc = app.exec();
+    }
+  }
 
-  // Shut-down: the login form, the report module and the main window go first, in that
-  // order, once they exist; the data module last.
+  // Shut-down in this order: the login form, the report module (when it exists), the
+  // main window, the data module.
   TShutDown shutDown;
-  shutDown.Add([&DM] { DM.reset(); });
+  shutDown.Add([&login] { login.reset(); });
+  shutDown.Add([&mainWindow] { mainWindow.reset(); });
+  shutDown.Add([&dm] {
+    dm.reset();
+  });
   shutDown.Run();
-  return outcome.Kind == TConnectOutcome::Connected ? 0 : 1;
+  return rc;
 }

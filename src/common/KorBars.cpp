@@ -1,0 +1,297 @@
+#include "KorBars.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHash>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTranslator>
+
+QString CaptionTemizle(const QString& Caption)
+{
+  QString out;
+  out.reserve(Caption.size());
+  for (int i = 0; i < Caption.size(); ++i) {
+    if (Caption[i] != QLatin1Char('&')) {
+      out += Caption[i];
+    } else if (i + 1 < Caption.size() && Caption[i + 1] == QLatin1Char('&')) {
+      out += QLatin1Char('&');
+      ++i;
+    }
+  }
+  return out;
+}
+
+namespace {
+QToolBar* NewBar(QWidget* parent, bool small)
+{
+  auto* bar = new QToolBar(parent);
+  bar->setMovable(false);
+  bar->setFloatable(false);
+  bar->setContextMenuPolicy(Qt::PreventContextMenu);  // not customisable by the user
+  bar->setToolButtonStyle(small ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextUnderIcon);
+  bar->setIconSize(small ? QSize(16, 16) : QSize(24, 24));
+  return bar;
+}
+}  // namespace
+
+QToolBar* ToolBaraDonustur(QWidget* Form, bool SmallButtons)
+{
+  auto* cool = Form->findChild<QWidget*>(QStringLiteral("CoolBar1"));
+  if (!cool || cool->isHidden())
+    return nullptr;
+  auto* source = Form->findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+  if (auto* status = Form->findChild<QStatusBar*>(QStringLiteral("StatusBar")))
+    status->hide();
+
+  QWidget* host = Form->findChild<QWidget*>(QStringLiteral("cxTabSheetListe"));
+  if (!host)
+    host = Form;
+  QToolBar* bar = NewBar(host, SmallButtons);
+  bar->setObjectName(QStringLiteral("dxBar"));
+  if (auto* box = qobject_cast<QBoxLayout*>(host->layout()))
+    box->insertWidget(0, bar);
+  else if (!host->layout())
+    (new QVBoxLayout(host))->addWidget(bar);
+  else
+    host->layout()->addWidget(bar);
+
+  bool beginGroup = false;
+  const QList<QAction*> actions = source ? source->actions() : QList<QAction*>();
+  for (QAction* a : actions) {
+    if (a->isSeparator()) {
+      if (!a->property("Divider").toBool())
+        beginGroup = true;
+      continue;
+    }
+    if (beginGroup && !bar->actions().isEmpty())
+      bar->addSeparator();
+    beginGroup = false;
+    auto* srcButton = qobject_cast<QToolButton*>(source->widgetForAction(a));
+    QMenu* menu = srcButton ? srcButton->menu() : nullptr;
+    if (!menu)
+      menu = a->menu<QMenu*>();
+    if (!menu) {
+      bar->addAction(a);
+      continue;
+    }
+    // A drop-down button: its menu may fill itself when it opens, so it is opened once now.
+    emit menu->aboutToShow();
+    auto* btn = new QToolButton(bar);
+    btn->setToolButtonStyle(bar->toolButtonStyle());
+    btn->setIconSize(bar->iconSize());
+    btn->setDefaultAction(a);
+    auto* popup = new QMenu(btn);
+    popup->setObjectName(QStringLiteral("dxBarPopup"));
+    const QList<QAction*> items = menu->actions();
+    if (items.size() > 1)
+      for (QAction* item : items)
+        popup->addAction(item);
+    btn->setMenu(popup);
+    btn->setPopupMode(QToolButton::MenuButtonPopup);
+    bar->addWidget(btn);
+  }
+  bar->show();
+  cool->hide();
+  return bar;
+}
+
+namespace {
+void FillTab(QBoxLayout* tab, QMenu* item)
+{
+  if (!item || !item->menuAction()->isVisible() || !item->isEnabled() || item->actions().isEmpty())
+    return;
+  QToolBar* bar = NewBar(nullptr, false);
+  bar->setObjectName(QStringLiteral("RibbonBar"));
+  bool beginGroup = false;
+  const QList<QAction*> subs = item->actions();
+  for (QAction* a : subs) {
+    if (a->menu<QMenu*>())
+      continue;
+    if (!a->isVisible())
+      continue;
+    if (a->isSeparator()) {
+      beginGroup = true;
+      continue;
+    }
+    if (beginGroup && !bar->actions().isEmpty())
+      bar->addSeparator();
+    beginGroup = false;
+    bar->addAction(a);
+  }
+  if (bar->actions().isEmpty()) {
+    delete bar;
+  } else {
+    auto* group = new QGroupBox(CaptionTemizle(item->title()));
+    group->setObjectName(QStringLiteral("RibbonGroup"));
+    auto* l = new QVBoxLayout(group);
+    l->setContentsMargins(2, 2, 2, 2);
+    l->addWidget(bar);
+    tab->insertWidget(tab->count() - 1, group);  // before the closing stretch
+  }
+  for (QAction* a : subs)
+    if (auto* sub = a->menu<QMenu*>())
+      FillTab(tab, sub);
+}
+}  // namespace
+
+void RibbonaDonustur(QMenuBar* Menu, QTabWidget* Ribbon)
+{
+  while (Ribbon->count() > 0) {
+    QWidget* page = Ribbon->widget(0);
+    Ribbon->removeTab(0);
+    delete page;
+  }
+  const QList<QAction*> tops = Menu->actions();
+  for (QAction* top : tops) {
+    auto* menu = top->menu<QMenu*>();
+    if (!menu || !top->isVisible() || !top->isEnabled())
+      continue;
+    auto* page = new QWidget;
+    auto* l = new QHBoxLayout(page);
+    l->setContentsMargins(2, 2, 2, 2);
+    l->addStretch(1);
+    Ribbon->addTab(page, CaptionTemizle(top->text()));
+    FillTab(l, menu);
+  }
+}
+
+const QList<QPair<QString, QString>>& GridTexts()
+{
+  static const QList<QPair<QString, QString>> texts = {
+      {QStringLiteral("You cannot create recursive levels"), QStringLiteral("Yinelemeli seviyeler oluşturamazsınız")},
+      {QStringLiteral("Delete record?"), QStringLiteral("Kayıt silinsin mi ?")},
+      {QStringLiteral("Delete all selected records?"), QStringLiteral("Seçili tüm kayıtlar silinsin mi ?")},
+      {QStringLiteral("<No data to display>"), QStringLiteral("<Gösterilecek kayıt yok>")},
+      {QStringLiteral("Click here to add a new row"), QStringLiteral("Yeni satır eklemek için buraya tıklayın")},
+      {QStringLiteral("<Filter is Empty>"), QStringLiteral("<Filtre boş>")},
+      {QStringLiteral("Customization"), QStringLiteral("Özelleştirme")},
+      {QStringLiteral("Columns"), QStringLiteral("Sütunlar")},
+      {QStringLiteral("Drag a column header here to group by that column"), QStringLiteral("Gruplamak istediğiniz sütunu buraya sürükleyin")},
+      {QStringLiteral("Customize..."), QStringLiteral("Özelleştir")},
+      {QStringLiteral("Click here to show/hide/move columns"), QStringLiteral("Görünür sütunları seçmek için tıklayın")},
+      {QStringLiteral("Bands"), QStringLiteral("Bantlar")},
+      {QStringLiteral("Click here to show/hide/move bands"), QStringLiteral("Görünür bantları seçmek için tıklayın")},
+      {QStringLiteral("Rows"), QStringLiteral("Satırlar")},
+      {QStringLiteral("Missing an intermediary component!\r\nPlease add a %s component to the form."),
+       QStringLiteral("Bulunamayan aracı bileşen!\r\nLütfen bir %s bileşeni forma ekleyin.")},
+      {QStringLiteral("cxGrid does not exist"), QStringLiteral("cxGrid yok")},
+      {QStringLiteral("Component does not exist"), QStringLiteral("Bileşen yok")},
+      {QStringLiteral("Import error"), QStringLiteral("İçe aktarım hatası")},
+      {QStringLiteral("Grid view does not exist"), QStringLiteral("Grid görünümü yok")},
+      {QStringLiteral("equals"), QStringLiteral("eşit")},
+      {QStringLiteral("does not equal"), QStringLiteral("eşit değil")},
+      {QStringLiteral("is less than"), QStringLiteral("küçük")},
+      {QStringLiteral("is less than or equal to"), QStringLiteral("küçük veya eşit")},
+      {QStringLiteral("is greater than"), QStringLiteral("büyük")},
+      {QStringLiteral("is greater than or equal to"), QStringLiteral("büyük veya eşit")},
+      {QStringLiteral("like"), QStringLiteral("içerir")},
+      {QStringLiteral("not like"), QStringLiteral("içermez")},
+      {QStringLiteral("between"), QStringLiteral("arasında")},
+      {QStringLiteral("not between"), QStringLiteral("arasında değil")},
+      {QStringLiteral("in"), QStringLiteral("içinde olan")},
+      {QStringLiteral("not in"), QStringLiteral("içinde olmayan")},
+      {QStringLiteral("is yesterday"), QStringLiteral("dün")},
+      {QStringLiteral("is today"), QStringLiteral("bugün")},
+      {QStringLiteral("is tomorrow"), QStringLiteral("yarın")},
+      {QStringLiteral("is last week"), QStringLiteral("geçen hafta")},
+      {QStringLiteral("is last month"), QStringLiteral("geçen ay")},
+      {QStringLiteral("is last year"), QStringLiteral("geçen sene")},
+      {QStringLiteral("is this week"), QStringLiteral("bu hafta")},
+      {QStringLiteral("is this month"), QStringLiteral("bu ay")},
+      {QStringLiteral("is this year"), QStringLiteral("bu sene")},
+      {QStringLiteral("is next week"), QStringLiteral("gelecek hafta")},
+      {QStringLiteral("is next month"), QStringLiteral("gelecek ay")},
+      {QStringLiteral("is next year"), QStringLiteral("gelecek sene")},
+      {QStringLiteral("and"), QStringLiteral("ve")},
+      {QStringLiteral("or"), QStringLiteral("veya")},
+      {QStringLiteral("not"), QStringLiteral("değil")},
+      {QStringLiteral("blank"), QStringLiteral("boş")},
+      {QStringLiteral("is blank"), QStringLiteral("boşluk")},
+      {QStringLiteral("is not blank"), QStringLiteral("boşluk değil")},
+      {QStringLiteral("begins with"), QStringLiteral("ile başlayan")},
+      {QStringLiteral("does not begin with"), QStringLiteral("ile başlamayan")},
+      {QStringLiteral("ends with"), QStringLiteral("ile biten")},
+      {QStringLiteral("does not end with"), QStringLiteral("ile bitmeyen")},
+      {QStringLiteral("contains"), QStringLiteral("içeren")},
+      {QStringLiteral("does not contain"), QStringLiteral("içermeyen")},
+      {QStringLiteral("(All)"), QStringLiteral("Hepsi")},
+      {QStringLiteral("(Custom...)"), QStringLiteral("Özel...")},
+      {QStringLiteral("(Blanks)"), QStringLiteral("(Boş olanlar)")},
+      {QStringLiteral("(NonBlanks)"), QStringLiteral("(Boş olmayanlar)")},
+      {QStringLiteral("AND"), QStringLiteral("VE")},
+      {QStringLiteral("OR"), QStringLiteral("VEYA")},
+      {QStringLiteral("NOT AND"), QStringLiteral("VE DEĞİL")},
+      {QStringLiteral("NOT OR"), QStringLiteral("VEYA DEĞİL")},
+      {QStringLiteral("Filter"), QStringLiteral("Filtre")},
+      {QStringLiteral("&Add Condition"), QStringLiteral("&Koşul ekle")},
+      {QStringLiteral("Add &Group"), QStringLiteral("&Grup ekle")},
+      {QStringLiteral("&Remove Row"), QStringLiteral("&Satır kaldır")},
+      {QStringLiteral("Clear &All"), QStringLiteral("Hepsini &temizle")},
+      {QStringLiteral("press the button to add a new condition"), QStringLiteral("yeni koşul eklemek için tuşa basın")},
+      {QStringLiteral("applies to the following conditions"), QStringLiteral("aşağıdaki koşulları uygulayın")},
+      {QStringLiteral("<root>"), QStringLiteral("<kök>")},
+      {QStringLiteral("<empty>"), QStringLiteral("<boş>")},
+      {QStringLiteral("Can't build filter from source"), QStringLiteral("Kaynaktan filtrelenemiyor")},
+      {QStringLiteral("Custom Filter"), QStringLiteral("Özel filtre")},
+      {QStringLiteral("Invalid value"), QStringLiteral("Geçersiz değer")},
+      {QStringLiteral("Use"), QStringLiteral("Kullan")},
+      {QStringLiteral("to represent any single character"), QStringLiteral("tek karakteri temsil etmek için")},
+      {QStringLiteral("to represent any series of characters"), QStringLiteral("peş peşe karakterleri temsil etmek için")},
+      {QStringLiteral("AND"), QStringLiteral("VE")},
+      {QStringLiteral("OR"), QStringLiteral("VEYA")},
+      {QStringLiteral("Show rows where:"), QStringLiteral("Satırları goster")},
+      {QStringLiteral("Filter builder"), QStringLiteral("Filtre hazırlayıcı")},
+      {QStringLiteral("untitled.flt"), QStringLiteral("isimsiz.flt")},
+      {QStringLiteral("Open an existing filter"), QStringLiteral("Filtre aç")},
+      {QStringLiteral("Save the active filter to file"), QStringLiteral("Geçerli filtreyi kaydet")},
+      {QStringLiteral("&Save As..."), QStringLiteral("&Farklı kaydet")},
+      {QStringLiteral("&Open..."), QStringLiteral("&Aç...")},
+      {QStringLiteral("&Apply"), QStringLiteral("&Uygula")},
+      {QStringLiteral("OK"), QStringLiteral("Tamam")},
+      {QStringLiteral("Cancel"), QStringLiteral("İptal")},
+      {QStringLiteral("Filters (*.flt)|*.flt"), QStringLiteral("Filtreler (*.flt)|*.flt")},
+  };
+  return texts;
+}
+
+namespace {
+const QHash<QString, QString>& TextIndex()
+{
+  static const QHash<QString, QString> index = [] {
+    QHash<QString, QString> h;
+    for (const auto& [en, tr] : GridTexts())
+      h.insert(en, tr);
+    return h;
+  }();
+  return index;
+}
+
+// Answers Qt's own texts (dialog buttons among them) from the same table.
+class TGridTextsTranslator : public QTranslator {
+public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char*, const char* sourceText, const char*, int) const override
+  {
+    return TextIndex().value(QString::fromUtf8(sourceText));
+  }
+};
+}  // namespace
+
+QString GridText(const QString& English) { return TextIndex().value(English, English); }
+
+void GridTextsYukle()
+{
+  static TGridTextsTranslator* installed = nullptr;
+  if (installed)
+    return;
+  installed = new TGridTextsTranslator(QCoreApplication::instance());
+  QCoreApplication::installTranslator(installed);
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class QMenuBar;
+class QTabWidget;
+class QToolBar;
+class QWidget;
+
+// Screens are designed with a plain tool bar and menu; these dress them alike at run
+// time: a tool bar ("ToolBar1" inside "CoolBar1") becomes one bar of large buttons bound
+// to the same actions, and the main window's menu becomes a ribbon of tabs and groups.
+
+// The bar made from the screen's "ToolBar1"; nothing happens unless "CoolBar1" is there
+// and not hidden. The bar goes on the list page "cxTabSheetListe" when the screen has
+// one. A separator action starts a new group; one marked with the property "Divider"
+// does not. Returns the new bar, or nullptr.
+QToolBar* ToolBaraDonustur(QWidget* Form, bool SmallButtons = false);
+
+// One tab per top-level menu item, one group per menu that has plain items of its own;
+// the buttons stay bound to their actions, so later changes show at once.
+void RibbonaDonustur(QMenuBar* Menu, QTabWidget* Ribbon);
+
+// A caption without accelerator marks: "&&" becomes "&", any other "&" goes.
+QString CaptionTemizle(const QString& Caption);
+
+// The Turkish texts of the grids' built-in messages and filter dialog, English default
+// text first; GridText gives the Turkish text of one (the text itself when it has none).
+const QList<QPair<QString, QString>>& GridTexts();
+QString GridText(const QString& English);
+// Installs the texts for the whole application (also Qt's own dialog buttons).
+void GridTextsYukle();

@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+// Login passwords are kept only as salted hashes: PBKDF2-HMAC-SHA256 with a random salt
+// of its own for every stored value. The stored text carries everything needed to check
+// it again: "pbkdf2-sha256$<iterations>$<salt, base64>$<hash, base64>".
+QString HashPassword(const QString& password, int iterations = 0);  // 0: the default count
+// True only when the typed text hashed with the stored salt and count gives the stored
+// hash (compared in constant time). An empty or malformed stored value never matches.
+bool VerifyPassword(const QString& password, const QString& stored);
+int DefaultPasswordIterations();

@@ -1,0 +1,594 @@
+#include "AnaMenu.h"
+
+#include "CurrentParam.h"
+#include "DBScript.h"
+#include "KorDataM.h"
+#include "KorError.h"
+#include "KorPrompter.h"
+#include "ScreenRegistry.h"
+#include "StartUp.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kNotReady = QStringLiteral("Bu ekran henüz hazır değil");
+
+enum class EKind { Page, Modal, Invoice, Nothing, Disabled, Special, Heading };
+
+// One action of the main window: its name (the users' rights store it), caption, the
+// menu it sits in ("" when it is not on the menu; "A|B" for the sub-menu B of A), what
+// it does and the screen it opens.
+struct TActionDef {
+  const char* Name;
+  const char* Caption;
+  const char* Menu;
+  EKind Kind;
+  const char* Screen = "";
+  int Arg = 0;
+};
+
+const TActionDef kActions[] = {
+    {"ActionRandevular", "Randevu Girişi", "İşlemler", EKind::Page, "TFormRandevuG"},
+    {"ActionRandevularKisa", "Randevular", "", EKind::Page, "TFormRandevuG"},
+    {"ActionHastaKimlikBilgileri", "Hastalar", "İşlemler", EKind::Page, "TFormKimlikG", 1},
+    {"ActionYeniProtokol", "Yeni Protokol Ekranı", "İşlemler", EKind::Page, "TFormBankoF"},
+    {"ActionHastaKabulKisa", "Protokoller", "", EKind::Page, "TFormBankoF"},
+    {"ActionHastaKabul", "Protokol İşlemleri", "İşlemler", EKind::Page, "TFormHstKabulG"},
+    {"ActionTopluHastaKapatma", "Toplu Hasta Kapatma", "İşlemler", EKind::Page, "TFormHastaKapatTF"},
+    {"ActionVezneIslemleri", "Vezne İşlemleri (Hasta)", "İşlemler", EKind::Page, "TFormVezneF"},
+    {"ActionVezneIslemleriKisa", "Vezne", "", EKind::Page, "TFormVezneF"},
+    {"ActionVeznePersonel", "Vezne İşlemleri (Personel)", "İşlemler", EKind::Modal, "TFormPersonelHesapF"},
+    {"ActionPoliklinik", "Poliklinik İşl.", "İşlemler", EKind::Page, "TFormPoliklinikG"},
+    {"ActionSeansBilgileri", "Seans Bilgileri", "İşlemler", EKind::Page, "TFormSeansG"},
+    {"ActionLaboratuvarSonuc", "Laboratuvar", "Laboratuvar", EKind::Special, "TFormLaboratuvarG"},
+    {"ActionLaboratuvarRapor", "Laboratuvar Gelir Raporu", "Laboratuvar", EKind::Page, "TFormLaboratuvarGelirG"},
+    {"ActionRadyoloji_Islemleri", "Radyoloji Raporu Düzenleme", "Radyoloji", EKind::Page, "TFormRadyolojiG"},
+    {"ActionRadyoloji_Islemleri_K", "Radyoloji", "", EKind::Page, "TFormRadyolojiG"},
+    {"ActionSablonSakla", "Radyoloji Rapor Şablonları", "Radyoloji", EKind::Page, "TFormRadyolojiSablonG"},
+    {"ActionRadyolojiRapor", "Radyoloji Tetkik Raporu", "Radyoloji", EKind::Page, "TFormRadyolojiArasG"},
+    {"ActionFaturaTuruBireysel", "Hizmet Faturası (Bireysel)", "Fatura İşlemleri", EKind::Invoice, "TFormKurumFaturaG", 6},
+    {"ActionFaturaTuruKurumsal", "Hizmet Faturası (Kurumsal)", "Fatura İşlemleri", EKind::Invoice, "TFormKurumFaturaG", 7},
+    {"ActionFaturaTuruKurumsalKisa", "Kurumsal Fat.", "", EKind::Invoice, "TFormKurumFaturaG", 7},
+    {"ActionFaturaTuruKurum", "Hizmet Faturası (Anlaşmalı Kurum)", "Fatura İşlemleri", EKind::Invoice, "TFormKurumFaturaG", 5},
+    {"ActionFaturaG", "Faturalar (Test)", "Fatura İşlemleri", EKind::Page, "TFormFaturaG"},
+    {"ActionFaturaMalAlim", "Mal Alım Faturası", "Fatura İşlemleri", EKind::Invoice, "TFormKurumFaturaG", 0},
+    {"ActionFaturaTuruMalSatis", "Mal Satış Faturası", "Fatura İşlemleri", EKind::Invoice, "TFormKurumFaturaG", 1},
+    {"ActionFaturaTuruMalGiris", "Giriş Fişi", "Fatura İşlemleri", EKind::Invoice, "TFormKurumFaturaG", 2},
+    {"ActionFaturaTuruMalCikis", "Çıkış Fişi", "Fatura İşlemleri", EKind::Invoice, "TFormKurumFaturaG", 3},
+    {"ActionFaturaTuruSarfCikis", "Malzeme Sarf Fişi", "Fatura İşlemleri", EKind::Invoice, "TFormKurumFaturaG", 8},
+    {"ActionFaturaTuruAmbarSevk", "Ambar Sevk Fişi", "Fatura İşlemleri", EKind::Disabled},
+    {"ActionFaturaRapor1", "Fatura Raporları", "Fatura İşlemleri|Raporlar", EKind::Page, "TFormFaturaAG"},
+    {"ActionFaturaSeriNo", "Fatura Seri Numaraları", "Fatura İşlemleri", EKind::Special, "TFormFisSayacF"},
+    {"ActionTahakkukKapama", "Tahakkuk Kapama", "Fatura İşlemleri", EKind::Page, "TFormThkKapa"},
+    {"ActionTahakkukHesPlan", "Tahakkuk Hesap Planı", "Fatura İşlemleri", EKind::Page, "TFormThkHesPlnG"},
+    {"ActionMedula3Islem", "Medula 3 Aktarım İşlemleri", "Medula", EKind::Page, "TFormMedula3G"},
+    {"ActionMedula3GunlukG", "Medula 3 Günlük Hizmet Gönderme", "Medula", EKind::Page, "TFormM3GunlukG"},
+    {"ActionMedula3Rapor", "Medula 3 Rapor Bilgileri", "Medula", EKind::Page, "TFormRaporG"},
+    {"ActionMedula3DiyabetTakipFormu", "Medula 3 Diyabet Takip Formu", "Medula", EKind::Page, "TFormDiyabetTakipG"},
+    {"ActionMedula3Recete", "Medula 3 Reçete Bilgileri", "Medula", EKind::Page, "TFormReceteG"},
+    {"ActionMedula3TakipIptal", "TC Kimlikle Takip Bulma ve  İptal Etme", "Medula", EKind::Page, "TFormTakipBulG"},
+    {"ActionMedula3YardimciIslemler", "Medula 3 Yardımcı İşlemler", "Medula", EKind::Page, "TFormMedulaYardimciF"},
+    {"ActionFaturalarinAktarilmasi", "Medula 2 Aktarım İşlemleri", "Medula", EKind::Page, "TFormMedula2G"},
+    {"ActionENabizG", "E-Nabız Bilgi Gönderme", "Medula", EKind::Page, "TFormENabizG"},
+    {"ActionGirIslemOzetG", "Girişimsel İşlem Özet Bilgi Gönderme", "Medula", EKind::Nothing},
+    {"ActionGirIslemDetG", "Girişimsel İşlem Ayrıntısı Gönderme", "Medula", EKind::Page, "TFormGirIslemDetG"},
+    {"ActionSaglikNetG", "Girişimsel İşlem Ayrıntısı Gönderme 2", "Medula", EKind::Disabled},
+    {"ActionSNetGonderG", "Sağlık Net 2 Bilgi Gönderme", "Medula", EKind::Page, "TFormSNetGonderG"},
+    {"ActionBzbh", "Bulaşıcı Hastalık Bildirim", "Medula", EKind::Page, "TFormBzbhG"},
+    {"ActionRpProtokolListe", "Protokol Listesi", "Raporlar", EKind::Page, "TFormProtokolR"},
+    {"ActionAlinanHizmetR", "İki Tarih Arası İşlem Raporu", "Raporlar", EKind::Page, "TFormAlinanHizmetR"},
+    {"ActionIstatistikR", "İki Tarih Arası İstatistik Raporu", "Raporlar", EKind::Page, "TFormIstatistikR"},
+    {"ActionRpRandevuListe", "Randevu Listesi", "Raporlar", EKind::Nothing},
+    {"ActionVezneRaporu", "Günlük Vezne Raporu", "Raporlar", EKind::Page, "TFormVezneR"},
+    {"ActionRaporR", "Sağlık Raporu Listesi", "Raporlar", EKind::Page, "TFormRaporR"},
+    {"ActionKimlikR", "Hasta Kimlik Bilgileri Listesi", "Raporlar", EKind::Page, "TFormKimlikR"},
+    {"ActionBolumBilgileri", "&Bölüm (Klinik, Branş) Tanımları", "Tanımlar", EKind::Page, "TFormBolumG"},
+    {"ActionSosyalGuvence", "Sosyal Güvence Tanımları", "Tanımlar", EKind::Page, "TFormSosyalGuvenceG"},
+    {"ActionPersonel", "Personel Tanımları", "Tanımlar", EKind::Page, "TFormPersonelG", 1},
+    {"ActionHakedisOran", "Personel Hakediş Oranları", "Tanımlar", EKind::Page, "TFormHakedisOranG"},
+    {"ActionOdemeTurleri", "Ödeme Türleri", "Tanımlar", EKind::Page, "TFormOdeme_TurG"},
+    {"ActionSaymanliklar", "&Saymanlıklar", "Tanımlar", EKind::Page, "TFormSaymanlikG"},
+    {"ActionKurumBilgileri", "Kurum Bilgileri", "Tanımlar|Kurum Tanımları", EKind::Page, "TFormKurumG"},
+    {"ActionKurumAltBilgileri", "Alt Kurum Bilgileri", "Tanımlar|Kurum Tanımları", EKind::Page, "TFormKurum_AltG"},
+    {"ActionKurumBirim", "Kuruma Bağlı Birimler", "Tanımlar|Kurum Tanımları", EKind::Page, "TFormKurumBirimG"},
+    {"ActionKurumBirimTur", "Kurum Birim Türleri", "Tanımlar|Kurum Tanımları", EKind::Page, "TFormKurum_BrmTurG"},
+    {"ActionHizmetBilgileri", "Hizmet Bilgileri", "Tanımlar|Hizmet (SUT) Tanımları", EKind::Page, "TFormHizmetG"},
+    {"ActionHizmetGruplari", "Hizmet Grupları", "Tanımlar|Hizmet (SUT) Tanımları", EKind::Page, "TFormHizmetGrupG"},
+    {"ActionHizmetYeriG", "Hizmet Yerleri", "Tanımlar|Hizmet (SUT) Tanımları", EKind::Page, "TFormHizmetYeriG"},
+    {"ActionFiyatTur", "Fiyat Türleri", "Tanımlar|Hizmet (SUT) Tanımları", EKind::Page, "TFormFiyatTuruG"},
+    {"ActionHizmetFiyatlari", "Hizmet Fiyatları", "Tanımlar|Hizmet (SUT) Tanımları", EKind::Page, "TFormHizmetFiyatG"},
+    {"ActionIlacBirim", "Ölçü Birimleri", "Tanımlar|İlaç Tanımları", EKind::Page, "TFormIlacBirimG"},
+    {"ActionUreticiFirma", "İlaç Üretici Firma Bilgileri", "Tanımlar|İlaç Tanımları", EKind::Page, "TFormUreticiG"},
+    {"ActionSaticiFirma", "İlaç Satici Firma Tanımı", "Tanımlar|İlaç Tanımları", EKind::Page, "TFormSaticiFirmaG"},
+    {"ActionIlacGrupTnm", "İlaç Grubu Tanımlama", "Tanımlar|İlaç Tanımları", EKind::Page, "TFormIlacGrupG"},
+    {"ActionIlacBilgileri", "İlaç Bilgileri ve Fiyatları", "Tanımlar|İlaç Tanımları", EKind::Page, "TFormIlacTanimG"},
+    {"ActionEtkinMaddeler", "Etkin Maddeler", "Tanımlar|İlaç Tanımları", EKind::Page, "TFormEtkinMaddeG"},
+    {"ActionTahlilTanimlama", "Tahlil Tanımlama", "Tanımlar|Tahlil Tanımlama", EKind::Page, "TFormTahlilTnmG"},
+    {"ActionTahlilGrupTanimlari", "Tahlil Grup Tanımları", "Tanımlar|Tahlil Tanımlama", EKind::Page, "TFormTahlilGrupG"},
+    {"ActionTahlilBirim", "Tahlil Birimleri", "Tanımlar|Tahlil Tanımlama", EKind::Page, "TFormTahlilBirimG"},
+    {"ActionCihazTanim", "Cihaz Tanımları Girişi", "Tanımlar|Tahlil Tanımlama", EKind::Page, "TFormCihazG"},
+    {"ActionIcd_Grup", "ICD Grup Tanımları", "Tanımlar", EKind::Page, "TFormIcdGrupG"},
+    {"ActionIcd_Tnm", "ICD Tanımlama", "Tanımlar", EKind::Page, "TFormIcdTanimG"},
+    {"ActionSabitler", "Sabit Değerler", "Tanımlar", EKind::Page, "TFormSabitlerG"},
+    {"ActionOzellikG", "Hasta Özellik Tanımları", "Tanımlar", EKind::Page, "TFormOzellikG"},
+    {"ActionAmbarlar", "Ambar Tanımları", "", EKind::Page, "TFormDepoG"},
+    {"ActionMeslekKodlari", "Meslek Kodları", "", EKind::Page, "TFormMeslekG"},
+    {"ActionBulgular", "Bulgu Bilgileri", "", EKind::Page, "TFormBulguG"},
+    {"ActionHataBildirim", "Hata Bildirim Formu", "Araçlar", EKind::Modal, "TFormHataBildirimF"},
+    {"ActionAlinanHizmet", "Alınan Hizmet Listesi", "Araçlar", EKind::Page, "TFormAlinanHizmetG"},
+    {"ActionChangeLog", "Kayıt Değişim Kütüğü", "Araçlar", EKind::Page, "TFormLogG"},
+    {"ActionCHIslemG", "Cari Hesap İşlemleri Düzeltme", "Araçlar", EKind::Page, "TFormCHIslemG"},
+    {"ActionYedekAlma", "Verilerin Yedeğini Alma", "Araçlar|Veritabanı İşlemleri", EKind::Page, "TFormYedekF"},
+    {"ActionSQLIslemleri", "SQL İşlem Penceresi", "Araçlar|Veritabanı İşlemleri", EKind::Special, "TFormSQLForm"},
+    {"ActionVeritabaniYapisiGuncelleme", "Veritabanı Yapısı Güncelleme", "Araçlar|Veritabanı İşlemleri", EKind::Special,
+     "TFormDBGuncelleF"},
+    {"ActionEvrakTest", "Evrak Gönderim Test", "Araçlar", EKind::Page, "TFormDokumanTest"},
+    {"ActionVeriKontrol", "Veri Kontrol", "Araçlar", EKind::Page, "TFormKontrolF"},
+    {"ActionVeriDuzelt", "Veri Düzelt", "", EKind::Nothing},
+    {"ActionLaboratuvarBilgileriAktarimi", "Laboratuvar Bilgileri Aktarımı", "", EKind::Nothing},
+    {"ActionLaboratuvarTetkikleri", "Laboratuvar Tetkikleri", "", EKind::Disabled},
+    {"ActionLaboratuvarTetkikleriKisa", "Laboratuvar", "", EKind::Disabled},
+    {"ActionLaboratuvarMenu", "Laboratuvar", "", EKind::Heading},
+    {"ActionRadyolojiMenu", "Radyoloji", "", EKind::Heading},
+    {"ActionFaturaMenu", "Fatura İşlemleri", "", EKind::Heading},
+    {"ActionMedulaMenu", "Medula", "", EKind::Heading},
+    {"ActionTahakkukMenu", "Tahakkuk", "", EKind::Heading},
+    {"ActionKurumMenu", "Kurum Tanımları", "", EKind::Heading},
+    {"ActionHizmetMenu", "Hizmet (SUT) Tanımları", "", EKind::Heading},
+    {"ActionIlacMenu", "İlaç Tanımları", "", EKind::Heading},
+    {"ActionLabMenu", "Tahlil Tanımlama", "", EKind::Heading},
+    {"ActionFaturaRaporMenu", "Raporlar", "", EKind::Heading},
+};
+
+// The short forms of the daily screens, in the order of their tab.
+const char* const kGunluk[] = {"ActionMenuGoster", "ActionRandevular", "ActionHastaKimlikBilgileri", "ActionHastaKabulKisa",
+                               "ActionPoliklinik", "ActionLaboratuvarSonuc", "ActionRadyoloji_Islemleri_K",
+                               "ActionVezneIslemleriKisa", "ActionFaturaTuruKurumsalKisa"};
+
+const char* const kTopMenus[] = {"Dosya", "Günlük", "İşlemler", "Laboratuvar", "Radyoloji", "Fatura İşlemleri",
+                                 "Medula", "Raporlar", "Tanımlar", "Araçlar", "Pencere", "Yardım Konuları"};
+
+void SetNotReady(QAction* a)
+{
+  a->setEnabled(false);
+  a->setToolTip(kNotReady);
+  a->setStatusTip(kNotReady);
+}
+
+// Text of a named child editor of a screen, whatever kind of editor it is.
+void SetChildText(QWidget* screen, const char* name, const QString& text)
+{
+  QObject* o = screen->findChild<QObject*>(QString::fromLatin1(name));
+  if (!o)
+    return;
+  if (!o->setProperty("plainText", text))
+    o->setProperty("text", text);
+}
+
+}  // namespace
+
+TFormAnaMenu::TFormAnaMenu(TKorDM& dm, QWidget* parent) : TFormAnaMenuF(parent), m_dm(dm)
+{
+  setObjectName(QStringLiteral("FormAnaMenu"));
+  BuildActions();
+  MenuToTree(MainMenu, MenuTree, QStringLiteral("Tibrova"));
+  setWindowTitle(ApplicationTitle() + QStringLiteral(" (") + CurrentParam.Surum_Str + QStringLiteral(")"));
+
+  // The later creation steps are skipped after an error; the window still opens.
+  try {
+    PurgeChangeLog(m_dm);
+
+    cxPageControl1 = new QTabWidget(WorkArea);
+    cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
+    QFont f = cxPageControl1->font();
+    f.setBold(true);
+    f.setPixelSize(13);
+    cxPageControl1->tabBar()->setFont(f);
+    cxPageControl1->setTabsClosable(true);
+    cxPageControl1->setMovable(true);
+    cxPageControl1->hide();
+    connect(cxPageControl1, &QTabWidget::tabCloseRequested, this, [this](int i) {
+      QWidget* page = cxPageControl1->widget(i);
+      cxPageControl1->removeTab(i);
+      delete page;
+    });
+    WorkLayout->addWidget(cxPageControl1);
+    MdiArea->hide();
+    FormControl = cxPageControl1;
+    MenuTree->show();
+    NavBar1->hide();
+
+    BuildRibbon();
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message(), QStringLiteral("Hata"));
+  }
+}
+
+TFormAnaMenu::~TFormAnaMenu() = default;
+
+QString TFormAnaMenu::InvoiceTitle(int kind)
+{
+  static const char* const titles[] = {"[0] Mal Alım Faturası", "[1] Mal Satış Faturası", "[2] Mal Giriş Fişi",
+                                       "[3] Mal Çıkış Fişi",    "[4] Ambar Sevk Fişi",    "[5] Kurum Faturası",
+                                       "[6] Bireysel Fatura",   "[7] Kurumsal Fatura",    "[8] Sarf Çıkış Fişi"};
+  return kind >= 0 && kind <= 8 ? QString::fromUtf8(titles[kind]) : QString();
+}
+
+const QStringList& TFormAnaMenu::AlwaysHidden()
+{
+  static const QStringList l{QStringLiteral("ActionHakedisOran"), QStringLiteral("ActionIcd_Grup")};
+  return l;
+}
+
+QString TFormAnaMenu::LabSonucTesisKodu()
+{
+  const QString file = QDir(CurrentParam.ProgDir).filePath(InstallFileName());
+  if (!QFileInfo::exists(file))
+    return {};
+  QSettings ini(file, QSettings::IniFormat);
+  return ini.value(QStringLiteral("Kurulum/LabSonucTesisKodu")).toString().trimmed();
+}
+
+void TFormAnaMenu::Guard(const std::function<void()>& f)
+{
+  try {
+    f();
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message(), QStringLiteral("Hata"));
+  }
+}
+
+void TFormAnaMenu::Page(const QString& cls, const std::function<void(QWidget*)>& after)
+{
+  Guard([&] {
+    QWidget* w = ShowForm(cls);
+    if (w && after)
+      after(w);
+  });
+}
+
+void TFormAnaMenu::Modal(const QString& cls, const std::function<void(QWidget*, int)>& after)
+{
+  Guard([&] {
+    QPointer<QWidget> ref;
+    const int r = ShowFormModal(cls, &ref);
+    if (after)
+      after(ref.data(), r);
+  });
+}
+
+void TFormAnaMenu::BuildActions()
+{
+  // The menu of this window replaces the base's, top item by top item.
+  MainMenu->clear();
+  QHash<QString, QMenu*> menus;
+  for (const char* t : kTopMenus) {
+    const QString title = QString::fromUtf8(t);
+    QMenu* m = MainMenu->addMenu(title);
+    m->setObjectName(QStringLiteral("MenuItem") + title);
+    menus.insert(title, m);
+  }
+  MenuItemDosya = menus.value(QStringLiteral("Dosya"));
+  MenuItemIslemler = menus.value(QStringLiteral("İşlemler"));
+  MenuItemRaporlar = menus.value(QStringLiteral("Raporlar"));
+  MenuItemTanimlar = menus.value(QStringLiteral("Tanımlar"));
+  MenuItemAraclar = menus.value(QStringLiteral("Araçlar"));
+  MenuItemPencere = menus.value(QStringLiteral("Pencere"));
+  MenuItemYardim = menus.value(QStringLiteral("Yardım Konuları"));
+  auto menuFor = [&](const QString& path) -> QMenu* {
+    if (path.isEmpty())
+      return nullptr;
+    if (QMenu* m = menus.value(path))
+      return m;
+    const int bar = path.indexOf(QLatin1Char('|'));
+    QMenu* parentMenu = menus.value(path.left(bar));
+    QMenu* sub = parentMenu->addMenu(path.mid(bar + 1));
+    menus.insert(path, sub);
+    return sub;
+  };
+
+  MenuItemDosya->addAction(ActionSifreDegistir);
+  MenuItemDosya->addAction(ActionProgramAyarlari);
+  MenuItemDosya->addSeparator();
+  MenuItemDosya->addAction(ActionCikis);
+  connect(ActionSifreDegistir, &QAction::triggered, this, [this] { Modal(QStringLiteral("TFormSifreDegis")); });
+  connect(ActionProgramAyarlari, &QAction::triggered, this, [this] {
+    Modal(QStringLiteral("TFormParamF"), [this](QWidget*, int r) {
+      if (r == QDialog::Accepted)
+        ParametreYukle(m_dm.AppConnection, CurrentParam);
+    });
+  });
+  if (!TScreenRegistry::Has(QStringLiteral("TFormSifreDegis")))
+    SetNotReady(ActionSifreDegistir);
+  if (!TScreenRegistry::Has(QStringLiteral("TFormParamF")))
+    SetNotReady(ActionProgramAyarlari);
+
+  for (const TActionDef& d : kActions) {
+    const QString name = QString::fromLatin1(d.Name);
+    const QString menuPath = QString::fromUtf8(d.Menu);
+    const QString screen = QString::fromLatin1(d.Screen);
+    QAction* a = NewAction(name, menuPath.section(QLatin1Char('|'), 0, 0), QString::fromUtf8(d.Caption), {}, 0,
+                           name == QLatin1String("ActionVeriDuzelt") ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12)
+                                                                     : QKeySequence());
+    if (QMenu* m = menuFor(menuPath))
+      m->addAction(a);
+    switch (d.Kind) {
+    case EKind::Page:
+      if (d.Arg == 1)  // the list keeps the main window for the screens it opens
+        connect(a, &QAction::triggered, this, [this, screen] {
+          Page(screen, [this](QWidget* w) { w->setProperty("AnaMenuFormu", QVariant::fromValue<QObject*>(this)); });
+        });
+      else
+        connect(a, &QAction::triggered, this, [this, screen] { Page(screen); });
+      break;
+    case EKind::Modal:
+      connect(a, &QAction::triggered, this, [this, screen] { Modal(screen); });
+      break;
+    case EKind::Invoice:
+      connect(a, &QAction::triggered, this, [this, a, k = d.Arg] { OpenInvoiceList(k, a); });
+      break;
+    case EKind::Disabled:
+      a->setEnabled(false);
+      break;
+    case EKind::Nothing:
+    case EKind::Heading:
+    case EKind::Special:
+      break;
+    }
+    if (!screen.isEmpty() && d.Kind != EKind::Special && !TScreenRegistry::Has(screen))
+      SetNotReady(a);
+  }
+
+  // Araçlar: the update check sits after the error form, the device item at the end.
+  MenuItemAraclar->insertAction(FindAction(QStringLiteral("ActionAlinanHizmet")), ActionYeniSurumKontrolu);
+  MenuItemAraclar->addAction(QStringLiteral("Cihaz Haberleşme"))->setObjectName(QStringLiteral("CihazHaberlesme1"));
+
+  // Pencere and help come from the base.
+  ActionPencereyiKapat->setText(QStringLiteral("Pencereyi Kapat"));
+  MenuItemPencere->addAction(ActionPencereyiKapat);
+  MenuItemPencere->addAction(ActionMenuGoster);
+  MenuItemPencere->addAction(ActionTumunuKapat);
+  MenuItemYardim->addAction(ActionYardim);
+  MenuItemYardim->addSeparator();
+  MenuItemYardim->addAction(ActionWebSitesi);
+  MenuItemYardim->addAction(ActionAbout);
+
+  QMenu* gunluk = menus.value(QStringLiteral("Günlük"));
+  for (const char* n : kGunluk)
+    gunluk->addAction(FindAction(QString::fromLatin1(n)));
+
+  // Actions with their own handling.
+  QAction* lab = FindAction(QStringLiteral("ActionLaboratuvarSonuc"));
+  const QString labKod = LabSonucTesisKodu();
+  const QString labScreen = (!labKod.isEmpty() && CurrentParam.Medula_UserName == labKod) ? QStringLiteral("TFormLaboratuvarS")
+                                                                                         : QStringLiteral("TFormLaboratuvarG");
+  connect(lab, &QAction::triggered, this, [this, labScreen] { Page(labScreen); });
+  if (!TScreenRegistry::Has(labScreen))
+    SetNotReady(lab);
+
+  QAction* sql = FindAction(QStringLiteral("ActionSQLIslemleri"));
+  connect(sql, &QAction::triggered, this, [this] {
+    Page(QStringLiteral("TFormSQLForm"), [](QWidget* w) { SetChildText(w, "MemoSQL", VeriDuzeltScript()); });
+  });
+  if (!TScreenRegistry::Has(QStringLiteral("TFormSQLForm")))
+    SetNotReady(sql);
+
+  QAction* upg = FindAction(QStringLiteral("ActionVeritabaniYapisiGuncelleme"));
+  connect(upg, &QAction::triggered, this, [this] {
+    Page(QStringLiteral("TFormDBGuncelleF"), [](QWidget* w) {
+      SetChildText(w, "EditMasterDBName", QStringLiteral("TIBROVA"));
+      SetChildText(w, "MemoMasterScript", MemoDBScript());
+    });
+  });
+  if (!TScreenRegistry::Has(QStringLiteral("TFormDBGuncelleF")))
+    SetNotReady(upg);
+
+  QAction* fis = FindAction(QStringLiteral("ActionFaturaSeriNo"));
+  connect(fis, &QAction::triggered, this, [this] {
+    // The counters screen edits the one counter row.
+    Guard([this] {
+      std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormFisSayacF"), this));
+      if (!w)
+        throw EKorError(kNotReady);
+      QMetaObject::invokeMethod(w.get(), "KayitDegistir", Q_ARG(int, 1));
+      if (auto* d = qobject_cast<QDialog*>(w.get()))
+        d->exec();
+    });
+  });
+  if (!TScreenRegistry::Has(QStringLiteral("TFormFisSayacF")))
+    SetNotReady(fis);
+}
+
+void TFormAnaMenu::BuildRibbon()
+{
+  dxRibbon1 = new QTabWidget(this);
+  dxRibbon1->setObjectName(QStringLiteral("dxRibbon1"));
+  dxRibbon1->setDocumentMode(true);
+  dxRibbon1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  for (QAction* top : MainMenu->actions()) {
+    QMenu* m = top->menu();
+    if (!m)
+      continue;
+    auto* bar = new QToolBar(dxRibbon1);
+    bar->setObjectName(QStringLiteral("dxRibbon1Tab") + m->title());
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setMovable(false);
+    for (QAction* a : m->actions()) {
+      if (a->isSeparator()) {
+        bar->addSeparator();
+      } else if (a->menu()) {
+        auto* b = new QToolButton(bar);
+        b->setText(StripAccelerators(a->text()));
+        b->setMenu(a->menu());
+        b->setPopupMode(QToolButton::InstantPopup);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->addWidget(b);
+      } else {
+        bar->addAction(a);
+      }
+    }
+    dxRibbon1->addTab(bar, StripAccelerators(m->title()));
+  }
+  dxRibbon1->setCurrentIndex(1);  // "Günlük"
+  static_cast<QVBoxLayout*>(layout())->insertWidget(0, dxRibbon1);
+  MainMenu->hide();  // only the ribbon shows the menu
+  // Every action answers its shortcut while only the ribbon shows it.
+  for (QAction* a : Actions())
+    if (!a->shortcut().isEmpty())
+      addAction(a);
+}
+
+void TFormAnaMenu::MenuYukle(const QStringList& M)
+{
+  for (QAction* a : Actions())
+    if (ActionTag(a) != -1 && a->isVisible())
+      a->setVisible(false);
+  for (const QString& line : M) {
+    const QString n = line.trimmed();
+    if (n.isEmpty())
+      continue;
+    if (QAction* a = FindAction(n))
+      a->setVisible(true);
+  }
+  MenuToTree(MainMenu, MenuTree, QStringLiteral("Tibrova"));
+  UpdateTabs();
+}
+
+void TFormAnaMenu::UpdateTabs()
+{
+  // A ribbon tab with nothing left to offer is not shown.
+  if (dxRibbon1)
+    for (int i = 0; i < dxRibbon1->count(); ++i) {
+      auto* bar = qobject_cast<QToolBar*>(dxRibbon1->widget(i));
+      bool any = false;
+      for (QAction* a : bar->actions())
+        any = any || (!a->isSeparator() && a->isVisible());
+      dxRibbon1->setTabVisible(i, any);
+    }
+}
+
+int TFormAnaMenu::PurgeChangeLog(TKorDM& dm)
+{
+  const QDate limit = dm.ServerDate().date().addDays(-370);
+  return dm.AppConnection.ExecCount(
+      QStringLiteral("DELETE FROM TBL_CHANGE_LOG WHERE EKLEME_TRH <= ? OR DEGIS1_TRH <= ? OR SIL_TRH <= ?"),
+      {QDateTime(limit, QTime(0, 0)), QDateTime(limit, QTime(0, 0)), QDateTime(limit, QTime(0, 0))});
+}
+
+void TFormAnaMenu::FormShowSetup()
+{
+  setWindowTitle(ApplicationTitle());
+  try {
+    ParametreYukle(m_dm.AppConnection, CurrentParam);
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message(), QStringLiteral("Hata"));
+  }
+  QSqlQuery q = m_dm.AppConnection.Exec(QStringLiteral("SELECT login_menu FROM TBL_PERSONEL WHERE REF = ?"),
+                                        {CurrentUser.Ref});
+  if (!q.next()) {
+    Prompter().Error(QStringLiteral("Kullanıcı bulunamadı."), QStringLiteral("Hata"));
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    return;
+  }
+  const bool full = CurrentUser.UserType == 2 || CurrentUser.ID == QLatin1String("MANAGER");
+  if (!full) {
+    FindAction(QStringLiteral("ActionSQLIslemleri"))->setVisible(false);
+    static const QRegularExpression lines(QStringLiteral("[\r\n]+"));
+    MenuYukle(q.value(0).toString().split(lines, Qt::SkipEmptyParts));
+  }
+  MenuPanel->hide();
+  NavBar1->hide();
+  for (const QString& n : AlwaysHidden())
+    FindAction(n)->setVisible(false);
+  MenuToTree(MainMenu, MenuTree, QStringLiteral("Tibrova"));
+  UpdateTabs();
+  StatusBar->hide();
+  setWindowTitle(windowTitle() + QStringLiteral("  [VER: ") + CurrentParam.Surum_Str + QStringLiteral("]") +
+                 QStringLiteral("  [USR: ") + CurrentUser.ID + QStringLiteral("]") + QStringLiteral("  [SRV: ") +
+                 CurrentParam.DB_Host + QStringLiteral("]") + QStringLiteral("  [VT: ") + CurrentParam.DB_Database +
+                 QStringLiteral("]"));
+  // The finished look once the window is on screen.
+  QTimer::singleShot(0, this, [this] {
+    showMaximized();
+    CoolBar1->hide();
+  });
+}
+
+void TFormAnaMenu::showEvent(QShowEvent* e)
+{
+  TFormAnaMenuF::showEvent(e);
+  if (!m_shown) {
+    m_shown = true;
+    FormShowSetup();
+  }
+}
+
+void TFormAnaMenu::closeEvent(QCloseEvent* e)
+{
+  if (!m_exitConfirmed && !Prompter().Confirm(QStringLiteral("Tibrova'tan çıkmak istediğinize emin misiniz?"))) {
+    e->ignore();
+    return;
+  }
+  m_exitConfirmed = true;
+  TFormAnaMenuF::closeEvent(e);
+}
+
+void TFormAnaMenu::ActionYeniSurumKontroluExecute()
+{
+  const QString here = QDir(CurrentParam.ProgDir).filePath(WebUpdate::ProgramName());
+  RunUpdateProgram(WebUpdate::FindProgram(CurrentParam.ProgDir), here);
+}
+
+void TFormAnaMenu::OpenInvoiceList(int kind, QAction* sender)
+{
+  Guard([&] {
+    if (kind == 0) {
+      // Purchase invoices: a window of their own each time.
+      QWidget* w = TScreenRegistry::Create(QStringLiteral("TFormKurumFaturaG"), this);
+      if (!w)
+        throw EKorError(kNotReady);
+      QMetaObject::invokeMethod(w, "FormStart", Q_ARG(int, 0), Q_ARG(QObject*, sender));
+      w->setProperty("FTuru", 0);
+      w->setWindowTitle(InvoiceTitle(0));
+      w->setWindowFlags(Qt::Window);
+      w->setAttribute(Qt::WA_DeleteOnClose);
+      w->showMaximized();
+      return;
+    }
+    QWidget* w = ShowForm(QStringLiteral("TFormKurumFaturaG"));
+    w->setProperty("FTuru", kind);
+    w->setWindowTitle(InvoiceTitle(kind));
+    QMetaObject::invokeMethod(w, "FormStart", Q_ARG(int, kind), Q_ARG(QObject*, sender));
+  });
+}
+
+QString TFormAnaMenu::VeriDuzeltScript()
+{
+  return QStringLiteral(
+      "-- Örnek bakım betiği: eksik tablo, dizin ve sütunları ekler.\n"
+      "CREATE TABLE IF NOT EXISTS TBL_REGISTRY (REF integer NOT NULL PRIMARY KEY, TIP integer NULL)\n"
+      "GO\n"
+      "CREATE INDEX IF NOT EXISTS TBL_REGISTRY_IDX1 ON TBL_REGISTRY (TIP)\n"
+      "GO\n"
+      "ALTER TABLE TBL_ILAC_TANIM ADD COLUMN IF NOT EXISTS BARKOD varchar(20) NULL\n"
+      "GO\n"
+      "CREATE TABLE IF NOT EXISTS TBL_MESLEK (REF integer NOT NULL PRIMARY KEY, KOD varchar(10) NULL, ADI varchar(100) NULL)\n"
+      "GO\n"
+      "CREATE INDEX IF NOT EXISTS TBL_MSVS_DETAY_IDX1 ON TBL_MSVS_DETAY (ALINAN_HIZMET_REF)\n"
+      "GO\n");
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include "AnaMenuF.h"
+
+#include <QStringList>
+
+class TKorDM;
+class QTabWidget;
+
+// The application's main window: the menu as ribbon tabs, one action per screen (each
+// opens its screen as a page), the user's menu rights, the caption with version, user,
+// server and database, the purge of old change history and the exit question.
+class TFormAnaMenu : public TFormAnaMenuF {
+  Q_OBJECT
+public:
+  // Creation runs the purge of old change history on dm's connection.
+  explicit TFormAnaMenu(TKorDM& dm, QWidget* parent = nullptr);
+  ~TFormAnaMenu() override;
+
+  QTabWidget* cxPageControl1 = nullptr;
+  QTabWidget* dxRibbon1 = nullptr;  // one tool bar per top menu item
+
+  // The kinds of the invoice list, 0 to 8.
+  static QString InvoiceTitle(int kind);
+  static const QStringList& AlwaysHidden();  // hidden for every user
+
+  // Applies menu rights: every action not marked -1 is hidden, then the named ones shown.
+  void MenuYukle(const QStringList& M);
+  // Deletes change-history rows older than 370 days by the server's date; rows removed.
+  static int PurgeChangeLog(TKorDM& dm);
+  // Reads the logged-in user's row again and applies rights and caption (on show).
+  void FormShowSetup();
+
+  // Where the installation selects the laboratory result screen (LabSonucTesisKodu).
+  static QString LabSonucTesisKodu();
+
+  // The SQL console's sample maintenance script.
+  static QString VeriDuzeltScript();
+
+  void ActionYeniSurumKontroluExecute() override;
+  void OpenInvoiceList(int kind, QAction* sender);
+
+protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+private:
+  struct Entry;
+  void BuildActions();
+  void BuildRibbon();
+  void UpdateTabs();
+  void Page(const QString& cls, const std::function<void(QWidget*)>& after = {});
+  void Modal(const QString& cls, const std::function<void(QWidget*, int)>& after = {});
+  void Guard(const std::function<void()>& f);
+  TKorDM& m_dm;
+  bool m_shown = false;
+  bool m_exitConfirmed = false;
+};

@@ -1,0 +1,754 @@
+#include "AnaMenuF.h"
+
+#include "CurrentParam.h"
+#include "KorError.h"
+#include "KorLauncher.h"
+#include "KorPrompter.h"
+#include "ScreenRegistry.h"
+#include "StartUp.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+// ---- update program -----------------------------------------------------------------
+
+namespace WebUpdate {
+
+QString ProgramName()
+{
+#ifdef Q_OS_WIN
+  return QStringLiteral("WebUpdate.exe");
+#else
+  return QStringLiteral("WebUpdate");
+#endif
+}
+
+QString FindProgram(const QString& progDir)
+{
+  const QString here = QDir(progDir).filePath(ProgramName());
+  if (QFileInfo(here).isFile())
+    return here;
+  const QString sibling = QDir::cleanPath(QDir(progDir).filePath(QStringLiteral("../WebUpdate/") + ProgramName()));
+  if (QFileInfo(sibling).isFile())
+    return sibling;
+  return {};
+}
+
+static QString InstallValue(const QString& progDir, const QString& key)
+{
+  const QString file = QDir(progDir).filePath(QStringLiteral("TIBROVA_KURULUM.ini"));
+  if (!QFileInfo::exists(file))
+    return {};
+  QSettings ini(file, QSettings::IniFormat);
+  return ini.value(QStringLiteral("Kurulum/") + key).toString().trimmed();
+}
+
+QString PublicKeyPath(const QString& progDir)
+{
+  const QString env = qEnvironmentVariable("TIBROVA_UPDATE_PUBLIC_KEY");
+  if (!env.isEmpty())
+    return env;
+  const QString v = InstallValue(progDir, QStringLiteral("GuncellemeAnahtari"));
+  if (v.isEmpty())
+    return {};
+  return QDir::isRelativePath(v) ? QDir(progDir).filePath(v) : v;
+}
+
+QString DownloadSite(const QString& progDir)
+{
+  QString s = InstallValue(progDir, QStringLiteral("GuncellemeSitesi"));
+  while (s.endsWith(QLatin1Char('/')))
+    s.chop(1);
+  return s;
+}
+
+static bool Fail(QString* why, const QString& text)
+{
+  if (why)
+    *why = text;
+  return false;
+}
+
+bool VerifySignature(const QString& program, const QString& publicKeyPath, QString* why)
+{
+  if (publicKeyPath.isEmpty())
+    return Fail(why, QStringLiteral("Güncelleme programının imzasını doğrulayacak açık anahtar kurulum ayarlarında tanımlı değil."));
+  QFile keyFile(publicKeyPath);
+  if (!keyFile.open(QIODevice::ReadOnly))
+    return Fail(why, QStringLiteral("Açık anahtar dosyası okunamadı: %1").arg(publicKeyPath));
+  const QByteArray pem = keyFile.readAll();
+  QFile prog(program);
+  if (!prog.open(QIODevice::ReadOnly))
+    return Fail(why, QStringLiteral("Güncelleme programı okunamadı: %1").arg(program));
+  const QByteArray data = prog.readAll();
+  QFile sigFile(program + QStringLiteral(".sig"));
+  if (!sigFile.open(QIODevice::ReadOnly))
+    return Fail(why, QStringLiteral("Güncelleme programının imza dosyası bulunamadı: %1.sig").arg(program));
+  const QByteArray sig = sigFile.readAll();
+
+  BIO* bio = BIO_new_mem_buf(pem.constData(), int(pem.size()));
+  EVP_PKEY* key = bio ? PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr) : nullptr;
+  BIO_free(bio);
+  if (!key)
+    return Fail(why, QStringLiteral("Açık anahtar okunamadı: %1").arg(publicKeyPath));
+  // Ed25519/Ed448 sign the message itself; the other key kinds sign its SHA-256.
+  const int type = EVP_PKEY_get_base_id(key);
+  const EVP_MD* md = (type == EVP_PKEY_ED25519 || type == EVP_PKEY_ED448) ? nullptr : EVP_sha256();
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  bool ok = ctx && EVP_DigestVerifyInit(ctx, nullptr, md, nullptr, key) == 1 &&
+            EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(sig.constData()), size_t(sig.size()),
+                             reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size())) == 1;
+  EVP_MD_CTX_free(ctx);
+  EVP_PKEY_free(key);
+  if (!ok)
+    return Fail(why, QStringLiteral("Güncelleme programının imzası geçersiz."));
+  return true;
+}
+
+static void NetworkDownload(const QUrl& url, const QString& target)
+{
+  QNetworkAccessManager nam;
+  QNetworkRequest req(url);
+  req.setTransferTimeout(60000);
+  QNetworkReply* reply = nam.get(req);
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  loop.exec();
+  reply->deleteLater();
+  if (reply->error() != QNetworkReply::NoError)
+    throw EKorError(reply->errorString());
+  QSaveFile out(target);
+  if (!out.open(QIODevice::WriteOnly) || out.write(reply->readAll()) < 0 || !out.commit())
+    throw EKorError(QStringLiteral("Dosya yazılamadı: %1").arg(target));
+}
+
+std::function<void(const QUrl&, const QString&)> Download = NetworkDownload;
+
+}  // namespace WebUpdate
+
+// ---- main window base -------------------------------------------------------------
+
+int TFormAnaMenuF::ChildCounter = 0;
+
+TFormAnaMenuF::TFormAnaMenuF(QWidget* parent) : TFormOrj(parent)
+{
+  setObjectName(QStringLiteral("FormAnaMenuF"));
+  setWindowFlags(Qt::Window);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  resize(1024, 700);
+
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+
+  ActionDosyaMenu = NewAction(QStringLiteral("ActionDosyaMenu"), QStringLiteral("Dosya"), QStringLiteral("&Dosya"), {}, -1);
+  ActionIslemlerMenu = NewAction(QStringLiteral("ActionIslemlerMenu"), QStringLiteral("Islemler"), QStringLiteral("İşlemler"));
+  ActionRaporlarMenu = NewAction(QStringLiteral("ActionRaporlarMenu"), QStringLiteral("Raporlar"), QStringLiteral("Raporlar"));
+  ActionTanimlarMenu = NewAction(QStringLiteral("ActionTanimlarMenu"), QStringLiteral("Tanimlar"), QStringLiteral("Tanımlar"));
+  ActionAraclarMenu = NewAction(QStringLiteral("ActionAraclarMenu"), QStringLiteral("Araclar"), QStringLiteral("Araçlar"));
+  ActionPencereMenu = NewAction(QStringLiteral("ActionPencereMenu"), QStringLiteral("Pencere"), QStringLiteral("Pencere"),
+                                QStringLiteral("Pencereler"));
+  ActionYardimMenu = NewAction(QStringLiteral("ActionYardimMenu"), QStringLiteral("Yardim"), QStringLiteral("&Yardım"), {}, -1);
+  ActionSifreDegistir = NewAction(QStringLiteral("ActionSifreDegistir"), QStringLiteral("Dosya"), QStringLiteral("Şifre Değiştir"),
+                                  QStringLiteral("Kendi şifrenizi değiştirme"), -1);
+  ActionProgramAyarlari = NewAction(QStringLiteral("ActionProgramAyarlari"), QStringLiteral("Dosya"),
+                                    QStringLiteral("Program &Ayarları"), QStringLiteral("Programla ilgili ayarlar"));
+  ActionCikis = NewAction(QStringLiteral("ActionCikis"), QStringLiteral("Dosya"), QStringLiteral("Çı&kış"),
+                          QStringLiteral("Programdan çıkış"), -1);
+  ActionPencereyiKapat = NewAction(QStringLiteral("ActionPencereyiKapat"), QStringLiteral("Pencere"), QStringLiteral("Kapat"),
+                                   QStringLiteral("Pencereyi kapat"), -1, QKeySequence(Qt::CTRL | Qt::Key_F4));
+  ActionTumunuKapat = NewAction(QStringLiteral("ActionTumunuKapat"), QStringLiteral("Pencere"), QStringLiteral("Tümünü Kapat"),
+                                QStringLiteral("Tüm pencereleri kapat"), -1);
+  ActionPencereKapat = NewAction(QStringLiteral("ActionPencereKapat"), QStringLiteral("Pencere"), QStringLiteral("Kapat"), {}, -1);
+  ActionMenuGoster = NewAction(QStringLiteral("ActionMenuGoster"), QStringLiteral("Pencere"), QStringLiteral("Menü Göster"),
+                               QStringLiteral("Menüyü göster / gizle"));
+  ActionYeniSurumKontrolu = NewAction(QStringLiteral("ActionYeniSurumKontrolu"), QStringLiteral("Araclar"),
+                                      QStringLiteral("İnternetten Yeni Sürüm Kontrolü"),
+                                      QStringLiteral("İnternetten yeni sürüm kontrolü"));
+  ActionYardim = NewAction(QStringLiteral("ActionYardim"), QStringLiteral("Yardim"), QStringLiteral("Yardım Konuları"),
+                           QStringLiteral("Yardım konuları"), 0, QKeySequence(Qt::Key_F1));
+  ActionWebSitesi = NewAction(QStringLiteral("ActionWebSitesi"), QStringLiteral("Yardim"), QStringLiteral("Korvando &Web Sitesi"),
+                              QStringLiteral("Korvando web sitesi"), -1);
+  ActionAbout = NewAction(QStringLiteral("ActionAbout"), QStringLiteral("Yardim"), QStringLiteral("Program Hakkında"),
+                          QStringLiteral("Program hakkında"), -1);
+
+  connect(ActionCikis, &QAction::triggered, this, [this] { ActionCikisExecute(); });
+  connect(ActionPencereyiKapat, &QAction::triggered, this, [this] { ActionPencereyiKapatExecute(); });
+  connect(ActionTumunuKapat, &QAction::triggered, this, [this] { ActionTumunuKapatExecute(); });
+  connect(ActionMenuGoster, &QAction::triggered, this, [this] { ActionMenuGosterExecute(); });
+  connect(ActionYeniSurumKontrolu, &QAction::triggered, this, [this] { ActionYeniSurumKontroluExecute(); });
+  connect(ActionYardim, &QAction::triggered, this, [this] { ActionYardimExecute(); });
+  connect(ActionWebSitesi, &QAction::triggered, this, [this] { ActionWebSitesiExecute(); });
+  connect(ActionAbout, &QAction::triggered, this, [this] { ActionAboutExecute(); });
+
+  MainMenu = new QMenuBar(this);
+  MainMenu->setObjectName(QStringLiteral("MainMenu"));
+  MenuItemDosya = MainMenu->addMenu(QStringLiteral("&Dosya"));
+  MenuItemDosya->setObjectName(QStringLiteral("MenuItemDosya"));
+  MenuItemDosya->addAction(ActionProgramAyarlari);
+  MenuItemDosya->addSeparator();
+  MenuItemDosya->addAction(ActionCikis);
+  MenuItemIslemler = MainMenu->addMenu(QStringLiteral("İşlemler"));
+  MenuItemIslemler->setObjectName(QStringLiteral("MenuItemIslemler"));
+  MenuItemRaporlar = MainMenu->addMenu(QStringLiteral("Raporlar"));
+  MenuItemRaporlar->setObjectName(QStringLiteral("MenuItemRaporlar"));
+  MenuItemTanimlar = MainMenu->addMenu(QStringLiteral("Tanımlar"));
+  MenuItemTanimlar->setObjectName(QStringLiteral("MenuItemTanimlar"));
+  MenuItemAraclar = MainMenu->addMenu(QStringLiteral("Araçlar"));
+  MenuItemAraclar->setObjectName(QStringLiteral("MenuItemAraclar"));
+  MenuItemPencere = MainMenu->addMenu(QStringLiteral("Pencere"));
+  MenuItemPencere->setObjectName(QStringLiteral("MenuItemPencere"));
+  MenuItemPencere->addAction(ActionPencereyiKapat);
+  MenuItemPencere->addAction(ActionTumunuKapat);
+  MenuItemYardim = MainMenu->addMenu(QStringLiteral("&Yardım"));
+  MenuItemYardim->setObjectName(QStringLiteral("MenuItemYardim"));
+  MenuItemYardim->addAction(ActionYardim);
+  MenuItemYardim->addSeparator();
+  MenuItemYardim->addAction(ActionWebSitesi);
+  MenuItemYardim->addAction(ActionAbout);
+  root->setMenuBar(MainMenu);
+
+  CoolBar1 = new QWidget(this);
+  CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
+  auto* cl = new QHBoxLayout(CoolBar1);
+  cl->setContentsMargins(0, 0, 0, 0);
+  ToolBar1 = new QToolBar(CoolBar1);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  ToolBar1->setIconSize(QSize(24, 24));
+  ToolBar1->setMovable(false);  // flat
+  ToolBar1->addAction(ActionMenuGoster);
+  cl->addWidget(ToolBar1);
+  root->addWidget(CoolBar1);
+
+  SplitterMenuPanel = new QSplitter(Qt::Horizontal, this);
+  SplitterMenuPanel->setObjectName(QStringLiteral("SplitterMenuPanel"));
+  MenuPanel = new QWidget(SplitterMenuPanel);
+  MenuPanel->setObjectName(QStringLiteral("MenuPanel"));
+  auto* pl = new QVBoxLayout(MenuPanel);
+  pl->setContentsMargins(0, 0, 0, 0);
+  MenuTree = new QTreeWidget(MenuPanel);
+  MenuTree->setObjectName(QStringLiteral("MenuTree"));
+  MenuTree->setHeaderHidden(true);
+  MenuTree->setFrameShape(QFrame::NoFrame);
+  MenuTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  MenuTree->setIconSize(QSize(16, 16));
+  MenuTree->hide();
+  NavBar1 = new QTreeWidget(MenuPanel);
+  NavBar1->setObjectName(QStringLiteral("NavBar1"));
+  NavBar1->setHeaderHidden(true);
+  NavBar1->setRootIsDecorated(false);
+  NavBar1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  pl->addWidget(MenuTree);
+  pl->addWidget(NavBar1);
+  WorkArea = new QWidget(SplitterMenuPanel);
+  WorkArea->setObjectName(QStringLiteral("WorkArea"));
+  WorkLayout = new QVBoxLayout(WorkArea);
+  WorkLayout->setContentsMargins(0, 0, 0, 0);
+  MdiArea = new QMdiArea(WorkArea);
+  MdiArea->setObjectName(QStringLiteral("MdiArea"));
+  WorkLayout->addWidget(MdiArea);
+  SplitterMenuPanel->addWidget(MenuPanel);
+  SplitterMenuPanel->addWidget(WorkArea);
+  SplitterMenuPanel->setStretchFactor(1, 1);
+  SplitterMenuPanel->setSizes({185, 839});
+  root->addWidget(SplitterMenuPanel, 1);
+
+  ToolBarPencereler = new QToolBar(this);
+  ToolBarPencereler->setObjectName(QStringLiteral("ToolBarPencereler"));
+  root->addWidget(ToolBarPencereler);
+  connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
+    // The bar of child windows: one button per open window.
+    ToolBarPencereler->clear();
+    for (QMdiSubWindow* w : MdiArea->subWindowList()) {
+      QAction* a = ToolBarPencereler->addAction(w->windowTitle());
+      connect(a, &QAction::triggered, MdiArea, [this, w] { MdiArea->setActiveSubWindow(w); });
+    }
+  });
+
+  StatusBar = new QStatusBar(this);
+  StatusBar->setObjectName(QStringLiteral("StatusBar"));
+  for (int i = 0; i < 2; ++i) {
+    auto* l = new QLabel(StatusBar);
+    l->setMinimumWidth(100);
+    StatusBar->addWidget(l);
+  }
+  root->addWidget(StatusBar);
+
+  connect(MenuTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* i, int) { TreeActivated(i); });
+  connect(MenuTree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* i, int) { TreeActivated(i); });
+  connect(NavBar1, &QTreeWidget::itemClicked, this, [](QTreeWidgetItem* i, int) {
+    if (auto* a = i->data(0, Qt::UserRole).value<QAction*>(); a && a->isEnabled())
+      a->trigger();
+    else if (i->childCount())
+      i->setExpanded(!i->isExpanded());
+  });
+
+  // Creation: the tree and the bar from the menu, top items text only.
+  MenuToTree(MainMenu, MenuTree, ApplicationTitle());
+  MenuToExplorerMenu(MainMenu, NavBar1);
+  CurrentUser.EnterAsTab = true;
+  ShowingForm = nullptr;
+  FormControl = nullptr;
+  ShowVisibleMenuView();
+  CurrentParam.AnaMenuFormu = this;
+}
+
+TFormAnaMenuF::~TFormAnaMenuF()
+{
+  if (CurrentParam.AnaMenuFormu == this)
+    CurrentParam.AnaMenuFormu = nullptr;
+}
+
+QAction* TFormAnaMenuF::NewAction(const QString& name, const QString& category, const QString& caption,
+                                  const QString& hint, int tag, const QKeySequence& shortcut)
+{
+  auto* a = new QAction(caption, this);
+  a->setObjectName(name);
+  a->setProperty("Category", category);
+  a->setProperty("Tag", tag);
+  if (!hint.isEmpty()) {
+    a->setToolTip(hint);
+    a->setStatusTip(hint);
+  }
+  if (!shortcut.isEmpty()) {
+    a->setShortcut(shortcut);
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+  }
+  return a;
+}
+
+int TFormAnaMenuF::ActionTag(const QAction* a)
+{
+  return a->property("Tag").toInt();
+}
+
+QAction* TFormAnaMenuF::FindAction(const QString& name) const
+{
+  for (QAction* a : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
+    if (a->objectName().compare(name, Qt::CaseInsensitive) == 0)
+      return a;
+  return nullptr;
+}
+
+QList<QAction*> TFormAnaMenuF::Actions() const
+{
+  QList<QAction*> r;
+  for (QAction* a : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
+    if (a->objectName().startsWith(QLatin1String("Action")) && a->property("Tag").isValid())
+      r << a;
+  return r;
+}
+
+QString TFormAnaMenuF::StripAccelerators(const QString& caption)
+{
+  QString r;
+  for (int i = 0; i < caption.size(); ++i) {
+    if (caption[i] == QLatin1Char('&')) {
+      if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) {
+        r += QLatin1Char('&');
+        ++i;
+      }
+      continue;
+    }
+    r += caption[i];
+  }
+  return r;
+}
+
+static void AddTreeItems(QMenu* menu, QTreeWidgetItem* parent)
+{
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator() || !a->isVisible() || !a->isEnabled())
+      continue;
+    auto* node = new QTreeWidgetItem(parent, QStringList{TFormAnaMenuF::StripAccelerators(a->text())});
+    node->setData(0, Qt::UserRole, QVariant::fromValue(a));
+    if (!a->icon().isNull())
+      node->setIcon(0, a->icon());
+    if (a->menu()) {
+      AddTreeItems(a->menu(), node);
+      if (node->childCount() == 0)  // a sub-menu with nothing usable left
+        delete node;
+    }
+  }
+}
+
+void TFormAnaMenuF::MenuToTree(QMenuBar* Menu, QTreeWidget* Tree, const QString& RootText)
+{
+  Tree->clear();
+  auto* root = new QTreeWidgetItem(Tree, QStringList{RootText});
+  for (QAction* top : Menu->actions()) {
+    if (top->isSeparator() || !top->isVisible() || !top->isEnabled())
+      continue;
+    auto* node = new QTreeWidgetItem(root, QStringList{StripAccelerators(top->text())});
+    node->setData(0, Qt::UserRole, QVariant::fromValue(top));
+    if (top->menu()) {
+      AddTreeItems(top->menu(), node);
+      if (node->childCount() == 0)
+        delete node;
+    }
+  }
+  root->setExpanded(true);
+}
+
+void TFormAnaMenuF::MenuToExplorerMenu(QMenuBar* Menu, QTreeWidget* ExplorerMenu)
+{
+  ExplorerMenu->clear();
+  for (QAction* top : Menu->actions()) {
+    if (!top->isVisible() || !top->menu())
+      continue;
+    auto* group = new QTreeWidgetItem(QStringList{StripAccelerators(top->text())});
+    QFont f = group->font(0);
+    f.setBold(true);
+    group->setFont(0, f);
+    for (QAction* a : top->menu()->actions()) {
+      if (a->isSeparator() || a->menu() || !a->isVisible() || a->objectName().isEmpty())
+        continue;
+      auto* item = new QTreeWidgetItem(group, QStringList{StripAccelerators(a->text())});
+      item->setData(0, Qt::UserRole, QVariant::fromValue(a));
+    }
+    if (group->childCount() == 0) {  // a group without links is not shown
+      delete group;
+      continue;
+    }
+    ExplorerMenu->addTopLevelItem(group);
+    group->setExpanded(false);
+  }
+}
+
+void TFormAnaMenuF::TreeActivated(QTreeWidgetItem* item)
+{
+  if (!item)
+    return;
+  if (item->childCount() > 0) {
+    item->setExpanded(!item->isExpanded());
+    return;
+  }
+  if (auto* a = item->data(0, Qt::UserRole).value<QAction*>(); a && a->isEnabled() && !a->menu())
+    a->trigger();
+}
+
+void TFormAnaMenuF::ShowVisibleMenuView()
+{
+  NavBar1->setVisible(MenuTree->isHidden());
+}
+
+void TFormAnaMenuF::showEvent(QShowEvent* e)
+{
+  if (!m_created) {
+    m_created = true;
+    setWindowTitle(ApplicationTitle());
+    if (FormControl)
+      ToolBarPencereler->hide();
+  }
+  TFormOrj::showEvent(e);
+}
+
+QList<QWidget*> TFormAnaMenuF::OpenScreens() const
+{
+  QList<QWidget*> r;
+  if (FormControl) {
+    for (int i = 0; i < FormControl->count(); ++i)
+      for (QWidget* w : FormControl->widget(i)->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->property("ScreenClass").isValid())
+          r << w;
+  } else {
+    for (QMdiSubWindow* s : MdiArea->subWindowList())
+      if (s->widget())
+        r << s->widget();
+  }
+  return r;
+}
+
+static bool IsOfClass(const QWidget* w, const QString& cls)
+{
+  return w->property("ScreenClass").toString() == cls || w->inherits(cls.toLatin1().constData());
+}
+
+QWidget* TFormAnaMenuF::ShowForm(const QString& InstanceClass, QPointer<QWidget>* Reference)
+{
+  if (FormControl) {
+    for (int i = 0; i < FormControl->count(); ++i) {
+      for (QWidget* w : FormControl->widget(i)->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (IsOfClass(w, InstanceClass)) {
+          FormControl->setCurrentIndex(i);
+          return w;
+        }
+      }
+    }
+    if (!FormControl->isVisible())
+      FormControl->show();
+    auto* page = new QWidget;
+    QWidget* screen = nullptr;
+    try {
+      screen = TScreenRegistry::Create(InstanceClass, page);
+      if (!screen)
+        throw EKorError(QStringLiteral("Bu ekran henüz hazır değil"));
+    } catch (...) {
+      delete page;
+      throw;
+    }
+    screen->setProperty("ScreenClass", InstanceClass);
+    if (Reference)
+      *Reference = screen;
+    screen->setParent(page, Qt::Widget);
+    auto* l = new QVBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(screen);
+    const int idx = FormControl->addTab(page, screen->windowTitle().left(20));
+    FormControl->setCurrentIndex(idx);
+    screen->show();
+    // A screen that renames itself later keeps its page caption in step.
+    connect(screen, &QWidget::windowTitleChanged, page, [this, page](const QString& t) {
+      if (FormControl) {
+        const int i = FormControl->indexOf(page);
+        if (i >= 0)
+          FormControl->setTabText(i, t.left(20));
+      }
+    });
+    return screen;
+  }
+
+  for (QMdiSubWindow* s : MdiArea->subWindowList()) {
+    if (s->widget() && IsOfClass(s->widget(), InstanceClass)) {
+      QWidget* shown = (Reference && *Reference) ? Reference->data() : s->widget();
+      shown->show();
+      MdiArea->setActiveSubWindow(s);
+      return s->widget();
+    }
+  }
+  QApplication::processEvents();
+  QWidget* screen = nullptr;
+  try {
+    screen = TScreenRegistry::Create(InstanceClass, nullptr);
+    if (!screen)
+      throw EKorError(QStringLiteral("Bu ekran henüz hazır değil"));
+  } catch (...) {
+    if (Reference)
+      *Reference = nullptr;
+    throw;
+  }
+  screen->setProperty("ScreenClass", InstanceClass);
+  if (Reference)
+    *Reference = screen;
+  screen->setWindowFlags(Qt::Widget);
+  screen->setAttribute(Qt::WA_DeleteOnClose);
+  QMdiSubWindow* sub = MdiArea->addSubWindow(screen);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->showMaximized();
+  screen->show();
+  MdiArea->setActiveSubWindow(sub);
+  ++ChildCounter;
+  screen->setProperty("Tag", ChildCounter);
+  return screen;
+}
+
+int TFormAnaMenuF::ShowFormModal(const QString& InstanceClass, QPointer<QWidget>* Reference)
+{
+  QApplication::processEvents();
+  QWidget* screen = nullptr;
+  try {
+    screen = TScreenRegistry::Create(InstanceClass, this);
+    if (!screen)
+      throw EKorError(QStringLiteral("Bu ekran henüz hazır değil"));
+  } catch (...) {
+    if (Reference)
+      *Reference = nullptr;
+    throw;
+  }
+  if (Reference)
+    *Reference = screen;
+  std::unique_ptr<QWidget> owner(screen);
+  if (screen->isVisible())
+    screen->close();
+  screen->setWindowFlags(Qt::Dialog);
+  auto* dlg = qobject_cast<QDialog*>(screen);
+  if (!dlg)
+    throw EKorError(QStringLiteral("Bu ekran pencere olarak açılamaz."));
+  return dlg->exec();
+}
+
+void TFormAnaMenuF::CloseTab(int index)
+{
+  if (!FormControl || index < 0 || index >= FormControl->count())
+    return;
+  QWidget* page = FormControl->widget(index);
+  FormControl->removeTab(index);
+  delete page;
+}
+
+void TFormAnaMenuF::ActionPencereyiKapatExecute()
+{
+  if (!FormControl) {
+    if (QMdiSubWindow* s = MdiArea->activeSubWindow())
+      delete s;
+  } else if (FormControl->count() > 0) {
+    CloseTab(FormControl->currentIndex());
+  } else if (ShowingForm) {
+    delete ShowingForm.data();
+    ShowingForm = nullptr;
+  }
+}
+
+void TFormAnaMenuF::ActionTumunuKapatExecute()
+{
+  MdiArea->closeAllSubWindows();
+}
+
+void TFormAnaMenuF::ActionMenuGosterExecute()
+{
+  MenuPanel->setVisible(!MenuPanel->isVisible());
+  if (MenuPanel->isVisible())
+    SplitterMenuPanel->setSizes({185, std::max(100, width() - 185)});
+  ShowVisibleMenuView();
+}
+
+void TFormAnaMenuF::ActionYardimExecute()
+{
+  const QString help = qApp->property("helpFile").toString();
+  if (help.isEmpty() || !QFileInfo::exists(help)) {
+    Prompter().Info(QStringLiteral("Yardım dosyası bulunamadı."));
+    return;
+  }
+  Launcher().OpenUrl(QUrl::fromLocalFile(QFileInfo(help).absoluteFilePath()));
+}
+
+void TFormAnaMenuF::ActionAboutExecute()
+{
+  TFormAbout about(this);
+  about.exec();
+}
+
+void TFormAnaMenuF::ActionWebSitesiExecute()
+{
+  const QString site = WebUpdate::DownloadSite(CurrentParam.ProgDir);
+  if (site.isEmpty()) {
+    Prompter().Info(QStringLiteral("Web sitesinin adresi kurulum ayarlarında tanımlı değil."));
+    return;
+  }
+  Launcher().OpenUrl(QUrl(site));
+}
+
+void TFormAnaMenuF::ActionCikisExecute()
+{
+  if (ShowingForm)
+    ActionPencereyiKapatExecute();
+  close();
+}
+
+void TFormAnaMenuF::RunUpdateProgram(const QString& program, const QString& downloadTarget)
+{
+  if (!program.isEmpty()) {
+    QString why;
+    if (!WebUpdate::VerifySignature(program, WebUpdate::PublicKeyPath(CurrentParam.ProgDir), &why)) {
+      Prompter().Error(QStringLiteral("Güncelleme programı doğrulanamadığı için çalıştırılmadı.\r%1\r%2").arg(program, why));
+      return;
+    }
+    // Started directly: the two values are its arguments as they are, no shell.
+    if (!Launcher().StartDetached(program, {CurrentParam.WebUpdateExe, CurrentParam.WebUpdateHtml},
+                                  QFileInfo(program).absolutePath()))
+      Prompter().Error(QStringLiteral("Güncelleme programı başlatılamadı: %1").arg(program));
+    return;
+  }
+  try {
+    const QString site = WebUpdate::DownloadSite(CurrentParam.ProgDir);
+    if (site.isEmpty())
+      throw EKorError(QStringLiteral("no download site"));
+    // The signature comes with the program; the next call checks both before running it.
+    WebUpdate::Download(QUrl(site + QStringLiteral("/download/WebUpdate.zip")), downloadTarget);
+    WebUpdate::Download(QUrl(site + QStringLiteral("/download/WebUpdate.zip.sig")), downloadTarget + QStringLiteral(".sig"));
+    QFile::setPermissions(downloadTarget, QFile::permissions(downloadTarget) | QFile::ExeOwner);
+    Prompter().Info(QStringLiteral("İnternetten güncelleme yapılabilmesi için WebUpdate.exe programı internetten yüklendi.\r"
+                                   "Menüden güncelleme işlemini tekrar seçiniz."));
+  } catch (const std::exception&) {
+    Prompter().Error(QStringLiteral("İnternetten güncelleme yapılabilmesi için WebUpdate.exe programı gereklidir.\r"
+                                    "Bu program bulunamadı ve internetten indirilemedi."));
+  }
+}
+
+void TFormAnaMenuF::ActionYeniSurumKontroluExecute()
+{
+  const QString here = QDir(CurrentParam.ProgDir).filePath(WebUpdate::ProgramName());
+  RunUpdateProgram(QFileInfo(here).isFile() ? here : QString(), here);
+}
+
+void TFormAnaMenuF::closeEvent(QCloseEvent* e)
+{
+  TFormOrj::closeEvent(e);
+  if (!e->isAccepted())
+    return;
+  const auto subs = MdiArea->subWindowList();
+  for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+    delete *it;
+  if (FormControl)
+    while (FormControl->count() > 0)
+      CloseTab(0);
+}
+
+// ---- about box ------------------------------------------------------------------
+
+QString TFormAbout::VersionText(int major, int minor, int build)
+{
+  return QStringLiteral("Sürüm: %1.%2 (Yapı: %3)").arg(major).arg(minor).arg(build);
+}
+
+TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent)
+{
+  setObjectName(QStringLiteral("FormAbout"));
+  setWindowTitle(QStringLiteral("Program Hakkında"));
+  auto* l = new QVBoxLayout(this);
+  auto* frame = new QFrame(this);
+  frame->setObjectName(QStringLiteral("Shape1"));
+  frame->setFrameShape(QFrame::Box);
+  auto* fl = new QVBoxLayout(frame);
+  auto* title = new QLabel(ApplicationTitle(), frame);
+  QFont f = title->font();
+  f.setBold(true);
+  f.setPointSize(f.pointSize() + 3);
+  title->setFont(f);
+  fl->addWidget(title);
+  LabelVer = new QLabel(VersionText(CurrentParam.Surum_Major, CurrentParam.Surum_Minor, CurrentParam.Surum_Build), frame);
+  LabelVer->setObjectName(QStringLiteral("LabelVer"));
+  fl->addWidget(LabelVer);
+  l->addWidget(frame);
+  BtnTamam = new QPushButton(QStringLiteral("&Tamam"), this);
+  BtnTamam->setObjectName(QStringLiteral("BtnTamam"));
+  l->addWidget(BtnTamam, 0, Qt::AlignRight);
+  connect(BtnTamam, &QPushButton::clicked, this, &QDialog::accept);
+  // A click on any of its labels closes the box too.
+  for (QLabel* lab : findChildren<QLabel*>())
+    lab->installEventFilter(this);
+}
+
+bool TFormAbout::eventFilter(QObject* o, QEvent* e)
+{
+  if (e->type() == QEvent::MouseButtonRelease && qobject_cast<QLabel*>(o)) {
+    accept();
+    return true;
+  }
+  return QDialog::eventFilter(o, e);
+}

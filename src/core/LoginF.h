@@ -1,0 +1,49 @@
+#pragma once
+#include "QueryF.h"
+
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The login: checks the user code and password against the staff table and fills the
+// current user. On an empty staff table it first asks for the manager's password.
+class TFormLoginF : public TFormQueryF {
+  Q_OBJECT
+public:
+  // connectString gives the application connection's string (reading the settings may
+  // fail too); without one the data module's connection is used as it is.
+  explicit TFormLoginF(QWidget* parent = nullptr, std::function<QString()> connectString = {}, TKorDM* dm = nullptr);
+
+  QFrame* Image1 = nullptr;  // the background
+  QFrame* Shape1 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLineEdit* EditUser = nullptr;
+  QLineEdit* EditPwd = nullptr;
+  QLabel* LabelSurum = nullptr;
+  QLabel* Label4 = nullptr;  // the vendor's web page
+  QPushButton* cxButton1 = nullptr;
+  QPushButton* cxButton2 = nullptr;
+
+  bool Connected = false;  // the connection opened at creation
+  // The vendor's web page (an installation setting); the link is hidden without one.
+  void SetVendorPage(const QString& url);
+
+  bool ActionKaydetExecute() override;  // log in
+
+  // The salted hash stored for a password in LOGIN_SIFRE.
+  static QString SifreOzeti(const QString& password);
+  static bool SifreDogru(const QString& password, const QString& stored);
+
+protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+
+private:
+  void IlkYoneticiyiKaydet();
+  void Refuse(const QString& message, bool focusUser);
+  QString m_vendorPage;
+};

@@ -1,0 +1,368 @@
+#include "Orj.h"
+
+#include "CurrentParam.h"
+#include "DM.h"
+#include "KorDataSet.h"
+#include "KorPrompter.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QWindow>
+#include <algorithm>
+
+
+QString TFormOrj::LayoutKey(const QString& screenName)
+{
+  return QStringLiteral("Software/Korvando/Tibrova/FormLayout/") + screenName;
+}
+
+TFormOrj::TFormOrj(QWidget* parent) : QDialog(parent)
+{
+  setWindowTitle(QStringLiteral("OrjForm"));
+  EnterAsTab = DM ? CurrentUser.EnterAsTab : true;
+
+  // Linux window managers own the system menu: printing the screen is an action of the
+  // window, offered on its context menu and by Ctrl+P.
+  ActionFormuYazdir = new QAction(QStringLiteral("Formu Yazdır"), this);
+  ActionFormuYazdir->setObjectName(QStringLiteral("ActionFormuYazdir"));
+  ActionFormuYazdir->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  ActionFormuYazdir->setShortcutContext(Qt::WindowShortcut);
+  addAction(ActionFormuYazdir);
+  connect(ActionFormuYazdir, &QAction::triggered, this, &TFormOrj::PrintForm);
+
+  // The form sees keys before its controls.
+  qApp->installEventFilter(this);
+}
+
+TFormOrj::~TFormOrj()
+{
+  qApp->removeEventFilter(this);
+  if (m_shownOnce)
+    SaveLayout();
+  CloseAllDataSets();
+}
+
+bool TFormOrj::IsEmbedded() const { return !isWindow(); }
+
+static QString ScreenName(const QWidget* w)
+{
+  return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+static bool Sizeable(const QWidget* w)
+{
+  if (w->layout() && w->layout()->sizeConstraint() == QLayout::SetFixedSize)
+    return false;
+  return w->minimumSize() != w->maximumSize();
+}
+
+void TFormOrj::RestoreLayout()
+{
+  m_layoutRestored = true;
+  if (IsEmbedded() || property("NoLayoutMemory").toBool())
+    return;
+  QSettings s;
+  s.beginGroup(LayoutKey(ScreenName(this)));
+  const QRect avail = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
+  QPoint p = pos();
+  bool moved = false;
+  if (s.contains(QStringLiteral("Top"))) {
+    p.setY(s.value(QStringLiteral("Top")).toInt());
+    moved = true;
+  }
+  if (s.contains(QStringLiteral("Left"))) {
+    p.setX(s.value(QStringLiteral("Left")).toInt());
+    moved = true;
+  }
+  if (moved) {
+    // A screen last closed on a display that is no longer there comes back into view.
+    if (p.y() > avail.height() - 50)
+      p.setY(0);
+    if (p.x() > avail.width() - 50)
+      p.setX(0);
+    move(p);
+  }
+  if (Sizeable(this) && s.contains(QStringLiteral("Width")) && s.contains(QStringLiteral("Height")))
+    resize(s.value(QStringLiteral("Width")).toInt(), s.value(QStringLiteral("Height")).toInt());
+  if (s.contains(QStringLiteral("WindowState")) && !isModal() && windowModality() == Qt::NonModal) {
+    switch (s.value(QStringLiteral("WindowState")).toInt()) {
+    case 1: setWindowState(windowState() | Qt::WindowMinimized); break;
+    case 2: setWindowState(windowState() | Qt::WindowMaximized); break;
+    default: break;
+    }
+  }
+}
+
+void TFormOrj::SaveLayout()
+{
+  if (property("NoLayoutMemory").toBool())
+    return;
+  QSettings s;
+  s.beginGroup(LayoutKey(ScreenName(this)));
+  const Qt::WindowStates st = windowState();
+  if (!(st & Qt::WindowMaximized)) {
+    s.setValue(QStringLiteral("Top"), y());
+    s.setValue(QStringLiteral("Left"), x());
+    s.setValue(QStringLiteral("Width"), width());
+    s.setValue(QStringLiteral("Height"), height());
+  }
+  s.setValue(QStringLiteral("WindowState"), (st & Qt::WindowMaximized) ? 2 : (st & Qt::WindowMinimized) ? 1 : 0);
+}
+
+void TFormOrj::setVisible(bool visible)
+{
+  // Restored before the window appears, so the dialog does not centre itself over it.
+  if (visible && !m_layoutRestored)
+    RestoreLayout();
+  QDialog::setVisible(visible);
+}
+
+void TFormOrj::contextMenuEvent(QContextMenuEvent* e)
+{
+  QMenu menu(this);
+  menu.addSeparator();
+  menu.addAction(ActionFormuYazdir);
+  menu.exec(e->globalPos());
+}
+
+void TFormOrj::showEvent(QShowEvent* e)
+{
+  if (!m_shownOnce) {
+    m_shownOnce = true;
+    FormCreate();
+  }
+  QDialog::showEvent(e);
+}
+
+void TFormOrj::closeEvent(QCloseEvent* e)
+{
+  // A screen on a page of another screen goes away with its close.
+  if (IsEmbedded() || qobject_cast<QTabWidget*>(parentWidget() ? parentWidget()->parentWidget() : nullptr))
+    setAttribute(Qt::WA_DeleteOnClose);
+  QDialog::closeEvent(e);
+}
+
+void TFormOrj::Embed(TFormOrj* f, QWidget* AParent)
+{
+  f->setParent(AParent);
+  f->setWindowFlags(Qt::Widget);
+  f->setMinimumSize(0, 0);
+  f->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (!AParent->layout()) {
+    auto* l = new QVBoxLayout(AParent);
+    l->setContentsMargins(0, 0, 0, 0);
+  }
+  AParent->layout()->addWidget(f);
+  f->show();
+}
+
+bool TFormOrj::KeepsEnter(QWidget* focus) const
+{
+  // Grids keep their own Enter; memos take a new line.
+  return qobject_cast<QAbstractItemView*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
+         qobject_cast<QTextEdit*>(focus) || qobject_cast<QAbstractButton*>(focus);
+}
+
+// The nearest screen a widget belongs to, not crossing into pop-ups of other windows.
+static TFormOrj* OwningForm(QObject* o)
+{
+  for (QWidget* w = qobject_cast<QWidget*>(o); w; w = w->parentWidget()) {
+    if (auto* f = qobject_cast<TFormOrj*>(w))
+      return f;
+    if (w->isWindow())
+      return nullptr;
+  }
+  return nullptr;
+}
+
+bool TFormOrj::eventFilter(QObject* o, QEvent* e)
+{
+  if (e->type() != QEvent::KeyPress || OwningForm(o) != this)
+    return false;
+  auto* k = static_cast<QKeyEvent*>(e);
+  if (FormKeyUp(k->key(), k->modifiers()))
+    return true;
+  if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && EnterAsTab && k->modifiers() == Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || KeepsEnter(focus))
+      return false;
+    // The default button of a dialog keeps Enter, as the window system gives it first.
+    const auto buttons = findChildren<QPushButton*>();
+    for (QPushButton* b : buttons)
+      if (b->isDefault() && b->isVisible() && b->isEnabled() && OwningForm(b) == this)
+        return false;
+    focusNextChild();
+    return true;
+  }
+  return false;
+}
+
+void TFormOrj::keyPressEvent(QKeyEvent* e)
+{
+  if (FormKeyUp(e->key(), e->modifiers()))
+    return;
+  QDialog::keyPressEvent(e);
+}
+
+bool TFormOrj::FormKeyUp(int key, Qt::KeyboardModifiers mods)
+{
+  const bool keypad = mods & Qt::KeypadModifier;
+  if ((mods & ~Qt::KeypadModifier) != Qt::ControlModifier)
+    return false;  // only Ctrl alone zooms
+  if (key == Qt::Key_Plus && keypad) {
+    Zoom(110, 100);
+    return true;
+  }
+  if (key == Qt::Key_Minus) {
+    Zoom(100, 110);
+    return true;
+  }
+  return false;
+}
+
+void TFormOrj::wheelEvent(QWheelEvent* e)
+{
+  // A turn no control used reaches the form: with Ctrl it zooms.
+  const int dy = e->angleDelta().y();
+  FormKeyUp(dy > 0 ? Qt::Key_Plus : Qt::Key_Minus, e->modifiers() | Qt::KeypadModifier);
+  e->accept();
+}
+
+void TFormOrj::Zoomed(QWidget* w, double f)
+{
+  if (w->testAttribute(Qt::WA_SetFont) || w == this) {
+    QFont font = w->font();
+    if (font.pointSizeF() > 0)
+      font.setPointSizeF(font.pointSizeF() * f);
+    else if (font.pixelSize() > 0)
+      font.setPixelSize(std::max(1, int(font.pixelSize() * f + 0.5)));
+    w->setFont(font);
+  }
+  if (w != this && w->minimumSize() == w->maximumSize() && w->minimumWidth() > 0)
+    w->setFixedSize(w->size() * f);
+}
+
+void TFormOrj::Zoom(int num, int den)
+{
+  const double f = double(num) / den;
+  m_zoom *= f;
+  Zoomed(this, f);
+  const auto children = findChildren<QWidget*>();
+  for (QWidget* w : children)
+    if (OwningForm(w) == this)
+      Zoomed(w, f);
+  if (isWindow() && Sizeable(this))
+    resize(size() * f);
+}
+
+void TFormOrj::ShowProgressMessage(const QString& MessageStr)
+{
+  if (!m_progress) {
+    m_progress = new TFormOrj(this);
+    m_progress->setProperty("NoLayoutMemory", true);
+    m_progress->setObjectName(QStringLiteral("ProgressMessageForm"));
+    m_progress->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    m_progress->setFixedSize(450, 100);
+    auto* lay = new QVBoxLayout(m_progress);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new QFrame(m_progress);
+    panel->setObjectName(QStringLiteral("MsgPanel"));
+    panel->setFrameShape(QFrame::Panel);
+    QFont f = panel->font();
+    f.setPointSize(12);
+    f.setBold(true);
+    panel->setFont(f);
+    lay->addWidget(panel);
+    auto* pl = new QVBoxLayout(panel);
+    m_progressLabel = new QLabel(panel);
+    m_progressLabel->setObjectName(QStringLiteral("MsgLabel"));
+    m_progressLabel->setWordWrap(true);
+    m_progressLabel->setAlignment(Qt::AlignCenter);
+    pl->addWidget(m_progressLabel);
+    const QRect scr = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
+    m_progress->move(scr.center() - QPoint(225, 50));
+  }
+  if (!m_progress->isVisible())
+    m_progress->show();
+  m_progressLabel->setText(MessageStr);
+  m_progress->raise();
+  m_progress->repaint();
+  QCoreApplication::processEvents();
+}
+
+void TFormOrj::ShowProgressMessage(const QString& MessageStr, int DelayMs)
+{
+  ShowProgressMessage(MessageStr);
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < DelayMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  HideProgressMessage();
+}
+
+void TFormOrj::HideProgressMessage()
+{
+  if (m_progress)
+    m_progress->hide();
+}
+
+void TFormOrj::OpenDataSet(TKorDataSet& DataSet)
+{
+  if (!DataSet.Active()) {
+    if (DM)
+      DM->OpenDataSet(DataSet);
+    else
+      DataSet.Open();
+  }
+  if (std::find(m_dataSets.begin(), m_dataSets.end(), &DataSet) == m_dataSets.end())
+    m_dataSets.push_back(&DataSet);
+}
+
+void TFormOrj::CloseDataSet(TKorDataSet& DataSet)
+{
+  DataSet.Close();
+  m_dataSets.erase(std::remove(m_dataSets.begin(), m_dataSets.end(), &DataSet), m_dataSets.end());
+}
+
+void TFormOrj::CloseAllDataSets()
+{
+  for (TKorDataSet* ds : m_dataSets)
+    ds->Close();
+  m_dataSets.clear();
+}
+
+void TFormOrj::PrintForm()
+{
+  QPrinter printer(QPrinter::HighResolution);
+  if (!printer.isValid()) {
+    Prompter().Error(QStringLiteral("Yazıcı bulunamadı!"));
+    return;
+  }
+  const QPixmap image = grab();
+  QPainter painter(&printer);
+  const QRect page = painter.viewport();
+  QSize sz = image.size();
+  sz.scale(page.size(), Qt::KeepAspectRatio);
+  painter.setViewport(page.x(), page.y(), sz.width(), sz.height());
+  painter.setWindow(image.rect());
+  painter.drawPixmap(0, 0, image);
+}

@@ -1,0 +1,88 @@
+#pragma once
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QFrame;
+class QLayout;
+class TKorDM;
+class TKorDataSet;
+
+// The base of every screen: remembered position, size and state per screen, Enter as
+// Tab, Ctrl with plus/minus or the wheel zooms, a print command, embedding into another
+// screen's panel and a small progress window for long work on the interface thread.
+class TFormOrj : public QDialog {
+  Q_OBJECT
+public:
+  explicit TFormOrj(QWidget* parent = nullptr);
+  ~TFormOrj() override;
+
+  // Where layouts are kept (the current user's settings).
+  static QString LayoutKey(const QString& screenName);
+
+  bool EnterAsTab = true;
+  QAction* ActionFormuYazdir = nullptr;  // "Formu Yazdır"
+
+  // Creates a screen inside a panel of another screen: no border, fills the panel.
+  template <class T, class... Args>
+  static T* EmbedForm(QWidget* AParent, T*& Reference, Args&&... args)
+  {
+    Reference = nullptr;
+    T* f = new T(std::forward<Args>(args)...);
+    try {
+      Embed(f, AParent);
+    } catch (...) {
+      delete f;
+      throw;
+    }
+    Reference = f;
+    return f;
+  }
+  static void Embed(TFormOrj* form, QWidget* AParent);
+
+  void ShowProgressMessage(const QString& MessageStr);
+  void ShowProgressMessage(const QString& MessageStr, int DelayMs);
+  void HideProgressMessage();
+  TFormOrj* ProgressMessageForm() const { return m_progress; }
+
+  void OpenDataSet(TKorDataSet& DataSet);
+  void CloseDataSet(TKorDataSet& DataSet);
+  void CloseAllDataSets();
+
+  // Scales controls and fonts by num/den (Ctrl+plus: 110/100, Ctrl+minus: 100/110).
+  void Zoom(int num, int den);
+  double ZoomFactor() const { return m_zoom; }
+
+  // A screen that sits inside another screen (a page or a panel) rather than being a window.
+  bool IsEmbedded() const;
+  void RestoreLayout();
+  void SaveLayout();
+  void PrintForm();
+
+protected:
+  virtual void FormCreate() {}
+  void setVisible(bool visible) override;
+  void showEvent(QShowEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+  // Enter in these keeps its own meaning.
+  virtual bool KeepsEnter(QWidget* focus) const;
+  // Handles Ctrl+keypad plus / Ctrl+minus; true when it zoomed.
+  bool FormKeyUp(int key, Qt::KeyboardModifiers mods);
+
+private:
+  void Zoomed(QWidget* w, double f);
+  bool m_shownOnce = false;
+  bool m_layoutRestored = false;
+  double m_zoom = 1.0;
+  TFormOrj* m_progress = nullptr;
+  QLabel* m_progressLabel = nullptr;
+  std::vector<TKorDataSet*> m_dataSets;
+};

@@ -1,0 +1,360 @@
+#include "QueryF.h"
+
+#include "DM.h"
+#include "KorError.h"
+#include "KorFieldLink.h"
+#include "KorPrompter.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+bool Editing(const TKorDataSet& ds)
+{
+  return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
+}
+
+QAction* MakeAction(QWidget* owner, const char* name, const QString& caption, const QString& hint,
+                    const QKeySequence& shortcut = {})
+{
+  auto* a = new QAction(caption, owner);
+  a->setObjectName(QLatin1String(name));
+  if (!hint.isEmpty()) {
+    a->setToolTip(hint);
+    a->setStatusTip(hint);
+  }
+  if (!shortcut.isEmpty())
+    a->setShortcut(shortcut);
+  owner->addAction(a);
+  return a;
+}
+
+// Every field of the target that the source has too, by name; a field that cannot take
+// the value is left as it is.
+void CopyFields(TKorDataSet& src, TKorDataSet& dst)
+{
+  for (int i = 0; i < dst.FieldCount(); ++i) {
+    const QString name = dst.FieldDef(i).Name;
+    const int s = src.FindField(name);
+    if (s < 0 || dst.FieldDef(i).ReadOnly)
+      continue;
+    try {
+      dst.Fields(i).SetValue(src.Fields(s).Value());
+    } catch (const EKorError&) {
+    }
+  }
+}
+}  // namespace
+
+TFormQueryF::TFormQueryF(QWidget* parent, TKorDM* dm) : TFormOrj(parent), m_dm(dm ? dm : DM)
+{
+  setObjectName(QStringLiteral("FormQueryF"));
+  if (m_dm) {
+    QueryF.Connection = &m_dm->AppConnection;
+    KeyFieldName = m_dm->KeyFieldName;
+  } else {
+    KeyFieldName = QStringLiteral("REF");
+  }
+  QueryF.Name = QStringLiteral("QueryF");
+  QueryF.KeyFieldName = KeyFieldName;
+  QueryFSrc = new TKorFieldLink(&QueryF, this);
+  QueryFSrc->setObjectName(QStringLiteral("QueryFSrc"));
+  QueryFSrc->OnError = [](const QString& m) { Prompter().Error(m); };
+
+  ActionIlkKayit = MakeAction(this, "ActionIlkKayit", QStringLiteral("İlk Kayıt"), QStringLiteral("İlk kayda git"),
+                              QKeySequence(Qt::CTRL | Qt::Key_Home));
+  ActionKaydet = MakeAction(this, "ActionKaydet", QStringLiteral("&Kaydet"), QStringLiteral("Bilgileri kaydet"),
+                            QKeySequence(Qt::Key_F2));
+  ActionVazgec = MakeAction(this, "ActionVazgec", QStringLiteral("&Vazgeç"),
+                            QStringLiteral("Değişiklikleri iptal et pencereyi kapat"), QKeySequence(Qt::Key_F3));
+  ActionYardim = MakeAction(this, "ActionYardim", QStringLiteral("Yardım"), QString(), QKeySequence(Qt::Key_F1));
+  ActionOncekiKayit = MakeAction(this, "ActionOncekiKayit", QStringLiteral("Önceki Kayıt"), QStringLiteral("Önceki kada git"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+  ActionSonrakiKayit = MakeAction(this, "ActionSonrakiKayit", QStringLiteral("Sonraki Kayıt"),
+                                  QStringLiteral("Sonraki kayda git"), QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+  ActionSonKayit = MakeAction(this, "ActionSonKayit", QStringLiteral("Son Kayıt"), QStringLiteral("Son kayda git"),
+                              QKeySequence(Qt::CTRL | Qt::Key_End));
+  ActionUygula = MakeAction(this, "ActionUygula", QStringLiteral("Uygula"), QString());
+  connect(ActionKaydet, &QAction::triggered, this, [this] { ActionKaydetExecute(); });
+  connect(ActionVazgec, &QAction::triggered, this, [this] { ActionVazgecExecute(); });
+  connect(ActionUygula, &QAction::triggered, this, [this] { ActionUygulaExecute(); });
+
+  auto* main = new QVBoxLayout(this);
+  GroupBox1 = new QGroupBox(this);
+  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+  main->addWidget(GroupBox1, 1);
+
+  Panel1 = new QWidget(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  auto* bar = new QHBoxLayout(Panel1);
+  bar->setContentsMargins(0, 0, 0, 0);
+  SpeedButton1 = new QToolButton(Panel1);
+  SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+  SpeedButton1->setText(QStringLiteral("?"));
+  SpeedButton1->setToolTip(QStringLiteral("Bu Pencereyle İlgili Yardım Ekranı"));
+  connect(SpeedButton1, &QToolButton::clicked, ActionYardim, &QAction::trigger);
+  bar->addWidget(SpeedButton1);
+  bar->addStretch(1);
+  BtnKaydet = new QPushButton(Panel1);
+  BtnKaydet->setObjectName(QStringLiteral("BtnKaydet"));
+  BtnVazgec = new QPushButton(Panel1);
+  BtnVazgec->setObjectName(QStringLiteral("BtnVazgec"));
+  for (auto [b, a] : {std::pair{BtnKaydet, ActionKaydet}, std::pair{BtnVazgec, ActionVazgec}}) {
+    QPushButton* btn = b;
+    QAction* act = a;
+    btn->setAutoDefault(false);
+    auto sync = [btn, act] {
+      btn->setText(act->text());
+      btn->setToolTip(act->toolTip());
+      btn->setEnabled(act->isEnabled());
+      btn->setVisible(act->isVisible());
+    };
+    sync();
+    connect(act, &QAction::changed, btn, sync);
+    connect(btn, &QPushButton::clicked, act, &QAction::trigger);
+  }
+  bar->addWidget(BtnKaydet);
+  bar->addWidget(BtnVazgec);
+  main->addWidget(Panel1);
+  // A single border: the screen keeps the size its editors need.
+  main->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+TFormQueryF::~TFormQueryF()
+{
+  // The field link watches QueryF: let it go first.
+  delete QueryFSrc;
+  QueryFSrc = nullptr;
+}
+
+void TFormQueryF::QueryEsitle(const TKorQuery& Orijinal)
+{
+  m_dm->QueryEsitle(Orijinal, QueryF, TableName);
+}
+
+void TFormQueryF::OpenRows(const QString& where, const TParams& params)
+{
+  QueryF.Close();
+  QueryF.SetTableName(TableName);
+  QueryF.SQL = QStringLiteral("select * from %1 where %2").arg(TableName, where);
+  QueryF.Params = params;
+  QueryF.Open();
+}
+
+void TFormQueryF::YeniKayitAc()
+{
+  if (TableName.isEmpty())
+    throw EKorError(QStringLiteral("TableName boş. Eşitleme yapılmamış."));
+  OpenRows(KeyFieldName + QStringLiteral(" = -1"), {});
+  QueryF.Append();  // the borrowed AfterInsert sets the defaults
+  SonKayitRef = -1;
+  UpdateActions();
+}
+
+void TFormQueryF::RequestClose()
+{
+  CloseRequested = true;
+  // Closes once the current message handling ends (or when the caller shows it).
+  QTimer::singleShot(0, this, [this] {
+    if (isVisible())
+      close();
+  });
+}
+
+bool TFormQueryF::KayitDegistir(int Ref)
+{
+  try {
+    OpenRows(KeyFieldName + QStringLiteral(" = :KEYREF"), {{QStringLiteral("KEYREF"), Ref}});
+    if (QueryF.IsEmpty())
+      throw EKorError(QStringLiteral("Kayıt bulunamadı!"));
+    if (QueryF.RecordCount() > 1)
+      throw EKorError(QStringLiteral("Birden fazla kayıt bulundu!"));
+    SonKayitRef = Ref;
+    QueryF.Edit();
+    UpdateActions();
+    return true;
+  } catch (const EKorError& e) {
+    QueryF.Cancel();
+    Prompter().Error(QStringLiteral("Kayıt değiştirilemiyor!\n\n") + e.Message());
+    RequestClose();
+    return false;
+  }
+}
+
+bool TFormQueryF::KayitDegistir(const QString& Sartlar, bool YoksaYeniAc, const TParams& Params)
+{
+  try {
+    OpenRows(Sartlar, Params);
+    if (QueryF.IsEmpty()) {
+      if (!YoksaYeniAc)
+        throw EKorError(QStringLiteral("Kayıt bulunamadı!"));
+      YeniKayitAc();
+    } else if (QueryF.RecordCount() > 1) {
+      throw EKorError(QStringLiteral("Birden fazla kayıt bulundu!"));
+    }
+    const int k = QueryF.FindField(KeyFieldName);
+    SonKayitRef = (k < 0 || QueryF.Fields(k).IsNull()) ? 0 : QueryF.Fields(k).AsInteger();
+    QueryF.Edit();
+    UpdateActions();
+    return true;
+  } catch (const EKorError& e) {
+    QueryF.Cancel();
+    Prompter().Error(QStringLiteral("Kayıt değiştirilemiyor!\n\nBu kayıt şu anda başka bir kullanıcı tarafından kullanılıyor!\n\n") +
+                     e.Message());
+    RequestClose();
+    return false;
+  }
+}
+
+bool TFormQueryF::KayitKopyala(int Ref)
+{
+  return KayitKopyala(KeyFieldName + QStringLiteral(" = :KEYREF"), false, {{QStringLiteral("KEYREF"), Ref}});
+}
+
+bool TFormQueryF::KayitKopyala(const QString& Sartlar, bool YoksaYeniAc, const TParams& Params)
+{
+  try {
+    TKorQuery src(QueryF.Connection);
+    src.ReadOnly = true;
+    src.SQL = QStringLiteral("select * from %1 where %2").arg(TableName, Sartlar);
+    src.Params = Params;
+    src.Open();
+    if (src.IsEmpty()) {
+      if (!YoksaYeniAc)
+        throw EKorError(QStringLiteral("Kayıt bulunamadı!"));
+      YeniKayitAc();
+      return true;
+    }
+    if (src.RecordCount() > 1)
+      throw EKorError(QStringLiteral("Birden fazla kayıt bulundu!"));
+    YeniKayitAc();
+    TKorDM::KayitKopyala(src, QueryF);
+    // The copy is a new row: the key comes at saving, as for any new row.
+    const int k = QueryF.FindField(KeyFieldName);
+    const int sk = src.FindField(KeyFieldName);
+    if (k >= 0 && !QueryF.FieldDef(k).ReadOnly)
+      QueryF.Fields(k).Clear();
+    KopyaKayitRef = sk >= 0 ? src.Fields(sk).AsInteger() : -1;
+    SonKayitRef = -1;
+    QueryFSrc->Refresh();
+    UpdateActions();
+    return true;
+  } catch (const EKorError& e) {
+    QueryF.Cancel();
+    Prompter().Error(QStringLiteral("Kayıt kopyalanamadı!\n\n") + e.Message());
+    RequestClose();
+    return false;
+  }
+}
+
+bool TFormQueryF::ActionKaydetExecute()
+{
+  if (Editing(QueryF)) {
+    bool levelOpen = false;
+    try {
+      const int k = QueryF.FindField(KeyFieldName);
+      if (k >= 0) {
+        TKorField key = QueryF.Fields(k);
+        if (QueryF.State() == TDataSetState::dsInsert && key.IsNull()) {
+          SonKayitRef = m_dm->GetREF(TableName, KeyFieldName);
+          if (!key.ReadOnly())
+            key.SetValue(SonKayitRef);
+        } else {
+          SonKayitRef = key.AsInteger();
+        }
+      }
+      // One level for the row and whatever its rules write, so a refusal leaves nothing.
+      if (m_dm) {
+        m_dm->StartTransaction();
+        levelOpen = true;
+      }
+      QueryF.Post();
+      if (m_dm) {
+        levelOpen = false;
+        m_dm->CommitTransaction();
+      }
+      // A rule may have given the new row a key of its own: the stored one counts.
+      if (k >= 0 && !QueryF.Fields(k).IsNull())
+        SonKayitRef = QueryF.Fields(k).AsInteger();
+    } catch (const EKorError& e) {
+      if (levelOpen) {
+        try {
+          m_dm->RollbackTransaction();
+        } catch (const EKorError&) {
+        }
+      }
+      Prompter().Error(e.Message());
+      return false;
+    }
+  }
+  KopyaKayitRef = -1;
+  if (CloseAfterSave)
+    done(1);
+  else
+    KayitDegistir(SonKayitRef);
+  return true;
+}
+
+bool TFormQueryF::ActionUygulaExecute()
+{
+  const bool keep = CloseAfterSave;
+  CloseAfterSave = false;
+  bool saved = false;
+  try {
+    saved = ActionKaydetExecute();
+  } catch (...) {
+    CloseAfterSave = keep;
+    throw;
+  }
+  CloseAfterSave = keep;
+  if (saved) {
+    KayitDegistir(SonKayitRef);
+    FormShow();
+  }
+  return saved;
+}
+
+void TFormQueryF::ActionVazgecExecute()
+{
+  if (QueryF.Active())
+    QueryF.Cancel();
+  KopyaKayitRef = -1;
+  done(2);
+}
+
+void TFormQueryF::reject() { ActionVazgecExecute(); }
+
+void TFormQueryF::UpdateActions()
+{
+  const bool on = QueryF.Active() && Editing(QueryF);
+  ActionKaydet->setEnabled(on);
+  ActionUygula->setEnabled(on);
+}
+
+void TFormQueryF::showEvent(QShowEvent* e)
+{
+  TFormOrj::showEvent(e);
+  FormShow();
+}
+
+void TFormQueryF::FormShow()
+{
+  UpdateActions();
+  if (!GroupBox1->isVisible())
+    return;
+  // The first editor of the client area in tab order takes the focus.
+  QWidget* w = GroupBox1;
+  while ((w = w->nextInFocusChain()) && w != GroupBox1) {
+    if (!GroupBox1->isAncestorOf(w))
+      continue;
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible()) {
+      w->setFocus(Qt::TabFocusReason);
+      break;
+    }
+  }
+}

@@ -1,0 +1,73 @@
+#pragma once
+#include "KorDataSet.h"
+#include "Orj.h"
+
+class QAction;
+class QGroupBox;
+class QPushButton;
+class QToolButton;
+class TKorFieldLink;
+
+// The base of every screen that edits one row of one table. Its query borrows the rules
+// of the data module's template for the table; the screen opens the row new, for a
+// change or as a copy, saves it with a key from the data module and closes or stays.
+class TFormQueryF : public TFormOrj {
+  Q_OBJECT
+public:
+  explicit TFormQueryF(QWidget* parent = nullptr, TKorDM* dm = nullptr);  // nullptr: the application's data module
+  ~TFormQueryF() override;
+
+  QWidget* Panel1 = nullptr;        // the bottom bar
+  QGroupBox* GroupBox1 = nullptr;   // the derived screen's editors go here
+  QAction* ActionIlkKayit = nullptr;
+  QAction* ActionKaydet = nullptr;
+  QAction* ActionVazgec = nullptr;
+  QAction* ActionYardim = nullptr;
+  QAction* ActionOncekiKayit = nullptr;
+  QAction* ActionSonrakiKayit = nullptr;
+  QAction* ActionSonKayit = nullptr;
+  QAction* ActionUygula = nullptr;
+  TKorQuery QueryF;
+  TKorFieldLink* QueryFSrc = nullptr;  // binds the editors to QueryF
+  QPushButton* BtnKaydet = nullptr;
+  QPushButton* BtnVazgec = nullptr;
+  QToolButton* SpeedButton1 = nullptr;
+
+  int TableCode = -1;
+  QString TableName;
+  QString KeyFieldName;
+  int SonKayitRef = -1;
+  int KopyaKayitRef = -1;
+  bool CloseAfterSave = true;
+  bool CloseRequested = false;  // a failed open asked the screen to close
+
+  TKorDM* Dm() const { return m_dm; }
+
+  // Borrows the template's connection and its five rule events for QueryF; TableName
+  // receives the template's table.
+  void QueryEsitle(const TKorQuery& Orijinal);
+
+  void YeniKayitAc();
+  bool KayitDegistir(int Ref);
+  // Sartlar is composed by the program; values it names (":NAME") travel in Params.
+  bool KayitDegistir(const QString& Sartlar, bool YoksaYeniAc, const TParams& Params = {});
+  bool KayitKopyala(int Ref);
+  bool KayitKopyala(const QString& Sartlar, bool YoksaYeniAc, const TParams& Params = {});
+
+  // Save and close (or stay when CloseAfterSave is false); true when saved.
+  virtual bool ActionKaydetExecute();
+  bool ActionUygulaExecute();
+  void ActionVazgecExecute();
+  void reject() override;
+
+  virtual void FormShow();
+
+protected:
+  void showEvent(QShowEvent* e) override;
+  void UpdateActions();
+
+private:
+  void RequestClose();
+  void OpenRows(const QString& where, const TParams& params);
+  TKorDM* m_dm;
+};

@@ -1,0 +1,613 @@
+#include "QueryG.h"
+
+#include "CurrentParam.h"
+#include "DM.h"
+#include "KorDataModel.h"
+#include "KorError.h"
+#include "KorPrompter.h"
+#include "QueryF.h"
+#include "RecordHistoryF.h"
+#include "ScreenRegistry.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+int TFormQueryG::WaitMessageMs = 700;
+
+namespace {
+QAction* MakeAction(QWidget* owner, const char* name, const QString& caption, const QString& hint,
+                    const QKeySequence& sc = {}, QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
+{
+  auto* a = new QAction(caption, owner);
+  a->setObjectName(QString::fromLatin1(name));
+  if (!hint.isEmpty())
+    a->setToolTip(hint);
+  if (!sc.isEmpty()) {
+    a->setShortcut(sc);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  }
+  if (icon != QStyle::SP_CustomBase)
+    a->setIcon(owner->style()->standardIcon(icon));
+  owner->addAction(a);
+  return a;
+}
+}  // namespace
+
+TFormQueryG::TFormQueryG(QWidget* parent, TDM* dm) : TFormOrj(parent), m_dm(dm ? dm : DM)
+{
+  setObjectName(QStringLiteral("FormQueryG"));
+  setWindowTitle(QStringLiteral("Base Grid Form"));
+  setMinimumSize(200, 200);
+  resize(800, 500);
+  if (m_dm)
+    QueryG.Connection = &m_dm->AppConnection;
+  QueryG.Name = QStringLiteral("QueryG");
+  QueryG.ReadOnly = true;  // the list only shows rows; changes go through the edit screen
+
+  ActionKayitEkle = MakeAction(this, "ActionKayitEkle", QStringLiteral("Yeni Kayıt"), QStringLiteral("Yeni kayıt ekle"),
+                               QKeySequence(Qt::Key_Insert), QStyle::SP_FileIcon);
+  ActionKayitDegistir = MakeAction(this, "ActionKayitDegistir", QStringLiteral("Değiştir"), QStringLiteral("Kaydı değiştir"),
+                                   QKeySequence(Qt::Key_F2), QStyle::SP_FileDialogDetailedView);
+  ActionKayitSil = MakeAction(this, "ActionKayitSil", QStringLiteral("Kaydı Sil"), QStringLiteral("Kaydı tamamen sil"),
+                              QKeySequence(Qt::CTRL | Qt::Key_Delete), QStyle::SP_TrashIcon);
+  ActionKayitSec = MakeAction(this, "ActionKayitSec", QStringLiteral("Seç"), QStringLiteral("Kaydı seç"), {},
+                              QStyle::SP_DialogApplyButton);
+  ActionKayitKopyala = MakeAction(this, "ActionKayitKopyala", QStringLiteral("Kopya Oluştur"), QStringLiteral("Kaydı kopyala"),
+                                  {}, QStyle::SP_FileLinkIcon);
+  ActionYenile = MakeAction(this, "ActionYenile", QStringLiteral("Yenile"), QStringLiteral("Görünümü yenile"),
+                            QKeySequence(Qt::Key_F5), QStyle::SP_BrowserReload);
+  ActionKayitIptal = MakeAction(this, "ActionKayitIptal", QStringLiteral("İptal"), QStringLiteral("Kaydı iptal et"), {},
+                                QStyle::SP_DialogCancelButton);
+  ActionHistory = MakeAction(this, "ActionHistory", QStringLiteral("Kayıt Geçmişi"), {}, QKeySequence(Qt::CTRL | Qt::Key_W));
+  ActionPrintGrid = MakeAction(this, "ActionPrintGrid", QStringLiteral("Yazdır"), {}, QKeySequence(Qt::CTRL | Qt::Key_Y));
+  ActionRestoreGrid = MakeAction(this, "ActionRestoreGrid", QStringLiteral("Liste Ayarlarını Sıfırla"),
+                                 QStringLiteral("Liste ayarlarını sıfırla"), QKeySequence(Qt::CTRL | Qt::Key_R));
+  ActionSQLGoster = MakeAction(this, "ActionSQLGoster", QStringLiteral("SQL Göster"), QStringLiteral("SQL ifadesini göster"),
+                               QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S));
+  ActionKayitDegistir->setProperty("Tag", 0);
+  ActionKayitSec->setVisible(false);
+  ActionKayitKopyala->setVisible(false);
+  ActionKayitKopyala->setEnabled(false);
+  ActionKayitIptal->setVisible(false);
+  ActionKayitIptal->setEnabled(false);
+  ActionRestoreGrid->setVisible(false);
+  if (!TScreenRegistry::Has(QStringLiteral("TFormGridPrint"))) {
+    ActionPrintGrid->setEnabled(false);
+    ActionPrintGrid->setToolTip(QStringLiteral("Bu ekran henüz hazır değil"));
+  }
+
+  connect(ActionKayitEkle, &QAction::triggered, this, [this] { ActionKayitEkleExecute(); });
+  connect(ActionKayitDegistir, &QAction::triggered, this, [this] { ActionKayitDegistirExecute(); });
+  connect(ActionKayitSil, &QAction::triggered, this, [this] { ActionKayitSilExecute(); });
+  connect(ActionKayitSec, &QAction::triggered, this, [this] { ActionKayitSecExecute(); });
+  connect(ActionKayitKopyala, &QAction::triggered, this, [this] { ActionKayitKopyalaExecute(); });
+  connect(ActionYenile, &QAction::triggered, this, [this] { ActionYenileExecute(); });
+  connect(ActionKayitIptal, &QAction::triggered, this, [this] { ActionKayitIptalExecute(); });
+  connect(ActionHistory, &QAction::triggered, this, [this] { ActionHistoryExecute(); });
+  connect(ActionPrintGrid, &QAction::triggered, this, [this] { ActionPrintGridExecute(); });
+  connect(ActionRestoreGrid, &QAction::triggered, this, [this] { ActionRestoreGridExecute(); });
+  connect(ActionSQLGoster, &QAction::triggered, this, [this] { ActionSQLGosterExecute(); });
+
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  CoolBar1 = new QWidget(this);
+  CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
+  auto* cl = new QVBoxLayout(CoolBar1);
+  cl->setContentsMargins(0, 0, 0, 0);
+  ToolBar1 = new QToolBar(CoolBar1);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar1->setIconSize(QSize(24, 24));
+  ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  for (QAction* a : {ActionKayitEkle, ActionKayitDegistir, ActionKayitSil, ActionKayitIptal, ActionYenile, ActionKayitSec,
+                     ActionKayitKopyala})
+    ToolBar1->addAction(a);
+  cl->addWidget(ToolBar1);
+  root->addWidget(CoolBar1);
+  PanelFilter = new QWidget(this);
+  PanelFilter->setObjectName(QStringLiteral("PanelFilter"));
+  PanelFilter->hide();
+  root->addWidget(PanelFilter);
+  Panel1 = new QWidget(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  auto* pl = new QVBoxLayout(Panel1);
+  pl->setContentsMargins(0, 0, 0, 0);
+  DBGrid = new QTableView(Panel1);
+  DBGrid->setObjectName(QStringLiteral("DBGrid"));
+  QueryGSrc = new TKorDataModel(&QueryG, this);
+  QueryGSrc->setObjectName(QStringLiteral("QueryGSrc"));
+  DBGrid->setModel(QueryGSrc);
+  DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DBGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  DBGrid->setSortingEnabled(false);
+  DBGrid->horizontalHeader()->setSectionsMovable(true);
+  DBGrid->horizontalHeader()->setStretchLastSection(true);
+  DBGrid->verticalHeader()->hide();
+  DBGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+  DBGrid->installEventFilter(this);
+  pl->addWidget(DBGrid);
+  root->addWidget(Panel1, 1);
+  StatusBar = new QStatusBar(this);
+  StatusBar->setObjectName(QStringLiteral("StatusBar"));
+  for (int w : {150, 200, 50}) {
+    auto* l = new QLabel(StatusBar);
+    l->setMinimumWidth(w);
+    StatusBar->addWidget(l);
+  }
+  StatusBar->showMessage(QStringLiteral("Crtl-N Yeni Kayıt"));
+  root->addWidget(StatusBar);
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  for (QAction* a : {ActionKayitEkle, ActionKayitDegistir, ActionKayitSil, ActionKayitSec, ActionKayitKopyala})
+    PopupMenu1->addAction(a);
+  QAction* find = PopupMenu1->addAction(QStringLiteral("Kayıt Bul"));
+  find->setObjectName(QStringLiteral("KaytBul1"));
+  find->setVisible(false);
+  find->setEnabled(false);
+  PopupMenu1->addAction(ActionYenile);
+  PopupMenu1->addAction(ActionRestoreGrid);
+  connect(DBGrid, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { PopupMenu1->exec(DBGrid->viewport()->mapToGlobal(p)); });
+  connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { DBGridDblClick(); });
+  // The grid's current row is the query's current row.
+  connect(DBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& c) {
+    if (c.isValid() && QueryG.Active() && QueryG.State() == TDataSetState::dsBrowse && c.row() != QueryG.RecNo())
+      QueryG.SetRecNo(c.row());
+  });
+}
+
+TFormQueryG::~TFormQueryG()
+{
+  if (QueryG.Active())
+    SaveGridLayout();
+  QueryG.Close();
+}
+
+QString TFormQueryG::SettingsRegistryPath() const
+{
+  // One layout per screen and per user of the program.
+  QString user = CurrentUser.ID;
+  user.replace(QLatin1Char('/'), QLatin1Char('_'));
+  return QStringLiteral("Software/Lumarix/Tibrova/GridSettings/") + objectName() +
+         (user.isEmpty() ? QString() : QStringLiteral("/") + user);
+}
+
+void TFormQueryG::FormCreate()
+{
+  ListeHazirla();
+}
+
+void TFormQueryG::ListeHazirla()
+{
+  if (m_prepared)
+    return;
+  m_prepared = true;
+  OriginalQuery = QueryG.SQL;
+  if (TableName.isEmpty())
+    TableName = QueryG.TableName();
+  // The list borrows its table's rules unless the derived list gave its own.
+  if (m_dm && !QueryG.BeforeDelete && !QueryG.BeforePost && !QueryG.AfterInsert)
+    if (TKorTable* t = m_dm->TemplateOf(TableName)) {
+      const QString sql = QueryG.SQL;
+      m_dm->QueryEsitle(*t, QueryG);
+      QueryG.SQL = sql;
+    }
+  m_hasKayitDurum = QueryG.Connection && !TableName.isEmpty() &&
+                    QueryG.Connection->TableInfo(TableName).IndexOf(QStringLiteral("KAYIT_DURUM")) >= 0;
+  // A row whose state was never set (NULL) is not cancelled: it stays listed.
+  BaslangicSartlari = m_hasKayitDurum ? QStringLiteral("(COALESCE(KAYIT_DURUM, 0) <> 1)") : QStringLiteral("(1 = 1)");
+  EkSartlar.clear();
+  Siralama.clear();
+}
+
+void TFormQueryG::RestoreGridLayout(const QString& key)
+{
+  QSettings s;
+  const QByteArray state = s.value(key).toByteArray();
+  if (!state.isEmpty())
+    DBGrid->horizontalHeader()->restoreState(state);
+  RemoveCaptionlessColumns();
+}
+
+void TFormQueryG::RemoveCaptionlessColumns()
+{
+  for (int c = 0; c < QueryGSrc->columnCount(); ++c)
+    if (QueryGSrc->headerData(c, Qt::Horizontal).toString().trimmed().isEmpty())
+      DBGrid->setColumnHidden(c, true);
+}
+
+void TFormQueryG::SaveGridLayout()
+{
+  if (!m_layoutRead)
+    return;
+  QSettings s;
+  s.setValue(SettingsRegistryPath(), DBGrid->horizontalHeader()->saveState());
+}
+
+int TFormQueryG::CurrentRef() const
+{
+  if (!QueryG.Active() || QueryG.IsEmpty())
+    return -1;
+  auto& q = const_cast<TKorQuery&>(QueryG);
+  const int k = q.FindField(KeyFieldName);
+  if (k < 0 || q.Fields(k).IsNull())
+    return -1;
+  return q.Fields(k).AsInteger();
+}
+
+bool TFormQueryG::LocateRef(int ref)
+{
+  if (!QueryG.Active() || ref < 0 || !QueryG.Locate(KeyFieldName, ref))
+    return false;
+  DBGrid->selectRow(QueryG.RecNo());
+  return true;
+}
+
+void TFormQueryG::KapatAc(bool KapaliysaAc)
+{
+  ListeHazirla();
+  DBGrid->setUpdatesEnabled(false);
+  const bool wasOpen = QueryG.Active();
+  const int ref = wasOpen ? CurrentRef() : -1;
+  const bool reopen = KapaliysaAc || wasOpen;
+  QueryG.Close();
+  QString cond = BaslangicSartlari.trimmed();
+  if (!EkSartlar.isEmpty())
+    cond = QStringLiteral("(") + cond + QStringLiteral(") and (") + EkSartlar + QStringLiteral(")");
+  QString sql = OriginalQuery + QStringLiteral("\nwhere ") + cond;
+  if (!Siralama.isEmpty())
+    sql += QStringLiteral("\norder by ") + Siralama;
+  QueryG.SQL = sql;
+  try {
+    if (reopen) {
+      QueryG.Open();
+      if (!m_layoutRead) {
+        // The designed layout is kept beside the user's, which is then restored.
+        m_layoutRead = true;
+        QSettings s;
+        s.setValue(SettingsRegistryPath() + QStringLiteral("_orj"), DBGrid->horizontalHeader()->saveState());
+        RestoreGridLayout(SettingsRegistryPath());
+      }
+      if (ref >= 0)
+        LocateRef(ref);
+      else if (!QueryG.IsEmpty())
+        DBGrid->selectRow(QueryG.RecNo());
+    }
+  } catch (...) {
+    DBGrid->setUpdatesEnabled(true);
+    throw;
+  }
+  DBGrid->setUpdatesEnabled(true);
+  UpdateInfo();
+}
+
+void TFormQueryG::UpdateInfo()
+{
+  const auto labels = StatusBar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  for (int i = 0; i < labels.size(); ++i)
+    labels[i]->clear();
+  if (QueryG.Active() && labels.size() > 2)
+    labels[2]->setText(QStringLiteral("Kayıt Sayısı: %1").arg(QueryG.RecordCount()));
+}
+
+void TFormQueryG::WaitMessage(const QString& MessageStr)
+{
+  QWidget w(nullptr, Qt::FramelessWindowHint | Qt::Tool);
+  w.setFixedSize(260, 55);
+  auto* l = new QVBoxLayout(&w);
+  auto* label = new QLabel(MessageStr, &w);
+  QFont f = label->font();
+  f.setBold(true);
+  f.setPointSize(12);
+  label->setFont(f);
+  label->setAlignment(Qt::AlignCenter);
+  l->addWidget(label);
+  if (QScreen* s = QGuiApplication::primaryScreen())
+    w.move(s->geometry().center() - QPoint(130, 27));
+  w.show();
+  QElapsedTimer t;
+  t.start();
+  do
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (t.elapsed() < WaitMessageMs);
+}
+
+void TFormQueryG::Sirala(const QString& FieldNames1)
+{
+  // The view shows the query's order; the sort is applied by reopening it.
+  QStringList cols;
+  for (const QString& n : FieldNames1.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    if (QueryG.FindField(n.trimmed()) >= 0)
+      cols << n.trimmed();
+  Siralama = cols.join(QStringLiteral(", "));
+  KapatAc(false);
+}
+
+void TFormQueryG::KucukIkonlar()
+{
+  ToolBar1->setIconSize(QSize(16, 16));
+  ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  ToolBar1->setFixedHeight(27);
+  CoolBar1->setFixedHeight(33);
+}
+
+TSelectedRefList TFormQueryG::SelectedRefList() const
+{
+  TSelectedRefList r;
+  if (!QueryG.Active() || QueryG.IsEmpty())
+    return r;
+  const QModelIndexList rows = DBGrid->selectionModel()->selectedRows();
+  if (rows.size() < 2) {
+    r << CurrentRef();
+    return r;
+  }
+  const int k = QueryG.FindField(KeyFieldName);
+  if (k < 0)
+    throw EKorError(QStringLiteral("Anahtar sahaya (%1) ait sütun bulunamadı!").arg(KeyFieldName));
+  for (const QModelIndex& i : rows)
+    r << QueryG.ValueAt(i.row(), k).toInt();
+  return r;
+}
+
+QString TFormQueryG::SelectedRefListStr() const
+{
+  QStringList s;
+  for (int k : SelectedRefList())
+    s << QString::number(k);
+  return s.join(QStringLiteral(", "));
+}
+
+QString TFormQueryG::KayitIptalHatasi(const QString& message) const
+{
+  return QStringLiteral("Kayıt iptal edilemedi!\r\rBu kayıt veya bu kayıtla bağlantılı başka kayıtlar başkası tarafından "
+                        "kullanılıyor olabilir!\r\r") +
+         message;
+}
+
+void TFormQueryG::ActionKayitEkleExecute()
+{
+  if (!FormF)
+    return;
+  FormF->YeniKayitAc();
+  if (FormF->exec() != 1)
+    return;
+  WaitMessage(QStringLiteral("Kayıt eklendi!"));
+  QueryG.Close();
+  if (EkSartlar.isEmpty())
+    EkSartlar = QStringLiteral("(1 = 1)");
+  // The new row is listed even when it does not meet the list's filter.
+  EkSartlar = QStringLiteral("(") + TableName + QStringLiteral(".REF = ") + QString::number(FormF->SonKayitRef) +
+              QStringLiteral(") OR ") + EkSartlar;
+  KapatAc(true);
+  LocateRef(FormF->SonKayitRef);
+  if (m_dm)
+    m_dm->ChangeLog(TableName, FormF->SonKayitRef, false);
+  UpdateInfo();
+}
+
+void TFormQueryG::ActionKayitDegistirExecute()
+{
+  if (!Usable(ActionKayitDegistir) || !QueryG.Active() || QueryG.State() != TDataSetState::dsBrowse || !FormF)
+    return;
+  if (QueryG.IsEmpty()) {
+    Prompter().Info(QStringLiteral("Hiç kayıt yok!"));
+    return;
+  }
+  const int ref = CurrentRef();
+  FormF->KayitDegistir(ref);
+  if (ActionKayitDegistir->property("Tag").toInt() != 0 && FormF->QueryF.Active())  // a view-only list
+    FormF->QueryF.Cancel();
+  if (FormF->exec() == 1) {
+    WaitMessage(QStringLiteral("Kayıt değiştirildi!"));
+    if (m_dm)
+      m_dm->ChangeLog(TableName, ref, false);
+    KapatAc(true);
+  }
+}
+
+void TFormQueryG::ActionKayitSilExecute()
+{
+  if (!Usable(ActionKayitSil))
+    return;
+  if (!QueryG.Active() || QueryG.IsEmpty()) {
+    Prompter().Info(QStringLiteral("Hiç kayıt yok!"));
+    return;
+  }
+  if (!Prompter().Confirm(QStringLiteral("Bu kayıt ve ona bağlı tüm bilgiler iptal edilecektir! Onaylıyor musunuz?")))
+    return;
+  const int ref = CurrentRef();
+  try {
+    int deleted = -1;
+    {
+      TKorQuery q;
+      m_dm->QueryEsitle(QueryG, q);
+      q.SetTableName(TableName);
+      q.SQL = QStringLiteral("select * from ") + TableName + QStringLiteral(" where REF = :REF");
+      q.SetParam(QStringLiteral("REF"), ref);
+      q.Open();
+      if (q.RecordCount() == 1) {
+        q.Delete();  // the borrowed rule may refuse
+        deleted = ref;
+      }
+    }
+    // The grid moves on to the next row, or the previous one at the end.
+    const int row = QueryG.RecNo();
+    int nextRef = -1;
+    const int k = QueryG.FindField(KeyFieldName);
+    if (k >= 0 && row + 1 < QueryG.RecordCount())
+      nextRef = QueryG.ValueAt(row + 1, k).toInt();
+    else if (k >= 0 && row > 0)
+      nextRef = QueryG.ValueAt(row - 1, k).toInt();
+    if (deleted >= 0)
+      m_dm->ChangeLog(TableName, deleted, true);
+    KapatAc(true);
+    LocateRef(nextRef);
+  } catch (const EKorError& e) {
+    Prompter().Error(KayitIptalHatasi(e.Message()));
+    KapatAc(true);
+  }
+}
+
+void TFormQueryG::ActionKayitIptalExecute()
+{
+  if (!Usable(ActionKayitSil))
+    return;
+  if (!QueryG.Active() || QueryG.IsEmpty()) {
+    Prompter().Info(QStringLiteral("Hiç kayıt yok!"));
+    return;
+  }
+  if (!Prompter().Confirm(QStringLiteral("Bu kayıt iptal edilecektir! Onaylıyor musunuz?")))
+    return;
+  const int ref = CurrentRef();
+  try {
+    TKorQuery q;
+    m_dm->QueryEsitle(QueryG, q);
+    q.SetTableName(TableName);
+    q.SQL = QStringLiteral("select * from ") + TableName + QStringLiteral(" where REF = :REF");
+    q.SetParam(QStringLiteral("REF"), ref);
+    q.Open();
+    if (q.RecordCount() == 1 && q.FindField(QStringLiteral("KAYIT_DURUM")) >= 0) {
+      q.Edit();
+      q.FieldByName(QStringLiteral("KAYIT_DURUM")).SetValue(1);
+      q.Post();  // the borrowed rule runs
+    }
+  } catch (const EKorError& e) {
+    Prompter().Error(KayitIptalHatasi(e.Message()));
+  }
+  KapatAc(true);
+  LocateRef(ref);
+}
+
+void TFormQueryG::ActionKayitKopyalaExecute()
+{
+  if (!QueryG.Active() || QueryG.IsEmpty()) {
+    Prompter().Info(QStringLiteral("Hiç kayıt yok!"));
+    return;
+  }
+  if (!FormF)
+    return;
+  const int ref = CurrentRef();
+  struct TResetCopy {
+    TFormQueryF* f;
+    ~TResetCopy() { f->KopyaKayitRef = -1; }
+  } reset{FormF};
+  // A new row of the edit screen filled from the source row; its key comes at saving.
+  if (!FormF->KayitKopyala(ref))
+    return;
+  FormF->KopyaKayitRef = ref;
+  if (FormF->exec() == 1) {
+    WaitMessage(QStringLiteral("Kayıt eklendi!"));
+    if (!QueryG.Active())
+      EkSartlar = TableName + QStringLiteral(".REF=") + QString::number(FormF->SonKayitRef);
+    KapatAc(true);
+    LocateRef(FormF->SonKayitRef);
+    UpdateInfo();
+  }
+}
+
+void TFormQueryG::ActionKayitSecExecute()
+{
+  if (ActionKayitSec->isVisible()) {
+    done(1);
+    return;
+  }
+  ActionKayitDegistirExecute();
+}
+
+void TFormQueryG::reject()
+{
+  // A picker closed without a choice answers 2.
+  if (ActionKayitSec->isVisible()) {
+    done(2);
+    return;
+  }
+  TFormOrj::reject();
+}
+
+void TFormQueryG::ActionYenileExecute()
+{
+  KapatAc(false);
+}
+
+void TFormQueryG::ActionHistoryExecute()
+{
+  if (!QueryG.Active() || QueryG.IsEmpty())
+    return;
+  TFormRecordHistoryF::Goster(TableName, CurrentRef(), this);
+}
+
+void TFormQueryG::ActionPrintGridExecute()
+{
+  if (!QueryG.Active())
+    return;
+  std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormGridPrint"), this));
+  if (!w)
+    return;
+  w->setProperty("Grid", QVariant::fromValue<QObject*>(DBGrid));
+  if (auto* d = qobject_cast<QDialog*>(w.get()))
+    d->exec();
+}
+
+void TFormQueryG::ActionRestoreGridExecute()
+{
+  if (!Prompter().Confirm(QStringLiteral("Liste ayarları orijinal durumuna ayarlanacaktır. Kabul ediyor musunuz?")))
+    return;
+  RestoreGridLayout(SettingsRegistryPath() + QStringLiteral("_orj"));
+}
+
+void TFormQueryG::ActionSQLGosterExecute()
+{
+  Prompter().Info(QueryG.SQL + QStringLiteral("\n\n** TableName = ") + TableName + QStringLiteral("\n** Başlangıç Şartlar = ") +
+                  BaslangicSartlari + QStringLiteral("\n** Ek Şartlar = ") + EkSartlar);
+}
+
+void TFormQueryG::DBGridDblClick()
+{
+  if (ActionKayitSec->isVisible())
+    ActionKayitSecExecute();
+  else
+    ActionKayitDegistirExecute();
+}
+
+void TFormQueryG::showEvent(QShowEvent* e)
+{
+  const bool first = !m_layoutRead && !QueryG.Active();
+  TFormOrj::showEvent(e);
+  if (first && AutoOpenOnShow) {
+    try {
+      KapatAc(true);
+    } catch (const EKorError& ex) {
+      Prompter().Error(ex.Message());
+    }
+  }
+}
+
+bool TFormQueryG::eventFilter(QObject* o, QEvent* e)
+{
+  if (o == DBGrid && e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      if (Usable(ActionKayitSec))
+        ActionKayitSecExecute();
+      else
+        ActionKayitDegistirExecute();
+      return true;
+    }
+  }
+  return TFormOrj::eventFilter(o, e);
+}

@@ -1,0 +1,112 @@
+#pragma once
+#include "KorDataSet.h"
+#include "Orj.h"
+
+#include <QList>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QStatusBar;
+class QTableView;
+class QToolBar;
+class TDM;
+class TFormQueryF;
+class TKorDataModel;
+
+using TSelectedRefList = QList<int>;
+
+// The older base of the list screens: a grid over one query with actions to add,
+// change, delete, cancel, copy and select rows through the list's edit screen, the
+// record history and a grid layout remembered per user. The derived list gives the
+// query's SQL, TableName and the edit screen FormF. With ActionKayitSec visible the
+// list is a picker: exec() gives 1 with the chosen row current, 2 when cancelled.
+class TFormQueryG : public TFormOrj {
+  Q_OBJECT
+public:
+  explicit TFormQueryG(QWidget* parent = nullptr, TDM* dm = nullptr);  // nullptr: the application's data module
+  ~TFormQueryG() override;
+
+  QWidget* Panel1 = nullptr;
+  QStatusBar* StatusBar = nullptr;
+  QTableView* DBGrid = nullptr;
+  QWidget* CoolBar1 = nullptr;
+  QToolBar* ToolBar1 = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  QWidget* PanelFilter = nullptr;  // hidden; derived lists put their filters here
+  QAction* ActionKayitEkle = nullptr;
+  QAction* ActionKayitDegistir = nullptr;
+  QAction* ActionKayitSil = nullptr;
+  QAction* ActionKayitSec = nullptr;
+  QAction* ActionKayitKopyala = nullptr;
+  QAction* ActionYenile = nullptr;
+  QAction* ActionKayitIptal = nullptr;
+  QAction* ActionHistory = nullptr;
+  QAction* ActionPrintGrid = nullptr;
+  QAction* ActionRestoreGrid = nullptr;
+  QAction* ActionSQLGoster = nullptr;
+
+  TKorQuery QueryG;
+  TKorDataModel* QueryGSrc = nullptr;
+
+  QDateTime SonTusaBasma;
+  bool IlkYukleme = false;
+  TFormQueryF* FormF = nullptr;  // the list's edit screen; the derived list creates it
+  bool AutoOpenOnShow = true;
+  QString OriginalQuery;
+  QString BaslangicSartlari;
+  QString EkSartlar;
+  QString Siralama;
+  QString TableName;
+  QString KeyFieldName = QStringLiteral("REF");
+
+  TDM* Dm() const { return m_dm; }
+  // The designed query is taken, the start condition decided and the stored layout
+  // read; runs once, at the first show or the first KapatAc.
+  void ListeHazirla();
+
+  void KapatAc(bool KapaliysaAc);
+  void UpdateInfo();
+  static void WaitMessage(const QString& MessageStr);
+  static int WaitMessageMs;  // how long the short message stays
+  void Sirala(const QString& FieldNames1);
+  void KucukIkonlar();
+  TSelectedRefList SelectedRefList() const;
+  QString SelectedRefListStr() const;
+  // The key of the current row, -1 when there is none.
+  int CurrentRef() const;
+  bool LocateRef(int ref);
+
+  QString SettingsRegistryPath() const;  // the grid layout's key of the logged-in user
+
+  virtual void ActionKayitEkleExecute();
+  virtual void ActionKayitDegistirExecute();
+  virtual void ActionKayitSilExecute();
+  virtual void ActionKayitIptalExecute();
+  virtual void ActionKayitKopyalaExecute();
+  virtual void ActionKayitSecExecute();
+  virtual void ActionYenileExecute();
+  virtual void ActionHistoryExecute();
+  virtual void ActionPrintGridExecute();
+  virtual void ActionRestoreGridExecute();
+  virtual void ActionSQLGosterExecute();
+  void DBGridDblClick();
+
+  void SaveGridLayout();
+  void reject() override;
+
+protected:
+  void FormCreate() override;
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+  bool Usable(const QAction* a) const { return a->isEnabled() && a->isVisible(); }
+  void RestoreGridLayout(const QString& key);
+  void RemoveCaptionlessColumns();
+  QString KayitIptalHatasi(const QString& message) const;
+  TDM* m_dm;
+  bool m_prepared = false;
+  bool m_layoutRead = false;
+  bool m_hasKayitDurum = false;
+};

@@ -1,0 +1,210 @@
+#include "KorBars.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+// A screen designed with a plain tool bar in "CoolBar1".
+struct TScreen {
+  QWidget form;
+  QWidget* cool;
+  QToolBar* tools;
+  QStatusBar* status;
+  TScreen()
+  {
+    auto* l = new QVBoxLayout(&form);
+    cool = new QWidget(&form);
+    cool->setObjectName(QStringLiteral("CoolBar1"));
+    tools = new QToolBar(cool);
+    tools->setObjectName(QStringLiteral("ToolBar1"));
+    l->addWidget(cool);
+    status = new QStatusBar(&form);
+    status->setObjectName(QStringLiteral("StatusBar"));
+    l->addWidget(status);
+  }
+  QAction* Add(const QString& caption)
+  {
+    auto* a = new QAction(caption, &form);
+    tools->addAction(a);
+    return a;
+  }
+};
+
+QList<QAction*> Buttons(QToolBar* bar)
+{
+  QList<QAction*> out;
+  for (QAction* a : bar->actions())
+    out << a;
+  return out;
+}
+}  // namespace
+
+class TestKorBars : public QObject {
+  Q_OBJECT
+private slots:
+  void hiddenCoolBarKeepsItsToolbar()
+  {
+    TScreen s;
+    s.Add(QStringLiteral("Ekle"));
+    s.cool->hide();
+    QVERIFY(!ToolBaraDonustur(&s.form));
+    QVERIFY(!s.form.findChild<QToolBar*>(QStringLiteral("dxBar")));
+    QVERIFY(!s.status->isHidden());
+  }
+
+  void separatorStartsAGroupDividerDoesNot()
+  {
+    TScreen s;
+    QAction* a = s.Add(QStringLiteral("&Ekle"));
+    s.tools->addSeparator();
+    QAction* b = s.Add(QStringLiteral("&Sil"));
+    s.tools->addSeparator()->setProperty("Divider", true);
+    QAction* c = s.Add(QStringLiteral("&Kapat"));
+    QToolBar* bar = ToolBaraDonustur(&s.form);
+    QVERIFY(bar);
+    const QList<QAction*> got = Buttons(bar);
+    QCOMPARE(got.size(), 4);
+    QCOMPARE(got[0], a);
+    QVERIFY(got[1]->isSeparator());
+    QCOMPARE(got[2], b);
+    QCOMPARE(got[3], c);  // the divider gave no group start
+    QVERIFY(s.cool->isHidden());
+    QVERIFY(s.status->isHidden());
+    QCOMPARE(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    // Bound to the same actions: disabling one shows on the bar.
+    b->setEnabled(false);
+    QVERIFY(!bar->widgetForAction(b)->isEnabled());
+  }
+
+  void barGoesOnTheListPage()
+  {
+    TScreen s;
+    auto* tabs = new QTabWidget(&s.form);
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("cxTabSheetListe"));
+    new QVBoxLayout(page);
+    tabs->addTab(page, QStringLiteral("Liste"));
+    s.form.layout()->addWidget(tabs);
+    s.Add(QStringLiteral("Ekle"));
+    QToolBar* bar = ToolBaraDonustur(&s.form);
+    QCOMPARE(bar->parentWidget(), page);
+  }
+
+  void dropDownButtons()
+  {
+    TScreen s;
+    auto makeDrop = [&](const QString& caption, int items, bool fillOnPopup) {
+      QAction* a = s.Add(caption);
+      auto* btn = qobject_cast<QToolButton*>(s.tools->widgetForAction(a));
+      auto* menu = new QMenu(&s.form);
+      if (fillOnPopup)
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, items] {
+          menu->clear();
+          for (int i = 0; i < items; ++i)
+            menu->addAction(QStringLiteral("Seçenek %1").arg(i));
+        });
+      else
+        for (int i = 0; i < items; ++i)
+          menu->addAction(QStringLiteral("Seçenek %1").arg(i));
+      btn->setMenu(menu);
+      return a;
+    };
+    QAction* one = makeDrop(QStringLiteral("Tek"), 1, false);
+    QAction* two = makeDrop(QStringLiteral("Çok"), 3, true);
+    QToolBar* bar = ToolBaraDonustur(&s.form);
+    auto* b1 = qobject_cast<QToolButton*>(bar->widgetForAction(bar->actions().at(0)));
+    auto* b2 = qobject_cast<QToolButton*>(bar->widgetForAction(bar->actions().at(1)));
+    QVERIFY(b1 && b2);
+    QCOMPARE(b1->defaultAction(), one);
+    QCOMPARE(b2->defaultAction(), two);
+    QVERIFY(b1->menu());
+    QCOMPARE(b1->menu()->actions().size(), 0);  // one item: an empty pop-up
+    QCOMPARE(b2->menu()->actions().size(), 3);  // filled by its pop-up handler
+    QCOMPARE(b2->popupMode(), QToolButton::MenuButtonPopup);
+  }
+
+  void ribbonFromTheMenu()
+  {
+    QMenuBar menu;
+    QMenu* tanimlar = menu.addMenu(QStringLiteral("&Tanımlar"));
+    QAction* hizmet = tanimlar->addAction(QStringLiteral("&Hizmetler"));
+    QAction* gizli = tanimlar->addAction(QStringLiteral("Gizli"));
+    gizli->setVisible(false);
+    tanimlar->addSeparator();
+    QAction* bolum = tanimlar->addAction(QStringLiteral("&Bölümler"));
+    QMenu* fiyat = tanimlar->addMenu(QStringLiteral("&Fiyatlar"));
+    QAction* liste = fiyat->addAction(QStringLiteral("Fiyat &Listesi"));
+    QMenu* raporlar = menu.addMenu(QStringLiteral("&Raporlar"));  // only sub-menus
+    QMenu* gunluk = raporlar->addMenu(QStringLiteral("&Günlük"));
+    gunluk->addAction(QStringLiteral("Kasa"));
+    QMenu* kapali = menu.addMenu(QStringLiteral("Kapalı"));
+    kapali->addAction(QStringLiteral("X"));
+    kapali->menuAction()->setEnabled(false);
+
+    QTabWidget ribbon;
+    RibbonaDonustur(&menu, &ribbon);
+    QCOMPARE(ribbon.count(), 2);
+    QCOMPARE(ribbon.tabText(0), QStringLiteral("Tanımlar"));
+    QCOMPARE(ribbon.tabText(1), QStringLiteral("Raporlar"));
+    const auto groups0 = ribbon.widget(0)->findChildren<QGroupBox*>();
+    QCOMPARE(groups0.size(), 2);
+    QCOMPARE(groups0[0]->title(), QStringLiteral("Tanımlar"));
+    QCOMPARE(groups0[1]->title(), QStringLiteral("Fiyatlar"));
+    auto* bar = groups0[0]->findChild<QToolBar*>();
+    const QList<QAction*> got = bar->actions();
+    QCOMPARE(got.size(), 3);  // the hidden item has no button
+    QCOMPARE(got[0], hizmet);
+    QVERIFY(got[1]->isSeparator());
+    QCOMPARE(got[2], bolum);
+    QVERIFY(groups0[1]->findChild<QToolBar*>()->actions().contains(liste));
+    const auto groups1 = ribbon.widget(1)->findChildren<QGroupBox*>();
+    QCOMPARE(groups1.size(), 1);
+    QCOMPARE(groups1[0]->title(), QStringLiteral("Günlük"));
+    // Hidden later: the button follows, the group stays.
+    ribbon.show();
+    hizmet->setVisible(false);
+    QTRY_VERIFY(!bar->widgetForAction(hizmet) || !bar->widgetForAction(hizmet)->isVisible());
+    QVERIFY(groups0[0]->isVisible());
+  }
+
+  void captionCleaning_data()
+  {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("clean");
+    QTest::newRow("accelerator") << "&Kaydet" << "Kaydet";
+    QTest::newRow("double ampersand") << "Fiyat && Liste" << "Fiyat & Liste";
+    QTest::newRow("both") << "A&&B&C" << "A&BC";
+    QTest::newRow("none") << "Liste" << "Liste";
+  }
+  void captionCleaning()
+  {
+    QFETCH(QString, caption);
+    QFETCH(QString, clean);
+    QCOMPARE(CaptionTemizle(caption), clean);
+  }
+
+  void gridTexts()
+  {
+    QCOMPARE(GridTexts().size(), 91);
+    QCOMPARE(GridText(QStringLiteral("Delete record?")), QStringLiteral("Kayıt silinsin mi ?"));
+    QCOMPARE(GridText(QStringLiteral("<No data to display>")), QStringLiteral("<Gösterilecek kayıt yok>"));
+    QCOMPARE(GridText(QStringLiteral("Show rows where:")), QStringLiteral("Satırları goster"));
+    QCOMPARE(GridText(QStringLiteral("Bilinmeyen")), QStringLiteral("Bilinmeyen"));
+    GridTextsYukle();
+    GridTextsYukle();  // once is enough
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("İptal"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("Tamam"));
+  }
+};
+
+QTEST_MAIN(TestKorBars)
+#include "test_korbars.moc"

@@ -1,0 +1,185 @@
+#include "FakeUser.h"
+#include "KorError.h"
+#include "KorWorkstation.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// A loopback web server of our own: "/dosya" gives a body, anything else 404.
+class TLoopbackHttp : public QTcpServer {
+public:
+  QByteArray Body;
+  TLoopbackHttp()
+  {
+    for (int i = 0; i < 20000; ++i)
+      Body.append(char('a' + i % 26));
+    connect(this, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* s = nextPendingConnection()) {
+        connect(s, &QTcpSocket::readyRead, s, [this, s] {
+          const QByteArray req = s->readAll();
+          const bool found = req.startsWith("GET /dosya ");
+          const QByteArray body = found ? Body : QByteArray("yok");
+          s->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") + QByteArray("Content-Length: ") +
+                   QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+          s->disconnectFromHost();
+        });
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+      }
+    });
+    listen(QHostAddress::LocalHost, 0);
+  }
+  QString Url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path); }
+};
+
+QByteArray Encoded(const QSize& size, const char* format)
+{
+  QImage img(size, QImage::Format_RGB32);
+  img.fill(Qt::darkCyan);
+  QPainter(&img).fillRect(0, 0, size.width() / 2, size.height() / 2, Qt::yellow);
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  QImageWriter(&buf, format).write(img);
+  return out;
+}
+
+bool IsJpeg(const QByteArray& b) { return b.startsWith("\xFF\xD8\xFF"); }
+}  // namespace
+
+class TestKorWorkstation : public QObject {
+  Q_OBJECT
+  QTemporaryDir m_dir;
+
+private slots:
+  void downloadWritesTheWholeBody()
+  {
+    TLoopbackHttp http;
+    const QString file = m_dir.filePath(QStringLiteral("indirilen.bin"));
+    QVERIFY(GetInetFile(http.Url(QStringLiteral("/dosya")), file));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), http.Body);
+    QCOMPARE(GetFileSize(file), qint64(http.Body.size()));
+  }
+
+  void failedDownloadLeavesNoFile()
+  {
+    TLoopbackHttp http;
+    const QString file = m_dir.filePath(QStringLiteral("eksik.bin"));
+    QVERIFY(!GetInetFile(http.Url(QStringLiteral("/yok")), file));
+    QVERIFY(!QFile::exists(file));
+    // Nobody listens there.
+    const quint16 port = http.serverPort();
+    http.close();
+    QVERIFY(!GetInetFile(QStringLiteral("http://127.0.0.1:%1/dosya").arg(port), file));
+    QVERIFY(!QFile::exists(file));
+    // A TLS handshake with a server that does not speak TLS fails rather than passing.
+    TLoopbackHttp plain;
+    QVERIFY(!GetInetFile(QStringLiteral("https://127.0.0.1:%1/dosya").arg(plain.serverPort()), file, 5000));
+    QVERIFY(!QFile::exists(file));
+  }
+
+  void downloadIntoAnUnwritablePlaceRaises()
+  {
+    TLoopbackHttp http;
+    QVERIFY_THROWS_EXCEPTION(EKorError, GetInetFile(http.Url(QStringLiteral("/dosya")),
+                                                    m_dir.filePath(QStringLiteral("yok/klasor/dosya.bin"))));
+  }
+
+  void mailGoesToTheMailProgram()
+  {
+    TFakeLauncher launcher;
+    TFakePrompter user;
+    const QStringList mail{QStringLiteral("to=ali@example.com"), QStringLiteral("to1=veli@example.com"),
+                           QStringLiteral("to3=atlanir@example.com"), QStringLiteral("bcc1=gizli@example.com"),
+                           QStringLiteral("attachment0=/tmp/rapor.pdf"), QStringLiteral("attachment1=/tmp/ek 2.xml"),
+                           QStringLiteral("subject=Hata raporu"), QStringLiteral("body=Merhaba,\nekte.")};
+    QCOMPARE(SendEMailWithMapi(nullptr, mail), 0u);
+    QCOMPARE(launcher.Started.size(), 1);
+    QCOMPARE(launcher.Started[0].Program, QStringLiteral("xdg-email"));
+    QCOMPARE(launcher.Started[0].Args,
+             (QStringList{QStringLiteral("--utf8"), QStringLiteral("--bcc"), QStringLiteral("gizli@example.com"),
+                          QStringLiteral("--subject"), QStringLiteral("Hata raporu"), QStringLiteral("--body"),
+                          QStringLiteral("Merhaba,\nekte."), QStringLiteral("--attach"), QStringLiteral("/tmp/rapor.pdf"),
+                          QStringLiteral("--attach"), QStringLiteral("/tmp/ek 2.xml"), QStringLiteral("ali@example.com"),
+                          QStringLiteral("veli@example.com")}));
+    QVERIFY(user.Messages.isEmpty());
+  }
+
+  void mailValuesNeverBecomeOptions()
+  {
+    const QStringList args = MailProgramArguments({QStringLiteral("to=--help"), QStringLiteral("to1=ok@example.com"),
+                                                   QStringLiteral("bcc1=-x")});
+    QCOMPARE(args, (QStringList{QStringLiteral("--utf8"), QStringLiteral("ok@example.com")}));
+  }
+
+  void pictureStoredAsJpeg_data()
+  {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<int>("stretch");
+    QTest::addColumn<QSize>("stored");
+    QTest::newRow("large shrinks to fit") << QSize(1600, 1200) << QByteArray("png") << 1 << QSize(400, 300);
+    QTest::newRow("small keeps its size") << QSize(300, 200) << QByteArray("png") << 1 << QSize(300, 200);
+    QTest::newRow("type 3 shrinks too") << QSize(800, 1600) << QByteArray("png") << 3 << QSize(200, 400);
+    QTest::newRow("type 2: larger both ways stays") << QSize(800, 600) << QByteArray("png") << 2 << QSize(800, 600);
+    QTest::newRow("type 2: wide and low shrinks") << QSize(800, 200) << QByteArray("png") << 2 << QSize(400, 100);
+    QTest::newRow("type 0 never shrinks") << QSize(1600, 1200) << QByteArray("png") << 0 << QSize(1600, 1200);
+    QTest::newRow("large JPEG shrinks") << QSize(1600, 1200) << QByteArray("jpeg") << 1 << QSize(400, 300);
+  }
+  void pictureStoredAsJpeg()
+  {
+    QFETCH(QSize, size);
+    QFETCH(QByteArray, format);
+    QFETCH(int, stretch);
+    QFETCH(QSize, stored);
+    TKorDataSet ds;
+    ds.AddFieldDef(QStringLiteral("RESIM"), TFieldType::ftBlob);
+    ds.Open();
+    ds.Append();
+    StoreJpegImageToBlobField(Encoded(size, format.constData()), ds.FieldByName(QStringLiteral("RESIM")), quint8(stretch), 400,
+                              400);
+    const QByteArray bytes = ds.FieldByName(QStringLiteral("RESIM")).AsBytes();
+    QVERIFY(IsJpeg(bytes));
+    QCOMPARE(GetJpegImageFromBlobField(ds.FieldByName(QStringLiteral("RESIM"))).size(), stored);
+  }
+
+  void jpegThatFitsIsStoredUnchanged()
+  {
+    TKorDataSet ds;
+    ds.AddFieldDef(QStringLiteral("RESIM"), TFieldType::ftBlob);
+    ds.Open();
+    ds.Append();
+    const QByteArray jpeg = Encoded(QSize(120, 80), "jpeg");
+    StoreJpegImageToBlobField(jpeg, ds.FieldByName(QStringLiteral("RESIM")), 1, 400, 400);
+    QCOMPARE(ds.FieldByName(QStringLiteral("RESIM")).AsBytes(), jpeg);
+    // An empty picture empties the blob, and an empty blob gives no picture.
+    StoreJpegImageToBlobField(QByteArray(), ds.FieldByName(QStringLiteral("RESIM")), 1, 400, 400);
+    QVERIFY(ds.FieldByName(QStringLiteral("RESIM")).IsNull());
+    QVERIFY(GetJpegImageFromBlobField(ds.FieldByName(QStringLiteral("RESIM"))).isNull());
+    ds.FieldByName(QStringLiteral("RESIM")).SetAsBytes(QByteArray("resim değil"));
+    QVERIFY_THROWS_EXCEPTION(EKorError, GetJpegImageFromBlobField(ds.FieldByName(QStringLiteral("RESIM"))));
+  }
+
+  void workstationQuestions()
+  {
+    QVERIFY(!GetComputerName().isEmpty());
+    QVERIFY(GetTempDirectory().endsWith(QLatin1Char('/')));
+    const QString mac = GetMACAddress();
+    QVERIFY(mac.isEmpty() || QRegularExpression(QStringLiteral("^([0-9a-f]{2}-){5}[0-9a-f]{2}$")).match(mac).hasMatch());
+    QVERIFY(GetMACAddress(QStringLiteral("BASKA-BIR-BILGISAYAR-ADI")).isEmpty());
+    QCOMPARE(GetFileSize(m_dir.filePath(QStringLiteral("olmayan.txt"))), qint64(-1));
+    QVERIFY(!ShiftPressed());
+    QVERIFY(!CtrlPressed());
+  }
+};
+
+QTEST_MAIN(TestKorWorkstation)
+#include "test_korworkstation.moc"

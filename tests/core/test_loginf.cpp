@@ -1,0 +1,249 @@
+#include "CurrentParam.h"
+#include "DM.h"
+#include "FakeUser.h"
+#include "KorCrypt.h"
+#include "KorPassword.h"
+#include "LoginF.h"
+#include "TestDatabase.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// Fewer rounds keep the table of cases quick; the stored count travels in the value.
+QString Hash(const QString& pwd) { return HashPassword(pwd, 2000); }
+
+void AddStaff(int ref, const QString& code, const QString& storedPassword, const QVariant& yetki, const QString& menu,
+              int durum = 0, const QString& bolumler = {}, const QString& erecete = {})
+{
+  DM->AppConnection.Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, ADISOYADI, DURUM, LOGIN_USER, LOGIN_SIFRE, "
+                                        "LOGIN_YETKI, LOGIN_MENU, BOLUMLER, ERECETE_SIFRE, BRANS, TC_KIMLIK, MUAYENE_EKRANI) "
+                                        "VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, '1800', '10000000146', 2)"),
+                         {ref, code + QStringLiteral(" ADI"), durum, code, storedPassword.isNull() ? QVariant() : storedPassword,
+                          yetki, menu, bolumler, erecete});
+}
+}  // namespace
+
+class TestLoginF : public QObject {
+  Q_OBJECT
+  QTemporaryDir m_dir;
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+    QCoreApplication::setOrganizationName(QStringLiteral("TibrovaTest"));
+    CurrentParam.Surum_Str = QStringLiteral("1.6.1786");
+    DM = new TDM;
+    DM->Connect(TTestDatabase::ConnectStringWithSchema());
+    DM->RunSQL(QStringLiteral("DELETE FROM TBL_PERSONEL"));
+  }
+  void cleanupTestCase()
+  {
+    delete DM;
+    DM = nullptr;
+  }
+
+  // Runs first: the staff table is empty.
+  void firstRunAsksForTheManagerPasswordOnce()
+  {
+    TFakePrompter user;
+    user.Inputs << QStringLiteral("ilk") << QStringLiteral("farkli")  // the two do not match: asked again
+                << QStringLiteral("Yönetici1") << QStringLiteral("Yönetici1");
+    {
+      TFormLoginF f;
+      QVERIFY(f.Connected);
+      QCOMPARE(f.windowTitle(), QStringLiteral("Kullanıcı Girişi (1.6.1786)"));
+      QCOMPARE(f.LabelSurum->text(), QStringLiteral("Sürüm: 1.6.1786"));
+    }
+    QCOMPARE(user.Messages.filter(QStringLiteral("input:")).size(), 4);
+    QSqlQuery q = DM->AppConnection.Exec(QStringLiteral("SELECT REF, TIP, ADISOYADI, LOGIN_YETKI, LOGIN_USER, LOGIN_SIFRE, "
+                                                        "LOGIN_MENU, DURUM FROM TBL_PERSONEL"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(1).toInt(), 3);
+    QCOMPARE(q.value(2).toString(), QStringLiteral("SYSTEM MANAGER"));
+    QCOMPARE(q.value(3).toInt(), 2);
+    QCOMPARE(q.value(4).toString(), QStringLiteral("MANAGER"));
+    QVERIFY(q.value(5).toString() != QStringLiteral("Yönetici1"));
+    QVERIFY(!q.value(5).toString().contains(QStringLiteral("Yönetici1")));
+    QVERIFY(VerifyPassword(QStringLiteral("Yönetici1"), q.value(5).toString()));
+    QCOMPARE(q.value(6).toString(), QStringLiteral("MANAGER"));
+    QCOMPARE(q.value(7).toInt(), 0);
+    QVERIFY(!q.next());
+
+    // Later starts do not ask again.
+    user.Messages.clear();
+    TFormLoginF again;
+    QVERIFY(user.Messages.filter(QStringLiteral("input:")).isEmpty());
+    again.EditUser->setText(QStringLiteral("MANAGER"));
+    again.EditPwd->setText(QStringLiteral("Yönetici1"));
+    QVERIFY(again.ActionKaydetExecute());
+    QCOMPARE(again.result(), 1);
+    QCOMPARE(CurrentUser.UserType, quint8(2));
+  }
+
+  void theSingleUnsetUserIsOffered()
+  {
+    TFakePrompter user;
+    DM->RunSQL(QStringLiteral("DELETE FROM TBL_PERSONEL WHERE LOGIN_USER <> 'MANAGER'"));
+    AddStaff(50, QStringLiteral("TEKİL"), Hash(QStringLiteral("x")), 0, QStringLiteral("ActionA"));
+    TFormLoginF f;
+    QCOMPARE(f.EditUser->text(), QStringLiteral("TEKİL"));
+    QVERIFY(f.EditPwd->text().isEmpty());
+    AddStaff(51, QStringLiteral("IKINCI"), Hash(QStringLiteral("x")), 0, QStringLiteral("ActionA"));
+    TFormLoginF g;
+    QVERIFY(g.EditUser->text().isEmpty());
+  }
+
+  void login_data()
+  {
+    DM->RunSQL(QStringLiteral("DELETE FROM TBL_PERSONEL"));
+    AddStaff(1, QStringLiteral("ALİ"), Hash(QStringLiteral("gizli1")), 0, QStringLiteral("ActionHasta\r\nActionVezne\r\n"),
+             0, QStringLiteral("001\r\n002\r\n"));
+    AddStaff(2, QStringLiteral("VELİ"), Hash(QStringLiteral("gizli2")), 1, QStringLiteral("ActionHasta"));
+    AddStaff(3, QStringLiteral("AYŞE"), Hash(QStringLiteral("gizli3")), 0, QString());
+    AddStaff(4, QStringLiteral("BOS"), QString(), 2, QStringLiteral("MANAGER"));
+    AddStaff(5, QStringLiteral("BOS2"), QStringLiteral(""), 2, QStringLiteral("MANAGER"));
+    AddStaff(6, QStringLiteral("MANAGER"), Hash(QStringLiteral("yonet")), 0, QStringLiteral("MANAGER"));
+    AddStaff(7, QStringLiteral("PASİF"), Hash(QStringLiteral("gizli7")), 0, QStringLiteral("ActionHasta"), 1, QStringLiteral("005"));
+    AddStaff(8, QStringLiteral("Irmak"), Hash(QStringLiteral("gizli8")), 2, QString());
+    AddStaff(9, QStringLiteral("DÜZ"), QStringLiteral("gizli9"), 2, QString());  // a password kept in clear never admits
+    AddStaff(10, QStringLiteral("ERC"), Hash(QStringLiteral("gizli10")), 2, QString(), 0, QString(),
+             EncryptStringHex(QStringLiteral("e-reçete"), SettingsPassphrase()));
+    AddStaff(11, QStringLiteral("BOZUK"), Hash(QStringLiteral("gizli11")), 2, QString(), 0, QString(), QStringLiteral("ZZ"));
+
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");  // empty: logged in
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<QString>("bolumler");
+    const QString menu = QStringLiteral("error: Menü bilgileri bulunamadı! \"Tanımlar > Personel Tanımları\" menüsünden bu "
+                                        "kulllanıcı için menü yetkilerini ayarlayınız.");
+    QTest::newRow("lower-case code finds ALİ") << "ali" << "gizli1" << "" << 0 << "001,002";
+    QTest::newRow("unknown user") << "YOK" << "gizli1" << "error: Kullanıcı bulunamadı!" << 0 << "";
+    QTest::newRow("dotless ı is not i") << "alı" << "gizli1" << "error: Kullanıcı bulunamadı!" << 0 << "";
+    QTest::newRow("wrong password") << "ALİ" << "gizli" << "error: Hatalı şifre!" << 0 << "";
+    QTest::newRow("no right to log in") << "veli" << "gizli2" << "error: Bu kullanıcının sisteme girme yetkisi yok!" << 0 << "";
+    QTest::newRow("no menu rights") << "ayşe" << "gizli3" << menu << 0 << "";
+    QTest::newRow("menu checked only after the password") << "ayşe" << "yanlış" << "error: Hatalı şifre!" << 0 << "";
+    QTest::newRow("NULL stored password") << "BOS" << "" << "error: Hatalı şifre!" << 0 << "";
+    QTest::newRow("empty stored password") << "BOS2" << "" << "error: Hatalı şifre!" << 0 << "";
+    QTest::newRow("clear text stored password") << "DÜZ" << "gizli9" << "error: Hatalı şifre!" << 0 << "";
+    QTest::newRow("MANAGER always full rights") << "manager" << "yonet" << "" << 2 << "-1";
+    QTest::newRow("passive staff logs in") << "pasif" << "gizli7" << "" << 0 << "005";
+    QTest::newRow("stored mixed case, Turkish upper") << "ırmak" << "gizli8" << "" << 2 << "-1";
+    QTest::newRow("e-prescription password decrypted") << "erc" << "gizli10" << "" << 2 << "-1";
+    QTest::newRow("undecryptable e-prescription password") << "bozuk" << "gizli11" << "" << -1 << "";
+  }
+  void login()
+  {
+    QFETCH(QString, typed);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    QFETCH(int, userType);
+    QFETCH(QString, bolumler);
+    TFakePrompter user;
+    CurrentUser = TCurrentUser();
+    TFormLoginF f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    // Typed as the user types, so the box's Turkish upper-casing runs.
+    f.EditUser->setFocus();
+    for (const QChar c : typed)
+      QTest::sendKeyEvent(QTest::KeyAction::Click, f.EditUser, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    f.EditPwd->setText(password);
+    const bool ok = f.ActionKaydetExecute();
+    QVERIFY(f.EditPwd->text().isEmpty());  // the typed password does not stay in the box
+    if (userType < 0) {  // the decryption error refuses the login
+      QVERIFY(!ok);
+      QVERIFY(user.Last().startsWith(QStringLiteral("error: ")));
+      QCOMPARE(CurrentUser.Ref, 0);
+      return;
+    }
+    if (!message.isEmpty()) {
+      QVERIFY(!ok);
+      QCOMPARE(user.Last(), message);
+      QCOMPARE(user.Messages.size(), 1);
+      QVERIFY(f.isVisible());
+      QCOMPARE(CurrentUser.Ref, 0);
+      if (!message.contains(QStringLiteral("Menü")))
+        QCOMPARE(QApplication::focusWidget(), f.EditUser);
+      return;
+    }
+    QVERIFY2(ok, qPrintable(user.Last()));
+    QVERIFY(user.Messages.isEmpty());
+    QCOMPARE(f.result(), 1);
+    QCOMPARE(int(CurrentUser.UserType), userType);
+    QCOMPARE(CurrentUser.Bolumler, bolumler);
+    QVERIFY(CurrentUser.Ref > 0);
+    QCOMPARE(CurrentUser.BransKodu, QStringLiteral("1800"));
+    QCOMPARE(CurrentUser.MuayeneEkranTuru, 2);
+    QCOMPARE(DM->UserCode(), CurrentUser.ID);
+    if (typed == QLatin1String("erc"))
+      QCOMPARE(CurrentUser.ERecete_Password, QStringLiteral("e-reçete"));
+  }
+
+  void typedCodeIsTurkishUpperCase()
+  {
+    TFakePrompter user;
+    TFormLoginF f;
+    f.show();
+    f.EditUser->setFocus();
+    for (const QChar c : QStringLiteral("iıöz"))
+      QTest::sendKeyEvent(QTest::KeyAction::Click, f.EditUser, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(f.EditUser->text(), QStringLiteral("İIÖZ"));
+    QCOMPARE(f.EditUser->maxLength(), 10);
+    QCOMPARE(f.EditPwd->maxLength(), 10);
+    QCOMPARE(f.EditPwd->echoMode(), QLineEdit::Password);
+    QVERIFY(f.cxButton1->isDefault());
+    QCOMPARE(f.cxButton1->text(), QStringLiteral("&Giriş"));
+  }
+
+  void giveUpReturnsCancel()
+  {
+    TFakePrompter user;
+    TFormLoginF f;
+    f.show();
+    f.cxButton2->click();
+    QCOMPARE(f.result(), 2);
+  }
+
+  void connectionFailureSaysSoUnderHATA()
+  {
+    TFakePrompter user;
+    TDM other;
+    TFormLoginF f(nullptr, [] { return QStringLiteral("host=/nonexistent-socket-dir;port=1;dbname=yok;user=yok;"); }, &other);
+    QVERIFY(!f.Connected);
+    QCOMPARE(user.Messages.size(), 1);
+    QVERIFY(user.Last().startsWith(QStringLiteral("error: ")));
+  }
+
+  void storedHashes()
+  {
+    const QString a = HashPassword(QStringLiteral("aynı şifre"));
+    const QString b = HashPassword(QStringLiteral("aynı şifre"));
+    QVERIFY(a != QStringLiteral("aynı şifre"));
+    QVERIFY(!a.contains(QStringLiteral("aynı")));
+    QVERIFY(a != b);  // every value has its own salt
+    QVERIFY(a.startsWith(QStringLiteral("pbkdf2-sha256$")));
+    QVERIFY(a.size() <= 512);  // fits LOGIN_SIFRE
+    QVERIFY(VerifyPassword(QStringLiteral("aynı şifre"), a));
+    QVERIFY(VerifyPassword(QStringLiteral("aynı şifre"), b));
+    QVERIFY(!VerifyPassword(QStringLiteral("aynı şifrE"), a));
+    QVERIFY(!VerifyPassword(QString(), QString()));
+    QVERIFY(!VerifyPassword(QStringLiteral("x"), QStringLiteral("x")));
+    QVERIFY(!VerifyPassword(QStringLiteral("x"), QStringLiteral("pbkdf2-sha256$1$AAAA$AAAA")));
+    // A tampered count cannot weaken the check below its floor.
+    QString weak = a;
+    weak.replace(QRegularExpression(QStringLiteral("\\$\\d+\\$")), QStringLiteral("$1$"));
+    QVERIFY(!VerifyPassword(QStringLiteral("aynı şifre"), weak));
+  }
+};
+
+QTEST_MAIN(TestLoginF)
+#include "test_loginf.moc"

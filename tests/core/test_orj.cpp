@@ -1,0 +1,280 @@
+#include "Orj.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+// A screen with two edit boxes, a memo and a grid.
+class TFormDeneme : public TFormOrj {
+public:
+  explicit TFormDeneme(const QString& name = QStringLiteral("FormDeneme"))
+  {
+    setObjectName(name);
+    auto* l = new QVBoxLayout(this);
+    Edit1 = new QLineEdit(this);
+    Edit2 = new QLineEdit(this);
+    Memo = new QPlainTextEdit(this);
+    Grid = new QTableView(this);
+    Grid->setModel(new QStandardItemModel(3, 2, Grid));
+    for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Memo),
+                       static_cast<QWidget*>(Grid)})
+      l->addWidget(w);
+  }
+  QLineEdit* Edit1;
+  QLineEdit* Edit2;
+  QPlainTextEdit* Memo;
+  QTableView* Grid;
+};
+
+void Store(const QString& screen, const QVariantMap& values)
+{
+  QSettings s;
+  s.remove(TFormOrj::LayoutKey(screen));
+  s.beginGroup(TFormOrj::LayoutKey(screen));
+  for (auto it = values.begin(); it != values.end(); ++it)
+    s.setValue(it.key(), it.value());
+}
+}  // namespace
+
+class TestOrj : public QObject {
+  Q_OBJECT
+  QTemporaryDir m_dir;
+
+private slots:
+  void initTestCase()
+  {
+    // Layouts of the tests go to a folder of their own, never to the user's settings.
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+    QCoreApplication::setOrganizationName(QStringLiteral("TibrovaTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("test_orj"));
+  }
+
+  void layoutIsRememberedPerScreen()
+  {
+    {
+      TFormDeneme f;
+      f.show();
+      f.move(120, 90);
+      f.resize(420, 330);
+      QCoreApplication::processEvents();
+    }
+    QSettings s;
+    QCOMPARE(s.value(TFormOrj::LayoutKey(QStringLiteral("FormDeneme")) + QStringLiteral("/Left")).toInt(), 120);
+    TFormDeneme again;
+    again.show();
+    QCOMPARE(again.pos(), QPoint(120, 90));
+    QCOMPARE(again.size(), QSize(420, 330));
+    TFormDeneme other(QStringLiteral("FormBaska"));
+    other.show();
+    QVERIFY(other.pos() != QPoint(120, 90) || other.size() != QSize(420, 330));
+  }
+
+  void positionOffScreenComesBack_data()
+  {
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<QPoint>("expected");
+    const QSize scr = QGuiApplication::primaryScreen()->geometry().size();
+    QTest::newRow("left beyond the display") << 3000 << 40 << QPoint(0, 40);
+    QTest::newRow("top beyond the display") << 30 << 5000 << QPoint(30, 0);
+    QTest::newRow("both") << scr.width() - 49 << scr.height() - 49 << QPoint(0, 0);
+    QTest::newRow("just inside") << scr.width() - 50 << scr.height() - 50 << QPoint(scr.width() - 50, scr.height() - 50);
+  }
+  void positionOffScreenComesBack()
+  {
+    QFETCH(int, left);
+    QFETCH(int, top);
+    QFETCH(QPoint, expected);
+    Store(QStringLiteral("FormUzak"), {{QStringLiteral("Left"), left}, {QStringLiteral("Top"), top}});
+    TFormDeneme f(QStringLiteral("FormUzak"));
+    f.show();
+    QCOMPARE(f.pos(), expected);
+  }
+
+  void fixedDialogTakesPositionButNotSize()
+  {
+    Store(QStringLiteral("FormSabit"), {{QStringLiteral("Left"), 50}, {QStringLiteral("Top"), 60},
+                                        {QStringLiteral("Width"), 700}, {QStringLiteral("Height"), 500}});
+    TFormOrj f;
+    f.setObjectName(QStringLiteral("FormSabit"));
+    f.setFixedSize(300, 200);
+    f.show();
+    QCOMPARE(f.pos(), QPoint(50, 60));
+    QCOMPARE(f.size(), QSize(300, 200));
+  }
+
+  void maximisedKeepsItsNormalSizeAndModalOpensNormal()
+  {
+    Store(QStringLiteral("FormBuyuk"), {{QStringLiteral("Width"), 410}, {QStringLiteral("Height"), 310}});
+    {
+      TFormDeneme f(QStringLiteral("FormBuyuk"));
+      f.show();
+      f.showMaximized();
+      QCoreApplication::processEvents();
+    }
+    QSettings s;
+    const QString key = TFormOrj::LayoutKey(QStringLiteral("FormBuyuk"));
+    QCOMPARE(s.value(key + QStringLiteral("/WindowState")).toInt(), 2);
+    QCOMPARE(s.value(key + QStringLiteral("/Width")).toInt(), 410);
+    {
+      TFormDeneme f(QStringLiteral("FormBuyuk"));
+      f.show();
+      QVERIFY(f.windowState() & Qt::WindowMaximized);
+    }
+    TFormDeneme modal(QStringLiteral("FormBuyuk"));
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    QVERIFY(!(modal.windowState() & Qt::WindowMaximized));
+    QCOMPARE(modal.size(), QSize(410, 310));
+  }
+
+  void enterMovesToTheNextControl()
+  {
+    TFormDeneme f(QStringLiteral("FormEnter"));
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.Edit1->setFocus();
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), f.Edit2);
+    // A memo takes a new line and a grid keeps its own Enter.
+    f.Memo->setFocus();
+    QTest::keyClick(f.Memo, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), f.Memo);
+    QCOMPARE(f.Memo->toPlainText(), QStringLiteral("\n"));
+    f.Grid->setFocus();
+    QTest::keyClick(f.Grid, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), f.Grid);
+    // Switched off, Enter stays in the box.
+    f.EnterAsTab = false;
+    f.Edit1->setFocus();
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), f.Edit1);
+  }
+
+  void enterReachesTheDefaultButton()
+  {
+    TFormDeneme f(QStringLiteral("FormVarsayilan"));
+    auto* ok = new QPushButton(QStringLiteral("&Giriş"), &f);
+    f.layout()->addWidget(ok);
+    ok->setDefault(true);
+    int clicks = 0;
+    connect(ok, &QPushButton::clicked, &f, [&] { ++clicks; });
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.Edit1->setFocus();
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
+    QCOMPARE(clicks, 1);
+    QCOMPARE(QApplication::focusWidget(), f.Edit1);
+  }
+
+  void zoomWithCtrl_data()
+  {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mods");
+    QTest::addColumn<double>("factor");
+    QTest::newRow("ctrl keypad plus") << int(Qt::Key_Plus) << int(Qt::ControlModifier | Qt::KeypadModifier) << 1.1;
+    QTest::newRow("ctrl keypad minus") << int(Qt::Key_Minus) << int(Qt::ControlModifier | Qt::KeypadModifier) << 1 / 1.1;
+    QTest::newRow("ctrl minus") << int(Qt::Key_Minus) << int(Qt::ControlModifier) << 1 / 1.1;
+    QTest::newRow("ctrl shift keypad plus") << int(Qt::Key_Plus) << int(Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier) << 1.0;
+    QTest::newRow("keypad plus alone") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << 1.0;
+  }
+  void zoomWithCtrl()
+  {
+    QFETCH(int, key);
+    QFETCH(int, mods);
+    QFETCH(double, factor);
+    TFormDeneme f(QStringLiteral("FormZoom"));
+    f.setProperty("NoLayoutMemory", true);
+    QFont font = f.font();
+    font.setPointSizeF(10);
+    f.setFont(font);
+    f.resize(400, 300);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.Edit1->setFocus();
+    QTest::keyClick(f.Edit1, Qt::Key(key), Qt::KeyboardModifiers(mods));
+    QVERIFY(qFuzzyCompare(f.ZoomFactor(), factor));
+    QVERIFY(qFuzzyCompare(f.font().pointSizeF(), 10 * factor));
+    QCOMPARE(f.width(), qRound(400 * factor));
+  }
+
+  void ctrlWheelZooms()
+  {
+    TFormDeneme f(QStringLiteral("FormTeker"));
+    f.show();
+    QWheelEvent away(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&f, &away);
+    QVERIFY(qFuzzyCompare(f.ZoomFactor(), 1.1));
+    QWheelEvent towards(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ControlModifier,
+                        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&f, &towards);
+    QVERIFY(qFuzzyCompare(f.ZoomFactor(), 1.0));
+    QWheelEvent plain(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&f, &plain);
+    QVERIFY(qFuzzyCompare(f.ZoomFactor(), 1.0));
+  }
+
+  void progressWindowIsReused()
+  {
+    TFormDeneme f(QStringLiteral("FormIlerleme"));
+    f.HideProgressMessage();  // nothing yet: nothing happens
+    QVERIFY(!f.ProgressMessageForm());
+    f.ShowProgressMessage(QStringLiteral("Hazırlanıyor..."));
+    TFormOrj* first = f.ProgressMessageForm();
+    QVERIFY(first && first->isVisible());
+    f.ShowProgressMessage(QStringLiteral("Gönderiliyor..."));
+    QCOMPARE(f.ProgressMessageForm(), first);
+    auto* label = first->findChild<QLabel*>(QStringLiteral("MsgLabel"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("Gönderiliyor..."));
+    QVERIFY(first->findChild<QWidget*>(QStringLiteral("MsgPanel")));
+    f.HideProgressMessage();
+    QVERIFY(!first->isVisible());
+    f.ShowProgressMessage(QStringLiteral("Kısa"), 30);
+    QVERIFY(!first->isVisible());
+  }
+
+  void embeddedScreenFillsItsPanel()
+  {
+    QWidget host;
+    host.resize(500, 400);
+    auto* panel = new QWidget(&host);
+    TFormDeneme* ref = nullptr;
+    TFormOrj::EmbedForm(panel, ref, QStringLiteral("FormGomulu"));
+    QVERIFY(ref);
+    QCOMPARE(ref->parentWidget(), panel);
+    QVERIFY(ref->IsEmbedded());
+    QCOMPARE(ref->minimumSize(), QSize(0, 0));
+    host.show();
+    QVERIFY(ref->isVisible());
+    // Enter inside the embedded screen still moves on.
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    ref->Edit1->setFocus();
+    QTest::keyClick(ref->Edit1, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), ref->Edit2);
+  }
+
+  void printIsAnActionOfTheWindow()
+  {
+    TFormDeneme f(QStringLiteral("FormYazdir"));
+    QVERIFY(f.ActionFormuYazdir);
+    QCOMPARE(f.ActionFormuYazdir->text(), QStringLiteral("Formu Yazdır"));
+    QVERIFY(f.actions().contains(f.ActionFormuYazdir));
+  }
+};
+
+QTEST_MAIN(TestOrj)
+#include "test_orj.moc"

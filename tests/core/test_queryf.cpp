@@ -1,0 +1,253 @@
+#include "CurrentParam.h"
+#include "DM.h"
+#include "FakeUser.h"
+#include "KorError.h"
+#include "KorFieldLink.h"
+#include "QueryF.h"
+#include "RecordHistoryF.h"
+#include "TestDatabase.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+// An edit screen of the occupation table, as definition screens are built.
+class TFormMeslekF : public TFormQueryF {
+public:
+  TFormMeslekF()
+  {
+    setObjectName(QStringLiteral("FormMeslekF"));
+    QueryEsitle(DM->Meslek);
+    auto* l = new QVBoxLayout(GroupBox1);
+    EditKod = new QLineEdit(GroupBox1);
+    EditAck = new QLineEdit(GroupBox1);
+    l->addWidget(EditKod);
+    l->addWidget(EditAck);
+    QueryFSrc->Bind(EditKod, QStringLiteral("KOD"));
+    QueryFSrc->Bind(EditAck, QStringLiteral("ACK"));
+  }
+  QLineEdit* EditKod;
+  QLineEdit* EditAck;
+};
+
+// What the user types into a box (QTest types Latin-1 only).
+void Type(QLineEdit* e, const QString& text)
+{
+  e->setText(text);
+  emit e->textEdited(text);
+}
+
+int Count(const QString& where = QStringLiteral("1=1"))
+{
+  return DM->AppConnection.Scalar(QStringLiteral("SELECT COUNT(*) FROM TBL_MESLEK WHERE ") + where).toInt();
+}
+QString Ack(int ref)
+{
+  return DM->AppConnection.Scalar(QStringLiteral("SELECT ACK FROM TBL_MESLEK WHERE REF = ?"), {ref}).toString();
+}
+}  // namespace
+
+class TestQueryF : public QObject {
+  Q_OBJECT
+  QTemporaryDir m_dir;
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+    QCoreApplication::setOrganizationName(QStringLiteral("TibrovaTest"));
+    DM = new TDM;
+    DM->Connect(TTestDatabase::ConnectStringWithSchema());
+    CurrentUser.ID = QStringLiteral("TEST");
+    DM->CurrentUserCode = [] { return CurrentUser.ID; };
+  }
+  void cleanupTestCase()
+  {
+    delete DM;
+    DM = nullptr;
+  }
+  void init()
+  {
+    if (DM)
+      DM->RunSQL(QStringLiteral("DELETE FROM TBL_MESLEK"));
+  }
+
+  void savingANewRowGivesItAKeyAndCloses()
+  {
+    TFakePrompter user;
+    TFormMeslekF f;
+    f.YeniKayitAc();
+    QCOMPARE(f.QueryF.State(), TDataSetState::dsInsert);
+    f.show();
+    QVERIFY(f.ActionKaydet->isEnabled());
+    Type(f.EditKod, QStringLiteral("12"));
+    Type(f.EditAck, QStringLiteral("Hemşire"));
+    QVERIFY(f.ActionKaydetExecute());
+    QCOMPARE(f.result(), 1);
+    QVERIFY(f.SonKayitRef > 0);
+    QCOMPARE(Ack(f.SonKayitRef), QStringLiteral("Hemşire"));
+    QVERIFY(user.Messages.isEmpty());
+  }
+
+  void applyTwiceKeepsOneRow()
+  {
+    TFakePrompter user;
+    TFormMeslekF f;
+    f.YeniKayitAc();
+    f.show();
+    Type(f.EditKod, QStringLiteral("7"));
+    Type(f.EditAck, QStringLiteral("Teknisyen"));
+    QVERIFY(f.ActionUygulaExecute());
+    const int ref = f.SonKayitRef;
+    QVERIFY(ref > 0);
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.QueryF.State(), TDataSetState::dsEdit);
+    QVERIFY(f.CloseAfterSave);
+    QVERIFY(f.ActionKaydet->isEnabled());
+    Type(f.EditAck, QStringLiteral("Laborant"));
+    QVERIFY(f.ActionUygulaExecute());
+    QCOMPARE(f.SonKayitRef, ref);
+    QCOMPARE(Count(), 1);
+    QCOMPARE(Ack(ref), QStringLiteral("Laborant"));
+    QVERIFY(user.Messages.isEmpty());
+  }
+
+  void aRuleRefusesAndTheRowStaysInEdit()
+  {
+    TFakePrompter user;
+    TFormMeslekF f;
+    f.YeniKayitAc();
+    f.show();
+    Type(f.EditKod, QStringLiteral("3"));
+    QVERIFY(!f.ActionKaydetExecute());
+    QCOMPARE(user.Last(), QStringLiteral("error: Meslek adını boş geçemezsiniz!"));
+    QCOMPARE(f.QueryF.State(), TDataSetState::dsInsert);
+    QVERIFY(f.isVisible());
+    QCOMPARE(Count(), 0);
+    // The user fixes the row and saves it from the same screen.
+    Type(f.EditAck, QStringLiteral("Ebe"));
+    QVERIFY(f.ActionKaydetExecute());
+    QCOMPARE(Count(), 1);
+    QCOMPARE(Ack(f.SonKayitRef), QStringLiteral("Ebe"));
+  }
+
+  void aRowDeletedMeanwhile()
+  {
+    TFakePrompter user;
+    DM->RunSQL(QStringLiteral("INSERT INTO TBL_MESLEK (REF, KOD, ACK) VALUES (41, '41', 'Şoför')"));
+    {
+      // Deleted between opening and saving: the save is refused and the screen stays.
+      TFormMeslekF f;
+      QVERIFY(f.KayitDegistir(41));
+      f.show();
+      DM->RunSQL(QStringLiteral("DELETE FROM TBL_MESLEK WHERE REF = 41"));
+      Type(f.EditAck, QStringLiteral("Sürücü"));
+      QVERIFY(!f.ActionKaydetExecute());
+      QVERIFY(user.Last().startsWith(QStringLiteral("error: Kayıt bulunamadı!")));
+      QCOMPARE(f.QueryF.State(), TDataSetState::dsEdit);
+      QVERIFY(f.isVisible());
+    }
+    // Deleted before opening: the open says so and the screen closes.
+    TFormMeslekF f;
+    f.show();
+    QVERIFY(!f.KayitDegistir(41));
+    QCOMPARE(user.Last(), QStringLiteral("error: Kayıt değiştirilemiyor!\n\nKayıt bulunamadı!"));
+    QVERIFY(f.CloseRequested);
+    QTRY_VERIFY(!f.isVisible());
+    QCOMPARE(f.result(), 2);
+  }
+
+  void conditionMatchingTwoRowsCloses()
+  {
+    TFakePrompter user;
+    DM->RunSQL(QStringLiteral("INSERT INTO TBL_MESLEK (REF, KOD, ACK) VALUES (1, '1', 'A'), (2, '2', 'A')"));
+    TFormMeslekF f;
+    QVERIFY(!f.KayitDegistir(QStringLiteral("ACK = :A"), false, {{QStringLiteral("A"), QStringLiteral("A")}}));
+    QCOMPARE(user.Last(), QStringLiteral("error: Kayıt değiştirilemiyor!\n\nBu kayıt şu anda başka bir kullanıcı tarafından "
+                                         "kullanılıyor!\n\nBirden fazla kayıt bulundu!"));
+    QVERIFY(f.CloseRequested);
+    // None found with "open a new one": a new row instead.
+    TFormMeslekF g;
+    QVERIFY(g.KayitDegistir(QStringLiteral("ACK = :A"), true, {{QStringLiteral("A"), QStringLiteral("yok")}}));
+    QCOMPARE(g.QueryF.State(), TDataSetState::dsInsert);
+  }
+
+  void copyOpensANewRowFromAnOldOne()
+  {
+    TFakePrompter user;
+    DM->RunSQL(QStringLiteral("INSERT INTO TBL_MESLEK (REF, KOD, ACK, SIRA) VALUES (5, '5', 'Eczacı', 9)"));
+    TFormMeslekF f;
+    QVERIFY(f.KayitKopyala(5));
+    QCOMPARE(f.KopyaKayitRef, 5);
+    QCOMPARE(f.SonKayitRef, -1);
+    QCOMPARE(f.EditAck->text(), QStringLiteral("Eczacı"));
+    QVERIFY(f.ActionKaydetExecute());
+    QVERIFY(f.SonKayitRef != 5);
+    QCOMPARE(f.KopyaKayitRef, -1);
+    QCOMPARE(Count(QStringLiteral("SIRA = 9")), 2);
+  }
+
+  void cancelLeavesNothing()
+  {
+    TFakePrompter user;
+    TFormMeslekF f;
+    f.YeniKayitAc();
+    f.show();
+    Type(f.EditAck, QStringLiteral("Yarım"));
+    f.ActionVazgec->trigger();
+    QCOMPARE(f.result(), 2);
+    QCOMPARE(Count(), 0);
+  }
+
+  void newRowNeedsATable()
+  {
+    TFormQueryF f;
+    try {
+      f.YeniKayitAc();
+      QFAIL("no table, no row");
+    } catch (const EKorError& e) {
+      QCOMPARE(e.Message(), QStringLiteral("TableName boş. Eşitleme yapılmamış."));
+    }
+  }
+
+  void historyViewerShowsTheRecordReadOnly()
+  {
+    TFakePrompter user;
+    DM->RunSQL(QStringLiteral("DELETE FROM TBL_CHANGE_LOG"));
+    DM->RunSQL(QStringLiteral("INSERT INTO TBL_CHANGE_LOG (REF, TABLO_ADI, TABLO_REF, EKLEME_USER, EKLEME_SAAT, DEGIS1_USER, "
+                              "DEGIS1_SAAT, SIL_USER) VALUES (1, 'TBL_MESLEK', 5, 'AYŞE', '09:15', 'MEHMET', '10:20', 'ALİ')"));
+    {
+      TFormRecordHistoryF f;
+      f.KayitAc(QStringLiteral("TBL_MESLEK"), 5);
+      f.show();
+      QCOMPARE(f.windowTitle(), QStringLiteral("Kayıt Geçmişi"));
+      QCOMPARE(f.Editor(QStringLiteral("EKLEME_USER"))->text(), QStringLiteral("AYŞE"));
+      QCOMPARE(f.Editor(QStringLiteral("EKLEME_SAAT"))->text(), QStringLiteral("09:15"));
+      QCOMPARE(f.Editor(QStringLiteral("DEGIS1_USER"))->text(), QStringLiteral("MEHMET"));
+      QCOMPARE(f.Editor(QStringLiteral("SIL_USER"))->text(), QStringLiteral("ALİ"));
+      QVERIFY(f.Editor(QStringLiteral("DEGIS2_USER"))->text().isEmpty());
+      QVERIFY(f.Editor(QStringLiteral("EKLEME_USER"))->isReadOnly());
+      QVERIFY(!f.ActionKaydet->isVisible());
+      QVERIFY(!f.BtnKaydet->isVisible());
+      QCOMPARE(f.BtnVazgec->text(), QStringLiteral("&Kapat"));
+      f.ActionKaydet->trigger();  // hidden and disabled: nothing is saved
+      QCOMPARE(DM->AppConnection.Scalar(QStringLiteral("SELECT EKLEME_USER FROM TBL_CHANGE_LOG WHERE REF = 1")).toString(),
+               QStringLiteral("AYŞE"));
+    }
+    TFormRecordHistoryF none;
+    none.KayitAc(QStringLiteral("TBL_MESLEK"), 999);
+    none.show();
+    QVERIFY(none.Editor(QStringLiteral("EKLEME_USER"))->text().isEmpty());
+  }
+};
+
+QTEST_MAIN(TestQueryF)
+#include "test_queryf.moc"

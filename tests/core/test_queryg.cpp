@@ -1,0 +1,327 @@
+#include "CurrentParam.h"
+#include "DM.h"
+#include "FakeUser.h"
+#include "QueryF.h"
+#include "QueryG.h"
+#include "RecordHistoryF.h"
+#include "TestDatabase.h"
+
+#include <QHeaderView>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+// The edit screen of the active-ingredient list.
+class TEtkinMaddeF : public TFormQueryF {
+public:
+  explicit TEtkinMaddeF(QWidget* parent) : TFormQueryF(parent) { QueryEsitle(DM->Etkin_Madde); }
+};
+
+// A list on the active-ingredient table, as a definition list would be.
+class TEtkinMaddeG : public TFormQueryG {
+public:
+  explicit TEtkinMaddeG(QWidget* parent = nullptr) : TFormQueryG(parent)
+  {
+    setObjectName(QStringLiteral("FormEtkinMaddeG"));
+    QueryG.SQL = QStringLiteral("select * from TBL_ETKIN_MADDE");
+    TableName = QStringLiteral("TBL_ETKIN_MADDE");
+    FormF = new TEtkinMaddeF(this);
+  }
+};
+
+// Runs f on the modal window the code under test opens next.
+void OnModal(std::function<void(QWidget*)> f)
+{
+  QTimer::singleShot(0, [f] {
+    QWidget* w = QApplication::activeModalWidget();
+    QVERIFY(w);
+    f(w);
+  });
+}
+
+// Fills the edit screen and saves it.
+void SaveWith(const QString& kod, const QString& adi)
+{
+  OnModal([kod, adi](QWidget* w) {
+    auto* f = qobject_cast<TFormQueryF*>(w);
+    QVERIFY(f);
+    if (!kod.isEmpty())
+      f->QueryF.FieldByName(QStringLiteral("KOD")).SetValue(kod);
+    f->QueryF.FieldByName(QStringLiteral("ADI")).SetValue(adi);
+    QVERIFY(f->ActionKaydetExecute());
+  });
+}
+
+}  // namespace
+
+class TestQueryG : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+
+  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
+  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
+  QStringList Listed(TFormQueryG& g)
+  {
+    QStringList r;
+    const int c = g.QueryG.FindField(QStringLiteral("ADI"));
+    for (int i = 0; i < g.QueryG.RecordCount(); ++i)
+      r << g.QueryG.ValueAt(i, c).toString();
+    return r;
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("TibrovaTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("test_queryg"));
+    QSettings().clear();
+    m_dm = std::make_unique<TDM>();
+    m_dm->Connect(TTestDatabase::ConnectStringWithSchema());
+    CurrentUser.ID = QStringLiteral("ALI");
+    m_dm->CurrentUserCode = [] { return CurrentUser.ID; };
+    TFormQueryG::WaitMessageMs = 0;
+  }
+  void init()
+  {
+    CurrentUser.ID = QStringLiteral("ALI");
+    Exec(QStringLiteral("DELETE FROM TBL_RAPOR_ETKINMADDE"));
+    Exec(QStringLiteral("DELETE FROM TBL_ETKIN_MADDE"));
+    Exec(QStringLiteral("DELETE FROM TBL_CHANGE_LOG"));
+    Exec(QStringLiteral("INSERT INTO TBL_ETKIN_MADDE (REF, KOD, ADI, KAYIT_DURUM) VALUES "
+                        "(1, 'A1', 'PARASETAMOL', 0), (2, 'A2', 'İBUPROFEN', 0), (3, 'A3', 'ESKİ MADDE', 1)"));
+  }
+
+  void listHidesCancelledRows()
+  {
+    TEtkinMaddeG g;
+    g.KapatAc(true);
+    QCOMPARE(g.BaslangicSartlari, QStringLiteral("(COALESCE(KAYIT_DURUM, 0) <> 1)"));
+    QCOMPARE(Listed(g), (QStringList{QStringLiteral("PARASETAMOL"), QStringLiteral("İBUPROFEN")}));
+  }
+
+  void addListsTheNewRowDespiteFilter()
+  {
+    TFakePrompter prompter;
+    TEtkinMaddeG g;
+    g.KapatAc(true);
+    g.EkSartlar = QStringLiteral("KOD = 'A1'");
+    g.KapatAc(true);
+    QCOMPARE(g.QueryG.RecordCount(), 1);
+    SaveWith(QStringLiteral("B1"), QStringLiteral("ASPİRİN"));
+    g.ActionKayitEkle->trigger();
+    QCOMPARE(Listed(g), (QStringList{QStringLiteral("PARASETAMOL"), QStringLiteral("ASPİRİN")}));
+    const int ref = g.CurrentRef();
+    QCOMPARE(Value(QStringLiteral("SELECT ADI FROM TBL_ETKIN_MADDE WHERE REF = ?"), {ref}).toString(), QStringLiteral("ASPİRİN"));
+    QCOMPARE(Value(QStringLiteral("SELECT EKLEME_USER FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'TBL_ETKIN_MADDE' AND TABLO_REF = ?"),
+                   {ref}).toString(),
+             QStringLiteral("ALI"));
+  }
+
+  void changeWritesTheRowAndHistory()
+  {
+    TFakePrompter prompter;
+    TEtkinMaddeG g;
+    g.KapatAc(true);
+    QVERIFY(g.LocateRef(2));
+    SaveWith({}, QStringLiteral("İBUPROFEN 400"));
+    g.ActionKayitDegistir->trigger();
+    QCOMPARE(Value(QStringLiteral("SELECT ADI FROM TBL_ETKIN_MADDE WHERE REF = 2")).toString(), QStringLiteral("İBUPROFEN 400"));
+    QCOMPARE(g.CurrentRef(), 2);
+    QVERIFY(Listed(g).contains(QStringLiteral("İBUPROFEN 400")));
+    QVERIFY(!Value(QStringLiteral("SELECT EKLEME_USER FROM TBL_CHANGE_LOG WHERE TABLO_REF = 2")).isNull());
+  }
+
+  void deleteFollowsTheRule_data()
+  {
+    QTest::addColumn<bool>("referenced");
+    QTest::newRow("free") << false;
+    QTest::newRow("used by a report") << true;
+  }
+  void deleteFollowsTheRule()
+  {
+    QFETCH(bool, referenced);
+    if (referenced)
+      Exec(QStringLiteral("INSERT INTO TBL_RAPOR_ETKINMADDE (REF, ETKIN_MADDE_REF) VALUES (1, 1)"));
+    TFakePrompter prompter;
+    TEtkinMaddeG g;
+    g.KapatAc(true);
+    QVERIFY(g.LocateRef(1));
+    g.ActionKayitSil->trigger();
+    QCOMPARE(prompter.Messages.value(0),
+             QStringLiteral("confirm: Bu kayıt ve ona bağlı tüm bilgiler iptal edilecektir! Onaylıyor musunuz?"));
+    const int left = Value(QStringLiteral("SELECT count(*) FROM TBL_ETKIN_MADDE WHERE REF = 1")).toInt();
+    const QVariant silTrh = Value(QStringLiteral("SELECT SIL_TRH FROM TBL_CHANGE_LOG WHERE TABLO_REF = 1"));
+    if (referenced) {
+      QCOMPARE(left, 1);
+      QVERIFY(silTrh.isNull());
+      QCOMPARE(prompter.Last(),
+               QStringLiteral("error: Kayıt iptal edilemedi!\r\rBu kayıt veya bu kayıtla bağlantılı başka kayıtlar başkası "
+                              "tarafından kullanılıyor olabilir!\r\rBu etkin maddenin kullanılmış olduğu raporlar var; "
+                              "kaydı silemezsiniz!"));
+      QCOMPARE(g.QueryG.RecordCount(), 2);
+    } else {
+      QCOMPARE(left, 0);
+      QVERIFY(!silTrh.isNull());
+      QCOMPARE(Listed(g), QStringList{QStringLiteral("İBUPROFEN")});
+      QCOMPARE(g.CurrentRef(), 2);  // the next row
+    }
+  }
+
+  void deleteOfARowGoneMeanwhile()
+  {
+    TFakePrompter prompter;
+    TEtkinMaddeG g;
+    g.KapatAc(true);
+    QVERIFY(g.LocateRef(1));
+    Exec(QStringLiteral("DELETE FROM TBL_ETKIN_MADDE WHERE REF = 1"));  // another workstation
+    g.ActionKayitSil->trigger();
+    QVERIFY(Value(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG")).toInt() == 0);
+    QCOMPARE(Listed(g), QStringList{QStringLiteral("İBUPROFEN")});
+  }
+
+  void cancelHidesTheRowAndKeepsIt()
+  {
+    TFakePrompter prompter;
+    TEtkinMaddeG g;
+    g.KapatAc(true);
+    QVERIFY(g.LocateRef(2));
+    prompter.Answers = {0};  // "No" leaves the row alone
+    g.ActionKayitIptalExecute();
+    QCOMPARE(g.QueryG.RecordCount(), 2);
+    g.ActionKayitIptalExecute();
+    QCOMPARE(prompter.Last(), QStringLiteral("confirm: Bu kayıt iptal edilecektir! Onaylıyor musunuz?"));
+    QCOMPARE(Listed(g), QStringList{QStringLiteral("PARASETAMOL")});
+    QCOMPARE(Value(QStringLiteral("SELECT KAYIT_DURUM FROM TBL_ETKIN_MADDE WHERE REF = 2")).toInt(), 1);
+  }
+
+  void copyMakesANewRow()
+  {
+    TFakePrompter prompter;
+    TEtkinMaddeG g;
+    g.ActionKayitKopyala->setVisible(true);
+    g.ActionKayitKopyala->setEnabled(true);
+    g.KapatAc(true);
+    QVERIFY(g.LocateRef(1));
+    OnModal([](QWidget* w) {
+      auto* f = qobject_cast<TFormQueryF*>(w);
+      QCOMPARE(f->KopyaKayitRef, 1);
+      QCOMPARE(f->QueryF.FieldByName(QStringLiteral("ADI")).AsString(), QStringLiteral("PARASETAMOL"));
+      f->QueryF.FieldByName(QStringLiteral("KOD")).SetValue(QStringLiteral("A1K"));
+      QVERIFY(f->ActionKaydetExecute());
+    });
+    g.ActionKayitKopyala->trigger();
+    const int ref = g.CurrentRef();
+    QVERIFY(ref > 3);
+    QCOMPARE(Value(QStringLiteral("SELECT ADI FROM TBL_ETKIN_MADDE WHERE REF = ?"), {ref}).toString(), QStringLiteral("PARASETAMOL"));
+    QCOMPARE(Value(QStringLiteral("SELECT KOD FROM TBL_ETKIN_MADDE WHERE REF = ?"), {ref}).toString(), QStringLiteral("A1K"));
+    QCOMPARE(g.FormF->KopyaKayitRef, -1);
+    QCOMPARE(g.QueryG.RecordCount(), 3);
+  }
+
+  void emptyListAnswersNoRows()
+  {
+    Exec(QStringLiteral("UPDATE TBL_ETKIN_MADDE SET KAYIT_DURUM = 1"));
+    TFakePrompter prompter;
+    TEtkinMaddeG g;
+    g.KapatAc(true);
+    g.ActionKayitSilExecute();
+    g.ActionKayitIptalExecute();
+    g.ActionKayitKopyalaExecute();
+    QCOMPARE(prompter.Messages, QStringList(3, QStringLiteral("info: Hiç kayıt yok!")));
+  }
+
+  void pickerReturnsTheChosenKey_data()
+  {
+    QTest::addColumn<int>("how");  // 0 double click, 1 Enter, 2 cancelled
+    QTest::addColumn<int>("result");
+    QTest::newRow("double click") << 0 << 1;
+    QTest::newRow("enter") << 1 << 1;
+    QTest::newRow("cancelled") << 2 << 2;
+  }
+  void pickerReturnsTheChosenKey()
+  {
+    QFETCH(int, how);
+    QFETCH(int, result);
+    TEtkinMaddeG g;
+    g.ActionKayitSec->setVisible(true);
+    OnModal([how](QWidget* w) {
+      auto* l = static_cast<TFormQueryG*>(w);
+      QVERIFY(l->LocateRef(2));
+      if (how == 0)
+        l->DBGridDblClick();
+      else if (how == 1)
+        QTest::keyClick(l->DBGrid, Qt::Key_Return);
+      else
+        l->reject();
+    });
+    QCOMPARE(g.exec(), result);
+    if (result == 1)
+      QCOMPARE(g.CurrentRef(), 2);
+  }
+
+  void layoutIsKeptPerUser()
+  {
+    {
+      TEtkinMaddeG g;
+      g.KapatAc(true);
+      g.DBGrid->horizontalHeader()->resizeSection(1, 222);
+      g.DBGrid->horizontalHeader()->moveSection(2, 0);
+    }
+    {
+      TEtkinMaddeG g;
+      g.KapatAc(true);
+      QCOMPARE(g.DBGrid->horizontalHeader()->sectionSize(1), 222);
+      QCOMPARE(g.DBGrid->horizontalHeader()->logicalIndex(0), 2);
+      // Back to the designed columns.
+      TFakePrompter prompter;
+      g.ActionRestoreGridExecute();
+      QCOMPARE(g.DBGrid->horizontalHeader()->logicalIndex(0), 0);
+      QVERIFY(g.DBGrid->horizontalHeader()->sectionSize(1) != 222);
+      g.DBGrid->horizontalHeader()->resizeSection(1, 222);
+    }
+    CurrentUser.ID = QStringLiteral("VELI");
+    {
+      TEtkinMaddeG g;
+      g.KapatAc(true);
+      QVERIFY(g.DBGrid->horizontalHeader()->sectionSize(1) != 222);
+    }
+  }
+
+  void historyShowsTheCurrentRow()
+  {
+    m_dm->ChangeLog(QStringLiteral("TBL_ETKIN_MADDE"), 2, false);
+    TEtkinMaddeG g;
+    g.KapatAc(true);
+    QVERIFY(g.LocateRef(2));
+    QString table;
+    int ref = -1;
+    OnModal([&](QWidget* w) {
+      auto* h = qobject_cast<TFormRecordHistoryF*>(w);
+      QVERIFY(h);
+      table = h->QueryF.FieldByName(QStringLiteral("TABLO_ADI")).AsString();
+      ref = h->QueryF.FieldByName(QStringLiteral("TABLO_REF")).AsInteger();
+      h->done(1);
+    });
+    g.ActionHistory->trigger();
+    QCOMPARE(table, QStringLiteral("TBL_ETKIN_MADDE"));
+    QCOMPARE(ref, 2);
+  }
+
+  void selectedKeys()
+  {
+    TEtkinMaddeG g;
+    g.KapatAc(true);
+    g.LocateRef(2);
+    QCOMPARE(g.SelectedRefListStr(), QStringLiteral("2"));
+    g.DBGrid->selectAll();
+    QCOMPARE(g.SelectedRefList(), (TSelectedRefList{1, 2}));
+    QCOMPARE(g.SelectedRefListStr(), QStringLiteral("1, 2"));
+  }
+};
+
+QTEST_MAIN(TestQueryG)
+#include "test_queryg.moc"
