@@ -7,12 +7,13 @@
 #include "DM.h"
 #include "KorDataM.h"
 #include "KorError.h"
+#include "KorPrompter.h"
+#include "SoapLog.h"
 #include "Splash.h"
 #include "StartUp.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMessageBox>
 #include <QThread>
 
 #include <memory>
@@ -24,11 +25,11 @@ namespace {
 int RunSettingsRoad(bool loadSettingsFirst)
 {
   Q_UNUSED(loadSettingsFirst);
-  QMessageBox::information(nullptr, QStringLiteral("Veritabanı Ayarları"),
-                           QStringLiteral("Veritabanı ayarları ekranı henüz hazır değil.\n"
+  Prompter().Info(QStringLiteral("Veritabanı ayarları ekranı henüz hazır değil.\n"
                                           "Bağlantıyı program klasöründeki %1 ya da %2 dosyasıyla verin "
                                           "ve programı yeniden başlatın.")
-                               .arg(SettingsFileName(), ConnectionFileName()));
+                      .arg(SettingsFileName(), ConnectionFileName()),
+                  QStringLiteral("Veritabanı Ayarları"));
   return 0;
 }
 
@@ -54,6 +55,11 @@ int main(int argc, char** argv)
 
   // The data module: installation settings and defaults; no connection yet.
   auto dm = std::make_unique<TDM>();
+  // What the state services send and receive goes to the operational log.
+  Soap::SetLogSink([](const QString& kind, const QString& text) {
+    if (DM)
+      DM->LogEkle(kind, text);
+  });
   const TInstallSettings install = TInstallSettings::Load(CurrentParam.ProgDir);
   SetSettingsPassphrase(install.Passphrase);
   SetDataModuleDefaults(CurrentParam, CurrentUser, install);
@@ -75,7 +81,7 @@ int main(int argc, char** argv)
   // Login road: only an open connection and a successful login lead to the main window.
   const TConnectOutcome outcome = OpenAppConnection(*dm, CurrentParam, local);
   if (outcome.Kind != TConnectOutcome::Connected)
-    QMessageBox::critical(nullptr, QStringLiteral("HATA"), outcome.Message);
+    Prompter().Error(outcome.Message, QStringLiteral("HATA"));
   if (outcome.Kind == TConnectOutcome::SettingsDamaged) {
     dm.reset();
     return RunSettingsRoad(false);
