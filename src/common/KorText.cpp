@@ -247,7 +247,12 @@ QString TarihFarkStr(const QDateTime& Tarih, const QDateTime& Bugun)
     t = t.addMonths(1);
     ++months;
   }
-  const qint64 days = qint64(std::floor(double(t.msecsTo(Bugun)) / 86400000.0));
+  // Whole days by the calendar, so that a clock change in between does not cost a day.
+  qint64 days = t.date().daysTo(Bugun.date());
+  if (days > 0 && Bugun.time() < t.time())
+    --days;
+  else if (days < 0 && Bugun.time() > t.time())
+    ++days;
   return QStringLiteral("%1 Yıl %2 Ay %3 Gün ").arg(months / 12).arg(months % 12).arg(days).trimmed();
 }
 

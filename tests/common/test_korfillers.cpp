@@ -1,0 +1,200 @@
+#include "KorDataM.h"
+#include "KorError.h"
+#include "KorFillers.h"
+#include "KorTempTables.h"
+#include "TestDatabase.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QStandardItemModel>
+#include <QtTest>
+
+// The code-as-text editors filled from arrays and from tables.
+class TestKorFillers : public QObject {
+  Q_OBJECT
+  TKorDM dm;
+  bool haveDb = false;
+
+  static QString items(const QComboBox& c, int role)
+  {
+    QStringList r;
+    for (int i = 0; i < c.count(); ++i)
+      r << c.itemText(i) + QLatin1Char('=') + c.itemData(i, role).toString();
+    return r.join(QLatin1Char(';'));
+  }
+  static QString items(const QListWidget& l)
+  {
+    QStringList r;
+    for (int i = 0; i < l.count(); ++i) {
+      const QListWidgetItem* it = l.item(i);
+      r << it->text() + QLatin1Char('=') + it->data(KorTagRole).toString() + (it->checkState() == Qt::Checked ? QStringLiteral("+") : QString());
+    }
+    return r.join(QLatin1Char(';'));
+  }
+  void needDb()
+  {
+    if (!haveDb)
+      QSKIP("no test database server");
+  }
+
+private Q_SLOTS:
+  void initTestCase()
+  {
+    if (TTestDatabase::Available()) {
+      dm.Connect(TTestDatabase::ConnectString());
+      dm.RunSQL(QStringLiteral("CREATE TABLE TBL_CINSIYET (REF integer PRIMARY KEY, KOD varchar(10), ACK varchar(30), SIRA integer)"));
+      dm.RunSQL(QStringLiteral("INSERT INTO TBL_CINSIYET VALUES (1, 'E', 'Erkek', 2), (2, 'K', 'Kadın', 1), "
+                               "(3, '', 'Belirsiz', 3), (4, '7', 'Yedi', 4)"));
+      haveDb = true;
+    } else if (qEnvironmentVariableIsSet("CI")) {
+      QFAIL("PGHOST is not set: run the tests through scripts/test");
+    }
+  }
+
+  void comboFromTexts_data()
+  {
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("values");
+    QTest::addColumn<QString>("tags");
+    QTest::newRow("empty text leaves a gap") << QStringList{"", "Erkek", "Kadın"} << "Erkek=1;Kadın=2" << "Erkek=1;Kadın=2";
+    QTest::newRow("all") << QStringList{"Muayene", "Kontrol"} << "Muayene=0;Kontrol=1" << "Muayene=0;Kontrol=1";
+    QTest::newRow("none") << QStringList{} << "" << "";
+  }
+  void comboFromTexts()
+  {
+    QFETCH(QStringList, texts);
+    QFETCH(QString, values);
+    QFETCH(QString, tags);
+    QComboBox c;
+    c.addItem(QStringLiteral("eski"));
+    cxComboyaYukle(&c, texts);
+    QCOMPARE(items(c, KorValueRole), values);
+    QCOMPARE(items(c, KorTagRole), tags);
+    if (c.count() > 0)
+      QCOMPARE(c.itemData(0, KorImageIndexRole), c.itemData(0, KorValueRole));
+    QVERIFY(c.updatesEnabled());
+  }
+
+  void comboFromRange()
+  {
+    QComboBox c;
+    cxComboyaYukle(&c, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral(""), QStringLiteral("d"), QStringLiteral("e")}, 1, 3);
+    QCOMPARE(items(c, KorValueRole), QStringLiteral("b=1;d=3"));
+    cxComboyaYukle(&c, {QStringLiteral("a")}, 0, 9);  // a range past the texts stops at the last one
+    QCOMPARE(items(c, KorValueRole), QStringLiteral("a=0"));
+  }
+
+  void comboFromTextsAndValues()
+  {
+    QComboBox c;
+    cxComboyaYukle(&c, {QStringLiteral("Gönderilmemiş"), QString(), QStringLiteral("Gönderilmiş")},
+                   {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
+    QCOMPARE(items(c, KorValueRole), QStringLiteral("Gönderilmemiş=0;Gönderilmiş=2"));
+    QCOMPARE(items(c, KorTagRole), QStringLiteral("Gönderilmemiş=0;Gönderilmiş=2"));
+    QCOMPARE(c.itemData(1, KorValueRole).typeId(), QMetaType::QString);
+  }
+
+  void comboDifferentLengthsLeaveItAsItWas()
+  {
+    QComboBox c;
+    cxComboyaYukle(&c, {QStringLiteral("x")});
+    try {
+      cxComboyaYukle(&c, {QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+      QFAIL("different lengths should be refused");
+    } catch (const EKorError& e) {
+      QCOMPARE(e.Message(), QStringLiteral("Comboya yüklenen açıklama ve değer listesi farklı uzunlukta!"));
+    }
+    QCOMPARE(items(c, KorValueRole), QStringLiteral("x=0"));
+  }
+
+  void checkListFromTexts()
+  {
+    QListWidget l;
+    cxCheckBoxaYukle(&l, {QString(), QStringLiteral("Pzt"), QStringLiteral("Sal")});
+    QCOMPARE(items(l), QStringLiteral("Pzt=1;Sal=2"));
+    QVERIFY(l.item(0)->flags() & Qt::ItemIsUserCheckable);
+    l.item(0)->setCheckState(Qt::Checked);
+    cxCheckBoxaYukle(&l, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, 2, 2);
+    QCOMPARE(items(l), QStringLiteral("c=2"));
+    cxCheckBoxaYukle(&l, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+                     {QStringLiteral("10"), QStringLiteral("x")});
+    QCOMPARE(items(l), QStringLiteral("a=10;b=0;c=0"));  // not a number, or no value at all: 0
+  }
+
+  void comboFromTable_data()
+  {
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("values");
+    QTest::addColumn<QString>("tags");
+    QTest::newRow("ordered") << "" << "SIRA" << "Kadın=K;Erkek=E;Belirsiz=;Yedi=7" << "Kadın=2;Erkek=1;Belirsiz=3;Yedi=4";
+    QTest::newRow("condition") << "REF <= 2" << "ACK desc" << "Kadın=K;Erkek=E" << "Kadın=2;Erkek=1";
+  }
+  void comboFromTable()
+  {
+    needDb();
+    QFETCH(QString, condition);
+    QFETCH(QString, order);
+    QFETCH(QString, values);
+    QFETCH(QString, tags);
+    QComboBox c;
+    c.addItem(QStringLiteral("eski"));
+    cxComboyaYukleDB(dm, &c, QStringLiteral("TBL_CINSIYET"), QStringLiteral("KOD"), QStringLiteral("ACK"), condition, order);
+    QCOMPARE(items(c, KorValueRole), values);
+    QCOMPARE(items(c, KorTagRole), tags);
+  }
+
+  void checkListFromTable()
+  {
+    needDb();
+    QListWidget l;
+    cxCheckBoxaYukleDB(dm, &l, QStringLiteral("TBL_CINSIYET"), QStringLiteral("SIRA"), QStringLiteral("ACK"), QString(),
+                       QStringLiteral("REF"));
+    QCOMPARE(items(l), QStringLiteral("Erkek=2;Kadın=1;Belirsiz=3;Yedi=4"));
+    cxCheckBoxaYukleDB(dm, &l, QStringLiteral("TBL_CINSIYET"), QStringLiteral("KOD"), QStringLiteral("ACK"),
+                       QStringLiteral("REF >= 3"), QStringLiteral("REF"));
+    QCOMPARE(items(l), QStringLiteral("Belirsiz=0;Yedi=7"));
+  }
+
+  void checkComboFromTable()
+  {
+    needDb();
+    QComboBox c;
+    cxCheckComboBoxaYukleDB(dm, &c, QStringLiteral("TBL_CINSIYET"), QStringLiteral("KOD"), QStringLiteral("ACK"), QString(),
+                            QStringLiteral("REF"));
+    QCOMPARE(items(c, KorShortDescriptionRole), QStringLiteral("Erkek=E;Kadın=K;Belirsiz=3;Yedi=7"));
+    QCOMPARE(items(c, KorTagRole), QStringLiteral("Erkek=1;Kadın=2;Belirsiz=3;Yedi=4"));
+    auto* model = qobject_cast<QStandardItemModel*>(c.model());
+    QVERIFY(model);
+    QVERIFY(model->item(0)->flags() & Qt::ItemIsUserCheckable);
+    QCOMPARE(model->item(0)->checkState(), Qt::Unchecked);
+  }
+
+  void fillerOnAWorkTable()
+  {
+    needDb();
+    TKorDataSet ds;
+    ds.AddFieldDef(QStringLiteral("REF"), TFieldType::ftInteger);
+    ds.AddFieldDef(QStringLiteral("ADI"), TFieldType::ftString, 20);
+    TKorTempTables tables(dm);
+    const QString name = tables.Create(ds, QStringLiteral("#BOLUM9"));
+    dm.RunSQL(QStringLiteral("INSERT INTO %1 VALUES (5, 'Dahiliye')").arg(name));
+    QComboBox c;
+    cxComboyaYukleDB(dm, &c, QStringLiteral("#BOLUM9"), QStringLiteral("REF"), QStringLiteral("ADI"));
+    QCOMPARE(items(c, KorValueRole), QStringLiteral("Dahiliye=5"));
+  }
+
+  void failedQueryGoesToTheCaller()
+  {
+    needDb();
+    QComboBox c;
+    c.addItem(QStringLiteral("eski"));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, cxComboyaYukleDB(dm, &c, QStringLiteral("TBL_CINSIYET"), QStringLiteral("YOK"),
+                                                              QStringLiteral("ACK")));
+    QCOMPARE(c.count(), 0);
+    QVERIFY(c.updatesEnabled());
+  }
+};
+
+QTEST_MAIN(TestKorFillers)
+#include "test_korfillers.moc"
