@@ -71,22 +71,14 @@ int main(int argc, char** argv)
 
   // Login road. The login form comes with the screens; until then the road ends once the
   // application connection is open.
-  int rc = 0;
-  bool toSettings = false;
-  try {
-    DM->Connect(AppConnectionBeforeConnect(CurrentParam, local));
-  } catch (const EConnectionSettingsError& e) {
-    QMessageBox::critical(nullptr, QStringLiteral("HATA"), e.Message());
-    toSettings = true;
-  } catch (const EKorError& e) {
-    QMessageBox::critical(nullptr, QStringLiteral("HATA"), e.Message());
-    rc = 1;
-  }
-  if (toSettings) {
+  const TConnectOutcome outcome = OpenAppConnection(*DM, CurrentParam, local);
+  if (outcome.Kind != TConnectOutcome::Connected)
+    QMessageBox::critical(nullptr, QStringLiteral("HATA"), outcome.Message);
+  if (outcome.Kind == TConnectOutcome::SettingsDamaged) {
     DM.reset();
     return RunSettingsRoad(false);
   }
-  if (DM->AppConnection.Connected())
+  if (outcome.Kind == TConnectOutcome::Connected)
     QMessageBox::information(nullptr, ApplicationTitle(),
                              QStringLiteral("Veritabanı bağlantısı açıldı (%1 / %2).\n"
                                             "Kullanıcı girişi ekranı henüz hazır değil; program kapatılıyor.")
@@ -97,5 +89,5 @@ int main(int argc, char** argv)
   TShutDown shutDown;
   shutDown.Add([&DM] { DM.reset(); });
   shutDown.Run();
-  return rc;
+  return outcome.Kind == TConnectOutcome::Connected ? 0 : 1;
 }

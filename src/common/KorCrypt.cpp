@@ -137,7 +137,8 @@ QString DecryptStringHex(const QString& Text, const QString& Passphrase)
     const QStringView pair = QStringView(Text).mid(i, 2);
     const uint code = pair.toUInt(&ok, 16);
     if (!ok || pair.startsWith(QLatin1Char('+')) || pair.startsWith(QLatin1Char('-')) || pair.contains(QLatin1Char(' ')))
-      Fail(QStringLiteral("Şifreli metin geçerli bir onaltılık (hex) metin değil: \"%1\" okunamadı.").arg(pair.toString()));
+      // The position only: the text may be a password typed in clear by mistake.
+      Fail(QStringLiteral("Şifreli metin geçerli bir onaltılık (hex) metin değil (%1. karakter).").arg(i + 1));
     b64 += QChar(char16_t(code));
   }
   return DecryptString(b64, Passphrase);

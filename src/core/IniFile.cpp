@@ -48,14 +48,6 @@ TIniFile::TIniFile(const QString& fileName) : m_fileName(fileName)
     Parse(text);
 }
 
-TIniFile TIniFile::FromText(const QString& text)
-{
-  TIniFile f;
-  f.m_loaded = true;
-  f.Parse(text);
-  return f;
-}
-
 void TIniFile::Parse(const QString& text)
 {
   if (text.contains(QChar(0))) {

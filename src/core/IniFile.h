@@ -11,7 +11,6 @@ class TIniFile {
 public:
   // Reads the file at once. A missing or unreadable file reads as empty; Loaded() says which.
   explicit TIniFile(const QString& fileName);
-  static TIniFile FromText(const QString& text);
 
   const QString& FileName() const { return m_fileName; }
   bool Loaded() const { return m_loaded; }
@@ -26,7 +25,6 @@ public:
   int ReadInteger(const QString& section, const QString& key, int defaultValue = 0) const;
 
 private:
-  TIniFile() = default;
   void Parse(const QString& text);
   QString m_fileName;
   bool m_loaded = false;

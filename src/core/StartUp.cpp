@@ -1,4 +1,8 @@
 #include "StartUp.h"
+#include "ConnectionSettings.h"
+#include "CurrentParam.h"
+#include "KorDataM.h"
+#include "KorError.h"
 
 TRoadChoice ChooseStartRoad(const QStringList& arguments, bool connectionFileExists, bool settingsFileExists,
                             bool localDefaultSet)
@@ -54,4 +58,21 @@ QString ApplicationTitle()
 QString HelpFileName()
 {
   return QStringLiteral("./Help/tibrova.chm");
+}
+
+TConnectOutcome OpenAppConnection(TKorDM& dm, TCurrentParam& p, const TLocalDefault& local)
+{
+  TConnectOutcome o;
+  try {
+    dm.Connect(AppConnectionBeforeConnect(p, local));
+    o.Kind = TConnectOutcome::Connected;
+  } catch (const EConnectionSettingsError& e) {
+    o.Kind = TConnectOutcome::SettingsDamaged;
+    o.Message = e.Message();
+  } catch (const EKorError& e) {
+    dm.Disconnect();
+    o.Kind = TConnectOutcome::Failed;
+    o.Message = e.Message();
+  }
+  return o;
 }

@@ -39,5 +39,18 @@ private:
   std::vector<std::function<void()>> m_steps;
 };
 
+class TKorDM;
+struct TCurrentParam;
+struct TLocalDefault;
+
+// Opening the application connection on the login road.
+struct TConnectOutcome {
+  enum TKind { Connected, SettingsDamaged, Failed } Kind = Failed;
+  QString Message;  // for the "HATA" box; names the file when a file is at fault
+};
+// SettingsDamaged: a settings or connection file could not be used; the program then
+// offers the database settings, and the file is left as it is.
+TConnectOutcome OpenAppConnection(TKorDM& dm, TCurrentParam& p, const TLocalDefault& local);
+
 QString ApplicationTitle();  // "Tibrova Tıp Merkezi Otomasyon Sistemi"
 QString HelpFileName();      // "./Help/tibrova.chm", relative to the working folder

@@ -4,6 +4,7 @@
 #include "KorConnection.h"
 #include "KorCrypt.h"
 #include "KorDataM.h"
+#include "StartUp.h"
 #include "TestDatabase.h"
 
 #include <QTemporaryDir>
@@ -266,14 +267,41 @@ private Q_SLOTS:
       WriteFile(dir.filePath("TIBROVA.UDL"),
                 Udl(QStringLiteral("Provider=PostgreSQL;host=%1;port=%2;dbname=%3;user=%4").arg(cp.Host).arg(cp.Port).arg(cp.Database, cp.User)));
     TKorDM dm;
-    try {
-      dm.Connect(ConnectFor(dir.path() + "/"));
-    } catch (const EKorError& e) {
-      QFAIL(qPrintable(e.Message()));
-    }
+    TCurrentParam p;
+    p.ProgDir = dir.path() + "/";
+    const TConnectOutcome o = OpenAppConnection(dm, p, {});
+    QVERIFY2(o.Kind == TConnectOutcome::Connected, qPrintable(o.Message));
     QVERIFY(dm.AppConnection.Connected());
     QVERIFY(dm.LogConnection.Connected());
     QVERIFY(dm.ServerNow().isValid());
+  }
+
+  // What the login road does with each kind of failure.
+  void connectOutcome_data()
+  {
+    QTest::addColumn<QByteArray>("udl");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("messagePart");
+    QTest::newRow("damaged file: settings road") << QByteArray("\x01\x00", 2) << int(TConnectOutcome::SettingsDamaged)
+                                                 << "TIBROVA.UDL";
+    QTest::newRow("no server there: error, no settings road")
+        << Udl("host=/nonexistent-tibrova;port=1;dbname=x;user=postgres") << int(TConnectOutcome::Failed)
+        << "bağlanılamadı";
+  }
+  void connectOutcome()
+  {
+    QFETCH(QByteArray, udl);
+    QFETCH(int, kind);
+    QFETCH(QString, messagePart);
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("TIBROVA.UDL"), udl);
+    TKorDM dm;
+    TCurrentParam p;
+    p.ProgDir = dir.path() + "/";
+    const TConnectOutcome o = OpenAppConnection(dm, p, {});
+    QCOMPARE(int(o.Kind), kind);
+    QVERIFY2(o.Message.contains(messagePart), qPrintable(o.Message));
+    QVERIFY(!dm.AppConnection.Connected());
   }
 };
 
