@@ -154,16 +154,14 @@ void TDM::BindRules()
 
 std::unique_ptr<TKorQuery> TDM::CloneQuery(const TKorQuery& Orijinal)
 {
-  auto q = std::make_unique<TKorQuery>(Orijinal.Connection);
+  auto q = std::make_unique<TKorQuery>();
+  QString table;
+  QueryEsitle(Orijinal, *q, table);
+  if (!q->Connection)
+    q->Connection = &AppConnection;
   q->Name = Orijinal.Name;
-  q->SetTableName(Orijinal.TableName());
   q->KeyFieldName = Orijinal.KeyFieldName;
-  q->SQL = Orijinal.SQL.isEmpty() ? QStringLiteral("select * from ") + Orijinal.TableName() : Orijinal.SQL;
-  q->AfterInsert = Orijinal.AfterInsert;
-  q->BeforePost = Orijinal.BeforePost;
-  q->BeforeDelete = Orijinal.BeforeDelete;
-  q->AfterPost = Orijinal.AfterPost;
-  q->AfterDelete = Orijinal.AfterDelete;
+  q->SetTableName(dynamic_cast<const TKorTable*>(&Orijinal) ? table : Orijinal.TableName());
   return q;
 }
 

@@ -23,6 +23,12 @@ public:
   std::function<QString()> CurrentUserCode;
   QString UserCode() const;
 
+  // The maker's reference database (maintained service and drug definitions); its
+  // connection string is a setting of the installation, never built into the program.
+  TKorConnection KorvandoConnection{QStringLiteral("korvando")};
+  // A spare query for short reads.
+  TKorQuery QueryBos{&AppConnection};
+
   // ---- template tables ---------------------------------------------------------
   TKorTable Param{&AppConnection, QStringLiteral("TBL_PARAM")};
   TKorTable RptDsgn{&AppConnection, QStringLiteral("TBL_RAPOR_DIZAYN")};

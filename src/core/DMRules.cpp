@@ -430,7 +430,7 @@ void TDM::BulguBeforePost(TKorDataSet& d)
     seen.insert(self);
   for (qint64 at = parent; at > 0;) {
     if (seen.contains(at))
-      Refuse(QStringLiteral("Bulgu kendi alt bulgusunun altına bağlanamaz!"));
+      Refuse(QStringLiteral("Üst bulgu zinciri kendi içinde dönüyor; kaydı kaydedemezsiniz!"));
     seen.insert(at);
     QSqlQuery q = AppConnection.Exec(QStringLiteral("SELECT KOD, PARENT_REF FROM TBL_BULGU WHERE REF = ?"), {at});
     if (!q.next())

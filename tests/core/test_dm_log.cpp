@@ -1,0 +1,314 @@
+// Change history, the operational log and document numbers of the data module.
+#include "DM.h"
+#include "KorError.h"
+#include "TestDatabase.h"
+
+#include <QSqlQuery>
+#include <QThread>
+#include <QtTest>
+#include <algorithm>
+#include <atomic>
+
+class TestDMLog : public QObject {
+  Q_OBJECT
+  TDM dm;
+  QString cs;
+  QString user = QStringLiteral("ILK");
+
+  int count(const QString& sql, const QVariantList& p = {}) { return dm.AppConnection.Scalar(sql, p).toInt(); }
+  QString text(const QString& sql, const QVariantList& p = {}) { return dm.AppConnection.Scalar(sql, p).toString(); }
+  void exec(const QString& sql) { dm.AppConnection.ExecCount(sql); }
+
+private Q_SLOTS:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    cs = TTestDatabase::ConnectStringWithSchema();
+    QVERIFY(!cs.isEmpty());
+    dm.Connect(cs);
+    dm.CurrentUserCode = [this] { return user; };
+  }
+  void init()
+  {
+    exec(QStringLiteral("DELETE FROM TBL_CHANGE_LOG"));
+    exec(QStringLiteral("DELETE FROM TBL_FISSAYAC"));
+    dm.LogClock = nullptr;
+    user = QStringLiteral("ILK");
+    dm.SonLogRef = 0;
+    dm.SonLogZamani = QDateTime();
+  }
+
+  // ---- change history ---------------------------------------------------------------
+
+  void insertAndFourEditsKeepTheNewestThree()
+  {
+    user = QStringLiteral("EKLEYEN");
+    dm.ChangeLog(QStringLiteral("TBL_KIMLIK"), 5, false);
+    for (const char* u : {"U1", "U2", "U3", "U4"}) {
+      user = QString::fromLatin1(u);
+      dm.ChangeLog(QStringLiteral("TBL_KIMLIK"), 5, false);
+    }
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG")), 1);
+    QSqlQuery q = dm.AppConnection.Exec(QStringLiteral(
+        "SELECT EKLEME_USER, DEGIS1_USER, DEGIS2_USER, DEGIS3_USER, SIL_USER, EKLEME_TRH, EKLEME_SAAT, DEGIS1_SAAT "
+        "FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'TBL_KIMLIK' AND TABLO_REF = 5"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("EKLEYEN"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("U4"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("U3"));
+    QCOMPARE(q.value(3).toString(), QStringLiteral("U2"));
+    QVERIFY(q.value(4).isNull());
+    QCOMPARE(q.value(5).toDate(), QDate::currentDate());
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(q.value(6).toString()).hasMatch());
+    QVERIFY(!q.value(7).toString().isEmpty());
+  }
+
+  void deleteRecordsTheDeletingUser()
+  {
+    user = QStringLiteral("EKLEYEN");
+    dm.ChangeLog(QStringLiteral("TBL_HIZMET"), 3, false);
+    user = QStringLiteral("SILEN");
+    dm.ChangeLog(QStringLiteral("TBL_HIZMET"), 3, true);
+    QCOMPARE(text(QStringLiteral("SELECT EKLEME_USER || '/' || SIL_USER FROM TBL_CHANGE_LOG WHERE TABLO_REF = 3")),
+             QStringLiteral("EKLEYEN/SILEN"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_REF = 3 AND SIL_TRH = CURRENT_DATE")), 1);
+  }
+
+  void deleteWithoutHistoryHoldsOnlyTheDeletion()
+  {
+    user = QStringLiteral("SILEN");
+    dm.ChangeLog(QStringLiteral("TBL_BOLUM"), 8, true);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_REF = 8 AND SIL_USER = 'SILEN' "
+                                  "AND EKLEME_USER IS NULL AND DEGIS1_USER IS NULL")), 1);
+  }
+
+  void historyOfOneRecordDoesNotTouchAnother()
+  {
+    dm.ChangeLog(QStringLiteral("TBL_BOLUM"), 1, false);
+    dm.ChangeLog(QStringLiteral("TBL_HIZMET"), 1, false);
+    dm.ChangeLog(QStringLiteral("TBL_BOLUM"), 1, false);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG")), 2);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'TBL_HIZMET' AND DEGIS1_USER IS NULL")), 1);
+  }
+
+  // ---- operational log ---------------------------------------------------------------
+
+  void linesOfABurstShareARow()
+  {
+    QDateTime clock(QDate(2026, 12, 15), QTime(10, 0, 0));
+    dm.LogClock = [&clock] { return clock; };
+    dm.LogEkle(QStringLiteral("MEDULA_LOG"), QStringLiteral("istek"));
+    clock = clock.addSecs(1);
+    dm.LogEkle(QStringLiteral("SNET_LOG"), QStringLiteral("cevap"));  // another kind joins the open row
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG")), 1);
+    const QString lines = text(QStringLiteral("SELECT SIL_ICERIK FROM TBL_CHANGE_LOG"));
+    QCOMPARE(lines.count(QStringLiteral("\r\n")), 2);
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  istek\\r\\n\\d\\d:\\d\\d:\\d\\d  cevap\\r\\n$")).match(lines).hasMatch());
+    QCOMPARE(text(QStringLiteral("SELECT TABLO_ADI || '/' || EKLEME_USER || '/' || EKLEME_SAAT FROM TBL_CHANGE_LOG")),
+             QStringLiteral("MEDULA_LOG/ILK/10:00"));
+    clock = clock.addSecs(3);
+    dm.LogEkle(QStringLiteral("MEDULA_LOG"), QStringLiteral("yeni"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG")), 2);
+    QCOMPARE(dm.SonLogRef, count(QStringLiteral("SELECT max(REF) FROM TBL_CHANGE_LOG")));
+    QCOMPARE(dm.SonLogZamani, clock);
+  }
+
+  void logOnTheServersClock()
+  {
+    dm.LogEkle(QStringLiteral("SKRS_LOG"), QStringLiteral("bir"));
+    dm.LogEkle(QStringLiteral("SKRS_LOG"), QStringLiteral("iki"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG")), 1);
+    QVERIFY(qAbs(dm.SonLogZamani.secsTo(dm.ServerNow())) < 5);
+  }
+
+  void logSurvivesARolledBackTransaction()
+  {
+    dm.StartTransaction();
+    exec(QStringLiteral("INSERT INTO TBL_BOLUM (REF, ACK) VALUES (77, 'Geri alınacak')"));
+    dm.LogEkle(QStringLiteral("PROVIZYON_LOG"), QStringLiteral("provizyon isteği"));
+    dm.RollbackTransaction();
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_BOLUM WHERE REF = 77")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE SIL_ICERIK LIKE '%provizyon isteği%'")), 1);
+  }
+
+  void logWithTheDatabaseUnreachable()
+  {
+    TDM never;  // never connected
+    never.LogEkle(QStringLiteral("MEDULA_LOG"), QStringLiteral("kayıp satır"));
+    QCOMPARE(never.SonLogRef, 0);
+
+    TDM cut;
+    cut.Connect(cs);
+    const int pid = cut.LogConnection.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+    QVERIFY(dm.AppConnection.Scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}).toBool());
+    QTest::qWait(100);
+    cut.LogEkle(QStringLiteral("MEDULA_LOG"), QStringLiteral("kayıp satır"));  // returns normally
+    QCOMPARE(cut.SonLogRef, 0);
+    cut.LogClock = [] () -> QDateTime { throw EKorError(QStringLiteral("saat yok")); };
+    cut.LogEkle(QStringLiteral("MEDULA_LOG"), QStringLiteral("kayıp satır"));
+  }
+
+  void secretsNeverReachALine_data()
+  {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("secret");
+    QTest::newRow("ws-security") << "<wsse:UsernameToken><wsse:Username>99999</wsse:Username><wsse:Password Type=\"x#PasswordText\">"
+                                    "Gizli.123</wsse:Password></wsse:UsernameToken>" << "Gizli.123";
+    QTest::newRow("element") << "<doktorSifre>ş1fre</doktorSifre><tesisKodu>11</tesisKodu>" << "ş1fre";
+    QTest::newRow("connection text") << "host=db;user=sa;password=Pa55;dbname=x" << "Pa55";
+    QTest::newRow("json") << "{\"kullanici\":\"a\",\"sifre\":\"abc987\"}" << "abc987";
+    QTest::newRow("query") << "GET /sms?usercode=5&password=q1w2e3&gsm=555" << "q1w2e3";
+  }
+  void secretsNeverReachALine()
+  {
+    QFETCH(QString, line);
+    QFETCH(QString, secret);
+    const QString masked = TDM::MaskSecrets(line);
+    QVERIFY2(!masked.contains(secret), qPrintable(masked));
+    dm.LogEkle(QStringLiteral("MEDULA_LOG"), line);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE position(? in SIL_ICERIK) > 0"), {secret}), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG")), 1);
+  }
+  void maskingKeepsTheRest()
+  {
+    QCOMPARE(TDM::MaskSecrets(QStringLiteral("<wsse:Password>x</wsse:Password><tesisKodu>11</tesisKodu>")),
+             QStringLiteral("<wsse:Password>*****</wsse:Password><tesisKodu>11</tesisKodu>"));
+    QCOMPARE(TDM::MaskSecrets(QStringLiteral("takipNo=1A2B")), QStringLiteral("takipNo=1A2B"));
+  }
+
+  // ---- document numbers ----------------------------------------------------------------
+
+  void firstNumbers()
+  {
+    QCOMPARE(dm.GetFIS(fisturuFatura, 7, false), QStringLiteral("00000001"));
+    QCOMPARE(dm.GetFIS(fisturuFatura, 7, false), QStringLiteral("00000001"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")), 0);  // showing changes nothing
+    QCOMPARE(dm.GetFIS(fisturuFatura, 7, true), QStringLiteral("00000001"));
+    QCOMPARE(dm.GetFIS(fisturuFatura, 7, false), QStringLiteral("00000002"));
+    QCOMPARE(dm.GetFIS(fisturuFatura, 7, true), QStringLiteral("00000002"));
+    QCOMPARE(dm.GetFIS(fisturuTAHSILAT, 0, true), QStringLiteral("00000001"));
+    QCOMPARE(dm.GetFIS(fisturuFatura, 0, false), QStringLiteral("00000001"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")), 1);
+    QCOMPARE(text(QStringLiteral("SELECT FATURA07 || '/' || TAHSILAT FROM TBL_FISSAYAC")), QStringLiteral("00000002/00000001"));
+  }
+
+  void counterValues_data()
+  {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("99") << "00000099" << "00000100";
+    QTest::newRow("nine digits") << "99999999" << "100000000";
+    QTest::newRow("not a number") << "A12" << "00000001";
+    QTest::newRow("empty") << "" << "00000001";
+  }
+  void counterValues()
+  {
+    QFETCH(QString, stored);
+    QFETCH(QString, next);
+    dm.AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF, FATURA03, TAHSILAT) VALUES (1, ?, ?)"), {stored, stored});
+    QCOMPARE(dm.GetFIS(fisturuFatura, 3, false), next);
+    QCOMPARE(dm.GetFIS(fisturuFatura, 3, false), next);
+    QCOMPARE(text(QStringLiteral("SELECT FATURA03 FROM TBL_FISSAYAC")), stored);
+    QCOMPARE(dm.GetFIS(fisturuFatura, 3, true), next);
+    QCOMPARE(text(QStringLiteral("SELECT FATURA03 FROM TBL_FISSAYAC")), next);
+    QCOMPARE(dm.GetFIS(fisturuTAHSILAT, 3, true), next);
+  }
+
+  void unknownKindChangesNothing()
+  {
+    dm.AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF, FATURA07) VALUES (1, '00000005')"));
+    QVERIFY_THROWS_EXCEPTION(EKorError, dm.GetFIS(fisturuFatura, 8, true));
+    QVERIFY_THROWS_EXCEPTION(EKorError, dm.GetFIS(fisturuFatura, -1, false));
+    QCOMPARE(text(QStringLiteral("SELECT FATURA07 FROM TBL_FISSAYAC")), QStringLiteral("00000005"));
+    QCOMPARE(int(dm.TransactionCount), 0);
+  }
+
+  void numberOfARolledBackDocumentIsGivenBack()
+  {
+    dm.StartTransaction();
+    QCOMPARE(dm.GetFIS(fisturuTAHSILAT, 0, true), QStringLiteral("00000001"));
+    dm.RollbackTransaction();
+    QCOMPARE(dm.GetFIS(fisturuTAHSILAT, 0, true), QStringLiteral("00000001"));
+  }
+
+  void concurrentTakersGetDistinctGapFreeNumbers()
+  {
+    // Several workstations, each its own module and connection, issue numbers of one
+    // kind at the same moment, each inside a transaction of its own.
+    constexpr int kWorkstations = 4;
+    constexpr int kEach = 25;
+    QList<QStringList> issued(kWorkstations);
+    std::atomic<int> failures{0};
+    std::atomic<int> ready{0};
+    QList<QThread*> threads;
+    for (int w = 0; w < kWorkstations; ++w) {
+      threads << QThread::create([&, w] {
+        try {
+          TDM ws;
+          ws.Connect(cs);
+          ++ready;
+          while (ready.load() < kWorkstations)
+            QThread::yieldCurrentThread();
+          for (int i = 0; i < kEach; ++i) {
+            ws.StartTransaction();
+            try {
+              const QString n = ws.GetFIS(fisturuFatura, 5, true);
+              QThread::usleep(200);  // the document is being written meanwhile
+              ws.CommitTransaction();
+              issued[w] << n;
+            } catch (...) {
+              ws.RollbackTransaction();
+              throw;
+            }
+          }
+        } catch (const std::exception& e) {
+          qWarning("workstation %d: %s", w, e.what());
+          ++failures;
+        }
+      });
+    }
+    for (QThread* t : threads)
+      t->start();
+    for (QThread* t : threads) {
+      QVERIFY(t->wait(60000));
+      delete t;
+    }
+    QCOMPARE(failures.load(), 0);
+    QStringList all;
+    for (const QStringList& l : issued)
+      all << l;
+    std::sort(all.begin(), all.end());
+    QCOMPARE(all.size(), kWorkstations * kEach);
+    for (int i = 0; i < all.size(); ++i)
+      QCOMPARE(all[i], QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0')));
+    QCOMPARE(dm.GetFIS(fisturuFatura, 5, false), QStringLiteral("%1").arg(kWorkstations * kEach + 1, 8, 10, QLatin1Char('0')));
+  }
+
+  void takerWaitsForTheHolder()
+  {
+    // One workstation holds its number in an open transaction; the other's take waits
+    // and then gets the next number.
+    QCOMPARE(dm.GetFIS(fisturuFatura, 1, true), QStringLiteral("00000001"));
+    dm.StartTransaction();
+    QCOMPARE(dm.GetFIS(fisturuFatura, 1, true), QStringLiteral("00000002"));
+    QString other;
+    std::atomic<bool> done{false};
+    QThread* t = QThread::create([&] {
+      TDM ws;
+      ws.Connect(cs);
+      other = ws.GetFIS(fisturuFatura, 1, true);
+      done = true;
+    });
+    t->start();
+    QTest::qWait(300);
+    QVERIFY(!done.load());
+    QCOMPARE(dm.GetFIS(fisturuFatura, 1, false), QStringLiteral("00000003"));
+    dm.CommitTransaction();
+    QVERIFY(t->wait(10000));
+    delete t;
+    QCOMPARE(other, QStringLiteral("00000003"));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestDMLog)
+#include "test_dm_log.moc"
