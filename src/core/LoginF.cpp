@@ -88,6 +88,7 @@ TFormLoginF::TFormLoginF(QWidget* parent, std::function<QString()> connectString
   EditPwd->setObjectName(QStringLiteral("EditPwd"));
   EditPwd->setMaxLength(10);
   EditPwd->setEchoMode(QLineEdit::Password);
+  EditPwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // shows "*"
   Label1->setBuddy(EditUser);
   Label2->setBuddy(EditPwd);
   for (QLineEdit* e : {EditUser, EditPwd})

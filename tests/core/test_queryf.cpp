@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QPointer>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -207,6 +209,31 @@ private slots:
     QCOMPARE(Count(), 0);
   }
 
+  void onATabItIsFreedOnCloseModalOnlyHidden()
+  {
+    TFakePrompter user;
+    QTabWidget tabs;
+    auto* page = new QWidget;
+    tabs.addTab(page, QStringLiteral("Meslek"));
+    TFormMeslekF* tabbed = nullptr;
+    TFormOrj::EmbedForm(page, tabbed);
+    QPointer<TFormMeslekF> watch(tabbed);
+    tabbed->YeniKayitAc();
+    tabs.show();
+    QVERIFY(tabbed->isVisible());
+    tabbed->close();
+    QTRY_VERIFY(watch.isNull());
+
+    TFormMeslekF modal;
+    modal.YeniKayitAc();
+    modal.show();
+    modal.ActionVazgec->trigger();
+    QCoreApplication::processEvents();
+    QVERIFY(!modal.isVisible());
+    QVERIFY(modal.KayitKopyala(QStringLiteral("1=0"), true));  // the list opens it again for the next row
+    QCOMPARE(modal.QueryF.State(), TDataSetState::dsInsert);
+  }
+
   void newRowNeedsATable()
   {
     TFormQueryF f;
@@ -222,8 +249,9 @@ private slots:
   {
     TFakePrompter user;
     DM->RunSQL(QStringLiteral("DELETE FROM TBL_CHANGE_LOG"));
-    DM->RunSQL(QStringLiteral("INSERT INTO TBL_CHANGE_LOG (REF, TABLO_ADI, TABLO_REF, EKLEME_USER, EKLEME_SAAT, DEGIS1_USER, "
-                              "DEGIS1_SAAT, SIL_USER) VALUES (1, 'TBL_MESLEK', 5, 'AYŞE', '09:15', 'MEHMET', '10:20', 'ALİ')"));
+    DM->RunSQL(QStringLiteral("INSERT INTO TBL_CHANGE_LOG (REF, TABLO_ADI, TABLO_REF, EKLEME_USER, EKLEME_TRH, EKLEME_SAAT, "
+                              "DEGIS1_USER, DEGIS1_SAAT, SIL_USER) VALUES (1, 'TBL_MESLEK', 5, 'AYŞE', '2024-03-07', '09:15', "
+                              "'MEHMET', '10:20', 'ALİ')"));
     {
       TFormRecordHistoryF f;
       f.KayitAc(QStringLiteral("TBL_MESLEK"), 5);
@@ -231,6 +259,7 @@ private slots:
       QCOMPARE(f.windowTitle(), QStringLiteral("Kayıt Geçmişi"));
       QCOMPARE(f.Editor(QStringLiteral("EKLEME_USER"))->text(), QStringLiteral("AYŞE"));
       QCOMPARE(f.Editor(QStringLiteral("EKLEME_SAAT"))->text(), QStringLiteral("09:15"));
+      QCOMPARE(f.Editor(QStringLiteral("EKLEME_TRH"))->text(), QStringLiteral("07.03.2024"));
       QCOMPARE(f.Editor(QStringLiteral("DEGIS1_USER"))->text(), QStringLiteral("MEHMET"));
       QCOMPARE(f.Editor(QStringLiteral("SIL_USER"))->text(), QStringLiteral("ALİ"));
       QVERIFY(f.Editor(QStringLiteral("DEGIS2_USER"))->text().isEmpty());
