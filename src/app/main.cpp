@@ -6,6 +6,7 @@
 #include "AnaMenu.h"
 #include "DM.h"
 #include "KorDataM.h"
+#include "KorBars.h"
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "SoapLog.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Tibrova"));
   app.setProperty("helpFile", HelpFileName());
+  GridTextsYukle();  // the grids' and dialogs' own texts in Turkish
 
   FillApplicationPart(CurrentParam,
                       {TIBROVA_VERSION_MAJOR, TIBROVA_VERSION_MINOR, TIBROVA_VERSION_RELEASE, TIBROVA_VERSION_BUILD},
