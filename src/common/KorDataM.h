@@ -84,6 +84,9 @@ public:
   // BeforeDelete, AfterPost, AfterDelete); its SQL is set only when it has none.
   void QueryEsitle(const TKorQuery& Orijinal, TKorQuery& Hedef, QString& TableName);
   void QueryEsitle(const TKorQuery& Orijinal, TKorQuery& Hedef);
+  // QueryEsitle for a query that writes: also its connection (the application's when the
+  // template has none), key column and table; gives back the table's name.
+  QString BorrowForWriting(const TKorQuery& Orijinal, TKorQuery& Hedef);
   // An open query on the template's table carrying its rules; the caller owns it.
   std::unique_ptr<TKorQuery> CreateQuery(const TKorTable& Orijinal, const QString& Kosullar, const QString& Siralama);
   int KayitEkle(const TKorTable& Dataset, const QStringList& SahaListesi, const QVariantList& DegerListesi);

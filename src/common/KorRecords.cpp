@@ -84,15 +84,23 @@ void TKorDM::QueryEsitle(const TKorQuery& Orijinal, TKorQuery& Hedef)
   QueryEsitle(Orijinal, Hedef, ignored);
 }
 
+QString TKorDM::BorrowForWriting(const TKorQuery& Orijinal, TKorQuery& Hedef)
+{
+  // The template's connection and rules, its table as the one posts write to, and this
+  // module's key column.
+  QString table;
+  QueryEsitle(Orijinal, Hedef, table);
+  if (!Hedef.Connection)
+    Hedef.Connection = &AppConnection;
+  Hedef.KeyFieldName = KeyFieldName;
+  Hedef.SetTableName(table);
+  return table;
+}
+
 std::unique_ptr<TKorQuery> TKorDM::CreateQuery(const TKorTable& Orijinal, const QString& Kosullar, const QString& Siralama)
 {
   auto q = std::make_unique<TKorQuery>();
-  QString table;
-  QueryEsitle(Orijinal, *q, table);
-  if (!q->Connection)
-    q->Connection = &AppConnection;
-  q->KeyFieldName = KeyFieldName;
-  q->SetTableName(table);
+  const QString table = BorrowForWriting(Orijinal, *q);
   q->SQL = QStringLiteral("select * from ") + table + WhereLine(Kosullar) + WhereLine(Siralama, QStringLiteral("\norder by "));
   q->Open();  // on failure the query goes with the exception
   return q;
@@ -103,12 +111,7 @@ int TKorDM::KayitEkle(const TKorTable& Dataset, const QStringList& SahaListesi, 
   const auto cols = Columns(SahaListesi, DegerListesi);
   return AtOwnLevel(*this, [&] {
     TKorQuery q;
-    QString table;
-    QueryEsitle(Dataset, q, table);
-    if (!q.Connection)
-      q.Connection = &AppConnection;
-    q.KeyFieldName = KeyFieldName;
-    q.SetTableName(table);
+    const QString table = BorrowForWriting(Dataset, q);
     const bool hasKey = q.Connection->TableInfo(table).IndexOf(KeyFieldName) >= 0;
     // An empty result that still describes every column of the table.
     q.SQL = QStringLiteral("select * from ") + table +
@@ -160,12 +163,7 @@ int TKorDM::KayitGuncelle(const TKorTable& Dataset, const QString& Kosullar, con
   const auto cols = Columns(SahaListesi, DegerListesi);
   return AtOwnLevel(*this, [&] {
     TKorQuery q;
-    QString table;
-    QueryEsitle(Dataset, q, table);
-    if (!q.Connection)
-      q.Connection = &AppConnection;
-    q.KeyFieldName = KeyFieldName;
-    q.SetTableName(table);
+    const QString table = BorrowForWriting(Dataset, q);
     q.SQL = QStringLiteral("select * from ") + table + WhereLine(Kosullar, QStringLiteral("\n where "));
     q.Open();
     const int count = q.RecordCount();

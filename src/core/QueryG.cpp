@@ -420,6 +420,16 @@ void TFormQueryG::ActionKayitDegistirExecute()
   }
 }
 
+// The row under the cursor as stored, in a query that carries the list's borrowed rules.
+void TFormQueryG::OpenOneRow(TKorQuery& q, int ref)
+{
+  m_dm->QueryEsitle(QueryG, q);
+  q.SetTableName(TableName);
+  q.SQL = QStringLiteral("select * from ") + TableName + QStringLiteral(" where REF = :REF");
+  q.SetParam(QStringLiteral("REF"), ref);
+  q.Open();
+}
+
 void TFormQueryG::ActionKayitSilExecute()
 {
   if (!Usable(ActionKayitSil))
@@ -435,11 +445,7 @@ void TFormQueryG::ActionKayitSilExecute()
     int deleted = -1;
     {
       TKorQuery q;
-      m_dm->QueryEsitle(QueryG, q);
-      q.SetTableName(TableName);
-      q.SQL = QStringLiteral("select * from ") + TableName + QStringLiteral(" where REF = :REF");
-      q.SetParam(QStringLiteral("REF"), ref);
-      q.Open();
+      OpenOneRow(q, ref);
       if (q.RecordCount() == 1) {
         q.Delete();  // the borrowed rule may refuse
         deleted = ref;
@@ -476,11 +482,7 @@ void TFormQueryG::ActionKayitIptalExecute()
   const int ref = CurrentRef();
   try {
     TKorQuery q;
-    m_dm->QueryEsitle(QueryG, q);
-    q.SetTableName(TableName);
-    q.SQL = QStringLiteral("select * from ") + TableName + QStringLiteral(" where REF = :REF");
-    q.SetParam(QStringLiteral("REF"), ref);
-    q.Open();
+    OpenOneRow(q, ref);
     if (q.RecordCount() == 1 && q.FindField(QStringLiteral("KAYIT_DURUM")) >= 0) {
       q.Edit();
       q.FieldByName(QStringLiteral("KAYIT_DURUM")).SetValue(1);

@@ -101,6 +101,7 @@ protected:
   bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+  void OpenOneRow(TKorQuery& q, int ref);
   bool Usable(const QAction* a) const { return a->isEnabled() && a->isVisible(); }
   void RestoreGridLayout(const QString& key);
   void RemoveCaptionlessColumns();

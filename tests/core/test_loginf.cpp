@@ -5,6 +5,7 @@
 #include "KorPassword.h"
 #include "LoginF.h"
 #include "TestDatabase.h"
+#include "TestSettings.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,9 +36,7 @@ private slots:
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
-    QCoreApplication::setOrganizationName(QStringLiteral("TibrovaTest"));
+    IsolateTestSettings(m_dir.path());
     CurrentParam.Surum_Str = QStringLiteral("1.6.1786");
     DM = new TDM;
     DM->Connect(TTestDatabase::ConnectStringWithSchema());

@@ -1,4 +1,5 @@
 #include "Orj.h"
+#include "TestSettings.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -53,10 +54,7 @@ class TestOrj : public QObject {
 private slots:
   void initTestCase()
   {
-    // Layouts of the tests go to a folder of their own, never to the user's settings.
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
-    QCoreApplication::setOrganizationName(QStringLiteral("TibrovaTest"));
+    IsolateTestSettings(m_dir.path());
     QCoreApplication::setApplicationName(QStringLiteral("test_orj"));
   }
 

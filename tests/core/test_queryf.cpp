@@ -6,6 +6,7 @@
 #include "QueryF.h"
 #include "RecordHistoryF.h"
 #include "TestDatabase.h"
+#include "TestSettings.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -63,9 +64,7 @@ private slots:
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
-    QCoreApplication::setOrganizationName(QStringLiteral("TibrovaTest"));
+    IsolateTestSettings(m_dir.path());
     DM = new TDM;
     DM->Connect(TTestDatabase::ConnectStringWithSchema());
     CurrentUser.ID = QStringLiteral("TEST");
