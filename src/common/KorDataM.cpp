@@ -95,6 +95,12 @@ void TKorDM::CommitTransaction()
       throw EDatabaseError(QStringLiteral("İşlem sırasında bir veritabanı hatası oluştu; yapılan değişiklikler kaydedilmedi."),
                            QStringLiteral("25P02"), QStringLiteral("COMMIT WORK"));
     AppConnection.ExecCount(QStringLiteral("COMMIT WORK"));
+  } else if (TransactionCount > 1) {
+    // The level's work joins the outer transaction and becomes durable only with the
+    // outermost commit. A savepoint left standing would keep its server resources and
+    // nest every later level inside it: a batch of 20,000 saves in one transaction held
+    // some 200 MB on the server.
+    AppConnection.ExecCount(QStringLiteral("RELEASE SAVEPOINT TRANS%1").arg(TransactionCount));
   }
   if (TransactionCount > 0)
     --TransactionCount;

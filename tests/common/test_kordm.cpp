@@ -70,16 +70,21 @@ private Q_SLOTS:
   void nestedTraces_data()
   {
     QTest::addColumn<bool>("innerCommits");
+    QTest::addColumn<bool>("outerCommits");
     QTest::addColumn<QStringList>("statements");
     QTest::addColumn<QList<int>>("stored");
-    QTest::newRow("start start rollback commit") << false
+    QTest::newRow("start start rollback commit") << false << true
         << QStringList{"BEGIN", "SAVEPOINT TRANS2", "ROLLBACK TO SAVEPOINT TRANS2", "COMMIT WORK"} << QList<int>{1};
-    QTest::newRow("start start commit rollback") << true
-        << QStringList{"BEGIN", "SAVEPOINT TRANS2", "ROLLBACK WORK"} << QList<int>{};
+    // An inner commit releases its savepoint: the work waits for the outermost commit.
+    QTest::newRow("start start commit rollback") << true << false
+        << QStringList{"BEGIN", "SAVEPOINT TRANS2", "RELEASE SAVEPOINT TRANS2", "ROLLBACK WORK"} << QList<int>{};
+    QTest::newRow("start start commit commit") << true << true
+        << QStringList{"BEGIN", "SAVEPOINT TRANS2", "RELEASE SAVEPOINT TRANS2", "COMMIT WORK"} << QList<int>{1, 2};
   }
   void nestedTraces()
   {
     QFETCH(bool, innerCommits);
+    QFETCH(bool, outerCommits);
     QFETCH(QStringList, statements);
     QFETCH(QList<int>, stored);
     auto insert = [this](int r) { dm.AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_T (REF) VALUES (?)"), {r}); };
@@ -87,13 +92,8 @@ private Q_SLOTS:
     insert(1);
     dm.StartTransaction();
     insert(2);
-    if (innerCommits) {
-      dm.CommitTransaction();
-      dm.RollbackTransaction();
-    } else {
-      dm.RollbackTransaction();
-      dm.CommitTransaction();
-    }
+    innerCommits ? dm.CommitTransaction() : dm.RollbackTransaction();
+    outerCommits ? dm.CommitTransaction() : dm.RollbackTransaction();
     QCOMPARE(int(dm.TransactionCount), 0);
     trace.removeIf([](const QString& s) { return s.startsWith(QLatin1String("INSERT")); });
     QCOMPARE(trace, statements);
