@@ -348,15 +348,6 @@ bool TKorConnection::InFailedTransaction() const
   return c && PQtransactionStatus(c) == PQTRANS_INERROR;
 }
 
-bool TKorConnection::InTransaction() const
-{
-  PGconn* c = pgHandle(Database());
-  if (!c)
-    return false;
-  const auto s = PQtransactionStatus(c);
-  return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
-}
-
 const TTableInfo& TKorConnection::TableInfo(const QString& table)
 {
   const QString key = KorSqlTableName(table).toLower();

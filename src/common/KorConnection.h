@@ -70,7 +70,6 @@ public:
   // True when the server aborted the open transaction after a failed statement:
   // a COMMIT now would roll everything back silently.
   bool InFailedTransaction() const;
-  bool InTransaction() const;
 
   // The catalogue of one table (cached); an unknown table gives an empty info.
   const TTableInfo& TableInfo(const QString& table);

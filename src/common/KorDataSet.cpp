@@ -501,13 +501,6 @@ void TKorDataSet::LoadValue(size_t row, int field, const QVariant& v)
   m_store->set(row, field, v);
 }
 
-void TKorDataSet::LoadRow(const std::vector<QVariant>& values)
-{
-  const size_t r = LoadNewRow();
-  for (int i = 0; i < FieldCount() && size_t(i) < values.size(); ++i)
-    m_store->set(r, i, Coerce(m_defs[size_t(i)], values[size_t(i)]));
-}
-
 void TKorDataSet::EndLoad()
 {
   m_store->shrink();

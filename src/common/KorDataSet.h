@@ -102,7 +102,6 @@ public:
   void Open();
   void Close();
   bool Active() const { return m_state != TDataSetState::dsInactive; }
-  void SetActive(bool on) { on ? Open() : Close(); }
   void Requery();  // reread, staying on the same key when it is still there
   TDataSetState State() const { return m_state; }
 
@@ -173,7 +172,6 @@ protected:
 
   void SetFieldDefs(QList<TFieldDef> defs);
   void BeginLoad(size_t expectedRows);
-  void LoadRow(const std::vector<QVariant>& values);  // appends a stored row during DoOpen
   void LoadValue(size_t row, int field, const QVariant& v);  // unchecked, during DoOpen
   size_t LoadNewRow();
   void EndLoad();
@@ -245,7 +243,6 @@ private:
 class TKorTable : public TKorQuery {
 public:
   TKorTable(TKorConnection* connection, const QString& tableName);
-  QString TableNameOf() const { return TableName(); }
 
 protected:
   void DoOpen() override;
