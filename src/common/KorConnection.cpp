@@ -2,6 +2,8 @@
 #include "KorError.h"
 
 #include <QAtomicInt>
+#include <QLocale>
+#include <cmath>
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -120,6 +122,7 @@ void TKorConnection::Open()
   }
   m_tables.clear();
   m_pkNames.clear();
+  m_prepared.clear();
 }
 
 void TKorConnection::Close()
@@ -193,6 +196,18 @@ QString TKorConnection::Bind(const QString& sql, const QVariantList* positional,
     case QMetaType::Short:
       r = QString::number(v.toLongLong());
       break;
+    case QMetaType::Double:
+      if (std::isfinite(v.toDouble())) {
+        r = QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);  // exact, and short
+        break;
+      }
+      [[fallthrough]];
+    default: {
+      QSqlField f(QString(), v.metaType());
+      f.setValue(v);
+      r = driver->formatValue(f);
+      break;
+    }
     case QMetaType::QString: {
       // Quotes doubled; backslashes too while the server still reads them as escapes.
       const QString t = v.toString();
@@ -205,11 +220,6 @@ QString TKorConnection::Bind(const QString& sql, const QVariantList* positional,
       }
       r += QLatin1Char('\'');
       break;
-    }
-    default: {
-      QSqlField f(QString(), v.metaType());
-      f.setValue(v);
-      r = driver->formatValue(f);
     }
     }
     if (r.startsWith(QLatin1Char('-')))
@@ -322,6 +332,22 @@ QSqlQuery TKorConnection::Exec(const QString& sql, const QVariantMap& params)
   if (params.isEmpty() || !Connected())
     return Run(sql, sql);
   return Run(sql, Bind(sql, nullptr, &params));
+}
+
+QSqlQuery TKorConnection::ExecPrepared(const QString& name, const QString& sql, const QVariantList& params)
+{
+  if (!m_prepared.contains(name)) {
+    ExecCount(QStringLiteral("PREPARE %1 AS %2").arg(name, sql));
+    m_prepared.insert(name);  // a prepared statement outlives a rolled-back transaction
+  }
+  QString call = QStringLiteral("EXECUTE ") + name;
+  if (!params.isEmpty()) {
+    QStringList marks;
+    for (qsizetype i = 0; i < params.size(); ++i)
+      marks << QStringLiteral("?");
+    call += QLatin1Char('(') + marks.join(QLatin1String(", ")) + QLatin1Char(')');
+  }
+  return Exec(call, params);
 }
 
 int TKorConnection::ExecCount(const QString& sql, const QVariantList& params)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -65,6 +66,9 @@ public:
   QSqlQuery Exec(const QString& sql, const QVariantList& params = {});
   QSqlQuery Exec(const QString& sql, const QVariantMap& params);
   int ExecCount(const QString& sql, const QVariantList& params = {});  // rows affected
+  // A statement the program runs very often, planned once per connection: `sql` names its
+  // parameters $1, $2, … and is prepared under `name` on first use.
+  QSqlQuery ExecPrepared(const QString& name, const QString& sql, const QVariantList& params);
   QVariant Scalar(const QString& sql, const QVariantList& params = {});  // first column of the first row
 
   // True when the server aborted the open transaction after a failed statement:
@@ -93,7 +97,8 @@ private:
   std::unique_ptr<EDatabaseError> m_lastError;
   QHash<QString, TTableInfo> m_tables;
   QHash<QString, bool> m_pkNames;
-  bool m_standardStrings = true;  // the server reads a backslash in quoted text as itself
+  bool m_standardStrings = true;
+  QSet<QString> m_prepared;  // statements prepared on this session  // the server reads a backslash in quoted text as itself
 };
 
 // The table name to use in SQL. A name beginning with "#" is a work table of the screens,

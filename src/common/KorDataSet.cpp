@@ -438,9 +438,13 @@ void TKorDataSet::IndexFields()
 {
   // Field lookups by name are on every hot path: a table has up to some hundred columns.
   m_fieldIndex.clear();
-  m_fieldIndex.reserve(qsizetype(m_defs.size()));
-  for (size_t i = m_defs.size(); i-- > 0;)
-    m_fieldIndex.insert(m_defs[i].Name.toLower(), int(i));  // of two equal names the first wins
+  m_fieldIndex.reserve(qsizetype(2 * m_defs.size()));
+  // Names come as the server spells them (lower case) and as the program writes them
+  // (upper case): both are found without building a new text; other spellings fold.
+  for (size_t i = m_defs.size(); i-- > 0;) {  // of two equal names the first wins
+    m_fieldIndex.insert(m_defs[i].Name.toLower(), int(i));
+    m_fieldIndex.insert(m_defs[i].Name.toUpper(), int(i));
+  }
 }
 
 void TKorDataSet::CheckActive() const
@@ -567,6 +571,9 @@ void TKorDataSet::Requery()
 
 int TKorDataSet::FindField(const QString& name) const
 {
+  const auto it = m_fieldIndex.constFind(name);
+  if (it != m_fieldIndex.constEnd())
+    return it.value();
   return m_fieldIndex.value(name.toLower(), -1);
 }
 

@@ -192,7 +192,7 @@ private:
   struct Store;
   std::unique_ptr<Store> m_store;
   std::vector<TFieldDef> m_defs;
-  QHash<QString, int> m_fieldIndex;  // lower-case name -> field
+  QHash<QString, int> m_fieldIndex;  // name as given, upper and lower case -> field
   void IndexFields();
   std::vector<uint32_t> m_order;  // visible row -> stored row
   TDataSetState m_state = TDataSetState::dsInactive;

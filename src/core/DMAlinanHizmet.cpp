@@ -175,12 +175,14 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
     // server's clock likewise. Every save of a line comes here, so statements count.
     auto money = CloneQuery(CHIslem, QStringLiteral("KAYNAK_REF = :K and ((KAYNAK_TIP = 0 and TIP = 0) or KAYNAK_TIP = 30)"),
                             QStringLiteral("REF"), byLine);
-    // The rate, the server's clock and the largest movement key in one round trip.
-    QSqlQuery rq = AppConnection.Exec(QStringLiteral(
-        "SELECT (SELECT o.YUZDE FROM TBL_HIZMET h JOIN TBL_HIZMET_GRUP g ON g.REF = h.HIZMET_GRUP_REF "
-        "JOIN TBL_HAKEDIS_ORAN o ON o.HIZMET_GRUP_REF = g.REF "
-        "WHERE o.PERSONEL_REF = ? AND h.REF = ? ORDER BY o.REF LIMIT 1), LOCALTIMESTAMP(3), "
-        "(SELECT MAX(REF) FROM TBL_CHISLEM)"),
+    // The rate (the staff member's rate for the service's group), the server's clock and
+    // the largest movement key, in one round trip of a statement planned once: planning
+    // it costs more than running it.
+    QSqlQuery rq = AppConnection.ExecPrepared(QStringLiteral("tibrova_hizmet_hakedis"), QStringLiteral(
+        "SELECT (SELECT o.YUZDE FROM TBL_HAKEDIS_ORAN o "
+        "WHERE o.PERSONEL_REF = $1 AND o.HIZMET_GRUP_REF = (SELECT h.HIZMET_GRUP_REF FROM TBL_HIZMET h WHERE h.REF = $2) "
+        "AND EXISTS (SELECT 1 FROM TBL_HIZMET_GRUP g WHERE g.REF = o.HIZMET_GRUP_REF) ORDER BY o.REF LIMIT 1), "
+        "LOCALTIMESTAMP(3), (SELECT MAX(REF) FROM TBL_CHISLEM)"),
         {Val(L, "PERSONEL_REF"), Val(L, "HIZMET_REF")});
     QVariant rate;
     QDateTime now;

@@ -34,21 +34,6 @@ QAction* MakeAction(QWidget* owner, const char* name, const QString& caption, co
   return a;
 }
 
-// Every field of the target that the source has too, by name; a field that cannot take
-// the value is left as it is.
-void CopyFields(TKorDataSet& src, TKorDataSet& dst)
-{
-  for (int i = 0; i < dst.FieldCount(); ++i) {
-    const QString name = dst.FieldDef(i).Name;
-    const int s = src.FindField(name);
-    if (s < 0 || dst.FieldDef(i).ReadOnly)
-      continue;
-    try {
-      dst.Fields(i).SetValue(src.Fields(s).Value());
-    } catch (const EKorError&) {
-    }
-  }
-}
 }  // namespace
 
 TFormQueryF::TFormQueryF(QWidget* parent, TKorDM* dm) : TFormOrj(parent), m_dm(dm ? dm : DM)
