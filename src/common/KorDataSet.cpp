@@ -1,6 +1,7 @@
 #include "KorDataSet.h"
 #include "KorConnection.h"
 #include "KorError.h"
+#include "KorText.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -724,7 +725,6 @@ bool TKorDataSet::Locate(const QString& fields, const QVariantList& values, bool
       return false;  // a value that cannot be in this field matches no row
     }
   }
-  const QLocale tr(QLocale::Turkish, QLocale::Turkey);
   for (int r = 0; r < RecordCount(); ++r) {
     bool all = true;
     for (size_t i = 0; i < idx.size() && all; ++i) {
@@ -735,8 +735,8 @@ bool TKorDataSet::Locate(const QString& fields, const QVariantList& values, bool
       } else if (have.typeId() == QMetaType::QString) {
         QString a = have.toString(), b = want.toString();
         if (caseInsensitive) {
-          a = tr.toUpper(a);
-          b = tr.toUpper(b);
+          a = AnsiUpperCaseTr(a);
+          b = AnsiUpperCaseTr(b);
         }
         all = partialKey ? a.startsWith(b) : a == b;
       } else {

@@ -36,6 +36,20 @@ class TestDMRules : public QObject {
     return *t;
   }
 
+  // A rule's refusal message, or an empty text when the action went through; a database
+  // error is no refusal and fails the case.
+  static QString refusal(const std::function<void()>& action)
+  {
+    try {
+      action();
+    } catch (const EDatabaseError&) {
+      throw;
+    } catch (const EKorError& e) {
+      return e.Message();
+    }
+    return QString();
+  }
+
   // Appends a row through a query that borrows the template's rules; the refusal's
   // message, or an empty text when the row was stored.
   QString insert(const QString& table, const Values& values, int* key = nullptr)
@@ -46,13 +60,10 @@ class TestDMRules : public QObject {
       q->FieldByName(QStringLiteral("REF")).SetValue(dm.GetREF(table));
     for (auto it = values.begin(); it != values.end(); ++it)
       q->FieldByName(it.key()).SetValue(it.value());
-    try {
-      q->Post();
-    } catch (const EDatabaseError&) {
-      throw;
-    } catch (const EKorError& e) {
+    const QString refused = refusal([&] { q->Post(); });
+    if (!refused.isEmpty()) {
       q->Cancel();
-      return e.Message();
+      return refused;
     }
     if (key)
       *key = q->FieldByName(QStringLiteral("REF")).AsInteger();
@@ -66,28 +77,14 @@ class TestDMRules : public QObject {
     q->Edit();
     for (auto it = values.begin(); it != values.end(); ++it)
       q->FieldByName(it.key()).SetValue(it.value());
-    try {
-      q->Post();
-    } catch (const EDatabaseError&) {
-      throw;
-    } catch (const EKorError& e) {
-      return e.Message();
-    }
-    return QString();
+    return refusal([&] { q->Post(); });
   }
   QString remove(const QString& table, int key)
   {
     auto q = dm.CloneQuery(tmpl(table), QStringLiteral("REF = :K"), QString(), {{QStringLiteral("K"), key}});
     if (q->IsEmpty())
       return QStringLiteral("<no row>");
-    try {
-      q->Delete();
-    } catch (const EDatabaseError&) {
-      throw;
-    } catch (const EKorError& e) {
-      return e.Message();
-    }
-    return QString();
+    return refusal([&] { q->Delete(); });
   }
 
   // Rows every case may lean on: a social security, a doctor, a department, a patient.
