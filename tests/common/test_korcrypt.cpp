@@ -1,7 +1,7 @@
 #include "KorCrypt.h"
 #include "KorError.h"
 
-#include <QtTest>
+#include <QTest>
 
 // Cipher texts below were made with the openssl command line:
 //   key = first 16 bytes of sha256(UTF-16LE("Dravoni"))

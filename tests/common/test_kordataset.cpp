@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QtTest>
+#include <QTest>
 
 // The dataset layer on real tables: reading, the edit cycle with its events, writing
 // back by key, refusals, values that do not fit, and the views over it.

@@ -3,7 +3,7 @@
 #include "TestDatabase.h"
 
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 // The data-access core against the real server: keys, nested transactions and their
 // statement traces, the safe post with key retry, and the server's clock.

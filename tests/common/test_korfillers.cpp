@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QStandardItemModel>
-#include <QtTest>
+#include <QTest>
 
 // The code-as-text editors filled from arrays and from tables.
 class TestKorFillers : public QObject {

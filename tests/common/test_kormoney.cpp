@@ -1,6 +1,6 @@
 #include "KorMoney.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestKorMoney : public QObject {
   Q_OBJECT

@@ -3,7 +3,7 @@
 #include "KorText.h"
 #include "TestDatabase.h"
 
-#include <QtTest>
+#include <QTest>
 
 // The generic record operations against the real server, on tables of the test's own.
 class TestKorRecords : public QObject {

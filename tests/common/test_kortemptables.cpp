@@ -5,7 +5,7 @@
 #include "TestDatabase.h"
 
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 // Work tables: the "#" names become session-private temporary tables.
 class TestKorTempTables : public QObject {

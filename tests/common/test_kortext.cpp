@@ -3,7 +3,7 @@
 #include "KorText.h"
 
 #include <QBuffer>
-#include <QtTest>
+#include <QTest>
 
 class TestKorText : public QObject {
   Q_OBJECT

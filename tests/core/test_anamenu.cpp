@@ -9,7 +9,7 @@
 #include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 // A stand-in for a screen of a later subsystem.
 class TFakeScreen : public TFormOrj {

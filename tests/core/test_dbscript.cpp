@@ -4,7 +4,7 @@
 #include "TestDatabase.h"
 
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
 
 // What the creation script must build, counted table by table from the schema's column,
 // key and index lists, then the program's views and routines. Those lists hold 28

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 class TestDMHizmet : public QObject {
   Q_OBJECT

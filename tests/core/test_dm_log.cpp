@@ -5,7 +5,7 @@
 
 #include <QSqlQuery>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 #include <atomic>
 

@@ -4,7 +4,7 @@
 #include "KorError.h"
 #include "TestDatabase.h"
 
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(TDataSetState)
 

@@ -9,7 +9,7 @@
 #include <QHeaderView>
 #include <QStandardPaths>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "StartUp.h"
 
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(TStartRoad)
 Q_DECLARE_METATYPE(TConnectionSource)

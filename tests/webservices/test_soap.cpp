@@ -12,7 +12,8 @@
 #include <QElapsedTimer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QtTest>
+#include <QTest>
+#include <QXmlStreamWriter>
 
 using namespace hastaKabulIslemleriWS;
 

@@ -1,6 +1,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // The generator stops the build on a broken description and names the file and line.
 class TestSoapGen : public QObject {

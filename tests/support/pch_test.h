@@ -1,0 +1,5 @@
+#pragma once
+// The program's shared header plus the test framework: every test program reuses this one.
+#include "../../src/pch.h"
+#include <QTest>
+#include <QSignalSpy>
