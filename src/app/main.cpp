@@ -12,6 +12,7 @@
 #include "SoapLog.h"
 #include "Splash.h"
 #include "StartUp.h"
+#include "TibrovaApplication.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,7 +42,8 @@ int main(int argc, char** argv)
   QElapsedTimer clock;  // the splash wait is measured from here
   clock.start();
 
-  QApplication app(argc, argv);
+  // Errors of any event handler are shown and logged there; the program goes on.
+  TTibrovaApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Tibrova"));
   app.setProperty("helpFile", HelpFileName());
   GridTextsYukle();  // the grids' and dialogs' own texts in Turkish
@@ -84,7 +86,7 @@ int main(int argc, char** argv)
   const TConnectOutcome outcome = OpenAppConnection(*dm, CurrentParam, local);
   if (outcome.Kind != TConnectOutcome::Connected)
     Prompter().Error(outcome.Message, QStringLiteral("HATA"));
-  if (outcome.Kind == TConnectOutcome::SettingsDamaged) {
+  if (outcome.Kind == TConnectOutcome::SettingsDamaged || outcome.Kind == TConnectOutcome::SchemaMissing) {
     dm.reset();
     return RunSettingsRoad(false);
   }
@@ -92,11 +94,17 @@ int main(int argc, char** argv)
   std::unique_ptr<TFormLoginF> login;
   std::unique_ptr<TFormAnaMenu> mainWindow;
   if (outcome.Kind == TConnectOutcome::Connected) {
-    login = std::make_unique<TFormLoginF>(nullptr, std::function<QString()>{}, dm.get());
-    if (login->Connected && login->exec() == QDialog::Accepted) {
-      mainWindow = std::make_unique<TFormAnaMenu>(*dm);
-      mainWindow->show();
-      rc = app.exec();
+    // Creating the login or the main window runs outside the event dispatch.
+    try {
+      login = std::make_unique<TFormLoginF>(nullptr, std::function<QString()>{}, dm.get());
+      if (login->Connected && login->exec() == QDialog::Accepted) {
+        mainWindow = std::make_unique<TFormAnaMenu>(*dm);
+        mainWindow->show();
+        rc = app.exec();
+      }
+    } catch (...) {
+      TTibrovaApplication::HataBildir(TTibrovaApplication::CurrentErrorText(), QStringLiteral("Başlangıç"));
+      rc = 1;
     }
   }
 

@@ -3,10 +3,16 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QApplication>
 #include <QGroupBox>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -26,6 +32,41 @@ QString CaptionTemizle(const QString& Caption)
     }
   }
   return out;
+}
+
+namespace {
+// Once per run: a desktop without an icon theme of its own (or only the bare "hicolor")
+// gets the packaged Adwaita theme.
+void EnsureIconTheme()
+{
+  static bool done = false;
+  if (done)
+    return;
+  done = true;
+  const QString current = QIcon::themeName();
+  if (!current.isEmpty() && current != QLatin1String("hicolor"))
+    return;
+  // Where the system keeps its themes, also when the platform does not say.
+  QStringList paths = QIcon::themeSearchPaths();
+  for (const QString& dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                     QStandardPaths::LocateDirectory))
+    if (!paths.contains(dir))
+      paths << dir;
+  for (const QString& dir : paths)
+    if (QFileInfo::exists(dir + QStringLiteral("/Adwaita/index.theme"))) {
+      QIcon::setThemeSearchPaths(paths);
+      QIcon::setThemeName(QStringLiteral("Adwaita"));
+      return;
+    }
+}
+}  // namespace
+
+QIcon TemaIkonu(const QString& name, QStyle::StandardPixmap fallback)
+{
+  EnsureIconTheme();
+  if (!name.isEmpty() && QIcon::hasThemeIcon(name))
+    return QIcon::fromTheme(name);
+  return QApplication::style()->standardIcon(fallback);
 }
 
 namespace {
@@ -273,13 +314,16 @@ const QHash<QString, QString>& TextIndex()
   return index;
 }
 
-// Answers Qt's own texts (dialog buttons among them) from the same table.
+// Answers only the program's grid texts, in their own context; every other text (Qt's
+// own among them) is left to its own translation.
 class TGridTextsTranslator : public QTranslator {
 public:
   using QTranslator::QTranslator;
   bool isEmpty() const override { return false; }
-  QString translate(const char*, const char* sourceText, const char*, int) const override
+  QString translate(const char* context, const char* sourceText, const char*, int) const override
   {
+    if (!context || qstrcmp(context, GridTextContext) != 0)
+      return QString();
     return TextIndex().value(QString::fromUtf8(sourceText));
   }
 };
@@ -294,4 +338,11 @@ void GridTextsYukle()
     return;
   installed = new TGridTextsTranslator(QCoreApplication::instance());
   QCoreApplication::installTranslator(installed);
+  // Qt's own dialogs and buttons speak Turkish through Qt's own translation.
+  auto* qt = new QTranslator(QCoreApplication::instance());
+  if (qt->load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"), QStringLiteral("_"),
+               QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(qt);
+  else
+    delete qt;
 }

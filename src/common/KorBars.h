@@ -2,7 +2,9 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStyle>
 
+class QIcon;
 class QMenuBar;
 class QTabWidget;
 class QToolBar;
@@ -22,6 +24,11 @@ QToolBar* ToolBaraDonustur(QWidget* Form, bool SmallButtons = false);
 // the buttons stay bound to their actions, so later changes show at once.
 void RibbonaDonustur(QMenuBar* Menu, QTabWidget* Ribbon);
 
+// A picture of the freedesktop icon theme by its standard name ("document-new"); the
+// program uses the packaged Adwaita theme where the desktop names none. When the theme
+// has no such picture the style's standard one stands in, so a button is never blank.
+QIcon TemaIkonu(const QString& name, QStyle::StandardPixmap fallback = QStyle::SP_FileIcon);
+
 // A caption without accelerator marks: "&&" becomes "&", any other "&" goes.
 QString CaptionTemizle(const QString& Caption);
 
@@ -29,5 +36,9 @@ QString CaptionTemizle(const QString& Caption);
 // text first; GridText gives the Turkish text of one (the text itself when it has none).
 const QList<QPair<QString, QString>>& GridTexts();
 QString GridText(const QString& English);
-// Installs the texts for the whole application (also Qt's own dialog buttons).
+// The translation context of those texts: the grids ask
+// QCoreApplication::translate(GridTextContext, "Delete record?").
+inline constexpr const char GridTextContext[] = "TKorGrid";
+// Installs the grid texts for their own context only, and Qt's own Turkish translation
+// (when the system has it) for Qt's dialogs and buttons.
 void GridTextsYukle();

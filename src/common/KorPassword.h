@@ -9,3 +9,7 @@ QString HashPassword(const QString& password, int iterations = 0);  // 0: the de
 // hash (compared in constant time). An empty or malformed stored value never matches.
 bool VerifyPassword(const QString& password, const QString& stored);
 int DefaultPasswordIterations();
+
+// The one length rule for every password the program lets a user set or type: the login's
+// box takes this many characters, so no password may be longer.
+inline constexpr int PasswordMaxLength = 32;

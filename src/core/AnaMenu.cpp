@@ -2,13 +2,18 @@
 
 #include "CurrentParam.h"
 #include "DBScript.h"
+#include "DM.h"
+#include "KorBars.h"
 #include "KorDataM.h"
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "ScreenRegistry.h"
+#include "QueryF.h"
 #include "StartUp.h"
+#include "TibrovaApplication.h"
 
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -163,6 +168,60 @@ const char* const kGunluk[] = {"ActionMenuGoster", "ActionRandevular", "ActionHa
 const char* const kTopMenus[] = {"Dosya", "Günlük", "İşlemler", "Laboratuvar", "Radyoloji", "Fatura İşlemleri",
                                  "Medula", "Raporlar", "Tanımlar", "Araçlar", "Pencere", "Yardım Konuları"};
 
+// The picture of each action (freedesktop icon names); an action not named here takes
+// the picture of its menu.
+const std::pair<const char*, const char*> kIcons[] = {
+    {"ActionRandevular", "x-office-calendar"},          {"ActionRandevularKisa", "x-office-calendar"},
+    {"ActionHastaKimlikBilgileri", "x-office-address-book"}, {"ActionYeniProtokol", "document-new"},
+    {"ActionHastaKabulKisa", "document-new"},           {"ActionHastaKabul", "document-open"},
+    {"ActionTopluHastaKapatma", "changes-prevent"},     {"ActionVezneIslemleri", "accessories-calculator"},
+    {"ActionVezneIslemleriKisa", "accessories-calculator"}, {"ActionVeznePersonel", "accessories-calculator"},
+    {"ActionPoliklinik", "system-users"},               {"ActionSeansBilgileri", "appointment-new"},
+    {"ActionLaboratuvarRapor", "x-office-spreadsheet"}, {"ActionRadyoloji_Islemleri", "camera-photo"},
+    {"ActionRadyoloji_Islemleri_K", "camera-photo"},    {"ActionSablonSakla", "document-save-as"},
+    {"ActionRadyolojiRapor", "x-office-document"},      {"ActionFaturaSeriNo", "document-properties"},
+    {"ActionFaturaRapor1", "document-print-preview"},   {"ActionTahakkukKapama", "changes-allow"},
+    {"ActionMedula3Rapor", "x-office-document"},        {"ActionMedula3Recete", "accessories-text-editor"},
+    {"ActionMedula3TakipIptal", "edit-find"},           {"ActionMedula3YardimciIslemler", "applications-utilities"},
+    {"ActionENabizG", "network-transmit"},              {"ActionBzbh", "dialog-warning"},
+    {"ActionVezneRaporu", "accessories-calculator"},    {"ActionPersonel", "system-users"},
+    {"ActionHataBildirim", "dialog-warning"},           {"ActionAlinanHizmet", "text-x-generic"},
+    {"ActionChangeLog", "document-open-recent"},        {"ActionCHIslemG", "accessories-calculator"},
+    {"ActionYedekAlma", "drive-harddisk"},              {"ActionSQLIslemleri", "utilities-terminal"},
+    {"ActionVeritabaniYapisiGuncelleme", "system-software-install"}, {"ActionEvrakTest", "document-send"},
+    {"ActionVeriKontrol", "tools-check-spelling"},      {"ActionVeriDuzelt", "tools-check-spelling"},
+};
+// By menu ("A|B" for the sub-menu B of A), for the actions without a picture of their own.
+const std::pair<const char*, const char*> kMenuIcons[] = {
+    {"İşlemler", "document-open"},
+    {"Laboratuvar", "applications-science"},
+    {"Radyoloji", "camera-photo"},
+    {"Fatura İşlemleri", "x-office-spreadsheet"},
+    {"Medula", "network-transmit-receive"},
+    {"Raporlar", "document-print-preview"},
+    {"Tanımlar", "document-properties"},
+    {"Tanımlar|Kurum Tanımları", "x-office-address-book"},
+    {"Tanımlar|Hizmet (SUT) Tanımları", "applications-office"},
+    {"Tanımlar|İlaç Tanımları", "package-x-generic"},
+    {"Tanımlar|Tahlil Tanımlama", "applications-science"},
+    {"Araçlar", "applications-utilities"},
+    {"", "applications-other"},
+};
+
+QString IconFor(const QString& action, const QString& menuPath)
+{
+  for (const auto& [n, icon] : kIcons)
+    if (action == QLatin1String(n))
+      return QString::fromLatin1(icon);
+  for (const auto& [m, icon] : kMenuIcons)
+    if (menuPath == QString::fromUtf8(m))
+      return QString::fromLatin1(icon);
+  for (const auto& [m, icon] : kMenuIcons)
+    if (menuPath.section(QLatin1Char('|'), 0, 0) == QString::fromUtf8(m))
+      return QString::fromLatin1(icon);
+  return QStringLiteral("applications-other");
+}
+
 void SetNotReady(QAction* a)
 {
   a->setEnabled(false);
@@ -185,6 +244,8 @@ void SetChildText(QWidget* screen, const char* name, const QString& text)
 TFormAnaMenu::TFormAnaMenu(TKorDM& dm, QWidget* parent) : TFormAnaMenuF(parent), m_dm(dm)
 {
   setObjectName(QStringLiteral("FormAnaMenu"));
+  // The main window fills the screen from its first show.
+  setWindowState(windowState() | Qt::WindowMaximized);
   BuildActions();
   MenuToTree(MainMenu, MenuTree, QStringLiteral("Tibrova"));
   setWindowTitle(ApplicationTitle() + QStringLiteral(" (") + CurrentParam.Surum_Str + QStringLiteral(")"));
@@ -214,8 +275,8 @@ TFormAnaMenu::TFormAnaMenu(TKorDM& dm, QWidget* parent) : TFormAnaMenuF(parent),
     NavBar1->hide();
 
     BuildRibbon();
-  } catch (const EKorError& e) {
-    Prompter().Error(e.Message(), QStringLiteral("Hata"));
+  } catch (...) {
+    TTibrovaApplication::HataBildir(TTibrovaApplication::CurrentErrorText(), QStringLiteral("TFormAnaMenu"));
   }
 }
 
@@ -246,10 +307,12 @@ QString TFormAnaMenu::LabSonucTesisKodu()
 
 void TFormAnaMenu::Guard(const std::function<void()>& f)
 {
+  // The action goes on to the rest of its work only when the screen opened; a screen
+  // that fails says why in the program's error box.
   try {
     f();
-  } catch (const EKorError& e) {
-    Prompter().Error(e.Message(), QStringLiteral("Hata"));
+  } catch (...) {
+    TTibrovaApplication::HataBildir(TTibrovaApplication::CurrentErrorText(), QStringLiteral("TFormAnaMenu"));
   }
 }
 
@@ -327,6 +390,8 @@ void TFormAnaMenu::BuildActions()
                                                                      : QKeySequence());
     if (QMenu* m = menuFor(menuPath))
       m->addAction(a);
+    if (d.Kind != EKind::Heading)
+      a->setIcon(TemaIkonu(IconFor(name, menuPath)));
     switch (d.Kind) {
     case EKind::Page:
       if (d.Arg == 1)  // the list keeps the main window for the screens it opens
@@ -343,9 +408,10 @@ void TFormAnaMenu::BuildActions()
       connect(a, &QAction::triggered, this, [this, a, k = d.Arg] { OpenInvoiceList(k, a); });
       break;
     case EKind::Disabled:
-      a->setEnabled(false);
-      break;
     case EKind::Nothing:
+      // No screen behind it yet: shown, but not offered.
+      SetNotReady(a);
+      break;
     case EKind::Heading:
     case EKind::Special:
       break;
@@ -356,7 +422,10 @@ void TFormAnaMenu::BuildActions()
 
   // Araçlar: the update check sits after the error form, the device item at the end.
   MenuItemAraclar->insertAction(FindAction(QStringLiteral("ActionAlinanHizmet")), ActionYeniSurumKontrolu);
-  MenuItemAraclar->addAction(QStringLiteral("Cihaz Haberleşme"))->setObjectName(QStringLiteral("CihazHaberlesme1"));
+  QAction* cihaz = MenuItemAraclar->addAction(QStringLiteral("Cihaz Haberleşme"));
+  cihaz->setObjectName(QStringLiteral("CihazHaberlesme1"));
+  cihaz->setIcon(TemaIkonu(QStringLiteral("modem")));
+  SetNotReady(cihaz);
 
   // Pencere and help come from the base.
   ActionPencereyiKapat->setText(QStringLiteral("Pencereyi Kapat"));
@@ -405,9 +474,14 @@ void TFormAnaMenu::BuildActions()
       std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormFisSayacF"), this));
       if (!w)
         throw EKorError(kNotReady);
-      QMetaObject::invokeMethod(w.get(), "KayitDegistir", Q_ARG(int, 1));
-      if (auto* d = qobject_cast<QDialog*>(w.get()))
-        d->exec();
+      auto* f = qobject_cast<TFormQueryF*>(w.get());
+      auto* dm = dynamic_cast<TDM*>(&m_dm);
+      if (!f || !dm)
+        throw EKorError(QStringLiteral("Fatura seri numaraları ekranı açılamadı."));
+      f->QueryEsitle(dm->FisSayac);
+      f->setWindowFlags(Qt::Dialog);
+      if (f->KayitDegistir(1))
+        f->exec();
     });
   });
   if (!TScreenRegistry::Has(QStringLiteral("TFormFisSayacF")))
@@ -420,30 +494,7 @@ void TFormAnaMenu::BuildRibbon()
   dxRibbon1->setObjectName(QStringLiteral("dxRibbon1"));
   dxRibbon1->setDocumentMode(true);
   dxRibbon1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  for (QAction* top : MainMenu->actions()) {
-    QMenu* m = top->menu();
-    if (!m)
-      continue;
-    auto* bar = new QToolBar(dxRibbon1);
-    bar->setObjectName(QStringLiteral("dxRibbon1Tab") + m->title());
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->setMovable(false);
-    for (QAction* a : m->actions()) {
-      if (a->isSeparator()) {
-        bar->addSeparator();
-      } else if (a->menu()) {
-        auto* b = new QToolButton(bar);
-        b->setText(StripAccelerators(a->text()));
-        b->setMenu(a->menu());
-        b->setPopupMode(QToolButton::InstantPopup);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        bar->addWidget(b);
-      } else {
-        bar->addAction(a);
-      }
-    }
-    dxRibbon1->addTab(bar, StripAccelerators(m->title()));
-  }
+  RibbonaDonustur(MainMenu, dxRibbon1);
   dxRibbon1->setCurrentIndex(1);  // "Günlük"
   static_cast<QVBoxLayout*>(layout())->insertWidget(0, dxRibbon1);
   MainMenu->hide();  // only the ribbon shows the menu
@@ -474,10 +525,10 @@ void TFormAnaMenu::UpdateTabs()
   // A ribbon tab with nothing left to offer is not shown.
   if (dxRibbon1)
     for (int i = 0; i < dxRibbon1->count(); ++i) {
-      auto* bar = qobject_cast<QToolBar*>(dxRibbon1->widget(i));
       bool any = false;
-      for (QAction* a : bar->actions())
-        any = any || (!a->isSeparator() && a->isVisible());
+      for (QToolBar* bar : dxRibbon1->widget(i)->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+          any = any || (!a->isSeparator() && a->isVisible());
       dxRibbon1->setTabVisible(i, any);
     }
 }
@@ -495,8 +546,8 @@ void TFormAnaMenu::FormShowSetup()
   setWindowTitle(ApplicationTitle());
   try {
     ParametreYukle(m_dm.AppConnection, CurrentParam);
-  } catch (const EKorError& e) {
-    Prompter().Error(e.Message(), QStringLiteral("Hata"));
+  } catch (...) {
+    TTibrovaApplication::HataBildir(TTibrovaApplication::CurrentErrorText(), QStringLiteral("TFormAnaMenu"));
   }
   QSqlQuery q = m_dm.AppConnection.Exec(QStringLiteral("SELECT login_menu FROM TBL_PERSONEL WHERE REF = ?"),
                                         {CurrentUser.Ref});
@@ -524,7 +575,7 @@ void TFormAnaMenu::FormShowSetup()
                  QStringLiteral("]"));
   // The finished look once the window is on screen.
   QTimer::singleShot(0, this, [this] {
-    showMaximized();
+    setWindowState(windowState() | Qt::WindowMaximized);
     CoolBar1->hide();
   });
 }
@@ -538,14 +589,28 @@ void TFormAnaMenu::showEvent(QShowEvent* e)
   }
 }
 
+bool TFormAnaMenu::ExitConfirmed()
+{
+  if (!m_exitConfirmed)
+    m_exitConfirmed = Prompter().Confirm(QStringLiteral("Tibrova'tan çıkmak istediğinize emin misiniz?"));
+  return m_exitConfirmed;
+}
+
 void TFormAnaMenu::closeEvent(QCloseEvent* e)
 {
-  if (!m_exitConfirmed && !Prompter().Confirm(QStringLiteral("Tibrova'tan çıkmak istediğinize emin misiniz?"))) {
+  if (!ExitConfirmed()) {
     e->ignore();
     return;
   }
-  m_exitConfirmed = true;
   TFormAnaMenuF::closeEvent(e);
+}
+
+void TFormAnaMenu::done(int r)
+{
+  // Esc (the dialog's reject) and accept end the window as closing does: after the question.
+  if (!ExitConfirmed())
+    return;
+  TFormAnaMenuF::done(r);
 }
 
 void TFormAnaMenu::ActionYeniSurumKontroluExecute()

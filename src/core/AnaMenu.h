@@ -43,7 +43,11 @@ protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 
+public:
+  void done(int r) override;
+
 private:
+  bool ExitConfirmed();  // asks once; true after Yes
   struct Entry;
   void BuildActions();
   void BuildRibbon();

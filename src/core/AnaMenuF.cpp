@@ -1,6 +1,7 @@
 #include "AnaMenuF.h"
 
 #include "CurrentParam.h"
+#include "KorBars.h"
 #include "KorError.h"
 #include "KorLauncher.h"
 #include "KorPrompter.h"
@@ -12,6 +13,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyle>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -195,6 +199,17 @@ TFormAnaMenuF::TFormAnaMenuF(QWidget* parent) : TFormOrj(parent)
   ActionAbout = NewAction(QStringLiteral("ActionAbout"), QStringLiteral("Yardim"), QStringLiteral("Program Hakkında"),
                           QStringLiteral("Program hakkında"), -1);
 
+  // Pictures of the base's actions (the menu heading actions have none).
+  const std::pair<QAction*, const char*> icons[] = {
+      {ActionSifreDegistir, "dialog-password"},   {ActionProgramAyarlari, "preferences-system"},
+      {ActionCikis, "application-exit"},          {ActionPencereyiKapat, "window-close"},
+      {ActionTumunuKapat, "window-close"},        {ActionPencereKapat, "window-close"},
+      {ActionMenuGoster, "view-restore"},         {ActionYeniSurumKontrolu, "system-software-update"},
+      {ActionYardim, "help-contents"},            {ActionWebSitesi, "web-browser"},
+      {ActionAbout, "help-about"}};
+  for (const auto& [a, icon] : icons)
+    a->setIcon(TemaIkonu(QString::fromLatin1(icon)));
+
   connect(ActionCikis, &QAction::triggered, this, [this] { ActionCikisExecute(); });
   connect(ActionPencereyiKapat, &QAction::triggered, this, [this] { ActionPencereyiKapatExecute(); });
   connect(ActionTumunuKapat, &QAction::triggered, this, [this] { ActionTumunuKapatExecute(); });
@@ -256,6 +271,15 @@ TFormAnaMenuF::TFormAnaMenuF(QWidget* parent) : TFormOrj(parent)
   MenuTree->setFrameShape(QFrame::NoFrame);
   MenuTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   MenuTree->setIconSize(QSize(16, 16));
+  // Labels are never cut: the column is as wide as its longest label and scrolls when
+  // the panel is narrower still.
+  MenuTree->header()->setStretchLastSection(false);
+  MenuTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  MenuTree->setTextElideMode(Qt::ElideNone);
+  // Activation alone opens or folds a node: the view's own fold on double click would
+  // undo it again.
+  MenuTree->setExpandsOnDoubleClick(false);
+  MenuTree->installEventFilter(this);
   MenuTree->hide();
   NavBar1 = new QTreeWidget(MenuPanel);
   NavBar1->setObjectName(QStringLiteral("NavBar1"));
@@ -298,7 +322,7 @@ TFormAnaMenuF::TFormAnaMenuF(QWidget* parent) : TFormOrj(parent)
   }
   root->addWidget(StatusBar);
 
-  connect(MenuTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* i, int) { TreeActivated(i); });
+  // A double click and Enter both arrive as one activation.
   connect(MenuTree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* i, int) { TreeActivated(i); });
   connect(NavBar1, &QTreeWidget::itemClicked, this, [](QTreeWidgetItem* i, int) {
     if (auto* a = i->data(0, Qt::UserRole).value<QAction*>(); a && a->isEnabled())
@@ -380,15 +404,27 @@ QString TFormAnaMenuF::StripAccelerators(const QString& caption)
   return r;
 }
 
+// A node for a menu item the user may see. An item that cannot be used yet stays in the
+// tree greyed out with its reason, as it stays on the ribbon, so both offer the same menu.
+static QTreeWidgetItem* NewTreeNode(QTreeWidgetItem* parent, QAction* a)
+{
+  auto* node = new QTreeWidgetItem(parent, QStringList{TFormAnaMenuF::StripAccelerators(a->text())});
+  node->setData(0, Qt::UserRole, QVariant::fromValue(a));
+  if (!a->icon().isNull())
+    node->setIcon(0, a->icon());
+  if (!a->isEnabled() && !a->menu()) {
+    node->setFlags(node->flags() & ~Qt::ItemIsEnabled);
+    node->setToolTip(0, a->toolTip());
+  }
+  return node;
+}
+
 static void AddTreeItems(QMenu* menu, QTreeWidgetItem* parent)
 {
   for (QAction* a : menu->actions()) {
-    if (a->isSeparator() || !a->isVisible() || !a->isEnabled())
+    if (a->isSeparator() || !a->isVisible())
       continue;
-    auto* node = new QTreeWidgetItem(parent, QStringList{TFormAnaMenuF::StripAccelerators(a->text())});
-    node->setData(0, Qt::UserRole, QVariant::fromValue(a));
-    if (!a->icon().isNull())
-      node->setIcon(0, a->icon());
+    QTreeWidgetItem* node = NewTreeNode(parent, a);
     if (a->menu()) {
       AddTreeItems(a->menu(), node);
       if (node->childCount() == 0)  // a sub-menu with nothing usable left
@@ -404,8 +440,7 @@ void TFormAnaMenuF::MenuToTree(QMenuBar* Menu, QTreeWidget* Tree, const QString&
   for (QAction* top : Menu->actions()) {
     if (top->isSeparator() || !top->isVisible() || !top->isEnabled())
       continue;
-    auto* node = new QTreeWidgetItem(root, QStringList{StripAccelerators(top->text())});
-    node->setData(0, Qt::UserRole, QVariant::fromValue(top));
+    QTreeWidgetItem* node = NewTreeNode(root, top);
     if (top->menu()) {
       AddTreeItems(top->menu(), node);
       if (node->childCount() == 0)
@@ -619,12 +654,42 @@ void TFormAnaMenuF::ActionTumunuKapatExecute()
   MdiArea->closeAllSubWindows();
 }
 
+int TFormAnaMenuF::MenuPanelWidth() const
+{
+  // Wide enough for the longest label at its depth, folded or not; at least the
+  // designed 185 pixels, at most half the window.
+  int widest = 0;
+  const int icon = MenuTree->iconSize().width() + 8;
+  for (QTreeWidgetItemIterator it(MenuTree); *it; ++it) {
+    int depth = 0;
+    for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+      ++depth;
+    const QFontMetrics fm((*it)->font(0));
+    widest = std::max(widest, (depth + 1) * MenuTree->indentation() + icon + fm.horizontalAdvance((*it)->text(0)) + 12);
+  }
+  widest += 2 * MenuTree->frameWidth() + MenuTree->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  return std::clamp(widest, 185, std::max(185, width() / 2));
+}
+
 void TFormAnaMenuF::ActionMenuGosterExecute()
 {
   MenuPanel->setVisible(!MenuPanel->isVisible());
-  if (MenuPanel->isVisible())
-    SplitterMenuPanel->setSizes({185, std::max(100, width() - 185)});
+  if (MenuPanel->isVisible()) {
+    const int w = MenuPanelWidth();
+    SplitterMenuPanel->setSizes({w, std::max(100, SplitterMenuPanel->width() - w)});
+  }
   ShowVisibleMenuView();
+}
+
+bool TFormAnaMenuF::eventFilter(QObject* o, QEvent* e)
+{
+  // Space on a node acts as Enter does.
+  if (o == MenuTree && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space &&
+      MenuTree->currentItem()) {
+    TreeActivated(MenuTree->currentItem());
+    return true;
+  }
+  return TFormOrj::eventFilter(o, e);
 }
 
 void TFormAnaMenuF::ActionYardimExecute()

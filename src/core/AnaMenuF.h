@@ -113,6 +113,9 @@ public:
 protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+  // The menu panel's width that shows every label of the tree whole.
+  int MenuPanelWidth() const;
   // The update check: start the program at `program` when its signature verifies, or
   // download it to `downloadTarget` when it is not there.
   void RunUpdateProgram(const QString& program, const QString& downloadTarget);

@@ -86,7 +86,7 @@ TFormLoginF::TFormLoginF(QWidget* parent, std::function<QString()> connectString
   EditUser->setMaxLength(10);
   EditPwd = new QLineEdit(GroupBox1);
   EditPwd->setObjectName(QStringLiteral("EditPwd"));
-  EditPwd->setMaxLength(10);
+  EditPwd->setMaxLength(PasswordMaxLength);
   EditPwd->setEchoMode(QLineEdit::Password);
   EditPwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // shows "*"
   Label1->setBuddy(EditUser);
@@ -196,6 +196,12 @@ void TFormLoginF::IlkYoneticiyiKaydet()
       return;
     if (first.isEmpty()) {
       Prompter().Error(QStringLiteral("Şifre boş olamaz!"));
+      continue;
+    }
+    if (first.size() > PasswordMaxLength) {
+      // The login's password box could not take it: the manager would be locked out.
+      first.fill(QLatin1Char(' '));
+      Prompter().Error(QStringLiteral("Şifre en fazla %1 karakter olabilir!").arg(PasswordMaxLength));
       continue;
     }
     if (!Prompter().InputText(QStringLiteral("Kullanıcı Girişi"), QStringLiteral("Şifreyi tekrar yazınız:"), second, true))

@@ -2,13 +2,16 @@
 
 #include "CurrentParam.h"
 #include "DM.h"
+#include "KorBars.h"
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorPrompter.h"
+#include "KorText.h"
 #include "QueryF.h"
 #include "RecordHistoryF.h"
 #include "ScreenRegistry.h"
 
+#include <QCollator>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
@@ -19,6 +22,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSettings>
+#include <QSortFilterProxyModel>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
@@ -26,6 +30,51 @@
 #include <QVBoxLayout>
 
 int TFormQueryG::WaitMessageMs = 700;
+
+// The grid's sort: by one column (a header click) or by several (Sirala), texts in
+// Turkish order without regard to case, empty values first.
+class TKorSortModel : public QSortFilterProxyModel {
+public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+  QList<int> Keys;  // the columns of a sort by several, the first one the sorted column
+
+protected:
+  bool lessThan(const QModelIndex& l, const QModelIndex& r) const override
+  {
+    if (Keys.size() > 1 && Keys.first() == l.column()) {
+      for (int c : Keys) {
+        const int k = Compare(l.sibling(l.row(), c), r.sibling(r.row(), c));
+        if (k != 0)
+          return k < 0;
+      }
+      return false;
+    }
+    return Compare(l, r) < 0;
+  }
+
+private:
+  int Compare(const QModelIndex& l, const QModelIndex& r) const
+  {
+    const QVariant a = sourceModel()->data(l, Qt::EditRole);
+    const QVariant b = sourceModel()->data(r, Qt::EditRole);
+    if (a.isNull() || b.isNull())
+      return a.isNull() == b.isNull() ? 0 : a.isNull() ? -1 : 1;
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+      return Collator().compare(a.toString(), b.toString());
+    const QPartialOrdering o = QVariant::compare(a, b);
+    return o == QPartialOrdering::Less ? -1 : o == QPartialOrdering::Greater ? 1 : 0;
+  }
+  static const QCollator& Collator()
+  {
+    static const QCollator c = [] {
+      QCollator k(QLocale(QLocale::Turkish, QLocale::Turkey));
+      k.setCaseSensitivity(Qt::CaseInsensitive);
+      k.setNumericMode(true);
+      return k;
+    }();
+    return c;
+  }
+};
 
 namespace {
 QAction* MakeAction(QWidget* owner, const char* name, const QString& caption, const QString& hint,
@@ -129,16 +178,24 @@ TFormQueryG::TFormQueryG(QWidget* parent, TDM* dm) : TFormOrj(parent), m_dm(dm ?
   DBGrid->setObjectName(QStringLiteral("DBGrid"));
   QueryGSrc = new TKorDataModel(&QueryG, this);
   QueryGSrc->setObjectName(QStringLiteral("QueryGSrc"));
-  DBGrid->setModel(QueryGSrc);
+  QueryGSort = new TKorSortModel(this);
+  QueryGSort->setObjectName(QStringLiteral("QueryGSort"));
+  QueryGSort->setSourceModel(QueryGSrc);
+  QueryGSort->setSortRole(Qt::EditRole);
+  DBGrid->setModel(QueryGSort);
   DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  DBGrid->setSortingEnabled(false);
+  // Unsorted at first (the query's own order); a header click sorts by that column.
+  DBGrid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  DBGrid->setSortingEnabled(true);
+  connect(DBGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int) { QueryGSort->Keys.clear(); });
   DBGrid->horizontalHeader()->setSectionsMovable(true);
   DBGrid->horizontalHeader()->setStretchLastSection(true);
   DBGrid->verticalHeader()->hide();
   DBGrid->setContextMenuPolicy(Qt::CustomContextMenu);
   DBGrid->installEventFilter(this);
+  DBGrid->viewport()->installEventFilter(this);
   pl->addWidget(DBGrid);
   root->addWidget(Panel1, 1);
   StatusBar = new QStatusBar(this);
@@ -166,8 +223,11 @@ TFormQueryG::TFormQueryG(QWidget* parent, TDM* dm) : TFormOrj(parent), m_dm(dm ?
   connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { DBGridDblClick(); });
   // The grid's current row is the query's current row.
   connect(DBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& c) {
-    if (c.isValid() && QueryG.Active() && QueryG.State() == TDataSetState::dsBrowse && c.row() != QueryG.RecNo())
-      QueryG.SetRecNo(c.row());
+    if (!c.isValid() || !QueryG.Active() || QueryG.State() != TDataSetState::dsBrowse)
+      return;
+    const int row = DataRow(c.row());
+    if (row >= 0 && row != QueryG.RecNo())
+      QueryG.SetRecNo(row);
   });
 }
 
@@ -190,6 +250,23 @@ QString TFormQueryG::SettingsRegistryPath() const
 void TFormQueryG::FormCreate()
 {
   ListeHazirla();
+  // The designed tool bar, with whatever the derived list added, becomes the list's bar.
+  if (QToolBar* bar = ToolBaraDonustur(this))
+    SetBarIcons(bar);
+}
+
+int TFormQueryG::GridRow(int dataRow) const
+{
+  if (dataRow < 0 || dataRow >= QueryGSrc->rowCount())
+    return -1;
+  return QueryGSort->mapFromSource(QueryGSrc->index(dataRow, 0)).row();
+}
+
+int TFormQueryG::DataRow(int gridRow) const
+{
+  if (gridRow < 0 || gridRow >= QueryGSort->rowCount())
+    return -1;
+  return QueryGSort->mapToSource(QueryGSort->index(gridRow, 0)).row();
 }
 
 void TFormQueryG::ListeHazirla()
@@ -254,7 +331,7 @@ bool TFormQueryG::LocateRef(int ref)
 {
   if (!QueryG.Active() || ref < 0 || !QueryG.Locate(KeyFieldName, ref))
     return false;
-  DBGrid->selectRow(QueryG.RecNo());
+  DBGrid->selectRow(GridRow(QueryG.RecNo()));
   return true;
 }
 
@@ -286,7 +363,7 @@ void TFormQueryG::KapatAc(bool KapaliysaAc)
       if (ref >= 0)
         LocateRef(ref);
       else if (!QueryG.IsEmpty())
-        DBGrid->selectRow(QueryG.RecNo());
+        DBGrid->selectRow(GridRow(QueryG.RecNo()));
     }
   } catch (...) {
     DBGrid->setUpdatesEnabled(true);
@@ -329,21 +406,39 @@ void TFormQueryG::WaitMessage(const QString& MessageStr)
 
 void TFormQueryG::Sirala(const QString& FieldNames1)
 {
-  // The view shows the query's order; the sort is applied by reopening it.
-  QStringList cols;
-  for (const QString& n : FieldNames1.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-    if (QueryG.FindField(n.trimmed()) >= 0)
-      cols << n.trimmed();
-  Siralama = cols.join(QStringLiteral(", "));
-  KapatAc(false);
+  QList<int> cols;
+  for (const QString& n : FieldNames1.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const int c = QueryG.Active() ? QueryG.FindField(n.trimmed()) : -1;
+    if (c >= 0 && !cols.contains(c))
+      cols << c;
+  }
+  QueryGSort->Keys = cols;
+  QHeaderView* h = DBGrid->horizontalHeader();
+  // The header's indicator drives the sort: -1 is the query's own order.
+  h->setSortIndicator(-1, Qt::AscendingOrder);
+  QueryGSort->sort(-1);
+  if (!cols.isEmpty()) {
+    QueryGSort->Keys = cols;
+    h->setSortIndicator(cols.first(), Qt::AscendingOrder);
+  }
+}
+
+void TFormQueryG::SetBarIcons(QToolBar* bar) const
+{
+  if (!m_kucukIkon)
+    return;
+  bar->setIconSize(QSize(16, 16));
+  bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  bar->setFixedHeight(27);
 }
 
 void TFormQueryG::KucukIkonlar()
 {
-  ToolBar1->setIconSize(QSize(16, 16));
-  ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  ToolBar1->setFixedHeight(27);
+  m_kucukIkon = true;
+  SetBarIcons(ToolBar1);
   CoolBar1->setFixedHeight(33);
+  if (auto* bar = findChild<QToolBar*>(QStringLiteral("dxBar")))
+    SetBarIcons(bar);
 }
 
 TSelectedRefList TFormQueryG::SelectedRefList() const
@@ -360,7 +455,7 @@ TSelectedRefList TFormQueryG::SelectedRefList() const
   if (k < 0)
     throw EKorError(QStringLiteral("Anahtar sahaya (%1) ait sütun bulunamadı!").arg(KeyFieldName));
   for (const QModelIndex& i : rows)
-    r << QueryG.ValueAt(i.row(), k).toInt();
+    r << QueryG.ValueAt(DataRow(i.row()), k).toInt();
   return r;
 }
 
@@ -451,14 +546,14 @@ void TFormQueryG::ActionKayitSilExecute()
         deleted = ref;
       }
     }
-    // The grid moves on to the next row, or the previous one at the end.
-    const int row = QueryG.RecNo();
+    // The grid moves on to the next row it shows, or the previous one at the end.
+    const int row = GridRow(QueryG.RecNo());
     int nextRef = -1;
     const int k = QueryG.FindField(KeyFieldName);
     if (k >= 0 && row + 1 < QueryG.RecordCount())
-      nextRef = QueryG.ValueAt(row + 1, k).toInt();
+      nextRef = QueryG.ValueAt(DataRow(row + 1), k).toInt();
     else if (k >= 0 && row > 0)
-      nextRef = QueryG.ValueAt(row - 1, k).toInt();
+      nextRef = QueryG.ValueAt(DataRow(row - 1), k).toInt();
     if (deleted >= 0)
       m_dm->ChangeLog(TableName, deleted, true);
     KapatAc(true);
@@ -599,17 +694,71 @@ void TFormQueryG::showEvent(QShowEvent* e)
   }
 }
 
+int TFormQueryG::AramaSutunu() const
+{
+  // The focused column, else the first column the grid shows.
+  const int c = DBGrid->currentIndex().column();
+  if (c >= 0 && !DBGrid->isColumnHidden(c))
+    return c;
+  const QHeaderView* h = DBGrid->horizontalHeader();
+  for (int v = 0; v < h->count(); ++v)
+    if (!h->isSectionHidden(h->logicalIndex(v)))
+      return h->logicalIndex(v);
+  return -1;
+}
+
+bool TFormQueryG::AramaBul(const QString& text)
+{
+  const int col = AramaSutunu();
+  const int n = QueryGSort->rowCount();
+  if (col < 0 || n == 0 || text.isEmpty())
+    return false;
+  const QString wanted = AnsiUpperCaseTr(text);
+  const int start = std::max(0, DBGrid->currentIndex().row());
+  for (int i = 0; i < n; ++i) {
+    const QModelIndex idx = QueryGSort->index((start + i) % n, col);
+    if (AnsiUpperCaseTr(idx.data(Qt::DisplayRole).toString()).startsWith(wanted)) {
+      DBGrid->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      DBGrid->scrollTo(idx);
+      return true;
+    }
+  }
+  return false;
+}
+
 bool TFormQueryG::eventFilter(QObject* o, QEvent* e)
 {
   if (o == DBGrid && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      m_arama.clear();
       if (Usable(ActionKayitSec))
         ActionKayitSecExecute();
       else
         ActionKayitDegistirExecute();
       return true;
     }
+    // Incremental search: typed letters find the row, Backspace takes one back, Esc ends it.
+    if (k->key() == Qt::Key_Backspace && !m_arama.isEmpty()) {
+      m_arama.chop(1);
+      if (!m_arama.isEmpty())
+        AramaBul(m_arama);
+      return true;
+    }
+    if (k->key() == Qt::Key_Escape && !m_arama.isEmpty()) {
+      m_arama.clear();
+      return true;
+    }
+    const QString t = k->text();
+    if (!t.isEmpty() && t.at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+      // A letter that finds no row is not taken.
+      if (AramaBul(m_arama + t))
+        m_arama += t;
+      return true;
+    }
+    m_arama.clear();  // moving by keys starts a new search
+  } else if (DBGrid && o == DBGrid->viewport() && e->type() == QEvent::MouseButtonPress) {
+    m_arama.clear();
   }
   return TFormOrj::eventFilter(o, e);
 }

@@ -13,6 +13,7 @@ class QToolBar;
 class TDM;
 class TFormQueryF;
 class TKorDataModel;
+class TKorSortModel;
 
 using TSelectedRefList = QList<int>;
 
@@ -48,6 +49,9 @@ public:
 
   TKorQuery QueryG;
   TKorDataModel* QueryGSrc = nullptr;
+  // The grid shows QueryGSrc through this: the user's sort by a column header (Turkish
+  // order, upper and lower case alike) without reading the rows again.
+  TKorSortModel* QueryGSort = nullptr;
 
   QDateTime SonTusaBasma;
   bool IlkYukleme = false;
@@ -69,8 +73,15 @@ public:
   void UpdateInfo();
   static void WaitMessage(const QString& MessageStr);
   static int WaitMessageMs;  // how long the short message stays
+  // Clears the grid's sort, then sorts ascending by each named field that has a column,
+  // in the order given ("KOD;ADI").
   void Sirala(const QString& FieldNames1);
   void KucukIkonlar();
+  // The grid's row of a row of QueryG and back (the grid may be sorted).
+  int GridRow(int dataRow) const;
+  int DataRow(int gridRow) const;
+  // What the user has typed into the grid's incremental search (empty: none).
+  QString AramaMetni() const { return m_arama; }
   TSelectedRefList SelectedRefList() const;
   QString SelectedRefListStr() const;
   // The key of the current row, -1 when there is none.
@@ -105,6 +116,13 @@ private:
   bool Usable(const QAction* a) const { return a->isEnabled() && a->isVisible(); }
   void RestoreGridLayout(const QString& key);
   void RemoveCaptionlessColumns();
+  // The next row, from the current one on, whose text in the search column begins with
+  // the text (Turkish upper and lower case alike); false when there is none.
+  bool AramaBul(const QString& text);
+  int AramaSutunu() const;
+  void SetBarIcons(QToolBar* bar) const;
+  QString m_arama;
+  bool m_kucukIkon = false;
   QString KayitIptalHatasi(const QString& message) const;
   TDM* m_dm;
   bool m_prepared = false;

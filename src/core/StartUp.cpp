@@ -60,11 +60,37 @@ QString HelpFileName()
   return QStringLiteral("./Help/tibrova.chm");
 }
 
+QStringList MissingStartTables(TKorDM& dm)
+{
+  QStringList missing;
+  for (const char* t : {"TBL_PERSONEL", "TBL_PARAM", "TBL_CHANGE_LOG"}) {
+    const QString name = QString::fromLatin1(t);
+    if (!dm.AppConnection.Scalar(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), {name.toLower()}).toBool())
+      missing << name;
+  }
+  return missing;
+}
+
+QString SchemaMissingMessage(const QString& database, const QStringList& missing)
+{
+  return QStringLiteral("Bağlanılan \"%1\" veritabanında Tibrova tabloları yok (bulunamayan: %2).\n"
+                        "Bu veritabanı Tibrova için oluşturulmamış ya da yanlış veritabanı seçilmiş. "
+                        "Veritabanı ayarlarını kontrol ediniz.")
+      .arg(database, missing.join(QStringLiteral(", ")));
+}
+
 TConnectOutcome OpenAppConnection(TKorDM& dm, TCurrentParam& p, const TLocalDefault& local)
 {
   TConnectOutcome o;
   try {
     dm.Connect(AppConnectionBeforeConnect(p, local));
+    const QStringList missing = MissingStartTables(dm);
+    if (!missing.isEmpty()) {
+      dm.Disconnect();
+      o.Kind = TConnectOutcome::SchemaMissing;
+      o.Message = SchemaMissingMessage(p.DB_Database, missing);
+      return o;
+    }
     o.Kind = TConnectOutcome::Connected;
   } catch (const EConnectionSettingsError& e) {
     o.Kind = TConnectOutcome::SettingsDamaged;

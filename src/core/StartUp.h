@@ -45,12 +45,20 @@ struct TLocalDefault;
 
 // Opening the application connection on the login road.
 struct TConnectOutcome {
-  enum TKind { Connected, SettingsDamaged, Failed } Kind = Failed;
+  enum TKind { Connected, SettingsDamaged, SchemaMissing, Failed } Kind = Failed;
   QString Message;  // for the "HATA" box; names the file when a file is at fault
 };
-// SettingsDamaged: a settings or connection file could not be used; the program then
-// offers the database settings, and the file is left as it is.
+// SettingsDamaged: a settings or connection file could not be used; SchemaMissing: the
+// database answered but holds none of the program's tables (a wrong or new database).
+// Both lead to the database settings; the files are left as they are and the connection
+// is closed.
 TConnectOutcome OpenAppConnection(TKorDM& dm, TCurrentParam& p, const TLocalDefault& local);
+
+// The tables the program needs before its main window opens (login, settings, log);
+// empty when all are there, else the missing ones.
+QStringList MissingStartTables(TKorDM& dm);
+// The message for a database without those tables.
+QString SchemaMissingMessage(const QString& database, const QStringList& missing);
 
 QString ApplicationTitle();  // "Tibrova Tıp Merkezi Otomasyon Sistemi"
 QString HelpFileName();      // "./Help/tibrova.chm", relative to the working folder

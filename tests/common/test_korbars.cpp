@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -199,10 +201,45 @@ private slots:
     QCOMPARE(GridText(QStringLiteral("<No data to display>")), QStringLiteral("<Gösterilecek kayıt yok>"));
     QCOMPARE(GridText(QStringLiteral("Show rows where:")), QStringLiteral("Satırları goster"));
     QCOMPARE(GridText(QStringLiteral("Bilinmeyen")), QStringLiteral("Bilinmeyen"));
+  }
+
+  // The grid texts answer in their own context only; nobody else's "in" or "OK" changes.
+  void gridTextsKeepToTheirContext_data()
+  {
+    QTest::addColumn<QByteArray>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("grid: a message") << QByteArray(GridTextContext) << "Delete record?" << "Kayıt silinsin mi ?";
+    QTest::newRow("grid: a filter word") << QByteArray(GridTextContext) << "in" << "içinde olan";
+    QTest::newRow("another screen's word") << QByteArray("TFormHastaG") << "in" << "in";
+    QTest::newRow("another screen's OK") << QByteArray("TFormHastaG") << "OK" << "OK";
+    QTest::newRow("a text the grid has not") << QByteArray(GridTextContext) << "Bilinmeyen" << "Bilinmeyen";
+  }
+  void gridTextsKeepToTheirContext()
+  {
+    QFETCH(QByteArray, context);
+    QFETCH(QString, source);
+    QFETCH(QString, shown);
     GridTextsYukle();
     GridTextsYukle();  // once is enough
-    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("İptal"));
-    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("Tamam"));
+    QCOMPARE(QCoreApplication::translate(context.constData(), source.toUtf8().constData()), shown);
+  }
+
+  // Qt's own texts come from Qt's own Turkish translation, word for word.
+  void qtTextsFromQtsTranslation()
+  {
+    QTranslator qt;
+    if (!qt.load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+      QSKIP("Qt's Turkish translation is not installed");
+    GridTextsYukle();
+    for (const char* text : {"Cancel", "&Yes", "&No", "Open"}) {
+      const QString own = qt.translate("QPlatformTheme", text);
+      if (!own.isEmpty())
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", text), own);
+    }
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), qt.translate("QPlatformTheme", "Cancel"));
+    QVERIFY(!qt.translate("QPlatformTheme", "Cancel").isEmpty());
   }
 };
 

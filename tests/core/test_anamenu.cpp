@@ -2,10 +2,19 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KorBars.h"
+#include "QueryF.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
 
+#include <QHeaderView>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -27,7 +36,36 @@ public:
   Q_INVOKABLE void FormStart(int TF, QObject*) { Starts << TF; }
 };
 
+// The counters screen, as the account-movements screens will bring it.
+class TFormFisSayacF : public TFormQueryF {
+public:
+  using TFormQueryF::TFormQueryF;
+};
+
 namespace {
+// All the plain items of a menu and its sub-menus.
+QList<QAction*> MenuItems(const QList<QAction*>& actions)
+{
+  QList<QAction*> r;
+  for (QAction* a : actions) {
+    if (a->isSeparator())
+      continue;
+    if (a->menu())
+      r << MenuItems(a->menu()->actions());
+    else
+      r << a;
+  }
+  return r;
+}
+
+QTreeWidgetItem* TreeItem(QTreeWidget* t, const QString& text)
+{
+  for (QTreeWidgetItemIterator it(t); *it; ++it)
+    if ((*it)->text(0) == text)
+      return *it;
+  return nullptr;
+}
+
 QStringList VisibleActions(TFormAnaMenu& w)
 {
   QStringList r;
@@ -81,6 +119,8 @@ private slots:
     TScreenRegistry::Register(QStringLiteral("TFormUzun"), [](QWidget* o) -> QWidget* {
       return new TFakeScreen(o, QStringLiteral("Çok Uzun Başlıklı Bir Ekranın Adı"));
     });
+    TScreenRegistry::Register(QStringLiteral("TFormFisSayacF"),
+                              [](QWidget* o) -> QWidget* { return new TFormFisSayacF(o); });
     TScreenRegistry::Register(QStringLiteral("TFormKisa"),
                               [](QWidget* o) -> QWidget* { return new TFakeScreen(o, QStringLiteral("Kısa")); });
   }
@@ -274,6 +314,191 @@ private slots:
     QCOMPARE(w.MenuPanel->isVisible(), !before);
     w.ActionMenuGoster->trigger();
     QCOMPARE(w.MenuPanel->isVisible(), before);
+  }
+
+  void invoiceSeriesOpenTheCounterRow()
+  {
+    Exec(QStringLiteral("DELETE FROM TBL_FISSAYAC"));
+    Exec(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF, FATURA06) VALUES (1, '00000041')"));
+    LoginAs(2, QStringLiteral("BOSS"), 2);
+    TFormAnaMenu w(*m_dm);
+    QAction* a = w.FindAction(QStringLiteral("ActionFaturaSeriNo"));
+    QVERIFY(a->isEnabled());
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+      auto* f = qobject_cast<TFormQueryF*>(QApplication::activeModalWidget());
+      QVERIFY(f);
+      QCOMPARE(f->TableName, QStringLiteral("TBL_FISSAYAC"));
+      QVERIFY(f->QueryF.State() == TDataSetState::dsEdit);
+      QCOMPARE(f->QueryF.FieldByName(QStringLiteral("REF")).AsInteger(), 1);
+      QCOMPARE(f->QueryF.FieldByName(QStringLiteral("FATURA06")).AsString(), QStringLiteral("00000041"));
+      f->QueryF.FieldByName(QStringLiteral("FATURA06")).SetValue(QStringLiteral("00000100"));
+      opened = f->ActionKaydetExecute();
+    });
+    a->trigger();
+    QVERIFY2(opened, qPrintable(m_prompter->Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(m_dm->AppConnection.Scalar(QStringLiteral("SELECT FATURA06 FROM TBL_FISSAYAC WHERE REF = 1")).toString(),
+             QStringLiteral("00000100"));
+    QVERIFY(w.findChildren<TFormFisSayacF*>().isEmpty());  // freed after it closed
+  }
+
+  void oneActivationRunsTheActionOnce_data()
+  {
+    QTest::addColumn<int>("how");  // 0 double click, 1 Enter, 2 Space
+    QTest::newRow("double click") << 0;
+    QTest::newRow("enter") << 1;
+    QTest::newRow("space") << 2;
+  }
+  void oneActivationRunsTheActionOnce()
+  {
+    QFETCH(int, how);
+    TFormAnaMenuF w;
+    int runs = 0;
+    QAction* a = w.MenuItemIslemler->addAction(QStringLiteral("Sayaç"));
+    connect(a, &QAction::triggered, this, [&runs] { ++runs; });
+    TFormAnaMenuF::MenuToTree(w.MainMenu, w.MenuTree, QStringLiteral("Tibrova"));
+    w.MenuTree->show();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.MenuTree->expandAll();
+    QTreeWidgetItem* leaf = TreeItem(w.MenuTree, QStringLiteral("Sayaç"));
+    QTreeWidgetItem* group = leaf->parent();
+    w.MenuTree->setCurrentItem(leaf);
+    w.MenuTree->setFocus();
+    auto activate = [&](QTreeWidgetItem* i) {
+      w.MenuTree->setCurrentItem(i);
+      if (how == 0) {  // what the window system delivers: press, release, double click, release
+        const QPoint at = w.MenuTree->visualItemRect(i).center();
+        QTest::mouseClick(w.MenuTree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w.MenuTree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(w.MenuTree->viewport(), Qt::LeftButton, {}, at);
+      } else
+        QTest::keyClick(w.MenuTree, how == 1 ? Qt::Key_Return : Qt::Key_Space);
+    };
+    activate(leaf);
+    QCOMPARE(runs, 1);
+    // On a node with children one activation folds it, a second opens it again.
+    QVERIFY(group->isExpanded());
+    activate(group);
+    QVERIFY(!group->isExpanded());
+    activate(group);
+    QVERIFY(group->isExpanded());
+    QCOMPARE(runs, 1);
+  }
+
+  void everyRoadOutAsks_data()
+  {
+    QTest::addColumn<int>("road");  // 0 Esc, 1 close, 2 the exit action, 3 reject
+    QTest::newRow("Esc") << 0;
+    QTest::newRow("window close") << 1;
+    QTest::newRow("Çıkış") << 2;
+    QTest::newRow("reject") << 3;
+  }
+  void everyRoadOutAsks()
+  {
+    QFETCH(int, road);
+    LoginAs(2, QStringLiteral("BOSS"), 2);
+    TFormAnaMenu w(*m_dm);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto leave = [&] {
+      switch (road) {
+      case 0: QTest::keyClick(&w, Qt::Key_Escape); break;
+      case 1: w.close(); break;
+      case 2: w.ActionCikis->trigger(); break;
+      default: w.reject(); break;
+      }
+    };
+    m_prompter->Messages.clear();
+    m_prompter->Answers = {0};
+    leave();
+    QCOMPARE(m_prompter->Messages, QStringList{QStringLiteral("confirm: Tibrova'tan çıkmak istediğinize emin misiniz?")});
+    QVERIFY(w.isVisible());
+    m_prompter->Answers = {1};
+    leave();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(m_prompter->Messages.size(), 2);  // asked once more, not twice
+  }
+
+  void actionsWithoutAScreenAreNotOffered_data()
+  {
+    QTest::addColumn<QString>("name");
+    for (const char* n : {"ActionRpRandevuListe", "ActionGirIslemOzetG", "ActionSaglikNetG", "ActionFaturaTuruAmbarSevk",
+                          "ActionVeriDuzelt", "ActionLaboratuvarBilgileriAktarimi", "ActionLaboratuvarTetkikleri",
+                          "ActionYeniProtokol", "ActionVeznePersonel", "ActionFaturaTuruKurum"})
+      QTest::newRow(n) << QString::fromLatin1(n);
+    QTest::newRow("Cihaz Haberleşme") << QStringLiteral("CihazHaberlesme1");
+  }
+  void actionsWithoutAScreenAreNotOffered()
+  {
+    QFETCH(QString, name);
+    TScreenRegistry::Unregister(QStringLiteral("TFormKurumFaturaG"));
+    LoginAs(2, QStringLiteral("BOSS"), 2);
+    TFormAnaMenu w(*m_dm);
+    TScreenRegistry::Register(QStringLiteral("TFormKurumFaturaG"),
+                              [](QWidget* o) -> QWidget* { return new TFakeInvoiceList(o); });
+    QAction* a = w.FindAction(name);
+    if (!a)
+      a = w.findChild<QAction*>(name);
+    QVERIFY(a);
+    QVERIFY(!a->isEnabled());
+    QCOMPARE(a->toolTip(), QStringLiteral("Bu ekran henüz hazır değil"));
+    QCOMPARE(a->statusTip(), QStringLiteral("Bu ekran henüz hazır değil"));
+  }
+
+  void menuPanelShowsEveryTopMenuWhole()
+  {
+    LoginAs(2, QStringLiteral("BOSS"), 2);
+    TFormAnaMenu w(*m_dm);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.MenuPanel->isHidden());
+    w.ActionMenuGoster->trigger();
+    QVERIFY(w.MenuTree->isVisible());
+    QTreeWidgetItem* root = w.MenuTree->topLevelItem(0);
+    QStringList tops;
+    for (int i = 0; i < root->childCount(); ++i)
+      tops << root->child(i)->text(0);
+    QStringList tabs;
+    for (int i = 0; i < w.dxRibbon1->count(); ++i)
+      tabs << w.dxRibbon1->tabText(i);
+    QCOMPARE(tops.size(), 12);
+    QCOMPARE(tops, tabs);
+    // Unfolded to the deepest label, nothing is cut and nothing needs scrolling.
+    w.MenuTree->expandAll();
+    QApplication::processEvents();
+    const int needed = static_cast<QAbstractItemView*>(w.MenuTree)->sizeHintForColumn(0);  // the view's own measure
+    QVERIFY2(w.MenuTree->viewport()->width() >= needed,
+             qPrintable(QStringLiteral("%1 < %2").arg(w.MenuTree->viewport()->width()).arg(needed)));
+    QCOMPARE(w.MenuTree->horizontalScrollBar()->maximum(), 0);
+    // An item without its screen is listed greyed out.
+    QTreeWidgetItem* notReady = TreeItem(w.MenuTree, QStringLiteral("Randevu Listesi"));
+    QVERIFY(notReady);
+    QVERIFY(!(notReady->flags() & Qt::ItemIsEnabled));
+  }
+
+  void everyActionHasAPictureAndTheWindowFillsTheScreen()
+  {
+    LoginAs(2, QStringLiteral("BOSS"), 2);
+    TFormAnaMenu w(*m_dm);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(w.isMaximized());
+    QVERIFY(w.StatusBar->isHidden());
+    QCOMPARE(QIcon::themeName(), QStringLiteral("Adwaita"));
+    const QList<QAction*> items = MenuItems(w.MainMenu->actions());
+    QVERIFY(items.size() > 80);
+    for (QAction* a : items)
+      QVERIFY2(!a->icon().pixmap(24, 24).isNull(), qPrintable(a->text()));
+    // The ribbon shows them as pictures with their captions under them.
+    const auto buttons = w.dxRibbon1->findChildren<QToolButton*>();
+    QVERIFY(!buttons.isEmpty());
+    for (QToolButton* b : buttons)
+      if (b->defaultAction() && !b->defaultAction()->isSeparator())
+        QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    // A picture the theme does not have falls back to the style's.
+    QVERIFY(!TemaIkonu(QStringLiteral("tibrova-olmayan-resim"), QStyle::SP_FileIcon).pixmap(24, 24).isNull());
+    m_prompter->Answers = {1};
   }
 
   void aboutText() { QCOMPARE(TFormAbout::VersionText(1, 6, 1786), QStringLiteral("Sürüm: 1.6 (Yapı: 1786)")); }

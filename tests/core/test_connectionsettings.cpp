@@ -243,22 +243,29 @@ private Q_SLOTS:
     QCOMPARE(ConnectFor(d), QStringLiteral("host=c;dbname=b;"));
   }
 
-  // Both file kinds lead to a connection that opens on the test server.
+  // Both file kinds lead to a connection that opens on the test server; a database
+  // without the program's tables is refused with a message that names it, and the start
+  // goes to the settings instead of failing in the login.
   void connectsFromEachFileKind_data()
   {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("settings file") << "ini";
-    QTest::newRow("connection file") << "udl";
+    QTest::addColumn<bool>("schema");
+    QTest::newRow("settings file") << "ini" << true;
+    QTest::newRow("connection file") << "udl" << true;
+    QTest::newRow("database without the schema, settings file") << "ini" << false;
+    QTest::newRow("database without the schema, connection file") << "udl" << false;
   }
   void connectsFromEachFileKind()
   {
     QFETCH(QString, kind);
+    QFETCH(bool, schema);
     if (!TTestDatabase::Available()) {
       if (qEnvironmentVariableIsSet("CI"))
         QFAIL("PGHOST is not set: run the tests through scripts/test");
       QSKIP("no test database server");
     }
-    const TConnectParams cp = TConnectParams::Parse(TTestDatabase::ConnectString());
+    const TConnectParams cp =
+        TConnectParams::Parse(schema ? TTestDatabase::ConnectStringWithSchema() : TTestDatabase::ConnectString());
     QTemporaryDir dir;
     const QString host = cp.Host + (cp.Port ? QStringLiteral(":%1").arg(cp.Port) : QString());
     if (kind == "ini")
@@ -270,6 +277,13 @@ private Q_SLOTS:
     TCurrentParam p;
     p.ProgDir = dir.path() + "/";
     const TConnectOutcome o = OpenAppConnection(dm, p, {});
+    if (!schema) {
+      QCOMPARE(int(o.Kind), int(TConnectOutcome::SchemaMissing));
+      QCOMPARE(o.Message, SchemaMissingMessage(cp.Database, {"TBL_PERSONEL", "TBL_PARAM", "TBL_CHANGE_LOG"}));
+      QVERIFY(o.Message.contains(QStringLiteral("Tibrova tabloları yok")));
+      QVERIFY(!dm.AppConnection.Connected());
+      return;
+    }
     QVERIFY2(o.Kind == TConnectOutcome::Connected, qPrintable(o.Message));
     QVERIFY(dm.AppConnection.Connected());
     QVERIFY(dm.LogConnection.Connected());

@@ -197,7 +197,7 @@ private slots:
       QTest::sendKeyEvent(QTest::KeyAction::Click, f.EditUser, Qt::Key_unknown, QString(c), Qt::NoModifier);
     QCOMPARE(f.EditUser->text(), QStringLiteral("İIÖZ"));
     QCOMPARE(f.EditUser->maxLength(), 10);
-    QCOMPARE(f.EditPwd->maxLength(), 10);
+    QCOMPARE(f.EditPwd->maxLength(), PasswordMaxLength);
     QCOMPARE(f.EditPwd->echoMode(), QLineEdit::Password);
     QVERIFY(f.cxButton1->isDefault());
     QCOMPARE(f.cxButton1->text(), QStringLiteral("&Giriş"));
@@ -220,6 +220,41 @@ private slots:
     QVERIFY(!f.Connected);
     QCOMPARE(user.Messages.size(), 1);
     QVERIFY(user.Last().startsWith(QStringLiteral("error: ")));
+  }
+
+  // Whatever the first start lets the manager choose, the login's box can take whole.
+  void noPasswordTheLoginCannotTake_data()
+  {
+    QTest::addColumn<int>("length");
+    QTest::newRow("short") << 4;
+    QTest::newRow("ten") << 10;
+    QTest::newRow("eleven") << 11;
+    QTest::newRow("longest allowed") << PasswordMaxLength;
+    QTest::newRow("one too long") << PasswordMaxLength + 1;
+    QTest::newRow("very long") << 80;
+  }
+  void noPasswordTheLoginCannotTake()
+  {
+    QFETCH(int, length);
+    DM->RunSQL(QStringLiteral("DELETE FROM TBL_PERSONEL"));
+    QString chosen;
+    for (int i = 0; i < length; ++i)
+      chosen += QChar(u"aşb1çdğ2"[i % 8]);
+    TFakePrompter user;
+    user.Inputs << chosen << chosen << QStringLiteral("yedek") << QStringLiteral("yedek");
+    { TFormLoginF first; }
+    const bool refused = user.Messages.contains(
+        QStringLiteral("error: Şifre en fazla %1 karakter olabilir!").arg(PasswordMaxLength));
+    QCOMPARE(refused, length > PasswordMaxLength);
+
+    TFormLoginF f;
+    f.show();
+    f.EditUser->setText(QStringLiteral("MANAGER"));
+    f.EditPwd->setFocus();
+    for (const QChar c : refused ? QStringLiteral("yedek") : chosen)  // typed, as the user would
+      QTest::sendKeyEvent(QTest::KeyAction::Click, f.EditPwd, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QVERIFY2(f.ActionKaydetExecute(), qPrintable(user.Last()));
+    QCOMPARE(CurrentUser.ID, QStringLiteral("MANAGER"));
   }
 
   void storedHashes()

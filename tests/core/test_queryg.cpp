@@ -7,6 +7,7 @@
 #include "TestDatabase.h"
 
 #include <QHeaderView>
+#include <QToolBar>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
@@ -87,6 +88,7 @@ private slots:
   }
   void init()
   {
+    QSettings().clear();  // each case starts from the designed layout (no stored sort)
     CurrentUser.ID = QStringLiteral("ALI");
     Exec(QStringLiteral("DELETE FROM TBL_RAPOR_ETKINMADDE"));
     Exec(QStringLiteral("DELETE FROM TBL_ETKIN_MADDE"));
@@ -309,6 +311,130 @@ private slots:
     g.ActionHistory->trigger();
     QCOMPARE(table, QStringLiteral("TBL_ETKIN_MADDE"));
     QCOMPARE(ref, 2);
+  }
+
+  // More names to order: dotted and dotless i in both cases, two rows never given a state.
+  void AddTurkishNames()
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_ETKIN_MADDE (REF, KOD, ADI, KAYIT_DURUM) VALUES "
+                        "(4, 'B1', 'ılık su', NULL), (5, 'B2', 'Işık', NULL), (6, 'C1', 'aspirin', 0), (7, 'C2', 'ince', 0)"));
+  }
+  static QStringList Shown(TFormQueryG& g)
+  {
+    QStringList r;
+    const int c = g.QueryG.FindField(QStringLiteral("ADI"));
+    for (int i = 0; i < g.DBGrid->model()->rowCount(); ++i)
+      r << g.DBGrid->model()->index(i, c).data().toString();
+    return r;
+  }
+  static QString CurrentName(TFormQueryG& g)
+  {
+    return g.QueryG.FieldByName(QStringLiteral("ADI")).AsString();
+  }
+
+  void headerClickSortsInTurkishOrder_data()
+  {
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QStringList>("order");
+    const QStringList asc{"aspirin", "ılık su", "Işık", "İBUPROFEN", "ince", "PARASETAMOL"};
+    QStringList desc = asc;
+    std::reverse(desc.begin(), desc.end());
+    QTest::newRow("one click: ascending") << 1 << asc;
+    QTest::newRow("two clicks: descending") << 2 << desc;
+  }
+  void headerClickSortsInTurkishOrder()
+  {
+    QFETCH(int, clicks);
+    QFETCH(QStringList, order);
+    AddTurkishNames();
+    TEtkinMaddeG g;
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QHeaderView* h = g.DBGrid->horizontalHeader();
+    const int c = g.QueryG.FindField(QStringLiteral("ADI"));
+    for (int i = 0; i < clicks; ++i)
+      QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2));
+    QCOMPARE(Shown(g), order);
+    // The grid's first row is the row the list works on.
+    g.DBGrid->selectRow(0);
+    QCOMPARE(CurrentName(g), order.first());
+    // A refresh keeps the order and the row.
+    g.ActionYenile->trigger();
+    QCOMPARE(Shown(g), order);
+    QCOMPARE(CurrentName(g), order.first());
+  }
+
+  void siralaSortsBySeveralFields()
+  {
+    AddTurkishNames();
+    TEtkinMaddeG g;
+    g.KapatAc(true);
+    g.Sirala(QStringLiteral("YOK;KAYIT_DURUM;ADI"));  // an unknown name is left out
+    QCOMPARE(Shown(g), (QStringList{"ılık su", "Işık", "aspirin", "İBUPROFEN", "ince", "PARASETAMOL"}));
+    QVERIFY(g.Siralama.isEmpty());  // the query itself is not reordered
+    g.Sirala(QString());
+    QCOMPARE(g.DBGrid->horizontalHeader()->sortIndicatorSection(), -1);
+  }
+
+  void incrementalSearch_data()
+  {
+    QTest::addColumn<QStringList>("keys");  // "<BS>" is Backspace, "<ESC>" Esc
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<QString>("searched");
+    QTest::newRow("first letter") << QStringList{"p"} << "PARASETAMOL" << "p";
+    QTest::newRow("dotted i finds İ") << QStringList{"i", "b"} << "İBUPROFEN" << "ib";
+    QTest::newRow("dotless ı finds I") << QStringList{"ı"} << "ılık su" << "ı";
+    QTest::newRow("more letters go on") << QStringList{"ı", "ş"} << "Işık" << "ış";
+    QTest::newRow("capital İ finds i") << QStringList{"İ", "N"} << "ince" << "İN";
+    QTest::newRow("a letter that finds nothing is not taken") << QStringList{"p", "x"} << "PARASETAMOL" << "p";
+    QTest::newRow("backspace takes one back") << QStringList{"p", "a", "<BS>"} << "PARASETAMOL" << "p";
+    QTest::newRow("esc ends the search") << QStringList{"a", "<ESC>"} << "aspirin" << "";
+  }
+  void incrementalSearch()
+  {
+    QFETCH(QStringList, keys);
+    QFETCH(QString, found);
+    QFETCH(QString, searched);
+    AddTurkishNames();
+    TEtkinMaddeG g;
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    g.Sirala(QStringLiteral("ADI"));
+    const int c = g.QueryG.FindField(QStringLiteral("ADI"));
+    // The user clicks a name of the first row: the search runs in that column.
+    QTest::mouseClick(g.DBGrid->viewport(), Qt::LeftButton, {},
+                      g.DBGrid->visualRect(g.DBGrid->model()->index(0, c)).center());
+    QCOMPARE(CurrentName(g), QStringLiteral("aspirin"));
+    for (const QString& k : keys) {
+      if (k == QLatin1String("<BS>"))
+        QTest::keyClick(g.DBGrid, Qt::Key_Backspace);
+      else if (k == QLatin1String("<ESC>"))
+        QTest::keyClick(g.DBGrid, Qt::Key_Escape);
+      else
+        QTest::sendKeyEvent(QTest::KeyAction::Click, g.DBGrid, Qt::Key_unknown, k, Qt::NoModifier);
+    }
+    QCOMPARE(CurrentName(g), found);
+    QCOMPARE(g.AramaMetni(), searched);
+    QVERIFY(g.isVisible());  // Esc ended the search, not the list
+  }
+
+  void theToolBarBecomesTheListsBar()
+  {
+    TEtkinMaddeG g;
+    auto* own = new QAction(QStringLiteral("Etiket"), &g);  // a derived list's own button
+    g.ToolBar1->addAction(own);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    auto* bar = g.findChild<QToolBar*>(QStringLiteral("dxBar"));
+    QVERIFY(bar);
+    QVERIFY(bar->isVisible());
+    QVERIFY(g.CoolBar1->isHidden());
+    for (QAction* a : {g.ActionKayitEkle, g.ActionKayitDegistir, g.ActionKayitSil, g.ActionYenile, own})
+      QVERIFY2(bar->actions().contains(a), qPrintable(a->text()));
+    QCOMPARE(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    g.KucukIkonlar();
+    QCOMPARE(bar->iconSize(), QSize(16, 16));
+    QCOMPARE(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
   }
 
   void selectedKeys()
