@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMetaProperty>
@@ -64,10 +65,21 @@ public:
   explicit TFormDemoListeG(QWidget* owner) : TFormQueryG(owner)
   {
     setObjectName(QStringLiteral("FormDemoListeG"));
-    setWindowTitle(QStringLiteral("Protokoller (Gösterim)"));
+    setWindowTitle(QStringLiteral("Protokoller"));
+    // It only shows rows: there is no edit screen behind it.
+    for (QAction* a : {ActionKayitEkle, ActionKayitDegistir, ActionKayitSil})
+      a->setVisible(false);
   }
 
 protected:
+  // The caption names the table as soon as it is given, before the page takes its caption.
+  bool event(QEvent* e) override
+  {
+    if (e->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "Tablo")
+      setWindowTitle(property("Tablo").toString().trimmed().toUpper());
+    return TFormQueryG::event(e);
+  }
   void showEvent(QShowEvent* e) override
   {
     if (!m_ready) {
@@ -84,17 +96,17 @@ private:
     const QString table = property("Tablo").toString().trimmed();
     if (table.isEmpty()) {
       QueryG.SQL = QStringLiteral(
-          "select REF, CAST(TRH AS date) AS TRH, SAAT, KIMLIK_TCKIMLIK, KIMLIK_ADSOY, KIMLIK_YAS, KLINIK_ADI, DOKTOR_ADI, "
-          "SG_ADI, KURUM_ADI, SIKAYET from VW_HSTKABUL");
+          "select REF, to_char(TRH, 'DD.MM.YYYY') AS TARIH, SAAT, KIMLIK_TCKIMLIK, KIMLIK_ADSOY, KIMLIK_YAS, KLINIK_ADI, "
+          "DOKTOR_ADI, SG_ADI, SIKAYET, KURUM_ADI from VW_HSTKABUL");
       TableName = QStringLiteral("TBL_HSTKABUL");
       const std::pair<const char*, const char*> captions[] = {
-          {"REF", "Protokol"}, {"TRH", "Tarih"}, {"SAAT", "Saat"}, {"KIMLIK_TCKIMLIK", "TC Kimlik No"},
+          {"REF", "Protokol"}, {"TARIH", "Tarih"}, {"SAAT", "Saat"}, {"KIMLIK_TCKIMLIK", "TC Kimlik No"},
           {"KIMLIK_ADSOY", "Adı Soyadı"}, {"KIMLIK_YAS", "Yaş"}, {"KLINIK_ADI", "Bölüm"}, {"DOKTOR_ADI", "Doktor"},
-          {"SG_ADI", "Sosyal Güvence"}, {"KURUM_ADI", "Kurum"}, {"SIKAYET", "Şikayet"}};
+          {"SG_ADI", "Sosyal Güvence"}, {"SIKAYET", "Şikayet"}, {"KURUM_ADI", "Kurum"}};
       for (const auto& [field, caption] : captions)
         QueryGSrc->SetCaption(QString::fromLatin1(field), QString::fromUtf8(caption));
       ListeHazirla();
-      Siralama = QStringLiteral("TRH desc, SAAT desc, REF desc");
+      Siralama = QStringLiteral("TRH desc, SAAT desc, REF desc");  // the view's own date, not the shown text
       return;
     }
     // Only a name of the schema reaches the statement.
@@ -104,7 +116,6 @@ private:
       throw EKorError(QStringLiteral("\"%1\" adında bir tablo ya da görünüm yok.").arg(table));
     QueryG.SQL = QStringLiteral("select * from ") + table;
     TableName = table.toUpper();
-    setWindowTitle(TableName);
     ListeHazirla();
   }
   bool m_ready = false;
