@@ -34,6 +34,11 @@ QWidget* TScreenRegistry::Create(const QString& className, QWidget* owner)
   return (*it)(owner);
 }
 
+TScreenRegistry::Factory TScreenRegistry::FactoryOf(const QString& className)
+{
+  return Map().value(className);
+}
+
 QStringList TScreenRegistry::Names()
 {
   QStringList n = Map().keys();

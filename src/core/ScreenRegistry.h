@@ -20,6 +20,9 @@ public:
   static bool Has(const QString& className);
   // nullptr when no factory is registered for the class.
   static QWidget* Create(const QString& className, QWidget* owner);
+  // The factory registered for the class; empty when there is none. Lets a tool wrap a
+  // screen's creation (the screenshot helper sets properties on the new screen).
+  static Factory FactoryOf(const QString& className);
   static QStringList Names();
 };
 

@@ -1,0 +1,280 @@
+// Takes a picture of one screen after a real login over the demonstration centre, for people
+// to look at; run by scripts/screenshot, never by CI.
+//   shot_screen --check CLASS                       0 when the screen can be shown, else the list
+//   shot_screen CONNECTION OUT.png CLASS [NAME=VALUE …] [--menu]
+// The database must hold the schema; the demonstration centre is loaded when it has no
+// patient yet. CLASS is a registered screen, opened through the main window as its menu
+// action would, or TFormAnaMenu for the main window itself. Each NAME=VALUE becomes a Qt
+// property of the screen before it is shown. --menu (main window only) also saves the
+// picture with the menu panel shown, OUT-menu.png.
+#include "AnaMenu.h"
+#include "CurrentParam.h"
+#include "DM.h"
+#include "DemoData.h"
+#include "KorBars.h"
+#include "KorConnection.h"
+#include "KorDataModel.h"
+#include "KorError.h"
+#include "KorPrompter.h"
+#include "LoginF.h"
+#include "QueryG.h"
+#include "ScreenRegistry.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMetaProperty>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTableView>
+#include <QTextStream>
+#include <QTreeWidget>
+
+namespace {
+const QString kMainWindow = QStringLiteral("TFormAnaMenu");
+
+// Nothing may wait for a click here: messages go to the error output.
+class TLogPrompter : public TKorPrompter {
+public:
+  void Say(const QString& kind, const QString& t) { QTextStream(stderr) << kind << ": " << t << "\n"; }
+  void Info(const QString& t, const QString&) override { Say(QStringLiteral("bilgi"), t); }
+  void Warning(const QString& t, const QString&) override { Say(QStringLiteral("uyarı"), t); }
+  void Error(const QString& t, const QString&) override { Say(QStringLiteral("hata"), t); }
+  bool Confirm(const QString& t, const QString&) override { Say(QStringLiteral("soru"), t); return true; }
+  int YesNoCancel(const QString& t, const QString&) override { Say(QStringLiteral("soru"), t); return 1; }
+  bool InputText(const QString&, const QString&, QString&, bool) override { return false; }
+  QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
+  QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
+  QString Directory(const QString&, const QString&) override { return {}; }
+};
+
+void Wait(int ms)
+{
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A list over the demonstration centre until the program's own lists are registered: its
+// admissions, newest first, or every row of the table or view named by the property "Tablo".
+class TFormDemoListeG : public TFormQueryG {
+public:
+  explicit TFormDemoListeG(QWidget* owner) : TFormQueryG(owner)
+  {
+    setObjectName(QStringLiteral("FormDemoListeG"));
+    setWindowTitle(QStringLiteral("Protokoller"));
+    // It only shows rows: there is no edit screen behind it.
+    for (QAction* a : {ActionKayitEkle, ActionKayitDegistir, ActionKayitSil})
+      a->setVisible(false);
+  }
+
+protected:
+  // The caption names the table as soon as it is given, before the page takes its caption.
+  bool event(QEvent* e) override
+  {
+    if (e->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "Tablo")
+      setWindowTitle(property("Tablo").toString().trimmed().toUpper());
+    return TFormQueryG::event(e);
+  }
+  void showEvent(QShowEvent* e) override
+  {
+    if (!m_ready) {
+      m_ready = true;
+      Prepare();
+    }
+    TFormQueryG::showEvent(e);
+    DBGrid->resizeColumnsToContents();
+  }
+
+private:
+  void Prepare()
+  {
+    const QString table = property("Tablo").toString().trimmed();
+    if (table.isEmpty()) {
+      QueryG.SQL = QStringLiteral(
+          "select REF, to_char(TRH, 'DD.MM.YYYY') AS TARIH, SAAT, KIMLIK_TCKIMLIK, KIMLIK_ADSOY, KIMLIK_YAS, KLINIK_ADI, "
+          "DOKTOR_ADI, SG_ADI, SIKAYET, KURUM_ADI from VW_HSTKABUL");
+      TableName = QStringLiteral("TBL_HSTKABUL");
+      const std::pair<const char*, const char*> captions[] = {
+          {"REF", "Protokol"}, {"TARIH", "Tarih"}, {"SAAT", "Saat"}, {"KIMLIK_TCKIMLIK", "TC Kimlik No"},
+          {"KIMLIK_ADSOY", "Adı Soyadı"}, {"KIMLIK_YAS", "Yaş"}, {"KLINIK_ADI", "Bölüm"}, {"DOKTOR_ADI", "Doktor"},
+          {"SG_ADI", "Sosyal Güvence"}, {"SIKAYET", "Şikayet"}, {"KURUM_ADI", "Kurum"}};
+      for (const auto& [field, caption] : captions)
+        QueryGSrc->SetCaption(QString::fromLatin1(field), QString::fromUtf8(caption));
+      ListeHazirla();
+      Siralama = QStringLiteral("TRH desc, SAAT desc, REF desc");  // the view's own date, not the shown text
+      return;
+    }
+    // Only a name of the schema reaches the statement.
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!name.match(table).hasMatch() ||
+        Dm()->AppConnection.Scalar(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), {table.toLower()}).toBool() == false)
+      throw EKorError(QStringLiteral("\"%1\" adında bir tablo ya da görünüm yok.").arg(table));
+    QueryG.SQL = QStringLiteral("select * from ") + table;
+    TableName = table.toUpper();
+    ListeHazirla();
+  }
+  bool m_ready = false;
+};
+TIBROVA_REGISTER_SCREEN(TFormDemoListeG)
+
+int Usage()
+{
+  QTextStream(stderr) << "kullanım: shot_screen BAĞLANTI ÇIKTI.png SINIF [AD=DEĞER …] [--menu]\n"
+                         "          shot_screen --check SINIF\n";
+  return 2;
+}
+
+bool Known(const QString& cls)
+{
+  if (cls == kMainWindow || TScreenRegistry::Has(cls))
+    return true;
+  QStringList names = TScreenRegistry::Names();
+  names.prepend(kMainWindow);
+  QTextStream(stderr) << "\"" << cls << "\" adında kayıtlı bir ekran yok. Kayıtlı ekranlar:\n  " << names.join(QStringLiteral("\n  "))
+                      << "\n";
+  return false;
+}
+
+using TProperties = QList<std::pair<QByteArray, QString>>;
+
+// Sets the properties as the screen declares them (converted to the declared type), or as
+// dynamic text properties for the ones it reads by name.
+void Apply(QObject* screen, const TProperties& props)
+{
+  for (const auto& [name, text] : props) {
+    QVariant v(text);
+    const int i = screen->metaObject()->indexOfProperty(name.constData());
+    if (i >= 0 && !v.convert(screen->metaObject()->property(i).metaType()))
+      throw EKorError(QStringLiteral("\"%1\" özelliğine \"%2\" değeri verilemez.").arg(QString::fromLatin1(name), text));
+    screen->setProperty(name.constData(), v);
+  }
+}
+
+bool Save(QWidget* w, const QString& out)
+{
+  if (!w->grab().save(out)) {
+    QTextStream(stderr) << "yazılamadı: " << out << "\n";
+    return false;
+  }
+  QTextStream(stdout) << out << "\n";
+  return true;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  QApplication app(argc, argv);
+  const QStringList args = QCoreApplication::arguments().mid(1);
+  if (args.size() == 2 && args[0] == QLatin1String("--check"))
+    return Known(args[1]) ? 0 : 2;
+  if (args.size() < 3)
+    return Usage();
+  const QString cs = args[0];
+  const QString out = args[1];
+  const QString cls = args[2];
+  TProperties props;
+  bool menu = false;
+  for (const QString& a : args.mid(3)) {
+    const int eq = a.indexOf(QLatin1Char('='));
+    if (a == QLatin1String("--menu"))
+      menu = true;
+    else if (eq > 0)
+      props.append({a.left(eq).toLatin1(), a.mid(eq + 1)});
+    else
+      return Usage();
+  }
+  if (!Known(cls))
+    return 2;
+
+  GridTextsYukle();  // the grids' and dialogs' own texts in Turkish, as the program has them
+  TLogPrompter prompter;
+  SetPrompter(&prompter);
+  try {
+    FillApplicationPart(CurrentParam, {1, 0, 0, 1}, QCoreApplication::applicationFilePath());
+    TDM dm;
+    dm.Connect(cs);
+    const TConnectParams p = TConnectParams::Parse(cs);
+    CurrentParam.DB_Host = p.Host;
+    CurrentParam.DB_Database = p.Database;
+
+    if (dm.CountWhere(QStringLiteral("TBL_KIMLIK"), QString()) == 0) {
+      QElapsedTimer t;
+      t.start();
+      const DemoData::TSummary s = DemoData::Load(dm);
+      QTextStream(stdout) << QStringLiteral("gösterim verisi (%1 ms): %2 hasta, %3 protokol (bugün %4, sonuncusu %5), "
+                                            "%6 hizmet satırı, %7 tahsilat, fatura %8 (protokol %9)\n")
+                                 .arg(t.elapsed())
+                                 .arg(s.Patients)
+                                 .arg(s.Admissions)
+                                 .arg(s.AdmissionsToday)
+                                 .arg(s.LastAdmissionRef)
+                                 .arg(s.ServiceLines)
+                                 .arg(s.Collections)
+                                 .arg(s.InvoiceRef)
+                                 .arg(s.InvoiceAdmissionRef);
+    }
+
+    // The real login, typed in.
+    TFormLoginF login(nullptr, {}, &dm);
+    login.show();
+    Wait(300);
+    login.EditUser->setText(QString::fromLatin1(DemoData::kUser));
+    login.EditPwd->setText(QString::fromLatin1(DemoData::kPassword));
+    if (!login.ActionKaydetExecute() || CurrentUser.ID != QLatin1String(DemoData::kUser)) {
+      QTextStream(stderr) << "giriş başarısız\n";
+      return 1;
+    }
+    login.hide();
+
+    TFormAnaMenu w(dm);
+    if (cls == kMainWindow)
+      Apply(&w, props);
+    w.show();
+    Wait(1500);
+    // No window manager under Xvfb: the window takes the screen itself.
+    w.setGeometry(w.screen()->availableGeometry());
+    Wait(300);
+
+    QWidget* shown = &w;
+    if (cls != kMainWindow) {
+      // Opened as its menu action opens it, with the properties set on the new screen.
+      const TScreenRegistry::Factory make = TScreenRegistry::FactoryOf(cls);
+      TScreenRegistry::Register(cls, [make, props](QWidget* owner) {
+        QWidget* s = make(owner);
+        Apply(s, props);
+        return s;
+      });
+      QWidget* screen = w.ShowForm(cls);
+      TScreenRegistry::Register(cls, make);
+      QElapsedTimer t;
+      t.start();
+      while (screen && !screen->isVisible() && t.elapsed() < 5000)
+        Wait(50);
+      Wait(800);  // what the screen loads on its first show is painted by now
+      shown = screen ? screen->window() : &w;
+    }
+    QTextStream(stdout) << shown->windowTitle() << "\n";
+    if (!Save(shown, out))
+      return 1;
+    if (menu && cls == kMainWindow) {
+      // The main window once more with the menu panel shown, as the toolbar's "Menü Göster" does.
+      w.ActionMenuGoster->trigger();
+      w.MenuTree->expandAll();
+      Wait(300);
+      QString menuOut = out;
+      menuOut.insert(menuOut.endsWith(QLatin1String(".png")) ? menuOut.size() - 4 : menuOut.size(), QStringLiteral("-menu"));
+      if (!Save(&w, menuOut))
+        return 1;
+    }
+  } catch (const EKorError& e) {
+    QTextStream(stderr) << e.Message() << "\n";
+    return 1;
+  }
+  SetPrompter(nullptr);
+  return 0;
+}
