@@ -8,6 +8,7 @@
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "LoginF.h"
+#include "KorWorkstation.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,6 +44,7 @@ void Wait(int ms)
 
 int main(int argc, char** argv)
 {
+  KorSetProcessTimeZone();
   QApplication app(argc, argv);
   if (argc < 3) {
     QTextStream(stderr) << "kullanım: shot_mainwindow BAĞLANTI ÇIKTI.png\n";
