@@ -6,6 +6,7 @@
 //   PGHOST=… PGPORT=… bench_dataset [rows]
 #include "KorDataM.h"
 #include "KorError.h"
+#include "KorWorkstation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -108,6 +109,7 @@ Result inChild(const QString& db, bool useDataSet, long& peakKb)
 
 int main(int argc, char** argv)
 {
+  KorSetProcessTimeZone();
   QCoreApplication app(argc, argv);
   const int rows = argc > 1 ? atoi(argv[1]) : 200000;
   const QString db = QStringLiteral("tibrova_bench");

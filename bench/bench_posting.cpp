@@ -6,6 +6,7 @@
 #include "DBScript.h"
 #include "DM.h"
 #include "KorError.h"
+#include "KorWorkstation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@ QString server()
 
 int main(int argc, char** argv)
 {
+  KorSetProcessTimeZone();
   QCoreApplication app(argc, argv);
   const int lines = argc > 1 ? atoi(argv[1]) : 10000;
   const int admissions = 1000;

@@ -24,12 +24,14 @@ ensure_packages() {
   fi
 }
 
-# configure_and_build SOURCE_DIR BUILD_DIR [BUILD_TYPE]
+# configure_and_build SOURCE_DIR BUILD_DIR [BUILD_TYPE [TARGET...]]: everything, or only
+# the targets named (and what they need).
 configure_and_build() {
   local src=$1 build=$2 type=${3:-Debug}
+  shift $(($# < 3 ? $# : 3))
   cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DTIBROVA_USE_CCACHE="${TIBROVA_USE_CCACHE:-ON}" >/dev/null
   stamp "configured"
-  cmake --build "$build"
+  cmake --build "$build" ${1:+--target "$@"}
   stamp "built"
 }
 

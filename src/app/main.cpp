@@ -9,6 +9,7 @@
 #include "KorBars.h"
 #include "KorError.h"
 #include "KorPrompter.h"
+#include "KorWorkstation.h"
 #include "SoapLog.h"
 #include "Splash.h"
 #include "StartUp.h"
@@ -39,6 +40,7 @@ int RunSettingsRoad(bool loadSettingsFirst)
 
 int main(int argc, char** argv)
 {
+  KorSetProcessTimeZone();
   QElapsedTimer clock;  // the splash wait is measured from here
   clock.start();
 

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <memory>
 
 // ---------------------------------------------------------------------------
 // Row storage: one typed vector per column and one byte arena per text column, so a
@@ -39,18 +40,118 @@ Kind kindOf(TFieldType t)
 }
 
 constexpr qint64 kMsPerDay = 86400000;
+
+// A column's values in blocks of kBlock: a full block is never moved, so a column grows
+// without copying what it holds however many rows arrive. Only the last block grows (from a
+// few values, by doubling, up to kBlock), and Trim fits it to its rows when loading ends.
+template <class T>
+class TBlockColumn {
+public:
+  static constexpr size_t kShift = 12;
+  static constexpr size_t kBlock = size_t(1) << kShift;
+  static constexpr size_t kMask = kBlock - 1;
+
+  size_t size() const { return m_size; }
+  T& operator[](size_t i) { return m_blocks[i >> kShift][i & kMask]; }
+  const T& operator[](size_t i) const { return m_blocks[i >> kShift][i & kMask]; }
+  void push_back(T v)
+  {
+    const size_t at = m_size & kMask;
+    if (at == 0 && (m_size >> kShift) == m_blocks.size()) {
+      m_lastCap = m_blocks.empty() ? kFirst : kBlock;
+      m_blocks.emplace_back(new T[m_lastCap]);
+    } else if (at == m_lastCap) {
+      resizeLast(std::min(kBlock, std::max(kFirst, 2 * m_lastCap)));
+    }
+    m_blocks.back()[at] = v;
+    ++m_size;
+  }
+  void Trim()
+  {
+    if (m_size == 0) {
+      m_blocks.clear();
+      m_lastCap = 0;
+    } else if (const size_t used = ((m_size - 1) & kMask) + 1; used < m_lastCap) {
+      resizeLast(used);
+    }
+    m_blocks.shrink_to_fit();
+  }
+  size_t Bytes() const
+  {
+    return m_blocks.capacity() * sizeof(m_blocks[0]) +
+           (m_blocks.empty() ? 0 : ((m_blocks.size() - 1) * kBlock + m_lastCap) * sizeof(T));
+  }
+
+private:
+  static constexpr size_t kFirst = 16;
+  void resizeLast(size_t cap)
+  {
+    std::unique_ptr<T[]> b(new T[cap]);
+    std::copy_n(m_blocks.back().get(), std::min(cap, m_lastCap), b.get());
+    m_blocks.back() = std::move(b);
+    m_lastCap = cap;
+  }
+  std::vector<std::unique_ptr<T[]>> m_blocks;
+  size_t m_size = 0;
+  size_t m_lastCap = 0;  // values the last block has room for
+};
+
+// The bytes of a text or blob column in blocks of up to 64 KiB; a value lies whole in one
+// block (a longer one has a block of its own), found by block number and place in it.
+class TByteArena {
+public:
+  static constexpr uint32_t kShift = 16;
+  static constexpr qsizetype kBlock = qsizetype(1) << kShift;
+
+  // b is not empty: an empty value takes no place.
+  uint32_t Append(const QByteArray& b)
+  {
+    if (m_blocks.empty() || m_blocks.back().size() + b.size() > kBlock) {
+      if (m_blocks.size() >= (size_t(1) << (32 - kShift)))
+        throw EKorError(QStringLiteral("Veri kümesinin metin değerleri 4 GB sınırını aşıyor."));
+      m_blocks.emplace_back();
+      // Past the first block the column is a long one: take the whole block at once.
+      if (m_blocks.size() > 1)
+        m_blocks.back().reserve(std::max(kBlock, b.size()));
+    }
+    QByteArray& last = m_blocks.back();
+    if (last.size() + b.size() > last.capacity())  // the first block: doubling, within a block
+      last.reserve(std::max(std::min(kBlock, 2 * last.capacity()), last.size() + b.size()));
+    const uint32_t at = (uint32_t(m_blocks.size() - 1) << kShift) | uint32_t(last.size());
+    last.append(b);
+    return at;
+  }
+  const char* Data(uint32_t at) const { return m_blocks[at >> kShift].constData() + (at & (kBlock - 1)); }
+  char* Data(uint32_t at) { return m_blocks[at >> kShift].data() + (at & (kBlock - 1)); }
+  void Trim()
+  {
+    if (!m_blocks.empty())
+      m_blocks.back().squeeze();
+    m_blocks.shrink_to_fit();
+  }
+  size_t Bytes() const
+  {
+    size_t n = m_blocks.capacity() * sizeof(QByteArray);
+    for (const QByteArray& b : m_blocks)
+      n += size_t(b.capacity());
+    return n;
+  }
+
+private:
+  std::vector<QByteArray> m_blocks;
+};
 }  // namespace
 
 struct TKorDataSet::Store {
   struct Column {
     Kind kind = Kind::Text;
     TFieldType type = TFieldType::ftString;
-    std::vector<int32_t> i32;
-    std::vector<int64_t> i64;  // also date-times: julian day * ms per day + ms of day
-    std::vector<double> f64;
-    std::vector<uint32_t> off, len;
-    QByteArray arena;
-    std::vector<uint64_t> nulls;  // one bit per row, set when null
+    TBlockColumn<int32_t> i32;
+    TBlockColumn<int64_t> i64;  // also date-times: julian day * ms per day + ms of day
+    TBlockColumn<double> f64;
+    TBlockColumn<uint32_t> off, len;
+    TByteArena arena;
+    TBlockColumn<uint64_t> nulls;  // one bit per row, set when null
   };
   std::vector<Column> cols;
   size_t rows = 0;
@@ -65,23 +166,11 @@ struct TKorDataSet::Store {
     }
     rows = 0;
   }
-  void reserve(size_t n)
-  {
-    for (auto& c : cols) {
-      c.nulls.reserve((n + 63) / 64);
-      switch (c.kind) {
-      case Kind::I32: c.i32.reserve(n); break;
-      case Kind::I64: case Kind::DateTime: c.i64.reserve(n); break;
-      case Kind::F64: c.f64.reserve(n); break;
-      default: c.off.reserve(n); c.len.reserve(n); break;
-      }
-    }
-  }
   size_t addRow()
   {
     const size_t r = rows++;
     for (auto& c : cols) {
-      if (c.nulls.size() * 64 < rows)
+      if (r % 64 == 0)
         c.nulls.push_back(0);
       c.nulls[r / 64] |= (uint64_t(1) << (r % 64));
       switch (c.kind) {
@@ -97,12 +186,11 @@ struct TKorDataSet::Store {
   void setBytes(Column& c, size_t r, const QByteArray& b)
   {
     // A value no longer than the old one is written over it; a longer one goes to the end.
-    if (uint32_t(b.size()) <= c.len[r] && c.len[r] > 0) {
-      memcpy(c.arena.data() + c.off[r], b.constData(), size_t(b.size()));
-    } else {
-      c.off[r] = uint32_t(c.arena.size());
-      c.arena.append(b);
-    }
+    // An empty value takes no place in the arena.
+    if (!b.isEmpty() && uint32_t(b.size()) <= c.len[r])
+      memcpy(c.arena.Data(c.off[r]), b.constData(), size_t(b.size()));
+    else if (!b.isEmpty())
+      c.off[r] = c.arena.Append(b);
     c.len[r] = uint32_t(b.size());
   }
   // v is already of the field's own type (Coerce)
@@ -150,28 +238,29 @@ struct TKorDataSet::Store {
       const qint64 v = c.i64[r];
       return QDateTime(QDate::fromJulianDay(v / kMsPerDay), QTime::fromMSecsSinceStartOfDay(int(v % kMsPerDay)));
     }
-    case TFieldType::ftBlob: return QByteArray(c.arena.constData() + c.off[r], qsizetype(c.len[r]));
-    default: return QString::fromUtf8(c.arena.constData() + c.off[r], qsizetype(c.len[r]));
+    case TFieldType::ftBlob: return QByteArray(bytesAt(c, r), qsizetype(c.len[r]));
+    default: return QString::fromUtf8(bytesAt(c, r), qsizetype(c.len[r]));
     }
   }
+  static const char* bytesAt(const Column& c, size_t r) { return c.len[r] == 0 ? "" : c.arena.Data(c.off[r]); }
   void shrink()
   {
     for (auto& c : cols) {
-      c.i32.shrink_to_fit();
-      c.i64.shrink_to_fit();
-      c.f64.shrink_to_fit();
-      c.off.shrink_to_fit();
-      c.len.shrink_to_fit();
-      c.nulls.shrink_to_fit();
-      c.arena.squeeze();
+      c.i32.Trim();
+      c.i64.Trim();
+      c.f64.Trim();
+      c.off.Trim();
+      c.len.Trim();
+      c.nulls.Trim();
+      c.arena.Trim();
     }
   }
   size_t bytes() const
   {
     size_t n = 0;
     for (const auto& c : cols)
-      n += c.i32.capacity() * 4 + c.i64.capacity() * 8 + c.f64.capacity() * 8 + c.off.capacity() * 4 +
-           c.len.capacity() * 4 + size_t(c.arena.capacity()) + c.nulls.capacity() * 8;
+      n += c.i32.Bytes() + c.i64.Bytes() + c.f64.Bytes() + c.off.Bytes() + c.len.Bytes() + c.arena.Bytes() +
+           c.nulls.Bytes();
     return n;
   }
 };
@@ -489,7 +578,6 @@ void TKorDataSet::DoOpen()
 void TKorDataSet::BeginLoad(size_t expectedRows)
 {
   m_store->reset(m_defs);
-  m_store->reserve(expectedRows);
   m_order.clear();
   m_order.reserve(expectedRows);
 }

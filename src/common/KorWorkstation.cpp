@@ -21,6 +21,7 @@
 #include <QSysInfo>
 #include <QTimer>
 #include <cmath>
+#include <ctime>
 
 bool GetInetFile(const QString& fileURL, const QString& FileName, int timeoutMs)
 {
@@ -237,4 +238,14 @@ qint64 GetFileSize(const QString& AFileName)
 {
   const QFileInfo fi(QFileInfo(AFileName).absoluteFilePath());
   return fi.exists() && fi.isFile() ? fi.size() : -1;
+}
+
+void KorSetProcessTimeZone()
+{
+  // The same zone the C library would take without TZ, read once: a missing file means
+  // UTC either way. An empty TZ is a choice (UTC) and stays.
+  if (!qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", ":/etc/localtime");
+    tzset();
+  }
 }

@@ -44,3 +44,8 @@ bool IsRemoteSession();
 bool ShiftPressed();
 bool CtrlPressed();
 qint64 GetFileSize(const QString& AFileName);  // -1 when the file does not exist
+
+// Call first in every program's main(): names the local time zone once (TZ) when the
+// environment names none. Without TZ the C library checks the zone file again on every
+// local-time conversion, and Qt converts on every date and time it reads from the server.
+void KorSetProcessTimeZone();

@@ -1,6 +1,7 @@
 #include "DBScript.h"
 #include "KorConnection.h"
 #include "KorError.h"
+#include "KorWorkstation.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -9,6 +10,7 @@
 // The local run command calls it the first time it uses its database.
 int main(int argc, char** argv)
 {
+  KorSetProcessTimeZone();
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() != 2) {

@@ -244,6 +244,59 @@ private Q_SLOTS:
     QCOMPARE(m.FieldByName(QStringLiteral("ADI")).AsString(), QStringLiteral("çok daha uzun ad"));
   }
 
+  // Rows arrive without a count (the server sends them one by one): the columns grow block
+  // by block; values on both sides of every block edge, one longer than a text block, and
+  // rows written after the load must all read back, and the held bytes stay near the values'.
+  void manyRowsAcrossBlocks()
+  {
+    const int rows = 9000;  // more than two blocks of values, several blocks of text
+    TKorQuery q(&dm.AppConnection);
+    q.SQL = QStringLiteral(
+        "SELECT g AS REF, CASE WHEN g % 5 = 0 THEN NULL ELSE 'ad ' || g || repeat('x', g % 40) END AS ADI, "
+        "CASE WHEN g = 5000 THEN repeat('u', 70000) END AS NOTLAR, g * 0.5::float8 AS TUTAR, "
+        "TIMESTAMP '2026-01-01' + g * INTERVAL '1 minute' AS TRH FROM generate_series(1, %1) g").arg(rows);
+    q.Open();
+    QCOMPARE(q.RecordCount(), rows);
+    size_t textBytes = 0;
+    for (int r = 0; r < rows; ++r) {
+      const int g = r + 1;
+      QCOMPARE(q.ValueAt(r, 0).toInt(), g);
+      const QString adi = g % 5 == 0 ? QString() : QStringLiteral("ad %1").arg(g) + QString(g % 40, QLatin1Char('x'));
+      QCOMPARE(q.ValueAt(r, 1).toString(), adi);
+      QCOMPARE(q.ValueAt(r, 1).isNull(), g % 5 == 0);
+      textBytes += size_t(adi.size());
+      QCOMPARE(q.ValueAt(r, 2).toString().size(), g == 5000 ? 70000 : 0);
+      QCOMPARE(q.ValueAt(r, 3).toDouble(), g * 0.5);
+      QCOMPARE(q.ValueAt(r, 4).toDateTime(), QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(60 * g));
+    }
+    // integer 4, two texts' offset and length 8 each, float 8, date-time 8, the row order 4;
+    // a null bit a column
+    const size_t exact = size_t(rows) * (4 + 8 + 8 + 8 + 8 + 4) + size_t(rows) * 5 / 8 + textBytes + 70000;
+    QVERIFY2(q.StorageBytes() < exact * 101 / 100, qPrintable(QStringLiteral("%1 bytes held for %2").arg(q.StorageBytes()).arg(exact)));
+
+    // Rows added after the load go on past the trimmed last block; a longer text moves.
+    TKorDataSet m;
+    m.AddFieldDef(QStringLiteral("REF"), TFieldType::ftInteger);
+    m.AddFieldDef(QStringLiteral("ADI"), TFieldType::ftString, 100);
+    m.Open();
+    for (int i = 0; i < 5000; ++i) {
+      m.Append();
+      m.FieldByName(QStringLiteral("REF")).SetValue(i);
+      m.FieldByName(QStringLiteral("ADI")).SetValue(i % 7 == 0 ? QString() : QStringLiteral("satır %1").arg(i));
+      m.Post();
+    }
+    m.First();
+    m.Edit();
+    m.FieldByName(QStringLiteral("ADI")).SetValue(QString(90, QLatin1Char('z')));
+    m.Post();
+    QCOMPARE(m.RecordCount(), 5000);
+    for (int i = 0; i < 5000; ++i) {
+      QCOMPARE(m.ValueAt(i, 0).toInt(), i);
+      const QString adi = i == 0 ? QString(90, QLatin1Char('z')) : i % 7 == 0 ? QString() : QStringLiteral("satır %1").arg(i);
+      QCOMPARE(m.ValueAt(i, 1).toString(), adi);
+    }
+  }
+
   void modelAndFieldLink()
   {
     TKorTable t(&dm.AppConnection, QStringLiteral("TBL_KISI"));

@@ -16,6 +16,7 @@
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorPrompter.h"
+#include "KorWorkstation.h"
 #include "LoginF.h"
 #include "QueryG.h"
 #include "ScreenRegistry.h"
@@ -168,6 +169,7 @@ bool Save(QWidget* w, const QString& out)
 
 int main(int argc, char** argv)
 {
+  KorSetProcessTimeZone();
   QApplication app(argc, argv);
   const QStringList args = QCoreApplication::arguments().mid(1);
   if (args.size() == 2 && args[0] == QLatin1String("--check"))

@@ -3,3 +3,5 @@
 #include "../../src/pch.h"
 #include <QTest>
 #include <QSignalSpy>
+// QTEST_MAIN registers the class with its folder's test program.
+#include "TestMain.h"

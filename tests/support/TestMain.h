@@ -1,0 +1,38 @@
+#pragma once
+// The test classes of one folder share one test program: linking a program per file was
+// most of the build. Each file still ends in QTEST_MAIN(Class) (or QTEST_GUILESS_MAIN /
+// QTEST_APPLESS_MAIN); here those register the class with its folder's program instead
+// of writing a main(). ctest runs each class on its own: `tests_core test_orj`.
+// Helpers of a test file belong in an anonymous namespace: the files share one program.
+#include <QTest>
+
+namespace TibrovaTests {
+enum class AppKind { None, Core, Widgets };
+using InitFn = void (*)();
+using RunFn = int (*)(int argc, char** argv);
+// name: the ctest name (the tibrova_test name); className: the class, also accepted.
+bool Register(const char* name, const char* className, AppKind kind, InitFn init, RunFn run);
+
+template <class T>
+int Run(int argc, char** argv)
+{
+  T tc;
+  return QTest::qExec(&tc, argc, argv);
+}
+}  // namespace TibrovaTests
+
+#ifndef TIBROVA_TEST_NAME
+#define TIBROVA_TEST_NAME nullptr
+#endif
+
+#define TIBROVA_REGISTER_TEST(TestObject, kind)                                                          \
+  [[maybe_unused]] static const bool tibrova_registered_##TestObject = TibrovaTests::Register(          \
+      TIBROVA_TEST_NAME, #TestObject, TibrovaTests::AppKind::kind,                                       \
+      &QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>, &TibrovaTests::Run<TestObject>);
+
+#undef QTEST_MAIN
+#undef QTEST_GUILESS_MAIN
+#undef QTEST_APPLESS_MAIN
+#define QTEST_MAIN(TestObject) TIBROVA_REGISTER_TEST(TestObject, Widgets)
+#define QTEST_GUILESS_MAIN(TestObject) TIBROVA_REGISTER_TEST(TestObject, Core)
+#define QTEST_APPLESS_MAIN(TestObject) TIBROVA_REGISTER_TEST(TestObject, None)
