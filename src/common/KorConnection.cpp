@@ -34,24 +34,70 @@ int TTableInfo::IndexOf(const QString& column) const
   return -1;
 }
 
+QString KorConnectPair(const QString& key, const QString& value)
+{
+  const bool quote = value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('\'')) ||
+                     value.contains(QLatin1Char('"')) || value != value.trimmed();
+  if (!quote)
+    return key + QLatin1Char('=') + value + QLatin1Char(';');
+  QString v = value;
+  v.replace(QLatin1Char('\''), QStringLiteral("''"));
+  return key + QStringLiteral("='") + v + QStringLiteral("';");
+}
+
+QList<std::pair<QString, QString>> KorConnectPairs(const QString& text)
+{
+  QList<std::pair<QString, QString>> pairs;
+  int i = 0;
+  const int n = int(text.size());
+  while (i < n) {
+    const int eq = int(text.indexOf(QLatin1Char('='), i));
+    if (eq < 0)
+      break;
+    const QString key = text.mid(i, eq - i).trimmed().toLower();
+    int j = eq + 1;
+    while (j < n && text[j] == QLatin1Char(' '))
+      ++j;
+    QString value;
+    if (j < n && (text[j] == QLatin1Char('"') || text[j] == QLatin1Char('\''))) {
+      const QChar quote = text[j++];
+      while (j < n) {
+        if (text[j] == quote) {
+          if (j + 1 < n && text[j + 1] == quote) {
+            value += quote;
+            j += 2;
+            continue;
+          }
+          ++j;
+          break;
+        }
+        value += text[j++];
+      }
+      const int semi = int(text.indexOf(QLatin1Char(';'), j));
+      i = semi < 0 ? n : semi + 1;
+    } else {
+      const int semi = int(text.indexOf(QLatin1Char(';'), j));
+      value = text.mid(j, (semi < 0 ? n : semi) - j).trimmed();
+      i = semi < 0 ? n : semi + 1;
+    }
+    if (!key.isEmpty() && !key.contains(QLatin1Char(';')))
+      pairs.append({key, value});
+  }
+  return pairs;
+}
+
 TConnectParams TConnectParams::Parse(const QString& connectString)
 {
   TConnectParams p;
-  const QStringList parts = connectString.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-  for (const QString& part : parts) {
-    const int eq = part.indexOf(QLatin1Char('='));
-    if (eq < 0)
-      continue;
-    const QString key = part.left(eq).trimmed().toLower();
-    const QString value = part.mid(eq + 1);
+  for (const auto& [key, value] : KorConnectPairs(connectString)) {
     if (key == QLatin1String("host"))
-      p.Host = value.trimmed();
+      p.Host = value;
     else if (key == QLatin1String("port"))
-      p.Port = value.trimmed().toInt();
+      p.Port = value.toInt();
     else if (key == QLatin1String("dbname") || key == QLatin1String("database"))
-      p.Database = value.trimmed();
+      p.Database = value;
     else if (key == QLatin1String("user"))
-      p.User = value.trimmed();
+      p.User = value;
     else if (key == QLatin1String("password"))
       p.Password = value;
   }

@@ -31,6 +31,13 @@ struct TTableInfo {
   bool Exists() const { return !Columns.isEmpty(); }
 };
 
+// The "key=value;" text of the program's connection strings. A value that would not read
+// back as itself (one holding ";" or a quote, or with blanks at its ends) is written in
+// single quotes, a quote inside doubled; reading takes single- or double-quoted values
+// alike and trims the others. Any password thus travels whole.
+QString KorConnectPair(const QString& key, const QString& value);  // "key=value;"
+QList<std::pair<QString, QString>> KorConnectPairs(const QString& text);  // keys in lower case, in order
+
 // Settings of one PostgreSQL connection, read from the program's connection string.
 struct TConnectParams {
   QString Host;  // a host name or the folder of a Unix socket; empty: libpq's default

@@ -19,13 +19,13 @@ QString TKorDM::AdoConnectString(bool WinAuth, const QString& HostName, const QS
   const bool serverAuth = WinAuth || Password.toUpper() == QLatin1String("WINDOWS");
   QString s;
   if (!HostName.isEmpty())
-    s += QStringLiteral("host=") + HostName + QLatin1Char(';');
-  s += QStringLiteral("dbname=") + DbName + QLatin1Char(';');
+    s += KorConnectPair(QStringLiteral("host"), HostName);
+  s += KorConnectPair(QStringLiteral("dbname"), DbName);
   if (!serverAuth) {
     if (!UserName.isEmpty())
-      s += QStringLiteral("user=") + UserName + QLatin1Char(';');
+      s += KorConnectPair(QStringLiteral("user"), UserName);
     if (!Password.isEmpty())
-      s += QStringLiteral("password=") + Password + QLatin1Char(';');
+      s += KorConnectPair(QStringLiteral("password"), Password);
   }
   return s;
 }
@@ -154,7 +154,7 @@ int TKorDM::RunSQL(const QString& Q)
 
 QDateTime TKorDM::ServerNow()
 {
-  return AppConnection.Scalar(QStringLiteral("SELECT LOCALTIMESTAMP(3) AS CurrentDateTime")).toDateTime();
+  return AppConnection.Scalar(QStringLiteral("SELECT %1 AS CurrentDateTime").arg(QLatin1String(ServerNowSql))).toDateTime();
 }
 
 QDateTime TKorDM::ServerDate()
@@ -207,7 +207,8 @@ bool TKorDM::TableExists(const QString& ATableName)
 {
   return AppConnection.Scalar(QStringLiteral(
       "SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-      "WHERE c.relkind IN ('r', 'p') AND lower(c.relname) = lower(?) "
+      // Folded as the server folds names, not by the database's Turkish rules (SATIR is no "satır").
+      "WHERE c.relkind IN ('r', 'p') AND lower(c.relname) = lower(CAST(? AS text) COLLATE \"C\") "
       "AND (n.nspname = ANY (current_schemas(false)) OR n.oid = pg_my_temp_schema())"), {KorSqlTableName(ATableName)}).toInt() > 0;
 }
 

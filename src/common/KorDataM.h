@@ -36,7 +36,8 @@ public:
   QString KeyFieldName;
 
   // The connection string in the form this program's connections read:
-  // "host=…;port=…;dbname=…;user=…;password=…;". Windows authentication, or the password
+  // "host=…;port=…;dbname=…;user=…;password=…;", each value quoted where it needs to be
+  // (KorConnectPair). Windows authentication, or the password
   // "WINDOWS" in any case, means the server's own authentication: no user and no password.
   static QString AdoConnectString(bool WinAuth, const QString& HostName, const QString& DbName,
                                   const QString& UserName, const QString& Password);
@@ -61,6 +62,9 @@ public:
 
   int RunSQL(const QString& Q);
 
+  // The server's current local time as SQL. LOCALTIMESTAMP and now() give the start of the
+  // open transaction and stand still while it lasts; this one moves on.
+  static constexpr const char* ServerNowSql = "CAST(clock_timestamp() AS timestamp(3))";
   QDateTime ServerNow();
   QDateTime ServerDate();
   QTime ServerTime();

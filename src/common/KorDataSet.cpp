@@ -903,13 +903,29 @@ void TKorDataSet::Post()
   if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
     return;
   Notify([this](TKorDataSetObserver* o) { o->UpdateRecord(*this); });
-  if (BeforePost)
-    BeforePost(*this);  // a rule refuses by raising; the row stays in edit
-  std::vector<QVariant> values = m_buf;
-  if (m_state == TDataSetState::dsInsert)
-    WriteInsert(values, m_changed);
-  else
-    WriteUpdate(values, m_changed, m_old);
+  m_writtenByRule.reset();
+  if (BeforePost) {
+    m_inBeforePost = true;
+    try {
+      BeforePost(*this);  // a rule refuses by raising; the row stays in edit
+    } catch (...) {
+      m_inBeforePost = false;
+      m_writtenByRule.reset();
+      throw;
+    }
+    m_inBeforePost = false;
+  }
+  std::vector<QVariant> values;
+  if (m_writtenByRule) {
+    values = std::move(*m_writtenByRule);
+    m_writtenByRule.reset();
+  } else {
+    values = m_buf;
+    if (m_state == TDataSetState::dsInsert)
+      WriteInsert(values, m_changed);
+    else
+      WriteUpdate(values, m_changed, m_old);
+  }
   // Stored: the row takes the values the server gave back.
   const size_t stored = m_order[size_t(m_cur)];
   for (int i = 0; i < FieldCount(); ++i)
@@ -924,6 +940,19 @@ void TKorDataSet::Post()
   Notify([this](TKorDataSetObserver* o) { o->StateChanged(*this); });
   if (AfterPost)
     AfterPost(*this);
+}
+
+void TKorDataSet::WriteRecord()
+{
+  if (!m_inBeforePost)
+    throw EKorError(QStringLiteral("%1: Kayıt yalnızca kaydetme kuralının içinden yazılabilir.").arg(Name));
+  std::vector<QVariant> values = m_buf;
+  m_writtenByRule.reset();
+  if (m_state == TDataSetState::dsInsert)
+    WriteInsert(values, m_changed);
+  else
+    WriteUpdate(values, m_changed, m_old);
+  m_writtenByRule = std::move(values);
 }
 
 void TKorDataSet::Cancel()

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TKorConnection;
@@ -137,6 +138,11 @@ public:
   void Cancel();
   void Delete();
   void CheckBrowseMode();  // posts a pending edit
+  // Inside a BeforePost rule: writes the row being posted now, so that rows the rule
+  // writes after it go into the same transaction level and are stored or refused with
+  // it. The post then does not write the row again. A rule that rolled its level back
+  // may write the row once more.
+  void WriteRecord();
   bool Modified() const { return m_modified; }
 
   // For views: a value of any row without moving the cursor.
@@ -201,6 +207,8 @@ private:
   std::vector<QVariant> m_buf, m_old;
   std::vector<bool> m_changed;
   bool m_modified = false;
+  bool m_inBeforePost = false;
+  std::optional<std::vector<QVariant>> m_writtenByRule;  // the row as a BeforePost rule wrote it
   int m_disabled = 0;
   std::vector<TKorDataSetObserver*> m_observers;
 };

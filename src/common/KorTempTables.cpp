@@ -3,6 +3,7 @@
 #include "KorDataM.h"
 #include "KorError.h"
 
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cmath>
@@ -57,11 +58,16 @@ QString TKorDM::CreateTable(TKorDataSet& DataSet, const QString& TableName)
   if (columns.isEmpty())
     throw EKorError(QStringLiteral("Alanları tanımlanmamış bir tablo oluşturulamaz: %1").arg(name));
 
-  // The key constraint is named from the table's name without its first character.
-  QString base = name.mid(1);
-  while (base.startsWith(QLatin1Char('#')))
-    base.remove(0, 1);
-  const QString pk = (QStringLiteral("PK_") + base).left(kMaxIdentifier);
+  // The key constraint is named from the whole table name as the server knows it: the
+  // name without its first character would give the work table XTBL_RECETE_SATIR the key
+  // name of the stored TBL_RECETE_SATIR. A name too long for the server keeps its start
+  // and ends in a digest of the whole, so that two long names still differ.
+  QString pk = QStringLiteral("PK_") + sqlName;
+  if (pk.size() > kMaxIdentifier) {
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(sqlName.toLower().toUtf8(), QCryptographicHash::Md5).toHex().left(8));
+    pk = pk.left(kMaxIdentifier - 9) + QLatin1Char('_') + digest;
+  }
   if (!ident.match(pk).hasMatch())
     throw EKorError(QStringLiteral("Geçersiz tablo adı: \"%1\"").arg(name));
 

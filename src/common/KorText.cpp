@@ -2,6 +2,7 @@
 #include "KorDataM.h"
 #include "KorDataSet.h"
 #include "KorError.h"
+#include "KorMoney.h"
 
 #include <QCryptographicHash>
 #include <QIODevice>
@@ -154,26 +155,37 @@ QString Yaziyla(long double Curr)
 }
 
 namespace {
-// The small units of an amount: the fraction times 100; the small addition keeps 0.29
-// from reading as 28.
-int SmallUnits(long double Curr)
+// An amount as its whole units and small units, rounded to the cent by the program's one
+// money rounding first: 12345678.29 read as a double is 12345678.2899999991, whose
+// fraction would otherwise truncate to 28 small units at any size.
+struct TAmountParts {
+  bool negative = false;
+  long double whole = 0;
+  int small = 0;
+};
+TAmountParts SplitAmount(long double Curr)
 {
-  const long double a = std::fabs(Curr) + 0.0000000001L;
-  return int((a - std::floor(a)) * 100.0L);
+  TAmountParts p;
+  p.negative = Curr < 0;
+  // The rounded amount is the double nearest to a whole number of cents, so a hundred
+  // times it, rounded, is that number exactly.
+  const long double cents = std::round(static_cast<long double>(KorRound2(double(std::fabs(Curr)))) * 100.0L);
+  p.small = int(std::fmod(cents, 100.0L));
+  p.whole = (cents - p.small) / 100.0L;
+  return p;
 }
 }  // namespace
 
 QString YaziylaPara(long double Curr, const QString& ParaBirim, const QString& KucukParaBirim)
 {
-  const long double whole = std::floor(std::fabs(Curr));
-  const int k = SmallUnits(Curr);
+  const TAmountParts a = SplitAmount(Curr);
   // An amount below one still names its whole part, as receipts do.
-  QString s = whole > 0 ? Yaziyla(whole) : QStringLiteral("Sıfır");
-  if (Curr < 0 && (whole > 0 || k > 0))
+  QString s = a.whole > 0 ? Yaziyla(a.whole) : QStringLiteral("Sıfır");
+  if (a.negative && (a.whole > 0 || a.small > 0))
     s = QStringLiteral("Eksi") + s;
   s += QLatin1Char(' ') + ParaBirim;
-  if (k > 0)
-    s += QLatin1Char(' ') + Yaziyla(k) + QLatin1Char(' ') + KucukParaBirim;
+  if (a.small > 0)
+    s += QLatin1Char(' ') + Yaziyla(a.small) + QLatin1Char(' ') + KucukParaBirim;
   return s;
 }
 
@@ -216,7 +228,7 @@ QString EnglishWords(qint64 A)
 QString YaziylaEn(long double Curr)
 {
   const long double t = Curr < 0 ? std::ceil(Curr) : std::floor(Curr);
-  if (t > std::numeric_limits<qint32>::max() || t < -std::numeric_limits<qint32>::max())
+  if (t > std::numeric_limits<qint32>::max() || t < std::numeric_limits<qint32>::min())
     throw EKorError(QStringLiteral("Tutar yazıya çevrilemeyecek kadar büyük: %1").arg(double(Curr), 0, 'f', 2));
   const qint64 A = qint64(t);
   if (A == 0)
@@ -228,10 +240,13 @@ QString YaziylaEn(long double Curr)
 
 QString YaziylaParaEn(long double Curr, const QString& ParaBirim, const QString& KucukParaBirim)
 {
-  QString s = YaziylaEn(Curr) + QLatin1Char(' ') + ParaBirim;
-  const int k = SmallUnits(Curr);
-  if (k > 0)
-    s += QLatin1Char(' ') + YaziylaEn(k) + QLatin1Char(' ') + KucukParaBirim;
+  const TAmountParts a = SplitAmount(Curr);
+  // The sign goes with the whole part, also when that part is zero: -0.29 owes 29 cents.
+  QString s = a.negative && a.whole == 0 && a.small > 0 ? QStringLiteral("negative zero")
+                                                        : YaziylaEn(a.negative ? -a.whole : a.whole);
+  s += QLatin1Char(' ') + ParaBirim;
+  if (a.small > 0)
+    s += QLatin1Char(' ') + YaziylaEn(a.small) + QLatin1Char(' ') + KucukParaBirim;
   return s;
 }
 

@@ -110,43 +110,9 @@ QHash<QString, QString> ParseConnectionPairs(const QString& text)
   }
   body.remove(QLatin1Char('\r'));
   QHash<QString, QString> pairs;
-  int i = 0;
-  const int n = body.size();
-  while (i < n) {
-    const int eq = body.indexOf(QLatin1Char('='), i);
-    if (eq < 0)
-      break;
-    const QString key = body.mid(i, eq - i).trimmed().toLower();
-    int j = eq + 1;
-    while (j < n && body[j] == QLatin1Char(' '))
-      ++j;
-    QString value;
-    if (j < n && (body[j] == QLatin1Char('"') || body[j] == QLatin1Char('\''))) {
-      // A quoted value may hold ";" (a password); the quote is doubled inside it.
-      const QChar quote = body[j++];
-      while (j < n) {
-        if (body[j] == quote) {
-          if (j + 1 < n && body[j + 1] == quote) {
-            value += quote;
-            j += 2;
-            continue;
-          }
-          ++j;
-          break;
-        }
-        value += body[j++];
-      }
-      const int semi = body.indexOf(QLatin1Char(';'), j);
-      i = semi < 0 ? n : semi + 1;
-    } else {
-      const int semi = body.indexOf(QLatin1Char(';'), j);
-      value = body.mid(j, (semi < 0 ? n : semi) - j).trimmed();
-      i = semi < 0 ? n : semi + 1;
-    }
-    value.remove(QLatin1Char('\n'));
-    if (!key.isEmpty() && !key.contains(QLatin1Char(';')) && !pairs.contains(key))
+  for (const auto& [key, value] : KorConnectPairs(body))
+    if (!pairs.contains(key))
       pairs.insert(key, value);
-  }
   return pairs;
 }
 
@@ -180,9 +146,6 @@ TConnectionValues ReadConnectionFile(const QString& fileName)
 
 QString ConnectStringOf(const TConnectionValues& v)
 {
-  for (const QString* s : {&v.Host, &v.Database, &v.User, &v.Password})
-    if (s->contains(QLatin1Char(';')))
-      throw EKorError(QStringLiteral("Bağlantı değerleri ';' karakteri içeremez."));
   // "server:port" or "server,port" also for a socket folder, which the connection's
   // own reading leaves alone.
   QString host = v.Host;
@@ -194,7 +157,7 @@ QString ConnectStringOf(const TConnectionValues& v)
   }
   QString s = TKorDM::AdoConnectString(v.AuthType == 0, host, v.Database, v.User, v.Password);
   if (port > 0)
-    s += QStringLiteral("port=%1;").arg(port);
+    s += KorConnectPair(QStringLiteral("port"), QString::number(port));
   return s;
 }
 

@@ -51,8 +51,8 @@ TConnectionValues ReadSettingsFileConnection(const QString& fileName);
 TConnectionValues ReadConnectionFile(const QString& fileName);
 QHash<QString, QString> ParseConnectionPairs(const QString& text);  // lower-case keys
 
-// The connection string of the program's connections for these values. Raises
-// EKorError when a value would break the "key=value;" form.
+// The connection string of the program's connections for these values; any value
+// travels whole (quoted where it needs to be).
 QString ConnectStringOf(const TConnectionValues& v);
 
 // What runs before the application connection connects: reads the settings file when

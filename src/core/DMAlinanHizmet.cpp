@@ -158,16 +158,34 @@ void TDM::AlinanHizmetKontrol(TKorDataSet& L, TKorDataSet& H, TKorDataSet* DSHst
 
 void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
 {
-  const int durum = Int(L, "MEDULA_DURUM");
-  if (Str(L, "MEDULA_ISLEMDURUM") == QLatin1String("-") && durum != 5 && durum != 7)
-    Set(L, "MEDULA_DURUM", 10);
-  // The money rows are found by the line's key: a new line takes it here.
-  if (Null(L, "REF") && !L.FieldByName(QStringLiteral("REF")).ReadOnly())
-    Set(L, "REF", GetREF(QStringLiteral("TBL_ALINAN_HIZMET")));
-
-  const int level = TransactionCount;
+  // The rule never refuses the save: what fails of it is logged, and the line is stored.
+  auto log = [&](const char* what, const std::exception& e) {
+    QString ref;
+    try {
+      ref = Str(L, "REF");
+    } catch (...) {
+    }
+    LogEkle(QString::fromLatin1(kHizmetHareketLog),
+            QStringLiteral("Hizmet satırı %1 için %2: %3").arg(ref, QString::fromUtf8(what), QString::fromUtf8(e.what())));
+  };
+  // The first steps, each on its own: a screen's query may lack a column.
   try {
-    StartTransaction();
+    const int durum = Int(L, "MEDULA_DURUM");
+    if (Str(L, "MEDULA_ISLEMDURUM") == QLatin1String("-") && durum != 5 && durum != 7)
+      Set(L, "MEDULA_DURUM", 10);
+  } catch (const std::exception& e) {
+    log("MEDULA durumu belirlenemedi", e);
+  }
+  try {
+    // The money rows are found by the line's key: a new line takes it here.
+    if (Null(L, "REF") && !L.FieldByName(QStringLiteral("REF")).ReadOnly())
+      Set(L, "REF", GetREF(QStringLiteral("TBL_ALINAN_HIZMET")));
+  } catch (const std::exception& e) {
+    log("anahtar verilemedi", e);
+  }
+
+  // The line's debt, share and consumption rows, written after the line itself.
+  auto postMoney = [&] {
     const QVariant line = Val(L, "REF");
     const TParams byLine{{QStringLiteral("K"), line}};
 
@@ -182,7 +200,7 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
         "SELECT (SELECT o.YUZDE FROM TBL_HAKEDIS_ORAN o "
         "WHERE o.PERSONEL_REF = $1 AND o.HIZMET_GRUP_REF = (SELECT h.HIZMET_GRUP_REF FROM TBL_HIZMET h WHERE h.REF = $2) "
         "AND EXISTS (SELECT 1 FROM TBL_HIZMET_GRUP g WHERE g.REF = o.HIZMET_GRUP_REF) ORDER BY o.REF LIMIT 1), "
-        "LOCALTIMESTAMP(3), (SELECT MAX(REF) FROM TBL_CHISLEM)"),
+        "%1, (SELECT MAX(REF) FROM TBL_CHISLEM)").arg(QLatin1String(ServerNowSql)),
         {Val(L, "PERSONEL_REF"), Val(L, "HIZMET_REF")});
     QVariant rate;
     QDateTime now;
@@ -291,17 +309,59 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
       Set(*stock, "TOPLAM", aratop - 0.0 + topKdv);
       stock->Post();
     }
-    CommitTransaction();
-  } catch (const std::exception& e) {
-    // The line is saved all the same; its money rows stay as they were. The failure is
-    // not the user's to see, but it is kept in the log.
+  };
+
+  // The line and its money rows at one nested level, the line's own write first: a line
+  // the database refuses (a foreign key, a key another workstation took) leaves no money
+  // row behind, with or without the caller's transaction, and a caller's transaction
+  // stays usable after the refusal.
+  const int level = TransactionCount;
+  auto rollbackLevel = [&] {
     try {
       while (TransactionCount > level)
         RollbackTransaction();
     } catch (...) {
+      // the failure that brought us here is the one that counts
     }
-    LogEkle(QString::fromLatin1(kHizmetHareketLog),
-            QStringLiteral("Hizmet satırı %1 için hesap hareketleri güncellenemedi: %2")
-                .arg(Str(L, "REF"), QString::fromUtf8(e.what())));
+  };
+  auto writeLine = [&] {
+    try {
+      L.WriteRecord();
+    } catch (...) {
+      rollbackLevel();
+      throw;  // the line's own refusal is the caller's
+    }
+  };
+  constexpr int kAttempts = 5;
+  for (int attempt = 1;; ++attempt) {
+    StartTransaction();
+    writeLine();
+    try {
+      postMoney();
+      CommitTransaction();
+      return;
+    } catch (const std::exception& e) {
+      // The level goes back to before the line, which is written again below.
+      rollbackLevel();
+      const auto* db = dynamic_cast<const EDatabaseError*>(&e);
+      // Another workstation took a movement's key in between (or the two waited on each
+      // other): the money is written again with fresh keys.
+      const bool again = db && attempt < kAttempts &&
+                         ((db->IsUniqueViolation() && AppConnection.IsPrimaryKeyConstraint(db->ConstraintName())) ||
+                          db->SqlState() == QLatin1String("40P01") || db->SqlState() == QLatin1String("40001"));
+      if (again)
+        continue;
+      // The money rows stay as they were; the line is stored all the same.
+      log("hesap hareketleri güncellenemedi", e);
+      break;
+    }
+  }
+  StartTransaction();
+  writeLine();
+  try {
+    CommitTransaction();
+  } catch (...) {
+    rollbackLevel();
+    throw;
   }
 }

@@ -58,7 +58,7 @@ QString TDM::MaskSecrets(const QString& line)
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption |
           QRegularExpression::UseUnicodePropertiesOption);
   static const QRegularExpression pair(
-      QStringLiteral("(\\b%1\"?\\s*[=:]\\s*)(\"[^\"]*\"|'[^']*'|[^;&\\s,<\"']+)").arg(names),
+      QStringLiteral("(\\b%1\"?\\s*[=:]\\s*)(\"(?:[^\"]|\"\")*\"|'(?:[^']|'')*'|[^;&\\s,<\"']+)").arg(names),
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
   QString s = line;
   s.replace(element, QStringLiteral("\\1*****\\4"));
@@ -70,7 +70,7 @@ QDateTime TDM::LogNow()
 {
   if (LogClock)
     return LogClock();
-  return LogConnection.Scalar(QStringLiteral("SELECT LOCALTIMESTAMP(3)")).toDateTime();
+  return LogConnection.Scalar(QStringLiteral("SELECT ") + QLatin1String(ServerNowSql)).toDateTime();
 }
 
 int TDM::NextLogRef()

@@ -10,7 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -312,10 +313,12 @@ void TFormOrj::ShowProgressMessage(const QString& MessageStr)
 void TFormOrj::ShowProgressMessage(const QString& MessageStr, int DelayMs)
 {
   ShowProgressMessage(MessageStr);
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < DelayMs)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  // Window messages are handled while the message stands; the loop sleeps between them.
+  if (DelayMs > 0) {
+    QEventLoop wait;
+    QTimer::singleShot(DelayMs, &wait, &QEventLoop::quit);
+    wait.exec();
+  }
   HideProgressMessage();
 }
 

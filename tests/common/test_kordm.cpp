@@ -2,7 +2,9 @@
 #include "KorError.h"
 #include "TestDatabase.h"
 
+#include <QSqlDriver>
 #include <QThread>
+#include <libpq-fe.h>
 #include <QTest>
 
 // The data-access core against the real server: keys, nested transactions and their
@@ -203,6 +205,8 @@ private Q_SLOTS:
     QVERIFY(dm.TableExists(QStringLiteral("tbl_t")));
     QVERIFY(dm.TableExists(QStringLiteral("TBL_T")));
     QVERIFY(!dm.TableExists(QStringLiteral("TBL_YOK")));
+    exec(QStringLiteral("CREATE TABLE TBL_SATIR_IZI (REF integer)"));  // an I the Turkish rules would lower to ı
+    QVERIFY(dm.TableExists(QStringLiteral("TBL_SATIR_IZI")));
     QVERIFY(dm.DBExists(TTestDatabase::Name()));
     QVERIFY(!dm.DBExists(QStringLiteral("x'; DROP DATABASE postgres; --")));
     QVERIFY(dm.FullTextInstalled());
@@ -210,6 +214,24 @@ private Q_SLOTS:
     QCOMPARE(p.ProductVersionMajor, 15);
     QCOMPARE(p.AsString.left(12), QStringLiteral("150000000000"));
     QCOMPARE(p.AsString.size(), 12 + 18);
+  }
+
+  // Inside a transaction the server's clock still moves: screens stamp rows with it
+  // while a long transaction is open.
+  void serverClockMovesInATransaction()
+  {
+    dm.StartTransaction();
+    const QDateTime first = dm.ServerNow();
+    exec(QStringLiteral("SELECT pg_sleep(0.05)"));
+    const QDateTime second = dm.ServerNow();
+    const QTime time = dm.ServerTime();
+    dm.RollbackTransaction();
+    QVERIFY2(first.msecsTo(second) >= 40, qPrintable(first.toString(Qt::ISODateWithMs) + QStringLiteral(" ") +
+                                                     second.toString(Qt::ISODateWithMs)));
+    QVERIFY(time >= second.time() || second.time() > QTime(23, 59, 59));
+    // Local time without a zone, as the server's own clock reads it.
+    const QDateTime local = dm.AppConnection.Scalar(QStringLiteral("SELECT LOCALTIMESTAMP(3)")).toDateTime();
+    QVERIFY(std::abs(dm.ServerNow().msecsTo(local)) < 5000);
   }
 
   void connectString_data()
@@ -222,6 +244,9 @@ private Q_SLOTS:
     QTest::newRow("windows flag") << true << "srv" << "gizli" << "host=srv;dbname=TIBROVA;";
     QTest::newRow("password Windows") << false << "srv" << "Windows" << "host=srv;dbname=TIBROVA;";
     QTest::newRow("empty host") << false << "" << "x" << "dbname=TIBROVA;user=sa;password=x;";
+    QTest::newRow("semicolon quoted") << false << "srv" << "a;b" << "host=srv;dbname=TIBROVA;user=sa;password='a;b';";
+    QTest::newRow("quote doubled") << false << "srv" << "it's" << "host=srv;dbname=TIBROVA;user=sa;password='it''s';";
+    QTest::newRow("inner blank as it is") << false << "srv" << "a b" << "host=srv;dbname=TIBROVA;user=sa;password=a b;";
   }
   void connectString()
   {
@@ -233,6 +258,70 @@ private Q_SLOTS:
     const TConnectParams p = TConnectParams::Parse(QStringLiteral("host=db1,5433;dbname=X;"));
     QCOMPARE(p.Host, QStringLiteral("db1"));
     QCOMPARE(p.Port, 5433);
+  }
+
+  // Passwords that a plain "key=value;" text would cut or misread.
+  static QStringList hostilePasswords()
+  {
+    return {QStringLiteral("a;b"), QStringLiteral("iki kelime"), QStringLiteral(" önde"), QStringLiteral("sonda "),
+            QStringLiteral("it's"), QStringLiteral("ters\\bölü"), QStringLiteral("\"tırnak\""), QStringLiteral("'"),
+            QStringLiteral("''"), QStringLiteral(";"), QStringLiteral("x;dbname=postgres"), QStringLiteral("='; DROP ROLE x; --"),
+            QStringLiteral("p=q"), QStringLiteral("\\'; \\"), QStringLiteral("ş1fre;'\\ \"")};
+  }
+  void hostilePasswordsRoundTrip_data()
+  {
+    QTest::addColumn<QString>("password");
+    for (const QString& p : hostilePasswords())
+      QTest::newRow(qPrintable(p)) << p;
+  }
+  void hostilePasswordsRoundTrip()
+  {
+    QFETCH(QString, password);
+    const QString user = QStringLiteral("kul;lanıcı '1'");
+    const QString cs = TKorDM::AdoConnectString(false, QStringLiteral("srv"), QStringLiteral("TIBROVA"), user, password);
+    const TConnectParams p = TConnectParams::Parse(cs + QStringLiteral("port=5433;"));
+    QCOMPARE(p.Password, password);
+    QCOMPARE(p.User, user);
+    QCOMPARE(p.Host, QStringLiteral("srv"));
+    QCOMPARE(p.Database, QStringLiteral("TIBROVA"));
+    QCOMPARE(p.Port, 5433);
+  }
+
+  // A role whose name and password hold every character that could break a connection
+  // text connects for real: to the right database as the right user, and libpq holds the
+  // password whole (the test server trusts its socket, so it checks no password itself).
+  void hostilePasswordConnects()
+  {
+    const QString role = QStringLiteral("tibrova pw;'\\%1").arg(QCoreApplication::applicationPid());
+    const QString password = QStringLiteral("ş1 fre;'\\\"x;dbname=postgres");
+    auto run = [&](const QString& template_) {
+      exec(dm.AppConnection.Scalar(template_, {role, password}).toString());
+    };
+    run(QStringLiteral("SELECT format('CREATE ROLE %I LOGIN PASSWORD %L', ?::text, ?::text)"));
+    const TConnectParams server = TConnectParams::Parse(TTestDatabase::ConnectString());
+    bool ok = false;
+    QString who, where, held;
+    {
+      TKorConnection c(QStringLiteral("hostile"));
+      c.SetConnectionString(TKorDM::AdoConnectString(false, server.Host, server.Database, role, password) +
+                            KorConnectPair(QStringLiteral("port"), QString::number(server.Port)));
+      try {
+        c.Open();
+        who = c.Scalar(QStringLiteral("SELECT current_user")).toString();
+        where = c.Scalar(QStringLiteral("SELECT current_database()")).toString();
+        const QVariant h = c.Database().driver()->handle();
+        if (PGconn* pg = *static_cast<PGconn* const*>(h.constData()))
+          held = QString::fromUtf8(PQpass(pg));
+        ok = true;
+      } catch (const EDatabaseError& e) {
+        who = e.Message();
+      }
+    }
+    run(QStringLiteral("SELECT format('DROP ROLE %I', ?::text, ?::text)"));
+    QVERIFY2(ok, qPrintable(who));
+    QCOMPARE(who, role);
+    QCOMPARE(where, server.Database);
+    QCOMPARE(held, password);
   }
 
   void unreachableServer()

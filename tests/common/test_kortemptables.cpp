@@ -43,7 +43,7 @@ private Q_SLOTS:
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
-    dm.Connect(TTestDatabase::ConnectString());
+    dm.Connect(TTestDatabase::ConnectStringWithSchema());
   }
   void cleanup()
   {
@@ -96,7 +96,7 @@ private Q_SLOTS:
     QCOMPARE(cols.value(QStringLiteral("adi")), QStringLiteral("character varying(50)"));
     QCOMPARE(cols.value(QStringLiteral("tutar")), QStringLiteral("double precision"));
     QCOMPARE(cols.value(QStringLiteral("aktif")), QStringLiteral("smallint"));
-    QCOMPARE(primaryKey(name), QStringLiteral("pk_tmp") + digits + QStringLiteral(":ref"));
+    QCOMPARE(primaryKey(name), QStringLiteral("pk_tmp_tmp") + digits + QStringLiteral(":ref"));
     // The Boolean column holds 0 unless told otherwise.
     dm.RunSQL(QStringLiteral("INSERT INTO %1 (REF, ADI) VALUES (1, 'a')").arg(name));
     QCOMPARE(dm.GetFieldValue(QStringLiteral("SELECT AKTIF FROM %1").arg(name)).toInt(), 0);
@@ -133,7 +133,7 @@ private Q_SLOTS:
     QCOMPARE(cols.value(QStringLiteral("resim")), QStringLiteral("bytea"));
     QCOMPARE(cols.value(QStringLiteral("notlar")), QStringLiteral("text"));
     QCOMPARE(cols.value(QStringLiteral("uzun")), QStringLiteral("character varying"));
-    QCOMPARE(primaryKey(name), QStringLiteral("pk_tipler:kod"));
+    QCOMPARE(primaryKey(name), QStringLiteral("pk_tmp_tipler:kod"));
     dm.DeleteTable(QStringLiteral("#TIPLER"));
   }
 
@@ -141,12 +141,31 @@ private Q_SLOTS:
   {
     TKorDataSet ds;
     describe(ds);
+    // Beside the stored table whose name it contains: the two keys must not share a name.
+    QVERIFY(dm.TableExists(QStringLiteral("TBL_RECETE_SATIR")));
     const QString name = dm.CreateTable(ds, QStringLiteral("XTBL_RECETE_SATIR"));
     QCOMPARE(name, QStringLiteral("XTBL_RECETE_SATIR"));
-    QCOMPARE(primaryKey(name), QStringLiteral("pk_tbl_recete_satir:ref"));
+    QCOMPARE(primaryKey(name), QStringLiteral("pk_xtbl_recete_satir:ref"));
+    QCOMPARE(primaryKey(QStringLiteral("TBL_RECETE_SATIR")), QStringLiteral("pk_tbl_recete_satir:ref"));
     // Not a temporary table: another session sees it.
     QCOMPARE(TKorDM::GetFieldValue(dm.LogConnection, QStringLiteral("SELECT count(*) FROM XTBL_RECETE_SATIR")).toInt(), 0);
     dm.DeleteTable(name);
+  }
+
+  // Names as long as the server takes: their key names must still differ.
+  void longNamesKeepDistinctKeys()
+  {
+    TKorDataSet a, b;
+    describe(a);
+    describe(b);
+    const QString stem = QStringLiteral("#") + QString(58, QLatin1Char('U'));
+    const QString n1 = dm.CreateTable(a, stem + QLatin1Char('1'));
+    const QString n2 = dm.CreateTable(b, stem + QLatin1Char('2'));
+    const QString k1 = primaryKey(n1), k2 = primaryKey(n2);
+    QVERIFY2(k1 != k2, qPrintable(k1));
+    QVERIFY(k1.section(QLatin1Char(':'), 0, 0).size() <= 63);
+    dm.DeleteTable(n1);
+    dm.DeleteTable(n2);
   }
 
   void unknownTypeCreatesNothing_data()
@@ -187,7 +206,7 @@ private Q_SLOTS:
   void twoConnectionsKeepTheirOwnRows()
   {
     TKorDM other;
-    other.Connect(TTestDatabase::ConnectString());
+    other.Connect(TTestDatabase::ConnectStringWithSchema());
     TKorDataSet ds1, ds2;
     describe(ds1);
     describe(ds2);
@@ -271,7 +290,7 @@ private Q_SLOTS:
   void holderOutlivingTheConnection()
   {
     auto other = std::make_unique<TKorDM>();
-    other->Connect(TTestDatabase::ConnectString());
+    other->Connect(TTestDatabase::ConnectStringWithSchema());
     TKorDataSet ds;
     describe(ds);
     TKorTempTables tables(*other);

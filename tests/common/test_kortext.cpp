@@ -43,11 +43,16 @@ private Q_SLOTS:
     QTest::addColumn<QString>("tl");
     QTest::newRow("1250.50") << 1250.50 << "binİkiyüzElli TL Elli Kr";
     QTest::newRow("3") << 3.0 << "Üç TL";
-    QTest::newRow("12.345") << 12.345 << "Onİki TL OtuzDört Kr";
+    QTest::newRow("12.345 rounds to the cent") << 12.345 << "Onİki TL OtuzBeş Kr";  // 12.3450000000000006 as a double
     QTest::newRow("0.29 not 28") << 0.29 << "Sıfır TL YirmiDokuz Kr";
     QTest::newRow("zero") << 0.0 << "Sıfır TL";
     QTest::newRow("0.01") << 0.01 << "Sıfır TL Bir Kr";
     QTest::newRow("negative") << -12.34 << "EksiOnİki TL OtuzDört Kr";
+    QTest::newRow("-0.29") << -0.29 << "EksiSıfır TL YirmiDokuz Kr";
+    // Read as doubles these lie just below their cents (…78.2899999991, …32.0999999940).
+    QTest::newRow("12345678.29") << 12345678.29 << "OnİkimilyonÜçyüzKırkBeşbinAltıyüzYetmişSekiz TL YirmiDokuz Kr";
+    QTest::newRow("98765432.10") << 98765432.10 << "DoksanSekizmilyonYediyüzAltmışBeşbinDörtyüzOtuzİki TL On Kr";
+    QTest::newRow("0.999 is one whole") << 0.999 << "Bir TL";
   }
   void yaziylaPara()
   {
@@ -60,9 +65,27 @@ private Q_SLOTS:
   {
     QCOMPARE(YaziylaUSD(2.05), QStringLiteral("İki USD Beş Cent"));
     QCOMPARE(YaziylaPara(7, QStringLiteral("EUR"), QStringLiteral("Cent")), QStringLiteral("Yedi EUR"));
-    QCOMPARE(YaziylaParaEn(21.5, QStringLiteral("USD"), QStringLiteral("Cent")), QStringLiteral("Twenty-One USD Fifty Cent"));
-    QCOMPARE(YaziylaParaEn(0.29, QStringLiteral("USD"), QStringLiteral("Cent")), QStringLiteral("zero USD Twenty-Nine Cent"));
-    QCOMPARE(YaziylaParaEn(-3.25, QStringLiteral("USD"), QStringLiteral("Cent")), QStringLiteral("negative Three USD Twenty-Five Cent"));
+  }
+
+  void yaziylaParaEn_data()
+  {
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("21.5") << 21.5 << "Twenty-One USD Fifty Cent";
+    QTest::newRow("0.29") << 0.29 << "zero USD Twenty-Nine Cent";
+    QTest::newRow("-3.25") << -3.25 << "negative Three USD Twenty-Five Cent";
+    QTest::newRow("-0.29 keeps its sign") << -0.29 << "negative zero USD Twenty-Nine Cent";
+    QTest::newRow("12345678.29") << 12345678.29
+                                 << "Twelve Million Three hundred Forty-Five Thousand Six hundred Seventy-Eight USD Twenty-Nine Cent";
+    QTest::newRow("smallest 32-bit") << -2147483648.5
+                                     << "negative Two Billion One hundred Forty-Seven Million Four hundred Eighty-Three Thousand "
+                                        "Six hundred Forty-Eight USD Fifty Cent";
+  }
+  void yaziylaParaEn()
+  {
+    QFETCH(double, amount);
+    QFETCH(QString, words);
+    QCOMPARE(YaziylaParaEn(amount, QStringLiteral("USD"), QStringLiteral("Cent")), words);
   }
 
   void yaziylaEn_data()
@@ -79,6 +102,10 @@ private Q_SLOTS:
     QTest::newRow("1234567") << 1234567.0 << "One Million Two hundred Thirty-Four Thousand Five hundred Sixty-Seven";
     QTest::newRow("2e9") << 2000000001.0 << "Two Billion One";
     QTest::newRow("fraction") << 7.9 << "Seven";
+    QTest::newRow("largest 32-bit") << 2147483647.0
+                                    << "Two Billion One hundred Forty-Seven Million Four hundred Eighty-Three Thousand Six hundred Forty-Seven";
+    QTest::newRow("smallest 32-bit") << -2147483648.0
+                                     << "negative Two Billion One hundred Forty-Seven Million Four hundred Eighty-Three Thousand Six hundred Forty-Eight";
   }
   void yaziylaEn()
   {
@@ -88,7 +115,8 @@ private Q_SLOTS:
   }
   void yaziylaEnOutOfRange()
   {
-    QVERIFY_THROWS_EXCEPTION(EKorError, YaziylaEn(5e12));
+    for (double amount : {5e12, 2147483648.0, -2147483649.0})
+      QVERIFY_THROWS_EXCEPTION(EKorError, YaziylaEn(amount));
   }
 
   void tarihFark_data()

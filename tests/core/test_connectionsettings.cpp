@@ -83,6 +83,9 @@ private Q_SLOTS:
         << Ini("postgresql", {}, h, d, u, Enc("")) << "host=db.klinik.local;dbname=KLİNİK;user=tibrova;" << "postgresql" << 1;
     QTest::newRow("host with port") << Ini({}, "1", Enc("srv:5544"), d, u, pwPlain)
                                     << "host=srv;dbname=KLİNİK;user=tibrova;password=Gizli1;port=5544;" << "MSSQL" << 1;
+    QTest::newRow("password with ; blank and quote") << Ini({}, "1", h, d, u, Enc("a; b'c\\"))
+                                                     << "host=db.klinik.local;dbname=KLİNİK;user=tibrova;password='a; b''c\\';"
+                                                     << "MSSQL" << 1;
   }
   void settingsFile()
   {
@@ -119,7 +122,9 @@ private Q_SLOTS:
         << Udl("Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;Initial Catalog=KLINIK;Data Source=SRV1")
         << "SRV1" << "KLINIK" << "host=SRV1;dbname=KLINIK;";
     QTest::newRow("quoted password") << Udl("Data Source=s;Initial Catalog=d;User ID=u;Password=\"a;\"\"b\"")
-                                     << "s" << "d" << "";
+                                     << "s" << "d" << "host=s;dbname=d;user=u;password='a;\"b';";
+    QTest::newRow("single-quoted password with blanks") << Udl("Data Source=s;Initial Catalog=d;User ID=u;Password=' a ''b; ';")
+                                                        << "s" << "d" << "host=s;dbname=d;user=u;password=' a ''b; ';";
     QTest::newRow("line break inside value, plain UTF-8")
         << QByteArray("[oledb]\n; comment\nInitial Catalog=KLI\nNIK;Data Source= SRV3 \n")
         << "SRV3" << "KLINIK" << "host=SRV3;dbname=KLINIK;";
@@ -144,6 +149,8 @@ private Q_SLOTS:
     QCOMPARE(AppConnectionBeforeConnect(p, {}), connect);
     QCOMPARE(p.DB_Host, host);
     QCOMPARE(p.DB_Database, database);
+    // Whatever the file held reaches the connection whole.
+    QCOMPARE(TConnectParams::Parse(connect).Password, ReadConnectionFile(dir.filePath("TIBROVA.UDL")).Password);
   }
 
   void damagedFiles_data()

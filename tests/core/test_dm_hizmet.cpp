@@ -7,6 +7,9 @@
 #include "TestDatabase.h"
 
 #include <QHeaderView>
+#include <QMutex>
+#include <QSemaphore>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -45,7 +48,7 @@ private Q_SLOTS:
     exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI, RAPOR_NO) VALUES (1, 'Ali', 'Kaya', 'R-77')"));
     exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF) VALUES (5)"));
     exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, DOKTOR_REF, BOLUM_REF, GEL_NEDEN, MEDULA_CALISMA_DURUMU) "
-                        "VALUES (10, 1, '2026-12-01', 5, 3, 0, 1), (11, 1, '2026-12-02', 5, 3, 1, 2)"));
+                        "VALUES (10, 1, '2026-12-01', 5, 3, 0, 1), (11, 1, '2026-12-02', 5, 3, 1, 2), (12, 1, '2026-12-01', 5, 3, 0, 2)"));
     exec(QStringLiteral("INSERT INTO TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP) VALUES (1, 'POL', 'Poliklinik', 0), (2, 'SRF', 'Sarf', 11)"));
     exec(QStringLiteral("INSERT INTO TBL_HIZMET (REF, HIZMET_GRUP_REF, KOD, ACK, RAPOR_NO_GEREKLI, MEDULA_ISLEM_DURUM) "
                         "VALUES (100, 1, 'M1', 'Muayene', 1, ''), (200, 2, 'S1', 'Enjektör', 0, '')"));
@@ -137,6 +140,169 @@ private Q_SLOTS:
     QVERIFY(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG")) > logsBefore);
   }
 
+  // A line the database refuses leaves no money row, whether it is a new line or one whose
+  // key another workstation already holds (that line's own rows stay untouched), and
+  // the caller's transaction stays usable after the refusal.
+  void refusedLineLeavesNoMoney_data()
+  {
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("outerTransaction");
+    for (bool outer : {false, true}) {
+      const char* where = outer ? ", inside the caller's transaction" : ", alone";
+      QTest::newRow(qPrintable(QStringLiteral("refused by the database") + where)) << "trigger" << outer;
+      QTest::newRow(qPrintable(QStringLiteral("key of another workstation's line") + where)) << "key" << outer;
+    }
+  }
+  void refusedLineLeavesNoMoney()
+  {
+    QFETCH(QString, refusal);
+    QFETCH(bool, outerTransaction);
+    static int next = 500;
+    const int line = next++;
+    const QString debt = QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND TIP = 0 AND KAYNAK_REF = ?");
+    const QString share = QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE KAYNAK_TIP = 30 AND KAYNAK_REF = ?");
+    const QString stock = QStringLiteral("SELECT count(*) FROM TBL_FATURA_SATIR WHERE KAYNAK_TIP = 8 AND KAYNAK_REF = ?");
+    const QVariantMap values{{"HIZMET_REF", 100}, {"PERSONEL_REF", 5}, {"HIZMET_SINIF", 11}, {"TUTAR", 300.0},
+                             {"KISI_TUTAR", 99.0}, {"MIKTAR", 7.0}, {"MEDULA_DURUM", 1}, {"HIZMET_ACK", "RED"}};
+    const bool clash = refusal == QLatin1String("key");
+    if (clash) {
+      // This workstation's line, with its money rows.
+      saveLine(line, {{"HIZMET_REF", 100}, {"PERSONEL_REF", 5}, {"HIZMET_SINIF", 11}, {"TUTAR", 100.0},
+                      {"KISI_TUTAR", 40.0}, {"MIKTAR", 2.0}, {"MEDULA_DURUM", 1}});
+      QCOMPARE(count(debt, {line}) + count(share, {line}) + count(stock, {line}), 3);
+    } else {
+      exec(QStringLiteral("CREATE OR REPLACE FUNCTION refuse_line() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                          "BEGIN IF NEW.HIZMET_ACK = 'RED' THEN RAISE EXCEPTION 'satır reddedildi' USING ERRCODE = '23503'; "
+                          "END IF; RETURN NEW; END $$"));
+      exec(QStringLiteral("CREATE TRIGGER refuse_line BEFORE INSERT ON TBL_ALINAN_HIZMET FOR EACH ROW EXECUTE FUNCTION refuse_line()"));
+    }
+    // The other workstation posts its line under the same key, or a line the database refuses.
+    TDM other;
+    other.Connect(TTestDatabase::ConnectStringWithSchema());
+    if (outerTransaction) {
+      other.StartTransaction();
+      other.RunSQL(QStringLiteral("INSERT INTO TBL_PERSONEL (REF) VALUES (%1)").arg(line));
+    }
+    auto q = other.CloneQuery(other.Alinan_Hizmet, QStringLiteral("REF = -1"), QString());
+    q->Append();
+    q->FieldByName(QStringLiteral("REF")).SetValue(line);
+    q->FieldByName(QStringLiteral("HSTKABUL_REF")).SetValue(10);
+    for (auto it = values.begin(); it != values.end(); ++it)
+      q->FieldByName(it.key()).SetValue(it.value());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q->Post());
+    QCOMPARE(q->State(), TDataSetState::dsInsert);  // the row stays for the user to mend
+    QString committed;
+    if (outerTransaction) {
+      QCOMPARE(int(other.TransactionCount), 1);
+      try {
+        other.CommitTransaction();
+        committed = QStringLiteral("yes");
+      } catch (const EKorError& e) {
+        committed = e.Message();
+        other.RollbackTransaction();
+      }
+    }
+    if (!clash)
+      exec(QStringLiteral("DROP TRIGGER refuse_line ON TBL_ALINAN_HIZMET"));
+    QCOMPARE(int(other.TransactionCount), 0);
+    if (outerTransaction) {
+      QCOMPARE(committed, QStringLiteral("yes"));
+      QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_PERSONEL WHERE REF = ?"), {line}), 1);
+    }
+    if (clash) {
+      // Still one row of each, as this workstation's line made them.
+      QCOMPARE(count(debt, {line}), 1);
+      QCOMPARE(count(share, {line}), 1);
+      QCOMPARE(count(stock, {line}), 1);
+      QCOMPARE(scalar(QStringLiteral("SELECT TUTAR FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = ?"), {line}).toDouble(), 40.0);
+      QCOMPARE(scalar(QStringLiteral("SELECT TUTAR FROM TBL_CHISLEM WHERE KAYNAK_TIP = 30 AND KAYNAK_REF = ?"), {line}).toDouble(), 10.0);
+      QCOMPARE(scalar(QStringLiteral("SELECT MIKTAR FROM TBL_FATURA_SATIR WHERE KAYNAK_TIP = 8 AND KAYNAK_REF = ?"), {line}).toDouble(), 2.0);
+    } else {
+      QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {line}), 0);
+      QCOMPARE(count(debt, {line}), 0);
+      QCOMPARE(count(share, {line}), 0);
+      QCOMPARE(count(stock, {line}), 0);
+    }
+  }
+
+  // Two workstations post lines for the same admission at the same time: every line ends
+  // with exactly its own debt row and its own share row, whatever keys the two took at
+  // once. A line goes through the safe post, or is posted on its own and, refused for a
+  // key the other desk took, saved again as a user would.
+  void concurrentPostsKeepOneDebtRowPerLine_data()
+  {
+    QTest::addColumn<bool>("safePost");
+    QTest::newRow("safe post") << true;
+    QTest::newRow("plain post, saved again") << false;
+  }
+  void concurrentPostsKeepOneDebtRowPerLine()
+  {
+    QFETCH(bool, safePost);
+    constexpr int perDesk = 30;
+    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_REF IN (SELECT REF FROM TBL_ALINAN_HIZMET WHERE HIZMET_ACK = 'AYNI ANDA')"));
+    exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE HIZMET_ACK = 'AYNI ANDA'"));
+    QSemaphore ready, go;
+    QStringList failures;
+    QMutex failuresLock;
+    auto desk = [&](int deskNo) {
+      try {
+        TDM d;
+        d.Connect(TTestDatabase::ConnectStringWithSchema());
+        // Keys here are the largest plus one: two desks posting as fast as they can may
+        // take the same key many times in a row before one of them gets through.
+        d.SafePostAttempts = 1000;
+        auto q = d.CloneQuery(d.Alinan_Hizmet, QStringLiteral("REF = -1"), QString());
+        ready.release();
+        go.acquire();
+        for (int i = 1; i <= perDesk; ++i) {
+          q->Append();
+          q->FieldByName(QStringLiteral("HSTKABUL_REF")).SetValue(10);
+          q->FieldByName(QStringLiteral("HIZMET_REF")).SetValue(100);
+          q->FieldByName(QStringLiteral("HIZMET_ACK")).SetValue(QStringLiteral("AYNI ANDA"));
+          q->FieldByName(QStringLiteral("PERSONEL_REF")).SetValue(5);
+          q->FieldByName(QStringLiteral("TUTAR")).SetValue(double(deskNo * 1000 + i) * 10);
+          q->FieldByName(QStringLiteral("KISI_TUTAR")).SetValue(double(deskNo * 1000 + i));
+          q->FieldByName(QStringLiteral("MEDULA_DURUM")).SetValue(1);
+          if (safePost) {
+            d.SafePost(d.Alinan_Hizmet, *q);
+            continue;
+          }
+          for (int attempt = 1;; ++attempt) {
+            try {
+              q->Post();
+              break;
+            } catch (const EDatabaseError& e) {
+              if (!e.IsUniqueViolation() || attempt >= 1000)
+                throw;
+              q->FieldByName(QStringLiteral("REF")).Clear();  // the rule takes the next key
+            }
+          }
+        }
+      } catch (const std::exception& e) {
+        QMutexLocker lock(&failuresLock);
+        failures << QString::fromUtf8(e.what());
+        ready.release();
+      }
+    };
+    std::unique_ptr<QThread> a(QThread::create(desk, 1)), b(QThread::create(desk, 2));
+    a->start();
+    b->start();
+    ready.acquire(2);
+    go.release(2);
+    QVERIFY(a->wait(120000) && b->wait(120000));
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    const QString lines = QStringLiteral("FROM TBL_ALINAN_HIZMET h WHERE h.HIZMET_ACK = 'AYNI ANDA'");
+    QCOMPARE(count(QStringLiteral("SELECT count(*) ") + lines), 2 * perDesk);
+    // Lines without exactly one debt row of their own amount, or one share row of theirs.
+    QCOMPARE(count(QStringLiteral("SELECT count(*) ") + lines +
+                   QStringLiteral(" AND ((SELECT count(*) FROM TBL_CHISLEM c WHERE c.KAYNAK_TIP = 0 AND c.TIP = 0 AND c.KAYNAK_REF = h.REF "
+                                  "AND c.TUTAR = h.KISI_TUTAR AND c.CARI_REF = 10) <> 1 "
+                                  "OR (SELECT count(*) FROM TBL_CHISLEM c WHERE c.KAYNAK_TIP = 30 AND c.KAYNAK_REF = h.REF "
+                                  "AND abs(c.TUTAR - h.TUTAR / 10) < 0.001) <> 1)")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM c WHERE c.KAYNAK_TIP IN (0, 30) AND c.KAYNAK_REF IN "
+                                  "(SELECT h.REF ") + lines + QStringLiteral(")")), 4 * perDesk);
+  }
+
   void pricing_data()
   {
     QTest::addColumn<int>("admission");
@@ -180,6 +346,123 @@ private Q_SLOTS:
     QCOMPARE(line->FieldByName(QStringLiteral("MEDULA_RAPORTAKIPNO")).AsString(), QStringLiteral("R-77"));
     QVERIFY(line->FieldByName(QStringLiteral("ACK")).AsString().isEmpty());
     line->Cancel();
+  }
+
+  // What a line takes from its service by the service's class, its device code and its
+  // MEDULA state. The patient is retired: the patient-priced classes take the retired
+  // price (22, difference 2), the others the service's own price (9) and no difference.
+  void fillByClass_data()
+  {
+    QTest::addColumn<int>("sinif");
+    QTest::addColumn<QString>("testKodu");
+    QTest::addColumn<QString>("islemDurum");
+    QTest::addColumn<double>("kisi");  // -1: left empty
+    QTest::addColumn<double>("fark");
+    QTest::addColumn<QString>("modality");
+    QTest::addColumn<int>("medulaDurum");
+    QTest::addColumn<bool>("stay");
+    QTest::newRow("examination") << 0 << "" << "" << 22.0 << 2.0 << "" << 1 << false;
+    QTest::newRow("not sent to MEDULA") << 0 << "" << "-" << 22.0 << 2.0 << "" << 10 << false;
+    QTest::newRow("imaging, MR") << 2 << "MR" << "" << 22.0 << 2.0 << "M" << 1 << false;
+    QTest::newRow("imaging, CT") << 2 << "CT" << "" << 22.0 << 2.0 << "B" << 1 << false;
+    QTest::newRow("imaging, other device") << 2 << "US" << "" << 22.0 << 2.0 << "" << 1 << false;
+    QTest::newRow("MR code outside imaging") << 1 << "MR" << "" << 22.0 << 2.0 << "" << 1 << false;
+    QTest::newRow("stay") << 8 << "" << "" << 9.0 << -1.0 << "" << 1 << true;
+    QTest::newRow("class 9") << 9 << "" << "" << 22.0 << 2.0 << "" << 1 << false;
+    QTest::newRow("drug") << 10 << "" << "" << -1.0 << -1.0 << "" << 1 << false;
+    QTest::newRow("material") << 11 << "" << "" << -1.0 << -1.0 << "" << 1 << false;
+    QTest::newRow("class 12") << 12 << "" << "" << 22.0 << 2.0 << "" << 1 << false;
+    QTest::newRow("class 13") << 13 << "" << "" << 9.0 << -1.0 << "" << 1 << false;
+    QTest::newRow("class 18") << 18 << "" << "" << 9.0 << -1.0 << "" << 1 << false;
+    QTest::newRow("class 19") << 19 << "" << "" << 22.0 << 2.0 << "" << 1 << false;
+    QTest::newRow("class outside 0 to 19") << 25 << "" << "" << 9.0 << -1.0 << "" << 1 << false;
+  }
+  void fillByClass()
+  {
+    QFETCH(int, sinif);
+    QFETCH(QString, testKodu);
+    QFETCH(QString, islemDurum);
+    QFETCH(double, kisi);
+    QFETCH(double, fark);
+    QFETCH(QString, modality);
+    QFETCH(int, medulaDurum);
+    QFETCH(bool, stay);
+    TKorQuery service(&dm.AppConnection);
+    service.SQL = QStringLiteral(
+        "SELECT h.REF, h.ACK, h.KOD, h.LAB_SIRA, h.UZMANLIK_KODU, CAST(:T AS varchar(20)) AS LAB_CIHAZ_TEST_KODU, "
+        "CAST(:D AS varchar(2)) AS MEDULA_ISLEM_DURUM, h.MEDULA_OZEL_DURUM, h.SNET_DURUM, h.SNET_SINIF, h.SNET_PUAN, "
+        "h.SNET_EVDE, h.MSVS_DURUM, h.MSVS_TIP, h.RAPOR_NO_GEREKLI, CAST(:S AS integer) AS SINIF, 80.0::float8 AS KURUM_FIYAT, "
+        "9.0::float8 AS KISI_FIYAT, 11.0::float8 AS KISI_FIYAT_CALISAN, 22.0::float8 AS KISI_FIYAT_EMEKLI, "
+        "33.0::float8 AS KISI_FIYAT_SGK_PERSONELI, 1.0::float8 AS KISI_FARK_CALISAN, 2.0::float8 AS KISI_FARK_EMEKLI, "
+        "3.0::float8 AS KISI_FARK_SGK_PERSONELI FROM TBL_HIZMET h WHERE h.REF = 100");
+    service.Params = {{QStringLiteral("T"), testKodu}, {QStringLiteral("D"), islemDurum}, {QStringLiteral("S"), sinif}};
+    service.Open();
+    auto line = dm.CloneQuery(dm.Alinan_Hizmet, QStringLiteral("REF = -1"), QString());
+    line->Append();
+    line->FieldByName(QStringLiteral("HSTKABUL_REF")).SetValue(12);  // a retired patient's admission
+    dm.AlinanHizmetKontrol(*line, service, nullptr, nullptr, false);
+    auto f = [&](const char* name) { return line->FieldByName(QLatin1String(name)); };
+    QCOMPARE(f("HIZMET_SINIF").AsInteger(), sinif);
+    QCOMPARE(f("KURUM_FIYAT").AsFloat(), 80.0);
+    QCOMPARE(f("KISI_FIYAT").IsNull() ? -1.0 : f("KISI_FIYAT").AsFloat(), kisi);
+    QCOMPARE(f("KISI_FARK_TUTAR").IsNull() ? -1.0 : f("KISI_FARK_TUTAR").AsFloat(), fark);
+    QCOMPARE(f("RAD_MODALITY").AsString(), modality);
+    QCOMPARE(f("MEDULA_DURUM").AsInteger(), medulaDurum);
+    QCOMPARE(f("MEDULA_ISLEMDURUM").AsString(), islemDurum.isEmpty() ? QStringLiteral("0") : islemDurum);
+    const QDateTime trh(QDate(2026, 12, 1), QTime(0, 0));
+    QCOMPARE(f("TRH").AsDateTime(), trh);
+    QCOMPARE(f("YATIS_BASLANGIC_TRH").AsDateTime(), stay ? trh : QDateTime());
+    QCOMPARE(f("YATIS_BITIS_TRH").AsDateTime(), stay ? trh : QDateTime());
+    QCOMPARE(f("YATIS_REFAKATCI_GUN").IsNull(), !stay);
+    line->Cancel();
+  }
+
+  // On every save, a line marked "-" (not to be sent) is not sent, unless it stands at
+  // state 5 or 7.
+  void saveMarksNotSent_data()
+  {
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QString>("islemDurum");
+    QTest::addColumn<int>("after");
+    QTest::newRow("sendable becomes 10") << 1 << "-" << 10;
+    QTest::newRow("0 becomes 10") << 0 << "-" << 10;
+    QTest::newRow("5 stays") << 5 << "-" << 5;
+    QTest::newRow("7 stays") << 7 << "-" << 7;
+    QTest::newRow("other state kept") << 1 << "0" << 1;
+  }
+  void saveMarksNotSent()
+  {
+    QFETCH(int, before);
+    QFETCH(QString, islemDurum);
+    QFETCH(int, after);
+    static int next = 700;
+    const int ref = next++;
+    saveLine(ref, {{"HIZMET_REF", 100}, {"MEDULA_DURUM", before}, {"MEDULA_ISLEMDURUM", islemDurum}, {"KISI_TUTAR", 5.0}});
+    QCOMPARE(scalar(QStringLiteral("SELECT MEDULA_DURUM FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref}).toInt(), after);
+    QCOMPARE(debtRows(ref), 1);  // a line not sent still owes
+  }
+
+  // A screen's query that lacks columns the rule reads still saves its line: the rule
+  // logs what it could not do.
+  void screenQueryWithoutRuleColumnsSaves()
+  {
+    dm.LogBurstMs = 0;
+    const int logsBefore = count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'HIZMET_HAREKET_LOG'"));
+    TKorQuery q(&dm.AppConnection);
+    q.SQL = QStringLiteral("select REF, HSTKABUL_REF, HIZMET_REF, KISI_TUTAR from TBL_ALINAN_HIZMET where REF = -1");
+    dm.BorrowForWriting(dm.Alinan_Hizmet, q);
+    q.Open();
+    q.Append();
+    q.FieldByName(QStringLiteral("HSTKABUL_REF")).SetValue(10);
+    q.FieldByName(QStringLiteral("HIZMET_REF")).SetValue(100);
+    q.FieldByName(QStringLiteral("KISI_TUTAR")).SetValue(12.0);
+    q.Post();
+    const int ref = q.FieldByName(QStringLiteral("REF")).AsInteger();
+    QVERIFY(ref > 0);  // the rule still gave the new line its key
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref}), 1);
+    QCOMPARE(debtRows(ref), 0);
+    QCOMPARE(int(dm.TransactionCount), 0);
+    QVERIFY(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'HIZMET_HAREKET_LOG'")) > logsBefore);
   }
 
   void labSubResultsOnce()

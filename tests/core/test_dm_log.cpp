@@ -156,6 +156,7 @@ private Q_SLOTS:
                                     "Gizli.123</wsse:Password></wsse:UsernameToken>" << "Gizli.123";
     QTest::newRow("element") << "<doktorSifre>ş1fre</doktorSifre><tesisKodu>11</tesisKodu>" << "ş1fre";
     QTest::newRow("connection text") << "host=db;user=sa;password=Pa55;dbname=x" << "Pa55";
+    QTest::newRow("connection text, quoted") << "host=db;password='a;''b c';dbname=x" << "b c";
     QTest::newRow("json") << "{\"kullanici\":\"a\",\"sifre\":\"abc987\"}" << "abc987";
     QTest::newRow("query") << "GET /sms?usercode=5&password=q1w2e3&gsm=555" << "q1w2e3";
   }

@@ -10,7 +10,10 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
+#include <ctime>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -243,6 +246,29 @@ private slots:
     QVERIFY(!first->isVisible());
     f.ShowProgressMessage(QStringLiteral("Kısa"), 30);
     QVERIFY(!first->isVisible());
+  }
+
+  // The timed message stands for its time and handles window messages meanwhile, but
+  // sleeps between them instead of spinning a core.
+  void timedProgressMessageWaitsIdle()
+  {
+    TFormDeneme f(QStringLiteral("FormBekleme"));
+    bool handled = false;
+    QTimer::singleShot(50, &f, [&] { handled = f.ProgressMessageForm() && f.ProgressMessageForm()->isVisible(); });
+    auto threadCpuMs = [] {
+      timespec t{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+      return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+    };
+    QElapsedTimer wall;
+    wall.start();
+    const double cpu0 = threadCpuMs();
+    f.ShowProgressMessage(QStringLiteral("Bekleyin"), 400);
+    const double cpu = threadCpuMs() - cpu0;
+    QVERIFY(wall.elapsed() >= 400);
+    QVERIFY(handled);
+    QVERIFY(!f.ProgressMessageForm()->isVisible());
+    QVERIFY2(cpu < 150, qPrintable(QStringLiteral("%1 ms of processor time in 400 ms").arg(cpu)));
   }
 
   void embeddedScreenFillsItsPanel()

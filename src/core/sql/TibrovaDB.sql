@@ -2756,14 +2756,16 @@ $$
 go
 
 -- Age in whole years at the server's date. Written out by hand: the birthday of this
--- year decides, not the month arithmetic of age().
+-- year decides, not the month arithmetic of age(). The date is the statement's, not the
+-- transaction's start (CURRENT_DATE), which stands still in a long transaction.
 CREATE FUNCTION FN_GETAGE(DOGTRH timestamp) RETURNS integer
 LANGUAGE sql STABLE AS $$
-  SELECT CAST(EXTRACT(YEAR FROM CURRENT_DATE) - EXTRACT(YEAR FROM DOGTRH) AS integer)
-         - CASE WHEN EXTRACT(MONTH FROM DOGTRH) > EXTRACT(MONTH FROM CURRENT_DATE)
-                  OR (EXTRACT(MONTH FROM DOGTRH) = EXTRACT(MONTH FROM CURRENT_DATE)
-                      AND EXTRACT(DAY FROM DOGTRH) > EXTRACT(DAY FROM CURRENT_DATE))
+  SELECT CAST(EXTRACT(YEAR FROM d.T) - EXTRACT(YEAR FROM DOGTRH) AS integer)
+         - CASE WHEN EXTRACT(MONTH FROM DOGTRH) > EXTRACT(MONTH FROM d.T)
+                  OR (EXTRACT(MONTH FROM DOGTRH) = EXTRACT(MONTH FROM d.T)
+                      AND EXTRACT(DAY FROM DOGTRH) > EXTRACT(DAY FROM d.T))
                 THEN 1 ELSE 0 END
+  FROM (SELECT CAST(statement_timestamp() AS date) AS T) d
 $$
 go
 
