@@ -64,6 +64,18 @@ public:
         ++m_i;
       t.type = Token::Ident;
       t.text = m_s.mid(b, m_i - b);
+      // A dataset's user name may hold blanks: Kurum Bilgisi."UNVAN".
+      static const QRegularExpression spaced(QStringLiteral("\\G((?: +[\\w]+)+) *\\.\""), QRegularExpression::UseUnicodePropertiesOption);
+      const QRegularExpressionMatch m = spaced.match(m_s, m_i);
+      if (m.hasMatch()) {
+        static const QRegularExpression keyword(QStringLiteral("\\b(and|or|not|div|mod)\\b"), QRegularExpression::CaseInsensitiveOption);
+        if (!keyword.match(t.text + m.captured(1)).hasMatch()) {
+          t.text += m.captured(1);
+          m_i += int(m.capturedLength(1));
+          while (m_i < m_s.size() && m_s[m_i] == QLatin1Char(' '))
+            ++m_i;
+        }
+      }
       return t;
     }
     static const QString two[] = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">=")};

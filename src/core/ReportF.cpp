@@ -1,6 +1,7 @@
 #include "ReportF.h"
 
 #include "DM.h"
+#include "KorError.h"
 #include "KorPrompter.h"
 #include "ReportM.h"
 #include "ScreenRegistry.h"

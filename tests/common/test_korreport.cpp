@@ -20,7 +20,7 @@ public:
                                {QStringLiteral("BOS"), QVariant()}};
   bool FieldValue(const QString& ds, const QString& f, QVariant& v, bool& known) override
   {
-    known = ds.compare(QLatin1String("Hasta"), Qt::CaseInsensitive) == 0;
+    known = ds.compare(QLatin1String("Hasta"), Qt::CaseInsensitive) == 0 || ds == QLatin1String("Hasta Bilgisi");
     if (!known || !row.contains(f.toUpper()))
       return false;
     v = row.value(f.toUpper());
@@ -139,6 +139,8 @@ private slots:
     QTest::addColumn<QString>("expected");
     const QList<QPair<const char*, QString>> cases = {
         {"Hasta.\"ADI\"", QStringLiteral("Ayşe")},
+        {"Hasta Bilgisi.\"ADI\" + '/' + Hasta.\"ADI\"", QStringLiteral("Ayşe/Ayşe")},
+        {"(1 = 1) and Hasta.\"ADI\" = 'Ayşe'", QStringLiteral("True")},
         {"Hasta.\"TUTAR\"", QStringLiteral("1234,5")},
         {"Hasta.\"TUTAR\" * 2", QStringLiteral("2469")},
         {"1 + 2 * 3", QStringLiteral("7")},

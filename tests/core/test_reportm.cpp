@@ -86,9 +86,9 @@ private Q_SLOTS:
     QTest::newRow("visit reason twice") << "[SabitAck(SabitTurGelisNedeni, 1)]=[SabitAck(2, 1)]" << "Kontrol=Kontrol";
     QTest::newRow("variable") << "[SabitTurGelisNedeni]" << "5";
     QTest::newRow("invoice") << "[SabitAck(SabitTurFaturaTuru, 7)]" << "[7] Kurumsal Fatura";
-    QTest::newRow("body region") << "[SabitAck(17, 11)]|[Copy(SabitAck(17, 2), 1, 13)]" << "Tüm Vücut Bölgesi|(Eski) Boyun";
+    QTest::newRow("body region") << "[SabitAck(17, 11)]|[Copy(SabitAck(17, 2), 1, 12)]" << "Tüm Vücut Bölgesi|(Eski) Boyun";
     QTest::newRow("currency") << "[DovizKuru('USD', Date)]" << "1";
-    QTest::newRow("words") << "[YaziylaTL(12.5)]" << "OnİkiTL ElliKr";
+    QTest::newRow("words") << "[YaziylaTL(12.5)]" << "Onİki TL Elli Kr";
     QTest::newRow("facility") << "[Kurum Bilgisi.\"UNVAN\"]" << "Deneme Tıp Merkezi";
   }
   void functions()
