@@ -238,6 +238,10 @@ struct TKorReport::Run : TKorExprContext {
   QHash<QString, QHash<QString, QVariant>> snapshot;
   bool useSnapshot = false;
   bool needTotal = false;
+  // [TotalPages] standing alone in a text is filled in after the layout; inside an
+  // expression it needs a second run that knows the count.
+  bool totalInExpression = false;
+  static QString TotalMark() { return QStringLiteral("\uE000TP\uE000"); }
   int totalPages = 0;
   // page state
   const TKorReportPage* page = nullptr;
@@ -247,7 +251,17 @@ struct TKorReport::Run : TKorExprContext {
   double y = 0, bottomLimit = 0;
   bool pageHasBody = false;
   CBand* lineBand = nullptr;  // the data band whose Line the expressions see
-  QString where;  // the object or band being worked on, for messages
+  QString whereName;  // the object or band being worked on, for messages
+  bool whereBand = false;
+  void SetWhere(const QString& name, bool band)
+  {
+    whereName = name;
+    whereBand = band;
+  }
+  QString Where() const
+  {
+    return (whereBand ? QStringLiteral("\"%1\" bandı") : QStringLiteral("\"%1\" nesnesi")).arg(whereName);
+  }
   int dataRow = 0;
 
   explicit Run(TKorReport& r) : R(r) {}
@@ -342,7 +356,7 @@ struct TKorReport::Run : TKorExprContext {
     for (const auto& b : p.Bands) {
       auto cb = std::make_unique<CBand>();
       cb->b = &b;
-      where = QStringLiteral("\"%1\" bandı").arg(b.Name);
+      SetWhere(b.Name, true);
       if (b.Kind == TKorBandKind::GroupHeader) {
         if (b.Condition.trimmed().isEmpty())
           Raise(QStringLiteral("grup koşulu boş"));
@@ -353,7 +367,7 @@ struct TKorReport::Run : TKorExprContext {
         Collect(*cb->cond, cb.get(), firstData);
       }
       for (const auto& o : b.Objects) {
-        where = QStringLiteral("\"%1\" nesnesi").arg(o.Name);
+        SetWhere(o.Name, false);
         CObj co;
         co.o = &o;
         if (o.Kind == TKorObjectKind::Memo || o.Kind == TKorObjectKind::Barcode || o.Kind == TKorObjectKind::CheckBox ||
@@ -422,7 +436,7 @@ struct TKorReport::Run : TKorExprContext {
     for (const auto& cb : bands) {
       const TKorBandKind k = cb->b->Kind;
       if ((k == TKorBandKind::MasterData || k == TKorBandKind::DetailData) && !R.FindDataSet(cb->b->DataSet)) {
-        where = QStringLiteral("\"%1\" bandı").arg(cb->b->Name);
+        SetWhere(cb->b->Name, true);
         Raise(QStringLiteral("Bilinmeyen veri kümesi: \"%1\"").arg(cb->b->DataSet));
       }
     }
@@ -433,8 +447,11 @@ struct TKorReport::Run : TKorExprContext {
     KorExprWalk(root, [&](TKorExprNode& n) {
       if (n.kind == TKorExprNode::Field)
         usedFields[n.name.toUpper()].insert(n.field);
-      else if (n.kind == TKorExprNode::Ident && n.name.startsWith(QLatin1String("TOTALPAGES")))
+      else if (n.kind == TKorExprNode::Ident && n.name.startsWith(QLatin1String("TOTALPAGES"))) {
         needTotal = true;
+        if (&n != &root)
+          totalInExpression = true;
+      }
       else if (n.kind == TKorExprNode::Aggregate) {
         Acc a;
         a.node = &n;
@@ -495,7 +512,7 @@ struct TKorReport::Run : TKorExprContext {
       const TKorReportObject& o = *co.o;
       if (!o.Visible)
         continue;
-      where = QStringLiteral("\"%1\" nesnesi").arg(o.Name);
+      SetWhere(o.Name, false);
       TKorReportItem it;
       it.Kind = o.Kind;
       it.Source = &o;
@@ -580,6 +597,10 @@ struct TKorReport::Run : TKorExprContext {
         text += part.literal;
         continue;
       }
+      if (totalPages == 0 && part.expr->kind == TKorExprNode::Ident && part.expr->name.startsWith(QLatin1String("TOTALPAGES"))) {
+        text += TotalMark();
+        continue;
+      }
       const QVariant v = KorExprEval(*part.expr, *this);
       if (fk == QLatin1Char('n') && !v.isNull()) {
         const int t = v.typeId();
@@ -624,7 +645,7 @@ struct TKorReport::Run : TKorExprContext {
         continue;
       double v = 1;
       if (!a.node->args.empty()) {
-        where = QStringLiteral("\"%1\" bandı").arg(a.owner->b->Name);
+        SetWhere(a.owner->b->Name, true);
         const QVariant x = KorExprEval(*a.node->args[0], *this);
         if (x.isNull() && a.node->name != QLatin1String("SUM"))
           continue;
@@ -715,7 +736,7 @@ struct TKorReport::Run : TKorExprContext {
     while (!ds->Eof()) {
       std::vector<QString> vals(n);
       for (size_t i = 0; i < n; ++i) {
-        where = QStringLiteral("\"%1\" bandı").arg(c.headers[i]->b->Name);
+        SetWhere(c.headers[i]->b->Name, true);
         vals[i] = ValueEqualText(KorExprEval(*c.headers[i]->cond, *this));
       }
       size_t level = 0;
@@ -776,7 +797,17 @@ bool TKorReport::PrepareReport()
   Run run(*this);
   try {
     run.Execute();
-    if (run.needTotal) {
+    if (run.needTotal && !run.totalInExpression) {
+      const QString count = QString::number(run.out.Count());
+      for (auto& pg : run.out.Pages)
+        for (auto& it : pg.Items)
+          if (it.Text.contains(Run::TotalMark()))
+            it.Text.replace(Run::TotalMark(), count);
+      for (auto& row : run.out.DataRows)
+        for (auto& c : row)
+          c.replace(Run::TotalMark(), count);
+      *m_prepared = std::move(run.out);
+    } else if (run.needTotal) {
       Run second(*this);
       second.totalPages = run.out.Count();
       second.Execute();
@@ -785,7 +816,7 @@ bool TKorReport::PrepareReport()
       *m_prepared = std::move(run.out);
     }
   } catch (const TKorExprError& e) {
-    return Fail(QStringLiteral("\"%1\" raporu, %2: %3").arg(name, run.where, e.Message));
+    return Fail(QStringLiteral("\"%1\" raporu, %2: %3").arg(name, run.Where(), e.Message));
   }
   return true;
 }
@@ -798,10 +829,13 @@ void TKorReport::PaintPage(QPainter& p, int pageNo, double scale) const
   const int dpiY = p.device()->logicalDpiY();
   p.save();
   p.scale(scale, scale);
-  p.setRenderHint(QPainter::Antialiasing, true);
+  const QTransform base = p.transform();
+  // One font per designed object: items of a data band repeat the same few.
+  QHash<const TKorReportObject*, QFont> fonts;
+  const TKorReportObject* lastPen = nullptr;
   for (const TKorReportItem& it : pg.Items) {
     const TKorReportObject& o = *it.Source;
-    p.save();
+    p.setTransform(base);
     // Rotation about the item's box: the drawing happens in a box of swapped sides.
     double w = it.W, h = it.H;
     switch (o.Rotation) {
@@ -824,6 +858,7 @@ void TKorReport::PaintPage(QPainter& p, int pageNo, double scale) const
           QTextDocument doc;
           doc.documentLayout()->setPaintDevice(p.device());
           SetupDocument(doc, o, it.Text, tr.width(), dpiY);
+          lastPen = nullptr;
           p.save();
           double dy = 0;
           const double dh = doc.size().height();
@@ -836,18 +871,24 @@ void TKorReport::PaintPage(QPainter& p, int pageNo, double scale) const
           doc.documentLayout()->draw(&p, ctx);
           p.restore();
         } else {
-          p.setFont(MakeFont(o.Font, dpiY));
+          auto f = fonts.find(&o);
+          if (f == fonts.end())
+            f = fonts.insert(&o, MakeFont(o.Font, dpiY));
+          p.setFont(*f);
           p.setPen(o.Font.Color);
+          lastPen = nullptr;
           p.drawText(tr, AlignFlags(o), it.Text);
         }
       }
       break;
     }
     case TKorObjectKind::Line:
+      lastPen = nullptr;
       p.setPen(pen);
       p.drawLine(QPointF(0, 0), QPointF(w, h));
       break;
     case TKorObjectKind::Rectangle:
+      lastPen = nullptr;
       p.setPen(pen);
       p.setBrush(Qt::NoBrush);
       p.drawRect(box);
@@ -864,6 +905,7 @@ void TKorReport::PaintPage(QPainter& p, int pageNo, double scale) const
     case TKorObjectKind::CheckBox: {
       const double side = qMin(w, h);
       const QRectF sq((w - side) / 2, (h - side) / 2, side, side);
+      lastPen = nullptr;
       p.setPen(QPen(o.FrameColor, 1));
       p.drawRect(sq);
       if (it.Checked) {
@@ -875,13 +917,20 @@ void TKorReport::PaintPage(QPainter& p, int pageNo, double scale) const
     }
     }
     if (o.Frame && o.Kind != TKorObjectKind::Line && o.Kind != TKorObjectKind::Rectangle) {
-      p.setPen(pen);
-      if (o.Frame & FrameLeft) p.drawLine(box.topLeft(), box.bottomLeft());
+      if (lastPen != &o) {
+        p.setPen(pen);
+        lastPen = &o;
+      }
+      if (o.Frame == FrameAll) {
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(box);
+      } else {
+        if (o.Frame & FrameLeft) p.drawLine(box.topLeft(), box.bottomLeft());
       if (o.Frame & FrameTop) p.drawLine(box.topLeft(), box.topRight());
       if (o.Frame & FrameRight) p.drawLine(box.topRight(), box.bottomRight());
-      if (o.Frame & FrameBottom) p.drawLine(box.bottomLeft(), box.bottomRight());
+        if (o.Frame & FrameBottom) p.drawLine(box.bottomLeft(), box.bottomRight());
+      }
     }
-    p.restore();
   }
   p.restore();
 }

@@ -123,7 +123,9 @@ TKorReportDesign ListDesign()
   p.Bands.push_back(Band(TKorBandKind::PageFooter, QStringLiteral("PageFooter1"), 40,
                          {Memo(QStringLiteral("MemoSayfaTop"), QStringLiteral("Sayfa toplami: [SUM(Veri.\"TUTAR\")]"), 0, 300),
                           Memo(QStringLiteral("MemoNakli"), QStringLiteral("Nakli yekun: [SUM(Veri.\"TUTAR\", MasterData1, 1)]"), 300, 300),
-                          Memo(QStringLiteral("MemoSayfa"), QStringLiteral("Sayfa [Page]/[TotalPages]"), 600, 100)}));
+                          Memo(QStringLiteral("MemoSayfa"), QStringLiteral("Sayfa [Page]/[TotalPages]"), 600, 100),
+                          Memo(QStringLiteral("MemoSon"), QStringLiteral("[IIF(Page = TotalPages, 'SON SAYFA', '')]"), 0, 100, 18.89765)}));
+  p.Bands.back().Objects.back().Top = 20;
   d.Pages.push_back(std::move(p));
   return d;
 }
@@ -342,6 +344,16 @@ private slots:
       QVERIFY2(t.contains(QStringLiteral("Nakli yekun: %1").arg(running)), qPrintable(t));
     }
     QCOMPARE(rows, 60);
+    for (int i = 0; i < pages; ++i)
+      QCOMPARE(pageTexts[i].contains(QStringLiteral("SON SAYFA")), i == pages - 1);
+    // Without TotalPages inside an expression the count is filled in after one layout.
+    auto& footer = r.FindBand(QStringLiteral("PageFooter1"))->Objects;
+    footer.pop_back();
+    QVERIFY(r.PrepareReport());
+    QCOMPARE(r.Prepared().Count(), pages);
+    const auto& lastItems = r.Prepared().Pages.back().Items;
+    QVERIFY(std::any_of(lastItems.begin(), lastItems.end(),
+                        [&](const TKorReportItem& it) { return it.Text == QStringLiteral("Sayfa %1/%1").arg(pages); }));
     QVERIFY(text.contains(QStringLiteral("Grup toplami A: 325 (25 satir)")));
     QVERIFY(text.contains(QStringLiteral("Grup toplami B: 710 (20 satir)")));
     QVERIFY(text.contains(QStringLiteral("Grup toplami C: 795 (15 satir)")));
