@@ -13,32 +13,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-namespace {
-
-TKorReportObject Memo(const QString& name, const QString& text, double left, double width)
-{
-  TKorReportObject o;
-  o.Name = name;
-  o.Text = text;
-  o.Left = left;
-  o.Width = width;
-  o.Height = 18.89765;
-  o.Frame = FrameAll;
-  return o;
-}
-
-TKorReportBand Band(TKorBandKind kind, const QString& name, double height, std::vector<TKorReportObject> objs)
-{
-  TKorReportBand b;
-  b.Kind = kind;
-  b.Name = name;
-  b.Height = height;
-  b.Objects = std::move(objs);
-  return b;
-}
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
   QGuiApplication app(argc, argv);
@@ -59,17 +33,20 @@ int main(int argc, char** argv)
   };
   TKorReport r;
   TKorReportPage p;
-  p.Bands.push_back(Band(TKorBandKind::PageHeader, QStringLiteral("PH"), 30, {Memo(QStringLiteral("H"), QStringLiteral("Hasta Listesi"), 0, 500)}));
-  TKorReportBand md = Band(TKorBandKind::MasterData, QStringLiteral("MD"), 18.89765,
-                           {Memo(QStringLiteral("A"), QStringLiteral("[Satir.\"NO\"]"), 0, 60),
-                            Memo(QStringLiteral("B"), QStringLiteral("[Satir.\"ADI\"]"), 60, 300),
-                            Memo(QStringLiteral("C"), QStringLiteral("[FormatFloat(',0.00', Satir.\"TUTAR\")]"), 360, 120)});
+  p.Bands.push_back(KorBand(TKorBandKind::PageHeader, QStringLiteral("PH"), 30, {KorMemo(QStringLiteral("H"), QStringLiteral("Hasta Listesi"), 0, 500)}));
+  TKorReportBand md = KorBand(TKorBandKind::MasterData, QStringLiteral("MD"), 18.89765,
+                           {KorMemo(QStringLiteral("A"), QStringLiteral("[Satir.\"NO\"]"), 0, 60),
+                            KorMemo(QStringLiteral("B"), QStringLiteral("[Satir.\"ADI\"]"), 60, 300),
+                            KorMemo(QStringLiteral("C"), QStringLiteral("[FormatFloat(',0.00', Satir.\"TUTAR\")]"), 360, 120)});
   md.DataSet = QStringLiteral("Satir");
   md.Objects[2].HAlign = TKorHAlign::Right;
   p.Bands.push_back(md);
-  p.Bands.push_back(Band(TKorBandKind::PageFooter, QStringLiteral("PF"), 30,
-                         {Memo(QStringLiteral("S"), QStringLiteral("Sayfa toplamı: [FormatFloat(',0.00', SUM(Satir.\"TUTAR\", MD))]"), 0, 300),
-                          Memo(QStringLiteral("P"), QStringLiteral("Sayfa [Page]/[TotalPages]"), 400, 100)}));
+  p.Bands.push_back(KorBand(TKorBandKind::PageFooter, QStringLiteral("PF"), 30,
+                         {KorMemo(QStringLiteral("S"), QStringLiteral("Sayfa toplamı: [FormatFloat(',0.00', SUM(Satir.\"TUTAR\", MD))]"), 0, 300),
+                          KorMemo(QStringLiteral("P"), QStringLiteral("Sayfa [Page]/[TotalPages]"), 400, 100)}));
+  for (auto& b : p.Bands)
+    for (auto& o : b.Objects)
+      o.Frame = FrameAll;
   r.Design.Pages.push_back(p);
   r.AddDataSet(&data);
 

@@ -99,6 +99,11 @@ struct TKorReportDesign {
   bool operator==(const TKorReportDesign&) const = default;
 };
 
+// Shorthands for designs built in code: a memo (half a centimetre high unless told) and a band.
+TKorReportObject KorMemo(const QString& name, const QString& text, double left, double width, double height = 18.89765,
+                         double top = 0);
+TKorReportBand KorBand(TKorBandKind kind, const QString& name, double height, std::vector<TKorReportObject> objects = {});
+
 // Our XML form: <report version="1">. Values equal to their defaults are left out; elements
 // and attributes the reader does not know are skipped.
 QString KorReportToXml(const TKorReportDesign& d);

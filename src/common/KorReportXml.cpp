@@ -235,6 +235,28 @@ void ReadBand(QXmlStreamReader& r, TKorReportPage& page)
 
 }  // namespace
 
+TKorReportObject KorMemo(const QString& name, const QString& text, double left, double width, double height, double top)
+{
+  TKorReportObject o;
+  o.Name = name;
+  o.Text = text;
+  o.Left = left;
+  o.Top = top;
+  o.Width = width;
+  o.Height = height;
+  return o;
+}
+
+TKorReportBand KorBand(TKorBandKind kind, const QString& name, double height, std::vector<TKorReportObject> objects)
+{
+  TKorReportBand b;
+  b.Kind = kind;
+  b.Name = name;
+  b.Height = height;
+  b.Objects = std::move(objects);
+  return b;
+}
+
 double TKorReportPage::WidthUnits() const { return (Landscape ? PaperHeight : PaperWidth) * KorReportUnitsPerCm / 10; }
 double TKorReportPage::HeightUnits() const { return (Landscape ? PaperWidth : PaperHeight) * KorReportUnitsPerCm / 10; }
 double TKorReportPage::PrintableWidth() const { return WidthUnits() - (LeftMargin + RightMargin) * KorReportUnitsPerCm / 10; }

@@ -317,46 +317,26 @@ void TFormPrintcxGridF::cxViewToFastReport()
   if (w > 0 && w < p && EditSigdir->currentIndex() == 1)
     scale = p / w;
 
-  TKorReportBand header;
-  header.Kind = TKorBandKind::PageHeader;
-  header.Name = QStringLiteral("PageHeader1");
-  header.Height = 98.26778;
-  TKorReportObject title;
-  title.Name = QStringLiteral("MemoBaslik3");
-  title.Text = LiteralText(EditBaslik->currentText());
-  title.Height = 18.89765;
-  title.Width = p;
+  TKorReportBand header = KorBand(TKorBandKind::PageHeader, QStringLiteral("PageHeader1"), 98.26778);
+  TKorReportObject title = KorMemo(QStringLiteral("MemoBaslik3"), LiteralText(EditBaslik->currentText()), 0, p);
   title.Font = {TKorReportFont().Name, page.FontSize, true};
   header.Objects.push_back(title);
-  TKorReportBand data;
-  data.Kind = TKorBandKind::MasterData;
-  data.Name = QStringLiteral("MasterData1");
+  TKorReportBand data = KorBand(TKorBandKind::MasterData, QStringLiteral("MasterData1"), 18.89765);
   data.Top = 100;
-  data.Height = 18.89765;
   data.DataSet = frxDBGridData.UserName;
   data.Stretch = true;
   QAbstractItemModel* m = DBGridDBTableView ? DBGridDBTableView->model() : nullptr;
   double x = 0;
   for (int logical : m_columns) {
     const double cw = int(h->sectionSize(logical) * scale);
-    TKorReportObject cap;
-    cap.Name = QStringLiteral("MemoBaslik_%1").arg(logical);
-    cap.Text = LiteralText(m->headerData(logical, Qt::Horizontal).toString());
-    cap.Left = x;
-    cap.Top = 75.5906;
-    cap.Width = cw;
-    cap.Height = 18.89765;
+    TKorReportObject cap = KorMemo(QStringLiteral("MemoBaslik_%1").arg(logical),
+                                   LiteralText(m->headerData(logical, Qt::Horizontal).toString()), x, cw, 18.89765, 75.5906);
     cap.Frame = FrameAll;
     cap.WordWrap = false;
     cap.HAlign = TKorHAlign::Center;
     cap.Font = {TKorReportFont().Name, page.FontSize, true};
     header.Objects.push_back(cap);
-    TKorReportObject cell;
-    cell.Name = QStringLiteral("MemoVeri_%1").arg(logical);
-    cell.Text = QStringLiteral("[GridData.\"C%1\"]").arg(logical);
-    cell.Left = x;
-    cell.Width = cw;
-    cell.Height = 18.89765;
+    TKorReportObject cell = KorMemo(QStringLiteral("MemoVeri_%1").arg(logical), QStringLiteral("[GridData.\"C%1\"]").arg(logical), x, cw);
     cell.Frame = FrameAll;
     cell.WordWrap = false;
     cell.Stretch = TKorStretch::MaxHeight;

@@ -59,27 +59,6 @@ QString Run(const QString& program, const QStringList& args)
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-TKorReportObject Memo(const QString& name, const QString& text, double left, double width, double height = 18.89765)
-{
-  TKorReportObject o;
-  o.Name = name;
-  o.Text = text;
-  o.Left = left;
-  o.Width = width;
-  o.Height = height;
-  return o;
-}
-
-TKorReportBand Band(TKorBandKind kind, const QString& name, double height, std::vector<TKorReportObject> objs)
-{
-  TKorReportBand b;
-  b.Kind = kind;
-  b.Name = name;
-  b.Height = height;
-  b.Objects = std::move(objs);
-  return b;
-}
-
 // A list of 60 rows in three groups (25, 20 and 15 rows); row i carries the amount i.
 struct TFixtureData {
   TKorDataSet ds;
@@ -105,26 +84,26 @@ TKorReportDesign ListDesign()
   TKorReportDesign d;
   d.Name = QStringLiteral("Deneme Listesi");
   TKorReportPage p;
-  p.Bands.push_back(Band(TKorBandKind::PageHeader, QStringLiteral("PageHeader1"), 30,
-                         {Memo(QStringLiteral("MemoBaslik"), QStringLiteral("LISTE BASLIGI"), 0, 400)}));
-  TKorReportBand gh = Band(TKorBandKind::GroupHeader, QStringLiteral("GroupHeader1"), 22,
-                           {Memo(QStringLiteral("MemoGrup"), QStringLiteral("Grup: [Veri.\"GRUP\"]"), 0, 300)});
+  p.Bands.push_back(KorBand(TKorBandKind::PageHeader, QStringLiteral("PageHeader1"), 30,
+                         {KorMemo(QStringLiteral("MemoBaslik"), QStringLiteral("LISTE BASLIGI"), 0, 400)}));
+  TKorReportBand gh = KorBand(TKorBandKind::GroupHeader, QStringLiteral("GroupHeader1"), 22,
+                           {KorMemo(QStringLiteral("MemoGrup"), QStringLiteral("Grup: [Veri.\"GRUP\"]"), 0, 300)});
   gh.Condition = QStringLiteral("Veri.\"GRUP\"");
   p.Bands.push_back(gh);
-  TKorReportBand md = Band(TKorBandKind::MasterData, QStringLiteral("MasterData1"), 20,
-                           {Memo(QStringLiteral("MemoAdi"), QStringLiteral("[Veri.\"ADI\"]"), 0, 200),
-                            Memo(QStringLiteral("MemoTutar"), QStringLiteral("[Veri.\"TUTAR\"]"), 220, 100)});
+  TKorReportBand md = KorBand(TKorBandKind::MasterData, QStringLiteral("MasterData1"), 20,
+                           {KorMemo(QStringLiteral("MemoAdi"), QStringLiteral("[Veri.\"ADI\"]"), 0, 200),
+                            KorMemo(QStringLiteral("MemoTutar"), QStringLiteral("[Veri.\"TUTAR\"]"), 220, 100)});
   md.DataSet = QStringLiteral("Veri");
   p.Bands.push_back(md);
-  p.Bands.push_back(Band(TKorBandKind::GroupFooter, QStringLiteral("GroupFooter1"), 22,
-                         {Memo(QStringLiteral("MemoGrupTop"), QStringLiteral("Grup toplami [Veri.\"GRUP\"]: [SUM(Veri.\"TUTAR\")] ([COUNT()] satir)"), 0, 500)}));
-  p.Bands.push_back(Band(TKorBandKind::Summary, QStringLiteral("ReportSummary1"), 22,
-                         {Memo(QStringLiteral("MemoGenel"), QStringLiteral("Genel toplam: [SUM(Veri.\"TUTAR\")]"), 0, 400)}));
-  p.Bands.push_back(Band(TKorBandKind::PageFooter, QStringLiteral("PageFooter1"), 40,
-                         {Memo(QStringLiteral("MemoSayfaTop"), QStringLiteral("Sayfa toplami: [SUM(Veri.\"TUTAR\")]"), 0, 300),
-                          Memo(QStringLiteral("MemoNakli"), QStringLiteral("Nakli yekun: [SUM(Veri.\"TUTAR\", MasterData1, 1)]"), 300, 300),
-                          Memo(QStringLiteral("MemoSayfa"), QStringLiteral("Sayfa [Page]/[TotalPages]"), 600, 100),
-                          Memo(QStringLiteral("MemoSon"), QStringLiteral("[IIF(Page = TotalPages, 'SON SAYFA', '')]"), 0, 100, 18.89765)}));
+  p.Bands.push_back(KorBand(TKorBandKind::GroupFooter, QStringLiteral("GroupFooter1"), 22,
+                         {KorMemo(QStringLiteral("MemoGrupTop"), QStringLiteral("Grup toplami [Veri.\"GRUP\"]: [SUM(Veri.\"TUTAR\")] ([COUNT()] satir)"), 0, 500)}));
+  p.Bands.push_back(KorBand(TKorBandKind::Summary, QStringLiteral("ReportSummary1"), 22,
+                         {KorMemo(QStringLiteral("MemoGenel"), QStringLiteral("Genel toplam: [SUM(Veri.\"TUTAR\")]"), 0, 400)}));
+  p.Bands.push_back(KorBand(TKorBandKind::PageFooter, QStringLiteral("PageFooter1"), 40,
+                         {KorMemo(QStringLiteral("MemoSayfaTop"), QStringLiteral("Sayfa toplami: [SUM(Veri.\"TUTAR\")]"), 0, 300),
+                          KorMemo(QStringLiteral("MemoNakli"), QStringLiteral("Nakli yekun: [SUM(Veri.\"TUTAR\", MasterData1, 1)]"), 300, 300),
+                          KorMemo(QStringLiteral("MemoSayfa"), QStringLiteral("Sayfa [Page]/[TotalPages]"), 600, 100),
+                          KorMemo(QStringLiteral("MemoSon"), QStringLiteral("[IIF(Page = TotalPages, 'SON SAYFA', '')]"), 0, 100, 18.89765)}));
   p.Bands.back().Objects.back().Top = 20;
   d.Pages.push_back(std::move(p));
   return d;
@@ -267,10 +246,10 @@ private slots:
     o.AllowTags = true;
     o.Rotation = 90;
     o.Top = 98.26778;
-    TKorReportObject bc = Memo(QStringLiteral("Barkod1"), QStringLiteral("[Veri.\"ADI\"]"), 10, 100, 40);
+    TKorReportObject bc = KorMemo(QStringLiteral("Barkod1"), QStringLiteral("[Veri.\"ADI\"]"), 10, 100, 40);
     bc.Kind = TKorObjectKind::Barcode;
     bc.BarcodeType = QStringLiteral("qr");
-    TKorReportObject pic = Memo(QStringLiteral("Resim1"), QString(), 0, 20, 20);
+    TKorReportObject pic = KorMemo(QStringLiteral("Resim1"), QString(), 0, 20, 20);
     pic.Kind = TKorObjectKind::Picture;
     pic.Image = QByteArray("\x89PNG fake", 9);
     p.Bands[0].Objects.push_back(bc);
@@ -379,12 +358,12 @@ private slots:
     };
     TKorReport r;
     TKorReportPage p;
-    TKorReportObject m = Memo(QStringLiteral("M"), QStringLiteral("[Satir.\"METIN\"] <b>x</b>"), 0, 150);
+    TKorReportObject m = KorMemo(QStringLiteral("M"), QStringLiteral("[Satir.\"METIN\"] <b>x</b>"), 0, 150);
     m.Stretch = TKorStretch::Actual;
-    TKorReportObject side = Memo(QStringLiteral("S"), QStringLiteral("[Line]"), 160, 40);
+    TKorReportObject side = KorMemo(QStringLiteral("S"), QStringLiteral("[Line]"), 160, 40);
     side.Stretch = TKorStretch::MaxHeight;
     side.Rotation = 90;
-    TKorReportBand b = Band(TKorBandKind::MasterData, QStringLiteral("D"), 18.89765, {m, side});
+    TKorReportBand b = KorBand(TKorBandKind::MasterData, QStringLiteral("D"), 18.89765, {m, side});
     b.DataSet = QStringLiteral("Satir");
     b.Stretch = true;
     b.AlternateFill = QColor(220, 220, 220);
@@ -458,11 +437,11 @@ private slots:
   {
     TKorReport r;
     TKorReportPage p;
-    TKorReportObject bc = Memo(QStringLiteral("B"), QStringLiteral("[Kod]"), 0, 200, 60);
+    TKorReportObject bc = KorMemo(QStringLiteral("B"), QStringLiteral("[Kod]"), 0, 200, 60);
     bc.Kind = TKorObjectKind::Barcode;
-    TKorReportObject cb = Memo(QStringLiteral("C"), QStringLiteral("Kod = 'ABC123'"), 210, 15, 15);
+    TKorReportObject cb = KorMemo(QStringLiteral("C"), QStringLiteral("Kod = 'ABC123'"), 210, 15, 15);
     cb.Kind = TKorObjectKind::CheckBox;
-    p.Bands.push_back(Band(TKorBandKind::Title, QStringLiteral("T"), 80, {bc, cb}));
+    p.Bands.push_back(KorBand(TKorBandKind::Title, QStringLiteral("T"), 80, {bc, cb}));
     r.Design.Pages.push_back(p);
     r.Variables.insert(QStringLiteral("Kod"), QStringLiteral("ABC123"));
     QVERIFY2(r.PrepareReport(), qPrintable(r.ErrorText()));

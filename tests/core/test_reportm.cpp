@@ -13,17 +13,7 @@ TKorReportDesign OneMemo(const QString& text)
   TKorReportDesign d;
   d.Name = QStringLiteral("Deneme");
   TKorReportPage p;
-  TKorReportBand b;
-  b.Kind = TKorBandKind::Title;
-  b.Name = QStringLiteral("Baslik");
-  b.Height = 40;
-  TKorReportObject o;
-  o.Name = QStringLiteral("Memo1");
-  o.Width = 600;
-  o.Height = 20;
-  o.Text = text;
-  b.Objects.push_back(o);
-  p.Bands.push_back(b);
+  p.Bands.push_back(KorBand(TKorBandKind::Title, QStringLiteral("Baslik"), 40, {KorMemo(QStringLiteral("Memo1"), text, 0, 600, 20)}));
   d.Pages.push_back(p);
   return d;
 }
