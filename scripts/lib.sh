@@ -3,8 +3,9 @@
 TIBROVA_PKGS=(g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-psql libqt6sql6-sqlite
   libssl-dev libgl-dev libpq-dev postgresql postgresql-client
-  xvfb xauth poppler-utils fonts-dejavu-core
-  adwaita-icon-theme qt6-translations-l10n)
+  xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation2
+  adwaita-icon-theme qt6-translations-l10n
+  libzint-dev qt6-svg-dev libxlsxwriter-dev libcurl4-openssl-dev unzip)
 
 t_start=${t_start:-$SECONDS}
 stamp() { echo "[tibrova +$((SECONDS - t_start))s] $*"; }

@@ -2,6 +2,7 @@
 #include "CurrentParam.h"
 #include "IniFile.h"
 #include "LoginF.h"
+#include "ReportM.h"
 #include "KorCrypt.h"
 #include "AnaMenu.h"
 #include "DM.h"
@@ -95,11 +96,18 @@ int main(int argc, char** argv)
   int rc = outcome.Kind == TConnectOutcome::Connected ? 0 : 1;
   std::unique_ptr<TFormLoginF> login;
   std::unique_ptr<TFormAnaMenu> mainWindow;
+  std::unique_ptr<TRM> reportModule;
   if (outcome.Kind == TConnectOutcome::Connected) {
     // Creating the login or the main window runs outside the event dispatch.
     try {
       login = std::make_unique<TFormLoginF>(nullptr, std::function<QString()>{}, dm.get());
       if (login->Connected && login->exec() == QDialog::Accepted) {
+        try {
+          reportModule = std::make_unique<TRM>(*dm);
+          RM = reportModule.get();
+        } catch (const EKorError& e) {
+          Prompter().Error(e.Message(), QStringLiteral("HATA"));
+        }
         mainWindow = std::make_unique<TFormAnaMenu>(*dm);
         mainWindow->show();
         rc = app.exec();
@@ -114,6 +122,10 @@ int main(int argc, char** argv)
   // main window, the data module.
   TShutDown shutDown;
   shutDown.Add([&login] { login.reset(); });
+  shutDown.Add([&reportModule] {
+    RM = nullptr;
+    reportModule.reset();
+  });
   shutDown.Add([&mainWindow] { mainWindow.reset(); });
   shutDown.Add([&dm] {
     dm.reset();

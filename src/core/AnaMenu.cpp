@@ -1,5 +1,7 @@
 #include "AnaMenu.h"
 
+#include "SabitListeleri.h"
+
 #include "CurrentParam.h"
 #include "DBScript.h"
 #include "DM.h"
@@ -284,10 +286,7 @@ TFormAnaMenu::~TFormAnaMenu() = default;
 
 QString TFormAnaMenu::InvoiceTitle(int kind)
 {
-  static const char* const titles[] = {"[0] Mal Alım Faturası", "[1] Mal Satış Faturası", "[2] Mal Giriş Fişi",
-                                       "[3] Mal Çıkış Fişi",    "[4] Ambar Sevk Fişi",    "[5] Kurum Faturası",
-                                       "[6] Bireysel Fatura",   "[7] Kurumsal Fatura",    "[8] Sarf Çıkış Fişi"};
-  return kind >= 0 && kind <= 8 ? QString::fromUtf8(titles[kind]) : QString();
+  return SabitAck(SabitTurFaturaTuru, kind);
 }
 
 const QStringList& TFormAnaMenu::AlwaysHidden()

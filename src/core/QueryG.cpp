@@ -133,7 +133,7 @@ TFormQueryG::TFormQueryG(QWidget* parent, TDM* dm) : TFormOrj(parent), m_dm(dm ?
   ActionKayitIptal->setVisible(false);
   ActionKayitIptal->setEnabled(false);
   ActionRestoreGrid->setVisible(false);
-  if (!TScreenRegistry::Has(QStringLiteral("TFormGridPrint"))) {
+  if (!TScreenRegistry::Has(QStringLiteral("TFormPrintcxGridF"))) {
     ActionPrintGrid->setEnabled(false);
     ActionPrintGrid->setToolTip(QStringLiteral("Bu ekran henüz hazır değil"));
   }
@@ -652,7 +652,7 @@ void TFormQueryG::ActionPrintGridExecute()
 {
   if (!QueryG.Active())
     return;
-  std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormGridPrint"), this));
+  std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormPrintcxGridF"), this));
   if (!w)
     return;
   w->setProperty("Grid", QVariant::fromValue<QObject*>(DBGrid));

@@ -1,0 +1,88 @@
+// Lays out and writes a 1,000-row list (page header, three columns a row, page footer with
+// page sums and numbers) through the report engine to PDF, then draws the same texts at the
+// same places straight onto QPdfWriter, in one run; prints both times and their ratio.
+//
+//   QT_QPA_PLATFORM=offscreen bench_report [rows]
+#include "KorReport.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+  QGuiApplication app(argc, argv);
+  const int rows = argc > 1 ? std::atoi(argv[1]) : 1000;
+  QTemporaryDir dir;
+
+  int at = 0;
+  TKorReportUserDataSet data(QStringLiteral("Satir"));
+  data.OnFirst = [&] { at = 0; };
+  data.OnNext = [&] { ++at; };
+  data.OnCheckEOF = [&] { return at >= rows; };
+  data.OnGetValue = [&](const QString& f, QVariant& v) {
+    if (f == QLatin1String("NO")) v = at + 1;
+    else if (f == QLatin1String("ADI")) v = QStringLiteral("Hasta adı soyadı %1").arg(at + 1);
+    else if (f == QLatin1String("TUTAR")) v = (at % 97) * 12.5;
+    else return false;
+    return true;
+  };
+  TKorReport r;
+  TKorReportPage p;
+  p.Bands.push_back(KorBand(TKorBandKind::PageHeader, QStringLiteral("PH"), 30, {KorMemo(QStringLiteral("H"), QStringLiteral("Hasta Listesi"), 0, 500)}));
+  TKorReportBand md = KorBand(TKorBandKind::MasterData, QStringLiteral("MD"), 18.89765,
+                           {KorMemo(QStringLiteral("A"), QStringLiteral("[Satir.\"NO\"]"), 0, 60),
+                            KorMemo(QStringLiteral("B"), QStringLiteral("[Satir.\"ADI\"]"), 60, 300),
+                            KorMemo(QStringLiteral("C"), QStringLiteral("[FormatFloat(',0.00', Satir.\"TUTAR\")]"), 360, 120)});
+  md.DataSet = QStringLiteral("Satir");
+  md.Objects[2].HAlign = TKorHAlign::Right;
+  p.Bands.push_back(md);
+  p.Bands.push_back(KorBand(TKorBandKind::PageFooter, QStringLiteral("PF"), 30,
+                         {KorMemo(QStringLiteral("S"), QStringLiteral("Sayfa toplamı: [FormatFloat(',0.00', SUM(Satir.\"TUTAR\", MD))]"), 0, 300),
+                          KorMemo(QStringLiteral("P"), QStringLiteral("Sayfa [Page]/[TotalPages]"), 400, 100)}));
+  for (auto& b : p.Bands)
+    for (auto& o : b.Objects)
+      o.Frame = FrameAll;
+  r.Design.Pages.push_back(p);
+  r.AddDataSet(&data);
+
+  QElapsedTimer t;
+  t.start();
+  if (!r.PrepareReport() || !r.ExportPdf(dir.filePath(QStringLiteral("engine.pdf")))) {
+    std::fprintf(stderr, "%s\n", qPrintable(r.ErrorText()));
+    return 1;
+  }
+  const double engineMs = t.nsecsElapsed() / 1e6;
+
+  // The same texts, fonts and places, drawn directly.
+  t.restart();
+  QPdfWriter w(dir.filePath(QStringLiteral("direct.pdf")));
+  w.setResolution(600);
+  w.setPageMargins(QMarginsF(0, 0, 0, 0));
+  w.setPageSize(QPageSize(QPageSize::A4));
+  QPainter painter(&w);
+  const double scale = w.resolution() / 96.0;
+  QFont font(TKorReport::FontFamily(QStringLiteral("Arial")));
+  font.setPointSizeF(10 * 96.0 / w.logicalDpiY());
+  painter.scale(scale, scale);
+  painter.setFont(font);
+  const auto& pages = r.Prepared().Pages;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (i > 0)
+      w.newPage();
+    for (const TKorReportItem& it : pages[i].Items) {
+      const QRectF box(it.X, it.Y, it.W, it.H);
+      painter.drawText(box.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, it.Text);
+      painter.drawRect(box);
+    }
+  }
+  painter.end();
+  const double directMs = t.nsecsElapsed() / 1e6;
+  std::printf("rows %d, pages %d: engine %.0f ms, direct QPdfWriter %.0f ms, ratio %.2f\n", rows, r.Prepared().Count(),
+              engineMs, directMs, engineMs / directMs);
+  return 0;
+}

@@ -1,0 +1,952 @@
+#include "KorReport.h"
+
+#include "KorReportExpr.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QTextDocument>
+
+#include <zint.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double GapX = 2, GapY = 1;
+
+// Measuring happens on an image of 96 dots per inch, where one pixel is one unit.
+QPaintDevice& MeasureDevice()
+{
+  static QImage img = [] {
+    QImage i(1, 1, QImage::Format_RGB32);
+    i.setDotsPerMeterX(3780);
+    i.setDotsPerMeterY(3780);
+    return i;
+  }();
+  return img;
+}
+
+QFont MakeFont(const TKorReportFont& f, int logicalDpiY)
+{
+  QFont q(TKorReport::FontFamily(f.Name));
+  q.setPointSizeF(qMax(1.0, f.Size) * 96.0 / logicalDpiY);
+  q.setBold(f.Bold);
+  q.setItalic(f.Italic);
+  q.setUnderline(f.Underline);
+  q.setHintingPreference(QFont::PreferNoHinting);
+  return q;
+}
+
+int AlignFlags(const TKorReportObject& o)
+{
+  int f = 0;
+  switch (o.HAlign) {
+  case TKorHAlign::Left: f |= Qt::AlignLeft; break;
+  case TKorHAlign::Right: f |= Qt::AlignRight; break;
+  case TKorHAlign::Center: f |= Qt::AlignHCenter; break;
+  case TKorHAlign::Justify: f |= Qt::AlignJustify; break;
+  }
+  switch (o.VAlign) {
+  case TKorVAlign::Top: f |= Qt::AlignTop; break;
+  case TKorVAlign::Bottom: f |= Qt::AlignBottom; break;
+  case TKorVAlign::Center: f |= Qt::AlignVCenter; break;
+  }
+  if (o.WordWrap)
+    f |= Qt::TextWordWrap;
+  return f;
+}
+
+// Only the three tags pass through; everything else is shown as typed.
+QString TagsToHtml(const QString& text)
+{
+  QString h = text.toHtmlEscaped();
+  for (const char* t : {"b", "i", "u"}) {
+    h.replace(QStringLiteral("&lt;%1&gt;").arg(QLatin1String(t)), QStringLiteral("<%1>").arg(QLatin1String(t)), Qt::CaseInsensitive);
+    h.replace(QStringLiteral("&lt;/%1&gt;").arg(QLatin1String(t)), QStringLiteral("</%1>").arg(QLatin1String(t)), Qt::CaseInsensitive);
+  }
+  h.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+  return h;
+}
+
+void SetupDocument(QTextDocument& doc, const TKorReportObject& o, const QString& text, double width, int dpiY)
+{
+  doc.setDocumentMargin(0);
+  doc.setDefaultFont(MakeFont(o.Font, dpiY));
+  QTextOption opt;
+  opt.setAlignment(Qt::Alignment(AlignFlags(o) & Qt::AlignHorizontal_Mask));
+  opt.setWrapMode(o.WordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+  doc.setDefaultTextOption(opt);
+  doc.setHtml(TagsToHtml(text));
+  doc.setTextWidth(o.WordWrap ? width : -1);
+}
+
+double MeasureText(const TKorReportObject& o, const QString& text, double width)
+{
+  if (text.isEmpty())
+    return 0;
+  if (o.AllowTags) {
+    QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(&MeasureDevice());
+    SetupDocument(doc, o, text, width, 96);
+    return doc.size().height();
+  }
+  QFontMetricsF fm(MakeFont(o.Font, 96), &MeasureDevice());
+  return fm.boundingRect(QRectF(0, 0, width, 1e6), AlignFlags(o), text).height();
+}
+
+std::shared_ptr<QImage> RenderBarcode(const QString& type, const QString& data, QString& error)
+{
+  const QString t = type.toLower();
+  int symbology = BARCODE_CODE128;
+  if (t == QLatin1String("ean13") || t == QLatin1String("ean"))
+    symbology = BARCODE_EANX;
+  else if (t == QLatin1String("qr"))
+    symbology = BARCODE_QRCODE;
+  else if (t == QLatin1String("code39"))
+    symbology = BARCODE_CODE39;
+  if (data.isEmpty())
+    return nullptr;
+  zint_symbol* s = ZBarcode_Create();
+  s->symbology = symbology;
+  s->input_mode = UNICODE_MODE;
+  s->show_hrt = 1;
+  s->scale = 2;
+  const QByteArray bytes = data.toUtf8();
+  std::shared_ptr<QImage> img;
+  if (ZBarcode_Encode_and_Buffer(s, reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()), 0) < ZINT_ERROR) {
+    img = std::make_shared<QImage>(s->bitmap_width, s->bitmap_height, QImage::Format_RGB32);
+    const unsigned char* p = s->bitmap;
+    for (int y = 0; y < s->bitmap_height; ++y)
+      for (int x = 0; x < s->bitmap_width; ++x, p += 3)
+        img->setPixel(x, y, qRgb(p[0], p[1], p[2]));
+  } else {
+    error = QStringLiteral("Barkod oluşturulamadı: %1").arg(QString::fromLatin1(s->errtxt));
+  }
+  ZBarcode_Delete(s);
+  return img;
+}
+
+QString ValueEqualText(const QVariant& v) { return KorValueText(v); }
+
+}  // namespace
+
+QString TKorReport::FontFamily(const QString& name)
+{
+  static const QHash<QString, QString> map = {
+      {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
+      {QStringLiteral("helvetica"), QStringLiteral("Liberation Sans")},
+      {QStringLiteral("tahoma"), QStringLiteral("Liberation Sans")},
+      {QStringLiteral("verdana"), QStringLiteral("Liberation Sans")},
+      {QStringLiteral("segoe ui"), QStringLiteral("Liberation Sans")},
+      {QStringLiteral("ms sans serif"), QStringLiteral("Liberation Sans")},
+      {QStringLiteral("microsoft sans serif"), QStringLiteral("Liberation Sans")},
+      {QStringLiteral("calibri"), QStringLiteral("Liberation Sans")},
+      {QStringLiteral("arial narrow"), QStringLiteral("Liberation Sans Narrow")},
+      {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
+      {QStringLiteral("times"), QStringLiteral("Liberation Serif")},
+      {QStringLiteral("courier new"), QStringLiteral("Liberation Mono")},
+      {QStringLiteral("courier"), QStringLiteral("Liberation Mono")},
+  };
+  return map.value(name.trimmed().toLower(), name);
+}
+
+TKorReport::TKorReport() : m_prepared(std::make_unique<TKorPreparedReport>()) {}
+TKorReport::~TKorReport() = default;
+
+void TKorReport::AddDataSet(TKorReportDataSet* ds)
+{
+  if (ds && !m_dataSets.contains(ds))
+    m_dataSets << ds;
+}
+void TKorReport::RemoveDataSet(TKorReportDataSet* ds) { m_dataSets.removeAll(ds); }
+void TKorReport::ClearDataSets() { m_dataSets.clear(); }
+TKorReportDataSet* TKorReport::FindDataSet(const QString& userName) const
+{
+  for (TKorReportDataSet* d : m_dataSets)
+    if (d->UserName.compare(userName, Qt::CaseInsensitive) == 0)
+      return d;
+  return nullptr;
+}
+
+void TKorReport::Clear()
+{
+  Design = TKorReportDesign();
+  *m_prepared = TKorPreparedReport();
+}
+bool TKorReport::LoadFromXml(const QString& xml) { return KorReportFromXml(xml, Design); }
+QString TKorReport::SaveToXml() const { return KorReportToXml(Design); }
+
+TKorReportObject* TKorReport::FindObject(const QString& name)
+{
+  for (auto& p : Design.Pages)
+    for (auto& b : p.Bands)
+      for (auto& o : b.Objects)
+        if (o.Name.compare(name, Qt::CaseInsensitive) == 0)
+          return &o;
+  return nullptr;
+}
+TKorReportBand* TKorReport::FindBand(const QString& name)
+{
+  for (auto& p : Design.Pages)
+    for (auto& b : p.Bands)
+      if (b.Name.compare(name, Qt::CaseInsensitive) == 0)
+        return &b;
+  return nullptr;
+}
+
+bool TKorReport::Fail(const QString& text)
+{
+  m_error = text;
+  *m_prepared = TKorPreparedReport();
+  return false;
+}
+
+// One run of the layout over the datasets.
+struct TKorReport::Run : TKorExprContext {
+  struct CObj {
+    const TKorReportObject* o = nullptr;
+    std::vector<TKorTextPart> parts;
+    std::shared_ptr<QImage> embedded;
+  };
+  struct CBand {
+    const TKorReportBand* b = nullptr;
+    std::vector<CObj> objs;
+    std::unique_ptr<TKorExprNode> cond;
+    int printCount = 0;
+    int line = 0;
+  };
+  struct Acc {
+    TKorExprNode* node = nullptr;
+    CBand* owner = nullptr;
+    QString band;  // upper-case name of the data band it counts
+    bool running = false;
+    double sum = 0, count = 0, mn = 0, mx = 0;
+  };
+  struct Chain {
+    std::vector<CBand*> headers, footers;  // footers[i] closes headers[i]
+    CBand* master = nullptr;
+    std::vector<CBand*> details;
+  };
+
+  TKorReport& R;
+  TKorPreparedReport out;
+  std::vector<std::unique_ptr<CBand>> bands;
+  std::vector<Acc> accs;
+  QHash<QString, QSet<QString>> usedFields;  // dataset (upper) -> fields
+  QHash<QString, QHash<QString, QVariant>> snapshot;
+  bool useSnapshot = false;
+  bool needTotal = false;
+  // [TotalPages] standing alone in a text is filled in after the layout; inside an
+  // expression it needs a second run that knows the count.
+  bool totalInExpression = false;
+  static QString TotalMark() { return QStringLiteral("\uE000TP\uE000"); }
+  int totalPages = 0;
+  // page state
+  const TKorReportPage* page = nullptr;
+  CBand *title = nullptr, *pageHeader = nullptr, *pageFooter = nullptr, *summary = nullptr;
+  std::vector<Chain> chains;
+  TKorPreparedPage* cur = nullptr;
+  double y = 0, bottomLimit = 0;
+  bool pageHasBody = false;
+  CBand* lineBand = nullptr;  // the data band whose Line the expressions see
+  QString whereName;  // the object or band being worked on, for messages
+  bool whereBand = false;
+  void SetWhere(const QString& name, bool band)
+  {
+    whereName = name;
+    whereBand = band;
+  }
+  QString Where() const
+  {
+    return (whereBand ? QStringLiteral("\"%1\" bandı") : QStringLiteral("\"%1\" nesnesi")).arg(whereName);
+  }
+  int dataRow = 0;
+
+  explicit Run(TKorReport& r) : R(r) {}
+
+  QString DesignName() const { return R.Design.Name.isEmpty() ? R.Name : R.Design.Name; }
+
+  [[noreturn]] void Raise(const QString& m) { throw TKorExprError{m}; }
+
+  // --- expression context
+  bool FieldValue(const QString& dataSet, const QString& field, QVariant& v, bool& dsKnown) override
+  {
+    TKorReportDataSet* ds = R.FindDataSet(dataSet);
+    dsKnown = ds != nullptr;
+    if (!ds)
+      return false;
+    if (useSnapshot) {
+      const auto s = snapshot.constFind(dataSet.toUpper());
+      if (s != snapshot.constEnd()) {
+        const auto f = s->constFind(field.toUpper());
+        if (f != s->constEnd()) {
+          v = *f;
+          return true;
+        }
+      }
+    }
+    return ds->Value(field, v);
+  }
+  bool Variable(const QString& name, QVariant& v) override
+  {
+    if (name == QLatin1String("PAGE") || name == QLatin1String("PAGE#")) {
+      v = double(out.Pages.size());
+      return true;
+    }
+    if (name == QLatin1String("TOTALPAGES") || name == QLatin1String("TOTALPAGES#")) {
+      v = double(totalPages);
+      return true;
+    }
+    if (name == QLatin1String("LINE") || name == QLatin1String("LINE#")) {
+      v = double(lineBand ? lineBand->line : 0);
+      return true;
+    }
+    if (name == QLatin1String("DATE")) {
+      v = QDate::currentDate();
+      return true;
+    }
+    if (name == QLatin1String("TIME")) {
+      v = QTime::currentTime();
+      return true;
+    }
+    if (name == QLatin1String("NOW")) {
+      v = QDateTime::currentDateTime();
+      return true;
+    }
+    for (auto it = R.Variables.constBegin(); it != R.Variables.constEnd(); ++it)
+      if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
+        v = it.value();
+        return true;
+      }
+    return false;
+  }
+  bool Function(const QString& name, const QVariantList& args, QVariant& v) override
+  {
+    return R.OnUserFunction && R.OnUserFunction(name, args, v);
+  }
+  QVariant Aggregate(const TKorExprNode& n) override
+  {
+    const Acc& a = accs.at(size_t(n.slot));
+    if (n.name == QLatin1String("COUNT"))
+      return a.count;
+    if (n.name == QLatin1String("AVG"))
+      return a.count ? a.sum / a.count : 0.0;
+    if (n.name == QLatin1String("MIN"))
+      return a.mn;
+    if (n.name == QLatin1String("MAX"))
+      return a.mx;
+    return a.sum;
+  }
+
+  // --- compiling
+  void Compile(const TKorReportPage& p)
+  {
+    page = &p;
+    bands.clear();
+    accs.clear();
+    chains.clear();
+    title = pageHeader = pageFooter = summary = nullptr;
+    QString firstData;
+    for (const auto& b : p.Bands)
+      if (b.Kind == TKorBandKind::MasterData && firstData.isEmpty())
+        firstData = b.Name.toUpper();
+    std::vector<CBand*> pendingHeaders;
+    for (const auto& b : p.Bands) {
+      auto cb = std::make_unique<CBand>();
+      cb->b = &b;
+      SetWhere(b.Name, true);
+      if (b.Kind == TKorBandKind::GroupHeader) {
+        if (b.Condition.trimmed().isEmpty())
+          Raise(QStringLiteral("grup koşulu boş"));
+        QString c = b.Condition.trimmed();
+        if (c.startsWith(QLatin1Char('[')) && c.endsWith(QLatin1Char(']')))
+          c = c.mid(1, c.size() - 2);
+        cb->cond = KorExprParse(c);
+        Collect(*cb->cond, cb.get(), firstData);
+      }
+      for (const auto& o : b.Objects) {
+        SetWhere(o.Name, false);
+        CObj co;
+        co.o = &o;
+        if (o.Kind == TKorObjectKind::Memo || o.Kind == TKorObjectKind::Barcode || o.Kind == TKorObjectKind::CheckBox ||
+            o.Kind == TKorObjectKind::Picture) {
+          QString text = o.Text;
+          // A check box or a picture names its value without brackets as well.
+          if ((o.Kind == TKorObjectKind::CheckBox || o.Kind == TKorObjectKind::Picture) && !text.isEmpty() &&
+              !text.contains(QLatin1Char('[')))
+            text = QLatin1Char('[') + text + QLatin1Char(']');
+          co.parts = KorExprSplitText(text);
+          for (auto& part : co.parts)
+            if (part.expr)
+              Collect(*part.expr, cb.get(), firstData);
+        }
+        if (o.Kind == TKorObjectKind::Picture && !o.Image.isEmpty()) {
+          co.embedded = std::make_shared<QImage>(QImage::fromData(o.Image));
+        }
+        cb->objs.push_back(std::move(co));
+      }
+      CBand* raw = cb.get();
+      bands.push_back(std::move(cb));
+      if (!b.Visible)
+        continue;
+      switch (b.Kind) {
+      case TKorBandKind::Title: if (!title) title = raw; break;
+      case TKorBandKind::PageHeader: if (!pageHeader) pageHeader = raw; break;
+      case TKorBandKind::PageFooter: if (!pageFooter) pageFooter = raw; break;
+      case TKorBandKind::Summary: if (!summary) summary = raw; break;
+      case TKorBandKind::GroupHeader: pendingHeaders.push_back(raw); break;
+      case TKorBandKind::MasterData: {
+        Chain c;
+        c.headers = pendingHeaders;
+        c.footers.assign(pendingHeaders.size(), nullptr);
+        c.master = raw;
+        pendingHeaders.clear();
+        chains.push_back(std::move(c));
+        break;
+      }
+      case TKorBandKind::DetailData:
+        if (!chains.empty())
+          chains.back().details.push_back(raw);
+        break;
+      case TKorBandKind::GroupFooter: {
+        if (chains.empty())
+          break;
+        Chain& c = chains.back();
+        int idx = -1;
+        if (!b.Group.isEmpty()) {
+          for (size_t i = 0; i < c.headers.size(); ++i)
+            if (c.headers[i]->b->Name.compare(b.Group, Qt::CaseInsensitive) == 0)
+              idx = int(i);
+        } else {
+          for (int i = int(c.headers.size()) - 1; i >= 0; --i)
+            if (!c.footers[size_t(i)]) {
+              idx = i;
+              break;
+            }
+        }
+        if (idx >= 0)
+          c.footers[size_t(idx)] = raw;
+        break;
+      }
+      }
+    }
+    // Every data band's dataset must be the report's own.
+    for (const auto& cb : bands) {
+      const TKorBandKind k = cb->b->Kind;
+      if ((k == TKorBandKind::MasterData || k == TKorBandKind::DetailData) && !R.FindDataSet(cb->b->DataSet)) {
+        SetWhere(cb->b->Name, true);
+        Raise(QStringLiteral("Bilinmeyen veri kümesi: \"%1\"").arg(cb->b->DataSet));
+      }
+    }
+  }
+
+  void Collect(TKorExprNode& root, CBand* owner, const QString& firstData)
+  {
+    KorExprWalk(root, [&](TKorExprNode& n) {
+      if (n.kind == TKorExprNode::Field)
+        usedFields[n.name.toUpper()].insert(n.field);
+      else if (n.kind == TKorExprNode::Ident && n.name.startsWith(QLatin1String("TOTALPAGES"))) {
+        needTotal = true;
+        if (&n != &root)
+          totalInExpression = true;
+      }
+      else if (n.kind == TKorExprNode::Aggregate) {
+        Acc a;
+        a.node = &n;
+        a.owner = owner;
+        a.band = n.aggBand.isEmpty() ? firstData : n.aggBand;
+        const TKorBandKind k = owner->b->Kind;
+        a.running = n.aggRunning || k == TKorBandKind::MasterData || k == TKorBandKind::DetailData;
+        n.slot = int(accs.size());
+        accs.push_back(a);
+      }
+    });
+  }
+
+  // --- layout
+  void StartPage()
+  {
+    out.Pages.emplace_back();
+    cur = &out.Pages.back();
+    cur->Width = page->WidthUnits();
+    cur->Height = page->HeightUnits();
+    y = page->TopMargin * KorReportUnitsPerCm / 10;
+    bottomLimit = cur->Height - page->BottomMargin * KorReportUnitsPerCm / 10 - (pageFooter ? pageFooter->b->Height : 0);
+    pageHasBody = false;
+    if (out.Pages.size() == 1 && title)
+      Place(*title, false);
+    if (pageHeader && (out.Pages.size() > 1 || pageHeader->b->PrintOnFirstPage))
+      Place(*pageHeader, false);
+  }
+
+  void FinishPage(bool last)
+  {
+    if (pageFooter && (!last || pageFooter->b->PrintOnLastPage) && (out.Pages.size() > 1 || pageFooter->b->PrintOnFirstPage)) {
+      const bool saved = useSnapshot;
+      useSnapshot = true;
+      y = cur->Height - page->BottomMargin * KorReportUnitsPerCm / 10 - pageFooter->b->Height;
+      std::vector<TKorReportItem> items;
+      const double h = Layout(*pageFooter, items, nullptr);
+      Emit(items, h, false);
+      AfterPrint(*pageFooter);
+      useSnapshot = saved;
+    }
+  }
+
+  void NewPage()
+  {
+    FinishPage(false);
+    StartPage();
+  }
+
+  // Evaluates a band's objects into items at y = 0; returns the band's height.
+  double Layout(CBand& cb, std::vector<TKorReportItem>& items, QStringList* rowTexts)
+  {
+    const TKorReportBand& b = *cb.b;
+    double h = b.Height;
+    const double left = page->LeftMargin * KorReportUnitsPerCm / 10;
+    std::vector<std::pair<double, QString>> cells;
+    for (CObj& co : cb.objs) {
+      const TKorReportObject& o = *co.o;
+      if (!o.Visible)
+        continue;
+      SetWhere(o.Name, false);
+      TKorReportItem it;
+      it.Kind = o.Kind;
+      it.Source = &o;
+      it.X = left + o.Left;
+      it.Y = o.Top;
+      it.W = o.Width;
+      it.H = o.Height;
+      if (cb.printCount % 2 == 1 && b.AlternateFill.isValid())
+        it.BandFill = b.AlternateFill;
+      switch (o.Kind) {
+      case TKorObjectKind::Memo: {
+        it.Text = MemoText(co);
+        if (b.Stretch && o.Stretch == TKorStretch::Actual) {
+          const bool quarter = o.Rotation == 90 || o.Rotation == 270;
+          if (!quarter) {
+            const double need = MeasureText(o, it.Text, qMax(1.0, o.Width - 2 * GapX)) + 2 * GapY;
+            it.H = qMax(o.Height, need);
+          }
+        }
+        cells.emplace_back(o.Left, it.Text);
+        break;
+      }
+      case TKorObjectKind::Barcode: {
+        it.Text = MemoText(co);
+        QString err;
+        it.Picture = RenderBarcode(o.BarcodeType, it.Text, err);
+        if (!err.isEmpty())
+          Raise(err);
+        break;
+      }
+      case TKorObjectKind::CheckBox: {
+        QVariant v;
+        for (const auto& part : co.parts)
+          if (part.expr)
+            v = KorExprEval(*part.expr, *this);
+        it.Checked = v.typeId() == QMetaType::Bool ? v.toBool() : (!v.isNull() && KorToNumber(v) != 0);
+        break;
+      }
+      case TKorObjectKind::Picture: {
+        if (co.embedded) {
+          it.Picture = co.embedded;
+        } else {
+          for (const auto& part : co.parts)
+            if (part.expr) {
+              const QVariant v = KorExprEval(*part.expr, *this);
+              if (!v.isNull()) {
+                auto img = std::make_shared<QImage>(QImage::fromData(v.toByteArray()));
+                if (!img->isNull())
+                  it.Picture = img;
+              }
+            }
+        }
+        break;
+      }
+      default:
+        break;
+      }
+      items.push_back(std::move(it));
+    }
+    if (b.Stretch)
+      for (const auto& it : items)
+        h = qMax(h, it.Y + it.H);
+    for (auto& it : items)
+      if (it.Source->Stretch == TKorStretch::MaxHeight && b.Stretch)
+        it.H = h - it.Y;
+    if (rowTexts) {
+      std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& c) { return a.first < c.first; });
+      for (const auto& c : cells)
+        *rowTexts << c.second;
+    }
+    return h;
+  }
+
+  QString MemoText(const CObj& co)
+  {
+    const TKorReportObject& o = *co.o;
+    QString text;
+    const QString fmt = o.DisplayFormat;
+    const QChar fk = fmt.size() > 2 && fmt[1] == QLatin1Char(':') ? fmt[0].toLower() : QChar();
+    for (const auto& part : co.parts) {
+      if (!part.expr) {
+        text += part.literal;
+        continue;
+      }
+      if (totalPages == 0 && part.expr->kind == TKorExprNode::Ident && part.expr->name.startsWith(QLatin1String("TOTALPAGES"))) {
+        text += TotalMark();
+        continue;
+      }
+      const QVariant v = KorExprEval(*part.expr, *this);
+      if (fk == QLatin1Char('n') && !v.isNull()) {
+        const int t = v.typeId();
+        bool numeric = t != QMetaType::QString;
+        if (!numeric)
+          v.toString().toDouble(&numeric);
+        text += numeric ? KorFormatFloat(fmt.mid(2), KorToNumber(v)) : KorValueText(v);
+      } else if (fk == QLatin1Char('d') && (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)) {
+        text += KorFormatDateTime(fmt.mid(2), v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime());
+      } else {
+        text += KorValueText(v);
+      }
+    }
+    return text;
+  }
+
+  void Emit(std::vector<TKorReportItem>& items, double h, bool dataRow)
+  {
+    for (auto& it : items) {
+      it.Y += y;
+      cur->Items.push_back(std::move(it));
+    }
+    y += h;
+  }
+
+  void AfterPrint(CBand& cb)
+  {
+    ++cb.printCount;
+    const TKorBandKind k = cb.b->Kind;
+    if (k == TKorBandKind::MasterData || k == TKorBandKind::DetailData)
+      return;
+    for (Acc& a : accs)
+      if (a.owner == &cb && !a.running)
+        a.sum = a.count = a.mn = a.mx = 0;
+  }
+
+  void Accumulate(CBand& data)
+  {
+    const QString name = data.b->Name.toUpper();
+    for (Acc& a : accs) {
+      if (a.band != name)
+        continue;
+      double v = 1;
+      if (!a.node->args.empty()) {
+        SetWhere(a.owner->b->Name, true);
+        const QVariant x = KorExprEval(*a.node->args[0], *this);
+        if (x.isNull() && a.node->name != QLatin1String("SUM"))
+          continue;
+        v = KorToNumber(x);
+      }
+      if (a.count == 0) {
+        a.mn = a.mx = v;
+      } else {
+        a.mn = qMin(a.mn, v);
+        a.mx = qMax(a.mx, v);
+      }
+      a.sum += v;
+      a.count += 1;
+    }
+  }
+
+  // Places a band at the current position, starting a new page when it does not fit.
+  void Place(CBand& cb, bool body)
+  {
+    if (!cb.b->Visible)
+      return;
+    const bool isData = cb.b->Kind == TKorBandKind::MasterData || cb.b->Kind == TKorBandKind::DetailData;
+    if (body && cb.b->StartNewPage && pageHasBody)
+      NewPage();
+    std::vector<Acc> saved;
+    if (isData) {
+      saved = accs;
+      ++cb.line;
+      lineBand = &cb;
+      Accumulate(cb);
+    }
+    std::vector<TKorReportItem> items;
+    QStringList row;
+    double h = Layout(cb, items, isData ? &row : nullptr);
+    if (body && pageHasBody && y + h > bottomLimit + 1e-6) {
+      if (isData)
+        accs = saved;
+      NewPage();
+      if (isData)
+        Accumulate(cb);
+      items.clear();
+      row.clear();
+      h = Layout(cb, items, isData ? &row : nullptr);
+    }
+    if (isData) {
+      int col = 0;
+      for (auto& it : items) {
+        it.Row = dataRow;
+        it.Column = col++;
+      }
+      ++dataRow;
+      out.DataRows.push_back(row);
+    }
+    Emit(items, h, isData);
+    if (body)
+      pageHasBody = true;
+    AfterPrint(cb);
+  }
+
+  void TakeSnapshot(const QString& dsName)
+  {
+    TKorReportDataSet* ds = R.FindDataSet(dsName);
+    const QString key = dsName.toUpper();
+    QHash<QString, QVariant>& s = snapshot[key];
+    s.clear();
+    for (const QString& f : usedFields.value(key)) {
+      QVariant v;
+      if (ds->Value(f, v))
+        s.insert(f.toUpper(), v);
+    }
+  }
+
+  void PrintChain(Chain& c)
+  {
+    TKorReportDataSet* ds = R.FindDataSet(c.master->b->DataSet);
+    const size_t n = c.headers.size();
+    std::vector<QString> prev(n);
+    bool first = true;
+    c.master->line = 0;
+    auto footers = [&](size_t from) {
+      useSnapshot = true;
+      for (size_t i = n; i-- > from;)
+        if (c.footers[i])
+          Place(*c.footers[i], true);
+      useSnapshot = false;
+    };
+    ds->First();
+    while (!ds->Eof()) {
+      std::vector<QString> vals(n);
+      for (size_t i = 0; i < n; ++i) {
+        SetWhere(c.headers[i]->b->Name, true);
+        vals[i] = ValueEqualText(KorExprEval(*c.headers[i]->cond, *this));
+      }
+      size_t level = 0;
+      if (!first) {
+        level = n;
+        for (size_t i = 0; i < n; ++i)
+          if (vals[i] != prev[i]) {
+            level = i;
+            break;
+          }
+        if (level < n)
+          footers(level);
+      }
+      for (size_t i = level; i < n; ++i) {
+        Place(*c.headers[i], true);
+        c.master->line = 0;
+      }
+      Place(*c.master, true);
+      for (CBand* d : c.details) {
+        TKorReportDataSet* dd = R.FindDataSet(d->b->DataSet);
+        d->line = 0;
+        dd->First();
+        while (!dd->Eof()) {
+          Place(*d, true);
+          dd->Next();
+        }
+      }
+      TakeSnapshot(c.master->b->DataSet);
+      prev = vals;
+      first = false;
+      ds->Next();
+    }
+    if (!first)
+      footers(0);
+  }
+
+  void Execute()
+  {
+    for (const auto& p : R.Design.Pages) {
+      Compile(p);
+      StartPage();
+      for (Chain& c : chains)
+        PrintChain(c);
+      if (summary) {
+        useSnapshot = true;
+        Place(*summary, true);
+        useSnapshot = false;
+      }
+      FinishPage(true);
+    }
+  }
+};
+
+bool TKorReport::PrepareReport()
+{
+  m_error.clear();
+  const QString name = Design.Name.isEmpty() ? Name : Design.Name;
+  Run run(*this);
+  try {
+    run.Execute();
+    if (run.needTotal && !run.totalInExpression) {
+      const QString count = QString::number(run.out.Count());
+      for (auto& pg : run.out.Pages)
+        for (auto& it : pg.Items)
+          if (it.Text.contains(Run::TotalMark()))
+            it.Text.replace(Run::TotalMark(), count);
+      for (auto& row : run.out.DataRows)
+        for (auto& c : row)
+          c.replace(Run::TotalMark(), count);
+      *m_prepared = std::move(run.out);
+    } else if (run.needTotal) {
+      Run second(*this);
+      second.totalPages = run.out.Count();
+      second.Execute();
+      *m_prepared = std::move(second.out);
+    } else {
+      *m_prepared = std::move(run.out);
+    }
+  } catch (const TKorExprError& e) {
+    return Fail(QStringLiteral("\"%1\" raporu, %2: %3").arg(name, run.Where(), e.Message));
+  }
+  return true;
+}
+
+void TKorReport::PaintPage(QPainter& p, int pageNo, double scale) const
+{
+  if (pageNo < 0 || pageNo >= m_prepared->Count())
+    return;
+  const TKorPreparedPage& pg = m_prepared->Pages[size_t(pageNo)];
+  const int dpiY = p.device()->logicalDpiY();
+  p.save();
+  p.scale(scale, scale);
+  const QTransform base = p.transform();
+  // One font per designed object: items of a data band repeat the same few.
+  QHash<const TKorReportObject*, QFont> fonts;
+  const TKorReportObject* lastPen = nullptr;
+  for (const TKorReportItem& it : pg.Items) {
+    const TKorReportObject& o = *it.Source;
+    p.setTransform(base);
+    // Rotation about the item's box: the drawing happens in a box of swapped sides.
+    double w = it.W, h = it.H;
+    switch (o.Rotation) {
+    case 90: p.translate(it.X, it.Y + it.H); p.rotate(-90); std::swap(w, h); break;
+    case 180: p.translate(it.X + it.W, it.Y + it.H); p.rotate(180); break;
+    case 270: p.translate(it.X + it.W, it.Y); p.rotate(90); std::swap(w, h); break;
+    default: p.translate(it.X, it.Y); break;
+    }
+    const QRectF box(0, 0, w, h);
+    if (it.BandFill.isValid())
+      p.fillRect(box, it.BandFill);
+    if (o.Fill.isValid() && o.Kind != TKorObjectKind::Line)
+      p.fillRect(box, o.Fill);
+    QPen pen(o.FrameColor, o.FrameWidth);
+    switch (o.Kind) {
+    case TKorObjectKind::Memo: {
+      if (!it.Text.isEmpty()) {
+        const QRectF tr = box.adjusted(GapX, GapY, -GapX, -GapY);
+        if (o.AllowTags) {
+          QTextDocument doc;
+          doc.documentLayout()->setPaintDevice(p.device());
+          SetupDocument(doc, o, it.Text, tr.width(), dpiY);
+          lastPen = nullptr;
+          p.save();
+          double dy = 0;
+          const double dh = doc.size().height();
+          if (o.VAlign == TKorVAlign::Bottom) dy = tr.height() - dh;
+          else if (o.VAlign == TKorVAlign::Center) dy = (tr.height() - dh) / 2;
+          p.translate(tr.left(), tr.top() + dy);
+          p.setClipRect(QRectF(0, -dy, tr.width(), tr.height()));
+          QAbstractTextDocumentLayout::PaintContext ctx;
+          ctx.palette.setColor(QPalette::Text, o.Font.Color);
+          doc.documentLayout()->draw(&p, ctx);
+          p.restore();
+        } else {
+          auto f = fonts.find(&o);
+          if (f == fonts.end())
+            f = fonts.insert(&o, MakeFont(o.Font, dpiY));
+          p.setFont(*f);
+          p.setPen(o.Font.Color);
+          lastPen = nullptr;
+          p.drawText(tr, AlignFlags(o), it.Text);
+        }
+      }
+      break;
+    }
+    case TKorObjectKind::Line:
+      lastPen = nullptr;
+      p.setPen(pen);
+      p.drawLine(QPointF(0, 0), QPointF(w, h));
+      break;
+    case TKorObjectKind::Rectangle:
+      lastPen = nullptr;
+      p.setPen(pen);
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(box);
+      break;
+    case TKorObjectKind::Picture:
+    case TKorObjectKind::Barcode:
+      if (it.Picture && !it.Picture->isNull()) {
+        QSizeF s = QSizeF(it.Picture->size()).scaled(box.size(), Qt::KeepAspectRatio);
+        if (o.Kind == TKorObjectKind::Barcode)
+          s = box.size();
+        p.drawImage(QRectF(QPointF((w - s.width()) / 2, (h - s.height()) / 2), s), *it.Picture);
+      }
+      break;
+    case TKorObjectKind::CheckBox: {
+      const double side = qMin(w, h);
+      const QRectF sq((w - side) / 2, (h - side) / 2, side, side);
+      lastPen = nullptr;
+      p.setPen(QPen(o.FrameColor, 1));
+      p.drawRect(sq);
+      if (it.Checked) {
+        p.setPen(QPen(o.Font.Color, qMax(1.0, side / 8)));
+        p.drawLine(sq.topLeft() + QPointF(side * .2, side * .55), sq.topLeft() + QPointF(side * .42, side * .78));
+        p.drawLine(sq.topLeft() + QPointF(side * .42, side * .78), sq.topLeft() + QPointF(side * .8, side * .22));
+      }
+      break;
+    }
+    }
+    if (o.Frame && o.Kind != TKorObjectKind::Line && o.Kind != TKorObjectKind::Rectangle) {
+      if (lastPen != &o) {
+        p.setPen(pen);
+        lastPen = &o;
+      }
+      if (o.Frame == FrameAll) {
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(box);
+      } else {
+        if (o.Frame & FrameLeft) p.drawLine(box.topLeft(), box.bottomLeft());
+      if (o.Frame & FrameTop) p.drawLine(box.topLeft(), box.topRight());
+      if (o.Frame & FrameRight) p.drawLine(box.topRight(), box.bottomRight());
+        if (o.Frame & FrameBottom) p.drawLine(box.bottomLeft(), box.bottomRight());
+      }
+    }
+  }
+  p.restore();
+}
+
+QImage TKorReport::PageImage(int pageNo, double dpi) const
+{
+  if (pageNo < 0 || pageNo >= m_prepared->Count())
+    return {};
+  const TKorPreparedPage& pg = m_prepared->Pages[size_t(pageNo)];
+  const double scale = dpi / 96.0;
+  QImage img(qMax(1, int(std::ceil(pg.Width * scale))), qMax(1, int(std::ceil(pg.Height * scale))), QImage::Format_RGB32);
+  img.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+  img.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+  img.fill(Qt::white);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  PaintPage(p, pageNo, scale);
+  return img;
+}

@@ -1,0 +1,372 @@
+#include "ReportF.h"
+
+#include "DM.h"
+#include "KorError.h"
+#include "KorPrompter.h"
+#include "ReportM.h"
+#include "ScreenRegistry.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// Pages of a prepared report, with zoom, printing and saving as PDF.
+class TKorPreview : public QDialog {
+public:
+  TKorPreview(TKorReport& r, QWidget* parent) : QDialog(parent), m_r(r)
+  {
+    setWindowTitle(QStringLiteral("Önizleme"));
+    resize(900, 700);
+    auto* l = new QVBoxLayout(this);
+    auto* bar = new QToolBar(this);
+    l->addWidget(bar);
+    auto* area = new QScrollArea(this);
+    area->setAlignment(Qt::AlignHCenter);
+    l->addWidget(area);
+    m_pages = new QWidget;
+    m_pagesLayout = new QVBoxLayout(m_pages);
+    area->setWidget(m_pages);
+    area->setWidgetResizable(true);
+    bar->addAction(QStringLiteral("Yazdır"), this, [this] { Print(); });
+    bar->addAction(QStringLiteral("PDF Olarak Kaydet"), this, [this] { SavePdf(); });
+    bar->addAction(QStringLiteral("Büyüt"), this, [this] { m_dpi *= 1.25; Render(); });
+    bar->addAction(QStringLiteral("Küçült"), this, [this] { m_dpi /= 1.25; Render(); });
+    bar->addAction(QStringLiteral("Kapat"), this, [this] { reject(); });
+    Render();
+  }
+
+private:
+  void Render()
+  {
+    while (QLayoutItem* it = m_pagesLayout->takeAt(0)) {
+      delete it->widget();
+      delete it;
+    }
+    for (int i = 0; i < m_r.Prepared().Count(); ++i) {
+      auto* lab = new QLabel;
+      lab->setPixmap(QPixmap::fromImage(m_r.PageImage(i, m_dpi)));
+      m_pagesLayout->addWidget(lab, 0, Qt::AlignHCenter);
+    }
+  }
+  void Print()
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    QPrintDialog dlg(&printer, this);
+    if (dlg.exec() != QDialog::Accepted)
+      return;
+    QPainter p;
+    if (!p.begin(&printer)) {
+      Prompter().Error(QStringLiteral("Yazıcıya bağlanılamadı."), QStringLiteral("Hata"));
+      return;
+    }
+    for (int i = 0; i < m_r.Prepared().Count(); ++i) {
+      if (i > 0)
+        printer.newPage();
+      m_r.PaintPage(p, i, printer.resolution() / 96.0);
+    }
+    p.end();
+  }
+  void SavePdf()
+  {
+    const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("PDF Olarak Kaydet"), QString(), QStringLiteral("PDF (*.pdf)"));
+    if (!f.isEmpty() && !m_r.ExportPdf(f))
+      Prompter().Error(m_r.ErrorText(), QStringLiteral("Hata"));
+  }
+  TKorReport& m_r;
+  QWidget* m_pages = nullptr;
+  QVBoxLayout* m_pagesLayout = nullptr;
+  double m_dpi = 72;
+};
+
+// A text that prints as typed, brackets included.
+QString LiteralText(QString s)
+{
+  if (!s.contains(QLatin1Char('[')))
+    return s;
+  return QStringLiteral("['") + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QStringLiteral("']");
+}
+
+}  // namespace
+
+TFormReportF::TFormReportF(QWidget* parent) : TFormOrj(parent), QKurum(DM ? &DM->AppConnection : nullptr)
+{
+  setAttribute(Qt::WA_DeleteOnClose, parent == nullptr);
+  auto* root = new QVBoxLayout(this);
+  PanelFiltre = new QWidget(this);
+  PanelFiltre->setObjectName(QStringLiteral("PanelFiltre"));
+  FiltreLayout = new QVBoxLayout(PanelFiltre);
+  root->addWidget(PanelFiltre, 1);
+  auto* kinds = new QHBoxLayout;
+  LabelRaporTur = new QLabel(this);
+  LabelRaporTur->setObjectName(QStringLiteral("LabelRaporTur"));
+  LabelRaporTur->setToolTip(QStringLiteral("Hangi rapor dökülsün"));
+  EditRaporTur = new QComboBox(this);
+  EditRaporTur->setObjectName(QStringLiteral("EditRaporTur"));
+  EditRaporTur->setToolTip(QStringLiteral("Hangi rapor dökülsün"));
+  kinds->addWidget(LabelRaporTur);
+  kinds->addWidget(EditRaporTur, 1);
+  root->addLayout(kinds);
+
+  const auto action = [this](const char* name, const QString& text, const QString& hint, const QKeySequence& key) {
+    auto* a = new QAction(text, this);
+    a->setObjectName(QLatin1String(name));
+    a->setToolTip(hint);
+    a->setShortcut(key);
+    addAction(a);
+    return a;
+  };
+  ActionGoster = action("ActionGoster", QStringLiteral("&Göster"), QStringLiteral("Raporu göster"), QKeySequence(QStringLiteral("Ctrl+P")));
+  ActionYazdir = action("ActionYazdir", QStringLiteral("Yazdır"), QStringLiteral("Raporu yazdır"), {});
+  ActionVazgec = action("ActionVazgec", QStringLiteral("&Kapat"), QStringLiteral("Rapor penceresini kapat"), QKeySequence(Qt::Key_F3));
+  ActionTasarla = action("ActionTasarla", QString(), QStringLiteral("Rapor tasarımını değiştir"), QKeySequence(QStringLiteral("Ctrl+T")));
+  ActionSQLGoster = action("ActionSQLGoster", QStringLiteral("SQL Göster"), QString(), QKeySequence(QStringLiteral("Ctrl+Shift+Alt+S")));
+  ActionAyarKaydet = action("ActionAyarKaydet", QStringLiteral("Filtre Ayarlarını Kaydet"), QStringLiteral("Filtre ayarlarını kaydet"), {});
+  ActionAyarYukle = action("ActionAyarYukle", QStringLiteral("Filtre Ayarlarını Yükle"), QString(), {});
+  // The design chooser and the presets come with the designer; until then they are hidden.
+  for (QAction* a : {ActionTasarla, ActionAyarKaydet, ActionAyarYukle})
+    a->setVisible(false);
+  connect(ActionGoster, &QAction::triggered, this, [this] { ActionGosterExecute(); });
+  connect(ActionYazdir, &QAction::triggered, this, [this] { ActionGosterExecute(); });
+  connect(ActionVazgec, &QAction::triggered, this, [this] { close(); });
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  BtnGoster = new QPushButton(ActionGoster->text(), this);
+  BtnGoster->setObjectName(QStringLiteral("BtnGoster"));
+  BtnVazgec = new QPushButton(ActionVazgec->text(), this);
+  BtnVazgec->setObjectName(QStringLiteral("BtnVazgec"));
+  connect(BtnGoster, &QPushButton::clicked, ActionGoster, &QAction::trigger);
+  connect(BtnVazgec, &QPushButton::clicked, ActionVazgec, &QAction::trigger);
+  buttons->addWidget(BtnGoster);
+  buttons->addWidget(BtnVazgec);
+  root->addLayout(buttons);
+  SetRaporTurleri({QStringLiteral("Rapor Türü 1")});
+
+  // The facility's settings row, without any password column.
+  QKurum.Name = QStringLiteral("QKurum");
+  QKurum.ReadOnly = true;
+  QKurum.SQL = QStringLiteral("select * from TBL_PARAM");
+  try {
+    QKurum.Open();
+    for (const QString& f : QKurum.FieldNames())
+      if (f.contains(QLatin1String("SIFRE"), Qt::CaseInsensitive) || f.contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive))
+        frxDBKurum.HiddenFields << f.toUpper();
+  } catch (const EKorError&) {
+    // a report without the facility's row still prints
+  }
+}
+
+TFormReportF::~TFormReportF() = default;
+
+void TFormReportF::SetRaporTurleri(const QStringList& kinds)
+{
+  EditRaporTur->clear();
+  EditRaporTur->addItems(kinds);
+  EditRaporTur->setCurrentIndex(kinds.isEmpty() ? -1 : 0);
+  LabelRaporTur->setText(QStringLiteral("%1 (%2)").arg(m_labelCaption).arg(kinds.size()));
+}
+
+void TFormReportF::ActionGosterExecute() { BtnGoster->setFocus(); }
+
+void TFormReportF::closeEvent(QCloseEvent* e)
+{
+  TFormOrj::closeEvent(e);
+  if (e->isAccepted())
+    QKurum.Close();
+}
+
+// ---------------------------------------------------------------------------
+
+TFormPrintcxGridF::TFormPrintcxGridF(QWidget* parent) : TFormReportF(parent)
+{
+  setObjectName(QStringLiteral("FormPrintcxGridF"));
+  setWindowTitle(QStringLiteral("Kayıt Listesi Yazdırma"));
+  setAttribute(Qt::WA_DeleteOnClose, false);  // the caller frees it
+  SetRaporTurleri({QStringLiteral("Kayıt listesi")});
+  auto* g = new QGridLayout;
+  EditSigdir = new QComboBox(this);
+  EditSigdir->setObjectName(QStringLiteral("EditSigdir"));
+  EditSigdir->addItems({QStringLiteral("Rapor sayfaya sığmıyorsa raporu küçült"),
+                        QStringLiteral("Rapor sayfadan küçükse raporu büyüterek sayfaya genişlet"),
+                        QStringLiteral("Raporu olduğu gibi göster")});
+  EditSigdir->setCurrentIndex(0);
+  EditBaslik = new QComboBox(this);
+  EditBaslik->setObjectName(QStringLiteral("EditBaslik"));
+  EditBaslik->setEditable(true);
+  g->addWidget(new QLabel(QStringLiteral("Sığdırma"), this), 0, 0);
+  g->addWidget(EditSigdir, 0, 1);
+  g->addWidget(new QLabel(QStringLiteral("Başlık"), this), 1, 0);
+  g->addWidget(EditBaslik, 1, 1);
+  FiltreLayout->addLayout(g);
+  FiltreLayout->addStretch(1);
+  GridReport.Name = QStringLiteral("GridReport");
+
+  frxDBGridData.OnFirst = [this] { m_at = 0; };
+  frxDBGridData.OnNext = [this] { ++m_at; };
+  frxDBGridData.OnCheckEOF = [this] { return m_at >= int(m_rows.size()); };
+  frxDBGridData.OnGetValue = [this](const QString& field, QVariant& v) {
+    bool ok = false;
+    const int col = field.mid(1).toInt(&ok);
+    if (!ok || !DBGridDBTableView || m_at >= int(m_rows.size()))
+      return false;
+    const QModelIndex row = m_rows[size_t(m_at)];
+    const QModelIndex idx = row.sibling(row.row(), col);
+    // The text the column shows: its delegate's display text (code lists show their words).
+    const QVariant value = idx.data(Qt::DisplayRole);
+    if (auto* d = qobject_cast<QStyledItemDelegate*>(DBGridDBTableView->itemDelegateForIndex(idx)))
+      v = value.isValid() ? d->displayText(value, locale()) : QString();
+    else
+      v = value.toString();
+    return true;
+  };
+  if (RM) {
+    RM->UserFonksiyonYukle({&GridReport});
+    RM->TibrovaFonksiyonlari({&GridReport});
+  }
+  connect(EditSigdir, &QComboBox::currentIndexChanged, this, [this] {
+    if (m_shown)
+      cxViewToFastReport();
+  });
+}
+
+TFormPrintcxGridF::~TFormPrintcxGridF() = default;
+
+QObject* TFormPrintcxGridF::GridObject() const { return DBGridDBTableView; }
+void TFormPrintcxGridF::SetGridObject(QObject* o) { DBGridDBTableView = qobject_cast<QTableView*>(o); }
+
+void TFormPrintcxGridF::showEvent(QShowEvent* e)
+{
+  TFormReportF::showEvent(e);
+  if (m_shown)
+    return;
+  EditBaslik->clear();
+  if (!Baslik.isEmpty())
+    EditBaslik->addItem(Baslik);
+  if (parentWidget() && !parentWidget()->windowTitle().isEmpty())
+    EditBaslik->addItem(parentWidget()->windowTitle());
+  EditBaslik->setCurrentIndex(EditBaslik->count() ? 0 : -1);
+  m_shown = true;
+  cxViewToFastReport();
+}
+
+void TFormPrintcxGridF::CollectRows()
+{
+  m_rows.clear();
+  if (!DBGridDBTableView || !DBGridDBTableView->model())
+    return;
+  QAbstractItemModel* m = DBGridDBTableView->model();
+  // Rows that hold other rows (groups of a tree) are not printed; their children are.
+  std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+    for (int r = 0; r < m->rowCount(parent); ++r) {
+      const QModelIndex i = m->index(r, 0, parent);
+      if (m->hasChildren(i)) {
+        if (AutoExpand)
+          walk(i);
+      } else if (!DBGridDBTableView->isRowHidden(r) || parent.isValid()) {
+        m_rows.emplace_back(i);
+      }
+    }
+  };
+  walk(QModelIndex());
+}
+
+void TFormPrintcxGridF::cxViewToFastReport()
+{
+  GridReport.Clear();
+  GridReport.ClearDataSets();
+  GridReport.AddDataSet(&frxDBGridData);
+  CollectRows();
+  m_columns.clear();
+  TKorReportPage page;
+  page.Landscape = true;
+  page.FontSize = 9;
+  double scale = 1;
+  QHeaderView* h = DBGridDBTableView ? DBGridDBTableView->horizontalHeader() : nullptr;
+  double w = 0;
+  if (h) {
+    for (int v = 0; v < h->count(); ++v) {
+      const int logical = h->logicalIndex(v);
+      if (h->isSectionHidden(logical) || h->sectionSize(logical) <= 0)
+        continue;
+      m_columns << logical;
+      w += h->sectionSize(logical);
+    }
+  }
+  const double p = page.PrintableWidth();
+  if (w > p && EditSigdir->currentIndex() == 0) {
+    scale = p / w;
+    page.FontSize = qMax(1, int(9 * scale));
+  }
+  if (w > 0 && w < p && EditSigdir->currentIndex() == 1)
+    scale = p / w;
+
+  TKorReportBand header = KorBand(TKorBandKind::PageHeader, QStringLiteral("PageHeader1"), 98.26778);
+  TKorReportObject title = KorMemo(QStringLiteral("MemoBaslik3"), LiteralText(EditBaslik->currentText()), 0, p);
+  title.Font = {TKorReportFont().Name, page.FontSize, true};
+  header.Objects.push_back(title);
+  TKorReportBand data = KorBand(TKorBandKind::MasterData, QStringLiteral("MasterData1"), 18.89765);
+  data.Top = 100;
+  data.DataSet = frxDBGridData.UserName;
+  data.Stretch = true;
+  QAbstractItemModel* m = DBGridDBTableView ? DBGridDBTableView->model() : nullptr;
+  double x = 0;
+  for (int logical : m_columns) {
+    const double cw = int(h->sectionSize(logical) * scale);
+    TKorReportObject cap = KorMemo(QStringLiteral("MemoBaslik_%1").arg(logical),
+                                   LiteralText(m->headerData(logical, Qt::Horizontal).toString()), x, cw, 18.89765, 75.5906);
+    cap.Frame = FrameAll;
+    cap.WordWrap = false;
+    cap.HAlign = TKorHAlign::Center;
+    cap.Font = {TKorReportFont().Name, page.FontSize, true};
+    header.Objects.push_back(cap);
+    TKorReportObject cell = KorMemo(QStringLiteral("MemoVeri_%1").arg(logical), QStringLiteral("[GridData.\"C%1\"]").arg(logical), x, cw);
+    cell.Frame = FrameAll;
+    cell.WordWrap = false;
+    cell.Stretch = TKorStretch::MaxHeight;
+    cell.Font.Size = page.FontSize;
+    if (!m_rows.empty()) {
+      const QVariant a = m_rows.front().sibling(m_rows.front().row(), logical).data(Qt::TextAlignmentRole);
+      if (a.isValid()) {
+        const int al = a.toInt();
+        cell.HAlign = (al & Qt::AlignRight) ? TKorHAlign::Right : (al & Qt::AlignHCenter) ? TKorHAlign::Center : TKorHAlign::Left;
+        cell.VAlign = (al & Qt::AlignBottom) ? TKorVAlign::Bottom : (al & Qt::AlignVCenter) ? TKorVAlign::Center : TKorVAlign::Top;
+      }
+    }
+    data.Objects.push_back(cell);
+    x += cw;
+  }
+  page.Bands.push_back(std::move(header));
+  page.Bands.push_back(std::move(data));
+  GridReport.Design.Pages.push_back(std::move(page));
+}
+
+void TFormPrintcxGridF::ActionGosterExecute()
+{
+  TFormReportF::ActionGosterExecute();
+  TKorRM::SetFRMemo(GridReport, QStringLiteral("MemoBaslik3"), LiteralText(EditBaslik->currentText()));
+  if (!GridReport.PrepareReport()) {
+    Prompter().Error(GridReport.ErrorText(), QStringLiteral("Hata"));
+    return;
+  }
+  TKorPreview preview(GridReport, this);
+  preview.exec();
+}
+
+TIBROVA_REGISTER_SCREEN(TFormPrintcxGridF)

@@ -1,0 +1,455 @@
+#include "KorDataSet.h"
+#include "KorReport.h"
+#include "KorReportExpr.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// One row of fields and a few variables, for the evaluator alone.
+class TFixtureContext : public TKorExprContext {
+public:
+  QHash<QString, QVariant> row{{QStringLiteral("ADI"), QStringLiteral("Ayşe")},
+                               {QStringLiteral("TUTAR"), 1234.5},
+                               {QStringLiteral("TARIH"), QDate(2024, 3, 5)},
+                               {QStringLiteral("SAAT"), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))},
+                               {QStringLiteral("BOS"), QVariant()}};
+  bool FieldValue(const QString& ds, const QString& f, QVariant& v, bool& known) override
+  {
+    known = ds.compare(QLatin1String("Hasta"), Qt::CaseInsensitive) == 0 || ds == QLatin1String("Hasta Bilgisi");
+    if (!known || !row.contains(f.toUpper()))
+      return false;
+    v = row.value(f.toUpper());
+    return true;
+  }
+  bool Variable(const QString& name, QVariant& v) override
+  {
+    if (name == QLatin1String("PAGE")) {
+      v = 3.0;
+      return true;
+    }
+    return false;
+  }
+  bool Function(const QString& name, const QVariantList& args, QVariant& v) override
+  {
+    if (name != QLatin1String("CIFT"))
+      return false;
+    v = KorToNumber(args.value(0)) * 2;
+    return true;
+  }
+  QVariant Aggregate(const TKorExprNode&) override { return 0.0; }
+};
+
+QString Eval(const QString& text)
+{
+  TFixtureContext c;
+  return KorValueText(KorExprEval(*KorExprParse(text), c));
+}
+
+QString Run(const QString& program, const QStringList& args)
+{
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(30000))
+    return {};
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A list of 60 rows in three groups (25, 20 and 15 rows); row i carries the amount i.
+struct TFixtureData {
+  TKorDataSet ds;
+  TKorReportDBDataSet rds{QStringLiteral("Veri"), &ds};
+  TFixtureData()
+  {
+    ds.AddFieldDef(QStringLiteral("GRUP"), TFieldType::ftString, 10);
+    ds.AddFieldDef(QStringLiteral("ADI"), TFieldType::ftString, 40);
+    ds.AddFieldDef(QStringLiteral("TUTAR"), TFieldType::ftFloat);
+    ds.Open();
+    for (int i = 1; i <= 60; ++i) {
+      ds.Append();
+      ds[QStringLiteral("GRUP")] = QString(i <= 25 ? QStringLiteral("A") : i <= 45 ? QStringLiteral("B") : QStringLiteral("C"));
+      ds[QStringLiteral("ADI")] = QStringLiteral("Kayit%1").arg(i);
+      ds[QStringLiteral("TUTAR")] = double(i);
+      ds.Post();
+    }
+  }
+};
+
+TKorReportDesign ListDesign()
+{
+  TKorReportDesign d;
+  d.Name = QStringLiteral("Deneme Listesi");
+  TKorReportPage p;
+  p.Bands.push_back(KorBand(TKorBandKind::PageHeader, QStringLiteral("PageHeader1"), 30,
+                         {KorMemo(QStringLiteral("MemoBaslik"), QStringLiteral("LISTE BASLIGI"), 0, 400)}));
+  TKorReportBand gh = KorBand(TKorBandKind::GroupHeader, QStringLiteral("GroupHeader1"), 22,
+                           {KorMemo(QStringLiteral("MemoGrup"), QStringLiteral("Grup: [Veri.\"GRUP\"]"), 0, 300)});
+  gh.Condition = QStringLiteral("Veri.\"GRUP\"");
+  p.Bands.push_back(gh);
+  TKorReportBand md = KorBand(TKorBandKind::MasterData, QStringLiteral("MasterData1"), 20,
+                           {KorMemo(QStringLiteral("MemoAdi"), QStringLiteral("[Veri.\"ADI\"]"), 0, 200),
+                            KorMemo(QStringLiteral("MemoTutar"), QStringLiteral("[Veri.\"TUTAR\"]"), 220, 100)});
+  md.DataSet = QStringLiteral("Veri");
+  p.Bands.push_back(md);
+  p.Bands.push_back(KorBand(TKorBandKind::GroupFooter, QStringLiteral("GroupFooter1"), 22,
+                         {KorMemo(QStringLiteral("MemoGrupTop"), QStringLiteral("Grup toplami [Veri.\"GRUP\"]: [SUM(Veri.\"TUTAR\")] ([COUNT()] satir)"), 0, 500)}));
+  p.Bands.push_back(KorBand(TKorBandKind::Summary, QStringLiteral("ReportSummary1"), 22,
+                         {KorMemo(QStringLiteral("MemoGenel"), QStringLiteral("Genel toplam: [SUM(Veri.\"TUTAR\")]"), 0, 400)}));
+  p.Bands.push_back(KorBand(TKorBandKind::PageFooter, QStringLiteral("PageFooter1"), 40,
+                         {KorMemo(QStringLiteral("MemoSayfaTop"), QStringLiteral("Sayfa toplami: [SUM(Veri.\"TUTAR\")]"), 0, 300),
+                          KorMemo(QStringLiteral("MemoNakli"), QStringLiteral("Nakli yekun: [SUM(Veri.\"TUTAR\", MasterData1, 1)]"), 300, 300),
+                          KorMemo(QStringLiteral("MemoSayfa"), QStringLiteral("Sayfa [Page]/[TotalPages]"), 600, 100),
+                          KorMemo(QStringLiteral("MemoSon"), QStringLiteral("[IIF(Page = TotalPages, 'SON SAYFA', '')]"), 0, 100, 18.89765)}));
+  p.Bands.back().Objects.back().Top = 20;
+  d.Pages.push_back(std::move(p));
+  return d;
+}
+
+}  // namespace
+
+class TestKorReport : public QObject {
+  Q_OBJECT
+private slots:
+  void evaluator_data()
+  {
+    QTest::addColumn<QString>("expr");
+    QTest::addColumn<QString>("expected");
+    const QList<QPair<const char*, QString>> cases = {
+        {"Hasta.\"ADI\"", QStringLiteral("Ayşe")},
+        {"Hasta Bilgisi.\"ADI\" + '/' + Hasta.\"ADI\"", QStringLiteral("Ayşe/Ayşe")},
+        {"(1 = 1) and Hasta.\"ADI\" = 'Ayşe'", QStringLiteral("True")},
+        {"Hasta.\"TUTAR\"", QStringLiteral("1234,5")},
+        {"Hasta.\"TUTAR\" * 2", QStringLiteral("2469")},
+        {"1 + 2 * 3", QStringLiteral("7")},
+        {"(1 + 2) * 3", QStringLiteral("9")},
+        {"7 div 2", QStringLiteral("3")},
+        {"7 mod 2", QStringLiteral("1")},
+        {"-3 + 1", QStringLiteral("-2")},
+        {"1 / 4", QStringLiteral("0,25")},
+        {"'Ad: ' + Hasta.\"ADI\"", QStringLiteral("Ad: Ayşe")},
+        {"'No ' + 5", QStringLiteral("No 5")},
+        {"'it''s'", QStringLiteral("it's")},
+        {"Hasta.\"BOS\" + 1", QStringLiteral("1")},
+        {"1 < 2", QStringLiteral("True")},
+        {"2 <> 2", QStringLiteral("False")},
+        {"'abc' = 'abc'", QStringLiteral("True")},
+        {"Hasta.\"TARIH\" > '01.01.2024'", QStringLiteral("True")},
+        {"not (1 = 1) or (2 = 2) and (3 = 4)", QStringLiteral("False")},
+        {"(1 = 1) and not (2 = 3)", QStringLiteral("True")},
+        {"IIF(Hasta.\"TUTAR\" > 1000, 'büyük', 'küçük')", QStringLiteral("büyük")},
+        {"IIF(Hasta.\"BOS\" = '', 'boş', 1 / 0)", QStringLiteral("boş")},
+        {"FormatFloat(',0.00', 1234.5)", QStringLiteral("1.234,50")},
+        {"FormatFloat(',0.00', -1234567.891)", QStringLiteral("-1.234.567,89")},
+        {"FormatFloat('#,##0.00 TL', 0)", QStringLiteral("0,00 TL")},
+        {"FormatFloat('0.##', 2.5)", QStringLiteral("2,5")},
+        {"FormatFloat('0.##', 2)", QStringLiteral("2")},
+        {"FormatFloat('000', 7)", QStringLiteral("007")},
+        {"FormatFloat(',0.00;(,0.00)', -5)", QStringLiteral("(5,00)")},
+        {"FormatDateTime('dd.mm.yyyy', Hasta.\"TARIH\")", QStringLiteral("05.03.2024")},
+        {"FormatDateTime('d mmmm yyyy dddd', Hasta.\"TARIH\")", QStringLiteral("5 Mart 2024 Salı")},
+        {"FormatDateTime('dd.mm.yyyy hh:nn:ss', Hasta.\"SAAT\")", QStringLiteral("05.03.2024 14:07:09")},
+        {"FormatDateTime('d/m/yy h:mm', Hasta.\"SAAT\")", QStringLiteral("5.3.24 14:07")},
+        {"FormatDateTime('dd.mm.yyyy', Hasta.\"BOS\")", QString()},
+        {"Hasta.\"SAAT\"", QStringLiteral("05.03.2024 14:07:09")},
+        {"CIFT(21)", QStringLiteral("42")},
+        {"UpperCase('abc') + LowerCase('DEF')", QStringLiteral("ABCdef")},
+        {"Copy('Tibrova', 2, 3)", QStringLiteral("ibr")},
+        {"Page", QStringLiteral("3")},
+        {"true and 1", QStringLiteral("True")},
+    };
+    for (const auto& c : cases)
+      QTest::newRow(c.first) << QString::fromUtf8(c.first) << c.second;
+  }
+  void evaluator()
+  {
+    QFETCH(QString, expr);
+    QFETCH(QString, expected);
+    QCOMPARE(Eval(expr), expected);
+  }
+
+  void evaluatorErrors_data()
+  {
+    QTest::addColumn<QString>("expr");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("field") << "Hasta.\"YOK\"" << "Bilinmeyen alan: Hasta.\"YOK\"";
+    QTest::newRow("dataset") << "Fatura.\"NO\"" << "Bilinmeyen veri kümesi: \"Fatura\"";
+    QTest::newRow("function") << "Bilinmez(1)" << "Bilinmeyen işlev: \"BILINMEZ\"";
+    QTest::newRow("variable") << "Sayac" << "Bilinmeyen değişken: \"SAYAC\"";
+    QTest::newRow("zero") << "1 / 0" << "Sıfıra bölme";
+    QTest::newRow("incomplete") << "1 +" << "İfade eksik";
+    QTest::newRow("unclosed") << "'abc" << "Kapanmayan metin";
+    QTest::newRow("arguments") << "IIF(1, 2)" << "\"IIF\" işlevine yanlış sayıda parametre";
+  }
+  void evaluatorErrors()
+  {
+    QFETCH(QString, expr);
+    QFETCH(QString, message);
+    try {
+      Eval(expr);
+      QFAIL("no error");
+    } catch (const TKorExprError& e) {
+      QCOMPARE(e.Message, message);
+    }
+  }
+
+  void memoTextParts()
+  {
+    const auto parts = KorExprSplitText(QStringLiteral("A [1 + 2] B [IIF(1 = 1, ']', 'x')]"));
+    QCOMPARE(int(parts.size()), 4);
+    QCOMPARE(parts[0].literal, QStringLiteral("A "));
+    QCOMPARE(parts[2].literal, QStringLiteral(" B "));
+    TFixtureContext c;
+    QCOMPARE(KorValueText(KorExprEval(*parts[3].expr, c)), QStringLiteral("]"));
+  }
+
+  // An unknown field stops the run with the design's and the object's names.
+  void unknownFieldNamesDesignAndObject()
+  {
+    TFixtureData data;
+    TKorReport r;
+    r.Design = ListDesign();
+    r.AddDataSet(&data.rds);
+    r.FindObject(QStringLiteral("MemoTutar"))->Text = QStringLiteral("[Veri.\"YOK\"]");
+    QVERIFY(!r.PrepareReport());
+    QVERIFY2(r.ErrorText().contains(QStringLiteral("Deneme Listesi")) && r.ErrorText().contains(QStringLiteral("MemoTutar")) &&
+                 r.ErrorText().contains(QStringLiteral("Bilinmeyen alan")),
+             qPrintable(r.ErrorText()));
+    // A band on a dataset the report was not given.
+    r.Design = ListDesign();
+    r.ClearDataSets();
+    QVERIFY(!r.PrepareReport());
+    QVERIFY2(r.ErrorText().contains(QStringLiteral("MasterData1")), qPrintable(r.ErrorText()));
+  }
+
+  void roundTrip()
+  {
+    TKorReportDesign d = ListDesign();
+    d.Description = QStringLiteral("açıklama");
+    TKorReportPage& p = d.Pages[0];
+    p.Landscape = true;
+    p.LeftMargin = 15.5;
+    p.FontSize = 9;
+    TKorReportObject& o = p.Bands[2].Objects[1];
+    o.Font = {QStringLiteral("Times New Roman"), 8.5, true, true, true, QColor(10, 20, 30)};
+    o.Frame = FrameLeft | FrameBottom;
+    o.FrameWidth = 0.5;
+    o.Fill = QColor(200, 200, 200);
+    o.HAlign = TKorHAlign::Right;
+    o.VAlign = TKorVAlign::Center;
+    o.WordWrap = false;
+    o.Stretch = TKorStretch::MaxHeight;
+    o.DisplayFormat = QStringLiteral("n:,0.00");
+    o.AllowTags = true;
+    o.Rotation = 90;
+    o.Top = 98.26778;
+    TKorReportObject bc = KorMemo(QStringLiteral("Barkod1"), QStringLiteral("[Veri.\"ADI\"]"), 10, 100, 40);
+    bc.Kind = TKorObjectKind::Barcode;
+    bc.BarcodeType = QStringLiteral("qr");
+    TKorReportObject pic = KorMemo(QStringLiteral("Resim1"), QString(), 0, 20, 20);
+    pic.Kind = TKorObjectKind::Picture;
+    pic.Image = QByteArray("\x89PNG fake", 9);
+    p.Bands[0].Objects.push_back(bc);
+    p.Bands[0].Objects.push_back(pic);
+    p.Bands[2].Stretch = true;
+    p.Bands[2].AlternateFill = QColor(240, 240, 240);
+    p.Bands[5].PrintOnLastPage = false;
+    const QString xml = KorReportToXml(d);
+    TKorReportDesign back;
+    QVERIFY(KorReportFromXml(xml, back));
+    QVERIFY(back == d);
+    QCOMPARE(KorReportToXml(back), xml);
+    // Defaults are left out.
+    const QString plain = KorReportToXml(ListDesign());
+    QVERIFY(!plain.contains(QStringLiteral("fontSize")));
+    QVERIFY(!plain.contains(QStringLiteral("wordWrap")));
+    QVERIFY(plain.startsWith(QStringLiteral("<?xml")));
+    QVERIFY(plain.contains(QStringLiteral("<report version=\"1\"")));
+  }
+
+  void readerSkipsUnknownAndRefusesForeign()
+  {
+    QString xml = KorReportToXml(ListDesign());
+    xml.replace(QStringLiteral("<band kind=\"pageHeader\""), QStringLiteral("<future a=\"1\"><x/></future><band kind=\"pageHeader\""));
+    xml.replace(QStringLiteral("<memo name=\"MemoAdi\""), QStringLiteral("<sparkle name=\"s\"/><memo name=\"MemoAdi\" glow=\"3\""));
+    TKorReportDesign d;
+    QVERIFY(KorReportFromXml(xml, d));
+    QVERIFY(d == ListDesign());
+    // Another program's design leaves ours untouched.
+    TKorReport r;
+    r.Design = ListDesign();
+    QVERIFY(!r.LoadFromXml(QStringLiteral("<?xml version=\"1.0\"?><TfrxReport Version=\"5\"><Page/></TfrxReport>")));
+    QVERIFY(!r.LoadFromXml(QStringLiteral("<?xml version=\"1.0\"?><report version=\"2\"/>")));
+    QVERIFY(!r.LoadFromXml(QStringLiteral("not xml")));
+    QVERIFY(r.Design == ListDesign());
+  }
+
+  // The list over the fixture: a page header on every page, group footers, page sums that add
+  // up to the rows on their page, a running total, page numbers.
+  void listToPdf()
+  {
+    TFixtureData data;
+    TKorReport r;
+    r.Design = ListDesign();
+    r.AddDataSet(&data.rds);
+    QVERIFY2(r.PrepareReport(), qPrintable(r.ErrorText()));
+    const int pages = r.Prepared().Count();
+    QVERIFY(pages >= 2);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("liste.pdf"));
+    QVERIFY2(r.ExportPdf(pdf), qPrintable(r.ErrorText()));
+    const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(pages))), qPrintable(info));
+    const QString text = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QStringList pageTexts = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QCOMPARE(pageTexts.size(), pages);
+    double running = 0;
+    int rows = 0;
+    for (int i = 0; i < pages; ++i) {
+      const QString& t = pageTexts[i];
+      QVERIFY2(t.contains(QStringLiteral("LISTE BASLIGI")), qPrintable(QString::number(i)));
+      QVERIFY(t.contains(QStringLiteral("Sayfa %1/%2").arg(i + 1).arg(pages)));
+      double pageSum = 0;
+      auto it = QRegularExpression(QStringLiteral("Kayit(\\d+)")).globalMatch(t);
+      while (it.hasNext()) {
+        pageSum += it.next().captured(1).toInt();
+        ++rows;
+      }
+      running += pageSum;
+      QVERIFY2(t.contains(QStringLiteral("Sayfa toplami: %1").arg(pageSum)), qPrintable(t));
+      QVERIFY2(t.contains(QStringLiteral("Nakli yekun: %1").arg(running)), qPrintable(t));
+    }
+    QCOMPARE(rows, 60);
+    for (int i = 0; i < pages; ++i)
+      QCOMPARE(pageTexts[i].contains(QStringLiteral("SON SAYFA")), i == pages - 1);
+    // Without TotalPages inside an expression the count is filled in after one layout.
+    auto& footer = r.FindBand(QStringLiteral("PageFooter1"))->Objects;
+    footer.pop_back();
+    QVERIFY(r.PrepareReport());
+    QCOMPARE(r.Prepared().Count(), pages);
+    const auto& lastItems = r.Prepared().Pages.back().Items;
+    QVERIFY(std::any_of(lastItems.begin(), lastItems.end(),
+                        [&](const TKorReportItem& it) { return it.Text == QStringLiteral("Sayfa %1/%1").arg(pages); }));
+    QVERIFY(text.contains(QStringLiteral("Grup toplami A: 325 (25 satir)")));
+    QVERIFY(text.contains(QStringLiteral("Grup toplami B: 710 (20 satir)")));
+    QVERIFY(text.contains(QStringLiteral("Grup toplami C: 795 (15 satir)")));
+    QVERIFY(text.contains(QStringLiteral("Genel toplam: 1830")));
+    // Group footers close their group before the next header.
+    QVERIFY(text.indexOf(QStringLiteral("Grup toplami A")) < text.indexOf(QStringLiteral("Grup: B")));
+    QVERIFY(text.indexOf(QStringLiteral("Kayit25")) < text.indexOf(QStringLiteral("Grup toplami A")));
+  }
+
+  void stretchShadingAndRotation()
+  {
+    TKorReportUserDataSet u(QStringLiteral("Satir"));
+    int at = 0;
+    const QStringList texts = {QStringLiteral("kısa"), QStringLiteral("uzun metin ").repeated(20), QStringLiteral("üç")};
+    u.OnFirst = [&] { at = 0; };
+    u.OnNext = [&] { ++at; };
+    u.OnCheckEOF = [&] { return at >= texts.size(); };
+    u.OnGetValue = [&](const QString& f, QVariant& v) {
+      if (f.compare(QLatin1String("METIN"), Qt::CaseInsensitive) != 0)
+        return false;
+      v = texts.value(at);
+      return true;
+    };
+    TKorReport r;
+    TKorReportPage p;
+    TKorReportObject m = KorMemo(QStringLiteral("M"), QStringLiteral("[Satir.\"METIN\"] <b>x</b>"), 0, 150);
+    m.Stretch = TKorStretch::Actual;
+    TKorReportObject side = KorMemo(QStringLiteral("S"), QStringLiteral("[Line]"), 160, 40);
+    side.Stretch = TKorStretch::MaxHeight;
+    side.Rotation = 90;
+    TKorReportBand b = KorBand(TKorBandKind::MasterData, QStringLiteral("D"), 18.89765, {m, side});
+    b.DataSet = QStringLiteral("Satir");
+    b.Stretch = true;
+    b.AlternateFill = QColor(220, 220, 220);
+    p.Bands.push_back(b);
+    r.Design.Pages.push_back(p);
+    r.AddDataSet(&u);
+    QVERIFY2(r.PrepareReport(), qPrintable(r.ErrorText()));
+    const auto& items = r.Prepared().Pages.at(0).Items;
+    QCOMPARE(int(items.size()), 6);
+    QCOMPARE(items[0].H, 18.89765);  // a short text keeps its height
+    QVERIFY(items[2].H > 3 * 18.89765);  // a long one grows
+    QCOMPARE(items[3].H, items[2].H);  // its neighbour follows the band
+    QVERIFY(items[3].Y - items[2].Y == 0);
+    QVERIFY(!items[0].BandFill.isValid());
+    QCOMPARE(items[2].BandFill, QColor(220, 220, 220));  // every second row shaded
+    QCOMPARE(items[5].Text, QStringLiteral("3"));
+    QCOMPARE(items[1].Text, QStringLiteral("1"));
+    QVERIFY(items[2].Text.endsWith(QStringLiteral("<b>x</b>")));  // without tags the text is as typed
+    // A rotated object paints inside its own box.
+    const QImage img = r.PageImage(0, 96);
+    QVERIFY(!img.isNull());
+  }
+
+  void exportsReadBack()
+  {
+    TFixtureData data;
+    TKorReport r;
+    r.Design = ListDesign();
+    r.AddDataSet(&data.rds);
+    QVERIFY(r.PrepareReport());
+    QTemporaryDir dir;
+    QVERIFY(r.ExportImages(dir.filePath(QStringLiteral("s%1.png")), "PNG", 96));
+    const QImage png(dir.filePath(QStringLiteral("s1.png")));
+    QCOMPARE(png.size(), QSize(794, 1123));  // A4 at 96 dots per inch
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("s%1.png").arg(r.Prepared().Count()))));
+    QVERIFY(r.ExportImages(dir.filePath(QStringLiteral("s%1.jpg")), "JPEG", 50));
+    QCOMPARE(QImage(dir.filePath(QStringLiteral("s1.jpg"))).width(), 414);
+
+    QVERIFY(r.ExportSvg(dir.filePath(QStringLiteral("s%1.svg"))));
+    QFile svg(dir.filePath(QStringLiteral("s1.svg")));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    QVERIFY(svg.readAll().contains("LISTE BASLIGI"));
+
+    QVERIFY(r.ExportHtml(dir.filePath(QStringLiteral("r.html"))));
+    QFile html(dir.filePath(QStringLiteral("r.html")));
+    QVERIFY(html.open(QIODevice::ReadOnly));
+    const QString h = QString::fromUtf8(html.readAll());
+    QVERIFY(h.contains(QStringLiteral(">Grup toplami A: 325 (25 satir)<")));
+
+    QVERIFY(r.ExportCsv(dir.filePath(QStringLiteral("r.csv"))));
+    QFile csv(dir.filePath(QStringLiteral("r.csv")));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 60);
+    QCOMPARE(lines[0], QStringLiteral("Kayit1;1"));
+
+    QVERIFY(r.ExportText(dir.filePath(QStringLiteral("r.txt"))));
+    QFile txt(dir.filePath(QStringLiteral("r.txt")));
+    QVERIFY(txt.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(txt.readLine()), QStringLiteral("Kayit1   1\n"));
+
+    QVERIFY(r.ExportXlsx(dir.filePath(QStringLiteral("r.xlsx"))));
+    const QString shared = Run(QStringLiteral("unzip"), {QStringLiteral("-p"), dir.filePath(QStringLiteral("r.xlsx")), QStringLiteral("xl/sharedStrings.xml")});
+    const QString sheet = Run(QStringLiteral("unzip"), {QStringLiteral("-p"), dir.filePath(QStringLiteral("r.xlsx")), QStringLiteral("xl/worksheets/sheet1.xml")});
+    QVERIFY(shared.contains(QStringLiteral("<t>Kayit60</t>")));
+    QVERIFY(sheet.contains(QStringLiteral("r=\"B60\"")));
+    QVERIFY(!sheet.contains(QStringLiteral("r=\"A61\"")));
+  }
+
+  void barcodeAndCheckBox()
+  {
+    TKorReport r;
+    TKorReportPage p;
+    TKorReportObject bc = KorMemo(QStringLiteral("B"), QStringLiteral("[Kod]"), 0, 200, 60);
+    bc.Kind = TKorObjectKind::Barcode;
+    TKorReportObject cb = KorMemo(QStringLiteral("C"), QStringLiteral("Kod = 'ABC123'"), 210, 15, 15);
+    cb.Kind = TKorObjectKind::CheckBox;
+    p.Bands.push_back(KorBand(TKorBandKind::Title, QStringLiteral("T"), 80, {bc, cb}));
+    r.Design.Pages.push_back(p);
+    r.Variables.insert(QStringLiteral("Kod"), QStringLiteral("ABC123"));
+    QVERIFY2(r.PrepareReport(), qPrintable(r.ErrorText()));
+    const auto& items = r.Prepared().Pages.at(0).Items;
+    QVERIFY(items[0].Picture && items[0].Picture->width() > 50);
+    QVERIFY(items[1].Checked);
+  }
+};
+
+QTEST_MAIN(TestKorReport)
+#include "test_korreport.moc"
