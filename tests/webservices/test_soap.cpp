@@ -1,3 +1,4 @@
+#include "CurrentParam.h"
 #include "KorError.h"
 #include "MedulaSecurity.h"
 #include "MedulaSonuc.h"
@@ -321,15 +322,35 @@ private Q_SLOTS:
     }
   }
 
+  // The default address comes from the installation's hosts, the same ones the settings
+  // record's addresses are built from; a host the installation does not name leaves it empty
+  // (the call then says so) unless the service has a built-in one.
   void factoryAddress()
   {
     Soap::TSoapClient c;
+    Soap::SetServiceHosts({});
     auto svc = GetHastaKabulIslemleri(false, QString(), &c);
-    QCOMPARE(c.URL(), QStringLiteral("https://medula.sgk.gov.tr") + kPath);
-    Soap::SetServiceHost(QStringLiteral("MEDULA_HOST"), QStringLiteral("https://medula-test.local:8443/"));
+    QCOMPARE(c.URL(), QString());
+    QVERIFY_THROWS_EXCEPTION(EKorError, svc->hastaKabul(*SampleRequest()));
+    TCurrentParam unset;
+    TCurrentUser user;
+    SetDataModuleDefaults(unset, user, TInstallSettings());
+    QCOMPARE(unset.M3_HastaKabulIslemleriWS, c.URL());
+
+    TInstallSettings install;
+    install.Hosts.insert(QStringLiteral("MedulaHastane"), QStringLiteral("medula-test.local:8443"));
+    Soap::SetServiceHosts(install.Hosts);
     svc = GetHastaKabulIslemleri(false, QString(), &c);
     QCOMPARE(c.URL(), QStringLiteral("https://medula-test.local:8443") + kPath);
-    Soap::SetServiceHost(QStringLiteral("MEDULA_HOST"), QString());
+    TCurrentParam set;
+    SetDataModuleDefaults(set, user, install);
+    QCOMPARE(set.M3_HastaKabulIslemleriWS, c.URL());
+    Soap::SetServiceHosts({});
+
+    // A built-in host, over plain HTTP.
+    Soap::TSoapClient e;
+    auto deneme = soapDeneme::GetDenemeSoap(false, QString(), &e);
+    QCOMPARE(e.URL(), QStringLiteral("http://127.0.0.1:9/deneme.asmx"));
 
     // A given address is used unchanged and clears a description location.
     c.SetWSDLLocation(QStringLiteral("eski.wsdl"), QStringLiteral("S"), QStringLiteral("P"));
