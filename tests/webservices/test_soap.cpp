@@ -3,6 +3,7 @@
 #include "MedulaSecurity.h"
 #include "MedulaSonuc.h"
 #include "SoapClient.h"
+#include "SoapGolden.h"
 #include "SoapLog.h"
 #include "SoapStandIn.h"
 #include "SoapXml.h"
@@ -23,20 +24,6 @@ namespace {
 const int kTesisKodu = 11069941;
 const QString kSifre = QStringLiteral("gizli&şifre");
 const QString kPath = QStringLiteral("/medula/hastane/hastaKabulIslemleriWS");
-
-QByteArray ReadGolden(const QString& name)
-{
-  QFile f(QStringLiteral(TIBROVA_GOLDEN_DIR "/") + name);
-  if (!f.open(QIODevice::ReadOnly))
-    return {};
-  return f.readAll().trimmed();
-}
-
-// The wire has no white space between elements; the golden files keep one element a line.
-QByteArray Lines(QByteArray xml)
-{
-  return xml.replace("><", ">\n<");
-}
 
 // A provision request as the reception fills it: some optional texts assigned empty, some
 // never assigned, a newborn record.
@@ -138,9 +125,7 @@ private Q_SLOTS:
     AddMedulaSecurityHeader(*svc, kTesisKodu, kSifre);
     svc->hastaKabul(*SampleRequest());
     QCOMPARE(standIn.Requests().size(), 1);
-    const QByteArray golden = ReadGolden(QStringLiteral("hastaKabul_request.xml"));
-    QVERIFY2(!golden.isEmpty(), "golden file missing");
-    QCOMPARE(QString::fromUtf8(Lines(standIn.Requests()[0].body).trimmed()), QString::fromUtf8(golden));
+    SOAP_GOLDEN(QStringLiteral("hastaKabul_request.xml"), standIn.Requests()[0].body);
   }
 
   void newbornElementOnlyWithDate()

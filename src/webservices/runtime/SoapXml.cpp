@@ -96,7 +96,7 @@ void TSoapWriter::RawXml(const QString& xml)
         throw EKorError(QStringLiteral("XML parçası tek bir eleman olmalı."));
       seen = true;
       ++level;
-      m_xml.writeStartElement(r.name().toString());
+      m_xml.writeStartElement(r.qualifiedName().toString());
       for (const auto& a : r.attributes())
         m_xml.writeAttribute(a.qualifiedName().toString(), a.value().toString());
       break;
