@@ -945,22 +945,22 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
       const bool rec = byName.contains(p.type);
       if (p.array && rec) {
         H << "  int " << p.name << "Count() const;\n  " << t << "* " << p.name << "(int index) const;\n"
-          << "  void add" << Cap(p.name) << "(std::unique_ptr<" << t << "> item);\n";
+          << "  void add" << Cap(p.name) << "(::Soap::TOwned<" << t << "> item);\n";
         C << "int " << q << p.name << "Count() const { return SoapCount(" << idx << "); }\n"
           << t << "* " << q << p.name << "(int index) const { return static_cast<" << t << "*>(SoapItem(" << idx
           << ", index)); }\n"
-          << "void " << q << "add" << Cap(p.name) << "(std::unique_ptr<" << t << "> item) { SoapAdd(" << idx
-          << ", std::move(item)); }\n";
+          << "void " << q << "add" << Cap(p.name) << "(::Soap::TOwned<" << t << "> item) { SoapAdoptItem(" << idx
+          << ", item.Release()); }\n";
       } else if (p.array) {
         H << "  QStringList " << p.name << "() const;\n  void set" << Cap(p.name) << "(const QStringList& v);\n";
         C << "QStringList " << q << p.name << "() const { return SoapTexts(" << idx << "); }\n"
           << "void " << q << "set" << Cap(p.name) << "(const QStringList& v) { SoapSetTexts(" << idx << ", v); }\n";
       } else if (rec) {
-        H << "  " << t << "* " << p.name << "() const;\n  void set" << Cap(p.name) << "(std::unique_ptr<" << t
+        H << "  " << t << "* " << p.name << "() const;\n  void set" << Cap(p.name) << "(::Soap::TOwned<" << t
           << "> v);\n";
         C << t << "* " << q << p.name << "() const { return static_cast<" << t << "*>(SoapRecord(" << idx << ")); }\n"
-          << "void " << q << "set" << Cap(p.name) << "(std::unique_ptr<" << t << "> v) { SoapSetRecord(" << idx
-          << ", std::move(v)); }\n";
+          << "void " << q << "set" << Cap(p.name) << "(::Soap::TOwned<" << t << "> v) { SoapAdopt(" << idx
+          << ", v.Release()); }\n";
       } else {
         const QString get = getter(p.type);
         const QString set = "SoapSet" + get.mid(4);
@@ -1089,7 +1089,7 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
         << (op.params.isEmpty() ? "nullptr" : "args") << ");\n    return ";
       const QString t = op.answer.type;
       if (byName.contains(t))
-        C << "::Soap::AnswerAs<" << classRef(t) << ">(std::move(answer.record))";
+        C << answerType(op.answer) << "(static_cast<" << classRef(t) << "*>(answer.record.release()))";
       else if (t == "text" || t == "xml")
         C << "answer.text";
       else if (t == "double" || t == "decimal")

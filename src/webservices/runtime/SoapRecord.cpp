@@ -79,6 +79,16 @@ void TRemotable::SoapAdd(int i, std::unique_ptr<TRemotable> v)
   s.assigned = true;
 }
 
+void TRemotable::SoapAdopt(int i, TRemotable* v)
+{
+  SoapSetRecord(i, std::unique_ptr<TRemotable>(v));
+}
+
+void TRemotable::SoapAdoptItem(int i, TRemotable* v)
+{
+  SoapAdd(i, std::unique_ptr<TRemotable>(v));
+}
+
 void TRemotable::SoapSetBytes(int i, const QByteArray& v)
 {
   auto& s = SoapValue(i);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 
@@ -95,6 +96,34 @@ void RegisterClasses(const TClassInfo* const* classes, int count);
 // derives from it; null when there is none.
 const TClassInfo* FindClass(QStringView xmlName, QStringView ns, const TClassInfo& declared);
 
+// A record handed to a generated setter, which takes it over. Built from the caller's
+// std::unique_ptr (of the class or one derived from it) or nullptr. It stands in for
+// std::unique_ptr<T> in the setters because that template costs the generated code of a
+// large service most of its build time.
+template <class T>
+class TOwned {
+public:
+  TOwned() = default;
+  TOwned(std::nullptr_t) {}
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  TOwned(std::unique_ptr<U>&& p) : m_p(p.release())
+  {
+  }
+  TOwned(TOwned&& o) noexcept : m_p(o.m_p) { o.m_p = nullptr; }
+  TOwned(const TOwned&) = delete;
+  TOwned& operator=(const TOwned&) = delete;
+  ~TOwned() { delete m_p; }
+  T* Release()
+  {
+    T* p = m_p;
+    m_p = nullptr;
+    return p;
+  }
+
+private:
+  T* m_p = nullptr;
+};
+
 // Base of every generated record class. A record owns its nested records and array items.
 class TRemotable {
 public:
@@ -128,6 +157,10 @@ protected:
   int SoapCount(int i) const { return int(SoapValue(i).records.size()); }
   TRemotable* SoapItem(int i, int item) const { return SoapValue(i).records.at(size_t(item)).get(); }
   void SoapAdd(int i, std::unique_ptr<TRemotable> v);
+  // Adopting a released record: the generated setters use these, so that no conversion of
+  // one unique_ptr type into another is compiled per class.
+  void SoapAdopt(int i, TRemotable* v);
+  void SoapAdoptItem(int i, TRemotable* v);
   QByteArray SoapBytes(int i) const { return SoapValue(i).bytes; }
   void SoapSetBytes(int i, const QByteArray& v);
   QDateTime SoapMoment(int i) const { return SoapValue(i).moment; }
