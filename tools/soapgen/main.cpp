@@ -343,16 +343,24 @@ public:
     }
   }
 
+  // A file named beside the description; false (and the error) when it cannot be read.
+  static bool ReadBeside(const QString& name, int no, const char* what, QString& path, QStringList& lines)
+  {
+    path = QFileInfo(g_file).dir().filePath(name);
+    bool ok = false;
+    lines = ReadLines(path, ok);
+    if (!ok)
+      Error(no, QString::fromUtf8(what) + " dosya açılamadı: " + name);
+    return ok;
+  }
+
   // An included file holds const lines only; its errors name that file.
   void Include(const QString& name, int no)
   {
-    const QString path = QFileInfo(g_file).dir().filePath(name);
-    bool ok = false;
-    const QStringList lines = ReadLines(path, ok);
-    if (!ok) {
-      Error(no, "eklenen dosya açılamadı: " + name);
+    QString path;
+    QStringList lines;
+    if (!ReadBeside(name, no, "eklenen", path, lines))
       return;
-    }
     included << QFileInfo(path).absoluteFilePath();
     const QString saved = g_file;
     g_file = path;
@@ -372,13 +380,10 @@ public:
   // are reachable as well.
   void Use(const QString& name, int no)
   {
-    const QString path = QFileInfo(g_file).dir().filePath(name);
-    bool ok = false;
-    const QStringList lines = ReadLines(path, ok);
-    if (!ok) {
-      Error(no, "kullanılan dosya açılamadı: " + name);
+    QString path;
+    QStringList lines;
+    if (!ReadBeside(name, no, "kullanılan", path, lines))
       return;
-    }
     const QString saved = g_file;
     g_file = path;
     Parser other;

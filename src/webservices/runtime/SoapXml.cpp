@@ -82,6 +82,33 @@ QString TSoapWriter::Prefix(const QString& ns)
   return prefix;
 }
 
+namespace {
+// Copies the token the reader stands on when it is text, a comment, an entity reference or a
+// processing instruction; false for any other token.
+bool CopyContentToken(const QXmlStreamReader& r, QXmlStreamWriter& x)
+{
+  switch (r.tokenType()) {
+  case QXmlStreamReader::Characters:
+    if (r.isCDATA())
+      x.writeCDATA(r.text().toString());
+    else
+      x.writeCharacters(r.text().toString());
+    return true;
+  case QXmlStreamReader::Comment:
+    x.writeComment(r.text().toString());
+    return true;
+  case QXmlStreamReader::EntityReference:
+    x.writeEntityReference(r.name().toString());
+    return true;
+  case QXmlStreamReader::ProcessingInstruction:
+    x.writeProcessingInstruction(r.processingInstructionTarget().toString(), r.processingInstructionData().toString());
+    return true;
+  default:
+    return false;
+  }
+}
+}  // namespace
+
 void TSoapWriter::RawXml(const QString& xml)
 {
   // Without namespace processing the names and declarations come back as they were written.
@@ -104,27 +131,10 @@ void TSoapWriter::RawXml(const QString& xml)
       --level;
       m_xml.writeEndElement();
       break;
-    case QXmlStreamReader::Characters:
-      if (level == 0)
-        break;
-      if (r.isCDATA())
-        m_xml.writeCDATA(r.text().toString());
-      else
-        m_xml.writeCharacters(r.text().toString());
-      break;
-    case QXmlStreamReader::Comment:
-      if (level > 0)
-        m_xml.writeComment(r.text().toString());
-      break;
-    case QXmlStreamReader::EntityReference:
-      m_xml.writeEntityReference(r.name().toString());
-      break;
-    case QXmlStreamReader::ProcessingInstruction:
-      if (level > 0)
-        m_xml.writeProcessingInstruction(r.processingInstructionTarget().toString(),
-                                         r.processingInstructionData().toString());
-      break;
     default:
+      // Only what lies inside the element: nothing before or after it is written.
+      if (level > 0)
+        CopyContentToken(r, m_xml);
       break;
     }
   }
@@ -575,25 +585,11 @@ QString CaptureXml(QXmlStreamReader& r, const TPropInfo& p, int depth)
       scopes.pop_back();
       x.writeEndElement();
       break;
-    case QXmlStreamReader::Characters:
-      if (r.isCDATA())
-        x.writeCDATA(r.text().toString());
-      else
-        x.writeCharacters(r.text().toString());
-      break;
-    case QXmlStreamReader::Comment:
-      x.writeComment(r.text().toString());
-      break;
-    case QXmlStreamReader::EntityReference:
-      x.writeEntityReference(r.name().toString());
-      break;
-    case QXmlStreamReader::ProcessingInstruction:
-      x.writeProcessingInstruction(r.processingInstructionTarget().toString(), r.processingInstructionData().toString());
-      break;
     case QXmlStreamReader::Invalid:
     case QXmlStreamReader::EndDocument:
       XmlError(r);
     default:
+      CopyContentToken(r, x);
       break;
     }
     CheckSize(p, out.size());
