@@ -12,6 +12,7 @@
 #include "KorPrompter.h"
 #include "KorWorkstation.h"
 #include "SoapLog.h"
+#include "SoapService.h"
 #include "Splash.h"
 #include "StartUp.h"
 #include "TibrovaApplication.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv)
   const TInstallSettings install = TInstallSettings::Load(CurrentParam.ProgDir);
   SetSettingsPassphrase(install.Passphrase);
   SetDataModuleDefaults(CurrentParam, CurrentUser, install);
+  // The generated clients' default addresses come from the same hosts as the settings'.
+  Soap::SetServiceHosts(install.Hosts);
 
   WaitForSplash(0, [&clock] { return clock.elapsed(); }, [] {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

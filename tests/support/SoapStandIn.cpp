@@ -19,6 +19,7 @@ struct TAnswer {
   int status = 200;
   QByteArray body;
   int delayMs = 0;  // below 0: never answers
+  bool echo = false;
 };
 
 class TServer : public QTcpServer {
@@ -165,6 +166,8 @@ struct TSoapStandIn::TPrivate {
                                                                      "</SOAP-ENV:Fault>"), 0});
       if (a.delayMs < 0)
         return;
+      if (a.echo)
+        a.body = req.body;
       QPointer<QTcpSocket> guard(s);
       QTimer::singleShot(a.delayMs, s, [guard, a] {
         if (!guard)
@@ -265,6 +268,11 @@ void TSoapStandIn::Fault(const QString& operation, const QString& faultString, c
 void TSoapStandIn::NeverAnswer(const QString& operation)
 {
   d->answers.insert(operation, TAnswer{200, {}, -1});
+}
+
+void TSoapStandIn::Echo(const QString& operation)
+{
+  d->answers.insert(operation, TAnswer{200, {}, 0, true});
 }
 
 const QList<TSoapStandIn::TRequest>& TSoapStandIn::Requests() const

@@ -35,6 +35,8 @@ public:
   void AnswerRaw(const QString& operation, int status, const QByteArray& body, int delayMs = 0);
   void Fault(const QString& operation, const QString& faultString, const QByteArray& detail = {});
   void NeverAnswer(const QString& operation);
+  // Answers with the request envelope itself: what the client wrote comes back to its reader.
+  void Echo(const QString& operation);
 
   const QList<TRequest>& Requests() const;
   void ClearRequests();

@@ -1,7 +1,9 @@
+#include "CurrentParam.h"
 #include "KorError.h"
 #include "MedulaSecurity.h"
 #include "MedulaSonuc.h"
 #include "SoapClient.h"
+#include "SoapGolden.h"
 #include "SoapLog.h"
 #include "SoapStandIn.h"
 #include "SoapXml.h"
@@ -22,20 +24,6 @@ namespace {
 const int kTesisKodu = 11069941;
 const QString kSifre = QStringLiteral("gizli&şifre");
 const QString kPath = QStringLiteral("/medula/hastane/hastaKabulIslemleriWS");
-
-QByteArray ReadGolden(const QString& name)
-{
-  QFile f(QStringLiteral(TIBROVA_GOLDEN_DIR "/") + name);
-  if (!f.open(QIODevice::ReadOnly))
-    return {};
-  return f.readAll().trimmed();
-}
-
-// The wire has no white space between elements; the golden files keep one element a line.
-QByteArray Lines(QByteArray xml)
-{
-  return xml.replace("><", ">\n<");
-}
 
 // A provision request as the reception fills it: some optional texts assigned empty, some
 // never assigned, a newborn record.
@@ -137,9 +125,7 @@ private Q_SLOTS:
     AddMedulaSecurityHeader(*svc, kTesisKodu, kSifre);
     svc->hastaKabul(*SampleRequest());
     QCOMPARE(standIn.Requests().size(), 1);
-    const QByteArray golden = ReadGolden(QStringLiteral("hastaKabul_request.xml"));
-    QVERIFY2(!golden.isEmpty(), "golden file missing");
-    QCOMPARE(QString::fromUtf8(Lines(standIn.Requests()[0].body).trimmed()), QString::fromUtf8(golden));
+    SOAP_GOLDEN(QStringLiteral("hastaKabul_request.xml"), standIn.Requests()[0].body);
   }
 
   void newbornElementOnlyWithDate()
@@ -321,15 +307,35 @@ private Q_SLOTS:
     }
   }
 
+  // The default address comes from the installation's hosts, the same ones the settings
+  // record's addresses are built from; a host the installation does not name leaves it empty
+  // (the call then says so) unless the service has a built-in one.
   void factoryAddress()
   {
     Soap::TSoapClient c;
+    Soap::SetServiceHosts({});
     auto svc = GetHastaKabulIslemleri(false, QString(), &c);
-    QCOMPARE(c.URL(), QStringLiteral("https://medula.sgk.gov.tr") + kPath);
-    Soap::SetServiceHost(QStringLiteral("MEDULA_HOST"), QStringLiteral("https://medula-test.local:8443/"));
+    QCOMPARE(c.URL(), QString());
+    QVERIFY_THROWS_EXCEPTION(EKorError, svc->hastaKabul(*SampleRequest()));
+    TCurrentParam unset;
+    TCurrentUser user;
+    SetDataModuleDefaults(unset, user, TInstallSettings());
+    QCOMPARE(unset.M3_HastaKabulIslemleriWS, c.URL());
+
+    TInstallSettings install;
+    install.Hosts.insert(QStringLiteral("MedulaHastane"), QStringLiteral("medula-test.local:8443"));
+    Soap::SetServiceHosts(install.Hosts);
     svc = GetHastaKabulIslemleri(false, QString(), &c);
     QCOMPARE(c.URL(), QStringLiteral("https://medula-test.local:8443") + kPath);
-    Soap::SetServiceHost(QStringLiteral("MEDULA_HOST"), QString());
+    TCurrentParam set;
+    SetDataModuleDefaults(set, user, install);
+    QCOMPARE(set.M3_HastaKabulIslemleriWS, c.URL());
+    Soap::SetServiceHosts({});
+
+    // A built-in host, over plain HTTP.
+    Soap::TSoapClient e;
+    auto deneme = soapDeneme::GetDenemeSoap(false, QString(), &e);
+    QCOMPARE(e.URL(), QStringLiteral("http://127.0.0.1:9/deneme.asmx"));
 
     // A given address is used unchanged and clears a description location.
     c.SetWSDLLocation(QStringLiteral("eski.wsdl"), QStringLiteral("S"), QStringLiteral("P"));

@@ -46,6 +46,27 @@ private Q_SLOTS:
     QTest::newRow("operation of unknown type")
         << head + "service S\naddress NS \"/s\"\nop islem giris:Yok -> cevap:A\nclass A\n"
         << "Deneme.svc:6: hata: bilinmeyen tip 'Yok'";
+    const QString svc = head + "service S\naddress Anahtar \"/s\"\nclass A\n  x text\n";
+    QTest::newRow("enumeration value not a C++ name")
+        << head + "enum E\n  SHA-1\n" << "Deneme.svc:5: hata: geçersiz sıralama değeri adı 'SHA-1'; başka ad verin (xml=SHA-1)";
+    QTest::newRow("enumeration without values") << head + "enum E\nclass A\n" << "Deneme.svc:4: hata: 'E' sıralamasının değeri yok";
+    QTest::newRow("enumeration wire text twice")
+        << head + "enum E\n  A xml=X\n  B xml=X\n" << "Deneme.svc:6: hata: 'B' değeri iki kez tanımlanmış";
+    QTest::newRow("array of dates") << head + "class A\n  x date[] repeated\n"
+                                    << "Deneme.svc:5: hata: diziler yalnız text, xml ya da sınıf tipli olabilir";
+    QTest::newRow("XML fragment as attribute") << head + "class A\n  x xml attribute\n"
+                                               << "Deneme.svc:5: hata: 'xml' tipi öznitelik ya da eleman metni olamaz";
+    QTest::newRow("literal with two parameters") << svc + "op o a:A b:A -> c:A literal\n"
+                                                 << "Deneme.svc:8: hata: 'literal' işlemin tek bir sınıf tipli parametresi olmalı";
+    QTest::newRow("literal with a text") << svc + "op o a:text -> c:A literal\n" << "Deneme.svc:8: hata: 'literal'";
+    QTest::newRow("array parameter not repeated") << svc + "op o a:A[] -> c:A\n"
+                                                  << "Deneme.svc:8: hata: dizi parametresi 'a' 'repeated' olmalı";
+    QTest::newRow("array answer") << svc + "op o a:A -> c:A[]\n" << "Deneme.svc:8: hata: işlemin cevabı dizi olamaz";
+    QTest::newRow("unknown parameter mark") << svc + "op o a:A,nilable -> c:A\n"
+                                            << "Deneme.svc:8: hata: bilinmeyen parametre işareti 'nilable'";
+    QTest::newRow("address with a scheme word only") << head + "service S\naddress https \"/s\"\n"
+                                                     << "Deneme.svc:5: hata: biçim: address";
+    QTest::newRow("used file missing") << head + "use \"Yok.svc\"\n" << "Deneme.svc:4: hata: kullanılan dosya açılamadı: Yok.svc";
   }
 
   void refused()
@@ -69,6 +90,32 @@ private Q_SLOTS:
              qPrintable(err));
     QCOMPARE(Run(QStringLiteral("module deneme\ninclude \"Yok.svc\"\n"), err), 1);
     QVERIFY2(err.contains(QStringLiteral("Deneme.svc:2: hata: eklenen dosya açılamadı")), qPrintable(err));
+  }
+
+  // A used description's errors name that file; its classes are not copied but referred to.
+  void usedDescription()
+  {
+    QFile ortak(dir.filePath(QStringLiteral("Ortak.svc")));
+    ortak.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    ortak.write("module ortak\nconst NS \"urn:o\"\nnamespace NS\nclass Kayit\n  x Bilinmeyen\n");
+    ortak.close();
+    QString err;
+    const QString user = QStringLiteral("module deneme\nuse \"Ortak.svc\"\nnamespace NS\nclass A\n  k Kayit\n");
+    QCOMPARE(Run(user, err), 1);
+    QVERIFY2(err.contains(QStringLiteral("Ortak.svc:5: hata: bilinmeyen tip 'Bilinmeyen'")), qPrintable(err));
+
+    ortak.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    ortak.write("module ortak\nconst NS \"urn:o\"\nnamespace NS\nclass Kayit\n  x text\n");
+    ortak.close();
+    QCOMPARE(Run(user, err), 0);
+    QFile h(dir.filePath(QStringLiteral("out/deneme.h")));
+    QVERIFY(h.open(QIODevice::ReadOnly));
+    const QByteArray header = h.readAll();
+    QVERIFY(header.contains("#include \"ortak.h\""));
+    QVERIFY(header.contains("::ortak::Kayit* k() const;"));
+    QVERIFY(!header.contains("class Kayit"));
+    QCOMPARE(Run(user + QStringLiteral("class Kayit\n"), err), 1);
+    QVERIFY2(err.contains(QStringLiteral("Deneme.svc:6: hata: 'Kayit' sınıfı kullanılan 'ortak' modülünde de var")), qPrintable(err));
   }
 
   void accepted()

@@ -4,21 +4,31 @@
 //   module NAME                      C++ namespace and file name
 //   const NAME "value"               namespaces and hosts, kept in one place
 //   include "file"                   const lines shared by several services
+//   use "file"                       the classes and enumerations of another description:
+//                                    this module refers to them instead of copying them
 //   namespace NS                     target namespace of the classes (const or "literal")
 //   elements qualified|unqualified   form of child elements
 //   service NAME                     interface (port type) name
 //   soap 1.1|1.2
 //   encoding NAME
 //   action "TEMPLATE" | none         %operationName% and %namespace% are replaced
-//   address HOSTCONST "/path"        default address: the host setting + path
+//   address [https|http] HOSTKEY "/path" [default "host"]
+//                                    default address: the installation's host of HOSTKEY
+//                                    (or the built-in host) + path; https unless told
 //   wsdl "file" SERVICE PORT         description-mode names
-//   op NAME elem:Type ... -> elem:Type
+//   op NAME param ... -> answer [literal]
+//                                    param and answer: elem:Type[,mark...] with the marks
+//                                    nillable repeated unqualified qualified nozone ns=NS;
+//                                    literal: the one record parameter is the body element
 //   fault CLASS
+//   enum NAME
+//     VALUE [xml=TEXT]               indented: values in order, the first the default
 //   class NAME [: BASE] [xml=NAME] [ns=NS]
 //     member type[[]] marks...       indented: properties in wire order
-// Types: text int int64 double bool or a class; "[]" makes an array.
+// Types: text int int64 double decimal bool datetime date base64 xml, an enumeration or a
+// class; "[]" makes an array.
 // Marks: optional nillable unqualified qualified attribute content reference repeated
-//        wrapped item=NAME xml=NAME ns=NS
+//        wrapped nozone item=NAME xml=NAME ns=NS
 // Any error stops with "file:line: hata: ..." and exit code 1.
 
 #include <QCoreApplication>
@@ -47,6 +57,8 @@ enum Mark : unsigned {
   mRepeated = 1 << 6,
   mWrapped = 1 << 7,
   mQualified = 1 << 8,
+  mNoZone = 1 << 9,
+  mNullAsNil = 1 << 10,
 };
 
 struct Prop {
@@ -61,16 +73,32 @@ struct Class {
   QList<Prop> props;
   int line = 0;
   int firstIndex = 0;
+  QString module;  // set for a class of a used description
+};
+
+struct EnumValue {
+  QString name, text;
+  int line = 0;
+};
+
+struct Enum {
+  QString name;
+  QList<EnumValue> values;
+  int line = 0;
+  QString module;
 };
 
 struct Param {
-  QString elem, type;
+  QString elem, type, ns;
+  bool array = false;
+  unsigned marks = 0;
 };
 
 struct Op {
   QString name;
   QList<Param> params;
   Param answer;
+  bool literal = false;
   int line = 0;
 };
 
@@ -82,8 +110,13 @@ struct Module {
   bool unqualified = false;
   bool hasService = false;
   QString service, soap = QStringLiteral("1.1"), encoding = QStringLiteral("utf-8"),
-                   action = QStringLiteral("%operationName%"), hostConst, path, wsdlFile, wsdlService, wsdlPort;
+                   action = QStringLiteral("%operationName%"), hostKey, hostDefault, path, wsdlFile, wsdlService, wsdlPort;
+  bool tls = true;
   QList<Class> classes;
+  QList<Enum> enums;
+  QList<Class> usedClasses;
+  QList<Enum> usedEnums;
+  QStringList usedModules;
   QList<Op> ops;
   QList<QPair<QString, int>> faults;
 };
@@ -112,7 +145,8 @@ const QSet<QString>& Keywords()
 
 bool IsScalar(const QString& t)
 {
-  return t == "text" || t == "int" || t == "int64" || t == "double" || t == "bool";
+  static const QSet<QString> k = {"text", "int", "int64", "double", "decimal", "bool", "datetime", "date", "base64", "xml"};
+  return k.contains(t);
 }
 
 bool IsIdent(const QString& s)
@@ -188,6 +222,9 @@ QStringList ReadLines(const QString& path, bool& ok)
   return lines;
 }
 
+struct Module;
+void Validate(Module& m);
+
 class Parser {
 public:
   Module m;
@@ -196,6 +233,7 @@ public:
   void Parse(const QStringList& lines)
   {
     Class* cls = nullptr;
+    Enum* enm = nullptr;
     for (int i = 0; i < lines.size(); ++i) {
       const int no = i + 1;
       const QString& raw = lines[i];
@@ -204,6 +242,10 @@ public:
         continue;
       const bool indented = raw[0].isSpace();
       if (indented) {
+        if (enm) {
+          ParseEnumValue(*enm, t, no);
+          continue;
+        }
         if (!cls) {
           Error(no, "özellik satırı bir 'class' satırının altında olmalı");
           continue;
@@ -212,10 +254,25 @@ public:
         continue;
       }
       cls = nullptr;
+      enm = nullptr;
       const QString& kw = t[0];
       if (kw == "class") {
         m.classes.append(ParseClass(t, no));
         cls = &m.classes.last();
+      } else if (kw == "enum") {
+        Enum e;
+        e.line = no;
+        if (Expect(t, 2, no) && IsIdent(t[1]))
+          e.name = t[1];
+        else if (t.size() == 2)
+          Error(no, "geçersiz sıralama adı '" + t[1] + "'");
+        m.enums.append(e);
+        enm = &m.enums.last();
+      } else if (kw == "use") {
+        if (Expect(t, 2, no) && IsLiteral(t[1]))
+          Use(Unquote(t[1]), no);
+        else if (t.size() == 2)
+          Error(no, "kullanılacak dosya adı tırnak içinde olmalı");
       } else if (kw == "module") {
         if (Expect(t, 2, no) && IsIdent(t[1]))
           m.name = t[1], m.nameLine = no;
@@ -254,13 +311,20 @@ public:
         if (Expect(t, 2, no))
           m.action = t[1] == "none" ? QString() : (IsLiteral(t[1]) ? Unquote(t[1]) : (Error(no, "action \"şablon\" ya da none olmalı"), QString()));
       } else if (kw == "address") {
-        if (Expect(t, 3, no)) {
-          if (!m_consts.contains(t[1]))
-            Error(no, "bilinmeyen sabit '" + t[1] + "'");
-          if (!IsLiteral(t[2]))
-            Error(no, "adres yolu tırnak içinde olmalı");
-          m.hostConst = t[1];
-          m.path = Unquote(t[2]);
+        QStringList a = t.mid(1);
+        if (!a.isEmpty() && (a[0] == "http" || a[0] == "https")) {
+          m.tls = a[0] == "https";
+          a.removeFirst();
+        }
+        if (a.size() == 4 && a[2] == "default" && IsLiteral(a[3])) {
+          m.hostDefault = Unquote(a[3]);
+          a = a.mid(0, 2);
+        }
+        if (a.size() != 2 || !IsIdent(a[0]) || !IsLiteral(a[1])) {
+          Error(no, "biçim: address [https|http] KURULUM_ANAHTARI \"/yol\" [default \"sunucu\"]");
+        } else {
+          m.hostKey = a[0];
+          m.path = Unquote(a[1]);
         }
       } else if (kw == "wsdl") {
         if (Expect(t, 4, no)) {
@@ -279,16 +343,24 @@ public:
     }
   }
 
+  // A file named beside the description; false (and the error) when it cannot be read.
+  static bool ReadBeside(const QString& name, int no, const char* what, QString& path, QStringList& lines)
+  {
+    path = QFileInfo(g_file).dir().filePath(name);
+    bool ok = false;
+    lines = ReadLines(path, ok);
+    if (!ok)
+      Error(no, QString::fromUtf8(what) + " dosya açılamadı: " + name);
+    return ok;
+  }
+
   // An included file holds const lines only; its errors name that file.
   void Include(const QString& name, int no)
   {
-    const QString path = QFileInfo(g_file).dir().filePath(name);
-    bool ok = false;
-    const QStringList lines = ReadLines(path, ok);
-    if (!ok) {
-      Error(no, "eklenen dosya açılamadı: " + name);
+    QString path;
+    QStringList lines;
+    if (!ReadBeside(name, no, "eklenen", path, lines))
       return;
-    }
     included << QFileInfo(path).absoluteFilePath();
     const QString saved = g_file;
     g_file = path;
@@ -304,11 +376,46 @@ public:
     g_file = saved;
   }
 
+  // Another description's classes and enumerations, read with its own errors; its consts
+  // are reachable as well.
+  void Use(const QString& name, int no)
+  {
+    QString path;
+    QStringList lines;
+    if (!ReadBeside(name, no, "kullanılan", path, lines))
+      return;
+    const QString saved = g_file;
+    g_file = path;
+    Parser other;
+    other.Parse(lines);
+    Validate(other.m);
+    g_file = saved;
+    if (g_errors)
+      return;
+    const Module& u = other.m;
+    included << QFileInfo(path).absoluteFilePath() << other.included;
+    m.usedModules << u.name;
+    for (Class c : u.classes) {
+      c.module = u.name;
+      m.usedClasses.append(c);
+    }
+    for (Enum e : u.enums) {
+      e.module = u.name;
+      m.usedEnums.append(e);
+    }
+    m.usedClasses += u.usedClasses;
+    m.usedEnums += u.usedEnums;
+    for (const auto& c : u.consts)
+      m_usedConsts.insert(c.first, "::" + u.name + "::" + c.first);
+  }
+
   // A namespace: a const name or a "literal"; returned as C++ source text.
   QString Value(const QString& t, int no)
   {
     if (IsLiteral(t))
       return CppString(Unquote(t));
+    if (m_usedConsts.contains(t))
+      return m_usedConsts[t];
     if (!m_consts.contains(t)) {
       Error(no, "bilinmeyen sabit '" + t + "'");
       return {};
@@ -318,6 +425,21 @@ public:
 
 private:
   QHash<QString, int> m_consts;
+  QHash<QString, QString> m_usedConsts;
+
+  void ParseEnumValue(Enum& e, const QStringList& t, int no)
+  {
+    EnumValue v;
+    v.line = no;
+    v.name = v.text = t[0];
+    for (int i = 1; i < t.size(); ++i) {
+      if (t[i].startsWith("xml="))
+        v.text = IsLiteral(t[i].mid(4)) ? Unquote(t[i].mid(4)) : t[i].mid(4);
+      else
+        Error(no, "sıralama değerinde bilinmeyen sözcük '" + t[i] + "'");
+    }
+    e.values.append(v);
+  }
 
   bool Expect(const QStringList& t, int n, int no)
   {
@@ -398,6 +520,8 @@ private:
         p.marks |= mRepeated;
       else if (w == "wrapped")
         p.marks |= mWrapped;
+      else if (w == "nozone")
+        p.marks |= mNoZone;
       else if (w.startsWith("item="))
         p.itemName = w.mid(5);
       else if (w.startsWith("xml="))
@@ -410,8 +534,10 @@ private:
     c.props.append(p);
   }
 
-  bool ParseParam(const QString& w, Param& p, int no)
+  bool ParseParam(const QString& word, Param& p, int no)
   {
+    QStringList parts = word.split(',');
+    const QString w = parts.takeFirst();
     const qsizetype colon = w.indexOf(':');
     if (colon <= 0 || colon == w.size() - 1) {
       Error(no, "işlem parametresi eleman:Tip biçiminde olmalı: '" + w + "'");
@@ -419,6 +545,26 @@ private:
     }
     p.elem = w.left(colon);
     p.type = w.mid(colon + 1);
+    if (p.type.endsWith("[]")) {
+      p.array = true;
+      p.type.chop(2);
+    }
+    for (const QString& mk : parts) {
+      if (mk == "nillable")
+        p.marks |= mNillable;
+      else if (mk == "repeated")
+        p.marks |= mRepeated;
+      else if (mk == "unqualified")
+        p.marks |= mUnqualified;
+      else if (mk == "qualified")
+        p.marks |= mQualified;
+      else if (mk == "nozone")
+        p.marks |= mNoZone;
+      else if (mk.startsWith("ns="))
+        p.ns = Value(mk.mid(3), no);
+      else
+        Error(no, "bilinmeyen parametre işareti '" + mk + "'");
+    }
     return true;
   }
 
@@ -426,18 +572,23 @@ private:
   {
     Op op;
     op.line = no;
-    const qsizetype arrow = t.indexOf("->");
-    if (t.size() < 2 || arrow < 0 || arrow != t.size() - 2) {
-      Error(no, "biçim: op AD eleman:Tip ... -> eleman:Tip");
+    QStringList w = t;
+    if (w.last() == "literal") {
+      op.literal = true;
+      w.removeLast();
+    }
+    const qsizetype arrow = w.indexOf("->");
+    if (w.size() < 2 || arrow < 0 || arrow != w.size() - 2) {
+      Error(no, "biçim: op AD eleman:Tip ... -> eleman:Tip [literal]");
       return;
     }
-    op.name = t[1];
+    op.name = w[1];
     for (qsizetype i = 2; i < arrow; ++i) {
       Param p;
-      if (ParseParam(t[i], p, no))
+      if (ParseParam(w[i], p, no))
         op.params.append(p);
     }
-    ParseParam(t.last(), op.answer, no);
+    ParseParam(w.last(), op.answer, no);
     m.ops.append(op);
   }
 };
@@ -446,6 +597,13 @@ void Validate(Module& m)
 {
   if (m.name.isEmpty())
     Error(1, "'module' satırı eksik");
+  // Local classes first; the classes of used descriptions after them.
+  QHash<QString, const Class*> byName;
+  QHash<QString, const Enum*> enums;
+  for (const Class& c : m.usedClasses)
+    byName.insert(c.name, &c);
+  for (const Enum& e : m.usedEnums)
+    enums.insert(e.name, &e);
   QHash<QString, int> classIndex;
   for (int i = 0; i < m.classes.size(); ++i) {
     const Class& c = m.classes[i];
@@ -455,12 +613,39 @@ void Validate(Module& m)
       Error(c.line, QString("'%1' sınıfı iki kez tanımlanmış (ilki satır %2)")
                         .arg(c.name)
                         .arg(m.classes[classIndex[c.name]].line));
+    else if (byName.contains(c.name))
+      Error(c.line, QString("'%1' sınıfı kullanılan '%2' modülünde de var").arg(c.name, byName[c.name]->module));
     else
       classIndex.insert(c.name, i);
     if (Keywords().contains(c.name))
       Error(c.line, "'" + c.name + "' bir C++ anahtar sözcüğü; başka sınıf adı verin (xml=...)");
   }
-  auto isClass = [&](const QString& t) { return classIndex.contains(t); };
+  for (const Enum& e : m.enums) {
+    if (e.name.isEmpty())
+      continue;
+    if (enums.contains(e.name) || classIndex.contains(e.name) || byName.contains(e.name))
+      Error(e.line, "'" + e.name + "' adı iki kez tanımlanmış");
+    if (Keywords().contains(e.name))
+      Error(e.line, "'" + e.name + "' bir C++ anahtar sözcüğü");
+    if (e.values.isEmpty())
+      Error(e.line, "'" + e.name + "' sıralamasının değeri yok");
+    QSet<QString> names, texts;
+    for (const EnumValue& v : e.values) {
+      if (!IsIdent(v.name) || Keywords().contains(v.name))
+        Error(v.line, "geçersiz sıralama değeri adı '" + v.name + "'; başka ad verin (xml=" + v.name + ")");
+      if (names.contains(v.name) || texts.contains(v.text))
+        Error(v.line, "'" + v.name + "' değeri iki kez tanımlanmış");
+      names.insert(v.name);
+      texts.insert(v.text);
+    }
+    enums.insert(e.name, &e);
+  }
+  for (const Class& c : m.classes)
+    if (!c.name.isEmpty() && !byName.contains(c.name))
+      byName.insert(c.name, &c);
+  auto isClass = [&](const QString& t) { return byName.contains(t); };
+  auto isEnum = [&](const QString& t) { return enums.contains(t); };
+  auto find = [&](const QString& t) { return byName.value(t); };
   // Bases: known, no cycle; first indexes after the chain.
   for (Class& c : m.classes) {
     if (c.base.isEmpty())
@@ -472,7 +657,7 @@ void Validate(Module& m)
   }
   for (const Class& c : m.classes) {
     QSet<QString> seen;
-    for (const Class* k = &c; k && !k->base.isEmpty(); k = &m.classes[classIndex[k->base]]) {
+    for (const Class* k = &c; k && !k->base.isEmpty(); k = find(k->base)) {
       if (seen.contains(k->name)) {
         Error(c.line, "'" + c.name + "' sınıfının türetme zinciri kendine dönüyor");
         break;
@@ -483,16 +668,16 @@ void Validate(Module& m)
   if (g_errors)
     return;
   std::function<int(const Class&)> total = [&](const Class& c) -> int {
-    return (c.base.isEmpty() ? 0 : total(m.classes[classIndex[c.base]])) + int(c.props.size());
+    return (c.base.isEmpty() ? 0 : total(*find(c.base))) + int(c.props.size());
   };
   for (Class& c : m.classes)
-    c.firstIndex = c.base.isEmpty() ? 0 : total(m.classes[classIndex[c.base]]);
+    c.firstIndex = c.base.isEmpty() ? 0 : total(*find(c.base));
 
   for (const Class& c : m.classes) {
     // Member names over the chain, element and attribute names within their kind.
     QHash<QString, int> members, elements, attributes;
     QList<const Class*> chain;
-    for (const Class* k = &c; k; k = k->base.isEmpty() ? nullptr : &m.classes[classIndex[k->base]])
+    for (const Class* k = &c; k; k = k->base.isEmpty() ? nullptr : find(k->base))
       chain.prepend(k);
     int contents = 0;
     for (const Class* k : chain) {
@@ -505,9 +690,15 @@ void Validate(Module& m)
             Error(p.line, "'" + p.name + "' bir C++ anahtar sözcüğü; üyeye başka ad verin (xml=" + p.name + ")");
           if (p.name == c.name)
             Error(p.line, "'" + p.name + "' üyesi sınıfla aynı adı taşıyamaz");
-          if (!IsScalar(p.type) && !isClass(p.type))
+          if (!IsScalar(p.type) && !isClass(p.type) && !isEnum(p.type))
             Error(p.line, "bilinmeyen tip '" + p.type + "'");
           const bool rec = isClass(p.type);
+          if (p.array && !rec && p.type != "text" && p.type != "xml")
+            Error(p.line, "diziler yalnız text, xml ya da sınıf tipli olabilir");
+          if ((p.marks & (mAttribute | mContent)) && p.type == "xml")
+            Error(p.line, "'xml' tipi öznitelik ya da eleman metni olamaz");
+          if ((p.marks & mNoZone) && p.type != "datetime")
+            Error(p.line, "'nozone' yalnız datetime tipinde kullanılır");
           if (p.array && !(p.marks & (mRepeated | mWrapped)))
             Error(p.line, "dizi özelliği 'repeated' ya da 'wrapped' olmalı");
           if ((p.marks & (mRepeated | mWrapped)) && !p.array)
@@ -556,15 +747,29 @@ void Validate(Module& m)
       Error(op.line, "'" + op.name + "' işlemi iki kez tanımlanmış");
     opNames.insert(op.name);
     QSet<QString> params;
-    for (const Param& p : op.params) {
-      if (!isClass(p.type))
+    auto checkType = [&](const Param& p, bool answer) {
+      const bool known = IsScalar(p.type) || isClass(p.type) || isEnum(p.type);
+      if (!known)
         Error(op.line, "bilinmeyen tip '" + p.type + "'");
+      if (p.array && !(p.marks & mRepeated) && !answer)
+        Error(op.line, "dizi parametresi '" + p.elem + "' 'repeated' olmalı");
+      if (p.array && !isClass(p.type) && p.type != "text")
+        Error(op.line, "dizi parametresi yalnız text ya da sınıf tipli olabilir");
+      if (answer && p.array)
+        Error(op.line, "işlemin cevabı dizi olamaz; cevap için bir sınıf tanımlayın");
+      if ((p.marks & mRepeated) && !p.array)
+        Error(op.line, "'repeated' yalnız dizi ([]) tiplerinde kullanılır");
+    };
+    for (const Param& p : op.params) {
+      checkType(p, false);
       if (!IsIdent(p.elem) || Keywords().contains(p.elem) || params.contains(p.elem))
         Error(op.line, "geçersiz ya da yinelenen parametre adı '" + p.elem + "'");
       params.insert(p.elem);
     }
-    if (!op.answer.type.isEmpty() && !isClass(op.answer.type))
-      Error(op.line, "bilinmeyen tip '" + op.answer.type + "'");
+    if (!op.answer.type.isEmpty())
+      checkType(op.answer, true);
+    if (op.literal && (op.params.size() != 1 || !isClass(op.params[0].type) || op.params[0].array))
+      Error(op.line, "'literal' işlemin tek bir sınıf tipli parametresi olmalı");
   }
   for (const auto& f : m.faults)
     if (!isClass(f.first))
@@ -573,7 +778,7 @@ void Validate(Module& m)
     Error(m.ops.first().line, "işlemler için 'service' satırı gerekli");
   if (m.hasService && m.ns.isEmpty())
     Error(m.nameLine, "servis için 'namespace' satırı gerekli");
-  if (m.hasService && m.hostConst.isEmpty())
+  if (m.hasService && m.hostKey.isEmpty())
     Error(m.nameLine, "servis için 'address' satırı gerekli");
 }
 
@@ -586,14 +791,28 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
 {
   const QString ns = "::" + m.name + "::";
   QHash<QString, const Class*> byName;
+  QHash<QString, const Enum*> enums;
+  for (const Class& c : m.usedClasses)
+    byName.insert(c.name, &c);
+  for (const Enum& e : m.usedEnums)
+    enums.insert(e.name, &e);
   for (const Class& c : m.classes)
     byName.insert(c.name, &c);
+  for (const Enum& e : m.enums)
+    enums.insert(e.name, &e);
+  auto qualified = [&](const QString& module, const QString& name) {
+    return "::" + (module.isEmpty() ? m.name : module) + "::" + name;
+  };
+  auto classRef = [&](const QString& t) { return qualified(byName[t]->module, t); };
+  auto classInfo = [&](const QString& t) { return "&" + qualified(byName[t]->module, "kClass_" + t); };
+  auto enumRef = [&](const QString& t) { return qualified(enums[t]->module, t); };
+  auto enumInfo = [&](const QString& t) { return "&" + qualified(enums[t]->module, "kEnum_" + t); };
 
   // Header order: a base before its derived classes.
   QList<const Class*> order;
   QSet<QString> placed;
   std::function<void(const Class&)> place = [&](const Class& c) {
-    if (placed.contains(c.name))
+    if (placed.contains(c.name) || !c.module.isEmpty())
       return;
     if (!c.base.isEmpty())
       place(*byName[c.base]);
@@ -603,33 +822,54 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
   for (const Class& c : m.classes)
     place(c);
 
-  auto cppType = [&](const Prop& p) -> QString {
-    if (p.type == "text")
-      return "QString";
-    if (p.type == "int")
-      return "int";
-    if (p.type == "int64")
-      return "qint64";
-    if (p.type == "double")
-      return "double";
-    if (p.type == "bool")
-      return "bool";
-    return ns + p.type;
+  // C++ value type of a scalar, enumeration or record type.
+  auto cppType = [&](const QString& type) -> QString {
+    static const QHash<QString, QString> k = {{"text", "QString"},  {"int", "int"},         {"int64", "qint64"},
+                                              {"double", "double"}, {"decimal", "double"},  {"bool", "bool"},
+                                              {"datetime", "QDateTime"}, {"date", "QDate"}, {"base64", "QByteArray"},
+                                              {"xml", "QString"}};
+    if (k.contains(type))
+      return k[type];
+    if (enums.contains(type))
+      return enumRef(type);
+    return classRef(type);
   };
-  auto kind = [&](const Prop& p) -> QString {
-    if (p.type == "text")
-      return "Text";
-    if (p.type == "int")
-      return "Integer";
-    if (p.type == "int64")
-      return "Int64";
-    if (p.type == "double")
-      return "Double";
-    if (p.type == "bool")
-      return "Boolean";
-    return "Record";
+  auto byRef = [](const QString& type) {
+    return type == "text" || type == "xml" || type == "datetime" || type == "base64";
+  };
+  auto kind = [&](const QString& type) -> QString {
+    static const QHash<QString, QString> k = {{"text", "Text"},         {"int", "Integer"},  {"int64", "Int64"},
+                                              {"double", "Double"},     {"decimal", "Decimal"}, {"bool", "Boolean"},
+                                              {"datetime", "DateTime"}, {"date", "Date"},   {"base64", "Base64"},
+                                              {"xml", "Xml"}};
+    if (k.contains(type))
+      return k[type];
+    return enums.contains(type) ? "Enum" : "Record";
+  };
+  // Reading and writing a plain value through the record's storage.
+  auto getter = [&](const QString& type) -> QString {
+    if (type == "text" || type == "xml")
+      return "SoapText";
+    if (type == "double" || type == "decimal")
+      return "SoapReal";
+    if (type == "bool")
+      return "SoapBool";
+    if (type == "datetime")
+      return "SoapMoment";
+    if (type == "date")
+      return "SoapDate";
+    if (type == "base64")
+      return "SoapBytes";
+    return "SoapNumber";
   };
   auto nsExpr = [&](const QString& v) { return v.isEmpty() ? QString("nullptr") : v; };
+  auto propInfo = [&](const QString& name, const QString& xmlName, const QString& type, unsigned marks,
+                      const QString& pns, const QString& itemName) {
+    return "{\"" + name + "\", \"" + xmlName + "\", ::Soap::TPropKind::" + kind(type) + ", " + QString::number(marks) +
+           ", " + (byName.contains(type) ? classInfo(type) : QString("nullptr")) + ", " + nsExpr(pns) + ", " +
+           (itemName.isEmpty() ? QString("nullptr") : CppString(itemName)) + ", " +
+           (enums.contains(type) ? enumInfo(type) : QString("nullptr")) + "}";
+  };
 
   QString h;
   QTextStream H(&h);
@@ -638,12 +878,26 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
     << "#pragma once\n#include \"SoapRecord.h\"\n";
   if (m.hasService)
     H << "#include \"SoapService.h\"\n";
-  H << "#include <QString>\n#include <QStringList>\n#include <memory>\n\nnamespace " << m.name << " {\n\n";
+  QStringList usedModules = m.usedModules;
+  usedModules.removeDuplicates();
+  for (const QString& u : usedModules)
+    H << "#include \"" << u << ".h\"\n";
+  H << "#include <QByteArray>\n#include <QDateTime>\n#include <QString>\n#include <QStringList>\n#include <memory>\n"
+    << "#include <vector>\n\nnamespace " << m.name << " {\n\n";
   for (const auto& c : m.consts)
     H << "inline constexpr char " << c.first << "[] = " << CppString(c.second) << ";\n";
   H << "\n";
+  for (const Enum& e : m.enums) {
+    H << "// Values in wire order; the first is the default.\nenum class " << e.name << " : int {";
+    for (int i = 0; i < e.values.size(); ++i)
+      H << (i ? ", " : " ") << e.values[i].name;
+    H << " };\nextern const ::Soap::TEnumInfo kEnum_" << e.name << ";\n";
+  }
   for (const Class& c : m.classes)
     H << "class " << c.name << ";\n";
+  // Other descriptions refer to these tables (shared classes).
+  for (const Class& c : m.classes)
+    H << "extern const ::Soap::TClassInfo kClass_" << c.name << ";\n";
   H << "\n";
 
   C << "// Generated by soapgen from " << source << "; edit the description, not this file.\n"
@@ -651,8 +905,13 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
   if (m.hasService)
     C << "#include \"SoapClient.h\"\n";
   C << "\nnamespace " << m.name << " {\n\n";
-  for (const Class& c : m.classes)
-    C << "extern const ::Soap::TClassInfo kClass_" << c.name << ";\n";
+  for (const Enum& e : m.enums) {
+    C << "namespace {\nconst char* const kEnumTexts_" << e.name << "[] = {";
+    for (const EnumValue& v : e.values)
+      C << CppString(v.text) << ", ";
+    C << "};\n}  // namespace\nconst ::Soap::TEnumInfo kEnum_" << e.name << " = {\"" << e.name << "\", kEnumTexts_"
+      << e.name << ", " << e.values.size() << "};\n";
+  }
   C << "\nnamespace {\n";
   for (const Class& c : m.classes) {
     C << "::Soap::TRemotable* Create_" << c.name << "() { return new " << c.name << "(); }\n";
@@ -664,9 +923,7 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
       if (m.unqualified && !(marks & (mAttribute | mContent | mQualified | mReference)) && p.ns.isEmpty())
         marks |= mUnqualified;
       marks &= ~(marks & mAttribute ? 0u : mQualified);  // qualified matters for attributes only
-      C << "  {\"" << p.name << "\", \"" << p.xmlName << "\", ::Soap::TPropKind::" << kind(p) << ", " << marks << ", "
-        << (byName.contains(p.type) ? "&kClass_" + p.type : QString("nullptr")) << ", " << nsExpr(p.ns) << ", "
-        << (p.itemName.isEmpty() ? QString("nullptr") : CppString(p.itemName)) << "},\n";
+      C << "  " << propInfo(p.name, p.xmlName, p.type, marks, p.ns, p.itemName) << ",\n";
     }
     C << "};\n";
   }
@@ -674,12 +931,12 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
 
   for (const Class* pc : order) {
     const Class& c = *pc;
-    const QString base = c.base.isEmpty() ? "::Soap::TRemotable" : ns + c.base;
+    const QString base = c.base.isEmpty() ? "::Soap::TRemotable" : classRef(c.base);
     H << "class " << c.name << " : public " << base << " {\npublic:\n  " << c.name << "();\n"
       << "  static const ::Soap::TClassInfo& StaticClass();\n";
     C << "const ::Soap::TClassInfo kClass_" << c.name << " = {\"" << c.name << "\", \"" << c.xmlName << "\", "
       << nsExpr(c.ns.isEmpty() ? m.ns : c.ns) << ", "
-      << (c.base.isEmpty() ? QString("nullptr") : "&kClass_" + c.base) << ", "
+      << (c.base.isEmpty() ? QString("nullptr") : classInfo(c.base)) << ", "
       << (c.props.isEmpty() ? QString("nullptr") : "kProps_" + c.name) << ", " << c.props.size() << ", "
       << c.firstIndex << ", &Create_" << c.name << "};\n";
     C << c.name << "::" << c.name << "() : " << base << "(kClass_" << c.name << ") {}\n";
@@ -688,35 +945,39 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
     for (int i = 0; i < c.props.size(); ++i) {
       const Prop& p = c.props[i];
       const int idx = c.firstIndex + i;
-      const QString t = cppType(p);
+      const QString t = cppType(p.type);
       const QString q = c.name + "::";
       const bool rec = byName.contains(p.type);
       if (p.array && rec) {
         H << "  int " << p.name << "Count() const;\n  " << t << "* " << p.name << "(int index) const;\n"
-          << "  void add" << Cap(p.name) << "(std::unique_ptr<" << t << "> item);\n";
+          << "  void add" << Cap(p.name) << "(::Soap::TOwned<" << t << "> item);\n";
         C << "int " << q << p.name << "Count() const { return SoapCount(" << idx << "); }\n"
           << t << "* " << q << p.name << "(int index) const { return static_cast<" << t << "*>(SoapItem(" << idx
           << ", index)); }\n"
-          << "void " << q << "add" << Cap(p.name) << "(std::unique_ptr<" << t << "> item) { SoapAdd(" << idx
-          << ", std::move(item)); }\n";
+          << "void " << q << "add" << Cap(p.name) << "(::Soap::TOwned<" << t << "> item) { SoapAdoptItem(" << idx
+          << ", item.Release()); }\n";
       } else if (p.array) {
         H << "  QStringList " << p.name << "() const;\n  void set" << Cap(p.name) << "(const QStringList& v);\n";
         C << "QStringList " << q << p.name << "() const { return SoapTexts(" << idx << "); }\n"
           << "void " << q << "set" << Cap(p.name) << "(const QStringList& v) { SoapSetTexts(" << idx << ", v); }\n";
       } else if (rec) {
-        H << "  " << t << "* " << p.name << "() const;\n  void set" << Cap(p.name) << "(std::unique_ptr<" << t
+        H << "  " << t << "* " << p.name << "() const;\n  void set" << Cap(p.name) << "(::Soap::TOwned<" << t
           << "> v);\n";
         C << t << "* " << q << p.name << "() const { return static_cast<" << t << "*>(SoapRecord(" << idx << ")); }\n"
-          << "void " << q << "set" << Cap(p.name) << "(std::unique_ptr<" << t << "> v) { SoapSetRecord(" << idx
-          << ", std::move(v)); }\n";
+          << "void " << q << "set" << Cap(p.name) << "(::Soap::TOwned<" << t << "> v) { SoapAdopt(" << idx
+          << ", v.Release()); }\n";
       } else {
-        const QString getter = p.type == "text" ? "SoapText" : p.type == "double" ? "SoapReal" : p.type == "bool" ? "SoapBool" : "SoapNumber";
-        const QString setter = "SoapSet" + getter.mid(4);
-        const QString arg = p.type == "text" ? "const QString&" : t;
+        const QString get = getter(p.type);
+        const QString set = "SoapSet" + get.mid(4);
+        const bool isEnumType = enums.contains(p.type);
+        const QString arg = byRef(p.type) ? "const " + t + "&" : t;
+        QString read = get + "(" + QString::number(idx) + ")";
+        if (t == "int" || isEnumType)
+          read = t + "(" + read + ")";
         H << "  " << t << " " << p.name << "() const;\n  void set" << Cap(p.name) << "(" << arg << " v);\n";
-        C << t << " " << q << p.name << "() const { return " << (t == "int" ? "int(" : "") << getter << "(" << idx
-          << ")" << (t == "int" ? ")" : "") << "; }\n"
-          << "void " << q << "set" << Cap(p.name) << "(" << arg << " v) { " << setter << "(" << idx << ", v); }\n";
+        C << t << " " << q << p.name << "() const { return " << read << "; }\n"
+          << "void " << q << "set" << Cap(p.name) << "(" << arg << " v) { " << set << "(" << idx << ", "
+          << (isEnumType ? "static_cast<long long>(v)" : "v") << "); }\n";
       }
       if (p.marks & mOptional) {
         H << "  bool " << p.name << "_Specified() const;\n";
@@ -726,57 +987,133 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
     H << "\nprotected:\n  explicit " << c.name << "(const ::Soap::TClassInfo& cls);\n};\n\n";
     C << "\n";
   }
+  // The classes by XML name, for xsi:type.
+  if (!m.classes.isEmpty()) {
+    C << "namespace {\nconst ::Soap::TClassInfo* const kAllClasses[] = {";
+    for (const Class& c : m.classes)
+      C << "&kClass_" << c.name << ", ";
+    C << "};\n[[maybe_unused]] const bool kRegistered = (::Soap::RegisterClasses(kAllClasses, " << m.classes.size()
+      << "), true);\n}  // namespace\n\n";
+  }
 
   if (m.hasService) {
+    // C++ types of parameters and answers.
+    auto paramType = [&](const Param& p) -> QString {
+      const bool rec = byName.contains(p.type);
+      if (p.array)
+        return rec ? "const std::vector<const " + classRef(p.type) + "*>&" : QString("const QStringList&");
+      if (rec)
+        return (p.marks & mNillable) ? "const " + classRef(p.type) + "*" : "const " + classRef(p.type) + "&";
+      return byRef(p.type) ? "const " + cppType(p.type) + "&" : cppType(p.type);
+    };
+    auto answerType = [&](const Param& a) -> QString {
+      if (byName.contains(a.type))
+        return "std::unique_ptr<" + classRef(a.type) + ">";
+      return cppType(a.type);
+    };
+    auto paramMarks = [&](const Param& p) {
+      unsigned marks = p.marks;
+      if (m.unqualified && p.ns.isEmpty() && !(marks & mQualified))
+        marks |= mUnqualified;
+      marks &= ~mQualified;
+      if ((marks & mNillable) && p.type == "text" && !p.array)
+        marks |= mNullAsNil;
+      return marks;
+    };
     H << "// Service interface; operations in slot order.\nclass " << m.service << " : public ::Soap::ISoapService {\npublic:\n";
     C << "namespace {\n";
     for (const Op& op : m.ops) {
-      H << "  virtual std::unique_ptr<" << ns << op.answer.type << "> " << op.name << "(";
-      C << "const ::Soap::TPropInfo kParams_" << op.name << "[] = {\n";
-      for (int i = 0; i < op.params.size(); ++i) {
-        const Param& p = op.params[i];
-        H << (i ? ", " : "") << "const " << ns << p.type << "& " << p.elem;
-        C << "  {\"" << p.elem << "\", \"" << p.elem << "\", ::Soap::TPropKind::Record, "
-          << (m.unqualified ? unsigned(mUnqualified) : 0u) << ", &kClass_" << p.type << ", nullptr, nullptr},\n";
+      H << "  virtual " << answerType(op.answer) << " " << op.name << "(";
+      if (!op.params.isEmpty()) {
+        C << "const ::Soap::TPropInfo kParams_" << op.name << "[] = {\n";
+        for (int i = 0; i < op.params.size(); ++i) {
+          const Param& p = op.params[i];
+          H << (i ? ", " : "") << paramType(p) << " " << p.elem;
+          C << "  " << propInfo(p.elem, p.elem, p.type, paramMarks(p), p.ns, {}) << ",\n";
+        }
+        C << "};\n";
       }
       H << ") = 0;\n";
-      C << "};\n";
     }
     H << "};\n\n";
     C << "const ::Soap::TOperationInfo kOperations[] = {\n";
     for (const Op& op : m.ops)
-      C << "  {\"" << op.name << "\", kParams_" << op.name << ", " << op.params.size() << ", \"" << op.answer.elem
-        << "\", &kClass_" << op.answer.type << "},\n";
+      C << "  {\"" << op.name << "\", " << (op.params.isEmpty() ? QString("nullptr") : "kParams_" + op.name) << ", "
+        << op.params.size() << ", " << propInfo("answer", op.answer.elem, op.answer.type, paramMarks(op.answer), op.answer.ns, {})
+        << ", " << (op.literal ? "true" : "false") << "},\n";
     C << "};\n";
     C << "const ::Soap::TClassInfo* const kFaults[] = {";
     for (const auto& f : m.faults)
-      C << "&kClass_" << f.first << ", ";
+      C << classInfo(f.first) << ", ";
     C << "nullptr};\n";
     C << "const ::Soap::TServiceInfo kService = {\"" << m.service << "\", " << m.ns << ", " << CppString(m.encoding)
-      << ", ::Soap::TSoapVersion::" << (m.soap == "1.2" ? "Soap12" : "Soap11") << ", " << CppString(m.action) << ", \""
-      << m.hostConst << "\", " << m.hostConst << ", " << CppString(m.path) << ", " << CppString(m.wsdlFile) << ", "
-      << CppString(m.wsdlService) << ", " << CppString(m.wsdlPort) << ", kOperations, " << m.ops.size()
-      << ", kFaults, " << m.faults.size() << "};\n\n";
+      << ", ::Soap::TSoapVersion::" << (m.soap == "1.2" ? "Soap12" : "Soap11") << ", " << CppString(m.action) << ", "
+      << CppString(m.hostKey) << ", " << CppString(m.hostDefault) << ", " << (m.tls ? "true" : "false") << ", "
+      << CppString(m.path) << ", " << CppString(m.wsdlFile) << ", " << CppString(m.wsdlService) << ", "
+      << CppString(m.wsdlPort) << ", kOperations, " << m.ops.size() << ", kFaults, " << m.faults.size() << "};\n\n";
     C << "class " << m.service << "Impl final : public " << m.service << " {\npublic:\n  explicit " << m.service
       << "Impl(::Soap::TBinding b) : m_invoker(kService, std::move(b.owned), b.client) {}\n"
       << "  ::Soap::TSoapHeaders& Headers() override { return m_invoker.Headers(); }\n"
       << "  ::Soap::TSoapClient& Client() override { return m_invoker.Client(); }\n";
     for (int o = 0; o < m.ops.size(); ++o) {
       const Op& op = m.ops[o];
-      C << "  std::unique_ptr<" << ns << op.answer.type << "> " << op.name << "(";
+      C << "  " << answerType(op.answer) << " " << op.name << "(";
       for (int i = 0; i < op.params.size(); ++i)
-        C << (i ? ", " : "") << "const " << ns << op.params[i].type << "& " << op.params[i].elem;
-      C << ") override\n  {\n    const ::Soap::TRemotable* args[] = {";
-      for (int i = 0; i < op.params.size(); ++i)
-        C << (i ? ", " : "") << "&" << op.params[i].elem;
-      if (op.params.isEmpty())
-        C << "nullptr";
-      C << "};\n    return ::Soap::AnswerAs<" << ns << op.answer.type << ">(m_invoker.Invoke(kOperations[" << o
-        << "], args));\n  }\n";
+        C << (i ? ", " : "") << paramType(op.params[i]) << " " << op.params[i].elem;
+      C << ") override\n  {\n";
+      if (!op.params.isEmpty()) {
+        C << "    ::Soap::TSoapValue args[" << op.params.size() << "];\n";
+        for (int i = 0; i < op.params.size(); ++i) {
+          const Param& p = op.params[i];
+          const QString a = "args[" + QString::number(i) + "].";
+          const QString t = p.type;
+          C << "    " << a << "assigned = true;\n    ";
+          if (p.array && byName.contains(t))
+            C << a << "refs.assign(" << p.elem << ".begin(), " << p.elem << ".end());\n";
+          else if (p.array)
+            C << a << "texts = " << p.elem << ";\n";
+          else if (byName.contains(t))
+            C << a << "ref = " << ((p.marks & mNillable) ? "" : "&") << p.elem << ";\n";
+          else if (t == "text" || t == "xml")
+            C << a << "text = " << p.elem << ";\n";
+          else if (t == "double" || t == "decimal")
+            C << a << "real = " << p.elem << ";\n";
+          else if (t == "bool")
+            C << a << "boolean = " << p.elem << ";\n";
+          else if (t == "datetime")
+            C << a << "moment = " << p.elem << ";\n";
+          else if (t == "date")
+            C << a << "moment = QDateTime(" << p.elem << ", QTime(0, 0));\n";
+          else if (t == "base64")
+            C << a << "bytes = " << p.elem << ";\n";
+          else
+            C << a << "number = static_cast<long long>(" << p.elem << ");\n";
+        }
+      }
+      C << "    ::Soap::TSoapValue answer = m_invoker.Invoke(kOperations[" << o << "], "
+        << (op.params.isEmpty() ? "nullptr" : "args") << ");\n    return ";
+      const QString t = op.answer.type;
+      if (byName.contains(t))
+        C << answerType(op.answer) << "(static_cast<" << classRef(t) << "*>(answer.record.release()))";
+      else if (t == "text" || t == "xml")
+        C << "answer.text";
+      else if (t == "double" || t == "decimal")
+        C << "answer.real";
+      else if (t == "bool")
+        C << "answer.boolean";
+      else if (t == "datetime")
+        C << "answer.moment";
+      else if (t == "date")
+        C << "answer.moment.date()";
+      else if (t == "base64")
+        C << "answer.bytes";
+      else
+        C << cppType(t) << "(answer.number)";
+      C << ";\n  }\n";
     }
     C << "\nprivate:\n  ::Soap::TSoapInvoker m_invoker;\n};\n}  // namespace\n\n";
 
-    H << "// Binds the interface: an empty Addr takes the built-in default (the host setting\n"
+    H << "// Binds the interface: an empty Addr takes the built-in default (the installation's host\n"
       << "// followed by the service path, or the description file name with UseWSDL).\n"
       << "std::unique_ptr<" << m.service << "> Get" << m.service
       << "(bool UseWSDL = false, const QString& Addr = QString(), ::Soap::TSoapClient* HTTPRIO = nullptr);\n"

@@ -1,7 +1,10 @@
 #pragma once
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 
@@ -13,7 +16,10 @@ namespace Soap {
 class TRemotable;
 class TSoapWriter;
 
-enum class TPropKind : unsigned char { Text, Integer, Int64, Double, Boolean, Record };
+// DateTime and Date are xsd:dateTime and xsd:date; Decimal is xsd:decimal (never an exponent);
+// Base64 is xsd:base64Binary; Enum is a closed list of wire texts; Xml is one element kept
+// whole as XML text (mixed content).
+enum class TPropKind : unsigned char { Text, Integer, Int64, Double, Boolean, Record, DateTime, Date, Decimal, Base64, Enum, Xml };
 
 // Marks of a property, as the service descriptions give them.
 enum TPropMark : unsigned short {
@@ -26,6 +32,15 @@ enum TPropMark : unsigned short {
   pmRepeated = 1 << 6,    // array: one element per item, no wrapper
   pmWrapped = 1 << 7,     // array: one wrapper element, one item element per item
   pmQualified = 1 << 8,   // attribute qualified by its namespace
+  pmNoZone = 1 << 9,      // date-time written as the local clock, without a zone
+  pmNullAsNil = 1 << 10,  // text parameter: a null text goes out as xsi:nil, an empty one empty
+};
+
+// A closed list of values: index 0 is the default, each with its wire text ("SHA-1").
+struct TEnumInfo {
+  const char* name;
+  const char* const* texts;
+  int count;
 };
 
 struct TClassInfo;
@@ -38,6 +53,7 @@ struct TPropInfo {
   const TClassInfo* recordClass;  // Record kind only
   const char* ns;                 // namespace when it is not the owner class's; may be null
   const char* itemName;           // wrapped arrays only
+  const TEnumInfo* enumInfo = nullptr;  // Enum kind only
 };
 
 struct TClassInfo {
@@ -56,15 +72,56 @@ struct TClassInfo {
 };
 
 // Storage of one property. Kept simple and uniform: the serializer needs no per-class code.
+// Texts of the Xml kind hold the whole element as XML. ref and refs are borrowed records: a
+// call's record parameters, never owned.
 struct TSoapValue {
   QString text;
-  long long number = 0;
+  long long number = 0;  // integers; the index of an enumeration value
   double real = 0;
   bool boolean = false;
   bool assigned = false;
   std::unique_ptr<TRemotable> record;
   QStringList texts;
   std::vector<std::unique_ptr<TRemotable>> records;
+  QByteArray bytes;
+  QDateTime moment;  // DateTime; Date keeps its date
+  const TRemotable* ref = nullptr;
+  std::vector<const TRemotable*> refs;
+};
+
+// The generated classes by XML type name, for reading an element whose xsi:type names a
+// class other than the declared one. Each generated module registers its classes once.
+void RegisterClasses(const TClassInfo* const* classes, int count);
+// The class registered under the name (namespace when known) that is the declared class or
+// derives from it; null when there is none.
+const TClassInfo* FindClass(QStringView xmlName, QStringView ns, const TClassInfo& declared);
+
+// A record handed to a generated setter, which takes it over. Built from the caller's
+// std::unique_ptr (of the class or one derived from it) or nullptr. It stands in for
+// std::unique_ptr<T> in the setters because that template costs the generated code of a
+// large service most of its build time.
+template <class T>
+class TOwned {
+public:
+  TOwned() = default;
+  TOwned(std::nullptr_t) {}
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  TOwned(std::unique_ptr<U>&& p) : m_p(p.release())
+  {
+  }
+  TOwned(TOwned&& o) noexcept : m_p(o.m_p) { o.m_p = nullptr; }
+  TOwned(const TOwned&) = delete;
+  TOwned& operator=(const TOwned&) = delete;
+  ~TOwned() { delete m_p; }
+  T* Release()
+  {
+    T* p = m_p;
+    m_p = nullptr;
+    return p;
+  }
+
+private:
+  T* m_p = nullptr;
 };
 
 // Base of every generated record class. A record owns its nested records and array items.
@@ -100,6 +157,16 @@ protected:
   int SoapCount(int i) const { return int(SoapValue(i).records.size()); }
   TRemotable* SoapItem(int i, int item) const { return SoapValue(i).records.at(size_t(item)).get(); }
   void SoapAdd(int i, std::unique_ptr<TRemotable> v);
+  // Adopting a released record: the generated setters use these, so that no conversion of
+  // one unique_ptr type into another is compiled per class.
+  void SoapAdopt(int i, TRemotable* v);
+  void SoapAdoptItem(int i, TRemotable* v);
+  QByteArray SoapBytes(int i) const { return SoapValue(i).bytes; }
+  void SoapSetBytes(int i, const QByteArray& v);
+  QDateTime SoapMoment(int i) const { return SoapValue(i).moment; }
+  void SoapSetMoment(int i, const QDateTime& v);
+  QDate SoapDate(int i) const { return SoapValue(i).moment.date(); }
+  void SoapSetDate(int i, QDate v);
 
 private:
   const TClassInfo* m_class;

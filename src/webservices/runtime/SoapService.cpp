@@ -14,31 +14,35 @@ QHash<QString, QString>& Hosts()
 }
 }  // namespace
 
-void SetServiceHost(const QString& key, const QString& host)
+void SetServiceHosts(const QHash<QString, QString>& hosts)
 {
-  Hosts().insert(key, host);
-}
-
-QString ServiceHost(const QString& key, const QString& builtInDefault)
-{
-  const QString h = Hosts().value(key);
-  return h.isEmpty() ? builtInDefault : h;
+  Hosts() = hosts;
 }
 
 QString DefaultAddress(const TServiceInfo& service, bool useWsdl)
 {
   if (useWsdl)
     return QString::fromUtf8(service.wsdlFile);
-  QString host = ServiceHost(QString::fromUtf8(service.hostKey), QString::fromUtf8(service.hostDefault));
+  QString host = Hosts().value(QString::fromUtf8(service.hostKey)).trimmed();
+  if (host.isEmpty())
+    host = QString::fromUtf8(service.hostDefault);
   while (host.endsWith(u'/'))
     host.chop(1);
-  return host + QString::fromUtf8(service.path);
+  if (host.isEmpty())
+    return {};
+  return (service.tls ? QStringLiteral("https://") : QStringLiteral("http://")) + host + QString::fromUtf8(service.path);
 }
 
 void TSoapHeaders::Send(std::unique_ptr<TRemotable> header, bool mustUnderstand)
 {
   if (header)
-    m_pending.push_back({std::move(header), mustUnderstand});
+    m_pending.push_back({std::move(header), mustUnderstand, nullptr});
+}
+
+void TSoapHeaders::Send(std::unique_ptr<ISoapHeaderWriter> header)
+{
+  if (header)
+    m_pending.push_back({nullptr, false, std::move(header)});
 }
 
 TSoapInvoker::TSoapInvoker(const TServiceInfo& service, std::unique_ptr<TSoapClient> owned, TSoapClient* client)
@@ -48,7 +52,7 @@ TSoapInvoker::TSoapInvoker(const TServiceInfo& service, std::unique_ptr<TSoapCli
 
 TSoapInvoker::~TSoapInvoker() = default;
 
-std::unique_ptr<TRemotable> TSoapInvoker::Invoke(const TOperationInfo& op, const TRemotable* const* args)
+TSoapValue TSoapInvoker::Invoke(const TOperationInfo& op, const TSoapValue* args)
 {
   // The headers are for this call only, whatever its outcome.
   struct TClear {

@@ -1,5 +1,6 @@
 #pragma once
 #include "SoapRecord.h"
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -12,21 +13,25 @@
 //   AddMedulaSecurityHeader(*svc, tesisKodu, sifre);
 //   auto cevap = svc->hastaKabul(giris);
 //   const QString uyari = Medula::ProvizyonSonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
-// At start-up the core sets the log sink (Soap::SetLogSink) and the hosts (SetServiceHost).
+// At start-up the program sets the log sink (Soap::SetLogSink) and the hosts of the
+// installation (SetServiceHosts).
 namespace Soap {
 
 class TSoapClient;
+class TSoapWriter;
 
 enum class TSoapVersion : unsigned char { Soap11, Soap12 };
 
-// One operation of a service interface: the body element is the operation name in the
-// service namespace, holding one element per parameter.
+// One operation of a service interface. Wrapped (the usual form): the body element is the
+// operation name in the service namespace, holding one element per parameter. Literal: the
+// one record parameter is the body element itself. Parameters and the answer are described
+// as properties: a record, an array of records, or a plain value.
 struct TOperationInfo {
   const char* name;
   const TPropInfo* params;
   int paramCount;
-  const char* answerElement;  // found in the answer by its local name
-  const TClassInfo* answerClass;
+  TPropInfo answer;  // xmlName: the answer element, found by its local name
+  bool literal = false;
 };
 
 // What a generated client module knows of its service, in one constant table.
@@ -36,8 +41,9 @@ struct TServiceInfo {
   const char* encoding;   // named in the Content-Type header
   TSoapVersion version;
   const char* action;     // template: %operationName% and %namespace% are replaced; "" sends none
-  const char* hostKey;    // installation setting of the host (SetServiceHost)
-  const char* hostDefault;
+  const char* hostKey;    // installation host key (TIBROVA_KURULUM.ini, "Kurulum" section)
+  const char* hostDefault;  // built-in host where the service has one; "" otherwise
+  bool tls;               // https or http before the host
   const char* path;       // appended to the host for the default address
   const char* wsdlFile;
   const char* wsdlService;
@@ -48,10 +54,22 @@ struct TServiceInfo {
   int faultCount;
 };
 
-// Hosts of the default addresses are installation settings: the core sets them at start-up.
-void SetServiceHost(const QString& key, const QString& host);
-QString ServiceHost(const QString& key, const QString& builtInDefault);
+// Hosts of the default addresses are the installation's host settings ("name" or
+// "name:port" by host key), the same ones the settings record's addresses are built from;
+// the program hands them over at start-up.
+void SetServiceHosts(const QHash<QString, QString>& hosts);
+// Empty when the installation names no host and the service has no built-in one: the call
+// then stops with "not set up" instead of reaching a made-up server.
 QString DefaultAddress(const TServiceInfo& service, bool useWsdl);
+
+// A header that writes itself (a timestamped security header, for one): the second kind of
+// header beside the records written from their property tables.
+class ISoapHeaderWriter {
+public:
+  virtual ~ISoapHeaderWriter() = default;
+  // envNs: the envelope namespace, for mustUnderstand and the like.
+  virtual void WriteHeader(TSoapWriter& writer, const QString& envNs) const = 0;
+};
 
 // Headers to go with the next call. The list owns what it is handed and frees it once the
 // call has been made, whether it succeeded or not.
@@ -60,8 +78,10 @@ public:
   struct THeader {
     std::unique_ptr<TRemotable> record;
     bool mustUnderstand = false;
+    std::unique_ptr<ISoapHeaderWriter> writer;  // instead of a record
   };
   void Send(std::unique_ptr<TRemotable> header, bool mustUnderstand = false);
+  void Send(std::unique_ptr<ISoapHeaderWriter> header);
   const std::vector<THeader>& Pending() const { return m_pending; }
   void Clear() { m_pending.clear(); }
 
@@ -85,7 +105,8 @@ public:
   ~TSoapInvoker();
   TSoapHeaders& Headers() { return m_headers; }
   TSoapClient& Client() { return *m_client; }
-  std::unique_ptr<TRemotable> Invoke(const TOperationInfo& op, const TRemotable* const* args);
+  // args: one value per parameter (records borrowed through ref and refs).
+  TSoapValue Invoke(const TOperationInfo& op, const TSoapValue* args);
 
 private:
   const TServiceInfo& m_service;

@@ -1,7 +1,11 @@
 #include "SoapXml.h"
 
+#include <QLocale>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <cmath>
 
 namespace Soap {
 
@@ -67,9 +71,277 @@ void TSoapWriter::EndElement()
   m_scopes.pop_back();
 }
 
-// ---------------------------------------------------------------- serializer
+QString TSoapWriter::Prefix(const QString& ns)
+{
+  std::vector<std::pair<QString, QString>> decls;
+  const QString prefix = Bind(ns, decls);
+  for (const auto& d : decls) {
+    m_xml.writeAttribute(QStringLiteral("xmlns:") + d.second, d.first);
+    m_scopes.back().push_back(d);
+  }
+  return prefix;
+}
 
 namespace {
+// Copies the token the reader stands on when it is text, a comment, an entity reference or a
+// processing instruction; false for any other token.
+bool CopyContentToken(const QXmlStreamReader& r, QXmlStreamWriter& x)
+{
+  switch (r.tokenType()) {
+  case QXmlStreamReader::Characters:
+    if (r.isCDATA())
+      x.writeCDATA(r.text().toString());
+    else
+      x.writeCharacters(r.text().toString());
+    return true;
+  case QXmlStreamReader::Comment:
+    x.writeComment(r.text().toString());
+    return true;
+  case QXmlStreamReader::EntityReference:
+    x.writeEntityReference(r.name().toString());
+    return true;
+  case QXmlStreamReader::ProcessingInstruction:
+    x.writeProcessingInstruction(r.processingInstructionTarget().toString(), r.processingInstructionData().toString());
+    return true;
+  default:
+    return false;
+  }
+}
+}  // namespace
+
+void TSoapWriter::RawXml(const QString& xml)
+{
+  // Without namespace processing the names and declarations come back as they were written.
+  QXmlStreamReader r(xml);
+  r.setNamespaceProcessing(false);
+  int level = 0;
+  bool seen = false;
+  while (!r.atEnd()) {
+    switch (r.readNext()) {
+    case QXmlStreamReader::StartElement:
+      if (seen && level == 0)
+        throw EKorError(QStringLiteral("XML parçası tek bir eleman olmalı."));
+      seen = true;
+      ++level;
+      m_xml.writeStartElement(r.qualifiedName().toString());
+      for (const auto& a : r.attributes())
+        m_xml.writeAttribute(a.qualifiedName().toString(), a.value().toString());
+      break;
+    case QXmlStreamReader::EndElement:
+      --level;
+      m_xml.writeEndElement();
+      break;
+    default:
+      // Only what lies inside the element: nothing before or after it is written.
+      if (level > 0)
+        CopyContentToken(r, m_xml);
+      break;
+    }
+  }
+  if (r.hasError() || !seen)
+    throw EKorError(QStringLiteral("XML parçası bozuk: ") + (seen ? r.errorString() : QStringLiteral("eleman yok")));
+}
+
+// ---------------------------------------------------------------- values
+
+namespace {
+
+TReadLimits& Limits()
+{
+  static TReadLimits limits;
+  return limits;
+}
+
+[[noreturn]] void XmlError(const QXmlStreamReader& r)
+{
+  const QString why = r.hasError() ? r.errorString() : QStringLiteral("belge erken bitti");
+  throw EKorError(QStringLiteral("Servisin cevabı okunamadı (satır %1, sütun %2): %3")
+                      .arg(r.lineNumber())
+                      .arg(r.columnNumber())
+                      .arg(why));
+}
+
+[[noreturn]] void TooDeep()
+{
+  throw EKorError(QStringLiteral("Servisin cevabı %1 düzeyden derin iç içe elemanlar taşıyor; okunmadı.").arg(Limits().maxDepth));
+}
+
+void CheckSize(const TPropInfo& p, qsizetype size)
+{
+  if (size > Limits().maxElementChars)
+    throw EKorError(QStringLiteral("Servisin cevabındaki '%1' değeri izin verilen boyutu (%2 karakter) aşıyor; okunmadı.")
+                        .arg(QString::fromUtf8(p.xmlName))
+                        .arg(Limits().maxElementChars));
+}
+
+[[noreturn]] void BadValue(const TPropInfo& p, const QString& what, const QString& text)
+{
+  throw EKorError(QStringLiteral("Servisin cevabındaki '%1' alanı geçerli bir %2 değil: '%3'")
+                      .arg(QString::fromUtf8(p.xmlName), what, text.left(80)));
+}
+
+QString TwoDigits(int n)
+{
+  return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// xsd:dateTime as the value holds it: UTC with "Z", another zone with its offset, local time
+// with the local offset, or the bare local clock where the service wants no zone.
+QString DateTimeText(const QDateTime& t, bool noZone)
+{
+  if (!t.isValid())
+    return {};
+  QString s = t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+  if (const int ms = t.time().msec())
+    s += QStringLiteral(".%1").arg(ms, 3, 10, QLatin1Char('0'));
+  if (noZone)
+    return s;
+  if (t.timeSpec() == Qt::UTC)
+    return s + u'Z';
+  const int offset = t.offsetFromUtc() / 60;
+  return s + (offset < 0 ? u'-' : u'+') + TwoDigits(std::abs(offset) / 60) + u':' + TwoDigits(std::abs(offset) % 60);
+}
+
+// Tolerant xsd:dateTime / xsd:date: any number of second fractions, "Z", an offset or none.
+bool ParseMoment(const QString& text, bool dateOnly, QDateTime& out)
+{
+  static const QRegularExpression re(QStringLiteral(
+      "^(\\d{4})-(\\d\\d)-(\\d\\d)(?:T(\\d\\d):(\\d\\d):(\\d\\d)(?:[.,](\\d+))?)?(Z|[+-]\\d\\d:\\d\\d)?$"));
+  const auto m = re.match(text);
+  if (!m.hasMatch() || (!dateOnly && m.capturedLength(4) == 0))
+    return false;
+  const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+  if (!date.isValid())
+    return false;
+  if (dateOnly) {
+    out = QDateTime(date, QTime(0, 0));
+    return true;
+  }
+  int hour = m.captured(4).toInt();
+  const int ms = m.capturedLength(7) ? (m.captured(7) + QStringLiteral("00")).left(3).toInt() : 0;
+  bool endOfDay = hour == 24;  // 24:00:00 is the end of the day
+  if (endOfDay)
+    hour = 0;
+  const QTime time(hour, m.captured(5).toInt(), m.captured(6).toInt(), ms);
+  if (!time.isValid() || (endOfDay && time != QTime(0, 0)))
+    return false;
+  const QString zone = m.captured(8);
+  if (zone.isEmpty())
+    out = QDateTime(date, time);
+  else if (zone == QLatin1String("Z"))
+    out = QDateTime(date, time, Qt::UTC);
+  else {
+    const int minutes = zone.mid(1, 2).toInt() * 60 + zone.mid(4, 2).toInt();
+    if (minutes > 14 * 60)
+      return false;
+    out = QDateTime(date, time, Qt::OffsetFromUTC, (zone[0] == u'-' ? -60 : 60) * minutes);
+  }
+  if (endOfDay)
+    out = out.addDays(1);
+  return out.isValid();
+}
+
+QString DecimalText(const TPropInfo& p, double v)
+{
+  if (!std::isfinite(v))
+    throw EKorError(QStringLiteral("'%1' ondalık alanı bir sayı taşımıyor.").arg(QString::fromUtf8(p.xmlName)));
+  return QString::number(v, 'f', QLocale::FloatingPointShortest);
+}
+
+QString ScalarText(const TPropInfo& p, const TSoapValue& v)
+{
+  switch (p.kind) {
+  case TPropKind::Integer:
+  case TPropKind::Int64:
+    return QString::number(v.number);
+  case TPropKind::Double:
+    return QString::number(v.real, 'g', 15);
+  case TPropKind::Decimal:
+    return DecimalText(p, v.real);
+  case TPropKind::Boolean:
+    return v.boolean ? QStringLiteral("true") : QStringLiteral("false");
+  case TPropKind::DateTime:
+    return DateTimeText(v.moment, p.marks & pmNoZone);
+  case TPropKind::Date:
+    return v.moment.isValid() ? v.moment.date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+  case TPropKind::Base64:
+    return QString::fromLatin1(v.bytes.toBase64());
+  case TPropKind::Enum: {
+    const qsizetype i = v.number >= 0 && v.number < p.enumInfo->count ? v.number : 0;
+    return QString::fromUtf8(p.enumInfo->texts[i]);
+  }
+  default:
+    return v.text;
+  }
+}
+
+void SetScalar(const TPropInfo& p, TSoapValue& v, const QString& text)
+{
+  CheckSize(p, text.size());
+  const QString t = text.trimmed();
+  switch (p.kind) {
+  case TPropKind::Integer:
+  case TPropKind::Int64:
+    v.number = t.toLongLong();
+    break;
+  case TPropKind::Double:
+    v.real = t.toDouble();
+    break;
+  case TPropKind::Decimal: {
+    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    if (t.isEmpty())
+      return;
+    if (!re.match(t).hasMatch())
+      BadValue(p, QStringLiteral("ondalık sayı"), t);
+    v.real = t.toDouble();
+    break;
+  }
+  case TPropKind::Boolean:
+    v.boolean = t == QLatin1String("true") || t == QLatin1String("1");
+    break;
+  case TPropKind::DateTime:
+  case TPropKind::Date:
+    if (t.isEmpty())
+      return;  // an empty element: no value
+    if (!ParseMoment(t, p.kind == TPropKind::Date, v.moment))
+      BadValue(p, p.kind == TPropKind::Date ? QStringLiteral("tarih") : QStringLiteral("tarih-saat"), t);
+    break;
+  case TPropKind::Base64: {
+    QByteArray data;
+    data.reserve(t.size());
+    for (QChar c : t) {
+      if (c.unicode() > 127)
+        BadValue(p, QStringLiteral("base64 metni"), t);
+      if (!c.isSpace())
+        data.append(char(c.unicode()));
+    }
+    auto decoded = QByteArray::fromBase64Encoding(data, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+      BadValue(p, QStringLiteral("base64 metni"), t);
+    v.bytes = std::move(decoded.decoded);
+    break;
+  }
+  case TPropKind::Enum: {
+    if (t.isEmpty())
+      return;
+    const TEnumInfo& e = *p.enumInfo;
+    int found = -1;
+    for (int i = 0; i < e.count && found < 0; ++i)
+      if (t == QString::fromUtf8(e.texts[i]))
+        found = i;
+    if (found < 0)
+      throw EKorError(QStringLiteral("Servisin cevabındaki '%1' alanında '%2' için bilinmeyen değer: '%3'")
+                          .arg(QString::fromUtf8(p.xmlName), QString::fromUtf8(e.name), t.left(80)));
+    v.number = found;
+    break;
+  }
+  default:
+    v.text = text;
+  }
+  v.assigned = true;
+}
+
+// ---------------------------------------------------------------- serializer
 
 // The class of the chain that declares property index i.
 const TClassInfo& DeclaringClass(const TClassInfo& cls, int i)
@@ -89,41 +361,6 @@ QString ChildNs(const TPropInfo& p, const char* ownerNs)
   if ((p.marks & pmReference) && p.recordClass && p.recordClass->ns)
     return QString::fromUtf8(p.recordClass->ns);
   return ownerNs ? QString::fromUtf8(ownerNs) : QString();
-}
-
-QString ScalarText(const TPropInfo& p, const TSoapValue& v)
-{
-  switch (p.kind) {
-  case TPropKind::Integer:
-  case TPropKind::Int64:
-    return QString::number(v.number);
-  case TPropKind::Double:
-    return QString::number(v.real, 'g', 15);
-  case TPropKind::Boolean:
-    return v.boolean ? QStringLiteral("true") : QStringLiteral("false");
-  default:
-    return v.text;
-  }
-}
-
-void SetScalar(const TPropInfo& p, TSoapValue& v, const QString& text)
-{
-  const QString t = text.trimmed();
-  switch (p.kind) {
-  case TPropKind::Integer:
-  case TPropKind::Int64:
-    v.number = t.toLongLong();
-    break;
-  case TPropKind::Double:
-    v.real = t.toDouble();
-    break;
-  case TPropKind::Boolean:
-    v.boolean = t == QLatin1String("true") || t == QLatin1String("1");
-    break;
-  default:
-    v.text = text;
-  }
-  v.assigned = true;
 }
 
 bool Written(const TPropInfo& p, const TSoapValue& v)
@@ -147,7 +384,69 @@ void WriteTextElement(TSoapWriter& w, const QString& ns, const QString& name, co
 }
 
 void WriteRecordImpl(TSoapWriter& w, const TRemotable& rec, const QString& ns, const QString& name,
-                     const QString& mustUnderstandNs)
+                     const QString& mustUnderstandNs, const TClassInfo* declared);
+
+// One text, number, date ... element of a property or an array item.
+void WriteValueElement(TSoapWriter& w, const TPropInfo& p, const QString& ns, const QString& name, const QString& text)
+{
+  if (p.kind == TPropKind::Xml) {
+    if (!text.isEmpty())
+      w.RawXml(text);
+    else if (p.marks & pmNillable)
+      WriteNil(w, ns, name);
+    else
+      WriteTextElement(w, ns, name, {});
+    return;
+  }
+  WriteTextElement(w, ns, name, text);
+}
+
+// A child element of a record, or a parameter of an operation: everything but attributes
+// and element text.
+void WriteChild(TSoapWriter& w, const TPropInfo& p, const TSoapValue& v, const QString& childNs)
+{
+  const QString xmlName = QString::fromUtf8(p.xmlName);
+  const bool record = p.kind == TPropKind::Record;
+  auto writeItems = [&](const QString& name) {
+    if (record) {
+      for (const auto& item : v.records)
+        if (item)
+          WriteRecordImpl(w, *item, childNs, name, {}, p.recordClass);
+      for (const TRemotable* item : v.refs)
+        if (item)
+          WriteRecordImpl(w, *item, childNs, name, {}, p.recordClass);
+    } else {
+      for (const QString& t : v.texts)
+        WriteValueElement(w, p, childNs, name, t);
+    }
+  };
+  if (p.marks & pmRepeated) {
+    writeItems(xmlName);
+    return;
+  }
+  if (!Written(p, v))
+    return;
+  if (p.marks & pmWrapped) {
+    w.StartElement(childNs, xmlName);
+    writeItems(QString::fromUtf8(p.itemName));
+    w.EndElement();
+  } else if (record) {
+    const TRemotable* r = v.record ? v.record.get() : v.ref;
+    if (r)
+      WriteRecordImpl(w, *r, childNs, xmlName, {}, p.recordClass);
+    else if (p.marks & pmNillable)
+      WriteNil(w, childNs, xmlName);
+    else
+      WriteTextElement(w, childNs, xmlName, {});
+  } else if ((p.marks & pmNullAsNil) && p.kind == TPropKind::Text && v.text.isNull()) {
+    WriteNil(w, childNs, xmlName);
+  } else {
+    WriteValueElement(w, p, childNs, xmlName, ScalarText(p, v));
+  }
+}
+
+void WriteRecordImpl(TSoapWriter& w, const TRemotable& rec, const QString& ns, const QString& name,
+                     const QString& mustUnderstandNs, const TClassInfo* declared)
 {
   if (rec.SoapWriteSelf(w))
     return;
@@ -156,6 +455,13 @@ void WriteRecordImpl(TSoapWriter& w, const TRemotable& rec, const QString& ns, c
   w.StartElement(ns, name);
   if (!mustUnderstandNs.isEmpty())
     w.Attribute(mustUnderstandNs, QStringLiteral("mustUnderstand"), QStringLiteral("1"));
+  if (declared && declared != &cls) {
+    // The reader builds the class that the type names.
+    const QString typeNs = cls.ns ? QString::fromUtf8(cls.ns) : QString();
+    const QString local = QString::fromUtf8(cls.xmlName);
+    const QString xsi = QString::fromLatin1(kXsiNs);
+    w.Attribute(xsi, QStringLiteral("type"), typeNs.isEmpty() ? local : w.Prefix(typeNs) + u':' + local);
+  }
   for (int i = 0; i < n; ++i) {
     const TPropInfo& p = cls.Prop(i);
     const TSoapValue& v = rec.SoapValue(i);
@@ -175,50 +481,13 @@ void WriteRecordImpl(TSoapWriter& w, const TRemotable& rec, const QString& ns, c
   }
   for (int i = 0; i < n; ++i) {
     const TPropInfo& p = cls.Prop(i);
-    const TSoapValue& v = rec.SoapValue(i);
-    if (p.marks & (pmAttribute | pmContent))
-      continue;
-    const QString childNs = ChildNs(p, DeclaringClass(cls, i).ns);
-    const QString xmlName = QString::fromUtf8(p.xmlName);
-    const bool record = p.kind == TPropKind::Record;
-    if (p.marks & pmRepeated) {
-      if (record) {
-        for (const auto& item : v.records)
-          if (item)
-            WriteRecordImpl(w, *item, childNs, xmlName, {});
-      } else {
-        for (const QString& t : v.texts)
-          WriteTextElement(w, childNs, xmlName, t);
-      }
-      continue;
-    }
-    if (!Written(p, v))
-      continue;
-    if (p.marks & pmWrapped) {
-      const QString itemName = QString::fromUtf8(p.itemName);
-      w.StartElement(childNs, xmlName);
-      if (record) {
-        for (const auto& item : v.records)
-          if (item)
-            WriteRecordImpl(w, *item, childNs, itemName, {});
-      } else {
-        for (const QString& t : v.texts)
-          WriteTextElement(w, childNs, itemName, t);
-      }
-      w.EndElement();
-    } else if (record) {
-      if (v.record)
-        WriteRecordImpl(w, *v.record, childNs, xmlName, {});
-      else if (p.marks & pmNillable)
-        WriteNil(w, childNs, xmlName);
-      else
-        WriteTextElement(w, childNs, xmlName, {});
-    } else {
-      WriteTextElement(w, childNs, xmlName, ScalarText(p, v));
-    }
+    if (!(p.marks & (pmAttribute | pmContent)))
+      WriteChild(w, p, rec.SoapValue(i), ChildNs(p, DeclaringClass(cls, i).ns));
   }
   w.EndElement();
 }
+
+// ---------------------------------------------------------------- reader
 
 bool IsNil(const QXmlStreamReader& r)
 {
@@ -239,23 +508,162 @@ int FindProp(const TClassInfo& cls, QStringView name, bool attribute)
   return -1;
 }
 
-std::unique_ptr<TRemotable> ReadNew(QXmlStreamReader& r, const TClassInfo& cls)
+// The text of the element the reader stands on, child elements' text included; without
+// recursion, so that nesting costs no stack. Stands on its end element on return.
+QString ReadText(QXmlStreamReader& r, const TPropInfo& p, int depth)
 {
-  std::unique_ptr<TRemotable> rec(cls.create());
-  ReadRecord(r, *rec);
+  QString out;
+  int level = 1;
+  while (level > 0) {
+    switch (r.readNext()) {
+    case QXmlStreamReader::StartElement:
+      if (depth + level >= Limits().maxDepth)
+        TooDeep();
+      ++level;
+      break;
+    case QXmlStreamReader::EndElement:
+      --level;
+      break;
+    case QXmlStreamReader::Characters:
+    case QXmlStreamReader::EntityReference:
+      out += r.text();
+      CheckSize(p, out.size());
+      break;
+    case QXmlStreamReader::Invalid:
+    case QXmlStreamReader::EndDocument:
+      XmlError(r);
+    default:
+      break;
+    }
+  }
+  return out;
+}
+
+// The element the reader stands on, kept whole as XML. Every namespace prefix it uses is
+// declared inside it, so that it can be written anywhere as it stands.
+QString CaptureXml(QXmlStreamReader& r, const TPropInfo& p, int depth)
+{
+  QString out;
+  QXmlStreamWriter x(&out);
+  std::vector<std::vector<QString>> scopes;  // prefixes declared in the fragment
+  auto declared = [&scopes](const QString& prefix) {
+    for (const auto& s : scopes)
+      for (const QString& d : s)
+        if (d == prefix)
+          return true;
+    return false;
+  };
+  int level = 0;
+  do {
+    switch (r.tokenType()) {
+    case QXmlStreamReader::StartElement: {
+      if (depth + level >= Limits().maxDepth)
+        TooDeep();
+      ++level;
+      x.writeStartElement(r.qualifiedName().toString());
+      scopes.emplace_back();
+      auto declare = [&](const QString& prefix, const QString& uri) {
+        if (prefix == QLatin1String("xml") || declared(prefix))
+          return;
+        if (prefix.isEmpty() && uri.isEmpty() && scopes.size() == 1)
+          return;
+        x.writeAttribute(prefix.isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + prefix, uri);
+        scopes.back().push_back(prefix);
+      };
+      for (const auto& d : r.namespaceDeclarations())
+        declare(d.prefix().toString(), d.namespaceUri().toString());
+      declare(r.prefix().toString(), r.namespaceUri().toString());
+      for (const auto& a : r.attributes())
+        if (!a.prefix().isEmpty())
+          declare(a.prefix().toString(), a.namespaceUri().toString());
+      for (const auto& a : r.attributes())
+        x.writeAttribute(a.qualifiedName().toString(), a.value().toString());
+      break;
+    }
+    case QXmlStreamReader::EndElement:
+      --level;
+      scopes.pop_back();
+      x.writeEndElement();
+      break;
+    case QXmlStreamReader::Invalid:
+    case QXmlStreamReader::EndDocument:
+      XmlError(r);
+    default:
+      CopyContentToken(r, x);
+      break;
+    }
+    CheckSize(p, out.size());
+    if (level == 0)
+      break;
+    r.readNext();
+  } while (true);
+  return out;
+}
+
+void ReadRecordAt(QXmlStreamReader& r, TRemotable& rec, int depth);
+
+// A new record of the declared class, or of the class its xsi:type names.
+std::unique_ptr<TRemotable> ReadNew(QXmlStreamReader& r, const TClassInfo& declared, int depth)
+{
+  if (depth >= Limits().maxDepth)
+    TooDeep();
+  const TClassInfo* cls = &declared;
+  const QStringView type = r.attributes().value(QLatin1String(kXsiNs), QLatin1String("type"));
+  if (!type.isEmpty()) {
+    const qsizetype colon = type.indexOf(u':');
+    const QStringView prefix = colon < 0 ? QStringView() : type.left(colon);
+    const QStringView local = colon < 0 ? type : type.mid(colon + 1);
+    QString ns;  // known when the prefix is declared on the element itself
+    for (const auto& d : r.namespaceDeclarations())
+      if (d.prefix() == prefix)
+        ns = d.namespaceUri().toString();
+    cls = FindClass(local, ns, declared);
+    if (!cls && local == QLatin1String(declared.xmlName))
+      cls = &declared;
+    if (!cls)
+      throw EKorError(QStringLiteral("Servisin cevabındaki xsi:type '%1' bilinen bir sınıfı adlandırmıyor (beklenen: %2 ya da ondan türeyen bir sınıf).")
+                          .arg(type.left(80).toString(), QString::fromUtf8(declared.xmlName)));
+  }
+  std::unique_ptr<TRemotable> rec(cls->create());
+  ReadRecordAt(r, *rec, depth);
   return rec;
 }
 
-}  // namespace
-
-void WriteRecord(TSoapWriter& w, const TRemotable& record, const QString& ns, const QString& name)
+// Stores the element the reader stands on into the value of its property.
+void ReadInto(QXmlStreamReader& r, const TPropInfo& p, TSoapValue& v, int depth)
 {
-  WriteRecordImpl(w, record, ns, name, {});
+  const bool record = p.kind == TPropKind::Record;
+  const bool xml = p.kind == TPropKind::Xml;
+  if (p.marks & pmRepeated) {
+    if (record)
+      v.records.push_back(ReadNew(r, *p.recordClass, depth));
+    else
+      v.texts << (xml ? CaptureXml(r, p, depth) : ReadText(r, p, depth));
+    v.assigned = true;
+  } else if (p.marks & pmWrapped) {
+    while (r.readNextStartElement()) {
+      if (IsNil(r))
+        r.skipCurrentElement();
+      else if (record)
+        v.records.push_back(ReadNew(r, *p.recordClass, depth + 1));
+      else
+        v.texts << (xml ? CaptureXml(r, p, depth + 1) : ReadText(r, p, depth + 1));
+    }
+    if (r.hasError())
+      XmlError(r);
+    v.assigned = true;
+  } else if (record) {
+    v.record = ReadNew(r, *p.recordClass, depth);
+    v.assigned = true;
+  } else if (xml) {
+    v.text = CaptureXml(r, p, depth);
+    v.assigned = true;
+  } else {
+    SetScalar(p, v, ReadText(r, p, depth));
+  }
 }
 
-// ---------------------------------------------------------------- reader
-
-void ReadRecord(QXmlStreamReader& r, TRemotable& rec)
+void ReadRecordAt(QXmlStreamReader& r, TRemotable& rec, int depth)
 {
   const TClassInfo& cls = rec.SoapClass();
   const int n = cls.TotalCount();
@@ -269,50 +677,63 @@ void ReadRecord(QXmlStreamReader& r, TRemotable& rec)
     if (cls.Prop(i).marks & pmContent)
       contentIndex = i;
   QString content;
+  bool ended = false;
   while (!r.atEnd()) {
     r.readNext();
-    if (r.isEndElement())
+    if (r.isEndElement()) {
+      ended = true;
       break;
+    }
     if (r.isCharacters()) {
-      if (contentIndex >= 0)
+      if (contentIndex >= 0) {
         content += r.text();
+        CheckSize(cls.Prop(contentIndex), content.size());
+      }
       continue;
     }
     if (!r.isStartElement())
       continue;
     const int i = FindProp(cls, r.name(), false);
     if (i < 0 || IsNil(r)) {
-      r.skipCurrentElement();
+      // Skipping is a flat walk, but an unknown subtree is held to the same depth.
+      int level = 1;
+      while (level > 0 && !r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && ++level + depth >= Limits().maxDepth)
+          TooDeep();
+        if (r.isEndElement())
+          --level;
+      }
       continue;
     }
-    const TPropInfo& p = cls.Prop(i);
-    TSoapValue& v = rec.SoapValue(i);
-    const bool record = p.kind == TPropKind::Record;
-    if (p.marks & pmRepeated) {
-      if (record)
-        v.records.push_back(ReadNew(r, *p.recordClass));
-      else
-        v.texts << r.readElementText(QXmlStreamReader::IncludeChildElements);
-      v.assigned = true;
-    } else if (p.marks & pmWrapped) {
-      while (r.readNextStartElement()) {
-        if (IsNil(r))
-          r.skipCurrentElement();
-        else if (record)
-          v.records.push_back(ReadNew(r, *p.recordClass));
-        else
-          v.texts << r.readElementText(QXmlStreamReader::IncludeChildElements);
-      }
-      v.assigned = true;
-    } else if (record) {
-      v.record = ReadNew(r, *p.recordClass);
-      v.assigned = true;
-    } else {
-      SetScalar(p, v, r.readElementText(QXmlStreamReader::IncludeChildElements));
-    }
+    ReadInto(r, cls.Prop(i), rec.SoapValue(i), depth + 1);
   }
+  if (!ended)
+    XmlError(r);
   if (contentIndex >= 0)
     SetScalar(cls.Prop(contentIndex), rec.SoapValue(contentIndex), content);
+}
+
+}  // namespace
+
+void SetReadLimits(const TReadLimits& limits)
+{
+  Limits() = limits;
+}
+
+const TReadLimits& ReadLimits()
+{
+  return Limits();
+}
+
+void WriteRecord(TSoapWriter& w, const TRemotable& record, const QString& ns, const QString& name)
+{
+  WriteRecordImpl(w, record, ns, name, {}, nullptr);
+}
+
+void ReadRecord(QXmlStreamReader& r, TRemotable& rec)
+{
+  ReadRecordAt(r, rec, 0);
 }
 
 QByteArray RecordToXml(const TRemotable& record, const QString& ns, const QString& name)
@@ -329,12 +750,12 @@ std::unique_ptr<TRemotable> RecordFromXml(const QByteArray& xml, const TClassInf
   QXmlStreamReader r(xml);
   if (!r.readNextStartElement())
     throw EKorError(QStringLiteral("XML okunamadı: ") + r.errorString());
-  return ReadNew(r, cls);
+  return ReadNew(r, cls, 0);
 }
 
 // ---------------------------------------------------------------- envelope
 
-QByteArray BuildRequest(const TServiceInfo& service, const TOperationInfo& op, const TRemotable* const* args,
+QByteArray BuildRequest(const TServiceInfo& service, const TOperationInfo& op, const TSoapValue* args,
                         const TSoapHeaders& headers)
 {
   QByteArray out;
@@ -349,28 +770,43 @@ QByteArray BuildRequest(const TServiceInfo& service, const TOperationInfo& op, c
   if (!headers.Pending().empty()) {
     w.StartElement(envNs, QStringLiteral("Header"));
     for (const auto& h : headers.Pending()) {
+      if (h.writer) {
+        h.writer->WriteHeader(w, envNs);
+        continue;
+      }
       const TClassInfo& cls = h.record->SoapClass();
       WriteRecordImpl(w, *h.record, cls.ns ? QString::fromUtf8(cls.ns) : QString(), QString::fromUtf8(cls.xmlName),
-                      h.mustUnderstand ? envNs : QString());
+                      h.mustUnderstand ? envNs : QString(), nullptr);
     }
     w.EndElement();
   }
   w.StartElement(envNs, QStringLiteral("Body"));
-  w.StartElement(QString::fromUtf8(service.ns), QString::fromUtf8(op.name));
-  for (int i = 0; i < op.paramCount; ++i) {
-    const TPropInfo& p = op.params[i];
-    const QString ns = ChildNs(p, service.ns);
-    const QString name = QString::fromUtf8(p.xmlName);
-    if (args[i])
-      WriteRecord(w, *args[i], ns, name);
-    else if (p.marks & pmNillable)
-      WriteNil(w, ns, name);
+  if (op.literal) {
+    // The message record is the body element itself, in its class's namespace.
+    for (int i = 0; i < op.paramCount; ++i) {
+      const TPropInfo& p = op.params[i];
+      const char* ns = p.recordClass && p.recordClass->ns ? p.recordClass->ns : service.ns;
+      WriteChild(w, p, args[i], ChildNs(p, ns));
+    }
+  } else {
+    w.StartElement(QString::fromUtf8(service.ns), QString::fromUtf8(op.name));
+    for (int i = 0; i < op.paramCount; ++i)
+      WriteChild(w, op.params[i], args[i], ChildNs(op.params[i], service.ns));
+    w.EndElement();
   }
-  w.EndElement();
   w.EndElement();
   w.EndElement();
   xml.writeEndDocument();
   return out;
+}
+
+QByteArray BuildRequest(const TServiceInfo& service, const TOperationInfo& op, const TRemotable* const* args,
+                        const TSoapHeaders& headers)
+{
+  std::vector<TSoapValue> values(size_t(op.paramCount));
+  for (int i = 0; i < op.paramCount; ++i)
+    values[size_t(i)].ref = args[i];
+  return BuildRequest(service, op, values.data(), headers);
 }
 
 namespace {
@@ -388,10 +824,11 @@ namespace {
     if (!r.isStartElement())
       continue;
     const auto name = r.name();
+    static const TPropInfo kFaultText{"fault", "fault", TPropKind::Text, 0, nullptr, nullptr, nullptr};
     if (name == QLatin1String("faultcode") || (name == QLatin1String("Value") && code.isEmpty())) {
-      code = r.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+      code = ReadText(r, kFaultText, depth).trimmed();
     } else if (name == QLatin1String("faultstring") || (name == QLatin1String("Text") && text.isEmpty())) {
-      text = r.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+      text = ReadText(r, kFaultText, depth).trimmed();
     } else if (name == QLatin1String("detail") || name == QLatin1String("Detail")) {
       while (r.readNextStartElement()) {
         const TClassInfo* cls = nullptr;
@@ -402,15 +839,18 @@ namespace {
           r.skipCurrentElement();
           continue;
         }
-        auto rec = ReadNew(r, *cls);
+        auto rec = ReadNew(r, *cls, depth + 1);
         const int i = FindProp(*cls, u"message", false);
         if (i >= 0 && detail.isEmpty())
           detail = rec->SoapValue(i).text;
       }
     } else {
-      ++depth;
+      if (++depth >= Limits().maxDepth)
+        TooDeep();
     }
   }
+  if (r.hasError())
+    XmlError(r);
   if (text.isEmpty())
     text = !detail.isEmpty() ? detail : QStringLiteral("Servis bir SOAP hatası döndürdü.");
   throw ESoapFault(text, code, detail);
@@ -418,12 +858,12 @@ namespace {
 
 }  // namespace
 
-std::unique_ptr<TRemotable> ParseResponse(const TServiceInfo& service, const TOperationInfo& op,
-                                          const QByteArray& answer)
+TSoapValue ParseResponse(const TServiceInfo& service, const TOperationInfo& op, const QByteArray& answer)
 {
   QXmlStreamReader r(answer);
   bool inBody = false;
-  const QLatin1String answerElement(op.answerElement);
+  const QLatin1String answerElement(op.answer.xmlName);
+  const bool record = op.answer.kind == TPropKind::Record;
   while (!r.atEnd() && !r.hasError()) {
     r.readNext();
     if (!r.isStartElement())
@@ -435,17 +875,16 @@ std::unique_ptr<TRemotable> ParseResponse(const TServiceInfo& service, const TOp
     if (r.name() == QLatin1String("Fault"))
       RaiseFault(r, service);
     if (r.name() == answerElement) {
-      std::unique_ptr<TRemotable> rec(op.answerClass->create());
-      if (IsNil(r))
-        return rec;
-      ReadRecord(r, *rec);
-      if (r.hasError())
-        break;
-      return rec;
+      TSoapValue v;
+      if (!IsNil(r))
+        ReadInto(r, op.answer, v, 0);
+      if (record && !v.record)
+        v.record.reset(op.answer.recordClass->create());
+      return v;
     }
   }
   if (r.hasError())
-    throw EKorError(QStringLiteral("Servisin cevabı okunamadı: ") + r.errorString());
+    XmlError(r);
   throw EKorError(QStringLiteral("Servisin cevabında \"%1\" bulunamadı.").arg(answerElement));
 }
 

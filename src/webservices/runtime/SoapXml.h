@@ -43,6 +43,12 @@ public:
   void Attribute(const QString& ns, const QString& name, const QString& value);
   void Characters(const QString& text);
   void EndElement();
+  // The prefix of a namespace on the element open now (declared there when new): for
+  // values that name a type, such as xsi:type.
+  QString Prefix(const QString& ns);
+  // One element kept whole as XML text, written as it stands; raises EKorError when the text
+  // is not one well-formed element.
+  void RawXml(const QString& xml);
 
 private:
   QString Bind(const QString& ns, std::vector<std::pair<QString, QString>>& newDecls);
@@ -52,11 +58,24 @@ private:
   int m_counter = 0;
 };
 
+// What a reader accepts before it refuses an answer: elements nested deeper than maxDepth
+// (counted from the record read), and the text of one element or attribute (base64 and XML
+// fragments included) longer than maxElementChars.
+struct TReadLimits {
+  int maxDepth = 200;
+  qsizetype maxElementChars = 16 * 1024 * 1024;
+};
+void SetReadLimits(const TReadLimits& limits);
+const TReadLimits& ReadLimits();
+
 // The generic serializer: one element for the record, attributes and children from its
 // property table.
 void WriteRecord(TSoapWriter& w, const TRemotable& record, const QString& ns, const QString& name);
 // The generic reader: the reader stands on the record's start element; on return it stands
-// on its end element. Unknown attributes and elements are skipped.
+// on its end element. Unknown attributes and elements are skipped. A value that its type
+// refuses (an unknown enumeration value, a malformed date-time, bad base64), an xsi:type
+// naming no known class, nesting or size past the limits and XML that breaks off raise
+// EKorError naming what was wrong.
 void ReadRecord(QXmlStreamReader& r, TRemotable& record);
 
 // A record alone as an XML fragment (no declaration), as it goes on the wire.
@@ -64,12 +83,15 @@ QByteArray RecordToXml(const TRemotable& record, const QString& ns, const QStrin
 // Reads a fragment written so into a new record of the class.
 std::unique_ptr<TRemotable> RecordFromXml(const QByteArray& xml, const TClassInfo& cls);
 
+// args: one value per parameter of the operation.
+QByteArray BuildRequest(const TServiceInfo& service, const TOperationInfo& op, const TSoapValue* args,
+                        const TSoapHeaders& headers);
+// The same for operations whose parameters are all records.
 QByteArray BuildRequest(const TServiceInfo& service, const TOperationInfo& op, const TRemotable* const* args,
                         const TSoapHeaders& headers);
 // Raises ESoapFault for a fault, EKorError when the answer element is missing or the text
-// is not XML.
-std::unique_ptr<TRemotable> ParseResponse(const TServiceInfo& service, const TOperationInfo& op,
-                                          const QByteArray& answer);
+// is not XML (and as ReadRecord does). A record answer is never null.
+TSoapValue ParseResponse(const TServiceInfo& service, const TOperationInfo& op, const QByteArray& answer);
 // True when the text is a SOAP envelope with a fault in its body.
 bool IsFault(const QByteArray& answer);
 
