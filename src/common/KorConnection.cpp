@@ -173,8 +173,8 @@ void TKorConnection::Raise(const QSqlError& err, const QString& sql, bool wasInT
     text = err.text();
   QString state = err.nativeErrorCode();
   // The server going away (a restart, a broken network) reaches the driver as an error
-  // without a state: the session itself says so.
-  if (SessionBroken() || state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
+  // without a state: every refusal of the server itself carries one.
+  if (SessionBroken() || state.isEmpty() || state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
       state == QLatin1String("57P02") || state == QLatin1String("57P03"))
     RaiseLost(sql, wasInTransaction, text.section(QLatin1Char('\n'), 0, 0).trimmed());
   m_lastError = std::make_unique<EDatabaseError>(text, state, sql);

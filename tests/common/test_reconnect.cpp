@@ -113,7 +113,7 @@ private Q_SLOTS:
       rows();
       QFAIL("a statement on a dead session succeeded");
     } catch (const EDatabaseError& e) {
-      QVERIFY(e.IsConnectionLost());
+      QVERIFY2(e.IsConnectionLost(), qPrintable(e.SqlState() + QLatin1Char(' ') + e.Message()));
       QCOMPARE(e.SqlState(), QStringLiteral("08006"));
       QVERIFY2(e.Message().startsWith(QStringLiteral("Veritabanı sunucusuyla bağlantı koptu.")), qPrintable(e.Message()));
       QVERIFY(!e.Message().contains(QStringLiteral("işlem kaybedildi")));
@@ -133,7 +133,7 @@ private Q_SLOTS:
       dm.RunSQL(QStringLiteral("INSERT INTO T_R VALUES (4)"));
       QFAIL("a statement on a dead session succeeded");
     } catch (const EDatabaseError& e) {
-      QVERIFY(e.IsConnectionLost());
+      QVERIFY2(e.IsConnectionLost(), qPrintable(e.SqlState() + QLatin1Char(' ') + e.Message()));
       QVERIFY2(e.Message().contains(QStringLiteral("Açık işlem kaybedildi")), qPrintable(e.Message()));
     }
     QCOMPARE(int(dm.TransactionCount), 0);

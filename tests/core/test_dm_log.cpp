@@ -226,7 +226,7 @@ private Q_SLOTS:
       }
       return double(best) / double(text.size());
     };
-    const QString big = answer(12000);  // about 1 MB
+    const QString big = answer(14000);  // about 1 MB
     QVERIFY(big.size() > 1000000);
     const double small = nsPerChar(answer(600));
     const double large = nsPerChar(big);
