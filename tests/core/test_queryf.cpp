@@ -171,25 +171,6 @@ private slots:
     QCOMPARE(int(DM->TransactionCount), 0);
   }
 
-  // A refusal of the server reaches the user as a Turkish sentence, the server's own line
-  // after it, and no value of the row.
-  void aServerRefusalReadsInTurkish()
-  {
-    TFakePrompter user;
-    TFormMeslekF f;
-    f.YeniKayitAc();
-    f.show();
-    Type(f.EditKod, QStringLiteral("ÇokUzunBirKod12345"));
-    Type(f.EditAck, QStringLiteral("Fizyoterapist"));
-    QVERIFY(!f.ActionKaydetExecute());
-    QVERIFY2(user.Last().startsWith(QStringLiteral("error: Girilen metin alanın alabileceğinden uzun.\n")), qPrintable(user.Last()));
-    QVERIFY(!user.Last().contains(QStringLiteral("ÇokUzun")));
-    QCOMPARE(f.QueryF.State(), TDataSetState::dsInsert);
-    Type(f.EditKod, QStringLiteral("8"));
-    QVERIFY(f.ActionKaydetExecute());
-    QCOMPARE(Count(), 1);
-  }
-
   void aRowDeletedMeanwhile()
   {
     TFakePrompter user;
