@@ -161,11 +161,8 @@ void TKorConnection::Open()
     throw *m_lastError;
   }
   db.setPassword(QString());  // libpq holds what it needs; the text is not kept here
-  {
-    QSqlQuery q(db);
-    m_standardStrings = !(q.exec(QStringLiteral("SHOW standard_conforming_strings")) && q.next() &&
-                          q.value(0).toString() == QLatin1String("off"));
-  }
+  m_lost = false;
+  m_keySequences.clear();
   m_tables.clear();
   m_pkNames.clear();
   m_prepared.clear();
@@ -190,17 +187,62 @@ QSqlDatabase TKorConnection::Database() const
   return QSqlDatabase::database(m_name, false);
 }
 
-void TKorConnection::Raise(const QSqlError& err, const QString& sql)
+bool TKorConnection::SessionBroken() const
+{
+  PGconn* c = pgHandle(Database());
+  return !c || PQstatus(c) == CONNECTION_BAD;
+}
+
+void TKorConnection::RaiseLost(const QString& sql, bool wasInTransaction, const QString& serverText)
+{
+  m_lost = true;
+  m_prepared.clear();
+  Close();
+  QString text = QStringLiteral("Veritabanı sunucusuyla bağlantı koptu.");
+  if (wasInTransaction)
+    text += QStringLiteral(" Açık işlem kaybedildi; bu işlemde yapılan değişiklikler kaydedilmedi.");
+  text += QStringLiteral(" Bağlantı bir sonraki işlemde yeniden kurulacak.");
+  if (!serverText.isEmpty())
+    text += QLatin1Char('\n') + serverText;
+  m_lastError = std::make_unique<EDatabaseError>(text, QStringLiteral("08006"), sql);
+  if (OnConnectionLost)
+    OnConnectionLost(wasInTransaction);
+  throw *m_lastError;
+}
+
+void TKorConnection::Raise(const QSqlError& err, const QString& sql, bool wasInTransaction)
 {
   QString text = err.databaseText().trimmed();
   if (text.startsWith(QLatin1String("ERROR:")))
     text = text.mid(6).trimmed();
   if (text.isEmpty())
     text = err.text();
-  if (!Connected() || text.isEmpty())
-    text = QStringLiteral("Veritabanı bağlantısı yok.") + (text.isEmpty() ? QString() : QLatin1Char(' ') + text);
-  m_lastError = std::make_unique<EDatabaseError>(text, err.nativeErrorCode(), sql);
+  QString state = err.nativeErrorCode();
+  // The server going away (a restart, a broken network) reaches the driver as an error
+  // without a state: every refusal of the server itself carries one.
+  if (SessionBroken() || state.isEmpty() || state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
+      state == QLatin1String("57P02") || state == QLatin1String("57P03"))
+    RaiseLost(sql, wasInTransaction, text.section(QLatin1Char('\n'), 0, 0).trimmed());
+  m_lastError = std::make_unique<EDatabaseError>(text, state, sql);
   throw *m_lastError;
+}
+
+void TKorConnection::Reconnect(const QString& sql)
+{
+  if (ReconnectAllowed && !ReconnectAllowed()) {
+    m_lastError = std::make_unique<EDatabaseError>(
+        QStringLiteral("Veritabanı sunucusuyla bağlantı koptu; yarım kalan işlem kaybedildi."), QStringLiteral("08006"), sql);
+    throw *m_lastError;
+  }
+  try {
+    Open();  // once, with the settings of the first opening
+  } catch (const EDatabaseError& e) {
+    m_lost = true;
+    m_lastError = std::make_unique<EDatabaseError>(
+        QStringLiteral("Veritabanı sunucusuna yeniden bağlanılamadı.\n") + e.Message().section(QLatin1Char('\n'), 0, 0),
+        QStringLiteral("08001"), sql);
+    throw *m_lastError;
+  }
 }
 
 QVariant TKorConnection::ToServer(const QVariant& v)
@@ -229,8 +271,7 @@ QVariant TKorConnection::ToServer(const QVariant& v)
 QString TKorConnection::Bind(const QString& sql, const QVariantList* positional, const QVariantMap* named) const
 {
   const QSqlDriver* driver = Database().driver();
-  const bool backslashes = !m_standardStrings;
-  auto literal = [driver, backslashes](const QVariant& raw) {
+  auto literal = [driver](const QVariant& raw) {
     const QVariant v = ToServer(raw);
     if (v.isNull() || !v.isValid())
       return QStringLiteral("NULL");
@@ -254,19 +295,9 @@ QString TKorConnection::Bind(const QString& sql, const QVariantList* positional,
       r = driver->formatValue(f);
       break;
     }
-    case QMetaType::QString: {
-      // Quotes doubled; backslashes too while the server still reads them as escapes.
-      const QString t = v.toString();
-      r.reserve(t.size() + 2);
-      r += QLatin1Char('\'');
-      for (QChar ch : t) {
-        if (ch == QLatin1Char('\'') || (backslashes && ch == QLatin1Char('\\')))
-          r += ch;
-        r += ch;
-      }
-      r += QLatin1Char('\'');
+    case QMetaType::QString:
+      r = KorSqlQuoted(v.toString());
       break;
-    }
     }
     if (r.startsWith(QLatin1Char('-')))
       r = QLatin1Char('(') + r + QLatin1Char(')');  // "x -?" must not become a comment
@@ -353,28 +384,35 @@ QSqlQuery TKorConnection::Run(const QString& sql, const QString& sent)
 {
   if (StatementRecorder)
     StatementRecorder(sql);
+  if (m_lost)
+    Reconnect(sql);
   if (!Connected()) {
     m_lastError = std::make_unique<EDatabaseError>(QStringLiteral("Veritabanı bağlantısı yok."), QStringLiteral("08003"), sql);
     throw *m_lastError;
   }
+  PGconn* c = pgHandle(Database());
+  const PGTransactionStatusType status = c ? PQtransactionStatus(c) : PQTRANS_UNKNOWN;
+  const bool inTransaction = status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
   QSqlQuery q(Database());
   q.setForwardOnly(true);
   if (!q.exec(sent))
-    Raise(q.lastError(), sql);
+    Raise(q.lastError(), sql, inTransaction);
   return q;
 }
 
 QSqlQuery TKorConnection::Exec(const QString& sql, const QVariantList& params)
 {
-  if (params.isEmpty())
-    return Run(sql, sql);
-  if (!Connected())
+  if (m_lost && !params.isEmpty())
+    Reconnect(sql);  // binding asks the open session's driver
+  if (params.isEmpty() || !Connected())
     return Run(sql, sql);
   return Run(sql, Bind(sql, &params, nullptr));
 }
 
 QSqlQuery TKorConnection::Exec(const QString& sql, const QVariantMap& params)
 {
+  if (m_lost && !params.isEmpty())
+    Reconnect(sql);
   if (params.isEmpty() || !Connected())
     return Run(sql, sql);
   return Run(sql, Bind(sql, nullptr, &params));
@@ -485,6 +523,92 @@ bool TKorConnection::IsPrimaryKeyConstraint(const QString& constraintName)
                          {constraintName}).toInt() > 0;
   m_pkNames.insert(constraintName, pk);
   return pk;
+}
+
+QString KorSqlQuoted(const QString& text)
+{
+  QString r;
+  r.reserve(text.size() + 3);
+  r += QLatin1String("E'");
+  for (QChar ch : text) {
+    if (ch == QLatin1Char('\'') || ch == QLatin1Char('\\'))
+      r += ch;
+    r += ch;
+  }
+  r += QLatin1Char('\'');
+  return r;
+}
+
+QString TKorConnection::KeySequence(const QString& table)
+{
+  const QString name = KorSqlTableName(table).toLower();
+  if (name.startsWith(QLatin1String("tmp_")) || table.trimmed().startsWith(QLatin1Char('#')))
+    return {};  // work tables keep their own numbering
+  auto it = m_keySequences.constFind(name);
+  if (it != m_keySequences.constEnd())
+    return it.value();
+  if (InFailedTransaction())
+    return {};
+  const QString seq = Scalar(QStringLiteral("SELECT c.relname FROM pg_class c WHERE c.relkind = 'S' "
+                                            "AND c.oid = to_regclass(quote_ident(? || '_ref_seq'))"),
+                             {name}).toString();
+  if (!seq.isEmpty())
+    m_keySequences.insert(name, seq);  // a table without one may get one later: not remembered
+  return seq;
+}
+
+void KorSyncKeySequences(TKorConnection& cnn)
+{
+  // One round trip. Each table in its own block, so a workstation that meets another one
+  // creating the same sequence at the same moment goes on with the next table.
+  cnn.ExecCount(QStringLiteral(R"SQL(
+DO $sync$
+DECLARE
+  t record;
+  seq text;
+  top bigint;
+  last bigint;
+  called boolean;
+BEGIN
+  IF to_regprocedure('tibrova_ref_seq_ileri()') IS NULL THEN
+    BEGIN
+      CREATE FUNCTION tibrova_ref_seq_ileri() RETURNS trigger LANGUAGE plpgsql AS $f$
+      BEGIN
+        -- A key written explicitly (by another program, or by hand) moves the source past it.
+        IF NEW.ref IS NOT NULL AND NEW.ref > COALESCE(pg_sequence_last_value(TG_ARGV[0]::regclass), 0) THEN
+          PERFORM setval(TG_ARGV[0]::regclass, NEW.ref);
+        END IF;
+        RETURN NULL;
+      END $f$;
+    EXCEPTION WHEN duplicate_function OR unique_violation THEN NULL;
+    END;
+  END IF;
+  FOR t IN
+    SELECT c.oid, c.relname FROM pg_class c
+    JOIN pg_namespace n ON n.oid = c.relnamespace
+    JOIN pg_attribute a ON a.attrelid = c.oid AND a.attname = 'ref' AND NOT a.attisdropped
+    WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema() AND a.atttypid IN (20, 21, 23)
+    ORDER BY c.relname
+  LOOP
+    seq := t.relname || '_ref_seq';
+    BEGIN
+      IF to_regclass(quote_ident(seq)) IS NULL THEN
+        EXECUTE format('CREATE SEQUENCE %I OWNED BY %I.ref', seq, t.relname);
+      END IF;
+      EXECUTE format('SELECT COALESCE(MAX(ref), 0) FROM %I', t.relname) INTO top;
+      EXECUTE format('SELECT last_value, is_called FROM %I', seq) INTO last, called;
+      IF top > 0 AND (top > last OR (top = last AND NOT called)) THEN
+        PERFORM setval(quote_ident(seq)::regclass, top);
+      END IF;
+      IF NOT EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = t.oid AND tgname = 'tibrova_ref_seq') THEN
+        EXECUTE format('CREATE TRIGGER tibrova_ref_seq AFTER INSERT OR UPDATE OF ref ON %I '
+                       'FOR EACH ROW EXECUTE FUNCTION tibrova_ref_seq_ileri(%L)', t.relname, seq);
+      END IF;
+    EXCEPTION WHEN duplicate_table OR duplicate_object OR unique_violation OR lock_not_available THEN NULL;
+    END;
+  END LOOP;
+END
+$sync$)SQL"));
 }
 
 QString KorSqlTableName(const QString& tableName)

@@ -87,6 +87,20 @@ public:
   void ForgetTableInfo(const QString& table = {});
   bool IsPrimaryKeyConstraint(const QString& constraintName);
 
+  // The key source of a table: the sequence "<table>_ref_seq" that KorSyncKeySequences
+  // keeps ahead of every stored key. Empty when the table has none (work tables, tables
+  // made outside the schema): their keys stay the largest stored one plus one.
+  QString KeySequence(const QString& table);
+
+  // True after the server went away; the next statement outside a transaction opens the
+  // connection again with the same settings before it runs.
+  bool Lost() const { return m_lost; }
+  // Asked before reconnecting: false while the program still unwinds a transaction that
+  // the lost session held, so its remaining statements cannot run outside it.
+  std::function<bool()> ReconnectAllowed;
+  // Told when the server went away; inTransaction says whether a transaction was open.
+  std::function<void(bool inTransaction)> OnConnectionLost;
+
   // The last error this connection raised, if any.
   const EDatabaseError* LastError() const { return m_lastError.get(); }
 
@@ -94,7 +108,10 @@ public:
   std::function<void(const QString&)> StatementRecorder;
 
 private:
-  [[noreturn]] void Raise(const QSqlError& err, const QString& sql);
+  [[noreturn]] void Raise(const QSqlError& err, const QString& sql, bool wasInTransaction);
+  [[noreturn]] void RaiseLost(const QString& sql, bool wasInTransaction, const QString& serverText);
+  bool SessionBroken() const;
+  void Reconnect(const QString& sql);
   QSqlQuery Run(const QString& recorded, const QString& sent);
   QString Bind(const QString& sql, const QVariantList* positional, const QVariantMap* named) const;
   static QVariant ToServer(const QVariant& v);
@@ -104,9 +121,19 @@ private:
   std::unique_ptr<EDatabaseError> m_lastError;
   QHash<QString, TTableInfo> m_tables;
   QHash<QString, bool> m_pkNames;
-  bool m_standardStrings = true;
-  QSet<QString> m_prepared;  // statements prepared on this session  // the server reads a backslash in quoted text as itself
+  QHash<QString, QString> m_keySequences;  // table -> its key sequence (only found ones)
+  QSet<QString> m_prepared;  // statements prepared on this session
+  bool m_lost = false;
 };
+
+// A text as an SQL literal that means the same under every server setting: always the
+// E'…' form, with quotes and backslashes doubled.
+QString KorSqlQuoted(const QString& text);
+
+// Gives every keyed table of the schema its key sequence "<table>_ref_seq", brings each up
+// to the table's largest key and installs the trigger that moves it past keys written
+// explicitly. Safe to run at any time and from several workstations at once.
+void KorSyncKeySequences(TKorConnection& cnn);
 
 // The table name to use in SQL. A name beginning with "#" is a work table of the screens,
 // a temporary table private to the session: "#YETKI123" is tmp_yetki123. Every "#" name

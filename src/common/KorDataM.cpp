@@ -6,7 +6,16 @@
 
 TSQLServerProperties SQLServerProperties;
 
-TKorDM::TKorDM(QObject* parent) : QObject(parent), KeyFieldName(QStringLiteral("REF")) {}
+TKorDM::TKorDM(QObject* parent) : QObject(parent), KeyFieldName(QStringLiteral("REF"))
+{
+  // A transaction lost with the server is over: the depth goes back to 0 at once, and the
+  // levels still open in the callers are only counted off by their rollbacks.
+  AppConnection.OnConnectionLost = [this](bool) {
+    m_lostLevels += TransactionCount;
+    TransactionCount = 0;
+  };
+  AppConnection.ReconnectAllowed = [this] { return m_lostLevels == 0; };
+}
 
 TKorDM::~TKorDM()
 {
@@ -37,6 +46,17 @@ void TKorDM::Connect(const QString& connectString)
   AppConnection.Open();
   LogConnection.Open();
   TransactionCount = 0;
+  m_lostLevels = 0;
+  SyncKeySequences();
+}
+
+void TKorDM::SyncKeySequences()
+{
+  try {
+    KorSyncKeySequences(AppConnection);
+  } catch (const EDatabaseError&) {
+    // A user without the right to create them still works: keys then come from the tables.
+  }
 }
 
 void TKorDM::Disconnect()
@@ -51,10 +71,23 @@ int TKorDM::GetREF(const QString& TableName, const QString& FieldName) { return 
 
 int TKorDM::GetREF(const QString& TableName, const QString& FieldName, const QString& Kosullar)
 {
+  return NextKey(AppConnection, TableName, FieldName, Kosullar, KeyFieldName);
+}
+
+int TKorDM::NextKey(TKorConnection& Cnn, const QString& TableName, const QString& FieldName, const QString& Kosullar,
+                    const QString& KeyField)
+{
+  // A table's own key comes from its sequence: no two workstations get the same one, and
+  // nothing is held until the transaction ends.
+  if (Kosullar.trimmed().isEmpty() && FieldName.compare(KeyField, Qt::CaseInsensitive) == 0) {
+    const QString seq = Cnn.KeySequence(TableName);
+    if (!seq.isEmpty())
+      return Cnn.Scalar(QStringLiteral("SELECT nextval(?::regclass)"), {seq}).toInt();
+  }
   QString sql = QStringLiteral("SELECT MAX(%1) AS %1 FROM %2").arg(FieldName, KorSqlTableName(TableName));
   if (!Kosullar.isEmpty())
     sql += QStringLiteral("\nWHERE ") + Kosullar;
-  const QVariant v = AppConnection.Scalar(sql);
+  const QVariant v = Cnn.Scalar(sql);
   return (v.isNull() ? 0 : v.toInt()) + 1;
 }
 
@@ -72,8 +105,18 @@ int TKorDM::GetRefMem(const QString& TableName)
   return v.isNull() ? -1 : v.toInt() - 1;
 }
 
+namespace {
+[[noreturn]] void RaiseLostTransaction(const QString& statement)
+{
+  throw EDatabaseError(QStringLiteral("Veritabanı sunucusuyla bağlantı koptu; açık işlem kaybedildi ve kaydedilmedi."),
+                       QStringLiteral("08006"), statement);
+}
+}  // namespace
+
 void TKorDM::StartTransaction()
 {
+  if (m_lostLevels > 0)
+    RaiseLostTransaction(QStringLiteral("BEGIN"));  // inside a transaction that is gone
   ++TransactionCount;
   try {
     if (TransactionCount == 1)
@@ -81,13 +124,18 @@ void TKorDM::StartTransaction()
     else
       AppConnection.ExecCount(QStringLiteral("SAVEPOINT TRANS%1").arg(TransactionCount));
   } catch (...) {
-    --TransactionCount;
+    if (TransactionCount > 0)
+      --TransactionCount;
+    else if (m_lostLevels > 0)
+      --m_lostLevels;  // the level that could not start was counted with the lost ones
     throw;
   }
 }
 
 void TKorDM::CommitTransaction()
 {
+  if (m_lostLevels > 0)
+    RaiseLostTransaction(QStringLiteral("COMMIT WORK"));  // the caller's rollback counts the level off
   if (TransactionCount == 1) {
     // After a failed statement the server has aborted the transaction and would turn
     // COMMIT into a silent rollback: say so instead, and leave the depth for the caller's rollback.
@@ -108,13 +156,28 @@ void TKorDM::CommitTransaction()
 
 void TKorDM::RollbackTransaction()
 {
-  if (TransactionCount == 1)
-    AppConnection.ExecCount(QStringLiteral("ROLLBACK WORK"));
-  else if (TransactionCount == 0)
+  if (m_lostLevels > 0) {
+    --m_lostLevels;  // the server undid it already, with the lost session
+    return;
+  }
+  if (TransactionCount == 0)
     throw EDatabaseError(QStringLiteral("Açık bir işlem (transaction) yokken geri alma istendi."), QStringLiteral("25P01"),
                          QStringLiteral("ROLLBACK TO SAVEPOINT TRANS0"));
-  else
-    AppConnection.ExecCount(QStringLiteral("ROLLBACK TO SAVEPOINT TRANS%1").arg(TransactionCount));
+  try {
+    if (TransactionCount == 1) {
+      AppConnection.ExecCount(QStringLiteral("ROLLBACK WORK"));
+    } else {
+      // Undone, and released: a savepoint left standing keeps its server resources until
+      // the outermost end, so a long batch of refused saves would grow the server process.
+      AppConnection.ExecCount(QStringLiteral("ROLLBACK TO SAVEPOINT TRANS%1").arg(TransactionCount));
+      AppConnection.ExecCount(QStringLiteral("RELEASE SAVEPOINT TRANS%1").arg(TransactionCount));
+    }
+  } catch (const EDatabaseError&) {
+    if (m_lostLevels == 0)
+      throw;
+    --m_lostLevels;  // lost with the session: undone all the same
+    return;
+  }
   --TransactionCount;
 }
 

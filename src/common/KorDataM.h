@@ -51,6 +51,12 @@ public:
   int GetREF(const TKorQuery& Dataset, const QString& FieldName);
   int GetREF(const TKorQuery& Dataset, const QString& FieldName, const QString& Kosullar);
   int GetRefMem(const QString& TableName);
+  // The key rule on any connection: the table's key sequence for its key column, the
+  // largest stored value plus one for another column, under a condition or without a sequence.
+  static int NextKey(TKorConnection& Cnn, const QString& TableName, const QString& FieldName,
+                     const QString& Kosullar, const QString& KeyField = QStringLiteral("REF"));
+  // Brings every table's key sequence up to its largest key (creation, upgrade, start-up).
+  void SyncKeySequences();
 
   void StartTransaction();
   void CommitTransaction();
@@ -73,6 +79,10 @@ public:
   bool TableExists(const QString& ATableName);
   bool FullTextInstalled();
   void OpenDataSet(TKorDataSet& DataSet);
+
+  // Levels of a transaction the server lost with its connection, still to be unwound by
+  // the callers' rollbacks; nothing runs on the connection until they are.
+  int LostTransactionLevels() const { return m_lostLevels; }
 
   virtual void SilmeLogKaydet(TKorQuery* Table, TKorDataSet* DataSet) {}
 
@@ -119,4 +129,7 @@ public:
   bool DeleteTable(const QString& TabloAdi);
   bool EmptyTable(TKorQuery& Tablo);
   // ---- end of template queries, record operations and work tables ---------------------
+
+private:
+  int m_lostLevels = 0;
 };

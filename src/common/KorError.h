@@ -24,6 +24,14 @@ public:
   // The constraint the server names in its message, when it names one.
   QString ConstraintName() const;
   bool IsUniqueViolation() const { return m_sqlState == QLatin1String("23505"); }
+  // The server went away (class 08, or an administrator's shutdown).
+  bool IsConnectionLost() const
+  {
+    return m_sqlState.startsWith(QLatin1String("08")) || m_sqlState.startsWith(QLatin1String("57P0"));
+  }
+  // What the user reads: a Turkish sentence for the kind of failure, and on a second line
+  // the server's own first line, which names constraints and columns but no row's values.
+  QString UserMessage() const;
 
 private:
   QString m_sqlState;

@@ -152,8 +152,13 @@ int TKorDM::KayitEkle2(const TKorTable& Dataset, const QStringList& SahaListesi,
     const QString sql = names.isEmpty()
         ? QStringLiteral("insert into %1 default values").arg(table)
         : QStringLiteral("insert into %1 (%2)\n values (%3)").arg(table, names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-    cnn.ExecCount(sql, params);
-    return GetREF(table) - 1;
+    // The key as stored, not the largest one: another workstation may have stored a
+    // larger one in the meantime.
+    if (cnn.TableInfo(table).IndexOf(KeyFieldName) < 0) {
+      cnn.ExecCount(sql, params);
+      return -1;
+    }
+    return cnn.Scalar(sql + QStringLiteral(" returning ") + KeyFieldName, params).toInt();
   });
 }
 

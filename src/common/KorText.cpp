@@ -51,9 +51,7 @@ QString AnsiLowerCaseTr(const QString& AText)
 
 QString QuotedSQLString(const QString& s)
 {
-  QString q = s;
-  q.replace(QLatin1Char('\''), QLatin1String("''"));
-  return QLatin1Char('\'') + q + QLatin1Char('\'');
+  return KorSqlQuoted(s);  // the same under every standard_conforming_strings
 }
 
 // Typed "%", "_" and "\" each match themselves in a LIKE pattern with the escape "\".
@@ -370,7 +368,7 @@ QString SonrakiSeri(const QString& Simdiki, int KacSeri)
 QVariant OtomatikNo(TKorDM& dm, const QString& TableName, const QString& FieldName, const QString& Deger,
                     const QString& EkKosul)
 {
-  QString sql = QStringLiteral("select %1 from %2 where %1 like ? escape '\\'").arg(FieldName, TKorDM::SqlTableName(TableName));
+  QString sql = QStringLiteral("select %1 from %2 where %1 like ? escape E'\\\\'").arg(FieldName, TKorDM::SqlTableName(TableName));
   if (!EkKosul.trimmed().isEmpty())
     sql += QStringLiteral(" and (") + EkKosul + QLatin1Char(')');
   sql += QStringLiteral(" order by %1 desc limit 1").arg(FieldName);
@@ -511,7 +509,7 @@ QString QuotedSearchStr(const QString& AStr)
 
 QString SearchLikeCondition(const QString& Column, const QString& Pattern)
 {
-  return QStringLiteral("translate(upper(%1), 'İ', 'I') LIKE translate(upper(%2), 'İ', 'I') ESCAPE '\\'").arg(Column, Pattern);
+  return QStringLiteral("translate(upper(%1), 'İ', 'I') LIKE translate(upper(%2), 'İ', 'I') ESCAPE E'\\\\'").arg(Column, Pattern);
 }
 
 QString QuotedSQLDate(const QDate& ADate)

@@ -69,6 +69,12 @@ int RunDBScript(TKorConnection& cnn, const QString& script)
   }
   // The catalogue changed under the connection's cache.
   cnn.ForgetTableInfo();
+  // Every keyed table it made gets its key source, level with what the script stored.
+  try {
+    KorSyncKeySequences(cnn);
+  } catch (const EDatabaseError& e) {
+    throw EDBScriptError(int(batches.size()) + 1, QStringLiteral("-- anahtar dizileri"), e.Message(), e.SqlState());
+  }
   return int(batches.size());
 }
 

@@ -200,18 +200,17 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
         "SELECT (SELECT o.YUZDE FROM TBL_HAKEDIS_ORAN o "
         "WHERE o.PERSONEL_REF = $1 AND o.HIZMET_GRUP_REF = (SELECT h.HIZMET_GRUP_REF FROM TBL_HIZMET h WHERE h.REF = $2) "
         "AND EXISTS (SELECT 1 FROM TBL_HIZMET_GRUP g WHERE g.REF = o.HIZMET_GRUP_REF) ORDER BY o.REF LIMIT 1), "
-        "%1, (SELECT MAX(REF) FROM TBL_CHISLEM)").arg(QLatin1String(ServerNowSql)),
+        "%1").arg(QLatin1String(ServerNowSql)),
         {Val(L, "PERSONEL_REF"), Val(L, "HIZMET_REF")});
     QVariant rate;
     QDateTime now;
-    int nextKey = 1;  // the next key of TBL_CHISLEM (GetREF's rule), for each new movement in turn
     if (rq.next()) {
       rate = rq.value(0);
       now = rq.value(1).toDateTime();
-      nextKey = rq.value(2).toInt() + 1;
     }
     rq.finish();
-    auto newKey = [&] { return nextKey++; };
+    // Each new movement's key from the table's key source: no other workstation gets it.
+    auto newKey = [&] { return GetREF(QStringLiteral("TBL_CHISLEM")); };
     // Positions on the first movement of a kind, or appends one; removes the others of
     // that kind when `keep` is false.
     auto take = [&](int kaynakTip, bool keep) {

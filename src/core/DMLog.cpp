@@ -1,6 +1,7 @@
 // Change history of records and the operational log, both rows of TBL_CHANGE_LOG.
 #include "DM.h"
 #include "KorError.h"
+#include "KorMask.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -49,21 +50,8 @@ void TDM::ChangeLog(const QString& TableName, int Ref, bool Silme)
 
 QString TDM::MaskSecrets(const QString& line)
 {
-  // Service requests carry credentials as elements (the WS-Security password and the
-  // like) and connection texts as key=value pairs; neither reaches a stored line.
-  static const QString names = QStringLiteral(
-      "[A-Za-z0-9_.-]*(?:password|passwd|parola|sifre|şifre|secret|token|pwd)[A-Za-z0-9_.-]*");
-  static const QRegularExpression element(
-      QStringLiteral("(<((?:[A-Za-z0-9_.-]+:)?%1)(?:\\s[^>]*)?>)(.*?)(</\\2\\s*>)").arg(names),
-      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption |
-          QRegularExpression::UseUnicodePropertiesOption);
-  static const QRegularExpression pair(
-      QStringLiteral("(\\b%1\"?\\s*[=:]\\s*)(\"(?:[^\"]|\"\")*\"|'(?:[^']|'')*'|[^;&\\s,<\"']+)").arg(names),
-      QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-  QString s = line;
-  s.replace(element, QStringLiteral("\\1*****\\4"));
-  s.replace(pair, QStringLiteral("\\1*****"));
-  return s;
+  // The same masking as the service traffic's log: one routine, so no path misses a form.
+  return KorMaskSecrets(line);
 }
 
 QDateTime TDM::LogNow()
@@ -75,14 +63,15 @@ QDateTime TDM::LogNow()
 
 int TDM::NextLogRef()
 {
-  const QVariant v = LogConnection.Scalar(QStringLiteral("SELECT MAX(REF) FROM TBL_CHANGE_LOG"));
-  return (v.isNull() ? 0 : v.toInt()) + 1;
+  // From the table's key sequence: a largest-plus-one key would wait for a history row
+  // that this program's own open transaction holds, on this same thread, for ever.
+  return NextKey(LogConnection, QStringLiteral("TBL_CHANGE_LOG"), KeyFieldName, QString(), KeyFieldName);
 }
 
 void TDM::LogEkle(const QString& DosyaOneki, const QString& Str1)
 {
   try {
-    if (!LogConnection.Connected())
+    if (!LogConnection.Connected() && !LogConnection.Lost())
       return;
     const QDateTime now = LogNow();
     const QString line = QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ") +
@@ -135,29 +124,41 @@ QString TDM::GetFIS(TFisTuru FisTuru, int FTuru, bool Guncelle)
       n = 0;
     return QStringLiteral("%1").arg(n + 1, 8, 10, QLatin1Char('0'));
   };
-  if (!Guncelle)
-    return next(AppConnection.Scalar(QStringLiteral("SELECT %1 FROM TBL_FISSAYAC ORDER BY REF LIMIT 1").arg(column)));
+  // A number this transaction took already and has not committed counts as the last one.
+  const QString current = QStringLiteral(
+      "SELECT COALESCE((SELECT NUMARA FROM TBL_FISSAYAC_ALINAN WHERE SAYAC = ?), "
+      "(SELECT %1 FROM TBL_FISSAYAC ORDER BY REF LIMIT 1)), EXISTS (SELECT 1 FROM TBL_FISSAYAC)").arg(column);
+  if (!Guncelle) {
+    QSqlQuery q = AppConnection.Exec(current, {column});
+    const QVariant last = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return next(last);
+  }
 
-  // Taken inside the caller's transaction: the counter stays locked until it ends, so
-  // no other workstation gets the same number, and a rolled-back document gives its
-  // number back.
+  // Taken inside the caller's transaction: the counter's own lock stays until it ends, so
+  // no other workstation gets the same number, a rolled-back document gives its number
+  // back, and a counter of another kind is never held up. The counter row itself is
+  // written only as the transaction commits (TBL_FISSAYAC_ALINAN's trigger).
   StartTransaction();
   try {
-    AppConnection.Scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {QVariant::fromValue<qlonglong>(0x5442464953LL)});
-    QSqlQuery q = AppConnection.Exec(
-        QStringLiteral("SELECT REF, %1 FROM TBL_FISSAYAC ORDER BY REF LIMIT 1 FOR UPDATE").arg(column));
-    QString number;
-    if (q.next()) {
-      const QVariant ref = q.value(0);
-      number = next(q.value(1));
-      q.finish();
-      AppConnection.ExecCount(QStringLiteral("UPDATE TBL_FISSAYAC SET %1 = ? WHERE REF = ?").arg(column), {number, ref});
-    } else {
-      q.finish();
-      number = next(QVariant());
-      AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF, %1) VALUES (?, ?)").arg(column),
-                              {GetREF(QStringLiteral("TBL_FISSAYAC")), number});
+    AppConnection.Scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?, hashtext(?))"),
+                         {QVariant::fromValue<int>(0x54424653), column});
+    QSqlQuery q = AppConnection.Exec(current, {column});
+    const bool found = q.next();
+    const QVariant last = found ? q.value(0) : QVariant();
+    const bool hasRow = found && q.value(1).toBool();
+    q.finish();
+    const QString number = next(last);
+    if (!hasRow) {
+      // The first number of the centre: one counter row, made once.
+      AppConnection.Scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?, 0)"), {QVariant::fromValue<int>(0x54424653)});
+      if (AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")).toInt() == 0)
+        AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF) VALUES (?)"),
+                                {GetREF(QStringLiteral("TBL_FISSAYAC"))});
     }
+    AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_FISSAYAC_ALINAN (SAYAC, NUMARA) VALUES (?, ?) "
+                                           "ON CONFLICT (SAYAC) DO UPDATE SET NUMARA = EXCLUDED.NUMARA"),
+                            {column, number});
     CommitTransaction();
     return number;
   } catch (...) {

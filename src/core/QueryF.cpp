@@ -138,6 +138,7 @@ void TFormQueryF::YeniKayitAc()
   OpenRows(KeyFieldName + QStringLiteral(" = -1"), {});
   QueryF.Append();  // the borrowed AfterInsert sets the defaults
   SonKayitRef = -1;
+  m_keyGiven = false;
   UpdateActions();
 }
 
@@ -240,41 +241,54 @@ bool TFormQueryF::KayitKopyala(const QString& Sartlar, bool YoksaYeniAc, const T
 bool TFormQueryF::ActionKaydetExecute()
 {
   if (Editing(QueryF)) {
-    bool levelOpen = false;
-    try {
-      const int k = QueryF.FindField(KeyFieldName);
-      if (k >= 0) {
-        TKorField key = QueryF.Fields(k);
-        if (QueryF.State() == TDataSetState::dsInsert && key.IsNull()) {
-          SonKayitRef = m_dm->GetREF(TableName, KeyFieldName);
-          if (!key.ReadOnly())
-            key.SetValue(SonKayitRef);
-        } else {
-          SonKayitRef = key.AsInteger();
+    const int k = QueryF.FindField(KeyFieldName);
+    // A new row without a key of its own gets one here; when another workstation stored
+    // that key first, the save takes a fresh one and tries again, as SafePost does.
+    const bool ownKey = k >= 0 && QueryF.State() == TDataSetState::dsInsert &&
+                        (QueryF.Fields(k).IsNull() || (m_keyGiven && QueryF.Fields(k).AsInteger() == SonKayitRef));
+    const int attempts = m_dm ? std::max(1, m_dm->SafePostAttempts) : 1;
+    for (int attempt = 1;; ++attempt) {
+      bool levelOpen = false;
+      try {
+        if (k >= 0) {
+          TKorField key = QueryF.Fields(k);
+          if (ownKey) {
+            SonKayitRef = m_dm->GetREF(TableName, KeyFieldName);
+            if (!key.ReadOnly())
+              key.SetValue(SonKayitRef);
+            m_keyGiven = true;
+          } else {
+            SonKayitRef = key.AsInteger();
+          }
         }
-      }
-      // One level for the row and whatever its rules write, so a refusal leaves nothing.
-      if (m_dm) {
-        m_dm->StartTransaction();
-        levelOpen = true;
-      }
-      QueryF.Post();
-      if (m_dm) {
-        levelOpen = false;
-        m_dm->CommitTransaction();
-      }
-      // A rule may have given the new row a key of its own: the stored one counts.
-      if (k >= 0 && !QueryF.Fields(k).IsNull())
-        SonKayitRef = QueryF.Fields(k).AsInteger();
-    } catch (const EKorError& e) {
-      if (levelOpen) {
-        try {
-          m_dm->RollbackTransaction();
-        } catch (const EKorError&) {
+        // One level for the row and whatever its rules write, so a refusal leaves nothing.
+        if (m_dm) {
+          m_dm->StartTransaction();
+          levelOpen = true;
         }
+        QueryF.Post();
+        if (m_dm) {
+          levelOpen = false;
+          m_dm->CommitTransaction();
+        }
+        m_keyGiven = false;
+        // A rule may have given the new row a key of its own: the stored one counts.
+        if (k >= 0 && !QueryF.Fields(k).IsNull())
+          SonKayitRef = QueryF.Fields(k).AsInteger();
+        break;
+      } catch (const EKorError& e) {
+        if (levelOpen) {
+          try {
+            m_dm->RollbackTransaction();
+          } catch (const EKorError&) {
+          }
+        }
+        const auto* db = dynamic_cast<const EDatabaseError*>(&e);
+        if (db && ownKey && attempt < attempts && m_dm->DuplicateKeyError() && QueryF.State() == TDataSetState::dsInsert)
+          continue;
+        Prompter().Error(db ? db->UserMessage() : e.Message());
+        return false;
       }
-      Prompter().Error(e.Message());
-      return false;
     }
   }
   KopyaKayitRef = -1;

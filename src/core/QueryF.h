@@ -67,6 +67,7 @@ protected:
   void UpdateActions();
 
 private:
+  bool m_keyGiven = false;  // the new row carries the key this screen gave it
   void RequestClose();
   void OpenRows(const QString& where, const TParams& params);
   TKorDM* m_dm;

@@ -1,4 +1,5 @@
 #include "KorDataM.h"
+#include "KorText.h"
 #include "KorError.h"
 #include "TestDatabase.h"
 
@@ -76,7 +77,8 @@ private Q_SLOTS:
     QTest::addColumn<QStringList>("statements");
     QTest::addColumn<QList<int>>("stored");
     QTest::newRow("start start rollback commit") << false << true
-        << QStringList{"BEGIN", "SAVEPOINT TRANS2", "ROLLBACK TO SAVEPOINT TRANS2", "COMMIT WORK"} << QList<int>{1};
+        << QStringList{"BEGIN", "SAVEPOINT TRANS2", "ROLLBACK TO SAVEPOINT TRANS2", "RELEASE SAVEPOINT TRANS2", "COMMIT WORK"}
+        << QList<int>{1};
     // An inner commit releases its savepoint: the work waits for the outermost commit.
     QTest::newRow("start start commit rollback") << true << false
         << QStringList{"BEGIN", "SAVEPOINT TRANS2", "RELEASE SAVEPOINT TRANS2", "ROLLBACK WORK"} << QList<int>{};
@@ -195,6 +197,120 @@ private Q_SLOTS:
     QCOMPARE(trace.count(QStringLiteral("BEGIN")), 1);  // one attempt only
     QCOMPARE(orj.State(), TDataSetState::dsInsert);     // the row stays for the user to mend
     QCOMPARE(count(QStringLiteral("TBL_T")), 1);
+  }
+
+  // ---- keys from each table's sequence ---------------------------------------------------
+
+  void keysFromTheTablesSequence()
+  {
+    exec(QStringLiteral("CREATE TABLE TBL_SEQ (REF integer NOT NULL PRIMARY KEY, P integer, SIRA integer, ADI varchar(10))"));
+    exec(QStringLiteral("INSERT INTO TBL_SEQ (REF, P, SIRA) VALUES (3, 1, 1)"));
+    KorSyncKeySequences(dm.AppConnection);
+    QCOMPARE(dm.AppConnection.KeySequence(QStringLiteral("TBL_SEQ")), QStringLiteral("tbl_seq_ref_seq"));
+    QCOMPARE(dm.GetREF(QStringLiteral("TBL_SEQ")), 4);  // brought up to the stored keys
+    // A key written explicitly moves the source past it.
+    exec(QStringLiteral("INSERT INTO TBL_SEQ (REF, P, SIRA) VALUES (40, 1, 2)"));
+    QCOMPARE(dm.GetREF(QStringLiteral("TBL_SEQ")), 41);
+    // Line numbers within a parent, and other columns, stay largest-plus-one and take no key.
+    QCOMPARE(dm.GetREF(QStringLiteral("TBL_SEQ"), QStringLiteral("SIRA"), QStringLiteral("P = 1")), 3);
+    QCOMPARE(dm.GetREF(QStringLiteral("TBL_SEQ"), QStringLiteral("REF"), QStringLiteral("P = 1")), 41);
+    QCOMPARE(dm.GetREF(QStringLiteral("TBL_SEQ"), QStringLiteral("SIRA")), 3);
+    QCOMPARE(dm.GetREF(QStringLiteral("TBL_SEQ")), 42);
+    // A source set back by hand is brought up again at the next start.
+    dm.AppConnection.Scalar(QStringLiteral("SELECT setval('tbl_seq_ref_seq', 2)"));
+    KorSyncKeySequences(dm.AppConnection);
+    QCOMPARE(dm.GetREF(QStringLiteral("TBL_SEQ")), 41);
+
+    // Another workstation holding an uncommitted row with a key neither waits for us nor
+    // hands us its key.
+    TKorDM other;
+    other.Connect(TTestDatabase::ConnectString());
+    other.StartTransaction();
+    const int theirs = other.GetREF(QStringLiteral("TBL_SEQ"));
+    other.AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_SEQ (REF) VALUES (?)"), {theirs});
+    const int ours = dm.GetREF(QStringLiteral("TBL_SEQ"));
+    QVERIFY(ours != theirs);
+    exec(QStringLiteral("INSERT INTO TBL_SEQ (REF) VALUES (%1)").arg(ours));
+    other.CommitTransaction();
+
+    // KayitEkle2 gives the key it stored, not the largest one.
+    TKorTable t(&dm.AppConnection, QStringLiteral("TBL_SEQ"));
+    QCOMPARE(dm.KayitEkle2(t, {QStringLiteral("REF"), QStringLiteral("ADI")}, {5, QStringLiteral("X")}), 5);
+    exec(QStringLiteral("DROP TABLE TBL_SEQ"));
+  }
+
+  void rolledBackLevelsReleaseTheirSavepoints()
+  {
+    dm.StartTransaction();
+    exec(QStringLiteral("INSERT INTO TBL_T (REF) VALUES (1)"));
+    for (int i = 0; i < 100; ++i) {
+      dm.StartTransaction();
+      QVERIFY_THROWS_EXCEPTION(EDatabaseError, exec(QStringLiteral("INSERT INTO TBL_T (REF) VALUES (1)")));
+      dm.RollbackTransaction();
+    }
+    dm.CommitTransaction();
+    QCOMPARE(trace.count(QStringLiteral("ROLLBACK TO SAVEPOINT TRANS2")), 100);
+    QCOMPARE(trace.count(QStringLiteral("RELEASE SAVEPOINT TRANS2")), 100);
+    QCOMPARE(count(QStringLiteral("TBL_T")), 1);
+  }
+
+  // ---- quoting under every server setting -------------------------------------------------
+
+  void quotingMeansTheSameUnderEverySetting_data()
+  {
+    QTest::addColumn<QString>("setting");
+    QTest::newRow("standard strings on") << "on";
+    QTest::newRow("off for the database") << "database";
+    QTest::newRow("switched off in the session") << "session";
+  }
+  void quotingMeansTheSameUnderEverySetting()
+  {
+    QFETCH(QString, setting);
+    QString cs = TTestDatabase::ConnectString();
+    if (setting == QLatin1String("database")) {
+      static QString extra;
+      if (extra.isEmpty()) {
+        extra = TTestDatabase::CreateExtra(QStringLiteral("scs"));
+        TKorConnection admin(QStringLiteral("admin"));
+        admin.SetConnectionString(extra);
+        admin.Open();
+        const QString db = TConnectParams::Parse(extra).Database;
+        admin.ExecCount(QStringLiteral("ALTER DATABASE \"%1\" SET standard_conforming_strings = off").arg(db));
+      }
+      cs = extra;
+    }
+    TKorDM d;
+    d.Connect(cs);
+    if (setting == QLatin1String("session"))
+      d.RunSQL(QStringLiteral("SET standard_conforming_strings = off"));
+    QCOMPARE(d.AppConnection.Scalar(QStringLiteral("SHOW standard_conforming_strings")).toString(),
+             setting == QLatin1String("on") ? QStringLiteral("on") : QStringLiteral("off"));
+    d.RunSQL(QStringLiteral("CREATE TEMP TABLE Q_T (REF integer PRIMARY KEY, V text)"));
+    const QStringList hostile{
+        QStringLiteral("O'Brien"), QStringLiteral("\\"), QStringLiteral("a\\'b"), QStringLiteral("\\'; DROP TABLE Q_T; --"),
+        QStringLiteral("x' OR '1'='1"), QStringLiteral("%"), QStringLiteral("_"), QStringLiteral("50%_\\%"),
+        QStringLiteral("''\\\\''"), QStringLiteral("İstanbul Işık ŞĞÜÖÇ ığüşöç"), QStringLiteral("E'\\n'"),
+        QString(100000, QLatin1Char('\\')) + QStringLiteral("'%_") + QString(50000, QLatin1Char('\''))};
+    for (int i = 0; i < hostile.size(); ++i)
+      d.AppConnection.ExecCount(QStringLiteral("INSERT INTO Q_T VALUES (?, ?)"), {i + 1, hostile[i]});
+    for (int i = 0; i < hostile.size(); ++i) {
+      const QString& v = hostile[i];
+      const QString tag = QStringLiteral("value %1").arg(i);
+      QCOMPARE(d.AppConnection.Scalar(QStringLiteral("SELECT V FROM Q_T WHERE REF = ?"), {i + 1}).toString(), v);
+      // A literal written by the program.
+      QCOMPARE(d.AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM Q_T WHERE V = ") + KorSqlQuoted(v)).toInt(), 1);
+      // The search condition finds exactly that row: typed %, _ and \ match themselves.
+      const QVariant found = d.AppConnection.Scalar(
+          QStringLiteral("SELECT string_agg(REF::text, ',') FROM Q_T WHERE ") +
+          SearchLikeCondition(QStringLiteral("V"), QuotedSearchStr(v)));
+      QVERIFY2(found.toString() == QString::number(i + 1), qPrintable(tag + QStringLiteral(": ") + found.toString()));
+    }
+    // The next number of a series whose prefix is hostile.
+    d.AppConnection.ExecCount(QStringLiteral("INSERT INTO Q_T VALUES (100, ?), (101, ?), (102, ?)"),
+                              {QStringLiteral("A'\\%_0007"), QStringLiteral("A'\\%_0009"), QStringLiteral("A'X%_0099")});
+    QCOMPARE(OtomatikNo(d, QStringLiteral("Q_T"), QStringLiteral("V"), QStringLiteral("A'\\%_")).toString(),
+             QStringLiteral("A'\\%_0010"));
+    QCOMPARE(d.AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM Q_T")).toInt(), hostile.size() + 3);
   }
 
   void serverQueries()

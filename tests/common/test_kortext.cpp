@@ -317,15 +317,16 @@ private Q_SLOTS:
   }
   void quotedSearchStr()
   {
-    QCOMPARE(QuotedSearchStr(QStringLiteral("o'neil")), QStringLiteral("'O''NEIL'"));
+    QCOMPARE(QuotedSearchStr(QStringLiteral("o'neil")), QStringLiteral("E'O''NEIL'"));
+    QCOMPARE(QuotedSearchStr(QStringLiteral("a\\b%")), QStringLiteral("E'A\\\\\\\\B\\\\%'"));
     QCOMPARE(SearchLikeCondition(QStringLiteral("ADI"), QStringLiteral("?")),
-             QStringLiteral("translate(upper(ADI), 'İ', 'I') LIKE translate(upper(?), 'İ', 'I') ESCAPE '\\'"));
+             QStringLiteral("translate(upper(ADI), 'İ', 'I') LIKE translate(upper(?), 'İ', 'I') ESCAPE E'\\\\'"));
   }
 
   void sqlLiterals()
   {
-    QCOMPARE(QuotedSQLDate(QDate(2021, 3, 5)), QStringLiteral("'20210305'"));
-    QCOMPARE(QuotedSQLDateTime(QDateTime(QDate(2021, 3, 5), QTime(14, 7, 9))), QStringLiteral("'2021-03-05T14:07:09'"));
+    QCOMPARE(QuotedSQLDate(QDate(2021, 3, 5)), QStringLiteral("E'20210305'"));
+    QCOMPARE(QuotedSQLDateTime(QDateTime(QDate(2021, 3, 5), QTime(14, 7, 9))), QStringLiteral("E'2021-03-05T14:07:09'"));
     QCOMPARE(SQLFloatStr(1234.5), QStringLiteral("1234.5"));
     QCOMPARE(SQLFloatStr(-0.25), QStringLiteral("-0.25"));
     QCOMPARE(SQLFloatStr(3), QStringLiteral("3"));

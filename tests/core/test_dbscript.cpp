@@ -10,16 +10,16 @@
 // key and index lists, then the program's views and routines. Those lists hold 28
 // defaults (five of them without a name), not the 23 an older total gave.
 namespace Expected {
-constexpr int Tables = 90;
+constexpr int Tables = 91;          // with TBL_FISSAYAC_ALINAN, the numbers open transactions took
 constexpr int Indexes = 90;        // besides the indexes behind primary keys
 constexpr int UniqueIndexes = 2;   // ICD and active-ingredient codes
 constexpr int Defaults = 28;
-constexpr int PrimaryKeys = 85;    // five tables have none
+constexpr int PrimaryKeys = 86;    // five tables have none
 constexpr int ForeignKeys = 31;
 constexpr int ProgramViews = 4;    // VW_HSTKABUL, VW_ALINAN_HIZMET, VW_FATURA_TOPLAM, VW_TAHAKKUK_GRP
 constexpr int AgeAndIdFunctions = 3;  // FN_GETAGE, FN_GETAGE_STR, FN_TCKIMLIK_GECERLI
 constexpr int Procedures = 1;      // SP_TABLOLAR, a set-returning function here
-constexpr int HelperFunctions = 1; // FN_TRH_SAAT
+constexpr int HelperFunctions = 3; // FN_TRH_SAAT, the key sources' and the taken numbers' triggers
 constexpr int IdentityKeys = 4;
 }  // namespace Expected
 

@@ -3,11 +3,13 @@
 #include "KorError.h"
 #include "TestDatabase.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QThread>
 #include <QTest>
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 class TestDMLog : public QObject {
   Q_OBJECT
@@ -151,30 +153,105 @@ private Q_SLOTS:
   void secretsNeverReachALine_data()
   {
     QTest::addColumn<QString>("line");
-    QTest::addColumn<QString>("secret");
-    QTest::newRow("ws-security") << "<wsse:UsernameToken><wsse:Username>99999</wsse:Username><wsse:Password Type=\"x#PasswordText\">"
-                                    "Gizli.123</wsse:Password></wsse:UsernameToken>" << "Gizli.123";
-    QTest::newRow("element") << "<doktorSifre>ş1fre</doktorSifre><tesisKodu>11</tesisKodu>" << "ş1fre";
-    QTest::newRow("connection text") << "host=db;user=sa;password=Pa55;dbname=x" << "Pa55";
-    QTest::newRow("connection text, quoted") << "host=db;password='a;''b c';dbname=x" << "b c";
-    QTest::newRow("json") << "{\"kullanici\":\"a\",\"sifre\":\"abc987\"}" << "abc987";
-    QTest::newRow("query") << "GET /sms?usercode=5&password=q1w2e3&gsm=555" << "q1w2e3";
+    QTest::addColumn<QStringList>("secrets");
+    auto row = [](const char* name, const QString& line, const QStringList& secrets) {
+      QTest::newRow(name) << line << secrets;
+    };
+    row("ws-security", QStringLiteral("<wsse:UsernameToken><wsse:Username>99999</wsse:Username><wsse:Password "
+                                      "Type=\"x#PasswordText\">Gizli.123</wsse:Password></wsse:UsernameToken>"), {"Gizli.123"});
+    row("element", QStringLiteral("<doktorSifre>ş1fre</doktorSifre><tesisKodu>11</tesisKodu>"), {"ş1fre"});
+    row("dotted capitals", QStringLiteral("<KULLANICI_ŞİFRE>Kapali77</KULLANICI_ŞİFRE>"), {"Kapali77"});
+    row("plain capitals", QStringLiteral("<ns2:SIFRE>Kapali78</ns2:SIFRE>"), {"Kapali78"});
+    row("connection text", QStringLiteral("host=db;user=sa;password=Pa55;dbname=x"), {"Pa55"});
+    row("blank in value", QStringLiteral("host=db;Password=iki kelime gizli;dbname=x"), {"iki", "kelime", "gizli"});
+    row("comma in value", QStringLiteral("Pwd=v1rgul,lu,sifre;Server=x"), {"v1rgul", "lu,sifre"});
+    row("connection text, quoted", QStringLiteral("host=db;password='a;''b c';dbname=x"), {"b c"});
+    row("json", QStringLiteral("{\"kullanici\":\"a\",\"sifre\":\"abc987\"}"), {"abc987"});
+    row("json with blanks", QStringLiteral("{\"Password\" : \"abc 654\"}"), {"abc 654", "654"});
+    row("query", QStringLiteral("GET /sms?usercode=5&password=q1w2e3&gsm=555"), {"q1w2e3"});
+    row("entity-encoded", QStringLiteral("<cevap>&lt;sifre&gt;Gomulu1&lt;/sifre&gt;&lt;no&gt;1&lt;/no&gt;</cevap>"), {"Gomulu1"});
+    row("entity-encoded prefixed", QStringLiteral("&lt;ns1:kullaniciSifre Tip=&quot;a&quot;&gt;Gomulu2&lt;/ns1:kullaniciSifre&gt;"),
+        {"Gomulu2"});
+    row("authorization basic", QStringLiteral("POST /x HTTP/1.1\r\nAuthorization: Basic dXNlcjpwYXNz\r\nHost: y"), {"dXNlcjpwYXNz"});
+    row("authorization bearer", QStringLiteral("authorization: Bearer eyJhbGciOi.xyz"), {"eyJhbGciOi"});
+    row("cdata", QStringLiteral("<Password><![CDATA[Cd<at>a9]]></Password>"), {"Cd<at>a9", "a9"});
+    row("comment-split", QStringLiteral("<Password>Parca<!-- ara -->Bolum</Password>"), {"Parca", "Bolum"});
+    row("attribute", QStringLiteral("<giris kullanici=\"a\" password=\"Attr55\"/>"), {"Attr55"});
+    row("parola with blank", QStringLiteral("parola: deneme 12"), {"deneme"});
+    row("escaped markup in value", QStringLiteral("<sifre>a&lt;Kacis9</sifre>"), {"Kacis9"});
   }
   void secretsNeverReachALine()
   {
     QFETCH(QString, line);
-    QFETCH(QString, secret);
+    QFETCH(QStringList, secrets);
     const QString masked = TDM::MaskSecrets(line);
-    QVERIFY2(!masked.contains(secret), qPrintable(masked));
+    for (const QString& secret : secrets)
+      QVERIFY2(!masked.contains(secret), qPrintable(masked));
     dm.LogEkle(QStringLiteral("MEDULA_LOG"), line);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE position(? in SIL_ICERIK) > 0"), {secret}), 0);
+    for (const QString& secret : secrets)
+      QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE position(? in SIL_ICERIK) > 0"), {secret}), 0);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG")), 1);
   }
   void maskingKeepsTheRest()
   {
     QCOMPARE(TDM::MaskSecrets(QStringLiteral("<wsse:Password>x</wsse:Password><tesisKodu>11</tesisKodu>")),
-             QStringLiteral("<wsse:Password>*****</wsse:Password><tesisKodu>11</tesisKodu>"));
+             QStringLiteral("<wsse:Password>********</wsse:Password><tesisKodu>11</tesisKodu>"));
     QCOMPARE(TDM::MaskSecrets(QStringLiteral("takipNo=1A2B")), QStringLiteral("takipNo=1A2B"));
+    QCOMPARE(TDM::MaskSecrets(QStringLiteral("<Password/><Password></Password><b>1</b>")),
+             QStringLiteral("<Password/><Password></Password><b>1</b>"));
+    // A token element with children keeps them; only the password inside goes.
+    QCOMPARE(TDM::MaskSecrets(QStringLiteral("<UsernameToken><Username>9</Username><Password>p</Password></UsernameToken>")),
+             QStringLiteral("<UsernameToken><Username>9</Username><Password>********</Password></UsernameToken>"));
+    QCOMPARE(TDM::MaskSecrets(QStringLiteral("Authorization: Basic abc\r\nHost: h")),
+             QStringLiteral("Authorization: Basic ********\r\nHost: h"));
+  }
+
+  // A large answer full of empty password elements costs no more per character than a small one.
+  void maskingIsLinear()
+  {
+    auto answer = [](int n) {
+      QString s = QStringLiteral("<cevap>");
+      for (int i = 0; i < n; ++i)
+        s += QStringLiteral("<Password></Password><Password/><kullaniciSifre>x</kullaniciSifre><a>sifre=1;</a>");
+      return s + QStringLiteral("</cevap>");
+    };
+    auto nsPerChar = [](const QString& text) {
+      qint64 best = std::numeric_limits<qint64>::max();
+      for (int run = 0; run < 3; ++run) {
+        QElapsedTimer t;
+        t.start();
+        const QString masked = TDM::MaskSecrets(text);
+        best = std::min(best, t.nsecsElapsed());
+        if (masked.size() < text.size() / 2)
+          return -1.0;
+      }
+      return double(best) / double(text.size());
+    };
+    const QString big = answer(14000);  // about 1 MB
+    QVERIFY(big.size() > 1000000);
+    const double small = nsPerChar(answer(600));
+    const double large = nsPerChar(big);
+    qInfo("masking: %.1f ns per character at 50 KB, %.1f at 1 MB", small, large);
+    QVERIFY(small > 0 && large > 0);
+    QVERIFY2(large < 4 * small + 20, "masking time grows faster than the text");
+  }
+
+  // The history row is inserted inside the program's open transaction; the log line that
+  // follows, on the log connection, must neither wait for it nor take its key.
+  void logLineWhileOwnTransactionHoldsAHistoryRow()
+  {
+    dm.LogConnection.ExecCount(QStringLiteral("SET lock_timeout = '3s'"));  // a wait would fail the line, not hang
+    dm.StartTransaction();
+    dm.ChangeLog(QStringLiteral("TBL_KIMLIK"), 77, false);
+    QElapsedTimer t;
+    t.start();
+    dm.LogEkle(QStringLiteral("MEDULA_LOG"), QStringLiteral("istek gönderildi"));
+    QVERIFY(t.elapsed() < 2000);
+    dm.RollbackTransaction();
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'MEDULA_LOG' "
+                                  "AND SIL_ICERIK LIKE '%istek gönderildi%'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_REF = 77")), 0);
+    dm.LogConnection.ExecCount(QStringLiteral("RESET lock_timeout"));
   }
 
   // ---- document numbers ----------------------------------------------------------------

@@ -140,6 +140,37 @@ private slots:
     QCOMPARE(Ack(f.SonKayitRef), QStringLiteral("Ebe"));
   }
 
+  // Another workstation (or program) stores a row under the key the screen has just taken,
+  // before the screen's insert: the first Save still succeeds, under a fresh key.
+  void aKeyTakenMeanwhileGetsAFreshOne()
+  {
+    TFakePrompter user;
+    TFormMeslekF f;
+    f.YeniKayitAc();
+    f.show();
+    Type(f.EditKod, QStringLiteral("9"));
+    Type(f.EditAck, QStringLiteral("Diyetisyen"));
+    TKorConnection other(QStringLiteral("other"));
+    other.SetConnectionString(TTestDatabase::ConnectStringWithSchema());
+    other.Open();
+    int taken = 0;
+    const auto rule = f.QueryF.BeforePost;
+    f.QueryF.BeforePost = [&](TKorDataSet& ds) {
+      if (taken == 0) {
+        taken = ds.FieldByName(QStringLiteral("REF")).AsInteger();
+        other.ExecCount(QStringLiteral("INSERT INTO TBL_MESLEK (REF, KOD, ACK) VALUES (?, 'X', 'Başkası')"), {taken});
+      }
+      if (rule)
+        rule(ds);
+    };
+    QVERIFY(f.ActionKaydetExecute());
+    QVERIFY(user.Messages.isEmpty());
+    QVERIFY(f.SonKayitRef != taken);
+    QCOMPARE(Ack(f.SonKayitRef), QStringLiteral("Diyetisyen"));
+    QCOMPARE(Ack(taken), QStringLiteral("Başkası"));
+    QCOMPARE(int(DM->TransactionCount), 0);
+  }
+
   void aRowDeletedMeanwhile()
   {
     TFakePrompter user;

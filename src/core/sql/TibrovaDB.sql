@@ -473,6 +473,16 @@ CREATE TABLE TBL_FISSAYAC (
 )
 go
 
+-- Numbers taken by open transactions, one row per counter (a column of TBL_FISSAYAC).
+-- They reach TBL_FISSAYAC only as their transaction commits, so a desk holding an invoice
+-- number never keeps another desk from taking a receipt number.
+CREATE TABLE TBL_FISSAYAC_ALINAN (
+  SAYAC varchar(20) NOT NULL,
+  NUMARA varchar(20) NOT NULL,
+  CONSTRAINT PK_TBL_FISSAYAC_ALINAN PRIMARY KEY (SAYAC)
+)
+go
+
 CREATE TABLE TBL_FIYAT_TURU (
   REF integer NOT NULL,
   ADI varchar(50) NULL,
@@ -2968,4 +2978,24 @@ LANGUAGE sql STABLE AS $$
     FROM T
    ORDER BY 3 DESC, T.NO
 $$
+go
+
+-- Writes a taken document number into the counter row as its transaction commits.
+CREATE FUNCTION TR_FISSAYAC_ALINAN() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+  alinan varchar(20);
+BEGIN
+  DELETE FROM TBL_FISSAYAC_ALINAN WHERE SAYAC = NEW.SAYAC RETURNING NUMARA INTO alinan;
+  IF alinan IS NOT NULL THEN
+    EXECUTE format('UPDATE TBL_FISSAYAC SET %I = $1 WHERE REF = (SELECT MIN(REF) FROM TBL_FISSAYAC)', lower(NEW.SAYAC COLLATE "C"))
+      USING alinan;
+  END IF;
+  RETURN NULL;
+END
+$$
+go
+
+CREATE CONSTRAINT TRIGGER TRG_FISSAYAC_ALINAN AFTER INSERT OR UPDATE ON TBL_FISSAYAC_ALINAN
+  DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION TR_FISSAYAC_ALINAN()
 go

@@ -1,7 +1,8 @@
 #include "SoapLog.h"
 #include "SoapClient.h"
 
-#include <QRegularExpression>
+#include "KorMask.h"
+
 
 namespace Soap {
 
@@ -23,13 +24,6 @@ TXmlBreaks Breaks(const QString& heading, const QString& elements, const QString
 TXmlBreaks Unbroken()
 {
   return {CRLF, {}, CRLF, false};
-}
-
-bool NamesPassword(const QString& localName)
-{
-  const QString n = localName.toLower();
-  return n.contains(QLatin1String("password")) || n.contains(QLatin1String("sifre")) ||
-         n.contains(QStringLiteral("şifre"));
 }
 
 QString Format(const QString& heading, QString text, const TXmlBreaks& b)
@@ -136,22 +130,7 @@ TSoapLogStyle TSoapLogStyle::OnlineProtocol()
 
 QString MaskPasswords(const QString& xml)
 {
-  // An element with simple content whose (local) name names a password.
-  static const QRegularExpression re(
-      QStringLiteral(R"(<((?:[A-Za-z_][\w.\-]*:)?([A-Za-z_][\w.\-]*))(\s[^<>]*)?>([^<]*)</\1\s*>)"));
-  QString out;
-  qsizetype last = 0;
-  auto it = re.globalMatch(xml);
-  while (it.hasNext()) {
-    const auto m = it.next();
-    if (!NamesPassword(m.captured(2)) || m.capturedLength(4) == 0)
-      continue;
-    out += QStringView(xml).mid(last, m.capturedStart(4) - last);
-    out += QStringLiteral("********");
-    last = m.capturedEnd(4);
-  }
-  out += QStringView(xml).mid(last);
-  return out;
+  return KorMaskSecrets(xml);
 }
 
 QString FormatRequestLog(const QByteArray& xml, const TSoapLogStyle& style)

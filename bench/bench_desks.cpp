@@ -1,0 +1,238 @@
+// Several desks at once, each a process with its own connection, admitting patients,
+// posting service lines through the program's rule and taking document numbers for a
+// fixed time; then everything they reported is counted against the database.
+//
+//   PGHOST=… PGPORT=… bench_desks [--desks 8] [--seconds 20]
+// Exits with 1 when a save was refused for a duplicate key, a reported row is absent, a
+// document number repeats or is missing, or a money row lacks its line (or a line its debt).
+#include "DBScript.h"
+#include "DM.h"
+#include "KorError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QSet>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+const QString kDb = QStringLiteral("tibrova_bench_desks");
+
+QString server()
+{
+  return QStringLiteral("host=%1;port=%2;user=%3;")
+      .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")),
+           qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
+}
+
+QString counterOf(int desk) { return desk % 9 == 8 ? QStringLiteral("TAHSILAT") : QStringLiteral("FATURA%1").arg(desk % 9, 2, 10, QLatin1Char('0')); }
+
+// One desk: writes what it was told is stored, one line per fact, to `out`.
+int RunDesk(int desk, int seconds, const QString& out)
+{
+  QFile f(out);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return 2;
+  QTextStream w(&f);
+  TDM dm;
+  dm.Connect(server() + QStringLiteral("dbname=%1;").arg(kDb));
+  auto lines = dm.CloneQuery(dm.Alinan_Hizmet, QStringLiteral("REF = -1"), QString());
+  int work = 0, refused = 0, failed = 0;
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < seconds * 1000) {
+    QStringList facts;
+    try {
+      // An admission with two service lines, stored together.
+      dm.StartTransaction();
+      const int hk = dm.KayitEkle(dm.HstKabul, {QStringLiteral("KIMLIK_REF"), QStringLiteral("DOKTOR_REF")}, {desk + 1, 5});
+      facts << QStringLiteral("H %1").arg(hk);
+      for (int i = 0; i < 2; ++i) {
+        lines->Append();
+        lines->FieldByName(QStringLiteral("HSTKABUL_REF")).SetValue(hk);
+        lines->FieldByName(QStringLiteral("HIZMET_REF")).SetValue(1);
+        lines->FieldByName(QStringLiteral("HIZMET_ACK")).SetValue(QStringLiteral("Muayene"));
+        lines->FieldByName(QStringLiteral("PERSONEL_REF")).SetValue(5);
+        lines->FieldByName(QStringLiteral("TUTAR")).SetValue(100.0);
+        lines->FieldByName(QStringLiteral("KISI_TUTAR")).SetValue(20.0);
+        lines->FieldByName(QStringLiteral("TRH")).SetValue(QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+        lines->FieldByName(QStringLiteral("SAAT")).SetValue(QStringLiteral("10:00"));
+        lines->Post();
+        facts << QStringLiteral("L %1").arg(lines->FieldByName(QStringLiteral("REF")).AsInteger());
+      }
+      dm.CommitTransaction();
+      // The desk's document number, in a short transaction of its own as the cash desk saves.
+      const QString column = counterOf(desk);
+      const QString n = column == QLatin1String("TAHSILAT") ? dm.GetFIS(fisturuTAHSILAT, 0, true)
+                                                            : dm.GetFIS(fisturuFatura, column.right(2).toInt(), true);
+      facts << QStringLiteral("N %1 %2").arg(column, n);
+      for (const QString& s : facts)
+        w << s << '\n';
+      ++work;
+    } catch (const EDatabaseError& e) {
+      while (dm.TransactionCount > 0)
+        dm.RollbackTransaction();
+      if (lines->State() != TDataSetState::dsBrowse)
+        lines->Cancel();
+      if (e.IsUniqueViolation())
+        ++refused;
+      else
+        ++failed;
+      std::fprintf(stderr, "desk %d: %s\n", desk, e.what());
+    }
+  }
+  w << "W " << work << ' ' << refused << ' ' << failed << ' ' << t.elapsed() << '\n';
+  return 0;
+}
+
+struct TDeskResult {
+  int work = 0, refused = 0, failed = 0;
+  qint64 ms = 0;
+  QList<int> admissions, lines;
+  QHash<QString, QStringList> numbers;
+};
+
+TDeskResult ReadDesk(const QString& file)
+{
+  TDeskResult r;
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly))
+    return r;
+  QTextStream in(&f);
+  while (!in.atEnd()) {
+    const QStringList p = in.readLine().split(QLatin1Char(' '));
+    if (p.value(0) == QLatin1String("H"))
+      r.admissions << p.value(1).toInt();
+    else if (p.value(0) == QLatin1String("L"))
+      r.lines << p.value(1).toInt();
+    else if (p.value(0) == QLatin1String("N"))
+      r.numbers[p.value(1)] << p.value(2);
+    else if (p.value(0) == QLatin1String("W")) {
+      r.work = p.value(1).toInt();
+      r.refused = p.value(2).toInt();
+      r.failed = p.value(3).toInt();
+      r.ms = p.value(4).toLongLong();
+    }
+  }
+  return r;
+}
+
+QList<TDeskResult> RunDesks(int desks, int seconds, int firstDesk)
+{
+  QList<QProcess*> procs;
+  const QString dir = QDir::tempPath();
+  for (int d = 0; d < desks; ++d) {
+    auto* p = new QProcess;
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(QCoreApplication::applicationFilePath(),
+             {QStringLiteral("--desk"), QString::number(firstDesk + d), QStringLiteral("--seconds"), QString::number(seconds),
+              QStringLiteral("--out"), dir + QStringLiteral("/tibrova_desk_%1_%2.txt").arg(QCoreApplication::applicationPid()).arg(firstDesk + d)});
+    procs << p;
+  }
+  QList<TDeskResult> r;
+  for (int d = 0; d < desks; ++d) {
+    procs[d]->waitForFinished(seconds * 1000 + 120000);
+    const QString file = dir + QStringLiteral("/tibrova_desk_%1_%2.txt").arg(QCoreApplication::applicationPid()).arg(firstDesk + d);
+    r << ReadDesk(file);
+    QFile::remove(file);
+    delete procs[d];
+  }
+  return r;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  auto arg = [&](const char* name, int def) {
+    const int i = int(args.indexOf(QString::fromLatin1(name)));
+    return i > 0 && i + 1 < args.size() ? args[i + 1].toInt() : def;
+  };
+  try {
+    if (args.contains(QStringLiteral("--desk")))
+      return RunDesk(arg("--desk", 0), arg("--seconds", 5), args[args.indexOf(QStringLiteral("--out")) + 1]);
+    const int desks = arg("--desks", 8), seconds = arg("--seconds", 20);
+    {
+      TKorConnection admin(QStringLiteral("admin"));
+      admin.SetConnectionString(server() + QStringLiteral("dbname=postgres;"));
+      admin.Open();
+      admin.ExecCount(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDb));
+      admin.ExecCount(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LOCALE_PROVIDER icu "
+                                     "ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8' ENCODING 'UTF8'").arg(kDb));
+    }
+    TDM dm;
+    dm.Connect(server() + QStringLiteral("dbname=%1;").arg(kDb));
+    RunDBScript(dm.AppConnection);
+    dm.RunSQL(QStringLiteral("INSERT INTO TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP) VALUES (1, 'POL', 'Poliklinik', 0)"));
+    dm.RunSQL(QStringLiteral("INSERT INTO TBL_HIZMET (REF, HIZMET_GRUP_REF, KOD, ACK) VALUES (1, 1, 'M1', 'Muayene')"));
+    dm.RunSQL(QStringLiteral("INSERT INTO TBL_HAKEDIS_ORAN (REF, PERSONEL_REF, HIZMET_GRUP_REF, YUZDE) VALUES (1, 5, 1, 10)"));
+
+    // One desk alone, then all of them together, in the same run.
+    const QList<TDeskResult> alone = RunDesks(1, seconds, 100);
+    const QList<TDeskResult> together = RunDesks(desks, seconds, 0);
+
+    QList<TDeskResult> all = alone + together;
+    int refused = 0, failed = 0, lost = 0, repeats = 0, gaps = 0;
+    QHash<QString, QStringList> numbers;
+    for (const TDeskResult& r : all) {
+      refused += r.refused;
+      failed += r.failed;
+      for (int hk : r.admissions)
+        lost += dm.AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM TBL_HSTKABUL WHERE REF = ?"), {hk}).toInt() == 1 ? 0 : 1;
+      for (int l : r.lines)
+        lost += dm.AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {l}).toInt() == 1 ? 0 : 1;
+      for (auto it = r.numbers.begin(); it != r.numbers.end(); ++it)
+        numbers[it.key()] << it.value();
+    }
+    for (auto it = numbers.begin(); it != numbers.end(); ++it) {
+      QList<qint64> n;
+      for (const QString& s : it.value())
+        n << s.toLongLong();
+      std::sort(n.begin(), n.end());
+      const qint64 stored = dm.AppConnection.Scalar(QStringLiteral("SELECT %1 FROM TBL_FISSAYAC").arg(it.key())).toLongLong();
+      for (int i = 1; i < n.size(); ++i)
+        repeats += n[i] == n[i - 1] ? 1 : 0;
+      const QSet<qint64> distinct(n.begin(), n.end());
+      gaps += int(stored - distinct.size());  // every number up to the counter was handed out once
+    }
+    const int orphanMoves = dm.AppConnection.Scalar(QStringLiteral(
+        "SELECT count(*) FROM TBL_CHISLEM c WHERE c.KAYNAK_TIP IN (0, 30) "
+        "AND NOT EXISTS (SELECT 1 FROM TBL_ALINAN_HIZMET a WHERE a.REF = c.KAYNAK_REF)")).toInt();
+    const int linesWithoutDebt = dm.AppConnection.Scalar(QStringLiteral(
+        "SELECT count(*) FROM TBL_ALINAN_HIZMET a WHERE a.KISI_TUTAR > 0 AND a.MEDULA_DURUM > 0 "
+        "AND NOT EXISTS (SELECT 1 FROM TBL_CHISLEM c WHERE c.KAYNAK_REF = a.REF AND c.KAYNAK_TIP = 0 AND c.TIP = 0)")).toInt();
+
+    const double aloneRate = alone[0].ms > 0 ? alone[0].work * 1000.0 / alone[0].ms : 0;
+    double totalRate = 0;
+    std::printf("desks: %d, %d s each run; work = one admission, two posted lines and one document number\n", desks, seconds);
+    std::printf("one desk alone:   %7.1f works/s\n", aloneRate);
+    for (int d = 0; d < together.size(); ++d) {
+      const double rate = together[d].ms > 0 ? together[d].work * 1000.0 / together[d].ms : 0;
+      totalRate += rate;
+      std::printf("desk %d together: %7.1f works/s (%.2f of alone)\n", d, rate, aloneRate > 0 ? rate / aloneRate : 0);
+    }
+    const double scale = aloneRate > 0 ? totalRate / aloneRate : 0;
+    std::printf("all desks together: %.1f works/s = %.2f x one desk alone (target >= 4 with 8 desks)\n", totalRate, scale);
+    std::printf("refused for duplicate keys: %d\nother failures: %d\nreported but absent: %d\n", refused, failed, lost);
+    std::printf("document numbers repeated: %d, missing: %d\n", repeats, gaps);
+    std::printf("movements without their line: %d\nlines without their debt: %d\n", orphanMoves, linesWithoutDebt);
+    const bool ok = refused == 0 && failed == 0 && lost == 0 && repeats == 0 && gaps == 0 && orphanMoves == 0 &&
+                    linesWithoutDebt == 0 && together.size() == desks;
+    {
+      dm.Disconnect();
+      TKorConnection admin(QStringLiteral("admin"));
+      admin.SetConnectionString(server() + QStringLiteral("dbname=postgres;"));
+      admin.Open();
+      admin.ExecCount(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDb));
+    }
+    return ok ? 0 : 1;
+  } catch (const EKorError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+}

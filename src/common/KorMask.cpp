@@ -1,0 +1,270 @@
+#include "KorMask.h"
+
+#include <algorithm>
+
+namespace {
+const QString kStars = QStringLiteral("********");
+
+// Letters folded so that every spelling of a name compares alike: Turkish İ, I and ı all
+// read as i (Qt folds İ to "i̇"), Ş as s, and the rest in ASCII lower case.
+QChar Fold(QChar c)
+{
+  switch (c.unicode()) {
+  case 0x0130: case 0x0131: case u'I': return QLatin1Char('i');
+  case 0x015E: case 0x015F: return QLatin1Char('s');
+  case 0x011E: case 0x011F: return QLatin1Char('g');
+  case 0x00C7: case 0x00E7: return QLatin1Char('c');
+  case 0x00D6: case 0x00F6: return QLatin1Char('o');
+  case 0x00DC: case 0x00FC: return QLatin1Char('u');
+  default: return c.toLower();
+  }
+}
+
+bool NamesSecret(QStringView name)
+{
+  static const char* const stems[] = {"password", "passwd", "parola", "sifre", "secret", "token", "pwd"};
+  QString f;
+  f.reserve(name.size());
+  const qsizetype colon = name.lastIndexOf(u':');
+  for (QChar c : name.mid(colon + 1))
+    f += Fold(c);
+  for (const char* s : stems)
+    if (f.contains(QLatin1String(s)))
+      return true;
+  return false;
+}
+
+bool IsAuthorization(QStringView word)
+{
+  QString f;
+  for (QChar c : word)
+    f += Fold(c);
+  return f.endsWith(QLatin1String("authorization"));
+}
+
+bool WordChar(QChar c)
+{
+  return c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'-';
+}
+
+bool NameChar(QChar c) { return WordChar(c) || c == u':'; }
+
+class Masker {
+public:
+  explicit Masker(const QString& t) : s(t), n(t.size()) { out.reserve(n); }
+  QString Run();
+
+private:
+  bool At(qsizetype i, QLatin1StringView w) const { return i + w.size() <= n && QStringView(s).mid(i, w.size()) == w; }
+  // The length of a tag opener at i: "<" in markup, "&lt;" in markup written as text.
+  qsizetype Opener(qsizetype i, bool encoded) const
+  {
+    if (encoded)
+      return At(i, QLatin1StringView("&lt;")) ? 4 : 0;
+    return i < n && s[i] == u'<' ? 1 : 0;
+  }
+  qsizetype Closer(qsizetype i, bool encoded) const
+  {
+    if (encoded)
+      return At(i, QLatin1StringView("&gt;")) ? 4 : 0;
+    return i < n && s[i] == u'>' ? 1 : 0;
+  }
+  qsizetype Find(qsizetype from, QLatin1StringView w) const
+  {
+    const qsizetype at = s.indexOf(w, from);
+    return at < 0 ? n : at;
+  }
+  // For an element opened at i: where its content starts and ends, when it is a secret's
+  // simple content (text, CDATA, comments). False when it is no secret element or holds
+  // child elements, whose own secrets are found one by one.
+  bool SecretContent(qsizetype i, qsizetype& from, qsizetype& to) const;
+  void MaskPair(qsizetype& i, qsizetype wordEnd, bool authorization);
+
+  const QString& s;
+  const qsizetype n;
+  QString out;
+};
+
+bool Masker::SecretContent(qsizetype i, qsizetype& from, qsizetype& to) const
+{
+  for (bool encoded : {false, true}) {
+    const qsizetype o = Opener(i, encoded);
+    if (o == 0)
+      continue;
+    qsizetype j = i + o;
+    const qsizetype nameStart = j;
+    while (j < n && NameChar(s[j]))
+      ++j;
+    if (j == nameStart || !NamesSecret(QStringView(s).mid(nameStart, j - nameStart)))
+      return false;
+    const QStringView name = QStringView(s).mid(nameStart, j - nameStart);
+    const QStringView local = name.mid(name.lastIndexOf(u':') + 1);
+    // The end of the opening tag; another tag opener first means it is broken.
+    while (j < n && !Closer(j, encoded) && !Opener(j, encoded) && s[j] != u'<')
+      ++j;
+    if (j >= n || !Closer(j, encoded))
+      return false;
+    if (j > 0 && s[j - 1] == u'/')
+      return false;  // empty element
+    from = j + Closer(j, encoded);
+    // The content up to this element's closing tag.
+    qsizetype k = from;
+    while (k < n) {
+      const qsizetype ko = Opener(k, encoded);
+      if (ko == 0) {
+        if (encoded && s[k] == u'<')
+          break;  // the markup around the encoded text resumes: the secret ends here
+        ++k;
+        continue;
+      }
+      const qsizetype a = k + ko;
+      if (At(a, QLatin1StringView("![CDATA["))) {
+        const qsizetype e = Find(a, encoded ? QLatin1StringView("]]&gt;") : QLatin1StringView("]]>"));
+        k = e >= n ? n : e + (encoded ? 6 : 3);
+        continue;
+      }
+      if (At(a, QLatin1StringView("!--"))) {
+        const qsizetype e = Find(a, encoded ? QLatin1StringView("--&gt;") : QLatin1StringView("-->"));
+        k = e >= n ? n : e + (encoded ? 6 : 3);
+        continue;
+      }
+      if (a < n && s[a] == u'/') {
+        qsizetype c = a + 1;
+        const qsizetype cs = c;
+        while (c < n && NameChar(s[c]))
+          ++c;
+        const QStringView closing = QStringView(s).mid(cs, c - cs);
+        if (closing.mid(closing.lastIndexOf(u':') + 1).compare(local, Qt::CaseInsensitive) == 0)
+          break;
+        return false;  // another element closes first: not simple content
+      }
+      return false;  // a child element
+    }
+    to = std::min(k, n);
+    return true;
+  }
+  return false;
+}
+
+void Masker::MaskPair(qsizetype& i, qsizetype wordEnd, bool authorization)
+{
+  // i is at the separator; the word has been written.
+  qsizetype j = i;
+  while (j < n && (s[j] == u' ' || s[j] == u'\t'))
+    ++j;
+  if (authorization) {
+    // Keep the scheme ("Basic", "Bearer"), mask its credentials to the end of the line.
+    qsizetype w = j;
+    while (w < n && s[w].isLetter())
+      ++w;
+    if (w > j && w < n && s[w] == u' ')
+      j = w + 1;
+    out += QStringView(s).mid(i, j - i);
+    qsizetype e = j;
+    while (e < n && s[e] != u'\r' && s[e] != u'\n')
+      ++e;
+    if (e > j)
+      out += kStars;
+    i = e;
+    return;
+  }
+  out += QStringView(s).mid(i, j - i);
+  if (j < n && (s[j] == u'"' || s[j] == u'\'')) {
+    const QChar q = s[j];
+    qsizetype e = j + 1;
+    // A doubled quote stands for one quote inside the value (connection texts write so).
+    while (e < n && s[e] != u'\r' && s[e] != u'\n') {
+      if (s[e] == q) {
+        if (e + 1 < n && s[e + 1] == q) {
+          e += 2;
+          continue;
+        }
+        break;
+      }
+      ++e;
+    }
+    out += q;
+    if (e > j + 1)
+      out += kStars;
+    i = e;  // the closing quote is written by the caller's loop
+    return;
+  }
+  if (At(j, QLatin1StringView("&quot;"))) {
+    const qsizetype e = Find(j + 6, QLatin1StringView("&quot;"));
+    out += QLatin1StringView("&quot;");
+    if (e > j + 6)
+      out += kStars;
+    i = e;
+    return;
+  }
+  // Unquoted: up to the end of the pair (blanks and commas belong to the value).
+  qsizetype e = j;
+  while (e < n && s[e] != u';' && s[e] != u'&' && s[e] != u'<' && s[e] != u'\r' && s[e] != u'\n' && s[e] != u'"')
+    ++e;
+  if (e > j)
+    out += kStars;
+  i = e;
+  Q_UNUSED(wordEnd);
+}
+
+QString Masker::Run()
+{
+  qsizetype i = 0;
+  qsizetype maskFrom = -1, maskTo = -1;
+  while (i < n) {
+    if (maskFrom >= 0 && i >= maskFrom) {
+      if (maskTo > maskFrom)
+        out += kStars;
+      i = std::max(i, maskTo);
+      maskFrom = -1;
+      continue;
+    }
+    const QChar c = s[i];
+    if ((c == u'<' || c == u'&') && maskFrom < 0) {
+      qsizetype from = 0, to = 0;
+      if (SecretContent(i, from, to)) {
+        maskFrom = from;
+        maskTo = to;
+      }
+      out += c;
+      ++i;
+      continue;
+    }
+    if (WordChar(c) && c != u'.' && c != u'-' && (i == 0 || !WordChar(s[i - 1]))) {
+      qsizetype e = i;
+      while (e < n && WordChar(s[e]))
+        ++e;
+      const QStringView word = QStringView(s).mid(i, e - i);
+      out += word;
+      qsizetype j = e;
+      if (j < n && (s[j] == u'"' || s[j] == u'\''))
+        ++j;
+      if (At(j, QLatin1StringView("&quot;")))
+        j += 6;
+      while (j < n && (s[j] == u' ' || s[j] == u'\t'))
+        ++j;
+      const bool sep = j < n && (s[j] == u'=' || s[j] == u':') && !(j + 1 < n && s[j + 1] == u'=');
+      if (sep && (maskFrom < 0 || j < maskFrom)) {
+        const bool auth = IsAuthorization(word);
+        if (auth || NamesSecret(word)) {
+          out += QStringView(s).mid(e, j + 1 - e);
+          qsizetype k = j + 1;
+          MaskPair(k, e, auth);
+          i = k;
+          continue;
+        }
+      }
+      i = e;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+}  // namespace
+
+QString KorMaskSecrets(const QString& text)
+{
+  return Masker(text).Run();
+}

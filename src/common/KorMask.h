@@ -1,0 +1,8 @@
+#pragma once
+#include <QString>
+
+// The text with every credential it carries replaced by asterisks: the content of elements
+// whose name names a password (plain or entity-encoded tags, CDATA and comments inside
+// included), name=value and "name": value pairs of such names up to their end, and the
+// credentials of an Authorization header. Empty contents stay empty. Linear in the text.
+QString KorMaskSecrets(const QString& text);
