@@ -36,14 +36,20 @@ int TFormQueryG::WaitMessageMs = 700;
 class TKorSortModel : public QSortFilterProxyModel {
 public:
   using QSortFilterProxyModel::QSortFilterProxyModel;
-  QList<int> Keys;  // the columns of a sort by several, the first one the sorted column
+  QList<int> Keys;    // the columns of a sort by several, the first one the sorted column
+  QList<bool> Desc;   // per column of Keys: descending
 
 protected:
   bool lessThan(const QModelIndex& l, const QModelIndex& r) const override
   {
     if (Keys.size() > 1 && Keys.first() == l.column()) {
-      for (int c : Keys) {
-        const int k = Compare(l.sibling(l.row(), c), r.sibling(r.row(), c));
+      // The view reverses the whole order for a descending first column; the others
+      // keep their own direction against it.
+      for (int i = 0; i < Keys.size(); ++i) {
+        const int c = Keys[i];
+        int k = Compare(l.sibling(l.row(), c), r.sibling(r.row(), c));
+        if (Desc.value(i) != Desc.value(0))
+          k = -k;
         if (k != 0)
           return k < 0;
       }
@@ -243,7 +249,7 @@ QString TFormQueryG::SettingsRegistryPath() const
   // One layout per screen and per user of the program.
   QString user = CurrentUser.ID;
   user.replace(QLatin1Char('/'), QLatin1Char('_'));
-  return QStringLiteral("Software/Lumarix/Tibrova/GridSettings/") + objectName() +
+  return RegistryRoot + objectName() +
          (user.isEmpty() ? QString() : QStringLiteral("/") + user);
 }
 
@@ -286,10 +292,15 @@ void TFormQueryG::ListeHazirla()
     }
   m_hasKayitDurum = QueryG.Connection && !TableName.isEmpty() &&
                     QueryG.Connection->TableInfo(TableName).IndexOf(QStringLiteral("KAYIT_DURUM")) >= 0;
+  // Conditions and order a derived list set in its creation are kept.
+  if (BaslangicSartlari.isEmpty())
+    BaslangicSartlari = VarsayilanBaslangicSarti();
+}
+
+QString TFormQueryG::VarsayilanBaslangicSarti() const
+{
   // A row whose state was never set (NULL) is not cancelled: it stays listed.
-  BaslangicSartlari = m_hasKayitDurum ? QStringLiteral("(COALESCE(KAYIT_DURUM, 0) <> 1)") : QStringLiteral("(1 = 1)");
-  EkSartlar.clear();
-  Siralama.clear();
+  return m_hasKayitDurum ? QStringLiteral("(COALESCE(KAYIT_DURUM, 0) <> 1)") : QStringLiteral("(1 = 1)");
 }
 
 void TFormQueryG::RestoreGridLayout(const QString& key)
@@ -338,17 +349,21 @@ bool TFormQueryG::LocateRef(int ref)
 void TFormQueryG::KapatAc(bool KapaliysaAc)
 {
   ListeHazirla();
-  DBGrid->setUpdatesEnabled(false);
   const bool wasOpen = QueryG.Active();
   const int ref = wasOpen ? CurrentRef() : -1;
-  const bool reopen = KapaliysaAc || wasOpen;
-  QueryG.Close();
   QString cond = BaslangicSartlari.trimmed();
   if (!EkSartlar.isEmpty())
     cond = QStringLiteral("(") + cond + QStringLiteral(") and (") + EkSartlar + QStringLiteral(")");
   QString sql = OriginalQuery + QStringLiteral("\nwhere ") + cond;
   if (!Siralama.isEmpty())
     sql += QStringLiteral("\norder by ") + Siralama;
+  Yeniden(sql, KapaliysaAc || wasOpen, ref);
+}
+
+void TFormQueryG::Yeniden(const QString& sql, bool reopen, int ref)
+{
+  DBGrid->setUpdatesEnabled(false);
+  QueryG.Close();
   QueryG.SQL = sql;
   try {
     if (reopen) {
@@ -360,10 +375,9 @@ void TFormQueryG::KapatAc(bool KapaliysaAc)
         s.setValue(SettingsRegistryPath() + QStringLiteral("_orj"), DBGrid->horizontalHeader()->saveState());
         RestoreGridLayout(SettingsRegistryPath());
       }
-      if (ref >= 0)
-        LocateRef(ref);
-      else if (!QueryG.IsEmpty())
-        DBGrid->selectRow(GridRow(QueryG.RecNo()));
+      if (ref < 0 || !LocateRef(ref))
+        if (!QueryG.IsEmpty())
+          DBGrid->selectRow(GridRow(QueryG.RecNo()));
     }
   } catch (...) {
     DBGrid->setUpdatesEnabled(true);
@@ -375,6 +389,8 @@ void TFormQueryG::KapatAc(bool KapaliysaAc)
 
 void TFormQueryG::UpdateInfo()
 {
+  if (StatusBar->isHidden())
+    return;
   const auto labels = StatusBar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
   for (int i = 0; i < labels.size(); ++i)
     labels[i]->clear();
@@ -406,20 +422,29 @@ void TFormQueryG::WaitMessage(const QString& MessageStr)
 
 void TFormQueryG::Sirala(const QString& FieldNames1)
 {
+  static const QString desc = QStringLiteral("~DESC");
   QList<int> cols;
-  for (const QString& n : FieldNames1.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-    const int c = QueryG.Active() ? QueryG.FindField(n.trimmed()) : -1;
-    if (c >= 0 && !cols.contains(c))
+  QList<bool> descs;
+  for (QString n : FieldNames1.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    n = n.trimmed();
+    const bool d = n.endsWith(desc, Qt::CaseInsensitive);
+    if (d)
+      n = n.left(n.size() - desc.size()).trimmed();
+    const int c = QueryG.Active() ? QueryG.FindField(n) : -1;
+    if (c >= 0 && !cols.contains(c)) {
       cols << c;
+      descs << d;
+    }
   }
-  QueryGSort->Keys = cols;
   QHeaderView* h = DBGrid->horizontalHeader();
   // The header's indicator drives the sort: -1 is the query's own order.
+  QueryGSort->Keys.clear();
   h->setSortIndicator(-1, Qt::AscendingOrder);
   QueryGSort->sort(-1);
   if (!cols.isEmpty()) {
     QueryGSort->Keys = cols;
-    h->setSortIndicator(cols.first(), Qt::AscendingOrder);
+    QueryGSort->Desc = descs;
+    h->setSortIndicator(cols.first(), descs.first() ? Qt::DescendingOrder : Qt::AscendingOrder);
   }
 }
 

@@ -69,12 +69,12 @@ public:
   // read; runs once, at the first show or the first KapatAc.
   void ListeHazirla();
 
-  void KapatAc(bool KapaliysaAc);
-  void UpdateInfo();
+  virtual void KapatAc(bool KapaliysaAc);
+  void UpdateInfo();  // only while the status bar is shown
   static void WaitMessage(const QString& MessageStr);
   static int WaitMessageMs;  // how long the short message stays
-  // Clears the grid's sort, then sorts ascending by each named field that has a column,
-  // in the order given ("KOD;ADI").
+  // Clears the grid's sort, then sorts by each named field that has a column, in the
+  // order given ("KOD;ADI~DESC"): ascending, or descending for a name ending in "~DESC".
   void Sirala(const QString& FieldNames1);
   void KucukIkonlar();
   // The grid's row of a row of QueryG and back (the grid may be sorted).
@@ -110,10 +110,16 @@ protected:
   void FormCreate() override;
   void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
-
-private:
+  // The start condition a list has before the derived list changes it.
+  virtual QString VarsayilanBaslangicSarti() const;
+  // Closes the query, gives it the text, reopens it when asked and moves to the key
+  // (-1: the first row); the stored layout is read at the first opening.
+  void Yeniden(const QString& sql, bool reopen, int ref);
   void OpenOneRow(TKorQuery& q, int ref);
   bool Usable(const QAction* a) const { return a->isEnabled() && a->isVisible(); }
+  QString RegistryRoot = QStringLiteral("Software/Lumarix/Tibrova/GridSettings/");
+
+private:
   void RestoreGridLayout(const QString& key);
   void RemoveCaptionlessColumns();
   // The next row, from the current one on, whose text in the search column begins with

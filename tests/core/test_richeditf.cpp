@@ -1,0 +1,197 @@
+#include "FakeUser.h"
+#include "KorRtf.h"
+#include "RichEditF.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace {
+// Types the text key by key, Turkish letters too (QTest's own typing takes Latin-1 only).
+void TypeText(QWidget* w, const QString& text)
+{
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &release);
+  }
+}
+}  // namespace
+
+class TestRichEditF : public QObject {
+  Q_OBJECT
+  QTemporaryDir m_dir;
+
+  static QByteArray Read(const QString& name)
+  {
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  static void Type(TFormRichEditF& f, const QString& text)
+  {
+    f.Editor->setFocus();
+    TypeText(f.Editor, text);
+  }
+
+private slots:
+  void untitledSaveAsksForAName()
+  {
+    TFakePrompter prompter;
+    TFormRichEditF f;
+    QCOMPARE(f.FFileName, QStringLiteral("İsimsiz"));
+    Type(f, QStringLiteral("yazı"));
+    QCOMPARE(f.StatusPanels[1]->text(), QStringLiteral("Değişti"));
+    // Cancelled: nothing written, still modified.
+    QVERIFY(!f.FileSave());
+    QVERIFY(f.Editor->document()->isModified());
+    QCOMPARE(f.FFileName, QStringLiteral("İsimsiz"));
+    const QString name = m_dir.filePath(QStringLiteral("not.TXT"));
+    prompter.Files = {name};
+    QVERIFY(f.FileSave());
+    QCOMPARE(f.FFileName, name);
+    QVERIFY(!f.Editor->document()->isModified());
+    QCOMPARE(f.StatusPanels[1]->text(), QString());
+    // A ".TXT" name holds RTF.
+    const QByteArray data = Read(name);
+    QVERIFY(IsRtf(data));
+    QTextDocument back;
+    RtfToDocument(data, back);
+    QCOMPARE(back.toPlainText(), QStringLiteral("yazı"));
+  }
+
+  void overwriteQuestion_data()
+  {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("yes") << 1 << true;
+    QTest::newRow("no") << 0 << false;
+    QTest::newRow("cancel") << -1 << false;
+  }
+  void overwriteQuestion()
+  {
+    QFETCH(int, answer);
+    QFETCH(bool, written);
+    const QString name = m_dir.filePath(QStringLiteral("var.rtf"));
+    {
+      QFile old(name);
+      QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      old.write("eski");
+    }
+    TFakePrompter prompter;
+    prompter.Files = {name};
+    prompter.Answers = {answer};
+    TFormRichEditF f;
+    Type(f, QStringLiteral("yeni"));
+    QCOMPARE(f.FileSaveAs(), written);
+    QCOMPARE(prompter.Messages.value(0), QStringLiteral("confirm: %1 üzerine yazılsın mı?").arg(name));
+    QCOMPARE(Read(name) == "eski", !written);
+    QCOMPARE(f.Editor->document()->isModified(), !written);
+  }
+
+  void openAsksToSaveFirst()
+  {
+    const QString plain = m_dir.filePath(QStringLiteral("duz.txt"));
+    {
+      QFile t(plain);
+      QVERIFY(t.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      t.write("düz metin");
+    }
+    TFakePrompter prompter;
+    TFormRichEditF f;
+    Type(f, QStringLiteral("x"));
+    prompter.Answers = {-1};  // cancel: nothing opened
+    f.FileOpen();
+    QCOMPARE(prompter.Last(), QStringLiteral("confirm: İsimsiz değişiklikleri kaydedilsin mi?"));
+    QCOMPARE(f.Editor->toPlainText(), QStringLiteral("x"));
+    prompter.Answers = {0};
+    prompter.Files = {plain};
+    f.FileOpen();
+    QCOMPARE(f.Editor->toPlainText(), QStringLiteral("düz metin"));
+    QCOMPARE(f.FFileName, plain);
+    QVERIFY(!f.Editor->document()->isModified());
+  }
+
+  void caretMovesChangeNothing()
+  {
+    TFakePrompter prompter;
+    TFormRichEditF f;
+    f.show();
+    Type(f, QStringLiteral("bir"));
+    QTest::keyClick(f.Editor, Qt::Key_Return);
+    TypeText(f.Editor, QStringLiteral("iki"));
+    QTextCursor c = f.Editor->textCursor();
+    c.setPosition(1);
+    c.setPosition(3, QTextCursor::KeepAnchor);
+    f.Editor->setTextCursor(c);
+    f.BoldButton->trigger();  // the selection becomes bold
+    f.Editor->document()->setModified(false);
+    const int steps = f.Editor->document()->availableUndoSteps();
+    const QByteArray before = DocumentToRtf(*f.Editor->document());
+    for (int pos : {0, 5, 7, 1, 2}) {
+      c.setPosition(pos);
+      f.Editor->setTextCursor(c);
+    }
+    QCOMPARE(f.Editor->document()->availableUndoSteps(), steps);
+    QVERIFY(!f.Editor->document()->isModified());
+    QCOMPARE(DocumentToRtf(*f.Editor->document()), before);
+    QVERIFY(f.BoldButton->isChecked());  // the caret stands after a bold letter
+    c.setPosition(6);
+    f.Editor->setTextCursor(c);
+    QVERIFY(!f.BoldButton->isChecked());
+    QCOMPARE(f.StatusPanels[0]->text(), QStringLiteral("Sat:   2   Sütun:   3"));
+  }
+
+  void rulerArithmetic_data()
+  {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("firstX");
+    QTest::addColumn<int>("leftX");
+    QTest::addColumn<int>("rightX");
+    // Ruler 400 pixels wide.
+    QTest::newRow("none") << 0 << 0 << 0 << 2 << 2 << 386;
+    QTest::newRow("first line in") << 18 << 0 << 0 << 26 << 26 << 386;
+    QTest::newRow("hanging") << 0 << 36 << 0 << 2 << 50 << 386;
+    QTest::newRow("odd points") << 7 << 5 << 10 << 11 << 18 << 373;
+    QTest::newRow("right only") << 0 << 0 << 72 << 2 << 2 << 290;
+  }
+  void rulerArithmetic()
+  {
+    QFETCH(int, first);
+    QFETCH(int, left);
+    QFETCH(int, right);
+    QFETCH(int, firstX);
+    QFETCH(int, leftX);
+    QFETCH(int, rightX);
+    using namespace RichEditCetvel;
+    QCOMPARE(FirstIndLeft(first), firstX);
+    QCOMPARE(LeftIndLeft(left, first), leftX);
+    QCOMPARE(RightIndLeft(400, right), rightX);
+    // Releasing a marker where it stands (grabbed at its middle) gives the indents back
+    // within the rounding of whole pixels.
+    const int ofs = 4;
+    QVERIFY(qAbs(FirstIndentOf(firstX, ofs) - first) <= 1);
+    QVERIFY(qAbs(LeftIndentOf(leftX, ofs, first) - left) <= 1);
+    QVERIFY(qAbs(RightIndentOf(400, rightX, ofs) - right) <= 2);
+  }
+
+  void embedsInAPanel()
+  {
+    QWidget host;
+    QWidget* panel = new QWidget(&host);
+    TFormRichEditF* f = RichEditPaneleYerlestir(panel);
+    QVERIFY(f);
+    QCOMPARE(f->parentWidget(), panel);
+    QVERIFY(f->IsEmbedded());
+    QVERIFY(!f->EnterAsTab);
+    QVERIFY(!f->ActionSablondanYukle->isVisible());
+  }
+};
+
+QTEST_MAIN(TestRichEditF)
+#include "test_richeditf.moc"
