@@ -1,0 +1,8 @@
+#include "Admin.h"
+
+namespace TibrovaAdmin {
+const char* LibraryName()
+{
+  return "tibrova_admin";
+}
+}
