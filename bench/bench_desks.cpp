@@ -7,6 +7,7 @@
 // document number repeats or is missing, or a money row lacks its line (or a line its debt).
 #include "DBScript.h"
 #include "DM.h"
+#include "DemoData.h"
 #include "KorError.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QSet>
 #include <QTextStream>
 #include <cstdio>
@@ -40,6 +42,20 @@ int RunDesk(int desk, int seconds, const QString& out)
   QTextStream w(&f);
   TDM dm;
   dm.Connect(server() + QStringLiteral("dbname=%1;").arg(kDb));
+  // Each desk admits again patients of the demonstration centre, with the doctor, department
+  // and social security of one of their earlier admissions, and a service it already had.
+  QSqlQuery q = dm.AppConnection.Exec(QStringLiteral(
+      "SELECT h.KIMLIK_REF, h.DOKTOR_REF, h.BOLUM_REF, h.SOS_GUV_REF, a.HIZMET_REF, a.HIZMET_ACK "
+      "FROM TBL_HSTKABUL h JOIN TBL_ALINAN_HIZMET a ON a.HSTKABUL_REF = h.REF "
+      "ORDER BY h.REF, a.REF LIMIT 1 OFFSET ?"), {(desk % 10) * 3});
+  QVariantList visit;
+  if (q.next())
+    for (int i = 0; i < 6; ++i)
+      visit << q.value(i);
+  if (visit.size() < 6) {
+    std::fprintf(stderr, "desk %d: no admission to copy\n", desk);
+    return 2;
+  }
   auto lines = dm.CloneQuery(dm.Alinan_Hizmet, QStringLiteral("REF = -1"), QString());
   int work = 0, refused = 0, failed = 0;
   QElapsedTimer t;
@@ -49,17 +65,21 @@ int RunDesk(int desk, int seconds, const QString& out)
     try {
       // An admission with two service lines, stored together.
       dm.StartTransaction();
-      const int hk = dm.KayitEkle(dm.HstKabul, {QStringLiteral("KIMLIK_REF"), QStringLiteral("DOKTOR_REF")}, {desk + 1, 5});
+      const QDateTime today(QDate::currentDate(), QTime(0, 0));
+      const int hk = dm.KayitEkle(dm.HstKabul,
+                                  {QStringLiteral("KIMLIK_REF"), QStringLiteral("DOKTOR_REF"), QStringLiteral("BOLUM_REF"),
+                                   QStringLiteral("SOS_GUV_REF"), QStringLiteral("TRH"), QStringLiteral("SAAT")},
+                                  {visit[0], visit[1], visit[2], visit[3], today, QStringLiteral("10:00")});
       facts << QStringLiteral("H %1").arg(hk);
       for (int i = 0; i < 2; ++i) {
         lines->Append();
         lines->FieldByName(QStringLiteral("HSTKABUL_REF")).SetValue(hk);
-        lines->FieldByName(QStringLiteral("HIZMET_REF")).SetValue(1);
-        lines->FieldByName(QStringLiteral("HIZMET_ACK")).SetValue(QStringLiteral("Muayene"));
-        lines->FieldByName(QStringLiteral("PERSONEL_REF")).SetValue(5);
+        lines->FieldByName(QStringLiteral("HIZMET_REF")).SetValue(visit[4]);
+        lines->FieldByName(QStringLiteral("HIZMET_ACK")).SetValue(visit[5]);
+        lines->FieldByName(QStringLiteral("PERSONEL_REF")).SetValue(visit[1]);
         lines->FieldByName(QStringLiteral("TUTAR")).SetValue(100.0);
         lines->FieldByName(QStringLiteral("KISI_TUTAR")).SetValue(20.0);
-        lines->FieldByName(QStringLiteral("TRH")).SetValue(QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+        lines->FieldByName(QStringLiteral("TRH")).SetValue(today);
         lines->FieldByName(QStringLiteral("SAAT")).SetValue(QStringLiteral("10:00"));
         lines->Post();
         facts << QStringLiteral("L %1").arg(lines->FieldByName(QStringLiteral("REF")).AsInteger());
@@ -82,7 +102,16 @@ int RunDesk(int desk, int seconds, const QString& out)
         ++refused;
       else
         ++failed;
-      std::fprintf(stderr, "desk %d: %s\n", desk, e.what());
+      if (refused + failed <= 5)
+        std::fprintf(stderr, "desk %d: %s\n", desk, e.what());
+    } catch (const EKorError& e) {
+      // A rule's refusal is a failed save too: counted, and the desk goes on.
+      while (dm.TransactionCount > 0)
+        dm.RollbackTransaction();
+      if (lines->State() != TDataSetState::dsBrowse)
+        lines->Cancel();
+      if (++failed <= 5)
+        std::fprintf(stderr, "desk %d: %s\n", desk, e.what());
     }
   }
   w << "W " << work << ' ' << refused << ' ' << failed << ' ' << t.elapsed() << '\n';
@@ -92,6 +121,7 @@ int RunDesk(int desk, int seconds, const QString& out)
 struct TDeskResult {
   int work = 0, refused = 0, failed = 0;
   qint64 ms = 0;
+  bool finished = false;  // the desk wrote its closing line
   QList<int> admissions, lines;
   QHash<QString, QStringList> numbers;
 };
@@ -116,6 +146,7 @@ TDeskResult ReadDesk(const QString& file)
       r.refused = p.value(2).toInt();
       r.failed = p.value(3).toInt();
       r.ms = p.value(4).toLongLong();
+      r.finished = true;
     }
   }
   return r;
@@ -168,20 +199,27 @@ int main(int argc, char** argv)
     TDM dm;
     dm.Connect(server() + QStringLiteral("dbname=%1;").arg(kDb));
     RunDBScript(dm.AppConnection);
-    dm.RunSQL(QStringLiteral("INSERT INTO TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP) VALUES (1, 'POL', 'Poliklinik', 0)"));
-    dm.RunSQL(QStringLiteral("INSERT INTO TBL_HIZMET (REF, HIZMET_GRUP_REF, KOD, ACK) VALUES (1, 1, 'M1', 'Muayene')"));
-    dm.RunSQL(QStringLiteral("INSERT INTO TBL_HAKEDIS_ORAN (REF, PERSONEL_REF, HIZMET_GRUP_REF, YUZDE) VALUES (1, 5, 1, 10)"));
+    DemoData::TOptions demo;
+    demo.Patients = 40;
+    DemoData::Load(dm, demo);
+
+    // The counters as the demonstration centre left them: the desks' numbers follow on.
+    QHash<QString, qint64> counterBefore;
+    for (int d : {0, 1, 2, 3, 4, 5, 6, 7, 8})
+      counterBefore[counterOf(d)] =
+          dm.AppConnection.Scalar(QStringLiteral("SELECT %1 FROM TBL_FISSAYAC").arg(counterOf(d))).toLongLong();
 
     // One desk alone, then all of them together, in the same run.
     const QList<TDeskResult> alone = RunDesks(1, seconds, 100);
     const QList<TDeskResult> together = RunDesks(desks, seconds, 0);
 
     QList<TDeskResult> all = alone + together;
-    int refused = 0, failed = 0, lost = 0, repeats = 0, gaps = 0;
+    int refused = 0, failed = 0, lost = 0, repeats = 0, gaps = 0, idle = 0;
     QHash<QString, QStringList> numbers;
     for (const TDeskResult& r : all) {
       refused += r.refused;
       failed += r.failed;
+      idle += r.finished && r.work > 0 ? 0 : 1;  // a desk that died or did nothing proves nothing
       for (int hk : r.admissions)
         lost += dm.AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM TBL_HSTKABUL WHERE REF = ?"), {hk}).toInt() == 1 ? 0 : 1;
       for (int l : r.lines)
@@ -198,7 +236,8 @@ int main(int argc, char** argv)
       for (int i = 1; i < n.size(); ++i)
         repeats += n[i] == n[i - 1] ? 1 : 0;
       const QSet<qint64> distinct(n.begin(), n.end());
-      gaps += int(stored - distinct.size());  // every number up to the counter was handed out once
+      // Every number after the centre's own up to the counter was handed out once.
+      gaps += int(stored - counterBefore.value(it.key()) - distinct.size());
     }
     const int orphanMoves = dm.AppConnection.Scalar(QStringLiteral(
         "SELECT count(*) FROM TBL_CHISLEM c WHERE c.KAYNAK_TIP IN (0, 30) "
@@ -221,8 +260,9 @@ int main(int argc, char** argv)
     std::printf("refused for duplicate keys: %d\nother failures: %d\nreported but absent: %d\n", refused, failed, lost);
     std::printf("document numbers repeated: %d, missing: %d\n", repeats, gaps);
     std::printf("movements without their line: %d\nlines without their debt: %d\n", orphanMoves, linesWithoutDebt);
+    std::printf("desks that stopped or did no work: %d\n", idle);
     const bool ok = refused == 0 && failed == 0 && lost == 0 && repeats == 0 && gaps == 0 && orphanMoves == 0 &&
-                    linesWithoutDebt == 0 && together.size() == desks;
+                    linesWithoutDebt == 0 && idle == 0 && together.size() == desks;
     {
       dm.Disconnect();
       TKorConnection admin(QStringLiteral("admin"));

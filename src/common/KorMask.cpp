@@ -1,6 +1,9 @@
 #include "KorMask.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <vector>
 
 namespace {
 const QString kStars = QStringLiteral("********");
@@ -69,21 +72,85 @@ private:
       return At(i, QLatin1StringView("&gt;")) ? 4 : 0;
     return i < n && s[i] == u'>' ? 1 : 0;
   }
+  // The first w at or after from, n when none. Elements opened inside one long comment
+  // look for the same end again and again from later points: a search whose start lies
+  // between an earlier search's start and its answer has that answer too.
   qsizetype Find(qsizetype from, QLatin1StringView w) const
   {
+    for (FoundAt& f : m_found)
+      if (f.What == w) {
+        if (from >= f.From && from <= f.At)
+          return f.At;
+        const qsizetype at = s.indexOf(w, from);
+        f = {w, from, at < 0 ? n : at};
+        return f.At;
+      }
     const qsizetype at = s.indexOf(w, from);
-    return at < 0 ? n : at;
+    m_found.push_back({w, from, at < 0 ? n : at});
+    return m_found.back().At;
   }
+  // The first tag of element content at or after k: comments and CDATA sections are passed
+  // over; in encoded markup the surrounding markup's "<" counts as a tag too. n when none.
+  // Every point a walk passes through is remembered, so contents that share their rest
+  // (elements opened inside one long comment) walk it once.
+  qsizetype NextTag(qsizetype k, bool encoded) const;
   // For an element opened at i: where its content starts and ends, when it is a secret's
   // simple content (text, CDATA, comments). False when it is no secret element or holds
   // child elements, whose own secrets are found one by one.
   bool SecretContent(qsizetype i, qsizetype& from, qsizetype& to) const;
   void MaskPair(qsizetype& i, qsizetype wordEnd, bool authorization);
 
+  struct FoundAt {
+    QLatin1StringView What;
+    qsizetype From = 0, At = 0;
+  };
   const QString& s;
   const qsizetype n;
   QString out;
+  mutable std::vector<FoundAt> m_found;
+  mutable QHash<qsizetype, qsizetype> m_nextTag[2];
 };
+
+qsizetype Masker::NextTag(qsizetype k, bool encoded) const
+{
+  QHash<qsizetype, qsizetype>& memo = m_nextTag[encoded ? 1 : 0];
+  std::vector<qsizetype> passed;
+  qsizetype r = k, tag = n;
+  while (r < n) {
+    const auto known = memo.constFind(r);
+    if (known != memo.cend()) {
+      tag = *known;
+      break;
+    }
+    passed.push_back(r);
+    qsizetype p = r;
+    while (p < n && !Opener(p, encoded) && !(encoded && s[p] == u'<'))
+      ++p;
+    if (p >= n)
+      break;
+    const qsizetype o = Opener(p, encoded);
+    if (o == 0) {
+      tag = p;  // encoded text ends where the markup around it resumes
+      break;
+    }
+    const qsizetype a = p + o;
+    if (At(a, QLatin1StringView("![CDATA["))) {
+      const qsizetype e = Find(a, encoded ? QLatin1StringView("]]&gt;") : QLatin1StringView("]]>"));
+      r = e >= n ? n : e + (encoded ? 6 : 3);
+      continue;
+    }
+    if (At(a, QLatin1StringView("!--"))) {
+      const qsizetype e = Find(a, encoded ? QLatin1StringView("--&gt;") : QLatin1StringView("-->"));
+      r = e >= n ? n : e + (encoded ? 6 : 3);
+      continue;
+    }
+    tag = p;
+    break;
+  }
+  for (qsizetype q : passed)
+    memo.insert(q, tag);
+  return tag;
+}
 
 bool Masker::SecretContent(qsizetype i, qsizetype& from, qsizetype& to) const
 {
@@ -108,37 +175,21 @@ bool Masker::SecretContent(qsizetype i, qsizetype& from, qsizetype& to) const
       return false;  // empty element
     from = j + Closer(j, encoded);
     // The content up to this element's closing tag.
-    qsizetype k = from;
-    while (k < n) {
+    const qsizetype k = NextTag(from, encoded);
+    if (k < n) {
       const qsizetype ko = Opener(k, encoded);
-      if (ko == 0) {
-        if (encoded && s[k] == u'<')
-          break;  // the markup around the encoded text resumes: the secret ends here
-        ++k;
-        continue;
-      }
-      const qsizetype a = k + ko;
-      if (At(a, QLatin1StringView("![CDATA["))) {
-        const qsizetype e = Find(a, encoded ? QLatin1StringView("]]&gt;") : QLatin1StringView("]]>"));
-        k = e >= n ? n : e + (encoded ? 6 : 3);
-        continue;
-      }
-      if (At(a, QLatin1StringView("!--"))) {
-        const qsizetype e = Find(a, encoded ? QLatin1StringView("--&gt;") : QLatin1StringView("-->"));
-        k = e >= n ? n : e + (encoded ? 6 : 3);
-        continue;
-      }
-      if (a < n && s[a] == u'/') {
+      if (ko > 0) {
+        const qsizetype a = k + ko;
+        if (a >= n || s[a] != u'/')
+          return false;  // a child element
         qsizetype c = a + 1;
         const qsizetype cs = c;
         while (c < n && NameChar(s[c]))
           ++c;
         const QStringView closing = QStringView(s).mid(cs, c - cs);
-        if (closing.mid(closing.lastIndexOf(u':') + 1).compare(local, Qt::CaseInsensitive) == 0)
-          break;
-        return false;  // another element closes first: not simple content
+        if (closing.mid(closing.lastIndexOf(u':') + 1).compare(local, Qt::CaseInsensitive) != 0)
+          return false;  // another element closes first: not simple content
       }
-      return false;  // a child element
     }
     to = std::min(k, n);
     return true;

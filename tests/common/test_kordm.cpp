@@ -32,6 +32,7 @@ private Q_SLOTS:
   void init()
   {
     QCOMPARE(int(dm.TransactionCount), 0);
+    exec(QStringLiteral("DROP TABLE IF EXISTS TBLX_CHILD"));
     exec(QStringLiteral("DELETE FROM TBL_T"));
     exec(QStringLiteral("DELETE FROM TBLX_MEM"));
     trace.clear();
@@ -237,6 +238,44 @@ private Q_SLOTS:
     TKorTable t(&dm.AppConnection, QStringLiteral("TBL_SEQ"));
     QCOMPARE(dm.KayitEkle2(t, {QStringLiteral("REF"), QStringLiteral("ADI")}, {5, QStringLiteral("X")}), 5);
     exec(QStringLiteral("DROP TABLE TBL_SEQ"));
+  }
+
+  // What a screen shows of a refused statement: a Turkish sentence first, then at most the
+  // server's first line, never the row's values (the DETAIL line or a quoted bad input).
+  void databaseErrorsReachTheUserInTurkish_data()
+  {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("duplicate key") << QStringLiteral("INSERT INTO TBL_T (REF, KOD) VALUES (1, 'GİZLİ-77')")
+                                   << QStringLiteral("Bu kayıt, kayıtlı başka bir kayıtla aynı anahtarı taşıdığı için kaydedilemedi.");
+    QTest::newRow("missing parent") << QStringLiteral("INSERT INTO TBLX_CHILD (REF, T_REF, ADI) VALUES (1, 77, 'GİZLİ-77')")
+                                    << QStringLiteral("Kayıt, bağlı olduğu ya da kendisine bağlı başka kayıtlar yüzünden kaydedilemedi.");
+    QTest::newRow("empty required") << QStringLiteral("INSERT INTO TBL_T (REF, KOD) VALUES (NULL, 'GİZLİ-77')")
+                                    << QStringLiteral("Doldurulması gereken bir alan boş bırakıldı.");
+    QTest::newRow("too long") << QStringLiteral("INSERT INTO TBL_T (REF, ADI) VALUES (3, 'GİZLİ-77 GİZLİ-77 GİZLİ-77')")
+                              << QStringLiteral("Girilen metin alanın alabileceğinden uzun.");
+    QTest::newRow("bad number") << QStringLiteral("INSERT INTO TBL_T (REF, SIRA) VALUES (4, 'GİZLİ-77')")
+                                << QStringLiteral("Girilen değerlerden biri alanın türüne uymuyor.");
+    QTest::newRow("unknown column") << QStringLiteral("SELECT GIZLI_77 FROM TBL_T")
+                                    << QStringLiteral("Veritabanı işlemi yapılamadı.");
+  }
+  void databaseErrorsReachTheUserInTurkish()
+  {
+    QFETCH(QString, sql);
+    QFETCH(QString, sentence);
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS TBLX_CHILD (REF integer PRIMARY KEY, "
+                        "T_REF integer REFERENCES TBL_T (REF), ADI varchar(20))"));
+    exec(QStringLiteral("INSERT INTO TBL_T (REF, KOD) VALUES (1, 'GİZLİ-77')"));
+    try {
+      exec(sql);
+      QFAIL("the statement was not refused");
+    } catch (const EDatabaseError& e) {
+      const QString shown = e.UserMessage();
+      QCOMPARE(shown.section(QLatin1Char('\n'), 0, 0), sentence);
+      QVERIFY2(shown.count(QLatin1Char('\n')) <= 1, qPrintable(shown));
+      QVERIFY2(!shown.contains(QStringLiteral("GİZLİ-77")), qPrintable(shown));
+      QVERIFY2(!shown.contains(QStringLiteral("DETAIL")), qPrintable(shown));
+    }
   }
 
   void rolledBackLevelsReleaseTheirSavepoints()

@@ -206,14 +206,36 @@ private Q_SLOTS:
              QStringLiteral("Authorization: Basic ********\r\nHost: h"));
   }
 
-  // A large answer full of empty password elements costs no more per character than a small one.
+  // A large answer costs no more per character than a small one: full of empty password
+  // elements, or with password elements opened inside one long comment (each of which
+  // would otherwise scan to the comment's end and past it).
+  void maskingIsLinear_data()
+  {
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("repeated");
+    QTest::addColumn<QString>("middle");
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("empty elements") << QStringLiteral("<cevap>")
+                                    << QStringLiteral("<Password></Password><Password/><kullaniciSifre>x</kullaniciSifre><a>sifre=1;</a>")
+                                    << QString() << QStringLiteral("</cevap>");
+    QTest::newRow("inside one comment") << QStringLiteral("<cevap><!--")
+                                        << QStringLiteral("<sifre>gizli <!-- &lt;parola&gt;a <![CDATA[ ")
+                                        << QStringLiteral("--> ]]> -->") << QStringLiteral("<a>uzun bir metin</a>");
+  }
   void maskingIsLinear()
   {
-    auto answer = [](int n) {
-      QString s = QStringLiteral("<cevap>");
+    QFETCH(QString, head);
+    QFETCH(QString, repeated);
+    QFETCH(QString, middle);
+    QFETCH(QString, tail);
+    auto answer = [&](int n) {
+      QString s = head;
       for (int i = 0; i < n; ++i)
-        s += QStringLiteral("<Password></Password><Password/><kullaniciSifre>x</kullaniciSifre><a>sifre=1;</a>");
-      return s + QStringLiteral("</cevap>");
+        s += repeated;
+      s += middle;
+      for (int i = 0; i < n; ++i)
+        s += tail;
+      return s;
     };
     auto nsPerChar = [](const QString& text) {
       qint64 best = std::numeric_limits<qint64>::max();
@@ -227,9 +249,10 @@ private Q_SLOTS:
       }
       return double(best) / double(text.size());
     };
-    const QString big = answer(14000);  // about 1 MB
+    const int perMb = 1000000 / int(repeated.size() + tail.size()) + 1;
+    const QString big = answer(perMb);  // about 1 MB
     QVERIFY(big.size() > 1000000);
-    const double small = nsPerChar(answer(600));
+    const double small = nsPerChar(answer(perMb / 20));
     const double large = nsPerChar(big);
     qInfo("masking: %.1f ns per character at 50 KB, %.1f at 1 MB", small, large);
     QVERIFY(small > 0 && large > 0);
