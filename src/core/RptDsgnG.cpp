@@ -1,6 +1,7 @@
 #include "RptDsgnG.h"
 
 #include "DM.h"
+#include "KorDataModel.h"
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "KorReportDesigner.h"

@@ -424,9 +424,12 @@ private Q_SLOTS:
       QVERIFY(f);
       QVERIFY(!f->EditVarsayilan->isChecked());
       QVERIFY(!f->EditOrijinal->isChecked());
-      f->EditAdi->setText(QStringLiteral("Yeni tasarım"));
+      f->QueryF.FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("Yeni tasarım"));
       checked = true;
-      QVERIFY(f->ActionKaydetExecute());
+      if (!f->ActionKaydetExecute()) {
+        f->ActionVazgecExecute();
+        QFAIL(qPrintable(p.Messages.join(QLatin1Char('|'))));
+      }
     });
     g.ActionKayitEkle->trigger();
     QVERIFY(checked);
