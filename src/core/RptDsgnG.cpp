@@ -10,6 +10,7 @@
 #include "ScreenRegistry.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QIcon>
 #include <QMenu>
 #include <QStyle>
@@ -20,14 +21,19 @@
 namespace {
 
 // The columns in the order the grid shows them; the ones after "Rapor ID" stay hidden.
-const char* const kColumns[][2] = {{"ADI", "Adı"},
-                                   {"VARSAYILAN", "Varsayılan"},
-                                   {"ORIJINAL", "Orijinal"},
-                                   {"KAYIT_AUSER_KOD", "Kaydeden"},
-                                   {"KAYIT_ADATE", "Kayıt Trh."},
-                                   {"KAYIT_UUSER_KOD", "Son Değiştiren"},
-                                   {"KAYIT_UDATE", "Son Değ. Trh."},
-                                   {"RAPOR_ID", "Rapor ID"}};
+struct TColumn {
+  const char* field;
+  const char* caption;
+  int width;
+};
+const TColumn kColumns[] = {{"ADI", "Adı", 320},
+                            {"VARSAYILAN", "Varsayılan", 95},
+                            {"ORIJINAL", "Orijinal", 85},
+                            {"KAYIT_AUSER_KOD", "Kaydeden", 110},
+                            {"KAYIT_ADATE", "Kayıt Trh.", 150},
+                            {"KAYIT_UUSER_KOD", "Son Değiştiren", 110},
+                            {"KAYIT_UDATE", "Son Değ. Trh.", 150},
+                            {"RAPOR_ID", "Rapor ID", 80}};
 constexpr int kShownColumns = int(std::size(kColumns));
 
 // 1 reads "Evet" with a mark, anything else "Hayır".
@@ -46,6 +52,7 @@ protected:
     option->features |= QStyleOptionViewItem::HasDecoration;
     option->icon = index.data(Qt::EditRole).toInt() == 1 ? m_yes : QIcon();
     option->decorationSize = QSize(16, 16);
+    option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;  // a word, not a number
   }
 
 private:
@@ -56,7 +63,7 @@ QString SelectList()
 {
   QStringList cols;
   for (const auto& c : kColumns)
-    cols << QLatin1String(c[0]);
+    cols << QLatin1String(c.field);
   cols << QStringLiteral("REF") << QStringLiteral("DESIGN") << QStringLiteral("KAYIT_DURUM");
   return QStringLiteral("select ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" from TBL_RAPOR_DIZAYN");
 }
@@ -74,7 +81,25 @@ TFormRptDsgnG::TFormRptDsgnG(QWidget* parent) : TFormQueryG(parent)
     QueryG.SQL = SelectList();
   }
   for (const auto& c : kColumns)
-    QueryGSrc->SetCaption(QLatin1String(c[0]), QString::fromUtf8(c[1]));
+    QueryGSrc->SetCaption(QLatin1String(c.field), QString::fromUtf8(c.caption));
+  // The designed widths, given when the columns first come (a user's stored layout follows);
+  // a reopened list keeps the widths and order it had.
+  connect(QueryGSrc, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    // Closing empties the columns: only a layout with its columns is kept.
+    if (m_widthsGiven && QueryGSrc->columnCount() >= kShownColumns)
+      m_layout = DBGrid->horizontalHeader()->saveState();
+  });
+  connect(QueryGSrc, &QAbstractItemModel::modelReset, this, [this] {
+    if (QueryGSrc->columnCount() < kShownColumns)
+      return;
+    if (!m_widthsGiven) {
+      m_widthsGiven = true;
+      for (int c = 0; c < kShownColumns; ++c)
+        DBGrid->setColumnWidth(c, kColumns[c].width);
+    } else if (!m_layout.isEmpty()) {
+      DBGrid->horizontalHeader()->restoreState(m_layout);
+    }
+  });
   auto* marks = new TEvetHayirDelegate(DBGrid, style()->standardIcon(QStyle::SP_DialogApplyButton));
   DBGrid->setItemDelegateForColumn(1, marks);
   DBGrid->setItemDelegateForColumn(2, marks);
@@ -98,7 +123,11 @@ TFormRptDsgnG::TFormRptDsgnG(QWidget* parent) : TFormQueryG(parent)
   connect(ActionTasarla, &QAction::triggered, this, [this] { ActionTasarlaExecute(); });
 }
 
-TFormRptDsgnG::~TFormRptDsgnG() = default;
+TFormRptDsgnG::~TFormRptDsgnG()
+{
+  // The base closes the list after this part is gone: its resets no longer reach here.
+  QueryGSrc->disconnect(this);
+}
 
 TFormRptDsgnF* TFormRptDsgnG::RptDsgnF() const { return static_cast<TFormRptDsgnF*>(FormF); }
 

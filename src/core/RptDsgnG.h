@@ -23,4 +23,8 @@ public:
 
 protected:
   void showEvent(QShowEvent* e) override;
+
+private:
+  bool m_widthsGiven = false;
+  QByteArray m_layout;
 };

@@ -19,7 +19,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QSettings>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QLineEdit>
 #include <QListWidget>
@@ -165,6 +167,11 @@ private Q_SLOTS:
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
+    // Grid layouts the lists store go to a settings file of the test's own.
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("TibrovaTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("test_reportdesigns"));
+    QSettings().clear();
     dm.Connect(TTestDatabase::ConnectStringWithSchema());
     dm.CurrentUserCode = [] { return QStringLiteral("RAPORCU"); };
     rm = std::make_unique<TRM>(dm);
@@ -337,6 +344,11 @@ private Q_SLOTS:
     QCOMPARE(shown(2), QStringLiteral("Hayır"));
     QCOMPARE(shown(3), QStringLiteral("AYSE"));
     QCOMPARE(shown(5), QStringLiteral("VELI"));
+    // A reopened list keeps the widths the user gave.
+    g.DBGrid->setColumnWidth(0, 250);
+    g.KapatAc(true);
+    QCOMPARE(g.DBGrid->columnWidth(0), 250);
+    QVERIFY(g.DBGrid->isColumnHidden(8));  // the key
   }
 
   void varsayilanYap()
