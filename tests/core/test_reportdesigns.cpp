@@ -13,6 +13,7 @@
 #include "RptDsgnF.h"
 #include "RptDsgnG.h"
 #include "ScreenRegistry.h"
+#include "ReportFixture.h"
 #include "TestDatabase.h"
 
 #include <QCheckBox>
@@ -34,22 +35,8 @@
 
 namespace {
 
-TKorReportDesign OneMemo(const QString& text)
-{
-  TKorReportDesign d;
-  d.Name = QStringLiteral("Deneme");
-  TKorReportPage p;
-  p.Bands.push_back(KorBand(TKorBandKind::Title, QStringLiteral("Baslik"), 40, {KorMemo(QStringLiteral("Memo1"), text, 0, 600, 20)}));
-  d.Pages.push_back(p);
-  return d;
-}
-
-QString FirstText(TKorReport& r)
-{
-  if (!r.PrepareReport())
-    return QStringLiteral("HATA: ") + r.ErrorText();
-  return r.Prepared().Pages.at(0).Items.at(0).Text;
-}
+using ReportFixture::FirstText;
+using ReportFixture::OneMemo;
 
 // A report screen with one filter control of every kind and one report.
 class TFormDenemeRaporF : public TFormReportF {
