@@ -1,24 +1,37 @@
 #include "ReportF.h"
 
+#include "CurrentParam.h"
 #include "DM.h"
 #include "KorError.h"
+#include "KorFillers.h"
 #include "KorPrompter.h"
+#include "ReportButtonMenu.h"
 #include "ReportM.h"
 #include "ScreenRegistry.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QSet>
+#include <functional>
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
@@ -95,6 +108,16 @@ private:
   double m_dpi = 72;
 };
 
+// A database error of an action reaches the user as a message.
+void Guarded(const std::function<void()>& f)
+{
+  try {
+    f();
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+  }
+}
+
 // A text that prints as typed, brackets included.
 QString LiteralText(QString s)
 {
@@ -123,6 +146,9 @@ TFormReportF::TFormReportF(QWidget* parent) : TFormOrj(parent), QKurum(DM ? &DM-
   kinds->addWidget(LabelRaporTur);
   kinds->addWidget(EditRaporTur, 1);
   root->addLayout(kinds);
+  auto* tasarla = new QToolButton(this);
+  tasarla->setObjectName(QStringLiteral("BtnTasarla"));
+  kinds->addWidget(tasarla);
 
   const auto action = [this](const char* name, const QString& text, const QString& hint, const QKeySequence& key) {
     auto* a = new QAction(text, this);
@@ -139,25 +165,42 @@ TFormReportF::TFormReportF(QWidget* parent) : TFormOrj(parent), QKurum(DM ? &DM-
   ActionSQLGoster = action("ActionSQLGoster", QStringLiteral("SQL Göster"), QString(), QKeySequence(QStringLiteral("Ctrl+Shift+Alt+S")));
   ActionAyarKaydet = action("ActionAyarKaydet", QStringLiteral("Filtre Ayarlarını Kaydet"), QStringLiteral("Filtre ayarlarını kaydet"), {});
   ActionAyarYukle = action("ActionAyarYukle", QStringLiteral("Filtre Ayarlarını Yükle"), QString(), {});
-  // The design chooser and the presets come with the designer; until then they are hidden.
-  for (QAction* a : {ActionTasarla, ActionAyarKaydet, ActionAyarYukle})
-    a->setVisible(false);
+  // A report screen that binds the design chooser shows its button.
+  ActionTasarla->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  ActionTasarla->setVisible(false);
+  tasarla->setDefaultAction(ActionTasarla);
+  tasarla->setVisible(false);
+  connect(ActionTasarla, &QAction::changed, tasarla, [this, tasarla] { tasarla->setVisible(ActionTasarla->isVisible()); });
   connect(ActionGoster, &QAction::triggered, this, [this] { ActionGosterExecute(); });
+  connect(ActionAyarKaydet, &QAction::triggered, this, [this] { Guarded([this] { ActionAyarKaydetExecute(); }); });
+  connect(ActionAyarYukle, &QAction::triggered, this, [this] { Guarded([this] { ActionAyarYukleExecute(); }); });
+  connect(ActionSQLGoster, &QAction::triggered, this, [this] { ActionSQLGosterExecute(); });
   connect(ActionYazdir, &QAction::triggered, this, [this] { ActionGosterExecute(); });
   connect(ActionVazgec, &QAction::triggered, this, [this] { close(); });
 
-  auto* buttons = new QHBoxLayout;
+  PanelButon = new QWidget(this);
+  PanelButon->setObjectName(QStringLiteral("PanelButon"));
+  auto* buttons = new QHBoxLayout(PanelButon);
+  buttons->setContentsMargins(0, 0, 0, 0);
   buttons->addStretch(1);
-  BtnGoster = new QPushButton(ActionGoster->text(), this);
+  BtnGoster = new QPushButton(ActionGoster->text(), PanelButon);
   BtnGoster->setObjectName(QStringLiteral("BtnGoster"));
-  BtnVazgec = new QPushButton(ActionVazgec->text(), this);
+  BtnVazgec = new QPushButton(ActionVazgec->text(), PanelButon);
   BtnVazgec->setObjectName(QStringLiteral("BtnVazgec"));
   connect(BtnGoster, &QPushButton::clicked, ActionGoster, &QAction::trigger);
   connect(BtnVazgec, &QPushButton::clicked, ActionVazgec, &QAction::trigger);
   buttons->addWidget(BtnGoster);
   buttons->addWidget(BtnVazgec);
-  root->addLayout(buttons);
+  root->addWidget(PanelButon);
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  for (QAction* a : {ActionGoster, ActionAyarKaydet, ActionAyarYukle, ActionSQLGoster})
+    PopupMenu1->addAction(a);
+  PanelButon->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(PanelButon, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { PopupMenu1->exec(PanelButon->mapToGlobal(p)); });
   SetRaporTurleri({QStringLiteral("Rapor Türü 1")});
+  AddQuery(&QKurum);
 
   // The facility's settings row, without any password column.
   QKurum.Name = QStringLiteral("QKurum");
@@ -184,6 +227,202 @@ void TFormReportF::SetRaporTurleri(const QStringList& kinds)
 }
 
 void TFormReportF::ActionGosterExecute() { BtnGoster->setFocus(); }
+
+void TFormReportF::AddReport(TKorReport* report) { KorAddReportComponent(this, report); }
+void TFormReportF::AddQuery(TKorQuery* query) { m_queries << query; }
+
+namespace {
+
+// An editor inside another editor (a combo's or a spin box's line) is part of that one.
+bool InnerEditor(const QWidget* w)
+{
+  const QWidget* p = w->parentWidget();
+  return qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p);
+}
+
+bool FiltreKontrolu(const QWidget* w)
+{
+  if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+    return false;
+  if (qobject_cast<const QLineEdit*>(w))
+    return !InnerEditor(w);
+  return qobject_cast<const QComboBox*>(w) || qobject_cast<const QDateTimeEdit*>(w) || qobject_cast<const QListWidget*>(w) ||
+         qobject_cast<const QSpinBox*>(w) || qobject_cast<const QDoubleSpinBox*>(w);
+}
+
+// A date editor at its minimum date shows no date.
+bool DateEmpty(const QDateTimeEdit* e) { return e->date() == e->minimumDate(); }
+
+QString ControlValue(const QWidget* w)
+{
+  if (auto* c = qobject_cast<const QComboBox*>(w))
+    return c->isEditable() ? c->currentText() : QString::number(c->currentIndex());
+  if (auto* d = qobject_cast<const QDateTimeEdit*>(w))
+    return DateEmpty(d) ? QString() : d->date().toString(QStringLiteral("yyyyMMdd"));
+  if (auto* l = qobject_cast<const QListWidget*>(w)) {
+    QStringList tags;
+    for (int i = 0; i < l->count(); ++i)
+      if (l->item(i)->checkState() == Qt::Checked)
+        tags << QString::number(l->item(i)->data(KorTagRole).toInt());
+    return tags.join(QLatin1Char('~'));
+  }
+  if (auto* s = qobject_cast<const QSpinBox*>(w))
+    return QString::number(s->value());
+  if (auto* s = qobject_cast<const QDoubleSpinBox*>(w))
+    return QString::number(s->value(), 'g', 15);
+  if (auto* e = qobject_cast<const QLineEdit*>(w))
+    return e->text();
+  return QString();
+}
+
+// False when the control cannot take the value; it is then left as it was.
+bool SetControlValue(QWidget* w, const QString& value)
+{
+  bool ok = false;
+  if (auto* c = qobject_cast<QComboBox*>(w)) {
+    if (c->isEditable()) {
+      c->setEditText(value);
+      return true;
+    }
+    const int i = value.toInt(&ok);
+    if (!ok || i < -1 || i >= c->count())
+      return false;
+    c->setCurrentIndex(i);
+    return true;
+  }
+  if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
+    if (value.isEmpty() || value == QLatin1String("00000000")) {
+      d->setDate(d->minimumDate());
+      return true;
+    }
+    const QDate date = value.size() == 8 ? QDate::fromString(value, QStringLiteral("yyyyMMdd")) : QDate();
+    if (!date.isValid())
+      return false;
+    d->setDate(date);
+    return true;
+  }
+  if (auto* l = qobject_cast<QListWidget*>(w)) {
+    QSet<int> tags;
+    for (const QString& part : value.split(QLatin1Char('~'), Qt::SkipEmptyParts)) {
+      const int t = part.trimmed().toInt(&ok);
+      if (ok)
+        tags.insert(t);
+    }
+    for (int i = 0; i < l->count(); ++i)
+      l->item(i)->setCheckState(tags.contains(l->item(i)->data(KorTagRole).toInt()) ? Qt::Checked : Qt::Unchecked);
+    return true;
+  }
+  if (auto* s = qobject_cast<QSpinBox*>(w)) {
+    const int v = value.toInt(&ok);
+    if (ok)
+      s->setValue(v);
+    return ok;
+  }
+  if (auto* s = qobject_cast<QDoubleSpinBox*>(w)) {
+    const double v = value.toDouble(&ok);
+    if (ok)
+      s->setValue(v);
+    return ok;
+  }
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    e->setText(value);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+QList<QWidget*> TFormReportF::FiltreKontrolleri() const
+{
+  QList<QWidget*> r;
+  for (QWidget* w : findChildren<QWidget*>())
+    if (FiltreKontrolu(w))
+      r << w;
+  return r;
+}
+
+QString TFormReportF::AyarMetni() const
+{
+  QStringList lines;
+  for (QWidget* w : FiltreKontrolleri())
+    lines << w->objectName() + QStringLiteral(" = ") + ControlValue(w);
+  for (TKorReport* r : KorReportComponents(this))
+    lines << r->Name + QStringLiteral(" = ") + QString::number(r->Tag);
+  return lines.join(QLatin1Char('\n'));
+}
+
+void TFormReportF::AyarUygula(const QString& text)
+{
+  const QList<QWidget*> controls = FiltreKontrolleri();
+  const QList<TKorReport*> reports = KorReportComponents(this);
+  for (const QString& line : text.split(QLatin1Char('\n'))) {
+    const int eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0)
+      continue;
+    const QString name = line.left(eq).trimmed();
+    const QString value = line.mid(eq + 1).trimmed();
+    if (name.isEmpty())
+      continue;
+    bool found = false;
+    for (QWidget* w : controls)
+      if (w->objectName().compare(name, Qt::CaseInsensitive) == 0) {
+        SetControlValue(w, value);
+        found = true;
+        break;
+      }
+    if (found)
+      continue;
+    for (TKorReport* r : reports)
+      if (r->Name.compare(name, Qt::CaseInsensitive) == 0) {
+        bool ok = false;
+        const int ref = value.toInt(&ok);
+        if (ok && ref != 0 && RM)
+          RM->LoadDesignByRef(ref, *r);
+        break;
+      }
+  }
+}
+
+void TFormReportF::ActionAyarKaydetExecute()
+{
+  if (!DM)
+    return;
+  const QString kod = AyarKodu();
+  auto q = DM->CloneQuery(DM->Registry, QStringLiteral("TIP = :T and KOD = :K"), QStringLiteral("REF"),
+                          {{QStringLiteral("T"), kAyarTip}, {QStringLiteral("K"), kod}});
+  if (q->IsEmpty()) {
+    q->Append();
+    if (!q->FieldByName(QStringLiteral("REF")).ReadOnly())
+      q->FieldByName(QStringLiteral("REF")).SetAsInteger(DM->GetREF(QStringLiteral("TBL_REGISTRY")));
+    q->FieldByName(QStringLiteral("SIRA")).SetAsInteger(0);
+    q->FieldByName(QStringLiteral("TIP")).SetAsInteger(kAyarTip);
+    q->FieldByName(QStringLiteral("KOD")).SetAsString(kod);
+  } else {
+    q->Edit();
+  }
+  q->FieldByName(QStringLiteral("PERSONEL_REF")).SetAsInteger(CurrentUser.Ref);
+  q->FieldByName(QStringLiteral("DEGER_STR")).SetAsString(AyarMetni());
+  q->Post();
+  Prompter().Info(QStringLiteral("Filtre kaydedildi."));
+}
+
+void TFormReportF::ActionAyarYukleExecute()
+{
+  if (!DM)
+    return;
+  auto q = DM->CloneQuery(DM->Registry, QStringLiteral("TIP = :T and KOD = :K"), QStringLiteral("REF"),
+                          {{QStringLiteral("T"), kAyarTip}, {QStringLiteral("K"), AyarKodu()}});
+  if (!q->IsEmpty())
+    AyarUygula(q->FieldByName(QStringLiteral("DEGER_STR")).AsString());
+  Prompter().Info(QStringLiteral("Filtre yüklendi."));
+}
+
+void TFormReportF::ActionSQLGosterExecute()
+{
+  for (TKorQuery* q : m_queries)
+    Prompter().Info(q->Name + QStringLiteral(":\n\n") + q->SQL + QStringLiteral("\n"));
+}
 
 void TFormReportF::closeEvent(QCloseEvent* e)
 {
@@ -217,6 +456,7 @@ TFormPrintcxGridF::TFormPrintcxGridF(QWidget* parent) : TFormReportF(parent)
   FiltreLayout->addLayout(g);
   FiltreLayout->addStretch(1);
   GridReport.Name = QStringLiteral("GridReport");
+  AddReport(&GridReport);
 
   frxDBGridData.OnFirst = [this] { m_at = 0; };
   frxDBGridData.OnNext = [this] { ++m_at; };

@@ -10,6 +10,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTableView;
 class QVBoxLayout;
@@ -44,12 +45,36 @@ public:
   // Sets the report kinds and the label's count: "Rapor Türü (2)".
   void SetRaporTurleri(const QStringList& kinds);
 
+  // The screen's report components (their Tag is kept in the filter preset) and queries
+  // (shown by "SQL Göster"); each screen lists its own.
+  void AddReport(TKorReport* report);
+  void AddQuery(TKorQuery* query);
+  QList<TKorQuery*> Queries() const { return m_queries; }
+
+  // The filter preset: one "name = value" line per filter control in the screen's order.
+  QString AyarMetni() const;
+  // Applies a preset; lines that name no control or carry a value the control cannot take
+  // are skipped, the others still load.
+  void AyarUygula(const QString& text);
+  // The preset row's code in TBL_REGISTRY.
+  QString AyarKodu() const { return objectName().toUpper(); }
+  static constexpr int kAyarTip = 104;
+
+  virtual void ActionAyarKaydetExecute();
+  virtual void ActionAyarYukleExecute();
+  virtual void ActionSQLGosterExecute();
+
+  QWidget* PanelButon = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+
 protected:
   virtual void ActionGosterExecute();
   void closeEvent(QCloseEvent* e) override;
 
 private:
   QString m_labelCaption = QStringLiteral("Rapor Türü");
+  QList<TKorQuery*> m_queries;
+  QList<QWidget*> FiltreKontrolleri() const;
 };
 
 // Prints a list as it is shown: its visible columns in their order and widths, its rows in

@@ -1,5 +1,6 @@
 // The report module on the real schema: stored designs, report functions, the facility dataset.
 #include "DM.h"
+#include "ReportFixture.h"
 #include "ReportM.h"
 #include "SabitListeleri.h"
 #include "TestDatabase.h"
@@ -8,22 +9,8 @@
 
 namespace {
 
-TKorReportDesign OneMemo(const QString& text)
-{
-  TKorReportDesign d;
-  d.Name = QStringLiteral("Deneme");
-  TKorReportPage p;
-  p.Bands.push_back(KorBand(TKorBandKind::Title, QStringLiteral("Baslik"), 40, {KorMemo(QStringLiteral("Memo1"), text, 0, 600, 20)}));
-  d.Pages.push_back(p);
-  return d;
-}
-
-QString FirstText(TKorReport& r)
-{
-  if (!r.PrepareReport())
-    return QStringLiteral("HATA: ") + r.ErrorText();
-  return r.Prepared().Pages.at(0).Items.at(0).Text;
-}
+using ReportFixture::FirstText;
+using ReportFixture::OneMemo;
 
 }  // namespace
 

@@ -1,0 +1,195 @@
+#include "ReportButtonMenu.h"
+
+#include "DM.h"
+#include "KorError.h"
+#include "KorPrompter.h"
+#include "KorReport.h"
+#include "KorText.h"
+#include "ReportM.h"
+#include "RptDsgnG.h"
+#include "ScreenRegistry.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+const char* const kReportsProperty = "KorReportComponents";
+}
+
+void KorAddReportComponent(QObject* screen, TKorReport* report)
+{
+  QVariantList l = screen->property(kReportsProperty).toList();
+  l << QVariant::fromValue(static_cast<void*>(report));
+  screen->setProperty(kReportsProperty, l);
+}
+
+QList<TKorReport*> KorReportComponents(const QObject* screen)
+{
+  QList<TKorReport*> r;
+  if (!screen)
+    return r;
+  for (const QVariant& v : screen->property(kReportsProperty).toList())
+    r << static_cast<TKorReport*>(v.value<void*>());
+  return r;
+}
+
+TKorReport* KorFindReportComponent(const QObject* screen, const QString& name)
+{
+  for (TKorReport* r : KorReportComponents(screen))
+    if (r->Name.compare(name, Qt::CaseInsensitive) == 0)
+      return r;
+  return nullptr;
+}
+
+int RaporTasarimSec(TKorReport& Report, int ReportNo)
+{
+  if (!RM || !DM)
+    return 2;
+  ReportNo %= 65536;
+  TFormRptDsgnG g(nullptr);
+  g.BaslangicSartlari = QStringLiteral("(RAPOR_ID = ") + QString::number(ReportNo) + QStringLiteral(")");
+  g.KapatAc(true);
+  // The program's own design is always there to go back to.
+  const QString original = TKorRM::ReportOriginalName(ReportNo);
+  bool found = false;
+  const int adi = g.QueryG.FindField(QStringLiteral("ADI"));
+  for (int i = 0; i < g.QueryG.RecordCount() && !found; ++i)
+    found = AnsiUpperCaseTr(g.QueryG.ValueAt(i, adi).toString()) == AnsiUpperCaseTr(original);
+  if (!found) {
+    const int ref = DM->KayitEkle(DM->RptDsgn,
+                                  {QStringLiteral("ADI"), QStringLiteral("RAPOR_ID"), QStringLiteral("ORIJINAL"),
+                                   QStringLiteral("VARSAYILAN"), QStringLiteral("DESIGN")},
+                                  {original, ReportNo, 1, 0, Report.SaveToXml().toUtf8()});
+    g.KapatAc(true);
+    g.LocateRef(ref);
+  }
+  if (!g.QueryG.IsEmpty())
+    RM->LoadReportFromBlobField(g.QueryG.FieldByName(QStringLiteral("DESIGN")), RM->GenelRapor);
+  g.RaporTuru = ReportNo;
+  for (QAction* a : {g.ActionKayitSec, g.ActionVarsayilanYap}) {
+    a->setVisible(true);
+    a->setEnabled(true);
+  }
+  if (g.exec() != 1 || g.QueryG.IsEmpty())
+    return 2;
+  RM->LoadReportFromBlobField(g.QueryG.FieldByName(QStringLiteral("DESIGN")), Report);
+  Report.Tag = g.CurrentRef();
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+
+TReportButtonMenu::TReportButtonMenu(QObject* AOwner) : QObject(AOwner)
+{
+  setObjectName(QStringLiteral("ReportButtonMenu"));
+  DropDownMenu = new QMenu(qobject_cast<QWidget*>(AOwner));
+  DropDownMenu->setObjectName(QStringLiteral("DropDownMenu"));
+  connect(DropDownMenu, &QMenu::aboutToShow, this, [this] { RebuildMenu(); });
+}
+
+TReportButtonMenu::~TReportButtonMenu()
+{
+  if (!DropDownMenu->parent())
+    delete DropDownMenu;
+}
+
+void TReportButtonMenu::AttachToToolButton(QToolButton* AButton)
+{
+  ToolButton = AButton;
+  AButton->setMenu(DropDownMenu);
+  AButton->setPopupMode(QToolButton::MenuButtonPopup);  // the button prints, its arrow opens the menu
+  AButton->setProperty("Tag", 0);
+}
+
+void TReportButtonMenu::AttachToCxButton(QAbstractButton* AButton)
+{
+  AcxButton = AButton;
+  if (auto* p = qobject_cast<QPushButton*>(AButton))
+    p->setMenu(DropDownMenu);
+  else if (auto* t = qobject_cast<QToolButton*>(AButton)) {
+    t->setMenu(DropDownMenu);
+    t->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+  AButton->setProperty("Tag", 0);
+}
+
+void TReportButtonMenu::RebuildMenu()
+{
+  DropDownMenu->clear();
+  if (DM) {
+    QSqlQuery q = DM->AppConnection.Exec(QStringLiteral("SELECT REF, ADI FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = ? "
+                                                        "AND COALESCE(KAYIT_DURUM, 0) = 0 ORDER BY ADI, REF"),
+                                         {ReportId});
+    while (q.next()) {
+      const int ref = q.value(0).toInt();
+      QAction* a = DropDownMenu->addAction(q.value(1).toString());
+      a->setData(ref);
+      connect(a, &QAction::triggered, this, [this, ref] { DesignChosen(ref); });
+    }
+  }
+  DropDownMenu->addSeparator();
+  if (TasarlaAction) {
+    QAction* a = DropDownMenu->addAction(QStringLiteral("Tasarımı Değiştir"));
+    a->setObjectName(QStringLiteral("TasarimiDegistir"));
+    connect(a, &QAction::triggered, TasarlaAction, &QAction::trigger);
+  } else {
+    QAction* a = DropDownMenu->addAction(QStringLiteral("Tasarımı Değiştir"), this, [this] {
+      try {
+        TasarimiDegistir();
+      } catch (const EKorError& e) {
+        Prompter().Error(e.Message());
+      }
+    });
+    a->setObjectName(QStringLiteral("TasarimiDegistir"));
+  }
+}
+
+void TReportButtonMenu::SetButtonsTag(int tag, bool click)
+{
+  for (QAbstractButton* b : {static_cast<QAbstractButton*>(ToolButton.data()), AcxButton.data()}) {
+    if (!b)
+      continue;
+    b->setProperty("Tag", tag);
+    // The click signal itself: a push button's click would open its menu instead.
+    if (click)
+      Q_EMIT b->clicked(false);
+  }
+}
+
+void TReportButtonMenu::DesignChosen(int ref)
+{
+  if (Report && RM)
+    RM->LoadDesignByRef(ref, *Report);
+  SetButtonsTag(ref, true);
+}
+
+void TReportButtonMenu::TasarimiDegistir()
+{
+  if (ReportFormClass.isEmpty() || Report) {
+    if (!Report)
+      return;
+    if (RaporTasarimSec(*Report, ReportId) == 1)
+      SetButtonsTag(Report->Tag, false);
+    return;
+  }
+  std::unique_ptr<QWidget> screen(TScreenRegistry::Create(ReportFormClass, nullptr));
+  if (!screen)
+    throw EKorError(QStringLiteral("\"%1\" adlı ekran bulunamadı.").arg(ReportFormClass));
+  Report = KorFindReportComponent(screen.get(), ReportComponentName);
+  if (!Report)
+    throw EKorError(QStringLiteral("\"") + screen->objectName() + QStringLiteral("\" formu içerisinde \"") + ReportComponentName +
+                    QStringLiteral("\" adlı rapor bulunamadı."));
+  struct TClear {
+    TKorReport*& r;
+    ~TClear() { r = nullptr; }
+  } clear{Report};
+  if (RaporTasarimSec(*Report, ReportId) == 1) {
+    LastSelectedRef = Report->Tag;
+    SetButtonsTag(Report->Tag, false);
+  }
+}
