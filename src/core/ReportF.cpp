@@ -3,6 +3,7 @@
 #include "DM.h"
 #include "KorError.h"
 #include "KorPrompter.h"
+#include "KorReportDesigner.h"
 #include "ReportM.h"
 #include "ScreenRegistry.h"
 
@@ -22,6 +23,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -94,6 +96,15 @@ private:
   QVBoxLayout* m_pagesLayout = nullptr;
   double m_dpi = 72;
 };
+
+// The designer previews through the same window.
+const bool PreviewRegistered = [] {
+  SetReportDesignerPreview([](TKorReport& r, QWidget* parent) {
+    TKorPreview preview(r, parent);
+    preview.exec();
+  });
+  return true;
+}();
 
 // A text that prints as typed, brackets included.
 QString LiteralText(QString s)
@@ -214,6 +225,13 @@ TFormPrintcxGridF::TFormPrintcxGridF(QWidget* parent) : TFormReportF(parent)
   g->addWidget(EditSigdir, 0, 1);
   g->addWidget(new QLabel(QStringLiteral("Başlık"), this), 1, 0);
   g->addWidget(EditBaslik, 1, 1);
+  ActionTasarla->setText(QStringLiteral("Tasarla"));
+  ActionTasarla->setVisible(true);
+  connect(ActionTasarla, &QAction::triggered, this, [this] { ActionTasarlaExecute(); });
+  auto* tasarla = new QToolButton(this);
+  tasarla->setObjectName(QStringLiteral("BtnTasarla"));
+  tasarla->setDefaultAction(ActionTasarla);
+  g->addWidget(tasarla, 0, 2);
   FiltreLayout->addLayout(g);
   FiltreLayout->addStretch(1);
   GridReport.Name = QStringLiteral("GridReport");
@@ -367,6 +385,12 @@ void TFormPrintcxGridF::ActionGosterExecute()
   }
   TKorPreview preview(GridReport, this);
   preview.exec();
+}
+
+void TFormPrintcxGridF::ActionTasarlaExecute()
+{
+  TKorRM::SetFRMemo(GridReport, QStringLiteral("MemoBaslik3"), LiteralText(EditBaslik->currentText()));
+  ShowReportDesigner(GridReport, windowTitle(), this);
 }
 
 TIBROVA_REGISTER_SCREEN(TFormPrintcxGridF)
