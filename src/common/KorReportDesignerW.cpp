@@ -367,14 +367,27 @@ struct TKorReportDesignerW::Impl {
     Changed(true);
   }
 
-  void Changed(bool structure)
+  // After a change: the drawing, the property table (rebuilt, or its values put in place
+  // while one of its cells is being left) and, when names may have changed, the data tree.
+  void Changed(bool structure, bool rebuildTable = true)
   {
     view->scene()->setSceneRect(PaperRect().adjusted(-20, -20, 20, 20));
     view->viewport()->update();
-    FillProperties();
+    if (rebuildTable)
+      FillProperties();
+    else
+      UpdateValues();
     if (structure)
       FillTree();
     emit w->Changed();
+  }
+  void UpdateValues()
+  {
+    filling = true;
+    for (int i = 0; i < int(shown.size()) && i < props->rowCount(); ++i)
+      if (QTableWidgetItem* it = props->item(i, 1))
+        it->setText(shown[size_t(i)].Get());
+    filling = false;
   }
 
   // The selected objects' properties; a value goes to every selected object.
@@ -753,7 +766,7 @@ struct TKorReportDesignerW::Impl {
       filling = false;
       return;
     }
-    Changed(p.Label == QLatin1String("Ad") || p.Label == QLatin1String("Veri Kümesi") || p.Label == QLatin1String("Metin"));
+    Changed(p.Label == QLatin1String("Ad") || p.Label == QLatin1String("Veri Kümesi") || p.Label == QLatin1String("Metin"), false);
   }
 
   // The report's datasets with their fields: a dataset over a table lists its columns, one
@@ -948,12 +961,42 @@ struct TKorReportDesignerW::Impl {
     view->viewport()->update();
   }
 
-  void Release()
+  void Release(QMouseEvent* e)
   {
+    if (drag == Drag::Move && !sel.isEmpty()) {
+      const int from = sel.front().Band;
+      const int to = BandAt(view->mapToScene(e->position().toPoint()), false);
+      if (to >= 0 && to != from && std::all_of(sel.begin(), sel.end(), [&](const TSelection& s) { return s.Band == from; }))
+        MoveToBand(to);
+    }
     if (drag != Drag::None) {
       drag = Drag::None;
       Changed(false);
     }
+  }
+
+  // Objects dragged onto another band keep their place on the paper, snapped.
+  void MoveToBand(int to)
+  {
+    const int from = sel.front().Band;
+    const double shift = BodyTop(from) - BodyTop(to);
+    auto s = sel;
+    std::sort(s.begin(), s.end(), [](const TSelection& a, const TSelection& b) { return a.Object > b.Object; });
+    std::vector<TKorReportObject> moved;
+    auto& objs = Bands()[size_t(from)].Objects;
+    for (const TSelection& x : s) {
+      TKorReportObject o = objs[size_t(x.Object)];
+      o.Top = qMax(0.0, w->Snap(o.Top + shift));
+      moved.push_back(std::move(o));
+      objs.erase(objs.begin() + x.Object);
+    }
+    sel.clear();
+    auto& target = Bands()[size_t(to)].Objects;
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+      target.push_back(std::move(*it));
+      sel << TSelection{to, int(target.size()) - 1};
+    }
+    selBand = to;
   }
 
   void Key(QKeyEvent* e)
@@ -1145,7 +1188,7 @@ struct TKorReportDesignerW::Impl {
 
 void TKorDesignView::mousePressEvent(QMouseEvent* e) { m_w->d->Press(e); }
 void TKorDesignView::mouseMoveEvent(QMouseEvent* e) { m_w->d->Move(e); }
-void TKorDesignView::mouseReleaseEvent(QMouseEvent*) { m_w->d->Release(); }
+void TKorDesignView::mouseReleaseEvent(QMouseEvent* e) { m_w->d->Release(e); }
 void TKorDesignView::keyPressEvent(QKeyEvent* e) { m_w->d->Key(e); }
 void TKorDesignView::wheelEvent(QWheelEvent* e)
 {

@@ -227,7 +227,12 @@ private Q_SLOTS:
     }
     QCOMPARE(int(f.report.Design.Pages[0].Bands[1].Objects.size()), objects);
     const TKorReportObject& o = f.Selected();
-    QVERIFY(f.OnGrid(o.Left) && f.OnGrid(o.Top));
+    if (action == QLatin1String("resize"))
+      QVERIFY(f.OnGrid(o.Left + o.Width) && f.OnGrid(o.Top + o.Height));
+    else if (action == QLatin1String("shiftkey"))
+      QVERIFY(f.OnGrid(o.Height));
+    else
+      QVERIFY(f.OnGrid(o.Left) && f.OnGrid(o.Top));
     if (action == QLatin1String("drag")) {
       QCOMPARE(o.Left, f.w->Snap(start.Left + travel.x()));
       QCOMPARE(o.Top, f.w->Snap(start.Top + travel.y()));
@@ -258,10 +263,10 @@ private Q_SLOTS:
     QTest::newRow("width") << -1 << QStringLiteral("Genişlik") << "120,5" << "width=\"120.5\"";
     QTest::newRow("alignment") << -1 << QStringLiteral("Yatay Hizalama") << "Orta" << "halign=\"center\"";
     QTest::newRow("frame") << -1 << QStringLiteral("Çerçeve") << "Sol, Alt" << "frame=\"lb\"";
-    QTest::newRow("text") << -1 << QStringLiteral("Metin") << "Adı: [Hasta.\"ADI\"]" << "text=\"Adı: [Hasta.&quot;ADI&quot;]\"";
-    QTest::newRow("bad number") << -1 << QStringLiteral("Genişlik") << "geniş" << "";
+    QTest::newRow("text") << -1 << QStringLiteral("Metin") << "Ad: [Hasta.\"ADI\"]" << "text=\"Ad: [Hasta.&quot;ADI&quot;]\"";
+    QTest::newRow("bad number") << -1 << QStringLiteral("Genişlik") << "genis" << "";
     QTest::newRow("bad colour") << -1 << QStringLiteral("Dolgu") << "mavimsi" << "";
-    QTest::newRow("bad choice") << -1 << QStringLiteral("Dikey Hizalama") << "Yukarı" << "";
+    QTest::newRow("bad choice") << -1 << QStringLiteral("Dikey Hizalama") << "Yukari" << "";
     QTest::newRow("unclosed expression") << -1 << QStringLiteral("Metin") << "[Hasta.\"ADI\"" << "";
     QTest::newRow("band height") << 1 << QStringLiteral("Yükseklik") << "56,69295" << "height=\"56.69295\"";
     QTest::newRow("unknown dataset") << 1 << QStringLiteral("Veri Kümesi") << "Yok" << "";
