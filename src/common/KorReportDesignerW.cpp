@@ -251,6 +251,8 @@ struct TKorReportDesignerW::Impl {
   TDataTree* tree = nullptr;
   QTableWidget* props = nullptr;
   QAction* previewAction = nullptr;
+  QLabel* propsTitle = nullptr;
+  bool fitted = false;
   std::vector<TProp> shown;  // the rows of the property table
   bool filling = false;
 
@@ -733,6 +735,17 @@ struct TKorReportDesignerW::Impl {
   {
     filling = true;
     shown = !sel.isEmpty() ? ObjectProps() : selBand >= 0 && selBand < int(Bands().size()) ? BandProps() : PageProps();
+    // What the table shows: the object (and how many more), the band, or the page.
+    QString title = QStringLiteral("Sayfa");
+    if (!sel.isEmpty()) {
+      const TKorReportObject& o = Obj(sel.front());
+      title = QStringLiteral("%1 (%2)").arg(o.Name, QString::fromUtf8(ToolOf(o.Kind)->Caption));
+      if (sel.size() > 1)
+        title += QStringLiteral(" ve %1 nesne daha").arg(sel.size() - 1);
+    } else if (selBand >= 0 && selBand < int(Bands().size())) {
+      title = QStringLiteral("%1 (%2)").arg(Bands()[size_t(selBand)].Name, QString::fromUtf8(BandKinds[int(Bands()[size_t(selBand)].Kind)].Caption));
+    }
+    propsTitle->setText(title);
     props->setRowCount(int(shown.size()));
     for (int i = 0; i < int(shown.size()); ++i) {
       auto* name = new QTableWidgetItem(shown[size_t(i)].Label);
@@ -1266,21 +1279,32 @@ TKorReportDesignerW::TKorReportDesignerW(TKorReport& report, QWidget* parent)
   d->props->verticalHeader()->setDefaultSectionSize(22);
   connect(d->props, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) { d->PropertyEdited(it); });
 
+  d->tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  d->tree->header()->setStretchLastSection(false);
+  d->toolbox->setMaximumHeight(d->toolbox->sizeHintForRow(0) * int(std::size(ToolKinds)) + 2 * d->toolbox->frameWidth() + 4);
+  auto* right = new QWidget(this);
+  auto* rl = new QVBoxLayout(right);
+  rl->setContentsMargins(0, 0, 0, 0);
+  d->propsTitle = new QLabel(right);
+  d->propsTitle->setObjectName(QStringLiteral("PropertiesTitle"));
+  rl->addWidget(d->propsTitle);
+  rl->addWidget(d->props, 1);
   auto* left = new QSplitter(Qt::Vertical, this);
   auto* toolBox = new QWidget(left);
   auto* tl = new QVBoxLayout(toolBox);
   tl->setContentsMargins(0, 0, 0, 0);
   tl->addWidget(new QLabel(QStringLiteral("Nesneler"), toolBox));
   tl->addWidget(d->toolbox);
+  tl->addStretch(0);
   left->addWidget(toolBox);
   left->addWidget(d->tree);
   left->setStretchFactor(1, 1);
   auto* split = new QSplitter(Qt::Horizontal, this);
   split->addWidget(left);
   split->addWidget(d->view);
-  split->addWidget(d->props);
+  split->addWidget(right);
   split->setStretchFactor(1, 1);
-  split->setSizes({230, 700, 280});
+  split->setSizes({200, 760, 260});
   root->addWidget(split, 1);
 
   bar->addAction(QStringLiteral("Yeni"), this, [this] {
@@ -1336,6 +1360,19 @@ TKorReportDesignerW::TKorReportDesignerW(TKorReport& report, QWidget* parent)
 }
 
 TKorReportDesignerW::~TKorReportDesignerW() = default;
+
+void TKorReportDesignerW::showEvent(QShowEvent* e)
+{
+  QWidget::showEvent(e);
+  if (d->fitted)
+    return;
+  d->fitted = true;
+  // A page wider than the view is shown whole across.
+  const double room = d->view->viewport()->width() - 30;
+  const double paper = d->PaperRect().width();
+  if (room > 100 && paper > room)
+    d->view->scale(room / paper, room / paper);
+}
 
 void TKorReportDesignerW::NewDesign(TKorReportDesign& design)
 {

@@ -72,6 +72,9 @@ public:
 signals:
   void Changed();
 
+protected:
+  void showEvent(QShowEvent* e) override;
+
 private:
   struct Impl;
   friend class TKorDesignView;

@@ -106,15 +106,6 @@ struct TFixture {
   }
 };
 
-QString Run(const QString& program, const QStringList& args)
-{
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(30000))
-    return {};
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 }  // namespace
 
 class TestKorReportDesigner : public QObject {
@@ -343,7 +334,8 @@ private Q_SLOTS:
     QTest::mousePress(f.Viewport(), Qt::LeftButton, {}, edge);
     f.MoveMouse(edge + QPoint(0, 13));
     QTest::mouseRelease(f.Viewport(), Qt::LeftButton, {}, edge + QPoint(0, 13));
-    QCOMPARE(bands[2].Height, f.w->Snap(h + 13));
+    const double travel = f.w->View()->mapToScene(edge + QPoint(0, 13)).y() - f.w->View()->mapToScene(edge).y();
+    QCOMPARE(bands[2].Height, f.w->Snap(h + travel));
     f.w->SelectBand(1);
     QTest::keyClick(f.w->View(), Qt::Key_Delete);
     QCOMPARE(int(bands.size()), 2);
@@ -371,7 +363,10 @@ private Q_SLOTS:
     QVERIFY2(back.PrepareReport(), qPrintable(back.ErrorText()));
     const QString pdf = dir.filePath(QStringLiteral("liste.pdf"));
     QVERIFY(back.ExportPdf(pdf));
-    const QString text = Run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     QVERIFY2(text.contains(QStringLiteral("Hasta Listesi")) && text.contains(QStringLiteral("Ayşe Yılmaz")) &&
                  text.contains(QStringLiteral("Mehmet Öz")),
              qPrintable(text));
