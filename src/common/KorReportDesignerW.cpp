@@ -853,7 +853,12 @@ struct TKorReportDesignerW::Impl {
     auto* sys = category(vars, QStringLiteral("Sistem"));
     for (const char* n : {"Page", "TotalPages", "Line", "Date", "Time", "Now"})
       add(sys, QLatin1String(n), QStringLiteral("[%1]").arg(QLatin1String(n)));
-    tree->expandToDepth(1);
+    // The first dataset and the program's categories open; further datasets stay closed.
+    for (QTreeWidgetItem* top : {data, funcs, vars}) {
+      top->setExpanded(true);
+      for (int i = 0; i < top->childCount(); ++i)
+        top->child(i)->setExpanded(top != data || i == 0);
+    }
   }
 
   void Press(QMouseEvent* e)

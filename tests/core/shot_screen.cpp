@@ -159,7 +159,7 @@ public:
       x += 4 * u;
     }
     TKorReportBand footer = KorBand(TKorBandKind::PageFooter, QStringLiteral("PageFooter1"), u);
-    footer.Objects.push_back(KorMemo(QStringLiteral("MemoSayfa"), QStringLiteral("Sayfa [Page] / [TotalPages]"), 15 * u, 4 * u));
+    footer.Objects.push_back(KorMemo(QStringLiteral("MemoSayfa"), QStringLiteral("Sayfa [Page] / [TotalPages]"), 13 * u, 6 * u));
     footer.Objects.back().HAlign = TKorHAlign::Right;
     bands = {header, data, footer};
     for (auto& b : bands)
