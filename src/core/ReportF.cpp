@@ -6,6 +6,7 @@
 #include "KorFillers.h"
 #include "KorPrompter.h"
 #include "ReportButtonMenu.h"
+#include "KorReportDesigner.h"
 #include "ReportM.h"
 #include "ScreenRegistry.h"
 
@@ -35,6 +36,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -117,6 +119,14 @@ void Guarded(const std::function<void()>& f)
     Prompter().Error(e.Message());
   }
 }
+// The designer previews through the same window.
+const bool PreviewRegistered = [] {
+  SetReportDesignerPreview([](TKorReport& r, QWidget* parent) {
+    TKorPreview preview(r, parent);
+    preview.exec();
+  });
+  return true;
+}();
 
 // A text that prints as typed, brackets included.
 QString LiteralText(QString s)
@@ -453,6 +463,14 @@ TFormPrintcxGridF::TFormPrintcxGridF(QWidget* parent) : TFormReportF(parent)
   g->addWidget(EditSigdir, 0, 1);
   g->addWidget(new QLabel(QStringLiteral("Başlık"), this), 1, 0);
   g->addWidget(EditBaslik, 1, 1);
+  ActionTasarla->setText(QStringLiteral("Tasarla"));
+  ActionTasarla->setVisible(true);
+  connect(ActionTasarla, &QAction::triggered, this, [this] { ActionTasarlaExecute(); });
+  // The base's design button, beside the fitting choice here.
+  if (auto* tasarla = findChild<QToolButton*>(QStringLiteral("BtnTasarla"), Qt::FindDirectChildrenOnly)) {
+    g->addWidget(tasarla, 0, 2);
+    tasarla->setVisible(true);
+  }
   FiltreLayout->addLayout(g);
   FiltreLayout->addStretch(1);
   GridReport.Name = QStringLiteral("GridReport");
@@ -607,6 +625,12 @@ void TFormPrintcxGridF::ActionGosterExecute()
   }
   TKorPreview preview(GridReport, this);
   preview.exec();
+}
+
+void TFormPrintcxGridF::ActionTasarlaExecute()
+{
+  TKorRM::SetFRMemo(GridReport, QStringLiteral("MemoBaslik3"), LiteralText(EditBaslik->currentText()));
+  ShowReportDesigner(GridReport, windowTitle(), this);
 }
 
 TIBROVA_REGISTER_SCREEN(TFormPrintcxGridF)

@@ -97,6 +97,8 @@ public:
   // Builds the layout from the view.
   void cxViewToFastReport();
   void ActionGosterExecute() override;
+  // Opens the designer on the built layout.
+  void ActionTasarlaExecute();
   // The rows fed to the report (leaf rows of the view's model in its order).
   int RowCount() const { return int(m_rows.size()); }
 

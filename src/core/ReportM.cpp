@@ -4,6 +4,7 @@
 #include "KorDataM.h"
 #include "KorTempTables.h"
 #include "KorText.h"
+#include "KorReportDesigner.h"
 #include "KorReportExpr.h"
 #include "SabitListeleri.h"
 
@@ -40,6 +41,14 @@ QDateTime DateOf(const QVariant& v)
   return QDate(1899, 12, 30).startOfDay().addMSecs(qint64(Num(v) * 86400000.0));
 }
 
+// SabitTurGelisNedeni is declared twice in the older list; the second value (5) stands.
+const QList<QPair<const char*, int>> CodeListVariables = {
+    {"SabitTurHizmetSinifi", 1}, {"SabitTurGelisNedeniRevir", 3}, {"SabitTurKanGrubu", 4},
+    {"SabitTurGelisNedeni", 5},  {"SabitTurCinsiyet", 6},        {"SabitTurRandevuDurum", 7},
+    {"SabitTurSeansTip", 8},     {"SabitTurPersonelTip", 9},     {"SabitTurOdemeTur", 10},
+    {"SabitTurCHIslemTip", 11},  {"SabitTurMedeniHal", 12},      {"SabitTurCalismaDurum", 13},
+    {"SabitTurIlacTanimTip", 14}, {"SabitTurFaturaTuru", 15}};
+
 }  // namespace
 
 TKorRM::TKorRM(TKorDM& dm, TKorTable& designTemplate, QObject* parent)
@@ -49,6 +58,11 @@ TKorRM::TKorRM(TKorDM& dm, TKorTable& designTemplate, QObject* parent)
   GenelRapor.Name = QStringLiteral("GenelRapor");
   GenelRapor.Design.Pages.emplace_back();  // A4 portrait, 10 mm margins
   UserFonksiyonYukle({&GenelRapor});
+  // The designer's data tree offers the same functions the reports answer.
+  QList<TKorDesignerFunction> functions;
+  for (const TKorReportFunctionDecl& f : FunctionDeclarations())
+    functions.append({f.Declaration, f.Description, f.Category});
+  SetReportDesignerFunctions(functions);
 }
 
 TKorRM::~TKorRM() = default;
@@ -228,6 +242,10 @@ TRM::TRM(TDM& dm, QObject* parent)
   m_kurumMemName = m_temp->Create(KurumMem, name);
   KurumMemYenile();
   TibrovaFonksiyonlari({&GenelRapor});
+  QList<TKorDesignerVariable> variables;
+  for (const auto& v : CodeListVariables)
+    variables.append({QLatin1String(v.first), v.second, QStringLiteral("Tibrova")});
+  SetReportDesignerVariables(variables);
 }
 
 TRM::~TRM()
@@ -267,15 +285,8 @@ void TRM::KurumMemYenile()
 
 void TRM::TibrovaFonksiyonlari(const QList<TKorReport*>& Reports)
 {
-  // SabitTurGelisNedeni is declared twice in the older list; the second value (5) stands.
-  static const QList<QPair<const char*, int>> vars = {
-      {"SabitTurHizmetSinifi", 1}, {"SabitTurGelisNedeniRevir", 3}, {"SabitTurKanGrubu", 4},
-      {"SabitTurGelisNedeni", 5},  {"SabitTurCinsiyet", 6},        {"SabitTurRandevuDurum", 7},
-      {"SabitTurSeansTip", 8},     {"SabitTurPersonelTip", 9},     {"SabitTurOdemeTur", 10},
-      {"SabitTurCHIslemTip", 11},  {"SabitTurMedeniHal", 12},      {"SabitTurCalismaDurum", 13},
-      {"SabitTurIlacTanimTip", 14}, {"SabitTurFaturaTuru", 15}};
   for (TKorReport* r : Reports)
-    for (const auto& v : vars)
+    for (const auto& v : CodeListVariables)
       r->Variables.insert(QLatin1String(v.first), v.second);
 }
 

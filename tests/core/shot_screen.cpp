@@ -16,9 +16,12 @@
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorPrompter.h"
+#include "KorReport.h"
+#include "KorReportDesignerW.h"
 #include "KorWorkstation.h"
 #include "LoginF.h"
 #include "QueryG.h"
+#include "ReportM.h"
 #include "ScreenRegistry.h"
 
 #include <QApplication>
@@ -32,6 +35,7 @@
 #include <QTableView>
 #include <QTextStream>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace {
 const QString kMainWindow = QStringLiteral("TFormAnaMenu");
@@ -122,6 +126,71 @@ private:
   bool m_ready = false;
 };
 TIBROVA_REGISTER_SCREEN(TFormDemoListeG)
+
+// The report designer on a patient list built here, its name memo selected.
+class TFormDemoTasarim : public QWidget {
+public:
+  explicit TFormDemoTasarim(QWidget* owner) : QWidget(owner)
+  {
+    setObjectName(QStringLiteral("FormDemoTasarim"));
+    setWindowTitle(QStringLiteral("Rapor Tasarımı"));
+    if (!RM && DM) {
+      m_rm = std::make_unique<TRM>(*DM);
+      RM = m_rm.get();
+    }
+    m_report.Name = QStringLiteral("HastaListesi");
+    TKorReportDesignerW::NewDesign(m_report.Design);
+    auto& bands = m_report.Design.Pages[0].Bands;
+    const double u = KorReportUnitsPerCm;
+    TKorReportBand header = KorBand(TKorBandKind::PageHeader, QStringLiteral("PageHeader1"), 2 * u);
+    header.Objects.push_back(KorMemo(QStringLiteral("MemoBaslik"), QStringLiteral("[Kurum Bilgisi.\"UNVAN\"] - Hasta Listesi"), 0, 19 * u, u));
+    header.Objects.back().Font.Bold = true;
+    header.Objects.back().Font.Size = 12;
+    const std::pair<const char*, const char*> cols[] = {{"TC Kimlik No", "TCKIMLIK"}, {"Adı", "ADI"}, {"Soyadı", "SOYADI"}};
+    TKorReportBand data = KorBand(TKorBandKind::MasterData, QStringLiteral("MasterData1"), 0.75 * u);
+    data.DataSet = m_hasta.UserName;
+    double x = 0;
+    for (const auto& [caption, field] : cols) {
+      header.Objects.push_back(KorMemo(QStringLiteral("MemoBaslik%1").arg(field), QString::fromUtf8(caption), x, 4 * u, 0.75 * u, 1.25 * u));
+      header.Objects.back().Frame = FrameAll;
+      header.Objects.back().Font.Bold = true;
+      data.Objects.push_back(KorMemo(QStringLiteral("Memo%1").arg(field), QStringLiteral("[Hasta.\"%1\"]").arg(field), x, 4 * u, 0.75 * u));
+      data.Objects.back().Frame = FrameAll;
+      x += 4 * u;
+    }
+    TKorReportBand footer = KorBand(TKorBandKind::PageFooter, QStringLiteral("PageFooter1"), u);
+    footer.Objects.push_back(KorMemo(QStringLiteral("MemoSayfa"), QStringLiteral("Sayfa [Page] / [TotalPages]"), 13 * u, 6 * u));
+    footer.Objects.back().HAlign = TKorHAlign::Right;
+    bands = {header, data, footer};
+    for (auto& b : bands)
+      for (auto& o : b.Objects)
+        if (o.Name != QLatin1String("MemoBaslik"))
+          o.Font.Size = m_report.Design.Pages[0].FontSize;
+    m_report.AddDataSet(&m_hasta);
+    if (RM) {
+      m_report.AddDataSet(&RM->DbKurumMem);
+      RM->TibrovaFonksiyonlari({&m_report});
+    }
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    m_designer = new TKorReportDesignerW(m_report, this);
+    l->addWidget(m_designer);
+    m_designer->SelectObject(1, 1);
+  }
+  ~TFormDemoTasarim() override
+  {
+    delete m_designer;  // before the report it edits
+    if (m_rm)
+      RM = nullptr;
+  }
+
+private:
+  std::unique_ptr<TRM> m_rm;
+  TKorReport m_report;
+  TKorReportDesignerW* m_designer = nullptr;
+  TKorReportUserDataSet m_hasta{QStringLiteral("Hasta")};
+};
+TIBROVA_REGISTER_SCREEN(TFormDemoTasarim)
 
 int Usage()
 {

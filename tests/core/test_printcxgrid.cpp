@@ -1,4 +1,5 @@
 // Printing a list as shown: fitting, order, hidden columns, shown texts, group rows.
+#include "KorReportDesigner.h"
 #include "ReportF.h"
 #include "ScreenRegistry.h"
 
@@ -119,6 +120,26 @@ private Q_SLOTS:
     QCOMPARE(cells[2].HAlign, TKorHAlign::Right);
     QCOMPARE(cells[2].VAlign, TKorVAlign::Center);
     QCOMPARE(cells[0].HAlign, TKorHAlign::Left);
+  }
+
+  // "Tasarla" opens the designer on the layout just built; what the user changes there prints.
+  void designerOnTheBuiltLayout()
+  {
+    TGrid g(2);
+    TFormPrintcxGridF f;
+    f.DBGridDBTableView = &g.view;
+    f.cxViewToFastReport();
+    QVERIFY(f.ActionTasarla->isVisible());
+    TKorReport* seen = nullptr;
+    SetReportDesigner([&](TKorReport& r, const QString&, QWidget*) {
+      seen = &r;
+      r.Design.Pages[0].Bands[1].Objects.pop_back();  // a column taken out
+    });
+    f.ActionTasarla->trigger();
+    SetReportDesigner({});
+    QCOMPARE(seen, &f.GridReport);
+    QVERIFY(f.GridReport.PrepareReport());
+    QCOMPARE(f.GridReport.Prepared().DataRows.at(0).size(), 2);
   }
 
   void emptyGridHasNoDataRows()

@@ -1,6 +1,7 @@
 // The report module on the real schema: stored designs, report functions, the facility dataset.
 #include "DM.h"
 #include "ReportFixture.h"
+#include "KorReportDesigner.h"
 #include "ReportM.h"
 #include "SabitListeleri.h"
 #include "TestDatabase.h"
@@ -209,6 +210,20 @@ private Q_SLOTS:
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ") + table), 1);
     other.reset();
     QVERIFY(dm.AppConnection.Scalar(QStringLiteral("SELECT to_regclass(?)::text"), {table}).isNull());
+  }
+
+  // The designer's data tree gets the module's functions and the code-list variables, a name
+  // declared twice once with its last value.
+  void designerOffersFunctionsAndVariables()
+  {
+    const auto& f = ReportDesignerFunctions();
+    QCOMPARE(f.size(), 9);
+    QCOMPARE(f[0].Description, QStringLiteral("Verdiğiniz sayıyı yazıya çevirir."));
+    QVERIFY(std::all_of(f.begin(), f.end(), [](const TKorDesignerFunction& x) { return x.Category == QLatin1String("Korvando"); }));
+    const auto& v = ReportDesignerVariables();
+    QCOMPARE(v.size(), 14);
+    const auto gelis = std::find_if(v.begin(), v.end(), [](const TKorDesignerVariable& x) { return x.Name == QLatin1String("SabitTurGelisNedeni"); });
+    QVERIFY(gelis != v.end() && gelis->Value.toInt() == 5 && gelis->Category == QLatin1String("Tibrova"));
   }
 
   void sharedListsServeTheMainWindow()
