@@ -4,96 +4,23 @@
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "ReportM.h"
+#include "ReportPreview.h"
 #include "ScreenRegistry.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
-
-// Pages of a prepared report, with zoom, printing and saving as PDF.
-class TKorPreview : public QDialog {
-public:
-  TKorPreview(TKorReport& r, QWidget* parent) : QDialog(parent), m_r(r)
-  {
-    setWindowTitle(QStringLiteral("Önizleme"));
-    resize(900, 700);
-    auto* l = new QVBoxLayout(this);
-    auto* bar = new QToolBar(this);
-    l->addWidget(bar);
-    auto* area = new QScrollArea(this);
-    area->setAlignment(Qt::AlignHCenter);
-    l->addWidget(area);
-    m_pages = new QWidget;
-    m_pagesLayout = new QVBoxLayout(m_pages);
-    area->setWidget(m_pages);
-    area->setWidgetResizable(true);
-    bar->addAction(QStringLiteral("Yazdır"), this, [this] { Print(); });
-    bar->addAction(QStringLiteral("PDF Olarak Kaydet"), this, [this] { SavePdf(); });
-    bar->addAction(QStringLiteral("Büyüt"), this, [this] { m_dpi *= 1.25; Render(); });
-    bar->addAction(QStringLiteral("Küçült"), this, [this] { m_dpi /= 1.25; Render(); });
-    bar->addAction(QStringLiteral("Kapat"), this, [this] { reject(); });
-    Render();
-  }
-
-private:
-  void Render()
-  {
-    while (QLayoutItem* it = m_pagesLayout->takeAt(0)) {
-      delete it->widget();
-      delete it;
-    }
-    for (int i = 0; i < m_r.Prepared().Count(); ++i) {
-      auto* lab = new QLabel;
-      lab->setPixmap(QPixmap::fromImage(m_r.PageImage(i, m_dpi)));
-      m_pagesLayout->addWidget(lab, 0, Qt::AlignHCenter);
-    }
-  }
-  void Print()
-  {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    QPrintDialog dlg(&printer, this);
-    if (dlg.exec() != QDialog::Accepted)
-      return;
-    QPainter p;
-    if (!p.begin(&printer)) {
-      Prompter().Error(QStringLiteral("Yazıcıya bağlanılamadı."), QStringLiteral("Hata"));
-      return;
-    }
-    for (int i = 0; i < m_r.Prepared().Count(); ++i) {
-      if (i > 0)
-        printer.newPage();
-      m_r.PaintPage(p, i, printer.resolution() / 96.0);
-    }
-    p.end();
-  }
-  void SavePdf()
-  {
-    const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("PDF Olarak Kaydet"), QString(), QStringLiteral("PDF (*.pdf)"));
-    if (!f.isEmpty() && !m_r.ExportPdf(f))
-      Prompter().Error(m_r.ErrorText(), QStringLiteral("Hata"));
-  }
-  TKorReport& m_r;
-  QWidget* m_pages = nullptr;
-  QVBoxLayout* m_pagesLayout = nullptr;
-  double m_dpi = 72;
-};
 
 // A text that prints as typed, brackets included.
 QString LiteralText(QString s)
@@ -365,8 +292,7 @@ void TFormPrintcxGridF::ActionGosterExecute()
     Prompter().Error(GridReport.ErrorText(), QStringLiteral("Hata"));
     return;
   }
-  TKorPreview preview(GridReport, this);
-  preview.exec();
+  ShowReportPreview(GridReport, this);
 }
 
 TIBROVA_REGISTER_SCREEN(TFormPrintcxGridF)
