@@ -9,6 +9,7 @@
 
 #include <curl/curl.h>
 
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -216,7 +217,7 @@ QByteArray KorMailHeaderWords(const QString& text)
   QByteArray latin;
   const bool latin5 = KorMailLatin5(t, latin);
   const QByteArray prefix = latin5 ? "=?iso-8859-9?B?" : "=?utf-8?B?";
-  // At most 45 bytes a word keeps each word within 75 characters; a character is never cut.
+  // At most 39 bytes a word keep a header's lines within 78 characters; a character is never cut.
   QList<QByteArray> words;
   QByteArray chunk;
   for (qsizetype i = 0; i < t.size(); ++i) {
@@ -228,7 +229,7 @@ QByteArray KorMailHeaderWords(const QString& text)
       ch = t.mid(i, len).toUtf8();
       i += len - 1;
     }
-    if (chunk.size() + ch.size() > 45) {
+    if (chunk.size() + ch.size() > 39) {
       words << prefix + chunk.toBase64() + "?=";
       chunk.clear();
     }

@@ -1,11 +1,11 @@
 #include "ReportPreview.h"
 
 #include "CurrentParam.h"
-#include "KorError.h"
 #include "KorMail.h"
 #include "KorPrompter.h"
 #include "KorReport.h"
 #include "KorReportPrint.h"
+#include "ReportM.h"
 
 #include <QApplication>
 #include <QFile>
@@ -168,14 +168,6 @@ bool TKorReportPreview::SendMail()
     Prompter().Error(QStringLiteral("Geçerli bir e-posta adresi girilmedi."), caption);
     return false;
   }
-  const TInstallSettings install = TInstallSettings::Load(CurrentParam.ProgDir);
-  TKorMailServer server;
-  try {
-    server = install.MailServer();
-  } catch (const EKorError&) {
-    Prompter().Error(QStringLiteral("E-posta şifresi kurulum ayarlarından okunamadı."), caption);
-    return false;
-  }
   QTemporaryDir dir;
   const QString title = Title().isEmpty() ? QStringLiteral("Rapor") : Title();
   const QString pdf = dir.filePath(QStringLiteral("rapor.pdf"));
@@ -185,13 +177,12 @@ bool TKorReportPreview::SendMail()
     return false;
   }
   m.FromName = CurrentParam.Unvan;
-  m.FromAddress = install.MailAddress;
   m.Subject = title;
   m.Body = QStringLiteral("\"%1\" raporu ektedir.\n\n%2\n").arg(title, CurrentParam.Unvan);
   m.Attachments.push_back({title + QStringLiteral(".pdf"), "application/pdf", f.readAll()});
   QString error;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool ok = KorSendMail(server, m, &error);
+  const bool ok = TKorRM::SendMail(m, &error);
   QApplication::restoreOverrideCursor();
   if (ok)
     Prompter().Info(QStringLiteral("E-posta gönderildi."), caption);

@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -175,7 +176,7 @@ private slots:
     m.Body = body;
     const QByteArray raw = KorMailCompose(m);
     for (const QByteArray& line : raw.split('\n'))
-      QVERIFY2(line.size() <= 78, line.constData());
+      QVERIFY2(line.size() <= 79 && (line.isEmpty() || line.endsWith('\r')), line.constData());  // 78 and CR
     const TParsed p = Parse(raw);
     QCOMPARE(p.textCharset, charset);
     QCOMPARE(p.text, QString(body).replace(QLatin1Char('\n'), QLatin1String("\r\n")));
@@ -244,7 +245,14 @@ private slots:
     server.TimeoutMs = 15000;
     const TKorMailMessage m = Sample();
     QString error;
+    // The caller's timers keep running while the mail goes: the window is not frozen.
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(1);
     const bool ok = KorSendMail(server, m, &error);
+    timer.stop();
+    QVERIFY(ticks > 0);
     if (!errorPart.isEmpty()) {
       QVERIFY(!ok);
       QVERIFY2(error.contains(errorPart), qPrintable(error));
@@ -273,7 +281,8 @@ private slots:
     QCOMPARE(DecodeWords(p.headers.value("subject")), m.Subject);
     QCOMPARE(p.headers.value("to"), QByteArray("ali@merkez.test, ayse@merkez.test"));
     QVERIFY(p.headers.value("from").endsWith("<destek@merkez.test>"));
-    QCOMPARE(DecodeWords(p.headers.value("from").section(' ', 0, -2)).trimmed(), m.FromName);
+    const QByteArray from = p.headers.value("from");
+    QCOMPARE(DecodeWords(from.left(from.lastIndexOf(' '))).trimmed(), m.FromName);
     QCOMPARE(p.headers.value("mime-version"), QByteArray("1.0"));
     QCOMPARE(p.textCharset, QByteArray("iso-8859-9"));
     QCOMPARE(p.text, QString(m.Body).replace(QLatin1Char('\n'), QLatin1String("\r\n")));

@@ -19,6 +19,7 @@
 #include "KorWorkstation.h"
 #include "LoginF.h"
 #include "QueryG.h"
+#include "KorReport.h"
 #include "ReportPreview.h"
 #include "ScreenRegistry.h"
 

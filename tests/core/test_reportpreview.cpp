@@ -9,6 +9,7 @@
 #include "SmtpStandIn.h"
 
 #include <QAction>
+#include <QDir>
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
@@ -102,7 +103,7 @@ private slots:
     a->trigger();
     QVERIFY2(!prompter.Last().startsWith(QLatin1String("error")), qPrintable(prompter.Last()));
     if (path.isEmpty()) {
-      QVERIFY(dir.isEmpty() || QDir(dir.path()).isEmpty());
+      QVERIFY(QDir(dir.path()).isEmpty());
       return;
     }
     if (check == QLatin1String("pdftotext"))

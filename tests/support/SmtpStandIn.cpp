@@ -11,34 +11,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-namespace {
-
-class TServer : public QTcpServer {
-public:
-  QSslCertificate certificate;
-  QSslKey key;
-
-protected:
-  // Every connection starts in plain text on a socket able to switch to TLS.
-  void incomingConnection(qintptr handle) override
-  {
-    auto* s = new QSslSocket(this);
-    if (!s->setSocketDescriptor(handle)) {
-      delete s;
-      return;
-    }
-    s->setLocalCertificate(certificate);
-    s->setPrivateKey(key);
-    addPendingConnection(s);
-  }
-};
-
-}  // namespace
-
 struct TSmtpStandIn::TPrivate {
   QThread thread;
   QObject* context = nullptr;  // lives on the thread, with the server and its connections
-  TServer* server = nullptr;
+  TTestTlsServer* server = nullptr;
   quint16 port = 0;
   QSslCertificate certificate;
   QSslKey key;
@@ -234,8 +210,10 @@ bool TSmtpStandIn::Start(QString* error)
   QMetaObject::invokeMethod(
       d->context,
       [p = d.get()] {
-        p->server = new TServer;
+        p->server = new TTestTlsServer;
         p->server->setParent(p->context);
+        p->server->tls = true;
+        p->server->encryptAtOnce = false;  // plain text until STARTTLS
         p->server->certificate = p->certificate;
         p->server->key = p->key;
         QObject::connect(p->server, &QTcpServer::newConnection, p->server, [p] {

@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
-
 namespace {
 
 struct TAnswer {
@@ -18,31 +17,6 @@ struct TAnswer {
   QByteArray body;
   int delayMs = 0;  // below 0: never answers
   bool echo = false;
-};
-
-class TServer : public QTcpServer {
-public:
-  bool tls = false;
-  QSslCertificate certificate;
-  QSslKey key;
-
-protected:
-  void incomingConnection(qintptr handle) override
-  {
-    if (!tls) {
-      QTcpServer::incomingConnection(handle);
-      return;
-    }
-    auto* s = new QSslSocket(this);
-    if (!s->setSocketDescriptor(handle)) {
-      delete s;
-      return;
-    }
-    s->setLocalCertificate(certificate);
-    s->setPrivateKey(key);
-    s->startServerEncryption();
-    addPendingConnection(s);
-  }
 };
 
 QString OperationOf(const QHash<QByteArray, QByteArray>& headers, const QByteArray& body)
@@ -82,7 +56,7 @@ QByteArray Reason(int status)
 }  // namespace
 
 struct TSoapStandIn::TPrivate {
-  TServer server;
+  TTestTlsServer server;
   QHash<QString, TAnswer> answers;
   QList<TRequest> requests;
   QByteArray certPem;

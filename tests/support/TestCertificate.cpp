@@ -1,5 +1,7 @@
 #include "TestCertificate.h"
 
+#include <QSslSocket>
+
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -54,3 +56,21 @@ bool MakeTestCertificate(QByteArray& certPem, QByteArray& keyPem)
   return ok;
 }
 
+
+void TTestTlsServer::incomingConnection(qintptr handle)
+{
+  if (!tls) {
+    QTcpServer::incomingConnection(handle);
+    return;
+  }
+  auto* s = new QSslSocket(this);
+  if (!s->setSocketDescriptor(handle)) {
+    delete s;
+    return;
+  }
+  s->setLocalCertificate(certificate);
+  s->setPrivateKey(key);
+  if (encryptAtOnce)
+    s->startServerEncryption();
+  addPendingConnection(s);
+}
