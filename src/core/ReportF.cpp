@@ -141,6 +141,7 @@ TFormPrintcxGridF::TFormPrintcxGridF(QWidget* parent) : TFormReportF(parent)
   g->addWidget(EditSigdir, 0, 1);
   g->addWidget(new QLabel(QStringLiteral("Başlık"), this), 1, 0);
   g->addWidget(EditBaslik, 1, 1);
+  g->setColumnStretch(1, 1);  // the choices take the width, their labels only what they need
   FiltreLayout->addLayout(g);
   FiltreLayout->addStretch(1);
   GridReport.Name = QStringLiteral("GridReport");

@@ -171,8 +171,8 @@ private:
       const char* caption;
       const char* field;
       double left, width;
-    } cols[] = {{"Protokol", "REF", 0, 2}, {"Tarih", "TARIH", 2, 2.4}, {"Adı Soyadı", "KIMLIK_ADSOY", 4.4, 5},
-                {"Doktor", "DOKTOR_ADI", 9.4, 5}, {"Sosyal Güvence", "SG_ADI", 14.4, 4.6}};
+    } cols[] = {{"Protokol", "REF", 0, 1.6}, {"Tarih", "TARIH", 1.6, 2.2}, {"Adı Soyadı", "KIMLIK_ADSOY", 3.8, 4.4},
+                {"Doktor", "DOKTOR_ADI", 8.2, 4.4}, {"Sosyal Güvence", "SG_ADI", 12.6, 6.4}};
     std::vector<TKorReportObject> heads, cells;
     for (const auto& c : cols) {
       TKorReportObject h = bold(KorMemo(QStringLiteral("Baslik_") + QLatin1String(c.field), QString::fromUtf8(c.caption), c.left * cm, c.width * cm));
@@ -193,7 +193,7 @@ private:
     md.DataSet = QStringLiteral("Protokol");
     md.AlternateFill = QColor(245, 245, 245);
     p.Bands.push_back(md);
-    TKorReportObject count = bold(KorMemo(QStringLiteral("MemoSayi"), QStringLiteral("[COUNT()] hasta"), 14.4 * cm, 4.6 * cm));
+    TKorReportObject count = bold(KorMemo(QStringLiteral("MemoSayi"), QStringLiteral("[COUNT()] hasta"), 12.6 * cm, 6.4 * cm));
     count.HAlign = TKorHAlign::Right;
     count.Frame = FrameTop;
     p.Bands.push_back(KorBand(TKorBandKind::GroupFooter, QStringLiteral("GroupFooter1"), 26, {count}));
