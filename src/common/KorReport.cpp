@@ -1,15 +1,18 @@
 #include "KorReport.h"
 
 #include "KorReportExpr.h"
+#include "KorRtf.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <zint.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -94,6 +97,23 @@ double MeasureText(const TKorReportObject& o, const QString& text, double width)
   }
   QFontMetricsF fm(MakeFont(o.Font, 96), &MeasureDevice());
   return fm.boundingRect(QRectF(0, 0, width, 1e6), AlignFlags(o), text).height();
+}
+
+// Rich text is laid out on the measuring device, one pixel a unit, and drawn through a
+// painter scaled to the device, as a printed text document is.
+void SetupRichDocument(QTextDocument& doc, const QString& rtf, double width)
+{
+  doc.documentLayout()->setPaintDevice(&MeasureDevice());
+  doc.setDocumentMargin(0);
+  RtfToDocument(rtf.toLatin1(), doc);
+  doc.setTextWidth(width);
+}
+
+// The RTF of a rich-text object: its own text when that is RTF, otherwise what its
+// expressions give (a field holding RTF).
+bool HoldsRtf(const TKorReportObject& o)
+{
+  return IsRtf(o.Text.left(16).toLatin1());
 }
 
 std::shared_ptr<QImage> RenderBarcode(const QString& type, const QString& data, QString& error)
@@ -224,10 +244,13 @@ struct TKorReport::Run : TKorExprContext {
     bool running = false;
     double sum = 0, count = 0, mn = 0, mx = 0;
   };
-  struct Chain {
+  // A data band with the group headers before it and the footers that close them.
+  struct Grouped {
     std::vector<CBand*> headers, footers;  // footers[i] closes headers[i]
-    CBand* master = nullptr;
-    std::vector<CBand*> details;
+    CBand* data = nullptr;
+  };
+  struct Chain : Grouped {
+    std::vector<Grouped> details;
   };
 
   TKorReport& R;
@@ -371,7 +394,7 @@ struct TKorReport::Run : TKorExprContext {
         CObj co;
         co.o = &o;
         if (o.Kind == TKorObjectKind::Memo || o.Kind == TKorObjectKind::Barcode || o.Kind == TKorObjectKind::CheckBox ||
-            o.Kind == TKorObjectKind::Picture) {
+            o.Kind == TKorObjectKind::Picture || (o.Kind == TKorObjectKind::RichText && !HoldsRtf(o))) {
           QString text = o.Text;
           // A check box or a picture names its value without brackets as well.
           if ((o.Kind == TKorObjectKind::CheckBox || o.Kind == TKorObjectKind::Picture) && !text.isEmpty() &&
@@ -401,37 +424,52 @@ struct TKorReport::Run : TKorExprContext {
         Chain c;
         c.headers = pendingHeaders;
         c.footers.assign(pendingHeaders.size(), nullptr);
-        c.master = raw;
+        c.data = raw;
         pendingHeaders.clear();
         chains.push_back(std::move(c));
         break;
       }
       case TKorBandKind::DetailData:
-        if (!chains.empty())
-          chains.back().details.push_back(raw);
+        if (!chains.empty()) {
+          Grouped d;
+          d.headers = pendingHeaders;
+          d.footers.assign(pendingHeaders.size(), nullptr);
+          d.data = raw;
+          chains.back().details.push_back(std::move(d));
+        }
+        pendingHeaders.clear();
         break;
       case TKorBandKind::GroupFooter: {
         if (chains.empty())
           break;
-        Chain& c = chains.back();
-        int idx = -1;
-        if (!b.Group.isEmpty()) {
-          for (size_t i = 0; i < c.headers.size(); ++i)
-            if (c.headers[i]->b->Name.compare(b.Group, Qt::CaseInsensitive) == 0)
-              idx = int(i);
-        } else {
-          for (int i = int(c.headers.size()) - 1; i >= 0; --i)
-            if (!c.footers[size_t(i)]) {
-              idx = i;
-              break;
+        // The innermost open group: the last detail band's, then the master's.
+        std::vector<Grouped*> levels{&chains.back()};
+        if (!chains.back().details.empty())
+          levels.push_back(&chains.back().details.back());
+        bool placed = false;
+        for (auto l = levels.rbegin(); l != levels.rend() && !placed; ++l) {
+          Grouped& g = **l;
+          for (int i = int(g.headers.size()) - 1; i >= 0 && !placed; --i) {
+            const bool match = b.Group.isEmpty() ? !g.footers[size_t(i)]
+                                                 : g.headers[size_t(i)]->b->Name.compare(b.Group, Qt::CaseInsensitive) == 0;
+            if (match) {
+              g.footers[size_t(i)] = raw;
+              placed = true;
             }
+          }
         }
-        if (idx >= 0)
-          c.footers[size_t(idx)] = raw;
         break;
       }
       }
     }
+    // Sums in a detail's group bands count that detail's rows unless they name a band.
+    for (const Chain& c : chains)
+      for (const Grouped& d : c.details)
+        for (Acc& a : accs)
+          if (a.node->aggBand.isEmpty() &&
+              (std::find(d.headers.begin(), d.headers.end(), a.owner) != d.headers.end() ||
+               std::find(d.footers.begin(), d.footers.end(), a.owner) != d.footers.end()))
+            a.band = d.data->b->Name.toUpper();
     // Every data band's dataset must be the report's own.
     for (const auto& cb : bands) {
       const TKorBandKind k = cb->b->Kind;
@@ -535,6 +573,26 @@ struct TKorReport::Run : TKorExprContext {
         cells.emplace_back(o.Left, it.Text);
         break;
       }
+      case TKorObjectKind::RichText: {
+        if (HoldsRtf(o)) {
+          it.Text = o.Text;
+        } else {
+          for (const auto& part : co.parts) {
+            if (!part.expr) {
+              it.Text += part.literal;
+              continue;
+            }
+            const QVariant v = KorExprEval(*part.expr, *this);
+            it.Text += v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray()) : KorValueText(v);
+          }
+        }
+        if (b.Stretch && o.Stretch == TKorStretch::Actual && o.Rotation % 180 == 0 && !it.Text.isEmpty()) {
+          QTextDocument doc;
+          SetupRichDocument(doc, it.Text, qMax(1.0, o.Width - 2 * GapX));
+          it.H = qMax(o.Height, doc.size().height() + 2 * GapY);
+        }
+        break;
+      }
       case TKorObjectKind::Barcode: {
         it.Text = MemoText(co);
         QString err;
@@ -572,9 +630,26 @@ struct TKorReport::Run : TKorExprContext {
       }
       items.push_back(std::move(it));
     }
-    if (b.Stretch)
+    if (b.Stretch) {
+      // What lies below a grown object moves down by its growth (stacked growths add up).
+      std::vector<size_t> order(items.size());
+      for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+      std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t c) { return items[a].Source->Top < items[c].Source->Top; });
+      std::vector<double> shift(items.size(), 0);
+      for (size_t x = 0; x < order.size(); ++x) {
+        const TKorReportObject& lower = *items[order[x]].Source;
+        for (size_t u = 0; u < x; ++u) {
+          const TKorReportItem& upper = items[order[u]];
+          if (upper.Source->Top + upper.Source->Height <= lower.Top + 0.01)
+            shift[order[x]] = qMax(shift[order[x]], shift[order[u]] + (upper.H - upper.Source->Height));
+        }
+      }
+      for (size_t i = 0; i < items.size(); ++i)
+        items[i].Y += shift[i];
       for (const auto& it : items)
         h = qMax(h, it.Y + it.H);
+    }
     for (auto& it : items)
       if (it.Source->Stretch == TKorStretch::MaxHeight && b.Stretch)
         it.H = h - it.Y;
@@ -718,26 +793,30 @@ struct TKorReport::Run : TKorExprContext {
     }
   }
 
-  void PrintChain(Chain& c)
+  // The rows of a data band with its groups: a footer closes a group when its condition's
+  // value changes (and at the end), and a header opens the next. afterRow prints what hangs
+  // below each row (the details of a master row).
+  void PrintGrouped(Grouped& g, const std::function<void()>& afterRow)
   {
-    TKorReportDataSet* ds = R.FindDataSet(c.master->b->DataSet);
-    const size_t n = c.headers.size();
+    TKorReportDataSet* ds = R.FindDataSet(g.data->b->DataSet);
+    const size_t n = g.headers.size();
     std::vector<QString> prev(n);
     bool first = true;
-    c.master->line = 0;
+    g.data->line = 0;
     auto footers = [&](size_t from) {
+      const bool saved = useSnapshot;
       useSnapshot = true;
       for (size_t i = n; i-- > from;)
-        if (c.footers[i])
-          Place(*c.footers[i], true);
-      useSnapshot = false;
+        if (g.footers[i])
+          Place(*g.footers[i], true);
+      useSnapshot = saved;
     };
     ds->First();
     while (!ds->Eof()) {
       std::vector<QString> vals(n);
       for (size_t i = 0; i < n; ++i) {
-        SetWhere(c.headers[i]->b->Name, true);
-        vals[i] = ValueEqualText(KorExprEval(*c.headers[i]->cond, *this));
+        SetWhere(g.headers[i]->b->Name, true);
+        vals[i] = ValueEqualText(KorExprEval(*g.headers[i]->cond, *this));
       }
       size_t level = 0;
       if (!first) {
@@ -751,26 +830,28 @@ struct TKorReport::Run : TKorExprContext {
           footers(level);
       }
       for (size_t i = level; i < n; ++i) {
-        Place(*c.headers[i], true);
-        c.master->line = 0;
+        Place(*g.headers[i], true);
+        g.data->line = 0;
       }
-      Place(*c.master, true);
-      for (CBand* d : c.details) {
-        TKorReportDataSet* dd = R.FindDataSet(d->b->DataSet);
-        d->line = 0;
-        dd->First();
-        while (!dd->Eof()) {
-          Place(*d, true);
-          dd->Next();
-        }
-      }
-      TakeSnapshot(c.master->b->DataSet);
+      Place(*g.data, true);
+      // Footers see the last row of their group.
+      TakeSnapshot(g.data->b->DataSet);
+      if (afterRow)
+        afterRow();
       prev = vals;
       first = false;
       ds->Next();
     }
     if (!first)
       footers(0);
+  }
+
+  void PrintChain(Chain& c)
+  {
+    PrintGrouped(c, [&] {
+      for (Grouped& d : c.details)
+        PrintGrouped(d, {});
+    });
   }
 
   void Execute()
@@ -882,6 +963,21 @@ void TKorReport::PaintPage(QPainter& p, int pageNo, double scale) const
       }
       break;
     }
+    case TKorObjectKind::RichText:
+      if (!it.Text.isEmpty()) {
+        const QRectF tr = box.adjusted(GapX, GapY, -GapX, -GapY);
+        QTextDocument doc;
+        SetupRichDocument(doc, it.Text, tr.width());
+        lastPen = nullptr;
+        p.save();
+        p.translate(tr.topLeft());
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.clip = QRectF(0, 0, tr.width(), tr.height());
+        p.setClipRect(ctx.clip);
+        doc.documentLayout()->draw(&p, ctx);
+        p.restore();
+      }
+      break;
     case TKorObjectKind::Line:
       lastPen = nullptr;
       p.setPen(pen);

@@ -24,7 +24,7 @@ class QImage;
 constexpr double KorReportUnitsPerCm = 37.7953;
 
 enum class TKorBandKind { Title, PageHeader, MasterData, DetailData, GroupHeader, GroupFooter, Summary, PageFooter };
-enum class TKorObjectKind { Memo, Line, Rectangle, Picture, Barcode, CheckBox };
+enum class TKorObjectKind { Memo, Line, Rectangle, Picture, Barcode, CheckBox, RichText };
 enum class TKorStretch { None, Actual, MaxHeight };  // memo: as designed, to its text, to the band's height
 enum TKorFrameSide { FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };
 enum class TKorHAlign { Left, Right, Center, Justify };
@@ -44,7 +44,8 @@ struct TKorReportObject {
   double Left = 0, Top = 0, Width = 0, Height = 0;
   int Rotation = 0;  // 0, 90, 180 or 270 degrees, counter-clockwise
   // Memo: text with [expression] parts. Barcode and check box: the expression (or text) of
-  // the value. Picture: a [Dataset."Field"] holding the image, or empty for Image.
+  // the value. Picture: a [Dataset."Field"] holding the image, or empty for Image. Rich
+  // text: the RTF itself, or a [Dataset."Field"] holding RTF.
   QString Text;
   TKorReportFont Font;
   int Frame = 0;  // TKorFrameSide bits

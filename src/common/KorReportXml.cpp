@@ -8,7 +8,7 @@
 namespace {
 
 const char* const BandKindNames[] = {"title", "pageHeader", "masterData", "detailData", "groupHeader", "groupFooter", "summary", "pageFooter"};
-const char* const ObjectKindNames[] = {"memo", "line", "rectangle", "picture", "barcode", "checkbox"};
+const char* const ObjectKindNames[] = {"memo", "line", "rectangle", "picture", "barcode", "checkbox", "richtext"};
 const char* const HAlignNames[] = {"left", "right", "center", "justify"};
 const char* const VAlignNames[] = {"top", "bottom", "center"};
 const char* const StretchNames[] = {"none", "actual", "max"};

@@ -4,6 +4,7 @@
 #include "KorCrypt.h"
 #include "KorDataSet.h"
 #include "KorError.h"
+#include "KorMail.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -117,7 +118,31 @@ TInstallSettings TInstallSettings::Load(const QString& progDir)
   if (QRegularExpression(QStringLiteral("^[0-9A-Fa-f]{32}$")).match(firm).hasMatch())
     s.FirmaKodu = firm;
   s.Passphrase = ini.ReadString(sec, QStringLiteral("SifreAnahtari"));
+  s.MailHost = ini.ReadString(sec, QStringLiteral("EPostaSunucusu")).trimmed();
+  s.MailAddress = ini.ReadString(sec, QStringLiteral("EPostaAdresi")).trimmed();
+  s.MailUser = ini.ReadString(sec, QStringLiteral("EPostaKullanici")).trimmed();
+  s.MailPasswordCipher = ini.ReadString(sec, QStringLiteral("EPostaSifresi")).trimmed();
+  s.MailCaFile = ini.ReadString(sec, QStringLiteral("EPostaSertifikalari")).trimmed();
   return s;
+}
+
+TKorMailServer TInstallSettings::MailServer() const
+{
+  TKorMailServer m;
+  m.Host = MailHost;
+  // "name:port"; an address of IPv6 form keeps its colons.
+  const qsizetype colon = MailHost.lastIndexOf(QLatin1Char(':'));
+  bool portOk = false;
+  const int port = colon > 0 && MailHost.count(QLatin1Char(':')) == 1 ? MailHost.mid(colon + 1).toInt(&portOk) : 0;
+  if (portOk && port > 0 && port < 65536) {
+    m.Host = MailHost.left(colon);
+    m.Port = port;
+  }
+  m.User = MailUser.isEmpty() ? MailAddress : MailUser;
+  if (!MailPasswordCipher.isEmpty())
+    m.Password = DecryptStringHex(MailPasswordCipher, SettingsPassphrase());
+  m.CaFile = MailCaFile;
+  return m;
 }
 
 void FillApplicationPart(TCurrentParam& p, const TVersionWords& v, const QString& programFile)

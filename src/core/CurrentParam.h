@@ -4,6 +4,8 @@
 #include <QString>
 #include <array>
 
+struct TKorMailServer;
+
 class QWidget;
 class TKorConnection;
 
@@ -133,6 +135,14 @@ struct TInstallSettings {
   QString UpdateSite;             // e.g. "https://guncelleme.example", no trailing "/"
   QString FirmaKodu;              // 32 hexadecimal digits, or empty
   QString Passphrase;             // empty: the default
+  // The mail the program sends itself (reports, error reports): "EPostaSunucusu" (name or
+  // "name:port", 587 unless told), "EPostaAdresi" (the support mailbox: sender and default
+  // user name), "EPostaKullanici", "EPostaSifresi" (protected by the string encryption, hexadecimal form) and
+  // "EPostaSertifikalari" (a PEM file of certificates to trust for a centre's own server).
+  QString MailHost, MailAddress, MailUser, MailPasswordCipher, MailCaFile;
+  // The mail server with its password decrypted; raises EKorError when the cipher text
+  // cannot be read.
+  TKorMailServer MailServer() const;
   static QStringList HostKeys();
   static TInstallSettings Load(const QString& progDir);
 };

@@ -8,6 +8,7 @@
 #include "ReportButtonMenu.h"
 #include "KorReportDesigner.h"
 #include "ReportM.h"
+#include "ReportPreview.h"
 #include "ScreenRegistry.h"
 
 #include <QAction>
@@ -28,8 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -40,75 +39,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Pages of a prepared report, with zoom, printing and saving as PDF.
-class TKorPreview : public QDialog {
-public:
-  TKorPreview(TKorReport& r, QWidget* parent) : QDialog(parent), m_r(r)
-  {
-    setWindowTitle(QStringLiteral("Önizleme"));
-    resize(900, 700);
-    auto* l = new QVBoxLayout(this);
-    auto* bar = new QToolBar(this);
-    l->addWidget(bar);
-    auto* area = new QScrollArea(this);
-    area->setAlignment(Qt::AlignHCenter);
-    l->addWidget(area);
-    m_pages = new QWidget;
-    m_pagesLayout = new QVBoxLayout(m_pages);
-    area->setWidget(m_pages);
-    area->setWidgetResizable(true);
-    bar->addAction(QStringLiteral("Yazdır"), this, [this] { Print(); });
-    bar->addAction(QStringLiteral("PDF Olarak Kaydet"), this, [this] { SavePdf(); });
-    bar->addAction(QStringLiteral("Büyüt"), this, [this] { m_dpi *= 1.25; Render(); });
-    bar->addAction(QStringLiteral("Küçült"), this, [this] { m_dpi /= 1.25; Render(); });
-    bar->addAction(QStringLiteral("Kapat"), this, [this] { reject(); });
-    Render();
-  }
-
-private:
-  void Render()
-  {
-    while (QLayoutItem* it = m_pagesLayout->takeAt(0)) {
-      delete it->widget();
-      delete it;
-    }
-    for (int i = 0; i < m_r.Prepared().Count(); ++i) {
-      auto* lab = new QLabel;
-      lab->setPixmap(QPixmap::fromImage(m_r.PageImage(i, m_dpi)));
-      m_pagesLayout->addWidget(lab, 0, Qt::AlignHCenter);
-    }
-  }
-  void Print()
-  {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    QPrintDialog dlg(&printer, this);
-    if (dlg.exec() != QDialog::Accepted)
-      return;
-    QPainter p;
-    if (!p.begin(&printer)) {
-      Prompter().Error(QStringLiteral("Yazıcıya bağlanılamadı."), QStringLiteral("Hata"));
-      return;
-    }
-    for (int i = 0; i < m_r.Prepared().Count(); ++i) {
-      if (i > 0)
-        printer.newPage();
-      m_r.PaintPage(p, i, printer.resolution() / 96.0);
-    }
-    p.end();
-  }
-  void SavePdf()
-  {
-    const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("PDF Olarak Kaydet"), QString(), QStringLiteral("PDF (*.pdf)"));
-    if (!f.isEmpty() && !m_r.ExportPdf(f))
-      Prompter().Error(m_r.ErrorText(), QStringLiteral("Hata"));
-  }
-  TKorReport& m_r;
-  QWidget* m_pages = nullptr;
-  QVBoxLayout* m_pagesLayout = nullptr;
-  double m_dpi = 72;
-};
 
 // A database error of an action reaches the user as a message.
 void Guarded(const std::function<void()>& f)
@@ -122,7 +52,7 @@ void Guarded(const std::function<void()>& f)
 // The designer previews through the same window.
 const bool PreviewRegistered = [] {
   SetReportDesignerPreview([](TKorReport& r, QWidget* parent) {
-    TKorPreview preview(r, parent);
+    TKorReportPreview preview(r, parent);
     preview.exec();
   });
   return true;
@@ -471,6 +401,7 @@ TFormPrintcxGridF::TFormPrintcxGridF(QWidget* parent) : TFormReportF(parent)
     g->addWidget(tasarla, 0, 2);
     tasarla->setVisible(true);
   }
+  g->setColumnStretch(1, 1);  // the choices take the width, their labels only what they need
   FiltreLayout->addLayout(g);
   FiltreLayout->addStretch(1);
   GridReport.Name = QStringLiteral("GridReport");
@@ -623,8 +554,7 @@ void TFormPrintcxGridF::ActionGosterExecute()
     Prompter().Error(GridReport.ErrorText(), QStringLiteral("Hata"));
     return;
   }
-  TKorPreview preview(GridReport, this);
-  preview.exec();
+  ShowReportPreview(GridReport, this);
 }
 
 void TFormPrintcxGridF::ActionTasarlaExecute()

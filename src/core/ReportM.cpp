@@ -1,6 +1,8 @@
 #include "ReportM.h"
 
+#include "CurrentParam.h"
 #include "DM.h"
+#include "KorError.h"
 #include "KorDataM.h"
 #include "KorTempTables.h"
 #include "KorText.h"
@@ -300,4 +302,20 @@ bool TRM::ReportUserFunction(const QString& MethodName, const QVariantList& Para
     Result = SabitAck(int(Num(Params.value(0))), ok ? deger : 0);
   }
   return true;
+}
+
+bool TKorRM::SendMail(TKorMailMessage& m, QString* error)
+{
+  const TInstallSettings install = TInstallSettings::Load(CurrentParam.ProgDir);
+  TKorMailServer server;
+  try {
+    server = install.MailServer();
+  } catch (const EKorError&) {
+    if (error)
+      *error = QStringLiteral("E-posta şifresi kurulum ayarlarından okunamadı.");
+    return false;
+  }
+  if (m.FromAddress.isEmpty())
+    m.FromAddress = install.MailAddress;
+  return KorSendMail(server, m, error);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "KorDataSet.h"
+#include "KorMail.h"
 #include "KorReport.h"
 
 #include <QList>
@@ -51,6 +52,13 @@ public:
   static bool LoadBuiltInDesign(int ReportNo, TKorReport& Report1);
 
   static const QList<TKorReportFunctionDecl>& FunctionDeclarations();
+
+  // The module's mail message, sent with SendEPosta.
+  TKorMailMessage EPosta;
+  bool SendEPosta(QString* error = nullptr) { return SendMail(EPosta, error); }
+  // Sends through the mail server of the installation settings (beside the program); an
+  // empty sender becomes the support mailbox. False with a Turkish text in error.
+  static bool SendMail(TKorMailMessage& m, QString* error = nullptr);
 
   // A report function; false when the name is not one of the module's.
   virtual bool ReportUserFunction(const QString& MethodName, const QVariantList& Params, QVariant& Result);

@@ -109,6 +109,36 @@ TKorReportDesign ListDesign()
   return d;
 }
 
+// Rows handed over through callbacks; a detail's rows can depend on its master's row.
+struct TRows {
+  TKorReportUserDataSet ds;
+  std::function<QList<QVariantHash>()> rows;
+  QList<QVariantHash> current;
+  int at = 0;
+  TRows(const QString& name, std::function<QList<QVariantHash>()> fn) : ds(name), rows(std::move(fn))
+  {
+    ds.OnFirst = [this] {
+      current = rows();
+      at = 0;
+    };
+    ds.OnNext = [this] { ++at; };
+    ds.OnCheckEOF = [this] { return at >= current.size(); };
+    ds.OnGetValue = [this](const QString& f, QVariant& v) {
+      if (at >= current.size() || !current[at].contains(f.toUpper()))
+        return false;
+      v = current[at].value(f.toUpper());
+      return true;
+    };
+  }
+};
+
+QString PdfText(TKorReport& r, const QString& pdf)
+{
+  if (!r.ExportPdf(pdf))
+    return {};
+  return Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
 }  // namespace
 
 class TestKorReport : public QObject {
@@ -431,6 +461,141 @@ private slots:
     QVERIFY(shared.contains(QStringLiteral("<t>Kayit60</t>")));
     QVERIFY(sheet.contains(QStringLiteral("r=\"B60\"")));
     QVERIFY(!sheet.contains(QStringLiteral("r=\"A61\"")));
+  }
+
+  // Patients with their services grouped by department: the groups of a detail band start
+  // again for every patient, their sums count that patient's rows, and what lies below a
+  // grown note moves down with it.
+  void detailGroupsAndShiftedObjects()
+  {
+    const QList<QVariantHash> patients = {
+        {{QStringLiteral("ADI"), QStringLiteral("Ayse")}, {QStringLiteral("NOT"), QStringLiteral("uzun not satiri ").repeated(30)}},
+        {{QStringLiteral("ADI"), QStringLiteral("Mehmet")}, {QStringLiteral("NOT"), QStringLiteral("kisa")}}};
+    const QList<QList<std::pair<const char*, int>>> services = {{{"Dahiliye", 10}, {"Dahiliye", 20}, {"Goz", 5}},
+                                                                 {{"Goz", 7}, {"Goz", 8}, {"KBB", 1}}};
+    TRows master(QStringLiteral("Hasta"), [&] { return patients; });
+    TRows detail(QStringLiteral("Hizmet"), [&] {
+      QList<QVariantHash> rows;
+      for (const auto& [dept, amount] : services.value(master.at))
+        rows.push_back({{QStringLiteral("BOLUM"), QString::fromLatin1(dept)}, {QStringLiteral("TUTAR"), double(amount)}});
+      return rows;
+    });
+    TKorReport r;
+    r.Design.Name = QStringLiteral("Hasta Hizmetleri");
+    TKorReportPage p;
+    TKorReportObject note = KorMemo(QStringLiteral("MemoNot"), QStringLiteral("[Hasta.\"NOT\"]"), 0, 300, 18.89765, 20);
+    note.Stretch = TKorStretch::Actual;
+    TKorReportBand md = KorBand(TKorBandKind::MasterData, QStringLiteral("MasterData1"), 60,
+                             {KorMemo(QStringLiteral("MemoAdi"), QStringLiteral("Hasta: [Hasta.\"ADI\"]"), 0, 300), note,
+                              KorMemo(QStringLiteral("MemoAlt"), QStringLiteral("ALTSATIR [Hasta.\"ADI\"]"), 0, 300, 18.89765, 40),
+                              KorMemo(QStringLiteral("MemoYan"), QStringLiteral("YAN"), 400, 100, 18.89765, 20)});
+    md.DataSet = QStringLiteral("Hasta");
+    md.Stretch = true;
+    TKorReportBand gh = KorBand(TKorBandKind::GroupHeader, QStringLiteral("GroupHeader1"), 20,
+                             {KorMemo(QStringLiteral("MemoBolum"), QStringLiteral("Bolum: [Hizmet.\"BOLUM\"]"), 20, 300)});
+    gh.Condition = QStringLiteral("[Hizmet.\"BOLUM\"]");
+    TKorReportBand dd = KorBand(TKorBandKind::DetailData, QStringLiteral("DetailData1"), 20,
+                             {KorMemo(QStringLiteral("MemoTutar"), QStringLiteral("Hizmet [Hizmet.\"TUTAR\"]"), 40, 200)});
+    dd.DataSet = QStringLiteral("Hizmet");
+    TKorReportBand gf = KorBand(TKorBandKind::GroupFooter, QStringLiteral("GroupFooter1"), 20,
+                             {KorMemo(QStringLiteral("MemoBolumTop"),
+                                      QStringLiteral("Bolum toplami [Hizmet.\"BOLUM\"] [Hasta.\"ADI\"]: [SUM(Hizmet.\"TUTAR\")]"), 20, 400)});
+    p.Bands = {md, gh, dd, gf};
+    r.Design.Pages.push_back(p);
+    r.AddDataSet(&master.ds);
+    r.AddDataSet(&detail.ds);
+    QVERIFY2(r.PrepareReport(), qPrintable(r.ErrorText()));
+
+    QTemporaryDir dir;
+    const QString text = PdfText(r, dir.filePath(QStringLiteral("hizmet.pdf")));
+    const QStringList order = {QStringLiteral("Hasta: Ayse"), QStringLiteral("ALTSATIR Ayse"), QStringLiteral("Bolum: Dahiliye"),
+                               QStringLiteral("Hizmet 10"), QStringLiteral("Hizmet 20"), QStringLiteral("Bolum toplami Dahiliye Ayse: 30"),
+                               QStringLiteral("Bolum: Goz"), QStringLiteral("Hizmet 5"), QStringLiteral("Bolum toplami Goz Ayse: 5"),
+                               QStringLiteral("Hasta: Mehmet"), QStringLiteral("ALTSATIR Mehmet"), QStringLiteral("Bolum: Goz"),
+                               QStringLiteral("Hizmet 7"), QStringLiteral("Hizmet 8"), QStringLiteral("Bolum toplami Goz Mehmet: 15"),
+                               QStringLiteral("Bolum: KBB"), QStringLiteral("Hizmet 1"), QStringLiteral("Bolum toplami KBB Mehmet: 1")};
+    qsizetype at = 0;
+    for (const QString& line : order) {
+      const qsizetype found = text.indexOf(line, at);
+      QVERIFY2(found >= 0, qPrintable(line + QStringLiteral("\n") + text));
+      at = found + line.size();
+    }
+    // The grown note ends above the line below it; the object beside it stays where it was.
+    const auto& items = r.Prepared().Pages.at(0).Items;
+    auto find = [&](const QString& name) {
+      return *std::find_if(items.begin(), items.end(), [&](const TKorReportItem& it) { return it.Source->Name == name; });
+    };
+    const TKorReportItem& grown = find(QStringLiteral("MemoNot"));
+    QVERIFY(grown.H > 5 * 18.89765);
+    QCOMPARE(find(QStringLiteral("MemoAlt")).Y, grown.Y + grown.H + (40 - 20 - 18.89765));
+    QCOMPARE(find(QStringLiteral("MemoYan")).Y, grown.Y);
+    const qsizetype lastNote = text.lastIndexOf(QStringLiteral("uzun not"));
+    QVERIFY(lastNote < text.indexOf(QStringLiteral("ALTSATIR Ayse")));
+  }
+
+  void richTextObject_data()
+  {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    const QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1254{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 D\\'fczg\\'fcn {\\b kal\\u305?n} metin\\par}");
+    QTest::newRow("own rtf") << rtf << QStringLiteral("Düzgün kalın metin");
+    QTest::newRow("field holding rtf") << QStringLiteral("[Rapor.\"DETAY\"]") << QStringLiteral("Işık ölçümü normal");
+    QTest::newRow("empty field") << QStringLiteral("[Rapor.\"BOS\"]") << QString();
+  }
+  void richTextObject()
+  {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    TRows rows(QStringLiteral("Rapor"), [] {
+      return QList<QVariantHash>{{{QStringLiteral("DETAY"), QByteArray("{\\rtf1\\ansi\\ansicpg1254 I\\'fe\\'fdk {\\i \\'f6l\\'e7\\'fcm\\'fc} normal\\par}")},
+                                  {QStringLiteral("BOS"), QVariant()}}};
+    });
+    TKorReportObject o = KorMemo(QStringLiteral("Rich1"), text, 0, 400, 18.89765);
+    o.Kind = TKorObjectKind::RichText;
+    o.Stretch = TKorStretch::Actual;
+    TKorReportBand md = KorBand(TKorBandKind::MasterData, QStringLiteral("MasterData1"), 20, {o});
+    md.DataSet = QStringLiteral("Rapor");
+    md.Stretch = true;
+    TKorReport r;
+    r.Design.Pages.emplace_back();
+    r.Design.Pages[0].Bands.push_back(md);
+    // The object kind goes through the XML like any other.
+    const QString xml = KorReportToXml(r.Design);
+    QVERIFY(xml.contains(QStringLiteral("<richtext name=\"Rich1\"")));
+    TKorReportDesign back;
+    QVERIFY(KorReportFromXml(xml, back));
+    QVERIFY(back == r.Design);
+    r.AddDataSet(&rows.ds);
+    QVERIFY2(r.PrepareReport(), qPrintable(r.ErrorText()));
+    QTemporaryDir dir;
+    const QString pdf = PdfText(r, dir.filePath(QStringLiteral("rich.pdf"))).simplified();
+    if (expected.isEmpty())
+      QVERIFY2(pdf.isEmpty(), qPrintable(pdf));
+    else
+      QVERIFY2(pdf.contains(expected), qPrintable(pdf));
+  }
+
+  void longRichTextStretchesItsBand()
+  {
+    TKorReportObject o = KorMemo(QStringLiteral("Rich1"), QStringLiteral("{\\rtf1\\ansi ") + QStringLiteral("uzun metin ").repeated(80) + QStringLiteral("\\par}"), 0, 200);
+    o.Kind = TKorObjectKind::RichText;
+    o.Stretch = TKorStretch::Actual;
+    TKorReportBand t = KorBand(TKorBandKind::Title, QStringLiteral("Title1"), 20, {o, KorMemo(QStringLiteral("Alt"), QStringLiteral("ALT"), 0, 100, 18.89765, 20)});
+    t.Stretch = true;
+    TKorReport r;
+    r.Design.Pages.emplace_back();
+    r.Design.Pages[0].Bands.push_back(t);
+    QVERIFY2(r.PrepareReport(), qPrintable(r.ErrorText()));
+    const auto& items = r.Prepared().Pages.at(0).Items;
+    QVERIFY(items[0].H > 4 * 18.89765);
+    QVERIFY(items[1].Y >= items[0].Y + items[0].H);
+    // Painted, the text leaves ink inside its box.
+    const QImage img = r.PageImage(0, 96);
+    int dark = 0;
+    for (int y = int(items[0].Y); y < int(items[0].Y + items[0].H); ++y)
+      for (int x = int(items[0].X); x < int(items[0].X + items[0].W); ++x)
+        dark += qGray(img.pixel(x, y)) < 128;
+    QVERIFY(dark > 200);
   }
 
   void barcodeAndCheckBox()

@@ -22,6 +22,8 @@
 #include "LoginF.h"
 #include "QueryG.h"
 #include "ReportM.h"
+#include "KorReport.h"
+#include "ReportPreview.h"
 #include "ScreenRegistry.h"
 
 #include <QApplication>
@@ -191,6 +193,89 @@ private:
   TKorReportUserDataSet m_hasta{QStringLiteral("Hasta")};
 };
 TIBROVA_REGISTER_SCREEN(TFormDemoTasarim)
+// A report's preview as the program shows it, over the demonstration centre: the admissions
+// of each department under a department heading, until the program's own reports are built.
+class TFormDemoOnizleme : public QWidget {
+public:
+  explicit TFormDemoOnizleme(QWidget* owner) : QWidget(owner), Protokol(&DM->AppConnection)
+  {
+    setObjectName(QStringLiteral("FormDemoOnizleme"));
+    setWindowTitle(QStringLiteral("Önizleme"));
+    Protokol.ReadOnly = true;
+    Protokol.SQL = QStringLiteral(
+        "select REF, to_char(TRH, 'DD.MM.YYYY') AS TARIH, KIMLIK_ADSOY, KLINIK_ADI, DOKTOR_ADI, SG_ADI from VW_HSTKABUL "
+        "order by KLINIK_ADI, TRH desc, REF desc limit 80");
+    Protokol.Open();
+    Report.AddDataSet(&Rapor);
+    BuildDesign();
+    if (!Report.PrepareReport())
+      throw EKorError(Report.ErrorText());
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* preview = new TKorReportPreview(Report, this);
+    preview->setWindowFlags(Qt::Widget);
+    l->addWidget(preview);
+  }
+
+private:
+  void BuildDesign()
+  {
+    TKorReportDesign& d = Report.Design;
+    d.Name = QStringLiteral("Bölümlere Göre Hasta Listesi");
+    TKorReportPage p;
+    const auto bold = [](TKorReportObject o, double size = 10) {
+      o.Font.Bold = true;
+      o.Font.Size = size;
+      return o;
+    };
+    const double cm = KorReportUnitsPerCm;
+    TKorReportObject title = bold(KorMemo(QStringLiteral("MemoBaslik"), QStringLiteral("BÖLÜMLERE GÖRE HASTA LİSTESİ"), 0, 19 * cm, 28), 14);
+    title.HAlign = TKorHAlign::Center;
+    TKorReportObject date = KorMemo(QStringLiteral("MemoTarih"), QStringLiteral("Döküm tarihi: [FormatDateTime('dd.mm.yyyy hh:nn', Now)]"), 0, 19 * cm, 18.9, 28);
+    date.HAlign = TKorHAlign::Center;
+    p.Bands.push_back(KorBand(TKorBandKind::Title, QStringLiteral("Title1"), 56, {title, date}));
+    const struct {
+      const char* caption;
+      const char* field;
+      double left, width;
+    } cols[] = {{"Protokol", "REF", 0, 1.6}, {"Tarih", "TARIH", 1.6, 2.2}, {"Adı Soyadı", "KIMLIK_ADSOY", 3.8, 4.4},
+                {"Doktor", "DOKTOR_ADI", 8.2, 4.4}, {"Sosyal Güvence", "SG_ADI", 12.6, 6.4}};
+    std::vector<TKorReportObject> heads, cells;
+    for (const auto& c : cols) {
+      TKorReportObject h = bold(KorMemo(QStringLiteral("Baslik_") + QLatin1String(c.field), QString::fromUtf8(c.caption), c.left * cm, c.width * cm));
+      h.Frame = FrameBottom;
+      heads.push_back(h);
+      TKorReportObject v = KorMemo(QStringLiteral("Memo_") + QLatin1String(c.field),
+                                   QStringLiteral("[Protokol.\"%1\"]").arg(QLatin1String(c.field)), c.left * cm, c.width * cm);
+      v.WordWrap = false;
+      cells.push_back(v);
+    }
+    p.Bands.push_back(KorBand(TKorBandKind::PageHeader, QStringLiteral("PageHeader1"), 22, heads));
+    TKorReportObject group = bold(KorMemo(QStringLiteral("MemoBolum"), QStringLiteral("Bölüm: [Protokol.\"KLINIK_ADI\"]"), 0, 19 * cm, 20, 4));
+    group.Fill = QColor(225, 232, 240);
+    TKorReportBand gh = KorBand(TKorBandKind::GroupHeader, QStringLiteral("GroupHeader1"), 26, {group});
+    gh.Condition = QStringLiteral("[Protokol.\"KLINIK_ADI\"]");
+    p.Bands.push_back(gh);
+    TKorReportBand md = KorBand(TKorBandKind::MasterData, QStringLiteral("MasterData1"), 19, cells);
+    md.DataSet = QStringLiteral("Protokol");
+    md.AlternateFill = QColor(245, 245, 245);
+    p.Bands.push_back(md);
+    TKorReportObject count = bold(KorMemo(QStringLiteral("MemoSayi"), QStringLiteral("[COUNT()] hasta"), 12.6 * cm, 6.4 * cm));
+    count.HAlign = TKorHAlign::Right;
+    count.Frame = FrameTop;
+    p.Bands.push_back(KorBand(TKorBandKind::GroupFooter, QStringLiteral("GroupFooter1"), 26, {count}));
+    TKorReportObject page = KorMemo(QStringLiteral("MemoSayfa"), QStringLiteral("Sayfa [Page] / [TotalPages]"), 15 * cm, 4 * cm);
+    page.HAlign = TKorHAlign::Right;
+    TKorReportObject who = KorMemo(QStringLiteral("MemoKullanici"), QStringLiteral("Tibrova"), 0, 8 * cm);
+    p.Bands.push_back(KorBand(TKorBandKind::PageFooter, QStringLiteral("PageFooter1"), 24, {who, page}));
+    d.Pages.push_back(p);
+  }
+
+  TKorQuery Protokol;
+  TKorReportDBDataSet Rapor{QStringLiteral("Protokol"), &Protokol};
+  TKorReport Report;
+};
+TIBROVA_REGISTER_SCREEN(TFormDemoOnizleme)
 
 int Usage()
 {

@@ -1,0 +1,19 @@
+#pragma once
+#include <functional>
+
+class QPrinter;
+class QString;
+class QWidget;
+class TKorReport;
+
+// Where a prepared report is printed. The program's chooser asks with the print dialog, or,
+// given a printer's name (labels go straight to their printer), takes that printer without
+// asking. Tests put in a chooser that sends the pages to a PDF file and keeps the name.
+//
+// The chooser sets the printer up and returns false when the user cancelled or the printer
+// cannot be used (then error says why; empty for a cancel).
+using TKorPrinterChooser = std::function<bool(QPrinter& printer, const QString& printerName, QWidget* parent, QString& error)>;
+
+void SetPrinterChooser(TKorPrinterChooser fn);  // an empty function restores the program's
+// Prints every page of the prepared report; false with error (empty when cancelled).
+bool KorPrintReport(const TKorReport& report, const QString& printerName, QWidget* parent, QString* error = nullptr);

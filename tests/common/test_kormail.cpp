@@ -1,0 +1,317 @@
+#include "KorMail.h"
+#include "SmtpStandIn.h"
+
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QString Latin5Text(const QByteArray& b)
+{
+  QString s;
+  for (char c : b) {
+    const unsigned char u = (unsigned char)c;
+    switch (u) {
+    case 0xD0: s += u'Ğ'; break;
+    case 0xDD: s += u'İ'; break;
+    case 0xDE: s += u'Ş'; break;
+    case 0xF0: s += u'ğ'; break;
+    case 0xFD: s += u'ı'; break;
+    case 0xFE: s += u'ş'; break;
+    default: s += QChar(u);
+    }
+  }
+  return s;
+}
+
+QString Charset(const QByteArray& name, const QByteArray& bytes)
+{
+  return name.toLower() == "utf-8" ? QString::fromUtf8(bytes) : Latin5Text(bytes);
+}
+
+// The parts of a received message, decoded the way a mail reader would.
+struct TParsed {
+  QHash<QByteArray, QByteArray> headers;  // lower-case names, folding undone
+  QByteArray textCharset;
+  QString text;
+  QByteArray attachmentType, attachmentDisposition, attachment;
+};
+
+QString DecodeWords(const QByteArray& v)
+{
+  static const QRegularExpression w(QStringLiteral("=\\?([^?]+)\\?B\\?([^?]*)\\?="));
+  QString out;
+  qsizetype at = 0;
+  auto it = w.globalMatch(QString::fromLatin1(v));
+  while (it.hasNext()) {
+    const auto m = it.next();
+    const QString between = QString::fromLatin1(v.mid(at, m.capturedStart() - at));
+    if (!between.trimmed().isEmpty() || at == 0)
+      out += between;
+    out += Charset(m.captured(1).toLatin1(), QByteArray::fromBase64(m.captured(2).toLatin1()));
+    at = m.capturedEnd();
+  }
+  return out + QString::fromLatin1(v.mid(at));
+}
+
+QByteArray QpDecode(const QByteArray& in)
+{
+  QByteArray out;
+  for (qsizetype i = 0; i < in.size(); ++i) {
+    if (in[i] == '=' && i + 2 < in.size() && in[i + 1] == '\r' && in[i + 2] == '\n') {
+      i += 2;
+    } else if (in[i] == '=' && i + 2 < in.size()) {
+      out += char(in.mid(i + 1, 2).toInt(nullptr, 16));
+      i += 2;
+    } else {
+      out += in[i];
+    }
+  }
+  return out;
+}
+
+QHash<QByteArray, QByteArray> Headers(const QByteArray& block)
+{
+  QHash<QByteArray, QByteArray> h;
+  QByteArray last;
+  for (const QByteArray& line : block.split('\n')) {
+    const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
+    if ((l.startsWith(' ') || l.startsWith('\t')) && !last.isEmpty()) {
+      h[last] += "\r\n" + l;
+      continue;
+    }
+    const qsizetype c = l.indexOf(':');
+    if (c < 0)
+      continue;
+    last = l.left(c).trimmed().toLower();
+    h[last] = l.mid(c + 1).trimmed();
+  }
+  return h;
+}
+
+TParsed Parse(const QByteArray& data)
+{
+  TParsed p;
+  const qsizetype split = data.indexOf("\r\n\r\n");
+  p.headers = Headers(data.left(split));
+  const QByteArray body = data.mid(split + 4);
+  const QByteArray type = p.headers.value("content-type");
+  auto readText = [&](const QHash<QByteArray, QByteArray>& h, const QByteArray& b) {
+    p.textCharset = h.value("content-type").mid(h.value("content-type").indexOf("charset=") + 8);
+    QByteArray t = QpDecode(b);
+    if (t.endsWith("\r\n"))
+      t.chop(2);
+    p.text = Charset(p.textCharset, t);
+  };
+  if (!type.startsWith("multipart/")) {
+    readText(p.headers, body);
+    return p;
+  }
+  const qsizetype bq = type.indexOf("boundary=\"") + 10;
+  const QByteArray boundary = "--" + type.mid(bq, type.indexOf('"', bq) - bq);
+  QList<QByteArray> chunks;
+  qsizetype at = body.indexOf(boundary);
+  while (at >= 0) {
+    const qsizetype start = at + boundary.size();
+    if (body.mid(start, 2) == "--")
+      break;
+    const qsizetype next = body.indexOf("\r\n" + boundary, start);
+    chunks << body.mid(start + 2, next - start - 2);
+    at = next < 0 ? -1 : next + 2;
+  }
+  for (const QByteArray& c : chunks) {
+    const qsizetype s = c.indexOf("\r\n\r\n");
+    const auto h = Headers(c.left(s));
+    const QByteArray b = c.mid(s + 4);
+    if (h.value("content-type").startsWith("text/plain")) {
+      readText(h, b);
+    } else {
+      p.attachmentType = h.value("content-type");
+      p.attachmentDisposition = h.value("content-disposition");
+      p.attachment = QByteArray::fromBase64(b);
+    }
+  }
+  return p;
+}
+
+TKorMailMessage Sample()
+{
+  TKorMailMessage m;
+  m.FromName = QStringLiteral("Şifa Tıp Merkezi");
+  m.FromAddress = QStringLiteral("destek@merkez.test");
+  m.To = {QStringLiteral("ali@merkez.test"), QStringLiteral("ayse@merkez.test")};
+  m.Subject = QStringLiteral("Günlük hasta listesi - İŞÇİ ğüşıöç");
+  m.Body = QStringLiteral("Merhaba,\n.başında nokta olan satır\nçok uzun bir satır ") + QString(120, QLatin1Char('x')) + QStringLiteral("\nSon.");
+  m.Attachments.push_back({QStringLiteral("rapor.pdf"), "application/pdf", QByteArray("%PDF-1.4\n\0\x01\xff binary", 20)});
+  return m;
+}
+
+}  // namespace
+
+class TestKorMail : public QObject {
+  Q_OBJECT
+private slots:
+  void composeCharsets_data()
+  {
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QByteArray>("charset");
+    QTest::newRow("turkish letters") << QStringLiteral("Rapor: Şubat ayı İSTANBUL") << QStringLiteral("Hasta: Ayşe Işık\nTutar: 1.250,00 ₺?") << QByteArray("utf-8");
+    QTest::newRow("latin5 only") << QStringLiteral("Çağrı ğüşıöç İĞÜŞÖÇ") << QStringLiteral("Işık, Güneş, Çiçek") << QByteArray("iso-8859-9");
+    QTest::newRow("euro needs utf-8") << QStringLiteral("Fiyat 5 €") << QStringLiteral("Fiyat 5 €") << QByteArray("utf-8");
+    QTest::newRow("latin-1 eth has no place") << QStringLiteral("a") << QStringLiteral("Ð") << QByteArray("utf-8");
+    QTest::newRow("plain ascii") << QStringLiteral("Report") << QStringLiteral("Plain text") << QByteArray("iso-8859-9");
+    QTest::newRow("long subject") << QString(40, QChar(u'ş')) + QStringLiteral(" son") << QStringLiteral("x") << QByteArray("iso-8859-9");
+  }
+  void composeCharsets()
+  {
+    QFETCH(QString, subject);
+    QFETCH(QString, body);
+    QFETCH(QByteArray, charset);
+    TKorMailMessage m;
+    m.FromAddress = QStringLiteral("destek@merkez.test");
+    m.To = {QStringLiteral("ali@merkez.test")};
+    m.Subject = subject;
+    m.Body = body;
+    const QByteArray raw = KorMailCompose(m);
+    for (const QByteArray& line : raw.split('\n'))
+      QVERIFY2(line.size() <= 79 && (line.isEmpty() || line.endsWith('\r')), line.constData());  // 78 and CR
+    const TParsed p = Parse(raw);
+    QCOMPARE(p.textCharset, charset);
+    QCOMPARE(p.text, QString(body).replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+    QCOMPARE(DecodeWords(p.headers.value("subject")), subject);
+  }
+
+  void headerValuesStayOneLine()
+  {
+    TKorMailMessage m = Sample();
+    m.Subject = QStringLiteral("Konu\r\nBcc: gizli@disari.test");
+    m.FromName = QStringLiteral("Ad\nX-Eklenen: 1");
+    const TParsed p = Parse(KorMailCompose(m));
+    QVERIFY(!p.headers.contains("bcc"));
+    QVERIFY(!p.headers.contains("x-eklenen"));
+  }
+
+  void addresses_data()
+  {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");  // empty: refused
+    QTest::newRow("one") << QStringLiteral("ali@merkez.test") << QStringList{QStringLiteral("ali@merkez.test")};
+    QTest::newRow("comma and blanks") << QStringLiteral(" a@b.test , c@d.test,") << QStringList{QStringLiteral("a@b.test"), QStringLiteral("c@d.test")};
+    QTest::newRow("semicolon") << QStringLiteral("a@b.test;c@d.test") << QStringList{QStringLiteral("a@b.test"), QStringLiteral("c@d.test")};
+    QTest::newRow("no domain") << QStringLiteral("ali@") << QStringList{};
+    QTest::newRow("angle bracket") << QStringLiteral("a@b.test>\r\nRCPT TO:<x@y.test") << QStringList{};
+    QTest::newRow("empty") << QStringLiteral(" , ") << QStringList{};
+  }
+  void addresses()
+  {
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QStringList got;
+    QCOMPARE(KorMailSplitAddresses(text, got), !expected.isEmpty());
+    if (!expected.isEmpty())
+      QCOMPARE(got, expected);
+  }
+
+  void sendToStandIn_data()
+  {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QByteArray>("refused");
+    QTest::addColumn<bool>("trusted");
+    QTest::addColumn<QString>("errorPart");  // empty: delivered
+    QTest::newRow("delivered") << QStringLiteral("gizli") << QByteArray() << true << QString();
+    QTest::newRow("login refused") << QStringLiteral("yanlis") << QByteArray() << true << QStringLiteral("şifreyi kabul etmedi");
+    QTest::newRow("recipient refused") << QStringLiteral("gizli") << QByteArray("ayse@merkez.test") << true << QStringLiteral("gönderilemedi");
+    QTest::newRow("untrusted certificate") << QStringLiteral("gizli") << QByteArray() << false << QStringLiteral("sertifika");
+  }
+  void sendToStandIn()
+  {
+    QFETCH(QString, password);
+    QFETCH(QByteArray, refused);
+    QFETCH(bool, trusted);
+    QFETCH(QString, errorPart);
+    TSmtpStandIn standIn;
+    if (!refused.isEmpty())
+      standIn.RefuseRecipient(refused);
+    QString why;
+    QVERIFY2(standIn.Start(&why), qPrintable(why));
+    TKorMailServer server;
+    server.Host = QStringLiteral("127.0.0.1");
+    server.Port = standIn.Port();
+    server.User = QStringLiteral("destek@merkez.test");
+    server.Password = password;
+    server.CaFile = trusted ? standIn.CertificateFile() : QString();
+    server.TimeoutMs = 15000;
+    const TKorMailMessage m = Sample();
+    QString error;
+    // The caller's timers keep running while the mail goes: the window is not frozen.
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(1);
+    const bool ok = KorSendMail(server, m, &error);
+    timer.stop();
+    QVERIFY(ticks > 0);
+    if (!errorPart.isEmpty()) {
+      QVERIFY(!ok);
+      QVERIFY2(error.contains(errorPart), qPrintable(error));
+      QVERIFY(!error.contains(password));
+      QVERIFY(standIn.Messages().isEmpty());
+      if (!trusted)
+        QVERIFY(!standIn.Commands().contains("AUTH PLAIN (login)") && !standIn.Commands().contains("AUTH PLAIN"));
+      return;
+    }
+    QVERIFY2(ok, qPrintable(error));
+    QCOMPARE(standIn.Messages().size(), 1);
+    const QList<TSmtpStandIn::TMessage> messages = standIn.Messages();
+    const TSmtpStandIn::TMessage& got = messages.front();
+    QVERIFY(got.Encrypted);
+    QCOMPARE(got.From, QByteArray("destek@merkez.test"));
+    QCOMPARE(got.Recipients, (QList<QByteArray>{"ali@merkez.test", "ayse@merkez.test"}));
+    // STARTTLS came before the login.
+    const QList<QByteArray>& cmds = standIn.Commands();
+    QVERIFY(cmds.indexOf("STARTTLS") >= 0);
+    qsizetype auth = -1;
+    for (qsizetype i = 0; i < cmds.size(); ++i)
+      if (cmds[i].startsWith("AUTH"))
+        auth = auth < 0 ? i : auth;
+    QVERIFY(auth > cmds.indexOf("STARTTLS"));
+    const TParsed p = Parse(got.Data);
+    QCOMPARE(DecodeWords(p.headers.value("subject")), m.Subject);
+    QCOMPARE(p.headers.value("to"), QByteArray("ali@merkez.test, ayse@merkez.test"));
+    QVERIFY(p.headers.value("from").endsWith("<destek@merkez.test>"));
+    const QByteArray from = p.headers.value("from");
+    QCOMPARE(DecodeWords(from.left(from.lastIndexOf(' '))).trimmed(), m.FromName);
+    QCOMPARE(p.headers.value("mime-version"), QByteArray("1.0"));
+    QCOMPARE(p.textCharset, QByteArray("iso-8859-9"));
+    QCOMPARE(p.text, QString(m.Body).replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+    QCOMPARE(p.attachmentType, QByteArray("application/pdf"));
+    QVERIFY(p.attachmentDisposition.contains("filename=\"rapor.pdf\""));
+    QCOMPARE(p.attachment, m.Attachments.front().Data);
+  }
+
+  void unsetServerOrBadAddressIsRefusedAtOnce_data()
+  {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("no host") << QString() << QStringLiteral("a@b.test");
+    QTest::newRow("bad recipient") << QStringLiteral("127.0.0.1") << QStringLiteral("a@b.test>\r\nDATA");
+  }
+  void unsetServerOrBadAddressIsRefusedAtOnce()
+  {
+    QFETCH(QString, host);
+    QFETCH(QString, to);
+    TKorMailServer server;
+    server.Host = host;
+    server.Port = 9;
+    TKorMailMessage m = Sample();
+    m.To = {to};
+    QString error;
+    QVERIFY(!KorSendMail(server, m, &error));
+    QVERIFY(!error.isEmpty());
+  }
+};
+
+QTEST_GUILESS_MAIN(TestKorMail)
+#include "test_kormail.moc"
