@@ -60,7 +60,9 @@ void Wait(int ms)
 }
 
 // A list over the demonstration centre until the program's own lists are registered: its
-// admissions, newest first, or every row of the table or view named by the property "Tablo".
+// admissions, newest first, or the rows of the table or view named by the property "Tablo"
+// (its columns "Alanlar", all when not given: "Alanlar=HIZMET_ACK,TUTAR"). "Grup" groups the
+// rows by a column with the totals of the columns "Toplam" ("Grup=KLINIK_ADI Toplam=TUTAR").
 class TFormDemoListeG : public TFormQueryG {
 public:
   explicit TFormDemoListeG(QWidget* owner) : TFormQueryG(owner)
@@ -94,6 +96,13 @@ protected:
 private:
   void Prepare()
   {
+    PrepareQuery();
+    const QString group = property("Grup").toString().trimmed();
+    if (!group.isEmpty())
+      Grupla(group, property("Toplam").toString().split(QLatin1Char(','), Qt::SkipEmptyParts));
+  }
+  void PrepareQuery()
+  {
     const QString table = property("Tablo").toString().trimmed();
     if (table.isEmpty()) {
       QueryG.SQL = QStringLiteral(
@@ -115,7 +124,14 @@ private:
     if (!name.match(table).hasMatch() ||
         Dm()->AppConnection.Scalar(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), {table.toLower()}).toBool() == false)
       throw EKorError(QStringLiteral("\"%1\" adında bir tablo ya da görünüm yok.").arg(table));
-    QueryG.SQL = QStringLiteral("select * from ") + table;
+    QStringList columns = property("Alanlar").toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString& c : columns) {
+      c = c.trimmed();
+      if (!name.match(c).hasMatch())
+        throw EKorError(QStringLiteral("\"%1\" bir sütun adı değil.").arg(c));
+    }
+    QueryG.SQL = QStringLiteral("select ") + (columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", "))) +
+                 QStringLiteral(" from ") + table;
     TableName = table.toUpper();
     ListeHazirla();
   }
