@@ -84,10 +84,10 @@ TFormKontrolF::TFormKontrolF(QWidget* parent, TDM* dm) : QWidget(parent), m_dm(d
   ul->addWidget(about, 1);
   root->addWidget(GroupBoxUst);
 
-  GroupBoxAlt = new QGroupBox(this);
+  GroupBoxAlt = new QGroupBox(QStringLiteral("Zamanları uyumsuz protokoller"), this);
   GroupBoxAlt->setObjectName(QStringLiteral("GroupBoxAlt"));
   auto* ll = new QVBoxLayout(GroupBoxAlt);
-  cxLabel1 = new QLabel(GroupBoxAlt);
+  cxLabel1 = new QLabel(QStringLiteral("Henüz tarama yapılmadı."), GroupBoxAlt);
   cxLabel1->setObjectName(QStringLiteral("cxLabel1"));
   cxProgressBar1 = new QProgressBar(GroupBoxAlt);
   cxProgressBar1->setObjectName(QStringLiteral("cxProgressBar1"));

@@ -187,6 +187,7 @@ int main(int argc, char** argv)
 {
   KorSetProcessTimeZone();
   QApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Tibrova"));  // captions name the program, as it does
   const QStringList args = QCoreApplication::arguments().mid(1);
   if (args.size() == 2 && args[0] == QLatin1String("--check"))
     return Known(args[1]) ? 0 : 2;
