@@ -5,6 +5,7 @@
 #include "KorBars.h"
 #include "KorDataModel.h"
 #include "KorError.h"
+#include "KorGroupModel.h"
 #include "KorPrompter.h"
 #include "KorText.h"
 #include "QueryF.h"
@@ -82,9 +83,8 @@ private:
   }
 };
 
-namespace {
-QAction* MakeAction(QWidget* owner, const char* name, const QString& caption, const QString& hint,
-                    const QKeySequence& sc = {}, QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
+QAction* TFormQueryG::MakeAction(QWidget* owner, const char* name, const QString& caption, const QString& hint,
+                                 const QKeySequence& sc, int icon)
 {
   auto* a = new QAction(caption, owner);
   a->setObjectName(QString::fromLatin1(name));
@@ -94,12 +94,11 @@ QAction* MakeAction(QWidget* owner, const char* name, const QString& caption, co
     a->setShortcut(sc);
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   }
-  if (icon != QStyle::SP_CustomBase)
-    a->setIcon(owner->style()->standardIcon(icon));
+  if (icon >= 0)
+    a->setIcon(owner->style()->standardIcon(QStyle::StandardPixmap(icon)));
   owner->addAction(a);
   return a;
 }
-}  // namespace
 
 TFormQueryG::TFormQueryG(QWidget* parent, TDM* dm) : TFormOrj(parent), m_dm(dm ? dm : DM)
 {
@@ -188,7 +187,11 @@ TFormQueryG::TFormQueryG(QWidget* parent, TDM* dm) : TFormOrj(parent), m_dm(dm ?
   QueryGSort->setObjectName(QStringLiteral("QueryGSort"));
   QueryGSort->setSourceModel(QueryGSrc);
   QueryGSort->setSortRole(Qt::EditRole);
-  DBGrid->setModel(QueryGSort);
+  QueryGGroup = new TKorGroupModel(this);
+  QueryGGroup->setObjectName(QStringLiteral("QueryGGroup"));
+  QueryGGroup->setSourceModel(QueryGSort);
+  DBGrid->setModel(QueryGGroup);
+  connect(QueryGGroup, &QAbstractItemModel::modelReset, this, [this] { GrupSatirlari(); });
   DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -265,14 +268,74 @@ int TFormQueryG::GridRow(int dataRow) const
 {
   if (dataRow < 0 || dataRow >= QueryGSrc->rowCount())
     return -1;
-  return QueryGSort->mapFromSource(QueryGSrc->index(dataRow, 0)).row();
+  return QueryGGroup->mapFromSource(QueryGSort->mapFromSource(QueryGSrc->index(dataRow, 0))).row();
 }
 
 int TFormQueryG::DataRow(int gridRow) const
 {
-  if (gridRow < 0 || gridRow >= QueryGSort->rowCount())
+  if (gridRow < 0 || gridRow >= QueryGGroup->rowCount())
     return -1;
-  return QueryGSort->mapToSource(QueryGSort->index(gridRow, 0)).row();
+  return QueryGSort->mapToSource(QueryGGroup->mapToSource(QueryGGroup->index(gridRow, 0))).row();
+}
+
+int TFormQueryG::KomsuRef() const
+{
+  const int k = QueryG.FindField(KeyFieldName);
+  const int row = GridRow(QueryG.RecNo());
+  if (k < 0 || row < 0)
+    return -1;
+  const int n = QueryGGroup->rowCount();
+  for (int r = row + 1; r < n; ++r)
+    if (const int d = DataRow(r); d >= 0)
+      return QueryG.ValueAt(d, k).toInt();
+  for (int r = row - 1; r >= 0; --r)
+    if (const int d = DataRow(r); d >= 0)
+      return QueryG.ValueAt(d, k).toInt();
+  return -1;
+}
+
+void TFormQueryG::Grupla(const QString& GrupAlani, const QStringList& ToplamAlanlari)
+{
+  m_grupAlani = GrupAlani.trimmed();
+  m_toplamAlanlari = ToplamAlanlari;
+  GrupUygula();
+}
+
+void TFormQueryG::GrupUygula()
+{
+  const int ref = CurrentRef();
+  const int group = QueryG.Active() && !m_grupAlani.isEmpty() ? QueryG.FindField(m_grupAlani) : -1;
+  QList<int> sums;
+  if (QueryG.Active())
+    for (const QString& f : std::as_const(m_toplamAlanlari))
+      if (const int c = QueryG.FindField(f.trimmed()); c >= 0)
+        sums << c;
+  if (group == QueryGGroup->GroupColumn() && sums == QueryGGroup->SumColumns())
+    return;
+  // The footer's word stands in the first column the grid shows.
+  const QHeaderView* h = DBGrid->horizontalHeader();
+  QueryGGroup->LabelColumn = 0;
+  for (int v = 0; v < h->count(); ++v)
+    if (!h->isSectionHidden(h->logicalIndex(v))) {
+      QueryGGroup->LabelColumn = h->logicalIndex(v);
+      break;
+    }
+  QueryGGroup->SetGrouping(group, sums);
+  if (ref >= 0)
+    LocateRef(ref);
+}
+
+void TFormQueryG::GrupSatirlari()
+{
+  // A group's heading is one cell across the row.
+  DBGrid->clearSpans();
+  const int cols = QueryGGroup->columnCount();
+  const int from = QueryGGroup->LabelColumn;
+  if (QueryGGroup->GroupColumn() < 0 || cols - from < 2)
+    return;
+  for (int r = 0; r < QueryGGroup->rowCount(); ++r)
+    if (QueryGGroup->RowKind(r) == TKorGroupModel::rkGroupHeader)
+      DBGrid->setSpan(r, from, 1, cols - from);
 }
 
 void TFormQueryG::ListeHazirla()
@@ -368,6 +431,7 @@ void TFormQueryG::Yeniden(const QString& sql, bool reopen, int ref)
   try {
     if (reopen) {
       QueryG.Open();
+      GrupUygula();
       if (!m_layoutRead) {
         // The designed layout is kept beside the user's, which is then restored.
         m_layoutRead = true;
@@ -480,7 +544,8 @@ TSelectedRefList TFormQueryG::SelectedRefList() const
   if (k < 0)
     throw EKorError(QStringLiteral("Anahtar sahaya (%1) ait sütun bulunamadı!").arg(KeyFieldName));
   for (const QModelIndex& i : rows)
-    r << QueryG.ValueAt(DataRow(i.row()), k).toInt();
+    if (const int d = DataRow(i.row()); d >= 0)  // group and footer rows hold no key
+      r << QueryG.ValueAt(d, k).toInt();
   return r;
 }
 
@@ -572,13 +637,7 @@ void TFormQueryG::ActionKayitSilExecute()
       }
     }
     // The grid moves on to the next row it shows, or the previous one at the end.
-    const int row = GridRow(QueryG.RecNo());
-    int nextRef = -1;
-    const int k = QueryG.FindField(KeyFieldName);
-    if (k >= 0 && row + 1 < QueryG.RecordCount())
-      nextRef = QueryG.ValueAt(DataRow(row + 1), k).toInt();
-    else if (k >= 0 && row > 0)
-      nextRef = QueryG.ValueAt(DataRow(row - 1), k).toInt();
+    const int nextRef = KomsuRef();
     if (deleted >= 0)
       m_dm->ChangeLog(TableName, deleted, true);
     KapatAc(true);
@@ -621,6 +680,11 @@ void TFormQueryG::ActionKayitKopyalaExecute()
     Prompter().Info(QStringLiteral("Hiç kayıt yok!"));
     return;
   }
+  KopyaAc();
+}
+
+void TFormQueryG::KopyaAc()
+{
   if (!FormF)
     return;
   const int ref = CurrentRef();
@@ -634,12 +698,17 @@ void TFormQueryG::ActionKayitKopyalaExecute()
   FormF->KopyaKayitRef = ref;
   if (FormF->exec() == 1) {
     WaitMessage(QStringLiteral("Kayıt eklendi!"));
-    if (!QueryG.Active())
-      EkSartlar = TableName + QStringLiteral(".REF=") + QString::number(FormF->SonKayitRef);
-    KapatAc(true);
-    LocateRef(FormF->SonKayitRef);
+    KopyaKaydedildi(FormF->SonKayitRef);
     UpdateInfo();
   }
+}
+
+void TFormQueryG::KopyaKaydedildi(int YeniRef)
+{
+  if (!QueryG.Active())
+    EkSartlar = TableName + QStringLiteral(".REF=") + QString::number(YeniRef);
+  KapatAc(true);
+  LocateRef(YeniRef);
 }
 
 void TFormQueryG::ActionKayitSecExecute()
@@ -735,14 +804,14 @@ int TFormQueryG::AramaSutunu() const
 bool TFormQueryG::AramaBul(const QString& text)
 {
   const int col = AramaSutunu();
-  const int n = QueryGSort->rowCount();
+  const int n = QueryGGroup->rowCount();
   if (col < 0 || n == 0 || text.isEmpty())
     return false;
   const QString wanted = AnsiUpperCaseTr(text);
   const int start = std::max(0, DBGrid->currentIndex().row());
   for (int i = 0; i < n; ++i) {
-    const QModelIndex idx = QueryGSort->index((start + i) % n, col);
-    if (AnsiUpperCaseTr(idx.data(Qt::DisplayRole).toString()).startsWith(wanted)) {
+    const QModelIndex idx = QueryGGroup->index((start + i) % n, col);
+    if (DataRow(idx.row()) >= 0 && AnsiUpperCaseTr(idx.data(Qt::DisplayRole).toString()).startsWith(wanted)) {
       DBGrid->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
       DBGrid->scrollTo(idx);
       return true;

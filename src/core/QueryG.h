@@ -2,8 +2,10 @@
 #include "KorDataSet.h"
 #include "Orj.h"
 
+#include <QKeySequence>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QMenu;
@@ -13,6 +15,7 @@ class QToolBar;
 class TDM;
 class TFormQueryF;
 class TKorDataModel;
+class TKorGroupModel;
 class TKorSortModel;
 
 using TSelectedRefList = QList<int>;
@@ -52,6 +55,8 @@ public:
   // The grid shows QueryGSrc through this: the user's sort by a column header (Turkish
   // order, upper and lower case alike) without reading the rows again.
   TKorSortModel* QueryGSort = nullptr;
+  // ... and then through this: the rows in groups with their footers (Grupla).
+  TKorGroupModel* QueryGGroup = nullptr;
 
   QDateTime SonTusaBasma;
   bool IlkYukleme = false;
@@ -77,7 +82,13 @@ public:
   // order given ("KOD;ADI~DESC"): ascending, or descending for a name ending in "~DESC".
   void Sirala(const QString& FieldNames1);
   void KucukIkonlar();
-  // The grid's row of a row of QueryG and back (the grid may be sorted).
+  // The grid's rows in groups by a field, each group closed by a footer with the totals of
+  // the total fields, the list's totals at the end; an empty field and no total fields:
+  // plain rows. Kept across reopenings; fields the query lacks are left out.
+  void Grupla(const QString& GrupAlani, const QStringList& ToplamAlanlari = {});
+  QString GrupAlani() const { return m_grupAlani; }
+  // The grid's row of a row of QueryG and back (the grid may be sorted and grouped; a group
+  // or footer row has no row of QueryG: -1).
   int GridRow(int dataRow) const;
   int DataRow(int gridRow) const;
   // What the user has typed into the grid's incremental search (empty: none).
@@ -116,7 +127,18 @@ protected:
   // (-1: the first row); the stored layout is read at the first opening.
   void Yeniden(const QString& sql, bool reopen, int ref);
   void OpenOneRow(TKorQuery& q, int ref);
+  // The key the grid moves to when the current row goes: the next row it shows, else the
+  // one before (group and footer rows passed over); -1 when there is none.
+  int KomsuRef() const;
+  // The copy action on the modal edit screen: a new row filled from the current one; after
+  // a save, KopyaKaydedildi with the new key.
+  void KopyaAc();
+  virtual void KopyaKaydedildi(int YeniRef);
   bool Usable(const QAction* a) const { return a->isEnabled() && a->isVisible(); }
+  // A named action of the list with its caption, hint, shortcut (for the list's own
+  // controls) and style icon (a QStyle::StandardPixmap; -1: none).
+  static QAction* MakeAction(QWidget* owner, const char* name, const QString& caption, const QString& hint,
+                             const QKeySequence& sc = {}, int icon = -1);
   QString RegistryRoot = QStringLiteral("Software/Lumarix/Tibrova/GridSettings/");
 
 private:
@@ -127,6 +149,10 @@ private:
   bool AramaBul(const QString& text);
   int AramaSutunu() const;
   void SetBarIcons(QToolBar* bar) const;
+  void GrupUygula();
+  void GrupSatirlari();
+  QString m_grupAlani;
+  QStringList m_toplamAlanlari;
   QString m_arama;
   bool m_kucukIkon = false;
   QString KayitIptalHatasi(const QString& message) const;

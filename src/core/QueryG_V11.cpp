@@ -73,21 +73,6 @@ QString KosulBirlestir(const QString& BaslangicSartlari, const QString& EkKosull
 namespace {
 const char* const kTag = "Tag";
 
-QAction* NewAction(QWidget* owner, const char* name, const QString& caption, const QString& hint,
-                   const QKeySequence& sc = {})
-{
-  auto* a = new QAction(caption, owner);
-  a->setObjectName(QString::fromLatin1(name));
-  if (!hint.isEmpty())
-    a->setToolTip(hint);
-  if (!sc.isEmpty()) {
-    a->setShortcut(sc);
-    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  }
-  owner->addAction(a);
-  return a;
-}
-
 void SetCaption(QAction* a, const QString& caption, const QString& hint)
 {
   a->setText(caption);
@@ -117,20 +102,20 @@ TFormQueryG_V11::TFormQueryG_V11(QWidget* parent, TDM* dm) : TFormQueryG(parent,
   ActionHistory->setVisible(false);  // this list keeps no history of its own
   ActionHistory->setEnabled(false);
 
-  ActionYazdir = NewAction(this, "ActionYazdir", QStringLiteral("Yazdır"), QStringLiteral("Yazdır"),
+  ActionYazdir = MakeAction(this, "ActionYazdir", QStringLiteral("Yazdır"), QStringLiteral("Yazdır"),
                            QKeySequence(Qt::CTRL | Qt::Key_P));
   ActionYazdir->setVisible(false);
-  ActionDegistirKaydet = NewAction(this, "ActionDegistirKaydet", QStringLiteral("Değiştir/Kaydet"),
+  ActionDegistirKaydet = MakeAction(this, "ActionDegistirKaydet", QStringLiteral("Değiştir/Kaydet"),
                                    QStringLiteral("üm kayıtları değiştir kaydet"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_U));
-  ActionBul = NewAction(this, "ActionBul", QStringLiteral("Bul"), QStringLiteral("Koşulu sağlayan kayıtları bul"));
-  ActionBulTamami = NewAction(this, "ActionBulTamami", QStringLiteral("Tümünü Bul"),
+  ActionBul = MakeAction(this, "ActionBul", QStringLiteral("Bul"), QStringLiteral("Koşulu sağlayan kayıtları bul"));
+  ActionBulTamami = MakeAction(this, "ActionBulTamami", QStringLiteral("Tümünü Bul"),
                               QStringLiteral("Koşulu sağlayan tüm kayıtları bul (yavaş olabilir)"));
-  ActionTemizle = NewAction(this, "ActionTemizle", QStringLiteral("Temizle"), QStringLiteral("Arama koşullarını temizle"));
-  ActionKayitGecmis = NewAction(this, "ActionKayitGecmis", QStringLiteral("Değişiklik Geçmişi"),
+  ActionTemizle = MakeAction(this, "ActionTemizle", QStringLiteral("Temizle"), QStringLiteral("Arama koşullarını temizle"));
+  ActionKayitGecmis = MakeAction(this, "ActionKayitGecmis", QStringLiteral("Değişiklik Geçmişi"),
                                 QStringLiteral("Değişiklik geçmişi"));
   ActionKayitGecmis->setVisible(false);
   ActionKayitGecmis->setEnabled(false);
-  ActionKayitGoster = NewAction(this, "ActionKayitGoster", QStringLiteral("Kayıt Göster"), {});
+  ActionKayitGoster = MakeAction(this, "ActionKayitGoster", QStringLiteral("Kayıt Göster"), {});
 
   connect(ActionDegistirKaydet, &QAction::triggered, this, [this] { ActionDegistirKaydetExecute(); });
   connect(ActionBul, &QAction::triggered, this, [this] { ActionBulExecute(false); });
@@ -506,21 +491,12 @@ void TFormQueryG_V11::ActionKayitKopyalaExecute()
     SekmedeAc(-2, ActionKayitKopyala);
     return;
   }
-  if (!FormF)
-    return;
-  const int ref = CurrentRef();
-  struct TResetCopy {
-    TFormQueryF* f;
-    ~TResetCopy() { f->KopyaKayitRef = -1; }
-  } reset{FormF};
-  if (!FormF->KayitKopyala(ref))
-    return;
-  FormF->KopyaKayitRef = ref;
-  if (FormF->exec() == 1) {
-    WaitMessage(QStringLiteral("Kayıt eklendi!"));
-    KapatAc(true, FormF->SonKayitRef);
-    UpdateInfo();
-  }
+  KopyaAc();
+}
+
+void TFormQueryG_V11::KopyaKaydedildi(int YeniRef)
+{
+  KapatAc(true, YeniRef);
 }
 
 void TFormQueryG_V11::DeleteOne(int ref)
@@ -559,13 +535,7 @@ void TFormQueryG_V11::ActionKayitSilExecute()
     if (!Prompter().Confirm(QStringLiteral("Bu kayıt ve ona bağlı tüm bilgiler silinecektir! Onaylıyor musunuz?")))
       return;
     // The grid moves on to the next row, or the previous one at the end.
-    const int row = GridRow(QueryG.RecNo());
-    const int k = QueryG.FindField(KeyFieldName);
-    int next = -1;
-    if (k >= 0 && row + 1 < QueryG.RecordCount())
-      next = QueryG.ValueAt(DataRow(row + 1), k).toInt();
-    else if (k >= 0 && row > 0)
-      next = QueryG.ValueAt(DataRow(row - 1), k).toInt();
+    const int next = KomsuRef();
     DeleteOne(CurrentRef());
     KapatAc(true, -1);
     LocateRef(next);

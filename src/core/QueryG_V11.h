@@ -96,6 +96,7 @@ protected:
   void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
   QString VarsayilanBaslangicSarti() const override;
+  void KopyaKaydedildi(int YeniRef) override;
 
 private:
   void Degistir(QAction* requester);

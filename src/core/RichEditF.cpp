@@ -1,5 +1,6 @@
 #include "RichEditF.h"
 
+#include "KorBars.h"
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "KorRtf.h"
@@ -162,11 +163,10 @@ TFormRichEditF::TFormRichEditF(QWidget* parent) : TFormOrj(parent)
   EditCopyCmd = act("EditCopyCmd", QStringLiteral("&Copy"), QStringLiteral("Copy selected item to clipboard"), QKeySequence::Copy);
   EditPasteCmd = act("EditPasteCmd", QStringLiteral("&Paste"), QStringLiteral("Paste contents of clipboard"), QKeySequence::Paste);
   EditFontCmd = act("EditFontCmd", QStringLiteral("&Font..."), {});
-  const QStyle* st = style();
-  FileNewCmd->setIcon(st->standardIcon(QStyle::SP_FileIcon));
-  FileOpenCmd->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
-  FileSaveCmd->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
-  FilePrintCmd->setIcon(st->standardIcon(QStyle::SP_FileDialogDetailedView));
+  FileNewCmd->setIcon(TemaIkonu(QStringLiteral("document-new"), QStyle::SP_FileIcon));
+  FileOpenCmd->setIcon(TemaIkonu(QStringLiteral("document-open"), QStyle::SP_DialogOpenButton));
+  FileSaveCmd->setIcon(TemaIkonu(QStringLiteral("document-save"), QStyle::SP_DialogSaveButton));
+  FilePrintCmd->setIcon(TemaIkonu(QStringLiteral("document-print"), QStyle::SP_FileDialogDetailedView));
 
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
@@ -220,6 +220,15 @@ TFormRichEditF::TFormRichEditF(QWidget* parent) : TFormOrj(parent)
     group->addAction(a);
   StandardToolBar->addSeparator();
   BulletsButton = check("BulletsButton", QStringLiteral("Madde işaretleri"));
+  // The tool bar shows pictures where the desktop has them; the captions stay as hints.
+  const std::pair<QAction*, const char*> icons[] = {
+      {EditCutCmd, "edit-cut"},           {EditCopyCmd, "edit-copy"},           {EditPasteCmd, "edit-paste"},
+      {EditUndoCmd, "edit-undo"},         {BoldButton, "format-text-bold"},     {ItalicButton, "format-text-italic"},
+      {UnderlineButton, "format-text-underline"}, {LeftAlign, "format-justify-left"}, {CenterAlign, "format-justify-center"},
+      {RightAlign, "format-justify-right"}, {BulletsButton, "view-list-bullet"}};
+  for (const auto& [a, name] : icons)
+    if (const QIcon i = TemaIkonu(QString::fromLatin1(name), QStyle::SP_CustomBase); !i.isNull())
+      a->setIcon(i);
   StandardToolBar->addAction(ActionSablondanYukle);
   ToolButtonSablondanYukle = qobject_cast<QToolButton*>(StandardToolBar->widgetForAction(ActionSablondanYukle));
   if (ToolButtonSablondanYukle)

@@ -66,7 +66,9 @@ void Wait(int ms)
 }
 
 // A list over the demonstration centre until the program's own lists are registered: its
-// admissions, newest first, or every row of the table or view named by the property "Tablo".
+// admissions, newest first, or the rows of the table or view named by the property "Tablo"
+// (its columns "Alanlar", all when not given: "Alanlar=HIZMET_ACK,TUTAR"). "Grup" groups the
+// rows by a column with the totals of the columns "Toplam" ("Grup=KLINIK_ADI Toplam=TUTAR").
 class TFormDemoListeG : public TFormQueryG {
 public:
   explicit TFormDemoListeG(QWidget* owner) : TFormQueryG(owner)
@@ -100,6 +102,13 @@ protected:
 private:
   void Prepare()
   {
+    PrepareQuery();
+    const QString group = property("Grup").toString().trimmed();
+    if (!group.isEmpty())
+      Grupla(group, property("Toplam").toString().split(QLatin1Char(','), Qt::SkipEmptyParts));
+  }
+  void PrepareQuery()
+  {
     const QString table = property("Tablo").toString().trimmed();
     if (table.isEmpty()) {
       QueryG.SQL = QStringLiteral(
@@ -121,7 +130,14 @@ private:
     if (!name.match(table).hasMatch() ||
         Dm()->AppConnection.Scalar(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), {table.toLower()}).toBool() == false)
       throw EKorError(QStringLiteral("\"%1\" adında bir tablo ya da görünüm yok.").arg(table));
-    QueryG.SQL = QStringLiteral("select * from ") + table;
+    QStringList columns = property("Alanlar").toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString& c : columns) {
+      c = c.trimmed();
+      if (!name.match(c).hasMatch())
+        throw EKorError(QStringLiteral("\"%1\" bir sütun adı değil.").arg(c));
+    }
+    QueryG.SQL = QStringLiteral("select ") + (columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", "))) +
+                 QStringLiteral(" from ") + table;
     TableName = table.toUpper();
     ListeHazirla();
   }
@@ -325,6 +341,7 @@ int main(int argc, char** argv)
 {
   KorSetProcessTimeZone();
   QApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Tibrova"));  // captions name the program, as it does
   const QStringList args = QCoreApplication::arguments().mid(1);
   if (args.size() == 2 && args[0] == QLatin1String("--check"))
     return Known(args[1]) ? 0 : 2;

@@ -1,14 +1,11 @@
-#include "CurrentParam.h"
-#include "DM.h"
 #include "FakeUser.h"
+#include "KorGroupModel.h"
+#include "ListTestSupport.h"
 #include "QueryF.h"
-#include "QueryG.h"
 #include "RecordHistoryF.h"
-#include "TestDatabase.h"
 
 #include <QHeaderView>
 #include <QToolBar>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
 
@@ -63,28 +60,13 @@ class TestQueryG : public QObject {
 
   QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QStringList Listed(TFormQueryG& g)
-  {
-    QStringList r;
-    const int c = g.QueryG.FindField(QStringLiteral("ADI"));
-    for (int i = 0; i < g.QueryG.RecordCount(); ++i)
-      r << g.QueryG.ValueAt(i, c).toString();
-    return r;
-  }
+  static QStringList Listed(const TFormQueryG& g) { return ListValues(g, QStringLiteral("ADI")); }
 
 private slots:
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("TibrovaTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("test_queryg"));
-    QSettings().clear();
-    m_dm = std::make_unique<TDM>();
-    m_dm->Connect(TTestDatabase::ConnectStringWithSchema());
-    CurrentUser.ID = QStringLiteral("ALI");
-    m_dm->CurrentUserCode = [] { return CurrentUser.ID; };
-    TFormQueryG::WaitMessageMs = 0;
+    m_dm = ListTestDM(QStringLiteral("test_queryg"));
   }
   void init()
   {
@@ -446,6 +428,53 @@ private slots:
     g.DBGrid->selectAll();
     QCOMPARE(g.SelectedRefList(), (TSelectedRefList{1, 2}));
     QCOMPARE(g.SelectedRefListStr(), QStringLiteral("1, 2"));
+  }
+
+  // The grid's text of a row: what a person reads there.
+  static QString GridLine(const TFormQueryG& g, int row)
+  {
+    QStringList cells;
+    for (int c = 0; c < g.DBGrid->model()->columnCount(); ++c)
+      cells << g.DBGrid->model()->index(row, c).data().toString();
+    return cells.join(QLatin1Char('|'));
+  }
+
+  void groupsWithFooters()
+  {
+    AddTurkishNames();
+    TFakePrompter prompter;
+    TEtkinMaddeG g;
+    g.QueryG.SQL = QStringLiteral("select REF, ADI, substr(KOD, 1, 1) AS HARF, (REF * 1.5)::float8 AS TUTAR from TBL_ETKIN_MADDE");
+    g.Siralama = QStringLiteral("REF");
+    g.Grupla(QStringLiteral("HARF"), {QStringLiteral("TUTAR"), QStringLiteral("YOK")});  // an unknown field is left out
+    g.KapatAc(true);
+    const QStringList grid{
+        "HARF: A (2)|||",      "1|PARASETAMOL|A|1,50", "2|İBUPROFEN|A|3,00", "Toplam|||4,50",
+        "HARF: B (2)|||",      "4|ılık su|B|6,00",     "5|Işık|B|7,50",      "Toplam|||13,50",
+        "HARF: C (2)|||",      "6|aspirin|C|9,00",     "7|ince|C|10,50",     "Toplam|||19,50",
+        "Genel Toplam|||37,50"};
+    QStringList shown;
+    for (int r = 0; r < g.DBGrid->model()->rowCount(); ++r)
+      shown << GridLine(g, r);
+    QCOMPARE(shown, grid);
+    QCOMPARE(g.DBGrid->columnSpan(4, 0), 4);  // a group's heading runs across the row
+    // Group and footer rows carry no key: choosing all takes the six rows.
+    g.DBGrid->selectAll();
+    QCOMPARE(g.SelectedRefList(), (TSelectedRefList{1, 2, 4, 5, 6, 7}));
+    // Clicking a heading leaves the row in hand as it was.
+    QVERIFY(g.LocateRef(2));
+    g.DBGrid->setCurrentIndex(g.DBGrid->model()->index(4, 0));
+    QCOMPARE(g.CurrentRef(), 2);
+    // Deleting the last row of a group moves on to the first row of the next one.
+    QVERIFY(g.LocateRef(2));
+    g.ActionKayitSil->trigger();
+    QCOMPARE(g.CurrentRef(), 4);
+    QCOMPARE(GridLine(g, 0), QStringLiteral("HARF: A (1)|||"));
+    QCOMPARE(GridLine(g, 2), QStringLiteral("Toplam|||1,50"));
+    // No group field: the plain rows again.
+    g.Grupla(QString());
+    QCOMPARE(g.DBGrid->model()->rowCount(), 5);
+    QCOMPARE(g.DBGrid->columnSpan(0, 0), 1);
   }
 };
 

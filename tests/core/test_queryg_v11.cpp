@@ -1,32 +1,16 @@
-#include "CurrentParam.h"
-#include "DM.h"
 #include "FakeUser.h"
 #include "KorPrompter.h"
+#include "ListTestSupport.h"
 #include "QueryF.h"
 #include "QueryG_V11.h"
 #include "ScreenRegistry.h"
-#include "TestDatabase.h"
 
 #include <QLineEdit>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-
-namespace {
-// Types the text key by key, Turkish letters too (QTest's own typing takes Latin-1 only).
-void TypeText(QWidget* w, const QString& text)
-{
-  for (const QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
-    QApplication::sendEvent(w, &release);
-  }
-}
-}  // namespace
 
 // The edit screen of the test list; it refuses to save the row coded "A2" while a
 // walk re-saves the list, and counts the saves it makes.
@@ -73,12 +57,9 @@ class TestQueryGV11 : public QObject {
 
   QVariant Value(const QString& sql) { return m_dm->AppConnection.Scalar(sql); }
   void Exec(const QString& sql) { m_dm->AppConnection.Exec(sql); }
-  static QStringList Column(TFormQueryG& g, const QString& field)
+  static QStringList Column(const TFormQueryG& g, const QString& field)
   {
-    QStringList r;
-    const int c = g.QueryG.FindField(field);
-    for (int i = 0; i < g.QueryG.RecordCount(); ++i)
-      r << g.QueryG.ValueAt(i, c).toString();
+    QStringList r = ListValues(g, field);
     r.sort();
     return r;
   }
@@ -95,15 +76,7 @@ private slots:
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("TibrovaTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("test_queryg_v11"));
-    QSettings().clear();
-    m_dm = std::make_unique<TDM>();
-    m_dm->Connect(TTestDatabase::ConnectStringWithSchema());
-    CurrentUser.ID = QStringLiteral("ALI");
-    m_dm->CurrentUserCode = [] { return CurrentUser.ID; };
-    TFormQueryG::WaitMessageMs = 0;
+    m_dm = ListTestDM(QStringLiteral("test_queryg_v11"));
     CurrentParam.DB_MaxRecords = 50;
     CurrentParam.AramaBeklemesi = 30;
     TScreenRegistry::Register(QStringLiteral("TFormTestMaddeF"), [](QWidget* o) { return new TFormTestMaddeF(o); });

@@ -9,19 +9,6 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-namespace {
-// Types the text key by key, Turkish letters too (QTest's own typing takes Latin-1 only).
-void TypeText(QWidget* w, const QString& text)
-{
-  for (const QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
-    QApplication::sendEvent(w, &release);
-  }
-}
-}  // namespace
-
 class TestRichEditF : public QObject {
   Q_OBJECT
   QTemporaryDir m_dir;

@@ -2,6 +2,8 @@
 #include "KorLauncher.h"
 #include "KorPrompter.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QList>
 #include <QStringList>
 #include <QUrl>
@@ -76,3 +78,14 @@ public:
     return true;
   }
 };
+
+// Types the text key by key, Turkish letters too (QTest's own typing takes Latin-1 only).
+inline void TypeText(QWidget* w, const QString& text)
+{
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &release);
+  }
+}

@@ -1,0 +1,81 @@
+#pragma once
+#include <QAbstractProxyModel>
+#include <QList>
+#include <vector>
+
+// A grid's rows gathered in groups by one column: before each group a row naming the value
+// with its number of rows, after it a footer with the group's totals of the chosen columns,
+// and at the end the totals of the whole list. Groups follow the value (Turkish order, empty
+// first); inside a group the rows keep the order of the model below (the user's sort).
+// With no group column and no total column it shows the rows below unchanged.
+class TKorGroupModel : public QAbstractProxyModel {
+  Q_OBJECT
+public:
+  enum TRowKind { rkData, rkGroupHeader, rkGroupFooter, rkTotal };
+  // What a row is, as data of any of its cells.
+  static constexpr int RowKindRole = Qt::UserRole + 40;
+
+  explicit TKorGroupModel(QObject* parent = nullptr);
+
+  void setSourceModel(QAbstractItemModel* source) override;
+  // groupColumn -1: no groups (the totals alone, at the end, when there are total columns).
+  void SetGrouping(int groupColumn, const QList<int>& sumColumns = {});
+  int GroupColumn() const { return m_groupColumn; }
+  const QList<int>& SumColumns() const { return m_sumColumns; }
+  bool Grouped() const { return m_groupColumn >= 0 || !m_sumColumns.isEmpty(); }
+  // The column whose footer cell carries the word "Toplam" (the first one the grid shows).
+  int LabelColumn = 0;
+
+  TRowKind RowKind(int row) const;
+  int GroupCount() const { return int(m_groups.size()); }
+  // The group a row belongs to (-1 for the list's total row or without groups).
+  int GroupOf(int row) const;
+  // A group's (or, for group -1, the whole list's) total of a total column; its row count.
+  double Total(int group, int column) const;
+  int GroupRowCount(int group) const;
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+  QModelIndex parent(const QModelIndex&) const override { return {}; }
+  QModelIndex sibling(int row, int column, const QModelIndex& idx) const override;
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  bool hasChildren(const QModelIndex& parent = {}) const override { return !parent.isValid(); }
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  QModelIndex mapToSource(const QModelIndex& proxy) const override;
+  QModelIndex mapFromSource(const QModelIndex& source) const override;
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+  struct TRow {
+    TRowKind Kind;
+    int Source;  // the row below, for data rows
+    int Group;
+  };
+  struct TGroup {
+    QVariant Value;
+    QString Text;
+    std::vector<int> Rows;
+    QList<double> Sums;
+  };
+  void Build();
+  void Reset();
+  void BeginLayout();
+  void EndLayout();
+  void SourceDataChanged(const QModelIndex& tl, const QModelIndex& br);
+  QString FormatTotal(int column, double v) const;
+  bool Identity() const { return !Grouped(); }
+
+  int m_groupColumn = -1;
+  QList<int> m_sumColumns;
+  std::vector<TRow> m_rows;
+  std::vector<TGroup> m_groups;
+  std::vector<int> m_fromSource;  // row below -> this model's row
+  QList<double> m_totals;
+  QList<bool> m_wholeSums;  // per total column: every value was a whole number
+  QModelIndexList m_layoutProxy;
+  QList<QPersistentModelIndex> m_layoutSource;
+  QList<QMetaObject::Connection> m_connections;
+};
