@@ -1,5 +1,7 @@
 #include "CnnSetADO.h"
 
+#include "AdminWidgets.h"
+
 #include "ConnectionSettings.h"
 #include "CurrentParam.h"
 #include "DBScript.h"
@@ -51,16 +53,6 @@ QString QuotedIdentifier(const QString& name)
   QString s = name;
   s.replace(QLatin1Char('"'), QLatin1String("\"\""));
   return QLatin1Char('"') + s + QLatin1Char('"');
-}
-
-QToolButton* ButtonFor(QAction* a, QWidget* parent)
-{
-  auto* b = new QToolButton(parent);
-  b->setDefaultAction(a);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  b->setMinimumHeight(30);
-  return b;
 }
 
 // Written whole or not at all; ownerOnly: readable by the owner alone, from the first byte.
@@ -203,50 +195,34 @@ TFormCnnSet_ADO::TFormCnnSet_ADO(QWidget* owner) : TFormOrj(owner), m_cnn(std::m
 
   auto* fresh = new QGroupBox(QStringLiteral("Yeni veritabanı"), this);
   auto* ff = new QFormLayout(fresh);
-  auto* backupRow = new QHBoxLayout;
   EditBackupFile = new QLineEdit(fresh);
   EditBackupFile->setObjectName(QStringLiteral("EditBackupFile"));
-  auto* pickBackup = new QToolButton(fresh);
-  pickBackup->setText(QStringLiteral("..."));
-  connect(pickBackup, &QToolButton::clicked, this, [this] {
-    const QString f = Prompter().OpenFileName(QStringLiteral("Yedek dosyası"),
-                                              QStringLiteral("Yedek dosyaları (*.bak *.BAK);;Tüm dosyalar (*)"),
-                                              QFileInfo(EditBackupFile->text()).absolutePath());
-    if (!f.isEmpty())
-      EditBackupFile->setText(f);
+  auto* backupRow = PickerRow(EditBackupFile, [](const QString& now) {
+    return Prompter().OpenFileName(QStringLiteral("Yedek dosyası"), QStringLiteral("Yedek dosyaları (*.bak *.BAK);;Tüm dosyalar (*)"),
+                                   QFileInfo(now).absolutePath());
   });
-  backupRow->addWidget(EditBackupFile);
-  backupRow->addWidget(pickBackup);
   ff->addRow(QStringLiteral("Yedek dosyası"), backupRow);
   left->addWidget(fresh);
 
   auto* keep = new QGroupBox(QStringLiteral("Ayarları sakla"), this);
   auto* kf = new QFormLayout(keep);
-  auto* udlRow = new QHBoxLayout;
   EditUDLFile = new QLineEdit(keep);
   EditUDLFile->setObjectName(QStringLiteral("EditUDLFile"));
   EditUDLFile->setToolTip(QStringLiteral(".INI uzantılı dosya şifreli ayar dosyası olarak, başka uzantılı dosya bağlantı dosyası "
                                          "(UDL) olarak yazılır"));
-  auto* pickUdl = new QToolButton(keep);
-  pickUdl->setText(QStringLiteral("..."));
-  connect(pickUdl, &QToolButton::clicked, this, [this] {
-    const QString f = Prompter().SaveFileName(QStringLiteral("Bağlantı ayar dosyası"),
-                                              QStringLiteral("Ayar dosyaları (*.ini *.INI);;Bağlantı dosyaları (*.udl *.UDL);;Tüm dosyalar (*)"),
-                                              EditUDLFile->text());
-    if (!f.isEmpty())
-      EditUDLFile->setText(f);
+  auto* udlRow = PickerRow(EditUDLFile, [](const QString& now) {
+    return Prompter().SaveFileName(QStringLiteral("Bağlantı ayar dosyası"),
+                                   QStringLiteral("Ayar dosyaları (*.ini *.INI);;Bağlantı dosyaları (*.udl *.UDL);;Tüm dosyalar (*)"), now);
   });
-  udlRow->addWidget(EditUDLFile);
-  udlRow->addWidget(pickUdl);
   kf->addRow(QStringLiteral("Bağlantı ayar dosyası"), udlRow);
   left->addWidget(keep);
   left->addStretch(1);
 
   auto* buttons = new QVBoxLayout;
   for (QAction* a : {ActionCnnTest, ActionDBTest, ActionCreateDB, ActionRestore, ActionSaveSettings, ActionLoadSettings})
-    buttons->addWidget(ButtonFor(a, this));
+    buttons->addWidget(ActionButton(a, this, true));
   buttons->addStretch(1);
-  buttons->addWidget(ButtonFor(ActionQuit, this));
+  buttons->addWidget(ActionButton(ActionQuit, this, true));
   top->addLayout(buttons);
 
   // The defaults for the database name.
@@ -427,7 +403,8 @@ bool TFormCnnSet_ADO::Restore()
     ShowProgressMessage(QStringLiteral("Veritabanı yedekten oluşturuluyor!"));
     // One transaction: a refused step leaves nothing half restored.
     const TKorRunResult r = RunPgProgram(QStringLiteral("pg_restore"),
-                                         {QStringLiteral("--verbose"), QStringLiteral("--no-owner"), QStringLiteral("--single-transaction"),
+                                         {QStringLiteral("--verbose"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                                          QStringLiteral("--single-transaction"),
                                           QStringLiteral("--dbname=") + PgConnInfo(target), file},
                                          target, [this](const QString& line) {
                                            ShowProgressMessage(QStringLiteral("Veritabanı yedekten oluşturuluyor!\n") + line.left(80));

@@ -1,5 +1,7 @@
 #include "YedekF.h"
 
+#include "AdminWidgets.h"
+
 #include "CurrentParam.h"
 #include "DM.h"
 #include "KorConnection.h"
@@ -30,15 +32,6 @@ QString WithSlash(QString folder)
   if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
     folder += QLatin1Char('/');
   return folder;
-}
-
-QToolButton* ButtonFor(QAction* a, QWidget* parent)
-{
-  auto* b = new QToolButton(parent);
-  b->setDefaultAction(a);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  b->setMinimumSize(120, 30);
-  return b;
 }
 
 const char* const kAciklama =
@@ -78,19 +71,12 @@ TFormYedekF::TFormYedekF(QWidget* owner, TDM* dm) : TFormOrj(owner), m_dm(dm ? d
   auto* top = new QVBoxLayout(this);
   auto* box = new QGroupBox(this);
   auto* form = new QFormLayout(box);
-  auto* folderRow = new QHBoxLayout;
   EditYEDEK_KLASOR = new QLineEdit(box);
   EditYEDEK_KLASOR->setObjectName(QStringLiteral("EditYEDEK_KLASOR"));
-  auto* pick = new QToolButton(box);
-  pick->setText(QStringLiteral("..."));
-  connect(pick, &QToolButton::clicked, this, [this] {
-    const QString d = Prompter().Directory(QStringLiteral("Bir klasör seçin:"), EditYEDEK_KLASOR->text());
-    if (!d.isEmpty())
-      EditYEDEK_KLASOR->setText(WithSlash(d));
+  auto* folderRow = PickerRow(EditYEDEK_KLASOR, [](const QString& now) {
+    return WithSlash(Prompter().Directory(QStringLiteral("Bir klasör seçin:"), now));
   });
-  folderRow->addWidget(EditYEDEK_KLASOR, 1);
-  folderRow->addWidget(pick);
-  folderRow->addWidget(ButtonFor(ActionKlasorKaydet, box));
+  folderRow->addWidget(ActionButton(ActionKlasorKaydet, box));
   form->addRow(QStringLiteral("Yedek Klasörü"), folderRow);
   EditYEDEK_DOSYA = new QLineEdit(box);
   EditYEDEK_DOSYA->setObjectName(QStringLiteral("EditYEDEK_DOSYA"));
@@ -100,7 +86,7 @@ TFormYedekF::TFormYedekF(QWidget* owner, TDM* dm) : TFormOrj(owner), m_dm(dm ? d
   EditYEDEK_SON_ALMA->setReadOnly(true);
   auto* lastRow = new QHBoxLayout;
   lastRow->addWidget(EditYEDEK_SON_ALMA, 1);
-  lastRow->addWidget(ButtonFor(ActionYedekAl, box));
+  lastRow->addWidget(ActionButton(ActionYedekAl, box));
   form->addRow(QStringLiteral("Son Yedek Alma"), lastRow);
   auto* warning = new QLabel(
       QStringLiteral("Dikkat: Yedek dosyası bu bilgisayarda (yedeği alan terminalde) yukarıda belirtilen klasöre yazılır; "
