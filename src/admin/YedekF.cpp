@@ -71,6 +71,7 @@ TFormYedekF::TFormYedekF(QWidget* owner, TDM* dm) : TFormOrj(owner), m_dm(dm ? d
   auto* top = new QVBoxLayout(this);
   auto* box = new QGroupBox(this);
   auto* form = new QFormLayout(box);
+  form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   EditYEDEK_KLASOR = new QLineEdit(box);
   EditYEDEK_KLASOR->setObjectName(QStringLiteral("EditYEDEK_KLASOR"));
   auto* folderRow = PickerRow(EditYEDEK_KLASOR, [](const QString& now) {
