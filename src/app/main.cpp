@@ -1,3 +1,4 @@
+#include "CnnSetADO.h"
 #include "ConnectionSettings.h"
 #include "CurrentParam.h"
 #include "IniFile.h"
@@ -22,23 +23,6 @@
 #include <QThread>
 
 #include <memory>
-
-namespace {
-
-// The database settings screen comes with the administration screens; until then the
-// settings road says how to give the connection instead.
-int RunSettingsRoad(bool loadSettingsFirst)
-{
-  Q_UNUSED(loadSettingsFirst);
-  Prompter().Info(QStringLiteral("Veritabanı ayarları ekranı henüz hazır değil.\n"
-                                          "Bağlantıyı program klasöründeki %1 ya da %2 dosyasıyla verin "
-                                          "ve programı yeniden başlatın.")
-                      .arg(SettingsFileName(), ConnectionFileName()),
-                  QStringLiteral("Veritabanı Ayarları"));
-  return 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -1,8 +1,19 @@
 #include "KorLauncher.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QUrl>
+
+TKorRunResult TKorLauncher::RunWith(const QString& program, const QStringList& args, const TKorRunOptions& options)
+{
+  TKorRunResult r;
+  r.ExitCode = Run(program, args, options.TimeoutMs, &r.Output);
+  r.Started = r.ExitCode != -1;
+  return r;
+}
 
 namespace {
 class TProcessLauncher final : public TKorLauncher {
@@ -26,6 +37,56 @@ public:
     if (output)
       *output = p.readAllStandardOutput();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  }
+  TKorRunResult RunWith(const QString& program, const QStringList& args, const TKorRunOptions& o) override
+  {
+    TKorRunResult r;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (auto it = o.Environment.begin(); it != o.Environment.end(); ++it)
+      env.insert(it.key(), it.value());
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForStarted(o.TimeoutMs < 0 ? 30000 : o.TimeoutMs))
+      return r;
+    r.Started = true;
+    QByteArray pending;  // standard error not yet ended by a line break
+    auto takeLines = [&](bool all) {
+      const QByteArray chunk = p.readAllStandardError();
+      r.ErrorOutput += chunk;
+      pending += chunk;
+      int nl;
+      while ((nl = pending.indexOf('\n')) >= 0) {
+        const QString line = QString::fromLocal8Bit(pending.left(nl)).trimmed();
+        pending.remove(0, nl + 1);
+        if (o.Progress && !line.isEmpty())
+          o.Progress(line);
+      }
+      if (all && !pending.trimmed().isEmpty() && o.Progress)
+        o.Progress(QString::fromLocal8Bit(pending).trimmed());
+    };
+    QElapsedTimer clock;
+    clock.start();
+    // The interface thread stays responsive: short waits with the window's events between.
+    while (!p.waitForFinished(50)) {
+      if (p.state() == QProcess::NotRunning)
+        break;
+      r.Output += p.readAllStandardOutput();
+      takeLines(false);
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (o.TimeoutMs >= 0 && clock.elapsed() > o.TimeoutMs) {
+        p.kill();
+        p.waitForFinished(1000);
+        r.TimedOut = true;
+        break;
+      }
+    }
+    r.Output += p.readAllStandardOutput();
+    takeLines(true);
+    if (!r.TimedOut && p.exitStatus() == QProcess::NormalExit)
+      r.ExitCode = p.exitCode();
+    return r;
   }
   bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };

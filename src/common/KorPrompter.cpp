@@ -33,6 +33,14 @@ public:
     const int r = box.exec();
     return r == QMessageBox::Yes ? 1 : r == QMessageBox::No ? 0 : -1;
   }
+  bool AbortIgnore(const QString& t, const QString& c) override
+  {
+    QMessageBox box(QMessageBox::Critical, captionOr(c), t, QMessageBox::Abort | QMessageBox::Ignore, parent());
+    box.setButtonText(QMessageBox::Abort, QStringLiteral("Durdur"));
+    box.setButtonText(QMessageBox::Ignore, QStringLiteral("Yoksay"));
+    box.setDefaultButton(QMessageBox::Abort);
+    return box.exec() == QMessageBox::Ignore;
+  }
   bool InputText(const QString& caption, const QString& prompt, QString& value, bool password) override
   {
     bool ok = false;

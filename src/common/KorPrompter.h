@@ -14,6 +14,9 @@ public:
   virtual bool Confirm(const QString& text, const QString& caption = {}) = 0;
   // Yes/No/Cancel: 1 yes, 0 no, -1 cancel.
   virtual int YesNoCancel(const QString& text, const QString& caption = {}) = 0;
+  // A step failed: Abort or Ignore. True for Ignore (drop the step and go on). A prompter
+  // without buttons of its own asks it as a Yes/No question, Yes meaning Ignore.
+  virtual bool AbortIgnore(const QString& text, const QString& caption = {}) { return Confirm(text, caption); }
   // A line of text; false when cancelled.
   virtual bool InputText(const QString& caption, const QString& prompt, QString& value, bool password = false) = 0;
   // Empty when cancelled.

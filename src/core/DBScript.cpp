@@ -59,23 +59,42 @@ EDBScriptError::EDBScriptError(int batchNo, QString batchText, QString serverMes
 
 int RunDBScript(TKorConnection& cnn, const QString& script)
 {
+  // No question: the first refused batch ends the run with its error.
+  const TDBScriptRun run = RunDBScript(cnn, script, [](const EDBScriptError& e) -> bool { throw e; });
+  return run.Done;
+}
+
+TDBScriptRun RunDBScript(TKorConnection& cnn, const QString& script, const std::function<bool(const EDBScriptError&)>& ignore,
+                         const std::function<void(int, int)>& progress)
+{
+  TDBScriptRun run;
   const QStringList batches = DBScriptBatches(script);
-  for (int i = 0; i < batches.size(); ++i) {
+  // The key sources come last, as a step of their own that can be refused like a batch.
+  const int steps = int(batches.size()) + 1;
+  for (int i = 0; i < steps && !run.Aborted; ++i) {
+    if (progress)
+      progress(i + 1, steps);
+    const bool last = i == int(batches.size());
     try {
-      cnn.Exec(batches[i]);
+      if (last) {
+        // The catalogue changed under the connection's cache.
+        cnn.ForgetTableInfo();
+        // Every keyed table it made gets its key source, level with what the script stored.
+        KorSyncKeySequences(cnn);
+      } else {
+        cnn.Exec(batches[i]);
+        ++run.Done;
+      }
     } catch (const EDatabaseError& e) {
-      throw EDBScriptError(i + 1, batches[i], e.Message(), e.SqlState());
+      const EDBScriptError err(i + 1, last ? QStringLiteral("-- anahtar dizileri") : batches[i], e.Message(), e.SqlState());
+      if (ignore(err))
+        ++run.Dropped;
+      else
+        run.Aborted = true;
     }
   }
-  // The catalogue changed under the connection's cache.
   cnn.ForgetTableInfo();
-  // Every keyed table it made gets its key source, level with what the script stored.
-  try {
-    KorSyncKeySequences(cnn);
-  } catch (const EDatabaseError& e) {
-    throw EDBScriptError(int(batches.size()) + 1, QStringLiteral("-- anahtar dizileri"), e.Message(), e.SqlState());
-  }
-  return int(batches.size());
+  return run;
 }
 
 bool AlanEkle(TKorConnection& cnn, const QString& table, const QString& column, const QString& definition)

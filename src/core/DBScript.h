@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TKorConnection;
 
@@ -33,6 +34,18 @@ private:
 // first refused batch and raises EDBScriptError with its number, its text and the
 // server's message; the batches before it stay done. Returns the number of batches run.
 int RunDBScript(TKorConnection& cnn, const QString& script = MemoDBScript());
+
+// The same run, asking what to do at a refused batch: the question gets the error and
+// answers true to drop the batch and go on, false to stop the run there. Gives the
+// number of batches the server took; aborted says whether the run was stopped.
+struct TDBScriptRun {
+  int Done = 0;
+  int Dropped = 0;
+  bool Aborted = false;
+};
+TDBScriptRun RunDBScript(TKorConnection& cnn, const QString& script,
+                         const std::function<bool(const EDBScriptError&)>& ignore,
+                         const std::function<void(int batchNo, int batches)>& progress = {});
 
 // Adds a column to an existing table only when the table lacks it. Table and column are
 // names of the program's own schema; definition is the column's type and options

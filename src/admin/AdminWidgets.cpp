@@ -1,0 +1,31 @@
+#include "AdminWidgets.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QToolButton>
+
+QToolButton* ActionButton(QAction* action, QWidget* parent, bool expanding)
+{
+  auto* b = new QToolButton(parent);
+  b->setDefaultAction(action);
+  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  if (expanding)
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  b->setMinimumSize(120, 30);
+  return b;
+}
+
+QHBoxLayout* PickerRow(QLineEdit* edit, const std::function<QString(const QString&)>& pick)
+{
+  auto* row = new QHBoxLayout;
+  auto* button = new QToolButton(edit->parentWidget());
+  button->setText(QStringLiteral("..."));
+  QObject::connect(button, &QToolButton::clicked, edit, [edit, pick] {
+    const QString v = pick(edit->text());
+    if (!v.isEmpty())
+      edit->setText(v);
+  });
+  row->addWidget(edit, 1);
+  row->addWidget(button);
+  return row;
+}
