@@ -448,8 +448,9 @@ private Q_SLOTS:
     cnn().Exec(QStringLiteral("CREATE OR REPLACE VIEW VEM_BINA AS SELECT V.*, NULL AS EK_SAHA FROM (%1) V").arg(def));
     const QStringList after = digests(QStringLiteral("VEM_BINA"));
     QCOMPARE(after.size(), 3);
-    QCOMPARE(after[0], before[0].replace(QLatin1String(",GUNCELLEYEN_KULLANICI_KODU,"),
-                                         QLatin1String(",GUNCELLEYEN_KULLANICI_KODU,EK_SAHA,")));
+    QString sahalar = before[0];
+    sahalar.replace(QLatin1String(",EKLEYEN_"), QLatin1String(",EK_SAHA,EKLEYEN_"));  // "EK " sorts before "EKL"
+    QCOMPARE(after[0], sahalar);
     QVERIFY(after[1] != before[1]);
     QVERIFY(after[2] != before[2]);
     QCOMPARE(digests(QStringLiteral("VEM_ODA")).size(), 3);  // the others stay listed
