@@ -403,7 +403,9 @@ private Q_SLOTS:
     dm.Connect(TTestDatabase::ConnectStringWithSchema());
     sum = DemoData::Load(dm, {kToday});
   }
-  void cleanup() { cnn().Exec(QStringLiteral("ROLLBACK")); }  // each case undoes what it wrote
+  // Each case runs in a transaction of its own and leaves nothing behind.
+  void init() { cnn().Exec(QStringLiteral("BEGIN")); }
+  void cleanup() { cnn().Exec(QStringLiteral("ROLLBACK")); }
 
   void listedViewsAndColumns()
   {
@@ -428,7 +430,6 @@ private Q_SLOTS:
   // made, and named in upper case without the Turkish dotted capital.
   void digestsOfFixedView()
   {
-    cnn().Exec(QStringLiteral("BEGIN"));
     cnn().Exec(QStringLiteral("CREATE VIEW VEMT_ORNEK AS SELECT 1 AS AD, 2 AS A_B, 3 AS AB, 4 AS A1, 5 AS IZ"));
     const QString sahalar = QStringLiteral("VEMT_ORNEK,A_B,A1,AB,AD,IZ");
     QStringEncoder utf16(QStringEncoder::Utf16LE);
@@ -442,7 +443,6 @@ private Q_SLOTS:
   {
     const QStringList before = digests(QStringLiteral("VEM_BINA"));
     QCOMPARE(before.size(), 3);
-    cnn().Exec(QStringLiteral("BEGIN"));
     QString def = scalar(QStringLiteral("SELECT pg_get_viewdef('vem_bina'::regclass)")).toString().trimmed();
     def.chop(def.endsWith(QLatin1Char(';')) ? 1 : 0);
     cnn().Exec(QStringLiteral("CREATE OR REPLACE VIEW VEM_BINA AS SELECT V.*, NULL AS EK_SAHA FROM (%1) V").arg(def));
@@ -512,7 +512,6 @@ private Q_SLOTS:
     setup.replace(QLatin1String(":ADM"), QString::number(adm)).replace(QLatin1String(":KIMLIK"), QString::number(kimlik));
     expected.replace(QLatin1String(":ADM"), QString::number(adm))
         .replace(QLatin1String(":KIMLIK0"), QStringLiteral("%1").arg(kimlik, 10, 10, QLatin1Char('0')));
-    cnn().Exec(QStringLiteral("BEGIN"));
     for (const QString& s : setup.split(QLatin1Char(';')))
       cnn().Exec(s);
     QCOMPARE(rows(query), expected);
@@ -523,7 +522,6 @@ private Q_SLOTS:
   void dischargeSummaryParts()
   {
     const int adm = sum.LastAdmissionRef;
-    cnn().Exec(QStringLiteral("BEGIN"));
     cnn().Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET SIKAYET = 'Baş ağrısı', HIKAYE = '', OZGECMIS = NULL, "
                               "FIZIK_MUAYENE = '   ', SOYGECMIS = NULL, TEDAVI = 'İstirahat', ONERILER = NULL, "
                               "DIGER_NOTLAR = repeat('x', 2500), DOKTOR_REF = 123, TRH = '2026-12-16', SAAT = '08:15' "
