@@ -17,6 +17,8 @@ constexpr int Defaults = 28;
 constexpr int PrimaryKeys = 86;    // five tables have none
 constexpr int ForeignKeys = 31;
 constexpr int ProgramViews = 4;    // VW_HSTKABUL, VW_ALINAN_HIZMET, VW_FATURA_TOPLAM, VW_TAHAKKUK_GRP
+constexpr int ExportViews = 85;    // VEM_ views of the data-integration reader
+constexpr int ExportListViews = 1; // VW_VEM_TABLO, which lists them
 constexpr int AgeAndIdFunctions = 3;  // FN_GETAGE, FN_GETAGE_STR, FN_TCKIMLIK_GECERLI
 constexpr int Procedures = 1;      // SP_TABLOLAR, a set-returning function here
 constexpr int HelperFunctions = 3; // FN_TRH_SAAT, the key sources' and the taken numbers' triggers
@@ -74,7 +76,11 @@ private Q_SLOTS:
     QCOMPARE(count("SELECT count(*) FROM pg_constraint c JOIN pg_namespace n ON n.oid = c.connamespace "
                    "WHERE n.nspname = 'public' AND c.contype = 'f'"), Expected::ForeignKeys);
     QCOMPARE(count("SELECT count(*) FROM information_schema.views WHERE table_schema = 'public' "
-                   "AND table_name LIKE 'vw\\_%'"), Expected::ProgramViews);
+                   "AND table_name LIKE 'vw\\_%'"), Expected::ProgramViews + Expected::ExportListViews);
+    QCOMPARE(count("SELECT count(*) FROM information_schema.views WHERE table_schema = 'public' "
+                   "AND table_name LIKE 'vem\\_%'"), Expected::ExportViews);
+    QCOMPARE(count("SELECT count(*) FROM information_schema.views WHERE table_schema = 'public'"),
+             Expected::ProgramViews + Expected::ExportListViews + Expected::ExportViews);
     QCOMPARE(count("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
                    "WHERE n.nspname = 'public' AND p.proname IN ('fn_getage', 'fn_getage_str', "
                    "'fn_tckimlik_gecerli')"), Expected::AgeAndIdFunctions);
