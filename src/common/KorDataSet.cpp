@@ -9,7 +9,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <charconv>
+#include <libpq-fe.h>
 #include <memory>
+#include <numeric>
 
 // ---------------------------------------------------------------------------
 // Row storage: one typed vector per column and one byte arena per text column, so a
@@ -104,21 +107,22 @@ public:
   static constexpr qsizetype kBlock = qsizetype(1) << kShift;
 
   // b is not empty: an empty value takes no place.
-  uint32_t Append(const QByteArray& b)
+  uint32_t Append(const QByteArray& b) { return Append(b.constData(), b.size()); }
+  uint32_t Append(const char* data, qsizetype size)
   {
-    if (m_blocks.empty() || m_blocks.back().size() + b.size() > kBlock) {
+    if (m_blocks.empty() || m_blocks.back().size() + size > kBlock) {
       if (m_blocks.size() >= (size_t(1) << (32 - kShift)))
         throw EKorError(QStringLiteral("Veri kümesinin metin değerleri 4 GB sınırını aşıyor."));
       m_blocks.emplace_back();
       // Past the first block the column is a long one: take the whole block at once.
       if (m_blocks.size() > 1)
-        m_blocks.back().reserve(std::max(kBlock, b.size()));
+        m_blocks.back().reserve(std::max(kBlock, size));
     }
     QByteArray& last = m_blocks.back();
-    if (last.size() + b.size() > last.capacity())  // the first block: doubling, within a block
-      last.reserve(std::max(std::min(kBlock, 2 * last.capacity()), last.size() + b.size()));
+    if (last.size() + size > last.capacity())  // the first block: doubling, within a block
+      last.reserve(std::max(std::min(kBlock, 2 * last.capacity()), last.size() + size));
     const uint32_t at = (uint32_t(m_blocks.size() - 1) << kShift) | uint32_t(last.size());
-    last.append(b);
+    last.append(data, size);
     return at;
   }
   const char* Data(uint32_t at) const { return m_blocks[at >> kShift].constData() + (at & (kBlock - 1)); }
@@ -171,8 +175,7 @@ struct TKorDataSet::Store {
     const size_t r = rows++;
     for (auto& c : cols) {
       if (r % 64 == 0)
-        c.nulls.push_back(0);
-      c.nulls[r / 64] |= (uint64_t(1) << (r % 64));
+        c.nulls.push_back(~uint64_t(0));  // a new row is null until a value is stored
       switch (c.kind) {
       case Kind::I32: c.i32.push_back(0); break;
       case Kind::I64: case Kind::DateTime: c.i64.push_back(0); break;
@@ -183,15 +186,23 @@ struct TKorDataSet::Store {
     return r;
   }
   bool isNull(size_t r, int f) const { return cols[size_t(f)].nulls[r / 64] & (uint64_t(1) << (r % 64)); }
-  void setBytes(Column& c, size_t r, const QByteArray& b)
+  void setBytes(Column& c, size_t r, const QByteArray& b) { setBytes(c, r, b.constData(), b.size()); }
+  void setBytes(Column& c, size_t r, const char* data, qsizetype size)
   {
     // A value no longer than the old one is written over it; a longer one goes to the end.
     // An empty value takes no place in the arena.
-    if (!b.isEmpty() && uint32_t(b.size()) <= c.len[r])
-      memcpy(c.arena.Data(c.off[r]), b.constData(), size_t(b.size()));
-    else if (!b.isEmpty())
-      c.off[r] = c.arena.Append(b);
-    c.len[r] = uint32_t(b.size());
+    if (size > 0 && uint32_t(size) <= c.len[r])
+      memcpy(c.arena.Data(c.off[r]), data, size_t(size));
+    else if (size > 0)
+      c.off[r] = c.arena.Append(data, size);
+    c.len[r] = uint32_t(size);
+  }
+  // Clears the null mark of a value about to be stored.
+  Column& present(size_t r, int f)
+  {
+    Column& c = cols[size_t(f)];
+    c.nulls[r / 64] &= ~(uint64_t(1) << (r % 64));
+    return c;
   }
   // v is already of the field's own type (Coerce)
   void set(size_t r, int f, const QVariant& v)
@@ -584,9 +595,7 @@ void TKorDataSet::BeginLoad(size_t expectedRows)
 
 size_t TKorDataSet::LoadNewRow()
 {
-  const size_t r = m_store->addRow();
-  m_order.push_back(uint32_t(r));
-  return r;
+  return m_store->addRow();  // EndLoad shows the loaded rows in one go
 }
 
 void TKorDataSet::LoadValue(size_t row, int field, const QVariant& v)
@@ -594,9 +603,144 @@ void TKorDataSet::LoadValue(size_t row, int field, const QVariant& v)
   m_store->set(row, field, v);
 }
 
+namespace {
+template <class T>
+bool wholeNumber(const char* s, int len, T& out)
+{
+  const auto [end, ec] = std::from_chars(s, s + len, out);
+  return ec == std::errc() && end == s + len;
+}
+
+// n digits at s as a number; false when one is not a digit.
+bool digits(const char* s, int n, int& out)
+{
+  out = 0;
+  for (int i = 0; i < n; ++i) {
+    if (s[i] < '0' || s[i] > '9')
+      return false;
+    out = out * 10 + (s[i] - '0');
+  }
+  return true;
+}
+
+// "YYYY-MM-DD" as a julian day.
+bool isoDate(const char* s, int len, qint64& day)
+{
+  int y = 0, m = 0, d = 0;
+  if (len != 10 || s[4] != '-' || s[7] != '-' || !digits(s, 4, y) || !digits(s + 5, 2, m) || !digits(s + 8, 2, d))
+    return false;
+  const QDate date(y, m, d);
+  if (!date.isValid())
+    return false;
+  day = date.toJulianDay();
+  return true;
+}
+
+// "YYYY-MM-DD HH:MM:SS[.fff]" as julian day * ms per day + ms of day. More than three
+// digits of a second, years past 9999 or before Christ are left to the driver, which
+// rounds and reads them its own way.
+bool isoDateTime(const char* s, int len, qint64& value)
+{
+  qint64 day = 0;
+  int h = 0, mi = 0, sec = 0, ms = 0;
+  if (len < 19 || s[10] != ' ' || !isoDate(s, 10, day) || s[13] != ':' || s[16] != ':' || !digits(s + 11, 2, h) ||
+      !digits(s + 14, 2, mi) || !digits(s + 17, 2, sec) || h > 23 || mi > 59 || sec > 59)
+    return false;
+  if (len > 19) {
+    const int frac = len - 20;
+    if (s[19] != '.' || frac < 1 || frac > 3 || !digits(s + 20, frac, ms))
+      return false;
+    for (int i = frac; i < 3; ++i)
+      ms *= 10;
+  }
+  value = day * kMsPerDay + ((h * 60 + mi) * 60 + sec) * 1000 + ms;
+  return true;
+}
+}  // namespace
+
+TKorDataSet::TextRead TKorDataSet::textReadOf(unsigned oid, TFieldType type)
+{
+  // Type numbers of the server's built-in types.
+  enum : unsigned { kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700, kFloat8 = 701,
+                    kBpChar = 1042, kVarChar = 1043, kDate = 1082, kTimestamp = 1114, kNumeric = 1700 };
+  const bool small = oid == kInt2 || oid == kInt4;
+  switch (type) {
+  case TFieldType::ftSmallint:
+  case TFieldType::ftInteger: return small ? TextRead::Int32 : TextRead::Driver;
+  case TFieldType::ftLargeint: return small || oid == kInt8 ? TextRead::Int64 : TextRead::Driver;
+  case TFieldType::ftFloat:
+    return oid == kFloat4 || oid == kFloat8 || oid == kNumeric ? TextRead::Float : TextRead::Driver;
+  case TFieldType::ftString:
+  case TFieldType::ftMemo: return oid == kText || oid == kVarChar || oid == kBpChar ? TextRead::Text : TextRead::Driver;
+  case TFieldType::ftBoolean: return oid == kBool ? TextRead::Bool : TextRead::Driver;
+  case TFieldType::ftDate: return oid == kDate ? TextRead::Date : TextRead::Driver;
+  case TFieldType::ftDateTime: return oid == kTimestamp ? TextRead::DateTime : TextRead::Driver;
+  default: return TextRead::Driver;
+  }
+}
+
+bool TKorDataSet::LoadText(size_t row, int field, TextRead how, const char* s, int len)
+{
+  Store& st = *m_store;
+  switch (how) {
+  case TextRead::Int32: {
+    int32_t v = 0;
+    if (!wholeNumber(s, len, v))
+      return false;
+    st.present(row, field).i32[row] = v;
+    return true;
+  }
+  case TextRead::Int64: {
+    int64_t v = 0;
+    if (!wholeNumber(s, len, v))
+      return false;
+    st.present(row, field).i64[row] = v;
+    return true;
+  }
+  case TextRead::Float: {
+    double v = 0;
+    if (!wholeNumber(s, len, v))  // "NaN" and "Infinity" too
+      return false;
+    st.present(row, field).f64[row] = v;
+    return true;
+  }
+  case TextRead::Bool:
+    if (len != 1 || (s[0] != 't' && s[0] != 'f'))
+      return false;
+    st.present(row, field).i32[row] = s[0] == 't' ? 1 : 0;
+    return true;
+  case TextRead::Date: {
+    qint64 day = 0;
+    if (!isoDate(s, len, day))
+      return false;
+    st.present(row, field).i32[row] = int32_t(day);
+    return true;
+  }
+  case TextRead::DateTime: {
+    qint64 v = 0;
+    if (!isoDateTime(s, len, v))
+      return false;
+    st.present(row, field).i64[row] = v;
+    return true;
+  }
+  case TextRead::Text: {
+    Store::Column& c = st.present(row, field);
+    st.setBytes(c, row, s, len);
+    return true;
+  }
+  case TextRead::Driver: break;
+  }
+  return false;
+}
+
 void TKorDataSet::EndLoad()
 {
   m_store->shrink();
+  // The row order is made once at its final size: growing it row by row while the count
+  // is unknown would copy it again and again.
+  const size_t shown = m_order.size();
+  m_order.resize(m_store->rows);
+  std::iota(m_order.begin() + ptrdiff_t(shown), m_order.end(), uint32_t(shown));
   m_order.shrink_to_fit();
 }
 
@@ -1107,9 +1251,25 @@ void TKorQuery::DoOpen()
   SetFieldDefs(defs);
   BeginLoad(q.size() > 0 ? size_t(q.size()) : 0);
   const int n = rec.count();
+  std::vector<TextRead> reads;
   while (q.next()) {
     const size_t r = LoadNewRow();
+    int row = 0;
+    const pg_result* res = KorPgResult(q, row);
+    if (res && reads.empty()) {
+      reads.resize(size_t(n));
+      for (int i = 0; i < n; ++i)
+        reads[size_t(i)] = textReadOf(PQftype(res, i), FieldDef(i).DataType);
+    }
     for (int i = 0; i < n; ++i) {
+      // The server's text where this program reads it the way the driver would (without
+      // a QVariant per value); the driver's value for every other kind.
+      if (res) {
+        if (PQgetisnull(res, row, i))
+          continue;
+        if (LoadText(r, i, reads[size_t(i)], PQgetvalue(res, row, i), PQgetlength(res, row, i)))
+          continue;
+      }
       const QVariant v = q.value(i);
       if (!v.isNull())
         LoadValue(r, i, v);
