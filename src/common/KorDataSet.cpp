@@ -10,6 +10,9 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <new>
+#include <sys/mman.h>
 #include <libpq-fe.h>
 #include <memory>
 #include <numeric>
@@ -44,9 +47,87 @@ Kind kindOf(TFieldType t)
 
 constexpr qint64 kMsPerDay = 86400000;
 
+// Memory for the full-size blocks of a dataset being loaded, taken from the system in
+// aligned regions of 2 MiB that may be backed by huge pages. A large load touches every
+// page it fills once, and where each first touch of a 4 KiB page is costly (virtual
+// machines) that was most of the time of opening a large query. Small datasets never come
+// here: their first blocks grow on the heap.
+class TBlockPool {
+public:
+  static constexpr size_t kRegion = size_t(2) << 20;
+  static constexpr size_t kPage = 4096;
+
+  TBlockPool() = default;
+  TBlockPool(const TBlockPool&) = delete;
+  TBlockPool& operator=(const TBlockPool&) = delete;
+  ~TBlockPool() { Release(); }
+
+  // Page-aligned room for `bytes` (rounded up to pages); null when the system gives none.
+  void* Take(size_t bytes)
+  {
+    bytes = (bytes + kPage - 1) & ~(kPage - 1);
+    if (bytes > kRegion)
+      return nullptr;
+    if (size_t(m_end - m_next) < bytes && !Map())
+      return nullptr;
+    void* p = m_next;
+    m_next += bytes;
+    return p;
+  }
+  // Pages no longer used go back to the system; their addresses stay reserved.
+  static void Give(void* p, size_t bytes)
+  {
+    madvise(p, (bytes + kPage - 1) & ~(kPage - 1), MADV_DONTNEED);
+  }
+  // Loading has ended: the untouched rest of the last region goes back.
+  void Settle()
+  {
+    if (m_next && m_end > m_next) {
+      munmap(m_next, size_t(m_end - m_next));
+      m_regions.back().second = size_t(m_next - m_regions.back().first);
+    }
+    m_next = m_end = nullptr;
+  }
+  void Release()
+  {
+    for (const auto& [base, length] : m_regions)
+      if (length > 0)
+        munmap(base, length);
+    m_regions.clear();
+    m_next = m_end = nullptr;
+  }
+
+private:
+  bool Map()
+  {
+    const size_t length = 2 * kRegion;
+    void* raw = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+      return false;
+    char* const start = static_cast<char*>(raw);
+    char* const base = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + kRegion - 1) & ~(kRegion - 1));
+    char* const end = base + kRegion;
+    if (base > start)
+      munmap(start, size_t(base - start));
+    if (start + length > end)
+      munmap(end, size_t(start + length - end));
+#ifdef MADV_HUGEPAGE
+    madvise(base, kRegion, MADV_HUGEPAGE);
+#endif
+    m_regions.emplace_back(base, kRegion);
+    m_next = base;
+    m_end = end;
+    return true;
+  }
+  std::vector<std::pair<char*, size_t>> m_regions;  // start and mapped length
+  char* m_next = nullptr;
+  char* m_end = nullptr;
+};
+
 // A column's values in blocks of kBlock: a full block is never moved, so a column grows
 // without copying what it holds however many rows arrive. Only the last block grows (from a
 // few values, by doubling, up to kBlock), and Trim fits it to its rows when loading ends.
+// While loading, full blocks come from the pool given to push_back.
 template <class T>
 class TBlockColumn {
 public:
@@ -54,26 +135,36 @@ public:
   static constexpr size_t kBlock = size_t(1) << kShift;
   static constexpr size_t kMask = kBlock - 1;
 
+  TBlockColumn() = default;
+  TBlockColumn(TBlockColumn&&) noexcept = default;
+  TBlockColumn& operator=(TBlockColumn&&) = delete;
+  ~TBlockColumn() { clear(); }
+
   size_t size() const { return m_size; }
-  T& operator[](size_t i) { return m_blocks[i >> kShift][i & kMask]; }
-  const T& operator[](size_t i) const { return m_blocks[i >> kShift][i & kMask]; }
-  void push_back(T v)
+  T& operator[](size_t i) { return m_blocks[i >> kShift].data[i & kMask]; }
+  const T& operator[](size_t i) const { return m_blocks[i >> kShift].data[i & kMask]; }
+  void push_back(T v, TBlockPool* pool = nullptr)
   {
     const size_t at = m_size & kMask;
     if (at == 0 && (m_size >> kShift) == m_blocks.size()) {
-      m_lastCap = m_blocks.empty() ? kFirst : kBlock;
-      m_blocks.emplace_back(new T[m_lastCap]);
+      if (m_blocks.empty()) {
+        m_blocks.push_back({new T[kFirst], nullptr});
+        m_lastCap = kFirst;
+      } else {
+        T* pooled = pool ? static_cast<T*>(pool->Take(kBlock * sizeof(T))) : nullptr;
+        m_blocks.push_back({pooled ? pooled : new T[kBlock], pooled ? pool : nullptr});
+        m_lastCap = kBlock;
+      }
     } else if (at == m_lastCap) {
       resizeLast(std::min(kBlock, std::max(kFirst, 2 * m_lastCap)));
     }
-    m_blocks.back()[at] = v;
+    m_blocks.back().data[at] = v;
     ++m_size;
   }
   void Trim()
   {
     if (m_size == 0) {
-      m_blocks.clear();
-      m_lastCap = 0;
+      clear();
     } else if (const size_t used = ((m_size - 1) & kMask) + 1; used < m_lastCap) {
       resizeLast(used);
     }
@@ -87,14 +178,37 @@ public:
 
 private:
   static constexpr size_t kFirst = 16;
+  struct Block {
+    T* data;
+    TBlockPool* pool;  // the pool it came from, null for the heap
+  };
+  static void releaseBlock(const Block& b, size_t cap)
+  {
+    if (b.pool)
+      TBlockPool::Give(b.data, cap * sizeof(T));
+    else
+      delete[] b.data;
+  }
+  void clear()
+  {
+    // A pooled block goes back with its pool's regions.
+    for (const Block& b : m_blocks)
+      if (!b.pool)
+        delete[] b.data;
+    m_blocks.clear();
+    m_size = 0;
+    m_lastCap = 0;
+  }
+  // The last block moves to the heap at its new size.
   void resizeLast(size_t cap)
   {
-    std::unique_ptr<T[]> b(new T[cap]);
-    std::copy_n(m_blocks.back().get(), std::min(cap, m_lastCap), b.get());
-    m_blocks.back() = std::move(b);
+    T* b = new T[cap];
+    std::copy_n(m_blocks.back().data, std::min(cap, m_lastCap), b);
+    releaseBlock(m_blocks.back(), m_lastCap);
+    m_blocks.back() = {b, nullptr};
     m_lastCap = cap;
   }
-  std::vector<std::unique_ptr<T[]>> m_blocks;
+  std::vector<Block> m_blocks;
   size_t m_size = 0;
   size_t m_lastCap = 0;  // values the last block has room for
 };
@@ -106,43 +220,86 @@ public:
   static constexpr uint32_t kShift = 16;
   static constexpr qsizetype kBlock = qsizetype(1) << kShift;
 
-  // b is not empty: an empty value takes no place.
-  uint32_t Append(const QByteArray& b) { return Append(b.constData(), b.size()); }
-  uint32_t Append(const char* data, qsizetype size)
+  TByteArena() = default;
+  TByteArena(TByteArena&&) noexcept = default;
+  TByteArena& operator=(TByteArena&&) = delete;
+  ~TByteArena()
   {
-    if (m_blocks.empty() || m_blocks.back().size() + size > kBlock) {
+    for (const Block& b : m_blocks)
+      if (!b.pool)
+        std::free(b.data);
+  }
+
+  // size > 0: an empty value takes no place.
+  uint32_t Append(const char* data, qsizetype size, TBlockPool* pool = nullptr)
+  {
+    if (m_blocks.empty() || qsizetype(m_blocks.back().size) + size > kBlock) {
       if (m_blocks.size() >= (size_t(1) << (32 - kShift)))
         throw EKorError(QStringLiteral("Veri kümesinin metin değerleri 4 GB sınırını aşıyor."));
-      m_blocks.emplace_back();
+      Block b{nullptr, 0, 0, nullptr};
       // Past the first block the column is a long one: take the whole block at once.
-      if (m_blocks.size() > 1)
-        m_blocks.back().reserve(std::max(kBlock, size));
+      if (!m_blocks.empty()) {
+        if (size <= kBlock && pool && (b.data = static_cast<char*>(pool->Take(size_t(kBlock)))))
+          b.pool = pool;
+        else
+          grow(b, std::max(kBlock, size));
+        b.cap = uint32_t(std::max(kBlock, size));
+      }
+      m_blocks.push_back(b);
     }
-    QByteArray& last = m_blocks.back();
-    if (last.size() + size > last.capacity())  // the first block: doubling, within a block
-      last.reserve(std::max(std::min(kBlock, 2 * last.capacity()), last.size() + size));
-    const uint32_t at = (uint32_t(m_blocks.size() - 1) << kShift) | uint32_t(last.size());
-    last.append(data, size);
+    Block& last = m_blocks.back();
+    if (qsizetype(last.size) + size > qsizetype(last.cap))  // the first block: doubling, within a block
+      grow(last, std::max(std::min(kBlock, 2 * qsizetype(last.cap)), qsizetype(last.size) + size));
+    const uint32_t at = (uint32_t(m_blocks.size() - 1) << kShift) | last.size;
+    memcpy(last.data + last.size, data, size_t(size));
+    last.size += uint32_t(size);
     return at;
   }
-  const char* Data(uint32_t at) const { return m_blocks[at >> kShift].constData() + (at & (kBlock - 1)); }
-  char* Data(uint32_t at) { return m_blocks[at >> kShift].data() + (at & (kBlock - 1)); }
+  const char* Data(uint32_t at) const { return m_blocks[at >> kShift].data + (at & (kBlock - 1)); }
+  char* Data(uint32_t at) { return m_blocks[at >> kShift].data + (at & (kBlock - 1)); }
   void Trim()
   {
-    if (!m_blocks.empty())
-      m_blocks.back().squeeze();
+    if (!m_blocks.empty() && m_blocks.back().size < m_blocks.back().cap) {
+      Block& last = m_blocks.back();
+      if (last.pool) {
+        // To the heap at its size; the pooled pages go back.
+        Block b{nullptr, 0, 0, nullptr};
+        grow(b, qsizetype(last.size));
+        memcpy(b.data, last.data, last.size);
+        TBlockPool::Give(last.data, size_t(kBlock));
+        last = {b.data, last.size, last.size, nullptr};
+      } else {
+        grow(last, qsizetype(last.size));
+      }
+    }
     m_blocks.shrink_to_fit();
   }
   size_t Bytes() const
   {
-    size_t n = m_blocks.capacity() * sizeof(QByteArray);
-    for (const QByteArray& b : m_blocks)
-      n += size_t(b.capacity());
+    size_t n = m_blocks.capacity() * sizeof(Block);
+    for (const Block& b : m_blocks)
+      n += b.cap;
     return n;
   }
 
 private:
-  std::vector<QByteArray> m_blocks;
+  struct Block {
+    char* data;
+    uint32_t size, cap;
+    TBlockPool* pool;  // the pool it came from, null for the heap
+  };
+  // A heap block to `cap` bytes (never below its contents).
+  static void grow(Block& b, qsizetype cap)
+  {
+    if (cap == 0)
+      return;
+    char* p = static_cast<char*>(std::realloc(b.data, size_t(cap)));
+    if (!p)
+      throw std::bad_alloc();
+    b.data = p;
+    b.cap = uint32_t(cap);
+  }
+  std::vector<Block> m_blocks;
 };
 }  // namespace
 
@@ -157,12 +314,16 @@ struct TKorDataSet::Store {
     TByteArena arena;
     TBlockColumn<uint64_t> nulls;  // one bit per row, set when null
   };
+  TBlockPool pool;  // before the columns: their pooled blocks live in it
+  TBlockPool* loading = nullptr;  // the pool while a load fills the columns
   std::vector<Column> cols;
   size_t rows = 0;
 
   void reset(const std::vector<TFieldDef>& defs)
   {
     cols.clear();
+    pool.Release();
+    loading = nullptr;
     cols.resize(defs.size());
     for (size_t i = 0; i < defs.size(); ++i) {
       cols[i].kind = kindOf(defs[i].DataType);
@@ -175,12 +336,12 @@ struct TKorDataSet::Store {
     const size_t r = rows++;
     for (auto& c : cols) {
       if (r % 64 == 0)
-        c.nulls.push_back(~uint64_t(0));  // a new row is null until a value is stored
+        c.nulls.push_back(~uint64_t(0), loading);  // a new row is null until a value is stored
       switch (c.kind) {
-      case Kind::I32: c.i32.push_back(0); break;
-      case Kind::I64: case Kind::DateTime: c.i64.push_back(0); break;
-      case Kind::F64: c.f64.push_back(0); break;
-      default: c.off.push_back(0); c.len.push_back(0); break;
+      case Kind::I32: c.i32.push_back(0, loading); break;
+      case Kind::I64: case Kind::DateTime: c.i64.push_back(0, loading); break;
+      case Kind::F64: c.f64.push_back(0, loading); break;
+      default: c.off.push_back(0, loading); c.len.push_back(0, loading); break;
       }
     }
     return r;
@@ -194,7 +355,7 @@ struct TKorDataSet::Store {
     if (size > 0 && uint32_t(size) <= c.len[r])
       memcpy(c.arena.Data(c.off[r]), data, size_t(size));
     else if (size > 0)
-      c.off[r] = c.arena.Append(data, size);
+      c.off[r] = c.arena.Append(data, size, loading);
     c.len[r] = uint32_t(size);
   }
   // Clears the null mark of a value about to be stored.
@@ -265,6 +426,8 @@ struct TKorDataSet::Store {
       c.nulls.Trim();
       c.arena.Trim();
     }
+    loading = nullptr;
+    pool.Settle();
   }
   size_t bytes() const
   {
@@ -589,6 +752,7 @@ void TKorDataSet::DoOpen()
 void TKorDataSet::BeginLoad(size_t expectedRows)
 {
   m_store->reset(m_defs);
+  m_store->loading = &m_store->pool;
   m_order.clear();
   m_order.reserve(expectedRows);
 }
