@@ -846,47 +846,22 @@ TKorDataSet::TextRead TKorDataSet::textReadOf(unsigned oid, TFieldType type)
 bool TKorDataSet::LoadText(size_t row, int field, TextRead how, const char* s, int len)
 {
   Store& st = *m_store;
+  const auto put = [row](auto& column, auto v) {
+    column[row] = v;
+    return true;
+  };
+  int32_t i32 = 0;
+  qint64 i64 = 0;
+  double f64 = 0;
   switch (how) {
-  case TextRead::Int32: {
-    int32_t v = 0;
-    if (!wholeNumber(s, len, v))
-      return false;
-    st.present(row, field).i32[row] = v;
-    return true;
-  }
-  case TextRead::Int64: {
-    int64_t v = 0;
-    if (!wholeNumber(s, len, v))
-      return false;
-    st.present(row, field).i64[row] = v;
-    return true;
-  }
-  case TextRead::Float: {
-    double v = 0;
-    if (!wholeNumber(s, len, v))  // "NaN" and "Infinity" too
-      return false;
-    st.present(row, field).f64[row] = v;
-    return true;
-  }
+  case TextRead::Int32: return wholeNumber(s, len, i32) && put(st.present(row, field).i32, i32);
+  case TextRead::Int64: return wholeNumber(s, len, i64) && put(st.present(row, field).i64, i64);
+  case TextRead::Float:  // "NaN" and "Infinity" too
+    return wholeNumber(s, len, f64) && put(st.present(row, field).f64, f64);
   case TextRead::Bool:
-    if (len != 1 || (s[0] != 't' && s[0] != 'f'))
-      return false;
-    st.present(row, field).i32[row] = s[0] == 't' ? 1 : 0;
-    return true;
-  case TextRead::Date: {
-    qint64 day = 0;
-    if (!isoDate(s, len, day))
-      return false;
-    st.present(row, field).i32[row] = int32_t(day);
-    return true;
-  }
-  case TextRead::DateTime: {
-    qint64 v = 0;
-    if (!isoDateTime(s, len, v))
-      return false;
-    st.present(row, field).i64[row] = v;
-    return true;
-  }
+    return len == 1 && (s[0] == 't' || s[0] == 'f') && put(st.present(row, field).i32, s[0] == 't' ? 1 : 0);
+  case TextRead::Date: return isoDate(s, len, i64) && put(st.present(row, field).i32, int32_t(i64));
+  case TextRead::DateTime: return isoDateTime(s, len, i64) && put(st.present(row, field).i64, i64);
   case TextRead::Text: {
     Store::Column& c = st.present(row, field);
     st.setBytes(c, row, s, len);
