@@ -3,7 +3,10 @@
 // prints time, peak memory and the bytes the dataset holds per row against the bytes of
 // the row's values.
 //
-//   PGHOST=… PGPORT=… bench_dataset [rows]
+// Both sides run several times in turns and the medians are printed, so that other work on
+// the machine does not decide the figure.
+//
+//   PGHOST=… PGPORT=… bench_dataset [rows] [runs]
 #include "KorDataM.h"
 #include "KorError.h"
 #include "KorWorkstation.h"
@@ -12,7 +15,10 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,12 +35,21 @@ const char* kSelect = "SELECT REF, ADI, SOYADI, TCKIMLIK, TUTAR, TRH, DURUM FROM
 
 struct Result {
   double ms = 0;
+  double cpuMs = 0;  // the child's own processor time: what other work on the machine disturbs least
   double heldBytes = 0;
   double valueBytes = 0;
 };
 
+double cpuNow()
+{
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 Result bare(TKorConnection& c)
 {
+  const double cpu = cpuNow();
   QElapsedTimer t;
   t.start();
   QSqlQuery q = c.Exec(QString::fromLatin1(kSelect));
@@ -46,6 +61,7 @@ Result bare(TKorConnection& c)
   q.finish();
   Result r;
   r.ms = double(t.nsecsElapsed()) / 1e6;
+  r.cpuMs = cpuNow() - cpu;
   if (sink < 0)
     std::puts("");
   return r;
@@ -53,6 +69,7 @@ Result bare(TKorConnection& c)
 
 Result dataset(TKorConnection& c)
 {
+  const double cpu = cpuNow();
   QElapsedTimer t;
   t.start();
   TKorQuery q(&c);
@@ -60,6 +77,7 @@ Result dataset(TKorConnection& c)
   q.Open();
   Result r;
   r.ms = double(t.nsecsElapsed()) / 1e6;
+  r.cpuMs = cpuNow() - cpu;
   r.heldBytes = double(q.StorageBytes());
   // The values' own bytes: integers and floats by their width, text by its UTF-8 length.
   for (int row = 0; row < q.RecordCount(); ++row)
@@ -75,6 +93,14 @@ Result dataset(TKorConnection& c)
       }
     }
   return r;
+}
+
+template <class T>
+double median(std::vector<T> v)
+{
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : (n % 2 ? double(v[n / 2]) : (double(v[n / 2 - 1]) + double(v[n / 2])) / 2);
 }
 
 // Runs one measurement in a child; gives back its result and its peak resident memory.
@@ -112,6 +138,7 @@ int main(int argc, char** argv)
   KorSetProcessTimeZone();
   QCoreApplication app(argc, argv);
   const int rows = argc > 1 ? atoi(argv[1]) : 200000;
+  const int runs = std::max(1, argc > 2 ? atoi(argv[2]) : 7);
   const QString db = QStringLiteral("tibrova_bench");
   try {
     {
@@ -134,7 +161,7 @@ int main(int argc, char** argv)
         "g * 1.25, TIMESTAMP '2026-01-01' + g * INTERVAL '1 minute', g % 3 FROM generate_series(1, ?) g"), {rows});
     c.Close();
 
-    long bareKb = 0, dsKb = 0, idleKb = 0;
+    long idleKb = 0;
     // A child that only connects: the baseline of every child's memory.
     {
       const pid_t pid = fork();
@@ -149,12 +176,39 @@ int main(int argc, char** argv)
       wait4(pid, &st, 0, &ru);
       idleKb = ru.ru_maxrss;
     }
-    const Result b = inChild(db, false, bareKb);
-    const Result d = inChild(db, true, dsKb);
-    std::printf("rows: %d\n", rows);
-    std::printf("bare QSqlQuery loop: %8.1f ms, peak %7ld KiB (%ld KiB over an idle connection)\n", b.ms, bareKb, bareKb - idleKb);
-    std::printf("dataset Open:        %8.1f ms, peak %7ld KiB (%ld KiB over an idle connection)\n", d.ms, dsKb, dsKb - idleKb);
-    std::printf("time ratio dataset/bare: %.2f (budget 1.50)\n", d.ms / b.ms);
+    // The two sides in turns, each pair in alternating order, so that a busy spell of the
+    // machine falls on both; the ratio of each pair, and the medians.
+    std::vector<double> bareMs, dsMs, ratios, bareCpu, dsCpu, cpuRatios;
+    std::vector<long> bareKbs, dsKbs;
+    Result d;
+    for (int run = 0; run < runs; ++run) {
+      long bareKb = 0, dsKb = 0;
+      Result b;
+      if (run % 2 == 0) {
+        b = inChild(db, false, bareKb);
+        d = inChild(db, true, dsKb);
+      } else {
+        d = inChild(db, true, dsKb);
+        b = inChild(db, false, bareKb);
+      }
+      bareMs.push_back(b.ms);
+      dsMs.push_back(d.ms);
+      ratios.push_back(d.ms / b.ms);
+      bareCpu.push_back(b.cpuMs);
+      dsCpu.push_back(d.cpuMs);
+      cpuRatios.push_back(d.cpuMs / b.cpuMs);
+      bareKbs.push_back(bareKb);
+      dsKbs.push_back(dsKb);
+      std::printf("run %d: bare %7.1f ms (processor %7.1f), dataset %7.1f ms (processor %7.1f), ratio %.2f (%.2f)\n",
+                  run + 1, b.ms, b.cpuMs, d.ms, d.cpuMs, d.ms / b.ms, d.cpuMs / b.cpuMs);
+    }
+    std::printf("rows: %d, runs: %d\n", rows, runs);
+    std::printf("bare QSqlQuery loop: %8.1f ms median (processor %7.1f ms), peak %7ld KiB (%ld KiB over an idle connection)\n",
+                median(bareMs), median(bareCpu), long(median(bareKbs)), long(median(bareKbs)) - idleKb);
+    std::printf("dataset Open:        %8.1f ms median (processor %7.1f ms), peak %7ld KiB (%ld KiB over an idle connection)\n",
+                median(dsMs), median(dsCpu), long(median(dsKbs)), long(median(dsKbs)) - idleKb);
+    std::printf("time ratio dataset/bare: %.2f median of the pairs (budget 1.20); processor time ratio %.2f\n",
+                median(ratios), median(cpuRatios));
     std::printf("held per row: %.1f bytes; values per row: %.1f bytes; ratio %.2f (budget 2.00)\n",
                 d.heldBytes / rows, d.valueBytes / rows, d.heldBytes / d.valueBytes);
   } catch (const EKorError& e) {

@@ -10,21 +10,42 @@
 #include <QSqlField>
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <libpq-fe.h>
 
 namespace {
 QAtomicInt g_connectionSerial;
 
+// The libpq object inside a driver handle, when the handle holds one of that kind (the
+// type is named by its typedef or by its struct, depending on how the driver was built).
+template <class T>
+T* libpqObject(const QVariant& v, const char* typedefName, const char* structName)
+{
+  if (!v.isValid() || (qstrcmp(v.typeName(), typedefName) != 0 && qstrcmp(v.typeName(), structName) != 0))
+    return nullptr;
+  return *static_cast<T* const*>(v.constData());
+}
+
 PGconn* pgHandle(const QSqlDatabase& db)
 {
   if (!db.isValid() || !db.driver())
     return nullptr;
-  const QVariant v = db.driver()->handle();
-  if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
-    return nullptr;
-  return *static_cast<PGconn* const*>(v.constData());
+  return libpqObject<PGconn>(db.driver()->handle(), "PGconn*", "pg_conn*");
 }
 }  // namespace
+
+const pg_result* KorPgResult(const QSqlQuery& q, int& row)
+{
+  const QSqlResult* r = q.result();
+  if (!r || !q.isActive() || !q.isValid())
+    return nullptr;
+  const PGresult* res = libpqObject<PGresult>(r->handle(), "PGresult*", "pg_result*");
+  // Reading forward only, the driver holds the current row alone.
+  row = q.isForwardOnly() ? 0 : q.at();
+  if (!res || row < 0 || row >= PQntuples(res))
+    return nullptr;
+  return res;
+}
 
 int TTableInfo::IndexOf(const QString& column) const
 {

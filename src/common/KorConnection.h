@@ -11,6 +11,7 @@
 #include <optional>
 
 class EDatabaseError;
+struct pg_result;
 
 // What the program needs to know of one column of a stored table.
 struct TColumnInfo {
@@ -125,6 +126,11 @@ private:
   QSet<QString> m_prepared;  // statements prepared on this session
   bool m_lost = false;
 };
+
+// The driver's own result of a query positioned on a row, and that row's number in it, for
+// reading the server's text of each value without the driver's conversions; null when the
+// driver is not PostgreSQL's. Valid until the query moves.
+const pg_result* KorPgResult(const QSqlQuery& q, int& row);
 
 // A text as an SQL literal that means the same under every server setting: always the
 // E'…' form, with quotes and backslashes doubled.

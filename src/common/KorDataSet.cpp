@@ -9,7 +9,13 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <new>
+#include <sys/mman.h>
+#include <libpq-fe.h>
 #include <memory>
+#include <numeric>
 
 // ---------------------------------------------------------------------------
 // Row storage: one typed vector per column and one byte arena per text column, so a
@@ -41,9 +47,87 @@ Kind kindOf(TFieldType t)
 
 constexpr qint64 kMsPerDay = 86400000;
 
+// Memory for the full-size blocks of a dataset being loaded, taken from the system in
+// aligned regions of 2 MiB that may be backed by huge pages. A large load touches every
+// page it fills once, and where each first touch of a 4 KiB page is costly (virtual
+// machines) that was most of the time of opening a large query. Small datasets never come
+// here: their first blocks grow on the heap.
+class TBlockPool {
+public:
+  static constexpr size_t kRegion = size_t(2) << 20;
+  static constexpr size_t kPage = 4096;
+
+  TBlockPool() = default;
+  TBlockPool(const TBlockPool&) = delete;
+  TBlockPool& operator=(const TBlockPool&) = delete;
+  ~TBlockPool() { Release(); }
+
+  // Page-aligned room for `bytes` (rounded up to pages); null when the system gives none.
+  void* Take(size_t bytes)
+  {
+    bytes = (bytes + kPage - 1) & ~(kPage - 1);
+    if (bytes > kRegion)
+      return nullptr;
+    if (size_t(m_end - m_next) < bytes && !Map())
+      return nullptr;
+    void* p = m_next;
+    m_next += bytes;
+    return p;
+  }
+  // Pages no longer used go back to the system; their addresses stay reserved.
+  static void Give(void* p, size_t bytes)
+  {
+    madvise(p, (bytes + kPage - 1) & ~(kPage - 1), MADV_DONTNEED);
+  }
+  // Loading has ended: the untouched rest of the last region goes back.
+  void Settle()
+  {
+    if (m_next && m_end > m_next) {
+      munmap(m_next, size_t(m_end - m_next));
+      m_regions.back().second = size_t(m_next - m_regions.back().first);
+    }
+    m_next = m_end = nullptr;
+  }
+  void Release()
+  {
+    for (const auto& [base, length] : m_regions)
+      if (length > 0)
+        munmap(base, length);
+    m_regions.clear();
+    m_next = m_end = nullptr;
+  }
+
+private:
+  bool Map()
+  {
+    const size_t length = 2 * kRegion;
+    void* raw = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+      return false;
+    char* const start = static_cast<char*>(raw);
+    char* const base = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + kRegion - 1) & ~(kRegion - 1));
+    char* const end = base + kRegion;
+    if (base > start)
+      munmap(start, size_t(base - start));
+    if (start + length > end)
+      munmap(end, size_t(start + length - end));
+#ifdef MADV_HUGEPAGE
+    madvise(base, kRegion, MADV_HUGEPAGE);
+#endif
+    m_regions.emplace_back(base, kRegion);
+    m_next = base;
+    m_end = end;
+    return true;
+  }
+  std::vector<std::pair<char*, size_t>> m_regions;  // start and mapped length
+  char* m_next = nullptr;
+  char* m_end = nullptr;
+};
+
 // A column's values in blocks of kBlock: a full block is never moved, so a column grows
 // without copying what it holds however many rows arrive. Only the last block grows (from a
 // few values, by doubling, up to kBlock), and Trim fits it to its rows when loading ends.
+// While loading, full blocks come from the pool given to push_back.
 template <class T>
 class TBlockColumn {
 public:
@@ -51,26 +135,36 @@ public:
   static constexpr size_t kBlock = size_t(1) << kShift;
   static constexpr size_t kMask = kBlock - 1;
 
+  TBlockColumn() = default;
+  TBlockColumn(TBlockColumn&&) noexcept = default;
+  TBlockColumn& operator=(TBlockColumn&&) = delete;
+  ~TBlockColumn() { clear(); }
+
   size_t size() const { return m_size; }
-  T& operator[](size_t i) { return m_blocks[i >> kShift][i & kMask]; }
-  const T& operator[](size_t i) const { return m_blocks[i >> kShift][i & kMask]; }
-  void push_back(T v)
+  T& operator[](size_t i) { return m_blocks[i >> kShift].data[i & kMask]; }
+  const T& operator[](size_t i) const { return m_blocks[i >> kShift].data[i & kMask]; }
+  void push_back(T v, TBlockPool* pool = nullptr)
   {
     const size_t at = m_size & kMask;
     if (at == 0 && (m_size >> kShift) == m_blocks.size()) {
-      m_lastCap = m_blocks.empty() ? kFirst : kBlock;
-      m_blocks.emplace_back(new T[m_lastCap]);
+      if (m_blocks.empty()) {
+        m_blocks.push_back({new T[kFirst], nullptr});
+        m_lastCap = kFirst;
+      } else {
+        T* pooled = pool ? static_cast<T*>(pool->Take(kBlock * sizeof(T))) : nullptr;
+        m_blocks.push_back({pooled ? pooled : new T[kBlock], pooled ? pool : nullptr});
+        m_lastCap = kBlock;
+      }
     } else if (at == m_lastCap) {
       resizeLast(std::min(kBlock, std::max(kFirst, 2 * m_lastCap)));
     }
-    m_blocks.back()[at] = v;
+    m_blocks.back().data[at] = v;
     ++m_size;
   }
   void Trim()
   {
     if (m_size == 0) {
-      m_blocks.clear();
-      m_lastCap = 0;
+      clear();
     } else if (const size_t used = ((m_size - 1) & kMask) + 1; used < m_lastCap) {
       resizeLast(used);
     }
@@ -84,14 +178,37 @@ public:
 
 private:
   static constexpr size_t kFirst = 16;
+  struct Block {
+    T* data;
+    TBlockPool* pool;  // the pool it came from, null for the heap
+  };
+  static void releaseBlock(const Block& b, size_t cap)
+  {
+    if (b.pool)
+      TBlockPool::Give(b.data, cap * sizeof(T));
+    else
+      delete[] b.data;
+  }
+  void clear()
+  {
+    // A pooled block goes back with its pool's regions.
+    for (const Block& b : m_blocks)
+      if (!b.pool)
+        delete[] b.data;
+    m_blocks.clear();
+    m_size = 0;
+    m_lastCap = 0;
+  }
+  // The last block moves to the heap at its new size.
   void resizeLast(size_t cap)
   {
-    std::unique_ptr<T[]> b(new T[cap]);
-    std::copy_n(m_blocks.back().get(), std::min(cap, m_lastCap), b.get());
-    m_blocks.back() = std::move(b);
+    T* b = new T[cap];
+    std::copy_n(m_blocks.back().data, std::min(cap, m_lastCap), b);
+    releaseBlock(m_blocks.back(), m_lastCap);
+    m_blocks.back() = {b, nullptr};
     m_lastCap = cap;
   }
-  std::vector<std::unique_ptr<T[]>> m_blocks;
+  std::vector<Block> m_blocks;
   size_t m_size = 0;
   size_t m_lastCap = 0;  // values the last block has room for
 };
@@ -103,42 +220,86 @@ public:
   static constexpr uint32_t kShift = 16;
   static constexpr qsizetype kBlock = qsizetype(1) << kShift;
 
-  // b is not empty: an empty value takes no place.
-  uint32_t Append(const QByteArray& b)
+  TByteArena() = default;
+  TByteArena(TByteArena&&) noexcept = default;
+  TByteArena& operator=(TByteArena&&) = delete;
+  ~TByteArena()
   {
-    if (m_blocks.empty() || m_blocks.back().size() + b.size() > kBlock) {
+    for (const Block& b : m_blocks)
+      if (!b.pool)
+        std::free(b.data);
+  }
+
+  // size > 0: an empty value takes no place.
+  uint32_t Append(const char* data, qsizetype size, TBlockPool* pool = nullptr)
+  {
+    if (m_blocks.empty() || qsizetype(m_blocks.back().size) + size > kBlock) {
       if (m_blocks.size() >= (size_t(1) << (32 - kShift)))
         throw EKorError(QStringLiteral("Veri kümesinin metin değerleri 4 GB sınırını aşıyor."));
-      m_blocks.emplace_back();
+      Block b{nullptr, 0, 0, nullptr};
       // Past the first block the column is a long one: take the whole block at once.
-      if (m_blocks.size() > 1)
-        m_blocks.back().reserve(std::max(kBlock, b.size()));
+      if (!m_blocks.empty()) {
+        if (size <= kBlock && pool && (b.data = static_cast<char*>(pool->Take(size_t(kBlock)))))
+          b.pool = pool;
+        else
+          grow(b, std::max(kBlock, size));
+        b.cap = uint32_t(std::max(kBlock, size));
+      }
+      m_blocks.push_back(b);
     }
-    QByteArray& last = m_blocks.back();
-    if (last.size() + b.size() > last.capacity())  // the first block: doubling, within a block
-      last.reserve(std::max(std::min(kBlock, 2 * last.capacity()), last.size() + b.size()));
-    const uint32_t at = (uint32_t(m_blocks.size() - 1) << kShift) | uint32_t(last.size());
-    last.append(b);
+    Block& last = m_blocks.back();
+    if (qsizetype(last.size) + size > qsizetype(last.cap))  // the first block: doubling, within a block
+      grow(last, std::max(std::min(kBlock, 2 * qsizetype(last.cap)), qsizetype(last.size) + size));
+    const uint32_t at = (uint32_t(m_blocks.size() - 1) << kShift) | last.size;
+    memcpy(last.data + last.size, data, size_t(size));
+    last.size += uint32_t(size);
     return at;
   }
-  const char* Data(uint32_t at) const { return m_blocks[at >> kShift].constData() + (at & (kBlock - 1)); }
-  char* Data(uint32_t at) { return m_blocks[at >> kShift].data() + (at & (kBlock - 1)); }
+  const char* Data(uint32_t at) const { return m_blocks[at >> kShift].data + (at & (kBlock - 1)); }
+  char* Data(uint32_t at) { return m_blocks[at >> kShift].data + (at & (kBlock - 1)); }
   void Trim()
   {
-    if (!m_blocks.empty())
-      m_blocks.back().squeeze();
+    if (!m_blocks.empty() && m_blocks.back().size < m_blocks.back().cap) {
+      Block& last = m_blocks.back();
+      if (last.pool) {
+        // To the heap at its size; the pooled pages go back.
+        Block b{nullptr, 0, 0, nullptr};
+        grow(b, qsizetype(last.size));
+        memcpy(b.data, last.data, last.size);
+        TBlockPool::Give(last.data, size_t(kBlock));
+        last = {b.data, last.size, last.size, nullptr};
+      } else {
+        grow(last, qsizetype(last.size));
+      }
+    }
     m_blocks.shrink_to_fit();
   }
   size_t Bytes() const
   {
-    size_t n = m_blocks.capacity() * sizeof(QByteArray);
-    for (const QByteArray& b : m_blocks)
-      n += size_t(b.capacity());
+    size_t n = m_blocks.capacity() * sizeof(Block);
+    for (const Block& b : m_blocks)
+      n += b.cap;
     return n;
   }
 
 private:
-  std::vector<QByteArray> m_blocks;
+  struct Block {
+    char* data;
+    uint32_t size, cap;
+    TBlockPool* pool;  // the pool it came from, null for the heap
+  };
+  // A heap block to `cap` bytes (never below its contents).
+  static void grow(Block& b, qsizetype cap)
+  {
+    if (cap == 0)
+      return;
+    char* p = static_cast<char*>(std::realloc(b.data, size_t(cap)));
+    if (!p)
+      throw std::bad_alloc();
+    b.data = p;
+    b.cap = uint32_t(cap);
+  }
+  std::vector<Block> m_blocks;
 };
 }  // namespace
 
@@ -153,12 +314,16 @@ struct TKorDataSet::Store {
     TByteArena arena;
     TBlockColumn<uint64_t> nulls;  // one bit per row, set when null
   };
+  TBlockPool pool;  // before the columns: their pooled blocks live in it
+  TBlockPool* loading = nullptr;  // the pool while a load fills the columns
   std::vector<Column> cols;
   size_t rows = 0;
 
   void reset(const std::vector<TFieldDef>& defs)
   {
     cols.clear();
+    pool.Release();
+    loading = nullptr;
     cols.resize(defs.size());
     for (size_t i = 0; i < defs.size(); ++i) {
       cols[i].kind = kindOf(defs[i].DataType);
@@ -171,27 +336,34 @@ struct TKorDataSet::Store {
     const size_t r = rows++;
     for (auto& c : cols) {
       if (r % 64 == 0)
-        c.nulls.push_back(0);
-      c.nulls[r / 64] |= (uint64_t(1) << (r % 64));
+        c.nulls.push_back(~uint64_t(0), loading);  // a new row is null until a value is stored
       switch (c.kind) {
-      case Kind::I32: c.i32.push_back(0); break;
-      case Kind::I64: case Kind::DateTime: c.i64.push_back(0); break;
-      case Kind::F64: c.f64.push_back(0); break;
-      default: c.off.push_back(0); c.len.push_back(0); break;
+      case Kind::I32: c.i32.push_back(0, loading); break;
+      case Kind::I64: case Kind::DateTime: c.i64.push_back(0, loading); break;
+      case Kind::F64: c.f64.push_back(0, loading); break;
+      default: c.off.push_back(0, loading); c.len.push_back(0, loading); break;
       }
     }
     return r;
   }
   bool isNull(size_t r, int f) const { return cols[size_t(f)].nulls[r / 64] & (uint64_t(1) << (r % 64)); }
-  void setBytes(Column& c, size_t r, const QByteArray& b)
+  void setBytes(Column& c, size_t r, const QByteArray& b) { setBytes(c, r, b.constData(), b.size()); }
+  void setBytes(Column& c, size_t r, const char* data, qsizetype size)
   {
     // A value no longer than the old one is written over it; a longer one goes to the end.
     // An empty value takes no place in the arena.
-    if (!b.isEmpty() && uint32_t(b.size()) <= c.len[r])
-      memcpy(c.arena.Data(c.off[r]), b.constData(), size_t(b.size()));
-    else if (!b.isEmpty())
-      c.off[r] = c.arena.Append(b);
-    c.len[r] = uint32_t(b.size());
+    if (size > 0 && uint32_t(size) <= c.len[r])
+      memcpy(c.arena.Data(c.off[r]), data, size_t(size));
+    else if (size > 0)
+      c.off[r] = c.arena.Append(data, size, loading);
+    c.len[r] = uint32_t(size);
+  }
+  // Clears the null mark of a value about to be stored.
+  Column& present(size_t r, int f)
+  {
+    Column& c = cols[size_t(f)];
+    c.nulls[r / 64] &= ~(uint64_t(1) << (r % 64));
+    return c;
   }
   // v is already of the field's own type (Coerce)
   void set(size_t r, int f, const QVariant& v)
@@ -254,6 +426,8 @@ struct TKorDataSet::Store {
       c.nulls.Trim();
       c.arena.Trim();
     }
+    loading = nullptr;
+    pool.Settle();
   }
   size_t bytes() const
   {
@@ -578,15 +752,14 @@ void TKorDataSet::DoOpen()
 void TKorDataSet::BeginLoad(size_t expectedRows)
 {
   m_store->reset(m_defs);
+  m_store->loading = &m_store->pool;
   m_order.clear();
   m_order.reserve(expectedRows);
 }
 
 size_t TKorDataSet::LoadNewRow()
 {
-  const size_t r = m_store->addRow();
-  m_order.push_back(uint32_t(r));
-  return r;
+  return m_store->addRow();  // EndLoad shows the loaded rows in one go
 }
 
 void TKorDataSet::LoadValue(size_t row, int field, const QVariant& v)
@@ -594,9 +767,119 @@ void TKorDataSet::LoadValue(size_t row, int field, const QVariant& v)
   m_store->set(row, field, v);
 }
 
+namespace {
+template <class T>
+bool wholeNumber(const char* s, int len, T& out)
+{
+  const auto [end, ec] = std::from_chars(s, s + len, out);
+  return ec == std::errc() && end == s + len;
+}
+
+// n digits at s as a number; false when one is not a digit.
+bool digits(const char* s, int n, int& out)
+{
+  out = 0;
+  for (int i = 0; i < n; ++i) {
+    if (s[i] < '0' || s[i] > '9')
+      return false;
+    out = out * 10 + (s[i] - '0');
+  }
+  return true;
+}
+
+// "YYYY-MM-DD" as a julian day.
+bool isoDate(const char* s, int len, qint64& day)
+{
+  int y = 0, m = 0, d = 0;
+  if (len != 10 || s[4] != '-' || s[7] != '-' || !digits(s, 4, y) || !digits(s + 5, 2, m) || !digits(s + 8, 2, d))
+    return false;
+  const QDate date(y, m, d);
+  if (!date.isValid())
+    return false;
+  day = date.toJulianDay();
+  return true;
+}
+
+// "YYYY-MM-DD HH:MM:SS[.fff]" as julian day * ms per day + ms of day. More than three
+// digits of a second, years past 9999 or before Christ are left to the driver, which
+// rounds and reads them its own way.
+bool isoDateTime(const char* s, int len, qint64& value)
+{
+  qint64 day = 0;
+  int h = 0, mi = 0, sec = 0, ms = 0;
+  if (len < 19 || s[10] != ' ' || !isoDate(s, 10, day) || s[13] != ':' || s[16] != ':' || !digits(s + 11, 2, h) ||
+      !digits(s + 14, 2, mi) || !digits(s + 17, 2, sec) || h > 23 || mi > 59 || sec > 59)
+    return false;
+  if (len > 19) {
+    const int frac = len - 20;
+    if (s[19] != '.' || frac < 1 || frac > 3 || !digits(s + 20, frac, ms))
+      return false;
+    for (int i = frac; i < 3; ++i)
+      ms *= 10;
+  }
+  value = day * kMsPerDay + ((h * 60 + mi) * 60 + sec) * 1000 + ms;
+  return true;
+}
+}  // namespace
+
+TKorDataSet::TextRead TKorDataSet::textReadOf(unsigned oid, TFieldType type)
+{
+  // Type numbers of the server's built-in types.
+  enum : unsigned { kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700, kFloat8 = 701,
+                    kBpChar = 1042, kVarChar = 1043, kDate = 1082, kTimestamp = 1114, kNumeric = 1700 };
+  const bool small = oid == kInt2 || oid == kInt4;
+  switch (type) {
+  case TFieldType::ftSmallint:
+  case TFieldType::ftInteger: return small ? TextRead::Int32 : TextRead::Driver;
+  case TFieldType::ftLargeint: return small || oid == kInt8 ? TextRead::Int64 : TextRead::Driver;
+  case TFieldType::ftFloat:
+    return oid == kFloat4 || oid == kFloat8 || oid == kNumeric ? TextRead::Float : TextRead::Driver;
+  case TFieldType::ftString:
+  case TFieldType::ftMemo: return oid == kText || oid == kVarChar || oid == kBpChar ? TextRead::Text : TextRead::Driver;
+  case TFieldType::ftBoolean: return oid == kBool ? TextRead::Bool : TextRead::Driver;
+  case TFieldType::ftDate: return oid == kDate ? TextRead::Date : TextRead::Driver;
+  case TFieldType::ftDateTime: return oid == kTimestamp ? TextRead::DateTime : TextRead::Driver;
+  default: return TextRead::Driver;
+  }
+}
+
+bool TKorDataSet::LoadText(size_t row, int field, TextRead how, const char* s, int len)
+{
+  Store& st = *m_store;
+  const auto put = [row](auto& column, auto v) {
+    column[row] = v;
+    return true;
+  };
+  int32_t i32 = 0;
+  qint64 i64 = 0;
+  double f64 = 0;
+  switch (how) {
+  case TextRead::Int32: return wholeNumber(s, len, i32) && put(st.present(row, field).i32, i32);
+  case TextRead::Int64: return wholeNumber(s, len, i64) && put(st.present(row, field).i64, i64);
+  case TextRead::Float:  // "NaN" and "Infinity" too
+    return wholeNumber(s, len, f64) && put(st.present(row, field).f64, f64);
+  case TextRead::Bool:
+    return len == 1 && (s[0] == 't' || s[0] == 'f') && put(st.present(row, field).i32, s[0] == 't' ? 1 : 0);
+  case TextRead::Date: return isoDate(s, len, i64) && put(st.present(row, field).i32, int32_t(i64));
+  case TextRead::DateTime: return isoDateTime(s, len, i64) && put(st.present(row, field).i64, i64);
+  case TextRead::Text: {
+    Store::Column& c = st.present(row, field);
+    st.setBytes(c, row, s, len);
+    return true;
+  }
+  case TextRead::Driver: break;
+  }
+  return false;
+}
+
 void TKorDataSet::EndLoad()
 {
   m_store->shrink();
+  // The row order is made once at its final size: growing it row by row while the count
+  // is unknown would copy it again and again.
+  const size_t shown = m_order.size();
+  m_order.resize(m_store->rows);
+  std::iota(m_order.begin() + ptrdiff_t(shown), m_order.end(), uint32_t(shown));
   m_order.shrink_to_fit();
 }
 
@@ -1107,9 +1390,25 @@ void TKorQuery::DoOpen()
   SetFieldDefs(defs);
   BeginLoad(q.size() > 0 ? size_t(q.size()) : 0);
   const int n = rec.count();
+  std::vector<TextRead> reads;
   while (q.next()) {
     const size_t r = LoadNewRow();
+    int row = 0;
+    const pg_result* res = KorPgResult(q, row);
+    if (res && reads.empty()) {
+      reads.resize(size_t(n));
+      for (int i = 0; i < n; ++i)
+        reads[size_t(i)] = textReadOf(PQftype(res, i), FieldDef(i).DataType);
+    }
     for (int i = 0; i < n; ++i) {
+      // The server's text where this program reads it the way the driver would (without
+      // a QVariant per value); the driver's value for every other kind.
+      if (res) {
+        if (PQgetisnull(res, row, i))
+          continue;
+        if (LoadText(r, i, reads[size_t(i)], PQgetvalue(res, row, i), PQgetlength(res, row, i)))
+          continue;
+      }
       const QVariant v = q.value(i);
       if (!v.isNull())
         LoadValue(r, i, v);

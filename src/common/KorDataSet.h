@@ -179,6 +179,12 @@ protected:
   void SetFieldDefs(QList<TFieldDef> defs);
   void BeginLoad(size_t expectedRows);
   void LoadValue(size_t row, int field, const QVariant& v);  // unchecked, during DoOpen
+  // How a column's values are read from the server's text of them.
+  enum class TextRead : unsigned char { Driver, Int32, Int64, Float, Bool, Date, DateTime, Text };
+  static TextRead textReadOf(unsigned typeOid, TFieldType type);
+  // Stores the server's text of a value read `how`; false when it is not in the form the
+  // program reads itself (the driver's value is to be taken instead).
+  bool LoadText(size_t row, int field, TextRead how, const char* text, int length);
   size_t LoadNewRow();
   void EndLoad();
   std::vector<QVariant> RowValues(int row) const;

@@ -5,6 +5,8 @@
 #include "TestDatabase.h"
 
 #include <QApplication>
+#include <QSqlQuery>
+#include <cmath>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
@@ -247,6 +249,64 @@ private Q_SLOTS:
   // Rows arrive without a count (the server sends them one by one): the columns grow block
   // by block; values on both sides of every block edge, one longer than a text block, and
   // rows written after the load must all read back, and the held bytes stay near the values'.
+  // The dataset reads the server's text of plain values itself; each value must come out
+  // as the driver gives it, the forms it leaves to the driver included.
+  void valuesReadLikeTheDriver_data()
+  {
+    QTest::addColumn<QString>("expr");
+    QTest::newRow("integer bounds") << QStringLiteral("(-2147483648)::integer");
+    QTest::newRow("smallint") << QStringLiteral("(-32768)::smallint");
+    QTest::newRow("bigint") << QStringLiteral("9223372036854775807::bigint");
+    QTest::newRow("float") << QStringLiteral("0.1::float8");
+    QTest::newRow("real") << QStringLiteral("1.1::real");
+    QTest::newRow("numeric") << QStringLiteral("12345.678::numeric(10,3)");
+    QTest::newRow("not a number") << QStringLiteral("'NaN'::float8");
+    QTest::newRow("infinity") << QStringLiteral("'-Infinity'::float8");
+    QTest::newRow("text") << QStringLiteral("'Çağrı ışık'::text");
+    QTest::newRow("empty text") << QStringLiteral("''::varchar(5)");
+    QTest::newRow("padded char") << QStringLiteral("'ab'::char(4)");
+    QTest::newRow("true") << QStringLiteral("true");
+    QTest::newRow("false") << QStringLiteral("false");
+    QTest::newRow("date") << QStringLiteral("DATE '2024-02-29'");
+    QTest::newRow("date before Christ") << QStringLiteral("DATE '0044-03-15 BC'");
+    QTest::newRow("timestamp") << QStringLiteral("TIMESTAMP '2026-01-01 23:59:59'");
+    QTest::newRow("milliseconds") << QStringLiteral("TIMESTAMP '2026-01-01 10:00:00.5'");
+    QTest::newRow("microseconds rounded") << QStringLiteral("TIMESTAMP '2026-01-01 10:00:00.9996'");
+    QTest::newRow("timestamp with zone") << QStringLiteral("TIMESTAMPTZ '2026-01-01 10:00:00+03'");
+    QTest::newRow("time") << QStringLiteral("TIME '10:11:12'");
+    QTest::newRow("bytes") << QStringLiteral("'\\x00ff41'::bytea");
+    QTest::newRow("null") << QStringLiteral("NULL::integer");
+  }
+  void valuesReadLikeTheDriver()
+  {
+    QFETCH(QString, expr);
+    const QString sql = QStringLiteral("SELECT %1 AS DEGER").arg(expr);
+    QSqlQuery bare = dm.AppConnection.Exec(sql);
+    QVERIFY(bare.next());
+    const QVariant driver = bare.value(0);
+    bare.finish();
+    TKorQuery q(&dm.AppConnection);
+    q.SQL = sql;
+    q.Open();
+    const QVariant fromText = q.ValueAt(0, 0);
+    QCOMPARE(fromText.isNull(), driver.isNull());
+    if (driver.isNull())
+      return;
+    // The dataset keeps each type in its own form: compare what both say the value is.
+    switch (q.FieldDef(0).DataType) {
+    case TFieldType::ftFloat: {
+      const double a = fromText.toDouble(), b = driver.toDouble();
+      QVERIFY2((std::isnan(a) && std::isnan(b)) || a == b, qPrintable(QStringLiteral("%1 / %2").arg(a).arg(b)));
+      break;
+    }
+    case TFieldType::ftDateTime:
+      QCOMPARE(fromText.toDateTime().date(), driver.toDateTime().date());
+      QCOMPARE(fromText.toDateTime().time(), driver.toDateTime().time());
+      break;
+    default: QCOMPARE(fromText.toString(), driver.toString()); break;
+    }
+  }
+
   void manyRowsAcrossBlocks()
   {
     const int rows = 9000;  // more than two blocks of values, several blocks of text
@@ -273,6 +333,20 @@ private Q_SLOTS:
     // a null bit a column
     const size_t exact = size_t(rows) * (4 + 8 + 8 + 8 + 8 + 4) + size_t(rows) * 5 / 8 + textBytes + 70000;
     QVERIFY2(q.StorageBytes() < exact * 101 / 100, qPrintable(QStringLiteral("%1 bytes held for %2").arg(q.StorageBytes()).arg(exact)));
+
+    // After a large load, a row added and a text made longer in a full block.
+    q.ReadOnly = true;
+    q.Append();
+    q.FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("sonradan"));
+    q.Post();
+    q.SetRecNo(100);
+    q.Edit();
+    q.FieldByName(QStringLiteral("ADI")).SetValue(QString(60, QLatin1Char('y')));
+    q.Post();
+    QCOMPARE(q.RecordCount(), rows + 1);
+    QCOMPARE(q.ValueAt(rows, 1).toString(), QStringLiteral("sonradan"));
+    QCOMPARE(q.ValueAt(100, 1).toString(), QString(60, QLatin1Char('y')));
+    QCOMPARE(q.ValueAt(8999, 0).toInt(), 9000);
 
     // Rows added after the load go on past the trimmed last block; a longer text moves.
     TKorDataSet m;

@@ -9,11 +9,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 struct Entry {
-  const char* name;
+  std::string name;  // the test file's name without folder and extension
   const char* className;
   TibrovaTests::AppKind kind;
   TibrovaTests::InitFn init;
@@ -26,11 +27,14 @@ std::vector<Entry>& registry()
   return all;
 }
 
-const char* nameOf(const Entry& e) { return e.name ? e.name : e.className; }
+const char* nameOf(const Entry& e) { return e.name.empty() ? e.className : e.name.c_str(); }
 }  // namespace
 
-bool TibrovaTests::Register(const char* name, const char* className, AppKind kind, InitFn init, RunFn run)
+bool TibrovaTests::Register(const char* file, const char* className, AppKind kind, InitFn init, RunFn run)
 {
+  std::string name = file ? file : "";
+  name.erase(0, name.find_last_of("/\\") + 1);  // npos + 1 == 0: no folder
+  name.erase(std::min(name.find('.'), name.size()));
   registry().push_back({name, className, kind, init, run});
   return true;
 }

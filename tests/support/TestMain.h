@@ -10,8 +10,9 @@ namespace TibrovaTests {
 enum class AppKind { None, Core, Widgets };
 using InitFn = void (*)();
 using RunFn = int (*)(int argc, char** argv);
-// name: the ctest name (the tibrova_test name); className: the class, also accepted.
-bool Register(const char* name, const char* className, AppKind kind, InitFn init, RunFn run);
+// file: the test's source file, whose name without folder and extension is its ctest name
+// (the tibrova_test name); className: the class, also accepted.
+bool Register(const char* file, const char* className, AppKind kind, InitFn init, RunFn run);
 
 template <class T>
 int Run(int argc, char** argv)
@@ -21,13 +22,11 @@ int Run(int argc, char** argv)
 }
 }  // namespace TibrovaTests
 
-#ifndef TIBROVA_TEST_NAME
-#define TIBROVA_TEST_NAME nullptr
-#endif
-
+// The test's name is its file's: a name given on each test's command line would make the
+// compiler drop the shared precompiled header (which holds this file) for every test file.
 #define TIBROVA_REGISTER_TEST(TestObject, kind)                                                          \
   [[maybe_unused]] static const bool tibrova_registered_##TestObject = TibrovaTests::Register(          \
-      TIBROVA_TEST_NAME, #TestObject, TibrovaTests::AppKind::kind,                                       \
+      __FILE__, #TestObject, TibrovaTests::AppKind::kind,                                       \
       &QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>, &TibrovaTests::Run<TestObject>);
 
 #undef QTEST_MAIN
