@@ -45,16 +45,8 @@ TFormLogG::TFormLogG(QWidget* parent) : TFormQueryG(parent)
     Dm()->QueryEsitle(Dm()->Change_Log, QueryG);
   FormF = new TFormLogF(this);
 
-  ActionBul = new QAction(QStringLiteral("Bul (F3)"), this);
-  ActionBul->setObjectName(QStringLiteral("ActionBul"));
-  ActionBul->setShortcut(QKeySequence(Qt::Key_F3));
-  ActionBul->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  addAction(ActionBul);
-  ActionTemizle = new QAction(QStringLiteral("Temizle"), this);
-  ActionTemizle->setObjectName(QStringLiteral("ActionTemizle"));
-  ActionTemizle->setShortcut(QKeySequence(Qt::Key_F4));
-  ActionTemizle->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  addAction(ActionTemizle);
+  ActionBul = NewAction(this, "ActionBul", QStringLiteral("Bul (F3)"), {}, QKeySequence(Qt::Key_F3));
+  ActionTemizle = NewAction(this, "ActionTemizle", QStringLiteral("Temizle"), {}, QKeySequence(Qt::Key_F4));
   connect(ActionBul, &QAction::triggered, this, [this] { ActionBulExecute(); });
   connect(ActionTemizle, &QAction::triggered, this, [this] { ActionTemizleExecute(); });
 

@@ -59,16 +59,19 @@ const char kBackupScript[] =
     "-- Yedek için \"Araçlar > Veritabanı İşlemleri > Verilerin Yedeğini Alma\" ekranını kullanın;\n"
     "-- o ekran yedeği bu bilgisayarda pg_dump ile alır.\n";
 
-const char kDropScript[] = R"(-- %1: önce yabancı anahtarlar, sonra birincil anahtarlar, sonra kalan indeksler.
+const char kDropScriptHead[] = R"(-- %1: önce yabancı anahtarlar, sonra birincil anahtarlar, sonra kalan indeksler.
 -- Sunucunun kendi şemalarındaki nesnelere dokunulmaz.
-DO $$
+)";
+
+// Drops every constraint of one kind ('f' foreign keys, 'p' primary keys).
+const char kDropConstraints[] = R"(DO $$
 DECLARE r record;
 BEGIN
   FOR r IN SELECT n.nspname, t.relname, c.conname
              FROM pg_constraint c
              JOIN pg_class t ON t.oid = c.conrelid
              JOIN pg_namespace n ON n.oid = t.relnamespace
-            WHERE c.contype = 'f'
+            WHERE c.contype = '%1'
               AND n.nspname <> 'information_schema' AND n.nspname NOT LIKE 'pg\_%'
   LOOP
     EXECUTE format('ALTER TABLE %I.%I DROP CONSTRAINT %I', r.nspname, r.relname, r.conname);
@@ -76,25 +79,12 @@ BEGIN
 END
 $$
 GO 
-DO $$
+)";
+
+const char kDropIndexes[] = R"(DO $$
 DECLARE r record;
 BEGIN
-  FOR r IN SELECT n.nspname, t.relname, c.conname
-             FROM pg_constraint c
-             JOIN pg_class t ON t.oid = c.conrelid
-             JOIN pg_namespace n ON n.oid = t.relnamespace
-            WHERE c.contype = 'p'
-              AND n.nspname <> 'information_schema' AND n.nspname NOT LIKE 'pg\_%'
-  LOOP
-    EXECUTE format('ALTER TABLE %I.%I DROP CONSTRAINT %I', r.nspname, r.relname, r.conname);
-  END LOOP;
-END
-$$
-GO 
-DO $$
-DECLARE r record;
-BEGIN
-  -- An index that still carries a constraint (a unique one) goes only with its constraint.
+  -- Bir kısıtın taşıdığı indeks (tekil kısıtlar) ancak kısıtıyla birlikte kaldırılabilir.
   FOR r IN SELECT i.schemaname, i.indexname
              FROM pg_indexes i
             WHERE i.schemaname <> 'information_schema' AND i.schemaname NOT LIKE 'pg\_%'
@@ -216,16 +206,9 @@ TFormSQLForm::TFormSQLForm(QWidget* parent) : TFormOrj(parent)
 
   auto act = [this](const char* name, const QString& caption, const QString& hint, const QKeySequence& sc = {},
                     const QString& icon = {}) {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setToolTip(hint);
-    if (!sc.isEmpty()) {
-      a->setShortcut(sc);
-      a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    }
+    QAction* a = NewAction(this, name, caption, hint, sc);
     if (!icon.isEmpty())
       a->setIcon(TemaIkonu(icon));
-    addAction(a);
     return a;
   };
   Calistir = act("Calistir", QStringLiteral("Çalıştır"), QStringLiteral("Komutu çalıştır"), QKeySequence(Qt::Key_F9),
@@ -597,7 +580,9 @@ void TFormSQLForm::ActionBackupExecute()
 
 void TFormSQLForm::ActionDropIndexesExecute()
 {
-  HazirScript(QString::fromUtf8(kDropScript).arg(CurrentParam.DB_Database));
+  HazirScript(QString::fromUtf8(kDropScriptHead).arg(CurrentParam.DB_Database) +
+              QString::fromUtf8(kDropConstraints).arg(QLatin1Char('f')) +
+              QString::fromUtf8(kDropConstraints).arg(QLatin1Char('p')) + QString::fromUtf8(kDropIndexes));
 }
 
 void TFormSQLForm::ActionEmptyTablesExecute()

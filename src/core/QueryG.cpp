@@ -86,17 +86,9 @@ namespace {
 QAction* MakeAction(QWidget* owner, const char* name, const QString& caption, const QString& hint,
                     const QKeySequence& sc = {}, QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
 {
-  auto* a = new QAction(caption, owner);
-  a->setObjectName(QString::fromLatin1(name));
-  if (!hint.isEmpty())
-    a->setToolTip(hint);
-  if (!sc.isEmpty()) {
-    a->setShortcut(sc);
-    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  }
+  QAction* a = TFormOrj::NewAction(owner, name, caption, hint, sc);
   if (icon != QStyle::SP_CustomBase)
     a->setIcon(owner->style()->standardIcon(icon));
-  owner->addAction(a);
   return a;
 }
 }  // namespace

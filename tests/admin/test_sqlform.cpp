@@ -4,6 +4,7 @@
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "SQLForm.h"
+#include "SqlScript.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
 
@@ -274,6 +275,28 @@ private slots:
     QVERIFY(f->MemoSQL->toPlainText().contains(QStringLiteral("CREATE FUNCTION SP_TABLOLAR()")));
   }
 
+  void dropScriptRemovesKeysAndIndexes()
+  {
+    TFakePrompter p;
+    auto f = Open(QString());
+    f->ActionDropIndexes->trigger();
+    // Run on a database of its own, holding every kind of key and index.
+    TKorConnection cnn(QStringLiteral("drop_test"));
+    cnn.SetConnectionString(TTestDatabase::CreateExtra(QStringLiteral("dropkeys")));
+    cnn.Open();
+    cnn.Exec(QStringLiteral("CREATE TABLE ana (ref integer PRIMARY KEY, kod varchar(5) UNIQUE)"));
+    cnn.Exec(QStringLiteral("CREATE TABLE \"Alt Tablo\" (ref integer PRIMARY KEY, ana_ref integer REFERENCES ana (ref))"));
+    cnn.Exec(QStringLiteral("CREATE INDEX alt_idx ON \"Alt Tablo\" (ana_ref)"));
+    for (const QString& s : SplitSqlScript(f->MemoSQL->toPlainText()))
+      cnn.Exec(s);
+    QCOMPARE(cnn.Scalar(QStringLiteral("SELECT count(*) FROM pg_constraint c JOIN pg_namespace n ON n.oid = c.connamespace "
+                                       "WHERE n.nspname = 'public' AND c.contype IN ('f', 'p')")).toInt(), 0);
+    // Only the index of the unique constraint is left, with its constraint.
+    QCOMPARE(cnn.Scalar(QStringLiteral("SELECT string_agg(indexname, ',') FROM pg_indexes WHERE schemaname = 'public'")).toString(),
+             QStringLiteral("ana_kod_key"));
+    cnn.Close();
+  }
+
   void objectsMenuListsTablesAndColumns()
   {
     auto f = Open(QString());
@@ -293,6 +316,47 @@ private slots:
     table->menu()->actions().at(3)->trigger();
     QCOMPARE(f->MemoSQL->toPlainText(), QStringLiteral("select tmp_konsol.ad from x"));
     QCOMPARE(f->MemoSQL->textCursor().position(), 20);
+  }
+
+  void yazdirPrintsTheResultGrid()
+  {
+    // The printing screen is stood in for by a plain widget (not shown modally) that
+    // notes the grid it was given.
+    struct TGrab : QObject {
+      QObject** to;
+      TGrab(QObject* parent, QObject** t) : QObject(parent), to(t) {}
+      bool eventFilter(QObject* obj, QEvent* e) override
+      {
+        if (e->type() == QEvent::DynamicPropertyChange)
+          *to = obj->property("Grid").value<QObject*>();
+        return false;
+      }
+    };
+    const TScreenRegistry::Factory real = TScreenRegistry::FactoryOf(QStringLiteral("TFormPrintcxGridF"));
+    QObject* printedGrid = nullptr;
+    int created = 0;
+    TScreenRegistry::Register(QStringLiteral("TFormPrintcxGridF"), [&](QWidget* o) -> QWidget* {
+      ++created;
+      auto* w = new QWidget(o);
+      w->installEventFilter(new TGrab(w, &printedGrid));
+      return w;
+    });
+    TFakePrompter p;
+    auto f = Open(QStringLiteral("select * from tmp_konsol where ref = 0"));
+    f->Yazdir->trigger();  // nothing listed yet
+    f->Calistir->trigger();
+    f->Yazdir->trigger();  // no rows
+    const int beforeRows = created;
+    f->MemoSQL->setPlainText(QStringLiteral("select * from tmp_konsol"));
+    f->Calistir->trigger();
+    f->Yazdir->trigger();
+    if (real)
+      TScreenRegistry::Register(QStringLiteral("TFormPrintcxGridF"), real);
+    else
+      TScreenRegistry::Unregister(QStringLiteral("TFormPrintcxGridF"));
+    QCOMPARE(beforeRows, 0);
+    QCOMPARE(created, 1);
+    QCOMPARE(printedGrid, static_cast<QObject*>(f->DBGrid1));
   }
 
   void rightToOpen_data()
