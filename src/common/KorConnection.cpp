@@ -1,4 +1,5 @@
 #include "KorConnection.h"
+#include "KorDataSet.h"
 #include "KorError.h"
 
 #include <QAtomicInt>
@@ -45,6 +46,21 @@ const pg_result* KorPgResult(const QSqlQuery& q, int& row)
   if (!res || row < 0 || row >= PQntuples(res))
     return nullptr;
   return res;
+}
+
+QList<TColumnSource> KorColumnSources(const QSqlQuery& q)
+{
+  QList<TColumnSource> r;
+  const QSqlResult* res = q.result();
+  const QVariant v = res ? res->handle() : QVariant();
+  if (!v.isValid() || (qstrcmp(v.typeName(), "PGresult*") != 0 && qstrcmp(v.typeName(), "pg_result*") != 0))
+    return r;
+  const PGresult* pg = *static_cast<PGresult* const*>(v.constData());
+  if (!pg)
+    return r;
+  for (int i = 0, n = PQnfields(pg); i < n; ++i)
+    r.append({quint32(PQftable(pg, i)), PQftablecol(pg, i)});
+  return r;
 }
 
 int TTableInfo::IndexOf(const QString& column) const

@@ -1369,6 +1369,7 @@ void TKorQuery::DoOpen()
   const QString table = TableName();
   const TTableInfo* info = table.isEmpty() ? nullptr : &c.TableInfo(table);
   QSqlQuery q = c.Exec(SQL, Params);
+  m_sources = KorColumnSources(q);
   const QSqlRecord rec = q.record();
   QList<TFieldDef> defs;
   std::vector<int> tableCol;

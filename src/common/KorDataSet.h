@@ -9,8 +9,18 @@
 #include <optional>
 #include <vector>
 
+class QSqlQuery;
 class TKorConnection;
 class TKorDataSet;
+
+// Where a column of a result comes from: the table (its oid) and the column's number in
+// it; 0 and 0 for a computed column.
+struct TColumnSource {
+  quint32 TableOid = 0;
+  int Column = 0;
+};
+// The sources of the columns of a result the server has just answered.
+QList<TColumnSource> KorColumnSources(const QSqlQuery& q);
 
 enum class TFieldType { ftUnknown, ftString, ftSmallint, ftInteger, ftLargeint, ftBoolean, ftFloat,
                         ftDate, ftTime, ftDateTime, ftBlob, ftMemo };
@@ -239,6 +249,8 @@ public:
   void SetTableName(const QString& t) { m_tableName = t; }
 
   int ExecSQL();  // a statement without rows; rows affected
+  // Where each field of the open result comes from (see KorColumnSources).
+  const QList<TColumnSource>& ColumnSources() const { return m_sources; }
 
 protected:
   void DoOpen() override;
@@ -251,6 +263,7 @@ private:
   TKorConnection& Conn() const;
   int KeyIndex() const;
   QString m_tableName;
+  QList<TColumnSource> m_sources;
 };
 
 // The template of one stored table: a query on it that carries the table's rule events.

@@ -65,6 +65,17 @@ TKorTable* TDM::TemplateOf(const QString& tableName)
   return nullptr;
 }
 
+TKorConnection& TDM::OpenConsoleConnection()
+{
+  const QString settings = AppConnection.ConnectionString();
+  if (ConsoleConnection.ConnectionString() != settings)
+    ConsoleConnection.SetConnectionString(settings);  // closes a session on older settings
+  ConsoleConnection.CommandTimeout = ConsoleStatementTimeout;
+  if (!ConsoleConnection.Connected())
+    ConsoleConnection.Open();
+  return ConsoleConnection;
+}
+
 QString TDM::UserCode() const
 {
   if (!CurrentUserCode)

@@ -28,6 +28,12 @@ public:
   // The maker's reference database (maintained service and drug definitions); its
   // connection string is a setting of the installation, never built into the program.
   TKorConnection KorvandoConnection{QStringLiteral("korvando")};
+  // The SQL console's own session: what the administrator types (a BEGIN, a failing
+  // statement) never reaches the screens' connection. Opened on first use with the
+  // application's settings; a statement may run two minutes.
+  TKorConnection ConsoleConnection{QStringLiteral("console")};
+  static constexpr int ConsoleStatementTimeout = 120;  // seconds
+  TKorConnection& OpenConsoleConnection();
   // A spare query for short reads.
   TKorQuery QueryBos{&AppConnection};
 

@@ -6,6 +6,7 @@
 #include "KorPrompter.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
@@ -273,6 +274,21 @@ void TFormOrj::Zoom(int num, int den)
       Zoomed(w, f);
   if (isWindow() && Sizeable(this))
     resize(size() * f);
+}
+
+QAction* TFormOrj::NewAction(QWidget* owner, const char* name, const QString& caption, const QString& hint,
+                             const QKeySequence& shortcut)
+{
+  auto* a = new QAction(caption, owner);
+  a->setObjectName(QString::fromLatin1(name));
+  if (!hint.isEmpty())
+    a->setToolTip(hint);
+  if (!shortcut.isEmpty()) {
+    a->setShortcut(shortcut);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  }
+  owner->addAction(a);
+  return a;
 }
 
 void TFormOrj::ShowProgressMessage(const QString& MessageStr)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QKeySequence>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -43,6 +44,11 @@ public:
     return f;
   }
   static void Embed(TFormOrj* form, QWidget* AParent);
+
+  // An action of the screen, found by its name, with its hint; its shortcut works wherever
+  // the focus is inside the screen.
+  static QAction* NewAction(QWidget* owner, const char* name, const QString& caption, const QString& hint,
+                            const QKeySequence& shortcut = {});
 
   void ShowProgressMessage(const QString& MessageStr);
   void ShowProgressMessage(const QString& MessageStr, int DelayMs);

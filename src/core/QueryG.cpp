@@ -86,17 +86,9 @@ private:
 QAction* TFormQueryG::MakeAction(QWidget* owner, const char* name, const QString& caption, const QString& hint,
                                  const QKeySequence& sc, int icon)
 {
-  auto* a = new QAction(caption, owner);
-  a->setObjectName(QString::fromLatin1(name));
-  if (!hint.isEmpty())
-    a->setToolTip(hint);
-  if (!sc.isEmpty()) {
-    a->setShortcut(sc);
-    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  }
+  QAction* a = TFormOrj::NewAction(owner, name, caption, hint, sc);
   if (icon >= 0)
     a->setIcon(owner->style()->standardIcon(QStyle::StandardPixmap(icon)));
-  owner->addAction(a);
   return a;
 }
 

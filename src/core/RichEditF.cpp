@@ -140,15 +140,7 @@ TFormRichEditF::TFormRichEditF(QWidget* parent) : TFormOrj(parent)
   EnterAsTab = false;  // Enter starts a new paragraph
   resize(640, 480);
   auto act = [this](const char* name, const QString& caption, const QString& hint, const QKeySequence& sc = {}) {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setToolTip(hint);
-    if (!sc.isEmpty()) {
-      a->setShortcut(sc);
-      a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    }
-    addAction(a);
-    return a;
+    return NewAction(this, name, caption, hint, sc);
   };
   FileNewCmd = act("FileNewCmd", QStringLiteral("&Yeni"), QStringLiteral("Yeni bir dosya oluştur"), QKeySequence::New);
   FileOpenCmd = act("FileOpenCmd", QStringLiteral("&Aç..."), QStringLiteral("Varolan dosyayı aç"), QKeySequence::Open);

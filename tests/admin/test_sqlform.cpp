@@ -1,0 +1,397 @@
+#include "CurrentParam.h"
+#include "DM.h"
+#include "FakeUser.h"
+#include "KorDataModel.h"
+#include "KorError.h"
+#include "SQLForm.h"
+#include "SqlScript.h"
+#include "ScreenRegistry.h"
+#include "TestDatabase.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTabWidget>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+
+class TestSqlForm : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+
+  QVariant Value(const QString& sql) { return m_dm->AppConnection.Scalar(sql); }
+  std::unique_ptr<TFormSQLForm> Open(const QString& text)
+  {
+    auto f = std::make_unique<TFormSQLForm>();
+    f->show();
+    f->MemoSQL->setPlainText(text);
+    return f;
+  }
+  QStringList LogLines(TFormSQLForm& f) { return f.MemoLog->toPlainText().split(QLatin1Char('\n')); }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    m_dm = std::make_unique<TDM>();
+    m_dm->Connect(TTestDatabase::ConnectStringWithSchema());
+    CurrentParam.DB_Database = QStringLiteral("tibrova_test");
+    CurrentParam.DB_Password = QStringLiteral("doğru şifre");
+  }
+  void init()
+  {
+    CurrentUser.UserType = 2;
+    CurrentUser.ID = QStringLiteral("ALI");
+    m_dm->AppConnection.Exec(QStringLiteral("DROP TABLE IF EXISTS tmp_konsol"));
+    m_dm->AppConnection.Exec(QStringLiteral("CREATE TABLE tmp_konsol (ref integer PRIMARY KEY, ad varchar(20))"));
+    m_dm->AppConnection.Exec(QStringLiteral("INSERT INTO tmp_konsol VALUES (1, 'bir'), (2, 'iki'), (3, 'üç')"));
+  }
+  void cleanupTestCase()
+  {
+    if (m_dm)
+      m_dm->AppConnection.Exec(QStringLiteral("DROP TABLE IF EXISTS tmp_konsol"));
+  }
+
+  void calistir_data()
+  {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("changedRows");  // rows whose name became 'x'
+    QTest::newRow("select after blanks") << "   select * from tmp_konsol order by ref" << true
+                                         << "info: 3 kayıt listelendi! " << 0;
+    QTest::newRow("update reports its count") << "update tmp_konsol set ad = 'x' where ref < 3" << false
+                                              << "info: 2 kayıt işlem gördü!\r" << 2;
+    QTest::newRow("with runs as a command")
+        << "WITH u AS (UPDATE tmp_konsol SET ad = 'x' WHERE ref = 3 RETURNING ref) SELECT * FROM u" << false
+        << "info: 1 kayıt işlem gördü!\r" << 1;
+    QTest::newRow("command failing after its first rows")
+        << "WITH g AS (SELECT generate_series(-1, 1) AS n) SELECT 1 / n FROM g" << false << "error: division by zero" << 0;
+    QTest::newRow("failure shown") << "update yok_boyle_tablo set a = 1" << false
+                                   << "error: relation \"yok_boyle_tablo\" does not exist" << 0;
+  }
+  void calistir()
+  {
+    QFETCH(QString, sql);
+    QFETCH(bool, listed);
+    QFETCH(QString, message);
+    QFETCH(int, changedRows);
+    TFakePrompter p;
+    auto f = Open(sql);
+    f->Calistir->trigger();
+    QCOMPARE(f->ADOQuery1.Active(), listed);
+    QVERIFY2(p.Last().startsWith(message), qPrintable(p.Last()));
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM tmp_konsol WHERE ad = 'x'")).toInt(), changedRows);
+    QVERIFY(LogLines(*f).first().startsWith(QLatin1Char('"') + sql.trimmed() + QStringLiteral("\" çalıştırılıyor. ")));
+    if (listed)
+      QCOMPARE(f->DataSource1->rowCount(), 3);
+    if (message.startsWith(QLatin1String("error:")))
+      QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("HATA OLUŞTU: ")));
+  }
+
+  void selectionRunsAlone()
+  {
+    TFakePrompter p;
+    auto f = Open(QStringLiteral("update tmp_konsol set ad = 'x'\nselect ref from tmp_konsol where ref = 2"));
+    QTextCursor c = f->MemoSQL->textCursor();
+    c.movePosition(QTextCursor::Down);
+    c.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+    f->MemoSQL->setTextCursor(c);
+    f->Calistir->trigger();
+    QCOMPARE(f->ADOQuery1.RecordCount(), 1);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM tmp_konsol WHERE ad = 'x'")).toInt(), 0);
+  }
+
+  void editable_data()
+  {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("editable");
+    QTest::newRow("the table with its key") << "select * from tmp_konsol order by ref" << true;
+    QTest::newRow("some columns with the key") << "select ad, ref from tmp_konsol" << true;
+    QTest::newRow("no key") << "select ad from tmp_konsol" << false;
+    QTest::newRow("computed column") << "select ref, ad || '!' as ad from tmp_konsol" << false;
+    QTest::newRow("renamed columns") << "select ref as ad, ad as ref from tmp_konsol" << false;
+    QTest::newRow("two tables") << "select k.ref, k.ad, p.unvan from tmp_konsol k, tbl_param p" << false;
+    QTest::newRow("no table") << "select 1 as ref" << false;
+  }
+  void editable()
+  {
+    QFETCH(QString, sql);
+    QFETCH(bool, editable);
+    TFakePrompter p;
+    auto f = Open(sql);
+    f->Calistir->trigger();
+    QVERIFY2(f->ADOQuery1.Active(), qPrintable(p.Last()));
+    QCOMPARE(f->SonucDuzenlenebilir(), editable);
+    const int c = f->ADOQuery1.FindField(QStringLiteral("ad"));
+    QCOMPARE(bool(f->DataSource1->flags(f->DataSource1->index(0, c)) & Qt::ItemIsEditable), editable);
+  }
+
+  void editedRowIsWrittenWhenTheGridIsLeft()
+  {
+    TFakePrompter p;
+    auto f = Open(QStringLiteral("select * from tmp_konsol order by ref"));
+    f->Calistir->trigger();
+    const int c = f->ADOQuery1.FindField(QStringLiteral("ad"));
+    QVERIFY(f->DataSource1->setData(f->DataSource1->index(1, c), QStringLiteral("yeni")));
+    QCOMPARE(Value(QStringLiteral("SELECT ad FROM tmp_konsol WHERE ref = 2")).toString(), QStringLiteral("iki"));
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(f->DBGrid1, &out);
+    QCOMPARE(Value(QStringLiteral("SELECT ad FROM tmp_konsol WHERE ref = 2")).toString(), QStringLiteral("yeni"));
+  }
+
+  void scriptRunsInOrderAndGoesOnAfterFailure_data()
+  {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("rows");   // "ref:ad" of tmp_konsol afterwards
+    QTest::addColumn<QStringList>("log"); // lines the log holds, in order
+    QTest::newRow("two statements, go between")
+        << "insert into tmp_konsol values (10, 'a')\ngo\nupdate tmp_konsol set ad = 'b' where ref = 10"
+        << "1:bir 2:iki 3:üç 10:b"
+        << QStringList{"\"insert into tmp_konsol values (10, 'a')\" çalıştırıldı. ", "1 kayıt işlem gördü!",
+                       "\"update tmp_konsol set ad = 'b' where ref = 10\" çalıştırıldı. ", "1 kayıt işlem gördü!",
+                       "Tüm komutlar çalıştırıldı. İşlem sona erdi. "};
+    QTest::newRow("a failing one logged, the next runs")
+        << "insert into yok_boyle_tablo values (1)\nGO\ndelete from tmp_konsol where ref = 3"
+        << "1:bir 2:iki"
+        << QStringList{"\"insert into yok_boyle_tablo values (1)\" çalıştırıldı. ",
+                       "HATA OLUŞTU: (relation \"yok_boyle_tablo\" does not exist",
+                       "\"delete from tmp_konsol where ref = 3\" çalıştırıldı. ", "1 kayıt işlem gördü!"};
+    QTest::newRow("comment inside a statement")
+        << "update tmp_konsol set ad = 'z' -- yalnız biri\n where ref = 1\ngo" << "1:z 2:iki 3:üç"
+        << QStringList{"1 kayıt işlem gördü!"};
+  }
+  void scriptRunsInOrderAndGoesOnAfterFailure()
+  {
+    QFETCH(QString, script);
+    QFETCH(QString, rows);
+    QFETCH(QStringList, log);
+    TFakePrompter p;
+    auto f = Open(script);
+    f->ActionRunScript->trigger();
+    QCOMPARE(f->cxPageControl1->currentWidget(), f->TabMesajlar);
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(ref || ':' || ad, ' ' ORDER BY ref) FROM tmp_konsol")).toString(), rows);
+    const QStringList lines = LogLines(*f);
+    int at = 0;
+    for (const QString& want : log) {
+      while (at < lines.size() && !lines[at].startsWith(want))
+        ++at;
+      QVERIFY2(at < lines.size(), qPrintable(QStringLiteral("missing in order: ") + want + QLatin1Char('\n') + lines.join('\n')));
+      ++at;
+    }
+    QVERIFY(p.Messages.isEmpty());
+  }
+
+  void typedBeginLeavesTheScreensConnectionAlone()
+  {
+    TFakePrompter p;
+    auto f = Open(QStringLiteral("BEGIN\ngo\ninsert into tmp_konsol values (20, 'yarım')\ngo\nselect 1/0"));
+    f->ActionRunScript->trigger();
+    QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("HATA OLUŞTU: (division by zero")));
+    QVERIFY(m_dm->ConsoleConnection.InFailedTransaction());
+    // The screens' session is outside the console's transaction and not aborted.
+    QVERIFY(!m_dm->AppConnection.InFailedTransaction());
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM tmp_konsol WHERE ref = 20")).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("SELECT 1")).toInt(), 1);
+    m_dm->StartTransaction();
+    m_dm->AppConnection.Exec(QStringLiteral("UPDATE tmp_konsol SET ad = 'ekran' WHERE ref = 1"));
+    m_dm->CommitTransaction();
+    QCOMPARE(Value(QStringLiteral("SELECT ad FROM tmp_konsol WHERE ref = 1")).toString(), QStringLiteral("ekran"));
+    f->MemoSQL->setPlainText(QStringLiteral("ROLLBACK"));
+    f->ActionRunScript->trigger();
+    QVERIFY(!m_dm->ConsoleConnection.InFailedTransaction());
+  }
+
+  void consoleStatementsStopAfterTwoMinutes()
+  {
+    m_dm->OpenConsoleConnection();
+    QCOMPARE(m_dm->ConsoleConnection.Scalar(QStringLiteral("SHOW statement_timeout")).toString(), QStringLiteral("2min"));
+    QCOMPARE(Value(QStringLiteral("SHOW statement_timeout")).toString(), QStringLiteral("0"));
+  }
+
+  void emptyAllTables_data()
+  {
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<bool>("filled");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("wrong password") << QStringList{"yanlış"} << false << "error: Yanlış şifre!";
+    QTest::newRow("cancelled") << QStringList{} << false << "input: Veritabanı (sa) şifresi";
+    QTest::newRow("right password") << QStringList{"doğru şifre"} << true << "input: Veritabanı (sa) şifresi";
+  }
+  void emptyAllTables()
+  {
+    QFETCH(QStringList, inputs);
+    QFETCH(bool, filled);
+    QFETCH(QString, message);
+    TFakePrompter p;
+    p.Inputs = inputs;
+    auto f = Open(QStringLiteral("select 'önceki metin'"));
+    f->ActionEmptyTables->trigger();
+    QCOMPARE(p.Last(), message);
+    const QString text = f->MemoSQL->toPlainText();
+    if (!filled) {
+      QCOMPARE(text, QStringLiteral("select 'önceki metin'"));
+      return;
+    }
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), QStringLiteral("*********** BURAYI SİLİN *************"));
+    QVERIFY(lines.contains(QStringLiteral("DELETE FROM tbl_kimlik")));
+    QVERIFY(lines.contains(QStringLiteral("DELETE FROM tmp_konsol")));
+    QVERIFY(lines.contains(QStringLiteral("-- DELETE FROM tbl_param")));
+    QVERIFY(lines.contains(QStringLiteral("-- DELETE FROM tbl_personel")));
+    QVERIFY(!lines.contains(QStringLiteral("DELETE FROM tbl_param")));
+    // Run as a script, the line to delete spoils only the first statement; the protected
+    // tables, commented out, keep their rows.
+    QString only = QStringLiteral("*********** BURAYI SİLİN *************\n-- x\nGO \n\n");
+    for (const QString& l : {QStringLiteral("-- DELETE FROM tbl_param"), QStringLiteral("-- GO "), QString(),
+                             QStringLiteral("DELETE FROM tmp_konsol"), QStringLiteral("GO ")})
+      only += l + QLatin1Char('\n');
+    m_dm->AppConnection.Exec(QStringLiteral("INSERT INTO tbl_param (ref) SELECT 999 WHERE NOT EXISTS (SELECT 1 FROM tbl_param)"));
+    const int paramBefore = Value(QStringLiteral("SELECT count(*) FROM tbl_param")).toInt();
+    f->MemoSQL->setPlainText(only);
+    f->ActionRunScript->trigger();
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM tmp_konsol")).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM tbl_param")).toInt(), paramBefore);
+    QCOMPARE(f->MemoLog->toPlainText().count(QStringLiteral("HATA OLUŞTU")), 1);
+  }
+
+  void preparedScriptsOnlyFillTheEditor()
+  {
+    TFakePrompter p;
+    auto f = Open(QString());
+    for (QAction* a : {f->ActionTruncateLDFFile, f->ActionBackup, f->ActionDropIndexes}) {
+      f->MemoSQL->setPlainText(QStringLiteral("x"));
+      a->trigger();
+      QVERIFY(f->MemoSQL->toPlainText() != QLatin1String("x"));
+      QVERIFY(!f->ADOQuery1.Active());
+    }
+    QVERIFY(f->MemoSQL->toPlainText().contains(QStringLiteral("format('DROP INDEX %I.%I'")));
+    QVERIFY(p.Messages.isEmpty());
+    // Table Status runs the size function and lists it.
+    f->ActionTableStatus->trigger();
+    QVERIFY2(f->ADOQuery1.Active(), qPrintable(p.Last()));
+    QVERIFY(f->ADOQuery1.RecordCount() > 80);
+    QVERIFY(f->MemoSQL->toPlainText().startsWith(QStringLiteral("SELECT * FROM SP_TABLOLAR()")));
+    QVERIFY(f->MemoSQL->toPlainText().contains(QStringLiteral("CREATE FUNCTION SP_TABLOLAR()")));
+  }
+
+  void dropScriptRemovesKeysAndIndexes()
+  {
+    TFakePrompter p;
+    auto f = Open(QString());
+    f->ActionDropIndexes->trigger();
+    // Run on a database of its own, holding every kind of key and index.
+    TKorConnection cnn(QStringLiteral("drop_test"));
+    cnn.SetConnectionString(TTestDatabase::CreateExtra(QStringLiteral("dropkeys")));
+    cnn.Open();
+    cnn.Exec(QStringLiteral("CREATE TABLE ana (ref integer PRIMARY KEY, kod varchar(5) UNIQUE)"));
+    cnn.Exec(QStringLiteral("CREATE TABLE \"Alt Tablo\" (ref integer PRIMARY KEY, ana_ref integer REFERENCES ana (ref))"));
+    cnn.Exec(QStringLiteral("CREATE INDEX alt_idx ON \"Alt Tablo\" (ana_ref)"));
+    for (const QString& s : SplitSqlScript(f->MemoSQL->toPlainText()))
+      cnn.Exec(s);
+    QCOMPARE(cnn.Scalar(QStringLiteral("SELECT count(*) FROM pg_constraint c JOIN pg_namespace n ON n.oid = c.connamespace "
+                                       "WHERE n.nspname = 'public' AND c.contype IN ('f', 'p')")).toInt(), 0);
+    // Only the index of the unique constraint is left, with its constraint.
+    QCOMPARE(cnn.Scalar(QStringLiteral("SELECT string_agg(indexname, ',') FROM pg_indexes WHERE schemaname = 'public'")).toString(),
+             QStringLiteral("ana_kod_key"));
+    cnn.Close();
+  }
+
+  void objectsMenuListsTablesAndColumns()
+  {
+    auto f = Open(QString());
+    QAction* table = nullptr;
+    for (QAction* a : f->PopupMenuObjects->actions())
+      if (a->text() == QLatin1String("tmp_konsol"))
+        table = a;
+    QVERIFY(table && table->menu());
+    QStringList items;
+    for (QAction* a : table->menu()->actions())
+      items << a->text();
+    QCOMPARE(items, (QStringList{"tmp_konsol", "tmp_konsol.*", "tmp_konsol.ref", "tmp_konsol.ad"}));
+    f->MemoSQL->setPlainText(QStringLiteral("select  from x"));
+    QTextCursor c = f->MemoSQL->textCursor();
+    c.setPosition(7);
+    f->MemoSQL->setTextCursor(c);
+    table->menu()->actions().at(3)->trigger();
+    QCOMPARE(f->MemoSQL->toPlainText(), QStringLiteral("select tmp_konsol.ad from x"));
+    QCOMPARE(f->MemoSQL->textCursor().position(), 20);
+  }
+
+  void yazdirPrintsTheResultGrid()
+  {
+    // The printing screen is stood in for by a plain widget (not shown modally) that
+    // notes the grid it was given.
+    struct TGrab : QObject {
+      QObject** to;
+      TGrab(QObject* parent, QObject** t) : QObject(parent), to(t) {}
+      bool eventFilter(QObject* obj, QEvent* e) override
+      {
+        if (e->type() == QEvent::DynamicPropertyChange)
+          *to = obj->property("Grid").value<QObject*>();
+        return false;
+      }
+    };
+    const TScreenRegistry::Factory real = TScreenRegistry::FactoryOf(QStringLiteral("TFormPrintcxGridF"));
+    QObject* printedGrid = nullptr;
+    int created = 0;
+    TScreenRegistry::Register(QStringLiteral("TFormPrintcxGridF"), [&](QWidget* o) -> QWidget* {
+      ++created;
+      auto* w = new QWidget(o);
+      w->installEventFilter(new TGrab(w, &printedGrid));
+      return w;
+    });
+    TFakePrompter p;
+    auto f = Open(QStringLiteral("select * from tmp_konsol where ref = 0"));
+    f->Yazdir->trigger();  // nothing listed yet
+    f->Calistir->trigger();
+    f->Yazdir->trigger();  // no rows
+    const int beforeRows = created;
+    f->MemoSQL->setPlainText(QStringLiteral("select * from tmp_konsol"));
+    f->Calistir->trigger();
+    f->Yazdir->trigger();
+    if (real)
+      TScreenRegistry::Register(QStringLiteral("TFormPrintcxGridF"), real);
+    else
+      TScreenRegistry::Unregister(QStringLiteral("TFormPrintcxGridF"));
+    QCOMPARE(beforeRows, 0);
+    QCOMPARE(created, 1);
+    QCOMPARE(printedGrid, static_cast<QObject*>(f->DBGrid1));
+  }
+
+  void rightToOpen_data()
+  {
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("full rights") << 2 << "" << true;
+    QTest::newRow("named in the menu rights") << 0 << "ActionHastaKabul\r\nActionSQLIslemleri\r\n" << true;
+    QTest::newRow("not named") << 0 << "ActionHastaKabul\r\nActionSQLIslemleriX" << false;
+    QTest::newRow("no menu rights") << 0 << "" << false;
+  }
+  void rightToOpen()
+  {
+    QFETCH(int, userType);
+    QFETCH(QString, menu);
+    QFETCH(bool, opens);
+    m_dm->AppConnection.Exec(QStringLiteral("DELETE FROM TBL_PERSONEL WHERE REF = 7001"));
+    m_dm->AppConnection.Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, LOGIN_USER, LOGIN_MENU) VALUES (7001, 'AYSE', ?)"),
+                             {menu});
+    CurrentUser.Ref = 7001;
+    CurrentUser.ID = QStringLiteral("AYSE");
+    CurrentUser.UserType = quint8(userType);
+    std::unique_ptr<QWidget> w;
+    bool refused = false;
+    try {
+      w.reset(TScreenRegistry::Create(QStringLiteral("TFormSQLForm"), nullptr));
+    } catch (const EKorError& e) {
+      refused = true;
+      QCOMPARE(e.Message(), QStringLiteral("SQL Destek Penceresi için yetkiniz yok!"));
+    }
+    QCOMPARE(refused, !opens);
+    QCOMPARE(bool(w), opens);
+  }
+};
+
+QTEST_MAIN(TestSqlForm)
+#include "test_sqlform.moc"
