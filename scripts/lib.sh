@@ -4,7 +4,7 @@ TIBROVA_PKGS=(g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-psql libqt6sql6-sqlite
   libssl-dev libgl-dev libpq-dev postgresql postgresql-client
   xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation2
-  adwaita-icon-theme qt6-translations-l10n
+  adwaita-icon-theme qt6-translations-l10n xdg-utils
   libzint-dev qt6-svg-dev libxlsxwriter-dev libcurl4-openssl-dev unzip)
 
 t_start=${t_start:-$SECONDS}
