@@ -7,6 +7,7 @@
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorPrompter.h"
+#include "QueryG.h"
 #include "ScreenRegistry.h"
 #include "SqlScript.h"
 
@@ -527,12 +528,7 @@ void TFormSQLForm::YazdirExecute()
 {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty())
     return;
-  std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormPrintcxGridF"), this));
-  if (!w)
-    return;
-  w->setProperty("Grid", QVariant::fromValue<QObject*>(DBGrid1));
-  if (auto* d = qobject_cast<QDialog*>(w.get()))
-    d->exec();
+  TFormQueryG::PrintGrid(this, DBGrid1);
 }
 
 void TFormSQLForm::ActionExceleAktarExecute()

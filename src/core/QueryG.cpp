@@ -738,10 +738,15 @@ void TFormQueryG::ActionPrintGridExecute()
 {
   if (!QueryG.Active())
     return;
-  std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormPrintcxGridF"), this));
+  PrintGrid(this, DBGrid);
+}
+
+void TFormQueryG::PrintGrid(QWidget* owner, QObject* grid)
+{
+  std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormPrintcxGridF"), owner));
   if (!w)
     return;
-  w->setProperty("Grid", QVariant::fromValue<QObject*>(DBGrid));
+  w->setProperty("Grid", QVariant::fromValue<QObject*>(grid));
   if (auto* d = qobject_cast<QDialog*>(w.get()))
     d->exec();
 }

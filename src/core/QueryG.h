@@ -110,6 +110,8 @@ public:
   virtual void ActionYenileExecute();
   virtual void ActionHistoryExecute();
   virtual void ActionPrintGridExecute();
+  // Prints a grid as it is shown, through the list printing screen.
+  static void PrintGrid(QWidget* owner, QObject* grid);
   virtual void ActionRestoreGridExecute();
   virtual void ActionSQLGosterExecute();
   void DBGridDblClick();
