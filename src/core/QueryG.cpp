@@ -418,12 +418,22 @@ void TFormQueryG::KapatAc(bool KapaliysaAc)
 void TFormQueryG::Yeniden(const QString& sql, bool reopen, int ref)
 {
   DBGrid->setUpdatesEnabled(false);
+  // Reading the rows again resets the grid's columns: the widths, order and hidden columns
+  // the grid has now are put back when the same columns come again.
+  if (m_layoutRead && QueryGSrc->columnCount() > 0) {
+    m_shownLayout = DBGrid->horizontalHeader()->saveState();
+    m_shownColumns = QueryGSrc->columnCount();
+  }
   QueryG.Close();
   QueryG.SQL = sql;
   try {
     if (reopen) {
       QueryG.Open();
       GrupUygula();
+      if (m_layoutRead && !m_shownLayout.isEmpty() && QueryGSrc->columnCount() == m_shownColumns) {
+        DBGrid->horizontalHeader()->restoreState(m_shownLayout);
+        RemoveCaptionlessColumns();
+      }
       if (!m_layoutRead) {
         // The designed layout is kept beside the user's, which is then restored.
         m_layoutRead = true;

@@ -161,5 +161,7 @@ private:
   TDM* m_dm;
   bool m_prepared = false;
   bool m_layoutRead = false;
+  QByteArray m_shownLayout;  // the grid's columns as last shown, kept across reopenings
+  int m_shownColumns = 0;
   bool m_hasKayitDurum = false;
 };

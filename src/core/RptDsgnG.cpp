@@ -82,23 +82,14 @@ TFormRptDsgnG::TFormRptDsgnG(QWidget* parent) : TFormQueryG(parent)
   }
   for (const auto& c : kColumns)
     QueryGSrc->SetCaption(QLatin1String(c.field), QString::fromUtf8(c.caption));
-  // The designed widths, given when the columns first come (a user's stored layout follows);
-  // a reopened list keeps the widths and order it had.
-  connect(QueryGSrc, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-    // Closing empties the columns: only a layout with its columns is kept.
-    if (m_widthsGiven && QueryGSrc->columnCount() >= kShownColumns)
-      m_layout = DBGrid->horizontalHeader()->saveState();
-  });
+  // The designed widths, given when the columns first come (a user's stored layout follows;
+  // a reopened list keeps the widths it had).
   connect(QueryGSrc, &QAbstractItemModel::modelReset, this, [this] {
-    if (QueryGSrc->columnCount() < kShownColumns)
+    if (m_widthsGiven || QueryGSrc->columnCount() < kShownColumns)
       return;
-    if (!m_widthsGiven) {
-      m_widthsGiven = true;
-      for (int c = 0; c < kShownColumns; ++c)
-        DBGrid->setColumnWidth(c, kColumns[c].width);
-    } else if (!m_layout.isEmpty()) {
-      DBGrid->horizontalHeader()->restoreState(m_layout);
-    }
+    m_widthsGiven = true;
+    for (int c = 0; c < kShownColumns; ++c)
+      DBGrid->setColumnWidth(c, kColumns[c].width);
   });
   auto* marks = new TEvetHayirDelegate(DBGrid, style()->standardIcon(QStyle::SP_DialogApplyButton));
   DBGrid->setItemDelegateForColumn(1, marks);

@@ -26,5 +26,4 @@ protected:
 
 private:
   bool m_widthsGiven = false;
-  QByteArray m_layout;
 };

@@ -254,6 +254,10 @@ private slots:
       g.KapatAc(true);
       g.DBGrid->horizontalHeader()->resizeSection(1, 222);
       g.DBGrid->horizontalHeader()->moveSection(2, 0);
+      // Reading the rows again keeps what the user did to the columns.
+      g.KapatAc(true);
+      QCOMPARE(g.DBGrid->horizontalHeader()->sectionSize(1), 222);
+      QCOMPARE(g.DBGrid->horizontalHeader()->logicalIndex(0), 2);
     }
     {
       TEtkinMaddeG g;
