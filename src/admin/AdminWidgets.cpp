@@ -1,5 +1,7 @@
 #include "AdminWidgets.h"
 
+#include <QDate>
+
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
@@ -28,4 +30,15 @@ QHBoxLayout* PickerRow(QLineEdit* edit, const std::function<QString(const QStrin
   row->addWidget(edit, 1);
   row->addWidget(button);
   return row;
+}
+
+std::optional<QDate> TarihKutusu(const QLineEdit* e)
+{
+  const QString t = e->text().trimmed();
+  if (t.isEmpty())
+    return std::nullopt;
+  QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+  if (!d.isValid())
+    d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
+  return d;
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <optional>
+
+class QDate;
 
 class QAction;
 class QHBoxLayout;
@@ -16,3 +19,7 @@ QToolButton* ActionButton(QAction* action, QWidget* parent, bool expanding = fal
 // A box with a "..." button beside it; pick gets the box's text and gives the new one
 // (empty: the box stays as it is, the dialog was cancelled).
 QHBoxLayout* PickerRow(QLineEdit* edit, const std::function<QString(const QString&)>& pick);
+
+// The date in a day.month.year box: none when the box is empty, an invalid date when the
+// text is no date.
+std::optional<QDate> TarihKutusu(const QLineEdit* e);

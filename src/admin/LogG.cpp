@@ -1,5 +1,7 @@
 #include "LogG.h"
 
+#include "AdminWidgets.h"
+
 #include "DM.h"
 #include "KorError.h"
 #include "KorPrompter.h"
@@ -19,18 +21,6 @@ TIBROVA_REGISTER_SCREEN(TFormLogG)
 
 namespace {
 const QString kTarihBicimi = QStringLiteral("dd.MM.yyyy");
-
-// The date in a box: empty when the box is, invalid when the text is no date.
-std::optional<QDate> Tarih(const QLineEdit* e)
-{
-  const QString t = e->text().trimmed();
-  if (t.isEmpty())
-    return std::nullopt;
-  QDate d = QDate::fromString(t, kTarihBicimi);
-  if (!d.isValid())
-    d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
-  return d;
-}
 }  // namespace
 
 TFormLogG::TFormLogG(QWidget* parent) : TFormQueryG(parent)
@@ -94,8 +84,8 @@ void TFormLogG::ActionTemizleExecute()
 
 void TFormLogG::ActionBulExecute()
 {
-  const std::optional<QDate> ilk = Tarih(EditAramaTrh1);
-  const std::optional<QDate> son = Tarih(EditAramaTrh2);
+  const std::optional<QDate> ilk = TarihKutusu(EditAramaTrh1);
+  const std::optional<QDate> son = TarihKutusu(EditAramaTrh2);
   for (const auto& [d, e, name] : {std::tuple{ilk, EditAramaTrh1, QStringLiteral("İlk Tarih")},
                                    std::tuple{son, EditAramaTrh2, QStringLiteral("Son Tarih")}})
     if (d && !d->isValid()) {

@@ -1,0 +1,293 @@
+// The price import: from a workbook, from another installation's database and from MEDULA's
+// SUT list, each written in one go for one price type and one date.
+#include "../core/ListTestSupport.h"
+#include "../webservices/SoapGolden.h"
+#include "CurrentParam.h"
+#include "FakeUser.h"
+#include "FiyatYukleF.h"
+#include "KorConnection.h"
+#include "SoapClient.h"
+#include "SoapStandIn.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <xlsxwriter.h>
+
+namespace {
+
+const int kTesis = 11069941;
+const QString kSifre = QStringLiteral("gizli&şifre");
+
+// A workbook whose first sheet holds the rows given (the first row the headers); a cell that
+// reads as a number is written as one.
+QString Workbook(const QString& dir, const QList<QStringList>& rows)
+{
+  const QString file = dir + QStringLiteral("/fiyat.xlsx");
+  lxw_workbook* wb = workbook_new(file.toLocal8Bit().constData());
+  lxw_worksheet* ws = workbook_add_worksheet(wb, "Fiyatlar");
+  for (int r = 0; r < rows.size(); ++r)
+    for (int c = 0; c < rows[r].size(); ++c) {
+      bool number = false;
+      const double v = rows[r][c].toDouble(&number);
+      if (number && r > 0)
+        worksheet_write_number(ws, r, c, v, nullptr);
+      else if (!rows[r][c].isEmpty())
+        worksheet_write_string(ws, r, c, rows[r][c].toUtf8().constData(), nullptr);
+    }
+  workbook_close(wb);
+  return file;
+}
+
+QByteArray SutAnswer(const QString& code, const QList<std::tuple<QString, QString, QString, int>>& prices)
+{
+  QByteArray b = "<ns:guncelSutKodlariResponse xmlns:ns=\"http://servisler.ws.gss.sgk.gov.tr\"><guncelSutKodlariReturn>";
+  for (const auto& [kod, adi, fiyat, turu] : prices)
+    b += "<sutKodlari><sutKodu>" + kod.toUtf8() + "</sutKodu><adi>" + adi.toUtf8() + "</adi><fiyat>" + fiyat.toUtf8() +
+         "</fiyat><turu>" + QByteArray::number(turu) + "</turu></sutKodlari>";
+  b += "<sonucKodu>" + code.toUtf8() + "</sonucKodu><sonucMesaji>Mesaj</sonucMesaji></guncelSutKodlariReturn>"
+       "</ns:guncelSutKodlariResponse>";
+  return b;
+}
+
+}  // namespace
+
+class test_fiyatyuklef : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+  TSoapStandIn m_medula;
+  QTemporaryDir m_dir;
+
+  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
+  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
+  int Count(const QString& table) { return Value(QStringLiteral("select count(*) from ") + table).toInt(); }
+  QVariant Price(const QString& kod)
+  {
+    return Value(QStringLiteral("select F.KURUM_FIYAT from TBL_HIZMET_FIYAT F join TBL_HIZMET H on H.REF = F.HIZMET_REF "
+                                "where H.KOD = ? and F.FIYAT_TURU = 2 and F.TRH = '2026-07-01'"),
+                 {kod});
+  }
+  // The screen for type 2 on 1.7.2026, with a source in one of its boxes.
+  std::unique_ptr<TFormFiyatYukleF> Screen(const QString& file, const QString& conn = {})
+  {
+    auto f = std::make_unique<TFormFiyatYukleF>(nullptr, m_dm.get());
+    f->EditExcelFile->setText(file);
+    f->EditConn->setText(conn);
+    f->EditTarih->setText(QStringLiteral("01.07.2026"));
+    f->EditFiyatTuru->setCurrentIndex(f->EditFiyatTuru->findText(QStringLiteral("İKİNCİ")));
+    return f;
+  }
+  void Load(TFormFiyatYukleF& f, TFakePrompter& p)
+  {
+    f.ActionGosterExecute();
+    p.Answers << 1;
+    f.ActionYukleExecute();
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    m_dm = ListTestDM(QStringLiteral("test_fiyatyuklef"));
+    QVERIFY(m_medula.Start());
+  }
+  void init()
+  {
+    Exec(QStringLiteral("delete from TBL_HIZMET_FIYAT"));
+    Exec(QStringLiteral("delete from TBL_HIZMET where REF >= 900"));
+    Exec(QStringLiteral("delete from TBL_HIZMET_GRUP where REF >= 900"));
+    Exec(QStringLiteral("insert into TBL_FIYAT_TURU (REF, ADI) values (1, 'BİRİNCİ'), (2, 'İKİNCİ') "
+                        "on conflict (REF) do update set ADI = excluded.ADI"));
+    Exec(QStringLiteral("delete from TBL_FIYAT_TURU where REF > 2"));
+    Exec(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK) values (900, '530.010', 'ESKİ AD')"));
+    m_medula.ClearRequests();
+  }
+
+  void codesAndPricesFromAWorkbook()
+  {
+    TFakePrompter p;
+    const QString file = Workbook(m_dir.path(), {{QStringLiteral("KODU"), QStringLiteral("ISLEM_ADI"), QStringLiteral("ACIKLAMA"),
+                                                  QStringLiteral("FIYAT")},
+                                                 {QStringLiteral("530010"), QStringLiteral("HEMOGRAM"), {}, QStringLiteral("45.5")},
+                                                 {QStringLiteral("53001"), QStringLiteral("KISA KOD"), {}, QStringLiteral("12")},
+                                                 {QStringLiteral("530.020"), QStringLiteral("FİYATSIZ"), {}, {}},
+                                                 {{}, QStringLiteral("KODSUZ"), {}, QStringLiteral("9")},
+                                                 {QStringLiteral("530030"), QStringLiteral("VİRGÜLLÜ"), {}, QStringLiteral("1.234,50")}});
+    const int services = Count(QStringLiteral("TBL_HIZMET"));
+    {
+      auto f = Screen(file);
+      f->ActionGosterExecute();
+      QVERIFY(f->ActionYukle->isEnabled());
+      QCOMPARE(f->VeriSatirSayisi(), 5);
+      p.Answers << 1;
+      f->ActionYukleExecute();
+      QCOMPARE(p.Last(), QStringLiteral("info: Fiyat yükleme işlemi tamamlandı."));
+      QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("530010 - HEMOGRAM")));
+    }
+    // 530010 is the existing 530.010; 53001 stays as it is; the row without a code is passed.
+    QCOMPARE(Count(QStringLiteral("TBL_HIZMET")), services + 3);
+    QCOMPARE(Value(QStringLiteral("select ACK from TBL_HIZMET where REF = 900")).toString(), QStringLiteral("ESKİ AD"));
+    QCOMPARE(Price(QStringLiteral("530.010")).toDouble(), 45.5);
+    QCOMPARE(Price(QStringLiteral("53001")).toDouble(), 12.0);
+    QCOMPARE(Price(QStringLiteral("530.030")).toDouble(), 1234.5);
+    QVERIFY(Price(QStringLiteral("530.020")).isNull());  // the service only
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_HIZMET where KOD = '530.020'")).toInt(), 1);
+    QCOMPARE(Value(QStringLiteral("select KDV from TBL_HIZMET_FIYAT limit 1")).toDouble(), 8.0);
+    // A second load changes the prices in place.
+    const int prices = Count(QStringLiteral("TBL_HIZMET_FIYAT"));
+    Exec(QStringLiteral("update TBL_HIZMET_FIYAT set KURUM_FIYAT = 1"));
+    {
+      auto f = Screen(file);
+      Load(*f, p);
+    }
+    QCOMPARE(Count(QStringLiteral("TBL_HIZMET_FIYAT")), prices);
+    QCOMPARE(Price(QStringLiteral("530.010")).toDouble(), 45.5);
+    // Unticked, an existing price stays; a missing one is still added.
+    Exec(QStringLiteral("update TBL_HIZMET_FIYAT set KURUM_FIYAT = 1"));
+    Exec(QStringLiteral("delete from TBL_HIZMET_FIYAT where HIZMET_REF = 900"));
+    {
+      auto f = Screen(file);
+      f->CheckBoxGuncelle->setChecked(false);
+      Load(*f, p);
+    }
+    QCOMPARE(Price(QStringLiteral("53001")).toDouble(), 1.0);
+    QCOMPARE(Price(QStringLiteral("530.010")).toDouble(), 45.5);
+  }
+
+  void aBadRowLeavesEverythingAsItWas()
+  {
+    TFakePrompter p;
+    const QString file = Workbook(m_dir.path(), {{QStringLiteral("KODU"), QStringLiteral("ISLEM_ADI"), QStringLiteral("FIYAT")},
+                                                 {QStringLiteral("700001"), QStringLiteral("BİR"), QStringLiteral("10")},
+                                                 {QStringLiteral("700002"), QStringLiteral("İKİ"), QStringLiteral("on lira")}});
+    const int services = Count(QStringLiteral("TBL_HIZMET"));
+    auto f = Screen(file);
+    Load(*f, p);
+    QCOMPARE(p.Last(), QStringLiteral("error: 2. satırın fiyatı okunamadı: \"on lira\""));
+    QCOMPARE(Count(QStringLiteral("TBL_HIZMET")), services);
+    QCOMPARE(Count(QStringLiteral("TBL_HIZMET_FIYAT")), 0);
+    QCOMPARE(m_dm->TransactionCount, 0);
+  }
+
+  void sourceMessages_data()
+  {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no source") << "none" << "error: Bağlantı dizesi veya excel dosyası alanlarından birine değer girmelisiniz.";
+    QTest::newRow("no price column") << "column" << "FIYAT";
+    QTest::newRow("no date") << "date" << "error: Fiyat tarihi girilmemiş!";
+  }
+  void sourceMessages()
+  {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    TFakePrompter p;
+    const QString file = kind == QLatin1String("none")
+                             ? QString()
+                             : Workbook(m_dir.path(), {{QStringLiteral("KODU"), QStringLiteral("ISLEM_ADI")},
+                                                       {QStringLiteral("1"), QStringLiteral("A")}});
+    auto f = Screen(file);
+    if (kind == QLatin1String("date")) {
+      f->EditTarih->clear();
+      f->ActionYukleMeduladanExecute();
+    } else {
+      f->ActionGosterExecute();
+    }
+    QVERIFY2(p.Last().contains(message), qPrintable(p.Last()));
+    QVERIFY(!f->ActionYukle->isEnabled());
+    QVERIFY(m_medula.Requests().isEmpty());
+  }
+
+  void onlyTheChosenDayAndTypeOfAnotherDatabase()
+  {
+    const QString other = TTestDatabase::CreateExtra(QStringLiteral("fiyatkaynak"));
+    QVERIFY(!other.isEmpty());
+    {
+      TKorConnection c(QStringLiteral("kaynak"));
+      c.SetConnectionString(other);
+      c.Open();
+      c.Exec(QStringLiteral("create table TBL_HIZMET (REF integer primary key, KOD varchar(20), ACK varchar(250), "
+                            "HIZMET_GRUP_REF integer)"));
+      c.Exec(QStringLiteral("create table TBL_HIZMET_FIYAT (REF integer primary key, HIZMET_REF integer, TRH timestamp(3), "
+                            "FIYAT_TURU integer, KURUM_FIYAT double precision)"));
+      c.Exec(QStringLiteral("insert into TBL_HIZMET values (1, '600.001', 'UZAK BİR', null), (2, '600.002', 'UZAK İKİ', null)"));
+      c.Exec(QStringLiteral("insert into TBL_HIZMET_FIYAT values (1, 1, '2026-07-01', 2, 50), (2, 2, '2026-07-01', 1, 60), "
+                            "(3, 2, '2026-06-01', 2, 70), (4, 2, '2026-07-01', 2, 80)"));
+    }
+    TFakePrompter p;
+    auto f = Screen(QString(), other);
+    f->ActionGosterExecute();
+    QCOMPARE(f->VeriSatirSayisi(), 2);
+    p.Answers << 1;
+    f->ActionYukleExecute();
+    QCOMPARE(Price(QStringLiteral("600.001")).toDouble(), 50.0);
+    QCOMPARE(Price(QStringLiteral("600.002")).toDouble(), 80.0);
+    QCOMPARE(Count(QStringLiteral("TBL_HIZMET_FIYAT")), 2);
+  }
+
+  void fromMedula()
+  {
+    CurrentParam.M3_Tesis_Kodu = kTesis;
+    CurrentParam.M3_Password = kSifre;
+    CurrentParam.M3_YardimciIslemlerWS = m_medula.Url(QStringLiteral("/medula/hastane/yardimciIslemlerWS"));
+    Exec(QStringLiteral("insert into TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP) values (900, '000900', 'KENDİ GRUBU', 0)"));
+    Exec(QStringLiteral("update TBL_HIZMET set HIZMET_GRUP_REF = 900 where REF = 900"));
+    m_medula.Answer(QStringLiteral("guncelSutKodlari"),
+                    SutAnswer(QStringLiteral("0000"), {{QStringLiteral("530010"), QStringLiteral("HEMOGRAM"), QStringLiteral("45.5"), 8},
+                                                       {QStringLiteral("801001"), QStringLiteral("TAM KAN"), QStringLiteral("12"), 8},
+                                                       {QStringLiteral("900001"), QStringLiteral("BİLİNMEZ"), QStringLiteral("3"), 11}}));
+    TFakePrompter p;
+    auto f = Screen(QString());
+    p.Answers << 1;
+    f->ActionYukleMeduladanExecute();
+    QCOMPARE(p.Last(), QStringLiteral("info: Fiyat yükleme işlemi tamamlandı."));
+    QCOMPARE(m_medula.Requests().size(), 1);
+    SOAP_GOLDEN(QStringLiteral("guncelSutKodlari_request.xml"), m_medula.Requests()[0].body);
+    // Type 8 files a new service under "Laboratuvar" with class 1; a service with a group keeps it.
+    QCOMPARE(Value(QStringLiteral("select G.ACK || '/' || G.GRUP from TBL_HIZMET H join TBL_HIZMET_GRUP G on G.REF = "
+                                  "H.HIZMET_GRUP_REF where H.KOD = '801.001'"))
+                 .toString(),
+             QStringLiteral("Laboratuvar/1"));
+    QCOMPARE(Value(QStringLiteral("select HIZMET_GRUP_REF from TBL_HIZMET where REF = 900")).toInt(), 900);
+    QVERIFY(Value(QStringLiteral("select HIZMET_GRUP_REF from TBL_HIZMET where KOD = '900.001'")).isNull());
+    QCOMPARE(Price(QStringLiteral("530.010")).toDouble(), 45.5);
+    const QString log = f->MemoLog->toPlainText();
+    QVERIFY(log.contains(QStringLiteral("*** BULUNAN SUT KODLARI (3 Adet) ***")));
+    QVERIFY(log.contains(QStringLiteral("Fiyat: 45,50")));
+    QVERIFY(log.contains(QStringLiteral("SUT türü 11")));
+    QVERIFY(log.contains(QStringLiteral("GÖNDERİLEN XML KODLARI")) && log.contains(QStringLiteral("CEVAP OLARAK GELEN XML KODLARI")));
+    QVERIFY(!log.contains(kSifre) && !log.contains(QStringLiteral("gizli&amp;")));
+  }
+
+  void aMedulaRefusalWritesNothing()
+  {
+    CurrentParam.M3_YardimciIslemlerWS = m_medula.Url(QStringLiteral("/medula/hastane/yardimciIslemlerWS"));
+    m_medula.Answer(QStringLiteral("guncelSutKodlari"),
+                    SutAnswer(QStringLiteral("1234"), {{QStringLiteral("530010"), QStringLiteral("HEMOGRAM"), QStringLiteral("45.5"), 8}}));
+    const int services = Count(QStringLiteral("TBL_HIZMET"));
+    TFakePrompter p;
+    auto f = Screen(QString());
+    p.Answers << 1;
+    f->ActionYukleMeduladanExecute();
+    QCOMPARE(p.Last(), QStringLiteral("error: MEDULA: (1234) Mesaj"));
+    QCOMPARE(Count(QStringLiteral("TBL_HIZMET")), services);
+    QCOMPARE(Count(QStringLiteral("TBL_HIZMET_FIYAT")), 0);
+  }
+
+  void sutCodes()
+  {
+    QCOMPARE(TFormFiyatYukleF::SutKoduDuzenle(QStringLiteral("530010")), QStringLiteral("530.010"));
+    QCOMPARE(TFormFiyatYukleF::SutKoduDuzenle(QStringLiteral("530.010")), QStringLiteral("530.010"));
+    QCOMPARE(TFormFiyatYukleF::SutKoduDuzenle(QStringLiteral("53001")), QStringLiteral("53001"));
+    QCOMPARE(TFormFiyatYukleF::SutTuruSinifi(8), 1);
+    QCOMPARE(TFormFiyatYukleF::SutTuruSinifi(11), -1);
+  }
+};
+
+QTEST_MAIN(test_fiyatyuklef)
+#include "test_fiyatyuklef.moc"
