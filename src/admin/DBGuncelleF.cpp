@@ -260,8 +260,12 @@ TDBYapi TFormDBGuncelleF::GeciciSemadanOku(const QString& script)
 {
   TKorConnection& cnn = Oturum();
   const QString sema = DBAdi(GeciciSema);
+  const auto birak = [&] {
+    if (cnn.Scalar(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = ?"), {GeciciSema}).toInt() > 0)
+      cnn.Exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(sema));
+  };
   // Left over by a run that did not finish.
-  cnn.Exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(sema));
+  birak();
   TDBYapi y;
   cnn.Exec(QStringLiteral("BEGIN"));
   try {
@@ -277,7 +281,7 @@ TDBYapi TFormDBGuncelleF::GeciciSemadanOku(const QString& script)
     throw;
   }
   cnn.Exec(QStringLiteral("ROLLBACK"));
-  cnn.Exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(sema));
+  birak();
   return y;
 }
 
@@ -468,7 +472,11 @@ void TFormDBGuncelleF::ActionRunSQLExecute()
     Log(QLatin1Char('"') + s + QStringLiteral("\" çalıştırıyor. "));
     try {
       QSqlQuery q = DM->AppConnection.Exec(s);
-      const int n = SqlStatementKind(s) == TSqlStatementKind::Query || q.isSelect() ? q.size() : q.numRowsAffected();
+      // The driver reads rows one by one: a query's rows are counted as they come.
+      int n = q.isSelect() ? 0 : q.numRowsAffected();
+      if (q.isSelect())
+        while (q.next())
+          ++n;
       q.finish();
       Log(QString::number(n) + QStringLiteral(" kayıt işlem gördü! "));
       HideProgressMessage();

@@ -42,7 +42,7 @@ QString ReadText(const QString& name)
 const char kKatalog[] = R"SQL(
 SELECT string_agg(x, E'\n' ORDER BY x) FROM (
   SELECT 'sütun ' || c.relname || '.' || a.attname || ' ' || format_type(a.atttypid, a.atttypmod) || ' ' ||
-         a.attnotnull || ' ' || a.attidentity || ' ' || coalesce(pg_get_expr(d.adbin, d.adrelid), '') AS x
+         a.attnotnull || ' ' || a.attidentity::text || ' ' || coalesce(pg_get_expr(d.adbin, d.adrelid), '') AS x
     FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
     LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum
    WHERE c.relnamespace = 'public'::regnamespace AND c.relkind IN ('r', 'v')
@@ -121,8 +121,7 @@ private slots:
     m_admin.SetConnectionString(ConnectStringOf(admin));
     m_admin.Open();
 
-    // The older database with rows: a key that points nowhere, and a table whose key
-    // sequence went missing.
+    // The older database with rows, one of them with a key that points nowhere.
     m_eski = TTestDatabase::CreateExtra(QStringLiteral("eski"));
     Hedef(m_eski);
     RunDBScript(m_dm->AppConnection, ReadText(QStringLiteral(TIBROVA_FIXTURE_DIR "/TibrovaDB_eski.sql")));
@@ -131,8 +130,6 @@ private slots:
     Calistir(QStringLiteral("INSERT INTO tbl_belge (hstkabul_ref, sira, medula_durum, turu) VALUES (1, 1, 0, 0), (999, 2, 0, 0)"));
     Calistir(QStringLiteral("INSERT INTO tbl_fatura (ref) VALUES (1)"));
     Calistir(QStringLiteral("INSERT INTO tbl_kasa (ref) VALUES (5), (7)"));
-    Calistir(QStringLiteral("DROP TRIGGER tibrova_ref_seq ON tbl_kasa"));
-    Calistir(QStringLiteral("DROP SEQUENCE tbl_kasa_ref_seq"));
 
     // A database as the connection screen creates it.
     m_tazeAd = QStringLiteral("Taze_%1").arg(QCoreApplication::applicationPid());
@@ -159,6 +156,9 @@ private slots:
   {
     TFakePrompter p;
     Hedef(m_eski);
+    // Lost after the data module's connection put it in place.
+    Calistir(QStringLiteral("DROP TRIGGER tibrova_ref_seq ON tbl_kasa"));
+    Calistir(QStringLiteral("DROP SEQUENCE tbl_kasa_ref_seq"));
     const QString satirlar = Deger(QString::fromLatin1(kSatirlar)).toString();
     auto f = Ekran();
     QVERIFY(f->ActionExtractExecute());
