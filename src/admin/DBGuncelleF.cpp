@@ -123,8 +123,8 @@ TFormDBGuncelleF::TFormDBGuncelleF(QWidget* parent) : TFormQueryF(parent)
   EditScriptFileName = edit("EditScriptFileName");
   m_dosyaSatiri = PickerRow(EditScriptFileName, [](const QString&) {
                  return Prompter().OpenFileName(QStringLiteral("Script dosyası"),
-                                                QStringLiteral("SQL betiği (*.sql)|*.sql|Metin dosyası (*.txt)|*.txt|"
-                                                               "Tüm dosyalar (*.*)|*.*"));
+                                                QStringLiteral("SQL betiği (*.sql);;Metin dosyası (*.txt);;"
+                                                               "Tüm dosyalar (*.*)"));
                });
   form->addRow(QStringLiteral("Script dosyası:"), m_dosyaSatiri);
   EditMasterHost = edit("EditMasterHost");
@@ -189,8 +189,8 @@ TFormDBGuncelleF::TFormDBGuncelleF(QWidget* parent) : TFormQueryF(parent)
   sonuc->addWidget(MemoLog);
   sonuc->addWidget(MemoResult);
   sonuc->addWidget(MemoMasterScript);
-  sonuc->setStretchFactor(0, 2);
-  sonuc->setStretchFactor(1, 3);
+  sonuc->setStretchFactor(0, 1);
+  sonuc->setStretchFactor(1, 1);
 
   GroupBoxDikkat = new QGroupBox(QStringLiteral("  *** DİKKAT ***"));
   GroupBoxDikkat->setObjectName(QStringLiteral("GroupBoxDikkat"));
@@ -206,7 +206,9 @@ TFormDBGuncelleF::TFormDBGuncelleF(QWidget* parent) : TFormQueryF(parent)
   SplitterDikkat->setObjectName(QStringLiteral("SplitterDikkat"));
   SplitterDikkat->addWidget(sonuc);
   SplitterDikkat->addWidget(GroupBoxDikkat);
+  GroupBoxDikkat->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   SplitterDikkat->setStretchFactor(0, 1);
+  SplitterDikkat->setStretchFactor(1, 0);
   SplitterDikkat->setCollapsible(0, false);
   root->addWidget(SplitterDikkat, 1);
   root->addWidget(MemoSql);

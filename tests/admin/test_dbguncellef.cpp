@@ -8,6 +8,7 @@
 #include "KorConnection.h"
 #include "KorError.h"
 #include "TestDatabase.h"
+#include "TestServerBox.h"
 #include "TestSettings.h"
 
 #include <QAction>
@@ -22,14 +23,6 @@
 #include <QTextCursor>
 
 namespace {
-
-QString ServerBox()
-{
-  QString s = qEnvironmentVariable("PGHOST");
-  if (qEnvironmentVariableIsSet("PGPORT"))
-    s += QLatin1Char(':') + qEnvironmentVariable("PGPORT");
-  return s;
-}
 
 QString ReadText(const QString& name)
 {
@@ -115,7 +108,7 @@ private slots:
     IsolateTestSettings(m_dir.filePath(QStringLiteral("settings")));
     CurrentParam.ProgDir = m_dir.path() + QLatin1Char('/');
     TConnectionValues admin;
-    admin.Host = ServerBox();
+    admin.Host = TestServerBox();
     admin.Database = QStringLiteral("postgres");
     admin.User = qEnvironmentVariable("PGUSER", QStringLiteral("postgres"));
     m_admin.SetConnectionString(ConnectStringOf(admin));
@@ -135,7 +128,7 @@ private slots:
     m_tazeAd = QStringLiteral("Taze_%1").arg(QCoreApplication::applicationPid());
     TFakePrompter p;
     TFormCnnSet_ADO cnn;
-    cnn.EditServer->setCurrentText(ServerBox());
+    cnn.EditServer->setCurrentText(TestServerBox());
     cnn.EditAuthType->setCurrentIndex(1);
     cnn.EditUser->setText(admin.User);
     cnn.EditDBName->setCurrentText(m_tazeAd);
@@ -223,7 +216,7 @@ private slots:
 
     const TConnectParams usta = TConnectParams::Parse(TTestDatabase::ConnectStringWithSchema());
     f->rbConnection->setChecked(true);
-    f->EditMasterHost->setText(ServerBox());
+    f->EditMasterHost->setText(TestServerBox());
     f->EditMasterUser->setText(qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
     f->EditMasterPassword->clear();
     f->EditMasterDBName->setText(usta.Database);
