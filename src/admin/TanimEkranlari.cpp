@@ -7,8 +7,12 @@
 #include "KorPrompter.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QSqlQuery>
 #include <QToolBar>
+
+// An entry names only what it sets; the rest keeps its default.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace {
 using A = TTanimAlan;

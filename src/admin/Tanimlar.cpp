@@ -264,6 +264,14 @@ TFormTanimF::TFormTanimF(const TTanim& t, QWidget* parent) : TFormQueryF(parent)
   }
 }
 
+void TFormTanimF::SetKayitRef(int Ref)
+{
+  if (Ref > 0)
+    KayitDegistir(Ref);
+  else
+    YeniKayitAc();
+}
+
 QWidget* TFormTanimF::Editor(const QString& Alan) const { return m_editors.value(Alan.toUpper()); }
 
 void TFormTanimF::YeniSatir(TKorDataSet& ds)

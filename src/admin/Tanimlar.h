@@ -75,8 +75,13 @@ QWidget* TanimYap(const TTanim& t, QWidget* owner)
 // The edit screen of an entry.
 class TFormTanimF : public TFormQueryF {
   Q_OBJECT
+  // Set by a caller that creates the screen by name: a key opens that row for a change,
+  // -1 a new row.
+  Q_PROPERTY(int KayitRef READ KayitRef WRITE SetKayitRef)
 public:
   TFormTanimF(const TTanim& Tanim, QWidget* parent);
+  int KayitRef() const { return SonKayitRef; }
+  void SetKayitRef(int Ref);
 
   const TTanim& Tanim;
   QAction* ActionNumaraVer = nullptr;  // only with six-digit numbering

@@ -2,6 +2,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KorError.h"
 #include "KorConnection.h"
 #include "../core/ListTestSupport.h"
 #include "ScreenRegistry.h"
@@ -15,6 +16,10 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QPointer>
+
+// The test's own entries name only what they set.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace {
 // Types into an editor as the user would: the text of a box, the item holding a value.
@@ -394,6 +399,131 @@ private slots:
     QVERIFY(!sent.isEmpty());
     for (const QString& s : sent)
       QVERIFY2(!s.trimmed().startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive), qPrintable(s));
+  }
+
+  // The pickers over these lists: what comes back in which order, and what stays.
+  void pickers_data()
+  {
+    QTest::addColumn<QString>("picker");
+    QTest::addColumn<QString>("fixture");  // run before the picker opens
+    QTest::addColumn<QVariant>("value");
+    // "sec": chooses the current row; "ilk": the first row shown; "iptal": closes; "bos":
+    // chooses on an empty list, then closes.
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QVariant>("out");
+    QTest::addColumn<QString>("message");
+    const QString groups = QStringLiteral(
+        "DELETE FROM TBL_ILAC_GRUP_TANIM; INSERT INTO TBL_ILAC_GRUP_TANIM (REF, KOD, ACK, TIP) VALUES "
+        "(11, 'G1', 'BİR', 'I'), (12, 'İG2', 'İKİ', 'S'), (13, 'G3', 'ÜÇ', 'I')");
+    const QString features = QStringLiteral(
+        "DELETE FROM TBL_OZELLIK; INSERT INTO TBL_OZELLIK (REF, KOD, ACK, DEGER_TIP, OTOMATIK_GOSTER) VALUES "
+        "(21, 'B', 'Boy', 1, 1), (22, 'A', 'Alerji', 3, 0)");
+    const QString units = QStringLiteral(
+        "DELETE FROM TBL_KURUM_BRM; INSERT INTO TBL_KURUM_BRM (REF, KOD, ACK) VALUES (31, 'U1', 'BİR'), (32, 'U2', 'İKİ')");
+    const QVariant x(QStringLiteral("önceki"));
+    QTest::newRow("drug group by code, case ignored")
+        << "IlacGrupSec" << groups << QVariant(QStringLiteral("ig2")) << "sec" << 1
+        << QVariant(QVariantList{12, QStringLiteral("İG2"), QStringLiteral("İKİ")}) << QString();
+    QTest::newRow("drug group cancelled") << "IlacGrupSec" << groups << x << "iptal" << 2 << x << QString();
+    QTest::newRow("older base, empty list") << "IlacGrupSec" << QStringLiteral("DELETE FROM TBL_ILAC_GRUP_TANIM") << x
+                                            << "sec" << 2 << x << QString();
+    // Sorted by code: "A" comes first.
+    QTest::newRow("feature") << "OzellikSec" << features << QVariant() << "ilk" << 1
+                             << QVariant(QVariantList{22, QStringLiteral("A"), QStringLiteral("Alerji"), 3, 0}) << QString();
+    QTest::newRow("feature cancelled") << "OzellikSec" << features << x << "iptal" << 2 << x << QString();
+    QTest::newRow("unit: a bare key") << "KurumBirimSec" << units << QVariant(32) << "sec" << 1 << QVariant(32) << QString();
+    QTest::newRow("newer base, empty list stays open")
+        << "HizmetGrupSec" << QStringLiteral("DELETE FROM TBL_CIHAZ") << x << "bos" << 2 << x
+        << QStringLiteral("info: Hiç kayıt yok!");
+  }
+  void pickers()
+  {
+    QFETCH(QString, picker);
+    QFETCH(QString, fixture);
+    QFETCH(QVariant, value);
+    QFETCH(QString, user);
+    QFETCH(int, result);
+    QFETCH(QVariant, out);
+    QFETCH(QString, message);
+    TFakePrompter p;
+    for (const QString& sql : fixture.split(QLatin1Char(';')))
+      Exec(sql);
+    // The units' and the service groups' lists come with their own screens: stand-ins on
+    // the pattern take their names here.
+    static const TTanim units{.Liste = "TFormKurumBirimG", .Duzen = "-", .ListeBasligi = "Birimler", .Tablo = "TBL_KURUM_BRM",
+                              .Sql = "select * from TBL_KURUM_BRM order by REF"};
+    const QString standIn = picker == QLatin1String("KurumBirimSec") ? QStringLiteral("TFormKurumBirimG")
+                            : picker == QLatin1String("HizmetGrupSec") ? QStringLiteral("TFormHizmetGrupG")
+                                                                        : QString();
+    const TScreenRegistry::Factory before = standIn.isEmpty() ? nullptr : TScreenRegistry::FactoryOf(standIn);
+    if (standIn == QLatin1String("TFormKurumBirimG"))
+      TScreenRegistry::Register(standIn, [](QWidget* o) -> QWidget* { return new TFormTanimG(units, o); });
+    else if (!standIn.isEmpty())
+      TScreenRegistry::Register(standIn, TScreenRegistry::FactoryOf(QStringLiteral("TFormCihazG")));
+    QVERIFY(TPickerRegistry::Has(picker));
+
+    QPointer<TFormQueryG> shown;
+    bool stayed = false;
+    QTimer::singleShot(0, [&] {
+      shown = qobject_cast<TFormQueryG*>(QApplication::activeModalWidget());
+      QVERIFY(shown);
+      QVERIFY(shown->ActionKayitSec->isVisible());
+      if (picker == QLatin1String("OzellikSec"))
+        QVERIFY(!shown->ActionKayitEkle->isVisible() && !shown->ActionKayitSil->isVisible());
+      if (user == QLatin1String("iptal")) {
+        shown->reject();
+        return;
+      }
+      if (user == QLatin1String("ilk"))
+        shown->QueryG.SetRecNo(shown->DataRow(0));
+      shown->ActionKayitSecExecute();
+      if (user == QLatin1String("bos")) {
+        stayed = shown->isVisible();
+        shown->reject();
+      }
+    });
+    QVariant v = value;
+    QCOMPARE(TPickerRegistry::Pick(picker, v), result);
+    if (!standIn.isEmpty()) {
+      if (before)
+        TScreenRegistry::Register(standIn, before);
+      else
+        TScreenRegistry::Unregister(standIn);
+    }
+    QVERIFY(!shown);  // freed
+    QCOMPARE(v, out);
+    if (user == QLatin1String("bos"))
+      QVERIFY(stayed);
+    if (!message.isEmpty())
+      QCOMPARE(p.Last(), message);
+  }
+
+  // A list that fails while the picker prepares it is freed all the same.
+  void pickerExceptionFreesTheList()
+  {
+    static const TTanim broken{.Liste = "TFormKurumBirimG", .Duzen = "-", .Tablo = "TBL_KURUM_BRM",
+                               .Sql = "select * from TBL_YOK_BOYLE"};
+    static QPointer<QWidget> made;
+    const TScreenRegistry::Factory before = TScreenRegistry::FactoryOf(QStringLiteral("TFormKurumBirimG"));
+    TScreenRegistry::Register(QStringLiteral("TFormKurumBirimG"), [](QWidget* o) -> QWidget* {
+      made = new TFormTanimG(broken, o);
+      return made;
+    });
+    QVariant v(5);
+    bool thrown = false;
+    try {
+      TPickerRegistry::Pick(QStringLiteral("KurumBirimSec"), v);
+    } catch (const EKorError&) {
+      thrown = true;
+    }
+    if (before)
+      TScreenRegistry::Register(QStringLiteral("TFormKurumBirimG"), before);
+    else
+      TScreenRegistry::Unregister(QStringLiteral("TFormKurumBirimG"));
+    QVERIFY(thrown);
+    QVERIFY(!made);
+    QCOMPARE(v, QVariant(5));
   }
 };
 
