@@ -3,6 +3,7 @@
 #include "TanimEkranlari.h"
 
 #include "DM.h"
+#include "KorConnection.h"
 #include "KorError.h"
 #include "KorPrompter.h"
 
@@ -388,4 +389,5 @@ void TFormTahlilGrupG::RefOnar(TDM& dm)
     throw;
   }
   c.ForgetTableInfo(kTahlilGrup);
+  KorSyncKeySequences(c);  // the new keys get their source, as every table's have
 }

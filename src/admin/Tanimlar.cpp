@@ -274,10 +274,19 @@ void TFormTanimF::SetKayitRef(int Ref)
 
 QWidget* TFormTanimF::Editor(const QString& Alan) const { return m_editors.value(Alan.toUpper()); }
 
+int TFormTanimF::YeniAnahtar()
+{
+  // The code shows the row's own key: the row takes it now, and keeps it when saved.
+  TKorField key = QueryF.FieldByName(KeyFieldName);
+  if (key.IsNull())
+    key.SetValue(Dm()->GetREF(TableName, KeyFieldName));
+  return key.AsInteger();
+}
+
 void TFormTanimF::YeniSatir(TKorDataSet& ds)
 {
   if (Tanim.Numara == TNumaralama::BesHaneYeni && Dm() && ds.FindField(QStringLiteral("KOD")) >= 0)
-    ds.FieldByName(QStringLiteral("KOD")).SetValue(QString::number(Dm()->GetREF(TableName, KeyFieldName)).rightJustified(5, QLatin1Char('0')));
+    ds.FieldByName(QStringLiteral("KOD")).SetValue(QString::number(YeniAnahtar()).rightJustified(5, QLatin1Char('0')));
 }
 
 void TFormTanimF::NumaraVer()
@@ -288,7 +297,7 @@ void TFormTanimF::NumaraVer()
   auto* box = qobject_cast<QLineEdit*>(Editor(QStringLiteral("KOD")));
   if (Tanim.NumaraKutusuAcik && (!box || !box->isEnabled() || box->isReadOnly()))
     return;
-  const QString kod = QString::number(Dm()->GetREF(TableName, KeyFieldName)).rightJustified(6, QLatin1Char('0'));
+  const QString kod = QString::number(YeniAnahtar()).rightJustified(6, QLatin1Char('0'));
   QueryF.FieldByName(QStringLiteral("KOD")).SetValue(kod);
   if (box)
     box->setText(kod);  // over whatever was typed

@@ -96,6 +96,7 @@ protected:
   virtual void KayitKontrol(TKorDataSet&) {}
 
 private:
+  int YeniAnahtar();  // the new row's key, given now when it has none
   QHash<QString, QWidget*> m_editors;
 };
 

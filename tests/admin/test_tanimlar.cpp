@@ -179,10 +179,14 @@ private slots:
     QFETCH(QString, refusal);
     TFakePrompter p;
     TFormAnaMenu w(*m_dm);
+    w.show();
     QAction* a = w.FindAction(action);
     QVERIFY(a);
-    QVERIFY2(a->isEnabled(), qPrintable(a->toolTip()));
-    a->trigger();
+    // The share rates' and ICD groups' actions are never shown; their screens are there.
+    if (a->isVisible()) {
+      QVERIFY2(a->isEnabled(), qPrintable(a->toolTip()));
+      a->trigger();
+    }
     auto* g = qobject_cast<TFormQueryG*>(w.ShowForm(list));  // the one the action opened
     QVERIFY(g);
     QCOMPARE(g->windowTitle(), title);
@@ -229,6 +233,7 @@ private slots:
     TFakePrompter p;
     Exec(QStringLiteral("DELETE FROM TBL_SAYMANLIK"));
     Exec(QStringLiteral("INSERT INTO TBL_SAYMANLIK (REF, KOD, ACK) VALUES (41, 'ESKI', 'ESKİ')"));
+    Exec(QStringLiteral("SELECT setval('tbl_saymanlik_ref_seq', 41)"));
     auto f = Ekran<TFormTanimF>(QStringLiteral("TFormSaymanlikF"));
     QVERIFY(f && f->ActionNumaraVer);
     auto* kod = qobject_cast<QLineEdit*>(f->Editor(QStringLiteral("KOD")));
@@ -251,6 +256,7 @@ private slots:
     Yaz(f->Editor(QStringLiteral("ACK")), QStringLiteral("YENİ"));
     f->CloseAfterSave = false;
     QVERIFY(f->ActionKaydetExecute());
+    QCOMPARE(f->SonKayitRef, 42);  // the code is the row's key
     QCOMPARE(Value(QStringLiteral("SELECT KOD FROM TBL_SAYMANLIK WHERE REF = 42")).toString(), QStringLiteral("000042"));
   }
 
@@ -259,10 +265,12 @@ private slots:
     Exec(QStringLiteral("DELETE FROM TBL_HIZMET"));
     Exec(QStringLiteral("DELETE FROM TBL_HIZMET_YERI"));
     Exec(QStringLiteral("INSERT INTO TBL_HIZMET_YERI (REF, KOD, ADI) VALUES (41, 'X', 'X')"));
+    Exec(QStringLiteral("SELECT setval('tbl_hizmet_yeri_ref_seq', 41)"));
     auto f = Ekran<TFormTanimF>(QStringLiteral("TFormHizmetYeriF"));
     QVERIFY(f);
     f->YeniKayitAc();
     QCOMPARE(f->QueryF.FieldByName(QStringLiteral("KOD")).AsString(), QStringLiteral("00042"));
+    QCOMPARE(f->QueryF.FieldByName(QStringLiteral("REF")).AsInteger(), 42);
   }
 
   // "<Seçilmemiş>" stands for an empty value and stores NULL, never 0.
@@ -311,7 +319,7 @@ private slots:
     f->YeniKayitAc();
     Yaz(f->Editor(QStringLiteral("DEPOADI")), QString(51, QLatin1Char('A')));
     QVERIFY(!f->ActionKaydetExecute());
-    QVERIFY2(p.Last().contains(QLatin1String("'Ambar Adı' alanı en çok 50 karakter")), qPrintable(p.Last()));
+    QVERIFY2(p.Last().contains(QStringLiteral("'Ambar Adı' alanı en çok 50 karakter")), qPrintable(p.Last()));
     QCOMPARE(f->QueryF.State(), TDataSetState::dsInsert);
     QCOMPARE(Count(QStringLiteral("TBL_DEPO")), before);
   }
@@ -370,7 +378,7 @@ private slots:
   {
     TFakePrompter p;
     Exec(QStringLiteral("DELETE FROM TBL_TAHLIL_GRUP_TANIM"));
-    Exec(QStringLiteral("ALTER TABLE TBL_TAHLIL_GRUP_TANIM DROP COLUMN REF"));
+    Exec(QStringLiteral("ALTER TABLE TBL_TAHLIL_GRUP_TANIM DROP COLUMN REF CASCADE"));
     Exec(QStringLiteral("INSERT INTO TBL_TAHLIL_GRUP_TANIM (KOD, ACK) VALUES ('G1', 'BİR'), ('G2', 'İKİ'), ('G3', 'ÜÇ')"));
     m_dm->AppConnection.ForgetTableInfo();
     {
@@ -387,6 +395,8 @@ private slots:
     QCOMPARE(info.PrimaryKeyName.toLower(), QStringLiteral("tbl_tahlil_grup_tanim_pk"));
     QCOMPARE(info.PrimaryKeyColumns.join(QLatin1Char(',')).toUpper(), QStringLiteral("REF"));
     QVERIFY(!info.Columns.at(info.IndexOf(QStringLiteral("REF"))).Nullable);
+    // New groups take their keys after the numbered ones.
+    QCOMPARE(m_dm->GetREF(QStringLiteral("TBL_TAHLIL_GRUP_TANIM"), QStringLiteral("REF")), 4);
 
     QStringList sent;
     m_dm->AppConnection.StatementRecorder = [&sent](const QString& s) { sent << s; };
@@ -452,7 +462,7 @@ private slots:
     // The units' and the service groups' lists come with their own screens: stand-ins on
     // the pattern take their names here.
     static const TTanim units{.Liste = "TFormKurumBirimG", .Duzen = "-", .ListeBasligi = "Birimler", .Tablo = "TBL_KURUM_BRM",
-                              .Sql = "select * from TBL_KURUM_BRM order by REF"};
+                              .Siralama = "REF"};
     const QString standIn = picker == QLatin1String("KurumBirimSec") ? QStringLiteral("TFormKurumBirimG")
                             : picker == QLatin1String("HizmetGrupSec") ? QStringLiteral("TFormHizmetGrupG")
                                                                         : QString();
