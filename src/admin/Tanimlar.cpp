@@ -5,7 +5,6 @@
 #include "KorError.h"
 #include "KorFieldLink.h"
 #include "KorFillers.h"
-#include "KorText.h"
 #include "ScreenRegistry.h"
 
 #include <QAction>
@@ -209,15 +208,7 @@ TFormTanimF::TFormTanimF(const TTanim& t, QWidget* parent) : TFormQueryF(parent)
       break;
     case TAlanTuru::BuyukHarf: {
       auto* e = SatirKutusu(GroupBox1, a.Alan);
-      // Codes and names follow the Turkish alphabet: "i" is "İ", "ı" is "I".
-      connect(e, &QLineEdit::textEdited, e, [e](const QString& s) {
-        const QString u = AnsiUpperCaseTr(s);
-        if (u != s) {
-          const int pos = e->cursorPosition();
-          e->setText(u);
-          e->setCursorPosition(pos);
-        }
-      });
+      TurkceBuyukHarfKutusu(e);  // codes and names follow the Turkish alphabet
       editor = e;
       break;
     }
