@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QToolBar>
 
 // An entry names only what it sets; the rest keeps its default.
@@ -284,6 +285,7 @@ const bool kKayitli = [] {
       .DuzenBasligi = "Bulgu Bilgisi",
       .Tablo = "TBL_BULGU",
       .Sutunlar = {{"KOD", "Kod"}, {"ACK", "Açıklama"}, {"TAM_KOD", "Tam Kod"}},
+      .Siralama = "TAM_KOD",  // each finding under its parent
       .Alanlar = {{"KOD", "Kod", Buyuk}, {"ACK", "Açıklama"}, {"TAM_KOD", "Tam Kod", TAlanTuru::SaltOkunur}},
       .ListeYap = TanimYap<TFormBulguG>,
       .DuzenYap = TanimYap<TFormBulguF>,
@@ -329,6 +331,7 @@ TFormBulguG::TFormBulguG(const TTanim& t, QWidget* parent) : TFormTanimG(t, pare
 {
   ActionAltKayitEkle = NewAction(this, "ActionAltKayitEkle", QStringLiteral("Yeni Alt Kayıt"),
                                  QStringLiteral("Seçili bulgunun altına yeni kayıt ekle"));
+  ActionAltKayitEkle->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
   connect(ActionAltKayitEkle, &QAction::triggered, this, [this] { Ekle(CurrentRef()); });
   ToolBar1->insertAction(ActionKayitDegistir, ActionAltKayitEkle);
   PopupMenu1->insertAction(ActionKayitDegistir, ActionAltKayitEkle);
