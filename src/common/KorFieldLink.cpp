@@ -11,6 +11,19 @@
 #include <QSpinBox>
 #include <QTextEdit>
 
+namespace {
+// The item that stands for no value ("<Seçilmemiş>": its data is a null value); -1 when none.
+int NullItem(const QComboBox* c)
+{
+  for (int i = 0; i < c->count(); ++i) {
+    const QVariant d = c->itemData(i);
+    if (d.isValid() && d.isNull())
+      return i;
+  }
+  return -1;
+}
+}  // namespace
+
 TKorFieldLink::TKorFieldLink(TKorDataSet* ds, QObject* parent) : QObject(parent), m_ds(ds)
 {
   m_ds->AddObserver(this);
@@ -96,7 +109,7 @@ void TKorFieldLink::Show(Link& l)
   } else if (auto* e = qobject_cast<QCheckBox*>(w)) {
     e->setChecked(v.toLongLong() != 0 || v.toBool());
   } else if (auto* e = qobject_cast<QComboBox*>(w)) {
-    int i = v.isNull() ? -1 : e->findData(v);
+    int i = v.isNull() ? NullItem(e) : e->findData(v);
     if (i < 0 && !v.isNull())
       i = e->findData(v.toString());
     if (i < 0 && e->isEditable())

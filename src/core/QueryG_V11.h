@@ -18,6 +18,9 @@ QString KosulTemizle(const QString& Kosul);
 // condition. The extra condition may carry its connector: ending in "OR"/"AND" or
 // beginning with "OR "/"AND " joins it by that word (cut from it); otherwise by AND.
 QString KosulBirlestir(const QString& BaslangicSartlari, const QString& EkKosullar2, const QString& EkSartlar);
+// Letters typed into the box become Turkish capitals ("i" is "İ", "ı" is "I"): search boxes
+// and upper-case code boxes.
+void TurkceBuyukHarfKutusu(QLineEdit* Kutu);
 
 // The newer base of the list screens. Beside the older base's duties: the edit screen is
 // found in the screen registry by name, rows can be edited in tabs of the list itself, a
