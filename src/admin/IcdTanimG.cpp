@@ -5,6 +5,7 @@
 #include "IcdTanimF.h"
 #include "KorDataModel.h"
 #include "KorError.h"
+#include "KorFieldLink.h"
 #include "KorPrompter.h"
 #include "KorWorkbook.h"
 #include "SKRSKodlari.h"

@@ -3,11 +3,13 @@
 #include "FakeUser.h"
 #include "IcdTanimF.h"
 #include "IcdTanimG.h"
+#include "ScreenRegistry.h"
 #include "SoapStandIn.h"
 #include "TestDatabase.h"
 #include "WSSKRSSistemler.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QLabel>
@@ -122,7 +124,7 @@ private slots:
     QTest::addColumn<bool>("shift");
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("textMatch");  // A00, whose text holds J1, is listed
-    QTest::newRow("J1: at most 50") << "J1" << false << 50 << false;
+    QTest::newRow("J1: at most 50, in code order") << "J1" << false << 50 << true;
     QTest::newRow("J1 with Shift: all 61") << "J1" << true << 61 << true;
     QTest::newRow("code prefix only") << "J15" << false << 10 << false;
     QTest::newRow("text, lower case typed") << "kolera" << false << 1 << true;
@@ -280,7 +282,7 @@ private slots:
     const QStringList errors = p.Messages.filter(QRegularExpression(QStringLiteral("^error: ")));
     QCOMPARE(errors.size(), 2);
     QCOMPARE(errors[0], QStringLiteral("error: Grup Adı boş geçemezsiniz!"));
-    QVERIFY2(errors[1].contains(QStringLiteral("KOD")), qPrintable(errors[1]));
+    QCOMPARE(errors[1], QStringLiteral("error: 'kod' alanı en çok 10 karakter alabilir; girilen değer 13 karakter."));
     QCOMPARE(Ack(QStringLiteral("A00")), QStringLiteral("Kolera (güncel)"));
     QCOMPARE(m_dm->GetFieldValue(QStringLiteral("select REF from TBL_ICD_KODLARI where KOD = 'A00'")).toInt(), a00);
     QCOMPARE(Count(QStringLiteral("KOD IN ('Z99', 'Z96') AND BZBH = 0")), 2);
@@ -299,6 +301,42 @@ private slots:
     QCOMPARE(Count(), 62);
   }
 
+  // IcdSec: the list in select mode; a key moves to its row, a text is searched after the
+  // typing pause; the chosen row comes back as key, code and text.
+  void icdPicker_data()
+  {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("kod");
+    QTest::newRow("by key") << 0 << QVariant(61) << "A00";
+    QTest::newRow("by text") << 1 << QVariant(QStringLiteral("B20")) << "B20";
+  }
+  void icdPicker()
+  {
+    QFETCH(int, mode);
+    QFETCH(QVariant, value);
+    QFETCH(QString, kod);
+    TFakePrompter p;
+    QVERIFY(TPickerRegistry::Has(QStringLiteral("IcdSec")));
+    QCOMPARE(TPickerRegistry::ListClass(QStringLiteral("IcdSec")), QStringLiteral("TFormIcdTanimG"));
+    int listed = -1;
+    QTimer::singleShot(0, [&] {
+      auto* l = qobject_cast<TFormIcdTanimG*>(QApplication::activeModalWidget());
+      QVERIFY(l);
+      if (mode == 1)
+        QTRY_COMPARE_WITH_TIMEOUT(l->QueryG.RecordCount(), 1, 3000);
+      listed = l->QueryG.RecordCount();
+      l->ActionKayitSec->trigger();
+    });
+    QVariant v = value;
+    QCOMPARE(TPickerRegistry::Pick(QStringLiteral("IcdSec"), v, mode), 1);
+    QCOMPARE(listed, mode == 0 ? 50 : 1);
+    const QVariantList row = v.toList();
+    QCOMPARE(row.size(), 3);
+    QCOMPARE(row[1].toString(), kod);
+    QCOMPARE(row[0].toInt(), m_dm->GetFieldValue(QStringLiteral("select REF from TBL_ICD_KODLARI where KOD = '%1'").arg(kod)).toInt());
+  }
+
   // The edit screen gives an unticked code 0 and keeps a ticked one.
   void editScreenSave()
   {
@@ -307,7 +345,7 @@ private slots:
     f.QueryF.SQL = QStringLiteral("select * from TBL_ICD_KODLARI");
     f.YeniKayitAc();
     QTest::keyClicks(f.EditKod, QStringLiteral("K00"));
-    QTest::keyClicks(f.EditAck, QStringLiteral("Diş gelişimi"));
+    QTest::keyClicks(f.EditAck, QStringLiteral("Dis gelisimi"));
     QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));
     QCOMPARE(Count(QStringLiteral("KOD = 'K00' AND BZBH = 0")), 1);
   }

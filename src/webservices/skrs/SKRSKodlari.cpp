@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <cstdlib>
 
 using namespace WSSKRSSistemler;
 
@@ -38,6 +39,14 @@ QString Esc(const QString& s) { return s.toHtmlEscaped().replace(QLatin1Char('\'
 
 // 1 January 2012, 00:00 on the local clock: every request asks for the changes since then.
 QDateTime SKRSBaslangic() { return QDateTime(QDate(2012, 1, 1), QTime(0, 0)); }
+
+// xsd:dateTime on the local clock with the local offset: "2012-01-01T00:00:00+02:00".
+QString TarihMetni(const QDateTime& t)
+{
+  const int dakika = t.offsetFromUtc() / 60;
+  return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + (dakika < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+         QStringLiteral("%1:%2").arg(std::abs(dakika) / 60, 2, 10, QLatin1Char('0')).arg(std::abs(dakika) % 60, 2, 10, QLatin1Char('0'));
+}
 
 }  // namespace
 
@@ -143,7 +152,7 @@ TSKRSSonucList TSKRSIstemci::SKRSKodGetir(const QString& SistemKodu)
   auto servis = GetWSSKRSSistemler(false, m_param.SNet_Skrs3_Service_Url, m_client.get());
   const QDateTime tarih = SKRSBaslangic();
   SKRSSistemKod = SistemKodu;
-  SKRSTarih = tarih.toString(Qt::ISODate);
+  SKRSTarih = TarihMetni(tarih);
   const std::unique_ptr<kodDegerleriResponse> cevap = servis->SistemKodlari(SistemKodu, tarih);
   if (!cevap)
     return {};
