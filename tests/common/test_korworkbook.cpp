@@ -1,3 +1,4 @@
+#include "ErrorText.h"
 #include "KorError.h"
 #include "KorWorkbook.h"
 
@@ -74,15 +75,6 @@ class TestKorWorkbook : public QObject {
     return rows;
   }
 
-  static QString ErrorOf(const std::function<void()>& f)
-  {
-    try {
-      f();
-    } catch (const EKorError& e) {
-      return e.Message();
-    }
-    return QStringLiteral("(hata yok)");
-  }
 
 private Q_SLOTS:
   void initTestCase()
@@ -195,7 +187,7 @@ private Q_SLOTS:
     QFETCH(QString, column);
     QFETCH(QString, message);
     const QString path = file.startsWith('/') ? file : Path(file);
-    QCOMPARE(ErrorOf([&] {
+    QCOMPARE(ErrorText([&] {
                const TKorWorkbookSheet s = TKorWorkbook::Open(path).Sheet(sheet);
                s.Column(column);
              }),

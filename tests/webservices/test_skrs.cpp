@@ -1,4 +1,5 @@
 #include "CurrentParam.h"
+#include "ErrorText.h"
 #include "KorError.h"
 #include "SKRSKodlari.h"
 #include "SoapClient.h"
@@ -58,15 +59,6 @@ class TestSkrs : public QObject {
   TCurrentParam param;
   QList<TLogLine> log;
 
-  QString ErrorOf(const std::function<void()>& f)
-  {
-    try {
-      f();
-    } catch (const EKorError& e) {
-      return e.Message();
-    }
-    return QStringLiteral("(hata yok)");
-  }
 
 private Q_SLOTS:
   void initTestCase()
@@ -174,10 +166,10 @@ private Q_SLOTS:
                                 "kodu hatalı</yerelHataAciklamasi><hataTanimi genelHataKodu=\"G1\"/></hata>" +
                                 ("<kodDegerleri>" + Row(Column("ADI", "Kolera")) + "</kodDegerleri>")));
     TSKRSIstemci skrs(&param);
-    QCOMPARE(ErrorOf([&] { skrs.SKRSKodGetir(QStringLiteral("x")); }),
+    QCOMPARE(ErrorText([&] { skrs.SKRSKodGetir(QStringLiteral("x")); }),
              QStringLiteral("SKRS HATASI: \nHata Kodu: E-101\nHata Açıklaması: Kurum kodu hatalı"));
     standIn.Fault(QStringLiteral("SistemKodlari"), QStringLiteral("Servis kapalı"));
-    QVERIFY(ErrorOf([&] { skrs.SKRSKodGetir(QStringLiteral("x")); }).contains(QStringLiteral("Servis kapalı")));
+    QVERIFY(ErrorText([&] { skrs.SKRSKodGetir(QStringLiteral("x")); }).contains(QStringLiteral("Servis kapalı")));
   }
 
   // Request and answer go to the log under "SKRS_LOG", the request to the memo as well; the
