@@ -339,7 +339,8 @@ void TFormQueryG_V11::KapatAc(bool KapaliysaAc, int SonKayitRef)
 
 void TFormQueryG_V11::ActionBulExecute(bool Tamami)
 {
-  Tamami = Tamami || ShiftBasili();
+  const bool shift = !Tamami && ShiftBasili();
+  Tamami = Tamami || (shift && ShiftMaxRecords <= 0);
   IlkYukleme = true;
   setCursor(Qt::WaitCursor);
   struct TDone {
@@ -368,7 +369,7 @@ void TFormQueryG_V11::ActionBulExecute(bool Tamami)
     }
     EkKosullar2 = c + QStringLiteral(" )");
   }
-  m_limit = Tamami ? 0 : DB_MaxRecords;
+  m_limit = Tamami ? 0 : shift ? ShiftMaxRecords : DB_MaxRecords;
   if (Siralama.isEmpty())
     Siralama = TableName + QLatin1Char('.') + KeyFieldName + QStringLiteral(" DESC");
   KapatAc(true, ref > 0 ? ref : -1);

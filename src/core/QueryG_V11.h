@@ -57,6 +57,7 @@ public:
   QStringList AramaAlanlari;
   QString FormFClass;  // the edit screen's registered class; found by name when empty
   int DB_MaxRecords = 50;
+  int ShiftMaxRecords = 0;  // the limit of a search with Shift held (0: none)
   QString EkKosullar2;  // the search condition
   int TableCode = -1;
   bool SaveGridSettingsOnClose = true;
@@ -82,7 +83,7 @@ public:
   QString SQLGosterMetni() const;  // the text "SQL Göster" shows
   bool DegistirKaydetCalisiyor() const { return m_walking; }
 
-  void ActionBulExecute(bool Tamami = false);
+  virtual void ActionBulExecute(bool Tamami = false);
   void ActionTemizleExecute();
   void ActionKayitEkleExecute() override;
   void ActionKayitDegistirExecute() override;
