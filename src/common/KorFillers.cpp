@@ -1,4 +1,5 @@
 #include "KorFillers.h"
+#include "KorFieldLink.h"
 #include "KorDataM.h"
 #include "KorError.h"
 
@@ -82,6 +83,12 @@ void cxComboyaYukle(QComboBox* AComboProp, const QStringList& Satirlar, const QS
   for (int i = 0; i < Satirlar.size(); ++i)
     if (!Satirlar[i].isEmpty())
       AddComboItem(AComboProp, Satirlar[i], Degerler[i], -1, i);
+}
+
+void cxComboyaSecilmemisEkle(QComboBox* AComboProp)
+{
+  AComboProp->insertItem(0, QStringLiteral("<Seçilmemiş>"));
+  AComboProp->setItemData(0, true, KorNullRole);
 }
 
 void cxComboyaYukleDB(TKorDM& dm, QComboBox* AComboProp, const QString& TableName, const QString& ValueField,
