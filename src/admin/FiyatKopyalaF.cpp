@@ -47,22 +47,6 @@ QList<std::pair<int, int>> KaynakFiyatlar(TDM& dm, const TFormFiyatKopyalaF::TSe
   return rows;
 }
 
-template <class F>
-void TekSeviyede(TDM& dm, F&& work)
-{
-  dm.StartTransaction();
-  try {
-    work();
-    dm.CommitTransaction();
-  } catch (...) {
-    try {
-      dm.RollbackTransaction();
-    } catch (...) {
-      // the failure that brought us here is the one to show
-    }
-    throw;
-  }
-}
 }  // namespace
 
 TFormFiyatKopyalaF::TFormFiyatKopyalaF(QWidget* parent) : TFormOrj(parent)
@@ -170,7 +154,7 @@ double TFormFiyatKopyalaF::YeniFiyat(double Kaynak, const TSecim& s)
 TFormFiyatKopyalaF::TSonuc TFormFiyatKopyalaF::Kopyala(TDM& dm, const TSecim& s, const TIlerleme& ilerleme)
 {
   TSonuc r;
-  TekSeviyede(dm, [&] {
+  TekIslemde(dm, [&] {
     for (const auto& [ref, hizmet] : KaynakFiyatlar(dm, s)) {
       if (ilerleme)
         ilerleme(hizmet);
@@ -208,7 +192,7 @@ TFormFiyatKopyalaF::TSonuc TFormFiyatKopyalaF::Kopyala(TDM& dm, const TSecim& s,
 TFormFiyatKopyalaF::TSonuc TFormFiyatKopyalaF::Sil(TDM& dm, const TSecim& s, const TIlerleme& ilerleme)
 {
   TSonuc r;
-  TekSeviyede(dm, [&] {
+  TekIslemde(dm, [&] {
     for (const auto& [ref, hizmet] : KaynakFiyatlar(dm, s)) {
       if (ilerleme)
         ilerleme(hizmet);

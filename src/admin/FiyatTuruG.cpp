@@ -46,8 +46,7 @@ int TFormFiyatTuruG::FiyatTurleriniOlustur(TDM& dm)
       names << q.value(c);
   q.finish();
   int added = 0;
-  dm.StartTransaction();
-  try {
+  TekIslemde(dm, [&] {
     for (int c = 0; c < names.size(); ++c) {
       const QString name = names[c].toString().trimmed();
       if (name.isEmpty())
@@ -56,11 +55,7 @@ int TFormFiyatTuruG::FiyatTurleriniOlustur(TDM& dm)
       dm.KayitEkle(dm.FiyatTuru, {QStringLiteral("REF"), QStringLiteral("ADI")}, {i, name});
       ++added;
     }
-    dm.CommitTransaction();
-  } catch (...) {
-    dm.RollbackTransaction();
-    throw;
-  }
+  });
   return added;
 }
 

@@ -224,8 +224,7 @@ int TFormHizmetFiyatG::FiyatGuncelle(TDM& dm, int FiyatRef)
                            QStringLiteral("KURUM_TUTAR"), QStringLiteral("KISI_FIYAT"), QStringLiteral("KISI_TOPLAM"),
                            QStringLiteral("KISI_INDIRIM"), QStringLiteral("KISI_TUTAR"), QStringLiteral("TUTAR"),
                            QStringLiteral("KISI_FARK_TUTAR")};
-  dm.StartTransaction();
-  try {
+  TekIslemde(dm, [&] {
     for (const TSatir& s : std::as_const(satirlar)) {
       // The patient's price as a new line of the admission would take it; a control visit
       // is free.
@@ -243,15 +242,7 @@ int TFormHizmetFiyatG::FiyatGuncelle(TDM& dm, int FiyatRef)
                          {kurumF, kurumToplam, kurumIndirim, kurumTutar, kisiF, kisiToplam, kisiIndirim, kisiTutar,
                           Para(kurumTutar + kisiTutar), kisi.Fark.isNull() ? QVariant(0.0) : QVariant(Para(kisi.Fark.toDouble()))});
     }
-    dm.CommitTransaction();
-  } catch (...) {
-    try {
-      dm.RollbackTransaction();
-    } catch (...) {
-      // the failure that brought us here is the one to show
-    }
-    throw;
-  }
+  });
   return int(satirlar.size());
 }
 

@@ -73,8 +73,7 @@ TFormSosyalGuvenceG::TFormSosyalGuvenceG(QWidget* parent) : TFormQueryG(parent)
 int TFormSosyalGuvenceG::SosyalGuvenceKontrol(TDM& dm)
 {
   int added = 0;
-  dm.StartTransaction();
-  try {
+  TekIslemde(dm, [&] {
     for (const TSeed& s : kSeeds) {
       const QString kod = QString::number(s.Kod);
       const QString snet = QString::fromLatin1(s.SNetKod);
@@ -87,11 +86,7 @@ int TFormSosyalGuvenceG::SosyalGuvenceKontrol(TDM& dm)
                    {dm.GetREF(QStringLiteral("TBL_SOSYAL_GUVENCE")), s.Kod, QString::fromUtf8(s.Ack), kod, snet});
       ++added;
     }
-    dm.CommitTransaction();
-  } catch (...) {
-    dm.RollbackTransaction();
-    throw;
-  }
+  });
   return added;
 }
 

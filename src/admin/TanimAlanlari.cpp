@@ -4,12 +4,14 @@
 #include "KorFieldLink.h"
 #include "KorFillers.h"
 #include "KorLauncher.h"
+#include "KorDataM.h"
 #include "KorDataModel.h"
 #include "QueryF.h"
 #include "QueryG.h"
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,4 +86,20 @@ void TanimEditCift(TFormQueryF* f, QFormLayout* form, const QString& caption, co
     row->addWidget(e, 1);
   }
   form->addRow(caption, row);
+}
+
+void TekIslemde(TKorDM& dm, const std::function<void()>& work)
+{
+  dm.StartTransaction();
+  try {
+    work();
+    dm.CommitTransaction();
+  } catch (...) {
+    try {
+      dm.RollbackTransaction();
+    } catch (...) {
+      // the failure that brought us here is the one to show
+    }
+    throw;
+  }
 }

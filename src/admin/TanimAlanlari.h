@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <initializer_list>
 
 class QComboBox;
@@ -36,3 +37,7 @@ void ListeSutunlari(TFormQueryG* g, std::initializer_list<TSutun> sutunlar);
 // Two line edits on one row of the form, bound to two columns.
 void TanimEditCift(TFormQueryF* f, QFormLayout* form, const QString& caption, const QString& field1,
                    const QString& field2);
+
+// Runs the work at one nested transaction level of dm: committed when it ends, rolled back
+// whole and re-raised when it fails.
+void TekIslemde(TKorDM& dm, const std::function<void()>& work);

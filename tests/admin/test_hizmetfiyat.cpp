@@ -80,6 +80,14 @@ class TestHizmetFiyat : public QObject {
                                  "and TRH = ?"),
                   {hizmet, At(kFiyatGunu.addDays(1))});
   }
+  // Type 1 of the price day into type 2 of the next day.
+  static void TurVeTarihler(TFormFiyatKopyalaF& f)
+  {
+    f.EditFiyatTuru1->setCurrentIndex(f.EditFiyatTuru1->findData(QStringLiteral("1")));
+    f.EditFiyatTuru2->setCurrentIndex(f.EditFiyatTuru2->findData(QStringLiteral("2")));
+    f.EditTarih1->setDate(kFiyatGunu);
+    f.EditTarih2->setDate(kFiyatGunu.addDays(1));
+  }
   TFormFiyatKopyalaF::TSecim Secim()
   {
     TFormFiyatKopyalaF::TSecim s;
@@ -261,10 +269,7 @@ private slots:
     KopyaFiyatlari();
     TFakePrompter p;
     TFormFiyatKopyalaF f;
-    f.EditFiyatTuru1->setCurrentIndex(f.EditFiyatTuru1->findData(QStringLiteral("1")));
-    f.EditFiyatTuru2->setCurrentIndex(f.EditFiyatTuru2->findData(QStringLiteral("2")));
-    f.EditTarih1->setDate(kFiyatGunu);
-    f.EditTarih2->setDate(kFiyatGunu.addDays(1));
+    TurVeTarihler(f);
     f.EditArtirimYuzde->setText(yuzde);
     f.EditArtirimSabit->setText(sabit);
     f.EditSabitTutar->setText(tutar);
@@ -344,10 +349,7 @@ private slots:
     TFakePrompter p;
     {
       TFormFiyatKopyalaF f;
-      f.EditFiyatTuru1->setCurrentIndex(f.EditFiyatTuru1->findData(QStringLiteral("1")));
-      f.EditFiyatTuru2->setCurrentIndex(f.EditFiyatTuru2->findData(QStringLiteral("2")));
-      f.EditTarih1->setDate(kFiyatGunu);
-      f.EditTarih2->setDate(kFiyatGunu.addDays(1));
+      TurVeTarihler(f);
       (silme ? f.ActionFiyatSil : f.ActionKopyala)->trigger();
     }
     Exec(QStringLiteral("drop trigger test_fiyat_hatasi on TBL_HIZMET_FIYAT"));
