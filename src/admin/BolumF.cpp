@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -95,6 +96,7 @@ TFormBolumF::TFormBolumF(QWidget* parent) : TFormQueryF(parent)
 
 bool TFormBolumF::HizmetKutusuDoldur(QComboBox* Kutu, const QVariant& HizmetRef)
 {
+  const QSignalBlocker blocker(Kutu);  // the field is the caller's to set
   Kutu->clear();
   bool found = false;
   if (Dm() && !HizmetRef.isNull()) {

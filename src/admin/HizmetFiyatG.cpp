@@ -113,8 +113,8 @@ TFormHizmetFiyatG::TFormHizmetFiyatG(QWidget* parent) : TFormQueryG_V11(parent)
     ActionTemizleExecute();
   });
 
-  auto* l = new QHBoxLayout(PanelFilter);
-  l->setContentsMargins(6, 4, 6, 4);
+  // Beside the search box, in the list's own search panel.
+  auto* l = qobject_cast<QBoxLayout*>(PanelFilter->layout());
   EditTarih = new QLineEdit(PanelFilter);
   EditTarih->setObjectName(QStringLiteral("EditTarih"));
   EditTarih->setPlaceholderText(QStringLiteral("gg.aa.yyyy"));
@@ -131,12 +131,9 @@ TFormHizmetFiyatG::TFormHizmetFiyatG(QWidget* parent) : TFormQueryG_V11(parent)
   EditFiyatTuru->setCurrentIndex(0);
   auto* lf = new QLabel(QStringLiteral("Fiyat Türü"), PanelFilter);
   lf->setBuddy(EditFiyatTuru);
-  l->addWidget(lt);
-  l->addWidget(EditTarih);
-  l->addWidget(lf);
-  l->addWidget(EditFiyatTuru);
-  l->addStretch(1);
-  PanelFilter->show();
+  int at = 0;
+  for (QWidget* w : std::initializer_list<QWidget*>{lt, EditTarih, lf, EditFiyatTuru})
+    l->insertWidget(at++, w);
   connect(EditTarih, &QLineEdit::returnPressed, ActionBul, &QAction::trigger);
   connect(EditTarih, &QLineEdit::textChanged, this, [this] { FiltreUygula(false); });
   connect(EditFiyatTuru, &QComboBox::currentIndexChanged, this, [this] { Bul(false); });

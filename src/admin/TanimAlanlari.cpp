@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QUrl>
 
@@ -39,6 +40,8 @@ QComboBox* TanimCombo(TFormQueryF* f, QFormLayout* form, const QString& caption,
 void TabloyaGoreDoldur(TKorDM& dm, QComboBox* combo, const QString& table, const QString& valueField,
                        const QString& textField, const QString& condition, const QString& order, bool secilmemis)
 {
+  // Refilling is no choice of the user's: the bound field must not take it as one.
+  const QSignalBlocker blocker(combo);
   cxComboyaYukleDB(dm, combo, table, valueField, textField, condition, order);
   if (secilmemis)
     cxComboyaSecilmemisEkle(combo);

@@ -20,6 +20,7 @@ QLineEdit* TanimEdit(TFormQueryF* f, QFormLayout* form, const QString& caption, 
 // A code box named "cxDBImageComboBox" + field (not filled).
 QComboBox* TanimCombo(TFormQueryF* f, QFormLayout* form, const QString& caption, const QString& field);
 // Rows of a table (value, text, optional condition and order), "<Seçilmemiş>" first when asked.
+// The box's bound field is not touched: the caller shows the row again (Refresh).
 void TabloyaGoreDoldur(TKorDM& dm, QComboBox* combo, const QString& table, const QString& valueField,
                        const QString& textField, const QString& condition, const QString& order, bool secilmemis);
 // A "..." button beside an editor, on one row of the form.

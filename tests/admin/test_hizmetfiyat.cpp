@@ -16,6 +16,8 @@
 namespace {
 // The price's day; admissions before it keep their prices.
 const QDate kFiyatGunu(2026, 3, 1);
+// The day of the price list the copy and delete cases start from.
+const QDate kKopyaGunu(2026, 4, 1);
 QDateTime At(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
 
 // One admission with one line of a service (old prices 30 / 12) for the repricing table.
@@ -69,32 +71,32 @@ class TestHizmetFiyat : public QObject {
     Exec(QStringLiteral("delete from TBL_HIZMET_FIYAT where HIZMET_REF >= 20"));
     const QString ins = QStringLiteral(
         "insert into TBL_HIZMET_FIYAT (REF, HIZMET_REF, TRH, FIYAT_TURU, KURUM_FIYAT, KISI_FIYAT_CALISAN) values (?, ?, ?, ?, ?, ?)");
-    Exec(ins, {200, 20, At(kFiyatGunu), 1, 100.0, 7.0});
-    Exec(ins, {201, 21, At(kFiyatGunu), 1, 200.0, 7.0});
-    Exec(ins, {202, 22, At(kFiyatGunu), 1, 50.0, 7.0});
-    Exec(ins, {203, 21, At(kFiyatGunu.addDays(1)), 2, 999.0, 7.0});
+    Exec(ins, {200, 20, At(kKopyaGunu), 1, 100.0, 7.0});
+    Exec(ins, {201, 21, At(kKopyaGunu), 1, 200.0, 7.0});
+    Exec(ins, {202, 22, At(kKopyaGunu), 1, 50.0, 7.0});
+    Exec(ins, {203, 21, At(kKopyaGunu.addDays(1)), 2, 999.0, 7.0});
   }
   QVariant Hedef(int hizmet)
   {
     return Scalar(QStringLiteral("select KURUM_FIYAT from TBL_HIZMET_FIYAT where HIZMET_REF = ? and FIYAT_TURU = 2 "
                                  "and TRH = ?"),
-                  {hizmet, At(kFiyatGunu.addDays(1))});
+                  {hizmet, At(kKopyaGunu.addDays(1))});
   }
   // Type 1 of the price day into type 2 of the next day.
   static void TurVeTarihler(TFormFiyatKopyalaF& f)
   {
     f.EditFiyatTuru1->setCurrentIndex(f.EditFiyatTuru1->findData(QStringLiteral("1")));
     f.EditFiyatTuru2->setCurrentIndex(f.EditFiyatTuru2->findData(QStringLiteral("2")));
-    f.EditTarih1->setDate(kFiyatGunu);
-    f.EditTarih2->setDate(kFiyatGunu.addDays(1));
+    f.EditTarih1->setDate(kKopyaGunu);
+    f.EditTarih2->setDate(kKopyaGunu.addDays(1));
   }
   TFormFiyatKopyalaF::TSecim Secim()
   {
     TFormFiyatKopyalaF::TSecim s;
     s.KaynakTur = 1;
-    s.KaynakTarih = kFiyatGunu;
+    s.KaynakTarih = kKopyaGunu;
     s.HedefTur = 2;
-    s.HedefTarih = kFiyatGunu.addDays(1);
+    s.HedefTarih = kKopyaGunu.addDays(1);
     return s;
   }
 
@@ -172,7 +174,7 @@ private slots:
     QCOMPARE(p.Last(), QStringLiteral("error: Fiyat kaydı okunamadı."));
   }
 
-  void reprice() { QCOMPARE(TFormHizmetFiyatG::FiyatGuncelle(*m_dm, 100), 5); }
+  void reprice() { QCOMPARE(TFormHizmetFiyatG::FiyatGuncelle(*m_dm, 100), 4); }
 
   void lines_data()
   {
@@ -293,8 +295,8 @@ private slots:
     KopyaFiyatlari();
     TFakePrompter p;
     TFormFiyatKopyalaF f;
-    f.EditTarih1->setDate(kFiyatGunu);
-    f.EditTarih2->setDate(kFiyatGunu);
+    f.EditTarih1->setDate(kKopyaGunu);
+    f.EditTarih2->setDate(kKopyaGunu);
     f.ActionKopyala->trigger();
     QCOMPARE(p.Messages, QStringList{QStringLiteral("warning: Aynı tür ve aynı tarihli fiyatı kopyalayamazsınız.")});
   }

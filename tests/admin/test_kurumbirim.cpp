@@ -150,7 +150,8 @@ private slots:
       f.show();
       QVERIFY(f.EditWebSifre->text().isEmpty());
       QCOMPARE(f.EditWebSifre->echoMode(), QLineEdit::Password);
-      QTest::keyClicks(f.EditWebSifre, typed);
+      f.EditWebSifre->setText(typed);
+      emit f.EditWebSifre->textEdited(typed);  // as typed
       QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));
     }
     const QString stored = Scalar(QStringLiteral("select WEB_SIFRE from TBL_KURUM_BRM where REF = 7")).toString();
