@@ -71,15 +71,16 @@ TFormHizmetFiyatG::TFormHizmetFiyatG(QWidget* parent) : TFormQueryG_V11(parent)
     Dm()->QueryEsitle(Dm()->Hizmet_Fiyat, QueryG);
   ListeSutunlari(this, {{"TRH", "Tarih"},
                         {"HIZMET_KOD", "Hizmet Kodu"},
-                        {"HIZMET_ACK", "Hizmet Adı"},
+                        {"HIZMET_ACK", "Hizmet Adı", 280},
                         {"HIZMET_GRUP_KODU", "Grup Kodu"},
-                        {"HIZMET_GRUP_ACK", "Grup Adı"},
-                        {"FIYAT_TURU_ADI", "Fiyat Türü"},
+                        {"HIZMET_GRUP_ACK", "Grup Adı", 180},
+                        {"FIYAT_TURU_ADI", "Fiyat Türü", 160},
                         {"KISI_FIYAT", "Kişi Fiyatı"},
                         {"KURUM_FIYAT", "Kurum Fiyatı"},
                         {"REF", ""}, {"HIZMET_REF", ""}, {"FIYAT_TURU", ""}, {"BOLUM_REF", ""}, {"KDV", ""},
                         {"KISI_FIYAT_CALISAN", ""}, {"KISI_FIYAT_EMEKLI", ""}, {"KISI_FIYAT_SGK_PERSONELI", ""},
                         {"KISI_FARK_CALISAN", ""}, {"KISI_FARK_EMEKLI", ""}, {"KISI_FARK_SGK_PERSONELI", ""}});
+  PanelFilter->show();  // the search box
   FormF = new TFormHizmetFiyatF(this);
   ActionKayitSil->setVisible(true);
   ActionKayitSil->setEnabled(true);

@@ -41,9 +41,9 @@ TFormKurumBirimG::TFormKurumBirimG(QWidget* parent) : TFormQueryG(parent)
   if (Dm())
     Dm()->QueryEsitle(Dm()->Kurum_Brm, QueryG);
   ListeSutunlari(this, {{"KOD", "Birim Kodu"},
-                        {"KURUM_ALT_ACK", "Kurum Adı"},
-                        {"ACK", "Birim Adı"},
-                        {"TUR_ACK", "Türü"},
+                        {"KURUM_ALT_ACK", "Kurum Adı", 220},
+                        {"ACK", "Birim Adı", 260},
+                        {"TUR_ACK", "Türü", 120},
                         {"ILCE", "İlçe"},
                         {"SEHIR", "Şehir"},
                         {"FIYAT_TURU_ADI", "Fiyat Türü"},

@@ -57,8 +57,8 @@ TFormSosyalGuvenceG::TFormSosyalGuvenceG(QWidget* parent) : TFormQueryG(parent)
   if (Dm())
     Dm()->QueryEsitle(Dm()->Sosyal_Guvence, QueryG);
   ListeSutunlari(this, {{"SIRANO", "Sıra No"},
-                        {"ACK", "Açıklama"},
-                        {"FIYAT_TURU_ADI", "Fiyat Türü"},
+                        {"ACK", "Açıklama", 380},
+                        {"FIYAT_TURU_ADI", "Fiyat Türü", 180},
                         {"MEDULA_KOD", "Medula Kodu"},
                         {"SNET_KOD", "S.Net Kodu"},
                         {"REF", ""},

@@ -16,8 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTableView>
 #include <QToolButton>
 #include <QUrl>
+#include <memory>
 
 QLineEdit* TanimEdit(TFormQueryF* f, QFormLayout* form, const QString& caption, const QString& field)
 {
@@ -74,8 +76,26 @@ QLabel* SNetKodLinki(QWidget* parent, const QString& text)
 void ListeSutunlari(TFormQueryG* g, std::initializer_list<TSutun> sutunlar)
 {
   // A column without a caption is hidden by the list base.
-  for (const TSutun& s : sutunlar)
-    g->QueryGSrc->SetCaption(QString::fromLatin1(s.Alan), *s.Baslik ? QString::fromUtf8(s.Baslik) : QStringLiteral(" "));
+  QList<std::pair<QString, int>> widths;
+  for (const TSutun& s : sutunlar) {
+    const QString field = QString::fromLatin1(s.Alan);
+    g->QueryGSrc->SetCaption(field, *s.Baslik ? QString::fromUtf8(s.Baslik) : QStringLiteral(" "));
+    if (s.Genislik > 0)
+      widths.append({field, s.Genislik});
+  }
+  if (widths.isEmpty())
+    return;
+  auto given = std::make_shared<bool>(false);
+  QObject::connect(g->QueryGSrc, &QAbstractItemModel::modelReset, g, [g, widths, given] {
+    if (*given || !g->QueryG.Active())
+      return;
+    *given = true;
+    for (const auto& [field, width] : widths) {
+      const int c = g->QueryG.FindField(field);
+      if (c >= 0)
+        g->DBGrid->setColumnWidth(c, width);
+    }
+  });
 }
 
 void TanimEditCift(TFormQueryF* f, QFormLayout* form, const QString& caption, const QString& field1,

@@ -32,8 +32,10 @@ class TFormQueryG;
 struct TSutun {
   const char* Alan;
   const char* Baslik;  // empty: a hidden column
+  int Genislik = 0;    // the designed width; 0: the grid's own
 };
-// The list's columns: captions of the shown ones, the hidden ones without a caption.
+// The list's columns: captions of the shown ones, the hidden ones without a caption, and
+// the designed widths when the columns first come (a user's stored layout follows).
 void ListeSutunlari(TFormQueryG* g, std::initializer_list<TSutun> sutunlar);
 // Two line edits on one row of the form, bound to two columns.
 void TanimEditCift(TFormQueryF* f, QFormLayout* form, const QString& caption, const QString& field1,
