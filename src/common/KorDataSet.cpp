@@ -448,6 +448,7 @@ int TKorField::Size() const { return m_ds->FieldDef(m_index).Size; }
 bool TKorField::ReadOnly() const { return m_ds->FieldDef(m_index).ReadOnly; }
 int TKorField::Tag() const { return m_ds->FieldDef(m_index).Tag; }
 void TKorField::SetTag(int tag) { m_ds->MutableDef(m_index).Tag = tag; }
+void TKorField::SetDisplayLabel(const QString& label) { m_ds->MutableDef(m_index).DisplayLabel = label; }
 bool TKorField::IsNull() const { return m_ds->CurrentValue(m_index).isNull(); }
 QVariant TKorField::Value() const { return m_ds->CurrentValue(m_index); }
 void TKorField::SetValue(const QVariant& v) { m_ds->SetCurrentValue(m_index, v); }
@@ -591,7 +592,8 @@ QVariant TKorDataSet::Coerce(const TFieldDef& def, const QVariant& v)
   if (v.typeId() == QMetaType::QString && v.toString().isEmpty() && def.DataType != TFieldType::ftString &&
       def.DataType != TFieldType::ftMemo)
     return QVariant();  // an emptied editor clears a number or a date
-  const QString& name = def.Name;
+  // A screen that captions its fields has its messages name them so.
+  const QString& name = def.DisplayLabel.isEmpty() ? def.Name : def.DisplayLabel;
   switch (def.DataType) {
   case TFieldType::ftString:
   case TFieldType::ftMemo: {

@@ -52,6 +52,7 @@ public:
   TKorDataSet& DataSet() const { return *m_ds; }
   int Tag() const;
   void SetTag(int tag);
+  void SetDisplayLabel(const QString& label);  // until the dataset opens again
 
   bool IsNull() const;
   QVariant Value() const;

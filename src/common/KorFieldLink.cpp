@@ -11,6 +11,19 @@
 #include <QSpinBox>
 #include <QTextEdit>
 
+namespace {
+// The item that stands for no value ("<Seçilmemiş>": its data is a null value); -1 when none.
+int NullItem(const QComboBox* c)
+{
+  for (int i = 0; i < c->count(); ++i) {
+    const QVariant d = c->itemData(i);
+    if (d.isValid() && d.isNull())
+      return i;
+  }
+  return -1;
+}
+}  // namespace
+
 TKorFieldLink::TKorFieldLink(TKorDataSet* ds, QObject* parent) : QObject(parent), m_ds(ds)
 {
   m_ds->AddObserver(this);
@@ -96,7 +109,10 @@ void TKorFieldLink::Show(Link& l)
   } else if (auto* e = qobject_cast<QCheckBox*>(w)) {
     e->setChecked(v.toLongLong() != 0 || v.toBool());
   } else if (auto* e = qobject_cast<QComboBox*>(w)) {
-    int i = v.isNull() ? -1 : e->findData(v);
+    // The item standing for Null: marked with KorNullRole, or one whose value is a null value.
+    int i = v.isNull() ? e->findData(true, KorNullRole) : e->findData(v);
+    if (i < 0 && v.isNull())
+      i = NullItem(e);
     if (i < 0 && !v.isNull())
       i = e->findData(v.toString());
     if (i < 0 && e->isEditable())
@@ -139,8 +155,12 @@ void TKorFieldLink::Store(Link& l)
     v = e->dateTime() == e->minimumDateTime() ? QVariant() : QVariant(e->dateTime());
   else if (auto* e = qobject_cast<QCheckBox*>(w))
     v = e->isChecked() ? 1 : 0;
-  else if (auto* e = qobject_cast<QComboBox*>(w))
-    v = e->currentIndex() >= 0 && e->currentData().isValid() ? e->currentData() : QVariant(e->currentText());
+  else if (auto* e = qobject_cast<QComboBox*>(w)) {
+    if (e->currentIndex() >= 0 && e->currentData(KorNullRole).toBool())
+      v = QVariant();
+    else
+      v = e->currentIndex() >= 0 && e->currentData().isValid() ? e->currentData() : QVariant(e->currentText());
+  }
   m_ds->FieldByName(l.field).SetValue(v);
   l.dirty = false;
 }

@@ -11,6 +11,10 @@ class QWidget;
 // row, and what the user types goes into the field when the row is posted (or when the
 // editor is left). Supports line edits, plain and rich text edits, spin boxes, date and
 // date-time edits, check boxes and combo boxes (the item data is the stored value).
+// A combo item whose KorNullRole is true ("<Seçilmemiş>") stands for Null: choosing it
+// clears the field, and a Null field shows it.
+constexpr int KorNullRole = Qt::UserRole + 4;
+
 class TKorFieldLink : public QObject, private TKorDataSetObserver {
   Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 #include "KorFillers.h"
+#include "KorFieldLink.h"
 #include "KorDataM.h"
 #include "KorError.h"
 
@@ -11,7 +12,12 @@ namespace {
 // Holds the widget's repaints until the filling is over, whatever happens.
 class TUpdateBracket {
 public:
-  explicit TUpdateBracket(QWidget* w) : m_w(w), m_was(w->updatesEnabled()) { m_w->setUpdatesEnabled(false); }
+  // Only the widget's own setting is restored: a parent that holds its repaints at the
+  // moment (a screen being shown) must not leave the widget unpainted for good.
+  explicit TUpdateBracket(QWidget* w) : m_w(w), m_was(!w->testAttribute(Qt::WA_ForceUpdatesDisabled))
+  {
+    m_w->setUpdatesEnabled(false);
+  }
   ~TUpdateBracket() { m_w->setUpdatesEnabled(m_was); }
   TUpdateBracket(const TUpdateBracket&) = delete;
   TUpdateBracket& operator=(const TUpdateBracket&) = delete;
@@ -82,6 +88,12 @@ void cxComboyaYukle(QComboBox* AComboProp, const QStringList& Satirlar, const QS
   for (int i = 0; i < Satirlar.size(); ++i)
     if (!Satirlar[i].isEmpty())
       AddComboItem(AComboProp, Satirlar[i], Degerler[i], -1, i);
+}
+
+void cxComboyaSecilmemisEkle(QComboBox* AComboProp)
+{
+  AComboProp->insertItem(0, QStringLiteral("<Seçilmemiş>"));
+  AComboProp->setItemData(0, true, KorNullRole);
 }
 
 void cxComboyaYukleDB(TKorDM& dm, QComboBox* AComboProp, const QString& TableName, const QString& ValueField,

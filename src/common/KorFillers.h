@@ -21,6 +21,8 @@ constexpr int KorImageIndexRole = Qt::UserRole + 2;
 constexpr int KorShortDescriptionRole = Qt::UserRole + 3;
 
 void cxComboyaYukle(QComboBox* AComboProp, const QStringList& Satirlar);
+// Puts "<Seçilmemiş>" first, the item that stands for Null (KorNullRole, KorFieldLink.h).
+void cxComboyaSecilmemisEkle(QComboBox* AComboProp);
 void cxComboyaYukle(QComboBox* AComboProp, const QStringList& Satirlar, int IlkDeger, int SonDeger);
 void cxComboyaYukle(QComboBox* AComboProp, const QStringList& Satirlar, const QStringList& Degerler);
 void cxComboyaYukleDB(TKorDM& dm, QComboBox* AComboProp, const QString& TableName, const QString& ValueField,

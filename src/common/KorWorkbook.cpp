@@ -9,8 +9,7 @@
 #include <cmath>
 
 #include <freexl.h>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include <minizip/unzip.h>
 
 namespace {
 
@@ -57,20 +56,51 @@ QString NumberText(const QString& raw)
 
 // ---- XLSX ---------------------------------------------------------------------------------
 
-QByteArray ReadPart(QuaZip& zip, const QString& fileName, const QString& part, bool required)
+// The package, open for reading. The system's minizip is the one libxlsxwriter uses for
+// the program's XLSX exports: a second copy of the same functions in the process (QuaZip
+// exports them too) would serve both libraries with one copy's and break one of them.
+struct TPackage {
+  unzFile zip = nullptr;
+  explicit TPackage(const QString& fileName)
+  {
+    zip = unzOpen64(QFile::encodeName(fileName).constData());
+    if (!zip)
+      Fail(fileName, QStringLiteral("çalışma kitabı açılamadı: XLSX dosyası bozuk."));
+  }
+  ~TPackage()
+  {
+    if (zip)
+      unzClose(zip);
+  }
+  TPackage(const TPackage&) = delete;
+  TPackage& operator=(const TPackage&) = delete;
+};
+
+// No part of a workbook this program reads comes near this; a larger one is refused
+// rather than inflated into memory.
+constexpr qint64 kMaxPartBytes = 512LL * 1024 * 1024;
+
+QByteArray ReadPart(TPackage& package, const QString& fileName, const QString& part, bool required)
 {
-  if (!zip.setCurrentFile(part, QuaZip::csInsensitive)) {
+  unzFile zip = package.zip;
+  if (unzLocateFile(zip, part.toUtf8().constData(), 2 /* case ignored */) != UNZ_OK) {
     if (required)
       Fail(fileName, QStringLiteral("çalışma kitabı okunamadı: %1 bölümü yok.").arg(part));
     return {};
   }
-  QuaZipFile file(&zip);
-  if (!file.open(QIODevice::ReadOnly))
+  if (unzOpenCurrentFile(zip) != UNZ_OK)
     Fail(fileName, QStringLiteral("çalışma kitabı okunamadı: %1 bölümü açılamadı.").arg(part));
-  QByteArray data = file.readAll();
-  const bool failed = file.getZipError() != UNZ_OK;
-  file.close();
-  if (failed || file.getZipError() != UNZ_OK)
+  QByteArray data;
+  char buffer[65536];
+  int n = 0;
+  while ((n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0) {
+    if (data.size() + n > kMaxPartBytes) {
+      unzCloseCurrentFile(zip);
+      Fail(fileName, QStringLiteral("çalışma kitabı okunamadı: %1 bölümü çok büyük.").arg(part));
+    }
+    data.append(buffer, n);
+  }
+  if (unzCloseCurrentFile(zip) != UNZ_OK || n < 0)
     Fail(fileName, QStringLiteral("çalışma kitabı okunamadı: %1 bölümü bozuk.").arg(part));
   return data;
 }
@@ -107,7 +137,7 @@ struct TRelationship {
   QString target;
 };
 
-QMap<QString, TRelationship> ReadRelationships(QuaZip& zip, const QString& fileName, const QString& part)
+QMap<QString, TRelationship> ReadRelationships(TPackage& zip, const QString& fileName, const QString& part)
 {
   const QString relsPart = FolderOf(part) + QStringLiteral("_rels/") + part.mid(FolderOf(part).size()) +
                            QStringLiteral(".rels");
@@ -163,7 +193,7 @@ QString ReadStringItem(QXmlStreamReader& xml)
   return text;
 }
 
-QStringList ReadSharedStrings(QuaZip& zip, const QString& fileName, const QString& part)
+QStringList ReadSharedStrings(TPackage& zip, const QString& fileName, const QString& part)
 {
   QStringList strings;
   if (part.isEmpty())
@@ -199,7 +229,7 @@ bool ParseCellRef(QStringView ref, int& row, int& column)
   return true;
 }
 
-TCellGrid ReadXlsxSheet(QuaZip& zip, const QString& fileName, const QString& part, const QStringList& shared)
+TCellGrid ReadXlsxSheet(TPackage& zip, const QString& fileName, const QString& part, const QStringList& shared)
 {
   TCellGrid grid;
   QXmlStreamReader xml(ReadPart(zip, fileName, part, true));
@@ -355,9 +385,7 @@ TKorWorkbook TKorWorkbook::Open(const QString& fileName)
 
   auto data = std::make_shared<Data>();
   if (magic.startsWith("PK\x03\x04")) {
-    QuaZip zip(fileName);
-    if (!zip.open(QuaZip::mdUnzip))
-      Fail(fileName, QStringLiteral("çalışma kitabı açılamadı: XLSX dosyası bozuk."));
+    TPackage zip(fileName);
     QString workbookPart =
         FindRelationship(ReadRelationships(zip, fileName, QString()), QLatin1String("/officeDocument"));
     if (workbookPart.isEmpty())
@@ -420,9 +448,7 @@ TKorWorkbookSheet TKorWorkbook::Sheet(const QString& name) const
   if (d->kind == TWorkbookKind::Xls) {
     grid = ReadXlsSheet(m_fileName, entry->index);
   } else {
-    QuaZip zip(m_fileName);
-    if (!zip.open(QuaZip::mdUnzip))
-      Fail(m_fileName, QStringLiteral("çalışma kitabı açılamadı: XLSX dosyası bozuk."));
+    TPackage zip(m_fileName);
     grid = ReadXlsxSheet(zip, m_fileName, entry->part, d->sharedStrings);
   }
   if (grid.isEmpty())

@@ -291,6 +291,12 @@ void TDM::GiveKey(TKorDataSet& ds, const QString& table)
   const int i = ds.FindField(KeyFieldName);
   if (i < 0 || ds.FieldDef(i).ReadOnly)
     return;
+  // A key the screen drew for the row beforehand (above every stored one) is kept, so that
+  // a code numbered from it stays equal to it; a typed or stale key is replaced.
+  const QVariant given = ds.Fields(i).Value();
+  if (!given.isNull() &&
+      CountWhere(table, KeyFieldName + QStringLiteral(" >= :K"), {{QStringLiteral("K"), given}}) == 0)
+    return;
   ds.Fields(i).SetValue(GetREF(table));
 }
 

@@ -149,6 +149,15 @@ public:
   // read by the line's keys when not given. Errors pass to the caller.
   void AlinanHizmetKontrol(TKorDataSet& DSAlinanHizmet, TKorDataSet& DSHizmet, TKorDataSet* DSHstKabul,
                            TKorDataSet* DSKimlik, bool AltHizmetKontrol);
+  // The patient's price and difference charge of a line by the admission's working status
+  // (MEDULA_CALISMA_DURUMU): 2 retired, 3 staff of the social-security institution, anything
+  // else employed. Fiyatlar is a row with the KISI_FIYAT_* and KISI_FARK_* columns: a service
+  // with its current prices, or a price row. New lines and repriced lines both take it here.
+  struct TKisiFiyati {
+    QVariant Fiyat;
+    QVariant Fark;
+  };
+  static TKisiFiyati KisiFiyati(TKorDataSet& Fiyatlar, int CalismaDurumu);
   // Recomputes an invoice header's totals from its saved lines; does not save the header.
   void FaturaToplamBul(TKorDataSet& DataSet, const QString& DetailTableName);
   // "*LO", "*HI" or empty for a laboratory result by its range kind and limits.

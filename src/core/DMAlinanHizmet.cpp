@@ -26,6 +26,18 @@ void EditOrAppend(TDM& dm, TKorQuery& q, const QString& table)
 
 }  // namespace
 
+TDM::TKisiFiyati TDM::KisiFiyati(TKorDataSet& F, int CalismaDurumu)
+{
+  switch (CalismaDurumu) {
+  case 2:
+    return {Val(F, "KISI_FIYAT_EMEKLI"), Val(F, "KISI_FARK_EMEKLI")};
+  case 3:
+    return {Val(F, "KISI_FIYAT_SGK_PERSONELI"), Val(F, "KISI_FARK_SGK_PERSONELI")};
+  default:
+    return {Val(F, "KISI_FIYAT_CALISAN"), Val(F, "KISI_FARK_CALISAN")};
+  }
+}
+
 void TDM::AlinanHizmetKontrol(TKorDataSet& L, TKorDataSet& H, TKorDataSet* DSHstKabul, TKorDataSet* DSKimlik,
                               bool AltHizmetKontrol)
 {
@@ -93,20 +105,9 @@ void TDM::AlinanHizmetKontrol(TKorDataSet& L, TKorDataSet& H, TKorDataSet* DSHst
   const bool patientPriced = (sinif >= 0 && sinif <= 7) || sinif == 9 || sinif == 12 || sinif == 19;
   if (patientPriced) {
     Set(L, "KURUM_FIYAT", Val(H, "KURUM_FIYAT"));
-    switch (Int(*hk, "MEDULA_CALISMA_DURUMU")) {
-    case 2:
-      Set(L, "KISI_FIYAT", Val(H, "KISI_FIYAT_EMEKLI"));
-      Set(L, "KISI_FARK_TUTAR", Val(H, "KISI_FARK_EMEKLI"));
-      break;
-    case 3:
-      Set(L, "KISI_FIYAT", Val(H, "KISI_FIYAT_SGK_PERSONELI"));
-      Set(L, "KISI_FARK_TUTAR", Val(H, "KISI_FARK_SGK_PERSONELI"));
-      break;
-    default:
-      Set(L, "KISI_FIYAT", Val(H, "KISI_FIYAT_CALISAN"));
-      Set(L, "KISI_FARK_TUTAR", Val(H, "KISI_FARK_CALISAN"));
-      break;
-    }
+    const TKisiFiyati kisi = KisiFiyati(H, Int(*hk, "MEDULA_CALISMA_DURUMU"));
+    Set(L, "KISI_FIYAT", kisi.Fiyat);
+    Set(L, "KISI_FARK_TUTAR", kisi.Fark);
   } else if (sinif == 8) {
     Set(L, "KURUM_FIYAT", Val(H, "KURUM_FIYAT"));
     Set(L, "KISI_FIYAT", Val(H, "KISI_FIYAT"));

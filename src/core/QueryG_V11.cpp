@@ -44,6 +44,18 @@ QString KosulTemizle(const QString& Kosul)
   return s.trimmed();
 }
 
+void TurkceBuyukHarfKutusu(QLineEdit* Kutu)
+{
+  QObject::connect(Kutu, &QLineEdit::textEdited, Kutu, [Kutu](const QString& t) {
+    const QString u = AnsiUpperCaseTr(t);
+    if (u != t) {
+      const int pos = Kutu->cursorPosition();
+      Kutu->setText(u);
+      Kutu->setCursorPosition(pos);
+    }
+  });
+}
+
 QString KosulBirlestir(const QString& BaslangicSartlari, const QString& EkKosullar2, const QString& EkSartlar)
 {
   const QString bas = KosulTemizle(BaslangicSartlari);
@@ -155,14 +167,7 @@ TFormQueryG_V11::TFormQueryG_V11(QWidget* parent, TDM* dm) : TFormQueryG(parent,
   // The form sees every event of its controls (Enter as Tab): the box's keys and the
   // panel's double click are taken there, before the box itself.
   // Typed letters become the Turkish capitals; the pause then searches.
-  connect(EditArama, &QLineEdit::textEdited, this, [this](const QString& t) {
-    const QString u = AnsiUpperCaseTr(t);
-    if (u != t) {
-      const int pos = EditArama->cursorPosition();
-      EditArama->setText(u);
-      EditArama->setCursorPosition(pos);
-    }
-  });
+  TurkceBuyukHarfKutusu(EditArama);
   connect(EditArama, &QLineEdit::textChanged, this, [this] {
     TimerArama->stop();
     if (AramaBeklemesi > 0 && !IlkYukleme) {
@@ -334,7 +339,8 @@ void TFormQueryG_V11::KapatAc(bool KapaliysaAc, int SonKayitRef)
 
 void TFormQueryG_V11::ActionBulExecute(bool Tamami)
 {
-  Tamami = Tamami || ShiftBasili();
+  const bool shift = !Tamami && ShiftBasili();
+  Tamami = Tamami || (shift && ShiftMaxRecords <= 0);
   IlkYukleme = true;
   setCursor(Qt::WaitCursor);
   struct TDone {
@@ -363,7 +369,7 @@ void TFormQueryG_V11::ActionBulExecute(bool Tamami)
     }
     EkKosullar2 = c + QStringLiteral(" )");
   }
-  m_limit = Tamami ? 0 : DB_MaxRecords;
+  m_limit = Tamami ? 0 : shift ? ShiftMaxRecords : DB_MaxRecords;
   if (Siralama.isEmpty())
     Siralama = TableName + QLatin1Char('.') + KeyFieldName + QStringLiteral(" DESC");
   KapatAc(true, ref > 0 ? ref : -1);

@@ -18,6 +18,9 @@ QString KosulTemizle(const QString& Kosul);
 // condition. The extra condition may carry its connector: ending in "OR"/"AND" or
 // beginning with "OR "/"AND " joins it by that word (cut from it); otherwise by AND.
 QString KosulBirlestir(const QString& BaslangicSartlari, const QString& EkKosullar2, const QString& EkSartlar);
+// Letters typed into the box become Turkish capitals ("i" is "İ", "ı" is "I"): search boxes
+// and upper-case code boxes.
+void TurkceBuyukHarfKutusu(QLineEdit* Kutu);
 
 // The newer base of the list screens. Beside the older base's duties: the edit screen is
 // found in the screen registry by name, rows can be edited in tabs of the list itself, a
@@ -54,6 +57,7 @@ public:
   QStringList AramaAlanlari;
   QString FormFClass;  // the edit screen's registered class; found by name when empty
   int DB_MaxRecords = 50;
+  int ShiftMaxRecords = 0;  // the limit of a search with Shift held (0: none)
   QString EkKosullar2;  // the search condition
   int TableCode = -1;
   bool SaveGridSettingsOnClose = true;
@@ -79,7 +83,7 @@ public:
   QString SQLGosterMetni() const;  // the text "SQL Göster" shows
   bool DegistirKaydetCalisiyor() const { return m_walking; }
 
-  void ActionBulExecute(bool Tamami = false);
+  virtual void ActionBulExecute(bool Tamami = false);
   void ActionTemizleExecute();
   void ActionKayitEkleExecute() override;
   void ActionKayitDegistirExecute() override;

@@ -8,6 +8,7 @@
 #include "KorError.h"
 #include "StartUp.h"
 #include "TestDatabase.h"
+#include "TestServerBox.h"
 #include "TestSettings.h"
 
 #include <QComboBox>
@@ -23,18 +24,10 @@
 #include <sys/stat.h>
 
 namespace {
-QString ServerBox()
-{
-  QString s = qEnvironmentVariable("PGHOST");
-  if (qEnvironmentVariableIsSet("PGPORT"))
-    s += QLatin1Char(':') + qEnvironmentVariable("PGPORT");
-  return s;
-}
-
 // Points the screen at the test server with the test login.
 void AtTestServer(TFormCnnSet_ADO& f, const QString& database)
 {
-  f.EditServer->setCurrentText(ServerBox());
+  f.EditServer->setCurrentText(TestServerBox());
   f.EditAuthType->setCurrentIndex(1);
   f.EditUser->setText(qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
   f.EditPassword->clear();
@@ -73,7 +66,7 @@ class TestCnnSetADO : public QObject {
   QString ConnectStringTo(const QString& name)
   {
     TConnectionValues v;
-    v.Host = ServerBox();
+    v.Host = TestServerBox();
     v.Database = name;
     v.User = qEnvironmentVariable("PGUSER", QStringLiteral("postgres"));
     return ConnectStringOf(v);

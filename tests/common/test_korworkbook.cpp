@@ -1,12 +1,11 @@
+#include "ErrorText.h"
 #include "KorError.h"
 #include "KorWorkbook.h"
 
 #include <QTemporaryDir>
 #include <functional>
 #include <QTest>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
+#include <minizip/zip.h>
 #include <xlsxwriter.h>
 
 namespace {
@@ -17,51 +16,21 @@ using TParts = QList<QPair<QString, QByteArray>>;
 // strings, cells without addresses, sheet parts with other names, no sheet at all).
 void WritePackage(const QString& path, const TParts& parts)
 {
-  QuaZip zip(path);
-  QVERIFY(zip.open(QuaZip::mdCreate));
+  zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+  QVERIFY(zip);
   for (const auto& [name, data] : parts) {
-    QuaZipFile file(&zip);
-    QVERIFY(file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)));
-    file.write(data);
-    file.close();
+    QCOMPARE(zipOpenNewFileInZip64(zip, name.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                   Z_DEFAULT_COMPRESSION, 0),
+             ZIP_OK);
+    QCOMPARE(zipWriteInFileInZip(zip, data.constData(), unsigned(data.size())), ZIP_OK);
+    QCOMPARE(zipCloseFileInZip(zip), ZIP_OK);
   }
-  zip.close();
+  QCOMPARE(zipClose(zip, nullptr), ZIP_OK);
 }
 
-const QByteArray kRootRels =
-    R"(<?xml version="1.0" encoding="UTF-8"?>
-<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
-<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>
-</Relationships>)";
-
-// Sheets listed in another order than their relationship numbers, in parts that are not
-// called sheetN.xml.
-TParts HandWrittenParts()
-{
-  return {
-      {"_rels/.rels", kRootRels},
-      {"xl/workbook.xml",
-       R"(<?xml version="1.0" encoding="UTF-8"?>
-<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
-<sheets><sheet name="Kapak" sheetId="4" r:id="rId9"/><sheet name="Sayfa1" sheetId="1" r:id="rId2"/></sheets></workbook>)"},
-      {"xl/_rels/workbook.xml.rels",
-       R"(<?xml version="1.0" encoding="UTF-8"?>
-<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
-<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/sayfalar/liste.xml"/>
-<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="sayfalar/../sayfalar/kapak.xml"/>
-</Relationships>)"},
-      {"xl/sayfalar/kapak.xml",
-       R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
-<row r="1"><c r="A1" t="inlineStr"><is><t>Kapak</t></is></c></row></sheetData></worksheet>)"},
-      {"xl/sayfalar/liste.xml",
-       R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
-<row><c t="inlineStr"><is><t>KOD</t></is></c><c t="inlineStr"><is><t>ACIKLAMA</t></is></c></row>
-<row><c t="inlineStr"><is><t>A00.1</t></is></c><c t="inlineStr"><is><r><rPr><b/></rPr><t xml:space="preserve">Zengin </t></r><r><t>metin</t></r><rPh><t>okunmaz</t></rPh></is></c></row>
-<row r="7"><c r="B7" t="str"><f>A1</f><v>formül</v></c><c r="A7"><v>5.3001E5</v></c></row>
-<row r="9"><c r="A9"><v>0.30000000000000004</v></c><c r="B9" t="b"><v>1</v></c></row>
-</sheetData></worksheet>)"},
-  };
-}
+// The package parts, written at the end of the file (moc does not read raw strings).
+QByteArray RootRels();
+TParts HandWrittenParts();
 
 }  // namespace
 
@@ -106,15 +75,6 @@ class TestKorWorkbook : public QObject {
     return rows;
   }
 
-  static QString ErrorOf(const std::function<void()>& f)
-  {
-    try {
-      f();
-    } catch (const EKorError& e) {
-      return e.Message();
-    }
-    return QStringLiteral("(hata yok)");
-  }
 
 private Q_SLOTS:
   void initTestCase()
@@ -122,8 +82,8 @@ private Q_SLOTS:
     QVERIFY(m_dir.isValid());
     WriteWithLibxlsxwriter(Path("lxw.xlsx"));
     WritePackage(Path("elle.xlsx"), HandWrittenParts());
-    WritePackage(Path("sayfasiz.xlsx"), {{"_rels/.rels", kRootRels},
-                                         {"xl/workbook.xml", R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheets/></workbook>)"}});
+    WritePackage(Path("sayfasiz.xlsx"), {{"_rels/.rels", RootRels()},
+                                         {"xl/workbook.xml", "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheets/></workbook>"}});
     lxw_workbook* wb = workbook_new(QFile::encodeName(Path("bos.xlsx")).constData());
     workbook_add_worksheet(wb, "Sayfa1");
     QCOMPARE(workbook_close(wb), LXW_NO_ERROR);
@@ -169,7 +129,7 @@ private Q_SLOTS:
     QTest::addColumn<int>("column");
     QTest::newRow("as written") << "Açıklama" << 1;
     QTest::newRow("upper") << "AÇIKLAMA" << 1;
-    QTest::newRow("dotless written as i") << "aciklama" << 1;
+    QTest::newRow("dotless written as i") << "açiklama" << 1;
     QTest::newRow("capitals") << "KOD" << 0;
     QTest::newRow("blanks around") << " not " << 3;
     QTest::newRow("missing") << "ACIKLAMA2" << -1;
@@ -227,13 +187,54 @@ private Q_SLOTS:
     QFETCH(QString, column);
     QFETCH(QString, message);
     const QString path = file.startsWith('/') ? file : Path(file);
-    QCOMPARE(ErrorOf([&] {
+    QCOMPARE(ErrorText([&] {
                const TKorWorkbookSheet s = TKorWorkbook::Open(path).Sheet(sheet);
                s.Column(column);
              }),
              message);
   }
 };
+
+namespace {
+
+QByteArray RootRels()
+{
+  return R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>
+</Relationships>)";
+}
+
+// Sheets listed in another order than their relationship numbers, in parts that are not
+// called sheetN.xml.
+TParts HandWrittenParts()
+{
+  return {
+      {"_rels/.rels", RootRels()},
+      {"xl/workbook.xml",
+       R"(<?xml version="1.0" encoding="UTF-8"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<sheets><sheet name="Kapak" sheetId="4" r:id="rId9"/><sheet name="Sayfa1" sheetId="1" r:id="rId2"/></sheets></workbook>)"},
+      {"xl/_rels/workbook.xml.rels",
+       R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/sayfalar/liste.xml"/>
+<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="sayfalar/../sayfalar/kapak.xml"/>
+</Relationships>)"},
+      {"xl/sayfalar/kapak.xml",
+       R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="1"><c r="A1" t="inlineStr"><is><t>Kapak</t></is></c></row></sheetData></worksheet>)"},
+      {"xl/sayfalar/liste.xml",
+       R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row><c t="inlineStr"><is><t>KOD</t></is></c><c t="inlineStr"><is><t>ACIKLAMA</t></is></c></row>
+<row><c t="inlineStr"><is><t>A00.1</t></is></c><c t="inlineStr"><is><r><rPr><b/></rPr><t xml:space="preserve">Zengin </t></r><r><t>metin</t></r><rPh><t>okunmaz</t></rPh></is></c></row>
+<row r="7"><c r="B7" t="str"><f>A1</f><v>formül</v></c><c r="A7"><v>5.3001E5</v></c></row>
+<row r="9"><c r="A9"><v>0.30000000000000004</v></c><c r="B9" t="b"><v>1</v></c></row>
+</sheetData></worksheet>)"},
+  };
+}
+
+}  // namespace
 
 QTEST_GUILESS_MAIN(TestKorWorkbook)
 #include "test_korworkbook.moc"

@@ -1,14 +1,17 @@
 // Takes a picture of one screen after a real login over the demonstration centre, for people
 // to look at; run by scripts/screenshot, never by CI.
 //   shot_screen --check CLASS                       0 when the screen can be shown, else the list
-//   shot_screen CONNECTION OUT.png CLASS [NAME=VALUE …] [--menu]
+//   shot_screen CONNECTION OUT.png CLASS [NAME=VALUE …] [--menu] [--sql=FILE] [--action=NAME]
 // The database must hold the schema; the demonstration centre is loaded when it has no
 // patient yet. CLASS is a registered screen, opened through the main window as its menu
 // action would, or TFormAnaMenu for the main window itself. Each NAME=VALUE becomes a Qt
 // property of the screen before it is shown. --menu (main window only) also saves the
-// picture with the menu panel shown, OUT-menu.png.
+// picture with the menu panel shown, OUT-menu.png. --sql runs the batches of a script ("go"
+// lines) on the database after the demonstration centre is loaded, to show a screen on a
+// state of its own; --action triggers the screen's action of that name once it is shown.
 #include "AnaMenu.h"
 #include "CurrentParam.h"
+#include "DBScript.h"
 #include "DM.h"
 #include "DemoData.h"
 #include "KorBars.h"
@@ -27,7 +30,9 @@
 #include "ScreenRegistry.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -352,10 +357,15 @@ int main(int argc, char** argv)
   const QString cls = args[2];
   TProperties props;
   bool menu = false;
+  QString sqlFile, action;
   for (const QString& a : args.mid(3)) {
     const int eq = a.indexOf(QLatin1Char('='));
     if (a == QLatin1String("--menu"))
       menu = true;
+    else if (a.startsWith(QLatin1String("--sql=")))
+      sqlFile = a.mid(6);
+    else if (a.startsWith(QLatin1String("--action=")))
+      action = a.mid(9);
     else if (eq > 0)
       props.append({a.left(eq).toLatin1(), a.mid(eq + 1)});
     else
@@ -390,6 +400,13 @@ int main(int argc, char** argv)
                                  .arg(s.Collections)
                                  .arg(s.InvoiceRef)
                                  .arg(s.InvoiceAdmissionRef);
+    }
+
+    if (!sqlFile.isEmpty()) {
+      QFile f(sqlFile);
+      if (!f.open(QIODevice::ReadOnly))
+        throw EKorError(QStringLiteral("okunamadı: ") + sqlFile);
+      RunDBScript(dm.AppConnection, QString::fromUtf8(f.readAll()));
     }
 
     // The real login, typed in.
@@ -429,6 +446,13 @@ int main(int argc, char** argv)
       while (screen && !screen->isVisible() && t.elapsed() < 5000)
         Wait(50);
       Wait(800);  // what the screen loads on its first show is painted by now
+      if (screen && !action.isEmpty()) {
+        QAction* a = screen->findChild<QAction*>(action);
+        if (!a)
+          throw EKorError(QStringLiteral("\"%1\" adında bir eylem yok.").arg(action));
+        a->trigger();
+        Wait(800);
+      }
       shown = screen ? screen->window() : &w;
     }
     QTextStream(stdout) << shown->windowTitle() << "\n";

@@ -171,6 +171,7 @@ public:
     Staff();
     Catalogue();
     Institutions();
+    Definitions();
     Patients();
     Visits();
     Invoice();
@@ -238,6 +239,27 @@ private:
     for (const TKind& k : kinds)
       m_paymentKinds << Add(m_dm, m_dm.Odeme_Tur, {{"ACK", QString::fromUtf8(k.name)}, {"MUH_KOD", QString::fromLatin1(k.account)},
                                                    {"DURUM", 0}, {"SIRA", order++}});
+  }
+
+  // The small code tables the definition screens keep: examination findings in a tree, a
+  // laboratory device, patient features.
+  void Definitions()
+  {
+    struct TFinding { const char *code, *name; int parent; };  // parent: index of an earlier row, -1 none
+    const TFinding findings[] = {{"GN", "Genel Bulgular", -1}, {"AT", "Ateş", 0}, {"HLS", "Halsizlik", 0},
+                                 {"SO", "Solunum Bulguları", -1}, {"OK", "Öksürük", 3}, {"KRU", "Kuru öksürük", 4},
+                                 {"BLG", "Balgamlı öksürük", 4}};
+    QList<int> refs;
+    for (const TFinding& f : findings)
+      refs << Add(m_dm, m_dm.Bulgu, {{"KOD", QString::fromLatin1(f.code)}, {"ACK", QString::fromUtf8(f.name)},
+                                     {"PARENT_REF", f.parent < 0 ? 0 : refs[f.parent]}});
+    Add(m_dm, m_dm.Cihaz, {{"KOD", QStringLiteral("HMG")}, {"ADI", QStringLiteral("Hemogram Cihazı")}, {"CONN_COM", 1},
+                           {"CONN_SPEED", 9600}, {"CONN_PARITY", 0}, {"CONN_DATA", 8}, {"CONN_STOP", 1}});
+    Add(m_dm, m_dm.Ozellik, {{"SIRA", 1}, {"KOD", QStringLiteral("ALR")}, {"ACK", QStringLiteral("Alerjisi var")},
+                             {"DEGER_TIP", 2}, {"OTOMATIK_EKLE", 1}, {"OTOMATIK_GOSTER", 1}});
+    Add(m_dm, m_dm.Ozellik, {{"SIRA", 2}, {"KOD", QStringLiteral("KG")}, {"ACK", QStringLiteral("Kan grubu")},
+                             {"DEGER_TIP", 3}, {"DEGER_LISTESI", QStringLiteral("0 Rh+\nA Rh+\nB Rh+\nAB Rh+")},
+                             {"OTOMATIK_EKLE", 0}, {"OTOMATIK_GOSTER", 1}});
   }
 
   void Catalogue()

@@ -1760,7 +1760,7 @@ go
 
 CREATE TABLE TBL_SOSYAL_GUVENCE (
   REF integer NOT NULL,
-  ACK varchar(50) NULL,
+  ACK varchar(200) NULL,
   FIYAT_TURU integer NULL,
   SIRANO integer NULL,
   PESIN integer NULL,

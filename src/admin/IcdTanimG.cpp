@@ -1,0 +1,279 @@
+#include "IcdTanimG.h"
+
+#include "CurrentParam.h"
+#include "DM.h"
+#include "IcdTanimF.h"
+#include "KorDataModel.h"
+#include "KorError.h"
+#include "KorFieldLink.h"
+#include "KorPrompter.h"
+#include "KorWorkbook.h"
+#include "SKRSKodlari.h"
+#include "ScreenRegistry.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSet>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+
+TIBROVA_REGISTER_SCREEN(TFormIcdTanimG)
+
+namespace {
+
+// The four columns shown first; the key and the two group columns are read but hidden.
+struct TColumn {
+  const char* field;
+  const char* caption;
+};
+const TColumn kColumns[] = {{"GRUP_KODU", "Grup Kodu"}, {"KOD", "Kodu"}, {"ACK", "Açıklama"}, {"BZBH", "BZBH"}};
+constexpr int kShownColumns = int(std::size(kColumns));
+const QString kSelect =
+    QStringLiteral("select GRUP_KODU, KOD, ACK, BZBH, REF, GRUP, FTR_GRUP, SEC from TBL_ICD_KODLARI");
+
+// Typed text as a LIKE pattern piece: its own "%" and "_" match only themselves.
+QString LikeText(const QString& s)
+{
+  QString r = s;
+  r.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+  r.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+  r.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+  return r;
+}
+
+// Runs at the end of an import whichever way it ends.
+struct TAktarimSonu {
+  std::function<void()> f;
+  ~TAktarimSonu() { f(); }
+};
+
+}  // namespace
+
+TFormIcdTanimG::TFormIcdTanimG(QWidget* parent) : TFormQueryG_V11(parent)
+{
+  setObjectName(QStringLiteral("FormIcdTanimG"));
+  setWindowTitle(QStringLiteral("ICD Tanımlanımları"));
+  QueryG.SQL = kSelect;
+  TableName = QStringLiteral("TBL_ICD_KODLARI");
+  if (Dm()) {
+    Dm()->QueryEsitle(Dm()->Icd_Tanim, QueryG);
+    QueryG.SQL = kSelect;
+  }
+  Siralama = QStringLiteral("KOD");
+  AutoOpenOnShow = false;  // opening the screen reads no rows
+  DB_MaxRecords = kSatirSiniri;
+  ShiftMaxRecords = kShiftSatirSiniri;
+  AramaBeklemesi = 0;  // the list's own one-second tick decides when typing searches
+  for (const TColumn& c : kColumns)
+    QueryGSrc->SetCaption(QLatin1String(c.field), QString::fromUtf8(c.caption));
+  connect(QueryGSrc, &QAbstractItemModel::modelReset, this, [this] {
+    for (int c = kShownColumns; c < QueryGSrc->columnCount(); ++c)
+      DBGrid->setColumnHidden(c, true);
+  });
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(1000);
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  connect(EditArama, &QLineEdit::textChanged, this, [this] {
+    SonTusaBasma = QDateTime::currentDateTime();
+    if (!Timer1->isActive())
+      Timer1->start();
+  });
+
+  ActionExceldenYukleme = MakeAction(this, "ActionExceldenYukleme", QStringLiteral("Excel'den"),
+                                     QStringLiteral("ICD10.XLS veya ICD10.XLSX dosyasındaki kodları ekle"));
+  ActionSnetGuncelleme = MakeAction(this, "ActionSnetGuncelleme", QStringLiteral("SNet'ten Yükle"),
+                                    QStringLiteral("ICD tanımlarını Sağlık Net sisteminden güncelle"));
+  connect(ActionExceldenYukleme, &QAction::triggered, this, [this] { ActionExceldenYuklemeExecute(); });
+  connect(ActionSnetGuncelleme, &QAction::triggered, this, [this] { ActionSnetGuncellemeExecute(); });
+  ToolBar1->addSeparator();
+  PopupMenu1->addSeparator();
+  for (QAction* a : {ActionExceldenYukleme, ActionSnetGuncelleme}) {
+    ToolBar1->addAction(a);
+    PopupMenu1->addAction(a);
+  }
+  PanelFilter->show();
+  setFocusProxy(EditArama);
+  EditArama->setFocus();
+}
+
+TFormIcdTanimG::~TFormIcdTanimG() = default;
+
+void TFormIcdTanimG::ActionBulExecute(bool Tamami)
+{
+  m_araniyor = true;
+  const TAktarimSonu sonu{[this] {
+    Timer1->stop();
+    SonTusaBasma = QDateTime();
+    m_araniyor = false;
+  }};
+  // The box is in Turkish capitals: the code from its start, the text anywhere.
+  const QString text = EditArama->text().trimmed();
+  QueryG.Params.remove(QStringLiteral("ICD_KOD"));
+  QueryG.Params.remove(QStringLiteral("ICD_ACK"));
+  EkSartlar.clear();
+  if (!text.isEmpty()) {
+    EkSartlar = QStringLiteral("(upper(KOD) LIKE :ICD_KOD OR upper(ACK) LIKE :ICD_ACK)");
+    QueryG.SetParam(QStringLiteral("ICD_KOD"), LikeText(text) + QLatin1Char('%'));
+    QueryG.SetParam(QStringLiteral("ICD_ACK"), QLatin1Char('%') + LikeText(text) + QLatin1Char('%'));
+  }
+  TFormQueryG_V11::ActionBulExecute(Tamami);
+}
+
+void TFormIcdTanimG::Timer1Timer()
+{
+  if (m_araniyor)
+    return;
+  if (SonTusaBasma.isValid() && SonTusaBasma.msecsTo(QDateTime::currentDateTime()) > kYazmaBeklemesiMs) {
+    try {
+      ActionBulExecute(false);
+    } catch (const EKorError& e) {
+      Prompter().Error(e.Message());
+    }
+  }
+}
+
+void TFormIcdTanimG::Durum(int panel, const QString& text)
+{
+  const auto labels = StatusBar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  if (panel < labels.size())
+    labels[panel]->setText(text);
+}
+
+TFormIcdTanimF* TFormIcdTanimG::GizliDuzenleme()
+{
+  if (!m_gizliF)
+    m_gizliF = new TFormIcdTanimF(this);
+  return m_gizliF;
+}
+
+void TFormIcdTanimG::ActionExceldenYuklemeExecute()
+{
+  if (m_aktariliyor) {  // the second press stops the running import
+    m_durdur = true;
+    return;
+  }
+  if (!Prompter().Confirm(QStringLiteral(
+          "Bu işlem Tibrova klasöründe bulunan ICD10.XLS veya ICD10.XLSX dosyasındaki ICD kodlarını veritabanına ekler.")))
+    return;
+  m_aktariliyor = true;
+  m_durdur = false;
+  const TAktarimSonu sonu{[this] {
+    m_aktariliyor = false;
+    Durum(1, QString());
+  }};
+  bool durduruldu = false;
+  Dm()->StartTransaction();
+  try {
+    QString dosya = CurrentParam.ProgDir + QStringLiteral("ICD10.XLS");
+    if (!QFile::exists(dosya))
+      dosya = CurrentParam.ProgDir + QStringLiteral("ICD10.XLSX");
+    if (!QFile::exists(dosya))
+      throw EKorError(QStringLiteral("Tibrova klasöründe ICD10.XLS veya ICD10.XLSX dosyası bulunamadı."));
+    const TKorWorkbookSheet sayfa = TKorWorkbook::Open(dosya).Sheet(QStringLiteral("Sayfa1$"));
+    const int kodSutunu = sayfa.Column(QStringLiteral("KOD"));
+    const int ackSutunu = sayfa.Column(QStringLiteral("ACIKLAMA"));
+    // The codes already there, read once.
+    QSet<QString> mevcut;
+    {
+      TKorQuery q(&Dm()->AppConnection);
+      q.SQL = QStringLiteral("select KOD from TBL_ICD_KODLARI");
+      q.Open();
+      for (q.First(); !q.Eof(); q.Next())
+        mevcut.insert(q.FieldByName(QStringLiteral("KOD")).AsString().trimmed());
+    }
+    const QStringList alanlar{QStringLiteral("KOD"), QStringLiteral("ACK")};
+    for (int i = 0; i < sayfa.RowCount(); ++i) {
+      const QString kod = sayfa.Row(i).at(kodSutunu).trimmed();
+      Durum(1, kod);
+      QCoreApplication::processEvents();
+      if (m_durdur) {
+        durduruldu = true;
+        break;
+      }
+      if (kod.isEmpty() || mevcut.contains(kod))
+        continue;
+      Dm()->KayitEkle(Dm()->Icd_Tanim, alanlar, {kod, sayfa.Row(i).at(ackSutunu).trimmed()});
+      mevcut.insert(kod);
+    }
+    Dm()->CommitTransaction();
+  } catch (const EKorError& e) {
+    try {
+      Dm()->RollbackTransaction();
+    } catch (const EKorError&) {
+    }
+    Prompter().Info(QStringLiteral("İşlem bitti!"));
+    const auto* db = dynamic_cast<const EDatabaseError*>(&e);
+    Prompter().Error(db ? db->UserMessage() : e.Message());
+    return;
+  }
+  Prompter().Info(durduruldu ? QStringLiteral("İşlem durduruldu!") : QStringLiteral("İşlem bitti!"));
+  if (QueryG.Active())
+    KapatAc(true, -1);
+}
+
+void TFormIcdTanimG::ActionSnetGuncellemeExecute()
+{
+  if (m_aktariliyor) {
+    m_durdur = true;
+    return;
+  }
+  if (!Prompter().Confirm(QStringLiteral("ICD tanımları sağlık net ana sisteminden okunacaktır!\nOnaylıyor musunuz?")))
+    return;
+  m_aktariliyor = true;
+  m_durdur = false;
+  setCursor(Qt::WaitCursor);
+  const TAktarimSonu sonu{[this] {
+    m_aktariliyor = false;
+    Durum(2, QString());
+    unsetCursor();
+  }};
+  TSKRSSonucList liste;
+  try {
+    liste = SKRSKodlariGetir(QString::fromLatin1(kSKRSIcd10SistemKodu));
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+    return;
+  }
+  bool durduruldu = false;
+  TFormIcdTanimF* f = GizliDuzenleme();
+  for (const TDegerList& satir : std::as_const(liste.Degerler)) {
+    // The ICD-10 list gives the text first and the code second.
+    if (satir.Deger.size() < 2)
+      continue;
+    const QString kod = satir.Deger.at(1).trimmed();
+    const QString ack = satir.Deger.at(0).trimmed();
+    Durum(2, kod + QLatin1Char(' ') + ack);
+    QCoreApplication::processEvents();
+    if (m_durdur) {
+      durduruldu = true;
+      break;
+    }
+    if (kod.isEmpty())
+      continue;
+    // A refused code has shown its message through the edit screen; the next one follows.
+    if (!f->KayitDegistir(QStringLiteral("KOD = :KOD"), true, {{QStringLiteral("KOD"), kod}}))
+      continue;
+    try {
+      f->QueryF.FieldByName(QStringLiteral("KOD")).SetAsString(kod);
+      f->QueryF.FieldByName(QStringLiteral("ACK")).SetAsString(ack);
+      f->QueryFSrc->Refresh();
+      if (!f->ActionKaydetExecute())
+        f->QueryF.Cancel();
+    } catch (const EKorError& e) {
+      f->QueryF.Cancel();
+      Prompter().Error(e.Message());
+    }
+  }
+  Prompter().Info(durduruldu ? QStringLiteral("İşlem durduruldu!")
+                             : QStringLiteral("ICD tanımlarının Sağlık Net sisteminden güncellenmesi sona erdi."));
+  if (QueryG.Active())
+    KapatAc(true, -1);
+}

@@ -1,0 +1,128 @@
+#include "TanimAlanlari.h"
+
+#include "CurrentParam.h"
+#include "KorFieldLink.h"
+#include "KorFillers.h"
+#include "KorLauncher.h"
+#include "KorDataM.h"
+#include "KorDataModel.h"
+#include "QueryF.h"
+#include "QueryG.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QToolButton>
+#include <QUrl>
+#include <memory>
+
+QLineEdit* TanimEdit(TFormQueryF* f, QFormLayout* form, const QString& caption, const QString& field)
+{
+  auto* e = new QLineEdit(f->GroupBox1);
+  e->setObjectName(QStringLiteral("DBEdit") + field);
+  form->addRow(caption, e);
+  f->QueryFSrc->Bind(e, field);
+  return e;
+}
+
+QComboBox* TanimCombo(TFormQueryF* f, QFormLayout* form, const QString& caption, const QString& field)
+{
+  auto* c = new QComboBox(f->GroupBox1);
+  c->setObjectName(QStringLiteral("cxDBImageComboBox") + field);
+  form->addRow(caption, c);
+  f->QueryFSrc->Bind(c, field);
+  return c;
+}
+
+void TabloyaGoreDoldur(TKorDM& dm, QComboBox* combo, const QString& table, const QString& valueField,
+                       const QString& textField, const QString& condition, const QString& order, bool secilmemis)
+{
+  // Refilling is no choice of the user's: the bound field must not take it as one.
+  const QSignalBlocker blocker(combo);
+  cxComboyaYukleDB(dm, combo, table, valueField, textField, condition, order);
+  if (secilmemis)
+    cxComboyaSecilmemisEkle(combo);
+}
+
+QToolButton* UcNoktaSatiri(QFormLayout* form, const QString& caption, QWidget* editor, const QString& hint)
+{
+  auto* row = new QHBoxLayout;
+  auto* b = new QToolButton(editor->parentWidget());
+  b->setText(QStringLiteral("..."));
+  b->setToolTip(hint);
+  row->addWidget(editor, 1);
+  row->addWidget(b);
+  form->addRow(caption, row);
+  return b;
+}
+
+QLabel* SNetKodLinki(QWidget* parent, const QString& text)
+{
+  auto* l = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(text.toHtmlEscaped()), parent);
+  l->setObjectName(QStringLiteral("LabelSNetLink"));
+  l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  QObject::connect(l, &QLabel::linkActivated, l, [] {
+    if (!CurrentParam.SNet_Skrs3_Url.trimmed().isEmpty())
+      Launcher().OpenUrl(QUrl(CurrentParam.SNet_Skrs3_Url.trimmed()));
+  });
+  return l;
+}
+
+void ListeSutunlari(TFormQueryG* g, std::initializer_list<TSutun> sutunlar)
+{
+  // A column without a caption is hidden by the list base.
+  QList<std::pair<QString, int>> widths;
+  for (const TSutun& s : sutunlar) {
+    const QString field = QString::fromLatin1(s.Alan);
+    g->QueryGSrc->SetCaption(field, *s.Baslik ? QString::fromUtf8(s.Baslik) : QStringLiteral(" "));
+    if (s.Genislik > 0)
+      widths.append({field, s.Genislik});
+  }
+  if (widths.isEmpty())
+    return;
+  auto given = std::make_shared<bool>(false);
+  QObject::connect(g->QueryGSrc, &QAbstractItemModel::modelReset, g, [g, widths, given] {
+    if (*given || !g->QueryG.Active())
+      return;
+    *given = true;
+    for (const auto& [field, width] : widths) {
+      const int c = g->QueryG.FindField(field);
+      if (c >= 0)
+        g->DBGrid->setColumnWidth(c, width);
+    }
+  });
+}
+
+void TanimEditCift(TFormQueryF* f, QFormLayout* form, const QString& caption, const QString& field1,
+                   const QString& field2)
+{
+  auto* row = new QHBoxLayout;
+  for (const QString& field : {field1, field2}) {
+    auto* e = new QLineEdit(f->GroupBox1);
+    e->setObjectName(QStringLiteral("DBEdit") + field);
+    f->QueryFSrc->Bind(e, field);
+    row->addWidget(e, 1);
+  }
+  form->addRow(caption, row);
+}
+
+void TekIslemde(TKorDM& dm, const std::function<void()>& work)
+{
+  dm.StartTransaction();
+  try {
+    work();
+    dm.CommitTransaction();
+  } catch (...) {
+    try {
+      dm.RollbackTransaction();
+    } catch (...) {
+      // the failure that brought us here is the one to show
+    }
+    throw;
+  }
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <initializer_list>
+
+class QComboBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QWidget;
+class TFormQueryF;
+class TKorDM;
+
+// Pieces the definition edit screens build their forms from: an editor bound to a column
+// of the screen's row, added to the form with its caption.
+
+// A line edit named "DBEdit" + field.
+QLineEdit* TanimEdit(TFormQueryF* f, QFormLayout* form, const QString& caption, const QString& field);
+// A code box named "cxDBImageComboBox" + field (not filled).
+QComboBox* TanimCombo(TFormQueryF* f, QFormLayout* form, const QString& caption, const QString& field);
+// Rows of a table (value, text, optional condition and order), "<Seçilmemiş>" first when asked.
+// The box's bound field is not touched: the caller shows the row again (Refresh).
+void TabloyaGoreDoldur(TKorDM& dm, QComboBox* combo, const QString& table, const QString& valueField,
+                       const QString& textField, const QString& condition, const QString& order, bool secilmemis);
+// A "..." button beside an editor, on one row of the form.
+QToolButton* UcNoktaSatiri(QFormLayout* form, const QString& caption, QWidget* editor, const QString& hint);
+// The link to the SağlıkNet code tables: opens the address of the setting SNet_Skrs3_Url.
+QLabel* SNetKodLinki(QWidget* parent, const QString& text);
+
+class TFormQueryG;
+struct TSutun {
+  const char* Alan;
+  const char* Baslik;  // empty: a hidden column
+  int Genislik = 0;    // the designed width; 0: the grid's own
+};
+// The list's columns: captions of the shown ones, the hidden ones without a caption, and
+// the designed widths when the columns first come (a user's stored layout follows).
+void ListeSutunlari(TFormQueryG* g, std::initializer_list<TSutun> sutunlar);
+// Two line edits on one row of the form, bound to two columns.
+void TanimEditCift(TFormQueryF* f, QFormLayout* form, const QString& caption, const QString& field1,
+                   const QString& field2);
+
+// Runs the work at one nested transaction level of dm: committed when it ends, rolled back
+// whole and re-raised when it fails.
+void TekIslemde(TKorDM& dm, const std::function<void()>& work);

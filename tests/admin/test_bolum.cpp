@@ -1,0 +1,161 @@
+#include "BolumF.h"
+#include "BolumG.h"
+#include "CurrentParam.h"
+#include "DM.h"
+#include "FakeUser.h"
+#include "ScreenRegistry.h"
+#include "TestDatabase.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+// The services list is another screen's: a stand-in list and picker that hand back the
+// control examination and record what they were asked.
+struct TPickerCall {
+  QVariant value;
+  int mode = -1;
+};
+TPickerCall g_lastCall;
+
+void RegisterStandIns()
+{
+  TScreenRegistry::Register(QStringLiteral("TFormHizmetG"), [](QWidget* o) -> QWidget* { return new QDialog(o); });
+  TPickerRegistry::Register(QStringLiteral("HizmetSec"), QStringLiteral("TFormHizmetG"),
+                            [](QVariant& v, int mode, const QString&) {
+                              g_lastCall = {v, mode};
+                              v = QVariantList{11, QStringLiteral("530020"), QStringLiteral("KONTROL MUAYENE")};
+                              return 1;
+                            });
+}
+}  // namespace
+
+class TestBolum : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+
+  QVariant Col(int ref, const QString& field)
+  {
+    return m_dm->AppConnection.Scalar(QStringLiteral("select %1 from TBL_BOLUM where REF = ?").arg(field), {ref});
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    QCoreApplication::setOrganizationName(QStringLiteral("TibrovaTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("test_bolum"));
+    m_dm = std::make_unique<TDM>();
+    m_dm->Connect(TTestDatabase::ConnectStringWithSchema());
+    CurrentUser.ID = QStringLiteral("ALI");
+    m_dm->CurrentUserCode = [] { return CurrentUser.ID; };
+    auto& c = m_dm->AppConnection;
+    c.Exec(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK) values (10, '530010', 'MUAYENE'), "
+                          "(11, '530020', 'KONTROL MUAYENE')"));
+    c.Exec(QStringLiteral("insert into TBL_PERSONEL (REF, TIP, DURUM, ADISOYADI, SOYADI) values (5, 0, 0, 'AYŞE', 'KAYA')"));
+    c.Exec(QStringLiteral("insert into TBL_BOLUM (REF, ACK, HIZMET_REF, TAKIP_TIPI, TEDAVI_TIPI, TEDAVI_TURU, "
+                          "PROVIZYON_TIPI, TABURCU_KODU, DOKTOR_REF) values (1, 'DAHİLİYE', 10, 'N', 2, 'A', 'I', 6, 5)"));
+    // A department whose examination service is gone (the key no longer names a row).
+    c.Exec(QStringLiteral("alter table TBL_BOLUM drop constraint FK_BOLUM__HIZMET_REF"));
+    c.Exec(QStringLiteral("insert into TBL_BOLUM (REF, ACK, HIZMET_REF) values (2, 'GÖZ', 99)"));
+    RegisterStandIns();
+  }
+
+  void deletedServiceShowsSecilmemis()
+  {
+    TFormBolumF f;
+    QVERIFY(f.KayitDegistir(2));
+    f.show();
+    QCOMPARE(f.EditHizmetKod->currentText(), QStringLiteral("<Seçilmemiş>"));
+    QCOMPARE(f.EditHizmetKod->count(), 1);
+    f.ActionVazgecExecute();
+  }
+
+  // The control box's button searches by the examination service's code but writes its
+  // own column.
+  void controlButtonWritesControlService()
+  {
+    TFakePrompter p;
+    TFormBolumF f;
+    QVERIFY(f.KayitDegistir(1));
+    f.show();
+    QCOMPARE(f.EditHizmetKod->currentText(), QStringLiteral("(530010) MUAYENE"));
+    QVERIFY(f.BtnKontrolHizmetSec->isEnabled());
+    f.BtnKontrolHizmetSec->click();
+    QCOMPARE(g_lastCall.value.toString(), QStringLiteral("530010"));
+    QCOMPARE(g_lastCall.mode, 1);
+    QCOMPARE(f.EditKONTROL_HIZMET_REF->currentText(), QStringLiteral("(530020) KONTROL MUAYENE"));
+    QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));
+    QCOMPARE(Col(1, QStringLiteral("KONTROL_HIZMET_REF")).toInt(), 11);
+    QCOMPARE(Col(1, QStringLiteral("HIZMET_REF")).toInt(), 10);
+  }
+
+  void secilmemisStoresNull_data()
+  {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("shown");  // the stored value's text before
+    QTest::newRow("follow-up") << "TAKIP_TIPI" << "N: Normal";
+    QTest::newRow("treatment type") << "TEDAVI_TIPI" << "2 : Fiziksel tedavi ve rehabilitasyon";
+    QTest::newRow("treatment kind") << "TEDAVI_TURU" << "A:Ayakta Tedavi";
+    QTest::newRow("provision") << "PROVIZYON_TIPI" << "I: İş Kazası";
+    QTest::newRow("discharge") << "TABURCU_KODU" << "6: Daha kapsamlı baska bir hastaneye sevk\"";
+    QTest::newRow("doctor") << "DOKTOR_REF" << "AYŞE KAYA";
+    QTest::newRow("examination service") << "HIZMET_REF" << "(530010) MUAYENE";
+  }
+  void secilmemisStoresNull()
+  {
+    QFETCH(QString, field);
+    QFETCH(QString, shown);
+    TFakePrompter p;
+    TFormBolumF f;
+    QVERIFY(f.KayitDegistir(1));
+    f.show();
+    auto* box = field == QLatin1String("HIZMET_REF") ? f.EditHizmetKod
+                                                      : f.findChild<QComboBox*>(QStringLiteral("cxDBImageComboBox") + field);
+    QVERIFY(box);
+    QCOMPARE(box->currentText(), shown);
+    QCOMPARE(box->itemText(0), QStringLiteral("<Seçilmemiş>"));
+    box->setCurrentIndex(0);
+    QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));
+    QVERIFY(Col(1, field).isNull());
+  }
+
+  void linkOpensTheCodeTables()
+  {
+    TFakeLauncher l;
+    CurrentParam.SNet_Skrs3_Url = QStringLiteral("https://skrs.example.invalid/klinik");
+    TFormBolumF f;
+    auto* link = f.findChild<QLabel*>(QStringLiteral("LabelSNetLink"));
+    QVERIFY(link);
+    emit link->linkActivated(QStringLiteral("#"));
+    QCOMPARE(l.Opened, QList<QUrl>{QUrl(CurrentParam.SNet_Skrs3_Url)});
+  }
+
+  void buttonsNeedThePicker()
+  {
+    TPickerRegistry::Unregister(QStringLiteral("HizmetSec"));
+    TFormBolumF f;
+    QVERIFY(f.KayitDegistir(1));
+    f.show();
+    QVERIFY(!f.BtnHizmetSec->isEnabled());
+    QVERIFY(!f.BtnKontrolHizmetSec->isEnabled());
+    f.ActionVazgecExecute();
+    RegisterStandIns();
+  }
+
+  void listSearchesWithTurkishLetters()
+  {
+    TFormBolumG g;
+    g.show();
+    g.EditArama->setText(QStringLiteral("dahiliye"));
+    g.ActionBul->trigger();
+    QCOMPARE(g.QueryG.RecordCount(), 1);
+    QCOMPARE(g.QueryG.FieldByName(QStringLiteral("ACK")).AsString(), QStringLiteral("DAHİLİYE"));
+  }
+};
+
+QTEST_MAIN(TestBolum)
+#include "test_bolum.moc"

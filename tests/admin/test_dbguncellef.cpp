@@ -1,0 +1,328 @@
+#include "CnnSetADO.h"
+#include "ConnectionSettings.h"
+#include "CurrentParam.h"
+#include "DBGuncelleF.h"
+#include "DBScript.h"
+#include "DM.h"
+#include "FakeUser.h"
+#include "KorConnection.h"
+#include "KorError.h"
+#include "TestDatabase.h"
+#include "TestServerBox.h"
+#include "TestSettings.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+namespace {
+
+QString ReadText(const QString& name)
+{
+  QFile f(name);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Everything of the public schema that the upgrade looks after, one line an object, in
+// an order of its own: column positions are not compared (columns added later stand last).
+const char kKatalog[] = R"SQL(
+SELECT string_agg(x, E'\n' ORDER BY x) FROM (
+  SELECT 'sütun ' || c.relname || '.' || a.attname || ' ' || format_type(a.atttypid, a.atttypmod) || ' ' ||
+         a.attnotnull || ' ' || a.attidentity::text || ' ' || coalesce(pg_get_expr(d.adbin, d.adrelid), '') AS x
+    FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
+    LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum
+   WHERE c.relnamespace = 'public'::regnamespace AND c.relkind IN ('r', 'v')
+  UNION ALL
+  SELECT 'kısıt ' || conrelid::regclass || ' ' || conname || ' ' || replace(pg_get_constraintdef(oid), ' NOT VALID', '')
+    FROM pg_constraint WHERE connamespace = 'public'::regnamespace
+  UNION ALL
+  SELECT 'indeks ' || indexdef FROM pg_indexes WHERE schemaname = 'public'
+  UNION ALL
+  SELECT 'görünüm ' || viewname || ' ' || definition FROM pg_views WHERE schemaname = 'public'
+  UNION ALL
+  SELECT 'fonksiyon ' || pg_get_functiondef(oid) FROM pg_proc WHERE pronamespace = 'public'::regnamespace
+  UNION ALL
+  SELECT 'tetikleyici ' || pg_get_triggerdef(t.oid) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
+   WHERE c.relnamespace = 'public'::regnamespace AND NOT t.tgisinternal
+  UNION ALL
+  SELECT 'dizi ' || relname FROM pg_class WHERE relnamespace = 'public'::regnamespace AND relkind = 'S'
+) q)SQL";
+
+// The rows the fixture holds, as text.
+const char kSatirlar[] = R"SQL(
+SELECT (SELECT string_agg(concat_ws('|', ref, adi, soyadi), ';' ORDER BY ref) FROM tbl_kimlik) || ' / ' ||
+       (SELECT string_agg(concat_ws('|', ref, kimlik_ref), ';' ORDER BY ref) FROM tbl_hstkabul) || ' / ' ||
+       (SELECT string_agg(concat_ws('|', hstkabul_ref, sira), ';' ORDER BY hstkabul_ref) FROM tbl_belge) || ' / ' ||
+       (SELECT string_agg(concat_ws('|', ref, ak), ';' ORDER BY ref) FROM tbl_fatura) || ' / ' ||
+       (SELECT string_agg(ref::text, ';' ORDER BY ref) FROM tbl_kasa))SQL";
+
+}  // namespace
+
+class TestDBGuncelleF : public QObject {
+  Q_OBJECT
+  QTemporaryDir m_dir;
+  std::unique_ptr<TDM> m_dm;
+  QString m_eski;    // made from the older script, filled with rows
+  QString m_taze;    // made by the connection screen
+  QString m_tazeAd;
+  TKorConnection m_admin{QStringLiteral("dbguncelle_admin")};
+
+  void Hedef(const QString& cs)
+  {
+    m_dm.reset();
+    m_dm = std::make_unique<TDM>();
+    m_dm->Connect(cs);
+  }
+  QVariant Deger(const QString& sql) { return m_dm->AppConnection.Scalar(sql); }
+  void Calistir(const QString& sql) { m_dm->AppConnection.Exec(sql); }
+  QString Katalog(const QString& cs)
+  {
+    TKorConnection c(QStringLiteral("dbguncelle_katalog"));
+    c.SetConnectionString(cs);
+    c.Open();
+    return c.Scalar(QString::fromUtf8(kKatalog)).toString();
+  }
+  bool GeciciSemaVar()
+  {
+    return Deger(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = '%1'").arg(TFormDBGuncelleF::GeciciSema))
+               .toInt() > 0;
+  }
+  std::unique_ptr<TFormDBGuncelleF> Ekran()
+  {
+    auto f = std::make_unique<TFormDBGuncelleF>();
+    f->MemoMasterScript->setPlainText(MemoDBScript());
+    return f;
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    IsolateTestSettings(m_dir.filePath(QStringLiteral("settings")));
+    CurrentParam.ProgDir = m_dir.path() + QLatin1Char('/');
+    TConnectionValues admin;
+    admin.Host = TestServerBox();
+    admin.Database = QStringLiteral("postgres");
+    admin.User = qEnvironmentVariable("PGUSER", QStringLiteral("postgres"));
+    m_admin.SetConnectionString(ConnectStringOf(admin));
+    m_admin.Open();
+
+    // The older database with rows, one of them with a key that points nowhere.
+    m_eski = TTestDatabase::CreateExtra(QStringLiteral("eski"));
+    Hedef(m_eski);
+    RunDBScript(m_dm->AppConnection, ReadText(QStringLiteral(TIBROVA_FIXTURE_DIR "/TibrovaDB_eski.sql")));
+    Calistir(QStringLiteral("INSERT INTO tbl_kimlik (ref, adi, soyadi) VALUES (1, 'ALİ', 'YILMAZ'), (2, 'AYŞE', NULL)"));
+    Calistir(QStringLiteral("INSERT INTO tbl_hstkabul (ref, kimlik_ref) VALUES (1, 1), (2, 2)"));
+    Calistir(QStringLiteral("INSERT INTO tbl_belge (hstkabul_ref, sira, medula_durum, turu) VALUES (1, 1, 0, 0), (999, 2, 0, 0)"));
+    Calistir(QStringLiteral("INSERT INTO tbl_fatura (ref) VALUES (1)"));
+    Calistir(QStringLiteral("INSERT INTO tbl_kasa (ref) VALUES (5), (7)"));
+
+    // A database as the connection screen creates it.
+    m_tazeAd = QStringLiteral("Taze_%1").arg(QCoreApplication::applicationPid());
+    TFakePrompter p;
+    TFormCnnSet_ADO cnn;
+    cnn.EditServer->setCurrentText(TestServerBox());
+    cnn.EditAuthType->setCurrentIndex(1);
+    cnn.EditUser->setText(admin.User);
+    cnn.EditDBName->setCurrentText(m_tazeAd);
+    cnn.EditUDLFile->setText(m_dir.filePath(QStringLiteral("taze.ini")));
+    QVERIFY2(cnn.CreateDB(), qPrintable(p.Messages.join('\n')));
+    m_taze = ConnectStringOf(cnn.Values(m_tazeAd));
+  }
+  void cleanupTestCase()
+  {
+    m_dm.reset();
+    if (m_admin.Connected() && !m_tazeAd.isEmpty())
+      m_admin.Exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_tazeAd));
+  }
+
+  // The older database: the reading lists what it lacks, applying brings its catalogue
+  // level with a fresh one and keeps every row; then nothing is left to do.
+  void upgradeOlderDatabase()
+  {
+    TFakePrompter p;
+    Hedef(m_eski);
+    // Lost after the data module's connection put it in place.
+    Calistir(QStringLiteral("DROP TRIGGER tibrova_ref_seq ON tbl_kasa"));
+    Calistir(QStringLiteral("DROP SEQUENCE tbl_kasa_ref_seq"));
+    const QString satirlar = Deger(QString::fromLatin1(kSatirlar)).toString();
+    auto f = Ekran();
+    QVERIFY(f->ActionExtractExecute());
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
+    const QString script = f->MemoResult->toPlainText();
+    const char* const beklenen[] = {
+        "CREATE TABLE \"tbl_meslek\" (\n  \"ref\" integer NOT NULL,",
+        "ALTER TABLE \"tbl_meslek\" ADD CONSTRAINT \"pk_tbl_meslek\" PRIMARY KEY (ref)",
+        "CREATE SEQUENCE \"tbl_meslek_ref_seq\" OWNED BY \"tbl_meslek\".\"ref\"",
+        "ALTER TABLE \"tbl_hstkabul\" ADD COLUMN \"defter_kayit_no\" integer\nGO",
+        "CREATE INDEX tbl_hstkabul_idx10 ON tbl_hstkabul USING btree (bolum_ref, defter_kayit_no)",
+        "CREATE INDEX tbl_diyabettakip_doktor_idx ON",
+        "ALTER TABLE \"tbl_fatura\" ALTER COLUMN \"ak\" SET DEFAULT 0",
+        "ALTER TABLE \"tbl_belge\" ADD CONSTRAINT \"fk_belge__hstkabul_ref\" FOREIGN KEY (hstkabul_ref) REFERENCES "
+        "tbl_hstkabul(ref) NOT VALID",
+        "VALIDATE CONSTRAINT \"fk_belge__hstkabul_ref\"",
+        "ALTER TABLE \"tbl_kimlik\" ALTER COLUMN \"adi\" TYPE character varying(50)",
+        "DROP VIEW \"vw_fatura_toplam\"",
+        "CREATE SEQUENCE \"tbl_kasa_ref_seq\"",
+        "CREATE TRIGGER tibrova_ref_seq AFTER INSERT OR UPDATE OF ref ON tbl_kasa",
+        "CREATE VIEW \"vem_hasta\" AS",
+    };
+    for (const char* b : beklenen)
+      QVERIFY2(script.contains(QString::fromUtf8(b)), b);
+    QVERIFY2(!script.contains(QLatin1String("DROP TABLE")) && !script.contains(QLatin1String("DROP COLUMN")),
+             "never drops what holds rows");
+    // The views on the widened name go, readers first, and come back in the other order.
+    const auto at = [&](const char* s) { return script.indexOf(QString::fromUtf8(s)); };
+    QVERIFY(at("DROP VIEW \"vw_alinan_hizmet\"") >= 0);
+    QVERIFY(at("DROP VIEW \"vw_alinan_hizmet\"") < at("DROP VIEW \"vw_hstkabul\""));
+    QVERIFY(at("DROP VIEW \"vw_hstkabul\"") < at("TYPE character varying(50)"));
+    QVERIFY(at("CREATE VIEW \"vw_hstkabul\"") < at("CREATE VIEW \"vw_alinan_hizmet\""));
+    QVERIFY(f->ActionApply->isEnabled());
+    QVERIFY(!GeciciSemaVar());
+
+    QVERIFY(f->ActionApplyExecute());
+    QVERIFY2(p.Messages.filter(QStringLiteral("error")).isEmpty(), qPrintable(p.Messages.join('\n')));
+    QCOMPARE(Katalog(m_eski), Katalog(TTestDatabase::ConnectStringWithSchema()));
+    QCOMPARE(Deger(QString::fromLatin1(kSatirlar)).toString(), satirlar);
+    // The key that points nowhere kept its row; its constraint waits unvalidated.
+    QCOMPARE(Deger(QStringLiteral("SELECT convalidated FROM pg_constraint WHERE conname = 'fk_belge__hstkabul_ref'")).toBool(),
+             false);
+    // The new key sequence stands at the table's largest key.
+    QCOMPARE(Deger(QStringLiteral("SELECT last_value FROM tbl_kasa_ref_seq")).toInt(), 7);
+
+    QVERIFY(f->ActionExtractExecute());
+    QCOMPARE(f->MemoResult->toPlainText(), QString());
+    QVERIFY(!f->ActionApply->isEnabled());
+    QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("fk_belge__hstkabul_ref kısıtı eski kayıtlar uymadığından")));
+  }
+
+  // A database the connection screen made needs nothing; one read from another database
+  // gives the same; a column of its own keeps its data through an upgrade.
+  void freshDatabase()
+  {
+    TFakePrompter p;
+    Hedef(m_taze);
+    auto f = Ekran();
+    QVERIFY(f->ActionExtractExecute());
+    QCOMPARE(f->MemoResult->toPlainText(), QString());
+    QVERIFY(!f->ActionApply->isEnabled());
+
+    const TConnectParams usta = TConnectParams::Parse(TTestDatabase::ConnectStringWithSchema());
+    f->rbConnection->setChecked(true);
+    f->EditMasterHost->setText(TestServerBox());
+    f->EditMasterUser->setText(qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
+    f->EditMasterPassword->clear();
+    f->EditMasterDBName->setText(usta.Database);
+    QVERIFY(f->ActionExtractExecute());
+    QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("Veritabanı: Ana veritabanı açıldı.")));
+    QCOMPARE(f->MemoResult->toPlainText(), QString());
+
+    Calistir(QStringLiteral("ALTER TABLE tbl_kimlik ADD COLUMN ek_not varchar(20)"));
+    Calistir(QStringLiteral("INSERT INTO tbl_kimlik (ref, adi, ek_not) VALUES (10, 'X', 'kalır')"));
+    Calistir(QStringLiteral("ALTER TABLE tbl_fatura ALTER COLUMN ak DROP DEFAULT"));
+    f->rbScriptInternal->setChecked(true);
+    QVERIFY(f->ActionExtractExecute());
+    QCOMPARE(f->Fark().Komutlar, QStringList{QStringLiteral("ALTER TABLE \"tbl_fatura\" ALTER COLUMN \"ak\" SET DEFAULT 0")});
+    QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("-- tbl_kimlik.ek_not sütunu ana yapıda yok: bırakıldı.")));
+    QVERIFY(f->ActionApplyExecute());
+    QCOMPARE(Deger(QStringLiteral("SELECT ek_not FROM tbl_kimlik WHERE ref = 10")).toString(), QStringLiteral("kalır"));
+    QCOMPARE(Deger(QStringLiteral("SELECT pg_get_expr(adbin, adrelid) FROM pg_attrdef WHERE adrelid = 'tbl_fatura'::regclass "
+                                  "AND adnum = (SELECT attnum FROM pg_attribute WHERE attrelid = 'tbl_fatura'::regclass "
+                                  "AND attname = 'ak')"))
+                 .toString(),
+             QStringLiteral("0"));
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
+  }
+
+  void fewerThanFourTables()
+  {
+    TFakePrompter p;
+    Hedef(m_taze);
+    const QString file = m_dir.filePath(QStringLiteral("kisa.sql"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("CREATE TABLE A (REF integer)\ngo\nCREATE TABLE B (REF integer)\ngo\nCREATE TABLE C (REF integer)\ngo\n");
+    out.close();
+    auto f = Ekran();
+    f->rbScript->setChecked(true);
+    f->EditScriptFileName->setText(file);
+    QVERIFY(!f->ActionExtractExecute());
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: DB yapısı ana veritabanından okunamadı!")});
+    QVERIFY(f->MemoLog->toPlainText().endsWith(QStringLiteral("< DB yapısı ana veritabanından okunamadı! >")));
+    QVERIFY(!f->ActionApply->isEnabled());
+    QVERIFY(f->ActionExtract->isEnabled());
+    QVERIFY(!GeciciSemaVar());
+  }
+
+  // A refused statement takes back the ones before it and is named with the server's text.
+  void failingStatementRollsBack()
+  {
+    TFakePrompter p;
+    Hedef(m_taze);
+    Calistir(QStringLiteral("ALTER TABLE tbl_fatura ALTER COLUMN ak DROP DEFAULT"));
+    Calistir(QStringLiteral("DROP INDEX tbl_etkin_madde_idx"));
+    Calistir(QStringLiteral("INSERT INTO tbl_etkin_madde (ref, kod) VALUES (1, 'AYNI'), (2, 'AYNI')"));
+    auto f = Ekran();
+    QVERIFY(f->ActionExtractExecute());
+    QCOMPARE(f->Fark().Komutlar.size(), 2);
+    QVERIFY(!f->ActionApplyExecute());
+    QCOMPARE(p.Messages.size(), 1);
+    QVERIFY2(p.Last().startsWith(QStringLiteral("error: Güncelleme geri alındı")), qPrintable(p.Last()));
+    QVERIFY(p.Last().contains(QStringLiteral("2. komut çalıştırılamadı:\nCREATE UNIQUE INDEX tbl_etkin_madde_idx")));
+    QVERIFY(p.Last().contains(QStringLiteral("Sunucu mesajı: ")));
+    QVERIFY(Deger(QStringLiteral("SELECT count(*) FROM pg_attrdef WHERE adrelid = 'tbl_fatura'::regclass")).toInt() ==
+            Deger(QStringLiteral("SELECT count(*) FROM pg_attrdef d JOIN pg_attribute a ON a.attrelid = d.adrelid "
+                                 "AND a.attnum = d.adnum WHERE d.adrelid = 'tbl_fatura'::regclass AND a.attname <> 'ak'"))
+                .toInt());
+    Calistir(QStringLiteral("DELETE FROM tbl_etkin_madde"));
+  }
+
+  // "Çalıştır" needs a selection; two statements with a GO line between run as two.
+  void runSelection()
+  {
+    TFakePrompter p;
+    Hedef(m_taze);
+    auto f = Ekran();
+    f->MemoResult->setPlainText(QStringLiteral("UPDATE tbl_fatura SET ak = 1\nGO\nSELECT * FROM tbl_kimlik WHERE ref = 10\n"));
+    f->ActionRunSQLExecute();
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Bu işlem için çalıştırılacak SQL kodunu seçmelisiniz.\r")});
+    p.Messages.clear();
+    f->MemoResult->selectAll();
+    f->ActionRunSQLExecute();
+    QCOMPARE(p.Messages, (QStringList{QStringLiteral("info: 0 kayıt işlem gördü!"), QStringLiteral("info: 1 kayıt işlem gördü!")}));
+    QCOMPARE(f->MemoSql->toPlainText(), f->MemoResult->toPlainText());
+  }
+
+  // Each index that cannot go asks once; Abort ends the action there.
+  void dropIndexesAsksAndAborts()
+  {
+    TFakePrompter p;
+    Hedef(m_taze);
+    const int before = Deger(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = 'public'")).toInt();
+    auto f = Ekran();
+    p.Answers = {1, 1, 0};  // go, go on after the first failure, abort at the second
+    QVERIFY(!f->ActionIndexSilExecute());
+    QCOMPARE(p.Messages.first(), QStringLiteral("confirm: İndeksler silinecektir. Devam edilsin mi?"));
+    const QStringList sorular = p.Messages.filter(QStringLiteral("confirm: HATA OLUŞTU: "));
+    QCOMPARE(sorular.size(), 2);
+    QVERIFY(sorular.first().endsWith(QStringLiteral("\n\nDiğer işlemlere devam edilsin mi?")));
+    QVERIFY(!p.Messages.contains(QStringLiteral("info: İşlem sona erdi.")));
+    const QString sonuc = f->MemoResult->toPlainText();
+    QVERIFY(sonuc.startsWith(QStringLiteral("İndeksler siliniyor\n")));
+    QVERIFY(sonuc.contains(QStringLiteral(" adet indeks okundu.")));
+    QCOMPARE(sonuc.count(QStringLiteral("HATA OLUŞTU: ")), 2);
+    const int after = Deger(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = 'public'")).toInt();
+    QVERIFY(after < before);
+    QVERIFY(after > 0);  // stopped before the end
+  }
+};
+
+QTEST_MAIN(TestDBGuncelleF)
+#include "test_dbguncellef.moc"
