@@ -43,7 +43,7 @@ struct TColumn {
   int width;
 };
 const TColumn kShown[] = {{"SECIM", "Seç", 40},
-                          {"ANA_HIZMET_KOD", "Ana Hiz. Kodu", 100},
+                          {"ANA_HIZMET_KOD", "Ana Hiz. Kodu", 115},
                           {"ANA_HIZMET_ACK", "Ana Hiz. Adı", 220},
                           {"SIRANO", "Sıra No", 60},
                           {"ACK", "Tahlil Adı", 220},
