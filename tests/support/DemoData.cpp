@@ -60,9 +60,23 @@ const TServiceDef kServices[] = {
     {"SRF", "SRF005", "Enjektör 5 cc", 4, 8, 6, 0, 0},
     {"SRF", "SRF110", "Elastik Bandaj 10 cm", 30, 60, 45, 0, 0},
 };
-// The sub-tests of the blood count, each a result row of its lines.
+// The sub-tests of the blood count, each a result row of its lines: the unit, the device's
+// test code and the reference ranges of men and of women.
 const char* const kBloodCount = "901620";
-const char* const kBloodCountTests[] = {"Hemoglobin", "Lökosit", "Trombosit", "Hematokrit"};
+const char* const kLabUnits[] = {"g/dL", "10³/µL", "%"};
+struct TSubTestDef {
+  const char* Name;
+  int Unit;  // in kLabUnits
+  const char* DeviceCode;
+  double MenMin, MenMax, WomenMin, WomenMax;
+  const char* Format;
+};
+const TSubTestDef kBloodCountTests[] = {
+    {"Hemoglobin", 0, "HGB", 13.5, 17.5, 12.0, 15.5, "0.0"},
+    {"Lökosit", 1, "WBC", 4.0, 10.0, 4.0, 10.0, "0.00"},
+    {"Trombosit", 1, "PLT", 150, 400, 150, 400, "0"},
+    {"Hematokrit", 2, "HCT", 40, 52, 36, 48, "0.0"},
+};
 
 enum class TWho { Anyone, Children, Women, Adults, NotSmall };
 struct TDepartmentDef {
@@ -298,10 +312,16 @@ private:
              {"KISI_FIYAT_SGK_PERSONELI", 0.0}, {"KISI_FARK_CALISAN", prices[t].fark},
              {"KISI_FARK_EMEKLI", prices[t].fark}, {"KISI_FARK_SGK_PERSONELI", 0.0}});
     }
+    QList<int> units;
+    for (const char* unit : kLabUnits)
+      units << Add(m_dm, m_dm.TahlilBirim, {{"ACK", QString::fromUtf8(unit)}});
     int order = 1;
-    for (const char* test : kBloodCountTests)
-      Add(m_dm, m_dm.TahlilTnm, {{"ACK", QString::fromUtf8(test)}, {"NORMAL_TIP", 0},
-                                 {"HIZMET_REF", m_serviceRef.value(QLatin1String(kBloodCount))}, {"SIRANO", order++}});
+    for (const TSubTestDef& t : kBloodCountTests)
+      Add(m_dm, m_dm.TahlilTnm,
+          {{"ACK", QString::fromUtf8(t.Name)}, {"NORMAL_TIP", 0}, {"HIZMET_REF", m_serviceRef.value(QLatin1String(kBloodCount))},
+           {"SIRANO", order++}, {"BIRIM_REF", units[t.Unit]}, {"CIHAZ_TEST_ADI", QString::fromLatin1(t.DeviceCode)},
+           {"E_MIN", t.MenMin}, {"E_MAX", t.MenMax}, {"K_MIN", t.WomenMin}, {"K_MAX", t.WomenMax},
+           {"LAB_FORMAT", QString::fromLatin1(t.Format)}, {"SECIM", 0}});
 
     for (const TDepartmentDef& d : kDepartments)
       m_departments << Add(m_dm, m_dm.Bolum,
