@@ -494,6 +494,15 @@ void TFormQueryG_V11::ActionKayitKopyalaExecute()
   KopyaAc();
 }
 
+void TFormQueryG_V11::ActionKayitSecExecute()
+{
+  if (ActionKayitSec->isVisible() && (!QueryG.Active() || QueryG.IsEmpty())) {
+    Prompter().Info(QStringLiteral("Hiç kayıt yok!"));
+    return;
+  }
+  TFormQueryG::ActionKayitSecExecute();
+}
+
 void TFormQueryG_V11::KopyaKaydedildi(int YeniRef)
 {
   KapatAc(true, YeniRef);

@@ -85,6 +85,8 @@ public:
   void ActionKayitDegistirExecute() override;
   void ActionKayitSilExecute() override;
   void ActionKayitKopyalaExecute() override;
+  // As a picker an empty list keeps the screen open: there is nothing to hand back.
+  void ActionKayitSecExecute() override;
   void ActionYenileExecute() override;
   void ActionSQLGosterExecute() override;
   void ActionDegistirKaydetExecute();

@@ -1,0 +1,71 @@
+#include "Pickers.h"
+
+#include "QueryG.h"
+#include "ScreenRegistry.h"
+#include "KorGroupModel.h"
+#include "KorText.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTableView>
+#include <QVariant>
+#include <memory>
+
+int ListedenSec(const TPickerTanim& Tanim, QVariant& Value, int Mode)
+{
+  std::unique_ptr<QWidget> w(TScreenRegistry::Create(Tanim.ListClass, nullptr));
+  auto* list = qobject_cast<TFormQueryG*>(w.get());
+  if (!list)
+    return 2;
+  list->ActionKayitSec->setVisible(true);
+  list->ActionKayitSec->setEnabled(true);
+  const auto actions = list->findChildren<QAction*>();
+  for (const QString& name : Tanim.Gizlenecekler)
+    for (QAction* a : actions)
+      if (a->objectName() == name) {
+        a->setVisible(false);
+        a->setEnabled(false);
+      }
+  if (Tanim.Hazirla)
+    Tanim.Hazirla(list, Value, Mode);
+  // A window of its own above the caller, whatever the list is when the main window shows it.
+  list->setWindowFlags(Qt::Dialog);
+  list->hide();
+  if (Tanim.Ortala)
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+      const QSize size = list->sizeHint().expandedTo(list->size());
+      list->move(s->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+  if (list->exec() != 1 || !list->QueryG.Active() || list->QueryG.IsEmpty() || list->CurrentRef() < 0)
+    return 2;
+  QVariantList values;
+  for (const QString& f : Tanim.Alanlar)
+    values << list->QueryG.FieldByName(f).Value();
+  Value = Tanim.TekDeger ? values.value(0) : QVariant(values);
+  return 1;
+}
+
+bool PickerSatiraGit(TFormQueryG* List, const QString& Field, const QString& Text, bool Basi)
+{
+  TKorQuery& q = List->QueryG;
+  if (!q.Active())
+    return false;
+  const int f = q.FindField(Field);
+  if (f < 0)
+    return false;
+  const QString wanted = AnsiUpperCaseTr(Text);
+  const int rows = List->QueryGGroup->rowCount();
+  for (int g = 0; g < rows; ++g) {
+    const int row = List->DataRow(g);  // -1 for a group's heading or footer
+    if (row < 0)
+      continue;
+    const QString have = AnsiUpperCaseTr(q.ValueAt(row, f).toString());
+    if (Basi ? have.startsWith(wanted) : have == wanted) {
+      q.SetRecNo(row);
+      List->DBGrid->selectRow(g);
+      return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QVariant;
+class TFormQueryG;
+
+// The steps every definition picker shares: the list screen is made through the screen
+// registry with no owner and freed on every path (an exception included), "Seç" is shown
+// and the named actions hidden and disabled, the list is prepared, shown modally, and the
+// chosen row's fields are handed back. Without a chosen row (cancelled, the list not open
+// or empty) the result is 2 and Value keeps what it held.
+struct TPickerTanim {
+  QString ListClass;
+  QStringList Gizlenecekler;  // object names of the actions hidden and disabled
+  QStringList Alanlar;        // the fields handed back, in this order
+  bool TekDeger = false;      // hand back the first field alone, not a list
+  bool Ortala = false;        // centred on the screen
+  std::function<void(TFormQueryG* List, const QVariant& Value, int Mode)> Hazirla;
+};
+
+int ListedenSec(const TPickerTanim& Tanim, QVariant& Value, int Mode);
+
+// Moves the list to the first row, in the order the grid shows, whose field matches the
+// text (Turkish case ignored): the whole text, or its beginning with Basi. False when none.
+bool PickerSatiraGit(TFormQueryG* List, const QString& Field, const QString& Text, bool Basi = false);
