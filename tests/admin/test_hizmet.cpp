@@ -9,6 +9,8 @@
 #include "ScreenRegistry.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -50,7 +52,57 @@ class TestHizmet : public QObject {
     });
   }
 
+  // Runs Step on the modal screen of the class once it is up and its list is open.
+  template <class T>
+  static void OnModal(std::function<void(T*)> Step)
+  {
+    QTimer::singleShot(20, [Step] {
+      auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+      if (w && w->QueryG.Active())
+        Step(w);
+      else
+        OnModal<T>(Step);
+    });
+  }
+
 private slots:
+  // The real pickers over these lists (before the stand-in below replaces HizmetSec).
+  void hizmetSec()
+  {
+    TFakePrompter p;
+    QVariant v = QStringLiteral("B");
+    QStringList listed;
+    OnModal<TFormHizmetG>([&](TFormHizmetG* g) {
+      listed = ListValues(*g, QStringLiteral("KOD"));
+      QVERIFY(g->LocateRef(kBagli2));
+      g->ActionKayitSec->trigger();
+    });
+    QCOMPARE(TPickerRegistry::Pick(QStringLiteral("HizmetSec"), v, 1), 1);
+    QCOMPARE(listed, (QStringList{QStringLiteral("B1"), QStringLiteral("B2")}));
+    QCOMPARE(v.toList(), (QVariantList{kBagli2, QStringLiteral("B2"), QStringLiteral("Hizmet B2")}));
+    // Cancelled: the value stays.
+    QVariant w = QStringLiteral("B");
+    OnModal<TFormHizmetG>([](TFormHizmetG* g) { g->reject(); });
+    QCOMPARE(TPickerRegistry::Pick(QStringLiteral("HizmetSec"), w, 1), 2);
+    QCOMPARE(w.toString(), QStringLiteral("B"));
+  }
+  void hizmetGrupSec()
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP) VALUES (899, 'G0', 'Laboratuvar', 1)"));
+    TFakePrompter p;
+    QVariant v = kGrup;
+    int current = -1;
+    OnModal<TFormHizmetGrupG>([&](TFormHizmetGrupG* g) {
+      current = g->CurrentRef();
+      g->ActionKayitSec->trigger();
+    });
+    QCOMPARE(TPickerRegistry::Pick(QStringLiteral("HizmetGrupSec"), v), 1);
+    QCOMPARE(current, kGrup);
+    QCOMPARE(v.toList(), (QVariantList{kGrup, QStringLiteral("G1"), QStringLiteral("Muayeneler"), 0}));
+    Exec(QStringLiteral("DELETE FROM TBL_HIZMET_GRUP WHERE REF = 899"));
+  }
+
+
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
@@ -59,7 +111,6 @@ private slots:
     Exec(QStringLiteral("INSERT INTO TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP) VALUES (?, 'G1', 'Muayeneler', 0)"), {kGrup});
     Service(kBagli1, QStringLiteral("B1"));
     Service(kBagli2, QStringLiteral("B2"));
-    InstallServicePicker();
   }
   void cleanupTestCase() { TPickerRegistry::Unregister(QStringLiteral("HizmetSec")); }
 
@@ -104,6 +155,7 @@ private slots:
     QFETCH(QString, storedKisayol);
     QFETCH(QString, storedList);
     QFETCH(int, shownLinks);
+    InstallServicePicker();
     Exec(QStringLiteral("UPDATE TBL_HIZMET SET LAB_CIHAZ_TEST_KODU = 'CR' WHERE REF = ?"), {kBagli1});
     TFakePrompter p;
     p.Answers = answers;
@@ -144,6 +196,7 @@ private slots:
     Exec(QStringLiteral("ALTER TABLE TBL_HIZMET ALTER COLUMN BAGLI_HIZMET_REF_LIST TYPE varchar(6)"));
     m_dm->AppConnection.ForgetTableInfo();
     TFakePrompter p;
+    InstallServicePicker();
     {
       TFormHizmetF f;
       QVERIFY(f.KayitDegistir(kHizmet));
