@@ -58,16 +58,6 @@ QToolButton* UcNokta(QWidget* parent, QAction* a)
   return b;
 }
 
-QHBoxLayout* Yanyana(std::initializer_list<QWidget*> ws)
-{
-  auto* l = new QHBoxLayout;
-  bool first = true;
-  for (QWidget* w : ws) {
-    l->addWidget(w, first ? 1 : 0);
-    first = false;
-  }
-  return l;
-}
 }  // namespace
 
 TFormHizmetF::TFormHizmetF(QWidget* parent) : TFormQueryF(parent)

@@ -4,6 +4,7 @@
 #include "DM.h"
 #include "KorDataModel.h"
 #include "KorError.h"
+#include "KorFillers.h"
 #include "KorPrompter.h"
 #include "KorText.h"
 #include "OzelDurumListesi.h"
@@ -20,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QTableView>
