@@ -51,7 +51,7 @@ private:
 
 TSutunBicimDelegate* DelegateOf(TFormQueryG* G)
 {
-  auto* d = G->DBGrid->findChild<TSutunBicimDelegate*>(QString(), Qt::FindDirectChildrenOnly);
+  auto* d = dynamic_cast<TSutunBicimDelegate*>(G->DBGrid->itemDelegate());
   if (!d) {
     d = new TSutunBicimDelegate(G);
     G->DBGrid->setItemDelegate(d);

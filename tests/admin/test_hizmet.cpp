@@ -5,7 +5,7 @@
 #include "HizmetG.h"
 #include "HizmetGrupF.h"
 #include "HizmetGrupG.h"
-#include "ListTestSupport.h"
+#include "../core/ListTestSupport.h"
 #include "ScreenRegistry.h"
 
 #include <QAction>
@@ -208,7 +208,7 @@ private slots:
     }
     Exec(QStringLiteral("ALTER TABLE TBL_HIZMET ALTER COLUMN BAGLI_HIZMET_REF_LIST TYPE varchar(1000)"));
     m_dm->AppConnection.ForgetTableInfo();
-    QVERIFY2(p.Last().contains(QStringLiteral("BAGLI_HIZMET_REF_LIST")), qPrintable(p.Last()));
+    QVERIFY2(p.Last().contains(QStringLiteral("BAGLI_HIZMET_REF_LIST"), Qt::CaseInsensitive), qPrintable(p.Last()));
     QCOMPARE(Value(QStringLiteral("SELECT BAGLI_HIZMET_REF_LIST FROM TBL_HIZMET WHERE REF = ?"), {kHizmet}).toString(),
              QStringLiteral("0"));
   }

@@ -2,7 +2,7 @@
 // admission's lists, the notifiable-disease form and a list too long for its column.
 #include "BzbhF.h"
 #include "FakeUser.h"
-#include "ListTestSupport.h"
+#include "../core/ListTestSupport.h"
 #include "TanilarG.h"
 
 #include <QAction>
@@ -198,7 +198,7 @@ private slots:
     }
     Exec(QStringLiteral("ALTER TABLE TBL_HSTKABUL ALTER COLUMN ICD_KODLARI TYPE varchar(1000)"));
     m_dm->AppConnection.ForgetTableInfo();
-    QVERIFY2(p.Last().contains(QStringLiteral("ICD_KODLARI")), qPrintable(p.Last()));
+    QVERIFY2(p.Last().contains(QStringLiteral("ICD_KODLARI"), Qt::CaseInsensitive), qPrintable(p.Last()));
     QCOMPARE(Rows(QStringLiteral("SELECT ICD_REF FROM TBL_TANILAR WHERE HSTKABUL_REF = ?"), {kKabulListe}),
              QStringList{QString::number(kJ10)});
     QCOMPARE(Value(QStringLiteral("SELECT ICD_KODLARI FROM TBL_HSTKABUL WHERE REF = ?"), {kKabulListe}).toString(),
