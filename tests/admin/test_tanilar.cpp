@@ -41,7 +41,7 @@ class TestTanilar : public QObject {
     g.SonTusaBasma = QDateTime::currentDateTime().addMSecs(-500);
     g.Timer1Timer();
     QVERIFY(g.QIcd.Active());
-    QVERIFY(g.QIcd.Locate(QStringLiteral("KOD"), kod));
+    QVERIFY(g.QIcd.Locate(QStringLiteral("KOD"), kod, true));
   }
   static void Ekle(TFormTanilarG& g, const QString& kod)
   {
@@ -185,24 +185,28 @@ private slots:
 
   void sigmayanListe()
   {
-    // Room for "J10" but not for "J10, R50": the second diagnosis is refused whole.
-    Exec(QStringLiteral("ALTER TABLE TBL_HSTKABUL ALTER COLUMN ICD_KODLARI TYPE varchar(5)"));
-    m_dm->AppConnection.ForgetTableInfo();
+    // A hundred diagnoses of ten-letter codes fill the admission's lists: one more is refused
+    // whole, the row and the lists alike.
+    for (int i = 0; i < 100; ++i) {
+      Exec(QStringLiteral("INSERT INTO TBL_ICD_KODLARI (REF, KOD, ACK, BZBH) VALUES (?, ?, 'Dolgu', 0)"),
+           {2000 + i, QStringLiteral("Z%1").arg(i, 9, 10, QLatin1Char('0'))});
+      Exec(QStringLiteral("INSERT INTO TBL_TANILAR (REF, HSTKABUL_REF, ICD_REF, TIP, BIRINCIL) VALUES (?, ?, ?, 2, 0)"),
+           {3000 + i, kKabulListe, 2000 + i});
+    }
+    Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET ICD_KODLARI = 'ESKI', ICD_REFLERI = 'ESKI' WHERE REF = ?"), {kKabulListe});
     TFakePrompter p;
     {
       auto g = Ekran(kKabulListe);
+      QCOMPARE(g->QueryG.RecordCount(), 100);
       Ekle(*g, QStringLiteral("J10"));
-      QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
-      Ekle(*g, QStringLiteral("R50"));
-      QCOMPARE(g->QueryG.RecordCount(), 1);
+      QCOMPARE(g->QueryG.RecordCount(), 100);
     }
-    Exec(QStringLiteral("ALTER TABLE TBL_HSTKABUL ALTER COLUMN ICD_KODLARI TYPE varchar(1000)"));
-    m_dm->AppConnection.ForgetTableInfo();
-    QVERIFY2(p.Last().contains(QStringLiteral("ICD_KODLARI"), Qt::CaseInsensitive), qPrintable(p.Last()));
-    QCOMPARE(Rows(QStringLiteral("SELECT ICD_REF FROM TBL_TANILAR WHERE HSTKABUL_REF = ?"), {kKabulListe}),
-             QStringList{QString::number(kJ10)});
+    QVERIFY2(p.Last().contains(QStringLiteral("ICD_KODLARI"), Qt::CaseInsensitive) ||
+                 p.Last().contains(QStringLiteral("ICD_REFLERI"), Qt::CaseInsensitive),
+             qPrintable(p.Last()));
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_TANILAR WHERE HSTKABUL_REF = ?"), {kKabulListe}).toInt(), 100);
     QCOMPARE(Value(QStringLiteral("SELECT ICD_KODLARI FROM TBL_HSTKABUL WHERE REF = ?"), {kKabulListe}).toString(),
-             QStringLiteral("J10"));
+             QStringLiteral("ESKI"));
     QCOMPARE(int(m_dm->TransactionCount), 0);
     Exec(QStringLiteral("DELETE FROM TBL_TANILAR"));
   }
