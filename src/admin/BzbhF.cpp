@@ -7,6 +7,7 @@
 #include "KorPrompter.h"
 #include "SabitListeleri.h"
 #include "ScreenRegistry.h"
+#include "TanimOrtak.h"
 
 #include <QAction>
 #include <QDateTimeEdit>
@@ -63,10 +64,7 @@ TFormBzbhF::TFormBzbhF(QWidget* parent) : TFormQueryF(parent)
   EditPersonelAdi = Gosterge(kisi, "EditPersonelAdi");
   ActionPersonelGoster = NewAction(this, "ActionPersonelGoster", QStringLiteral("Personel"), QStringLiteral("Personel bilgisi"));
   connect(ActionPersonelGoster, &QAction::triggered, this, [this] { ActionPersonelGosterExecute(); });
-  ButtonPersonel = new QToolButton(kisi);
-  ButtonPersonel->setObjectName(QStringLiteral("ButtonPersonel"));
-  ButtonPersonel->setDefaultAction(ActionPersonelGoster);
-  ButtonPersonel->setText(QStringLiteral("..."));
+  ButtonPersonel = UcNoktaDugmesi(kisi, ActionPersonelGoster, "ButtonPersonel");
   auto* ad = new QHBoxLayout;
   ad->addWidget(EditPersonelAdi, 1);
   ad->addWidget(ButtonPersonel);

@@ -50,13 +50,6 @@ QLineEdit* MetinKutusu(QWidget* parent, const char* name, TKorFieldLink* link, c
   return e;
 }
 
-QToolButton* UcNokta(QWidget* parent, QAction* a)
-{
-  auto* b = new QToolButton(parent);
-  b->setDefaultAction(a);
-  b->setText(QStringLiteral("..."));
-  return b;
-}
 
 }  // namespace
 
@@ -92,8 +85,7 @@ TFormHizmetF::TFormHizmetF(QWidget* parent) : TFormQueryF(parent)
   for (QLineEdit* e : {EditGrupKod, EditGrupAck, EditGrupSinif})
     e->setReadOnly(true);
   EditGrupKod->setMaximumWidth(90);
-  ButtonGrupSec = UcNokta(p, ActionGrupSec);
-  ButtonGrupSec->setObjectName(QStringLiteral("ButtonGrupSec"));
+  ButtonGrupSec = UcNoktaDugmesi(p, ActionGrupSec, "ButtonGrupSec");
   auto* grup = new QHBoxLayout;
   grup->addWidget(EditGrupKod);
   grup->addWidget(EditGrupAck, 1);
@@ -101,8 +93,7 @@ TFormHizmetF::TFormHizmetF(QWidget* parent) : TFormQueryF(parent)
   grup->addWidget(EditGrupSinif);
 
   EditKOD = MetinKutusu(p, "EditKOD", L, QStringLiteral("KOD"));
-  auto* numara = UcNokta(p, ActionNumaraVer);
-  numara->setObjectName(QStringLiteral("ButtonNumaraVer"));
+  QToolButton* numara = UcNoktaDugmesi(p, ActionNumaraVer, "ButtonNumaraVer");
   EditACK = MetinKutusu(p, "EditACK", L, QStringLiteral("ACK"));
   EditACK->setMinimumWidth(380);
   EditKISAYOL = MetinKutusu(p, "EditKISAYOL", L, QStringLiteral("KISAYOL"),
@@ -373,15 +364,7 @@ bool TFormHizmetF::BagliHizmetleriYukle()
   return true;
 }
 
-void TFormHizmetF::ActionNumaraVerExecute()
-{
-  if (!QueryF.Active() || QueryF.State() != TDataSetState::dsInsert || !Dm())
-    return;
-  // The key the code is made of is the row's key too, so code and key stay alike.
-  const int ref = Dm()->GetREF(TableName, KeyFieldName);
-  QueryF.FieldByName(KeyFieldName).SetValue(ref);
-  QueryF.FieldByName(QStringLiteral("KOD")).SetValue(AltiHaneliNumara(ref));
-}
+void TFormHizmetF::ActionNumaraVerExecute() { NumaraVer(this); }
 
 void TFormHizmetF::ActionGrupSecExecute()
 {

@@ -30,10 +30,7 @@ TFormHizmetGrupF::TFormHizmetGrupF(QWidget* parent) : TFormQueryF(parent)
   EditKOD->setObjectName(QStringLiteral("EditKOD"));
   ActionNumaraVer = NewAction(this, "ActionNumaraVer", QStringLiteral("Numara Ver"), QStringLiteral("Numara ver"));
   connect(ActionNumaraVer, &QAction::triggered, this, [this] { ActionNumaraVerExecute(); });
-  ButtonNumaraVer = new QToolButton(GroupBox1);
-  ButtonNumaraVer->setObjectName(QStringLiteral("ButtonNumaraVer"));
-  ButtonNumaraVer->setDefaultAction(ActionNumaraVer);
-  ButtonNumaraVer->setText(QStringLiteral("..."));
+  ButtonNumaraVer = UcNoktaDugmesi(GroupBox1, ActionNumaraVer, "ButtonNumaraVer");
   auto* kod = new QHBoxLayout;
   kod->addWidget(EditKOD, 1);
   kod->addWidget(ButtonNumaraVer);
@@ -79,15 +76,7 @@ void TFormHizmetGrupF::FormShow()
     m_eskiOzelKod[i] = QueryF.Active() ? QueryF.FieldByName(QStringLiteral("OZELKOD%1").arg(i + 1)).Value() : QVariant();
 }
 
-void TFormHizmetGrupF::ActionNumaraVerExecute()
-{
-  if (!QueryF.Active() || QueryF.State() != TDataSetState::dsInsert || !Dm())
-    return;
-  // The key the code is made of is the row's key too, so code and key stay alike.
-  const int ref = Dm()->GetREF(TableName, KeyFieldName);
-  QueryF.FieldByName(KeyFieldName).SetValue(ref);
-  QueryF.FieldByName(QStringLiteral("KOD")).SetValue(AltiHaneliNumara(ref));
-}
+void TFormHizmetGrupF::ActionNumaraVerExecute() { NumaraVer(this); }
 
 bool TFormHizmetGrupF::ActionKaydetExecute()
 {
@@ -107,18 +96,8 @@ bool TFormHizmetGrupF::ActionKaydetExecute()
 
 void TFormHizmetGrupF::OzelKodYay(int No, int GrupRef, const QVariant& Deger)
 {
-  TDM* dm = DM;
-  dm->StartTransaction();
-  try {
-    dm->UpdateWhere(QStringLiteral("TBL_HIZMET"), QStringLiteral("OZELKOD%1 = :DEGER").arg(No),
-                    QStringLiteral("HIZMET_GRUP_REF = :GRUP"),
-                    {{QStringLiteral("DEGER"), Deger}, {QStringLiteral("GRUP"), GrupRef}});
-    dm->CommitTransaction();
-  } catch (const EKorError& e) {
-    try {
-      dm->RollbackTransaction();
-    } catch (const EKorError&) {
-    }
-    Prompter().Error(HataMetni(e));
-  }
+  IcIslemdeYap(DM, [&] {
+    DM->UpdateWhere(QStringLiteral("TBL_HIZMET"), QStringLiteral("OZELKOD%1 = :DEGER").arg(No),
+                    QStringLiteral("HIZMET_GRUP_REF = :GRUP"), {{QStringLiteral("DEGER"), Deger}, {QStringLiteral("GRUP"), GrupRef}});
+  });
 }

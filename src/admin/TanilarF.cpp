@@ -55,10 +55,7 @@ TFormTanilarF::TFormTanilarF(QWidget* parent) : TFormQueryF(parent)
   LabelIcdAck->setMinimumWidth(300);
   ActionIcdSec = NewAction(this, "ActionIcdSec", QStringLiteral("ICD Seç"), QStringLiteral("ICD seç"));
   connect(ActionIcdSec, &QAction::triggered, this, [this] { ActionIcdSecExecute(); });
-  ButtonIcdSec = new QToolButton(GroupBox1);
-  ButtonIcdSec->setObjectName(QStringLiteral("ButtonIcdSec"));
-  ButtonIcdSec->setDefaultAction(ActionIcdSec);
-  ButtonIcdSec->setText(QStringLiteral("..."));
+  ButtonIcdSec = UcNoktaDugmesi(GroupBox1, ActionIcdSec, "ButtonIcdSec");
   auto* icd = new QHBoxLayout;
   icd->addWidget(EditIcdKod);
   icd->addWidget(ButtonIcdSec);

@@ -320,18 +320,7 @@ void TFormTanilarG::ListeleriYaz()
 
 void TFormTanilarG::ListeleriYazGoster()
 {
-  TDM* dm = DM;
-  dm->StartTransaction();
-  try {
-    ListeleriYaz();
-    dm->CommitTransaction();
-  } catch (const EKorError& e) {
-    try {
-      dm->RollbackTransaction();
-    } catch (const EKorError&) {
-    }
-    Prompter().Error(HataMetni(e));
-  }
+  IcIslemdeYap(DM, [this] { ListeleriYaz(); });
 }
 
 bool TFormTanilarG::HastaVeGun(QVariant& Kimlik, QDate& Gun)
@@ -390,7 +379,7 @@ void TFormTanilarG::ActionIcdEkleExecute(QObject* Sender)
     const QVariant b = ComboBirincil->currentData(KorValueRole);
     f->QueryF.FieldByName(QStringLiteral("BIRINCIL")).SetValue(b.isNull() || !b.isValid() ? QVariant(0) : b);
     if (!f->ActionKaydetExecute()) {  // it has said why
-      dm->RollbackTransaction();
+      GeriAl(dm);
       return;
     }
     yeni = f->SonKayitRef;
@@ -398,10 +387,7 @@ void TFormTanilarG::ActionIcdEkleExecute(QObject* Sender)
     ListeleriYaz();
     dm->CommitTransaction();
   } catch (const EKorError& e) {
-    try {
-      dm->RollbackTransaction();
-    } catch (const EKorError&) {
-    }
+    GeriAl(dm);
     try {
       KapatAc(true);
     } catch (const EKorError&) {

@@ -1,9 +1,12 @@
 #include "TanimOrtak.h"
 
+#include "KorDataM.h"
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorFillers.h"
 #include "KorText.h"
+#include "KorPrompter.h"
+#include "QueryF.h"
 #include "QueryG.h"
 
 #include <QComboBox>
@@ -13,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolButton>
 
 QString SecilmemisText() { return QStringLiteral("<Seçilmemiş>"); }
 
@@ -159,3 +163,44 @@ QString HataMetni(const EKorError& e)
 }
 
 QString AltiHaneliNumara(int Ref) { return QStringLiteral("%1").arg(Ref, 6, 10, QLatin1Char('0')); }
+
+void NumaraVer(TFormQueryF* F)
+{
+  if (!F->QueryF.Active() || F->QueryF.State() != TDataSetState::dsInsert || !F->Dm())
+    return;
+  // The key the code is made of is the row's key too, so code and key stay alike.
+  const int ref = F->Dm()->GetREF(F->TableName, F->KeyFieldName);
+  F->QueryF.FieldByName(F->KeyFieldName).SetValue(ref);
+  F->QueryF.FieldByName(QStringLiteral("KOD")).SetValue(AltiHaneliNumara(ref));
+}
+
+void GeriAl(TKorDM* Dm)
+{
+  try {
+    Dm->RollbackTransaction();
+  } catch (const EKorError&) {
+  }
+}
+
+bool IcIslemdeYap(TKorDM* Dm, const std::function<void()>& Is)
+{
+  Dm->StartTransaction();
+  try {
+    Is();
+    Dm->CommitTransaction();
+    return true;
+  } catch (const EKorError& e) {
+    GeriAl(Dm);
+    Prompter().Error(HataMetni(e));
+    return false;
+  }
+}
+
+QToolButton* UcNoktaDugmesi(QWidget* Parent, QAction* Action, const char* Name)
+{
+  auto* b = new QToolButton(Parent);
+  b->setObjectName(QString::fromLatin1(Name));
+  b->setDefaultAction(Action);
+  b->setText(QStringLiteral("..."));
+  return b;
+}

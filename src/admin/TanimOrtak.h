@@ -7,9 +7,12 @@
 #include <functional>
 
 class EKorError;
+class QAction;
 class QComboBox;
+class QToolButton;
 class QLineEdit;
 class QWidget;
+class TFormQueryF;
 class TFormQueryG;
 class TKorDM;
 
@@ -43,3 +46,15 @@ void BuyukHarfKutusu(QLineEdit* Edit);
 QString HataMetni(const EKorError& e);
 // The next key of the table written with six digits ("000123"): the code a new row is numbered with.
 QString AltiHaneliNumara(int Ref);
+
+// "Numara Ver": on a new row only, the next key of the table becomes the row's key and,
+// written with six digits, its code (KOD).
+void NumaraVer(TFormQueryF* F);
+// Rolls back one nested level after a failure; a failure of the rollback itself is not the
+// one to report.
+void GeriAl(TKorDM* Dm);
+// Runs Is at a nested transaction level of its own: committed when it ends, rolled back and
+// its error shown when it fails (false then).
+bool IcIslemdeYap(TKorDM* Dm, const std::function<void()>& Is);
+// The "..." button beside a box that runs the action.
+QToolButton* UcNoktaDugmesi(QWidget* Parent, QAction* Action, const char* Name);

@@ -1,6 +1,7 @@
 // The diagnoses of an admission: adding from the ICD search, the same-day check, the
 // admission's lists, the notifiable-disease form and a list too long for its column.
 #include "BzbhF.h"
+#include "Orj.h"
 #include "FakeUser.h"
 #include "../core/ListTestSupport.h"
 #include "TanilarG.h"
@@ -180,6 +181,43 @@ private slots:
     g->ActionBulasici->trigger();
     QCOMPARE(ref.toInt(), 2);
     Exec(QStringLiteral("DELETE FROM TBL_BZBH"));
+    Exec(QStringLiteral("DELETE FROM TBL_TANILAR"));
+  }
+
+  void gomuluEkran_data()
+  {
+    QTest::addColumn<bool>("editing");  // the host has its admission row in edit
+    QTest::newRow("host row in browse") << false;
+    QTest::newRow("host row in edit") << true;
+  }
+  void gomuluEkran()
+  {
+    // The host's contract: its own admission row, the start condition and the lists set.
+    QFETCH(bool, editing);
+    TKorQuery kabul(&m_dm->AppConnection);
+    kabul.SetTableName(QStringLiteral("TBL_HSTKABUL"));
+    kabul.SQL = QStringLiteral("select * from TBL_HSTKABUL where REF = :REF");
+    kabul.SetParam(QStringLiteral("REF"), kKabulListe);
+    kabul.Open();
+    if (editing)
+      kabul.Edit();
+    TFakePrompter p;
+    QWidget host;
+    auto* g = new TFormTanilarG(&host);
+    TFormOrj::Embed(g, &host);
+    host.show();
+    g->HstKabulRef = kKabulListe;
+    g->HstKabulDS = &kabul;
+    g->BaslangicSartlari = QStringLiteral("TBL_TANILAR.HSTKABUL_REF = ") + QString::number(kKabulListe);
+    g->KapatAc(true);
+    Ekle(*g, QStringLiteral("R50"));
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
+    QCOMPARE(kabul.State(), editing ? TDataSetState::dsEdit : TDataSetState::dsBrowse);
+    QCOMPARE(kabul.FieldByName(QStringLiteral("ICD_KODLARI")).AsString(), QStringLiteral("R50"));
+    QCOMPARE(Value(QStringLiteral("SELECT ICD_KODLARI FROM TBL_HSTKABUL WHERE REF = ?"), {kKabulListe}).toString(),
+             QStringLiteral("R50"));
+    if (editing)
+      kabul.Cancel();
     Exec(QStringLiteral("DELETE FROM TBL_TANILAR"));
   }
 
