@@ -43,6 +43,7 @@ TFormHizmetG::TFormHizmetG(QWidget* parent) : TFormQueryG_V11(parent)
   AutoOpenOnShow = false;
   AramaAlanlari = {QStringLiteral("TBL_HIZMET.KOD"), QStringLiteral("TBL_HIZMET.ACK")};
   Siralama = QStringLiteral("TBL_HIZMET.KOD");
+  PanelFilter->show();  // the search box
   FormFClass = QStringLiteral("TFormHizmetF");
   ListeSutunlari(this, {{QStringLiteral("KOD"), QStringLiteral("Kodu")},
                         {QStringLiteral("ACK"), QStringLiteral("Açıklama")},

@@ -24,6 +24,7 @@ TFormHizmetGrupG::TFormHizmetGrupG(QWidget* parent) : TFormQueryG_V11(parent)
   QueryG.SQL = kSql;
   AramaAlanlari = {QStringLiteral("TBL_HIZMET_GRUP.KOD"), QStringLiteral("TBL_HIZMET_GRUP.ACK")};
   Siralama = QStringLiteral("TBL_HIZMET_GRUP.KOD");
+  PanelFilter->show();  // the search box
   FormFClass = QStringLiteral("TFormHizmetGrupF");
   ListeSutunlari(this, {{QStringLiteral("KOD"), QStringLiteral("Kod")},
                         {QStringLiteral("ACK"), QStringLiteral("Grup Adı")},
