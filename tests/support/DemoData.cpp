@@ -189,6 +189,7 @@ public:
     Patients();
     Visits();
     Invoice();
+    Diagnoses();
     return m_sum;
   }
 
@@ -483,6 +484,30 @@ private:
     q->Params = {{QStringLiteral("FT"), priceType}, {QStringLiteral("T"), Day(m_o.Today)}};
     q->Open();
     return q;
+  }
+
+  // A few ICD codes, and the day's last admission diagnosed with two of them.
+  void Diagnoses()
+  {
+    struct TIcd { const char *code, *text, *group; int notifiable; };
+    const TIcd codes[] = {{"J06.9", "Akut üst solunum yolu enfeksiyonu, tanımlanmamış", "J00-J06", 0},
+                          {"R50.9", "Ateş, tanımlanmamış", "R50-R69", 0},
+                          {"I10", "Esansiyel (primer) hipertansiyon", "I10-I15", 0},
+                          {"E11.9", "Tip 2 diabetes mellitus, komplikasyonsuz", "E10-E14", 0},
+                          {"M54.5", "Bel ağrısı", "M50-M54", 0},
+                          {"A09", "İshal ve gastroenterit, enfeksiyöz kökenli olduğu varsayılan", "A00-A09", 1}};
+    QList<int> refs;
+    for (const TIcd& c : codes)
+      refs << Add(m_dm, m_dm.Icd_Tanim, {{"KOD", QString::fromLatin1(c.code)}, {"ACK", QString::fromUtf8(c.text)},
+                                         {"GRUP_KODU", QString::fromLatin1(c.group)}, {"BZBH", c.notifiable}});
+    const int admission = m_sum.LastAdmissionRef;
+    if (admission <= 0)
+      return;
+    const int first = Add(m_dm, m_dm.Tanilar, {{"HSTKABUL_REF", admission}, {"ICD_REF", refs[0]}, {"TIP", 2}, {"BIRINCIL", 1}});
+    const int second = Add(m_dm, m_dm.Tanilar, {{"HSTKABUL_REF", admission}, {"ICD_REF", refs[1]}, {"TIP", 1}, {"BIRINCIL", 0}});
+    m_dm.KayitGuncelle2(m_dm.HstKabul, QStringLiteral("REF = ") + QString::number(admission),
+                        {QStringLiteral("ICD_REFLERI"), QStringLiteral("ICD_KODLARI")},
+                        {QStringLiteral("%1, %2").arg(first).arg(second), QStringLiteral("J06.9, R50.9")});
   }
 
   void Visits()
