@@ -165,10 +165,15 @@ void TKorFieldLink::Store(Link& l)
   l.dirty = false;
 }
 
-void TKorFieldLink::UpdateRecord(TKorDataSet&)
+void TKorFieldLink::StoreEdits()
 {
   for (Link& l : m_links)
-    Store(l);  // a value that does not fit stops the post with its message
+    Store(l);
+}
+
+void TKorFieldLink::UpdateRecord(TKorDataSet&)
+{
+  StoreEdits();  // a value that does not fit stops the post with its message
 }
 
 void TKorFieldLink::StateChanged(TKorDataSet&)

@@ -23,6 +23,9 @@ public:
 
   void Bind(QWidget* editor, const QString& field);
   void Refresh();  // every editor from the current row
+  // Hands what was typed but not yet taken into the fields now, before a screen checks the
+  // row; raises when a value does not fit its field.
+  void StoreEdits();
   // Where a value that does not fit its field is reported when an editor is left.
   std::function<void(const QString&)> OnError;
 

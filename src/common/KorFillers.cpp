@@ -9,16 +9,21 @@
 #include <QStandardItemModel>
 
 namespace {
-// Holds the widget's repaints until the filling is over, whatever happens.
+// Holds the widget's repaints until the filling is over, whatever happens. A widget whose
+// parent holds them already is left alone: turning them off on it would keep it unpainted
+// after the parent lets them go.
 class TUpdateBracket {
 public:
-  // Only the widget's own setting is restored: a parent that holds its repaints at the
-  // moment (a screen being shown) must not leave the widget unpainted for good.
-  explicit TUpdateBracket(QWidget* w) : m_w(w), m_was(!w->testAttribute(Qt::WA_ForceUpdatesDisabled))
+  explicit TUpdateBracket(QWidget* w) : m_w(w), m_was(w->updatesEnabled())
   {
-    m_w->setUpdatesEnabled(false);
+    if (m_was)
+      m_w->setUpdatesEnabled(false);
   }
-  ~TUpdateBracket() { m_w->setUpdatesEnabled(m_was); }
+  ~TUpdateBracket()
+  {
+    if (m_was)
+      m_w->setUpdatesEnabled(true);
+  }
   TUpdateBracket(const TUpdateBracket&) = delete;
   TUpdateBracket& operator=(const TUpdateBracket&) = delete;
 

@@ -123,6 +123,7 @@ TInstallSettings TInstallSettings::Load(const QString& progDir)
   s.MailUser = ini.ReadString(sec, QStringLiteral("EPostaKullanici")).trimmed();
   s.MailPasswordCipher = ini.ReadString(sec, QStringLiteral("EPostaSifresi")).trimmed();
   s.MailCaFile = ini.ReadString(sec, QStringLiteral("EPostaSertifikalari")).trimmed();
+  s.KorvandoConnection = ini.ReadString(sec, QStringLiteral("KorvandoConnection")).trimmed();
   return s;
 }
 

@@ -140,6 +140,9 @@ struct TInstallSettings {
   // user name), "EPostaKullanici", "EPostaSifresi" (protected by the string encryption, hexadecimal form) and
   // "EPostaSertifikalari" (a PEM file of certificates to trust for a centre's own server).
   QString MailHost, MailAddress, MailUser, MailPasswordCipher, MailCaFile;
+  // "KorvandoConnection": the maker's reference database of service and drug definitions,
+  // a connection string in the form the program's connections read (empty: none).
+  QString KorvandoConnection;
   // The mail server with its password decrypted; raises EKorError when the cipher text
   // cannot be read.
   TKorMailServer MailServer() const;

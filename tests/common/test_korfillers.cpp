@@ -75,6 +75,18 @@ private Q_SLOTS:
     QVERIFY(c.updatesEnabled());
   }
 
+  // Filled while its window holds its repaints (a page being switched in): the box paints
+  // again when the window does.
+  void comboFilledWhileParentHoldsRepaints()
+  {
+    QWidget w;
+    auto* c = new QComboBox(&w);
+    w.setUpdatesEnabled(false);
+    cxComboyaYukle(c, {QStringLiteral("a")});
+    w.setUpdatesEnabled(true);
+    QVERIFY(c->updatesEnabled());
+  }
+
   void comboFromRange()
   {
     QComboBox c;

@@ -60,9 +60,23 @@ const TServiceDef kServices[] = {
     {"SRF", "SRF005", "Enjektör 5 cc", 4, 8, 6, 0, 0},
     {"SRF", "SRF110", "Elastik Bandaj 10 cm", 30, 60, 45, 0, 0},
 };
-// The sub-tests of the blood count, each a result row of its lines.
+// The sub-tests of the blood count, each a result row of its lines: the unit, the device's
+// test code and the reference ranges of men and of women.
 const char* const kBloodCount = "901620";
-const char* const kBloodCountTests[] = {"Hemoglobin", "Lökosit", "Trombosit", "Hematokrit"};
+const char* const kLabUnits[] = {"g/dL", "10³/µL", "%"};
+struct TSubTestDef {
+  const char* Name;
+  int Unit;  // in kLabUnits
+  const char* DeviceCode;
+  double MenMin, MenMax, WomenMin, WomenMax;
+  const char* Format;
+};
+const TSubTestDef kBloodCountTests[] = {
+    {"Hemoglobin", 0, "HGB", 13.5, 17.5, 12.0, 15.5, "0.0"},
+    {"Lökosit", 1, "WBC", 4.0, 10.0, 4.0, 10.0, "0.00"},
+    {"Trombosit", 1, "PLT", 150, 400, 150, 400, "0"},
+    {"Hematokrit", 2, "HCT", 40, 52, 36, 48, "0.0"},
+};
 
 enum class TWho { Anyone, Children, Women, Adults, NotSmall };
 struct TDepartmentDef {
@@ -175,6 +189,7 @@ public:
     Patients();
     Visits();
     Invoice();
+    Diagnoses();
     return m_sum;
   }
 
@@ -298,10 +313,16 @@ private:
              {"KISI_FIYAT_SGK_PERSONELI", 0.0}, {"KISI_FARK_CALISAN", prices[t].fark},
              {"KISI_FARK_EMEKLI", prices[t].fark}, {"KISI_FARK_SGK_PERSONELI", 0.0}});
     }
+    QList<int> units;
+    for (const char* unit : kLabUnits)
+      units << Add(m_dm, m_dm.TahlilBirim, {{"ACK", QString::fromUtf8(unit)}});
     int order = 1;
-    for (const char* test : kBloodCountTests)
-      Add(m_dm, m_dm.TahlilTnm, {{"ACK", QString::fromUtf8(test)}, {"NORMAL_TIP", 0},
-                                 {"HIZMET_REF", m_serviceRef.value(QLatin1String(kBloodCount))}, {"SIRANO", order++}});
+    for (const TSubTestDef& t : kBloodCountTests)
+      Add(m_dm, m_dm.TahlilTnm,
+          {{"ACK", QString::fromUtf8(t.Name)}, {"NORMAL_TIP", 0}, {"HIZMET_REF", m_serviceRef.value(QLatin1String(kBloodCount))},
+           {"SIRANO", order++}, {"BIRIM_REF", units[t.Unit]}, {"CIHAZ_TEST_ADI", QString::fromLatin1(t.DeviceCode)},
+           {"E_MIN", t.MenMin}, {"E_MAX", t.MenMax}, {"K_MIN", t.WomenMin}, {"K_MAX", t.WomenMax},
+           {"LAB_FORMAT", QString::fromLatin1(t.Format)}, {"SECIM", 0}});
 
     for (const TDepartmentDef& d : kDepartments)
       m_departments << Add(m_dm, m_dm.Bolum,
@@ -463,6 +484,30 @@ private:
     q->Params = {{QStringLiteral("FT"), priceType}, {QStringLiteral("T"), Day(m_o.Today)}};
     q->Open();
     return q;
+  }
+
+  // A few ICD codes, and the day's last admission diagnosed with two of them.
+  void Diagnoses()
+  {
+    struct TIcd { const char *code, *text, *group; int notifiable; };
+    const TIcd codes[] = {{"J06.9", "Akut üst solunum yolu enfeksiyonu, tanımlanmamış", "J00-J06", 0},
+                          {"R50.9", "Ateş, tanımlanmamış", "R50-R69", 0},
+                          {"I10", "Esansiyel (primer) hipertansiyon", "I10-I15", 0},
+                          {"E11.9", "Tip 2 diabetes mellitus, komplikasyonsuz", "E10-E14", 0},
+                          {"M54.5", "Bel ağrısı", "M50-M54", 0},
+                          {"A09", "İshal ve gastroenterit, enfeksiyöz kökenli olduğu varsayılan", "A00-A09", 1}};
+    QList<int> refs;
+    for (const TIcd& c : codes)
+      refs << Add(m_dm, m_dm.Icd_Tanim, {{"KOD", QString::fromLatin1(c.code)}, {"ACK", QString::fromUtf8(c.text)},
+                                         {"GRUP_KODU", QString::fromLatin1(c.group)}, {"BZBH", c.notifiable}});
+    const int admission = m_sum.LastAdmissionRef;
+    if (admission <= 0)
+      return;
+    const int first = Add(m_dm, m_dm.Tanilar, {{"HSTKABUL_REF", admission}, {"ICD_REF", refs[0]}, {"TIP", 2}, {"BIRINCIL", 1}});
+    const int second = Add(m_dm, m_dm.Tanilar, {{"HSTKABUL_REF", admission}, {"ICD_REF", refs[1]}, {"TIP", 1}, {"BIRINCIL", 0}});
+    m_dm.KayitGuncelle2(m_dm.HstKabul, QStringLiteral("REF = ") + QString::number(admission),
+                        {QStringLiteral("ICD_REFLERI"), QStringLiteral("ICD_KODLARI")},
+                        {QStringLiteral("%1, %2").arg(first).arg(second), QStringLiteral("J06.9, R50.9")});
   }
 
   void Visits()

@@ -32,7 +32,7 @@ struct TSummary {
   int Collections = 0;
   int InvoiceRef = 0;           // the institution invoice
   int InvoiceAdmissionRef = 0;  // the admission it bills
-  int LastAdmissionRef = 0;     // the last admission of the day
+  int LastAdmissionRef = 0;     // the last admission of the day, diagnosed with two ICD codes
   int DemoUserRef = 0;
 };
 

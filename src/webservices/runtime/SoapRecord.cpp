@@ -1,4 +1,4 @@
-#include "SoapRecord.h"
+#include "SoapValue.h"
 
 #include <QHash>
 #include <QMutex>
@@ -21,13 +21,86 @@ bool TClassInfo::InheritsFrom(const TClassInfo& other) const
   return false;
 }
 
-TRemotable::TRemotable(const TClassInfo& cls) : m_class(&cls), m_values(size_t(cls.TotalCount())) {}
+TRemotable::TRemotable(const TClassInfo& cls) : m_class(&cls), m_values(new TSoapValue[size_t(cls.TotalCount())]) {}
 
-TRemotable::~TRemotable() = default;
+TRemotable::~TRemotable()
+{
+  delete[] m_values;
+}
 
 bool TRemotable::SoapWriteSelf(TSoapWriter&) const
 {
   return false;
+}
+
+TSoapValue& TRemotable::SoapValue(int index)
+{
+  return m_values[index];
+}
+
+const TSoapValue& TRemotable::SoapValue(int index) const
+{
+  return m_values[index];
+}
+
+bool TRemotable::SoapAssigned(int i) const
+{
+  return SoapValue(i).assigned;
+}
+
+QString TRemotable::SoapText(int i) const
+{
+  return SoapValue(i).text;
+}
+
+long long TRemotable::SoapNumber(int i) const
+{
+  return SoapValue(i).number;
+}
+
+double TRemotable::SoapReal(int i) const
+{
+  return SoapValue(i).real;
+}
+
+bool TRemotable::SoapBool(int i) const
+{
+  return SoapValue(i).boolean;
+}
+
+TRemotable* TRemotable::SoapRecord(int i) const
+{
+  return SoapValue(i).record.get();
+}
+
+QStringList TRemotable::SoapTexts(int i) const
+{
+  return SoapValue(i).texts;
+}
+
+int TRemotable::SoapCount(int i) const
+{
+  return int(SoapValue(i).records.size());
+}
+
+TRemotable* TRemotable::SoapItem(int i, int item) const
+{
+  return SoapValue(i).records.at(size_t(item)).get();
+}
+
+QByteArray TRemotable::SoapBytes(int i) const
+{
+  return SoapValue(i).bytes;
+}
+
+QDateTime TRemotable::SoapMoment(int i) const
+{
+  return SoapValue(i).moment;
+}
+
+QDate TRemotable::SoapDate(int i) const
+{
+  return SoapValue(i).moment.date();
 }
 
 void TRemotable::SoapSetText(int i, const QString& v)
@@ -58,12 +131,6 @@ void TRemotable::SoapSetBool(int i, bool v)
   s.assigned = true;
 }
 
-void TRemotable::SoapSetRecord(int i, std::unique_ptr<TRemotable> v)
-{
-  auto& s = SoapValue(i);
-  s.record = std::move(v);
-  s.assigned = true;
-}
 
 void TRemotable::SoapSetTexts(int i, const QStringList& v)
 {
@@ -72,21 +139,20 @@ void TRemotable::SoapSetTexts(int i, const QStringList& v)
   s.assigned = true;
 }
 
-void TRemotable::SoapAdd(int i, std::unique_ptr<TRemotable> v)
-{
-  auto& s = SoapValue(i);
-  s.records.push_back(std::move(v));
-  s.assigned = true;
-}
-
 void TRemotable::SoapAdopt(int i, TRemotable* v)
 {
-  SoapSetRecord(i, std::unique_ptr<TRemotable>(v));
+  std::unique_ptr<TRemotable> owned(v);
+  auto& s = SoapValue(i);
+  s.record = std::move(owned);
+  s.assigned = true;
 }
 
 void TRemotable::SoapAdoptItem(int i, TRemotable* v)
 {
-  SoapAdd(i, std::unique_ptr<TRemotable>(v));
+  std::unique_ptr<TRemotable> owned(v);
+  auto& s = SoapValue(i);
+  s.records.push_back(std::move(owned));
+  s.assigned = true;
 }
 
 void TRemotable::SoapSetBytes(int i, const QByteArray& v)

@@ -1,12 +1,17 @@
 #pragma once
-#include <QByteArray>
-#include <QDateTime>
-#include <QString>
-#include <QStringList>
-#include <memory>
+#include <cstddef>
 #include <type_traits>
-#include <vector>
+#include <utility>
 
+// Only declarations of the Qt value types: every generated module's source includes this
+// header, and Qt's own headers (the forward-declaring ones included) cost each module about a
+// second. Callers that use the values have them from their own includes.
+class QString;
+class QByteArray;
+class QDate;
+class QDateTime;
+template <typename T> class QList;
+using QStringList = QList<QString>;
 
 // Record classes of the state services are generated from their description files. Each
 // class only carries a constant property table; one generic serializer and one reader
@@ -71,42 +76,25 @@ struct TClassInfo {
   bool InheritsFrom(const TClassInfo& other) const;
 };
 
-// Storage of one property. Kept simple and uniform: the serializer needs no per-class code.
-// Texts of the Xml kind hold the whole element as XML. ref and refs are borrowed records: a
-// call's record parameters, never owned.
-struct TSoapValue {
-  QString text;
-  long long number = 0;  // integers; the index of an enumeration value
-  double real = 0;
-  bool boolean = false;
-  bool assigned = false;
-  std::unique_ptr<TRemotable> record;
-  QStringList texts;
-  std::vector<std::unique_ptr<TRemotable>> records;
-  QByteArray bytes;
-  QDateTime moment;  // DateTime; Date keeps its date
-  const TRemotable* ref = nullptr;
-  std::vector<const TRemotable*> refs;
-};
+struct TSoapValue;  // the storage of one property: SoapValue.h
 
 // The generated classes by XML type name, for reading an element whose xsi:type names a
 // class other than the declared one. Each generated module registers its classes once.
 void RegisterClasses(const TClassInfo* const* classes, int count);
-// The class registered under the name (namespace when known) that is the declared class or
-// derives from it; null when there is none.
-const TClassInfo* FindClass(QStringView xmlName, QStringView ns, const TClassInfo& declared);
 
 // A record handed to a generated setter, which takes it over. Built from the caller's
-// std::unique_ptr (of the class or one derived from it) or nullptr. It stands in for
+// std::unique_ptr (of the class or one derived from it, moved in) or nullptr. It stands in for
 // std::unique_ptr<T> in the setters because that template costs the generated code of a
-// large service most of its build time.
+// large service most of its build time; and it names no std::unique_ptr, so that this header
+// needs no <memory>.
 template <class T>
 class TOwned {
 public:
   TOwned() = default;
   TOwned(std::nullptr_t) {}
-  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  TOwned(std::unique_ptr<U>&& p) : m_p(p.release())
+  template <class P, class = std::enable_if_t<!std::is_reference_v<P> &&
+                                              std::is_convertible_v<decltype(std::declval<P&>().release()), T*>>>
+  TOwned(P&& p) : m_p(p.release())
   {
   }
   TOwned(TOwned&& o) noexcept : m_p(o.m_p) { o.m_p = nullptr; }
@@ -133,44 +121,43 @@ public:
   TRemotable& operator=(const TRemotable&) = delete;
 
   const TClassInfo& SoapClass() const { return *m_class; }
-  TSoapValue& SoapValue(int index) { return m_values[size_t(index)]; }
-  const TSoapValue& SoapValue(int index) const { return m_values[size_t(index)]; }
+  TSoapValue& SoapValue(int index);
+  const TSoapValue& SoapValue(int index) const;
 
   // A header class that must write itself element by element overrides this and returns
   // true; the generic serializer is then skipped for it.
   virtual bool SoapWriteSelf(TSoapWriter& writer) const;
 
 protected:
-  bool SoapAssigned(int i) const { return SoapValue(i).assigned; }
-  QString SoapText(int i) const { return SoapValue(i).text; }
+  // The generated accessors: out of line, so that this header needs the Qt types declared only.
+  bool SoapAssigned(int i) const;
+  QString SoapText(int i) const;
   void SoapSetText(int i, const QString& v);
-  long long SoapNumber(int i) const { return SoapValue(i).number; }
+  long long SoapNumber(int i) const;
   void SoapSetNumber(int i, long long v);
-  double SoapReal(int i) const { return SoapValue(i).real; }
+  double SoapReal(int i) const;
   void SoapSetReal(int i, double v);
-  bool SoapBool(int i) const { return SoapValue(i).boolean; }
+  bool SoapBool(int i) const;
   void SoapSetBool(int i, bool v);
-  TRemotable* SoapRecord(int i) const { return SoapValue(i).record.get(); }
-  void SoapSetRecord(int i, std::unique_ptr<TRemotable> v);
-  QStringList SoapTexts(int i) const { return SoapValue(i).texts; }
+  TRemotable* SoapRecord(int i) const;
+  QStringList SoapTexts(int i) const;
   void SoapSetTexts(int i, const QStringList& v);
-  int SoapCount(int i) const { return int(SoapValue(i).records.size()); }
-  TRemotable* SoapItem(int i, int item) const { return SoapValue(i).records.at(size_t(item)).get(); }
-  void SoapAdd(int i, std::unique_ptr<TRemotable> v);
+  int SoapCount(int i) const;
+  TRemotable* SoapItem(int i, int item) const;
   // Adopting a released record: the generated setters use these, so that no conversion of
   // one unique_ptr type into another is compiled per class.
   void SoapAdopt(int i, TRemotable* v);
   void SoapAdoptItem(int i, TRemotable* v);
-  QByteArray SoapBytes(int i) const { return SoapValue(i).bytes; }
+  QByteArray SoapBytes(int i) const;
   void SoapSetBytes(int i, const QByteArray& v);
-  QDateTime SoapMoment(int i) const { return SoapValue(i).moment; }
+  QDateTime SoapMoment(int i) const;
   void SoapSetMoment(int i, const QDateTime& v);
-  QDate SoapDate(int i) const { return SoapValue(i).moment.date(); }
+  QDate SoapDate(int i) const;
   void SoapSetDate(int i, QDate v);
 
 private:
   const TClassInfo* m_class;
-  std::vector<TSoapValue> m_values;
+  TSoapValue* m_values;  // TotalCount() of them
 };
 
 }  // namespace Soap

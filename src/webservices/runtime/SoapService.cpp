@@ -45,12 +45,47 @@ void TSoapHeaders::Send(std::unique_ptr<ISoapHeaderWriter> header)
     m_pending.push_back({nullptr, false, std::move(header)});
 }
 
-TSoapInvoker::TSoapInvoker(const TServiceInfo& service, std::unique_ptr<TSoapClient> owned, TSoapClient* client)
-    : m_service(service), m_owned(std::move(owned)), m_client(client)
-{
-}
+namespace {
+// The component given or one created and owned, with the address or description location set.
+struct TBinding {
+  std::unique_ptr<TSoapClient> owned;
+  TSoapClient* client = nullptr;
+};
 
-TSoapInvoker::~TSoapInvoker() = default;
+TBinding BindService(const TServiceInfo& service, bool useWsdl, const QString& addr, TSoapClient* client)
+{
+  TBinding b;
+  const QString address = addr.isEmpty() ? DefaultAddress(service, useWsdl) : addr;
+  if (!client) {
+    b.owned = std::make_unique<TSoapClient>();
+    client = b.owned.get();
+  }
+  b.client = client;
+  if (useWsdl)
+    client->SetWSDLLocation(address, QString::fromUtf8(service.wsdlService), QString::fromUtf8(service.wsdlPort));
+  else
+    client->SetURL(address);
+  return b;
+}
+}  // namespace
+
+class TSoapInvoker {
+public:
+  TSoapInvoker(const TServiceInfo& service, TBinding binding)
+      : m_service(service), m_owned(std::move(binding.owned)), m_client(binding.client)
+  {
+  }
+  TSoapHeaders& Headers() { return m_headers; }
+  TSoapClient& Client() { return *m_client; }
+  // args: one value per parameter (records borrowed through ref and refs).
+  TSoapValue Invoke(const TOperationInfo& op, const TSoapValue* args);
+
+private:
+  const TServiceInfo& m_service;
+  std::unique_ptr<TSoapClient> m_owned;
+  TSoapClient* m_client;
+  TSoapHeaders m_headers;
+};
 
 TSoapValue TSoapInvoker::Invoke(const TOperationInfo& op, const TSoapValue* args)
 {
@@ -69,20 +104,95 @@ TSoapValue TSoapInvoker::Invoke(const TOperationInfo& op, const TSoapValue* args
   return ParseResponse(m_service, op, answer);
 }
 
-TBinding BindService(const TServiceInfo& service, bool useWsdl, const QString& addr, TSoapClient* client)
+TSoapInvoker* NewInvoker(const TServiceInfo& service, bool useWsdl, const QString& addr, TSoapClient* client)
 {
-  TBinding b;
-  const QString address = addr.isEmpty() ? DefaultAddress(service, useWsdl) : addr;
-  if (!client) {
-    b.owned = std::make_unique<TSoapClient>();
-    client = b.owned.get();
+  return new TSoapInvoker(service, BindService(service, useWsdl, addr, client));
+}
+
+void FreeInvoker(TSoapInvoker* invoker)
+{
+  delete invoker;
+}
+
+TSoapHeaders& InvokerHeaders(TSoapInvoker& invoker)
+{
+  return invoker.Headers();
+}
+
+TSoapClient& InvokerClient(TSoapInvoker& invoker)
+{
+  return invoker.Client();
+}
+
+namespace {
+// Integers and enumerations travel as long long between the generated code and here.
+bool IsNumber(TPropKind kind)
+{
+  return kind == TPropKind::Integer || kind == TPropKind::Int64 || kind == TPropKind::Enum;
+}
+}  // namespace
+
+void Invoke(TSoapInvoker& invoker, const TOperationInfo& op, const void* const* args, void* answer)
+{
+  std::vector<TSoapValue> values(size_t(op.paramCount));
+  for (int i = 0; i < op.paramCount; ++i) {
+    const TPropInfo& p = op.params[i];
+    TSoapValue& v = values[size_t(i)];
+    const void* a = args[i];
+    v.assigned = true;
+    const bool array = p.marks & (pmRepeated | pmWrapped);
+    if (p.kind == TPropKind::Record && array)
+      v.refs = *static_cast<const std::vector<const TRemotable*>*>(a);
+    else if (p.kind == TPropKind::Record)
+      v.ref = static_cast<const TRemotable*>(a);
+    else if (array)
+      v.texts = *static_cast<const QStringList*>(a);
+    else if (p.kind == TPropKind::Text || p.kind == TPropKind::Xml)
+      v.text = *static_cast<const QString*>(a);
+    else if (p.kind == TPropKind::Double || p.kind == TPropKind::Decimal)
+      v.real = *static_cast<const double*>(a);
+    else if (p.kind == TPropKind::Boolean)
+      v.boolean = *static_cast<const bool*>(a);
+    else if (p.kind == TPropKind::DateTime)
+      v.moment = *static_cast<const QDateTime*>(a);
+    else if (p.kind == TPropKind::Date)
+      v.moment = QDateTime(*static_cast<const QDate*>(a), QTime(0, 0));
+    else if (p.kind == TPropKind::Base64)
+      v.bytes = *static_cast<const QByteArray*>(a);
+    else if (IsNumber(p.kind))
+      v.number = *static_cast<const long long*>(a);
   }
-  b.client = client;
-  if (useWsdl)
-    client->SetWSDLLocation(address, QString::fromUtf8(service.wsdlService), QString::fromUtf8(service.wsdlPort));
-  else
-    client->SetURL(address);
-  return b;
+  TSoapValue result = invoker.Invoke(op, values.data());
+  switch (op.answer.kind) {
+  case TPropKind::Record:
+    *static_cast<TRemotable**>(answer) = result.record.release();
+    break;
+  case TPropKind::Text:
+  case TPropKind::Xml:
+    *static_cast<QString*>(answer) = result.text;
+    break;
+  case TPropKind::Double:
+  case TPropKind::Decimal:
+    *static_cast<double*>(answer) = result.real;
+    break;
+  case TPropKind::Boolean:
+    *static_cast<bool*>(answer) = result.boolean;
+    break;
+  case TPropKind::DateTime:
+    *static_cast<QDateTime*>(answer) = result.moment;
+    break;
+  case TPropKind::Date:
+    *static_cast<QDate*>(answer) = result.moment.date();
+    break;
+  case TPropKind::Base64:
+    *static_cast<QByteArray*>(answer) = result.bytes;
+    break;
+  case TPropKind::Integer:
+  case TPropKind::Int64:
+  case TPropKind::Enum:
+    *static_cast<long long*>(answer) = result.number;
+    break;
+  }
 }
 
 }  // namespace Soap

@@ -1,6 +1,7 @@
 #pragma once
 #include "KorError.h"
 #include "SoapService.h"
+#include "SoapValue.h"
 #include <QByteArray>
 #include <QString>
 #include <memory>

@@ -1,0 +1,206 @@
+#include "TanimOrtak.h"
+
+#include "KorDataM.h"
+#include "KorDataModel.h"
+#include "KorError.h"
+#include "KorFillers.h"
+#include "KorText.h"
+#include "KorPrompter.h"
+#include "QueryF.h"
+#include "QueryG.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
+
+QString SecilmemisText() { return QStringLiteral("<Seçilmemiş>"); }
+
+namespace {
+void SecilmemisEkle(QComboBox* Box)
+{
+  Box->insertItem(0, SecilmemisText());
+  Box->setItemData(0, QVariant::fromValue(nullptr), KorValueRole);
+  Box->setPlaceholderText(SecilmemisText());
+}
+
+// Shows the grid's code columns as their texts; the column's field is found by its
+// position in the list's query.
+class TSutunBicimDelegate : public QStyledItemDelegate {
+public:
+  TSutunBicimDelegate(TFormQueryG* g) : QStyledItemDelegate(g->DBGrid), m_g(g) {}
+  QHash<QString, std::function<QString(const QVariant&)>> Bicimler;
+
+protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+  {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const int c = index.column();
+    if (c < 0 || c >= m_g->QueryG.FieldCount())
+      return;
+    const auto it = Bicimler.constFind(m_g->QueryG.FieldDef(c).Name.toUpper());
+    if (it == Bicimler.constEnd())
+      return;
+    const QVariant v = index.data(Qt::EditRole);
+    option->text = v.isNull() ? QString() : (*it)(v);
+  }
+
+private:
+  TFormQueryG* m_g;
+};
+
+TSutunBicimDelegate* DelegateOf(TFormQueryG* G)
+{
+  auto* d = dynamic_cast<TSutunBicimDelegate*>(G->DBGrid->itemDelegate());
+  if (!d) {
+    d = new TSutunBicimDelegate(G);
+    G->DBGrid->setItemDelegate(d);
+  }
+  return d;
+}
+}  // namespace
+
+// The filling is no choice of the user's: a bound box's field is left as it is (the
+// caller shows the row again afterwards).
+void KodKutusuDoldur(QComboBox* Box, const QStringList& Satirlar, const QVariantList& Degerler, bool Secilmemis)
+{
+  const QSignalBlocker b(Box);
+  Box->clear();
+  for (int i = 0; i < Satirlar.size(); ++i) {
+    if (Satirlar[i].isEmpty())
+      continue;
+    Box->addItem(Satirlar[i]);
+    Box->setItemData(Box->count() - 1, i < Degerler.size() ? Degerler[i] : QVariant(i), KorValueRole);
+  }
+  if (Secilmemis)
+    SecilmemisEkle(Box);
+}
+
+void KodKutusuDBDoldur(TKorDM& Dm, QComboBox* Box, const QString& TableName, const QString& ValueField,
+                       const QString& AckField, const QString& Kosullar, const QString& Siralama, bool Secilmemis)
+{
+  const QSignalBlocker b(Box);
+  cxComboyaYukleDB(Dm, Box, TableName, ValueField, AckField, Kosullar, Siralama);
+  if (Secilmemis)
+    SecilmemisEkle(Box);
+}
+
+QComboBox* KodKutusu(QWidget* Parent, const char* Name, const QStringList& Satirlar, const QVariantList& Degerler,
+                     bool Secilmemis)
+{
+  auto* b = new QComboBox(Parent);
+  b->setObjectName(QString::fromLatin1(Name));
+  KodKutusuDoldur(b, Satirlar, Degerler, Secilmemis);
+  return b;
+}
+
+void ListeSutunlari(TFormQueryG* G, const QList<QPair<QString, QString>>& Sutunlar)
+{
+  QStringList names;
+  for (const auto& [field, caption] : Sutunlar) {
+    G->QueryGSrc->SetCaption(field, caption);
+    names << field.toUpper();
+  }
+  QObject::connect(G->QueryGSrc, &QAbstractItemModel::modelReset, G, [G, names] {
+    QHeaderView* h = G->DBGrid->horizontalHeader();
+    int next = 0;
+    for (const QString& n : names) {
+      const int c = G->QueryG.FindField(n);
+      if (c < 0)
+        continue;
+      G->DBGrid->setColumnHidden(c, false);
+      h->moveSection(h->visualIndex(c), next++);
+    }
+    for (int c = 0; c < G->QueryG.FieldCount(); ++c)
+      if (!names.contains(G->QueryG.FieldDef(c).Name.toUpper()))
+        G->DBGrid->setColumnHidden(c, true);
+  });
+}
+
+void SutunBicimi(TFormQueryG* G, const QString& Field, std::function<QString(const QVariant&)> Bicim)
+{
+  DelegateOf(G)->Bicimler.insert(Field.toUpper(), std::move(Bicim));
+}
+
+void SutunKodListesi(TFormQueryG* G, const QString& Field, const QStringList& Satirlar, const QVariantList& Degerler)
+{
+  SutunBicimi(G, Field, [Satirlar, Degerler](const QVariant& v) {
+    for (int i = 0; i < Satirlar.size(); ++i) {
+      const QVariant d = i < Degerler.size() ? Degerler[i] : QVariant(i);
+      if (d.toString() == v.toString())
+        return Satirlar[i];
+    }
+    return v.toString();
+  });
+}
+
+QString BinlikAyrac(const QVariant& v)
+{
+  static const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+  return tr.toString(v.toLongLong());
+}
+
+void BuyukHarfKutusu(QLineEdit* Edit)
+{
+  QObject::connect(Edit, &QLineEdit::textEdited, Edit, [Edit](const QString& t) {
+    const QString u = AnsiUpperCaseTr(t);
+    if (u == t)
+      return;
+    const int pos = Edit->cursorPosition();
+    Edit->setText(u);
+    Edit->setCursorPosition(pos);
+  });
+}
+
+QString HataMetni(const EKorError& e)
+{
+  const auto* db = dynamic_cast<const EDatabaseError*>(&e);
+  return db ? db->UserMessage() : e.Message();
+}
+
+QString AltiHaneliNumara(int Ref) { return QStringLiteral("%1").arg(Ref, 6, 10, QLatin1Char('0')); }
+
+void NumaraVer(TFormQueryF* F)
+{
+  if (!F->QueryF.Active() || F->QueryF.State() != TDataSetState::dsInsert || !F->Dm())
+    return;
+  // The key the code is made of is the row's key too, so code and key stay alike.
+  const int ref = F->Dm()->GetREF(F->TableName, F->KeyFieldName);
+  F->QueryF.FieldByName(F->KeyFieldName).SetValue(ref);
+  F->QueryF.FieldByName(QStringLiteral("KOD")).SetValue(AltiHaneliNumara(ref));
+}
+
+void GeriAl(TKorDM* Dm)
+{
+  try {
+    Dm->RollbackTransaction();
+  } catch (const EKorError&) {
+  }
+}
+
+bool IcIslemdeYap(TKorDM* Dm, const std::function<void()>& Is)
+{
+  Dm->StartTransaction();
+  try {
+    Is();
+    Dm->CommitTransaction();
+    return true;
+  } catch (const EKorError& e) {
+    GeriAl(Dm);
+    Prompter().Error(HataMetni(e));
+    return false;
+  }
+}
+
+QToolButton* UcNoktaDugmesi(QWidget* Parent, QAction* Action, const char* Name)
+{
+  auto* b = new QToolButton(Parent);
+  b->setObjectName(QString::fromLatin1(Name));
+  b->setDefaultAction(Action);
+  b->setText(QStringLiteral("..."));
+  return b;
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+class EKorError;
+class QAction;
+class QComboBox;
+class QToolButton;
+class QLineEdit;
+class QWidget;
+class TFormQueryF;
+class TFormQueryG;
+class TKorDM;
+
+// Pieces the definition screens share: code-list boxes and the columns of their lists.
+
+// The first item of a code-list box that clears its column; its value is a null that the
+// field link stores as Null, and the box shows the same text when the column is Null.
+QString SecilmemisText();
+// Fills a box: item i shows Satirlar[i] and stores Degerler[i] (its position when Degerler
+// is empty); empty texts are skipped. Secilmemis puts "<Seçilmemiş>" first.
+void KodKutusuDoldur(QComboBox* Box, const QStringList& Satirlar, const QVariantList& Degerler, bool Secilmemis);
+// Fills a box from a table (text column, value column, optional condition and order).
+void KodKutusuDBDoldur(TKorDM& Dm, QComboBox* Box, const QString& TableName, const QString& ValueField,
+                       const QString& AckField, const QString& Kosullar, const QString& Siralama, bool Secilmemis);
+QComboBox* KodKutusu(QWidget* Parent, const char* Name, const QStringList& Satirlar, const QVariantList& Degerler,
+                     bool Secilmemis);
+
+// The list shows these columns with these captions, in this order; every other column of its
+// query stays available but hidden.
+void ListeSutunlari(TFormQueryG* G, const QList<QPair<QString, QString>>& Sutunlar);
+// A column that shows a code as the text of a code list (the value's position when Degerler
+// is empty), or any value through a formatter of its own.
+void SutunKodListesi(TFormQueryG* G, const QString& Field, const QStringList& Satirlar, const QVariantList& Degerler = {});
+void SutunBicimi(TFormQueryG* G, const QString& Field, std::function<QString(const QVariant&)> Bicim);
+// A whole number with the thousands separator ("12.500").
+QString BinlikAyrac(const QVariant& v);
+
+// Typed letters become Turkish capitals (i: İ, ı: I) as they are typed.
+void BuyukHarfKutusu(QLineEdit* Edit);
+// The text a user is shown for a failure: the database's own message where there is one.
+QString HataMetni(const EKorError& e);
+// The next key of the table written with six digits ("000123"): the code a new row is numbered with.
+QString AltiHaneliNumara(int Ref);
+
+// "Numara Ver": on a new row only, the next key of the table becomes the row's key and,
+// written with six digits, its code (KOD).
+void NumaraVer(TFormQueryF* F);
+// Rolls back one nested level after a failure; a failure of the rollback itself is not the
+// one to report.
+void GeriAl(TKorDM* Dm);
+// Runs Is at a nested transaction level of its own: committed when it ends, rolled back and
+// its error shown when it fails (false then).
+bool IcIslemdeYap(TKorDM* Dm, const std::function<void()>& Is);
+// The "..." button beside a box that runs the action.
+QToolButton* UcNoktaDugmesi(QWidget* Parent, QAction* Action, const char* Name);

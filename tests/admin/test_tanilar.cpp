@@ -1,0 +1,254 @@
+// The diagnoses of an admission: adding from the ICD search, the same-day check, the
+// admission's lists, the notifiable-disease form and a list too long for its column.
+#include "BzbhF.h"
+#include "Orj.h"
+#include "FakeUser.h"
+#include "../core/ListTestSupport.h"
+#include "TanilarG.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+constexpr int kHasta = 700;
+constexpr int kPersonel = 705;
+// Admissions of the patient: two today, one yesterday, one for the lists.
+constexpr int kKabul = 710, kKabulAyniGun = 711, kKabulDun = 712, kKabulListe = 713;
+constexpr int kJ10 = 720, kR50 = 721, kA00 = 722;
+}  // namespace
+
+class TestTanilar : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+
+  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
+  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
+  QStringList Rows(const QString& sql, const QVariantList& p = {})
+  {
+    QStringList r;
+    QSqlQuery q = m_dm->AppConnection.Exec(sql, p);
+    while (q.next())
+      r << q.value(0).toString();
+    return r;
+  }
+  // Types the text and lets the pause pass, then makes the code current in the ICD grid.
+  static void Ara(TFormTanilarG& g, const QString& kod)
+  {
+    g.EditArama->setText(kod);
+    g.SonTusaBasma = QDateTime::currentDateTime().addMSecs(-500);
+    g.Timer1Timer();
+    QVERIFY(g.QIcd.Active());
+    QVERIFY(g.QIcd.Locate(QStringLiteral("KOD"), kod, true));
+  }
+  static void Ekle(TFormTanilarG& g, const QString& kod)
+  {
+    Ara(g, kod);
+    g.ActionIcdEkleExecute(nullptr);
+  }
+  // The diagnosis screen on one admission, shown as a screen of its own.
+  static std::unique_ptr<TFormTanilarG> Ekran(int kabul)
+  {
+    auto g = std::make_unique<TFormTanilarG>();
+    g->HstKabulRef = kabul;
+    g->show();
+    return g;
+  }
+  // Runs Step on the notification form once it is up.
+  static void OnBzbh(std::function<void(TFormBzbhF*)> Step)
+  {
+    QTimer::singleShot(20, [Step] {
+      if (auto* f = qobject_cast<TFormBzbhF*>(QApplication::activeModalWidget()))
+        Step(f);
+      else
+        OnBzbh(Step);
+    });
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    m_dm = ListTestDM(QStringLiteral("test_tanilar"));
+    const QDateTime bugun(m_dm->ServerDate().date(), QTime(0, 0));
+    Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI, TCKIMLIK) VALUES (?, 'Ayşe', 'Yılmaz', '10000000146')"), {kHasta});
+    Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, ADISOYADI, SOYADI, UNVAN) VALUES (?, 'Mehmet', 'Demir', 'Uzm. Dr.')"),
+         {kPersonel});
+    for (const auto& [ref, trh] : {std::pair{kKabul, bugun}, std::pair{kKabulAyniGun, bugun.addSecs(3600)},
+                                   std::pair{kKabulDun, bugun.addDays(-1)}, std::pair{kKabulListe, bugun.addDays(-2)}})
+      Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH) VALUES (?, ?, ?)"), {ref, kHasta, trh});
+    for (const auto& [ref, kod, ack, bzbh] : {std::tuple{kJ10, "J10", "Grip", 0}, std::tuple{kR50, "R50", "Ateş", 0},
+                                              std::tuple{kA00, "A00", "Kolera", 1}})
+      Exec(QStringLiteral("INSERT INTO TBL_ICD_KODLARI (REF, KOD, ACK, BZBH) VALUES (?, ?, ?, ?)"),
+           {ref, QLatin1String(kod), QString::fromUtf8(ack), bzbh});
+    CurrentUser.Ref = kPersonel;
+  }
+
+  void ayniIcdIkiKez()
+  {
+    TFakePrompter p;
+    auto g = Ekran(kKabulListe);
+    Ekle(*g, QStringLiteral("J10"));
+    Ekle(*g, QStringLiteral("j10"));  // the search box makes it upper case
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
+    QCOMPARE(Rows(QStringLiteral("SELECT ICD_REF FROM TBL_TANILAR WHERE HSTKABUL_REF = ?"), {kKabulListe}),
+             QStringList{QString::number(kJ10)});
+    Exec(QStringLiteral("DELETE FROM TBL_TANILAR"));
+  }
+
+  void ayniGun_data()
+  {
+    QTest::addColumn<int>("kabul");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("another admission of the same day") << kKabulAyniGun
+                                                       << "error: Bu tanı (J10) bu hastaya bugün başka bir servisten zaten eklenmiş.";
+    QTest::newRow("an admission of another day") << kKabulDun << "";
+  }
+  void ayniGun()
+  {
+    QFETCH(int, kabul);
+    QFETCH(QString, message);
+    Exec(QStringLiteral("INSERT INTO TBL_TANILAR (REF, HSTKABUL_REF, ICD_REF, TIP, BIRINCIL) VALUES (730, ?, ?, 2, 1)"), {kKabul, kJ10});
+    TFakePrompter p;
+    {
+      auto g = Ekran(kabul);
+      Ekle(*g, QStringLiteral("J10"));
+    }
+    QCOMPARE(p.Last(), message);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_TANILAR WHERE HSTKABUL_REF = ?"), {kabul}).toInt(),
+             message.isEmpty() ? 1 : 0);
+    Exec(QStringLiteral("DELETE FROM TBL_TANILAR"));
+  }
+
+  void listeler()
+  {
+    TFakePrompter p;
+    auto g = Ekran(kKabulListe);
+    Ekle(*g, QStringLiteral("J10"));
+    Ekle(*g, QStringLiteral("R50"));
+    const QStringList keys =
+        Rows(QStringLiteral("SELECT REF FROM TBL_TANILAR WHERE HSTKABUL_REF = ? ORDER BY REF"), {kKabulListe});
+    QCOMPARE(keys.size(), 2);
+    auto stored = [this](const char* column) {
+      return Value(QStringLiteral("SELECT %1 FROM TBL_HSTKABUL WHERE REF = ?").arg(QLatin1String(column)), {kKabulListe}).toString();
+    };
+    QCOMPARE(stored("ICD_REFLERI"), keys.join(QStringLiteral(", ")));
+    QCOMPARE(stored("ICD_KODLARI"), QStringLiteral("J10, R50"));
+    QCOMPARE(g->ICDBirincilKod, QStringLiteral("R50"));  // the last primary one
+    for (int i = 0; i < 2; ++i) {
+      p.Answers = {1};
+      g->QueryG.First();
+      g->ActionKayitSilExecute();
+    }
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_TANILAR WHERE HSTKABUL_REF = ?"), {kKabulListe}).toInt(), 0);
+    QCOMPARE(stored("ICD_REFLERI"), QString());
+    QCOMPARE(stored("ICD_KODLARI"), QString());
+  }
+
+  void bildirim()
+  {
+    TFakePrompter p;
+    auto g = Ekran(kKabulListe);
+    QVariant tani, bildiren, kabul;
+    OnBzbh([&](TFormBzbhF* f) {
+      QCOMPARE(f->QueryF.State(), TDataSetState::dsInsert);
+      tani = f->QueryF.FieldByName(QStringLiteral("HSTKABUL_TANI_REF")).Value();
+      kabul = f->QueryF.FieldByName(QStringLiteral("HSTKABUL_REF")).Value();
+      bildiren = f->QueryF.FieldByName(QStringLiteral("BILDIREN_REF")).Value();
+      QCOMPARE(f->EditADI->text(), QStringLiteral("Ayşe"));
+      QCOMPARE(f->EditPersonelAdi->text(), QStringLiteral("Mehmet"));
+      f->EditVAKA_TIPI->setText(QStringLiteral("1"));
+      f->EditVAKA_DURUMU->setText(QStringLiteral("2"));
+      f->QueryF.FieldByName(QStringLiteral("VAKA_TIPI")).SetValue(1);
+      f->QueryF.FieldByName(QStringLiteral("VAKA_DURUMU")).SetValue(2);
+      f->ActionKaydet->trigger();
+    });
+    Ekle(*g, QStringLiteral("A00"));
+    QVERIFY(p.Messages.contains(QStringLiteral("info: Bu hastalık, bildirimi zorunlu bir bulaşıcı hastalıktır.")));
+    QCOMPARE(tani.toInt(), g->CurrentRef());
+    QCOMPARE(kabul.toInt(), kKabulListe);
+    QCOMPARE(bildiren.toInt(), kPersonel);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_BZBH WHERE HSTKABUL_TANI_REF = ?"), {tani}).toInt(), 1);
+    // Opened again for the same diagnosis, the form shows that row.
+    QVariant ref;
+    OnBzbh([&](TFormBzbhF* f) {
+      ref = f->QueryF.State() == TDataSetState::dsEdit ? f->QueryF.FieldByName(QStringLiteral("VAKA_DURUMU")).Value() : QVariant();
+      f->ActionVazgec->trigger();
+    });
+    g->ActionBulasici->trigger();
+    QCOMPARE(ref.toInt(), 2);
+    Exec(QStringLiteral("DELETE FROM TBL_BZBH"));
+    Exec(QStringLiteral("DELETE FROM TBL_TANILAR"));
+  }
+
+  void gomuluEkran_data()
+  {
+    QTest::addColumn<bool>("editing");  // the host has its admission row in edit
+    QTest::newRow("host row in browse") << false;
+    QTest::newRow("host row in edit") << true;
+  }
+  void gomuluEkran()
+  {
+    // The host's contract: its own admission row, the start condition and the lists set.
+    QFETCH(bool, editing);
+    TKorQuery kabul(&m_dm->AppConnection);
+    kabul.SetTableName(QStringLiteral("TBL_HSTKABUL"));
+    kabul.SQL = QStringLiteral("select * from TBL_HSTKABUL where REF = :REF");
+    kabul.SetParam(QStringLiteral("REF"), kKabulListe);
+    kabul.Open();
+    if (editing)
+      kabul.Edit();
+    TFakePrompter p;
+    QWidget host;
+    auto* g = new TFormTanilarG(&host);
+    TFormOrj::Embed(g, &host);
+    host.show();
+    g->HstKabulRef = kKabulListe;
+    g->HstKabulDS = &kabul;
+    g->BaslangicSartlari = QStringLiteral("TBL_TANILAR.HSTKABUL_REF = ") + QString::number(kKabulListe);
+    g->KapatAc(true);
+    Ekle(*g, QStringLiteral("R50"));
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
+    QCOMPARE(kabul.State(), editing ? TDataSetState::dsEdit : TDataSetState::dsBrowse);
+    QCOMPARE(kabul.FieldByName(QStringLiteral("ICD_KODLARI")).AsString(), QStringLiteral("R50"));
+    QCOMPARE(Value(QStringLiteral("SELECT ICD_KODLARI FROM TBL_HSTKABUL WHERE REF = ?"), {kKabulListe}).toString(),
+             QStringLiteral("R50"));
+    if (editing)
+      kabul.Cancel();
+    Exec(QStringLiteral("DELETE FROM TBL_TANILAR"));
+  }
+
+  void sigmayanListe()
+  {
+    // A hundred diagnoses of ten-letter codes fill the admission's lists: one more is refused
+    // whole, the row and the lists alike.
+    for (int i = 0; i < 100; ++i) {
+      Exec(QStringLiteral("INSERT INTO TBL_ICD_KODLARI (REF, KOD, ACK, BZBH) VALUES (?, ?, 'Dolgu', 0)"),
+           {2000 + i, QStringLiteral("Z%1").arg(i, 9, 10, QLatin1Char('0'))});
+      Exec(QStringLiteral("INSERT INTO TBL_TANILAR (REF, HSTKABUL_REF, ICD_REF, TIP, BIRINCIL) VALUES (?, ?, ?, 2, 0)"),
+           {3000 + i, kKabulListe, 2000 + i});
+    }
+    Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET ICD_KODLARI = 'ESKI', ICD_REFLERI = 'ESKI' WHERE REF = ?"), {kKabulListe});
+    TFakePrompter p;
+    {
+      auto g = Ekran(kKabulListe);
+      QCOMPARE(g->QueryG.RecordCount(), 100);
+      Ekle(*g, QStringLiteral("J10"));
+      QCOMPARE(g->QueryG.RecordCount(), 100);
+    }
+    QVERIFY2(p.Last().contains(QStringLiteral("ICD_KODLARI"), Qt::CaseInsensitive) ||
+                 p.Last().contains(QStringLiteral("ICD_REFLERI"), Qt::CaseInsensitive),
+             qPrintable(p.Last()));
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_TANILAR WHERE HSTKABUL_REF = ?"), {kKabulListe}).toInt(), 100);
+    QCOMPARE(Value(QStringLiteral("SELECT ICD_KODLARI FROM TBL_HSTKABUL WHERE REF = ?"), {kKabulListe}).toString(),
+             QStringLiteral("ESKI"));
+    QCOMPARE(int(m_dm->TransactionCount), 0);
+    Exec(QStringLiteral("DELETE FROM TBL_TANILAR"));
+  }
+};
+
+QTEST_MAIN(TestTanilar)
+#include "test_tanilar.moc"
