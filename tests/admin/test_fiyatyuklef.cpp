@@ -35,7 +35,7 @@ QString Workbook(const QString& dir, const QList<QStringList>& rows)
     for (int c = 0; c < rows[r].size(); ++c) {
       bool number = false;
       const double v = rows[r][c].toDouble(&number);
-      if (number && r > 0)
+      if (number && r > 0 && !rows[r][c].contains(QLatin1Char('.')))
         worksheet_write_number(ws, r, c, v, nullptr);
       else if (!rows[r][c].isEmpty())
         worksheet_write_string(ws, r, c, rows[r][c].toUtf8().constData(), nullptr);
