@@ -124,7 +124,7 @@ private slots:
     TFormHataBildirimF f;
     f.show();
     QVERIFY(f.MemoHata->toPlainText().isEmpty());
-    if (!delivered.isEmpty() || said.contains(QLatin1String("gönedrilemedi")))
+    if (!delivered.isEmpty() || said.contains(QStringLiteral("gönedrilemedi")))
       f.MemoHata->setPlainText(delivered.isEmpty() ? QStringLiteral("Yazı kalmalı") : QString());
     f.EditAlliciMail->setText(recipients);
     f.ActionKaydet->trigger();
@@ -134,7 +134,7 @@ private slots:
     if (delivered.isEmpty()) {
       QVERIFY(got.isEmpty());
       QVERIFY(f.isVisible());
-      if (said.contains(QLatin1String("gönedrilemedi")))
+      if (said.contains(QStringLiteral("gönedrilemedi")))
         QCOMPARE(f.MemoHata->toPlainText(), QStringLiteral("Yazı kalmalı"));
       return;
     }

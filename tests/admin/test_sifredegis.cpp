@@ -186,7 +186,7 @@ private slots:
     QVERIFY(verifier.startsWith(QLatin1String("SCRAM-SHA-256$")));
     QVERIFY(statements.filter(QStringLiteral("ALTER ROLE")).size() == 1);
     for (const QString& s : std::as_const(statements))
-      QVERIFY2(!s.contains(QLatin1String("Çok gizli")), qPrintable(s));
+      QVERIFY2(!s.contains(QStringLiteral("Çok gizli")), qPrintable(s));
     QCOMPARE(ReadSettingsFileConnection(ini).Password, QStringLiteral("Çok gizli 7"));
     QCOMPARE(ReadSettingsFileConnection(ini).Host, QStringLiteral("sunucu"));
   }

@@ -93,7 +93,7 @@ private slots:
   {
     const QString in = QStringLiteral("Çiğdem'in [İŞ] günü: ÖÜĞ ışçö");
     const QString out = TSMSGateway::MesajDuzenle(in);
-    QCOMPARE(out, QStringLiteral("Cigdem in (IS) gunu: OUG iscco"));
+    QCOMPARE(out, QStringLiteral("Cigdem in (IS) gunu: OUG isco"));
     QCOMPARE(out.size(), in.size());
   }
 
@@ -351,14 +351,14 @@ private slots:
     QTest::newRow("1 WP:05") << 1 << "send" << QByteArray("WP:05\r\n") << "Hatalı Originator";
     QTest::newRow("1 WL:00") << 1 << "durum" << QByteArray("WL:00\r\n") << "Rapor bulunamadı veya rapor hazır değil";
     QTest::newRow("2 login one line") << 2 << "login" << QByteArray("1") << "Hatalı kullanıcı adı – şifre – bayi kodu";
-    QTest::newRow("2 answer 12") << 2 << "send" << QByteArray("12\r\n")
+    QTest::newRow("2 answer 12") << 2 << "toplu" << QByteArray("12\r\n")
                                  << "Admin yetkisiyle ulaşılan bir alana Adminden başkası ulaşmaya çalıştı";
     QTest::newRow("2 unknown code") << 2 << "toplu" << QByteArray("77\r\n") << "Bilinmeyen hata.";
     QTest::newRow("3 not 1") << 3 << "send" << QByteArray("0: yetersiz") << "0: yetersiz";
     QTest::newRow("3 login refused") << 3 << "login" << QByteArray("2: hata") << "2: hata";
     QTest::newRow("5 send error 0") << 5 << "send" << QByteArray("<error>0</error>") << "<error>0</error>";
     QTest::newRow("5 bulk no error element") << 5 << "toplu" << QByteArray("<x/>") << "(81) ";
-    QTest::newRow("5 bulk error 3") << 5 << "toplu" << QByteArray("<error>3</error><decsription>Yanlış</decsription>") << "(3) Yanlış";
+    QTest::newRow("5 bulk error 3") << 5 << "toplu" << QByteArray("<error>3</error><decsription>Yanl\xfd\xfe</decsription>") << "(3) Yanlış";
     QTest::newRow("6 err") << 6 << "login" << QByteArray("err: yanlis sifre") << "err: yanlis sifre";
     QTest::newRow("7 ERR") << 7 << "login" << QByteArray("ERR 2") << "ERR 2";
     QTest::newRow("6 not OK 1") << 6 << "send" << QByteArray("OK 0") << "OK 0";
@@ -444,7 +444,7 @@ private slots:
     g->TimeoutMs = 300;
     m_host[6].NeverAnswer("/services/api.php");
     const QString m = Message([&] { g->Login(QStringLiteral("demo"), QStringLiteral("GizliSifre"), QString()); });
-    QVERIFY2(m.startsWith(QLatin1String("SMS sunucusu 0,3 saniye içinde cevap vermedi (http://127.0.0.1:")), qPrintable(m));
+    QVERIFY2(m.startsWith(QStringLiteral("SMS sunucusu 0,3 saniye içinde cevap vermedi (http://127.0.0.1:")), qPrintable(m));
     QVERIFY(!m.contains(QLatin1String("GizliSifre")));
     QVERIFY(!m.contains(QLatin1String("islem=")));
   }
@@ -460,7 +460,7 @@ private slots:
     QSslConfiguration trusted = m_saved;
     trusted.addCaCertificates(QSslCertificate::fromData(m_host[1].CertificatePem()));
     QSslConfiguration::setDefaultConfiguration(trusted);
-    QVERIFY2(m.startsWith(QLatin1String("SMS sunucusunun sertifikası doğrulanamadı")), qPrintable(m));
+    QVERIFY2(m.startsWith(QStringLiteral("SMS sunucusunun sertifikası doğrulanamadı")), qPrintable(m));
     QVERIFY(m_host[1].Requests().isEmpty());
   }
 
@@ -470,7 +470,7 @@ private slots:
     g->Login(QStringLiteral("demo"), QStringLiteral("GizliSifre"), QString());
     m_host[5].Answer("/API.aspx", "yok", 500);
     const QString m = Message([&] { g->SendSMS(QStringLiteral("m"), kNumara); });
-    QVERIFY2(m.startsWith(QLatin1String("SMS sunucusu HTTP 500 hatası döndürdü")), qPrintable(m));
+    QVERIFY2(m.startsWith(QStringLiteral("SMS sunucusu HTTP 500 hatası döndürdü")), qPrintable(m));
     QVERIFY(!m.contains(QLatin1String("process=")));
   }
 
