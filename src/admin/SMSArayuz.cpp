@@ -47,25 +47,23 @@ bool IsZeroTime(const QDateTime& t)
   return !t.isValid() || t <= QDateTime(QDate(1899, 12, 30), QTime(0, 0));
 }
 
-// The part of the three provider number forms that sends ten digits beginning with 5.
-QString WithoutCountryPrefix(QString s)
-{
-  if (s.startsWith(QLatin1String("+90")))
-    s.remove(0, 3);
-  if (s.startsWith(QLatin1String("905")))
-    s.remove(0, 2);
-  if (s.startsWith(QLatin1String("0090")))
-    s.remove(0, 4);
-  if (s.startsWith(QLatin1String("05")))
-    s.remove(0, 1);
-  return s;
-}
 
 const QString kEksik = QStringLiteral("Bağlantı parametreleri eksik. Lütfen bilgilerinizi kontrol ediniz!");
 const QString kBosKullanici = QStringLiteral("Kullanıcı adı veya şifreniz boş. Lütfen kullanıcı bilgilerinizi tam olarak giriniz!");
 const QString kBosMesaj = QStringLiteral("Boş mesaj gönderemezsiniz!");
 const QString kBosNumara = QStringLiteral("Lütfen telefon numarasını giriniz!");
 const QString kBosListe = QStringLiteral("Listeye en az 1 tane mesaj eklenmiş olmalıdır.");
+
+// The checks of a single send of types 3 to 7, each refusal an exception.
+void TekMesajDenetle(const QString& user, const QString& password, const QString& text, const QString& number)
+{
+  if (user.isEmpty() || password.isEmpty())
+    throw EKorError(kBosKullanici);
+  if (text.isEmpty())
+    throw EKorError(kBosMesaj);
+  if (number.isEmpty())
+    throw EKorError(kBosNumara);
+}
 
 std::unique_ptr<TSMSGateway> Olustur(int type)
 {
@@ -359,7 +357,7 @@ TMobilSmsOperator::TMobilSmsOperator(const TInstallSettings& s, int type)
 
 QString TMobilSmsOperator::GsmNoDuzenle(const QString& GelenNumara) const
 {
-  return WithoutCountryPrefix(TSMSGateway::GsmNoDuzenle(GelenNumara));
+  return UlkeKodsuz(TSMSGateway::GsmNoDuzenle(GelenNumara));
 }
 
 void TMobilSmsOperator::Login(const QString& AUser, const QString& APassword, const QString& Originator1)
@@ -421,12 +419,7 @@ QString MobilSmsParca(const QString& text, const QString& number)
 
 bool TMobilSmsOperator::SendSMS(const QString& MessageStr, const QString& GsmNumber)
 {
-  if (User.isEmpty() || Password.isEmpty())
-    throw EKorError(kBosKullanici);
-  if (MessageStr.isEmpty())
-    throw EKorError(kBosMesaj);
-  if (GsmNumber.isEmpty())
-    throw EKorError(kBosNumara);
+  TekMesajDenetle(User, Password, MessageStr, GsmNumber);
   const QString body = Govde(QStringLiteral("1:n"), QString(), QString(),
                              MobilSmsParca(MesajDuzenle(MessageStr), Xml(GsmNoDuzenle(GsmNumber))));
   return Cevap(IstekGonder(GatewayUrl1 + QStringLiteral("&obj1=takeOrder"), body));
@@ -484,12 +477,7 @@ QString TAvrupaSmsOperator::Bas() const
 
 bool TAvrupaSmsOperator::SendSMS(const QString& MessageStr, const QString& GsmNumber)
 {
-  if (User.isEmpty() || Password.isEmpty())
-    throw EKorError(kBosKullanici);
-  if (MessageStr.isEmpty())
-    throw EKorError(kBosMesaj);
-  if (GsmNumber.isEmpty())
-    throw EKorError(kBosNumara);
+  TekMesajDenetle(User, Password, MessageStr, GsmNumber);
   const QString body = Bas() + QStringLiteral("  <text><![CDATA[") + MesajDuzenle(MessageStr) + QStringLiteral("]]></text>") + CRLF +
                        QStringLiteral("  <numbers>") + Xml(GsmNoDuzenle(GsmNumber)) + QStringLiteral("</numbers>") + CRLF +
                        QStringLiteral("  <start></start>") + CRLF + QStringLiteral("</body>");
@@ -530,7 +518,7 @@ TVelmiroOtomasyonOperator::TVelmiroOtomasyonOperator(const TInstallSettings& s, 
 
 QString TVelmiroOtomasyonOperator::GsmNoDuzenle(const QString& GelenNumara) const
 {
-  return WithoutCountryPrefix(TSMSGateway::GsmNoDuzenle(GelenNumara));
+  return UlkeKodsuz(TSMSGateway::GsmNoDuzenle(GelenNumara));
 }
 
 void TVelmiroOtomasyonOperator::Login(const QString& AUser, const QString& APassword, const QString& Originator1)
@@ -592,11 +580,7 @@ bool TVelmiroOtomasyonOperator::Cevap(const QString& answer)
 
 bool TVelmiroOtomasyonOperator::SendSMS(const QString& MessageStr, const QString& GsmNumber)
 {
-  Denetle();
-  if (MessageStr.isEmpty())
-    throw EKorError(kBosMesaj);
-  if (GsmNumber.isEmpty())
-    throw EKorError(kBosNumara);
+  TekMesajDenetle(User, Password, MessageStr, GsmNumber);
   const QString body = Govde(Now(), VelmiroParca(MesajDuzenle(MessageStr), Xml(GsmNoDuzenle(GsmNumber))));
   return Cevap(IstekGonder(GatewayUrl1 + QStringLiteral("?islem=sms"), body));
 }

@@ -66,6 +66,11 @@ QString TSMSGateway::MesajDuzenle(const QString& GelenMesaj)
 
 QString TSMSGateway::GsmNoDuzenle(const QString& GelenNumara) const
 {
+  return Normal(GelenNumara);
+}
+
+QString TSMSGateway::Normal(const QString& GelenNumara)
+{
   QString s;
   for (QChar c : GelenNumara)
     if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
@@ -79,18 +84,8 @@ QString TSMSGateway::GsmNoDuzenle(const QString& GelenNumara) const
   return s;
 }
 
-QString TSMSGateway::GsmNoBicimle(const QString& Numara)
+QString TSMSGateway::UlkeKodsuz(QString s)
 {
-  QString s;
-  for (QChar c : Numara)
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-      s += c;
-  if (s.startsWith(QLatin1Char('0')) && s.size() == 11)
-    s.remove(0, 1);
-  if (s.size() == 12)
-    s.prepend(QLatin1String("00"));
-  if (s.size() == 10)
-    s.prepend(QLatin1String("0090"));
   if (s.startsWith(QLatin1String("+90")))
     s.remove(0, 3);
   if (s.startsWith(QLatin1String("905")))
@@ -99,6 +94,13 @@ QString TSMSGateway::GsmNoBicimle(const QString& Numara)
     s.remove(0, 4);
   if (s.startsWith(QLatin1String("05")))
     s.remove(0, 1);
+  return s;
+}
+
+QString TSMSGateway::GsmNoBicimle(const QString& Numara)
+{
+  // The base normalisation of any gateway, then without the country code.
+  const QString s = UlkeKodsuz(TSMSGateway::Normal(Numara));
   if (s.size() == 10)
     return s.left(3) + QLatin1Char(' ') + s.mid(3, 3) + QLatin1Char(' ') + s.mid(6, 2) + QLatin1Char(' ') + s.mid(8, 2);
   return s;

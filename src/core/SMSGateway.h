@@ -59,6 +59,10 @@ public:
   virtual QString GsmNoDuzenle(const QString& GelenNumara) const;
   // The display form: ten digits in groups of 3, 3, 2 and 2.
   static QString GsmNoBicimle(const QString& Numara);
+  // A Turkish mobile number in the base form as ten digits beginning with 5.
+  static QString UlkeKodsuz(QString s);
+  // Digits only, then "0090" and ten digits for a Turkish number.
+  static QString Normal(const QString& GelenNumara);
   static QString AradakiMetin(const QString& Metin, const QString& Baslangic, const QString& Bitis);
 
   // Posts the body (always POST, whatever verb the protocol names) and returns the answer.
