@@ -103,6 +103,11 @@ QByteArray SettingsFileText(const QString& fileName, const TConnectionValues& v)
 
 }  // namespace
 
+void SaveSettingsFileConnection(const QString& fileName, const TConnectionValues& v)
+{
+  WriteFileWhole(fileName, SettingsFileText(fileName, v), false);
+}
+
 QString DataLinkInitString(const TConnectionValues& v)
 {
   QString s;
@@ -436,7 +441,7 @@ bool TFormCnnSet_ADO::SaveSettings()
       throw EKorError(QStringLiteral("Bağlantı ayar dosyasının adını yazın."));
     const TConnectionValues v = Values(DatabaseName());
     if (QFileInfo(file).suffix().toUpper() == QLatin1String("INI"))
-      WriteFileWhole(file, SettingsFileText(file, v), false);
+      SaveSettingsFileConnection(file, v);
     else
       WriteFileWhole(file, DataLinkFileBytes(v), true);  // its password stands in clear
     return true;

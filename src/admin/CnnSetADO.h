@@ -9,6 +9,10 @@ class QLineEdit;
 class TKorConnection;
 struct TConnectionValues;
 
+// Writes section Connection of the settings file with these values (encrypted), keeping
+// the file's other sections; the file is replaced whole or not at all. Raises EKorError.
+void SaveSettingsFileConnection(const QString& fileName, const TConnectionValues& v);
+
 // Where an installer points this workstation at its database: tests the server and the
 // database, creates a new database and fills it with the creation script, creates one
 // from a backup, and keeps the connection in the settings file (encrypted values) or in a

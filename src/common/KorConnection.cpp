@@ -172,6 +172,37 @@ void TKorConnection::SetConnectionString(const QString& s)
   m_connectString = s;
 }
 
+QString TKorConnection::PasswordVerifier(const QString& role, const QString& password)
+{
+  PGconn* c = Connected() ? pgHandle(Database()) : nullptr;
+  if (!c)
+    throw EKorError(QStringLiteral("Veritabanı bağlantısı yok."));
+  const QByteArray pw = password.toUtf8();
+  char* v = PQencryptPasswordConn(c, pw.constData(), role.toUtf8().constData(), "scram-sha-256");
+  if (!v)
+    throw EKorError(QStringLiteral("Şifrenin sunucu özeti hesaplanamadı: %1").arg(QString::fromUtf8(PQerrorMessage(c)).trimmed()));
+  const QString r = QString::fromLatin1(v);
+  PQfreemem(v);
+  return r;
+}
+
+void TKorConnection::SetPasswordForReconnect(const QString& password)
+{
+  QString s;
+  bool found = false;
+  for (const auto& [key, value] : KorConnectPairs(m_connectString)) {
+    if (key == QLatin1String("password")) {
+      s += KorConnectPair(key, password);
+      found = true;
+    } else {
+      s += KorConnectPair(key, value);
+    }
+  }
+  if (!found)
+    s += KorConnectPair(QStringLiteral("password"), password);
+  m_connectString = s;
+}
+
 void TKorConnection::Open()
 {
   if (Connected())

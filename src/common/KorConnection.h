@@ -105,6 +105,14 @@ public:
   // The last error this connection raised, if any.
   const EDatabaseError* LastError() const { return m_lastError.get(); }
 
+  // The SCRAM-SHA-256 verifier of a password for a role, made here on the workstation with
+  // the session's own library, so that a password change never sends the password itself.
+  // Raises EKorError when the connection is not open.
+  QString PasswordVerifier(const QString& role, const QString& password);
+  // After the role's password changed on the server: a later reconnect uses the new one.
+  // The open session stays as it is.
+  void SetPasswordForReconnect(const QString& password);
+
   // Every statement text sent on this connection goes to the recorder when one is set.
   std::function<void(const QString&)> StatementRecorder;
 

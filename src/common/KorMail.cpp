@@ -1,4 +1,5 @@
 #include "KorMail.h"
+#include "KorCodePage.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -31,33 +32,6 @@ bool PlainAscii(const QString& s)
   return !s.contains(QLatin1String("=?"));
 }
 
-// The six letters where iso-8859-9 differs from Latin-1.
-char16_t Latin5Special(unsigned char b)
-{
-  switch (b) {
-  case 0xD0: return u'Ğ';
-  case 0xDD: return u'İ';
-  case 0xDE: return u'Ş';
-  case 0xF0: return u'ğ';
-  case 0xFD: return u'ı';
-  case 0xFE: return u'ş';
-  default: return 0;
-  }
-}
-
-bool Latin5Byte(char16_t u, char& b)
-{
-  for (unsigned char x : {0xD0, 0xDD, 0xDE, 0xF0, 0xFD, 0xFE})
-    if (Latin5Special(x) == u) {
-      b = char(x);
-      return true;
-    }
-  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF && !Latin5Special((unsigned char)u))) {
-    b = char(u);
-    return true;
-  }
-  return false;
-}
 
 QByteArray QuotedPrintable(const QByteArray& text)
 {
@@ -198,15 +172,7 @@ bool KorMailSplitAddresses(const QString& text, QStringList& addresses)
 
 bool KorMailLatin5(const QString& text, QByteArray& out)
 {
-  out.clear();
-  out.reserve(text.size());
-  for (QChar c : text) {
-    char b = 0;
-    if (!Latin5Byte(c.unicode(), b))
-      return false;
-    out += b;
-  }
-  return true;
+  return KorEncodeCodePage(text, TKorCodePage::Iso8859_9, out);
 }
 
 QByteArray KorMailHeaderWords(const QString& text)

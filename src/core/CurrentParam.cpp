@@ -124,7 +124,22 @@ TInstallSettings TInstallSettings::Load(const QString& progDir)
   s.MailPasswordCipher = ini.ReadString(sec, QStringLiteral("EPostaSifresi")).trimmed();
   s.MailCaFile = ini.ReadString(sec, QStringLiteral("EPostaSertifikalari")).trimmed();
   s.KorvandoConnection = ini.ReadString(sec, QStringLiteral("KorvandoConnection")).trimmed();
+  for (int type = 1; type < int(s.SmsHosts.size()); ++type) {
+    QString host = ini.ReadString(sec, QStringLiteral("SMSSunucusu%1").arg(type)).trimmed();
+    while (host.endsWith(QLatin1Char('/')))
+      host.chop(1);
+    s.SmsHosts[type] = host;
+  }
+  s.SmsDealerSuffix = ini.ReadString(sec, QStringLiteral("SMSBayiEki")).trimmed();
+  s.SmsResellerUser = ini.ReadString(sec, QStringLiteral("SMSBayiKullanici")).trimmed();
+  s.SmsResellerPasswordCipher = ini.ReadString(sec, QStringLiteral("SMSBayiSifresi")).trimmed();
+  s.SmsLogFolder = ini.ReadString(sec, QStringLiteral("SMSLogKlasoru")).trimmed();
   return s;
+}
+
+QString TInstallSettings::SmsResellerPassword() const
+{
+  return SmsResellerPasswordCipher.isEmpty() ? QString() : DecryptStringHex(SmsResellerPasswordCipher, SettingsPassphrase());
 }
 
 TKorMailServer TInstallSettings::MailServer() const

@@ -143,6 +143,15 @@ struct TInstallSettings {
   // "KorvandoConnection": the maker's reference database of service and drug definitions,
   // a connection string in the form the program's connections read (empty: none).
   QString KorvandoConnection;
+  // The SMS gateways: "SMSSunucusu1" … "SMSSunucusu7" (a provider's host per gateway type,
+  // "name" or "name:port", or a whole base address with its scheme; type 2's with its path),
+  // "SMSBayiEki" (type 2's dealer-code suffix), "SMSBayiKullanici" and "SMSBayiSifresi" (the
+  // reseller account of types 3 and 4, the password protected like the mail's) and
+  // "SMSLogKlasoru" (where the daily SMS log goes; empty: the program's data folder).
+  std::array<QString, 8> SmsHosts;  // [0] unused
+  QString SmsDealerSuffix, SmsResellerUser, SmsResellerPasswordCipher, SmsLogFolder;
+  // The reseller password decrypted; raises EKorError when the cipher text cannot be read.
+  QString SmsResellerPassword() const;
   // The mail server with its password decrypted; raises EKorError when the cipher text
   // cannot be read.
   TKorMailServer MailServer() const;

@@ -1,13 +1,7 @@
 #include "SoapStandIn.h"
 
-#include "TestCertificate.h"
+#include "HttpStandIn.h"
 
-#include <QPointer>
-#include <QSslCertificate>
-#include <QSslKey>
-#include <QSslSocket>
-#include <QTcpServer>
-#include <QTimer>
 #include <QXmlStreamReader>
 
 namespace {
@@ -39,81 +33,29 @@ QString OperationOf(const QHash<QByteArray, QByteArray>& headers, const QByteArr
   return {};
 }
 
-QByteArray Reason(int status)
-{
-  switch (status) {
-  case 200:
-    return "OK";
-  case 404:
-    return "Not Found";
-  case 500:
-    return "Internal Server Error";
-  default:
-    return "Status";
-  }
-}
-
 }  // namespace
 
 struct TSoapStandIn::TPrivate {
-  TTestTlsServer server;
+  THttpStandIn http;
   QHash<QString, TAnswer> answers;
   QList<TRequest> requests;
-  QByteArray certPem;
 
-  void Serve(QTcpSocket* s)
+  THttpStandIn::TAnswer Answer(const THttpStandIn::TRequest& r)
   {
-    auto buffer = std::make_shared<QByteArray>();
-    QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-    QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
-      buffer->append(s->readAll());
-      const qsizetype end = buffer->indexOf("\r\n\r\n");
-      if (end < 0)
-        return;
-      TRequest req;
-      const QList<QByteArray> lines = buffer->left(end).split('\n');
-      const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-      req.method = first.value(0);
-      req.path = first.value(1);
-      for (int i = 1; i < lines.size(); ++i) {
-        const qsizetype colon = lines[i].indexOf(':');
-        if (colon > 0)
-          req.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
-      }
-      const qsizetype length = req.headers.value("content-length").toLongLong();
-      if (buffer->size() - (end + 4) < length)
-        return;
-      req.body = buffer->mid(end + 4, length);
-      buffer->clear();
-      req.operation = OperationOf(req.headers, req.body);
-      requests.append(req);
-      TAnswer a = answers.value(req.operation, TAnswer{500, Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode>"
-                                                                     "<faultstring>Bilinmeyen işlem</faultstring>"
-                                                                     "</SOAP-ENV:Fault>"), 0});
-      if (a.delayMs < 0)
-        return;
-      if (a.echo)
-        a.body = req.body;
-      QPointer<QTcpSocket> guard(s);
-      QTimer::singleShot(a.delayMs, s, [guard, a] {
-        if (!guard)
-          return;
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + Reason(a.status) +
-                          "\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
-                          QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n";
-        guard->write(head + a.body);
-        guard->disconnectFromHost();
-      });
-    });
+    TRequest req{r.method, r.target, r.headers, r.body, OperationOf(r.headers, r.body)};
+    requests.append(req);
+    TAnswer a = answers.value(req.operation, TAnswer{500, Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode>"
+                                                                   "<faultstring>Bilinmeyen işlem</faultstring>"
+                                                                   "</SOAP-ENV:Fault>"), 0});
+    if (a.echo)
+      a.body = req.body;
+    return THttpStandIn::TAnswer{a.status, a.body, a.delayMs, "text/xml; charset=utf-8"};
   }
 };
 
 TSoapStandIn::TSoapStandIn() : d(std::make_unique<TPrivate>())
 {
-  QObject::connect(&d->server, &QTcpServer::newConnection, &d->server, [this] {
-    while (QTcpSocket* s = d->server.nextPendingConnection())
-      d->Serve(s);
-  });
+  d->http.Route = [this](const THttpStandIn::TRequest& r) { return d->Answer(r); };
 }
 
 TSoapStandIn::~TSoapStandIn()
@@ -123,52 +65,32 @@ TSoapStandIn::~TSoapStandIn()
 
 bool TSoapStandIn::Start()
 {
-  d->server.tls = false;
-  return d->server.listen(QHostAddress::LocalHost, 0);
+  return d->http.Start();
 }
 
 bool TSoapStandIn::StartTls(QString* error)
 {
-  QByteArray keyPem;
-  if (!MakeTestCertificate(d->certPem, keyPem)) {
-    if (error)
-      *error = QStringLiteral("the test certificate could not be made");
-    return false;
-  }
-  d->server.certificate = QSslCertificate(d->certPem, QSsl::Pem);
-  d->server.key = QSslKey(keyPem, QSsl::Ec, QSsl::Pem);
-  if (d->server.certificate.isNull() || d->server.key.isNull()) {
-    if (error)
-      *error = QStringLiteral("the test certificate or key could not be read");
-    return false;
-  }
-  d->server.tls = true;
-  return d->server.listen(QHostAddress::LocalHost, 0);
+  return d->http.StartTls(error);
 }
 
 void TSoapStandIn::Stop()
 {
-  d->server.close();
-  for (QTcpSocket* s : d->server.findChildren<QTcpSocket*>())
-    s->abort();
+  d->http.Stop();
 }
 
 quint16 TSoapStandIn::Port() const
 {
-  return d->server.serverPort();
+  return d->http.Port();
 }
 
 QString TSoapStandIn::Url(const QString& path) const
 {
-  return QStringLiteral("%1://127.0.0.1:%2%3")
-      .arg(d->server.tls ? QStringLiteral("https") : QStringLiteral("http"))
-      .arg(Port())
-      .arg(path);
+  return d->http.Url(path);
 }
 
 QByteArray TSoapStandIn::CertificatePem() const
 {
-  return d->certPem;
+  return d->http.CertificatePem();
 }
 
 void TSoapStandIn::Answer(const QString& operation, const QByteArray& bodyContent, int delayMs)

@@ -1,13 +1,10 @@
 #include "SoapClient.h"
 #include "KorError.h"
+#include "KorHttp.h"
 #include "SoapXml.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSslError>
-#include <QTimer>
 #include <QUrl>
 
 namespace Soap {
@@ -69,46 +66,22 @@ QByteArray TSoapClient::Execute(const QString& operation, const QString& soapAct
   if (!UserName.isEmpty() || !Password.isEmpty())
     req.setRawHeader("Authorization", "Basic " + (UserName + u':' + Password).toUtf8().toBase64());
 
-  QNetworkReply* reply = m_network->post(req, request);
-  std::unique_ptr<QNetworkReply> guard(reply);
-  QString sslErrors;
-  QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&sslErrors](const QList<QSslError>& errors) {
-    // Never ignored: the reply then fails, and the reason is kept for the message.
-    for (const QSslError& e : errors)
-      sslErrors += (sslErrors.isEmpty() ? QString() : QStringLiteral("; ")) + e.errorString();
-  });
-  QEventLoop loop;
-  QTimer timer;
-  timer.setSingleShot(true);
-  bool timedOut = false;
-  QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-    timedOut = true;
-    reply->abort();
-  });
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  if (TimeoutMs > 0)
-    timer.start(TimeoutMs);
-  if (!reply->isFinished())
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-  timer.stop();
-
-  if (timedOut)
+  const TKorHttpResult r = KorHttpPost(*m_network, req, request, TimeoutMs);
+  if (r.TimedOut)
     throw EKorError(QStringLiteral("Servis %1 saniye içinde cevap vermedi (%2).")
                         .arg(QString::number(TimeoutMs / 1000.0, 'g', 3), m_url));
-  if (!sslErrors.isEmpty())
-    throw EKorError(QStringLiteral("Servisin sertifikası doğrulanamadı, çağrı yapılmadı (%1): %2").arg(m_url, sslErrors));
+  if (!r.SslErrors.isEmpty())
+    throw EKorError(QStringLiteral("Servisin sertifikası doğrulanamadı, çağrı yapılmadı (%1): %2").arg(m_url, r.SslErrors));
 
-  QByteArray answer = reply->readAll();
-  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  const bool ok = status >= 200 && status < 300 && reply->error() == QNetworkReply::NoError;
+  QByteArray answer = r.Body;
+  const int status = r.Status;
   // SOAP 1.1 answers a fault with 500, SOAP 1.2 with 400 or 500: the fault text is the error.
-  if (!ok && !(status >= 400 && IsFault(answer))) {
+  if (!r.Ok() && !(status >= 400 && IsFault(answer))) {
     if (status == 401)
       throw EKorError(QStringLiteral("Servis kullanıcı adını ya da şifresini kabul etmedi (HTTP 401, %1).").arg(m_url));
     if (status > 0)
-      throw EKorError(QStringLiteral("Servis HTTP %1 hatası döndürdü (%2): %3")
-                          .arg(QString::number(status), m_url, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
-    throw EKorError(QStringLiteral("Servise ulaşılamadı (%1): %2").arg(m_url, reply->errorString()));
+      throw EKorError(QStringLiteral("Servis HTTP %1 hatası döndürdü (%2): %3").arg(QString::number(status), m_url, r.Reason));
+    throw EKorError(QStringLiteral("Servise ulaşılamadı (%1): %2").arg(m_url, r.ErrorText));
   }
   if (OnAfterExecute)
     OnAfterExecute(operation, answer);
