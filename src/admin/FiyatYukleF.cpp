@@ -453,6 +453,15 @@ void TFormFiyatYukleF::ActionYukleMeduladanExecute()
     return;
   const int tur = EditFiyatTuru->currentData(KorValueRole).toInt();
   TBekle bekle;
+  // The log hooks belong to this call only.
+  struct TKancaBirak {
+    Soap::TSoapClient& c;
+    ~TKancaBirak()
+    {
+      c.OnBeforeExecute = {};
+      c.OnAfterExecute = {};
+    }
+  } kancalar{*m_client};
   bool inTransaction = false;
   try {
     const int tesis = CurrentParam.M3_Tesis_Kodu;
@@ -498,13 +507,9 @@ void TFormFiyatYukleF::ActionYukleMeduladanExecute()
         m_dm->RollbackTransaction();
       } catch (const EKorError&) {
       }
-    m_client->OnBeforeExecute = {};
-    m_client->OnAfterExecute = {};
     Log(e.Message());
     Prompter().Error(e.Message());
     return;
   }
-  m_client->OnBeforeExecute = {};
-  m_client->OnAfterExecute = {};
   Prompter().Info(QStringLiteral("Fiyat yükleme işlemi tamamlandı."));
 }
