@@ -1,0 +1,8 @@
+#include "Patients.h"
+
+namespace TibrovaPatients {
+const char* LibraryName()
+{
+  return "tibrova_patients";
+}
+}
