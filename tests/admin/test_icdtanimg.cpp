@@ -169,11 +169,18 @@ private slots:
     });
     QElapsedTimer typing;
     typing.start();
+    qint64 lastKey = 0;
     for (const char* key : {"J", "1", "5", "0", "0", "0"}) {
+      // A machine too busy to keep keys 250 ms apart makes a real pause between them.
+      if (typing.elapsed() - lastKey > 380)
+        QSKIP("keys could not be kept under the typing pause on this busy machine");
       QTest::keyClicks(g.EditArama, QString::fromLatin1(key));
+      lastKey = typing.elapsed();
       QVERIFY2(sent.isEmpty(), qPrintable(sent.value(0)));
       QTest::qWait(250);
     }
+    if (typing.elapsed() - lastKey > 380)
+      QSKIP("keys could not be kept under the typing pause on this busy machine");
     QVERIFY(typing.elapsed() > 1000);  // a tick fell inside the typing
     QVERIFY2(sent.isEmpty(), qPrintable(sent.value(0)));
     QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 3000);

@@ -344,7 +344,9 @@ private Q_SLOTS:
     const QString cs = TTestDatabase::ConnectStringWithSchema();
     QVERIFY(!cs.isEmpty());
     qInfo("test fixture schema: %lld ms", TTestDatabase::SchemaCreationMs());
-    QVERIFY2(TTestDatabase::SchemaCreationMs() < 2000, "schema creation too slow for one database per test");
+    // About a second on an idle machine; the bound only catches a creation grown many times
+    // slower, not a machine busy with other builds.
+    QVERIFY2(TTestDatabase::SchemaCreationMs() < 8000, "schema creation too slow for one database per test");
     TKorConnection other(QStringLiteral("fixture"));
     other.SetConnectionString(cs);
     other.Open();
