@@ -31,7 +31,8 @@ ensure_packages() {
 configure_and_build() {
   local src=$1 build=$2 type=${3:-Debug}
   shift $(($# < 3 ? $# : 3))
-  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DTIBROVA_USE_CCACHE="${TIBROVA_USE_CCACHE:-ON}" >/dev/null
+  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DTIBROVA_USE_CCACHE="${TIBROVA_USE_CCACHE:-ON}" \
+    -DTIBROVA_DEBUG_INFO="${TIBROVA_DEBUG_INFO:-ON}" >/dev/null
   stamp "configured"
   cmake --build "$build" ${1:+--target "$@"}
   stamp "built"
