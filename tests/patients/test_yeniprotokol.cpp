@@ -223,8 +223,10 @@ private slots:
                                     << "confirm: Aynı kişi için 15 dakika içerisinde 2. kez provizyon alıyorsunuz. "
                                        "\rTekrar tekrar provizyon almak istediğinize emin misiniz?"
                                     << 0 << 0 << 0 << M{};
-    QTest::newRow("15 minutes, Yes") << "known" << kSgk << P << "" << "prov15" << ok << QList<int>{1} << "" << 1 << 1 << 0
-                                     << M{};
+    QTest::newRow("15 minutes, Yes") << "known" << kSgk << P << "" << "prov15" << ok << QList<int>{1}
+                                     << "confirm: Aynı kişi için 15 dakika içerisinde 2. kez provizyon alıyorsunuz. "
+                                        "\rTekrar tekrar provizyon almak istediğinize emin misiniz?"
+                                     << 1 << 1 << 0 << M{};
     QTest::newRow("older provision asks nothing") << "known" << kSgk << P << "" << "prov16" << ok << QList<int>{} << "" << 1
                                                   << 1 << 0 << M{};
     QTest::newRow("first call fails") << "known" << kSgk << P << "" << "" << QStringList{"fault", "ok"} << QList<int>{} << ""
@@ -400,7 +402,7 @@ private slots:
         QVERIFY(body.contains("<devredilenKurum>1</devredilenKurum><sigortaliTuru>1</sigortaliTuru>"));
       const QByteArray path = m_medula.Requests().last().path;
       QCOMPARE(path, QByteArray("/medula/hastane/hastaKabulIslemleriWS"));
-      const QByteArray op = tur == KDS ? "hastaKabulKimlikDogrulama" : "hastaKabul";
+      const QByteArray op = tur == int(TYeniProtokolTuru::KDS) ? "hastaKabulKimlikDogrulama" : "hastaKabul";
       QCOMPARE(m_medula.Requests().last().operation, QString::fromLatin1(op));
       QVERIFY(m_medula.Requests().last().headers.value("authorization").startsWith("Basic "));
     }
@@ -463,7 +465,8 @@ private slots:
     QCOMPARE(rows.size(), 2);
     const QString request = rows[0], answer = rows[1];
     QVERIFY2(request.startsWith(QStringLiteral("GÖNDERİLEN XML KODLARI\r\r<")), qPrintable(request.left(40)));
-    QVERIFY(request.endsWith(QStringLiteral(">\r\r\n")));
+    // The request as written (the writer ends it with a line feed), then the final CR.
+    QVERIFY(request.endsWith(QStringLiteral("</SOAP-ENV:Envelope>\n\r\r\n")));
     QVERIFY(request.contains(QStringLiteral("<hastaTCKimlikNo>") + kKayitliTc + QStringLiteral("</hastaTCKimlikNo>\r<")));
     QVERIFY(!request.contains(QStringLiteral("><")));
     QVERIFY(!request.contains(QStringLiteral("\n<")));
