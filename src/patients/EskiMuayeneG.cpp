@@ -13,10 +13,10 @@
 TIBROVA_REGISTER_SCREEN(TFormEskiMuayeneG)
 
 namespace {
-// GUN_SAYISI: whole days from the admission to the examination date, the fraction dropped
+// The day only: the time of an admission is its SAAT. GUN_SAYISI: whole days from the admission to the examination date, the fraction dropped
 // (towards zero, so a later admission on the same day still counts 0).
 const char* const kSql =
-    "select H.REF, H.TRH, H.DEFTER_KAYIT_NO, K.TCKIMLIK, K.ADI, K.SOYADI, B.ACK as BOLUM_ADI,\n"
+    "select CAST(H.TRH AS date) as TRH, H.DEFTER_KAYIT_NO, K.TCKIMLIK, K.ADI, K.SOYADI, B.ACK as BOLUM_ADI,\n"
     "       P.ADISOYADI as DOKTOR_ADI, S.ACK as SOSYAL_GUVENCE,\n"
     "       CAST(trunc(extract(epoch from (CAST(:TAKIPTARIH AS timestamp) - H.TRH)) / 86400) AS integer) as GUN_SAYISI\n"
     "  from TBL_HSTKABUL H\n"
@@ -57,8 +57,7 @@ TFormEskiMuayeneG::TFormEskiMuayeneG(QWidget* parent, TDM* dm) : TFormQueryG(par
                         {"BOLUM_ADI", "Bölüm Adı", 160},
                         {"DOKTOR_ADI", "Doktor Adı", 160},
                         {"SOSYAL_GUVENCE", "Sosyal Güvence", 160},
-                        {"GUN_SAYISI", "... Gün Önce"},
-                        {"REF", ""}});
+                        {"GUN_SAYISI", "... Gün Önce"}});
   resize(1000, 360);
 }
 
