@@ -1,18 +1,387 @@
 #include "YeniProtokol.h"
 
-struct TYeniProtokol::Impl {};
+#include "CurrentParam.h"
+#include "DM.h"
+#include "EskiMuayeneG.h"
+#include "KorError.h"
+#include "KorPrompter.h"
+#include "KorText.h"
+#include "MedulaSecurity.h"
+#include "MedulaSonuc.h"
+#include "SoapClient.h"
+#include "SoapLog.h"
+#include "hastaKabulIslemleriWS.h"
 
-TYeniProtokol::TYeniProtokol(QWidget* desk) : m_desk(desk) {}
+#include <QApplication>
+#include <QPointer>
+
+namespace {
+
+const QString kLogTuru = QStringLiteral("PROVIZYON_LOG");
+const QString kTarihBicimi = QStringLiteral("dd.MM.yyyy");
+constexpr int kAdresParca = 70;       // one address line of the patient row
+constexpr int kProvizyonDenemesi = 2;  // a failed call is tried once more at once
+constexpr int kTekrarDakika = 15;      // a second provision within this asks first
+
+// The clerk said No: the action stops without a message.
+struct EIslemDurdu {};
+
+// The wait cursor for the length of the provision call, a failure included.
+struct TBekle {
+  TBekle() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TBekle() { QApplication::restoreOverrideCursor(); }
+};
+
+QVariant BosIse(const QDate& d)
+{
+  return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
+}
+
+// The patient row's values, from MEDULA's answer or from what was typed.
+struct THastaBilgisi {
+  QString TCKimlik, Adi, Soyadi;
+  QVariant Cinsiyet;  // null: the template's default
+  QDate DogumTarihi;  // invalid: not written
+  bool IletisimYaz = false;  // the typed phone and address go into the row
+};
+
+}  // namespace
+
+struct TYeniProtokol::Impl {
+  TDM& dm;
+  QPointer<TFormEskiMuayeneG> EskiMuayene;
+  Soap::TSoapClient HTTPRIO1;
+
+  // Set for the length of one action.
+  const TBankoGirdi* Girdi = nullptr;
+  std::unique_ptr<TKorQuery> QKimlik, QHstKabul, QSosyalGuvence, QYeniKimlik;
+
+  explicit Impl(TDM& d) : dm(d) {}
+
+  TKorField H(const char* alan) { return QHstKabul->FieldByName(QString::fromLatin1(alan)); }
+
+  void IptalEt()
+  {
+    for (TKorQuery* q : {QYeniKimlik.get(), QHstKabul.get(), QKimlik.get()})
+      if (q && q->State() == TDataSetState::dsInsert)
+        q->Cancel();
+  }
+
+  // A new patient row; its key goes to YeniKimlikRef.
+  int HastaEkle(const THastaBilgisi& b, int sosGuvRef)
+  {
+    const TBankoGirdi& g = *Girdi;
+    QYeniKimlik = dm.CloneQueryWithSQL(dm.Kimlik, QStringLiteral("select * from TBL_KIMLIK where REF = -1"));
+    QYeniKimlik->Open();
+    QYeniKimlik->Append();
+    auto k = [this](const char* alan) { return QYeniKimlik->FieldByName(QString::fromLatin1(alan)); };
+    k("REF").SetValue(dm.GetREF(QStringLiteral("TBL_KIMLIK")));
+    k("TCKIMLIK").SetValue(b.TCKimlik.trimmed());
+    k("ADI").SetValue(b.Adi.trimmed());
+    k("SOYADI").SetValue(b.Soyadi.trimmed());
+    if (!b.Cinsiyet.isNull())
+      k("CINSIYET").SetValue(b.Cinsiyet);
+    if (b.DogumTarihi.isValid())
+      k("DOGTRH").SetValue(QDateTime(b.DogumTarihi, QTime(0, 0)));
+    k("SOS_GUV_REF").SetValue(sosGuvRef);
+    k("EMEKLI").SetValue(g.SigortaliTuru);
+    if (b.IletisimYaz) {
+      if (!g.Telefon.isEmpty() && k("CEPTEL").AsString().isEmpty())
+        k("CEPTEL").SetValue(g.Telefon);
+      if (!g.Adres.isEmpty() && k("EVADR1").AsString().isEmpty()) {
+        k("EVADR1").SetValue(g.Adres.left(kAdresParca));
+        k("EVADR2").SetValue(g.Adres.mid(kAdresParca, kAdresParca));
+      }
+    }
+    QYeniKimlik->Post();
+    return k("REF").AsInteger();
+  }
+
+  // A patient without a provision is made from the typed name, which must be there.
+  int YazilanHastaEkle(int sosGuvRef, bool iletisim)
+  {
+    const TBankoGirdi& g = *Girdi;
+    if (g.Adi.trimmed().isEmpty())
+      throw EKorError(QStringLiteral("Provizyonsuz hastalarda hasta adını girmeniz gerekir!"));
+    if (g.Soyadi.trimmed().isEmpty())
+      throw EKorError(QStringLiteral("Provizyonsuz hastalarda hasta soyadını girmeniz gerekir!"));
+    THastaBilgisi b{g.TCKimlik, g.Adi, g.Soyadi, {}, {}, iletisim};
+    return HastaEkle(b, sosGuvRef);
+  }
+
+  std::unique_ptr<hastaKabulIslemleriWS::provizyonGirisDVO> Istek(const QString& medulaKod)
+  {
+    const TBankoGirdi& g = *Girdi;
+    auto r = std::make_unique<hastaKabulIslemleriWS::provizyonGirisDVO>();
+    r->setHastaTCKimlikNo(g.TCKimlik);
+    r->setProvizyonTarihi(H("TRH").AsDate().toString(kTarihBicimi));
+    r->setSaglikTesisKodu(CurrentParam.M3_Tesis_Kodu);
+    r->setBransKodu(g.BransKodu);
+    r->setProvizyonTipi(g.ProvizyonTipiHarf);
+    r->setTedaviTuru(g.TedaviTuruHarf);
+    r->setTedaviTipi(QString::number(g.TedaviTipi));
+    r->setTakipTipi(g.TakipTipiHarf);
+    // Every optional text goes out, empty where there is nothing to say.
+    r->setTakipNo(g.EskiTakipNo);
+    r->setIstisnaiHal(H("MEDULA_ISTISNAI").AsString());
+    r->setYatisBitisTarihi(QString());
+    if (!H("MEDULA_YENIDOGAN_DTRH").IsNull()) {
+      auto y = std::make_unique<hastaKabulIslemleriWS::yeniDoganBilgisiDVO>();
+      y->setDogumTarihi(H("MEDULA_YENIDOGAN_DTRH").AsDate().toString(kTarihBicimi));
+      y->setCocukSira(H("MEDULA_YENIDOGAN_SIRA").AsInteger());
+      r->setYeniDoganBilgisi(std::move(y));
+    }
+    r->setDonorTCKimlikNo(QString());
+    bool sayi = false;
+    const int sevkEden = H("MEDULA_YK_SEVK_TESIS").AsString().trimmed().toInt(&sayi);
+    r->setYesilKartSevkEdenTesisKodu(sayi ? sevkEden : 0);
+    r->setYesilKartSevkEdenTedaviTipi(0);
+    r->setYesilKartSevkEdenTakipTipi(QString());
+    r->setYardimHakkiID(H("MEDULA_YARDIM_HAKKI_ID").IsNull() ? 0 : H("MEDULA_YARDIM_HAKKI_ID").AsInteger());
+    r->setPlakaNo(H("MEDULA_PLAKA_NO").AsString());
+    // The special institution takes neither its code nor the insured type.
+    const bool spas = medulaKod == QLatin1String("SPAS");
+    r->setDevredilenKurum(spas ? QString() : medulaKod);
+    r->setSigortaliTuru(spas ? QString() : H("MEDULA_CALISMA_DURUMU").AsString());
+    r->setYakinlikKodu(H("MEDULA_YAKINLIK").AsString());
+    r->setHastaTelefon(TDM::GsmNoDuzenle(g.Telefon));
+    r->setHastaAdres(g.Adres);
+    if (!H("MEDULA_ADLI_VAKA_TRH").IsNull())
+      r->setVakaTarihi(H("MEDULA_ADLI_VAKA_TRH").AsDate().toString(kTarihBicimi));
+    r->setKtsHbysKodu(CurrentParam.SNet_FirmaKodu);
+    return r;
+  }
+
+  // Asks MEDULA for the provision of the admission in insert state and writes the answer
+  // into it; a patient not yet on file is posted. Returns the new patient's key or -1.
+  int ProvizyonAl(TYeniProtokolTuru Tur, const QString& medulaKod)
+  {
+    TBekle bekle;
+    const int tesis = CurrentParam.M3_Tesis_Kodu;
+    auto svc = hastaKabulIslemleriWS::GetHastaKabulIslemleri(false, CurrentParam.M3_HastaKabulIslemleriWS, &HTTPRIO1);
+    HTTPRIO1.UserName = QString::number(tesis);
+    HTTPRIO1.Password = CurrentParam.M3_Password;
+    auto giris = Istek(medulaKod);
+    std::unique_ptr<hastaKabulIslemleriWS::provizyonCevapDVO> cevap;
+    for (int deneme = 1;; ++deneme) {
+      try {
+        AddMedulaSecurityHeader(*svc, tesis, CurrentParam.M3_Password);
+        cevap = Tur == TYeniProtokolTuru::Provizyonlu ? svc->hastaKabul(*giris) : svc->hastaKabulKimlikDogrulama(*giris);
+        break;
+      } catch (const std::exception&) {
+        if (deneme >= kProvizyonDenemesi)
+          throw;
+      }
+    }
+    if (!cevap)
+      throw EKorError(QStringLiteral("MEDULA'dan provizyon cevabı alınamadı."));
+    const QString uyari = Medula::ProvizyonSonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    if (!uyari.isEmpty())
+      Prompter().Warning(uyari);
+
+    // A warning answer may come without the patient's block: the choices made on the desk stay.
+    const hastaKabulIslemleriWS::hastaBilgileriDVO* hb = cevap->hastaBilgileri();
+    if (hb) {
+      const QString kurum = hb->devredilenKurum().trimmed();
+      if (!kurum.isEmpty() && QSosyalGuvence->Locate(QStringLiteral("MEDULA_KOD"), kurum)) {
+        H("SOS_GUV_REF").SetValue(QSosyalGuvence->FieldByName(QStringLiteral("REF")).AsInteger());
+        bool sayi = false;
+        const int tur = hb->sigortaliTuru().trimmed().toInt(&sayi);
+        if (sayi)
+          H("MEDULA_CALISMA_DURUMU").SetValue(tur);
+      } else {
+        Prompter().Warning(QStringLiteral("Medula kodu ") + kurum +
+                           QStringLiteral(" olan sosyal güvence bulunamadı. \"Tanımlar > Sosyal Güvence Tanımları\" menüsünden "
+                                          "kontrol ediniz."));
+      }
+    }
+    H("MEDULA_BASVURU_NO").SetValue(cevap->hastaBasvuruNo());
+    H("MEDULA_TAKIP_NO").SetValue(cevap->takipNo());
+    H("MEDULA_PROV_TRH").SetValue(QDateTime::currentDateTime());
+    H("MEDULA_ESKI_TAKIPNO").SetValue(giris->takipNo());
+
+    if (!QKimlik->IsEmpty())
+      return -1;
+    const int sosGuv = H("SOS_GUV_REF").AsInteger();
+    if (!hb)
+      return YazilanHastaEkle(sosGuv, true);
+    THastaBilgisi b;
+    b.TCKimlik = hb->tcKimlikNo();
+    b.Adi = hb->ad();
+    b.Soyadi = hb->soyad();
+    b.Cinsiyet = hb->cinsiyet().trimmed() == QLatin1String("E") ? 0 : 1;
+    const QString dt = hb->dogumTarihi().trimmed();
+    b.DogumTarihi = QDate::fromString(dt, kTarihBicimi);
+    if (!b.DogumTarihi.isValid())
+      b.DogumTarihi = QDate::fromString(dt, QStringLiteral("d.M.yyyy"));
+    b.IletisimYaz = true;
+    return HastaEkle(b, sosGuv);
+  }
+};
+
+TYeniProtokol::TYeniProtokol(QWidget* desk, TDM* dm) : m_desk(desk), m_dm(dm ? dm : DM)
+{
+  d = new Impl(*m_dm);
+  d->EskiMuayene = new TFormEskiMuayeneG(desk, m_dm);
+  // Request and answer of every provision call go to the operational log.
+  Soap::AttachSoapLog(d->HTTPRIO1, kLogTuru, Soap::TSoapLogStyle::Reception());
+}
 
 TYeniProtokol::~TYeniProtokol()
 {
+  if (d)
+    delete d->EskiMuayene.data();
   delete d;
 }
 
-bool TYeniProtokol::Calistir(const TBankoGirdi&, TYeniProtokolTuru)
+bool TYeniProtokol::Calistir(const TBankoGirdi& Girdi, TYeniProtokolTuru Tur)
 {
   YeniKimlikRef = -1;
   YeniHstKabulRef = -1;
   OdakAlan.clear();
+  TDM& dm = *m_dm;
+  const TBankoGirdi& g = Girdi;
+
+  if (g.TCKimlik.isEmpty()) {
+    Prompter().Error(QStringLiteral("TC Kimlik no boş olamaz. \r(Yabancı hastalar için pasaport numarası giriniz.)"));
+    OdakAlan = QStringLiteral("EditTCKimlik1");
+    return false;
+  }
+  if (!TCKimlikGecerli(g.TCKimlik) &&
+      !Prompter().Confirm(QStringLiteral("TC Kimlik no geçerli değil. İşleme devam etmek istiyor musunuz?")))
+    return false;
+  if (g.BolumRef <= 0) {
+    Prompter().Error(QStringLiteral("Branş seçili değil."));
+    OdakAlan = QStringLiteral("EditBolum1");
+    return false;
+  }
+  if (g.DoktorRef <= 0) {
+    Prompter().Error(QStringLiteral("Doktor seçili değil."));
+    OdakAlan = QStringLiteral("EditDoktor1");
+    return false;
+  }
+
+  struct TTemizle {
+    Impl* d;
+    ~TTemizle()
+    {
+      d->Girdi = nullptr;
+      d->QYeniKimlik.reset();
+      d->QHstKabul.reset();
+      d->QSosyalGuvence.reset();
+      d->QKimlik.reset();
+    }
+  } temizle{d};
+  d->Girdi = &g;
+
+  try {
+    d->QKimlik = dm.CloneQuery(dm.Kimlik, QStringLiteral("TCKIMLIK = :TC"), QString(), {{QStringLiteral("TC"), g.TCKimlik}});
+    const int kimlikRef = d->QKimlik->IsEmpty() ? 0 : d->QKimlik->FieldByName(QStringLiteral("REF")).AsInteger();
+    if (d->EskiMuayene && d->EskiMuayene->Ac(kimlikRef, g.Tarih) > 0 && d->EskiMuayene->exec() != QDialog::Accepted)
+      return false;
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+    return false;
+  }
+
+  int yeniKimlik = -1;
+  // Nothing of the action stays behind; a rollback that fails too has nothing more to undo.
+  auto GeriAl = [&] {
+    try {
+      dm.RollbackTransaction();
+    } catch (const EKorError&) {
+    }
+    d->IptalEt();
+  };
+  try {
+    dm.StartTransaction();
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+    return false;
+  }
+  try {
+    d->QHstKabul = dm.CloneQueryWithSQL(dm.HstKabul, QStringLiteral("select * from TBL_HSTKABUL where REF = -1"));
+    d->QHstKabul->Open();
+    d->QHstKabul->Append();
+    auto H = [this](const char* alan) { return d->H(alan); };
+    H("REF").SetValue(dm.GetREF(QStringLiteral("TBL_HSTKABUL")));
+    H("TRH").SetValue(QDateTime(g.Tarih, QTime(0, 0)));
+    H("SAAT").SetValue(QTime::currentTime().toString(QStringLiteral("hh:mm")));
+    H("MEDULA_TCKIMLIK").SetValue(g.TCKimlik);
+    H("MEDULA_CALISMA_DURUMU").SetValue(g.SigortaliTuru);
+    H("BOLUM_REF").SetValue(g.BolumRef);
+    H("DOKTOR_REF").SetValue(g.DoktorRef);
+    H("MEDULA_PROV_TURU").SetValue(g.ProvizyonTipi);
+    H("MEDULA_ESKI_TAKIPNO").SetValue(g.EskiTakipNo);
+    H("MEDULA_TEDAVI_TURU").SetValue(g.TedaviTuru);
+    H("MEDULA_TEDAVI_TIPI").SetValue(QString::number(g.TedaviTipi));
+    H("MEDULA_TAKIP_TURU").SetValue(g.TakipTipi);
+    H("MEDULA_YAKINLIK").SetValue(g.YakinlikKodu);
+    H("MEDULA_PLAKA_NO").SetValue(g.PlakaNo);
+    H("MEDULA_YK_SEVK_TESIS").SetValue(g.YKSevkEdenTesis);
+    if (!g.YDisiYardimHakkiID.trimmed().isEmpty()) {
+      bool sayi = false;
+      const int id = g.YDisiYardimHakkiID.trimmed().toInt(&sayi);
+      if (!sayi)
+        throw EKorError(QStringLiteral("\"YD.Yrd.Hakkı\" alanına bir tam sayı giriniz: \"%1\"").arg(g.YDisiYardimHakkiID));
+      H("MEDULA_YARDIM_HAKKI_ID").SetValue(id);
+    }
+    if (g.VakaTrh.isValid())
+      H("MEDULA_ADLI_VAKA_TRH").SetValue(BosIse(g.VakaTrh));
+    if (!g.IstisnaiHal.isEmpty())
+      H("MEDULA_ISTISNAI").SetValue(g.IstisnaiHal);
+    H("MEDULA_YENIDOGAN_DTRH").SetValue(BosIse(g.YenidoganDTrh));
+    H("MEDULA_YENIDOGAN_SIRA").SetValue(g.YenidoganDTrh.isValid() ? QVariant(int(g.YenidoganSira)) : QVariant());
+    if (d->QKimlik->RecordCount() == 1)
+      H("KIMLIK_REF").SetValue(d->QKimlik->FieldByName(QStringLiteral("REF")).AsInteger());
+
+    d->QSosyalGuvence = dm.CloneQuery(dm.Sosyal_Guvence, QString(), QString());
+    if (g.SosGuvRef <= 0 || !d->QSosyalGuvence->Locate(QStringLiteral("REF"), g.SosGuvRef))
+      throw EKorError(QStringLiteral("Sosyal güvence bulunamadı!"));
+    H("SOS_GUV_REF").SetValue(g.SosGuvRef);
+    const QString medulaKod = d->QSosyalGuvence->FieldByName(QStringLiteral("MEDULA_KOD")).AsString().trimmed();
+    if (!medulaKod.isEmpty()) {
+      if (!d->QKimlik->IsEmpty()) {
+        // Closed and cancelled admissions count too: a provision was taken for each.
+        const int son = dm.AppConnection
+                            .Scalar(QStringLiteral("select count(*) from TBL_HSTKABUL where KIMLIK_REF = ? and MEDULA_PROV_TRH > ?"),
+                                    {d->QKimlik->FieldByName(QStringLiteral("REF")).AsInteger(),
+                                     QDateTime::currentDateTime().addSecs(-kTekrarDakika * 60)})
+                            .toInt();
+        if (son > 0 && !Prompter().Confirm(QStringLiteral("Aynı kişi için 15 dakika içerisinde 2. kez provizyon alıyorsunuz. "
+                                                          "\rTekrar tekrar provizyon almak istediğinize emin misiniz?")))
+          throw EIslemDurdu{};
+      }
+      if (!g.TakipNoSonra && Tur != TYeniProtokolTuru::Takipsiz)
+        yeniKimlik = d->ProvizyonAl(Tur, medulaKod);
+    } else {
+      H("MEDULA_TAKIP_NO").SetValue(QString(QLatin1String("")));
+      if (d->QKimlik->IsEmpty())
+        yeniKimlik = d->YazilanHastaEkle(g.SosGuvRef, false);
+    }
+
+    if (yeniKimlik >= 1)
+      H("KIMLIK_REF").SetValue(yeniKimlik);
+    else
+      H("KIMLIK_REF").SetValue(d->QKimlik->IsEmpty() ? 0 : d->QKimlik->FieldByName(QStringLiteral("REF")).AsInteger());
+    // The key is taken again after the provision call, which may have lasted a while.
+    H("REF").SetValue(dm.GetREF(QStringLiteral("TBL_HSTKABUL")));
+    d->QHstKabul->Post();
+    // The history names the key the row was stored under.
+    const int ref = H("REF").AsInteger();
+    dm.ChangeLog(QStringLiteral("TBL_HSTKABUL"), ref, false);
+    dm.CommitTransaction();
+    YeniKimlikRef = yeniKimlik;
+    YeniHstKabulRef = ref;
+    return true;
+  } catch (const EIslemDurdu&) {
+    GeriAl();
+  } catch (const EKorError& e) {
+    GeriAl();
+    Prompter().Error(e.Message());
+  } catch (const std::exception& e) {
+    GeriAl();
+    Prompter().Error(QString::fromUtf8(e.what()));
+  }
   return false;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QWidget;
+class TDM;
 
 // What the clerk entered on the reception desk for a new protocol, read from whichever
 // layout the desk shows. Letter lists carry both the number stored in the admission (the
@@ -51,7 +52,8 @@ enum class TYeniProtokolTuru {
 // tab afterwards. Messages and questions are shown here, parented to the desk.
 class TYeniProtokol {
 public:
-  explicit TYeniProtokol(QWidget* desk);
+  // dm: the data module the action works on; nullptr: the application's.
+  explicit TYeniProtokol(QWidget* desk, TDM* dm = nullptr);
   ~TYeniProtokol();
   TYeniProtokol(const TYeniProtokol&) = delete;
   TYeniProtokol& operator=(const TYeniProtokol&) = delete;
@@ -67,6 +69,7 @@ public:
 
 private:
   QWidget* m_desk;
+  TDM* m_dm;
   struct Impl;
   Impl* d = nullptr;
 };
