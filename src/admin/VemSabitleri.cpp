@@ -228,6 +228,16 @@ QList<TVemSabiti> Olustur()
 }
 
 constexpr int kSkrsKayitTipi = 103;
+constexpr int kAckGenisligi = 150;  // TBL_SABITLER.ACK
+
+// Some national texts are longer than the constants' text column: they are kept cut.
+QStringList Sigdir(QStringList adlar)
+{
+  for (QString& a : adlar)
+    if (a.size() > kAckGenisligi)
+      a.truncate(kAckGenisligi);
+  return adlar;
+}
 
 }  // namespace
 
@@ -278,7 +288,7 @@ void SKRSSabitYaz(TDM& dm, const QString& Tur, const QString& SistemKodu, const 
     kodlar << q.value(1).toString();
   }
   q.finish();
-  dm.VemSabitGuncelle(Tur, adlar, kodlar, kodlar, kodlar);
+  dm.VemSabitGuncelle(Tur, Sigdir(adlar), kodlar, kodlar, kodlar);
 }
 
 void VemSabitleriOlustur(TDM& dm, const TSKRSGetirici& Getir)
@@ -287,6 +297,6 @@ void VemSabitleriOlustur(TDM& dm, const TSKRSGetirici& Getir)
     if (!s.SistemKodu.isEmpty())
       SKRSSabitYaz(dm, s.Tur, s.SistemKodu, Getir);
     else
-      dm.VemSabitGuncelle(s.Tur, s.Adlar, s.Degerler, s.Skrs, s.Medula);
+      dm.VemSabitGuncelle(s.Tur, Sigdir(s.Adlar), s.Degerler, s.Skrs, s.Medula);
   }
 }
