@@ -102,3 +102,11 @@ void TFormSosyalGuvenceG::ActionKontrolExecute()
   }
   KapatAc(true);
 }
+
+QList<TUlusalGuvence> UlusalGuvenceler()
+{
+  QList<TUlusalGuvence> l;
+  for (const TSeed& s : kSeeds)
+    l.append({s.Kod, QString::fromUtf8(s.Ack), QString::fromLatin1(s.SNetKod)});
+  return l;
+}

@@ -19,3 +19,11 @@ public:
   static int SosyalGuvenceKontrol(TDM& dm);
   void ActionKontrolExecute();
 };
+
+// The national coverages in code order: MEDULA code, text and SağlıkNet code.
+struct TUlusalGuvence {
+  int Kod;
+  QString Ack;
+  QString SNetKod;
+};
+QList<TUlusalGuvence> UlusalGuvenceler();

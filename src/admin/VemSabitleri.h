@@ -1,0 +1,29 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TDM;
+struct TSKRSSonucList;
+
+// One code kind of the VEM constants (TBL_SABITLER kind 1001): its fixed lists, or the
+// national code system its entries come from. An empty value list means each entry's
+// position counted from 0; an empty SKRS or MEDULA list means the value is copied.
+struct TVemSabiti {
+  QString Tur;
+  QString SistemKodu;  // set: the entries come from this SKRS code system
+  QStringList Adlar, Degerler, Skrs, Medula;
+};
+
+// Every kind in the order it is written; a kind written twice keeps its later list.
+const QList<TVemSabiti>& VemSabitleri();
+
+// Fetches one SKRS code system (the program's SKRS client unless a test gives another).
+using TSKRSGetirici = std::function<TSKRSSonucList(const QString& SistemKodu)>;
+
+// The code system is fetched once and kept as TBL_REGISTRY kind 103 rows (the active
+// codes, with their position in the answer); the kind is then written from the kept rows.
+void SKRSSabitYaz(TDM& dm, const QString& Tur, const QString& SistemKodu, const TSKRSGetirici& Getir);
+// Writes every kind; stops at the first failure, leaving the kinds before it written.
+void VemSabitleriOlustur(TDM& dm, const TSKRSGetirici& Getir);
