@@ -62,7 +62,7 @@ void Fill(TKorConnection& c)
       "MEDULA_ODEME_DURUM, OZEL_KOD) "
       "select g, 1 + (g::bigint * 7919) % 200000, "
       "case when g > 996000 then current_date + time '08:00' + (g % 600) * interval '1 minute' "
-      "else current_date - 1 - ((996000 - g) * 3650 / 996000) + time '09:00' end, '09:00', g % 4, 1 + g % 40, "
+      "else current_date - 1 - ((996000 - g)::bigint * 3650 / 996000)::int + time '09:00' end, '09:00', g % 4, 1 + g % 40, "
       "1 + g % 12, case when g % 5 = 0 then 1 + g % 30 end, "
       "case when g > 990000 then 0 when g % 50 = 0 then 0 else 1 end, 1 + g % 4, g % 100000, "
       "case when g % 3 = 0 then 'T' || g end, case when g % 10 = 0 then 3 else 1 end, "

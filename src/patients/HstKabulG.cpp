@@ -3,6 +3,8 @@
 #include "AdminWidgets.h"
 #include "CurrentParam.h"
 #include "DM.h"
+#include "KorDataModel.h"
+#include "KorGroupModel.h"
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "KorText.h"

@@ -2,6 +2,7 @@
 #include "DM.h"
 #include "FakeUser.h"
 #include "HstKabulG.h"
+#include "KorGroupModel.h"
 #include "KorText.h"
 #include "../core/ListTestSupport.h"
 #include "QueryF.h"
