@@ -76,12 +76,13 @@ const char* const kSelect =
 struct TSutun {
   const char* Alan;
   const char* Baslik;
+  int Genislik = 0;
 };
 const TSutun kGorunen[] = {
-    {"REF", "Prot.No"},          {"TCKIMLIK", "TC Kimlik"},   {"KIMLIK_ADSOY", "Hasta Adı"},
-    {"BOLUM_ADI", "Klinik"},     {"DOKTOR_ADI", "Doktor"},    {"GEL_NEDEN", "Geliş Nedeni"},
-    {"TRH", "Tarih"},            {"DEFTER_KAYIT_NO", "Def.Kay.No"}, {"DURUM", "Durum"},
-    {"MEDULA_TEDAVI_TURU", "Ted.Türü"}, {"MEDULA_TAKIP_NO", "Takip No"},
+    {"REF", "Prot.No", 65},           {"TCKIMLIK", "TC Kimlik", 105},     {"KIMLIK_ADSOY", "Hasta Adı", 180},
+    {"BOLUM_ADI", "Klinik", 175},     {"DOKTOR_ADI", "Doktor", 165},      {"GEL_NEDEN", "Geliş Nedeni", 95},
+    {"TRH", "Tarih", 85},             {"DEFTER_KAYIT_NO", "Def.Kay.No", 80}, {"DURUM", "Durum", 60},
+    {"MEDULA_TEDAVI_TURU", "Ted.Türü", 85}, {"MEDULA_TAKIP_NO", "Takip No", 100},
 };
 const TSutun kGizliBasliklar[] = {{"KISI_BAKIYE", "Kişi Bakiye"}, {"KURUM_TUTAR", "Kurum Tut."}};
 
@@ -216,6 +217,7 @@ TFormHstKabulG::TFormHstKabulG(QWidget* parent) : TFormQueryG(parent), m_sahip(p
   Araclar();
   AltBilgi();
   DBGrid->setItemDelegate(new TSatirBoyaci(this));
+  DBGrid->setWordWrap(false);
   connect(QueryGSrc, &QAbstractItemModel::modelReset, this, [this] { SutunTasarimi(); });
   connect(DBGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int) { m_kullaniciSiraladi = true; });
 }
@@ -441,6 +443,9 @@ void TFormHstKabulG::SutunTasarimi()
     DBGrid->setColumnHidden(c, !gorunen.contains(c));
   for (int i = 0; i < gorunen.size(); ++i)
     h->moveSection(h->visualIndex(gorunen[i]), i);
+  for (const TSutun& s : kGorunen)
+    if (const int c = QueryG.FindField(QLatin1String(s.Alan)); c >= 0)
+      DBGrid->setColumnWidth(c, s.Genislik);
 }
 
 void TFormHstKabulG::showEvent(QShowEvent* e)
