@@ -507,9 +507,14 @@ QString QuotedSearchStr(const QString& AStr)
   return QuotedSQLString(SearchPatternText(AStr));
 }
 
+QString SearchFolded(const QString& Column)
+{
+  return QString::fromUtf8(SearchFoldedExpr).arg(Column);
+}
+
 QString SearchLikeCondition(const QString& Column, const QString& Pattern)
 {
-  return QStringLiteral("translate(upper(%1), 'İ', 'I') LIKE translate(upper(%2), 'İ', 'I') ESCAPE E'\\\\'").arg(Column, Pattern);
+  return SearchFolded(Column) + QStringLiteral(" LIKE translate(upper(%1), 'İ', 'I') ESCAPE E'\\\\'").arg(Pattern);
 }
 
 QString QuotedSQLDate(const QDate& ADate)

@@ -51,6 +51,11 @@ QString QuotedSearchStr(const QString& AStr);  // the pattern as a quoted SQL li
 // The condition that a column matches a pattern (a parameter mark or a literal):
 // Turkish upper() of the column with İ folded into I, LIKE the pattern with its escape.
 QString SearchLikeCondition(const QString& Column, const QString& Pattern);
+// The folded column the condition compares, in the "C" collation so that a prefix search
+// can use an index built on exactly this expression (the creation script's name indexes).
+// "%1" stands for the column.
+inline constexpr const char* SearchFoldedExpr = "(translate(upper(%1), 'İ', 'I')) COLLATE \"C\"";
+QString SearchFolded(const QString& Column);
 
 QString QuotedSQLDate(const QDate& ADate);              // 'yyyymmdd'
 QString QuotedSQLDateTime(const QDateTime& ADateTime);  // 'yyyy-mm-ddThh:nn:ss'

@@ -320,7 +320,7 @@ private Q_SLOTS:
     QCOMPARE(QuotedSearchStr(QStringLiteral("o'neil")), QStringLiteral("E'O''NEIL'"));
     QCOMPARE(QuotedSearchStr(QStringLiteral("a\\b%")), QStringLiteral("E'A\\\\\\\\B\\\\%'"));
     QCOMPARE(SearchLikeCondition(QStringLiteral("ADI"), QStringLiteral("?")),
-             QStringLiteral("translate(upper(ADI), 'İ', 'I') LIKE translate(upper(?), 'İ', 'I') ESCAPE E'\\\\'"));
+             QStringLiteral("(translate(upper(ADI), 'İ', 'I')) COLLATE \"C\" LIKE translate(upper(?), 'İ', 'I') ESCAPE E'\\\\'"));
   }
 
   void sqlLiterals()

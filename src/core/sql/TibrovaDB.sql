@@ -2025,6 +2025,10 @@ go
 CREATE INDEX TBL_HSTKABUL_IDX10 ON TBL_HSTKABUL (BOLUM_REF, DEFTER_KAYIT_NO)
 go
 
+/* date searches of the admissions list over all states */
+CREATE INDEX TBL_HSTKABUL_IDX11 ON TBL_HSTKABUL (TRH)
+go
+
 CREATE INDEX TBL_HSTKABUL_IDX2 ON TBL_HSTKABUL (DURUM, TRH)
 go
 
@@ -2074,6 +2078,13 @@ CREATE INDEX TBL_KIMLIK_IDX2 ON TBL_KIMLIK (SOYADI, ADI)
 go
 
 CREATE INDEX TBL_KIMLIK25 ON TBL_KIMLIK (TCKIMLIK)
+go
+
+/* prefix searches by surname, and surname with name, on the program's folded search text */
+CREATE INDEX TBL_KIMLIK_IDX3 ON TBL_KIMLIK ((translate(upper(SOYADI), 'İ', 'I')) COLLATE "C", (translate(upper(ADI), 'İ', 'I')) COLLATE "C")
+go
+
+CREATE INDEX TBL_KIMLIK_IDX4 ON TBL_KIMLIK ((translate(upper(TCKIMLIK), 'İ', 'I')) COLLATE "C")
 go
 
 CREATE INDEX TBL_KURUM_BRM26 ON TBL_KURUM_BRM (REF, ACK)

@@ -1,0 +1,252 @@
+// The admissions list over a large centre: 1,000,000 admissions of 200,000 patients over ten
+// years, some thousands of them today, with service lines, account rows and invoices for a
+// share. Measures, from the action to the rows and sums in the grid, the p95 of the list's
+// default view ("Bul" on the open protocols of today, with the row limit and with "Tümünü
+// Bul") and of a surname prefix search, each against the same statement through a plain
+// QSqlQuery, and prints the plans.
+//
+//   PGHOST=… PGPORT=… bench_admissions [--runs 30] [--keep]   (--keep: reuse a filled database)
+#include "CurrentParam.h"
+#include "DBScript.h"
+#include "DM.h"
+#include "HstKabulG.h"
+#include "KorError.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+const QString kDb = QStringLiteral("tibrova_bench_admissions");
+
+QString server()
+{
+  return QStringLiteral("host=%1;port=%2;user=%3;")
+      .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")),
+           qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
+}
+
+void Fill(TKorConnection& c)
+{
+  QElapsedTimer t;
+  t.start();
+  const char* const steps[] = {
+      "insert into TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO, PESIN) values (1, 'SGK', 1, 0), (2, 'ÖZEL SİGORTA', 2, 0), "
+      "(3, 'ÜCRETLİ', 3, 1), (4, 'YEŞİL KART', 4, 0)",
+      "insert into TBL_BOLUM (REF, ACK, MEDULA_BRANS_KODU) select g, 'BÖLÜM ' || g, (1000 + g)::text "
+      "from generate_series(1, 12) g",
+      "insert into TBL_PERSONEL (REF, ADISOYADI, SOYADI, SICILNO) select g, 'DR. DOKTOR', 'NO ' || g, 'S' || g "
+      "from generate_series(1, 40) g",
+      "insert into TBL_KURUM_BRM (REF, KOD, ACK) select g, 'B' || g, 'BİRİM ' || g from generate_series(1, 30) g",
+      // Names and surnames of Turkish letters; surnames spread over 400 forms.
+      "insert into TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI, DOGTRH, CEPTEL) "
+      "select g, (10000000000 + g::bigint * 37)::text, "
+      "(array['AHMET','MEHMET','AYŞE','FATMA','İSMAİL','ÖZLEM','ÇAĞRI','ŞULE','EMRE','ZEYNEP','İBRAHİM','ELİF',"
+      "'MUSTAFA','HATİCE','ÖMER','EMİNE','HÜSEYİN','SEDA','KADİR','GÜL'])[1 + g % 20], "
+      "(array['YILMAZ','KAYA','DEMİR','ŞAHİN','ÇELİK','YILDIZ','YILDIRIM','ÖZTÜRK','AYDIN','ÖZDEMİR','ARSLAN',"
+      "'DOĞAN','KILIÇ','ASLAN','ÇETİN','KARA','KOÇ','KURT','ÖZKAN','ŞİMŞEK'])[1 + (g / 20) % 20] || "
+      "(array['','OĞLU','ER','GİL','CAN','TAŞ','SOY','KAN','ALP','TEKİN','BAŞ','EL','ÖZ','SU','TUNA','AY','IŞIK','ÇAM',"
+      "'ERDEM','UÇAR'])[1 + (g / 400) % 20], "
+      "date '1950-01-01' + (g % 25000), '0532' || lpad((g % 10000000)::text, 7, '0') "
+      "from generate_series(1, 200000) g",
+      // Admissions: ten years up to yesterday, then 4,000 today; open when recent.
+      "insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, GEL_NEDEN, DOKTOR_REF, BOLUM_REF, BIRIM_REF, DURUM, "
+      "SOS_GUV_REF, DEFTER_KAYIT_NO, MEDULA_TAKIP_NO, MEDULA_TEDAVI_TURU, MEDULA_ESKI_TAKIPNO, MEDULA_CALISMA_DURUMU, "
+      "MEDULA_ODEME_DURUM, OZEL_KOD) "
+      "select g, 1 + (g::bigint * 7919) % 200000, "
+      "case when g > 996000 then current_date + time '08:00' + (g % 600) * interval '1 minute' "
+      "else current_date - 1 - ((996000 - g)::bigint * 3650 / 996000)::int + time '09:00' end, '09:00', g % 4, 1 + g % 40, "
+      "1 + g % 12, case when g % 5 = 0 then 1 + g % 30 end, "
+      "case when g > 990000 then 0 when g % 50 = 0 then 0 else 1 end, 1 + g % 4, g % 100000, "
+      "case when g % 3 = 0 then 'T' || g end, case when g % 10 = 0 then 3 else 1 end, "
+      "case when g % 20 = 0 then 'E' || g end, g % 3, case when g % 7 = 0 then 3 else 0 end, "
+      "case when g % 11 = 0 then 'G' || (g % 100) end "
+      "from generate_series(1, 1000000) g",
+      // One line for every admission, a second one for half of them.
+      "insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, TUTAR, KURUM_TUTAR, KISI_TUTAR) "
+      "select g, case when g <= 1000000 then g else (g - 1000000) * 2 end, current_date, 100, "
+      "50 + g % 50, 10 from generate_series(1, 1500000) g",
+      // The patient's debt for each admission, a collection for every third.
+      "insert into TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TIP, CARI_REF, BORC, ALACAK, TUTAR, DURUM) "
+      "select g, 0, g, 0, g, 10, 0, 10, 0 from generate_series(1, 1000000) g",
+      "insert into TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TIP, CARI_REF, BORC, ALACAK, TUTAR, DURUM) "
+      "select 1000000 + g, 0, g * 3, 10, g * 3, 0, 10, -10, 0 from generate_series(1, 333333) g",
+      // An invoice for every tenth admission, two for every hundredth.
+      "insert into TBL_FATURA (REF, FISNO, HSTKABUL_REF, TIPI) "
+      "select g, lpad(g::text, 8, '0'), g * 10, 7 from generate_series(1, 100000) g",
+      "insert into TBL_FATURA (REF, FISNO, HSTKABUL_REF, TIPI) "
+      "select 100000 + g, lpad((100000 + g)::text, 8, '0'), g * 100, 6 from generate_series(1, 10000) g",
+      "analyze",
+  };
+  for (const char* s : steps) {
+    QElapsedTimer st;
+    st.start();
+    c.ExecCount(QString::fromUtf8(s));
+    std::printf("  %-60.60s %6.1f s\n", s, st.elapsed() / 1000.0);
+    std::fflush(stdout);
+  }
+  std::printf("filled in %.1f s\n", t.elapsed() / 1000.0);
+}
+
+// The statement as the server gets it: the list's markers replaced by literals.
+QString Bound(const QString& sql, const QVariantMap& params, const QSqlDriver* d)
+{
+  QString r = sql;
+  QStringList names = params.keys();
+  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+  for (const QString& n : names) {
+    QVariant v = params.value(n);
+    if (v.typeId() == QMetaType::QDateTime)
+      v = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QSqlField f(QString(), v.metaType());
+    f.setValue(v);
+    r.replace(QLatin1Char(':') + n, d->formatValue(f));
+  }
+  return r;
+}
+
+double P95(QList<double> ms)
+{
+  std::sort(ms.begin(), ms.end());
+  return ms.isEmpty() ? 0 : ms[std::min<qsizetype>(ms.size() - 1, qsizetype(ms.size() * 0.95))];
+}
+
+struct TResult {
+  double List = 0, Plain = 0;
+  int Rows = 0;
+  QString Sql;
+};
+
+TResult Measure(TFormHstKabulG& g, TKorConnection& c, const std::function<void()>& search, int runs)
+{
+  TResult r;
+  QList<double> list, plain;
+  search();  // warm
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    search();
+    QCoreApplication::processEvents();  // the grid and its footer are drawn
+    list << t.nsecsElapsed() / 1e6;
+  }
+  r.Rows = g.QueryG.RecordCount();
+  r.Sql = Bound(g.SonSql(), g.QueryG.Params, c.Database().driver());
+  for (int i = 0; i < runs + 1; ++i) {
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(c.Database());
+    q.setForwardOnly(true);
+    if (!q.exec(r.Sql))
+      throw EKorError(q.lastError().text());
+    int n = 0;
+    const int cols = q.record().count();
+    while (q.next()) {
+      for (int k = 0; k < cols; ++k)
+        (void)q.value(k);
+      ++n;
+    }
+    if (i > 0)
+      plain << t.nsecsElapsed() / 1e6;
+  }
+  r.List = P95(list);
+  r.Plain = P95(plain);
+  return r;
+}
+
+void Plan(TKorConnection& c, const QString& title, const QString& sql)
+{
+  std::printf("\n--- plan: %s\n", qPrintable(title));
+  QSqlQuery q = c.Exec(QStringLiteral("explain (analyze, buffers, costs off, timing off) ") + sql);
+  while (q.next())
+    std::printf("%s\n", qPrintable(q.value(0).toString()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  const int ri = int(args.indexOf(QStringLiteral("--runs")));
+  const int runs = ri > 0 && ri + 1 < args.size() ? args[ri + 1].toInt() : 30;
+  const bool keep = args.contains(QStringLiteral("--keep"));
+  try {
+    bool exists = false;
+    {
+      TKorConnection admin(QStringLiteral("admin"));
+      admin.SetConnectionString(server() + QStringLiteral("dbname=postgres;"));
+      admin.Open();
+      exists = admin.Scalar(QStringLiteral("select count(*) from pg_database where datname = ?"), {kDb}).toInt() > 0;
+      if (!keep || !exists) {
+        admin.ExecCount(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDb));
+        admin.ExecCount(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LOCALE_PROVIDER icu "
+                                       "ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8' ENCODING 'UTF8'").arg(kDb));
+      }
+    }
+    TDM dm;
+    DM = &dm;
+    dm.Connect(server() + QStringLiteral("dbname=%1;").arg(kDb));
+    if (!keep || !exists) {
+      RunDBScript(dm.AppConnection);
+      Fill(dm.AppConnection);
+    }
+    CurrentUser.UserType = 2;
+    CurrentParam.DB_MaxRecords = 50;
+    TFormQueryG::WaitMessageMs = 0;
+    TKorConnection& c = dm.AppConnection;
+    const QDate today = dm.ServerDate().date();
+
+    TFormHstKabulG g;
+    g.show();
+    auto defaultView = [&g, today] {
+      g.AramaTemizle();
+      g.AramaKriterleri({{QStringLiteral("ComboIslemKayitDurumu"), 0},
+                         {QStringLiteral("EditIlkTrh"), today},
+                         {QStringLiteral("EditSonTrh"), today}});
+    };
+    defaultView();
+    const TResult limited = Measure(g, c, [&g] { g.ActionBul->trigger(); }, runs);
+    const QString footerLimited = g.LabelFooter->text();
+    const TResult all = Measure(g, c, [&g] { g.ActionBulTamami->trigger(); }, runs);
+    const QString footerAll = g.LabelFooter->text();
+    g.AramaTemizle();
+    g.AramaKriterleri({{QStringLiteral("ComboIslemKayitDurumu"), 9}, {QStringLiteral("EditSoyadi"), QStringLiteral("yıldırımsoy")}});
+    const TResult surname = Measure(g, c, [&g] { g.ActionBul->trigger(); }, runs);
+    g.AramaKriterleri({{QStringLiteral("EditSoyadi"), QStringLiteral("yıl")}});
+    const TResult wide = Measure(g, c, [&g] { g.ActionBul->trigger(); }, runs);
+
+    std::printf("\nadmissions %s, patients %s, today %s, runs %d\n",
+                qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_HSTKABUL")).toString()),
+                qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_KIMLIK")).toString()),
+                qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_HSTKABUL where TRH >= current_date")).toString()),
+                runs);
+    std::printf("%-44s %6s %10s %10s %7s\n", "search", "rows", "list p95", "plain p95", "ratio");
+    auto line = [](const char* what, const TResult& r) {
+      std::printf("%-44s %6d %8.1f ms %8.1f ms %6.2fx\n", what, r.Rows, r.List, r.Plain, r.Plain > 0 ? r.List / r.Plain : 0);
+    };
+    line("open protocols of today, row limit 50", limited);
+    line("open protocols of today, Tümünü Bul", all);
+    line("surname prefix 'YILDIRIMSOY', all states", surname);
+    line("surname prefix 'YIL', all states", wide);
+    std::printf("footer (limit): %s\nfooter (all):   %s\n", qPrintable(footerLimited), qPrintable(footerAll));
+    Plan(c, "open protocols of today, row limit 50", limited.Sql);
+    Plan(c, "open protocols of today, Tümünü Bul", all.Sql);
+    Plan(c, "surname prefix 'YILDIRIMSOY'", surname.Sql);
+    Plan(c, "surname prefix 'YIL'", wide.Sql);
+    const bool ok = limited.List <= 300 && all.List <= 300 && surname.List <= 300 && wide.List <= 300;
+    std::printf("\ntarget 300 ms: %s\n", ok ? "met" : "NOT met");
+    DM = nullptr;
+    return ok ? 0 : 1;
+  } catch (const EKorError& e) {
+    std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
+    return 2;
+  }
+}

@@ -1,0 +1,563 @@
+#include "CurrentParam.h"
+#include "DM.h"
+#include "FakeUser.h"
+#include "HstKabulG.h"
+#include "KorGroupModel.h"
+#include "KorText.h"
+#include "../core/ListTestSupport.h"
+#include "QueryF.h"
+#include "ScreenRegistry.h"
+#include "TestDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+void OnModal(std::function<void(QWidget*)> f)
+{
+  QTimer::singleShot(0, [f] {
+    QWidget* w = QApplication::activeModalWidget();
+    QVERIFY(w);
+    f(w);
+  });
+}
+
+// A visit screen as the desk's tabs hold it: an edit screen over the admission.
+class TStandInVisit : public TFormQueryF {
+public:
+  explicit TStandInVisit(QWidget* p, const QString& name) : TFormQueryF(p) { setObjectName(name); }
+};
+
+// A neighbour's edit screen that records how it was opened.
+class TStandInEdit : public TFormQueryF {
+public:
+  using TFormQueryF::TFormQueryF;
+};
+
+QStringList Refs(const TFormHstKabulG& g)
+{
+  QStringList r = ListValues(g, QStringLiteral("REF"));
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+}  // namespace
+
+// The reception desk as the list sees it: its name, its page control and YeniMuayene.
+class TStandInDesk : public QWidget {
+  Q_OBJECT
+public:
+  explicit TStandInDesk(QWidget* p = nullptr) : QWidget(p)
+  {
+    setObjectName(QStringLiteral("FormBankoF"));
+    auto* l = new QVBoxLayout(this);
+    Pages = new QTabWidget(this);
+    Pages->setObjectName(QStringLiteral("cxPageControl1"));
+    auto* first = new QWidget;
+    first->setProperty("Tag", -1);
+    Pages->addTab(first, QStringLiteral("Ana Bilgiler"));
+    l->addWidget(Pages);
+    List = qobject_cast<TFormHstKabulG*>(TScreenRegistry::Create(QStringLiteral("TFormHstKabulG"), this));
+    auto* holder = new QWidget(this);
+    l->addWidget(holder);
+    TFormOrj::Embed(List, holder);
+  }
+  Q_INVOKABLE void YeniMuayene(const QString& TCKimlik, int SigortaliTuru, int SosGuvRef)
+  {
+    Calls << QStringLiteral("%1/%2/%3").arg(TCKimlik).arg(SigortaliTuru).arg(SosGuvRef);
+  }
+  QTabWidget* Pages = nullptr;
+  TFormHstKabulG* List = nullptr;
+  QStringList Calls;
+};
+
+class TestHstKabulG : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+  QDate m_today;
+
+  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
+  int Count(const QString& sql) { return m_dm->AppConnection.Scalar(sql).toInt(); }
+
+  static void Visit(const QString& cls)
+  {
+    TScreenRegistry::Register(cls, [cls](QWidget* o) -> QWidget* { return new TStandInVisit(o, cls); });
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    m_dm = ListTestDM(QStringLiteral("test_hstkabulg"));
+    m_today = m_dm->ServerDate().date();
+    Exec(QStringLiteral("insert into TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO) values (1, 'SGK', 1), (2, 'ÖZEL', 2)"));
+    Exec(QStringLiteral("insert into TBL_KURUM_BRM (REF, KOD, ACK) values (5, 'M', 'MUHASEBE')"));
+    Exec(QStringLiteral("insert into TBL_KIMLIK (REF, ADI, SOYADI, TCKIMLIK) values "
+                        "(1, 'İSMAİL', 'ŞİMŞEK', '12345678901'), (2, 'IŞIL', 'ÇAĞLAR', '22345678901'), "
+                        "(3, 'AY', 'KAYA', '32345678901'), (4, 'AHMET', 'YILMAZ', '42345678901'), (5, 'NUR', NULL, NULL)"));
+    const QDateTime today(m_today, QTime(9, 30));
+    const QDateTime old(m_today.addDays(-100), QTime(10, 0));
+    Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, DURUM, SOS_GUV_REF, OZEL_KOD, MEDULA_TAKIP_NO, "
+                        "MEDULA_TEDAVI_TURU, MEDULA_ESKI_TAKIPNO, BIRIM_REF, MEDULA_ODEME_DURUM, MEDULA_CALISMA_DURUMU) values "
+                        "(101, 1, ?, 0, 1, 'A1', 'T101', 1, NULL, NULL, 0, 1), "
+                        "(102, 2, ?, 1, 2, 'A12', 'T102', 3, NULL, NULL, 0, 2), "
+                        "(103, 3, ?, 0, 2, NULL, NULL, 3, 'E1', 5, 0, 0), "
+                        "(104, 4, ?, 1, 1, 'B1', 'T104', NULL, NULL, NULL, 3, 0)"),
+         {today, today, old, old});
+    Exec(QStringLiteral("insert into TBL_CHISLEM (REF, CARI_REF, TIP, BORC, ALACAK) values "
+                        "(1, 101, 0, 100, 0), (2, 101, 10, 0, 40), (3, 101, 30, 999, 0)"));
+    Exec(QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, KURUM_TUTAR) values (1, 101, 25), (2, 101, 5)"));
+    Exec(QStringLiteral("insert into TBL_FATURA (REF, FISNO, HSTKABUL_REF) values (1, 'F1', 104), (2, 'F2', 104)"));
+  }
+
+  void init()
+  {
+    CurrentUser.UserType = 2;
+    CurrentUser.MuayeneEkranTuru = 1;
+    CurrentParam.AnaMenuFormu = nullptr;
+  }
+
+  void filters_data()
+  {
+    QTest::addColumn<QVariantMap>("criteria");
+    QTest::addColumn<QString>("groupCode");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QStringList>("refs");
+    const QDate none;
+    auto m = [](std::initializer_list<std::pair<const QString, QVariant>> l) { return QVariantMap(l); };
+    QTest::newRow("open admissions") << m({{"ComboIslemKayitDurumu", 0}}) << "" << "" << "" << QStringList{"101", "103"};
+    QTest::newRow("archive, once per invoice")
+        << m({{"ComboIslemKayitDurumu", 1}}) << "" << "" << "" << QStringList{"102", "104", "104"};
+    QTest::newRow("Tüm kayıtlar adds no state")
+        << m({{"ComboIslemKayitDurumu", 9}}) << "" << "" << "" << QStringList{"101", "102", "103", "104", "104"};
+    QTest::newRow("social security") << m({{"ComboIslemKayitDurumu", 9}, {"EditSosyalGuvence", 2}}) << "" << "" << ""
+                                     << QStringList{"102", "103"};
+    QTest::newRow("follow-up number overrides state and security")
+        << m({{"ComboIslemKayitDurumu", 0}, {"EditSosyalGuvence", 1}, {"EditTakipNo", "T102"}}) << "" << "" << ""
+        << QStringList{"102"};
+    QTest::newRow("protocol number overrides state and security")
+        << m({{"ComboIslemKayitDurumu", 0}, {"EditSosyalGuvence", 1}, {"EditProtokol", 102}}) << "" << "" << ""
+        << QStringList{"102"};
+    QTest::newRow("group code matches exactly")
+        << m({{"ComboIslemKayitDurumu", 9}}) << "A1" << "" << "" << QStringList{"101"};
+    QTest::newRow("group code with % by prefix")
+        << m({{"ComboIslemKayitDurumu", 9}}) << "A1%" << "" << "" << QStringList{"101", "102"};
+    QTest::newRow("lower-case name with dotted i")
+        << m({{"ComboIslemKayitDurumu", 9}, {"EditAdi", "ismail"}}) << "" << "" << "" << QStringList{"101"};
+    QTest::newRow("lower-case surname prefix")
+        << m({{"ComboIslemKayitDurumu", 9}, {"EditSoyadi", "şimş"}}) << "" << "" << "" << QStringList{"101"};
+    QTest::newRow("lower-case dotless ı")
+        << m({{"ComboIslemKayitDurumu", 9}, {"EditAdi", "ışıl"}}) << "" << "" << "" << QStringList{"102"};
+    QTest::newRow("name and surname") << m({{"ComboIslemKayitDurumu", 9}, {"EditAdi", "a"}, {"EditSoyadi", "kay"}}) << ""
+                                      << "" << "" << QStringList{"103"};
+    QTest::newRow("a typed % is a letter")
+        << m({{"ComboIslemKayitDurumu", 9}, {"EditAdi", "%"}}) << "" << "" << "" << QStringList{};
+    QTest::newRow("identity number prefix")
+        << m({{"ComboIslemKayitDurumu", 9}, {"EditKimlikNo", "2234"}}) << "" << "" << "" << QStringList{"102"};
+    QTest::newRow("unit prefix") << m({{"ComboIslemKayitDurumu", 9}}) << "" << "muha" << "" << QStringList{"103"};
+    QTest::newRow("today as first and last date")
+        << m({{"ComboIslemKayitDurumu", 9}, {"EditIlkTrh", QDate::currentDate()}, {"EditSonTrh", QDate::currentDate()}})
+        << "" << "" << "" << QStringList{"101", "102"};
+    QTest::newRow("a valid Özel Şart filters")
+        << m({{"ComboIslemKayitDurumu", 9}}) << "" << "" << "TBL_KIMLIK.SOYADI = 'KAYA' or TBL_HSTKABUL.REF = 104"
+        << QStringList{"103", "104", "104"};
+    Q_UNUSED(none);
+  }
+  void filters()
+  {
+    QFETCH(QVariantMap, criteria);
+    QFETCH(QString, groupCode);
+    QFETCH(QString, unit);
+    QFETCH(QString, condition);
+    QFETCH(QStringList, refs);
+    // The dates of the table are the workstation's; the fixture's day is the server's.
+    for (const char* k : {"EditIlkTrh", "EditSonTrh"})
+      if (criteria.contains(QLatin1String(k)))
+        criteria[QLatin1String(k)] = m_today;
+    TFakePrompter p;
+    TFormHstKabulG g;
+    g.AramaKriterleri(criteria);
+    g.EditOzelKod->setText(groupCode);
+    g.EditBirim->setText(unit);
+    g.EditSehir->setText(condition);
+    g.ActionBul->trigger();
+    QCOMPARE(p.Messages, QStringList());
+    QVERIFY(g.QueryG.Active());
+    QCOMPARE(Refs(g), refs);
+  }
+
+  void sumsAndFooter()
+  {
+    TFakePrompter p;
+    TFormHstKabulG g;
+    g.AramaKriterleri({{QStringLiteral("EditProtokol"), 101}});
+    g.ActionBul->trigger();
+    QCOMPARE(g.QueryG.RecordCount(), 1);
+    QCOMPARE(g.QueryG.FieldByName(QStringLiteral("KISI_BAKIYE")).AsFloat(), 60.0);  // staff shares are not the patient's
+    QCOMPARE(g.QueryG.FieldByName(QStringLiteral("KURUM_TUTAR")).AsFloat(), 30.0);
+    QCOMPARE(g.QueryG.FieldByName(QStringLiteral("KIMLIK_ADSOY")).AsString(), QStringLiteral("İSMAİL ŞİMŞEK"));
+    QCOMPARE(g.LabelFooter->text(), QStringLiteral("1 Kayıt      Kişi Bakiye: 60,00      Kurum Tut.: 30,00"));
+    Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, DURUM) values (106, 5, 0)"));
+    g.AramaKriterleri({{QStringLiteral("EditProtokol"), 106}});
+    g.ActionBul->trigger();
+    QCOMPARE(g.QueryG.FieldByName(QStringLiteral("KIMLIK_ADSOY")).AsString(), QStringLiteral("NUR"));  // no surname
+    Exec(QStringLiteral("delete from TBL_HSTKABUL where REF = 106"));
+  }
+
+  void rowLimitAndInitialSort()
+  {
+    TFakePrompter p;
+    const int kept = CurrentParam.DB_MaxRecords;
+    CurrentParam.DB_MaxRecords = 2;
+    TFormHstKabulG g;
+    g.AramaKriterleri({{QStringLiteral("ComboIslemKayitDurumu"), 9}});
+    g.ActionBul->trigger();
+    // The two newest admissions, whatever their invoices add.
+    QCOMPARE(Refs(g), (QStringList{"101", "102"}));
+    g.ActionBulTamami->trigger();
+    QCOMPARE(g.QueryG.RecordCount(), 5);
+    CurrentParam.DB_MaxRecords = kept;
+    // The grid shows the smallest institution amount first.
+    const int c = g.QueryG.FindField(QStringLiteral("KURUM_TUTAR"));
+    QCOMPARE(g.QueryGGroup->index(g.QueryGGroup->rowCount() - 1, c).data(Qt::EditRole).toDouble(), 30.0);
+  }
+
+  void colours()
+  {
+    TFakePrompter p;
+    TFormHstKabulG g;
+    g.AramaKriterleri({{QStringLiteral("ComboIslemKayitDurumu"), 9}});
+    g.ActionBul->trigger();
+    auto colour = [&g](int ref) {
+      const int k = g.QueryG.FindField(QStringLiteral("REF"));
+      for (int i = 0; i < g.QueryG.RecordCount(); ++i)
+        if (g.QueryG.ValueAt(i, k).toInt() == ref)
+          return g.SatirRengi(i);
+      return QColor();
+    };
+    QCOMPARE(colour(101), QColor());
+    QCOMPARE(colour(102), QColor(Qt::cyan));    // day treatment
+    QCOMPARE(colour(103), QColor(Qt::yellow));  // a control visit, though day treatment too
+  }
+
+  void freeConditionChangesNothing_data()
+  {
+    QTest::addColumn<QString>("condition");
+    QTest::newRow("a second statement") << "1=1; DELETE FROM TBL_HSTKABUL";
+    QTest::newRow("closing the brackets first") << "1=1); DELETE FROM TBL_HSTKABUL WHERE (1=1";
+    QTest::newRow("ending the transaction") << "1=1\n); COMMIT; DELETE FROM TBL_HSTKABUL; SELECT 1 WHERE (1=1";
+    QTest::newRow("an UPDATE in a subquery")
+        << "exists (with d as (update TBL_HSTKABUL set DURUM = 5 returning 1) select 1 from d)";
+    QTest::newRow("a writing function") << "nextval('tbl_hstkabul_ref_seq') > 0";
+    QTest::newRow("a syntax error") << "TBL_HSTKABUL.REF = = 1";
+  }
+  void freeConditionChangesNothing()
+  {
+    QFETCH(QString, condition);
+    const int before = Count(QStringLiteral("select count(*) from TBL_HSTKABUL"));
+    const int open = Count(QStringLiteral("select count(*) from TBL_HSTKABUL where DURUM = 5"));
+    const qint64 seq = m_dm->AppConnection.Scalar(QStringLiteral("select last_value from tbl_hstkabul_ref_seq")).toLongLong();
+    QStringList sent;
+    m_dm->SetStatementRecorder([&sent](const QString& s) { sent << s; });
+    TFakePrompter p;
+    TFormHstKabulG g;
+    g.AramaKriterleri({{QStringLiteral("ComboIslemKayitDurumu"), 9}});
+    g.EditSehir->setText(condition);
+    g.ActionBul->trigger();
+    m_dm->SetStatementRecorder({});
+    QCOMPARE(p.Messages.size(), 1);
+    QVERIFY2(p.Last().startsWith(QStringLiteral("error: Özel Şart: ")), qPrintable(p.Last()));
+    QVERIFY(p.Last().size() > QStringLiteral("error: Özel Şart: ").size());
+    QVERIFY(!g.QueryG.Active());
+    QVERIFY(sent.contains(QStringLiteral("BEGIN READ ONLY")));
+    QVERIFY(!m_dm->AppConnection.InFailedTransaction());
+    QCOMPARE(Count(QStringLiteral("select count(*) from TBL_HSTKABUL")), before);
+    QCOMPARE(Count(QStringLiteral("select count(*) from TBL_HSTKABUL where DURUM = 5")), open);
+    QCOMPARE(m_dm->AppConnection.Scalar(QStringLiteral("select last_value from tbl_hstkabul_ref_seq")).toLongLong(), seq);
+    // The connection is back to normal work.
+    Exec(QStringLiteral("update TBL_HSTKABUL set SAAT = '09:30' where REF = 101"));
+  }
+
+  void searchesUseTheFoldedIndexes_data()
+  {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("index");
+    QTest::newRow("surname") << "TBL_KIMLIK.SOYADI" << "tbl_kimlik_idx3";
+    QTest::newRow("identity number") << "TBL_KIMLIK.TCKIMLIK" << "tbl_kimlik_idx4";
+  }
+  void searchesUseTheFoldedIndexes()
+  {
+    QFETCH(QString, column);
+    QFETCH(QString, index);
+    Exec(QStringLiteral("begin"));
+    Exec(QStringLiteral("set local enable_seqscan = off"));
+    QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral("explain select REF from TBL_KIMLIK where ") +
+                                           SearchLikeCondition(column, QStringLiteral("?")),
+                                           {SearchPatternText(QStringLiteral("şi")) + QLatin1Char('%')});
+    QString plan;
+    while (q.next())
+      plan += q.value(0).toString() + QLatin1Char('\n');
+    Exec(QStringLiteral("rollback"));
+    QVERIFY2(plan.contains(index, Qt::CaseInsensitive), qPrintable(plan));
+  }
+
+  void invoicedAdmission_data()
+  {
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<int>("tabs");
+    QTest::newRow("an ordinary user stops") << 0 << 1;
+    QTest::newRow("UserType 2 is warned and goes on") << 2 << 2;
+  }
+  void invoicedAdmission()
+  {
+    QFETCH(int, userType);
+    QFETCH(int, tabs);
+    CurrentUser.UserType = quint8(userType);
+    Visit(QStringLiteral("TFormHastaM3F"));
+    TFakePrompter p;
+    TStandInDesk desk;
+    desk.List->AramaKriterleri({{QStringLiteral("EditProtokol"), 104}});
+    desk.List->ActionBul->trigger();
+    desk.List->ActionKayitDegistir->trigger();
+    TScreenRegistry::Unregister(QStringLiteral("TFormHastaM3F"));
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("warning: DİKKAT: Faturalanması yapılmış kaydı değiştiremezsiniz")});
+    QCOMPARE(desk.Pages->count(), tabs);
+  }
+
+  void visitScreenByKind_data()
+  {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("examination record") << 2 << "TFormPoliklinikF";
+    QTest::newRow("visit record") << 1 << "TFormHastaM3F";
+  }
+  void visitScreenByKind()
+  {
+    QFETCH(int, kind);
+    QFETCH(QString, screen);
+    CurrentUser.MuayeneEkranTuru = kind;
+    Visit(QStringLiteral("TFormHastaM3F"));
+    Visit(QStringLiteral("TFormPoliklinikF"));
+    TFakePrompter p;
+    TStandInDesk desk;
+    QWidget* w = desk.List->PanelEkle(104, true, true);
+    QVERIFY(w);
+    QCOMPARE(w->objectName(), screen);
+    QCOMPARE(w->property("IlkKayit").toBool(), true);
+    QCOMPARE(w->property("GomuluForm").toBool(), true);
+    QCOMPARE(w->property("AcilistaBarkodYazdir").isValid(), kind != 2);
+    auto* f = qobject_cast<TFormQueryF*>(w);
+    QCOMPARE(f->QueryF.FieldByName(QStringLiteral("REF")).AsInteger(), 104);
+    QCOMPARE(desk.Pages->count(), 2);
+    QCOMPARE(desk.Pages->currentWidget()->property("Tag").toInt(), 104);
+    QCOMPARE(desk.Pages->tabText(1), QStringLiteral("AHME..YILM"));
+    // The same admission again: its tab comes forward, no second one.
+    desk.Pages->setCurrentIndex(0);
+    QCOMPARE(desk.List->PanelEkle(104, false, false), nullptr);
+    QCOMPARE(desk.Pages->count(), 2);
+    QCOMPARE(desk.Pages->currentIndex(), 1);
+    TScreenRegistry::Unregister(QStringLiteral("TFormHastaM3F"));
+    TScreenRegistry::Unregister(QStringLiteral("TFormPoliklinikF"));
+  }
+
+  void noVisitScreenYet()
+  {
+    TFakePrompter p;
+    TStandInDesk desk;
+    desk.List->AramaKriterleri({{QStringLiteral("ComboIslemKayitDurumu"), 9}});
+    desk.List->ActionBul->trigger();
+    QCOMPARE(desk.List->PanelEkle(103, false, false), nullptr);
+    QCOMPARE(desk.Pages->count(), 1);
+    QCOMPARE(desk.List->CurrentRef(), 103);
+  }
+
+  void tabCaptions_data()
+  {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("five and six letters") << "AHMET" << "YILMAZ" << "AHME..YILM";
+    QTest::newRow("two letters taken whole") << "AY" << "KAYA" << "AY..KAYA";
+  }
+  void tabCaptions()
+  {
+    QFETCH(QString, name);
+    QFETCH(QString, surname);
+    QFETCH(QString, caption);
+    QCOMPARE(TFormHstKabulG::SekmeBasligi(name, surname), caption);
+  }
+
+  void deletingClosesTheTab()
+  {
+    Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, DURUM, TRH) values (105, 3, 0, now())"));
+    Visit(QStringLiteral("TFormHastaM3F"));
+    TFakePrompter p;
+    TStandInDesk desk;
+    QVERIFY(desk.List->ActionKayitSil->isVisible());
+    desk.List->PanelEkle(105, false, false);
+    desk.List->PanelEkle(104, false, false);
+    QCOMPARE(desk.Pages->count(), 3);
+    desk.List->AramaKriterleri({{QStringLiteral("EditProtokol"), 104}});
+    desk.List->ActionBul->trigger();
+    p.Answers << 1;
+    desk.List->ActionKayitSil->trigger();  // refused: it has a follow-up number
+    QCOMPARE(desk.Pages->count(), 3);
+    desk.List->AramaKriterleri({{QStringLiteral("EditProtokol"), 105}});
+    desk.List->ActionBul->trigger();
+    p.Answers << 1;
+    desk.List->ActionKayitSil->trigger();
+    TScreenRegistry::Unregister(QStringLiteral("TFormHastaM3F"));
+    QCOMPARE(Count(QStringLiteral("select count(*) from TBL_HSTKABUL where REF = 105")), 0);
+    QCOMPARE(desk.Pages->count(), 2);
+    QCOMPARE(desk.Pages->widget(1)->property("Tag").toInt(), 104);
+  }
+
+  void onlyManagersDelete()
+  {
+    CurrentUser.UserType = 0;
+    TFormHstKabulG g;
+    QVERIFY(!g.ActionKayitSil->isVisible());
+    QVERIFY(!g.ActionKayitEkle->isVisible());
+  }
+
+  void newExaminationForTheSamePatient()
+  {
+    TFakePrompter p;
+    TStandInDesk desk;
+    desk.show();
+    QVERIFY(desk.List->ActionYeniMuayene->isVisible());
+    desk.List->AramaKriterleri({{QStringLiteral("EditProtokol"), 102}});
+    desk.List->ActionBul->trigger();
+    desk.List->ActionYeniMuayene->trigger();
+    QCOMPARE(desk.Calls, QStringList{QStringLiteral("22345678901/2/2")});
+    TFormHstKabulG alone;
+    alone.show();
+    QVERIFY(!alone.ActionYeniMuayene->isVisible());
+    QVERIFY(!alone.ActionYeniMuayene->isEnabled());
+  }
+
+  void neighboursWaitForTheirScreens()
+  {
+    {
+      TFormHstKabulG g;
+      for (QAction* a : {g.ActionHastaKapat, g.ActionRaporDuzenle, g.ActionSevkBildirim, g.ActionEpikrizYazdir})
+        QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+      QVERIFY(!g.ActionKayitDegistir->isEnabled());  // no visit record to change it in
+    }
+    // The closing screen opens on the current admission; on OK the list comes back on it.
+    int seenRef = 0;
+    TScreenRegistry::Register(QStringLiteral("TFormHastaKapatF"), [](QWidget* o) -> QWidget* { return new TStandInEdit(o); });
+    TFakePrompter p;
+    TFormHstKabulG g;
+    QVERIFY(g.ActionHastaKapat->isEnabled());
+    g.AramaKriterleri({{QStringLiteral("ComboIslemKayitDurumu"), 9}});
+    g.ActionBul->trigger();
+    QVERIFY(g.LocateRef(103));
+    OnModal([&seenRef](QWidget* w) {
+      auto* f = qobject_cast<TFormQueryF*>(w);
+      QVERIFY(f);
+      seenRef = f->property("HastaKabulRef").toInt();
+      QCOMPARE(f->QueryF.FieldByName(QStringLiteral("REF")).AsInteger(), 103);
+      f->done(1);
+    });
+    g.ActionHastaKapat->trigger();
+    TScreenRegistry::Unregister(QStringLiteral("TFormHastaKapatF"));
+    QCOMPARE(seenRef, 103);
+    QCOMPARE(g.CurrentRef(), 103);
+  }
+
+  void invoiceMenuFollowsTheMainWindow_data()
+  {
+    QTest::addColumn<int>("mainWindow");  // 0 none, 1 action shown, 2 action hidden
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("no main window") << 0 << false;
+    QTest::newRow("the user sees institution invoices") << 1 << true;
+    QTest::newRow("the user does not") << 2 << false;
+  }
+  void invoiceMenuFollowsTheMainWindow()
+  {
+    QFETCH(int, mainWindow);
+    QFETCH(bool, visible);
+    QWidget main;
+    auto* a = new QAction(&main);
+    a->setObjectName(QStringLiteral("ActionFaturaTuruKurumsal"));
+    a->setVisible(mainWindow == 1);
+    if (mainWindow)
+      CurrentParam.AnaMenuFormu = &main;
+    TFormHstKabulG g;
+    CurrentParam.AnaMenuFormu = nullptr;
+    for (QAction* x : {g.ActionFaturaKurum, g.ActionFaturaKisi, g.ActionFaturaYazdir})
+      QCOMPARE(x->isVisible(), visible);
+  }
+
+  void picker_data()
+  {
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<int>("current");
+    QTest::newRow("mode 2, lower case with a comma") << QVariant(QStringLiteral(" ismail , şimşek ")) << 2 << "İSMAİL"
+                                                     << "ŞİMŞEK" << 101;
+    QTest::newRow("mode 2 without a comma") << QVariant(QStringLiteral("ışıl")) << 2 << "IŞIL" << "" << 102;
+    QTest::newRow("mode 0 lands on its row") << QVariant(103) << 0 << "" << "" << 103;
+  }
+  void picker()
+  {
+    QFETCH(QVariant, value);
+    QFETCH(int, mode);
+    QFETCH(QString, name);
+    QFETCH(QString, surname);
+    QFETCH(int, current);
+    TFakePrompter p;
+    QVERIFY(TPickerRegistry::Has(QStringLiteral("HastaKabulSec")));
+    QString seenName, seenSurname;
+    int seenRef = 0;
+    OnModal([&](QWidget* w) {
+      auto* g = qobject_cast<TFormHstKabulG*>(w);
+      QVERIFY(g);
+      seenName = g->EditAdi->text();
+      seenSurname = g->EditSoyadi->text();
+      seenRef = g->CurrentRef();
+      QVERIFY(g->ActionKayitSec->isVisible());
+      QVERIFY(!g->ActionHastaKapat->isVisible());
+      g->ActionKayitSec->trigger();
+    });
+    QVariant v = value;
+    QCOMPARE(TPickerRegistry::Pick(QStringLiteral("HastaKabulSec"), v, mode), 1);
+    QCOMPARE(seenName, name);
+    QCOMPARE(seenSurname, surname);
+    QCOMPARE(seenRef, current);
+    QCOMPARE(v.toInt(), current);
+    OnModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    QVariant kept = value;
+    QCOMPARE(TPickerRegistry::Pick(QStringLiteral("HastaKabulSec"), kept, mode), 2);
+    QCOMPARE(kept, value);
+  }
+
+  void pickerExtraCondition()
+  {
+    TFakePrompter p;
+    int rows = -1;
+    OnModal([&rows](QWidget* w) {
+      auto* g = qobject_cast<TFormHstKabulG*>(w);
+      rows = g->QueryG.RecordCount();
+      g->ActionKayitSec->trigger();
+    });
+    QVariant v;
+    QCOMPARE(TPickerRegistry::Pick(QStringLiteral("HastaKabulSec"), v, 1, QStringLiteral("TBL_HSTKABUL.SOS_GUV_REF = 2")), 1);
+    QCOMPARE(rows, 2);
+  }
+};
+
+QTEST_MAIN(TestHstKabulG)
+#include "test_hstkabulg.moc"
