@@ -177,7 +177,7 @@ public:
       c->setCurrentIndex(SayiOku(t, d) && d == 0 ? 1 : 0);
     } else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
       double d = 0;
-      e->setText(m_model->Tip(i.row()) == kDegerSayi && SayiOku(t, d) ? QLocale(QLocale::Turkish).toString(d, 'f', -1) : t);
+      e->setText(m_model->Tip(i.row()) == kDegerSayi && SayiOku(t, d) ? QLocale(QLocale::Turkish, QLocale::Turkey).toString(d, 'f', QLocale::FloatingPointShortest) : t);
     }
   }
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& i) const override
@@ -764,8 +764,6 @@ bool TFormKimlikF::ActionKaydetExecute()
     return TFormQueryF::ActionKaydetExecute();
   BtnKaydet->setFocus();  // a box being edited hands its value to the row
   try {
-    if (cxGrid1->state() == QAbstractItemView::EditingState)
-      cxGrid1->setCurrentIndex(cxGrid1->currentIndex());  // the cell being edited is taken
     QOzellikler.CheckBrowseMode();
     QueryFSrc->StoreEdits();
     // A phone box left empty shows only its brackets: it stores nothing.

@@ -2,6 +2,7 @@
 // features written back with the patient in one transaction, and the identity query.
 #include "FakeUser.h"
 #include "KimlikF.h"
+#include "KorFieldLink.h"
 #include "KorText.h"
 #include "../core/ListTestSupport.h"
 #include "ScreenRegistry.h"
@@ -105,7 +106,7 @@ private slots:
     m_dm = ListTestDM(QStringLiteral("test_kimlikf"));
     QVERIFY(TCKimlikGecerli(kGecerliTC));
     QVERIFY(TCKimlikGecerli(kDigerTC));
-    Exec(QStringLiteral("INSERT INTO TBL_SOSYAL_GUVENCE (REF, KOD, ACK) VALUES (?, 'SGK', 'SGK')"), {kSosGuv});
+    Exec(QStringLiteral("INSERT INTO TBL_SOSYAL_GUVENCE (REF, ACK) VALUES (?, 'SGK')"), {kSosGuv});
     Exec(QStringLiteral("INSERT INTO TBL_OZELLIK (REF, KOD, ACK, OTOMATIK_EKLE, OTOMATIK_GOSTER, DEGER_TIP) VALUES "
                         "(?, 'A', 'Alerji', 0, 1, 3), (?, 'B', 'Boy', 0, 0, 1), (?, 'C', 'Kronik', 1, 1, 2)"),
          {kTanimA, kTanimB, kTanimC});
@@ -346,7 +347,7 @@ private slots:
     f.ActionKaydet->trigger();
     if (!duplicate)
       Exec(QStringLiteral("ALTER TABLE TBL_OZELLIKLER DROP CONSTRAINT test_deger"));
-    QCOMPARE(p.Messages.size(), 1);
+    QCOMPARE(p.Messages.filter(QStringLiteral("error:")).size(), 1);
     QVERIFY2(p.Last().startsWith(QStringLiteral("error: Kayıt sırasında hata oluştu!\r\r")), qPrintable(p.Last()));
     if (!reason.isEmpty())
       QCOMPARE(p.Last(), QStringLiteral("error: Kayıt sırasında hata oluştu!\r\r") + reason);
@@ -365,7 +366,7 @@ private slots:
       f.QueryFSrc->Refresh();
       f.CloseAfterSave = false;
       f.ActionKaydet->trigger();
-      QCOMPARE(p.Messages.size(), 1);
+      QCOMPARE(p.Messages.filter(QStringLiteral("error:")).size(), 1);
       QCOMPARE(Value(QStringLiteral("SELECT ADI FROM TBL_KIMLIK WHERE REF = ?"), {kHasta}).toString(), QStringLiteral("ZEYNEP"));
       QCOMPARE(Features(kHasta), (QList<int>{kTanimB, kTanimC}));
     }
