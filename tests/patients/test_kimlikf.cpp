@@ -1,0 +1,434 @@
+// The patient file: the identity-number checks of the save, the automatic number, the
+// features written back with the patient in one transaction, and the identity query.
+#include "FakeUser.h"
+#include "KimlikF.h"
+#include "KorFieldLink.h"
+#include "KorText.h"
+#include "../core/ListTestSupport.h"
+#include "ScreenRegistry.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+constexpr int kSosGuv = 700;
+constexpr int kHasta = 800;   // a stored patient with two features
+constexpr int kDiger = 801;   // another patient, whose identity number is taken
+constexpr int kOz1 = 500;     // the stored features of kHasta
+constexpr int kOz2 = 501;
+constexpr int kTanimA = 60;   // feature definitions
+constexpr int kTanimB = 61;
+constexpr int kTanimC = 62;   // added automatically
+const QString kGecerliTC = QStringLiteral("10000000146");
+const QString kDigerTC = QStringLiteral("10000000078");
+
+// Stands in for the identity-number query: records what it was given and answers as the
+// service would.
+class TTCKimlikStandIn : public QDialog {
+public:
+  explicit TTCKimlikStandIn(QWidget* owner) : QDialog(owner)
+  {
+    for (const char* n : {"EditTcKimlik", "EditAdi1", "EditAdi2", "EditSoyadi1", "EditSoyadi2", "EditAna", "EditBaba"}) {
+      auto* e = new QLineEdit(this);
+      e->setObjectName(QLatin1String(n));
+    }
+  }
+  static inline QStringList Given;
+  static inline int Result = 1;
+  QString Text(const char* n) const { return findChild<QLineEdit*>(QLatin1String(n))->text(); }
+  void Set(const char* n, const QString& v) { findChild<QLineEdit*>(QLatin1String(n))->setText(v); }
+  int exec() override
+  {
+    Given = {Text("EditTcKimlik"), Text("EditAdi1"), Text("EditAdi2"), Text("EditSoyadi1"),
+             Text("EditSoyadi2"), Text("EditAna"), Text("EditBaba")};
+    Set("EditAdi2", QStringLiteral("AYŞE"));
+    Set("EditSoyadi2", QStringLiteral("YILMAZ"));
+    Set("EditAna", QStringLiteral("FATMA"));
+    Set("EditBaba", QStringLiteral("MEHMET"));
+    setProperty("TcKimlikNoStr", kGecerliTC);
+    return Result;
+  }
+};
+}  // namespace
+
+class TestKimlikF : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+  QList<QVariantList> m_picks;  // rows the feature picker hands back, one a press
+
+  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
+  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
+  QList<int> Features(int kimlik)
+  {
+    QList<int> r;
+    QSqlQuery q = m_dm->AppConnection.Exec(
+        QStringLiteral("SELECT OZELLIK_REF FROM TBL_OZELLIKLER WHERE KART_TIP = 1 AND KART_REF = ? ORDER BY SIRA, REF"), {kimlik});
+    while (q.next())
+      r << q.value(0).toInt();
+    return r;
+  }
+  int AllFeatures() { return Value(QStringLiteral("SELECT COUNT(*) FROM TBL_OZELLIKLER")).toInt(); }
+  QVariantList Definition(int ref)
+  {
+    QSqlQuery q = m_dm->AppConnection.Exec(
+        QStringLiteral("SELECT REF, KOD, ACK, DEGER_TIP, OTOMATIK_GOSTER FROM TBL_OZELLIK WHERE REF = ?"), {ref});
+    q.next();
+    return {q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)};
+  }
+  void Pick(int ref) { m_picks << Definition(ref); }
+  // A new file with what every save needs.
+  void NewPatient(TFormKimlikF& f, int tip, const QString& tc)
+  {
+    f.YeniKayitAc();
+    f.show();
+    f.QueryF.FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("ALİ"));
+    f.QueryF.FieldByName(QStringLiteral("SOYADI")).SetValue(QStringLiteral("KAYA"));
+    f.QueryF.FieldByName(QStringLiteral("EMEKLI")).SetValue(1);
+    f.QueryF.FieldByName(QStringLiteral("TIP")).SetValue(tip);
+    f.QueryF.FieldByName(QStringLiteral("TCKIMLIK")).SetValue(tc);
+    f.QueryFSrc->Refresh();
+  }
+  void Open(TFormKimlikF& f, int ref)
+  {
+    QVERIFY(f.KayitDegistir(ref));
+    f.show();
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    m_dm = ListTestDM(QStringLiteral("test_kimlikf"));
+    QVERIFY(TCKimlikGecerli(kGecerliTC));
+    QVERIFY(TCKimlikGecerli(kDigerTC));
+    Exec(QStringLiteral("INSERT INTO TBL_SOSYAL_GUVENCE (REF, ACK) VALUES (?, 'SGK')"), {kSosGuv});
+    Exec(QStringLiteral("INSERT INTO TBL_OZELLIK (REF, KOD, ACK, OTOMATIK_EKLE, OTOMATIK_GOSTER, DEGER_TIP) VALUES "
+                        "(?, 'A', 'Alerji', 0, 1, 3), (?, 'B', 'Boy', 0, 0, 1), (?, 'C', 'Kronik', 1, 1, 2)"),
+         {kTanimA, kTanimB, kTanimC});
+    TPickerRegistry::Register(QStringLiteral("OzellikSec"), QStringLiteral("TFormOzellikG"), [this](QVariant& v, int, const QString&) {
+      if (m_picks.isEmpty())
+        return 2;
+      v = m_picks.takeFirst();
+      return 1;
+    });
+  }
+  void cleanupTestCase()
+  {
+    TPickerRegistry::Unregister(QStringLiteral("OzellikSec"));
+    TScreenRegistry::Unregister(QStringLiteral("TFormTCKimlikF"));
+  }
+
+  void init()
+  {
+    m_picks.clear();
+    Exec(QStringLiteral("DELETE FROM TBL_OZELLIKLER"));
+    Exec(QStringLiteral("DELETE FROM TBL_KIMLIK"));
+    Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI, SOS_GUV_REF, EMEKLI, TIP) VALUES "
+                        "(?, ?, 'AYŞE', 'DEMİR', ?, 1, 1), (?, ?, 'VELİ', 'ÖZ', ?, 1, 1)"),
+         {kHasta, kGecerliTC, kSosGuv, kDiger, kDigerTC, kSosGuv});
+    Exec(QStringLiteral("INSERT INTO TBL_OZELLIKLER (REF, OZELLIK_REF, DEGER_TIP, KART_TIP, KART_REF, SIRA, KOD, ACK, DEGER_ACK) "
+                        "VALUES (?, ?, 3, 1, ?, 1, 'A', 'Alerji', 'Penisilin'), (?, ?, 1, 1, ?, 2, 'B', 'Boy', '180')"),
+         {kOz1, kTanimA, kHasta, kOz2, kTanimB, kHasta});
+    m_dm->SyncKeySequences();
+  }
+
+  void kimlikDenetimi_data()
+  {
+    QTest::addColumn<int>("tip");
+    QTest::addColumn<QString>("tc");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("foreigner with a passport: no check") << 2 << "U1234567" << QList<int>{} << QStringList{} << true;
+    QTest::newRow("citizen with a valid number") << 1 << "10000000214" << QList<int>{} << QStringList{} << true;
+    const QString soru = QStringLiteral("confirm: TC Kimlik no geçerli değil. İşleme devam etmek istiyor musunuz?");
+    QTest::newRow("citizen, wrong number, No") << 1 << "12345678901" << QList<int>{0} << QStringList{soru} << false;
+    QTest::newRow("citizen, wrong number, Yes") << 1 << "12345678901" << QList<int>{1} << QStringList{soru} << true;
+    QTest::newRow("empty number") << 2 << "" << QList<int>{}
+                                  << QStringList{QStringLiteral("error: TC Kimlik no boş olamaz. \r(Yabancı hastalar için "
+                                                                "pasaport numarası giriniz.)")}
+                                  << false;
+  }
+  void kimlikDenetimi()
+  {
+    QFETCH(int, tip);
+    QFETCH(QString, tc);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, said);
+    QFETCH(bool, stored);
+    TFakePrompter p;
+    p.Answers = answers;
+    TFormKimlikF f;
+    NewPatient(f, tip, tc);
+    // A new file takes the first social security and the centre's city.
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("SOS_GUV_REF")).Value(),
+             Value(QStringLiteral("SELECT REF FROM TBL_SOSYAL_GUVENCE ORDER BY ACK LIMIT 1")));
+    f.ActionKaydet->trigger();
+    QCOMPARE(p.Messages, said);
+    const int n = Value(QStringLiteral("SELECT COUNT(*) FROM TBL_KIMLIK WHERE SOYADI = 'KAYA' AND TIP = ?"), {tip}).toInt();
+    QCOMPARE(n, stored ? 1 : 0);
+    if (stored)
+      QCOMPARE(f.SonKayitRef, Value(QStringLiteral("SELECT REF FROM TBL_KIMLIK WHERE SOYADI = 'KAYA'")).toInt());
+  }
+
+  void otomatikVer()
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI) VALUES (1234, 'X', 'Y')"));
+    Exec(QStringLiteral("SELECT setval(?::regclass, 1234)"), {m_dm->AppConnection.KeySequence(QStringLiteral("TBL_KIMLIK"))});
+    TFakePrompter p;
+    TFormKimlikF f;
+    NewPatient(f, 6, QString());
+    QVERIFY(f.ActionOtomatikVer->isEnabled());
+    f.ActionOtomatikVer->trigger();
+    QCOMPARE(f.cxDBButtonEdit1->text(), QStringLiteral("00000001235"));
+    // Only for a new file.
+    TFormKimlikF g;
+    Open(g, kHasta);
+    QVERIFY(!g.ActionOtomatikVer->isEnabled());
+  }
+
+  void ozellikSil_data()
+  {
+    // Steps in order: "+N" picks definition N with "Özellik Ekle", "-R" deletes the row at R.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<int>>("stored");  // the patient's features after saving
+    QTest::addColumn<int>("deleteList");
+    const QString c = QStringLiteral("+%1").arg(kTanimC);
+    QTest::newRow("a loaded feature deleted is gone") << QStringList{QStringLiteral("-1")} << QList<int>{kTanimA} << 1;
+    QTest::newRow("a feature added then deleted leaves nothing")
+        << QStringList{c, QStringLiteral("-2")} << QList<int>{kTanimA, kTanimB} << 0;
+    // The new row's key must not be the deleted stored one's: it would be written over it
+    // and deleted with it.
+    QTest::newRow("stored 500 and 501, 501 deleted, one added")
+        << QStringList{QStringLiteral("-1"), c} << QList<int>{kTanimA, kTanimC} << 1;
+  }
+  void ozellikSil()
+  {
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, stored);
+    QFETCH(int, deleteList);
+    TFakePrompter p;
+    TFormKimlikF f;
+    Open(f, kHasta);
+    QCOMPARE(f.QOzellikler.RecordCount(), 2);
+    f.cxPageControl1->setCurrentWidget(f.TabSheetOzellikler);
+    for (const QString& s : steps) {
+      if (s.startsWith(QLatin1Char('+'))) {
+        Pick(s.mid(1).toInt());
+        f.ActionOzellikEkle->trigger();
+      } else {
+        f.QOzellikler.SetRecNo(s.mid(1).toInt());
+        f.ActionOzellikSil->trigger();
+      }
+    }
+    QCOMPARE(f.SatirMemDeleteList().size(), deleteList);
+    f.ActionKaydet->trigger();
+    QCOMPARE(p.Messages.filter(QStringLiteral("error:")), QStringList{});
+    QCOMPARE(Features(kHasta), stored);
+    QCOMPARE(AllFeatures(), stored.size());
+    QVERIFY(!Value(QStringLiteral("SELECT COUNT(*) FROM TBL_OZELLIKLER WHERE REF < 0")).toBool());
+  }
+
+  void silmeSorusu()
+  {
+    // Deleting asks first, and only on the features page.
+    TFakePrompter p;
+    p.Answers = {0};
+    TFormKimlikF f;
+    Open(f, kHasta);
+    f.ActionOzellikSil->trigger();
+    QCOMPARE(p.Messages, QStringList{});
+    f.cxPageControl1->setCurrentWidget(f.TabSheetOzellikler);
+    f.ActionOzellikSil->trigger();
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("confirm: Bu satırı silmek istediğinize emin misiniz?")});
+    QCOMPARE(f.QOzellikler.RecordCount(), 2);
+  }
+
+  void ikiKezEkleme()
+  {
+    TFakePrompter p;
+    TFormKimlikF f;
+    Open(f, kHasta);
+    Pick(kTanimA);
+    f.ActionOzellikEkle->trigger();
+    QCOMPARE(p.Last(), QStringLiteral("warning: Bu özellik zaten eklenmiş!"));
+    Pick(kTanimC);
+    f.ActionOzellikEkle->trigger();
+    Pick(kTanimC);
+    f.ActionOzellikEkle->trigger();
+    QCOMPARE(p.Messages.count(QStringLiteral("warning: Bu özellik zaten eklenmiş!")), 2);
+    QCOMPARE(f.QOzellikler.RecordCount(), 3);
+    // The new row takes the definition's kind and display mark, and the next position.
+    f.QOzellikler.Last();
+    QCOMPARE(f.QOzellikler.FieldByName(QStringLiteral("SIRA")).AsInteger(), 3);
+    QCOMPARE(f.QOzellikler.FieldByName(QStringLiteral("DEGER_TIP")).AsInteger(), 2);
+    QCOMPARE(f.QOzellikler.FieldByName(QStringLiteral("OTOMATIK_GOSTER")).AsInteger(), 1);
+    QVERIFY(f.QOzellikler.FieldByName(QStringLiteral("REF")).AsInteger() < 0);
+    // "Otomatikleri Getir" adds nothing that is there.
+    f.ActionOtomatikOzellikler->trigger();
+    QCOMPARE(f.QOzellikler.RecordCount(), 3);
+  }
+
+  void deger_data()
+  {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("deger");
+    QTest::addColumn<QString>("ack");
+    QTest::newRow("number") << 1 << "72,5" << 72.5 << "72,5";
+    QTest::newRow("number typed as text") << 1 << "uzun" << 0.0 << "uzun";
+    QTest::newRow("free text") << 0 << "Aspirin" << 0.0 << "Aspirin";
+  }
+  void deger()
+  {
+    QFETCH(int, row);
+    QFETCH(QString, typed);
+    QFETCH(double, deger);
+    QFETCH(QString, ack);
+    TFakePrompter p;
+    TFormKimlikF f;
+    Open(f, kHasta);
+    QAbstractItemModel* m = f.cxGrid1->model();
+    QVERIFY(m->setData(m->index(row, f.QOzellikler.FindField(QStringLiteral("DEGER_TEMP"))), typed));
+    f.ActionKaydet->trigger();
+    QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral("SELECT DEGER, DEGER_ACK FROM TBL_OZELLIKLER WHERE REF = ?"),
+                                           {row == 0 ? kOz1 : kOz2});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDouble(), deger);
+    QCOMPARE(q.value(1).toString(), ack);
+  }
+
+  void otomatikYeniDosya()
+  {
+    // A new file: its automatic features are stored under the key the patient got.
+    TFakePrompter p;
+    TFormKimlikF f;
+    NewPatient(f, 2, QStringLiteral("P-1"));
+    f.ActionOtomatikOzellikler->trigger();
+    QCOMPARE(f.QOzellikler.RecordCount(), 1);
+    f.ActionKaydet->trigger();
+    QCOMPARE(p.Messages, QStringList{});
+    QVERIFY(f.SonKayitRef > 0);
+    QCOMPARE(Features(f.SonKayitRef), QList<int>{kTanimC});
+  }
+
+  void geriAlma_data()
+  {
+    QTest::addColumn<bool>("duplicate");  // the patient is refused, or a feature after it
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("identity number of another patient") << true << "Bu TC kimlik numarası önceden kayıtlı!";
+    QTest::newRow("a feature refused after the patient") << false << "";
+  }
+  void geriAlma()
+  {
+    QFETCH(bool, duplicate);
+    QFETCH(QString, reason);
+    if (!duplicate)
+      Exec(QStringLiteral("ALTER TABLE TBL_OZELLIKLER ADD CONSTRAINT test_deger CHECK (DEGER IS NULL OR DEGER < 1000)"));
+    TFakePrompter p;
+    TFormKimlikF f;
+    Open(f, kHasta);
+    f.QueryF.FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("ZEYNEP"));
+    if (duplicate)
+      f.QueryF.FieldByName(QStringLiteral("TCKIMLIK")).SetValue(kDigerTC);
+    f.QueryFSrc->Refresh();
+    f.cxPageControl1->setCurrentWidget(f.TabSheetOzellikler);
+    f.QOzellikler.SetRecNo(0);
+    f.ActionOzellikSil->trigger();
+    Pick(kTanimC);
+    f.ActionOzellikEkle->trigger();
+    f.QOzellikler.First();
+    f.DegerGir(QStringLiteral("5000"));  // the stored "Boy" row, now first
+    f.ActionKaydet->trigger();
+    if (!duplicate)
+      Exec(QStringLiteral("ALTER TABLE TBL_OZELLIKLER DROP CONSTRAINT test_deger"));
+    QCOMPARE(p.Messages.filter(QStringLiteral("error:")).size(), 1);
+    QVERIFY2(p.Last().startsWith(QStringLiteral("error: Kayıt sırasında hata oluştu!\r\r")), qPrintable(p.Last()));
+    if (!reason.isEmpty())
+      QCOMPARE(p.Last(), QStringLiteral("error: Kayıt sırasında hata oluştu!\r\r") + reason);
+    // Nothing of it is stored, and the screen keeps what was typed, still in edit.
+    QCOMPARE(Value(QStringLiteral("SELECT ADI FROM TBL_KIMLIK WHERE REF = ?"), {kHasta}).toString(), QStringLiteral("AYŞE"));
+    QCOMPARE(Features(kHasta), (QList<int>{kTanimA, kTanimB}));
+    QCOMPARE(AllFeatures(), 2);
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.QueryF.State(), TDataSetState::dsEdit);
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("ADI")).AsString(), QStringLiteral("ZEYNEP"));
+    QCOMPARE(f.QOzellikler.RecordCount(), 2);
+    QCOMPARE(m_dm->TransactionCount, quint8(0));
+    // Put right, the same screen saves it all.
+    if (duplicate) {
+      f.QueryF.FieldByName(QStringLiteral("TCKIMLIK")).SetValue(kGecerliTC);
+      f.QueryFSrc->Refresh();
+      f.CloseAfterSave = false;
+      f.ActionKaydet->trigger();
+      QCOMPARE(p.Messages.filter(QStringLiteral("error:")).size(), 1);
+      QCOMPARE(Value(QStringLiteral("SELECT ADI FROM TBL_KIMLIK WHERE REF = ?"), {kHasta}).toString(), QStringLiteral("ZEYNEP"));
+      QCOMPARE(Features(kHasta), (QList<int>{kTanimB, kTanimC}));
+    }
+  }
+
+  void ara()
+  {
+    TFakePrompter p;
+    {
+      TFormKimlikF f;
+      Open(f, kHasta);
+      QVERIFY(!f.ActionAra->isEnabled());  // no query screen in this program yet
+    }
+    TScreenRegistry::Register(QStringLiteral("TFormTCKimlikF"), [](QWidget* o) { return new TTCKimlikStandIn(o); });
+    TFormKimlikF f;
+    NewPatient(f, 1, QStringLiteral("1000000014"));
+    f.QueryF.FieldByName(QStringLiteral("ANA_ADI")).SetValue(QStringLiteral("HATİCE"));
+    f.QueryF.FieldByName(QStringLiteral("BABA_ADI")).SetValue(QStringLiteral("HASAN"));
+    f.QueryFSrc->Refresh();
+    QVERIFY(f.ActionAra->isEnabled());
+    TTCKimlikStandIn::Result = 2;
+    f.ActionAra->trigger();
+    QCOMPARE(TTCKimlikStandIn::Given, (QStringList{QStringLiteral("1000000014"), QStringLiteral("ALİ"), QStringLiteral("ALİ"),
+                                                   QStringLiteral("KAYA"), QStringLiteral("KAYA"), QStringLiteral("HATİCE"),
+                                                   QStringLiteral("HASAN")}));
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("ADI")).AsString(), QStringLiteral("ALİ"));  // cancelled: nothing taken
+    TTCKimlikStandIn::Result = 1;
+    f.ActionAra->trigger();
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("ADI")).AsString(), QStringLiteral("AYŞE"));
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("SOYADI")).AsString(), QStringLiteral("YILMAZ"));
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("ANA_ADI")).AsString(), QStringLiteral("FATMA"));
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("BABA_ADI")).AsString(), QStringLiteral("MEHMET"));
+    QCOMPARE(f.cxDBButtonEdit1->text(), kGecerliTC);
+    QCOMPARE(p.Messages, QStringList{});
+  }
+
+  void bosTelefon()
+  {
+    // An untouched phone box stores nothing, whichever of the four it is.
+    TFakePrompter p;
+    TFormKimlikF f;
+    NewPatient(f, 2, QStringLiteral("P-2"));
+    for (const char* n : {"EditCEPTEL", "EditISTEL"}) {
+      auto* e = f.findChild<QLineEdit*>(QLatin1String(n));
+      e->setFocus();
+      e->setCursorPosition(0);
+      QTest::keyClicks(e, QStringLiteral("5"));
+      QTest::keyClick(e, Qt::Key_Backspace);
+    }
+    auto* ev = f.findChild<QLineEdit*>(QStringLiteral("EditEVTEL"));
+    ev->setFocus();
+    ev->setCursorPosition(0);
+    QTest::keyClicks(ev, QStringLiteral("3124551234"));
+    f.ActionKaydet->trigger();
+    QCOMPARE(p.Messages, QStringList{});
+    QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral("SELECT CEPTEL, ISTEL, EVTEL FROM TBL_KIMLIK WHERE REF = ?"), {f.SonKayitRef});
+    QVERIFY(q.next());
+    QVERIFY(q.value(0).isNull());
+    QVERIFY(q.value(1).isNull());
+    QCOMPARE(q.value(2).toString(), QStringLiteral("(312) 455 12 34"));
+  }
+};
+
+QTEST_MAIN(TestKimlikF)
+#include "test_kimlikf.moc"
