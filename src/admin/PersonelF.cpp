@@ -2,7 +2,6 @@
 
 #include "CurrentParam.h"
 #include "DM.h"
-#include "KorCrypt.h"
 #include "KorError.h"
 #include "KorFieldLink.h"
 #include "KorLauncher.h"
@@ -178,15 +177,7 @@ void TFormPersonelF::FormShow()
         if (field.IsNull())
           field.SetValue(0);
       }
-    const QString stored = QueryF.FieldByName(QStringLiteral("ERECETE_SIFRE")).AsString();
-    if (!stored.isEmpty()) {
-      try {
-        EditERecete->setText(DecryptStringHex(stored, SettingsPassphrase()));
-      } catch (const EKorError&) {
-        // Unreadable with this installation's pass phrase: the box stays empty and the
-        // stored value stays as it is unless a new password is typed.
-      }
-    }
+    EditERecete->setText(SifreKutusuMetni(QueryF.FieldByName(QStringLiteral("ERECETE_SIFRE")).AsString()));
   }
   Label23->setEnabled(!ERecetePortali().isEmpty());
   QueryFSrc->Refresh();
@@ -201,11 +192,8 @@ bool TFormPersonelF::ActionKaydetExecute()
       // An empty box keeps the stored hash; a typed password gets a salt of its own.
       if (!EditSifre->text().isEmpty())
         QueryF.FieldByName(QStringLiteral("LOGIN_SIFRE")).SetValue(HashPassword(EditSifre->text()));
-      if (m_eReceteDegisti) {
-        const QString typed = EditERecete->text();
-        QueryF.FieldByName(QStringLiteral("ERECETE_SIFRE"))
-            .SetValue(typed.isEmpty() ? QVariant() : QVariant(EncryptStringHex(typed, SettingsPassphrase())));
-      }
+      if (m_eReceteDegisti)
+        QueryF.FieldByName(QStringLiteral("ERECETE_SIFRE")).SetValue(SaklanacakSifre(EditERecete->text()));
     } catch (const EKorError& e) {
       Prompter().Error(e.Message());
       return false;

@@ -44,6 +44,21 @@ void OnModal(std::function<void(T*)> f)
   });
 }
 
+// The rights editor on the fake main window for one staff key (0: all, with the navigator),
+// with some of the window's actions hidden first.
+struct TYetkiEkrani {
+  TFakeMenu Menu;
+  TFormYetki Y;
+  explicit TYetkiEkrani(int ref, const QStringList& hidden = {})
+  {
+    for (const QString& n : hidden)
+      Menu.FindAction(n)->setVisible(false);
+    Y.MenuFormu = &Menu;
+    Y.PersonelRef = ref;
+    Y.show();
+  }
+};
+
 QStringList Names(const TFormYetki& y)
 {
   QStringList r;
@@ -152,11 +167,8 @@ private slots:
 
   void offeredRights()
   {
-    TFakeMenu menu;
-    TFormYetki y;
-    y.MenuFormu = &menu;
-    y.PersonelRef = 1;
-    y.show();
+    TYetkiEkrani e(1);
+    TFormYetki& y = e.Y;
     // Tag -1 (the base's and ActionHep) and the invisible action are not offered.
     QCOMPARE(Names(y), (QStringList{QStringLiteral("ActionBir"), QStringLiteral("ActionIki"), QStringLiteral("ActionUc")}));
     QCOMPARE(y.Satirlar()[0].Bas, QStringLiteral("Hastalar"));
@@ -187,11 +199,8 @@ private slots:
     QFETCH(QString, saved);
     Exec(QStringLiteral("update TBL_PERSONEL set LOGIN_MENU = ? where REF = 2"), {stored});
     TFakePrompter p;
-    TFakeMenu menu;
-    TFormYetki y;
-    y.MenuFormu = &menu;
-    y.PersonelRef = 2;
-    y.show();
+    TYetkiEkrani e(2);
+    TFormYetki& y = e.Y;
     y.HepsiniIsaretle(false);
     for (const QString& n : ticked)
       y.SetSec(n, true);
@@ -205,11 +214,8 @@ private slots:
   void aTickInTheGridIsKept()
   {
     TFakePrompter p;
-    TFakeMenu menu;
-    TFormYetki y;
-    y.MenuFormu = &menu;
-    y.PersonelRef = 2;
-    y.show();
+    TYetkiEkrani e(2);
+    TFormYetki& y = e.Y;
     QTreeWidgetItem* item = nullptr;
     for (QTreeWidgetItemIterator it(y.cxGrid1); *it; ++it)
       if ((*it)->text(0) == QStringLiteral("Protokoller"))
@@ -231,15 +237,8 @@ private slots:
   void tickAllAndNone()
   {
     QFETCH(int, rows);
-    TFakeMenu menu;
-    const QStringList hide = {QStringLiteral("ActionIki"), QStringLiteral("ActionUc")};
-    if (rows == 1)
-      for (const QString& n : hide)
-        menu.FindAction(n)->setVisible(false);
-    TFormYetki y;
-    y.MenuFormu = &menu;
-    y.PersonelRef = 2;
-    y.show();
+    TYetkiEkrani e(2, rows == 1 ? QStringList{QStringLiteral("ActionIki"), QStringLiteral("ActionUc")} : QStringList{});
+    TFormYetki& y = e.Y;
     QCOMPARE(y.Satirlar().size(), rows);
     y.ActionHepsiniIsaretle->trigger();
     for (const auto& s : y.Satirlar())
@@ -251,10 +250,8 @@ private slots:
 
   void navigatorMovesBetweenUsers()
   {
-    TFakeMenu menu;
-    TFormYetki y;
-    y.MenuFormu = &menu;
-    y.show();
+    TYetkiEkrani e(0);
+    TFormYetki& y = e.Y;
     QVERIFY(y.DBNavigator1->isVisible());
     QCOMPARE(y.LabelPersonelKodu->text(), QStringLiteral("1"));
     QVERIFY(y.Satirlar()[1].Sec);
@@ -271,11 +268,8 @@ private slots:
   void aMissingUserIsNeverAnother()
   {
     TFakePrompter p;
-    TFakeMenu menu;
-    TFormYetki y;
-    y.MenuFormu = &menu;
-    y.PersonelRef = 99;
-    y.show();
+    TYetkiEkrani e(99);
+    TFormYetki& y = e.Y;
     y.KaydetBtnClick();
     QVERIFY(p.Messages.isEmpty());  // an empty staff list: no question, nothing stored
     QCOMPARE(Menu(1), QStringLiteral("ActionIki\r"));
