@@ -9,6 +9,7 @@
 #include "PersonelF.h"
 #include "PersonelG.h"
 #include "ScreenRegistry.h"
+#include "TanimOrtak.h"
 #include "Yetki.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -44,20 +46,30 @@ void OnModal(std::function<void(T*)> f)
   });
 }
 
-// The rights editor on the fake main window for one staff key (0: all, with the navigator),
-// with some of the window's actions hidden first.
+// The rights editor on the fake main window for one staff key (0: all, with the navigator);
+// with a list of names, every other action of the window is hidden first.
 struct TYetkiEkrani {
   TFakeMenu Menu;
   TFormYetki Y;
-  explicit TYetkiEkrani(int ref, const QStringList& hidden = {})
+  explicit TYetkiEkrani(int ref, const QStringList& only = {})
   {
-    for (const QString& n : hidden)
-      Menu.FindAction(n)->setVisible(false);
+    if (!only.isEmpty())
+      for (QAction* a : Menu.Actions())
+        a->setVisible(only.contains(a->objectName()));
     Y.MenuFormu = &Menu;
     Y.PersonelRef = ref;
     Y.show();
   }
 };
+
+// Whether the named row is ticked; false for a name not offered.
+bool Ticked(const TFormYetki& y, const QString& name)
+{
+  for (const auto& s : y.Satirlar())
+    if (s.Adi == name)
+      return s.Sec;
+  return false;
+}
 
 QStringList Names(const TFormYetki& y)
 {
@@ -144,7 +156,9 @@ private slots:
       QVERIFY(f.KayitDegistir(3));
       f.show();
       f.EditLoginUser->clear();
-      QTest::keyClicks(f.EditLoginUser, QStringLiteral("ışik"));
+      f.EditLoginUser->setFocus();
+      for (const QChar c : QStringLiteral("ışik"))  // as typed, so the box's upper-casing runs
+        QTest::sendKeyEvent(QTest::KeyAction::Click, f.EditLoginUser, Qt::Key_unknown, QString(c), Qt::NoModifier);
       QCOMPARE(f.EditLoginUser->text(), QStringLiteral("IŞİK"));
       QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));
     }
@@ -169,15 +183,25 @@ private slots:
   {
     TYetkiEkrani e(1);
     TFormYetki& y = e.Y;
-    // Tag -1 (the base's and ActionHep) and the invisible action are not offered.
-    QCOMPARE(Names(y), (QStringList{QStringLiteral("ActionBir"), QStringLiteral("ActionIki"), QStringLiteral("ActionUc")}));
-    QCOMPARE(y.Satirlar()[0].Bas, QStringLiteral("Hastalar"));
-    QCOMPARE(y.Satirlar()[0].Grp, QStringLiteral("Günlük"));
-    QCOMPARE(y.Satirlar()[2].Bas, QStringLiteral("Çalışanlar"));
+    // Tag -1 (the base's and ActionHep) and the invisible action are not offered; the
+    // rest are, in the window's order.
+    QStringList expected;
+    for (QAction* a : e.Menu.Actions())
+      if (TFormAnaMenuF::ActionTag(a) != -1 && a->isVisible())
+        expected << a->objectName();
+    QCOMPARE(Names(y), expected);
+    QVERIFY(!Names(y).contains(QStringLiteral("ActionHep")));
+    QVERIFY(!Names(y).contains(QStringLiteral("ActionGizli")));
+    QVERIFY(!Names(y).contains(QStringLiteral("ActionCikis")));  // the base's, tag -1
+    const int bir = int(Names(y).indexOf(QStringLiteral("ActionBir")));
+    QVERIFY(bir >= 0);
+    QCOMPARE(y.Satirlar()[bir].Bas, QStringLiteral("Hastalar"));
+    QCOMPARE(y.Satirlar()[bir].Grp, QStringLiteral("Günlük"));
+    QCOMPARE(y.Satirlar()[Names(y).indexOf(QStringLiteral("ActionUc"))].Bas, QStringLiteral("Çalışanlar"));
     QVERIFY(!y.DBNavigator1->isVisible());
     QCOMPARE(y.LabelAdiSoyadi->text(), QStringLiteral("ZEYNEP AK"));
-    QCOMPARE(y.Satirlar()[1].Sec, true);  // from LOGIN_MENU
-    QCOMPARE(y.Satirlar()[0].Sec, false);
+    QVERIFY(Ticked(y, QStringLiteral("ActionIki")));  // from LOGIN_MENU
+    QVERIFY(!Ticked(y, QStringLiteral("ActionBir")));
   }
 
   void savedRights_data()
@@ -237,7 +261,8 @@ private slots:
   void tickAllAndNone()
   {
     QFETCH(int, rows);
-    TYetkiEkrani e(2, rows == 1 ? QStringList{QStringLiteral("ActionIki"), QStringLiteral("ActionUc")} : QStringList{});
+    const QStringList all = {QStringLiteral("ActionBir"), QStringLiteral("ActionIki"), QStringLiteral("ActionUc")};
+    TYetkiEkrani e(2, all.mid(0, rows));
     TFormYetki& y = e.Y;
     QCOMPARE(y.Satirlar().size(), rows);
     y.ActionHepsiniIsaretle->trigger();
@@ -254,15 +279,15 @@ private slots:
     TFormYetki& y = e.Y;
     QVERIFY(y.DBNavigator1->isVisible());
     QCOMPARE(y.LabelPersonelKodu->text(), QStringLiteral("1"));
-    QVERIFY(y.Satirlar()[1].Sec);
+    QVERIFY(Ticked(y, QStringLiteral("ActionIki")));
     y.SetSec(QStringLiteral("ActionBir"), true);  // not saved: dropped by the move
     y.BtnSonraki->click();
     QCOMPARE(y.LabelKullaniciKodu->text(), QStringLiteral("ALI"));
     for (const auto& s : y.Satirlar())
       QVERIFY(!s.Sec);
     y.BtnIlk->click();
-    QVERIFY(!y.Satirlar()[0].Sec);
-    QVERIFY(y.Satirlar()[1].Sec);
+    QVERIFY(!Ticked(y, QStringLiteral("ActionBir")));
+    QVERIFY(Ticked(y, QStringLiteral("ActionIki")));
   }
 
   void aMissingUserIsNeverAnother()
