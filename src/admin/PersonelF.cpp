@@ -97,7 +97,8 @@ TFormPersonelF::TFormPersonelF(QWidget* parent) : TFormQueryF(parent)
   EditSifre->setObjectName(QStringLiteral("EditSifre"));
   EditSifre->setEchoMode(QLineEdit::Password);
   EditSifre->setMaxLength(PasswordMaxLength);
-  EditSifre->setPlaceholderText(QStringLiteral("değiştirmek için yazınız"));
+  EditSifre->setPlaceholderText(QStringLiteral("Değiştirmek için yazınız"));
+  EditSifre->setMinimumWidth(210);
   login->addRow(QStringLiteral("Şifre"), EditSifre);
   auto* terminal = new QLineEdit(giris);
   terminal->setObjectName(QStringLiteral("DBEditLOGIN_TERMINAL_ADI"));

@@ -197,19 +197,36 @@ void TFormYetki::GridiDoldur()
   // Groups in the menu's order, each sorted by caption in Turkish order.
   QCollator tr(QLocale(QLocale::Turkish, QLocale::Turkey));
   tr.setCaseSensitivity(Qt::CaseInsensitive);
-  QStringList groups;
-  for (const TSatir& s : std::as_const(m_satirlar))
-    if (!groups.contains(s.Grp))
-      groups << s.Grp;
-  for (const QString& g : std::as_const(groups)) {
-    auto* gi = new QTreeWidgetItem(cxGrid1, {g.isEmpty() ? QStringLiteral("(Diğer)") : g});
+  // The base window and the application write some categories with and some without the
+  // Turkish letters ("Islemler", "İşlemler"): one group each, shown with its letters.
+  auto key = [](QString g) {
+    static const QString from = QStringLiteral("ÇĞİIÖŞÜçğıiöşü");
+    static const QString to = QStringLiteral("CGIIOSUcgiiosu");
+    for (int i = 0; i < from.size(); ++i)
+      g.replace(from[i], to[i]);
+    return g.toUpper();
+  };
+  auto turkish = [](const QString& g) { return std::count_if(g.begin(), g.end(), [](QChar c) { return c.unicode() > 127; }); };
+  QStringList groups, titles;
+  for (const TSatir& s : std::as_const(m_satirlar)) {
+    const int at = int(groups.indexOf(key(s.Grp)));
+    if (at < 0) {
+      groups << key(s.Grp);
+      titles << s.Grp;
+    } else if (turkish(s.Grp) > turkish(titles[at])) {
+      titles[at] = s.Grp;
+    }
+  }
+  for (int gn = 0; gn < groups.size(); ++gn) {
+    const QString& g = groups[gn];
+    auto* gi = new QTreeWidgetItem(cxGrid1, {g.isEmpty() ? QStringLiteral("Menüde olmayanlar") : titles[gn]});
     QFont f = gi->font(0);
     f.setBold(true);
     gi->setFont(0, f);
     gi->setFlags(Qt::ItemIsEnabled);
     QList<int> rows;
     for (int i = 0; i < m_satirlar.size(); ++i)
-      if (m_satirlar[i].Grp == g)
+      if (key(m_satirlar[i].Grp) == g)
         rows << i;
     std::stable_sort(rows.begin(), rows.end(),
                      [&](int a, int b) { return tr.compare(m_satirlar[a].Bas, m_satirlar[b].Bas) < 0; });
