@@ -1,7 +1,6 @@
 #include "KurumBirimF.h"
 
 #include "DM.h"
-#include "KorCrypt.h"
 #include "KorError.h"
 #include "KorFieldLink.h"
 #include "KorPrompter.h"
@@ -93,15 +92,7 @@ void TFormKurumBirimF::FormShow()
   m_sifreDegisti = false;
   EditWebSifre->clear();
   if (QueryF.Active() && !QueryF.IsEmpty()) {
-    const QString stored = QueryF.FieldByName(QStringLiteral("WEB_SIFRE")).AsString();
-    if (!stored.isEmpty()) {
-      try {
-        EditWebSifre->setText(DecryptStringHex(stored, SettingsPassphrase()));
-      } catch (const EKorError&) {
-        // Unreadable with this installation's pass phrase: the box stays empty and the
-        // stored value stays as it is unless a new password is typed.
-      }
-    }
+    EditWebSifre->setText(SifreKutusuMetni(QueryF.FieldByName(QStringLiteral("WEB_SIFRE")).AsString()));
     if (QueryF.State() == TDataSetState::dsInsert && Dm()) {
       const QVariant only = Dm()->AppConnection.Scalar(
           QStringLiteral("select case when count(*) = 1 then min(REF) end from TBL_KURUM_ALT"));
@@ -145,8 +136,7 @@ bool TFormKurumBirimF::ActionKaydetExecute()
   if (m_sifreDegisti && (st == TDataSetState::dsInsert || st == TDataSetState::dsEdit)) {
     const QString typed = EditWebSifre->text();
     try {
-      QueryF.FieldByName(QStringLiteral("WEB_SIFRE"))
-          .SetValue(typed.isEmpty() ? QVariant() : QVariant(EncryptStringHex(typed, SettingsPassphrase())));
+      QueryF.FieldByName(QStringLiteral("WEB_SIFRE")).SetValue(SaklanacakSifre(typed));
     } catch (const EKorError& e) {
       Prompter().Error(e.Message());
       return false;

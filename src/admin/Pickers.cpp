@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QTableView>
 #include <QVariant>
 
 namespace {
@@ -170,6 +171,27 @@ TIBROVA_REGISTER_PICKER(OzellikSec, TFormOzellikG, [](QVariant& v, int mode, con
                                 l->ActionKayitDegistir->setProperty("Tag", 1);  // shows the row, no editing
                                 l->KapatAc(true);
                                 l->Sirala(QStringLiteral("KOD"));
+                              }};
+  return Sec(t, v, mode);
+})
+
+TIBROVA_REGISTER_PICKER(PersonelSec, TFormPersonelG, [](QVariant& v, int mode, const QString&) {
+  static const TPickerTanim t{QStringLiteral("TFormPersonelG"),
+                              {},
+                              {QStringLiteral("REF")},
+                              true,
+                              false,
+                              [](TFormQueryG* l, const QVariant& value, int) {
+                                l->KapatAc(true);
+                                l->Sirala(QStringLiteral("ADISOYADI"));
+                                // No key, or one no row has: the first row as the grid shows them.
+                                if (value.isNull() || !l->LocateRef(AnahtarMi(value))) {
+                                  const int row = l->DataRow(0);
+                                  if (row >= 0) {
+                                    l->QueryG.SetRecNo(row);
+                                    l->DBGrid->selectRow(0);
+                                  }
+                                }
                               }};
   return Sec(t, v, mode);
 })

@@ -2,6 +2,8 @@
 
 #include "CurrentParam.h"
 #include "KorFieldLink.h"
+#include "KorCrypt.h"
+#include "KorError.h"
 #include "KorFillers.h"
 #include "KorLauncher.h"
 #include "KorDataM.h"
@@ -125,4 +127,20 @@ void TekIslemde(TKorDM& dm, const std::function<void()>& work)
     }
     throw;
   }
+}
+
+QString SifreKutusuMetni(const QString& Saklanan)
+{
+  if (Saklanan.isEmpty())
+    return QString();
+  try {
+    return DecryptStringHex(Saklanan, SettingsPassphrase());
+  } catch (const EKorError&) {
+    return QString();
+  }
+}
+
+QVariant SaklanacakSifre(const QString& Yazilan)
+{
+  return Yazilan.isEmpty() ? QVariant() : QVariant(EncryptStringHex(Yazilan, SettingsPassphrase()));
 }

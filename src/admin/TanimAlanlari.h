@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <initializer_list>
 
@@ -40,6 +41,14 @@ void ListeSutunlari(TFormQueryG* g, std::initializer_list<TSutun> sutunlar);
 // Two line edits on one row of the form, bound to two columns.
 void TanimEditCift(TFormQueryF* f, QFormLayout* form, const QString& caption, const QString& field1,
                    const QString& field2);
+
+// A credential the row keeps encrypted, for its masked box: the clear text, or empty when
+// the stored text does not decrypt with this installation's pass phrase (the stored value
+// then stays as it is unless a new one is typed).
+QString SifreKutusuMetni(const QString& Saklanan);
+// What the column stores for the text typed into such a box: Null for an empty box, else the
+// cipher text. Raises EKorError when encryption fails.
+QVariant SaklanacakSifre(const QString& Yazilan);
 
 // Runs the work at one nested transaction level of dm: committed when it ends, rolled back
 // whole and re-raised when it fails.

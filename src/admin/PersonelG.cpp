@@ -1,0 +1,79 @@
+#include "PersonelG.h"
+
+#include "AnaMenuF.h"
+#include "DM.h"
+#include "KorFillers.h"
+#include "PersonelF.h"
+#include "SabitListeleri.h"
+#include "ScreenRegistry.h"
+#include "TanimAlanlari.h"
+#include "TanimOrtak.h"
+#include "Yetki.h"
+
+#include <QAction>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QToolBar>
+#include <memory>
+
+TIBROVA_REGISTER_SCREEN(TFormPersonelG)
+
+TFormPersonelG::TFormPersonelG(QWidget* parent) : TFormQueryG(parent)
+{
+  setObjectName(QStringLiteral("FormPersonelG"));
+  setWindowTitle(QStringLiteral("Personel Bilgileri"));
+  // Every column but the two passwords and the picture.
+  QueryG.SQL = QStringLiteral(
+      "select REF, TIP, ADISOYADI, SOYADI, TC_KIMLIK, DIPLOMA_NO, UNVAN, GOREVI, CEPTEL, EVTEL, DURUM, BRANS, SICILNO, "
+      "ADRES, BOLUM_REF, BOLUMLER, HIZMET_YERI, VARSAYILAN_EPIKRIZ, SUBE_REF, SNET_KLINIK_SIRA, SERTIFIKA_KODU, "
+      "LOGIN_USER, LOGIN_YETKI, LOGIN_MENU, LOGIN_YETKI_SEVIYESI, LOGIN_TERMINAL_ADI, OTOMATIK_SIRA_NO, MUAYENE_EKRANI "
+      "from TBL_PERSONEL");
+  TableName = QStringLiteral("TBL_PERSONEL");
+  Siralama = QStringLiteral("REF");
+  if (Dm())
+    Dm()->QueryEsitle(Dm()->Personel, QueryG);
+  ListeSutunlari(this, {{"TIP", "Tipi", 110},
+                        {"ADISOYADI", "Adı", 150},
+                        {"SOYADI", "Soyadı", 130},
+                        {"TC_KIMLIK", "TC Kimlik", 110},
+                        {"DIPLOMA_NO", "Diploma No"},
+                        {"UNVAN", "Ünvan"},
+                        {"GOREVI", "Görevi", 160},
+                        {"CEPTEL", "Cep Tel."},
+                        {"EVTEL", "Ev Tel."},
+                        {"DURUM", "Durum"},
+                        {"REF", ""}, {"BRANS", ""}, {"SICILNO", ""}, {"ADRES", ""}, {"BOLUM_REF", ""}, {"BOLUMLER", ""},
+                        {"HIZMET_YERI", ""}, {"VARSAYILAN_EPIKRIZ", ""}, {"SUBE_REF", ""}, {"SNET_KLINIK_SIRA", ""},
+                        {"SERTIFIKA_KODU", ""}, {"LOGIN_USER", ""}, {"LOGIN_YETKI", ""}, {"LOGIN_MENU", ""},
+                        {"LOGIN_YETKI_SEVIYESI", ""}, {"LOGIN_TERMINAL_ADI", ""}, {"OTOMATIK_SIRA_NO", ""},
+                        {"MUAYENE_EKRANI", ""}});
+  SutunKodListesi(this, QStringLiteral("TIP"), SabitListe(SabitTurPersonelTip));
+  if (Dm()) {
+    QStringList durumlar;
+    QVariantList degerler;
+    QSqlQuery q = Dm()->AppConnection.Exec(
+        QStringLiteral("select ACK, DEGER_INT from TBL_SABITLER where TIP = 102 order by SIRA"));
+    while (q.next()) {
+      durumlar << q.value(0).toString();
+      degerler << q.value(1);
+    }
+    SutunKodListesi(this, QStringLiteral("DURUM"), durumlar, degerler);
+  }
+  FormF = new TFormPersonelF(this);
+
+  ActionYetki = NewAction(this, "ActionYetki", QStringLiteral("Yetkiler"), QStringLiteral("Kullanıcının menü yetkileri"));
+  ActionYetki->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  connect(ActionYetki, &QAction::triggered, this, [this] { ActionYetkiExecute(); });
+  ToolBar1->addSeparator();
+  ToolBar1->addAction(ActionYetki);
+}
+
+void TFormPersonelG::ActionYetkiExecute()
+{
+  if (!QueryG.Active() || QueryG.IsEmpty())
+    return;
+  auto form = std::make_unique<TFormYetki>(this);
+  form->MenuFormu = qobject_cast<TFormAnaMenuF*>(property("AnaMenuFormu").value<QObject*>());
+  form->PersonelRef = CurrentRef();
+  form->exec();
+}
