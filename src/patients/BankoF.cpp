@@ -105,15 +105,6 @@ bool DegerSec(QComboBox* c, const QString& v)
   return false;
 }
 
-void EtiketSec(QComboBox* c, int tag)
-{
-  for (int i = 0; i < c->count(); ++i)
-    if (c->itemData(i, KorTagRole).toInt() == tag) {
-      c->setCurrentIndex(i);
-      return;
-    }
-}
-
 void TekseSec(QComboBox* c)
 {
   c->setCurrentIndex(c->count() == 1 ? 0 : -1);
