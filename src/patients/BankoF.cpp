@@ -121,6 +121,8 @@ QLineEdit* TarihEdit(QWidget* parent, const char* name)
   auto* e = new QLineEdit(parent);
   e->setObjectName(QString::fromLatin1(name));
   e->setPlaceholderText(QStringLiteral("gg.aa.yyyy"));
+  // A whole date stays readable in the narrow search box.
+  e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
   e->setMaximumWidth(110);
   return e;
 }
