@@ -5,6 +5,7 @@
 //   PGHOST=… PGPORT=… bench_reception [--patients 1000000] [--lookups 1000]
 // Exits with 1 when the desk's p95 is above 5 ms or above 1.5 × the bare statement's.
 #include "BankoF.h"
+#include "BenchServer.h"
 #include "CurrentParam.h"
 #include "DBScript.h"
 #include "DM.h"
@@ -22,13 +23,6 @@
 
 namespace {
 const QString kDb = QStringLiteral("tibrova_bench_reception");
-
-QString server()
-{
-  return QStringLiteral("host=%1;port=%2;user=%3;")
-      .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")),
-           qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
-}
 
 void AdminExec(const QString& sql)
 {
