@@ -5,6 +5,7 @@
 //   PGHOST=… PGPORT=… bench_desks [--desks 8] [--seconds 20]
 // Exits with 1 when a save was refused for a duplicate key, a reported row is absent, a
 // document number repeats or is missing, or a money row lacks its line (or a line its debt).
+#include "BenchServer.h"
 #include "DBScript.h"
 #include "DM.h"
 #include "DemoData.h"
@@ -23,13 +24,6 @@
 
 namespace {
 const QString kDb = QStringLiteral("tibrova_bench_desks");
-
-QString server()
-{
-  return QStringLiteral("host=%1;port=%2;user=%3;")
-      .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")),
-           qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
-}
 
 QString counterOf(int desk) { return desk % 9 == 8 ? QStringLiteral("TAHSILAT") : QStringLiteral("FATURA%1").arg(desk % 9, 2, 10, QLatin1Char('0')); }
 
