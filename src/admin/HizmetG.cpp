@@ -6,6 +6,7 @@
 #include "KorPrompter.h"
 #include "SabitListeleri.h"
 #include "ScreenRegistry.h"
+#include "TanimAlanlari.h"
 #include "TanimOrtak.h"
 
 #include <QAction>
@@ -53,6 +54,8 @@ TFormHizmetG::TFormHizmetG(QWidget* parent) : TFormQueryG_V11(parent)
                         {QStringLiteral("SNET_SINIF"), QStringLiteral("SNet Sınıf")},
                         {QStringLiteral("SNET_PUAN"), QStringLiteral("Puan")},
                         {QStringLiteral("DURUM"), QStringLiteral("Durum")}});
+  // The description is what a reader looks for: it gets the room, not the last column.
+  ListeSutunlari(this, {{"KOD", "Kodu", 80}, {"ACK", "Açıklama", 320}, {"GRUP_ACK", "Grup Adı", 180}});
   SutunKodListesi(this, QStringLiteral("GRUP_SINIF"), SabitListe(SabitTurHizmetSinifi));
   SutunBicimi(this, QStringLiteral("SNET_PUAN"), BinlikAyrac);
 

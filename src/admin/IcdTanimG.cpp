@@ -10,6 +10,7 @@
 #include "KorWorkbook.h"
 #include "SKRSKodlari.h"
 #include "ScreenRegistry.h"
+#include "TanimAlanlari.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -72,6 +73,8 @@ TFormIcdTanimG::TFormIcdTanimG(QWidget* parent) : TFormQueryG_V11(parent)
   AramaBeklemesi = 0;  // the list's own one-second tick decides when typing searches
   for (const TColumn& c : kColumns)
     QueryGSrc->SetCaption(QLatin1String(c.field), QString::fromUtf8(c.caption));
+  // The description is what a reader looks for: it gets the room, not the last column.
+  ListeSutunlari(this, {{"GRUP_KODU", "Grup Kodu", 90}, {"KOD", "Kodu", 80}, {"ACK", "Açıklama", 520}});
   connect(QueryGSrc, &QAbstractItemModel::modelReset, this, [this] {
     for (int c = kShownColumns; c < QueryGSrc->columnCount(); ++c)
       DBGrid->setColumnHidden(c, true);

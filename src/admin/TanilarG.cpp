@@ -10,6 +10,7 @@
 #include "OzelDurumListesi.h"
 #include "ScreenRegistry.h"
 #include "TanilarF.h"
+#include "TanimAlanlari.h"
 #include "TanimOrtak.h"
 
 #include <QAction>
@@ -66,6 +67,8 @@ TFormTanilarG::TFormTanilarG(QWidget* parent) : TFormQueryG(parent)
                         {QStringLiteral("GRUP"), QStringLiteral("Grup")},
                         {QStringLiteral("FTR_GRUP"), QStringLiteral("FTR Grup")},
                         {QStringLiteral("MEDULA_OZEL_DURUM"), QStringLiteral("Özel Durum")}});
+  // The description is what a reader looks for: it gets the room.
+  ListeSutunlari(this, {{"KOD", "ICD Kodu", 80}, {"ACK", "Açıklama", 260}});
   SutunKodListesi(this, QStringLiteral("TIP"), TaniTipiListesi());
   SutunKodListesi(this, QStringLiteral("BIRINCIL"), BirincilListesi());
   QVariantList ozel;

@@ -8,6 +8,7 @@
 #include "KorPrompter.h"
 #include "QueryF.h"
 #include "QueryG.h"
+#include "TanimAlanlari.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -184,13 +185,10 @@ void GeriAl(TKorDM* Dm)
 
 bool IcIslemdeYap(TKorDM* Dm, const std::function<void()>& Is)
 {
-  Dm->StartTransaction();
   try {
-    Is();
-    Dm->CommitTransaction();
+    TekIslemde(*Dm, Is);
     return true;
   } catch (const EKorError& e) {
-    GeriAl(Dm);
     Prompter().Error(HataMetni(e));
     return false;
   }

@@ -9,6 +9,8 @@
 // picture with the menu panel shown, OUT-menu.png. --sql runs the batches of a script ("go"
 // lines) on the database after the demonstration centre is loaded, to show a screen on a
 // state of its own; --action triggers the screen's action of that name once it is shown.
+// --page=N selects the Nth page (from 0) of the screen's first page control. KayitRef=N opens
+// an edit screen on the row with that key, also one that does not declare the property.
 #include "AnaMenu.h"
 #include "CurrentParam.h"
 #include "DBScript.h"
@@ -23,6 +25,7 @@
 #include "KorReportDesignerW.h"
 #include "KorWorkstation.h"
 #include "LoginF.h"
+#include "QueryF.h"
 #include "QueryG.h"
 #include "ReportM.h"
 #include "KorReport.h"
@@ -37,8 +40,10 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMetaProperty>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextStream>
 #include <QTreeWidget>
@@ -358,6 +363,7 @@ int main(int argc, char** argv)
   TProperties props;
   bool menu = false;
   QString sqlFile, action;
+  int page = -1;
   for (const QString& a : args.mid(3)) {
     const int eq = a.indexOf(QLatin1Char('='));
     if (a == QLatin1String("--menu"))
@@ -366,6 +372,8 @@ int main(int argc, char** argv)
       sqlFile = a.mid(6);
     else if (a.startsWith(QLatin1String("--action=")))
       action = a.mid(9);
+    else if (a.startsWith(QLatin1String("--page=")))
+      page = a.mid(7).toInt();
     else if (eq > 0)
       props.append({a.left(eq).toLatin1(), a.mid(eq + 1)});
     else
@@ -437,15 +445,29 @@ int main(int argc, char** argv)
       TScreenRegistry::Register(cls, [make, props](QWidget* owner) {
         QWidget* s = make(owner);
         Apply(s, props);
+        // An edit screen without a key property of its own opens the row as its list would.
+        auto* f = qobject_cast<TFormQueryF*>(s);
+        if (f && f->metaObject()->indexOfProperty("KayitRef") < 0)
+          for (const auto& [name, text] : props)
+            if (name == "KayitRef")
+              f->KayitDegistir(text.toInt());
         return s;
       });
-      QWidget* screen = w.ShowForm(cls);
+      // An edit screen that could not open its row closes itself (and is deleted) once shown.
+      QPointer<QWidget> screen = w.ShowForm(cls);
       TScreenRegistry::Register(cls, make);
       QElapsedTimer t;
       t.start();
       while (screen && !screen->isVisible() && t.elapsed() < 5000)
         Wait(50);
       Wait(800);  // what the screen loads on its first show is painted by now
+      if (screen && page >= 0) {
+        auto* tabs = screen->findChild<QTabWidget*>();
+        if (!tabs || page >= tabs->count())
+          throw EKorError(QStringLiteral("Ekranın %1. sayfası yok.").arg(page));
+        tabs->setCurrentIndex(page);
+        Wait(300);
+      }
       if (screen && !action.isEmpty()) {
         QAction* a = screen->findChild<QAction*>(action);
         if (!a)

@@ -606,6 +606,44 @@ private Q_SLOTS:
     QVERIFY(key > 7);  // the rule gives a new row the next key of its table, above every stored one
   }
 
+  // Two rows posted one after the other take keys one apart, whether the record routine or
+  // the table's rule gives the key: neither may draw one the other then throws away.
+  void consecutiveKeys_data()
+  {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("fields");  // text columns each row fills differently
+    QTest::addColumn<bool>("routine");   // the record routine, or a query posted without a key
+    for (bool routine : {true, false}) {
+      const char* how = routine ? "routine" : "query";
+      QTest::addRow("key rule, %s", how) << "TBL_KURUM" << QStringList{"KOD", "ACK"} << routine;
+      QTest::addRow("staff key rule, %s", how) << "TBL_PERSONEL" << QStringList{"ADISOYADI", "LOGIN_USER"} << routine;
+    }
+    // Without a key rule only the routine gives a key.
+    QTest::newRow("no key rule, routine") << "TBL_BOLUM" << QStringList{"ACK"} << true;
+  }
+  void consecutiveKeys()
+  {
+    QFETCH(QString, table);
+    QFETCH(QStringList, fields);
+    QFETCH(bool, routine);
+    QList<int> keys;
+    for (int i = 1; i <= 2; ++i) {
+      const QString text = QStringLiteral("SIRA%1").arg(i);
+      if (routine) {
+        keys << dm.KayitEkle(tmpl(table), fields, QVariantList(fields.size(), text));
+        continue;
+      }
+      auto q = dm.CloneQuery(tmpl(table), QStringLiteral("REF = -1"), QString());
+      q->Append();
+      for (const QString& f : std::as_const(fields))
+        q->FieldByName(f).SetValue(text);
+      q->Post();
+      keys << q->FieldByName(QStringLiteral("REF")).AsInteger();
+    }
+    QCOMPARE(keys[1], keys[0] + 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM %1 WHERE REF IN (%2, %3)").arg(table).arg(keys[0]).arg(keys[1])), 2);
+  }
+
   void bulguFullCode()
   {
     exec({"INSERT INTO TBL_BULGU (REF, KOD) VALUES (1, 'A')", "INSERT INTO TBL_BULGU (REF, KOD, PARENT_REF) VALUES (2, '01', 1)"});
