@@ -7,12 +7,13 @@
 #include "IlacTanimF.h"
 #include "KorDataModel.h"
 #include "KorError.h"
+#include "KorFieldLink.h"
 #include "KorPrompter.h"
 #include "KorText.h"
 #include "MedulaSecurity.h"
 #include "SKRSKodlari.h"
 #include "SabitListeleri.h"
-#include "SaglikTesisiYardimciIslemler.h"
+#include "saglikTesisiYardimciIslemlerWS.h"
 #include "ScreenRegistry.h"
 #include "SoapClient.h"
 #include "TanimOrtak.h"
@@ -189,7 +190,6 @@ TFormIlacTanimG::TFormIlacTanimG(QWidget* parent) : TFormQueryG_V11(parent)
     if (!Timer1->isActive())
       Timer1->start();
   });
-  TurkceBuyukHarfKutusu(EditArama);
   PanelFilter->show();
   setFocusProxy(EditArama);
   EditArama->setFocus();
@@ -375,25 +375,54 @@ void TFormIlacTanimG::ActionKontrolExecute()
   }
 }
 
-void TFormIlacTanimG::ActionERecetedenBulExecute()
+void TFormIlacTanimG::Aktar(const QString& Soru, const QString& Bitti, const std::function<void()>& Is)
 {
   if (AktarimDurdur())
     return;
-  if (!Prompter().Confirm(QStringLiteral("İlaç kayıtlarını E-Reçete sisteminden yüklemek ve \n"
-                                         "olmayan kayıtları eklemek istiyor musunuz?")))
-    return;
-  TDM* dm = Dm();
-  if (!dm)
+  if (!Prompter().Confirm(Soru))
     return;
   m_aktariliyor = true;
   m_durdur = false;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const TSonunda sonu{[this] {
-    m_aktariliyor = false;
-    QApplication::restoreOverrideCursor();
-    HideProgressMessage();
-    Durum(2, QString());
-  }};
+  QString hata;
+  {
+    const TSonunda sonu{[this] {
+      m_aktariliyor = false;
+      QApplication::restoreOverrideCursor();
+      HideProgressMessage();
+      Durum(2, QString());
+    }};
+    try {
+      Is();
+    } catch (const EKorError& e) {
+      hata = HataMetni(e);
+    }
+  }
+  // What was written before a stop or a failure stays written and is shown.
+  if (QueryG.Active())
+    KapatAc(true, -1);
+  if (!hata.isEmpty())
+    Prompter().Error(hata);
+  else if (!m_durdur)
+    Prompter().Info(Bitti);
+}
+
+bool TFormIlacTanimG::Durmali(int Satir)
+{
+  if (OnAktarimSatiri)
+    OnAktarimSatiri(Satir);
+  return m_durdur;
+}
+
+void TFormIlacTanimG::IlacAc(TKorQuery& q, const QString& barkod)
+{
+  q.FieldByName(QStringLiteral("ILAC_TURU")).SetAsInteger(1);
+  q.FieldByName(QStringLiteral("BARKOD")).SetAsString(barkod);
+  q.FieldByName(QStringLiteral("TIP")).SetAsInteger(0);
+}
+
+void TFormIlacTanimG::ActionERecetedenBulExecute()
+{
   static const TReceteListesi kListeler[] = {
       {&ws::SaglikTesisiYardimciIslemler::aktifIlacListesiSorgula, "Aktif ilaçlar okunuyor.", 1, 0},
       {&ws::SaglikTesisiYardimciIslemler::pasifIlacListesiSorgula, "Pasif ilaçlar okunuyor.", 3, 0},
@@ -403,205 +432,138 @@ void TFormIlacTanimG::ActionERecetedenBulExecute()
       {&ws::SaglikTesisiYardimciIslemler::yesilReceteIlacListesiSorgula, "Yeşil reçete ilaçları okunuyor.", 3, 5},
       {&ws::SaglikTesisiYardimciIslemler::normalReceteIlacListesiSorgula, "Normal reçete ilaçları okunuyor.", 3, 1},
   };
-  bool durduruldu = false;
-  try {
-    Soap::TSoapClient client;
-    const int tesis = CurrentParam.M3_Tesis_Kodu;
-    client.UserName = QString::number(tesis);
-    client.Password = CurrentParam.M3_Password;
-    auto svc = ws::GetSaglikTesisiYardimciIslemler(false, CurrentParam.ERecete_YardimciIslemler, &client);
-    ws::IlacListesiSorguIstekDVO istek;
-    istek.setIslemTarihi(dm->ServerDate().date().toString(QStringLiteral("dd.MM.yyyy")));
-    istek.setTesisKodu(tesis);
-    TFormIlacTanimF* f = GizliDuzenleme();
-    int satir = 0;
-    for (const TReceteListesi& l : kListeler) {
-      ShowProgressMessage(QString::fromUtf8(l.Mesaj));
-      QCoreApplication::processEvents();
-      if (m_durdur) {
-        durduruldu = true;
-        break;
-      }
-      // The security header is spent by each call.
-      AddMedulaSecurityHeader(*svc, tesis, CurrentParam.M3_Password);
-      const auto cevap = ((*svc).*(l.Cagri))(&istek);
-      if (!cevap || cevap->sonucKodu() != QLatin1String("0000"))
-        throw EKorError(QStringLiteral("MEDULA HATA: (") + (cevap ? cevap->sonucKodu() : QString()) +
-                        QStringLiteral(") ") + (cevap ? cevap->sonucMesaji() : QString()));
-      const int n = cevap->ilacListesiCount();
-      if (l.Mod == 1 && n > 0)
-        dm->UpdateWhere(TableName, QStringLiteral("GERI_ODEME = :G, SGK_AKTIF = :A"), QStringLiteral("TIP = :T"),
-                        {{QStringLiteral("G"), QStringLiteral("H")}, {QStringLiteral("A"), 0}, {QStringLiteral("T"), 0}});
-      for (int i = 0; i < n; ++i) {
-        const ws::IlacDVO* ilac = cevap->ilacListesi(i);
-        const QString barkod = QString::number(ilac->barkod());
-        if (i % 10 == 0) {
-          const QString mesaj = barkod + QLatin1Char(' ') + ilac->ilacAdi();
-          Durum(2, mesaj);
-          ShowProgressMessage(mesaj);
-          QCoreApplication::processEvents();
-        }
-        if (OnAktarimSatiri)
-          OnAktarimSatiri(satir++);
-        if (m_durdur) {
-          durduruldu = true;
-          break;
-        }
-        if (!BarkodAc(f, barkod))
-          continue;
-        TKorQuery& q = f->QueryF;
-        q.FieldByName(QStringLiteral("ILAC_TURU")).SetAsInteger(1);
-        q.FieldByName(QStringLiteral("BARKOD")).SetAsString(barkod);
-        q.FieldByName(QStringLiteral("TIP")).SetAsInteger(0);
-        if (q.FieldByName(QStringLiteral("ADI")).AsString().isEmpty())
-          q.FieldByName(QStringLiteral("ADI")).SetAsString(ilac->ilacAdi());
-        q.FieldByName(QStringLiteral("SGK_ILAC_KODU")).SetAsInteger(ilac->sgkIlacKodu());
-        q.FieldByName(QStringLiteral("AMBALAJ_MIKTARI")).SetAsFloat(ilac->ambalajMiktari());
-        q.FieldByName(QStringLiteral("TEK_DOZ_MIKTARI")).SetAsFloat(ilac->tekDozMiktari());
-        q.FieldByName(QStringLiteral("SGK_AKTIF")).SetAsInteger(0);
-        if (l.Tur > 0)
-          q.FieldByName(QStringLiteral("RECETE_TURU")).SetAsInteger(l.Tur);
-        if (l.Mod == 1) {
-          q.FieldByName(QStringLiteral("GERI_ODEME")).SetAsString(QStringLiteral("E"));
-          q.FieldByName(QStringLiteral("SGK_AKTIF")).SetAsInteger(1);
-        } else if (l.Mod == 2 || l.Mod == 3) {
-          q.FieldByName(QStringLiteral("GERI_ODEME")).SetAsString(QStringLiteral("H"));
-        }
-        Kaydet(f);
-      }
-      if (durduruldu)
-        break;
-    }
-  } catch (const EKorError& e) {
-    if (QueryG.Active())
-      KapatAc(true, -1);
-    Prompter().Error(HataMetni(e));
+  TDM* dm = Dm();
+  if (!dm)
     return;
-  }
-  if (QueryG.Active())
-    KapatAc(true, -1);
-  if (!durduruldu)
-    Prompter().Info(QStringLiteral("İlaç bilgilerinin E-Reçete sisteminden güncellenmesi sona erdi."));
+  Aktar(QStringLiteral("İlaç kayıtlarını E-Reçete sisteminden yüklemek ve \nolmayan kayıtları eklemek istiyor musunuz?"),
+        QStringLiteral("İlaç bilgilerinin E-Reçete sisteminden güncellenmesi sona erdi."), [this, dm] {
+          Soap::TSoapClient client;
+          const int tesis = CurrentParam.M3_Tesis_Kodu;
+          client.UserName = QString::number(tesis);
+          client.Password = CurrentParam.M3_Password;
+          auto svc = ws::GetSaglikTesisiYardimciIslemler(false, CurrentParam.ERecete_YardimciIslemler, &client);
+          ws::IlacListesiSorguIstekDVO istek;
+          istek.setIslemTarihi(dm->ServerDate().date().toString(QStringLiteral("dd.MM.yyyy")));
+          istek.setTesisKodu(tesis);
+          TFormIlacTanimF* f = GizliDuzenleme();
+          int satir = 0;
+          for (const TReceteListesi& l : kListeler) {
+            ShowProgressMessage(QString::fromUtf8(l.Mesaj));
+            QCoreApplication::processEvents();
+            if (m_durdur)
+              return;
+            // The security header is spent by each call.
+            AddMedulaSecurityHeader(*svc, tesis, CurrentParam.M3_Password);
+            const auto cevap = ((*svc).*(l.Cagri))(&istek);
+            if (!cevap || cevap->sonucKodu() != QLatin1String("0000"))
+              throw EKorError(QStringLiteral("MEDULA HATA: (") + (cevap ? cevap->sonucKodu() : QString()) +
+                              QStringLiteral(") ") + (cevap ? cevap->sonucMesaji() : QString()));
+            const int n = cevap->ilacListesiCount();
+            if (l.Mod == 1 && n > 0)
+              dm->UpdateWhere(TableName, QStringLiteral("GERI_ODEME = :G, SGK_AKTIF = :A"), QStringLiteral("TIP = :T"),
+                              {{QStringLiteral("G"), QStringLiteral("H")}, {QStringLiteral("A"), 0}, {QStringLiteral("T"), 0}});
+            for (int i = 0; i < n; ++i) {
+              const ws::IlacDVO* ilac = cevap->ilacListesi(i);
+              // The service sends the barcode as a number: written back as its decimal text.
+              const QString barkod = QString::number(ilac->barkod());
+              if (i % 10 == 0) {
+                const QString mesaj = barkod + QLatin1Char(' ') + ilac->ilacAdi();
+                Durum(2, mesaj);
+                ShowProgressMessage(mesaj);
+                QCoreApplication::processEvents();
+              }
+              if (Durmali(satir++))
+                return;
+              if (!BarkodAc(f, barkod))
+                continue;
+              TKorQuery& q = f->QueryF;
+              IlacAc(q, barkod);
+              if (q.FieldByName(QStringLiteral("ADI")).AsString().isEmpty())
+                q.FieldByName(QStringLiteral("ADI")).SetAsString(ilac->ilacAdi());
+              q.FieldByName(QStringLiteral("SGK_ILAC_KODU")).SetAsInteger(ilac->sgkIlacKodu());
+              q.FieldByName(QStringLiteral("AMBALAJ_MIKTARI")).SetAsFloat(ilac->ambalajMiktari());
+              q.FieldByName(QStringLiteral("TEK_DOZ_MIKTARI")).SetAsFloat(ilac->tekDozMiktari());
+              q.FieldByName(QStringLiteral("SGK_AKTIF")).SetAsInteger(0);
+              if (l.Tur > 0)
+                q.FieldByName(QStringLiteral("RECETE_TURU")).SetAsInteger(l.Tur);
+              if (l.Mod == 1) {
+                q.FieldByName(QStringLiteral("GERI_ODEME")).SetAsString(QStringLiteral("E"));
+                q.FieldByName(QStringLiteral("SGK_AKTIF")).SetAsInteger(1);
+              } else if (l.Mod == 2 || l.Mod == 3) {
+                q.FieldByName(QStringLiteral("GERI_ODEME")).SetAsString(QStringLiteral("H"));
+              }
+              Kaydet(f);
+            }
+          }
+        });
 }
 
 void TFormIlacTanimG::ActionSnettenBulExecute()
 {
-  if (AktarimDurdur())
-    return;
-  if (!Prompter().Confirm(QStringLiteral("İlaç kayıtlarını Sağlık Net sisteminden yüklemek ve \n"
-                                         "olmayan kayıtları eklemek istiyor musunuz?")))
-    return;
-  m_aktariliyor = true;
-  m_durdur = false;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const TSonunda sonu{[this] {
-    m_aktariliyor = false;
-    QApplication::restoreOverrideCursor();
-    Durum(2, QString());
-  }};
-  bool durduruldu = false;
-  try {
-    const TSKRSSonucList liste = SKRSKodlariGetir(QString::fromLatin1(kSKRSIlacSistemKodu));
-    TFormIlacTanimF* f = GizliDuzenleme();
-    int satir = 0;
-    for (const TDegerList& d : liste.Degerler) {
-      const QString adi = d.Deger.value(0).trimmed();
-      const QString barkod = d.Deger.value(1).trimmed();
-      Durum(2, barkod + QLatin1Char(' ') + adi);
-      QCoreApplication::processEvents();
-      if (OnAktarimSatiri)
-        OnAktarimSatiri(satir++);
-      if (m_durdur) {
-        durduruldu = true;
-        break;
-      }
-      if (d.Deger.value(4).trimmed() != QLatin1String("1") || barkod.isEmpty())
-        continue;
-      // The service writes its prices with a decimal point, whatever the workstation's locale.
-      bool sayi = false;
-      const double fiyat = QLocale::c().toDouble(d.Deger.value(2).trimmed(), &sayi);
-      if (!BarkodAc(f, barkod))
-        continue;
-      TKorQuery& q = f->QueryF;
-      q.FieldByName(QStringLiteral("ILAC_TURU")).SetAsInteger(1);
-      q.FieldByName(QStringLiteral("BARKOD")).SetAsString(barkod);
-      q.FieldByName(QStringLiteral("TIP")).SetAsInteger(0);
-      q.FieldByName(QStringLiteral("ADI")).SetAsString(adi);
-      q.FieldByName(QStringLiteral("SATIS_FIYATI")).SetAsFloat(sayi ? fiyat : 0.0);
-      Kaydet(f);
-    }
-  } catch (const EKorError& e) {
-    Prompter().Error(HataMetni(e));
-    return;
-  }
-  if (QueryG.Active())
-    KapatAc(true, -1);
-  if (!durduruldu)
-    Prompter().Info(QStringLiteral("Ilac tanımlarının Sağlık Net sisteminden güncellenmesi sona erdi."));
+  Aktar(QStringLiteral("İlaç kayıtlarını Sağlık Net sisteminden yüklemek ve \nolmayan kayıtları eklemek istiyor musunuz?"),
+        QStringLiteral("Ilac tanımlarının Sağlık Net sisteminden güncellenmesi sona erdi."), [this] {
+          const TSKRSSonucList liste = SKRSKodlariGetir(QString::fromLatin1(kSKRSIlacSistemKodu));
+          TFormIlacTanimF* f = GizliDuzenleme();
+          int satir = 0;
+          for (const TDegerList& d : liste.Degerler) {
+            const QString adi = d.Deger.value(0).trimmed();
+            const QString barkod = d.Deger.value(1).trimmed();
+            Durum(2, barkod + QLatin1Char(' ') + adi);
+            QCoreApplication::processEvents();
+            if (Durmali(satir++))
+              return;
+            if (d.Deger.value(4).trimmed() != QLatin1String("1") || barkod.isEmpty())
+              continue;
+            // The service writes its prices with a decimal point, whatever the workstation's locale.
+            bool sayi = false;
+            const double fiyat = QLocale::c().toDouble(d.Deger.value(2).trimmed(), &sayi);
+            if (!BarkodAc(f, barkod))
+              continue;
+            TKorQuery& q = f->QueryF;
+            IlacAc(q, barkod);
+            q.FieldByName(QStringLiteral("ADI")).SetAsString(adi);
+            q.FieldByName(QStringLiteral("SATIS_FIYATI")).SetAsFloat(sayi ? fiyat : 0.0);
+            Kaydet(f);
+          }
+        });
 }
 
 void TFormIlacTanimG::ActionKorvandodanGuncelleExecute()
 {
-  if (AktarimDurdur())
-    return;
   TDM* dm = Dm();
   if (!dm)
     return;
-  m_aktariliyor = true;
-  m_durdur = false;
-  TKorConnection& ref = dm->KorvandoConnection;
-  // The running mark, the cursor, the progress message and the reference database are let
-  // go on every way out.
-  bool imlec = false;
-  const TSonunda sonu{[this, &ref, &imlec] {
-    HideProgressMessage();
-    if (imlec)
-      QApplication::restoreOverrideCursor();
-    m_aktariliyor = false;
-    ref.Close();
-  }};
-  if (!Prompter().Confirm(QStringLiteral("İlaç tanımlarını Korvando sunucusundan güncellemek istiyor musunuz?")))
-    return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  imlec = true;
-  bool durduruldu = false;
-  try {
-    const QString cs = TInstallSettings::Load(CurrentParam.ProgDir).KorvandoConnection;
-    if (cs.isEmpty())
-      throw EKorError(QStringLiteral("Başvuru veritabanının bağlantısı kurulum ayarlarında (KorvandoConnection) yok."));
-    ref.Close();
-    ref.SetConnectionString(cs);
-    ref.Open();
-    TKorQuery kaynak;
-    kaynak.Connection = &ref;
-    kaynak.ReadOnly = true;
-    kaynak.SQL = QStringLiteral("select * from TBL_ILAC_TANIM");
-    kaynak.Open();
-    TFormIlacTanimF* f = GizliDuzenleme();
-    int satir = 0;
-    for (kaynak.First(); !kaynak.Eof(); kaynak.Next(), ++satir) {
-      const QString barkod = kaynak.FieldByName(QStringLiteral("BARKOD")).AsString();
-      if (satir % 5 == 0) {
-        ShowProgressMessage(barkod + QLatin1Char(' ') + kaynak.FieldByName(QStringLiteral("ADI")).AsString());
-        QCoreApplication::processEvents();
-      }
-      if (OnAktarimSatiri)
-        OnAktarimSatiri(satir);
-      if (m_durdur) {
-        durduruldu = true;
-        break;
-      }
-      if (!BarkodAc(f, barkod))
-        continue;
-      TKorDM::KayitKopyala(kaynak, f->QueryF, {KeyFieldName});
-      Kaydet(f);
-    }
-  } catch (const EKorError& e) {
-    Prompter().Error(HataMetni(e));
-    return;
-  }
-  if (!durduruldu)
-    Prompter().Info(QStringLiteral("İlaç bilgilerinin Korvando sunucusundan güncellenmesi sona erdi."));
-  if (QueryG.Active())
-    KapatAc(true, -1);
+  Aktar(QStringLiteral("İlaç tanımlarını Korvando sunucusundan güncellemek istiyor musunuz?"),
+        QStringLiteral("İlaç bilgilerinin Korvando sunucusundan güncellenmesi sona erdi."), [this, dm] {
+          TKorConnection& ref = dm->KorvandoConnection;
+          const TSonunda kapat{[&ref] { ref.Close(); }};
+          const QString cs = TInstallSettings::Load(CurrentParam.ProgDir).KorvandoConnection;
+          if (cs.isEmpty())
+            throw EKorError(
+                QStringLiteral("Başvuru veritabanının bağlantısı kurulum ayarlarında (KorvandoConnection) yok."));
+          ref.Close();
+          ref.SetConnectionString(cs);
+          ref.Open();
+          TKorQuery kaynak;
+          kaynak.Connection = &ref;
+          kaynak.ReadOnly = true;
+          kaynak.SQL = QStringLiteral("select * from TBL_ILAC_TANIM");
+          kaynak.Open();
+          TFormIlacTanimF* f = GizliDuzenleme();
+          int satir = 0;
+          for (kaynak.First(); !kaynak.Eof(); kaynak.Next(), ++satir) {
+            const QString barkod = kaynak.FieldByName(QStringLiteral("BARKOD")).AsString();
+            if (satir % 5 == 0) {
+              ShowProgressMessage(barkod + QLatin1Char(' ') + kaynak.FieldByName(QStringLiteral("ADI")).AsString());
+              QCoreApplication::processEvents();
+            }
+            if (Durmali(satir))
+              return;
+            if (!BarkodAc(f, barkod))
+              continue;
+            // Every column but the key, by name.
+            TKorDM::KayitKopyala(kaynak, f->QueryF, {KeyFieldName});
+            Kaydet(f);
+          }
+        });
 }

@@ -53,6 +53,13 @@ private:
   bool AktarimDurdur();
   // Opens the drug with the barcode, or a new row; false when it cannot be opened.
   bool BarkodAc(TFormIlacTanimF* f, const QString& barkod);
+  // What every import sets on the drug it writes.
+  static void IlacAc(TKorQuery& q, const QString& barkod);
+  // The frame of an import: the question, the running mark and the wait cursor, the work,
+  // its failure shown, the list reopened, and the closing message unless stopped.
+  void Aktar(const QString& Soru, const QString& Bitti, const std::function<void()>& Is);
+  // Between rows: true when a second press asked to stop.
+  bool Durmali(int Satir);
   void Kaydet(TFormIlacTanimF* f);
   bool m_araniyor = false;
   bool m_aktariliyor = false;

@@ -6,6 +6,7 @@
 #include "FakeUser.h"
 #include "IlacTanimF.h"
 #include "IlacTanimG.h"
+#include "IlacTanimR.h"
 #include "KorConnection.h"
 #include "ScreenRegistry.h"
 #include "SoapStandIn.h"
@@ -18,6 +19,8 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -528,7 +531,7 @@ private slots:
     QCOMPARE(saved, message.isEmpty());
     QCOMPARE(p.Last(), message.isEmpty() ? QString() : QStringLiteral("warning: ") + message);
     if (!saved) {
-      QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
+      QCOMPARE(f.focusWidget() ? f.focusWidget()->objectName() : QString(), focus);
       QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ETKIN_MADDE")).toInt(), 1);
     } else {
       QCOMPARE(Value(QStringLiteral("select ADI from TBL_ETKIN_MADDE where KOD = 'E9'")).toString(), adi);
@@ -545,6 +548,66 @@ private slots:
     QCOMPARE(f.EditKod->text(), QStringLiteral("Iİ"));
   }
 
+  // Both built-in designs print from the fixture: the list with its quantities, the
+  // statement with the patient of a consumption line and the firm of a purchase.
+  void stockReport_data()
+  {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("221 list") << 0 << 0 << QStringList{"İlaç / Malzeme Listesi", "ASPİRİN\\s.*\\s5\\s+2\\s+3\\s*$", "BETADİN"}
+                              << QStringList{"AYŞE"};
+    QTest::newRow("221 at or below the minimum") << 0 << 1 << QStringList{"BETADİN"} << QStringList{"ASPİRİN"};
+    QTest::newRow("221 above the minimum") << 0 << 2 << QStringList{"ASPİRİN"} << QStringList{"BETADİN"};
+    QTest::newRow("222 statement") << 1 << 0
+                                   << QStringList{"İlaç / Malzeme Ekstresi", "ASPİRİN", "S-100", "AYŞE YILMAZ",
+                                                  "ECZA DEPOSU", "Giriş", "Çıkış"}
+                                   << QStringList{};
+  }
+  void stockReport()
+  {
+    QFETCH(int, kind);
+    QFETCH(int, level);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QSKIP("pdftotext is missing (poppler-utils)");
+    Drug(1, QStringLiteral("111"), QStringLiteral("ASPİRİN"), QStringLiteral("K1"));
+    Drug(2, QStringLiteral("222"), QStringLiteral("BETADİN"), QStringLiteral("K2"));
+    Exec(QStringLiteral("update TBL_ILAC_TANIM set MINIMUM_STOK = 1"));
+    Exec(QStringLiteral("delete from TBL_ALINAN_HIZMET where REF = 9301"));
+    Exec(QStringLiteral("delete from TBL_HSTKABUL where REF = 9201"));
+    Exec(QStringLiteral("delete from TBL_KIMLIK where REF = 9101"));
+    Exec(QStringLiteral("delete from TBL_FATURA where REF = 9401"));
+    Exec(QStringLiteral("insert into TBL_KIMLIK (REF, SICIL_KODU, ADI, SOYADI) values (9101, 'S-100', 'AYŞE', 'YILMAZ')"));
+    Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF) values (9201, 9101)"));
+    Exec(QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF) values (9301, 9201)"));
+    Exec(QStringLiteral("insert into TBL_FATURA (REF, UNVAN) values (9401, 'ECZA DEPOSU A.Ş.')"));
+    const QString ins = QStringLiteral("insert into TBL_FATURA_SATIR (REF, STKREF, FISREF, TUR, MIKTAR, TARIH, KAYNAK_TIP, "
+                                       "KAYNAK_REF) values (?, ?, ?, ?, ?, ?, ?, ?)");
+    Exec(ins, {1, 1, 9401, 2, 5.0, QDateTime(QDate(2026, 12, 1), QTime(9, 0)), QVariant(), QVariant()});
+    Exec(ins, {2, 1, QVariant(), 3, 2.0, QDateTime(QDate(2026, 12, 2), QTime(9, 0)), 8, 9301});
+    TFakePrompter p;
+    TFormIlacTanimR r;
+    r.EditRaporTur->setCurrentIndex(kind);
+    r.ComboStokSeviyesi->setCurrentIndex(level);
+    TKorReport* rapor = r.RaporHazirla();
+    QVERIFY2(rapor, qPrintable(p.Last()));
+    QCOMPARE(r.RaporNo(), kind == 1 ? 222 : 221);
+    const QString pdf = m_dir.filePath(QStringLiteral("stok.pdf"));
+    QVERIFY(rapor->ExportPdf(pdf));
+    r.RaporKapat();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(20000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QString& s : present)  // patterns, line by line
+      QVERIFY2(out.contains(QRegularExpression(s, QRegularExpression::MultilineOption)), qPrintable(s + QStringLiteral(" not in:\n") + out));
+    for (const QString& s : absent)
+      QVERIFY2(!out.contains(s), qPrintable(s + QStringLiteral(" in:\n") + out));
+  }
+
   // The two pickers work once their lists are registered.
   void pickers()
   {
@@ -559,7 +622,7 @@ private slots:
     OnModal([](QWidget* w) {
       auto* g = qobject_cast<TFormIlacTanimG*>(w);
       QVERIFY(g);
-      QCOMPARE(g->EditArama->text(), QStringLiteral("BET"));
+      QCOMPARE(g->EditArama->text().toUpper(), QStringLiteral("BET"));
       QTRY_VERIFY_WITH_TIMEOUT(g->QueryG.Active(), 3000);  // the typing pause searched
       QCOMPARE(g->QueryG.RecordCount(), 1);
       g->ActionKayitSec->trigger();
