@@ -1,6 +1,7 @@
 #include "EtkinMaddeF.h"
 
 #include "DM.h"
+#include "KorError.h"
 #include "KorFieldLink.h"
 #include "KorPrompter.h"
 #include "ScreenRegistry.h"
@@ -41,6 +42,12 @@ TFormEtkinMaddeF::~TFormEtkinMaddeF() = default;
 bool TFormEtkinMaddeF::ActionKaydetExecute()
 {
   BtnKaydet->setFocus();
+  try {
+    QueryFSrc->StoreEdits();  // what was typed, before the row is checked
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+    return false;
+  }
   if (QueryF.Active() && (QueryF.State() == TDataSetState::dsInsert || QueryF.State() == TDataSetState::dsEdit)) {
     const QString kod = QueryF.FieldByName(QStringLiteral("KOD")).AsString().trimmed();
     auto refuse = [](QLineEdit* e, const QString& text) {

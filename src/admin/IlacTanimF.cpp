@@ -2,6 +2,7 @@
 
 #include "DM.h"
 #include "IlacListeleri.h"
+#include "KorError.h"
 #include "KorFieldLink.h"
 #include "KorFillers.h"
 #include "KorPrompter.h"
@@ -151,6 +152,12 @@ bool TFormIlacTanimF::ActionKaydetExecute()
 {
   // The editor being left stores what was typed before the row is checked.
   BtnKaydet->setFocus();
+  try {
+    QueryFSrc->StoreEdits();  // what was typed, before the row is checked
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+    return false;
+  }
   if (Duzenleniyor(QueryF)) {
     const QString kod = QueryF.FieldByName(QStringLiteral("KOD")).AsString().trimmed();
     if (!kod.isEmpty() && Dm()) {

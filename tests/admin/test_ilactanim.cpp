@@ -8,6 +8,7 @@
 #include "IlacTanimG.h"
 #include "IlacTanimR.h"
 #include "KorConnection.h"
+#include "KorFieldLink.h"
 #include "ScreenRegistry.h"
 #include "SoapStandIn.h"
 #include "TestDatabase.h"
@@ -83,6 +84,13 @@ QByteArray SkrsCevap(const QByteArray& satirlar)
 }
 
 // Runs f on the modal window the code under test opens next.
+// Types the text key by key, letters outside Latin-1 too.
+void Yaz(QWidget* w, const QString& text)
+{
+  for (const QChar c : text)
+    QTest::sendKeyEvent(QTest::KeyAction::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 void OnModal(std::function<void(QWidget*)> f)
 {
   QTimer::singleShot(0, [f] {
@@ -214,7 +222,7 @@ private slots:
     TFormIlacTanimG g;
     g.show();
     QVERIFY(!g.QueryG.Active());  // showing reads no rows
-    QTest::keyClicks(g.EditArama, text);
+    Yaz(g.EditArama, text);
     g.ActionBul->trigger();
     QStringList got;
     for (g.QueryG.First(); !g.QueryG.Eof(); g.QueryG.Next())
@@ -494,7 +502,7 @@ private slots:
     TFakePrompter p;
     TFormEtkinMaddeG g;
     g.show();
-    QTest::keyClicks(g.EditArama, text);
+    Yaz(g.EditArama, text);
     g.ActionBul->trigger();
     QStringList got;
     for (g.QueryG.First(); !g.QueryG.Eof(); g.QueryG.Next())
@@ -525,8 +533,8 @@ private slots:
     TFormEtkinMaddeF f;
     f.show();
     f.YeniKayitAc();
-    QTest::keyClicks(f.EditKod, kod);
-    QTest::keyClicks(f.EditAdi, adi);
+    Yaz(f.EditKod, kod);
+    Yaz(f.EditAdi, adi);
     const bool saved = f.ActionKaydetExecute();
     QCOMPARE(saved, message.isEmpty());
     QCOMPARE(p.Last(), message.isEmpty() ? QString() : QStringLiteral("warning: ") + message);
@@ -544,7 +552,7 @@ private slots:
     TFormEtkinMaddeF f;
     f.show();
     f.YeniKayitAc();
-    QTest::keyClicks(f.EditKod, QStringLiteral("ıi"));
+    Yaz(f.EditKod, QStringLiteral("ıi"));
     QCOMPARE(f.EditKod->text(), QStringLiteral("Iİ"));
   }
 
