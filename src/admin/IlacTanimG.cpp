@@ -114,6 +114,12 @@ TFormIlacTanimG::TFormIlacTanimG(QWidget* parent) : TFormQueryG_V11(parent)
                   IlacKullanimSekilleri().Degerler);
   for (const char* f : {"GIREN_MIKTAR", "CIKAN_MIKTAR", "MEVCUT_MIKTAR"})
     SutunBicimi(this, QLatin1String(f), BinlikAyrac);
+  // Barcodes are read whole.
+  connect(QueryGSrc, &QAbstractItemModel::modelReset, this, [this] {
+    const int c = QueryG.FindField(QStringLiteral("BARKOD"));
+    if (c >= 0 && DBGrid->columnWidth(c) < 120)
+      DBGrid->setColumnWidth(c, 120);
+  });
   // Reimbursed drugs stand out in aqua.
   SatirRengiVer(this, [this](const QModelIndex& i) {
     const int c = QueryG.FindField(QStringLiteral("GERI_ODEME"));
@@ -170,7 +176,7 @@ TFormIlacTanimG::TFormIlacTanimG(QWidget* parent) : TFormQueryG_V11(parent)
   ButtonYukle->setText(QStringLiteral("Yükle"));
   ButtonYukle->setToolTip(QStringLiteral("İlaç listesini dış kaynaktan yükle"));
   ButtonYukle->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-  ButtonYukle->setToolButtonStyle(ToolBar1->toolButtonStyle());
+  ButtonYukle->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   ButtonYukle->setPopupMode(QToolButton::InstantPopup);
   ButtonYukle->setMenu(menu);
   ToolBar1->addSeparator();
