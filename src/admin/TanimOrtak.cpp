@@ -10,6 +10,7 @@
 #include "QueryG.h"
 #include "TanimAlanlari.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -35,11 +36,17 @@ class TSutunBicimDelegate : public QStyledItemDelegate {
 public:
   TSutunBicimDelegate(TFormQueryG* g) : QStyledItemDelegate(g->DBGrid), m_g(g) {}
   QHash<QString, std::function<QString(const QVariant&)>> Bicimler;
+  std::function<QColor(const QModelIndex&)> SatirRengi;
 
 protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
   {
     QStyledItemDelegate::initStyleOption(option, index);
+    if (SatirRengi) {
+      const QColor renk = SatirRengi(index);
+      if (renk.isValid())
+        option->backgroundBrush = renk;
+    }
     const int c = index.column();
     if (c < 0 || c >= m_g->QueryG.FieldCount())
       return;
@@ -127,6 +134,11 @@ void SutunBicimi(TFormQueryG* G, const QString& Field, std::function<QString(con
   DelegateOf(G)->Bicimler.insert(Field.toUpper(), std::move(Bicim));
 }
 
+void SatirRengiVer(TFormQueryG* G, std::function<QColor(const QModelIndex&)> Renk)
+{
+  DelegateOf(G)->SatirRengi = std::move(Renk);
+}
+
 void SutunKodListesi(TFormQueryG* G, const QString& Field, const QStringList& Satirlar, const QVariantList& Degerler)
 {
   SutunBicimi(G, Field, [Satirlar, Degerler](const QVariant& v) {
@@ -201,4 +213,13 @@ QToolButton* UcNoktaDugmesi(QWidget* Parent, QAction* Action, const char* Name)
   b->setDefaultAction(Action);
   b->setText(QStringLiteral("..."));
   return b;
+}
+
+bool BaskaSatirdaVar(TKorDM& Dm, const QString& Table, const QString& Field, const QVariant& Value, const QVariant& Ref)
+{
+  return Dm.AppConnection
+             .Scalar(QStringLiteral("select count(*) from ") + Table + QStringLiteral(" where ") + Field +
+                         QStringLiteral(" = ? and REF <> ?"),
+                     {Value, Ref.isNull() ? QVariant(-1) : Ref})
+             .toInt() > 0;
 }

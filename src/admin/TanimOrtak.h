@@ -7,6 +7,8 @@
 #include <functional>
 
 class EKorError;
+class QColor;
+class QModelIndex;
 class QAction;
 class QComboBox;
 class QToolButton;
@@ -37,6 +39,8 @@ void ListeSutunlari(TFormQueryG* G, const QList<QPair<QString, QString>>& Sutunl
 // is empty), or any value through a formatter of its own.
 void SutunKodListesi(TFormQueryG* G, const QString& Field, const QStringList& Satirlar, const QVariantList& Degerler = {});
 void SutunBicimi(TFormQueryG* G, const QString& Field, std::function<QString(const QVariant&)> Bicim);
+// The background of a grid row (an invalid colour: the grid's own), asked per cell.
+void SatirRengiVer(TFormQueryG* G, std::function<QColor(const QModelIndex&)> Renk);
 // A whole number with the thousands separator ("12.500").
 QString BinlikAyrac(const QVariant& v);
 
@@ -58,3 +62,5 @@ void GeriAl(TKorDM* Dm);
 bool IcIslemdeYap(TKorDM* Dm, const std::function<void()>& Is);
 // The "..." button beside a box that runs the action.
 QToolButton* UcNoktaDugmesi(QWidget* Parent, QAction* Action, const char* Name);
+// Whether another row of the table (another REF; a new row has none) holds the value.
+bool BaskaSatirdaVar(TKorDM& Dm, const QString& Table, const QString& Field, const QVariant& Value, const QVariant& Ref);

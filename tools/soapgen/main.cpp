@@ -12,7 +12,7 @@
 //   soap 1.1|1.2
 //   encoding NAME
 //   action "TEMPLATE" | none         %operationName% and %namespace% are replaced
-//   address [https|http] HOSTKEY "/path" [default "host"]
+//   address [https|http] HOSTKEY "/path" [default "host"|CONST]
 //                                    default address: the installation's host of HOSTKEY
 //                                    (or the built-in host) + path; https unless told
 //   wsdl "file" SERVICE PORT         description-mode names
@@ -316,8 +316,9 @@ public:
           m.tls = a[0] == "https";
           a.removeFirst();
         }
-        if (a.size() == 4 && a[2] == "default" && IsLiteral(a[3])) {
-          m.hostDefault = Unquote(a[3]);
+        // The built-in host is a literal or a const shared with other descriptions.
+        if (a.size() == 4 && a[2] == "default" && (IsLiteral(a[3]) || IsIdent(a[3]))) {
+          m.hostDefault = Value(a[3], no);
           a = a.mid(0, 2);
         }
         if (a.size() != 2 || !IsIdent(a[0]) || !IsLiteral(a[1])) {
@@ -1091,7 +1092,7 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
     C << "nullptr};\n";
     C << "const ::Soap::TServiceInfo kService = {\"" << m.service << "\", " << m.ns << ", " << CppString(m.encoding)
       << ", ::Soap::TSoapVersion::" << (m.soap == "1.2" ? "Soap12" : "Soap11") << ", " << CppString(m.action) << ", "
-      << CppString(m.hostKey) << ", " << CppString(m.hostDefault) << ", " << (m.tls ? "true" : "false") << ", "
+      << CppString(m.hostKey) << ", " << (m.hostDefault.isEmpty() ? QString("\"\"") : m.hostDefault) << ", " << (m.tls ? "true" : "false") << ", "
       << CppString(m.path) << ", " << CppString(m.wsdlFile) << ", " << CppString(m.wsdlService) << ", "
       << CppString(m.wsdlPort) << ", kOperations, " << m.ops.size() << ", kFaults, " << m.faults.size() << "};\n\n";
     // The calls go through the runtime with one pointer per parameter (SoapCall.h): no

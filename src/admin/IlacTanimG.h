@@ -1,0 +1,68 @@
+#pragma once
+#include "QueryG_V11.h"
+
+#include <functional>
+
+class QTimer;
+class QToolButton;
+class TFormIlacTanimF;
+
+// "İlaç Tanımları ve Fiyatı": drugs and materials with their stock (purchase lines in, issue
+// lines out, summed by the list's own query), searched as the user types. Loads the national
+// drug lists from the e-prescription service, from SKRS and from the maker's reference
+// database, and repairs drugs that share a key. The same list is the drug picker.
+class TFormIlacTanimG : public TFormQueryG_V11 {
+  Q_OBJECT
+public:
+  explicit TFormIlacTanimG(QWidget* parent = nullptr);
+  ~TFormIlacTanimG() override;
+
+  static constexpr int kSatirSiniri = 50;
+  static constexpr int kYazmaBeklemesiMs = 400;  // the pause after the last key that searches
+  // The code system of the drug list in SKRS.
+  static constexpr char kSKRSIlacSistemKodu[] = "c3eab581-ae56-5807-e043-14031b0acb40";
+
+  QTimer* Timer1 = nullptr;
+  QAction* ActionAramaTemizle = nullptr;  // the base's "Temizle" with this list's behaviour
+  QAction* ActionMeduladanBul = nullptr;
+  QAction* ActionRapor = nullptr;
+  QAction* ActionKontrol = nullptr;
+  QAction* ActionERecetedenBul = nullptr;
+  QAction* ActionSnettenBul = nullptr;
+  QAction* ActionKorvandodanGuncelle = nullptr;
+  QToolButton* ButtonYukle = nullptr;
+
+  void ActionBulExecute(bool Tamami = false) override;
+  void ActionAramaTemizleExecute();
+  void ActionMeduladanBulExecute();
+  void ActionRaporExecute();
+  void ActionKontrolExecute();
+  void ActionERecetedenBulExecute();
+  void ActionSnettenBulExecute();
+  void ActionKorvandodanGuncelleExecute();
+  bool AktarimCalisiyor() const { return m_aktariliyor; }
+
+  // Called between rows of an import (tests press the stop there).
+  std::function<void(int Satir)> OnAktarimSatiri;
+
+private:
+  void Timer1Timer();
+  void Durum(int panel, const QString& text);
+  TFormIlacTanimF* GizliDuzenleme();
+  // The second press of any import stops the running one.
+  bool AktarimDurdur();
+  // Opens the drug with the barcode, or a new row; false when it cannot be opened.
+  bool BarkodAc(TFormIlacTanimF* f, const QString& barkod);
+  // What every import sets on the drug it writes.
+  static void IlacAc(TKorQuery& q, const QString& barkod);
+  // The frame of an import: the question, the running mark and the wait cursor, the work,
+  // its failure shown, the list reopened, and the closing message unless stopped.
+  void Aktar(const QString& Soru, const QString& Bitti, const std::function<void()>& Is);
+  // Between rows: true when a second press asked to stop.
+  bool Durmali(int Satir);
+  void Kaydet(TFormIlacTanimF* f);
+  bool m_araniyor = false;
+  bool m_aktariliyor = false;
+  bool m_durdur = false;
+  TFormIlacTanimF* m_gizliF = nullptr;
+};
