@@ -12,6 +12,7 @@
 #include "ScreenRegistry.h"
 #include "TanimAlanlari.h"
 
+#include <QScopeGuard>
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
@@ -47,12 +48,6 @@ QString LikeText(const QString& s)
   r.replace(QLatin1Char('_'), QStringLiteral("\\_"));
   return r;
 }
-
-// Runs at the end of an import whichever way it ends.
-struct TAktarimSonu {
-  std::function<void()> f;
-  ~TAktarimSonu() { f(); }
-};
 
 }  // namespace
 
@@ -112,11 +107,11 @@ TFormIcdTanimG::~TFormIcdTanimG() = default;
 void TFormIcdTanimG::ActionBulExecute(bool Tamami)
 {
   m_araniyor = true;
-  const TAktarimSonu sonu{[this] {
+  const auto sonu = qScopeGuard([this] {
     Timer1->stop();
     SonTusaBasma = QDateTime();
     m_araniyor = false;
-  }};
+  });
   // The box is in Turkish capitals: the code from its start, the text anywhere.
   const QString text = EditArama->text().trimmed();
   QueryG.Params.remove(QStringLiteral("ICD_KOD"));
@@ -168,10 +163,10 @@ void TFormIcdTanimG::ActionExceldenYuklemeExecute()
     return;
   m_aktariliyor = true;
   m_durdur = false;
-  const TAktarimSonu sonu{[this] {
+  const auto sonu = qScopeGuard([this] {
     m_aktariliyor = false;
     Durum(1, QString());
-  }};
+  });
   bool durduruldu = false;
   Dm()->StartTransaction();
   try {
@@ -233,11 +228,11 @@ void TFormIcdTanimG::ActionSnetGuncellemeExecute()
   m_aktariliyor = true;
   m_durdur = false;
   setCursor(Qt::WaitCursor);
-  const TAktarimSonu sonu{[this] {
+  const auto sonu = qScopeGuard([this] {
     m_aktariliyor = false;
     Durum(2, QString());
     unsetCursor();
-  }};
+  });
   TSKRSSonucList liste;
   try {
     liste = SKRSKodlariGetir(QString::fromLatin1(kSKRSIcd10SistemKodu));

@@ -18,6 +18,7 @@
 #include "SoapClient.h"
 #include "TanimOrtak.h"
 
+#include <QScopeGuard>
 #include <QAction>
 #include <QApplication>
 #include <QColor>
@@ -52,12 +53,6 @@ const QString kSql = QStringLiteral(
 
 const QString kMedulaYardimci = QStringLiteral("TFormMedulaYardimciF");
 const QString kRapor = QStringLiteral("TFormIlacTanimR");
-
-// Runs at the end of an import whichever way it ends.
-struct TSonunda {
-  std::function<void()> f;
-  ~TSonunda() { f(); }
-};
 
 TFormAnaMenuF* AnaPencere(QWidget* w)
 {
@@ -206,11 +201,11 @@ TFormIlacTanimG::~TFormIlacTanimG() = default;
 void TFormIlacTanimG::ActionBulExecute(bool Tamami)
 {
   m_araniyor = true;
-  const TSonunda sonu{[this] {
+  const auto sonu = qScopeGuard([this] {
     Timer1->stop();
     SonTusaBasma = QDateTime();
     m_araniyor = false;
-  }};
+  });
   // The name from its start; the active substance and the barcode anywhere.
   const QString text = EditArama->text().trimmed();
   for (const char* p : {"ILAC_ADI", "ILAC_ETKEN", "ILAC_BARKOD"})
@@ -297,7 +292,7 @@ void TFormIlacTanimG::ActionMeduladanBulExecute()
   QWidget* w = TScreenRegistry::Create(kMedulaYardimci, this);
   if (!w)
     return;
-  const TSonunda sonu{[w] { delete w; }};
+  const auto sonu = qScopeGuard([w] { delete w; });
   QMetaObject::invokeMethod(w, "TumSayafalariKapat", Q_ARG(QStringList, {QStringLiteral("TabSheetIlacAra")}),
                             Q_ARG(QString, QStringLiteral("TabSheetIlacAra")));
   if (auto* d = qobject_cast<QDialog*>(w))
@@ -324,10 +319,10 @@ void TFormIlacTanimG::ActionKontrolExecute()
   if (!dm)
     return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const TSonunda sonu{[this] {
+  const auto sonu = qScopeGuard([this] {
     Durum(2, QString());
     QApplication::restoreOverrideCursor();
-  }};
+  });
   const QString tablo = TableName;
   try {
     // Rows of equal keys are told apart by their physical place: an update by key would
@@ -392,12 +387,12 @@ void TFormIlacTanimG::Aktar(const QString& Soru, const QString& Bitti, const std
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QString hata;
   {
-    const TSonunda sonu{[this] {
+    const auto sonu = qScopeGuard([this] {
       m_aktariliyor = false;
       QApplication::restoreOverrideCursor();
       HideProgressMessage();
       Durum(2, QString());
-    }};
+    });
     try {
       Is();
     } catch (const EKorError& e) {
@@ -542,7 +537,7 @@ void TFormIlacTanimG::ActionKorvandodanGuncelleExecute()
   Aktar(QStringLiteral("İlaç tanımlarını Korvando sunucusundan güncellemek istiyor musunuz?"),
         QStringLiteral("İlaç bilgilerinin Korvando sunucusundan güncellenmesi sona erdi."), [this, dm] {
           TKorConnection& ref = dm->KorvandoConnection;
-          const TSonunda kapat{[&ref] { ref.Close(); }};
+          const auto kapat = qScopeGuard([&ref] { ref.Close(); });
           const QString cs = TInstallSettings::Load(CurrentParam.ProgDir).KorvandoConnection;
           if (cs.isEmpty())
             throw EKorError(
