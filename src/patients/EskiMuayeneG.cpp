@@ -13,10 +13,11 @@
 TIBROVA_REGISTER_SCREEN(TFormEskiMuayeneG)
 
 namespace {
-// The day only: the time of an admission is its SAAT. GUN_SAYISI: whole days from the admission to the examination date, the fraction dropped
+// The day only: the time of an admission is its SAAT. Named TARIH, not TRH: a column named like
+// a table column takes that column's type (timestamp) and would show a time. GUN_SAYISI: whole days from the admission to the examination date, the fraction dropped
 // (towards zero, so a later admission on the same day still counts 0).
 const char* const kSql =
-    "select CAST(H.TRH AS date) as TRH, H.DEFTER_KAYIT_NO, K.TCKIMLIK, K.ADI, K.SOYADI, B.ACK as BOLUM_ADI,\n"
+    "select CAST(H.TRH AS date) as TARIH, H.DEFTER_KAYIT_NO, K.TCKIMLIK, K.ADI, K.SOYADI, B.ACK as BOLUM_ADI,\n"
     "       P.ADISOYADI as DOKTOR_ADI, S.ACK as SOSYAL_GUVENCE,\n"
     "       CAST(trunc(extract(epoch from (CAST(:TAKIPTARIH AS timestamp) - H.TRH)) / 86400) AS integer) as GUN_SAYISI\n"
     "  from TBL_HSTKABUL H\n"
@@ -49,7 +50,7 @@ TFormEskiMuayeneG::TFormEskiMuayeneG(QWidget* parent, TDM* dm) : TFormQueryG(par
   connect(ActionDurdur, &QAction::triggered, this, [this] { ActionDurdurExecute(); });
   ToolBar1->addAction(ActionDevam);
   ToolBar1->addAction(ActionDurdur);
-  ListeSutunlari(this, {{"TRH", "Tarih"},
+  ListeSutunlari(this, {{"TARIH", "Tarih"},
                         {"DEFTER_KAYIT_NO", "Defter No"},
                         {"TCKIMLIK", "TC Kimlik"},
                         {"ADI", "Adı"},
