@@ -1,4 +1,5 @@
 #include "../webservices/SoapGolden.h"
+#include "OnModal.h"
 #include "CurrentParam.h"
 #include "DM.h"
 #include "EtkinMaddeF.h"
@@ -91,14 +92,6 @@ void Yaz(QWidget* w, const QString& text)
     QTest::sendKeyEvent(QTest::KeyAction::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-void OnModal(std::function<void(QWidget*)> f)
-{
-  QTimer::singleShot(0, [f] {
-    QWidget* w = QApplication::activeModalWidget();
-    QVERIFY(w);
-    f(w);
-  });
-}
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "CurrentParam.h"
+#include "OnModal.h"
 #include "DM.h"
 #include "FakeUser.h"
 #include "FiyatTuruG.h"
@@ -16,18 +17,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-
-namespace {
-// Runs f on the modal window the code under test opens next.
-void OnModal(std::function<void(QWidget*)> f)
-{
-  QTimer::singleShot(0, [f] {
-    QWidget* w = QApplication::activeModalWidget();
-    QVERIFY(w);
-    f(w);
-  });
-}
-}  // namespace
 
 class TestKurumBirim : public QObject {
   Q_OBJECT

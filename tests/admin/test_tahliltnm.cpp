@@ -1,4 +1,5 @@
 #include "../core/ListTestSupport.h"
+#include "OnModal.h"
 #include "FakeUser.h"
 #include "ScreenRegistry.h"
 #include "TahlilTnmF.h"
@@ -12,15 +13,6 @@
 #include <QTimer>
 
 namespace {
-// Runs f on the modal window the code under test opens next.
-void OnModal(std::function<void(QWidget*)> f)
-{
-  QTimer::singleShot(0, [f] {
-    QWidget* w = QApplication::activeModalWidget();
-    QVERIFY(w);
-    f(w);
-  });
-}
 
 // Keys of the two services with sub-tests and of one without.
 constexpr int kKanSayimi = 10, kSeker = 20, kIdrar = 30;

@@ -1,4 +1,5 @@
 #include "FakeUser.h"
+#include "OnModal.h"
 #include "KorGroupModel.h"
 #include "ListTestSupport.h"
 #include "QueryF.h"
@@ -29,15 +30,6 @@ public:
   }
 };
 
-// Runs f on the modal window the code under test opens next.
-void OnModal(std::function<void(QWidget*)> f)
-{
-  QTimer::singleShot(0, [f] {
-    QWidget* w = QApplication::activeModalWidget();
-    QVERIFY(w);
-    f(w);
-  });
-}
 
 // Fills the edit screen and saves it.
 void SaveWith(const QString& kod, const QString& adi)

@@ -1,6 +1,7 @@
 // Report screens' filter presets, the design list and its edit screen, the design chooser and
 // the design menu of print buttons, on the real schema.
 #include "CurrentParam.h"
+#include "OnModal.h"
 #include "DM.h"
 #include "FakeUser.h"
 #include "KorError.h"
@@ -96,15 +97,6 @@ public:
 };
 TIBROVA_REGISTER_SCREEN(TFormDenemeRaporF)
 
-// Runs f on the modal window the code under test opens next.
-void OnModal(std::function<void(QWidget*)> f)
-{
-  QTimer::singleShot(0, [f] {
-    QWidget* w = QApplication::activeModalWidget();
-    QVERIFY(w);
-    f(w);
-  });
-}
 
 struct TDesign {
   int ref;

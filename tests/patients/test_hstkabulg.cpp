@@ -1,4 +1,5 @@
 #include "CurrentParam.h"
+#include "OnModal.h"
 #include "DM.h"
 #include "FakeUser.h"
 #include "HstKabulG.h"
@@ -21,14 +22,6 @@
 
 namespace {
 
-void OnModal(std::function<void(QWidget*)> f)
-{
-  QTimer::singleShot(0, [f] {
-    QWidget* w = QApplication::activeModalWidget();
-    QVERIFY(w);
-    f(w);
-  });
-}
 
 // A visit screen as the desk's tabs hold it: an edit screen over the admission.
 class TStandInVisit : public TFormQueryF {

@@ -1,6 +1,7 @@
 // The reception desk's new protocol: the checks, the past visits, the admission with its
 // MEDULA provision and a new patient in one transaction, its wire form and its log.
 #include "../core/ListTestSupport.h"
+#include "OnModal.h"
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "DemoData.h"
@@ -88,15 +89,6 @@ QByteArray Cevap(const QString& op, const QString& kind, int attempt)
   return b;
 }
 
-// Runs f on the modal window the code under test opens next.
-void OnModal(std::function<void(QWidget*)> f)
-{
-  QTimer::singleShot(0, [f] {
-    QWidget* w = QApplication::activeModalWidget();
-    QVERIFY(w);
-    f(w);
-  });
-}
 
 }  // namespace
 
