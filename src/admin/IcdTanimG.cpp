@@ -11,6 +11,7 @@
 #include "SKRSKodlari.h"
 #include "ScreenRegistry.h"
 #include "TanimAlanlari.h"
+#include "TanimOrtak.h"
 
 #include <QScopeGuard>
 #include <QAction>
@@ -75,15 +76,7 @@ TFormIcdTanimG::TFormIcdTanimG(QWidget* parent) : TFormQueryG_V11(parent)
       DBGrid->setColumnHidden(c, true);
   });
 
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-  connect(EditArama, &QLineEdit::textChanged, this, [this] {
-    SonTusaBasma = QDateTime::currentDateTime();
-    if (!Timer1->isActive())
-      Timer1->start();
-  });
+  Timer1 = YazmaBeklemesi(this, EditArama, SonTusaBasma, kYazmaBeklemesiMs, [this] { Timer1Timer(); });
 
   ActionExceldenYukleme = MakeAction(this, "ActionExceldenYukleme", QStringLiteral("Excel'den"),
                                      QStringLiteral("ICD10.XLS veya ICD10.XLSX dosyasındaki kodları ekle"));
@@ -129,12 +122,10 @@ void TFormIcdTanimG::Timer1Timer()
 {
   if (m_araniyor)
     return;
-  if (SonTusaBasma.isValid() && SonTusaBasma.msecsTo(QDateTime::currentDateTime()) > kYazmaBeklemesiMs) {
-    try {
-      ActionBulExecute(false);
-    } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
-    }
+  try {
+    ActionBulExecute(false);
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
   }
 }
 

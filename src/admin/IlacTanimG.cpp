@@ -182,15 +182,7 @@ TFormIlacTanimG::TFormIlacTanimG(QWidget* parent) : TFormQueryG_V11(parent)
   PopupMenu1->addMenu(menu)->setText(QStringLiteral("Yükle"));
   PopupMenu1->addAction(ActionKontrol);
 
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-  connect(EditArama, &QLineEdit::textChanged, this, [this] {
-    SonTusaBasma = QDateTime::currentDateTime();
-    if (!Timer1->isActive())
-      Timer1->start();
-  });
+  Timer1 = YazmaBeklemesi(this, EditArama, SonTusaBasma, kYazmaBeklemesiMs, [this] { Timer1Timer(); });
   PanelFilter->show();
   setFocusProxy(EditArama);
   EditArama->setFocus();
@@ -240,12 +232,10 @@ void TFormIlacTanimG::Timer1Timer()
 {
   if (m_araniyor)
     return;
-  if (SonTusaBasma.isValid() && SonTusaBasma.msecsTo(QDateTime::currentDateTime()) > kYazmaBeklemesiMs) {
-    try {
-      ActionBulExecute(false);
-    } catch (const EKorError& e) {
-      Prompter().Error(HataMetni(e));
-    }
+  try {
+    ActionBulExecute(false);
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
   }
 }
 

@@ -10,6 +10,8 @@
 #include "QueryG.h"
 #include "TanimAlanlari.h"
 
+#include <QDateTime>
+#include <QTimer>
 #include <QColor>
 #include <QComboBox>
 #include <QHeaderView>
@@ -222,4 +224,21 @@ bool BaskaSatirdaVar(TKorDM& Dm, const QString& Table, const QString& Field, con
                          QStringLiteral(" = ? and REF <> ?"),
                      {Value, Ref.isNull() ? QVariant(-1) : Ref})
              .toInt() > 0;
+}
+
+QTimer* YazmaBeklemesi(QWidget* Owner, QLineEdit* Edit, QDateTime& LastKey, int PauseMs, std::function<void()> Search)
+{
+  auto* t = new QTimer(Owner);
+  t->setObjectName(QStringLiteral("Timer1"));
+  t->setInterval(1000);
+  QObject::connect(t, &QTimer::timeout, Owner, [&LastKey, PauseMs, Search] {
+    if (LastKey.isValid() && LastKey.msecsTo(QDateTime::currentDateTime()) > PauseMs)
+      Search();
+  });
+  QObject::connect(Edit, &QLineEdit::textChanged, Owner, [&LastKey, t] {
+    LastKey = QDateTime::currentDateTime();
+    if (!t->isActive())
+      t->start();
+  });
+  return t;
 }

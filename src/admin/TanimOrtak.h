@@ -6,6 +6,9 @@
 #include <QVariantList>
 #include <functional>
 
+class QDateTime;
+class QTimer;
+
 class EKorError;
 class QColor;
 class QModelIndex;
@@ -63,4 +66,9 @@ bool IcIslemdeYap(TKorDM* Dm, const std::function<void()>& Is);
 // The "..." button beside a box that runs the action.
 QToolButton* UcNoktaDugmesi(QWidget* Parent, QAction* Action, const char* Name);
 // Whether another row of the table (another REF; a new row has none) holds the value.
+// The typed search of a list: a one-second tick ("Timer1", on the box's owner) starts with the
+// first key; a tick that finds the last key older than PauseMs runs Search. LastKey is the
+// caller's, so the search can clear it when it runs.
+QTimer* YazmaBeklemesi(QWidget* Owner, QLineEdit* Edit, QDateTime& LastKey, int PauseMs, std::function<void()> Search);
+
 bool BaskaSatirdaVar(TKorDM& Dm, const QString& Table, const QString& Field, const QVariant& Value, const QVariant& Ref);
