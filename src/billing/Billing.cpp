@@ -1,0 +1,8 @@
+#include "Billing.h"
+
+namespace TibrovaBilling {
+const char* LibraryName()
+{
+  return "tibrova_billing";
+}
+}

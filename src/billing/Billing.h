@@ -1,0 +1,7 @@
+#pragma once
+
+// The library's screens register themselves when the library loads; a program that shows
+// them links the library.
+namespace TibrovaBilling {
+const char* LibraryName();
+}

@@ -1,0 +1,8 @@
+#include "Clinical.h"
+
+namespace TibrovaClinical {
+const char* LibraryName()
+{
+  return "tibrova_clinical";
+}
+}

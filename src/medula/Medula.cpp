@@ -1,0 +1,8 @@
+#include "Medula.h"
+
+namespace TibrovaMedula {
+const char* LibraryName()
+{
+  return "tibrova_medula";
+}
+}
