@@ -1,0 +1,399 @@
+#include "HastaKapatF.h"
+
+#include "CariHesap.h"
+#include "CurrentParam.h"
+#include "DM.h"
+#include "FrameHstKabul.h"
+#include "KorError.h"
+#include "KorFieldLink.h"
+#include "KorFillers.h"
+#include "KorPrompter.h"
+#include "MedulaSecurity.h"
+#include "MedulaSonuc.h"
+#include "ScreenRegistry.h"
+#include "SoapClient.h"
+#include "TanimOrtak.h"
+#include "hastaKabulIslemleriWS.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+TIBROVA_REGISTER_SCREEN(TFormHastaKapatF)
+
+namespace {
+const QString kTarihBicimi = QStringLiteral("dd.MM.yyyy");
+const QString kLogTuru = QStringLiteral("MEDULA_LOG");
+// In-patient stays before this day have no discharge record on MEDULA.
+const QDate kCikisKaydiBaslangic(2009, 4, 1);
+constexpr int kYatarakTedavi = 2;
+
+const QStringList& TaburcuKodMetinleri()
+{
+  static const QStringList l{QStringLiteral("1: Şifa ile taburcu"),
+                             QStringLiteral("2: Haliyle taburcu"),
+                             QStringLiteral("3: Ölüm veya başka nedenle tedaviden vazgeçme"),
+                             QStringLiteral("4: Eve gönderilme"),
+                             QStringLiteral("5: Aynı kapsamlı baska bir hastaneye sevk"),
+                             QStringLiteral("6: Daha kapsamlı baska bir hastaneye sevk"),
+                             QStringLiteral("7: Orta dereceli bir baska bakım kurulusuna sevk"),
+                             QStringLiteral("8: Aile hekimi bakımı altında eve gönderilme"),
+                             QStringLiteral("9: Hastane içinde başka bir branşa sevk"),
+                             QStringLiteral("10:Vefat"),
+                             QStringLiteral("11:Diğer"),
+                             QStringLiteral("12:Yeşil kartlı sevk ile taburcu")};
+  return l;
+}
+
+// Amounts as the screen shows them (",0.00").
+QString Tutar(double d)
+{
+  return QLocale(QLocale::Turkish, QLocale::Turkey).toString(d, 'f', 2);
+}
+
+QLineEdit* Gosterge(QWidget* parent, const char* name)
+{
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QString::fromLatin1(name));
+  e->setReadOnly(true);
+  e->setFocusPolicy(Qt::ClickFocus);
+  return e;
+}
+
+// What is shown highlighted: the last closing as stored, overwritten by the save.
+void Vurgula(QWidget* w)
+{
+  w->setStyleSheet(QStringLiteral("background-color: #fff3b0; color: black;"));
+}
+
+bool Duzenleniyor(const TKorDataSet& ds)
+{
+  return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
+}
+}  // namespace
+
+TFormHastaKapatF::TFormHastaKapatF(QWidget* parent, TDM* dm)
+    : TFormQueryF(parent, dm), m_dm(dm ? dm : DM), HTTPRIO1(std::make_unique<Soap::TSoapClient>())
+{
+  setObjectName(QStringLiteral("FormHastaKapatF"));
+  setWindowTitle(QStringLiteral("Hasta Kapatma"));
+  if (m_dm)
+    QueryEsitle(m_dm->HstKabul);
+  // The MEDULA calls of the closing are not logged.
+  ActionKaydet->setText(QStringLiteral("Taburcu"));
+  ActionKaydet->setToolTip(QStringLiteral("Hastayı kapat"));
+  ActionKaydet->setStatusTip(QStringLiteral("Hastayı kapat"));
+
+  auto* v = new QVBoxLayout(GroupBox1);
+  FrameHstKabul1 = new TFrameHstKabul(GroupBox1, m_dm);
+  FrameHstKabul1->setObjectName(QStringLiteral("FrameHstKabul1"));
+  FrameHstKabul1->SetReadOnly(true);
+  v->addWidget(FrameHstKabul1);
+
+  auto* orta = new QHBoxLayout;
+  v->addLayout(orta, 1);
+
+  auto* kapatma = new QGroupBox(QStringLiteral("Kapatma Bilgileri"), GroupBox1);
+  kapatma->setObjectName(QStringLiteral("GroupBoxKapatma"));
+  auto* f = new QFormLayout(kapatma);
+  EditTaburcuKodu = new QComboBox(kapatma);
+  EditTaburcuKodu->setObjectName(QStringLiteral("EditTaburcuKodu"));
+  KodKutusuDoldur(EditTaburcuKodu, TaburcuKodMetinleri(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, false);
+  EditTaburcuKodu->setMinimumContentsLength(36);
+  EditTaburcuKodu->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  QueryFSrc->Bind(EditTaburcuKodu, QStringLiteral("KAPATMA_TABURCU_KODU"));
+  f->addRow(QStringLiteral("Taburcu Kodu"), EditTaburcuKodu);
+
+  EditKapatmaTrh = new QDateTimeEdit(kapatma);
+  EditKapatmaTrh->setObjectName(QStringLiteral("EditKapatmaTrh"));
+  EditKapatmaTrh->setDisplayFormat(kTarihBicimi);
+  EditKapatmaTrh->setCalendarPopup(true);
+  EditKapatmaTrh->setSpecialValueText(QStringLiteral(" "));  // no date: the admission opens again
+  EditKapatmaTrh->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+  EditKapatmaTrh->setToolTip(QStringLiteral("Tarihi silip kaydederseniz protokol yeniden açılır"));
+  QueryFSrc->Bind(EditKapatmaTrh, QStringLiteral("KAPATMA_TRH"));
+  f->addRow(QStringLiteral("Kapatma Tarihi"), EditKapatmaTrh);
+
+  EditSevkTesisTuru = new QComboBox(kapatma);
+  EditSevkTesisTuru->setObjectName(QStringLiteral("EditSevkTesisTuru"));
+  QueryFSrc->Bind(EditSevkTesisTuru, QStringLiteral("KAPATMA_SEVK_TESIS_TURU"));
+  f->addRow(QStringLiteral("Sevk Tesis Türü"), EditSevkTesisTuru);
+  EditSevkBrans = new QComboBox(kapatma);
+  EditSevkBrans->setObjectName(QStringLiteral("EditSevkBrans"));
+  QueryFSrc->Bind(EditSevkBrans, QStringLiteral("KAPATMA_SEVK_BRANS"));
+  f->addRow(QStringLiteral("Sevk Branş Kodu"), EditSevkBrans);
+  EditSevkTakipNo = Gosterge(kapatma, "EditSevkTakipNo");
+  QueryFSrc->Bind(EditSevkTakipNo, QStringLiteral("KAPATMA_SEVK_TAKIP_NO"));
+  f->addRow(QStringLiteral("Sevk Takip No"), EditSevkTakipNo);
+  EditREF = Gosterge(kapatma, "EditREF");
+  QueryFSrc->Bind(EditREF, QStringLiteral("REF"));
+  f->addRow(QStringLiteral("Protokol No"), EditREF);
+
+  EditSonKapatan = new QComboBox(kapatma);
+  EditSonKapatan->setObjectName(QStringLiteral("EditSonKapatan"));
+  EditSonKapatan->setEnabled(false);
+  QueryFSrc->Bind(EditSonKapatan, QStringLiteral("KAPATMA_PERSONEL_REF"));
+  Vurgula(EditSonKapatan);
+  f->addRow(QStringLiteral("Son Kapatan"), EditSonKapatan);
+  EditSonKapatmaTrh = Gosterge(kapatma, "EditSonKapatmaTrh");
+  Vurgula(EditSonKapatmaTrh);
+  f->addRow(QStringLiteral("Son Kap.Tarihi"), EditSonKapatmaTrh);
+  orta->addWidget(kapatma, 1);
+
+  auto* hesap = new QGroupBox(QStringLiteral("Hasta Hesabı"), GroupBox1);
+  hesap->setObjectName(QStringLiteral("GroupBoxHesap"));
+  auto* hf = new QFormLayout(hesap);
+  EditBorc = Gosterge(hesap, "EditBorc");
+  EditOdenen = Gosterge(hesap, "EditOdenen");
+  EditBakiye = Gosterge(hesap, "EditBakiye");
+  for (QLineEdit* e : {EditBorc, EditOdenen, EditBakiye}) {
+    e->setAlignment(Qt::AlignRight);
+    e->setMinimumWidth(110);
+  }
+  hf->addRow(QStringLiteral("Borcu"), EditBorc);
+  hf->addRow(QStringLiteral("Ödenen"), EditOdenen);
+  hf->addRow(QStringLiteral("Bakiye"), EditBakiye);
+  orta->addWidget(hesap, 0, Qt::AlignTop);
+
+  // The choices, once.
+  if (m_dm) {
+    try {
+      KodKutusuDBDoldur(*m_dm, EditSevkTesisTuru, QStringLiteral("TBL_SABITLER"), QStringLiteral("DEGER_INT"),
+                        QStringLiteral("ACK"), QStringLiteral("TIP = 207"), QStringLiteral("SIRA"), true);
+      EditSevkBrans->clear();
+      cxComboyaSecilmemisEkle(EditSevkBrans);
+      QSqlQuery q = m_dm->AppConnection.Exec(
+          QStringLiteral("select MEDULA_BRANS_KODU, ACK from TBL_BOLUM where coalesce(MEDULA_BRANS_KODU, '') <> '' order by REF"));
+      while (q.next())
+        EditSevkBrans->addItem(QStringLiteral("(") + q.value(0).toString() + QStringLiteral(") ") + q.value(1).toString(),
+                               q.value(0).toString());
+    } catch (const EKorError& e) {
+      Prompter().Error(e.Message());
+    }
+  }
+  resize(760, 420);
+}
+
+TFormHastaKapatF::~TFormHastaKapatF() = default;
+
+bool TFormHastaKapatF::SevkKodu(int TaburcuKodu)
+{
+  return TaburcuKodu == 5 || TaburcuKodu == 6 || TaburcuKodu == 7 || TaburcuKodu == 9 || TaburcuKodu == 12;
+}
+
+void TFormHastaKapatF::TutarlariGoster()
+{
+  EditBorc->setText(Tutar(Borc));
+  EditOdenen->setText(Tutar(Odenen));
+  EditBakiye->setText(Tutar(Bakiye));
+}
+
+void TFormHastaKapatF::FormShow()
+{
+  if (m_dm && m_hstKabulRef > 0 && !QueryF.Active())
+    KayitDegistir(m_hstKabulRef);
+  TFormQueryF::FormShow();
+  if (!m_dm || !QueryF.Active() || QueryF.IsEmpty())
+    return;
+  if (m_hstKabulRef <= 0)
+    m_hstKabulRef = QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
+  try {
+    FrameHstKabul1->Konumlan(m_hstKabulRef);
+    const CariHesap::THastaKabulBakiye b = CariHesap::HastaKabulBakiye(*m_dm, m_hstKabulRef);
+    Borc = b.Borc;
+    Odenen = b.Odenen;
+    Bakiye = b.Bakiye;
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+  }
+  TutarlariGoster();
+
+  // The last closing as stored.
+  const QDateTime son = QueryF.FieldByName(QStringLiteral("KAPATMA_TRH")).AsDateTime();
+  EditSonKapatmaTrh->setText(son.isValid() ? son.date().toString(kTarihBicimi) + QLatin1Char(' ') +
+                                                 QueryF.FieldByName(QStringLiteral("KAPATMA_SAAT")).AsString()
+                                           : QString());
+  if (QueryF.FieldByName(QStringLiteral("KAPATMA_TRH")).IsNull() && Duzenleniyor(QueryF)) {
+    QueryF.FieldByName(QStringLiteral("KAPATMA_TABURCU_KODU")).SetValue(2);
+    TKorQuery& h = FrameHstKabul1->QHstKabul;
+    if (h.Active() && !h.IsEmpty())
+      QueryF.FieldByName(QStringLiteral("KAPATMA_TRH")).SetValue(h.FieldByName(QStringLiteral("TRH")).Value());
+  }
+  try {
+    KodKutusuDBDoldur(*m_dm, EditSonKapatan, QStringLiteral("TBL_PERSONEL"), QStringLiteral("REF"), QStringLiteral("LOGIN_USER"),
+                      QString(), QString(), true);
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+  }
+  QueryFSrc->Refresh();
+}
+
+QString TFormHastaKapatF::SevkBildir()
+{
+  const QString takipNo = QueryF.FieldByName(QStringLiteral("MEDULA_TAKIP_NO")).AsString();
+  HTTPRIO1->UserName = CurrentParam.Medula_UserName;
+  HTTPRIO1->Password = CurrentParam.Medula_Password;
+  auto svc = hastaKabulIslemleriWS::GetHastaKabulIslemleri(false, CurrentParam.M3_HastaKabulIslemleriWS, HTTPRIO1.get());
+  hastaKabulIslemleriWS::sevkBildirGirisDVO giris;
+  giris.setSaglikTesisKodu(CurrentParam.Medula_Tesis_Kodu);
+  giris.setTakipNo(takipNo);
+  giris.setSevkEdilisTarihi(QueryF.FieldByName(QStringLiteral("KAPATMA_TRH")).AsDate().toString(kTarihBicimi));
+  // Sent even when empty.
+  giris.setYesilKartSevkEdilenBransKodu(QueryF.FieldByName(QStringLiteral("KAPATMA_SEVK_BRANS")).AsString());
+  giris.setYesilKartSevkEdilenTedaviTipi(0);
+  AddMedulaSecurityHeader(*svc, CurrentParam.M3_Tesis_Kodu, CurrentParam.M3_Password);
+  auto cevap = svc->sevkBildir(giris);
+  if (!cevap)
+    throw EKorError(QStringLiteral("MEDULA'dan cevap alınamadı."));
+  if (!Medula::SonucBasarili(cevap->sonucKodu()))
+    throw EKorError(QStringLiteral("MEDULA: Sevk işlemi medula sistemine kaydedilemedi!\r(") + cevap->sonucKodu() +
+                    QStringLiteral(") ") + cevap->sonucMesaji());
+  QueryF.FieldByName(QStringLiteral("KAPATMA_SEVK_TAKIP_NO")).SetValue(cevap->takipNo());
+  return QStringLiteral("sevk bildirimi (takip no ") + takipNo + QStringLiteral(", sevk takip no ") + cevap->takipNo() +
+         QLatin1Char(')');
+}
+
+QString TFormHastaKapatF::HastaCikisKayit()
+{
+  const int tesis = CurrentParam.M3_Tesis_Kodu;
+  const QString basvuruNo = QueryF.FieldByName(QStringLiteral("MEDULA_BASVURU_NO")).AsString();
+  HTTPRIO1->UserName = QString::number(tesis);
+  HTTPRIO1->Password = CurrentParam.M3_Password;
+  auto svc = hastaKabulIslemleriWS::GetHastaKabulIslemleri(false, CurrentParam.M3_HastaKabulIslemleriWS, HTTPRIO1.get());
+  hastaKabulIslemleriWS::hastaCikisDVO giris;
+  giris.setSaglikTesisKodu(tesis);
+  giris.setHastaBasvuruNo(basvuruNo);
+  giris.setHastaCikisTarihi(QueryF.FieldByName(QStringLiteral("KAPATMA_TRH")).AsDate().toString(kTarihBicimi));
+  AddMedulaSecurityHeader(*svc, tesis, CurrentParam.M3_Password);
+  auto cevap = svc->hastaCikisKayit(giris);
+  if (!cevap)
+    throw EKorError(QStringLiteral("MEDULA'dan cevap alınamadı."));
+  if (cevap->sonucKodu() != QLatin1String("0000"))
+    throw EKorError(cevap->sonucMesaji().isEmpty() ? Medula::SonucHataMesaji(cevap->sonucKodu(), QString())
+                                                   : cevap->sonucMesaji());
+  return QStringLiteral("hasta çıkış kaydı (başvuru no ") + basvuruNo + QLatin1Char(')');
+}
+
+void TFormHastaKapatF::KapanisKaydi(bool Kapat)
+{
+  TDM& dm = *m_dm;
+  const int ref = m_hstKabulRef;
+  const QVariant kapatmaTrh = QueryF.FieldByName(QStringLiteral("KAPATMA_TRH")).Value();
+  const QVariant kod = QueryF.FieldByName(QStringLiteral("KAPATMA_TABURCU_KODU")).Value();
+  std::unique_ptr<TKorQuery> q =
+      dm.CloneQuery(dm.HstKabul, QStringLiteral("REF = :REF"), QString(), {{QStringLiteral("REF"), ref}});
+  if (q->IsEmpty())
+    throw EKorError(QStringLiteral("Kayıt bulunamadı!"));
+  const QDateTime simdi = dm.ServerNow();
+  q->Edit();
+  auto H = [&](const char* alan) { return q->FieldByName(QLatin1String(alan)); };
+  if (Kapat) {
+    H("KAPATMA_TRH").SetValue(kapatmaTrh);
+    H("KAPATMA_SAAT").SetValue(simdi.time().toString(QStringLiteral("hh:mm")));
+    H("KAPATMA_PERSONEL_REF").SetValue(CurrentUser.Ref);
+    H("KAPATMA_TABURCU_KODU").SetValue(kod);
+    H("DURUM").SetValue(1);
+  } else {
+    for (const char* alan : {"KAPATMA_TRH", "KAPATMA_SAAT", "KAPATMA_PERSONEL_REF", "KAPATMA_TABURCU_KODU"})
+      H(alan).Clear();
+    H("DURUM").SetValue(0);
+  }
+  q->Post();
+  const int kimlik = H("KIMLIK_REF").AsInteger();
+  dm.UpdateWhere(QStringLiteral("TBL_KIMLIK"), QStringLiteral("SONTRH = :TRH"), QStringLiteral("REF = :REF"),
+                 {{QStringLiteral("TRH"), QDateTime(simdi.date(), QTime(0, 0))}, {QStringLiteral("REF"), kimlik}});
+  // The balance is read again under the row's lock; only what is still open moves.
+  if (Kapat)
+    CariHesap::KapanisTransferi(dm, ref);
+}
+
+bool TFormHastaKapatF::ActionKaydetExecute()
+{
+  if (!m_dm || !QueryF.Active() || !Duzenleniyor(QueryF))
+    return false;
+  try {
+    QueryFSrc->StoreEdits();
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+    return false;
+  }
+  if (m_hstKabulRef <= 0)
+    m_hstKabulRef = QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
+  TDM& dm = *m_dm;
+  const QDateTime kapatmaTrh = QueryF.FieldByName(QStringLiteral("KAPATMA_TRH")).AsDateTime();
+  const bool kapat = kapatmaTrh.isValid();
+  const int kod = QueryF.FieldByName(QStringLiteral("KAPATMA_TABURCU_KODU")).AsInteger();
+  const int tedaviTuru = QueryF.FieldByName(QStringLiteral("MEDULA_TEDAVI_TURU")).AsInteger();
+  const QDate trh = QueryF.FieldByName(QStringLiteral("TRH")).AsDate();
+
+  QStringList medulada;  // what MEDULA holds once its calls answered
+  auto medulaNotu = [&] {
+    return QStringLiteral("Kapatma geri alındı; MEDULA'ya yapılan bildirimler MEDULA'da kayıtlı kaldı: ") +
+           medulada.join(QStringLiteral("; ")) + QLatin1Char('.');
+  };
+  auto geriAl = [&] {
+    try {
+      dm.RollbackTransaction();
+    } catch (const EKorError&) {
+    }
+  };
+  auto bildir = [&](const QString& hata) {
+    QString mesaj = hata;
+    if (!medulada.isEmpty()) {
+      mesaj += QStringLiteral("\r\r") + medulaNotu();
+      dm.LogEkle(kLogTuru, QStringLiteral("Protokol ") + QString::number(m_hstKabulRef) + QStringLiteral(": ") + medulaNotu() +
+                               QStringLiteral(" Hata: ") + hata);
+    }
+    Prompter().Error(mesaj);
+  };
+
+  try {
+    dm.StartTransaction();
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+    return false;
+  }
+  try {
+    // A re-open (no closing date) tells MEDULA nothing.
+    if (kapat && SevkKodu(kod))
+      medulada << SevkBildir();
+    if (kapat && tedaviTuru == kYatarakTedavi && trh.isValid() && trh >= kCikisKaydiBaslangic)
+      medulada << HastaCikisKayit();
+
+    // The row through the edit base: its rules run, a refusal is shown there and the row
+    // stays in edit.
+    const bool kapatSonra = CloseAfterSave;
+    CloseAfterSave = false;
+    const bool kaydedildi = TFormQueryF::ActionKaydetExecute();
+    CloseAfterSave = kapatSonra;
+    if (!kaydedildi) {
+      geriAl();
+      if (!medulada.isEmpty()) {
+        dm.LogEkle(kLogTuru, QStringLiteral("Protokol ") + QString::number(m_hstKabulRef) + QStringLiteral(": ") + medulaNotu());
+        Prompter().Warning(medulaNotu());
+      }
+      return false;
+    }
+    KapanisKaydi(kapat);
+    dm.CommitTransaction();
+  } catch (const EKorError& e) {
+    geriAl();
+    bildir(e.Message());
+    return false;
+  } catch (const std::exception& e) {
+    geriAl();
+    bildir(QString::fromUtf8(e.what()));
+    return false;
+  }
+  done(1);
+  return true;
+}
