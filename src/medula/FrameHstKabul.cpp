@@ -33,6 +33,7 @@ QLineEdit* Alan(QWidget* parent, const char* name, int minWidth)
   e->setReadOnly(true);
   e->setFocusPolicy(Qt::ClickFocus);
   e->setMinimumWidth(minWidth);
+  e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
   return e;
 }
 }  // namespace

@@ -66,6 +66,8 @@ QLineEdit* Gosterge(QWidget* parent, const char* name)
   e->setObjectName(QString::fromLatin1(name));
   e->setReadOnly(true);
   e->setFocusPolicy(Qt::ClickFocus);
+  // Shown, not typed in: the look of a box that takes no input.
+  e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
   return e;
 }
 
@@ -230,7 +232,7 @@ void TFormHastaKapatF::FormShow()
   }
   try {
     KodKutusuDBDoldur(*m_dm, EditSonKapatan, QStringLiteral("TBL_PERSONEL"), QStringLiteral("REF"), QStringLiteral("LOGIN_USER"),
-                      QString(), QString(), true);
+                      QString(), QString(), false);
   } catch (const EKorError& e) {
     Prompter().Error(e.Message());
   }

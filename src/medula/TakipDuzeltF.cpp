@@ -49,7 +49,9 @@ TFormTakipDuzeltF::TFormTakipDuzeltF(QWidget* parent, TDM* dm)
   EditTakipNo->setObjectName(QStringLiteral("EditTakipNo"));
   for (QLineEdit* e : {EditBasvuruNo, EditTakipNo}) {
     e->setReadOnly(true);
+    e->setFocusPolicy(Qt::ClickFocus);  // the focus starts on the provision type
     e->setMinimumWidth(110);
+    e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
   }
   auto* numaralar = new QHBoxLayout;
   numaralar->addWidget(EditBasvuruNo, 1);

@@ -179,7 +179,7 @@ private slots:
     QCOMPARE(f->EditSevkBrans->count(), 3);  // "<Seçilmemiş>" and the two departments with a branch
     QCOMPARE(f->EditSevkBrans->itemText(1), QStringLiteral("(1000) DAHİLİYE"));
     QCOMPARE(f->EditSevkBrans->itemData(2).toString(), QStringLiteral("1800"));
-    QCOMPARE(f->EditSonKapatan->findData(kDoktor) > 0, true);
+    QCOMPARE(f->EditSonKapatan->findData(kDoktor) >= 0, true);
     QCOMPARE(f->EditREF->text(), QString::number(kKabul));
     QCOMPARE(f->FrameHstKabul1->EditADI->text(), QStringLiteral("AYŞE"));
     QVERIFY(f->FrameHstKabul1->ReadOnly());
