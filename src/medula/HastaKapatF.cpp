@@ -336,18 +336,15 @@ bool TFormHastaKapatF::ActionKaydetExecute()
   const int kod = QueryF.FieldByName(QStringLiteral("KAPATMA_TABURCU_KODU")).AsInteger();
   const int tedaviTuru = QueryF.FieldByName(QStringLiteral("MEDULA_TEDAVI_TURU")).AsInteger();
   const QDate trh = QueryF.FieldByName(QStringLiteral("TRH")).AsDate();
+  const QString takipNo = QueryF.FieldByName(QStringLiteral("MEDULA_TAKIP_NO")).AsString().trimmed();
+  const QString basvuruNo = QueryF.FieldByName(QStringLiteral("MEDULA_BASVURU_NO")).AsString().trimmed();
 
   QStringList medulada;  // what MEDULA holds once its calls answered
   auto medulaNotu = [&] {
     return QStringLiteral("Kapatma geri alındı; MEDULA'ya yapılan bildirimler MEDULA'da kayıtlı kaldı: ") +
            medulada.join(QStringLiteral("; ")) + QLatin1Char('.');
   };
-  auto geriAl = [&] {
-    try {
-      dm.RollbackTransaction();
-    } catch (const EKorError&) {
-    }
-  };
+  auto geriAl = [&] { GeriAl(&dm); };
   auto bildir = [&](const QString& hata) {
     QString mesaj = hata;
     if (!medulada.isEmpty()) {
@@ -365,10 +362,11 @@ bool TFormHastaKapatF::ActionKaydetExecute()
     return false;
   }
   try {
-    // A re-open (no closing date) tells MEDULA nothing.
-    if (kapat && SevkKodu(kod))
+    // A re-open (no closing date) tells MEDULA nothing, and an admission without a
+    // follow-up (or application) number has nothing on MEDULA to notify.
+    if (kapat && SevkKodu(kod) && !takipNo.isEmpty())
       medulada << SevkBildir();
-    if (kapat && tedaviTuru == kYatarakTedavi && trh.isValid() && trh >= kCikisKaydiBaslangic)
+    if (kapat && tedaviTuru == kYatarakTedavi && trh.isValid() && trh >= kCikisKaydiBaslangic && !basvuruNo.isEmpty())
       medulada << HastaCikisKayit();
 
     // The row through the edit base: its rules run, a refusal is shown there and the row

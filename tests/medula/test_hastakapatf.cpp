@@ -57,13 +57,14 @@ class test_hastakapatf : public QObject {
   int Hareketler() { return Value(QStringLiteral("select count(*) from TBL_CHISLEM where ACK1 is not null")).toInt(); }
   double BirimToplami() { return Value(QStringLiteral("select coalesce(sum(TUTAR), 0) from TBL_CHISLEM where TIP = 40 and CARI_REF = ?"), {kBirim}).toDouble(); }
 
-  void Admission(int birim, const QDate& trh, int tedaviTuru, int doktor = kDoktor)
+  void Admission(int birim, const QDate& trh, int tedaviTuru, int doktor = kDoktor, bool medula = true)
   {
     Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, BOLUM_REF, DOKTOR_REF, SOS_GUV_REF, BIRIM_REF, "
                         "DURUM, MEDULA_TEDAVI_TURU, MEDULA_TAKIP_NO, MEDULA_BASVURU_NO) "
-                        "values (?, ?, ?, '09:30', 901, ?, 901, ?, 0, ?, 'TKP1001', 'BSV1001')"),
+                        "values (?, ?, ?, '09:30', 901, ?, 901, ?, 0, ?, ?, ?)"),
          {kKabul, kHasta, QDateTime(trh, QTime(9, 30)), doktor, birim > 0 ? QVariant(birim) : QVariant(QMetaType(QMetaType::Int)),
-          tedaviTuru});
+          tedaviTuru, medula ? QStringLiteral("TKP1001") : QString(QLatin1String("")),
+          medula ? QStringLiteral("BSV1001") : QVariant(QMetaType(QMetaType::QString))});
   }
   // A debit (type 0) or a collection (type 10) of the admission, as the cash desk writes them.
   void Hareket(TDM& dm, int tip, double tutar)
@@ -195,17 +196,19 @@ private slots:
     QTest::addColumn<int>("birim");
     QTest::addColumn<QStringList>("istekler");
     QTest::addColumn<int>("hareket");
+    QTest::addColumn<bool>("medula");  // the admission has its follow-up and application numbers
     const QDate bugun(2026, 12, 10);
     const QStringList yok, sevk{QStringLiteral("sevkBildir")}, cikis{QStringLiteral("hastaCikisKayit")};
     for (int kod = 1; kod <= 12; ++kod) {
       const bool sevkli = TFormHastaKapatF::SevkKodu(kod);
-      QTest::addRow("code %d%s", kod, sevkli ? ", a referral" : "") << kod << 1 << bugun << kBirim << (sevkli ? sevk : yok) << 2;
+      QTest::addRow("code %d%s", kod, sevkli ? ", a referral" : "") << kod << 1 << bugun << kBirim << (sevkli ? sevk : yok) << 2 << true;
     }
-    QTest::newRow("in-patient on 31 March 2009") << 2 << 2 << QDate(2009, 3, 31) << kBirim << yok << 2;
-    QTest::newRow("in-patient on 1 April 2009") << 2 << 2 << QDate(2009, 4, 1) << kBirim << cikis << 2;
-    QTest::newRow("in-patient referral") << 6 << 2 << bugun << kBirim << QStringList{sevk + cikis} << 2;
-    QTest::newRow("day patient") << 2 << 3 << bugun << kBirim << yok << 2;
-    QTest::newRow("no institution unit") << 2 << 1 << bugun << 0 << yok << 0;
+    QTest::newRow("in-patient on 31 March 2009") << 2 << 2 << QDate(2009, 3, 31) << kBirim << yok << 2 << true;
+    QTest::newRow("in-patient on 1 April 2009") << 2 << 2 << QDate(2009, 4, 1) << kBirim << cikis << 2 << true;
+    QTest::newRow("in-patient referral") << 6 << 2 << bugun << kBirim << QStringList{sevk + cikis} << 2 << true;
+    QTest::newRow("day patient") << 2 << 3 << bugun << kBirim << yok << 2 << true;
+    QTest::newRow("no institution unit") << 2 << 1 << bugun << 0 << yok << 0 << true;
+    QTest::newRow("in-patient referral without MEDULA numbers") << 6 << 2 << bugun << kBirim << yok << 2 << false;
   }
   void closing()
   {
@@ -215,7 +218,8 @@ private slots:
     QFETCH(int, birim);
     QFETCH(QStringList, istekler);
     QFETCH(int, hareket);
-    Admission(birim, trh, tedaviTuru);
+    QFETCH(bool, medula);
+    Admission(birim, trh, tedaviTuru, kDoktor, medula);
     Hareket(*m_dm, 0, 100);
     Hareket(*m_dm, 10, 20);
     TFakePrompter p;
