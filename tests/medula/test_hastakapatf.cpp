@@ -9,6 +9,8 @@
 #include "FakeUser.h"
 #include "FrameHstKabul.h"
 #include "HastaKapatF.h"
+#include "HstKabulG.h"
+#include "OnModal.h"
 #include "ScreenRegistry.h"
 #include "SoapLog.h"
 #include "SoapStandIn.h"
@@ -446,6 +448,39 @@ private slots:
     QCOMPARE(BirimToplami(), 80.0);
     QCOMPARE(Kabul("KAPATMA_TABURCU_KODU").toInt(), 5);
     QCOMPARE(Kabul("KAPATMA_SEVK_TAKIP_NO").toString(), QStringLiteral("SVK77"));
+  }
+
+  // The admissions list opens the screen by name on its current row, and the closing
+  // goes through.
+  void openedByTheAdmissionsList()
+  {
+    Admission(kBirim, QDate::currentDate(), 1);
+    Hareket(*m_dm, 0, 100);
+    Hareket(*m_dm, 10, 20);
+    CurrentUser.UserType = 2;
+    CurrentUser.MuayeneEkranTuru = 1;
+    CurrentParam.AnaMenuFormu = nullptr;
+    TFakePrompter p;
+    TFormHstKabulG g;
+    QVERIFY(g.ActionHastaKapat->isEnabled());
+    g.AramaKriterleri({{QStringLiteral("ComboIslemKayitDurumu"), 9}});
+    g.ActionBul->trigger();
+    QVERIFY(g.LocateRef(kKabul));
+    QString bakiye;
+    OnModal([&bakiye](QWidget* w) {
+      auto* f = qobject_cast<TFormHastaKapatF*>(w);
+      if (!f) {
+        qobject_cast<QDialog*>(w)->reject();
+        return;
+      }
+      bakiye = f->EditBakiye->text();
+      f->ActionKaydet->trigger();
+    });
+    g.ActionHastaKapat->trigger();
+    QCOMPARE(bakiye, QStringLiteral("80,00"));
+    QCOMPARE(Kabul("DURUM").toInt(), 1);
+    QCOMPARE(BirimToplami(), 80.0);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
   }
 
   // The screen given only its admission, as the screenshot tool opens it.
