@@ -190,8 +190,15 @@ void TFormTakipDuzeltF::Guncelle()
     alan = QStringLiteral("MEDULA_TEDAVI_TIPI");
     deger = QString::number(TedaviTipi());
   }
-  m_dm->UpdateWithRules(m_dm->HstKabul, QStringLiteral("MEDULA_TAKIP_NO = :TAKIPNO"), {{QStringLiteral("TAKIPNO"), takipNo}},
-                        {alan}, {deger});
+  try {
+    m_dm->UpdateWithRules(m_dm->HstKabul, QStringLiteral("MEDULA_TAKIP_NO = :TAKIPNO"), {{QStringLiteral("TAKIPNO"), takipNo}},
+                          {alan}, {deger});
+  } catch (const EKorError& e) {
+    // MEDULA holds the change already: the user is told, so that a second press writes it here.
+    const auto* db = dynamic_cast<const EDatabaseError*>(&e);
+    throw EKorError((db ? db->UserMessage() : e.Message()) +
+                    QStringLiteral("\r\rTakip MEDULA'da güncellendi, protokollere yazılamadı."));
+  }
 }
 
 bool TFormTakipDuzeltF::ActionKaydetExecute()

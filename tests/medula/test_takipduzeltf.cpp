@@ -197,6 +197,20 @@ private slots:
     QCOMPARE(Sutun("MEDULA_PROV_TURU"), (QStringList{"1", "1", "1", "1"}));
   }
 
+  // MEDULA took the change but an admission's rule refuses it here: nothing is written and
+  // the message says MEDULA has it.
+  void localRefusal()
+  {
+    Exec(QStringLiteral("update TBL_HSTKABUL set DOKTOR_REF = 999 where REF = 1002"));
+    TFakePrompter p;
+    auto f = Ac(1001);
+    f->EditProvizyonTipi->setCurrentIndex(f->EditProvizyonTipi->findData(QStringLiteral("V")));
+    f->ActionKaydet->trigger();
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: Doktor kodu bulunamadı!\r\rTakip MEDULA'da güncellendi, protokollere yazılamadı.")});
+    QVERIFY(f->isVisible());
+    QCOMPARE(Sutun("MEDULA_PROV_TURU"), (QStringList{"1", "1", "1", "1"}));
+  }
+
   void transportError()
   {
     Cevapla(QStringLiteral("http"));
