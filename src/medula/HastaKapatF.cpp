@@ -344,7 +344,27 @@ bool TFormHastaKapatF::ActionKaydetExecute()
     return QStringLiteral("Kapatma geri alındı; MEDULA'ya yapılan bildirimler MEDULA'da kayıtlı kaldı: ") +
            medulada.join(QStringLiteral("; ")) + QLatin1Char('.');
   };
-  auto geriAl = [&] { GeriAl(&dm); };
+  bool satirKaydedildi = false;
+  // After the row was saved inside the transaction the screen reads it afresh; a rollback
+  // then puts the stored row back under what the user entered, so that a second press
+  // writes all of it again.
+  auto geriAl = [&] {
+    if (!satirKaydedildi) {
+      GeriAl(&dm);
+      return;
+    }
+    QList<QPair<int, QVariant>> girilen;
+    for (int i = 0; i < QueryF.FieldCount(); ++i)
+      if (!QueryF.FieldDef(i).ReadOnly)
+        girilen << qMakePair(i, QueryF.Fields(i).Value());
+    GeriAl(&dm);
+    if (!KayitDegistir(m_hstKabulRef))
+      return;
+    for (const auto& [i, v] : girilen)
+      if (QueryF.Fields(i).Value() != v)
+        QueryF.Fields(i).SetValue(v);
+    QueryFSrc->Refresh();
+  };
   auto bildir = [&](const QString& hata) {
     QString mesaj = hata;
     if (!medulada.isEmpty()) {
@@ -376,18 +396,19 @@ bool TFormHastaKapatF::ActionKaydetExecute()
     const bool kaydedildi = TFormQueryF::ActionKaydetExecute();
     CloseAfterSave = kapatSonra;
     if (!kaydedildi) {
-      geriAl();
+      GeriAl(&dm);
       if (!medulada.isEmpty()) {
         dm.LogEkle(kLogTuru, QStringLiteral("Protokol ") + QString::number(m_hstKabulRef) + QStringLiteral(": ") + medulaNotu());
         Prompter().Warning(medulaNotu());
       }
       return false;
     }
+    satirKaydedildi = true;
     KapanisKaydi(kapat);
     dm.CommitTransaction();
   } catch (const EKorError& e) {
     geriAl();
-    bildir(e.Message());
+    bildir(HataMetni(e));
     return false;
   } catch (const std::exception& e) {
     geriAl();

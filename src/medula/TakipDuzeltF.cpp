@@ -11,6 +11,7 @@
 #include "ScreenRegistry.h"
 #include "SoapClient.h"
 #include "SoapLog.h"
+#include "TanimOrtak.h"
 #include "hastaKabulIslemleriWS.h"
 
 #include <QAction>
@@ -195,8 +196,7 @@ void TFormTakipDuzeltF::Guncelle()
                           {alan}, {deger});
   } catch (const EKorError& e) {
     // MEDULA holds the change already: the user is told, so that a second press writes it here.
-    const auto* db = dynamic_cast<const EDatabaseError*>(&e);
-    throw EKorError((db ? db->UserMessage() : e.Message()) +
+    throw EKorError(HataMetni(e) +
                     QStringLiteral("\r\rTakip MEDULA'da güncellendi, protokollere yazılamadı."));
   }
 }

@@ -323,6 +323,40 @@ private slots:
     }
   }
 
+  // The last step fails (the database refuses the transfer): everything is rolled back, the
+  // referral MEDULA holds is named, and a second press stores all that was entered.
+  void lastStepFails()
+  {
+    Admission(kBirim, QDate(2026, 12, 10), 1);
+    Hareket(*m_dm, 0, 100);
+    Exec(QStringLiteral("create function test_hareket_reddi() returns trigger language plpgsql as "
+                        "$$ begin raise exception 'Hareket yazılamadı'; end $$"));
+    Exec(QStringLiteral("create trigger test_hareket_reddi before insert on TBL_CHISLEM for each row "
+                        "execute function test_hareket_reddi()"));
+    TFakePrompter p;
+    auto f = Ac();
+    f->EditSevkTesisTuru->setCurrentIndex(f->EditSevkTesisTuru->findData(2));
+    const bool ilk = Taburcu(*f, 5, QDate(2026, 12, 10), QStringLiteral("1800"));
+    Exec(QStringLiteral("drop trigger test_hareket_reddi on TBL_CHISLEM"));
+    Exec(QStringLiteral("drop function test_hareket_reddi()"));
+    QVERIFY(!ilk);
+    QVERIFY2(p.Last().contains(QStringLiteral("Hareket yazılamadı")), qPrintable(p.Last()));
+    QVERIFY(p.Last().contains(QStringLiteral("sevk takip no SVK77")));
+    QCOMPARE(Kabul("DURUM").toInt(), 0);
+    QVERIFY(Kabul("KAPATMA_SEVK_TESIS_TURU").isNull());
+    QCOMPARE(Hareketler(), 0);
+    QCOMPARE(m_dm->TransactionCount, quint8(0));
+    QCOMPARE(f->EditSevkTesisTuru->currentData().toInt(), 2);
+    QCOMPARE(f->EditSevkBrans->currentData().toString(), QStringLiteral("1800"));
+
+    QVERIFY(Taburcu(*f, 5, QDate(2026, 12, 10), QStringLiteral("1800")));
+    QCOMPARE(Kabul("DURUM").toInt(), 1);
+    QCOMPARE(Kabul("KAPATMA_SEVK_TESIS_TURU").toInt(), 2);
+    QCOMPARE(Kabul("KAPATMA_SEVK_BRANS").toString(), QStringLiteral("1800"));
+    QCOMPARE(Kabul("KAPATMA_SEVK_TAKIP_NO").toString(), QStringLiteral("SVK77"));
+    QCOMPARE(Hareketler(), 2);
+  }
+
   // Clearing the date opens the admission again: no notice, the closing columns cleared,
   // the last visit stamped, no money moved.
   void reopen()
