@@ -13,12 +13,11 @@
 TIBROVA_REGISTER_SCREEN(TFormMedulaTakipBul)
 
 namespace {
-// TAKIP_NO: the number handed back. TARIH: the day only (a column named TRH would take
-// the table column's type and show a time).
+// TARIH: the day only (a column named TRH would take the table column's type and show a
+// time).
 const char* const kSql =
-    "select H.REF, CAST(H.TRH AS date) as TARIH, B.ACK as BOLUM_ADI, P.ADISOYADI as DOKTOR_ADI,\n"
-    "       H.MEDULA_TAKIP_NO, H.KAPATMA_SEVK_TAKIP_NO,\n"
-    "       coalesce(nullif(trim(H.KAPATMA_SEVK_TAKIP_NO), ''), trim(H.MEDULA_TAKIP_NO)) as TAKIP_NO\n"
+    "select CAST(H.TRH AS date) as TARIH, H.REF, B.ACK as BOLUM_ADI, P.ADISOYADI as DOKTOR_ADI,\n"
+    "       H.MEDULA_TAKIP_NO, H.KAPATMA_SEVK_TAKIP_NO\n"
     "  from TBL_HSTKABUL H\n"
     "  join TBL_KIMLIK K on K.REF = H.KIMLIK_REF\n"
     "  left outer join TBL_BOLUM B on B.REF = H.BOLUM_REF\n"
@@ -45,8 +44,8 @@ TFormMedulaTakipBul::TFormMedulaTakipBul(QWidget* parent, TDM* dm) : TFormQueryG
   ActionKayitSec->setEnabled(true);
   ListeSutunlari(this, {{"TARIH", "Tarih"},
                         {"REF", "Protokol No"},
-                        {"BOLUM_ADI", "Bölüm", 160},
-                        {"DOKTOR_ADI", "Doktor", 160},
+                        {"BOLUM_ADI", "Bölüm", 220},
+                        {"DOKTOR_ADI", "Doktor", 180},
                         {"MEDULA_TAKIP_NO", "Takip No"},
                         {"KAPATMA_SEVK_TAKIP_NO", "Sevk Takip No"}});
   resize(760, 340);
@@ -75,10 +74,17 @@ int TFormMedulaTakipBul::Ac()
   return QueryG.RecordCount();
 }
 
+QString TFormMedulaTakipBul::SatirTakipNo()
+{
+  if (!QueryG.Active() || QueryG.IsEmpty())
+    return {};
+  const QString sevk = QueryG.FieldByName(QStringLiteral("KAPATMA_SEVK_TAKIP_NO")).AsString().trimmed();
+  return sevk.isEmpty() ? QueryG.FieldByName(QStringLiteral("MEDULA_TAKIP_NO")).AsString().trimmed() : sevk;
+}
+
 void TFormMedulaTakipBul::ActionKayitSecExecute()
 {
-  const bool satir = QueryG.Active() && !QueryG.IsEmpty() && CurrentRef() > 0;
-  const QString no = satir ? QueryG.FieldByName(QStringLiteral("TAKIP_NO")).AsString().trimmed() : QString();
+  const QString no = CurrentRef() > 0 ? SatirTakipNo() : QString();
   if (no.isEmpty()) {
     TakipNo.clear();
     done(2);

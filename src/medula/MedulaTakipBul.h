@@ -22,6 +22,8 @@ public:
 
   // Reads the list for the numbers given; the number of rows.
   Q_INVOKABLE int Ac();
+  // The number the current row hands back: its referral's, else its own.
+  QString SatirTakipNo();
   void ActionKayitSecExecute() override;
 
 protected:

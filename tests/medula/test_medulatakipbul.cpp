@@ -64,7 +64,12 @@ private slots:
     auto f = Ac(tc, sgn, karne);
     QVERIFY(f);
     QCOMPARE(f->Ac(), int(numaralar.size()));
-    QCOMPARE(ListValues(*f, QStringLiteral("TAKIP_NO")), numaralar);
+    QStringList gelen;
+    for (int i = 0; i < f->QueryG.RecordCount(); ++i) {
+      f->QueryG.SetRecNo(i);
+      gelen << f->SatirTakipNo();
+    }
+    QCOMPARE(gelen, numaralar);
   }
 
   // Only the choice is offered; choosing answers 1 with the number, closing the list or an
