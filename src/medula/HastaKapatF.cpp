@@ -365,12 +365,16 @@ bool TFormHastaKapatF::ActionKaydetExecute()
         QueryF.Fields(i).SetValue(v);
     QueryFSrc->Refresh();
   };
+  // What MEDULA holds after a failure goes to the operational log too.
+  auto medulaLogu = [&](const QString& hata) {
+    dm.LogEkle(kLogTuru, QStringLiteral("Protokol ") + QString::number(m_hstKabulRef) + QStringLiteral(": ") + medulaNotu() +
+                             (hata.isEmpty() ? QString() : QStringLiteral(" Hata: ") + hata));
+  };
   auto bildir = [&](const QString& hata) {
     QString mesaj = hata;
     if (!medulada.isEmpty()) {
       mesaj += QStringLiteral("\r\r") + medulaNotu();
-      dm.LogEkle(kLogTuru, QStringLiteral("Protokol ") + QString::number(m_hstKabulRef) + QStringLiteral(": ") + medulaNotu() +
-                               QStringLiteral(" Hata: ") + hata);
+      medulaLogu(hata);
     }
     Prompter().Error(mesaj);
   };
@@ -398,7 +402,7 @@ bool TFormHastaKapatF::ActionKaydetExecute()
     if (!kaydedildi) {
       GeriAl(&dm);
       if (!medulada.isEmpty()) {
-        dm.LogEkle(kLogTuru, QStringLiteral("Protokol ") + QString::number(m_hstKabulRef) + QStringLiteral(": ") + medulaNotu());
+        medulaLogu(QString());
         Prompter().Warning(medulaNotu());
       }
       return false;
