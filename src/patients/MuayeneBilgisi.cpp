@@ -542,6 +542,8 @@ bool TFrameMuayeneBilgisi::SatirEkle(bool GununTarihi, TEkleTuru Tur)
 
 bool TFrameMuayeneBilgisi::HizmetEkle(bool GununTarihi)
 {
+  if (d->HepsiCalisiyor)
+    return false;  // "Tümünü Ekle" is adding: an Enter meanwhile adds nothing
   return SatirEkle(GununTarihi, TEkleTuru::Tek);
 }
 
@@ -611,7 +613,8 @@ void TFrameMuayeneBilgisi::TopluEkle()
     // The physiotherapy groups of the admission's diagnoses.
     QString gruplar;
     QSqlQuery t = d->DM.AppConnection.Exec(
-        QStringLiteral("SELECT FTR_GRUP FROM TBL_TANILAR WHERE HSTKABUL_REF = ? ORDER BY REF"), {d->Kabul("REF")});
+        QStringLiteral("SELECT I.FTR_GRUP FROM TBL_TANILAR T LEFT OUTER JOIN TBL_ICD_KODLARI I ON I.REF = T.ICD_REF "
+                       "WHERE T.HSTKABUL_REF = ? ORDER BY T.REF"), {d->Kabul("REF")});
     while (t.next())
       gruplar += t.value(0).toString().trimmed();
     t.finish();
