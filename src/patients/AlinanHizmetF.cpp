@@ -243,13 +243,14 @@ TFormAlinanHizmetF::TFormAlinanHizmetF(QWidget* parent) : TFormQueryF(parent), d
     hg->addWidget(new QLabel(QString::fromUtf8(kolonlar[c]), hesap), 0, c + 1);
   const char* satirlar[] = {"KURUM", "KİŞİ", "TOPLAM"};
   const char* onek[] = {"KURUM_", "KISI_", ""};
+  const char* adlar[] = {"Kurum", "Kişi", "Toplam"};
   const char* alanlar[] = {"MIKTAR", "FIYAT", "TOPLAM", "INDIRIM_YUZDE", "INDIRIM", "TUTAR"};
   for (int r = 0; r < 3; ++r) {
     hg->addWidget(new QLabel(QString::fromUtf8(satirlar[r]), hesap), r + 1, 0);
     for (int c = 0; c < 6; ++c) {
       const QByteArray alan = QByteArray(onek[r]) + alanlar[c];
       const QByteArray ad = "Edit" + alan;
-      const QByteArray baslik = QByteArray(satirlar[r]) + " " + kolonlar[c];
+      const QByteArray baslik = QByteArray(adlar[r]) + " " + kolonlar[c];
       auto* e = new QLineEdit(hesap);
       e->setObjectName(QString::fromLatin1(ad));
       e->setAlignment(Qt::AlignRight);
@@ -574,13 +575,19 @@ void TFormAlinanHizmetF::Baglantilar()
   d->Link->Refresh();
 }
 
-void TFormAlinanHizmetF::FormShow()
+void TFormAlinanHizmetF::Basliklar()
 {
-  Baglantilar();
   TKorDataSet& L = Kaynak();
   for (const Impl::TBag& b : std::as_const(d->Baglar))
     if (L.Active() && L.FindField(b.Alan) >= 0)
       L.FieldByName(b.Alan).SetDisplayLabel(b.Baslik);
+}
+
+void TFormAlinanHizmetF::FormShow()
+{
+  Baglantilar();
+  Basliklar();
+  TKorDataSet& L = Kaynak();
   // Bulk mode on an admission with a service, without an opener's line: the screen prepares it.
   if (TopluIslem && !d->Kaynak && QHstKabul && HizmetRef > 0 && !QueryF.Active()) {
     YeniKayitAc();
@@ -719,6 +726,7 @@ void TFormAlinanHizmetF::DisKutulariniYaz()
 
 void TFormAlinanHizmetF::HizmetButonu()
 {
+  Baglantilar();
   auto* dm = static_cast<TDM*>(Dm());
   TKorDataSet& L = Kaynak();
   if (!L.Active())
@@ -943,6 +951,7 @@ bool TFormAlinanHizmetF::TopluKaydet()
 bool TFormAlinanHizmetF::ActionKaydetExecute()
 {
   Baglantilar();
+  Basliklar();
   TKorDataSet& L = Kaynak();
   auto* dm = static_cast<TDM*>(Dm());
   try {

@@ -106,6 +106,7 @@ private:
   struct Impl;
   std::unique_ptr<Impl> d;
   void Baglantilar();
+  void Basliklar();  // messages name the fields by their captions
   void TakvimDoldur();
   void DisKutulariniGoster();
   void DisKutulariniYaz();

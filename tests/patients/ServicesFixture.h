@@ -40,13 +40,15 @@ inline TKeys Load(TDM& dm)
   Exec(dm, QStringLiteral("INSERT INTO TBL_SOSYAL_GUVENCE (REF, ACK, FIYAT_TURU, SIRANO) VALUES "
                           "(9201, 'TEST KURUMU', 9101, 91), (9202, 'FİYATSIZ KURUM', 9102, 92)"));
   Exec(dm, QStringLiteral("INSERT INTO TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP, DURUM) VALUES "
-                          "(9301, 'TLAB', 'Test Laboratuvarı', 1, 0), (9302, 'TPOL', 'Test Polikliniği', 0, 0)"));
+                          "(9301, 'TLAB', 'Test Laboratuvarı', 1, 0), (9302, 'TPOL', 'Test Polikliniği', 0, 0), "
+                          "(9303, 'TYAT', 'Test Yatış', 8, 0)"));
   Exec(dm, QStringLiteral("INSERT INTO TBL_HIZMET (REF, HIZMET_GRUP_REF, KOD, ACK, KISAYOL, DURUM) VALUES "
                           "(9401, 9302, 'T100', 'TEST MUAYENE', 'MU', 0), "
                           "(9402, 9302, 'T101', 'TEST ENJEKSİYON', 'EN;', 0), "
                           "(9403, 9302, 'T102', 'TEST PANSUMAN', 'PA;SR;', 0), "
                           "(9404, 9301, 'TL10', 'TEST HEMOGRAM', NULL, 0), "
-                          "(9405, 9301, 'TL11', 'TEST PASİF', 'MU;', 1)"));
+                          "(9405, 9301, 'TL11', 'TEST PASİF', 'MU;', 1), "
+                          "(9406, 9303, 'TY10', 'TEST YATIŞ GÜNÜ', NULL, 0)"));
   // Type 9101 around the day: a month before, on the day (late in it), the day after.
   Exec(dm, QStringLiteral("INSERT INTO TBL_HIZMET_FIYAT (REF, HIZMET_REF, TRH, FIYAT_TURU, KURUM_FIYAT, KISI_FIYAT, "
                           "KISI_FIYAT_CALISAN, KISI_FIYAT_EMEKLI, KISI_FIYAT_SGK_PERSONELI, KISI_FARK_CALISAN, KISI_FARK_EMEKLI, "
@@ -56,8 +58,14 @@ inline TKeys Load(TDM& dm)
                           "(9803, 9401, ?, 9101, 999, 0, 99, 0, 0, 0, 0, 0), "
                           "(9804, 9404, ?, 9101, 40, 0, 4, 4, 0, 0, 0, 0), "
                           "(9805, 9402, ?, 9101, 30, 0, 3, 3, 0, 0, 0, 0), "
-                          "(9806, 9403, ?, 9101, 50, 0, 5, 5, 0, 0, 0, 0)"),
-       {day.addDays(-30), day.addSecs(23 * 3600), day.addDays(1), day.addDays(-30), day.addDays(-30), day.addDays(-30)});
+                          "(9806, 9403, ?, 9101, 50, 0, 5, 5, 0, 0, 0, 0), "
+                          "(9807, 9406, ?, 9101, 300, 30, 0, 0, 0, 0, 0, 0), "
+                          // the fixed-date prices of type 1: before, on and after 1 January 2011
+                          "(9811, 9402, '2010-06-01', 1, 77, 7, 0, 0, 0, 0, 0, 0), "
+                          "(9812, 9402, '2011-01-01 10:00', 1, 66, 6, 0, 0, 0, 0, 0, 0), "
+                          "(9813, 9402, '2011-01-02', 1, 88, 8, 0, 0, 0, 0, 0, 0)"),
+       {day.addDays(-30), day.addSecs(23 * 3600), day.addDays(1), day.addDays(-30), day.addDays(-30), day.addDays(-30),
+        day.addDays(-30)});
   Exec(dm, QStringLiteral("INSERT INTO TBL_TAHLIL_TNM (REF, HIZMET_REF, ACK, SIRANO, NORMAL_TIP) VALUES "
                           "(9601, 9404, 'Alt Test 1', 1, 0), (9602, 9404, 'Alt Test 2', 2, 0), (9603, 9404, 'Alt Test 3', 3, 0)"));
   Exec(dm, QStringLiteral("INSERT INTO TBL_ILAC_TANIM (REF, KOD, BARKOD, ADI, SATIS_FIYATI, TIP) VALUES "
