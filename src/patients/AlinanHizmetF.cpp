@@ -29,6 +29,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -314,13 +315,13 @@ TFormAlinanHizmetF::TFormAlinanHizmetF(QWidget* parent) : TFormQueryF(parent), d
   GroupBox2 = new QGroupBox(GroupBox1);
   GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
   auto* g2 = new QVBoxLayout(GroupBox2);
-  PageControl1 = new QTabWidget(GroupBox2);
+  PageControl1 = new QStackedWidget(GroupBox2);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  PageControl1->tabBar()->hide();
   g2->addWidget(PageControl1);
   auto sayfa = [this](const QString& baslik) {
     auto* p = new QWidget;
-    PageControl1->addTab(p, baslik);
+    p->setObjectName(baslik);
+    PageControl1->addWidget(p);
     d->Sayfalar.insert(baslik, p);
     return p;
   };
@@ -388,8 +389,11 @@ TFormAlinanHizmetF::TFormAlinanHizmetF(QWidget* parent) : TFormQueryF(parent), d
     f->addRow(QStringLiteral("Accession Numarası"), edit("EditRAD_ACCESSION", "RAD_ACCESSION", "Accession Numarası", p));
     f->addRow(QStringLiteral("Modality (MR için M, BT için B) "), edit("EditRAD_MODALITY", "RAD_MODALITY", "Modality", p));
   }
-  connect(PageControl1, &QTabWidget::currentChanged, this,
-          [this](int i) { GroupBox2->setTitle(i <= 0 ? QString() : PageControl1->tabText(i)); });
+  connect(PageControl1, &QStackedWidget::currentChanged, this, [this](int i) {
+    // The empty page shows no box at all.
+    GroupBox2->setTitle(i <= 0 ? QString() : PageControl1->widget(i)->objectName());
+    GroupBox2->setVisible(i > 0);
+  });
   sol->addWidget(GroupBox2);
   connect(EditSinif, QOverload<int>::of(&QComboBox::activated), this, [this] {
     // The class is taken at once: the page follows it.
@@ -668,7 +672,8 @@ void TFormAlinanHizmetF::SinifSayfasi()
     }
   }
   PageControl1->setCurrentWidget(d->Sayfalar.value(sayfa));
-  GroupBox2->setTitle(sayfa == QLatin1String("Boş") ? QString() : sayfa);
+  GroupBox2->setTitle(sayfa == QStringLiteral("Boş") ? QString() : sayfa);
+  GroupBox2->setVisible(sayfa != QStringLiteral("Boş"));
 }
 
 QString TFormAlinanHizmetF::DisMetni(const bool (&Dis)[8])

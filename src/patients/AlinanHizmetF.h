@@ -57,7 +57,7 @@ public:
   QComboBox* EditSinif = nullptr;
   QComboBox* EditMEDULA_DURUM = nullptr;
   QGroupBox* GroupBox2 = nullptr;
-  QTabWidget* PageControl1 = nullptr;
+  QStackedWidget* PageControl1 = nullptr;  // the class-detail pages, named by their captions
   QCheckBox* DisKutusu[4][8] = {};  // jaws: sağ üst, sol üst, sol alt, sağ alt; teeth 18 to 11
   QAction* ActionMSVSDetay = nullptr;
 

@@ -76,7 +76,7 @@ const TSutunTanim kHizmetSutunlari[] = {
 const TSutunTanim kSatirSutunlari[] = {
     {"TRH", "Tarih", 80},          {"SAAT", "Saat", 45},          {"HIZMET_KOD", "Hiz.Kodu", 80},
     {"HIZMET_ACK", "Hizmet Açıklaması", 260}, {"BOLUM_REF", "Bölüm", 130}, {"MIKTAR", "Adet", 45},
-    {"KURUM_TUTAR", "Kurum Tutar", 80}, {"KISI_TUTAR", "Kişi Tutar", 80}, {"TUTAR", "Top.Tutar", 80}};
+    {"KURUM_TUTAR", "Kurum Tutar", 95}, {"KISI_TUTAR", "Kişi Tutar", 85}, {"TUTAR", "Top.Tutar", 85}};
 
 QLocale Tr() { return QLocale(QLocale::Turkish, QLocale::Turkey); }
 QString Para(double v) { return Tr().toString(v, 'f', 2); }
@@ -112,6 +112,7 @@ protected:
       o->text = v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
     } else if (alan == QLatin1String("BOLUM_REF") && m_bolumler) {
       o->text = v.isNull() ? QString() : m_bolumler->value(v.toInt());
+      o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     }
   }
 

@@ -15,7 +15,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
-#include <QTabWidget>
+#include <QStackedWidget>
 
 namespace {
 
@@ -386,7 +386,8 @@ private slots:
     QVERIFY(f.DisKutusu[0][0]->isChecked());
     QVERIFY(f.DisKutusu[2][6]->isChecked());
     QVERIFY(!f.DisKutusu[1][0]->isChecked());
-    QCOMPARE(f.PageControl1->tabText(f.PageControl1->currentIndex()), QStringLiteral("Diş"));
+    QCOMPARE(f.PageControl1->currentWidget()->objectName(), QStringLiteral("Diş"));
+    QCOMPARE(f.GroupBox2->title(), QStringLiteral("Diş"));
   }
 
   void badInput_data()
