@@ -99,8 +99,8 @@ private slots:
     QTest::newRow("beginning of a shortcut") << -1 << "+M" << QList<int>{};
     QTest::newRow("shortcut ignores the class") << 1 << "+mu" << QList<int>{9401};
     QTest::newRow("two letters: the class only") << 1 << "te" << QList<int>{9404};
-    QTest::newRow("three letters: every class") << 1 << "tes" << QList<int>{9401, 9402, 9403, 9404};
-    QTest::newRow("all services never restrict") << -1 << "te" << QList<int>{9401, 9402, 9403, 9404};
+    QTest::newRow("three letters: every class") << 1 << "tes" << QList<int>{9401, 9402, 9403, 9404, 9406};
+    QTest::newRow("all services never restrict") << -1 << "te" << QList<int>{9401, 9402, 9403, 9404, 9406};
     QTest::newRow("code begins") << -1 << "tl1" << QList<int>{9404};
     QTest::newRow("Turkish i") << -1 << "enjeksiyon" << QList<int>{9402};
     QTest::newRow("drugs: name, code or barcode") << 10 << "test" << QList<int>{9501, 9503, 9504};
