@@ -63,6 +63,7 @@ struct TAlinanHizmetHesap::Impl : TKorDataSetObserver {
   TKorDataSet& ds;
   std::vector<int> fields;
   std::vector<QVariant> seen;
+  bool known = false;  // the columns were looked up on an open data set
   bool running = false;
 
   explicit Impl(TKorDataSet& d) : ds(d) {}
@@ -71,6 +72,7 @@ struct TAlinanHizmetHesap::Impl : TKorDataSetObserver {
     fields.clear();
     for (const char* f : kTutarAlanlari)
       fields.push_back(ds.Active() ? ds.FindField(QLatin1String(f)) : -1);
+    known = ds.Active();
   }
   void Snapshot()
   {
@@ -91,9 +93,8 @@ struct TAlinanHizmetHesap::Impl : TKorDataSetObserver {
   void CursorMoved(TKorDataSet&, int) override { Snapshot(); }
   void StateChanged(TKorDataSet&) override
   {
-    if (fields.empty() || (ds.Active() && fields.size() == kTutarAlanlari.size() && fields[0] == -1 &&
-                           ds.FindField(QLatin1String(kTutarAlanlari[0])) >= 0))
-      Fields();
+    if (!known)
+      Fields();  // the data set was watched before it first opened
     Snapshot();
   }
   void RowChanged(TKorDataSet&, int) override
