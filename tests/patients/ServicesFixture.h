@@ -7,7 +7,13 @@
 #include "DM.h"
 #include "DemoData.h"
 #include "KorConnection.h"
+#include "MuayeneBilgisi.h"
 #include "TestDatabase.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWidget>
+#include <algorithm>
 
 #include <QDate>
 #include <QSqlQuery>
@@ -83,4 +89,47 @@ inline TKeys Load(TDM& dm)
   return k;
 }
 
+// The visit record as the tab sees it: the admission's row and the patient's.
+struct THost {
+  THost(TDM& dm, int admission) : Widget(new QWidget)
+  {
+    Kabul = dm.CloneQuery(dm.HstKabul, QStringLiteral("REF = :R"), QString(), {{QStringLiteral("R"), admission}});
+    Kimlik = dm.CloneQuery(dm.Kimlik, QStringLiteral("REF = :R"), QString(),
+                           {{QStringLiteral("R"), Kabul->FieldByName(QStringLiteral("KIMLIK_REF")).Value()}});
+    Frame = new TFrameMuayeneBilgisi(Widget.get(), dm);
+    Frame->Baglan(Kabul.get(), Kimlik.get());
+  }
+  std::unique_ptr<QWidget> Widget;
+  std::unique_ptr<TKorQuery> Kabul, Kimlik;
+  TFrameMuayeneBilgisi* Frame = nullptr;
+
+  void Sinif(int value) { Frame->ComboHizmetSinif->setCurrentIndex(Frame->ComboHizmetSinif->findData(value)); }
+  void Ara(const QString& text)
+  {
+    Frame->EditArama->setText(text);
+    Frame->HizmetGuncelle(text, 0);
+  }
+  // The search rows of the fixture (keys from 9400 on), sorted.
+  QList<int> Bulunan() const
+  {
+    QList<int> r;
+    TKorQuery& h = Frame->Hizmetler();
+    if (!h.Active())
+      return r;
+    const int c = h.FindField(QStringLiteral("REF"));
+    for (int i = 0; i < h.RecordCount(); ++i)
+      if (h.ValueAt(i, c).toInt() >= 9400)
+        r << h.ValueAt(i, c).toInt();
+    std::sort(r.begin(), r.end());
+    return r;
+  }
+  bool Ekle(int hizmet, bool gt = false)
+  {
+    Frame->HizmetGuncelle(QString(), hizmet);
+    return Frame->HizmetEkle(gt);
+  }
+};
+
 }  // namespace ServicesFixture
+
+using ServicesFixture::THost;

@@ -161,11 +161,8 @@ private slots:
       Exec(QStringLiteral("INSERT INTO TBL_ICD_KODLARI (REF, KOD, ACK, FTR_GRUP) VALUES (9911, 'T1', 'Test 1', 'AC')"));
       Exec(QStringLiteral("INSERT INTO TBL_TANILAR (REF, HSTKABUL_REF, ICD_REF) VALUES (9901, ?, 9911)"), {m_k.Open});
     }
-    auto* host = new QWidget;
-    std::unique_ptr<QWidget> owner(host);
-    auto kabul = m_dm->CloneQuery(m_dm->HstKabul, QStringLiteral("REF = :R"), QString(), {{QStringLiteral("R"), m_k.Open}});
-    auto* frame = new TFrameMuayeneBilgisi(host, *m_dm);
-    frame->Baglan(kabul.get(), nullptr);
+    THost h(*m_dm, m_k.Open);
+    TFrameMuayeneBilgisi* frame = h.Frame;
     frame->HizmetGuncelle(QString(), hizmet);
     const QList<QDate> days{m_k.Day, m_k.Day.addDays(1), m_k.Day.addDays(2)};
     OnModal([&](QWidget* w) {
@@ -222,11 +219,8 @@ private slots:
     const QDate refused = m_k.Day.addDays(1);
     Exec(QStringLiteral("ALTER TABLE TBL_ALINAN_HIZMET ADD CONSTRAINT TEST_RED_GUNU CHECK (HSTKABUL_REF <> 9701 OR "
                         "CAST(TRH AS date) <> DATE '%1')").arg(refused.toString(Qt::ISODate)));
-    auto* host = new QWidget;
-    std::unique_ptr<QWidget> owner(host);
-    auto kabul = m_dm->CloneQuery(m_dm->HstKabul, QStringLiteral("REF = :R"), QString(), {{QStringLiteral("R"), m_k.Open}});
-    auto* frame = new TFrameMuayeneBilgisi(host, *m_dm);
-    frame->Baglan(kabul.get(), nullptr);
+    THost h(*m_dm, m_k.Open);
+    TFrameMuayeneBilgisi* frame = h.Frame;
     frame->HizmetGuncelle(QString(), 9401);
     int afterRefusal = -1;
     bool stillOpen = false, prepared = false;
@@ -435,11 +429,8 @@ private slots:
   void inPlaceOnTheTabsLine()
   {
     TFakePrompter p;
-    auto* host = new QWidget;
-    std::unique_ptr<QWidget> owner(host);
-    auto kabul = m_dm->CloneQuery(m_dm->HstKabul, QStringLiteral("REF = :R"), QString(), {{QStringLiteral("R"), m_k.Open}});
-    auto* frame = new TFrameMuayeneBilgisi(host, *m_dm);
-    frame->Baglan(kabul.get(), nullptr);
+    THost h(*m_dm, m_k.Open);
+    TFrameMuayeneBilgisi* frame = h.Frame;
     frame->HizmetGuncelle(QString(), 9401);
     QVERIFY(frame->HizmetEkle(false));
     const int line = frame->AlinanHizmetler().FieldByName(QStringLiteral("REF")).AsInteger();
