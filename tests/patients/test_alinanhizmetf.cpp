@@ -136,6 +136,26 @@ private slots:
     QCOMPARE(p.Messages, message.isEmpty() ? QStringList{} : QStringList{message});
   }
 
+  // Earlier sessions of the admission tick their days, whatever their time; appointments
+  // that are no sessions do not.
+  void previousSessions()
+  {
+    TFakePrompter p;
+    const QDate d = m_k.Day;
+    Exec(QStringLiteral("INSERT INTO TBL_RANDEVU (REF, HSTKABUL_REF, TIP, TRH) VALUES (9951, ?, 1, ?), (9952, ?, 0, ?), "
+                        "(9953, ?, 2, ?), (9954, 9702, 1, ?)"),
+         {m_k.Open, QDateTime(d.addDays(1), QTime(14, 30)), m_k.Open, QDateTime(d.addDays(2), QTime(9, 0)), m_k.Open,
+          QDateTime(d.addDays(3), QTime(0, 0)), QDateTime(d.addDays(4), QTime(0, 0))});
+    TFormAlinanHizmetF f;
+    f.SetHastaKabulRef(m_k.Open);
+    f.TopluIslem = true;
+    f.IlkTrh = d;
+    f.FormShow();
+    f.SpeedButton3->click();
+    QCOMPARE(Ticked(f), (QList<QDate>{d.addDays(1), d.addDays(3)}));
+    QCOMPARE(p.Messages, QStringList{});
+  }
+
   void bulkSave_data()
   {
     QTest::addColumn<int>("hizmet");
