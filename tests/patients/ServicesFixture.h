@@ -27,6 +27,7 @@ struct TKeys {
   int Open = 9701;     // priced by type 9101
   int NoPrices = 9702; // a social security whose price type has no rows
   int Closed = 9703;   // closed two days after its day, ten days ago
+  int Demo = 0;        // the demonstration centre's last admission of the day
 };
 
 inline void Exec(TDM& dm, const QString& sql, const QVariantList& p = {}) { dm.AppConnection.Exec(sql, p); }
@@ -35,8 +36,9 @@ inline TKeys Load(TDM& dm)
 {
   DemoData::TOptions o;
   o.Patients = 20;
-  DemoData::Load(dm, o);
+  const DemoData::TSummary sum = DemoData::Load(dm, o);
   TKeys k;
+  k.Demo = sum.LastAdmissionRef;
   k.Day = dm.ServerDate().date().addDays(-5);
   k.Patient = dm.AppConnection.Scalar(QStringLiteral("SELECT MIN(REF) FROM TBL_KIMLIK")).toInt();
   k.Doctor = dm.AppConnection.Scalar(QStringLiteral("SELECT MIN(REF) FROM TBL_PERSONEL WHERE TIP = 0")).toInt();

@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QLineEdit>
 #include <QTableView>
@@ -43,6 +45,24 @@ private slots:
   }
 
   void init() { Exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF >= 9700")); }
+
+  // A demonstration admission shows its lines with their sums.
+  void demoAdmissionLines()
+  {
+    THost h(*m_dm, m_k.Demo);
+    const int lines = Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ?"), {m_k.Demo});
+    QVERIFY(lines > 0);
+    QCOMPARE(h.Frame->AlinanHizmetler().RecordCount(), lines);
+    QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral("SELECT SUM(TUTAR) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ?"), {m_k.Demo});
+    QVERIFY(q.next());
+    auto* footer = h.Frame->findChild<QLabel*>(QStringLiteral("LabelFooter"));
+    QVERIFY(footer);
+    QVERIFY2(footer->text().startsWith(QStringLiteral("%1 Hizmet      Top.Tutar: %2")
+                                           .arg(lines)
+                                           .arg(QLocale(QLocale::Turkish, QLocale::Turkey).toString(q.value(0).toDouble(), 'f', 2))),
+             qPrintable(footer->text()));
+    QCOMPARE(h.Frame->GridAlinanHizmet->isColumnHidden(h.Frame->AlinanHizmetler().FindField(QStringLiteral("REF"))), true);
+  }
 
   void search_data()
   {
