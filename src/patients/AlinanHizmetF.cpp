@@ -164,6 +164,8 @@ TFormAlinanHizmetF::TFormAlinanHizmetF(QWidget* parent) : TFormQueryF(parent), d
   auto* tarihRow = new QHBoxLayout;
   EditTarih = edit("EditTarih", "TRH", "Tarih", GroupBox1);
   EditTarih->setMaximumWidth(110);
+  // A line's day has no time of its own (SAAT holds it).
+  EditTarih->setInputMask(QStringLiteral("00.00.0000;_"));
   EditSaat = edit("EditSaat", "SAAT", "Saat", GroupBox1);
   EditSaat->setMaximumWidth(60);
   tarihRow->addWidget(EditTarih);

@@ -444,6 +444,24 @@ private slots:
     QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = ?"), {line}), 0);
   }
 
+  void typedDateIsStored()
+  {
+    TFakePrompter p;
+    const int line = Line(0);
+    TFormAlinanHizmetF f;
+    QVERIFY(f.KayitDegistir(line));
+    f.show();
+    QCOMPARE(f.EditTarih->text(), m_k.Day.toString(QStringLiteral("dd.MM.yyyy")));
+    f.EditTarih->clear();
+    f.EditTarih->setFocus();
+    QTest::keyClicks(f.EditTarih, m_k.Day.addDays(1).toString(QStringLiteral("ddMMyyyy")));
+    QVERIFY(f.ActionKaydetExecute());
+    QCOMPARE(p.Messages, QStringList{});
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE REF = ? AND TRH = ?"),
+                   {line, QDateTime(m_k.Day.addDays(1), QTime(0, 0))}),
+             1);
+  }
+
   // In place on the tab's line: the tab's recalculation works the typed discount out, and
   // "&Vazgeç" leaves the line as stored.
   void inPlaceOnTheTabsLine()
