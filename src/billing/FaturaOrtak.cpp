@@ -1,0 +1,110 @@
+#include "FaturaOrtak.h"
+#include "KorDataModel.h"
+#include "KorTempTables.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTableView>
+
+namespace FaturaOrtak {
+
+QString CalismaTabloAdi(const QString& Kelime)
+{
+  static QSet<QString> alinan;
+  QString ad = TKorTempTables::NewName(Kelime);
+  for (int i = 2; alinan.contains(ad); ++i)
+    ad = TKorTempTables::NewName(Kelime) + QStringLiteral("_%1").arg(i);
+  alinan.insert(ad);
+  return ad;
+}
+
+bool SayiOku(const QString& Metin, double& Deger)
+{
+  bool ok = false;
+  QString t = Metin.trimmed();
+  t.replace(QLatin1Char(','), QLatin1Char('.'));
+  const double d = t.toDouble(&ok);
+  if (ok)
+    Deger = d;
+  return ok;
+}
+
+QString Tutar(double Deger, int Basamak)
+{
+  static const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+  return tr.toString(Deger, 'f', Basamak);
+}
+
+void Sutunlar(QTableView* Grid, TKorDataModel* Model, const QList<QPair<QString, QString>>& Gorunen)
+{
+  TKorDataSet* ds = Model->DataSet();
+  QHeaderView* h = Grid->horizontalHeader();
+  for (int c = 0; c < ds->FieldCount(); ++c)
+    Grid->setColumnHidden(c, true);
+  int yer = 0;
+  for (const auto& [alan, baslik] : Gorunen) {
+    const int c = ds->FindField(alan);
+    if (c < 0)
+      continue;
+    Model->SetCaption(alan, baslik);
+    Grid->setColumnHidden(c, false);
+    h->moveSection(h->visualIndex(c), yer++);
+  }
+}
+
+}  // namespace FaturaOrtak
+
+void TFaturaHucre::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+  QStyledItemDelegate::initStyleOption(option, index);
+  if (const auto f = Metin.value(index.column()))
+    option->text = f(index.data(Qt::EditRole));
+}
+
+QWidget* TFaturaHucre::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+  if (!Yazilir.contains(index.column()))
+    return nullptr;
+  // A plain box for every cell: amounts take the decimal comma and keep all their digits.
+  auto* e = new QLineEdit(parent);
+  e->setFrame(false);
+  return e;
+}
+
+void TFaturaHucre::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+  auto* e = qobject_cast<QLineEdit*>(editor);
+  if (!e)
+    return;
+  const QVariant v = index.data(Qt::EditRole);
+  if (Sayisal.contains(index.column()) && !v.isNull())
+    e->setText(QLocale(QLocale::Turkish, QLocale::Turkey).toString(v.toDouble(), 'f', QLocale::FloatingPointShortest)
+                   .remove(QLatin1Char('.')));
+  else
+    e->setText(v.toString());
+}
+
+void TFaturaHucre::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+  auto* e = qobject_cast<QLineEdit*>(editor);
+  if (!e)
+    return;
+  QVariant v = e->text();
+  if (Sayisal.contains(index.column())) {
+    double d = 0;
+    if (e->text().trimmed().isEmpty())
+      v = 0.0;
+    else if (FaturaOrtak::SayiOku(e->text(), d))
+      v = d;
+    else {
+      if (Hata)
+        Hata(QStringLiteral("\"%1\" alanına geçerli bir sayı yazın.").arg(Sayisal.value(index.column())));
+      return;
+    }
+  }
+  if (!model->setData(index, v, Qt::EditRole))
+    return;
+  if (Yazildi)
+    Yazildi();
+}
