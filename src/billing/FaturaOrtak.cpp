@@ -60,6 +60,8 @@ void TFaturaHucre::initStyleOption(QStyleOptionViewItem* option, const QModelInd
   QStyledItemDelegate::initStyleOption(option, index);
   if (const auto f = Metin.value(index.column()))
     option->text = f(index.data(Qt::EditRole));
+  if (Hiza.contains(index.column()))
+    option->displayAlignment = Hiza.value(index.column());
 }
 
 QWidget* TFaturaHucre::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const

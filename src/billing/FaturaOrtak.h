@@ -34,6 +34,7 @@ public:
   explicit TFaturaHucre(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
   QHash<int, std::function<QString(const QVariant&)>> Metin;  // by column
   QSet<int> Yazilir;                                          // columns that take typing
+  QHash<int, Qt::Alignment> Hiza;                             // columns aligned otherwise
   QHash<int, QString> Sayisal;  // columns that take a number, with the caption a message names
   std::function<void()> Yazildi;                              // after a cell's value went in
   std::function<void(const QString&)> Hata;                   // a typed value that does not fit

@@ -242,6 +242,8 @@ TFormKurumFaturaF::TFormKurumFaturaF(QWidget* parent)
   auto* icdDugme = new QToolButton;
   icdDugme->setObjectName(QStringLiteral("BtnICDSec"));
   icdDugme->setDefaultAction(ActionICDSec);
+  icdDugme->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  ActionICDSec->setIconText(QStringLiteral("..."));
   auto* icd = new QWidget;
   auto* icdYatay = new QHBoxLayout(icd);
   icdYatay->setContentsMargins(0, 0, 0, 0);
@@ -276,6 +278,8 @@ TFormKurumFaturaF::TFormKurumFaturaF(QWidget* parent)
     b->setDefaultAction(a);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     araclar->addWidget(b);
+    if (a == ActionIlacSec)
+      m_ilacDugme = b;
   }
   araclar->addStretch(1);
   ana->addLayout(araclar);
@@ -290,6 +294,7 @@ TFormKurumFaturaF::TFormKurumFaturaF(QWidget* parent)
   GridSatir->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
   GridSatir->verticalHeader()->hide();
+  GridSatir->setWordWrap(false);
   m_hucre = new TFaturaHucre(GridSatir);
   m_hucre->Hata = [](const QString& m) { Prompter().Error(m); };
   m_hucre->Yazildi = [this] {
@@ -455,6 +460,7 @@ void TFormKurumFaturaF::Gorunum(int TF)
   ActionKartlar->setEnabled(TF != 4);
   ActionIlacSec->setEnabled(IlacTuru());
   ActionIlacSec->setVisible(IlacTuru());
+  m_ilacDugme->setVisible(IlacTuru());
   m_hucre->Yazilir.clear();
   for (const char* n : {"STKOD", "STACIK", "MIKTAR"})
     m_hucre->Yazilir.insert(QSatir.FindField(QLatin1String(n)));
@@ -496,9 +502,12 @@ void TFormKurumFaturaF::Bildir(const QString& Metin, bool Hata)
 
 void TFormKurumFaturaF::SatirlariBosalt()
 {
+  // Row by row, so that the grid keeps its columns.
   QSatir.CheckBrowseMode();
-  if (!DM->EmptyTable(QSatir))
-    throw EKorError(QStringLiteral("Fatura satırları temizlenemedi."));
+  while (!QSatir.IsEmpty()) {
+    QSatir.First();
+    QSatir.Delete();
+  }
   Toplamlar();
 }
 
@@ -617,7 +626,9 @@ void TFormKurumFaturaF::FormDegis(int RF)
   HstKabulRef = h->FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger();
   KimlikRef = h->FieldByName(QStringLiteral("KIMLIK_REF")).AsInteger();
   KurumBirimRef = h->FieldByName(QStringLiteral("BIRIM_REF")).AsInteger();
-  cxICD_REF->setText(Str(*h, "ICD_REF"));
+  // The column's default 0 is no diagnosis.
+  const QString icd = Str(*h, "ICD_REF");
+  cxICD_REF->setText(icd == QLatin1String("0") ? QString() : icd);
   cxICD_TXT->setText(Str(*h, "ICD_TXT"));
   EskiFisNo = EditFisNo->text();
   m_teklif.clear();

@@ -131,6 +131,7 @@ private:
   std::unique_ptr<TKorTempTables> m_tablolar;
   TKorDataModel* m_model = nullptr;
   TFaturaHucre* m_hucre = nullptr;
+  QToolButton* m_ilacDugme = nullptr;
   QString m_teklif;
   double m_indirim = 0;      // the discount every line carries
   bool m_yukleme = false;    // stored lines are copied: their amounts stay

@@ -11,6 +11,7 @@
 #include "../core/ListTestSupport.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -153,6 +154,13 @@ private slots:
     QCOMPARE(Ekran(f, QStringLiteral("KDV")), (QVariantList{8, 8, 18}));
     QCOMPARE(Ekran(f, QStringLiteral("ARATOP")), (QVariantList{120.0, 25.0, 30.0}));
     QCOMPARE(f.EAraToplam->text(), QStringLiteral("175,00"));
+    // The grid shows the lines.
+    QCOMPARE(f.GridSatir->model()->rowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+      QVERIFY(!f.GridSatir->isRowHidden(r));
+    QCOMPARE(f.GridSatir->verticalHeader()->count(), 3);
+    QVERIFY(f.GridSatir->isColumnHidden(f.QSatir.FindField(QStringLiteral("REF"))));
+    QVERIFY(!f.GridSatir->isColumnHidden(f.QSatir.FindField(QStringLiteral("STACIK"))));
     QCOMPARE(f.EKdvToplam->text(), QStringLiteral("17,00"));  // 8 % of 145, 18 % of 30
     QCOMPARE(f.EToplam->text(), QStringLiteral("192,00"));
     QVERIFY(p.Messages.isEmpty());
