@@ -1089,10 +1089,14 @@ void TFormKurumFaturaF::Kaydet()
     // Under the counter's lock: a number left as offered becomes the number taken now (another
     // workstation may have taken the offered one), a typed number still moves the counter on.
     // A correction keeps its number and moves nothing.
-    if (Degisiklik != 1 && FaturaTuru >= 0 && FaturaTuru <= 7) {
-      const QString alinan = DM->GetFIS(fisturuFatura, FaturaTuru, true);
-      if (yazilan == m_teklif)
-        numara = alinan;
+    if (FaturaTuru >= 0 && FaturaTuru <= 7) {
+      if (Degisiklik == 1) {
+        DM->FisSayacKilitle(fisturuFatura, FaturaTuru);
+      } else {
+        const QString alinan = DM->GetFIS(fisturuFatura, FaturaTuru, true);
+        if (yazilan == m_teklif)
+          numara = alinan;
+      }
     }
     if (numara != EskiFisNo &&
         DM->CountWhere(QStringLiteral("TBL_FATURA"), QStringLiteral("TIPI = :T AND FISNO = :N AND REF <> :R"),

@@ -2,6 +2,7 @@
 // cent, the numbers taken under the counter's lock, corrections, reopened bulk invoices,
 // the discount, the hidden use of the admissions list and the checks of the save.
 #include "FakeUser.h"
+#include "HastaBireyselFat.h"
 #include "IlacSec.h"
 #include "KorError.h"
 #include "KurumFaturaF.h"
@@ -503,6 +504,108 @@ private slots:
     QCOMPARE(Fatura(QStringLiteral("FISNO")).toString(), QStringLiteral("00000011"));
     QCOMPARE(Sayac(0), QStringLiteral("00000011"));
     QCOMPARE(Satirlar(SonFatura(), QStringLiteral("STKREF")), (QVariantList{2, 1}));
+  }
+
+  // While a document keeps its number under the counter's lock, another workstation waits
+  // for a number of that kind, not of another.
+  void sayacKilidi()
+  {
+    TDM diger;
+    diger.Connect(TTestDatabase::ConnectStringWithSchema());
+    diger.AppConnection.Exec(QStringLiteral("SET lock_timeout = '300ms'"));
+    m_dm->StartTransaction();
+    m_dm->FisSayacKilitle(fisturuFatura, 7);
+    diger.StartTransaction();
+    QCOMPARE(diger.GetFIS(fisturuFatura, 5, true), QStringLiteral("00000001"));
+    diger.RollbackTransaction();
+    diger.StartTransaction();
+    try {
+      diger.GetFIS(fisturuFatura, 7, true);
+      QFAIL("the counter was not held");
+    } catch (const EKorError&) {
+    }
+    diger.RollbackTransaction();
+    m_dm->RollbackTransaction();
+    QCOMPARE(Sayac(7), QStringLiteral("00000004"));
+  }
+
+  // Typing in the grid: amounts take the decimal comma and the line is computed at once;
+  // computed columns take no typing.
+  void hucreDuzenleme()
+  {
+    Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    Ac(f);
+    QAbstractItemDelegate* d = f.GridSatir->itemDelegate();
+    QAbstractItemModel* m = f.GridSatir->model();
+    const QModelIndex fiyat = m->index(0, f.QSatir.FindField(QStringLiteral("FIYAT")));
+    QVERIFY(!d->createEditor(f.GridSatir->viewport(), {}, m->index(0, f.QSatir.FindField(QStringLiteral("ARATOP")))));
+    QWidget* e = d->createEditor(f.GridSatir->viewport(), {}, fiyat);
+    QVERIFY(e);
+    d->setEditorData(e, fiyat);
+    QCOMPARE(qobject_cast<QLineEdit*>(e)->text(), QStringLiteral("10"));
+    qobject_cast<QLineEdit*>(e)->setText(QStringLiteral("12,5"));
+    d->setModelData(e, m, fiyat);
+    QTRY_COMPARE(f.QSatir.State(), TDataSetState::dsBrowse);
+    QCOMPARE(Ekran(f, QStringLiteral("ARATOP")), QVariantList{12.5});
+    QCOMPARE(f.EToplam->text(), QStringLiteral("13,50"));
+    qobject_cast<QLineEdit*>(e)->setText(QStringLiteral("on iki"));
+    d->setModelData(e, m, fiyat);
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: \"Fiyat\" alanına geçerli bir sayı yazın.")});
+    QCOMPARE(Ekran(f, QStringLiteral("FIYAT")), QVariantList{12.5});
+    delete e;
+    // The warehouse transfer takes no prices.
+    TFormKurumFaturaF g;
+    g.setProperty("FaturaTuru", 4);
+    g.show();
+    g.ActionSatirEkle->trigger();
+    QCOMPARE(g.QSatir.RecordCount(), 1);
+    QAbstractItemModel* gm = g.GridSatir->model();
+    QVERIFY(!g.GridSatir->itemDelegate()->createEditor(g.GridSatir->viewport(), {}, gm->index(0, g.QSatir.FindField(QStringLiteral("FIYAT")))));
+    QWidget* kod = g.GridSatir->itemDelegate()->createEditor(g.GridSatir->viewport(), {}, gm->index(0, g.QSatir.FindField(QStringLiteral("STKOD"))));
+    QVERIFY(kod);
+    delete kod;
+    g.QSatir.Cancel();
+  }
+
+  // "Kartlar" of an admission kind picks an admission not yet invoiced and loads it.
+  void kartlarHastaKabul()
+  {
+    Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    f.setProperty("FaturaTuru", 7);
+    f.show();
+    OnModal([](QWidget* w) {
+      auto* s = qobject_cast<TFormHastaBireyselFat*>(w);
+      QVERIFY(s);
+      QCOMPARE(s->Turu, 7);
+      s->Bul();
+      QVERIFY(s->QHasta.Locate(QStringLiteral("REF"), kKabul));
+      s->Grid->selectRow(s->QHasta.RecNo());
+      s->SecExecute();
+    });
+    f.ActionKartlar->trigger();
+    QCOMPARE(f.HstKabulRef, kKabul);
+    QCOMPARE(f.ECrUnvan->text(), QStringLiteral("AYŞE IŞIK"));
+    QCOMPARE(Ekran(f, QStringLiteral("STKOD")), QVariantList{"M01"});
+    QCOMPARE(p.Messages, QStringList{});
+  }
+
+  // A sub-institution's invoice has no admission: its name fills both boxes and "Kartlar" is off.
+  void altKurumFaturasi()
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_KURUM_ALT (REF, ACK) VALUES (70, 'MİLLİ EĞİTİM MÜDÜRLÜĞÜ') ON CONFLICT DO NOTHING"));
+    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF, BIRIM_REF, DOKTOR_REF, DEPO_REF) "
+                        "VALUES (810, '00000001', 7, 0, 70, ?, 1)"), {kDoktor});
+    TFormKurumFaturaF f;
+    f.FaturaTuru = 7;
+    f.FormDegis(810);
+    QCOMPARE(f.EKurum->text(), QStringLiteral("MİLLİ EĞİTİM MÜDÜRLÜĞÜ"));
+    QCOMPARE(f.EHizmet->text(), QStringLiteral("MİLLİ EĞİTİM MÜDÜRLÜĞÜ"));
+    QVERIFY(!f.ActionKartlar->isEnabled());
+    QCOMPARE(f.KurumBirimRef, 70);
   }
 
   void vazgec()
