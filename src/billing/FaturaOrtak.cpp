@@ -2,10 +2,13 @@
 #include "KorDataModel.h"
 #include "KorTempTables.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QTableView>
+#include <QVBoxLayout>
 
 namespace FaturaOrtak {
 
@@ -51,6 +54,61 @@ void Sutunlar(QTableView* Grid, TKorDataModel* Model, const QList<QPair<QString,
     Grid->setColumnHidden(c, false);
     h->moveSection(h->visualIndex(c), yer++);
   }
+}
+
+QTableView* SecimGrid(QWidget* Owner, TKorDataSet* DataSet, TKorDataModel*& Model, QAbstractItemView::SelectionMode Secim)
+{
+  auto* g = new QTableView(Owner);
+  g->setObjectName(QStringLiteral("Grid"));
+  Model = new TKorDataModel(DataSet, Owner);
+  g->setModel(Model);
+  g->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g->setSelectionMode(Secim);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g->verticalHeader()->hide();
+  g->horizontalHeader()->setStretchLastSection(true);
+  g->setWordWrap(false);
+  g->setItemDelegate(new TFaturaHucre(g));
+  return g;
+}
+
+QPushButton* Dugme(QWidget* Owner, const char* Name, const QString& Caption)
+{
+  auto* b = new QPushButton(Caption, Owner);
+  b->setObjectName(QLatin1String(Name));
+  return b;
+}
+
+void AramaSatiri(QVBoxLayout* Ana, QLayout* Kutular, std::initializer_list<QPushButton*> Dugmeler)
+{
+  auto* ust = new QHBoxLayout;
+  ust->addLayout(Kutular);
+  auto* sutun = new QVBoxLayout;
+  for (QPushButton* b : Dugmeler)
+    sutun->addWidget(b);
+  sutun->addStretch(1);
+  ust->addLayout(sutun);
+  ust->addStretch(1);
+  Ana->addLayout(ust);
+}
+
+void AltDugmeler(QVBoxLayout* Ana, std::initializer_list<QPushButton*> Dugmeler)
+{
+  auto* alt = new QHBoxLayout;
+  alt->addStretch(1);
+  for (QPushButton* b : Dugmeler)
+    alt->addWidget(b);
+  Ana->addLayout(alt);
+}
+
+int SeciliRef(QTableView* Grid, TKorDataSet& DataSet)
+{
+  if (!DataSet.Active() || DataSet.IsEmpty())
+    return 0;
+  const QModelIndex i = Grid->currentIndex();
+  if (i.isValid() && i.row() < DataSet.RecordCount())
+    DataSet.SetRecNo(i.row());
+  return DataSet.FieldByName(QStringLiteral("REF")).AsInteger();
 }
 
 }  // namespace FaturaOrtak

@@ -1,11 +1,17 @@
 #pragma once
+#include <QAbstractItemView>
 #include <QSet>
 #include <QString>
 #include <QStyledItemDelegate>
 #include <functional>
+#include <initializer_list>
 
+class QLayout;
+class QPushButton;
 class QTableView;
+class QVBoxLayout;
 class TKorDataModel;
+class TKorDataSet;
 
 // What the invoice screens and their pickers share.
 namespace FaturaOrtak {
@@ -23,6 +29,17 @@ QString Tutar(double Deger, int Basamak = 2);
 // Hides every column of the grid but the named ones, shows these in the given order with
 // their captions (pairs of field and caption).
 void Sutunlar(QTableView* Grid, TKorDataModel* Model, const QList<QPair<QString, QString>>& Gorunen);
+
+// The list of a picker: whole rows, no typing, its cells drawn by a TFaturaHucre.
+QTableView* SecimGrid(QWidget* Owner, TKorDataSet* DataSet, TKorDataModel*& Model,
+                      QAbstractItemView::SelectionMode Secim = QAbstractItemView::SingleSelection);
+QPushButton* Dugme(QWidget* Owner, const char* Name, const QString& Caption);
+// The filter boxes with their buttons beside them, in one row of the screen.
+void AramaSatiri(QVBoxLayout* Ana, QLayout* Kutular, std::initializer_list<QPushButton*> Dugmeler);
+// The buttons at the bottom right of the screen.
+void AltDugmeler(QVBoxLayout* Ana, std::initializer_list<QPushButton*> Dugmeler);
+// The key of the list's current row, the cursor moved onto it; 0 when the list has none.
+int SeciliRef(QTableView* Grid, TKorDataSet& DataSet);
 
 }  // namespace FaturaOrtak
 

@@ -1,15 +1,12 @@
 #include "HastaBireyselFat.h"
 #include "DM.h"
 #include "FaturaOrtak.h"
-#include "KorDataModel.h"
 #include "KorPrompter.h"
 #include "KorText.h"
 #include "SabitListeleri.h"
 #include "ScreenRegistry.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -43,7 +40,6 @@ TFormHastaBireyselFat::TFormHastaBireyselFat(QWidget* parent) : TFormOrj(parent)
   QHasta.ReadOnly = true;
 
   auto* v = new QVBoxLayout(this);
-  auto* ust = new QHBoxLayout;
   auto* form = new QFormLayout;
   EditDosyaNo = Kutu(this, "EditDosyaNo");
   EditAdi = Kutu(this, "EditAdi");
@@ -55,42 +51,15 @@ TFormHastaBireyselFat::TFormHastaBireyselFat(QWidget* parent) : TFormOrj(parent)
   form->addRow(QStringLiteral("Hasta Adı "), EditAdi);
   form->addRow(QStringLiteral("Soyadı "), EditSoyadi);
   form->addRow(QStringLiteral("Protokol No "), EditProtokolNo);
-  ust->addLayout(form);
-  auto* dugmeler = new QVBoxLayout;
-  BtnBul = new QPushButton(QStringLiteral("Bul"), this);
-  BtnBul->setObjectName(QStringLiteral("BtnBul"));
+  BtnBul = FaturaOrtak::Dugme(this, "BtnBul", QStringLiteral("Bul"));
   BtnBul->setDefault(true);
-  BtnTemizle = new QPushButton(QStringLiteral("Temizle"), this);
-  BtnTemizle->setObjectName(QStringLiteral("BtnTemizle"));
-  dugmeler->addWidget(BtnBul);
-  dugmeler->addWidget(BtnTemizle);
-  dugmeler->addStretch(1);
-  ust->addLayout(dugmeler);
-  ust->addStretch(1);
-  v->addLayout(ust);
-
-  Grid = new QTableView(this);
-  Grid->setObjectName(QStringLiteral("Grid"));
-  m_model = new TKorDataModel(&QHasta, this);
-  Grid->setModel(m_model);
-  Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Grid->verticalHeader()->hide();
-  Grid->horizontalHeader()->setStretchLastSection(true);
-  auto* hucre = new TFaturaHucre(Grid);
-  Grid->setItemDelegate(hucre);
+  BtnTemizle = FaturaOrtak::Dugme(this, "BtnTemizle", QStringLiteral("Temizle"));
+  FaturaOrtak::AramaSatiri(v, form, {BtnBul, BtnTemizle});
+  Grid = FaturaOrtak::SecimGrid(this, &QHasta, m_model);
   v->addWidget(Grid, 1);
-
-  auto* alt = new QHBoxLayout;
-  alt->addStretch(1);
-  BtnSec = new QPushButton(QStringLiteral("Seç"), this);
-  BtnSec->setObjectName(QStringLiteral("BtnSec"));
-  BtnKapat = new QPushButton(QStringLiteral("Kapat"), this);
-  BtnKapat->setObjectName(QStringLiteral("BtnKapat"));
-  alt->addWidget(BtnSec);
-  alt->addWidget(BtnKapat);
-  v->addLayout(alt);
+  BtnSec = FaturaOrtak::Dugme(this, "BtnSec", QStringLiteral("Seç"));
+  BtnKapat = FaturaOrtak::Dugme(this, "BtnKapat", QStringLiteral("Kapat"));
+  FaturaOrtak::AltDugmeler(v, {BtnSec, BtnKapat});
 
   connect(BtnBul, &QPushButton::clicked, this, [this] { Bul(); });
   connect(BtnTemizle, &QPushButton::clicked, this, [this] { Temizle(); });
@@ -189,12 +158,10 @@ void TFormHastaBireyselFat::Bul()
 
 void TFormHastaBireyselFat::SecExecute()
 {
-  if (!QHasta.Active() || QHasta.IsEmpty())
+  const int ref = FaturaOrtak::SeciliRef(Grid, QHasta);
+  if (ref == 0)
     return;
-  const QModelIndex i = Grid->currentIndex();
-  if (i.isValid())
-    QHasta.SetRecNo(i.row());
-  SecRef = QHasta.FieldByName(QStringLiteral("REF")).AsInteger();
+  SecRef = ref;
   accept();
 }
 

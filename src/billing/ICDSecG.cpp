@@ -1,7 +1,6 @@
 #include "ICDSecG.h"
 #include "DM.h"
 #include "FaturaOrtak.h"
-#include "KorDataModel.h"
 #include "KorPrompter.h"
 #include "KorTempTables.h"
 #include "ScreenRegistry.h"
@@ -9,7 +8,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,7 +41,6 @@ TFormICDSecG::TFormICDSecG(QWidget* parent)
   QICD.SetTableName(ICDTableName);
 
   auto* v = new QVBoxLayout(this);
-  auto* ust = new QHBoxLayout;
   auto* form = new QFormLayout;
   EditKodu = new QLineEdit(this);
   EditKodu->setObjectName(QStringLiteral("EditKodu"));
@@ -57,42 +54,15 @@ TFormICDSecG::TFormICDSecG(QWidget* parent)
   form->addRow(QStringLiteral("Kodu"), EditKodu);
   form->addRow(QStringLiteral("Açıklama"), EditAciklama);
   form->addRow(QString(), CheckSecili);
-  ust->addLayout(form);
-  auto* dugmeler = new QVBoxLayout;
-  BtnBul = new QPushButton(QStringLiteral("Bul"), this);
-  BtnBul->setObjectName(QStringLiteral("BtnBul"));
-  BtnTemizle = new QPushButton(QStringLiteral("Temizle"), this);
-  BtnTemizle->setObjectName(QStringLiteral("BtnTemizle"));
-  dugmeler->addWidget(BtnBul);
-  dugmeler->addWidget(BtnTemizle);
-  dugmeler->addStretch(1);
-  ust->addLayout(dugmeler);
-  ust->addStretch(1);
-  v->addLayout(ust);
-
-  Grid = new QTableView(this);
-  Grid->setObjectName(QStringLiteral("Grid"));
-  m_model = new TKorDataModel(&QICD, this);
-  Grid->setModel(m_model);
-  Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Grid->verticalHeader()->hide();
-  Grid->horizontalHeader()->setStretchLastSection(true);
-  auto* hucre = new TFaturaHucre(Grid);
-  Grid->setItemDelegate(hucre);
+  BtnBul = FaturaOrtak::Dugme(this, "BtnBul", QStringLiteral("Bul"));
+  BtnTemizle = FaturaOrtak::Dugme(this, "BtnTemizle", QStringLiteral("Temizle"));
+  FaturaOrtak::AramaSatiri(v, form, {BtnBul, BtnTemizle});
+  Grid = FaturaOrtak::SecimGrid(this, &QICD, m_model);
   v->addWidget(Grid, 1);
-
-  auto* alt = new QHBoxLayout;
-  alt->addStretch(1);
-  BtnAktar = new QPushButton(QStringLiteral("&Aktar"), this);
-  BtnAktar->setObjectName(QStringLiteral("BtnAktar"));
+  BtnAktar = FaturaOrtak::Dugme(this, "BtnAktar", QStringLiteral("&Aktar"));
   BtnAktar->setDefault(true);
-  BtnKapat = new QPushButton(QStringLiteral("&Kapat"), this);
-  BtnKapat->setObjectName(QStringLiteral("BtnKapat"));
-  alt->addWidget(BtnAktar);
-  alt->addWidget(BtnKapat);
-  v->addLayout(alt);
+  BtnKapat = FaturaOrtak::Dugme(this, "BtnKapat", QStringLiteral("&Kapat"));
+  FaturaOrtak::AltDugmeler(v, {BtnAktar, BtnKapat});
 
   connect(BtnBul, &QPushButton::clicked, this, [this] { Bul(); });
   connect(BtnTemizle, &QPushButton::clicked, this, [this] { Temizle(); });

@@ -1,14 +1,11 @@
 #include "IlacSec.h"
 #include "DM.h"
 #include "FaturaOrtak.h"
-#include "KorDataModel.h"
 #include "KorText.h"
 #include "ScreenRegistry.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,7 +26,6 @@ TFormIlacSec::TFormIlacSec(QWidget* parent) : TFormOrj(parent), QIlac(&DM->AppCo
   QIlac.ReadOnly = true;
 
   auto* v = new QVBoxLayout(this);
-  auto* ust = new QHBoxLayout;
   auto* form = new QFormLayout;
   EditGrup = new QComboBox(this);
   EditGrup->setObjectName(QStringLiteral("EditGrup"));
@@ -49,42 +45,15 @@ TFormIlacSec::TFormIlacSec(QWidget* parent) : TFormOrj(parent), QIlac(&DM->AppCo
   form->addRow(QStringLiteral("Barkodu :"), EditBarkod);
   form->addRow(QStringLiteral("İlaç Adı :"), EditAdi);
   form->addRow(QStringLiteral("Tipi :"), EditTip);
-  ust->addLayout(form, 1);
-  auto* dugmeler = new QVBoxLayout;
-  BtnBul = new QPushButton(QStringLiteral("Bul"), this);
-  BtnBul->setObjectName(QStringLiteral("BtnBul"));
-  BtnTemizle = new QPushButton(QStringLiteral("Temizle"), this);
-  BtnTemizle->setObjectName(QStringLiteral("BtnTemizle"));
-  dugmeler->addWidget(BtnBul);
-  dugmeler->addWidget(BtnTemizle);
-  dugmeler->addStretch(1);
-  ust->addLayout(dugmeler);
-  ust->addStretch(1);
-  v->addLayout(ust);
-
-  Grid = new QTableView(this);
-  Grid->setObjectName(QStringLiteral("Grid"));
-  m_model = new TKorDataModel(&QIlac, this);
-  Grid->setModel(m_model);
-  Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Grid->verticalHeader()->hide();
-  Grid->horizontalHeader()->setStretchLastSection(true);
-  auto* hucre = new TFaturaHucre(Grid);
-  Grid->setItemDelegate(hucre);
+  BtnBul = FaturaOrtak::Dugme(this, "BtnBul", QStringLiteral("Bul"));
+  BtnTemizle = FaturaOrtak::Dugme(this, "BtnTemizle", QStringLiteral("Temizle"));
+  FaturaOrtak::AramaSatiri(v, form, {BtnBul, BtnTemizle});
+  Grid = FaturaOrtak::SecimGrid(this, &QIlac, m_model, QAbstractItemView::ExtendedSelection);
   v->addWidget(Grid, 1);
-
-  auto* alt = new QHBoxLayout;
-  alt->addStretch(1);
-  BtnSec = new QPushButton(QStringLiteral("Seç"), this);
-  BtnSec->setObjectName(QStringLiteral("BtnSec"));
+  BtnSec = FaturaOrtak::Dugme(this, "BtnSec", QStringLiteral("Seç"));
   BtnSec->setDefault(true);
-  BtnVazgec = new QPushButton(QStringLiteral("Vazgeç"), this);
-  BtnVazgec->setObjectName(QStringLiteral("BtnVazgec"));
-  alt->addWidget(BtnSec);
-  alt->addWidget(BtnVazgec);
-  v->addLayout(alt);
+  BtnVazgec = FaturaOrtak::Dugme(this, "BtnVazgec", QStringLiteral("Vazgeç"));
+  FaturaOrtak::AltDugmeler(v, {BtnSec, BtnVazgec});
 
   connect(BtnBul, &QPushButton::clicked, this, [this] { Bul(); });
   connect(BtnTemizle, &QPushButton::clicked, this, [this] { Temizle(); });

@@ -1,11 +1,8 @@
 #include "SaticiFirmaSec.h"
 #include "DM.h"
 #include "FaturaOrtak.h"
-#include "KorDataModel.h"
 #include "ScreenRegistry.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -19,26 +16,12 @@ TFormSaticiFirmaSec::TFormSaticiFirmaSec(QWidget* parent) : TFormOrj(parent), QF
   QFirma.SQL = QStringLiteral("SELECT REF, KOD, ACK, TEL1, YETKILI_ADSOYAD, YETKILI_CEP FROM TBL_SATICI_FIRMA_TANIM ORDER BY KOD, REF");
 
   auto* v = new QVBoxLayout(this);
-  Grid = new QTableView(this);
-  Grid->setObjectName(QStringLiteral("Grid"));
-  m_model = new TKorDataModel(&QFirma, this);
-  Grid->setModel(m_model);
-  Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Grid->verticalHeader()->hide();
-  Grid->horizontalHeader()->setStretchLastSection(true);
+  Grid = FaturaOrtak::SecimGrid(this, &QFirma, m_model);
   v->addWidget(Grid, 1);
-  auto* alt = new QHBoxLayout;
-  alt->addStretch(1);
-  BtnSec = new QPushButton(QStringLiteral("Seç"), this);
-  BtnSec->setObjectName(QStringLiteral("BtnSec"));
+  BtnSec = FaturaOrtak::Dugme(this, "BtnSec", QStringLiteral("Seç"));
   BtnSec->setDefault(true);
-  BtnVazgec = new QPushButton(QStringLiteral("Vazgeç"), this);
-  BtnVazgec->setObjectName(QStringLiteral("BtnVazgec"));
-  alt->addWidget(BtnSec);
-  alt->addWidget(BtnVazgec);
-  v->addLayout(alt);
+  BtnVazgec = FaturaOrtak::Dugme(this, "BtnVazgec", QStringLiteral("Vazgeç"));
+  FaturaOrtak::AltDugmeler(v, {BtnSec, BtnVazgec});
   connect(BtnSec, &QPushButton::clicked, this, [this] { SecExecute(); });
   connect(BtnVazgec, &QPushButton::clicked, this, [this] { reject(); });
   connect(Grid, &QTableView::doubleClicked, this, [this] { SecExecute(); });
@@ -72,12 +55,10 @@ void TFormSaticiFirmaSec::showEvent(QShowEvent* e)
 
 void TFormSaticiFirmaSec::SecExecute()
 {
-  if (!QFirma.Active() || QFirma.IsEmpty())
+  const int ref = FaturaOrtak::SeciliRef(Grid, QFirma);
+  if (ref == 0)
     return;
-  const QModelIndex i = Grid->currentIndex();
-  if (i.isValid())
-    QFirma.SetRecNo(i.row());
-  SecRef = QFirma.FieldByName(QStringLiteral("REF")).AsInteger();
+  SecRef = ref;
   accept();
 }
 
