@@ -531,6 +531,24 @@ void TFormKurumFaturaF::FaturaTuruYaz(int TF)
   FormStart(TF);
 }
 
+void TFormKurumFaturaF::HastaKabulRefYaz(int Ref)
+{
+  try {
+    HstKabulYukle(Ref);
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+  }
+}
+
+void TFormKurumFaturaF::KayitRefYaz(int Ref)
+{
+  try {
+    FormDegis(Ref);
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+  }
+}
+
 void TFormKurumFaturaF::Temizle(bool Yeni)
 {
   DoktorlariYukle();

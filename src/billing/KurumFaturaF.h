@@ -27,9 +27,9 @@ class TFormKurumFaturaF : public TFormOrj {
   // Setting the kind starts a new document of it (Temizle and FormStart).
   Q_PROPERTY(int FaturaTuru READ FaturaTuruOku WRITE FaturaTuruYaz)
   // Setting an admission loads it (HstKabulYukle).
-  Q_PROPERTY(int HastaKabulRef READ HastaKabulRefOku WRITE HstKabulYukle)
+  Q_PROPERTY(int HastaKabulRef READ HastaKabulRefOku WRITE HastaKabulRefYaz)
   // Setting a stored invoice opens it for a correction (FormDegis).
-  Q_PROPERTY(int KayitRef READ FaturaRefOku WRITE FormDegis)
+  Q_PROPERTY(int KayitRef READ FaturaRefOku WRITE KayitRefYaz)
   Q_PROPERTY(QString EskiFisNo MEMBER EskiFisNo)
 public:
   explicit TFormKurumFaturaF(QWidget* parent = nullptr);
@@ -106,6 +106,9 @@ public:
   int FaturaTuruOku() const { return FaturaTuru; }
   void FaturaTuruYaz(int TF);
   int HastaKabulRefOku() const { return HstKabulRef; }
+  // An opener sets these before the screen shows: what the load would raise is told here.
+  void HastaKabulRefYaz(int Ref);
+  void KayitRefYaz(int Ref);
   int FaturaRefOku() const { return FaturaRef; }
 
 private:

@@ -608,6 +608,19 @@ private slots:
     QCOMPARE(f.KurumBirimRef, 70);
   }
 
+  // An opener that sets the admission before showing the screen hears what the load found.
+  void acanaBildirilir()
+  {
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    f.setProperty("FaturaTuru", 7);
+    f.setProperty("HastaKabulRef", kBos);
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: Bu hastaya hiçbir işlem yapılmadığından fatura kesilemez!")});
+    QCOMPARE(f.HstKabulRef, 0);
+    f.setProperty("HastaKabulRef", 999);
+    QCOMPARE(p.Messages.last(), QStringLiteral("error: Hasta kabul kaydı bulunamadı!"));
+  }
+
   void vazgec()
   {
     TFakePrompter p;
