@@ -197,6 +197,9 @@ public:
   // receipts. Guncelle true takes it (inside the caller's transaction, serialised
   // between workstations); false only shows it and changes nothing.
   QString GetFIS(TFisTuru FisTuru, int FTuru, bool Guncelle);
+  // Holds the counter of a kind until the caller's transaction ends, without taking a
+  // number: a document that keeps its number checks it against the others under it.
+  void FisSayacKilitle(TFisTuru FisTuru, int FTuru);
 
   // ---- rules -------------------------------------------------------------------
   // After insert

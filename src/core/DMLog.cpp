@@ -111,12 +111,24 @@ void TDM::LogEkle(const QString& DosyaOneki, const QString& Str1)
 // ---------------------------------------------------------------------------
 // Document numbers
 
-QString TDM::GetFIS(TFisTuru FisTuru, int FTuru, bool Guncelle)
+namespace {
+QString SayacSutunu(TFisTuru FisTuru, int FTuru)
 {
   if (FisTuru == fisturuFatura && (FTuru < 0 || FTuru > 7))
     throw EKorError(QStringLiteral("Fatura türü %1 için belge numarası sayacı yok.").arg(FTuru));
-  const QString column = FisTuru == fisturuFatura ? QStringLiteral("FATURA%1").arg(FTuru, 2, 10, QLatin1Char('0'))
-                                                  : QStringLiteral("TAHSILAT");
+  return FisTuru == fisturuFatura ? QStringLiteral("FATURA%1").arg(FTuru, 2, 10, QLatin1Char('0')) : QStringLiteral("TAHSILAT");
+}
+}  // namespace
+
+void TDM::FisSayacKilitle(TFisTuru FisTuru, int FTuru)
+{
+  AppConnection.Scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?, hashtext(?))"),
+                       {QVariant::fromValue<int>(0x54424653), SayacSutunu(FisTuru, FTuru)});
+}
+
+QString TDM::GetFIS(TFisTuru FisTuru, int FTuru, bool Guncelle)
+{
+  const QString column = SayacSutunu(FisTuru, FTuru);
   const auto next = [](const QVariant& v) {
     bool ok = false;
     qint64 n = v.toString().trimmed().toLongLong(&ok);
@@ -141,8 +153,7 @@ QString TDM::GetFIS(TFisTuru FisTuru, int FTuru, bool Guncelle)
   // written only as the transaction commits (TBL_FISSAYAC_ALINAN's trigger).
   StartTransaction();
   try {
-    AppConnection.Scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?, hashtext(?))"),
-                         {QVariant::fromValue<int>(0x54424653), column});
+    FisSayacKilitle(FisTuru, FTuru);
     QSqlQuery q = AppConnection.Exec(current, {column});
     const bool found = q.next();
     const QVariant last = found ? q.value(0) : QVariant();

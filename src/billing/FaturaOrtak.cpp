@@ -1,0 +1,170 @@
+#include "FaturaOrtak.h"
+#include "KorDataModel.h"
+#include "KorTempTables.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace FaturaOrtak {
+
+QString CalismaTabloAdi(const QString& Kelime)
+{
+  static QSet<QString> alinan;
+  QString ad = TKorTempTables::NewName(Kelime);
+  for (int i = 2; alinan.contains(ad); ++i)
+    ad = TKorTempTables::NewName(Kelime) + QStringLiteral("_%1").arg(i);
+  alinan.insert(ad);
+  return ad;
+}
+
+bool SayiOku(const QString& Metin, double& Deger)
+{
+  bool ok = false;
+  QString t = Metin.trimmed();
+  t.replace(QLatin1Char(','), QLatin1Char('.'));
+  const double d = t.toDouble(&ok);
+  if (ok)
+    Deger = d;
+  return ok;
+}
+
+QString Tutar(double Deger, int Basamak)
+{
+  static const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+  return tr.toString(Deger, 'f', Basamak);
+}
+
+void Sutunlar(QTableView* Grid, TKorDataModel* Model, const QList<QPair<QString, QString>>& Gorunen)
+{
+  TKorDataSet* ds = Model->DataSet();
+  QHeaderView* h = Grid->horizontalHeader();
+  for (int c = 0; c < ds->FieldCount(); ++c)
+    Grid->setColumnHidden(c, true);
+  int yer = 0;
+  for (const auto& [alan, baslik] : Gorunen) {
+    const int c = ds->FindField(alan);
+    if (c < 0)
+      continue;
+    Model->SetCaption(alan, baslik);
+    Grid->setColumnHidden(c, false);
+    h->moveSection(h->visualIndex(c), yer++);
+  }
+}
+
+QTableView* SecimGrid(QWidget* Owner, TKorDataSet* DataSet, TKorDataModel*& Model, QAbstractItemView::SelectionMode Secim)
+{
+  auto* g = new QTableView(Owner);
+  g->setObjectName(QStringLiteral("Grid"));
+  Model = new TKorDataModel(DataSet, Owner);
+  g->setModel(Model);
+  g->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g->setSelectionMode(Secim);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g->verticalHeader()->hide();
+  g->horizontalHeader()->setStretchLastSection(true);
+  g->setWordWrap(false);
+  g->setItemDelegate(new TFaturaHucre(g));
+  return g;
+}
+
+QPushButton* Dugme(QWidget* Owner, const char* Name, const QString& Caption)
+{
+  auto* b = new QPushButton(Caption, Owner);
+  b->setObjectName(QLatin1String(Name));
+  return b;
+}
+
+void AramaSatiri(QVBoxLayout* Ana, QLayout* Kutular, std::initializer_list<QPushButton*> Dugmeler)
+{
+  auto* ust = new QHBoxLayout;
+  ust->addLayout(Kutular);
+  auto* sutun = new QVBoxLayout;
+  for (QPushButton* b : Dugmeler)
+    sutun->addWidget(b);
+  sutun->addStretch(1);
+  ust->addLayout(sutun);
+  ust->addStretch(1);
+  Ana->addLayout(ust);
+}
+
+void AltDugmeler(QVBoxLayout* Ana, std::initializer_list<QPushButton*> Dugmeler)
+{
+  auto* alt = new QHBoxLayout;
+  alt->addStretch(1);
+  for (QPushButton* b : Dugmeler)
+    alt->addWidget(b);
+  Ana->addLayout(alt);
+}
+
+int SeciliRef(QTableView* Grid, TKorDataSet& DataSet)
+{
+  if (!DataSet.Active() || DataSet.IsEmpty())
+    return 0;
+  const QModelIndex i = Grid->currentIndex();
+  if (i.isValid() && i.row() < DataSet.RecordCount())
+    DataSet.SetRecNo(i.row());
+  return DataSet.FieldByName(QStringLiteral("REF")).AsInteger();
+}
+
+}  // namespace FaturaOrtak
+
+void TFaturaHucre::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+  QStyledItemDelegate::initStyleOption(option, index);
+  if (const auto f = Metin.value(index.column()))
+    option->text = f(index.data(Qt::EditRole));
+  if (Hiza.contains(index.column()))
+    option->displayAlignment = Hiza.value(index.column());
+}
+
+QWidget* TFaturaHucre::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+  if (!Yazilir.contains(index.column()))
+    return nullptr;
+  // A plain box for every cell: amounts take the decimal comma and keep all their digits.
+  auto* e = new QLineEdit(parent);
+  e->setFrame(false);
+  return e;
+}
+
+void TFaturaHucre::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+  auto* e = qobject_cast<QLineEdit*>(editor);
+  if (!e)
+    return;
+  const QVariant v = index.data(Qt::EditRole);
+  if (Sayisal.contains(index.column()) && !v.isNull())
+    e->setText(QLocale(QLocale::Turkish, QLocale::Turkey).toString(v.toDouble(), 'f', QLocale::FloatingPointShortest)
+                   .remove(QLatin1Char('.')));
+  else
+    e->setText(v.toString());
+}
+
+void TFaturaHucre::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+  auto* e = qobject_cast<QLineEdit*>(editor);
+  if (!e)
+    return;
+  QVariant v = e->text();
+  if (Sayisal.contains(index.column())) {
+    double d = 0;
+    if (e->text().trimmed().isEmpty())
+      v = 0.0;
+    else if (FaturaOrtak::SayiOku(e->text(), d))
+      v = d;
+    else {
+      if (Hata)
+        Hata(QStringLiteral("\"%1\" alanına geçerli bir sayı yazın.").arg(Sayisal.value(index.column())));
+      return;
+    }
+  }
+  if (!model->setData(index, v, Qt::EditRole))
+    return;
+  if (Yazildi)
+    Yazildi();
+}

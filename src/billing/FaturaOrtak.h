@@ -1,0 +1,63 @@
+#pragma once
+#include <QAbstractItemView>
+#include <QSet>
+#include <QString>
+#include <QStyledItemDelegate>
+#include <functional>
+#include <initializer_list>
+
+class QLayout;
+class QPushButton;
+class QTableView;
+class QVBoxLayout;
+class TKorDataModel;
+class TKorDataSet;
+
+// What the invoice screens and their pickers share.
+namespace FaturaOrtak {
+
+// A work-table name of this session for a screen: "#" + the word + the clock's digits, with a
+// suffix when another screen of the session took the same digits within the same moment.
+QString CalismaTabloAdi(const QString& Kelime);
+
+// A number typed with a decimal comma or point; false when the text is not one.
+bool SayiOku(const QString& Metin, double& Deger);
+
+// A grid shows an amount the Turkish way with this many decimals.
+QString Tutar(double Deger, int Basamak = 2);
+
+// Hides every column of the grid but the named ones, shows these in the given order with
+// their captions (pairs of field and caption).
+void Sutunlar(QTableView* Grid, TKorDataModel* Model, const QList<QPair<QString, QString>>& Gorunen);
+
+// The list of a picker: whole rows, no typing, its cells drawn by a TFaturaHucre.
+QTableView* SecimGrid(QWidget* Owner, TKorDataSet* DataSet, TKorDataModel*& Model,
+                      QAbstractItemView::SelectionMode Secim = QAbstractItemView::SingleSelection);
+QPushButton* Dugme(QWidget* Owner, const char* Name, const QString& Caption);
+// The filter boxes with their buttons beside them, in one row of the screen.
+void AramaSatiri(QVBoxLayout* Ana, QLayout* Kutular, std::initializer_list<QPushButton*> Dugmeler);
+// The buttons at the bottom right of the screen.
+void AltDugmeler(QVBoxLayout* Ana, std::initializer_list<QPushButton*> Dugmeler);
+// The key of the list's current row, the cursor moved onto it; 0 when the list has none.
+int SeciliRef(QTableView* Grid, TKorDataSet& DataSet);
+
+}  // namespace FaturaOrtak
+
+// A grid's cells: the text a column shows (a code as its name, an amount with its
+// decimals), which columns take typing, and what happens once a typed value is in the row.
+class TFaturaHucre : public QStyledItemDelegate {
+  Q_OBJECT
+public:
+  explicit TFaturaHucre(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
+  QHash<int, std::function<QString(const QVariant&)>> Metin;  // by column
+  QSet<int> Yazilir;                                          // columns that take typing
+  QHash<int, Qt::Alignment> Hiza;                             // columns aligned otherwise
+  QHash<int, QString> Sayisal;  // columns that take a number, with the caption a message names
+  std::function<void()> Yazildi;                              // after a cell's value went in
+  std::function<void(const QString&)> Hata;                   // a typed value that does not fit
+
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+};

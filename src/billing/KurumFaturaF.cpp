@@ -1,0 +1,1200 @@
+#include "KurumFaturaF.h"
+#include "DM.h"
+#include "FaturaOrtak.h"
+#include "HastaBireyselFat.h"
+#include "ICDSecG.h"
+#include "IlacSec.h"
+#include "KorDataModel.h"
+#include "KorError.h"
+#include "KorMoney.h"
+#include "KorPrompter.h"
+#include "KorTempTables.h"
+#include "SabitListeleri.h"
+#include "SaticiFirmaSec.h"
+#include "ScreenRegistry.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QScopeGuard>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The header boxes' columns are this long.
+constexpr int kFisNoUzunluk = 20;
+constexpr int kIcdUzunluk = 50;
+const char* const kIndirimHata = "\"İndirim %\" alanına 0 ile 100 arasında bir sayı yazın.";
+
+const char* const kSatirAlanlari =
+    "STKOD, STACIK, MIKTAR, BIRIM, FIYAT, ARATOP, KDV, TOP_KDV, TOPLAM, LINE, REF, TUR, TARIH, IND, TOP_IND, ACK1, "
+    "STKREF, FISREF, CRREF, BARKOD, HIZMET_TURU, ICD_REF, ICD_TXT, UZMANLIK_KODU, OZELKOD1, OZELKOD2";
+
+// The admission with its patient and the names of its institution unit.
+const char* const kHastaKabul =
+    "SELECT h.REF, h.KIMLIK_REF, h.TRH, h.DEFTER_KAYIT_NO, h.ICD_REFLERI, h.ICD_KODLARI, h.BIRIM_REF, h.DOKTOR_REF, "
+    "k.ADI, k.SOYADI, k.EVADR1, k.EVADR2, k.ISADR1, k.ISADR2, k.EVTEL, k.ISTEL, k.CEPTEL, k.TCKIMLIK, "
+    "b.ACK AS BIRIM_ACK, b.ADRES1, b.ADRES2, b.SEHIR, b.ILCE, b.VD, b.VN, "
+    "COALESCE(NULLIF(ku.ACK, ''), NULLIF(ka.ACK, ''), b.ACK) AS KURUM_ACK "
+    "FROM TBL_HSTKABUL h LEFT JOIN TBL_KIMLIK k ON k.REF = h.KIMLIK_REF "
+    "LEFT JOIN TBL_KURUM_BRM b ON b.REF = h.BIRIM_REF LEFT JOIN TBL_KURUM ku ON ku.REF = b.KURUM_REF "
+    "LEFT JOIN TBL_KURUM_ALT ka ON ka.REF = b.ALT_KURUM_REF WHERE h.REF = ?";
+
+const char* const kHizmetler =
+    "SELECT a.HIZMET_REF, a.HIZMET_ACK, a.KURUM_MIKTAR, a.KURUM_FIYAT, a.KDVOR, a.HIZMET_SINIF, "
+    "hz.KOD, hz.UZMANLIK_KODU, hz.OZELKOD1, hz.OZELKOD2 "
+    "FROM TBL_ALINAN_HIZMET a LEFT JOIN TBL_HIZMET hz ON hz.REF = a.HIZMET_REF WHERE a.HSTKABUL_REF = ? ORDER BY a.REF";
+
+// The screen's own refusal of a save, told as a plain message.
+struct TMesaj {
+  QString Metin;
+};
+
+QString Str(TKorDataSet& ds, const char* f) { return ds.FieldByName(QLatin1String(f)).AsString(); }
+double Num(TKorDataSet& ds, const char* f) { return ds.FieldByName(QLatin1String(f)).AsFloat(); }
+void Set(TKorDataSet& ds, const char* f, const QVariant& v) { ds.FieldByName(QLatin1String(f)).SetValue(v); }
+
+// A box with its caption in front, shown and hidden together.
+QWidget* Etiketli(QWidget* owner, const QString& caption, QWidget* box, QWidget* extra = nullptr)
+{
+  auto* w = new QWidget(owner);
+  auto* h = new QHBoxLayout(w);
+  h->setContentsMargins(0, 0, 0, 0);
+  auto* l = new QLabel(caption, w);
+  l->setMinimumWidth(90);
+  l->setBuddy(box);
+  h->addWidget(l);
+  box->setParent(w);
+  h->addWidget(box, 1);
+  if (extra) {
+    extra->setParent(w);
+    h->addWidget(extra);
+  }
+  return w;
+}
+
+QLineEdit* Kutu(const char* name, int uzunluk = 0)
+{
+  auto* e = new QLineEdit;
+  e->setObjectName(QLatin1String(name));
+  if (uzunluk > 0)
+    e->setMaxLength(uzunluk);
+  return e;
+}
+
+QLineEdit* Toplam(const char* name)
+{
+  QLineEdit* e = Kutu(name);
+  e->setReadOnly(true);
+  e->setAlignment(Qt::AlignRight);
+  e->setMaximumWidth(140);
+  return e;
+}
+
+}  // namespace
+
+TFormKurumFaturaF::TFormKurumFaturaF(QWidget* parent)
+    : TFormOrj(parent), QSatir(&DM->AppConnection, QString()), m_tablolar(std::make_unique<TKorTempTables>(*DM))
+{
+  setObjectName(QStringLiteral("FormKurumFaturaF"));
+  setWindowTitle(SabitAck(SabitTurFaturaTuru, FaturaTuru));
+
+  // The lines' work table.
+  QSatir.Name = QStringLiteral("QSatir");
+  const auto alan = [this](const char* n, TFieldType t, int size = 0) { QSatir.AddFieldDef(QLatin1String(n), t, size); };
+  alan("REF", TFieldType::ftInteger);
+  alan("LINE", TFieldType::ftInteger);
+  alan("STKOD", TFieldType::ftString, 30);
+  alan("STACIK", TFieldType::ftString, 100);
+  alan("TUR", TFieldType::ftSmallint);
+  alan("MIKTAR", TFieldType::ftSmallint);
+  alan("BIRIM", TFieldType::ftString, 10);
+  alan("FIYAT", TFieldType::ftFloat);
+  alan("TARIH", TFieldType::ftDate);
+  alan("IND", TFieldType::ftFloat);
+  alan("KDV", TFieldType::ftSmallint);
+  for (const char* n : {"ARATOP", "TOP_IND", "TOP_KDV", "TOPLAM"})
+    alan(n, TFieldType::ftFloat);
+  alan("ACK1", TFieldType::ftString, 50);
+  for (const char* n : {"STKREF", "FISREF", "CRREF"})
+    alan(n, TFieldType::ftFloat);
+  alan("BARKOD", TFieldType::ftString, 50);
+  alan("HIZMET_TURU", TFieldType::ftSmallint);
+  alan("ICD_REF", TFieldType::ftString, 250);
+  alan("ICD_TXT", TFieldType::ftString, 250);
+  for (const char* n : {"UZMANLIK_KODU", "OZELKOD1", "OZELKOD2"})
+    alan(n, TFieldType::ftString, 20);
+  SatirTableName = m_tablolar->Create(QSatir, FaturaOrtak::CalismaTabloAdi(objectName()));
+  QSatir.SQL = QStringLiteral("SELECT ") + QLatin1String(kSatirAlanlari) + QStringLiteral(" FROM ") + SatirTableName +
+               QStringLiteral(" ORDER BY LINE, REF");
+  QSatir.BeforePost = [this](TKorDataSet& ds) { FaturaSatirBeforePost(ds); };
+  QSatir.AfterPost = [this](TKorDataSet& ds) { FaturaSatirAfterPost(ds); };
+  QSatir.Open();
+
+  // ---- actions ----
+  ActionKaydet = NewAction(this, "ActionKaydet", QStringLiteral("&Kaydet"), QStringLiteral("Faturayı kaydet"),
+                           QKeySequence(Qt::Key_F2));
+  ActionVazgec = NewAction(this, "ActionVazgec", QStringLiteral("&Vazgeç"), QStringLiteral("Kaydetmeden çık"),
+                           QKeySequence(Qt::Key_F3));
+  ActionKartlar = NewAction(this, "ActionKartlar", QStringLiteral("Kartlar"), QStringLiteral("Cari seç"));
+  ActionIlacSec = NewAction(this, "ActionIlacSec", QStringLiteral("İlaç/Malzeme Seç..."),
+                            QStringLiteral("Satırlara ilaç veya malzeme ekle"), QKeySequence(Qt::Key_F4));
+  ActionICDSec = NewAction(this, "ActionICDSec", QStringLiteral("..."), QStringLiteral("ICD kodlarını seç"));
+  ActionSatirEkle = NewAction(this, "ActionSatirEkle", QStringLiteral("Satır Ekle"), QStringLiteral("Yeni satır"),
+                              QKeySequence(Qt::Key_Insert));
+  ActionSatirSil = NewAction(this, "ActionSatirSil", QStringLiteral("Satır Sil"), QStringLiteral("Satırı sil"),
+                             QKeySequence(Qt::CTRL | Qt::Key_Delete));
+  connect(ActionKaydet, &QAction::triggered, this, [this] { KayitBtnClick(); });
+  connect(ActionVazgec, &QAction::triggered, this, [this] { VazgecClick(); });
+  connect(ActionKartlar, &QAction::triggered, this, [this] { KartlarClick(); });
+  connect(ActionIlacSec, &QAction::triggered, this, [this] { IlacSecClick(); });
+  connect(ActionICDSec, &QAction::triggered, this, [this] { ICDSecClick(); });
+  connect(ActionSatirEkle, &QAction::triggered, this, [this] {
+    try {
+      QSatir.CheckBrowseMode();
+      QSatir.Append();
+      Set(QSatir, "TUR", FaturaTuru);
+      Set(QSatir, "MIKTAR", 1);
+      Set(QSatir, "KDV", 8);
+      Set(QSatir, "IND", m_indirim);
+      Set(QSatir, "TOP_IND", 0.0);
+      Set(QSatir, "TARIH", QDate::currentDate());
+      Set(QSatir, "CRREF", SaticiRef);
+      Set(QSatir, "HIZMET_TURU", IlacTuru() ? -1 : 0);
+      const int c = QSatir.FindField(QStringLiteral("STKOD"));
+      GridSatir->setCurrentIndex(m_model->index(QSatir.RecNo(), c));
+      GridSatir->edit(GridSatir->currentIndex());
+    } catch (const EKorError& e) {
+      Prompter().Error(e.Message());
+    }
+  });
+  connect(ActionSatirSil, &QAction::triggered, this, [this] {
+    if (!QSatir.Active() || QSatir.IsEmpty())
+      return;
+    try {
+      QSatir.Delete();
+      Toplamlar();
+    } catch (const EKorError& e) {
+      Prompter().Error(e.Message());
+    }
+  });
+
+  // ---- header ----
+  auto* ana = new QVBoxLayout(this);
+  auto* ust = new QGridLayout;
+  EditFisNo = Kutu("EditFisNo", kFisNoUzunluk);
+  EditTarih = new QDateEdit(QDate::currentDate());
+  EditTarih->setObjectName(QStringLiteral("EditTarih"));
+  EditTarih->setCalendarPopup(true);
+  EditTarih->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  EditBelgeNo = Kutu("EditBelgeNo", 20);
+  ust->addWidget(Etiketli(this, QStringLiteral("Fatura No"), EditFisNo), 0, 0);
+  ust->addWidget(Etiketli(this, QStringLiteral("Fatura Tarihi"), EditTarih), 1, 0);
+  ust->addWidget(Etiketli(this, QStringLiteral("Belge No"), EditBelgeNo), 2, 0);
+
+  GroupCari = new QGroupBox(QStringLiteral(" Cari "), this);
+  GroupCari->setObjectName(QStringLiteral("GroupCari"));
+  auto* cari = new QVBoxLayout(GroupCari);
+  ECrKodu = Kutu("ECrKodu", 20);
+  ECrUnvan = Kutu("ECrUnvan", 100);
+  EHizmet = Kutu("EHizmet");
+  EHizmet->setReadOnly(true);
+  EKurum = Kutu("EKurum");
+  EKurum->setReadOnly(true);
+  BtnKartlar = new QPushButton(QStringLiteral("Kartlar"));
+  BtnKartlar->setObjectName(QStringLiteral("BtnKartlar"));
+  connect(BtnKartlar, &QPushButton::clicked, ActionKartlar, &QAction::trigger);
+  cari->addWidget(Etiketli(GroupCari, QStringLiteral("Cari Kodu"), ECrKodu, BtnKartlar));
+  cari->addWidget(Etiketli(GroupCari, QStringLiteral("Ünvanı"), ECrUnvan));
+  cari->addWidget(Etiketli(GroupCari, QStringLiteral("Hizmet Yeri"), EHizmet));
+  cari->addWidget(Etiketli(GroupCari, QStringLiteral("Kurum"), EKurum));
+  ust->addWidget(GroupCari, 0, 1, 4, 1);
+
+  EOzel = Kutu("EOzel", 20);
+  EYetki = Kutu("EYetki", 20);
+  EDrAdi = new QComboBox;
+  EDrAdi->setObjectName(QStringLiteral("EDrAdi"));
+  EDrAdi->setMinimumWidth(200);
+  EInd1 = Kutu("EInd1", 10);
+  EInd1->setMaximumWidth(80);
+  connect(EInd1, &QLineEdit::editingFinished, this, [this] {
+    if (EInd1->isModified()) {
+      EInd1->setModified(false);
+      IndirimUygula();
+    }
+  });
+  cxICD_REF = Kutu("cxICD_REF");
+  cxICD_TXT = Kutu("cxICD_TXT");
+  auto* icdDugme = new QToolButton;
+  icdDugme->setObjectName(QStringLiteral("BtnICDSec"));
+  icdDugme->setDefaultAction(ActionICDSec);
+  icdDugme->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  ActionICDSec->setIconText(QStringLiteral("..."));
+  auto* icd = new QWidget;
+  auto* icdYatay = new QHBoxLayout(icd);
+  icdYatay->setContentsMargins(0, 0, 0, 0);
+  cxICD_REF->setParent(icd);
+  cxICD_TXT->setParent(icd);
+  icdYatay->addWidget(cxICD_REF, 1);
+  icdYatay->addWidget(cxICD_TXT, 2);
+  ust->addWidget(Etiketli(this, QStringLiteral("Grup Kodu"), EOzel), 0, 2);
+  ust->addWidget(Etiketli(this, QStringLiteral("Yetki Kodu"), EYetki), 1, 2);
+  ust->addWidget(Etiketli(this, QStringLiteral("Doktor"), EDrAdi), 2, 2);
+  ust->addWidget(Etiketli(this, QStringLiteral("İndirim %"), EInd1), 3, 2);
+  ust->addWidget(Etiketli(this, QStringLiteral("ICD Kodları"), icd, icdDugme), 4, 2);
+
+  GroupDepo = new QGroupBox(QStringLiteral(" Depo "), this);
+  GroupDepo->setObjectName(QStringLiteral("GroupDepo"));
+  auto* depo = new QVBoxLayout(GroupDepo);
+  EDepo1 = new QComboBox(GroupDepo);
+  EDepo1->setObjectName(QStringLiteral("EDepo1"));
+  EDepo2 = new QComboBox(GroupDepo);
+  EDepo2->setObjectName(QStringLiteral("EDepo2"));
+  depo->addWidget(EDepo1);
+  depo->addWidget(EDepo2);
+  ust->addWidget(GroupDepo, 3, 0, 2, 1);
+  ust->setColumnStretch(1, 1);
+  ana->addLayout(ust);
+
+  // ---- lines ----
+  auto* araclar = new QHBoxLayout;
+  for (QAction* a : {ActionIlacSec, ActionSatirEkle, ActionSatirSil}) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(QStringLiteral("Btn") + a->objectName().mid(6));
+    b->setDefaultAction(a);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    araclar->addWidget(b);
+    if (a == ActionIlacSec)
+      m_ilacDugme = b;
+  }
+  araclar->addStretch(1);
+  ana->addLayout(araclar);
+  GridSatir = new QTableView(this);
+  GridSatir->setObjectName(QStringLiteral("GridSatir"));
+  m_model = new TKorDataModel(&QSatir, this);
+  m_model->Editable = true;
+  m_model->OnError = [](const QString& m) { Prompter().Error(m); };
+  GridSatir->setModel(m_model);
+  GridSatir->setSelectionBehavior(QAbstractItemView::SelectItems);
+  GridSatir->setSelectionMode(QAbstractItemView::SingleSelection);
+  GridSatir->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+  GridSatir->verticalHeader()->hide();
+  GridSatir->setWordWrap(false);
+  m_hucre = new TFaturaHucre(GridSatir);
+  m_hucre->Hata = [](const QString& m) { Prompter().Error(m); };
+  m_hucre->Yazildi = [this] {
+    QTimer::singleShot(0, this, [this] {
+      try {
+        if (QSatir.State() == TDataSetState::dsEdit || QSatir.State() == TDataSetState::dsInsert)
+          QSatir.Post();
+      } catch (const EKorError& e) {
+        Prompter().Error(e.Message());
+      }
+    });
+  };
+  GridSatir->setItemDelegate(m_hucre);
+  GridHazirla();
+  connect(GridSatir->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+    if (!i.isValid() || !QSatir.Active() || i.row() >= QSatir.RecordCount())
+      return;
+    try {
+      if (QSatir.RecNo() != i.row())
+        QSatir.SetRecNo(i.row());
+      EAck1->setText(Str(QSatir, "ACK1"));
+    } catch (const EKorError& e) {
+      Prompter().Error(e.Message());
+    }
+  });
+  ana->addWidget(GridSatir, 1);
+
+  // ---- totals and buttons ----
+  auto* alt = new QGridLayout;
+  EAck1 = Kutu("EAck1", 50);
+  connect(EAck1, &QLineEdit::editingFinished, this, [this] {
+    if (!EAck1->isModified() || !QSatir.Active() || QSatir.IsEmpty())
+      return;
+    EAck1->setModified(false);
+    try {
+      QSatir.Edit();
+      Set(QSatir, "ACK1", EAck1->text());
+      QSatir.Post();
+    } catch (const EKorError& e) {
+      Prompter().Error(e.Message());
+    }
+  });
+  alt->addWidget(Etiketli(this, QStringLiteral("Açıklama"), EAck1), 0, 0, 3, 1, Qt::AlignTop);
+  EAraToplam = Toplam("EAraToplam");
+  EKdvToplam = Toplam("EKdvToplam");
+  EToplam = Toplam("EToplam");
+  alt->addWidget(new QLabel(QStringLiteral("Ara Toplam :"), this), 0, 1, Qt::AlignRight);
+  alt->addWidget(EAraToplam, 0, 2);
+  alt->addWidget(new QLabel(QStringLiteral("Kdv Toplamı :"), this), 1, 1, Qt::AlignRight);
+  alt->addWidget(EKdvToplam, 1, 2);
+  alt->addWidget(new QLabel(QStringLiteral("Toplam :"), this), 2, 1, Qt::AlignRight);
+  alt->addWidget(EToplam, 2, 2);
+  alt->setColumnStretch(0, 1);
+  ana->addLayout(alt);
+  auto* dugmeler = new QHBoxLayout;
+  dugmeler->addStretch(1);
+  BtnKaydet = new QPushButton(QStringLiteral("&Kaydet"), this);
+  BtnKaydet->setObjectName(QStringLiteral("BtnKaydet"));
+  BtnVazgec = new QPushButton(QStringLiteral("&Vazgeç"), this);
+  BtnVazgec->setObjectName(QStringLiteral("BtnVazgec"));
+  BtnKaydet->setAutoDefault(false);
+  BtnVazgec->setAutoDefault(false);
+  connect(BtnKaydet, &QPushButton::clicked, ActionKaydet, &QAction::trigger);
+  connect(BtnVazgec, &QPushButton::clicked, ActionVazgec, &QAction::trigger);
+  dugmeler->addWidget(BtnKaydet);
+  dugmeler->addWidget(BtnVazgec);
+  ana->addLayout(dugmeler);
+
+  DepolariYukle();
+  DoktorlariYukle();
+  Gorunum(FaturaTuru);
+  Toplamlar();
+  resize(1180, 720);
+}
+
+TFormKurumFaturaF::~TFormKurumFaturaF()
+{
+  QSatir.Close();
+}
+
+// ---------------------------------------------------------------------------
+// Lists and boxes
+
+void TFormKurumFaturaF::GridHazirla()
+{
+  FaturaOrtak::Sutunlar(GridSatir, m_model,
+                        {{QStringLiteral("STKOD"), QStringLiteral("Kodu")},
+                         {QStringLiteral("STACIK"), QStringLiteral("Hizmet Adı/İlaç Adı")},
+                         {QStringLiteral("MIKTAR"), QStringLiteral("Miktar")},
+                         {QStringLiteral("BIRIM"), QStringLiteral("Birim")},
+                         {QStringLiteral("FIYAT"), QStringLiteral("Fiyat")},
+                         {QStringLiteral("ARATOP"), QStringLiteral("Ara Top.")},
+                         {QStringLiteral("KDV"), QStringLiteral("Kdv %")},
+                         {QStringLiteral("TOP_KDV"), QStringLiteral("Kdv Toplamı")},
+                         {QStringLiteral("TOPLAM"), QStringLiteral("Toplam")},
+                         {QStringLiteral("LINE"), QStringLiteral("Sıra")}});
+  const int fiyat = QSatir.FindField(QStringLiteral("FIYAT"));
+  m_hucre->Metin.insert(fiyat, [](const QVariant& v) { return v.isNull() ? QString() : FaturaOrtak::Tutar(v.toDouble(), 4); });
+  for (const char* n : {"MIKTAR", "FIYAT", "KDV"})
+    m_hucre->Sayisal.insert(QSatir.FindField(QLatin1String(n)),
+                            QString::fromUtf8(std::strcmp(n, "MIKTAR") == 0 ? "Miktar" : std::strcmp(n, "FIYAT") == 0 ? "Fiyat" : "Kdv %"));
+  QHeaderView* h = GridSatir->horizontalHeader();
+  h->setSectionResizeMode(QSatir.FindField(QStringLiteral("STACIK")), QHeaderView::Stretch);
+  GridSatir->setColumnWidth(QSatir.FindField(QStringLiteral("STKOD")), 110);
+  for (const char* n : {"MIKTAR", "BIRIM", "KDV", "LINE"})
+    GridSatir->setColumnWidth(QSatir.FindField(QLatin1String(n)), 70);
+  for (const char* n : {"FIYAT", "ARATOP", "TOP_KDV", "TOPLAM"})
+    GridSatir->setColumnWidth(QSatir.FindField(QLatin1String(n)), 100);
+}
+
+void TFormKurumFaturaF::KutuDegeri(QComboBox* Kutu, const QVariant& Deger)
+{
+  const int v = Deger.toInt();
+  int i = Kutu->findData(v);
+  if (i < 0 && v > 0) {
+    // A key the list no longer holds is still the document's value.
+    Kutu->addItem(QString::number(v), v);
+    i = Kutu->count() - 1;
+  }
+  Kutu->setCurrentIndex(i < 0 ? 0 : i);
+}
+
+QVariant TFormKurumFaturaF::KutuDegeri(QComboBox* Kutu)
+{
+  return Kutu->currentIndex() < 0 ? 0 : Kutu->currentData().toInt();
+}
+
+void TFormKurumFaturaF::DoktorlariYukle()
+{
+  const QVariant secili = KutuDegeri(EDrAdi);
+  EDrAdi->clear();
+  EDrAdi->addItem(QString(), 0);
+  QSqlQuery q = DM->AppConnection.Exec(QStringLiteral("SELECT REF, ADISOYADI FROM TBL_PERSONEL WHERE TIP = 0 ORDER BY ADISOYADI, REF"));
+  while (q.next())
+    EDrAdi->addItem(q.value(1).toString(), q.value(0).toInt());
+  q.finish();
+  KutuDegeri(EDrAdi, secili);
+}
+
+void TFormKurumFaturaF::DepolariYukle()
+{
+  for (QComboBox* k : {EDepo1, EDepo2}) {
+    const QVariant secili = KutuDegeri(k);
+    k->clear();
+    k->addItem(QString(), 0);
+    QSqlQuery q = DM->AppConnection.Exec(QStringLiteral("SELECT REF, DEPOADI FROM TBL_DEPO ORDER BY DEPOADI, REF"));
+    while (q.next())
+      k->addItem(q.value(1).toString(), q.value(0).toInt());
+    q.finish();
+    KutuDegeri(k, secili);
+  }
+}
+
+void TFormKurumFaturaF::Gorunum(int TF)
+{
+  const bool cari = TF == 0 || TF == 1 || TF == 4 || TF == 5 || TF == 6 || TF == 7;
+  const bool kurum = TF == 4 || TF == 5 || TF == 7;
+  GroupCari->setVisible(cari);
+  EHizmet->parentWidget()->setVisible(kurum);
+  EKurum->parentWidget()->setVisible(kurum);
+  EDepo2->setVisible(TF == 4);
+  BtnKartlar->setEnabled(TF != 4);
+  ActionKartlar->setEnabled(TF != 4);
+  ActionIlacSec->setEnabled(IlacTuru());
+  ActionIlacSec->setVisible(IlacTuru());
+  m_ilacDugme->setVisible(IlacTuru());
+  m_hucre->Yazilir.clear();
+  for (const char* n : {"STKOD", "STACIK", "MIKTAR"})
+    m_hucre->Yazilir.insert(QSatir.FindField(QLatin1String(n)));
+  if (TF != 4)
+    for (const char* n : {"FIYAT", "KDV"})
+      m_hucre->Yazilir.insert(QSatir.FindField(QLatin1String(n)));
+}
+
+bool TFormKurumFaturaF::IlacTuru() const
+{
+  return (FaturaTuru >= 0 && FaturaTuru <= 3) || FaturaTuru == 8;
+}
+
+bool TFormKurumFaturaF::IlacVar(const QString& Kod, const QString& Ad, QString* Birim, QString* Adi)
+{
+  QSqlQuery q = Kod.isEmpty()
+                    ? DM->AppConnection.Exec(QStringLiteral("SELECT BIRIM, ADI FROM TBL_ILAC_TANIM WHERE ADI = ? ORDER BY REF LIMIT 1"), {Ad})
+                    : DM->AppConnection.Exec(QStringLiteral("SELECT BIRIM, ADI FROM TBL_ILAC_TANIM WHERE BARKOD = ? ORDER BY REF LIMIT 1"), {Kod});
+  const bool var = q.next();
+  if (var) {
+    if (Birim)
+      *Birim = q.value(0).toString();
+    if (Adi)
+      *Adi = q.value(1).toString().left(100);
+  }
+  q.finish();
+  return var;
+}
+
+void TFormKurumFaturaF::Bildir(const QString& Metin, bool Hata)
+{
+  if (!isVisible())
+    throw EKorError(Metin);
+  if (Hata)
+    Prompter().Error(Metin);
+  else
+    Prompter().Info(Metin);
+}
+
+void TFormKurumFaturaF::SatirlariBosalt()
+{
+  // Row by row, so that the grid keeps its columns.
+  QSatir.CheckBrowseMode();
+  while (!QSatir.IsEmpty()) {
+    QSatir.First();
+    QSatir.Delete();
+  }
+  Toplamlar();
+}
+
+int TFormKurumFaturaF::SonrakiSatirRef()
+{
+  int enBuyuk = 0;
+  const int c = QSatir.FindField(QStringLiteral("REF"));
+  for (int i = 0; i < QSatir.RecordCount(); ++i)
+    enBuyuk = std::max(enBuyuk, QSatir.ValueAt(i, c).toInt());
+  return enBuyuk + 1;
+}
+
+// ---------------------------------------------------------------------------
+// Opening
+
+void TFormKurumFaturaF::FaturaTuruYaz(int TF)
+{
+  FaturaTuru = TF;
+  EskiFisNo.clear();
+  Temizle(true);
+  FormStart(TF);
+}
+
+void TFormKurumFaturaF::HastaKabulRefYaz(int Ref)
+{
+  try {
+    HstKabulYukle(Ref);
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+  }
+}
+
+void TFormKurumFaturaF::KayitRefYaz(int Ref)
+{
+  try {
+    FormDegis(Ref);
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+  }
+}
+
+void TFormKurumFaturaF::Temizle(bool Yeni)
+{
+  DoktorlariYukle();
+  SatirRef = KurumBirimRef = FaturaRef = 0;
+  for (QLineEdit* e : {EditFisNo, EditBelgeNo, ECrKodu, ECrUnvan, EOzel, EYetki, EKurum, EHizmet, EInd1, cxICD_REF, cxICD_TXT})
+    e->clear();
+  EDrAdi->setCurrentIndex(0);
+  m_indirim = 0;
+  EditTarih->setDate(QDate::currentDate());
+  KutuDegeri(EDepo1, 1);
+  KutuDegeri(EDepo2, 0);
+  HstKabulRef = KimlikRef = 0;
+  if (Yeni)
+    SatirlariBosalt();
+  // Only offered: the number is taken by the save. A kind without a counter is typed.
+  m_teklif = FaturaTuru >= 0 && FaturaTuru <= 7 ? DM->GetFIS(fisturuFatura, FaturaTuru, false) : QString();
+  EditFisNo->setText(m_teklif);
+  Toplamlar();
+}
+
+void TFormKurumFaturaF::FormStart(int TF)
+{
+  setWindowTitle(SabitAck(SabitTurFaturaTuru, TF));
+  Degisiklik = 0;
+  FaturaTuru = TF;
+  DepolariYukle();
+  Gorunum(TF);
+  for (int i = 0; i < 3; ++i) {
+    KDVMatrah[i] = KDVTutar[i] = 0;
+    KDVOran[i] = -1;
+  }
+}
+
+void TFormKurumFaturaF::FormDegis(int RF)
+{
+  if (RF <= 0)
+    return;
+  auto h = DM->CloneQuery(DM->Fatura, QStringLiteral("REF = :R"), QString(), {{QStringLiteral("R"), RF}});
+  if (h->IsEmpty()) {
+    Bildir(QStringLiteral("Fatura kaydı bulunamadı!"), true);
+    return;
+  }
+  const int tip = h->FieldByName(QStringLiteral("TIPI")).AsInteger();
+  FaturaTuru = tip;
+  FormStart(tip);
+  SatirlariBosalt();
+
+  // The stored lines keep their amounts: a bulk invoice's line may hold services of different
+  // prices under one code. Only a line edited here is computed again.
+  QSqlQuery q = DM->AppConnection.Exec(QStringLiteral(
+      "SELECT REF, STKOD, STACIK, TUR, MIKTAR, BIRIM, FIYAT, TARIH, IND, KDV, ARATOP, TOP_IND, TOP_KDV, TOPLAM, ACK1, "
+      "STKREF, FISREF, CRREF, UZMANLIK_KODU, BARKOD, HIZMET_TURU, OZELKOD1, OZELKOD2 "
+      "FROM TBL_FATURA_SATIR WHERE FISREF = ? ORDER BY SATIR, REF"), {RF});
+  QList<QVariantList> satirlar;
+  while (q.next()) {
+    QVariantList r;
+    for (int i = 0; i < 23; ++i)
+      r << q.value(i);
+    satirlar << r;
+  }
+  q.finish();
+  static const char* const alanlar[] = {"STKOD", "STACIK", "TUR", "MIKTAR", "BIRIM", "FIYAT", "TARIH", "IND", "KDV", "ARATOP",
+                                        "TOP_IND", "TOP_KDV", "TOPLAM", "ACK1", "STKREF", "FISREF", "CRREF", "UZMANLIK_KODU",
+                                        "BARKOD", "HIZMET_TURU", "OZELKOD1", "OZELKOD2"};
+  SatirRef = satirlar.isEmpty() ? 0 : satirlar.first().value(0).toInt();
+  QList<double> indirimler;
+  {
+    m_yukleme = true;
+    const auto bitti = qScopeGuard([this] { m_yukleme = false; });
+    for (const QVariantList& r : satirlar) {
+      QSatir.Append();
+      for (int i = 0; i < 22; ++i) {
+        QVariant v = r.value(i + 1);
+        if (std::strcmp(alanlar[i], "MIKTAR") == 0 || std::strcmp(alanlar[i], "KDV") == 0)
+          v = v.isNull() ? v : QVariant(qRound(v.toDouble()));
+        else if (std::strcmp(alanlar[i], "TARIH") == 0)
+          v = v.isNull() ? v : QVariant(v.toDateTime().date());
+        QSatir.FieldByName(QLatin1String(alanlar[i])).SetValue(v);
+      }
+      indirimler << r.value(8).toDouble();
+      QSatir.Post();
+    }
+  }
+  Toplamlar();
+
+  EditFisNo->setText(h->FieldByName(QStringLiteral("FISNO")).AsString());
+  EditTarih->setDate(h->FieldByName(QStringLiteral("TRH")).AsDate());
+  EditBelgeNo->setText(Str(*h, "BELGE"));
+  EOzel->setText(Str(*h, "OZEL"));
+  EYetki->setText(Str(*h, "YETKI"));
+  SaticiRef = h->FieldByName(QStringLiteral("CARI_REF")).AsInteger();
+  KutuDegeri(EDepo1, h->FieldByName(QStringLiteral("DEPO_REF")).Value());
+  HstKabulRef = h->FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger();
+  KimlikRef = h->FieldByName(QStringLiteral("KIMLIK_REF")).AsInteger();
+  KurumBirimRef = h->FieldByName(QStringLiteral("BIRIM_REF")).AsInteger();
+  // The column's default 0 is no diagnosis.
+  const QString icd = Str(*h, "ICD_REF");
+  cxICD_REF->setText(icd == QLatin1String("0") ? QString() : icd);
+  cxICD_TXT->setText(Str(*h, "ICD_TXT"));
+  EskiFisNo = EditFisNo->text();
+  m_teklif.clear();
+  FaturaRef = h->FieldByName(QStringLiteral("REF")).AsInteger();
+  if (!h->FieldByName(QStringLiteral("DOKTOR_REF")).IsNull())
+    KutuDegeri(EDrAdi, h->FieldByName(QStringLiteral("DOKTOR_REF")).Value());
+  // The discount every line carries shows in its box.
+  if (!indirimler.isEmpty() && std::all_of(indirimler.begin(), indirimler.end(), [&](double d) { return d == indirimler.first(); }) &&
+      indirimler.first() != 0) {
+    m_indirim = indirimler.first();
+    EInd1->setText(FaturaOrtak::Tutar(m_indirim, 2));
+  }
+
+  if (tip == 0 || tip == 1) {
+    QSqlQuery f = DM->AppConnection.Exec(QStringLiteral("SELECT KOD, ACK FROM TBL_SATICI_FIRMA_TANIM WHERE REF = ?"), {SaticiRef});
+    if (f.next()) {
+      ECrKodu->setText(f.value(0).toString());
+      ECrUnvan->setText(f.value(1).toString());
+    }
+    f.finish();
+  } else if (tip >= 5 && tip <= 7) {
+    ECrKodu->setText(QString::number(SaticiRef));
+    QSqlQuery k = DM->AppConnection.Exec(QStringLiteral("SELECT ADI, SOYADI FROM TBL_KIMLIK WHERE REF = ?"), {KimlikRef});
+    if (k.next())
+      ECrUnvan->setText(k.value(0).toString() + QLatin1Char(' ') + k.value(1).toString());
+    k.finish();
+    if (tip == 7) {
+      if (HstKabulRef < 1) {
+        // An invoice of a sub-institution: it has no admission to choose again.
+        const QString ad = DM->AppConnection.Scalar(QStringLiteral("SELECT ACK FROM TBL_KURUM_ALT WHERE REF = ?"), {KurumBirimRef}).toString();
+        EKurum->setText(ad);
+        EHizmet->setText(ad);
+        BtnKartlar->setEnabled(false);
+        ActionKartlar->setEnabled(false);
+      } else {
+        QSqlQuery b = DM->AppConnection.Exec(QStringLiteral(
+            "SELECT b.REF, b.ACK, COALESCE(NULLIF(ku.ACK, ''), NULLIF(ka.ACK, ''), b.ACK) FROM TBL_HSTKABUL h "
+            "JOIN TBL_KURUM_BRM b ON b.REF = h.BIRIM_REF LEFT JOIN TBL_KURUM ku ON ku.REF = b.KURUM_REF "
+            "LEFT JOIN TBL_KURUM_ALT ka ON ka.REF = b.ALT_KURUM_REF WHERE h.REF = ?"), {HstKabulRef});
+        if (b.next()) {
+          KurumBirimRef = b.value(0).toInt();
+          EHizmet->setText(b.value(1).toString());
+          EKurum->setText(b.value(2).toString());
+        }
+        b.finish();
+        BtnKartlar->setEnabled(true);
+        ActionKartlar->setEnabled(true);
+      }
+    }
+  }
+  Degisiklik = 1;
+}
+
+void TFormKurumFaturaF::HstKabulYukle(int Ref)
+{
+  SaticiRef = Ref;
+  Temizle(true);
+  Gorunum(FaturaTuru);
+  QSqlQuery q = DM->AppConnection.Exec(QLatin1String(kHastaKabul), {Ref});
+  if (!q.next()) {
+    q.finish();
+    Bildir(QStringLiteral("Hasta kabul kaydı bulunamadı!"), true);
+    return;
+  }
+  const auto v = [&q](const char* f) { return q.value(QLatin1String(f)); };
+  ECrKodu->setText(v("KIMLIK_REF").toString());
+  ECrUnvan->setText((v("ADI").toString() + QLatin1Char(' ') + v("SOYADI").toString()).left(100));
+  HstKabulRef = Ref;
+  KimlikRef = v("KIMLIK_REF").toInt();
+  EditTarih->setDate(v("TRH").toDateTime().date());
+  EditBelgeNo->setText(v("DEFTER_KAYIT_NO").toString());
+  cxICD_REF->setText(v("ICD_REFLERI").toString());
+  cxICD_TXT->setText(v("ICD_KODLARI").toString());
+  KurumBirimRef = v("BIRIM_REF").toInt();
+  EHizmet->setText(v("BIRIM_ACK").toString());
+  EKurum->setText(v("KURUM_ACK").toString());
+  KutuDegeri(EDrAdi, v("DOKTOR_REF"));
+  q.finish();
+
+  QSqlQuery f = DM->AppConnection.Exec(QStringLiteral(
+      "SELECT REF, FISNO, TRH, BELGE, OZEL, YETKI, TIPI FROM TBL_FATURA WHERE HSTKABUL_REF = ? AND TIPI = 7 ORDER BY REF LIMIT 1"), {Ref});
+  if (!f.next()) {
+    EditTarih->setDate(QDate::currentDate());
+    Degisiklik = 0;
+    FaturaRef = -1;
+    EskiFisNo.clear();
+    setWindowTitle(QStringLiteral("Kurum Faturası (Yeni kayıt)"));
+  } else {
+    Degisiklik = 1;
+    FaturaRef = f.value(0).toInt();
+    EskiFisNo = f.value(1).toString();
+    EditFisNo->setText(EskiFisNo);
+    EditTarih->setDate(f.value(2).toDateTime().date());
+    EditBelgeNo->setText(f.value(3).toString());
+    EOzel->setText(f.value(4).toString());
+    EYetki->setText(f.value(5).toString());
+    FaturaTuru = f.value(6).toInt();
+    m_teklif.clear();
+    setWindowTitle(QStringLiteral("Kurum Faturası (Düzeltme)"));
+  }
+  f.finish();
+
+  struct THizmet {
+    QVariant Ref, Ack, Miktar, Fiyat, Kdv, Sinif, Kod, Uzmanlik, Ozel1, Ozel2;
+  };
+  QList<THizmet> hizmetler;
+  QSqlQuery s = DM->AppConnection.Exec(QLatin1String(kHizmetler), {Ref});
+  while (s.next())
+    hizmetler.append({s.value(0), s.value(1), s.value(2), s.value(3), s.value(4), s.value(5), s.value(6), s.value(7),
+                      s.value(8), s.value(9)});
+  s.finish();
+  if (hizmetler.isEmpty()) {
+    for (QLineEdit* e : {ECrKodu, ECrUnvan, EHizmet, EKurum})
+      e->clear();
+    HstKabulRef = KimlikRef = SaticiRef = 0;
+    Bildir(QStringLiteral("Bu hastaya hiçbir işlem yapılmadığından fatura kesilemez!"), false);
+    return;
+  }
+
+  SatirlariBosalt();
+  // One line a service code; a service line counts with its institution quantity.
+  QHash<QString, int> kodSatiri;
+  for (const THizmet& h : hizmetler) {
+    const QString kod = h.Kod.toString();
+    const int miktar = h.Miktar.isNull() ? 1 : qRound(h.Miktar.toDouble());
+    if (const auto it = kodSatiri.constFind(kod); it != kodSatiri.constEnd()) {
+      if (!QSatir.Locate(QStringLiteral("REF"), *it))
+        continue;
+      QSatir.Edit();
+      Set(QSatir, "MIKTAR", QSatir.FieldByName(QStringLiteral("MIKTAR")).AsInteger() + miktar);
+      QSatir.Post();
+      continue;
+    }
+    QSatir.Append();
+    Set(QSatir, "STKOD", kod);
+    Set(QSatir, "BARKOD", kod);
+    Set(QSatir, "STACIK", h.Ack.toString().left(100));
+    Set(QSatir, "TUR", FaturaTuru);
+    Set(QSatir, "MIKTAR", miktar);
+    Set(QSatir, "BIRIM", QStringLiteral("ADET"));
+    Set(QSatir, "KDV", h.Kdv.isNull() ? 8 : qRound(h.Kdv.toDouble()));
+    Set(QSatir, "FIYAT", h.Fiyat.isNull() ? 0.0 : h.Fiyat.toDouble());
+    Set(QSatir, "TARIH", QDate::currentDate());
+    Set(QSatir, "IND", 0.0);
+    Set(QSatir, "TOP_IND", 0.0);
+    Set(QSatir, "ACK1", QString());
+    Set(QSatir, "STKREF", h.Ref);
+    Set(QSatir, "FISREF", 0);
+    Set(QSatir, "CRREF", SaticiRef);
+    Set(QSatir, "UZMANLIK_KODU", h.Uzmanlik);
+    Set(QSatir, "HIZMET_TURU", h.Sinif);
+    Set(QSatir, "OZELKOD1", h.Ozel1);
+    Set(QSatir, "OZELKOD2", h.Ozel2);
+    QSatir.Post();
+    kodSatiri.insert(kod, QSatir.FieldByName(QStringLiteral("REF")).AsInteger());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Counterparty, drugs and diagnoses
+
+void TFormKurumFaturaF::KartlarClick()
+{
+  if (IlacTuru()) {
+    TFormSaticiFirmaSec f(this);
+    f.setWindowTitle(SabitAck(SabitTurFaturaTuru, FaturaTuru));
+    f.SecRef = 0;
+    if (f.exec() == QDialog::Accepted && f.SecRef > 0) {
+      SaticiRef = f.SecRef;
+      ECrKodu->setText(Str(f.QFirma, "KOD"));
+      ECrUnvan->setText(Str(f.QFirma, "ACK"));
+      HstKabulRef = KimlikRef = 0;
+    }
+  } else if (FaturaTuru >= 5 && FaturaTuru <= 7) {
+    TFormHastaBireyselFat f(this);
+    f.Turu = FaturaTuru;
+    f.SecRef = 0;
+    if (f.exec() == QDialog::Accepted && f.SecRef > 0) {
+      try {
+        HstKabulYukle(f.SecRef);
+      } catch (const EKorError& e) {
+        Prompter().Error(e.Message());
+      }
+    }
+  } else {
+    return;
+  }
+  if (isVisible())
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TFormKurumFaturaF::IlacSecClick()
+{
+  if (!IlacTuru())
+    return;
+  TFormIlacSec f(this);
+  if (f.exec() != QDialog::Accepted || f.SecRef == 0)
+    return;
+  try {
+    QSatir.CheckBrowseMode();
+    for (int i = 0; i < f.QIlac.RecordCount(); ++i) {
+      f.QIlac.SetRecNo(i);
+      QSatir.Append();
+      Set(QSatir, "STKOD", Str(f.QIlac, "BARKOD"));
+      Set(QSatir, "BARKOD", Str(f.QIlac, "BARKOD"));
+      Set(QSatir, "STACIK", Str(f.QIlac, "ADI").left(100));
+      Set(QSatir, "TUR", FaturaTuru);
+      Set(QSatir, "MIKTAR", 1);
+      Set(QSatir, "BIRIM", Str(f.QIlac, "BIRIM"));
+      Set(QSatir, "FIYAT", Num(f.QIlac, "SATIS_FIYATI"));
+      Set(QSatir, "TARIH", QDate::currentDate());
+      Set(QSatir, "CRREF", SaticiRef);
+      Set(QSatir, "STKREF", f.QIlac.FieldByName(QStringLiteral("REF")).Value());
+      Set(QSatir, "KDV", 8);
+      Set(QSatir, "IND", m_indirim);
+      Set(QSatir, "TOP_IND", 0.0);
+      Set(QSatir, "HIZMET_TURU", -1);
+      QSatir.Post();
+    }
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+  }
+}
+
+void TFormKurumFaturaF::ICDSecClick()
+{
+  TFormICDSecG f(this);
+  if (f.exec() != QDialog::Accepted)
+    return;
+  cxICD_REF->setText(f.SecilenRefler);
+  cxICD_TXT->setText(f.SecilenKodlar);
+}
+
+void TFormKurumFaturaF::VazgecClick()
+{
+  if (Prompter().Confirm(QStringLiteral("Faturayı kaydetmeden çıkmak istiyor musunuz?")))
+    reject();
+}
+
+bool TFormKurumFaturaF::IndirimOku(double& Oran) const
+{
+  Oran = 0;
+  const QString t = EInd1->text().trimmed();
+  return t.isEmpty() || (FaturaOrtak::SayiOku(t, Oran) && Oran >= 0 && Oran <= 100);
+}
+
+bool TFormKurumFaturaF::IndirimUygula()
+{
+  double oran = 0;
+  if (!IndirimOku(oran)) {
+    Bildir(QString::fromUtf8(kIndirimHata), true);
+    return false;
+  }
+  if (oran == m_indirim)
+    return true;
+  m_indirim = oran;
+  QSatir.CheckBrowseMode();
+  QList<int> refler;
+  const int c = QSatir.FindField(QStringLiteral("REF"));
+  for (int i = 0; i < QSatir.RecordCount(); ++i)
+    refler << QSatir.ValueAt(i, c).toInt();
+  m_hesapla = true;
+  const auto bitti = qScopeGuard([this] { m_hesapla = false; });
+  for (int ref : refler) {
+    if (!QSatir.Locate(QStringLiteral("REF"), ref))
+      continue;
+    QSatir.Edit();
+    Set(QSatir, "IND", oran);
+    Set(QSatir, "TOP_IND", 0.0);
+    QSatir.Post();
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The line rule and the screen totals
+
+void TFormKurumFaturaF::FaturaSatirBeforePost(TKorDataSet& ds)
+{
+  const bool yeni = ds.State() == TDataSetState::dsInsert;
+  if (ds.FieldByName(QStringLiteral("REF")).IsNull()) {
+    const int ref = SonrakiSatirRef();
+    Set(ds, "REF", ref);
+    Set(ds, "LINE", ref);
+  }
+  const QString kod = Str(ds, "STKOD").trimmed();
+  const QString ad = Str(ds, "STACIK").trimmed();
+  if (kod.isEmpty() && ad.isEmpty())
+    return;  // dropped by the totals
+  if (m_yukleme)
+    return;
+  bool degisti = yeni || m_hesapla;
+  for (const char* f : {"STKOD", "STACIK", "MIKTAR", "FIYAT", "KDV", "IND", "TOP_IND"}) {
+    const TKorField alan = ds.FieldByName(QLatin1String(f));
+    if (alan.Value() != alan.OldValue())
+      degisti = true;
+  }
+  if (!degisti)
+    return;  // a line as stored keeps its amounts
+  if (IlacTuru()) {
+    QString birim, adi;
+    if (!IlacVar(kod, ad, &birim, &adi)) {
+      Bildir(QStringLiteral("Girilen ilaç barkodunda kayıt bulunamadı "), true);
+      return;
+    }
+    Set(ds, "BIRIM", birim);
+    Set(ds, "STACIK", adi);
+  }
+  const double aratop = Num(ds, "MIKTAR") * Num(ds, "FIYAT");
+  double ind = Num(ds, "IND");
+  double topInd = Num(ds, "TOP_IND");
+  if (ind != 0) {
+    topInd = ind * aratop / 100.0;
+  } else if (aratop != 0 && topInd != 0) {
+    ind = topInd * 100.0 / aratop;
+    topInd = ind * aratop / 100.0;
+  }
+  const double topKdv = Num(ds, "KDV") * (aratop - topInd) / 100.0;
+  Set(ds, "ARATOP", aratop);
+  Set(ds, "IND", ind);
+  Set(ds, "TOP_IND", topInd);
+  Set(ds, "TOP_KDV", topKdv);
+  Set(ds, "TOPLAM", aratop - topInd + topKdv);
+}
+
+void TFormKurumFaturaF::FaturaSatirAfterPost(TKorDataSet&)
+{
+  Toplamlar();
+}
+
+void TFormKurumFaturaF::KdvDilimEkle(double Oran, double Matrah)
+{
+  int s = -1;
+  for (int i = 0; i < 3 && s < 0; ++i)
+    if (KDVOran[i] == Oran)
+      s = i;
+  for (int i = 0; i < 3 && s < 0; ++i)
+    if (KDVOran[i] == -1)
+      s = i;
+  if (s < 0)
+    return;  // a fourth rate has no slot
+  KDVOran[s] = Oran;
+  KDVMatrah[s] += std::llround(Matrah * 10000.0);
+  KDVTutar[s] = std::llround(KorRound2(Oran * (double(KDVMatrah[s]) / 10000.0) / 100.0) * 10000.0);
+}
+
+void TFormKurumFaturaF::Toplamlar()
+{
+  if (m_toplaniyor || !QSatir.Active())
+    return;
+  m_toplaniyor = true;
+  const auto bitti = qScopeGuard([this] { m_toplaniyor = false; });
+  for (int i = 0; i < 3; ++i) {
+    KDVMatrah[i] = KDVTutar[i] = 0;
+    KDVOran[i] = -1;
+  }
+  const int refAlan = QSatir.FindField(QStringLiteral("REF"));
+  const int hatirla = QSatir.IsEmpty() ? -1 : QSatir.FieldByName(QStringLiteral("REF")).AsInteger();
+  const auto deger = [this](int row, const char* f) { return QSatir.ValueAt(row, QSatir.FindField(QLatin1String(f))); };
+  double araToplam = 0, indirim = 0;
+  QList<int> silinecek;
+  for (int i = 0; i < QSatir.RecordCount(); ++i) {
+    const QString kod = deger(i, "STKOD").toString().trimmed();
+    const QString ad = deger(i, "STACIK").toString().trimmed();
+    if ((kod.isEmpty() && ad.isEmpty()) || (IlacTuru() && !IlacVar(kod, ad))) {
+      silinecek << QSatir.ValueAt(i, refAlan).toInt();
+      continue;
+    }
+    const double aratop = deger(i, "ARATOP").toDouble();
+    const double topInd = deger(i, "TOP_IND").toDouble();
+    araToplam += aratop;
+    indirim += topInd;
+    KdvDilimEkle(deger(i, "KDV").toDouble(), aratop - topInd);
+  }
+  for (int ref : silinecek)
+    if (QSatir.Locate(QStringLiteral("REF"), ref))
+      QSatir.Delete();
+  double kdv = 0;
+  for (int i = 0; i < 3; ++i)
+    kdv += double(KDVTutar[i]) / 10000.0;
+  kdv = KorRound2(kdv);
+  // The lines carry the discount: the total is after it.
+  EAraToplam->setText(FaturaOrtak::Tutar(araToplam));
+  EKdvToplam->setText(FaturaOrtak::Tutar(kdv));
+  EToplam->setText(FaturaOrtak::Tutar(KorRound2(araToplam - indirim + kdv)));
+  if (hatirla >= 0)
+    QSatir.Locate(QStringLiteral("REF"), hatirla);
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+bool TFormKurumFaturaF::KayitBtnClick()
+{
+  const bool gizli = !isVisible();
+  try {
+    Kaydet();
+  } catch (const TMesaj& m) {
+    if (gizli)
+      throw EKorError(m.Metin);
+    Prompter().Info(m.Metin);
+    return false;
+  } catch (const EKorError& e) {
+    if (gizli)
+      throw;
+    Prompter().Error(e.Message());
+    return false;
+  }
+  if (!gizli) {
+    Prompter().Info(QStringLiteral("Fatura kaydedildi!"));
+    accept();
+  }
+  return true;
+}
+
+void TFormKurumFaturaF::Kaydet()
+{
+  QSatir.CheckBrowseMode();
+  double oran = 0;
+  if (!IndirimOku(oran))
+    throw EKorError(QString::fromUtf8(kIndirimHata));
+  IndirimUygula();
+  if (cxICD_TXT->text().trimmed().isEmpty())
+    cxICD_REF->clear();
+  if (KutuDegeri(EDrAdi).toInt() < 1)
+    throw EKorError(QStringLiteral("Doktor ataması yapmadınız !!"));
+  const int depo1 = KutuDegeri(EDepo1).toInt();
+  if (depo1 < 1)
+    throw EKorError(QStringLiteral("Depo adı seçilmedi !!"));
+  if (depo1 == KutuDegeri(EDepo2).toInt())
+    throw EKorError(QStringLiteral("Giriş ve Çıkış deposu aynı olamaz !!"));
+  const QString yazilan = EditFisNo->text().trimmed();
+  if (yazilan.isEmpty())
+    throw EKorError(QStringLiteral("Fiş no boş olamaz !!"));
+  if ((FaturaTuru == 0 || FaturaTuru == 1) && (ECrKodu->text().trimmed().isEmpty() || ECrUnvan->text().trimmed().isEmpty()))
+    throw EKorError(QStringLiteral("Cari kodu veya Unvanı boş olamaz !!"));
+  for (QLineEdit* e : {cxICD_REF, cxICD_TXT})
+    if (e->text().size() > kIcdUzunluk)
+      throw EKorError(QStringLiteral("\"ICD Kodları\" en çok %1 karakter olabilir.").arg(kIcdUzunluk));
+
+  const QDate tarih = EditTarih->date();
+  QString numara = yazilan;
+  DM->StartTransaction();
+  try {
+    auto h = DM->CloneQuery(DM->Fatura, QStringLiteral("REF = :R"), QString(),
+                            {{QStringLiteral("R"), Degisiklik == 1 ? FaturaRef : -1}});
+    if (Degisiklik == 1) {
+      if (h->IsEmpty())
+        throw EKorError(QStringLiteral("Düzeltilen fatura bulunamadı."));
+      h->Edit();
+      // The stored lines go; a failure here stops the save, or the invoice would hold both.
+      DM->AppConnection.ExecCount(QStringLiteral("DELETE FROM TBL_FATURA_SATIR WHERE FISREF = ?"), {FaturaRef});
+    } else {
+      h->Append();
+      Set(*h, "REF", DM->GetREF(QStringLiteral("TBL_FATURA")));
+      Set(*h, "INDIRIM_ORAN", 0.0);
+    }
+    // Under the counter's lock: a number left as offered becomes the number taken now (another
+    // workstation may have taken the offered one), a typed number still moves the counter on.
+    // A correction keeps its number and moves nothing.
+    if (FaturaTuru >= 0 && FaturaTuru <= 7) {
+      if (Degisiklik == 1) {
+        DM->FisSayacKilitle(fisturuFatura, FaturaTuru);
+      } else {
+        const QString alinan = DM->GetFIS(fisturuFatura, FaturaTuru, true);
+        if (yazilan == m_teklif)
+          numara = alinan;
+      }
+    }
+    if (numara != EskiFisNo &&
+        DM->CountWhere(QStringLiteral("TBL_FATURA"), QStringLiteral("TIPI = :T AND FISNO = :N AND REF <> :R"),
+                       {{QStringLiteral("T"), FaturaTuru}, {QStringLiteral("N"), numara},
+                        {QStringLiteral("R"), h->FieldByName(QStringLiteral("REF")).Value()}}) > 0)
+      throw TMesaj{QStringLiteral("Bu fiş no daha önce kullanılmış!")};
+
+    Set(*h, "FISNO", numara);
+    Set(*h, "TRH", QDateTime(tarih, QTime(0, 0)));
+    Set(*h, "BELGE", EditBelgeNo->text());
+    Set(*h, "OZEL", EOzel->text());
+    Set(*h, "YETKI", EYetki->text());
+    Set(*h, "TIPI", FaturaTuru);
+    Set(*h, "ICD_REF", cxICD_REF->text());
+    Set(*h, "ACK1", QString());
+    Set(*h, "UNVAN", ECrUnvan->text());
+    Set(*h, "CARI_REF", SaticiRef);
+    Set(*h, "DEPO_REF", depo1);
+    Set(*h, "HIZMET_REF", 0);
+    Set(*h, "DOKTOR_REF", KutuDegeri(EDrAdi));
+    Set(*h, "BIRIM_REF", KurumBirimRef);
+    Set(*h, "HSTKABUL_REF", HstKabulRef);
+    Set(*h, "KIMLIK_REF", KimlikRef);
+    Set(*h, "ICD_TXT", cxICD_TXT->text());
+    const QVariant fisRef = h->FieldByName(QStringLiteral("REF")).Value();
+    if (Degisiklik != 1)
+      h->Post();  // the lines refer to it
+
+    auto s = DM->CloneQuery(DM->FaturaSatir, QStringLiteral("REF = -1"), QString());
+    for (int i = 0; i < QSatir.RecordCount(); ++i) {
+      QSatir.SetRecNo(i);
+      s->Append();
+      Set(*s, "REF", DM->GetREF(QStringLiteral("TBL_FATURA_SATIR")));
+      Set(*s, "STKREF", QSatir.FieldByName(QStringLiteral("STKREF")).IsNull() ? QVariant() : QVariant(qRound64(Num(QSatir, "STKREF"))));
+      Set(*s, "FISREF", fisRef);
+      Set(*s, "CRREF", SaticiRef);
+      Set(*s, "DEPOREF", depo1);
+      Set(*s, "SATIR", QSatir.FieldByName(QStringLiteral("LINE")).Value());
+      Set(*s, "STKOD", Str(QSatir, "STKOD"));
+      Set(*s, "STACIK", Str(QSatir, "STACIK"));
+      Set(*s, "TUR", FaturaTuru);
+      Set(*s, "MIKTAR", Num(QSatir, "MIKTAR"));
+      Set(*s, "BIRIM", Str(QSatir, "BIRIM"));
+      Set(*s, "FIYAT", Num(QSatir, "FIYAT"));
+      Set(*s, "TARIH", QDateTime(tarih, QTime(0, 0)));
+      Set(*s, "IND", Num(QSatir, "IND"));
+      Set(*s, "KDV", Num(QSatir, "KDV"));
+      Set(*s, "ARATOP", Num(QSatir, "ARATOP"));
+      Set(*s, "TOP_IND", Num(QSatir, "TOP_IND"));
+      // Stored to the cent: the header's totals are built from these.
+      Set(*s, "TOP_KDV", KorRound2(Num(QSatir, "TOP_KDV")));
+      Set(*s, "TOPLAM", KorRound2(Num(QSatir, "TOPLAM")));
+      Set(*s, "ACK1", Str(QSatir, "ACK1"));
+      Set(*s, "BARKOD", Str(QSatir, "BARKOD"));
+      Set(*s, "UZMANLIK_KODU", QSatir.FieldByName(QStringLiteral("UZMANLIK_KODU")).Value());
+      Set(*s, "HIZMET_TURU", QSatir.FieldByName(QStringLiteral("HIZMET_TURU")).Value());
+      Set(*s, "OZELKOD1", QSatir.FieldByName(QStringLiteral("OZELKOD1")).Value());
+      Set(*s, "OZELKOD2", QSatir.FieldByName(QStringLiteral("OZELKOD2")).Value());
+      s->Post();
+    }
+    if (Degisiklik != 1)
+      h->Edit();
+    DM->FaturaToplamBul(*h, QStringLiteral("TBL_FATURA_SATIR"));
+    h->Post();
+    DM->CommitTransaction();
+    if (Degisiklik != 1)
+      FaturaRef = fisRef.toInt();
+  } catch (const TMesaj&) {
+    DM->RollbackTransaction();
+    throw;
+  } catch (const std::exception& e) {
+    try {
+      DM->RollbackTransaction();
+    } catch (...) {
+    }
+    const auto* k = dynamic_cast<const EKorError*>(&e);
+    throw EKorError(QStringLiteral("Kayıt esnasında hata oluştu fiş kayıt yapılamadı..\n\n") +
+                    (k ? k->Message() : QString::fromUtf8(e.what())));
+  }
+  EditFisNo->setText(numara);
+}
+
+TIBROVA_REGISTER_SCREEN(TFormKurumFaturaF)

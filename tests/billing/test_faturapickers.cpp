@@ -1,0 +1,277 @@
+// The invoice pickers: the vendor firm, the drugs (several at once, handed back by type and
+// name), the admissions not yet invoiced, and the ICD codes marked in the session's work table.
+#include "FakeUser.h"
+#include "HastaBireyselFat.h"
+#include "ICDSecG.h"
+#include "IlacSec.h"
+#include "SabitListeleri.h"
+#include "SaticiFirmaSec.h"
+#include "../core/ListTestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+
+class TestFaturaPickers : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+
+  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
+  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
+  static QStringList Column(TKorDataSet& ds, const QString& f)
+  {
+    QStringList r;
+    const int c = ds.FindField(f);
+    for (int i = 0; i < ds.RecordCount(); ++i)
+      r << ds.ValueAt(i, c).toString();
+    return r;
+  }
+  static void SelectRows(QTableView* g, const QList<int>& rows)
+  {
+    g->selectionModel()->clearSelection();
+    for (int r : rows)
+      g->selectionModel()->select(g->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    m_dm = ListTestDM(QStringLiteral("test_faturapickers"));
+    Exec(QStringLiteral("INSERT INTO TBL_ILAC_GRUP_TANIM (REF, KOD, ACK, TIP) VALUES (1, 'AGR', 'Ağrı kesiciler', '0'), "
+                        "(2, 'SRF', 'Sarf malzemeleri', '1')"));
+    Exec(QStringLiteral("INSERT INTO TBL_ILAC_TANIM (REF, GRUP_KODU, BARKOD, ADI, BIRIM, SATIS_FIYATI, TIP) VALUES "
+                        "(1, 'AGR', '8690001', 'PAROL 500 MG', 'KUTU', 12.5, 0), "
+                        "(2, 'AGR', '8690002', 'ASPİRİN 100 MG', 'KUTU', 8, 0), "
+                        "(3, 'SRF', '8690003', 'ENJEKTÖR 5 CC', 'ADET', 1.25, 1), "
+                        "(4, 'SRF', '7770004', 'ıSLAK MENDİL', 'PAKET', 3, 1)"));
+    Exec(QStringLiteral("INSERT INTO TBL_ICD_GRUP_TANIMLARI (REF, KOD, ACK) VALUES (1, 'J00-J06', 'Akut üst solunum yolu')"));
+    Exec(QStringLiteral("INSERT INTO TBL_ICD_KODLARI (REF, GRUP_KODU, KOD, ACK) VALUES "
+                        "(10, 'J00-J06', 'J00', 'Akut nazofarenjit'), (11, 'J00-J06', 'J06.9', 'Akut üst solunum yolu enfeksiyonu'), "
+                        "(12, NULL, 'j00', 'küçük harfli kod'), (13, NULL, 'K29', 'Gastrit')"));
+    Exec(QStringLiteral("INSERT INTO TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO) VALUES (1, 'SGK', 1), (3, 'ÜCRETLİ', 2), (7, 'ÖZEL SİGORTA', 3)"));
+    Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI) VALUES (100, 'AYŞE', 'IŞIK'), (101, 'ALİ', 'KAYA')"));
+    // 200: kind 7, closed; 201: kind 7 but invoiced; 202: kind 7, not closed; 203: kind 6; 204: kind 5.
+    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, DURUM, SOS_GUV_REF) VALUES "
+                        "(200, 100, '2026-12-01', '09:00', 1, 1), (201, 100, '2026-12-02', '10:00', 1, 5), "
+                        "(202, 101, '2026-12-03', '11:00', 0, 1), (203, 101, '2026-12-04', '12:00', 1, 3), "
+                        "(204, 101, '2026-12-05', '13:00', 1, 7)"));
+    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (1, '00000001', 0, 201)"));
+    m_dm->SyncKeySequences();
+  }
+
+  void firmaListesiBos()
+  {
+    Exec(QStringLiteral("DELETE FROM TBL_SATICI_FIRMA_TANIM"));
+    TFormSaticiFirmaSec f;
+    f.show();
+    QVERIFY(!f.BtnSec->isEnabled());
+    f.SecExecute();
+    QCOMPARE(f.SecRef, 0);
+  }
+
+  void firmaSecimi()
+  {
+    Exec(QStringLiteral("DELETE FROM TBL_SATICI_FIRMA_TANIM"));
+    Exec(QStringLiteral("INSERT INTO TBL_SATICI_FIRMA_TANIM (REF, KOD, ACK, TEL1, YETKILI_ADSOYAD) VALUES "
+                        "(5, 'F01', 'Selçuk Ecza Deposu', '0312 111 22 33', 'Mehmet Öz'), (6, 'F02', 'Anadolu Medikal', NULL, NULL)"));
+    TFormSaticiFirmaSec f;
+    f.show();
+    QVERIFY(f.BtnSec->isEnabled());
+    f.Grid->setCurrentIndex(f.Grid->model()->index(1, 0));
+    f.SecExecute();
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    QCOMPARE(f.SecRef, 6);
+    QCOMPARE(f.QFirma.FieldByName(QStringLiteral("KOD")).AsString(), QStringLiteral("F02"));
+    QCOMPARE(f.QFirma.FieldByName(QStringLiteral("ACK")).AsString(), QStringLiteral("Anadolu Medikal"));
+    // Cancelling leaves the caller's value.
+    TFormSaticiFirmaSec g;
+    g.SecRef = 0;
+    g.show();
+    g.BtnVazgec->click();
+    QCOMPARE(g.result(), int(QDialog::Rejected));
+    QCOMPARE(g.SecRef, 0);
+  }
+
+  void ilacBul_data()
+  {
+    QTest::addColumn<QString>("grup");
+    QTest::addColumn<QString>("barkod");
+    QTest::addColumn<QString>("adi");
+    QTest::addColumn<int>("tip");  // combo index: 0 any, 1 İlaç, 2 Sarf
+    QTest::addColumn<QStringList>("bulunan");
+    QTest::newRow("nothing set: every drug") << "" << "" << "" << 0
+                                             << QStringList{"ASPİRİN 100 MG", "ENJEKTÖR 5 CC", "ıSLAK MENDİL", "PAROL 500 MG"};
+    QTest::newRow("name in lower case, Turkish letters") << "" << "" << "aspi" << 0 << QStringList{"ASPİRİN 100 MG"};
+    QTest::newRow("dotless i matches I") << "" << "" << "ISLAK" << 0 << QStringList{"ıSLAK MENDİL"};
+    QTest::newRow("barcode prefix") << "" << "869" << "" << 0 << QStringList{"ASPİRİN 100 MG", "ENJEKTÖR 5 CC", "PAROL 500 MG"};
+    QTest::newRow("group") << "SRF" << "" << "" << 0 << QStringList{"ENJEKTÖR 5 CC", "ıSLAK MENDİL"};
+    QTest::newRow("type Sarf with a barcode") << "" << "869" << "" << 2 << QStringList{"ENJEKTÖR 5 CC"};
+    QTest::newRow("a typed % is no wildcard") << "" << "" << "%" << 0 << QStringList{};
+  }
+  void ilacBul()
+  {
+    QFETCH(QString, grup);
+    QFETCH(QString, barkod);
+    QFETCH(QString, adi);
+    QFETCH(int, tip);
+    QFETCH(QStringList, bulunan);
+    TFormIlacSec f;
+    f.show();
+    QVERIFY(!f.QIlac.Active());
+    QVERIFY(!f.BtnSec->isEnabled());
+    QCOMPARE(f.EditGrup->count(), 3);
+    if (!grup.isEmpty())
+      f.EditGrup->setCurrentIndex(f.EditGrup->findData(grup));
+    f.EditBarkod->setText(barkod);
+    f.EditAdi->setText(adi);
+    f.EditTip->setCurrentIndex(tip);
+    f.BtnBul->click();
+    QStringList adlar = Column(f.QIlac, QStringLiteral("ADI"));
+    QCOMPARE(adlar, bulunan);
+    QCOMPARE(f.BtnSec->isEnabled(), !bulunan.isEmpty());
+    // "Temizle" clears the filters and closes the list.
+    f.BtnTemizle->click();
+    QVERIFY(f.EditAdi->text().isEmpty() && f.EditBarkod->text().isEmpty());
+    QCOMPARE(f.EditTip->currentIndex(), 0);
+    QVERIFY(!f.QIlac.Active());
+  }
+
+  void ilacSecimi()
+  {
+    TFormIlacSec f;
+    f.show();
+    f.BtnBul->click();
+    QCOMPARE(Column(f.QIlac, QStringLiteral("REF")), (QStringList{"2", "3", "4", "1"}));
+    // Chosen in the order PAROL, ıSLAK, ASPİRİN: handed back by type, then name.
+    SelectRows(f.Grid, {3, 2, 0});
+    f.BtnSec->click();
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    QCOMPARE(f.SecRef, 3);
+    QCOMPARE(Column(f.QIlac, QStringLiteral("ADI")), (QStringList{"ASPİRİN 100 MG", "PAROL 500 MG", "ıSLAK MENDİL"}));
+    QCOMPARE(f.QIlac.RecNo(), 0);
+    QCOMPARE(f.SecWide.size(), 3);
+    QVERIFY(f.SecWide.contains(QStringLiteral("7770004")));
+    // Nothing chosen: none.
+    TFormIlacSec g;
+    g.show();
+    g.BtnBul->click();
+    SelectRows(g.Grid, {});
+    g.SecExecute();
+    QCOMPARE(g.SecRef, 0);
+  }
+
+  void hastaBul_data()
+  {
+    QTest::addColumn<int>("turu");
+    QTest::addColumn<QString>("dosya");
+    QTest::addColumn<QString>("adi");
+    QTest::addColumn<QString>("protokol");
+    QTest::addColumn<QStringList>("bulunan");  // admissions
+    QTest::addColumn<QString>("mesaj");
+    const QString yok = QStringLiteral("error: Girilen kriterde kayıt bulunamadı..");
+    // 201 has an invoice and 202 is not closed: never listed.
+    QTest::newRow("kind 7") << 7 << "" << "" << "" << QStringList{"200"} << "";
+    QTest::newRow("kind 6") << 6 << "" << "" << "" << QStringList{"203"} << "";
+    QTest::newRow("kind 5") << 5 << "" << "" << "" << QStringList{"204"} << "";
+    QTest::newRow("name in lower case") << 7 << "" << "ayşe" << "" << QStringList{"200"} << "";
+    QTest::newRow("file number") << 6 << "101" << "" << "" << QStringList{"203"} << "";
+    QTest::newRow("protocol of an invoiced admission") << 7 << "" << "" << "201" << QStringList{} << yok;
+    QTest::newRow("file number that is no number") << 7 << "12a" << "" << "" << QStringList{}
+                                                    << "error: \"Dosya No\" alanına geçerli bir sayı yazın.";
+  }
+  void hastaBul()
+  {
+    QFETCH(int, turu);
+    QFETCH(QString, dosya);
+    QFETCH(QString, adi);
+    QFETCH(QString, protokol);
+    QFETCH(QStringList, bulunan);
+    QFETCH(QString, mesaj);
+    TFakePrompter p;
+    TFormHastaBireyselFat f;
+    f.Turu = turu;
+    f.show();
+    QCOMPARE(f.windowTitle(), SabitAck(SabitTurFaturaTuru, turu));
+    QVERIFY(!f.BtnSec->isEnabled());
+    f.EditDosyaNo->setText(dosya);
+    f.EditAdi->setText(adi);
+    f.EditProtokolNo->setText(protokol);
+    f.BtnBul->click();
+    QCOMPARE(p.Messages, mesaj.isEmpty() ? QStringList{} : QStringList{mesaj});
+    QCOMPARE(f.QHasta.Active() ? Column(f.QHasta, QStringLiteral("REF")) : QStringList{}, bulunan);
+    QCOMPARE(f.BtnSec->isEnabled(), !bulunan.isEmpty());
+    if (!bulunan.isEmpty()) {
+      f.BtnSec->click();
+      QCOMPARE(f.SecRef, bulunan.first().toInt());
+      QCOMPARE(f.result(), int(QDialog::Accepted));
+    }
+  }
+
+  void icdBul()
+  {
+    TFakePrompter p;
+    QString tablo;
+    {
+      TFormICDSecG f;
+      tablo = f.ICDTableName;
+      QVERIFY(tablo.contains(QStringLiteral("ICDMEM"), Qt::CaseInsensitive));
+      f.show();
+      QCOMPARE(f.QICD.RecordCount(), 4);
+      // No criterion: refused, the list as it was.
+      f.BtnBul->click();
+      QCOMPARE(p.Messages, QStringList{QStringLiteral("error: Arama kriteri belirtmediniz..")});
+      QCOMPARE(f.QICD.RecordCount(), 4);
+      // The code's beginning compares exactly: J0 finds J00 and J06.9, not j00.
+      f.EditKodu->setText(QStringLiteral("J0"));
+      f.BtnBul->click();
+      QCOMPARE(Column(f.QICD, QStringLiteral("KOD")), (QStringList{"J00", "J06.9"}));
+      QCOMPARE(Column(f.QICD, QStringLiteral("GRP_KOD")), (QStringList{"J00-J06", "J00-J06"}));
+      f.EditKodu->clear();
+      f.EditAciklama->setText(QStringLiteral("Akut ü"));
+      f.BtnBul->click();
+      QCOMPARE(Column(f.QICD, QStringLiteral("KOD")), QStringList{"J06.9"});
+      QVERIFY(QSqlQuery(m_dm->AppConnection.Exec(QStringLiteral("SELECT 1 FROM ") + tablo)).next());
+    }
+    // The work table goes with the screen.
+    QVERIFY(Value(QStringLiteral("SELECT to_regclass(?)::text"), {tablo}).isNull());
+  }
+
+  void icdAktar()
+  {
+    TFormICDSecG f;
+    f.show();
+    // Nothing marked: two empty texts, OK.
+    f.BtnAktar->click();
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    QCOMPARE(f.SecilenRefler, QString());
+    QCOMPARE(f.SecilenKodlar, QString());
+    // K29 and J00 marked (J06.9 marked and unmarked again): the table's order.
+    f.setResult(0);
+    QCOMPARE(Column(f.QICD, QStringLiteral("KOD")), (QStringList{"j00", "J00", "J06.9", "K29"}));
+    f.SecimDegistir(3);
+    f.SecimDegistir(1);
+    f.SecimDegistir(2);
+    f.SecimDegistir(2);
+    f.CheckSecili->setChecked(true);
+    f.BtnBul->click();
+    QCOMPARE(Column(f.QICD, QStringLiteral("KOD")), (QStringList{"J00", "K29"}));
+    f.BtnAktar->click();
+    QCOMPARE(f.SecilenRefler, QStringLiteral("10,13"));
+    QCOMPARE(f.SecilenKodlar, QStringLiteral("J00,K29"));
+    QCOMPARE(f.QICD.RecordCount(), 4);  // the filter dropped
+    // "Temizle" unmarks every row and clears the results.
+    f.BtnTemizle->click();
+    QVERIFY(f.SecilenRefler.isEmpty());
+    QVERIFY(!f.CheckSecili->isChecked());
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM ") + f.ICDTableName + QStringLiteral(" WHERE SEC <> 0")).toInt(), 0);
+  }
+};
+
+QTEST_MAIN(TestFaturaPickers)
+#include "test_faturapickers.moc"

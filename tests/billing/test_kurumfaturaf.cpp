@@ -1,0 +1,641 @@
+// Invoice entry: lines built from an admission's services, the line amounts stored to the
+// cent, the numbers taken under the counter's lock, corrections, reopened bulk invoices,
+// the discount, the hidden use of the admissions list and the checks of the save.
+#include "FakeUser.h"
+#include "HastaBireyselFat.h"
+#include "IlacSec.h"
+#include "KorError.h"
+#include "KurumFaturaF.h"
+#include "OnModal.h"
+#include "SabitListeleri.h"
+#include "SaticiFirmaSec.h"
+#include "../core/ListTestSupport.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+constexpr int kKabul = 300;   // an institution's admission (social security 1)
+constexpr int kBos = 301;     // an admission without services
+constexpr int kDoktor = 20;
+
+const QString kKaydedildi = QStringLiteral("info: Fatura kaydedildi!");
+const QString kKullanilmis = QStringLiteral("info: Bu fiş no daha önce kullanılmış!");
+const QString kHataBasi = QStringLiteral("error: Kayıt esnasında hata oluştu fiş kayıt yapılamadı..\n\n");
+}  // namespace
+
+class TestKurumFaturaF : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+
+  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
+  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
+  int Count(const QString& table) { return Value(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
+  QString Sayac(int tur)
+  {
+    return Value(QStringLiteral("SELECT FATURA%1 FROM TBL_FISSAYAC").arg(tur, 2, 10, QLatin1Char('0'))).toString();
+  }
+  // A service line of the admission, written as stored (no posting rule).
+  void Hizmet(int hizmet, const QString& ack, double miktar, double fiyat, const QVariant& kdv, int kabul = kKabul)
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, HIZMET_SINIF, HIZMET_REF, HIZMET_ACK, "
+                        "KURUM_MIKTAR, KURUM_FIYAT, KDVOR) VALUES ((SELECT COALESCE(MAX(REF), 0) + 1 FROM TBL_ALINAN_HIZMET), "
+                        "?, '2026-12-10', 1, ?, ?, ?, ?, ?)"),
+         {kabul, hizmet, ack, miktar, fiyat, kdv});
+  }
+  // A field of every stored line of an invoice, in line order.
+  QVariantList Satirlar(int fis, const QString& alan)
+  {
+    QVariantList r;
+    QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral("SELECT %1 FROM TBL_FATURA_SATIR WHERE FISREF = ? ORDER BY SATIR").arg(alan), {fis});
+    while (q.next())
+      r << q.value(0);
+    return r;
+  }
+  static QVariantList Ekran(TFormKurumFaturaF& f, const QString& alan)
+  {
+    QVariantList r;
+    const int c = f.QSatir.FindField(alan);
+    for (int i = 0; i < f.QSatir.RecordCount(); ++i)
+      r << f.QSatir.ValueAt(i, c);
+    return r;
+  }
+  // Amounts compare as numbers a cent's fraction apart at most.
+  static void Esit(const QVariantList& a, const QList<double>& b)
+  {
+    QCOMPARE(a.size(), b.size());
+    for (int i = 0; i < a.size(); ++i)
+      QCOMPARE(a[i].toDouble(), b[i]);
+  }
+  QVariant Fatura(const QString& alan, const QString& kosul = QStringLiteral("TRUE"))
+  {
+    return Value(QStringLiteral("SELECT %1 FROM TBL_FATURA WHERE %2 ORDER BY REF DESC LIMIT 1").arg(alan, kosul));
+  }
+  int SonFatura() { return Value(QStringLiteral("SELECT MAX(REF) FROM TBL_FATURA")).toInt(); }
+  // The admission's invoice on a shown screen.
+  void Ac(TFormKurumFaturaF& f, int kabul = kKabul)
+  {
+    f.FaturaTuru = 7;
+    f.show();
+    f.HstKabulYukle(kabul);
+  }
+  static void SatirDegistir(TFormKurumFaturaF& f, int satir, const QString& alan, const QVariant& v)
+  {
+    f.QSatir.SetRecNo(satir);
+    f.QSatir.Edit();
+    f.QSatir.FieldByName(alan).SetValue(v);
+    f.QSatir.Post();
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    m_dm = ListTestDM(QStringLiteral("test_kurumfaturaf"));
+    Exec(QStringLiteral("INSERT INTO TBL_SOSYAL_GUVENCE (REF, ACK) VALUES (1, 'SGK')"));
+    Exec(QStringLiteral("INSERT INTO TBL_KURUM (REF, ACK) VALUES (1, 'SAĞLIK BAKANLIĞI')"));
+    Exec(QStringLiteral("INSERT INTO TBL_KURUM_BRM (REF, KURUM_REF, ACK) VALUES (50, 1, 'ANKARA İL SAĞLIK MÜDÜRLÜĞÜ')"));
+    Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, ADISOYADI) VALUES (?, 0, 'DR. AHMET YILMAZ'), (21, 1, 'HEMŞİRE')"), {kDoktor});
+    Exec(QStringLiteral("INSERT INTO TBL_DEPO (REF, DEPOADI) VALUES (1, 'ANA DEPO'), (2, 'ECZANE')"));
+    Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI) VALUES (100, 'AYŞE', 'IŞIK')"));
+    Exec(QStringLiteral("INSERT INTO TBL_HIZMET (REF, KOD, ACK, UZMANLIK_KODU) VALUES (1, 'M01', 'Muayene', '1100'), "
+                        "(2, 'L01', 'Hemogram', NULL), (3, 'E01', 'EKG', NULL), (4, 'R01', 'Röntgen', NULL)"));
+    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, DURUM, SOS_GUV_REF, BIRIM_REF, DOKTOR_REF, "
+                        "DEFTER_KAYIT_NO, ICD_REFLERI, ICD_KODLARI) VALUES "
+                        "(?, 100, '2026-12-10', 1, 1, 50, ?, 77, '10', 'J00'), (?, 100, '2026-12-11', 1, 1, 50, ?, 78, NULL, NULL)"),
+         {kKabul, kDoktor, kBos, kDoktor});
+    Exec(QStringLiteral("INSERT INTO TBL_SATICI_FIRMA_TANIM (REF, KOD, ACK) VALUES (5, 'F01', 'Selçuk Ecza Deposu')"));
+    Exec(QStringLiteral("INSERT INTO TBL_ILAC_TANIM (REF, BARKOD, ADI, BIRIM, SATIS_FIYATI, TIP) VALUES "
+                        "(1, '8690001', 'PAROL 500 MG', 'KUTU', 12.5, 0), (2, '8690002', 'ASPİRİN 100 MG', 'KUTU', 8, 0)"));
+    m_dm->SyncKeySequences();
+  }
+
+  void init()
+  {
+    Exec(QStringLiteral("DELETE FROM TBL_FATURA_SATIR"));
+    Exec(QStringLiteral("DELETE FROM TBL_FATURA"));
+    Exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET"));
+    Exec(QStringLiteral("DELETE FROM TBL_FISSAYAC"));
+    Exec(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF, FATURA00, FATURA07) VALUES (1, '00000010', '00000004')"));
+  }
+
+  // Three services of one code and one of another give two lines: quantities 3 and 1, the
+  // price of the first service line of each code; a line without VAT rate takes 8; a service
+  // line of quantity 3 counts three times.
+  void hizmetlerdenSatirlar()
+  {
+    Hizmet(1, QStringLiteral("Muayene"), 1, 40, 8);
+    Hizmet(2, QStringLiteral("Hemogram"), 1, 25, QVariant());
+    Hizmet(1, QStringLiteral("Muayene"), 1, 45, 8);
+    Hizmet(3, QStringLiteral("EKG"), 3, 10, 18);
+    Hizmet(1, QStringLiteral("Muayene"), 1, 50, 8);
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    Ac(f);
+    QCOMPARE(f.windowTitle(), QStringLiteral("Kurum Faturası (Yeni kayıt)"));
+    QCOMPARE(f.Degisiklik, 0);
+    QCOMPARE(f.EditFisNo->text(), QStringLiteral("00000005"));
+    QCOMPARE(f.ECrKodu->text(), QStringLiteral("100"));
+    QCOMPARE(f.ECrUnvan->text(), QStringLiteral("AYŞE IŞIK"));
+    QCOMPARE(f.EKurum->text(), QStringLiteral("SAĞLIK BAKANLIĞI"));
+    QCOMPARE(f.EHizmet->text(), QStringLiteral("ANKARA İL SAĞLIK MÜDÜRLÜĞÜ"));
+    QCOMPARE(f.EditBelgeNo->text(), QStringLiteral("77"));
+    QCOMPARE(f.cxICD_TXT->text(), QStringLiteral("J00"));
+    QCOMPARE(f.EDrAdi->currentData().toInt(), kDoktor);
+    QCOMPARE(Ekran(f, QStringLiteral("STKOD")), (QVariantList{"M01", "L01", "E01"}));
+    QCOMPARE(Ekran(f, QStringLiteral("MIKTAR")), (QVariantList{3, 1, 3}));
+    QCOMPARE(Ekran(f, QStringLiteral("FIYAT")), (QVariantList{40.0, 25.0, 10.0}));
+    QCOMPARE(Ekran(f, QStringLiteral("KDV")), (QVariantList{8, 8, 18}));
+    QCOMPARE(Ekran(f, QStringLiteral("ARATOP")), (QVariantList{120.0, 25.0, 30.0}));
+    QCOMPARE(f.EAraToplam->text(), QStringLiteral("175,00"));
+    // The grid shows the lines.
+    QCOMPARE(f.GridSatir->model()->rowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+      QVERIFY(!f.GridSatir->isRowHidden(r));
+    QCOMPARE(f.GridSatir->verticalHeader()->count(), 3);
+    QVERIFY(f.GridSatir->isColumnHidden(f.QSatir.FindField(QStringLiteral("REF"))));
+    QVERIFY(!f.GridSatir->isColumnHidden(f.QSatir.FindField(QStringLiteral("STACIK"))));
+    QCOMPARE(f.EKdvToplam->text(), QStringLiteral("17,00"));  // 8 % of 145, 18 % of 30
+    QCOMPARE(f.EToplam->text(), QStringLiteral("192,00"));
+    QVERIFY(p.Messages.isEmpty());
+
+    QVERIFY(f.KayitBtnClick());
+    QCOMPARE(p.Messages, QStringList{kKaydedildi});
+    const int fis = SonFatura();
+    QCOMPARE(Fatura(QStringLiteral("FISNO")).toString(), QStringLiteral("00000005"));
+    QCOMPARE(Sayac(7), QStringLiteral("00000005"));
+    QCOMPARE(Fatura(QStringLiteral("HSTKABUL_REF")).toInt(), kKabul);
+    QCOMPARE(Fatura(QStringLiteral("KIMLIK_REF")).toInt(), 100);
+    QCOMPARE(Fatura(QStringLiteral("BIRIM_REF")).toInt(), 50);
+    QCOMPARE(Fatura(QStringLiteral("CARI_REF")).toInt(), kKabul);
+    QCOMPARE(Fatura(QStringLiteral("TUTAR")).toDouble(), 192.0);
+    QCOMPARE(Satirlar(fis, QStringLiteral("MIKTAR")), (QVariantList{3.0, 1.0, 3.0}));
+    QCOMPARE(Satirlar(fis, QStringLiteral("UZMANLIK_KODU")).value(0).toString(), QStringLiteral("1100"));
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+  }
+
+  // 1 × 10.00 at 8 %: the line is stored to the cent (not 10.805), the header 10.80.
+  void kurusunaYuvarlanir()
+  {
+    Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    Ac(f);
+    QVERIFY(f.KayitBtnClick());
+    const int fis = SonFatura();
+    QCOMPARE(Satirlar(fis, QStringLiteral("ARATOP")), QVariantList{10.0});
+    QCOMPARE(Satirlar(fis, QStringLiteral("TOP_KDV")).value(0).toDouble(), 0.80);
+    QCOMPARE(Satirlar(fis, QStringLiteral("TOPLAM")).value(0).toDouble(), 10.80);
+    QVERIFY(Satirlar(fis, QStringLiteral("TOPLAM")).value(0).toDouble() < 10.801);
+    QCOMPARE(Fatura(QStringLiteral("TUTAR")).toDouble(), 10.80);
+    QCOMPARE(Fatura(QStringLiteral("KDV_TUTAR")).toDouble(), 0.80);
+    QCOMPARE(Fatura(QStringLiteral("TOPLAM")).toDouble(), 10.0);
+  }
+
+  void numaralar_data()
+  {
+    QTest::addColumn<QString>("yazilan");  // empty: left as offered
+    QTest::addColumn<QString>("saklanan");
+    QTest::addColumn<QString>("sayac");
+    QTest::addColumn<QStringList>("mesajlar");
+    QTest::newRow("the offered number") << "" << "00000005" << "00000005" << QStringList{kKaydedildi};
+    // A typed number still moves the counter on by exactly one.
+    QTest::newRow("a typed number") << "00000099" << "00000099" << "00000005" << QStringList{kKaydedildi};
+    QTest::newRow("a number another invoice has") << "00000003" << "" << "00000004" << QStringList{kKullanilmis};
+  }
+  void numaralar()
+  {
+    QFETCH(QString, yazilan);
+    QFETCH(QString, saklanan);
+    QFETCH(QString, sayac);
+    QFETCH(QStringList, mesajlar);
+    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (1, '00000003', 7, 0), (2, '00000099', 5, 0)"));
+    m_dm->SyncKeySequences();
+    Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    Ac(f);
+    if (!yazilan.isEmpty())
+      f.EditFisNo->setText(yazilan);
+    QCOMPARE(f.KayitBtnClick(), !saklanan.isEmpty());
+    QCOMPARE(p.Messages, mesajlar);
+    QCOMPARE(Sayac(7), sayac);
+    QCOMPARE(Count(QStringLiteral("TBL_FATURA")), saklanan.isEmpty() ? 2 : 3);
+    if (!saklanan.isEmpty())
+      QCOMPARE(Fatura(QStringLiteral("FISNO"), QStringLiteral("HSTKABUL_REF = 300")).toString(), saklanan);
+    else
+      QCOMPARE(Count(QStringLiteral("TBL_FATURA_SATIR")), 0);
+  }
+
+  // Two workstations offered the same number: the second to save gets the next one.
+  void ikiIsYeri()
+  {
+    Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
+    Hizmet(2, QStringLiteral("Hemogram"), 1, 20, 8, kBos);
+    TFakePrompter p;
+    TFormKurumFaturaF a;
+    Ac(a);
+    TFormKurumFaturaF b;
+    Ac(b, kBos);
+    QCOMPARE(a.EditFisNo->text(), QStringLiteral("00000005"));
+    QCOMPARE(b.EditFisNo->text(), QStringLiteral("00000005"));
+    // A third one on its own connection takes the offered number and stores it first.
+    TDM diger;
+    diger.Connect(TTestDatabase::ConnectStringWithSchema());
+    QVERIFY(DM == m_dm.get());
+    diger.StartTransaction();
+    const QString alinan = diger.GetFIS(fisturuFatura, 7, true);
+    diger.AppConnection.Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (900, ?, 7, 0)"), {alinan});
+    diger.CommitTransaction();
+    QCOMPARE(alinan, QStringLiteral("00000005"));
+    QVERIFY(a.KayitBtnClick());
+    QVERIFY(b.KayitBtnClick());
+    QCOMPARE(p.Messages, (QStringList{kKaydedildi, kKaydedildi}));
+    QCOMPARE(Fatura(QStringLiteral("FISNO"), QStringLiteral("HSTKABUL_REF = 300")).toString(), QStringLiteral("00000006"));
+    QCOMPARE(Fatura(QStringLiteral("FISNO"), QStringLiteral("HSTKABUL_REF = 301")).toString(), QStringLiteral("00000007"));
+    QCOMPARE(Sayac(7), QStringLiteral("00000007"));
+  }
+
+  // A correction keeps its number, moves no counter and skips the check of its own number;
+  // its lines are written again.
+  void duzeltme()
+  {
+    Hizmet(1, QStringLiteral("Muayene"), 2, 10, 8);
+    TFakePrompter p;
+    {
+      TFormKurumFaturaF f;
+      Ac(f);
+      QVERIFY(f.KayitBtnClick());
+    }
+    const int fis = SonFatura();
+    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (?, '00000002', 7, 0)"), {fis + 10});
+    m_dm->SyncKeySequences();
+    TFormKurumFaturaF f;
+    f.FaturaTuru = 7;
+    f.Temizle(true);
+    f.FormDegis(fis);
+    f.show();
+    QCOMPARE(f.Degisiklik, 1);
+    QCOMPARE(f.EskiFisNo, QStringLiteral("00000005"));
+    QCOMPARE(f.ECrUnvan->text(), QStringLiteral("AYŞE IŞIK"));
+    QCOMPARE(f.EKurum->text(), QStringLiteral("SAĞLIK BAKANLIĞI"));
+    QCOMPARE(Ekran(f, QStringLiteral("MIKTAR")), QVariantList{2});
+    f.EditBelgeNo->setText(QStringLiteral("B-12"));
+    // Another invoice's number is refused.
+    f.EditFisNo->setText(QStringLiteral("00000002"));
+    QVERIFY(!f.KayitBtnClick());
+    QCOMPARE(p.Messages.last(), kKullanilmis);
+    f.EditFisNo->setText(QStringLiteral("00000005"));
+    QVERIFY(f.KayitBtnClick());
+    QCOMPARE(p.Messages.last(), kKaydedildi);
+    QCOMPARE(Value(QStringLiteral("SELECT FISNO FROM TBL_FATURA WHERE REF = ?"), {fis}).toString(), QStringLiteral("00000005"));
+    QCOMPARE(Value(QStringLiteral("SELECT BELGE FROM TBL_FATURA WHERE REF = ?"), {fis}).toString(), QStringLiteral("B-12"));
+    QCOMPARE(Sayac(7), QStringLiteral("00000005"));
+    QCOMPARE(Count(QStringLiteral("TBL_FATURA")), 2);
+    QCOMPARE(Satirlar(fis, QStringLiteral("MIKTAR")), QVariantList{2.0});
+    // Loading the admission again finds its invoice.
+    TFormKurumFaturaF g;
+    Ac(g);
+    QCOMPARE(g.windowTitle(), QStringLiteral("Kurum Faturası (Düzeltme)"));
+    QCOMPARE(g.FaturaRef, fis);
+    QCOMPARE(g.EditFisNo->text(), QStringLiteral("00000005"));
+    QCOMPARE(g.EditBelgeNo->text(), QStringLiteral("B-12"));
+  }
+
+  // A bulk invoice's line holds 40 + 40 + 50 under one code: reopened and saved it stays 130;
+  // only the line edited here is computed again.
+  void topluFaturaKorunur()
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF, KIMLIK_REF, BIRIM_REF, CARI_REF, DEPO_REF, "
+                        "DOKTOR_REF, TRH) VALUES (800, '00000003', 7, ?, 100, 50, ?, 1, ?, '2026-12-12')"),
+         {kKabul, kKabul, kDoktor});
+    Exec(QStringLiteral("INSERT INTO TBL_FATURA_SATIR (REF, FISREF, SATIR, STKOD, STACIK, TUR, MIKTAR, BIRIM, FIYAT, IND, KDV, "
+                        "ARATOP, TOP_IND, TOP_KDV, TOPLAM) VALUES "
+                        "(900, 800, 1, 'M01', 'Muayene', 7, 3, 'ADET', 50, 0, 8, 130, 0, 10.4, 140.4), "
+                        "(901, 800, 2, 'L01', 'Hemogram', 7, 1, 'ADET', 20, 0, 8, 20, 0, 1.6, 21.6)"));
+    m_dm->SyncKeySequences();
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    f.FaturaTuru = 7;
+    f.Temizle(true);
+    f.FormDegis(800);
+    f.show();
+    QCOMPARE(Ekran(f, QStringLiteral("ARATOP")), (QVariantList{130.0, 20.0}));
+    QCOMPARE(f.SatirRef, 900);
+    QCOMPARE(f.EAraToplam->text(), QStringLiteral("150,00"));
+    SatirDegistir(f, 1, QStringLiteral("MIKTAR"), 2);
+    QCOMPARE(Ekran(f, QStringLiteral("ARATOP")), (QVariantList{130.0, 40.0}));
+    QVERIFY(f.KayitBtnClick());
+    Esit(Satirlar(800, QStringLiteral("ARATOP")), {130.0, 40.0});
+    Esit(Satirlar(800, QStringLiteral("TOPLAM")), {140.4, 43.2});
+    QCOMPARE(Value(QStringLiteral("SELECT TOPLAM FROM TBL_FATURA WHERE REF = 800")).toDouble(), 170.0);
+    QCOMPARE(Value(QStringLiteral("SELECT TUTAR FROM TBL_FATURA WHERE REF = 800")).toDouble(), 183.6);
+    QCOMPARE(Sayac(7), QStringLiteral("00000004"));
+  }
+
+  // "İndirim %" reaches every line; the header's own discount stays 0, so nothing is taken twice.
+  void indirim()
+  {
+    Hizmet(1, QStringLiteral("Muayene"), 1, 100, 8);
+    Hizmet(2, QStringLiteral("Hemogram"), 1, 50, 18);
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    Ac(f);
+    f.EInd1->setText(QStringLiteral("abc"));
+    QVERIFY(!f.KayitBtnClick());
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: \"İndirim %\" alanına 0 ile 100 arasında bir sayı yazın.")});
+    QCOMPARE(Count(QStringLiteral("TBL_FATURA")), 0);
+    f.EInd1->setText(QStringLiteral("10"));
+    QVERIFY(f.IndirimUygula());
+    QCOMPARE(Ekran(f, QStringLiteral("IND")), (QVariantList{10.0, 10.0}));
+    Esit(Ekran(f, QStringLiteral("TOP_IND")), {10.0, 5.0});
+    QCOMPARE(f.EToplam->text(), QStringLiteral("150,30"));  // 90 + 7.20 + 45 + 8.10
+    QVERIFY(f.KayitBtnClick());
+    const int fis = SonFatura();
+    QCOMPARE(Satirlar(fis, QStringLiteral("IND")), (QVariantList{10.0, 10.0}));
+    Esit(Satirlar(fis, QStringLiteral("TOPLAM")), {97.2, 53.1});
+    QCOMPARE(Fatura(QStringLiteral("TOPLAM")).toDouble(), 135.0);
+    QCOMPARE(Fatura(QStringLiteral("KDV_TUTAR")).toDouble(), 15.3);
+    QCOMPARE(Fatura(QStringLiteral("TUTAR")).toDouble(), 150.3);
+    QCOMPARE(Fatura(QStringLiteral("INDIRIM_ORAN")).toDouble(), 0.0);
+    QCOMPARE(Fatura(QStringLiteral("INDIRIM_TUTAR")).toDouble(), 0.0);
+  }
+
+  // "Hepsini Faturalandır": the admissions list saves without showing the screen; what it
+  // would have said comes back as the error.
+  void gizliKullanim()
+  {
+    Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    f.setProperty("FaturaTuru", 7);
+    QVERIFY(QMetaObject::invokeMethod(&f, "HstKabulYukle", Q_ARG(int, kKabul)));
+    bool kaydedildi = false;
+    QVERIFY(QMetaObject::invokeMethod(&f, "KayitBtnClick", Q_RETURN_ARG(bool, kaydedildi)));
+    QVERIFY(kaydedildi);
+    QVERIFY(p.Messages.isEmpty());
+    QCOMPARE(Fatura(QStringLiteral("FISNO")).toString(), QStringLiteral("00000005"));
+    QCOMPARE(Count(QStringLiteral("TBL_FATURA_SATIR")), 1);
+    // The next admission has no services.
+    try {
+      f.HstKabulYukle(kBos);
+      QFAIL("no error");
+    } catch (const EKorError& e) {
+      QCOMPARE(e.Message(), QStringLiteral("Bu hastaya hiçbir işlem yapılmadığından fatura kesilemez!"));
+    }
+    QVERIFY(p.Messages.isEmpty());
+    QCOMPARE(Count(QStringLiteral("TBL_FATURA")), 1);
+  }
+
+  void denetimler_data()
+  {
+    QTest::addColumn<int>("tur");
+    QTest::addColumn<QString>("adim");
+    QTest::addColumn<QString>("mesaj");
+    QTest::newRow("no doctor") << 7 << "doktor" << "error: Doktor ataması yapmadınız !!";
+    QTest::newRow("no warehouse") << 7 << "depo0" << "error: Depo adı seçilmedi !!";
+    QTest::newRow("one warehouse twice") << 4 << "depo11" << "error: Giriş ve Çıkış deposu aynı olamaz !!";
+    QTest::newRow("no number") << 7 << "numara" << "error: Fiş no boş olamaz !!";
+    QTest::newRow("kind 8 asks for a typed number") << 8 << "" << "error: Fiş no boş olamaz !!";
+    QTest::newRow("goods without counterparty") << 0 << "" << "error: Cari kodu veya Unvanı boş olamaz !!";
+  }
+  void denetimler()
+  {
+    QFETCH(int, tur);
+    QFETCH(QString, adim);
+    QFETCH(QString, mesaj);
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    f.setProperty("FaturaTuru", tur);
+    f.show();
+    QCOMPARE(f.windowTitle(), SabitAck(SabitTurFaturaTuru, tur));
+    QCOMPARE(f.EditFisNo->text().isEmpty(), tur == 8);
+    f.EDrAdi->setCurrentIndex(f.EDrAdi->findData(kDoktor));
+    if (adim == QLatin1String("doktor"))
+      f.EDrAdi->setCurrentIndex(0);
+    else if (adim == QLatin1String("depo0"))
+      f.EDepo1->setCurrentIndex(0);
+    else if (adim == QLatin1String("depo11"))
+      f.EDepo2->setCurrentIndex(f.EDepo2->findData(1));
+    else if (adim == QLatin1String("numara"))
+      f.EditFisNo->clear();
+    QVERIFY(!f.KayitBtnClick());
+    QCOMPARE(p.Messages, QStringList{mesaj});
+    QCOMPARE(Count(QStringLiteral("TBL_FATURA")), 0);
+    QCOMPARE(Sayac(7), QStringLiteral("00000004"));
+    QCOMPARE(Sayac(0), QStringLiteral("00000010"));
+  }
+
+  // Lines at four rates: the fourth shows in no slot, and the save fails whole.
+  void dortKdvOrani()
+  {
+    Hizmet(1, QStringLiteral("Muayene"), 1, 100, 1);
+    Hizmet(2, QStringLiteral("Hemogram"), 1, 100, 8);
+    Hizmet(3, QStringLiteral("EKG"), 1, 100, 18);
+    Hizmet(4, QStringLiteral("Röntgen"), 1, 100, 20);
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    Ac(f);
+    QCOMPARE(f.KDVOran[0], 1.0);
+    QCOMPARE(f.KDVOran[2], 18.0);
+    QCOMPARE(f.EKdvToplam->text(), QStringLiteral("27,00"));
+    QVERIFY(!f.KayitBtnClick());
+    QCOMPARE(p.Messages.size(), 1);
+    QVERIFY2(p.Messages.first().startsWith(kHataBasi), qPrintable(p.Messages.first()));
+    QCOMPARE(Count(QStringLiteral("TBL_FATURA")), 0);
+    QCOMPARE(Count(QStringLiteral("TBL_FATURA_SATIR")), 0);
+    QCOMPARE(Sayac(7), QStringLiteral("00000004"));
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.QSatir.RecordCount(), 4);
+  }
+
+  // A goods invoice: the firm and the drugs from their pickers, a typed barcode that is not
+  // in the drug list is refused and removed.
+  void malAlimFaturasi()
+  {
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    f.setProperty("FaturaTuru", 0);
+    f.show();
+    QCOMPARE(f.EditFisNo->text(), QStringLiteral("00000011"));
+    QVERIFY(f.ActionIlacSec->isEnabled());
+    OnModal([](QWidget* w) {
+      auto* s = qobject_cast<TFormSaticiFirmaSec*>(w);
+      QVERIFY(s);
+      QCOMPARE(s->windowTitle(), QStringLiteral("[0] Mal Alım Faturası"));
+      s->SecExecute();
+    });
+    f.ActionKartlar->trigger();
+    QCOMPARE(f.SaticiRef, 5);
+    QCOMPARE(f.ECrKodu->text(), QStringLiteral("F01"));
+    QCOMPARE(f.ECrUnvan->text(), QStringLiteral("Selçuk Ecza Deposu"));
+    OnModal([](QWidget* w) {
+      auto* s = qobject_cast<TFormIlacSec*>(w);
+      QVERIFY(s);
+      s->Bul();
+      s->Grid->selectAll();
+      s->SecExecute();
+    });
+    f.ActionIlacSec->trigger();
+    QCOMPARE(Ekran(f, QStringLiteral("STKOD")), (QVariantList{"8690002", "8690001"}));
+    QCOMPARE(Ekran(f, QStringLiteral("BIRIM")), (QVariantList{"KUTU", "KUTU"}));
+    QCOMPARE(Ekran(f, QStringLiteral("HIZMET_TURU")), (QVariantList{-1, -1}));
+    QCOMPARE(f.EAraToplam->text(), QStringLiteral("20,50"));
+    // A barcode the drug list does not know.
+    f.QSatir.Append();
+    f.QSatir.FieldByName(QStringLiteral("STKOD")).SetValue(QStringLiteral("0000"));
+    f.QSatir.FieldByName(QStringLiteral("MIKTAR")).SetValue(1);
+    f.QSatir.Post();
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: Girilen ilaç barkodunda kayıt bulunamadı ")});
+    QCOMPARE(f.QSatir.RecordCount(), 2);
+    SatirDegistir(f, 1, QStringLiteral("MIKTAR"), 4);
+    QCOMPARE(f.EAraToplam->text(), QStringLiteral("58,00"));
+    f.EDrAdi->setCurrentIndex(f.EDrAdi->findData(kDoktor));
+    QVERIFY(f.KayitBtnClick());
+    QCOMPARE(Fatura(QStringLiteral("CARI_REF")).toInt(), 5);
+    QCOMPARE(Fatura(QStringLiteral("UNVAN")).toString(), QStringLiteral("Selçuk Ecza Deposu"));
+    QCOMPARE(Fatura(QStringLiteral("FISNO")).toString(), QStringLiteral("00000011"));
+    QCOMPARE(Sayac(0), QStringLiteral("00000011"));
+    QCOMPARE(Satirlar(SonFatura(), QStringLiteral("STKREF")), (QVariantList{2, 1}));
+  }
+
+  // While a document keeps its number under the counter's lock, another workstation waits
+  // for a number of that kind, not of another.
+  void sayacKilidi()
+  {
+    TDM diger;
+    diger.Connect(TTestDatabase::ConnectStringWithSchema());
+    diger.AppConnection.Exec(QStringLiteral("SET lock_timeout = '300ms'"));
+    m_dm->StartTransaction();
+    m_dm->FisSayacKilitle(fisturuFatura, 7);
+    diger.StartTransaction();
+    QCOMPARE(diger.GetFIS(fisturuFatura, 5, true), QStringLiteral("00000001"));
+    diger.RollbackTransaction();
+    diger.StartTransaction();
+    try {
+      diger.GetFIS(fisturuFatura, 7, true);
+      QFAIL("the counter was not held");
+    } catch (const EKorError&) {
+    }
+    diger.RollbackTransaction();
+    m_dm->RollbackTransaction();
+    QCOMPARE(Sayac(7), QStringLiteral("00000004"));
+  }
+
+  // Typing in the grid: amounts take the decimal comma and the line is computed at once;
+  // computed columns take no typing.
+  void hucreDuzenleme()
+  {
+    Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    Ac(f);
+    QAbstractItemDelegate* d = f.GridSatir->itemDelegate();
+    QAbstractItemModel* m = f.GridSatir->model();
+    const QModelIndex fiyat = m->index(0, f.QSatir.FindField(QStringLiteral("FIYAT")));
+    QVERIFY(!d->createEditor(f.GridSatir->viewport(), {}, m->index(0, f.QSatir.FindField(QStringLiteral("ARATOP")))));
+    QWidget* e = d->createEditor(f.GridSatir->viewport(), {}, fiyat);
+    QVERIFY(e);
+    d->setEditorData(e, fiyat);
+    QCOMPARE(qobject_cast<QLineEdit*>(e)->text(), QStringLiteral("10"));
+    qobject_cast<QLineEdit*>(e)->setText(QStringLiteral("12,5"));
+    d->setModelData(e, m, fiyat);
+    QTRY_COMPARE(f.QSatir.State(), TDataSetState::dsBrowse);
+    QCOMPARE(Ekran(f, QStringLiteral("ARATOP")), QVariantList{12.5});
+    QCOMPARE(f.EToplam->text(), QStringLiteral("13,50"));
+    qobject_cast<QLineEdit*>(e)->setText(QStringLiteral("on iki"));
+    d->setModelData(e, m, fiyat);
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: \"Fiyat\" alanına geçerli bir sayı yazın.")});
+    QCOMPARE(Ekran(f, QStringLiteral("FIYAT")), QVariantList{12.5});
+    delete e;
+    // The warehouse transfer takes no prices.
+    TFormKurumFaturaF g;
+    g.setProperty("FaturaTuru", 4);
+    g.show();
+    g.ActionSatirEkle->trigger();
+    QCOMPARE(g.QSatir.RecordCount(), 1);
+    QAbstractItemModel* gm = g.GridSatir->model();
+    QVERIFY(!g.GridSatir->itemDelegate()->createEditor(g.GridSatir->viewport(), {}, gm->index(0, g.QSatir.FindField(QStringLiteral("FIYAT")))));
+    QWidget* kod = g.GridSatir->itemDelegate()->createEditor(g.GridSatir->viewport(), {}, gm->index(0, g.QSatir.FindField(QStringLiteral("STKOD"))));
+    QVERIFY(kod);
+    delete kod;
+    g.QSatir.Cancel();
+  }
+
+  // "Kartlar" of an admission kind picks an admission not yet invoiced and loads it.
+  void kartlarHastaKabul()
+  {
+    Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    f.setProperty("FaturaTuru", 7);
+    f.show();
+    OnModal([](QWidget* w) {
+      auto* s = qobject_cast<TFormHastaBireyselFat*>(w);
+      QVERIFY(s);
+      QCOMPARE(s->Turu, 7);
+      s->Bul();
+      QVERIFY(s->QHasta.Locate(QStringLiteral("REF"), kKabul));
+      s->Grid->selectRow(s->QHasta.RecNo());
+      s->SecExecute();
+    });
+    f.ActionKartlar->trigger();
+    QCOMPARE(f.HstKabulRef, kKabul);
+    QCOMPARE(f.ECrUnvan->text(), QStringLiteral("AYŞE IŞIK"));
+    QCOMPARE(Ekran(f, QStringLiteral("STKOD")), QVariantList{"M01"});
+    QCOMPARE(p.Messages, QStringList{});
+  }
+
+  // A sub-institution's invoice has no admission: its name fills both boxes and "Kartlar" is off.
+  void altKurumFaturasi()
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_KURUM_ALT (REF, ACK) VALUES (70, 'MİLLİ EĞİTİM MÜDÜRLÜĞÜ') ON CONFLICT DO NOTHING"));
+    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF, BIRIM_REF, DOKTOR_REF, DEPO_REF) "
+                        "VALUES (810, '00000001', 7, 0, 70, ?, 1)"), {kDoktor});
+    TFormKurumFaturaF f;
+    f.FaturaTuru = 7;
+    f.FormDegis(810);
+    QCOMPARE(f.EKurum->text(), QStringLiteral("MİLLİ EĞİTİM MÜDÜRLÜĞÜ"));
+    QCOMPARE(f.EHizmet->text(), QStringLiteral("MİLLİ EĞİTİM MÜDÜRLÜĞÜ"));
+    QVERIFY(!f.ActionKartlar->isEnabled());
+    QCOMPARE(f.KurumBirimRef, 70);
+  }
+
+  // An opener that sets the admission before showing the screen hears what the load found.
+  void acanaBildirilir()
+  {
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    f.setProperty("FaturaTuru", 7);
+    f.setProperty("HastaKabulRef", kBos);
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: Bu hastaya hiçbir işlem yapılmadığından fatura kesilemez!")});
+    QCOMPARE(f.HstKabulRef, 0);
+    f.setProperty("HastaKabulRef", 999);
+    QCOMPARE(p.Messages.last(), QStringLiteral("error: Hasta kabul kaydı bulunamadı!"));
+  }
+
+  void vazgec()
+  {
+    TFakePrompter p;
+    p.Answers = {0, 1};
+    TFormKurumFaturaF f;
+    f.setProperty("FaturaTuru", 7);
+    f.show();
+    f.ActionVazgec->trigger();
+    QVERIFY(f.isVisible());
+    f.ActionVazgec->trigger();
+    QVERIFY(!f.isVisible());
+    QCOMPARE(p.Messages, (QStringList{QStringLiteral("confirm: Faturayı kaydetmeden çıkmak istiyor musunuz?"),
+                                      QStringLiteral("confirm: Faturayı kaydetmeden çıkmak istiyor musunuz?")}));
+  }
+};
+
+QTEST_MAIN(TestKurumFaturaF)
+#include "test_kurumfaturaf.moc"
