@@ -1257,6 +1257,11 @@ void TFormMedula3G::TakipYereleKaydet(const hastaKabulIslemleriWS::takipDVO& t)
     kimlik.FieldByName(QStringLiteral("DOGTRH")).SetAsDateTime(QDateTime(dogum, QTime(0, 0)));
     kimlik.FieldByName(QStringLiteral("EMEKLI")).SetAsInteger(emekli);
     kimlik.FieldByName(QStringLiteral("CINSIYET")).SetAsInteger(cinsiyet);
+    // The patient file asks for a social security: the follow-up's institution, when known.
+    QSqlQuery sg = Dm()->AppConnection.Exec(QStringLiteral("select REF from TBL_SOSYAL_GUVENCE where MEDULA_KOD = ? order by REF"),
+                                            {h ? h->devredilenKurum() : QString()});
+    if (sg.next())
+      kimlik.FieldByName(QStringLiteral("SOS_GUV_REF")).SetAsInteger(sg.value(0).toInt());
     kimlik.Post();
     Medula3LogYaz(tc + QStringLiteral(" TC Kimlik nolu sicil yerel veritabanına eklendi. Ayrıntıları elle tamamlamanız gerekmektedir."));
   }
@@ -1285,10 +1290,14 @@ void TFormMedula3G::TakipYereleKaydet(const hastaKabulIslemleriWS::takipDVO& t)
   auto f = [&](const char* n) { return kabul.FieldByName(QLatin1String(n)); };
   f("KIMLIK_REF").SetAsInteger(kimlikRef);
   {
-    QSqlQuery q = Dm()->AppConnection.Exec(QStringLiteral("select REF from TBL_BOLUM where MEDULA_BRANS_KODU = ? order by REF"),
-                                           {t.bransKodu()});
-    if (q.next())
+    QSqlQuery q = Dm()->AppConnection.Exec(
+        QStringLiteral("select REF, DOKTOR_REF from TBL_BOLUM where MEDULA_BRANS_KODU = ? order by REF"), {t.bransKodu()});
+    if (q.next()) {
       f("BOLUM_REF").SetAsInteger(q.value(0).toInt());
+      // An admission needs its doctor: a new one takes the department's.
+      if (f("DOKTOR_REF").IsNull() && !q.value(1).isNull())
+        f("DOKTOR_REF").SetAsInteger(q.value(1).toInt());
+    }
   }
   f("MEDULA_BASVURU_NO").SetAsString(t.hastaBasvuruNo());
   f("MEDULA_TAKIP_NO").SetAsString(t.takipNo());

@@ -121,10 +121,10 @@ private Q_SLOTS:
     m_dm = ListTestDM(QStringLiteral("test_medula3g"));
     m_bugun = m_dm->ServerDate().date();
     Exec(QStringLiteral("insert into TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO, MEDULA_KOD) values (1, 'SGK', 1, '1'), (2, 'ÖZEL', 2, NULL)"));
-    Exec(QStringLiteral("insert into TBL_BOLUM (REF, ACK, MEDULA_BRANS_KODU) values (1, 'DAHİLİYE', '1500'), (2, 'GÖZ', '2400')"));
+    Exec(QStringLiteral("insert into TBL_BOLUM (REF, ACK, MEDULA_BRANS_KODU, DOKTOR_REF) values (1, 'DAHİLİYE', '1500', 1), (2, 'GÖZ', '2400', 1)"));
     Exec(QStringLiteral("insert into TBL_PERSONEL (REF, ADISOYADI, SOYADI, SICILNO) values (1, 'AHMET', 'YILMAZ', 'DR111')"));
-    Exec(QStringLiteral("insert into TBL_KIMLIK (REF, ADI, SOYADI, TCKIMLIK) values (1, 'İSMAİL', 'ŞİMŞEK', '12345678901'), "
-                        "(2, 'IŞIL', 'ÇAĞLAR', '22345678901'), (3, 'AY', 'KAYA', '02345678901')"));
+    Exec(QStringLiteral("insert into TBL_KIMLIK (REF, ADI, SOYADI, TCKIMLIK, SOS_GUV_REF) values (1, 'İSMAİL', 'ŞİMŞEK', '12345678901', 1), "
+                        "(2, 'IŞIL', 'ÇAĞLAR', '22345678901', 1), (3, 'AY', 'KAYA', '02345678901', 1)"));
     Exec(QStringLiteral("insert into TBL_ICD_KODLARI (REF, KOD, ACK) values (1, 'J06.9', 'AKUT ÜSYE')"));
     Exec(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK, RAPOR_NO_GEREKLI) values (1, '530.100', 'DİĞER İŞLEM', 0), "
                         "(2, '520.030', 'MUAYENE', 0), (3, '700.100', 'RAPORLU İŞLEM', 1), (4, '999', 'BİLİNMEYEN İLAÇ', 0), "
@@ -141,6 +141,7 @@ private Q_SLOTS:
                         "(105, 2, ?, 0, 1, 1, NULL, 'T105', 0, 1, NULL), (106, 1, ?, 1, 1, 1, ?, 'T106', 2, 1, NULL), "
                         "(107, 1, ?, 1, 1, 1, ?, 'T107', 9, 1, NULL), (108, 1, ?, 1, 2, 1, ?, NULL, 0, 1, NULL)"),
          {trh, gunSonu, trh, trh, trh, trh, eski, eski, trh, trh, trh, trh, trh, trh, trh});
+    Exec(QStringLiteral("update TBL_HSTKABUL set DOKTOR_REF = 1, MEDULA_BASVURU_NO = 'B' || REF"));
 
     m_standIn.AnswerWith(QStringLiteral("hizmetKayit"), [this](const TSoapStandIn::TRequest& r) {
       if (m_istekte)
@@ -544,7 +545,7 @@ private Q_SLOTS:
     g->ActionTakipOku->trigger();
     QVERIFY2(p.Messages == QStringList{QStringLiteral("input: Takip No")}, qPrintable(p.Messages.join('|')));
     const int kimlik = Deger(QStringLiteral("select REF from TBL_KIMLIK where TCKIMLIK = '55555555555'")).toInt();
-    QVERIFY(kimlik > 0);
+    QVERIFY2(kimlik > 0, qPrintable(g->LogMetni()));
     QCOMPARE(Deger(QStringLiteral("select ADI || '/' || SOYADI || '/' || CINSIYET || '/' || EMEKLI from TBL_KIMLIK where REF = ?"), {kimlik})
                  .toString(),
              QStringLiteral("ALİ/VELİ/0/2"));
@@ -552,7 +553,7 @@ private Q_SLOTS:
         QStringLiteral("select KIMLIK_REF, BOLUM_REF, SOS_GUV_REF, MEDULA_PROV_TURU, MEDULA_TAKIP_TURU, MEDULA_TEDAVI_TURU, "
                        "MEDULA_AKTARIM, coalesce(MEDULA_FATURA_TESLIM_NO, ''), DURUM, KAPATMA_TABURCU_KODU, MEDULA_ESKI_TAKIPNO, "
                        "MEDULA_BASVURU_NO, TRH from TBL_HSTKABUL where MEDULA_TAKIP_NO = 'YENI1'"));
-    QVERIFY(q.next());
+    QVERIFY2(q.next(), qPrintable(g->LogMetni().right(300)));
     QCOMPARE(q.value(0).toInt(), kimlik);
     QCOMPARE(q.value(1).toInt(), 2);
     QCOMPARE(q.value(2).toInt(), 1);
@@ -585,8 +586,9 @@ private Q_SLOTS:
     p.Inputs << QStringLiteral("T101");
     auto g = Ekran();
     g->ActionTakipOku->trigger();
-    QVERIFY(p.Messages.contains(QStringLiteral("warning: Medula kodu 99 olan sosyal güvence bulunamadı. \"Tanımlar > Sosyal Güvence "
-                                               "Tanımları\" menüsünden kontrol ediniz.")));
+    QVERIFY2(p.Messages.contains(QStringLiteral("warning: Medula kodu 99 olan sosyal güvence bulunamadı. \"Tanımlar > Sosyal Güvence "
+                                               "Tanımları\" menüsünden kontrol ediniz.")),
+             qPrintable(g->LogMetni()));
     QCOMPARE(Deger(QStringLiteral("select SOS_GUV_REF || '/' || MEDULA_AKTARIM from TBL_HSTKABUL where REF = 101")).toString(), QStringLiteral("1/3"));
     QCOMPARE(Deger(QStringLiteral("select CINSIYET from TBL_KIMLIK where REF = 1")).toInt(), 1);
     Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = 0, MEDULA_FATURA_TESLIM_NO = null where REF = 101"));
