@@ -81,9 +81,9 @@ const char* const kSelect =
 const char* const kSiralama = "TBL_HSTKABUL.MEDULA_BASVURU_NO, TBL_HSTKABUL.MEDULA_TAKIP_NO";
 
 const TSutun kGorunen[] = {
-    {"MEDULA_AKTARIM", "Aktarım Durumu", 110}, {"REF", "Protokol No", 75},        {"KIMLIK_ADSOY", "Hasta Adı", 150},
+    {"MEDULA_AKTARIM", "Aktarım Durumu", 125}, {"REF", "Protokol No", 85},        {"KIMLIK_ADSOY", "Hasta Adı", 150},
     {"TRH", "Tarih", 80},                      {"KAPATMA_TRH", "Tab.Tarihi", 80},   {"ACK", "Sos.Güvence", 100},
-    {"MEDULA_BASVURU_NO", "Başvuru No", 90},   {"MEDULA_TAKIP_NO", "Takip No", 80}, {"MEDULA_ODEME_MESAJ", "Ödeme Hata Mesajı", 160},
+    {"MEDULA_BASVURU_NO", "Başvuru No", 90},   {"MEDULA_TAKIP_NO", "Takip No", 85}, {"MEDULA_ODEME_MESAJ", "Ödeme Hata Mesajı", 160},
     {"BOLUM_ADI", "Klinik Adı", 120},          {"PERSONEL_ADSOY", "Doktor Adı", 120}, {"ICD_KODLARI", "ICD Kodları", 90},
     {"MEDULA_BRANS_KODU", "Branş Kodu", 70},   {"MEDULA_ODEME_TUTAR", "Ödeme Tutarı", 85}, {"MEDULA_FATURA_TRH", "Fat.Trh.", 80},
     {"MEDULA_FATURA_NO", "Fat.No.", 80},       {"MEDULA_FATURA_TESLIM_NO", "Teslim No", 80},
@@ -94,7 +94,7 @@ const TSutun kGorunen[] = {
 const TSutun kHizmetGorunen[] = {{"HIZMET_SINIF", "Sınıf", 85},
                                  {"HIZMET_KODU", "Hiz.Kodu", 70},
                                  {"HIZMET_ACK", "Hizmet Adı", 170},
-                                 {"MEDULA_DURUM", "Gnd.Durum", 90},
+                                 {"MEDULA_DURUM", "Gnd.Durum", 110},
                                  {"MEDULA_MESAJ", "Medula Mesaj", 160}};
 
 QString Metin(std::initializer_list<std::pair<int, const char*>> l, const QVariant& v)
@@ -168,8 +168,10 @@ protected:
       return;
     const QString alan = m_ds->FieldDef(i.column()).Name.toUpper();
     const QVariant v = m_ds->ValueAt(row, i.column());
-    if (KodAlani(alan))
+    if (KodAlani(alan)) {
       o->text = KodMetni(alan, v);
+      o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    }
     else if (alan == QLatin1String("MEDULA_ODEME_TUTAR")) {
       o->text = v.isNull() ? QString() : Tr().toString(v.toDouble(), 'f', 2);
       o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;

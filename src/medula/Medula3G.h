@@ -27,6 +27,7 @@ class TFormMedula3G : public TFormQueryG {
   Q_OBJECT
   Q_PROPERTY(int AlinanHizmetRef MEMBER AlinanHizmetRef)
   Q_PROPERTY(QString LogMetni READ LogMetni)
+  Q_PROPERTY(QString CalismaKlasoru MEMBER CalismaKlasoru)
 public:
   explicit TFormMedula3G(QWidget* parent = nullptr);
   ~TFormMedula3G() override;
