@@ -18,7 +18,10 @@
 #include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QDialog>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -668,6 +671,90 @@ private Q_SLOTS:
     g->ActionTakipKontrol->trigger();
     QVERIFY(p.Last().startsWith(QStringLiteral("error: Dosya açılamadı: ")));
     QVERIFY(p.Last().contains(QStringLiteral("takipler.txt")));
+  }
+
+  // Closing the screen while a batch runs: the batch ends after its protocol, then it closes.
+  void closeDuringABatch()
+  {
+    for (int p : {201, 202}) {
+      Protokol(p);
+      Satirlar(p, p * 10, 1);
+    }
+    TFakePrompter prompter;
+    auto g = Ekran();
+    g->show();
+    TFormMedula3G* ekran = g.get();
+    bool kapandi = true;
+    m_istekte = [&](int n) {
+      if (n == 1)
+        kapandi = ekran->close();
+    };
+    Kaydet(*g, 201, 202);
+    QVERIFY(!kapandi);  // refused while the batch runs
+    QCOMPARE(Istekler().size(), 1);
+    QTRY_VERIFY(!g->isVisible());
+    QCOMPARE(Durum(2010), 5);
+    QCOMPARE(Durum(2020), 1);
+  }
+
+  // "İcmal Yazdır" presets the admissions report by its control names; "Takip Güncelle"
+  // hands the focused protocol to the correction dialog.
+  void neighbourScreens()
+  {
+    QPointer<QDialog> rapor;
+    TScreenRegistry::Register(QStringLiteral("TFormProtokolR"), [&rapor](QWidget* o) -> QWidget* {
+      auto* d = new QDialog(o);
+      rapor = d;
+      for (const char* n : {"EditRaporTur", "EditTakipDurum"}) {
+        auto* c = new QComboBox(d);
+        c->setObjectName(QLatin1String(n));
+        c->addItems({"0", "1", "2", "3", "4"});
+      }
+      for (const char* n : {"EditIlkFaturaTrh", "EditSonFaturaTrh", "EditIlkProtokolTrh", "EditSonProtokolTrh"}) {
+        auto* e = new QLineEdit(QStringLiteral("x"), d);
+        e->setObjectName(QLatin1String(n));
+      }
+      return d;
+    });
+    QVariantMap duzelt;
+    TScreenRegistry::Register(QStringLiteral("TFormTakipDuzeltF"), [&duzelt](QWidget* o) -> QWidget* {
+      auto* d = new QDialog(o);
+      QTimer::singleShot(0, d, [d, &duzelt] {
+        for (const char* n : {"HastaKabulRef", "TakipNo", "BasvuruNo", "ProvizyonTipi"})
+          duzelt.insert(QLatin1String(n), d->property(n));
+        d->reject();
+      });
+      return d;
+    });
+    Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_PROV_TURU = 5 where REF = 103"));
+    auto g = Ekran();
+    QVERIFY(g->ActionIcmalYazdir->isEnabled());
+    g->ActionIcmalYazdir->trigger();
+    QVERIFY(rapor);
+    const QDate buAy(m_bugun.year(), m_bugun.month(), 1);
+    QCOMPARE(rapor->findChild<QComboBox*>(QStringLiteral("EditRaporTur"))->currentIndex(), 3);
+    QCOMPARE(rapor->findChild<QComboBox*>(QStringLiteral("EditTakipDurum"))->currentIndex(), 1);
+    QCOMPARE(rapor->findChild<QLineEdit*>(QStringLiteral("EditIlkFaturaTrh"))->text(), buAy.addMonths(-1).toString(QStringLiteral("dd.MM.yyyy")));
+    QCOMPARE(rapor->findChild<QLineEdit*>(QStringLiteral("EditSonFaturaTrh"))->text(), buAy.addDays(-1).toString(QStringLiteral("dd.MM.yyyy")));
+    QCOMPARE(rapor->findChild<QLineEdit*>(QStringLiteral("EditIlkProtokolTrh"))->text(), QString());
+    QCOMPARE(rapor->findChild<QLineEdit*>(QStringLiteral("EditSonProtokolTrh"))->text(), QString());
+    delete rapor;
+
+    g->EditIlkProtokol->setText(QStringLiteral("103"));
+    g->EditSonProtokol->setText(QStringLiteral("103"));
+    g->ActionYenileExecute();
+    QVERIFY(g->ActionTakipGuncelle->isEnabled());
+    g->ActionTakipGuncelle->trigger();
+    QCOMPARE(duzelt.value(QStringLiteral("HastaKabulRef")).toInt(), 103);
+    QCOMPARE(duzelt.value(QStringLiteral("TakipNo")).toString(), QStringLiteral("T103"));
+    QCOMPARE(duzelt.value(QStringLiteral("BasvuruNo")).toString(), QStringLiteral("B103"));
+    QCOMPARE(duzelt.value(QStringLiteral("ProvizyonTipi")).toString(), QStringLiteral("V"));
+    // Without the neighbours the actions cannot be used.
+    TScreenRegistry::Unregister(QStringLiteral("TFormProtokolR"));
+    TScreenRegistry::Unregister(QStringLiteral("TFormTakipDuzeltF"));
+    auto h = Ekran();
+    QVERIFY(!h->ActionIcmalYazdir->isEnabled());
+    QVERIFY(!h->ActionTakipGuncelle->isEnabled());
   }
 
   void durumGuncelle()
