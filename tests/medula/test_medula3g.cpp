@@ -3,9 +3,11 @@
 #include "FakeUser.h"
 #include "Medula3G.h"
 #include "ScreenRegistry.h"
+#include "SoapLog.h"
 #include "SoapStandIn.h"
 #include "TestDatabase.h"
 #include "../core/ListTestSupport.h"
+#include "../webservices/SoapGolden.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -634,6 +636,44 @@ private Q_SLOTS:
     QCOMPARE(Durum(2), 0);
     QVERIFY(g->LogMetni().contains(QStringLiteral("T201 nolu takip meduladan silindi.")));
     QVERIFY(Istekler(QStringLiteral("hastaKabulIptal")).value(0).contains("<ktsHbysKodu>HBYS-1</ktsHbysKodu>"));
+  }
+
+  // The follow-up calls as filled here; the capture goes to the log unbroken and, with the
+  // XML view on, to the memo broken into lines; the password never shows.
+  void followUpWireFormsAndCapture()
+  {
+    Protokol(201, 1);
+    QStringList logged;
+    Soap::SetLogSink([&logged](const QString& kind, const QString& text) { logged << kind + QLatin1Char('|') + text; });
+    m_standIn.Answer(QStringLiteral("hastaKabulOku"), Sarmala("hastaKabulOku", "<tesisKodu>1</tesisKodu><evrakID>0</evrakID>"
+                                                                               "<fatutaIptalHakki>0</fatutaIptalHakki><sonucKodu>0100</sonucKodu>"
+                                                                               "<sonucMesaji>Yetkisiz</sonucMesaji>"));
+    m_standIn.Answer(QStringLiteral("hastaKabulIptal"),
+                     Sarmala("hastaKabulIptal", "<takipNo>T201</takipNo><sonucKodu>0000</sonucKodu><sonucMesaji>Silindi</sonucMesaji>"));
+    TFakePrompter p;
+    p.Inputs << QStringLiteral("T201") << QStringLiteral("T201");
+    auto g = Ekran();
+    g->ActionXmlGoster->setChecked(true);
+    g->ActionTakipOku->trigger();
+    g->ActionTakipSil->trigger();
+    Soap::SetLogSink({});
+    SOAP_GOLDEN(QStringLiteral("hastaKabulOku_medula3_request.xml"), Istekler(QStringLiteral("hastaKabulOku")).value(0));
+    SOAP_GOLDEN(QStringLiteral("hastaKabulIptal_medula3_request.xml"), Istekler(QStringLiteral("hastaKabulIptal")).value(0));
+    QVERIFY(g->LogMetni().contains(QStringLiteral("0000000000  T201  Yetkisiz")));
+    QVERIFY(g->LogMetni().contains(QStringLiteral("T201  MEDULA: (0100) Yetkisiz")));
+    const QString memo = g->LogMetni();
+    QVERIFY(memo.contains(QStringLiteral("GÖNDERİLEN XML KODLARI")));
+    QVERIFY(memo.contains(QStringLiteral("CEVAP OLARAK GELEN XML KODLARI")));
+    QVERIFY2(memo.contains(QStringLiteral("\n<takipNo>T201</takipNo>")), qPrintable(memo));
+    QVERIFY(!memo.contains(QStringLiteral("gizli")));
+    const QStringList istekler = logged.filter(QStringLiteral("GÖNDERİLEN XML KODLARI"));
+    QCOMPARE(istekler.size(), 2);
+    for (const QString& l : istekler) {
+      QVERIFY(l.startsWith(QStringLiteral("MEDULA_LOG|")));
+      QVERIFY(l.contains(QStringLiteral("><")));
+      QVERIFY(!l.contains(QStringLiteral(">\r\n<")));
+      QVERIFY(!l.contains(QStringLiteral("gizli")));
+    }
   }
 
   void followUpDeleteRefused()
