@@ -636,22 +636,11 @@ void TFormMedula3G::HizmetSutunlari()
 {
   if (!QAlinanHizmet.Active())
     return;
-  QHeaderView* h = GridAlinanHizmet->horizontalHeader();
-  QList<int> gorunen;
-  for (const TSutun& s : kHizmetGorunen)
-    if (const int c = QAlinanHizmet.FindField(QLatin1String(s.Alan)); c >= 0)
-      gorunen << c;
-  for (int c = 0; c < QAlinanHizmet.FieldCount(); ++c)
-    GridAlinanHizmet->setColumnHidden(c, !gorunen.contains(c));
-  for (int i = 0; i < gorunen.size(); ++i)
-    h->moveSection(h->visualIndex(gorunen[i]), i);
-  for (const TSutun& s : kHizmetGorunen)
-    if (const int c = QAlinanHizmet.FindField(QLatin1String(s.Alan)); c >= 0)
-      GridAlinanHizmet->setColumnWidth(c, s.Genislik);
+  GorunenSutunlar(GridAlinanHizmet, QAlinanHizmet, kHizmetGorunen);
   QSettings st;
   const QByteArray kayitli = st.value(HizmetDuzeniAnahtari()).toByteArray();
   if (!kayitli.isEmpty() && !property("HizmetDuzeniOkundu").toBool()) {
-    h->restoreState(kayitli);
+    GridAlinanHizmet->horizontalHeader()->restoreState(kayitli);
     setProperty("HizmetDuzeniOkundu", true);
   }
   LabelHizmetAlt->setText(QStringLiteral("%1 İşlem").arg(QAlinanHizmet.RecordCount()));
@@ -659,20 +648,7 @@ void TFormMedula3G::HizmetSutunlari()
 
 void TFormMedula3G::SutunTasarimi()
 {
-  if (!QueryG.Active())
-    return;
-  QHeaderView* h = DBGrid->horizontalHeader();
-  QList<int> gorunen;
-  for (const TSutun& s : kGorunen)
-    if (const int c = QueryG.FindField(QLatin1String(s.Alan)); c >= 0)
-      gorunen << c;
-  for (int c = 0; c < QueryG.FieldCount(); ++c)
-    DBGrid->setColumnHidden(c, !gorunen.contains(c));
-  for (int i = 0; i < gorunen.size(); ++i)
-    h->moveSection(h->visualIndex(gorunen[i]), i);
-  for (const TSutun& s : kGorunen)
-    if (const int c = QueryG.FindField(QLatin1String(s.Alan)); c >= 0)
-      DBGrid->setColumnWidth(c, s.Genislik);
+  GorunenSutunlar(DBGrid, QueryG, kGorunen);
 }
 
 QColor TFormMedula3G::SatirRengi(int Row) const

@@ -13,6 +13,7 @@
 #include "Pickers.h"
 #include "QueryF.h"
 #include "ScreenRegistry.h"
+#include "TanimAlanlari.h"
 #include "TanimOrtak.h"
 
 #include <QAction>
@@ -72,11 +73,6 @@ const char* const kSelect =
     "\nfrom (%1\n) TBL_HSTKABUL%2"
     "\n  left outer join TBL_FATURA on TBL_FATURA.HSTKABUL_REF = TBL_HSTKABUL.REF";
 
-struct TSutun {
-  const char* Alan;
-  const char* Baslik;
-  int Genislik = 0;
-};
 const TSutun kGorunen[] = {
     {"REF", "Prot.No", 65},           {"TCKIMLIK", "TC Kimlik", 105},     {"KIMLIK_ADSOY", "Hasta Adı", 180},
     {"BOLUM_ADI", "Klinik", 175},     {"DOKTOR_ADI", "Doktor", 165},      {"GEL_NEDEN", "Geliş Nedeni", 95},
@@ -404,20 +400,7 @@ void TFormHstKabulG::AltBilgi()
 
 void TFormHstKabulG::SutunTasarimi()
 {
-  if (!QueryG.Active())
-    return;
-  QHeaderView* h = DBGrid->horizontalHeader();
-  QList<int> gorunen;
-  for (const TSutun& s : kGorunen)
-    if (const int c = QueryG.FindField(QLatin1String(s.Alan)); c >= 0)
-      gorunen << c;
-  for (int c = 0; c < QueryG.FieldCount(); ++c)
-    DBGrid->setColumnHidden(c, !gorunen.contains(c));
-  for (int i = 0; i < gorunen.size(); ++i)
-    h->moveSection(h->visualIndex(gorunen[i]), i);
-  for (const TSutun& s : kGorunen)
-    if (const int c = QueryG.FindField(QLatin1String(s.Alan)); c >= 0)
-      DBGrid->setColumnWidth(c, s.Genislik);
+  GorunenSutunlar(DBGrid, QueryG, kGorunen);
 }
 
 void TFormHstKabulG::showEvent(QShowEvent* e)
