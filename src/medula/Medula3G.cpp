@@ -240,6 +240,14 @@ int HarfKodu(const QString& harfler, const QString& metin)
   return i < 0 ? 0 : i + 1;
 }
 
+// A text from MEDULA into a column: cut to the column's size, so a long answer never fails
+// the save.
+void MetinYaz(TKorDataSet& d, const char* alan, const QString& metin)
+{
+  TKorField f = d.FieldByName(QLatin1String(alan));
+  f.SetAsString(f.Size() > 0 ? metin.left(f.Size()) : metin);
+}
+
 QDate GunOku(const QString& t)
 {
   return QDate::fromString(t.trimmed().left(10), QStringLiteral("dd.MM.yyyy"));
@@ -1229,9 +1237,9 @@ void TFormMedula3G::TakipYereleKaydet(const hastaKabulIslemleriWS::takipDVO& t)
       emekli = 1;
     kimlik.Append();
     kimlik.FieldByName(QStringLiteral("REF")).SetAsInteger(Dm()->GetREF(QStringLiteral("TBL_KIMLIK")));
-    kimlik.FieldByName(QStringLiteral("TCKIMLIK")).SetAsString(tc);
-    kimlik.FieldByName(QStringLiteral("ADI")).SetAsString(h ? h->ad().trimmed() : QString());
-    kimlik.FieldByName(QStringLiteral("SOYADI")).SetAsString(h ? h->soyad().trimmed() : QString());
+    MetinYaz(kimlik, "TCKIMLIK", tc);
+    MetinYaz(kimlik, "ADI", h ? h->ad().trimmed() : QString());
+    MetinYaz(kimlik, "SOYADI", h ? h->soyad().trimmed() : QString());
     kimlik.FieldByName(QStringLiteral("DOGTRH")).SetAsDateTime(QDateTime(dogum, QTime(0, 0)));
     kimlik.FieldByName(QStringLiteral("EMEKLI")).SetAsInteger(emekli);
     kimlik.FieldByName(QStringLiteral("CINSIYET")).SetAsInteger(cinsiyet);
@@ -1277,9 +1285,9 @@ void TFormMedula3G::TakipYereleKaydet(const hastaKabulIslemleriWS::takipDVO& t)
         f("DOKTOR_REF").SetAsInteger(q.value(1).toInt());
     }
   }
-  f("MEDULA_BASVURU_NO").SetAsString(t.hastaBasvuruNo());
-  f("MEDULA_TAKIP_NO").SetAsString(t.takipNo());
-  f("MEDULA_ESKI_TAKIPNO").SetAsString(t.ilkTakipNo());
+  MetinYaz(kabul, "MEDULA_BASVURU_NO", t.hastaBasvuruNo());
+  MetinYaz(kabul, "MEDULA_TAKIP_NO", t.takipNo());
+  MetinYaz(kabul, "MEDULA_ESKI_TAKIPNO", t.ilkTakipNo());
   const QString kurum = h ? h->devredilenKurum() : QString();
   {
     QSqlQuery q = Dm()->AppConnection.Exec(QStringLiteral("select REF from TBL_SOSYAL_GUVENCE where MEDULA_KOD = ? order by REF"), {kurum});
@@ -1304,7 +1312,7 @@ void TFormMedula3G::TakipYereleKaydet(const hastaKabulIslemleriWS::takipDVO& t)
   if (tipOk)
     f("MEDULA_TEDAVI_TIPI").SetAsInteger(tip);
   const QString teslim = t.faturaTeslimNo() == QLatin1String("0") ? QString() : t.faturaTeslimNo();
-  f("MEDULA_FATURA_TESLIM_NO").SetAsString(teslim);
+  MetinYaz(kabul, "MEDULA_FATURA_TESLIM_NO", teslim);
   bool teslimOk = false;
   const qlonglong teslimNo = teslim.toLongLong(&teslimOk);
   f("MEDULA_AKTARIM").SetAsInteger(teslimOk && teslimNo > 0 ? 3 : 0);

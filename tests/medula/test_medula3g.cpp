@@ -59,6 +59,7 @@ class TestMedula3G : public QObject {
   std::function<void(int istek)> m_istekte;  // runs when a request arrives (its number from 1)
   QList<int> m_bekleme;
   int m_hataliIstek = 0;  // this request is answered with a SOAP fault
+  QString m_sonucMesaji = QStringLiteral("Kaydedildi");
 
   void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
@@ -167,7 +168,7 @@ private Q_SLOTS:
         }
       }
       ic += ret ? "<sonucKodu>9999</sonucKodu><sonucMesaji>Hatalı kayıtlar var</sonucMesaji>"
-                : "<sonucKodu>0000</sonucKodu><sonucMesaji>Kaydedildi</sonucMesaji>";
+                : "<sonucKodu>0000</sonucKodu><sonucMesaji>" + m_sonucMesaji.toUtf8() + "</sonucMesaji>";
       return Sarmala("hizmetKayit", ic);
     });
   }
@@ -180,6 +181,7 @@ private Q_SLOTS:
     m_retMesaj = QStringLiteral("Kural dışı işlem");
     m_istekte = {};
     m_hataliIstek = 0;
+    m_sonucMesaji = QStringLiteral("Kaydedildi");
     m_bekleme.clear();
     CurrentUser.UserType = 2;
     if (m_dm) {
@@ -317,6 +319,22 @@ private Q_SLOTS:
     QCOMPARE(Deger(QStringLiteral("select MEDULA_ISLEM_SIRA from TBL_ALINAN_HIZMET where REF = 40")).toString(), QStringLiteral("S0000000040"));
     QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM from TBL_HSTKABUL where REF = 201")).toInt(), 1);
     QVERIFY(g->LogMetni().contains(QStringLiteral("0000000201  T201  Kaydedildi")));
+    QVERIFY(Deger(QStringLiteral("select count(*) from TBL_CHANGE_LOG where TABLO_ADI = 'MEDULA_LOG' and SIL_ICERIK like ?"),
+                  {QStringLiteral("%0000000201  T201  Kaydedildi%")})
+                .toInt() > 0);
+  }
+
+  // A long answer is cut to its column: the state update never fails on it.
+  void longAnswerIsCut()
+  {
+    Protokol(201);
+    Satirlar(201, 1, 1);
+    m_sonucMesaji = QString(250, QLatin1Char('m'));
+    auto g = Ekran();
+    Kaydet(*g, 201, 201);
+    QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM || '/' || length(MEDULA_ODEME_MESAJ) from TBL_HSTKABUL where REF = 201")).toString(),
+             QStringLiteral("1/200"));
+    QCOMPARE(Durum(1), 5);
   }
 
   void refusalIsResentInStateThree()
@@ -538,7 +556,7 @@ private Q_SLOTS:
                      Sarmala("hastaKabulOku",
                              "<faturaTeslimNo>0</faturaTeslimNo><ilkTakipNo>ILK1</ilkTakipNo><bransKodu>2400</bransKodu>"
                              "<hastaBasvuruNo>BSV9</hastaBasvuruNo><hastaBilgileri><tcKimlikNo>55555555555</tcKimlikNo>"
-                             "<ad> ALİ </ad><soyad>VELİ</soyad><cinsiyet>E</cinsiyet><dogumTarihi>01.02.1980</dogumTarihi>"
+                             "<ad> ALİ </ad><soyad>VELİVELİVELİVELİVELİVELİVELİVELİVELİVELİVELİVELİVELİ</soyad><cinsiyet>E</cinsiyet><dogumTarihi>01.02.1980</dogumTarihi>"
                              "<sigortaliTuru>2</sigortaliTuru><devredilenKurum>1</devredilenKurum></hastaBilgileri>"
                              "<kayitTarihi>10.12.2026</kayitTarihi><provizyonTipi>V</provizyonTipi><takipNo>YENI1</takipNo>"
                              "<takipTarihi>11.12.2026</takipTarihi><takipTipi>K</takipTipi><tedaviTipi>0</tedaviTipi>"
@@ -553,7 +571,7 @@ private Q_SLOTS:
     QVERIFY2(kimlik > 0, qPrintable(g->LogMetni()));
     QCOMPARE(Deger(QStringLiteral("select ADI || '/' || SOYADI || '/' || CINSIYET || '/' || EMEKLI from TBL_KIMLIK where REF = ?"), {kimlik})
                  .toString(),
-             QStringLiteral("ALİ/VELİ/0/2"));
+             QStringLiteral("ALİ/") + QStringLiteral("VELİ").repeated(13).left(50) + QStringLiteral("/0/2"));  // cut to its column
     QSqlQuery q = m_dm->AppConnection.Exec(
         QStringLiteral("select KIMLIK_REF, BOLUM_REF, SOS_GUV_REF, MEDULA_PROV_TURU, MEDULA_TAKIP_TURU, MEDULA_TEDAVI_TURU, "
                        "MEDULA_AKTARIM, coalesce(MEDULA_FATURA_TESLIM_NO, ''), DURUM, KAPATMA_TABURCU_KODU, MEDULA_ESKI_TAKIPNO, "
