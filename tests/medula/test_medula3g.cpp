@@ -337,6 +337,49 @@ private Q_SLOTS:
     QCOMPARE(Durum(1), 5);
   }
 
+  // One row of every class through the builders: the request as it goes, one golden file.
+  void everyEntryKindAsBuilt()
+  {
+    Exec(QStringLiteral("insert into TBL_PERSONEL (REF, ADISOYADI, SOYADI, SICILNO) values (2, 'AYŞE', 'KAYA', 'DR222') on conflict do nothing"));
+    Exec(QStringLiteral("insert into TBL_HIZMET_GRUP (REF, KOD, ACK, MEDULA_GONDERIM_DOKTORU) values (1, 'G1', 'GRUP', 2) on conflict do nothing"));
+    Exec(QStringLiteral("insert into TBL_TAHLIL_BIRIM (REF, ACK) values (1, 'mg/dL') on conflict do nothing"));
+    Exec(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK, HIZMET_GRUP_REF, MEDULA_GONDERIM_DOKTORU, LAB_BIRIM_REF) values "
+                        "(6, 'IL.01', 'PARASETAMOL', null, null, null), (7, '800.100', 'BT, BEYİN', null, null, null), "
+                        "(8, '610.100', 'AMELİYAT', 1, 1, null), (9, '901.010', 'GLUKOZ', null, null, 1) on conflict do nothing"));
+    Exec(QStringLiteral("insert into TBL_TAHLIL_TNM (REF, ACK, NORMAL_TIP, BIRIM_REF, MEDULA_KOD) values (1, 'GLUKOZ', 0, 1, '9010') "
+                        "on conflict do nothing"));
+    Exec(QStringLiteral("insert into TBL_ILAC_TANIM (REF, ADI) values (6, 'PARASETAMOL')"));
+    Protokol(201);
+    Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_TRIAJ = '2' where REF = 201"));
+    const std::pair<int, int> satirlar[] = {{9, 8}, {19, 3}, {5, 1}, {8, 1}, {10, 6}, {13, 5}, {11, 1}, {0, 2}, {1, 9}, {2, 7}, {12, 1}};
+    int ref = 1;
+    for (const auto& [sinif, hizmet] : satirlar)
+      Satirlar(201, ref++, 1, sinif, hizmet);
+    Exec(QStringLiteral("update TBL_ALINAN_HIZMET set PERSONEL_REF = 2, ACK = 'SOL DİZ', AMELIYAT_AYNI_FARKLI_KESI = 1, "
+                        "AMELIYAT_SAGSOL = 2, MEDULA_OZEL_DURUM = 'A' where REF = 1"));
+    Exec(QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_RAPORTAKIPNO = 'R77' where REF = 2"));
+    Exec(QStringLiteral("update TBL_ALINAN_HIZMET set YATIS_BASLANGIC_TRH = ?, YATIS_BITIS_TRH = ?, YATIS_REFAKATCI_GUN = 2, "
+                        "ACK = 'SERVİS' where REF = 4"),
+         {QDateTime(QDate(2026, 12, 1), QTime(0, 0)), QDateTime(QDate(2026, 12, 3), QTime(0, 0))});
+    Exec(QStringLiteral("update TBL_ALINAN_HIZMET set MIKTAR = 2.7, TUTAR = 15.25, MEDULA_ISLEMDURUM = 'E' where REF = 5"));
+    Exec(QStringLiteral("update TBL_ALINAN_HIZMET set BOLUM_REF = 2 where REF in (6, 10, 11)"));
+    Exec(QStringLiteral("update TBL_ALINAN_HIZMET set BARKOD = 'BRK1', FIYAT = 12.5 where REF = 7"));
+    Exec(QStringLiteral("update TBL_ALINAN_HIZMET set ACK = 'BEYİN BT', DETAY2 = ?, RAD_MODALITY = 'CT' where REF = 10"),
+         {QByteArray("Kanama yok.\r\nKitle yok.")});
+    Exec(QStringLiteral("insert into TBL_ALINAN_LAB (REF, ALINAN_HIZ_REF, TAHLIL_TNM_REF, SONUC, SIRA) values "
+                        "(1, 9, 1, '95.123456789012345', 1), (2, 9, 1, '', 2)"));
+    Exec(QStringLiteral("insert into TBL_TANILAR (REF, HSTKABUL_REF, ICD_REF, TIP, BIRINCIL, MEDULA_DURUM, MEDULA_OZEL_DURUM) values "
+                        "(1, 201, 1, 1, 1, 1, 'X'), (2, 201, 1, 2, 0, null, null)"));
+    auto g = Ekran();
+    Kaydet(*g, 201, 201);
+    QVERIFY(!Istekler().isEmpty());
+    QByteArray body = Istekler().first();
+    // The dates of the rows are relative to today: written as a fixed day for the golden file.
+    body.replace(m_bugun.addDays(-1).toString(QStringLiteral("dd.MM.yyyy")).toUtf8(), "GUN");
+    SOAP_GOLDEN(QStringLiteral("hizmetKayit_medula3_request.xml"), body);
+    QCOMPARE(Durum(3), 1);  // dental rows are not sent
+  }
+
   void refusalIsResentInStateThree()
   {
     Protokol(201);
