@@ -2,6 +2,7 @@
 #include "DM.h"
 #include "FakeUser.h"
 #include "Medula3G.h"
+#include "QueryF.h"
 #include "ScreenRegistry.h"
 #include "SoapLog.h"
 #include "SoapStandIn.h"
@@ -856,6 +857,48 @@ private Q_SLOTS:
     auto h = Ekran();
     QVERIFY(!h->ActionIcmalYazdir->isEnabled());
     QVERIFY(!h->ActionTakipGuncelle->isEnabled());
+  }
+
+  void bulkFollowUpRead()
+  {
+    m_standIn.Answer(QStringLiteral("hastaKabulOku"), Sarmala("hastaKabulOku", "<tesisKodu>1</tesisKodu><evrakID>0</evrakID>"
+                                                                               "<fatutaIptalHakki>0</fatutaIptalHakki><sonucKodu>0100</sonucKodu>"
+                                                                               "<sonucMesaji>Yetkisiz</sonucMesaji>"));
+    TFakePrompter p;
+    auto g = Ekran();
+    g->EditIlkProtokol->setText(QStringLiteral("101"));
+    g->EditSonProtokol->setText(QStringLiteral("102"));
+    g->ActionYenileExecute();
+    g->DBGrid->selectAll();
+    g->ActionTakipOkuToplu->trigger();
+    QCOMPARE(p.Messages, (QStringList{QStringLiteral("confirm: Seçili 2 adet kaydın işlemini yapmak istiyor musunuz?"),
+                                      QStringLiteral("info: Takip okuma sona erdi!")}));
+    const QList<QByteArray> r = Istekler(QStringLiteral("hastaKabulOku"));
+    QCOMPARE(r.size(), 2);
+    QVERIFY(r[0].contains("<takipNo>T101</takipNo>"));
+    QVERIFY(r[1].contains("<takipNo>T102</takipNo>"));
+    QVERIFY(!g->IslemYapiliyor);
+  }
+
+  // The protocol's edit screen: the closing and MEDULA state by hand; the payment state hidden.
+  void protocolEditScreen()
+  {
+    Protokol(201, 1);
+    auto g = Ekran();
+    auto* f = qobject_cast<TFormQueryF*>(g->FormF);
+    QVERIFY(f);
+    QCOMPARE(f->windowTitle(), QStringLiteral("Protokol Düzeltme"));
+    QVERIFY(f->KayitDegistir(201));
+    auto* aktarim = f->findChild<QComboBox*>(QStringLiteral("cxDBImageComboBoxMEDULA_AKTARIM"));
+    auto* taburcu = f->findChild<QComboBox*>(QStringLiteral("cxDBImageComboBoxKAPATMA_TABURCU_KODU"));
+    auto* odeme = f->findChild<QComboBox*>(QStringLiteral("cxDBImageComboBoxMEDULA_ODEME_DURUM"));
+    QVERIFY(aktarim && taburcu && odeme);
+    QVERIFY(odeme->isHidden());
+    QCOMPARE(taburcu->itemText(1), QStringLiteral("1: Şifa ile taburcu"));
+    QCOMPARE(aktarim->currentText(), QStringLiteral("Aktarılmış"));
+    aktarim->setCurrentIndex(aktarim->findText(QStringLiteral("Faturalanmayacak")));
+    QVERIFY(f->ActionKaydetExecute());
+    QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM from TBL_HSTKABUL where REF = 201")).toInt(), 9);
   }
 
   void durumGuncelle()
