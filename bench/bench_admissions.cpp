@@ -29,8 +29,6 @@ const QString kDb = QStringLiteral("tibrova_bench_admissions");
 
 void Fill(TKorConnection& c)
 {
-  QElapsedTimer t;
-  t.start();
   const char* const steps[] = {
       "insert into TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO, PESIN) values (1, 'SGK', 1, 0), (2, 'ÖZEL SİGORTA', 2, 0), "
       "(3, 'ÜCRETLİ', 3, 1), (4, 'YEŞİL KART', 4, 0)",
@@ -79,14 +77,7 @@ void Fill(TKorConnection& c)
       "select 100000 + g, lpad((100000 + g)::text, 8, '0'), g * 100, 6 from generate_series(1, 10000) g",
       "analyze",
   };
-  for (const char* s : steps) {
-    QElapsedTimer st;
-    st.start();
-    c.ExecCount(QString::fromUtf8(s));
-    std::printf("  %-60.60s %6.1f s\n", s, st.elapsed() / 1000.0);
-    std::fflush(stdout);
-  }
-  std::printf("filled in %.1f s\n", t.elapsed() / 1000.0);
+  BenchFill(c, steps);
 }
 
 // The statement as the server gets it: the list's markers replaced by literals.

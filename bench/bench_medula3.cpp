@@ -45,13 +45,7 @@ void Fill(TKorConnection& c)
       "select g, g, 1, 1, 1, 1 from generate_series(1, 200000) g",
       "analyze",
   };
-  for (const char* s : steps) {
-    QElapsedTimer st;
-    st.start();
-    c.ExecCount(QString::fromUtf8(s));
-    std::printf("  %-60.60s %6.1f s\n", s, st.elapsed() / 1000.0);
-    std::fflush(stdout);
-  }
+  BenchFill(c, steps);
 }
 
 }  // namespace

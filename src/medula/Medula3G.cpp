@@ -409,14 +409,7 @@ void TFormMedula3G::FiltrePaneli()
   g->setVerticalSpacing(3);
   auto* silici = new TTarihSilici(this);
   auto box = [this, g](const QString& caption, const char* name, int row, int col, int span = 1) {
-    auto* e = new QLineEdit(PanelFilter);
-    e->setObjectName(QString::fromLatin1(name));
-    auto* l = new QLabel(caption, PanelFilter);
-    l->setBuddy(e);
-    g->addWidget(l, row, col);
-    g->addWidget(e, row, col + 1, 1, span);
-    connect(e, &QLineEdit::returnPressed, this, [this] { ActionYenileExecute(); });
-    return e;
+    return FiltreKutusu(g, caption, name, row, col, span, [this] { ActionYenileExecute(); });
   };
   auto tarih = [&](const QString& caption, const char* name, int row, int col) {
     QLineEdit* e = box(caption, name, row, col);
@@ -889,6 +882,20 @@ void TFormMedula3G::closeEvent(QCloseEvent* e)
   TFormQueryG::closeEvent(e);
 }
 
+void TFormMedula3G::IslemBitti()
+{
+  // A close asked for during the batch comes now, from the event loop, not under the batch.
+  --m_calisan;
+  if (m_kapatIstendi && m_calisan == 0) {
+    m_kapatIstendi = false;
+    QPointer<TFormMedula3G> self(this);
+    QTimer::singleShot(0, this, [self] {
+      if (self)
+        self->close();
+    });
+  }
+}
+
 // ---- registration -------------------------------------------------------------------
 
 void TFormMedula3G::ActionHizmetKaydiTopluExecute(QObject* Sender)
@@ -898,7 +905,6 @@ void TFormMedula3G::ActionHizmetKaydiTopluExecute(QObject* Sender)
     Prompter().Info(QStringLiteral("İşlem durduruldu!"));
     return;
   }
-  QPointer<TFormMedula3G> self(this);
   ++m_calisan;
   Medula3LogYaz(QString());
   Medula3LogYaz(QString());
@@ -952,14 +958,7 @@ void TFormMedula3G::ActionHizmetKaydiTopluExecute(QObject* Sender)
   Medula3LogYaz(QStringLiteral("***** HİZMET KAYDI İŞLEMİ SONU *****"));
   IslemYapiliyor = false;
   QApplication::restoreOverrideCursor();
-  --m_calisan;
-  if (m_kapatIstendi && m_calisan == 0) {
-    m_kapatIstendi = false;
-    QTimer::singleShot(0, this, [self] {
-      if (self)
-        self->close();
-    });
-  }
+  IslemBitti();
 }
 
 void TFormMedula3G::HizmetKaydiGonder()
@@ -1329,7 +1328,6 @@ void TFormMedula3G::ActionTakipOkuTopluExecute()
     IslemYapiliyor = false;
     return;
   }
-  QPointer<TFormMedula3G> self(this);
   ++m_calisan;
   IslemYapiliyor = true;
   DBGrid->setUpdatesEnabled(false);
@@ -1354,14 +1352,7 @@ void TFormMedula3G::ActionTakipOkuTopluExecute()
   StatusBar->clearMessage();
   IslemYapiliyor = false;
   DBGrid->setUpdatesEnabled(true);
-  --m_calisan;
-  if (m_kapatIstendi && m_calisan == 0) {
-    m_kapatIstendi = false;
-    QTimer::singleShot(0, this, [self] {
-      if (self)
-        self->close();
-    });
-  }
+  IslemBitti();
 }
 
 void TFormMedula3G::ActionTakipSilExecute()

@@ -137,6 +137,8 @@ private:
   void TakipOku(const QString& TakipNo);
   void TakipYereleKaydet(const hastaKabulIslemleriWS::takipDVO& Takip);
   void HastaKabulBagla();
+  // The end of a batch: a close asked for while it ran is done now.
+  void IslemBitti();
   bool TarihleriDenetle();
 
   std::unique_ptr<Soap::TSoapClient> HTTPRIOHizmetKayit;

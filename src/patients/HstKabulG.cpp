@@ -218,14 +218,7 @@ void TFormHstKabulG::FiltrePaneli()
   g->setHorizontalSpacing(6);
   g->setVerticalSpacing(3);
   auto box = [this, g](const QString& caption, const char* name, int row, int col, int span = 1) {
-    auto* e = new QLineEdit(PanelFilter);
-    e->setObjectName(QString::fromLatin1(name));
-    auto* l = new QLabel(caption, PanelFilter);
-    l->setBuddy(e);
-    g->addWidget(l, row, col);
-    g->addWidget(e, row, col + 1, 1, span);
-    connect(e, &QLineEdit::returnPressed, this, [this] { ActionBulExecute(); });
-    return e;
+    return FiltreKutusu(g, caption, name, row, col, span, [this] { ActionBulExecute(); });
   };
   EditAdi = box(QStringLiteral("Ad"), "EditAdi", 0, 0);
   EditSoyadi = box(QStringLiteral("Soyad"), "EditSoyadi", 0, 2);
