@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QColor>
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -101,6 +102,17 @@ void ListeSutunlari(TFormQueryG* g, std::initializer_list<TSutun> sutunlar)
         g->DBGrid->setColumnWidth(c, width);
     }
   });
+}
+
+QColor ProtokolRengi(const TKorDataSet& d, int Row)
+{
+  const int eski = d.FindField(QStringLiteral("MEDULA_ESKI_TAKIPNO"));
+  const int tur = d.FindField(QStringLiteral("MEDULA_TEDAVI_TURU"));
+  if (eski >= 0 && !d.ValueAt(Row, eski).toString().trimmed().isEmpty())
+    return QColor(Qt::yellow);
+  if (tur >= 0 && !d.ValueAt(Row, tur).isNull() && d.ValueAt(Row, tur).toInt() == 3)
+    return QColor(Qt::cyan);
+  return {};
 }
 
 void GorunenSutunlar(QTableView* Grid, const TKorDataSet& DataSet, const TSutun* Sutunlar, int Adet)

@@ -654,13 +654,7 @@ void TFormMedula3G::SutunTasarimi()
 
 QColor TFormMedula3G::SatirRengi(int Row) const
 {
-  const int eski = QueryG.FindField(QStringLiteral("MEDULA_ESKI_TAKIPNO"));
-  const int tur = QueryG.FindField(QStringLiteral("MEDULA_TEDAVI_TURU"));
-  if (eski >= 0 && !QueryG.ValueAt(Row, eski).toString().trimmed().isEmpty())
-    return QColor(Qt::yellow);
-  if (tur >= 0 && !QueryG.ValueAt(Row, tur).isNull() && QueryG.ValueAt(Row, tur).toInt() == 3)
-    return QColor(Qt::cyan);
-  return {};
+  return ProtokolRengi(QueryG, Row);
 }
 
 void TFormMedula3G::Medula3LogYaz(const QString& Text)

@@ -407,13 +407,7 @@ void TFormHstKabulG::showEvent(QShowEvent* e)
 
 QColor TFormHstKabulG::SatirRengi(int Row) const
 {
-  const int eski = QueryG.FindField(QStringLiteral("MEDULA_ESKI_TAKIPNO"));
-  const int tur = QueryG.FindField(QStringLiteral("MEDULA_TEDAVI_TURU"));
-  if (eski >= 0 && !QueryG.ValueAt(Row, eski).toString().trimmed().isEmpty())
-    return QColor(Qt::yellow);
-  if (tur >= 0 && !QueryG.ValueAt(Row, tur).isNull() && QueryG.ValueAt(Row, tur).toInt() == 3)
-    return QColor(Qt::cyan);
-  return {};
+  return ProtokolRengi(QueryG, Row);
 }
 
 QString TFormHstKabulG::SekmeBasligi(const QString& Adi, const QString& Soyadi)
