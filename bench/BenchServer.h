@@ -1,5 +1,10 @@
 #pragma once
+#include "KorConnection.h"
+
+#include <QElapsedTimer>
 #include <QString>
+#include <cstdio>
+#include <initializer_list>
 
 // The server the benchmarks run on, from PGHOST, PGPORT and PGUSER, as the start of a
 // connection string (the database name follows).
@@ -8,4 +13,36 @@ inline QString server()
   return QStringLiteral("host=%1;port=%2;user=%3;")
       .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")),
            qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
+}
+
+// The benchmark's own database, made afresh with Turkish ordering, or kept when asked and
+// already there. True when it is new (the caller then creates the schema and fills it).
+inline bool BenchDatabase(const QString& name, bool keep)
+{
+  TKorConnection admin(QStringLiteral("admin"));
+  admin.SetConnectionString(server() + QStringLiteral("dbname=postgres;"));
+  admin.Open();
+  const bool exists = admin.Scalar(QStringLiteral("select count(*) from pg_database where datname = ?"), {name}).toInt() > 0;
+  if (keep && exists)
+    return false;
+  admin.ExecCount(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+  admin.ExecCount(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LOCALE_PROVIDER icu "
+                                 "ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8' ENCODING 'UTF8'").arg(name));
+  return true;
+}
+
+// Runs the statements that fill a benchmark's database, printing each with its time.
+template <class Steps>
+void BenchFill(TKorConnection& c, const Steps& steps)
+{
+  QElapsedTimer t;
+  t.start();
+  for (const char* s : steps) {
+    QElapsedTimer st;
+    st.start();
+    c.ExecCount(QString::fromUtf8(s));
+    std::printf("  %-60.60s %6.1f s\n", s, st.elapsed() / 1000.0);
+    std::fflush(stdout);
+  }
+  std::printf("filled in %.1f s\n", t.elapsed() / 1000.0);
 }

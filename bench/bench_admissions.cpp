@@ -6,6 +6,7 @@
 // QSqlQuery, and prints the plans.
 //
 //   PGHOST=… PGPORT=… bench_admissions [--runs 30] [--keep]   (--keep: reuse a filled database)
+#include "BenchServer.h"
 #include "CurrentParam.h"
 #include "DBScript.h"
 #include "DM.h"
@@ -26,17 +27,8 @@
 namespace {
 const QString kDb = QStringLiteral("tibrova_bench_admissions");
 
-QString server()
-{
-  return QStringLiteral("host=%1;port=%2;user=%3;")
-      .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")),
-           qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
-}
-
 void Fill(TKorConnection& c)
 {
-  QElapsedTimer t;
-  t.start();
   const char* const steps[] = {
       "insert into TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO, PESIN) values (1, 'SGK', 1, 0), (2, 'ÖZEL SİGORTA', 2, 0), "
       "(3, 'ÜCRETLİ', 3, 1), (4, 'YEŞİL KART', 4, 0)",
@@ -85,14 +77,7 @@ void Fill(TKorConnection& c)
       "select 100000 + g, lpad((100000 + g)::text, 8, '0'), g * 100, 6 from generate_series(1, 10000) g",
       "analyze",
   };
-  for (const char* s : steps) {
-    QElapsedTimer st;
-    st.start();
-    c.ExecCount(QString::fromUtf8(s));
-    std::printf("  %-60.60s %6.1f s\n", s, st.elapsed() / 1000.0);
-    std::fflush(stdout);
-  }
-  std::printf("filled in %.1f s\n", t.elapsed() / 1000.0);
+  BenchFill(c, steps);
 }
 
 // The statement as the server gets it: the list's markers replaced by literals.
@@ -179,22 +164,11 @@ int main(int argc, char** argv)
   const int runs = ri > 0 && ri + 1 < args.size() ? args[ri + 1].toInt() : 30;
   const bool keep = args.contains(QStringLiteral("--keep"));
   try {
-    bool exists = false;
-    {
-      TKorConnection admin(QStringLiteral("admin"));
-      admin.SetConnectionString(server() + QStringLiteral("dbname=postgres;"));
-      admin.Open();
-      exists = admin.Scalar(QStringLiteral("select count(*) from pg_database where datname = ?"), {kDb}).toInt() > 0;
-      if (!keep || !exists) {
-        admin.ExecCount(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDb));
-        admin.ExecCount(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LOCALE_PROVIDER icu "
-                                       "ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8' ENCODING 'UTF8'").arg(kDb));
-      }
-    }
+    const bool fresh = BenchDatabase(kDb, keep);
     TDM dm;
     DM = &dm;
     dm.Connect(server() + QStringLiteral("dbname=%1;").arg(kDb));
-    if (!keep || !exists) {
+    if (fresh) {
       RunDBScript(dm.AppConnection);
       Fill(dm.AppConnection);
     }

@@ -1,4 +1,6 @@
 #include "AdminWidgets.h"
+#include <QLabel>
+#include <QGridLayout>
 
 #include <QDate>
 
@@ -15,6 +17,20 @@ QToolButton* ActionButton(QAction* action, QWidget* parent, bool expanding)
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   b->setMinimumSize(120, 30);
   return b;
+}
+
+QLineEdit* FiltreKutusu(QGridLayout* grid, const QString& caption, const char* name, int row, int col, int span,
+                        const std::function<void()>& enter)
+{
+  QWidget* panel = grid->parentWidget();
+  auto* e = new QLineEdit(panel);
+  e->setObjectName(QString::fromLatin1(name));
+  auto* l = new QLabel(caption, panel);
+  l->setBuddy(e);
+  grid->addWidget(l, row, col);
+  grid->addWidget(e, row, col + 1, 1, span);
+  QObject::connect(e, &QLineEdit::returnPressed, e, enter);
+  return e;
 }
 
 QHBoxLayout* PickerRow(QLineEdit* edit, const std::function<QString(const QString&)>& pick)

@@ -6,6 +6,7 @@
 class QDate;
 
 class QAction;
+class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
 class QToolButton;
@@ -15,6 +16,11 @@ class QWidget;
 
 // A button that shows, and runs, an action.
 QToolButton* ActionButton(QAction* action, QWidget* parent, bool expanding = false);
+
+// A filter box with its caption on a row of a list's filter panel: the caption at the column,
+// the box after it over span columns; Enter in the box runs enter.
+QLineEdit* FiltreKutusu(QGridLayout* grid, const QString& caption, const char* name, int row, int col, int span,
+                        const std::function<void()>& enter);
 
 // A box with a "..." button beside it; pick gets the box's text and gives the new one
 // (empty: the box stays as it is, the dialog was cancelled).

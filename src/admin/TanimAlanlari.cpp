@@ -1,5 +1,7 @@
 #include "TanimAlanlari.h"
 
+#include "KorDataSet.h"
+
 #include "CurrentParam.h"
 #include "KorFieldLink.h"
 #include "KorCrypt.h"
@@ -17,6 +19,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QColor>
+#include <QHeaderView>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QToolButton>
@@ -98,6 +102,35 @@ void ListeSutunlari(TFormQueryG* g, std::initializer_list<TSutun> sutunlar)
         g->DBGrid->setColumnWidth(c, width);
     }
   });
+}
+
+QColor ProtokolRengi(const TKorDataSet& d, int Row)
+{
+  const int eski = d.FindField(QStringLiteral("MEDULA_ESKI_TAKIPNO"));
+  const int tur = d.FindField(QStringLiteral("MEDULA_TEDAVI_TURU"));
+  if (eski >= 0 && !d.ValueAt(Row, eski).toString().trimmed().isEmpty())
+    return QColor(Qt::yellow);
+  if (tur >= 0 && !d.ValueAt(Row, tur).isNull() && d.ValueAt(Row, tur).toInt() == 3)
+    return QColor(Qt::cyan);
+  return {};
+}
+
+void GorunenSutunlar(QTableView* Grid, const TKorDataSet& DataSet, const TSutun* Sutunlar, int Adet)
+{
+  if (!DataSet.Active())
+    return;
+  QHeaderView* h = Grid->horizontalHeader();
+  QList<int> gorunen;
+  for (int i = 0; i < Adet; ++i)
+    if (const int c = DataSet.FindField(QLatin1String(Sutunlar[i].Alan)); c >= 0)
+      gorunen << c;
+  for (int c = 0; c < DataSet.FieldCount(); ++c)
+    Grid->setColumnHidden(c, !gorunen.contains(c));
+  for (int i = 0; i < gorunen.size(); ++i)
+    h->moveSection(h->visualIndex(gorunen[i]), i);
+  for (int i = 0; i < Adet; ++i)
+    if (const int c = DataSet.FindField(QLatin1String(Sutunlar[i].Alan)); c >= 0 && Sutunlar[i].Genislik > 0)
+      Grid->setColumnWidth(c, Sutunlar[i].Genislik);
 }
 
 void TanimEditCift(TFormQueryF* f, QFormLayout* form, const QString& caption, const QString& field1,

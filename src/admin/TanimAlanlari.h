@@ -38,6 +38,21 @@ struct TSutun {
 // The list's columns: captions of the shown ones, the hidden ones without a caption, and
 // the designed widths when the columns first come (a user's stored layout follows).
 void ListeSutunlari(TFormQueryG* g, std::initializer_list<TSutun> sutunlar);
+class QColor;
+class QTableView;
+class TKorDataSet;
+// The colour of an admission's row in a list: yellow for a control visit (an earlier
+// follow-up number), else aqua for day treatment; invalid for the others.
+QColor ProtokolRengi(const TKorDataSet& DataSet, int Row);
+// A grid over the dataset shows only the given columns, in their order, at their designed
+// widths; the others are hidden.
+void GorunenSutunlar(QTableView* Grid, const TKorDataSet& DataSet, const TSutun* Sutunlar, int Adet);
+template <int N>
+void GorunenSutunlar(QTableView* Grid, const TKorDataSet& DataSet, const TSutun (&Sutunlar)[N])
+{
+  GorunenSutunlar(Grid, DataSet, Sutunlar, N);
+}
+
 // Two line edits on one row of the form, bound to two columns.
 void TanimEditCift(TFormQueryF* f, QFormLayout* form, const QString& caption, const QString& field1,
                    const QString& field2);

@@ -7,11 +7,13 @@
 #include "KorGroupModel.h"
 #include "KorError.h"
 #include "KorPrompter.h"
+#include "KorSaltOkunur.h"
 #include "KorText.h"
 #include "KorWorkstation.h"
 #include "Pickers.h"
 #include "QueryF.h"
 #include "ScreenRegistry.h"
+#include "TanimAlanlari.h"
 #include "TanimOrtak.h"
 
 #include <QAction>
@@ -26,7 +28,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <QSqlDriver>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -34,7 +35,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <libpq-fe.h>
 #include <limits>
 #include <memory>
 #include <tuple>
@@ -73,11 +73,6 @@ const char* const kSelect =
     "\nfrom (%1\n) TBL_HSTKABUL%2"
     "\n  left outer join TBL_FATURA on TBL_FATURA.HSTKABUL_REF = TBL_HSTKABUL.REF";
 
-struct TSutun {
-  const char* Alan;
-  const char* Baslik;
-  int Genislik = 0;
-};
 const TSutun kGorunen[] = {
     {"REF", "Prot.No", 65},           {"TCKIMLIK", "TC Kimlik", 105},     {"KIMLIK_ADSOY", "Hasta Adı", 180},
     {"BOLUM_ADI", "Klinik", 175},     {"DOKTOR_ADI", "Doktor", 165},      {"GEL_NEDEN", "Geliş Nedeni", 95},
@@ -146,33 +141,6 @@ protected:
 private:
   TFormHstKabulG* m_g;
 };
-
-PGconn* PgBaglantisi(TKorConnection& c)
-{
-  const QVariant h = c.Database().driver() ? c.Database().driver()->handle() : QVariant();
-  if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
-    return nullptr;
-  return *static_cast<PGconn* const*>(h.constData());
-}
-
-// The server parses the statement without running it; more than one statement, or text that
-// is no statement, is refused with the server's own message.
-void TekKomutMu(TKorConnection& c, QString sql, const QStringList& params)
-{
-  PGconn* pg = PgBaglantisi(c);
-  if (!pg)
-    throw EKorError(QStringLiteral("Veritabanı bağlantısı yok."));
-  QStringList names = params;
-  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-  for (int i = 0; i < names.size(); ++i)
-    sql.replace(QLatin1Char(':') + names[i], QStringLiteral("$%1").arg(i + 1));
-  PGresult* r = PQprepare(pg, "", sql.toUtf8().constData(), 0, nullptr);
-  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-  const QString why = ok ? QString() : QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
-  PQclear(r);
-  if (!ok)
-    throw EKorError(why.isEmpty() ? QString::fromUtf8(PQerrorMessage(pg)).trimmed() : why);
-}
 
 }  // namespace
 
@@ -250,14 +218,7 @@ void TFormHstKabulG::FiltrePaneli()
   g->setHorizontalSpacing(6);
   g->setVerticalSpacing(3);
   auto box = [this, g](const QString& caption, const char* name, int row, int col, int span = 1) {
-    auto* e = new QLineEdit(PanelFilter);
-    e->setObjectName(QString::fromLatin1(name));
-    auto* l = new QLabel(caption, PanelFilter);
-    l->setBuddy(e);
-    g->addWidget(l, row, col);
-    g->addWidget(e, row, col + 1, 1, span);
-    connect(e, &QLineEdit::returnPressed, this, [this] { ActionBulExecute(); });
-    return e;
+    return FiltreKutusu(g, caption, name, row, col, span, [this] { ActionBulExecute(); });
   };
   EditAdi = box(QStringLiteral("Ad"), "EditAdi", 0, 0);
   EditSoyadi = box(QStringLiteral("Soyad"), "EditSoyadi", 0, 2);
@@ -432,20 +393,7 @@ void TFormHstKabulG::AltBilgi()
 
 void TFormHstKabulG::SutunTasarimi()
 {
-  if (!QueryG.Active())
-    return;
-  QHeaderView* h = DBGrid->horizontalHeader();
-  QList<int> gorunen;
-  for (const TSutun& s : kGorunen)
-    if (const int c = QueryG.FindField(QLatin1String(s.Alan)); c >= 0)
-      gorunen << c;
-  for (int c = 0; c < QueryG.FieldCount(); ++c)
-    DBGrid->setColumnHidden(c, !gorunen.contains(c));
-  for (int i = 0; i < gorunen.size(); ++i)
-    h->moveSection(h->visualIndex(gorunen[i]), i);
-  for (const TSutun& s : kGorunen)
-    if (const int c = QueryG.FindField(QLatin1String(s.Alan)); c >= 0)
-      DBGrid->setColumnWidth(c, s.Genislik);
+  GorunenSutunlar(DBGrid, QueryG, kGorunen);
 }
 
 void TFormHstKabulG::showEvent(QShowEvent* e)
@@ -459,13 +407,7 @@ void TFormHstKabulG::showEvent(QShowEvent* e)
 
 QColor TFormHstKabulG::SatirRengi(int Row) const
 {
-  const int eski = QueryG.FindField(QStringLiteral("MEDULA_ESKI_TAKIPNO"));
-  const int tur = QueryG.FindField(QStringLiteral("MEDULA_TEDAVI_TURU"));
-  if (eski >= 0 && !QueryG.ValueAt(Row, eski).toString().trimmed().isEmpty())
-    return QColor(Qt::yellow);
-  if (tur >= 0 && !QueryG.ValueAt(Row, tur).isNull() && QueryG.ValueAt(Row, tur).toInt() == 3)
-    return QColor(Qt::cyan);
-  return {};
+  return ProtokolRengi(QueryG, Row);
 }
 
 QString TFormHstKabulG::SekmeBasligi(const QString& Adi, const QString& Soyadi)
@@ -636,36 +578,7 @@ void TFormHstKabulG::KapatAc(bool KapaliysaAc)
 
 void TFormHstKabulG::SaltOkunurAc(const QString& sql, int ref)
 {
-  // The user's own condition may filter but never change anything: it runs as one
-  // statement, checked by the server before it runs, in a read-only transaction.
-  TKorConnection& c = Dm()->AppConnection;
-  PGconn* pg = PgBaglantisi(c);
-  const bool icinde = pg && PQtransactionStatus(pg) != PQTRANS_IDLE;
-  if (icinde) {
-    c.Exec(QStringLiteral("SAVEPOINT HSTKABUL_OZEL_SART"));
-    c.Exec(QStringLiteral("SET TRANSACTION READ ONLY"));
-  } else {
-    c.Exec(QStringLiteral("BEGIN READ ONLY"));
-  }
-  auto bitir = [&] {
-    if (icinde) {
-      c.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT HSTKABUL_OZEL_SART"));
-      c.Exec(QStringLiteral("RELEASE SAVEPOINT HSTKABUL_OZEL_SART"));
-    } else {
-      c.Exec(QStringLiteral("ROLLBACK"));
-    }
-  };
-  try {
-    TekKomutMu(c, sql, QueryG.Params.keys());
-    Yeniden(sql, true, ref);
-  } catch (...) {
-    try {
-      bitir();
-    } catch (...) {
-    }
-    throw;
-  }
-  bitir();
+  KorSaltOkunurAc(Dm()->AppConnection, sql, QueryG.Params.keys(), [&] { Yeniden(sql, true, ref); });
 }
 
 void TFormHstKabulG::ActionKayitDegistirExecute()

@@ -468,10 +468,13 @@ int main(int argc, char** argv)
         tabs->setCurrentIndex(page);
         Wait(300);
       }
-      if (screen && !action.isEmpty()) {
-        QAction* a = screen->findChild<QAction*>(action);
+      // Several actions, comma separated, run one after the other.
+      for (const QString& name : action.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (!screen)
+          break;
+        QAction* a = screen->findChild<QAction*>(name);
         if (!a)
-          throw EKorError(QStringLiteral("\"%1\" adında bir eylem yok.").arg(action));
+          throw EKorError(QStringLiteral("\"%1\" adında bir eylem yok.").arg(name));
         a->trigger();
         Wait(800);
       }

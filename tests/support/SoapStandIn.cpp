@@ -38,6 +38,7 @@ QString OperationOf(const QHash<QByteArray, QByteArray>& headers, const QByteArr
 struct TSoapStandIn::TPrivate {
   THttpStandIn http;
   QHash<QString, TAnswer> answers;
+  QHash<QString, TSoapStandIn::TAnswerMaker> makers;  // answers computed from the request
   QList<TRequest> requests;
 
   THttpStandIn::TAnswer Answer(const THttpStandIn::TRequest& r)
@@ -49,6 +50,8 @@ struct TSoapStandIn::TPrivate {
                                                                    "</SOAP-ENV:Fault>"), 0});
     if (a.echo)
       a.body = req.body;
+    else if (const auto m = makers.constFind(req.operation); m != makers.constEnd())
+      a.body = Envelope(m.value()(req));
     return THttpStandIn::TAnswer{a.status, a.body, a.delayMs, "text/xml; charset=utf-8"};
   }
 };
@@ -95,16 +98,19 @@ QByteArray TSoapStandIn::CertificatePem() const
 
 void TSoapStandIn::Answer(const QString& operation, const QByteArray& bodyContent, int delayMs)
 {
+  d->makers.remove(operation);
   d->answers.insert(operation, TAnswer{200, Envelope(bodyContent), delayMs});
 }
 
 void TSoapStandIn::AnswerRaw(const QString& operation, int status, const QByteArray& body, int delayMs)
 {
+  d->makers.remove(operation);
   d->answers.insert(operation, TAnswer{status, body, delayMs});
 }
 
 void TSoapStandIn::Fault(const QString& operation, const QString& faultString, const QByteArray& detail)
 {
+  d->makers.remove(operation);
   QByteArray f = "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>" +
                  faultString.toHtmlEscaped().toUtf8() + "</faultstring>";
   if (!detail.isEmpty())
@@ -115,12 +121,20 @@ void TSoapStandIn::Fault(const QString& operation, const QString& faultString, c
 
 void TSoapStandIn::NeverAnswer(const QString& operation)
 {
+  d->makers.remove(operation);
   d->answers.insert(operation, TAnswer{200, {}, -1});
 }
 
 void TSoapStandIn::Echo(const QString& operation)
 {
+  d->makers.remove(operation);
   d->answers.insert(operation, TAnswer{200, {}, 0, true});
+}
+
+void TSoapStandIn::AnswerWith(const QString& operation, TAnswerMaker make, int delayMs)
+{
+  d->answers.insert(operation, TAnswer{200, {}, delayMs});
+  d->makers.insert(operation, std::move(make));
 }
 
 const QList<TSoapStandIn::TRequest>& TSoapStandIn::Requests() const

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 // A loopback stand-in for a SOAP service: listens on 127.0.0.1 on a free port, answers each
@@ -37,6 +38,10 @@ public:
   void NeverAnswer(const QString& operation);
   // Answers with the request envelope itself: what the client wrote comes back to its reader.
   void Echo(const QString& operation);
+  // Answers with a body content computed from the request just recorded (inside a SOAP 1.1
+  // Body): a batch test's answer names the entries the client sent.
+  using TAnswerMaker = std::function<QByteArray(const TRequest& request)>;
+  void AnswerWith(const QString& operation, TAnswerMaker make, int delayMs = 0);
 
   const QList<TRequest>& Requests() const;
   void ClearRequests();
