@@ -11,6 +11,7 @@
 #include "KorWorkstation.h"
 #include "Pickers.h"
 #include "QueryF.h"
+#include "SaltOkunur.h"
 #include "ScreenRegistry.h"
 #include "TanimOrtak.h"
 
@@ -34,7 +35,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <libpq-fe.h>
 #include <limits>
 #include <memory>
 #include <tuple>
@@ -146,33 +146,6 @@ protected:
 private:
   TFormHstKabulG* m_g;
 };
-
-PGconn* PgBaglantisi(TKorConnection& c)
-{
-  const QVariant h = c.Database().driver() ? c.Database().driver()->handle() : QVariant();
-  if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
-    return nullptr;
-  return *static_cast<PGconn* const*>(h.constData());
-}
-
-// The server parses the statement without running it; more than one statement, or text that
-// is no statement, is refused with the server's own message.
-void TekKomutMu(TKorConnection& c, QString sql, const QStringList& params)
-{
-  PGconn* pg = PgBaglantisi(c);
-  if (!pg)
-    throw EKorError(QStringLiteral("Veritabanı bağlantısı yok."));
-  QStringList names = params;
-  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-  for (int i = 0; i < names.size(); ++i)
-    sql.replace(QLatin1Char(':') + names[i], QStringLiteral("$%1").arg(i + 1));
-  PGresult* r = PQprepare(pg, "", sql.toUtf8().constData(), 0, nullptr);
-  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-  const QString why = ok ? QString() : QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
-  PQclear(r);
-  if (!ok)
-    throw EKorError(why.isEmpty() ? QString::fromUtf8(PQerrorMessage(pg)).trimmed() : why);
-}
 
 }  // namespace
 
@@ -639,33 +612,10 @@ void TFormHstKabulG::SaltOkunurAc(const QString& sql, int ref)
   // The user's own condition may filter but never change anything: it runs as one
   // statement, checked by the server before it runs, in a read-only transaction.
   TKorConnection& c = Dm()->AppConnection;
-  PGconn* pg = PgBaglantisi(c);
-  const bool icinde = pg && PQtransactionStatus(pg) != PQTRANS_IDLE;
-  if (icinde) {
-    c.Exec(QStringLiteral("SAVEPOINT HSTKABUL_OZEL_SART"));
-    c.Exec(QStringLiteral("SET TRANSACTION READ ONLY"));
-  } else {
-    c.Exec(QStringLiteral("BEGIN READ ONLY"));
-  }
-  auto bitir = [&] {
-    if (icinde) {
-      c.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT HSTKABUL_OZEL_SART"));
-      c.Exec(QStringLiteral("RELEASE SAVEPOINT HSTKABUL_OZEL_SART"));
-    } else {
-      c.Exec(QStringLiteral("ROLLBACK"));
-    }
-  };
-  try {
-    TekKomutMu(c, sql, QueryG.Params.keys());
+  SaltOkunurCalistir(c, [&] {
+    TekKomutDenetle(c, sql, QueryG.Params.keys());
     Yeniden(sql, true, ref);
-  } catch (...) {
-    try {
-      bitir();
-    } catch (...) {
-    }
-    throw;
-  }
-  bitir();
+  });
 }
 
 void TFormHstKabulG::ActionKayitDegistirExecute()
