@@ -1,5 +1,6 @@
 #include "FisSayacF.h"
 
+#include "DM.h"
 #include "KorDataSet.h"
 #include "ScreenRegistry.h"
 #include "TanimAlanlari.h"
@@ -26,6 +27,8 @@ TFormFisSayacF::TFormFisSayacF(QWidget* parent) : TFormQueryF(parent)
 {
   setObjectName(QStringLiteral("FormFisSayacF"));
   setWindowTitle(QStringLiteral("Fatura Seri Numaraları"));
+  if (auto* dm = dynamic_cast<TDM*>(Dm()))
+    QueryEsitle(dm->FisSayac);
   auto* form = new QFormLayout(GroupBox1);
   for (const QString& s : Sutunlar()) {
     QLineEdit* e = TanimEdit(this, form, s, s);

@@ -305,8 +305,11 @@ TFormProtokolR::TFormProtokolR(QWidget* parent) : TFormReportF(parent)
   EditGelisNedeni->setFlow(QListView::LeftToRight);
   EditGelisNedeni->setWrapping(true);
   EditGelisNedeni->setResizeMode(QListView::Adjust);
-  EditGelisNedeni->setGridSize(QSize(120, 22));  // three columns
-  EditGelisNedeni->setFixedSize(3 * 120 + 8, 2 * 22 + 8);
+  // Three columns, two rows, no scrolling.
+  EditGelisNedeni->setGridSize(QSize(112, 22));
+  EditGelisNedeni->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  EditGelisNedeni->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  EditGelisNedeni->setFixedSize(3 * 112 + 2 * EditGelisNedeni->frameWidth() + 4, 2 * 22 + 2 * EditGelisNedeni->frameWidth() + 4);
   satir(1, QStringLiteral("Geliş Nedeni"), EditGelisNedeni);
   row = 2;
   EditBolum = IsaretListesi(p, "EditBolum", {QStringLiteral("<Tamamı>")}, {-1});

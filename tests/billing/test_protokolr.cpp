@@ -132,6 +132,11 @@ private slots:
   {
     TIBROVA_REQUIRE_DB();
     QVERIFY(m_dir.isValid());
+    // TIBROVA_KEEP_PDF=1 keeps the rendered reports for looking at them.
+    if (qEnvironmentVariableIsSet("TIBROVA_KEEP_PDF")) {
+      m_dir.setAutoRemove(false);
+      qInfo("PDF: %s", qPrintable(m_dir.path()));
+    }
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
       QSKIP("pdftotext is missing (poppler-utils)");
     m_dm = std::make_unique<TDM>();
