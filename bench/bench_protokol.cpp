@@ -1,9 +1,10 @@
 // The debtor list of the protocol reports (kind 4) over 100,000 admissions with their account
 // movements, service lines and invoices: the screen's statement with its five sums, read into
-// the report's dataset, against the same statement with the five sums left out. One run of each
-// after a warm-up; prints both times, the ratio and the plan.
+// the report's dataset, against the same statement with the five sums left out, read the same
+// way. After a warm-up the two run in turn three times; prints the medians, their ratio and the plan.
 //
-//   PGHOST=… PGPORT=… bench_protokol [--keep]   (--keep: reuse a filled database)
+//   PGHOST=… PGPORT=… bench_protokol [--keep] [--sql FILE]   (--keep: reuse a filled database;
+//   --sql: write the statement to FILE)
 #include "BenchServer.h"
 #include "CariHesap.h"
 #include "DBScript.h"
@@ -15,8 +16,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -44,19 +47,21 @@ void Fill(TKorConnection& c)
                      "MEDULA_ODEME_TUTAR, DEFTER_KAYIT_NO) select g, 1 + g % 50000, current_date - (g % 365) + time '09:00', '09:00', "
                      "g % 4, 1 + g % 40, 1 + g % 12, case when g % 5 = 0 then 1 + g % 30 end, 1 + g % 3, 40, g "
                      "from generate_series(1, %1) g").arg(n),
-      // Two service lines for every admission, a third for half of them.
+      // Two or three service lines for every admission, written with it as a visit writes them.
       QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, HIZMET_SINIF, TRH, TUTAR, KURUM_TUTAR, KISI_TUTAR, KDVOR) "
-                     "select g, 1 + (g - 1) % %1, g % 3, current_date, 100, 80, 20, 8 from generate_series(1, %1 * 5 / 2) g").arg(n),
-      // The lines' debt rows, their staff shares, a collection for every third admission,
-      // a transfer for every fifth.
+                     "select row_number() over (order by a, k), a, k % 3, current_date, 100, 80, 20, 8 "
+                     "from generate_series(1, %1) a cross join lateral generate_series(1, 2 + a % 2) k").arg(n),
+      // Each line's debt row and staff share, a collection for every third admission, a
+      // transfer for every fifth; an admission's rows lie together as the desk writes them.
+      QStringLiteral("insert into TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TIP, CARI_REF, BORC, ALACAK, TUTAR, DURUM, ACK1) "
+                     "select row_number() over (order by a.HSTKABUL_REF, a.REF, k), case when k = 1 then 0 else 2 end, a.REF, "
+                     "case when k = 1 then 0 else 30 end, case when k = 1 then a.HSTKABUL_REF else 1 + a.REF % 40 end, "
+                     "case when k = 1 then 20 else 5 end, 0, case when k = 1 then 20 else 5 end, 0, '' "
+                     "from TBL_ALINAN_HIZMET a cross join generate_series(1, 2) k"),
       QStringLiteral("insert into TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TIP, CARI_REF, BORC, ALACAK, TUTAR, DURUM) "
-                     "select g, 0, g, 0, 1 + (g - 1) % %1, 20, 0, 20, 0 from generate_series(1, %1 * 5 / 2) g").arg(n),
-      QStringLiteral("insert into TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TIP, CARI_REF, BORC, ALACAK, TUTAR, DURUM) "
-                     "select %1 * 3 + g, 2, g, 30, 1 + g % 40, 5, 0, 5, 0 from generate_series(1, %1) g").arg(n),
-      QStringLiteral("insert into TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TIP, CARI_REF, BORC, ALACAK, TUTAR, DURUM) "
-                     "select %1 * 4 + g, 0, g * 3, 10, g * 3, 0, 20, -20, 0 from generate_series(1, %1 / 3) g").arg(n),
+                     "select %1 * 6 + g, 0, g * 3, 10, g * 3, 0, 20, -20, 0 from generate_series(1, %1 / 3) g").arg(n),
       QStringLiteral("insert into TBL_CHISLEM (REF, TIP, CARI_REF, BORC, ALACAK, TUTAR, DURUM, ACK1) "
-                     "select %1 * 5 + g, 0, g * 5, 0, 40, -40, 0, 'Borcun kuruma transferi' from generate_series(1, %1 / 5) g").arg(n),
+                     "select %1 * 7 + g, 0, g * 5, 0, 40, -40, 0, 'Borcun kuruma transferi' from generate_series(1, %1 / 5) g").arg(n),
       QStringLiteral("insert into TBL_FATURA (REF, FISNO, HSTKABUL_REF, TIPI, TRH, TOPLAM, TUTAR) "
                      "select g, lpad(g::text, 8, '0'), g * 10, 7, current_date, 100, 108 from generate_series(1, %1 / 10) g").arg(n),
       QStringLiteral("analyze"),
@@ -71,17 +76,17 @@ void Fill(TKorConnection& c)
   std::printf("filled in %.1f s\n", t.elapsed() / 1000.0);
 }
 
-// The statement with the five sums of an admission replaced by 0.
+// The statement with the five sums of an admission replaced by 0 and their joins left out.
 QString WithoutSums(QString sql)
 {
   const QString ref = QStringLiteral("TBL_HSTKABUL.REF");
   sql.replace(CariHesap::BorcSql(ref), QStringLiteral("0"));
   sql.replace(CariHesap::OdenenSql(ref), QStringLiteral("0"));
-  for (const char* col : {"KURUM_TUTAR", "KURUM_TAHSILAT", "TOPLAM_TUTAR"})
-    sql.replace(QRegularExpression(QStringLiteral("COALESCE\\(\\(SELECT SUM\\(.*?\\), 0\\) AS %1\\b").arg(QLatin1String(col)),
-                                   QRegularExpression::DotMatchesEverythingOption),
-                QStringLiteral("0 AS %1").arg(QLatin1String(col)));
-  return sql;
+  for (const char* e : {"COALESCE(AH.KURUM_TUTAR, 0)", "COALESCE(KT.TAHSILAT, 0)", "COALESCE(AH.TOPLAM_TUTAR, 0)"})
+    sql.replace(QLatin1String(e), QStringLiteral("0"));
+  QStringList lines = sql.split(QLatin1Char('\n'));
+  lines.removeIf([](const QString& l) { return l.contains(QLatin1String(" AH ON TRUE")) || l.contains(QLatin1String(" KT ON KT.")); });
+  return lines.join(QLatin1Char('\n'));
 }
 
 double Time(const std::function<void()>& f)
@@ -124,7 +129,6 @@ int main(int argc, char** argv)
     r.EditIlkProtokolTrh->setDate(QDate::currentDate().addYears(-1));
     r.EditSonProtokolTrh->setDate(QDate::currentDate());
     r.HastaListesiHazirla();  // warm
-    const double withSums = Time([&] { r.HastaListesiHazirla(); });
     const int rows = r.QProtokol2.RecordCount();
     const QString sql = r.QProtokol2.SQL;
     const TParams params = r.QProtokol2.Params;
@@ -136,8 +140,17 @@ int main(int argc, char** argv)
     q.SQL = bare;
     q.Params = params;
     q.Open();  // warm
-    q.Close();
-    const double without = Time([&] { q.Open(); });
+    // The two in turn, three times each: the median of each (the machine is shared).
+    QList<double> with, bareTimes;
+    for (int i = 0; i < 3; ++i) {
+      with << Time([&] { r.HastaListesiHazirla(); });
+      q.Close();
+      bareTimes << Time([&] { q.Open(); });
+    }
+    std::sort(with.begin(), with.end());
+    std::sort(bareTimes.begin(), bareTimes.end());
+    const double withSums = with[1];
+    const double without = bareTimes[1];
     std::printf("\nkind 4 over %d admissions (%d rows)\n", kAdmissions, rows);
     std::printf("  with the five sums     %8.1f ms\n", withSums);
     std::printf("  without them           %8.1f ms (%d rows)\n", without, q.RecordCount());
@@ -146,6 +159,12 @@ int main(int argc, char** argv)
     QString bound = sql;
     for (auto it = params.constBegin(); it != params.constEnd(); ++it)
       bound.replace(QLatin1Char(':') + it.key(), QStringLiteral("'%1'").arg(it.value().toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    const int si = int(app.arguments().indexOf(QStringLiteral("--sql")));
+    if (si > 0 && si + 1 < app.arguments().size()) {  // the statement, for trying it by hand
+      QFile f(app.arguments()[si + 1]);
+      if (f.open(QIODevice::WriteOnly))
+        f.write(bound.toUtf8() + ";\n");
+    }
     QSqlQuery p = dm.AppConnection.Exec(QStringLiteral("explain (analyze, costs off, timing off) ") + bound);
     while (p.next())
       std::printf("%s\n", qPrintable(p.value(0).toString()));

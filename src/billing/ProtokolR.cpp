@@ -121,11 +121,14 @@ QString HastaListesiSql()
              "    112233 AS GRUPLAMA,\n"
              "    %2 AS KISI_TUTAR,\n"
              "    %3 AS KISI_TAHSILAT,\n"
-             "    COALESCE((SELECT SUM(A.KURUM_TUTAR) FROM TBL_ALINAN_HIZMET A WHERE A.HSTKABUL_REF = TBL_HSTKABUL.REF), 0) AS KURUM_TUTAR,\n"
-             "    COALESCE((SELECT SUM(C.ALACAK - C.BORC) FROM TBL_CHISLEM C WHERE C.CARI_REF = TBL_HSTKABUL.REF\n"
-             "      AND C.DURUM = 0 AND C.TIP IN (50, 51, 52, 53)), 0) AS KURUM_TAHSILAT,\n"
-             "    COALESCE((SELECT SUM(A.TUTAR) FROM TBL_ALINAN_HIZMET A WHERE A.HSTKABUL_REF = TBL_HSTKABUL.REF), 0) AS TOPLAM_TUTAR\n"
+             "    COALESCE(AH.KURUM_TUTAR, 0) AS KURUM_TUTAR,\n"
+             "    COALESCE(KT.TAHSILAT, 0) AS KURUM_TAHSILAT,\n"
+             "    COALESCE(AH.TOPLAM_TUTAR, 0) AS TOPLAM_TUTAR\n"
              "  FROM TBL_HSTKABUL\n"
+             // the admission's lines read once for both of their sums
+             "    LEFT OUTER JOIN LATERAL (SELECT SUM(A.KURUM_TUTAR) AS KURUM_TUTAR, SUM(A.TUTAR) AS TOPLAM_TUTAR FROM TBL_ALINAN_HIZMET A WHERE A.HSTKABUL_REF = TBL_HSTKABUL.REF) AH ON TRUE\n"
+             // the institution's collections (types 50 to 53), few and served by their own index
+             "    LEFT OUTER JOIN (SELECT C.CARI_REF, SUM(C.ALACAK - C.BORC) AS TAHSILAT FROM TBL_CHISLEM C WHERE C.TIP BETWEEN 50 AND 53 AND C.DURUM = 0 GROUP BY C.CARI_REF) KT ON KT.CARI_REF = TBL_HSTKABUL.REF\n"
              "    LEFT OUTER JOIN TBL_KIMLIK ON TBL_KIMLIK.REF = TBL_HSTKABUL.KIMLIK_REF\n"
              "    LEFT OUTER JOIN TBL_PERSONEL ON TBL_PERSONEL.REF = TBL_HSTKABUL.DOKTOR_REF\n"
              "    LEFT OUTER JOIN TBL_SOSYAL_GUVENCE ON TBL_SOSYAL_GUVENCE.REF = TBL_HSTKABUL.SOS_GUV_REF\n"
@@ -650,7 +653,9 @@ void TFormProtokolR::HastaListesiHazirla()
     s.Ekle(QStringLiteral("(TBL_HSTKABUL.MEDULA_TAKIP_NO = '' OR TBL_HSTKABUL.MEDULA_TAKIP_NO IS NULL)"));
   }
   Sartlar(s, false);
-  sql += QStringLiteral("\n  WHERE\n") + s.Metin + son;
+  // OFFSET 0 keeps the derived table whole: its five sums are taken once per admission,
+  // not again for each outer use of them.
+  sql += QStringLiteral("\n  WHERE\n") + s.Metin + QStringLiteral("\n  OFFSET 0") + son;
   if (EditBorcDurum->currentIndex() == 1)
     sql += QStringLiteral("\n  WHERE (TBL_HSTKABUL.KISI_TUTAR - TBL_HSTKABUL.KISI_TAHSILAT) >  0 ");
   else if (EditBorcDurum->currentIndex() == 2)
