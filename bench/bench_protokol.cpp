@@ -105,22 +105,11 @@ int main(int argc, char** argv)
   QApplication app(argc, argv);
   const bool keep = app.arguments().contains(QStringLiteral("--keep"));
   try {
-    bool exists = false;
-    {
-      TKorConnection admin(QStringLiteral("admin"));
-      admin.SetConnectionString(server() + QStringLiteral("dbname=postgres;"));
-      admin.Open();
-      exists = admin.Scalar(QStringLiteral("select count(*) from pg_database where datname = ?"), {kDb}).toInt() > 0;
-      if (!keep || !exists) {
-        admin.ExecCount(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDb));
-        admin.ExecCount(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LOCALE_PROVIDER icu "
-                                       "ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8' ENCODING 'UTF8'").arg(kDb));
-      }
-    }
+    const bool fresh = BenchDatabase(kDb, keep);
     TDM dm;
     DM = &dm;
     dm.Connect(server() + QStringLiteral("dbname=%1;").arg(kDb));
-    if (!keep || !exists) {
+    if (fresh) {
       RunDBScript(dm.AppConnection);
       Fill(dm.AppConnection);
     }
