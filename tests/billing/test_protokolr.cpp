@@ -8,6 +8,7 @@
 #include "OnModal.h"
 #include "ProtokolR.h"
 #include "ReportM.h"
+#include "ReportPreview.h"
 #include "RptDsgnG.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
@@ -472,6 +473,26 @@ private slots:
     r.ActionTasarla->trigger();
     QCOMPARE(shown, no);
     QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = %1").arg(no)) >= 1, true);
+  }
+
+  // "Göster" previews the prepared report; typed i and ı become capitals in the name box.
+  void showPreviewsTheReport()
+  {
+    TFakePrompter p;
+    auto r = Ekran(TFormProtokolR::rtBorcluHastalar);
+    r->show();
+    TypeText(r->EditPersonelAdi, QStringLiteral("testdoktorı"));
+    QCOMPARE(r->EditPersonelAdi->text(), QStringLiteral("TESTDOKTORI"));
+    r->EditPersonelAdi->setText(QStringLiteral("TESTDOK"));
+    int pages = 0;
+    OnModal([&pages, &r](QWidget* w) {
+      QVERIFY(qobject_cast<TKorReportPreview*>(w));
+      pages = r->ReportBakiyeListesi.Prepared().Count();
+      w->close();
+    });
+    r->ActionGoster->trigger();
+    QCOMPARE(pages, 1);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
   }
 
   void classNames()
