@@ -91,6 +91,8 @@ class TestProtokolR : public QObject {
   // fourth transferred to its institution unit at the closing.
   void Fixture()
   {
+    Exec(QStringLiteral("DELETE FROM TBL_PARAM"));
+    Exec(QStringLiteral("INSERT INTO TBL_PARAM (UNVAN) VALUES ('DENEME TIP MERKEZİ')"));
     Exec(QStringLiteral("INSERT INTO TBL_BOLUM (REF, ACK, MEDULA_BRANS_KODU) VALUES (900001, 'TEST BÖLÜM', 'T99')"));
     Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, ADISOYADI, SOYADI, DURUM) VALUES (900001, 'TESTDOKTOR', 'ÖRNEK', 0), "
                         "(900002, 'ALİ', 'BAŞKA', 0)"));
@@ -197,7 +199,7 @@ private slots:
     QTest::addColumn<QStringList>("absent");
     QTest::newRow("403 services per doctor")
         << 0
-        << QStringList{"İki Tarih Arası İşlem Raporu", "DOKTOR ADI : TESTDOKTOR", "SOSYAL GÜVENCE: TEST SİGORTA",
+        << QStringList{"DENEME TIP MERKEZİ", "İki Tarih Arası İşlem Raporu", "DOKTOR ADI : TESTDOKTOR", "SOSYAL GÜVENCE: TEST SİGORTA",
                        "Poliklinik \\(0\\)\\s+200,00\\s+2\\s+200,00", "Laboratuvar \\(1\\)\\s+100,00\\s+1\\s+100,00",
                        "TEST SİGORTA TOPLAMI\\s+300,00\\s+3\\s+300,00", "TESTDOKTOR TOPLAMI\\s+300,00\\s+3\\s+300,00",
                        "GENEL TOPLAM\\s+300,00\\s+3\\s+300,00", "Hasta Adı", "BİRİNCİ HASTA\\s+10.03.2020\\s+900101",
@@ -205,18 +207,18 @@ private slots:
         << QStringList{"SOSYAL GÜVENCE ÖZETİ", "İKİNCİ"};
     QTest::newRow("406 address list")
         << 2
-        << QStringList{"Hasta Adres Listesi", "10000000146\\s+BİRİNCİ\\s+HASTA\\s+GÜL SOKAK 1\\s+ANKARA\\s+05321112233",
+        << QStringList{"DENEME TIP MERKEZİ", "Hasta Adres Listesi", "10000000146\\s+BİRİNCİ\\s+HASTA\\s+GÜL SOKAK 1\\s+ANKARA\\s+05321112233",
                        "İKİNCİ\\s+HASTA\\s+LALE SOKAK 2\\s+İZMİR\\s+03124445566", "GRUP TOPLAMI: 3 Kayıt",
                        "GENEL TOPLAM: 3 Kayıt", "Sayfa: 1 sayfanın 1. sayfası"}
         << QStringList{"ÜÇÜNCÜ"};
     QTest::newRow("405 branch summary")
         << 3
-        << QStringList{"Branş Bazında İcmal Listesi", "\\(T99\\) TEST BÖLÜM", "BRANŞ TOPLAMI \\(3 Kayıt\\)\\s+100,00",
+        << QStringList{"DENEME TIP MERKEZİ", "Branş Bazında İcmal Listesi", "\\(T99\\) TEST BÖLÜM", "BRANŞ TOPLAMI \\(3 Kayıt\\)\\s+100,00",
                        "GENEL TOPLAM \\(3 Kayıt\\)\\s+100,00", "Sayfa: 1 sayfanın 1. sayfası"}
         << QStringList{"ÜÇÜNCÜ"};
     QTest::newRow("410 balances")
         << 4
-        << QStringList{"Hasta Bakiye Listesi", "BİRİNCİ HASTA\\s+05321112233\\s+900101\\s+10.03.2020\\s+100,00\\s+20,00\\s+80,00",
+        << QStringList{"DENEME TIP MERKEZİ", "Hasta Bakiye Listesi", "BİRİNCİ HASTA\\s+05321112233\\s+900101\\s+10.03.2020\\s+100,00\\s+20,00\\s+80,00",
                        "DÖRDÜNCÜ HASTA.*\\s+0,00\\s+0,00\\s+0,00", "TOPLAMI: 3 Kayıt\\s+150,00\\s+70,00\\s+80,00",
                        "GENEL TOPLAM: 3 Kayıt\\s+150,00\\s+70,00\\s+80,00", "Sayfa: 1 sayfanın 1. sayfası"}
         << QStringList{"ÜÇÜNCÜ"};
