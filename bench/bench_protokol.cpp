@@ -64,7 +64,8 @@ void Fill(TKorConnection& c)
                      "select %1 * 7 + g, 0, g * 5, 0, 40, -40, 0, 'Borcun kuruma transferi' from generate_series(1, %1 / 5) g").arg(n),
       QStringLiteral("insert into TBL_FATURA (REF, FISNO, HSTKABUL_REF, TIPI, TRH, TOPLAM, TUTAR) "
                      "select g, lpad(g::text, 8, '0'), g * 10, 7, current_date, 100, 108 from generate_series(1, %1 / 10) g").arg(n),
-      QStringLiteral("analyze"),
+      // as autovacuum leaves the tables of a working centre
+      QStringLiteral("vacuum analyze"),
   };
   for (const QString& s : steps) {
     QElapsedTimer st;
