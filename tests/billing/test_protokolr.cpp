@@ -205,6 +205,9 @@ private slots:
                        "GENEL TOPLAM\\s+300,00\\s+3\\s+300,00", "Hasta Adı", "BİRİNCİ HASTA\\s+10.03.2020\\s+900101",
                        "DÖRDÜNCÜ HASTA\\s+900104", "Sayfa: 1 sayfanın 1. sayfası"}
         << QStringList{"SOSYAL GÜVENCE ÖZETİ", "İKİNCİ"};
+    QTest::newRow("403 without the admissions")
+        << 1 << QStringList{"DENEME TIP MERKEZİ", "TESTDOKTOR TOPLAMI\\s+300,00\\s+3\\s+300,00", "GENEL TOPLAM"}
+        << QStringList{"Hasta Adı", "BİRİNCİ HASTA"};
     QTest::newRow("406 address list")
         << 2
         << QStringList{"DENEME TIP MERKEZİ", "Hasta Adres Listesi", "10000000146\\s+BİRİNCİ\\s+HASTA\\s+GÜL SOKAK 1\\s+ANKARA\\s+05321112233",
@@ -230,10 +233,10 @@ private slots:
     QFETCH(QStringList, absent);
     TFakePrompter p;
     auto r = Ekran(tur);
-    r->CheckBoxProtokolAyrinti->setChecked(true);
+    r->CheckBoxProtokolAyrinti->setChecked(tur != TFormProtokolR::rtDonemlikIslem);
     r->EditGruplama->setCurrentIndex(0);
     r->EditSiralama->setCurrentIndex(0);
-    if (tur == 0)
+    if (tur <= TFormProtokolR::rtDonemlikIslem)
       r->EditPersonelAdi->setText(QStringLiteral("TESTDOK"));
     const QString out = Pdf(*r, QStringLiteral("rapor%1").arg(tur), p);
     for (const QString& s : present)
