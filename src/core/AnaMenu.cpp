@@ -479,7 +479,8 @@ void TFormAnaMenu::BuildActions()
         throw EKorError(QStringLiteral("Fatura seri numaraları ekranı açılamadı."));
       f->QueryEsitle(dm->FisSayac);
       f->setWindowFlags(Qt::Dialog);
-      if (f->KayitDegistir(1))
+      // An empty counter table gets its row (key 1) from this screen.
+      if (f->KayitDegistir(QStringLiteral("REF = :REF"), true, {{QStringLiteral("REF"), 1}}))
         f->exec();
     });
   });

@@ -1962,6 +1962,14 @@ go
 CREATE INDEX TBL_CHISLEM_IDX2 ON TBL_CHISLEM (KAYNAK_TIP, KAYNAK_REF)
 go
 
+-- the institution collections (types 50 to 53) of the protocol lists
+CREATE INDEX TBL_CHISLEM_IDX3 ON TBL_CHISLEM (CARI_REF) WHERE TIP BETWEEN 50 AND 53
+go
+
+-- an account's rows of one type range (balances): staff and unit rows share CARI_REF values with admissions
+CREATE INDEX TBL_CHISLEM_IDX4 ON TBL_CHISLEM (CARI_REF, TIP) INCLUDE (BORC, ALACAK, DURUM)
+go
+
 CREATE INDEX TBL_DIYABETTAKIP_IDX ON TBL_DIYABETTAKIP (TCKIMLIK)
 go
 

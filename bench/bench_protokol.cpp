@@ -1,0 +1,167 @@
+// The debtor list of the protocol reports (kind 4) over 100,000 admissions with their account
+// movements, service lines and invoices: the screen's statement with its five sums, read into
+// the report's dataset, against the same statement with the five sums left out, read the same
+// way. After a warm-up the two run in turn three times; prints the medians, their ratio and the plan.
+//
+//   PGHOST=… PGPORT=… bench_protokol [--keep] [--sql FILE]   (--keep: reuse a filled database;
+//   --sql: write the statement to FILE)
+#include "BenchServer.h"
+#include "CariHesap.h"
+#include "DBScript.h"
+#include "DM.h"
+#include "KorError.h"
+#include "ProtokolR.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+const QString kDb = QStringLiteral("tibrova_bench_protokol");
+constexpr int kAdmissions = 100000;
+
+void Fill(TKorConnection& c)
+{
+  QElapsedTimer t;
+  t.start();
+  const QString n = QString::number(kAdmissions);
+  const QStringList steps{
+      QStringLiteral("insert into TBL_SOSYAL_GUVENCE (REF, ACK) values (1, 'SGK'), (2, 'ÖZEL SİGORTA'), (3, 'ÜCRETLİ')"),
+      QStringLiteral("insert into TBL_BOLUM (REF, ACK, MEDULA_BRANS_KODU) select g, 'BÖLÜM ' || g, (1000 + g)::text "
+                     "from generate_series(1, 12) g"),
+      QStringLiteral("insert into TBL_PERSONEL (REF, ADISOYADI, SOYADI) select g, 'DOKTOR', 'NO ' || g from generate_series(1, 40) g"),
+      QStringLiteral("insert into TBL_KURUM_ALT (REF, KOD, ACK) values (1, 'A1', 'ALT KURUM')"),
+      QStringLiteral("insert into TBL_KURUM_BRM (REF, KOD, ACK, ALT_KURUM_REF) select g, 'B' || g, 'BİRİM ' || g, 1 "
+                     "from generate_series(1, 30) g"),
+      QStringLiteral("insert into TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI, EVTEL, CEPTEL, EVADR1, SEHIR, EMEKLI) "
+                     "select g, (10000000000 + g::bigint * 37)::text, 'AD ' || g, 'SOYAD ' || g, '', '0532' || lpad(g::text, 7, '0'), "
+                     "'SOKAK ' || g, 'ANKARA', 1 + g % 4 from generate_series(1, 50000) g"),
+      // A year of admissions up to today.
+      QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, GEL_NEDEN, DOKTOR_REF, BOLUM_REF, BIRIM_REF, SOS_GUV_REF, "
+                     "MEDULA_ODEME_TUTAR, DEFTER_KAYIT_NO) select g, 1 + g % 50000, current_date - (g % 365) + time '09:00', '09:00', "
+                     "g % 4, 1 + g % 40, 1 + g % 12, case when g % 5 = 0 then 1 + g % 30 end, 1 + g % 3, 40, g "
+                     "from generate_series(1, %1) g").arg(n),
+      // Two or three service lines for every admission, written with it as a visit writes them.
+      QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, HIZMET_SINIF, TRH, TUTAR, KURUM_TUTAR, KISI_TUTAR, KDVOR) "
+                     "select row_number() over (order by a, k), a, k % 3, current_date, 100, 80, 20, 8 "
+                     "from generate_series(1, %1) a cross join lateral generate_series(1, 2 + a % 2) k").arg(n),
+      // Each line's debt row and staff share, a collection for every third admission, a
+      // transfer for every fifth; an admission's rows lie together as the desk writes them.
+      QStringLiteral("insert into TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TIP, CARI_REF, BORC, ALACAK, TUTAR, DURUM, ACK1) "
+                     "select row_number() over (order by a.HSTKABUL_REF, a.REF, k), case when k = 1 then 0 else 2 end, a.REF, "
+                     "case when k = 1 then 0 else 30 end, case when k = 1 then a.HSTKABUL_REF else 1 + a.REF % 40 end, "
+                     "case when k = 1 then 20 else 5 end, 0, case when k = 1 then 20 else 5 end, 0, '' "
+                     "from TBL_ALINAN_HIZMET a cross join generate_series(1, 2) k"),
+      QStringLiteral("insert into TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TIP, CARI_REF, BORC, ALACAK, TUTAR, DURUM) "
+                     "select %1 * 6 + g, 0, g * 3, 10, g * 3, 0, 20, -20, 0 from generate_series(1, %1 / 3) g").arg(n),
+      QStringLiteral("insert into TBL_CHISLEM (REF, TIP, CARI_REF, BORC, ALACAK, TUTAR, DURUM, ACK1) "
+                     "select %1 * 7 + g, 0, g * 5, 0, 40, -40, 0, 'Borcun kuruma transferi' from generate_series(1, %1 / 5) g").arg(n),
+      QStringLiteral("insert into TBL_FATURA (REF, FISNO, HSTKABUL_REF, TIPI, TRH, TOPLAM, TUTAR) "
+                     "select g, lpad(g::text, 8, '0'), g * 10, 7, current_date, 100, 108 from generate_series(1, %1 / 10) g").arg(n),
+      // as autovacuum leaves the tables of a working centre
+      QStringLiteral("vacuum analyze"),
+  };
+  for (const QString& s : steps) {
+    QElapsedTimer st;
+    st.start();
+    c.ExecCount(s);
+    std::printf("  %-70.70s %6.1f s\n", qPrintable(s), st.elapsed() / 1000.0);
+    std::fflush(stdout);
+  }
+  std::printf("filled in %.1f s\n", t.elapsed() / 1000.0);
+}
+
+// The statement with the five sums of an admission replaced by 0 and their joins left out.
+QString WithoutSums(QString sql)
+{
+  const QString ref = QStringLiteral("TBL_HSTKABUL.REF");
+  sql.replace(CariHesap::BorcSql(ref), QStringLiteral("0"));
+  sql.replace(CariHesap::OdenenSql(ref), QStringLiteral("0"));
+  for (const char* e : {"COALESCE(AH.KURUM_TUTAR, 0)", "COALESCE(KT.TAHSILAT, 0)", "COALESCE(AH.TOPLAM_TUTAR, 0)"})
+    sql.replace(QLatin1String(e), QStringLiteral("0"));
+  QStringList lines = sql.split(QLatin1Char('\n'));
+  lines.removeIf([](const QString& l) { return l.contains(QLatin1String(" AH ON TRUE")) || l.contains(QLatin1String(" KT ON KT.")); });
+  return lines.join(QLatin1Char('\n'));
+}
+
+double Time(const std::function<void()>& f)
+{
+  QElapsedTimer t;
+  t.start();
+  f();
+  return t.nsecsElapsed() / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const bool keep = app.arguments().contains(QStringLiteral("--keep"));
+  try {
+    const bool fresh = BenchDatabase(kDb, keep);
+    TDM dm;
+    DM = &dm;
+    dm.Connect(server() + QStringLiteral("dbname=%1;").arg(kDb));
+    if (fresh) {
+      RunDBScript(dm.AppConnection);
+      Fill(dm.AppConnection);
+    }
+    TFormProtokolR r;
+    r.EditRaporTur->setCurrentIndex(TFormProtokolR::rtBorcluHastalar);
+    r.EditIlkProtokolTrh->setDate(QDate::currentDate().addYears(-1));
+    r.EditSonProtokolTrh->setDate(QDate::currentDate());
+    r.HastaListesiHazirla();  // warm
+    const int rows = r.QProtokol2.RecordCount();
+    const QString sql = r.QProtokol2.SQL;
+    const TParams params = r.QProtokol2.Params;
+    const QString bare = WithoutSums(sql);
+    if (bare == sql)
+      throw EKorError(QStringLiteral("the sums were not found in the statement"));
+    TKorQuery q(&dm.AppConnection);
+    q.ReadOnly = true;
+    q.SQL = bare;
+    q.Params = params;
+    q.Open();  // warm
+    // The two in turn, three times each: the median of each (the machine is shared).
+    QList<double> with, bareTimes;
+    for (int i = 0; i < 3; ++i) {
+      with << Time([&] { r.HastaListesiHazirla(); });
+      q.Close();
+      bareTimes << Time([&] { q.Open(); });
+    }
+    std::sort(with.begin(), with.end());
+    std::sort(bareTimes.begin(), bareTimes.end());
+    const double withSums = with[1];
+    const double without = bareTimes[1];
+    std::printf("\nkind 4 over %d admissions (%d rows)\n", kAdmissions, rows);
+    std::printf("  with the five sums     %8.1f ms\n", withSums);
+    std::printf("  without them           %8.1f ms (%d rows)\n", without, q.RecordCount());
+    std::printf("  ratio                  %8.2f (at most 3)\n", withSums / without);
+    std::printf("\n--- plan\n");
+    QString bound = sql;
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+      bound.replace(QLatin1Char(':') + it.key(), QStringLiteral("'%1'").arg(it.value().toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    const int si = int(app.arguments().indexOf(QStringLiteral("--sql")));
+    if (si > 0 && si + 1 < app.arguments().size()) {  // the statement, for trying it by hand
+      QFile f(app.arguments()[si + 1]);
+      if (f.open(QIODevice::WriteOnly))
+        f.write(bound.toUtf8() + ";\n");
+    }
+    QSqlQuery p = dm.AppConnection.Exec(QStringLiteral("explain (analyze, costs off, timing off) ") + bound);
+    while (p.next())
+      std::printf("%s\n", qPrintable(p.value(0).toString()));
+    DM = nullptr;
+    return withSums / without <= 3 ? 0 : 1;
+  } catch (const EKorError& e) {
+    std::fprintf(stderr, "bench_protokol: %s\n", qPrintable(e.Message()));
+    return 2;
+  }
+}
