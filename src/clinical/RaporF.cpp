@@ -68,17 +68,17 @@ const TListeTanim& Tanim(TListe l)
       {"RAPORDOKTORMEM", "Doktorlar",
        {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftSmallint, 0}, {"PERSONEL_REF", F::ftInteger, 0},
         {"PERSONEL_ADI", F::ftString, 50}, {"TIP", F::ftSmallint, 0}, {"MEDULA_DURUM", F::ftInteger, 0}},
-       {{"SIRA", "Sıra", false}, {"PERSONEL_ADI", "Doktor", false}, {"TIP", "Görevi", true}, {"MEDULA_DURUM", "Medula", false}}},
+       {{"SIRA", "Sıra", false}, {"PERSONEL_ADI", "Doktor", false}, {"TIP", "Görevi", true}}},
       {"RAPORICDMEM", "Tanılar",
        {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"ICD_REF", F::ftInteger, 0},
         {"ICD_KOD", F::ftString, 20}, {"ICD_ACK", F::ftString, 50}, {"MEDULA_DURUM", F::ftInteger, 0}},
-       {{"SIRA", "Sıra", false}, {"ICD_KOD", "Tanı Kodu", false}, {"ICD_ACK", "Tanı", false}, {"MEDULA_DURUM", "Medula", false}}},
+       {{"SIRA", "Sıra", false}, {"ICD_KOD", "Tanı Kodu", false}, {"ICD_ACK", "Tanı", false}}},
       {"RAPORTESHISMEM", "Teşhisler",
        {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"TESHIS_KODU", F::ftInteger, 0},
         {"BASLANGIC_TRH", F::ftDateTime, 0}, {"BITIS_TRH", F::ftDateTime, 0}, {"TESHIS_ACK", F::ftString, 100},
         {"MEDULA_DURUM", F::ftInteger, 0}},
        {{"SIRA", "Sıra", false}, {"TESHIS_KODU", "Teşhis Kodu", true}, {"BASLANGIC_TRH", "Başlangıç Tarihi", true},
-        {"BITIS_TRH", "Bitiş Tarihi", true}, {"TESHIS_ACK", "Açıklama", true}, {"MEDULA_DURUM", "Medula", false}}},
+        {"BITIS_TRH", "Bitiş Tarihi", true}, {"TESHIS_ACK", "Açıklama", true}}},
       {"RAPORILACMEM", "İlaçlar",
        {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"ILAC_REF", F::ftInteger, 0},
         {"ILAC_ADI", F::ftString, 50}, {"ILAC_ACK", F::ftString, 50}, {"MEDULA_DURUM", F::ftInteger, 0}},
@@ -88,8 +88,7 @@ const TListeTanim& Tanim(TListe l)
         {"BASLANGIC_TRH", F::ftDateTime, 0}, {"BITIS_TRH", F::ftDateTime, 0}, {"TESHIS_ACK", F::ftString, 100},
         {"MEDULA_DURUM", F::ftInteger, 0}, {"ICD10_KODU", F::ftString, 20}},
        {{"SIRA", "Sıra", false}, {"TESHIS_KODU", "Teşhis Kodu", true}, {"ICD10_KODU", "ICD10 Kodu", true},
-        {"BASLANGIC_TRH", "Başlangıç Tarihi", true}, {"BITIS_TRH", "Bitiş Tarihi", true}, {"TESHIS_ACK", "Açıklama", true},
-        {"MEDULA_DURUM", "Medula", false}}},
+        {"BASLANGIC_TRH", "Başlangıç Tarihi", true}, {"BITIS_TRH", "Bitiş Tarihi", true}, {"TESHIS_ACK", "Açıklama", true}}},
       {"RAPORETKINMADDEMEM", "Etkin Maddeler",
        {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"ETKIN_MADDE_REF", F::ftInteger, 0},
         {"ETKIN_MADDE_KODU", F::ftString, 20}, {"ETKIN_MADDE_ADI", F::ftString, 100}, {"KULLANIM_DOZ1", F::ftInteger, 0},
@@ -97,8 +96,7 @@ const TListeTanim& Tanim(TListe l)
         {"KULLANIM_PERIYOT_BIRIM", F::ftString, 1}, {"MEDULA_DURUM", F::ftInteger, 0}},
        {{"SIRA", "Sıra", false}, {"ETKIN_MADDE_KODU", "Kodu", true}, {"ETKIN_MADDE_ADI", "Etkin Madde", false},
         {"KULLANIM_DOZ1", "Günde (Kez)", true}, {"KULLANIM_DOZ2", "Her Seferde", true}, {"KULLANIM_DOZ_BIRIM", "Doz Birimi", true},
-        {"KULLANIM_PERIYOT", "Periyot", true}, {"KULLANIM_PERIYOT_BIRIM", "Periyot Birimi", true},
-        {"MEDULA_DURUM", "Medula", false}}},
+        {"KULLANIM_PERIYOT", "Periyot", true}, {"KULLANIM_PERIYOT_BIRIM", "Periyot Birimi", true}}},
       {"RAPORPROTEZMEM", "Malzeme",
        {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"MALZEME_REF", F::ftInteger, 0},
         {"MALZEME_KOD", F::ftString, 20}, {"MALZEME_ADI", F::ftString, 200}, {"MALZEME_TURU", F::ftString, 2},
@@ -584,6 +582,7 @@ QWidget* TFormRaporF::BuildGenel()
   k.Kutu("DUZENLEME_TURU", QStringLiteral("Düzenleme Türü"), RaporSabitListesi(QStringLiteral("DUZENLEME_TURU")));
   // "Asıl" is the empty state: it stands for the empty column too.
   QComboBox* durumu = k.Kutu("RAPOR_DURUMU", QStringLiteral("Rapor Durumu"), {});
+  durumu->clear();
   for (const TSabitSecenek& s : RaporSabitListesi(QStringLiteral("RAPOR_DURUMU")))
     durumu->addItem(s.Ack, s.Deger);
   durumu->setItemData(0, true, KorNullRole);
@@ -695,8 +694,6 @@ QWidget* TFormRaporF::BuildListe(TListe l, const QString& Name, const QList<QAct
     TSabitSecenekler secim;
     if (a == QLatin1String("TIP"))
       secim = RaporSabitListesi(QStringLiteral("DOKTOR_TIP"));
-    else if (a == QLatin1String("MEDULA_DURUM"))
-      secim = {{0, QStringLiteral("Gönderilmedi")}, {1, QStringLiteral("Gönderilecek")}, {5, QStringLiteral("Gönderildi")}};
     else if (a == QLatin1String("TESHIS_KODU"))
       for (const auto& [val, ack] : m_teshisKodlari)
         secim.append({val, ack});
@@ -1356,6 +1353,13 @@ void TFormRaporF::FormShow()
       break;
     }
   }
+  // An incapacity kind's page asked for by its caption brings the incapacity page forward.
+  for (int i = 1; i < PageControlIsGoremezlik->count(); ++i)
+    if (PageControlIsGoremezlik->isTabVisible(i) && PageControlIsGoremezlik->tabText(i) == m_istenenSayfa &&
+        PageControlDetay->isTabVisible(PageControlDetay->indexOf(m_isGoremezlikSayfa))) {
+      PageControlIsGoremezlik->setCurrentIndex(i);
+      sayfa = PageControlDetay->indexOf(m_isGoremezlikSayfa);
+    }
   if (sayfa >= 0)
     PageControlDetay->setCurrentIndex(sayfa);
   DugmeleriGuncelle();
@@ -1453,38 +1457,12 @@ bool TFormRaporF::ActionKaydetExecute()
   // The report is written through a query of its own: a failure leaves the screen's row as
   // typed (a new report still new) and the lists as they were.
   TDM& dm = *DM;
-  const bool yeni = QueryF.State() == TDataSetState::dsInsert;
   int kayitRef = 0;
   dm.StartTransaction();
   try {
-    TKorQuery rapor;
-    dm.BorrowForWriting(dm.Rapor, rapor);
-    rapor.SQL = QStringLiteral("select * from TBL_RAPOR where REF = :REF");
-    rapor.SetParam(QStringLiteral("REF"), yeni ? -1 : SonKayitRef);
-    rapor.Open();
-    if (yeni) {
-      rapor.Append();
-    } else {
-      if (rapor.IsEmpty())
-        throw EKorError(QStringLiteral("Kayıt bulunamadı! Başka bir kullanıcı tarafından silinmiş olabilir."));
-      rapor.Edit();
-    }
-    // A change writes only what was changed here, over what others may have stored since.
-    for (int i = 0; i < rapor.FieldCount(); ++i) {
-      const QString n = rapor.FieldDef(i).Name;
-      const int s = QueryF.FindField(n);
-      if (s < 0 || n.compare(KeyFieldName, Qt::CaseInsensitive) == 0)
-        continue;
-      const TKorField kaynak = QueryF.Fields(s);
-      if (yeni || kaynak.Value() != kaynak.OldValue())
-        rapor.Fields(i).SetValue(kaynak.Value());
-    }
-    rapor.FieldByName(QStringLiteral("RAPOR_TURU")).SetValue(QueryF.FieldByName(QStringLiteral("TIP")).Value());
-    if (yeni)
-      dm.SafePost(dm.Rapor, rapor);
-    else
-      rapor.Post();
-    kayitRef = rapor.FieldByName(KeyFieldName).AsInteger();
+    kayitRef = SatiriAyriYaz(dm, dm.Rapor, QueryF, SonKayitRef, [this](TKorQuery& rapor) {
+      rapor.FieldByName(QStringLiteral("RAPOR_TURU")).SetValue(QueryF.FieldByName(QStringLiteral("TIP")).Value());
+    });
     for (TListe l : {Doktor, Icd, Teshis, Ilac, IlacTeshis, EtkinMadde, Protez})
       ListeKaydet(l, kayitRef);
     dm.CommitTransaction();

@@ -31,7 +31,8 @@ class TFormRaporF : public TFormQueryF {
   // number) or a new one filled from the admission, with the admission's doctor; a
   // RaporTuru set before (8 for a prosthesis report) is kept.
   Q_PROPERTY(int HastaKabulRef READ HastaKabulRef WRITE SetHastaKabulRef)
-  // The detail page in front, by its caption ("Tedavi Raporu", "Etkin Maddeler", ...).
+  // The detail page in front, by its caption ("Tedavi Raporu", "Etkin Maddeler", ...; an
+  // incapacity kind's page such as "İş Kazası" brings the incapacity page with it).
   Q_PROPERTY(QString AktifSayfa READ AktifSayfa WRITE SetAktifSayfa)
 public:
   explicit TFormRaporF(QWidget* parent = nullptr);

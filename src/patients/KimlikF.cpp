@@ -792,39 +792,11 @@ bool TFormKimlikF::ActionKaydetExecute()
   // The row is written through a query of its own: a failure leaves the screen's row as
   // typed and still in edit, whatever part of the save had gone through.
   TDM& dm = *DM;
-  const bool yeni = QueryF.State() == TDataSetState::dsInsert;
   int kayitRef = 0;
   dm.StartTransaction();
   try {
-    TKorQuery hasta;
-    dm.BorrowForWriting(dm.Kimlik, hasta);
-    hasta.SQL = QStringLiteral("select * from TBL_KIMLIK where REF = :REF");
-    hasta.SetParam(QStringLiteral("REF"), yeni ? -1 : SonKayitRef);
-    hasta.Open();
-    if (yeni) {
-      hasta.Append();
-    } else {
-      if (hasta.IsEmpty())
-        throw EKorError(QStringLiteral("Kayıt bulunamadı! Başka bir kullanıcı tarafından silinmiş olabilir."));
-      hasta.Edit();
-    }
-    // A change writes only what was changed here, over what others may have stored since.
-    for (int i = 0; i < hasta.FieldCount(); ++i) {
-      const QString n = hasta.FieldDef(i).Name;
-      const int s = QueryF.FindField(n);
-      if (s < 0 || n.compare(KeyFieldName, Qt::CaseInsensitive) == 0)
-        continue;
-      const TKorField kaynak = QueryF.Fields(s);
-      if (yeni || kaynak.Value() != kaynak.OldValue())
-        hasta.Fields(i).SetValue(kaynak.Value());
-    }
-    // The patient first: a clash on a new key draws another, and the features follow
-    // under the key the patient was stored with.
-    if (yeni)
-      dm.SafePost(dm.Kimlik, hasta);
-    else
-      hasta.Post();
-    kayitRef = hasta.FieldByName(KeyFieldName).AsInteger();
+    // The patient first, and the features under the key the patient was stored with.
+    kayitRef = SatiriAyriYaz(dm, dm.Kimlik, QueryF, SonKayitRef);
     OzellikleriYaz(kayitRef);
     dm.CommitTransaction();
   } catch (const EKorError& e) {
