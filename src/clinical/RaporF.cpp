@@ -87,14 +87,14 @@ const TListeTanim& Tanim(TListe l)
        {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"TESHIS_KODU", F::ftInteger, 0},
         {"BASLANGIC_TRH", F::ftDateTime, 0}, {"BITIS_TRH", F::ftDateTime, 0}, {"TESHIS_ACK", F::ftString, 100},
         {"MEDULA_DURUM", F::ftInteger, 0}, {"ICD10_KODU", F::ftString, 20}},
-       {{"SIRA", "Sıra", false}, {"TESHIS_KODU", "Teşhis Kodu", true}, {"ICD10_KODU", "ICD10 Kodu", true},
+       {{"SIRA", "Sıra", false}, {"TESHIS_KODU", "Teşhis Kodu", true}, {"ICD10_KODU", "ICD10 Kodu", false},
         {"BASLANGIC_TRH", "Başlangıç Tarihi", true}, {"BITIS_TRH", "Bitiş Tarihi", true}, {"TESHIS_ACK", "Açıklama", true}}},
       {"RAPORETKINMADDEMEM", "Etkin Maddeler",
        {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"ETKIN_MADDE_REF", F::ftInteger, 0},
         {"ETKIN_MADDE_KODU", F::ftString, 20}, {"ETKIN_MADDE_ADI", F::ftString, 100}, {"KULLANIM_DOZ1", F::ftInteger, 0},
         {"KULLANIM_DOZ2", F::ftInteger, 0}, {"KULLANIM_DOZ_BIRIM", F::ftString, 1}, {"KULLANIM_PERIYOT", F::ftInteger, 0},
         {"KULLANIM_PERIYOT_BIRIM", F::ftString, 1}, {"MEDULA_DURUM", F::ftInteger, 0}},
-       {{"SIRA", "Sıra", false}, {"ETKIN_MADDE_KODU", "Kodu", true}, {"ETKIN_MADDE_ADI", "Etkin Madde", false},
+       {{"SIRA", "Sıra", false}, {"ETKIN_MADDE_KODU", "Kodu", false}, {"ETKIN_MADDE_ADI", "Etkin Madde", false},
         {"KULLANIM_DOZ1", "Günde (Kez)", true}, {"KULLANIM_DOZ2", "Her Seferde", true}, {"KULLANIM_DOZ_BIRIM", "Doz Birimi", true},
         {"KULLANIM_PERIYOT", "Periyot", true}, {"KULLANIM_PERIYOT_BIRIM", "Periyot Birimi", true}}},
       {"RAPORPROTEZMEM", "Malzeme",
@@ -714,7 +714,7 @@ QWidget* TFormRaporF::BuildListe(TListe l, const QString& Name, const QList<QAct
     if (c >= 0)
       h->resizeSection(c, 260);
   }
-  // The ellipsis of a drug-findings row's ICD10 code and of an active ingredient's code.
+  // The keys the screen assigns itself, looking them up.
   model->Ata = [this, l, &mem](int column, const QVariant& v) {
     const QString alan = mem.FieldDef(column).Name;
     const bool icd = l == Icd && alan.compare(QLatin1String("ICD_REF"), Qt::CaseInsensitive) == 0;
@@ -745,6 +745,8 @@ QWidget* TFormRaporF::BuildListe(TListe l, const QString& Name, const QList<QAct
       }
     }
   });
+  // A double click on a drug-findings row's ICD10 code or an active ingredient's code is
+  // their ellipsis: the picker.
   connect(grid, &QTableView::doubleClicked, this, [this, l, &mem](const QModelIndex& i) {
     const QString alan = i.isValid() ? mem.FieldDef(i.column()).Name.toUpper() : QString();
     if ((l == IlacTeshis && alan == QLatin1String("ICD10_KODU")) || (l == EtkinMadde && alan == QLatin1String("ETKIN_MADDE_KODU")))
