@@ -475,6 +475,23 @@ private slots:
     QCOMPARE(f.QueryF.State(), TDataSetState::dsInsert);
   }
 
+  // The wound kinds of three characters are stored whole.
+  void woundKindOfThreeCharacters()
+  {
+    TFakePrompter p;
+    TFormRaporF f;
+    NewReport(f, 2);
+    auto* tur = f.findChild<QComboBox*>(QStringLiteral("ComboIGR_RAPOR_TURU"));
+    tur->setCurrentIndex(tur->findData(1));
+    auto* yara = f.findChild<QComboBox*>(QStringLiteral("ComboIGR_YARA_TURU_TabSheetIsKazasi"));
+    QVERIFY(yara);
+    yara->setCurrentIndex(yara->findData(QStringLiteral("999")));
+    QVERIFY(f.ActionKaydetExecute());
+    QCOMPARE(Value(QStringLiteral("SELECT IGR_YARA_TURU FROM TBL_RAPOR WHERE REF = ?"), {f.SonKayitRef}).toString(),
+             QStringLiteral("999"));
+    QCOMPARE(Value(QStringLiteral("SELECT IGR_RAPOR_TURU FROM TBL_RAPOR WHERE REF = ?"), {f.SonKayitRef}).toInt(), 1);
+  }
+
   // Two report screens at once keep their own lists.
   void twoScreens()
   {
