@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 using TListe = TFormRaporF::TListe;
 
@@ -92,7 +93,11 @@ private slots:
     Exec(QStringLiteral("INSERT INTO TBL_SABITLER (REF, TIP, SIRA, DEGER_INT, ACK) VALUES (801, 216, 1, 7, 'Diyabet'), "
                         "(802, 216, 2, 8, NULL)"));
   }
-  void cleanupTestCase() { TPickerRegistry::Unregister(QStringLiteral("IlacSec")); }
+  void cleanupTestCase()
+  {
+    for (const char* n : {"PersonelSec", "IcdSec", "IlacSec", "EtkinMaddeSec", "HizmetSec"})
+      TPickerRegistry::Unregister(QLatin1String(n));
+  }
 
   void init()
   {
@@ -320,6 +325,19 @@ private slots:
     QVERIFY(p.Messages.isEmpty());
   }
 
+  // The examination screen's prosthesis report: the kind set before the road is kept.
+  void visitRoadProsthesis()
+  {
+    TFakePrompter p;
+    TFormRaporF f;
+    QVERIFY(f.setProperty("RaporTuru", 8));
+    QVERIFY(f.setProperty("HastaKabulRef", kHstKabul));
+    f.show();
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("TIP")).AsInteger(), 8);
+    QCOMPARE(f.GorunenSayfalar(), (QStringList{"Doktorlar", "Tanılar", "Teşhisler", "Malzeme"}));
+    QCOMPARE(f.Mem(TFormRaporF::Doktor).RecordCount(), 1);
+  }
+
   // Assigning a key looks it up; a key without a row is refused with a message.
   void lookups_data()
   {
@@ -473,6 +491,71 @@ private slots:
     QCOMPARE(Reports(), reports);
     QCOMPARE(Details(), details);
     QCOMPARE(f.QueryF.State(), TDataSetState::dsInsert);
+  }
+
+  // The actions and field buttons take their rows from the pickers by name.
+  void pickers()
+  {
+    QHash<QString, QVariant> answers;
+    QStringList asked;
+    const QHash<QString, QString> lists = {{"PersonelSec", "TFormPersonelG"}, {"IcdSec", "TFormIcdTanimG"},
+                                           {"IlacSec", "TFormIlacTanimG"}, {"EtkinMaddeSec", "TFormEtkinMaddeG"},
+                                           {"HizmetSec", "TFormHizmetG"}};
+    for (auto it = lists.cbegin(); it != lists.cend(); ++it) {
+      const QString name = it.key();
+      TPickerRegistry::Register(name, it.value(), [&answers, &asked, name](QVariant& v, int mode, const QString&) {
+        asked << QStringLiteral("%1:%2:%3").arg(name).arg(mode).arg(v.toString());
+        v = answers.value(name);
+        return 1;
+      });
+    }
+    answers.insert(QStringLiteral("PersonelSec"), kDoktor2);
+    answers.insert(QStringLiteral("IcdSec"), QVariantList{kIcd3, QStringLiteral("I10"), QStringLiteral("Hipertansiyon")});
+    answers.insert(QStringLiteral("IlacSec"), QVariantList{kIlac, QStringLiteral("K1"), QStringLiteral("GLUCOPHAGE")});
+    answers.insert(QStringLiteral("EtkinMaddeSec"), QVariantList{90, QStringLiteral("SGKF0T"), QStringLiteral("METFORMİN")});
+    answers.insert(QStringLiteral("HizmetSec"), QVariantList{91, QStringLiteral("P701040"), QStringLiteral("Fizik tedavi")});
+    TFakePrompter p;
+    TFormRaporF f;
+    NewReport(f, 10);
+    QVERIFY(f.ActionDoktoEkle->isEnabled());
+    f.ActionDoktoEkle->trigger();
+    QCOMPARE(f.Mem(TFormRaporF::Doktor).FieldByName(QStringLiteral("PERSONEL_ADI")).AsString(), QStringLiteral("Zeynep"));
+    f.ActionTaniEkle->trigger();
+    QCOMPARE(f.Mem(TFormRaporF::Icd).FieldByName(QStringLiteral("ICD_KOD")).AsString(), QStringLiteral("I10"));
+    f.SetAktifSayfa(QStringLiteral("Etkin Maddeler"));
+    f.ActionIlacEkle->trigger();
+    TKorTable& em = f.Mem(TFormRaporF::EtkinMadde);
+    QCOMPARE(em.FieldByName(QStringLiteral("ETKIN_MADDE_ADI")).AsString(), QStringLiteral("METFORMİN"));
+    QVERIFY(em.FieldByName(QStringLiteral("REF")).AsInteger() < 0);
+    f.SetAktifSayfa(QStringLiteral("İlaçlar"));
+    f.ActionIlacEkle->trigger();
+    // The drug row names the active ingredient where the drug has one.
+    QCOMPARE(f.Mem(TFormRaporF::Ilac).FieldByName(QStringLiteral("ILAC_ADI")).AsString(), QStringLiteral("METFORMIN"));
+    f.SetAktifSayfa(QStringLiteral("İlaç Teşhisleri"));
+    f.ActionIlacEkle->trigger();
+    TKorTable& it = f.Mem(TFormRaporF::IlacTeshis);
+    QCOMPARE(it.RecordCount(), 1);
+    QTableView* grid = f.Grid(TFormRaporF::IlacTeshis);
+    emit grid->doubleClicked(grid->model()->index(0, it.FindField(QStringLiteral("ICD10_KODU"))));
+    QCOMPARE(it.FieldByName(QStringLiteral("ICD10_KODU")).AsString(), QStringLiteral("I10"));
+    // A row posted without a key takes the next memory key, and a drug finding's text
+    // follows its code on the row's first post.
+    it.Append();
+    it.FieldByName(QStringLiteral("TESHIS_KODU")).SetValue(7);
+    it.Post();
+    QCOMPARE(it.FieldByName(QStringLiteral("REF")).AsInteger(), -2);
+    QCOMPARE(it.FieldByName(QStringLiteral("TESHIS_ACK")).AsString(), QStringLiteral("Diyabet"));
+    f.findChild<QToolButton*>(QStringLiteral("BtnIGR_TESHIS"))->click();
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("IGR_TESHIS")).AsString(), QStringLiteral("I10"));
+    f.findChild<QToolButton*>(QStringLiteral("BtnFTR_BUT_KODU"))->click();
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("FTR_BUT_KODU")).AsString(), QStringLiteral("P701040"));
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
+    QVERIFY(f.ActionKaydetExecute());
+    const int ref = f.SonKayitRef;
+    QCOMPARE(Count(QStringLiteral("TBL_RAPOR_ETKINMADDE"), QStringLiteral("RAPOR_REF = %1 AND ETKIN_MADDE_KODU = 'SGKF0T'").arg(ref)), 1);
+    QCOMPARE(Count(QStringLiteral("TBL_RAPOR_ILACTESHIS"), QStringLiteral("RAPOR_REF = %1").arg(ref)), 2);
+    QCOMPARE(Count(QStringLiteral("TBL_RAPOR_DOKTOR"), QStringLiteral("RAPOR_REF = %1 AND PERSONEL_REF = %2").arg(ref).arg(kDoktor2)), 1);
+    QVERIFY(asked.contains(QStringLiteral("HizmetSec:1:")));
   }
 
   // The wound kinds of three characters are stored whole.
