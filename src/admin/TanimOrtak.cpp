@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QColor>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
@@ -277,4 +278,15 @@ int SatiriAyriYaz(TKorDM& Dm, const TKorTable& Sablon, TKorQuery& Satir, int Ref
   else
     yaz.Post();
   return yaz.FieldByName(key).AsInteger();
+}
+
+QDateTimeEdit* TarihSecici(QWidget* Parent, const QString& Name)
+{
+  auto* e = new QDateTimeEdit(Parent);
+  e->setObjectName(Name);
+  e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  e->setCalendarPopup(true);
+  e->setSpecialValueText(QStringLiteral(" "));
+  e->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+  return e;
 }

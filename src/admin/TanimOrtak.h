@@ -14,6 +14,7 @@ class QColor;
 class QModelIndex;
 class QAction;
 class QComboBox;
+class QDateTimeEdit;
 class QToolButton;
 class QLineEdit;
 class QWidget;
@@ -82,3 +83,6 @@ bool BaskaSatirdaVar(TKorDM& Dm, const QString& Table, const QString& Field, con
 // stays as typed, so a failure leaves it for another try.
 int SatiriAyriYaz(TKorDM& Dm, const TKorTable& Sablon, TKorQuery& Satir, int Ref,
                   const std::function<void(TKorQuery&)>& Ayarla = {});
+
+// A day.month.year box with its calendar that shows an empty text while the column has no date.
+QDateTimeEdit* TarihSecici(QWidget* Parent, const QString& Name);

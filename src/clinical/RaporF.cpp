@@ -207,17 +207,6 @@ private:
   TSabitSecenekler m_l;
 };
 
-QDateTimeEdit* TarihKutusu(QWidget* Parent, const QString& Name)
-{
-  auto* e = new QDateTimeEdit(Parent);
-  e->setObjectName(Name);
-  e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  e->setCalendarPopup(true);
-  e->setSpecialValueText(QStringLiteral(" "));
-  e->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
-  return e;
-}
-
 // Read-only fields look alike; an opened one takes the colour of an ordinary edit.
 void SaltOkunur(QLineEdit* e, bool On)
 {
@@ -518,7 +507,7 @@ struct TFormKurucu {
   }
   QDateTimeEdit* Tarih(const char* Alan, const QString& Caption)
   {
-    QDateTimeEdit* e = TarihKutusu(Sahip, QStringLiteral("Edit") + QLatin1String(Alan));
+    QDateTimeEdit* e = TarihSecici(Sahip, QStringLiteral("Edit") + QLatin1String(Alan));
     Bagla(e, Alan, Caption);
     return e;
   }

@@ -74,18 +74,6 @@ QString SayiYaz(double d)
   return QLocale(QLocale::Turkish, QLocale::Turkey).toString(d, 'f', 2);  // ",0.00"
 }
 
-// A date box that shows an empty text while the column has no date.
-QDateTimeEdit* TarihKutusu(QWidget* Parent, const char* Name)
-{
-  auto* e = new QDateTimeEdit(Parent);
-  e->setObjectName(QString::fromLatin1(Name));
-  e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  e->setCalendarPopup(true);
-  e->setSpecialValueText(QStringLiteral(" "));
-  e->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
-  return e;
-}
-
 // Two editors on one line of a form ("Cep Tel./Ev Tel.").
 QHBoxLayout* Cift(QWidget* a, QWidget* b)
 {
@@ -245,7 +233,7 @@ TFormKimlikF::TFormKimlikF(QWidget* parent) : TFormQueryF(parent)
   af->addRow(QStringLiteral("Med.Hali/KanGrb"), Cift(medeni, kan));
   af->addRow(QStringLiteral("Baba/Anne Adı"),
              Cift(Metin(ana, "EditBABA_ADI", QStringLiteral("BABA_ADI")), Metin(ana, "EditANA_ADI", QStringLiteral("ANA_ADI"))));
-  QDateTimeEdit* dogum = TarihKutusu(ana, "EditDOGTRH");
+  QDateTimeEdit* dogum = TarihSecici(ana, QStringLiteral("EditDOGTRH"));
   QueryFSrc->Bind(dogum, QStringLiteral("DOGTRH"));
   af->addRow(QStringLiteral("Doğ.Tarihi/Yeri"), Cift(dogum, Metin(ana, "EditDOGYER", QStringLiteral("DOGYER"))));
   QComboBox* tip = Kutu(ana, "ComboTIP", QStringLiteral("TIP"));
@@ -327,7 +315,7 @@ TFormKimlikF::TFormKimlikF(QWidget* parent) : TFormQueryF(parent)
                Metin(sosyal, "EditBAGLI_KISI_TCKIMLIK", QStringLiteral("BAGLI_KISI_TCKIMLIK")));
     sf->addRow(QStringLiteral("Rapor No"), Metin(sosyal, "EditRAPOR_NO", QStringLiteral("RAPOR_NO")));
     sf->addRow(QStringLiteral("İşyeri Sicil Kodu"), Metin(sosyal, "EditSICIL_KODU", QStringLiteral("SICIL_KODU")));
-    QDateTimeEdit* ise = TarihKutusu(sosyal, "EditISE_GIRIS_TRH");
+    QDateTimeEdit* ise = TarihSecici(sosyal, QStringLiteral("EditISE_GIRIS_TRH"));
     QueryFSrc->Bind(ise, QStringLiteral("ISE_GIRIS_TRH"));
     sf->addRow(QStringLiteral("İşe Giriş Trh."), ise);
     g->addWidget(sosyal, 0, 1, 2, 1);
