@@ -193,7 +193,7 @@ public:
   {
     auto* c = static_cast<QComboBox*>(editor);
     const QVariant v = i.model()->data(i, Qt::EditRole);
-    c->setCurrentIndex(std::max(0, c->findData(v.toString(), Qt::UserRole, Qt::MatchExactly)));
+    c->setCurrentIndex(0);
     for (int k = 0; k < c->count(); ++k)
       if (c->itemData(k).toString() == v.toString())
         c->setCurrentIndex(k);
@@ -385,16 +385,10 @@ TFormRaporF::TFormRaporF(QWidget* parent) : TFormQueryF(parent)
           ref.SetValue(Dm()->GetRefMem(m_mem[i]->TableName()));
         if (i == IlacTeshis && d.State() == TDataSetState::dsInsert) {
           const QVariant kod = d.FieldByName(QStringLiteral("TESHIS_KODU")).Value();
-          for (const auto& [v, ack] : m_teshisKodlari)
-            if (!kod.isNull() && v.toInt() == kod.toInt()) {
-              const QString metin = Dm()->AppConnection
-                                        .Scalar(QStringLiteral("SELECT ACK FROM TBL_SABITLER WHERE TIP = 216 AND DEGER_INT = ? "
-                                                               "ORDER BY SIRA LIMIT 1"),
-                                                {kod})
-                                        .toString();
-              d.FieldByName(QStringLiteral("TESHIS_ACK")).SetValue(metin.left(100));
-              break;
-            }
+          QSqlQuery q = Dm()->AppConnection.Exec(
+              QStringLiteral("SELECT ACK FROM TBL_SABITLER WHERE TIP = 216 AND DEGER_INT = ? ORDER BY SIRA LIMIT 1"), {kod});
+          if (!kod.isNull() && q.next())
+            d.FieldByName(QStringLiteral("TESHIS_ACK")).SetValue(q.value(0).toString().left(100));
         }
       };
       m.Open();
