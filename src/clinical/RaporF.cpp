@@ -1494,7 +1494,11 @@ bool TFormRaporF::ZiyaretRaporuAc(int HstKabulRef)
     return false;
   }
   const QString takip = h.value(0).toString().trimmed();
-  if (!KayitDegistir(QStringLiteral("MEDULA_TAKIP = :TAKIP AND TIP = 1"), true, {{QStringLiteral("TAKIP"), takip}}))
+  // Without a follow-up number there is nothing to find the admission's report by: an empty
+  // number would find another patient's report written without one.
+  if (takip.isEmpty())
+    YeniKayitAc();
+  else if (!KayitDegistir(QStringLiteral("MEDULA_TAKIP = :TAKIP AND TIP = 1"), true, {{QStringLiteral("TAKIP"), takip}}))
     return false;
   FormShow();
   if (QueryF.State() == TDataSetState::dsInsert) {
@@ -1504,7 +1508,7 @@ bool TFormRaporF::ZiyaretRaporuAc(int HstKabulRef)
     yaz("TEDAVI_RAPOR_TURU", 5);
     yaz("KIMLIK_REF", h.value(1));
     yaz("HSTKABUL_REF", HstKabulRef);
-    yaz("MEDULA_TAKIP", takip.left(10));
+    yaz("MEDULA_TAKIP", takip.isEmpty() ? QVariant() : QVariant(takip.left(10)));
     yaz("TESIS_KODU", CurrentParam.M3_Tesis_Kodu);
     yaz("BASLANGIC_TRH", bugun);
     yaz("BITIS_TRH", bugun);

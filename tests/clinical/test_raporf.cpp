@@ -322,6 +322,18 @@ private slots:
     TFormRaporF g;
     NewReport(g, 1);
     QVERIFY(g.GroupBoxHakSahibi->isEnabled());
+    // An admission without one never finds a report written without one.
+    Exec(QStringLiteral("UPDATE TBL_RAPOR SET MEDULA_TAKIP = '' WHERE REF = ?"), {kRapor});
+    Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET MEDULA_TAKIP_NO = NULL WHERE REF = ?"), {kHstKabul});
+    const auto restore = qScopeGuard([this] {
+      Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET MEDULA_TAKIP_NO = ? WHERE REF = ?"), {kTakip, kHstKabul});
+    });
+    TFormRaporF r;
+    QVERIFY(r.setProperty("HastaKabulRef", kHstKabul));
+    r.show();
+    QCOMPARE(r.QueryF.State(), TDataSetState::dsInsert);
+    QVERIFY(r.QueryF.FieldByName(QStringLiteral("MEDULA_TAKIP")).IsNull());
+    QVERIFY(r.GroupBoxHakSahibi->isEnabled());
     QVERIFY(p.Messages.isEmpty());
   }
 
