@@ -562,11 +562,11 @@ QWidget* TFormRaporF::BuildGenel()
   k.Tarih("BASLANGIC_TRH", QStringLiteral("Başlangıç Tarihi"));
   k.Tarih("BITIS_TRH", QStringLiteral("Bitiş Tarihi"));
   k.Metin("SURE", QStringLiteral("Süre (Yazıyla)"));
-  k.Kutu("DUZENLEME_TURU", QStringLiteral("Düzenleme Türü"), RaporSabitListesi(QStringLiteral("DUZENLEME_TURU")));
+  k.Kutu("DUZENLEME_TURU", QStringLiteral("Düzenleme Türü"), RaporSabitListeleri(QStringLiteral("DUZENLEME_TURU")));
   // "Asıl" is the empty state: it stands for the empty column too.
   QComboBox* durumu = k.Kutu("RAPOR_DURUMU", QStringLiteral("Rapor Durumu"), {});
   durumu->clear();
-  for (const TSabitSecenek& s : RaporSabitListesi(QStringLiteral("RAPOR_DURUMU")))
+  for (const TSabitSecenek& s : RaporSabitListeleri(QStringLiteral("RAPOR_DURUMU")))
     durumu->addItem(s.Ack, s.Deger);
   durumu->setItemData(0, true, KorNullRole);
   g->addLayout(sol, 0, 0);
@@ -577,7 +577,7 @@ QWidget* TFormRaporF::BuildGenel()
   k.Tarih("PROTOKOL_TRH", QStringLiteral("Protokol Tarihi"));
   EditRAPOR_TAKIP = k.Kilitli("RAPOR_TAKIP", QStringLiteral("Rapor Takip No"));
   EditRAPOR_SIRA_NO = k.Kilitli("RAPOR_SIRA_NO", QStringLiteral("Rapor Sıra No"));
-  QComboBox* durum = k.Kutu("MEDULA_DURUM", QStringLiteral("Medula Durumu"), RaporSabitListesi(QStringLiteral("MEDULA_DURUM")));
+  QComboBox* durum = k.Kutu("MEDULA_DURUM", QStringLiteral("Medula Durumu"), RaporSabitListeleri(QStringLiteral("MEDULA_DURUM")));
   durum->setEnabled(false);
   k.Metin("TESIS_KODU", QStringLiteral("Tesis Kodu"));
   k.Metin("DIYABET_TAKIP_FOMU_NO", QStringLiteral("Diyabet Takip Formu No"));
@@ -595,7 +595,7 @@ QWidget* TFormRaporF::BuildGenel()
   h.Metin("SOSYAL_GUVENLIK_NO", QStringLiteral("Sosyal Güvenlik No"));
   QComboBox* sigortali = h.Kutu("SIGORTALI_TURU", QStringLiteral("Sigortalı Türü"), {});
   sigortali->setObjectName(QStringLiteral("ComboSIGORTALI_TURU"));
-  h.Kutu("PROVIZYON_TIPI", QStringLiteral("Provizyon Tipi"), RaporSabitListesi(QStringLiteral("PROVIZYON_TIPI")));
+  h.Kutu("PROVIZYON_TIPI", QStringLiteral("Provizyon Tipi"), RaporSabitListeleri(QStringLiteral("PROVIZYON_TIPI")));
   h.Tarih("PROVIZYON_TRH", QStringLiteral("Provizyon Tarihi"));
   g->addWidget(hak, 0, 2);
 
@@ -676,12 +676,12 @@ QWidget* TFormRaporF::BuildListe(TListe l, const QString& Name, const QList<QAct
     const QString a = QLatin1String(alan);
     TSabitSecenekler secim;
     if (a == QLatin1String("TIP"))
-      secim = RaporSabitListesi(QStringLiteral("DOKTOR_TIP"));
+      secim = RaporSabitListeleri(QStringLiteral("DOKTOR_TIP"));
     else if (a == QLatin1String("TESHIS_KODU"))
       for (const auto& [val, ack] : m_teshisKodlari)
         secim.append({val, ack});
     else
-      secim = RaporSabitListesi(a);
+      secim = RaporSabitListeleri(a);
     if (!secim.isEmpty()) {
       model->Secimler.insert(c, secim);
       if (duzenlenir)
@@ -747,7 +747,7 @@ QWidget* TFormRaporF::BuildTedavi()
   QFormLayout* f = YeniForm();
   TFormKurucu k{this, m_etiketler, page, f};
   m_tedaviTuru = k.Kutu("TEDAVI_RAPOR_TURU", QStringLiteral("Tedavi Rapor Türü"),
-                        RaporSabitListesi(QStringLiteral("TEDAVI_RAPOR_TURU")));
+                        RaporSabitListeleri(QStringLiteral("TEDAVI_RAPOR_TURU")));
   v->addLayout(f);
   PageControlTeadviRaporTurleri = new QTabWidget(page);
   PageControlTeadviRaporTurleri->setObjectName(QStringLiteral("PageControlTeadviRaporTurleri"));
@@ -776,7 +776,7 @@ QWidget* TFormRaporF::BuildTedavi()
     QLineEdit* but = new QLineEdit(TabSheetESWT);
     but->setObjectName(QStringLiteral("EditESWT_BUT_KODU"));
     e.Bagla(but, "ESWT_BUT_KODU", QStringLiteral("ESWT Hizmet Kodu"), hizmetDugmesi(TabSheetESWT, "ESWT_BUT_KODU"));
-    e.Kutu("ESWT_VUCUT_BOLGESI_KODU", QStringLiteral("ESWT Vücut Bölgesi"), RaporSabitListesi(QStringLiteral("ESWT_VUCUT_BOLGESI_KODU")));
+    e.Kutu("ESWT_VUCUT_BOLGESI_KODU", QStringLiteral("ESWT Vücut Bölgesi"), RaporSabitListeleri(QStringLiteral("ESWT_VUCUT_BOLGESI_KODU")));
     e.Metin("ESWT_SEANS_SAYI", QStringLiteral("ESWT Seans Sayısı"), 90);
     e.Metin("ESWT_SEANS_GUN", QStringLiteral("ESWT Seans Gün"), 90);
   }
@@ -791,10 +791,10 @@ QWidget* TFormRaporF::BuildTedavi()
     QLineEdit* but = new QLineEdit(TabSheetFizikTedavi);
     but->setObjectName(QStringLiteral("EditFTR_BUT_KODU"));
     e.Bagla(but, "FTR_BUT_KODU", QStringLiteral("Fizik Tedavi Hizmet Kodu"), hizmetDugmesi(TabSheetFizikTedavi, "FTR_BUT_KODU"));
-    e.Kutu("FTR_VUCUT_BOLGESI_KODU", QStringLiteral("Vücut Bölgesi"), RaporSabitListesi(QStringLiteral("FTR_VUCUT_BOLGESI_KODU")));
+    e.Kutu("FTR_VUCUT_BOLGESI_KODU", QStringLiteral("Vücut Bölgesi"), RaporSabitListeleri(QStringLiteral("FTR_VUCUT_BOLGESI_KODU")));
     e.Metin("FTR_SEANS_SAYI", QStringLiteral("Seans Sayısı"), 90);
     e.Metin("FTR_SEANS_GUN", QStringLiteral("Seans Gün"), 90);
-    e.Kutu("FTR_TEDAVI_TURU", QStringLiteral("Tedavi Türü"), RaporSabitListesi(QStringLiteral("FTR_TEDAVI_TURU")));
+    e.Kutu("FTR_TEDAVI_TURU", QStringLiteral("Tedavi Türü"), RaporSabitListeleri(QStringLiteral("FTR_TEDAVI_TURU")));
   }
   PageControlTeadviRaporTurleri->addTab(TabSheetFizikTedavi, QStringLiteral("Fizik Tedavi"));
   v->addWidget(PageControlTeadviRaporTurleri, 1);
@@ -810,7 +810,7 @@ QWidget* TFormRaporF::BuildIsGoremezlik()
   PageControlIsGoremezlik = new QTabWidget(page);
   PageControlIsGoremezlik->setObjectName(QStringLiteral("PageControlIsGoremezlik"));
   v->addWidget(PageControlIsGoremezlik);
-  auto liste = [](const char* a) { return RaporSabitListesi(QLatin1String(a)); };
+  auto liste = [](const char* a) { return RaporSabitListeleri(QLatin1String(a)); };
 
   auto* ana = new QWidget;
   ana->setObjectName(QStringLiteral("TabSheetAnaBilgi"));
@@ -907,8 +907,8 @@ QWidget* TFormRaporF::BuildIsGoremezlik()
       const QString baslik = basliklar.value(alan);
       if (alan.endsWith(QLatin1String("_TRH")))
         k.Tarih(a, baslik)->setObjectName(QStringLiteral("Edit%1_%2").arg(alan, QLatin1String(s.Ad)));
-      else if (!RaporSabitListesi(alan).isEmpty())
-        k.Kutu(a, baslik, RaporSabitListesi(alan))->setObjectName(QStringLiteral("Combo%1_%2").arg(alan, QLatin1String(s.Ad)));
+      else if (!RaporSabitListeleri(alan).isEmpty())
+        k.Kutu(a, baslik, RaporSabitListeleri(alan))->setObjectName(QStringLiteral("Combo%1_%2").arg(alan, QLatin1String(s.Ad)));
       else
         k.Metin(a, baslik, 160)->setObjectName(QStringLiteral("Edit%1_%2").arg(alan, QLatin1String(s.Ad)));
     }

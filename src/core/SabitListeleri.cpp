@@ -120,7 +120,7 @@ TSabitSecenekler Bolgeler(int First)
 }
 }  // namespace
 
-const TSabitSecenekler& RaporSabitListesi(const QString& Alan)
+const TSabitSecenekler& RaporSabitListeleri(const QString& Alan)
 {
   static const QHash<QString, TSabitSecenekler> lists = [] {
     QHash<QString, TSabitSecenekler> h;

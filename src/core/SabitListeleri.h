@@ -48,4 +48,4 @@ const QStringList& RaporTurleri();
 // FTR_TEDAVI_TURU, DUZENLEME_TURU, RAPOR_DURUMU, PROVIZYON_TIPI, MEDULA_DURUM, the IGR_
 // columns, KULLANIM_DOZ_BIRIM, KULLANIM_PERIYOT_BIRIM, MALZEME_TURU and DOKTOR_TIP (the
 // committee doctor's TIP). Empty for any other name.
-const TSabitSecenekler& RaporSabitListesi(const QString& Alan);
+const TSabitSecenekler& RaporSabitListeleri(const QString& Alan);

@@ -626,14 +626,14 @@ private slots:
   // The body regions are one list: the report engine's group 17 and the screen's choices.
   void bodyRegionsAreOneList()
   {
-    const TSabitSecenekler& ftr = RaporSabitListesi(QStringLiteral("FTR_VUCUT_BOLGESI_KODU"));
-    const TSabitSecenekler& eswt = RaporSabitListesi(QStringLiteral("ESWT_VUCUT_BOLGESI_KODU"));
+    const TSabitSecenekler& ftr = RaporSabitListeleri(QStringLiteral("FTR_VUCUT_BOLGESI_KODU"));
+    const TSabitSecenekler& eswt = RaporSabitListeleri(QStringLiteral("ESWT_VUCUT_BOLGESI_KODU"));
     QCOMPARE(ftr.size(), 23);
     QCOMPARE(eswt.size(), 13);
     for (const TSabitSecenek& s : ftr)
       QCOMPARE(SabitAck(SabitTurFtrVucutBolgesi, s.Deger.toInt()), s.Ack);
     QCOMPARE(eswt.first().Deger.toInt(), 11);
-    QCOMPARE(RaporSabitListesi(QStringLiteral("IGR_YARA_TURU")).size(), 14);
+    QCOMPARE(RaporSabitListeleri(QStringLiteral("IGR_YARA_TURU")).size(), 14);
     QCOMPARE(RaporTurleri().size(), 12);
     // A findings code without a text keeps its number in the caption.
     TFakePrompter p;
