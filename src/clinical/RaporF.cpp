@@ -984,10 +984,16 @@ void TFormRaporF::AlanEtiketleri()
       QueryF.FieldByName(it.key()).SetDisplayLabel(it.value());
 }
 
-void TFormRaporF::AlanYaz(const QString& Alan, const QVariant& Deger)
+bool TFormRaporF::AlanYaz(const QString& Alan, const QVariant& Deger)
 {
-  QueryF.FieldByName(Alan).SetValue(Deger);
-  QueryFSrc->Refresh();
+  try {
+    QueryF.FieldByName(Alan).SetValue(Deger);
+    QueryFSrc->Refresh();
+    return true;
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+    return false;
+  }
 }
 
 TListe TFormRaporF::AktifListe() const

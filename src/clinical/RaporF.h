@@ -55,8 +55,9 @@ public:
   Q_INVOKABLE void FormShow() override;
   Q_INVOKABLE void PersonelEkle(int Ref1);
   Q_INVOKABLE void ICDEkle(int Ref1);
-  // Sets a column of the report row (an opener filling a new report).
-  Q_INVOKABLE void AlanYaz(const QString& Alan, const QVariant& Deger);
+  // Sets a column of the report row (an opener filling a new report); false, with the
+  // message shown, when the value does not fit.
+  Q_INVOKABLE bool AlanYaz(const QString& Alan, const QVariant& Deger);
   Q_INVOKABLE bool ZiyaretRaporuAc(int HstKabulRef);
   bool ActionKaydetExecute() override;
 

@@ -318,6 +318,17 @@ private slots:
       QCOMPARE(f.SonKayitRef, ref);
       QCOMPARE(f.Mem(TFormRaporF::Doktor).RecordCount(), 1);
     }
+    // An opener fills a column by name; a value that does not fit is refused and said.
+    {
+      TFormRaporF a;
+      NewReport(a, 1);
+      bool ok = false;
+      QVERIFY(QMetaObject::invokeMethod(&a, "AlanYaz", Q_RETURN_ARG(bool, ok), Q_ARG(QString, QStringLiteral("RAPOR_NO")),
+                                        Q_ARG(QVariant, QString(21, QLatin1Char('9')))));
+      QVERIFY(!ok);
+      QVERIFY(p.Last().contains(QStringLiteral("'Rapor No'")));
+      p.Messages.clear();
+    }
     // Without a follow-up number the beneficiary is typed here.
     TFormRaporF g;
     NewReport(g, 1);
