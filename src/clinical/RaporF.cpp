@@ -326,41 +326,54 @@ TFormRaporF::TFormRaporF(QWidget* parent) : TFormQueryF(parent)
       ICDEkle(v.toList().value(0).toInt());
   });
   connect(ActionIlacEkle, &QAction::triggered, this, [this] {
-    switch (AktifListe()) {
-    case IlacTeshis: {
-      YeniSatir(IlacTeshis);
-      m_mem[IlacTeshis]->Post();
-      break;
-    }
-    case EtkinMadde: {
-      QVariant v;
-      if (TPickerRegistry::Pick(kEtkinMaddeSec, v) != 1)
+    try {
+      switch (AktifListe()) {
+      case IlacTeshis: {
+        YeniSatir(IlacTeshis);
+        m_mem[IlacTeshis]->Post();
         break;
-      const QVariantList row = v.toList();
-      YeniSatir(EtkinMadde);
-      TKorTable& m = *m_mem[EtkinMadde];
-      m.FieldByName(QStringLiteral("ETKIN_MADDE_REF")).SetValue(row.value(0));
-      m.FieldByName(QStringLiteral("ETKIN_MADDE_KODU")).SetValue(row.value(1).toString().left(20));
-      m.FieldByName(QStringLiteral("ETKIN_MADDE_ADI")).SetValue(row.value(2).toString().left(100));
-      m.Post();
-      break;
-    }
-    case Ilac: IlacEkle(false); break;
-    case Protez: IlacEkle(true); break;
-    default: break;
+      }
+      case EtkinMadde: {
+        QVariant v;
+        if (TPickerRegistry::Pick(kEtkinMaddeSec, v) != 1)
+          break;
+        const QVariantList row = v.toList();
+        YeniSatir(EtkinMadde);
+        TKorTable& m = *m_mem[EtkinMadde];
+        m.FieldByName(QStringLiteral("ETKIN_MADDE_REF")).SetValue(row.value(0));
+        m.FieldByName(QStringLiteral("ETKIN_MADDE_KODU")).SetValue(row.value(1).toString().left(20));
+        m.FieldByName(QStringLiteral("ETKIN_MADDE_ADI")).SetValue(row.value(2).toString().left(100));
+        m.Post();
+        break;
+      }
+      case Ilac: IlacEkle(false); break;
+      case Protez: IlacEkle(true); break;
+      default: break;
+      }
+    } catch (const EKorError& e) {
+      const TListe l = AktifListe();
+      if (l != ListeSayisi && m_mem[l]->State() != TDataSetState::dsBrowse)
+        m_mem[l]->Cancel();
+      Prompter().Error(HataMetni(e));
     }
   });
   auto sil = [this] {
-    const int l = AktifListe();
-    if (l >= 0 && l != Teshis)
-      SatirSil(TListe(l), true, kSatirSilSoru);
+    const TListe l = AktifListe();
+    if (l != ListeSayisi && l != Teshis)
+      SatirSil(l, true, kSatirSilSoru);
   };
   connect(ActionDoktorSil, &QAction::triggered, this, sil);
   connect(ActionTaniSil, &QAction::triggered, this, sil);
   connect(ActionSatirSil, &QAction::triggered, this, sil);
   connect(ActionTeshisEkle, &QAction::triggered, this, [this] {
-    YeniSatir(Teshis);
-    m_mem[Teshis]->Post();
+    try {
+      YeniSatir(Teshis);
+      m_mem[Teshis]->Post();
+    } catch (const EKorError& e) {
+      if (m_mem[Teshis]->State() != TDataSetState::dsBrowse)
+        m_mem[Teshis]->Cancel();
+      Prompter().Error(HataMetni(e));
+    }
   });
   connect(ActionTeshisSil, &QAction::triggered, this, [this] { SatirSil(Teshis, true, kTeshisSilSoru); });
 
