@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QColor>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
@@ -241,4 +242,51 @@ QTimer* YazmaBeklemesi(QWidget* Owner, QLineEdit* Edit, QDateTime& LastKey, int 
       t->start();
   });
   return t;
+}
+
+int SatiriAyriYaz(TKorDM& Dm, const TKorTable& Sablon, TKorQuery& Satir, int Ref, const std::function<void(TKorQuery&)>& Ayarla)
+{
+  const QString key = Satir.KeyFieldName;
+  const bool yeni = Satir.State() == TDataSetState::dsInsert;
+  TKorQuery yaz;
+  const QString table = Dm.BorrowForWriting(Sablon, yaz);
+  yaz.SQL = QStringLiteral("select * from %1 where %2 = :REF").arg(table, key);
+  yaz.SetParam(QStringLiteral("REF"), yeni ? -1 : Ref);
+  yaz.Open();
+  if (yeni) {
+    yaz.Append();
+  } else {
+    if (yaz.IsEmpty())
+      throw EKorError(QStringLiteral("Kayıt bulunamadı! Başka bir kullanıcı tarafından silinmiş olabilir."));
+    yaz.Edit();
+  }
+  // A change writes only what was changed here, over what others may have stored since.
+  for (int i = 0; i < yaz.FieldCount(); ++i) {
+    const QString n = yaz.FieldDef(i).Name;
+    const int s = Satir.FindField(n);
+    if (s < 0 || n.compare(key, Qt::CaseInsensitive) == 0)
+      continue;
+    const TKorField kaynak = Satir.Fields(s);
+    if (yeni || kaynak.Value() != kaynak.OldValue())
+      yaz.Fields(i).SetValue(kaynak.Value());
+  }
+  if (Ayarla)
+    Ayarla(yaz);
+  // A clash on a new key draws another.
+  if (yeni)
+    Dm.SafePost(Sablon, yaz);
+  else
+    yaz.Post();
+  return yaz.FieldByName(key).AsInteger();
+}
+
+QDateTimeEdit* TarihSecici(QWidget* Parent, const QString& Name)
+{
+  auto* e = new QDateTimeEdit(Parent);
+  e->setObjectName(Name);
+  e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  e->setCalendarPopup(true);
+  e->setSpecialValueText(QStringLiteral(" "));
+  e->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+  return e;
 }

@@ -14,12 +14,15 @@ class QColor;
 class QModelIndex;
 class QAction;
 class QComboBox;
+class QDateTimeEdit;
 class QToolButton;
 class QLineEdit;
 class QWidget;
 class TFormQueryF;
 class TFormQueryG;
 class TKorDM;
+class TKorQuery;
+class TKorTable;
 
 // Pieces the definition screens share: code-list boxes and the columns of their lists.
 
@@ -72,3 +75,14 @@ QToolButton* UcNoktaDugmesi(QWidget* Parent, QAction* Action, const char* Name);
 QTimer* YazmaBeklemesi(QWidget* Owner, QLineEdit* Edit, QDateTime& LastKey, int PauseMs, std::function<void()> Search);
 
 bool BaskaSatirdaVar(TKorDM& Dm, const QString& Table, const QString& Field, const QVariant& Value, const QVariant& Ref);
+
+// Writes an edit screen's row through a query of its own on the template's table, inside the
+// caller's transaction: a new row whole (its key drawn as SafePost draws it), a stored row
+// (Ref) only in the columns changed on the screen, over what others stored since. Ayarla may
+// set more columns before the post. Gives the key the row was stored with; the screen's row
+// stays as typed, so a failure leaves it for another try.
+int SatiriAyriYaz(TKorDM& Dm, const TKorTable& Sablon, TKorQuery& Satir, int Ref,
+                  const std::function<void(TKorQuery&)>& Ayarla = {});
+
+// A day.month.year box with its calendar that shows an empty text while the column has no date.
+QDateTimeEdit* TarihSecici(QWidget* Parent, const QString& Name);

@@ -12,16 +12,6 @@
 
 namespace FaturaOrtak {
 
-QString CalismaTabloAdi(const QString& Kelime)
-{
-  static QSet<QString> alinan;
-  QString ad = TKorTempTables::NewName(Kelime);
-  for (int i = 2; alinan.contains(ad); ++i)
-    ad = TKorTempTables::NewName(Kelime) + QStringLiteral("_%1").arg(i);
-  alinan.insert(ad);
-  return ad;
-}
-
 bool SayiOku(const QString& Metin, double& Deger)
 {
   bool ok = false;

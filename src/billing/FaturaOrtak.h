@@ -16,10 +16,6 @@ class TKorDataSet;
 // What the invoice screens and their pickers share.
 namespace FaturaOrtak {
 
-// A work-table name of this session for a screen: "#" + the word + the clock's digits, with a
-// suffix when another screen of the session took the same digits within the same moment.
-QString CalismaTabloAdi(const QString& Kelime);
-
 // A number typed with a decimal comma or point; false when the text is not one.
 bool SayiOku(const QString& Metin, double& Deger);
 

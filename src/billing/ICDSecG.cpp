@@ -32,7 +32,7 @@ TFormICDSecG::TFormICDSecG(QWidget* parent)
     alanlar.AddFieldDef(QStringLiteral("ACK"), TFieldType::ftString, 200);
     alanlar.AddFieldDef(QStringLiteral("GRP_KOD"), TFieldType::ftString, 10);
     alanlar.AddFieldDef(QStringLiteral("GRP_ACK"), TFieldType::ftString, 200);
-    ICDTableName = m_tablolar->Create(alanlar, FaturaOrtak::CalismaTabloAdi(QStringLiteral("ICDMEM")));
+    ICDTableName = m_tablolar->Create(alanlar, m_tablolar->NewName(QStringLiteral("ICDMEM")));
     DM->AppConnection.ExecCount(QStringLiteral(
         "INSERT INTO %1 (REF, SEC, KOD, ACK, GRP_KOD, GRP_ACK) "
         "SELECT i.REF, 0, i.KOD, i.ACK, g.KOD, g.ACK FROM TBL_ICD_KODLARI i "

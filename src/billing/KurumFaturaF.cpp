@@ -138,7 +138,7 @@ TFormKurumFaturaF::TFormKurumFaturaF(QWidget* parent)
   alan("ICD_TXT", TFieldType::ftString, 250);
   for (const char* n : {"UZMANLIK_KODU", "OZELKOD1", "OZELKOD2"})
     alan(n, TFieldType::ftString, 20);
-  SatirTableName = m_tablolar->Create(QSatir, FaturaOrtak::CalismaTabloAdi(objectName()));
+  SatirTableName = m_tablolar->Create(QSatir, m_tablolar->NewName(objectName()));
   QSatir.SQL = QStringLiteral("SELECT ") + QLatin1String(kSatirAlanlari) + QStringLiteral(" FROM ") + SatirTableName +
                QStringLiteral(" ORDER BY LINE, REF");
   QSatir.BeforePost = [this](TKorDataSet& ds) { FaturaSatirBeforePost(ds); };

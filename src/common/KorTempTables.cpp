@@ -150,7 +150,21 @@ void TKorTempTables::DropAll()
   }
 }
 
-QString TKorTempTables::NewName(const QString& word)
+QString TKorTempTables::NewName(const QString& word) const
+{
+  const QString base = ClockName(word);
+  QString name = base;
+  for (int i = 2;; ++i) {
+    const QString sqlName = TKorDM::SqlTableName(name);
+    const bool mine = m_names.contains(sqlName, Qt::CaseInsensitive);
+    // to_regclass looks through the search path, the session's temporary schema first.
+    if (!mine && m_dm.AppConnection.Scalar(QStringLiteral("SELECT to_regclass(?) IS NULL"), {sqlName.toLower()}).toBool())
+      return name;
+    name = base + QStringLiteral("_%1").arg(i);
+  }
+}
+
+QString TKorTempTables::ClockName(const QString& word)
 {
   const QDateTime now = QDateTime::currentDateTime();
   const double days = double(QDate(1899, 12, 30).daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;

@@ -22,8 +22,12 @@ public:
   const QStringList& Names() const { return m_names; }
 
   // A screen's work-table name: "#" + the word + the digits of the whole part of the
-  // current date-time (days since 30.12.1899) times 100000.
-  static QString NewName(const QString& word);
+  // current date-time (days since 30.12.1899) times 100000. The digits stand still for
+  // 0.864 s, so two screens made within one tick would get the same name: a name already
+  // held by a table of the connection (or by this holder) takes "_2", "_3", ... instead.
+  QString NewName(const QString& word) const;
+  // The clock part alone.
+  static QString ClockName(const QString& word);
 
 private:
   TKorDM& m_dm;

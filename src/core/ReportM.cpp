@@ -234,14 +234,8 @@ TRM::TRM(TDM& dm, QObject* parent)
     KurumMem.AddFieldDef(QStringLiteral("FIYAT_ADI%1").arg(i), TFieldType::ftString, 100);
   for (int i = 1; i <= 3; ++i)
     KurumMem.AddFieldDef(QStringLiteral("FILTRE%1").arg(i), TFieldType::ftString, 255);
-  // The clock's digits repeat within a second: a second module of this session (a test, a
-  // restart of the module) takes the next free suffix.
-  static QSet<QString> taken;
-  QString name = TKorTempTables::NewName(objectName());
-  for (int i = 2; taken.contains(name); ++i)
-    name = TKorTempTables::NewName(objectName()) + QStringLiteral("_%1").arg(i);
-  taken.insert(name);
-  m_kurumMemName = m_temp->Create(KurumMem, name);
+  // A second module of this session (a test, a restart of the module) takes the next free name.
+  m_kurumMemName = m_temp->Create(KurumMem, m_temp->NewName(objectName()));
   KurumMemYenile();
   TibrovaFonksiyonlari({&GenelRapor});
   QList<TKorDesignerVariable> variables;

@@ -80,3 +80,125 @@ QString SabitAck(int Grup, int Deger)
   const QStringList& l = SabitListe(Grup);
   return Deger >= 0 && Deger < l.size() ? l[Deger] : QString();
 }
+
+const QStringList& RaporTurleri()
+{
+  static const QStringList l = L({"", "1:Tedavi", "2:İş Göremezlik", "", "", "5:Doğum Öncesi Çalışabilir", "6:Analık",
+                                  "7:Doğum", "8:Protez", "9:Maluliyet", "10:İlaç Kullanım", "11:İlaç Muafiyet"});
+  return l;
+}
+
+namespace {
+// Numbered entries: value i (from First) with the i-th text.
+TSabitSecenekler Sayili(int First, std::initializer_list<const char*> Texts, bool AsText = false)
+{
+  TSabitSecenekler r;
+  int i = First;
+  for (const char* t : Texts) {
+    r.append({AsText ? QVariant(QString::number(i)) : QVariant(i), QString::fromUtf8(t)});
+    ++i;
+  }
+  return r;
+}
+// Coded entries: pairs of value text and caption.
+TSabitSecenekler Kodlu(std::initializer_list<std::pair<const char*, const char*>> Pairs)
+{
+  TSabitSecenekler r;
+  for (const auto& [v, t] : Pairs)
+    r.append({QString::fromUtf8(v), QString::fromUtf8(t)});
+  return r;
+}
+// The body regions of group 17 from First to 23, valued by their number.
+TSabitSecenekler Bolgeler(int First)
+{
+  TSabitSecenekler r;
+  const QStringList& l = SabitListe(SabitTurFtrVucutBolgesi);
+  for (int i = First; i < l.size(); ++i)
+    if (!l[i].isEmpty())
+      r.append({i, l[i]});
+  return r;
+}
+}  // namespace
+
+const TSabitSecenekler& RaporSabitListeleri(const QString& Alan)
+{
+  static const QHash<QString, TSabitSecenekler> lists = [] {
+    QHash<QString, TSabitSecenekler> h;
+    h.insert(QStringLiteral("TEDAVI_RAPOR_TURU"),
+             Sayili(1, {"1: Diyaliz", "2: Hiperbarik Oksijen Tedavisi", "3: ESWT", "4: Tüpbebek Tedavisi",
+                        "5: Fizik Tedavi ve Rehabilitasyon", "6: ESWL", "7: Fizik Tedavi ve Rehabilitasyon - Trafik Kazası"}));
+    h.insert(QStringLiteral("FTR_VUCUT_BOLGESI_KODU"), Bolgeler(1));
+    h.insert(QStringLiteral("ESWT_VUCUT_BOLGESI_KODU"), Bolgeler(11));
+    h.insert(QStringLiteral("FTR_TEDAVI_TURU"), Kodlu({{"A", "Ayaktan tedavi"}, {"Y", "Yatarak tedavi"}}));
+    h.insert(QStringLiteral("DUZENLEME_TURU"), Sayili(1, {"Heyet", "Tek hekim"}));
+    h.insert(QStringLiteral("RAPOR_DURUMU"), Kodlu({{"", "Asıl"}, {"1", "Taslak"}}));
+    h.insert(QStringLiteral("PROVIZYON_TIPI"), Sayili(1, {"Normal", "İş Kazası", "Acil", "Trafik Kazası", "Adli Vaka",
+                                                         "Meslek Hastalığı"}, true));
+    h.insert(QStringLiteral("MEDULA_DURUM"), Sayili(0, {"Hiç aktarılmamış", "Aktarılmış", "Hatalı"}));
+    h.insert(QStringLiteral("IGR_RAPOR_TURU"),
+             Sayili(1, {"1: İş Kazası", "2: Meslek Hastalığı", "3: Hastalık", "4: Analık", "5: Emzirme"}));
+    h.insert(QStringLiteral("IGR_OLUM"), Sayili(1, {"1: Sağ", "2: Ölü"}, true));
+    h.insert(QStringLiteral("IGR_DEVAMMI"), Kodlu({{"-1", "-1: Hayır"},
+                                                   {"1", " 1: Geçmişte gitmediği kontrol var. (Evet)"},
+                                                   {"2", " 2: Devam eden raporu var. (Evet)"}}));
+    h.insert(QStringLiteral("IGR_YATIS_DEVAM"),
+             Sayili(1, {"1: Yatış yok.", "2: Yatış devam ediyor.", "3: Yatış var, taburcu olmuş.",
+                        "4: Karma (Yatıştan sonra ayaktan istirahat de verilmiş)."}, true));
+    h.insert(QStringLiteral("IGR_DURUM"),
+             Sayili(1, {"1 : Çalışır", "2 : Kontrol", "3 : 2. Rapor verildi", "4 : Sevkli", "5 : Hastane kapattı",
+                        "6 : Çalışır olup çakışma var", "7 : Kontrol olup çakışma var", "8 : Maluliyet azaltılabilir",
+                        "9 : Maluliyet sevk", "10: Analık çalışır(doğum öncesi)", "11: Analık çalışmaz(doğum öncesi)",
+                        "12: Analık dogum sonrası"}, true));
+    h.insert(QStringLiteral("IGR_NUKS"), Sayili(1, {"1: Nüks var", "2: Nüks yok"}, true));
+    h.insert(QStringLiteral("IGR_AVAKA_TKAZA"), Sayili(1, {"1: Adli vaka", "2: Trafik kazası", "3: Yok"}));
+    h.insert(QStringLiteral("IGR_TABURCU_KODU"),
+             Sayili(1, {"1: Şifa ile taburcu", "2: Haliyle taburcu", "3: Ölüm veya başka nedenle tedaviden vazgeçme",
+                        "4: Eve gönderilme", "5: Aynı kapsamlı baska bir hastaneye sevk",
+                        "6: Daha kapsamlı baska bir hastaneye sevk", "7: Orta dereceli bir baska bakım kurulusuna sevk",
+                        "8: Aile hekimi bakımı altında eve gönderilme", "9: Hastane içinde başka bir branşa sevk",
+                        "10:Vefat", "11:Diğer", "12:Yeşil kartlı sevk ile taburcu"}, true));
+    h.insert(QStringLiteral("IGR_AN_RAPOR_TIPI"),
+             Sayili(1, {"1: Doğum Öncesi Analık Raporu", "2: Doğum Sonrası Analık Raporu"}, true));
+    h.insert(QStringLiteral("IGR_GEB_TIP"), Sayili(1, {"1: Tekil", "2: Çoğul"}, true));
+    h.insert(QStringLiteral("IGR_NOR_SEZ_FOR"), Sayili(1, {"1: Normal", "2: Sezaryen", "3: Forsebs"}));
+    h.insert(QStringLiteral("IGR_YARA_TURU"),
+             Kodlu({{"00", " 00 Yaranın türü bilinmeyen veya belirtilmemiş"},
+                    {"10", " 10 Yaralar ve yüzeysel yaralanmalar"},
+                    {"20", " 20 Kemik kırıkları"},
+                    {"30", " 30 Çıkıklar,  burkulmalar ve incinmeler"},
+                    {"40", " 40 Travma sonucu organ kaybı (bedenin bir parçasının kaybı)"},
+                    {"50", " 50 Beyin sarsıntısı ve iç yaralanmalar"},
+                    {"60", " 60 Yanıklar,  kaynar su ile kavrulma ve donmalar"},
+                    {"70", " 70 Zehirlenme ve enfeksiyonlar"},
+                    {"80", " 80 Suda boğulma ve nefesin kesilmesi"},
+                    {"90", " 90 Ses, titreşim ve basınç etkileri"},
+                    {"100", "100 Aşırı ısı, ışık ve radyasyon etkileri"},
+                    {"110", "110 Şok"},
+                    {"120", "120 Birden fazla sayıda yaralanmalar"},
+                    {"999", "999 Diğer başlıklar altında içerilmeyen diğer belirtilmiş yaralanmalar"}}));
+    h.insert(QStringLiteral("IGR_YARA_YERI"),
+             Kodlu({{"00", " 0 Yaranın vücuttaki yeri belirtilmemiş"},
+                    {"10", "10 Kafada meydana gelen belirtilmemiş alanlar"},
+                    {"20", "20 Boyun; boyundaki omurilik ve omur dahil"},
+                    {"30", "30 Sırt; sırttaki omurilik ve omur dahil"},
+                    {"40", "40 Gövde ve organlar; belirtilmemiş alanlar"},
+                    {"50", "50 Kollar; belirtilmemiş alanlar"},
+                    {"60", "60 Bacaklar; belirtilmemiş alanlar"},
+                    {"70", "70 Tüm beden ve çeşitli bölgeler; belirlenmemiş alanlar"},
+                    {"99", "99 Vücudun yaralanmış diğer bölgelerinden yukarıda belirtilmemiş alanlar"}}));
+    h.insert(QStringLiteral("KULLANIM_DOZ_BIRIM"),
+             Kodlu({{"", ""}, {"1", "Adet"}, {"2", "Milimetre"}, {"3", "Miligram"}, {"4", "Gram"}, {"5", "Damla"},
+                    {"6", "Ünite"}, {"7", "Kutu"}, {"8", "Mikrogram"}, {"9", "Mikrolitre"}, {"A", "Bin Ünite"},
+                    {"B", "Milyon Ünite"}}));
+    h.insert(QStringLiteral("KULLANIM_PERIYOT_BIRIM"),
+             Kodlu({{"", ""}, {"1", "Dakika"}, {"2", "Saat"}, {"3", "Gün"}, {"4", "Hafta"}, {"5", "Ay"}, {"6", "Yıl"},
+                    {"7", "Ömür Boyu"}}));
+    h.insert(QStringLiteral("MALZEME_TURU"),
+             Kodlu({{"1", "1 - BUT Kodlu"}, {"2", "2 - Emekli Sand. Protokol Kodlu"}, {"3", "3 - Kodsuz Malzeme"}}));
+    h.insert(QStringLiteral("DOKTOR_TIP"), Sayili(1, {"Raporu isteyen", "Raporu veren"}));
+    return h;
+  }();
+  static const TSabitSecenekler none;
+  const auto it = lists.constFind(Alan);
+  return it == lists.constEnd() ? none : *it;
+}

@@ -29,3 +29,23 @@ const QStringList& SabitListe(int Grup);
 // Entry Deger of group Grup; empty outside the list. Group 10 names a code that only a join
 // with its table can show.
 QString SabitAck(int Grup, int Deger);
+
+#include <QList>
+#include <QVariant>
+
+// One entry of a choice list: the value stored (a number or a code text) and its caption.
+struct TSabitSecenek {
+  QVariant Deger;
+  QString Ack;
+};
+using TSabitSecenekler = QList<TSabitSecenek>;
+
+// The report kinds, twelve texts indexed 0 to 11; 0, 3 and 4 are empty (kinds 3 and 4, the
+// occupational-disease and illness reports, have no text of their own).
+const QStringList& RaporTurleri();
+// The choice lists of the medical report by the column they fill: TEDAVI_RAPOR_TURU,
+// FTR_VUCUT_BOLGESI_KODU (group 17's regions), ESWT_VUCUT_BOLGESI_KODU (regions 11 to 23),
+// FTR_TEDAVI_TURU, DUZENLEME_TURU, RAPOR_DURUMU, PROVIZYON_TIPI, MEDULA_DURUM, the IGR_
+// columns, KULLANIM_DOZ_BIRIM, KULLANIM_PERIYOT_BIRIM, MALZEME_TURU and DOKTOR_TIP (the
+// committee doctor's TIP). Empty for any other name.
+const TSabitSecenekler& RaporSabitListeleri(const QString& Alan);

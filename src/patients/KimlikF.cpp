@@ -74,18 +74,6 @@ QString SayiYaz(double d)
   return QLocale(QLocale::Turkish, QLocale::Turkey).toString(d, 'f', 2);  // ",0.00"
 }
 
-// A date box that shows an empty text while the column has no date.
-QDateTimeEdit* TarihKutusu(QWidget* Parent, const char* Name)
-{
-  auto* e = new QDateTimeEdit(Parent);
-  e->setObjectName(QString::fromLatin1(Name));
-  e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  e->setCalendarPopup(true);
-  e->setSpecialValueText(QStringLiteral(" "));
-  e->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
-  return e;
-}
-
 // Two editors on one line of a form ("Cep Tel./Ev Tel.").
 QHBoxLayout* Cift(QWidget* a, QWidget* b)
 {
@@ -245,7 +233,7 @@ TFormKimlikF::TFormKimlikF(QWidget* parent) : TFormQueryF(parent)
   af->addRow(QStringLiteral("Med.Hali/KanGrb"), Cift(medeni, kan));
   af->addRow(QStringLiteral("Baba/Anne Adı"),
              Cift(Metin(ana, "EditBABA_ADI", QStringLiteral("BABA_ADI")), Metin(ana, "EditANA_ADI", QStringLiteral("ANA_ADI"))));
-  QDateTimeEdit* dogum = TarihKutusu(ana, "EditDOGTRH");
+  QDateTimeEdit* dogum = TarihSecici(ana, QStringLiteral("EditDOGTRH"));
   QueryFSrc->Bind(dogum, QStringLiteral("DOGTRH"));
   af->addRow(QStringLiteral("Doğ.Tarihi/Yeri"), Cift(dogum, Metin(ana, "EditDOGYER", QStringLiteral("DOGYER"))));
   QComboBox* tip = Kutu(ana, "ComboTIP", QStringLiteral("TIP"));
@@ -327,7 +315,7 @@ TFormKimlikF::TFormKimlikF(QWidget* parent) : TFormQueryF(parent)
                Metin(sosyal, "EditBAGLI_KISI_TCKIMLIK", QStringLiteral("BAGLI_KISI_TCKIMLIK")));
     sf->addRow(QStringLiteral("Rapor No"), Metin(sosyal, "EditRAPOR_NO", QStringLiteral("RAPOR_NO")));
     sf->addRow(QStringLiteral("İşyeri Sicil Kodu"), Metin(sosyal, "EditSICIL_KODU", QStringLiteral("SICIL_KODU")));
-    QDateTimeEdit* ise = TarihKutusu(sosyal, "EditISE_GIRIS_TRH");
+    QDateTimeEdit* ise = TarihSecici(sosyal, QStringLiteral("EditISE_GIRIS_TRH"));
     QueryFSrc->Bind(ise, QStringLiteral("ISE_GIRIS_TRH"));
     sf->addRow(QStringLiteral("İşe Giriş Trh."), ise);
     g->addWidget(sosyal, 0, 1, 2, 1);
@@ -792,39 +780,11 @@ bool TFormKimlikF::ActionKaydetExecute()
   // The row is written through a query of its own: a failure leaves the screen's row as
   // typed and still in edit, whatever part of the save had gone through.
   TDM& dm = *DM;
-  const bool yeni = QueryF.State() == TDataSetState::dsInsert;
   int kayitRef = 0;
   dm.StartTransaction();
   try {
-    TKorQuery hasta;
-    dm.BorrowForWriting(dm.Kimlik, hasta);
-    hasta.SQL = QStringLiteral("select * from TBL_KIMLIK where REF = :REF");
-    hasta.SetParam(QStringLiteral("REF"), yeni ? -1 : SonKayitRef);
-    hasta.Open();
-    if (yeni) {
-      hasta.Append();
-    } else {
-      if (hasta.IsEmpty())
-        throw EKorError(QStringLiteral("Kayıt bulunamadı! Başka bir kullanıcı tarafından silinmiş olabilir."));
-      hasta.Edit();
-    }
-    // A change writes only what was changed here, over what others may have stored since.
-    for (int i = 0; i < hasta.FieldCount(); ++i) {
-      const QString n = hasta.FieldDef(i).Name;
-      const int s = QueryF.FindField(n);
-      if (s < 0 || n.compare(KeyFieldName, Qt::CaseInsensitive) == 0)
-        continue;
-      const TKorField kaynak = QueryF.Fields(s);
-      if (yeni || kaynak.Value() != kaynak.OldValue())
-        hasta.Fields(i).SetValue(kaynak.Value());
-    }
-    // The patient first: a clash on a new key draws another, and the features follow
-    // under the key the patient was stored with.
-    if (yeni)
-      dm.SafePost(dm.Kimlik, hasta);
-    else
-      hasta.Post();
-    kayitRef = hasta.FieldByName(KeyFieldName).AsInteger();
+    // The patient first, and the features under the key the patient was stored with.
+    kayitRef = SatiriAyriYaz(dm, dm.Kimlik, QueryF, SonKayitRef);
     OzellikleriYaz(kayitRef);
     dm.CommitTransaction();
   } catch (const EKorError& e) {

@@ -169,6 +169,8 @@ private slots:
         "tbl_hstkabul(ref) NOT VALID",
         "VALIDATE CONSTRAINT \"fk_belge__hstkabul_ref\"",
         "ALTER TABLE \"tbl_kimlik\" ALTER COLUMN \"adi\" TYPE character varying(50)",
+        // The wound kinds "100" to "999" need a third character.
+        "ALTER TABLE \"tbl_rapor\" ALTER COLUMN \"igr_yara_turu\" TYPE character varying(3)",
         "DROP VIEW \"vw_fatura_toplam\"",
         "CREATE SEQUENCE \"tbl_kasa_ref_seq\"",
         "CREATE TRIGGER tibrova_ref_seq AFTER INSERT OR UPDATE OF ref ON tbl_kasa",

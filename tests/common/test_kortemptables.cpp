@@ -74,8 +74,37 @@ private Q_SLOTS:
   }
   void newName()
   {
-    const QString n = TKorTempTables::NewName(QStringLiteral("YETKI"));
+    TKorTempTables tables(dm);
+    const QString n = tables.NewName(QStringLiteral("YETKI"));
     QVERIFY2(QRegularExpression(QStringLiteral("^#YETKI[0-9]{10}$")).match(n).hasMatch(), qPrintable(n));
+  }
+
+  // Two screens made within one tick of the clock: the second takes a name of its own,
+  // also when its holder is another one on the same connection, and a third the next.
+  void newNamesWithinOneTickDiffer()
+  {
+    TKorDataSet ds1, ds2, ds3;
+    describe(ds1);
+    describe(ds2);
+    describe(ds3);
+    TKorTempTables first(dm), second(dm);
+    QString a, b, c;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      const QString clock = TKorTempTables::ClockName(QStringLiteral("RAPORICDMEM"));
+      a = first.NewName(QStringLiteral("RAPORICDMEM"));
+      first.Create(ds1, a);
+      b = second.NewName(QStringLiteral("RAPORICDMEM"));
+      second.Create(ds2, b);
+      c = second.NewName(QStringLiteral("RAPORICDMEM"));
+      second.Create(ds3, c);
+      if (TKorTempTables::ClockName(QStringLiteral("RAPORICDMEM")) == clock && a == clock)
+        break;  // all three within one tick
+      first.DropAll();
+      second.DropAll();
+    }
+    QCOMPARE(b, a + QStringLiteral("_2"));
+    QCOMPARE(c, a + QStringLiteral("_3"));
+    QVERIFY(dm.TableExists(TKorDM::SqlTableName(b)));
   }
 
   void createWithoutNameDrawsATmpName()

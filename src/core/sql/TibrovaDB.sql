@@ -1429,7 +1429,7 @@ CREATE TABLE TBL_RAPOR (
   IGR_CIKIS_TRH timestamp(3) NULL,
   BASHEKIM_ONAY_TRH timestamp(3) NULL,
   IGR_NUKS varchar(2) NULL,
-  IGR_YARA_TURU varchar(2) NULL,
+  IGR_YARA_TURU varchar(3) NULL,
   IGR_YARA_YERI varchar(2) NULL,
   IGR_TABURCU_TRH timestamp(3) NULL,
   IGR_TABURCU_KODU varchar(2) NULL,

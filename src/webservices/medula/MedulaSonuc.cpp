@@ -41,4 +41,20 @@ QString ProvizyonSonucKontrol(const QString& sonucKodu, const QString& sonucMesa
   throw EKorError(SonucHataMesaji(sonucKodu, sonucMesaji));
 }
 
+bool RaporSonucBasarili(int sonucKodu)
+{
+  return sonucKodu == 0;
+}
+
+void RaporSonucKontrol(int sonucKodu, const QString& sonucAciklamasi)
+{
+  if (!RaporSonucBasarili(sonucKodu))
+    throw EKorError(SonucHataMesaji(QString::number(sonucKodu), sonucAciklamasi));
+}
+
+QString UyariMesaji(const QString& uyariMesaji)
+{
+  return uyariMesaji.trimmed().isEmpty() ? QString() : QStringLiteral("MEDULA UYARI: ") + uyariMesaji;
+}
+
 }  // namespace Medula

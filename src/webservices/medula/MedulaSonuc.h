@@ -18,4 +18,12 @@ void SonucKontrol(const QString& sonucKodu, const QString& sonucMesaji);
 // on "9000" and "0008" (the work goes on); raises on any other code.
 QString ProvizyonSonucKontrol(const QString& sonucKodu, const QString& sonucMesaji);
 
+// The report service gives the code as a number: 0 is success, any other value a failure
+// raised as "MEDULA: (" code ") " + sonucAciklamasi (the caller may take more codes as success).
+bool RaporSonucBasarili(int sonucKodu);
+void RaporSonucKontrol(int sonucKodu, const QString& sonucAciklamasi);
+// A warning in an otherwise successful answer as the report screens show it:
+// "MEDULA UYARI: " + the warning; empty when the answer carries none.
+QString UyariMesaji(const QString& uyariMesaji);
+
 }  // namespace Medula
