@@ -2,27 +2,165 @@
 
 #include "DM.h"
 #include "KorError.h"
+#include "KorMoney.h"
+
+#include <QSqlQuery>
 
 namespace CariHesap {
 
-// Filled in with the routines' own commit; the declarations are the contract.
-THastaKabulBakiye HastaKabulBakiye(TDM&, int, bool)
+namespace {
+void Set(TKorDataSet& ds, const char* f, const QVariant& v) { ds.FieldByName(QLatin1String(f)).SetValue(v); }
+
+// The two sums of an admission over an outer key expression; the same text serves the
+// routine and the lists, so the two never part.
+QString Toplam(const QString& ref, const char* expr, int ilkTip, int sonTip)
 {
-  throw EKorError(QStringLiteral("CariHesap::HastaKabulBakiye henüz yok"));
+  return QStringLiteral("COALESCE((SELECT SUM(%1) FROM TBL_CHISLEM cx WHERE cx.CARI_REF = %2 AND cx.DURUM = 0 "
+                        "AND cx.TIP BETWEEN %3 AND %4), 0)")
+      .arg(QLatin1String(expr), ref)
+      .arg(ilkTip)
+      .arg(sonTip);
 }
-QString BorcSql(const QString&) { return QStringLiteral("0"); }
-QString OdenenSql(const QString&) { return QStringLiteral("0"); }
-QString BakiyeSql(const QString&) { return QStringLiteral("0"); }
-TBorcSatiri BorcSatiri(TDM&, int) { throw EKorError(QStringLiteral("CariHesap::BorcSatiri henüz yok")); }
-QString BorcSatiriOdenenSql(const QString&) { return QStringLiteral("0"); }
-QString BorcSatiriIadeSql(const QString&) { return QStringLiteral("0"); }
-QString BorcSatiriAcikSql(const QString&) { return QStringLiteral("0"); }
+QString BorcHam(const QString& ref) { return Toplam(ref, "COALESCE(cx.BORC, 0) - COALESCE(cx.ALACAK, 0)", 0, 9); }
+QString OdenenHam(const QString& ref) { return Toplam(ref, "COALESCE(cx.ALACAK, 0) - COALESCE(cx.BORC, 0)", 10, 19); }
+QString Kurus(const QString& expr) { return QStringLiteral("ROUND(CAST(%1 AS numeric), 2)").arg(expr); }
+
+// The sums of a debt row's siblings: the rows that pay, refund or discount the same source.
+QString Kardes(const QString& alias, const char* column)
+{
+  return QStringLiteral("CASE WHEN %1.KAYNAK_TIP = 0 THEN COALESCE((SELECT SUM(COALESCE(sx.%2, 0)) FROM TBL_CHISLEM sx "
+                        "WHERE sx.KAYNAK_TIP = 0 AND sx.KAYNAK_REF = %1.KAYNAK_REF AND sx.REF <> %1.REF), 0) ELSE 0 END")
+      .arg(alias, QLatin1String(column));
+}
+}  // namespace
+
+QString BorcSql(const QString& r) { return Kurus(BorcHam(r)); }
+QString OdenenSql(const QString& r) { return Kurus(OdenenHam(r)); }
+QString BakiyeSql(const QString& r) { return Kurus(BorcHam(r) + QStringLiteral(" - ") + OdenenHam(r)); }
+
+THastaKabulBakiye HastaKabulBakiye(TDM& DM, int HstKabulRef, bool Kilitle)
+{
+  if (Kilitle)
+    DM.AppConnection.Exec(QStringLiteral("SELECT REF FROM TBL_HSTKABUL WHERE REF = ? FOR UPDATE"), {HstKabulRef});
+  const QString ref = QStringLiteral("CAST(? AS integer)");
+  QSqlQuery q = DM.AppConnection.Exec(QStringLiteral("SELECT %1, %2").arg(BorcHam(ref), OdenenHam(ref)),
+                                      {HstKabulRef, HstKabulRef});
+  THastaKabulBakiye b;
+  if (q.next()) {
+    b.Borc = KorRound2(q.value(0).toDouble());
+    b.Odenen = KorRound2(q.value(1).toDouble());
+  }
+  b.Bakiye = KorRound2(b.Borc - b.Odenen);
+  return b;
+}
+
+QString BorcSatiriOdenenSql(const QString& a) { return Kardes(a, "ALACAK"); }
+QString BorcSatiriIadeSql(const QString& a) { return Kardes(a, "BORC"); }
+QString BorcSatiriAcikSql(const QString& a)
+{
+  return QStringLiteral("(COALESCE(%1.BORC, 0) - %2 + %3)").arg(a, Kardes(a, "ALACAK"), Kardes(a, "BORC"));
+}
+
+TBorcSatiri BorcSatiri(TDM& DM, int CHIslemRef)
+{
+  QSqlQuery q = DM.AppConnection.Exec(QStringLiteral("SELECT COALESCE(C.BORC, 0), %1, %2 FROM TBL_CHISLEM C WHERE C.REF = ?")
+                                          .arg(BorcSatiriOdenenSql(QStringLiteral("C")), BorcSatiriIadeSql(QStringLiteral("C"))),
+                                      {CHIslemRef});
+  TBorcSatiri s;
+  if (q.next()) {
+    s.Borc = q.value(0).toDouble();
+    s.Odenen = q.value(1).toDouble();
+    s.Iade = q.value(2).toDouble();
+  }
+  s.Bakiye = KorRound2(s.Borc - s.Odenen + s.Iade);
+  return s;
+}
+
 int HareketIsareti(int Tip)
 {
-  const int d = Tip / 10;
-  return (Tip >= 0 && (d == 1 || d == 3 || d == 5 || d == 7)) ? -1 : 1;
+  if (Tip < 0)
+    return 1;
+  const int onlar = Tip / 10;
+  return (onlar == 1 || onlar == 3 || onlar == 5 || onlar == 7) ? -1 : 1;
 }
-int HareketYaz(TDM&, const THareket&) { throw EKorError(QStringLiteral("CariHesap::HareketYaz henüz yok")); }
-double KapanisTransferi(TDM&, int) { throw EKorError(QStringLiteral("CariHesap::KapanisTransferi henüz yok")); }
+
+namespace {
+// One row through the template with a signed amount (its rule splits it into BORC and ALACAK).
+int Yaz(TDM& DM, const THareket& h, double tutar)
+{
+  auto q = DM.CloneQuery(DM.CHIslem, QStringLiteral("REF = -1"), QString());
+  q->Append();
+  const int ref = DM.GetREF(QStringLiteral("TBL_CHISLEM"));
+  Set(*q, "REF", ref);
+  Set(*q, "TIP", h.Tip);
+  Set(*q, "CARI_REF", h.CariRef);
+  if (h.Trh.isValid()) {
+    Set(*q, "TRH", h.Trh);
+    Set(*q, "SAAT", h.Trh.toString(QStringLiteral("HH:mm")));
+  }
+  Set(*q, "VADE_TRH", h.VadeTrh);
+  Set(*q, "KAYNAK_TIP", h.KaynakTip);
+  Set(*q, "KAYNAK_REF", h.KaynakRef);
+  Set(*q, "FIS", h.Fis);
+  Set(*q, "PERSONEL_REF", h.PersonelRef);
+  Set(*q, "VEZNE_REF", h.VezneRef);
+  Set(*q, "HIZMET_REF", h.HizmetRef);
+  Set(*q, "HIZMET_ACK", h.HizmetAck);
+  Set(*q, "ACK1", h.Ack1);
+  Set(*q, "ACK2", QString());
+  Set(*q, "ODEME_TUR_REF", h.OdemeTurRef);
+  Set(*q, "KISI_FARK_TUTAR", h.KisiFarkTutar);
+  Set(*q, "TUTAR", KorRound2(tutar));
+  Set(*q, "DURUM", 0);
+  q->Post();
+  return ref;
+}
+}  // namespace
+
+int HareketYaz(TDM& DM, const THareket& h) { return Yaz(DM, h, HareketIsareti(h.Tip) * h.Tutar); }
+
+double KapanisTransferi(TDM& DM, int HstKabulRef)
+{
+  DM.StartTransaction();
+  try {
+    // The row lock makes a second desk closing the same admission wait here, and then
+    // find the balance already moved.
+    QSqlQuery k = DM.AppConnection.Exec(
+        QStringLiteral("SELECT COALESCE(BIRIM_REF, 0) FROM TBL_HSTKABUL WHERE REF = ? FOR UPDATE"), {HstKabulRef});
+    const int birim = k.next() ? k.value(0).toInt() : 0;
+    k.finish();
+    double tutar = 0;
+    if (birim > 0) {
+      tutar = HastaKabulBakiye(DM, HstKabulRef).Bakiye;
+      if (tutar > 0) {
+        THareket borc;
+        borc.Tip = 0;
+        borc.CariRef = HstKabulRef;
+        borc.Ack1 = QStringLiteral("Borcun kuruma transferi");
+        borc.OdemeTurRef = -1;
+        // Type 0 counts among the debts: written as a credit of the amount, it clears the
+        // patient's balance.
+        const int ilk = Yaz(DM, borc, -tutar);
+
+        THareket kurum;
+        kurum.Tip = 40;
+        kurum.CariRef = birim;
+        kurum.Tutar = tutar;
+        kurum.KaynakTip = 2;
+        kurum.KaynakRef = ilk;
+        kurum.Ack1 = QStringLiteral("Hasta borcunun kurum hesabına aktarılması (%1)").arg(HstKabulRef);
+        kurum.OdemeTurRef = -1;
+        HareketYaz(DM, kurum);
+      } else {
+        tutar = 0;
+      }
+    }
+    DM.CommitTransaction();
+    return tutar;
+  } catch (...) {
+    DM.RollbackTransaction();
+    throw;
+  }
+}
 
 }  // namespace CariHesap
