@@ -531,7 +531,18 @@ TFormVezneF::TFormVezneF(QWidget* parent) : TFormQueryF(parent)
   ComboIslemTipi->setCurrentIndex(ComboIslemTipi->findData(10));
 }
 
-TFormVezneF::~TFormVezneF() = default;
+TFormVezneF::~TFormVezneF()
+{
+  // The grids' models read the queries, which go before the widgets do.
+  for (QTableView* g : {GridHesap, GridIslem, GridBorclu})
+    g->setModel(nullptr);
+  delete m_islemGrup;
+  delete m_borcluGrup;
+  delete m_hesapGorunum;
+  delete m_hesapModel;
+  delete m_islemModel;
+  delete m_borcluModel;
+}
 
 QString TFormVezneF::Para(double v) const
 {
