@@ -54,7 +54,8 @@ const QString kHesapSql = QStringLiteral(
     "ORDER BY C.TRH, C.REF");
 
 const QString kIslemSql = QStringLiteral(
-    "SELECT C.*, (K.ADI || ' ' || K.SOYADI) AS ADSOY, OT.ACK AS ODEME_TUR_ACK\n"
+    // The first column carries the payment type's group heading.
+    "SELECT C.CARI_REF AS ILGILI, C.*, (K.ADI || ' ' || K.SOYADI) AS ADSOY, OT.ACK AS ODEME_TUR_ACK\n"
     "FROM TBL_CHISLEM C\n"
     "LEFT OUTER JOIN TBL_HSTKABUL HK ON HK.REF = C.CARI_REF AND (C.TIP < 30 OR C.TIP BETWEEN 50 AND 59)\n"
     "LEFT OUTER JOIN TBL_KIMLIK K ON K.REF = HK.KIMLIK_REF\n"
@@ -99,12 +100,15 @@ public:
   using QIdentityProxyModel::QIdentityProxyModel;
   int TipSutunu = -1;
   int IsaretliSutun = -1;
+  int TarihSutunu = -1;  // the day alone
   QVariant data(const QModelIndex& index, int role) const override
   {
     if (role == Qt::DisplayRole && index.isValid()) {
       const QVariant v = QIdentityProxyModel::data(index, Qt::EditRole);
       if (index.column() == TipSutunu && !v.isNull() && v.canConvert<int>())
         return SabitAck(SabitTurCHIslemTip, v.toInt());
+      if (index.column() == TarihSutunu && !v.isNull())
+        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
       if (index.column() == IsaretliSutun && !v.isNull()) {
         static const QLocale tr(QLocale::Turkish, QLocale::Turkey);
         const double d = v.toDouble();
@@ -135,6 +139,8 @@ void SutunlariAyarla(QTableView* grid, TKorDataModel* model, TKorDataSet& ds, co
     grid->setColumnHidden(c, false);
     h->moveSection(h->visualIndex(c), yer++);
   }
+  grid->horizontalHeader()->setResizeContentsPrecision(200);
+  grid->resizeColumnsToContents();
 }
 
 QTableView* YeniGrid(QWidget* parent, const char* name)
@@ -427,7 +433,9 @@ TFormVezneF::TFormVezneF(QWidget* parent) : TFormQueryF(parent)
   GridBorclu = YeniGrid(sayfa3, "GridBorclu");
   m_borcluModel = new TKorDataModel(&QBorclu, this);
   m_borcluGrup = new TKorGroupModel(this);
-  m_borcluGrup->setSourceModel(m_borcluModel);
+  auto* borcluGorunum = new TVezneGorunum(this);
+  borcluGorunum->setSourceModel(m_borcluModel);
+  m_borcluGrup->setSourceModel(borcluGorunum);
   GridBorclu->setModel(m_borcluGrup);
   s3->addWidget(GridBorclu, 1);
   ActionBorcluHesapGetir = NewAction(this, "ActionBorcluHesapGetir", QStringLiteral("Hesap Getir"), QStringLiteral("Hasta hesabını getir."));
@@ -866,7 +874,7 @@ void TFormVezneF::IslemListesiGuncelle()
     auto* g = static_cast<TVezneGorunum*>(m_islemGrup->sourceModel());
     g->TipSutunu = QIslem.FindField(QStringLiteral("TIP"));
     SutunlariAyarla(GridIslem, m_islemModel, QIslem,
-                    {{"CARI_REF", QStringLiteral("İlgili")},
+                    {{"ILGILI", QStringLiteral("İlgili")},
                      {"TRH", QStringLiteral("Tarih")},
                      {"SAAT", QStringLiteral("Saat")},
                      {"TIP", QStringLiteral("İşlem Tipi")},
@@ -877,7 +885,12 @@ void TFormVezneF::IslemListesiGuncelle()
                      {"ACK1", QStringLiteral("Açıklama")}});
     m_islemGrup->SetGrouping(QIslem.FindField(QStringLiteral("ODEME_TUR_ACK")),
                              {QIslem.FindField(QStringLiteral("BORC")), QIslem.FindField(QStringLiteral("ALACAK"))});
-    m_islemGrup->LabelColumn = QIslem.FindField(QStringLiteral("CARI_REF"));
+    m_islemGrup->LabelColumn = 0;
+    GridIslem->clearSpans();
+    for (int r = 0; r < m_islemGrup->rowCount(); ++r)
+      if (m_islemGrup->RowKind(r) == TKorGroupModel::rkGroupHeader)
+        GridIslem->setSpan(r, 0, 1, m_islemGrup->columnCount());
+    GridIslem->setColumnWidth(0, std::max(GridIslem->columnWidth(0), 110));
   } catch (const std::exception& e) {
     Prompter().Error(HataMetni(e));
   }
@@ -910,6 +923,7 @@ void TFormVezneF::BorcluGuncelle()
     QBorclu.SetParam(QStringLiteral("DOKTOR2"), doktor > 0 ? doktor : 2147483647);
     QBorclu.SQL = BorcluSql(true);
     QBorclu.Open();
+    static_cast<TVezneGorunum*>(m_borcluGrup->sourceModel())->TarihSutunu = QBorclu.FindField(QStringLiteral("TRH"));
     SutunlariAyarla(GridBorclu, m_borcluModel, QBorclu,
                     {{"REF", QStringLiteral("Protokol")},
                      {"TRH", QStringLiteral("Mua.Trh.")},
@@ -925,6 +939,7 @@ void TFormVezneF::BorcluGuncelle()
     m_borcluGrup->SetGrouping(-1, {QBorclu.FindField(QStringLiteral("KISI_TUTAR")), QBorclu.FindField(QStringLiteral("KISI_TAHSILAT")),
                                    QBorclu.FindField(QStringLiteral("KISI_BAKIYE"))});
     m_borcluGrup->LabelColumn = QBorclu.FindField(QStringLiteral("REF"));
+    GridBorclu->setColumnWidth(m_borcluGrup->LabelColumn, std::max(GridBorclu->columnWidth(m_borcluGrup->LabelColumn), 110));
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
     HideProgressMessage();

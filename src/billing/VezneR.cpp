@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSqlQuery>
+#include <QStyle>
 
 TIBROVA_REGISTER_SCREEN(TFormVezneR)
 
@@ -94,13 +95,14 @@ QListWidget* CheckListe(QWidget* parent, const char* name)
   auto* l = new QListWidget(parent);
   l->setObjectName(QLatin1String(name));
   // Three columns.
-  l->setViewMode(QListView::IconMode);
+  l->setViewMode(QListView::ListMode);
   l->setFlow(QListView::LeftToRight);
   l->setWrapping(true);
   l->setResizeMode(QListView::Adjust);
   l->setMovement(QListView::Static);
-  l->setGridSize(QSize(190, 22));
-  l->setMinimumHeight(80);
+  l->setGridSize(QSize(210, 22));
+  l->setFixedWidth(3 * 210 + 2 * l->frameWidth() + l->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+  l->setFixedHeight(3 * 22 + 2 * l->frameWidth() + 4);
   return l;
 }
 
@@ -163,7 +165,7 @@ TFormVezneR::TFormVezneR(QWidget* parent) : TFormReportF(parent)
   form->addRow(QStringLiteral("İşlem Türü"), EditIslemTuru);
 
   EditVezne = CheckListe(PanelFiltre, "EditVezne");
-  EditVezne->setMinimumHeight(110);
+  EditVezne->setFixedHeight(6 * 22 + 2 * EditVezne->frameWidth() + 4);
   form->addRow(QStringLiteral("Vezne/Personel"), EditVezne);
 
   ComboAraToplam = new QComboBox(PanelFiltre);
@@ -172,6 +174,8 @@ TFormVezneR::TFormVezneR(QWidget* parent) : TFormReportF(parent)
   ComboAraToplam->addItem(QStringLiteral("Doktor"), kKisiAdi);
   ComboAraToplam->addItem(QStringLiteral("Tahsilat Tarihi"), QStringLiteral("TBL_CHISLEM.TRH"));
   ComboAraToplam->setCurrentIndex(1);
+  ComboAraToplam->setMinimumContentsLength(24);
+  ComboAraToplam->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   form->addRow(QStringLiteral("Ara Toplam"), ComboAraToplam);
   ComboSiralama = new QComboBox(PanelFiltre);
   ComboSiralama->setObjectName(QStringLiteral("ComboSiralama"));
@@ -179,8 +183,12 @@ TFormVezneR::TFormVezneR(QWidget* parent) : TFormReportF(parent)
   ComboSiralama->addItem(QStringLiteral("Tahsilat Tarihi"), QStringLiteral("TBL_CHISLEM.TRH"));
   ComboSiralama->addItem(QStringLiteral("Tahsilatı Yapan"), kKisiAdi);
   ComboSiralama->setCurrentIndex(0);
+  ComboSiralama->setMinimumContentsLength(24);
+  ComboSiralama->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   form->addRow(QStringLiteral("Sıralama"), ComboSiralama);
+  form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   FiltreLayout->insertLayout(0, form);
+  FiltreLayout->insertStretch(1, 1);
 
   TDM* dm = DM;
   for (TKorQuery* q : {&QCHIslem, &QOzetOdemeTuru, &QVezneList, &QKurum}) {
