@@ -214,9 +214,6 @@ TFormVezneF::TFormVezneF(QWidget* parent) : TFormQueryF(parent)
   layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
   resize(1180, 720);
   CloseAfterSave = false;
-  ActionVazgec->setText(QStringLiteral("&Kapat"));
-  ActionVazgec->setToolTip(QStringLiteral("Pencereyi kapat"));
-  ActionKaydet->setToolTip(QStringLiteral("İşlemi kaydet"));
   GroupBox1->setFlat(true);
   TDM* dm = DM;
   for (TKorQuery* q : {&QHesap, &QIslem, &QBorclu}) {
@@ -565,6 +562,10 @@ int TFormVezneF::IslemTipi() const
 
 void TFormVezneF::FormShow()
 {
+  // Once per opening: a page of the main window is shown again at every change of page.
+  if (m_gosterildi)
+    return;
+  m_gosterildi = true;
   YeniIslemHazirla();
   if (HstKabulRef > 0) {
     ComboIslemTipi->setCurrentIndex(ComboIslemTipi->findData(10));

@@ -112,4 +112,5 @@ private:
   TKorGroupModel* m_borcluGrup = nullptr;
   QList<int> m_secimSirasi;  // source rows of QHesap in the order chosen
   bool m_hazirlaniyor = false;
+  bool m_gosterildi = false;
 };

@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QThread>
+#include <QToolButton>
 #include <atomic>
 
 namespace {
@@ -142,6 +143,33 @@ private slots:
     Exec(QStringLiteral("DELETE FROM TBL_FISSAYAC"));
     Borc(101, 1, 1001, 60);
     Borc(102, 1, 1002, 70);
+  }
+
+  void pickerLoadsTheChosenAdmission()
+  {
+    QVariant gelen;
+    int kip = -1;
+    TScreenRegistry::Register(QStringLiteral("TFormHstKabulGYerine"), [](QWidget* o) -> QWidget* { return new QDialog(o); });
+    TPickerRegistry::Register(QStringLiteral("HastaKabulSec"), QStringLiteral("TFormHstKabulGYerine"),
+                              [&](QVariant& v, int mode, const QString&) {
+                                gelen = v;
+                                kip = mode;
+                                v = QVariantList{3};
+                                return 1;
+                              });
+    auto f = Vezne();
+    QVERIFY(f->BtnCHAdiSec->isEnabled());
+    f->EditCHAdi->setText(QStringLiteral("ZEYNEP, KARA"));
+    f->BtnCHAdiSec->click();
+    QCOMPARE(kip, 2);
+    QCOMPARE(gelen.toString(), QStringLiteral("ZEYNEP, KARA"));
+    QCOMPARE(f->EditCHKod->text(), QStringLiteral("3"));
+    QCOMPARE(f->EditCHAdi->text(), QStringLiteral("ZEYNEP KARA"));
+    QCOMPARE(f->HstKabulRef, 3);
+    TPickerRegistry::Unregister(QStringLiteral("HastaKabulSec"));
+    // Without the picker the buttons are off.
+    auto g = Vezne();
+    QVERIFY(!g->BtnCHKodSec->isEnabled());
   }
 
   void openedFromAVisitProposesTheBalance()
