@@ -4,6 +4,7 @@
 // against its statement without the balance sums read through the same kind of dataset.
 //
 //   PGHOST=… PGPORT=… bench_vezne [--keep]   (--keep: reuse a filled database)
+#include "BenchServer.h"
 #include "CurrentParam.h"
 #include "DBScript.h"
 #include "DM.h"
@@ -19,13 +20,6 @@
 
 namespace {
 const QString kDb = QStringLiteral("tibrova_bench_vezne");
-
-QString server()
-{
-  return QStringLiteral("host=%1;port=%2;user=%3;")
-      .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")),
-           qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
-}
 
 void Fill(TKorConnection& c)
 {
@@ -77,22 +71,11 @@ int main(int argc, char** argv)
   QApplication app(argc, argv);
   const bool keep = app.arguments().contains(QStringLiteral("--keep"));
   try {
-    bool exists = false;
-    {
-      TKorConnection admin(QStringLiteral("admin"));
-      admin.SetConnectionString(server() + QStringLiteral("dbname=postgres;"));
-      admin.Open();
-      exists = admin.Scalar(QStringLiteral("select count(*) from pg_database where datname = ?"), {kDb}).toInt() > 0;
-      if (!keep || !exists) {
-        admin.ExecCount(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDb));
-        admin.ExecCount(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LOCALE_PROVIDER icu "
-                                       "ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8' ENCODING 'UTF8'").arg(kDb));
-      }
-    }
+    const bool yeni = BenchDatabase(kDb, keep);
     TDM dm;
     DM = &dm;
     dm.Connect(server() + QStringLiteral("dbname=%1;").arg(kDb));
-    if (!keep || !exists) {
+    if (yeni) {
       RunDBScript(dm.AppConnection);
       Fill(dm.AppConnection);
     }

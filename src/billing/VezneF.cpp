@@ -182,6 +182,34 @@ QDateEdit* TarihKutusu(QWidget* parent, const char* name, bool bosOlabilir)
   return d;
 }
 
+// A list's filter row: a date range, a choice and the list's buttons (each follows its action).
+QHBoxLayout* SuzgecSatiri(QWidget* sayfa, const QString& tarihEtiketi, QDateEdit* ilk, QDateEdit* son, const QString& kutuEtiketi,
+                          QComboBox* kutu, const QList<QAction*>& aksiyonlar)
+{
+  auto* f = new QHBoxLayout;
+  kutu->setMinimumContentsLength(20);
+  f->addWidget(new QLabel(tarihEtiketi, sayfa));
+  f->addWidget(ilk);
+  f->addWidget(new QLabel(QStringLiteral("ile"), sayfa));
+  f->addWidget(son);
+  f->addWidget(new QLabel(QStringLiteral("arası"), sayfa));
+  f->addSpacing(12);
+  f->addWidget(new QLabel(kutuEtiketi, sayfa));
+  f->addWidget(kutu);
+  for (QAction* a : aksiyonlar) {
+    auto* b = new QPushButton(a->text(), sayfa);
+    b->setObjectName(QStringLiteral("Btn") + a->objectName().mid(6));
+    b->setToolTip(a->toolTip());
+    b->setAutoDefault(false);
+    QObject::connect(b, &QPushButton::clicked, a, &QAction::trigger);
+    QObject::connect(a, &QAction::changed, b, [a, b] { b->setEnabled(a->isEnabled()); });
+    b->setEnabled(a->isEnabled());
+    f->addWidget(b);
+  }
+  f->addStretch(1);
+  return f;
+}
+
 bool Bos(const QDateEdit* d)
 {
   return !d->specialValueText().isEmpty() && d->date() == d->minimumDate();
@@ -359,31 +387,14 @@ TFormVezneF::TFormVezneF(QWidget* parent) : TFormQueryF(parent)
   sayfa2->setObjectName(QStringLiteral("TabIslemListesi"));
   PageControl1->addTab(sayfa2, QStringLiteral("&2. Vezne İşlem Listesi"));
   auto* s2 = new QVBoxLayout(sayfa2);
-  auto* f2 = new QHBoxLayout;
   EditIlkTarih = TarihKutusu(sayfa2, "EditIlkTarih", false);
   EditSonTarih = TarihKutusu(sayfa2, "EditSonTarih", false);
   ComboVezne = new QComboBox(sayfa2);
   ComboVezne->setObjectName(QStringLiteral("ComboVezne"));
-  ComboVezne->setMinimumContentsLength(20);
-  f2->addWidget(new QLabel(QStringLiteral("Tarih"), sayfa2));
-  f2->addWidget(EditIlkTarih);
-  f2->addWidget(new QLabel(QStringLiteral("ile"), sayfa2));
-  f2->addWidget(EditSonTarih);
-  f2->addWidget(new QLabel(QStringLiteral("arası"), sayfa2));
-  f2->addSpacing(12);
-  f2->addWidget(new QLabel(QStringLiteral("Vezne"), sayfa2));
-  f2->addWidget(ComboVezne);
   ActionIslemGuncelle = NewAction(this, "ActionIslemGuncelle", QStringLiteral("Güncelle"), QStringLiteral("Listeyi güncelle"));
   ActionIslemYazdir = NewAction(this, "ActionIslemYazdir", QStringLiteral("Yazdır"), QStringLiteral("Listeyi yazdır"));
-  for (QAction* a : {ActionIslemGuncelle, ActionIslemYazdir}) {
-    auto* b = new QPushButton(a->text(), sayfa2);
-    b->setObjectName(QStringLiteral("Btn") + a->objectName().mid(6));
-    b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, a, &QAction::trigger);
-    f2->addWidget(b);
-  }
-  f2->addStretch(1);
-  s2->addLayout(f2);
+  s2->addLayout(SuzgecSatiri(sayfa2, QStringLiteral("Tarih"), EditIlkTarih, EditSonTarih, QStringLiteral("Vezne"), ComboVezne,
+                             {ActionIslemGuncelle, ActionIslemYazdir}));
   GridIslem = YeniGrid(sayfa2, "GridIslem");
   m_islemModel = new TKorDataModel(&QIslem, this);
   auto* islemGorunum = new TVezneGorunum(this);
@@ -398,35 +409,15 @@ TFormVezneF::TFormVezneF(QWidget* parent) : TFormQueryF(parent)
   sayfa3->setObjectName(QStringLiteral("TabBorcluHastalar"));
   PageControl1->addTab(sayfa3, QStringLiteral("Borçlu Hastalar"));
   auto* s3 = new QVBoxLayout(sayfa3);
-  auto* f3 = new QHBoxLayout;
   EditIlkMuayeneTrh = TarihKutusu(sayfa3, "EditIlkMuayeneTrh", true);
   EditSonMuayeneTrh = TarihKutusu(sayfa3, "EditSonMuayeneTrh", true);
   ComboDoktor = new QComboBox(sayfa3);
   ComboDoktor->setObjectName(QStringLiteral("ComboDoktor"));
-  ComboDoktor->setMinimumContentsLength(20);
-  f3->addWidget(new QLabel(QStringLiteral("Muayene Tarihi"), sayfa3));
-  f3->addWidget(EditIlkMuayeneTrh);
-  f3->addWidget(new QLabel(QStringLiteral("ile"), sayfa3));
-  f3->addWidget(EditSonMuayeneTrh);
-  f3->addWidget(new QLabel(QStringLiteral("arası"), sayfa3));
-  f3->addSpacing(12);
-  f3->addWidget(new QLabel(QStringLiteral("Doktor"), sayfa3));
-  f3->addWidget(ComboDoktor);
   ActionBorcluGuncelle = NewAction(this, "ActionBorcluGuncelle", QStringLiteral("Güncelle"), QStringLiteral("Borçlu hastaları getir"));
   ActionBorcluYazdir = NewAction(this, "ActionBorcluYazdir", QStringLiteral("Yazdır"), QStringLiteral("Listeyi yazdır"));
   ActionBorcluRapor = NewAction(this, "ActionBorcluRapor", QStringLiteral("Rapor"), QStringLiteral("Protokol listesi raporu"));
-  for (QAction* a : {ActionBorcluGuncelle, ActionBorcluYazdir, ActionBorcluRapor}) {
-    auto* b = new QPushButton(a->text(), sayfa3);
-    b->setObjectName(QStringLiteral("Btn") + a->objectName().mid(6));
-    b->setToolTip(a->toolTip());
-    b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, a, &QAction::trigger);
-    connect(a, &QAction::changed, b, [a, b] { b->setEnabled(a->isEnabled()); });
-    b->setEnabled(a->isEnabled());
-    f3->addWidget(b);
-  }
-  f3->addStretch(1);
-  s3->addLayout(f3);
+  s3->addLayout(SuzgecSatiri(sayfa3, QStringLiteral("Muayene Tarihi"), EditIlkMuayeneTrh, EditSonMuayeneTrh,
+                             QStringLiteral("Doktor"), ComboDoktor, {ActionBorcluGuncelle, ActionBorcluYazdir, ActionBorcluRapor}));
   GridBorclu = YeniGrid(sayfa3, "GridBorclu");
   m_borcluModel = new TKorDataModel(&QBorclu, this);
   m_borcluGrup = new TKorGroupModel(this);

@@ -277,23 +277,21 @@ void TFormVezneR::RaporSorgulariHazirla()
   const QString sira = ComboSiralama->currentData().toString();
   TParams params;
   QStringList sart{QStringLiteral("  TBL_CHISLEM.TIP < 20")};
-  const auto gun = [](const QDate& d) { return QDateTime(d, QTime(0, 0)); };
-  if (!Bos(EditIlkIslemTrh)) {
-    sart << QStringLiteral("TBL_CHISLEM.TRH >= :ILK_ISLEM_TRH");
-    params.insert(QStringLiteral("ILK_ISLEM_TRH"), gun(EditIlkIslemTrh->date()));
-  }
-  if (!Bos(EditSonIslemTrh)) {
-    sart << QStringLiteral("TBL_CHISLEM.TRH < :SON_ISLEM_TRH");
-    params.insert(QStringLiteral("SON_ISLEM_TRH"), gun(EditSonIslemTrh->date().addDays(1)));
-  }
-  if (!Bos(EditIlkMuayeneTrh)) {
-    sart << QStringLiteral("TBL_HSTKABUL.TRH >= :ILK_MUAYENE_TRH");
-    params.insert(QStringLiteral("ILK_MUAYENE_TRH"), gun(EditIlkMuayeneTrh->date()));
-  }
-  if (!Bos(EditSonMuayeneTrh)) {
-    sart << QStringLiteral("TBL_HSTKABUL.TRH < :SON_MUAYENE_TRH");
-    params.insert(QStringLiteral("SON_MUAYENE_TRH"), gun(EditSonMuayeneTrh->date().addDays(1)));
-  }
+  // The last day counts whole: up to the start of the day after it.
+  const struct {
+    QDateEdit* Kutu;
+    const char* Sart;
+    const char* Ad;
+    int Gun;
+  } tarihler[] = {{EditIlkIslemTrh, "TBL_CHISLEM.TRH >= :%1", "ILK_ISLEM_TRH", 0},
+                  {EditSonIslemTrh, "TBL_CHISLEM.TRH < :%1", "SON_ISLEM_TRH", 1},
+                  {EditIlkMuayeneTrh, "TBL_HSTKABUL.TRH >= :%1", "ILK_MUAYENE_TRH", 0},
+                  {EditSonMuayeneTrh, "TBL_HSTKABUL.TRH < :%1", "SON_MUAYENE_TRH", 1}};
+  for (const auto& t : tarihler)
+    if (!Bos(t.Kutu)) {
+      sart << QString::fromLatin1(t.Sart).arg(QLatin1String(t.Ad));
+      params.insert(QLatin1String(t.Ad), QDateTime(t.Kutu->date().addDays(t.Gun), QTime(0, 0)));
+    }
   if (!Isaretli(EditIslemTuru, 0))
     sart << QStringLiteral("TBL_CHISLEM.TIP IN (%1)").arg(IsaretliListe(EditIslemTuru, QStringLiteral("TIP"), params));
   if (!Isaretli(EditVezne, 0))

@@ -22,6 +22,7 @@
 #include <QThread>
 #include <QToolButton>
 #include <atomic>
+#include <functional>
 
 namespace {
 
@@ -47,6 +48,31 @@ public:
   static TProtokolRYerine* Son;
 };
 TProtokolRYerine* TProtokolRYerine::Son = nullptr;
+
+// Runs the work of each desk on its own thread and connection, all starting together;
+// false when a desk did not finish in time.
+bool Masalarda(const QString& cs, int masa, const std::function<void(TDM&, int)>& is)
+{
+  std::atomic<int> hazir{0};
+  QList<QThread*> masalar;
+  for (int m = 0; m < masa; ++m)
+    masalar << QThread::create([&, m] {
+      TDM ws;
+      ws.Connect(cs);
+      ++hazir;
+      while (hazir.load() < masa)
+        QThread::yieldCurrentThread();
+      is(ws, m);
+    });
+  for (QThread* t : masalar)
+    t->start();
+  bool bitti = true;
+  for (QThread* t : masalar) {
+    bitti = t->wait(60000) && bitti;
+    delete t;
+  }
+  return bitti;
+}
 
 constexpr int kKasiyer = 9;
 constexpr int kDoktor = 5;
@@ -452,35 +478,22 @@ private slots:
   {
     constexpr int kEach = 10;
     QList<QStringList> alinan(2);
-    std::atomic<int> hata{0}, hazir{0};
-    QList<QThread*> masalar;
-    for (int m = 0; m < 2; ++m)
-      masalar << QThread::create([&, m] {
-        try {
-          TDM ws;
-          ws.Connect(m_cs);
-          ++hazir;
-          while (hazir.load() < 2)
-            QThread::yieldCurrentThread();
-          for (int i = 0; i < kEach; ++i) {
-            Vezne::TIstek istek;
-            istek.HstKabulRef = m == 0 ? 1 : 3;
-            istek.Tip = 2;
-            istek.Tutar = 1;
-            istek.PersonelRef = kKasiyer;
-            alinan[m] << Vezne::Kaydet(ws, istek);
-          }
-        } catch (const std::exception& e) {
-          qWarning("masa %d: %s", m, e.what());
-          ++hata;
+    std::atomic<int> hata{0};
+    QVERIFY(Masalarda(m_cs, 2, [&](TDM& ws, int m) {
+      try {
+        for (int i = 0; i < kEach; ++i) {
+          Vezne::TIstek istek;
+          istek.HstKabulRef = m == 0 ? 1 : 3;
+          istek.Tip = 2;
+          istek.Tutar = 1;
+          istek.PersonelRef = kKasiyer;
+          alinan[m] << Vezne::Kaydet(ws, istek);
         }
-      });
-    for (QThread* t : masalar)
-      t->start();
-    for (QThread* t : masalar) {
-      QVERIFY(t->wait(60000));
-      delete t;
-    }
+      } catch (const std::exception& e) {
+        qWarning("masa %d: %s", m, e.what());
+        ++hata;
+      }
+    }));
     QCOMPARE(hata.load(), 0);
     QStringList hepsi = alinan[0] + alinan[1];
     std::sort(hepsi.begin(), hepsi.end());
@@ -494,38 +507,25 @@ private slots:
   {
     Exec(QStringLiteral("DELETE FROM TBL_CHISLEM"));
     Borc(121, 4, 1021, 50);
-    std::atomic<int> kayit{0}, red{0}, hata{0}, hazir{0};
-    QList<QThread*> masalar;
-    for (int m = 0; m < 2; ++m)
-      masalar << QThread::create([&] {
-        try {
-          TDM ws;
-          ws.Connect(m_cs);
-          Vezne::TIstek istek;
-          istek.HstKabulRef = 4;
-          istek.Tip = 10;
-          istek.Tutar = 50;
-          istek.Secili = {121};
-          istek.OdemeTurRef = 1;
-          istek.PersonelRef = kKasiyer;
-          ++hazir;
-          while (hazir.load() < 2)
-            QThread::yieldCurrentThread();
-          Vezne::Kaydet(ws, istek);
-          ++kayit;
-        } catch (const Vezne::EVezneRed& e) {
-          ++red;
-        } catch (const std::exception& e) {
-          qWarning("%s", e.what());
-          ++hata;
-        }
-      });
-    for (QThread* t : masalar)
-      t->start();
-    for (QThread* t : masalar) {
-      QVERIFY(t->wait(60000));
-      delete t;
-    }
+    std::atomic<int> kayit{0}, red{0}, hata{0};
+    QVERIFY(Masalarda(m_cs, 2, [&](TDM& ws, int) {
+      Vezne::TIstek istek;
+      istek.HstKabulRef = 4;
+      istek.Tip = 10;
+      istek.Tutar = 50;
+      istek.Secili = {121};
+      istek.OdemeTurRef = 1;
+      istek.PersonelRef = kKasiyer;
+      try {
+        Vezne::Kaydet(ws, istek);
+        ++kayit;
+      } catch (const Vezne::EVezneRed&) {
+        ++red;
+      } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+        ++hata;
+      }
+    }));
     QCOMPARE(hata.load(), 0);
     QCOMPARE(kayit.load(), 1);
     QCOMPARE(red.load(), 1);
