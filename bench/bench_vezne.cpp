@@ -3,7 +3,8 @@
 // notes and institution transfers): the list from its action to the rows in the grid, once,
 // against its statement without the balance sums read through the same kind of dataset.
 //
-//   PGHOST=… PGPORT=… bench_vezne [--keep]   (--keep: reuse a filled database)
+//   PGHOST=… PGPORT=… bench_vezne [--keep] [--sql]   (--keep: reuse a filled database; --sql: print
+//   the list's statement with its values)
 #include "BenchServer.h"
 #include "CurrentParam.h"
 #include "DBScript.h"
@@ -127,6 +128,8 @@ int main(int argc, char** argv)
                                                    ? QStringLiteral("'%1'").arg(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
                                                    : v.toString());
     }
+    if (app.arguments().contains(QStringLiteral("--sql")))
+      std::printf("%s;\n", qPrintable(sql));
     QSqlQuery p = dm.AppConnection.Exec(QStringLiteral("explain (analyze, costs off, timing off) ") + sql);
     while (p.next())
       std::printf("%s\n", qPrintable(p.value(0).toString()));

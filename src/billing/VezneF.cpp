@@ -88,9 +88,9 @@ const QString kBorcluSql = QStringLiteral(
     "CROSS JOIN LATERAL (SELECT COALESCE(SUM(A.KURUM_TUTAR), 0) AS KURUM_TUTAR, COALESCE(SUM(A.TUTAR), 0) AS TOPLAM_TUTAR\n"
     "  FROM TBL_ALINAN_HIZMET A WHERE A.HSTKABUL_REF = B0.REF) AH\n"
     "CROSS JOIN LATERAL (SELECT COALESCE(SUM(C.TUTAR) FILTER (WHERE C.TIP IN (50, 51, 52, 53)), 0) AS KURUM_TAHSILAT,\n"
-    "    string_agg(C.ACK1, ', ' ORDER BY C.REF) FILTER (WHERE COALESCE(C.ACK1, '') <> ''\n"
-    "      AND C.ACK1 <> 'Borcun kuruma transferi') AS ACIKLAMA\n"
-    "  FROM TBL_CHISLEM C WHERE C.CARI_REF = B0.REF AND (C.TIP < 30 OR C.TIP BETWEEN 50 AND 59)) CH\n"
+    "    string_agg(C.ACK1, ', ' ORDER BY C.REF) FILTER (WHERE (C.TIP < 30 OR C.TIP BETWEEN 50 AND 59)\n"
+    "      AND COALESCE(C.ACK1, '') <> '' AND C.ACK1 <> 'Borcun kuruma transferi') AS ACIKLAMA\n"
+    "  FROM TBL_CHISLEM C WHERE C.CARI_REF = B0.REF) CH\n"
     "WHERE B0.KISI_TUTAR - B0.KISI_TAHSILAT > 0\n"
     "ORDER BY B0.TRH, B0.REF");
 
@@ -914,7 +914,17 @@ void TFormVezneF::BorcluGuncelle()
     QBorclu.SetParam(QStringLiteral("DOKTOR1"), doktor > 0 ? doktor : 0);
     QBorclu.SetParam(QStringLiteral("DOKTOR2"), doktor > 0 ? doktor : 2147483647);
     QBorclu.SQL = BorcluSql(true);
-    QBorclu.Open();
+    // The per-admission sums make the server's cost estimate large enough for it to compile
+    // the statement first, which takes longer than running it: not for this list.
+    dm->StartTransaction();
+    try {
+      dm->AppConnection.ExecCount(QStringLiteral("SET LOCAL jit = off"));
+      QBorclu.Open();
+      dm->CommitTransaction();
+    } catch (...) {
+      dm->RollbackTransaction();
+      throw;
+    }
     static_cast<TVezneGorunum*>(m_borcluGrup->sourceModel())->TarihSutunu = QBorclu.FindField(QStringLiteral("TRH"));
     SutunlariAyarla(GridBorclu, m_borcluModel, QBorclu,
                     {{"REF", QStringLiteral("Protokol")},
