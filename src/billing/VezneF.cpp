@@ -734,8 +734,7 @@ void TFormVezneF::SecimDegisti()
     else
       toplam += QHesap.ValueAt(r, cTutar).toDouble() - std::abs(QHesap.ValueAt(r, cOdenen).toDouble());
   }
-  if (!m_secimSirasi.isEmpty())
-    EditTutar->setText(Para(toplam));
+  EditTutar->setText(Para(toplam));
   ActionKaydet->setEnabled(true);
 }
 
