@@ -11,6 +11,7 @@
 #include "VezneIslem.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QItemSelectionModel>
@@ -48,6 +49,17 @@ public:
   static TProtokolRYerine* Son;
 };
 TProtokolRYerine* TProtokolRYerine::Son = nullptr;
+
+// Stands for the visit record: shows modally on the admission it was given.
+class TZiyaretYerine : public QDialog {
+  Q_OBJECT
+  Q_PROPERTY(int HastaKabulRef MEMBER HastaKabulRef)
+public:
+  using QDialog::QDialog;
+  int HastaKabulRef = -1;
+  static int Acilan;
+};
+int TZiyaretYerine::Acilan = 0;
 
 // Runs the work of each desk on its own thread and connection, all starting together;
 // false when a desk did not finish in time.
@@ -457,6 +469,35 @@ private slots:
     QCOMPARE(f->PageControl1->currentIndex(), 0);
     QCOMPARE(f->EditCHKod->text(), QStringLiteral("3"));
     QCOMPARE(f->EditBakiye->text(), QStringLiteral("45,00"));
+  }
+
+  void visitRecordAndCashReportOpenByName()
+  {
+    Borc(111, 3, 1011, 40);
+    TScreenRegistry::Register(QStringLiteral("TFormHastaM3F"), [](QWidget* o) -> QWidget* { return new TZiyaretYerine(o); });
+    auto f = Vezne();
+    f->PageControl1->setCurrentIndex(2);
+    f->ActionBorcluGuncelle->trigger();
+    f->GridBorclu->setCurrentIndex(f->GridBorclu->model()->index(1, 0));
+    QVERIFY(f->ActionProtokolGoster->isEnabled());
+    OnModal([](QWidget* w) {
+      auto* z = qobject_cast<TZiyaretYerine*>(w);
+      QVERIFY(z);
+      TZiyaretYerine::Acilan = z->HastaKabulRef;
+      z->reject();
+    });
+    f->ActionProtokolGoster->trigger();
+    TScreenRegistry::Unregister(QStringLiteral("TFormHastaM3F"));
+    QCOMPARE(TZiyaretYerine::Acilan, 3);
+    // The daily cash report is this library's own screen.
+    QVERIFY(f->ActionRapor->isEnabled());
+    f->ActionRapor->trigger();
+    QWidget* rapor = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QStringLiteral("FormVezneR") && w->isVisible())
+        rapor = w;
+    QVERIFY(rapor);
+    rapor->close();
   }
 
   void protocolReportOpensWithItsPresets()
