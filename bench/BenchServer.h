@@ -26,3 +26,21 @@ inline bool BenchDatabase(const QString& name, bool keep)
                                  "ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8' ENCODING 'UTF8'").arg(name));
   return true;
 }
+
+// Runs a benchmark's fill statements in order, printing each one's time.
+#include <QElapsedTimer>
+#include <cstdio>
+#include <initializer_list>
+inline void BenchSteps(TKorConnection& c, std::initializer_list<const char*> steps)
+{
+  QElapsedTimer t;
+  t.start();
+  for (const char* s : steps) {
+    QElapsedTimer st;
+    st.start();
+    c.ExecCount(QString::fromUtf8(s));
+    std::printf("  %-60.60s %6.1f s\n", s, st.elapsed() / 1000.0);
+    std::fflush(stdout);
+  }
+  std::printf("filled in %.1f s\n", t.elapsed() / 1000.0);
+}

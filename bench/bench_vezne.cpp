@@ -24,7 +24,7 @@ const QString kDb = QStringLiteral("tibrova_bench_vezne");
 
 void Fill(TKorConnection& c)
 {
-  const char* const steps[] = {
+  BenchSteps(c, {
       "insert into TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO, PESIN) values (1, 'SGK', 1, 0), (2, 'ÜCRETLİ', 2, 1)",
       "insert into TBL_ODEME_TUR (REF, ACK, SIRA, DURUM) values (1, 'NAKİT', 1, 0)",
       "insert into TBL_BOLUM (REF, ACK, MEDULA_BRANS_KODU) select g, 'BÖLÜM ' || g, (1000 + g)::text from generate_series(1, 12) g",
@@ -51,17 +51,7 @@ void Fill(TKorConnection& c)
       "insert into TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TIP, CARI_REF, BORC, ALACAK, TUTAR, DURUM) "
       "select 500000 + g, 2, g, 30, 1 + g % 40, 4, 0, 4, 0 from generate_series(1, 200000) g",
       "analyze",
-  };
-  QElapsedTimer t;
-  t.start();
-  for (const char* s : steps) {
-    QElapsedTimer st;
-    st.start();
-    c.ExecCount(QString::fromUtf8(s));
-    std::printf("  %-60.60s %6.1f s\n", s, st.elapsed() / 1000.0);
-    std::fflush(stdout);
-  }
-  std::printf("filled in %.1f s\n", t.elapsed() / 1000.0);
+  });
 }
 
 }  // namespace

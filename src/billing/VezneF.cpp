@@ -269,25 +269,22 @@ TFormVezneF::TFormVezneF(QWidget* parent) : TFormQueryF(parent)
 
   auto* hasta = new QGroupBox(QStringLiteral("Hasta"), sayfa1);
   auto* hf = new QFormLayout(hasta);
-  EditCHKod = new QLineEdit(hasta);
-  EditCHKod->setObjectName(QStringLiteral("EditCHKod"));
-  BtnCHKodSec = new QToolButton(hasta);
-  BtnCHKodSec->setObjectName(QStringLiteral("BtnCHKodSec"));
-  BtnCHKodSec->setText(QStringLiteral("…"));
-  auto* kodSatir = new QHBoxLayout;
-  kodSatir->addWidget(EditCHKod, 1);
-  kodSatir->addWidget(BtnCHKodSec);
-  hf->addRow(QStringLiteral("Protokol No"), kodSatir);
-  EditCHAdi = new QLineEdit(hasta);
-  EditCHAdi->setObjectName(QStringLiteral("EditCHAdi"));
+  // A box with the ellipsis button of the admission picker.
+  const auto seciciSatir = [hasta, hf](const QString& etiket, const char* kutu, const char* dugme, QLineEdit*& e,
+                                       QToolButton*& b) {
+    e = new QLineEdit(hasta);
+    e->setObjectName(QLatin1String(kutu));
+    b = new QToolButton(hasta);
+    b->setObjectName(QLatin1String(dugme));
+    b->setText(QStringLiteral("…"));
+    auto* satir = new QHBoxLayout;
+    satir->addWidget(e, 1);
+    satir->addWidget(b);
+    hf->addRow(etiket, satir);
+  };
+  seciciSatir(QStringLiteral("Protokol No"), "EditCHKod", "BtnCHKodSec", EditCHKod, BtnCHKodSec);
+  seciciSatir(QStringLiteral("Adı Soyadı"), "EditCHAdi", "BtnCHAdiSec", EditCHAdi, BtnCHAdiSec);
   EditCHAdi->setToolTip(QStringLiteral("Ad ve soyad arasına virgül işareti koyarak hem ad hem de soyada göre arama yapabilirsiniz."));
-  BtnCHAdiSec = new QToolButton(hasta);
-  BtnCHAdiSec->setObjectName(QStringLiteral("BtnCHAdiSec"));
-  BtnCHAdiSec->setText(QStringLiteral("…"));
-  auto* adSatir = new QHBoxLayout;
-  adSatir->addWidget(EditCHAdi, 1);
-  adSatir->addWidget(BtnCHAdiSec);
-  hf->addRow(QStringLiteral("Adı Soyadı"), adSatir);
   EditKlinik = SaltOkunur(hasta, "EditKlinik");
   hf->addRow(QStringLiteral("Klinik"), EditKlinik);
   EditDoktor = SaltOkunur(hasta, "EditDoktor");
