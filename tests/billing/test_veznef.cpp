@@ -339,6 +339,17 @@ private slots:
     QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")), 0);
   }
 
+  void enterInTheProtocolBoxLoadsTheAccount()
+  {
+    auto f = Vezne();
+    f->activateWindow();
+    f->EditCHKod->setFocus();
+    f->EditCHKod->setText(QStringLiteral("1"));
+    QTest::keyClick(f->EditCHKod, Qt::Key_Return);
+    QCOMPARE(f->EditCHAdi->text(), QStringLiteral("ALİ YILMAZ"));
+    QCOMPARE(f->EditBakiye->text(), QStringLiteral("130,00"));
+  }
+
   void noAdmissionIsRefused()
   {
     auto f = Vezne();
