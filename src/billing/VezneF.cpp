@@ -667,6 +667,7 @@ void TFormVezneF::HesapGetir()
     auto* g = static_cast<TVezneGorunum*>(m_hesapGorunum);
     g->TipSutunu = QHesap.FindField(QStringLiteral("TIP"));
     g->IsaretliSutun = QHesap.FindField(QStringLiteral("TUTAR"));
+    g->TarihSutunu = QHesap.FindField(QStringLiteral("TRH"));  // the time stands in its own column
     SutunlariAyarla(GridHesap, m_hesapModel, QHesap,
                     {{"TRH", QStringLiteral("Tarih")},
                      {"SAAT", QStringLiteral("Saat")},
@@ -866,6 +867,7 @@ void TFormVezneF::IslemListesiGuncelle()
     QIslem.Open();
     auto* g = static_cast<TVezneGorunum*>(m_islemGrup->sourceModel());
     g->TipSutunu = QIslem.FindField(QStringLiteral("TIP"));
+    g->TarihSutunu = QIslem.FindField(QStringLiteral("TRH"));
     SutunlariAyarla(GridIslem, m_islemModel, QIslem,
                     {{"ILGILI", QStringLiteral("İlgili")},
                      {"TRH", QStringLiteral("Tarih")},
