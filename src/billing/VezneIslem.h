@@ -1,0 +1,51 @@
+#pragma once
+#include "KorError.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class TDM;
+
+// The cash desk's work on one admission's account, apart from its screen so that two desks
+// (two connections) can be driven at once: the checks of a save and the save itself.
+namespace Vezne {
+
+// A refusal of the save: nothing was written. Alan names the box the cashier is sent
+// back to.
+class EVezneRed : public EKorError {
+public:
+  enum TAlan { Yok, Protokol, Tutar };
+  EVezneRed(const QString& message, TAlan alan = Yok) : EKorError(message), Alan(alan) {}
+  TAlan Alan;
+};
+
+struct TIstek {
+  int HstKabulRef = 0;
+  int Tip = 10;
+  double Tutar = 0;
+  QVariant OdemeTurRef;
+  QString Aciklama;
+  QList<int> Secili;  // the account rows chosen, in the order they were chosen
+  QVariant PersonelRef;  // the logged-in user: PERSONEL_REF and VEZNE_REF
+};
+
+// Types spread over chosen rows (the others are notes of one row).
+bool SatirlaraDagitilir(int Tip);
+
+// The checks of a save on the account as it is stored now; raises EVezneRed with the
+// first that fails.
+void Kontrol(TDM& dm, const TIstek& istek);
+
+// The save in one nested transaction: locks the admission row, checks again on what is
+// stored (another desk may have saved meanwhile), writes each row with its own collection
+// number and gives back the numbers taken. A refusal raises EVezneRed, any other failure
+// its own error; either way nothing stays written and no number is used.
+QStringList Kaydet(TDM& dm, const TIstek& istek);
+
+// A money text as typed, with the decimal comma ("1.250,50", "60,5") or a point ("60.5");
+// false when it is not a number.
+bool TutarOku(const QString& text, double& value);
+
+}  // namespace Vezne

@@ -1,0 +1,590 @@
+// The cash desk on the real schema: collections, refunds, notes, the refused saves, a failed
+// save, the desk's lists, and two desks saving at the same moment.
+#include "CariHesap.h"
+#include "CurrentParam.h"
+#include "DM.h"
+#include "FakeUser.h"
+#include "OnModal.h"
+#include "ScreenRegistry.h"
+#include "TestDatabase.h"
+#include "VezneF.h"
+#include "VezneIslem.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QThread>
+#include <QToolButton>
+#include <atomic>
+#include <functional>
+
+namespace {
+
+// Stands for the protocol report: records the presets the desk gives it.
+class TProtokolRYerine : public QDialog {
+public:
+  explicit TProtokolRYerine(QWidget* o) : QDialog(o)
+  {
+    setObjectName(QStringLiteral("FormProtokolR"));
+    auto* tur = new QComboBox(this);
+    tur->setObjectName(QStringLiteral("EditRaporTur"));
+    tur->addItems({"0", "1", "2", "3", "4", "5"});
+    auto* borc = new QComboBox(this);
+    borc->setObjectName(QStringLiteral("EditBorcDurum"));
+    borc->addItems({"0", "1", "2"});
+    Son = this;
+  }
+  ~TProtokolRYerine() override
+  {
+    if (Son == this)
+      Son = nullptr;
+  }
+  static TProtokolRYerine* Son;
+};
+TProtokolRYerine* TProtokolRYerine::Son = nullptr;
+
+// Stands for the visit record: shows modally on the admission it was given.
+class TZiyaretYerine : public QDialog {
+  Q_OBJECT
+  Q_PROPERTY(int HastaKabulRef MEMBER HastaKabulRef)
+public:
+  using QDialog::QDialog;
+  int HastaKabulRef = -1;
+  static int Acilan;
+};
+int TZiyaretYerine::Acilan = 0;
+
+// Runs the work of each desk on its own thread and connection, all starting together;
+// false when a desk did not finish in time.
+bool Masalarda(const QString& cs, int masa, const std::function<void(TDM&, int)>& is)
+{
+  std::atomic<int> hazir{0};
+  QList<QThread*> masalar;
+  for (int m = 0; m < masa; ++m)
+    masalar << QThread::create([&, m] {
+      TDM ws;
+      ws.Connect(cs);
+      ++hazir;
+      while (hazir.load() < masa)
+        QThread::yieldCurrentThread();
+      is(ws, m);
+    });
+  for (QThread* t : masalar)
+    t->start();
+  bool bitti = true;
+  for (QThread* t : masalar) {
+    bitti = t->wait(60000) && bitti;
+    delete t;
+  }
+  return bitti;
+}
+
+constexpr int kKasiyer = 9;
+constexpr int kDoktor = 5;
+
+}  // namespace
+
+class TestVezneF : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+  QString m_cs;
+  TFakePrompter m_p;
+
+  void Exec(const QString& s, const QVariantList& p = {}) { m_dm->AppConnection.ExecCount(s, p); }
+  QVariant Deger(const QString& s, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(s, p); }
+  int Sayi(const QString& s, const QVariantList& p = {}) { return Deger(s, p).toInt(); }
+
+  // A debt row of a service line of the admission.
+  void Borc(int ref, int hstKabul, int hizmetSatiri, double tutar)
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK, DURUM, "
+                        "HIZMET_ACK, TRH, SAAT) VALUES (?, 0, ?, 0, ?, ?, ?, 0, 0, 'MUAYENE', CURRENT_DATE, '09:00')"),
+         {ref, hstKabul, hizmetSatiri, tutar, tutar});
+  }
+  void Tahsilat(int ref, int hstKabul, int hizmetSatiri, double tutar)
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK, DURUM, "
+                        "ODEME_TUR_REF, TRH, SAAT, VEZNE_REF) VALUES (?, 10, ?, 0, ?, ?, 0, ?, 0, 1, CURRENT_DATE, '09:30', ?)"),
+         {ref, hstKabul, hizmetSatiri, -tutar, tutar, kKasiyer});
+  }
+
+  std::unique_ptr<TFormVezneF> Vezne(int hstKabul = -1)
+  {
+    auto f = std::make_unique<TFormVezneF>();
+    if (hstKabul > 0)
+      f->setProperty("HastaKabulRef", hstKabul);
+    f->show();
+    return f;
+  }
+  static void Sec(TFormVezneF& f, const QList<int>& refler)
+  {
+    f.GridHesap->clearSelection();
+    const int cRef = f.QHesap.FindField(QStringLiteral("REF"));
+    for (int ref : refler)
+      for (int r = 0; r < f.QHesap.RecordCount(); ++r)
+        if (f.QHesap.ValueAt(r, cRef).toInt() == ref)
+          f.GridHesap->selectionModel()->select(f.GridHesap->model()->index(r, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  static void Tip(TFormVezneF& f, int tip) { f.ComboIslemTipi->setCurrentIndex(f.ComboIslemTipi->findData(tip)); }
+  // TIP/TUTAR/KAYNAK_REF/FIS of the rows the desk wrote, in key order.
+  QStringList Yazilan()
+  {
+    QStringList l;
+    QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral(
+        "SELECT TIP, TUTAR, BORC, ALACAK, COALESCE(KAYNAK_REF::text, '-'), FIS FROM TBL_CHISLEM WHERE VEZNE_REF = ? AND FIS <> '' "
+        "ORDER BY REF"),
+        {kKasiyer});
+    while (q.next())
+      l << QStringLiteral("%1 %2 %3/%4 %5 %6").arg(q.value(0).toInt()).arg(q.value(1).toDouble()).arg(q.value(2).toDouble())
+               .arg(q.value(3).toDouble()).arg(q.value(4).toString(), q.value(5).toString());
+    return l;
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    QCoreApplication::setOrganizationName(QStringLiteral("TibrovaTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("test_veznef"));
+    m_cs = TTestDatabase::ConnectStringWithSchema();
+    m_dm = std::make_unique<TDM>();
+    m_dm->Connect(m_cs);
+    CurrentUser.ID = QStringLiteral("VEZNE");
+    CurrentUser.Ref = kKasiyer;
+    m_dm->CurrentUserCode = [] { return CurrentUser.ID; };
+    TScreenRegistry::Register(QStringLiteral("TFormProtokolR"), [](QWidget* o) -> QWidget* { return new TProtokolRYerine(o); });
+    Exec(QStringLiteral("INSERT INTO TBL_ODEME_TUR (REF, ACK, SIRA, DURUM) VALUES (1, 'NAKİT', 1, 0), (2, 'KREDİ KARTI', 2, 0)"));
+    Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, DURUM, ADISOYADI, SOYADI) VALUES "
+                        "(5, 0, 0, 'AYŞE', 'KAYA'), (9, 1, 0, 'HAKAN', 'ÖZBEK'), (10, 1, 0, 'SELİN', 'AK')"));
+    Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI, EVTEL, CEPTEL) VALUES "
+                        "(1, '10000000146', 'ALİ', 'YILMAZ', '(312) 111 22 33', '(532) 000 00 01'), "
+                        "(2, '20000000292', 'ZEYNEP', 'KARA', NULL, '(532) 000 00 02')"));
+    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, DOKTOR_REF) VALUES "
+                        "(1, 1, CURRENT_DATE, '09:00', 5), (2, 1, CURRENT_DATE - 30, '10:00', 5), "
+                        "(3, 2, CURRENT_DATE, '11:00', 5), (4, 2, CURRENT_DATE, '11:30', 5)"));
+  }
+
+  void init()
+  {
+    CurrentUser.UserType = 2;
+    m_p.Messages.clear();
+    m_p.Answers.clear();
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM"));
+    Exec(QStringLiteral("DELETE FROM TBL_FISSAYAC"));
+    Borc(101, 1, 1001, 60);
+    Borc(102, 1, 1002, 70);
+  }
+
+  void pickerLoadsTheChosenAdmission()
+  {
+    QVariant gelen;
+    int kip = -1;
+    TScreenRegistry::Register(QStringLiteral("TFormHstKabulGYerine"), [](QWidget* o) -> QWidget* { return new QDialog(o); });
+    TPickerRegistry::Register(QStringLiteral("HastaKabulSec"), QStringLiteral("TFormHstKabulGYerine"),
+                              [&](QVariant& v, int mode, const QString&) {
+                                gelen = v;
+                                kip = mode;
+                                v = QVariantList{3};
+                                return 1;
+                              });
+    auto f = Vezne();
+    QVERIFY(f->BtnCHAdiSec->isEnabled());
+    f->EditCHAdi->setText(QStringLiteral("ZEYNEP, KARA"));
+    f->BtnCHAdiSec->click();
+    QCOMPARE(kip, 2);
+    QCOMPARE(gelen.toString(), QStringLiteral("ZEYNEP, KARA"));
+    QCOMPARE(f->EditCHKod->text(), QStringLiteral("3"));
+    QCOMPARE(f->EditCHAdi->text(), QStringLiteral("ZEYNEP KARA"));
+    QCOMPARE(f->HstKabulRef, 3);
+    TPickerRegistry::Unregister(QStringLiteral("HastaKabulSec"));
+    // Without the picker the buttons are off.
+    auto g = Vezne();
+    QVERIFY(!g->BtnCHKodSec->isEnabled());
+  }
+
+  void openedFromAVisitProposesTheBalance()
+  {
+    Borc(103, 2, 1003, 15);  // the patient's older admission
+    auto f = Vezne(1);
+    QCOMPARE(f->EditCHKod->text(), QStringLiteral("1"));
+    QCOMPARE(f->EditCHAdi->text(), QStringLiteral("ALİ YILMAZ"));
+    QCOMPARE(f->EditBakiye->text(), QStringLiteral("130,00"));
+    QCOMPARE(f->EditTutar->text(), QStringLiteral("130,00"));
+    QCOMPARE(f->EditEBakiye->text(), QStringLiteral("15,00"));
+    QVERIFY(f->EditEBakiye->styleSheet().contains(QStringLiteral("red")));
+    QCOMPARE(f->ComboIslemTipi->currentData().toInt(), 10);
+    QCOMPARE(f->SeciliRefler(), (QList<int>{101, 102}));
+    QCOMPARE(f->EditFisNo->text(), QStringLiteral("00000001"));  // offered, not taken
+    QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")), 0);
+  }
+
+  void collectionSpreadsInSelectionOrder_data()
+  {
+    QTest::addColumn<QList<int>>("secim");
+    QTest::addColumn<QStringList>("yazilan");
+    QTest::newRow("60 then 70") << QList<int>{101, 102}
+                                << QStringList{"10 -60 0/60 1001 00000001", "10 -40 0/40 1002 00000002"};
+    QTest::newRow("70 then 60") << QList<int>{102, 101}
+                                << QStringList{"10 -70 0/70 1002 00000001", "10 -30 0/30 1001 00000002"};
+  }
+  void collectionSpreadsInSelectionOrder()
+  {
+    QFETCH(QList<int>, secim);
+    QFETCH(QStringList, yazilan);
+    auto f = Vezne(1);
+    Sec(*f, secim);
+    f->EditTutar->setText(QStringLiteral("100"));
+    f->EditOdemeTuru->setCurrentIndex(1);
+    f->ActionKaydet->trigger();
+    QCOMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
+    QCOMPARE(Yazilan(), yazilan);
+    QCOMPARE(f->EditFisNo->text(), QStringLiteral("00000002"));
+    QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE FIS <> '' AND ODEME_TUR_REF = 2 AND HIZMET_ACK = 'MUAYENE' "
+                                 "AND HIZMET_REF IS NULL AND PERSONEL_REF = 9 AND CARI_REF = 1 AND VADE_TRH = CURRENT_DATE "
+                                 "AND TRH > CURRENT_DATE AND SAAT = to_char(TRH, 'HH24:MI')")),
+             2);
+    QCOMPARE(f->EditBakiye->text(), QStringLiteral("30,00"));
+  }
+
+  void refundSpreadsAndIsNotRepeated()
+  {
+    Tahsilat(201, 1, 1001, 50);
+    Tahsilat(202, 1, 1002, 30);
+    auto f = Vezne(1);
+    Tip(*f, 1);
+    QCOMPARE(f->SeciliRefler(), (QList<int>{201, 202}));
+    QCOMPARE(f->EditTutar->text(), QStringLiteral("80,00"));
+    f->EditTutar->setText(QStringLiteral("70"));
+    f->ActionKaydet->trigger();
+    QCOMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
+    QCOMPARE(Yazilan(), (QStringList{"1 50 50/0 1001 00000001", "1 20 20/0 1002 00000002"}));
+    // The same collections again: only 10 of them is still to give back.
+    Tip(*f, 1);
+    QCOMPARE(f->EditTutar->text(), QStringLiteral("80,00"));
+    f->ActionKaydet->trigger();
+    QCOMPARE(m_p.Last(), QStringLiteral("error: İade tutarı ödenen tutardan büyük olamaz!"));
+    f->EditTutar->setText(QStringLiteral("10,00"));
+    f->ActionKaydet->trigger();
+    QCOMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
+    QCOMPARE(Yazilan().last(), QStringLiteral("1 10 10/0 1002 00000003"));
+  }
+
+  void notesAreOneRowWithoutSource_data()
+  {
+    QTest::addColumn<int>("tip");
+    QTest::addColumn<QString>("yazilan");
+    QTest::newRow("debit note") << 2 << "2 25 25/0 - 00000001";
+    QTest::newRow("credit note") << 12 << "12 -25 0/25 - 00000001";
+  }
+  void notesAreOneRowWithoutSource()
+  {
+    QFETCH(int, tip);
+    QFETCH(QString, yazilan);
+    auto f = Vezne(1);
+    Tip(*f, tip);
+    f->EditTutar->setText(QStringLiteral("25,00"));
+    f->EditAciklama->setText(QStringLiteral("DÜZELTME"));
+    f->ActionKaydet->trigger();
+    QCOMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
+    QCOMPARE(Yazilan(), QStringList{yazilan});
+    QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE FIS = '00000001' AND KAYNAK_TIP IS NULL AND "
+                                 "ODEME_TUR_REF IS NULL AND COALESCE(HIZMET_ACK, '') = '' AND ACK1 = 'DÜZELTME'")),
+             1);
+  }
+
+  void refusedSavesWriteNothing_data()
+  {
+    QTest::addColumn<int>("tip");
+    QTest::addColumn<QList<int>>("secim");
+    QTest::addColumn<QString>("tutar");
+    QTest::addColumn<QString>("mesaj");
+    QTest::newRow("no row, collection") << 10 << QList<int>{} << "50" << "İşlem yapılacak satırları seçin!";
+    QTest::newRow("no row, discount") << 11 << QList<int>{} << "50" << "İşlem yapılacak satırları seçin!";
+    QTest::newRow("no row, charge") << 0 << QList<int>{} << "50" << "İşlem yapılacak satırları seçin!";
+    QTest::newRow("no row, refund") << 1 << QList<int>{} << "50" << "İşlem yapılacak satırları seçin!";
+    QTest::newRow("above the rows") << 10 << QList<int>{101} << "100" << "Tutar seçili satırların açık tutarından büyük olamaz!";
+    QTest::newRow("discount above") << 11 << QList<int>{101, 102} << "131" << "Tutar seçili satırların açık tutarından büyük olamaz!";
+    QTest::newRow("above the balance") << 10 << QList<int>{101, 102} << "130,01" << "Ödeme tutarı borçtan büyük olamaz!";
+    QTest::newRow("refund of a debt row") << 1 << QList<int>{101} << "10" << "İade işleminde sadece alacak satırlarını seçebilirsiniz.";
+    QTest::newRow("refund above") << 1 << QList<int>{201} << "50" << "İade tutarı ödenen tutardan büyük olamaz!";
+    QTest::newRow("zero") << 10 << QList<int>{101} << "0" << "Tutara bir değer girmelisiniz!";
+    QTest::newRow("not a number") << 10 << QList<int>{101} << "12a" << "\"Tutar\" alanındaki \"12a\" geçerli bir tutar değil.";
+  }
+  void refusedSavesWriteNothing()
+  {
+    QFETCH(int, tip);
+    QFETCH(QList<int>, secim);
+    QFETCH(QString, tutar);
+    QFETCH(QString, mesaj);
+    Tahsilat(201, 1, 1001, 50);
+    Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK, DURUM) "
+                        "VALUES (202, 1, 1, 0, 1001, 20, 20, 0, 0)"));  // 20 of it refunded already
+    const int once = Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM"));
+    auto f = Vezne(1);
+    Tip(*f, tip);
+    Sec(*f, secim);
+    f->EditTutar->setText(tutar);
+    f->ActionKaydet->trigger();
+    QCOMPARE(m_p.Last(), QStringLiteral("error: ") + mesaj);
+    QVERIFY(!m_p.Messages.join('\n').contains(QStringLiteral("confirm:")));
+    QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")), once);
+    QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")), 0);
+  }
+
+  void enterInTheProtocolBoxLoadsTheAccount()
+  {
+    auto f = Vezne();
+    f->activateWindow();
+    f->EditCHKod->setFocus();
+    f->EditCHKod->setText(QStringLiteral("1"));
+    QTest::keyClick(f->EditCHKod, Qt::Key_Return);
+    QCOMPARE(f->EditCHAdi->text(), QStringLiteral("ALİ YILMAZ"));
+    QCOMPARE(f->EditBakiye->text(), QStringLiteral("130,00"));
+  }
+
+  void noAdmissionIsRefused()
+  {
+    auto f = Vezne();
+    f->EditCHKod->setText(QStringLiteral("77"));
+    f->EditTutar->setText(QStringLiteral("10"));
+    f->ActionKaydet->trigger();
+    QCOMPARE(m_p.Last(), QStringLiteral("error: Önce bir hasta seçin!"));
+    f->ActionHesapGetir->trigger();
+    QCOMPARE(m_p.Last(), QStringLiteral("error: Kayıt bulunamadı."));
+  }
+
+  void answeringNoWritesNothing()
+  {
+    auto f = Vezne(1);
+    m_p.Answers << 0;
+    f->ActionKaydet->trigger();
+    QCOMPARE(m_p.Last(), QStringLiteral("confirm: Bu işlemi kaydetmek istediğinize emin misiniz?"));
+    QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")), 2);
+  }
+
+  void aFailureRollsBackRowsAndNumbers()
+  {
+    // The second row of the save cannot be stored.
+    Exec(QStringLiteral("ALTER TABLE TBL_CHISLEM ADD CONSTRAINT TEST_RED CHECK (TUTAR IS NULL OR TUTAR <> -40)"));
+    auto f = Vezne(1);
+    f->EditTutar->setText(QStringLiteral("100"));
+    f->ActionKaydet->trigger();
+    Exec(QStringLiteral("ALTER TABLE TBL_CHISLEM DROP CONSTRAINT TEST_RED"));
+    QVERIFY2(m_p.Last().startsWith(QStringLiteral("error: Hata oluştu, kayıt yapılamadı!\n\n")), qPrintable(m_p.Last()));
+    QVERIFY(m_p.Last().size() > QStringLiteral("error: Hata oluştu, kayıt yapılamadı!\n\n").size());
+    QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")), 2);
+    QCOMPARE(m_dm->GetFIS(fisturuTAHSILAT, 0, false), QStringLiteral("00000001"));
+    QCOMPARE(int(m_dm->TransactionCount), 0);
+    QCOMPARE(f->EditBakiye->text(), QStringLiteral("130,00"));
+  }
+
+  void amountTexts_data()
+  {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+    QTest::newRow("comma") << "60,5" << true << 60.5;
+    QTest::newRow("thousands") << "1.250,50" << true << 1250.5;
+    QTest::newRow("point") << "60.25" << true << 60.25;
+    QTest::newRow("cent") << "0,015" << true << 0.01;
+    QTest::newRow("letters") << "12a" << false << 0.0;
+    QTest::newRow("two commas") << "1,2,3" << false << 0.0;
+    QTest::newRow("empty") << " " << false << 0.0;
+  }
+  void amountTexts()
+  {
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+    double v = 0;
+    QCOMPARE(Vezne::TutarOku(text, v), ok);
+    if (ok)
+      QCOMPARE(v, value);
+  }
+
+  void operationsListTakesWholeDays()
+  {
+    const QDate d = QDate::currentDate().addDays(-3);
+    Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, TUTAR, BORC, ALACAK, DURUM, ODEME_TUR_REF, TRH, SAAT, VEZNE_REF) VALUES "
+                        "(301, 10, 1, -5, 0, 5, 0, 1, ?, '00:00', 9), (302, 10, 1, -7, 0, 7, 0, 1, ?, '23:59', 9), "
+                        "(303, 10, 1, -11, 0, 11, 0, 1, ?, '00:00', 9), (304, 10, 3, -13, 0, 13, 0, 2, ?, '12:00', 10)"),
+         {QDateTime(d, QTime(0, 0)), QDateTime(d, QTime(23, 59, 59)), QDateTime(d.addDays(1), QTime(0, 0)), QDateTime(d, QTime(12, 0))});
+    auto f = Vezne();
+    f->EditIlkTarih->setDate(d);
+    f->EditSonTarih->setDate(d);
+    f->PageControl1->setCurrentIndex(1);
+    QCOMPARE(f->QIslem.RecordCount(), 2);  // the own desk: 301 and 302
+    f->ComboVezne->setCurrentIndex(0);     // "Tüm Vezneler"
+    f->ActionIslemGuncelle->trigger();
+    QCOMPARE(f->QIslem.RecordCount(), 3);
+    QCOMPARE(f->GridIslem->model()->rowCount() > 3, true);  // grouped by payment type
+    OnModal([](QWidget* w) {
+      auto* baslik = w->findChild<QComboBox*>(QStringLiteral("EditBaslik"));
+      QVERIFY(baslik);
+      QCOMPARE(baslik->currentText(), QStringLiteral("Vezne İşlem Listesi"));
+      qobject_cast<QDialog*>(w)->reject();
+    });
+    f->ActionIslemYazdir->trigger();
+  }
+
+  void userWithoutFullRightsSeesOnlyTodayAtTheOwnDesk()
+  {
+    CurrentUser.UserType = 0;
+    auto f = Vezne();
+    QVERIFY(!f->EditIlkTarih->isEnabled());
+    QVERIFY(!f->EditSonTarih->isEnabled());
+    QVERIFY(!f->ComboVezne->isEnabled());
+    QCOMPARE(f->ComboVezne->currentData().toInt(), kKasiyer);
+    QCOMPARE(f->EditIlkTarih->date(), QDate::currentDate());
+    QCOMPARE(f->EditSonTarih->date(), QDate::currentDate());
+  }
+
+  void debtorListIsOneQueryWithTheBalanceRule()
+  {
+    Tahsilat(201, 1, 1001, 60);
+    Borc(111, 3, 1011, 40);
+    Exec(QStringLiteral("UPDATE TBL_CHISLEM SET ACK1 = 'TAKSİT' WHERE REF = 111"));
+    Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK, DURUM, ACK1) VALUES "
+                        "(112, 0, 3, 0, 3, 0, 0, 0, 0, 'Borcun kuruma transferi'), (113, 2, 3, NULL, NULL, 5, 5, 0, 0, 'NOT'), "
+                        "(114, 0, 4, 0, 1014, 9, 9, 0, 1, 'İPTAL')"));  // admission 4: only a cancelled row
+    Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK, DURUM) VALUES "
+                        "(115, 30, 4, 2, 1014, 50, 50, 0, 0)"));  // staff 4's share, not admission 4's debt
+    auto f = Vezne();
+    QStringList sql;
+    m_dm->SetStatementRecorder([&](const QString& s) { sql << s; });
+    f->PageControl1->setCurrentIndex(2);
+    f->ActionBorcluGuncelle->trigger();
+    m_dm->SetStatementRecorder(nullptr);
+    QCOMPARE(sql.filter(QStringLiteral("TBL_CHISLEM")).size(), 1);
+    QCOMPARE(f->QBorclu.RecordCount(), 2);
+    f->QBorclu.First();
+    QCOMPARE(f->QBorclu.FieldByName(QStringLiteral("REF")).AsInteger(), 1);
+    QCOMPARE(f->QBorclu.FieldByName(QStringLiteral("KISI_BAKIYE")).AsFloat(), 70.0);
+    f->QBorclu.Next();
+    QCOMPARE(f->QBorclu.FieldByName(QStringLiteral("REF")).AsInteger(), 3);
+    QCOMPARE(f->QBorclu.FieldByName(QStringLiteral("KISI_TUTAR")).AsFloat(), 45.0);
+    QCOMPARE(f->QBorclu.FieldByName(QStringLiteral("ACIKLAMA")).AsString(), QStringLiteral("TAKSİT, NOT"));
+    f->ComboDoktor->setCurrentIndex(f->ComboDoktor->findData(kDoktor));
+    QCOMPARE(f->BorcluBaslik(), QStringLiteral("Borçlu Hastalar Listesi  Doktor: \"AYŞE KAYA\""));
+    // A double click on a debtor loads the account on page 1.
+    f->GridBorclu->setCurrentIndex(f->GridBorclu->model()->index(1, 0));
+    f->ActionBorcluHesapGetir->trigger();
+    QCOMPARE(f->PageControl1->currentIndex(), 0);
+    QCOMPARE(f->EditCHKod->text(), QStringLiteral("3"));
+    QCOMPARE(f->EditBakiye->text(), QStringLiteral("45,00"));
+  }
+
+  void visitRecordAndCashReportOpenByName()
+  {
+    Borc(111, 3, 1011, 40);
+    TScreenRegistry::Register(QStringLiteral("TFormHastaM3F"), [](QWidget* o) -> QWidget* { return new TZiyaretYerine(o); });
+    auto f = Vezne();
+    f->PageControl1->setCurrentIndex(2);
+    f->ActionBorcluGuncelle->trigger();
+    f->GridBorclu->setCurrentIndex(f->GridBorclu->model()->index(1, 0));
+    QVERIFY(f->ActionProtokolGoster->isEnabled());
+    OnModal([](QWidget* w) {
+      auto* z = qobject_cast<TZiyaretYerine*>(w);
+      QVERIFY(z);
+      TZiyaretYerine::Acilan = z->HastaKabulRef;
+      z->reject();
+    });
+    f->ActionProtokolGoster->trigger();
+    TScreenRegistry::Unregister(QStringLiteral("TFormHastaM3F"));
+    QCOMPARE(TZiyaretYerine::Acilan, 3);
+    // The daily cash report is this library's own screen.
+    QVERIFY(f->ActionRapor->isEnabled());
+    f->ActionRapor->trigger();
+    QWidget* rapor = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QStringLiteral("FormVezneR") && w->isVisible())
+        rapor = w;
+    QVERIFY(rapor);
+    rapor->close();
+  }
+
+  void protocolReportOpensWithItsPresets()
+  {
+    auto f = Vezne();
+    QVERIFY(f->ActionBorcluRapor->isEnabled());
+    QVERIFY(!f->ActionProtokolGoster->isEnabled());  // no visit record screen in this program
+    f->ActionBorcluRapor->trigger();
+    QPointer<TProtokolRYerine> r = TProtokolRYerine::Son;
+    QVERIFY(r);
+    QCOMPARE(r->findChild<QComboBox*>(QStringLiteral("EditRaporTur"))->currentIndex(), 4);
+    QCOMPARE(r->findChild<QComboBox*>(QStringLiteral("EditBorcDurum"))->currentIndex(), 1);
+    delete r.data();
+  }
+
+  // ---- two desks, each its own connection --------------------------------------------
+
+  void twoDesksGetDistinctConsecutiveNumbers()
+  {
+    constexpr int kEach = 10;
+    QList<QStringList> alinan(2);
+    std::atomic<int> hata{0};
+    QVERIFY(Masalarda(m_cs, 2, [&](TDM& ws, int m) {
+      try {
+        for (int i = 0; i < kEach; ++i) {
+          Vezne::TIstek istek;
+          istek.HstKabulRef = m == 0 ? 1 : 3;
+          istek.Tip = 2;
+          istek.Tutar = 1;
+          istek.PersonelRef = kKasiyer;
+          alinan[m] << Vezne::Kaydet(ws, istek);
+        }
+      } catch (const std::exception& e) {
+        qWarning("masa %d: %s", m, e.what());
+        ++hata;
+      }
+    }));
+    QCOMPARE(hata.load(), 0);
+    QStringList hepsi = alinan[0] + alinan[1];
+    std::sort(hepsi.begin(), hepsi.end());
+    QCOMPARE(hepsi.size(), 2 * kEach);
+    for (int i = 0; i < hepsi.size(); ++i)
+      QCOMPARE(hepsi[i], QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0')));
+    QCOMPARE(Sayi(QStringLiteral("SELECT count(DISTINCT FIS) FROM TBL_CHISLEM WHERE TIP = 2")), 2 * kEach);
+  }
+
+  void twoDesksCollectingTheLastFiftyWriteOneRow()
+  {
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM"));
+    Borc(121, 4, 1021, 50);
+    std::atomic<int> kayit{0}, red{0}, hata{0};
+    QVERIFY(Masalarda(m_cs, 2, [&](TDM& ws, int) {
+      Vezne::TIstek istek;
+      istek.HstKabulRef = 4;
+      istek.Tip = 10;
+      istek.Tutar = 50;
+      istek.Secili = {121};
+      istek.OdemeTurRef = 1;
+      istek.PersonelRef = kKasiyer;
+      try {
+        Vezne::Kaydet(ws, istek);
+        ++kayit;
+      } catch (const Vezne::EVezneRed&) {
+        ++red;
+      } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+        ++hata;
+      }
+    }));
+    QCOMPARE(hata.load(), 0);
+    QCOMPARE(kayit.load(), 1);
+    QCOMPARE(red.load(), 1);
+    QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE TIP = 10")), 1);
+    QCOMPARE(CariHesap::HastaKabulBakiye(*m_dm, 4).Bakiye, 0.0);
+  }
+};
+
+QTEST_MAIN(TestVezneF)
+#include "test_veznef.moc"

@@ -1,0 +1,173 @@
+// The daily cash report: both built-in designs rendered to PDF and read back, its filters on
+// the real schema and a user without full rights.
+#include "CurrentParam.h"
+#include "DM.h"
+#include "FakeUser.h"
+#include "ReportM.h"
+#include "TestDatabase.h"
+#include "VezneR.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+void Isaretle(QListWidget* l, const QList<int>& satirlar)
+{
+  for (int i = 0; i < l->count(); ++i)
+    l->item(i)->setCheckState(satirlar.contains(i) ? Qt::Checked : Qt::Unchecked);
+}
+}  // namespace
+
+class TestVezneR : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+  std::unique_ptr<TRM> m_rm;
+  QTemporaryDir m_dir;
+  QDate m_gun = QDate::currentDate().addDays(-2);
+
+  void Exec(const QString& s, const QVariantList& p = {}) { m_dm->AppConnection.ExecCount(s, p); }
+
+  QString Metin(TFormVezneR& r)
+  {
+    TFakePrompter p;
+    TKorReport* rapor = r.RaporHazirla();
+    if (!rapor)
+      return QStringLiteral("HATA: ") + p.Last();
+    const QString pdf = m_dir.filePath(QStringLiteral("vezne.pdf"));
+    if (!rapor->ExportPdf(pdf))
+      return QStringLiteral("HATA: ") + rapor->ErrorText();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished(20000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+  }
+
+  std::unique_ptr<TFormVezneR> Rapor(int tur)
+  {
+    auto r = std::make_unique<TFormVezneR>();
+    r->EditRaporTur->setCurrentIndex(tur);
+    r->EditIlkIslemTrh->setDate(m_gun);
+    r->EditSonIslemTrh->setDate(m_gun);
+    return r;
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QSKIP("pdftotext is missing (poppler-utils)");
+    m_dm = std::make_unique<TDM>();
+    m_dm->Connect(TTestDatabase::ConnectStringWithSchema());
+    CurrentUser.ID = QStringLiteral("VEZNE");
+    CurrentUser.Ref = 9;
+    CurrentUser.UserType = 2;
+    m_dm->CurrentUserCode = [] { return CurrentUser.ID; };
+    m_rm = std::make_unique<TRM>(*m_dm);
+    RM = m_rm.get();
+    Exec(QStringLiteral("INSERT INTO TBL_PARAM (REF, UNVAN) VALUES (1, 'DENEME TIP MERKEZİ')"));
+    Exec(QStringLiteral("INSERT INTO TBL_ODEME_TUR (REF, ACK, SIRA, DURUM) VALUES (1, 'NAKİT', 1, 0), (2, 'KREDİ KARTI', 2, 0)"));
+    Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, DURUM, ADISOYADI, SOYADI) VALUES "
+                        "(5, 0, 0, 'AYŞE', 'KAYA'), (9, 1, 0, 'HAKAN', 'ÖZBEK'), (10, 1, 0, 'SELİN', 'AK')"));
+    Exec(QStringLiteral("INSERT INTO TBL_BOLUM (REF, ACK) VALUES (1, 'DAHİLİYE')"));
+    Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI) VALUES (1, '10000000146', 'ALİ', 'YILMAZ'), "
+                        "(2, '20000000292', 'ZEYNEP', 'KARA')"));
+    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, DOKTOR_REF, BOLUM_REF) VALUES "
+                        "(1, 1, ?, '09:00', 5, 1), (2, 2, ?, '10:00', 5, 1)"),
+         {QDateTime(m_gun, QTime(0, 0)), QDateTime(m_gun, QTime(0, 0))});
+    const QString ins = QStringLiteral(
+        "INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, TUTAR, BORC, ALACAK, DURUM, ODEME_TUR_REF, TRH, SAAT, PERSONEL_REF, "
+        "VEZNE_REF, ACK1, KISI_FARK_TUTAR) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?)");
+    const auto row = [&](int ref, int tip, int hk, double tutar, int odeme, QTime saat, int personel, const QString& ack,
+                         QDate gun = {}) {
+      const QDate d = gun.isValid() ? gun : m_gun;
+      Exec(ins, {ref, tip, hk, tutar, tutar > 0 ? tutar : 0.0, tutar < 0 ? -tutar : 0.0, odeme, QDateTime(d, saat),
+                 saat.toString(QStringLiteral("HH:mm")), personel, personel, ack, 2.5});
+    };
+    row(1, 10, 1, -60, 1, QTime(0, 0), 9, QStringLiteral("İLK"));        // at the day's midnight
+    row(2, 10, 1, -40, 2, QTime(23, 59, 30), 9, QStringLiteral("SON"));  // just before the next
+    row(3, 11, 2, -15, 1, QTime(12, 0), 10, QStringLiteral("İNDİRİM"));
+    row(4, 2, 2, 25, 1, QTime(12, 30), 10, QString());
+    row(5, 30, 5, 80, 1, QTime(13, 0), 9, QStringLiteral("HAKEDİŞ"));    // a staff share
+    row(6, 10, 2, -99, 1, QTime(0, 0), 9, QStringLiteral("YARIN"), m_gun.addDays(1));
+  }
+
+  void cashList101()
+  {
+    auto r = Rapor(0);
+    QCOMPARE(r->RaporNo(), 101);
+    const QString out = Metin(*r);
+    const QString g = m_gun.toString(QStringLiteral("dd.MM.yyyy"));
+    for (const QString& s : {QStringLiteral("Vezne İşlem Listesi"), QStringLiteral("DENEME TIP MERKEZİ"),
+                             g + QStringLiteral(" ile ") + g + QStringLiteral(" arası."), QStringLiteral("ÖDEME TÜRÜNE GÖRE TOPLAM"),
+                             QStringLiteral("Hastadan tahsilat"), QStringLiteral("İndirim"), QStringLiteral("Hasta borç dekontu"),
+                             QStringLiteral("ALİ YILMAZ"), QStringLiteral("İLK, SON"), QStringLiteral("100,00"),
+                             QStringLiteral("KREDİ KARTI"), QStringLiteral("AYŞE KAYA")})
+      QVERIFY2(out.contains(s), qPrintable(s + QStringLiteral(" not in:\n") + out));
+    // Collections and the discount less the note: 115 − 25.
+    for (const QString& re : {QStringLiteral("GRUP TOPLAMI: 3\\s+Adet İşlem\\s+115,00\\s+25,00\\s+10,00\\s+Alacak - Borç: 90,00"),
+                              QStringLiteral("GENEL TOPLAM: 3\\s+Adet İşlem\\s+115,00\\s+25,00\\s+10,00\\s+Alacak - Borç: 90,00"),
+                              QStringLiteral("NAKİT\\s+75,00\\s+25,00\\s+50,00"), QStringLiteral("KREDİ KARTI\\s+40,00\\s+0,00\\s+40,00"),
+                              QStringLiteral("Toplam\\s+115,00\\s+25,00\\s+90,00")})
+      QVERIFY2(out.contains(QRegularExpression(re)), qPrintable(re + QStringLiteral(" not in:\n") + out));
+    for (const QString& s : {QStringLiteral("HAKEDİŞ"), QStringLiteral("YARIN")})
+      QVERIFY2(!out.contains(s), qPrintable(s + QStringLiteral(" in:\n") + out));
+    QVERIFY(r->RefListSQL.startsWith(QStringLiteral("select REF from (")));
+    QVERIFY(r->VezneListeSQL.contains(QStringLiteral("IN (select REF from (")));
+    QVERIFY(!r->VezneListeSQL.contains(QStringLiteral("'") + m_gun.toString(Qt::ISODate)));  // dates bound
+  }
+
+  void movementList102_data()
+  {
+    QTest::addColumn<QList<int>>("turler");
+    QTest::addColumn<QList<int>>("personel");
+    QTest::addColumn<QStringList>("var");
+    QTest::addColumn<QStringList>("yok");
+    QTest::newRow("all") << QList<int>{0} << QList<int>{0}
+                         << QStringList{"Cari Hesap İşlem Listesi", "İLK", "SON", "İNDİRİM", "GENEL TOPLAM: 4 Adet İşlem"}
+                         << QStringList{"HAKEDİŞ", "YARIN"};
+    QTest::newRow("collections") << QList<int>{4} << QList<int>{0} << QStringList{"İLK", "SON"}
+                                 << QStringList{"İNDİRİM", "Hasta borç dekontu"};
+    QTest::newRow("one desk") << QList<int>{0} << QList<int>{3} << QStringList{"İNDİRİM"} << QStringList{"İLK", "SON"};
+    QTest::newRow("nothing ticked") << QList<int>{} << QList<int>{0} << QStringList{"Cari Hesap İşlem Listesi"}
+                                    << QStringList{"İLK", "İNDİRİM", "GENEL TOPLAM"};
+  }
+  void movementList102()
+  {
+    QFETCH(QList<int>, turler);
+    QFETCH(QList<int>, personel);
+    QFETCH(QStringList, var);
+    QFETCH(QStringList, yok);
+    auto r = Rapor(1);
+    QCOMPARE(r->RaporNo(), 102);
+    Isaretle(r->EditIslemTuru, turler);
+    // Staff rows: 0 Tamamı, then by name: AYŞE (1), HAKAN (2), SELİN (3).
+    Isaretle(r->EditVezne, personel);
+    const QString out = Metin(*r);
+    for (const QString& s : var)
+      QVERIFY2(out.contains(s), qPrintable(s + QStringLiteral(" not in:\n") + out));
+    for (const QString& s : yok)
+      QVERIFY2(!out.contains(s), qPrintable(s + QStringLiteral(" in:\n") + out));
+  }
+
+  void userWithoutFullRightsGetsOnlyTheOwnEntries()
+  {
+    CurrentUser.UserType = 0;
+    auto r = Rapor(1);
+    CurrentUser.UserType = 2;
+    QVERIFY(r->EditVezne->item(0)->checkState() == Qt::Unchecked);
+    QVERIFY(!(r->EditVezne->item(0)->flags() & Qt::ItemIsEnabled));
+    const QString out = Metin(*r);
+    QVERIFY2(out.contains(QStringLiteral("İLK")) && out.contains(QStringLiteral("SON")), qPrintable(out));
+    QVERIFY2(!out.contains(QStringLiteral("İNDİRİM")), qPrintable(out));
+  }
+};
+
+QTEST_MAIN(TestVezneR)
+#include "test_vezner.moc"
