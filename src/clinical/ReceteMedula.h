@@ -1,0 +1,35 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+// Shared steps of the e-prescription calls of the prescription list and the MEDULA finder.
+namespace ReceteMedula {
+
+// A number read from text; a text that is not a whole number gives -1.
+qint64 Sayi64(const QString& Text);
+int Sayi(const QString& Text);
+
+// The optical service's result test: the code read as an integer is 0, where a text that
+// is not a number reads as 0 as well (the optical list answers so on success).
+bool OptikSonucBasarili(const QString& sonucKodu);
+
+// A date of an answer, "dd.mm.yyyy": day from characters 1-2, month 4-5, year 7-10;
+// raises EKorError when it cannot be read.
+QDateTime TarihOku(const QString& Text);
+
+// "dd.mm.yyyy" of a prescription's date.
+QString TarihYaz(const QDateTime& Value);
+
+// Sphere and cylinder for the optical service: text with a point as the decimal separator
+// ("1.25", "-0.5"); empty for none.
+QString OptikSayi(const QVariant& Value);
+
+// The MEDULA provision-type letter of a prescription's provision type (1 "N" ... 16 "S");
+// empty outside the range.
+QString ProvizyonHarfi(int ProvizyonTipi);
+
+// The log kind of every e-prescription call.
+inline const char* const kLogTuru = "ERECETE_LOG";
+
+}  // namespace ReceteMedula
