@@ -484,21 +484,29 @@ QTableView* TFormReceteF::Izgara(QWidget* parent, const char* name, TKorQuery& q
   v->setSelectionMode(QAbstractItemView::SingleSelection);
   v->verticalHeader()->hide();
   v->horizontalHeader()->setStretchLastSection(true);
-  for (int c = 0; c < q.FieldCount(); ++c)
-    v->setColumnHidden(c, true);
-  int gorsel = 0;
-  for (const auto& [alan, baslik] : sutunlar) {
-    const int c = q.FindField(alan);
+  for (const auto& [alan, baslik] : sutunlar)
     model->SetCaption(alan, baslik);
-    v->setColumnHidden(c, false);
-    v->horizontalHeader()->moveSection(v->horizontalHeader()->visualIndex(c), gorsel++);
+  // The columns shown, in order; set again whenever the working copy is read anew.
+  auto sutunlariAyarla = [v, &q, sutunlar] {
+    for (int c = 0; c < q.FieldCount(); ++c)
+      v->setColumnHidden(c, true);
+    int gorsel = 0;
+    for (const auto& [alan, baslik] : sutunlar) {
+      const int c = q.FindField(alan);
+      v->setColumnHidden(c, false);
+      v->horizontalHeader()->moveSection(v->horizontalHeader()->visualIndex(c), gorsel++);
+      if (alan == QLatin1String("SIRA") || alan == QLatin1String("ADET"))
+        v->setColumnWidth(c, 50);
+      else if (alan != QLatin1String("ACIKLAMA"))
+        v->setColumnWidth(c, alan == QLatin1String("ACIKLAMA_TURU") ? 170 : 120);
+    }
+  };
+  sutunlariAyarla();
+  connect(model, &QAbstractItemModel::modelReset, v, sutunlariAyarla);
+  const int tur = q.FindField(QStringLiteral("ACIKLAMA_TURU"));
+  for (const auto& [alan, baslik] : sutunlar)
     if (alan == QLatin1String("ACIKLAMA_TURU"))
-      v->setItemDelegateForColumn(c, new TAciklamaTuruDelegate(v));
-    if (alan == QLatin1String("SIRA") || alan == QLatin1String("ADET"))
-      v->setColumnWidth(c, 50);
-    else if (alan != QLatin1String("ACIKLAMA"))
-      v->setColumnWidth(c, alan == QLatin1String("ACIKLAMA_TURU") ? 170 : 120);
-  }
+      v->setItemDelegateForColumn(tur, new TAciklamaTuruDelegate(v));
   connect(v->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [&q](const QModelIndex& i) {
     if (i.isValid() && q.RecNo() != i.row()) {
       q.CheckBrowseMode();
