@@ -1,5 +1,9 @@
 #include "ReceteMedula.h"
+#include "KorCrypt.h"
+#include "KorDataM.h"
 #include "KorError.h"
+
+#include <QSqlQuery>
 
 #include <QLocale>
 
@@ -56,6 +60,19 @@ QString ProvizyonHarfi(int ProvizyonTipi)
   if (ProvizyonTipi < 1 || ProvizyonTipi > 16)
     return {};
   return QString(QLatin1Char(harfler[ProvizyonTipi - 1]));
+}
+
+bool DoktorOku(TKorDM& Dm, int DoktorRef, QString& TcKimlik, QString& Sifre)
+{
+  QSqlQuery q = Dm.AppConnection.Exec(QStringLiteral("select TC_KIMLIK, ERECETE_SIFRE from TBL_PERSONEL where REF = ?"),
+                                      {DoktorRef});
+  if (!q.next())
+    return false;
+  TcKimlik = q.value(0).toString().trimmed();
+  const QString saklanan = q.value(1).toString();
+  q.finish();
+  Sifre = saklanan.isEmpty() ? QString() : DecryptStringHex(saklanan, SettingsPassphrase());
+  return true;
 }
 
 }  // namespace ReceteMedula

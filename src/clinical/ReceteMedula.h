@@ -1,9 +1,13 @@
 #pragma once
+#include "KorError.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
 
 // Shared steps of the e-prescription calls of the prescription list and the MEDULA finder.
+class TKorDM;
+
 namespace ReceteMedula {
 
 // A number read from text; a text that is not a whole number gives -1.
@@ -28,6 +32,23 @@ QString OptikSayi(const QVariant& Value);
 // The MEDULA provision-type letter of a prescription's provision type (1 "N" ... 16 "S");
 // empty outside the range.
 QString ProvizyonHarfi(int ProvizyonTipi);
+
+// The prescribing doctor's credentials, read from the staff row at the moment of a call:
+// the identity number and the e-prescription password (kept encrypted). False when the
+// staff row does not exist. Never shown or logged.
+bool DoktorOku(TKorDM& Dm, int DoktorRef, QString& TcKimlik, QString& Sifre);
+
+// A call of the service: an error of the call itself (transport, fault) comes back as
+// "HATA OLUŞTU: " and its message.
+template <class F>
+auto Cagir(F&& f) -> decltype(f())
+{
+  try {
+    return f();
+  } catch (const EKorError& e) {
+    throw EKorError(QStringLiteral("HATA OLUŞTU: ") + e.Message());
+  }
+}
 
 // The log kind of every e-prescription call.
 inline const char* const kLogTuru = "ERECETE_LOG";
