@@ -84,6 +84,11 @@ public:
   {
     return ReceteListeleri::AciklamaTuru().Ack(v);
   }
+  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+  {
+    QStyledItemDelegate::initStyleOption(o, i);
+    o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  }
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
   {
     auto* c = new QComboBox(parent);
@@ -483,7 +488,7 @@ QTableView* TFormReceteF::Izgara(QWidget* parent, const char* name, TKorQuery& q
   v->setSelectionBehavior(QAbstractItemView::SelectRows);
   v->setSelectionMode(QAbstractItemView::SingleSelection);
   v->verticalHeader()->hide();
-  v->horizontalHeader()->setStretchLastSection(true);
+  v->horizontalHeader()->setStretchLastSection(false);
   for (const auto& [alan, baslik] : sutunlar)
     model->SetCaption(alan, baslik);
   // The columns shown, in order; set again whenever the working copy is read anew.
@@ -495,9 +500,11 @@ QTableView* TFormReceteF::Izgara(QWidget* parent, const char* name, TKorQuery& q
       const int c = q.FindField(alan);
       v->setColumnHidden(c, false);
       v->horizontalHeader()->moveSection(v->horizontalHeader()->visualIndex(c), gorsel++);
-      if (alan == QLatin1String("SIRA") || alan == QLatin1String("ADET"))
+      if (alan == QLatin1String("ACIKLAMA"))
+        v->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+      else if (alan == QLatin1String("SIRA") || alan == QLatin1String("ADET"))
         v->setColumnWidth(c, 50);
-      else if (alan != QLatin1String("ACIKLAMA"))
+      else
         v->setColumnWidth(c, alan == QLatin1String("ACIKLAMA_TURU") ? 170 : 120);
     }
   };

@@ -296,6 +296,10 @@ TFormReceteG::TFormReceteG(QWidget* parent) : TFormQueryG(parent)
                         {QStringLiteral("DOKTOR_ADSOY"), S("Doktor Adı")},
                         {QStringLiteral("MEDULA_DURUM"), S("Medula Durumu")},
                         {QStringLiteral("ERECETE_NO"), S("E-Reçete No")}});
+  ReceteListeleri::SutunGenislikleri(this, {{QStringLiteral("MEDULA_TAKIP_NO"), 90}, {QStringLiteral("RECETE_TARIHI"), 90},
+                                             {QStringLiteral("RECETE_TURU"), 80}, {QStringLiteral("TCKIMLIK"), 100},
+                                             {QStringLiteral("HASTA_ADSOY"), 190}, {QStringLiteral("DOKTOR_ADSOY"), 180},
+                                             {QStringLiteral("MEDULA_DURUM"), 125}});
   const TReceteKodListesi& tur = ReceteListeleri::ReceteTuru();
   SutunKodListesi(this, QStringLiteral("RECETE_TURU"), tur.Adlar, tur.Degerler);
   const TReceteKodListesi& durum = ReceteListeleri::MedulaDurum();
@@ -349,8 +353,33 @@ QString TFormReceteG::Alan(const char* Field) const
   return q.FieldByName(QString::fromLatin1(Field)).AsString().trimmed();
 }
 
+int TFormReceteG::HastaKabulRef() const
+{
+  auto* h = const_cast<TKorDataSet*>(HstKabulDataSet);
+  return h && h->Active() && !h->IsEmpty() ? h->FieldByName(QStringLiteral("REF")).AsInteger() : 0;
+}
+
+void TFormReceteG::SetHastaKabulRef(int Ref)
+{
+  QHstKabul.Close();
+  if (Ref <= 0) {
+    if (HstKabulDataSet == &QHstKabul)
+      HstKabulDataSet = nullptr;
+    return;
+  }
+  QHstKabul.Connection = &Dm()->AppConnection;
+  QHstKabul.ReadOnly = true;
+  QHstKabul.SQL = QStringLiteral("select * from TBL_HSTKABUL where REF = :REF");
+  QHstKabul.SetParam(QStringLiteral("REF"), Ref);
+  QHstKabul.Open();
+  HstKabulDataSet = &QHstKabul;
+}
+
 void TFormReceteG::ActionTemizleExecute()
 {
+  // The admission given by its key is read afresh (its follow-up number may have come since).
+  if (HstKabulDataSet == &QHstKabul && QHstKabul.Active())
+    QHstKabul.Requery();
   if (PanelFilter->isVisible())
     EditArama->setFocus();
   if (HstKabulDataSet)

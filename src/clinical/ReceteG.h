@@ -17,6 +17,10 @@ class TReportButtonMenu;
 // prints them (design 521) and opens the MEDULA finder.
 class TFormReceteG : public TFormQueryG {
   Q_OBJECT
+  // The hosts reach the list through the screen registry: the visit screens give their
+  // admission by its key, the day list its start condition.
+  Q_PROPERTY(int HastaKabulRef READ HastaKabulRef WRITE SetHastaKabulRef)
+  Q_PROPERTY(QString BaslangicSartlari MEMBER BaslangicSartlari)
 public:
   explicit TFormReceteG(QWidget* parent = nullptr);
   ~TFormReceteG() override;
@@ -51,9 +55,15 @@ public:
   // The detail sets of the current prescription (ReceteDetayAc) and the print.
   TKorQuery QTanilar, QIlaclar, QReceteAciklama, QIlacAciklama, QOptik, QKurum;
   TKorReport frxRecete;
+  TKorQuery QHstKabul;  // the admission row given by its key
+
+  int HastaKabulRef() const;
+  // Reads the admission row the list and its new prescriptions work on (0: none).
+  void SetHastaKabulRef(int Ref);
 
   void ActionBulExecute();
-  void ActionTemizleExecute();
+  Q_INVOKABLE void ActionTemizleExecute();
+  Q_INVOKABLE void KapatAc(bool KapaliysaAc) override { TFormQueryG::KapatAc(KapaliysaAc); }
   void ActionKayitEkleExecute() override;
   void ActionKayitDegistirExecute() override;
   void ActionYazdirExecute();

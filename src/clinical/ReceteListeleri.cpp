@@ -1,7 +1,10 @@
 #include "ReceteListeleri.h"
+#include "KorDataModel.h"
+#include "QueryG.h"
 #include "TanimOrtak.h"
 
 #include <QComboBox>
+#include <QTableView>
 #include <QLocale>
 #include <cmath>
 
@@ -114,6 +117,17 @@ QString OptikDeger(double Deger)
     return QStringLiteral("0");
   const QString s = QLocale(QLocale::Turkish, QLocale::Turkey).toString(std::fabs(yuvarlak), 'f', 2);
   return (yuvarlak > 0 ? QStringLiteral("+") : QStringLiteral("-")) + s;
+}
+
+void SutunGenislikleri(TFormQueryG* G, const QList<QPair<QString, int>>& Genislikler)
+{
+  QObject::connect(G->QueryGSrc, &QAbstractItemModel::modelReset, G, [G, Genislikler] {
+    for (const auto& [alan, genislik] : Genislikler) {
+      const int c = G->QueryG.FindField(alan);
+      if (c >= 0)
+        G->DBGrid->setColumnWidth(c, genislik);
+    }
+  });
 }
 
 }  // namespace ReceteListeleri

@@ -5,6 +5,7 @@
 #include <QVariantList>
 
 class QComboBox;
+class TFormQueryG;
 
 // The code lists of the prescription screens: captions and stored values, in order.
 struct TReceteKodListesi {
@@ -33,4 +34,6 @@ const TReceteKodListesi& CamRengi();
 // Sphere and cylinder as the optical tab and the print show them: a sign before a value
 // other than zero, two decimals with a comma ("+1,25", "-0,50"), zero as "0".
 QString OptikDeger(double Deger);
+// The widths of a list's columns, set again whenever the list is read anew.
+void SutunGenislikleri(TFormQueryG* G, const QList<QPair<QString, int>>& Genislikler);
 }  // namespace ReceteListeleri

@@ -14,6 +14,7 @@
 #include "ReceteG.h"
 #include "SoapLog.h"
 #include "SoapStandIn.h"
+#include "ScreenRegistry.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -167,6 +168,18 @@ private slots:
       QVERIFY(g->ActionKayitEkle->isEnabled());
       QCOMPARE(ListValues(*g, QStringLiteral("REF")), (QStringList{QString::number(yeni), QString::number(eski)}));
       QVERIFY(g->ReceteF->HstKabulDataSet == &m_hstKabul);
+    }
+    {
+      // A host that knows the list only by its registered name.
+      QWidget visit;
+      visit.setObjectName(QStringLiteral("FormHastaM3F1"));
+      std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormReceteG"), &visit));
+      QVERIFY(w);
+      QVERIFY(w->setProperty("HastaKabulRef", m_sum.LastAdmissionRef));
+      QVERIFY(QMetaObject::invokeMethod(w.get(), "ActionTemizleExecute"));
+      auto* g = static_cast<TFormReceteG*>(w.get());
+      QCOMPARE(ListValues(*g, QStringLiteral("REF")), (QStringList{QString::number(yeni), QString::number(eski)}));
+      QCOMPARE(g->HastaKabulRef(), m_sum.LastAdmissionRef);
     }
     {
       QWidget gun;
