@@ -31,11 +31,6 @@ namespace O = OptikSaglikTesisiReceteIslemleriWS;
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-struct TBekle {
-  TBekle() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBekle() { QApplication::restoreOverrideCursor(); }
-};
-
 // The MEDULA test of the e-prescription answers: the code read as a number (a text that is
 // not one reads as -1) is 0.
 void SonucKontrol(qint64 Kod, const QString& sonucKodu, const QString& sonucMesaji)
@@ -191,7 +186,7 @@ void TFormReceteBulG::Doktor(bool Tam, QString& Tc, QString& Sifre)
 
 void TFormReceteBulG::ActionBulExecute()
 {
-  TBekle bekle;
+  const ReceteMedula::TBekle bekle;
   QString tc, sifre;
   try {
     Bosalt();
@@ -202,9 +197,7 @@ void TFormReceteBulG::ActionBulExecute()
     return;
   }
   try {
-    HTTPRIO1.UserName = tc;
-    HTTPRIO1.Password = sifre;
-    auto svc = E::GetSaglikTesisiReceteIslemleri(false, CurrentParam.ERecete_ReceteIslemleri, &HTTPRIO1);
+    auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
     E::ereceteListeSorguIstekDVO istek;
     istek.setTesisKodu(CurrentParam.M3_Tesis_Kodu);
     istek.setDoktorTcKimlikNo(ReceteMedula::Sayi64(tc));
@@ -212,21 +205,7 @@ void TFormReceteBulG::ActionBulExecute()
     auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteListeSorgu(istek); });
     SonucKontrol(ReceteMedula::Sayi(cevap->sonucKodu()), cevap->sonucKodu(), cevap->sonucMesaji());
     for (int i = 0; i < cevap->ereceteListesiCount(); ++i) {
-      const E::ereceteDVO* d = cevap->ereceteListesi(i);
-      ReceteMem.Append();
-      ReceteMem.FieldByName(QStringLiteral("REF")).SetValue(i + 1);
-      ReceteMem.FieldByName(QStringLiteral("ERECETE_NO")).SetValue(d->ereceteNo());
-      ReceteMem.FieldByName(QStringLiteral("PROTOKOL_NO")).SetValue(d->protokolNo());
-      ReceteMem.FieldByName(QStringLiteral("RECETE_TARIHI")).SetValue(ReceteMedula::TarihOku(d->receteTarihi()));
-      ReceteMem.FieldByName(QStringLiteral("RECETE_TURU")).SetValue(d->receteTuru());
-      ReceteMem.FieldByName(QStringLiteral("TAKIP_NO")).SetValue(d->takipNo());
-      ReceteMem.FieldByName(QStringLiteral("TCKIMLIK")).SetValue(QString::number(d->tcKimlikNo()));
-      ReceteMem.FieldByName(QStringLiteral("TESIS_KODU")).SetValue(d->tesisKodu());
-      ReceteMem.FieldByName(QStringLiteral("SERI_NO")).SetValue(d->seriNo());
-      ReceteMem.FieldByName(QStringLiteral("DOKTOR_ADI")).SetValue(d->doktorAdi().left(25));
-      ReceteMem.FieldByName(QStringLiteral("DOKTOR_SOYADI")).SetValue(d->doktorSoyadi().left(25));
-      ReceteMem.FieldByName(QStringLiteral("DOKTOR_TCKIMLIK")).SetValue(QString::number(d->doktorTcKimlikNo()));
-      ReceteMem.Post();
+      ERecetedenSatir(*cevap->ereceteListesi(i), i + 1, {});
     }
   } catch (const EKorError& e) {
     if (ReceteMem.State() == TDataSetState::dsInsert)
@@ -237,9 +216,27 @@ void TFormReceteBulG::ActionBulExecute()
   OptikAra();
 }
 
+void TFormReceteBulG::ERecetedenSatir(const saglikTesisiReceteIslemleriWS::ereceteDVO& d, int Ref, const QString& Numara)
+{
+  ReceteMem.Append();
+  ReceteMem.FieldByName(QStringLiteral("REF")).SetValue(Ref);
+  ReceteMem.FieldByName(QStringLiteral("ERECETE_NO")).SetValue(d.ereceteNo_Specified() || Numara.isEmpty() ? d.ereceteNo() : Numara);
+  ReceteMem.FieldByName(QStringLiteral("PROTOKOL_NO")).SetValue(d.protokolNo());
+  ReceteMem.FieldByName(QStringLiteral("RECETE_TARIHI")).SetValue(ReceteMedula::TarihOku(d.receteTarihi()));
+  ReceteMem.FieldByName(QStringLiteral("RECETE_TURU")).SetValue(d.receteTuru());
+  ReceteMem.FieldByName(QStringLiteral("TAKIP_NO")).SetValue(d.takipNo());
+  ReceteMem.FieldByName(QStringLiteral("TCKIMLIK")).SetValue(QString::number(d.tcKimlikNo()));
+  ReceteMem.FieldByName(QStringLiteral("TESIS_KODU")).SetValue(d.tesisKodu());
+  ReceteMem.FieldByName(QStringLiteral("SERI_NO")).SetValue(d.seriNo());
+  ReceteMem.FieldByName(QStringLiteral("DOKTOR_ADI")).SetValue(d.doktorAdi().left(25));
+  ReceteMem.FieldByName(QStringLiteral("DOKTOR_SOYADI")).SetValue(d.doktorSoyadi().left(25));
+  ReceteMem.FieldByName(QStringLiteral("DOKTOR_TCKIMLIK")).SetValue(QString::number(d.doktorTcKimlikNo()));
+  ReceteMem.Post();
+}
+
 void TFormReceteBulG::OptikAra()
 {
-  TBekle bekle;
+  const ReceteMedula::TBekle bekle;
   try {
     QString tc, sifre;
     Doktor(true, tc, sifre);
@@ -281,37 +278,20 @@ void TFormReceteBulG::OptikAra()
 // By number: the one prescription MEDULA gives for it, as the list's first row.
 void TFormReceteBulG::ActionBulEReceteExecute()
 {
-  TBekle bekle;
+  const ReceteMedula::TBekle bekle;
   try {
     Bosalt();
     QString tc, sifre;
     Doktor(true, tc, sifre);
-    HTTPRIO1.UserName = tc;
-    HTTPRIO1.Password = sifre;
-    auto svc = E::GetSaglikTesisiReceteIslemleri(false, CurrentParam.ERecete_ReceteIslemleri, &HTTPRIO1);
+    auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
     E::ereceteSorguIstekDVO istek;
     istek.setTesisKodu(CurrentParam.M3_Tesis_Kodu);
     istek.setEreceteNo(EditERecete->text().trimmed());
     istek.setDoktorTcKimlikNo(ReceteMedula::Sayi64(tc));
     auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteSorgula(istek); });
     SonucKontrol(ReceteMedula::Sayi(cevap->sonucKodu()), cevap->sonucKodu(), cevap->sonucMesaji());
-    if (const E::ereceteDVO* d = cevap->ereceteDVO()) {
-      ReceteMem.Append();
-      ReceteMem.FieldByName(QStringLiteral("REF")).SetValue(1);
-      ReceteMem.FieldByName(QStringLiteral("ERECETE_NO")).SetValue(d->ereceteNo_Specified() ? d->ereceteNo() : istek.ereceteNo());
-      ReceteMem.FieldByName(QStringLiteral("PROTOKOL_NO")).SetValue(d->protokolNo());
-      if (!d->receteTarihi().isEmpty())
-        ReceteMem.FieldByName(QStringLiteral("RECETE_TARIHI")).SetValue(ReceteMedula::TarihOku(d->receteTarihi()));
-      ReceteMem.FieldByName(QStringLiteral("RECETE_TURU")).SetValue(d->receteTuru());
-      ReceteMem.FieldByName(QStringLiteral("TAKIP_NO")).SetValue(d->takipNo());
-      ReceteMem.FieldByName(QStringLiteral("TCKIMLIK")).SetValue(QString::number(d->tcKimlikNo()));
-      ReceteMem.FieldByName(QStringLiteral("TESIS_KODU")).SetValue(d->tesisKodu());
-      ReceteMem.FieldByName(QStringLiteral("SERI_NO")).SetValue(d->seriNo());
-      ReceteMem.FieldByName(QStringLiteral("DOKTOR_ADI")).SetValue(d->doktorAdi().left(25));
-      ReceteMem.FieldByName(QStringLiteral("DOKTOR_SOYADI")).SetValue(d->doktorSoyadi().left(25));
-      ReceteMem.FieldByName(QStringLiteral("DOKTOR_TCKIMLIK")).SetValue(QString::number(d->doktorTcKimlikNo()));
-      ReceteMem.Post();
-    }
+    if (const E::ereceteDVO* d = cevap->ereceteDVO())
+      ERecetedenSatir(*d, 1, istek.ereceteNo());
   } catch (const EKorError& e) {
     if (ReceteMem.State() == TDataSetState::dsInsert)
       ReceteMem.Cancel();
@@ -329,13 +309,11 @@ void TFormReceteBulG::ActionMeduladanSilExecute()
   }
   if (!Prompter().Confirm(S("Bu reçeteyi meduladan silmek istediğinize emin misiniz?")))
     return;
-  TBekle bekle;
+  const ReceteMedula::TBekle bekle;
   try {
     QString tc, sifre;
     Doktor(false, tc, sifre);
-    HTTPRIO1.UserName = tc;
-    HTTPRIO1.Password = sifre;
-    auto svc = E::GetSaglikTesisiReceteIslemleri(false, CurrentParam.ERecete_ReceteIslemleri, &HTTPRIO1);
+    auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
     E::ereceteSilIstekDVO istek;
     istek.setTesisKodu(CurrentParam.M3_Tesis_Kodu);
     istek.setEreceteNo(no);

@@ -3,6 +3,9 @@
 #include "QueryG.h"
 #include "SoapClient.h"
 
+namespace saglikTesisiReceteIslemleriWS {
+class ereceteDVO;
+}
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -46,5 +49,8 @@ private:
   void Bosalt();
   void Goster();
   int SonrakiRef();
+  // Appends an e-prescription of an answer as the row with the key; Numara stands for an
+  // answer without its number.
+  void ERecetedenSatir(const saglikTesisiReceteIslemleriWS::ereceteDVO& d, int Ref, const QString& Numara);
   TKorTempTables m_temp;
 };

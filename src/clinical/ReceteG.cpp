@@ -394,9 +394,8 @@ void TFormReceteG::ActionBulExecute()
 {
   const int ref = CurrentRef();
   IlkYukleme = true;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const ReceteMedula::TBekle bekle;
   const auto son = qScopeGuard([this] {
-    QApplication::restoreOverrideCursor();
     Timer1->stop();
     SonTusaBasma = QDateTime();
     IlkYukleme = false;
@@ -430,6 +429,19 @@ void TFormReceteG::ActionBulExecute()
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
+}
+
+void TFormReceteG::DurumYaz(int Ref, int Durum, const QString& ERecete, int SatirDurum, bool Optik)
+{
+  Dm()->KayitGuncelle(DM->Recete, QStringLiteral("REF = %1").arg(Ref),
+                      {QStringLiteral("MEDULA_DURUM"), QStringLiteral("ERECETE_NO")}, {Durum, ERecete});
+  if (SatirDurum >= 0)
+    Dm()->KayitGuncelle(DM->ReceteSatir, QStringLiteral("RECETE_REF = %1").arg(Ref), {QStringLiteral("MEDULA_DURUM")},
+                        {SatirDurum});
+  if (Optik)
+    Dm()->KayitGuncelle(DM->ReceteSatirOptik, QStringLiteral("RECETE_REF = %1").arg(Ref), {QStringLiteral("MEDULA_DURUM")},
+                        {SatirDurum >= 0 ? SatirDurum : 1});
+  Yenile(Ref);
 }
 
 void TFormReceteG::Yenile(int Ref)
@@ -528,11 +540,8 @@ void TFormReceteG::ActionMedulayaGonderExecute()
     return;
   }
   const int ref = ReceteRef();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto imlec = qScopeGuard([this] {
-    QApplication::restoreOverrideCursor();
-    ReceteDetayKapat();
-  });
+  const ReceteMedula::TBekle bekle;
+  const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
   try {
     QString tc, sifre;
     DoktorDenetimi(true, tc, sifre);
@@ -601,17 +610,12 @@ void TFormReceteG::ActionMedulayaGonderExecute()
     istek.setTesisKodu(tesis);
     istek.setDoktorTcKimlikNo(doktor);
 
-    HTTPRIO1.UserName = tc;
-    HTTPRIO1.Password = sifre;
-    auto svc = E::GetSaglikTesisiReceteIslemleri(false, CurrentParam.ERecete_ReceteIslemleri, &HTTPRIO1);
+    auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
     AddSecurityHeader(*svc, tc, sifre);
     auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteGiris(istek); });
     Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
     const QString no = cevap->ereceteDVO() ? cevap->ereceteDVO()->ereceteNo() : QString();
-    Dm()->KayitGuncelle(DM->Recete, QStringLiteral("REF = %1").arg(ref),
-                        {QStringLiteral("MEDULA_DURUM"), QStringLiteral("ERECETE_NO")}, {2, no});
-    Dm()->KayitGuncelle(DM->ReceteSatir, QStringLiteral("RECETE_REF = %1").arg(ref), {QStringLiteral("MEDULA_DURUM")}, {5});
-    Yenile(ref);
+    DurumYaz(ref, 2, no, 5, false);
     Prompter().Info(S("Reçete medulaya gönderildi!"));
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
@@ -629,8 +633,7 @@ void TFormReceteG::ActionMeduladanSilExecute()
   if (!Prompter().Confirm(S("Bu reçeteyi meduladan silmek istediğinize emin misiniz?")))
     return;
   const int ref = ReceteRef();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto imlec = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+  const ReceteMedula::TBekle bekle;
   try {
     QString tc, sifre;
     DoktorDenetimi(false, tc, sifre);
@@ -638,18 +641,12 @@ void TFormReceteG::ActionMeduladanSilExecute()
     istek.setTesisKodu(CurrentParam.M3_Tesis_Kodu);
     istek.setEreceteNo(Alan("ERECETE_NO"));
     istek.setDoktorTcKimlikNo(ReceteMedula::Sayi64(tc));
-    HTTPRIO1.UserName = tc;
-    HTTPRIO1.Password = sifre;
-    auto svc = E::GetSaglikTesisiReceteIslemleri(false, CurrentParam.ERecete_ReceteIslemleri, &HTTPRIO1);
+    auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
     AddSecurityHeader(*svc, tc, sifre);
     auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteSil(istek); });
     Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
-    Dm()->KayitGuncelle(DM->Recete, QStringLiteral("REF = %1").arg(ref),
-                        {QStringLiteral("MEDULA_DURUM"), QStringLiteral("ERECETE_NO")}, {0, QString()});
-    Dm()->KayitGuncelle(DM->ReceteSatir, QStringLiteral("RECETE_REF = %1").arg(ref), {QStringLiteral("MEDULA_DURUM")}, {1});
-    Dm()->KayitGuncelle(DM->ReceteSatirOptik, QStringLiteral("RECETE_REF = %1").arg(ref), {QStringLiteral("MEDULA_DURUM")}, {1});
     Prompter().Info(S("Reçete meduladan silindi!"));
-    Yenile(ref);
+    DurumYaz(ref, 0, QString(), 1, true);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
@@ -660,11 +657,8 @@ void TFormReceteG::ActionMedulaEktaniExecute()
   if (!SatirVar())
     return;
   const int ref = ReceteRef();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto imlec = qScopeGuard([this] {
-    QApplication::restoreOverrideCursor();
-    ReceteDetayKapat();
-  });
+  const ReceteMedula::TBekle bekle;
+  const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
   try {
     DurumVer();
     if (Alan("ERECETE_NO").isEmpty())
@@ -672,9 +666,7 @@ void TFormReceteG::ActionMedulaEktaniExecute()
     QString tc, sifre;
     DoktorDenetimi(false, tc, sifre);
     ReceteDetayAc();
-    HTTPRIO1.UserName = tc;
-    HTTPRIO1.Password = sifre;
-    auto svc = E::GetSaglikTesisiReceteIslemleri(false, CurrentParam.ERecete_ReceteIslemleri, &HTTPRIO1);
+    auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
     const QString no = Alan("ERECETE_NO");
     for (QTanilar.First(); !QTanilar.Eof(); QTanilar.Next()) {
       if (QTanilar.FieldByName(QStringLiteral("MEDULA_DURUM")).AsInteger() != 1)
@@ -711,11 +703,8 @@ void TFormReceteG::ActionMedulayaGonderOPExecute()
     return;
   }
   const int ref = ReceteRef();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto imlec = qScopeGuard([this] {
-    QApplication::restoreOverrideCursor();
-    ReceteDetayKapat();
-  });
+  const ReceteMedula::TBekle bekle;
+  const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
   try {
     QString tc, sifre;
     DoktorDenetimi(true, tc, sifre);
@@ -789,11 +778,7 @@ void TFormReceteG::ActionMedulayaGonderOPExecute()
     AddSecurityHeader(*svc, tc, sifre);
     auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteKaydet(r); });
     Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
-    Dm()->KayitGuncelle(DM->Recete, QStringLiteral("REF = %1").arg(ref),
-                        {QStringLiteral("MEDULA_DURUM"), QStringLiteral("ERECETE_NO")}, {2, cevap->eReceteNo()});
-    Dm()->KayitGuncelle(DM->ReceteSatir, QStringLiteral("RECETE_REF = %1").arg(ref), {QStringLiteral("MEDULA_DURUM")}, {5});
-    Dm()->KayitGuncelle(DM->ReceteSatirOptik, QStringLiteral("RECETE_REF = %1").arg(ref), {QStringLiteral("MEDULA_DURUM")}, {5});
-    Yenile(ref);
+    DurumYaz(ref, 2, cevap->eReceteNo(), 5, true);
     Prompter().Info(S("Reçete medulaya gönderildi!"));
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
@@ -807,8 +792,7 @@ void TFormReceteG::ActionMeduladanSilOPExecute()
   if (!Prompter().Confirm(S("Bu optik reçeteyi meduladan silmek istediğinize emin misiniz?")))
     return;
   const int ref = ReceteRef();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto imlec = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+  const ReceteMedula::TBekle bekle;
   try {
     QString tc, sifre;
     DoktorDenetimi(false, tc, sifre);
@@ -820,11 +804,8 @@ void TFormReceteG::ActionMeduladanSilOPExecute()
     AddSecurityHeader(*svc, tc, sifre);
     auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteSil(istek); });
     Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
-    Dm()->KayitGuncelle(DM->Recete, QStringLiteral("REF = %1").arg(ref),
-                        {QStringLiteral("MEDULA_DURUM"), QStringLiteral("ERECETE_NO")}, {0, QString()});
-    Dm()->KayitGuncelle(DM->ReceteSatirOptik, QStringLiteral("RECETE_REF = %1").arg(ref), {QStringLiteral("MEDULA_DURUM")}, {1});
     Prompter().Info(S("Optik reçete meduladan silindi!"));
-    Yenile(ref);
+    DurumYaz(ref, 0, QString(), -1, true);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }

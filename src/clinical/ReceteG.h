@@ -93,6 +93,9 @@ private:
   // doctor's identity number and e-prescription password, read from the staff row now.
   void DoktorDenetimi(bool GonderilmisDenetle, QString& Tc, QString& Sifre);
   void Yenile(int Ref);
+  // The prescription's state and e-prescription number, its rows' state (-1: unchanged)
+  // and, with Optik, its glasses row's (1 when the rows stay unchanged); the list is read anew.
+  void DurumYaz(int Ref, int Durum, const QString& ERecete, int SatirDurum, bool Optik);
   struct TRaporVerisi;
   std::unique_ptr<TRaporVerisi> m_rapor;
   TReportButtonMenu* m_raporMenu = nullptr;

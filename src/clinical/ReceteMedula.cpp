@@ -1,7 +1,12 @@
 #include "ReceteMedula.h"
 #include "KorCrypt.h"
 #include "KorDataM.h"
+#include "CurrentParam.h"
 #include "KorError.h"
+#include "SoapClient.h"
+#include "saglikTesisiReceteIslemleriWS.h"
+
+#include <QApplication>
 
 #include <QSqlQuery>
 
@@ -74,5 +79,17 @@ bool DoktorOku(TKorDM& Dm, int DoktorRef, QString& TcKimlik, QString& Sifre)
   Sifre = saklanan.isEmpty() ? QString() : DecryptStringHex(saklanan, SettingsPassphrase());
   return true;
 }
+
+std::unique_ptr<saglikTesisiReceteIslemleriWS::SaglikTesisiReceteIslemleri> EReceteServisi(Soap::TSoapClient& Client,
+                                                                                          const QString& TcKimlik,
+                                                                                          const QString& Sifre)
+{
+  Client.UserName = TcKimlik;
+  Client.Password = Sifre;
+  return saglikTesisiReceteIslemleriWS::GetSaglikTesisiReceteIslemleri(false, CurrentParam.ERecete_ReceteIslemleri, &Client);
+}
+
+TBekle::TBekle() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+TBekle::~TBekle() { QApplication::restoreOverrideCursor(); }
 
 }  // namespace ReceteMedula

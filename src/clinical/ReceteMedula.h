@@ -4,9 +4,16 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 // Shared steps of the e-prescription calls of the prescription list and the MEDULA finder.
 class TKorDM;
+namespace Soap {
+class TSoapClient;
+}
+namespace saglikTesisiReceteIslemleriWS {
+class SaglikTesisiReceteIslemleri;
+}
 
 namespace ReceteMedula {
 
@@ -49,6 +56,20 @@ auto Cagir(F&& f) -> decltype(f())
     throw EKorError(QStringLiteral("HATA OLUŞTU: ") + e.Message());
   }
 }
+
+// The e-prescription service on the screen's component, with the doctor's HTTP basic
+// credentials and the address of the settings.
+std::unique_ptr<saglikTesisiReceteIslemleriWS::SaglikTesisiReceteIslemleri> EReceteServisi(Soap::TSoapClient& Client,
+                                                                                          const QString& TcKimlik,
+                                                                                          const QString& Sifre);
+
+// The hourglass while a call runs.
+struct TBekle {
+  TBekle();
+  ~TBekle();
+  TBekle(const TBekle&) = delete;
+  TBekle& operator=(const TBekle&) = delete;
+};
 
 // The log kind of every e-prescription call.
 inline const char* const kLogTuru = "ERECETE_LOG";
