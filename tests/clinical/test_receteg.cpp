@@ -191,6 +191,32 @@ private slots:
     }
   }
 
+  // A new prescription from the add button's type menu, inside a visit: the edit screen opens
+  // on the visit's admission with the chosen type and the list shows the saved row.
+  void yeniKayit()
+  {
+    TFakePrompter said;
+    QWidget visit;
+    visit.setObjectName(QStringLiteral("FormHastaM3F1"));
+    auto g = Liste(&visit, 0);
+    g->show();
+    int tur = 0, hstkabul = 0;
+    OnModal([&](QWidget* w) {
+      auto* f = qobject_cast<TFormReceteF*>(w);
+      QVERIFY(f);
+      tur = f->QueryF.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger();
+      hstkabul = f->QueryF.FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger();
+      f->ActionKaydetExecute();
+    });
+    g->YeniRecete(9);
+    QCOMPARE(tur, 9);
+    QCOMPARE(hstkabul, m_sum.LastAdmissionRef);
+    QVERIFY2(said.Messages.isEmpty(), qPrintable(said.Messages.join(QLatin1Char('|'))));
+    QCOMPARE(g->QueryG.RecordCount(), 1);
+    QCOMPARE(g->QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger(), 9);
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RECETE_SATIR_OPTIK")).toInt(), 1);
+  }
+
   // The search box: the patient's name in any case and Turkish letters, or a follow-up or
   // e-prescription number as a pattern.
   void arama_data()
