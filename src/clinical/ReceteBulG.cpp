@@ -60,7 +60,7 @@ TFormReceteBulG::TFormReceteBulG(QWidget* parent) : TFormQueryG(parent), m_temp(
   alanlar.AddFieldDef(QStringLiteral("DOKTOR_ADI"), TFieldType::ftString, 25);
   alanlar.AddFieldDef(QStringLiteral("DOKTOR_SOYADI"), TFieldType::ftString, 25);
   alanlar.AddFieldDef(QStringLiteral("DOKTOR_TCKIMLIK"), TFieldType::ftString, 15);
-  ReceteMemAdi = m_temp.Create(alanlar, TKorTempTables::NewName(QStringLiteral("MDLRCTMEM")));
+  ReceteMemAdi = m_temp.Create(alanlar, m_temp.NewName(QStringLiteral("MDLRCTMEM")));
   ReceteMem.Connection = &Dm()->AppConnection;
   ReceteMem.SetTableName(ReceteMemAdi);
   ReceteMem.SQL = QStringLiteral("select * from ") + ReceteMemAdi + QStringLiteral(" where 1 = 0");
