@@ -1,0 +1,850 @@
+#include "ReceteG.h"
+
+#include "CurrentParam.h"
+#include "DM.h"
+#include "KorError.h"
+#include "KorPrompter.h"
+#include "KorText.h"
+#include "MedulaSecurity.h"
+#include "MedulaSonuc.h"
+#include "OptikSaglikTesisiReceteIslemleriWS.h"
+#include "QueryG_V11.h"
+#include "ReceteF.h"
+#include "ReceteListeleri.h"
+#include "ReceteMedula.h"
+#include "ReportButtonMenu.h"
+#include "ReportM.h"
+#include "ReportPreview.h"
+#include "ScreenRegistry.h"
+#include "SoapLog.h"
+#include "TanimOrtak.h"
+#include "saglikTesisiReceteIslemleriWS.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+TIBROVA_REGISTER_SCREEN(TFormReceteG)
+
+namespace E = saglikTesisiReceteIslemleriWS;
+namespace O = OptikSaglikTesisiReceteIslemleriWS;
+
+namespace {
+constexpr int kRaporNo = 521;
+constexpr int kOptikTur = 9;
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+const QString kListeSql = QStringLiteral(
+    "select TBL_RECETE.*, TBL_KIMLIK.TCKIMLIK, TBL_KIMLIK.DOGTRH, TBL_KIMLIK.CINSIYET,\n"
+    "  TBL_KIMLIK.ADI as HASTA_ADI, TBL_KIMLIK.SOYADI as HASTA_SOYADI,\n"
+    "  concat_ws(' ', TBL_KIMLIK.ADI, TBL_KIMLIK.SOYADI) as HASTA_ADSOY,\n"
+    "  coalesce(TBL_HSTKABUL.MEDULA_TAKIP_NO, TBL_RECETE.TAKIP_NO) as MEDULA_TAKIP_NO,\n"
+    "  coalesce(cast(TBL_HSTKABUL.DEFTER_KAYIT_NO as varchar), TBL_RECETE.PROTOKOL_NO) as DEFTER_KAYIT_NO,\n"
+    "  TBL_PERSONEL.ADISOYADI as DOKTOR_ADI, TBL_PERSONEL.SOYADI as DOKTOR_SOYADI,\n"
+    "  concat_ws(' ', TBL_PERSONEL.ADISOYADI, TBL_PERSONEL.SOYADI) as DOKTOR_ADSOY,\n"
+    "  TBL_PERSONEL.TC_KIMLIK as DOKTOR_TCKIMLIK, TBL_PERSONEL.BRANS as DOKTOR_BRANS,\n"
+    "  TBL_PERSONEL.SICILNO as DOKTOR_TESCIL_NO, TBL_PERSONEL.SERTIFIKA_KODU,\n"
+    "  TBL_PERSONEL.DIPLOMA_NO as DOKTOR_DIPLOMA_NO\n"
+    "from TBL_RECETE\n"
+    "  left join TBL_KIMLIK on TBL_KIMLIK.REF = TBL_RECETE.KIMLIK_REF\n"
+    "  left join TBL_HSTKABUL on TBL_HSTKABUL.REF = TBL_RECETE.HSTKABUL_REF\n"
+    "  left join TBL_PERSONEL on TBL_PERSONEL.REF = TBL_RECETE.DOKTOR_REF");
+
+bool GorselSahibi(const QWidget* w)
+{
+  for (const QObject* o = w ? w->parent() : nullptr; o; o = o->parent())
+    if (o->objectName().startsWith(QLatin1String("FormHastaM3F")) || o->objectName().startsWith(QLatin1String("FormPoliklinikF")))
+      return true;
+  return false;
+}
+
+// A 64-bit number of a row: a drug's barcode must be one.
+qint64 Barkod(const QString& Kod, const QString& IlacAdi)
+{
+  bool ok = false;
+  const qint64 v = Kod.trimmed().toLongLong(&ok);
+  if (!ok)
+    throw EKorError(S("\"%1\" ilacının barkodu (%2) sayı değil; reçete gönderilmedi.").arg(IlacAdi, Kod));
+  return v;
+}
+
+// The iteration of a detail set for the print.
+struct TSatirGezici {
+  TKorDataSet* ds = nullptr;
+  QList<int> satirlar;  // the rows of the set that belong, in order
+  int konum = 0;
+  void Bagla(TKorReportUserDataSet& u)
+  {
+    u.OnFirst = [this] { konum = 0; };
+    u.OnNext = [this] { ++konum; };
+    u.OnCheckEOF = [this] { return konum >= satirlar.size(); };
+  }
+};
+}  // namespace
+
+// The print's drug notes (those of the drug being printed) and glasses (one record a pair
+// whose type is set, its columns also under their names without the pair's number).
+struct TFormReceteG::TRaporVerisi {
+  TKorReportDBDataSet Recete, Tanilar, Ilaclar, ReceteAciklama, Kurum;
+  TKorReportUserDataSet IlacAciklama{QStringLiteral("ReceteG_IlacAciklama")};
+  TKorReportUserDataSet Optik{QStringLiteral("ReceteG_Optik")};
+  TSatirGezici notlar, ciftler;
+  TRaporVerisi(TFormReceteG& g)
+      : Recete(QStringLiteral("ReceteG_Recete"), &g.QueryG), Tanilar(QStringLiteral("ReceteG_Tanilar"), &g.QTanilar),
+        Ilaclar(QStringLiteral("ReceteG_Ilaclar"), &g.QIlaclar),
+        ReceteAciklama(QStringLiteral("ReceteG_ReceteAciklama"), &g.QReceteAciklama),
+        Kurum(QStringLiteral("ReceteG_Kurum"), &g.QKurum)
+  {
+    notlar.ds = &g.QIlacAciklama;
+    notlar.Bagla(IlacAciklama);
+    IlacAciklama.OnFirst = [this, &g] {
+      notlar.konum = 0;
+      notlar.satirlar.clear();
+      if (!g.QIlaclar.Active() || g.QIlaclar.Eof() || !g.QIlacAciklama.Active())
+        return;
+      const int ilac = g.QIlaclar.FieldByName(QStringLiteral("REF")).AsInteger();
+      const int c = g.QIlacAciklama.FindField(QStringLiteral("SATIR_REF"));
+      for (int i = 0; i < g.QIlacAciklama.RecordCount(); ++i)
+        if (g.QIlacAciklama.ValueAt(i, c).toInt() == ilac)
+          notlar.satirlar << i;
+    };
+    IlacAciklama.OnGetValue = [this, &g](const QString& f, QVariant& v) {
+      const int c = g.QIlacAciklama.FindField(f);
+      if (c < 0 || notlar.konum >= notlar.satirlar.size())
+        return false;
+      v = g.QIlacAciklama.ValueAt(notlar.satirlar[notlar.konum], c);
+      return true;
+    };
+    ciftler.Bagla(Optik);
+    Optik.OnFirst = [this, &g] {
+      ciftler.konum = 0;
+      ciftler.satirlar.clear();
+      if (!g.QOptik.Active() || g.QOptik.IsEmpty())
+        return;
+      g.QOptik.First();
+      for (int cift = 1; cift <= 2; ++cift)
+        if (!g.QOptik.FieldByName(QStringLiteral("GOZLUK_TURU%1").arg(cift)).AsString().trimmed().isEmpty())
+          ciftler.satirlar << cift;
+    };
+    Optik.OnGetValue = [this, &g](const QString& f, QVariant& v) {
+      if (ciftler.konum >= ciftler.satirlar.size())
+        return false;
+      const int cift = ciftler.satirlar[ciftler.konum];
+      const QString ad = f.toUpper();
+      if (ad == QLatin1String("GOZLUK")) {
+        v = QStringLiteral("%1. GÖZLÜK").arg(cift);
+        return true;
+      }
+      const QString s = QString::number(cift);
+      if (ad == QLatin1String("GOZLUK_TURU_ACK") || ad == QLatin1String("CAM_TIPI_ACK") || ad == QLatin1String("CAM_RENGI_ACK")) {
+        const QString alan = ad.chopped(4);
+        const QVariant kod = g.QOptik.FieldByName(alan + s).Value();
+        v = (alan == QLatin1String("GOZLUK_TURU")  ? ReceteListeleri::GozlukTuru()
+             : alan == QLatin1String("CAM_TIPI") ? ReceteListeleri::CamTipi()
+                                                  : ReceteListeleri::CamRengi())
+                .Ack(kod);
+        return true;
+      }
+      int c = g.QOptik.FindField(ad + s);
+      if (c < 0)
+        c = g.QOptik.FindField(ad);
+      if (c < 0)
+        return false;
+      v = g.QOptik.Fields(c).Value();
+      return true;
+    };
+  }
+};
+
+TFormReceteG::TFormReceteG(QWidget* parent) : TFormQueryG(parent)
+{
+  setObjectName(QStringLiteral("FormReceteG"));
+  setWindowTitle(S("Reçeteler"));
+  QueryG.SQL = kListeSql;
+  TableName = QStringLiteral("TBL_RECETE");
+  AutoOpenOnShow = false;
+  if (Dm())
+    Dm()->QueryEsitle(Dm()->Recete, QueryG);
+  ReceteF = new TFormReceteF(this);
+  FormF = ReceteF;
+  for (TKorQuery* q : {&QTanilar, &QIlaclar, &QReceteAciklama, &QIlacAciklama, &QOptik, &QKurum}) {
+    q->Connection = Dm() ? &Dm()->AppConnection : nullptr;
+    q->ReadOnly = true;
+  }
+  for (Soap::TSoapClient* c : {&HTTPRIO1, &HTTPRIO_OP, &HTTPRIOSnet})
+    Soap::AttachSoapLog(*c, QString::fromLatin1(ReceteMedula::kLogTuru), Soap::TSoapLogStyle::Prescription());
+
+  ActionBul = NewAction(this, "ActionBul", S("Bul"), S("Bul"), QKeySequence(Qt::Key_F3));
+  ActionTemizle = NewAction(this, "ActionTemizle", S("Temizle"), S("Temizle"), QKeySequence(Qt::Key_F4));
+  ActionYazdir = NewAction(this, "ActionYazdir", S("Yazdır"), S("Reçeteyi yazdır"));
+  ActionMedulayaGonder = NewAction(this, "ActionMedulayaGonder", S("Medul.Gnd."), S("Reçeteyi Medula'ya gönder"));
+  ActionMeduladanSil = NewAction(this, "ActionMeduladanSil", S("Medul.Sil"), S("Reçeteyi Medula'dan sil"));
+  ActionMedulaEktani = NewAction(this, "ActionMedulaEktani", S("Ek Tanı Gönder"), S("Sonradan eklenen tanıları Medula'ya gönder"));
+  ActionMedulayaGonderOP = NewAction(this, "ActionMedulayaGonderOP", S("Medul.Gnd."), S("Optik reçeteyi Medula'ya gönder"));
+  ActionMeduladanSilOP = NewAction(this, "ActionMeduladanSilOP", S("Medul.Sil."), S("Optik reçeteyi Medula'dan sil"));
+  ActionMedulaImzaliGonder = NewAction(this, "ActionMedulaImzaliGonder", S("İmzalı Gnd."), S("İmzalı Gnd."));
+  ActionMeduladanImzaliSil = NewAction(this, "ActionMeduladanImzaliSil", S("İmzalı Medul.Sil"), S("İmzalı Medul.Sil"));
+  ActionMedulaEktaniImza = NewAction(this, "ActionMedulaEktaniImza", S("İmzalı Ek Tanı Gönder"), S("İmzalı Ek Tanı Gönder"));
+  ActionMedulaEkAciklamaiImza =
+      NewAction(this, "ActionMedulaEkAciklamaiImza", S("İmzalı Ek Açıklama Gönder"), S("İmzalı Ek Açıklama Gönder"));
+  ActionMedulayaGonderImzaOP = NewAction(this, "ActionMedulayaGonderImzaOP", S("Medul.Gnd."), S("İmzalı optik reçete gönder"));
+  ActionMeduladanSilImzaOP = NewAction(this, "ActionMeduladanSilImzaOP", S("Medul.Sil."), S("İmzalı optik reçete sil"));
+  ActionSNetGonder = NewAction(this, "ActionSNetGonder", S("SNet Gönder"), S("Sağlık Net sistemine gönder."));
+  ActionMeduladaAra = NewAction(this, "ActionMeduladaAra", S("Medulada Ara"), S("Meduladan reçete ara"));
+  // The signed and SağlıkNet sendings are not part of this program yet.
+  for (QAction* a : {ActionMedulaImzaliGonder, ActionMeduladanImzaliSil, ActionMedulaEktaniImza, ActionMedulaEkAciklamaiImza,
+                     ActionMedulayaGonderImzaOP, ActionMeduladanSilImzaOP, ActionSNetGonder})
+    a->setEnabled(false);
+  connect(ActionBul, &QAction::triggered, this, [this] { ActionBulExecute(); });
+  connect(ActionTemizle, &QAction::triggered, this, [this] { ActionTemizleExecute(); });
+  connect(ActionYazdir, &QAction::triggered, this, [this] { ActionYazdirExecute(); });
+  connect(ActionMedulayaGonder, &QAction::triggered, this, [this] { ActionMedulayaGonderExecute(); });
+  connect(ActionMeduladanSil, &QAction::triggered, this, [this] { ActionMeduladanSilExecute(); });
+  connect(ActionMedulaEktani, &QAction::triggered, this, [this] { ActionMedulaEktaniExecute(); });
+  connect(ActionMedulayaGonderOP, &QAction::triggered, this, [this] { ActionMedulayaGonderOPExecute(); });
+  connect(ActionMeduladanSilOP, &QAction::triggered, this, [this] { ActionMeduladanSilOPExecute(); });
+  connect(ActionMeduladaAra, &QAction::triggered, this, [this] { ActionMeduladaAraExecute(); });
+  ActionMeduladaAra->setEnabled(TScreenRegistry::Has(QStringLiteral("TFormReceteBulG")));
+
+  // The tool bar: the add button lists the prescription types; print with its designs;
+  // the signed and the MEDULA sendings each with their drop-down.
+  if (auto* ekle = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(ActionKayitEkle))) {
+    auto* turler = new QMenu(ekle);
+    const TReceteKodListesi& l = ReceteListeleri::ReceteTuru();
+    for (int i = 0; i < l.Adlar.size(); ++i) {
+      QAction* a = turler->addAction(l.Adlar[i]);
+      const int tur = l.Degerler[i].toInt();
+      connect(a, &QAction::triggered, this, [this, tur] { YeniRecete(tur); });
+    }
+    ekle->setMenu(turler);
+    ekle->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+  ToolBar1->addSeparator();
+  ToolBar1->addAction(ActionYazdir);
+  if (auto* yazdir = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(ActionYazdir))) {
+    m_raporMenu = new TReportButtonMenu(this);
+    m_raporMenu->ReportId = kRaporNo;
+    m_raporMenu->Report = &frxRecete;
+    m_raporMenu->AttachToToolButton(yazdir);
+  }
+  auto acilir = [this](QAction* ana, std::initializer_list<QAction*> liste) {
+    ToolBar1->addAction(ana);
+    if (auto* b = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(ana))) {
+      auto* m = new QMenu(b);
+      for (QAction* a : liste)
+        m->addAction(a);
+      b->setMenu(m);
+      b->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+  };
+  acilir(ActionMedulaImzaliGonder, {ActionMedulaImzaliGonder, ActionMeduladanImzaliSil, ActionMedulaEktaniImza,
+                                    ActionMedulaEkAciklamaiImza});
+  acilir(ActionMedulayaGonder, {ActionMedulayaGonder, ActionMeduladanSil, ActionMedulaEktani});
+  ToolBar1->addAction(ActionSNetGonder);
+  ToolBar1->addAction(ActionMeduladaAra);
+  if (PopupMenu1) {
+    PopupMenu1->addSeparator();
+    for (QAction* a : {ActionMedulayaGonder, ActionMeduladanSil, ActionMedulaImzaliGonder, ActionMeduladanImzaliSil})
+      PopupMenu1->addAction(a);
+  }
+
+  // The filters: the search box and the first date.
+  auto* l = new QHBoxLayout(PanelFilter);
+  l->setContentsMargins(6, 4, 6, 4);
+  l->addWidget(new QLabel(S("Arama"), PanelFilter));
+  EditArama = new QLineEdit(PanelFilter);
+  EditArama->setObjectName(QStringLiteral("EditArama"));
+  EditArama->setMinimumWidth(220);
+  EditArama->setPlaceholderText(S("Hasta adı, takip no ya da e-reçete no"));
+  BuyukHarfKutusu(EditArama);
+  l->addWidget(EditArama);
+  l->addWidget(new QLabel(S("İlk Tarih"), PanelFilter));
+  EditIlkTarih = new QDateEdit(PanelFilter);
+  EditIlkTarih->setObjectName(QStringLiteral("EditIlkTarih"));
+  EditIlkTarih->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  EditIlkTarih->setCalendarPopup(true);
+  EditIlkTarih->setMinimumDate(QDate(1900, 1, 1));
+  EditIlkTarih->setSpecialValueText(QStringLiteral(" "));
+  EditIlkTarih->setDate(EditIlkTarih->minimumDate());
+  l->addWidget(EditIlkTarih);
+  auto* bul = new QPushButton(ActionBul->text(), PanelFilter);
+  bul->setObjectName(QStringLiteral("BtnBul"));
+  connect(bul, &QPushButton::clicked, ActionBul, &QAction::trigger);
+  auto* temizle = new QPushButton(ActionTemizle->text(), PanelFilter);
+  temizle->setObjectName(QStringLiteral("BtnTemizle"));
+  connect(temizle, &QPushButton::clicked, ActionTemizle, &QAction::trigger);
+  l->addWidget(bul);
+  l->addWidget(temizle);
+  l->addStretch(1);
+  connect(EditArama, &QLineEdit::returnPressed, ActionBul, &QAction::trigger);
+  Timer1 = YazmaBeklemesi(this, EditArama, SonTusaBasma, 400, [this] { ActionBulExecute(); });
+  PanelFilter->show();
+
+  ListeSutunlari(this, {{QStringLiteral("MEDULA_TAKIP_NO"), S("Takip No")},
+                        {QStringLiteral("RECETE_TARIHI"), S("Reçete Tarihi")},
+                        {QStringLiteral("RECETE_TURU"), S("Reçete Türü")},
+                        {QStringLiteral("TCKIMLIK"), S("TC Kimlik")},
+                        {QStringLiteral("HASTA_ADSOY"), S("Hasta Adı")},
+                        {QStringLiteral("DOKTOR_ADSOY"), S("Doktor Adı")},
+                        {QStringLiteral("MEDULA_DURUM"), S("Medula Durumu")},
+                        {QStringLiteral("ERECETE_NO"), S("E-Reçete No")}});
+  ReceteListeleri::SutunGenislikleri(this, {{QStringLiteral("MEDULA_TAKIP_NO"), 90}, {QStringLiteral("RECETE_TARIHI"), 90},
+                                             {QStringLiteral("RECETE_TURU"), 80}, {QStringLiteral("TCKIMLIK"), 100},
+                                             {QStringLiteral("HASTA_ADSOY"), 190}, {QStringLiteral("DOKTOR_ADSOY"), 180},
+                                             {QStringLiteral("MEDULA_DURUM"), 125}});
+  const TReceteKodListesi& tur = ReceteListeleri::ReceteTuru();
+  SutunKodListesi(this, QStringLiteral("RECETE_TURU"), tur.Adlar, tur.Degerler);
+  const TReceteKodListesi& durum = ReceteListeleri::MedulaDurum();
+  SutunKodListesi(this, QStringLiteral("MEDULA_DURUM"), durum.Adlar, durum.Degerler);
+  SutunBicimi(this, QStringLiteral("RECETE_TARIHI"),
+              [](const QVariant& v) { return v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("dd.MM.yyyy")); });
+
+  m_rapor = std::make_unique<TRaporVerisi>(*this);
+  frxRecete.Name = QStringLiteral("frxRecete");
+  for (TKorReportDataSet* d : std::initializer_list<TKorReportDataSet*>{
+           &m_rapor->Recete, &m_rapor->Tanilar, &m_rapor->Ilaclar, &m_rapor->IlacAciklama, &m_rapor->ReceteAciklama,
+           &m_rapor->Optik, &m_rapor->Kurum})
+    frxRecete.AddDataSet(d);
+  KorAddReportComponent(this, &frxRecete);
+  if (RM)
+    RM->UserFonksiyonYukle({&frxRecete});
+  resize(1000, 560);
+}
+
+TFormReceteG::~TFormReceteG() = default;
+
+void TFormReceteG::showEvent(QShowEvent* e)
+{
+  TFormQueryG::showEvent(e);
+  if (m_gosterildi)
+    return;
+  m_gosterildi = true;
+  if (!GorselSahibi(this)) {
+    ActionKayitEkle->setEnabled(false);
+    ActionKayitEkle->setToolTip(S("Yeni reçeteyi muayene içerisinden oluşturmalısınız."));
+    ActionKayitEkle->setStatusTip(ActionKayitEkle->toolTip());
+    ActionTemizleExecute();
+  } else {
+    ActionKayitEkle->setEnabled(true);
+  }
+}
+
+bool TFormReceteG::SatirVar() const
+{
+  return QueryG.Active() && !QueryG.IsEmpty();
+}
+
+int TFormReceteG::ReceteRef() const
+{
+  return CurrentRef();
+}
+
+QString TFormReceteG::Alan(const char* Field) const
+{
+  auto& q = const_cast<TKorQuery&>(QueryG);
+  return q.FieldByName(QString::fromLatin1(Field)).AsString().trimmed();
+}
+
+int TFormReceteG::HastaKabulRef() const
+{
+  auto* h = const_cast<TKorDataSet*>(HstKabulDataSet);
+  return h && h->Active() && !h->IsEmpty() ? h->FieldByName(QStringLiteral("REF")).AsInteger() : 0;
+}
+
+void TFormReceteG::SetHastaKabulRef(int Ref)
+{
+  QHstKabul.Close();
+  if (Ref <= 0) {
+    if (HstKabulDataSet == &QHstKabul)
+      HstKabulDataSet = nullptr;
+    return;
+  }
+  QHstKabul.Connection = &Dm()->AppConnection;
+  QHstKabul.ReadOnly = true;
+  QHstKabul.SQL = QStringLiteral("select * from TBL_HSTKABUL where REF = :REF");
+  QHstKabul.SetParam(QStringLiteral("REF"), Ref);
+  QHstKabul.Open();
+  HstKabulDataSet = &QHstKabul;
+}
+
+void TFormReceteG::ActionTemizleExecute()
+{
+  // The admission given by its key is read afresh (its follow-up number may have come since).
+  if (HstKabulDataSet == &QHstKabul && QHstKabul.Active())
+    QHstKabul.Requery();
+  if (PanelFilter->isVisible())
+    EditArama->setFocus();
+  if (HstKabulDataSet)
+    EditIlkTarih->setDate(EditIlkTarih->minimumDate());
+  else
+    EditIlkTarih->setDate((Dm() ? Dm()->ServerDate().date() : QDate::currentDate()).addDays(-10));
+  EditArama->clear();
+  ActionBulExecute();
+}
+
+void TFormReceteG::ActionBulExecute()
+{
+  const int ref = CurrentRef();
+  IlkYukleme = true;
+  const ReceteMedula::TBekle bekle;
+  const auto son = qScopeGuard([this] {
+    Timer1->stop();
+    SonTusaBasma = QDateTime();
+    IlkYukleme = false;
+  });
+  const int enCok = TFormQueryG_V11::ShiftBasili() ? 100000 : 50;
+  if (HstKabulDataSet && HstKabulDataSet->Active() && !HstKabulDataSet->IsEmpty()) {
+    BaslangicSartlari = QStringLiteral("(TBL_RECETE.HSTKABUL_REF = %1)")
+                            .arg(HstKabulDataSet->FieldByName(QStringLiteral("REF")).AsInteger());
+    ReceteF->HstKabulDataSet = HstKabulDataSet;
+  }
+  QueryG.Params.clear();
+  const QString metin = EditArama->text().trimmed();
+  if (!metin.isEmpty()) {
+    EkSartlar = QStringLiteral("(") +
+                SearchLikeCondition(QStringLiteral("concat_ws(' ', TBL_KIMLIK.ADI, TBL_KIMLIK.SOYADI)"), QStringLiteral(":ARA_AD")) +
+                QStringLiteral(" OR TBL_RECETE.TAKIP_NO LIKE :ARA_NO OR TBL_RECETE.ERECETE_NO LIKE :ARA_NO)");
+    QueryG.SetParam(QStringLiteral("ARA_AD"), QStringLiteral("%") + SearchPatternText(metin) + QStringLiteral("%"));
+    QueryG.SetParam(QStringLiteral("ARA_NO"), metin);
+  } else if (EditIlkTarih->date() > EditIlkTarih->minimumDate()) {
+    EkSartlar = QStringLiteral("(TBL_RECETE.RECETE_TARIHI >= :ILK_TARIH)");
+    QueryG.SetParam(QStringLiteral("ILK_TARIH"), EditIlkTarih->date().startOfDay());
+  } else {
+    EkSartlar.clear();
+  }
+  Siralama = QStringLiteral("TBL_RECETE.RECETE_TARIHI DESC, TBL_RECETE.REF DESC LIMIT %1").arg(enCok);
+  QueryG.Close();
+  try {
+    KapatAc(true);
+    if (ref > 0)
+      LocateRef(ref);
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+void TFormReceteG::DurumYaz(int Ref, int Durum, const QString& ERecete, int SatirDurum, bool Optik)
+{
+  Dm()->KayitGuncelle(DM->Recete, QStringLiteral("REF = %1").arg(Ref),
+                      {QStringLiteral("MEDULA_DURUM"), QStringLiteral("ERECETE_NO")}, {Durum, ERecete});
+  if (SatirDurum >= 0)
+    Dm()->KayitGuncelle(DM->ReceteSatir, QStringLiteral("RECETE_REF = %1").arg(Ref), {QStringLiteral("MEDULA_DURUM")},
+                        {SatirDurum});
+  if (Optik)
+    Dm()->KayitGuncelle(DM->ReceteSatirOptik, QStringLiteral("RECETE_REF = %1").arg(Ref), {QStringLiteral("MEDULA_DURUM")},
+                        {SatirDurum >= 0 ? SatirDurum : 1});
+  Yenile(Ref);
+}
+
+void TFormReceteG::Yenile(int Ref)
+{
+  QueryG.Close();
+  KapatAc(true);
+  if (Ref > 0)
+    LocateRef(Ref);
+}
+
+void TFormReceteG::YeniRecete(int Tur)
+{
+  if (Tur > 0)
+    ReceteF->SonReceteTuru = Tur;
+  if (ActionKayitEkle->isEnabled())
+    TFormQueryG::ActionKayitEkleExecute();
+}
+
+void TFormReceteG::ActionKayitEkleExecute()
+{
+  TFormQueryG::ActionKayitEkleExecute();
+}
+
+void TFormReceteG::DurumVer()
+{
+  if (!SatirVar())
+    return;
+  const int durum = QueryG.FieldByName(QStringLiteral("MEDULA_DURUM")).AsInteger();
+  if (durum != 0 && durum != 2)
+    return;
+  Dm()->KayitGuncelle(DM->ReceteSatir,
+                      QStringLiteral("RECETE_REF = %1 AND MEDULA_DURUM IS NULL").arg(ReceteRef()),
+                      {QStringLiteral("MEDULA_DURUM")}, {durum == 0 ? 1 : 5});
+}
+
+void TFormReceteG::ActionKayitDegistirExecute()
+{
+  try {
+    DurumVer();
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+    return;
+  }
+  TFormQueryG::ActionKayitDegistirExecute();
+}
+
+void TFormReceteG::ReceteDetayAc()
+{
+  ReceteDetayKapat();
+  const QString ref = QString::number(ReceteRef());
+  auto ac = [&](TKorQuery& q, const QString& sql) {
+    q.SQL = sql;
+    q.Open();
+  };
+  ac(QReceteAciklama, QStringLiteral("select REF, SIRA, ACIKLAMA_TURU, ACIKLAMA, MEDULA_DURUM from TBL_RECETE_SATIR "
+                                     "where RECETE_REF = %1 and TIP = 3 order by SIRA, REF").arg(ref));
+  ac(QTanilar, QStringLiteral("select * from TBL_RECETE_SATIR where RECETE_REF = %1 and TIP = 1 order by SIRA, REF").arg(ref));
+  ac(QIlaclar, QStringLiteral("select s.*, (select i.ILAC_TURU from TBL_ILAC_TANIM i where i.KOD = s.KOD order by i.REF limit 1) "
+                              "as ILAC_TURU, (select i.ETKEN_MADDE from TBL_ILAC_TANIM i where i.KOD = s.KOD order by i.REF "
+                              "limit 1) as ETKEN_MADDE from TBL_RECETE_SATIR s where s.RECETE_REF = %1 and s.TIP = 2 "
+                              "order by s.SIRA, s.REF").arg(ref));
+  ac(QIlacAciklama, QStringLiteral("select REF, SIRA, ACIKLAMA_TURU, ACIKLAMA, SATIR_REF from TBL_RECETE_SATIR "
+                                   "where RECETE_REF = %1 and TIP = 4 order by SIRA, REF").arg(ref));
+  ac(QOptik, QStringLiteral("select * from TBL_RECETE_SATIR_OPTIK where RECETE_REF = %1 order by TIP, SIRA").arg(ref));
+  // The facility's name and address; none of its credentials.
+  ac(QKurum, QStringLiteral("select UNVAN, ADRES, VERGIDAIRE, VERGINO from TBL_PARAM order by REF limit 1"));
+}
+
+void TFormReceteG::ReceteDetayKapat()
+{
+  for (TKorQuery* q : {&QTanilar, &QIlaclar, &QReceteAciklama, &QIlacAciklama, &QOptik, &QKurum})
+    q->Close();
+}
+
+void TFormReceteG::DoktorDenetimi(bool GonderilmisDenetle, QString& Tc, QString& Sifre)
+{
+  if (GonderilmisDenetle && !Alan("ERECETE_NO").isEmpty())
+    throw EKorError(S("Bu reçete zaten medulaya gönderilmiş!"));
+  if (Alan("DOKTOR_TCKIMLIK").isEmpty())
+    throw EKorError(S("Doktorun TC kimlik numarası girilmemiş!"));
+  Tc = Alan("DOKTOR_TCKIMLIK");
+  QString tc;
+  if (!ReceteMedula::DoktorOku(*Dm(), QueryG.FieldByName(QStringLiteral("DOKTOR_REF")).AsInteger(), tc, Sifre) ||
+      Sifre.isEmpty())
+    throw EKorError(S("Doktorun e-reçete şifresi girilmemiş!"));
+  if (Alan("DOKTOR_BRANS").isEmpty())
+    throw EKorError(S("Doktorun branşı girilmemiş!"));
+}
+
+void TFormReceteG::ActionMedulayaGonderExecute()
+{
+  if (!SatirVar())
+    return;
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kOptikTur) {
+    ActionMedulayaGonderOPExecute();
+    return;
+  }
+  const int ref = ReceteRef();
+  const ReceteMedula::TBekle bekle;
+  const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
+  try {
+    QString tc, sifre;
+    DoktorDenetimi(true, tc, sifre);
+    ReceteDetayAc();
+    const int tesis = CurrentParam.M3_Tesis_Kodu;
+    const qint64 doktor = ReceteMedula::Sayi64(tc);
+    auto d = std::make_unique<E::ereceteDVO>();
+    d->setProtokolNo(Alan("DEFTER_KAYIT_NO"));
+    d->setProvizyonTipi(QueryG.FieldByName(QStringLiteral("PROVIZYON_TIPI")).AsInteger());
+    d->setReceteAltTuru(QueryG.FieldByName(QStringLiteral("RECETE_ALT_TURU")).AsInteger());
+    d->setReceteTarihi(ReceteMedula::TarihYaz(QueryG.FieldByName(QStringLiteral("RECETE_TARIHI")).AsDateTime()));
+    d->setReceteTuru(QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger());
+    d->setTakipNo(Alan("MEDULA_TAKIP_NO"));
+    d->setTcKimlikNo(ReceteMedula::Sayi64(Alan("TCKIMLIK")));
+    d->setTesisKodu(tesis);
+    d->setSeriNo(Alan("SERI_NO"));
+    d->setDoktorBransKodu(ReceteMedula::Sayi(Alan("DOKTOR_BRANS")));
+    d->setDoktorSertifikaKodu(ReceteMedula::Sayi(Alan("SERTIFIKA_KODU")));
+    auto k = std::make_unique<E::kisiDVO>();
+    k->setAdi(Alan("HASTA_ADI"));
+    k->setCinsiyeti(QueryG.FieldByName(QStringLiteral("CINSIYET")).AsInteger() != 0 ? QStringLiteral("K") : QStringLiteral("E"));
+    k->setDogumTarihi(ReceteMedula::TarihYaz(QueryG.FieldByName(QStringLiteral("DOGTRH")).AsDateTime()));
+    k->setSoyadi(Alan("HASTA_SOYADI"));
+    k->setTcKimlikNo(ReceteMedula::Sayi64(Alan("TCKIMLIK")));
+    d->setKisiDVO(std::move(k));
+    for (QIlaclar.First(); !QIlaclar.Eof(); QIlaclar.Next()) {
+      auto i = std::make_unique<E::ereceteIlacDVO>();
+      const QString ad = QIlaclar.FieldByName(QStringLiteral("ACIKLAMA")).AsString();
+      i->setAdet(QIlaclar.FieldByName(QStringLiteral("ADET")).AsInteger());
+      i->setBarkod(Barkod(QIlaclar.FieldByName(QStringLiteral("KOD")).AsString(), ad));
+      i->setIlacAdi(ad);
+      i->setKullanimDoz1(QIlaclar.FieldByName(QStringLiteral("KULLANIM_DOZ1")).AsInteger());
+      i->setKullanimPeriyotBirimi(QIlaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT_BIRIMI")).AsInteger());
+      i->setKullanimSekli(QIlaclar.FieldByName(QStringLiteral("KULLANIM_SEKLI")).AsInteger());
+      const int ilac = QIlaclar.FieldByName(QStringLiteral("REF")).AsInteger();
+      for (QIlacAciklama.First(); !QIlacAciklama.Eof(); QIlacAciklama.Next()) {
+        if (QIlacAciklama.FieldByName(QStringLiteral("SATIR_REF")).AsInteger() != ilac)
+          continue;
+        auto a = std::make_unique<E::ereceteIlacAciklamaDVO>();
+        a->setAciklamaTuru(QIlacAciklama.FieldByName(QStringLiteral("ACIKLAMA_TURU")).AsInteger());
+        a->setAciklama(QIlacAciklama.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
+        i->addEreceteIlacAciklamaListesi(std::move(a));
+      }
+      i->setKullanimDoz2(QIlaclar.FieldByName(QStringLiteral("KULLANIM_DOZ2")).AsFloat());
+      i->setKullanimPeriyot(QIlaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT")).AsInteger());
+      i->setGeriOdemeKapsaminda(QIlaclar.FieldByName(QStringLiteral("GERI_ODEME_KAPSAMINDA")).AsString());
+      d->addEreceteIlacListesi(std::move(i));
+    }
+    for (QTanilar.First(); !QTanilar.Eof(); QTanilar.Next()) {
+      auto t = std::make_unique<E::ereceteTaniDVO>();
+      t->setTaniKodu(QTanilar.FieldByName(QStringLiteral("KOD")).AsString());
+      t->setTaniAdi(QTanilar.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
+      d->addEreceteTaniListesi(std::move(t));
+    }
+    for (QReceteAciklama.First(); !QReceteAciklama.Eof(); QReceteAciklama.Next()) {
+      auto a = std::make_unique<E::ereceteAciklamaDVO>();
+      a->setAciklamaTuru(QReceteAciklama.FieldByName(QStringLiteral("ACIKLAMA_TURU")).AsInteger());
+      a->setAciklama(QReceteAciklama.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
+      d->addEreceteAciklamaListesi(std::move(a));
+    }
+    d->setDoktorAdi(Alan("DOKTOR_ADI"));
+    d->setDoktorSoyadi(Alan("DOKTOR_SOYADI"));
+    d->setDoktorTcKimlikNo(doktor);
+    E::ereceteGirisIstekDVO istek;
+    istek.setEreceteDVO(std::move(d));
+    istek.setTesisKodu(tesis);
+    istek.setDoktorTcKimlikNo(doktor);
+
+    auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
+    AddSecurityHeader(*svc, tc, sifre);
+    auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteGiris(istek); });
+    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    const QString no = cevap->ereceteDVO() ? cevap->ereceteDVO()->ereceteNo() : QString();
+    DurumYaz(ref, 2, no, 5, false);
+    Prompter().Info(S("Reçete medulaya gönderildi!"));
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+void TFormReceteG::ActionMeduladanSilExecute()
+{
+  if (!SatirVar() || Alan("ERECETE_NO").isEmpty())
+    return;
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kOptikTur) {
+    ActionMeduladanSilOPExecute();
+    return;
+  }
+  if (!Prompter().Confirm(S("Bu reçeteyi meduladan silmek istediğinize emin misiniz?")))
+    return;
+  const int ref = ReceteRef();
+  const ReceteMedula::TBekle bekle;
+  try {
+    QString tc, sifre;
+    DoktorDenetimi(false, tc, sifre);
+    E::ereceteSilIstekDVO istek;
+    istek.setTesisKodu(CurrentParam.M3_Tesis_Kodu);
+    istek.setEreceteNo(Alan("ERECETE_NO"));
+    istek.setDoktorTcKimlikNo(ReceteMedula::Sayi64(tc));
+    auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
+    AddSecurityHeader(*svc, tc, sifre);
+    auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteSil(istek); });
+    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    Prompter().Info(S("Reçete meduladan silindi!"));
+    DurumYaz(ref, 0, QString(), 1, true);
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+void TFormReceteG::ActionMedulaEktaniExecute()
+{
+  if (!SatirVar())
+    return;
+  const int ref = ReceteRef();
+  const ReceteMedula::TBekle bekle;
+  const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
+  try {
+    DurumVer();
+    if (Alan("ERECETE_NO").isEmpty())
+      throw EKorError(S("Bu reçete Medula'ya gönderilmemiş!"));
+    QString tc, sifre;
+    DoktorDenetimi(false, tc, sifre);
+    ReceteDetayAc();
+    auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
+    const QString no = Alan("ERECETE_NO");
+    for (QTanilar.First(); !QTanilar.Eof(); QTanilar.Next()) {
+      if (QTanilar.FieldByName(QStringLiteral("MEDULA_DURUM")).AsInteger() != 1)
+        continue;
+      const QString kod = QTanilar.FieldByName(QStringLiteral("KOD")).AsString();
+      E::ereceteTaniEkleIstekDVO istek;
+      istek.setTesisKodu(CurrentParam.M3_Tesis_Kodu);
+      istek.setDoktorTcKimlikNo(ReceteMedula::Sayi64(tc));
+      istek.setEreceteNo(no);
+      auto t = std::make_unique<E::ereceteTaniDVO>();
+      t->setTaniKodu(kod);
+      t->setTaniAdi(QTanilar.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
+      istek.setEreceteTaniDVO(std::move(t));
+      AddSecurityHeader(*svc, tc, sifre);
+      auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteTaniEkle(istek); });
+      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+      // Each diagnosis is marked as soon as MEDULA took it.
+      Dm()->KayitGuncelle(DM->ReceteSatir, QStringLiteral("REF = %1").arg(QTanilar.FieldByName(QStringLiteral("REF")).AsInteger()),
+                          {QStringLiteral("MEDULA_DURUM")}, {5});
+      Prompter().Info(QStringLiteral("\"") + kod + S("\" tanısı medulaya gönderildi!"));
+    }
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+  (void)ref;
+}
+
+void TFormReceteG::ActionMedulayaGonderOPExecute()
+{
+  if (!SatirVar())
+    return;
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() != kOptikTur) {
+    Prompter().Error(S("Bu seçenek ile sadece optik e-reçete gönderebilirsiniz!"));
+    return;
+  }
+  const int ref = ReceteRef();
+  const ReceteMedula::TBekle bekle;
+  const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
+  try {
+    QString tc, sifre;
+    DoktorDenetimi(true, tc, sifre);
+    ReceteDetayAc();
+    O::receteTesisDVO r;
+    r.setTesisKodu(QString::number(CurrentParam.M3_Tesis_Kodu));
+    r.setDoktorTcKimlikNo(tc);
+    r.setDrTescilNo(Alan("DOKTOR_TESCIL_NO"));
+    r.setProvizyonTipi(ReceteMedula::ProvizyonHarfi(QueryG.FieldByName(QStringLiteral("PROVIZYON_TIPI")).AsInteger()));
+    r.setReceteTipi(QStringLiteral("N"));
+    r.setTcKimlikNo(Alan("TCKIMLIK"));
+    r.setTakipNo(Alan("MEDULA_TAKIP_NO"));
+    r.setReceteTarihi(ReceteMedula::TarihYaz(QueryG.FieldByName(QStringLiteral("RECETE_TARIHI")).AsDateTime()));
+    r.setProtokolNo(Alan("DEFTER_KAYIT_NO"));
+    r.setEReceteNo(QString());
+    for (QTanilar.First(); !QTanilar.Eof(); QTanilar.Next()) {
+      auto t = std::make_unique<O::ereceteTaniDVO>();
+      t->setTaniKodu(QTanilar.FieldByName(QStringLiteral("KOD")).AsString());
+      t->setTaniAdi(QTanilar.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
+      if (QTanilar.RecNo() == 0)
+        r.setReceteTeshis(t->taniAdi());
+      r.addEreceteTaniListesi(std::move(t));
+    }
+    QOptik.First();
+    const bool optikVar = !QOptik.IsEmpty();
+    auto metin = [&](const QString& f) { return optikVar ? QOptik.FieldByName(f).AsString() : QString(); };
+    auto sayi = [&](const QString& f) { return optikVar ? ReceteMedula::OptikSayi(QOptik.FieldByName(f).Value()) : QString(); };
+    using Set = void (O::receteTesisDVO::*)(const QString&);
+    struct TCift {
+      Set tur, tip, renk, sagCam, sagSfe, sagSil, sagAks, solCam, solSfe, solSil, solAks;
+    };
+    const TCift ciftler[2] = {
+        {&O::receteTesisDVO::setGozlukTuru1, &O::receteTesisDVO::setCamTipi1, &O::receteTesisDVO::setCamRengi1,
+         &O::receteTesisDVO::setSagCam1, &O::receteTesisDVO::setSagSferik1, &O::receteTesisDVO::setSagSilendirik1,
+         &O::receteTesisDVO::setSagAks1, &O::receteTesisDVO::setSolCam1, &O::receteTesisDVO::setSolSferik1,
+         &O::receteTesisDVO::setSolSilendirik1, &O::receteTesisDVO::setSolAks1},
+        {&O::receteTesisDVO::setGozlukTuru2, &O::receteTesisDVO::setCamTipi2, &O::receteTesisDVO::setCamRengi2,
+         &O::receteTesisDVO::setSagCam2, &O::receteTesisDVO::setSagSferik2, &O::receteTesisDVO::setSagSilendirik2,
+         &O::receteTesisDVO::setSagAks2, &O::receteTesisDVO::setSolCam2, &O::receteTesisDVO::setSolSferik2,
+         &O::receteTesisDVO::setSolSilendirik2, &O::receteTesisDVO::setSolAks2}};
+    for (int i = 0; i < 2; ++i) {
+      const TCift& c = ciftler[i];
+      const QString n = QString::number(i + 1);
+      const QString tur = metin(QStringLiteral("GOZLUK_TURU") + n).trimmed();
+      (r.*c.tur)(tur);
+      const bool bos = tur.isEmpty();
+      (r.*c.tip)(bos ? QString() : metin(QStringLiteral("CAM_TIPI") + n));
+      (r.*c.renk)(bos ? QString() : metin(QStringLiteral("CAM_RENGI") + n));
+      (r.*c.sagCam)(bos ? QString() : metin(QStringLiteral("SAG_CAM") + n));
+      (r.*c.sagSfe)(bos ? QString() : sayi(QStringLiteral("SAG_SFERIK") + n));
+      (r.*c.sagSil)(bos ? QString() : sayi(QStringLiteral("SAG_SILENDIRIK") + n));
+      (r.*c.sagAks)(bos ? QString() : metin(QStringLiteral("SAG_AKS") + n));
+      (r.*c.solCam)(bos ? QString() : metin(QStringLiteral("SOL_CAM") + n));
+      (r.*c.solSfe)(bos ? QString() : sayi(QStringLiteral("SOL_SFERIK") + n));
+      (r.*c.solSil)(bos ? QString() : sayi(QStringLiteral("SOL_SILENDIRIK") + n));
+      (r.*c.solAks)(bos ? QString() : metin(QStringLiteral("SOL_AKS") + n));
+    }
+    const QString hayir = QStringLiteral("H");
+    r.setLensSagCam(hayir);
+    r.setLensSolCam(hayir);
+    r.setKeratakonusSagCam(hayir);
+    r.setKeratakonusSolCam(hayir);
+    r.setTeleskobikGozlukTuru1(QString());
+    r.setTeleskobikGozlukTuru2(QString());
+    r.setTeleskobikSagCam1(hayir);
+    r.setTeleskobikSolCam1(hayir);
+    r.setTeleskobikSagCam2(hayir);
+    r.setTeleskobikSolCam2(hayir);
+
+    auto svc = O::GetOptikSaglikTesisiReceteIslemleri(false, CurrentParam.EOptik_ReceteWS, &HTTPRIO_OP);
+    AddSecurityHeader(*svc, tc, sifre);
+    auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteKaydet(r); });
+    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    DurumYaz(ref, 2, cevap->eReceteNo(), 5, true);
+    Prompter().Info(S("Reçete medulaya gönderildi!"));
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+void TFormReceteG::ActionMeduladanSilOPExecute()
+{
+  if (!SatirVar() || Alan("ERECETE_NO").isEmpty())
+    return;
+  if (!Prompter().Confirm(S("Bu optik reçeteyi meduladan silmek istediğinize emin misiniz?")))
+    return;
+  const int ref = ReceteRef();
+  const ReceteMedula::TBekle bekle;
+  try {
+    QString tc, sifre;
+    DoktorDenetimi(false, tc, sifre);
+    O::ereceteSilDVO istek;
+    istek.setTesisKodu(QString::number(CurrentParam.M3_Tesis_Kodu));
+    istek.setEReceteNo(Alan("ERECETE_NO"));
+    istek.setDoktorTcKimlikNo(tc);
+    auto svc = O::GetOptikSaglikTesisiReceteIslemleri(false, CurrentParam.EOptik_ReceteWS, &HTTPRIO_OP);
+    AddSecurityHeader(*svc, tc, sifre);
+    auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteSil(istek); });
+    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    Prompter().Info(S("Optik reçete meduladan silindi!"));
+    DurumYaz(ref, 0, QString(), -1, true);
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+void TFormReceteG::ActionMeduladaAraExecute()
+{
+  std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormReceteBulG"), this));
+  if (auto* d = qobject_cast<QDialog*>(w.get()))
+    d->exec();
+}
+
+bool TFormReceteG::RaporHazirla()
+{
+  if (!SatirVar())
+    return false;
+  try {
+    ReceteDetayAc();
+    if (frxRecete.Tag <= 0 && TKorRM::LoadBuiltInDesign(kRaporNo, frxRecete) && RM)
+      RM->LoadDefaultDesign(kRaporNo, frxRecete);
+    else if (frxRecete.Tag > 0 && RM)
+      RM->LoadDesignByRef(frxRecete.Tag, frxRecete);
+  } catch (const EKorError& e) {
+    ReceteDetayKapat();
+    Prompter().Error(HataMetni(e));
+    return false;
+  }
+  if (!frxRecete.PrepareReport()) {
+    ReceteDetayKapat();
+    Prompter().Error(frxRecete.ErrorText(), QStringLiteral("Hata"));
+    return false;
+  }
+  return true;
+}
+
+void TFormReceteG::ActionYazdirExecute()
+{
+  if (!RaporHazirla())
+    return;
+  ReceteDetayKapat();
+  ShowReportPreview(frxRecete, this);
+}

@@ -1,0 +1,95 @@
+#include "ReceteMedula.h"
+#include "KorCrypt.h"
+#include "KorDataM.h"
+#include "CurrentParam.h"
+#include "KorError.h"
+#include "SoapClient.h"
+#include "saglikTesisiReceteIslemleriWS.h"
+
+#include <QApplication>
+
+#include <QSqlQuery>
+
+#include <QLocale>
+
+namespace ReceteMedula {
+
+qint64 Sayi64(const QString& Text)
+{
+  bool ok = false;
+  const qint64 v = Text.trimmed().toLongLong(&ok);
+  return ok ? v : -1;
+}
+
+int Sayi(const QString& Text)
+{
+  bool ok = false;
+  const int v = Text.trimmed().toInt(&ok);
+  return ok ? v : -1;
+}
+
+bool OptikSonucBasarili(const QString& sonucKodu)
+{
+  bool ok = false;
+  const int v = sonucKodu.trimmed().toInt(&ok);
+  return (ok ? v : 0) == 0;
+}
+
+QDateTime TarihOku(const QString& Text)
+{
+  bool g = false, a = false, y = false;
+  const int gun = Text.mid(0, 2).toInt(&g);
+  const int ay = Text.mid(3, 2).toInt(&a);
+  const int yil = Text.mid(6, 4).toInt(&y);
+  const QDate d(yil, ay, gun);
+  if (!g || !a || !y || !d.isValid())
+    throw EKorError(QStringLiteral("'%1' geçerli bir tarih değil").arg(Text));
+  return QDateTime(d, QTime(0, 0));
+}
+
+QString TarihYaz(const QDateTime& Value)
+{
+  return Value.isValid() ? Value.date().toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QString OptikSayi(const QVariant& Value)
+{
+  if (Value.isNull() || !Value.isValid())
+    return {};
+  return QLocale::c().toString(Value.toDouble(), 'g', 15);
+}
+
+QString ProvizyonHarfi(int ProvizyonTipi)
+{
+  static const char* const harfler = "NIATVMKCHRLGUDES";
+  if (ProvizyonTipi < 1 || ProvizyonTipi > 16)
+    return {};
+  return QString(QLatin1Char(harfler[ProvizyonTipi - 1]));
+}
+
+bool DoktorOku(TKorDM& Dm, int DoktorRef, QString& TcKimlik, QString& Sifre)
+{
+  QSqlQuery q = Dm.AppConnection.Exec(QStringLiteral("select TC_KIMLIK, ERECETE_SIFRE from TBL_PERSONEL where REF = ?"),
+                                      {DoktorRef});
+  if (!q.next())
+    return false;
+  TcKimlik = q.value(0).toString().trimmed();
+  const QString saklanan = q.value(1).toString();
+  q.finish();
+  Sifre = saklanan.isEmpty() ? QString() : DecryptStringHex(saklanan, SettingsPassphrase());
+  return true;
+}
+
+std::unique_ptr<saglikTesisiReceteIslemleriWS::SaglikTesisiReceteIslemleri> EReceteServisi(Soap::TSoapClient& Client,
+                                                                                          const QString& TcKimlik,
+                                                                                          const QString& Sifre)
+{
+  Client.UserName = TcKimlik;
+  Client.Password = Sifre;
+  return saglikTesisiReceteIslemleriWS::GetSaglikTesisiReceteIslemleri(false, CurrentParam.ERecete_ReceteIslemleri, &Client);
+}
+
+TBekle::TBekle() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+TBekle::~TBekle() { QApplication::restoreOverrideCursor(); }
+
+}  // namespace ReceteMedula

@@ -1,0 +1,433 @@
+// The prescription list on the demonstration data: its three settings and search, the MEDULA
+// registration, deletion and later diagnoses against the loopback stand-in, the optical
+// sending and the print 521.
+#include "../core/ListTestSupport.h"
+#include "../webservices/SoapGolden.h"
+#include "CurrentParam.h"
+#include "DemoData.h"
+#include "FakeUser.h"
+#include "KorCrypt.h"
+#include "KorError.h"
+#include "OnModal.h"
+#include "QueryG_V11.h"
+#include "ReceteF.h"
+#include "ReceteG.h"
+#include "SoapLog.h"
+#include "SoapStandIn.h"
+#include "ScreenRegistry.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString kPath = QStringLiteral("/medula/eczane/saglikTesisiReceteIslemleriWS");
+const QString kOptikPath = QStringLiteral("/medula/optik/OptikSaglikTesisiReceteIslemleriWS");
+const QString kSifre = QStringLiteral("dr&şifre");
+
+QByteArray Cevap(const char* op, const QByteArray& kod, const QByteArray& ic = {})
+{
+  return QByteArray("<ns2:") + op + "Response xmlns:ns2=\"http://servisler.ws.gss.sgk.gov.tr\"><" + op + "Return>" + ic +
+         "<sonucKodu>" + kod + "</sonucKodu><sonucMesaji>" + (kod == "0000" ? "Başarılı" : "Reçete bulunamadı") +
+         "</sonucMesaji></" + op + "Return></ns2:" + op + "Response>";
+}
+}  // namespace
+
+class TestReceteG : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+  DemoData::TSummary m_sum;
+  TSoapStandIn m_medula;
+  TKorQuery m_hstKabul;
+  QTemporaryDir m_dir;
+  int m_doktor = 0, m_kimlik = 0;
+  QList<QPair<QString, QString>> m_log;  // what the calls wrote to the operational log
+
+  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
+  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
+  int Recete(int hstkabul, int tur, int durum, const QDate& tarih, const QString& eNo = {})
+  {
+    const int ref = m_dm->GetREF(QStringLiteral("TBL_RECETE"));
+    Exec(QStringLiteral("INSERT INTO TBL_RECETE (REF, HSTKABUL_REF, KIMLIK_REF, DOKTOR_REF, RECETE_TARIHI, RECETE_TURU, "
+                        "RECETE_ALT_TURU, PROVIZYON_TIPI, MEDULA_DURUM, ERECETE_NO, SERI_NO) SELECT ?, REF, KIMLIK_REF, "
+                        "DOKTOR_REF, ?, ?, 1, 1, ?, ?, '' FROM TBL_HSTKABUL WHERE REF = ?"),
+         {ref, tarih.startOfDay(), tur, durum, eNo.isEmpty() ? QVariant() : QVariant(eNo), hstkabul});
+    return ref;
+  }
+  int Satir(int recete, int tip, int sira, const QString& kod, const QString& ack, const QVariant& durum, int satirRef = 0)
+  {
+    const int ref = m_dm->GetREF(QStringLiteral("TBL_RECETE_SATIR"));
+    Exec(QStringLiteral("INSERT INTO TBL_RECETE_SATIR (REF, RECETE_REF, TIP, SIRA, KOD, ACIKLAMA, SATIR_REF, MEDULA_DURUM, "
+                        "ACIKLAMA_TURU, ADET, KULLANIM_SEKLI, KULLANIM_DOZ1, KULLANIM_DOZ2, KULLANIM_PERIYOT, "
+                        "KULLANIM_PERIYOT_BIRIMI, GERI_ODEME_KAPSAMINDA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 99, 1, 1, 3, 0.5, 1, 3, 'E')"),
+         {ref, recete, tip, sira, kod.isEmpty() ? QVariant() : QVariant(kod), ack, satirRef ? QVariant(satirRef) : QVariant(),
+          durum});
+    return ref;
+  }
+  // A prescription of the last admission: two diagnoses, a drug with two notes, a drug
+  // without, a prescription note.
+  int TamRecete(const QString& barkod = QStringLiteral("8699536090115"))
+  {
+    const int r = Recete(m_sum.LastAdmissionRef, 1, 0, QDate::currentDate());
+    Satir(r, 1, 1, QStringLiteral("J06.9"), QStringLiteral("Akut üst solunum yolu enfeksiyonu"), 1);
+    Satir(r, 1, 2, QStringLiteral("R50.9"), QStringLiteral("Ateş"), 1);
+    const int ilac = Satir(r, 2, 1, barkod, QStringLiteral("PAROL 500 MG"), 1);
+    Satir(r, 2, 2, QStringLiteral("8699514010206"), QStringLiteral("AUGMENTIN 1000 MG"), 1);
+    Satir(r, 3, 1, {}, QStringLiteral("Kontrole gelsin"), 1);
+    Satir(r, 4, 1, {}, QStringLiteral("Tok karnına"), 1, ilac);
+    Satir(r, 4, 2, {}, QStringLiteral("Ateş olursa"), 1, ilac);
+    return r;
+  }
+  QStringList Durumlar(int recete)
+  {
+    QStringList r;
+    QSqlQuery q = m_dm->AppConnection.Exec(
+        QStringLiteral("SELECT COALESCE(MEDULA_DURUM, -1) FROM TBL_RECETE_SATIR WHERE RECETE_REF = ? ORDER BY TIP, SIRA"), {recete});
+    while (q.next())
+      r << q.value(0).toString();
+    return r;
+  }
+  QString Recete(int ref)
+  {
+    return Value(QStringLiteral("SELECT MEDULA_DURUM || '|' || COALESCE(ERECETE_NO, '') FROM TBL_RECETE WHERE REF = ?"), {ref})
+        .toString();
+  }
+  // The list inside the visit of the last admission, on the prescription.
+  std::unique_ptr<TFormReceteG> Liste(QWidget* host, int recete)
+  {
+    auto g = std::make_unique<TFormReceteG>(host);
+    g->HstKabulDataSet = &m_hstKabul;
+    g->ActionTemizleExecute();
+    if (recete > 0)
+      g->LocateRef(recete);
+    return g;
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    QVERIFY(m_medula.Start());
+    m_dm = ListTestDM(QStringLiteral("test_receteg"));
+    m_sum = DemoData::Load(*m_dm);
+    m_dm->SyncKeySequences();
+    m_doktor = Value(QStringLiteral("SELECT DOKTOR_REF FROM TBL_HSTKABUL WHERE REF = ?"), {m_sum.LastAdmissionRef}).toInt();
+    m_kimlik = Value(QStringLiteral("SELECT KIMLIK_REF FROM TBL_HSTKABUL WHERE REF = ?"), {m_sum.LastAdmissionRef}).toInt();
+    Exec(QStringLiteral("UPDATE TBL_PERSONEL SET TC_KIMLIK = '10000000146', ERECETE_SIFRE = ?, SICILNO = 'T-123', "
+                        "SERTIFIKA_KODU = 0 WHERE REF = ?"),
+         {EncryptStringHex(kSifre, SettingsPassphrase()), m_doktor});
+    Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET MEDULA_TAKIP_NO = '1A2B3C4' WHERE REF = ?"), {m_sum.LastAdmissionRef});
+    CurrentParam.M3_Tesis_Kodu = 11069941;
+    CurrentParam.ERecete_ReceteIslemleri = m_medula.Url(kPath);
+    CurrentParam.EOptik_ReceteWS = m_medula.Url(kOptikPath);
+    m_hstKabul.Connection = &m_dm->AppConnection;
+    m_hstKabul.SQL = QStringLiteral("SELECT * FROM TBL_HSTKABUL WHERE REF = :R");
+    m_hstKabul.SetParam(QStringLiteral("R"), m_sum.LastAdmissionRef);
+    m_hstKabul.Open();
+    TFormQueryG_V11::ShiftBasili = [] { return false; };
+    Soap::SetLogSink([this](const QString& kind, const QString& text) { m_log << qMakePair(kind, text); });
+  }
+  void cleanupTestCase() { Soap::SetLogSink({}); }
+  void init()
+  {
+    m_medula.ClearRequests();
+    m_log.clear();
+    Exec(QStringLiteral("DELETE FROM TBL_RECETE_SATIR"));
+    Exec(QStringLiteral("DELETE FROM TBL_RECETE_SATIR_OPTIK"));
+    Exec(QStringLiteral("DELETE FROM TBL_RECETE"));
+    Exec(QStringLiteral("UPDATE TBL_PERSONEL SET BRANS = '1500' WHERE REF = ?"), {m_doktor});
+  }
+
+  // On its own the list shows the last ten days and writes no new prescription; inside a
+  // visit it shows that admission's prescriptions whatever their date; inside the day list
+  // it shows what the host's condition gives.
+  void ayarlar()
+  {
+    TFakePrompter said;
+    const int eski = Recete(m_sum.LastAdmissionRef, 1, 0, QDate::currentDate().addDays(-30));
+    const int yeni = Recete(m_sum.LastAdmissionRef, 2, 0, QDate::currentDate());
+    const int baska = Recete(m_sum.InvoiceAdmissionRef, 1, 0, QDate::currentDate().addDays(-2));
+    {
+      TFormReceteG g;
+      g.show();
+      QVERIFY(!g.ActionKayitEkle->isEnabled());
+      QCOMPARE(g.ActionKayitEkle->toolTip(), QStringLiteral("Yeni reçeteyi muayene içerisinden oluşturmalısınız."));
+      QCOMPARE(ListValues(g, QStringLiteral("REF")), (QStringList{QString::number(yeni), QString::number(baska)}));
+    }
+    {
+      QWidget visit;
+      visit.setObjectName(QStringLiteral("FormHastaM3F1"));
+      auto g = Liste(&visit, 0);
+      g->show();
+      QVERIFY(g->ActionKayitEkle->isEnabled());
+      QCOMPARE(ListValues(*g, QStringLiteral("REF")), (QStringList{QString::number(yeni), QString::number(eski)}));
+      QVERIFY(g->ReceteF->HstKabulDataSet == &m_hstKabul);
+    }
+    {
+      // A host that knows the list only by its registered name.
+      QWidget visit;
+      visit.setObjectName(QStringLiteral("FormHastaM3F1"));
+      std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormReceteG"), &visit));
+      QVERIFY(w);
+      QVERIFY(w->setProperty("HastaKabulRef", m_sum.LastAdmissionRef));
+      QVERIFY(QMetaObject::invokeMethod(w.get(), "ActionTemizleExecute"));
+      auto* g = static_cast<TFormReceteG*>(w.get());
+      QCOMPARE(ListValues(*g, QStringLiteral("REF")), (QStringList{QString::number(yeni), QString::number(eski)}));
+      QCOMPARE(g->HastaKabulRef(), m_sum.LastAdmissionRef);
+    }
+    {
+      QWidget gun;
+      gun.setObjectName(QStringLiteral("FormPoliklinikG"));
+      TFormReceteG g(&gun);
+      g.BaslangicSartlari = QStringLiteral("(TBL_RECETE.RECETE_TARIHI < CURRENT_DATE - 20 AND TBL_RECETE.DOKTOR_REF = %1)").arg(m_doktor);
+      g.KapatAc(true);
+      QCOMPARE(ListValues(g, QStringLiteral("REF")), QStringList{QString::number(eski)});
+    }
+  }
+
+  // A new prescription from the add button's type menu, inside a visit: the edit screen opens
+  // on the visit's admission with the chosen type and the list shows the saved row.
+  void yeniKayit()
+  {
+    TFakePrompter said;
+    QWidget visit;
+    visit.setObjectName(QStringLiteral("FormHastaM3F1"));
+    auto g = Liste(&visit, 0);
+    g->show();
+    int tur = 0, hstkabul = 0;
+    OnModal([&](QWidget* w) {
+      auto* f = qobject_cast<TFormReceteF*>(w);
+      QVERIFY(f);
+      tur = f->QueryF.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger();
+      hstkabul = f->QueryF.FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger();
+      f->ActionKaydetExecute();
+    });
+    g->YeniRecete(9);
+    QCOMPARE(tur, 9);
+    QCOMPARE(hstkabul, m_sum.LastAdmissionRef);
+    QVERIFY2(said.Messages.isEmpty(), qPrintable(said.Messages.join(QLatin1Char('|'))));
+    QCOMPARE(g->QueryG.RecordCount(), 1);
+    QCOMPARE(g->QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger(), 9);
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RECETE_SATIR_OPTIK")).toInt(), 1);
+  }
+
+  // The search box: the patient's name in any case and Turkish letters, or a follow-up or
+  // e-prescription number as a pattern.
+  void arama_data()
+  {
+    QTest::addColumn<QString>("metin");
+    QTest::addColumn<int>("bulunan");
+    QTest::newRow("no text: from the first date") << "" << 2;
+    QTest::newRow("e-prescription number") << "3A7%" << 1;
+    QTest::newRow("nobody") << "ZZZZQ" << 0;
+  }
+  void arama()
+  {
+    QFETCH(QString, metin);
+    QFETCH(int, bulunan);
+    TFakePrompter said;
+    Recete(m_sum.LastAdmissionRef, 1, 2, QDate::currentDate(), QStringLiteral("3A7K9PX"));
+    Recete(m_sum.LastAdmissionRef, 1, 0, QDate::currentDate());
+    TFormReceteG g;
+    g.show();
+    g.EditArama->setText(metin);
+    g.ActionBulExecute();
+    QCOMPARE(g.QueryG.RecordCount(), bulunan);
+  }
+  void aramaHastaAdi()
+  {
+    TFakePrompter said;
+    const int r = Recete(m_sum.LastAdmissionRef, 1, 0, QDate::currentDate());
+    const QString ad = Value(QStringLiteral("SELECT lower(SOYADI) FROM TBL_KIMLIK WHERE REF = ?"), {m_kimlik}).toString();
+    TFormReceteG g;
+    g.show();
+    g.EditArama->setText(ad.left(3));
+    g.ActionBulExecute();
+    QVERIFY(ListValues(g, QStringLiteral("REF")).contains(QString::number(r)));
+    QVERIFY2(g.QueryG.SQL.contains(QStringLiteral("LIMIT 50")), qPrintable(g.QueryG.SQL));
+  }
+
+  // "Medul.Gnd." registers the prescription with all its rows; "Medul.Sil" takes it back.
+  void gonderSil()
+  {
+    TFakePrompter said;
+    const int r = TamRecete();
+    QWidget visit;
+    visit.setObjectName(QStringLiteral("FormHastaM3F1"));
+    auto g = Liste(&visit, r);
+    m_medula.Answer(QStringLiteral("ereceteGiris"), Cevap("ereceteGiris", "0000", "<ereceteDVO><ereceteNo>3A7K9PX</ereceteNo></ereceteDVO>"));
+    g->ActionMedulayaGonderExecute();
+    QCOMPARE(said.Last(), QStringLiteral("info: Reçete medulaya gönderildi!"));
+    QCOMPARE(Recete(r), QStringLiteral("2|3A7K9PX"));
+    QCOMPARE(Durumlar(r), QStringList(7, QStringLiteral("5")));
+    QCOMPARE(m_medula.Requests().size(), 1);
+    const QByteArray& body = m_medula.Requests()[0].body;
+    for (const char* s : {"<barkod>8699536090115</barkod>", "<seriNo/>", "<aciklama>Tok karnına</aciklama>",
+                          "<aciklama>Ateş olursa</aciklama>", "<taniKodu>R50.9</taniKodu>", "<takipNo>1A2B3C4</takipNo>",
+                          "<doktorTcKimlikNo>10000000146</doktorTcKimlikNo>", "<tesisKodu>11069941</tesisKodu>",
+                          "<doktorBransKodu>1500</doktorBransKodu>"})
+      QVERIFY2(body.contains(s), s);
+    // The second drug goes without notes.
+    QCOMPARE(body.count("<ereceteIlacAciklamaListesi>"), 2);
+    QCOMPARE(g->QueryG.FieldByName(QStringLiteral("MEDULA_DURUM")).AsInteger(), 2);
+    // The doctor's password travels in the header and the HTTP credentials, never in the log.
+    QVERIFY(body.contains(kSifre.toUtf8().replace("&", "&amp;")));
+    QCOMPARE(m_log.size(), 2);
+    for (const auto& [kind, text] : m_log) {
+      QCOMPARE(kind, QStringLiteral("ERECETE_LOG"));
+      QVERIFY(!text.contains(QStringLiteral("şifre")));
+    }
+    QVERIFY(m_log[0].second.startsWith(QStringLiteral("GÖNDERİLEN XML KODLARI")));
+
+    said.Answers << 1;
+    m_medula.Answer(QStringLiteral("ereceteSil"), Cevap("ereceteSil", "0000"));
+    g->ActionMeduladanSilExecute();
+    QCOMPARE(said.Last(), QStringLiteral("info: Reçete meduladan silindi!"));
+    QCOMPARE(Recete(r), QStringLiteral("0|"));
+    QCOMPARE(Durumlar(r), QStringList(7, QStringLiteral("1")));
+    QVERIFY(m_medula.Requests()[1].body.contains("<ereceteNo>3A7K9PX</ereceteNo>"));
+  }
+
+  // Refusals and a MEDULA failure send or write nothing.
+  void reddedilir_data()
+  {
+    QTest::addColumn<QString>("hazirlik");
+    QTest::addColumn<QString>("barkod");
+    QTest::addColumn<QString>("mesaj");
+    QTest::addColumn<int>("istek");
+    QTest::newRow("no branch") << "UPDATE TBL_PERSONEL SET BRANS = NULL WHERE REF = %1" << "8699536090115"
+                               << "error: Doktorun branşı girilmemiş!" << 0;
+    QTest::newRow("no password") << "UPDATE TBL_PERSONEL SET ERECETE_SIFRE = NULL WHERE REF = %1" << "8699536090115"
+                                 << "error: Doktorun e-reçete şifresi girilmemiş!" << 0;
+    QTest::newRow("barcode not a number") << "" << "86995X"
+                                          << "error: \"PAROL 500 MG\" ilacının barkodu (86995X) sayı değil; reçete gönderilmedi."
+                                          << 0;
+    QTest::newRow("MEDULA refuses") << "" << "8699536090115" << "error: MEDULA: (1012) Reçete bulunamadı" << 1;
+  }
+  void reddedilir()
+  {
+    QFETCH(QString, hazirlik);
+    QFETCH(QString, barkod);
+    QFETCH(QString, mesaj);
+    QFETCH(int, istek);
+    TFakePrompter said;
+    const QString sifre = Value(QStringLiteral("SELECT ERECETE_SIFRE FROM TBL_PERSONEL WHERE REF = ?"), {m_doktor}).toString();
+    if (!hazirlik.isEmpty())
+      Exec(hazirlik.arg(m_doktor));
+    const int r = TamRecete(barkod);
+    auto g = Liste(nullptr, r);
+    m_medula.Answer(QStringLiteral("ereceteGiris"), Cevap("ereceteGiris", "1012"));
+    g->ActionMedulayaGonderExecute();
+    Exec(QStringLiteral("UPDATE TBL_PERSONEL SET ERECETE_SIFRE = ? WHERE REF = ?"), {sifre, m_doktor});
+    QCOMPARE(said.Last(), mesaj);
+    QCOMPARE(m_medula.Requests().size(), istek);
+    QCOMPARE(Recete(r), QStringLiteral("0|"));
+    QCOMPARE(Durumlar(r), QStringList(7, QStringLiteral("1")));
+  }
+
+  // "Değiştir" on a sent prescription marks its stateless rows sent, so that only the
+  // diagnoses added later go; a failing second diagnosis keeps the first one marked.
+  void degistirEkTani()
+  {
+    TFakePrompter said;
+    const int r = Recete(m_sum.LastAdmissionRef, 1, 2, QDate::currentDate(), QStringLiteral("3A7K9PX"));
+    Satir(r, 1, 1, QStringLiteral("J06.9"), QStringLiteral("Akut"), QVariant());
+    Satir(r, 1, 2, QStringLiteral("R50.9"), QStringLiteral("Ateş"), QVariant());
+    QWidget visit;
+    visit.setObjectName(QStringLiteral("FormHastaM3F1"));
+    auto g = Liste(&visit, r);
+    OnModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    g->ActionKayitDegistirExecute();
+    QCOMPARE(Durumlar(r), (QStringList{"5", "5"}));
+    Satir(r, 1, 3, QStringLiteral("I10"), QStringLiteral("Hipertansiyon"), 1);
+    Satir(r, 1, 4, QStringLiteral("E11.9"), QStringLiteral("Diyabet"), 1);
+    m_medula.Answer(QStringLiteral("ereceteTaniEkle"), Cevap("ereceteTaniEkle", "0000"));
+    // MEDULA takes the first and refuses the second.
+    auto once = g->HTTPRIO1.OnAfterExecute;
+    g->HTTPRIO1.OnAfterExecute = [&](const QString& op, QByteArray& answer) {
+      if (once)
+        once(op, answer);
+      m_medula.Answer(QStringLiteral("ereceteTaniEkle"), Cevap("ereceteTaniEkle", "1012"));
+    };
+    g->ActionMedulaEktaniExecute();
+    QCOMPARE(m_medula.Requests().size(), 2);
+    QVERIFY(m_medula.Requests()[0].body.contains("<taniKodu>I10</taniKodu>"));
+    QVERIFY(m_medula.Requests()[1].body.contains("<taniKodu>E11.9</taniKodu>"));
+    QCOMPARE(Durumlar(r), (QStringList{"5", "5", "5", "1"}));
+    QVERIFY(said.Messages.contains(QStringLiteral("info: \"I10\" tanısı medulaya gönderildi!")));
+    QCOMPARE(said.Last(), QStringLiteral("error: MEDULA: (1012) Reçete bulunamadı"));
+  }
+
+  // The optical prescription goes to the optical service: the empty first pair as empty
+  // elements, the second with a point; its number comes back in the answer.
+  void optikGonderSil()
+  {
+    TFakePrompter said;
+    const int r = Recete(m_sum.LastAdmissionRef, 9, 0, QDate::currentDate());
+    Satir(r, 1, 1, QStringLiteral("H52.1"), QStringLiteral("Miyopi"), 1);
+    Exec(QStringLiteral("INSERT INTO TBL_RECETE_SATIR_OPTIK (REF, RECETE_REF, TIP, SIRA, GOZLUK_TURU2, CAM_TIPI2, CAM_RENGI2, "
+                        "SAG_CAM2, SAG_SFERIK2, SAG_SILENDIRIK2, SAG_AKS2, SOL_CAM2, SOL_SFERIK2, MEDULA_DURUM) "
+                        "VALUES (1, ?, 1, 1, 'Y', 'O', 'B', 'E', 1.25, -0.5, 90, 'H', 0, 1)"),
+         {r});
+    auto g = Liste(nullptr, r);
+    m_medula.Answer(QStringLiteral("ereceteKaydet"), Cevap("ereceteKaydet", "0000").replace("</sonucMesaji>", "</sonucMesaji><eReceteNo>OPT7</eReceteNo>"));
+    g->ActionMedulayaGonderExecute();
+    QCOMPARE(said.Last(), QStringLiteral("info: Reçete medulaya gönderildi!"));
+    QCOMPARE(Recete(r), QStringLiteral("2|OPT7"));
+    QCOMPARE(Value(QStringLiteral("SELECT MEDULA_DURUM FROM TBL_RECETE_SATIR_OPTIK WHERE RECETE_REF = ?"), {r}).toInt(), 5);
+    const QByteArray& body = m_medula.Requests().at(0).body;
+    QCOMPARE(m_medula.Requests().at(0).path, kOptikPath.toUtf8());
+    for (const char* s : {"<ereceteKaydet><tcKimlikNo>", "<gozlukTuru1/><camTipi1/>", "<sagSferik1/>", "<sagSferik2>1.25</sagSferik2>",
+                          "<sagSilendirik2>-0.5</sagSilendirik2>", "<sagAks2>90</sagAks2>", "<provizyonTipi>N</provizyonTipi>",
+                          "<receteTeshis>Miyopi</receteTeshis>", "<drTescilNo>T-123</drTescilNo>", "<lensSagCam>H</lensSagCam>"})
+      QVERIFY2(body.contains(s), s);
+    QVERIFY(!m_medula.Requests().at(0).headers.contains("authorization"));
+
+    said.Answers << 1;
+    m_medula.Answer(QStringLiteral("ereceteSil"), Cevap("ereceteSil", "0000"));
+    g->ActionMeduladanSilExecute();
+    QCOMPARE(said.Messages.at(said.Messages.size() - 2),
+             QStringLiteral("confirm: Bu optik reçeteyi meduladan silmek istediğinize emin misiniz?"));
+    QCOMPARE(said.Last(), QStringLiteral("info: Optik reçete meduladan silindi!"));
+    QCOMPARE(Recete(r), QStringLiteral("0|"));
+    QVERIFY(m_medula.Requests().at(1).body.contains("<ereceteSil><eReceteNo>OPT7</eReceteNo>"));
+  }
+
+  // The print: the diagnoses, each drug's notes under it, only the pair of glasses whose
+  // type is set, the doctor's place.
+  void yazdir()
+  {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QSKIP("pdftotext is missing (poppler-utils)");
+    TFakePrompter said;
+    const int r = TamRecete();
+    Exec(QStringLiteral("INSERT INTO TBL_RECETE_SATIR_OPTIK (REF, RECETE_REF, TIP, SIRA, GOZLUK_TURU2, CAM_TIPI2, SAG_SFERIK2, "
+                        "SOL_SFERIK2, SOL_SILENDIRIK1, MEDULA_DURUM) VALUES (2, ?, 1, 1, 'Y', 'O', 1.25, -0.5, -3, 1)"),
+         {r});
+    auto g = Liste(nullptr, r);
+    QVERIFY2(g->RaporHazirla(), qPrintable(said.Last()));
+    const QString pdf = m_dir.filePath(QStringLiteral("recete.pdf"));
+    QVERIFY(g->frxRecete.ExportPdf(pdf));
+    g->ReceteDetayKapat();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(20000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QString& s : {QStringLiteral("TANILAR"), QStringLiteral("J06\\.9"), QStringLiteral("İLAÇLAR"),
+                             QStringLiteral("PAROL 500 MG[^\\n]*\\n[^\\n]*Tok karnına\\n[^\\n]*Ateş olursa\\n[^\\n]*AUGMENTIN"),
+                             QStringLiteral("AÇIKLAMALAR"), QStringLiteral("Kontrole gelsin"), QStringLiteral("OPTİK REÇETE"),
+                             QStringLiteral("2\\. GÖZLÜK +Yakın +Organik[^\\n]*\\+1,25[^\\n]*-0,50"),
+                             QStringLiteral("REÇETEYİ VEREN DOKTOR")})
+      QVERIFY2(out.contains(QRegularExpression(s)), qPrintable(s + QStringLiteral(" not in:\n") + out));
+    QVERIFY2(!out.contains(QStringLiteral("1. GÖZLÜK")), qPrintable(out));
+  }
+};
+
+QTEST_MAIN(TestReceteG)
+#include "test_receteg.moc"
