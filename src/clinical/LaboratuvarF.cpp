@@ -177,6 +177,12 @@ public:
       if (c >= 0 && ds->ValueAt(i.row(), c).toInt() == 1)
         return QColor(0x7f, 0xff, 0xd4);  // aqua: an approved result
     }
+    if (role == Qt::DisplayRole) {
+      // A line's day carries no time of its own (SAAT holds it).
+      const QVariant v = ds->ValueAt(i.row(), i.column());
+      if (v.typeId() == QMetaType::QDateTime && v.toDateTime().time() == QTime(0, 0))
+        return v.toDateTime().date().toString(QStringLiteral("dd.MM.yyyy"));
+    }
     return TKorDataModel::data(i, role);
   }
   bool setData(const QModelIndex& i, const QVariant& v, int role) override
@@ -374,7 +380,7 @@ TFormLaboratuvarF::TFormLaboratuvarF(QWidget* parent) : TFormQueryF(parent), d(s
   };
   auto label = [this](const QString& t) { return new QLabel(t, GroupBox1); };
   EditProtokol = ro("EditProtokol", QStringLiteral("REF"));
-  EditTarih = ro("EditTarih", QStringLiteral("TRH"));
+  EditTarih = ro("EditTarih");  // the day alone: filled with the patient's header
   EditSaat = ro("EditSaat", QStringLiteral("SAAT"));
   EditKurum = new QComboBox(GroupBox1);
   EditKurum->setObjectName(QStringLiteral("EditKurum"));
@@ -664,6 +670,7 @@ void TFormLaboratuvarF::KimlikKontrol()
   EditDogumYili->setText(dogum.isValid() ? QString::number(dogum.year()) : QString());
   // The age in the admission's year.
   const QDate kabul = QueryF.Active() && QueryF.RecNo() >= 0 ? QueryF.FieldByName(QStringLiteral("TRH")).AsDate() : QDate();
+  EditTarih->setText(kabul.isValid() ? kabul.toString(QStringLiteral("dd.MM.yyyy")) : QString());
   int yas = dogum.isValid() ? (kabul.isValid() ? kabul.year() : QDate::currentDate().year()) - dogum.year() : 0;
   if (yas > 150)
     yas = 0;
@@ -699,7 +706,8 @@ void TFormLaboratuvarF::AlinanHizmetYukle(int HstKabulRef)
             {"LAB_CIHAZ_DURUM", "Cih.Dur."}, {"LAB_DURUM", "Onay"}});
   if (ilk) {
     GridHizmet->resizeColumnsToContents();
-    GridHizmet->setColumnWidth(QAlinanHizmet.FindField(QStringLiteral("HIZMET_ACK")), 260);
+    GridHizmet->horizontalHeader()->setSectionResizeMode(QAlinanHizmet.FindField(QStringLiteral("HIZMET_ACK")),
+                                                         QHeaderView::Stretch);
     GridHizmet->setColumnWidth(QAlinanHizmet.FindField(QStringLiteral("LAB_SONUC_TMP")), 140);
     try {
       dm->RestoreGridFromField(GridHizmet->horizontalHeader(), objectName() + QStringLiteral("_1"));
@@ -740,7 +748,7 @@ void TFormLaboratuvarF::AltDegerYukle()
             {"LAB_BIRIM", "Birim"}});
   if (ilk) {
     GridAltDeger->resizeColumnsToContents();
-    GridAltDeger->setColumnWidth(QAlinanLab.FindField(QStringLiteral("ACK")), 220);
+    GridAltDeger->horizontalHeader()->setSectionResizeMode(QAlinanLab.FindField(QStringLiteral("ACK")), QHeaderView::Stretch);
     GridAltDeger->setColumnWidth(QAlinanLab.FindField(QStringLiteral("SONUC")), 140);
     try {
       static_cast<TDM*>(Dm())->RestoreGridFromField(GridAltDeger->horizontalHeader(), objectName() + QStringLiteral("_2"));

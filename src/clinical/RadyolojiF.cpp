@@ -91,6 +91,7 @@ TFormRadyolojiF::TFormRadyolojiF(QWidget* parent) : TFormQueryF(parent)
     auto* e = new QLineEdit(GroupBox1);
     e->setObjectName(QLatin1String(name));
     e->setReadOnly(true);
+    e->setFocusPolicy(Qt::ClickFocus);
     return e;
   };
   EditHastaAdi = ro("EditHastaAdi");
@@ -229,6 +230,7 @@ void TFormRadyolojiF::FormShow()
   TFormRichEditF::BlobFieldToRichView(QueryF.FieldByName(QStringLiteral("DETAY1")), *RichForm1->Editor);
   m_yukleniyor = false;
   PageControl1->setCurrentIndex(0);
+  RichForm1->Editor->setFocus();
   const bool yazilir = ActionKaydet->isEnabled();
   ActionOnaylaKaydet->setEnabled(yazilir);
   RichForm1->Editor->setReadOnly(!yazilir);

@@ -122,10 +122,12 @@ TFormTahlilBarkodF::TFormTahlilBarkodF(QWidget* parent)
   EditBarkod = new QLineEdit(GroupBox1);
   EditBarkod->setObjectName(QStringLiteral("EditBarkod"));
   EditBarkod->setReadOnly(true);
+  EditBarkod->setMaximumWidth(200);
   form->addRow(QStringLiteral("Barkod"), EditBarkod);
   EditPozisyon = new QLineEdit(GroupBox1);
   EditPozisyon->setObjectName(QStringLiteral("EditPozisyon"));
   EditPozisyon->setMaxLength(10);
+  EditPozisyon->setMaximumWidth(200);
   connect(EditPozisyon, &QLineEdit::textEdited, this, [this](const QString& t) {
     const QString p = PozisyonMetni(t);
     if (p != t) {
@@ -228,7 +230,8 @@ void TFormTahlilBarkodF::SatirlariYukle()
   for (int c = 0; c < QTahlil.FieldCount(); ++c)
     GridTahlil->setColumnHidden(c, QTahlil.FieldDef(c).Name.compare(QLatin1String("CIHAZ_DURUM"), Qt::CaseInsensitive) == 0);
   GridTahlil->horizontalHeader()->moveSection(GridTahlil->horizontalHeader()->visualIndex(0), QTahlil.FieldCount() - 1);
-  GridTahlil->setColumnWidth(QTahlil.FindField(QStringLiteral("ACK")), 220);
+  GridTahlil->setColumnWidth(QTahlil.FindField(QStringLiteral("SEC")), 40);
+  GridTahlil->horizontalHeader()->setSectionResizeMode(QTahlil.FindField(QStringLiteral("ACK")), QHeaderView::Stretch);
   if (ref >= 0)
     QTahlil.Locate(QStringLiteral("REF"), ref);
 }
