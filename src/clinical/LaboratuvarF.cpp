@@ -351,7 +351,6 @@ TFormLaboratuvarF::TFormLaboratuvarF(QWidget* parent) : TFormQueryF(parent), d(s
   ActionAltTahlilSil = action("ActionAltTahlilSil", QStringLiteral("Sil"), QStringLiteral("Alt değeri sil"));
   ActionRaporSablonSec = action("ActionRaporSablonSec", QStringLiteral("Şablon Seç"), QString());
   ActionTasarla = action("ActionTasarla", QStringLiteral("Tasarımı Değiştir"), QString());
-  ActionBarkodTasarla = action("ActionBarkodTasarla", QStringLiteral("Barkod Tasarımını Değiştir"), QString());
   ActionSaglikNetGonder = action("ActionSaglikNetGonder", QStringLiteral("Sağlık Net"),
                                  QStringLiteral("Tetkik sonuçlarını Sağlık Net'e gönder"));
   ActionSaglikNetGonder->setEnabled(false);  // the test-result sending is not built yet
@@ -599,9 +598,6 @@ TFormLaboratuvarF::TFormLaboratuvarF(QWidget* parent) : TFormQueryF(parent), d(s
   d->Menu->ReportId = 304;
   d->Menu->Report = frxLaboratuvar;
   d->Menu->AttachToToolButton(BtnYazdir);
-  if (d->Menu->DropDownMenu) {
-    d->Menu->DropDownMenu->addAction(ActionBarkodTasarla);
-  }
   QKurum.Open();
   EventsEnabled = true;
 }

@@ -68,7 +68,6 @@ public:
   QAction* ActionAltTahlilSil = nullptr;
   QAction* ActionRaporSablonSec = nullptr;
   QAction* ActionTasarla = nullptr;
-  QAction* ActionBarkodTasarla = nullptr;
   QAction* ActionSaglikNetGonder = nullptr;
 
   int HastaKabulRef() const;
