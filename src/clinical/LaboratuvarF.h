@@ -73,8 +73,9 @@ public:
   int HastaKabulRef() const;
   void SetHastaKabulRef(int Ref);  // opens the admission for editing
 
-  void AlinanHizmetYukle(int HstKabulRef);
-  void KimlikKontrol();
+  // The visit screen's "Lab.Rapor" calls these by name, then triggers ActionYazdirOnizleme.
+  Q_INVOKABLE void AlinanHizmetYukle(int HstKabulRef);
+  Q_INVOKABLE void KimlikKontrol();
   void AltDegerYukle();
   bool SaltOkunur() const { return m_saltOkunur; }
 
