@@ -311,6 +311,42 @@ private slots:
     QCOMPARE(f->QAlinanHizmet.FieldByName(QStringLiteral("KISI_TUTAR")).AsFloat(), 25.0);
   }
 
+  // "Ödendi" when what the patient paid for the line covers the patient's part.
+  void paidColumn_data()
+  {
+    QTest::addColumn<QVariantList>("odemeler");
+    QTest::addColumn<int>("odendi");
+    QTest::newRow("nothing paid") << QVariantList{} << 0;
+    QTest::newRow("half paid") << QVariantList{-5.0} << 0;
+    QTest::newRow("paid in two") << QVariantList{-4.0, -6.0} << 1;
+    QTest::newRow("a debt row is no payment") << QVariantList{10.0} << 0;
+  }
+  void paidColumn()
+  {
+    QFETCH(QVariantList, odemeler);
+    QFETCH(int, odendi);
+    TAnaPencere ana(true);
+    const int line = Line(*m_dm, kKabulErkek, kHizmetAralik);
+    for (const QVariant& t : odemeler)
+      Exec(*m_dm, QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR) VALUES (?, 1, ?, 0, ?, ?)"),
+           {m_dm->GetREF(QStringLiteral("TBL_CHISLEM")), kKabulErkek, line, t});
+    auto f = Ac(kKabulErkek);
+    SatiraGit(*f, line);
+    QCOMPARE(f->QAlinanHizmet.FieldByName(QStringLiteral("KISI_ODEME")).AsInteger(), odendi);
+  }
+
+  // The two grids' layouts are kept per user under the screen's name and "_1" / "_2".
+  void gridLayoutsKept()
+  {
+    TAnaPencere ana(true);
+    Line(*m_dm, kKabulErkek, kHizmetAralik);
+    Exec(*m_dm, QStringLiteral("DELETE FROM TBL_REGISTRY WHERE TIP = 101 AND KOD LIKE 'FORMLABORATUVARF%'"));
+    Ac(kKabulErkek).reset();
+    QCOMPARE(Int(*m_dm, QStringLiteral("SELECT count(*) FROM TBL_REGISTRY WHERE TIP = 101 AND KOD IN ('FORMLABORATUVARF_1', "
+                                       "'FORMLABORATUVARF_2')")),
+             2);
+  }
+
   // "Lab.Rapor": printed without showing the screen; approved lines, final sub-tests, the
   // explanation under its line, and the lines left as they were.
   void resultReport()
