@@ -637,8 +637,12 @@ bool TFormLaboratuvarF::LaboratuvarYetkisi()
 void TFormLaboratuvarF::FormShow()
 {
   TFormQueryF::FormShow();
-  KimlikKontrol();
-  AlinanHizmetYukle(HastaKabulRef());
+  try {
+    KimlikKontrol();
+    AlinanHizmetYukle(HastaKabulRef());
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
   if (!LaboratuvarYetkisi() && Duzenleniyor(QueryF))
     QueryF.Cancel();
   m_saltOkunur = !Duzenleniyor(QueryF);
@@ -679,13 +683,19 @@ void TFormLaboratuvarF::AlinanHizmetYukle(int HstKabulRef)
 {
   if (!EventsEnabled)
     return;
+  const bool ilk = !QAlinanHizmet.Active();
+  try {
+    QAlinanLab.CheckBrowseMode();
+    QAlinanHizmet.CheckBrowseMode();
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
   auto* dm = static_cast<TDM*>(Dm());
   // A line whose device gave a final sub-test counts as approved.
   dm->AppConnection.Exec(
       QStringLiteral("update TBL_ALINAN_HIZMET set LAB_DURUM = 1 where HSTKABUL_REF = ? and coalesce(LAB_DURUM, 0) <> 1 "
                      "and exists (select 1 from TBL_ALINAN_LAB L where L.ALINAN_HIZ_REF = TBL_ALINAN_HIZMET.REF and L.DURUM = 1)"),
       {HstKabulRef});
-  const bool ilk = !QAlinanHizmet.Active();
   m_yukleniyor = true;
   try {
     QAlinanHizmet.Close();
@@ -735,6 +745,12 @@ void TFormLaboratuvarF::AltDegerYukle()
   if (Splitter1->sizes().value(1, 1) == 0 && isVisible())
     return;
   const bool ilk = !QAlinanLab.Active();
+  // A typed sub-test result is kept before the rows are read again.
+  try {
+    QAlinanLab.CheckBrowseMode();
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
   QAlinanLab.Close();
   QAlinanLab.SetParam(QStringLiteral("ALINANHIZREF"),
                       QAlinanHizmet.RecNo() >= 0 ? QAlinanHizmet.FieldByName(QStringLiteral("REF")).Value() : QVariant(0));

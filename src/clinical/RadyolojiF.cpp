@@ -220,8 +220,12 @@ void TFormRadyolojiF::FormShow()
   AlinanHizmetRef = QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
   QRapor.Close();
   QRapor.SetParam(QStringLiteral("REF"), AlinanHizmetRef);
-  QRapor.Open();
-  const bool var = !QRapor.IsEmpty();
+  try {
+    QRapor.Open();
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+  }
+  const bool var = QRapor.Active() && !QRapor.IsEmpty();
   EditHastaAdi->setText(var ? QRapor.FieldByName(QStringLiteral("KIMLIK_ADSOY")).AsString() : QString());
   EditProtokol->setText(var ? QRapor.FieldByName(QStringLiteral("HSTKABUL_REF")).AsString() : QString());
   EditDosyaNo->setText(var ? QRapor.FieldByName(QStringLiteral("KIMLIK_REF")).AsString() : QString());
