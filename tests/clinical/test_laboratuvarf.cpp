@@ -7,6 +7,8 @@
 #include "ScreenRegistry.h"
 
 #include <QAction>
+#include <QPrinterInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -393,6 +395,22 @@ private slots:
     QVERIFY(!f->QMuayene.Active());
   }
 
+  // F9 prints on the default printer without asking; without one the user is told so.
+  void directPrintWithoutPrinter()
+  {
+    if (!QPrinterInfo::defaultPrinterName().isEmpty())
+      QSKIP("this machine has a default printer");
+    TAnaPencere ana(true);
+    TFakePrompter p;
+    TOnizleme on;
+    const int line = Line(*m_dm, kKabulErkek, kHizmetAralik);
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET LAB_DURUM = 1 WHERE REF = ?"), {line});
+    auto f = Ac(kKabulErkek);
+    f->ActionYazdirDogrudan->trigger();
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: Varsayılan yazıcı tanımlı değil.")});
+    QVERIFY(on.Metinler.isEmpty());  // no preview either
+  }
+
   // The admission label: the bars, "[REF] - [ADSOY]" once and the sex and age line.
   void admissionLabel()
   {
@@ -410,6 +428,23 @@ private slots:
     QCOMPARE(t.count(QStringLiteral("98402 - Zeynep KADINCI")), 1);
     QVERIFY2(t.contains(QStringLiteral("Kadın 1990")), qPrintable(t));
     QVERIFY2(t.contains(QStringLiteral("Yaş:36")), qPrintable(t));
+    // the bars without their human-readable line: shorter than the same code with it
+    auto cubuklar = [](const TKorReport& r) {
+      for (const TKorReportItem& it : r.Prepared().Pages.front().Items)
+        if (it.Kind == TKorObjectKind::Barcode && it.Picture)
+          return it.Picture->height();
+      return -1;
+    };
+    const int yalin = cubuklar(*f->frxBarkod);
+    QVERIFY(yalin > 0);
+    TKorReport yazili;
+    QVERIFY(yazili.LoadFromXml(f->frxBarkod->SaveToXml().replace(QStringLiteral("code39-nohrt"), QStringLiteral("code39"))));
+    TKorReportDBDataSet muayene(QStringLiteral("Muayene"), &f->QMuayene);
+    f->QMuayene.SetParam(QStringLiteral("REF"), kKabulKadin);
+    f->QMuayene.Open();
+    yazili.AddDataSet(&muayene);
+    QVERIFY(yazili.PrepareReport());
+    QVERIFY2(cubuklar(yazili) > yalin, qPrintable(QStringLiteral("%1 / %2").arg(cubuklar(yazili)).arg(yalin)));
   }
 };
 
