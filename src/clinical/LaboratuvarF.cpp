@@ -1034,7 +1034,6 @@ TKorReport* TFormLaboratuvarF::RaporHazirla()
              d->RaporSatir.get(), d->RaporAciklama.get(), d->RaporAlt.get(), d->RaporKimlik.get(), d->RaporKurum.get(),
              d->RaporMuayene.get()})
       r.AddDataSet(ds);
-    // The kurum row the header prints stays current: the engine reads its current row.
     // The report moves over the lines: nothing is reloaded meanwhile, and the line shown
     // before is current again afterwards.
     const int satir = QAlinanHizmet.RecNo();
