@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
@@ -135,6 +136,35 @@ bool Duzenleniyor(const TKorDataSet& ds)
   return ds.Active() && (ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert);
 }
 
+// The device states of a line, by their value.
+const QStringList& CihazDurumlari()
+{
+  static const QStringList l{QStringLiteral("Yeni"), QStringLiteral("Gönderilmiş"), QStringLiteral("Sonuçlanmış"),
+                             QStringLiteral("Onaylanmış")};
+  return l;
+}
+
+// "Cih.Dur." is chosen from the device states.
+class TCihazDurumDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+  {
+    auto* c = new QComboBox(parent);
+    c->addItems(CihazDurumlari());
+    return c;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& i) const override
+  {
+    static_cast<QComboBox*>(editor)->setCurrentIndex(i.data(Qt::EditRole).isNull() ? -1 : i.data(Qt::EditRole).toInt());
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const override
+  {
+    const int v = static_cast<QComboBox*>(editor)->currentIndex();
+    m->setData(i, v < 0 ? QVariant() : QVariant(v), Qt::EditRole);
+  }
+};
+
 // A grid over lines or sub-tests: only the named columns are typed into, the tick column is a
 // check box, a result is put into its test's number pattern as it is typed, approved lines
 // are aqua.
@@ -176,6 +206,10 @@ public:
       const int c = ds->FindField(m_onay);
       if (c >= 0 && ds->ValueAt(i.row(), c).toInt() == 1)
         return QColor(0x7f, 0xff, 0xd4);  // aqua: an approved result
+    }
+    if (role == Qt::DisplayRole && Alan(i.column()) == QLatin1String("LAB_CIHAZ_DURUM")) {
+      const QVariant v = ds->ValueAt(i.row(), i.column());
+      return v.isNull() ? QVariant() : QVariant(CihazDurumlari().value(v.toInt(), v.toString()));
     }
     if (role == Qt::DisplayRole) {
       // A line's day carries no time of its own (SAAT holds it).
@@ -712,6 +746,8 @@ void TFormLaboratuvarF::AlinanHizmetYukle(int HstKabulRef)
             {"LAB_CIHAZ_DURUM", "Cih.Dur."}, {"LAB_DURUM", "Onay"}});
   if (ilk) {
     GridHizmet->resizeColumnsToContents();
+    GridHizmet->setItemDelegateForColumn(QAlinanHizmet.FindField(QStringLiteral("LAB_CIHAZ_DURUM")),
+                                         new TCihazDurumDelegate(GridHizmet));
     GridHizmet->horizontalHeader()->setSectionResizeMode(QAlinanHizmet.FindField(QStringLiteral("HIZMET_ACK")),
                                                          QHeaderView::Stretch);
     GridHizmet->setColumnWidth(QAlinanHizmet.FindField(QStringLiteral("LAB_SONUC_TMP")), 140);

@@ -163,6 +163,12 @@ private slots:
     QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_SONUC", line).toString(), QStringLiteral("25"));
     QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_HI_LO", line).toString(), QStringLiteral("*HI"));
     QCOMPARE(f->GridHizmet->model()->index(row, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0x7f, 0xff, 0xd4));
+    // the device state is typed as its name and stored as its value
+    Yaz(f->GridHizmet, f->QAlinanHizmet, row, "LAB_CIHAZ_DURUM", 2);
+    f->QAlinanHizmet.Post();
+    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_CIHAZ_DURUM", line).toInt(), 2);
+    QCOMPARE(f->GridHizmet->model()->index(row, f->QAlinanHizmet.FindField(QStringLiteral("LAB_CIHAZ_DURUM"))).data().toString(),
+             QStringLiteral("Sonuçlanmış"));
     Yaz(f->GridHizmet, f->QAlinanHizmet, row, "LAB_DURUM", Qt::Unchecked, Qt::CheckStateRole);
     QVERIFY(Alan("TBL_ALINAN_HIZMET", "LAB_SONUC", line).isNull());
     QVERIFY(Alan("TBL_ALINAN_HIZMET", "LAB_HI_LO", line).isNull());
