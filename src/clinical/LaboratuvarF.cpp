@@ -207,6 +207,8 @@ public:
       if (c >= 0 && ds->ValueAt(i.row(), c).toInt() == 1)
         return QColor(0x7f, 0xff, 0xd4);  // aqua: an approved result
     }
+    if (role == Qt::TextAlignmentRole && Alan(i.column()) == QLatin1String("LAB_CIHAZ_DURUM"))
+      return int(Qt::AlignLeft | Qt::AlignVCenter);
     if (role == Qt::DisplayRole && Alan(i.column()) == QLatin1String("LAB_CIHAZ_DURUM")) {
       const QVariant v = ds->ValueAt(i.row(), i.column());
       return v.isNull() ? QVariant() : QVariant(CihazDurumlari().value(v.toInt(), v.toString()));
