@@ -401,7 +401,29 @@ TFormLaboratuvarF::TFormLaboratuvarF(QWidget* parent) : TFormQueryF(parent), d(s
   connect(ActionTasarla, &QAction::triggered, this, [this] { RaporTasarimSec(*frxLaboratuvar, 304); });
 
   auto* outer = new QVBoxLayout(GroupBox1);
-  // The admission and the patient.
+  BaslikKur(outer);
+  SatirlariKur(outer);
+
+  // The designs: the built-in ones, or the installation's default design of the number.
+  TKorRM::LoadBuiltInDesign(304, *frxLaboratuvar);
+  TKorRM::LoadBuiltInDesign(305, *frxBarkod);
+  if (RM) {
+    RM->LoadDefaultDesign(304, *frxLaboratuvar);
+    RM->LoadDefaultDesign(305, *frxBarkod);
+    RM->UserFonksiyonYukle({frxLaboratuvar, frxBarkod});
+  }
+  d->Menu = new TReportButtonMenu(this);
+  d->Menu->ReportId = 304;
+  d->Menu->Report = frxLaboratuvar;
+  d->Menu->AttachToToolButton(BtnYazdir);
+  QKurum.Open();
+  EventsEnabled = true;
+}
+
+// The admission and the patient, read-only but for the sample times.
+void TFormLaboratuvarF::BaslikKur(QVBoxLayout* outer)
+{
+  auto* dm = static_cast<TDM*>(Dm());
   auto* head = new QGridLayout;
   outer->addLayout(head);
   auto ro = [this](const char* name, const QString& field = {}) {
@@ -517,7 +539,11 @@ TFormLaboratuvarF::TFormLaboratuvarF(QWidget* parent) : TFormQueryF(parent), d(s
   head->setColumnStretch(3, 1);
   head->setColumnStretch(5, 2);
 
-  // The actions of the lines.
+}
+
+// The lines with their actions, and below them the sub-tests and the explanation.
+void TFormLaboratuvarF::SatirlariKur(QVBoxLayout* outer)
+{
   auto* bar = new QToolBar(GroupBox1);
   bar->setObjectName(QStringLiteral("ToolBarLab"));
   bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -621,21 +647,6 @@ TFormLaboratuvarF::TFormLaboratuvarF(QWidget* parent) : TFormQueryF(parent), d(s
   });
   Splitter1->setStretchFactor(0, 3);
   Splitter1->setStretchFactor(1, 2);
-
-  // The designs: the built-in ones, or the installation's default design of the number.
-  TKorRM::LoadBuiltInDesign(304, *frxLaboratuvar);
-  TKorRM::LoadBuiltInDesign(305, *frxBarkod);
-  if (RM) {
-    RM->LoadDefaultDesign(304, *frxLaboratuvar);
-    RM->LoadDefaultDesign(305, *frxBarkod);
-    RM->UserFonksiyonYukle({frxLaboratuvar, frxBarkod});
-  }
-  d->Menu = new TReportButtonMenu(this);
-  d->Menu->ReportId = 304;
-  d->Menu->Report = frxLaboratuvar;
-  d->Menu->AttachToToolButton(BtnYazdir);
-  QKurum.Open();
-  EventsEnabled = true;
 }
 
 TFormLaboratuvarF::~TFormLaboratuvarF()

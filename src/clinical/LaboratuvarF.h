@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QSplitter;
 class QTabWidget;
+class QVBoxLayout;
 class QTableView;
 class QToolButton;
 class TFormRichEditF;
@@ -102,6 +103,8 @@ protected:
   bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+  void BaslikKur(QVBoxLayout* outer);
+  void SatirlariKur(QVBoxLayout* outer);
   struct Impl;
   std::unique_ptr<Impl> d;
   void SatirDegerlendir(TKorDataSet& L);
