@@ -1,5 +1,6 @@
 #include "LabOrtak.h"
 
+#include "KorDataSet.h"
 #include "KorPrompter.h"
 #include "KorReport.h"
 #include "KorReportExpr.h"
@@ -11,6 +12,11 @@
 
 namespace {
 constexpr double kSayiDegil = -2548698;
+}
+
+bool KayitDuzenleniyor(const TKorDataSet& ds)
+{
+  return ds.Active() && (ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert);
 }
 
 QString LabSonucBicimle(const QString& Sonuc, const QString& LabFormat)

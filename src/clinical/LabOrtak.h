@@ -3,9 +3,13 @@
 #include <functional>
 
 class QWidget;
+class TKorDataSet;
 class TKorReport;
 
 // What the laboratory and radiology screens share.
+
+// The row is being edited or inserted.
+bool KayitDuzenleniyor(const TKorDataSet& ds);
 
 // A result as typed, in the number pattern of its test: with a pattern, "." and "," are read
 // as the decimal mark and a number is written back in the pattern ("0.00": 5,1 gives

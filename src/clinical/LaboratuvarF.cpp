@@ -131,10 +131,6 @@ const QStringList& TutarAlanlari()
   return f;
 }
 
-bool Duzenleniyor(const TKorDataSet& ds)
-{
-  return ds.Active() && (ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert);
-}
 
 // The device states of a line, by their value.
 const QStringList& CihazDurumlari()
@@ -490,7 +486,7 @@ void TFormLaboratuvarF::BaslikKur(QVBoxLayout* outer)
     if (!f || !f->KayitDegistir(kimlik))
       return;
     f->QueryF.Cancel();
-    if (f->exec() == 1 && Duzenleniyor(QueryF))
+    if (f->exec() == 1 && KayitDuzenleniyor(QueryF))
       QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).SetValue(kimlik);
     KimlikKontrol();
   });
@@ -690,9 +686,9 @@ void TFormLaboratuvarF::FormShow()
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
-  if (!LaboratuvarYetkisi() && Duzenleniyor(QueryF))
+  if (!LaboratuvarYetkisi() && KayitDuzenleniyor(QueryF))
     QueryF.Cancel();
-  m_saltOkunur = !Duzenleniyor(QueryF);
+  m_saltOkunur = !KayitDuzenleniyor(QueryF);
   d->HizmetModel->Editable = !m_saltOkunur;
   d->AltModel->Editable = !m_saltOkunur;
   ActionAltDegerSec->setEnabled(!m_saltOkunur);
@@ -939,7 +935,7 @@ void TFormLaboratuvarF::ActionHizmetDegistirExecute()
 
 void TFormLaboratuvarF::ActionAltDegerSecExecute()
 {
-  if (m_saltOkunur || !Duzenleniyor(QueryF) || !QAlinanHizmet.Active() || QAlinanHizmet.IsEmpty() ||
+  if (m_saltOkunur || !KayitDuzenleniyor(QueryF) || !QAlinanHizmet.Active() || QAlinanHizmet.IsEmpty() ||
       !TPickerRegistry::Has(kAltDegerSec))
     return;
   auto* dm = static_cast<TDM*>(Dm());
@@ -1035,7 +1031,7 @@ TKorReport* TFormLaboratuvarF::RaporHazirla()
   if (!QueryF.Active() || QueryF.RecNo() < 0)
     return nullptr;
   try {
-    if (Duzenleniyor(QueryF)) {
+    if (KayitDuzenleniyor(QueryF)) {
       QAlinanHizmet.CheckBrowseMode();
       QAlinanLab.CheckBrowseMode();
       const bool keep = CloseAfterSave;
@@ -1166,7 +1162,7 @@ bool TFormLaboratuvarF::eventFilter(QObject* o, QEvent* e)
     TKorQuery& q = o == GridHizmet ? QAlinanHizmet : QAlinanLab;
     auto* grid = static_cast<QTableView*>(o);
     QWidget* yeni = QApplication::focusWidget();
-    if (!(yeni && grid->isAncestorOf(yeni)) && Duzenleniyor(q)) {
+    if (!(yeni && grid->isAncestorOf(yeni)) && KayitDuzenleniyor(q)) {
       try {
         q.Post();
       } catch (const EKorError& ex) {
@@ -1175,7 +1171,7 @@ bool TFormLaboratuvarF::eventFilter(QObject* o, QEvent* e)
     }
   }
   if (o == GridHizmet && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F5 &&
-      Duzenleniyor(QueryF)) {
+      KayitDuzenleniyor(QueryF)) {
     AlinanHizmetYukle(HastaKabulRef());
     return true;
   }

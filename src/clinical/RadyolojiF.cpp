@@ -5,6 +5,7 @@
 #include "KorError.h"
 #include "KorFieldLink.h"
 #include "KorPrompter.h"
+#include "LabOrtak.h"
 #include "RadyolojiR.h"
 #include "ReportM.h"
 #include "RadyolojiSablonG.h"
@@ -35,10 +36,6 @@ TIBROVA_REGISTER_SCREEN(TFormRadyolojiF)
 namespace {
 const QString kGecmisListesi = QStringLiteral("TFormAlinanHizmetG");
 
-bool Duzenleniyor(const TKorDataSet& ds)
-{
-  return ds.Active() && (ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert);
-}
 }  // namespace
 
 // The read-only showing of an approved report (value: the line's key), for the visit screens
@@ -160,7 +157,7 @@ TFormRadyolojiF::TFormRadyolojiF(QWidget* parent) : TFormQueryF(parent)
     RichForm1->ToolButtonSablondanYukle->show();
   connect(RichForm1->Editor, &QTextEdit::textChanged, this, [this] {
     // Typing marks the line as changed, so the base screen treats the record as modified.
-    if (!m_yukleniyor && Duzenleniyor(QueryF))
+    if (!m_yukleniyor && KayitDuzenleniyor(QueryF))
       QueryF.FieldByName(QStringLiteral("REF")).SetValue(QueryF.FieldByName(QStringLiteral("REF")).Value());
   });
   PageControl1->addTab(TabSheetRapor, QStringLiteral("Rapor"));
@@ -250,7 +247,7 @@ bool TFormRadyolojiF::ActionKaydetExecute() { return Kaydet(false); }
 bool TFormRadyolojiF::Kaydet(bool Onayla)
 {
   BtnKaydet->setFocus();
-  if (Duzenleniyor(QueryF)) {
+  if (KayitDuzenleniyor(QueryF)) {
     try {
       QueryFSrc->StoreEdits();
       TKorField detay1 = QueryF.FieldByName(QStringLiteral("DETAY1"));
@@ -269,7 +266,7 @@ bool TFormRadyolojiF::Kaydet(bool Onayla)
 
 void TFormRadyolojiF::ActionDoktorDegistirExecute()
 {
-  if (!Duzenleniyor(QueryF))
+  if (!KayitDuzenleniyor(QueryF))
     return;
   QueryF.FieldByName(QStringLiteral("PERSONEL_REF")).SetValue(CurrentUser.Ref);
   QueryFSrc->Refresh();
@@ -277,7 +274,7 @@ void TFormRadyolojiF::ActionDoktorDegistirExecute()
 
 void TFormRadyolojiF::SablondanYukle()
 {
-  if (!Duzenleniyor(QueryF))
+  if (!KayitDuzenleniyor(QueryF))
     return;
   TParams p;
   const QString sart = RadyolojiSablonSarti(QueryF.FieldByName(QStringLiteral("HIZMET_REF")).Value(),
@@ -295,7 +292,7 @@ void TFormRadyolojiF::ActionYazdirExecute()
   if (!QueryF.Active() || QueryF.RecNo() < 0)
     return;
   // An edited report is saved first, never approved by it.
-  if (Duzenleniyor(QueryF)) {
+  if (KayitDuzenleniyor(QueryF)) {
     const bool keep = CloseAfterSave;
     CloseAfterSave = false;
     const bool saved = Kaydet(false);
