@@ -118,7 +118,11 @@ bool HoldsRtf(const TKorReportObject& o)
 
 std::shared_ptr<QImage> RenderBarcode(const QString& type, const QString& data, QString& error)
 {
-  const QString t = type.toLower();
+  QString t = type.toLower();
+  // "code39-nohrt": the bars alone, without the human-readable line under them.
+  const bool hrt = !t.endsWith(QLatin1String("-nohrt"));
+  if (!hrt)
+    t.chop(6);
   int symbology = BARCODE_CODE128;
   if (t == QLatin1String("ean13") || t == QLatin1String("ean"))
     symbology = BARCODE_EANX;
@@ -131,7 +135,7 @@ std::shared_ptr<QImage> RenderBarcode(const QString& type, const QString& data, 
   zint_symbol* s = ZBarcode_Create();
   s->symbology = symbology;
   s->input_mode = UNICODE_MODE;
-  s->show_hrt = 1;
+  s->show_hrt = hrt ? 1 : 0;
   s->scale = 2;
   const QByteArray bytes = data.toUtf8();
   std::shared_ptr<QImage> img;

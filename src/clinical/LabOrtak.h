@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QWidget;
+class TKorDataSet;
+class TKorReport;
+
+// What the laboratory and radiology screens share.
+
+// The row is being edited or inserted.
+bool KayitDuzenleniyor(const TKorDataSet& ds);
+
+// A result as typed, in the number pattern of its test: with a pattern, "." and "," are read
+// as the decimal mark and a number is written back in the pattern ("0.00": 5,1 gives
+// "5,10"); a text that is no number (or the "no number" mark -2548698) stays as typed, as
+// does every text of a test without a pattern.
+QString LabSonucBicimle(const QString& Sonuc, const QString& LabFormat);
+
+// Shows a prepared report in the preview (modal). Tests replace it to read the pages.
+using TRaporGosterici = std::function<void(TKorReport& Report, QWidget* Parent)>;
+TRaporGosterici& RaporOnizleyici();
+// Prints a prepared report on the default printer without asking; false when it could not
+// (the reason shown).
+bool RaporDogrudanYazdir(TKorReport& Report, QWidget* Parent);

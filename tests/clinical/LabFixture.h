@@ -1,0 +1,128 @@
+#pragma once
+// The small laboratory and radiology catalogue the clinical tests share: a laboratory group
+// with three services (a range of 10 to 20 for men and 30 to 40 for women, a two-decimal
+// pattern without a range, none at all), sub-test definitions, a radiology group with two
+// services, a man and a woman with an admission each, two doctors, and a pdftotext reader.
+#include "../core/ListTestSupport.h"
+#include "CurrentParam.h"
+#include "DM.h"
+#include "KorConnection.h"
+#include "KorReport.h"
+#include "LabOrtak.h"
+#include "TestDatabase.h"
+
+#include <QProcess>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace LabFixture {
+
+constexpr int kGrupLab = 98001, kGrupRad = 98002;
+constexpr int kHizmetAralik = 98101, kHizmetBicim = 98102, kHizmetTipsiz = 98103, kHizmetRad = 98104, kHizmetRad2 = 98105;
+constexpr int kTanim1 = 98201, kTanim2 = 98202, kTanim3 = 98203;
+constexpr int kErkek = 98301, kKadin = 98302;
+constexpr int kKabulErkek = 98401, kKabulKadin = 98402;
+constexpr int kDoktorA = 98501, kDoktorB = 98502;
+
+inline void Exec(TDM& dm, const QString& sql, const QVariantList& p = {}) { dm.AppConnection.Exec(sql, p); }
+
+inline int Int(TDM& dm, const QString& sql, const QVariantList& p = {})
+{
+  return dm.AppConnection.Scalar(sql, p).toInt();
+}
+
+inline QVariant Val(TDM& dm, const QString& sql, const QVariantList& p = {}) { return dm.AppConnection.Scalar(sql, p); }
+
+inline void Load(TDM& dm)
+{
+  Exec(dm, QStringLiteral("INSERT INTO TBL_PARAM (REF, UNVAN) SELECT 1, 'TEST TIP MERKEZİ' WHERE NOT EXISTS (SELECT 1 FROM TBL_PARAM)"));
+  Exec(dm, QStringLiteral("INSERT INTO TBL_KURUM_BRM (REF, KOD, ACK) VALUES (98601, 'MRK', 'MERKEZ BİRİMİ')"));
+  Exec(dm, QStringLiteral("INSERT INTO TBL_BOLUM (REF, ACK) VALUES (98701, 'TEST BÖLÜMÜ')"));
+  Exec(dm, QStringLiteral("INSERT INTO TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO) VALUES (98801, 'TEST KURUMU', 98)"));
+  Exec(dm, QStringLiteral("INSERT INTO TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP, DURUM) VALUES "
+                          "(98001, 'TLB', 'Biyokimya', 1, 0), (98002, 'TRD', 'Görüntüleme', 2, 0)"));
+  Exec(dm, QStringLiteral("INSERT INTO TBL_TAHLIL_BIRIM (REF, ACK) VALUES (98011, 'mg/dL')"));
+  Exec(dm, QStringLiteral(
+               "INSERT INTO TBL_HIZMET (REF, HIZMET_GRUP_REF, KOD, ACK, DURUM, LAB_ARALIK_TURU, LAB_E_MIN, LAB_E_MAX, LAB_K_MIN, "
+               "LAB_K_MAX, LAB_FORMAT, LAB_BIRIM_REF) VALUES "
+               "(98101, 98001, 'L01', 'GLUKOZ', 0, 0, 10, 20, 30, 40, NULL, 98011), "
+               "(98102, 98001, 'L02', 'ÜRE', 0, NULL, NULL, NULL, NULL, NULL, '0.00', 98011), "
+               "(98103, 98001, 'L03', 'KREATİNİN', 0, NULL, 1, 2, 1, 2, NULL, NULL), "
+               "(98104, 98002, 'R01', 'AKCİĞER GRAFİSİ', 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+               "(98105, 98002, 'R02', 'BATIN USG', 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
+  Exec(dm, QStringLiteral("INSERT INTO TBL_TAHLIL_TNM (REF, HIZMET_REF, ACK, SIRANO, NORMAL_TIP, E_MIN, E_MAX, K_MIN, K_MAX, "
+                          "BIRIM_REF, CIHAZ_TEST_ADI) VALUES "
+                          "(98201, 98101, 'HEMOGLOBİN', 2, 0, 1, 2, 5, 6, 98011, 'HGB'), "
+                          "(98202, 98101, 'LÖKOSİT', 1, 0, 1, 2, 5, 6, 98011, 'WBC'), "
+                          "(98203, 98101, 'SEDİMANTASYON', 3, 0, 1, 2, 5, 6, NULL, NULL)"));
+  Exec(dm, QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, ADISOYADI, SOYADI, DURUM, UNVAN) VALUES "
+                          "(98501, 0, 'Ayla', 'DOKTOR', 0, 'Uzm.Dr.'), (98502, 0, 'Bora', 'HEKİM', 0, 'Dr.')"));
+  Exec(dm, QStringLiteral("INSERT INTO TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI, CINSIYET, DOGTRH, BIRIM_REF) VALUES "
+                          "(98301, '10000000146', 'Mehmet', 'ERKEKOĞLU', 0, '1980-03-01', 98601), "
+                          "(98302, '10000000228', 'Zeynep', 'KADINCI', 1, '1990-07-01', 98601)"));
+  Exec(dm, QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, DOKTOR_REF, BIRIM_REF, GEL_NEDEN, BOLUM_REF, SOS_GUV_REF) VALUES "
+                          "(98401, 98301, '2026-12-10', '09:00', 98501, 98601, 0, 98701, 98801), "
+                          "(98402, 98302, '2026-12-10', '09:30', 98501, 98601, 0, 98701, 98801)"));
+}
+
+// A service line of an admission, written straight to the table; the patient pays 10.
+inline int Line(TDM& dm, int kabul, int hizmet, int sinif = 1, const QVariant& doktor = kDoktorA)
+{
+  const int ref = dm.GetREF(QStringLiteral("TBL_ALINAN_HIZMET"));
+  Exec(dm, QStringLiteral("INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, SAAT, HIZMET_SINIF, HIZMET_REF, HIZMET_KOD, "
+                          "HIZMET_ACK, MIKTAR, KURUM_MIKTAR, KURUM_FIYAT, KURUM_TUTAR, KISI_MIKTAR, KISI_FIYAT, KISI_TUTAR, "
+                          "MEDULA_DURUM, PERSONEL_REF) "
+                          "SELECT ?, ?, '2026-12-10', '09:10', ?, REF, KOD, ACK, 1, 1, 0, 0, 1, 10, 10, 1, ? FROM TBL_HIZMET WHERE REF = ?"),
+       {ref, kabul, sinif, doktor, hizmet});
+  return ref;
+}
+
+inline int SubTest(TDM& dm, int line, int tanim, int durum = 0, const QString& sonuc = {}, const QVariant& lab = QVariant())
+{
+  const int ref = dm.GetREF(QStringLiteral("TBL_ALINAN_LAB"));
+  Exec(dm, QStringLiteral("INSERT INTO TBL_ALINAN_LAB (REF, ALINAN_HIZ_REF, KIMLIK_REF, HIZMET_REF, TAHLIL_TNM_REF, SONUC, DURUM, "
+                          "ACK, SIRA, GRUP, LAB_REF) SELECT ?, A.REF, H.KIMLIK_REF, A.HIZMET_REF, T.REF, ?, ?, T.ACK, 0, "
+                          "T.HIZMET_REF, ? FROM TBL_ALINAN_HIZMET A JOIN TBL_HSTKABUL H ON H.REF = A.HSTKABUL_REF, "
+                          "TBL_TAHLIL_TNM T WHERE A.REF = ? AND T.REF = ?"),
+       {ref, sonuc.isNull() ? QVariant() : QVariant(sonuc), durum, lab, line, tanim});
+  return ref;
+}
+
+inline void Clean(TDM& dm)
+{
+  Exec(dm, QStringLiteral("DELETE FROM TBL_CHISLEM WHERE CARI_REF IN (98401, 98402)"));
+  Exec(dm, QStringLiteral("DELETE FROM TBL_ALINAN_LAB WHERE KIMLIK_REF IN (98301, 98302)"));
+  Exec(dm, QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF IN (98401, 98402)"));
+  Exec(dm, QStringLiteral("DELETE FROM TBL_LAB_ISTEM WHERE HSTKABUL_REF IN (98401, 98402)"));
+  Exec(dm, QStringLiteral("DELETE FROM TBL_RADYOLOJI_SABLON WHERE HIZMET_REF BETWEEN 98100 AND 98199"));
+}
+
+// The pages a preview would show, as the text pdftotext reads from them.
+struct TOnizleme {
+  QTemporaryDir Dir;
+  QStringList Metinler;
+  int Sayfa = 0;
+  TRaporGosterici Eski;
+  TOnizleme() : Eski(RaporOnizleyici())
+  {
+    RaporOnizleyici() = [this](TKorReport& r, QWidget*) {
+      const QString pdf = Dir.filePath(QStringLiteral("%1.pdf").arg(Metinler.size()));
+      Sayfa = r.Prepared().Count();
+      if (!r.ExportPdf(pdf)) {
+        Metinler << QStringLiteral("PDF yazılamadı: ") + r.ErrorText();
+        return;
+      }
+      QProcess p;
+      p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+      p.waitForFinished(20000);
+      Metinler << QString::fromUtf8(p.readAllStandardOutput());
+    };
+  }
+  ~TOnizleme() { RaporOnizleyici() = Eski; }
+  QString Son() const { return Metinler.isEmpty() ? QString() : Metinler.last(); }
+  static bool Var() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
+};
+
+}  // namespace LabFixture

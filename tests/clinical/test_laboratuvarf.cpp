@@ -1,0 +1,458 @@
+#include "AlinanHizmetF.h"
+#include "FakeUser.h"
+#include "LabFixture.h"
+#include "LaboratuvarF.h"
+#include "OnModal.h"
+#include "RichEditF.h"
+#include "ScreenRegistry.h"
+
+#include <QAction>
+#include <QPrinterInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace LabFixture;
+
+namespace {
+
+// The main window as far as the screen asks it: the laboratory right.
+struct TAnaPencere {
+  QWidget W;
+  QAction* Lab = new QAction(QStringLiteral("Laboratuvar Tetkikleri"), &W);
+  explicit TAnaPencere(bool yetki)
+  {
+    Lab->setObjectName(QStringLiteral("ActionLaboratuvarTetkikleri"));
+    Lab->setVisible(yetki);
+    CurrentParam.AnaMenuFormu = &W;
+  }
+  ~TAnaPencere() { CurrentParam.AnaMenuFormu = nullptr; }
+};
+
+// Types into a cell of a grid as the user would: through its model.
+void Yaz(QTableView* grid, TKorDataSet& ds, int row, const char* field, const QVariant& v, int role = Qt::EditRole)
+{
+  QAbstractItemModel* m = grid->model();
+  QVERIFY(m->setData(m->index(row, ds.FindField(QLatin1String(field))), v, role));
+}
+
+}  // namespace
+
+class TestLaboratuvarF : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+
+  QVariant Alan(const char* tablo, const char* alan, int ref)
+  {
+    return Val(*m_dm, QStringLiteral("SELECT %1 FROM %2 WHERE REF = ?").arg(QLatin1String(alan), QLatin1String(tablo)), {ref});
+  }
+  // The screen on an admission, as the visit screen opens it.
+  std::unique_ptr<TFormLaboratuvarF> Ac(int kabul)
+  {
+    auto f = std::make_unique<TFormLaboratuvarF>();
+    f->KayitDegistir(kabul);
+    f->FormShow();
+    return f;
+  }
+  void SatiraGit(TFormLaboratuvarF& f, int line) { QVERIFY(f.QAlinanHizmet.Locate(QStringLiteral("REF"), line)); }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    m_dm = ListTestDM(QStringLiteral("test_laboratuvarf"));
+    Load(*m_dm);
+  }
+  void init() { Clean(*m_dm); }
+
+  // A typed result is flagged by the line's range for the patient's sex at its post.
+  void lineFlag_data()
+  {
+    QTest::addColumn<int>("kabul");
+    QTest::addColumn<int>("hizmet");
+    QTest::addColumn<QString>("sonuc");
+    QTest::addColumn<QString>("bayrak");
+    QTest::newRow("below the minimum") << kKabulErkek << kHizmetAralik << "9,5" << "*LO";
+    QTest::newRow("on the minimum") << kKabulErkek << kHizmetAralik << "10" << "";
+    QTest::newRow("on the maximum") << kKabulErkek << kHizmetAralik << "20" << "";
+    QTest::newRow("above the maximum") << kKabulErkek << kHizmetAralik << "20.01" << "*HI";
+    QTest::newRow("a word reads as 0") << kKabulErkek << kHizmetAralik << "POZİTİF" << "*LO";
+    QTest::newRow("empty result") << kKabulErkek << kHizmetAralik << "" << "";
+    QTest::newRow("no range type") << kKabulErkek << kHizmetTipsiz << "0" << "";
+    QTest::newRow("a woman on her limits") << kKabulKadin << kHizmetAralik << "25" << "*LO";
+  }
+  void lineFlag()
+  {
+    QFETCH(int, kabul);
+    QFETCH(int, hizmet);
+    QFETCH(QString, sonuc);
+    QFETCH(QString, bayrak);
+    TAnaPencere ana(true);
+    TFakePrompter p;
+    const int line = Line(*m_dm, kabul, hizmet);
+    auto f = Ac(kabul);
+    SatiraGit(*f, line);
+    Yaz(f->GridHizmet, f->QAlinanHizmet, f->QAlinanHizmet.RecNo(), "LAB_SONUC_TMP", sonuc);
+    f->QAlinanHizmet.Post();
+    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "coalesce(LAB_HI_LO_TMP, '')", line).toString(), bayrak);
+    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "coalesce(LAB_SONUC_TMP, '')", line).toString(), sonuc);
+    QVERIFY(Alan("TBL_ALINAN_HIZMET", "LAB_SONUC", line).isNull());  // not approved: nothing printed
+    QCOMPARE(p.Messages, QStringList{});
+  }
+
+  // A sub-test is flagged on the K_ limits for a woman and on the E_ limits for a man.
+  void subTestFlag_data()
+  {
+    QTest::addColumn<int>("kabul");
+    QTest::addColumn<QString>("bayrak");
+    QTest::newRow("woman: 3 below 5") << kKabulKadin << "*LO";
+    QTest::newRow("man: 3 above 2") << kKabulErkek << "*HI";
+  }
+  void subTestFlag()
+  {
+    QFETCH(int, kabul);
+    QFETCH(QString, bayrak);
+    TAnaPencere ana(true);
+    const int line = Line(*m_dm, kabul, kHizmetAralik);
+    const int alt = SubTest(*m_dm, line, kTanim1);
+    auto f = Ac(kabul);
+    QCOMPARE(f->QAlinanLab.RecordCount(), 1);
+    Yaz(f->GridAltDeger, f->QAlinanLab, 0, "SONUC", QStringLiteral("3"));
+    f->QAlinanLab.Post();
+    QCOMPARE(Alan("TBL_ALINAN_LAB", "STATUS", alt).toString(), bayrak);
+  }
+
+  // With a two-decimal pattern a number is written in it, in the Turkish notation; a word stays.
+  void resultFormat_data()
+  {
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QString>("saklanan");
+    QTest::newRow("comma") << "5,1" << "5,10";
+    QTest::newRow("point") << "5.1" << "5,10";
+    QTest::newRow("a word") << "NEGATİF" << "NEGATİF";
+    QTest::newRow("the no-number mark") << "-2548698" << "-2548698";
+  }
+  void resultFormat()
+  {
+    QFETCH(QString, yazilan);
+    QFETCH(QString, saklanan);
+    TAnaPencere ana(true);
+    const int line = Line(*m_dm, kKabulErkek, kHizmetBicim);
+    auto f = Ac(kKabulErkek);
+    SatiraGit(*f, line);
+    Yaz(f->GridHizmet, f->QAlinanHizmet, f->QAlinanHizmet.RecNo(), "LAB_SONUC_TMP", yazilan);
+    QCOMPARE(f->QAlinanHizmet.FieldByName(QStringLiteral("LAB_SONUC_TMP")).AsString(), saklanan);
+    f->QAlinanHizmet.Post();
+    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_SONUC_TMP", line).toString(), saklanan);
+    QCOMPARE(LabSonucBicimle(yazilan, QString()), yazilan);  // no pattern: as typed
+  }
+
+  // Ticking "Onay" copies the result and its flag; unticking clears them and keeps the typed result.
+  void approveAndUnapprove()
+  {
+    TAnaPencere ana(true);
+    const int line = Line(*m_dm, kKabulErkek, kHizmetAralik);
+    auto f = Ac(kKabulErkek);
+    SatiraGit(*f, line);
+    const int row = f->QAlinanHizmet.RecNo();
+    Yaz(f->GridHizmet, f->QAlinanHizmet, row, "LAB_SONUC_TMP", QStringLiteral("25"));
+    Yaz(f->GridHizmet, f->QAlinanHizmet, row, "LAB_DURUM", Qt::Checked, Qt::CheckStateRole);
+    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_DURUM", line).toInt(), 1);
+    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_SONUC", line).toString(), QStringLiteral("25"));
+    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_HI_LO", line).toString(), QStringLiteral("*HI"));
+    QCOMPARE(f->GridHizmet->model()->index(row, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0x7f, 0xff, 0xd4));
+    // the device state is typed as its name and stored as its value
+    Yaz(f->GridHizmet, f->QAlinanHizmet, row, "LAB_CIHAZ_DURUM", 2);
+    f->QAlinanHizmet.Post();
+    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_CIHAZ_DURUM", line).toInt(), 2);
+    QCOMPARE(f->GridHizmet->model()->index(row, f->QAlinanHizmet.FindField(QStringLiteral("LAB_CIHAZ_DURUM"))).data().toString(),
+             QStringLiteral("Sonuçlanmış"));
+    Yaz(f->GridHizmet, f->QAlinanHizmet, row, "LAB_DURUM", Qt::Unchecked, Qt::CheckStateRole);
+    QVERIFY(Alan("TBL_ALINAN_HIZMET", "LAB_SONUC", line).isNull());
+    QVERIFY(Alan("TBL_ALINAN_HIZMET", "LAB_HI_LO", line).isNull());
+    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_SONUC_TMP", line).toString(), QStringLiteral("25"));
+  }
+
+  void approveAll()
+  {
+    TAnaPencere ana(true);
+    const int a = Line(*m_dm, kKabulErkek, kHizmetAralik);
+    const int b = Line(*m_dm, kKabulErkek, kHizmetBicim);
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET LAB_SONUC_TMP = '7' WHERE REF = ?"), {a});
+    const int rad = Line(*m_dm, kKabulErkek, kHizmetRad, 2);
+    auto f = Ac(kKabulErkek);
+    QCOMPARE(f->QAlinanHizmet.RecordCount(), 2);  // the radiology line is no laboratory line
+    f->ActionTumunuOnayla->trigger();
+    QCOMPARE(Int(*m_dm, QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET WHERE REF IN (?, ?) AND LAB_DURUM = 1"), {a, b}), 2);
+    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_SONUC", a).toString(), QStringLiteral("7"));
+    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_HI_LO", a).toString(), QStringLiteral("*LO"));
+    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_DURUM", rad), QVariant(0));
+  }
+
+  // A line whose device gave a final sub-test is approved when the screen loads it.
+  void finalSubTestApprovesLine()
+  {
+    TAnaPencere ana(true);
+    const int a = Line(*m_dm, kKabulErkek, kHizmetAralik);
+    const int b = Line(*m_dm, kKabulErkek, kHizmetAralik);
+    SubTest(*m_dm, a, kTanim1, 1);
+    SubTest(*m_dm, b, kTanim1, 0);
+    auto f = Ac(kKabulErkek);
+    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_DURUM", a).toInt(), 1);
+    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_DURUM", b).toInt(), 0);
+  }
+
+  // The same definitions chosen twice give one row each; the picker's keys count, not SECIM.
+  void subTestsOncePerLine()
+  {
+    TAnaPencere ana(true);
+    TFakePrompter p;
+    const int line = Line(*m_dm, kKabulErkek, kHizmetAralik);
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_TAHLIL_TNM SET SECIM = 1 WHERE REF = ?"), {kTanim3});  // another workstation's mark
+    QVariant verilen;
+    TPickerRegistry::Register(QStringLiteral("AltDegerSec"), QStringLiteral("TFormTahlilTnmG"),
+                              [&verilen](QVariant& v, int, const QString&) {
+                                verilen = v;
+                                v = QVariantList{kTanim1, kTanim2};
+                                return 1;
+                              });
+    TScreenRegistry::Register(QStringLiteral("TFormTahlilTnmG"), [](QWidget*) { return new QWidget; });
+    auto f = Ac(kKabulErkek);
+    SatiraGit(*f, line);
+    f->ActionAltDegerSec->trigger();
+    f->ActionAltDegerSec->trigger();
+    QCOMPARE(verilen.toInt(), kHizmetAralik);
+    QCOMPARE(Int(*m_dm, QStringLiteral("SELECT count(*) FROM TBL_ALINAN_LAB WHERE ALINAN_HIZ_REF = ?"), {line}), 2);
+    QCOMPARE(Int(*m_dm, QStringLiteral("SELECT count(DISTINCT TAHLIL_TNM_REF) FROM TBL_ALINAN_LAB WHERE ALINAN_HIZ_REF = ? "
+                                       "AND DURUM = 0 AND KIMLIK_REF = ? AND HIZMET_REF = ?"),
+                 {line, kErkek, kHizmetAralik}),
+             2);
+    // in the definitions' order: LÖKOSİT (1) before HEMOGLOBİN (2)
+    QCOMPARE(f->QAlinanLab.RecordCount(), 2);
+    QCOMPARE(f->QAlinanLab.ValueAt(0, f->QAlinanLab.FindField(QStringLiteral("ACK"))).toString(), QStringLiteral("LÖKOSİT"));
+    // and deleting one after the question
+    f->QAlinanLab.First();
+    f->ActionAltTahlilSil->trigger();
+    QCOMPARE(p.Last(), QStringLiteral("confirm: Bu alt değer iptal edilecektir! Onaylıyor musunuz?"));
+    QCOMPARE(Int(*m_dm, QStringLiteral("SELECT count(*) FROM TBL_ALINAN_LAB WHERE ALINAN_HIZ_REF = ?"), {line}), 1);
+    TPickerRegistry::Unregister(QStringLiteral("AltDegerSec"));
+    TScreenRegistry::Unregister(QStringLiteral("TFormTahlilTnmG"));
+  }
+
+  // Without the laboratory right everything is read-only.
+  void withoutRightReadOnly()
+  {
+    TAnaPencere ana(false);
+    const int line = Line(*m_dm, kKabulErkek, kHizmetAralik);
+    SubTest(*m_dm, line, kTanim1);
+    auto f = Ac(kKabulErkek);
+    QVERIFY(f->SaltOkunur());
+    QCOMPARE(f->QueryF.State(), TDataSetState::dsBrowse);
+    QAbstractItemModel* m = f->GridHizmet->model();
+    const QModelIndex sonuc = m->index(0, f->QAlinanHizmet.FindField(QStringLiteral("LAB_SONUC_TMP")));
+    QVERIFY(!(m->flags(sonuc) & Qt::ItemIsEditable));
+    QVERIFY(!(f->GridAltDeger->model()->flags(f->GridAltDeger->model()->index(0, f->QAlinanLab.FindField(QStringLiteral("SONUC")))) &
+              Qt::ItemIsEditable));
+    QVERIFY(!f->ActionAltDegerSec->isEnabled());
+    QVERIFY(!f->ActionAltTahlilSil->isEnabled());
+    QVERIFY(f->RichForm1->Editor->isReadOnly());
+    f->ActionTumunuOnayla->trigger();
+    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_DURUM", line).toInt(), 0);
+  }
+
+  // An amount changed on the line goes through the service-line rule (the debt row follows);
+  // a typed result touches no money row.
+  void amountsThroughTheRule()
+  {
+    TAnaPencere ana(true);
+    const int line = Line(*m_dm, kKabulErkek, kHizmetAralik);
+    auto f = Ac(kKabulErkek);
+    SatiraGit(*f, line);
+    f->QAlinanHizmet.Edit();
+    f->QAlinanHizmet.FieldByName(QStringLiteral("LAB_SONUC_TMP")).SetValue(QStringLiteral("12"));
+    f->QAlinanHizmet.Post();
+    QCOMPARE(Int(*m_dm, QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = ?"), {line}), 0);
+    f->QAlinanHizmet.Edit();
+    f->QAlinanHizmet.FieldByName(QStringLiteral("KISI_FIYAT")).SetValue(12.5);
+    f->QAlinanHizmet.Post();
+    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "KISI_TUTAR", line).toDouble(), 12.5);
+    QCOMPARE(Val(*m_dm, QStringLiteral("SELECT TUTAR FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND TIP = 0 AND KAYNAK_REF = ?"), {line})
+                 .toDouble(),
+             12.5);
+    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_SONUC_TMP", line).toString(), QStringLiteral("12"));
+  }
+
+  // "Ayrıntılar" opens the line's detail screen; what it saves moves the debt row, and the
+  // lines are read again.
+  void detailsScreen()
+  {
+    // The screen registers itself when its library is loaded.
+    QVERIFY(TFormAlinanHizmetF::staticMetaObject.className());
+    QVERIFY(TScreenRegistry::Has(QStringLiteral("TFormAlinanHizmetF")));
+    TAnaPencere ana(true);
+    TFakePrompter p;
+    const int line = Line(*m_dm, kKabulErkek, kHizmetAralik);
+    auto f = Ac(kKabulErkek);
+    SatiraGit(*f, line);
+    bool opened = false;
+    OnModal([&](QWidget* w) {
+      auto* d = qobject_cast<TFormQueryF*>(w);
+      QVERIFY(d);
+      opened = true;
+      QCOMPARE(d->QueryF.FieldByName(QStringLiteral("REF")).AsInteger(), line);
+      auto* fiyat = d->findChild<QLineEdit*>(QStringLiteral("EditKISI_TUTAR"));
+      QVERIFY(fiyat);
+      fiyat->selectAll();
+      QTest::keyClicks(fiyat, QStringLiteral("25"));
+      d->ActionKaydet->trigger();
+    });
+    f->ActionHizmetDegistir->trigger();
+    QVERIFY(opened);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char(10))));
+    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "KISI_TUTAR", line).toDouble(), 25.0);
+    QCOMPARE(Val(*m_dm, QStringLiteral("SELECT TUTAR FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND TIP = 0 AND KAYNAK_REF = ?"), {line})
+                 .toDouble(),
+             25.0);
+    SatiraGit(*f, line);
+    QCOMPARE(f->QAlinanHizmet.FieldByName(QStringLiteral("KISI_TUTAR")).AsFloat(), 25.0);
+  }
+
+  // "Ödendi" when what the patient paid for the line covers the patient's part.
+  void paidColumn_data()
+  {
+    QTest::addColumn<QVariantList>("odemeler");
+    QTest::addColumn<int>("odendi");
+    QTest::newRow("nothing paid") << QVariantList{} << 0;
+    QTest::newRow("half paid") << QVariantList{-5.0} << 0;
+    QTest::newRow("paid in two") << QVariantList{-4.0, -6.0} << 1;
+    QTest::newRow("a debt row is no payment") << QVariantList{10.0} << 0;
+  }
+  void paidColumn()
+  {
+    QFETCH(QVariantList, odemeler);
+    QFETCH(int, odendi);
+    TAnaPencere ana(true);
+    const int line = Line(*m_dm, kKabulErkek, kHizmetAralik);
+    for (const QVariant& t : odemeler)
+      Exec(*m_dm, QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR) VALUES (?, 1, ?, 0, ?, ?)"),
+           {m_dm->GetREF(QStringLiteral("TBL_CHISLEM")), kKabulErkek, line, t});
+    auto f = Ac(kKabulErkek);
+    SatiraGit(*f, line);
+    QCOMPARE(f->QAlinanHizmet.FieldByName(QStringLiteral("KISI_ODEME")).AsInteger(), odendi);
+  }
+
+  // The two grids' layouts are kept per user under the screen's name and "_1" / "_2".
+  void gridLayoutsKept()
+  {
+    TAnaPencere ana(true);
+    Line(*m_dm, kKabulErkek, kHizmetAralik);
+    Exec(*m_dm, QStringLiteral("DELETE FROM TBL_REGISTRY WHERE TIP = 101 AND KOD LIKE 'FORMLABORATUVARF%'"));
+    Ac(kKabulErkek).reset();
+    QCOMPARE(Int(*m_dm, QStringLiteral("SELECT count(*) FROM TBL_REGISTRY WHERE TIP = 101 AND KOD IN ('FORMLABORATUVARF_1', "
+                                       "'FORMLABORATUVARF_2')")),
+             2);
+  }
+
+  // "Lab.Rapor": printed without showing the screen; approved lines, final sub-tests, the
+  // explanation under its line, and the lines left as they were.
+  void resultReport()
+  {
+    if (!TOnizleme::Var())
+      QSKIP("pdftotext is missing (poppler-utils)");
+    TAnaPencere ana(true);
+    TFakePrompter p;
+    TOnizleme on;
+    const int a = Line(*m_dm, kKabulErkek, kHizmetAralik);
+    const int b = Line(*m_dm, kKabulErkek, kHizmetBicim);
+    const int c = Line(*m_dm, kKabulErkek, kHizmetTipsiz);
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET LAB_DURUM = 1, LAB_SONUC = '15,5', LAB_REF = NULL WHERE REF = ?"), {a});
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET LAB_DURUM = 0, LAB_SONUC_TMP = '77' WHERE REF = ?"), {b});
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET LAB_DURUM = 1, LAB_SONUC = 'NEGATİF', LAB_SONUC_TMP = 'NEGATİF' WHERE REF = ?"), {c});
+    SubTest(*m_dm, a, kTanim1, 1, QStringLiteral("1,5"));
+    SubTest(*m_dm, a, kTanim2, 0, QStringLiteral("9,9"));
+    auto f = std::make_unique<TFormLaboratuvarF>();
+    f->KayitDegistir(kKabulErkek);
+    // the explanation of the first line, typed and stored with the line's post
+    f->KimlikKontrol();
+    f->AlinanHizmetYukle(kKabulErkek);
+    SatiraGit(*f, c);
+    f->RichForm1->Editor->setPlainText(QStringLiteral("Numune hemolizli geldi."));
+    f->QAlinanHizmet.Post();
+    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "ACK", c).toString(), QStringLiteral("Numune hemolizli geldi."));
+    const int satirlar = f->QAlinanHizmet.RecordCount();
+    f->ActionYazdirOnizleme->trigger();
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char(10))));
+    QVERIFY(!f->isVisible());
+    const QString t = on.Son();
+    QVERIFY2(t.contains(QStringLiteral("LABORATUVARI")), qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("MERKEZ BİRİMİ")), qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("Mehmet ERKEKOĞLU")), qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("Erkek")), qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("Biyokimya")), qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("GLUKOZ")) && t.contains(QStringLiteral("15,5")), qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("KREATİNİN")) && t.contains(QStringLiteral("NEGATİF")), qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("Numune hemolizli geldi.")), qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("HEMOGLOBİN")) && t.contains(QStringLiteral("1,5")), qPrintable(t));
+    QVERIFY2(!t.contains(QStringLiteral("ÜRE")) && !t.contains(QStringLiteral("77")), qPrintable(t));
+    QVERIFY2(!t.contains(QStringLiteral("LÖKOSİT")) && !t.contains(QStringLiteral("9,9")), qPrintable(t));
+    QCOMPARE(f->QAlinanHizmet.RecordCount(), satirlar);  // no filter left on the lines
+    QVERIFY(!f->QMuayene.Active());
+  }
+
+  // F9 prints on the default printer without asking; without one the user is told so.
+  void directPrintWithoutPrinter()
+  {
+    if (!QPrinterInfo::defaultPrinterName().isEmpty())
+      QSKIP("this machine has a default printer");
+    TAnaPencere ana(true);
+    TFakePrompter p;
+    TOnizleme on;
+    const int line = Line(*m_dm, kKabulErkek, kHizmetAralik);
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET LAB_DURUM = 1 WHERE REF = ?"), {line});
+    auto f = Ac(kKabulErkek);
+    f->ActionYazdirDogrudan->trigger();
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: Varsayılan yazıcı tanımlı değil.")});
+    QVERIFY(on.Metinler.isEmpty());  // no preview either
+  }
+
+  // The admission label: the bars, "[REF] - [ADSOY]" once and the sex and age line.
+  void admissionLabel()
+  {
+    if (!TOnizleme::Var())
+      QSKIP("pdftotext is missing (poppler-utils)");
+    TAnaPencere ana(true);
+    TFakePrompter p;
+    TOnizleme on;
+    auto f = Ac(kKabulKadin);
+    f->ActionYazdirBarkod->trigger();
+    QVERIFY(f->EventsEnabled);
+    QCOMPARE(p.Messages, QStringList{});
+    const QString t = on.Son();
+    QCOMPARE(on.Sayfa, 1);
+    QCOMPARE(t.count(QStringLiteral("98402 - Zeynep KADINCI")), 1);
+    QVERIFY2(t.contains(QStringLiteral("Kadın 1990")), qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("Yaş:36")), qPrintable(t));
+    // the bars without their human-readable line: shorter than the same code with it
+    auto cubuklar = [](const TKorReport& r) {
+      for (const TKorReportItem& it : r.Prepared().Pages.front().Items)
+        if (it.Kind == TKorObjectKind::Barcode && it.Picture)
+          return it.Picture->height();
+      return -1;
+    };
+    const int yalin = cubuklar(*f->frxBarkod);
+    QVERIFY(yalin > 0);
+    TKorReport yazili;
+    QVERIFY(yazili.LoadFromXml(f->frxBarkod->SaveToXml().replace(QStringLiteral("code39-nohrt"), QStringLiteral("code39"))));
+    TKorReportDBDataSet muayene(QStringLiteral("Muayene"), &f->QMuayene);
+    f->QMuayene.SetParam(QStringLiteral("REF"), kKabulKadin);
+    f->QMuayene.Open();
+    yazili.AddDataSet(&muayene);
+    QVERIFY(yazili.PrepareReport());
+    QVERIFY2(cubuklar(yazili) > yalin, qPrintable(QStringLiteral("%1 / %2").arg(cubuklar(yazili)).arg(yalin)));
+  }
+};
+
+QTEST_MAIN(TestLaboratuvarF)
+#include "test_laboratuvarf.moc"
