@@ -159,6 +159,7 @@ void TKorPlanner::PaintItem(QPainter& p, const QRect& r, int index)
   p.setPen(Qt::black);
   const QString text = e.Start.toString(QStringLiteral("HH:mm")) + QLatin1Char(' ') + e.Caption;
   p.drawText(r.adjusted(7, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+  p.setBrush(Qt::NoBrush);
   m_hits.append({r, index});
 }
 
@@ -298,6 +299,8 @@ void TKorPlanner::PaintDayCells(QPainter& p, const QRect& area, const QList<QDat
   const double cw = double(area.width()) / columns;
   const double ch = double(area.height() - kHeader) / std::max(1, rows);
   const int line = p.fontMetrics().height() + 2;
+  p.setBrush(Qt::NoBrush);
+  p.setPen(Qt::black);
   for (int c = 0; c < columns; ++c) {
     p.fillRect(QRect(area.left() + int(c * cw), area.top(), int(cw), kHeader - 1), QColor(0xe8, 0xee, 0xf4));
     p.drawText(QRect(area.left() + int(c * cw), area.top(), int(cw), kHeader), Qt::AlignCenter,
@@ -307,6 +310,7 @@ void TKorPlanner::PaintDayCells(QPainter& p, const QRect& area, const QList<QDat
     const QRect cell(area.left() + int((k % columns) * cw), area.top() + kHeader + int((k / columns) * ch), int(cw), int(ch));
     const bool other = m_view == TView::Month && days[k].month() != m_date.month();
     p.fillRect(cell.adjusted(1, 1, -1, -1), other ? QColor(0xf4, 0xf4, 0xf4) : palette().color(QPalette::Base));
+    p.setBrush(Qt::NoBrush);
     p.setPen(QColor(0xc0, 0xc0, 0xc0));
     p.drawRect(cell);
     p.setPen(other ? Qt::gray : Qt::black);
@@ -318,10 +322,11 @@ void TKorPlanner::PaintDayCells(QPainter& p, const QRect& area, const QList<QDat
     std::sort(mine.begin(), mine.end(), [this](int a, int b) { return m_events[a].Start < m_events[b].Start; });
     int y = cell.top() + line;
     for (int n = 0; n < mine.size(); ++n) {
-      if (y + line > cell.bottom()) {
+      // The last line that fits says how many more there are.
+      if (y + line > cell.bottom() || (n + 1 < mine.size() && y + 2 * line > cell.bottom())) {
         p.setPen(Qt::black);
-        p.drawText(QRect(cell.left() + 3, y - line, cell.width() - 6, line), Qt::AlignRight,
-                   QStringLiteral("+%1").arg(mine.size() - n));
+        p.drawText(QRect(cell.left() + 3, y, cell.width() - 6, line), Qt::AlignLeft,
+                   QStringLiteral("+%1 randevu daha").arg(mine.size() - n));
         break;
       }
       PaintItem(p, QRect(cell.left() + 2, y, cell.width() - 4, line), mine[n]);
@@ -362,6 +367,7 @@ void TKorPlanner::paintEvent(QPaintEvent*)
 {
   QPainter p(this);
   m_hits.clear();
+  p.setBrush(Qt::NoBrush);
   const QRect area = rect().adjusted(2, 2, -3, -3);
   p.setPen(QColor(0xa0, 0xa0, 0xa0));
   p.drawRect(area);

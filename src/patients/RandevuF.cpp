@@ -38,7 +38,7 @@ const QString kBos = QStringLiteral("<BOŞ>");
 const QString kDolu = QStringLiteral("Bu doktorun verilen saatte bir randevusu zaten var!");
 
 const char* const kPersonelSql =
-    "select P.REF, coalesce(P.ADISOYADI, '') || ' ' || coalesce(P.SOYADI, '') as DOKTOR_ADI, B.ACK as KLINIK_ADI,\n"
+    "select P.REF, trim(coalesce(P.ADISOYADI, '') || ' ' || coalesce(P.SOYADI, '')) as DOKTOR_ADI, B.ACK as KLINIK_ADI,\n"
     "       B.RANDEVU_PERIYOT as KLINIK_RANDEVU_PERIYOT\n"
     "  from TBL_PERSONEL P\n"
     "  left outer join TBL_BOLUM B on B.REF = P.BOLUM_REF\n"
@@ -168,9 +168,11 @@ TFormRandevuF::TFormRandevuF(QWidget* parent) : TFormQueryF(parent)
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->hide();
     g->horizontalHeader()->setStretchLastSection(true);
+    g->setWordWrap(false);
+    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 8);
     g->setMinimumHeight(320);
   }
-  GridPersonel->setMinimumWidth(380);
+  GridPersonel->setMinimumWidth(460);
   GridSaat->setMinimumWidth(260);
   gridler->addWidget(GridPersonel, 3);
   gridler->addWidget(GridSaat, 2);
@@ -256,7 +258,7 @@ TFormRandevuF::TFormRandevuF(QWidget* parent) : TFormQueryF(parent)
   EditCihaz = combo(TabSheetDegistir, sag, QStringLiteral("Cihaz/Kabin"), "EditCihaz");
   if (dm) {
     TabloyaGoreDoldur(*dm, EditDoktor, QStringLiteral("TBL_PERSONEL"), QStringLiteral("REF"),
-                      QStringLiteral("coalesce(ADISOYADI, '') || ' ' || coalesce(SOYADI, '')"),
+                      QStringLiteral("trim(coalesce(ADISOYADI, '') || ' ' || coalesce(SOYADI, ''))"),
                       QStringLiteral("TIP = 0 AND DURUM = 0"), QStringLiteral("ADISOYADI"), false);
     TabloyaGoreDoldur(*dm, EditBolum, QStringLiteral("TBL_BOLUM"), QStringLiteral("REF"), QStringLiteral("ACK"), {},
                       QStringLiteral("ACK"), false);
@@ -282,6 +284,14 @@ TFormRandevuF::TFormRandevuF(QWidget* parent) : TFormQueryF(parent)
       Prompter().Error(e.Message());
     }
   }
+  for (const char* f : {"REF", "KLINIK_RANDEVU_PERIYOT"})
+    if (QPersonel.FindField(QLatin1String(f)) >= 0)
+      GridPersonel->setColumnHidden(QPersonel.FindField(QLatin1String(f)), true);
+  for (const char* f : {"REF", "TRH", "DOLU"})
+    GridSaat->setColumnHidden(QSaat.FindField(QLatin1String(f)), true);
+  if (QPersonel.FindField(QStringLiteral("DOKTOR_ADI")) >= 0)
+    GridPersonel->setColumnWidth(QPersonel.FindField(QStringLiteral("DOKTOR_ADI")), 190);
+  GridSaat->setColumnWidth(QSaat.FindField(QStringLiteral("SAAT")), 60);
 }
 
 TFormRandevuF::~TFormRandevuF()
@@ -365,18 +375,16 @@ void TFormRandevuF::SaatleriOlustur()
     Prompter().Error(e.Message());
   }
   QSaat.First();
-  GridSaat->setColumnHidden(QSaat.FindField(QStringLiteral("REF")), true);
-  GridSaat->setColumnHidden(QSaat.FindField(QStringLiteral("TRH")), true);
-  GridSaat->setColumnHidden(QSaat.FindField(QStringLiteral("DOLU")), true);
   if (!QSaat.IsEmpty())
     GridSaat->selectRow(0);
 }
 
 void TFormRandevuF::FormShow()
 {
+  // Shown on its own, the screen starts a new appointment.
+  if (!QueryF.Active() && !CloseRequested && !TableName.isEmpty())
+    YeniKayitAc();
   TFormQueryF::FormShow();
-  GridPersonel->setColumnHidden(QPersonel.FindField(QStringLiteral("REF")), true);
-  GridPersonel->setColumnHidden(QPersonel.FindField(QStringLiteral("KLINIK_RANDEVU_PERIYOT")), true);
   if (!QueryF.Active())
     return;
   // A value that does not fit names the box it was typed in.
@@ -390,6 +398,7 @@ void TFormRandevuF::FormShow()
       QueryF.FieldByName(QStringLiteral("BOLUM_REF")).SetValue(EditBolum->itemData(0));
     if (KitapIlkTarihi.isValid())
       QueryF.FieldByName(QStringLiteral("TRH")).SetValue(QDateTime(KitapIlkTarihi, QTime(0, 0)));
+    PageControl1->setTabVisible(0, true);
     PageControl1->setCurrentWidget(TabSheetYeni);
     const QDateTime trh = QueryF.FieldByName(QStringLiteral("TRH")).AsDateTime();
     {
@@ -402,6 +411,7 @@ void TFormRandevuF::FormShow()
     EditADI->setFocus();
   } else {
     ActionTumSaatler->setVisible(false);
+    PageControl1->setTabVisible(1, true);
     PageControl1->setCurrentWidget(TabSheetDegistir);
     const QDateTime trh = QueryF.FieldByName(QStringLiteral("TRH")).AsDateTime();
     QDateTime bitis = QueryF.FieldByName(QStringLiteral("TRH_BITIS")).AsDateTime();
@@ -415,6 +425,18 @@ void TFormRandevuF::FormShow()
     EditADI2->setFocus();
   }
   BtnKimlikRef->setEnabled(TPickerRegistry::Has(kKimlikSec));
+  // The screen takes the size of the page it shows: the other page's tab is left out.
+  const int cur = PageControl1->currentIndex();
+  for (int i = 0; i < PageControl1->count(); ++i) {
+    QWidget* page = PageControl1->widget(i);
+    const bool on = i == cur;
+    page->setSizePolicy(on ? QSizePolicy::Preferred : QSizePolicy::Ignored, on ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    if (!on)
+      PageControl1->setTabVisible(i, false);
+  }
+  PageControl1->updateGeometry();
+  if (layout())
+    layout()->activate();
 }
 
 void TFormRandevuF::EditKimlikRefPropertiesButtonClick()

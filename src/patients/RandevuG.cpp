@@ -1,6 +1,5 @@
 #include "RandevuG.h"
 
-#include "AdminWidgets.h"
 #include "DM.h"
 #include "KorDataModel.h"
 #include "KorError.h"
@@ -40,9 +39,10 @@ QString KodMetni(const QString& column, const QStringList& list)
 QString ListeSql()
 {
   return QStringLiteral(
-             "select TBL_RANDEVU.*, %1 as TIP_ADI, %2 as GEL_NEDEN_ADI, %3 as DURUM_ADI,\n"
+             "select %1 as TIP_ADI, %2 as GEL_NEDEN_ADI, TBL_BOLUM.ACK as BOLUM_ADI,\n"
+             "  trim(coalesce(DR.ADISOYADI, '') || ' ' || coalesce(DR.SOYADI, '')) as DOKTOR_ADI,\n"
+             "  TBL_RANDEVU.*, %3 as DURUM_ADI,\n"
              "  TBL_KIMLIK.TCKIMLIK, trim(coalesce(TBL_KIMLIK.ADI, '') || ' ' || coalesce(TBL_KIMLIK.SOYADI, '')) as HASTA_ADI,\n"
-             "  TBL_BOLUM.ACK as BOLUM_ADI, DR.ADISOYADI as DOKTOR_ADI,\n"
              "  HK.TRH as MUAYENE_TRH, HK.DOKTOR_REF as MUAYENE_DOKTOR_REF, HK.ICD_KODLARI,\n"
              "  AH.HIZMET_REF, HZ.KOD as HIZMET_KOD, AH.HIZMET_ACK,\n"
              "  CL.EKLEME_USER, CL.EKLEME_TRH, CL.EKLEME_SAAT,\n"
@@ -61,6 +61,14 @@ QString ListeSql()
       .arg(KodMetni(QStringLiteral("TBL_RANDEVU.TIP"), IslemTurleri()),
            KodMetni(QStringLiteral("TBL_RANDEVU.GEL_NEDEN"), GelisNedenleri()),
            KodMetni(QStringLiteral("TBL_RANDEVU.DURUM"), RandevuDurumlari()));
+}
+
+QToolButton* GunDugmesi(QAction* a, QWidget* parent)
+{
+  auto* b = new QToolButton(parent);
+  b->setDefaultAction(a);
+  b->setAutoRaise(false);
+  return b;
 }
 
 QDateEdit* TarihKutusu(QWidget* parent, const char* name)
@@ -119,21 +127,22 @@ TFormRandevuG::TFormRandevuG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm)
   ActionGruplama->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
   ActionYazdir->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
 
-  BtnDurum = new QToolButton(ToolBar1);
-  BtnDurum->setObjectName(QStringLiteral("BtnDurum"));
-  BtnDurum->setText(QStringLiteral("Durum"));
-  BtnDurum->setToolTip(QStringLiteral("Randevu durumunu değiştir"));
-  BtnDurum->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-  BtnDurum->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  BtnDurum->setPopupMode(QToolButton::InstantPopup);
-  auto* menu = new QMenu(BtnDurum);
+  // "Durum" opens the state menu; its "İptal" is "Sil".
+  ActionDurum = NewAction(this, "ActionDurum", QStringLiteral("Durum"), QStringLiteral("Randevu durumunu değiştir"));
+  ActionDurum->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("PopupDurum"));
   for (QAction* a : {ActionGeldi, ActionGelmedi, ActionVazgecti})
     menu->addAction(a);
   QAction* iptal = menu->addAction(QStringLiteral("İptal"));
   connect(iptal, &QAction::triggered, ActionKayitIptal, &QAction::trigger);
-  BtnDurum->setMenu(menu);
-  ToolBar1->insertWidget(ActionYenile, BtnDurum);
+  ActionDurum->setMenu(menu);
+  ToolBar1->insertAction(ActionYenile, ActionDurum);
+  BtnDurum = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(ActionDurum));
+  if (BtnDurum) {
+    BtnDurum->setObjectName(QStringLiteral("BtnDurum"));
+    BtnDurum->setPopupMode(QToolButton::InstantPopup);
+  }
   ToolBar1->addSeparator();
   for (QAction* a : {ActionGorunum, ActionGruplama, ActionYazdir})
     ToolBar1->addAction(a);
@@ -148,14 +157,14 @@ TFormRandevuG::TFormRandevuG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm)
   CheckBeraber->setToolTip(QStringLiteral("Başlangıç ve bitiş tarihinin beraber ilerlemesini sağlar"));
   CheckBeraber->setChecked(true);
   filtre->addWidget(new QLabel(QStringLiteral("İlk Tarih"), PanelFilter));
-  filtre->addWidget(ActionButton(ActionOncekiGun, PanelFilter));
+  filtre->addWidget(GunDugmesi(ActionOncekiGun, PanelFilter));
   filtre->addWidget(EditIlkTarih);
-  filtre->addWidget(ActionButton(ActionSonrakiGun, PanelFilter));
+  filtre->addWidget(GunDugmesi(ActionSonrakiGun, PanelFilter));
   filtre->addSpacing(12);
   filtre->addWidget(new QLabel(QStringLiteral("Son Tarih"), PanelFilter));
-  filtre->addWidget(ActionButton(ActionOncekiGun2, PanelFilter));
+  filtre->addWidget(GunDugmesi(ActionOncekiGun2, PanelFilter));
   filtre->addWidget(EditSonTarih);
-  filtre->addWidget(ActionButton(ActionSonrakiGun2, PanelFilter));
+  filtre->addWidget(GunDugmesi(ActionSonrakiGun2, PanelFilter));
   filtre->addSpacing(12);
   filtre->addWidget(CheckBeraber);
   filtre->addStretch(1);
@@ -170,8 +179,8 @@ TFormRandevuG::TFormRandevuG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm)
   split->setObjectName(QStringLiteral("Splitter1"));
   split->addWidget(DBGrid);
   split->addWidget(cxScheduler1);
-  split->setStretchFactor(0, 2);
-  split->setStretchFactor(1, 3);
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 1);
   pl->addWidget(split);
   connect(cxScheduler1, &TKorPlanner::EventSelectionChanged, this, [this](int ref) { LocateRef(ref); });
 
@@ -183,7 +192,7 @@ TFormRandevuG::TFormRandevuG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm)
                         {"ACK", "Açıklama", 150},
                         {"ADI", "Adı"},
                         {"SOYADI", "Soyadı"},
-                        {"TELEFON", "Telefon"},
+                        {"TELEFON", "Telefon", 120},
                         {"DURUM_ADI", "Rnd. Durumu"},
                         {"EKLEME_USER", "Ekleyen"},
                         {"CIHAZ_KOD", "Cihaz/Kabin Kodu"},
@@ -206,6 +215,13 @@ TFormRandevuG::TFormRandevuG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm)
 }
 
 TFormRandevuF* TFormRandevuG::RandevuF() const { return static_cast<TFormRandevuF*>(FormF); }
+
+int TFormRandevuG::Gorunum() const { return int(cxScheduler1->View()); }
+void TFormRandevuG::SetGorunum(int v)
+{
+  if (v >= 0 && v <= int(TKorPlanner::TView::Year))
+    cxScheduler1->SetView(TKorPlanner::TView(v));
+}
 
 void TFormRandevuG::TarihAraligiUygula(const QDate& degisen)
 {
@@ -311,6 +327,7 @@ void TFormRandevuG::PlanlayiciyiKur()
             cCihazAdi = col("CIHAZ_ADI");
   bool first = true;
   qint64 onceki = 0;
+  QList<std::pair<qint64, QString>> cihazlar;  // listed after the doctors
   for (int r = 0; r < QueryG.RecordCount(); ++r) {
     const qint64 doktor = QueryG.ValueAt(r, cDoktor).toLongLong();
     if (first || doktor != onceki)
@@ -328,10 +345,12 @@ void TFormRandevuG::PlanlayiciyiKur()
     cxScheduler1->AddEvent(e);
     const qint64 cihaz = QueryG.ValueAt(r, cCihaz).toLongLong();
     if (cihaz > 0) {
-      cxScheduler1->AddResource(kCihazKaynak + cihaz, QueryG.ValueAt(r, cCihazAdi).toString());
+      cihazlar.append({kCihazKaynak + cihaz, QueryG.ValueAt(r, cCihazAdi).toString()});
       e.ResourceId = kCihazKaynak + cihaz;
       cxScheduler1->AddEvent(e);
     }
   }
+  for (const auto& [id, ad] : cihazlar)
+    cxScheduler1->AddResource(id, ad);
   cxScheduler1->EndUpdate();
 }

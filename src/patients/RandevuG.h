@@ -14,6 +14,8 @@ class TKorPlanner;
 // from here, bookings are made in the edit screen.
 class TFormRandevuG : public TFormQueryG {
   Q_OBJECT
+  // The planner's view by its number in TKorPlanner::TView (a tool showing the book sets it).
+  Q_PROPERTY(int Gorunum READ Gorunum WRITE SetGorunum)
 public:
   explicit TFormRandevuG(QWidget* parent = nullptr, TDM* dm = nullptr);
 
@@ -29,6 +31,7 @@ public:
   QAction* ActionSonrakiGun = nullptr;
   QAction* ActionOncekiGun2 = nullptr;
   QAction* ActionSonrakiGun2 = nullptr;
+  QAction* ActionDurum = nullptr;
   QAction* ActionGeldi = nullptr;
   QAction* ActionGelmedi = nullptr;
   QAction* ActionVazgecti = nullptr;
@@ -37,6 +40,8 @@ public:
   QAction* ActionYazdir = nullptr;
 
   TFormRandevuF* RandevuF() const;
+  int Gorunum() const;
+  void SetGorunum(int v);
 
   // The list's range from the two dates (the planner goes to the changed one), reopened.
   void TarihAraligiUygula(const QDate& degisen);

@@ -20,7 +20,7 @@ TIBROVA_REGISTER_SCREEN(TFormRandevuR)
 
 namespace {
 const QString kSql = QStringLiteral(
-    "select TBL_RANDEVU.*, DR.ADISOYADI as DOKTOR_ADISOYADI, DR.UNVAN as DOKTOR_UNVAN, DR.GOREVI as DOKTOR_GOREVI\n"
+    "select TBL_RANDEVU.*, trim(coalesce(DR.ADISOYADI, '') || ' ' || coalesce(DR.SOYADI, '')) as DOKTOR_ADISOYADI, DR.UNVAN as DOKTOR_UNVAN, DR.GOREVI as DOKTOR_GOREVI\n"
     "from TBL_RANDEVU\n"
     "left outer join TBL_PERSONEL DR on DR.REF = TBL_RANDEVU.DOKTOR_REF\n"
     "where TBL_RANDEVU.TRH >= :ILKTARIH and TBL_RANDEVU.TRH < :SONTARIH%1\n"
@@ -85,7 +85,7 @@ TKorReport* TFormRandevuR::RaporHazirla()
     QString ad;
     const QString yazilan = AnsiUpperCaseTr(EditPersonelAdi->text().trimmed());
     if (!yazilan.isEmpty()) {
-      ad = QStringLiteral("\n  and upper(DR.ADISOYADI) like :ADI || '%'");
+      ad = QStringLiteral("\n  and upper(trim(coalesce(DR.ADISOYADI, '') || ' ' || coalesce(DR.SOYADI, ''))) like :ADI || '%'");
       QRandevu.SetParam(QStringLiteral("ADI"), yazilan);
     }
     QRandevu.SQL = kSql.arg(ad);
