@@ -75,17 +75,6 @@ QStringList TFormRandevuF::SaatListesi(int Periyot)
   return r;
 }
 
-QTime TFormRandevuF::SaatOku(const QString& Saat, const QString& Alan)
-{
-  const QString s = Saat.trimmed();
-  QTime t = QTime::fromString(s, QStringLiteral("H:mm"));
-  if (!t.isValid())
-    t = QTime::fromString(s, QStringLiteral("HH:mm"));
-  if (!t.isValid())
-    throw EKorError(QStringLiteral("%1 geçerli bir saat değil: \"%2\"").arg(Alan, s));
-  return t;
-}
-
 TFormRandevuF::TFormRandevuF(QWidget* parent) : TFormQueryF(parent)
 {
   setObjectName(QStringLiteral("FormRandevuF"));
@@ -205,7 +194,8 @@ TFormRandevuF::TFormRandevuF(QWidget* parent) : TFormQueryF(parent)
   grid->addLayout(sag, 0, 1);
   EditKimlikRef = new QLineEdit(TabSheetDegistir);
   EditKimlikRef->setObjectName(QStringLiteral("EditKimlikRef"));
-  EditKimlikRef->setReadOnly(true);
+  // The key comes from the patient picker only (a bound box's read-only mark follows its field).
+  EditKimlikRef->setEnabled(false);
   QueryFSrc->Bind(EditKimlikRef, QStringLiteral("KIMLIK_REF"));
   BtnKimlikRef = UcNoktaSatiri(sol, QStringLiteral("Dosya No"), EditKimlikRef, QStringLiteral("Hasta seç"));
   BtnKimlikRef->setObjectName(QStringLiteral("BtnKimlikRef"));

@@ -61,8 +61,6 @@ public:
   // The calendar settings the slots are counted from, in minutes of the day.
   static int Periyot(int BolumPeriyodu);
   static QStringList SaatListesi(int Periyot);
-  // "hh:mm" of a stored SAAT; raises the Turkish error when it is no time.
-  static QTime SaatOku(const QString& Saat, const QString& Alan);
 
   void SaatleriOlustur();  // the slots of the selected doctor on the page's date
   bool ActionKaydetExecute() override;

@@ -26,16 +26,6 @@
 TIBROVA_REGISTER_SCREEN(TFormRandevuG)
 
 namespace {
-// A code column's text in SQL, from the program's own list.
-QString KodMetni(const QString& column, const QStringList& list)
-{
-  QString s = QStringLiteral("case ") + column;
-  for (int i = 0; i < list.size(); ++i)
-    if (!list[i].isEmpty())
-      s += QStringLiteral(" when %1 then '%2'").arg(i).arg(list[i]);
-  return s + QStringLiteral(" else '' end");
-}
-
 QString ListeSql()
 {
   return QStringLiteral(
@@ -58,9 +48,9 @@ QString ListeSql()
              "    where C.TABLO_ADI = 'TBL_RANDEVU' and C.TABLO_REF = TBL_RANDEVU.REF order by C.REF limit 1) CL on true\n"
              "left outer join TBL_SOSYAL_GUVENCE SG on SG.REF = TBL_RANDEVU.SOSYAL_GUVENCE_REF\n"
              "left outer join TBL_CIHAZ CZ on CZ.REF = TBL_RANDEVU.CIHAZ_REF")
-      .arg(KodMetni(QStringLiteral("TBL_RANDEVU.TIP"), IslemTurleri()),
-           KodMetni(QStringLiteral("TBL_RANDEVU.GEL_NEDEN"), GelisNedenleri()),
-           KodMetni(QStringLiteral("TBL_RANDEVU.DURUM"), RandevuDurumlari()));
+      .arg(KodMetniSql(QStringLiteral("TBL_RANDEVU.TIP"), IslemTurleri()),
+           KodMetniSql(QStringLiteral("TBL_RANDEVU.GEL_NEDEN"), GelisNedenleri()),
+           KodMetniSql(QStringLiteral("TBL_RANDEVU.DURUM"), RandevuDurumlari()));
 }
 
 QToolButton* GunDugmesi(QAction* a, QWidget* parent)

@@ -1,5 +1,7 @@
 #include "RandevuListeleri.h"
 
+#include "KorError.h"
+
 const QStringList& IslemTurleri()
 {
   static const QStringList l{QStringLiteral("Muayene"), QStringLiteral("Fizik Tedavi"), QStringLiteral("Diyaliz"),
@@ -24,4 +26,24 @@ const QStringList& GelisNedenleri()
 QString ListeMetni(const QStringList& Liste, int Deger)
 {
   return Deger >= 0 && Deger < Liste.size() ? Liste[Deger] : QString();
+}
+
+QString KodMetniSql(const QString& Sutun, const QStringList& Liste)
+{
+  QString s = QStringLiteral("case ") + Sutun;
+  for (int i = 0; i < Liste.size(); ++i)
+    if (!Liste[i].isEmpty())
+      s += QStringLiteral(" when %1 then '%2'").arg(i).arg(Liste[i]);
+  return s + QStringLiteral(" else '' end");
+}
+
+QTime SaatOku(const QString& Saat, const QString& Alan)
+{
+  const QString s = Saat.trimmed();
+  QTime t = QTime::fromString(s, QStringLiteral("H:mm"));
+  if (!t.isValid())
+    t = QTime::fromString(s, QStringLiteral("HH:mm"));
+  if (!t.isValid())
+    throw EKorError(QStringLiteral("%1 geçerli bir saat değil: \"%2\"").arg(Alan, s));
+  return t;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QStringList>
+#include <QTime>
 
 // The code lists of appointments and sessions (TBL_RANDEVU), by their stored value; an empty
 // text is a value that is not used.
@@ -8,3 +9,7 @@ const QStringList& RandevuDurumlari(); // DURUM: "0: Bekliyor" … "5: İptal", 
 const QStringList& GelisNedenleri();   // GEL_NEDEN: "Muayene" 0 … "Radyoloji" 3
 // The text of a value of one of the lists; empty outside it.
 QString ListeMetni(const QStringList& Liste, int Deger);
+// A code column's text in SQL from one of the lists (the program's own texts).
+QString KodMetniSql(const QString& Sutun, const QStringList& Liste);
+// A stored or typed "hh:mm"; raises the Turkish error naming the field when it is no time.
+QTime SaatOku(const QString& Saat, const QString& Alan);
