@@ -22,12 +22,16 @@
 TIBROVA_REGISTER_SCREEN(TFormSeansG)
 
 namespace {
+// The admitting doctor's name as it is shown and searched.
+const QString kDoktorAdi = QStringLiteral("trim(coalesce(DR.ADISOYADI, '') || ' ' || coalesce(DR.SOYADI, ''))");
+
 QString ListeSql()
 {
   return QStringLiteral(
-             "select %1 as TIP_ADI, TBL_RANDEVU.*, TBL_KIMLIK.TCKIMLIK,\n"
+             "select %1 as TIP_ADI, TBL_KIMLIK.TCKIMLIK,\n"
              "  trim(coalesce(TBL_KIMLIK.ADI, '') || ' ' || coalesce(TBL_KIMLIK.SOYADI, '')) as HASTA_ADI,\n"
-             "  HK.TRH as MUAYENE_TRH, HK.DOKTOR_REF as MUAYENE_DOKTOR_REF, HK.ICD_KODLARI, DR.ADISOYADI as DOKTOR_ADI,\n"
+             "  %2 as DOKTOR_ADI, TBL_RANDEVU.*,\n"
+             "  HK.TRH as MUAYENE_TRH, HK.DOKTOR_REF as MUAYENE_DOKTOR_REF, HK.ICD_KODLARI,\n"
              "  AH.HIZMET_REF, HZ.KOD as HIZMET_KOD, AH.HIZMET_ACK\n"
              "from TBL_RANDEVU\n"
              "left outer join TBL_KIMLIK on TBL_KIMLIK.REF = TBL_RANDEVU.KIMLIK_REF\n"
@@ -35,7 +39,7 @@ QString ListeSql()
              "left outer join TBL_PERSONEL DR on DR.REF = HK.DOKTOR_REF\n"
              "left outer join TBL_ALINAN_HIZMET AH on AH.REF = TBL_RANDEVU.ALINAN_HIZMET_REF\n"
              "left outer join TBL_HIZMET HZ on HZ.REF = AH.HIZMET_REF")
-      .arg(KodMetniSql(QStringLiteral("TBL_RANDEVU.TIP"), IslemTurleri()));
+      .arg(KodMetniSql(QStringLiteral("TBL_RANDEVU.TIP"), IslemTurleri()), kDoktorAdi);
 }
 const QString kBaslangic = QStringLiteral("TBL_RANDEVU.TIP > 0");
 }  // namespace
@@ -154,7 +158,8 @@ void TFormSeansG::ActionBulExecute()
     // The identity number contains the text; the names match it as typed, "%" included.
     sart << QStringLiteral("(TBL_KIMLIK.TCKIMLIK like '%' || :ARAMA1 || '%'"
                            " or upper(coalesce(TBL_KIMLIK.ADI, '') || ' ' || coalesce(TBL_KIMLIK.SOYADI, '')) like :ARAMA2"
-                           " or upper(DR.ADISOYADI) like :ARAMA3)");
+                           " or upper(%1) like :ARAMA3)")
+                .arg(kDoktorAdi);
     for (const char* p : {"ARAMA1", "ARAMA2", "ARAMA3"})
       QueryG.SetParam(QLatin1String(p), metin);
   }
