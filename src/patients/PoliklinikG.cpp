@@ -83,10 +83,17 @@ QTableView* Izgara(QWidget* parent, const char* name, QAbstractItemModel* model)
   return g;
 }
 
+// Only the named columns, in the order named.
 void SadeceSutunlar(QTableView* g, TKorDataSet& ds, const QStringList& shown)
 {
   for (int c = 0; c < ds.FieldCount(); ++c)
     g->setColumnHidden(c, !shown.contains(ds.FieldDef(c).Name, Qt::CaseInsensitive));
+  QHeaderView* h = g->horizontalHeader();
+  for (int i = 0; i < shown.size(); ++i) {
+    const int c = ds.FindField(shown[i]);
+    if (c >= 0 && h->visualIndex(c) != i)
+      h->moveSection(h->visualIndex(c), i);
+  }
 }
 
 QToolButton* Dugme(QAction* a, QWidget* parent)
@@ -219,8 +226,12 @@ TFormPoliklinikG::TFormPoliklinikG(QWidget* parent, TDM* dm) : TFormOrj(parent),
   };
   FormReceteG1 = gom(QStringLiteral("TFormReceteG"), QStringLiteral("Reçeteler"));
   FormRaporG1 = gom(QStringLiteral("TFormRaporG"), QStringLiteral("Raporlar"));
+  PageControl1->setEnabled(FormReceteG1 || FormRaporG1);
+  if (!FormReceteG1 && FormRaporG1)
+    PageControl1->setCurrentIndex(1);
   dikey->setStretchFactor(0, 3);
   dikey->setStretchFactor(1, 2);
+  dikey->setSizes({420, 260});
 
   connect(EditTarih1, &QDateEdit::dateChanged, this, [this] { ActionYenileExecute(); });
   connect(EditTarih2, &QDateEdit::dateChanged, this, [this] { ActionYenileExecute(); });
