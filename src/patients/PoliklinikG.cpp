@@ -8,6 +8,7 @@
 #include "QueryF.h"
 #include "QueryG.h"
 #include "RandevuF.h"
+#include "RandevuListeleri.h"
 #include "ScreenRegistry.h"
 
 #include <QAction>
@@ -141,16 +142,11 @@ TFormPoliklinikG::TFormPoliklinikG(QWidget* parent, TDM* dm) : TFormOrj(parent),
   auto* root = new QVBoxLayout(this);
   auto* ust = new QHBoxLayout;
   root->addLayout(ust);
-  EditTarih1 = new QDateEdit(this);
-  EditTarih2 = new QDateEdit(this);
-  EditTarih1->setObjectName(QStringLiteral("EditTarih1"));
-  EditTarih2->setObjectName(QStringLiteral("EditTarih2"));
+  EditTarih1 = TarihSecici(this, "EditTarih1");
+  EditTarih2 = TarihSecici(this, "EditTarih2");
   const QDate bugun = m_dm ? m_dm->ServerDate().date() : QDate::currentDate();
-  for (QDateEdit* d : {EditTarih1, EditTarih2}) {
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  for (QDateEdit* d : {EditTarih1, EditTarih2})
     d->setDate(bugun);
-  }
   CheckKapali = new QCheckBox(QStringLiteral("Kapalı hastaları da göster"), this);
   CheckKapali->setObjectName(QStringLiteral("CheckKapali"));
   ust->addWidget(new QLabel(QStringLiteral("Tarih"), this));

@@ -112,10 +112,7 @@ TFormRandevuF::TFormRandevuF(QWidget* parent) : TFormQueryF(parent)
   auto* yeni = new QVBoxLayout(TabSheetYeni);
   auto* ust = new QFormLayout;
   yeni->addLayout(ust);
-  cxDBDateEdit1 = new QDateEdit(TabSheetYeni);
-  cxDBDateEdit1->setObjectName(QStringLiteral("cxDBDateEdit1"));
-  cxDBDateEdit1->setCalendarPopup(true);
-  cxDBDateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  cxDBDateEdit1 = TarihSecici(TabSheetYeni, "cxDBDateEdit1");
   auto* tarihSatiri = new QHBoxLayout;
   tarihSatiri->addWidget(cxDBDateEdit1);
   tarihSatiri->addStretch(1);
@@ -210,10 +207,7 @@ TFormRandevuF::TFormRandevuF(QWidget* parent) : TFormQueryF(parent)
   cxComboyaYukle(EditGelNeden, GelisNedenleri());
   auto tarihSaat = [this](QFormLayout* form, const QString& caption, QDateEdit*& d, const char* dname, QComboBox*& s,
                           const char* sname) {
-    d = new QDateEdit(TabSheetDegistir);
-    d->setObjectName(QLatin1String(dname));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    d = TarihSecici(TabSheetDegistir, dname);
     s = SaatKutusu(TabSheetDegistir, sname);
     auto* row = new QHBoxLayout;
     row->addWidget(d, 1);

@@ -61,14 +61,6 @@ QToolButton* GunDugmesi(QAction* a, QWidget* parent)
   return b;
 }
 
-QDateEdit* TarihKutusu(QWidget* parent, const char* name)
-{
-  auto* d = new QDateEdit(parent);
-  d->setObjectName(QLatin1String(name));
-  d->setCalendarPopup(true);
-  d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  return d;
-}
 }  // namespace
 
 TFormRandevuG::TFormRandevuG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm)
@@ -140,8 +132,8 @@ TFormRandevuG::TFormRandevuG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm)
   // The range: first date with its day buttons, last date with its own, and "move together".
   auto* filtre = new QHBoxLayout(PanelFilter);
   filtre->setContentsMargins(6, 4, 6, 4);
-  EditIlkTarih = TarihKutusu(PanelFilter, "EditIlkTarih");
-  EditSonTarih = TarihKutusu(PanelFilter, "EditSonTarih");
+  EditIlkTarih = TarihSecici(PanelFilter, "EditIlkTarih");
+  EditSonTarih = TarihSecici(PanelFilter, "EditSonTarih");
   CheckBeraber = new QCheckBox(QStringLiteral("Beraber hareket"), PanelFilter);
   CheckBeraber->setObjectName(QStringLiteral("CheckBeraber"));
   CheckBeraber->setToolTip(QStringLiteral("Başlangıç ve bitiş tarihinin beraber ilerlemesini sağlar"));

@@ -2,6 +2,8 @@
 
 #include "KorError.h"
 
+#include <QDateEdit>
+
 const QStringList& IslemTurleri()
 {
   static const QStringList l{QStringLiteral("Muayene"), QStringLiteral("Fizik Tedavi"), QStringLiteral("Diyaliz"),
@@ -46,4 +48,13 @@ QTime SaatOku(const QString& Saat, const QString& Alan)
   if (!t.isValid())
     throw EKorError(QStringLiteral("%1 geçerli bir saat değil: \"%2\"").arg(Alan, s));
   return t;
+}
+
+QDateEdit* TarihSecici(QWidget* parent, const char* name)
+{
+  auto* d = new QDateEdit(parent);
+  d->setObjectName(QLatin1String(name));
+  d->setCalendarPopup(true);
+  d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  return d;
 }

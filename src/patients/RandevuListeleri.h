@@ -2,6 +2,9 @@
 #include <QStringList>
 #include <QTime>
 
+class QDateEdit;
+class QWidget;
+
 // The code lists of appointments and sessions (TBL_RANDEVU), by their stored value; an empty
 // text is a value that is not used.
 const QStringList& IslemTurleri();     // TIP: "Muayene" 0, "Fizik Tedavi" 1, "Diyaliz" 2, "Aşı" 3
@@ -13,3 +16,5 @@ QString ListeMetni(const QStringList& Liste, int Deger);
 QString KodMetniSql(const QString& Sutun, const QStringList& Liste);
 // A stored or typed "hh:mm"; raises the Turkish error naming the field when it is no time.
 QTime SaatOku(const QString& Saat, const QString& Alan);
+// A date box of these screens: "dd.MM.yyyy" with its calendar.
+QDateEdit* TarihSecici(QWidget* parent, const char* name);

@@ -4,6 +4,7 @@
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "KorText.h"
+#include "RandevuListeleri.h"
 #include "ReportM.h"
 #include "ReportPreview.h"
 #include "ScreenRegistry.h"
@@ -26,14 +27,6 @@ const QString kSql = QStringLiteral(
     "where TBL_RANDEVU.TRH >= :ILKTARIH and TBL_RANDEVU.TRH < :SONTARIH%1\n"
     "order by TBL_RANDEVU.DOKTOR_REF, TBL_RANDEVU.TRH, TBL_RANDEVU.SAAT");
 
-QDateEdit* TarihKutusu(QWidget* parent, const char* name)
-{
-  auto* d = new QDateEdit(QDate::currentDate(), parent);
-  d->setObjectName(QLatin1String(name));
-  d->setCalendarPopup(true);
-  d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  return d;
-}
 }  // namespace
 
 TFormRandevuR::TFormRandevuR(QWidget* parent) : TFormReportF(parent)
@@ -42,8 +35,10 @@ TFormRandevuR::TFormRandevuR(QWidget* parent) : TFormReportF(parent)
   setWindowTitle(QStringLiteral("Randevu Listesi"));
   SetRaporTurleri({QStringLiteral("İki Tarih Arası Randevu Listesi")});
   auto* form = new QFormLayout;
-  EditIlkTarih = TarihKutusu(PanelFiltre, "EditIlkTarih");
-  EditSonTarih = TarihKutusu(PanelFiltre, "EditSonTarih");
+  EditIlkTarih = TarihSecici(PanelFiltre, "EditIlkTarih");
+  EditSonTarih = TarihSecici(PanelFiltre, "EditSonTarih");
+  EditIlkTarih->setDate(QDate::currentDate());
+  EditSonTarih->setDate(QDate::currentDate());
   auto* aralik = new QHBoxLayout;
   aralik->addWidget(EditIlkTarih, 1);
   aralik->addWidget(new QLabel(QStringLiteral("ile"), PanelFiltre));

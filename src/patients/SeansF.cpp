@@ -39,10 +39,7 @@ TFormSeansF::TFormSeansF(QWidget* parent) : TFormQueryF(parent)
   BtnKimlikRef = UcNoktaSatiri(form, QStringLiteral("Sicil No"), EditKimlikRef, QStringLiteral("Hasta seç"));
   BtnKimlikRef->setObjectName(QStringLiteral("BtnKimlikRef"));
   connect(BtnKimlikRef, &QToolButton::clicked, this, [this] { EditKimlikRefPropertiesButtonClick(); });
-  EditTRH = new QDateEdit(GroupBox1);
-  EditTRH->setObjectName(QStringLiteral("EditTRH"));
-  EditTRH->setCalendarPopup(true);
-  EditTRH->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  EditTRH = TarihSecici(GroupBox1, "EditTRH");
   QueryFSrc->Bind(EditTRH, QStringLiteral("TRH"));
   EditSAAT = new QLineEdit(GroupBox1);
   EditSAAT->setObjectName(QStringLiteral("EditSAAT"));

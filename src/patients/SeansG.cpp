@@ -80,14 +80,8 @@ TFormSeansG::TFormSeansG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm)
   EditArama->setPlaceholderText(QStringLiteral("TC kimlik, hasta adı veya doktor adı"));
   EditArama->setMinimumWidth(260);
   connect(EditArama, &QLineEdit::returnPressed, ActionBul, &QAction::trigger);
-  EditIlkTarih = new QDateEdit(PanelFilter);
-  EditSonTarih = new QDateEdit(PanelFilter);
-  EditIlkTarih->setObjectName(QStringLiteral("EditIlkTarih"));
-  EditSonTarih->setObjectName(QStringLiteral("EditSonTarih"));
-  for (QDateEdit* d : {EditIlkTarih, EditSonTarih}) {
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  }
+  EditIlkTarih = TarihSecici(PanelFilter, "EditIlkTarih");
+  EditSonTarih = TarihSecici(PanelFilter, "EditSonTarih");
   filtre->addWidget(new QLabel(QStringLiteral("Arama"), PanelFilter));
   filtre->addWidget(EditArama, 1);
   filtre->addWidget(new QLabel(QStringLiteral("İlk Tarih"), PanelFilter));
