@@ -45,7 +45,8 @@ const char* const kPersonelSql =
     " where P.TIP = 0 and P.DURUM = 0\n"
     " order by P.ADISOYADI, P.REF";
 
-int Dakika(const QDateTime& t) { return t.time().hour() * 60 + t.time().minute(); }
+// Minutes of the day of a calendar setting; the settings' own defaults when it is not set.
+int Dakika(const QDateTime& t, int varsayilan) { return t.time().isValid() ? t.time().hour() * 60 + t.time().minute() : varsayilan; }
 QString SaatMetni(int dakika) { return QStringLiteral("%1:%2").arg(dakika / 60, 2, 10, QLatin1Char('0')).arg(dakika % 60, 2, 10, QLatin1Char('0')); }
 
 QComboBox* SaatKutusu(QWidget* parent, const char* name)
@@ -69,8 +70,8 @@ QStringList TFormRandevuF::SaatListesi(int Periyot)
 {
   // Counted in minutes of the day, so a period of an hour or more is as good as any.
   QStringList r;
-  const int bitis = Dakika(CurrentParam.RandevuBitis);
-  for (int m = Dakika(CurrentParam.RandevuBaslangic); m <= bitis; m += std::max(1, Periyot))
+  const int bitis = Dakika(CurrentParam.RandevuBitis, 19 * 60);
+  for (int m = Dakika(CurrentParam.RandevuBaslangic, 8 * 60); m <= bitis; m += std::max(1, Periyot))
     r << SaatMetni(m);
   return r;
 }

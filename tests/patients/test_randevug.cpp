@@ -1,6 +1,7 @@
 // The appointment book: its date range, the planner per doctor and device, its views and
 // groupings, the state changes, and the list report as PDF.
 #include "FakeUser.h"
+#include "OnModal.h"
 #include "KorPlanner.h"
 #include "RandevuF.h"
 #include "RandevuG.h"
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -129,6 +131,32 @@ private slots:
     QCOMPARE(Durum(2), 1);
     QCOMPARE(g->CurrentRef(), 2);
     Exec(QStringLiteral("UPDATE TBL_RANDEVU SET DURUM = 0 WHERE REF IN (2, 4)"));
+  }
+
+  // "Yeni Randevu" books on the book's first date and the new row is listed and planned.
+  void newFromBook()
+  {
+    auto g = Kitap();
+    OnModal([](QWidget* w) {
+      auto* f = qobject_cast<TFormRandevuF*>(w);
+      QVERIFY(f);
+      QCOMPARE(f->cxDBDateEdit1->date(), kGun);
+      f->GridPersonel->selectRow(2);  // ZEYNEP KAYA
+      f->GridSaat->selectRow(1);
+      f->EditADI->setFocus();
+      TypeText(f->EditADI, QStringLiteral("YENİ"));
+      f->ActionKaydet->trigger();
+    });
+    g->ActionKayitEkle->trigger();
+    QVERIFY2(m_prompter.Messages.isEmpty(), qPrintable(m_prompter.Messages.join('\n')));
+    const int ref = Value(QStringLiteral("SELECT REF FROM TBL_RANDEVU WHERE ADI = 'YENİ'")).toInt();
+    QVERIFY(ref > 0);
+    QCOMPARE(Value(QStringLiteral("SELECT DOKTOR_REF FROM TBL_RANDEVU WHERE REF = ?"), {ref}).toInt(), 12);
+    QCOMPARE(Value(QStringLiteral("SELECT CAST(TRH AS date) FROM TBL_RANDEVU WHERE REF = ?"), {ref}).toDate(), kGun);
+    QCOMPARE(g->CurrentRef(), ref);
+    const auto& ev = g->cxScheduler1->Events();
+    QVERIFY(std::any_of(ev.begin(), ev.end(), [ref](const TKorPlanEvent& e) { return e.DbRef == ref; }));
+    Exec(QStringLiteral("DELETE FROM TBL_RANDEVU WHERE REF = ?"), {ref});
   }
 
   void listReport()
