@@ -159,6 +159,20 @@ private slots:
     Exec(QStringLiteral("DELETE FROM TBL_RANDEVU WHERE REF = ?"), {ref});
   }
 
+  void listFromBook()
+  {
+    auto g = Kitap();
+    g->EditSonTarih->setDate(kGun.addDays(2));
+    OnModal([](QWidget* w) {
+      auto* r = qobject_cast<TFormRandevuR*>(w);
+      QVERIFY(r);
+      QCOMPARE(r->EditIlkTarih->date(), kGun);
+      QCOMPARE(r->EditSonTarih->date(), kGun.addDays(2));
+      r->reject();
+    });
+    g->ActionYazdir->trigger();
+  }
+
   void listReport()
   {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
