@@ -372,8 +372,18 @@ void TDM::RandevuBeforePost(TKorDataSet& d)
                            QStringLiteral("REF <> :K AND DOKTOR_REF = :D AND CAST(TRH AS date) = CAST(:T AS date) "
                                           "AND SAAT = :S AND DURUM IN (0, 1)"),
                            P({{"K", KeyOf(d)}, {"D", doctor}, {"T", trh.date()}, {"S", Text(d, QStringLiteral("SAAT"))}}));
+  const QString dolu = QStringLiteral("Bu doktorun verilen saatte bir randevusu zaten var!");
   if (n > 0)
-    Refuse(QStringLiteral("Bu doktorun verilen saatte bir randevusu zaten var!"));
+    Refuse(dolu);
+  // Two desks may both count 0; the slot index then refuses the later one, which waits for
+  // the first desk's transaction. A clash of keys stays the caller's to retry.
+  try {
+    d.WriteRecord();
+  } catch (const EDatabaseError& e) {
+    if (e.IsUniqueViolation() && e.ConstraintName().compare(QLatin1String("TBL_RANDEVU_IDX4"), Qt::CaseInsensitive) == 0)
+      Refuse(dolu);
+    throw;
+  }
 }
 
 void TDM::HstKabulBeforePost(TKorDataSet& d)

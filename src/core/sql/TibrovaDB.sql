@@ -2125,6 +2125,10 @@ go
 CREATE INDEX TBL_RANDEVU_IDX3 ON TBL_RANDEVU (HSTKABUL_REF, TRH)
 go
 
+/* one examination appointment per doctor and slot: two desks booking the same slot at once */
+CREATE UNIQUE INDEX TBL_RANDEVU_IDX4 ON TBL_RANDEVU (DOKTOR_REF, (CAST(TRH AS date)), SAAT) WHERE COALESCE(TIP, 0) = 0 AND DURUM IN (0, 1) AND DOKTOR_REF > 0
+go
+
 CREATE INDEX TBL_RAPOR_IDX ON TBL_RAPOR (TRH, REF)
 go
 

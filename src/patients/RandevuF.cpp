@@ -1,0 +1,538 @@
+#include "RandevuF.h"
+
+#include "CurrentParam.h"
+#include "DM.h"
+#include "KorDataModel.h"
+#include "KorError.h"
+#include "KorFieldLink.h"
+#include "KorFillers.h"
+#include "KorPrompter.h"
+#include "RandevuListeleri.h"
+#include "ScreenRegistry.h"
+#include "TanimAlanlari.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TIBROVA_REGISTER_SCREEN(TFormRandevuF)
+
+namespace {
+const QString kKimlikSec = QStringLiteral("KimlikSec");
+const QString kBos = QStringLiteral("<BOŞ>");
+const QString kDolu = QStringLiteral("Bu doktorun verilen saatte bir randevusu zaten var!");
+
+const char* const kPersonelSql =
+    "select P.REF, trim(coalesce(P.ADISOYADI, '') || ' ' || coalesce(P.SOYADI, '')) as DOKTOR_ADI, B.ACK as KLINIK_ADI,\n"
+    "       B.RANDEVU_PERIYOT as KLINIK_RANDEVU_PERIYOT\n"
+    "  from TBL_PERSONEL P\n"
+    "  left outer join TBL_BOLUM B on B.REF = P.BOLUM_REF\n"
+    " where P.TIP = 0 and P.DURUM = 0\n"
+    " order by P.ADISOYADI, P.REF";
+
+// Minutes of the day of a calendar setting; the settings' own defaults when it is not set.
+int Dakika(const QDateTime& t, int varsayilan) { return t.time().isValid() ? t.time().hour() * 60 + t.time().minute() : varsayilan; }
+QString SaatMetni(int dakika) { return QStringLiteral("%1:%2").arg(dakika / 60, 2, 10, QLatin1Char('0')).arg(dakika % 60, 2, 10, QLatin1Char('0')); }
+
+QComboBox* SaatKutusu(QWidget* parent, const char* name)
+{
+  auto* c = new QComboBox(parent);
+  c->setObjectName(QLatin1String(name));
+  c->setEditable(true);
+  c->addItems(TFormRandevuF::SaatListesi(TFormRandevuF::Periyot(0)));
+  return c;
+}
+}  // namespace
+
+int TFormRandevuF::Periyot(int BolumPeriyodu)
+{
+  if (BolumPeriyodu >= 1)
+    return BolumPeriyodu;
+  return std::max(1, CurrentParam.RandevuPeriyodu);
+}
+
+QStringList TFormRandevuF::SaatListesi(int Periyot)
+{
+  // Counted in minutes of the day, so a period of an hour or more is as good as any.
+  QStringList r;
+  const int bitis = Dakika(CurrentParam.RandevuBitis, 19 * 60);
+  for (int m = Dakika(CurrentParam.RandevuBaslangic, 8 * 60); m <= bitis; m += std::max(1, Periyot))
+    r << SaatMetni(m);
+  return r;
+}
+
+TFormRandevuF::TFormRandevuF(QWidget* parent) : TFormQueryF(parent)
+{
+  setObjectName(QStringLiteral("FormRandevuF"));
+  setWindowTitle(QStringLiteral("Randevu Girişi"));
+  TDM* dm = static_cast<TDM*>(Dm());
+  if (dm)
+    QueryEsitle(dm->Randevu);
+  ActionTumSaatler = NewAction(this, "ActionTumSaatler", QStringLiteral("Tüm Saatler"),
+                               QStringLiteral("Tüm saatleri boş olarak kaydet"));
+  connect(ActionTumSaatler, &QAction::triggered, this, [this] { ActionTumSaatlerExecute(); });
+
+  QSaat.Name = QStringLiteral("QSaat");
+  QSaat.AddFieldDef(QStringLiteral("REF"), TFieldType::ftInteger);
+  QSaat.AddFieldDef(QStringLiteral("TRH"), TFieldType::ftDateTime);
+  QSaat.AddFieldDef(QStringLiteral("SAAT"), TFieldType::ftString, 5);
+  QSaat.AddFieldDef(QStringLiteral("ADI"), TFieldType::ftString, 50);
+  QSaat.AddFieldDef(QStringLiteral("DOLU"), TFieldType::ftSmallint);
+  QSaat.Open();
+  QPersonel.Name = QStringLiteral("QPersonel");
+  QPersonel.ReadOnly = true;
+  if (dm)
+    QPersonel.Connection = &dm->AppConnection;
+  QPersonel.SQL = QString::fromLatin1(kPersonelSql);
+
+  auto* outer = new QVBoxLayout(GroupBox1);
+  PageControl1 = new QTabWidget(GroupBox1);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  PageControl1->tabBar()->hide();
+  outer->addWidget(PageControl1);
+
+  // The new-appointment page.
+  TabSheetYeni = new QWidget;
+  TabSheetYeni->setObjectName(QStringLiteral("TabSheetYeni"));
+  PageControl1->addTab(TabSheetYeni, QStringLiteral("Yeni Randevu"));
+  auto* yeni = new QVBoxLayout(TabSheetYeni);
+  auto* ust = new QFormLayout;
+  yeni->addLayout(ust);
+  cxDBDateEdit1 = TarihSecici(TabSheetYeni, "cxDBDateEdit1");
+  auto* tarihSatiri = new QHBoxLayout;
+  tarihSatiri->addWidget(cxDBDateEdit1);
+  tarihSatiri->addStretch(1);
+  BtnTumSaatler = new QToolButton(TabSheetYeni);
+  BtnTumSaatler->setObjectName(QStringLiteral("BtnTumSaatler"));
+  BtnTumSaatler->setDefaultAction(ActionTumSaatler);
+  BtnTumSaatler->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  tarihSatiri->addWidget(BtnTumSaatler);
+  ust->addRow(QStringLiteral("Tarih"), tarihSatiri);
+  auto edit = [this](QWidget* page, QFormLayout* form, const QString& caption, const char* name, const QString& field) {
+    auto* e = new QLineEdit(page);
+    e->setObjectName(QLatin1String(name));
+    form->addRow(caption, e);
+    QueryFSrc->Bind(e, field);
+    return e;
+  };
+  EditACK = edit(TabSheetYeni, ust, QStringLiteral("Açıklama"), "EditACK", QStringLiteral("ACK"));
+  EditADI = edit(TabSheetYeni, ust, QStringLiteral("Hasta Adı"), "EditADI", QStringLiteral("ADI"));
+  EditADI->setMaxLength(50);
+  EditTELEFON = edit(TabSheetYeni, ust, QStringLiteral("Telefon"), "EditTELEFON", QStringLiteral("TELEFON"));
+  EditTELEFON->setInputMask(QStringLiteral("(999) 999 99 99"));
+  auto* gridler = new QHBoxLayout;
+  yeni->addLayout(gridler, 1);
+  GridPersonel = new QTableView(TabSheetYeni);
+  GridPersonel->setObjectName(QStringLiteral("GridPersonel"));
+  m_personelModel = new TKorDataModel(&QPersonel, this);
+  m_personelModel->SetCaption(QStringLiteral("DOKTOR_ADI"), QStringLiteral("Doktor Adı"));
+  m_personelModel->SetCaption(QStringLiteral("KLINIK_ADI"), QStringLiteral("Klinik Adı"));
+  GridPersonel->setModel(m_personelModel);
+  GridSaat = new QTableView(TabSheetYeni);
+  GridSaat->setObjectName(QStringLiteral("GridSaat"));
+  m_saatModel = new TKorDataModel(&QSaat, this);
+  m_saatModel->SetCaption(QStringLiteral("SAAT"), QStringLiteral("Saat"));
+  m_saatModel->SetCaption(QStringLiteral("ADI"), QStringLiteral("Hasta Adı"));
+  GridSaat->setModel(m_saatModel);
+  for (QTableView* g : {GridPersonel, GridSaat}) {
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setStretchLastSection(true);
+    g->setWordWrap(false);
+    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 8);
+    g->setMinimumHeight(320);
+  }
+  GridPersonel->setMinimumWidth(460);
+  GridSaat->setMinimumWidth(260);
+  gridler->addWidget(GridPersonel, 3);
+  gridler->addWidget(GridSaat, 2);
+  // Moving in the doctor grid rebuilds the slots; the slot grid moves its cursor.
+  auto follow = [](QTableView* g, TKorDataSet& ds, std::function<void()> after) {
+    connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, g,
+            [&ds, after](const QModelIndex& i) {
+              if (!i.isValid() || !ds.Active() || i.row() == ds.RecNo())
+                return;
+              ds.SetRecNo(i.row());
+              if (after)
+                after();
+            });
+  };
+  follow(GridPersonel, QPersonel, [this] { SaatleriOlustur(); });
+  follow(GridSaat, QSaat, {});
+  connect(cxDBDateEdit1, &QDateEdit::dateChanged, this, [this] {
+    if (QueryF.State() == TDataSetState::dsInsert)
+      SaatleriOlustur();
+  });
+
+  // The change page.
+  TabSheetDegistir = new QWidget;
+  TabSheetDegistir->setObjectName(QStringLiteral("TabSheetDegistir"));
+  PageControl1->addTab(TabSheetDegistir, QStringLiteral("Randevu Değiştir"));
+  auto* grid = new QGridLayout(TabSheetDegistir);
+  auto* sol = new QFormLayout;
+  auto* sag = new QFormLayout;
+  grid->addLayout(sol, 0, 0);
+  grid->addLayout(sag, 0, 1);
+  EditKimlikRef = new QLineEdit(TabSheetDegistir);
+  EditKimlikRef->setObjectName(QStringLiteral("EditKimlikRef"));
+  // The key comes from the patient picker only (a bound box's read-only mark follows its field).
+  EditKimlikRef->setEnabled(false);
+  QueryFSrc->Bind(EditKimlikRef, QStringLiteral("KIMLIK_REF"));
+  BtnKimlikRef = UcNoktaSatiri(sol, QStringLiteral("Dosya No"), EditKimlikRef, QStringLiteral("Hasta seç"));
+  BtnKimlikRef->setObjectName(QStringLiteral("BtnKimlikRef"));
+  connect(BtnKimlikRef, &QToolButton::clicked, this, [this] { EditKimlikRefPropertiesButtonClick(); });
+  auto combo = [this](QWidget* page, QFormLayout* form, const QString& caption, const char* name) {
+    auto* c = new QComboBox(page);
+    c->setObjectName(QLatin1String(name));
+    form->addRow(caption, c);
+    return c;
+  };
+  EditGelNeden = combo(TabSheetDegistir, sol, QStringLiteral("Geliş Nedeni"), "EditGelNeden");
+  cxComboyaYukle(EditGelNeden, GelisNedenleri());
+  auto tarihSaat = [this](QFormLayout* form, const QString& caption, QDateEdit*& d, const char* dname, QComboBox*& s,
+                          const char* sname) {
+    d = TarihSecici(TabSheetDegistir, dname);
+    s = SaatKutusu(TabSheetDegistir, sname);
+    auto* row = new QHBoxLayout;
+    row->addWidget(d, 1);
+    row->addWidget(s);
+    form->addRow(caption, row);
+  };
+  tarihSaat(sol, QStringLiteral("Başlangıç"), EditTRH, "EditTRH", EditSaat1, "EditSaat1");
+  tarihSaat(sol, QStringLiteral("Bitiş"), EditTRHBitis, "EditTRHBitis", EditSaat2, "EditSaat2");
+  // The end time chosen moves the end on its own day.
+  connect(EditSaat2, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+    if (QueryF.State() != TDataSetState::dsEdit || !PageControl1 || PageControl1->currentWidget() != TabSheetDegistir)
+      return;
+    const QTime s = QTime::fromString(t.trimmed(), QStringLiteral("HH:mm"));
+    if (s.isValid())
+      QueryF.FieldByName(QStringLiteral("TRH_BITIS")).SetValue(QDateTime(EditTRHBitis->date(), s));
+  });
+  EditTIP = combo(TabSheetDegistir, sol, QStringLiteral("İşlem Türü"), "EditTIP");
+  cxComboyaYukle(EditTIP, IslemTurleri());
+  EditTIP->setEnabled(false);  // every save here books an examination appointment
+  EditACK2 = edit(TabSheetDegistir, sol, QStringLiteral("Açıklama"), "EditACK2", QStringLiteral("ACK"));
+  EditDoktor = combo(TabSheetDegistir, sol, QStringLiteral("Doktor"), "EditDoktor");
+  EditADI2 = edit(TabSheetDegistir, sag, QStringLiteral("Hasta Adı"), "EditADI2", QStringLiteral("ADI"));
+  EditADI2->setMaxLength(50);
+  EditSOYADI = edit(TabSheetDegistir, sag, QStringLiteral("Soyadı"), "EditSOYADI", QStringLiteral("SOYADI"));
+  EditSOYADI->setMaxLength(50);
+  EditBolum = combo(TabSheetDegistir, sag, QStringLiteral("Bölüm"), "EditBolum");
+  EditTELEFON2 = edit(TabSheetDegistir, sag, QStringLiteral("Telefon"), "EditTELEFON2", QStringLiteral("TELEFON"));
+  EditTELEFON2->setInputMask(QStringLiteral("(999) 999 99 99"));
+  EditSosyalGuvence = combo(TabSheetDegistir, sag, QStringLiteral("Sosyal Güvence"), "EditSosyalGuvence");
+  EditDURUM = combo(TabSheetDegistir, sag, QStringLiteral("Kayıt Durumu"), "EditDURUM");
+  cxComboyaYukle(EditDURUM, RandevuDurumlari());
+  EditCihaz = combo(TabSheetDegistir, sag, QStringLiteral("Cihaz/Kabin"), "EditCihaz");
+  if (dm) {
+    TabloyaGoreDoldur(*dm, EditDoktor, QStringLiteral("TBL_PERSONEL"), QStringLiteral("REF"),
+                      QStringLiteral("trim(coalesce(ADISOYADI, '') || ' ' || coalesce(SOYADI, ''))"),
+                      QStringLiteral("TIP = 0 AND DURUM = 0"), QStringLiteral("ADISOYADI"), false);
+    TabloyaGoreDoldur(*dm, EditBolum, QStringLiteral("TBL_BOLUM"), QStringLiteral("REF"), QStringLiteral("ACK"), {},
+                      QStringLiteral("ACK"), false);
+    TabloyaGoreDoldur(*dm, EditSosyalGuvence, QStringLiteral("TBL_SOSYAL_GUVENCE"), QStringLiteral("REF"),
+                      QStringLiteral("ACK"), {}, QStringLiteral("ACK"), true);
+    TabloyaGoreDoldur(*dm, EditCihaz, QStringLiteral("TBL_CIHAZ"), QStringLiteral("REF"),
+                      QStringLiteral("coalesce(KOD, '') || ' / ' || coalesce(ADI, '')"), {}, QStringLiteral("KOD"), true);
+  }
+  QueryFSrc->Bind(EditGelNeden, QStringLiteral("GEL_NEDEN"));
+  QueryFSrc->Bind(EditTIP, QStringLiteral("TIP"));
+  QueryFSrc->Bind(EditDoktor, QStringLiteral("DOKTOR_REF"));
+  QueryFSrc->Bind(EditBolum, QStringLiteral("BOLUM_REF"));
+  QueryFSrc->Bind(EditSosyalGuvence, QStringLiteral("SOSYAL_GUVENCE_REF"));
+  QueryFSrc->Bind(EditDURUM, QStringLiteral("DURUM"));
+  QueryFSrc->Bind(EditCihaz, QStringLiteral("CIHAZ_REF"));
+  for (QComboBox* c : {EditDoktor, EditBolum, EditSosyalGuvence, EditCihaz, EditGelNeden, EditDURUM})
+    c->setMinimumWidth(220);
+
+  if (dm) {
+    try {
+      QPersonel.Open();
+    } catch (const EKorError& e) {
+      Prompter().Error(e.Message());
+    }
+  }
+  for (const char* f : {"REF", "KLINIK_RANDEVU_PERIYOT"})
+    if (QPersonel.FindField(QLatin1String(f)) >= 0)
+      GridPersonel->setColumnHidden(QPersonel.FindField(QLatin1String(f)), true);
+  for (const char* f : {"REF", "TRH", "DOLU"})
+    GridSaat->setColumnHidden(QSaat.FindField(QLatin1String(f)), true);
+  if (QPersonel.FindField(QStringLiteral("DOKTOR_ADI")) >= 0)
+    GridPersonel->setColumnWidth(QPersonel.FindField(QStringLiteral("DOKTOR_ADI")), 190);
+  GridSaat->setColumnWidth(QSaat.FindField(QStringLiteral("SAAT")), 60);
+}
+
+TFormRandevuF::~TFormRandevuF()
+{
+  // The grids watch the doctor and slot rows, which go with the screen's members.
+  delete GridPersonel;
+  delete GridSaat;
+  delete m_personelModel;
+  delete m_saatModel;
+}
+
+bool TFormRandevuF::YeniSayfa() const { return PageControl1->currentWidget() == TabSheetYeni; }
+
+int TFormRandevuF::SeciliDoktor()
+{
+  if (!QPersonel.Active() || QPersonel.IsEmpty())
+    return 0;
+  return QPersonel.FieldByName(QStringLiteral("REF")).AsInteger();
+}
+
+void TFormRandevuF::SaatleriOlustur()
+{
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  struct Imlec {
+    ~Imlec() { QApplication::restoreOverrideCursor(); }
+  } imlec;
+  QSaat.DisableControls();
+  QSaat.Close();
+  QSaat.Open();
+  QSaat.EnableControls();
+  const int doktor = SeciliDoktor();
+  if (doktor <= 0)
+    return;
+  const QDate gun = cxDBDateEdit1->date();
+  const QVariant bp = QPersonel.FieldByName(QStringLiteral("KLINIK_RANDEVU_PERIYOT")).Value();
+  const int periyot = Periyot(bp.isNull() ? 0 : bp.toInt());
+  int no = 0;
+  for (const QString& s : SaatListesi(periyot)) {
+    QSaat.Append();
+    QSaat.FieldByName(QStringLiteral("REF")).SetValue(++no);
+    QSaat.FieldByName(QStringLiteral("TRH")).SetValue(QDateTime(gun, SaatOku(s, QStringLiteral("Saat"))));
+    QSaat.FieldByName(QStringLiteral("SAAT")).SetValue(s);
+    QSaat.FieldByName(QStringLiteral("DOLU")).SetValue(0);
+    QSaat.Post();
+  }
+  if (!Dm())
+    return;
+  TKorQuery q(&Dm()->AppConnection);
+  q.ReadOnly = true;
+  q.SQL = QStringLiteral(
+      "select SAAT, ADI, SOYADI from TBL_RANDEVU where DOKTOR_REF = :D and TRH >= :T1 and TRH < :T2 order by TRH, REF");
+  q.Params = {{QStringLiteral("D"), doktor},
+              {QStringLiteral("T1"), QDateTime(gun, QTime(0, 0))},
+              {QStringLiteral("T2"), QDateTime(gun.addDays(1), QTime(0, 0))}};
+  try {
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+      const QString saat = q.FieldByName(QStringLiteral("SAAT")).AsString();
+      if (!QSaat.Locate(QStringLiteral("SAAT"), saat)) {
+        // A time off the grid gets a row of its own.
+        const QTime t = SaatOku(saat, QStringLiteral("Randevu saati"));
+        QSaat.Append();
+        QSaat.FieldByName(QStringLiteral("REF")).SetValue(++no);
+        QSaat.FieldByName(QStringLiteral("TRH")).SetValue(QDateTime(gun, t));
+        QSaat.FieldByName(QStringLiteral("SAAT")).SetValue(saat);
+      } else {
+        QSaat.Edit();
+      }
+      QString ad = (q.FieldByName(QStringLiteral("ADI")).AsString() + QLatin1Char(' ') +
+                    q.FieldByName(QStringLiteral("SOYADI")).AsString())
+                       .trimmed();
+      if (ad.isEmpty())
+        ad = QStringLiteral("*ADI GİRİLMEMİŞ*");
+      QSaat.FieldByName(QStringLiteral("ADI")).SetValue(ad.left(50));
+      QSaat.FieldByName(QStringLiteral("DOLU")).SetValue(1);
+      QSaat.Post();
+    }
+  } catch (const EKorError& e) {
+    if (QSaat.State() != TDataSetState::dsBrowse)
+      QSaat.Cancel();
+    Prompter().Error(e.Message());
+  }
+  QSaat.First();
+  if (!QSaat.IsEmpty())
+    GridSaat->selectRow(0);
+}
+
+void TFormRandevuF::FormShow()
+{
+  // Shown on its own, the screen starts a new appointment.
+  if (!QueryF.Active() && !CloseRequested && !TableName.isEmpty())
+    YeniKayitAc();
+  TFormQueryF::FormShow();
+  if (!QueryF.Active())
+    return;
+  // A value that does not fit names the box it was typed in.
+  for (auto [f, c] : {std::pair{"ACK", "Açıklama"}, {"ADI", "Hasta Adı"}, {"SOYADI", "Soyadı"}, {"TELEFON", "Telefon"}})
+    QueryF.FieldByName(QLatin1String(f)).SetDisplayLabel(QString::fromUtf8(c));
+  if (QueryF.State() == TDataSetState::dsInsert) {
+    ActionTumSaatler->setVisible(true);
+    if (QueryF.FieldByName(QStringLiteral("SAAT")).IsNull())
+      QueryF.FieldByName(QStringLiteral("SAAT")).SetValue(QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    if (QueryF.FieldByName(QStringLiteral("BOLUM_REF")).IsNull() && EditBolum->count() > 0)
+      QueryF.FieldByName(QStringLiteral("BOLUM_REF")).SetValue(EditBolum->itemData(0));
+    if (KitapIlkTarihi.isValid())
+      QueryF.FieldByName(QStringLiteral("TRH")).SetValue(QDateTime(KitapIlkTarihi, QTime(0, 0)));
+    PageControl1->setTabVisible(0, true);
+    PageControl1->setCurrentWidget(TabSheetYeni);
+    const QDateTime trh = QueryF.FieldByName(QStringLiteral("TRH")).AsDateTime();
+    {
+      const QSignalBlocker b(cxDBDateEdit1);
+      cxDBDateEdit1->setDate(trh.isValid() ? trh.date() : QDate::currentDate());
+    }
+    if (!QPersonel.IsEmpty() && !GridPersonel->currentIndex().isValid())
+      GridPersonel->selectRow(QPersonel.RecNo() < 0 ? 0 : QPersonel.RecNo());
+    SaatleriOlustur();
+    EditADI->setFocus();
+  } else {
+    ActionTumSaatler->setVisible(false);
+    PageControl1->setTabVisible(1, true);
+    PageControl1->setCurrentWidget(TabSheetDegistir);
+    const QDateTime trh = QueryF.FieldByName(QStringLiteral("TRH")).AsDateTime();
+    QDateTime bitis = QueryF.FieldByName(QStringLiteral("TRH_BITIS")).AsDateTime();
+    if (!bitis.isValid())
+      bitis = trh;
+    const QSignalBlocker b1(EditSaat1), b2(EditSaat2);
+    EditTRH->setDate(trh.isValid() ? trh.date() : QDate::currentDate());
+    EditTRHBitis->setDate(bitis.isValid() ? bitis.date() : EditTRH->date());
+    EditSaat1->setEditText(trh.isValid() ? trh.toString(QStringLiteral("HH:mm")) : QString());
+    EditSaat2->setEditText(bitis.isValid() ? bitis.toString(QStringLiteral("HH:mm")) : QString());
+    EditADI2->setFocus();
+  }
+  BtnKimlikRef->setEnabled(TPickerRegistry::Has(kKimlikSec));
+  // The screen takes the size of the page it shows: the other page's tab is left out.
+  const int cur = PageControl1->currentIndex();
+  for (int i = 0; i < PageControl1->count(); ++i) {
+    QWidget* page = PageControl1->widget(i);
+    const bool on = i == cur;
+    page->setSizePolicy(on ? QSizePolicy::Preferred : QSizePolicy::Ignored, on ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    if (!on)
+      PageControl1->setTabVisible(i, false);
+  }
+  PageControl1->updateGeometry();
+  if (layout())
+    layout()->activate();
+}
+
+void TFormRandevuF::EditKimlikRefPropertiesButtonClick()
+{
+  const TDataSetState st = QueryF.State();
+  if (!QueryF.Active() || (st != TDataSetState::dsInsert && st != TDataSetState::dsEdit) || EditKimlikRef->isHidden() ||
+      !TPickerRegistry::Has(kKimlikSec))
+    return;
+  QVariant v = QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).Value();
+  if (TPickerRegistry::Pick(kKimlikSec, v) != 1)
+    return;
+  const QVariantList row = v.toList();
+  const int ref = (row.isEmpty() ? v : row.first()).toInt();
+  QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).SetValue(ref);
+  TKorQuery q(&Dm()->AppConnection);
+  q.ReadOnly = true;
+  q.SQL = QStringLiteral("select ADI, SOYADI from TBL_KIMLIK where REF = :R");
+  q.Params = {{QStringLiteral("R"), ref}};
+  q.Open();
+  if (!q.IsEmpty()) {
+    QueryF.FieldByName(QStringLiteral("ADI")).SetValue(q.FieldByName(QStringLiteral("ADI")).Value());
+    QueryF.FieldByName(QStringLiteral("SOYADI")).SetValue(q.FieldByName(QStringLiteral("SOYADI")).Value());
+  }
+}
+
+bool TFormRandevuF::ActionKaydetExecute()
+{
+  const TDataSetState st = QueryF.State();
+  if (!QueryF.Active() || (st != TDataSetState::dsInsert && st != TDataSetState::dsEdit))
+    return TFormQueryF::ActionKaydetExecute();
+  BtnKaydet->setFocus();
+  try {
+    QueryFSrc->StoreEdits();
+    QueryF.FieldByName(QStringLiteral("TIP")).SetValue(0);
+    if (YeniSayfa()) {
+      if (st == TDataSetState::dsInsert) {
+        QueryF.FieldByName(QStringLiteral("BOLUM_REF")).Clear();
+        const int doktor = SeciliDoktor();
+        QueryF.FieldByName(QStringLiteral("DOKTOR_REF")).SetValue(doktor > 0 ? QVariant(doktor) : QVariant());
+      }
+      if (QSaat.IsEmpty())
+        throw EKorError(QStringLiteral("Randevu saatini seçiniz!"));
+      const QString saat = QSaat.FieldByName(QStringLiteral("SAAT")).AsString();
+      const QDateTime trh(cxDBDateEdit1->date(), SaatOku(saat, QStringLiteral("Saat")));
+      QueryF.FieldByName(QStringLiteral("SAAT")).SetValue(saat);
+      QueryF.FieldByName(QStringLiteral("TRH")).SetValue(trh);
+      QueryF.FieldByName(QStringLiteral("TRH_BITIS")).SetValue(trh.addSecs(60LL * std::max(1, CurrentParam.RandevuPeriyodu)));
+    } else {
+      // The page's date and start time move the appointment, so the clash rule and the slot
+      // list see where it is now.
+      const QTime bas = SaatOku(EditSaat1->currentText(), QStringLiteral("Başlangıç saati"));
+      const QTime bit = SaatOku(EditSaat2->currentText(), QStringLiteral("Bitiş saati"));
+      QueryF.FieldByName(QStringLiteral("TRH")).SetValue(QDateTime(EditTRH->date(), bas));
+      QueryF.FieldByName(QStringLiteral("SAAT")).SetValue(bas.toString(QStringLiteral("HH:mm")));
+      QueryF.FieldByName(QStringLiteral("TRH_BITIS")).SetValue(QDateTime(EditTRHBitis->date(), bit));
+    }
+    // An empty phone box holds only its mask.
+    const TKorField tel = QueryF.FieldByName(QStringLiteral("TELEFON"));
+    if (!tel.IsNull() && !tel.AsString().contains(QRegularExpression(QStringLiteral("\\d"))))
+      QueryF.FieldByName(QStringLiteral("TELEFON")).Clear();
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+    return false;
+  }
+  return TFormQueryF::ActionKaydetExecute();
+}
+
+bool TFormRandevuF::ActionTumSaatlerExecute()
+{
+  if (!YeniSayfa() || QueryF.State() != TDataSetState::dsInsert || !Dm())
+    return false;
+  if (!Prompter().Confirm(QStringLiteral("Bu doktora ait tüm saatleri boş olarak kaydetmek istiyor musunuz?")))
+    return false;
+  const int doktor = SeciliDoktor();
+  if (doktor <= 0) {
+    Prompter().Error(QStringLiteral("Doktor kodunu boş geçemezsiniz!"));
+    return false;
+  }
+  TDM* dm = static_cast<TDM*>(Dm());
+  const QDate gun = cxDBDateEdit1->date();
+  dm->StartTransaction();
+  try {
+    for (QSaat.First(); !QSaat.Eof(); QSaat.Next()) {
+      const QString saat = QSaat.FieldByName(QStringLiteral("SAAT")).AsString();
+      const QDateTime trh(gun, SaatOku(saat, QStringLiteral("Saat")));
+      if (dm->AppConnection.Scalar(QStringLiteral("select count(*) from TBL_RANDEVU where DOKTOR_REF = ? and TRH = ?"),
+                                   {doktor, trh})
+              .toInt() > 0)
+        continue;
+      // Each slot at its own level: one another desk took meanwhile is passed over.
+      dm->StartTransaction();
+      try {
+        dm->KayitEkle(dm->Randevu,
+                      {QStringLiteral("REF"), QStringLiteral("TIP"), QStringLiteral("BOLUM_REF"), QStringLiteral("DOKTOR_REF"),
+                       QStringLiteral("SAAT"), QStringLiteral("TRH"), QStringLiteral("ADI")},
+                      {dm->GetREF(QStringLiteral("TBL_RANDEVU")), 0, QVariant(), doktor, saat, trh, kBos});
+        dm->CommitTransaction();
+      } catch (const EKorError& e) {
+        dm->RollbackTransaction();
+        if (e.Message() != kDolu)
+          throw;
+      }
+    }
+    dm->CommitTransaction();
+  } catch (const EKorError& e) {
+    dm->RollbackTransaction();
+    Prompter().Error(e.Message());
+    SaatleriOlustur();
+    return false;
+  }
+  QueryF.Cancel();
+  done(1);
+  return true;
+}

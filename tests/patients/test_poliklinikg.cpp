@@ -1,0 +1,223 @@
+// The doctor's queue: which appointments and admissions it lists, the row colours, and what
+// its buttons open.
+#include "CurrentParam.h"
+#include "FakeUser.h"
+#include "OnModal.h"
+#include "PoliklinikG.h"
+#include "RandevuF.h"
+#include "ScreenRegistry.h"
+#include "../core/ListTestSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+constexpr int kDoktor = 10;
+
+// Stands in for the examination record and the closing screen: records what it was opened on.
+class TEkranStandIn : public TFormQueryF {
+  Q_OBJECT
+  Q_PROPERTY(int HastaKabulRef MEMBER HastaKabulRef)
+public:
+  explicit TEkranStandIn(QWidget* owner) : TFormQueryF(owner) { ++Yaratilan; }
+  int HastaKabulRef = 0;
+  static inline int Yaratilan = 0;
+  static inline QList<int> Acilan;  // the row each showing had open
+  static inline bool Kapat = false;  // the closing stand-in closes the admission
+  int exec() override
+  {
+    const int ref = QueryF.Active() && !QueryF.IsEmpty() ? QueryF.FieldByName(QStringLiteral("REF")).AsInteger() : -1;
+    Acilan << ref;
+    if (Kapat)
+      QueryF.Connection->Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET DURUM = 1 WHERE REF = ?"), {ref});
+    QueryF.Cancel();
+    return 1;
+  }
+};
+}  // namespace
+
+class TestPoliklinikG : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+  TFakePrompter m_prompter;
+  QDate m_bugun;
+
+  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
+  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
+  static QStringList Refs(TKorQuery& q)
+  {
+    QStringList r;
+    for (int i = 0; i < q.RecordCount(); ++i)
+      r << q.ValueAt(i, q.FindField(QStringLiteral("REF"))).toString();
+    std::sort(r.begin(), r.end());
+    return r;
+  }
+  QDateTime Gun(int gun, int saat) const { return QDateTime(m_bugun.addDays(gun), QTime(saat, 0)); }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    m_dm = ListTestDM(QStringLiteral("test_poliklinikg"));
+    m_bugun = m_dm->ServerDate().date();
+    CurrentUser.Ref = kDoktor;
+    Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, DURUM, ADISOYADI) VALUES (10, 0, 0, 'MEHMET ÖZ'), (11, 0, 0, 'CAN EREN')"));
+    Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI) VALUES (1, 'AYŞE', 'YILMAZ'), (2, 'ALİ', 'KAYA')"));
+    const auto randevu = [this](int ref, int doktor, const QDateTime& trh, QVariant tip, int durum) {
+      Exec(QStringLiteral("INSERT INTO TBL_RANDEVU (REF, DOKTOR_REF, TRH, SAAT, TIP, DURUM, ADI, SOYADI) VALUES (?, ?, ?, ?, ?, ?, 'HASTA', ?)"),
+           {ref, doktor, trh, trh.toString(QStringLiteral("HH:mm")), tip, durum, QString::number(ref)});
+    };
+    randevu(1, kDoktor, Gun(0, 9), 0, 0);          // waiting
+    randevu(2, kDoktor, Gun(0, 10), 0, 0);         // its admission is open
+    randevu(3, kDoktor, Gun(0, 11), 1, 0);         // a session
+    randevu(4, kDoktor, Gun(0, 12), QVariant(), 1);  // came, type not set
+    randevu(5, kDoktor, Gun(0, 13), 0, 2);
+    randevu(6, kDoktor, Gun(0, 14), 0, 5);
+    randevu(7, 11, Gun(0, 9), 0, 0);               // another doctor
+    randevu(8, kDoktor, Gun(1, 0), 0, 0);          // the day after the range
+    randevu(9, kDoktor, Gun(0, 15), 3, 0);         // a vaccination
+    const auto kabul = [this](int ref, int doktor, const QDateTime& trh, int durum, QVariant tedavi, QVariant eski, QVariant randevu) {
+      Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, DOKTOR_REF, TRH, SAAT, DURUM, MEDULA_TEDAVI_TURU, "
+                          "MEDULA_ESKI_TAKIPNO, RANDEVU_REF) VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?)"),
+           {ref, doktor, trh, trh.toString(QStringLiteral("HH:mm")), durum, tedavi, eski, randevu});
+    };
+    kabul(50, kDoktor, Gun(0, 10), 0, 3, QVariant(), 2);          // day treatment: aqua
+    kabul(51, kDoktor, Gun(0, 23), 0, 3, QStringLiteral("T1"), QVariant());  // both: yellow
+    kabul(52, kDoktor, Gun(0, 11), 1, 0, QVariant(), QVariant());  // closed
+    kabul(53, kDoktor, Gun(1, 0), 0, 0, QVariant(), QVariant());   // the day after the range
+    kabul(54, 11, Gun(0, 10), 0, 0, QVariant(), QVariant());
+    kabul(55, kDoktor, Gun(-1, 8), 0, 0, QStringLiteral("T2"), QVariant());  // the first date
+    TScreenRegistry::Register(QStringLiteral("TFormPoliklinikF"), [](QWidget* o) { return new TEkranStandIn(o); });
+  }
+  void cleanupTestCase()
+  {
+    TScreenRegistry::Unregister(QStringLiteral("TFormPoliklinikF"));
+    TScreenRegistry::Unregister(QStringLiteral("TFormHastaKapatF"));
+  }
+  void init()
+  {
+    m_prompter.Messages.clear();
+    TEkranStandIn::Yaratilan = 0;
+    TEkranStandIn::Acilan.clear();
+    TEkranStandIn::Kapat = false;
+  }
+
+  void lists_data()
+  {
+    QTest::addColumn<bool>("kapali");
+    QTest::addColumn<QStringList>("randevular");
+    QTest::addColumn<QStringList>("kabuller");
+    QTest::newRow("open admissions") << false << QStringList{"1", "4"} << QStringList{"50", "51", "55"};
+    QTest::newRow("closed ones too") << true << QStringList{"1", "4"} << QStringList{"50", "51", "52", "55"};
+  }
+  void lists()
+  {
+    QFETCH(bool, kapali);
+    TFormPoliklinikG g;
+    g.EditTarih1->setDate(m_bugun.addDays(-1));
+    g.CheckKapali->setChecked(kapali);
+    g.ActionYenile->trigger();
+    QTEST(Refs(g.QRandevu), "randevular");
+    QTEST(Refs(g.QHstKabul), "kabuller");
+    QVERIFY(!g.PageControl1->isTabEnabled(0));  // no prescription list in this program
+  }
+
+  void colours_data()
+  {
+    QTest::addColumn<QVariant>("tedavi");
+    QTest::addColumn<QVariant>("eski");
+    QTest::addColumn<QColor>("renk");
+    QTest::newRow("none") << QVariant() << QVariant() << QColor();
+    QTest::newRow("day treatment") << QVariant(3) << QVariant() << QColor(Qt::cyan);
+    QTest::newRow("empty old number") << QVariant(3) << QVariant(QStringLiteral(" ")) << QColor(Qt::cyan);
+    QTest::newRow("old follow-up") << QVariant(0) << QVariant(QStringLiteral("T1")) << QColor(Qt::yellow);
+    QTest::newRow("both: yellow") << QVariant(3) << QVariant(QStringLiteral("T1")) << QColor(Qt::yellow);
+  }
+  void colours()
+  {
+    QFETCH(QVariant, tedavi);
+    QFETCH(QVariant, eski);
+    QTEST(TFormPoliklinikG::SatirRengi(tedavi, eski), "renk");
+  }
+  void gridColours()
+  {
+    TFormPoliklinikG g;
+    QCOMPARE(Refs(g.QHstKabul), (QStringList{"50", "51"}));
+    const auto renk = [&](int row) { return g.GridHstKabul->model()->index(row, 0).data(Qt::BackgroundRole).value<QColor>(); };
+    QCOMPARE(renk(0), QColor(Qt::cyan));
+    QCOMPARE(renk(1), QColor(Qt::yellow));
+  }
+
+  void muayene()
+  {
+    TFormPoliklinikG g;
+    QCOMPARE(TEkranStandIn::Yaratilan, 1);
+    QVERIFY(g.ActionMuayene->isEnabled());
+    g.GridHstKabul->selectRow(1);
+    g.ActionMuayene->trigger();
+    g.GridHstKabul->selectRow(0);
+    g.ActionMuayene->trigger();
+    QCOMPARE(TEkranStandIn::Acilan, (QList<int>{51, 50}));
+    QCOMPARE(TEkranStandIn::Yaratilan, 1);  // one screen for every admission
+    // An empty list examines nothing.
+    g.EditTarih1->setDate(m_bugun.addDays(-100));
+    g.EditTarih2->setDate(m_bugun.addDays(-90));
+    QVERIFY(g.QHstKabul.IsEmpty());
+    g.ActionMuayene->trigger();
+    QCOMPARE(TEkranStandIn::Acilan.size(), 2);
+  }
+
+  void hastaKapat()
+  {
+    TFormPoliklinikG yok;
+    QVERIFY(!yok.ActionHastaKapat->isEnabled());
+    TScreenRegistry::Register(QStringLiteral("TFormHastaKapatF"), [](QWidget* o) { return new TEkranStandIn(o); });
+    TFormPoliklinikG g;
+    QVERIFY(g.ActionHastaKapat->isEnabled());
+    TEkranStandIn::Kapat = true;
+    g.GridHstKabul->selectRow(0);
+    g.ActionHastaKapat->trigger();
+    QCOMPARE(TEkranStandIn::Acilan, QList<int>{50});
+    QCOMPARE(Refs(g.QHstKabul), QStringList{"51"});  // refreshed after the close
+    Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET DURUM = 0 WHERE REF = 50"));
+  }
+
+  void randevuGoruntule_data()
+  {
+    QTest::addColumn<bool>("kaydet");
+    QTest::newRow("cancelled: nothing") << false;
+    QTest::newRow("saved: logged") << true;
+  }
+  void randevuGoruntule()
+  {
+    QFETCH(bool, kaydet);
+    Exec(QStringLiteral("DELETE FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'TBL_RANDEVU' AND TABLO_REF = 1"));
+    Exec(QStringLiteral("UPDATE TBL_RANDEVU SET ACK = NULL WHERE REF = 1"));
+    TFormPoliklinikG g;
+    g.GridRandevu->selectRow(0);
+    OnModal([kaydet](QWidget* w) {
+      auto* f = qobject_cast<TFormRandevuF*>(w);
+      QVERIFY(f);
+      QCOMPARE(f->PageControl1->currentWidget(), f->TabSheetDegistir);
+      if (kaydet) {
+        f->EditACK2->setFocus();
+        QTest::keyClicks(f->EditACK2, QStringLiteral("ertelendi"));
+        f->ActionKaydet->trigger();
+      } else {
+        f->ActionVazgec->trigger();
+      }
+    });
+    g.ActionRandevuGoruntule->trigger();
+    QVERIFY2(m_prompter.Messages.isEmpty(), qPrintable(m_prompter.Messages.join('\n')));
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'TBL_RANDEVU' AND TABLO_REF = 1")).toInt(),
+             kaydet ? 1 : 0);
+    QCOMPARE(Value(QStringLiteral("SELECT ACK FROM TBL_RANDEVU WHERE REF = 1")).toString(), kaydet ? QStringLiteral("ertelendi") : QString());
+  }
+};
+
+QTEST_MAIN(TestPoliklinikG)
+#include "test_poliklinikg.moc"

@@ -1,0 +1,335 @@
+// Booking a doctor's slot: the slot list, saving on both pages, "Tüm Saatler", and two desks
+// racing for one slot on connections of their own.
+#include "CurrentParam.h"
+#include "FakeUser.h"
+#include "KorError.h"
+#include "RandevuF.h"
+#include "../core/ListTestSupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QSemaphore>
+#include <QTableView>
+#include <QTest>
+#include <QThread>
+
+namespace {
+constexpr int kAhmet = 10;   // department period 0
+constexpr int kMehmet = 11;  // department period 20
+const QDate kGun(2026, 12, 16);
+const QString kDolu = QStringLiteral("Bu doktorun verilen saatte bir randevusu zaten var!");
+
+// One desk: its own data module and connection, made in the thread that uses them.
+struct TMasa {
+  TDM dm;
+  explicit TMasa() { dm.Connect(TTestDatabase::ConnectStringWithSchema()); }
+  // Posts one row through the appointment rules; the refusal's text, empty when stored.
+  QString Yaz(int ref, int doktor, const QDateTime& trh, int tip = 0, int durum = 0)
+  {
+    TKorQuery q;
+    dm.BorrowForWriting(dm.Randevu, q);
+    q.SQL = QStringLiteral("select * from TBL_RANDEVU where REF = -1");
+    q.Open();
+    q.Append();
+    q.FieldByName(QStringLiteral("REF")).SetValue(ref);
+    q.FieldByName(QStringLiteral("DOKTOR_REF")).SetValue(doktor);
+    q.FieldByName(QStringLiteral("TRH")).SetValue(trh);
+    q.FieldByName(QStringLiteral("SAAT")).SetValue(trh.toString(QStringLiteral("HH:mm")));
+    q.FieldByName(QStringLiteral("TIP")).SetValue(tip);
+    q.FieldByName(QStringLiteral("DURUM")).SetValue(durum);
+    q.FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("MASA"));
+    try {
+      q.Post();
+      return {};
+    } catch (const EKorError& e) {
+      stillInsert = q.State() == TDataSetState::dsInsert;
+      return e.Message();
+    }
+  }
+  bool stillInsert = false;
+};
+}  // namespace
+
+class TestRandevuF : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+  TFakePrompter m_prompter;
+
+  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
+  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
+  int Count(const QString& where, const QVariantList& p = {})
+  {
+    return Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RANDEVU WHERE ") + where, p).toInt();
+  }
+  QStringList Saatler(TFormRandevuF& f)
+  {
+    QStringList r;
+    for (int i = 0; i < f.QSaat.RecordCount(); ++i)
+      r << f.QSaat.ValueAt(i, f.QSaat.FindField(QStringLiteral("SAAT"))).toString() + QLatin1Char('=') +
+               f.QSaat.ValueAt(i, f.QSaat.FindField(QStringLiteral("ADI"))).toString();
+    return r;
+  }
+  // A new appointment on the day with the doctor of the grid row chosen.
+  void YeniAc(TFormRandevuF& f, int doktorSatiri)
+  {
+    f.YeniKayitAc();
+    f.show();
+    f.cxDBDateEdit1->setDate(kGun);
+    f.GridPersonel->selectRow(doktorSatiri);
+    f.SaatleriOlustur();
+  }
+  void Randevu(int ref, int doktor, const QDateTime& trh, const QString& adi = {}, const QString& saat = {})
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_RANDEVU (REF, DOKTOR_REF, TRH, TRH_BITIS, SAAT, TIP, DURUM, ADI) VALUES (?, ?, ?, ?, ?, 0, 0, ?)"),
+         {ref, doktor, trh, trh.addSecs(900), saat.isEmpty() ? trh.toString(QStringLiteral("HH:mm")) : saat,
+          adi.isEmpty() ? QVariant() : QVariant(adi)});
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    m_dm = ListTestDM(QStringLiteral("test_randevuf"));
+    Exec(QStringLiteral("INSERT INTO TBL_BOLUM (REF, ACK, RANDEVU_PERIYOT) VALUES (1, 'DAHİLİYE', 0), (2, 'GÖZ', 20)"));
+    Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, DURUM, ADISOYADI, BOLUM_REF) VALUES "
+                        "(?, 0, 0, 'AHMET', 1), (?, 0, 0, 'MEHMET', 2), (12, 0, 1, 'AYRILDI', 1)"),
+         {kAhmet, kMehmet});
+  }
+  void init()
+  {
+    Exec(QStringLiteral("DELETE FROM TBL_RANDEVU"));
+    CurrentParam.RandevuPeriyodu = 15;
+    CurrentParam.RandevuBaslangic = QDateTime(QDate(1899, 12, 30), QTime(9, 0));
+    CurrentParam.RandevuBitis = QDateTime(QDate(1899, 12, 30), QTime(12, 0));
+    m_prompter.Messages.clear();
+    m_prompter.Answers.clear();
+  }
+
+  void slotList_data()
+  {
+    QTest::addColumn<int>("periyot");
+    QTest::addColumn<int>("doktorSatiri");
+    QTest::addColumn<int>("adet");
+    QTest::addColumn<QString>("ikinci");
+    QTest::newRow("09:00-12:00 by 15, department 0 keeps 15") << 15 << 0 << 13 << "09:15";
+    QTest::newRow("department 20 over 15") << 15 << 1 << 10 << "09:20";
+    QTest::newRow("period of 90") << 90 << 0 << 3 << "10:30";
+    QTest::newRow("period of 60") << 60 << 0 << 4 << "10:00";
+  }
+  void slotList()
+  {
+    QFETCH(int, periyot);
+    QFETCH(int, doktorSatiri);
+    CurrentParam.RandevuPeriyodu = periyot;
+    TFormRandevuF f;
+    YeniAc(f, doktorSatiri);
+    const QStringList s = Saatler(f);
+    QTEST(int(s.size()), "adet");
+    QCOMPARE(s.first(), QStringLiteral("09:00="));
+    QTEST(s.at(1).section(QLatin1Char('='), 0, 0), "ikinci");
+    QCOMPARE(s.last().section(QLatin1Char('='), 0, 0), QStringLiteral("12:00"));
+    f.close();
+  }
+
+  // Taken slots carry the name; a time off the grid gets a row; a bad stored time is told.
+  void takenSlots()
+  {
+    Randevu(1, kAhmet, QDateTime(kGun, QTime(9, 7)), QStringLiteral("AYŞE"));
+    Randevu(2, kAhmet, QDateTime(kGun, QTime(9, 30)));
+    Randevu(3, kMehmet, QDateTime(kGun, QTime(9, 45)), QStringLiteral("BAŞKA"));
+    TFormRandevuF f;
+    YeniAc(f, 0);
+    const QStringList s = Saatler(f);
+    QCOMPARE(s.size(), 14);
+    QCOMPARE(s.last(), QStringLiteral("09:07=AYŞE"));
+    QVERIFY(s.contains(QStringLiteral("09:30=*ADI GİRİLMEMİŞ*")));
+    QVERIFY(s.contains(QStringLiteral("09:45=")));
+    Exec(QStringLiteral("UPDATE TBL_RANDEVU SET SAAT = 'ab:cd' WHERE REF = 2"));
+    f.SaatleriOlustur();
+    QVERIFY2(m_prompter.Last().contains(QStringLiteral("geçerli bir saat değil")), qPrintable(m_prompter.Last()));
+    f.close();
+  }
+
+  void bookNew()
+  {
+    TFormRandevuF f;
+    YeniAc(f, 0);
+    f.GridSaat->selectRow(2);
+    f.EditADI->setText(QStringLiteral("ALİ"));
+    QTest::keyClicks(f.EditADI, QStringLiteral("X"));
+    f.ActionKaydet->trigger();
+    QVERIFY2(m_prompter.Messages.isEmpty(), qPrintable(m_prompter.Messages.join('\n')));
+    QCOMPARE(Count(QStringLiteral("DOKTOR_REF = ? AND SAAT = '09:30' AND TRH = ? AND TRH_BITIS = ? AND TIP = 0 AND BOLUM_REF IS NULL"),
+                   {kAhmet, QDateTime(kGun, QTime(9, 30)), QDateTime(kGun, QTime(9, 45))}),
+             1);
+    // The same slot again is refused, and the screen stays in its new record.
+    TFormRandevuF g;
+    YeniAc(g, 0);
+    g.GridSaat->selectRow(2);
+    g.ActionKaydet->trigger();
+    QCOMPARE(m_prompter.Last(), QStringLiteral("error: ") + kDolu);
+    QCOMPARE(g.QueryF.State(), TDataSetState::dsInsert);
+    QCOMPARE(Count(QStringLiteral("TRUE")), 1);
+  }
+
+  void tumSaatlerTwice()
+  {
+    Randevu(1, kAhmet, QDateTime(kGun, QTime(10, 0)), QStringLiteral("VAR"));
+    for (int round = 0; round < 2; ++round) {
+      TFormRandevuF f;
+      YeniAc(f, 0);
+      QVERIFY(f.ActionTumSaatler->isVisible());
+      QCOMPARE(f.ActionTumSaatlerExecute(), true);
+      QCOMPARE(Count(QStringLiteral("DOKTOR_REF = ?"), {kAhmet}), 13);
+      QCOMPARE(Count(QStringLiteral("ADI = '<BOŞ>'")), 12);
+    }
+    m_prompter.Answers = {0};
+    TFormRandevuF f;
+    YeniAc(f, 1);
+    QCOMPARE(f.ActionTumSaatlerExecute(), false);
+    QCOMPARE(Count(QStringLiteral("DOKTOR_REF = ?"), {kMehmet}), 0);
+  }
+
+  void changePage_data()
+  {
+    QTest::addColumn<QDate>("gun");
+    QTest::addColumn<QString>("bas");
+    QTest::addColumn<QString>("bit");
+    QTest::addColumn<QString>("mesaj");
+    QTest::addColumn<QDateTime>("trh");
+    QTest::addColumn<QDateTime>("bitis");
+    const QDateTime eski(kGun, QTime(9, 0));
+    QTest::newRow("end 11:30 keeps its date") << kGun << "09:00" << "11:30" << QString() << eski << QDateTime(kGun, QTime(11, 30));
+    QTest::newRow("another day and hour") << kGun.addDays(1) << "10:00" << "10:15" << QString()
+                                          << QDateTime(kGun.addDays(1), QTime(10, 0)) << QDateTime(kGun, QTime(10, 15));
+    QTest::newRow("taken target") << kGun << "11:00" << "11:15" << kDolu << eski << QDateTime(kGun, QTime(9, 15));
+    QTest::newRow("bad start") << kGun << "25:61" << "11:15" << "Başlangıç saati" << eski << QDateTime(kGun, QTime(9, 15));
+    QTest::newRow("bad end") << kGun << "09:00" << "9x" << "Bitiş saati" << eski << QDateTime(kGun, QTime(9, 15));
+  }
+  void changePage()
+  {
+    QFETCH(QDate, gun);
+    QFETCH(QString, mesaj);
+    Randevu(1, kAhmet, QDateTime(kGun, QTime(9, 0)), QStringLiteral("AYŞE"));
+    Randevu(2, kAhmet, QDateTime(kGun, QTime(11, 0)), QStringLiteral("DOLU"));
+    TFormRandevuF f;
+    QVERIFY(f.KayitDegistir(1));
+    f.show();
+    QCOMPARE(f.PageControl1->currentWidget(), f.TabSheetDegistir);
+    QVERIFY(!f.ActionTumSaatler->isVisible());
+    QVERIFY(!f.EditTIP->isEnabled());
+    QCOMPARE(f.EditSaat1->currentText(), QStringLiteral("09:00"));
+    f.EditTRH->setDate(gun);
+    QFETCH(QString, bas);
+    QFETCH(QString, bit);
+    f.EditSaat1->setEditText(bas);
+    f.EditSaat2->setEditText(bit);
+    f.ActionKaydet->trigger();
+    if (mesaj.isEmpty())
+      QVERIFY2(m_prompter.Messages.isEmpty(), qPrintable(m_prompter.Messages.join('\n')));
+    else {
+      QVERIFY2(m_prompter.Last().contains(mesaj), qPrintable(m_prompter.Last()));
+      QCOMPARE(f.QueryF.State(), TDataSetState::dsEdit);
+    }
+    QFETCH(QDateTime, trh);
+    QFETCH(QDateTime, bitis);
+    QCOMPARE(Value(QStringLiteral("SELECT TRH FROM TBL_RANDEVU WHERE REF = 1")).toDateTime(), trh);
+    QCOMPARE(Value(QStringLiteral("SELECT SAAT FROM TBL_RANDEVU WHERE REF = 1")).toString(), trh.toString(QStringLiteral("HH:mm")));
+    QCOMPARE(Value(QStringLiteral("SELECT TRH_BITIS FROM TBL_RANDEVU WHERE REF = 1")).toDateTime(), bitis);
+  }
+
+  void overlongNote()
+  {
+    Randevu(1, kAhmet, QDateTime(kGun, QTime(9, 0)), QStringLiteral("AYŞE"));
+    TFormRandevuF f;
+    QVERIFY(f.KayitDegistir(1));
+    f.show();
+    QTest::keyClicks(f.EditACK2, QString(201, QLatin1Char('x')));
+    f.ActionKaydet->trigger();
+    QVERIFY2(m_prompter.Last().contains(QStringLiteral("Açıklama")), qPrintable(m_prompter.Last()));
+    QVERIFY(Value(QStringLiteral("SELECT ACK FROM TBL_RANDEVU WHERE REF = 1")).isNull());
+  }
+
+  // Desk A holds its booking in an open transaction while desk B books the same slot.
+  void twoDesks_data()
+  {
+    QTest::addColumn<int>("tipB");
+    QTest::addColumn<int>("durumA");
+    QTest::addColumn<QString>("mesaj");
+    QTest::newRow("same slot refused") << 0 << 0 << kDolu;
+    QTest::newRow("A cancelled") << 0 << 5 << QString();
+    QTest::newRow("a session is never refused") << 1 << 0 << QString();
+  }
+  void twoDesks()
+  {
+    QFETCH(int, tipB);
+    QFETCH(int, durumA);
+    const QDateTime trh(kGun, QTime(9, 15));
+    QSemaphore aPosted, bPosting;
+    QString mesajB, mesajA;
+    bool bInsert = false;
+    QThread* a = QThread::create([&] {
+      TMasa masa;
+      masa.dm.StartTransaction();
+      mesajA = masa.Yaz(100, kAhmet, trh, 0, durumA);
+      aPosted.release();
+      bPosting.acquire();
+      QThread::msleep(400);  // B waits on the slot index meanwhile
+      masa.dm.CommitTransaction();
+    });
+    QThread* b = QThread::create([&] {
+      TMasa masa;
+      aPosted.acquire();
+      bPosting.release();
+      masa.dm.StartTransaction();
+      mesajB = masa.Yaz(200, kAhmet, trh, tipB);
+      bInsert = masa.stillInsert;
+      if (mesajB.isEmpty())
+        masa.dm.CommitTransaction();
+      else
+        masa.dm.RollbackTransaction();
+    });
+    a->start();
+    b->start();
+    QVERIFY(a->wait(20000));
+    QVERIFY(b->wait(20000));
+    delete a;
+    delete b;
+    QCOMPARE(mesajA, QString());
+    QFETCH(QString, mesaj);
+    QCOMPARE(mesajB, mesaj);
+    QCOMPARE(Count(QStringLiteral("REF = 200")), mesaj.isEmpty() ? 1 : 0);
+    if (!mesaj.isEmpty())
+      QVERIFY(bInsert);
+  }
+
+  // "Tüm Saatler" while another desk books 09:15 and has not committed yet.
+  void tumSaatlerRacing()
+  {
+    QSemaphore aPosted, go;
+    QThread* a = QThread::create([&] {
+      TMasa masa;
+      masa.dm.StartTransaction();
+      masa.Yaz(100, kAhmet, QDateTime(kGun, QTime(9, 15)));
+      aPosted.release();
+      go.acquire();
+      QThread::msleep(400);
+      masa.dm.CommitTransaction();
+    });
+    TFormRandevuF f;
+    YeniAc(f, 0);
+    a->start();
+    aPosted.acquire();
+    go.release();
+    QVERIFY(f.ActionTumSaatlerExecute());
+    QVERIFY(a->wait(20000));
+    delete a;
+    QCOMPARE(Count(QStringLiteral("DOKTOR_REF = ?"), {kAhmet}), 13);
+    QCOMPARE(Value(QStringLiteral("SELECT ADI FROM TBL_RANDEVU WHERE SAAT = '09:15'")).toString(), QStringLiteral("MASA"));
+  }
+};
+
+QTEST_MAIN(TestRandevuF)
+#include "test_randevuf.moc"
