@@ -144,29 +144,32 @@ TFormSevkF::TFormSevkF(QWidget* parent, TDM* dm)
   auto* ust = new QHBoxLayout;
   v->addLayout(ust);
 
-  auto* kabul = new QGroupBox(QStringLiteral("Hasta Kabul"), GroupBox1);
-  kabul->setObjectName(QStringLiteral("GroupBoxKabul"));
-  auto* fk = new QFormLayout(kabul);
-  EditHSTKABUL_REF = Kutu(kabul, "EditHSTKABUL_REF", true);
-  EditTAKIP_NO = Kutu(kabul, "EditTAKIP_NO", true);
-  EditPROTOKOL_NO = Kutu(kabul, "EditPROTOKOL_NO", true);
-  fk->addRow(QStringLiteral("Hasta Kabul No"), EditHSTKABUL_REF);
-  fk->addRow(QStringLiteral("Takip No"), EditTAKIP_NO);
-  fk->addRow(QStringLiteral("Protokol No"), EditPROTOKOL_NO);
-  ust->addWidget(kabul);
-
-  auto* sonuc = new QGroupBox(QStringLiteral("Medula Sonucu"), GroupBox1);
-  sonuc->setObjectName(QStringLiteral("GroupBoxSonuc"));
-  auto* fs = new QFormLayout(sonuc);
-  EditSEVK_TAKIP_NO = Kutu(sonuc, "EditSEVK_TAKIP_NO", true);
-  EditESEVK_NO = Kutu(sonuc, "EditESEVK_NO", true);
-  EditSONUC_KOD = Kutu(sonuc, "EditSONUC_KOD", true);
-  EditSONUC_MESAJ = Kutu(sonuc, "EditSONUC_MESAJ", true);
-  fs->addRow(QStringLiteral("Sevk Takip No"), EditSEVK_TAKIP_NO);
-  fs->addRow(QStringLiteral("E-Sevk No"), EditESEVK_NO);
-  fs->addRow(QStringLiteral("Sonuç Kodu"), EditSONUC_KOD);
-  fs->addRow(QStringLiteral("Sonuç Mesajı"), EditSONUC_MESAJ);
-  ust->addWidget(sonuc, 1);
+  // The admission's numbers and MEDULA's results: shown, never typed in.
+  const auto gosterge = [this](const QString& baslik, const char* ad,
+                               std::initializer_list<std::pair<QLineEdit**, const char*>> satirlar) {
+    auto* g = new QGroupBox(baslik, GroupBox1);
+    g->setObjectName(QLatin1String(ad));
+    auto* f = new QFormLayout(g);
+    for (const auto& [kutu, etiket] : satirlar) {
+      const QString alan = QString::fromUtf8(etiket);
+      *kutu = Kutu(g, "", true);
+      f->addRow(alan, *kutu);
+    }
+    return g;
+  };
+  ust->addWidget(gosterge(QStringLiteral("Hasta Kabul"), "GroupBoxKabul",
+                          {{&EditHSTKABUL_REF, "Hasta Kabul No"}, {&EditTAKIP_NO, "Takip No"}, {&EditPROTOKOL_NO, "Protokol No"}}));
+  ust->addWidget(gosterge(QStringLiteral("Medula Sonucu"), "GroupBoxSonuc",
+                          {{&EditSEVK_TAKIP_NO, "Sevk Takip No"},
+                           {&EditESEVK_NO, "E-Sevk No"},
+                           {&EditSONUC_KOD, "Sonuç Kodu"},
+                           {&EditSONUC_MESAJ, "Sonuç Mesajı"}}),
+                 1);
+  for (const auto& [kutu, ad] : {std::pair{EditHSTKABUL_REF, "EditHSTKABUL_REF"}, std::pair{EditTAKIP_NO, "EditTAKIP_NO"},
+                                 std::pair{EditPROTOKOL_NO, "EditPROTOKOL_NO"}, std::pair{EditSEVK_TAKIP_NO, "EditSEVK_TAKIP_NO"},
+                                 std::pair{EditESEVK_NO, "EditESEVK_NO"}, std::pair{EditSONUC_KOD, "EditSONUC_KOD"},
+                                 std::pair{EditSONUC_MESAJ, "EditSONUC_MESAJ"}})
+    kutu->setObjectName(QLatin1String(ad));
 
   auto* sevk = new QGroupBox(QStringLiteral("Sevk Bilgileri"), GroupBox1);
   sevk->setObjectName(QStringLiteral("GroupBoxSevk"));
@@ -416,22 +419,7 @@ bool TFormSevkF::ActionMedGonderExecute()
       return false;
     }
   }
-  if (!Medula::SonucBasarili(cevap->sonucKodu())) {
-    Prompter().Error(Medula::SonucHataMesaji(cevap->sonucKodu(), cevap->sonucMesaji()));
-    return false;
-  }
-  try {
-    Guncelle({QStringLiteral("MEDULA_DURUM"), QStringLiteral("SEVK_TAKIP_NO"), QStringLiteral("ESEVK_NO"),
-              QStringLiteral("SONUC_KOD"), QStringLiteral("SONUC_MESAJ")},
-             {2, cevap->sevkTakipNo().left(20), QString::number(cevap->esevkNo()), cevap->sonucKodu().left(10),
-              cevap->sonucMesaji().left(kMesajUzunlugu)});
-  } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
-    return false;
-  }
-  YenidenAc();
-  Prompter().Info(QStringLiteral("Sevk işlemi medulaya gönderildi!"));
-  return true;
+  return Sonuclandir(2, cevap->sevkTakipNo(), cevap->esevkNo(), cevap->sonucKodu(), cevap->sonucMesaji());
 }
 
 bool TFormSevkF::ActionMedSilExecute()
@@ -456,15 +444,21 @@ bool TFormSevkF::ActionMedSilExecute()
       return false;
     }
   }
-  if (!Medula::SonucBasarili(cevap->sonucKodu())) {
-    Prompter().Error(Medula::SonucHataMesaji(cevap->sonucKodu(), cevap->sonucMesaji()));
+  return Sonuclandir(0, QString(), cevap->esevkNo(), cevap->sonucKodu(), cevap->sonucMesaji());
+}
+
+bool TFormSevkF::Sonuclandir(int Durum, const QString& SevkTakipNo, qint64 EsevkNo, const QString& Kod,
+                             const QString& Mesaj)
+{
+  // A refusal leaves the row's earlier results as they are.
+  if (!Medula::SonucBasarili(Kod)) {
+    Prompter().Error(Medula::SonucHataMesaji(Kod, Mesaj));
     return false;
   }
   try {
     Guncelle({QStringLiteral("MEDULA_DURUM"), QStringLiteral("SEVK_TAKIP_NO"), QStringLiteral("ESEVK_NO"),
               QStringLiteral("SONUC_KOD"), QStringLiteral("SONUC_MESAJ")},
-             {0, QString(), QString::number(cevap->esevkNo()), cevap->sonucKodu().left(10),
-              cevap->sonucMesaji().left(kMesajUzunlugu)});
+             {Durum, SevkTakipNo.left(20), QString::number(EsevkNo), Kod.left(10), Mesaj.left(kMesajUzunlugu)});
   } catch (const EKorError& e) {
     Prompter().Error(e.Message());
     return false;

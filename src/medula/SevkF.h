@@ -61,6 +61,7 @@ private:
   bool KaydetVeAc();
   void YenidenAc();
   void Goster();
+  bool Sonuclandir(int Durum, const QString& SevkTakipNo, qint64 EsevkNo, const QString& Kod, const QString& Mesaj);
   void Guncelle(const QStringList& Alanlar, const QVariantList& Degerler);
   void Baglan();
   TDM* m_dm;
