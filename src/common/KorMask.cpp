@@ -25,7 +25,8 @@ QChar Fold(QChar c)
 
 bool NamesSecret(QStringView name)
 {
-  static const char* const stems[] = {"password", "passwd", "parola", "sifre", "secret", "token", "pwd"};
+  static const char* const stems[] = {"password", "passwd", "parola", "sifre", "secret", "token", "pwd",
+                                           "erisimkodu"};
   QString f;
   f.reserve(name.size());
   const qsizetype colon = name.lastIndexOf(u':');

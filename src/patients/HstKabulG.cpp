@@ -740,10 +740,10 @@ void TFormHstKabulG::ActionSevkBildirimExecute()
   auto* f = qobject_cast<TFormQueryF*>(w.get());
   if (!f)
     return;
-  f->setProperty("QHstKabul", QVariant::fromValue<TKorDataSet*>(&QueryG));
-  f->KayitDegistir(QStringLiteral("HSTKABUL_REF = :HSTKABUL_REF"), true,
-                   {{QStringLiteral("HSTKABUL_REF"), CurrentRef()}});
-  f->exec();
+  // The form reads the admission itself and opens or starts its referral row.
+  f->setProperty("HstKabulRef", CurrentRef());
+  if (!f->CloseRequested)
+    f->exec();
 }
 
 void TFormHstKabulG::ActionEpikrizYazdirExecute()

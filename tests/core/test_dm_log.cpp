@@ -179,6 +179,8 @@ private Q_SLOTS:
     row("attribute", QStringLiteral("<giris kullanici=\"a\" password=\"Attr55\"/>"), {"Attr55"});
     row("parola with blank", QStringLiteral("parola: deneme 12"), {"deneme"});
     row("escaped markup in value", QStringLiteral("<sifre>a&lt;Kacis9</sifre>"), {"Kacis9"});
+    row("access code", QStringLiteral("<ns1:kullaniciAdi>a</ns1:kullaniciAdi><ns1:erisimKodu>FIRMA-42</ns1:erisimKodu>"),
+        {"FIRMA-42"});
   }
   void secretsNeverReachALine()
   {

@@ -62,7 +62,18 @@ void TSoapWriter::Attribute(const QString& ns, const QString& name, const QStrin
 
 void TSoapWriter::Characters(const QString& text)
 {
-  m_xml.writeCharacters(text);
+  // A reader turns a written CR LF into LF; the CR survives as a character reference.
+  if (!text.contains(u'\r')) {
+    m_xml.writeCharacters(text);
+    return;
+  }
+  const QStringList parts = text.split(u'\r');
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    if (i > 0)
+      m_xml.writeEntityReference(QStringLiteral("#13"));
+    if (!parts[i].isEmpty())
+      m_xml.writeCharacters(parts[i]);
+  }
 }
 
 void TSoapWriter::EndElement()
