@@ -257,6 +257,7 @@ void SKRSKayitlariYaz(TDM& dm, const QString& SistemKodu, const TSKRSSonucList& 
     return i;
   };
   const bool etkinler = kip == TSKRSKayitKipi::Etkinler;
+  const QString kTablo = QStringLiteral("TBL_REGISTRY");
   const int kodu = sutun(SKRSKodSutunu(SistemKodu));
   const int adi = sutun(QStringLiteral("ADI"));
   const int aktif = etkinler ? sutun(QStringLiteral("AKTIF")) : -1;
@@ -271,12 +272,12 @@ void SKRSKayitlariYaz(TDM& dm, const QString& SistemKodu, const TSKRSSonucList& 
       const QStringList& d = liste.Degerler[sira].Deger;
       if (etkinler && d.value(aktif) != QLatin1String("1"))
         continue;
-      const QString kod = d.value(kodu);
-      dm.KayitEkle(dm.Registry,
-                   {QStringLiteral("REF"), QStringLiteral("TIP"), QStringLiteral("SIRA"), QStringLiteral("KOD"),
-                    QStringLiteral("DEGER_STR2"), QStringLiteral("DEGER_STR")},
-                   {dm.GetREF(QStringLiteral("TBL_REGISTRY")), kSkrsKayitTipi, sira, SistemKodu, kod,
-                    d.value(adi) + QStringLiteral(" (") + kod + QLatin1Char(')')});
+      const QString kod = SutunaSigdir(dm.AppConnection, kTablo, QStringLiteral("DEGER_STR2"), d.value(kodu));
+      // Written directly: a list of many thousand codes, and the registry has no row rules.
+      dm.AppConnection.Exec(QStringLiteral("insert into TBL_REGISTRY (REF, TIP, SIRA, KOD, DEGER_STR2, DEGER_STR) "
+                                           "values (?, ?, ?, ?, ?, ?)"),
+                            {dm.GetREF(kTablo), kSkrsKayitTipi, sira, SistemKodu, kod,
+                             d.value(adi) + QStringLiteral(" (") + kod + QLatin1Char(')')});
     }
   });
 }

@@ -13,6 +13,7 @@
 #include "SKRSKodlari.h"
 #include "ScreenRegistry.h"
 #include "SoapClient.h"
+#include "TanimAlanlari.h"
 #include "VemSabitleri.h"
 #include "WSSKRSSistemler.h"
 #include "yardimciIslemlerWS.h"
@@ -89,19 +90,6 @@ public:
   }
 };
 
-// A text that must fit its column: a longer one is a message naming the column.
-QString Sigdir(TKorConnection& cnn, const QString& tablo, const QString& alan, const QString& deger)
-{
-  const TTableInfo& t = cnn.TableInfo(tablo);
-  const int i = t.IndexOf(alan);
-  if (i >= 0 && t.Columns[i].Size > 0 && deger.size() > t.Columns[i].Size)
-    throw EKorError(QStringLiteral("%1.%2 alanına yazılacak değer %3 karakterden uzun: %4")
-                        .arg(tablo, alan)
-                        .arg(t.Columns[i].Size)
-                        .arg(deger));
-  return deger;
-}
-
 // The staff row of a registration number, found case-insensitively; 0 when there is none.
 int Bul(TKorConnection& cnn, const QString& tablo, const QString& alan, const QString& deger)
 {
@@ -117,7 +105,7 @@ void Yaz(TDM& dm, const QString& tablo, int ref, const QStringList& alanlar, QVa
 {
   for (int i = 0; i < alanlar.size(); ++i)
     if (degerler[i].typeId() == QMetaType::QString)
-      degerler[i] = Sigdir(dm.AppConnection, tablo, alanlar[i], degerler[i].toString());
+      degerler[i] = SutunaSigdir(dm.AppConnection, tablo, alanlar[i], degerler[i].toString());
   if (ref > 0) {
     QStringList set;
     for (const QString& a : alanlar)
@@ -133,22 +121,6 @@ void Yaz(TDM& dm, const QString& tablo, int ref, const QStringList& alanlar, QVa
                             .arg(tablo, hepsi.join(QStringLiteral(", ")),
                                  QStringList(hepsi.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                         v);
-}
-
-// The work of one update in a nested transaction of its own: all or nothing.
-void TekIslem(TDM& dm, const std::function<void()>& is)
-{
-  dm.StartTransaction();
-  try {
-    is();
-    dm.CommitTransaction();
-  } catch (...) {
-    try {
-      dm.RollbackTransaction();
-    } catch (...) {
-    }
-    throw;
-  }
 }
 
 QWidget* Sayfa(QTabWidget* tabs, const char* ad, const QString& baslik, QFormLayout*& form)
@@ -202,7 +174,7 @@ TFormMedulaYardimciF::TFormMedulaYardimciF(QWidget* parent)
   auto* root = new QVBoxLayout(this);
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  PageControl1->setFixedHeight(190);
+  PageControl1->setFixedHeight(215);
   root->addWidget(PageControl1);
   QFormLayout* f = nullptr;
 
@@ -517,7 +489,7 @@ void TFormMedulaYardimciF::DoktorBul()
       LogYaz(QString());
     };
     if (guncelle)
-      TekIslem(*m_dm, yaz);
+      TekIslemde(*m_dm, yaz);
     else
       yaz();
   });
@@ -568,7 +540,7 @@ void TFormMedulaYardimciF::IlacBul()
       LogYaz(QString());
     };
     if (guncelle)
-      TekIslem(*m_dm, yaz);
+      TekIslemde(*m_dm, yaz);
     else
       yaz();
   });

@@ -101,6 +101,17 @@ class test_medulayardimcif : public QObject {
     return r;
   }
 
+  // TIBROVA_SHOTS=folder saves a picture of the screen with its result there.
+  static void Resim(TFormMedulaYardimciF& f, const QString& ad)
+  {
+    const QString dir = qEnvironmentVariable("TIBROVA_SHOTS");
+    if (dir.isEmpty())
+      return;
+    f.show();
+    QCoreApplication::processEvents();
+    f.grab().save(dir + QLatin1Char('/') + ad + QStringLiteral(".png"));
+  }
+
   QString Log() { return Value(QStringLiteral("select string_agg(SIL_ICERIK, '' order by REF) from TBL_CHANGE_LOG where TABLO_ADI = 'SKRS_LOG'")).toString(); }
 
   // The answer after m_hata faults.
@@ -295,6 +306,7 @@ private Q_SLOTS:
     QCOMPARE(p.Messages, QStringList());
     QCOMPARE(m_medula.Requests().size(), 3);
     QCOMPARE(Satirlar(*f), lines);
+    Resim(*f, QString::fromLatin1(QTest::currentDataTag()));
     const QString log = Log();
     for (const QString& l : lines)
       QVERIFY2(log.contains(QStringLiteral("  ") + l + QStringLiteral("\r\n")), qPrintable(l));
@@ -435,6 +447,7 @@ private Q_SLOTS:
       QCOMPARE(kept, stored);
       QCOMPARE(f->cxGrid1->rowCount(), int(rows.count("<kodDegeriSatirlari>")));
       QCOMPARE(f->cxGrid1->horizontalHeaderItem(0)->text(), QStringLiteral("ADI"));
+      Resim(*f, QStringLiteral("skrs"));
     } else {
       QCOMPARE(p.Messages.size(), 1);
       QVERIFY2(p.Last().contains(message, Qt::CaseInsensitive), qPrintable(p.Last()));
