@@ -425,6 +425,21 @@ std::unique_ptr<Cevap> TFormMedulaYardimciF::Sorgula(Cagri cagri)
   return cevap;
 }
 
+void TFormMedulaYardimciF::Listele(const char* Ad, int n, const char* Son, const std::function<void(int)>& Kalem,
+                                   const std::function<void()>& Onsoz)
+{
+  LogYaz(Baslik(Ad, n));
+  LogYaz(QString());
+  if (Onsoz)
+    Onsoz();
+  for (int i = 0; i < n; ++i) {
+    Kalem(i);
+    LogYaz(QString());
+  }
+  LogYaz(QString::fromUtf8(Son));
+  LogYaz(QString());
+}
+
 void TFormMedulaYardimciF::SaglikTesisiBul()
 {
   Calistir([this] {
@@ -436,18 +451,13 @@ void TFormMedulaYardimciF::SaglikTesisiBul()
       g.setTesisIlKodu(EditIlKodu->text());
       return s.saglikTesisiAra(g);
     });
-    LogYaz(Baslik("TESİS KODLARI", c->tesislerCount()));
-    LogYaz(QString());
-    for (int i = 0; i < c->tesislerCount(); ++i) {
+    Listele("TESİS KODLARI", c->tesislerCount(), "*** TESİS LİSTESİ SONU ***", [&](int i) {
       const ws::saglikTesisiListDVO& t = *c->tesisler(i);
       LogYaz(QStringLiteral("Tesis İl Kodu: ") + t.tesisIl());
       LogYaz(QStringLiteral("Tesis Adı: ") + t.tesisAdi());
       LogYaz(QStringLiteral("Tesis Sınıf Kodu: ") + t.tesisSinifKodu());
       LogYaz(QStringLiteral("Tesis Türü: ") + t.tesisTuru());
-      LogYaz(QString());
-    }
-    LogYaz(QStringLiteral("*** TESİS LİSTESİ SONU ***"));
-    LogYaz(QString());
+    });
   });
 }
 
@@ -466,15 +476,12 @@ void TFormMedulaYardimciF::DoktorBul()
     });
     const bool guncelle = CheckPersonelGuncelle->isChecked() && m_dm;
     const auto yaz = [&] {
-      LogYaz(Baslik("DOKTOR KODLARI", c->doktorlarCount()));
-      LogYaz(QString());
-      for (int i = 0; i < c->doktorlarCount(); ++i) {
+      Listele("DOKTOR KODLARI", c->doktorlarCount(), "*** DOKTOR LİSTESİ SONU ***", [&](int i) {
         const ws::doktorListDVO& d = *c->doktorlar(i);
         LogYaz(QStringLiteral("Doktor Adı: ") + d.drAdi());
         LogYaz(QStringLiteral("Doktor Soyadı: ") + d.drSoyadi());
         LogYaz(QStringLiteral("Diploma No: ") + d.drDiplomaNo());
         LogYaz(QStringLiteral("Tescil No: ") + d.drTescilNo());
-        LogYaz(QString());
         if (guncelle) {
           const QString tescil = d.drTescilNo().trimmed();
           const QString tablo = QStringLiteral("TBL_PERSONEL");
@@ -484,9 +491,7 @@ void TFormMedulaYardimciF::DoktorBul()
               {0, d.drAdi().trimmed(), d.drSoyadi().trimmed(), tescil, d.drDiplomaNo().trimmed()},
               {QStringLiteral("LOGIN_YETKI"), QStringLiteral("DURUM")}, {1, 0});
         }
-      }
-      LogYaz(QStringLiteral("*** DOKTOR LİSTESİ SONU ***"));
-      LogYaz(QString());
+      });
     };
     if (guncelle)
       TekIslemde(*m_dm, yaz);
@@ -507,9 +512,7 @@ void TFormMedulaYardimciF::IlacBul()
     });
     const bool guncelle = CheckIlacGuncelle->isChecked() && m_dm;
     const auto yaz = [&] {
-      LogYaz(Baslik("İLAÇ KODLARI", c->ilaclarCount()));
-      LogYaz(QString());
-      for (int i = 0; i < c->ilaclarCount(); ++i) {
+      Listele("İLAÇ KODLARI", c->ilaclarCount(), "*** İLAÇ LİSTESİ SONU ***", [&](int i) {
         const ws::ilacListDVO& d = *c->ilaclar(i);
         LogYaz(QStringLiteral("Barkod: ") + d.barkod());
         LogYaz(QStringLiteral("İlaç Adı: ") + d.ilacAdi());
@@ -527,7 +530,6 @@ void TFormMedulaYardimciF::IlacBul()
           }
         }
         LogYaz(QStringLiteral("Kullanım Birimi: ") + Genel(d.kullanimBirimi()));
-        LogYaz(QString());
         if (guncelle) {
           const QString tablo = QStringLiteral("TBL_ILAC_TANIM");
           Yaz(*m_dm, tablo, Bul(m_dm->AppConnection, tablo, QStringLiteral("BARKOD"), d.barkod()),
@@ -535,9 +537,7 @@ void TFormMedulaYardimciF::IlacBul()
                QStringLiteral("SATIS_FIYATI")},
               {1, d.barkod(), 0, d.ilacAdi(), satis}, {}, {});
         }
-      }
-      LogYaz(QStringLiteral("*** İLAÇ LİSTESİ SONU ***"));
-      LogYaz(QString());
+      });
     };
     if (guncelle)
       TekIslemde(*m_dm, yaz);
@@ -570,13 +570,7 @@ void TFormMedulaYardimciF::KesintiBul()
       g.setEvrakRefNo(EditEvrakRefNo->text().trimmed().toInt());
       return s.kesintiYapilmisIslemler(g);
     });
-    LogYaz(Baslik("KESİNTİ LİSTESİ", c->takiplerCount()));
-    LogYaz(QString());
-    LogYaz(QStringLiteral("Muayene Katılım Tutarı: ") + Tutar(c->muayeneKatilimTutari()));
-    LogYaz(QStringLiteral("Malzeme Katılım Tutarı: ") + Tutar(c->malzemeKatilimTutari()));
-    LogYaz(QStringLiteral("Tüp Bebek Katılım Tutarı: ") + Tutar(c->tupBebekKatilimTutari()));
-    LogYaz(QString());
-    for (int i = 0; i < c->takiplerCount(); ++i) {
+    Listele("KESİNTİ LİSTESİ", c->takiplerCount(), "*** KESİNTİ LİSTESİ SONU ***", [&](int i) {
       const ws::evrakTakipDVO& t = *c->takipler(i);
       LogYaz(QStringLiteral("Takip No: ") + t.takipNo());
       LogYaz(QStringLiteral("Grup: ") + t.grupTuru() + QLatin1Char(' ') + QString::number(t.grupKodu()));
@@ -588,10 +582,12 @@ void TFormMedulaYardimciF::KesintiBul()
                Tutar(d.kesintiTutari()));
         LogYaz(QStringLiteral("     Açıklama: ") + d.aciklama());
       }
+    }, [&] {
+      LogYaz(QStringLiteral("Muayene Katılım Tutarı: ") + Tutar(c->muayeneKatilimTutari()));
+      LogYaz(QStringLiteral("Malzeme Katılım Tutarı: ") + Tutar(c->malzemeKatilimTutari()));
+      LogYaz(QStringLiteral("Tüp Bebek Katılım Tutarı: ") + Tutar(c->tupBebekKatilimTutari()));
       LogYaz(QString());
-    }
-    LogYaz(QStringLiteral("*** KESİNTİ LİSTESİ SONU ***"));
-    LogYaz(QString());
+    });
   });
 }
 
@@ -605,18 +601,13 @@ void TFormMedulaYardimciF::DamarIziBul()
       g.setTckNo(EditDamarIziTc->text());
       return s.damarIziDogrulamaSorgu(g);
     });
-    LogYaz(Baslik("DAMAR İZİ OKUMA LİSTESİ", c->damarIziSorguDetayCount()));
-    LogYaz(QString());
-    for (int i = 0; i < c->damarIziSorguDetayCount(); ++i) {
+    Listele("DAMAR İZİ OKUMA LİSTESİ", c->damarIziSorguDetayCount(), "*** DAMAR İZİ OKUMA LİSTESİ SONU ***", [&](int i) {
       const ws::damarIziDogrulamaDetayDVO& d = *c->damarIziSorguDetay(i);
       LogYaz(QStringLiteral("Tarih: ") + d.islemTarihi());
       LogYaz(QStringLiteral("TC Kimlik: ") + d.tckNo());
       LogYaz(QStringLiteral("Branş: ") + d.brans());
       LogYaz(QStringLiteral("Firma Adı: ") + d.firmaAdi());
-      LogYaz(QString());
-    }
-    LogYaz(QStringLiteral("*** DAMAR İZİ OKUMA LİSTESİ SONU ***"));
-    LogYaz(QString());
+    });
   });
 }
 
@@ -629,16 +620,11 @@ void TFormMedulaYardimciF::TakipListesiBul()
       g.setEvrakRefNo(EditEvrakId->value());
       return s.takipBilgileriListesi(g);
     });
-    LogYaz(Baslik("TAKİP LİSTESİ", c->takipBilgisiListDVOCount()));
-    LogYaz(QString());
-    for (int i = 0; i < c->takipBilgisiListDVOCount(); ++i) {
+    Listele("TAKİP LİSTESİ", c->takipBilgisiListDVOCount(), "*** TAKİP LİSTESİ SONU ***", [&](int i) {
       const ws::takipBilgisiListDVO& d = *c->takipBilgisiListDVO(i);
       LogYaz(QStringLiteral("Takip No: ") + d.takipNo());
       LogYaz(QStringLiteral("Toplam Tutar: ") + Tutar(d.toplamTutar()));
-      LogYaz(QString());
-    }
-    LogYaz(QStringLiteral("*** TAKİP LİSTESİ SONU ***"));
-    LogYaz(QString());
+    });
   });
 }
 
@@ -652,9 +638,7 @@ void TFormMedulaYardimciF::YurtdisiBul()
       g.setKisiNo(EditYupassNo->text());
       return s.yurtDisiYardimHakkiGetir(g);
     });
-    LogYaz(Baslik("YARDIM HAKLARI LİSTESİ", c->yurtDisiDetayCount()));
-    LogYaz(QString());
-    for (int i = 0; i < c->yurtDisiDetayCount(); ++i) {
+    Listele("YARDIM HAKLARI LİSTESİ", c->yurtDisiDetayCount(), "*** YARDIM HAKLARI LİSTESİ SONU ***", [&](int i) {
       const ws::yurtDisiYardimHakkiGetirCevapDetayDVO& d = *c->yurtDisiDetay(i);
       LogYaz(QStringLiteral("ID: ") + QString::number(d.id()));
       LogYaz(QStringLiteral("Kişi No: ") + d.kisiNo());
@@ -663,10 +647,7 @@ void TFormMedulaYardimciF::YurtdisiBul()
       LogYaz(QStringLiteral("Tedavi Kapsamı: ") + d.tedaviKapsami());
       LogYaz(QStringLiteral("Sorgu Tarihi: ") + d.sorguTarihi());
       LogYaz(QStringLiteral("Açıklama: ") + d.aciklama());
-      LogYaz(QString());
-    }
-    LogYaz(QStringLiteral("*** YARDIM HAKLARI LİSTESİ SONU ***"));
-    LogYaz(QString());
+    });
   });
 }
 

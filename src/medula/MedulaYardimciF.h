@@ -89,6 +89,10 @@ private:
   // Runs a page action: errors shown, the wait cursor restored.
   void Calistir(const std::function<void()>& is);
   void MemoYaz(const QString& Text);
+  // A look-up's answer: the heading counting n items and a blank line, Onsoz's lines, each
+  // item's lines and a blank line, the end line and a blank line.
+  void Listele(const char* Ad, int n, const char* Son, const std::function<void(int)>& Kalem,
+               const std::function<void()>& Onsoz = {});
   void SayfaDegisti();
   void SkrsGoster(const TSKRSSonucList& Liste);
   QString KurulumAyari(const char* Anahtar);
