@@ -16,6 +16,7 @@
 #include "../webservices/SoapGolden.h"
 #include "yardimciIslemlerWS.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -323,6 +324,8 @@ private Q_SLOTS:
     QCOMPARE(p.Messages.size(), 1);
     QVERIFY2(p.Last().contains(QStringLiteral("Sunucu hatası")), qPrintable(p.Last()));
     QVERIFY(f->Memo1->toPlainText().isEmpty());
+    QCOMPARE(m_medula.Requests().size(), 3);
+    QVERIFY(!QApplication::overrideCursor());  // the wait cursor is gone on the failing path too
 
     m_hata = 0;
     const QVariant personel = Value(QStringLiteral("select count(*) from TBL_PERSONEL"));
