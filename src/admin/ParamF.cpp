@@ -498,7 +498,7 @@ void TFormParamF::ActionVemSabitleriOlusturExecute()
     return;
   ShowProgressMessage(QStringLiteral("VEM sabitleri güncelleniyor."));
   try {
-    VemSabitleriOlustur(*static_cast<TDM*>(Dm()), SKRSKodlariGetir);
+    VemSabitleriOlustur(*static_cast<TDM*>(Dm()), [](const QString& s) { return SKRSKodlariGetir(s); });
   } catch (const EKorError& e) {
     HideProgressMessage();
     Prompter().Error(e.Message());

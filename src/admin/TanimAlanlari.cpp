@@ -8,6 +8,7 @@
 #include "KorError.h"
 #include "KorFillers.h"
 #include "KorLauncher.h"
+#include "KorConnection.h"
 #include "KorDataM.h"
 #include "KorDataModel.h"
 #include "QueryF.h"
@@ -176,4 +177,16 @@ QString SifreKutusuMetni(const QString& Saklanan)
 QVariant SaklanacakSifre(const QString& Yazilan)
 {
   return Yazilan.isEmpty() ? QVariant() : QVariant(EncryptStringHex(Yazilan, SettingsPassphrase()));
+}
+
+QString SutunaSigdir(TKorConnection& Cnn, const QString& Tablo, const QString& Alan, const QString& Deger)
+{
+  const TTableInfo& t = Cnn.TableInfo(Tablo);
+  const int i = t.IndexOf(Alan);
+  if (i >= 0 && t.Columns[i].Size > 0 && Deger.size() > t.Columns[i].Size)
+    throw EKorError(QStringLiteral("%1.%2 alanı en çok %3 karakter alabilir; girilen değer %4 karakter.")
+                        .arg(Tablo, Alan)
+                        .arg(t.Columns[i].Size)
+                        .arg(Deger.size()));
+  return Deger;
 }

@@ -68,3 +68,8 @@ QVariant SaklanacakSifre(const QString& Yazilan);
 // Runs the work at one nested transaction level of dm: committed when it ends, rolled back
 // whole and re-raised when it fails.
 void TekIslemde(TKorDM& dm, const std::function<void()>& work);
+
+class TKorConnection;
+// A text for a row written directly (without a dataset): raises a message naming the table
+// and column when it is longer than the column takes.
+QString SutunaSigdir(TKorConnection& Cnn, const QString& Tablo, const QString& Alan, const QString& Deger);

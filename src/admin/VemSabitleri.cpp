@@ -247,38 +247,49 @@ const QList<TVemSabiti>& VemSabitleri()
   return l;
 }
 
+void SKRSKayitlariYaz(TDM& dm, const QString& SistemKodu, const TSKRSSonucList& liste, TSKRSKayitKipi kip,
+                      const std::function<void()>& satirBasi)
+{
+  const auto sutun = [&](const QString& ad) {
+    const int i = liste.SutunAdlari.indexOf(ad);
+    if (i < 0)
+      throw EKorError(SistemKodu + QStringLiteral(" sistemi içerisinde ") + ad + QStringLiteral(" sütunu bulunamadı"));
+    return i;
+  };
+  const bool etkinler = kip == TSKRSKayitKipi::Etkinler;
+  const QString kTablo = QStringLiteral("TBL_REGISTRY");
+  const int kodu = sutun(SKRSKodSutunu(SistemKodu));
+  const int adi = sutun(QStringLiteral("ADI"));
+  const int aktif = etkinler ? sutun(QStringLiteral("AKTIF")) : -1;
+  // The whole list or nothing: a list kept in part would never be fetched again, and a
+  // replaced list keeps its earlier codes when the new one cannot be written whole.
+  TekIslemde(dm, [&] {
+    if (!etkinler)
+      dm.KayitSil2(dm.Registry, QStringLiteral("TIP = %1 and KOD = %2").arg(kSkrsKayitTipi).arg(KorSqlQuoted(SistemKodu)));
+    for (int sira = 0; sira < liste.Degerler.size(); ++sira) {
+      if (satirBasi)
+        satirBasi();
+      const QStringList& d = liste.Degerler[sira].Deger;
+      if (etkinler && d.value(aktif) != QLatin1String("1"))
+        continue;
+      const QString kod = SutunaSigdir(dm.AppConnection, kTablo, QStringLiteral("DEGER_STR2"), d.value(kodu));
+      // Written directly: a list of many thousand codes, and the registry has no row rules.
+      dm.AppConnection.Exec(QStringLiteral("insert into TBL_REGISTRY (REF, TIP, SIRA, KOD, DEGER_STR2, DEGER_STR) "
+                                           "values (?, ?, ?, ?, ?, ?)"),
+                            {dm.GetREF(kTablo), kSkrsKayitTipi, sira, SistemKodu, kod,
+                             d.value(adi) + QStringLiteral(" (") + kod + QLatin1Char(')')});
+    }
+  });
+}
+
 void SKRSSabitYaz(TDM& dm, const QString& Tur, const QString& SistemKodu, const TSKRSGetirici& Getir)
 {
   const QString varMi = QStringLiteral("select count(*) from TBL_REGISTRY where TIP = ? and KOD = ?");
   QSqlQuery say = dm.AppConnection.Exec(varMi, {kSkrsKayitTipi, SistemKodu});
   const bool kayitli = say.next() && say.value(0).toInt() > 0;
   say.finish();
-  if (!kayitli) {
-    const TSKRSSonucList liste = Getir(SistemKodu);
-    const auto sutun = [&](const QString& ad, const char* hata) {
-      const int i = liste.SutunAdlari.indexOf(ad);
-      if (i < 0)
-        throw EKorError(SistemKodu + QString::fromUtf8(hata));
-      return i;
-    };
-    const int kodu = sutun(SKRSKodSutunu(SistemKodu), " sistemi içerisinde KODU sütunu bulunamadı");
-    const int adi = sutun(QStringLiteral("ADI"), " sistemi içerisinde ADI sütunu bulunamadı");
-    const int aktif = sutun(QStringLiteral("AKTIF"), " sistemi içerisinde AKTIF sütunu bulunamadı");
-    // The whole list or nothing: a list kept in part would never be fetched again.
-    TekIslemde(dm, [&] {
-      for (int sira = 0; sira < liste.Degerler.size(); ++sira) {
-        const QStringList& d = liste.Degerler[sira].Deger;
-        if (d.value(aktif) != QLatin1String("1"))
-          continue;
-        const QString kod = d.value(kodu);
-        dm.KayitEkle(dm.Registry,
-                     {QStringLiteral("REF"), QStringLiteral("TIP"), QStringLiteral("SIRA"), QStringLiteral("KOD"),
-                      QStringLiteral("DEGER_STR2"), QStringLiteral("DEGER_STR")},
-                     {dm.GetREF(QStringLiteral("TBL_REGISTRY")), kSkrsKayitTipi, sira, SistemKodu, kod,
-                      d.value(adi) + QStringLiteral(" (") + kod + QLatin1Char(')')});
-      }
-    });
-  }
+  if (!kayitli)
+    SKRSKayitlariYaz(dm, SistemKodu, Getir(SistemKodu), TSKRSKayitKipi::Etkinler);
   QStringList adlar, kodlar;
   QSqlQuery q = dm.AppConnection.Exec(
       QStringLiteral("select DEGER_STR, DEGER_STR2 from TBL_REGISTRY where TIP = ? and KOD = ? order by KOD, SIRA, REF"),

@@ -22,6 +22,17 @@ const QList<TVemSabiti>& VemSabitleri();
 // Fetches one SKRS code system (the program's SKRS client unless a test gives another).
 using TSKRSGetirici = std::function<TSKRSSonucList(const QString& SistemKodu)>;
 
+// How a code system's codes are kept as TBL_REGISTRY kind 103 rows (SIRA: the position in
+// the answer, KOD: the system, DEGER_STR2: the code, DEGER_STR: "name (code)").
+// Etkinler: the active codes of a list not kept yet (the VEM constants). TumListe: the kept
+// list is replaced by every code given, inactive ones too (the auxiliary screen's SKRS page).
+enum class TSKRSKayitKipi { Etkinler, TumListe };
+// One nested transaction: nothing changes when a row fails. A list lacking a column the
+// kind needs ("ADI", the code column, "AKTIF" for Etkinler) raises a message naming it
+// before anything is deleted. satirBasi runs before each row (the caller's window events).
+void SKRSKayitlariYaz(TDM& dm, const QString& SistemKodu, const TSKRSSonucList& liste, TSKRSKayitKipi kip,
+                      const std::function<void()>& satirBasi = {});
+
 // The code system is fetched once and kept as TBL_REGISTRY kind 103 rows (the active
 // codes, with their position in the answer); the kind is then written from the kept rows.
 void SKRSSabitYaz(TDM& dm, const QString& Tur, const QString& SistemKodu, const TSKRSGetirici& Getir);

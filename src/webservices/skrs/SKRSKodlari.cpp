@@ -167,10 +167,11 @@ std::unique_ptr<wsskrsSistemlerResponse> TSKRSIstemci::Sistemler()
   return servis->Sistemler();
 }
 
-TSKRSSonucList SKRSKodlariGetir(const QString& SistemKodu)
+TSKRSSonucList SKRSKodlariGetir(const QString& SistemKodu, const std::function<void(const QString& text)>& Memo)
 {
   if (DM)
     ParametreYukle(DM->AppConnection, CurrentParam);
   TSKRSIstemci istemci;
+  istemci.Memo = Memo;
   return istemci.SKRSKodGetir(SistemKodu);
 }

@@ -75,5 +75,7 @@ private:
 };
 
 // For callers without a client of their own: reloads the program settings from the database
-// first, so that the current SağlıkNet credentials and address are used.
-TSKRSSonucList SKRSKodlariGetir(const QString& SistemKodu);
+// first, so that the current SağlıkNet credentials and address are used. Memo, when given,
+// receives the request log as the auxiliary screen's memo does.
+TSKRSSonucList SKRSKodlariGetir(const QString& SistemKodu,
+                                const std::function<void(const QString& text)>& Memo = {});

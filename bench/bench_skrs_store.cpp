@@ -1,0 +1,76 @@
+// Storing an SKRS code list of 15,000 codes as the auxiliary screen's SKRS page stores it
+// (the kept list deleted, then one kind 103 row per code, all in one nested transaction,
+// window events processed per row) against bare inserts of the same rows in one transaction.
+// One run of each; prints both times and their ratio.
+//
+//   PGHOST=… PGPORT=… bench_skrs_store
+#include "BenchServer.h"
+#include "DBScript.h"
+#include "DM.h"
+#include "KorError.h"
+#include "SKRSKodlari.h"
+#include "VemSabitleri.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <cstdio>
+
+namespace {
+const QString kDb = QStringLiteral("tibrova_bench_skrs_store");
+constexpr int kKodlar = 15000;
+
+double Time(const std::function<void()>& f)
+{
+  QElapsedTimer t;
+  t.start();
+  f();
+  return double(t.nsecsElapsed()) / 1e6;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  try {
+    BenchDatabase(kDb, false);
+    TDM dm;
+    DM = &dm;
+    dm.Connect(server() + QStringLiteral("dbname=%1;").arg(kDb));
+    RunDBScript(dm.AppConnection);
+    const QString sistem = QString::fromLatin1(kSKRSIcd10SistemKodu);
+    TSKRSSonucList liste;
+    liste.SutunAdlari = {QStringLiteral("ADI"), QStringLiteral("KODU"), QStringLiteral("AKTIF")};
+    for (int i = 0; i < kKodlar; ++i)
+      liste.Degerler.append({{QStringLiteral("HASTALIK ADI %1").arg(i), QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')),
+                              QStringLiteral("1")}});
+    // A list kept before, replaced by the screen's routine.
+    SKRSKayitlariYaz(dm, sistem, liste, TSKRSKayitKipi::TumListe);
+    const double ekran = Time([&] {
+      SKRSKayitlariYaz(dm, sistem, liste, TSKRSKayitKipi::TumListe, [] { QCoreApplication::processEvents(); });
+    });
+    const int satir = dm.AppConnection.Scalar(QStringLiteral("select count(*) from TBL_REGISTRY where TIP = 103")).toInt();
+    dm.AppConnection.Exec(QStringLiteral("delete from TBL_REGISTRY where TIP = 103"));
+    const double bare = Time([&] {
+      dm.StartTransaction();
+      int ref = dm.GetREF(QStringLiteral("TBL_REGISTRY"));
+      for (int i = 0; i < liste.Degerler.size(); ++i) {
+        const QStringList& d = liste.Degerler[i].Deger;
+        dm.AppConnection.Exec(QStringLiteral("insert into TBL_REGISTRY (REF, TIP, SIRA, KOD, DEGER_STR2, DEGER_STR) "
+                                             "values (?, 103, ?, ?, ?, ?)"),
+                              {ref++, i, sistem, d[1], d[0] + QStringLiteral(" (") + d[1] + QLatin1Char(')')});
+      }
+      dm.CommitTransaction();
+    });
+    std::printf("\n%d codes of one code system (%d rows kept)\n", kKodlar, satir);
+    std::printf("  the screen's update    %8.1f ms\n", ekran);
+    std::printf("  bare inserts           %8.1f ms\n", bare);
+    std::printf("  ratio                  %8.2f (at most 3)\n", ekran / bare);
+    DM = nullptr;
+    return ekran / bare <= 3 ? 0 : 1;
+  } catch (const EKorError& e) {
+    std::fprintf(stderr, "bench_skrs_store: %s\n", qPrintable(e.Message()));
+    return 2;
+  }
+}
