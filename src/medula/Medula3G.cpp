@@ -257,7 +257,7 @@ QDate GunOku(const QString& t)
 
 TFormMedula3G::TFormMedula3G(QWidget* parent)
     : TFormQueryG(parent), HTTPRIOHizmetKayit(std::make_unique<Soap::TSoapClient>()),
-      HTTPRIOHastaKabul(std::make_unique<Soap::TSoapClient>())
+      HTTPRIOHastaKabul(std::make_unique<Soap::TSoapClient>()), HTTPRIOFatura(std::make_unique<Soap::TSoapClient>())
 {
   setObjectName(QStringLiteral("FormMedula3G"));
   setWindowTitle(QStringLiteral("Medula 3 İşlemleri"));
@@ -311,7 +311,7 @@ TFormMedula3G::TFormMedula3G(QWidget* parent)
   connect(QueryGSrc, &QAbstractItemModel::modelReset, this, [this] { SutunTasarimi(); });
 
   // Soap capture: always to the log, to the memo while the XML view is on.
-  for (Soap::TSoapClient* c : {HTTPRIOHizmetKayit.get(), HTTPRIOHastaKabul.get()})
+  for (Soap::TSoapClient* c : {HTTPRIOHizmetKayit.get(), HTTPRIOHastaKabul.get(), HTTPRIOFatura.get()})
     Soap::AttachSoapLog(
         *c, kLogTuru, Soap::TSoapLogStyle::Medula3Log(),
         [this](const QString& text) {
@@ -518,6 +518,14 @@ void TFormMedula3G::Araclar()
   connect(ActionHizmetKaydiToplu, &QAction::triggered, this, [this] { ActionHizmetKaydiTopluExecute(ActionHizmetKaydiToplu); });
   connect(ActionHizmetKaydiTek, &QAction::triggered, this, [this] { ActionHizmetKaydiTopluExecute(ActionHizmetKaydiTek); });
   connect(ActionTakipOku, &QAction::triggered, this, [this] { ActionTakipOkuExecute(ActionTakipOku); });
+  for (QAction* a : {ActionFaturalandir, ActionFaturalandirTek, ActionFaturaTutarOku, ActionFaturaTutarOkuTek,
+                     ActionFaturaTutarOkuTekKisa})
+    connect(a, &QAction::triggered, this, [this, a] { ActionFaturalandirExecute(a); });
+  connect(ActionFaturaOkuTek, &QAction::triggered, this, [this] { ActionFaturaOkuTekExecute(ActionFaturaOkuTek); });
+  connect(ActionFaturaOkuToplu, &QAction::triggered, this, [this] { ActionFaturaOkuTopluExecute(); });
+  connect(ActionFaturaIptalTek, &QAction::triggered, this, [this] { ActionFaturaIptalTekExecute(ActionFaturaIptalTek); });
+  connect(ActionFaturaIptalToplu, &QAction::triggered, this, [this] { ActionFaturaIptalTopluExecute(); });
+  ActionFaturaOkuToplu->setData(0);
   connect(ActionTakipYukle, &QAction::triggered, this, [this] { ActionTakipOkuExecute(ActionTakipYukle); });
   connect(ActionTakipOkuToplu, &QAction::triggered, this, [this] { ActionTakipOkuTopluExecute(); });
   connect(ActionTakipSil, &QAction::triggered, this, [this] { ActionTakipSilExecute(); });
@@ -529,9 +537,7 @@ void TFormMedula3G::Araclar()
 
   // Reading back, cancelling and invoicing are built with their own work; until then their
   // actions stay visible but cannot be used.
-  for (QAction* a : {ActionHizmetOku, ActionHizmetIptalTek, ActionHizmetIptalToplu, ActionFaturaTutarOkuTek,
-                     ActionFaturaTutarOku, ActionFaturaTutarOkuTekKisa, ActionFaturalandirTek, ActionFaturalandir,
-                     ActionFaturaOkuTek, ActionFaturaOkuToplu, ActionFaturaIptalTek, ActionFaturaIptalToplu}) {
+  for (QAction* a : {ActionHizmetOku, ActionHizmetIptalTek, ActionHizmetIptalToplu}) {
     a->setEnabled(false);
     a->setToolTip(QStringLiteral("Bu işlem henüz hazır değil"));
   }
