@@ -201,34 +201,34 @@ void TFormMedula3G::FaturaKaydiGonder(QObject* Sender, TFaturaGrubu& Grup, QDate
   QApplication::restoreOverrideCursor();
 }
 
+int TFormMedula3G::TekSiraSatiri(const QString& TakipNo, const QString& IslemSiraNo)
+{
+  // Only the rows of the follow-up's admissions are looked at, and only one row may answer:
+  // an empty or repeated number names no row.
+  if (IslemSiraNo.trimmed().isEmpty() || TakipNo.trimmed().isEmpty())
+    return 0;
+  QSqlQuery q = Dm()->AppConnection.Exec(
+      QStringLiteral("select A.REF from TBL_ALINAN_HIZMET A join TBL_HSTKABUL K on K.REF = A.HSTKABUL_REF"
+                     " where K.MEDULA_TAKIP_NO = ? and A.MEDULA_ISLEM_SIRA = ? limit 2"),
+      {TakipNo, IslemSiraNo});
+  QList<int> refs;
+  while (q.next())
+    refs << q.value(0).toInt();
+  return refs.size() == 1 ? refs.first() : 0;
+}
+
 bool TFormMedula3G::IslemSatiriGuncelle(const QString& TakipNo, const QString& IslemSiraNo, double Tutar, bool Faturalandi)
 {
-  // Only the rows of the follow-up's admissions are looked at, and only one row is changed:
-  // an empty or repeated number changes nothing.
-  if (IslemSiraNo.trimmed().isEmpty() || TakipNo.trimmed().isEmpty())
+  const int ref = TekSiraSatiri(TakipNo, IslemSiraNo);
+  if (ref <= 0)
     return false;
-  bool tek = false;
   TekIslemde(*Dm(), [&] {
-    QSqlQuery q = Dm()->AppConnection.Exec(
-        QStringLiteral("select A.REF from TBL_ALINAN_HIZMET A join TBL_HSTKABUL K on K.REF = A.HSTKABUL_REF"
-                       " where K.MEDULA_TAKIP_NO = ? and A.MEDULA_ISLEM_SIRA = ? limit 2"),
-        {TakipNo, IslemSiraNo});
-    QList<int> refs;
-    while (q.next())
-      refs << q.value(0).toInt();
-    if (refs.size() != 1)
-      return;
-    tek = true;
-    if (Faturalandi)
-      Dm()->AppConnection.ExecCount(QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_ISLEM_SIRA = ?, MEDULA_DURUM = 7, MEDULA_MESAJ = '',"
-                                                   " KURUM_TOPLAM = ?, KURUM_TUTAR = ? where REF = ?"),
-                                    {IslemSiraNo, Tutar, Tutar, refs.first()});
-    else
-      Dm()->AppConnection.ExecCount(QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_ISLEM_SIRA = ?, MEDULA_MESAJ = '',"
-                                                   " KURUM_TOPLAM = ?, KURUM_TUTAR = ? where REF = ?"),
-                                    {IslemSiraNo, Tutar, Tutar, refs.first()});
+    Dm()->AppConnection.ExecCount(QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_ISLEM_SIRA = ?, MEDULA_MESAJ = '',"
+                                                 " KURUM_TOPLAM = ?, KURUM_TUTAR = ?") +
+                                      (Faturalandi ? QStringLiteral(", MEDULA_DURUM = 7") : QString()) + QStringLiteral(" where REF = ?"),
+                                  {IslemSiraNo, Tutar, Tutar, ref});
   });
-  return tek;
+  return true;
 }
 
 void TFormMedula3G::FaturaSonucIsle(const faturaCevapDVO& c, bool Fatura, QDate FaturaTrh)

@@ -537,10 +537,9 @@ void TFormMedula3G::Araclar()
 
   // Reading back, cancelling and invoicing are built with their own work; until then their
   // actions stay visible but cannot be used.
-  for (QAction* a : {ActionHizmetOku, ActionHizmetIptalTek, ActionHizmetIptalToplu}) {
-    a->setEnabled(false);
-    a->setToolTip(QStringLiteral("Bu işlem henüz hazır değil"));
-  }
+  connect(ActionHizmetOku, &QAction::triggered, this, [this] { ActionHizmetOkuExecute(); });
+  connect(ActionHizmetIptalTek, &QAction::triggered, this, [this] { ActionHizmetIptalTekExecute(ActionHizmetIptalTek); });
+  connect(ActionHizmetIptalToplu, &QAction::triggered, this, [this] { ActionHizmetIptalTopluExecute(); });
   // The neighbours' screens: usable once they are part of the program.
   const std::pair<QAction*, const char*> komsular[] = {{ActionProtokolGoster, "TFormHastaM3F"},
                                                        {ActionTakipGuncelle, "TFormTakipDuzeltF"},
@@ -970,8 +969,7 @@ void TFormMedula3G::HizmetKaydiGonder()
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
     auto svc = GetHizmetKayitIslemleriService(false, CurrentParam.M3_HizmetKayitIslemleriWS, HTTPRIOHizmetKayit.get());
-    HTTPRIOHizmetKayit->UserName = QString::number(CurrentParam.M3_Tesis_Kodu);
-    HTTPRIOHizmetKayit->Password = CurrentParam.M3_Password;
+    HizmetKayitBagla();
 
     HizmetSatirSayisi = 0;
     hizmetKayitGirisDVO giris;
@@ -1121,6 +1119,12 @@ void TFormMedula3G::ActionIcmalYazdirExecute()
 }
 
 // ---- follow-ups ------------------------------------------------------------------------
+
+void TFormMedula3G::HizmetKayitBagla()
+{
+  HTTPRIOHizmetKayit->UserName = QString::number(CurrentParam.M3_Tesis_Kodu);
+  HTTPRIOHizmetKayit->Password = CurrentParam.M3_Password;
+}
 
 void TFormMedula3G::HastaKabulBagla()
 {

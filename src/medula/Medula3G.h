@@ -18,6 +18,10 @@ class TSoapClient;
 namespace hastaKabulIslemleriWS {
 class takipDVO;
 }
+namespace hizmetKayitIslemleriWS {
+class hizmetOkuCevapDVO;
+class taniBilgisiDVO;
+}
 namespace faturaKayitIslemleriWS {
 class faturaCevapDVO;
 class faturaOkuCevapDVO;
@@ -121,6 +125,12 @@ public:
   void ActionFaturaIptalTekExecute(QObject* Sender);
   void ActionFaturaIptalTopluExecute();
 
+  // Reading back and cancelling registrations. Cancel Sender: ActionHizmetIptalToplu (the
+  // focused follow-up, no question) or another; with AlinanHizmetRef above 0 that one row.
+  void ActionHizmetOkuExecute();
+  Q_INVOKABLE void ActionHizmetIptalTekExecute(QObject* Sender);
+  void ActionHizmetIptalTopluExecute();
+
   void Medula3LogYaz(const QString& Text);
   QString LogMetni() const;
   void AlinanHizmetYukle(int HstKabulRef);
@@ -163,7 +173,12 @@ private:
   // The one service row of the follow-up that carries the sequence number gets MEDULA's
   // amount (and state 7 when invoiced); false when not exactly one row carries it.
   bool IslemSatiriGuncelle(const QString& TakipNo, const QString& IslemSiraNo, double Tutar, bool Faturalandi);
+  int TekSiraSatiri(const QString& TakipNo, const QString& IslemSiraNo);
   void FaturaBagla();
+  void HizmetKayitBagla();
+  void HizmetOkuRaporu(const QString& TakipNo, const hizmetKayitIslemleriWS::hizmetOkuCevapDVO& Cevap, int Durum);
+  void HizmetSatiriGuncelle(const QString& TakipNo, const QString& RefNo, const QString& IslemSiraNo, int Durum);
+  void TaniSatiriGuncelle(const hizmetKayitIslemleriWS::taniBilgisiDVO& Tani, int Durum);
   // Walks the whole list while the flag holds, running the step on protocols whose column
   // is not empty.
   void ListeyiGez(const char* Alan, const std::function<bool()>& Devam, const std::function<void()>& Adim);
