@@ -6,6 +6,7 @@
 #include "HizmetKayitSonuc.h"
 #include "KorError.h"
 #include "KorPrompter.h"
+#include "KorText.h"
 #include "Medula3Kayit.h"
 #include "MedulaSecurity.h"
 #include "ScreenRegistry.h"
@@ -107,7 +108,6 @@ TFormM3GunlukG::TFormM3GunlukG(QWidget* parent)
   AutoOpenOnShow = false;
   DB_MaxRecords = 200;
   ShiftMaxRecords = 0;
-  AramaAlanlari = {QStringLiteral("TBL_KIMLIK.TCKIMLIK"), QStringLiteral("(TBL_KIMLIK.ADI || ' ' || TBL_KIMLIK.SOYADI)")};
   Siralama = QStringLiteral("TBL_ALINAN_HIZMET.HSTKABUL_REF DESC, TBL_ALINAN_HIZMET.REF");
   FormFClass = QStringLiteral("TFormAlinanHizmetF");
   if (Dm())
@@ -189,8 +189,20 @@ void TFormM3GunlukG::ActionBulExecute(bool Tamami)
   // A search text of four characters or more finds rows of any date.
   QueryG.Params.remove(QStringLiteral("ILK_TRH"));
   QueryG.Params.remove(QStringLiteral("SON_TRH"));
+  QueryG.Params.remove(QStringLiteral("GUNLUK_ARA"));
   QString c;
-  if (EditArama->text().size() < 4) {
+  const QString metin = EditArama->text();
+  if (!metin.isEmpty()) {
+    // The patients come first, found through the trigram indexes on their folded name and
+    // identity number; their admissions, read as one array before the list, lead to the rows
+    // through the admission index (a join here would walk the service lines).
+    c = QStringLiteral("(TBL_ALINAN_HIZMET.HSTKABUL_REF = any (array(select H.REF from TBL_HSTKABUL H"
+                       " join TBL_KIMLIK K on K.REF = H.KIMLIK_REF where ") +
+        SearchLikeCondition(QStringLiteral("K.TCKIMLIK"), QStringLiteral(":GUNLUK_ARA")) + QStringLiteral(" or ") +
+        SearchLikeCondition(QStringLiteral("(K.ADI || ' ' || K.SOYADI)"), QStringLiteral(":GUNLUK_ARA")) + QStringLiteral(")))");
+    QueryG.SetParam(QStringLiteral("GUNLUK_ARA"), QStringLiteral("%") + SearchPatternText(metin) + QStringLiteral("%"));
+  }
+  if (metin.size() < 4) {
     const std::optional<QDate> ilk = TarihKutusu(EditIlkTarih);
     const std::optional<QDate> son = TarihKutusu(EditSonTarih);
     if ((ilk && !ilk->isValid()) || (son && !son->isValid())) {
@@ -198,7 +210,7 @@ void TFormM3GunlukG::ActionBulExecute(bool Tamami)
       return;
     }
     if (ilk) {
-      c += QStringLiteral("(TBL_ALINAN_HIZMET.TRH >= :ILK_TRH)");
+      c += (c.isEmpty() ? QString() : QStringLiteral(" AND ")) + QStringLiteral("(TBL_ALINAN_HIZMET.TRH >= :ILK_TRH)");
       QueryG.SetParam(QStringLiteral("ILK_TRH"), QDateTime(*ilk, QTime(0, 0)));
     }
     if (son) {

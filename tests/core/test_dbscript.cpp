@@ -86,8 +86,10 @@ private Q_SLOTS:
                    "'fn_tckimlik_gecerli')"), Expected::AgeAndIdFunctions);
     QCOMPARE(count("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
                    "WHERE n.nspname = 'public' AND p.proname LIKE 'sp\\_%' AND p.proretset"), Expected::Procedures);
+    // The trigram extension's own functions live in the schema too; only the script's count.
     QCOMPARE(count("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-                   "WHERE n.nspname = 'public'"),
+                   "WHERE n.nspname = 'public' AND NOT EXISTS (SELECT 1 FROM pg_depend d "
+                   "WHERE d.classid = 'pg_proc'::regclass AND d.objid = p.oid AND d.deptype = 'e')"),
              Expected::AgeAndIdFunctions + Expected::Procedures + Expected::HelperFunctions);
     QCOMPARE(count("SELECT count(*) FROM information_schema.columns WHERE table_schema = 'public' "
                    "AND is_identity = 'YES'"), Expected::IdentityKeys);
