@@ -153,6 +153,14 @@ TFormM3GunlukG::TFormM3GunlukG(QWidget* parent)
                   {QStringLiteral("Planlanmış"), QStringLiteral("Gönderilmemiş"), QStringLiteral("Hatalı"), QStringLiteral("Gönderilmiş"),
                    QStringLiteral("Faturalanmış"), QStringLiteral("Gönderilmeyecek")},
                   {0, 1, 3, 5, 7, 10});
+  ListeSutunlari(this, {{"TRH", "İşlem Tarihi", 80}, {"HIZMET_KODU", "Hiz.Kodu", 70}, {"HIZMET_ACK", "Hizmet Adı", 200},
+                        {"MEDULA_DURUM", "Medula Durum", 115}, {"HSTKABUL_TRH", "Hst.Kabul.Trh.", 100}, {"SG_ADI", "Sosyal Güvence", 150},
+                        {"KLINIK_ADI", "Branş", 150}, {"KIMLIK_ADSOY", "Adı Soyadı", 150}});
+  for (const char* f : {"TRH", "HSTKABUL_TRH"})
+    SutunBicimi(this, QLatin1String(f), [](const QVariant& v) {
+      return v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
+    });
+  DBGrid->setWordWrap(false);
   DBGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
   MedulayaGonder = NewAction(this, "MedulayaGonder", QStringLiteral("Medulaya Gönder"), QStringLiteral("Seçili hizmetleri medulaya gönder"), {});
@@ -232,7 +240,8 @@ void TFormM3GunlukG::ActionBulExecute(bool Tamami)
 
 void TFormM3GunlukG::ActionTemizleGunlukExecute()
 {
-  TFormQueryG_V11::ActionTemizleExecute();
+  // The box emptied and the day before the server's date searched (one search, not the
+  // base's empty one first).
   const QDate dun = Dm() ? Dm()->ServerDate().date().addDays(-1) : QDate::currentDate().addDays(-1);
   EditIlkTarih->setText(GunMetni(dun));
   EditSonTarih->setText(GunMetni(dun));
@@ -240,6 +249,7 @@ void TFormM3GunlukG::ActionTemizleGunlukExecute()
     const QSignalBlocker b(EditArama);
     EditArama->clear();
   }
+  EditArama->setFocus();
   ActionBulExecute(false);
 }
 

@@ -116,10 +116,7 @@ void TFormMedula3G::FaturaDetayEkle(TFaturaGrubu& Grup)
 
 void TFormMedula3G::Faturalandir(QObject* Sender, QDate FaturaTrh)
 {
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QStringLiteral("***** FATURA KAYIT İŞLEMİ BAŞLANGICI *****"));
-  Medula3LogYaz(QString());
+  LogBasligi(QStringLiteral("***** FATURA KAYIT İŞLEMİ BAŞLANGICI *****"));
   ++m_calisan;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   IslemYapiliyor = true;
@@ -155,8 +152,7 @@ void TFormMedula3G::Faturalandir(QObject* Sender, QDate FaturaTrh)
   } catch (const EKorError& e) {
     Medula3LogYaz(e.Message());
   }
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QStringLiteral("***** FATURA KAYIT İŞLEMİ SONU *****"));
+  LogSonu(QStringLiteral("***** FATURA KAYIT İŞLEMİ SONU *****"));
   StatusBar->clearMessage();
   DBGrid->setUpdatesEnabled(true);
   GridAlinanHizmet->setUpdatesEnabled(true);
@@ -170,7 +166,7 @@ void TFormMedula3G::FaturaKaydiGonder(QObject* Sender, TFaturaGrubu& Grup, QDate
 {
   const bool fatura = Sender == ActionFaturalandir || Sender == ActionFaturalandirTek;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  try {
+  HataYakala(On(Grup.IlkRef) + QStringLiteral("  ") + Grup.IlkTakipNo + QStringLiteral("  "), [&] {
     FaturaBagla();
     auto svc = GetFaturaKayitIslemleri(false, CurrentParam.M3_FaturaKayitIslemleriWS, HTTPRIOFatura.get());
     faturaGirisDVO g;
@@ -193,11 +189,7 @@ void TFormMedula3G::FaturaKaydiGonder(QObject* Sender, TFaturaGrubu& Grup, QDate
     Medula3LogYaz(kSifir + Grup.BasvuruNo + QStringLiteral(" (Fatura Toplamı   :   ") + Tutar(c->faturaTutari()) +
                   QStringLiteral(")"));
     FaturaSonucIsle(*c, fatura, FaturaTrh);
-  } catch (const EKorError& e) {
-    Medula3LogYaz(On(Grup.IlkRef) + QStringLiteral("  ") + Grup.IlkTakipNo + QStringLiteral("  ") + e.Message());
-  } catch (const std::exception& e) {
-    Medula3LogYaz(On(Grup.IlkRef) + QStringLiteral("  ") + Grup.IlkTakipNo + QStringLiteral("  ") + QString::fromUtf8(e.what()));
-  }
+  });
   QApplication::restoreOverrideCursor();
 }
 
@@ -279,12 +271,9 @@ void TFormMedula3G::ActionFaturaOkuTekExecute(QObject* Sender)
     if (!Prompter().InputText(QStringLiteral("Fatura Bilgisi Okuma"), QStringLiteral("Fatura Teslim No"), no))
       return;
   }
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QStringLiteral("***** FATURA OKUMA İŞLEMİ BAŞLANGICI *****"));
-  Medula3LogYaz(QString());
+  LogBasligi(QStringLiteral("***** FATURA OKUMA İŞLEMİ BAŞLANGICI *****"));
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  try {
+  HataYakala(kSifir, [&] {
     FaturaBagla();
     auto svc = GetFaturaKayitIslemleri(false, CurrentParam.M3_FaturaKayitIslemleriWS, HTTPRIOFatura.get());
     faturaOkuGirisDVO g;
@@ -301,13 +290,8 @@ void TFormMedula3G::ActionFaturaOkuTekExecute(QObject* Sender)
       throw EKorError(QStringLiteral("MEDULA HATA: ") + c->sonucMesaji());
     Medula3LogYaz(QStringLiteral("FATURA OKUMA İŞLEMİ BAŞARILI.") + c->sonucMesaji());
     FaturaOkuSonucIsle(*c);
-  } catch (const EKorError& e) {
-    Medula3LogYaz(kSifir + e.Message());
-  } catch (const std::exception& e) {
-    Medula3LogYaz(kSifir + QString::fromUtf8(e.what()));
-  }
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QStringLiteral("***** FATURA OKUMA İŞLEMİ SONU *****"));
+  });
+  LogSonu(QStringLiteral("***** FATURA OKUMA İŞLEMİ SONU *****"));
   QApplication::restoreOverrideCursor();
 }
 
@@ -395,11 +379,8 @@ void TFormMedula3G::ActionFaturaIptalTekExecute(QObject* Sender)
       return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QStringLiteral("***** FATURA İPTAL İŞLEMİ BAŞLANGICI *****"));
-  Medula3LogYaz(QString());
-  try {
+  LogBasligi(QStringLiteral("***** FATURA İPTAL İŞLEMİ BAŞLANGICI *****"));
+  HataYakala(kSifir, [&] {
     FaturaBagla();
     auto svc = GetFaturaKayitIslemleri(false, CurrentParam.M3_FaturaKayitIslemleriWS, HTTPRIOFatura.get());
     faturaIptalGirisDVO g;
@@ -424,13 +405,8 @@ void TFormMedula3G::ActionFaturaIptalTekExecute(QObject* Sender)
                                                      " MEDULA_FATURA_TESLIM_NO = null where MEDULA_FATURA_TESLIM_NO = ?"),
                                       {no});
       });
-  } catch (const EKorError& e) {
-    Medula3LogYaz(kSifir + e.Message());
-  } catch (const std::exception& e) {
-    Medula3LogYaz(kSifir + QString::fromUtf8(e.what()));
-  }
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QStringLiteral("***** FATURA İPTAL İŞLEMİ SONU *****"));
+  });
+  LogSonu(QStringLiteral("***** FATURA İPTAL İŞLEMİ SONU *****"));
   QApplication::restoreOverrideCursor();
 }
 

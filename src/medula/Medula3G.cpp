@@ -669,6 +669,31 @@ void TFormMedula3G::Medula3LogYaz(const QString& Text)
     Dm()->LogEkle(kLogTuru, Text);
 }
 
+void TFormMedula3G::LogBasligi(const QString& Baslik)
+{
+  Medula3LogYaz(QString());
+  Medula3LogYaz(QString());
+  Medula3LogYaz(Baslik);
+  Medula3LogYaz(QString());
+}
+
+void TFormMedula3G::LogSonu(const QString& Baslik)
+{
+  Medula3LogYaz(QString());
+  Medula3LogYaz(Baslik);
+}
+
+void TFormMedula3G::HataYakala(const QString& OnEk, const std::function<void()>& Is)
+{
+  try {
+    Is();
+  } catch (const EKorError& e) {
+    Medula3LogYaz(OnEk + e.Message());
+  } catch (const std::exception& e) {
+    Medula3LogYaz(OnEk + QString::fromUtf8(e.what()));
+  }
+}
+
 QString TFormMedula3G::LogMetni() const
 {
   return MemoLog->toPlainText();
@@ -905,10 +930,7 @@ void TFormMedula3G::ActionHizmetKaydiTopluExecute(QObject* Sender)
     return;
   }
   ++m_calisan;
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QStringLiteral("***** HİZMET KAYDI İŞLEMİ BAŞLANGICI *****"));
-  Medula3LogYaz(QString());
+  LogBasligi(QStringLiteral("***** HİZMET KAYDI İŞLEMİ BAŞLANGICI *****"));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   IslemYapiliyor = true;
   DBGrid->setUpdatesEnabled(false);
@@ -953,8 +975,7 @@ void TFormMedula3G::ActionHizmetKaydiTopluExecute(QObject* Sender)
   DBGrid->setUpdatesEnabled(true);
   GridAlinanHizmet->setUpdatesEnabled(true);
   AlinanHizmetYukle(CurrentRef());
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QStringLiteral("***** HİZMET KAYDI İŞLEMİ SONU *****"));
+  LogSonu(QStringLiteral("***** HİZMET KAYDI İŞLEMİ SONU *****"));
   IslemYapiliyor = false;
   QApplication::restoreOverrideCursor();
   IslemBitti();
@@ -967,7 +988,7 @@ void TFormMedula3G::HizmetKaydiGonder()
   const QString takipNo = QueryG.FieldByName(QStringLiteral("MEDULA_TAKIP_NO")).AsString();
   const QString bas = On(ref) + QStringLiteral("  ") + takipNo;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  try {
+  HataYakala(bas + QStringLiteral("  "), [&] {
     auto svc = GetHizmetKayitIslemleriService(false, CurrentParam.M3_HizmetKayitIslemleriWS, HTTPRIOHizmetKayit.get());
     HizmetKayitBagla();
 
@@ -1014,11 +1035,7 @@ void TFormMedula3G::HizmetKaydiGonder()
           QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = ?, MEDULA_AKTARIM_TRH = ?, MEDULA_ODEME_MESAJ = ? where REF = ?"),
           {aktarim, QDateTime(QDate::currentDate(), QTime(0, 0)), cevap->sonucMesaji().left(200), ref});
     });
-  } catch (const EKorError& e) {
-    Medula3LogYaz(bas + QStringLiteral("  ") + e.Message());
-  } catch (const std::exception& e) {
-    Medula3LogYaz(bas + QStringLiteral("  ") + QString::fromUtf8(e.what()));
-  }
+  });
   QApplication::restoreOverrideCursor();
 }
 
@@ -1145,10 +1162,7 @@ void TFormMedula3G::TakipOku(const QString& takipNo)
 {
   using namespace hastaKabulIslemleriWS;
   const QString odak = On(std::max(CurrentRef(), 0));
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QStringLiteral("***** TAKİP BİLGİSİ OKUMA BAŞLANGICI *****"));
-  Medula3LogYaz(QString());
+  LogBasligi(QStringLiteral("***** TAKİP BİLGİSİ OKUMA BAŞLANGICI *****"));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
     HastaKabulBagla();
@@ -1204,8 +1218,7 @@ void TFormMedula3G::TakipOku(const QString& takipNo)
   } catch (const EKorError& e) {
     Medula3LogYaz(odak + QStringLiteral("  ") + takipNo + QStringLiteral("  ") + e.Message());
   }
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QStringLiteral("***** TAKİP BİLGİSİ OKUMA SONU *****"));
+  LogSonu(QStringLiteral("***** TAKİP BİLGİSİ OKUMA SONU *****"));
   QApplication::restoreOverrideCursor();
 }
 

@@ -132,6 +132,11 @@ public:
   void ActionHizmetIptalTopluExecute();
 
   void Medula3LogYaz(const QString& Text);
+  // The opening (two empty lines, the heading, an empty line) and the end of an operation.
+  void LogBasligi(const QString& Baslik);
+  void LogSonu(const QString& Baslik);
+  // Runs one step of an operation; an error is written as the prefix and its text.
+  void HataYakala(const QString& OnEk, const std::function<void()>& Is);
   QString LogMetni() const;
   void AlinanHizmetYukle(int HstKabulRef);
   void Bekle(int Ms);

@@ -114,13 +114,10 @@ void TFormMedula3G::ActionHizmetOkuExecute()
   takipNo = takipNo.trimmed();
   const bool faturali = QueryG.Active() && !QueryG.IsEmpty() && QueryG.FieldByName(QStringLiteral("MEDULA_AKTARIM")).AsInteger() >= 3;
   const int durum = faturali ? 7 : 5;
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QStringLiteral("***** HİZMET KAYDI OKUMA BAŞLANGICI *****"));
-  Medula3LogYaz(QString());
+  LogBasligi(QStringLiteral("***** HİZMET KAYDI OKUMA BAŞLANGICI *****"));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const QString bas = QStringLiteral("0000000000  ") + takipNo + QStringLiteral("  ");
-  try {
+  HataYakala(bas, [&] {
     auto svc = GetHizmetKayitIslemleriService(false, CurrentParam.M3_HizmetKayitIslemleriWS, HTTPRIOHizmetKayit.get());
     HizmetKayitBagla();
     hizmetOkuGirisDVO g;
@@ -146,13 +143,8 @@ void TFormMedula3G::ActionHizmetOkuExecute()
     } else {
       throw EKorError(QStringLiteral("MEDULA: (") + c->sonucKodu() + QStringLiteral(") ") + c->sonucMesaji());
     }
-  } catch (const EKorError& e) {
-    Medula3LogYaz(bas + e.Message());
-  } catch (const std::exception& e) {
-    Medula3LogYaz(bas + QString::fromUtf8(e.what()));
-  }
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QStringLiteral("***** HİZMET KAYDI OKUMA SONU *****"));
+  });
+  LogSonu(QStringLiteral("***** HİZMET KAYDI OKUMA SONU *****"));
   AlinanHizmetYukle(CurrentRef());
   QApplication::restoreOverrideCursor();
 }
@@ -272,12 +264,9 @@ void TFormMedula3G::ActionHizmetIptalTekExecute(QObject* Sender)
       return;
     takipNo = takipNo.trimmed();
   }
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QStringLiteral("***** HİZMET İPTAL İŞLEMİ BAŞLANGICI *****"));
-  Medula3LogYaz(QString());
+  LogBasligi(QStringLiteral("***** HİZMET İPTAL İŞLEMİ BAŞLANGICI *****"));
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  try {
+  HataYakala(kSifir, [&] {
     auto svc = GetHizmetKayitIslemleriService(false, CurrentParam.M3_HizmetKayitIslemleriWS, HTTPRIOHizmetKayit.get());
     HizmetKayitBagla();
     hizmetIptalGirisDVO g;
@@ -316,13 +305,8 @@ void TFormMedula3G::ActionHizmetIptalTekExecute(QObject* Sender)
             QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = 0, MEDULA_AKTARIM_TRH = null, MEDULA_ODEME_MESAJ = '' where REF = ?"),
             {ref});
       });
-  } catch (const EKorError& e) {
-    Medula3LogYaz(kSifir + e.Message());
-  } catch (const std::exception& e) {
-    Medula3LogYaz(kSifir + QString::fromUtf8(e.what()));
-  }
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QStringLiteral("***** HİZMET İPTAL İŞLEMİ SONU *****"));
+  });
+  LogSonu(QStringLiteral("***** HİZMET İPTAL İŞLEMİ SONU *****"));
   AlinanHizmetYukle(CurrentRef());
   QApplication::restoreOverrideCursor();
 }
