@@ -126,9 +126,7 @@ void TFormMedula3G::Faturalandir(QObject* Sender, QDate FaturaTrh)
     TFaturaGrubu grup;
     grup.BasvuruNo = OdakMetni("MEDULA_BASVURU_NO");
     const TSelectedRefList keys = SelectedRefList();
-    bool devam = true;
-    if (keys.size() > 1)
-      devam = Prompter().Confirm(QStringLiteral("Seçili %1 adet kaydın işlemini yapmak istiyor musunuz?").arg(keys.size()));
+    const bool devam = SecimOnayli(keys);
     for (int i = 0; devam && i < keys.size() && IslemYapiliyor; ++i) {
       const int key = keys[i];
       StatusBar->showMessage(QStringLiteral("Referans: %1").arg(key));

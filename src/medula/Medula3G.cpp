@@ -683,6 +683,12 @@ void TFormMedula3G::LogSonu(const QString& Baslik)
   Medula3LogYaz(Baslik);
 }
 
+bool TFormMedula3G::SecimOnayli(const TSelectedRefList& Keys)
+{
+  return Keys.size() < 2 ||
+         Prompter().Confirm(QStringLiteral("Seçili %1 adet kaydın işlemini yapmak istiyor musunuz?").arg(Keys.size()));
+}
+
 void TFormMedula3G::HataYakala(const QString& OnEk, const std::function<void()>& Is)
 {
   try {
@@ -940,9 +946,7 @@ void TFormMedula3G::ActionHizmetKaydiTopluExecute(QObject* Sender)
     if (!tek && QueryG.Active())
       DBGrid->selectAll();
     const TSelectedRefList keys = SelectedRefList();
-    bool devam = true;
-    if (keys.size() > 1)
-      devam = Prompter().Confirm(QStringLiteral("Seçili %1 adet kaydın işlemini yapmak istiyor musunuz?").arg(keys.size()));
+    const bool devam = SecimOnayli(keys);
     for (int i = 0; devam && i < keys.size() && IslemYapiliyor; ++i) {
       const int key = keys[i];
       if (key <= 0)
@@ -1346,9 +1350,7 @@ void TFormMedula3G::ActionTakipOkuTopluExecute()
   DBGrid->setUpdatesEnabled(false);
   try {
     const TSelectedRefList keys = SelectedRefList();
-    bool devam = true;
-    if (keys.size() > 1)
-      devam = Prompter().Confirm(QStringLiteral("Seçili %1 adet kaydın işlemini yapmak istiyor musunuz?").arg(keys.size()));
+    const bool devam = SecimOnayli(keys);
     for (int i = 0; devam && i < keys.size() && IslemYapiliyor; ++i) {
       StatusBar->showMessage(QStringLiteral("Referans: %1").arg(keys[i]));
       LocateRef(keys[i]);

@@ -137,6 +137,8 @@ public:
   void LogSonu(const QString& Baslik);
   // Runs one step of an operation; an error is written as the prefix and its text.
   void HataYakala(const QString& OnEk, const std::function<void()>& Is);
+  // Several selected protocols are worked only after the user's yes.
+  bool SecimOnayli(const TSelectedRefList& Keys);
   QString LogMetni() const;
   void AlinanHizmetYukle(int HstKabulRef);
   void Bekle(int Ms);

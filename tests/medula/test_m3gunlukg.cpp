@@ -1,6 +1,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "MedulaTestVerisi.h"
 #include "M3GunlukG.h"
 #include "ScreenRegistry.h"
 #include "SoapStandIn.h"
@@ -100,14 +101,11 @@ private Q_SLOTS:
     QVERIFY(m_standIn.Start());
     m_dm = ListTestDM(QStringLiteral("test_m3gunlukg"));
     m_bugun = m_dm->ServerDate().date();
-    Exec(QStringLiteral("insert into TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO, MEDULA_KOD) values (1, 'SGK', 1, '1')"));
-    Exec(QStringLiteral("insert into TBL_BOLUM (REF, ACK, MEDULA_BRANS_KODU, DOKTOR_REF) values (1, 'DAHİLİYE', '1500', 1)"));
-    Exec(QStringLiteral("insert into TBL_PERSONEL (REF, ADISOYADI, SOYADI, SICILNO) values (1, 'AHMET', 'YILMAZ', 'DR111')"));
+    MedulaTemelVerisi(m_dm->AppConnection);
     Exec(QStringLiteral("insert into TBL_KIMLIK (REF, ADI, SOYADI, TCKIMLIK, SOS_GUV_REF) values (1, 'İSMAİL', 'ŞİMŞEK', '12345678901', 1), "
                         "(2, 'ZEYNEP', 'KAYA', '22345678901', 1)"));
     Exec(QStringLiteral("insert into TBL_ICD_KODLARI (REF, KOD, ACK) values (1, 'J06.9', 'AKUT ÜSYE')"));
-    Exec(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK, RAPOR_NO_GEREKLI) values (1, '530.100', 'DİĞER İŞLEM', 0), "
-                        "(3, '700.100', 'RAPORLU İŞLEM', 1)"));
+    Exec(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK, RAPOR_NO_GEREKLI) values (3, '700.100', 'RAPORLU İŞLEM', 1)"));
     m_standIn.AnswerWith(QStringLiteral("hizmetKayit"), [this](const TSoapStandIn::TRequest& r) {
       if (m_istekte)
         m_istekte(int(Istekler().size()));

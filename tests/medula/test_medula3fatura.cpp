@@ -1,6 +1,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "MedulaTestVerisi.h"
 #include "Medula3G.h"
 #include "MedulaFatura.h"
 #include "OnModal.h"
@@ -23,12 +24,6 @@
 namespace {
 
 const QString kYol = QStringLiteral("/medula/hastane/faturaKayitIslemleriWS");
-
-QByteArray Sarmala(const char* op, const QByteArray& inner)
-{
-  return "<ns2:" + QByteArray(op) + "Response xmlns:ns2=\"http://servisler.ws.gss.sgk.gov.tr\"><" + QByteArray(op) + "Return>" +
-         inner + "</" + QByteArray(op) + "Return></ns2:" + QByteArray(op) + "Response>";
-}
 
 QStringList Degerler(const QByteArray& body, const QString& element)
 {
@@ -134,7 +129,7 @@ class TestMedula3Fatura : public QObject {
         ic += "<islemDetaylari><islemSiraNo>S" + QByteArray::number(ref * 10 + i) + "</islemSiraNo><islemTutari>20.1</islemTutari></islemDetaylari>";
       ic += "</faturaDetaylari>";
     }
-    return Sarmala(op, ic + "<sonucKodu>0000</sonucKodu><sonucMesaji>Tamam</sonucMesaji>");
+    return MedulaCevabi(op, ic + "<sonucKodu>0000</sonucKodu><sonucMesaji>Tamam</sonucMesaji>");
   }
 
 private Q_SLOTS:
@@ -144,12 +139,9 @@ private Q_SLOTS:
     QVERIFY(m_standIn.Start());
     m_dm = ListTestDM(QStringLiteral("test_medula3fatura"));
     m_bugun = m_dm->ServerDate().date();
-    Exec(QStringLiteral("insert into TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO, MEDULA_KOD) values (1, 'SGK', 1, '1')"));
-    Exec(QStringLiteral("insert into TBL_BOLUM (REF, ACK, MEDULA_BRANS_KODU, DOKTOR_REF) values (1, 'DAHİLİYE', '1500', 1)"));
-    Exec(QStringLiteral("insert into TBL_PERSONEL (REF, ADISOYADI, SOYADI, SICILNO) values (1, 'AHMET', 'YILMAZ', 'DR111')"));
+    MedulaTemelVerisi(m_dm->AppConnection);
     Exec(QStringLiteral("insert into TBL_KIMLIK (REF, ADI, SOYADI, TCKIMLIK, SOS_GUV_REF, CEPTEL, EVADR1) "
                         "values (1, 'İSMAİL', 'ŞİMŞEK', '12345678901', 1, '5551112233', 'ATATÜRK CAD.')"));
-    Exec(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK, RAPOR_NO_GEREKLI) values (1, '530.100', 'DİĞER İŞLEM', 0)"));
     initTestCase_answer();
   }
 
@@ -247,7 +239,7 @@ private Q_SLOTS:
     Protokol(322, QStringLiteral("R1"));
     Protokol(323, QStringLiteral("R2"));
     m_standIn.Answer(QStringLiteral("faturaKayit"),
-                     Sarmala("faturaKayit", "<faturaTutari>0</faturaTutari><faturaDetaylari><takipNo>T321</takipNo>"
+                     MedulaCevabi("faturaKayit", "<faturaTutari>0</faturaTutari><faturaDetaylari><takipNo>T321</takipNo>"
                                             "<takipToplamTutar>5</takipToplamTutar></faturaDetaylari><hataliKayitlar><takipNo>T322</takipNo>"
                                             "<hataKodu>1234</hataKodu><hataMesaji>Eksik tanı</hataMesaji></hataliKayitlar>"
                                             "<sonucKodu>9000</sonucKodu><sonucMesaji>Hatalı takipler var</sonucMesaji>"));
@@ -315,7 +307,7 @@ private Q_SLOTS:
     if (!hazirlik.isEmpty())
       Exec(hazirlik);
     m_standIn.Answer(QStringLiteral("faturaKayit"),
-                     Sarmala("faturaKayit", "<faturaTeslimNo>X1</faturaTeslimNo><faturaTutari>1</faturaTutari><faturaDetaylari><takipNo>T341</takipNo>"
+                     MedulaCevabi("faturaKayit", "<faturaTeslimNo>X1</faturaTeslimNo><faturaTutari>1</faturaTutari><faturaDetaylari><takipNo>T341</takipNo>"
                                             "<takipToplamTutar>1</takipToplamTutar><islemDetaylari><islemSiraNo>" +
                                                 sira.toUtf8() + "</islemSiraNo><islemTutari>99</islemTutari></islemDetaylari>"
                                             "</faturaDetaylari><sonucKodu>0000</sonucKodu>"));
@@ -335,7 +327,7 @@ private Q_SLOTS:
     Protokol(351, QStringLiteral("E1"));
     Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_FATURA_TESLIM_NO = '777', MEDULA_FATURA_TRH = '2026-10-31' where REF = 351"));
     m_standIn.Answer(QStringLiteral("faturaOku"),
-                     Sarmala("faturaOku", "<faturaDetaylari><aciklama>AÇK</aciklama><islemDetaylari><islemSiraNo>S3510</islemSiraNo>"
+                     MedulaCevabi("faturaOku", "<faturaDetaylari><aciklama>AÇK</aciklama><islemDetaylari><islemSiraNo>S3510</islemSiraNo>"
                                           "<islemTutari>12.5</islemTutari></islemDetaylari><protokolNo>5351</protokolNo><taburcuKodu>2</taburcuKodu>"
                                           "<takipNo>T351</takipNo><takipToplamTutar>12.5</takipToplamTutar></faturaDetaylari>"
                                           "<faturaRefNo>0000000351</faturaRefNo><faturaTarihi>31.10.2026</faturaTarihi><faturaTeslimNo>777</faturaTeslimNo>"
@@ -387,7 +379,7 @@ private Q_SLOTS:
     m_standIn.AnswerWith(QStringLiteral("faturaOku"), [&](const TSoapStandIn::TRequest&) {
       if (++n == 1)
         ekran->ActionFaturalandirExecute(ekran->ActionFaturalandir);  // stops, opens nothing
-      return Sarmala("faturaOku", "<sonucKodu>0000</sonucKodu>");
+      return MedulaCevabi("faturaOku", "<sonucKodu>0000</sonucKodu>");
     });
     g->ActionFaturaOkuTopluExecute();
     QCOMPARE(Istekler(QStringLiteral("faturaOku")).size(), 1);
@@ -401,7 +393,7 @@ private Q_SLOTS:
     Protokol(371, QStringLiteral("G1"));
     Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = 3, MEDULA_FATURA_TESLIM_NO = '555', MEDULA_FATURA_TRH = '2026-10-31'"));
     Exec(QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_DURUM = 7, KURUM_TUTAR = 3"));
-    m_standIn.Answer(QStringLiteral("faturaIptal"), Sarmala("faturaIptal", "<sonucKodu>0000</sonucKodu><sonucMesaji> Tamam</sonucMesaji>"));
+    m_standIn.Answer(QStringLiteral("faturaIptal"), MedulaCevabi("faturaIptal", "<sonucKodu>0000</sonucKodu><sonucMesaji> Tamam</sonucMesaji>"));
     TFakePrompter p;
     p.Inputs << QStringLiteral("555");
     auto g = Ekran();
@@ -425,8 +417,8 @@ private Q_SLOTS:
     int n = 0;
     m_standIn.AnswerWith(QStringLiteral("faturaIptal"), [&](const TSoapStandIn::TRequest&) {
       if (++n == 1)
-        return Sarmala("faturaIptal", "<sonucKodu>0000</sonucKodu>");
-      return Sarmala("faturaIptal", "<hataliKayitlar><faturaTeslimNo>888</faturaTeslimNo><hataKodu>0101</hataKodu><hataMesaji>İptal edilmiş</hataMesaji>"
+        return MedulaCevabi("faturaIptal", "<sonucKodu>0000</sonucKodu>");
+      return MedulaCevabi("faturaIptal", "<hataliKayitlar><faturaTeslimNo>888</faturaTeslimNo><hataKodu>0101</hataKodu><hataMesaji>İptal edilmiş</hataMesaji>"
                                     "</hataliKayitlar><sonucKodu>0101</sonucKodu><sonucMesaji>Hata</sonucMesaji>");
     });
     TFakePrompter p;

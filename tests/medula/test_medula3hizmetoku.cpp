@@ -1,6 +1,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "MedulaTestVerisi.h"
 #include "Medula3G.h"
 #include "ScreenRegistry.h"
 #include "SoapRecord.h"
@@ -20,12 +21,6 @@
 namespace {
 
 const QString kYol = QStringLiteral("/medula/hastane/hizmetKayitIslemleriWS");
-
-QByteArray Sarmala(const char* op, const QByteArray& inner)
-{
-  return "<ns2:" + QByteArray(op) + "Response xmlns:ns2=\"http://servisler.ws.gss.sgk.gov.tr\"><" + QByteArray(op) + "Return>" +
-         inner + "</" + QByteArray(op) + "Return></ns2:" + QByteArray(op) + "Response>";
-}
 
 // A record on the wire with every text member holding its own name, nested records filled
 // the same way (one of each).
@@ -114,7 +109,7 @@ class TestMedula3HizmetOku : public QObject {
 
   QByteArray OkuCevabi(const QByteArray& hizmetler, const char* kod = "0000")
   {
-    return Sarmala("hizmetOku", "<hastaBasvuruNo>B401</hastaBasvuruNo><hizmetler>" + hizmetler + "</hizmetler><sonucKodu>" +
+    return MedulaCevabi("hizmetOku", "<hastaBasvuruNo>B401</hastaBasvuruNo><hizmetler>" + hizmetler + "</hizmetler><sonucKodu>" +
                                     QByteArray(kod) + "</sonucKodu><sonucMesaji>Okundu</sonucMesaji>");
   }
 
@@ -125,11 +120,8 @@ private Q_SLOTS:
     QVERIFY(m_standIn.Start());
     m_dm = ListTestDM(QStringLiteral("test_medula3hizmetoku"));
     m_bugun = m_dm->ServerDate().date();
-    Exec(QStringLiteral("insert into TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO, MEDULA_KOD) values (1, 'SGK', 1, '1')"));
-    Exec(QStringLiteral("insert into TBL_BOLUM (REF, ACK, MEDULA_BRANS_KODU, DOKTOR_REF) values (1, 'DAHİLİYE', '1500', 1)"));
-    Exec(QStringLiteral("insert into TBL_PERSONEL (REF, ADISOYADI, SOYADI, SICILNO) values (1, 'AHMET', 'YILMAZ', 'DR111')"));
+    MedulaTemelVerisi(m_dm->AppConnection);
     Exec(QStringLiteral("insert into TBL_KIMLIK (REF, ADI, SOYADI, TCKIMLIK, SOS_GUV_REF) values (1, 'İSMAİL', 'ŞİMŞEK', '12345678901', 1)"));
-    Exec(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK, RAPOR_NO_GEREKLI) values (1, '530.100', 'DİĞER İŞLEM', 0)"));
     Exec(QStringLiteral("insert into TBL_ICD_KODLARI (REF, KOD, ACK) values (1, 'J06.9', 'AKUT ÜSYE'), (2, 'R51', 'BAŞ AĞRISI')"));
   }
 
@@ -259,7 +251,7 @@ private Q_SLOTS:
     Protokol(402);
     if (satir == 4010)
       Exec(QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_ISLEM_SIRA = '' where REF = 4010"));
-    m_standIn.Answer(QStringLiteral("hizmetIptal"), Sarmala("hizmetIptal", "<sonucKodu>0000</sonucKodu><sonucMesaji> Silindi</sonucMesaji>"));
+    m_standIn.Answer(QStringLiteral("hizmetIptal"), MedulaCevabi("hizmetIptal", "<sonucKodu>0000</sonucKodu><sonucMesaji> Silindi</sonucMesaji>"));
     TFakePrompter p;
     if (!takip.isEmpty())
       p.Inputs << takip;
@@ -291,7 +283,7 @@ private Q_SLOTS:
     m_standIn.AnswerWith(QStringLiteral("hizmetIptal"), [&](const TSoapStandIn::TRequest&) {
       if (++n == 1)
         ekran->ActionHizmetIptalTekExecute(ekran->ActionHizmetIptalTek);
-      return Sarmala("hizmetIptal", "<sonucKodu>0000</sonucKodu>");
+      return MedulaCevabi("hizmetIptal", "<sonucKodu>0000</sonucKodu>");
     });
     g->ActionHizmetIptalTopluExecute();
     QCOMPARE(n, 1);
