@@ -2,6 +2,8 @@
 #include "KorConnection.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QString>
 
 // The answer of a MEDULA operation as the stand-in sends it: the inner elements under the
@@ -10,6 +12,16 @@ inline QByteArray MedulaCevabi(const char* op, const QByteArray& inner)
 {
   return "<ns2:" + QByteArray(op) + "Response xmlns:ns2=\"http://servisler.ws.gss.sgk.gov.tr\"><" + QByteArray(op) + "Return>" +
          inner + "</" + QByteArray(op) + "Return></ns2:" + QByteArray(op) + "Response>";
+}
+
+// The texts of every element of the name in a request, in order.
+inline QStringList Degerler(const QByteArray& body, const QString& element)
+{
+  QStringList r;
+  const QRegularExpression re(QStringLiteral("<%1>([^<]*)</%1>").arg(element));
+  for (auto it = re.globalMatch(QString::fromUtf8(body)); it.hasNext();)
+    r << it.next().captured(1);
+  return r;
 }
 
 // The definitions every MEDULA 3 screen test stands on: one social security with its MEDULA

@@ -25,15 +25,6 @@ namespace {
 
 const QString kYol = QStringLiteral("/medula/hastane/faturaKayitIslemleriWS");
 
-QStringList Degerler(const QByteArray& body, const QString& element)
-{
-  QStringList r;
-  const QRegularExpression re(QStringLiteral("<%1>([^<]*)</%1>").arg(element));
-  for (auto it = re.globalMatch(QString::fromUtf8(body)); it.hasNext();)
-    r << it.next().captured(1);
-  return r;
-}
-
 // The log without its times.
 QStringList Satirlar(const QString& log)
 {
