@@ -144,6 +144,8 @@ private Q_SLOTS:
     g->ActionBulExecute(false);
     QCOMPARE(ListValues(*g, QStringLiteral("REF")), (QStringList{"5020"}));
     QVERIFY(g->SQLGosterMetni().contains(QStringLiteral("LIMIT 200")));
+    g->ActionBulExecute(true);  // "Tümünü Bul"
+    QVERIFY(!g->SQLGosterMetni().contains(QStringLiteral("LIMIT")));
   }
 
   // One row of class 9: one request with its surgery entry and the unregistered diagnosis.
@@ -223,6 +225,19 @@ private Q_SLOTS:
     QCOMPARE(p.Last(), QStringLiteral("error: 5011 nolu hizmet satırı: Bu hizmete rapor numarası girilmesi gerektiği halde rapor numarası girilmemiş!"));
     QCOMPARE(Deger(QStringLiteral("select string_agg(MEDULA_DURUM::text, ',' order by REF) from TBL_ALINAN_HIZMET")).toString(), QStringLiteral("5,1,1"));
     QVERIFY(!g->IslemYapiliyor);
+  }
+
+  // A stay row without its end date stops the batch naming the row and the field.
+  void emptyStayDate()
+  {
+    Kabul(501);
+    Satir(5010, 501, 8);
+    Exec(QStringLiteral("update TBL_ALINAN_HIZMET set YATIS_BASLANGIC_TRH = TRH"));
+    TFakePrompter p;
+    auto g = Ekran();
+    Gonder(*g, {5010});
+    QCOMPARE(Istekler().size(), 0);
+    QCOMPARE(p.Last(), QStringLiteral("error: 5010 nolu hizmet satırının Yatış Bitiş Tarihi boş!"));
   }
 
   // A second press stops after the current row.
