@@ -417,6 +417,7 @@ TDBFark DBYapiKarsilastir(const TDBYapi& ana, const TDBYapi& hedef,
       not_(QStringLiteral("%1 tablosu ana yapıda yok: bırakıldı.").arg(h.Ad));
 
   // Indexes of their own.
+  static const QString kTrgmUzantisi = QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm SCHEMA public");
   for (const TDBIndeks& i : ana.Indeksler) {
     const auto hi = hedef.Indeksler.constFind(i.Ad);
     if (hi != hedef.Indeksler.cend()) {
@@ -427,8 +428,12 @@ TDBFark DBYapiKarsilastir(const TDBYapi& ana, const TDBYapi& hedef,
     bool baskaAdla = false;
     for (const TDBIndeks& h : hedef.Indeksler)
       baskaAdla = baskaAdla || (h.Tablo == i.Tablo && IndeksGovdesi(h) == IndeksGovdesi(i));
-    if (!baskaAdla)
+    if (!baskaAdla) {
+      // Trigram indexes need their extension, made once before the first of them.
+      if (i.Tanim.contains(QLatin1String("gin_trgm_ops")) && !indeksler.contains(kTrgmUzantisi))
+        indeksler << kTrgmUzantisi;
       indeksler << i.Tanim;
+    }
   }
   for (const TDBIndeks& h : hedef.Indeksler)
     if (!ana.Indeksler.contains(h.Ad))

@@ -257,7 +257,7 @@ QDate GunOku(const QString& t)
 
 TFormMedula3G::TFormMedula3G(QWidget* parent)
     : TFormQueryG(parent), HTTPRIOHizmetKayit(std::make_unique<Soap::TSoapClient>()),
-      HTTPRIOHastaKabul(std::make_unique<Soap::TSoapClient>())
+      HTTPRIOHastaKabul(std::make_unique<Soap::TSoapClient>()), HTTPRIOFatura(std::make_unique<Soap::TSoapClient>())
 {
   setObjectName(QStringLiteral("FormMedula3G"));
   setWindowTitle(QStringLiteral("Medula 3 İşlemleri"));
@@ -311,7 +311,7 @@ TFormMedula3G::TFormMedula3G(QWidget* parent)
   connect(QueryGSrc, &QAbstractItemModel::modelReset, this, [this] { SutunTasarimi(); });
 
   // Soap capture: always to the log, to the memo while the XML view is on.
-  for (Soap::TSoapClient* c : {HTTPRIOHizmetKayit.get(), HTTPRIOHastaKabul.get()})
+  for (Soap::TSoapClient* c : {HTTPRIOHizmetKayit.get(), HTTPRIOHastaKabul.get(), HTTPRIOFatura.get()})
     Soap::AttachSoapLog(
         *c, kLogTuru, Soap::TSoapLogStyle::Medula3Log(),
         [this](const QString& text) {
@@ -518,6 +518,14 @@ void TFormMedula3G::Araclar()
   connect(ActionHizmetKaydiToplu, &QAction::triggered, this, [this] { ActionHizmetKaydiTopluExecute(ActionHizmetKaydiToplu); });
   connect(ActionHizmetKaydiTek, &QAction::triggered, this, [this] { ActionHizmetKaydiTopluExecute(ActionHizmetKaydiTek); });
   connect(ActionTakipOku, &QAction::triggered, this, [this] { ActionTakipOkuExecute(ActionTakipOku); });
+  for (QAction* a : {ActionFaturalandir, ActionFaturalandirTek, ActionFaturaTutarOku, ActionFaturaTutarOkuTek,
+                     ActionFaturaTutarOkuTekKisa})
+    connect(a, &QAction::triggered, this, [this, a] { ActionFaturalandirExecute(a); });
+  connect(ActionFaturaOkuTek, &QAction::triggered, this, [this] { ActionFaturaOkuTekExecute(ActionFaturaOkuTek); });
+  connect(ActionFaturaOkuToplu, &QAction::triggered, this, [this] { ActionFaturaOkuTopluExecute(); });
+  connect(ActionFaturaIptalTek, &QAction::triggered, this, [this] { ActionFaturaIptalTekExecute(ActionFaturaIptalTek); });
+  connect(ActionFaturaIptalToplu, &QAction::triggered, this, [this] { ActionFaturaIptalTopluExecute(); });
+  ActionFaturaOkuToplu->setData(0);
   connect(ActionTakipYukle, &QAction::triggered, this, [this] { ActionTakipOkuExecute(ActionTakipYukle); });
   connect(ActionTakipOkuToplu, &QAction::triggered, this, [this] { ActionTakipOkuTopluExecute(); });
   connect(ActionTakipSil, &QAction::triggered, this, [this] { ActionTakipSilExecute(); });
@@ -529,12 +537,9 @@ void TFormMedula3G::Araclar()
 
   // Reading back, cancelling and invoicing are built with their own work; until then their
   // actions stay visible but cannot be used.
-  for (QAction* a : {ActionHizmetOku, ActionHizmetIptalTek, ActionHizmetIptalToplu, ActionFaturaTutarOkuTek,
-                     ActionFaturaTutarOku, ActionFaturaTutarOkuTekKisa, ActionFaturalandirTek, ActionFaturalandir,
-                     ActionFaturaOkuTek, ActionFaturaOkuToplu, ActionFaturaIptalTek, ActionFaturaIptalToplu}) {
-    a->setEnabled(false);
-    a->setToolTip(QStringLiteral("Bu işlem henüz hazır değil"));
-  }
+  connect(ActionHizmetOku, &QAction::triggered, this, [this] { ActionHizmetOkuExecute(); });
+  connect(ActionHizmetIptalTek, &QAction::triggered, this, [this] { ActionHizmetIptalTekExecute(ActionHizmetIptalTek); });
+  connect(ActionHizmetIptalToplu, &QAction::triggered, this, [this] { ActionHizmetIptalTopluExecute(); });
   // The neighbours' screens: usable once they are part of the program.
   const std::pair<QAction*, const char*> komsular[] = {{ActionProtokolGoster, "TFormHastaM3F"},
                                                        {ActionTakipGuncelle, "TFormTakipDuzeltF"},
@@ -662,6 +667,37 @@ void TFormMedula3G::Medula3LogYaz(const QString& Text)
   MemoLog->appendPlainText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char(' ') + Text);
   if (Dm())
     Dm()->LogEkle(kLogTuru, Text);
+}
+
+void TFormMedula3G::LogBasligi(const QString& Baslik)
+{
+  Medula3LogYaz(QString());
+  Medula3LogYaz(QString());
+  Medula3LogYaz(Baslik);
+  Medula3LogYaz(QString());
+}
+
+void TFormMedula3G::LogSonu(const QString& Baslik)
+{
+  Medula3LogYaz(QString());
+  Medula3LogYaz(Baslik);
+}
+
+bool TFormMedula3G::SecimOnayli(const TSelectedRefList& Keys)
+{
+  return Keys.size() < 2 ||
+         Prompter().Confirm(QStringLiteral("Seçili %1 adet kaydın işlemini yapmak istiyor musunuz?").arg(Keys.size()));
+}
+
+void TFormMedula3G::HataYakala(const QString& OnEk, const std::function<void()>& Is)
+{
+  try {
+    Is();
+  } catch (const EKorError& e) {
+    Medula3LogYaz(OnEk + e.Message());
+  } catch (const std::exception& e) {
+    Medula3LogYaz(OnEk + QString::fromUtf8(e.what()));
+  }
 }
 
 QString TFormMedula3G::LogMetni() const
@@ -900,10 +936,7 @@ void TFormMedula3G::ActionHizmetKaydiTopluExecute(QObject* Sender)
     return;
   }
   ++m_calisan;
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QStringLiteral("***** HİZMET KAYDI İŞLEMİ BAŞLANGICI *****"));
-  Medula3LogYaz(QString());
+  LogBasligi(QStringLiteral("***** HİZMET KAYDI İŞLEMİ BAŞLANGICI *****"));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   IslemYapiliyor = true;
   DBGrid->setUpdatesEnabled(false);
@@ -913,9 +946,7 @@ void TFormMedula3G::ActionHizmetKaydiTopluExecute(QObject* Sender)
     if (!tek && QueryG.Active())
       DBGrid->selectAll();
     const TSelectedRefList keys = SelectedRefList();
-    bool devam = true;
-    if (keys.size() > 1)
-      devam = Prompter().Confirm(QStringLiteral("Seçili %1 adet kaydın işlemini yapmak istiyor musunuz?").arg(keys.size()));
+    const bool devam = SecimOnayli(keys);
     for (int i = 0; devam && i < keys.size() && IslemYapiliyor; ++i) {
       const int key = keys[i];
       if (key <= 0)
@@ -948,8 +979,7 @@ void TFormMedula3G::ActionHizmetKaydiTopluExecute(QObject* Sender)
   DBGrid->setUpdatesEnabled(true);
   GridAlinanHizmet->setUpdatesEnabled(true);
   AlinanHizmetYukle(CurrentRef());
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QStringLiteral("***** HİZMET KAYDI İŞLEMİ SONU *****"));
+  LogSonu(QStringLiteral("***** HİZMET KAYDI İŞLEMİ SONU *****"));
   IslemYapiliyor = false;
   QApplication::restoreOverrideCursor();
   IslemBitti();
@@ -962,10 +992,9 @@ void TFormMedula3G::HizmetKaydiGonder()
   const QString takipNo = QueryG.FieldByName(QStringLiteral("MEDULA_TAKIP_NO")).AsString();
   const QString bas = On(ref) + QStringLiteral("  ") + takipNo;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  try {
+  HataYakala(bas + QStringLiteral("  "), [&] {
     auto svc = GetHizmetKayitIslemleriService(false, CurrentParam.M3_HizmetKayitIslemleriWS, HTTPRIOHizmetKayit.get());
-    HTTPRIOHizmetKayit->UserName = QString::number(CurrentParam.M3_Tesis_Kodu);
-    HTTPRIOHizmetKayit->Password = CurrentParam.M3_Password;
+    HizmetKayitBagla();
 
     HizmetSatirSayisi = 0;
     hizmetKayitGirisDVO giris;
@@ -1010,11 +1039,7 @@ void TFormMedula3G::HizmetKaydiGonder()
           QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = ?, MEDULA_AKTARIM_TRH = ?, MEDULA_ODEME_MESAJ = ? where REF = ?"),
           {aktarim, QDateTime(QDate::currentDate(), QTime(0, 0)), cevap->sonucMesaji().left(200), ref});
     });
-  } catch (const EKorError& e) {
-    Medula3LogYaz(bas + QStringLiteral("  ") + e.Message());
-  } catch (const std::exception& e) {
-    Medula3LogYaz(bas + QStringLiteral("  ") + QString::fromUtf8(e.what()));
-  }
+  });
   QApplication::restoreOverrideCursor();
 }
 
@@ -1116,6 +1141,12 @@ void TFormMedula3G::ActionIcmalYazdirExecute()
 
 // ---- follow-ups ------------------------------------------------------------------------
 
+void TFormMedula3G::HizmetKayitBagla()
+{
+  HTTPRIOHizmetKayit->UserName = QString::number(CurrentParam.M3_Tesis_Kodu);
+  HTTPRIOHizmetKayit->Password = CurrentParam.M3_Password;
+}
+
 void TFormMedula3G::HastaKabulBagla()
 {
   HTTPRIOHastaKabul->UserName = QString::number(CurrentParam.M3_Tesis_Kodu);
@@ -1135,10 +1166,7 @@ void TFormMedula3G::TakipOku(const QString& takipNo)
 {
   using namespace hastaKabulIslemleriWS;
   const QString odak = On(std::max(CurrentRef(), 0));
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QStringLiteral("***** TAKİP BİLGİSİ OKUMA BAŞLANGICI *****"));
-  Medula3LogYaz(QString());
+  LogBasligi(QStringLiteral("***** TAKİP BİLGİSİ OKUMA BAŞLANGICI *****"));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
     HastaKabulBagla();
@@ -1194,8 +1222,7 @@ void TFormMedula3G::TakipOku(const QString& takipNo)
   } catch (const EKorError& e) {
     Medula3LogYaz(odak + QStringLiteral("  ") + takipNo + QStringLiteral("  ") + e.Message());
   }
-  Medula3LogYaz(QString());
-  Medula3LogYaz(QStringLiteral("***** TAKİP BİLGİSİ OKUMA SONU *****"));
+  LogSonu(QStringLiteral("***** TAKİP BİLGİSİ OKUMA SONU *****"));
   QApplication::restoreOverrideCursor();
 }
 
@@ -1323,9 +1350,7 @@ void TFormMedula3G::ActionTakipOkuTopluExecute()
   DBGrid->setUpdatesEnabled(false);
   try {
     const TSelectedRefList keys = SelectedRefList();
-    bool devam = true;
-    if (keys.size() > 1)
-      devam = Prompter().Confirm(QStringLiteral("Seçili %1 adet kaydın işlemini yapmak istiyor musunuz?").arg(keys.size()));
+    const bool devam = SecimOnayli(keys);
     for (int i = 0; devam && i < keys.size() && IslemYapiliyor; ++i) {
       StatusBar->showMessage(QStringLiteral("Referans: %1").arg(keys[i]));
       LocateRef(keys[i]);

@@ -2,6 +2,7 @@
 #include "QueryG.h"
 
 #include <QColor>
+#include <QDate>
 #include <functional>
 #include <memory>
 
@@ -16,6 +17,14 @@ class TSoapClient;
 }
 namespace hastaKabulIslemleriWS {
 class takipDVO;
+}
+namespace hizmetKayitIslemleriWS {
+class hizmetOkuCevapDVO;
+class taniBilgisiDVO;
+}
+namespace faturaKayitIslemleriWS {
+class faturaCevapDVO;
+class faturaOkuCevapDVO;
 }
 
 // "Medula 3 İşlemleri": the closed admissions (protocols) by their MEDULA state beside the
@@ -107,7 +116,29 @@ public:
   // Sets every selected service row to the state (after the user's OK).
   void DurumGuncelle(int Durum);
 
+  // Invoicing. Sender: one of the two invoicing or the three amount-reading actions.
+  Q_INVOKABLE void ActionFaturalandirExecute(QObject* Sender);
+  void Faturalandir(QObject* Sender, QDate FaturaTrh);
+  // Sender: ActionFaturaOkuToplu (the focused protocol's number, no question) or another.
+  void ActionFaturaOkuTekExecute(QObject* Sender);
+  void ActionFaturaOkuTopluExecute();
+  void ActionFaturaIptalTekExecute(QObject* Sender);
+  void ActionFaturaIptalTopluExecute();
+
+  // Reading back and cancelling registrations. Cancel Sender: ActionHizmetIptalToplu (the
+  // focused follow-up, no question) or another; with AlinanHizmetRef above 0 that one row.
+  void ActionHizmetOkuExecute();
+  Q_INVOKABLE void ActionHizmetIptalTekExecute(QObject* Sender);
+  void ActionHizmetIptalTopluExecute();
+
   void Medula3LogYaz(const QString& Text);
+  // The opening (two empty lines, the heading, an empty line) and the end of an operation.
+  void LogBasligi(const QString& Baslik);
+  void LogSonu(const QString& Baslik);
+  // Runs one step of an operation; an error is written as the prefix and its text.
+  void HataYakala(const QString& OnEk, const std::function<void()>& Is);
+  // Several selected protocols are worked only after the user's yes.
+  bool SecimOnayli(const TSelectedRefList& Keys);
   QString LogMetni() const;
   void AlinanHizmetYukle(int HstKabulRef);
   void Bekle(int Ms);
@@ -140,9 +171,29 @@ private:
   // The end of a batch: a close asked for while it ran is done now.
   void IslemBitti();
   bool TarihleriDenetle();
+  // One invoice of an application; the group is defined with the invoicing.
+  struct TFaturaGrubu;
+  void FaturaKaydiGonder(QObject* Sender, TFaturaGrubu& Grup, QDate FaturaTrh);
+  void FaturaDetayEkle(TFaturaGrubu& Grup);
+  void FaturaSonucIsle(const faturaKayitIslemleriWS::faturaCevapDVO& Cevap, bool Fatura, QDate FaturaTrh);
+  void FaturaOkuSonucIsle(const faturaKayitIslemleriWS::faturaOkuCevapDVO& Cevap);
+  // The one service row of the follow-up that carries the sequence number gets MEDULA's
+  // amount (and state 7 when invoiced); false when not exactly one row carries it.
+  bool IslemSatiriGuncelle(const QString& TakipNo, const QString& IslemSiraNo, double Tutar, bool Faturalandi);
+  int TekSiraSatiri(const QString& TakipNo, const QString& IslemSiraNo);
+  void FaturaBagla();
+  void HizmetKayitBagla();
+  void HizmetOkuRaporu(const QString& TakipNo, const hizmetKayitIslemleriWS::hizmetOkuCevapDVO& Cevap, int Durum);
+  void HizmetSatiriGuncelle(const QString& TakipNo, const QString& RefNo, const QString& IslemSiraNo, int Durum);
+  void TaniSatiriGuncelle(const hizmetKayitIslemleriWS::taniBilgisiDVO& Tani, int Durum);
+  // Walks the whole list while the flag holds, running the step on protocols whose column
+  // is not empty.
+  void ListeyiGez(const char* Alan, const std::function<bool()>& Devam, const std::function<void()>& Adim);
+  QString OdakMetni(const char* Alan) const;
 
   std::unique_ptr<Soap::TSoapClient> HTTPRIOHizmetKayit;
   std::unique_ptr<Soap::TSoapClient> HTTPRIOHastaKabul;
+  std::unique_ptr<Soap::TSoapClient> HTTPRIOFatura;
   QString m_sonSql;
   QString m_ozelKosul;
   bool m_kapatIstendi = false;

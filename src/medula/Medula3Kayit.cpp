@@ -39,6 +39,7 @@ TKayitPolitikasi TKayitPolitikasi::Gunluk()
   p.LabYatisOzelDurum = false;
   p.RadyolojiHepUzun = true;
   p.AccessionRefYedek = false;
+  p.SatirSuzgeci = false;
   p.RaporNoMesaji = QStringLiteral("Bu hizmete rapor numarası girilmesi gerektiği halde rapor numarası girilmemiş!");
   return p;
 }
@@ -101,7 +102,7 @@ QString RefNo(TKaynak& K, int row)
 template <class F>
 void Satirlar(TIstek& I, TKaynak& K, int sinif, F f)
 {
-  for (int row : AlinanHizmetFiltrele(K.Satirlar, sinif, K.AlinanHizmetRef, K.Yarin)) {
+  for (int row : AlinanHizmetFiltrele(K.Satirlar, sinif, K.AlinanHizmetRef, K.Yarin, K.Politika.SatirSuzgeci)) {
     if (I.Dolu())
       return;
     f(row);
@@ -124,7 +125,7 @@ void Ortak(T& e, TKaynak& K, int row, bool ozelDurum = true)
 
 }  // namespace
 
-QList<int> AlinanHizmetFiltrele(TKorDataSet& d, int Sinif, int Tek, QDate Yarin)
+QList<int> AlinanHizmetFiltrele(TKorDataSet& d, int Sinif, int Tek, QDate Yarin, bool Suzgec)
 {
   QList<int> rows;
   if (!d.Active())
@@ -132,13 +133,13 @@ QList<int> AlinanHizmetFiltrele(TKorDataSet& d, int Sinif, int Tek, QDate Yarin)
   for (int row = 0; row < d.RecordCount(); ++row) {
     const QVariant durum = V(d, row, "MEDULA_DURUM");
     const QVariant trh = V(d, row, "TRH");
-    if (S(d, row, "MEDULA_ISLEMDURUM") == QLatin1String("-"))
+    if (Suzgec && S(d, row, "MEDULA_ISLEMDURUM") == QLatin1String("-"))
       continue;
-    if (durum.isNull() || durum.toInt() < 1 || durum.toInt() > 3)
+    if (Suzgec && (durum.isNull() || durum.toInt() < 1 || durum.toInt() > 3))
       continue;
     if (V(d, row, "HIZMET_SINIF").isNull() || V(d, row, "HIZMET_SINIF").toInt() != Sinif)
       continue;
-    if (trh.isNull() || trh.toDateTime().date() >= Yarin)
+    if (Suzgec && (trh.isNull() || trh.toDateTime().date() >= Yarin))
       continue;
     if (Tek > 0 && V(d, row, "REF").toInt() != Tek)
       continue;

@@ -21,6 +21,7 @@ struct TKayitPolitikasi {
   bool LabYatisOzelDurum = true;   // laboratory and stay entries carry the special case
   bool RadyolojiHepUzun = false;   // the imaging explanation always up to 3000 characters
   bool AccessionRefYedek = true;   // an empty accession goes as the row's key
+  bool SatirSuzgeci = true;        // only rows in state 1 to 3, not "-", dated before tomorrow
   QString RaporNoMesaji = QStringLiteral("Bu satıra rapor numarası girilmesi gerektiği halde rapor numarası girilmemiş!");
   static TKayitPolitikasi Medula3();
   static TKayitPolitikasi Gunluk();
@@ -50,7 +51,8 @@ enum THizmetSinif {
 
 // The rows of one class that may be sent: not "-", state 1 to 3, dated before Yarin, and
 // only Tek when it is above 0. In the dataset's order.
-QList<int> AlinanHizmetFiltrele(TKorDataSet& Satirlar, int Sinif, int Tek, QDate Yarin);
+// Without Suzgec every row of the class (only Tek when it is above 0).
+QList<int> AlinanHizmetFiltrele(TKorDataSet& Satirlar, int Sinif, int Tek, QDate Yarin, bool Suzgec = true);
 // The doctor number of a row by the sending-doctor settings of its service and group.
 QString DoktorTescilNo(TKorDataSet& Satirlar, int Satir, const TKabul& Kabul);
 // The imaging explanation: the row's text and its report, one line.

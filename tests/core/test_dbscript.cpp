@@ -11,7 +11,7 @@
 // defaults (five of them without a name), not the 23 an older total gave.
 namespace Expected {
 constexpr int Tables = 91;          // with TBL_FISSAYAC_ALINAN, the numbers open transactions took
-constexpr int Indexes = 99;        // besides the indexes behind primary keys; 3 serve the admissions list, 1 guards a doctor's slot
+constexpr int Indexes = 101;       // besides the indexes behind primary keys; 3 serve the admissions list, 1 guards a doctor's slot, 2 (trigram) the daily service list
 constexpr int UniqueIndexes = 3;   // ICD and active-ingredient codes, a doctor's appointment slot
 constexpr int Defaults = 28;
 constexpr int PrimaryKeys = 86;    // five tables have none
@@ -86,8 +86,10 @@ private Q_SLOTS:
                    "'fn_tckimlik_gecerli')"), Expected::AgeAndIdFunctions);
     QCOMPARE(count("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
                    "WHERE n.nspname = 'public' AND p.proname LIKE 'sp\\_%' AND p.proretset"), Expected::Procedures);
+    // The trigram extension's own functions live in the schema too; only the script's count.
     QCOMPARE(count("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-                   "WHERE n.nspname = 'public'"),
+                   "WHERE n.nspname = 'public' AND NOT EXISTS (SELECT 1 FROM pg_depend d "
+                   "WHERE d.classid = 'pg_proc'::regclass AND d.objid = p.oid AND d.deptype = 'e')"),
              Expected::AgeAndIdFunctions + Expected::Procedures + Expected::HelperFunctions);
     QCOMPARE(count("SELECT count(*) FROM information_schema.columns WHERE table_schema = 'public' "
                    "AND is_identity = 'YES'"), Expected::IdentityKeys);

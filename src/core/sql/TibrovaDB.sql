@@ -2101,6 +2101,16 @@ go
 CREATE INDEX TBL_KIMLIK_IDX4 ON TBL_KIMLIK ((translate(upper(TCKIMLIK), 'İ', 'I')) COLLATE "C")
 go
 
+/* contains-searches on the folded name and identity number (the daily service list) */
+CREATE EXTENSION IF NOT EXISTS pg_trgm SCHEMA public
+go
+
+CREATE INDEX TBL_KIMLIK_IDX5 ON TBL_KIMLIK USING gin ((translate(upper(ADI || ' ' || SOYADI), 'İ', 'I')) COLLATE "C" public.gin_trgm_ops)
+go
+
+CREATE INDEX TBL_KIMLIK_IDX6 ON TBL_KIMLIK USING gin ((translate(upper(TCKIMLIK), 'İ', 'I')) COLLATE "C" public.gin_trgm_ops)
+go
+
 CREATE INDEX TBL_KURUM_BRM26 ON TBL_KURUM_BRM (REF, ACK)
 go
 

@@ -1,0 +1,103 @@
+// The daily service list's contains-search: a four-letter part of a rare patient name over a
+// million service lines, against the same search over ten thousand lines, one run each after
+// a warming run. The trigram indexes on the patients serve it, so the large centre may take
+// at most three times the small one.
+//
+//   PGHOST=… PGPORT=… bench_gunluk [--keep]   (--keep: reuse filled databases)
+#include "BenchServer.h"
+#include "CurrentParam.h"
+#include "DBScript.h"
+#include "DM.h"
+#include "KorError.h"
+#include "M3GunlukG.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <cstdio>
+
+namespace {
+
+// A centre of Satir service lines, four per admission, five admissions per patient; one
+// patient of the last admissions has the rare name.
+void Fill(TKorConnection& c, int Satir)
+{
+  const int kabul = Satir / 4;
+  const int kimlik = kabul / 5;
+  const QString steps[] = {
+      QStringLiteral("insert into TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO, MEDULA_KOD) values (1, 'SGK', 1, '1')"),
+      QStringLiteral("insert into TBL_BOLUM (REF, ACK, MEDULA_BRANS_KODU) select g, 'BÖLÜM ' || g, (1000 + g)::text from generate_series(1, 12) g"),
+      QStringLiteral("insert into TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI) select g, (10000000000 + g::bigint * 37)::text, "
+                     "(array['AHMET','AYŞE','İSMAİL','ÖZLEM','ÇAĞRI','ŞULE'])[1 + g % 6], "
+                     "(array['YILMAZ','KAYA','DEMİR','ŞAHİN','ÇELİK','ÖZTÜRK'])[1 + (g / 6) % 6] || g from generate_series(1, %1) g")
+          .arg(kimlik),
+      QStringLiteral("update TBL_KIMLIK set ADI = 'ZÜMRÜTGÜL', SOYADI = 'KARADUMAN' where REF = %1").arg(kimlik / 2),
+      QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, DURUM, BOLUM_REF, SOS_GUV_REF, MEDULA_TAKIP_NO, MEDULA_BASVURU_NO) "
+                     "select g, 1 + g % %2, current_date - (g % 1800), 1, 1 + g % 12, 1, 'T' || g, 'B' || g from generate_series(1, %1) g")
+          .arg(kabul)
+          .arg(kimlik),
+      QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, HIZMET_SINIF, HIZMET_ACK, BOLUM_REF, MEDULA_DURUM) "
+                     "select g, 1 + (g - 1) / 4, current_date - ((g / 4) % 1800), 19, 'HİZMET', 1 + g % 12, 1 from generate_series(1, %1) g")
+          .arg(Satir),
+      QStringLiteral("analyze"),
+  };
+  QList<QByteArray> s;
+  for (const QString& q : steps)
+    s << q.toUtf8();
+  std::vector<const char*> p;
+  for (const QByteArray& b : s)
+    p.push_back(b.constData());
+  BenchFill(c, p);
+}
+
+// One search on one centre; its time and the rows found.
+std::pair<double, int> Ara(const QString& db, int satir, bool keep)
+{
+  const bool fresh = BenchDatabase(db, keep);
+  TDM dm;
+  DM = &dm;
+  dm.Connect(server() + QStringLiteral("dbname=%1;").arg(db));
+  if (fresh) {
+    RunDBScript(dm.AppConnection);
+    Fill(dm.AppConnection, satir);
+  }
+  double ms = 0;
+  int rows = 0;
+  {
+    TFormM3GunlukG g;
+    g.show();
+    g.EditArama->setText(QStringLiteral("MRÜT"));
+    g.ActionBulExecute(false);  // warm
+    QElapsedTimer t;
+    t.start();
+    g.ActionBulExecute(false);
+    QCoreApplication::processEvents();
+    ms = t.nsecsElapsed() / 1e6;
+    rows = g.QueryG.RecordCount();
+  }
+  DM = nullptr;
+  return {ms, rows};
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const bool keep = app.arguments().contains(QStringLiteral("--keep"));
+  try {
+    CurrentUser.UserType = 2;
+    TFormQueryG::WaitMessageMs = 0;
+    const auto [buyuk, nb] = Ara(QStringLiteral("tibrova_bench_gunluk_1m"), 1000000, keep);
+    const auto [kucuk, nk] = Ara(QStringLiteral("tibrova_bench_gunluk_10k"), 10000, keep);
+    const double oran = kucuk > 0 ? buyuk / kucuk : 0;
+    std::printf("\n1,000,000 lines: %.1f ms (%d rows); 10,000 lines: %.1f ms (%d rows); ratio %.2fx\n", buyuk, nb, kucuk, nk, oran);
+    const bool ok = nb == 20 && nk == 20 && oran <= 3;
+    std::printf("target at most 3x: %s\n", ok ? "met" : "NOT met");
+    return ok ? 0 : 1;
+  } catch (const EKorError& e) {
+    std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
+    return 2;
+  }
+}

@@ -1,0 +1,428 @@
+// The invoicing of the MEDULA 3 operations screen: amounts, invoices, reading an invoice back
+// and cancelling it.
+#include "Medula3G.h"
+
+#include "CurrentParam.h"
+#include "DM.h"
+#include "KorError.h"
+#include "KorPrompter.h"
+#include "MedulaFatura.h"
+#include "MedulaSecurity.h"
+#include "SoapClient.h"
+#include "TanimAlanlari.h"
+#include "faturaKayitIslemleriWS.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTableView>
+#include <vector>
+
+using namespace faturaKayitIslemleriWS;
+
+namespace {
+
+const QString kSifir = QStringLiteral("0000000000  ");
+
+QString On(int ref)
+{
+  return QStringLiteral("%1").arg(ref, 10, 10, QLatin1Char('0'));
+}
+
+// An amount in the workstation's number format: thousands separated, two decimals.
+QString Tutar(double v)
+{
+  static const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+  return tr.toString(v, 'f', 2);
+}
+
+QVariant Gun(const QString& t)
+{
+  const QDate d = QDate::fromString(t.trimmed().left(10), QStringLiteral("dd.MM.yyyy"));
+  return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime));
+}
+
+}  // namespace
+
+// The follow-ups of one application going out as one invoice. Its first protocol names it.
+struct TFormMedula3G::TFaturaGrubu {
+  QString BasvuruNo;
+  std::vector<std::unique_ptr<hizmetDetayDVO>> Detaylar;
+  QString SevkBrans;
+  int IlkRef = 0;
+  QString IlkTakipNo;
+};
+
+QString TFormMedula3G::OdakMetni(const char* Alan) const
+{
+  if (!QueryG.Active() || QueryG.IsEmpty())
+    return {};
+  return const_cast<TKorQuery&>(QueryG).FieldByName(QLatin1String(Alan)).AsString();
+}
+
+void TFormMedula3G::FaturaBagla()
+{
+  HTTPRIOFatura->UserName = QString::number(CurrentParam.M3_Tesis_Kodu);
+  HTTPRIOFatura->Password = CurrentParam.M3_Password;
+}
+
+void TFormMedula3G::ActionFaturalandirExecute(QObject* Sender)
+{
+  if (ActionFaturaOkuToplu->data().toInt() == 1) {
+    ActionFaturaOkuToplu->setData(0);
+    return;
+  }
+  TFormMedulaFatura d(this);
+  for (QWidget* w : std::initializer_list<QWidget*>{d.EditYontem, d.LabelYontem, d.EditIlkFaturaNo, d.LabelIlkFaturaNo,
+                                                    d.EditKacSatir, d.LabelKacSatir})
+    w->setEnabled(false);
+  const bool fatura = Sender == ActionFaturalandir || Sender == ActionFaturalandirTek;
+  if (!fatura)
+    d.setWindowTitle(QStringLiteral("Fatura Tutar Okuma"));
+  if (d.exec() != QDialog::Accepted)
+    return;
+  Faturalandir(Sender, d.FaturaTarihi());
+}
+
+void TFormMedula3G::FaturaDetayEkle(TFaturaGrubu& Grup)
+{
+  auto alan = [this](const char* n) { return QueryG.FieldByName(QLatin1String(n)).AsString(); };
+  auto d = std::make_unique<hizmetDetayDVO>();
+  d->setTakipNo(alan("MEDULA_TAKIP_NO"));
+  d->setProtokolNo(alan("DEFTER_KAYIT_NO"));
+  d->setTaburcuKodu(alan("KAPATMA_TABURCU_KODU"));
+  QString aciklama;
+  if (alan("MEDULA_TEDAVI_TIPI").trimmed() != QLatin1String("1")) {
+    QStringList p;
+    for (const char* n : {"SIKAYET", "FIZIK_MUAYENE", "TEDAVI", "ONERILER", "AMELIYAT_ACK", "OZGECMIS", "SOYGECMIS", "HIKAYE",
+                          "ALISKANLIKLAR"})
+      p << alan(n);
+    p << QStringLiteral("TEL: ") << alan("CEPTEL") << alan("EVTEL") << alan("ISTEL");
+    p << QStringLiteral("ADR: ") << alan("EVADR1") << alan("EVADR2");
+    aciklama = p.join(QLatin1Char(' ')).trimmed();
+    aciklama.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    aciklama = aciklama.left(1000);
+  }
+  d->setAciklama(aciklama);
+  if (Grup.Detaylar.empty()) {
+    Grup.IlkRef = CurrentRef();
+    Grup.IlkTakipNo = alan("MEDULA_TAKIP_NO");
+  }
+  Grup.Detaylar.push_back(std::move(d));
+  if (const QString b = alan("MEDULA_SEVK_EDILEN_BRANS"); !b.isEmpty())
+    Grup.SevkBrans = b;
+}
+
+void TFormMedula3G::Faturalandir(QObject* Sender, QDate FaturaTrh)
+{
+  LogBasligi(QStringLiteral("***** FATURA KAYIT İŞLEMİ BAŞLANGICI *****"));
+  ++m_calisan;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  IslemYapiliyor = true;
+  DBGrid->setUpdatesEnabled(false);
+  GridAlinanHizmet->setUpdatesEnabled(false);
+  try {
+    TFaturaGrubu grup;
+    grup.BasvuruNo = OdakMetni("MEDULA_BASVURU_NO");
+    const TSelectedRefList keys = SelectedRefList();
+    const bool devam = SecimOnayli(keys);
+    for (int i = 0; devam && i < keys.size() && IslemYapiliyor; ++i) {
+      const int key = keys[i];
+      StatusBar->showMessage(QStringLiteral("Referans: %1").arg(key));
+      IlkYukleme = true;
+      LocateRef(key);
+      IlkYukleme = false;
+      const QString no = OdakMetni("MEDULA_BASVURU_NO");
+      if (no != grup.BasvuruNo) {
+        if (!grup.Detaylar.empty())
+          FaturaKaydiGonder(Sender, grup, FaturaTrh);
+        grup = TFaturaGrubu();
+        grup.BasvuruNo = no;
+      }
+      const TKorField aktarim = QueryG.FieldByName(QStringLiteral("MEDULA_AKTARIM"));
+      if (aktarim.IsNull() || aktarim.AsInteger() != 9)
+        FaturaDetayEkle(grup);
+      QApplication::processEvents();
+    }
+    if (devam && !grup.Detaylar.empty())
+      FaturaKaydiGonder(Sender, grup, FaturaTrh);
+  } catch (const EKorError& e) {
+    Medula3LogYaz(e.Message());
+  }
+  LogSonu(QStringLiteral("***** FATURA KAYIT İŞLEMİ SONU *****"));
+  StatusBar->clearMessage();
+  DBGrid->setUpdatesEnabled(true);
+  GridAlinanHizmet->setUpdatesEnabled(true);
+  AlinanHizmetYukle(CurrentRef());
+  IslemYapiliyor = false;
+  QApplication::restoreOverrideCursor();
+  IslemBitti();
+}
+
+void TFormMedula3G::FaturaKaydiGonder(QObject* Sender, TFaturaGrubu& Grup, QDate FaturaTrh)
+{
+  const bool fatura = Sender == ActionFaturalandir || Sender == ActionFaturalandirTek;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  HataYakala(On(Grup.IlkRef) + QStringLiteral("  ") + Grup.IlkTakipNo + QStringLiteral("  "), [&] {
+    FaturaBagla();
+    auto svc = GetFaturaKayitIslemleri(false, CurrentParam.M3_FaturaKayitIslemleriWS, HTTPRIOFatura.get());
+    faturaGirisDVO g;
+    g.setSaglikTesisKodu(CurrentParam.M3_Tesis_Kodu);
+    g.setKtsHbysKodu(CurrentParam.SNet_FirmaKodu);
+    // The invoice is named by its own first protocol, not by the one the list moved on to.
+    g.setFaturaRefNo(On(Grup.IlkRef));
+    g.setFaturaTarihi(FaturaTrh.toString(QStringLiteral("dd.MM.yyyy")));
+    g.setHastaBasvuruNo(Grup.BasvuruNo);
+    for (auto& d : Grup.Detaylar)
+      g.addHizmetDetaylari(std::move(d));
+    Grup.Detaylar.clear();
+    g.setYesilKartSevkEdilenBransKodu(Grup.SevkBrans);
+    AddMedulaSecurityHeader(*svc, CurrentParam.M3_Tesis_Kodu, CurrentParam.M3_Password);
+    const std::unique_ptr<faturaCevapDVO> c = fatura ? svc->faturaKayit(g) : svc->faturaTutarOku(g);
+    if (c->sonucKodu() != QLatin1String("0000")) {
+      FaturaSonucIsle(*c, fatura, FaturaTrh);
+      throw EKorError(QStringLiteral("MEDULA: (") + c->sonucKodu() + QStringLiteral(") ") + c->sonucMesaji());
+    }
+    Medula3LogYaz(kSifir + Grup.BasvuruNo + QStringLiteral(" (Fatura Toplamı   :   ") + Tutar(c->faturaTutari()) +
+                  QStringLiteral(")"));
+    FaturaSonucIsle(*c, fatura, FaturaTrh);
+  });
+  QApplication::restoreOverrideCursor();
+}
+
+int TFormMedula3G::TekSiraSatiri(const QString& TakipNo, const QString& IslemSiraNo)
+{
+  // Only the rows of the follow-up's admissions are looked at, and only one row may answer:
+  // an empty or repeated number names no row.
+  if (IslemSiraNo.trimmed().isEmpty() || TakipNo.trimmed().isEmpty())
+    return 0;
+  QSqlQuery q = Dm()->AppConnection.Exec(
+      QStringLiteral("select A.REF from TBL_ALINAN_HIZMET A join TBL_HSTKABUL K on K.REF = A.HSTKABUL_REF"
+                     " where K.MEDULA_TAKIP_NO = ? and A.MEDULA_ISLEM_SIRA = ? limit 2"),
+      {TakipNo, IslemSiraNo});
+  QList<int> refs;
+  while (q.next())
+    refs << q.value(0).toInt();
+  return refs.size() == 1 ? refs.first() : 0;
+}
+
+bool TFormMedula3G::IslemSatiriGuncelle(const QString& TakipNo, const QString& IslemSiraNo, double Tutar, bool Faturalandi)
+{
+  const int ref = TekSiraSatiri(TakipNo, IslemSiraNo);
+  if (ref <= 0)
+    return false;
+  TekIslemde(*Dm(), [&] {
+    Dm()->AppConnection.ExecCount(QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_ISLEM_SIRA = ?, MEDULA_MESAJ = '',"
+                                                 " KURUM_TOPLAM = ?, KURUM_TUTAR = ?") +
+                                      (Faturalandi ? QStringLiteral(", MEDULA_DURUM = 7") : QString()) + QStringLiteral(" where REF = ?"),
+                                  {IslemSiraNo, Tutar, Tutar, ref});
+  });
+  return true;
+}
+
+void TFormMedula3G::FaturaSonucIsle(const faturaCevapDVO& c, bool Fatura, QDate FaturaTrh)
+{
+  for (int i = 0; i < c.faturaDetaylariCount(); ++i) {
+    const faturaDetayDVO& d = *c.faturaDetaylari(i);
+    Medula3LogYaz(kSifir + d.takipNo() + QStringLiteral(" (Takip Toplamı   :   ") + Tutar(d.takipToplamTutar()) + QStringLiteral(")"));
+    if (!d.takipNo().trimmed().isEmpty())
+      TekIslemde(*Dm(), [&] {
+        if (Fatura)
+          Dm()->AppConnection.ExecCount(
+              QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = 3, MEDULA_FATURA_TRH = ?, MEDULA_FATURA_TESLIM_NO = ?,"
+                             " MEDULA_ODEME_TUTAR = ? where MEDULA_TAKIP_NO = ?"),
+              {QDateTime(FaturaTrh, QTime(0, 0)), c.faturaTeslimNo().left(20), d.takipToplamTutar(), d.takipNo()});
+        else
+          Dm()->AppConnection.ExecCount(QStringLiteral("update TBL_HSTKABUL set MEDULA_ODEME_TUTAR = ? where MEDULA_TAKIP_NO = ?"),
+                                        {d.takipToplamTutar(), d.takipNo()});
+      });
+    for (int j = 0; j < d.islemDetaylariCount(); ++j) {
+      const islemDetayDVO& s = *d.islemDetaylari(j);
+      Medula3LogYaz(kSifir + d.takipNo() + QStringLiteral("     (İşlem Fiyatı:") + Tutar(s.islemTutari()) + QStringLiteral(")"));
+      if (!IslemSatiriGuncelle(d.takipNo(), s.islemSiraNo(), s.islemTutari(), Fatura))
+        Medula3LogYaz(kSifir + s.islemSiraNo() + QStringLiteral("     işlem sıra nolu satır tutarı güncellenemedi!"));
+    }
+  }
+  for (int i = 0; i < c.hataliKayitlarCount(); ++i) {
+    const faturaHataDVO& h = *c.hataliKayitlar(i);
+    Medula3LogYaz(kSifir + h.takipNo() + QStringLiteral(" (HATALI TAKİP: ") + h.hataKodu() + QStringLiteral("/") + h.hataMesaji() +
+                  QStringLiteral(")"));
+  }
+}
+
+// ---- reading an invoice back -------------------------------------------------------
+
+void TFormMedula3G::ActionFaturaOkuTekExecute(QObject* Sender)
+{
+  QString no;
+  if (Sender == ActionFaturaOkuToplu) {
+    no = OdakMetni("MEDULA_FATURA_TESLIM_NO");
+    if (no.trimmed().toInt() == 0)
+      return;
+  } else {
+    if (ActionFaturaOkuToplu->data().toInt() == 1) {
+      ActionFaturaOkuToplu->setData(0);
+      return;
+    }
+    no = OdakMetni("MEDULA_FATURA_TESLIM_NO");
+    if (!Prompter().InputText(QStringLiteral("Fatura Bilgisi Okuma"), QStringLiteral("Fatura Teslim No"), no))
+      return;
+  }
+  LogBasligi(QStringLiteral("***** FATURA OKUMA İŞLEMİ BAŞLANGICI *****"));
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  HataYakala(kSifir, [&] {
+    FaturaBagla();
+    auto svc = GetFaturaKayitIslemleri(false, CurrentParam.M3_FaturaKayitIslemleriWS, HTTPRIOFatura.get());
+    faturaOkuGirisDVO g;
+    g.setSaglikTesisKodu(CurrentParam.Medula_Tesis_Kodu);
+    g.setKtsHbysKodu(CurrentParam.SNet_FirmaKodu);
+    g.setFaturaTeslimNo(no);
+    const QDateTime trh = QueryG.Active() && !QueryG.IsEmpty()
+                              ? QueryG.FieldByName(QStringLiteral("MEDULA_FATURA_TRH")).AsDateTime()
+                              : QDateTime();
+    g.setFaturaTarihi(trh.isValid() ? trh.toString(QStringLiteral("dd.MM.yyyy")) : QString());
+    AddMedulaSecurityHeader(*svc, CurrentParam.M3_Tesis_Kodu, CurrentParam.M3_Password);
+    const std::unique_ptr<faturaOkuCevapDVO> c = svc->faturaOku(g);
+    if (c->sonucKodu() != QLatin1String("0000"))
+      throw EKorError(QStringLiteral("MEDULA HATA: ") + c->sonucMesaji());
+    Medula3LogYaz(QStringLiteral("FATURA OKUMA İŞLEMİ BAŞARILI.") + c->sonucMesaji());
+    FaturaOkuSonucIsle(*c);
+  });
+  LogSonu(QStringLiteral("***** FATURA OKUMA İŞLEMİ SONU *****"));
+  QApplication::restoreOverrideCursor();
+}
+
+void TFormMedula3G::FaturaOkuSonucIsle(const faturaOkuCevapDVO& c)
+{
+  Medula3LogYaz(QStringLiteral("Fatura Ref.No :") + c.faturaRefNo());
+  Medula3LogYaz(QStringLiteral("Tarih         :") + c.faturaTarihi());
+  Medula3LogYaz(QStringLiteral("Teslim No     :") + c.faturaTeslimNo());
+  Medula3LogYaz(QStringLiteral("Tutarı        :") + Tutar(c.faturaTutari()));
+  Medula3LogYaz(QStringLiteral("Sonuç Kodu    :") + c.sonucKodu());
+  Medula3LogYaz(QStringLiteral("Sonuç Mesajı  :") + c.sonucMesaji());
+  Medula3LogYaz(QStringLiteral("TAKİPLER      :"));
+  for (int i = 0; i < c.faturaDetaylariCount(); ++i) {
+    const faturaCevapDetayDVO& d = *c.faturaDetaylari(i);
+    Medula3LogYaz(QStringLiteral("    %1: Takip No     :").arg(i + 1) + d.takipNo());
+    Medula3LogYaz(QStringLiteral("     : Protokol No  :") + d.protokolNo());
+    Medula3LogYaz(QStringLiteral("     : Taburcu Kodu :") + d.taburcuKodu());
+    Medula3LogYaz(QStringLiteral("     : Takip Toplamı:") + Tutar(d.takipToplamTutar()));
+    Medula3LogYaz(QStringLiteral("     : Açıklama     :") + d.aciklama());
+    Medula3LogYaz(QStringLiteral("     : İŞLEM DETAYLARI"));
+    if (!d.takipNo().trimmed().isEmpty())
+      TekIslemde(*Dm(), [&] {
+        Dm()->AppConnection.ExecCount(
+            QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = 3, MEDULA_FATURA_TRH = ?, MEDULA_FATURA_TESLIM_NO = ?,"
+                           " MEDULA_ODEME_TUTAR = ? where MEDULA_TAKIP_NO = ?"),
+            {Gun(c.faturaTarihi()), c.faturaTeslimNo().left(20), d.takipToplamTutar(), d.takipNo()});
+      });
+    for (int j = 0; j < d.islemDetaylariCount(); ++j) {
+      const islemDetayDVO& s = *d.islemDetaylari(j);
+      Medula3LogYaz(QStringLiteral("         %1: İşlem Sıra No  :").arg(j + 1) + s.islemSiraNo() + QStringLiteral("  Tutar: ") +
+                    Tutar(s.islemTutari()));
+      if (!IslemSatiriGuncelle(d.takipNo(), s.islemSiraNo(), s.islemTutari(), true))
+        Medula3LogYaz(kSifir + s.islemSiraNo() + QStringLiteral("     işlem sıra nolu satır tutarı güncellenemedi!"));
+    }
+  }
+}
+
+void TFormMedula3G::ListeyiGez(const char* Alan, const std::function<bool()>& Devam, const std::function<void()>& Adim)
+{
+  if (!QueryG.Active())
+    return;
+  const int k = QueryG.FindField(KeyFieldName);
+  const int a = QueryG.FindField(QLatin1String(Alan));
+  for (int i = 0; i < QueryG.RecordCount() && Devam(); ++i) {
+    IlkYukleme = true;
+    LocateRef(QueryG.ValueAt(i, k).toInt());
+    IlkYukleme = false;
+    if (!QueryG.ValueAt(i, a).toString().trimmed().isEmpty())
+      Adim();
+    QApplication::processEvents();
+  }
+}
+
+void TFormMedula3G::ActionFaturaOkuTopluExecute()
+{
+  if (ActionFaturaOkuToplu->data().toInt() == 1) {
+    ActionFaturaOkuToplu->setData(0);
+    return;
+  }
+  ActionFaturaOkuToplu->setData(1);
+  ++m_calisan;
+  ListeyiGez(
+      "MEDULA_FATURA_TESLIM_NO", [this] { return ActionFaturaOkuToplu->data().toInt() == 1; },
+      [this] { ActionFaturaOkuTekExecute(ActionFaturaOkuToplu); });
+  ActionFaturaOkuToplu->setData(0);
+  AlinanHizmetYukle(CurrentRef());
+  Prompter().Info(QStringLiteral("Fatura okuma sona erdi!"));
+  IslemBitti();
+}
+
+// ---- cancelling an invoice -----------------------------------------------------------
+
+void TFormMedula3G::ActionFaturaIptalTekExecute(QObject* Sender)
+{
+  QString no;
+  if (Sender == ActionFaturaIptalToplu) {
+    no = OdakMetni("MEDULA_FATURA_TESLIM_NO");
+  } else {
+    if (IslemYapiliyor) {
+      IslemYapiliyor = false;
+      return;
+    }
+    no = OdakMetni("MEDULA_FATURA_TESLIM_NO");
+    if (!Prompter().InputText(QStringLiteral("Fatura Teslim No İptal Etme"), QStringLiteral("Fatura Teslim No"), no))
+      return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  LogBasligi(QStringLiteral("***** FATURA İPTAL İŞLEMİ BAŞLANGICI *****"));
+  HataYakala(kSifir, [&] {
+    FaturaBagla();
+    auto svc = GetFaturaKayitIslemleri(false, CurrentParam.M3_FaturaKayitIslemleriWS, HTTPRIOFatura.get());
+    faturaIptalGirisDVO g;
+    g.setSaglikTesisKodu(CurrentParam.M3_Tesis_Kodu);
+    g.setKtsHbysKodu(CurrentParam.SNet_FirmaKodu);
+    g.setFaturaTeslimNo({no});
+    AddMedulaSecurityHeader(*svc, CurrentParam.M3_Tesis_Kodu, CurrentParam.M3_Password);
+    const std::unique_ptr<faturaIptalCevapDVO> c = svc->faturaIptal(g);
+    if (c->sonucKodu() != QLatin1String("0000")) {
+      for (int i = 0; i < c->hataliKayitlarCount(); ++i) {
+        const faturaIptalHataliKayitDVO& h = *c->hataliKayitlar(i);
+        Medula3LogYaz(QStringLiteral("HATALI KAYIT: Teslim No=") + h.faturaTeslimNo() + QStringLiteral(", Hata Kodu=") + h.hataKodu() +
+                      QStringLiteral(", Hata=") + h.hataMesaji());
+      }
+      throw EKorError(QStringLiteral("MEDULA HATA: ") + c->sonucMesaji());
+    }
+    Medula3LogYaz(no + QStringLiteral(" teslim nolu fatura başarıyla iptal edildi.") + c->sonucMesaji());
+    // The service rows keep their state and amounts; only the protocols leave the invoice.
+    if (!no.trimmed().isEmpty())
+      TekIslemde(*Dm(), [&] {
+        Dm()->AppConnection.ExecCount(QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = 1, MEDULA_FATURA_TRH = null,"
+                                                     " MEDULA_FATURA_TESLIM_NO = null where MEDULA_FATURA_TESLIM_NO = ?"),
+                                      {no});
+      });
+  });
+  LogSonu(QStringLiteral("***** FATURA İPTAL İŞLEMİ SONU *****"));
+  QApplication::restoreOverrideCursor();
+}
+
+void TFormMedula3G::ActionFaturaIptalTopluExecute()
+{
+  if (IslemYapiliyor) {
+    IslemYapiliyor = false;
+    return;
+  }
+  IslemYapiliyor = true;
+  ++m_calisan;
+  if (Prompter().Confirm(QStringLiteral("Tüm kayıtların faturalandırmasını iptal etmek istediğinize emin misiniz?"))) {
+    ListeyiGez(
+        "MEDULA_FATURA_TESLIM_NO", [this] { return IslemYapiliyor; },
+        [this] { ActionFaturaIptalTekExecute(ActionFaturaIptalToplu); });
+    AlinanHizmetYukle(CurrentRef());
+    Prompter().Info(QStringLiteral("Fatura iptali sona erdi!"));
+  }
+  IslemYapiliyor = false;
+  IslemBitti();
+}

@@ -1,0 +1,264 @@
+#include "CurrentParam.h"
+#include "DM.h"
+#include "FakeUser.h"
+#include "MedulaTestVerisi.h"
+#include "M3GunlukG.h"
+#include "ScreenRegistry.h"
+#include "SoapStandIn.h"
+#include "TestDatabase.h"
+#include "../core/ListTestSupport.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+const QString kYol = QStringLiteral("/medula/hastane/hizmetKayitIslemleriWS");
+
+}  // namespace
+
+class TestM3GunlukG : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+  TSoapStandIn m_standIn;
+  QDate m_bugun;
+  QString m_kod = QStringLiteral("0000");
+  std::function<void(int)> m_istekte;
+
+  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
+  QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
+
+  std::unique_ptr<TFormM3GunlukG> Ekran()
+  {
+    auto g = std::unique_ptr<TFormM3GunlukG>(qobject_cast<TFormM3GunlukG*>(TScreenRegistry::Create(QStringLiteral("TFormM3GunlukG"), nullptr)));
+    CurrentParam.M3_HizmetKayitIslemleriWS = m_standIn.Url(kYol);
+    CurrentParam.M3_Tesis_Kodu = 11069941;
+    CurrentParam.M3_Password = QStringLiteral("gizli");
+    return g;
+  }
+
+  QList<QByteArray> Istekler() const
+  {
+    QList<QByteArray> r;
+    for (const auto& q : m_standIn.Requests())
+      if (q.operation == QLatin1String("hizmetKayit"))
+        r << q.body;
+    return r;
+  }
+
+  void Kabul(int ref, int kimlik = 1)
+  {
+    Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, DURUM, SOS_GUV_REF, BOLUM_REF, DOKTOR_REF, MEDULA_TAKIP_NO, "
+                        "MEDULA_BASVURU_NO, MEDULA_AKTARIM, MEDULA_TRIAJ) values (?, ?, ?, 1, 1, 1, 1, ?, ?, 0, '2')"),
+         {ref, kimlik, QDateTime(m_bugun.addDays(-1), QTime(9, 0)), QStringLiteral("T%1").arg(ref), QStringLiteral("B%1").arg(ref)});
+    Exec(QStringLiteral("insert into TBL_TANILAR (REF, HSTKABUL_REF, ICD_REF, TIP, BIRINCIL, MEDULA_DURUM) values (?, ?, 1, 1, 1, 1)"), {ref, ref});
+  }
+
+  void Satir(int ref, int kabul, int sinif, int gunOnce = 1, int hizmet = 1)
+  {
+    Exec(QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, HIZMET_SINIF, HIZMET_REF, HIZMET_ACK, PERSONEL_REF, "
+                        "BOLUM_REF, MIKTAR, FIYAT, TUTAR, MEDULA_DURUM) values (?, ?, ?, ?, ?, 'HİZMET', 1, 1, 1, 10, 10, 1)"),
+         {ref, kabul, QDateTime(m_bugun.addDays(-gunOnce), QTime(10, 0)), sinif, hizmet});
+  }
+
+  void Sec(TFormM3GunlukG& g, const QList<int>& refs)
+  {
+    const QStringList liste = ListValues(g, QStringLiteral("REF"));
+    g.DBGrid->selectionModel()->clearSelection();
+    for (int r : refs) {
+      const int row = int(liste.indexOf(QString::number(r)));
+      QVERIFY2(row >= 0, qPrintable(liste.join(',')));
+      g.DBGrid->selectionModel()->select(g.DBGrid->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+  }
+
+  // Lists yesterday and sends the rows.
+  void Gonder(TFormM3GunlukG& g, const QList<int>& refs)
+  {
+    g.ActionTemizleGunlukExecute();
+    Sec(g, refs);
+    g.MedulayaGonderExecute();
+  }
+
+private Q_SLOTS:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    QVERIFY(m_standIn.Start());
+    m_dm = ListTestDM(QStringLiteral("test_m3gunlukg"));
+    m_bugun = m_dm->ServerDate().date();
+    MedulaTemelVerisi(m_dm->AppConnection);
+    Exec(QStringLiteral("insert into TBL_KIMLIK (REF, ADI, SOYADI, TCKIMLIK, SOS_GUV_REF) values (1, 'İSMAİL', 'ŞİMŞEK', '12345678901', 1), "
+                        "(2, 'ZEYNEP', 'KAYA', '22345678901', 1)"));
+    Exec(QStringLiteral("insert into TBL_ICD_KODLARI (REF, KOD, ACK) values (1, 'J06.9', 'AKUT ÜSYE')"));
+    Exec(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK, RAPOR_NO_GEREKLI) values (3, '700.100', 'RAPORLU İŞLEM', 1)"));
+    m_standIn.AnswerWith(QStringLiteral("hizmetKayit"), [this](const TSoapStandIn::TRequest& r) {
+      if (m_istekte)
+        m_istekte(int(Istekler().size()));
+      QByteArray ic;
+      for (const QString& ref : Degerler(r.body, QStringLiteral("hizmetSunucuRefNo")))
+        ic += "<islemBilgileri><hizmetSunucuRefNo>" + ref.toUtf8() + "</hizmetSunucuRefNo><islemSiraNo>S" + ref.mid(1).toUtf8() +
+              "</islemSiraNo></islemBilgileri>";
+      return "<ns2:hizmetKayitResponse xmlns:ns2=\"http://servisler.ws.gss.sgk.gov.tr\"><hizmetKayitReturn>" + ic + "<sonucKodu>" +
+             m_kod.toUtf8() + "</sonucKodu><sonucMesaji>Kaydedildi</sonucMesaji></hizmetKayitReturn></ns2:hizmetKayitResponse>";
+    });
+  }
+
+  void init()
+  {
+    m_standIn.ClearRequests();
+    m_kod = QStringLiteral("0000");
+    m_istekte = {};
+    Exec(QStringLiteral("delete from TBL_TANILAR"));
+    Exec(QStringLiteral("delete from TBL_ALINAN_HIZMET"));
+    Exec(QStringLiteral("delete from TBL_HSTKABUL"));
+  }
+
+  // "Temizle" lists the server's yesterday; four characters find any date.
+  void searching()
+  {
+    Kabul(501);
+    Kabul(502, 2);
+    Satir(5010, 501, 9, 1);
+    Satir(5011, 501, 9, 3);
+    Satir(5020, 502, 9, 1);
+    TFakePrompter p;
+    auto g = Ekran();
+    g->ActionTemizleGunlukExecute();
+    const QString dun = m_bugun.addDays(-1).toString(QStringLiteral("dd.MM.yyyy"));
+    QCOMPARE(g->EditIlkTarih->text(), dun);
+    QCOMPARE(g->EditSonTarih->text(), dun);
+    QCOMPARE(ListValues(*g, QStringLiteral("REF")), (QStringList{"5020", "5010"}));
+    g->EditArama->setText(QStringLiteral("ŞİM"));  // three: the dates hold
+    g->ActionBulExecute(false);
+    QCOMPARE(ListValues(*g, QStringLiteral("REF")), (QStringList{"5010"}));
+    g->EditArama->setText(QStringLiteral("SMAİ"));  // four: any date
+    g->ActionBulExecute(false);
+    QCOMPARE(ListValues(*g, QStringLiteral("REF")), (QStringList{"5010", "5011"}));
+    g->EditArama->setText(QStringLiteral("2234"));
+    g->ActionBulExecute(false);
+    QCOMPARE(ListValues(*g, QStringLiteral("REF")), (QStringList{"5020"}));
+    QVERIFY(g->SQLGosterMetni().contains(QStringLiteral("LIMIT 200")));
+    g->ActionBulExecute(true);  // "Tümünü Bul"
+    QVERIFY(!g->SQLGosterMetni().contains(QStringLiteral("LIMIT")));
+  }
+
+  // One row of class 9: one request with its surgery entry and the unregistered diagnosis.
+  void oneSurgeryRow()
+  {
+    Kabul(501);
+    Satir(5010, 501, 9);
+    TFakePrompter p;
+    auto g = Ekran();
+    Gonder(*g, {5010});
+    const QList<QByteArray> r = Istekler();
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(Degerler(r.first(), QStringLiteral("hizmetSunucuRefNo")), (QStringList{"H0000005010", "T0000000501"}));
+    QVERIFY(r.first().contains("<ameliyatveGirisimBilgileri>"));
+    QVERIFY(r.first().contains("<bransKodu>1500</bransKodu>"));
+    QVERIFY(!r.first().contains("<ktsHbysKodu>"));
+    QCOMPARE(Deger(QStringLiteral("select MEDULA_ISLEM_SIRA || '/' || MEDULA_DURUM || '/' || MEDULA_MESAJ from TBL_ALINAN_HIZMET")).toString(),
+             QStringLiteral("S0000005010/5/Gönderilmiş"));
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("confirm: Seçili 1 adet hizmeti medulaya göndermek istiyor musunuz?")});
+    QVERIFY(g->LogMetni().contains(QStringLiteral("0000005010  T501  Kaydedildi")));
+  }
+
+  // Two rows of one admission: the diagnosis goes once; a row of class 0 sends nothing.
+  void twoRowsAndAnExamination()
+  {
+    Kabul(501);
+    Satir(5010, 501, 9);
+    Satir(5011, 501, 19);
+    Satir(5012, 501, 0);
+    TFakePrompter p;
+    auto g = Ekran();
+    Gonder(*g, {5010, 5011, 5012});
+    const QList<QByteArray> r = Istekler();
+    QCOMPARE(r.size(), 2);
+    QCOMPARE(Degerler(r[0], QStringLiteral("hizmetSunucuRefNo")), (QStringList{"H0000005010", "T0000000501"}));
+    QCOMPARE(Degerler(r[1], QStringLiteral("hizmetSunucuRefNo")), (QStringList{"H0000005011"}));
+    QCOMPARE(Deger(QStringLiteral("select MEDULA_DURUM from TBL_ALINAN_HIZMET where REF = 5012")).toInt(), 1);
+    QVERIFY(!g->LogMetni().contains(QStringLiteral("0000005012")));
+  }
+
+  void resultCode_data()
+  {
+    QTest::addColumn<QString>("kod");
+    QTest::addColumn<int>("aktarim");
+    QTest::newRow("0000") << "0000" << 1;
+    QTest::newRow("0") << "0" << 1;
+    QTest::newRow("empty") << "" << 2;
+    QTest::newRow("abc") << "abc" << 2;
+  }
+
+  void resultCode()
+  {
+    QFETCH(QString, kod);
+    QFETCH(int, aktarim);
+    m_kod = kod;
+    Kabul(501);
+    Satir(5010, 501, 13);
+    TFakePrompter p;
+    auto g = Ekran();
+    Gonder(*g, {5010});
+    QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM || '/' || MEDULA_ODEME_MESAJ from TBL_HSTKABUL")).toString(),
+             QStringLiteral("%1/Kaydedildi").arg(aktarim));
+  }
+
+  // A row of class 19 without its report number ends the batch naming the row; the row
+  // before it is sent.
+  void missingReportNumber()
+  {
+    Kabul(501);
+    Satir(5010, 501, 9);
+    Satir(5011, 501, 19, 1, 3);
+    Satir(5012, 501, 9);
+    TFakePrompter p;
+    auto g = Ekran();
+    Gonder(*g, {5010, 5011, 5012});
+    QCOMPARE(Istekler().size(), 1);
+    QCOMPARE(p.Last(), QStringLiteral("error: 5011 nolu hizmet satırı: Bu hizmete rapor numarası girilmesi gerektiği halde rapor numarası girilmemiş!"));
+    QCOMPARE(Deger(QStringLiteral("select string_agg(MEDULA_DURUM::text, ',' order by REF) from TBL_ALINAN_HIZMET")).toString(), QStringLiteral("5,1,1"));
+    QVERIFY(!g->IslemYapiliyor);
+  }
+
+  // A stay row without its end date stops the batch naming the row and the field.
+  void emptyStayDate()
+  {
+    Kabul(501);
+    Satir(5010, 501, 8);
+    Exec(QStringLiteral("update TBL_ALINAN_HIZMET set YATIS_BASLANGIC_TRH = TRH"));
+    TFakePrompter p;
+    auto g = Ekran();
+    Gonder(*g, {5010});
+    QCOMPARE(Istekler().size(), 0);
+    QCOMPARE(p.Last(), QStringLiteral("error: 5010 nolu hizmet satırının Yatış Bitiş Tarihi boş!"));
+  }
+
+  // A second press stops after the current row.
+  void stop()
+  {
+    Kabul(501);
+    for (int r : {5010, 5011, 5012})
+      Satir(r, 501, 9);
+    TFakePrompter p;
+    auto g = Ekran();
+    TFormM3GunlukG* ekran = g.get();
+    m_istekte = [ekran](int n) {
+      if (n == 1)
+        ekran->MedulayaGonderExecute();
+    };
+    Gonder(*g, {5010, 5011, 5012});
+    QCOMPARE(Istekler().size(), 1);
+    QVERIFY(p.Messages.contains(QStringLiteral("info: İşlem durduruldu!")));
+    QCOMPARE(Deger(QStringLiteral("select string_agg(MEDULA_DURUM::text, ',' order by REF) from TBL_ALINAN_HIZMET")).toString(), QStringLiteral("5,1,1"));
+  }
+};
+
+QTEST_MAIN(TestM3GunlukG)
+#include "test_m3gunlukg.moc"
