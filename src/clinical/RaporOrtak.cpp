@@ -21,6 +21,7 @@ bool RaporNoSicileIsle(TDM& Dm, const QString& Kosul, const TParams& Params, con
   try {
     TKorQuery q;
     Dm.QueryEsitle(Dm.Kimlik, q);
+    q.SetTableName(QStringLiteral("TBL_KIMLIK"));
     q.SQL = QStringLiteral("select * from TBL_KIMLIK where ") + Kosul + QStringLiteral(" order by REF");
     q.Params = Params;
     q.Open();
