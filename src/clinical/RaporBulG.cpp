@@ -229,6 +229,8 @@ TFormRaporBulG::TFormRaporBulG(QWidget* parent) : TFormQueryG(parent), HTTPRIO1(
       f();
     } catch (const EKorError& e) {
       Prompter().Error(e.Message());
+    } catch (const std::exception& e) {
+      Prompter().Error(QString::fromUtf8(e.what()));
     }
   };
   connect(ActionTCBul, &QAction::triggered, this, [this, calistir] { calistir([this] { ActionBulExecute(false); }); });
