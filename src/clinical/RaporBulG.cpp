@@ -18,6 +18,7 @@
 #include "raporIslemleriWS.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -183,6 +184,7 @@ TFormRaporBulG::TFormRaporBulG(QWidget* parent) : TFormQueryG(parent), HTTPRIO1(
   Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
   Grid->verticalHeader()->hide();
+  Grid->horizontalHeader()->setStretchLastSection(true);
   Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
   if (RaporMem) {
     auto* model = new TKorDataModel(RaporMem.get(), Grid);
@@ -193,6 +195,9 @@ TFormRaporBulG::TFormRaporBulG(QWidget* parent) : TFormQueryG(parent), HTTPRIO1(
       for (int i = 0; i < int(std::size(kSutunlar)); ++i)
         Grid->setColumnHidden(i, kSutunlar[i].Gizli);
       Grid->resizeColumnsToContents();
+      // An empty list still shows its columns at a readable width.
+      for (int i = 0; i < int(std::size(kSutunlar)); ++i)
+        Grid->setColumnWidth(i, std::max(Grid->columnWidth(i), i == 0 ? 45 : 95));
     };
     connect(model, &QAbstractItemModel::modelReset, this, gizle);
     gizle();

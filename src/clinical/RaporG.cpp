@@ -20,9 +20,11 @@
 #include "TanimOrtak.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -236,6 +238,16 @@ TFormRaporG::TFormRaporG(QWidget* parent) : TFormQueryG(parent)
   SutunKodListesi(this, QStringLiteral("TIP"), RaporTurleri());
   SutunKodListesi(this, QStringLiteral("MEDULA_DURUM"),
                   {QStringLiteral("Hiç aktarılmamış"), QStringLiteral("Aktarılmış"), QStringLiteral("Hatalı")});
+  DBGrid->setWordWrap(false);
+  // The captions are read whole: no column narrower than its caption.
+  connect(QueryGSrc, &QAbstractItemModel::modelReset, this, [this] {
+    QHeaderView* h = DBGrid->horizontalHeader();
+    for (int c = 0; c < h->count(); ++c)
+      if (!DBGrid->isColumnHidden(c))
+        DBGrid->setColumnWidth(
+            c, std::max(DBGrid->columnWidth(c),
+                        h->fontMetrics().horizontalAdvance(QueryGSrc->headerData(c, Qt::Horizontal).toString()) + 16));
+  });
   SutunBicimi(this, QStringLiteral("TRH"), [](const QVariant& v) {
     return v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
   });
