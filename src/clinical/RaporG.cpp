@@ -242,11 +242,12 @@ TFormRaporG::TFormRaporG(QWidget* parent) : TFormQueryG(parent)
   // The captions are read whole: no column narrower than its caption.
   connect(QueryGSrc, &QAbstractItemModel::modelReset, this, [this] {
     QHeaderView* h = DBGrid->horizontalHeader();
+    const int tip = QueryG.FindField(QStringLiteral("TIP")), durum = QueryG.FindField(QStringLiteral("MEDULA_DURUM"));
     for (int c = 0; c < h->count(); ++c)
       if (!DBGrid->isColumnHidden(c))
         DBGrid->setColumnWidth(
-            c, std::max(DBGrid->columnWidth(c),
-                        h->fontMetrics().horizontalAdvance(QueryGSrc->headerData(c, Qt::Horizontal).toString()) + 16));
+            c, std::max({DBGrid->columnWidth(c), c == tip || c == durum ? 130 : 0,
+                         h->fontMetrics().horizontalAdvance(QueryGSrc->headerData(c, Qt::Horizontal).toString()) + 30}));
   });
   SutunBicimi(this, QStringLiteral("TRH"), [](const QVariant& v) {
     return v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));

@@ -152,6 +152,7 @@ private slots:
     }
     QCOMPARE(Refs(*g), refs);
     QCOMPARE(g->windowTitle(), caption);
+    QVERIFY(g->ActionKayitEkle->isEnabled());
     // The password of the correcting doctor is never part of the list.
     QCOMPARE(g->QueryG.FindField(QStringLiteral("DUZELTME_DR_ERECETE_SIFRE")), -1);
     QVERIFY(p.Messages.isEmpty());
