@@ -322,6 +322,19 @@ private slots:
     QVERIFY(p.Messages.isEmpty());
   }
 
+  // Typing searches by itself once the keys pause, and never while typing.
+  void typedSearch()
+  {
+    TFakePrompter p;
+    auto g = Liste();
+    g->show();
+    QCOMPARE(g->QueryG.RecordCount(), 3);
+    g->EditArama->setText(QStringLiteral("O'BRI"));
+    QCOMPARE(g->QueryG.RecordCount(), 3);  // the box is not held up by a search
+    QTRY_COMPARE_WITH_TIMEOUT(g->QueryG.RecordCount(), 1, 2500);
+    QVERIFY(!g->Timer1->isActive());
+  }
+
   // "Dosyaya İşle" asks once more whenever the patient already holds a number.
   void postToFile_data()
   {
