@@ -5,6 +5,7 @@
 #include "RaporF.h"
 #include "RaporG.h"
 #include "RaporOrtak.h"
+#include "PdfMetni.h"
 #include "../core/ListTestSupport.h"
 
 #include <QAction>
@@ -23,13 +24,6 @@ constexpr int kRapor = 900;    // the first patient's report on the first admiss
 constexpr int kRapor2 = 901;   // the second patient's report
 constexpr int kRapor3 = 902;   // the first patient's report without an admission
 
-QString Run(const QString& program, const QStringList& args)
-{
-  QProcess p;
-  p.start(program, args);
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
 }  // namespace
 
 class TestRaporG : public QObject {
@@ -60,15 +54,7 @@ class TestRaporG : public QObject {
     q->Open();
     return q;
   }
-  QString Pdf(TKorReport* r, const QString& name)
-  {
-    if (!r)
-      return QStringLiteral("HATA");
-    const QString pdf = m_dir.filePath(name + QStringLiteral(".pdf"));
-    if (!r->ExportPdf(pdf))
-      return QStringLiteral("HATA: ") + r->ErrorText();
-    return Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  }
+  QString Pdf(TKorReport* r, const QString& name) { return PdfMetni(r, m_dir.filePath(name + QStringLiteral(".pdf"))); }
 
 private slots:
   void initTestCase()

@@ -2,6 +2,7 @@
 // who is not an administrator, the special condition and the printed list.
 #include "FakeUser.h"
 #include "RaporR.h"
+#include "PdfMetni.h"
 #include "../core/ListTestSupport.h"
 
 #include <QComboBox>
@@ -25,18 +26,7 @@ class TestRaporR : public QObject {
     r->EditSonTrh->setDate(QDate(2026, 12, 10));
     return r;
   }
-  QString Pdf(TKorReport* r, const QString& name)
-  {
-    if (!r)
-      return QStringLiteral("HATA");
-    const QString pdf = m_dir.filePath(name + QStringLiteral(".pdf"));
-    if (!r->ExportPdf(pdf))
-      return QStringLiteral("HATA: ") + r->ErrorText();
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-  }
+  QString Pdf(TKorReport* r, const QString& name) { return PdfMetni(r, m_dir.filePath(name + QStringLiteral(".pdf"))); }
 
 private slots:
   void initTestCase()
