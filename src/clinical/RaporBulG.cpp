@@ -27,6 +27,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
@@ -157,6 +159,19 @@ void SatirEkle(TKorTable& m, int sira, const raporCevapDVO& c)
   m.Post();
 }
 
+// The kind column in words of the kind list ("10:İlaç Kullanım").
+class TTurMetni : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QString displayText(const QVariant& v, const QLocale& l) const override
+  {
+    bool sayi = false;
+    const int tur = v.toString().trimmed().toInt(&sayi);
+    const QString metin = sayi ? RaporTurleri().value(tur) : QString();
+    return metin.isEmpty() ? QStyledItemDelegate::displayText(v, l) : metin;
+  }
+};
+
 }  // namespace
 
 TFormRaporBulG::TFormRaporBulG(QWidget* parent) : TFormQueryG(parent), HTTPRIO1(std::make_unique<Soap::TSoapClient>())
@@ -188,7 +203,13 @@ TFormRaporBulG::TFormRaporBulG(QWidget* parent) : TFormQueryG(parent), HTTPRIO1(
   Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
   if (RaporMem) {
     auto* model = new TKorDataModel(RaporMem.get(), Grid);
-    Grid->setModel(model);
+    // Latest end date first; the rows keep their running numbers.
+    auto* sirali = new QSortFilterProxyModel(Grid);
+    sirali->setSourceModel(model);
+    sirali->setSortRole(Qt::EditRole);
+    Grid->setModel(sirali);
+    sirali->sort(4, Qt::DescendingOrder);
+    Grid->setItemDelegateForColumn(2, new TTurMetni(Grid));
     for (const TSutun& s : kSutunlar)
       model->SetCaption(QLatin1String(s.Ad), QString::fromUtf8(s.Baslik));
     auto gizle = [this] {
@@ -201,9 +222,9 @@ TFormRaporBulG::TFormRaporBulG(QWidget* parent) : TFormQueryG(parent), HTTPRIO1(
     };
     connect(model, &QAbstractItemModel::modelReset, this, gizle);
     gizle();
-    connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+    connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, sirali](const QModelIndex& i) {
       if (i.isValid())
-        RaporMem->SetRecNo(i.row());
+        RaporMem->SetRecNo(sirali->mapToSource(i).row());
     });
   }
   DBGrid->hide();

@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -132,6 +134,10 @@ private slots:
     QCOMPARE(Sutun(*g, "SEANS_GUN"), (QStringList{"3", ""}));
     QCOMPARE(Sutun(*g, "RAPOR_NO"), (QStringList{"R9001", "R9002"}));
     QCOMPARE(Sutun(*g, "ADI"), (QStringList{"AYŞE", "AYŞE"}));
+    // The kind in words of the kind list.
+    auto* tur = qobject_cast<QStyledItemDelegate*>(g->Grid->itemDelegateForColumn(2));
+    QVERIFY(tur);
+    QCOMPARE(tur->displayText(g->Grid->model()->index(0, 2).data(), QLocale()), QStringLiteral("1:Tedavi"));
     g->RaporMem->First();
     QCOMPARE(g->RaporMem->FieldByName(QStringLiteral("BAS_TRH")).AsDate(), QDate(2026, 12, 15));
     QCOMPARE(g->RaporMem->FieldByName(QStringLiteral("TARIH")).AsDate(), QDate(2026, 12, 14));
