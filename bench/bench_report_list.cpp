@@ -145,7 +145,8 @@ int main(int argc, char** argv)
     TKorConnection& c = dm.AppConnection;
 
     TFormRaporG menu;
-    menu.show();
+    if (!qEnvironmentVariableIsSet("BENCH_HIDDEN"))
+      menu.show();
     QCoreApplication::processEvents();
     const TResult first = Measure(menu, c, [&] { menu.ActionTemizleExecute(); }, runs);
 

@@ -73,21 +73,37 @@ const char* const kJoins =
     "\n  left outer join TBL_PERSONEL on TBL_PERSONEL.SICILNO = TBL_RAPOR.DUZELTME_DR_TESCIL";
 
 // The list's statement: the report's columns and those of its patient, admission and the
-// rest, the first value that is not null where the report has its own.
+// rest, the first value that is not null where the report has its own. The columns the grid
+// shows come first, in the grid's order, so that laying the grid out moves no column.
 QString ListeSql()
 {
-  return QStringLiteral("select ") + RaporSutunlari() +
+  const QStringList gorunen{QStringLiteral("TIP"), QStringLiteral("TRH"), QStringLiteral("MEDULA_TAKIP"),
+                            QStringLiteral("RAPOR_TAKIP"), QStringLiteral("RAPOR_SIRA_NO"), QStringLiteral("RAPOR_NO")};
+  QStringList diger;
+  for (const QString& c : QString::fromLatin1(kRaporSutunlari).split(QLatin1Char(',')))
+    if (!gorunen.contains(c) && c != QLatin1String("MEDULA_DURUM") && c != QLatin1String("BASHEKIM_ONAY_DURUM") &&
+        c != QLatin1String("BASHEKIM_ONAY_TRH"))
+      diger << QStringLiteral("TBL_RAPOR.") + c;
+  QStringList ilk;
+  for (const QString& c : gorunen)
+    ilk << QStringLiteral("TBL_RAPOR.") + c;
+  return QStringLiteral("select ") + ilk.join(QStringLiteral(", ")) +
          QStringLiteral(
              ",\n  COALESCE(TBL_KIMLIK.TCKIMLIK, TBL_RAPOR.TCKIMLIK_NO, TBL_HSTKABUL.MEDULA_TCKIMLIK) as TCKIMLIK,"
-             "\n  COALESCE(CAST(TBL_HSTKABUL.MEDULA_CALISMA_DURUMU as varchar), CAST(TBL_KIMLIK.EMEKLI as varchar),"
+             "\n  TBL_KIMLIK.ADI, TBL_KIMLIK.SOYADI, TBL_RAPOR.MEDULA_DURUM, TBL_RAPOR.BASHEKIM_ONAY_DURUM,"
+             " TBL_RAPOR.BASHEKIM_ONAY_TRH,\n  ") +
+         diger.join(QStringLiteral(", ")) +
+         QStringLiteral(
+             ",\n  COALESCE(CAST(TBL_HSTKABUL.MEDULA_CALISMA_DURUMU as varchar), CAST(TBL_KIMLIK.EMEKLI as varchar),"
              " CAST(TBL_RAPOR.SIGORTALI_TURU as varchar), '1') as MEDULA_SIGORTALI_TURU,"
              "\n  COALESCE(CAST(TBL_HSTKABUL.MEDULA_PROV_TURU as varchar), '1') as MEDULA_PROV_TIPI,"
              "\n  COALESCE(TBL_HSTKABUL.MEDULA_PROV_TRH, TBL_RAPOR.PROVIZYON_TRH) as MEDULA_PROV_TRH,"
-             "\n  TBL_KIMLIK.ADI, TBL_KIMLIK.SOYADI, TBL_KIMLIK.SICILNO, TBL_KIMLIK.KARNENO, TBL_KIMLIK.CINSIYET, TBL_KIMLIK.DOGTRH,"
+             "\n  TBL_KIMLIK.SICILNO, TBL_KIMLIK.KARNENO, TBL_KIMLIK.CINSIYET, TBL_KIMLIK.DOGTRH,"
              "\n  TBL_SOSYAL_GUVENCE.ACK as SOSYAL_GUVENCE_KURUMU, TBL_SOSYAL_GUVENCE.MEDULA_KOD as SOSYAL_GUVENCE_MEDULA_KOD,"
              "\n  TBL_HSTKABUL.TRH as HSTKABUL_TRH, TBL_HSTKABUL.DEFTER_KAYIT_NO, TBL_BOLUM.ACK as BOLUM_ADI,"
              "\n  TBL_HIZMET.ACK as FTR_BUT_ACK,"
-             "\n  COALESCE(TBL_PERSONEL.TC_KIMLIK, TBL_RAPOR.DUZELTME_DR_TCKIMLIK) as DUZELTME_DR_TCKIMLIK, TBL_PERSONEL.BRANS as DUZELTME_DR_BRANS,"
+             "\n  COALESCE(TBL_PERSONEL.TC_KIMLIK, TBL_RAPOR.DUZELTME_DR_TCKIMLIK) as DUZELTME_DR_TCKIMLIK,"
+             " TBL_PERSONEL.BRANS as DUZELTME_DR_BRANS,"
              "\n  TBL_PERSONEL.SICILNO as DUZELTME_DR_TESCIL_NO, TBL_PERSONEL.SERTIFIKA_KODU,"
              "\n  TBL_PERSONEL.DIPLOMA_NO as DUZELTME_DR_DIPLOMA_NO") +
          QLatin1String(kJoins);
