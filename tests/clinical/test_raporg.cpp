@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -306,6 +307,26 @@ private slots:
     g->ActionBulExecute(tamami);
     QCOMPARE(g->QueryG.RecordCount(), rows);
     QVERIFY(p.Messages.isEmpty());
+  }
+
+  // "Medulada Ara" opens the MEDULA report finder modally; the operations of sending, drug
+  // e-reports and incapacity e-reports are in their menus but not usable yet.
+  void neighbours()
+  {
+    TFakePrompter p;
+    auto g = Liste();
+    g->show();
+    QString sinif;
+    OnModal([&](QWidget* w) {
+      sinif = QString::fromLatin1(w->metaObject()->className());
+      static_cast<QDialog*>(w)->reject();
+    });
+    g->ActionMedulanBul->trigger();
+    QCOMPARE(sinif, QStringLiteral("TFormRaporBulG"));
+    QVERIFY(!g->MedulaIslemleri.isEmpty());
+    for (QAction* a : g->MedulaIslemleri)
+      QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+    QVERIFY(g->PopupMenuMedula->actions().contains(g->findChild<QAction*>(QStringLiteral("ActionMedulayaGonder"))));
   }
 
   // Typing searches by itself once the keys pause, and never while typing.
