@@ -1408,6 +1408,12 @@ void TFormRaporF::ListeYukle(TListe l, int RaporRef)
   }
 }
 
+void TFormRaporF::ListeleriBosalt()
+{
+  for (int i = 0; i < ListeSayisi; ++i)
+    ListeYukle(TListe(i), 0);
+}
+
 void TFormRaporF::ListeKaydet(TListe l, int RaporRef)
 {
   TKorTable& tablo = Kaynak(*DM, l);

@@ -54,6 +54,9 @@ public:
 
   Q_INVOKABLE void FormShow() override;
   Q_INVOKABLE void PersonelEkle(int Ref1);
+  // Empties the seven lists and forgets their rows to delete (a new report of an opener
+  // that fills the lists itself).
+  Q_INVOKABLE void ListeleriBosalt();
   Q_INVOKABLE void ICDEkle(int Ref1);
   // Sets a column of the report row (an opener filling a new report); false, with the
   // message shown, when the value does not fit.

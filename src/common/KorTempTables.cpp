@@ -20,6 +20,7 @@ QString ColumnType(const TFieldDef& def, bool isKey)
     return def.Size > 0 ? QStringLiteral("varchar(%1) NULL").arg(def.Size) : QStringLiteral("varchar NULL");
   case TFieldType::ftSmallint: return QStringLiteral("smallint NULL");
   case TFieldType::ftInteger: return QStringLiteral("integer NULL");
+  case TFieldType::ftLargeint: return QStringLiteral("bigint NULL");
   case TFieldType::ftBoolean: return QStringLiteral("smallint DEFAULT 0 NULL");  // BIT columns are smallint 0/1
   case TFieldType::ftFloat: return QStringLiteral("double precision NULL");
   case TFieldType::ftDate:

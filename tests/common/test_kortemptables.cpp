@@ -200,8 +200,19 @@ private Q_SLOTS:
   void unknownTypeCreatesNothing_data()
   {
     QTest::addColumn<int>("type");
-    QTest::newRow("large integer") << int(TFieldType::ftLargeint);
     QTest::newRow("time") << int(TFieldType::ftTime);
+  }
+  // A 64-bit column (a MEDULA report's follow-up number) becomes bigint and keeps its value.
+  void largeIntegerColumn()
+  {
+    TKorDataSet ds;
+    ds.Name = QStringLiteral("TblB");
+    ds.AddFieldDef(QStringLiteral("REF"), TFieldType::ftInteger);
+    ds.AddFieldDef(QStringLiteral("BUYUK"), TFieldType::ftLargeint);
+    const QString n = dm.CreateTable(ds, QStringLiteral("#BUYUKSAYI"));
+    dm.AppConnection.ExecCount(QStringLiteral("INSERT INTO %1 (REF, BUYUK) VALUES (1, 9000000000123)").arg(n));
+    QCOMPARE(dm.AppConnection.Scalar(QStringLiteral("SELECT BUYUK FROM %1").arg(n)).toLongLong(), 9000000000123LL);
+    dm.DeleteTable(n);
   }
   void unknownTypeCreatesNothing()
   {

@@ -2154,6 +2154,10 @@ go
 CREATE INDEX TBL_RAPOR_IDX4 ON TBL_RAPOR (RAPOR_TAKIP)
 go
 
+-- the reports of an admission (a visit's report list goes through its admission)
+CREATE INDEX TBL_RAPOR_IDX5 ON TBL_RAPOR (HSTKABUL_REF)
+go
+
 CREATE INDEX TBL_RAPOR_DIZAYN_IDX ON TBL_RAPOR_DIZAYN (RAPOR_ID)
 go
 

@@ -1,0 +1,196 @@
+// The report list over a large centre: 200,000 reports of 20,000 patients, each on one of
+// their admissions. Measures the p95 of the list's first search (no condition, the row limit)
+// and of one visit's embedded list (the start condition on the admission's patient), from the
+// action to the rows in the grid, each against the same statement through a plain QSqlQuery,
+// and prints the plans: neither may read TBL_RAPOR whole.
+//
+//   PGHOST=… PGPORT=… bench_report_list [--runs 30] [--keep]   (--keep: reuse a filled database)
+#include "BenchServer.h"
+#include "CurrentParam.h"
+#include "DBScript.h"
+#include "DM.h"
+#include "KorError.h"
+#include "RaporG.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const QString kDb = QStringLiteral("tibrova_bench_report_list");
+
+void Fill(TKorConnection& c)
+{
+  const char* const steps[] = {
+      "insert into TBL_SOSYAL_GUVENCE (REF, ACK) values (1, 'SGK'), (2, 'ÖZEL')",
+      "insert into TBL_BOLUM (REF, ACK) select g, 'BÖLÜM ' || g from generate_series(1, 12) g",
+      "insert into TBL_PERSONEL (REF, ADISOYADI, SOYADI, SICILNO) select g, 'DR.', 'NO ' || g, 'S' || g "
+      "from generate_series(1, 40) g",
+      "insert into TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI, SOS_GUV_REF) select g, (10000000000 + g::bigint * 37)::text, "
+      "(array['AHMET','MEHMET','AYŞE','FATMA','İSMAİL','ÖZLEM','ÇAĞRI','ŞULE','EMRE','ZEYNEP'])[1 + g % 10], "
+      "(array['YILMAZ','KAYA','DEMİR','ŞAHİN','ÇELİK','YILDIZ','ÖZTÜRK','AYDIN','ARSLAN','DOĞAN'])[1 + (g / 10) % 10] "
+      "|| g, 1 + g % 2 from generate_series(1, 20000) g",
+      // Five admissions per patient, two reports per admission.
+      "insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, DOKTOR_REF, BOLUM_REF, SOS_GUV_REF, MEDULA_TAKIP_NO) "
+      "select g, 1 + (g - 1) % 20000, current_date - (g % 3000), 1 + g % 40, 1 + g % 12, 1 + g % 2, 'T' || g "
+      "from generate_series(1, 100000) g",
+      "insert into TBL_RAPOR (REF, TIP, KIMLIK_REF, HSTKABUL_REF, TRH, MEDULA_DURUM, MEDULA_TAKIP, RAPOR_TAKIP, RAPOR_NO) "
+      "select g, (array[1, 2, 10, 8])[1 + g % 4], 1 + ((g + 1) / 2 - 1) % 20000, (g + 1) / 2, current_date - (g % 3000), "
+      "g % 3, 'T' || ((g + 1) / 2), (5000000 + g)::text, 'R' || g from generate_series(1, 200000) g",
+      "analyze",
+  };
+  BenchFill(c, steps);
+}
+
+// The statement as the server gets it: the list's markers replaced by literals.
+QString Bound(const QString& sql, const QVariantMap& params, const QSqlDriver* d)
+{
+  QString r = sql;
+  QStringList names = params.keys();
+  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+  for (const QString& n : names) {
+    QSqlField f(QString(), params.value(n).metaType());
+    f.setValue(params.value(n));
+    r.replace(QLatin1Char(':') + n, d->formatValue(f));
+  }
+  return r;
+}
+
+double P95(QList<double> ms)
+{
+  std::sort(ms.begin(), ms.end());
+  return ms.isEmpty() ? 0 : ms[std::min<qsizetype>(ms.size() - 1, qsizetype(ms.size() * 0.95))];
+}
+
+struct TResult {
+  double List = 0, Plain = 0;
+  int Rows = 0;
+  QString Sql;
+};
+
+TResult Measure(TFormRaporG& g, TKorConnection& c, const std::function<void()>& search, int runs)
+{
+  TResult r;
+  QList<double> list, plain;
+  search();  // warm
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    search();
+    QCoreApplication::processEvents();
+    list << t.nsecsElapsed() / 1e6;
+  }
+  r.Rows = g.QueryG.RecordCount();
+  r.Sql = Bound(g.SonSql(), g.QueryG.Params, c.Database().driver());
+  for (int i = 0; i < runs + 1; ++i) {
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(c.Database());
+    q.setForwardOnly(true);
+    if (!q.exec(r.Sql))
+      throw EKorError(q.lastError().text());
+    const int cols = q.record().count();
+    while (q.next())
+      for (int k = 0; k < cols; ++k)
+        (void)q.value(k);
+    if (i > 0)
+      plain << t.nsecsElapsed() / 1e6;
+  }
+  r.List = P95(list);
+  r.Plain = P95(plain);
+  return r;
+}
+
+// The plan, and whether it reads TBL_RAPOR whole.
+bool Plan(TKorConnection& c, const QString& title, const QString& sql)
+{
+  std::printf("\n--- plan: %s\n", qPrintable(title));
+  bool seq = false;
+  QSqlQuery q = c.Exec(QStringLiteral("explain (analyze, buffers, costs off, timing off) ") + sql);
+  while (q.next()) {
+    const QString line = q.value(0).toString();
+    seq = seq || line.contains(QStringLiteral("Seq Scan on tbl_rapor"), Qt::CaseInsensitive);
+    std::printf("%s\n", qPrintable(line));
+  }
+  return seq;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  const int ri = int(args.indexOf(QStringLiteral("--runs")));
+  const int runs = ri > 0 && ri + 1 < args.size() ? args[ri + 1].toInt() : 30;
+  const bool keep = args.contains(QStringLiteral("--keep"));
+  try {
+    const bool fresh = BenchDatabase(kDb, keep);
+    TDM dm;
+    DM = &dm;
+    dm.Connect(server() + QStringLiteral("dbname=%1;").arg(kDb));
+    if (fresh) {
+      RunDBScript(dm.AppConnection);
+      Fill(dm.AppConnection);
+    }
+    CurrentUser.UserType = 2;
+    TFormQueryG::WaitMessageMs = 0;
+    TKorConnection& c = dm.AppConnection;
+
+    TFormRaporG menu;
+    if (!qEnvironmentVariableIsSet("BENCH_HIDDEN"))
+      menu.show();
+    QCoreApplication::processEvents();
+    const TResult first = Measure(menu, c, [&] { menu.ActionTemizleExecute(); }, runs);
+
+    // Where the time goes: the list's dataset reopened under its grid, and the bare statement
+    // with its bound values through the connection.
+    const TResult open = Measure(menu, c, [&] { menu.QueryG.Close(); menu.QueryG.Open(); }, runs);
+    QList<double> exec;
+    for (int i = 0; i < runs; ++i) {
+      QElapsedTimer t;
+      t.start();
+      QSqlQuery q = c.Exec(menu.QueryG.SQL, menu.QueryG.Params);
+      while (q.next()) {
+      }
+      exec << t.nsecsElapsed() / 1e6;
+    }
+    // A visit's page: the list embedded, the condition on the visit's patient.
+    QWidget visit;
+    visit.setObjectName(QStringLiteral("FormHastaM3F"));
+    auto* g = new TFormRaporG(&visit);
+    TFormOrj::Embed(g, &visit);
+    visit.show();
+    const int kimlik = c.Scalar(QStringLiteral("select KIMLIK_REF from TBL_HSTKABUL where REF = 77777")).toInt();
+    g->BaslangicSartlari = QStringLiteral("  TBL_HSTKABUL.KIMLIK_REF = ") + QString::number(kimlik);
+    const TResult embedded = Measure(*g, c, [&] { g->ActionTemizleExecute(); }, runs);
+
+    std::printf("\nreports %s, patients %s, runs %d\n",
+                qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_RAPOR")).toString()),
+                qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_KIMLIK")).toString()), runs);
+    std::printf("%-36s %6s %10s %10s %7s\n", "search", "rows", "list p95", "plain p95", "ratio");
+    auto line = [](const char* what, const TResult& r) {
+      std::printf("%-36s %6d %8.1f ms %8.1f ms %6.2fx\n", what, r.Rows, r.List, r.Plain, r.Plain > 0 ? r.List / r.Plain : 0);
+    };
+    line("first search (row limit 150)", first);
+    line("one visit's embedded list", embedded);
+    std::printf("the dataset reopened under the grid: %.1f ms; the statement with bound values: %.1f ms\n", open.List, P95(exec));
+    const bool seq1 = Plan(c, "first search", first.Sql);
+    const bool seq2 = Plan(c, "one visit's embedded list", embedded.Sql);
+    const double r1 = first.Plain > 0 ? first.List / first.Plain : 0, r2 = embedded.Plain > 0 ? embedded.List / embedded.Plain : 0;
+    const bool ok = r1 <= 1.5 && r2 <= 1.5 && !seq1 && !seq2;
+    std::printf("\nratio <= 1.5 and no sequential scan of TBL_RAPOR: %s\n", ok ? "met" : "NOT met");
+    DM = nullptr;
+    return ok ? 0 : 1;
+  } catch (const EKorError& e) {
+    std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
+    return 2;
+  }
+}
