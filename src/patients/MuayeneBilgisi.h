@@ -1,0 +1,66 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class TDM;
+class TKorDataSet;
+class TKorQuery;
+class TKorField;
+
+// "&Muayene Bilgisi": the services, drugs and materials given in a visit. The upper grid
+// searches the service list by text, "+shortcut" or class; the lower grid holds the
+// admission's service lines, each priced by the data module and posted through the
+// service-line rule (debt, staff share, stock).
+class TFrameMuayeneBilgisi : public QWidget {
+  Q_OBJECT
+public:
+  TFrameMuayeneBilgisi(QWidget* parent, TDM& DM);
+  ~TFrameMuayeneBilgisi() override;
+
+  // The record's admission row and patient; the frame reads TRH, REF, BOLUM_REF,
+  // SOS_GUV_REF, KAPATMA_TRH etc. from them. Neither is owned.
+  void Baglan(TKorDataSet* HstKabul, TKorDataSet* Kimlik);
+
+  // The search: HizmetRef 0 searches by the box's text, -1 empties the list, any other
+  // value lists only that service. AramaStr is kept for the callers; the box is read.
+  void HizmetGuncelle(const QString& AramaStr, int HizmetRef);
+  // Reloads the admission's lines, staying on the current one.
+  void HizmetYukle();
+  // "Ekle" on the current search row (GununTarihi: "Ekle (GT)"); false when nothing was added.
+  Q_INVOKABLE bool HizmetEkle(bool GununTarihi);
+  // A new showing of the record: the next line starts the date rule again.
+  void YeniGosterim();
+
+  TKorQuery& AlinanHizmetler();
+  TKorQuery& Hizmetler();
+  QLineEdit* AramaKutusu();
+
+  // The actions of the tab (objectName as named here).
+  QAction* ActionHizmetEkle = nullptr;
+  QAction* ActionHizmetEkleGT = nullptr;
+  QAction* ActionHizmetEkleHepsi = nullptr;
+  QAction* ActionHizmetEkleToplu = nullptr;
+  QAction* ActionHizmetSil2 = nullptr;
+  QAction* ActionHizmetYukle = nullptr;
+
+  QComboBox* ComboHizmetSinif = nullptr;
+  QLineEdit* EditArama = nullptr;
+  QCheckBox* CheckBoxGununTarihi = nullptr;
+  QTableView* GridHizmet = nullptr;
+  QTableView* GridAlinanHizmet = nullptr;
+
+signals:
+  void SatirlarDegisti();
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};
