@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QToolButton>
@@ -674,6 +675,7 @@ void TFormHastaM3F::QueryFSOS_GUV_REFChange()
 void TFormHastaM3F::BirimDoldur()
 {
   const QVariant birim = QueryF.Active() ? QueryF.FieldByName(QStringLiteral("BIRIM_REF")).Value() : QVariant();
+  const QSignalBlocker blok(EditBirimAdi);
   EditBirimAdi->clear();
   if (!birim.isNull()) {
     QSqlQuery q = d->dm.AppConnection.Exec(QStringLiteral("select REF, ACK from TBL_KURUM_BRM where REF = ?"), {birim});
@@ -689,7 +691,8 @@ void TFormHastaM3F::FormShow()
   TFormQueryF::FormShow();
   TDM& dm = d->dm;
   try {
-    // The department and doctor lists of this showing.
+    // The department and doctor lists of this showing; refilling a box is not typing into it.
+    const QSignalBlocker b1(EditBolum), b2(EditDoktor), b3(EditSosyalGuvenlikKurumu), b4(EditBirimAdi);
     QBolum.Close();
     QBolum.Open();
     QDoktor.Close();
@@ -709,6 +712,7 @@ void TFormHastaM3F::FormShow()
       EditSosyalGuvenlikKurumu->addItem(QSosyalGuvence.ValueAt(i, QSosyalGuvence.FindField(QStringLiteral("ACK"))).toString(),
                                         QSosyalGuvence.ValueAt(i, QSosyalGuvence.FindField(QStringLiteral("REF"))));
     BirimDoldur();
+    QueryFSrc->Refresh();
     PageControlIslem->setCurrentWidget(TabSheetMuayene);
     KimlikAc();
     LabelMesaj->clear();
