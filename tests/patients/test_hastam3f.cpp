@@ -407,7 +407,7 @@ private slots:
       QSqlQuery q = m_dm->AppConnection.Exec(
           QStringLiteral("select SIL_ICERIK from TBL_CHANGE_LOG where TABLO_ADI = 'PROVIZYON_LOG' order by REF"));
       while (q.next())
-        r << q.value(0).toString();
+        r << q.value(0).toString().mid(10);  // after the time and two blanks
       return r;
     }();
     QCOMPARE(log.size(), 2);
