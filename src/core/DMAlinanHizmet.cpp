@@ -1,6 +1,7 @@
 // Service lines: filling a line from its service, admission and patient, and the posting
 // rule that keeps the money following from a line every time it is saved.
 #include "DM.h"
+#include "HizmetSatiri.h"
 #include "KorError.h"
 
 namespace {
@@ -136,25 +137,7 @@ void TDM::AlinanHizmetKontrol(TKorDataSet& L, TKorDataSet& H, TKorDataSet* DSHst
   // The sub-results belong to the line: it needs its key now.
   if (Null(L, "REF") && !L.FieldByName(QStringLiteral("REF")).ReadOnly())
     Set(L, "REF", GetREF(QStringLiteral("TBL_ALINAN_HIZMET")));
-  const QVariant line = Val(L, "REF");
-  QSqlQuery tests = AppConnection.Exec(QStringLiteral(
-      "SELECT t.REF, t.ACK, t.SIRANO, t.HIZMET_REF FROM TBL_TAHLIL_TNM t WHERE t.HIZMET_REF = ? "
-      "AND NOT EXISTS (SELECT 1 FROM TBL_ALINAN_LAB a WHERE a.ALINAN_HIZ_REF = ? AND a.TAHLIL_TNM_REF = t.REF) "
-      "ORDER BY t.REF"), {Val(H, "REF"), line});
-  struct TSub { QVariant ref, ack, sira, grup; };
-  QList<TSub> subs;
-  while (tests.next())
-    subs.append({tests.value(0), tests.value(1), tests.value(2), tests.value(3)});
-  tests.finish();
-  const QStringList fields{QStringLiteral("REF"), QStringLiteral("ALINAN_HIZ_REF"), QStringLiteral("KIMLIK_REF"),
-                           QStringLiteral("HIZMET_REF"), QStringLiteral("TAHLIL_TNM_REF"), QStringLiteral("SONUC"),
-                           QStringLiteral("DURUM"), QStringLiteral("STATUS"), QStringLiteral("ACK"), QStringLiteral("SIRA"),
-                           QStringLiteral("GRUP"), QStringLiteral("LAB_REF"), QStringLiteral("BARKOD"),
-                           QStringLiteral("CIHAZ_DURUM"), QStringLiteral("CIHAZ_POS")};
-  for (const TSub& s : std::as_const(subs))
-    KayitEkle(Alinan_Lab, fields,
-              {GetREF(QStringLiteral("TBL_ALINAN_LAB")), line, Val(*hk, "KIMLIK_REF"), Val(L, "HIZMET_REF"), s.ref,
-               QString(), 0, QString(), s.ack, s.sira, s.grup, 0, QString(), QVariant(), QString()});
+  TahlilSatirlariniEkle(*this, Val(L, "REF"), Val(L, "HIZMET_REF"), Val(*hk, "KIMLIK_REF"));
 }
 
 void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)

@@ -38,6 +38,8 @@ public:
   Q_INVOKABLE bool HizmetEkle(bool GununTarihi);
   // A new showing of the record: the next line starts the date rule again.
   void YeniGosterim();
+  // The current line's detail screen, in place on the line; the lines reload when it saved.
+  void AyrintiAc();
 
   TKorQuery& AlinanHizmetler();
   TKorQuery& Hizmetler();
@@ -60,7 +62,17 @@ public:
 signals:
   void SatirlarDegisti();
 
+protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
+  enum class TEkleTuru { Tek, Hepsi, Toplu };
+  bool SatirEkle(bool GununTarihi, TEkleTuru Tur);
+  void TumunuEkle();
+  void TopluEkle();
+  void HizmetSil();
+  void Sutunlar(QTableView* grid, TKorDataSet& ds, bool hizmet);
+  void AltBilgi();
   struct Impl;
   std::unique_ptr<Impl> d;
 };

@@ -1,0 +1,183 @@
+#include "HizmetSatiri.h"
+
+#include "DM.h"
+#include "KorMoney.h"
+
+#include <QDate>
+#include <array>
+
+namespace {
+// The columns the recalculation follows, in the order of the line's amount panel.
+const std::array<const char*, 18> kTutarAlanlari{
+    "KURUM_MIKTAR", "KURUM_FIYAT", "KURUM_TOPLAM", "KURUM_INDIRIM_YUZDE", "KURUM_INDIRIM", "KURUM_TUTAR",
+    "KISI_MIKTAR",  "KISI_FIYAT",  "KISI_TOPLAM",  "KISI_INDIRIM_YUZDE",  "KISI_INDIRIM",  "KISI_TUTAR",
+    "MIKTAR",       "FIYAT",       "TOPLAM",       "INDIRIM_YUZDE",       "INDIRIM",       "KDVOR"};
+
+double Num(TKorDataSet& ds, const QString& f) { return ds.FieldByName(f).AsFloat(); }
+void Set(TKorDataSet& ds, const QString& f, double v)
+{
+  TKorField fld = ds.FieldByName(f);
+  if (fld.IsNull() || fld.AsFloat() != v)
+    fld.SetValue(v);
+}
+
+// One side (KURUM_ or KISI_) of the line.
+void Taraf(TKorDataSet& L, const QString& p, const QString& changed)
+{
+  const double toplam = KorRound2(Num(L, p + QLatin1String("MIKTAR")) * Num(L, p + QLatin1String("FIYAT")));
+  Set(L, p + QLatin1String("TOPLAM"), toplam);
+  if (changed == p + QLatin1String("INDIRIM_YUZDE")) {
+    Set(L, p + QLatin1String("INDIRIM"), KorRound2(toplam * Num(L, p + QLatin1String("INDIRIM_YUZDE")) / 100.0));
+  } else if (changed == p + QLatin1String("INDIRIM")) {
+    // Nothing to take a share of: the discount is no percentage of it.
+    const double yuzde = toplam == 0 ? 0.0 : KorRound2(Num(L, p + QLatin1String("INDIRIM")) * 100.0 / toplam);
+    Set(L, p + QLatin1String("INDIRIM_YUZDE"), yuzde);
+  }
+  Set(L, p + QLatin1String("TUTAR"), KorRound2(toplam - Num(L, p + QLatin1String("INDIRIM"))));
+}
+}  // namespace
+
+bool AlinanHizmetTutarAlani(const QString& field)
+{
+  for (const char* f : kTutarAlanlari)
+    if (field.compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
+void AlinanHizmetHesapla(TKorDataSet& L, const QString& changedField)
+{
+  const QString changed = changedField.toUpper();
+  Taraf(L, QStringLiteral("KURUM_"), changed);
+  Taraf(L, QStringLiteral("KISI_"), changed);
+  Set(L, QStringLiteral("MIKTAR"), Num(L, QStringLiteral("KURUM_MIKTAR")));
+  Set(L, QStringLiteral("FIYAT"), Num(L, QStringLiteral("KURUM_FIYAT")));
+  Set(L, QStringLiteral("TOPLAM"), KorRound2(Num(L, QStringLiteral("KURUM_TOPLAM")) + Num(L, QStringLiteral("KISI_TOPLAM"))));
+  Set(L, QStringLiteral("INDIRIM"), KorRound2(Num(L, QStringLiteral("KURUM_INDIRIM")) + Num(L, QStringLiteral("KISI_INDIRIM"))));
+  Set(L, QStringLiteral("TUTAR"), KorRound2(Num(L, QStringLiteral("KURUM_TUTAR")) + Num(L, QStringLiteral("KISI_TUTAR"))));
+}
+
+// The data set tells its observers that the current row changed, not which field: the
+// watcher keeps the amount columns as it last saw them and compares.
+struct TAlinanHizmetHesap::Impl : TKorDataSetObserver {
+  TKorDataSet& ds;
+  std::vector<int> fields;
+  std::vector<QVariant> seen;
+  bool known = false;  // the columns were looked up on an open data set
+  bool running = false;
+
+  explicit Impl(TKorDataSet& d) : ds(d) {}
+  void Fields()
+  {
+    fields.clear();
+    for (const char* f : kTutarAlanlari)
+      fields.push_back(ds.Active() ? ds.FindField(QLatin1String(f)) : -1);
+    known = ds.Active();
+  }
+  void Snapshot()
+  {
+    seen.assign(fields.size(), QVariant());
+    if (!ds.Active() || (ds.RecNo() < 0 && ds.State() != TDataSetState::dsInsert))
+      return;
+    for (size_t i = 0; i < fields.size(); ++i)
+      if (fields[i] >= 0)
+        seen[i] = ds.Fields(fields[i]).Value();
+  }
+  bool Editing() const { return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert; }
+
+  void DataSetReset(TKorDataSet&) override
+  {
+    Fields();
+    Snapshot();
+  }
+  void CursorMoved(TKorDataSet&, int) override { Snapshot(); }
+  void StateChanged(TKorDataSet&) override
+  {
+    if (!known)
+      Fields();  // the data set was watched before it first opened
+    Snapshot();
+  }
+  void RowChanged(TKorDataSet&, int) override
+  {
+    if (running)
+      return;
+    if (!Editing() || fields.size() != seen.size()) {
+      Snapshot();
+      return;
+    }
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (fields[i] < 0)
+        continue;
+      const QVariant now = ds.Fields(fields[i]).Value();
+      if (now == seen[i] && now.isNull() == seen[i].isNull())
+        continue;
+      // Every amount column must be there to work the line out.
+      if (std::find(fields.begin(), fields.end(), -1) != fields.end()) {
+        Snapshot();
+        return;
+      }
+      running = true;
+      try {
+        AlinanHizmetHesapla(ds, QLatin1String(kTutarAlanlari[i]));
+      } catch (...) {
+        running = false;
+        Snapshot();
+        throw;
+      }
+      running = false;
+      Snapshot();
+      return;
+    }
+  }
+};
+
+TAlinanHizmetHesap::TAlinanHizmetHesap(TKorDataSet& Lines) : d(std::make_unique<Impl>(Lines))
+{
+  d->Fields();
+  d->Snapshot();
+  Lines.AddObserver(d.get());
+}
+
+TAlinanHizmetHesap::~TAlinanHizmetHesap() { d->ds.RemoveObserver(d.get()); }
+
+std::unique_ptr<TKorQuery> HizmetBilgisiAc(TDM& dm, const QVariant& HizmetRef)
+{
+  auto q = std::make_unique<TKorQuery>(&dm.AppConnection);
+  q->ReadOnly = true;
+  q->SQL = QStringLiteral(
+      "SELECT TBL_HIZMET.*, TBL_HIZMET_GRUP.KOD AS GRUP_KODU, TBL_HIZMET_GRUP.GRUP AS SINIF, 8 AS KDV, "
+      "TBL_HIZMET_GRUP.ACK AS GRUP_ACK, F.KURUM_FIYAT, F.KISI_FIYAT "
+      "FROM TBL_HIZMET LEFT OUTER JOIN TBL_HIZMET_GRUP ON TBL_HIZMET_GRUP.REF = TBL_HIZMET.HIZMET_GRUP_REF "
+      "LEFT JOIN LATERAL (SELECT HF.KURUM_FIYAT, HF.KISI_FIYAT FROM TBL_HIZMET_FIYAT HF "
+      "WHERE HF.HIZMET_REF = TBL_HIZMET.REF AND HF.FIYAT_TURU = :FT AND HF.TRH < CAST(:TRH AS date) + 1 "
+      "ORDER BY HF.BOLUM_REF DESC NULLS LAST, HF.TRH DESC LIMIT 1) F ON true "
+      "WHERE TBL_HIZMET.REF = :REF");
+  q->Params = {{QStringLiteral("FT"), kSabitFiyatTuru},
+               {QStringLiteral("TRH"), QDate(2011, 1, 1)},
+               {QStringLiteral("REF"), HizmetRef}};
+  q->Open();
+  return q;
+}
+
+int TahlilSatirlariniEkle(TDM& dm, const QVariant& line, const QVariant& hizmet, const QVariant& kimlik)
+{
+  QSqlQuery tests = dm.AppConnection.Exec(QStringLiteral(
+      "SELECT t.REF, t.ACK, t.SIRANO, t.HIZMET_REF FROM TBL_TAHLIL_TNM t WHERE t.HIZMET_REF = ? "
+      "AND NOT EXISTS (SELECT 1 FROM TBL_ALINAN_LAB a WHERE a.ALINAN_HIZ_REF = ? AND a.TAHLIL_TNM_REF = t.REF) "
+      "ORDER BY t.REF"), {hizmet, line});
+  struct TSub { QVariant ref, ack, sira, grup; };
+  QList<TSub> subs;
+  while (tests.next())
+    subs.append({tests.value(0), tests.value(1), tests.value(2), tests.value(3)});
+  tests.finish();
+  const QStringList fields{QStringLiteral("REF"), QStringLiteral("ALINAN_HIZ_REF"), QStringLiteral("KIMLIK_REF"),
+                           QStringLiteral("HIZMET_REF"), QStringLiteral("TAHLIL_TNM_REF"), QStringLiteral("SONUC"),
+                           QStringLiteral("DURUM"), QStringLiteral("STATUS"), QStringLiteral("ACK"), QStringLiteral("SIRA"),
+                           QStringLiteral("GRUP"), QStringLiteral("LAB_REF"), QStringLiteral("BARKOD"),
+                           QStringLiteral("CIHAZ_DURUM"), QStringLiteral("CIHAZ_POS")};
+  for (const TSub& s : std::as_const(subs))
+    dm.KayitEkle(dm.Alinan_Lab, fields,
+                 {dm.GetREF(QStringLiteral("TBL_ALINAN_LAB")), line, kimlik, hizmet, s.ref, QString(), 0, QString(), s.ack,
+                  s.sira, s.grup, 0, QString(), QVariant(), QString()});
+  return int(subs.size());
+}

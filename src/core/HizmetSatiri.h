@@ -1,0 +1,46 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class TDM;
+class TKorDataSet;
+class TKorQuery;
+
+// Service lines (TBL_ALINAN_HIZMET rows) as the visit screens work with them: their amounts,
+// the fixed price a service is read with on the line-detail screen, and the laboratory
+// result rows of a line.
+
+// The line's amounts after `changedField` (one of the eighteen amount columns) changed:
+// institution and person totals, discounts and amounts, and the line's totals. Rounds to
+// the cent; a discount typed on a total of 0 gives 0 %.
+void AlinanHizmetHesapla(TKorDataSet& Line, const QString& changedField);
+// True for the eighteen columns whose change recalculates the line.
+bool AlinanHizmetTutarAlani(const QString& field);
+
+// Keeps a line data set's amounts worked out while its rows are typed into, by whichever
+// screen edits them: watches the data set for changes of an amount column and runs
+// AlinanHizmetHesapla. Lives as long as the data set it watches (or shorter).
+class TAlinanHizmetHesap {
+public:
+  explicit TAlinanHizmetHesap(TKorDataSet& Lines);
+  ~TAlinanHizmetHesap();
+  TAlinanHizmetHesap(const TAlinanHizmetHesap&) = delete;
+  TAlinanHizmetHesap& operator=(const TAlinanHizmetHesap&) = delete;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};
+
+// One service with the price it is read with when it is picked on a line's own screen:
+// TBL_HIZMET.* with the group's KOD as GRUP_KODU, GRUP as SINIF, ACK as GRUP_ACK, 8 as KDV,
+// and the first price of type 1 valid on 1 January 2011 (the department-bound price first,
+// then the newest) as KURUM_FIYAT and KISI_FIYAT, empty when there is none. Opened; empty
+// when the service does not exist.
+std::unique_ptr<TKorQuery> HizmetBilgisiAc(TDM& dm, const QVariant& HizmetRef);
+inline constexpr int kSabitFiyatTuru = 1;
+
+// One TBL_ALINAN_LAB row per laboratory sub-test of the service that the line has no row for
+// yet, through the data module's template; the number of rows added.
+int TahlilSatirlariniEkle(TDM& dm, const QVariant& AlinanHizmetRef, const QVariant& HizmetRef, const QVariant& KimlikRef);

@@ -1,0 +1,341 @@
+#include "AlinanHizmetF.h"
+#include "FakeUser.h"
+#include "HizmetSatiri.h"
+#include "KorError.h"
+#include "KorMoney.h"
+#include "MuayeneBilgisi.h"
+#include "OnModal.h"
+#include "ServicesFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+
+
+class TestMuayeneBilgisi : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+  ServicesFixture::TKeys m_k;
+  QDate m_today;
+
+  int Count(const QString& sql, const QVariantList& p = {})
+  {
+    QSqlQuery q = m_dm->AppConnection.Exec(sql, p);
+    return q.next() ? q.value(0).toInt() : -1;
+  }
+  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    m_dm = ListTestDM(QStringLiteral("test_muayenebilgisi"));
+    m_k = ServicesFixture::Load(*m_dm);
+    m_today = m_dm->ServerDate().date();
+  }
+
+  void init() { Exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF >= 9700")); }
+
+  // A demonstration admission shows its lines with their sums.
+  void demoAdmissionLines()
+  {
+    THost h(*m_dm, m_k.Demo);
+    const int lines = Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ?"), {m_k.Demo});
+    QVERIFY(lines > 0);
+    QCOMPARE(h.Frame->AlinanHizmetler().RecordCount(), lines);
+    QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral("SELECT SUM(TUTAR) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ?"), {m_k.Demo});
+    QVERIFY(q.next());
+    auto* footer = h.Frame->findChild<QLabel*>(QStringLiteral("LabelFooter"));
+    QVERIFY(footer);
+    QVERIFY2(footer->text().startsWith(QStringLiteral("%1 Hizmet      Top.Tutar: %2")
+                                           .arg(lines)
+                                           .arg(QLocale(QLocale::Turkish, QLocale::Turkey).toString(q.value(0).toDouble(), 'f', 2))),
+             qPrintable(footer->text()));
+    QCOMPARE(h.Frame->GridAlinanHizmet->isColumnHidden(h.Frame->AlinanHizmetler().FindField(QStringLiteral("REF"))), true);
+  }
+
+  void search_data()
+  {
+    QTest::addColumn<int>("sinif");
+    QTest::addColumn<QString>("metin");
+    QTest::addColumn<QList<int>>("beklenen");
+    QTest::newRow("shortcut alone") << -1 << "+MU" << QList<int>{9401};
+    QTest::newRow("shortcut first of a list") << -1 << "+EN" << QList<int>{9402};
+    QTest::newRow("shortcut later in a list") << -1 << "+SR" << QList<int>{9403};
+    QTest::newRow("beginning of a shortcut") << -1 << "+M" << QList<int>{};
+    QTest::newRow("shortcut ignores the class") << 1 << "+mu" << QList<int>{9401};
+    QTest::newRow("two letters: the class only") << 1 << "te" << QList<int>{9404};
+    QTest::newRow("three letters: every class") << 1 << "tes" << QList<int>{9401, 9402, 9403, 9404, 9406};
+    QTest::newRow("all services never restrict") << -1 << "te" << QList<int>{9401, 9402, 9403, 9404, 9406};
+    QTest::newRow("code begins") << -1 << "tl1" << QList<int>{9404};
+    QTest::newRow("Turkish i") << -1 << "enjeksiyon" << QList<int>{9402};
+    QTest::newRow("drugs: name, code or barcode") << 10 << "test" << QList<int>{9501, 9503, 9504};
+    QTest::newRow("materials") << 11 << "test" << QList<int>{9502};
+  }
+  void search()
+  {
+    QFETCH(int, sinif);
+    QFETCH(QString, metin);
+    QFETCH(QList<int>, beklenen);
+    THost h(*m_dm, m_k.Open);
+    h.Sinif(sinif);
+    h.Ara(metin);
+    QCOMPARE(h.Bulunan(), beklenen);
+  }
+
+  void bloodClassKeepsTheList()
+  {
+    THost h(*m_dm, m_k.Open);
+    h.Ara(QStringLiteral("+MU"));
+    h.Sinif(12);
+    h.Frame->HizmetGuncelle(QString(), 0);
+    QCOMPARE(h.Bulunan(), QList<int>{9401});
+  }
+
+  void prices_data()
+  {
+    QTest::addColumn<int>("kabul");
+    QTest::addColumn<int>("gunKaydir");
+    QTest::addColumn<QVariant>("kurum");
+    QTest::addColumn<QVariant>("kisi");
+    QTest::newRow("a price of the admission day counts") << 9701 << 0 << QVariant(200.0) << QVariant(20.0);
+    QTest::newRow("the next day's does not") << 9701 << -1 << QVariant(100.0) << QVariant(15.0);
+    QTest::newRow("a price type without rows") << 9702 << 0 << QVariant() << QVariant(0.0);
+  }
+  void prices()
+  {
+    QFETCH(int, kabul);
+    QFETCH(int, gunKaydir);
+    QFETCH(QVariant, kurum);
+    QFETCH(QVariant, kisi);
+    Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET TRH = ? WHERE REF = ?"), {QDateTime(m_k.Day.addDays(gunKaydir), QTime(0, 0)), kabul});
+    THost h(*m_dm, kabul);
+    h.Frame->HizmetGuncelle(QString(), 9401);
+    TKorQuery& q = h.Frame->Hizmetler();
+    QCOMPARE(q.RecordCount(), 1);
+    QCOMPARE(q.FieldByName(QStringLiteral("KURUM_FIYAT")).Value().isNull(), kurum.isNull());
+    if (!kurum.isNull())
+      QCOMPARE(q.FieldByName(QStringLiteral("KURUM_FIYAT")).AsFloat(), kurum.toDouble());
+    QCOMPARE(q.FieldByName(QStringLiteral("KISI_FIYAT")).AsFloat(), kisi.toDouble());
+    Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET TRH = ? WHERE REF = ?"), {QDateTime(m_k.Day, QTime(0, 0)), kabul});
+  }
+
+  // A line is priced for the retired patient and posts the debt and the line's amounts.
+  void addPricesAndPosts()
+  {
+    TFakePrompter p;
+    THost h(*m_dm, m_k.Open);
+    QSignalSpy changed(h.Frame, &TFrameMuayeneBilgisi::SatirlarDegisti);
+    h.Frame->EditArama->setText(QStringLiteral("T100"));
+    QVERIFY(h.Frame->HizmetEkle(false));
+    QCOMPARE(p.Messages, QStringList{});
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(h.Frame->EditArama->text(), QString());
+    QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral(
+        "SELECT KURUM_FIYAT, KISI_FIYAT, KURUM_TUTAR, KISI_TUTAR, TUTAR, REF FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ?"),
+        {m_k.Open});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDouble(), 200.0);
+    QCOMPARE(q.value(1).toDouble(), 0.0);  // working status 2: the retired price of the day
+    QCOMPARE(q.value(4).toDouble(), 200.0);
+    QCOMPARE(h.Frame->AlinanHizmetler().RecordCount(), 1);
+  }
+
+  void dateRule_data()
+  {
+    QTest::addColumn<int>("kabul");
+    QTest::addColumn<bool>("ilkGT");
+    QTest::addColumn<bool>("gununTarihi");
+    QTest::addColumn<int>("ilkGun");    // days after the admission day, or 99 for today
+    QTest::addColumn<int>("sonrakiGun");
+    QTest::newRow("first with GT: today for every further line") << 9701 << true << false << 99 << 99;
+    QTest::newRow("plain: the admission day") << 9701 << false << false << 0 << 0;
+    QTest::newRow("closed before today, box checked") << 9703 << false << true << 0 << 99;
+  }
+  void dateRule()
+  {
+    QFETCH(int, kabul);
+    QFETCH(bool, ilkGT);
+    QFETCH(bool, gununTarihi);
+    QFETCH(int, ilkGun);
+    QFETCH(int, sonrakiGun);
+    TFakePrompter p;
+    THost h(*m_dm, kabul);
+    const QDate gun = h.Kabul->FieldByName(QStringLiteral("TRH")).AsDate();
+    auto beklenen = [&](int g) { return g == 99 ? m_today : gun.addDays(g); };
+    h.Frame->CheckBoxGununTarihi->setChecked(gununTarihi);
+    QVERIFY(h.Ekle(9401, ilkGT));
+    QVERIFY(h.Ekle(9402, false));
+    QCOMPARE(p.Messages, QStringList{});
+    QSqlQuery q = m_dm->AppConnection.Exec(
+        QStringLiteral("SELECT CAST(TRH AS date) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ? ORDER BY REF"), {kabul});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDate(), beklenen(ilkGun));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDate(), beklenen(sonrakiGun));
+    // A new showing starts from the admission day again.
+    h.Frame->YeniGosterim();
+    h.Frame->CheckBoxGununTarihi->setChecked(false);
+    QVERIFY(h.Ekle(9403, false));
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ? AND CAST(TRH AS date) = ? "
+                                  "AND HIZMET_REF = 9403"),
+                   {kabul, gun}),
+             1);
+  }
+
+  void labRows()
+  {
+    TFakePrompter p;
+    THost h(*m_dm, m_k.Open);
+    QVERIFY(h.Ekle(9404));
+    QVERIFY(h.Ekle(9404));
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_LAB L JOIN TBL_ALINAN_HIZMET A ON A.REF = L.ALINAN_HIZ_REF "
+                                  "WHERE A.HSTKABUL_REF = ?"), {m_k.Open}),
+             6);
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(DISTINCT L.ALINAN_HIZ_REF) FROM TBL_ALINAN_LAB L JOIN TBL_ALINAN_HIZMET A "
+                                  "ON A.REF = L.ALINAN_HIZ_REF WHERE A.HSTKABUL_REF = ?"), {m_k.Open}),
+             2);
+    // A line whose rows are there gets none twice.
+    const int line = h.Frame->AlinanHizmetler().FieldByName(QStringLiteral("REF")).AsInteger();
+    QCOMPARE(TahlilSatirlariniEkle(*m_dm, line, 9404, m_k.Patient), 0);
+  }
+
+  void recalculation_data()
+  {
+    QTest::addColumn<QString>("alan");
+    QTest::addColumn<double>("deger");
+    QTest::addColumn<double>("fiyat");
+    QTest::addColumn<double>("indirim");
+    QTest::addColumn<double>("yuzde");
+    QTest::addColumn<double>("tutar");
+    QTest::newRow("15 % of 200.00") << "KURUM_INDIRIM_YUZDE" << 15.0 << 200.0 << 30.0 << 15.0 << 170.0;
+    QTest::newRow("50.00 typed") << "KURUM_INDIRIM" << 50.0 << 200.0 << 50.0 << 25.0 << 150.0;
+    QTest::newRow("a third, to the cent") << "KURUM_INDIRIM_YUZDE" << 33.333 << 0.10 << 0.03 << 33.333 << 0.07;
+    QTest::newRow("discount on a total of 0") << "KURUM_INDIRIM" << 5.0 << 0.0 << 5.0 << 0.0 << -5.0;
+  }
+  void recalculation()
+  {
+    QFETCH(QString, alan);
+    QFETCH(double, deger);
+    QFETCH(double, fiyat);
+    QFETCH(double, indirim);
+    QFETCH(double, yuzde);
+    QFETCH(double, tutar);
+    THost h(*m_dm, m_k.Open);
+    TKorQuery& q = h.Frame->AlinanHizmetler();
+    q.Append();
+    q.FieldByName(QStringLiteral("KURUM_MIKTAR")).SetValue(1.0);
+    q.FieldByName(QStringLiteral("KURUM_FIYAT")).SetValue(fiyat);
+    q.FieldByName(QStringLiteral("KISI_MIKTAR")).SetValue(1.0);
+    q.FieldByName(QStringLiteral("KISI_FIYAT")).SetValue(10.0);
+    QCOMPARE(q.FieldByName(QStringLiteral("KURUM_TOPLAM")).AsFloat(), fiyat);
+    q.FieldByName(alan).SetValue(deger);
+    QCOMPARE(q.FieldByName(QStringLiteral("KURUM_INDIRIM")).AsFloat(), indirim);
+    QCOMPARE(q.FieldByName(QStringLiteral("KURUM_INDIRIM_YUZDE")).AsFloat(), yuzde);
+    QCOMPARE(q.FieldByName(QStringLiteral("KURUM_TUTAR")).AsFloat(), tutar);
+    QCOMPARE(q.FieldByName(QStringLiteral("TUTAR")).AsFloat(), KorRound2(tutar + 10.0));
+    QCOMPARE(q.FieldByName(QStringLiteral("MIKTAR")).AsFloat(), 1.0);
+    QCOMPARE(q.FieldByName(QStringLiteral("FIYAT")).AsFloat(), fiyat);
+    q.Cancel();
+  }
+
+  // Three chosen lines, the second sent to MEDULA: the first goes, the refusal is shown, and
+  // the list shows what is left.
+  void refusedMiddleDelete()
+  {
+    TFakePrompter p;
+    THost h(*m_dm, m_k.Open);
+    QVERIFY(h.Ekle(9401));
+    QVERIFY(h.Ekle(9402));
+    QVERIFY(h.Ekle(9403));
+    Exec(QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET MEDULA_DURUM = 5 WHERE HSTKABUL_REF = ? AND HIZMET_REF = 9402"), {m_k.Open});
+    h.Frame->HizmetYukle();
+    h.Frame->GridAlinanHizmet->selectAll();
+    h.Frame->ActionHizmetSil2->trigger();
+    QCOMPARE(p.Messages.value(0), QStringLiteral("confirm: Seçili olan 3 adet hizmet satırını silmek istediğinize emin misiniz?"));
+    QCOMPARE(p.Last(), QStringLiteral("error: Medulaya gönderilmiş hizmet kayıtlarını silemezsiniz!"));
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ?"), {m_k.Open}), 2);
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ? AND HIZMET_REF = 9401"), {m_k.Open}), 0);
+    QCOMPARE(h.Frame->AlinanHizmetler().RecordCount(), 2);
+  }
+
+  void addAllAndStop()
+  {
+    TFakePrompter p;
+    THost h(*m_dm, m_k.Open);
+    h.Ara(QStringLiteral("TEST"));
+    const int rows = h.Frame->Hizmetler().RecordCount();
+    QVERIFY(rows >= 4);
+    // An Enter in the search box while the run goes adds nothing of its own.
+    QTimer::singleShot(0, h.Frame, [&h] {
+      QTest::keyClick(h.Frame->EditArama, Qt::Key_Return);
+    });
+    h.Frame->ActionHizmetEkleHepsi->trigger();
+    QCOMPARE(p.Messages.value(0), QStringLiteral("confirm: Listedeki %1 adet hizmetin tümü eklenecektir?").arg(rows));
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ?"), {m_k.Open}), rows);
+    QCOMPARE(h.Frame->EditArama->text(), QStringLiteral("TEST"));
+
+    // A second press stops the run.
+    init();
+    p.Messages.clear();
+    QTimer::singleShot(0, h.Frame, [&h] { h.Frame->ActionHizmetEkleHepsi->trigger(); });
+    h.Frame->ActionHizmetEkleHepsi->trigger();
+    QCOMPARE(p.Last(), QStringLiteral("info: İşlem durduruldu!"));
+    QVERIFY(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ?"), {m_k.Open}) < rows);
+  }
+
+  void enterAddsTheCurrentRow()
+  {
+    TFakePrompter p;
+    THost h(*m_dm, m_k.Open);
+    h.Frame->EditArama->setText(QStringLiteral("+EN"));
+    QTest::keyClick(h.Frame->EditArama, Qt::Key_Return);
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ? AND HIZMET_REF = 9402"), {m_k.Open}), 1);
+    QCOMPARE(h.Frame->EditArama->text(), QString());
+  }
+
+  // "Toplu Ekle" hands the detail a priced, unposted line and the physiotherapy groups of
+  // the diagnoses; cancelling it leaves nothing.
+  void bulkAddOpensTheDetail()
+  {
+    TFakePrompter p;
+    Exec(QStringLiteral("UPDATE TBL_BOLUM SET MEDULA_BRANS_KODU = '1800' WHERE REF = ?"), {m_k.Department});
+    Exec(QStringLiteral("INSERT INTO TBL_ICD_KODLARI (REF, KOD, ACK, FTR_GRUP) VALUES (9911, 'T1', 'Test 1', 'A '), "
+                        "(9912, 'T2', 'Test 2', 'C')"));
+    Exec(QStringLiteral("INSERT INTO TBL_TANILAR (REF, HSTKABUL_REF, ICD_REF) VALUES (9901, ?, 9911), (9902, ?, 9912)"),
+         {m_k.Open, m_k.Open});
+    THost h(*m_dm, m_k.Open);
+    h.Frame->HizmetGuncelle(QString(), 9401);
+    QStringList seen;
+    OnModal([&seen](QWidget* w) {
+      auto* f = qobject_cast<TFormAlinanHizmetF*>(w);
+      QVERIFY(f);
+      seen << QString::number(f->HizmetRef) << QString::number(f->TopluIslem) << QString::number(f->Kaynak().State() == TDataSetState::dsInsert)
+           << f->Kaynak().FieldByName(QStringLiteral("KURUM_FIYAT")).AsString();
+      for (QCheckBox* c : f->CheckFtr)
+        seen << (c->isChecked() ? c->text() : QStringLiteral("-"));
+      seen << QString::number(f->GroupBoxFtr->isVisibleTo(f));
+      f->ActionVazgec->trigger();
+    });
+    h.Frame->ActionHizmetEkleToplu->trigger();
+    Exec(QStringLiteral("UPDATE TBL_BOLUM SET MEDULA_BRANS_KODU = NULL WHERE REF = ?"), {m_k.Department});
+    Exec(QStringLiteral("DELETE FROM TBL_TANILAR WHERE REF IN (9901, 9902)"));
+    Exec(QStringLiteral("DELETE FROM TBL_ICD_KODLARI WHERE REF IN (9911, 9912)"));
+    QCOMPARE(seen, (QStringList{"9401", "1", "1", "200", "A", "-", "C", "-", "1"}));
+    QCOMPARE(h.Frame->AlinanHizmetler().State(), TDataSetState::dsBrowse);
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ?"), {m_k.Open}), 0);
+  }
+};
+
+QTEST_MAIN(TestMuayeneBilgisi)
+#include "test_muayenebilgisi.moc"
