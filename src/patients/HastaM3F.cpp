@@ -131,11 +131,18 @@ QLineEdit* Metin(QWidget* parent, const char* name, int genislik = 0)
   return e;
 }
 
+// Aqua marks a box that is not typed into; its text stays as readable as an open box's.
 void Boya(QWidget* w, bool aqua)
 {
+  const QPalette uyg = QApplication::palette();
   QPalette p = w->palette();
-  p.setColor(QPalette::Base, aqua ? kAqua : QApplication::palette().color(QPalette::Base));
-  p.setColor(QPalette::Button, aqua ? kAqua : QApplication::palette().color(QPalette::Button));
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    p.setColor(g, QPalette::Base, aqua ? kAqua : uyg.color(g, QPalette::Base));
+    p.setColor(g, QPalette::Button, aqua ? kAqua : uyg.color(g, QPalette::Button));
+    p.setColor(g, QPalette::Text, aqua ? uyg.color(QPalette::Active, QPalette::Text) : uyg.color(g, QPalette::Text));
+    p.setColor(g, QPalette::ButtonText,
+               aqua ? uyg.color(QPalette::Active, QPalette::ButtonText) : uyg.color(g, QPalette::ButtonText));
+  }
   w->setPalette(p);
   w->setAutoFillBackground(aqua);
 }
@@ -291,6 +298,8 @@ void TFormHastaM3F::Olustur()
   }
   Boya(MemoAdres, true);
   d->SaltOkunur = {DBEdit4, EditKimlikRef};
+  DBEdit4->setMinimumWidth(100);
+  EditCEPTEL->setMinimumWidth(110);
   ust->addWidget(kimlik, 3);
 
   // "Provizyon".
@@ -378,7 +387,7 @@ void TFormHastaM3F::Olustur()
   d->ProvizyonEditorleri = {EditSosyalGuvenlikKurumu, EditMEDULA_CALISMA_DURUMU, EditMEDULA_ESKI_TAKIP,
                             EditProvizyonTipi,        EditIstisnaiHal,           EditTakipTipi,
                             EditTedaviTuru,           EditTedaviTipi,            EditMEDULA_ADLI_VAKA_TRH};
-  ust->addWidget(pv, 3);
+  ust->addWidget(pv, 4);
 
   // "Muayene".
   auto* mua = new QGroupBox(QStringLiteral("Muayene"), PanelUst);
@@ -402,6 +411,7 @@ void TFormHastaM3F::Olustur()
   EditDoktor->setToolTip(QStringLiteral("Doktor Adı Soyadı"));
   EditBirimAdi = new QComboBox(mua);
   EditBirimAdi->setObjectName(QStringLiteral("EditBirimAdi"));
+  EditBirimAdi->setMinimumWidth(150);
   EditICDKodlari = Metin(mua, "EditICDKodlari");
   Boya(EditICDKodlari, true);
   d->SaltOkunur << EditICDKodlari;
