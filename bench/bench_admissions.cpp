@@ -6,6 +6,7 @@
 // QSqlQuery, and prints the plans.
 //
 //   PGHOST=… PGPORT=… bench_admissions [--runs 30] [--keep]   (--keep: reuse a filled database)
+#include "BenchServer.h"
 #include "CurrentParam.h"
 #include "DBScript.h"
 #include "DM.h"
@@ -26,12 +27,6 @@
 namespace {
 const QString kDb = QStringLiteral("tibrova_bench_admissions");
 
-QString server()
-{
-  return QStringLiteral("host=%1;port=%2;user=%3;")
-      .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")),
-           qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
-}
 
 void Fill(TKorConnection& c)
 {
@@ -179,22 +174,11 @@ int main(int argc, char** argv)
   const int runs = ri > 0 && ri + 1 < args.size() ? args[ri + 1].toInt() : 30;
   const bool keep = args.contains(QStringLiteral("--keep"));
   try {
-    bool exists = false;
-    {
-      TKorConnection admin(QStringLiteral("admin"));
-      admin.SetConnectionString(server() + QStringLiteral("dbname=postgres;"));
-      admin.Open();
-      exists = admin.Scalar(QStringLiteral("select count(*) from pg_database where datname = ?"), {kDb}).toInt() > 0;
-      if (!keep || !exists) {
-        admin.ExecCount(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDb));
-        admin.ExecCount(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LOCALE_PROVIDER icu "
-                                       "ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8' ENCODING 'UTF8'").arg(kDb));
-      }
-    }
+    const bool kept = BenchDatabase(kDb, keep);
     TDM dm;
     DM = &dm;
     dm.Connect(server() + QStringLiteral("dbname=%1;").arg(kDb));
-    if (!keep || !exists) {
+    if (!kept) {
       RunDBScript(dm.AppConnection);
       Fill(dm.AppConnection);
     }

@@ -4,6 +4,7 @@
 // and their ratio (the history must not slow the opening: target at most 1.2).
 //
 //   PGHOST=… PGPORT=… bench_visit_open [--runs 30] [--keep]   (--keep: reuse a filled database)
+#include "BenchServer.h"
 #include "CurrentParam.h"
 #include "DBScript.h"
 #include "DM.h"
@@ -24,12 +25,6 @@ constexpr int kGecmisli = 2;       // the patient with 1,000 past visits
 constexpr int kAcilanBir = 900001;   // the admission opened for each
 constexpr int kAcilanGecmisli = 900002;
 
-QString server()
-{
-  return QStringLiteral("host=%1;port=%2;user=%3;")
-      .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")),
-           qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
-}
 
 void Fill(TKorConnection& c)
 {
@@ -121,22 +116,11 @@ int main(int argc, char** argv)
   const int runs = ri > 0 && ri + 1 < args.size() ? args[ri + 1].toInt() : 30;
   const bool keep = args.contains(QStringLiteral("--keep"));
   try {
-    bool exists = false;
-    {
-      TKorConnection admin(QStringLiteral("admin"));
-      admin.SetConnectionString(server() + QStringLiteral("dbname=postgres;"));
-      admin.Open();
-      exists = admin.Scalar(QStringLiteral("select count(*) from pg_database where datname = ?"), {kDb}).toInt() > 0;
-      if (!keep || !exists) {
-        admin.ExecCount(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDb));
-        admin.ExecCount(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LOCALE_PROVIDER icu "
-                                       "ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8' ENCODING 'UTF8'").arg(kDb));
-      }
-    }
+    const bool kept = BenchDatabase(kDb, keep);
     TDM dm;
     DM = &dm;
     dm.Connect(server() + QStringLiteral("dbname=%1;").arg(kDb));
-    if (!keep || !exists) {
+    if (!kept) {
       RunDBScript(dm.AppConnection);
       Fill(dm.AppConnection);
     }

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QColor>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
@@ -157,6 +158,25 @@ QString BinlikAyrac(const QVariant& v)
 {
   static const QLocale tr(QLocale::Turkish, QLocale::Turkey);
   return tr.toString(v.toLongLong());
+}
+
+QStringList Metinler(std::initializer_list<const char*> l)
+{
+  QStringList r;
+  for (const char* s : l)
+    r << QString::fromUtf8(s);
+  return r;
+}
+
+QDateTimeEdit* TarihKutusu(QWidget* Parent, const char* Name)
+{
+  auto* e = new QDateTimeEdit(Parent);
+  e->setObjectName(QString::fromLatin1(Name));
+  e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  e->setCalendarPopup(true);
+  e->setSpecialValueText(QStringLiteral(" "));
+  e->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+  return e;
 }
 
 void BuyukHarfKutusu(QLineEdit* Edit)

@@ -87,13 +87,6 @@ bool Editing(const TKorDataSet& ds)
   return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
 }
 
-QStringList Metinler(std::initializer_list<const char*> l)
-{
-  QStringList r;
-  for (const char* s : l)
-    r << QString::fromUtf8(s);
-  return r;
-}
 
 QVariantList Sayilar(int ilk, int son)
 {
@@ -109,17 +102,6 @@ QStringList ListeMetinleri(const TProvizyonListesi& l)
   for (const TProvizyonSecenek& s : l)
     r << s.Metin;
   return r;
-}
-
-QDateTimeEdit* TarihKutusu(QWidget* parent, const char* name, bool saatli = false)
-{
-  auto* e = new QDateTimeEdit(parent);
-  e->setObjectName(QString::fromLatin1(name));
-  e->setDisplayFormat(saatli ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("dd.MM.yyyy"));
-  e->setCalendarPopup(true);
-  e->setSpecialValueText(QStringLiteral(" "));
-  e->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
-  return e;
 }
 
 QLineEdit* Metin(QWidget* parent, const char* name, int genislik = 0)
@@ -145,6 +127,17 @@ void Boya(QWidget* w, bool aqua)
   }
   w->setPalette(p);
   w->setAutoFillBackground(aqua);
+}
+
+// One box of the header, its labels beside its editors.
+QFormLayout* Kutu(QWidget* parent, const QString& baslik, const char* name, QGroupBox*& box)
+{
+  box = new QGroupBox(baslik, parent);
+  box->setObjectName(QString::fromLatin1(name));
+  auto* f = new QFormLayout(box);
+  f->setContentsMargins(4, 4, 4, 4);
+  f->setVerticalSpacing(2);
+  return f;
 }
 
 QHBoxLayout* Yanyana(std::initializer_list<QWidget*> ws)
@@ -260,11 +253,8 @@ void TFormHastaM3F::Olustur()
   connect(ActionTakipGuncelle, &QAction::triggered, this, [this] { ActionTakipGuncelleExecute(); });
 
   // "Kimlik": all read-only.
-  auto* kimlik = new QGroupBox(QStringLiteral("Kimlik"), PanelUst);
-  kimlik->setObjectName(QStringLiteral("GroupBoxKimlik"));
-  auto* kf = new QFormLayout(kimlik);
-  kf->setContentsMargins(4, 4, 4, 4);
-  kf->setVerticalSpacing(2);
+  QGroupBox* kimlik = nullptr;
+  auto* kf = Kutu(PanelUst, QStringLiteral("Kimlik"), "GroupBoxKimlik", kimlik);
   DBEditProtokol = Metin(kimlik, "DBEditProtokol");
   EditKimlikRef = Metin(kimlik, "EditKimlikRef");
   EditAdi = Metin(kimlik, "EditAdi");
@@ -303,12 +293,8 @@ void TFormHastaM3F::Olustur()
   ust->addWidget(kimlik, 3);
 
   // "Provizyon".
-  GroupBoxProvizyon = new QGroupBox(QStringLiteral("Provizyon"), PanelUst);
-  GroupBoxProvizyon->setObjectName(QStringLiteral("GroupBoxProvizyon"));
+  auto* pf = Kutu(PanelUst, QStringLiteral("Provizyon"), "GroupBoxProvizyon", GroupBoxProvizyon);
   QGroupBox* pv = GroupBoxProvizyon;
-  auto* pf = new QFormLayout(pv);
-  pf->setContentsMargins(4, 4, 4, 4);
-  pf->setVerticalSpacing(2);
   EditBasvuruNo = Metin(pv, "EditBasvuruNo");
   EditTakipNo = Metin(pv, "EditTakipNo");
   EditTakipNo->installEventFilter(this);
@@ -390,11 +376,8 @@ void TFormHastaM3F::Olustur()
   ust->addWidget(pv, 4);
 
   // "Muayene".
-  auto* mua = new QGroupBox(QStringLiteral("Muayene"), PanelUst);
-  mua->setObjectName(QStringLiteral("GroupBoxMuayene"));
-  auto* mf = new QFormLayout(mua);
-  mf->setContentsMargins(4, 4, 4, 4);
-  mf->setVerticalSpacing(2);
+  QGroupBox* mua = nullptr;
+  auto* mf = Kutu(PanelUst, QStringLiteral("Muayene"), "GroupBoxMuayene", mua);
   EditTrh = TarihKutusu(mua, "EditTrh");
   EditSaat = Metin(mua, "EditSaat");
   EditSaat->setMaxLength(5);

@@ -48,13 +48,6 @@ constexpr int kDurumYeni = 3;
 constexpr int kDegerSayi = 1;
 constexpr int kDegerEvetHayir = 2;
 
-QStringList Metinler(std::initializer_list<const char*> l)
-{
-  QStringList r;
-  for (const char* s : l)
-    r << QString::fromUtf8(s);
-  return r;
-}
 
 // A number as a user types it: Turkish "1.234,5" first, then "1234.5".
 bool SayiOku(const QString& Metin, double& Deger)
@@ -74,17 +67,6 @@ QString SayiYaz(double d)
   return QLocale(QLocale::Turkish, QLocale::Turkey).toString(d, 'f', 2);  // ",0.00"
 }
 
-// A date box that shows an empty text while the column has no date.
-QDateTimeEdit* TarihKutusu(QWidget* Parent, const char* Name)
-{
-  auto* e = new QDateTimeEdit(Parent);
-  e->setObjectName(QString::fromLatin1(Name));
-  e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  e->setCalendarPopup(true);
-  e->setSpecialValueText(QStringLiteral(" "));
-  e->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
-  return e;
-}
 
 // Two editors on one line of a form ("Cep Tel./Ev Tel.").
 QHBoxLayout* Cift(QWidget* a, QWidget* b)
