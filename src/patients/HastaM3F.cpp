@@ -220,6 +220,9 @@ TFormHastaM3F::~TFormHastaM3F()
   QueryF.RemoveObserver(d.get());
   if (FrameMuayeneBilgisi)
     FrameMuayeneBilgisi->AlinanHizmetler().Close();
+  // They hold the admission and the patient rows: they go before those do.
+  delete FormTanilarG1;
+  delete FrameMuayeneBilgisi;
 }
 
 void TFormHastaM3F::Olustur()
@@ -300,9 +303,10 @@ void TFormHastaM3F::Olustur()
   EditTakipNo->installEventFilter(this);
   cxButton4 = new QToolButton(pv);
   cxButton4->setObjectName(QStringLiteral("cxButton4"));
+  // A drop-down of its own: a locked provision still offers "Takip No Al (KDS)" and "Güncelle".
   cxButton4->setText(QStringLiteral("Takip No Al"));
-  cxButton4->setPopupMode(QToolButton::MenuButtonPopup);
-  cxButton4->setDefaultAction(ActionProvizyon);
+  cxButton4->setToolTip(QStringLiteral("Provizyon al"));
+  cxButton4->setPopupMode(QToolButton::InstantPopup);
   auto* menu = new QMenu(cxButton4);
   menu->addAction(ActionProvizyon);
   menu->addAction(ActionProvizyonKDS);

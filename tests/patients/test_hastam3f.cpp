@@ -13,6 +13,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
+#include <QTimer>
+#include "ScreenRegistry.h"
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -475,6 +478,7 @@ private slots:
       QVERIFY(f->EditDoktor->isEnabled());
       QVERIFY(!f->ActionProvizyon->isEnabled());
       QVERIFY(f->ActionProvizyonKDS->isEnabled());
+      QVERIFY(f->cxButton4->isEnabled());
     }
     if (!basvuru.isNull())
       QCOMPARE(H(QStringLiteral("MEDULA_ESKI_TAKIPNO")).toString(), QStringLiteral("E1"));
@@ -548,6 +552,34 @@ private slots:
     QCOMPARE(H(QStringLiteral("MEDULA_TAKIP_NO")).toString(), QStringLiteral("TKP1"));
     QCOMPARE(H(QStringLiteral("MEDULA_BASVURU_NO")).toString(), QStringLiteral("BSV1"));
     QCOMPARE(H(QStringLiteral("MEDULA_ESKI_TAKIPNO")).toString(), QStringLiteral("E77"));
+  }
+
+  // "Güncelle" hands the admission's numbers to the follow-up update screen, found by name.
+  void followUpUpdate()
+  {
+    static QStringList alinan;
+    alinan.clear();
+    TScreenRegistry::Register(QStringLiteral("TFormTakipDuzeltF"), [](QWidget* o) -> QWidget* {
+      auto* dlg = new QDialog(o);
+      for (const char* n : {"EditBasvuruNo", "EditTakipNo", "EditTedaviTipi", "EditProvizyonTipi"})
+        (new QLineEdit(dlg))->setObjectName(QLatin1String(n));
+      QTimer::singleShot(0, dlg, [dlg] {
+        for (const char* n : {"EditBasvuruNo", "EditTakipNo", "EditTedaviTipi", "EditProvizyonTipi"})
+          alinan << dlg->findChild<QLineEdit*>(QLatin1String(n))->text();
+        dlg->reject();
+      });
+      return dlg;
+    });
+    Admission(kAdmission, kHasta, QDateTime(kGun, QTime(9, 0)),
+              {{QStringLiteral("MEDULA_TAKIP_NO"), QStringLiteral("T55")}, {QStringLiteral("MEDULA_BASVURU_NO"), QStringLiteral("B55")},
+               {QStringLiteral("MEDULA_PROV_TURU"), 3}, {QStringLiteral("MEDULA_TEDAVI_TIPI"), QStringLiteral("2")}});
+    TFakePrompter p;
+    auto f = Open(kAdmission);
+    QVERIFY(f->ActionTakipGuncelle->isEnabled());
+    f->ActionTakipGuncelle->trigger();
+    TScreenRegistry::Unregister(QStringLiteral("TFormTakipDuzeltF"));
+    QCOMPARE(alinan, (QStringList{QStringLiteral("B55"), QStringLiteral("T55"), QStringLiteral("2"), QStringLiteral("A")}));
+    QCOMPARE(H(QStringLiteral("MEDULA_TAKIP_NO")).toString(), QStringLiteral("T55"));
   }
 
   // A new admission saved on the screen takes its provision after the commit.
