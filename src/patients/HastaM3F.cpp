@@ -287,9 +287,11 @@ void TFormHastaM3F::Olustur()
   for (QLineEdit* e : {DBEditProtokol, EditKimlikRef, EditAdi, EditSoyadi, DBEdit4, DBEdit6, EditBABA_ADI,
                        EditHASTA_YAS_STR, EditCEPTEL, EditEVTEL}) {
     e->setReadOnly(true);
+    e->setFocusPolicy(Qt::ClickFocus);  // Enter and Tab pass them by
     Boya(e, true);
   }
   Boya(MemoAdres, true);
+  MemoAdres->setFocusPolicy(Qt::ClickFocus);
   d->SaltOkunur = {DBEdit4, EditKimlikRef};
   DBEdit4->setMinimumWidth(100);
   EditCEPTEL->setMinimumWidth(110);
@@ -307,6 +309,8 @@ void TFormHastaM3F::Olustur()
   cxButton4->setText(QStringLiteral("Takip No Al"));
   cxButton4->setToolTip(QStringLiteral("Provizyon al"));
   cxButton4->setPopupMode(QToolButton::InstantPopup);
+  cxButton4->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  cxButton4->setMinimumWidth(cxButton4->sizeHint().width() + 16);
   auto* menu = new QMenu(cxButton4);
   menu->addAction(ActionProvizyon);
   menu->addAction(ActionProvizyonKDS);
@@ -372,6 +376,7 @@ void TFormHastaM3F::Olustur()
   pf->addRow(QStringLiteral("YDYH/Vaka Trh."), Yanyana({EditMEDULA_YARDIM_HAKKI_ID, EditMEDULA_ADLI_VAKA_TRH}));
   for (QLineEdit* e : {EditBasvuruNo, EditTakipNo, EditYakinlik, EditMEDULA_YARDIM_HAKKI_ID}) {
     Boya(e, true);
+    e->setFocusPolicy(Qt::ClickFocus);
     d->SaltOkunur << e;
   }
   d->ProvizyonEditorleri = {EditSosyalGuvenlikKurumu, EditMEDULA_CALISMA_DURUMU, EditMEDULA_ESKI_TAKIP,
