@@ -171,6 +171,7 @@ struct TFormHastaM3F::Impl : TKorDataSetObserver {
   Soap::TSoapClient HTTPRIO1;
   bool Kilitli = false;        // the provision fields are locked
   bool TakipNoAcik = false;    // Shift + double-click opened the follow-up number
+  bool VarsayilanlarEklendi = false;  // the department's defaults went in
   QList<QWidget*> ProvizyonEditorleri;  // locked once a provision is there
   QList<QLineEdit*> SaltOkunur;         // never typed into
 
@@ -781,8 +782,11 @@ void TFormHastaM3F::FormShow()
           if (auto* w = findChild<QWidget*>(QLatin1String(b)))
             w->setVisible(true);
       }
-      if (IlkKayit)
+      // Once per screen: a tab shown again must not add the department's service again.
+      if (IlkKayit && !d->VarsayilanlarEklendi) {
+        d->VarsayilanlarEklendi = true;
         VarsayilanlariEkle(QBolum.FieldByName(QStringLiteral("VARSAYILAN_ICD")).AsString());
+      }
     }
     // The barcode label at opening comes with the protocol print.
     EnterAsTab = true;

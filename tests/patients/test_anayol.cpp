@@ -145,6 +145,12 @@ private slots:
                    {ref, m_ikinci}).toInt(), 1);
     QCOMPARE(frame->AlinanHizmetler().RecordCount(), 2);
 
+    // Another tab of the desk and back: the department's service is not added again.
+    const int sekme = d->cxPageControl1->currentIndex();
+    d->cxPageControl1->setCurrentIndex(0);
+    d->cxPageControl1->setCurrentIndex(sekme);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where HSTKABUL_REF = ?"), {ref}).toInt(), 2);
+
     // Saved by the user: a new patient is never asked the revisit question.
     m3->ActionKaydet->trigger();
     for (const QString& m : p.Messages)
