@@ -1,6 +1,7 @@
 #include "HizmetSatiri.h"
 
 #include "DM.h"
+#include "KorError.h"
 #include "KorMoney.h"
 
 #include <QDate>
@@ -146,9 +147,10 @@ std::unique_ptr<TKorQuery> HizmetBilgisiAc(TDM& dm, const QVariant& HizmetRef)
   q->ReadOnly = true;
   q->SQL = QStringLiteral(
       "SELECT TBL_HIZMET.*, TBL_HIZMET_GRUP.KOD AS GRUP_KODU, TBL_HIZMET_GRUP.GRUP AS SINIF, 8 AS KDV, "
-      "TBL_HIZMET_GRUP.ACK AS GRUP_ACK, F.KURUM_FIYAT, F.KISI_FIYAT "
+      "TBL_HIZMET_GRUP.ACK AS GRUP_ACK, F.KURUM_FIYAT, F.KISI_FIYAT, F.KISI_FIYAT_CALISAN, F.KISI_FIYAT_EMEKLI, "
+      "F.KISI_FIYAT_SGK_PERSONELI, F.KISI_FARK_CALISAN, F.KISI_FARK_EMEKLI, F.KISI_FARK_SGK_PERSONELI "
       "FROM TBL_HIZMET LEFT OUTER JOIN TBL_HIZMET_GRUP ON TBL_HIZMET_GRUP.REF = TBL_HIZMET.HIZMET_GRUP_REF "
-      "LEFT JOIN LATERAL (SELECT HF.KURUM_FIYAT, HF.KISI_FIYAT FROM TBL_HIZMET_FIYAT HF "
+      "LEFT JOIN LATERAL (SELECT HF.* FROM TBL_HIZMET_FIYAT HF "
       "WHERE HF.HIZMET_REF = TBL_HIZMET.REF AND HF.FIYAT_TURU = :FT AND HF.TRH < CAST(:TRH AS date) + 1 "
       "ORDER BY HF.BOLUM_REF DESC NULLS LAST, HF.TRH DESC LIMIT 1) F ON true "
       "WHERE TBL_HIZMET.REF = :REF");
@@ -156,6 +158,8 @@ std::unique_ptr<TKorQuery> HizmetBilgisiAc(TDM& dm, const QVariant& HizmetRef)
                {QStringLiteral("TRH"), QDate(2011, 1, 1)},
                {QStringLiteral("REF"), HizmetRef}};
   q->Open();
+  if (q->IsEmpty())
+    throw EKorError(QStringLiteral("Hizmet bulunamadı!"));
   return q;
 }
 

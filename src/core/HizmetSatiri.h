@@ -33,11 +33,13 @@ private:
   std::unique_ptr<Impl> d;
 };
 
-// One service with the price it is read with when it is picked on a line's own screen:
-// TBL_HIZMET.* with the group's KOD as GRUP_KODU, GRUP as SINIF, ACK as GRUP_ACK, 8 as KDV,
-// and the first price of type 1 valid on 1 January 2011 (the department-bound price first,
-// then the newest) as KURUM_FIYAT and KISI_FIYAT, empty when there is none. Opened; empty
-// when the service does not exist.
+// One service with the price it is read with when it is picked on a line's own screen or on
+// the physiotherapy plan: TBL_HIZMET.* with the group's KOD as GRUP_KODU, GRUP as SINIF, ACK
+// as GRUP_ACK, 8 as KDV, and from the first price of type 1 valid on 1 January 2011 (the
+// department-bound price first, then the newest) KURUM_FIYAT, KISI_FIYAT and the working
+// statuses' KISI_FIYAT_ and KISI_FARK_ columns (so the row can price a line through
+// AlinanHizmetKontrol), all empty when there is no such price. Opened; raises
+// "Hizmet bulunamadı!" when the service does not exist.
 std::unique_ptr<TKorQuery> HizmetBilgisiAc(TDM& dm, const QVariant& HizmetRef);
 inline constexpr int kSabitFiyatTuru = 1;
 

@@ -750,8 +750,6 @@ void TFormAlinanHizmetF::HizmetButonu()
         L.Edit();
       L.FieldByName(QStringLiteral("HIZMET_REF")).SetValue(key);
       std::unique_ptr<TKorQuery> h = HizmetBilgisiAc(*dm, key);
-      if (h->IsEmpty())
-        throw EKorError(QStringLiteral("Hizmet bulunamadı!"));
       auto set = [&L](const char* f, const QVariant& v) { L.FieldByName(QLatin1String(f)).SetValue(v); };
       auto hv = [&h](const char* f) { return h->FieldByName(QLatin1String(f)).Value(); };
       set("HIZMET_KOD", hv("KOD"));

@@ -303,6 +303,19 @@ private slots:
     QCOMPARE(Count(QStringLiteral("SELECT HIZMET_REF FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {line}), 9401);
   }
 
+  void missingService()
+  {
+    TFakePrompter p;
+    FakePicker("HizmetSec", "TFormHizmetG", 9999);
+    const int line = Line(0);
+    TFormAlinanHizmetF f;
+    QVERIFY(f.KayitDegistir(line));
+    f.HizmetButonu();
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: Hizmet bulunamadı!")});
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("HIZMET_REF")).AsInteger(), 9999);
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("KURUM_FIYAT")).AsFloat(), 40.0);
+  }
+
   void drugButtonAddsALine()
   {
     TFakePrompter p;

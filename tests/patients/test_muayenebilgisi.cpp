@@ -302,6 +302,17 @@ private slots:
     QTest::keyClick(h.Frame->EditArama, Qt::Key_Return);
     QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ? AND HIZMET_REF = 9402"), {m_k.Open}), 1);
     QCOMPARE(h.Frame->EditArama->text(), QString());
+    // Down and Up move the search row the Enter adds.
+    h.Frame->EditArama->setText(QStringLiteral("TEST"));
+    TKorQuery& list = h.Frame->Hizmetler();
+    QTest::keyClick(h.Frame->EditArama, Qt::Key_Down);
+    QTest::keyClick(h.Frame->EditArama, Qt::Key_Down);
+    QTest::keyClick(h.Frame->EditArama, Qt::Key_Up);
+    QCOMPARE(list.RecNo(), 1);
+    const int second = list.FieldByName(QStringLiteral("REF")).AsInteger();
+    QTest::keyClick(h.Frame->EditArama, Qt::Key_Enter);
+    QCOMPARE(Count(QStringLiteral("SELECT HIZMET_REF FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ? ORDER BY REF DESC LIMIT 1"), {m_k.Open}),
+             second);
   }
 
   // "Toplu Ekle" hands the detail a priced, unposted line and the physiotherapy groups of
