@@ -286,6 +286,37 @@ private slots:
     QCOMPARE(H(QStringLiteral("DEFTER_KAYIT_NO")).toInt(), no);
   }
 
+  // The book number's statement is served by the doctor-and-day index.
+  void bookNumberIndex()
+  {
+    m_dm->StartTransaction();
+    Exec(QStringLiteral("set local enable_seqscan = off"));
+    QSqlQuery q = m_dm->AppConnection.Exec(
+        QStringLiteral("explain select DEFTER_KAYIT_NO from TBL_HSTKABUL where DOKTOR_REF = 1 and TRH >= '2026-01-01' "
+                       "and TRH < '2027-01-01' and REF <> 5 order by TRH desc, DEFTER_KAYIT_NO desc nulls last limit 1"));
+    QStringList plan;
+    while (q.next())
+      plan << q.value(0).toString();
+    m_dm->RollbackTransaction();
+    QVERIFY2(plan.join('\n').contains(QStringLiteral("tbl_hstkabul_idx12")), qPrintable(plan.join('\n')));
+  }
+
+  // Choosing the social security stores it at once and sets the provision's state.
+  void socialSecurityChoice()
+  {
+    Admission(kAdmission, kHasta, QDateTime(kGun, QTime(9, 0)), {{QStringLiteral("SOS_GUV_REF"), kUcretli}});
+    TFakePrompter p;
+    auto f = Open(kAdmission);
+    QVERIFY(!f->ActionProvizyon->isEnabled());
+    QComboBox* c = f->EditSosyalGuvenlikKurumu;
+    c->setCurrentIndex(c->findData(kSgk));
+    emit c->activated(c->currentIndex());
+    QCOMPARE(H(QStringLiteral("SOS_GUV_REF")).toInt(), kSgk);
+    QVERIFY(f->ActionProvizyon->isEnabled());
+    QCOMPARE(f->QueryF.State(), TDataSetState::dsEdit);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
+  }
+
   void bookNumberAtShow()
   {
     Admission(kAdmission + 1, kHasta, QDateTime(kGun, QTime(8, 0)), {{QStringLiteral("DEFTER_KAYIT_NO"), 12}});
