@@ -42,7 +42,6 @@ TIBROVA_REGISTER_SCREEN(TFormHastaM3F)
 
 namespace {
 
-const QString kHstKabul = QStringLiteral("TBL_HSTKABUL");
 const QString kKimlikF = QStringLiteral("TFormKimlikF");
 const QString kTanilarG = QStringLiteral("TFormTanilarG");
 const QString kTakipDuzeltF = QStringLiteral("TFormTakipDuzeltF");
