@@ -119,6 +119,8 @@ private slots:
     QVERIFY2(q.next(), qPrintable(p.Messages.join('|')));
     const int satir = q.value(0).toInt();
     QCOMPARE(q.value(1).toDouble(), 110.0);
+    QCOMPARE(q.value(2).toDouble(), 100.0);
+    QCOMPARE(q.value(3).toDouble(), 10.0);
     // The patient's debt for it, and the doctor's share.
     QSqlQuery borc = m_dm->AppConnection.Exec(
         QStringLiteral("select TUTAR, CARI_REF from TBL_CHISLEM where KAYNAK_TIP = 0 and TIP = 0 and KAYNAK_REF = ?"), {satir});
