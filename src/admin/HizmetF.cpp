@@ -32,13 +32,6 @@ const QString kHizmetSec = QStringLiteral("HizmetSec");
 const QString kHizmetGrupSec = QStringLiteral("HizmetGrupSec");
 const QString kHizmetYok = QStringLiteral("Hizmet kodu bulunamadı!");
 
-QStringList Metinler(std::initializer_list<const char*> l)
-{
-  QStringList r;
-  for (const char* s : l)
-    r << QString::fromUtf8(s);
-  return r;
-}
 
 QLineEdit* MetinKutusu(QWidget* parent, const char* name, TKorFieldLink* link, const QString& field, const QString& hint = {})
 {

@@ -276,6 +276,20 @@ void TFormTanilarG::ListeOlustur()
   ICDBirincilKod = birincil;
 }
 
+void TFormTanilarG::HstKabulBagla(const QVariant& DataSet) { HstKabulDS = DataSet.value<TKorDataSet*>(); }
+
+bool TFormTanilarG::KodEkle(const QString& Kod)
+{
+  EditArama->setText(Kod);
+  // As if the pause had passed.
+  SonTusaBasma = QDateTime::currentDateTime().addSecs(-1);
+  Timer1Timer();
+  if (!QIcd.Active() || !QIcd.Locate(QStringLiteral("KOD"), Kod, true))
+    return false;
+  ActionIcdEkleExecute(nullptr);
+  return true;
+}
+
 void TFormTanilarG::ListeleriYaz()
 {
   ListeOlustur();

@@ -15,6 +15,8 @@ class TKorDataModel;
 class TFormTanilarG : public TFormQueryG {
   Q_OBJECT
   Q_PROPERTY(int HstKabulRef MEMBER HstKabulRef)
+  Q_PROPERTY(QString ICDRefler MEMBER ICDRefler)
+  Q_PROPERTY(QString ICDKodlar MEMBER ICDKodlar)
 public:
   explicit TFormTanilarG(QWidget* parent = nullptr);
   ~TFormTanilarG() override;
@@ -39,7 +41,12 @@ public:
   QAction* ActionBulasici_K = nullptr;
 
   // ICDRefler, ICDKodlar and ICDBirincilKod from the listed rows, in the list's order.
-  void ListeOlustur();
+  Q_INVOKABLE void ListeOlustur();
+  // For a host that creates the screen by name: its admission row (a TKorDataSet*).
+  Q_INVOKABLE void HstKabulBagla(const QVariant& DataSet);
+  // The code typed into the search box and searched at once, without the typing pause;
+  // the ICD whose code it is (case-insensitive) is added. False when the list has none.
+  Q_INVOKABLE bool KodEkle(const QString& Kod);
   // One step of the delayed search: searches when the last key is more than 400 ms old.
   void Timer1Timer();
   // Adds the current ICD of the search grid; Sender nullptr leaves the focus where it is.

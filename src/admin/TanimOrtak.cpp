@@ -160,6 +160,25 @@ QString BinlikAyrac(const QVariant& v)
   return tr.toString(v.toLongLong());
 }
 
+QStringList Metinler(std::initializer_list<const char*> l)
+{
+  QStringList r;
+  for (const char* s : l)
+    r << QString::fromUtf8(s);
+  return r;
+}
+
+QDateTimeEdit* TarihKutusu(QWidget* Parent, const char* Name)
+{
+  auto* e = new QDateTimeEdit(Parent);
+  e->setObjectName(QString::fromLatin1(Name));
+  e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  e->setCalendarPopup(true);
+  e->setSpecialValueText(QStringLiteral(" "));
+  e->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+  return e;
+}
+
 void BuyukHarfKutusu(QLineEdit* Edit)
 {
   QObject::connect(Edit, &QLineEdit::textEdited, Edit, [Edit](const QString& t) {

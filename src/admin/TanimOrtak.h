@@ -52,6 +52,10 @@ QString BinlikAyrac(const QVariant& v);
 
 // Typed letters become Turkish capitals (i: İ, ı: I) as they are typed.
 void BuyukHarfKutusu(QLineEdit* Edit);
+// The program's own texts of a list, as written in the source.
+QStringList Metinler(std::initializer_list<const char*> l);
+// A date box that shows an empty text while the column has no date.
+QDateTimeEdit* TarihKutusu(QWidget* Parent, const char* Name);
 // The text a user is shown for a failure: the database's own message where there is one.
 QString HataMetni(const EKorError& e);
 // The next key of the table written with six digits ("000123"): the code a new row is numbered with.

@@ -53,7 +53,7 @@ const QList<QPair<const char*, const char*>> kSiralar{
     {"Kurumu / Bölümü", "TBL_KURUM_ALT.KOD, TBL_KURUM_BRM.KOD, TBL_RAPOR.TRH"},
 };
 
-QDateEdit* TarihKutusu(QWidget* parent, const char* name)
+QDateEdit* BosTarihKutusu(QWidget* parent, const char* name)
 {
   auto* e = new QDateEdit(parent);
   e->setObjectName(QLatin1String(name));
@@ -101,8 +101,8 @@ TFormRaporR::TFormRaporR(QWidget* parent) : TFormReportF(parent)
     }
     ++row;
   };
-  EditIlkTrh = TarihKutusu(p, "EditIlkTrh");
-  EditSonTrh = TarihKutusu(p, "EditSonTrh");
+  EditIlkTrh = BosTarihKutusu(p, "EditIlkTrh");
+  EditSonTrh = BosTarihKutusu(p, "EditSonTrh");
   satir(QStringLiteral("Rapor Tarihi"), EditIlkTrh, EditSonTrh, QStringLiteral("arası"));
   EditAltKurum = new QComboBox(p);
   EditAltKurum->setObjectName(QStringLiteral("EditAltKurum"));

@@ -12,7 +12,16 @@ TKorDataModel::TKorDataModel(TKorDataSet* ds, QObject* parent) : QAbstractTableM
 
 TKorDataModel::~TKorDataModel()
 {
-  m_ds->RemoveObserver(this);
+  if (m_ds)
+    m_ds->RemoveObserver(this);
+}
+
+void TKorDataModel::DataSetDestroyed(TKorDataSet&)
+{
+  beginResetModel();
+  m_ds = nullptr;
+  m_rows = m_cols = 0;
+  endResetModel();
 }
 
 void TKorDataModel::SetCaption(const QString& field, const QString& caption)
@@ -57,6 +66,8 @@ QVariant TKorDataModel::headerData(int section, Qt::Orientation o, int role) con
     return section + 1;
   if (section < 0 || section >= m_cols)
     return QVariant();
+  if (!m_ds)
+    return QVariant();
   const TFieldDef& d = m_ds->FieldDef(section);
   const QString c = m_captions.value(d.Name.toUpper());
   return !c.isEmpty() ? c : !d.DisplayLabel.isEmpty() ? d.DisplayLabel : d.Name.toUpper();
@@ -65,14 +76,14 @@ QVariant TKorDataModel::headerData(int section, Qt::Orientation o, int role) con
 Qt::ItemFlags TKorDataModel::flags(const QModelIndex& index) const
 {
   Qt::ItemFlags f = QAbstractTableModel::flags(index);
-  if (Editable && index.isValid() && !m_ds->FieldDef(index.column()).ReadOnly)
+  if (Editable && m_ds && index.isValid() && !m_ds->FieldDef(index.column()).ReadOnly)
     f |= Qt::ItemIsEditable;
   return f;
 }
 
 bool TKorDataModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-  if (!index.isValid() || role != Qt::EditRole)
+  if (!m_ds || !index.isValid() || role != Qt::EditRole)
     return false;
   try {
     if (m_ds->RecNo() != index.row())

@@ -28,6 +28,7 @@ public:
 
 private:
   void DataSetReset(TKorDataSet&) override;
+  void DataSetDestroyed(TKorDataSet&) override;
   void RowChanged(TKorDataSet&, int row) override;
   void RowInserted(TKorDataSet&, int row) override;
   void RowRemoved(TKorDataSet&, int row) override;

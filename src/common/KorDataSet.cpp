@@ -672,7 +672,12 @@ QVariant TKorDataSet::Coerce(const TFieldDef& def, const QVariant& v)
 // Dataset
 
 TKorDataSet::TKorDataSet() : m_store(std::make_unique<Store>()) {}
-TKorDataSet::~TKorDataSet() = default;
+TKorDataSet::~TKorDataSet()
+{
+  const auto observers = std::exchange(m_observers, {});
+  for (TKorDataSetObserver* o : observers)
+    o->DataSetDestroyed(*this);
+}
 
 void TKorDataSet::AddFieldDef(const QString& name, TFieldType type, int size)
 {

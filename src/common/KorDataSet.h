@@ -92,6 +92,9 @@ public:
   virtual void CursorMoved(TKorDataSet&, int /*row*/) {}
   virtual void StateChanged(TKorDataSet&) {}
   virtual void UpdateRecord(TKorDataSet&) {}  // a post is coming: hand pending edits to the fields
+  // The dataset is being destroyed: an observer that outlives it (a model or field link owned
+  // by the screen's widgets, which go after the screen's dataset members) lets go of it here.
+  virtual void DataSetDestroyed(TKorDataSet&) {}
 };
 
 // An in-memory cursor over rows with typed fields, edit states and rule events.

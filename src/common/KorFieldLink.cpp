@@ -31,7 +31,8 @@ TKorFieldLink::TKorFieldLink(TKorDataSet* ds, QObject* parent) : QObject(parent)
 
 TKorFieldLink::~TKorFieldLink()
 {
-  m_ds->RemoveObserver(this);
+  if (m_ds)
+    m_ds->RemoveObserver(this);
 }
 
 void TKorFieldLink::Bind(QWidget* editor, const QString& field)
@@ -63,6 +64,8 @@ void TKorFieldLink::Bind(QWidget* editor, const QString& field)
 
 void TKorFieldLink::Refresh()
 {
+  if (!m_ds)
+    return;
   for (Link& l : m_links)
     if (!l.dirty)
       Show(l);
@@ -71,7 +74,7 @@ void TKorFieldLink::Refresh()
 void TKorFieldLink::Show(Link& l)
 {
   QWidget* w = l.editor;
-  if (!w)
+  if (!w || !m_ds)
     return;
   m_showing = true;
   QVariant v;
@@ -125,6 +128,8 @@ void TKorFieldLink::Show(Link& l)
 
 void TKorFieldLink::Touched(QWidget* w)
 {
+  if (!m_ds)
+    return;
   if (m_showing || !m_ds->Active())
     return;
   for (Link& l : m_links)
@@ -137,6 +142,8 @@ void TKorFieldLink::Touched(QWidget* w)
 
 void TKorFieldLink::Store(Link& l)
 {
+  if (!m_ds)
+    return;
   QWidget* w = l.editor;
   if (!w || !l.dirty)
     return;

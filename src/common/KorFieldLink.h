@@ -45,6 +45,7 @@ private:
   void StateChanged(TKorDataSet&) override;
   void RowChanged(TKorDataSet&, int) override;
   void UpdateRecord(TKorDataSet&) override;
+  void DataSetDestroyed(TKorDataSet&) override { m_ds = nullptr; }
 
   TKorDataSet* m_ds;
   QList<Link> m_links;

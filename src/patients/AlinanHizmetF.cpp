@@ -44,13 +44,6 @@ namespace {
 const char* const kMsvsDetay = "TFormMSVSDetayF";
 const char* const kRandevuG = "TFormRandevuG";
 
-QStringList Metinler(std::initializer_list<const char*> l)
-{
-  QStringList r;
-  for (const char* s : l)
-    r << QString::fromUtf8(s);
-  return r;
-}
 
 QVariantList Degerler(std::initializer_list<QVariant> l) { return QVariantList(l); }
 

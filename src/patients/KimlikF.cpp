@@ -48,13 +48,6 @@ constexpr int kDurumYeni = 3;
 constexpr int kDegerSayi = 1;
 constexpr int kDegerEvetHayir = 2;
 
-QStringList Metinler(std::initializer_list<const char*> l)
-{
-  QStringList r;
-  for (const char* s : l)
-    r << QString::fromUtf8(s);
-  return r;
-}
 
 // A number as a user types it: Turkish "1.234,5" first, then "1234.5".
 bool SayiOku(const QString& Metin, double& Deger)

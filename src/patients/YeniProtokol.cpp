@@ -6,8 +6,8 @@
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "KorText.h"
-#include "MedulaSecurity.h"
 #include "MedulaSonuc.h"
+#include "ProvizyonIstek.h"
 #include "SoapClient.h"
 #include "SoapLog.h"
 #include "hastaKabulIslemleriWS.h"
@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString kLogTuru = QStringLiteral("PROVIZYON_LOG");
 const QString kTarihBicimi = QStringLiteral("dd.MM.yyyy");
 constexpr int kAdresParca = 70;       // one address line of the patient row
 constexpr int kProvizyonDenemesi = 2;  // a failed call is tried once more at once
@@ -112,44 +111,17 @@ struct TYeniProtokol::Impl {
   std::unique_ptr<hastaKabulIslemleriWS::provizyonGirisDVO> Istek(const QString& medulaKod)
   {
     const TBankoGirdi& g = *Girdi;
-    auto r = std::make_unique<hastaKabulIslemleriWS::provizyonGirisDVO>();
-    r->setHastaTCKimlikNo(g.TCKimlik);
-    r->setProvizyonTarihi(H("TRH").AsDate().toString(kTarihBicimi));
-    r->setSaglikTesisKodu(CurrentParam.M3_Tesis_Kodu);
-    r->setBransKodu(g.BransKodu);
-    r->setProvizyonTipi(g.ProvizyonTipiHarf);
-    r->setTedaviTuru(g.TedaviTuruHarf);
-    r->setTedaviTipi(QString::number(g.TedaviTipi));
-    r->setTakipTipi(g.TakipTipiHarf);
+    Provizyon::TIstekBilgisi b;
+    b.MedulaKod = medulaKod;
+    b.BransKodu = g.BransKodu;
+    b.ProvizyonTipi = g.ProvizyonTipiHarf;
+    b.TakipTipi = g.TakipTipiHarf;
+    b.TedaviTuru = g.TedaviTuruHarf;
+    b.Telefon = TDM::GsmNoDuzenle(g.Telefon);
+    b.Adres = g.Adres;
     // Every optional text goes out, empty where there is nothing to say.
-    r->setTakipNo(g.EskiTakipNo);
-    r->setIstisnaiHal(H("MEDULA_ISTISNAI").AsString());
-    r->setYatisBitisTarihi(QString());
-    if (!H("MEDULA_YENIDOGAN_DTRH").IsNull()) {
-      auto y = std::make_unique<hastaKabulIslemleriWS::yeniDoganBilgisiDVO>();
-      y->setDogumTarihi(H("MEDULA_YENIDOGAN_DTRH").AsDate().toString(kTarihBicimi));
-      y->setCocukSira(H("MEDULA_YENIDOGAN_SIRA").AsInteger());
-      r->setYeniDoganBilgisi(std::move(y));
-    }
-    r->setDonorTCKimlikNo(QString());
-    bool sayi = false;
-    const int sevkEden = H("MEDULA_YK_SEVK_TESIS").AsString().trimmed().toInt(&sayi);
-    r->setYesilKartSevkEdenTesisKodu(sayi ? sevkEden : 0);
-    r->setYesilKartSevkEdenTedaviTipi(0);
-    r->setYesilKartSevkEdenTakipTipi(QString());
-    r->setYardimHakkiID(H("MEDULA_YARDIM_HAKKI_ID").IsNull() ? 0 : H("MEDULA_YARDIM_HAKKI_ID").AsInteger());
-    r->setPlakaNo(H("MEDULA_PLAKA_NO").AsString());
-    // The special institution takes neither its code nor the insured type.
-    const bool spas = medulaKod == QLatin1String("SPAS");
-    r->setDevredilenKurum(spas ? QString() : medulaKod);
-    r->setSigortaliTuru(spas ? QString() : H("MEDULA_CALISMA_DURUMU").AsString());
-    r->setYakinlikKodu(H("MEDULA_YAKINLIK").AsString());
-    r->setHastaTelefon(TDM::GsmNoDuzenle(g.Telefon));
-    r->setHastaAdres(g.Adres);
-    if (!H("MEDULA_ADLI_VAKA_TRH").IsNull())
-      r->setVakaTarihi(H("MEDULA_ADLI_VAKA_TRH").AsDate().toString(kTarihBicimi));
-    r->setKtsHbysKodu(CurrentParam.SNet_FirmaKodu);
-    return r;
+    b.BosAlanlarGonder = true;
+    return Provizyon::Istek(*QHstKabul, b);
   }
 
   // Asks MEDULA for the provision of the admission in insert state and writes the answer
@@ -157,24 +129,8 @@ struct TYeniProtokol::Impl {
   int ProvizyonAl(TYeniProtokolTuru Tur, const QString& medulaKod)
   {
     TBekle bekle;
-    const int tesis = CurrentParam.M3_Tesis_Kodu;
-    auto svc = hastaKabulIslemleriWS::GetHastaKabulIslemleri(false, CurrentParam.M3_HastaKabulIslemleriWS, &HTTPRIO1);
-    HTTPRIO1.UserName = QString::number(tesis);
-    HTTPRIO1.Password = CurrentParam.M3_Password;
     auto giris = Istek(medulaKod);
-    std::unique_ptr<hastaKabulIslemleriWS::provizyonCevapDVO> cevap;
-    for (int deneme = 1;; ++deneme) {
-      try {
-        AddMedulaSecurityHeader(*svc, tesis, CurrentParam.M3_Password);
-        cevap = Tur == TYeniProtokolTuru::Provizyonlu ? svc->hastaKabul(*giris) : svc->hastaKabulKimlikDogrulama(*giris);
-        break;
-      } catch (const std::exception&) {
-        if (deneme >= kProvizyonDenemesi)
-          throw;
-      }
-    }
-    if (!cevap)
-      throw EKorError(QStringLiteral("MEDULA'dan provizyon cevabı alınamadı."));
+    auto cevap = Provizyon::Cagir(HTTPRIO1, Tur != TYeniProtokolTuru::Provizyonlu, *giris, kProvizyonDenemesi);
     const QString uyari = Medula::ProvizyonSonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
     if (!uyari.isEmpty())
       Prompter().Warning(uyari);
@@ -224,7 +180,7 @@ TYeniProtokol::TYeniProtokol(QWidget* desk, TDM* dm) : m_desk(desk), m_dm(dm ? d
   d = new Impl(*m_dm);
   d->EskiMuayene = new TFormEskiMuayeneG(desk, m_dm);
   // Request and answer of every provision call go to the operational log.
-  Soap::AttachSoapLog(d->HTTPRIO1, kLogTuru, Soap::TSoapLogStyle::Reception());
+  Soap::AttachSoapLog(d->HTTPRIO1, Provizyon::LogTuru(), Soap::TSoapLogStyle::Reception());
 }
 
 TYeniProtokol::~TYeniProtokol()

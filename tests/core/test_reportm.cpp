@@ -43,6 +43,13 @@ private Q_SLOTS:
     rm = std::make_unique<TRM>(dm);
     dm.SetStatementRecorder([this](const QString& s) { statements << s; });
   }
+  // The module drops its work tables when it goes; the recorder must not outlive the list
+  // it writes to.
+  void cleanupTestCase()
+  {
+    dm.SetStatementRecorder({});
+    rm.reset();
+  }
   void init()
   {
     exec(QStringLiteral("DELETE FROM TBL_RAPOR_DIZAYN"));

@@ -1,0 +1,1157 @@
+#include "HastaM3F.h"
+
+#include "CurrentParam.h"
+#include "DM.h"
+#include "KorError.h"
+#include "KorFieldLink.h"
+#include "KorPrompter.h"
+#include "KorText.h"
+#include "MedulaSonuc.h"
+#include "MuayeneBilgisi.h"
+#include "ProvizyonIstek.h"
+#include "QueryG.h"
+#include "ScreenRegistry.h"
+#include "SoapClient.h"
+#include "SoapLog.h"
+#include "TanimOrtak.h"
+#include "hastaKabulIslemleriWS.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TIBROVA_REGISTER_SCREEN(TFormHastaM3F)
+
+namespace {
+
+const QString kKimlikF = QStringLiteral("TFormKimlikF");
+const QString kTanilarG = QStringLiteral("TFormTanilarG");
+const QString kTakipDuzeltF = QStringLiteral("TFormTakipDuzeltF");
+const QString kKurumBirimSec = QStringLiteral("KurumBirimSec");
+const QString kBosMaske = QStringLiteral("(   )          ");
+const QString kFtrBrans = QStringLiteral("1800");
+const QString k1163 = QStringLiteral("1163");
+constexpr int kProvizyonDenemesi = 3;
+constexpr int kTekrarDakika = 15;
+constexpr int kTekrarGun = 10;
+const QColor kAqua(0, 255, 255);
+
+const QString kKimlikSql = QStringLiteral(
+    "select TBL_KIMLIK.*, TBL_KIMLIK.ADI || ' ' || TBL_KIMLIK.SOYADI as ADSOY,\n"
+    "  COALESCE(TBL_KIMLIK.EVADR1, '') || ' ' || COALESCE(TBL_KIMLIK.EVADR2, '') as ADRES,\n"
+    "  B.ACK as KURUM_ADI, S.ACK as SOS_GUV_ACK, FN_GETAGE(TBL_KIMLIK.DOGTRH) as HASTA_YAS,\n"
+    "  FN_GETAGE_STR(TBL_KIMLIK.DOGTRH, CAST(LOCALTIMESTAMP AS timestamp(3))) as HASTA_YAS_STR\n"
+    "from TBL_KIMLIK\n"
+    "left outer join TBL_KURUM_BRM B on B.REF = TBL_KIMLIK.BIRIM_REF\n"
+    "left outer join TBL_SOSYAL_GUVENCE S on S.REF = TBL_KIMLIK.SOS_GUV_REF\n"
+    "where TBL_KIMLIK.REF = :KIMLIKREF");
+const QString kOzelliklerSql = QStringLiteral(
+    "select TBL_OZELLIKLER.*, O.KOD, O.ACK, O.OTOMATIK_GOSTER\n"
+    "from TBL_OZELLIKLER left outer join TBL_OZELLIK O on O.REF = TBL_OZELLIKLER.OZELLIK_REF\n"
+    "where TBL_OZELLIKLER.KART_TIP = 1 and TBL_OZELLIKLER.KART_REF = :KART_REF\n"
+    "order by TBL_OZELLIKLER.SIRA, TBL_OZELLIKLER.REF");
+const QString kSeansSql = QStringLiteral(
+    "select TBL_RANDEVU.* from TBL_RANDEVU where TBL_RANDEVU.HSTKABUL_REF = :HSTKABULREF and TBL_RANDEVU.TIP > 0");
+// The protocol book runs per doctor and calendar year; the row of the latest day gives the number.
+const QString kDefterSql = QStringLiteral(
+    "select DEFTER_KAYIT_NO from TBL_HSTKABUL\n"
+    "where DOKTOR_REF = ? and TRH >= ? and TRH < ? and REF <> ?\n"
+    "order by TRH desc, DEFTER_KAYIT_NO desc nulls last limit 1");
+// Any admission of the patient in the ten days up to this one's day, whatever its state.
+const QString kTekrarSql = QStringLiteral(
+    "select count(*) from TBL_HSTKABUL where KIMLIK_REF = ? and TRH >= ? and TRH < ? and REF <> ?");
+const QString kOnbesDakikaSql = QStringLiteral(
+    "select count(*) from TBL_HSTKABUL where KIMLIK_REF = ? and REF <> ? and MEDULA_PROV_TRH > ?");
+
+bool Editing(const TKorDataSet& ds)
+{
+  return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
+}
+
+
+QVariantList Sayilar(int ilk, int son)
+{
+  QVariantList r;
+  for (int i = ilk; i <= son; ++i)
+    r << i;
+  return r;
+}
+
+QStringList ListeMetinleri(const TProvizyonListesi& l)
+{
+  QStringList r;
+  for (const TProvizyonSecenek& s : l)
+    r << s.Metin;
+  return r;
+}
+
+QLineEdit* Metin(QWidget* parent, const char* name, int genislik = 0)
+{
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QString::fromLatin1(name));
+  if (genislik > 0)
+    e->setMinimumWidth(genislik);
+  return e;
+}
+
+// Aqua marks a box that is not typed into; its text stays as readable as an open box's.
+void Boya(QWidget* w, bool aqua)
+{
+  const QPalette uyg = QApplication::palette();
+  QPalette p = w->palette();
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    p.setColor(g, QPalette::Base, aqua ? kAqua : uyg.color(g, QPalette::Base));
+    p.setColor(g, QPalette::Button, aqua ? kAqua : uyg.color(g, QPalette::Button));
+    p.setColor(g, QPalette::Text, aqua ? uyg.color(QPalette::Active, QPalette::Text) : uyg.color(g, QPalette::Text));
+    p.setColor(g, QPalette::ButtonText,
+               aqua ? uyg.color(QPalette::Active, QPalette::ButtonText) : uyg.color(g, QPalette::ButtonText));
+  }
+  w->setPalette(p);
+  w->setAutoFillBackground(aqua);
+}
+
+// One box of the header, its labels beside its editors.
+QFormLayout* Kutu(QWidget* parent, const QString& baslik, const char* name, QGroupBox*& box)
+{
+  box = new QGroupBox(baslik, parent);
+  box->setObjectName(QString::fromLatin1(name));
+  auto* f = new QFormLayout(box);
+  f->setContentsMargins(4, 4, 4, 4);
+  f->setVerticalSpacing(2);
+  return f;
+}
+
+QHBoxLayout* Yanyana(std::initializer_list<QWidget*> ws)
+{
+  auto* h = new QHBoxLayout;
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(2);
+  for (QWidget* w : ws)
+    h->addWidget(w, 1);
+  return h;
+}
+
+// The wait cursor for the length of a MEDULA call.
+struct TBekle {
+  TBekle() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TBekle() { QApplication::restoreOverrideCursor(); }
+};
+
+QString HataMetniStd(const std::exception& e)
+{
+  if (const auto* k = dynamic_cast<const EKorError*>(&e))
+    return HataMetni(*k);
+  return QString::fromUtf8(e.what());
+}
+
+}  // namespace
+
+struct TFormHastaM3F::Impl : TKorDataSetObserver {
+  TFormHastaM3F* F;
+  TDM& dm;
+  Soap::TSoapClient HTTPRIO1;
+  bool Kilitli = false;        // the provision fields are locked
+  bool TakipNoAcik = false;    // Shift + double-click opened the follow-up number
+  bool VarsayilanlarEklendi = false;  // the department's defaults went in
+  QList<QWidget*> ProvizyonEditorleri;  // locked once a provision is there
+  QList<QLineEdit*> SaltOkunur;         // never typed into
+
+  Impl(TFormHastaM3F* f, TDM& d) : F(f), dm(d) {}
+
+  void DataSetReset(TKorDataSet&) override { F->DurumDegisti(); }
+  void StateChanged(TKorDataSet&) override { F->DurumDegisti(); }
+  void RowChanged(TKorDataSet&, int) override { F->DurumDegisti(); }
+  void CursorMoved(TKorDataSet&, int) override { F->DurumDegisti(); }
+
+  TKorField H(const char* alan) { return F->QueryF.FieldByName(QString::fromLatin1(alan)); }
+  TKorField K(const char* alan) { return F->QKimlik.FieldByName(QString::fromLatin1(alan)); }
+};
+
+TFormHastaM3F::TFormHastaM3F(QWidget* parent, TDM* dm)
+    : TFormQueryF(parent, dm), d(std::make_unique<Impl>(this, *static_cast<TDM*>(Dm())))
+{
+  setObjectName(QStringLiteral("FormHastaM3F"));
+  setWindowTitle(QStringLiteral("Protokol Kayıt"));
+  GomuluForm = false;
+  // The visit record grows with its window.
+  layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+  TDM& m = d->dm;
+  for (TKorQuery* q : {&QKimlik, &QBolum, &QDoktor, &QSosyalGuvence, &QOzellikler, &QSeans}) {
+    q->Connection = &m.AppConnection;
+    q->ReadOnly = true;
+  }
+  QKimlik.Name = QStringLiteral("QKimlik");
+  QKimlik.SQL = kKimlikSql;
+  QBolum.SQL = QStringLiteral("select * from TBL_BOLUM order by REF");
+  QDoktor.SQL = QStringLiteral(
+      "select TBL_PERSONEL.*, TBL_PERSONEL.ADISOYADI || ' ' || COALESCE(TBL_PERSONEL.SOYADI, '') as ADSOY\n"
+      "from TBL_PERSONEL where TBL_PERSONEL.TIP = 0 order by TBL_PERSONEL.ADISOYADI");
+  QSosyalGuvence.SQL = QStringLiteral("select * from TBL_SOSYAL_GUVENCE order by SIRANO");
+  QOzellikler.SQL = kOzelliklerSql;
+  QSeans.SQL = kSeansSql;
+  QueryEsitle(m.HstKabul);
+  CloseAfterSave = false;
+  GecmisGosteriliyor = false;
+  Olustur();
+  QueryF.AddObserver(d.get());
+  Soap::AttachSoapLog(d->HTTPRIO1, Provizyon::LogTuru(), Soap::TSoapLogStyle::Reception());
+}
+
+TFormHastaM3F::~TFormHastaM3F()
+{
+  QueryF.RemoveObserver(d.get());
+  if (FrameMuayeneBilgisi)
+    FrameMuayeneBilgisi->AlinanHizmetler().Close();
+  // They hold the admission and the patient rows: they go before those do.
+  delete FormTanilarG1;
+  delete FrameMuayeneBilgisi;
+}
+
+void TFormHastaM3F::Olustur()
+{
+  auto* main = new QVBoxLayout(GroupBox1);
+  main->setContentsMargins(4, 4, 4, 4);
+  GroupBox1->setFlat(true);
+  PanelUst = new QWidget(GroupBox1);
+  PanelUst->setObjectName(QStringLiteral("PanelUst"));
+  auto* ust = new QHBoxLayout(PanelUst);
+  ust->setContentsMargins(0, 0, 0, 0);
+  main->addWidget(PanelUst);
+
+  auto action = [this](const char* name, const QString& caption, const QString& hint) {
+    return NewAction(this, name, caption, hint);
+  };
+  ActionKimlikDosya = action("ActionKimlikDosya", QStringLiteral("..."), QStringLiteral("Hasta dosyası"));
+  ActionDefterNo = action("ActionDefterNo", QStringLiteral("..."), QStringLiteral("Sıradaki protokol numarası"));
+  ActionBirimSec = action("ActionBirimSec", QStringLiteral("Birim seç"), QStringLiteral("Birim seç"));
+  ActionIcdKodlari = action("ActionIcdKodlari", QStringLiteral("..."), QStringLiteral("Tanılar"));
+  ActionProvizyon = action("ActionProvizyon", QStringLiteral("Takip No Al"), QStringLiteral("Provizyon al"));
+  ActionProvizyonKDS =
+      action("ActionProvizyonKDS", QStringLiteral("Takip No Al (KDS)"), QStringLiteral("Provizyon al (KDS kullanarak)"));
+  ActionTakipGuncelle = action("ActionTakipGuncelle", QStringLiteral("Güncelle"), QStringLiteral("Takip güncelle"));
+  connect(ActionKimlikDosya, &QAction::triggered, this, [this] { EditKimlikRefPropertiesButtonClick(); });
+  connect(ActionDefterNo, &QAction::triggered, this, [this] { EditDEFTER_KAYIT_NODblClick(); });
+  connect(ActionBirimSec, &QAction::triggered, this, [this] { EditBirimAdiPropertiesButtonClick(); });
+  connect(ActionIcdKodlari, &QAction::triggered, this, [this] { cxDBButtonEdit1PropertiesButtonClick(); });
+  connect(ActionProvizyon, &QAction::triggered, this, [this] { ActionProvizyonExecute(false); });
+  connect(ActionProvizyonKDS, &QAction::triggered, this, [this] { ActionProvizyonExecute(true); });
+  connect(ActionTakipGuncelle, &QAction::triggered, this, [this] { ActionTakipGuncelleExecute(); });
+
+  // "Kimlik": all read-only.
+  QGroupBox* kimlik = nullptr;
+  auto* kf = Kutu(PanelUst, QStringLiteral("Kimlik"), "GroupBoxKimlik", kimlik);
+  DBEditProtokol = Metin(kimlik, "DBEditProtokol");
+  EditKimlikRef = Metin(kimlik, "EditKimlikRef");
+  EditAdi = Metin(kimlik, "EditAdi");
+  EditSoyadi = Metin(kimlik, "EditSoyadi");
+  DBEdit4 = Metin(kimlik, "DBEdit4");
+  DBEdit6 = Metin(kimlik, "DBEdit6");
+  EditBABA_ADI = Metin(kimlik, "EditBABA_ADI");
+  EditHASTA_YAS_STR = Metin(kimlik, "EditHASTA_YAS_STR");
+  EditHASTA_YAS_STR->setToolTip(QStringLiteral("Hastanın bugünkü yaşı"));
+  MemoAdres = new QPlainTextEdit(kimlik);
+  MemoAdres->setObjectName(QStringLiteral("MemoAdres"));
+  MemoAdres->setReadOnly(true);
+  MemoAdres->setMaximumHeight(44);
+  EditCEPTEL = Metin(kimlik, "EditCEPTEL");
+  EditEVTEL = Metin(kimlik, "EditEVTEL");
+  auto* dosya = new QHBoxLayout;
+  dosya->setSpacing(2);
+  dosya->addWidget(EditKimlikRef, 1);
+  dosya->addWidget(UcNoktaDugmesi(kimlik, ActionKimlikDosya, "BtnKimlikDosya"));
+  kf->addRow(QStringLiteral("Protokol No"), DBEditProtokol);
+  kf->addRow(QStringLiteral("Dosya"), dosya);
+  kf->addRow(QStringLiteral("Adı "), Yanyana({EditAdi, EditSoyadi}));
+  kf->addRow(QStringLiteral("TC/DT"), Yanyana({DBEdit4, DBEdit6}));
+  kf->addRow(QStringLiteral("Baba"), Yanyana({EditBABA_ADI, EditHASTA_YAS_STR}));
+  kf->addRow(QStringLiteral("Adres"), MemoAdres);
+  kf->addRow(QStringLiteral("Tel."), Yanyana({EditCEPTEL, EditEVTEL}));
+  for (QLineEdit* e : {DBEditProtokol, EditKimlikRef, EditAdi, EditSoyadi, DBEdit4, DBEdit6, EditBABA_ADI,
+                       EditHASTA_YAS_STR, EditCEPTEL, EditEVTEL}) {
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::ClickFocus);  // Enter and Tab pass them by
+    Boya(e, true);
+  }
+  Boya(MemoAdres, true);
+  MemoAdres->setFocusPolicy(Qt::ClickFocus);
+  d->SaltOkunur = {DBEdit4, EditKimlikRef};
+  DBEdit4->setMinimumWidth(100);
+  EditCEPTEL->setMinimumWidth(110);
+  ust->addWidget(kimlik, 3);
+
+  // "Provizyon".
+  auto* pf = Kutu(PanelUst, QStringLiteral("Provizyon"), "GroupBoxProvizyon", GroupBoxProvizyon);
+  QGroupBox* pv = GroupBoxProvizyon;
+  EditBasvuruNo = Metin(pv, "EditBasvuruNo");
+  EditTakipNo = Metin(pv, "EditTakipNo");
+  EditTakipNo->installEventFilter(this);
+  cxButton4 = new QToolButton(pv);
+  cxButton4->setObjectName(QStringLiteral("cxButton4"));
+  // A drop-down of its own: a locked provision still offers "Takip No Al (KDS)" and "Güncelle".
+  cxButton4->setText(QStringLiteral("Takip No Al"));
+  cxButton4->setToolTip(QStringLiteral("Provizyon al"));
+  cxButton4->setPopupMode(QToolButton::InstantPopup);
+  cxButton4->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  cxButton4->setMinimumWidth(cxButton4->sizeHint().width() + 16);
+  auto* menu = new QMenu(cxButton4);
+  menu->addAction(ActionProvizyon);
+  menu->addAction(ActionProvizyonKDS);
+  menu->addAction(ActionTakipGuncelle);
+  cxButton4->setMenu(menu);
+  auto* ust1 = new QHBoxLayout;
+  ust1->setSpacing(2);
+  ust1->addWidget(EditBasvuruNo, 1);
+  ust1->addWidget(EditTakipNo, 1);
+  ust1->addWidget(cxButton4);
+  pf->addRow(ust1);
+  EditSosyalGuvenlikKurumu = new QComboBox(pv);
+  EditSosyalGuvenlikKurumu->setObjectName(QStringLiteral("EditSosyalGuvenlikKurumu"));
+  EditMEDULA_CALISMA_DURUMU = KodKutusu(pv, "EditMEDULA_CALISMA_DURUMU",
+                                        Metinler({"1:Çalışan", "2:Emekli", "3:SSK Kurum Personeli", "4:Diğer"}),
+                                        Sayilar(1, 4), false);
+  EditMEDULA_ESKI_TAKIP = Metin(pv, "EditMEDULA_ESKI_TAKIP");
+  EditMEDULA_ESKI_TAKIP->setToolTip(QStringLiteral("Önceki takip no"));
+  EditYakinlik = Metin(pv, "EditYakinlik");
+  EditYakinlik->setToolTip(QStringLiteral("Yakınlık kodu"));
+  EditProvizyonTipi = KodKutusu(pv, "EditProvizyonTipi", ListeMetinleri(ProvizyonTipleri()), Sayilar(1, 16), true);
+  EditIstisnaiHal = KodKutusu(
+      pv, "EditIstisnaiHal",
+      Metinler({"1-Acil hal", "3-Bildirimi zorunlu bulaşıcı hastalık", "4-Kişiye yönelik koruyucu sağlık hizmeti",
+                "5-Analık hali", "6-Afet ve savaş ile grev ve lokavt hali", "7-18 yaş altı çocuklar",
+                "8-Tıbben başkasının bakımına muhtaç kişiler", "9-BKK na göre Borçlular", "I-İş kazası",
+                "M-Meslek Hastalığı", "B-Madde Bağımlılığı"}),
+      {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
+       QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("I"), QStringLiteral("M"),
+       QStringLiteral("B")},
+      false);
+  // "<Yok>" for Null first, and "<Yok>" for the empty text last.
+  EditIstisnaiHal->insertItem(0, QStringLiteral("<Yok>"));
+  EditIstisnaiHal->setItemData(0, true, KorNullRole);
+  EditIstisnaiHal->addItem(QStringLiteral("<Yok>"), QString(QLatin1String("")));
+  EditIstisnaiHal->setToolTip(QStringLiteral("İstisnai hal"));
+  EditTakipTipi = KodKutusu(pv, "EditTakipTipi", ListeMetinleri(TakipTipleri()), Sayilar(1, 10), true);
+  EditTedaviTuru = KodKutusu(pv, "EditTedaviTuru", Metinler({"Ayaktan tedavi", "Yatarak tedavi", "Günübirlik tedavi"}),
+                             Sayilar(1, 3), false);
+  EditTedaviTuru->setToolTip(QStringLiteral("Tedavi türü"));
+  {
+    const QStringList metin = Metinler({"Normal sorgu", "Diyaliz", "Fiziksel tedavi ve rehabilitasyon", "Kemik iliği",
+                                        "Kök hücre nakli", "Ekstrakorporeal fotoferez tedavisi",
+                                        "Hiperbarik oksijen tedavisi", "ESWL", "Ağız protez tedavisi", "Ketem",
+                                        "Tüp bebek 1", "Tüp bebek 2", "Diş tedavisi", "Onkolojik tedavi",
+                                        "Plazmaferez tedavisi", "ESWT", "Evde Bakım Hizmeti"});
+    QVariantList deger;
+    for (int n : {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17})
+      deger << QString::number(n);
+    EditTedaviTipi = KodKutusu(pv, "EditTedaviTipi", metin, deger, false);
+    EditTedaviTipi->setToolTip(QStringLiteral("Tedavi tipi"));
+  }
+  EditMEDULA_YARDIM_HAKKI_ID = Metin(pv, "EditMEDULA_YARDIM_HAKKI_ID");
+  EditMEDULA_YARDIM_HAKKI_ID->setToolTip(QStringLiteral("Yurtdışı yardım hakkı ID"));
+  EditMEDULA_ADLI_VAKA_TRH = TarihKutusu(pv, "EditMEDULA_ADLI_VAKA_TRH");
+  EditMEDULA_ADLI_VAKA_TRH->setToolTip(QStringLiteral("Adli vaka tarihi"));
+  pf->addRow(QStringLiteral("Sos.Güv.Kurumu"), EditSosyalGuvenlikKurumu);
+  pf->addRow(QStringLiteral("Çalışma Durumu"), EditMEDULA_CALISMA_DURUMU);
+  pf->addRow(QStringLiteral("Önc.Tak./Yakınlık"), Yanyana({EditMEDULA_ESKI_TAKIP, EditYakinlik}));
+  pf->addRow(QStringLiteral("Prov. Tipi/İst.Hal"), Yanyana({EditProvizyonTipi, EditIstisnaiHal}));
+  pf->addRow(QStringLiteral("Takip Tipi"), EditTakipTipi);
+  pf->addRow(QStringLiteral("Ted.Tür./Ted.Tipi"), Yanyana({EditTedaviTuru, EditTedaviTipi}));
+  pf->addRow(QStringLiteral("YDYH/Vaka Trh."), Yanyana({EditMEDULA_YARDIM_HAKKI_ID, EditMEDULA_ADLI_VAKA_TRH}));
+  for (QLineEdit* e : {EditBasvuruNo, EditTakipNo, EditYakinlik, EditMEDULA_YARDIM_HAKKI_ID}) {
+    Boya(e, true);
+    e->setFocusPolicy(Qt::ClickFocus);
+    d->SaltOkunur << e;
+  }
+  d->ProvizyonEditorleri = {EditSosyalGuvenlikKurumu, EditMEDULA_CALISMA_DURUMU, EditMEDULA_ESKI_TAKIP,
+                            EditProvizyonTipi,        EditIstisnaiHal,           EditTakipTipi,
+                            EditTedaviTuru,           EditTedaviTipi,            EditMEDULA_ADLI_VAKA_TRH};
+  ust->addWidget(pv, 4);
+
+  // "Muayene".
+  QGroupBox* mua = nullptr;
+  auto* mf = Kutu(PanelUst, QStringLiteral("Muayene"), "GroupBoxMuayene", mua);
+  EditTrh = TarihKutusu(mua, "EditTrh");
+  EditSaat = Metin(mua, "EditSaat");
+  EditSaat->setMaxLength(5);
+  EditSevkTarihi = TarihKutusu(mua, "EditSevkTarihi");
+  EditSevkNo = Metin(mua, "EditSevkNo");
+  DBDateEdit3 = TarihKutusu(mua, "DBDateEdit3");
+  DBEdit8 = Metin(mua, "DBEdit8");
+  EditDEFTER_KAYIT_NO = Metin(mua, "EditDEFTER_KAYIT_NO");
+  EditDEFTER_KAYIT_NO->installEventFilter(this);
+  EditBolum = new QComboBox(mua);
+  EditBolum->setObjectName(QStringLiteral("EditBolum"));
+  EditDoktor = new QComboBox(mua);
+  EditDoktor->setObjectName(QStringLiteral("EditDoktor"));
+  EditDoktor->setToolTip(QStringLiteral("Doktor Adı Soyadı"));
+  EditBirimAdi = new QComboBox(mua);
+  EditBirimAdi->setObjectName(QStringLiteral("EditBirimAdi"));
+  EditBirimAdi->setMinimumWidth(150);
+  EditICDKodlari = Metin(mua, "EditICDKodlari");
+  Boya(EditICDKodlari, true);
+  d->SaltOkunur << EditICDKodlari;
+  EditTriaj = KodKutusu(mua, "EditTriaj", Metinler({"S: Sarı", "Y: Yeşil", "K: Kırmızı"}),
+                        {QStringLiteral("S"), QStringLiteral("Y"), QStringLiteral("K")}, true);
+  EditGelisNedeni = KodKutusu(mua, "EditGelisNedeni", Metinler({"Muayene", "Kontrol", "Laboratuvar", "Radyoloji"}),
+                              Sayilar(0, 3), false);
+  EditOzelKod = Metin(mua, "EditOzelKod");
+  BuyukHarfKutusu(EditOzelKod);
+  EditOzelKod->installEventFilter(this);
+  auto* defter = new QHBoxLayout;
+  defter->setSpacing(2);
+  defter->addWidget(EditDEFTER_KAYIT_NO, 1);
+  defter->addWidget(UcNoktaDugmesi(mua, ActionDefterNo, "DBEdit7"));
+  auto* birim = new QHBoxLayout;
+  birim->setSpacing(2);
+  birim->addWidget(EditBirimAdi, 1);
+  auto* birimBtn = new QToolButton(mua);
+  birimBtn->setObjectName(QStringLiteral("BtnBirimSec"));
+  birimBtn->setDefaultAction(ActionBirimSec);
+  birim->addWidget(birimBtn);
+  auto* icd = new QHBoxLayout;
+  icd->setSpacing(2);
+  icd->addWidget(EditICDKodlari, 1);
+  icd->addWidget(UcNoktaDugmesi(mua, ActionIcdKodlari, "cxDBButtonEdit1"));
+  mf->addRow(QStringLiteral("Tarih / Saat"), Yanyana({EditTrh, EditSaat}));
+  mf->addRow(QStringLiteral("Sevk Kağıdı Trh/No"), Yanyana({EditSevkTarihi, EditSevkNo}));
+  mf->addRow(QStringLiteral("Kurum Tarihi/No"), Yanyana({DBDateEdit3, DBEdit8}));
+  mf->addRow(QStringLiteral("Poliklinik Protokol"), defter);
+  mf->addRow(QStringLiteral("Bölüm"), EditBolum);
+  mf->addRow(QStringLiteral("Doktor"), EditDoktor);
+  mf->addRow(QStringLiteral("Çalıştığı Kurum"), birim);
+  mf->addRow(QStringLiteral("ICD Kodları"), icd);
+  mf->addRow(QStringLiteral("Triaj Beyanı"), EditTriaj);
+  mf->addRow(QStringLiteral("Geliş Nedeni"), EditGelisNedeni);
+  mf->addRow(QStringLiteral("Grup Kodu"), EditOzelKod);
+  ust->addWidget(mua, 3);
+
+  LabelMesaj = new QLabel(PanelUst);
+  LabelMesaj->setObjectName(QStringLiteral("LabelMesaj"));
+  LabelMesaj->setWordWrap(true);
+  LabelMesaj->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  LabelMesaj->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  LabelMesaj->hide();
+  ust->addWidget(LabelMesaj, 1);
+
+  for (auto [w, alan] : std::initializer_list<std::pair<QWidget*, const char*>>{
+           {EditBasvuruNo, "MEDULA_BASVURU_NO"},
+           {EditTakipNo, "MEDULA_TAKIP_NO"},
+           {DBEdit4, "MEDULA_TCKIMLIK"},
+           {EditKimlikRef, "KIMLIK_REF"},
+           {EditSosyalGuvenlikKurumu, "SOS_GUV_REF"},
+           {EditMEDULA_CALISMA_DURUMU, "MEDULA_CALISMA_DURUMU"},
+           {EditMEDULA_ESKI_TAKIP, "MEDULA_ESKI_TAKIPNO"},
+           {EditYakinlik, "MEDULA_YAKINLIK"},
+           {EditProvizyonTipi, "MEDULA_PROV_TURU"},
+           {EditIstisnaiHal, "MEDULA_ISTISNAI"},
+           {EditTakipTipi, "MEDULA_TAKIP_TURU"},
+           {EditTedaviTuru, "MEDULA_TEDAVI_TURU"},
+           {EditTedaviTipi, "MEDULA_TEDAVI_TIPI"},
+           {EditMEDULA_YARDIM_HAKKI_ID, "MEDULA_YARDIM_HAKKI_ID"},
+           {EditMEDULA_ADLI_VAKA_TRH, "MEDULA_ADLI_VAKA_TRH"},
+           {EditTrh, "TRH"},
+           {EditSaat, "SAAT"},
+           {EditSevkTarihi, "SEVK_KAG_TRH"},
+           {EditSevkNo, "SEVK_KAG_NO"},
+           {DBDateEdit3, "SEVK_KURUM_TRH"},
+           {DBEdit8, "SEVK_KURUM_NO"},
+           {EditDEFTER_KAYIT_NO, "DEFTER_KAYIT_NO"},
+           {EditBolum, "BOLUM_REF"},
+           {EditDoktor, "DOKTOR_REF"},
+           {EditBirimAdi, "BIRIM_REF"},
+           {EditICDKodlari, "ICD_KODLARI"},
+           {EditTriaj, "MEDULA_TRIAJ"},
+           {EditGelisNedeni, "GEL_NEDEN"},
+           {EditOzelKod, "OZEL_KOD"}})
+    QueryFSrc->Bind(w, QLatin1String(alan));
+  // The social security is stored as soon as it is chosen.
+  connect(EditSosyalGuvenlikKurumu, &QComboBox::activated, this, [this] {
+    try {
+      QueryFSrc->StoreEdits();
+      if (Editing(QueryF) && QueryF.State() == TDataSetState::dsEdit)
+        PostVeDuzenle();
+    } catch (const EKorError& e) {
+      Prompter().Error(HataMetni(e));
+    }
+    QueryFSOS_GUV_REFChange();
+  });
+
+  // The tabs.
+  PageControlIslem = new QTabWidget(GroupBox1);
+  PageControlIslem->setObjectName(QStringLiteral("PageControlIslem"));
+  main->addWidget(PageControlIslem, 1);
+  auto sayfa = [this](const char* name, const QString& caption) {
+    auto* w = new QWidget;
+    w->setObjectName(QString::fromLatin1(name));
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    PageControlIslem->addTab(w, caption);
+    return w;
+  };
+  TabSheetMuayene = sayfa("TabSheetMuayene", QStringLiteral("&Muayene Bilgisi"));
+  QWidget* epikriz = sayfa("TabSheetEpikriz", QStringLiteral("Epikriz"));
+  TabSheetGecmis = sayfa("TabSheetGecmis", QStringLiteral("&Geçmiş"));
+  sayfa("TabSheetIslemAyrintisi", QStringLiteral("İşlem Ayrıntısı"));
+  sayfa("TabSheetSeanslar", QStringLiteral("Seanslar"));
+  sayfa("TabSheetSaglikNet", QStringLiteral("Sağlık Net"));
+  TabSheetTanilar = sayfa("TabSheetTanilar", QStringLiteral("Tanılar"));
+  sayfa("TabSheetRaporlar", QStringLiteral("Raporlar"));
+  sayfa("TabSheetReceteler", QStringLiteral("E-Reçeteler"));
+  sayfa("TabSheetOzellikler", QStringLiteral("Özellikler"));
+  sayfa("TabSheetBelgeler", QStringLiteral("Belgeler"));
+  // Only the services and the diagnoses are worked here so far.
+  for (int i = 0; i < PageControlIslem->count(); ++i) {
+    QWidget* p = PageControlIslem->widget(i);
+    PageControlIslem->setTabEnabled(i, p == TabSheetMuayene || p == TabSheetTanilar);
+  }
+
+  FrameMuayeneBilgisi = new TFrameMuayeneBilgisi(TabSheetMuayene, d->dm);
+  TabSheetMuayene->layout()->addWidget(FrameMuayeneBilgisi);
+  FrameMuayeneBilgisi->Baglan(&QueryF, &QKimlik);
+
+  // The discharge-summary texts: their headings come from the settings at every show.
+  {
+    auto* scroll = new QScrollArea(epikriz);
+    scroll->setObjectName(QStringLiteral("ScrollBox1"));
+    scroll->setWidgetResizable(true);
+    auto* in = new QWidget(scroll);
+    auto* el = new QVBoxLayout(in);
+    const std::initializer_list<std::tuple<const char*, const char*, const char*, const char*>> memos{
+        {"LabelEpikrizBaslik1", "Şikayeti", "MemoSikayet", "SIKAYET"},
+        {"LabelEpikrizBaslik8", "Hikayesi", "cxDBMemo3", "HIKAYE"},
+        {"LabelEpikrizBaslik6", "Özgeçmiş", "cxDBMemo1", "OZGECMIS"},
+        {"LabelEpikrizBaslik7", "Soygeçmiş", "cxDBMemo2", "SOYGECMIS"},
+        {"LabelEpikrizBaslik9", "Alışkanlıklar", "cxDBMemo4", "ALISKANLIKLAR"},
+        {"LabelEpikrizBaslik2", "Fiziki Muayene", "cxDBMemo5", "FIZIK_MUAYENE"},
+        {"LabelEpikrizBaslik3", "Tedavi/Ameliyat", "cxDBMemo6", "TEDAVI"},
+        {"LabelEpikrizBaslik4", "Öneriler", "cxDBMemo7", "ONERILER"},
+        {"LabelEpikrizBaslik5", "Ameliyat Bilgisi", "cxDBMemo8", "AMELIYAT_ACK"},
+        {"", "Doktorun Notu (Bu bilgi medulaya gönderilmez)", "cxDBMemo9", "DIGER_NOTLAR"}};
+    for (const auto& [lab, cap, memo, alan] : memos) {
+      auto* l = new QLabel(QString::fromUtf8(cap), in);
+      if (*lab)
+        l->setObjectName(QString::fromLatin1(lab));
+      auto* m = new QPlainTextEdit(in);
+      m->setObjectName(QString::fromLatin1(memo));
+      m->setMinimumHeight(60);
+      el->addWidget(l);
+      el->addWidget(m);
+      QueryFSrc->Bind(m, QLatin1String(alan));
+    }
+    scroll->setWidget(in);
+    epikriz->layout()->addWidget(scroll);
+  }
+
+  // The diagnoses of the admission.
+  if (QWidget* w = TScreenRegistry::Create(kTanilarG, TabSheetTanilar)) {
+    if (auto* o = qobject_cast<TFormOrj*>(w))
+      TFormOrj::Embed(o, TabSheetTanilar);
+    if (auto* g = qobject_cast<TFormQueryG*>(w))
+      g->KucukIkonlar();
+    FormTanilarG1 = w;
+    QMetaObject::invokeMethod(w, "HstKabulBagla", Q_ARG(QVariant, QVariant::fromValue<TKorDataSet*>(&QueryF)));
+  }
+
+  // The buttons whose screens come later stay visible but disabled.
+  auto* bar = qobject_cast<QHBoxLayout*>(Panel1->layout());
+  BtnKaydet->setObjectName(QStringLiteral("BtnKaydet2"));
+  BtnVazgec->setObjectName(QStringLiteral("BtnVazgec2"));
+  int at = 1;
+  for (auto [name, caption, hint] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
+           {"ButtonYazdir", "Yazdır", "Epikriz önizleme"},
+           {"BtnBarkod", "Barkod", "Barkod yazdır"},
+           {"BtnTaburcu", "Taburcu", ""},
+           {"BtnLabSonuc", "Lab.Sonuçları", "Laboratuvar sonuçlarını girme"},
+           {"BtnLabRapor", "Lab.Rapor", "Laboratuvar sonuçlarını görme"},
+           {"BtnFtrRaporu", "FTR Raporu", "FTR raporu düzenle/görüntüle"},
+           {"BtnFtrPlanlama", "FTR Planlama", ""},
+           {"BtnVezne", "Vezne", ""}}) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), Panel1);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(QString::fromUtf8(hint));
+    b->setEnabled(false);
+    b->setAutoDefault(false);
+    bar->insertWidget(at++, b);
+  }
+  ActionFtrRaporu = action("ActionFtrRaporu", QStringLiteral("FTR Raporu"), QStringLiteral("FTR raporu düzenle/görüntüle"));
+  ActionFtrPlanlama = action("ActionFtrPlanlama", QStringLiteral("FTR Planlama"), QString());
+  BtnKapat = new QPushButton(QStringLiteral("&Kapat"), Panel1);
+  BtnKapat->setObjectName(QStringLiteral("BtnVazgec"));
+  BtnKapat->hide();
+  connect(BtnKapat, &QPushButton::clicked, this, [this] { close(); });
+  resize(1240, 760);
+}
+
+void TFormHastaM3F::SetHastaKabulRef(int Ref)
+{
+  if (Ref > 0)
+    KayitDegistir(Ref);
+}
+
+void TFormHastaM3F::resizeEvent(QResizeEvent* e)
+{
+  TFormQueryF::resizeEvent(e);
+  if (LabelMesaj && PanelUst)
+    LabelMesaj->setMaximumWidth(std::max(50, PanelUst->width() - LabelMesaj->x() - 10));
+}
+
+bool TFormHastaM3F::eventFilter(QObject* o, QEvent* e)
+{
+  if (e->type() == QEvent::MouseButtonDblClick) {
+    if (o == EditDEFTER_KAYIT_NO) {
+      EditDEFTER_KAYIT_NODblClick();
+      return true;
+    }
+    if (o == EditOzelKod) {
+      EditOzelKodDblClick();
+      return true;
+    }
+    if (o == EditTakipNo && (QApplication::keyboardModifiers() & Qt::ShiftModifier)) {
+      d->TakipNoAcik = !d->TakipNoAcik;
+      DurumDegisti();
+      return true;
+    }
+  }
+  return TFormQueryF::eventFilter(o, e);
+}
+
+void TFormHastaM3F::DurumDegisti()
+{
+  if (!ActionVazgec)
+    return;
+  // The field link shows every row anew: read-only stays read-only after it.
+  for (QLineEdit* e : d->SaltOkunur)
+    e->setReadOnly(!(e == EditTakipNo && d->TakipNoAcik));
+  EditMEDULA_ESKI_TAKIP->setReadOnly(d->Kilitli);
+  if (QueryF.Active() && !QueryF.IsEmpty() && QueryF.FindField(QStringLiteral("REF")) >= 0) {
+    const TKorField ref = QueryF.FieldByName(QStringLiteral("REF"));
+    DBEditProtokol->setText(ref.IsNull() ? QString() : QLocale(QLocale::Turkish).toString(ref.AsInteger()));
+  } else {
+    DBEditProtokol->clear();
+  }
+  const bool acik = QueryF.Active();
+  const bool duzen = acik && Editing(QueryF);
+  ActionKaydet->setEnabled(duzen);
+  ActionVazgec->setEnabled(acik && !duzen);
+  ActionTakipGuncelle->setEnabled(acik && !QueryF.IsEmpty() && TScreenRegistry::Has(kTakipDuzeltF));
+}
+
+void TFormHastaM3F::QueryFSOS_GUV_REFChange()
+{
+  QString kod;
+  if (QueryF.Active() && QSosyalGuvence.Active() &&
+      QSosyalGuvence.Locate(QStringLiteral("REF"), QueryF.FieldByName(QStringLiteral("SOS_GUV_REF")).Value()))
+    kod = QSosyalGuvence.FieldByName(QStringLiteral("MEDULA_KOD")).AsString().trimmed();
+  const bool takip = QueryF.Active() && !QueryF.FieldByName(QStringLiteral("MEDULA_TAKIP_NO")).AsString().trimmed().isEmpty();
+  d->Kilitli = !kod.isEmpty() && takip;
+  for (QWidget* w : d->ProvizyonEditorleri) {
+    w->setEnabled(!d->Kilitli);
+    Boya(w, d->Kilitli);
+  }
+  EditBolum->setEnabled(!d->Kilitli);
+  Boya(EditBolum, d->Kilitli);
+  // The doctor is always the window's colour and editable.
+  EditDoktor->setEnabled(true);
+  Boya(EditDoktor, false);
+  ActionProvizyon->setEnabled(!GecmisGosteriliyor && !kod.isEmpty() && !takip);
+  DurumDegisti();
+}
+
+void TFormHastaM3F::BirimDoldur()
+{
+  const QVariant birim = QueryF.Active() ? QueryF.FieldByName(QStringLiteral("BIRIM_REF")).Value() : QVariant();
+  const QSignalBlocker blok(EditBirimAdi);
+  EditBirimAdi->clear();
+  if (!birim.isNull()) {
+    QSqlQuery q = d->dm.AppConnection.Exec(QStringLiteral("select REF, ACK from TBL_KURUM_BRM where REF = ?"), {birim});
+    if (q.next())
+      EditBirimAdi->addItem(q.value(1).toString(), q.value(0));
+  }
+  QueryFSrc->Refresh();
+}
+
+void TFormHastaM3F::FormShow()
+{
+  PanelUst->setEnabled(true);
+  TFormQueryF::FormShow();
+  TDM& dm = d->dm;
+  try {
+    // The department and doctor lists of this showing; refilling a box is not typing into it.
+    const QSignalBlocker b1(EditBolum), b2(EditDoktor), b3(EditSosyalGuvenlikKurumu), b4(EditBirimAdi);
+    QBolum.Close();
+    QBolum.Open();
+    QDoktor.Close();
+    QDoktor.Open();
+    EditBolum->clear();
+    for (int i = 0; i < QBolum.RecordCount(); ++i)
+      EditBolum->addItem(QBolum.ValueAt(i, QBolum.FindField(QStringLiteral("ACK"))).toString(),
+                         QBolum.ValueAt(i, QBolum.FindField(QStringLiteral("REF"))));
+    EditDoktor->clear();
+    for (int i = 0; i < QDoktor.RecordCount(); ++i)
+      EditDoktor->addItem(QDoktor.ValueAt(i, QDoktor.FindField(QStringLiteral("ADSOY"))).toString(),
+                          QDoktor.ValueAt(i, QDoktor.FindField(QStringLiteral("REF"))));
+    QSosyalGuvence.Close();
+    QSosyalGuvence.Open();
+    EditSosyalGuvenlikKurumu->clear();
+    for (int i = 0; i < QSosyalGuvence.RecordCount(); ++i)
+      EditSosyalGuvenlikKurumu->addItem(QSosyalGuvence.ValueAt(i, QSosyalGuvence.FindField(QStringLiteral("ACK"))).toString(),
+                                        QSosyalGuvence.ValueAt(i, QSosyalGuvence.FindField(QStringLiteral("REF"))));
+    BirimDoldur();
+    QueryFSrc->Refresh();
+    PageControlIslem->setCurrentWidget(TabSheetMuayene);
+    KimlikAc();
+    LabelMesaj->clear();
+    LabelMesaj->hide();
+    if (!QueryF.Active())
+      return;
+    if (QueryF.State() == TDataSetState::dsInsert) {
+      PageControlIslem->setEnabled(false);
+      PanelUst->setEnabled(true);
+      GroupBoxProvizyon->setEnabled(true);
+      FrameMuayeneBilgisi->AlinanHizmetler().Close();
+    } else {
+      PageControlIslem->setEnabled(true);
+      FrameMuayeneBilgisi->HizmetYukle();
+      FrameMuayeneBilgisi->AramaKutusu()->clear();
+      FrameMuayeneBilgisi->HizmetGuncelle(QString(), -1);
+    }
+    // The patient's features marked for display.
+    QString mesaj;
+    for (int i = 0; QOzellikler.Active() && i < QOzellikler.RecordCount(); ++i) {
+      auto v = [&](const char* alan) { return QOzellikler.ValueAt(i, QOzellikler.FindField(QLatin1String(alan))); };
+      if (v("OTOMATIK_GOSTER").toInt() == 1)
+        mesaj = (mesaj + QStringLiteral("  ") + v("ACK").toString() + QStringLiteral(" (") + v("KOD").toString() +
+                 QStringLiteral(") = ") + v("DEGER_ACK").toString())
+                    .trimmed();
+    }
+    LabelMesaj->setText(mesaj);
+    LabelMesaj->setVisible(!mesaj.isEmpty());
+    if (QueryF.FieldByName(QStringLiteral("DEFTER_KAYIT_NO")).IsNull() && CurrentParam.OtomatikSiraVer == 1)
+      EditDEFTER_KAYIT_NODblClick();
+    if (GecmisGosteriliyor) {
+      PageControlIslem->setEnabled(false);
+      PanelUst->setEnabled(false);
+      PageControlIslem->setTabVisible(PageControlIslem->indexOf(TabSheetGecmis), false);
+      BtnKapat->setFocus();
+    } else {
+      PageControlIslem->setTabVisible(PageControlIslem->indexOf(TabSheetGecmis), true);
+    }
+    if (FrameMuayeneBilgisi->ComboHizmetSinif && FrameMuayeneBilgisi->ComboHizmetSinif->count() > 0)
+      FrameMuayeneBilgisi->ComboHizmetSinif->setCurrentIndex(0);
+    QueryFSOS_GUV_REFChange();
+    FrameMuayeneBilgisi->YeniGosterim();
+    EpikrizBaslikAyarla(this, QueryF.FieldByName(QStringLiteral("DOKTOR_REF")).AsInteger(), dm.AppConnection, CurrentParam);
+    ActionFtrPlanlama->setVisible(false);
+    ActionFtrRaporu->setVisible(false);
+    for (const char* b : {"BtnFtrRaporu", "BtnFtrPlanlama"})
+      if (auto* w = findChild<QWidget*>(QLatin1String(b)))
+        w->setVisible(false);
+    const int hstKabulRef = QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
+    if (FormTanilarG1) {
+      FormTanilarG1->setProperty("HstKabulRef", hstKabulRef);
+      if (auto* g = qobject_cast<TFormQueryG*>(FormTanilarG1)) {
+        g->BaslangicSartlari = QStringLiteral(" TBL_TANILAR.HSTKABUL_REF = ") + QString::number(hstKabulRef);
+        g->KapatAc(true);
+      }
+      FormTanilarG1->setProperty("ICDRefler", QueryF.FieldByName(QStringLiteral("ICD_REFLERI")).AsString());
+      FormTanilarG1->setProperty("ICDKodlar", QueryF.FieldByName(QStringLiteral("ICD_KODLARI")).AsString());
+    }
+    if (QBolum.Locate(QStringLiteral("REF"), QueryF.FieldByName(QStringLiteral("BOLUM_REF")).Value())) {
+      if (QBolum.FieldByName(QStringLiteral("MEDULA_BRANS_KODU")).AsString().trimmed() == kFtrBrans) {
+        ActionFtrPlanlama->setVisible(true);
+        ActionFtrRaporu->setVisible(true);
+        for (const char* b : {"BtnFtrRaporu", "BtnFtrPlanlama"})
+          if (auto* w = findChild<QWidget*>(QLatin1String(b)))
+            w->setVisible(true);
+      }
+      // Once per screen: a tab shown again must not add the department's service again.
+      if (IlkKayit && !d->VarsayilanlarEklendi) {
+        d->VarsayilanlarEklendi = true;
+        VarsayilanlariEkle(QBolum.FieldByName(QStringLiteral("VARSAYILAN_ICD")).AsString());
+      }
+    }
+    // The barcode label at opening comes with the protocol print.
+    EnterAsTab = true;
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+void TFormHastaM3F::KimlikAc()
+{
+  if (!QueryF.Active())
+    return;
+  const QVariant kimlikRef = QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).Value();
+  QKimlik.Close();
+  QKimlik.SetParam(QStringLiteral("KIMLIKREF"), kimlikRef.isNull() ? QVariant(0) : kimlikRef);
+  QKimlik.Open();
+  if (!QKimlik.IsEmpty() && Editing(QueryF)) {
+    QString eksik;
+    if (d->K("ADI").AsString().trimmed().isEmpty())
+      eksik += QStringLiteral("ADI, ");
+    if (d->K("SOYADI").AsString().trimmed().isEmpty())
+      eksik += QStringLiteral("SOYADI, ");
+    if (d->K("EVADR1").AsString().trimmed().isEmpty())
+      eksik += QStringLiteral("EV ADRESİ, ");
+    if (d->K("EVTEL").AsString().trimmed().isEmpty() && d->K("CEPTEL").AsString().trimmed().isEmpty())
+      eksik += QStringLiteral("TELEFONU, ");
+    if (!eksik.isEmpty()) {
+      eksik.chop(2);
+      Prompter().Warning(QStringLiteral("Hastanın ") + eksik + QStringLiteral(" bilgisi girilmemiş. Lütfen o bilgileri tamamlayınız."));
+      std::unique_ptr<QWidget> w(TScreenRegistry::Create(kKimlikF, this));
+      if (auto* f = qobject_cast<TFormQueryF*>(w.get())) {
+        f->QueryEsitle(d->dm.Kimlik);
+        if (f->KayitDegistir(d->K("REF").AsInteger()) && f->exec() == 1) {
+          QKimlik.Close();
+          QKimlik.Open();
+        }
+      }
+    }
+    QSeans.Close();
+    QSeans.SetParam(QStringLiteral("HSTKABULREF"), QueryF.FieldByName(QStringLiteral("REF")).Value());
+    QSeans.Open();
+    // Empty columns of the admission take the patient's values.
+    auto tamamla = [this](const char* alan, const char* kaynak, bool anahtar) {
+      TKorField h = d->H(alan);
+      const QVariant v = d->K(kaynak).Value();
+      const bool bos = anahtar ? h.AsInteger() <= 0 : h.AsString().trimmed().isEmpty();
+      if (bos && !v.isNull())
+        h.SetValue(v);
+    };
+    tamamla("BIRIM_REF", "BIRIM_REF", true);
+    tamamla("SOS_GUV_REF", "SOS_GUV_REF", true);
+    tamamla("SOS_GUV_NO", "SICILNO", false);
+    tamamla("SOS_GUV_KARNE", "KARNENO", false);
+    if (d->H("MEDULA_CALISMA_DURUMU").AsInteger() <= 0 && !d->K("EMEKLI").IsNull())
+      d->H("MEDULA_CALISMA_DURUMU").SetValue(d->K("EMEKLI").AsInteger());
+    tamamla("MEDULA_YAKINLIK", "BAGLI_KISI_YAKINLIK", false);
+    tamamla("MEDULA_TCKIMLIK", "TCKIMLIK", false);
+    tamamla("OZGECMIS", "OZGECMIS", false);
+    tamamla("SOYGECMIS", "SOYGECMIS", false);
+    QueryFSrc->Refresh();
+  }
+  QOzellikler.Close();
+  QOzellikler.SetParam(QStringLiteral("KART_REF"), kimlikRef.isNull() ? QVariant(0) : kimlikRef);
+  QOzellikler.Open();
+  // The identity box shows the patient.
+  auto goster = [this](QLineEdit* e, const char* alan) {
+    e->setText(QKimlik.IsEmpty() ? QString() : d->K(alan).AsString());
+    e->setCursorPosition(0);
+  };
+  goster(EditAdi, "ADI");
+  goster(EditSoyadi, "SOYADI");
+  goster(EditBABA_ADI, "BABA_ADI");
+  goster(EditHASTA_YAS_STR, "HASTA_YAS_STR");
+  goster(EditCEPTEL, "CEPTEL");
+  goster(EditEVTEL, "EVTEL");
+  DBEdit6->setText(QKimlik.IsEmpty() || d->K("DOGTRH").IsNull() ? QString()
+                                                                 : d->K("DOGTRH").AsDate().toString(QStringLiteral("dd.MM.yyyy")));
+  MemoAdres->setPlainText(QKimlik.IsEmpty() ? QString() : d->K("ADRES").AsString().trimmed());
+}
+
+void TFormHastaM3F::VarsayilanlariEkle(const QString& VarsayilanIcd)
+{
+  if (FormTanilarG1) {
+    static const QRegularExpression ayrac(QStringLiteral("[;,]"));
+    for (const QString& parca : VarsayilanIcd.split(ayrac)) {
+      const QString kod = parca.trimmed();
+      if (kod.isEmpty())
+        continue;
+      bool eklendi = false;
+      QMetaObject::invokeMethod(FormTanilarG1, "KodEkle", Q_RETURN_ARG(bool, eklendi), Q_ARG(QString, kod));
+    }
+  }
+  const int kontrol = QBolum.FieldByName(QStringLiteral("KONTROL_HIZMET_REF")).AsInteger();
+  const int hizmet = QBolum.FieldByName(QStringLiteral("HIZMET_REF")).AsInteger();
+  const int eklenecek =
+      !QueryF.FieldByName(QStringLiteral("MEDULA_ESKI_TAKIPNO")).AsString().trimmed().isEmpty() && kontrol > 0 ? kontrol
+      : hizmet > 0                                                                                              ? hizmet
+                                                                                                                : 0;
+  if (eklenecek > 0) {
+    FrameMuayeneBilgisi->HizmetGuncelle(QString(), eklenecek);
+    FrameMuayeneBilgisi->HizmetEkle(false);
+  }
+}
+
+void TFormHastaM3F::PostVeDuzenle()
+{
+  TDM& dm = d->dm;
+  dm.StartTransaction();
+  try {
+    QueryF.Post();
+    dm.CommitTransaction();
+  } catch (...) {
+    try {
+      dm.RollbackTransaction();
+    } catch (const EKorError&) {
+    }
+    throw;
+  }
+  QueryF.Edit();
+}
+
+bool TFormHastaM3F::ActionKaydetExecute() { return Kaydet(true); }
+
+bool TFormHastaM3F::Kaydet(bool Kullanici)
+{
+  BtnKaydet->setFocus();
+  PageControlIslem->setEnabled(true);
+  TDM& dm = d->dm;
+  try {
+    if (!QueryF.Active())
+      return false;
+    QueryFSrc->StoreEdits();
+    if (Kullanici) {
+      if (d->H("BOLUM_REF").IsNull()) {
+        Prompter().Error(QStringLiteral("Bölüm seçili değil. Önce bölümü seçiniz."));
+        return false;
+      }
+      const QDate gun = d->H("TRH").AsDate();
+      const int ref = d->H("REF").IsNull() ? -1 : d->H("REF").AsInteger();
+      const int n = dm.AppConnection
+                        .Scalar(kTekrarSql, {d->H("KIMLIK_REF").Value(), QDateTime(gun.addDays(-kTekrarGun), QTime(0, 0)),
+                                             QDateTime(gun.addDays(1), QTime(0, 0)), ref})
+                        .toInt();
+      if (n > 0 && !Prompter().Confirm(QStringLiteral("Bu hasta bu sağlık merkezine son 10 gün içerisinde ikinci kez geliyor. "
+                                                      "\r\rKayıt kabul edilsin mi?")))
+        return false;
+    }
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+    return false;
+  }
+  const bool yeni = QueryF.State() == TDataSetState::dsInsert;
+  const bool degisti = yeni || QueryF.Modified();
+  if (!TFormQueryF::ActionKaydetExecute())
+    return false;
+  try {
+    // The history names the key the row was stored under.
+    if (degisti)
+      dm.ChangeLog(TableName, SonKayitRef, false);
+    FrameMuayeneBilgisi->HizmetYukle();
+    if (yeni) {
+      PageControlIslem->setEnabled(true);
+      if (!ActionProvizyonExecute(false))
+        return true;
+      if (FormTanilarG1) {
+        QMetaObject::invokeMethod(FormTanilarG1, "ListeOlustur");
+        d->H("ICD_REFLERI").SetValue(FormTanilarG1->property("ICDRefler").toString());
+        d->H("ICD_KODLARI").SetValue(FormTanilarG1->property("ICDKodlar").toString());
+        PostVeDuzenle();
+      }
+    }
+    SonOzelKod = d->H("OZEL_KOD").AsString();
+    DurumDegisti();
+    FrameMuayeneBilgisi->HizmetGuncelle(FrameMuayeneBilgisi->AramaKutusu()->text(), 0);
+  } catch (const std::exception& e) {
+    Prompter().Error(HataMetniStd(e));
+  }
+  return true;
+}
+
+void TFormHastaM3F::EditDEFTER_KAYIT_NODblClick()
+{
+  if (!QueryF.Active() || !Editing(QueryF))
+    return;
+  try {
+    QueryFSrc->StoreEdits();
+    if (d->H("BOLUM_REF").AsInteger() <= 0) {
+      Prompter().Warning(QStringLiteral("Otomatik protokol numarası için bölüm seçmiş olmalısınız!"));
+      return;
+    }
+    const int yil = d->H("TRH").AsDate().year();
+    QSqlQuery q = d->dm.AppConnection.Exec(
+        kDefterSql, {d->H("DOKTOR_REF").Value(), QDateTime(QDate(yil, 1, 1), QTime(0, 0)),
+                     QDateTime(QDate(yil + 1, 1, 1), QTime(0, 0)), d->H("REF").IsNull() ? -1 : d->H("REF").AsInteger()});
+    const int no = q.next() && !q.value(0).isNull() ? q.value(0).toInt() + 1 : 1;
+    d->H("DEFTER_KAYIT_NO").SetValue(no);
+    QueryFSrc->Refresh();
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+void TFormHastaM3F::EditOzelKodDblClick()
+{
+  if (!QueryF.Active() || !Editing(QueryF))
+    return;
+  d->H("OZEL_KOD").SetValue(SonrakiSeri(SonOzelKod, 1));
+  QueryFSrc->Refresh();
+}
+
+void TFormHastaM3F::EditBirimAdiPropertiesButtonClick()
+{
+  if (!QueryF.Active())
+    return;
+  QVariant v = d->H("BIRIM_REF").Value();
+  if (TPickerRegistry::Pick(kKurumBirimSec, v) != 1)
+    return;
+  const QVariantList row = v.toList();
+  const QVariant ref = row.isEmpty() ? v : row.at(0);
+  try {
+    QueryFSrc->StoreEdits();
+    if (!Editing(QueryF))
+      QueryF.Edit();
+    d->H("BIRIM_REF").SetValue(ref);
+    BirimDoldur();
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+void TFormHastaM3F::cxDBButtonEdit1PropertiesButtonClick()
+{
+  if (QueryF.Active() && Editing(QueryF) && !Kaydet(false))
+    return;
+  PageControlIslem->setCurrentWidget(TabSheetTanilar);
+}
+
+void TFormHastaM3F::EditKimlikRefPropertiesButtonClick()
+{
+  if (!QueryF.Active())
+    return;
+  std::unique_ptr<QWidget> w(TScreenRegistry::Create(kKimlikF, this));
+  auto* f = qobject_cast<TFormQueryF*>(w.get());
+  if (!f)
+    return;
+  f->QueryEsitle(d->dm.Kimlik);
+  if (f->KayitDegistir(d->H("KIMLIK_REF").AsInteger()) && f->exec() == 1)
+    KimlikAc();
+}
+
+bool TFormHastaM3F::ActionProvizyonExecute(bool KDS)
+{
+  EditTakipNo->setFocus();
+  EditBasvuruNo->setFocus();
+  TDM& dm = d->dm;
+  try {
+    if (!QueryF.Active())
+      return false;
+    QueryFSrc->StoreEdits();
+    if (!QSosyalGuvence.Active())
+      QSosyalGuvence.Open();
+    if (!QSosyalGuvence.Locate(QStringLiteral("REF"), d->H("SOS_GUV_REF").Value()))
+      throw EKorError(QStringLiteral("Sosyal güvence bulunamadı!"));
+    if (QSosyalGuvence.FieldByName(QStringLiteral("MEDULA_KOD")).AsString().trimmed().isEmpty() ||
+        d->H("GEL_NEDEN").AsInteger() == 1)
+      throw EKorError(QStringLiteral("Bu sosyal güvence türü için provizyon alamazsınız!"));
+    // A second provision of the patient within a quarter of an hour, on this workstation's clock.
+    const int son = dm.AppConnection
+                        .Scalar(kOnbesDakikaSql, {d->H("KIMLIK_REF").Value(), d->H("REF").IsNull() ? -1 : d->H("REF").AsInteger(),
+                                                  QDateTime::currentDateTime().addSecs(-kTekrarDakika * 60)})
+                        .toInt();
+    if (son > 0) {
+      if (CurrentUser.UserType != 2)
+        throw EKorError(QStringLiteral("Aynı kişi için 15 dakika geçmeden 2. kez provizyon alamazsınız!"));
+      if (!Prompter().Confirm(QStringLiteral("Aynı kişi için 15 dakika içerisinde 2. kez provizyon alıyorsunuz. "
+                                              "\rTekrar tekrar provizyon almak istediğinize emin misiniz?")))
+        return false;
+    }
+    return ProvizyonAl(KDS);
+  } catch (const std::exception& e) {
+    Prompter().Error(HataMetniStd(e));
+  }
+  return false;
+}
+
+bool TFormHastaM3F::ProvizyonAl(bool KDS)
+{
+  if (!QBolum.Active())
+    QBolum.Open();
+  if (!QBolum.Locate(QStringLiteral("REF"), d->H("BOLUM_REF").Value()) ||
+      !QSosyalGuvence.Locate(QStringLiteral("REF"), d->H("SOS_GUV_REF").Value()))
+    return false;
+  TBekle bekle;
+  Provizyon::TIstekBilgisi b;
+  b.MedulaKod = QSosyalGuvence.FieldByName(QStringLiteral("MEDULA_KOD")).AsString().trimmed();
+  b.BransKodu = QBolum.FieldByName(QStringLiteral("MEDULA_BRANS_KODU")).AsString();
+  Provizyon::HarfleriOku(QueryF, b);
+  if (!QKimlik.IsEmpty()) {
+    const QString cep = d->K("CEPTEL").AsString();
+    b.Telefon = TDM::GsmNoDuzenle(!cep.isEmpty() && cep != kBosMaske ? cep : d->K("EVTEL").AsString());
+    b.Adres = (d->K("EVADR1").AsString() + QLatin1Char(' ') + d->K("EVADR2").AsString() + QLatin1Char(' ') +
+               d->K("SEHIR").AsString())
+                  .trimmed();
+  }
+  auto giris = Provizyon::Istek(QueryF, b);
+  auto cevap = Provizyon::Cagir(d->HTTPRIO1, KDS, *giris, kProvizyonDenemesi);
+  const QString kod = cevap->sonucKodu().trimmed();
+  const QString mesaj = cevap->sonucMesaji();
+  if (kod == k1163) {
+    Prompter().Warning(Medula::ProvizyonUyariMesaji(cevap->sonucKodu(), mesaj));
+  } else {
+    const QString uyari = Medula::ProvizyonSonucKontrol(cevap->sonucKodu(), mesaj);
+    if (!uyari.isEmpty())
+      Prompter().Warning(uyari);
+  }
+  if (!Editing(QueryF))
+    QueryF.Edit();
+  if (kod == k1163 && d->H("MEDULA_TAKIP_NO").AsString().trimmed().isEmpty()) {
+    // MEDULA names the follow-up it already holds between square brackets.
+    const int bas = mesaj.indexOf(QLatin1Char('['));
+    const int son = bas < 0 ? -1 : mesaj.indexOf(QLatin1Char(']'), bas + 1);
+    const QString no = son < 0 ? QString() : mesaj.mid(bas + 1, son - bas - 1);
+    if (!no.isEmpty() && no.size() <= 9) {
+      d->H("MEDULA_TAKIP_NO").SetValue(no);
+      PostVeDuzenle();
+      Prompter().Info(QStringLiteral("Takip no güncellendi. Başvuru numarasının güncellenmesi için Medula gönderim "
+                                     "ekranından \"Takip No Oku\" işlemi yapmalısınız."));
+      QueryFSOS_GUV_REFChange();
+      return true;
+    }
+  }
+  d->H("MEDULA_BASVURU_NO").SetValue(cevap->hastaBasvuruNo());
+  d->H("MEDULA_TAKIP_NO").SetValue(cevap->takipNo());
+  d->H("MEDULA_PROV_TRH").SetValue(QDateTime::currentDateTime());
+  d->H("MEDULA_ESKI_TAKIPNO").SetValue(giris->takipNo());
+  PostVeDuzenle();
+  QueryFSOS_GUV_REFChange();
+  return true;
+}
+
+void TFormHastaM3F::ActionTakipGuncelleExecute()
+{
+  if (!QueryF.Active() || QueryF.IsEmpty())
+    return;
+  std::unique_ptr<QWidget> w(TScreenRegistry::Create(kTakipDuzeltF, this));
+  if (!w)
+    return;
+  auto yaz = [&w](const char* alan, const QString& deger) {
+    if (auto* e = w->findChild<QWidget*>(QLatin1String(alan))) {
+      if (auto* c = qobject_cast<QComboBox*>(e)) {
+        const int i = c->findData(deger);
+        if (i >= 0)
+          c->setCurrentIndex(i);
+        else
+          c->setCurrentText(deger);
+      } else {
+        e->setProperty("text", deger);
+      }
+    }
+  };
+  yaz("EditBasvuruNo", d->H("MEDULA_BASVURU_NO").AsString());
+  yaz("EditTakipNo", d->H("MEDULA_TAKIP_NO").AsString());
+  yaz("EditTedaviTipi", d->H("MEDULA_TEDAVI_TIPI").AsString());
+  yaz("EditProvizyonTipi", Provizyon::Harf(ProvizyonTipleri(), d->H("MEDULA_PROV_TURU").Value()));
+  if (auto* dlg = qobject_cast<QDialog*>(w.get())) {
+    dlg->setWindowFlags(Qt::Dialog);
+    dlg->exec();
+  }
+}
