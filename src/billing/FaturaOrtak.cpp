@@ -101,6 +101,13 @@ int SeciliRef(QTableView* Grid, TKorDataSet& DataSet)
   return DataSet.FieldByName(QStringLiteral("REF")).AsInteger();
 }
 
+QString AltKurumSql(const QString& FaturaAlias)
+{
+  return QStringLiteral("(CASE WHEN %1.KURUM_ALT_REF > 0 THEN %1.KURUM_ALT_REF ELSE "
+                        "(SELECT KB_AK.ALT_KURUM_REF FROM TBL_KURUM_BRM KB_AK WHERE KB_AK.REF = %1.BIRIM_REF) END)")
+      .arg(FaturaAlias);
+}
+
 }  // namespace FaturaOrtak
 
 void TFaturaHucre::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const

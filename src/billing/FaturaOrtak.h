@@ -37,6 +37,11 @@ void AltDugmeler(QVBoxLayout* Ana, std::initializer_list<QPushButton*> Dugmeler)
 // The key of the list's current row, the cursor moved onto it; 0 when the list has none.
 int SeciliRef(QTableView* Grid, TKorDataSet& DataSet);
 
+// The sub-institution of an invoice as an SQL expression over its alias: KURUM_ALT_REF when
+// above 0 (bulk invoices), else the sub-institution of its unit (BIRIM_REF). The invoice list,
+// the invoice search and the accrual closing use this one expression.
+QString AltKurumSql(const QString& FaturaAlias);
+
 }  // namespace FaturaOrtak
 
 // A grid's cells: the text a column shows (a code as its name, an amount with its
