@@ -1,0 +1,79 @@
+#pragma once
+#include "Orj.h"
+
+#include <QDateTime>
+#include <QVariant>
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class TDM;
+
+// "Tahakkuk Kapama Formu": closes the open institution invoices (kind 7) of one
+// sub-institution and unit type into an accrual with its stamp duty, marks accruals paid,
+// cancels them and finds accruals left without invoices.
+class TFormThkKapa : public TFormOrj {
+  Q_OBJECT
+public:
+  explicit TFormThkKapa(QWidget* parent = nullptr);
+
+  QLineEdit* EditBirimAdi = nullptr;
+  QLineEdit* EditKurumAdi = nullptr;
+  QDateEdit* EditFatBas = nullptr;  // its minimum stands for "no date"
+  QDateEdit* EditFatBit = nullptr;
+  QPushButton* BtnBul = nullptr;
+  QPushButton* BtnTemizle = nullptr;
+  QTabWidget* PageControl = nullptr;
+  QTableWidget* GridBekleyen = nullptr;      // "Kapama Bekleyen Fat."
+  QTableWidget* GridOdemeBekleyen = nullptr; // "Ödeme Bekleyen Tah."
+  QTableWidget* GridBiten = nullptr;         // "İşlemi Biten"
+  QPlainTextEdit* MemoHata = nullptr;        // "Hata Görüntüleme"
+  QTableWidget* GridHata = nullptr;
+  QPushButton* BitBtn1 = nullptr;            // "Hata Ara"
+  QLabel* LabelToplam = nullptr;
+  QPushButton* BtnKapat = nullptr;
+  QPushButton* BtnHesapKapa = nullptr;
+  QPushButton* BtnOdeme = nullptr;
+  QPushButton* BtnKapamaIptal = nullptr;
+
+  // "Oca-2026": the budget month in Turkish short month names, the same on every workstation.
+  static QString ButceAck(const QDate& Gun);
+
+  Q_INVOKABLE void FormShow();
+  Q_INVOKABLE void TemizleClick();
+  Q_INVOKABLE void BulBtnClick();
+  void PageControlChange(int Sekme);
+  // "Hesap Kapa" on the current pending group; true when an accrual was written.
+  Q_INVOKABLE bool KapamaBtnClick();
+  Q_INVOKABLE bool KapIptBtnClick();
+  Q_INVOKABLE bool OdemeBtnClick();
+  Q_INVOKABLE void BitBtn1Click();
+  // The accrual of the current row of the current accrual tab (0: none).
+  int SeciliTahakkuk() const;
+  bool SeciliTahakkukYap(int Ref);
+
+protected:
+  void showEvent(QShowEvent* e) override;
+
+private:
+  struct TGrup {
+    int Adet = 0;
+    double Toplam = 0;
+    QVariant OkulTipi;
+    QString BirimTurAck;
+    int KurumAltRef = 0;
+    QString KurumAltAck;
+  };
+  void GruplariAc();
+  void TahakkuklariAc(QTableWidget* Grid, int Odeme);
+  int FaturaSayisi(int KapaNo);
+  TDM* m_dm;
+  bool m_gosterildi = false;
+  QList<TGrup> m_gruplar;
+  // The invoice range the pending groups were opened with; closing takes the same.
+  QDateTime m_ilk, m_son;
+};

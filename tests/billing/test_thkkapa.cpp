@@ -1,0 +1,234 @@
+#include "CurrentParam.h"
+#include "DM.h"
+#include "FakeUser.h"
+#include "KorConnection.h"
+#include "OnModal.h"
+#include "TestDatabase.h"
+#include "ThkKapa.h"
+#include "TopThk.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+// Accrual closing: groups of open kind-7 invoices, the closing dialog, cancel, paying and the
+// search for accruals left without invoices.
+class TestThkKapa : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+
+  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
+  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
+  void Fatura(int ref, int tipi, int birim, int alt, double tutar, const QString& trh = QStringLiteral("2026-02-10"))
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, BIRIM_REF, KURUM_ALT_REF, TUTAR, TRH, AK, ODEME, HSTKABUL_REF) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?::timestamp, 0, 0, -1)"),
+         {ref, QString::number(ref), tipi, birim, alt, tutar, trh});
+  }
+  // Closes the current group, answering the dialog (and reading it) with Uygula or Vazgeç.
+  bool Kapa(TFormThkKapa& f, bool uygula, QStringList* dialog = nullptr)
+  {
+    OnModal([&](QWidget* m) {
+      auto* d = qobject_cast<TFormTopThk*>(m);
+      QVERIFY(d);
+      if (dialog)
+        *dialog << d->windowTitle() << d->EditDamga->text() << d->EditNet->text() << d->Ek(1) << d->Ek(2)
+                << QString::number(d->EditEk[0]->isReadOnly()) << QString::number(d->EditEk[1]->isReadOnly());
+      (uygula ? d->BtnUygula : d->BtnVazgec)->click();
+    });
+    return f.KapamaBtnClick();
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    m_dm = std::make_unique<TDM>();
+    m_dm->Connect(TTestDatabase::ConnectStringWithSchema());
+    CurrentUser = TCurrentUser();
+    CurrentUser.Ref = 1;
+    CurrentUser.ID = QStringLiteral("BOSS");
+    CurrentUser.UserType = 2;
+    Exec(QStringLiteral("DELETE FROM TBL_KURUM_ALT WHERE REF IN (1, 2)"));
+    Exec(QStringLiteral("DELETE FROM TBL_KURUM_BRM WHERE REF IN (11, 12)"));
+    Exec(QStringLiteral("DELETE FROM TBL_KURUM_BRM_TUR WHERE REF = 3"));
+    Exec(QStringLiteral("DELETE FROM TBL_KURUM WHERE REF = 1"));
+    Exec(QStringLiteral("DELETE FROM TBL_SAYMANLIK WHERE REF = 1"));
+    Exec(QStringLiteral("INSERT INTO TBL_SAYMANLIK (REF, ACK) VALUES (1, 'MERKEZ SAYMANLIĞI')"));
+    Exec(QStringLiteral("INSERT INTO TBL_KURUM (REF, ACK, SAYMANLIK_REF) VALUES (1, 'MİLLİ EĞİTİM', 1)"));
+    Exec(QStringLiteral("INSERT INTO TBL_KURUM_ALT (REF, ACK, KURUM_REF) VALUES (1, 'İLÇE MEM', 1), (2, 'ZİRAAT ODASI', 1)"));
+    Exec(QStringLiteral("INSERT INTO TBL_KURUM_BRM_TUR (REF, ACK) VALUES (3, 'İLKOKUL')"));
+    Exec(QStringLiteral("INSERT INTO TBL_KURUM_BRM (REF, ACK, ALT_KURUM_REF, TUR) VALUES (11, 'ATATÜRK İO', 1, 3), "
+                        "(12, 'ODA BİRİMİ', 2, NULL)"));
+    if (Value(QStringLiteral("SELECT count(*) FROM TBL_PARAM")).toInt() == 0)
+      Exec(QStringLiteral("INSERT INTO TBL_PARAM (REF) VALUES (1)"));
+    Exec(QStringLiteral("UPDATE TBL_PARAM SET DAMGA_ORAN = 0.01, EKONOMIK = '03.05', AYRINTI = '600.01'"));
+  }
+  void init()
+  {
+    Exec(QStringLiteral("DELETE FROM TBL_FATURA"));
+    Exec(QStringLiteral("DELETE FROM TBL_TAHAK"));
+  }
+
+  void budgetMonthInTurkish()
+  {
+    QCOMPARE(TFormThkKapa::ButceAck(QDate(2026, 1, 5)), QStringLiteral("Oca-2026"));
+    QCOMPARE(TFormThkKapa::ButceAck(QDate(2026, 8, 31)), QStringLiteral("Ağu-2026"));
+  }
+
+  // 1000 at 0.01: duty 10, net 990; only the group's kind-7 invoices close.
+  void closingAGroup()
+  {
+    Fatura(1, 7, 11, 0, 300);
+    Fatura(2, 7, 11, 0, 300);
+    Fatura(3, 7, 11, 0, 400);
+    Fatura(4, 6, 11, 0, 50);   // another kind
+    Fatura(5, 7, 0, 2, 80);    // a bulk invoice of the other sub-institution
+    TFakePrompter p;
+    TFormThkKapa f;
+    f.FormShow();
+    QCOMPARE(Value(QStringLiteral("SELECT OKUL_TIPI FROM TBL_FATURA WHERE REF = 1")).toInt(), 3);
+    QCOMPARE(Value(QStringLiteral("SELECT COALESCE(OKUL_TIPI, 0) FROM TBL_FATURA WHERE REF = 5")).toInt(), 0);
+    QCOMPARE(f.GridBekleyen->rowCount(), 2);
+    QCOMPARE(f.GridBekleyen->item(0, 1)->text(), QStringLiteral("İLÇE MEM"));
+    QCOMPARE(f.GridBekleyen->item(0, 2)->text(), QStringLiteral("3"));
+    QStringList d;
+    QVERIFY2(Kapa(f, true, &d), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(d, (QStringList{"İLÇE MEM - (İLKOKUL)", "10,00", "990,00", "3 ADET FATURA", "3 ADET", "1", "0"}));
+    QCOMPARE(p.Last(), QStringLiteral("info: 3 adet fatura kapatıldı."));
+    QSqlQuery t = m_dm->AppConnection.Exec(QStringLiteral(
+        "SELECT REF, KAPANO, HIZMET_REF, TOPLAM, DAMGA_TOP, NET_ODENECEK, EK1, EK2, TURU, ODEME, OKUL_TIPI, EKONOMIK, "
+        "BUTCE_ACK, YAZIYLA FROM TBL_TAHAK"));
+    QVERIFY(t.next());
+    const int n = t.value(0).toInt();
+    QCOMPARE(t.value(1).toInt(), n);
+    QCOMPARE(t.value(2).toInt(), 1);
+    QCOMPARE(t.value(3).toDouble(), 1000.0);
+    QCOMPARE(t.value(4).toDouble(), 10.0);
+    QCOMPARE(t.value(5).toDouble(), 990.0);
+    QCOMPARE(t.value(6).toString(), QStringLiteral("3 ADET FATURA"));
+    QCOMPARE(t.value(7).toString(), QStringLiteral("3 ADET"));
+    QCOMPARE(t.value(8).toString(), QStringLiteral("FATURA"));
+    QCOMPARE(t.value(9).toInt(), 0);
+    QCOMPARE(t.value(10).toInt(), 3);
+    QCOMPARE(t.value(11).toString(), QStringLiteral("03.05"));
+    QCOMPARE(t.value(12).toString(), TFormThkKapa::ButceAck(m_dm->ServerNow().date()));
+    QVERIFY(!t.value(13).toString().isEmpty());
+    t.finish();
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(REF || ':' || COALESCE(AK, 0) || ':' || COALESCE(KAPANO, 0), ',' "
+                                  "ORDER BY REF) FROM TBL_FATURA")).toString(),
+             QStringLiteral("1:1:%1,2:1:%1,3:1:%1,4:0:0,5:0:0").arg(n));
+    QCOMPARE(f.GridBekleyen->rowCount(), 1);
+    // The bulk invoice closes under its own sub-institution, its type unknown.
+    d.clear();
+    QVERIFY(Kapa(f, true, &d));
+    QCOMPARE(d.value(0), QStringLiteral("ZİRAAT ODASI - (Tür Belirsiz)"));
+    QCOMPARE(Value(QStringLiteral("SELECT HIZMET_REF FROM TBL_TAHAK WHERE REF <> ?"), {n}).toInt(), 2);
+    QCOMPARE(Value(QStringLiteral("SELECT AK FROM TBL_FATURA WHERE REF = 5")).toInt(), 1);
+  }
+
+  void cancelledDialogWritesNothing()
+  {
+    Fatura(1, 7, 11, 0, 300);
+    TFakePrompter p;
+    TFormThkKapa f;
+    f.FormShow();
+    QVERIFY(!Kapa(f, false));
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_TAHAK")).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("SELECT AK FROM TBL_FATURA")).toInt(), 0);
+  }
+
+  // The group changed after it was listed: everything rolls back with the error text.
+  void changedGroupIsRefused()
+  {
+    Fatura(1, 7, 11, 0, 300);
+    Fatura(2, 7, 11, 0, 300);
+    TFakePrompter p;
+    TFormThkKapa f;
+    f.FormShow();
+    Exec(QStringLiteral("UPDATE TBL_FATURA SET TUTAR = 350 WHERE REF = 2"));  // corrected meanwhile
+    QVERIFY(!Kapa(f, true));
+    QVERIFY2(p.Last().startsWith(QStringLiteral("error: Hata oluştu. İşlem durduruldu\n\nOluşan hata:\n")), qPrintable(p.Last()));
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_TAHAK")).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA WHERE AK = 1")).toInt(), 0);
+  }
+
+  // "Kurum Adı :" begins the name, in Turkish capitals; only "Fatura Baş.:" runs to 2050.
+  void filters()
+  {
+    Fatura(1, 7, 11, 0, 300, QStringLiteral("2026-02-10"));
+    Fatura(2, 7, 0, 2, 80, QStringLiteral("2049-12-30"));
+    TFakePrompter p;
+    TFormThkKapa f;
+    f.FormShow();
+    f.EditKurumAdi->setText(QStringLiteral("ilçe"));
+    f.BulBtnClick();
+    QCOMPARE(f.GridBekleyen->rowCount(), 1);
+    QCOMPARE(f.GridBekleyen->item(0, 1)->text(), QStringLiteral("İLÇE MEM"));
+    f.EditKurumAdi->clear();
+    f.EditFatBas->setDate(QDate(2026, 3, 1));
+    f.BulBtnClick();
+    QCOMPARE(f.GridBekleyen->rowCount(), 1);
+    QCOMPARE(f.GridBekleyen->item(0, 1)->text(), QStringLiteral("ZİRAAT ODASI"));
+  }
+
+  // Paying moves the accrual to "İşlemi Biten"; cancelling reopens its invoices; an accrual
+  // whose invoices were deleted is found by "Hata Ara" and cannot be paid.
+  void payCancelAndErrorSearch()
+  {
+    Fatura(1, 7, 11, 0, 300);
+    Fatura(2, 7, 0, 2, 80);
+    Fatura(3, 7, 11, 0, 20, QStringLiteral("2026-06-01"));  // never closed: no closing number
+    TFakePrompter p;
+    TFormThkKapa f;
+    f.EditFatBas->setDate(QDate(2026, 2, 1));
+    f.EditFatBit->setDate(QDate(2026, 2, 28));
+    f.BulBtnClick();
+    QCOMPARE(f.GridBekleyen->rowCount(), 2);
+    QVERIFY(Kapa(f, true));
+    QVERIFY(Kapa(f, true));
+    const int a = Value(QStringLiteral("SELECT KAPANO FROM TBL_FATURA WHERE REF = 1")).toInt();
+    const int b = Value(QStringLiteral("SELECT KAPANO FROM TBL_FATURA WHERE REF = 2")).toInt();
+    f.TemizleClick();
+    f.PageControl->setCurrentIndex(1);
+    QCOMPARE(f.GridOdemeBekleyen->rowCount(), 2);
+    QVERIFY(f.BtnOdeme->isEnabled() && !f.BtnHesapKapa->isEnabled());
+    QVERIFY(f.SeciliTahakkukYap(a));
+    QVERIFY(f.OdemeBtnClick());
+    QCOMPARE(f.GridOdemeBekleyen->rowCount(), 1);
+    f.PageControl->setCurrentIndex(2);
+    QCOMPARE(f.GridBiten->rowCount(), 1);
+    QVERIFY(!f.BtnOdeme->isEnabled() && f.BtnKapamaIptal->isEnabled());
+    QVERIFY(f.SeciliTahakkukYap(a));
+    QVERIFY(f.KapIptBtnClick());
+    QCOMPARE(p.Last(), QStringLiteral("info: İptal İşlem Tamamlandı.."));
+    QCOMPARE(Value(QStringLiteral("SELECT AK || ':' || KAPANO || ':' || ODEME FROM TBL_FATURA WHERE REF = 1")).toString(),
+             QStringLiteral("0:0:0"));
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_TAHAK WHERE REF = ?"), {a}).toInt(), 0);
+
+    Exec(QStringLiteral("DELETE FROM TBL_FATURA WHERE REF = 2"));
+    f.PageControl->setCurrentIndex(3);
+    f.BitBtn1Click();
+    QCOMPARE(f.GridHata->rowCount(), 1);
+    QCOMPARE(f.GridHata->item(0, 1)->text(), QString::number(b));
+    QVERIFY(f.MemoHata->toPlainText().contains(QStringLiteral("\n---------------------\n")));
+    QVERIFY(f.MemoHata->toPlainText().endsWith(QStringLiteral("Toplam : 1")));
+    f.PageControl->setCurrentIndex(1);
+    QVERIFY(f.SeciliTahakkukYap(b));
+    QVERIFY(!f.OdemeBtnClick());
+    QCOMPARE(p.Last(), QStringLiteral("error: Bu kapa nosuna ait Faturalar bulunamadı.."));
+    // Mended: nothing left to find.
+    f.SeciliTahakkukYap(b);
+    QVERIFY(f.KapIptBtnClick());
+    f.BitBtn1Click();
+    QVERIFY(f.MemoHata->toPlainText().endsWith(QStringLiteral("Yapılan testlerde hataya rastlanılmadı..")));
+  }
+};
+
+QTEST_MAIN(TestThkKapa)
+#include "test_thkkapa.moc"
