@@ -4,6 +4,7 @@
 #include "FaturaOrtak.h"
 #include "KorError.h"
 #include "KorPrompter.h"
+#include "KorTempTables.h"
 #include "KorText.h"
 #include "QueryG_V11.h"
 #include "ScreenRegistry.h"
@@ -196,6 +197,166 @@ TFormThkKapa::TFormThkKapa(QWidget* parent) : TFormOrj(parent), m_dm(DM)
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(BtnKapat, &QPushButton::clicked, this, &QDialog::reject);
   resize(1100, 600);
+}
+
+TFormThkKapa::~TFormThkKapa() = default;
+
+QString TFormThkKapa::IcmalHazirla(int TahakRef, double* Para1)
+{
+  if (m_icmal.isEmpty()) {
+    m_dm->AlanEkle(QStringLiteral("TBL_ICMAL"), QStringLiteral("BELGENO"),
+                   QStringLiteral("ALTER TABLE TBL_ICMAL ADD BELGENO varchar(20) NULL"));
+    if (!m_temp)
+      m_temp = std::make_unique<TKorTempTables>(*m_dm);
+    TKorDataSet alanlar;
+    alanlar.AddFieldDef(QStringLiteral("REF"), TFieldType::ftInteger);
+    alanlar.AddFieldDef(QStringLiteral("SIRA"), TFieldType::ftInteger);
+    alanlar.AddFieldDef(QStringLiteral("ADISOYADI"), TFieldType::ftString, 100);
+    alanlar.AddFieldDef(QStringLiteral("TRH"), TFieldType::ftDateTime);
+    alanlar.AddFieldDef(QStringLiteral("NOSU"), TFieldType::ftString, 20);
+    alanlar.AddFieldDef(QStringLiteral("TUTAR"), TFieldType::ftFloat);
+    alanlar.AddFieldDef(QStringLiteral("MEMUR_ADI"), TFieldType::ftString, 70);
+    alanlar.AddFieldDef(QStringLiteral("PROTOKOL"), TFieldType::ftInteger);
+    alanlar.AddFieldDef(QStringLiteral("OKULU"), TFieldType::ftString, 70);
+    alanlar.AddFieldDef(QStringLiteral("BELGENO"), TFieldType::ftString, 20);
+    alanlar.AddFieldDef(QStringLiteral("MEMUR_TCKIMLIK"), TFieldType::ftString, 15);
+    alanlar.AddFieldDef(QStringLiteral("MEMUR_YAKINLIK"), TFieldType::ftString, 50);
+    m_icmal = m_temp->Create(alanlar, m_temp->NewName(QStringLiteral("ICMAL")));
+  }
+  const int kapano = m_dm->AppConnection.Scalar(QStringLiteral("SELECT KAPANO FROM TBL_TAHAK WHERE REF = ?"), {TahakRef}).toInt();
+  m_dm->AppConnection.ExecCount(QStringLiteral("DELETE FROM %1").arg(m_icmal));
+  const QString sql = QStringLiteral(
+      "SELECT F.TRH, F.FISNO, F.BELGE, F.TUTAR, F.HSTKABUL_REF, K.ADI, K.SOYADI, K.BAGLI_KISI_ADI, K.NOTU,\n"
+      "  K.BAGLI_KISI_TCKIMLIK, K.BAGLI_KISI_YAKINLIK, KB.ACK\n"
+      "FROM TBL_FATURA F\n"
+      "LEFT OUTER JOIN TBL_KIMLIK K ON K.REF = F.KIMLIK_REF\n"
+      "LEFT OUTER JOIN TBL_KURUM_BRM KB ON KB.REF = F.BIRIM_REF\n"
+      "WHERE F.KAPANO = ? ORDER BY F.TRH, F.FISNO");
+  MemoHata->setPlainText(sql);
+  QSqlQuery q = m_dm->AppConnection.Exec(sql, {kapano});
+  QList<QVariantList> satirlar;
+  double toplam = 0;
+  while (q.next()) {
+    const auto dolu = [](const QVariant& v) { return !v.toString().trimmed().isEmpty(); };
+    // The insured holder: the named holder, else the patient's note, else the patient.
+    const QVariant memur = dolu(q.value(7)) ? q.value(7) : dolu(q.value(8)) ? q.value(8) : QVariant(QStringLiteral("KENDİSİ"));
+    const QString ad = q.value(5).isNull() && q.value(6).isNull()
+                           ? QString()
+                           : (q.value(5).toString() + QLatin1Char(' ') + q.value(6).toString()).left(100);
+    satirlar << QVariantList{ad, q.value(0), q.value(1), q.value(3), memur.toString().left(70), q.value(4),
+                             q.value(11).isNull() ? QVariant(QString()) : q.value(11), q.value(2), q.value(9), q.value(10)};
+    toplam += q.value(3).toDouble();
+  }
+  q.finish();
+  const QString ekle = QStringLiteral(
+      "INSERT INTO %1 (REF, SIRA, ADISOYADI, TRH, NOSU, TUTAR, MEMUR_ADI, PROTOKOL, OKULU, BELGENO, MEMUR_TCKIMLIK, "
+      "MEMUR_YAKINLIK) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(m_icmal);
+  int i = 0;
+  for (const QVariantList& r : satirlar) {
+    ++i;
+    m_dm->AppConnection.ExecCount(ekle, QVariantList{i, i} + r);
+  }
+  if (i < 100)
+    m_dm->AppConnection.ExecCount(
+        QStringLiteral("INSERT INTO %1 (REF, SIRA, ADISOYADI) SELECT g, g, '' FROM generate_series(?, 100) g").arg(m_icmal), {i + 1});
+  // Rows with a unit name first, by that name; then the others.
+  m_dm->AppConnection.ExecCount(QStringLiteral(
+      "UPDATE %1 T SET SIRA = X.RN FROM (SELECT REF, row_number() OVER (ORDER BY (COALESCE(OKULU, '') = ''), OKULU, REF) "
+      "AS RN FROM %1) X WHERE X.REF = T.REF").arg(m_icmal));
+  if (Para1)
+    *Para1 = toplam;
+  return m_icmal;
+}
+
+QString TFormThkKapa::MuzekkereHazirla(int TahakRef, int Grup, double* Para1)
+{
+  if (m_muzekkere.isEmpty()) {
+    if (!m_temp)
+      m_temp = std::make_unique<TKorTempTables>(*m_dm);
+    TKorDataSet alanlar;
+    alanlar.AddFieldDef(QStringLiteral("REF"), TFieldType::ftInteger);
+    alanlar.AddFieldDef(QStringLiteral("HESAPNO"), TFieldType::ftString, 10);
+    alanlar.AddFieldDef(QStringLiteral("KURUMSAL_KOD"), TFieldType::ftString, 20);
+    alanlar.AddFieldDef(QStringLiteral("FONKSIYONEL"), TFieldType::ftString, 20);
+    alanlar.AddFieldDef(QStringLiteral("FINANS_KODU"), TFieldType::ftString, 5);
+    alanlar.AddFieldDef(QStringLiteral("EKON_AYRINTI"), TFieldType::ftString, 30);
+    alanlar.AddFieldDef(QStringLiteral("BORC"), TFieldType::ftFloat);
+    alanlar.AddFieldDef(QStringLiteral("ALACAK"), TFieldType::ftFloat);
+    alanlar.AddFieldDef(QStringLiteral("ACIKLAMA"), TFieldType::ftString, 100);
+    for (const char* f : {"KOD1", "KOD2", "KOD3"})
+      alanlar.AddFieldDef(QLatin1String(f), TFieldType::ftString, 10);
+    for (const char* f : {"OZELKOD1", "OZELKOD2", "OZELKOD3"})
+      alanlar.AddFieldDef(QLatin1String(f), TFieldType::ftString, 50);
+    m_muzekkere = m_temp->Create(alanlar, m_temp->NewName(QStringLiteral("MUZEKKERE")));
+  }
+  m_dm->AppConnection.ExecCount(QStringLiteral("DELETE FROM %1").arg(m_muzekkere));
+  QSqlQuery t = m_dm->AppConnection.Exec(QStringLiteral(
+      "SELECT T.TOPLAM, T.DAMGA_TOP, T.NET_ODENECEK, T.EKONOMIK, BT.KURUMSAL, BT.FONKSIYONEL, "
+      "(SELECT AYRINTI FROM TBL_PARAM ORDER BY REF LIMIT 1) FROM TBL_TAHAK T "
+      "LEFT OUTER JOIN TBL_KURUM_BRM_TUR BT ON BT.REF = T.OKUL_TIPI WHERE T.REF = ?"), {TahakRef});
+  if (!t.next())
+    throw EKorError(QStringLiteral("Tahakkuk kaydı bulunamadı!"));
+  const double T = t.value(0).toDouble(), D = t.value(1).toDouble(), P = t.value(2).toDouble();
+  const QVariant ekonomik = t.value(3), ayarAyrinti = t.value(6);
+  const QString kurumsal = t.value(4).toString(), fonksiyonel = t.value(5).toString();
+  t.finish();
+  QSqlQuery h = m_dm->AppConnection.Exec(QStringLiteral(
+      "SELECT KOD, ACK, TUR, SIRA, AYRINTI, KOD1, KOD2, KOD3, OZELKOD1, OZELKOD2, OZELKOD3 FROM TBL_HESAP "
+      "WHERE OZEL = ? ORDER BY TUR, SIRA"), {Grup});
+  QList<QVariantList> satirlar;
+  double borcToplam = 0;
+  while (h.next()) {
+    const int tur = h.value(2).toInt(), sira = h.value(3).toInt();
+    const QVariant plan = h.value(4);
+    // Finance code, debit, credit and economic/detail code by the row's part and position;
+    // an unset cell stays NULL.
+    QVariant finans, borc, alacak, ekon;
+    const auto set = [&](const char* f, const QVariant& b, const QVariant& a, const QVariant& e) {
+      finans = QString::fromLatin1(f);
+      borc = b;
+      alacak = a;
+      ekon = e;
+    };
+    if (tur == 0) {
+      switch (sira) {
+      case 1: set("1", T, 0.0, ekonomik); break;
+      case 2: set(" ", 0.0, D, plan); break;
+      case 3: set(" ", 0.0, P, plan); break;
+      case 5: set("1", T, 0.0, ayarAyrinti); break;
+      case 6: set(" ", 0.0, T, plan); break;
+      default: finans = QStringLiteral(" ");
+      }
+    } else if (tur == 1) {
+      switch (sira) {
+      case 1: set("1", T, 0.0, ekonomik); break;
+      case 2:
+      case 8: set(" ", 0.0, T, plan); break;
+      case 3: set(" ", D, 0.0, plan); break;
+      case 4: set(" ", 0.0, D, plan); break;
+      case 7: set("1", T, 0.0, ayarAyrinti); break;
+      default: finans = QStringLiteral(" ");
+      }
+    }
+    const bool kodlu = sira == 1 || sira == 5 || sira == 7;
+    satirlar << QVariantList{h.value(0), kodlu ? kurumsal : QString(), kodlu ? fonksiyonel : QString(), finans, ekon, borc,
+                             alacak, h.value(1), h.value(5), h.value(6), h.value(7), h.value(8), h.value(9), h.value(10)};
+    borcToplam += borc.toDouble();
+  }
+  h.finish();
+  const QString ekle = QStringLiteral(
+      "INSERT INTO %1 (REF, HESAPNO, KURUMSAL_KOD, FONKSIYONEL, FINANS_KODU, EKON_AYRINTI, BORC, ALACAK, ACIKLAMA, KOD1, "
+      "KOD2, KOD3, OZELKOD1, OZELKOD2, OZELKOD3) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(m_muzekkere);
+  int i = 0;
+  for (const QVariantList& r : satirlar) {
+    ++i;
+    m_dm->AppConnection.ExecCount(ekle, QVariantList{i} + r);
+  }
+  if (i < 15)
+    m_dm->AppConnection.ExecCount(
+        QStringLiteral("INSERT INTO %1 (REF) SELECT g FROM generate_series(?, 16) g").arg(m_muzekkere), {i + 1});
+  if (Para1)
+    *Para1 = borcToplam;
+  return m_muzekkere;
 }
 
 void TFormThkKapa::showEvent(QShowEvent* e)

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QVariant>
 
+#include <memory>
+
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -12,6 +14,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class TDM;
+class TKorTempTables;
 
 // "Tahakkuk Kapama Formu": closes the open institution invoices (kind 7) of one
 // sub-institution and unit type into an accrual with its stamp duty, marks accruals paid,
@@ -20,6 +23,7 @@ class TFormThkKapa : public TFormOrj {
   Q_OBJECT
 public:
   explicit TFormThkKapa(QWidget* parent = nullptr);
+  ~TFormThkKapa() override;
 
   QLineEdit* EditBirimAdi = nullptr;
   QLineEdit* EditKurumAdi = nullptr;
@@ -56,6 +60,14 @@ public:
   int SeciliTahakkuk() const;
   bool SeciliTahakkukYap(int Ref);
 
+  // The summary rows (the columns of TBL_ICMAL) of an accrual: one per invoice, padded to
+  // 100, SIRA first by unit name. Prepared in a work table of this connection, so desks
+  // preparing at once never see each other's rows; returns its SQL name. Para1 = their total.
+  QString IcmalHazirla(int TahakRef, double* Para1 = nullptr);
+  // The memorandum rows (the columns of TBL_MUZEKKERE) of an accrual from the plan rows of
+  // group Grup (1 normal, 2 without appropriation), padded to 16; returns the table's name.
+  QString MuzekkereHazirla(int TahakRef, int Grup, double* Para1 = nullptr);
+
 protected:
   void showEvent(QShowEvent* e) override;
 
@@ -72,6 +84,8 @@ private:
   void TahakkuklariAc(QTableWidget* Grid, int Odeme);
   int FaturaSayisi(int KapaNo);
   TDM* m_dm;
+  std::unique_ptr<TKorTempTables> m_temp;
+  QString m_icmal, m_muzekkere;  // the work tables, made at first use
   bool m_gosterildi = false;
   QList<TGrup> m_gruplar;
   // The invoice range the pending groups were opened with; closing takes the same.

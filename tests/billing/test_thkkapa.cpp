@@ -228,6 +228,80 @@ private slots:
     f.BitBtn1Click();
     QVERIFY(f.MemoHata->toPlainText().endsWith(QStringLiteral("Yapılan testlerde hataya rastlanılmadı..")));
   }
+
+  // An accrual of three invoices, two units and one without: its number.
+  int UcFaturaliTahakkuk()
+  {
+    Exec(QStringLiteral("DELETE FROM TBL_KIMLIK WHERE REF IN (801, 802, 803)"));
+    Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI, BAGLI_KISI_ADI, NOTU) VALUES "
+                        "(801, 'ALİ', 'KAYA', 'VELİ KAYA', 'NOT'), (802, 'AYŞE', 'EK', NULL, 'MEMUR HASAN'), "
+                        "(803, 'CAN', 'SU', NULL, NULL)"));
+    Exec(QStringLiteral("INSERT INTO TBL_KURUM_BRM (REF, ACK, ALT_KURUM_REF, TUR) VALUES (13, 'ANADOLU LİSESİ', 1, 3) "
+                        "ON CONFLICT DO NOTHING"));
+    Exec(QStringLiteral("DELETE FROM TBL_KURUM_BRM WHERE REF = 13 AND ACK <> 'ANADOLU LİSESİ'"));
+    Exec(QStringLiteral("INSERT INTO TBL_TAHAK (REF, KAPANO, HIZMET_REF, TOPLAM, DAMGA_TOP, NET_ODENECEK, EKONOMIK, OKUL_TIPI, ODEME) "
+                        "VALUES (40, 40, 1, 1000, 10, 990, '03.05', 3, 0)"));
+    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, BIRIM_REF, KIMLIK_REF, TUTAR, TRH, KAPANO, AK) VALUES "
+                        "(1, '00000001', 7, 11, 801, 300, '2026-02-01', 40, 1), (2, '00000002', 7, 13, 802, 300, '2026-02-02', 40, 1), "
+                        "(3, '00000003', 7, 0, 803, 400, '2026-02-03', 40, 1)"));
+    return 40;
+  }
+
+  void summaryRows()
+  {
+    TFakePrompter p;
+    TFormThkKapa f;
+    double para1 = 0;
+    const QString t = f.IcmalHazirla(UcFaturaliTahakkuk(), &para1);
+    QCOMPARE(para1, 1000.0);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM %1").arg(t)).toInt(), 100);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM %1 WHERE ADISOYADI = ''").arg(t)).toInt(), 97);
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(COALESCE(OKULU, '') || '/' || MEMUR_ADI, ',' ORDER BY SIRA) FROM %1 "
+                                  "WHERE SIRA <= 3").arg(t)).toString(),
+             QStringLiteral("ANADOLU LİSESİ/MEMUR HASAN,ATATÜRK İO/VELİ KAYA,/KENDİSİ"));
+    QCOMPARE(Value(QStringLiteral("SELECT count(DISTINCT SIRA) FROM %1").arg(t)).toInt(), 100);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_ICMAL WHERE PROTOKOL IS NOT NULL AND NOSU = '00000003'")).toInt(), 0);
+  }
+
+  // Four plan rows of the group give sixteen memorandum rows, the amounts by part and position.
+  void memorandumRows()
+  {
+    Exec(QStringLiteral("DELETE FROM TBL_HESAP"));
+    Exec(QStringLiteral("INSERT INTO TBL_HESAP (REF, KOD, ACK, TUR, SIRA, AYRINTI, OZEL) VALUES "
+                        "(1, '630', 'GİDER', 0, 1, NULL, 1), (2, '360', 'DAMGA', 0, 2, '01', 1), "
+                        "(3, '103', 'NET', 0, 3, '02', 1), (4, '830', 'BÜTÇE', 1, 7, NULL, 1), (5, '999', 'ÖBÜR', 0, 1, NULL, 2)"));
+    Exec(QStringLiteral("UPDATE TBL_KURUM_BRM_TUR SET KURUMSAL = '13.01', FONKSIYONEL = '09.1' WHERE REF = 3"));
+    TFakePrompter p;
+    TFormThkKapa f;
+    double para1 = 0;
+    const QString t = f.MuzekkereHazirla(UcFaturaliTahakkuk(), 1, &para1);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM %1").arg(t)).toInt(), 16);
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(HESAPNO || ':' || FINANS_KODU || ':' || BORC || ':' || ALACAK || ':' || "
+                                  "COALESCE(EKON_AYRINTI, '-') || ':' || KURUMSAL_KOD, ',' ORDER BY REF) FROM %1 WHERE REF <= 4")
+                 .arg(t)).toString(),
+             QStringLiteral("630:1:1000:0:03.05:13.01,360: :0:10:01:,103: :0:990:02:,830:1:1000:0:600.01:13.01"));
+    QCOMPARE(para1, 2000.0);
+    QVERIFY(Value(QStringLiteral("SELECT BORC FROM %1 WHERE REF = 5").arg(t)).isNull());
+  }
+
+  // Two desks preparing at once each see their own rows.
+  void twoConnectionsPrepareApart()
+  {
+    const int thk = UcFaturaliTahakkuk();
+    TFakePrompter p;
+    TFormThkKapa a;
+    TDM* ilk = DM;
+    TDM ikinci;
+    ikinci.Connect(TTestDatabase::ConnectStringWithSchema());
+    DM = &ikinci;
+    TFormThkKapa b;
+    DM = ilk;
+    const QString ta = a.IcmalHazirla(thk);
+    Exec(QStringLiteral("DELETE FROM TBL_FATURA WHERE REF = 3"));
+    const QString tb = b.IcmalHazirla(thk);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM %1 WHERE ADISOYADI <> ''").arg(ta)).toInt(), 3);
+    QCOMPARE(ikinci.AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE ADISOYADI <> ''").arg(tb)).toInt(), 2);
+  }
 };
 
 QTEST_MAIN(TestThkKapa)
