@@ -137,6 +137,7 @@ void TFormFaturalandirToplu::TarihleriAyarla(const QDate& Bugun)
   const QDate ilk = QDate(Bugun.year(), Bugun.month(), 1).addMonths(-1);
   EditIlkTrh->setDate(ilk);
   EditSonTrh->setDate(ilk.addMonths(1).addDays(-1));
+  EditFaturaTrh->setDate(EditSonTrh->date().addDays(1));
 }
 
 void TFormFaturalandirToplu::Button1Click()

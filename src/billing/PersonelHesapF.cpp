@@ -127,6 +127,7 @@ TFormPersonelHesapF::TFormPersonelHesapF(QWidget* parent) : TFormOrj(parent), m_
   connect(ComboPersonelListe, &QComboBox::currentIndexChanged, this, [this, secildi] { secildi(ComboPersonelListe); });
   connect(EditPersonel, &QComboBox::currentIndexChanged, this, [this, secildi] { secildi(EditPersonel); });
   connect(BtnKaydet, &QPushButton::clicked, this, [this] { OdemeKaydet(); });
+  PersonelHesapYukle();  // the totals read 0 until a member is chosen
   resize(1000, 520);
 }
 

@@ -7,6 +7,8 @@
 #include "KorTempTables.h"
 #include "KorText.h"
 #include "QueryG_V11.h"
+#include "ReportM.h"
+#include "ReportPreview.h"
 #include "ScreenRegistry.h"
 #include "TopThk.h"
 
@@ -15,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -182,7 +185,15 @@ TFormThkKapa::TFormThkKapa(QWidget* parent) : TFormOrj(parent), m_dm(DM)
   BtnKapamaIptal->setObjectName(QStringLiteral("BtnKapamaIptal"));
   BtnKapat = new QPushButton(QStringLiteral("Kapat"), this);
   BtnKapat->setObjectName(QStringLiteral("BtnKapat"));
-  for (QPushButton* b : {BtnHesapKapa, BtnOdeme, BtnKapamaIptal, BtnKapat}) {
+  BtnIcmal = new QPushButton(QStringLiteral("İcmal Yazdır"), this);
+  BtnIcmal->setObjectName(QStringLiteral("BtnIcmal"));
+  BtnMuzekkere = new QPushButton(QStringLiteral("Müzekkere Yazdır"), this);
+  BtnMuzekkere->setObjectName(QStringLiteral("BtnMuzekkere"));
+  auto* menu = new QMenu(BtnMuzekkere);
+  connect(menu->addAction(QStringLiteral("Normal Tahakkuk Müzekkeresi")), &QAction::triggered, this, [this] { MuzekkereYazdir(1); });
+  connect(menu->addAction(QStringLiteral("Ödenek Bulunmayan Thk. Müz.")), &QAction::triggered, this, [this] { MuzekkereYazdir(2); });
+  BtnMuzekkere->setMenu(menu);
+  for (QPushButton* b : {BtnMuzekkere, BtnIcmal, BtnHesapKapa, BtnOdeme, BtnKapamaIptal, BtnKapat}) {
     b->setAutoDefault(false);
     alt->addWidget(b);
   }
@@ -195,6 +206,24 @@ TFormThkKapa::TFormThkKapa(QWidget* parent) : TFormOrj(parent), m_dm(DM)
   connect(BtnOdeme, &QPushButton::clicked, this, [this] { OdemeBtnClick(); });
   connect(BtnKapamaIptal, &QPushButton::clicked, this, [this] { KapIptBtnClick(); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(BtnIcmal, &QPushButton::clicked, this, [this] { IcmalYazdirBtnClick(); });
+
+  QTahakkuk.Name = QStringLiteral("QTahakkuk");
+  QIcmal.Name = QStringLiteral("QIcmal");
+  QMuzekkere.Name = QStringLiteral("QMuzekkere");
+  frxIcmal.Name = QStringLiteral("frxIcmal");
+  frxMuzekkere.Name = QStringLiteral("frxMuzekkere");
+  frxIcmal.AddDataSet(&frxDBTahakkuk);
+  frxIcmal.AddDataSet(&frxDBIcmal);
+  frxMuzekkere.AddDataSet(&frxDBTahakkuk);
+  frxMuzekkere.AddDataSet(&frxDBIcmal);
+  frxMuzekkere.AddDataSet(&frxDBMuzekkere);
+  TKorRM::LoadBuiltInDesign(211, frxIcmal);
+  TKorRM::LoadBuiltInDesign(212, frxMuzekkere);
+  if (RM) {
+    RM->LoadDefaultDesign(211, frxIcmal);
+    RM->LoadDefaultDesign(212, frxMuzekkere);
+  }
   connect(BtnKapat, &QPushButton::clicked, this, &QDialog::reject);
   resize(1100, 600);
 }
@@ -399,6 +428,8 @@ void TFormThkKapa::PageControlChange(int Sekme)
   BtnHesapKapa->setEnabled(Sekme == 0);
   BtnOdeme->setEnabled(Sekme == 1);
   BtnKapamaIptal->setEnabled(Sekme == 1 || Sekme == 2);
+  BtnIcmal->setEnabled(Sekme == 1 || Sekme == 2);
+  BtnMuzekkere->setEnabled(Sekme == 1 || Sekme == 2);
   if (Sekme == 1)
     TahakkuklariAc(GridOdemeBekleyen, 0);
   else if (Sekme == 2)
@@ -693,4 +724,74 @@ void TFormThkKapa::BitBtn1Click()
                             "tahakkuk kapa işlemini yapınız.\n") +
              QStringLiteral("Toplam : ") + QString::number(g->rowCount());
   MemoHata->setPlainText(metin);
+}
+
+void TFormThkKapa::TahakkukAc(int TahakRef)
+{
+  QTahakkuk.Close();
+  QTahakkuk.Connection = &m_dm->AppConnection;
+  QTahakkuk.SQL = QStringLiteral(
+      "SELECT T.*, KA.ACK AS KURUM_ALT_ACK, KA.KOD AS KURUM_ALT_KOD, KU.ACK AS KURUM_ACK, KU.KURUMSAL_KOD, KU.FONKSIYONEL,\n"
+      "  S.KOD AS SAYMAN_KOD, S.ACK AS SAYMAN_ACK, BT.ACK AS OKULACK, P.UNVAN AS MERKEZ_ADI, P.BANKAADI AS BANKA,\n"
+      "  P.HESAPNO AS HESAP_NO, P.VERGIDAIRE AS VERGI_DAIRESI, P.VERGINO AS VERGI_NO\n"
+      "FROM TBL_TAHAK T\n"
+      "LEFT OUTER JOIN TBL_KURUM_ALT KA ON KA.REF = T.HIZMET_REF\n"
+      "LEFT OUTER JOIN TBL_KURUM KU ON KU.REF = KA.KURUM_REF\n"
+      "LEFT OUTER JOIN TBL_SAYMANLIK S ON S.REF = KU.SAYMANLIK_REF\n"
+      "LEFT OUTER JOIN TBL_KURUM_BRM_TUR BT ON BT.REF = T.OKUL_TIPI\n"
+      "LEFT OUTER JOIN (SELECT * FROM TBL_PARAM ORDER BY REF LIMIT 1) P ON TRUE\n"
+      "WHERE T.REF = :REF");
+  QTahakkuk.SetParam(QStringLiteral("REF"), TahakRef);
+  QTahakkuk.Open();
+}
+
+TKorReport* TFormThkKapa::IcmalRaporu(int TahakRef)
+{
+  TahakkukAc(TahakRef);
+  if (QTahakkuk.IsEmpty() || FaturaSayisi(QTahakkuk.FieldByName(QStringLiteral("KAPANO")).AsInteger()) == 0) {
+    Prompter().Error(QStringLiteral("Bu kapama numarasına ait faturalar bulunamadı!"), QStringLiteral("HATA"));
+    return nullptr;
+  }
+  const QString t = IcmalHazirla(TahakRef);
+  QIcmal.Close();
+  QIcmal.Connection = &m_dm->AppConnection;
+  QIcmal.SQL = QStringLiteral("SELECT * FROM %1 ORDER BY SIRA, OKULU").arg(t);
+  QIcmal.Open();
+  return &frxIcmal;
+}
+
+TKorReport* TFormThkKapa::MuzekkereRaporu(int TahakRef, int Grup)
+{
+  MuzkGrup = Grup;
+  TahakkukAc(TahakRef);
+  if (QTahakkuk.IsEmpty() || FaturaSayisi(QTahakkuk.FieldByName(QStringLiteral("KAPANO")).AsInteger()) == 0) {
+    Prompter().Error(QStringLiteral("Bu kapa nosuna ait Faturalar bulunamadı.."), QStringLiteral("HATA"));
+    return nullptr;
+  }
+  const QString t = MuzekkereHazirla(TahakRef, Grup);
+  QMuzekkere.Close();
+  QMuzekkere.Connection = &m_dm->AppConnection;
+  QMuzekkere.SQL = QStringLiteral("SELECT * FROM %1 ORDER BY REF").arg(t);
+  QMuzekkere.Open();
+  return &frxMuzekkere;
+}
+
+void TFormThkKapa::IcmalYazdirBtnClick()
+{
+  try {
+    if (TKorReport* r = IcmalRaporu(SeciliTahakkuk()))
+      ShowReportPreview(*r, this);
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+  }
+}
+
+void TFormThkKapa::MuzekkereYazdir(int Grup)
+{
+  try {
+    if (TKorReport* r = MuzekkereRaporu(SeciliTahakkuk(), Grup))
+      ShowReportPreview(*r, this);
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+  }
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "KorDataSet.h"
+#include "KorReport.h"
 #include "Orj.h"
 
 #include <QDateTime>
@@ -43,6 +45,23 @@ public:
   QPushButton* BtnHesapKapa = nullptr;
   QPushButton* BtnOdeme = nullptr;
   QPushButton* BtnKapamaIptal = nullptr;
+  QPushButton* BtnIcmal = nullptr;       // "İcmal Yazdır"
+  QPushButton* BtnMuzekkere = nullptr;   // "Müzekkere Yazdır", with its two groups
+
+  // The current accrual, the summary rows and the memorandum rows the designs print.
+  TKorQuery QTahakkuk, QIcmal, QMuzekkere;
+  TKorReport frxIcmal, frxMuzekkere;  // designs 211 and 212
+  TKorReportDBDataSet frxDBTahakkuk{QStringLiteral("ThkKapa_Tahakkuk"), &QTahakkuk};
+  TKorReportDBDataSet frxDBIcmal{QStringLiteral("ThkKapa_Icmal"), &QIcmal};
+  TKorReportDBDataSet frxDBMuzekkere{QStringLiteral("ThkKapa_Muzekkere"), &QMuzekkere};
+  int MuzkGrup = 0;  // 1 "Normal Tahakkuk Müzekkeresi", 2 "Ödenek Bulunmayan Thk. Müz."
+
+  // The summary (211) or memorandum (212) of an accrual prepared and its report built;
+  // nullptr, with the refusal shown, when no invoice carries its closing number.
+  TKorReport* IcmalRaporu(int TahakRef);
+  TKorReport* MuzekkereRaporu(int TahakRef, int Grup);
+  void IcmalYazdirBtnClick();
+  void MuzekkereYazdir(int Grup);
 
   // "Oca-2026": the budget month in Turkish short month names, the same on every workstation.
   static QString ButceAck(const QDate& Gun);
@@ -82,6 +101,7 @@ private:
   };
   void GruplariAc();
   void TahakkuklariAc(QTableWidget* Grid, int Odeme);
+  void TahakkukAc(int TahakRef);
   int FaturaSayisi(int KapaNo);
   TDM* m_dm;
   std::unique_ptr<TKorTempTables> m_temp;

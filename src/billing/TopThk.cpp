@@ -51,6 +51,7 @@ TFormTopThk::TFormTopThk(QWidget* parent) : TFormOrj(parent)
   }
   ana->addLayout(alt);
   connect(BtnUygula, &QPushButton::clicked, this, &QDialog::accept);
+  resize(440, 380);
   connect(BtnVazgec, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -8,6 +8,9 @@
 #include "TopThk.h"
 
 #include <QDateEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,6 +24,20 @@
 class TestThkKapa : public QObject {
   Q_OBJECT
   std::unique_ptr<TDM> m_dm;
+  QTemporaryDir m_dir;
+
+  QString Pdf(TKorReport* r)
+  {
+    if (!r)
+      return QStringLiteral("HATA");
+    const QString pdf = m_dir.filePath(QStringLiteral("thk.pdf"));
+    if (!r->ExportPdf(pdf))
+      return QStringLiteral("HATA: ") + r->ErrorText();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished(20000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+  }
 
   void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
@@ -301,6 +318,31 @@ private slots:
     const QString tb = b.IcmalHazirla(thk);
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM %1 WHERE ADISOYADI <> ''").arg(ta)).toInt(), 3);
     QCOMPARE(ikinci.AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE ADISOYADI <> ''").arg(tb)).toInt(), 2);
+  }
+
+  // The built-in designs read back from PDF; an accrual without invoices is refused.
+  void printedDesigns()
+  {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QSKIP("pdftotext is missing (poppler-utils)");
+    Exec(QStringLiteral("DELETE FROM TBL_HESAP"));
+    Exec(QStringLiteral("INSERT INTO TBL_HESAP (REF, KOD, ACK, TUR, SIRA, OZEL) VALUES (1, '630', 'GİDERLER', 0, 1, 1), "
+                        "(2, '360', 'DAMGA VERGİSİ', 0, 2, 1)"));
+    const int thk = UcFaturaliTahakkuk();
+    Exec(QStringLiteral("UPDATE TBL_TAHAK SET YAZIYLA = 'DOKUZYÜZDOKSAN TÜRK LİRASI'"));
+    TFakePrompter p;
+    TFormThkKapa f;
+    const QString icmal = Pdf(f.IcmalRaporu(thk));
+    QVERIFY2(icmal.contains(QStringLiteral("TAHAKKUK İCMAL LİSTESİ")), qPrintable(icmal));
+    QVERIFY2(icmal.contains(QStringLiteral("MEMUR HASAN")) && icmal.contains(QStringLiteral("1.000,00")), qPrintable(icmal));
+    const QString muz = Pdf(f.MuzekkereRaporu(thk, 1));
+    for (const char* t : {"ÖDEME EMRİ BELGESİ", "Kesinti Toplamı", "YALNIZ :", "DOKUZYÜZDOKSAN", "GİDERLER", "990,00"})
+      QVERIFY2(muz.contains(QString::fromUtf8(t)), qPrintable(muz));
+    Exec(QStringLiteral("DELETE FROM TBL_FATURA"));
+    QVERIFY(!f.IcmalRaporu(thk));
+    QCOMPARE(p.Last(), QStringLiteral("error: Bu kapama numarasına ait faturalar bulunamadı!"));
+    QVERIFY(!f.MuzekkereRaporu(thk, 1));
+    QCOMPARE(p.Last(), QStringLiteral("error: Bu kapa nosuna ait Faturalar bulunamadı.."));
   }
 };
 
