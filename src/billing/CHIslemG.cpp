@@ -1,6 +1,7 @@
 #include "CHIslemG.h"
 
 #include "DM.h"
+#include "FaturaOrtak.h"
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "SabitListeleri.h"
@@ -27,17 +28,6 @@ const QString kSql = QStringLiteral(
     "left outer join TBL_ODEME_TUR OT on OT.REF = TBL_CHISLEM.ODEME_TUR_REF\n"
     "left outer join TBL_PERSONEL P on P.REF = TBL_CHISLEM.PERSONEL_REF");
 
-QDateEdit* TarihKutusu(QWidget* parent, const char* name)
-{
-  auto* d = new QDateEdit(parent);
-  d->setObjectName(QString::fromLatin1(name));
-  d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  d->setCalendarPopup(true);
-  d->setMinimumDate(QDate(1900, 1, 1));
-  d->setSpecialValueText(QStringLiteral(" "));
-  d->setDate(d->minimumDate());
-  return d;
-}
 }  // namespace
 
 TFormCHIslemG::TFormCHIslemG(QWidget* parent) : TFormQueryG_V11(parent)
@@ -54,8 +44,8 @@ TFormCHIslemG::TFormCHIslemG(QWidget* parent) : TFormQueryG_V11(parent)
   AutoOpenOnShow = false;
 
   auto* l = qobject_cast<QHBoxLayout*>(PanelFilter->layout());
-  EditIlkTrh = TarihKutusu(PanelFilter, "EditIlkTrh");
-  EditSonTrh = TarihKutusu(PanelFilter, "EditSonTrh");
+  EditIlkTrh = FaturaOrtak::TarihKutusu(PanelFilter, "EditIlkTrh", true);
+  EditSonTrh = FaturaOrtak::TarihKutusu(PanelFilter, "EditSonTrh", true);
   if (l) {
     l->insertWidget(0, new QLabel(QStringLiteral("İlk Trh."), PanelFilter));
     l->insertWidget(1, EditIlkTrh);
@@ -92,11 +82,11 @@ void TFormCHIslemG::ActionBulExecute(bool Tamami)
   QueryG.Params.remove(QStringLiteral("CH_ILK_TRH"));
   QueryG.Params.remove(QStringLiteral("CH_SON_TRH"));
   QString kosul = QStringLiteral("1 = 1");
-  if (EditIlkTrh->date() > EditIlkTrh->minimumDate()) {
+  if (!FaturaOrtak::TarihBos(EditIlkTrh)) {
     kosul += QStringLiteral(" and TBL_CHISLEM.TRH >= :CH_ILK_TRH");
     QueryG.SetParam(QStringLiteral("CH_ILK_TRH"), QDateTime(EditIlkTrh->date(), QTime(0, 0)));
   }
-  if (EditSonTrh->date() > EditSonTrh->minimumDate()) {
+  if (!FaturaOrtak::TarihBos(EditSonTrh)) {
     kosul += QStringLiteral(" and TBL_CHISLEM.TRH < :CH_SON_TRH");
     QueryG.SetParam(QStringLiteral("CH_SON_TRH"), QDateTime(EditSonTrh->date().addDays(1), QTime(0, 0)));
   }

@@ -1,4 +1,6 @@
 #include "FaturaOrtak.h"
+
+#include <QDateEdit>
 #include "KorDataModel.h"
 #include "KorTempTables.h"
 
@@ -100,6 +102,22 @@ int SeciliRef(QTableView* Grid, TKorDataSet& DataSet)
     DataSet.SetRecNo(i.row());
   return DataSet.FieldByName(QStringLiteral("REF")).AsInteger();
 }
+
+QDateEdit* TarihKutusu(QWidget* Parent, const char* Name, bool Bos)
+{
+  auto* d = new QDateEdit(Parent);
+  d->setObjectName(QString::fromLatin1(Name));
+  d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  d->setCalendarPopup(true);
+  if (Bos) {
+    d->setMinimumDate(QDate(1900, 1, 1));
+    d->setSpecialValueText(QStringLiteral(" "));
+    d->setDate(d->minimumDate());
+  }
+  return d;
+}
+
+bool TarihBos(const QDateEdit* Kutu) { return Kutu->date() <= Kutu->minimumDate(); }
 
 QString AltKurumSql(const QString& FaturaAlias)
 {

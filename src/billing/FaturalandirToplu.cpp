@@ -57,14 +57,6 @@ const QString kSatirSql = QStringLiteral(
 
 void Set(TKorDataSet& ds, const char* f, const QVariant& v) { ds.FieldByName(QLatin1String(f)).SetValue(v); }
 
-QDateEdit* Tarih(QWidget* p, const char* name)
-{
-  auto* d = new QDateEdit(p);
-  d->setObjectName(QString::fromLatin1(name));
-  d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  d->setCalendarPopup(true);
-  return d;
-}
 
 // Thrown by a second press: the current invoice goes back whole.
 struct TDurduruldu {};
@@ -77,13 +69,13 @@ TFormFaturalandirToplu::TFormFaturalandirToplu(QWidget* parent) : TFormOrj(paren
   auto* ana = new QVBoxLayout(this);
   auto* ust = new QHBoxLayout;
   auto* f1 = new QFormLayout;
-  EditIlkTrh = Tarih(this, "EditIlkTrh");
-  EditSonTrh = Tarih(this, "EditSonTrh");
+  EditIlkTrh = FaturaOrtak::TarihKutusu(this, "EditIlkTrh", false);
+  EditSonTrh = FaturaOrtak::TarihKutusu(this, "EditSonTrh", false);
   auto* tarihler = new QHBoxLayout;
   tarihler->addWidget(EditIlkTrh);
   tarihler->addWidget(EditSonTrh);
   f1->addRow(QStringLiteral("İlk/Son Tarih"), tarihler);
-  EditFaturaTrh = Tarih(this, "EditFaturaTrh");
+  EditFaturaTrh = FaturaOrtak::TarihKutusu(this, "EditFaturaTrh", false);
   EditFaturaNo = new QLineEdit(this);
   EditFaturaNo->setObjectName(QStringLiteral("EditFaturaNo"));
   EditFaturaNo->setMaxLength(8);

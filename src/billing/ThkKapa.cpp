@@ -91,19 +91,30 @@ void Hucre(QTableWidget* g, int r, int c, const QString& t, bool sayi = false)
   g->setItem(r, c, it);
 }
 
-QDateEdit* TarihKutusu(QWidget* parent, const char* name)
+
+// The rows of an accrual list (kTahakkukSql's columns) into its grid, with the sums of the
+// three amounts.
+void TahakkukSatirlari(QTableWidget* G, QSqlQuery& q, double (&t)[3])
 {
-  auto* d = new QDateEdit(parent);
-  d->setObjectName(QString::fromLatin1(name));
-  d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  d->setCalendarPopup(true);
-  d->setMinimumDate(QDate(1900, 1, 1));
-  d->setSpecialValueText(QStringLiteral(" "));
-  d->setDate(d->minimumDate());
-  return d;
+  while (q.next()) {
+    const int r = G->rowCount();
+    G->insertRow(r);
+    Hucre(G, r, 0, q.value(1).toInt() == 1 ? QStringLiteral("Ödendi") : QStringLiteral("Bekliyor"));
+    Hucre(G, r, 1, q.value(2).toString(), true);
+    G->item(r, 1)->setData(Qt::UserRole, q.value(0));
+    Hucre(G, r, 2, q.value(3).toDateTime().toString(QStringLiteral("dd.MM.yyyy")));
+    Hucre(G, r, 3, q.value(4).toString(), true);
+    Hucre(G, r, 4, q.value(5).toString(), true);
+    for (int i = 0; i < 3; ++i) {
+      Hucre(G, r, 5 + i, FaturaOrtak::Tutar(q.value(6 + i).toDouble()), true);
+      t[i] += q.value(6 + i).toDouble();
+    }
+    for (int i = 0; i < 4; ++i)
+      Hucre(G, r, 8 + i, q.value(9 + i).toString());
+  }
 }
 
-bool Bos(const QDateEdit* d) { return d->date() <= d->minimumDate(); }
+bool Bos(const QDateEdit* d) { return FaturaOrtak::TarihBos(d); }
 }  // namespace
 
 QString TFormThkKapa::ButceAck(const QDate& Gun)
@@ -131,8 +142,8 @@ TFormThkKapa::TFormThkKapa(QWidget* parent) : TFormOrj(parent), m_dm(DM)
     e->setMinimumWidth(150);
     TurkceBuyukHarfKutusu(e);
   }
-  EditFatBas = TarihKutusu(this, "EditFatBas");
-  EditFatBit = TarihKutusu(this, "EditFatBit");
+  EditFatBas = FaturaOrtak::TarihKutusu(this, "EditFatBas", true);
+  EditFatBit = FaturaOrtak::TarihKutusu(this, "EditFatBit", true);
   etiket(QStringLiteral("Birim Adı :"), EditBirimAdi);
   etiket(QStringLiteral("Kurum Adı :"), EditKurumAdi);
   etiket(QStringLiteral("Fatura Baş.:"), EditFatBas);
@@ -516,23 +527,7 @@ void TFormThkKapa::TahakkuklariAc(QTableWidget* G, int Odeme)
   }
   QSqlQuery q = m_dm->AppConnection.Exec(kTahakkukSql.arg(kosul), p);
   double t[3] = {0, 0, 0};
-  while (q.next()) {
-    const int r = G->rowCount();
-    G->insertRow(r);
-    Hucre(G, r, 0, q.value(1).toInt() == 1 ? QStringLiteral("Ödendi") : QStringLiteral("Bekliyor"));
-    Hucre(G, r, 1, q.value(2).toString(), true);
-    G->item(r, 1)->setData(Qt::UserRole, q.value(0));
-    Hucre(G, r, 2, q.value(3).toDateTime().toString(QStringLiteral("dd.MM.yyyy")));
-    Hucre(G, r, 3, q.value(4).toString(), true);
-    Hucre(G, r, 4, q.value(5).toString(), true);
-    for (int i = 0; i < 3; ++i) {
-      Hucre(G, r, 5 + i, FaturaOrtak::Tutar(q.value(6 + i).toDouble()), true);
-      t[i] += q.value(6 + i).toDouble();
-    }
-    for (int i = 0; i < 4; ++i)
-      Hucre(G, r, 8 + i, q.value(9 + i).toString());
-  }
-  q.finish();
+  TahakkukSatirlari(G, q, t);
   G->resizeColumnsToContents();
   if (G->rowCount() > 0)
     G->selectRow(0);
@@ -700,20 +695,8 @@ void TFormThkKapa::BitBtn1Click()
   QTableWidget* g = GridHata;
   g->setRowCount(0);
   QSqlQuery q = m_dm->AppConnection.Exec(sql);
-  while (q.next()) {
-    const int r = g->rowCount();
-    g->insertRow(r);
-    Hucre(g, r, 0, q.value(1).toInt() == 1 ? QStringLiteral("Ödendi") : QStringLiteral("Bekliyor"));
-    Hucre(g, r, 1, q.value(2).toString(), true);
-    g->item(r, 1)->setData(Qt::UserRole, q.value(0));
-    Hucre(g, r, 2, q.value(3).toDateTime().toString(QStringLiteral("dd.MM.yyyy")));
-    Hucre(g, r, 3, q.value(4).toString(), true);
-    Hucre(g, r, 4, q.value(5).toString(), true);
-    for (int i = 0; i < 3; ++i)
-      Hucre(g, r, 5 + i, FaturaOrtak::Tutar(q.value(6 + i).toDouble()), true);
-    for (int i = 0; i < 4; ++i)
-      Hucre(g, r, 8 + i, q.value(9 + i).toString());
-  }
+  double t[3] = {0, 0, 0};
+  TahakkukSatirlari(g, q, t);
   q.finish();
   QString metin = sql + QStringLiteral("\n---------------------\n");
   if (g->rowCount() == 0)
