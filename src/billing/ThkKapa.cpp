@@ -7,6 +7,7 @@
 #include "KorTempTables.h"
 #include "KorText.h"
 #include "QueryG_V11.h"
+#include "ReportButtonMenu.h"
 #include "ReportM.h"
 #include "ReportPreview.h"
 #include "ScreenRegistry.h"
@@ -204,6 +205,14 @@ TFormThkKapa::TFormThkKapa(QWidget* parent) : TFormOrj(parent), m_dm(DM)
   connect(menu->addAction(QStringLiteral("Normal Tahakkuk Müzekkeresi")), &QAction::triggered, this, [this] { MuzekkereYazdir(1); });
   connect(menu->addAction(QStringLiteral("Ödenek Bulunmayan Thk. Müz.")), &QAction::triggered, this, [this] { MuzekkereYazdir(2); });
   BtnMuzekkere->setMenu(menu);
+  BtnIcmalDizayn = new QPushButton(QStringLiteral("İcmal Tasarım"), this);
+  BtnIcmalDizayn->setObjectName(QStringLiteral("BtnIcmalDizayn"));
+  BtnMuzekkereDizayn = new QPushButton(QStringLiteral("Müzekkere Tasarım"), this);
+  BtnMuzekkereDizayn->setObjectName(QStringLiteral("BtnMuzekkereDizayn"));
+  for (QPushButton* b : {BtnIcmalDizayn, BtnMuzekkereDizayn}) {
+    b->setAutoDefault(false);
+    alt->insertWidget(0, b);
+  }
   for (QPushButton* b : {BtnMuzekkere, BtnIcmal, BtnHesapKapa, BtnOdeme, BtnKapamaIptal, BtnKapat}) {
     b->setAutoDefault(false);
     alt->addWidget(b);
@@ -218,6 +227,8 @@ TFormThkKapa::TFormThkKapa(QWidget* parent) : TFormOrj(parent), m_dm(DM)
   connect(BtnKapamaIptal, &QPushButton::clicked, this, [this] { KapIptBtnClick(); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(BtnIcmal, &QPushButton::clicked, this, [this] { IcmalYazdirBtnClick(); });
+  connect(BtnIcmalDizayn, &QPushButton::clicked, this, [this] { IcmalDizaynClick(); });
+  connect(BtnMuzekkereDizayn, &QPushButton::clicked, this, [this] { DizaynTahakkukMuzekkeresiClick(); });
 
   QTahakkuk.Name = QStringLiteral("QTahakkuk");
   QIcmal.Name = QStringLiteral("QIcmal");
@@ -441,6 +452,8 @@ void TFormThkKapa::PageControlChange(int Sekme)
   BtnKapamaIptal->setEnabled(Sekme == 1 || Sekme == 2);
   BtnIcmal->setEnabled(Sekme == 1 || Sekme == 2);
   BtnMuzekkere->setEnabled(Sekme == 1 || Sekme == 2);
+  BtnIcmalDizayn->setEnabled(Sekme == 1 || Sekme == 2);
+  BtnMuzekkereDizayn->setEnabled(Sekme == 1 || Sekme == 2);
   if (Sekme == 1)
     TahakkuklariAc(GridOdemeBekleyen, 0);
   else if (Sekme == 2)
@@ -774,6 +787,26 @@ void TFormThkKapa::MuzekkereYazdir(int Grup)
   try {
     if (TKorReport* r = MuzekkereRaporu(SeciliTahakkuk(), Grup))
       ShowReportPreview(*r, this);
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+  }
+}
+
+void TFormThkKapa::IcmalDizaynClick()
+{
+  try {
+    if (TKorReport* r = IcmalRaporu(SeciliTahakkuk()))
+      RaporTasarimSec(*r, 211);
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+  }
+}
+
+void TFormThkKapa::DizaynTahakkukMuzekkeresiClick()
+{
+  try {
+    if (TKorReport* r = MuzekkereRaporu(SeciliTahakkuk(), MuzkGrup > 0 ? MuzkGrup : 1))
+      RaporTasarimSec(*r, 212);
   } catch (const EKorError& e) {
     Prompter().Error(e.Message());
   }

@@ -47,6 +47,8 @@ public:
   QPushButton* BtnKapamaIptal = nullptr;
   QPushButton* BtnIcmal = nullptr;       // "İcmal Yazdır"
   QPushButton* BtnMuzekkere = nullptr;   // "Müzekkere Yazdır", with its two groups
+  QPushButton* BtnIcmalDizayn = nullptr;      // the summary's design chooser
+  QPushButton* BtnMuzekkereDizayn = nullptr;  // the memorandum's
 
   // The current accrual, the summary rows and the memorandum rows the designs print.
   TKorQuery QTahakkuk, QIcmal, QMuzekkere;
@@ -62,6 +64,9 @@ public:
   TKorReport* MuzekkereRaporu(int TahakRef, int Grup);
   void IcmalYazdirBtnClick();
   void MuzekkereYazdir(int Grup);
+  // The data of the current accrual prepared, then the design chooser of 211 or 212.
+  void IcmalDizaynClick();
+  void DizaynTahakkukMuzekkeresiClick();
 
   // "Oca-2026": the budget month in Turkish short month names, the same on every workstation.
   static QString ButceAck(const QDate& Gun);

@@ -3,6 +3,7 @@
 #include "FakeUser.h"
 #include "KorConnection.h"
 #include "OnModal.h"
+#include "ReportM.h"
 #include "TestDatabase.h"
 #include "ThkKapa.h"
 #include "TopThk.h"
@@ -24,6 +25,7 @@
 class TestThkKapa : public QObject {
   Q_OBJECT
   std::unique_ptr<TDM> m_dm;
+  std::unique_ptr<TRM> m_rm;
   QTemporaryDir m_dir;
 
   QString Pdf(TKorReport* r)
@@ -343,6 +345,34 @@ private slots:
     QCOMPARE(p.Last(), QStringLiteral("error: Bu kapama numarasına ait faturalar bulunamadı!"));
     QVERIFY(!f.MuzekkereRaporu(thk, 1));
     QCOMPARE(p.Last(), QStringLiteral("error: Bu kapa nosuna ait Faturalar bulunamadı.."));
+  }
+
+  // The design buttons prepare the current accrual's rows before the chooser opens.
+  void designButtonsPrepareFirst()
+  {
+    const int thk = UcFaturaliTahakkuk();
+    TFakePrompter p;
+    m_rm = std::make_unique<TRM>(*m_dm);
+    RM = m_rm.get();
+    const auto bitti = qScopeGuard([this] {
+      RM = nullptr;
+      m_rm.reset();
+    });
+    TFormThkKapa f;
+    f.PageControl->setCurrentIndex(1);
+    QVERIFY(f.SeciliTahakkukYap(thk));
+    QVERIFY(f.BtnIcmalDizayn->isEnabled());
+    bool acildi = false;
+    OnModal([&](QWidget* m) {
+      acildi = true;
+      if (auto* d = qobject_cast<QDialog*>(m))
+        d->reject();
+      else
+        m->close();
+    });
+    f.BtnIcmalDizayn->click();
+    QVERIFY(acildi);
+    QCOMPARE(f.QIcmal.RecordCount(), 100);
   }
 };
 
