@@ -190,6 +190,12 @@ private slots:
     QCOMPARE(f.GridBekleyen->rowCount(), 1);
     QCOMPARE(f.GridBekleyen->item(0, 1)->text(), QStringLiteral("İLÇE MEM"));
     f.EditKurumAdi->clear();
+    // "Birim Adı :" keeps the groups of a sub-institution with a unit named so.
+    f.EditBirimAdi->setText(QStringLiteral("oda"));
+    f.BulBtnClick();
+    QCOMPARE(f.GridBekleyen->rowCount(), 1);
+    QCOMPARE(f.GridBekleyen->item(0, 1)->text(), QStringLiteral("ZİRAAT ODASI"));
+    f.EditBirimAdi->clear();
     f.EditFatBas->setDate(QDate(2026, 3, 1));
     f.BulBtnClick();
     QCOMPARE(f.GridBekleyen->rowCount(), 1);
