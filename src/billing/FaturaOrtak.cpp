@@ -1,4 +1,6 @@
 #include "FaturaOrtak.h"
+
+#include <QDateEdit>
 #include "KorDataModel.h"
 #include "KorTempTables.h"
 
@@ -99,6 +101,29 @@ int SeciliRef(QTableView* Grid, TKorDataSet& DataSet)
   if (i.isValid() && i.row() < DataSet.RecordCount())
     DataSet.SetRecNo(i.row());
   return DataSet.FieldByName(QStringLiteral("REF")).AsInteger();
+}
+
+QDateEdit* TarihKutusu(QWidget* Parent, const char* Name, bool Bos)
+{
+  auto* d = new QDateEdit(Parent);
+  d->setObjectName(QString::fromLatin1(Name));
+  d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  d->setCalendarPopup(true);
+  if (Bos) {
+    d->setMinimumDate(QDate(1900, 1, 1));
+    d->setSpecialValueText(QStringLiteral(" "));
+    d->setDate(d->minimumDate());
+  }
+  return d;
+}
+
+bool TarihBos(const QDateEdit* Kutu) { return Kutu->date() <= Kutu->minimumDate(); }
+
+QString AltKurumSql(const QString& FaturaAlias)
+{
+  return QStringLiteral("(CASE WHEN %1.KURUM_ALT_REF > 0 THEN %1.KURUM_ALT_REF ELSE "
+                        "(SELECT KB_AK.ALT_KURUM_REF FROM TBL_KURUM_BRM KB_AK WHERE KB_AK.REF = %1.BIRIM_REF) END)")
+      .arg(FaturaAlias);
 }
 
 }  // namespace FaturaOrtak

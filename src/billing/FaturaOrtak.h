@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 
+class QDateEdit;
 class QLayout;
 class QPushButton;
 class QTableView;
@@ -36,6 +37,16 @@ void AramaSatiri(QVBoxLayout* Ana, QLayout* Kutular, std::initializer_list<QPush
 void AltDugmeler(QVBoxLayout* Ana, std::initializer_list<QPushButton*> Dugmeler);
 // The key of the list's current row, the cursor moved onto it; 0 when the list has none.
 int SeciliRef(QTableView* Grid, TKorDataSet& DataSet);
+
+// A date box of the billing screens ("dd.MM.yyyy" with its calendar). Bos: it may stay
+// empty; its minimum then stands for "no date" and it starts empty.
+QDateEdit* TarihKutusu(QWidget* Parent, const char* Name, bool Bos);
+bool TarihBos(const QDateEdit* Kutu);  // an empty box of the kind above
+
+// The sub-institution of an invoice as an SQL expression over its alias: KURUM_ALT_REF when
+// above 0 (bulk invoices), else the sub-institution of its unit (BIRIM_REF). The invoice list,
+// the invoice search and the accrual closing use this one expression.
+QString AltKurumSql(const QString& FaturaAlias);
 
 }  // namespace FaturaOrtak
 

@@ -552,7 +552,7 @@ void TFormKurumFaturaF::KayitRefYaz(int Ref)
 void TFormKurumFaturaF::Temizle(bool Yeni)
 {
   DoktorlariYukle();
-  SatirRef = KurumBirimRef = FaturaRef = 0;
+  SatirRef = KurumBirimRef = KurumAltRef = FaturaRef = 0;
   for (QLineEdit* e : {EditFisNo, EditBelgeNo, ECrKodu, ECrUnvan, EOzel, EYetki, EKurum, EHizmet, EInd1, cxICD_REF, cxICD_TXT})
     e->clear();
   EDrAdi->setCurrentIndex(0);
@@ -644,6 +644,7 @@ void TFormKurumFaturaF::FormDegis(int RF)
   HstKabulRef = h->FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger();
   KimlikRef = h->FieldByName(QStringLiteral("KIMLIK_REF")).AsInteger();
   KurumBirimRef = h->FieldByName(QStringLiteral("BIRIM_REF")).AsInteger();
+  KurumAltRef = h->FieldByName(QStringLiteral("KURUM_ALT_REF")).AsInteger();
   // The column's default 0 is no diagnosis.
   const QString icd = Str(*h, "ICD_REF");
   cxICD_REF->setText(icd == QLatin1String("0") ? QString() : icd);
@@ -676,7 +677,7 @@ void TFormKurumFaturaF::FormDegis(int RF)
     if (tip == 7) {
       if (HstKabulRef < 1) {
         // An invoice of a sub-institution: it has no admission to choose again.
-        const QString ad = DM->AppConnection.Scalar(QStringLiteral("SELECT ACK FROM TBL_KURUM_ALT WHERE REF = ?"), {KurumBirimRef}).toString();
+        const QString ad = DM->AppConnection.Scalar(QStringLiteral("SELECT ACK FROM TBL_KURUM_ALT WHERE REF = ?"), {KurumAltRef}).toString();
         EKurum->setText(ad);
         EHizmet->setText(ad);
         BtnKartlar->setEnabled(false);
@@ -1135,7 +1136,11 @@ void TFormKurumFaturaF::Kaydet()
     Set(*h, "DEPO_REF", depo1);
     Set(*h, "HIZMET_REF", 0);
     Set(*h, "DOKTOR_REF", KutuDegeri(EDrAdi));
-    Set(*h, "BIRIM_REF", KurumBirimRef);
+    // A sub-institution's invoice names no unit.
+    const bool altKurumFaturasi = FaturaTuru == 7 && HstKabulRef < 1 && KurumAltRef > 0;
+    Set(*h, "BIRIM_REF", altKurumFaturasi ? 0 : KurumBirimRef);
+    if (altKurumFaturasi)
+      Set(*h, "KURUM_ALT_REF", KurumAltRef);
     Set(*h, "HSTKABUL_REF", HstKabulRef);
     Set(*h, "KIMLIK_REF", KimlikRef);
     Set(*h, "ICD_TXT", cxICD_TXT->text());

@@ -44,6 +44,9 @@ public:
   int HstKabulRef = 0;
   int KimlikRef = 0;
   int KurumBirimRef = 0;
+  // The sub-institution of a kind-7 invoice without an admission (a bulk invoice): kept in
+  // KURUM_ALT_REF, its BIRIM_REF 0.
+  int KurumAltRef = 0;
   int SatirRef = 0;
   // VAT slots of the screen totals: base and VAT in ten-thousandths, rate -1 when empty.
   qint64 KDVMatrah[3] = {0, 0, 0};

@@ -200,6 +200,10 @@ public:
   // Holds the counter of a kind until the caller's transaction ends, without taking a
   // number: a document that keeps its number checks it against the others under it.
   void FisSayacKilitle(TFisTuru FisTuru, int FTuru);
+  // Under the same lock, inside the caller's transaction: a counter below a number written
+  // by hand (bulk and all-protocol invoicing, the invoice list) is raised to it, so the next
+  // number offered follows it; a counter at or above it stays.
+  void FisSayacYukselt(TFisTuru FisTuru, int FTuru, qint64 Numara);
 
   // ---- rules -------------------------------------------------------------------
   // After insert

@@ -126,6 +126,40 @@ void TDM::FisSayacKilitle(TFisTuru FisTuru, int FTuru)
                        {QVariant::fromValue<int>(0x54424653), SayacSutunu(FisTuru, FTuru)});
 }
 
+void TDM::FisSayacYukselt(TFisTuru FisTuru, int FTuru, qint64 Numara)
+{
+  const QString column = SayacSutunu(FisTuru, FTuru);
+  StartTransaction();
+  try {
+    FisSayacKilitle(FisTuru, FTuru);
+    QSqlQuery q = AppConnection.Exec(QStringLiteral(
+        "SELECT COALESCE((SELECT NUMARA FROM TBL_FISSAYAC_ALINAN WHERE SAYAC = ?), "
+        "(SELECT %1 FROM TBL_FISSAYAC ORDER BY REF LIMIT 1)), EXISTS (SELECT 1 FROM TBL_FISSAYAC)").arg(column), {column});
+    const bool found = q.next();
+    bool ok = false;
+    qint64 son = found ? q.value(0).toString().trimmed().toLongLong(&ok) : 0;
+    const bool hasRow = found && q.value(1).toBool();
+    q.finish();
+    if (!ok || son < 0)
+      son = 0;
+    if (son < Numara) {
+      if (!hasRow) {
+        AppConnection.Scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?, 0)"), {QVariant::fromValue<int>(0x54424653)});
+        if (AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")).toInt() == 0)
+          AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF) VALUES (?)"),
+                                  {GetREF(QStringLiteral("TBL_FISSAYAC"))});
+      }
+      AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_FISSAYAC_ALINAN (SAYAC, NUMARA) VALUES (?, ?) "
+                                             "ON CONFLICT (SAYAC) DO UPDATE SET NUMARA = EXCLUDED.NUMARA"),
+                              {column, QStringLiteral("%1").arg(Numara, 8, 10, QLatin1Char('0'))});
+    }
+    CommitTransaction();
+  } catch (...) {
+    RollbackTransaction();
+    throw;
+  }
+}
+
 QString TDM::GetFIS(TFisTuru FisTuru, int FTuru, bool Guncelle)
 {
   const QString column = SayacSutunu(FisTuru, FTuru);

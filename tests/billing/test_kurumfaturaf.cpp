@@ -593,19 +593,21 @@ private slots:
     QCOMPARE(p.Messages, QStringList{});
   }
 
-  // A sub-institution's invoice has no admission: its name fills both boxes and "Kartlar" is off.
+  // A sub-institution's invoice has no admission: its name (from KURUM_ALT_REF) fills both
+  // boxes and "Kartlar" is off.
   void altKurumFaturasi()
   {
     Exec(QStringLiteral("INSERT INTO TBL_KURUM_ALT (REF, ACK) VALUES (70, 'MİLLİ EĞİTİM MÜDÜRLÜĞÜ') ON CONFLICT DO NOTHING"));
-    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF, BIRIM_REF, DOKTOR_REF, DEPO_REF) "
-                        "VALUES (810, '00000001', 7, 0, 70, ?, 1)"), {kDoktor});
+    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF, BIRIM_REF, KURUM_ALT_REF, DOKTOR_REF, DEPO_REF) "
+                        "VALUES (810, '00000001', 7, 0, 0, 70, ?, 1)"), {kDoktor});
     TFormKurumFaturaF f;
     f.FaturaTuru = 7;
     f.FormDegis(810);
     QCOMPARE(f.EKurum->text(), QStringLiteral("MİLLİ EĞİTİM MÜDÜRLÜĞÜ"));
     QCOMPARE(f.EHizmet->text(), QStringLiteral("MİLLİ EĞİTİM MÜDÜRLÜĞÜ"));
     QVERIFY(!f.ActionKartlar->isEnabled());
-    QCOMPARE(f.KurumBirimRef, 70);
+    QCOMPARE(f.KurumAltRef, 70);
+    QCOMPARE(f.KurumBirimRef, 0);
   }
 
   // An opener that sets the admission before showing the screen hears what the load found.

@@ -1,0 +1,114 @@
+// Bulk invoicing of 1,000 admissions of one sub-institution (two service lines each):
+// "Faturalandır" of the bulk screen against bare statements writing the same header, lines
+// and marks. Each is run once on the same data (the screen's invoice is removed before the
+// bare run); prints both times and their ratio.
+//
+//   PGHOST=… PGPORT=… bench_bulk_invoice
+#include "BenchServer.h"
+#include "DBScript.h"
+#include "DM.h"
+#include "FaturalandirToplu.h"
+#include "KorError.h"
+#include "KorPrompter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <cstdio>
+
+namespace {
+const QString kDb = QStringLiteral("tibrova_bench_bulk_invoice");
+constexpr int kAdmissions = 1000;
+
+// Says nothing and answers yes: the bench has nobody to ask.
+class TSessizPrompter : public TKorPrompter {
+public:
+  QString Son;
+  void Info(const QString& t, const QString&) override { Son = t; }
+  void Warning(const QString& t, const QString&) override { Son = t; }
+  void Error(const QString& t, const QString&) override { Son = t; }
+  bool Confirm(const QString&, const QString&) override { return true; }
+  int YesNoCancel(const QString&, const QString&) override { return 1; }
+  bool InputText(const QString&, const QString&, QString&, bool) override { return false; }
+  QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
+  QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
+  QString Directory(const QString&, const QString&) override { return {}; }
+};
+
+void Fill(TKorConnection& c)
+{
+  const QString n = QString::number(kAdmissions);
+  for (const QString& s : {
+           QStringLiteral("insert into TBL_KURUM_ALT (REF, KOD, ACK) values (1, 'A1', 'ALT KURUM')"),
+           QStringLiteral("insert into TBL_KURUM_BRM (REF, KOD, ACK, ALT_KURUM_REF) values (1, 'B1', 'BİRİM', 1)"),
+           QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK) values (1, 'H1', 'MUAYENE'), (2, 'H2', 'HEMOGRAM')"),
+           QStringLiteral("insert into TBL_HSTKABUL (REF, TRH, BIRIM_REF) select g, date '2026-02-01' + (g % 28), 1 "
+                          "from generate_series(1, %1) g").arg(n),
+           QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, HIZMET_REF, HIZMET_SINIF, KURUM_FIYAT, KURUM_TOPLAM, "
+                          "KURUM_TUTAR, KDVOR) select row_number() over (order by a, k), a, k, 1, 40 + k, 40 + k, 40 + k, 8 "
+                          "from generate_series(1, %1) a cross join generate_series(1, 2) k").arg(n),
+           QStringLiteral("insert into TBL_FISSAYAC (REF, FATURA07) values (1, '00000000')")})
+    c.ExecCount(s);
+}
+
+void Temizle(TKorConnection& c)
+{
+  c.ExecCount(QStringLiteral("update TBL_HSTKABUL set TOPLU_FATURA_REF = null"));
+  c.ExecCount(QStringLiteral("delete from TBL_FATURA_SATIR"));
+  c.ExecCount(QStringLiteral("delete from TBL_FATURA"));
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  TSessizPrompter sessiz;
+  SetPrompter(&sessiz);
+  try {
+    BenchDatabase(kDb, false);
+    TDM dm;
+    DM = &dm;
+    dm.Connect(server() + QStringLiteral("dbname=%1;").arg(kDb));
+    RunDBScript(dm.AppConnection);
+    Fill(dm.AppConnection);
+
+    TFormFaturalandirToplu f;
+    f.TarihleriAyarla(QDate(2026, 3, 15));
+    f.Button1Click();
+    QElapsedTimer t;
+    t.start();
+    if (!f.Button2Click()) {
+      std::fprintf(stderr, "Faturalandır failed: %s\n", qPrintable(sessiz.Son));
+      return 1;
+    }
+    const double ekran = t.nsecsElapsed() / 1e6;
+    const int marked = dm.AppConnection.Scalar(QStringLiteral("select count(*) from TBL_HSTKABUL where TOPLU_FATURA_REF is not null")).toInt();
+    Temizle(dm.AppConnection);
+
+    // The same rows written directly: header, marks, lines, totals.
+    t.restart();
+    dm.StartTransaction();
+    TKorConnection& c = dm.AppConnection;
+    c.ExecCount(QStringLiteral("insert into TBL_FATURA (REF, FISNO, TRH, OZEL, TIPI, CARI_REF, DEPO_REF, BIRIM_REF, KURUM_ALT_REF, "
+                               "HSTKABUL_REF, KIMLIK_REF, TOPLAM, TUTAR) values (900000, '00000001', date '2026-03-01', 'TOPLU', 7, "
+                               "1, 1, 0, 1, -1, -1, 0, 0)"));
+    c.ExecCount(QStringLiteral("update TBL_HSTKABUL set TOPLU_FATURA_REF = 900000 where TOPLU_FATURA_REF is null and BIRIM_REF = 1 "
+                               "and TRH >= date '2026-02-01' and TRH < date '2026-03-01'"));
+    c.ExecCount(QStringLiteral("insert into TBL_FATURA_SATIR (REF, STKREF, FISREF, SATIR, TUR, MIKTAR, BIRIM, FIYAT, KDV, ARATOP, "
+                               "TOP_KDV, TOPLAM) select 900000 + AH.HIZMET_REF, AH.HIZMET_REF, 900000, AH.HIZMET_REF, 7, count(*), 'ADET', "
+                               "max(AH.KURUM_FIYAT), max(AH.KDVOR), sum(AH.KURUM_TOPLAM), round((max(AH.KDVOR) * sum(AH.KURUM_TOPLAM) / 100)::numeric, 2), "
+                               "sum(AH.KURUM_TUTAR) from TBL_ALINAN_HIZMET AH join TBL_HSTKABUL HK on HK.REF = AH.HSTKABUL_REF "
+                               "where HK.TOPLU_FATURA_REF = 900000 and AH.KURUM_TUTAR > 0 group by AH.HIZMET_REF"));
+    c.ExecCount(QStringLiteral("update TBL_FATURA set TOPLAM = (select sum(TOPLAM) from TBL_FATURA_SATIR where FISREF = 900000), "
+                               "TUTAR = (select sum(TOPLAM + TOP_KDV) from TBL_FATURA_SATIR where FISREF = 900000) where REF = 900000"));
+    dm.CommitTransaction();
+    const double yalin = t.nsecsElapsed() / 1e6;
+    std::printf("admissions marked: %d\nFaturalandır: %.1f ms\nbare statements: %.1f ms\nratio: %.2f\n", marked, ekran, yalin,
+                ekran / yalin);
+    return 0;
+  } catch (const EKorError& e) {
+    std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
+    return 1;
+  }
+}

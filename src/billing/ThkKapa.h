@@ -1,0 +1,118 @@
+#pragma once
+#include "KorDataSet.h"
+#include "KorReport.h"
+#include "Orj.h"
+
+#include <QDateTime>
+#include <QVariant>
+
+#include <memory>
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class TDM;
+class TKorTempTables;
+
+// "Tahakkuk Kapama Formu": closes the open institution invoices (kind 7) of one
+// sub-institution and unit type into an accrual with its stamp duty, marks accruals paid,
+// cancels them and finds accruals left without invoices.
+class TFormThkKapa : public TFormOrj {
+  Q_OBJECT
+public:
+  explicit TFormThkKapa(QWidget* parent = nullptr);
+  ~TFormThkKapa() override;
+
+  QLineEdit* EditBirimAdi = nullptr;
+  QLineEdit* EditKurumAdi = nullptr;
+  QDateEdit* EditFatBas = nullptr;  // its minimum stands for "no date"
+  QDateEdit* EditFatBit = nullptr;
+  QPushButton* BtnBul = nullptr;
+  QPushButton* BtnTemizle = nullptr;
+  QTabWidget* PageControl = nullptr;
+  QTableWidget* GridBekleyen = nullptr;      // "Kapama Bekleyen Fat."
+  QTableWidget* GridOdemeBekleyen = nullptr; // "Ödeme Bekleyen Tah."
+  QTableWidget* GridBiten = nullptr;         // "İşlemi Biten"
+  QPlainTextEdit* MemoHata = nullptr;        // "Hata Görüntüleme"
+  QTableWidget* GridHata = nullptr;
+  QPushButton* BitBtn1 = nullptr;            // "Hata Ara"
+  QLabel* LabelToplam = nullptr;
+  QPushButton* BtnKapat = nullptr;
+  QPushButton* BtnHesapKapa = nullptr;
+  QPushButton* BtnOdeme = nullptr;
+  QPushButton* BtnKapamaIptal = nullptr;
+  QPushButton* BtnIcmal = nullptr;       // "İcmal Yazdır"
+  QPushButton* BtnMuzekkere = nullptr;   // "Müzekkere Yazdır", with its two groups
+  QPushButton* BtnIcmalDizayn = nullptr;      // the summary's design chooser
+  QPushButton* BtnMuzekkereDizayn = nullptr;  // the memorandum's
+
+  // The current accrual, the summary rows and the memorandum rows the designs print.
+  TKorQuery QTahakkuk, QIcmal, QMuzekkere;
+  TKorReport frxIcmal, frxMuzekkere;  // designs 211 and 212
+  TKorReportDBDataSet frxDBTahakkuk{QStringLiteral("ThkKapa_Tahakkuk"), &QTahakkuk};
+  TKorReportDBDataSet frxDBIcmal{QStringLiteral("ThkKapa_Icmal"), &QIcmal};
+  TKorReportDBDataSet frxDBMuzekkere{QStringLiteral("ThkKapa_Muzekkere"), &QMuzekkere};
+  int MuzkGrup = 0;  // 1 "Normal Tahakkuk Müzekkeresi", 2 "Ödenek Bulunmayan Thk. Müz."
+
+  // The summary (211) or memorandum (212) of an accrual prepared and its report built;
+  // nullptr, with the refusal shown, when no invoice carries its closing number.
+  TKorReport* IcmalRaporu(int TahakRef);
+  TKorReport* MuzekkereRaporu(int TahakRef, int Grup);
+  void IcmalYazdirBtnClick();
+  void MuzekkereYazdir(int Grup);
+  // The data of the current accrual prepared, then the design chooser of 211 or 212.
+  void IcmalDizaynClick();
+  void DizaynTahakkukMuzekkeresiClick();
+
+  // "Oca-2026": the budget month in Turkish short month names, the same on every workstation.
+  static QString ButceAck(const QDate& Gun);
+
+  Q_INVOKABLE void FormShow();
+  Q_INVOKABLE void TemizleClick();
+  Q_INVOKABLE void BulBtnClick();
+  void PageControlChange(int Sekme);
+  // "Hesap Kapa" on the current pending group; true when an accrual was written.
+  Q_INVOKABLE bool KapamaBtnClick();
+  Q_INVOKABLE bool KapIptBtnClick();
+  Q_INVOKABLE bool OdemeBtnClick();
+  Q_INVOKABLE void BitBtn1Click();
+  // The accrual of the current row of the current accrual tab (0: none).
+  int SeciliTahakkuk() const;
+  bool SeciliTahakkukYap(int Ref);
+
+  // The summary rows (the columns of TBL_ICMAL) of an accrual: one per invoice, padded to
+  // 100, SIRA first by unit name. Prepared in a work table of this connection, so desks
+  // preparing at once never see each other's rows; returns its SQL name. Para1 = their total.
+  QString IcmalHazirla(int TahakRef, double* Para1 = nullptr);
+  // The memorandum rows (the columns of TBL_MUZEKKERE) of an accrual from the plan rows of
+  // group Grup (1 normal, 2 without appropriation), padded to 16; returns the table's name.
+  QString MuzekkereHazirla(int TahakRef, int Grup, double* Para1 = nullptr);
+
+protected:
+  void showEvent(QShowEvent* e) override;
+
+private:
+  struct TGrup {
+    int Adet = 0;
+    double Toplam = 0;
+    QVariant OkulTipi;
+    QString BirimTurAck;
+    int KurumAltRef = 0;
+    QString KurumAltAck;
+  };
+  void GruplariAc();
+  void TahakkuklariAc(QTableWidget* Grid, int Odeme);
+  void TahakkukAc(int TahakRef);
+  int FaturaSayisi(int KapaNo);
+  TDM* m_dm;
+  std::unique_ptr<TKorTempTables> m_temp;
+  QString m_icmal, m_muzekkere;  // the work tables, made at first use
+  bool m_gosterildi = false;
+  QList<TGrup> m_gruplar;
+  // The invoice range the pending groups were opened with; closing takes the same.
+  QDateTime m_ilk, m_son;
+};

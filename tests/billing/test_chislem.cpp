@@ -1,0 +1,197 @@
+#include "CHIslemF.h"
+#include "CHIslemG.h"
+#include "CurrentParam.h"
+#include "DM.h"
+#include "FakeUser.h"
+#include "KorConnection.h"
+#include "PersonelHesapF.h"
+#include "TestDatabase.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+
+// The correction list and its edit screen, and the staff account screen.
+class TestCHIslem : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+
+  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
+  QVariant Scalar(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
+  void Hareket(int ref, int tip, int cari, double tutar, QVariant kaynakTip = {}, QVariant kaynakRef = {})
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, TRH, SAAT, CARI_REF, TUTAR, BORC, ALACAK, DURUM, KAYNAK_TIP, "
+                        "KAYNAK_REF) VALUES (?, ?, now(), '10:00', ?, ?, ?, ?, 0, ?, ?)"),
+         {ref, tip, cari, tutar, tutar > 0 ? tutar : 0.0, tutar > 0 ? 0.0 : -tutar, kaynakTip, kaynakRef});
+  }
+  void Listele(TFormCHIslemG& g)
+  {
+    g.EditIlkTrh->setDate(g.EditIlkTrh->minimumDate());
+    g.ActionBulExecute(true);
+    QVERIFY(g.QueryG.Active());
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    m_dm = std::make_unique<TDM>();
+    m_dm->Connect(TTestDatabase::ConnectStringWithSchema());
+    CurrentUser = TCurrentUser();
+    CurrentUser.Ref = 7;
+    CurrentUser.ID = QStringLiteral("BOSS");
+    CurrentUser.UserType = 2;
+  }
+  void init()
+  {
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM"));
+    Exec(QStringLiteral("DELETE FROM TBL_PERSONEL"));
+  }
+
+  void listStartsTwoDaysBackAndUnopened()
+  {
+    TFormCHIslemG g;
+    QCOMPARE(g.windowTitle(), QStringLiteral("Cari Hesap İşlemleri"));
+    QCOMPARE(g.EditIlkTrh->date(), m_dm->ServerDate().date().addDays(-2));
+    QCOMPARE(g.EditSonTrh->date(), g.EditSonTrh->minimumDate());
+    QVERIFY(!g.QueryG.Active());
+  }
+
+  // A staff account's key read as an admission would show another person.
+  void patientOnlyForAdmissionAccounts()
+  {
+    Exec(QStringLiteral("DELETE FROM TBL_HSTKABUL WHERE REF = 900"));
+    Exec(QStringLiteral("DELETE FROM TBL_KIMLIK WHERE REF = 900"));
+    Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI) VALUES (900, 'AYŞE', 'KARA')"));
+    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH) VALUES (900, 900, now())"));
+    Hareket(1, 0, 900, 10);
+    Hareket(2, 30, 900, 5);
+    TFormCHIslemG g;
+    Listele(g);
+    QVERIFY(g.LocateRef(1));
+    QCOMPARE(g.QueryG.FieldByName(QStringLiteral("HASTA_ADSOY")).AsString(), QStringLiteral("AYŞE KARA"));
+    QVERIFY(g.LocateRef(2));
+    QVERIFY(g.QueryG.FieldByName(QStringLiteral("HASTA_ADSOY")).AsString().isEmpty());
+    Exec(QStringLiteral("DELETE FROM TBL_HSTKABUL WHERE REF = 900"));
+    Exec(QStringLiteral("DELETE FROM TBL_KIMLIK WHERE REF = 900"));
+  }
+
+  // Whatever is typed, Borç and Alacak follow Tutar.
+  void amountDrivesDebitAndCredit()
+  {
+    Hareket(1, 0, 5, 30);
+    TFakePrompter p;
+    TFormCHIslemF f;
+    QVERIFY(f.KayitDegistir(1));
+    QVERIFY(!f.EditBORC->isEnabled() && !f.EditALACAK->isEnabled());
+    f.EditTUTAR->selectAll();
+    TypeText(f.EditTUTAR, QStringLiteral("-50"));
+    QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(Scalar(QStringLiteral("SELECT BORC FROM TBL_CHISLEM WHERE REF = 1")).toDouble(), 0.0);
+    QCOMPARE(Scalar(QStringLiteral("SELECT ALACAK FROM TBL_CHISLEM WHERE REF = 1")).toDouble(), 50.0);
+  }
+
+  // Deleting the transfer's type-0 row takes the institution's type-40 row with it.
+  void transferDeletionTakesItsInstitutionRow()
+  {
+    Hareket(1, 0, 5, -80, 0, 5);
+    Hareket(2, 40, 3, 80, 2, 1);
+    Hareket(3, 0, 6, 20);
+    TFakePrompter p;
+    TFormCHIslemG g;
+    Listele(g);
+    QVERIFY(g.LocateRef(1));
+    g.DBGrid->selectionModel()->clearSelection();
+    g.ActionKayitSilExecute();
+    QCOMPARE(Scalar(QStringLiteral("SELECT string_agg(REF::text, ',' ORDER BY REF) FROM TBL_CHISLEM")).toString(),
+             QStringLiteral("3"));
+  }
+
+  void deleteLimit_data()
+  {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("left");
+    QTest::newRow("six stay") << 6 << 6;
+    QTest::newRow("five go") << 5 << 0;
+  }
+  void deleteLimit()
+  {
+    QFETCH(int, rows);
+    QFETCH(int, left);
+    for (int i = 1; i <= rows; ++i)
+      Hareket(i, 0, 5, i);
+    TFakePrompter p;
+    TFormCHIslemG g;
+    Listele(g);
+    g.DBGrid->selectAll();
+    QCOMPARE(g.SelectedRefList().size(), rows);
+    g.ActionKayitSilExecute();
+    QCOMPARE(Scalar(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")).toInt(), left);
+    if (left)
+      QCOMPARE(p.Last(), QStringLiteral("warning: Aynı anda en fazla 5 kayıt silebilirsiniz."));
+  }
+
+  // "Nakit Ödeme" pays the member: a type-31 row with TUTAR −amount on the member's account.
+  void staffPaymentIsACredit()
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, ADISOYADI, SOYADI, DURUM) VALUES (11, 'ALİ', 'VELİ', 0), "
+                        "(12, 'AYRILAN', 'KİŞİ', 1)"));
+    Hareket(1, 30, 11, 250, 2, 99);
+    Hareket(2, 1, 11, 40);  // not a staff-account type
+    TFakePrompter p;
+    TFormPersonelHesapF f;
+    QCOMPARE(f.EditPersonel->findData(12), -1);  // left the centre
+    f.ComboPersonelListe->setCurrentIndex(f.ComboPersonelListe->findData(11));
+    QCOMPARE(f.PersonelRef(), 11);
+    QCOMPARE(f.Grid->rowCount(), 1);
+    QCOMPARE(f.EditBakiye->text(), QStringLiteral("250,00"));
+    f.EditTutar->setText(QStringLiteral("100"));
+    QVERIFY2(f.OdemeKaydet(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral(
+        "SELECT TIP, TUTAR, BORC, ALACAK, PERSONEL_REF, VEZNE_REF, ODEME_TUR_REF, DURUM FROM TBL_CHISLEM WHERE TIP = 31"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(1).toDouble(), -100.0);
+    QCOMPARE(q.value(2).toDouble(), 0.0);
+    QCOMPARE(q.value(3).toDouble(), 100.0);
+    QCOMPARE(q.value(4).toInt(), 7);
+    QCOMPARE(q.value(5).toInt(), 7);
+    QCOMPARE(q.value(6).toInt(), -1);
+    QCOMPARE(q.value(7).toInt(), 0);
+    QCOMPARE(f.Grid->rowCount(), 2);
+    QCOMPARE(f.EditAlacakToplami->text(), QStringLiteral("100,00"));
+    QCOMPARE(f.EditBakiye->text(), QStringLiteral("150,00"));
+  }
+
+  void staffPaymentRefusals_data()
+  {
+    QTest::addColumn<bool>("personel");
+    QTest::addColumn<QString>("tutar");
+    QTest::addColumn<QString>("mesaj");
+    QTest::newRow("no staff") << false << "100" << "warning: Personel seçilmelidir!";
+    QTest::newRow("zero") << true << "0" << "warning: Tutar sıfırdan büyük bir sayı olmalıdır!";
+    QTest::newRow("text") << true << "abc" << "warning: Tutar sıfırdan büyük bir sayı olmalıdır!";
+  }
+  void staffPaymentRefusals()
+  {
+    QFETCH(bool, personel);
+    QFETCH(QString, tutar);
+    QFETCH(QString, mesaj);
+    Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, ADISOYADI, SOYADI, DURUM) VALUES (11, 'ALİ', 'VELİ', 0)"));
+    TFakePrompter p;
+    TFormPersonelHesapF f;
+    if (personel)
+      f.SetPersonelRef(11);
+    f.EditTutar->setText(tutar);
+    QVERIFY(!f.OdemeKaydet());
+    QCOMPARE(p.Last(), mesaj);
+    QCOMPARE(Scalar(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")).toInt(), 0);
+  }
+};
+
+QTEST_MAIN(TestCHIslem)
+#include "test_chislem.moc"

@@ -1,0 +1,386 @@
+#include "CurrentParam.h"
+#include "DM.h"
+#include "FakeUser.h"
+#include "KorConnection.h"
+#include "OnModal.h"
+#include "ReportM.h"
+#include "TestDatabase.h"
+#include "ThkKapa.h"
+#include "TopThk.h"
+
+#include <QDateEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+// Accrual closing: groups of open kind-7 invoices, the closing dialog, cancel, paying and the
+// search for accruals left without invoices.
+class TestThkKapa : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+  std::unique_ptr<TRM> m_rm;
+  QTemporaryDir m_dir;
+
+  QString Pdf(TKorReport* r)
+  {
+    if (!r)
+      return QStringLiteral("HATA");
+    const QString pdf = m_dir.filePath(QStringLiteral("thk.pdf"));
+    if (!r->ExportPdf(pdf))
+      return QStringLiteral("HATA: ") + r->ErrorText();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished(20000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+  }
+
+  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
+  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
+  void Fatura(int ref, int tipi, int birim, int alt, double tutar, const QString& trh = QStringLiteral("2026-02-10"))
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, BIRIM_REF, KURUM_ALT_REF, TUTAR, TRH, AK, ODEME, HSTKABUL_REF) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?::timestamp, 0, 0, -1)"),
+         {ref, QString::number(ref), tipi, birim, alt, tutar, trh});
+  }
+  // Closes the current group, answering the dialog (and reading it) with Uygula or Vazgeç.
+  bool Kapa(TFormThkKapa& f, bool uygula, QStringList* dialog = nullptr)
+  {
+    OnModal([&](QWidget* m) {
+      auto* d = qobject_cast<TFormTopThk*>(m);
+      QVERIFY(d);
+      if (dialog)
+        *dialog << d->windowTitle() << d->EditDamga->text() << d->EditNet->text() << d->Ek(1) << d->Ek(2)
+                << QString::number(d->EditEk[0]->isReadOnly()) << QString::number(d->EditEk[1]->isReadOnly());
+      (uygula ? d->BtnUygula : d->BtnVazgec)->click();
+    });
+    return f.KapamaBtnClick();
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    m_dm = std::make_unique<TDM>();
+    m_dm->Connect(TTestDatabase::ConnectStringWithSchema());
+    CurrentUser = TCurrentUser();
+    CurrentUser.Ref = 1;
+    CurrentUser.ID = QStringLiteral("BOSS");
+    CurrentUser.UserType = 2;
+    Exec(QStringLiteral("DELETE FROM TBL_KURUM_ALT WHERE REF IN (1, 2)"));
+    Exec(QStringLiteral("DELETE FROM TBL_KURUM_BRM WHERE REF IN (11, 12)"));
+    Exec(QStringLiteral("DELETE FROM TBL_KURUM_BRM_TUR WHERE REF = 3"));
+    Exec(QStringLiteral("DELETE FROM TBL_KURUM WHERE REF = 1"));
+    Exec(QStringLiteral("DELETE FROM TBL_SAYMANLIK WHERE REF = 1"));
+    Exec(QStringLiteral("INSERT INTO TBL_SAYMANLIK (REF, ACK) VALUES (1, 'MERKEZ SAYMANLIĞI')"));
+    Exec(QStringLiteral("INSERT INTO TBL_KURUM (REF, ACK, SAYMANLIK_REF) VALUES (1, 'MİLLİ EĞİTİM', 1)"));
+    Exec(QStringLiteral("INSERT INTO TBL_KURUM_ALT (REF, ACK, KURUM_REF) VALUES (1, 'İLÇE MEM', 1), (2, 'ZİRAAT ODASI', 1)"));
+    Exec(QStringLiteral("INSERT INTO TBL_KURUM_BRM_TUR (REF, ACK) VALUES (3, 'İLKOKUL')"));
+    Exec(QStringLiteral("INSERT INTO TBL_KURUM_BRM (REF, ACK, ALT_KURUM_REF, TUR) VALUES (11, 'ATATÜRK İO', 1, 3), "
+                        "(12, 'ODA BİRİMİ', 2, NULL)"));
+    if (Value(QStringLiteral("SELECT count(*) FROM TBL_PARAM")).toInt() == 0)
+      Exec(QStringLiteral("INSERT INTO TBL_PARAM (REF) VALUES (1)"));
+    Exec(QStringLiteral("UPDATE TBL_PARAM SET DAMGA_ORAN = 0.01, EKONOMIK = '03.05', AYRINTI = '600.01'"));
+  }
+  void init()
+  {
+    Exec(QStringLiteral("DELETE FROM TBL_FATURA"));
+    Exec(QStringLiteral("DELETE FROM TBL_TAHAK"));
+  }
+
+  void budgetMonthInTurkish()
+  {
+    QCOMPARE(TFormThkKapa::ButceAck(QDate(2026, 1, 5)), QStringLiteral("Oca-2026"));
+    QCOMPARE(TFormThkKapa::ButceAck(QDate(2026, 8, 31)), QStringLiteral("Ağu-2026"));
+  }
+
+  // 1000 at 0.01: duty 10, net 990; only the group's kind-7 invoices close.
+  void closingAGroup()
+  {
+    Fatura(1, 7, 11, 0, 300);
+    Fatura(2, 7, 11, 0, 300);
+    Fatura(3, 7, 11, 0, 400);
+    Fatura(4, 6, 11, 0, 50);   // another kind
+    Fatura(5, 7, 0, 2, 80);    // a bulk invoice of the other sub-institution
+    TFakePrompter p;
+    TFormThkKapa f;
+    f.FormShow();
+    QCOMPARE(Value(QStringLiteral("SELECT OKUL_TIPI FROM TBL_FATURA WHERE REF = 1")).toInt(), 3);
+    QCOMPARE(Value(QStringLiteral("SELECT COALESCE(OKUL_TIPI, 0) FROM TBL_FATURA WHERE REF = 5")).toInt(), 0);
+    QCOMPARE(f.GridBekleyen->rowCount(), 2);
+    QCOMPARE(f.GridBekleyen->item(0, 1)->text(), QStringLiteral("İLÇE MEM"));
+    QCOMPARE(f.GridBekleyen->item(0, 2)->text(), QStringLiteral("3"));
+    QStringList d;
+    QVERIFY2(Kapa(f, true, &d), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(d, (QStringList{"İLÇE MEM - (İLKOKUL)", "10,00", "990,00", "3 ADET FATURA", "3 ADET", "1", "0"}));
+    QCOMPARE(p.Last(), QStringLiteral("info: 3 adet fatura kapatıldı."));
+    QSqlQuery t = m_dm->AppConnection.Exec(QStringLiteral(
+        "SELECT REF, KAPANO, HIZMET_REF, TOPLAM, DAMGA_TOP, NET_ODENECEK, EK1, EK2, TURU, ODEME, OKUL_TIPI, EKONOMIK, "
+        "BUTCE_ACK, YAZIYLA FROM TBL_TAHAK"));
+    QVERIFY(t.next());
+    const int n = t.value(0).toInt();
+    QCOMPARE(t.value(1).toInt(), n);
+    QCOMPARE(t.value(2).toInt(), 1);
+    QCOMPARE(t.value(3).toDouble(), 1000.0);
+    QCOMPARE(t.value(4).toDouble(), 10.0);
+    QCOMPARE(t.value(5).toDouble(), 990.0);
+    QCOMPARE(t.value(6).toString(), QStringLiteral("3 ADET FATURA"));
+    QCOMPARE(t.value(7).toString(), QStringLiteral("3 ADET"));
+    QCOMPARE(t.value(8).toString(), QStringLiteral("FATURA"));
+    QCOMPARE(t.value(9).toInt(), 0);
+    QCOMPARE(t.value(10).toInt(), 3);
+    QCOMPARE(t.value(11).toString(), QStringLiteral("03.05"));
+    QCOMPARE(t.value(12).toString(), TFormThkKapa::ButceAck(m_dm->ServerNow().date()));
+    QVERIFY(!t.value(13).toString().isEmpty());
+    t.finish();
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(REF || ':' || COALESCE(AK, 0) || ':' || COALESCE(KAPANO, 0), ',' "
+                                  "ORDER BY REF) FROM TBL_FATURA")).toString(),
+             QStringLiteral("1:1:%1,2:1:%1,3:1:%1,4:0:0,5:0:0").arg(n));
+    QCOMPARE(f.GridBekleyen->rowCount(), 1);
+    // The bulk invoice closes under its own sub-institution, its type unknown.
+    d.clear();
+    QVERIFY(Kapa(f, true, &d));
+    QCOMPARE(d.value(0), QStringLiteral("ZİRAAT ODASI - (Tür Belirsiz)"));
+    QCOMPARE(Value(QStringLiteral("SELECT HIZMET_REF FROM TBL_TAHAK WHERE REF <> ?"), {n}).toInt(), 2);
+    QCOMPARE(Value(QStringLiteral("SELECT AK FROM TBL_FATURA WHERE REF = 5")).toInt(), 1);
+  }
+
+  void cancelledDialogWritesNothing()
+  {
+    Fatura(1, 7, 11, 0, 300);
+    TFakePrompter p;
+    TFormThkKapa f;
+    f.FormShow();
+    QVERIFY(!Kapa(f, false));
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_TAHAK")).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("SELECT AK FROM TBL_FATURA")).toInt(), 0);
+  }
+
+  // The group changed after it was listed: everything rolls back with the error text.
+  void changedGroupIsRefused()
+  {
+    Fatura(1, 7, 11, 0, 300);
+    Fatura(2, 7, 11, 0, 300);
+    TFakePrompter p;
+    TFormThkKapa f;
+    f.FormShow();
+    Exec(QStringLiteral("UPDATE TBL_FATURA SET TUTAR = 350 WHERE REF = 2"));  // corrected meanwhile
+    QVERIFY(!Kapa(f, true));
+    QVERIFY2(p.Last().startsWith(QStringLiteral("error: Hata oluştu. İşlem durduruldu\n\nOluşan hata:\n")), qPrintable(p.Last()));
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_TAHAK")).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA WHERE AK = 1")).toInt(), 0);
+  }
+
+  // "Kurum Adı :" begins the name, in Turkish capitals; only "Fatura Baş.:" runs to 2050.
+  void filters()
+  {
+    Fatura(1, 7, 11, 0, 300, QStringLiteral("2026-02-10"));
+    Fatura(2, 7, 0, 2, 80, QStringLiteral("2049-12-30"));
+    TFakePrompter p;
+    TFormThkKapa f;
+    f.FormShow();
+    f.EditKurumAdi->setText(QStringLiteral("ilçe"));
+    f.BulBtnClick();
+    QCOMPARE(f.GridBekleyen->rowCount(), 1);
+    QCOMPARE(f.GridBekleyen->item(0, 1)->text(), QStringLiteral("İLÇE MEM"));
+    f.EditKurumAdi->clear();
+    // "Birim Adı :" keeps the groups of a sub-institution with a unit named so.
+    f.EditBirimAdi->setText(QStringLiteral("oda"));
+    f.BulBtnClick();
+    QCOMPARE(f.GridBekleyen->rowCount(), 1);
+    QCOMPARE(f.GridBekleyen->item(0, 1)->text(), QStringLiteral("ZİRAAT ODASI"));
+    f.EditBirimAdi->clear();
+    f.EditFatBas->setDate(QDate(2026, 3, 1));
+    f.BulBtnClick();
+    QCOMPARE(f.GridBekleyen->rowCount(), 1);
+    QCOMPARE(f.GridBekleyen->item(0, 1)->text(), QStringLiteral("ZİRAAT ODASI"));
+  }
+
+  // Paying moves the accrual to "İşlemi Biten"; cancelling reopens its invoices; an accrual
+  // whose invoices were deleted is found by "Hata Ara" and cannot be paid.
+  void payCancelAndErrorSearch()
+  {
+    Fatura(1, 7, 11, 0, 300);
+    Fatura(2, 7, 0, 2, 80);
+    Fatura(3, 7, 11, 0, 20, QStringLiteral("2026-06-01"));  // never closed: no closing number
+    TFakePrompter p;
+    TFormThkKapa f;
+    f.EditFatBas->setDate(QDate(2026, 2, 1));
+    f.EditFatBit->setDate(QDate(2026, 2, 28));
+    f.BulBtnClick();
+    QCOMPARE(f.GridBekleyen->rowCount(), 2);
+    QVERIFY(Kapa(f, true));
+    QVERIFY(Kapa(f, true));
+    const int a = Value(QStringLiteral("SELECT KAPANO FROM TBL_FATURA WHERE REF = 1")).toInt();
+    const int b = Value(QStringLiteral("SELECT KAPANO FROM TBL_FATURA WHERE REF = 2")).toInt();
+    f.TemizleClick();
+    f.PageControl->setCurrentIndex(1);
+    QCOMPARE(f.GridOdemeBekleyen->rowCount(), 2);
+    QVERIFY(f.BtnOdeme->isEnabled() && !f.BtnHesapKapa->isEnabled());
+    QVERIFY(f.SeciliTahakkukYap(a));
+    QVERIFY(f.OdemeBtnClick());
+    QCOMPARE(f.GridOdemeBekleyen->rowCount(), 1);
+    f.PageControl->setCurrentIndex(2);
+    QCOMPARE(f.GridBiten->rowCount(), 1);
+    QVERIFY(!f.BtnOdeme->isEnabled() && f.BtnKapamaIptal->isEnabled());
+    QVERIFY(f.SeciliTahakkukYap(a));
+    QVERIFY(f.KapIptBtnClick());
+    QCOMPARE(p.Last(), QStringLiteral("info: İptal İşlem Tamamlandı.."));
+    QCOMPARE(Value(QStringLiteral("SELECT AK || ':' || KAPANO || ':' || ODEME FROM TBL_FATURA WHERE REF = 1")).toString(),
+             QStringLiteral("0:0:0"));
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_TAHAK WHERE REF = ?"), {a}).toInt(), 0);
+
+    Exec(QStringLiteral("DELETE FROM TBL_FATURA WHERE REF = 2"));
+    f.PageControl->setCurrentIndex(3);
+    f.BitBtn1Click();
+    QCOMPARE(f.GridHata->rowCount(), 1);
+    QCOMPARE(f.GridHata->item(0, 1)->text(), QString::number(b));
+    QVERIFY(f.MemoHata->toPlainText().contains(QStringLiteral("\n---------------------\n")));
+    QVERIFY(f.MemoHata->toPlainText().endsWith(QStringLiteral("Toplam : 1")));
+    f.PageControl->setCurrentIndex(1);
+    QVERIFY(f.SeciliTahakkukYap(b));
+    QVERIFY(!f.OdemeBtnClick());
+    QCOMPARE(p.Last(), QStringLiteral("error: Bu kapa nosuna ait Faturalar bulunamadı.."));
+    // Mended: nothing left to find.
+    f.SeciliTahakkukYap(b);
+    QVERIFY(f.KapIptBtnClick());
+    f.BitBtn1Click();
+    QVERIFY(f.MemoHata->toPlainText().endsWith(QStringLiteral("Yapılan testlerde hataya rastlanılmadı..")));
+  }
+
+  // An accrual of three invoices, two units and one without: its number.
+  int UcFaturaliTahakkuk()
+  {
+    Exec(QStringLiteral("DELETE FROM TBL_KIMLIK WHERE REF IN (801, 802, 803)"));
+    Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI, BAGLI_KISI_ADI, NOTU) VALUES "
+                        "(801, 'ALİ', 'KAYA', 'VELİ KAYA', 'NOT'), (802, 'AYŞE', 'EK', NULL, 'MEMUR HASAN'), "
+                        "(803, 'CAN', 'SU', NULL, NULL)"));
+    Exec(QStringLiteral("INSERT INTO TBL_KURUM_BRM (REF, ACK, ALT_KURUM_REF, TUR) VALUES (13, 'ANADOLU LİSESİ', 1, 3) "
+                        "ON CONFLICT DO NOTHING"));
+    Exec(QStringLiteral("DELETE FROM TBL_KURUM_BRM WHERE REF = 13 AND ACK <> 'ANADOLU LİSESİ'"));
+    Exec(QStringLiteral("INSERT INTO TBL_TAHAK (REF, KAPANO, HIZMET_REF, TOPLAM, DAMGA_TOP, NET_ODENECEK, EKONOMIK, OKUL_TIPI, ODEME) "
+                        "VALUES (40, 40, 1, 1000, 10, 990, '03.05', 3, 0)"));
+    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, BIRIM_REF, KIMLIK_REF, TUTAR, TRH, KAPANO, AK) VALUES "
+                        "(1, '00000001', 7, 11, 801, 300, '2026-02-01', 40, 1), (2, '00000002', 7, 13, 802, 300, '2026-02-02', 40, 1), "
+                        "(3, '00000003', 7, 0, 803, 400, '2026-02-03', 40, 1)"));
+    return 40;
+  }
+
+  void summaryRows()
+  {
+    TFakePrompter p;
+    TFormThkKapa f;
+    double para1 = 0;
+    const QString t = f.IcmalHazirla(UcFaturaliTahakkuk(), &para1);
+    QCOMPARE(para1, 1000.0);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM %1").arg(t)).toInt(), 100);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM %1 WHERE ADISOYADI = ''").arg(t)).toInt(), 97);
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(COALESCE(OKULU, '') || '/' || MEMUR_ADI, ',' ORDER BY SIRA) FROM %1 "
+                                  "WHERE SIRA <= 3").arg(t)).toString(),
+             QStringLiteral("ANADOLU LİSESİ/MEMUR HASAN,ATATÜRK İO/VELİ KAYA,/KENDİSİ"));
+    QCOMPARE(Value(QStringLiteral("SELECT count(DISTINCT SIRA) FROM %1").arg(t)).toInt(), 100);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_ICMAL WHERE PROTOKOL IS NOT NULL AND NOSU = '00000003'")).toInt(), 0);
+  }
+
+  // Four plan rows of the group give sixteen memorandum rows, the amounts by part and position.
+  void memorandumRows()
+  {
+    Exec(QStringLiteral("DELETE FROM TBL_HESAP"));
+    Exec(QStringLiteral("INSERT INTO TBL_HESAP (REF, KOD, ACK, TUR, SIRA, AYRINTI, OZEL) VALUES "
+                        "(1, '630', 'GİDER', 0, 1, NULL, 1), (2, '360', 'DAMGA', 0, 2, '01', 1), "
+                        "(3, '103', 'NET', 0, 3, '02', 1), (4, '830', 'BÜTÇE', 1, 7, NULL, 1), (5, '999', 'ÖBÜR', 0, 1, NULL, 2)"));
+    Exec(QStringLiteral("UPDATE TBL_KURUM_BRM_TUR SET KURUMSAL = '13.01', FONKSIYONEL = '09.1' WHERE REF = 3"));
+    TFakePrompter p;
+    TFormThkKapa f;
+    double para1 = 0;
+    const QString t = f.MuzekkereHazirla(UcFaturaliTahakkuk(), 1, &para1);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM %1").arg(t)).toInt(), 16);
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(HESAPNO || ':' || FINANS_KODU || ':' || BORC || ':' || ALACAK || ':' || "
+                                  "COALESCE(EKON_AYRINTI, '-') || ':' || KURUMSAL_KOD, ',' ORDER BY REF) FROM %1 WHERE REF <= 4")
+                 .arg(t)).toString(),
+             QStringLiteral("630:1:1000:0:03.05:13.01,360: :0:10:01:,103: :0:990:02:,830:1:1000:0:600.01:13.01"));
+    QCOMPARE(para1, 2000.0);
+    QVERIFY(Value(QStringLiteral("SELECT BORC FROM %1 WHERE REF = 5").arg(t)).isNull());
+  }
+
+  // Two desks preparing at once each see their own rows.
+  void twoConnectionsPrepareApart()
+  {
+    const int thk = UcFaturaliTahakkuk();
+    TFakePrompter p;
+    TFormThkKapa a;
+    TDM* ilk = DM;
+    TDM ikinci;
+    ikinci.Connect(TTestDatabase::ConnectStringWithSchema());
+    DM = &ikinci;
+    TFormThkKapa b;
+    DM = ilk;
+    const QString ta = a.IcmalHazirla(thk);
+    Exec(QStringLiteral("DELETE FROM TBL_FATURA WHERE REF = 3"));
+    const QString tb = b.IcmalHazirla(thk);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM %1 WHERE ADISOYADI <> ''").arg(ta)).toInt(), 3);
+    QCOMPARE(ikinci.AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE ADISOYADI <> ''").arg(tb)).toInt(), 2);
+  }
+
+  // The built-in designs read back from PDF; an accrual without invoices is refused.
+  void printedDesigns()
+  {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QSKIP("pdftotext is missing (poppler-utils)");
+    Exec(QStringLiteral("DELETE FROM TBL_HESAP"));
+    Exec(QStringLiteral("INSERT INTO TBL_HESAP (REF, KOD, ACK, TUR, SIRA, OZEL) VALUES (1, '630', 'GİDERLER', 0, 1, 1), "
+                        "(2, '360', 'DAMGA VERGİSİ', 0, 2, 1)"));
+    const int thk = UcFaturaliTahakkuk();
+    Exec(QStringLiteral("UPDATE TBL_TAHAK SET YAZIYLA = 'DOKUZYÜZDOKSAN TÜRK LİRASI'"));
+    TFakePrompter p;
+    TFormThkKapa f;
+    const QString icmal = Pdf(f.IcmalRaporu(thk));
+    QVERIFY2(icmal.contains(QStringLiteral("TAHAKKUK İCMAL LİSTESİ")), qPrintable(icmal));
+    QVERIFY2(icmal.contains(QStringLiteral("MEMUR HASAN")) && icmal.contains(QStringLiteral("1.000,00")), qPrintable(icmal));
+    const QString muz = Pdf(f.MuzekkereRaporu(thk, 1));
+    for (const char* t : {"ÖDEME EMRİ BELGESİ", "Kesinti Toplamı", "YALNIZ :", "DOKUZYÜZDOKSAN", "GİDERLER", "990,00"})
+      QVERIFY2(muz.contains(QString::fromUtf8(t)), qPrintable(muz));
+    Exec(QStringLiteral("DELETE FROM TBL_FATURA"));
+    QVERIFY(!f.IcmalRaporu(thk));
+    QCOMPARE(p.Last(), QStringLiteral("error: Bu kapama numarasına ait faturalar bulunamadı!"));
+    QVERIFY(!f.MuzekkereRaporu(thk, 1));
+    QCOMPARE(p.Last(), QStringLiteral("error: Bu kapa nosuna ait Faturalar bulunamadı.."));
+  }
+
+  // The design buttons prepare the current accrual's rows before the chooser opens.
+  void designButtonsPrepareFirst()
+  {
+    const int thk = UcFaturaliTahakkuk();
+    TFakePrompter p;
+    m_rm = std::make_unique<TRM>(*m_dm);
+    RM = m_rm.get();
+    const auto bitti = qScopeGuard([this] {
+      RM = nullptr;
+      m_rm.reset();
+    });
+    TFormThkKapa f;
+    f.PageControl->setCurrentIndex(1);
+    QVERIFY(f.SeciliTahakkukYap(thk));
+    QVERIFY(f.BtnIcmalDizayn->isEnabled());
+    bool acildi = false;
+    OnModal([&](QWidget* m) {
+      acildi = true;
+      if (auto* d = qobject_cast<QDialog*>(m))
+        d->reject();
+      else
+        m->close();
+    });
+    f.BtnIcmalDizayn->click();
+    QVERIFY(acildi);
+    QCOMPARE(f.QIcmal.RecordCount(), 100);
+  }
+};
+
+QTEST_MAIN(TestThkKapa)
+#include "test_thkkapa.moc"
