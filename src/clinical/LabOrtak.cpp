@@ -1,6 +1,8 @@
 #include "LabOrtak.h"
 
+#include "DM.h"
 #include "KorDataSet.h"
+#include "KorError.h"
 #include "KorPrompter.h"
 #include "KorReport.h"
 #include "KorReportExpr.h"
@@ -51,4 +53,30 @@ bool RaporDogrudanYazdir(TKorReport& Report, QWidget* Parent)
   if (!error.isEmpty())
     Prompter().Error(error);
   return false;
+}
+
+QString KisiOdemeSql(const QString& Alias)
+{
+  return QStringLiteral(
+             "case when -coalesce((select sum(CH.TUTAR) from TBL_CHISLEM CH where CH.TUTAR < 0 and CH.KAYNAK_TIP = 0\n"
+             "      and CH.KAYNAK_REF = %1.REF), 0) >= coalesce(%1.KISI_TUTAR, 0) then 1 else 0 end as KISI_ODEME")
+      .arg(Alias);
+}
+
+bool DicomGoster(TKorDataSet& Satir)
+{
+  if (!DM || !Satir.Active() || Satir.IsEmpty() || Satir.RecNo() < 0)
+    return false;
+  QString accession = Satir.FindField(QStringLiteral("RAD_ACCESSION")) >= 0
+                          ? Satir.FieldByName(QStringLiteral("RAD_ACCESSION")).AsString().trimmed()
+                          : QString();
+  if (accession.isEmpty())
+    accession = QString::number(Satir.FieldByName(QStringLiteral("REF")).AsInteger());
+  try {
+    DM->ViewDicom(Satir.FieldByName(QStringLiteral("KIMLIK_ADSOY")).AsString(), accession);
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+    return false;
+  }
+  return true;
 }

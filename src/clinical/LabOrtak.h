@@ -23,3 +23,13 @@ TRaporGosterici& RaporOnizleyici();
 // Prints a prepared report on the default printer without asking; false when it could not
 // (the reason shown).
 bool RaporDogrudanYazdir(TKorReport& Report, QWidget* Parent);
+
+// The patient's part of a service line (alias Alias) is paid: the amount paid, the negated
+// sum of the line's payments, covers its KISI_TUTAR (empty values as 0). A select column
+// named KISI_ODEME.
+QString KisiOdemeSql(const QString& Alias);
+
+// Opens the images of the current row of a list in the DICOM viewer: the accession number
+// RAD_ACCESSION, else the line's key REF; the patient's name KIMLIK_ADSOY. The viewer's
+// errors are shown; false when it did not start.
+bool DicomGoster(TKorDataSet& Satir);

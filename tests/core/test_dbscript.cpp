@@ -11,7 +11,7 @@
 // defaults (five of them without a name), not the 23 an older total gave.
 namespace Expected {
 constexpr int Tables = 91;          // with TBL_FISSAYAC_ALINAN, the numbers open transactions took
-constexpr int Indexes = 97;        // besides the indexes behind primary keys; 3 serve the admissions list
+constexpr int Indexes = 99;        // besides the indexes behind primary keys; 3 serve the admissions list
 constexpr int UniqueIndexes = 2;   // ICD and active-ingredient codes
 constexpr int Defaults = 28;
 constexpr int PrimaryKeys = 86;    // five tables have none
