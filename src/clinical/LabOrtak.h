@@ -2,6 +2,7 @@
 #include <QString>
 #include <functional>
 
+class QDateEdit;
 class QWidget;
 class TKorDataSet;
 class TKorReport;
@@ -33,3 +34,8 @@ QString KisiOdemeSql(const QString& Alias);
 // RAD_ACCESSION, else the line's key REF; the patient's name KIMLIK_ADSOY. The viewer's
 // errors are shown; false when it did not start.
 bool DicomGoster(TKorDataSet& Satir);
+
+// A date box of the lists whose minimum date stands for "no date" (shown blank); and
+// whether a date is given in it.
+QDateEdit* BosTarihKutusu(QWidget* Parent, const char* Name);
+bool TarihVar(const QDateEdit* Kutu);

@@ -64,18 +64,6 @@ private:
   TFormRadyolojiG* m_g;
 };
 
-QDateEdit* TarihKutusu(QWidget* parent, const char* name)
-{
-  auto* d = new QDateEdit(parent);
-  d->setObjectName(QLatin1String(name));
-  d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  d->setCalendarPopup(true);
-  d->setMinimumDate(QDate(1900, 1, 1));
-  d->setSpecialValueText(QStringLiteral(" "));
-  d->setDate(d->minimumDate());
-  return d;
-}
-
 }  // namespace
 
 bool TFormRadyolojiG::Onaysiz(const TKorQuery& q, int row)
@@ -135,10 +123,10 @@ TFormRadyolojiG::TFormRadyolojiG(QWidget* parent) : TFormQueryG(parent)
   TurkceBuyukHarfKutusu(EditArama);
   l->addWidget(EditArama);
   l->addWidget(new QLabel(QStringLiteral("İlk Trh."), PanelFilter));
-  EditIlkTrh = TarihKutusu(PanelFilter, "EditIlkTrh");
+  EditIlkTrh = BosTarihKutusu(PanelFilter, "EditIlkTrh");
   l->addWidget(EditIlkTrh);
   l->addWidget(new QLabel(QStringLiteral("Son Trh."), PanelFilter));
-  EditSonTrh = TarihKutusu(PanelFilter, "EditSonTrh");
+  EditSonTrh = BosTarihKutusu(PanelFilter, "EditSonTrh");
   l->addWidget(EditSonTrh);
   for (QAction* a : {ActionBul, ActionBulTamami, ActionTemizle}) {
     auto* b = new QPushButton(a->text(), PanelFilter);
@@ -229,11 +217,11 @@ void TFormRadyolojiG::ActionBulExecute(bool Tamami)
       QueryG.SetParam(QStringLiteral("RG_ARA"), QStringLiteral("%") + SearchPatternText(metin) + QStringLiteral("%"));
     }
     if (metin.size() < 4) {
-      if (EditIlkTrh->date() > EditIlkTrh->minimumDate()) {
+      if (TarihVar(EditIlkTrh)) {
         sart += QStringLiteral(" and R.TRH >= :RG_ILK");
         QueryG.SetParam(QStringLiteral("RG_ILK"), EditIlkTrh->date().startOfDay());
       }
-      if (EditSonTrh->date() > EditSonTrh->minimumDate()) {
+      if (TarihVar(EditSonTrh)) {
         sart += QStringLiteral(" and R.TRH < :RG_SON");
         QueryG.SetParam(QStringLiteral("RG_SON"), EditSonTrh->date().addDays(1).startOfDay());
       }

@@ -1,0 +1,312 @@
+#include "LaboratuvarGelirG.h"
+
+#include "DM.h"
+#include "KorError.h"
+#include "KorPrompter.h"
+#include "KorReportExpr.h"
+#include "KorText.h"
+#include "LabOrtak.h"
+#include "QueryG_V11.h"
+#include "ReportButtonMenu.h"
+#include "ReportM.h"
+#include "ScreenRegistry.h"
+#include "TanimAlanlari.h"
+#include "TanimOrtak.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+TIBROVA_REGISTER_SCREEN(TFormLaboratuvarGelirG)
+
+namespace {
+
+enum { kBekleyen = 0, kArsiv = 1, kHepsi = 2 };
+
+// Amounts with two decimals and thousands separators; dates as days.
+class TGelirBoyaci : public QStyledItemDelegate {
+public:
+  explicit TGelirBoyaci(TFormLaboratuvarGelirG* g) : QStyledItemDelegate(g->DBGrid), m_g(g) {}
+
+protected:
+  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+  {
+    QStyledItemDelegate::initStyleOption(o, i);
+    const QString alan = m_g->QueryG.Active() && i.column() < m_g->QueryG.FieldCount()
+                             ? m_g->QueryG.FieldDef(i.column()).Name.toUpper()
+                             : QString();
+    if (alan == QLatin1String("TUTAR")) {
+      const QVariant v = i.data(Qt::EditRole);
+      bool ok = false;
+      const double d = v.toDouble(&ok);
+      if (ok && !v.isNull())
+        o->text = KorFormatFloat(QStringLiteral(",0.00"), d);
+      o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    } else if (alan == QLatin1String("TRH") && m_g->DataRow(i.row()) >= 0) {
+      const QVariant v = i.data(Qt::EditRole);
+      if (!v.isNull())
+        o->text = v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
+    }
+  }
+
+private:
+  TFormLaboratuvarGelirG* m_g;
+};
+
+}  // namespace
+
+struct TFormLaboratuvarGelirG::TVeri {
+  TKorReportDBDataSet Liste;
+  TKorReportDBDataSet Firma;
+  TVeri(TKorQuery* liste, TKorQuery* firma)
+      : Liste(QStringLiteral("Laboratuvar"), liste), Firma(QStringLiteral("Firma Bilgileri"), firma)
+  {
+  }
+};
+
+QString TFormLaboratuvarGelirG::ListeSql()
+{
+  // A laboratory line: service class 1; its state LAB_DURUM (empty or 0 pending, 1 approved).
+  return QStringLiteral(
+      "select A.REF, A.TRH, A.SAAT, A.HIZMET_REF, A.HIZMET_ACK, A.MIKTAR, A.FIYAT, A.TUTAR, A.KDVOR,\n"
+      "  HK.SOS_GUV_REF, HK.KIMLIK_REF, A.HSTKABUL_REF, K.TCKIMLIK,\n"
+      "  coalesce(K.ADI, '') || ' ' || coalesce(K.SOYADI, '') as ADSOY, G.ACK as HIZMET_GRUP_ACK\n"
+      "from TBL_ALINAN_HIZMET A\n"
+      "join TBL_HIZMET H on H.REF = A.HIZMET_REF\n"
+      "left join TBL_HIZMET_GRUP G on G.REF = H.HIZMET_GRUP_REF\n"
+      "join TBL_HSTKABUL HK on HK.REF = A.HSTKABUL_REF\n"
+      "join TBL_KIMLIK K on K.REF = HK.KIMLIK_REF");
+}
+
+TFormLaboratuvarGelirG::TFormLaboratuvarGelirG(QWidget* parent) : TFormQueryG(parent)
+{
+  setObjectName(QStringLiteral("FormLaboratuvarGelirG"));
+  setWindowTitle(QStringLiteral("Laboratuvar Gelir Raporu"));
+  m_veri = new TVeri(&QueryG, &QFirma);
+  QueryG.SQL = ListeSql();
+  QueryG.ReadOnly = true;
+  TableName = QStringLiteral("TBL_ALINAN_HIZMET");
+  BaslangicSartlari = QStringLiteral("A.HIZMET_SINIF = 1");
+  AutoOpenOnShow = false;
+  if (CoolBar1)
+    CoolBar1->hide();
+  for (QAction* a : {ActionKayitEkle, ActionKayitDegistir, ActionKayitSil, ActionKayitKopyala}) {
+    a->setVisible(false);
+    a->setEnabled(false);
+  }
+  if (Dm()) {
+    QFirma.Connection = &Dm()->AppConnection;
+  }
+  QFirma.SQL = QStringLiteral("select UNVAN, ADRES, VERGIDAIRE, VERGINO from TBL_PARAM");
+  QFirma.ReadOnly = true;
+  frxLaboratuvar.Name = QStringLiteral("frxLaboratuvar");
+  frxLaboratuvar.AddDataSet(&m_veri->Liste);
+  frxLaboratuvar.AddDataSet(&m_veri->Firma);
+  TKorRM::LoadBuiltInDesign(302, frxLaboratuvar);
+
+  ActionBul = NewAction(this, "ActionBul", QStringLiteral("Bul"), QStringLiteral("Bul"));
+  ActionTemizle = NewAction(this, "ActionTemizle", QStringLiteral("Temizle"), QStringLiteral("Temizle"));
+  ActionYazdir = NewAction(this, "ActionYazdir", QStringLiteral("Yazdir"), QStringLiteral("Yazdir"));
+  ActionKapat = NewAction(this, "ActionKapat", QStringLiteral("&Kapat"), QStringLiteral("Kapat"));
+  connect(ActionBul, &QAction::triggered, this, [this] { ActionBulExecute(); });
+  connect(ActionTemizle, &QAction::triggered, this, [this] { ActionTemizleExecute(); });
+  connect(ActionYazdir, &QAction::triggered, this, [this] { ActionYazdirExecute(); });
+  connect(ActionKapat, &QAction::triggered, this, [this] { close(); });
+
+  auto* l = new QGridLayout(PanelFilter);
+  l->setContentsMargins(6, 4, 6, 4);
+  auto etiket = [this](const char* t) { return new QLabel(QString::fromUtf8(t), PanelFilter); };
+  auto kutu = [this](const char* n) {
+    auto* e = new QLineEdit(PanelFilter);
+    e->setObjectName(QLatin1String(n));
+    TurkceBuyukHarfKutusu(e);
+    return e;
+  };
+  EditAdi = kutu("EditAdi");
+  EditSoyadi = kutu("EditSoyadi");
+  EditHizmet = kutu("EditHizmet");
+  EditDurum = new QComboBox(PanelFilter);
+  EditDurum->setObjectName(QStringLiteral("EditDurum"));
+  EditDurum->addItems({QStringLiteral("Bekleyen "), QStringLiteral("Arşivlenmiş"), QStringLiteral("Hepsi")});
+  EditBasTrh = BosTarihKutusu(PanelFilter, "EditBasTrh");
+  EditBitTrh = BosTarihKutusu(PanelFilter, "EditBitTrh");
+  EditGrup = new QListWidget(PanelFilter);
+  EditGrup->setObjectName(QStringLiteral("EditGrup"));
+  EditGrup->setMaximumHeight(84);
+  l->addWidget(etiket("Hasta Adı :"), 0, 0);
+  l->addWidget(EditAdi, 0, 1);
+  l->addWidget(etiket("Soyadı :"), 1, 0);
+  l->addWidget(EditSoyadi, 1, 1);
+  l->addWidget(etiket("Durum :"), 2, 0);
+  l->addWidget(EditDurum, 2, 1);
+  l->addWidget(etiket("Baş.Tarihi :"), 0, 2);
+  l->addWidget(EditBasTrh, 0, 3);
+  l->addWidget(etiket("Bit.Tarihi :"), 1, 2);
+  l->addWidget(EditBitTrh, 1, 3);
+  l->addWidget(etiket("Hizmet Açıklaması :"), 2, 2);
+  l->addWidget(EditHizmet, 2, 3);
+  l->addWidget(etiket("Hizmet Grubu :"), 0, 4, Qt::AlignTop);
+  l->addWidget(EditGrup, 0, 5, 3, 1);
+  auto* butonlar = new QVBoxLayout;
+  for (QAction* a : {ActionBul, ActionTemizle, ActionYazdir, ActionKapat}) {
+    auto* b = new QPushButton(a->text(), PanelFilter);
+    b->setObjectName(QStringLiteral("Btn") + a->objectName().mid(6));
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, a, &QAction::trigger);
+    butonlar->addWidget(b);
+  }
+  l->addLayout(butonlar, 0, 6, 3, 1);
+  l->setColumnStretch(1, 1);
+  l->setColumnStretch(3, 1);
+  l->setColumnStretch(5, 1);
+  PanelFilter->show();
+
+  DBGrid->setItemDelegate(new TGelirBoyaci(this));
+  ListeSutunlari(this, {{"TRH", "Tarih", 90},
+                        {"SAAT", "Saati", 60},
+                        {"HIZMET_ACK", "Hizmet Adı", 260},
+                        {"TUTAR", "Toplam Tutar", 110},
+                        {"ADSOY", "Hasta Adı Soyadı", 200},
+                        {"HIZMET_GRUP_ACK", "Hizmet Grubu", 150}});
+  Grupla(QStringLiteral("HIZMET_GRUP_ACK"), {QStringLiteral("TUTAR")});
+  resize(1000, 640);
+}
+
+TFormLaboratuvarGelirG::~TFormLaboratuvarGelirG()
+{
+  QueryG.Close();
+  QFirma.Close();
+  delete m_veri;
+}
+
+void TFormLaboratuvarGelirG::showEvent(QShowEvent* e)
+{
+  TFormQueryG::showEvent(e);
+  if (m_gosterildi)
+    return;
+  m_gosterildi = true;
+  GruplariDoldur();
+  ActionTemizleExecute();
+}
+
+void TFormLaboratuvarGelirG::GruplariDoldur()
+{
+  EditGrup->clear();
+  if (!Dm())
+    return;
+  try {
+    TKorQuery q;
+    q.Connection = &Dm()->AppConnection;
+    q.SQL = QStringLiteral("select REF, ACK from TBL_HIZMET_GRUP where GRUP = 1 order by ACK");
+    q.Open();
+    for (int i = 0; i < q.RecordCount(); ++i) {
+      auto* it = new QListWidgetItem(q.ValueAt(i, 1).toString(), EditGrup);
+      it->setData(Qt::UserRole, q.ValueAt(i, 0));
+      it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+      it->setCheckState(Qt::Unchecked);
+    }
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+void TFormLaboratuvarGelirG::ActionBulExecute()
+{
+  QueryG.Close();
+  QueryG.Params.clear();
+  QStringList sart, metin;
+  const int durum = EditDurum->currentIndex();
+  if (durum == kBekleyen) {
+    sart << QStringLiteral("coalesce(A.LAB_DURUM, 0) = 0");
+    metin << QStringLiteral("Durum: Bekleyen");
+  } else if (durum == kArsiv) {
+    sart << QStringLiteral("A.LAB_DURUM = 1");
+    metin << QStringLiteral("Durum: Arşivlenmiş");
+  }
+  auto basla = [&](QLineEdit* e, const char* sutun, const char* param, const char* ad, bool icinde) {
+    const QString t = e->text().trimmed();
+    if (t.isEmpty())
+      return;
+    sart << SearchLikeCondition(QLatin1String(sutun), QLatin1Char(':') + QLatin1String(param));
+    QueryG.SetParam(QLatin1String(param), (icinde ? QStringLiteral("%") : QString()) + SearchPatternText(t) + QStringLiteral("%"));
+    metin << QString::fromUtf8(ad) + QStringLiteral(": ") + t;
+  };
+  basla(EditAdi, "K.ADI", "LG_ADI", "Adı", false);
+  basla(EditSoyadi, "K.SOYADI", "LG_SOYADI", "Soyadı", false);
+  basla(EditHizmet, "H.ACK", "LG_HIZMET", "Hizmet", true);
+  if (TarihVar(EditBasTrh)) {
+    sart << QStringLiteral("A.TRH >= :LG_BAS");
+    QueryG.SetParam(QStringLiteral("LG_BAS"), EditBasTrh->date().startOfDay());
+    metin << QStringLiteral("Baş.Tarihi: ") + EditBasTrh->date().toString(QStringLiteral("dd.MM.yyyy"));
+  }
+  // The whole last day counts: lines before the next day's start.
+  if (TarihVar(EditBitTrh)) {
+    sart << QStringLiteral("A.TRH < :LG_BIT");
+    QueryG.SetParam(QStringLiteral("LG_BIT"), EditBitTrh->date().addDays(1).startOfDay());
+    metin << QStringLiteral("Bit.Tarihi: ") + EditBitTrh->date().toString(QStringLiteral("dd.MM.yyyy"));
+  }
+  QStringList gruplar, grupAdlari;
+  for (int i = 0; i < EditGrup->count(); ++i)
+    if (EditGrup->item(i)->checkState() == Qt::Checked) {
+      const QString p = QStringLiteral("LG_G%1").arg(i);
+      gruplar << QLatin1Char(':') + p;
+      QueryG.SetParam(p, EditGrup->item(i)->data(Qt::UserRole));
+      grupAdlari << EditGrup->item(i)->text();
+    }
+  if (!gruplar.isEmpty()) {
+    sart << QStringLiteral("H.HIZMET_GRUP_REF in (") + gruplar.join(QStringLiteral(", ")) + QStringLiteral(")");
+    metin << QStringLiteral("Hizmet Grubu: ") + grupAdlari.join(QStringLiteral(", "));
+  }
+  EkSartlar = sart.join(QStringLiteral(" and "));
+  Siralama = QStringLiteral("G.ACK, A.TRH, A.REF");
+  FiltreMetni = metin.join(QStringLiteral("  "));
+  try {
+    KapatAc(true);
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+void TFormLaboratuvarGelirG::ActionTemizleExecute()
+{
+  FiltreMetni.clear();
+  QueryG.Close();
+  for (QLineEdit* e : {EditAdi, EditSoyadi, EditHizmet})
+    e->clear();
+  EditBasTrh->setDate(EditBasTrh->minimumDate());
+  EditBitTrh->setDate(EditBitTrh->minimumDate());
+  EditDurum->setCurrentIndex(kHepsi);
+  for (int i = 0; i < EditGrup->count(); ++i)
+    EditGrup->item(i)->setCheckState(Qt::Unchecked);
+}
+
+void TFormLaboratuvarGelirG::ActionYazdirExecute()
+{
+  if (!QueryG.Active() || QueryG.IsEmpty())
+    return;
+  if (RaporTasarimSec(frxLaboratuvar, 302) != 1)
+    return;
+  try {
+    QFirma.Close();
+    QFirma.Open();
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+    return;
+  }
+  frxLaboratuvar.Variables.insert(QStringLiteral("FILTRE"), FiltreMetni);
+  if (!frxLaboratuvar.PrepareReport()) {
+    Prompter().Error(frxLaboratuvar.ErrorText(), QStringLiteral("Hata"));
+    QFirma.Close();
+    return;
+  }
+  RaporOnizleyici()(frxLaboratuvar, this);
+  QFirma.Close();
+}
