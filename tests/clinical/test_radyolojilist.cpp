@@ -1,10 +1,15 @@
 #include "AlinanHizmetG.h"
 #include "FakeUser.h"
 #include "LabFixture.h"
+#include "OnModal.h"
+#include "RadyolojiArasG.h"
 #include "RadyolojiG.h"
+#include "ReportM.h"
+#include "RptDsgnG.h"
 #include "ScreenRegistry.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTest>
@@ -15,6 +20,7 @@ using namespace LabFixture;
 class TestRadyolojiList : public QObject {
   Q_OBJECT
   std::unique_ptr<TDM> m_dm;
+  std::unique_ptr<TRM> m_rm;
 
   static QList<int> Refs(TKorQuery& q, const char* alan = "REF")
   {
@@ -32,6 +38,13 @@ private slots:
     TIBROVA_REQUIRE_DB();
     m_dm = ListTestDM(QStringLiteral("test_radyolojilist"));
     Load(*m_dm);
+    m_rm = std::make_unique<TRM>(*m_dm);
+    RM = m_rm.get();
+  }
+  void cleanupTestCase()
+  {
+    RM = nullptr;
+    m_rm.reset();
   }
   void init()
   {
@@ -181,8 +194,57 @@ private slots:
     QCOMPARE(launcher.Started[1].Args, ad + QStringList{QStringLiteral("ACC-77")});
   }
 
+  // The search screen: "Bekleyen " lists lines without report text whatever their approval;
+  // the whole last day counts; the chart counts radiology lines per doctor; 501 prints the rows.
+  void arastirma_data()
+  {
+    QTest::addColumn<int>("durum");
+    QTest::addColumn<int>("adet");
+    QTest::newRow("pending") << 0 << 2;
+    QTest::newRow("archived") << 1 << 1;
+    QTest::newRow("all") << 2 << 3;
+  }
+  void arastirma()
+  {
+    QFETCH(int, durum);
+    QFETCH(int, adet);
+    const int a = Line(*m_dm, kKabulErkek, kHizmetRad, 2, kDoktorA);
+    const int b = Line(*m_dm, kKabulErkek, kHizmetRad2, 2, kDoktorB);
+    const int c = Line(*m_dm, kKabulKadin, kHizmetRad, 2, kDoktorA);
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET DOKTOR_REF = PERSONEL_REF, ISLEMTRH = '2026-12-10 15:00' "
+                               "WHERE REF IN (?, ?, ?)"), {a, b, c});
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET LAB_DURUM = 1 WHERE REF = ?"), {a});
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET DETAY1 = 'rapor', LAB_DURUM = 0 WHERE REF = ?"), {b});
+    TFakePrompter p;
+    TFormRadyolojiArasG g;
+    g.ActionTemizleExecute();
+    g.EditDurum->setCurrentIndex(durum);
+    g.EditBasTrh->setDate(QDate(2026, 12, 10));
+    g.EditBitTrh->setDate(QDate(2026, 12, 10));
+    g.ActionBulExecute();
+    QCOMPARE(g.QueryG.RecordCount(), adet);
+    const auto cubuk = g.GrafikCubuklari();
+    QCOMPARE(cubuk.size(), 2);
+    QCOMPARE(cubuk[0], qMakePair(QStringLiteral("Dr. Bora HEKİM"), 1));
+    QCOMPARE(cubuk[1], qMakePair(QStringLiteral("Uzm.Dr. Ayla DOKTOR"), 2));
+    if (durum != 2 || !TOnizleme::Var())
+      return;
+    TOnizleme o;
+    OnModal([](QWidget* w) {
+      auto* d = qobject_cast<TFormRptDsgnG*>(w);
+      QVERIFY(d);
+      d->done(1);
+    });
+    g.ActionYazdir->trigger();
+    const QString t = o.Son();
+    QVERIFY2(t.contains(QStringLiteral("RADYOLOJİ TETKİK RAPORU")), qPrintable(t + p.Messages.join('\n')));
+    QVERIFY2(t.contains(QStringLiteral("Zeynep KADINCI")) && t.contains(QStringLiteral("BATIN USG")), qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("Toplam: 3 Adet")), qPrintable(t));
+  }
+
   void registered()
   {
+    QVERIFY(TScreenRegistry::Has(QStringLiteral("TFormRadyolojiArasG")));
     QVERIFY(TScreenRegistry::Has(QStringLiteral("TFormRadyolojiG")));
     QVERIFY(TScreenRegistry::Has(QStringLiteral("TFormAlinanHizmetG")));
   }
