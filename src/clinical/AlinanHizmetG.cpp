@@ -79,7 +79,8 @@ TFormAlinanHizmetG::TFormAlinanHizmetG(QWidget* parent) : TFormQueryG_V11(parent
   DB_MaxRecords = 300;
   AutoOpenOnShow = false;
   FormFClass = QStringLiteral("TFormAlinanHizmetF");
-  ListeSutunlari(this, {{"TRH", "Tarih", 85},
+  ListeCizimi(this, {{QStringLiteral("TRH"), QStringLiteral("FATURA_TRH")}, {QStringLiteral("KURUM_TUTAR"), QStringLiteral("KISI_TUTAR")}, {}, {}});
+  YalnizSutunlar(this, {{"TRH", "Tarih", 85},
                         {"SAAT", "Saat", 55},
                         {"HSTKABUL_REF", "Protokol No", 80},
                         {"KIMLIK_ADSOY", "Hasta Adı", 170},
@@ -95,6 +96,7 @@ TFormAlinanHizmetG::TFormAlinanHizmetG(QWidget* parent) : TFormQueryG_V11(parent
                         {"FATURA_NO", "Fatura No", 90},
                         {"FATURA_TRH", "Fatura Tarihi", 90}});
   Grupla(QString(), {QStringLiteral("KURUM_TUTAR")});
+  PanelFilter->show();
 
   ActionGoruntuAc = NewAction(this, "ActionGoruntuAc", QStringLiteral("Görüntü Aç"), QStringLiteral("Görüntü Aç"));
   ActionRaporGoster =

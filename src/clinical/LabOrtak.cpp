@@ -7,10 +7,19 @@
 #include "KorReport.h"
 #include "KorReportExpr.h"
 #include "KorReportPrint.h"
+#include "KorDataModel.h"
+#include "KorGroupModel.h"
+#include "QueryG.h"
+#include "TanimAlanlari.h"
 #include "ReportPreview.h"
 
 #include <QDateEdit>
 #include <QPrinterInfo>
+#include <QStyledItemDelegate>
+#include <QHeaderView>
+#include <QTableView>
+#include <memory>
+#include <vector>
 #include <cmath>
 
 namespace {
@@ -95,3 +104,66 @@ QDateEdit* BosTarihKutusu(QWidget* Parent, const char* Name)
 }
 
 bool TarihVar(const QDateEdit* Kutu) { return Kutu->date() > Kutu->minimumDate(); }
+
+namespace {
+class TListeBoyaci : public QStyledItemDelegate {
+public:
+  TListeBoyaci(TFormQueryG* g, TListeCizimi c) : QStyledItemDelegate(g->DBGrid), m_g(g), m_c(std::move(c)) {}
+
+protected:
+  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+  {
+    QStyledItemDelegate::initStyleOption(o, i);
+    const TKorQuery& q = m_g->QueryG;
+    const int row = m_g->DataRow(i.row());
+    if (row < 0 || !q.Active() || i.column() >= q.FieldCount())
+      return;
+    const QString alan = q.FieldDef(i.column()).Name.toUpper();
+    const QVariant v = q.ValueAt(row, i.column());
+    if (m_c.Gunler.contains(alan)) {
+      if (!v.isNull())
+        o->text = v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
+    } else if (m_c.Tutarlar.contains(alan)) {
+      if (!v.isNull())
+        o->text = KorFormatFloat(QStringLiteral(",0.00"), v.toDouble());
+      o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    } else if (m_c.Metin) {
+      const QString t = m_c.Metin(alan, v);
+      if (!t.isNull())
+        o->text = t;
+    }
+    if (m_c.Renk && !(o->state & QStyle::State_Selected)) {
+      const QColor c = m_c.Renk(row);
+      if (c.isValid())
+        o->backgroundBrush = c;
+    }
+  }
+
+private:
+  TFormQueryG* m_g;
+  TListeCizimi m_c;
+};
+}  // namespace
+
+void ListeCizimi(TFormQueryG* g, TListeCizimi Cizim) { g->DBGrid->setItemDelegate(new TListeBoyaci(g, std::move(Cizim))); }
+
+void YalnizSutunlar(TFormQueryG* g, std::initializer_list<TSutun> Sutunlar)
+{
+  ListeSutunlari(g, Sutunlar);
+  auto liste = std::make_shared<std::vector<TSutun>>(Sutunlar);
+  auto verildi = std::make_shared<bool>(false);
+  QObject::connect(g->QueryGSrc, &QAbstractItemModel::modelReset, g, [g, liste, verildi] {
+    if (*verildi || !g->QueryG.Active())
+      return;
+    *verildi = true;
+    GorunenSutunlar(g->DBGrid, g->QueryG, liste->data(), int(liste->size()));
+    // The groups' and the footer's words stand in the first column shown.
+    const QHeaderView* h = g->DBGrid->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v)
+      if (!h->isSectionHidden(h->logicalIndex(v))) {
+        g->QueryGGroup->LabelColumn = h->logicalIndex(v);
+        break;
+      }
+    g->DBGrid->viewport()->update();
+  });
+}

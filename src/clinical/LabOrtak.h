@@ -1,5 +1,8 @@
 #pragma once
+#include <QColor>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <functional>
 
 class QDateEdit;
@@ -39,3 +42,19 @@ bool DicomGoster(TKorDataSet& Satir);
 // whether a date is given in it.
 QDateEdit* BosTarihKutusu(QWidget* Parent, const char* Name);
 bool TarihVar(const QDateEdit* Kutu);
+
+// How a clinical list draws its cells: the fields shown as days (dd.MM.yyyy), the amounts
+// (",0.00", right aligned), other fields' words (Metin gives a null text to keep the value)
+// and the rows' background (Renk gives an invalid colour for none).
+struct TListeCizimi {
+  QStringList Gunler;
+  QStringList Tutarlar;
+  std::function<QString(const QString& Alan, const QVariant& Deger)> Metin;
+  std::function<QColor(int Satir)> Renk;
+};
+class TFormQueryG;
+struct TSutun;
+void ListeCizimi(TFormQueryG* g, TListeCizimi Cizim);
+// The list shows only these columns, in this order, at these widths, when its rows first
+// come; the others are hidden (and can be shown by the user).
+void YalnizSutunlar(TFormQueryG* g, std::initializer_list<TSutun> Sutunlar);

@@ -1,6 +1,7 @@
 #include "LaboratuvarG.h"
 
 #include "DM.h"
+#include "KorDataModel.h"
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "KorText.h"
@@ -25,11 +26,12 @@ constexpr int kSinir = 300;
 
 QString TFormLaboratuvarG::ListeSql()
 {
-  // The key is the admission's: the result entry opens on the whole visit.
+  // The key is the admission's: the result entry opens on the whole visit. The group rows are
+  // drawn from the first column: a shown one comes first.
   return QStringLiteral(
-      "select VW_ALINAN_HIZMET.HSTKABUL_REF as REF, VW_ALINAN_HIZMET.REF as ALINAN_HIZMET_REF,\n"
-      "  VW_ALINAN_HIZMET.HSTKABUL_REF, VW_ALINAN_HIZMET.TRH as ISLEM_TRH, VW_ALINAN_HIZMET.SAAT as ISLEM_SAAT,\n"
-      "  VW_ALINAN_HIZMET.TRH as MUAYENE_TRH, VW_ALINAN_HIZMET.SAAT as MUAYENE_SAAT,\n"
+      "select VW_ALINAN_HIZMET.TRH as MUAYENE_TRH, VW_ALINAN_HIZMET.HSTKABUL_REF as REF,\n"
+      "  VW_ALINAN_HIZMET.REF as ALINAN_HIZMET_REF, VW_ALINAN_HIZMET.HSTKABUL_REF, VW_ALINAN_HIZMET.TRH as ISLEM_TRH,\n"
+      "  VW_ALINAN_HIZMET.SAAT as ISLEM_SAAT, VW_ALINAN_HIZMET.SAAT as MUAYENE_SAAT,\n"
       "  VW_ALINAN_HIZMET.LAB_SONUC, VW_ALINAN_HIZMET.LAB_HI_LO, VW_ALINAN_HIZMET.LAB_SIRA,\n"
       "  VW_ALINAN_HIZMET.LAB_CIHAZ_DURUM, VW_ALINAN_HIZMET.LAB_BARKOD, VW_ALINAN_HIZMET.LAB_CIHAZ_POS,\n"
       "  VW_ALINAN_HIZMET.LAB_DURUM, VW_ALINAN_HIZMET.LAB_REF, VW_ALINAN_HIZMET.LAB_SONUC_TMP,\n"
@@ -102,17 +104,19 @@ TFormLaboratuvarG::TFormLaboratuvarG(QWidget* parent) : TFormQueryG_V11(parent)
     EtkisizEylemler << a;
   }
 
-  ListeSutunlari(this, {{"MUAYENE_TRH", "Muayene Trh.", 90},
+  ListeCizimi(this, {{QStringLiteral("MUAYENE_TRH"), QStringLiteral("ISLEM_TRH")}, {QStringLiteral("KURUM_TUTAR"), QStringLiteral("KISI_TUTAR")}, {}, {}});
+  YalnizSutunlar(this, {{"MUAYENE_TRH", "Muayene Trh.", 90},
                         {"KIMLIK_ADSOY", "Hasta Adı", 170},
                         {"LAB_SONUC", "Sonuç", 90},
-                        {"LAB_HI_LO", "Sonuç Durum", 80},
-                        {"LAB_CIHAZ_DURUM", "Cih.Durum", 70},
-                        {"HIZMET_GRUP_ACK", "Hizmet Grubu", 130},
+                        {"LAB_HI_LO", "Sonuç Durum", 100},
+                        {"LAB_CIHAZ_DURUM", "Cih.Durum", 80},
+                        {"HIZMET_GRUP_ACK", "Hizmet Grubu", 180},
                         {"HIZMET_ACK", "İşlem Adı", 220},
                         {"HIZMET_KOD", "İşlem Kodu", 80},
-                        {"KIMLIK_CINSIYET", "Cinsiyet", 60},
-                        {"MUAYENE_BILGISI", ""}});
+                        {"KIMLIK_CINSIYET", "Cinsiyet", 60}});
+  QueryGSrc->SetCaption(QStringLiteral("MUAYENE_BILGISI"), QStringLiteral("Muayene"));
   Grupla(QStringLiteral("MUAYENE_BILGISI"));
+  PanelFilter->show();
   resize(1000, 600);
 }
 

@@ -31,35 +31,6 @@ namespace {
 
 enum { kBekleyen = 0, kArsiv = 1, kHepsi = 2 };
 
-// Amounts with two decimals and thousands separators; dates as days.
-class TGelirBoyaci : public QStyledItemDelegate {
-public:
-  explicit TGelirBoyaci(TFormLaboratuvarGelirG* g) : QStyledItemDelegate(g->DBGrid), m_g(g) {}
-
-protected:
-  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
-  {
-    QStyledItemDelegate::initStyleOption(o, i);
-    const QString alan = m_g->QueryG.Active() && i.column() < m_g->QueryG.FieldCount()
-                             ? m_g->QueryG.FieldDef(i.column()).Name.toUpper()
-                             : QString();
-    if (alan == QLatin1String("TUTAR")) {
-      const QVariant v = i.data(Qt::EditRole);
-      bool ok = false;
-      const double d = v.toDouble(&ok);
-      if (ok && !v.isNull())
-        o->text = KorFormatFloat(QStringLiteral(",0.00"), d);
-      o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    } else if (alan == QLatin1String("TRH") && m_g->DataRow(i.row()) >= 0) {
-      const QVariant v = i.data(Qt::EditRole);
-      if (!v.isNull())
-        o->text = v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
-    }
-  }
-
-private:
-  TFormLaboratuvarGelirG* m_g;
-};
 
 }  // namespace
 
@@ -74,9 +45,10 @@ struct TFormLaboratuvarGelirG::TVeri {
 
 QString TFormLaboratuvarGelirG::ListeSql()
 {
+  // The group rows are drawn from the first column: a shown one (the date) comes first.
   // A laboratory line: service class 1; its state LAB_DURUM (empty or 0 pending, 1 approved).
   return QStringLiteral(
-      "select A.REF, A.TRH, A.SAAT, A.HIZMET_REF, A.HIZMET_ACK, A.MIKTAR, A.FIYAT, A.TUTAR, A.KDVOR,\n"
+      "select A.TRH, A.REF, A.SAAT, A.HIZMET_REF, A.HIZMET_ACK, A.MIKTAR, A.FIYAT, A.TUTAR, A.KDVOR,\n"
       "  HK.SOS_GUV_REF, HK.KIMLIK_REF, A.HSTKABUL_REF, K.TCKIMLIK,\n"
       "  coalesce(K.ADI, '') || ' ' || coalesce(K.SOYADI, '') as ADSOY, G.ACK as HIZMET_GRUP_ACK\n"
       "from TBL_ALINAN_HIZMET A\n"
@@ -169,8 +141,8 @@ TFormLaboratuvarGelirG::TFormLaboratuvarGelirG(QWidget* parent) : TFormQueryG(pa
   l->setColumnStretch(5, 1);
   PanelFilter->show();
 
-  DBGrid->setItemDelegate(new TGelirBoyaci(this));
-  ListeSutunlari(this, {{"TRH", "Tarih", 90},
+  ListeCizimi(this, {{QStringLiteral("TRH")}, {QStringLiteral("TUTAR")}, {}, {}});
+  YalnizSutunlar(this, {{"TRH", "Tarih", 90},
                         {"SAAT", "Saati", 60},
                         {"HIZMET_ACK", "Hizmet Adı", 260},
                         {"TUTAR", "Toplam Tutar", 110},

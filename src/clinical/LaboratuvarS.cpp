@@ -10,6 +10,7 @@
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
 #include "ScreenRegistry.h"
+#include "TanimAlanlari.h"
 #include "TanimOrtak.h"
 
 #include <QAction>
@@ -81,6 +82,15 @@ double SonucDegeri(const QString& Sonuc)
   const double v = QLocale::c().toDouble(s.mid(i), &ok);
   return ok ? v : 0;
 }
+
+const TSutun kBulunanSutunlar[] = {{"ADSOY", "Adı Soyadı", 180}, {"HIZMET_ACK", "Hizmet Adı", 240},
+                                   {"KIMLIK_REF", "Dosya No", 80},  {"TRH", "Tarih", 130},
+                                   {"HSTKABUL_REF", "Protokol No", 90}, {"CINSIYET", "Cinsiyet", 70},
+                                   {"LAB_REF", "İstem No", 80}};
+const TSutun kTahlilSutunlar[] = {{"SIRA", "Sıra", 60},         {"TAHLIL_TNM_ACK", "Tetkik Adı", 200}, {"SONUC", "Sonuç", 90},
+                                  {"STATUS", "Durum", 60},      {"XMIN", "Min", 60},                   {"XMAX", "Max", 60},
+                                  {"BIRIMACK", "Birim", 70},    {"NORMAL_TIP", "Aralık Türü", 80},     {"ACK", "Açıklama", 150},
+                                  {"CIHAZ_TEST_ADI", "CihazKodu", 80}, {"BARKOD", "Barkod", 90},       {"CIHAZ_POS", "CIHAZ_POS", 70}};
 
 QLineEdit* Gosterge(QWidget* parent, const char* name)
 {
@@ -232,6 +242,8 @@ TFormLaboratuvarS::TFormLaboratuvarS(QWidget* parent) : TFormOrj(parent)
   GridBulunan->setObjectName(QStringLiteral("GridBulunan"));
   GridBulunan->setSelectionBehavior(QAbstractItemView::SelectRows);
   GridBulunan->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  GridBulunan->setWordWrap(false);
+  GridBulunan->verticalHeader()->hide();
   m_bulunanModel = new TKorDataModel(&QBulunan, this);
   for (auto [f, c] : {std::pair{"ADSOY", "Adı Soyadı"}, {"HIZMET_ACK", "Hizmet Adı"}, {"KIMLIK_REF", "Dosya No"},
                       {"TRH", "Tarih"}, {"HSTKABUL_REF", "Protokol No"}, {"CINSIYET", "Cinsiyet"}, {"LAB_REF", "İstem No"}})
@@ -396,6 +408,7 @@ void TFormLaboratuvarS::ActionBulExecute()
     QGruplar.Close();
     QGruplar.Open();
     QBulunan.Open();
+    GorunenSutunlar(GridBulunan, QBulunan, kBulunanSutunlar);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
@@ -478,6 +491,7 @@ void TFormLaboratuvarS::TahlilAc(int Ref)
   QTahlil.Close();
   QTahlil.SetParam(QStringLiteral("LABREF"), LabRef);
   QTahlil.Open();
+  GorunenSutunlar(GridTahlil, QTahlil, kTahlilSutunlar);
   if (Ref > 0)
     QTahlil.Locate(QStringLiteral("REF"), Ref);
 }

@@ -70,7 +70,7 @@ public:
     auto* y = new QValueAxis;
     y->setRange(0, std::max(1, enCok));
     y->setLabelFormat(QStringLiteral("%d"));
-    y->setTickCount(std::min(std::max(2, enCok + 1), 11));
+    y->applyNiceNumbers();
     chart->addAxis(y, Qt::AlignLeft);
     seri->attachAxis(y);
     QChart* eski = m_view->chart();
@@ -89,27 +89,6 @@ enum { kBekleyen = 0, kArsiv = 1, kHepsi = 2 };
 const char* const kDoktorAdi =
     "trim(coalesce(P.UNVAN, '') || ' ' || coalesce(P.ADISOYADI, '') || ' ' || coalesce(P.SOYADI, ''))";
 
-class TTarihBoyaci : public QStyledItemDelegate {
-public:
-  explicit TTarihBoyaci(TFormRadyolojiArasG* g) : QStyledItemDelegate(g->DBGrid), m_g(g) {}
-
-protected:
-  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
-  {
-    QStyledItemDelegate::initStyleOption(o, i);
-    const TKorQuery& q = m_g->QueryG;
-    if (m_g->DataRow(i.row()) < 0 || !q.Active() || i.column() >= q.FieldCount())
-      return;
-    const QString alan = q.FieldDef(i.column()).Name.toUpper();
-    const QVariant v = i.data(Qt::EditRole);
-    if ((alan == QLatin1String("ISLEMTRH") || alan == QLatin1String("HST_TRH")) && !v.isNull())
-      o->text = v.toDateTime().toString(alan == QLatin1String("ISLEMTRH") ? QStringLiteral("dd.MM.yyyy hh:mm")
-                                                                           : QStringLiteral("dd.MM.yyyy"));
-  }
-
-private:
-  TFormRadyolojiArasG* m_g;
-};
 }  // namespace
 
 struct TFormRadyolojiArasG::TVeri {
@@ -123,7 +102,7 @@ struct TFormRadyolojiArasG::TVeri {
 QString TFormRadyolojiArasG::ListeSql()
 {
   return QStringLiteral(
-             "select A.REF, HK.KIMLIK_REF as KIMLIKREF, coalesce(K.ADI, '') || ' ' || coalesce(K.SOYADI, '') as ADSOY,\n"
+             "select HK.KIMLIK_REF as KIMLIKREF, A.REF, coalesce(K.ADI, '') || ' ' || coalesce(K.SOYADI, '') as ADSOY,\n"
              "  A.ISLEMTRH, A.HSTKABUL_REF, A.HIZMET_ACK, A.DOKTOR_REF, %1 as DOKTOR_ADI, A.ACK,\n"
              "  HK.TRH as HST_TRH, HK.SAAT as HST_SAAT, A.LAB_DURUM, A.DETAY2\n"
              "from TBL_ALINAN_HIZMET A\n"
@@ -241,8 +220,8 @@ TFormRadyolojiArasG::TFormRadyolojiArasG(QWidget* parent) : TFormQueryG(parent)
   PageControl1->addTab(TabSheetGrafik, QStringLiteral("Grafik"));
   PageControl1->setCurrentIndex(0);
 
-  DBGrid->setItemDelegate(new TTarihBoyaci(this));
-  ListeSutunlari(this, {{"KIMLIKREF", "Dos.No", 70},
+  ListeCizimi(this, {{QStringLiteral("ISLEMTRH"), QStringLiteral("HST_TRH")}, {}, {}, {}});
+  YalnizSutunlar(this, {{"KIMLIKREF", "Dos.No", 70},
                         {"ADSOY", "Hasta Adı Soyadı", 180},
                         {"ISLEMTRH", "İşlem Tarih", 120},
                         {"HSTKABUL_REF", "Pro.No", 70},

@@ -35,34 +35,6 @@ namespace {
 
 constexpr int kSinir = 300;
 
-// Unapproved reports stand out in sky blue; the approval and the payment read as words.
-class TRadyolojiBoyaci : public QStyledItemDelegate {
-public:
-  explicit TRadyolojiBoyaci(TFormRadyolojiG* g) : QStyledItemDelegate(g->DBGrid), m_g(g) {}
-
-protected:
-  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
-  {
-    QStyledItemDelegate::initStyleOption(o, i);
-    const int row = m_g->DataRow(i.row());
-    const TKorQuery& q = m_g->QueryG;
-    if (row < 0 || !q.Active())
-      return;
-    const QString alan = i.column() < q.FieldCount() ? q.FieldDef(i.column()).Name.toUpper() : QString();
-    const QVariant v = q.ValueAt(row, i.column());
-    if (alan == QLatin1String("LAB_DURUM"))
-      o->text = v.toInt() == 1 ? QStringLiteral("Onaylandı") : QStringLiteral("Yeni");
-    else if (alan == QLatin1String("KISI_ODEME"))
-      o->text = v.toInt() == 1 ? QStringLiteral("Ödendi") : QStringLiteral("Ödenmedi");
-    else if (alan == QLatin1String("TRH") && !v.isNull())
-      o->text = v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
-    if (TFormRadyolojiG::Onaysiz(q, row) && !(o->state & QStyle::State_Selected))
-      o->backgroundBrush = QColor(0xA6, 0xCA, 0xF0);  // sky blue
-  }
-
-private:
-  TFormRadyolojiG* m_g;
-};
 
 }  // namespace
 
@@ -150,8 +122,18 @@ TFormRadyolojiG::TFormRadyolojiG(QWidget* parent) : TFormQueryG(parent)
   m_raporMenu->ReportComponentName = QStringLiteral("ReportRadyoloji");
   m_raporMenu->AttachToToolButton(BtnYazdir);
 
-  DBGrid->setItemDelegate(new TRadyolojiBoyaci(this));
-  ListeSutunlari(this, {{"REF", "Accession/Ref", 90},
+  // Unapproved reports stand out in sky blue; the approval and the payment read as words.
+  ListeCizimi(this, {{QStringLiteral("TRH"), QStringLiteral("KIMLIK_DOGTRH")},
+                     {},
+                     [](const QString& alan, const QVariant& v) {
+                       if (alan == QLatin1String("LAB_DURUM"))
+                         return v.toInt() == 1 ? QStringLiteral("Onaylandı") : QStringLiteral("Yeni");
+                       if (alan == QLatin1String("KISI_ODEME"))
+                         return v.toInt() == 1 ? QStringLiteral("Ödendi") : QStringLiteral("Ödenmedi");
+                       return QString();
+                     },
+                     [this](int row) { return Onaysiz(QueryG, row) ? QColor(0xA6, 0xCA, 0xF0) : QColor(); }});
+  YalnizSutunlar(this, {{"REF", "Accession/Ref", 90},
                         {"HSTKABUL_REF", "Protokol No", 80},
                         {"TRH", "Tarih", 85},
                         {"SAAT", "Saat", 50},
