@@ -7,6 +7,8 @@
 #include "KorReport.h"
 #include "KorReportExpr.h"
 #include "KorReportPrint.h"
+#include "KorText.h"
+#include "QueryG_V11.h"
 #include "KorDataModel.h"
 #include "KorGroupModel.h"
 #include "QueryG.h"
@@ -14,7 +16,11 @@
 #include "ReportPreview.h"
 
 #include <QDateEdit>
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QTableView>
@@ -166,4 +172,50 @@ void YalnizSutunlar(TFormQueryG* g, std::initializer_list<TSutun> Sutunlar)
       }
     g->DBGrid->viewport()->update();
   });
+}
+
+QLineEdit* FiltreKutusu(QWidget* Parent, const char* Name, bool BuyukHarf)
+{
+  auto* e = new QLineEdit(Parent);
+  e->setObjectName(QLatin1String(Name));
+  if (BuyukHarf)
+    TurkceBuyukHarfKutusu(e);
+  return e;
+}
+
+QComboBox* DurumSecimi(QWidget* Parent)
+{
+  auto* c = new QComboBox(Parent);
+  c->setObjectName(QStringLiteral("EditDurum"));
+  c->addItems({QStringLiteral("Bekleyen "), QStringLiteral("Arşivlenmiş"), QStringLiteral("Hepsi")});
+  return c;
+}
+
+QPushButton* EylemDugmesi(QWidget* Parent, QAction* Action)
+{
+  auto* b = new QPushButton(Action->text(), Parent);
+  b->setObjectName(QStringLiteral("Btn") + Action->objectName().mid(6));
+  b->setAutoDefault(false);
+  QObject::connect(b, &QPushButton::clicked, Action, &QAction::trigger);
+  return b;
+}
+
+void TFiltre::Metinle(const QLineEdit* Kutu, const QString& Sutun, const QString& Param, const QString& Ad, bool Icinde)
+{
+  const QString t = Kutu->text().trimmed();
+  if (t.isEmpty())
+    return;
+  Sartlar << SearchLikeCondition(Sutun, QLatin1Char(':') + Param);
+  Params.insert(Param, (Icinde ? QStringLiteral("%") : QString()) + SearchPatternText(t) + QStringLiteral("%"));
+  Metin << Ad + QStringLiteral(": ") + t;
+}
+
+void TFiltre::Sayiyla(const QLineEdit* Kutu, const QString& Sutun, const QString& Param, const QString& Ad)
+{
+  const int n = Kutu->text().trimmed().toInt();
+  if (n <= 0)
+    return;
+  Sartlar << Sutun + QStringLiteral(" = :") + Param;
+  Params.insert(Param, n);
+  Metin << Ad + QStringLiteral(": ") + QString::number(n);
 }

@@ -58,3 +58,28 @@ void ListeCizimi(TFormQueryG* g, TListeCizimi Cizim);
 // The list shows only these columns, in this order, at these widths, when its rows first
 // come; the others are hidden (and can be shown by the user).
 void YalnizSutunlar(TFormQueryG* g, std::initializer_list<TSutun> Sutunlar);
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+// The filter controls of the clinical search screens: a text box (in Turkish capitals when
+// asked), the report state choice "Bekleyen ", "Arşivlenmiş", "Hepsi" (indexes 0 to 2) and
+// a push button that triggers its action.
+QLineEdit* FiltreKutusu(QWidget* Parent, const char* Name, bool BuyukHarf);
+QComboBox* DurumSecimi(QWidget* Parent);
+QPushButton* EylemDugmesi(QWidget* Parent, QAction* Action);
+enum { DurumBekleyen = 0, DurumArsiv = 1, DurumHepsi = 2 };
+
+// A search's conditions, their bound values and their words for the print.
+struct TFiltre {
+  QStringList Sartlar;
+  QStringList Metin;
+  QVariantMap& Params;
+  explicit TFiltre(QVariantMap& P) : Params(P) {}
+  // The column starts with (or, Icinde, contains) the box's text, Turkish letters alike.
+  void Metinle(const QLineEdit* Kutu, const QString& Sutun, const QString& Param, const QString& Ad, bool Icinde);
+  // The column equals the box's whole number, when it is above 0.
+  void Sayiyla(const QLineEdit* Kutu, const QString& Sutun, const QString& Param, const QString& Ad);
+  QString Kosul() const { return Sartlar.join(QStringLiteral(" and ")); }
+};

@@ -29,8 +29,6 @@ TIBROVA_REGISTER_SCREEN(TFormLaboratuvarGelirG)
 
 namespace {
 
-enum { kBekleyen = 0, kArsiv = 1, kHepsi = 2 };
-
 
 }  // namespace
 
@@ -96,18 +94,10 @@ TFormLaboratuvarGelirG::TFormLaboratuvarGelirG(QWidget* parent) : TFormQueryG(pa
   auto* l = new QGridLayout(PanelFilter);
   l->setContentsMargins(6, 4, 6, 4);
   auto etiket = [this](const char* t) { return new QLabel(QString::fromUtf8(t), PanelFilter); };
-  auto kutu = [this](const char* n) {
-    auto* e = new QLineEdit(PanelFilter);
-    e->setObjectName(QLatin1String(n));
-    TurkceBuyukHarfKutusu(e);
-    return e;
-  };
-  EditAdi = kutu("EditAdi");
-  EditSoyadi = kutu("EditSoyadi");
-  EditHizmet = kutu("EditHizmet");
-  EditDurum = new QComboBox(PanelFilter);
-  EditDurum->setObjectName(QStringLiteral("EditDurum"));
-  EditDurum->addItems({QStringLiteral("Bekleyen "), QStringLiteral("Arşivlenmiş"), QStringLiteral("Hepsi")});
+  EditAdi = FiltreKutusu(PanelFilter, "EditAdi", true);
+  EditSoyadi = FiltreKutusu(PanelFilter, "EditSoyadi", true);
+  EditHizmet = FiltreKutusu(PanelFilter, "EditHizmet", true);
+  EditDurum = DurumSecimi(PanelFilter);
   EditBasTrh = BosTarihKutusu(PanelFilter, "EditBasTrh");
   EditBitTrh = BosTarihKutusu(PanelFilter, "EditBitTrh");
   EditGrup = new QListWidget(PanelFilter);
@@ -128,13 +118,8 @@ TFormLaboratuvarGelirG::TFormLaboratuvarGelirG(QWidget* parent) : TFormQueryG(pa
   l->addWidget(etiket("Hizmet Grubu :"), 0, 4, Qt::AlignTop);
   l->addWidget(EditGrup, 0, 5, 3, 1);
   auto* butonlar = new QVBoxLayout;
-  for (QAction* a : {ActionBul, ActionTemizle, ActionYazdir, ActionKapat}) {
-    auto* b = new QPushButton(a->text(), PanelFilter);
-    b->setObjectName(QStringLiteral("Btn") + a->objectName().mid(6));
-    b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, a, &QAction::trigger);
-    butonlar->addWidget(b);
-  }
+  for (QAction* a : {ActionBul, ActionTemizle, ActionYazdir, ActionKapat})
+    butonlar->addWidget(EylemDugmesi(PanelFilter, a));
   l->addLayout(butonlar, 0, 6, 3, 1);
   l->setColumnStretch(1, 1);
   l->setColumnStretch(3, 1);
@@ -194,36 +179,28 @@ void TFormLaboratuvarGelirG::ActionBulExecute()
 {
   QueryG.Close();
   QueryG.Params.clear();
-  QStringList sart, metin;
+  TFiltre f(QueryG.Params);
   const int durum = EditDurum->currentIndex();
-  if (durum == kBekleyen) {
-    sart << QStringLiteral("coalesce(A.LAB_DURUM, 0) = 0");
-    metin << QStringLiteral("Durum: Bekleyen");
-  } else if (durum == kArsiv) {
-    sart << QStringLiteral("A.LAB_DURUM = 1");
-    metin << QStringLiteral("Durum: Arşivlenmiş");
+  if (durum == DurumBekleyen) {
+    f.Sartlar << QStringLiteral("coalesce(A.LAB_DURUM, 0) = 0");
+    f.Metin << QStringLiteral("Durum: Bekleyen");
+  } else if (durum == DurumArsiv) {
+    f.Sartlar << QStringLiteral("A.LAB_DURUM = 1");
+    f.Metin << QStringLiteral("Durum: Arşivlenmiş");
   }
-  auto basla = [&](QLineEdit* e, const char* sutun, const char* param, const char* ad, bool icinde) {
-    const QString t = e->text().trimmed();
-    if (t.isEmpty())
-      return;
-    sart << SearchLikeCondition(QLatin1String(sutun), QLatin1Char(':') + QLatin1String(param));
-    QueryG.SetParam(QLatin1String(param), (icinde ? QStringLiteral("%") : QString()) + SearchPatternText(t) + QStringLiteral("%"));
-    metin << QString::fromUtf8(ad) + QStringLiteral(": ") + t;
-  };
-  basla(EditAdi, "K.ADI", "LG_ADI", "Adı", false);
-  basla(EditSoyadi, "K.SOYADI", "LG_SOYADI", "Soyadı", false);
-  basla(EditHizmet, "H.ACK", "LG_HIZMET", "Hizmet", true);
+  f.Metinle(EditAdi, QStringLiteral("K.ADI"), QStringLiteral("LG_ADI"), QStringLiteral("Adı"), false);
+  f.Metinle(EditSoyadi, QStringLiteral("K.SOYADI"), QStringLiteral("LG_SOYADI"), QStringLiteral("Soyadı"), false);
+  f.Metinle(EditHizmet, QStringLiteral("H.ACK"), QStringLiteral("LG_HIZMET"), QStringLiteral("Hizmet"), true);
   if (TarihVar(EditBasTrh)) {
-    sart << QStringLiteral("A.TRH >= :LG_BAS");
+    f.Sartlar << QStringLiteral("A.TRH >= :LG_BAS");
     QueryG.SetParam(QStringLiteral("LG_BAS"), EditBasTrh->date().startOfDay());
-    metin << QStringLiteral("Baş.Tarihi: ") + EditBasTrh->date().toString(QStringLiteral("dd.MM.yyyy"));
+    f.Metin << QStringLiteral("Baş.Tarihi: ") + EditBasTrh->date().toString(QStringLiteral("dd.MM.yyyy"));
   }
   // The whole last day counts: lines before the next day's start.
   if (TarihVar(EditBitTrh)) {
-    sart << QStringLiteral("A.TRH < :LG_BIT");
+    f.Sartlar << QStringLiteral("A.TRH < :LG_BIT");
     QueryG.SetParam(QStringLiteral("LG_BIT"), EditBitTrh->date().addDays(1).startOfDay());
-    metin << QStringLiteral("Bit.Tarihi: ") + EditBitTrh->date().toString(QStringLiteral("dd.MM.yyyy"));
+    f.Metin << QStringLiteral("Bit.Tarihi: ") + EditBitTrh->date().toString(QStringLiteral("dd.MM.yyyy"));
   }
   QStringList gruplar, grupAdlari;
   for (int i = 0; i < EditGrup->count(); ++i)
@@ -234,12 +211,12 @@ void TFormLaboratuvarGelirG::ActionBulExecute()
       grupAdlari << EditGrup->item(i)->text();
     }
   if (!gruplar.isEmpty()) {
-    sart << QStringLiteral("H.HIZMET_GRUP_REF in (") + gruplar.join(QStringLiteral(", ")) + QStringLiteral(")");
-    metin << QStringLiteral("Hizmet Grubu: ") + grupAdlari.join(QStringLiteral(", "));
+    f.Sartlar << QStringLiteral("H.HIZMET_GRUP_REF in (") + gruplar.join(QStringLiteral(", ")) + QStringLiteral(")");
+    f.Metin << QStringLiteral("Hizmet Grubu: ") + grupAdlari.join(QStringLiteral(", "));
   }
-  EkSartlar = sart.join(QStringLiteral(" and "));
+  EkSartlar = f.Kosul();
   Siralama = QStringLiteral("G.ACK, A.TRH, A.REF");
-  FiltreMetni = metin.join(QStringLiteral("  "));
+  FiltreMetni = f.Metin.join(QStringLiteral("  "));
   try {
     KapatAc(true);
   } catch (const EKorError& e) {
@@ -255,7 +232,7 @@ void TFormLaboratuvarGelirG::ActionTemizleExecute()
     e->clear();
   EditBasTrh->setDate(EditBasTrh->minimumDate());
   EditBitTrh->setDate(EditBitTrh->minimumDate());
-  EditDurum->setCurrentIndex(kHepsi);
+  EditDurum->setCurrentIndex(DurumHepsi);
   for (int i = 0; i < EditGrup->count(); ++i)
     EditGrup->item(i)->setCheckState(Qt::Unchecked);
 }

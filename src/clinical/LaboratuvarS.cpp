@@ -39,8 +39,6 @@ TIBROVA_REGISTER_SCREEN(TFormLaboratuvarS)
 
 namespace {
 
-enum { kBekleyen = 0, kArsiv = 1, kHepsi = 2 };
-
 const QString kBulunanSql = QStringLiteral(
     "select TBL_ALINAN_HIZMET.*, G.GRUP as HIZMET_GRUP, H.ACK as HIZMET_ACK1, P.ADISOYADI as PERSONEL_ADI,\n"
     "  HK.TRH as HSTKABUL_TRH, HK.SAAT as HSTKABUL_SAAT, HK.DOKTOR_REF as HSTKABUL_DOKTOR_REF,\n"
@@ -188,13 +186,6 @@ TFormLaboratuvarS::TFormLaboratuvarS(QWidget* parent) : TFormOrj(parent)
   connect(ActionKapat, &QAction::triggered, this, [this] { close(); });
   ActionBarkod->setEnabled(TScreenRegistry::Has(QStringLiteral("TFormTahlilBarkodF")));
 
-  auto buton = [](QWidget* p, QAction* a) {
-    auto* b = new QPushButton(a->text(), p);
-    b->setObjectName(QStringLiteral("Btn") + a->objectName().mid(6));
-    b->setAutoDefault(false);
-    QObject::connect(b, &QPushButton::clicked, a, &QAction::trigger);
-    return b;
-  };
   auto* ana = new QVBoxLayout(this);
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -205,20 +196,11 @@ TFormLaboratuvarS::TFormLaboratuvarS(QWidget* parent) : TFormOrj(parent)
   TabSheetBul->setObjectName(QStringLiteral("TabSheetBul"));
   auto* bl = new QVBoxLayout(TabSheetBul);
   auto* fl = new QGridLayout;
-  auto kutu = [this](const char* n, bool harf) {
-    auto* e = new QLineEdit(TabSheetBul);
-    e->setObjectName(QLatin1String(n));
-    if (harf)
-      TurkceBuyukHarfKutusu(e);
-    return e;
-  };
-  EditAdi = kutu("EditAdi", true);
-  EditSoyadi = kutu("EditSoyadi", true);
-  EditDosyaNo = kutu("EditDosyaNo", false);
-  EditProtokolNo = kutu("EditProtokolNo", false);
-  EditDurum = new QComboBox(TabSheetBul);
-  EditDurum->setObjectName(QStringLiteral("EditDurum"));
-  EditDurum->addItems({QStringLiteral("Bekleyen "), QStringLiteral("Arşivlenmiş"), QStringLiteral("Hepsi")});
+  EditAdi = FiltreKutusu(TabSheetBul, "EditAdi", true);
+  EditSoyadi = FiltreKutusu(TabSheetBul, "EditSoyadi", true);
+  EditDosyaNo = FiltreKutusu(TabSheetBul, "EditDosyaNo", false);
+  EditProtokolNo = FiltreKutusu(TabSheetBul, "EditProtokolNo", false);
+  EditDurum = DurumSecimi(TabSheetBul);
   EditBugun = BosTarihKutusu(TabSheetBul, "EditBugun");
   fl->addWidget(new QLabel(QStringLiteral("Hasta Adı"), TabSheetBul), 0, 0);
   fl->addWidget(EditAdi, 0, 1);
@@ -232,9 +214,9 @@ TFormLaboratuvarS::TFormLaboratuvarS(QWidget* parent) : TFormOrj(parent)
   fl->addWidget(EditDurum, 0, 5);
   fl->addWidget(new QLabel(QStringLiteral("Bugün"), TabSheetBul), 1, 4);
   fl->addWidget(EditBugun, 1, 5);
-  fl->addWidget(buton(TabSheetBul, ActionBul), 0, 6);
-  fl->addWidget(buton(TabSheetBul, ActionTemizle), 1, 6);
-  fl->addWidget(buton(TabSheetBul, ActionSec), 0, 7);
+  fl->addWidget(EylemDugmesi(TabSheetBul, ActionBul), 0, 6);
+  fl->addWidget(EylemDugmesi(TabSheetBul, ActionTemizle), 1, 6);
+  fl->addWidget(EylemDugmesi(TabSheetBul, ActionSec), 0, 7);
   fl->setColumnStretch(1, 1);
   fl->setColumnStretch(3, 1);
   bl->addLayout(fl);
@@ -276,7 +258,7 @@ TFormLaboratuvarS::TFormLaboratuvarS(QWidget* parent) : TFormOrj(parent)
   sl->addLayout(hl);
   auto* tb = new QHBoxLayout;
   for (QAction* a : {ActionKaydet, ActionTahlilSec, ActionSatirSil, ActionBarkod, ActionYenile})
-    tb->addWidget(buton(TabSheetSonuc, a));
+    tb->addWidget(EylemDugmesi(TabSheetSonuc, a));
   tb->addStretch(1);
   sl->addLayout(tb);
   GridTahlil = new QTableView(TabSheetSonuc);
@@ -319,7 +301,7 @@ TFormLaboratuvarS::TFormLaboratuvarS(QWidget* parent) : TFormOrj(parent)
   menu->Report = &frxLaboratuvar;
   menu->AttachToToolButton(yazdir);
   alt->addWidget(yazdir);
-  alt->addWidget(buton(this, ActionKapat));
+  alt->addWidget(EylemDugmesi(this, ActionKapat));
   ana->addLayout(alt);
   resize(1000, 640);
 }
@@ -357,7 +339,7 @@ void TFormLaboratuvarS::ActionTemizleExecute()
   IlkSayfa();
   for (QLineEdit* e : {EditAdi, EditSoyadi, EditDosyaNo, EditProtokolNo})
     e->clear();
-  EditDurum->setCurrentIndex(kBekleyen);
+  EditDurum->setCurrentIndex(DurumBekleyen);
   QBulunan.Close();
   EditAdi->setFocus();
 }
@@ -376,33 +358,19 @@ void TFormLaboratuvarS::ActionBulExecute()
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const auto son = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
   IlkSayfa();
-  QStringList sart;
   QBulunan.Close();
   QBulunan.Params.clear();
-  auto basla = [&](QLineEdit* e, const char* sutun, const char* p) {
-    const QString t = e->text().trimmed();
-    if (t.isEmpty())
-      return;
-    // Starts with the text in Turkish capitals (I and İ, ı and i alike).
-    sart << SearchLikeCondition(QLatin1String(sutun), QLatin1Char(':') + QLatin1String(p));
-    QBulunan.SetParam(QLatin1String(p), SearchPatternText(t) + QStringLiteral("%"));
-  };
-  basla(EditAdi, "K.ADI", "LS_ADI");
-  basla(EditSoyadi, "K.SOYADI", "LS_SOYADI");
-  auto sayi = [&](QLineEdit* e, const char* sutun, const char* p) {
-    const int n = e->text().trimmed().toInt();
-    if (n <= 0)
-      return;
-    sart << QLatin1String(sutun) + QStringLiteral(" = :") + QLatin1String(p);
-    QBulunan.SetParam(QLatin1String(p), n);
-  };
-  sayi(EditDosyaNo, "K.REF", "LS_DOSYA");
-  sayi(EditProtokolNo, "HK.REF", "LS_PROTOKOL");
-  if (EditDurum->currentIndex() == kBekleyen)
-    sart << QStringLiteral("coalesce(TBL_ALINAN_HIZMET.LAB_DURUM, 0) = 0");
-  else if (EditDurum->currentIndex() == kArsiv)
-    sart << QStringLiteral("TBL_ALINAN_HIZMET.LAB_DURUM = 1");
-  QBulunan.SQL = kBulunanSql + (sart.isEmpty() ? QString() : QStringLiteral("where ") + sart.join(QStringLiteral(" and "))) +
+  // Names start with the text in Turkish capitals (I and İ, ı and i alike).
+  TFiltre f(QBulunan.Params);
+  f.Metinle(EditAdi, QStringLiteral("K.ADI"), QStringLiteral("LS_ADI"), QStringLiteral("Adı"), false);
+  f.Metinle(EditSoyadi, QStringLiteral("K.SOYADI"), QStringLiteral("LS_SOYADI"), QStringLiteral("Soyadı"), false);
+  f.Sayiyla(EditDosyaNo, QStringLiteral("K.REF"), QStringLiteral("LS_DOSYA"), QStringLiteral("Dosya No"));
+  f.Sayiyla(EditProtokolNo, QStringLiteral("HK.REF"), QStringLiteral("LS_PROTOKOL"), QStringLiteral("Protokol No"));
+  if (EditDurum->currentIndex() == DurumBekleyen)
+    f.Sartlar << QStringLiteral("coalesce(TBL_ALINAN_HIZMET.LAB_DURUM, 0) = 0");
+  else if (EditDurum->currentIndex() == DurumArsiv)
+    f.Sartlar << QStringLiteral("TBL_ALINAN_HIZMET.LAB_DURUM = 1");
+  QBulunan.SQL = kBulunanSql + (f.Sartlar.isEmpty() ? QString() : QStringLiteral("where ") + f.Kosul()) +
                  QStringLiteral("\norder by TBL_ALINAN_HIZMET.TRH desc, TBL_ALINAN_HIZMET.REF desc");
   try {
     QGruplar.Close();

@@ -84,7 +84,6 @@ private:
 };
 
 namespace {
-enum { kBekleyen = 0, kArsiv = 1, kHepsi = 2 };
 
 const char* const kDoktorAdi =
     "trim(coalesce(P.UNVAN, '') || ' ' || coalesce(P.ADISOYADI, '') || ' ' || coalesce(P.SOYADI, ''))";
@@ -152,22 +151,13 @@ TFormRadyolojiArasG::TFormRadyolojiArasG(QWidget* parent) : TFormQueryG(parent)
   auto* l = new QGridLayout(PanelFilter);
   l->setContentsMargins(6, 4, 6, 4);
   auto etiket = [this](const char* t) { return new QLabel(QString::fromUtf8(t), PanelFilter); };
-  auto kutu = [this](const char* n, bool harf) {
-    auto* e = new QLineEdit(PanelFilter);
-    e->setObjectName(QLatin1String(n));
-    if (harf)
-      TurkceBuyukHarfKutusu(e);
-    return e;
-  };
-  EditAdi = kutu("EditAdi", true);
-  EditSoyadi = kutu("EditSoyadi", true);
-  EditDosyaNo = kutu("EditDosyaNo", false);
-  EditProtokolNo = kutu("EditProtokolNo", false);
-  EditHizmet = kutu("EditHizmet", true);
-  EditAck = kutu("EditAck", false);
-  EditDurum = new QComboBox(PanelFilter);
-  EditDurum->setObjectName(QStringLiteral("EditDurum"));
-  EditDurum->addItems({QStringLiteral("Bekleyen "), QStringLiteral("Arşivlenmiş"), QStringLiteral("Hepsi")});
+  EditAdi = FiltreKutusu(PanelFilter, "EditAdi", true);
+  EditSoyadi = FiltreKutusu(PanelFilter, "EditSoyadi", true);
+  EditDosyaNo = FiltreKutusu(PanelFilter, "EditDosyaNo", false);
+  EditProtokolNo = FiltreKutusu(PanelFilter, "EditProtokolNo", false);
+  EditHizmet = FiltreKutusu(PanelFilter, "EditHizmet", true);
+  EditAck = FiltreKutusu(PanelFilter, "EditAck", false);
+  EditDurum = DurumSecimi(PanelFilter);
   EditBasTrh = BosTarihKutusu(PanelFilter, "EditBasTrh");
   EditBitTrh = BosTarihKutusu(PanelFilter, "EditBitTrh");
   EditDoktor = new QComboBox(PanelFilter);
@@ -194,13 +184,8 @@ TFormRadyolojiArasG::TFormRadyolojiArasG(QWidget* parent) : TFormQueryG(parent)
   l->addWidget(etiket("Açıklama :"), 3, 4);
   l->addWidget(EditAck, 3, 5);
   auto* butonlar = new QVBoxLayout;
-  for (QAction* a : {ActionBul, ActionTemizle, ActionYazdir, ActionKapat}) {
-    auto* b = new QPushButton(a->text(), PanelFilter);
-    b->setObjectName(QStringLiteral("Btn") + a->objectName().mid(6));
-    b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, a, &QAction::trigger);
-    butonlar->addWidget(b);
-  }
+  for (QAction* a : {ActionBul, ActionTemizle, ActionYazdir, ActionKapat})
+    butonlar->addWidget(EylemDugmesi(PanelFilter, a));
   l->addLayout(butonlar, 0, 6, 4, 1);
   for (int c : {1, 3, 5})
     l->setColumnStretch(c, 1);
@@ -278,58 +263,43 @@ void TFormRadyolojiArasG::ActionBulExecute()
   QueryG.Params.clear();
   QGrafik.Close();
   QGrafik.Params.clear();
-  QStringList sart, metin, tarih;
-  auto basla = [&](QLineEdit* e, const char* sutun, const char* p, const char* ad, bool icinde) {
-    const QString t = e->text().trimmed();
-    if (t.isEmpty())
-      return;
-    sart << SearchLikeCondition(QLatin1String(sutun), QLatin1Char(':') + QLatin1String(p));
-    QueryG.SetParam(QLatin1String(p), (icinde ? QStringLiteral("%") : QString()) + SearchPatternText(t) + QStringLiteral("%"));
-    metin << QString::fromUtf8(ad) + QStringLiteral(": ") + t;
-  };
-  auto sayi = [&](QLineEdit* e, const char* sutun, const char* p, const char* ad) {
-    const int n = e->text().trimmed().toInt();
-    if (n <= 0)
-      return;
-    sart << QLatin1String(sutun) + QStringLiteral(" = :") + QLatin1String(p);
-    QueryG.SetParam(QLatin1String(p), n);
-    metin << QString::fromUtf8(ad) + QStringLiteral(": ") + QString::number(n);
-  };
-  basla(EditAdi, "K.ADI", "RA_ADI", "Adı", false);
-  basla(EditSoyadi, "K.SOYADI", "RA_SOYADI", "Soyadı", false);
-  sayi(EditDosyaNo, "K.REF", "RA_DOSYA", "Dosya No");
-  sayi(EditProtokolNo, "HK.REF", "RA_PROTOKOL", "Protokol No");
-  if (EditDurum->currentIndex() == kBekleyen) {
-    sart << QStringLiteral("(A.DETAY1 is null or length(A.DETAY1) = 0)");
-    metin << QStringLiteral("Durum: Bekleyen");
-  } else if (EditDurum->currentIndex() == kArsiv) {
-    sart << QStringLiteral("length(A.DETAY1) > 0");
-    metin << QStringLiteral("Durum: Arşivlenmiş");
+  TFiltre f(QueryG.Params);
+  QStringList tarih;
+  f.Metinle(EditAdi, QStringLiteral("K.ADI"), QStringLiteral("RA_ADI"), QStringLiteral("Adı"), false);
+  f.Metinle(EditSoyadi, QStringLiteral("K.SOYADI"), QStringLiteral("RA_SOYADI"), QStringLiteral("Soyadı"), false);
+  f.Sayiyla(EditDosyaNo, QStringLiteral("K.REF"), QStringLiteral("RA_DOSYA"), QStringLiteral("Dosya No"));
+  f.Sayiyla(EditProtokolNo, QStringLiteral("HK.REF"), QStringLiteral("RA_PROTOKOL"), QStringLiteral("Protokol No"));
+  if (EditDurum->currentIndex() == DurumBekleyen) {
+    f.Sartlar << QStringLiteral("(A.DETAY1 is null or length(A.DETAY1) = 0)");
+    f.Metin << QStringLiteral("Durum: Bekleyen");
+  } else if (EditDurum->currentIndex() == DurumArsiv) {
+    f.Sartlar << QStringLiteral("length(A.DETAY1) > 0");
+    f.Metin << QStringLiteral("Durum: Arşivlenmiş");
   }
-  basla(EditHizmet, "A.HIZMET_ACK", "RA_HIZMET", "Hizmet", true);
-  basla(EditAck, "A.ACK", "RA_ACK", "Açıklama", true);
+  f.Metinle(EditHizmet, QStringLiteral("A.HIZMET_ACK"), QStringLiteral("RA_HIZMET"), QStringLiteral("Hizmet"), true);
+  f.Metinle(EditAck, QStringLiteral("A.ACK"), QStringLiteral("RA_ACK"), QStringLiteral("Açıklama"), true);
   if (EditDoktor->currentIndex() > 0) {
-    sart << QStringLiteral("A.DOKTOR_REF = :RA_DOKTOR");
+    f.Sartlar << QStringLiteral("A.DOKTOR_REF = :RA_DOKTOR");
     QueryG.SetParam(QStringLiteral("RA_DOKTOR"), EditDoktor->currentData());
-    metin << QStringLiteral("Doktor: ") + EditDoktor->currentText();
+    f.Metin << QStringLiteral("Doktor: ") + EditDoktor->currentText();
   }
   if (TarihVar(EditBasTrh)) {
     tarih << QStringLiteral("A.ISLEMTRH >= :RA_BAS");
     QueryG.SetParam(QStringLiteral("RA_BAS"), EditBasTrh->date().startOfDay());
     QGrafik.SetParam(QStringLiteral("RA_BAS"), EditBasTrh->date().startOfDay());
-    metin << QStringLiteral("Baş.Tarihi: ") + EditBasTrh->date().toString(QStringLiteral("dd.MM.yyyy"));
+    f.Metin << QStringLiteral("Baş.Tarihi: ") + EditBasTrh->date().toString(QStringLiteral("dd.MM.yyyy"));
   }
   // The whole last day counts: lines before the next day's start.
   if (TarihVar(EditBitTrh)) {
     tarih << QStringLiteral("A.ISLEMTRH < :RA_BIT");
     QueryG.SetParam(QStringLiteral("RA_BIT"), EditBitTrh->date().addDays(1).startOfDay());
     QGrafik.SetParam(QStringLiteral("RA_BIT"), EditBitTrh->date().addDays(1).startOfDay());
-    metin << QStringLiteral("Bit.Tarihi: ") + EditBitTrh->date().toString(QStringLiteral("dd.MM.yyyy"));
+    f.Metin << QStringLiteral("Bit.Tarihi: ") + EditBitTrh->date().toString(QStringLiteral("dd.MM.yyyy"));
   }
-  EkSartlar = (sart + tarih).join(QStringLiteral(" and "));
+  EkSartlar = (f.Sartlar + tarih).join(QStringLiteral(" and "));
   Siralama = QStringLiteral("ADSOY, A.ISLEMTRH, A.REF");
-  if (!metin.isEmpty())
-    FiltreMetni = metin.join(QStringLiteral("  "));
+  if (!f.Metin.isEmpty())
+    FiltreMetni = f.Metin.join(QStringLiteral("  "));
   QGrafik.SQL = QStringLiteral(
                     "select A.DOKTOR_REF, %1 as DOKTOR_ADI, count(*) as ADET from TBL_ALINAN_HIZMET A\n"
                     "left join TBL_PERSONEL P on P.REF = A.DOKTOR_REF\n"
@@ -361,7 +331,7 @@ void TFormRadyolojiArasG::ActionTemizleExecute()
     e->clear();
   EditBasTrh->setDate(EditBasTrh->minimumDate());
   EditBitTrh->setDate(EditBitTrh->minimumDate());
-  EditDurum->setCurrentIndex(kHepsi);
+  EditDurum->setCurrentIndex(DurumHepsi);
   EditDoktor->setCurrentIndex(0);
 }
 

@@ -100,13 +100,8 @@ TFormRadyolojiG::TFormRadyolojiG(QWidget* parent) : TFormQueryG(parent)
   l->addWidget(new QLabel(QStringLiteral("Son Trh."), PanelFilter));
   EditSonTrh = BosTarihKutusu(PanelFilter, "EditSonTrh");
   l->addWidget(EditSonTrh);
-  for (QAction* a : {ActionBul, ActionBulTamami, ActionTemizle}) {
-    auto* b = new QPushButton(a->text(), PanelFilter);
-    b->setObjectName(QStringLiteral("Btn") + a->objectName().mid(6));
-    b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, a, &QAction::trigger);
-    l->addWidget(b);
-  }
+  for (QAction* a : {ActionBul, ActionBulTamami, ActionTemizle})
+    l->addWidget(EylemDugmesi(PanelFilter, a));
   BtnYazdir = new QToolButton(PanelFilter);
   BtnYazdir->setObjectName(QStringLiteral("BtnYazdir"));
   BtnYazdir->setDefaultAction(ActionYazdir);
