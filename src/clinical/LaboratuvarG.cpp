@@ -132,7 +132,10 @@ void TFormLaboratuvarG::ActionBulExecute(bool Tamami)
   bool sayi = false;
   const qlonglong no = metin.toLongLong(&sayi);
   if (TCKimlikGecerli(metin)) {
-    sart = QStringLiteral("VW_ALINAN_HIZMET.KIMLIK_TCKIMLIK = :LG_TC");
+    // The patient's identity number, through the admissions of the patient: the view's own
+    // column would be read for every line.
+    sart = QStringLiteral("VW_ALINAN_HIZMET.HSTKABUL_REF = any(array(select H.REF from TBL_HSTKABUL H "
+                          "join TBL_KIMLIK K on K.REF = H.KIMLIK_REF where K.TCKIMLIK = :LG_TC))");
     QueryG.SetParam(QStringLiteral("LG_TC"), metin);
     sinir = 0;
   } else if (sayi && no > 0) {
