@@ -1,13 +1,31 @@
 #include "LabOrtak.h"
 
+#include "DM.h"
 #include "KorDataSet.h"
+#include "KorError.h"
 #include "KorPrompter.h"
 #include "KorReport.h"
 #include "KorReportExpr.h"
 #include "KorReportPrint.h"
+#include "KorText.h"
+#include "QueryG_V11.h"
+#include "KorDataModel.h"
+#include "KorGroupModel.h"
+#include "QueryG.h"
+#include "TanimAlanlari.h"
 #include "ReportPreview.h"
 
+#include <QDateEdit>
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPrinterInfo>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QHeaderView>
+#include <QTableView>
+#include <memory>
+#include <vector>
 #include <cmath>
 
 namespace {
@@ -51,4 +69,153 @@ bool RaporDogrudanYazdir(TKorReport& Report, QWidget* Parent)
   if (!error.isEmpty())
     Prompter().Error(error);
   return false;
+}
+
+QString KisiOdemeSql(const QString& Alias)
+{
+  return QStringLiteral(
+             "case when -coalesce((select sum(CH.TUTAR) from TBL_CHISLEM CH where CH.TUTAR < 0 and CH.KAYNAK_TIP = 0\n"
+             "      and CH.KAYNAK_REF = %1.REF), 0) >= coalesce(%1.KISI_TUTAR, 0) then 1 else 0 end as KISI_ODEME")
+      .arg(Alias);
+}
+
+bool DicomGoster(TKorDataSet& Satir)
+{
+  if (!DM || !Satir.Active() || Satir.IsEmpty() || Satir.RecNo() < 0)
+    return false;
+  QString accession = Satir.FindField(QStringLiteral("RAD_ACCESSION")) >= 0
+                          ? Satir.FieldByName(QStringLiteral("RAD_ACCESSION")).AsString().trimmed()
+                          : QString();
+  if (accession.isEmpty())
+    accession = QString::number(Satir.FieldByName(QStringLiteral("REF")).AsInteger());
+  try {
+    DM->ViewDicom(Satir.FieldByName(QStringLiteral("KIMLIK_ADSOY")).AsString(), accession);
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+    return false;
+  }
+  return true;
+}
+
+QDateEdit* BosTarihKutusu(QWidget* Parent, const char* Name)
+{
+  auto* d = new QDateEdit(Parent);
+  d->setObjectName(QLatin1String(Name));
+  d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  d->setCalendarPopup(true);
+  d->setMinimumDate(QDate(1900, 1, 1));
+  d->setSpecialValueText(QStringLiteral(" "));
+  d->setDate(d->minimumDate());
+  return d;
+}
+
+bool TarihVar(const QDateEdit* Kutu) { return Kutu->date() > Kutu->minimumDate(); }
+
+namespace {
+class TListeBoyaci : public QStyledItemDelegate {
+public:
+  TListeBoyaci(TFormQueryG* g, TListeCizimi c) : QStyledItemDelegate(g->DBGrid), m_g(g), m_c(std::move(c)) {}
+
+protected:
+  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+  {
+    QStyledItemDelegate::initStyleOption(o, i);
+    const TKorQuery& q = m_g->QueryG;
+    const int row = m_g->DataRow(i.row());
+    if (row < 0 || !q.Active() || i.column() >= q.FieldCount())
+      return;
+    const QString alan = q.FieldDef(i.column()).Name.toUpper();
+    const QVariant v = q.ValueAt(row, i.column());
+    if (m_c.Gunler.contains(alan)) {
+      if (!v.isNull())
+        o->text = v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
+    } else if (m_c.Tutarlar.contains(alan)) {
+      if (!v.isNull())
+        o->text = KorFormatFloat(QStringLiteral(",0.00"), v.toDouble());
+      o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    } else if (m_c.Metin) {
+      const QString t = m_c.Metin(alan, v);
+      if (!t.isNull())
+        o->text = t;
+    }
+    if (m_c.Renk && !(o->state & QStyle::State_Selected)) {
+      const QColor c = m_c.Renk(row);
+      if (c.isValid())
+        o->backgroundBrush = c;
+    }
+  }
+
+private:
+  TFormQueryG* m_g;
+  TListeCizimi m_c;
+};
+}  // namespace
+
+void ListeCizimi(TFormQueryG* g, TListeCizimi Cizim) { g->DBGrid->setItemDelegate(new TListeBoyaci(g, std::move(Cizim))); }
+
+void YalnizSutunlar(TFormQueryG* g, std::initializer_list<TSutun> Sutunlar)
+{
+  ListeSutunlari(g, Sutunlar);
+  auto liste = std::make_shared<std::vector<TSutun>>(Sutunlar);
+  auto verildi = std::make_shared<bool>(false);
+  QObject::connect(g->QueryGSrc, &QAbstractItemModel::modelReset, g, [g, liste, verildi] {
+    if (*verildi || !g->QueryG.Active())
+      return;
+    *verildi = true;
+    GorunenSutunlar(g->DBGrid, g->QueryG, liste->data(), int(liste->size()));
+    // The groups' and the footer's words stand in the first column shown.
+    const QHeaderView* h = g->DBGrid->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v)
+      if (!h->isSectionHidden(h->logicalIndex(v))) {
+        g->QueryGGroup->LabelColumn = h->logicalIndex(v);
+        break;
+      }
+    g->DBGrid->viewport()->update();
+  });
+}
+
+QLineEdit* FiltreKutusu(QWidget* Parent, const char* Name, bool BuyukHarf)
+{
+  auto* e = new QLineEdit(Parent);
+  e->setObjectName(QLatin1String(Name));
+  if (BuyukHarf)
+    TurkceBuyukHarfKutusu(e);
+  return e;
+}
+
+QComboBox* DurumSecimi(QWidget* Parent)
+{
+  auto* c = new QComboBox(Parent);
+  c->setObjectName(QStringLiteral("EditDurum"));
+  c->addItems({QStringLiteral("Bekleyen "), QStringLiteral("Arşivlenmiş"), QStringLiteral("Hepsi")});
+  return c;
+}
+
+QPushButton* EylemDugmesi(QWidget* Parent, QAction* Action)
+{
+  auto* b = new QPushButton(Action->text(), Parent);
+  b->setObjectName(QStringLiteral("Btn") + Action->objectName().mid(6));
+  b->setAutoDefault(false);
+  QObject::connect(b, &QPushButton::clicked, Action, &QAction::trigger);
+  return b;
+}
+
+void TFiltre::Metinle(const QLineEdit* Kutu, const QString& Sutun, const QString& Param, const QString& Ad, bool Icinde)
+{
+  const QString t = Kutu->text().trimmed();
+  if (t.isEmpty())
+    return;
+  Sartlar << SearchLikeCondition(Sutun, QLatin1Char(':') + Param);
+  Params.insert(Param, (Icinde ? QStringLiteral("%") : QString()) + SearchPatternText(t) + QStringLiteral("%"));
+  Metin << Ad + QStringLiteral(": ") + t;
+}
+
+void TFiltre::Sayiyla(const QLineEdit* Kutu, const QString& Sutun, const QString& Param, const QString& Ad)
+{
+  const int n = Kutu->text().trimmed().toInt();
+  if (n <= 0)
+    return;
+  Sartlar << Sutun + QStringLiteral(" = :") + Param;
+  Params.insert(Param, n);
+  Metin << Ad + QStringLiteral(": ") + QString::number(n);
 }

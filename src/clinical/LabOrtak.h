@@ -1,7 +1,11 @@
 #pragma once
+#include <QColor>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <functional>
 
+class QDateEdit;
 class QWidget;
 class TKorDataSet;
 class TKorReport;
@@ -23,3 +27,59 @@ TRaporGosterici& RaporOnizleyici();
 // Prints a prepared report on the default printer without asking; false when it could not
 // (the reason shown).
 bool RaporDogrudanYazdir(TKorReport& Report, QWidget* Parent);
+
+// The patient's part of a service line (alias Alias) is paid: the amount paid, the negated
+// sum of the line's payments, covers its KISI_TUTAR (empty values as 0). A select column
+// named KISI_ODEME.
+QString KisiOdemeSql(const QString& Alias);
+
+// Opens the images of the current row of a list in the DICOM viewer: the accession number
+// RAD_ACCESSION, else the line's key REF; the patient's name KIMLIK_ADSOY. The viewer's
+// errors are shown; false when it did not start.
+bool DicomGoster(TKorDataSet& Satir);
+
+// A date box of the lists whose minimum date stands for "no date" (shown blank); and
+// whether a date is given in it.
+QDateEdit* BosTarihKutusu(QWidget* Parent, const char* Name);
+bool TarihVar(const QDateEdit* Kutu);
+
+// How a clinical list draws its cells: the fields shown as days (dd.MM.yyyy), the amounts
+// (",0.00", right aligned), other fields' words (Metin gives a null text to keep the value)
+// and the rows' background (Renk gives an invalid colour for none).
+struct TListeCizimi {
+  QStringList Gunler;
+  QStringList Tutarlar;
+  std::function<QString(const QString& Alan, const QVariant& Deger)> Metin;
+  std::function<QColor(int Satir)> Renk;
+};
+class TFormQueryG;
+struct TSutun;
+void ListeCizimi(TFormQueryG* g, TListeCizimi Cizim);
+// The list shows only these columns, in this order, at these widths, when its rows first
+// come; the others are hidden (and can be shown by the user).
+void YalnizSutunlar(TFormQueryG* g, std::initializer_list<TSutun> Sutunlar);
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+// The filter controls of the clinical search screens: a text box (in Turkish capitals when
+// asked), the report state choice "Bekleyen ", "Arşivlenmiş", "Hepsi" (indexes 0 to 2) and
+// a push button that triggers its action.
+QLineEdit* FiltreKutusu(QWidget* Parent, const char* Name, bool BuyukHarf);
+QComboBox* DurumSecimi(QWidget* Parent);
+QPushButton* EylemDugmesi(QWidget* Parent, QAction* Action);
+enum { DurumBekleyen = 0, DurumArsiv = 1, DurumHepsi = 2 };
+
+// A search's conditions, their bound values and their words for the print.
+struct TFiltre {
+  QStringList Sartlar;
+  QStringList Metin;
+  QVariantMap& Params;
+  explicit TFiltre(QVariantMap& P) : Params(P) {}
+  // The column starts with (or, Icinde, contains) the box's text, Turkish letters alike.
+  void Metinle(const QLineEdit* Kutu, const QString& Sutun, const QString& Param, const QString& Ad, bool Icinde);
+  // The column equals the box's whole number, when it is above 0.
+  void Sayiyla(const QLineEdit* Kutu, const QString& Sutun, const QString& Param, const QString& Ad);
+  QString Kosul() const { return Sartlar.join(QStringLiteral(" and ")); }
+};

@@ -73,8 +73,7 @@ QString HizmetSql()
              "  coalesce(H.LAB_ISLEM_YERI, G.HIZMET_YERI) as ISLEM_YERI, H.LAB_CIHAZ_REF, C.KOD as LAB_CIHAZ_KOD,\n"
              "  H.LAB_CIHAZ_TEST_KODU,\n"
              // paid: the amount paid (the negated sum of the line's payments) covers the patient's part
-             "  case when -coalesce((select sum(CH.TUTAR) from TBL_CHISLEM CH where CH.TUTAR < 0 and CH.KAYNAK_TIP = 0\n"
-             "      and CH.KAYNAK_REF = A.REF), 0) >= coalesce(A.KISI_TUTAR, 0) then 1 else 0 end as KISI_ODEME\n"
+             "  %2\n"
              "from TBL_ALINAN_HIZMET A\n"
              "join TBL_HIZMET H on H.REF = A.HIZMET_REF\n"
              "join TBL_HIZMET_GRUP G on G.REF = H.HIZMET_GRUP_REF\n"
@@ -84,7 +83,8 @@ QString HizmetSql()
              "left join TBL_CIHAZ C on C.REF = H.LAB_CIHAZ_REF\n"
              "where A.HSTKABUL_REF = :HSTKABULREF and G.GRUP = 1\n"
              "order by G.KOD, A.LAB_SIRA, A.REF")
-      .arg(AralikSutunlari(QStringLiteral("K.CINSIYET"), QStringLiteral("H.LAB_E_"), QStringLiteral("H.LAB_K_")));
+      .arg(AralikSutunlari(QStringLiteral("K.CINSIYET"), QStringLiteral("H.LAB_E_"), QStringLiteral("H.LAB_K_")),
+           KisiOdemeSql(QStringLiteral("A")));
 }
 
 QString AltDegerSql()

@@ -1,0 +1,599 @@
+#include "LaboratuvarS.h"
+
+#include "DM.h"
+#include "KorDataModel.h"
+#include "KorError.h"
+#include "KorPrompter.h"
+#include "KorText.h"
+#include "LabOrtak.h"
+#include "QueryG_V11.h"
+#include "ReportButtonMenu.h"
+#include "ReportM.h"
+#include "ScreenRegistry.h"
+#include "TanimAlanlari.h"
+#include "TanimOrtak.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QDialog>
+#include <QVBoxLayout>
+
+TIBROVA_REGISTER_SCREEN(TFormLaboratuvarS)
+
+namespace {
+
+const QString kBulunanSql = QStringLiteral(
+    "select TBL_ALINAN_HIZMET.*, G.GRUP as HIZMET_GRUP, H.ACK as HIZMET_ACK1, P.ADISOYADI as PERSONEL_ADI,\n"
+    "  HK.TRH as HSTKABUL_TRH, HK.SAAT as HSTKABUL_SAAT, HK.DOKTOR_REF as HSTKABUL_DOKTOR_REF,\n"
+    "  K.ADI, K.SOYADI, coalesce(K.ADI, '') || ' ' || coalesce(K.SOYADI, '') as ADSOY, K.REF as KIMLIK_REF,\n"
+    "  cast(case K.CINSIYET when 0 then 'Erkek' when 1 then 'Kadın' else '' end as varchar(5)) as CINSIYET,\n"
+    "  K.CINSIYET as KIMLIK_CINSIYET\n"
+    "from TBL_ALINAN_HIZMET\n"
+    "join TBL_HSTKABUL HK on HK.REF = TBL_ALINAN_HIZMET.HSTKABUL_REF\n"
+    "join TBL_HIZMET H on H.REF = TBL_ALINAN_HIZMET.HIZMET_REF\n"
+    "left join TBL_PERSONEL P on P.REF = TBL_ALINAN_HIZMET.PERSONEL_REF\n"
+    "join TBL_KIMLIK K on K.REF = HK.KIMLIK_REF\n"
+    "join TBL_HIZMET_GRUP G on G.REF = H.HIZMET_GRUP_REF and G.GRUP = 1\n");
+
+const QString kTahlilSql = QStringLiteral(
+    "select L.*, T.ACK as TAHLIL_TNM_ACK,\n"
+    "  case K.CINSIYET when 0 then T.E_MIN when 1 then T.K_MIN end as XMIN,\n"
+    "  case K.CINSIYET when 0 then T.E_MAX when 1 then T.K_MAX end as XMAX,\n"
+    "  T.NORMAL_TIP, T.CIHAZ_TEST_ADI, T.HIZMET_REF as TAHLIL_HIZMET_REF, TB.ACK as BIRIMACK, G.ACK as GRPACK\n"
+    "from TBL_ALINAN_LAB L\n"
+    "left join TBL_TAHLIL_TNM T on T.REF = L.TAHLIL_TNM_REF\n"
+    "left join TBL_KIMLIK K on K.REF = L.KIMLIK_REF\n"
+    "left join TBL_TAHLIL_BIRIM TB on TB.REF = T.BIRIM_REF\n"
+    "left join TBL_HIZMET_GRUP G on G.REF = L.GRUP\n"
+    "where L.LAB_REF = :LABREF\n"
+    "order by L.GRUP, L.SIRA, L.REF");
+
+// The value of a result as this screen reads it: "," as ".", leading blanks allowed, the
+// "C" locale; an empty or unreadable text is 0.
+double SonucDegeri(const QString& Sonuc)
+{
+  if (Sonuc.isEmpty())
+    return 0;
+  QString s = Sonuc;
+  s.replace(QLatin1Char(','), QLatin1Char('.'));
+  int i = 0;
+  while (i < s.size() && s[i] == QLatin1Char(' '))
+    ++i;
+  bool ok = false;
+  const double v = QLocale::c().toDouble(s.mid(i), &ok);
+  return ok ? v : 0;
+}
+
+const TSutun kBulunanSutunlar[] = {{"ADSOY", "Adı Soyadı", 180}, {"HIZMET_ACK", "Hizmet Adı", 240},
+                                   {"KIMLIK_REF", "Dosya No", 80},  {"TRH", "Tarih", 130},
+                                   {"HSTKABUL_REF", "Protokol No", 90}, {"CINSIYET", "Cinsiyet", 70},
+                                   {"LAB_REF", "İstem No", 80}};
+const TSutun kTahlilSutunlar[] = {{"SIRA", "Sıra", 60},         {"TAHLIL_TNM_ACK", "Tetkik Adı", 200}, {"SONUC", "Sonuç", 90},
+                                  {"STATUS", "Durum", 60},      {"XMIN", "Min", 60},                   {"XMAX", "Max", 60},
+                                  {"BIRIMACK", "Birim", 70},    {"NORMAL_TIP", "Aralık Türü", 80},     {"ACK", "Açıklama", 150},
+                                  {"CIHAZ_TEST_ADI", "CihazKodu", 80}, {"BARKOD", "Barkod", 90},       {"CIHAZ_POS", "CIHAZ_POS", 70}};
+
+QLineEdit* Gosterge(QWidget* parent, const char* name)
+{
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  e->setReadOnly(true);
+  return e;
+}
+
+}  // namespace
+
+struct TFormLaboratuvarS::TVeri {
+  TKorReportDBDataSet Bulunan, Tahlil, Kurum, Kimlik, AltTahlil, Gruplar;
+  TVeri(TFormLaboratuvarS* f)
+      : Bulunan(QStringLiteral("Hasta Protokol Bilgileri"), &f->QBulunan),
+        Tahlil(QStringLiteral("Tahlil Bilgileri"), &f->QTahlil),
+        Kurum(QStringLiteral("Kurum Parametreleri"), &f->QKurum),
+        Kimlik(QStringLiteral("Kimlik Bilgileri"), &f->QKimlik),
+        AltTahlil(QStringLiteral("Alt Tahlil Bilgileri"), &f->QAltTahlil),
+        Gruplar(QStringLiteral("Hizmet Grupları"), &f->QGruplar)
+  {
+  }
+};
+
+QString TFormLaboratuvarS::AralikDurumu(const QString& Sonuc, int Tip, double Min, double Max, const QString& Eski)
+{
+  if (Tip < 0 || Tip == 7 || Tip > 11)
+    return Eski;
+  const double v = SonucDegeri(Sonuc);
+  const QString lo = QStringLiteral("*LO"), hi = QStringLiteral("*HI"), yok;
+  switch (Tip) {
+  case 0: return v < Min ? lo : v > Max ? hi : yok;
+  case 1: return v < Min ? lo : v > Min ? hi : yok;
+  case 2: case 8: return v < Min ? yok : v == Min ? lo : hi;
+  case 3: return v > Min ? yok : v < Min ? lo : hi;
+  case 4: return v < Max ? lo : v > Max ? hi : yok;
+  case 5: return v < Max ? yok : v == Max ? lo : hi;
+  case 6: case 10: return v > Max ? yok : v < Max ? lo : hi;
+  case 9: return v <= Min ? yok : hi;
+  case 11: return v >= Max ? yok : lo;
+  }
+  return Eski;
+}
+
+TFormLaboratuvarS::TFormLaboratuvarS(QWidget* parent) : TFormOrj(parent)
+{
+  setObjectName(QStringLiteral("FormLaboratuvarS"));
+  setWindowTitle(QStringLiteral("Laboratuvar Sonuç Düzenleme"));
+  m_veri = new TVeri(this);
+  TKorConnection* cnn = DM ? &DM->AppConnection : nullptr;
+  for (TKorQuery* q : {&QBulunan, &QTahlil, &QKurum, &QKimlik, &QAltTahlil, &QGruplar})
+    q->Connection = cnn;
+  QBulunan.ReadOnly = true;
+  QTahlil.SQL = kTahlilSql;
+  QTahlil.SetTableName(QStringLiteral("TBL_ALINAN_LAB"));
+  QKurum.SQL = QStringLiteral("select UNVAN, BANKAADI, HESAPNO, VERGIDAIRE, VERGINO from TBL_PARAM");
+  QKimlik.SQL = QStringLiteral("select * from TBL_KIMLIK where REF = :KIMLIKREF");
+  QAltTahlil.SQL = QStringLiteral(
+      "select T.*, TB.ACK as BIRIM_ACK from TBL_TAHLIL_TNM T left join TBL_TAHLIL_BIRIM TB on TB.REF = T.BIRIM_REF\n"
+      "where T.TUR = 1 and T.TAHLIL_REF = :TAHLILREF order by T.ACK");
+  QGruplar.SQL = QStringLiteral("select * from TBL_HIZMET_GRUP where GRUP = 1 order by REF");
+  for (TKorQuery* q : {&QKurum, &QKimlik, &QAltTahlil, &QGruplar})
+    q->ReadOnly = true;
+  frxLaboratuvar.Name = QStringLiteral("frxLaboratuvar");
+  for (TKorReportDBDataSet* d : {&m_veri->Bulunan, &m_veri->Tahlil, &m_veri->Kurum, &m_veri->Kimlik, &m_veri->AltTahlil,
+                                 &m_veri->Gruplar})
+    frxLaboratuvar.AddDataSet(d);
+  TKorRM::LoadBuiltInDesign(301, frxLaboratuvar);
+  if (RM)
+    RM->LoadDefaultDesign(301, frxLaboratuvar);
+
+  ActionBul = NewAction(this, "ActionBul", QStringLiteral("Bul (F3)"), QStringLiteral("Bul"));
+  ActionBul->setShortcut(Qt::Key_F3);
+  ActionTemizle = NewAction(this, "ActionTemizle", QStringLiteral("Temizle (F4)"), QStringLiteral("Temizle"));
+  ActionTemizle->setShortcut(Qt::Key_F4);
+  ActionSec = NewAction(this, "ActionSec", QStringLiteral("Seç"), QStringLiteral("Seç"));
+  ActionKaydet = NewAction(this, "ActionKaydet", QStringLiteral("Tahlilleri sonuçlandır ve kaydet"),
+                           QStringLiteral("Tahlilleri sonuçlandır ve kaydet"));
+  ActionTahlilSec = NewAction(this, "ActionTahlilSec", QStringLiteral("Tahlilleri seç"), QStringLiteral("Tahlilleri seç"));
+  ActionSatirSil = NewAction(this, "ActionSatirSil", QStringLiteral("Satırı sil"), QStringLiteral("Satırı sil"));
+  ActionBarkod = NewAction(this, "ActionBarkod", QStringLiteral("Barkod üret ve bas"), QStringLiteral("Barkod üret ve bas"));
+  ActionYenile = NewAction(this, "ActionYenile", QStringLiteral("Yenile"), QStringLiteral("Yenile"));
+  ActionYazdir = NewAction(this, "ActionYazdir", QStringLiteral("Yazdır"), QStringLiteral("Yazdır"));
+  ActionKapat = NewAction(this, "ActionKapat", QStringLiteral("&Kapat"), QStringLiteral("Kapat"));
+  for (QAction* a : {ActionBul, ActionTemizle})
+    addAction(a);
+  connect(ActionBul, &QAction::triggered, this, [this] { ActionBulExecute(); });
+  connect(ActionTemizle, &QAction::triggered, this, [this] { ActionTemizleExecute(); });
+  connect(ActionSec, &QAction::triggered, this, [this] { Sec(); });
+  connect(ActionKaydet, &QAction::triggered, this, [this] { Kaydet(); });
+  connect(ActionSatirSil, &QAction::triggered, this, [this] { SatirSil(); });
+  connect(ActionBarkod, &QAction::triggered, this, [this] { BarkodBas(); });
+  connect(ActionYenile, &QAction::triggered, this, [this] { Yenile(); });
+  connect(ActionYazdir, &QAction::triggered, this, [this] { Yazdir(); });
+  connect(ActionKapat, &QAction::triggered, this, [this] { close(); });
+  ActionBarkod->setEnabled(TScreenRegistry::Has(QStringLiteral("TFormTahlilBarkodF")));
+
+  auto* ana = new QVBoxLayout(this);
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  ana->addWidget(PageControl1, 1);
+
+  // Page 1: the search.
+  TabSheetBul = new QWidget;
+  TabSheetBul->setObjectName(QStringLiteral("TabSheetBul"));
+  auto* bl = new QVBoxLayout(TabSheetBul);
+  auto* fl = new QGridLayout;
+  EditAdi = FiltreKutusu(TabSheetBul, "EditAdi", true);
+  EditSoyadi = FiltreKutusu(TabSheetBul, "EditSoyadi", true);
+  EditDosyaNo = FiltreKutusu(TabSheetBul, "EditDosyaNo", false);
+  EditProtokolNo = FiltreKutusu(TabSheetBul, "EditProtokolNo", false);
+  EditDurum = DurumSecimi(TabSheetBul);
+  EditBugun = BosTarihKutusu(TabSheetBul, "EditBugun");
+  fl->addWidget(new QLabel(QStringLiteral("Hasta Adı"), TabSheetBul), 0, 0);
+  fl->addWidget(EditAdi, 0, 1);
+  fl->addWidget(new QLabel(QStringLiteral("Soyadı"), TabSheetBul), 1, 0);
+  fl->addWidget(EditSoyadi, 1, 1);
+  fl->addWidget(new QLabel(QStringLiteral("Dosya No"), TabSheetBul), 0, 2);
+  fl->addWidget(EditDosyaNo, 0, 3);
+  fl->addWidget(new QLabel(QStringLiteral("Protokol No"), TabSheetBul), 1, 2);
+  fl->addWidget(EditProtokolNo, 1, 3);
+  fl->addWidget(new QLabel(QStringLiteral("Durum"), TabSheetBul), 0, 4);
+  fl->addWidget(EditDurum, 0, 5);
+  fl->addWidget(new QLabel(QStringLiteral("Bugün"), TabSheetBul), 1, 4);
+  fl->addWidget(EditBugun, 1, 5);
+  fl->addWidget(EylemDugmesi(TabSheetBul, ActionBul), 0, 6);
+  fl->addWidget(EylemDugmesi(TabSheetBul, ActionTemizle), 1, 6);
+  fl->addWidget(EylemDugmesi(TabSheetBul, ActionSec), 0, 7);
+  fl->setColumnStretch(1, 1);
+  fl->setColumnStretch(3, 1);
+  bl->addLayout(fl);
+  GridBulunan = new QTableView(TabSheetBul);
+  GridBulunan->setObjectName(QStringLiteral("GridBulunan"));
+  GridBulunan->setSelectionBehavior(QAbstractItemView::SelectRows);
+  GridBulunan->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  GridBulunan->setWordWrap(false);
+  GridBulunan->verticalHeader()->hide();
+  m_bulunanModel = new TKorDataModel(&QBulunan, this);
+  for (auto [f, c] : {std::pair{"ADSOY", "Adı Soyadı"}, {"HIZMET_ACK", "Hizmet Adı"}, {"KIMLIK_REF", "Dosya No"},
+                      {"TRH", "Tarih"}, {"HSTKABUL_REF", "Protokol No"}, {"CINSIYET", "Cinsiyet"}, {"LAB_REF", "İstem No"}})
+    m_bulunanModel->SetCaption(QLatin1String(f), QString::fromUtf8(c));
+  GridBulunan->setModel(m_bulunanModel);
+  connect(GridBulunan, &QTableView::doubleClicked, this, [this] { Sec(); });
+  connect(GridBulunan->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& i) {
+            if (i.isValid() && QBulunan.Active() && i.row() != QBulunan.RecNo())
+              QBulunan.SetRecNo(i.row());
+          });
+  bl->addWidget(GridBulunan, 1);
+  PageControl1->addTab(TabSheetBul, QStringLiteral("Bulunan Hastalar"));
+
+  // Page 2: the request's sub-tests.
+  TabSheetSonuc = new QWidget;
+  TabSheetSonuc->setObjectName(QStringLiteral("TabSheetSonuc"));
+  auto* sl = new QVBoxLayout(TabSheetSonuc);
+  auto* hl = new QHBoxLayout;
+  ShowAdi = Gosterge(TabSheetSonuc, "ShowAdi");
+  ShowSoyadi = Gosterge(TabSheetSonuc, "ShowSoyadi");
+  ShowDosyaNo = Gosterge(TabSheetSonuc, "ShowDosyaNo");
+  ShowProtokolNo = Gosterge(TabSheetSonuc, "ShowProtokolNo");
+  ShowIstemNo = Gosterge(TabSheetSonuc, "ShowIstemNo");
+  for (auto [l, e] : {std::pair{"Adı", ShowAdi}, {"Soyadı", ShowSoyadi}, {"Dosya No", ShowDosyaNo},
+                      {"Protokol No", ShowProtokolNo}, {"İstem No", ShowIstemNo}}) {
+    hl->addWidget(new QLabel(QString::fromUtf8(l), TabSheetSonuc));
+    hl->addWidget(e, 1);
+  }
+  sl->addLayout(hl);
+  auto* tb = new QHBoxLayout;
+  for (QAction* a : {ActionKaydet, ActionTahlilSec, ActionSatirSil, ActionBarkod, ActionYenile})
+    tb->addWidget(EylemDugmesi(TabSheetSonuc, a));
+  tb->addStretch(1);
+  sl->addLayout(tb);
+  GridTahlil = new QTableView(TabSheetSonuc);
+  GridTahlil->setObjectName(QStringLiteral("GridTahlil"));
+  m_tahlilModel = new TKorDataModel(&QTahlil, this);
+  m_tahlilModel->Editable = true;
+  for (auto [f, c] : {std::pair{"SIRA", "Sıra"}, {"TAHLIL_TNM_ACK", "Tetkik Adı"}, {"SONUC", "Sonuç"}, {"STATUS", "Durum"},
+                      {"XMIN", "Min"}, {"XMAX", "Max"}, {"BIRIMACK", "Birim"}, {"NORMAL_TIP", "Aralık Türü"},
+                      {"ACK", "Açıklama"}, {"CIHAZ_TEST_ADI", "CihazKodu"}, {"BARKOD", "Barkod"}, {"GRPACK", "Grup"}})
+    m_tahlilModel->SetCaption(QLatin1String(f), QString::fromUtf8(c));
+  GridTahlil->setModel(m_tahlilModel);
+  connect(GridTahlil->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+    if (i.isValid() && QTahlil.Active() && i.row() != QTahlil.RecNo()) {
+      QTahlil.CheckBrowseMode();
+      QTahlil.SetRecNo(i.row());
+    }
+  });
+  sl->addWidget(GridTahlil, 1);
+  sl->addWidget(new QLabel(QStringLiteral("Açıklama"), TabSheetSonuc));
+  MemoAck = new QPlainTextEdit(TabSheetSonuc);
+  MemoAck->setObjectName(QStringLiteral("MemoAck"));
+  MemoAck->setMaximumHeight(70);
+  sl->addWidget(MemoAck);
+  PageControl1->addTab(TabSheetSonuc, QStringLiteral("Sonuç Düzenleme"));
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
+    if (PageControl1->widget(i) == TabSheetSonuc && LabRef == 0)
+      Sec();
+    else if (PageControl1->widget(i) == TabSheetBul)
+      IlkSayfa();
+  });
+
+  auto* alt = new QHBoxLayout;
+  alt->addStretch(1);
+  auto* yazdir = new QToolButton(this);
+  yazdir->setObjectName(QStringLiteral("BtnYazdir"));
+  yazdir->setDefaultAction(ActionYazdir);
+  yazdir->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto* menu = new TReportButtonMenu(this);
+  menu->ReportId = 301;
+  menu->Report = &frxLaboratuvar;
+  menu->AttachToToolButton(yazdir);
+  alt->addWidget(yazdir);
+  alt->addWidget(EylemDugmesi(this, ActionKapat));
+  ana->addLayout(alt);
+  resize(1000, 640);
+}
+
+TFormLaboratuvarS::~TFormLaboratuvarS()
+{
+  for (TKorQuery* q : {&QBulunan, &QTahlil, &QKurum, &QKimlik, &QAltTahlil, &QGruplar})
+    q->Close();
+  delete m_veri;
+}
+
+void TFormLaboratuvarS::showEvent(QShowEvent* e)
+{
+  TFormOrj::showEvent(e);
+  if (m_gosterildi)
+    return;
+  m_gosterildi = true;
+  MemoAck->clear();
+  ActionTemizleExecute();
+}
+
+void TFormLaboratuvarS::closeEvent(QCloseEvent* e)
+{
+  if (!Prompter().Confirm(QStringLiteral("Çıkmak istiyor musunuz ?"), QStringLiteral("Uyarı"))) {
+    e->ignore();
+    return;
+  }
+  TFormOrj::closeEvent(e);
+}
+
+void TFormLaboratuvarS::ActionTemizleExecute()
+{
+  EditBugun->setDate(DM ? DM->ServerDate().date() : QDate::currentDate());
+  QGruplar.Close();
+  IlkSayfa();
+  for (QLineEdit* e : {EditAdi, EditSoyadi, EditDosyaNo, EditProtokolNo})
+    e->clear();
+  EditDurum->setCurrentIndex(DurumBekleyen);
+  QBulunan.Close();
+  EditAdi->setFocus();
+}
+
+void TFormLaboratuvarS::IlkSayfa()
+{
+  QTahlil.Close();
+  LabRef = 0;
+  ActionSec->setVisible(true);
+  const QSignalBlocker b(PageControl1);
+  PageControl1->setCurrentWidget(TabSheetBul);
+}
+
+void TFormLaboratuvarS::ActionBulExecute()
+{
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto son = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+  IlkSayfa();
+  QBulunan.Close();
+  QBulunan.Params.clear();
+  // Names start with the text in Turkish capitals (I and İ, ı and i alike).
+  TFiltre f(QBulunan.Params);
+  f.Metinle(EditAdi, QStringLiteral("K.ADI"), QStringLiteral("LS_ADI"), QStringLiteral("Adı"), false);
+  f.Metinle(EditSoyadi, QStringLiteral("K.SOYADI"), QStringLiteral("LS_SOYADI"), QStringLiteral("Soyadı"), false);
+  f.Sayiyla(EditDosyaNo, QStringLiteral("K.REF"), QStringLiteral("LS_DOSYA"), QStringLiteral("Dosya No"));
+  f.Sayiyla(EditProtokolNo, QStringLiteral("HK.REF"), QStringLiteral("LS_PROTOKOL"), QStringLiteral("Protokol No"));
+  if (EditDurum->currentIndex() == DurumBekleyen)
+    f.Sartlar << QStringLiteral("coalesce(TBL_ALINAN_HIZMET.LAB_DURUM, 0) = 0");
+  else if (EditDurum->currentIndex() == DurumArsiv)
+    f.Sartlar << QStringLiteral("TBL_ALINAN_HIZMET.LAB_DURUM = 1");
+  QBulunan.SQL = kBulunanSql + (f.Sartlar.isEmpty() ? QString() : QStringLiteral("where ") + f.Kosul()) +
+                 QStringLiteral("\norder by TBL_ALINAN_HIZMET.TRH desc, TBL_ALINAN_HIZMET.REF desc");
+  try {
+    QGruplar.Close();
+    QGruplar.Open();
+    QBulunan.Open();
+    GorunenSutunlar(GridBulunan, QBulunan, kBulunanSutunlar);
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+bool TFormLaboratuvarS::Sec()
+{
+  if (!QBulunan.Active() || QBulunan.IsEmpty() || QBulunan.RecNo() < 0 || !DM) {
+    IlkSayfa();
+    return false;
+  }
+  const int satir = QBulunan.FieldByName(QStringLiteral("REF")).AsInteger();
+  const int kabul = QBulunan.FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger();
+  ShowAdi->setText(QBulunan.FieldByName(QStringLiteral("ADI")).AsString());
+  ShowSoyadi->setText(QBulunan.FieldByName(QStringLiteral("SOYADI")).AsString());
+  ShowDosyaNo->setText(QBulunan.FieldByName(QStringLiteral("KIMLIK_REF")).AsString());
+  ShowProtokolNo->setText(QString::number(kabul));
+  MemoAck->setPlainText(QBulunan.FieldByName(QStringLiteral("ACK")).AsString());
+  TKorConnection& c = DM->AppConnection;
+  // The line's request as stored now: a line chosen again reuses the request it got.
+  DM->StartTransaction();
+  try {
+    const QVariant istem = c.Scalar(QStringLiteral("select LAB_REF from TBL_ALINAN_HIZMET where REF = ?"), {satir});
+    if (istem.isNull()) {
+      LabRef = DM->GetREF(QStringLiteral("TBL_LAB_ISTEM"));
+      c.Exec(QStringLiteral("insert into TBL_LAB_ISTEM (REF, HSTKABUL_REF, TRH) values (?, ?, ?)"),
+             {LabRef, kabul, QDate::currentDate().startOfDay()});
+      c.Exec(QStringLiteral("update TBL_ALINAN_HIZMET set LAB_REF = ? where HSTKABUL_REF = ? and HIZMET_SINIF = 1 "
+                            "and LAB_REF is null"),
+             {LabRef, kabul});
+    } else {
+      LabRef = istem.toInt();
+    }
+    TahlilAc();
+    if (QTahlil.IsEmpty())
+      AltTahlilleriOlustur();
+    DM->CommitTransaction();
+  } catch (const EKorError& e) {
+    DM->RollbackTransaction();
+    LabRef = 0;
+    QTahlil.Close();
+    Prompter().Error(HataMetni(e));
+    return false;
+  }
+  ShowIstemNo->setText(QString::number(LabRef));
+  TahlilAc();
+  ActionSec->setVisible(false);
+  const QSignalBlocker b(PageControl1);
+  PageControl1->setCurrentWidget(TabSheetSonuc);
+  return true;
+}
+
+void TFormLaboratuvarS::AltTahlilleriOlustur()
+{
+  TKorConnection& c = DM->AppConnection;
+  QSqlQuery satirlar = c.Exec(
+      QStringLiteral("select REF, HIZMET_REF from TBL_ALINAN_HIZMET where LAB_REF = ? order by REF"), {LabRef});
+  QList<QPair<int, int>> liste;
+  while (satirlar.next())
+    liste << qMakePair(satirlar.value(0).toInt(), satirlar.value(1).toInt());
+  QSet<int> hizmetler;
+  const QVariant kimlik = ShowDosyaNo->text().toInt();
+  for (const auto& [satir, hizmet] : liste) {
+    if (hizmetler.contains(hizmet))
+      continue;
+    hizmetler.insert(hizmet);
+    const QVariant tanim =
+        c.Scalar(QStringLiteral("select REF from TBL_TAHLIL_TNM where HIZMET_REF = ? order by REF limit 1"), {hizmet});
+    if (tanim.isNull())
+      continue;
+    c.Exec(QStringLiteral("insert into TBL_ALINAN_LAB (REF, ALINAN_HIZ_REF, KIMLIK_REF, HIZMET_REF, TAHLIL_TNM_REF, SONUC, "
+                          "DURUM, STATUS, ACK, SIRA, GRUP, LAB_REF, BARKOD, CIHAZ_DURUM) "
+                          "values (?, ?, ?, ?, ?, '', 0, '', '', ?, 0, ?, '', NULL)"),
+           {DM->GetREF(QStringLiteral("TBL_ALINAN_LAB")), satir, kimlik, hizmet, tanim, satir % 32000, LabRef});
+  }
+}
+
+void TFormLaboratuvarS::TahlilAc(int Ref)
+{
+  QTahlil.Close();
+  QTahlil.SetParam(QStringLiteral("LABREF"), LabRef);
+  QTahlil.Open();
+  GorunenSutunlar(GridTahlil, QTahlil, kTahlilSutunlar);
+  if (Ref > 0)
+    QTahlil.Locate(QStringLiteral("REF"), Ref);
+}
+
+bool TFormLaboratuvarS::Kaydet()
+{
+  if (LabRef <= 0 || !QTahlil.Active() || QTahlil.IsEmpty())
+    return false;
+  if (!Prompter().Confirm(QStringLiteral("Tahlil işlensin mi ?"), QStringLiteral("Uyarı")))
+    return false;
+  bool aralikli = false;
+  int simdiki = -1;
+  try {
+    QTahlil.CheckBrowseMode();
+    simdiki = QTahlil.FieldByName(QStringLiteral("REF")).AsInteger();
+    for (int i = 0; i < QTahlil.RecordCount(); ++i) {
+      QTahlil.SetRecNo(i);
+      const QVariant tip = QTahlil.FieldByName(QStringLiteral("NORMAL_TIP")).Value();
+      const int t = tip.isNull() ? -1 : tip.toInt();
+      QTahlil.Edit();
+      QTahlil.FieldByName(QStringLiteral("LAB_REF")).SetValue(LabRef);
+      if (t >= 0 && t <= 11) {
+        aralikli = true;
+        QTahlil.FieldByName(QStringLiteral("STATUS"))
+            .SetValue(AralikDurumu(QTahlil.FieldByName(QStringLiteral("SONUC")).AsString(), t,
+                                   QTahlil.FieldByName(QStringLiteral("XMIN")).AsFloat(),
+                                   QTahlil.FieldByName(QStringLiteral("XMAX")).AsFloat(),
+                                   QTahlil.FieldByName(QStringLiteral("STATUS")).AsString()));
+      }
+      QTahlil.Post();
+    }
+    TKorConnection& c = DM->AppConnection;
+    DM->StartTransaction();
+    try {
+      // An empty text is not a missing value: "" is bound as text, never as NULL.
+      const QVariant bos = QString(QLatin1String(""));
+      c.Exec(QStringLiteral("update TBL_ALINAN_LAB set ACK = ? where LAB_REF = ? and ACK is null and BARKOD is null"),
+             {bos, LabRef});
+      c.Exec(QStringLiteral("delete from TBL_ALINAN_LAB where LAB_REF = ? and ACK = ? and SONUC = ? and BARKOD is null"),
+             {LabRef, bos, bos});
+      if (aralikli)
+        c.Exec(QStringLiteral("update TBL_ALINAN_HIZMET set LAB_REF = ?, ACK = ?, LAB_DURUM = 1 "
+                              "where HIZMET_SINIF = 1 and LAB_REF = ?"),
+               {LabRef, MemoAck->toPlainText(), LabRef});
+      DM->CommitTransaction();
+    } catch (...) {
+      DM->RollbackTransaction();
+      throw;
+    }
+    TahlilAc(simdiki);
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+    return false;
+  }
+  return true;
+}
+
+void TFormLaboratuvarS::SatirSil()
+{
+  if (!QTahlil.Active() || QTahlil.IsEmpty() || QTahlil.RecNo() < 0)
+    return;
+  if (!Prompter().Confirm(QStringLiteral("Tahlil içinden tetkik silinsin mi ?"), QStringLiteral("Uyarı")))
+    return;
+  try {
+    QTahlil.Cancel();
+    DM->AppConnection.Exec(QStringLiteral("delete from TBL_ALINAN_LAB where REF = ?"),
+                           {QTahlil.FieldByName(QStringLiteral("REF")).AsInteger()});
+    TahlilAc();
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+void TFormLaboratuvarS::Yenile()
+{
+  if (LabRef <= 0)
+    return;
+  try {
+    const int ref = QTahlil.Active() && !QTahlil.IsEmpty() ? QTahlil.FieldByName(QStringLiteral("REF")).AsInteger() : -1;
+    QTahlil.CheckBrowseMode();
+    TahlilAc(ref);
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+void TFormLaboratuvarS::BarkodBas()
+{
+  if (!QTahlil.Active() || QTahlil.IsEmpty())
+    return;
+  std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormTahlilBarkodF"), this));
+  auto* d = qobject_cast<QDialog*>(w.get());
+  if (!d)
+    return;
+  d->setProperty("HstKabulRef", ShowProtokolNo->text().toInt());
+  d->setProperty("LabRef", QTahlil.FieldByName(QStringLiteral("LAB_REF")).AsInteger());
+  d->setProperty("HastaAdi", ShowAdi->text() + QLatin1Char(' ') + ShowSoyadi->text());
+  d->exec();
+  Yenile();
+}
+
+bool TFormLaboratuvarS::RaporHazirla()
+{
+  try {
+    if (LabRef > 0)
+      TahlilAc(QTahlil.Active() && !QTahlil.IsEmpty() ? QTahlil.FieldByName(QStringLiteral("REF")).AsInteger() : -1);
+    QString ilk;
+    if (QTahlil.Active() && !QTahlil.IsEmpty())
+      ilk = QTahlil.ValueAt(0, QTahlil.FindField(QStringLiteral("TAHLIL_TNM_REF"))).toString().trimmed().left(10);
+    QAltTahlil.Close();
+    QAltTahlil.SetParam(QStringLiteral("TAHLILREF"), ilk.isEmpty() ? -1 : ilk.toInt());
+    QAltTahlil.Open();
+    QKurum.Close();
+    QKurum.Open();
+    QKimlik.Close();
+    QKimlik.SetParam(QStringLiteral("KIMLIKREF"), QBulunan.FieldByName(QStringLiteral("KIMLIK_REF")).AsInteger());
+    QKimlik.Open();
+    if (!QGruplar.Active())
+      QGruplar.Open();
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+    return false;
+  }
+  if (!frxLaboratuvar.PrepareReport()) {
+    Prompter().Error(frxLaboratuvar.ErrorText(), QStringLiteral("Hata"));
+    return false;
+  }
+  return true;
+}
+
+void TFormLaboratuvarS::Yazdir()
+{
+  if (!QBulunan.Active() || QBulunan.IsEmpty())
+    return;
+  if (RaporHazirla())
+    RaporOnizleyici()(frxLaboratuvar, this);
+}
