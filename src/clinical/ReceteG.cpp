@@ -11,6 +11,7 @@
 #include "QueryG_V11.h"
 #include "ReceteF.h"
 #include "ReceteListeleri.h"
+#include "ReceteImza.h"
 #include "ReceteMedula.h"
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
@@ -199,10 +200,13 @@ TFormReceteG::TFormReceteG(QWidget* parent) : TFormQueryG(parent)
   ActionMeduladanSilImzaOP = NewAction(this, "ActionMeduladanSilImzaOP", S("Medul.Sil."), S("İmzalı optik reçete sil"));
   ActionSNetGonder = NewAction(this, "ActionSNetGonder", S("SNet Gönder"), S("Sağlık Net sistemine gönder."));
   ActionMeduladaAra = NewAction(this, "ActionMeduladaAra", S("Medulada Ara"), S("Meduladan reçete ara"));
-  // The signed and SağlıkNet sendings are not part of this program yet.
-  for (QAction* a : {ActionMedulaImzaliGonder, ActionMeduladanImzaliSil, ActionMedulaEktaniImza, ActionMedulaEkAciklamaiImza,
-                     ActionMedulayaGonderImzaOP, ActionMeduladanSilImzaOP, ActionSNetGonder})
-    a->setEnabled(false);
+  // The signed optical deletion does nothing (the optical service has no signed deletion).
+  connect(ActionMedulaImzaliGonder, &QAction::triggered, this, [this] { ActionMedulaImzaliGonderExecute(); });
+  connect(ActionMeduladanImzaliSil, &QAction::triggered, this, [this] { ActionMeduladanImzaliSilExecute(); });
+  connect(ActionMedulaEktaniImza, &QAction::triggered, this, [this] { ActionMedulaEktaniImzaExecute(); });
+  connect(ActionMedulaEkAciklamaiImza, &QAction::triggered, this, [this] { ActionMedulaEkAciklamaiImzaExecute(); });
+  connect(ActionMedulayaGonderImzaOP, &QAction::triggered, this, [this] { ActionMedulayaGonderImzaOPExecute(); });
+  connect(ActionSNetGonder, &QAction::triggered, this, [this] { ActionSNetGonderExecute(); });
   connect(ActionBul, &QAction::triggered, this, [this] { ActionBulExecute(); });
   connect(ActionTemizle, &QAction::triggered, this, [this] { ActionTemizleExecute(); });
   connect(ActionYazdir, &QAction::triggered, this, [this] { ActionYazdirExecute(); });
@@ -847,4 +851,260 @@ void TFormReceteG::ActionYazdirExecute()
     return;
   ReceteDetayKapat();
   ShowReportPreview(frxRecete, this);
+}
+
+// ---------------------------------------------------------------- signed sendings
+
+void TFormReceteG::DoktorBilgisi(QString& Tc, QString& Sifre)
+{
+  Tc = Alan("DOKTOR_TCKIMLIK");
+  QString tc;
+  if (!ReceteMedula::DoktorOku(*Dm(), QueryG.FieldByName(QStringLiteral("DOKTOR_REF")).AsInteger(), tc, Sifre))
+    Sifre.clear();
+}
+
+QString TFormReceteG::EreceteBelgesi()
+{
+  auto metin = [](TKorQuery& q, const char* f) { return q.FieldByName(QString::fromLatin1(f)).AsString().trimmed(); };
+  ReceteImza::TRecete r;
+  r.DoktorBrans = Alan("DOKTOR_BRANS");
+  r.DoktorTcKimlik = Alan("DOKTOR_TCKIMLIK");
+  r.SertifikaKodu = Alan("SERTIFIKA_KODU");
+  for (QIlaclar.First(); !QIlaclar.Eof(); QIlaclar.Next()) {
+    ReceteImza::TIlac i;
+    i.Adet = metin(QIlaclar, "ADET");
+    i.Barkod = metin(QIlaclar, "KOD");
+    const int ilac = QIlaclar.FieldByName(QStringLiteral("REF")).AsInteger();
+    for (QIlacAciklama.First(); !QIlacAciklama.Eof(); QIlacAciklama.Next())
+      if (QIlacAciklama.FieldByName(QStringLiteral("SATIR_REF")).AsInteger() == ilac)
+        i.Notlar << ReceteImza::TNot{QIlacAciklama.FieldByName(QStringLiteral("ACIKLAMA")).AsString(),
+                                     metin(QIlacAciklama, "ACIKLAMA_TURU")};
+    i.KullanimDoz1 = metin(QIlaclar, "KULLANIM_DOZ1");
+    i.KullanimDoz2 = metin(QIlaclar, "KULLANIM_DOZ2");
+    i.KullanimPeriyot = metin(QIlaclar, "KULLANIM_PERIYOT");
+    i.KullanimPeriyotBirimi = metin(QIlaclar, "KULLANIM_PERIYOT_BIRIMI");
+    i.KullanimSekli = metin(QIlaclar, "KULLANIM_SEKLI");
+    r.Ilaclar << i;
+  }
+  for (QTanilar.First(); !QTanilar.Eof(); QTanilar.Next())
+    r.Tanilar << metin(QTanilar, "KOD");
+  r.ProtokolNo = Alan("DEFTER_KAYIT_NO");
+  r.ProvizyonTipi = Alan("PROVIZYON_TIPI");
+  r.ReceteAltTuru = Alan("RECETE_ALT_TURU");
+  r.ReceteTarihi = QueryG.FieldByName(QStringLiteral("RECETE_TARIHI")).AsDateTime();
+  r.ReceteTuru = Alan("RECETE_TURU");
+  r.SeriNo = Alan("SERI_NO");
+  r.TakipNo = Alan("MEDULA_TAKIP_NO");
+  r.TcKimlik = Alan("TCKIMLIK");
+  r.TesisKodu = QString::number(CurrentParam.M3_Tesis_Kodu);
+  return ReceteImza::EreceteBilgisi(r);
+}
+
+void TFormReceteG::ActionMedulaImzaliGonderExecute()
+{
+  if (!SatirVar())
+    return;
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kOptikTur) {
+    ActionMedulayaGonderImzaOPExecute();
+    return;
+  }
+  const int ref = ReceteRef();
+  const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
+  try {
+    // A signed registration tests nothing before signing: what is built is signed and sent.
+    ReceteDetayAc();
+    const QString imza = ReceteImza::ReceteImzala(EreceteBelgesi());
+    const ReceteMedula::TBekle bekle;
+    QString tc, sifre;
+    DoktorBilgisi(tc, sifre);
+    E::imzaliEreceteGirisIstekDVO istek;
+    istek.setTesisKodu(CurrentParam.M3_Tesis_Kodu);
+    istek.setDoktorTcKimlikNo(ReceteMedula::Sayi64(tc));
+    istek.setSurumNumarasi(1);
+    istek.setImzaliErecete(imza);
+    auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
+    AddSecurityHeader(*svc, tc, sifre);
+    auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteGiris(istek); });
+    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    const QString no = cevap->ereceteDVO() ? cevap->ereceteDVO()->ereceteNo() : QString();
+    DurumYaz(ref, 2, no, 5, false);
+    Prompter().Info(S("Reçete medulaya gönderildi!"));
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+void TFormReceteG::ActionMedulayaGonderImzaOPExecute()
+{
+  if (!SatirVar())
+    return;
+  const int ref = ReceteRef();
+  const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
+  try {
+    ReceteDetayAc();
+    const QString imza = ReceteImza::ReceteImzala(EreceteBelgesi());
+    const ReceteMedula::TBekle bekle;
+    QString tc, sifre;
+    DoktorBilgisi(tc, sifre);
+    O::imzaliEreceteGirisIstekDVO istek;
+    istek.setTesisKodu(CurrentParam.M3_Tesis_Kodu);
+    istek.setDoktorTcKimlikNo(ReceteMedula::Sayi64(tc));
+    istek.setSurumNumarasi(1);
+    istek.setImzaliErecete(imza);
+    HTTPRIO_OP.UserName = tc;
+    HTTPRIO_OP.Password = sifre;
+    auto svc = O::GetOptikSaglikTesisiReceteIslemleri(false, CurrentParam.EOptik_ReceteWS, &HTTPRIO_OP);
+    AddSecurityHeader(*svc, tc, sifre);
+    auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteGiris(istek); });
+    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    const QString no = cevap->ereceteDVO() ? cevap->ereceteDVO()->eReceteNo() : QString();
+    DurumYaz(ref, 2, no, 5, false);
+    Prompter().Info(S("Reçete medulaya gönderildi!"));
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+void TFormReceteG::ActionMeduladanImzaliSilExecute()
+{
+  if (!SatirVar() || Alan("ERECETE_NO").isEmpty())
+    return;
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kOptikTur)
+    return;
+  if (!Prompter().Confirm(S("Bu reçeteyi meduladan silmek istediğinize emin misiniz?")))
+    return;
+  const int ref = ReceteRef();
+  const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
+  try {
+    ReceteDetayAc();
+    const QString tesis = QString::number(CurrentParam.M3_Tesis_Kodu);
+    const QString imza = ReceteImza::ReceteImzala(ReceteImza::SilBilgisi(tesis, Alan("DOKTOR_TCKIMLIK"), Alan("ERECETE_NO")));
+    const ReceteMedula::TBekle bekle;
+    QString tc, sifre;
+    DoktorBilgisi(tc, sifre);
+    E::imzaliEreceteSilIstekDVO istek;
+    istek.setImzaliEreceteSil(imza);
+    istek.setTesisKodu(tesis);
+    istek.setDoktorTcKimlikNo(tc);
+    istek.setSurumNumarasi(QStringLiteral("1"));
+    auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
+    AddSecurityHeader(*svc, tc, sifre);
+    auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteSil(istek); });
+    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    DurumYaz(ref, 0, QString(), 1, true);
+    Prompter().Info(S("Reçete meduladan silindi!"));
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+namespace {
+// The keys and texts sent with a signed addition, cut to 250 characters for the message.
+QString Liste250(const QStringList& l)
+{
+  return l.join(QStringLiteral(", ")).left(250);
+}
+}  // namespace
+
+void TFormReceteG::ActionMedulaEktaniImzaExecute()
+{
+  if (!SatirVar())
+    return;
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kOptikTur) {
+    Prompter().Info(S("Bu işlem optik faturalar için geçerli değildir."));
+    return;
+  }
+  if (!Prompter().Confirm(S("Sonradan eklenen tanıları medulaya göndermek istiyor musunuz?")))
+    return;
+  const int ref = ReceteRef();
+  const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
+  try {
+    ReceteDetayAc();
+    QStringList kodlar;
+    QList<int> anahtarlar;  // the rows written into the document: the ones marked afterwards
+    for (QTanilar.First(); !QTanilar.Eof(); QTanilar.Next()) {
+      if (QTanilar.FieldByName(QStringLiteral("MEDULA_DURUM")).AsInteger() != 1 ||
+          QTanilar.FieldByName(QStringLiteral("MEDULA_DURUM")).IsNull())
+        continue;
+      kodlar << QTanilar.FieldByName(QStringLiteral("KOD")).AsString().trimmed();
+      anahtarlar << QTanilar.FieldByName(QStringLiteral("REF")).AsInteger();
+    }
+    if (anahtarlar.isEmpty())
+      throw EKorError(S("Gönderilecek tanı bulunamadı!"));
+    const QString tesis = QString::number(CurrentParam.M3_Tesis_Kodu);
+    const QString imza =
+        ReceteImza::ReceteImzala(ReceteImza::TaniBilgisi(tesis, Alan("DOKTOR_TCKIMLIK"), Alan("ERECETE_NO"), kodlar));
+    const ReceteMedula::TBekle bekle;
+    QString tc, sifre;
+    DoktorBilgisi(tc, sifre);
+    E::imzaliEreceteTaniEkleIstekDVO istek;
+    istek.setTesisKodu(tesis);
+    istek.setDoktorTcKimlikNo(tc);
+    istek.setSurumNumarasi(QStringLiteral("1"));
+    istek.setImzaliEreceteTani(imza);
+    auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
+    AddSecurityHeader(*svc, tc, sifre);
+    auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteTaniEkle(istek); });
+    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    for (int k : anahtarlar)
+      Dm()->KayitGuncelle(DM->ReceteSatir, QStringLiteral("REF = %1").arg(k), {QStringLiteral("MEDULA_DURUM")}, {5});
+    Yenile(ref);
+    Prompter().Info(Liste250(kodlar) + S(" tanıları medulaya gönderildi!"));
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+void TFormReceteG::ActionMedulaEkAciklamaiImzaExecute()
+{
+  if (!SatirVar())
+    return;
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kOptikTur) {
+    Prompter().Info(S("Bu işlem optik faturalar için geçerli değildir."));
+    return;
+  }
+  if (!Prompter().Confirm(S("Sonradan eklenen açıklamaları medulaya göndermek istiyor musunuz?")))
+    return;
+  const int ref = ReceteRef();
+  const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
+  try {
+    ReceteDetayAc();
+    QList<ReceteImza::TNot> notlar;
+    QStringList anahtarlar;
+    for (QReceteAciklama.First(); !QReceteAciklama.Eof(); QReceteAciklama.Next()) {
+      if (QReceteAciklama.FieldByName(QStringLiteral("MEDULA_DURUM")).IsNull() ||
+          QReceteAciklama.FieldByName(QStringLiteral("MEDULA_DURUM")).AsInteger() != 1)
+        continue;
+      notlar << ReceteImza::TNot{QReceteAciklama.FieldByName(QStringLiteral("ACIKLAMA")).AsString(),
+                                 QReceteAciklama.FieldByName(QStringLiteral("ACIKLAMA_TURU")).AsString().trimmed()};
+      anahtarlar << QReceteAciklama.FieldByName(QStringLiteral("REF")).AsString();
+    }
+    if (anahtarlar.isEmpty())
+      throw EKorError(S("Gönderilecek açıklama bulunamadı!"));
+    const QString tesis = QString::number(CurrentParam.M3_Tesis_Kodu);
+    const QString imza =
+        ReceteImza::ReceteImzala(ReceteImza::AciklamaBilgisi(tesis, Alan("DOKTOR_TCKIMLIK"), Alan("ERECETE_NO"), notlar));
+    const ReceteMedula::TBekle bekle;
+    QString tc, sifre;
+    DoktorBilgisi(tc, sifre);
+    E::imzaliEreceteAciklamaEkleIstekDVO istek;
+    istek.setTesisKodu(tesis);
+    istek.setDoktorTcKimlikNo(tc);
+    istek.setSurumNumarasi(QStringLiteral("1"));
+    istek.setImzaliEreceteAciklama(imza);
+    auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
+    AddSecurityHeader(*svc, tc, sifre);
+    auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteAciklamaEkle(istek); });
+    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    for (const QString& k : anahtarlar)
+      Dm()->KayitGuncelle(DM->ReceteSatir, QStringLiteral("REF = %1").arg(k.toInt()), {QStringLiteral("MEDULA_DURUM")}, {5});
+    Yenile(ref);
+    Prompter().Info(Liste250(anahtarlar) + S(" açıklamaları medulaya gönderildi!"));
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+void TFormReceteG::ActionSNetGonderExecute()
+{
 }
