@@ -19,6 +19,9 @@
 #include "ScreenRegistry.h"
 #include "SoapLog.h"
 #include "TanimOrtak.h"
+#include "SnetGuvenlik.h"
+#include "WSERecete.h"
+#include "WSSE_SNET.h"
 #include "saglikTesisiReceteIslemleriWS.h"
 
 #include <QAction>
@@ -32,6 +35,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <limits>
 
 TIBROVA_REGISTER_SCREEN(TFormReceteG)
 
@@ -1105,6 +1109,128 @@ void TFormReceteG::ActionMedulaEkAciklamaiImzaExecute()
   }
 }
 
+// ---------------------------------------------------------------- SağlıkNet
+
+namespace {
+// The SağlıkNet header of the next call: now, a day's validity, the facility's SağlıkNet user
+// and password of the settings.
+void ReceteSnetGuvenlikBasligi(Soap::ISoapService& Service)
+{
+  SnetGuvenlik::BaslikEkle(Service, SnetGuvenlik::YeniBaslik(QStringLiteral("LDAP\\Erecete:") + CurrentParam.SNet_Kurum_Kodu,
+                                                               CurrentParam.SNet_Sifre));
+}
+
+// The SağlıkNet code of a prescription type (RECETE_TURU); 0 when the type has none.
+int SnetReceteTuru(int Tur)
+{
+  switch (Tur) {
+  case 1: return 1;
+  case 2: return 2;
+  case 3: return 4;
+  case 4: return 5;
+  case 5: return 3;
+  case 9: return 9;
+  default: return 0;
+  }
+}
+
+QString OnHane(int Ref) { return QStringLiteral("%1").arg(Ref, 10, 10, QLatin1Char('0')); }
+}  // namespace
+
 void TFormReceteG::ActionSNetGonderExecute()
 {
+  if (!SatirVar())
+    return;
+  const int ref = ReceteRef();
+  const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
+  try {
+    const QVariant kurum = Dm()->AppConnection.Scalar(QStringLiteral("select SNET_KURUM_KODU from TBL_PARAM order by REF limit 1"));
+    const ReceteMedula::TBekle bekle;
+    if (!Alan("SNET_RECETE_KODU").isEmpty())
+      throw EKorError(S("Bu reçete zaten sağlık nete gönderilmiş!"));
+    QString tc, sifre;
+    DoktorDenetimi(false, tc, sifre);
+    ReceteDetayAc();
+    bool ok = false;
+    const qlonglong kurumKodu = kurum.toLongLong(&ok);
+    if (kurum.isNull() || !ok || kurumKodu > std::numeric_limits<int>::max() || kurumKodu < std::numeric_limits<int>::min())
+      throw EKorError(S("Sağlık Net kurum kodu (SNET_KURUM_KODU) ayarı sayı değil; reçete gönderilmedi."));
+    const int tur = QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger();
+    const int turKodu = SnetReceteTuru(tur);
+    if (turKodu == 0)
+      throw EKorError(S("%1 türündeki reçetenin Sağlık Net kodu yok; reçete gönderilmedi.").arg(tur));
+
+    WSERecete::Recete2 r;
+    r.setRef(QString(""));
+    r.setDiplomaTescilNumarasi(Alan("DOKTOR_DIPLOMA_NO"));
+    const QString kimlik = Alan("TCKIMLIK");
+    if (TCKimlikGecerli(kimlik))
+      r.setHastaKimlikNumarasi(kimlik);
+    else
+      r.setYabanciHastaPasaportNumarasi(kimlik);
+    r.setHastaTelefonNumarasi(QString(""));
+    r.setHekimKimlikNumarasi(tc);
+    r.setId_(0);
+    r.setKurumKodu(int(kurumKodu));
+    r.setProtokolNumarasi(QString(""));
+    r.setReceteDurumu(QString(""));
+    for (QIlaclar.First(); !QIlaclar.Eof(); QIlaclar.Next()) {
+      auto i = std::make_unique<WSERecete::ReceteIlac2>();
+      i->setId(QString(""));
+      i->setRef(OnHane(QIlaclar.FieldByName(QStringLiteral("REF")).AsInteger()));
+      i->setId_(0);
+      i->setIlacAdedi(QIlaclar.FieldByName(QStringLiteral("ADET")).AsInteger());
+      i->setIlacBarkod(QIlaclar.FieldByName(QStringLiteral("KOD")).AsString().trimmed());
+      i->setSerbestIlacAdi(QString(""));
+      i->setIlacKareKod(QString(""));
+      i->setIlacKullanimAdedi(QIlaclar.FieldByName(QStringLiteral("KULLANIM_DOZ1")).AsFloat());
+      i->setIlacKullanimPeriyodu(QIlaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT")).AsInteger());
+      i->setIlacKullanimPeriyoduBirimiKodu(QIlaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT_BIRIMI")).AsInteger());
+      i->setIlacKullanimSekliKodu(QIlaclar.FieldByName(QStringLiteral("KULLANIM_SEKLI")).AsInteger());
+      i->setIlacRaporDurumuKodu(QIlaclar.FieldByName(QStringLiteral("RAPOR_DURUM")).AsInteger());
+      i->setMuadiliOlduguReceteIlacId(0);
+      i->setReceteIlacDurumKodu(0);
+      r.addReceteIlac(std::move(i));
+    }
+    for (QTanilar.First(); !QTanilar.Eof(); QTanilar.Next()) {
+      auto t = std::make_unique<WSERecete::ReceteTani2>();
+      t->setId(QString(""));
+      t->setRef(OnHane(QTanilar.FieldByName(QStringLiteral("REF")).AsInteger()));
+      t->setAnaTaniMi(true);
+      t->setEkBilgi(QTanilar.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
+      t->setICD_KODU(QTanilar.FieldByName(QStringLiteral("KOD")).AsString().trimmed());
+      t->setId_(0);
+      t->setRecete(nullptr);
+      t->setReceteId(0);
+      t->setZamanDamgasi(QByteArray(""));
+      r.addReceteTani(std::move(t));
+    }
+    r.setReceteTarihi(QueryG.FieldByName(QStringLiteral("RECETE_TARIHI")).AsDateTime());
+    r.setReceteTuruKodu(turKodu);
+    r.setSGKEreceteKayitSonucu(QString(""));
+    r.setSGKEreceteNumarasi(Alan("ERECETE_NO"));
+    r.setSGKTakipNumarasi(Alan("MEDULA_TAKIP_NO"));
+    r.setSosyalGuvenceDurumuKodu(0);
+    r.setZamanDamgasi(QByteArray(""));
+
+    // The service is authenticated by the facility's SağlıkNet header alone.
+    HTTPRIOSnet.UserName.clear();
+    HTTPRIOSnet.Password.clear();
+    auto svc = WSERecete::GetIERecete(false, CurrentParam.SNet_ERecete_Service, &HTTPRIOSnet);
+    ReceteSnetGuvenlikBasligi(*svc);
+    auto cevap = ReceteMedula::Cagir([&] { return svc->ReceteEkle(r); });
+    bool sayi = false;
+    const int kod = cevap->ErrorCode().trimmed().toInt(&sayi);
+    if (!sayi || kod != 0)
+      throw EKorError(QStringLiteral("MEDULA: (") + cevap->ErrorCode() + QStringLiteral(") ") + cevap->Exception());
+    const WSERecete::Recete2* donen = cevap->ReturnValue();
+    Dm()->KayitGuncelle(DM->Recete, QStringLiteral("REF = %1").arg(ref),
+                        {QStringLiteral("SNET_DURUM"), QStringLiteral("SNET_RECETE_ID"), QStringLiteral("SNET_RECETE_KODU")},
+                        {2, donen ? QVariant(qlonglong(donen->Id_())) : QVariant(),
+                         donen ? QVariant(donen->ReceteKodu()) : QVariant()});
+    Yenile(ref);
+    Prompter().Info(S("Reçete sağlık nete gönderildi!"));
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
 }

@@ -1,6 +1,7 @@
 // Signed e-prescriptions: the four documents as exact strings, the signer through the
 // stand-in program (what it gets, what comes back, a program that never ends or is missing)
-// and the list's four signed sendings on the wire against the loopback stand-in.
+// and the list's four signed sendings on the wire against the loopback stand-in; the
+// SağlıkNet sending with its header under a fixed clock (the zone is fixed by the build).
 #include "../core/ListTestSupport.h"
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
@@ -12,6 +13,7 @@
 #include "ReceteG.h"
 #include "ReceteImza.h"
 #include "SoapLog.h"
+#include "SnetGuvenlik.h"
 #include "SoapStandIn.h"
 
 #include <QFile>
@@ -26,6 +28,17 @@ const QString kOptikPath = QStringLiteral("/medula/optik/OptikSaglikTesisiRecete
 const QString kSifre = QStringLiteral("dr&şifre");
 const QByteArray kImzaCiktisi = "Java 1.8 hazir\r\nesignerbase64:TUlJQkl6Q0NBVEdn+/=:esignerbase64\r\nbitti";
 const QByteArray kImza = "TUlJQkl6Q0NBVEdn+/=";
+const QString kSnetPath = QStringLiteral("/RouterService/Router.svc/ERecete");
+
+QByteArray SnetCevap(const QByteArray& kod, const QByteArray& hata = "Reçete hatalı")
+{
+  return "<ReceteEkleResponse xmlns=\"http://saglik.gov.tr/SaglikNet/ERecete\"><ReceteEkleResult "
+         "xmlns:a=\"http://schemas.datacontract.org/2004/07/SaglikNet.Shared.Core.CustomTypes\" "
+         "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\"><a:ErrorCode>" + kod + "</a:ErrorCode><a:ErrorList i:nil=\"true\"/>"
+         "<a:Exception>" + (kod == "0" ? QByteArray() : hata) + "</a:Exception><a:ReturnValue "
+         "xmlns:b=\"http://schemas.datacontract.org/2004/07/SaglikNet.Shared.Core.Types\"><b:Id>9876543210123</b:Id>"
+         "<b:ReceteKodu>2K4M9Q</b:ReceteKodu></a:ReturnValue></ReceteEkleResult></ReceteEkleResponse>";
+}
 
 QByteArray Cevap(const char* op, const QByteArray& kod, const QByteArray& ic = {})
 {
@@ -400,7 +413,132 @@ private slots:
     QCOMPARE(Durum(r), QStringLiteral("2|OPT7"));
   }
 
-  void cleanupTestCase() { Soap::SetLogSink({}); }
+  // ---- SağlıkNet
+  // A type-3 prescription with two drugs and two diagnoses, as ReceteEkle takes it.
+  int SnetRecete()
+  {
+    const int r = Recete(3, QStringLiteral("3A7K9PX"));
+    Exec(QStringLiteral("INSERT INTO TBL_RECETE_SATIR (REF, RECETE_REF, TIP, SIRA, KOD, ACIKLAMA, ADET, KULLANIM_SEKLI, "
+                        "KULLANIM_DOZ1, KULLANIM_DOZ2, KULLANIM_PERIYOT, KULLANIM_PERIYOT_BIRIMI, RAPOR_DURUM) VALUES "
+                        "(123, ?, 2, 1, '8699536090115', 'PAROL 500 MG', 2, 1, 3, 1.5, 1, 3, 0), "
+                        "(124, ?, 2, 2, '8699514010206', 'AUGMENTIN 1000 MG', 1, 1, 2, 1, 12, 2, 1), "
+                        "(125, ?, 1, 1, 'J45', 'Astım & <alerjik>', NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+                        "(126, ?, 1, 2, 'I10', 'Hipertansiyon', NULL, NULL, NULL, NULL, NULL, NULL, NULL)"),
+         {r, r, r, r});
+    Exec(QStringLiteral("UPDATE TBL_RECETE SET SNET_DURUM = 0 WHERE REF = ?"), {r});
+    return r;
+  }
+  QString SnetDurum(int r)
+  {
+    return Value(QStringLiteral("SELECT COALESCE(SNET_DURUM, -1) || '|' || COALESCE(CAST(SNET_RECETE_ID AS varchar), '') || '|' "
+                                "|| COALESCE(SNET_RECETE_KODU, '') FROM TBL_RECETE WHERE REF = ?"),
+                 {r})
+        .toString();
+  }
+  void SnetAyarla(const QVariant& kurum)
+  {
+    Exec(QStringLiteral("DELETE FROM TBL_PARAM"));
+    Exec(QStringLiteral("INSERT INTO TBL_PARAM (REF, UNVAN, SNET_KURUM_KODU) VALUES (1, 'DENEME TIP MERKEZİ', ?)"), {kurum});
+    CurrentParam.SNet_ERecete_Service = m_medula.Url(kSnetPath);
+    CurrentParam.SNet_Kurum_Kodu = QStringLiteral("12345");
+    CurrentParam.SNet_Sifre = QStringLiteral("snet&gizli");
+    SnetGuvenlik::SaatAyarla([] { return QDateTime(QDate(2026, 12, 15), QTime(14, 30, 5)); });
+  }
+
+  // "SNet Gönder" sends the mapping under the SağlıkNet header, stores the code and the
+  // identifier, and refuses a second sending.
+  void snetGonder()
+  {
+    TFakePrompter said;
+    SnetAyarla(777001);
+    const int r = SnetRecete();
+    QWidget visit;
+    visit.setObjectName(QStringLiteral("FormHastaM3F1"));
+    auto g = Liste(&visit, r);
+    m_medula.Answer(QStringLiteral("ReceteEkle"), SnetCevap("0"));
+    g->ActionSNetGonder->trigger();
+    QCOMPARE(said.Last(), QStringLiteral("info: Reçete sağlık nete gönderildi!"));
+    QCOMPARE(SnetDurum(r), QStringLiteral("2|9876543210123|2K4M9Q"));
+    QCOMPARE(m_medula.Requests().size(), 1);
+    const auto& rq = m_medula.Requests().at(0);
+    QCOMPARE(rq.path, kSnetPath.toUtf8());
+    QVERIFY(!rq.headers.contains("authorization"));
+    QCOMPARE(rq.headers.value("soapaction"), QByteArray("\"http://saglik.gov.tr/SaglikNet/ERecete/IERecete/ReceteEkle\""));
+    SOAP_GOLDEN(QStringLiteral("snet_ReceteEkle_request.xml"), rq.body);
+    QCOMPARE(m_log.size(), 2);
+    for (const auto& [kind, text] : m_log) {
+      QCOMPARE(kind, QStringLiteral("ERECETE_LOG"));
+      QVERIFY(!text.contains(QStringLiteral("gizli")));
+    }
+    g->ActionSNetGonder->trigger();
+    QCOMPARE(said.Last(), QStringLiteral("error: Bu reçete zaten sağlık nete gönderilmiş!"));
+    QCOMPARE(m_medula.Requests().size(), 1);
+  }
+
+  // A failure of the service or of the call, a setting that is not a number and a type
+  // without a code write nothing; a passport patient goes with the passport number.
+  void snetHatalar_data()
+  {
+    QTest::addColumn<QString>("durum");
+    QTest::addColumn<QString>("mesaj");
+    QTest::newRow("12") << QStringLiteral("12") << QStringLiteral("error: MEDULA: (12) Reçete hatalı");
+    QTest::newRow("x") << QStringLiteral("x") << QStringLiteral("error: MEDULA: (x) Reçete hatalı");
+    QTest::newRow("fault") << QStringLiteral("fault") << QStringLiteral("error: HATA OLUŞTU: Hekim yetkisi yok");
+    QTest::newRow("kurum") << QStringLiteral("kurum")
+                           << QStringLiteral("error: Sağlık Net kurum kodu (SNET_KURUM_KODU) ayarı sayı değil; reçete gönderilmedi.");
+    QTest::newRow("tür") << QStringLiteral("tur") << QStringLiteral("error: 7 türündeki reçetenin Sağlık Net kodu yok; reçete gönderilmedi.");
+  }
+  void snetHatalar()
+  {
+    QFETCH(QString, durum);
+    QFETCH(QString, mesaj);
+    TFakePrompter said;
+    SnetAyarla(durum == QLatin1String("kurum") ? QVariant() : QVariant(777001));
+    const int r = SnetRecete();
+    if (durum == QLatin1String("tur"))
+      Exec(QStringLiteral("UPDATE TBL_RECETE SET RECETE_TURU = 7 WHERE REF = ?"), {r});
+    QWidget visit;
+    visit.setObjectName(QStringLiteral("FormHastaM3F1"));
+    auto g = Liste(&visit, r);
+    if (durum == QLatin1String("fault"))
+      m_medula.Fault(QStringLiteral("ReceteEkle"), QStringLiteral("Hekim yetkisi yok"),
+                     "<SaglikNetException xmlns=\"http://schemas.datacontract.org/2004/07/SaglikNet.Shared.Core.Types\">"
+                     "<ErrorCode>401</ErrorCode><ErrorMessage>Hekim yetkisi yok</ErrorMessage>"
+                     "<ExceptionType xmlns=\"http://schemas.datacontract.org/2004/07/SaglikNet.Shared.Core.Enums\">"
+                     "SecurityException</ExceptionType></SaglikNetException>");
+    else
+      m_medula.Answer(QStringLiteral("ReceteEkle"), SnetCevap(durum.toUtf8()));
+    g->ActionSNetGonder->trigger();
+    QCOMPARE(said.Last(), mesaj);
+    QCOMPARE(SnetDurum(r), QStringLiteral("0||"));
+    const bool gitti = durum != QLatin1String("kurum") && durum != QLatin1String("tur");
+    QCOMPARE(m_medula.Requests().size(), gitti ? 1 : 0);
+  }
+
+  void snetPasaport()
+  {
+    TFakePrompter said;
+    SnetAyarla(777001);
+    const int r = SnetRecete();
+    const QVariant kimlik = Value(QStringLiteral("SELECT KIMLIK_REF FROM TBL_RECETE WHERE REF = ?"), {r});
+    Exec(QStringLiteral("UPDATE TBL_KIMLIK SET TCKIMLIK = 'U1234567' WHERE REF = ?"), {kimlik});
+    const auto geri = qScopeGuard([&] { Exec(QStringLiteral("UPDATE TBL_KIMLIK SET TCKIMLIK = '10000000146' WHERE REF = ?"), {kimlik}); });
+    QWidget visit;
+    visit.setObjectName(QStringLiteral("FormHastaM3F1"));
+    auto g = Liste(&visit, r);
+    m_medula.Answer(QStringLiteral("ReceteEkle"), SnetCevap("0"));
+    g->ActionSNetGonder->trigger();
+    QCOMPARE(said.Last(), QStringLiteral("info: Reçete sağlık nete gönderildi!"));
+    const QByteArray body = m_medula.Requests().at(0).body;
+    QVERIFY(body.contains("YabanciHastaPasaportNumarasi>U1234567<"));
+    QVERIFY(!body.contains("HastaKimlikNumarasi"));
+  }
+
+  void cleanupTestCase()
+  {
+    Soap::SetLogSink({});
+    SnetGuvenlik::SaatAyarla({});
+  }
 };
 
 QTEST_MAIN(TestReceteImza)
