@@ -484,6 +484,9 @@ private slots:
     QTest::newRow("12") << QStringLiteral("12") << QStringLiteral("error: MEDULA: (12) Reçete hatalı");
     QTest::newRow("x") << QStringLiteral("x") << QStringLiteral("error: MEDULA: (x) Reçete hatalı");
     QTest::newRow("fault") << QStringLiteral("fault") << QStringLiteral("error: HATA OLUŞTU: Hekim yetkisi yok");
+    QTest::newRow("fault, unknown kind") << QStringLiteral("fault2")
+                                         << QStringLiteral("error: HATA OLUŞTU: Hekim yetkisi yok (Servisin cevabındaki 'ExceptionType' alanında "
+                                                           "'EnumExceptionType' için bilinmeyen değer: 'TimeoutException')");
     QTest::newRow("kurum") << QStringLiteral("kurum")
                            << QStringLiteral("error: Sağlık Net kurum kodu (SNET_KURUM_KODU) ayarı sayı değil; reçete gönderilmedi.");
     QTest::newRow("tür") << QStringLiteral("tur") << QStringLiteral("error: 7 türündeki reçetenin Sağlık Net kodu yok; reçete gönderilmedi.");
@@ -500,12 +503,13 @@ private slots:
     QWidget visit;
     visit.setObjectName(QStringLiteral("FormHastaM3F1"));
     auto g = Liste(&visit, r);
-    if (durum == QLatin1String("fault"))
+    if (durum.startsWith(QLatin1String("fault")))
       m_medula.Fault(QStringLiteral("ReceteEkle"), QStringLiteral("Hekim yetkisi yok"),
-                     "<SaglikNetException xmlns=\"http://schemas.datacontract.org/2004/07/SaglikNet.Shared.Core.Types\">"
-                     "<ErrorCode>401</ErrorCode><ErrorMessage>Hekim yetkisi yok</ErrorMessage>"
-                     "<ExceptionType xmlns=\"http://schemas.datacontract.org/2004/07/SaglikNet.Shared.Core.Enums\">"
-                     "SecurityException</ExceptionType></SaglikNetException>");
+                     QByteArray("<SaglikNetException xmlns=\"http://schemas.datacontract.org/2004/07/SaglikNet.Shared.Core.Types\">"
+                                "<ErrorCode>401</ErrorCode><ErrorMessage>Hekim yetkisi yok</ErrorMessage>"
+                                "<ExceptionType xmlns=\"http://schemas.datacontract.org/2004/07/SaglikNet.Shared.Core.Enums\">") +
+                         (durum == QLatin1String("fault") ? "SecurityException" : "TimeoutException") +
+                         "</ExceptionType></SaglikNetException>");
     else
       m_medula.Answer(QStringLiteral("ReceteEkle"), SnetCevap(durum.toUtf8()));
     g->ActionSNetGonder->trigger();
