@@ -1002,108 +1002,81 @@ void TFormReceteG::ActionMeduladanImzaliSilExecute()
   }
 }
 
-namespace {
-// The keys and texts sent with a signed addition, cut to 250 characters for the message.
-QString Liste250(const QStringList& l)
-{
-  return l.join(QStringLiteral(", ")).left(250);
-}
-}  // namespace
-
 void TFormReceteG::ActionMedulaEktaniImzaExecute()
 {
-  if (!SatirVar())
-    return;
-  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kOptikTur) {
-    Prompter().Info(S("Bu işlem optik faturalar için geçerli değildir."));
-    return;
-  }
-  if (!Prompter().Confirm(S("Sonradan eklenen tanıları medulaya göndermek istiyor musunuz?")))
-    return;
-  const int ref = ReceteRef();
-  const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
-  try {
-    ReceteDetayAc();
-    QStringList kodlar;
-    QList<int> anahtarlar;  // the rows written into the document: the ones marked afterwards
-    for (QTanilar.First(); !QTanilar.Eof(); QTanilar.Next()) {
-      if (QTanilar.FieldByName(QStringLiteral("MEDULA_DURUM")).AsInteger() != 1 ||
-          QTanilar.FieldByName(QStringLiteral("MEDULA_DURUM")).IsNull())
-        continue;
-      kodlar << QTanilar.FieldByName(QStringLiteral("KOD")).AsString().trimmed();
-      anahtarlar << QTanilar.FieldByName(QStringLiteral("REF")).AsInteger();
-    }
-    if (anahtarlar.isEmpty())
-      throw EKorError(S("Gönderilecek tanı bulunamadı!"));
-    const QString tesis = QString::number(CurrentParam.M3_Tesis_Kodu);
-    const QString imza =
-        ReceteImza::ReceteImzala(ReceteImza::TaniBilgisi(tesis, Alan("DOKTOR_TCKIMLIK"), Alan("ERECETE_NO"), kodlar));
-    const ReceteMedula::TBekle bekle;
-    QString tc, sifre;
-    DoktorBilgisi(tc, sifre);
-    E::imzaliEreceteTaniEkleIstekDVO istek;
-    istek.setTesisKodu(tesis);
-    istek.setDoktorTcKimlikNo(tc);
-    istek.setSurumNumarasi(QStringLiteral("1"));
-    istek.setImzaliEreceteTani(imza);
-    auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
-    AddSecurityHeader(*svc, tc, sifre);
-    auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteTaniEkle(istek); });
-    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
-    for (int k : anahtarlar)
-      Dm()->KayitGuncelle(DM->ReceteSatir, QStringLiteral("REF = %1").arg(k), {QStringLiteral("MEDULA_DURUM")}, {5});
-    Yenile(ref);
-    Prompter().Info(Liste250(kodlar) + S(" tanıları medulaya gönderildi!"));
-  } catch (const EKorError& e) {
-    Prompter().Error(HataMetni(e));
-  }
+  ImzaliEkGonder(true);
 }
 
 void TFormReceteG::ActionMedulaEkAciklamaiImzaExecute()
 {
+  ImzaliEkGonder(false);
+}
+
+void TFormReceteG::ImzaliEkGonder(bool Tani)
+{
   if (!SatirVar())
     return;
   if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kOptikTur) {
     Prompter().Info(S("Bu işlem optik faturalar için geçerli değildir."));
     return;
   }
-  if (!Prompter().Confirm(S("Sonradan eklenen açıklamaları medulaya göndermek istiyor musunuz?")))
+  if (!Prompter().Confirm(Tani ? S("Sonradan eklenen tanıları medulaya göndermek istiyor musunuz?")
+                               : S("Sonradan eklenen açıklamaları medulaya göndermek istiyor musunuz?")))
     return;
   const int ref = ReceteRef();
   const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
   try {
     ReceteDetayAc();
+    // Only the rows pending (state 1) are written; the keys collected here are the rows
+    // marked afterwards.
+    TKorQuery& q = Tani ? QTanilar : QReceteAciklama;
+    QStringList kodlar, anahtarlar;
     QList<ReceteImza::TNot> notlar;
-    QStringList anahtarlar;
-    for (QReceteAciklama.First(); !QReceteAciklama.Eof(); QReceteAciklama.Next()) {
-      if (QReceteAciklama.FieldByName(QStringLiteral("MEDULA_DURUM")).IsNull() ||
-          QReceteAciklama.FieldByName(QStringLiteral("MEDULA_DURUM")).AsInteger() != 1)
+    for (q.First(); !q.Eof(); q.Next()) {
+      const TKorField& durum = q.FieldByName(QStringLiteral("MEDULA_DURUM"));
+      if (durum.IsNull() || durum.AsInteger() != 1)
         continue;
-      notlar << ReceteImza::TNot{QReceteAciklama.FieldByName(QStringLiteral("ACIKLAMA")).AsString(),
-                                 QReceteAciklama.FieldByName(QStringLiteral("ACIKLAMA_TURU")).AsString().trimmed()};
-      anahtarlar << QReceteAciklama.FieldByName(QStringLiteral("REF")).AsString();
+      anahtarlar << q.FieldByName(QStringLiteral("REF")).AsString();
+      if (Tani)
+        kodlar << q.FieldByName(QStringLiteral("KOD")).AsString().trimmed();
+      else
+        notlar << ReceteImza::TNot{q.FieldByName(QStringLiteral("ACIKLAMA")).AsString(),
+                                   q.FieldByName(QStringLiteral("ACIKLAMA_TURU")).AsString().trimmed()};
     }
     if (anahtarlar.isEmpty())
-      throw EKorError(S("Gönderilecek açıklama bulunamadı!"));
+      throw EKorError(Tani ? S("Gönderilecek tanı bulunamadı!") : S("Gönderilecek açıklama bulunamadı!"));
     const QString tesis = QString::number(CurrentParam.M3_Tesis_Kodu);
-    const QString imza =
-        ReceteImza::ReceteImzala(ReceteImza::AciklamaBilgisi(tesis, Alan("DOKTOR_TCKIMLIK"), Alan("ERECETE_NO"), notlar));
+    const QString doktor = Alan("DOKTOR_TCKIMLIK"), no = Alan("ERECETE_NO");
+    const QString imza = ReceteImza::ReceteImzala(Tani ? ReceteImza::TaniBilgisi(tesis, doktor, no, kodlar)
+                                                       : ReceteImza::AciklamaBilgisi(tesis, doktor, no, notlar));
     const ReceteMedula::TBekle bekle;
     QString tc, sifre;
     DoktorBilgisi(tc, sifre);
-    E::imzaliEreceteAciklamaEkleIstekDVO istek;
-    istek.setTesisKodu(tesis);
-    istek.setDoktorTcKimlikNo(tc);
-    istek.setSurumNumarasi(QStringLiteral("1"));
-    istek.setImzaliEreceteAciklama(imza);
     auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
     AddSecurityHeader(*svc, tc, sifre);
-    auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteAciklamaEkle(istek); });
-    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    auto doldur = [&](auto& istek) {
+      istek.setTesisKodu(tesis);
+      istek.setDoktorTcKimlikNo(tc);
+      istek.setSurumNumarasi(QStringLiteral("1"));
+    };
+    if (Tani) {
+      E::imzaliEreceteTaniEkleIstekDVO istek;
+      doldur(istek);
+      istek.setImzaliEreceteTani(imza);
+      auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteTaniEkle(istek); });
+      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    } else {
+      E::imzaliEreceteAciklamaEkleIstekDVO istek;
+      doldur(istek);
+      istek.setImzaliEreceteAciklama(imza);
+      auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteAciklamaEkle(istek); });
+      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    }
     for (const QString& k : anahtarlar)
       Dm()->KayitGuncelle(DM->ReceteSatir, QStringLiteral("REF = %1").arg(k.toInt()), {QStringLiteral("MEDULA_DURUM")}, {5});
     Yenile(ref);
-    Prompter().Info(Liste250(anahtarlar) + S(" açıklamaları medulaya gönderildi!"));
+    Prompter().Info((Tani ? kodlar : anahtarlar).join(QStringLiteral(", ")).left(250) +
+                    (Tani ? S(" tanıları medulaya gönderildi!") : S(" açıklamaları medulaya gönderildi!")));
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }

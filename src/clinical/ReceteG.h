@@ -108,6 +108,8 @@ private:
   QString EreceteBelgesi();
   // The staff row's identity number and e-prescription password, without refusals.
   void DoktorBilgisi(QString& Tc, QString& Sifre);
+  // The signed later diagnoses (Tani) or prescription notes.
+  void ImzaliEkGonder(bool Tani);
   struct TRaporVerisi;
   std::unique_ptr<TRaporVerisi> m_rapor;
   TReportButtonMenu* m_raporMenu = nullptr;
