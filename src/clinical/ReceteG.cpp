@@ -906,12 +906,18 @@ QString TFormReceteG::EreceteBelgesi()
 
 void TFormReceteG::ActionMedulaImzaliGonderExecute()
 {
-  if (!SatirVar())
-    return;
-  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kOptikTur) {
-    ActionMedulayaGonderImzaOPExecute();
-    return;
-  }
+  if (SatirVar())
+    ImzaliGiris(QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kOptikTur);
+}
+
+void TFormReceteG::ActionMedulayaGonderImzaOPExecute()
+{
+  if (SatirVar())
+    ImzaliGiris(true);
+}
+
+void TFormReceteG::ImzaliGiris(bool Optik)
+{
   const int ref = ReceteRef();
   const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
   try {
@@ -921,47 +927,32 @@ void TFormReceteG::ActionMedulaImzaliGonderExecute()
     const ReceteMedula::TBekle bekle;
     QString tc, sifre;
     DoktorBilgisi(tc, sifre);
-    E::imzaliEreceteGirisIstekDVO istek;
-    istek.setTesisKodu(CurrentParam.M3_Tesis_Kodu);
-    istek.setDoktorTcKimlikNo(ReceteMedula::Sayi64(tc));
-    istek.setSurumNumarasi(1);
-    istek.setImzaliErecete(imza);
-    auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
-    AddSecurityHeader(*svc, tc, sifre);
-    auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteGiris(istek); });
-    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
-    const QString no = cevap->ereceteDVO() ? cevap->ereceteDVO()->ereceteNo() : QString();
-    DurumYaz(ref, 2, no, 5, false);
-    Prompter().Info(S("Reçete medulaya gönderildi!"));
-  } catch (const EKorError& e) {
-    Prompter().Error(HataMetni(e));
-  }
-}
-
-void TFormReceteG::ActionMedulayaGonderImzaOPExecute()
-{
-  if (!SatirVar())
-    return;
-  const int ref = ReceteRef();
-  const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
-  try {
-    ReceteDetayAc();
-    const QString imza = ReceteImza::ReceteImzala(EreceteBelgesi());
-    const ReceteMedula::TBekle bekle;
-    QString tc, sifre;
-    DoktorBilgisi(tc, sifre);
-    O::imzaliEreceteGirisIstekDVO istek;
-    istek.setTesisKodu(CurrentParam.M3_Tesis_Kodu);
-    istek.setDoktorTcKimlikNo(ReceteMedula::Sayi64(tc));
-    istek.setSurumNumarasi(1);
-    istek.setImzaliErecete(imza);
-    HTTPRIO_OP.UserName = tc;
-    HTTPRIO_OP.Password = sifre;
-    auto svc = O::GetOptikSaglikTesisiReceteIslemleri(false, CurrentParam.EOptik_ReceteWS, &HTTPRIO_OP);
-    AddSecurityHeader(*svc, tc, sifre);
-    auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteGiris(istek); });
-    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
-    const QString no = cevap->ereceteDVO() ? cevap->ereceteDVO()->eReceteNo() : QString();
+    auto doldur = [&](auto& istek) {
+      istek.setTesisKodu(CurrentParam.M3_Tesis_Kodu);
+      istek.setDoktorTcKimlikNo(ReceteMedula::Sayi64(tc));
+      istek.setSurumNumarasi(1);
+      istek.setImzaliErecete(imza);
+    };
+    QString no;
+    if (Optik) {
+      O::imzaliEreceteGirisIstekDVO istek;
+      doldur(istek);
+      HTTPRIO_OP.UserName = tc;
+      HTTPRIO_OP.Password = sifre;
+      auto svc = O::GetOptikSaglikTesisiReceteIslemleri(false, CurrentParam.EOptik_ReceteWS, &HTTPRIO_OP);
+      AddSecurityHeader(*svc, tc, sifre);
+      auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteGiris(istek); });
+      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+      no = cevap->ereceteDVO() ? cevap->ereceteDVO()->eReceteNo() : QString();
+    } else {
+      E::imzaliEreceteGirisIstekDVO istek;
+      doldur(istek);
+      auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
+      AddSecurityHeader(*svc, tc, sifre);
+      auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteGiris(istek); });
+      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+      no = cevap->ereceteDVO() ? cevap->ereceteDVO()->ereceteNo() : QString();
+    }
     DurumYaz(ref, 2, no, 5, false);
     Prompter().Info(S("Reçete medulaya gönderildi!"));
   } catch (const EKorError& e) {

@@ -110,6 +110,8 @@ private:
   void DoktorBilgisi(QString& Tc, QString& Sifre);
   // The signed later diagnoses (Tani) or prescription notes.
   void ImzaliEkGonder(bool Tani);
+  // The signed registration on the e-prescription or the optical service.
+  void ImzaliGiris(bool Optik);
   struct TRaporVerisi;
   std::unique_ptr<TRaporVerisi> m_rapor;
   TReportButtonMenu* m_raporMenu = nullptr;
