@@ -12,6 +12,7 @@
 #include "QueryG_V11.h"
 #include "ReceteG.h"
 #include "ReceteImza.h"
+#include "ReceteTestVerisi.h"
 #include "SoapLog.h"
 #include "SnetGuvenlik.h"
 #include "SoapStandIn.h"
@@ -109,33 +110,14 @@ class TestReceteImza : public QObject {
   }
   int Recete(int tur, const QString& eNo = {})
   {
-    const int ref = m_dm->GetREF(QStringLiteral("TBL_RECETE"));
-    Exec(QStringLiteral("INSERT INTO TBL_RECETE (REF, HSTKABUL_REF, KIMLIK_REF, DOKTOR_REF, RECETE_TARIHI, RECETE_TURU, "
-                        "RECETE_ALT_TURU, PROVIZYON_TIPI, MEDULA_DURUM, ERECETE_NO, SERI_NO) SELECT ?, REF, KIMLIK_REF, "
-                        "DOKTOR_REF, ?, ?, 1, 1, ?, ?, '' FROM TBL_HSTKABUL WHERE REF = ?"),
-         {ref, QDateTime(QDate(2026, 12, 5), QTime(0, 0)), tur, eNo.isEmpty() ? 0 : 2,
-          eNo.isEmpty() ? QVariant() : QVariant(eNo), m_sum.LastAdmissionRef});
-    return ref;
+    return ReceteTestVerisi::Recete(*m_dm, m_sum.LastAdmissionRef, tur, eNo.isEmpty() ? 0 : 2,
+                                    QDateTime(QDate(2026, 12, 5), QTime(0, 0)), eNo);
   }
   int Satir(int recete, int tip, int sira, const QString& kod, const QString& ack, const QVariant& durum, int satirRef = 0)
   {
-    const int ref = m_dm->GetREF(QStringLiteral("TBL_RECETE_SATIR"));
-    Exec(QStringLiteral("INSERT INTO TBL_RECETE_SATIR (REF, RECETE_REF, TIP, SIRA, KOD, ACIKLAMA, SATIR_REF, MEDULA_DURUM, "
-                        "ACIKLAMA_TURU, ADET, KULLANIM_SEKLI, KULLANIM_DOZ1, KULLANIM_DOZ2, KULLANIM_PERIYOT, "
-                        "KULLANIM_PERIYOT_BIRIMI, GERI_ODEME_KAPSAMINDA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 99, 1, 1, 3, 1.5, 1, 3, 'E')"),
-         {ref, recete, tip, sira, kod.isEmpty() ? QVariant() : QVariant(kod), ack, satirRef ? QVariant(satirRef) : QVariant(),
-          durum});
-    return ref;
+    return ReceteTestVerisi::Satir(*m_dm, recete, tip, sira, kod, ack, durum, satirRef, 1.5);
   }
-  QStringList Durumlar(int recete)
-  {
-    QStringList r;
-    QSqlQuery q = m_dm->AppConnection.Exec(
-        QStringLiteral("SELECT COALESCE(MEDULA_DURUM, -1) FROM TBL_RECETE_SATIR WHERE RECETE_REF = ? ORDER BY TIP, SIRA"), {recete});
-    while (q.next())
-      r << q.value(0).toString();
-    return r;
-  }
+  QStringList Durumlar(int recete) { return ReceteTestVerisi::Durumlar(*m_dm, recete); }
   QString Durum(int ref)
   {
     return Value(QStringLiteral("SELECT MEDULA_DURUM || '|' || COALESCE(ERECETE_NO, '') FROM TBL_RECETE WHERE REF = ?"), {ref})
