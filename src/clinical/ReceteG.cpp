@@ -11,6 +11,7 @@
 #include "QueryG_V11.h"
 #include "ReceteF.h"
 #include "ReceteListeleri.h"
+#include "ReceteImza.h"
 #include "ReceteMedula.h"
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
@@ -18,6 +19,9 @@
 #include "ScreenRegistry.h"
 #include "SoapLog.h"
 #include "TanimOrtak.h"
+#include "SnetGuvenlik.h"
+#include "WSERecete.h"
+#include "WSSE_SNET.h"
 #include "saglikTesisiReceteIslemleriWS.h"
 
 #include <QAction>
@@ -31,6 +35,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <limits>
 
 TIBROVA_REGISTER_SCREEN(TFormReceteG)
 
@@ -199,10 +204,13 @@ TFormReceteG::TFormReceteG(QWidget* parent) : TFormQueryG(parent)
   ActionMeduladanSilImzaOP = NewAction(this, "ActionMeduladanSilImzaOP", S("Medul.Sil."), S("İmzalı optik reçete sil"));
   ActionSNetGonder = NewAction(this, "ActionSNetGonder", S("SNet Gönder"), S("Sağlık Net sistemine gönder."));
   ActionMeduladaAra = NewAction(this, "ActionMeduladaAra", S("Medulada Ara"), S("Meduladan reçete ara"));
-  // The signed and SağlıkNet sendings are not part of this program yet.
-  for (QAction* a : {ActionMedulaImzaliGonder, ActionMeduladanImzaliSil, ActionMedulaEktaniImza, ActionMedulaEkAciklamaiImza,
-                     ActionMedulayaGonderImzaOP, ActionMeduladanSilImzaOP, ActionSNetGonder})
-    a->setEnabled(false);
+  // The signed optical deletion does nothing (the optical service has no signed deletion).
+  connect(ActionMedulaImzaliGonder, &QAction::triggered, this, [this] { ActionMedulaImzaliGonderExecute(); });
+  connect(ActionMeduladanImzaliSil, &QAction::triggered, this, [this] { ActionMeduladanImzaliSilExecute(); });
+  connect(ActionMedulaEktaniImza, &QAction::triggered, this, [this] { ActionMedulaEktaniImzaExecute(); });
+  connect(ActionMedulaEkAciklamaiImza, &QAction::triggered, this, [this] { ActionMedulaEkAciklamaiImzaExecute(); });
+  connect(ActionMedulayaGonderImzaOP, &QAction::triggered, this, [this] { ActionMedulayaGonderImzaOPExecute(); });
+  connect(ActionSNetGonder, &QAction::triggered, this, [this] { ActionSNetGonderExecute(); });
   connect(ActionBul, &QAction::triggered, this, [this] { ActionBulExecute(); });
   connect(ActionTemizle, &QAction::triggered, this, [this] { ActionTemizleExecute(); });
   connect(ActionYazdir, &QAction::triggered, this, [this] { ActionYazdirExecute(); });
@@ -847,4 +855,346 @@ void TFormReceteG::ActionYazdirExecute()
     return;
   ReceteDetayKapat();
   ShowReportPreview(frxRecete, this);
+}
+
+// ---------------------------------------------------------------- signed sendings
+
+void TFormReceteG::DoktorBilgisi(QString& Tc, QString& Sifre)
+{
+  Tc = Alan("DOKTOR_TCKIMLIK");
+  QString tc;
+  if (!ReceteMedula::DoktorOku(*Dm(), QueryG.FieldByName(QStringLiteral("DOKTOR_REF")).AsInteger(), tc, Sifre))
+    Sifre.clear();
+}
+
+QString TFormReceteG::EreceteBelgesi()
+{
+  auto metin = [](TKorQuery& q, const char* f) { return q.FieldByName(QString::fromLatin1(f)).AsString().trimmed(); };
+  ReceteImza::TRecete r;
+  r.DoktorBrans = Alan("DOKTOR_BRANS");
+  r.DoktorTcKimlik = Alan("DOKTOR_TCKIMLIK");
+  r.SertifikaKodu = Alan("SERTIFIKA_KODU");
+  for (QIlaclar.First(); !QIlaclar.Eof(); QIlaclar.Next()) {
+    ReceteImza::TIlac i;
+    i.Adet = metin(QIlaclar, "ADET");
+    i.Barkod = metin(QIlaclar, "KOD");
+    const int ilac = QIlaclar.FieldByName(QStringLiteral("REF")).AsInteger();
+    for (QIlacAciklama.First(); !QIlacAciklama.Eof(); QIlacAciklama.Next())
+      if (QIlacAciklama.FieldByName(QStringLiteral("SATIR_REF")).AsInteger() == ilac)
+        i.Notlar << ReceteImza::TNot{QIlacAciklama.FieldByName(QStringLiteral("ACIKLAMA")).AsString(),
+                                     metin(QIlacAciklama, "ACIKLAMA_TURU")};
+    i.KullanimDoz1 = metin(QIlaclar, "KULLANIM_DOZ1");
+    i.KullanimDoz2 = metin(QIlaclar, "KULLANIM_DOZ2");
+    i.KullanimPeriyot = metin(QIlaclar, "KULLANIM_PERIYOT");
+    i.KullanimPeriyotBirimi = metin(QIlaclar, "KULLANIM_PERIYOT_BIRIMI");
+    i.KullanimSekli = metin(QIlaclar, "KULLANIM_SEKLI");
+    r.Ilaclar << i;
+  }
+  for (QTanilar.First(); !QTanilar.Eof(); QTanilar.Next())
+    r.Tanilar << metin(QTanilar, "KOD");
+  r.ProtokolNo = Alan("DEFTER_KAYIT_NO");
+  r.ProvizyonTipi = Alan("PROVIZYON_TIPI");
+  r.ReceteAltTuru = Alan("RECETE_ALT_TURU");
+  r.ReceteTarihi = QueryG.FieldByName(QStringLiteral("RECETE_TARIHI")).AsDateTime();
+  r.ReceteTuru = Alan("RECETE_TURU");
+  r.SeriNo = Alan("SERI_NO");
+  r.TakipNo = Alan("MEDULA_TAKIP_NO");
+  r.TcKimlik = Alan("TCKIMLIK");
+  r.TesisKodu = QString::number(CurrentParam.M3_Tesis_Kodu);
+  return ReceteImza::EreceteBilgisi(r);
+}
+
+void TFormReceteG::ActionMedulaImzaliGonderExecute()
+{
+  if (SatirVar())
+    ImzaliGiris(QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kOptikTur);
+}
+
+void TFormReceteG::ActionMedulayaGonderImzaOPExecute()
+{
+  if (SatirVar())
+    ImzaliGiris(true);
+}
+
+void TFormReceteG::ImzaliGiris(bool Optik)
+{
+  const int ref = ReceteRef();
+  const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
+  try {
+    // A signed registration tests nothing before signing: what is built is signed and sent.
+    ReceteDetayAc();
+    const QString imza = ReceteImza::ReceteImzala(EreceteBelgesi());
+    const ReceteMedula::TBekle bekle;
+    QString tc, sifre;
+    DoktorBilgisi(tc, sifre);
+    auto doldur = [&](auto& istek) {
+      istek.setTesisKodu(CurrentParam.M3_Tesis_Kodu);
+      istek.setDoktorTcKimlikNo(ReceteMedula::Sayi64(tc));
+      istek.setSurumNumarasi(1);
+      istek.setImzaliErecete(imza);
+    };
+    QString no;
+    if (Optik) {
+      O::imzaliEreceteGirisIstekDVO istek;
+      doldur(istek);
+      HTTPRIO_OP.UserName = tc;
+      HTTPRIO_OP.Password = sifre;
+      auto svc = O::GetOptikSaglikTesisiReceteIslemleri(false, CurrentParam.EOptik_ReceteWS, &HTTPRIO_OP);
+      AddSecurityHeader(*svc, tc, sifre);
+      auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteGiris(istek); });
+      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+      no = cevap->ereceteDVO() ? cevap->ereceteDVO()->eReceteNo() : QString();
+    } else {
+      E::imzaliEreceteGirisIstekDVO istek;
+      doldur(istek);
+      auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
+      AddSecurityHeader(*svc, tc, sifre);
+      auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteGiris(istek); });
+      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+      no = cevap->ereceteDVO() ? cevap->ereceteDVO()->ereceteNo() : QString();
+    }
+    DurumYaz(ref, 2, no, 5, false);
+    Prompter().Info(S("Reçete medulaya gönderildi!"));
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+void TFormReceteG::ActionMeduladanImzaliSilExecute()
+{
+  if (!SatirVar() || Alan("ERECETE_NO").isEmpty())
+    return;
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kOptikTur)
+    return;
+  if (!Prompter().Confirm(S("Bu reçeteyi meduladan silmek istediğinize emin misiniz?")))
+    return;
+  const int ref = ReceteRef();
+  const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
+  try {
+    ReceteDetayAc();
+    const QString tesis = QString::number(CurrentParam.M3_Tesis_Kodu);
+    const QString imza = ReceteImza::ReceteImzala(ReceteImza::SilBilgisi(tesis, Alan("DOKTOR_TCKIMLIK"), Alan("ERECETE_NO")));
+    const ReceteMedula::TBekle bekle;
+    QString tc, sifre;
+    DoktorBilgisi(tc, sifre);
+    E::imzaliEreceteSilIstekDVO istek;
+    istek.setImzaliEreceteSil(imza);
+    istek.setTesisKodu(tesis);
+    istek.setDoktorTcKimlikNo(tc);
+    istek.setSurumNumarasi(QStringLiteral("1"));
+    auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
+    AddSecurityHeader(*svc, tc, sifre);
+    auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteSil(istek); });
+    Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    DurumYaz(ref, 0, QString(), 1, true);
+    Prompter().Info(S("Reçete meduladan silindi!"));
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+void TFormReceteG::ActionMedulaEktaniImzaExecute()
+{
+  ImzaliEkGonder(true);
+}
+
+void TFormReceteG::ActionMedulaEkAciklamaiImzaExecute()
+{
+  ImzaliEkGonder(false);
+}
+
+void TFormReceteG::ImzaliEkGonder(bool Tani)
+{
+  if (!SatirVar())
+    return;
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kOptikTur) {
+    Prompter().Info(S("Bu işlem optik faturalar için geçerli değildir."));
+    return;
+  }
+  if (!Prompter().Confirm(Tani ? S("Sonradan eklenen tanıları medulaya göndermek istiyor musunuz?")
+                               : S("Sonradan eklenen açıklamaları medulaya göndermek istiyor musunuz?")))
+    return;
+  const int ref = ReceteRef();
+  const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
+  try {
+    ReceteDetayAc();
+    // Only the rows pending (state 1) are written; the keys collected here are the rows
+    // marked afterwards.
+    TKorQuery& q = Tani ? QTanilar : QReceteAciklama;
+    QStringList kodlar, anahtarlar;
+    QList<ReceteImza::TNot> notlar;
+    for (q.First(); !q.Eof(); q.Next()) {
+      const TKorField& durum = q.FieldByName(QStringLiteral("MEDULA_DURUM"));
+      if (durum.IsNull() || durum.AsInteger() != 1)
+        continue;
+      anahtarlar << q.FieldByName(QStringLiteral("REF")).AsString();
+      if (Tani)
+        kodlar << q.FieldByName(QStringLiteral("KOD")).AsString().trimmed();
+      else
+        notlar << ReceteImza::TNot{q.FieldByName(QStringLiteral("ACIKLAMA")).AsString(),
+                                   q.FieldByName(QStringLiteral("ACIKLAMA_TURU")).AsString().trimmed()};
+    }
+    if (anahtarlar.isEmpty())
+      throw EKorError(Tani ? S("Gönderilecek tanı bulunamadı!") : S("Gönderilecek açıklama bulunamadı!"));
+    const QString tesis = QString::number(CurrentParam.M3_Tesis_Kodu);
+    const QString doktor = Alan("DOKTOR_TCKIMLIK"), no = Alan("ERECETE_NO");
+    const QString imza = ReceteImza::ReceteImzala(Tani ? ReceteImza::TaniBilgisi(tesis, doktor, no, kodlar)
+                                                       : ReceteImza::AciklamaBilgisi(tesis, doktor, no, notlar));
+    const ReceteMedula::TBekle bekle;
+    QString tc, sifre;
+    DoktorBilgisi(tc, sifre);
+    auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
+    AddSecurityHeader(*svc, tc, sifre);
+    auto doldur = [&](auto& istek) {
+      istek.setTesisKodu(tesis);
+      istek.setDoktorTcKimlikNo(tc);
+      istek.setSurumNumarasi(QStringLiteral("1"));
+    };
+    if (Tani) {
+      E::imzaliEreceteTaniEkleIstekDVO istek;
+      doldur(istek);
+      istek.setImzaliEreceteTani(imza);
+      auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteTaniEkle(istek); });
+      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    } else {
+      E::imzaliEreceteAciklamaEkleIstekDVO istek;
+      doldur(istek);
+      istek.setImzaliEreceteAciklama(imza);
+      auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteAciklamaEkle(istek); });
+      Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
+    }
+    for (const QString& k : anahtarlar)
+      Dm()->KayitGuncelle(DM->ReceteSatir, QStringLiteral("REF = %1").arg(k.toInt()), {QStringLiteral("MEDULA_DURUM")}, {5});
+    Yenile(ref);
+    Prompter().Info((Tani ? kodlar : anahtarlar).join(QStringLiteral(", ")).left(250) +
+                    (Tani ? S(" tanıları medulaya gönderildi!") : S(" açıklamaları medulaya gönderildi!")));
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+// ---------------------------------------------------------------- SağlıkNet
+
+namespace {
+// The SağlıkNet header of the next call: now, a day's validity, the facility's SağlıkNet user
+// and password of the settings.
+void ReceteSnetGuvenlikBasligi(Soap::ISoapService& Service)
+{
+  SnetGuvenlik::BaslikEkle(Service, SnetGuvenlik::YeniBaslik(QStringLiteral("LDAP\\Erecete:") + CurrentParam.SNet_Kurum_Kodu,
+                                                               CurrentParam.SNet_Sifre));
+}
+
+// The SağlıkNet code of a prescription type (RECETE_TURU); 0 when the type has none.
+int SnetReceteTuru(int Tur)
+{
+  switch (Tur) {
+  case 1: return 1;
+  case 2: return 2;
+  case 3: return 4;
+  case 4: return 5;
+  case 5: return 3;
+  case 9: return 9;
+  default: return 0;
+  }
+}
+
+QString OnHane(int Ref) { return QStringLiteral("%1").arg(Ref, 10, 10, QLatin1Char('0')); }
+}  // namespace
+
+void TFormReceteG::ActionSNetGonderExecute()
+{
+  if (!SatirVar())
+    return;
+  const int ref = ReceteRef();
+  const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
+  try {
+    const QVariant kurum = Dm()->AppConnection.Scalar(QStringLiteral("select SNET_KURUM_KODU from TBL_PARAM order by REF limit 1"));
+    const ReceteMedula::TBekle bekle;
+    if (!Alan("SNET_RECETE_KODU").isEmpty())
+      throw EKorError(S("Bu reçete zaten sağlık nete gönderilmiş!"));
+    QString tc, sifre;
+    DoktorDenetimi(false, tc, sifre);
+    ReceteDetayAc();
+    bool ok = false;
+    const qlonglong kurumKodu = kurum.toLongLong(&ok);
+    if (kurum.isNull() || !ok || kurumKodu > std::numeric_limits<int>::max() || kurumKodu < std::numeric_limits<int>::min())
+      throw EKorError(S("Sağlık Net kurum kodu (SNET_KURUM_KODU) ayarı sayı değil; reçete gönderilmedi."));
+    const int tur = QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger();
+    const int turKodu = SnetReceteTuru(tur);
+    if (turKodu == 0)
+      throw EKorError(S("%1 türündeki reçetenin Sağlık Net kodu yok; reçete gönderilmedi.").arg(tur));
+
+    WSERecete::Recete2 r;
+    r.setRef(QString(""));
+    r.setDiplomaTescilNumarasi(Alan("DOKTOR_DIPLOMA_NO"));
+    const QString kimlik = Alan("TCKIMLIK");
+    if (TCKimlikGecerli(kimlik))
+      r.setHastaKimlikNumarasi(kimlik);
+    else
+      r.setYabanciHastaPasaportNumarasi(kimlik);
+    r.setHastaTelefonNumarasi(QString(""));
+    r.setHekimKimlikNumarasi(tc);
+    r.setId_(0);
+    r.setKurumKodu(int(kurumKodu));
+    r.setProtokolNumarasi(QString(""));
+    r.setReceteDurumu(QString(""));
+    for (QIlaclar.First(); !QIlaclar.Eof(); QIlaclar.Next()) {
+      auto i = std::make_unique<WSERecete::ReceteIlac2>();
+      i->setId(QString(""));
+      i->setRef(OnHane(QIlaclar.FieldByName(QStringLiteral("REF")).AsInteger()));
+      i->setId_(0);
+      i->setIlacAdedi(QIlaclar.FieldByName(QStringLiteral("ADET")).AsInteger());
+      i->setIlacBarkod(QIlaclar.FieldByName(QStringLiteral("KOD")).AsString().trimmed());
+      i->setSerbestIlacAdi(QString(""));
+      i->setIlacKareKod(QString(""));
+      i->setIlacKullanimAdedi(QIlaclar.FieldByName(QStringLiteral("KULLANIM_DOZ1")).AsFloat());
+      i->setIlacKullanimPeriyodu(QIlaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT")).AsInteger());
+      i->setIlacKullanimPeriyoduBirimiKodu(QIlaclar.FieldByName(QStringLiteral("KULLANIM_PERIYOT_BIRIMI")).AsInteger());
+      i->setIlacKullanimSekliKodu(QIlaclar.FieldByName(QStringLiteral("KULLANIM_SEKLI")).AsInteger());
+      i->setIlacRaporDurumuKodu(QIlaclar.FieldByName(QStringLiteral("RAPOR_DURUM")).AsInteger());
+      i->setMuadiliOlduguReceteIlacId(0);
+      i->setReceteIlacDurumKodu(0);
+      r.addReceteIlac(std::move(i));
+    }
+    for (QTanilar.First(); !QTanilar.Eof(); QTanilar.Next()) {
+      auto t = std::make_unique<WSERecete::ReceteTani2>();
+      t->setId(QString(""));
+      t->setRef(OnHane(QTanilar.FieldByName(QStringLiteral("REF")).AsInteger()));
+      t->setAnaTaniMi(true);
+      t->setEkBilgi(QTanilar.FieldByName(QStringLiteral("ACIKLAMA")).AsString());
+      t->setICD_KODU(QTanilar.FieldByName(QStringLiteral("KOD")).AsString().trimmed());
+      t->setId_(0);
+      t->setRecete(nullptr);
+      t->setReceteId(0);
+      t->setZamanDamgasi(QByteArray(""));
+      r.addReceteTani(std::move(t));
+    }
+    r.setReceteTarihi(QueryG.FieldByName(QStringLiteral("RECETE_TARIHI")).AsDateTime());
+    r.setReceteTuruKodu(turKodu);
+    r.setSGKEreceteKayitSonucu(QString(""));
+    r.setSGKEreceteNumarasi(Alan("ERECETE_NO"));
+    r.setSGKTakipNumarasi(Alan("MEDULA_TAKIP_NO"));
+    r.setSosyalGuvenceDurumuKodu(0);
+    r.setZamanDamgasi(QByteArray(""));
+
+    // The service is authenticated by the facility's SağlıkNet header alone.
+    HTTPRIOSnet.UserName.clear();
+    HTTPRIOSnet.Password.clear();
+    auto svc = WSERecete::GetIERecete(false, CurrentParam.SNet_ERecete_Service, &HTTPRIOSnet);
+    ReceteSnetGuvenlikBasligi(*svc);
+    auto cevap = ReceteMedula::Cagir([&] { return svc->ReceteEkle(r); });
+    bool sayi = false;
+    const int kod = cevap->ErrorCode().trimmed().toInt(&sayi);
+    if (!sayi || kod != 0)
+      throw EKorError(QStringLiteral("MEDULA: (") + cevap->ErrorCode() + QStringLiteral(") ") + cevap->Exception());
+    const WSERecete::Recete2* donen = cevap->ReturnValue();
+    Dm()->KayitGuncelle(DM->Recete, QStringLiteral("REF = %1").arg(ref),
+                        {QStringLiteral("SNET_DURUM"), QStringLiteral("SNET_RECETE_ID"), QStringLiteral("SNET_RECETE_KODU")},
+                        {2, donen ? QVariant(qlonglong(donen->Id_())) : QVariant(),
+                         donen ? QVariant(donen->ReceteKodu()) : QVariant()});
+    Yenile(ref);
+    Prompter().Info(S("Reçete sağlık nete gönderildi!"));
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
 }

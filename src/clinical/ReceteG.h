@@ -73,6 +73,14 @@ public:
   void ActionMedulayaGonderOPExecute();
   void ActionMeduladanSilOPExecute();
   void ActionMeduladaAraExecute();
+  // The signed sendings: the document is built and signed before any request is made.
+  void ActionMedulaImzaliGonderExecute();
+  void ActionMeduladanImzaliSilExecute();
+  void ActionMedulaEktaniImzaExecute();
+  void ActionMedulaEkAciklamaiImzaExecute();
+  void ActionMedulayaGonderImzaOPExecute();
+  // The SağlıkNet e-prescription sending.
+  void ActionSNetGonderExecute();
   void ReceteDetayAc();
   void ReceteDetayKapat();
   // Fills the print with the current prescription; false (with the reason shown) when it cannot.
@@ -96,6 +104,14 @@ private:
   // The prescription's state and e-prescription number, its rows' state (-1: unchanged)
   // and, with Optik, its glasses row's (1 when the rows stay unchanged); the list is read anew.
   void DurumYaz(int Ref, int Durum, const QString& ERecete, int SatirDurum, bool Optik);
+  // The registration document of the current prescription (detail sets open).
+  QString EreceteBelgesi();
+  // The staff row's identity number and e-prescription password, without refusals.
+  void DoktorBilgisi(QString& Tc, QString& Sifre);
+  // The signed later diagnoses (Tani) or prescription notes.
+  void ImzaliEkGonder(bool Tani);
+  // The signed registration on the e-prescription or the optical service.
+  void ImzaliGiris(bool Optik);
   struct TRaporVerisi;
   std::unique_ptr<TRaporVerisi> m_rapor;
   TReportButtonMenu* m_raporMenu = nullptr;

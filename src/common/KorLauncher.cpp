@@ -42,7 +42,9 @@ public:
   {
     TKorRunResult r;
     QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.setProcessChannelMode(o.MergeChannels ? QProcess::MergedChannels : QProcess::SeparateChannels);
+    if (!o.WorkDir.isEmpty())
+      p.setWorkingDirectory(o.WorkDir);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (auto it = o.Environment.begin(); it != o.Environment.end(); ++it)
       env.insert(it.key(), it.value());
@@ -53,6 +55,8 @@ public:
     r.Started = true;
     QByteArray pending;  // standard error not yet ended by a line break
     auto takeLines = [&](bool all) {
+      if (o.MergeChannels)
+        return;  // standard error comes with the output
       const QByteArray chunk = p.readAllStandardError();
       r.ErrorOutput += chunk;
       pending += chunk;
@@ -74,7 +78,7 @@ public:
         break;
       r.Output += p.readAllStandardOutput();
       takeLines(false);
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QCoreApplication::processEvents(o.NoUserInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents, 20);
       if (o.TimeoutMs >= 0 && clock.elapsed() > o.TimeoutMs) {
         p.kill();
         p.waitForFinished(1000);

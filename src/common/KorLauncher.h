@@ -23,6 +23,9 @@ struct TKorRunOptions {
   QHash<QString, QString> Environment;  // added to the program's own environment
   std::function<void(const QString& line)> Progress;
   int TimeoutMs = -1;  // -1: no limit
+  QString WorkDir;             // its working folder; empty: the caller's
+  bool MergeChannels = false;  // standard error joined to standard output (Output holds both)
+  bool NoUserInput = false;    // while waiting the window repaints but takes no input
 };
 
 // Every external program, file or web page the program opens goes through the current

@@ -12,6 +12,7 @@
 #include "QueryG_V11.h"
 #include "ReceteF.h"
 #include "ReceteG.h"
+#include "ReceteTestVerisi.h"
 #include "SoapLog.h"
 #include "SoapStandIn.h"
 #include "ScreenRegistry.h"
@@ -53,22 +54,11 @@ class TestReceteG : public QObject {
   void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   int Recete(int hstkabul, int tur, int durum, const QDate& tarih, const QString& eNo = {})
   {
-    const int ref = m_dm->GetREF(QStringLiteral("TBL_RECETE"));
-    Exec(QStringLiteral("INSERT INTO TBL_RECETE (REF, HSTKABUL_REF, KIMLIK_REF, DOKTOR_REF, RECETE_TARIHI, RECETE_TURU, "
-                        "RECETE_ALT_TURU, PROVIZYON_TIPI, MEDULA_DURUM, ERECETE_NO, SERI_NO) SELECT ?, REF, KIMLIK_REF, "
-                        "DOKTOR_REF, ?, ?, 1, 1, ?, ?, '' FROM TBL_HSTKABUL WHERE REF = ?"),
-         {ref, tarih.startOfDay(), tur, durum, eNo.isEmpty() ? QVariant() : QVariant(eNo), hstkabul});
-    return ref;
+    return ReceteTestVerisi::Recete(*m_dm, hstkabul, tur, durum, tarih.startOfDay(), eNo);
   }
   int Satir(int recete, int tip, int sira, const QString& kod, const QString& ack, const QVariant& durum, int satirRef = 0)
   {
-    const int ref = m_dm->GetREF(QStringLiteral("TBL_RECETE_SATIR"));
-    Exec(QStringLiteral("INSERT INTO TBL_RECETE_SATIR (REF, RECETE_REF, TIP, SIRA, KOD, ACIKLAMA, SATIR_REF, MEDULA_DURUM, "
-                        "ACIKLAMA_TURU, ADET, KULLANIM_SEKLI, KULLANIM_DOZ1, KULLANIM_DOZ2, KULLANIM_PERIYOT, "
-                        "KULLANIM_PERIYOT_BIRIMI, GERI_ODEME_KAPSAMINDA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 99, 1, 1, 3, 0.5, 1, 3, 'E')"),
-         {ref, recete, tip, sira, kod.isEmpty() ? QVariant() : QVariant(kod), ack, satirRef ? QVariant(satirRef) : QVariant(),
-          durum});
-    return ref;
+    return ReceteTestVerisi::Satir(*m_dm, recete, tip, sira, kod, ack, durum, satirRef);
   }
   // A prescription of the last admission: two diagnoses, a drug with two notes, a drug
   // without, a prescription note.
@@ -84,15 +74,7 @@ class TestReceteG : public QObject {
     Satir(r, 4, 2, {}, QStringLiteral("Ateş olursa"), 1, ilac);
     return r;
   }
-  QStringList Durumlar(int recete)
-  {
-    QStringList r;
-    QSqlQuery q = m_dm->AppConnection.Exec(
-        QStringLiteral("SELECT COALESCE(MEDULA_DURUM, -1) FROM TBL_RECETE_SATIR WHERE RECETE_REF = ? ORDER BY TIP, SIRA"), {recete});
-    while (q.next())
-      r << q.value(0).toString();
-    return r;
-  }
+  QStringList Durumlar(int recete) { return ReceteTestVerisi::Durumlar(*m_dm, recete); }
   QString Recete(int ref)
   {
     return Value(QStringLiteral("SELECT MEDULA_DURUM || '|' || COALESCE(ERECETE_NO, '') FROM TBL_RECETE WHERE REF = ?"), {ref})

@@ -850,7 +850,16 @@ namespace {
           r.skipCurrentElement();
           continue;
         }
-        auto rec = ReadNew(r, *cls, depth + 1);
+        std::unique_ptr<TRemotable> rec;
+        try {
+          rec = ReadNew(r, *cls, depth + 1);
+        } catch (const EKorError& e) {
+          // A detail the reader refuses (an unknown enumeration value, say) does not hide
+          // the fault: its own text goes first, what was wrong with the detail after it.
+          if (text.isEmpty())
+            throw;
+          throw ESoapFault(text + QStringLiteral(" (") + e.Message() + u')', code, detail);
+        }
         const int i = FindProp(*cls, u"message", false);
         if (i >= 0 && detail.isEmpty())
           detail = rec->SoapValue(i).text;
