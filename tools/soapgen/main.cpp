@@ -8,6 +8,8 @@
 //                                    this module refers to them instead of copying them
 //   namespace NS                     target namespace of the classes (const or "literal")
 //   elements qualified|unqualified   form of child elements
+//   empty omit                       required texts, fragments and records without a value
+//                                    are left out (the default writes them empty)
 //   service NAME                     interface (port type) name
 //   soap 1.1|1.2
 //   encoding NAME
@@ -28,7 +30,11 @@
 // Types: text int int64 double decimal bool datetime date base64 xml, an enumeration or a
 // class; "[]" makes an array.
 // Marks: optional nillable unqualified qualified attribute content reference repeated
-//        wrapped nozone item=NAME xml=NAME ns=NS
+//        wrapped nozone item=NAME xml=NAME ns=NS redeclared[=INHERITED]
+// A redeclared member takes the inherited member's slot and place (the inherited member of
+// the same name, or the one named) with its own type and marks. Several element members
+// may share one XML name when the later ones name it with xml=: written in member order,
+// read into the first of them not yet given.
 // Any error stops with "file:line: hata: ..." and exit code 1.
 
 #include <QCoreApplication>
@@ -59,10 +65,13 @@ enum Mark : unsigned {
   mQualified = 1 << 8,
   mNoZone = 1 << 9,
   mNullAsNil = 1 << 10,
+  mOmitEmpty = 1 << 11,
 };
 
 struct Prop {
   QString name, xmlName, type, ns, itemName;
+  QString redeclares;  // the inherited member whose slot it takes
+  bool explicitXml = false;
   bool array = false;
   unsigned marks = 0;
   int line = 0;
@@ -73,6 +82,9 @@ struct Class {
   QList<Prop> props;
   int line = 0;
   int firstIndex = 0;
+  QList<int> slotOf;  // the slot of each own property
+  int total = 0;     // slots over the chain
+  bool flat = false; // the chain redeclares a property
   QString module;  // set for a class of a used description
 };
 
@@ -108,6 +120,7 @@ struct Module {
   QList<QPair<QString, QString>> consts;
   QString ns;
   bool unqualified = false;
+  bool omitEmpty = false;
   bool hasService = false;
   QString service, soap = QStringLiteral("1.1"), encoding = QStringLiteral("utf-8"),
                    action = QStringLiteral("%operationName%"), hostKey, hostDefault, path, wsdlFile, wsdlService, wsdlPort;
@@ -294,6 +307,13 @@ public:
             m.unqualified = true;
           else if (t[1] != "qualified")
             Error(no, "'elements' qualified ya da unqualified olmalı");
+        }
+      } else if (kw == "empty") {
+        if (Expect(t, 2, no)) {
+          if (t[1] == "omit")
+            m.omitEmpty = true;
+          else
+            Error(no, "'empty' yalnız omit olabilir");
         }
       } else if (kw == "service") {
         if (Expect(t, 2, no) && IsIdent(t[1]))
@@ -526,9 +546,13 @@ private:
       else if (w.startsWith("item="))
         p.itemName = w.mid(5);
       else if (w.startsWith("xml="))
-        p.xmlName = w.mid(4);
+        p.xmlName = w.mid(4), p.explicitXml = true;
       else if (w.startsWith("ns="))
         p.ns = Value(w.mid(3), no);
+      else if (w == "redeclared")
+        p.redeclares = p.name;
+      else if (w.startsWith("redeclared="))
+        p.redeclares = w.mid(11);
       else
         Error(no, "bilinmeyen işaret '" + w + "'");
     }
@@ -668,11 +692,43 @@ void Validate(Module& m)
   }
   if (g_errors)
     return;
-  std::function<int(const Class&)> total = [&](const Class& c) -> int {
-    return (c.base.isEmpty() ? 0 : total(*find(c.base))) + int(c.props.size());
+  // Slots over the chain: a redeclared member takes the inherited one's slot.
+  std::function<QStringList(const Class&)> slotNames = [&](const Class& c) -> QStringList {
+    QStringList names = c.base.isEmpty() ? QStringList() : slotNames(*find(c.base));
+    for (const Prop& p : c.props) {
+      if (!p.redeclares.isEmpty()) {
+        if (!names.contains(p.redeclares))
+          Error(p.line, "yeniden tanımlanan '" + p.redeclares + "' üyesi temel sınıflarda yok");
+        continue;
+      }
+      names << p.name;
+    }
+    return names;
   };
-  for (Class& c : m.classes)
-    c.firstIndex = c.base.isEmpty() ? 0 : total(*find(c.base));
+  std::function<bool(const Class&)> anyRedeclared = [&](const Class& c) -> bool {
+    for (const Prop& p : c.props)
+      if (!p.redeclares.isEmpty())
+        return true;
+    return !c.base.isEmpty() && anyRedeclared(*find(c.base));
+  };
+  for (Class& c : m.classes) {
+    const QStringList inherited = c.base.isEmpty() ? QStringList() : slotNames(*find(c.base));
+    c.firstIndex = int(inherited.size());
+    c.flat = anyRedeclared(c);
+    QStringList names = inherited;
+    c.slotOf.clear();
+    for (const Prop& p : c.props) {
+      if (!p.redeclares.isEmpty()) {
+        c.slotOf << int(inherited.indexOf(p.redeclares));
+      } else {
+        c.slotOf << int(names.size());
+        names << p.name;
+      }
+    }
+    c.total = int(names.size());
+  }
+  if (g_errors)
+    return;
 
   for (const Class& c : m.classes) {
     // Member names over the chain, element and attribute names within their kind.
@@ -718,6 +774,11 @@ void Validate(Module& m)
             Error(p.line, "'qualified' ile 'unqualified' birlikte kullanılamaz");
         }
         bool reported = false;
+        if (!p.redeclares.isEmpty()) {
+          // Takes the place of an inherited member: its names are that member's.
+          members.insert(p.name, p.line);
+          continue;
+        }
         if (members.contains(p.name)) {
           if (own)
             Error(p.line, QString("'%1' özelliği iki kez tanımlanmış (ilki satır %2)").arg(p.name).arg(members[p.name]));
@@ -732,7 +793,7 @@ void Validate(Module& m)
         }
         auto& names = (p.marks & mAttribute) ? attributes : elements;
         if (names.contains(p.xmlName)) {
-          if (own && !reported)
+          if (own && !reported && !(p.explicitXml && !(p.marks & mAttribute)))
             Error(p.line, QString("'%1' XML adı iki kez kullanılmış (ilki satır %2)").arg(p.xmlName).arg(names[p.xmlName]));
         } else {
           names.insert(p.xmlName, p.line);
@@ -920,6 +981,8 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
   // Other descriptions refer to these tables (shared classes).
   for (const Class& c : m.classes)
     H << "extern const ::Soap::TClassInfo kClass_" << c.name << ";\n";
+  if (!m.classes.isEmpty())
+    H << "// The module's classes in description order.\nextern const ::Soap::TClassInfo* const kModuleClasses[];\nextern const int kModuleClassCount;\n";
   H << "\n";
 
   C << "// Generated by soapgen from " << source << "; edit the description, not this file.\n"
@@ -955,20 +1018,49 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
     C << "};\n}  // namespace\nconst ::Soap::TEnumInfo kEnum_" << e.name << " = {\"" << e.name << "\", kEnumTexts_"
       << e.name << ", " << e.values.size() << "};\n";
   }
+  auto propMarks = [&](const Prop& p) {
+    unsigned marks = p.marks;
+    if (m.unqualified && !(marks & (mAttribute | mContent | mQualified | mReference)) && p.ns.isEmpty())
+      marks |= mUnqualified;
+    marks &= ~(marks & mAttribute ? 0u : mQualified);  // qualified matters for attributes only
+    if (m.omitEmpty)
+      marks |= mOmitEmpty;
+    return marks;
+  };
+  // Every slot of a class whose chain redeclares: (property, declaring class).
+  std::function<QList<QPair<const Prop*, const Class*>>(const Class&)> flatSlots =
+      [&](const Class& c) -> QList<QPair<const Prop*, const Class*>> {
+    QList<QPair<const Prop*, const Class*>> out = c.base.isEmpty() ? QList<QPair<const Prop*, const Class*>>() : flatSlots(*byName[c.base]);
+    for (int i = 0; i < c.props.size(); ++i) {
+      const QPair<const Prop*, const Class*> entry(&c.props[i], &c);
+      if (c.slotOf[i] < out.size())
+        out[c.slotOf[i]] = entry;
+      else
+        out.append(entry);
+    }
+    return out;
+  };
   C << "\nnamespace {\n";
   for (const Class& c : m.classes) {
     C << "::Soap::TRemotable* Create_" << c.name << "() { return new " << c.name << "(); }\n";
-    if (c.props.isEmpty())
-      continue;
-    C << "const ::Soap::TPropInfo kProps_" << c.name << "[] = {\n";
-    for (const Prop& p : c.props) {
-      unsigned marks = p.marks;
-      if (m.unqualified && !(marks & (mAttribute | mContent | mQualified | mReference)) && p.ns.isEmpty())
-        marks |= mUnqualified;
-      marks &= ~(marks & mAttribute ? 0u : mQualified);  // qualified matters for attributes only
-      C << "  " << propInfo(p.name, p.xmlName, p.type, marks, p.ns, p.itemName) << ",\n";
+    if (!c.props.isEmpty()) {
+      C << "const ::Soap::TPropInfo kProps_" << c.name << "[] = {\n";
+      for (const Prop& p : c.props)
+        C << "  " << propInfo(p.name, p.xmlName, p.type, propMarks(p), p.ns, p.itemName) << ",\n";
+      C << "};\n";
     }
-    C << "};\n";
+    if (c.flat) {
+      C << "const ::Soap::TPropInfo kFlat_" << c.name << "[] = {\n";
+      for (const auto& e : flatSlots(c)) {
+        const Prop& p = *e.first;
+        // Each entry names its namespace, the declaring class's, so the reader needs no chain.
+        QString pns = p.ns;
+        if (pns.isEmpty() && e.second->module.isEmpty() && !(propMarks(p) & mUnqualified))
+          pns = e.second->ns.isEmpty() ? m.ns : e.second->ns;
+        C << "  " << propInfo(p.name, p.xmlName, p.type, propMarks(p), pns, p.itemName) << ",\n";
+      }
+      C << "};\n";
+    }
   }
   C << "}  // namespace\n\n";
 
@@ -981,11 +1073,14 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
       << nsExpr(c.ns.isEmpty() ? m.ns : c.ns) << ", "
       << (c.base.isEmpty() ? QString("nullptr") : classInfo(c.base)) << ", "
       << (c.props.isEmpty() ? QString("nullptr") : "kProps_" + c.name) << ", " << c.props.size() << ", "
-      << c.firstIndex << ", &Create_" << c.name << "};\n";
+      << c.firstIndex << ", &Create_" << c.name;
+    if (c.flat)
+      C << ", kFlat_" << c.name << ", " << c.total;
+    C << "};\n";
     C << c.name << "::" << c.name << "() : " << base << "(kClass_" << c.name << ") {}\n";
     for (int i = 0; i < c.props.size(); ++i) {
       const Prop& p = c.props[i];
-      const int idx = c.firstIndex + i;
+      const int idx = c.slotOf[i];
       const QString t = cppType(p.type);
       const QString q = c.name + "::";
       const bool rec = byName.contains(p.type);
@@ -1033,10 +1128,11 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
     H << "#ifndef " << kModuleSource << "\n" << accessors << "#endif\n\n";
   // The classes by XML name, for xsi:type.
   if (!m.classes.isEmpty()) {
-    C << "namespace {\nconst ::Soap::TClassInfo* const kAllClasses[] = {";
+    C << "const ::Soap::TClassInfo* const kModuleClasses[] = {";
     for (const Class& c : m.classes)
       C << "&kClass_" << c.name << ", ";
-    C << "};\n[[maybe_unused]] const bool kRegistered = (::Soap::RegisterClasses(kAllClasses, " << m.classes.size()
+    C << "};\nconst int kModuleClassCount = " << m.classes.size() << ";\n"
+      << "namespace {\n[[maybe_unused]] const bool kRegistered = (::Soap::RegisterClasses(kModuleClasses, " << m.classes.size()
       << "), true);\n}  // namespace\n\n";
   }
 

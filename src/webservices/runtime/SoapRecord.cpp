@@ -7,6 +7,8 @@ namespace Soap {
 
 const TPropInfo& TClassInfo::Prop(int index) const
 {
+  if (flat)
+    return flat[index];
   const TClassInfo* c = this;
   while (index < c->firstIndex)
     c = c->base;

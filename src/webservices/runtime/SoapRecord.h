@@ -39,6 +39,7 @@ enum TPropMark : unsigned short {
   pmQualified = 1 << 8,   // attribute qualified by its namespace
   pmNoZone = 1 << 9,      // date-time written as the local clock, without a zone
   pmNullAsNil = 1 << 10,  // text parameter: a null text goes out as xsi:nil, an empty one empty
+  pmOmitEmpty = 1 << 11,  // required text, fragment or record without a value is left out
 };
 
 // A closed list of values: index 0 is the default, each with its wire text ("SHA-1").
@@ -70,8 +71,12 @@ struct TClassInfo {
   int propCount;
   int firstIndex;  // index of the first own property (the base's properties come first)
   TRemotable* (*create)();
+  // Set where the chain redeclares an inherited property: every slot of the class, the
+  // redeclared ones with their own type and marks in the inherited place.
+  const TPropInfo* flat = nullptr;
+  int flatCount = 0;
 
-  int TotalCount() const { return firstIndex + propCount; }
+  int TotalCount() const { return flat ? flatCount : firstIndex + propCount; }
   const TPropInfo& Prop(int index) const;  // over the whole chain
   bool InheritsFrom(const TClassInfo& other) const;
 };
