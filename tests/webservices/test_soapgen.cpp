@@ -33,6 +33,10 @@ private Q_SLOTS:
                                         << "Deneme.svc:7: hata: 'x' özelliği iki kez tanımlanmış (ilki satır 5)";
     QTest::newRow("duplicate inherited property") << head + "class A\n  x text\nclass B : A\n  x int\n"
                                                   << "Deneme.svc:7: hata: 'x' özelliği iki kez tanımlanmış";
+    QTest::newRow("redeclared without inherited") << head + "class A\n  x text\nclass B : A\n  y int redeclared\n"
+                                                  << "Deneme.svc:7: hata: yeniden tanımlanan 'y' üyesi temel sınıflarda yok";
+    QTest::newRow("shared XML name without xml=") << head + "class A\n  x text\n  y text xml=x\n  x text optional\n"
+                                                  << "Deneme.svc:7: hata: 'x' özelliği iki kez tanımlanmış";
     QTest::newRow("duplicate class") << head + "class A\n  x text\nclass A\n"
                                      << "Deneme.svc:6: hata: 'A' sınıfı iki kez tanımlanmış";
     QTest::newRow("unknown mark") << head + "class A\n  x text optionel\n"

@@ -719,6 +719,8 @@ void Validate(Module& m)
     c.slotOf.clear();
     for (const Prop& p : c.props) {
       if (!p.redeclares.isEmpty()) {
+        if (!inherited.contains(p.redeclares))
+          Error(p.line, "yeniden tanımlanan '" + p.redeclares + "' üyesi temel sınıflarda yok");
         c.slotOf << int(inherited.indexOf(p.redeclares));
       } else {
         c.slotOf << int(names.size());
