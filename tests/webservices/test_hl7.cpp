@@ -143,6 +143,7 @@ private slots:
   void golden_data();
   void golden();
   void redeclaredShapeRefused();
+  void typeThroughScope();
   void badInput_data();
   void badInput();
 };
@@ -328,11 +329,36 @@ void TestHl7::redeclaredShapeRefused()
   EIVL_event ev;
   static_cast<CE&>(ev).setCode(QStringLiteral("AC"));
   QVERIFY_THROWS_EXCEPTION(EKorError, Write(ev));
+  // A base class's view never sees a record of another class as its own.
+  ST2 st;
+  st.setThumbnail(std::make_unique<ED>());
+  QVERIFY(st.thumbnail());
+  QCOMPARE(static_cast<ED&>(st).thumbnail(), nullptr);
   // A given flag stays set, an empty text included.
   II id;
   id.setRoot(QString());
   QVERIFY(id.root_Specified());
   QVERIFY(Write(id).contains("root=\"\""));
+}
+
+void TestHl7::typeThroughScope()
+{
+  // The type's prefix is declared on the document's root, not on the element.
+  auto k = Read<hl7Kap::Hl7Kap>("<x xmlns=\"urn:hl7-org:v3\" xmlns:h=\"urn:hl7-org:v3\" "
+                                "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\"><w><qty i:type=\"h:INT\" value=\"-9000000000\"/></w>"
+                                "<qty i:type=\"h:INT\" value=\"-9000000000\"/></x>");
+  auto* n = dynamic_cast<INT2*>(k->qty());
+  QVERIFY(n);
+  QCOMPARE(n->value(), -9000000000LL);
+  // The same name in a foreign namespace is no class of the model.
+  QVERIFY_THROWS_EXCEPTION(EKorError, Read<hl7Kap::Hl7Kap>("<x xmlns=\"urn:hl7-org:v3\" xmlns:f=\"urn:foreign\" "
+                                                            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+                                                            "<qty xsi:type=\"f:INT\"/></x>"));
+  // Nil reads as absent; the interval's shared names fill the members in turn.
+  auto iv = Read<IVL_TS>(Doc("><low xsi:nil=\"true\"/><high value=\"1\"/><high value=\"2\"/><high value=\"3\"/></x>"));
+  QVERIFY(!iv->low_());
+  QVERIFY(iv->high_() && iv->high__() && iv->high___());
+  QCOMPARE(iv->high___()->value(), QStringLiteral("3"));
 }
 
 void TestHl7::badInput_data()

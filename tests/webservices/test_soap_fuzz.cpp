@@ -1,5 +1,8 @@
 #include "KorError.h"
 #include "SoapXml.h"
+#include "hl7Anlati.h"
+#include "hl7Kap.h"
+#include "hl7Veri.h"
 #include "soapBelgePort.h"
 #include "soapDuz.h"
 #include "soapTurler.h"
@@ -28,6 +31,18 @@ const TCase kCases[] = {
     {"duz_namespaces_requests.xml", "rapor", &soapDuz::kClass_raporDVO},
     {"duz_same_element_requests.xml", "faturaOkuGiris", &soapDuz::kClass_faturaOkuGirisDVO},
     {"belge_literal_requests.xml", "MCCI_IN000001TR01", &soapBelge::kClass_MCCI_IN000001TR01},
+};
+
+// The HL7 data type and narrative goldens, read as records of their class.
+const TCase kHl7Cases[] = {
+    {"hl7_ivl_ts.xml", "x", &hl7Veri::kClass_IVL_TS},
+    {"hl7_types_in_base_slots.xml", "x", &hl7Kap::kClass_Hl7Kap},
+    {"hl7_en_regrouped.xml", "x", &hl7Veri::kClass_EN},
+    {"hl7_ce_one_qualifier.xml", "x", &hl7Veri::kClass_CE},
+    {"hl7_sha.xml", "x", &hl7Veri::kClass_ED},
+    {"hl7_sub_sup_raw.xml", "x", &hl7Anlati::kClass_StrucDoc_Content},
+    {"hl7_table_col_colgroup.xml", "x", &hl7Anlati::kClass_StrucDoc_Table},
+    {"hl7_td_regrouped.xml", "x", &hl7Anlati::kClass_StrucDoc_Td},
 };
 
 QByteArray Golden(const char* name)
@@ -103,6 +118,32 @@ private Q_SLOTS:
       }
     }
     QCOMPARE(read + refused, 600 * int(std::size(kCases)));
+    QVERIFY(refused > 0);
+    QVERIFY(read > 0);
+  }
+
+  void mutatedHl7()
+  {
+    std::mt19937 rnd(20261216);
+    Soap::SetReadLimits({200, 1 << 16});
+    int read = 0, refused = 0;
+    const QString ns = QString::fromLatin1(hl7Veri::HL7_NS);
+    for (const TCase& c : kHl7Cases) {
+      const QByteArray golden = Golden(c.golden);
+      QVERIFY2(!golden.isEmpty(), c.golden);
+      QVERIFY(Soap::RecordFromXml(golden, *c.cls));
+      for (int i = 0; i < 600; ++i) {
+        try {
+          auto rec = Soap::RecordFromXml(Mutate(golden, rnd), *c.cls);
+          Soap::RecordToXmlDefaultNs(*rec, ns, QStringLiteral("x"));
+          ++read;
+        } catch (const EKorError& e) {
+          QVERIFY(!e.Message().isEmpty());
+          ++refused;
+        }
+      }
+    }
+    QCOMPARE(read + refused, 600 * int(std::size(kHl7Cases)));
     QVERIFY(refused > 0);
     QVERIFY(read > 0);
   }

@@ -1090,8 +1090,8 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
         H << "  int " << p.name << "Count() const;\n  " << t << "* " << p.name << "(int index) const;\n"
           << "  void add" << Cap(p.name) << "(::Soap::TOwned<" << t << "> item);\n";
         A << "inline int " << q << p.name << "Count() const { return SoapCount(" << idx << "); }\n"
-          << "inline " << t << "* " << q << p.name << "(int index) const { return static_cast<" << t << "*>(SoapItem(" << idx
-          << ", index)); }\n"
+          << "inline " << t << "* " << q << p.name << "(int index) const { return static_cast<" << t << "*>(SoapItemAs(" << idx
+          << ", index, " << classInfo(p.type).mid(1) << ")); }\n"
           << "inline void " << q << "add" << Cap(p.name) << "(::Soap::TOwned<" << t << "> item) { SoapAdoptItem(" << idx
           << ", item.Release()); }\n";
       } else if (p.array) {
@@ -1101,7 +1101,8 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
       } else if (rec) {
         H << "  " << t << "* " << p.name << "() const;\n  void set" << Cap(p.name) << "(::Soap::TOwned<" << t
           << "> v);\n";
-        A << "inline " << t << "* " << q << p.name << "() const { return static_cast<" << t << "*>(SoapRecord(" << idx << ")); }\n"
+        A << "inline " << t << "* " << q << p.name << "() const { return static_cast<" << t << "*>(SoapRecordAs(" << idx << ", "
+          << classInfo(p.type).mid(1) << ")); }\n"
           << "inline void " << q << "set" << Cap(p.name) << "(::Soap::TOwned<" << t << "> v) { SoapAdopt(" << idx
           << ", v.Release()); }\n";
       } else {

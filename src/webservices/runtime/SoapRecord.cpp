@@ -90,6 +90,21 @@ TRemotable* TRemotable::SoapItem(int i, int item) const
   return SoapValue(i).records.at(size_t(item)).get();
 }
 
+TRemotable* TRemotable::SoapRecordAs(int i, const TClassInfo& cls) const
+{
+  TRemotable* r = SoapRecord(i);
+  return r && r->SoapClass().InheritsFrom(cls) ? r : nullptr;
+}
+
+TRemotable* TRemotable::SoapItemAs(int i, int item, const TClassInfo& cls) const
+{
+  const auto& items = SoapValue(i).records;
+  if (item < 0 || size_t(item) >= items.size())
+    return nullptr;
+  TRemotable* r = items[size_t(item)].get();
+  return r && r->SoapClass().InheritsFrom(cls) ? r : nullptr;
+}
+
 QByteArray TRemotable::SoapBytes(int i) const
 {
   return SoapValue(i).bytes;

@@ -149,6 +149,11 @@ protected:
   void SoapSetTexts(int i, const QStringList& v);
   int SoapCount(int i) const;
   TRemotable* SoapItem(int i, int item) const;
+  // The held record when it is of the class or derives from it, otherwise null: a subclass
+  // may redeclare the property with another class, and a base class's view never sees it
+  // as its own.
+  TRemotable* SoapRecordAs(int i, const TClassInfo& cls) const;
+  TRemotable* SoapItemAs(int i, int item, const TClassInfo& cls) const;
   // Adopting a released record: the generated setters use these, so that no conversion of
   // one unique_ptr type into another is compiled per class.
   void SoapAdopt(int i, TRemotable* v);

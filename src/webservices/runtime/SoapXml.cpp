@@ -674,6 +674,33 @@ QString CaptureXml(QXmlStreamReader& r, const TPropInfo& p, int depth)
 
 void ReadRecordAt(QXmlStreamReader& r, TRemotable& rec, int depth);
 
+// The namespace declarations in scope of the records being read, outermost first: a type
+// name's prefix may be declared on any ancestor (the envelope, the document's root).
+thread_local std::vector<std::pair<QString, QString>> t_scope;
+
+struct TScopeGuard {
+  size_t size = t_scope.size();
+  TScopeGuard() = default;
+  explicit TScopeGuard(const QXmlStreamReader& r) { Push(r); }
+  TScopeGuard(const TScopeGuard&) = delete;
+  TScopeGuard& operator=(const TScopeGuard&) = delete;
+  ~TScopeGuard() { t_scope.resize(size); }
+  static void Push(const QXmlStreamReader& r)
+  {
+    for (const auto& d : r.namespaceDeclarations())
+      t_scope.emplace_back(d.prefix().toString(), d.namespaceUri().toString());
+  }
+};
+
+// The namespace of a prefix in scope; null when it is declared nowhere.
+QString ScopeNs(QStringView prefix)
+{
+  for (auto d = t_scope.rbegin(); d != t_scope.rend(); ++d)
+    if (d->first == prefix)
+      return d->second;
+  return {};
+}
+
 // A new record of the declared class, or of the class its xsi:type names.
 std::unique_ptr<TRemotable> ReadNew(QXmlStreamReader& r, const TClassInfo& declared, int depth)
 {
@@ -685,7 +712,7 @@ std::unique_ptr<TRemotable> ReadNew(QXmlStreamReader& r, const TClassInfo& decla
     const qsizetype colon = type.indexOf(u':');
     const QStringView prefix = colon < 0 ? QStringView() : type.left(colon);
     const QStringView local = colon < 0 ? type : type.mid(colon + 1);
-    QString ns;  // known when the prefix is declared on the element itself
+    QString ns = ScopeNs(prefix);  // lenient where the prefix is declared nowhere
     for (const auto& d : r.namespaceDeclarations())
       if (d.prefix() == prefix)
         ns = d.namespaceUri().toString();
@@ -697,6 +724,7 @@ std::unique_ptr<TRemotable> ReadNew(QXmlStreamReader& r, const TClassInfo& decla
                           .arg(type.left(80).toString(), QString::fromUtf8(declared.xmlName)));
   }
   std::unique_ptr<TRemotable> rec(cls->create());
+  TScopeGuard scope(r);
   ReadRecordAt(r, *rec, depth);
   return rec;
 }
@@ -951,11 +979,14 @@ TSoapValue ParseResponse(const TServiceInfo& service, const TOperationInfo& op, 
   bool inBody = false;
   const QLatin1String answerElement(op.answer.xmlName);
   const bool record = op.answer.kind == TPropKind::Record;
+  TScopeGuard scope;  // the envelope's and the body's declarations
   while (!r.atEnd() && !r.hasError()) {
     r.readNext();
     if (!r.isStartElement())
       continue;
     if (!inBody) {
+      if (r.name() == QLatin1String("Envelope") || r.name() == QLatin1String("Body"))
+        TScopeGuard::Push(r);
       inBody = r.name() == QLatin1String("Body");
       continue;
     }
