@@ -138,6 +138,7 @@ class TestHl7 : public QObject {
 private slots:
   void counts_data();
   void counts();
+  void registryNames();
   void roundTrip_data();
   void roundTrip();
   void golden_data();
@@ -169,6 +170,21 @@ void TestHl7::counts()
   QCOMPARE(got, expected);
   QCOMPARE(c.props, c.text + c.enumerated + c.int64 + c.real + c.binary + c.object + c.repeated);
   QCOMPARE(c.props, c.optional + c.required);
+}
+
+void TestHl7::registryNames()
+{
+  // The named types (enumerations, text, truth, number, binary and raw types) and the array
+  // types the descriptions make, and the registry's answer by XML name and declared class.
+  QCOMPARE(hl7Veri::kModuleNamedTypeCount, 60);
+  QCOMPARE(hl7Anlati::kModuleNamedTypeCount, 2);
+  QCOMPARE(hl7Veri::kModuleArrayTypeCount, 36);
+  QCOMPARE(hl7Anlati::kModuleArrayTypeCount, 18);
+  QCOMPARE(QString::fromUtf8(hl7Veri::kModuleArrayTypes[0]), QStringLiteral("Array_Of_SXCM_TS"));
+  QCOMPARE(FindClass(u"ST", kNs, ED::StaticClass()), &ST2::StaticClass());
+  QCOMPARE(FindClass(u"StrucDoc.Tbody", kNs, StrucDoc_Tbody::StaticClass()), &StrucDoc_Tbody::StaticClass());
+  QCOMPARE(FindClass(u"PQ", u"urn:foreign", QTY::StaticClass()), nullptr);
+  QCOMPARE(FindClass(u"PQ", kNs, CD::StaticClass()), nullptr);
 }
 
 void TestHl7::roundTrip_data()

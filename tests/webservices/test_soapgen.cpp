@@ -33,6 +33,8 @@ private Q_SLOTS:
                                         << "Deneme.svc:7: hata: 'x' özelliği iki kez tanımlanmış (ilki satır 5)";
     QTest::newRow("duplicate inherited property") << head + "class A\n  x text\nclass B : A\n  x int\n"
                                                   << "Deneme.svc:7: hata: 'x' özelliği iki kez tanımlanmış";
+    QTest::newRow("named type of no plain type") << head + "type cs Bilinmeyen\nclass A\n  x cs\n"
+                                                 << "Deneme.svc:4: hata: biçim: type AD text|xml|bool|int64|double|base64 [xml=AD]";
     QTest::newRow("redeclared without inherited") << head + "class A\n  x text\nclass B : A\n  y int redeclared\n"
                                                   << "Deneme.svc:7: hata: yeniden tanımlanan 'y' üyesi temel sınıflarda yok";
     QTest::newRow("shared XML name without xml=") << head + "class A\n  x text\n  y text xml=x\n  x text optional\n"
