@@ -25,6 +25,9 @@
 //   fault CLASS
 //   type NAME BASE [xml=NAME]        a named type of the schema held as a plain type (text,
 //                                    xml, bool, int64, double, base64): "type cs text"
+//   template NAME PARAM...           lines up to "end", written once for a family of
+//     ... $PARAM ...                 classes; "expand NAME ARG..." writes them with each
+//   end                              $PARAM replaced (one expand line per family member)
 //   enum NAME
 //     VALUE [xml=TEXT]               indented: values in order, the first the default
 //   class NAME [: BASE] [xml=NAME] [ns=NS]
@@ -50,6 +53,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -252,13 +256,74 @@ public:
   Module m;
   QStringList included;
 
-  void Parse(const QStringList& lines)
+  // Templates written out: each line with the number of the line it came from.
+  static QList<QPair<QString, int>> Expand(const QStringList& lines)
+  {
+    struct Template {
+      QStringList params;
+      QList<QPair<QString, int>> body;
+    };
+    QHash<QString, Template> templates;
+    QList<QPair<QString, int>> out;
+    for (int i = 0; i < lines.size(); ++i) {
+      const int no = i + 1;
+      const QStringList t = Tokens(lines[i], no);
+      const bool top = !t.isEmpty() && !lines[i][0].isSpace();
+      if (top && t[0] == "template") {
+        if (t.size() < 2 || !IsIdent(t[1]))
+          Error(no, "biçim: template AD PARAMETRE...");
+        Template tpl;
+        tpl.params = t.mid(2);
+        int j = i + 1;
+        for (; j < lines.size(); ++j) {
+          const QStringList e = Tokens(lines[j], j + 1);
+          if (!e.isEmpty() && !lines[j][0].isSpace() && e[0] == "end")
+            break;
+          tpl.body.append({lines[j], j + 1});
+        }
+        if (j == lines.size())
+          Error(no, "'template' satırının 'end' satırı yok");
+        if (t.size() >= 2)
+          templates.insert(t[1], tpl);
+        i = j;
+        continue;
+      }
+      if (top && t[0] == "expand") {
+        if (t.size() < 2 || !templates.contains(t[1])) {
+          Error(no, "bilinmeyen şablon '" + t.value(1) + "'");
+          continue;
+        }
+        const Template& tpl = templates[t[1]];
+        if (t.size() - 2 != tpl.params.size()) {
+          Error(no, QString("'%1' şablonu %2 değer alır").arg(t[1]).arg(tpl.params.size()));
+          continue;
+        }
+        for (const auto& b : tpl.body) {
+          QString line = b.first;
+          // Longer names first, so that $T does not cut $TS.
+          QList<int> order;
+          for (int k = 0; k < tpl.params.size(); ++k)
+            order << k;
+          std::sort(order.begin(), order.end(), [&](int a, int c) { return tpl.params[a].size() > tpl.params[c].size(); });
+          for (int k : order)
+            line.replace("$" + tpl.params[k], t[2 + k]);
+          out.append({line, no});
+        }
+        continue;
+      }
+      out.append({lines[i], no});
+    }
+    return out;
+  }
+
+  void Parse(const QStringList& input)
   {
     Class* cls = nullptr;
     Enum* enm = nullptr;
+    const QList<QPair<QString, int>> lines = Expand(input);
     for (int i = 0; i < lines.size(); ++i) {
-      const int no = i + 1;
-      const QString& raw = lines[i];
+      const int no = lines[i].second;
+      const QString& raw = lines[i].first;
       const QStringList t = Tokens(raw, no);
       if (t.isEmpty())
         continue;
