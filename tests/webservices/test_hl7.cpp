@@ -5,6 +5,7 @@
 #include "hl7Kap.h"
 #include "hl7Veri.h"
 
+#include <QLocale>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -21,7 +22,7 @@ const QString kNs = QString::fromLatin1(HL7_NS);
 // Counts over the generated tables, by the kinds and marks of the model.
 struct TCounts {
   int classes = 0, props = 0, text = 0, enumerated = 0, int64 = 0, real = 0, binary = 0, object = 0, repeated = 0,
-      attributes = 0, optional = 0, required = 0, nillable = 0;
+      attributes = 0, optional = 0, required = 0, nillable = 0, renamed = 0;
 };
 
 TCounts Count(const TClassInfo* const* classes, int count)
@@ -51,6 +52,7 @@ TCounts Count(const TClassInfo* const* classes, int count)
       // Arrays count by their optional mark as every other property does.
       ((p.marks & pmOptional) ? c.optional : c.required) += 1;
       c.nillable += (p.marks & pmNillable) ? 1 : 0;
+      c.renamed += qstrcmp(p.name, p.xmlName) ? 1 : 0;
     }
   }
   return c;
@@ -154,9 +156,9 @@ void TestHl7::counts_data()
   QTest::addColumn<int>("family");
   QTest::addColumn<QList<int>>("expected");
   // classes, properties, text, enumerated or Boolean, 64-bit, double, binary, object or raw,
-  // repeated, attributes, optional, required, nillable
-  QTest::newRow("data types") << 0 << QList<int>{74, 233, 51, 32, 7, 1, 2, 98, 42, 91, 183, 50, 0};
-  QTest::newRow("narrative") << 1 << QList<int>{20, 211, 122, 0, 0, 0, 0, 7, 82, 122, 203, 8, 0};
+  // repeated, attributes, optional, required, nillable, members named otherwise on the wire
+  QTest::newRow("data types") << 0 << QList<int>{74, 233, 51, 32, 7, 1, 2, 98, 42, 91, 183, 50, 0, 53};
+  QTest::newRow("narrative") << 1 << QList<int>{20, 211, 122, 0, 0, 0, 0, 7, 82, 122, 203, 8, 0, 9};
 }
 
 void TestHl7::counts()
@@ -166,7 +168,7 @@ void TestHl7::counts()
   const TCounts c = family == 0 ? Count(hl7Veri::kModuleClasses, hl7Veri::kModuleClassCount)
                                 : Count(hl7Anlati::kModuleClasses, hl7Anlati::kModuleClassCount);
   const QList<int> got{c.classes, c.props, c.text, c.enumerated, c.int64, c.real, c.binary, c.object, c.repeated,
-                       c.attributes, c.optional, c.required, c.nillable};
+                       c.attributes, c.optional, c.required, c.nillable, c.renamed};
   QCOMPARE(got, expected);
   QCOMPARE(c.props, c.text + c.enumerated + c.int64 + c.real + c.binary + c.object + c.repeated);
   QCOMPARE(c.props, c.optional + c.required);
@@ -253,10 +255,13 @@ void TestHl7::golden_data()
     };
     auto ts = std::make_unique<TS2>();
     ts->setValue(QStringLiteral("20261215"));
-    putQty(std::move(ts), true);
+    put(std::move(ts), false);
     auto n = std::make_unique<INT2>();
     n->setValue(12);
-    putQty(std::move(n), true);
+    put(std::move(n), false);
+    auto q = std::make_unique<PQ>();
+    q->setValue(QStringLiteral("4"));
+    putQty(std::move(q), true);
     auto b = std::make_unique<BL2>();
     b->setValue(false);
     put(std::move(b), false);
@@ -265,7 +270,7 @@ void TestHl7::golden_data()
     put(std::move(cs), false);
     auto r = std::make_unique<REAL2>();
     r->setValue(QStringLiteral("1.5"));
-    putQty(std::move(r), true);
+    put(std::move(r), false);
     auto on = std::make_unique<ON_>();
     on->setUse(QStringLiteral("L"));
     put(std::move(on), false);
@@ -350,6 +355,21 @@ void TestHl7::redeclaredShapeRefused()
   st.setThumbnail(std::make_unique<ED>());
   QVERIFY(st.thumbnail());
   QCOMPARE(static_cast<ED&>(st).thumbnail(), nullptr);
+  // An optional object given but absent: flagged, and nothing written.
+  CD cd;
+  cd.setOriginalText(nullptr);
+  QVERIFY(cd.originalText_Specified());
+  QVERIFY(!Write(cd).contains("originalText"));
+  // Numbers go out in the C locale whatever the workstation's.
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+  UVP_TS uvp;
+  uvp.setProbability(0.25);
+  INT2 big;
+  big.setValue(-9000000000LL);
+  const QByteArray numbers = Write(uvp) + Write(big);
+  QLocale::setDefault(saved);
+  QVERIFY2(numbers.contains("probability=\"0.25\"") && numbers.contains("value=\"-9000000000\""), numbers.constData());
   // A given flag stays set, an empty text included.
   II id;
   id.setRoot(QString());
