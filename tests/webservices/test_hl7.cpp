@@ -306,7 +306,8 @@ void TestHl7::golden_data()
     CS2 cs;
     cs.setCode(QStringLiteral("A"));
     SLIST_TS sl;
-    return Write(bn) + Write(cs) + Write(sl);
+    ST2 st;  // required closed lists carry their first value, the empty binary is left out
+    return Write(bn) + Write(cs) + Write(sl) + Write(st);
   });
   QTest::newRow("paragraph_text") << TBuild([] {
     auto p = Read<StrucDoc_Paragraph>(Doc(">önce <content ID=\"c1\">içinde</content> sonra</x>"));

@@ -394,12 +394,17 @@ bool Written(const TPropInfo& p, const TSoapValue& v)
     return v.assigned;
   if (!(p.marks & pmOmitEmpty))
     return true;
-  // A required member without a value: an empty text or fragment and an absent record are
-  // left out; numbers, truth values and enumerations always have one.
+  // A required member without a value: an empty text, fragment or byte sequence, no date
+  // and an absent record are left out; numbers, truth values and enumerations always have one.
   switch (p.kind) {
   case TPropKind::Text:
   case TPropKind::Xml:
     return !v.text.isEmpty();
+  case TPropKind::Base64:
+    return !v.bytes.isEmpty();
+  case TPropKind::DateTime:
+  case TPropKind::Date:
+    return v.moment.isValid();
   case TPropKind::Record:
     return (p.marks & (pmRepeated | pmWrapped)) || v.record || v.ref;
   default:
