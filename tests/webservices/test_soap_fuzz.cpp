@@ -94,48 +94,43 @@ class TestSoapFuzz : public QObject {
 private Q_SLOTS:
   void mutatedAnswers()
   {
-    std::mt19937 rnd(20261215);  // fixed: a failure can be repeated
-    Soap::SetReadLimits({200, 1 << 16});
-    int read = 0, refused = 0;
-    for (const TCase& c : kCases) {
-      const QByteArray golden = Golden(c.golden);
-      QVERIFY2(!golden.isEmpty(), c.golden);
+    Run(kCases, std::size(kCases), 20261215, [](const TCase& c, const QByteArray& text) {
       const Soap::TServiceInfo& info = soapTurler::TurSoapInfo();
       const Soap::TOperationInfo op{"fuzz", nullptr, 0, {"answer", c.element, Soap::TPropKind::Record, 0, c.cls, nullptr, nullptr}};
-      // The golden form itself reads.
-      QVERIFY(Soap::ParseResponse(info, op, golden).assigned);
-      for (int i = 0; i < 600; ++i) {
-        const QByteArray text = Mutate(golden, rnd);
-        try {
-          Soap::TSoapValue v = Soap::ParseResponse(info, op, text);
-          ++read;
-          if (v.record)
-            Soap::RecordToXml(*v.record, {}, QStringLiteral("x"));
-        } catch (const EKorError& e) {
-          QVERIFY(!e.Message().isEmpty());
-          ++refused;
-        }
-      }
-    }
-    QCOMPARE(read + refused, 600 * int(std::size(kCases)));
-    QVERIFY(refused > 0);
-    QVERIFY(read > 0);
+      Soap::TSoapValue v = Soap::ParseResponse(info, op, text);
+      if (!v.assigned)
+        throw EKorError(QStringLiteral("no answer"));
+      if (v.record)
+        Soap::RecordToXml(*v.record, {}, QStringLiteral("x"));
+    });
   }
 
+  // The HL7 records read bare, as a document element, and written back.
   void mutatedHl7()
   {
-    std::mt19937 rnd(20261216);
+    Run(kHl7Cases, std::size(kHl7Cases), 20261216, [](const TCase& c, const QByteArray& text) {
+      auto rec = Soap::RecordFromXml(text, *c.cls);
+      Soap::RecordToXmlDefaultNs(*rec, QString::fromLatin1(hl7Veri::HL7_NS), QStringLiteral("x"));
+    });
+  }
+
+private:
+  // Each golden form reads; each of 600 mutated copies either reads or is refused with a
+  // message (seed fixed: a failure can be repeated).
+  template <class F>
+  void Run(const TCase* cases, size_t count, unsigned seed, F read1)
+  {
+    std::mt19937 rnd(seed);
     Soap::SetReadLimits({200, 1 << 16});
     int read = 0, refused = 0;
-    const QString ns = QString::fromLatin1(hl7Veri::HL7_NS);
-    for (const TCase& c : kHl7Cases) {
+    for (size_t k = 0; k < count; ++k) {
+      const TCase& c = cases[k];
       const QByteArray golden = Golden(c.golden);
       QVERIFY2(!golden.isEmpty(), c.golden);
-      QVERIFY(Soap::RecordFromXml(golden, *c.cls));
+      read1(c, golden);
       for (int i = 0; i < 600; ++i) {
         try {
-          auto rec = Soap::RecordFromXml(Mutate(golden, rnd), *c.cls);
-          Soap::RecordToXmlDefaultNs(*rec, ns, QStringLiteral("x"));
+          read1(c, Mutate(golden, rnd));
           ++read;
         } catch (const EKorError& e) {
           QVERIFY(!e.Message().isEmpty());
@@ -143,7 +138,7 @@ private Q_SLOTS:
         }
       }
     }
-    QCOMPARE(read + refused, 600 * int(std::size(kHl7Cases)));
+    QCOMPARE(read + refused, 600 * int(count));
     QVERIFY(refused > 0);
     QVERIFY(read > 0);
   }
