@@ -243,7 +243,7 @@ void TestHl7::golden_data()
   });
   QTest::newRow("types_in_base_slots") << TBuild([] {
     QByteArray out;
-    auto put = [&out](TOwned<ANY> v, bool) {
+    auto put = [&out](TOwned<TRemotable> v, bool) {
       hl7Kap::Hl7Kap k;
       k.setValue(std::move(v));
       out += Write(k);
@@ -265,6 +265,9 @@ void TestHl7::golden_data()
     auto b = std::make_unique<BL2>();
     b->setValue(false);
     put(std::move(b), false);
+    auto st = std::make_unique<ST2>();
+    st->setLanguage(QStringLiteral("tr"));
+    put(std::move(st), false);
     auto cs = std::make_unique<CS2>();
     cs->setCode(QStringLiteral("N"));
     put(std::move(cs), false);
@@ -387,7 +390,10 @@ void TestHl7::typeThroughScope()
   auto* n = dynamic_cast<INT2*>(k->qty());
   QVERIFY(n);
   QCOMPARE(n->value(), -9000000000LL);
-  // The same name in a foreign namespace is no class of the model.
+  // The ANY slot holds the text types too, which derive from ED.
+  auto st = Read<hl7Kap::Hl7Kap>(Doc("><value xsi:type=\"ST\" language=\"tr\">metin</value></x>"));
+  QVERIFY(dynamic_cast<ST2*>(st->value()));
+    // The same name in a foreign namespace is no class of the model.
   QVERIFY_THROWS_EXCEPTION(EKorError, Read<hl7Kap::Hl7Kap>("<x xmlns=\"urn:hl7-org:v3\" xmlns:f=\"urn:foreign\" "
                                                             "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
                                                             "<qty xsi:type=\"f:INT\"/></x>"));

@@ -30,7 +30,9 @@
 //   end                              $PARAM replaced (one expand line per family member)
 //   enum NAME
 //     VALUE [xml=TEXT]               indented: values in order, the first the default
-//   class NAME [: BASE] [xml=NAME] [ns=NS]
+//   class NAME [: BASE] [xml=NAME] [ns=NS] [also=CLASS]
+//                                    also: a member declared with this class also takes
+//                                    records of CLASS and its subclasses (named by xsi:type)
 //     member type[[]] marks...       indented: properties in wire order
 // Types: text int int64 double decimal bool datetime date base64 xml, an enumeration or a
 // class; "[]" makes an array.
@@ -92,6 +94,7 @@ struct Class {
   QList<int> slotOf;  // the slot of each own property
   int total = 0;     // slots over the chain
   bool flat = false; // the chain redeclares a property
+  QString also;      // its members also take records of this class
   QString module;  // set for a class of a used description
 };
 
@@ -591,6 +594,8 @@ private:
         c.xmlName = t[i].mid(4);
       } else if (t[i].startsWith("ns=")) {
         c.ns = Value(t[i].mid(3), no);
+      } else if (t[i].startsWith("also=")) {
+        c.also = t[i].mid(5);
       } else {
         Error(no, "sınıf satırında bilinmeyen sözcük '" + t[i] + "'");
       }
@@ -779,6 +784,10 @@ void Validate(Module& m)
   auto find = [&](const QString& t) { return byName.value(t); };
   // Bases: known, no cycle; first indexes after the chain.
   for (Class& c : m.classes) {
+    if (!c.also.isEmpty() && !isClass(c.also)) {
+      Error(c.line, "bilinmeyen sınıf '" + c.also + "'");
+      c.also.clear();
+    }
     if (c.base.isEmpty())
       continue;
     if (!isClass(c.base)) {
@@ -1185,22 +1194,29 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
       << (c.base.isEmpty() ? QString("nullptr") : classInfo(c.base)) << ", "
       << (c.props.isEmpty() ? QString("nullptr") : "kProps_" + c.name) << ", " << c.props.size() << ", "
       << c.firstIndex << ", &Create_" << c.name;
-    if (c.flat)
-      C << ", kFlat_" << c.name << ", " << c.total;
+    if (c.flat || !c.also.isEmpty())
+      C << ", " << (c.flat ? "kFlat_" + c.name : QString("nullptr")) << ", " << (c.flat ? c.total : 0);
+    if (!c.also.isEmpty())
+      C << ", " << classInfo(c.also);
     C << "};\n";
     C << c.name << "::" << c.name << "() : " << base << "(kClass_" << c.name << ") {}\n";
     for (int i = 0; i < c.props.size(); ++i) {
       const Prop& p = c.props[i];
       const int idx = c.slotOf[i];
-      const QString t = cppType(p.type);
       const QString q = c.name + "::";
       const bool rec = byName.contains(p.type);
+      // A member of an open class holds any record: typed as the base of them all.
+      const bool open = rec && !byName[p.type]->also.isEmpty();
+      const QString t = open ? QString("::Soap::TRemotable") : cppType(p.type);
+      const QString itemGet = open ? "SoapItem(" + QString::number(idx) + ", index)"
+                                   : "static_cast<" + t + "*>(SoapItemAs(" + QString::number(idx) + ", index, " + (rec ? classInfo(p.type).mid(1) : QString()) + "))";
+      const QString recGet = open ? "SoapRecord(" + QString::number(idx) + ")"
+                                  : "static_cast<" + t + "*>(SoapRecordAs(" + QString::number(idx) + ", " + (rec ? classInfo(p.type).mid(1) : QString()) + "))";
       if (p.array && rec) {
         H << "  int " << p.name << "Count() const;\n  " << t << "* " << p.name << "(int index) const;\n"
           << "  void add" << Cap(p.name) << "(::Soap::TOwned<" << t << "> item);\n";
         A << "inline int " << q << p.name << "Count() const { return SoapCount(" << idx << "); }\n"
-          << "inline " << t << "* " << q << p.name << "(int index) const { return static_cast<" << t << "*>(SoapItemAs(" << idx
-          << ", index, " << classInfo(p.type).mid(1) << ")); }\n"
+          << "inline " << t << "* " << q << p.name << "(int index) const { return " << itemGet << "; }\n"
           << "inline void " << q << "add" << Cap(p.name) << "(::Soap::TOwned<" << t << "> item) { SoapAdoptItem(" << idx
           << ", item.Release()); }\n";
       } else if (p.array) {
@@ -1210,8 +1226,7 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
       } else if (rec) {
         H << "  " << t << "* " << p.name << "() const;\n  void set" << Cap(p.name) << "(::Soap::TOwned<" << t
           << "> v);\n";
-        A << "inline " << t << "* " << q << p.name << "() const { return static_cast<" << t << "*>(SoapRecordAs(" << idx << ", "
-          << classInfo(p.type).mid(1) << ")); }\n"
+        A << "inline " << t << "* " << q << p.name << "() const { return " << recGet << "; }\n"
           << "inline void " << q << "set" << Cap(p.name) << "(::Soap::TOwned<" << t << "> v) { SoapAdopt(" << idx
           << ", v.Release()); }\n";
       } else {

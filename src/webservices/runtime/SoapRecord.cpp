@@ -222,7 +222,7 @@ const TClassInfo* FindClass(QStringView xmlName, QStringView ns, const TClassInf
     const TClassInfo* c = it.value();
     if (!ns.isEmpty() && c->ns && ns != QLatin1String(c->ns))
       continue;
-    if (!c->InheritsFrom(declared))
+    if (!declared.Accepts(*c))
       continue;
     // Several classes may share one XML name (restricted types): the declared one wins.
     if (c == &declared)

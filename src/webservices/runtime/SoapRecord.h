@@ -75,10 +75,15 @@ struct TClassInfo {
   // redeclared ones with their own type and marks in the inherited place.
   const TPropInfo* flat = nullptr;
   int flatCount = 0;
+  // A property declared with this class also takes the records of this other class and
+  // its subclasses (the HL7 ANY slot holds the text types, which derive from ED instead).
+  const TClassInfo* also = nullptr;
 
   int TotalCount() const { return flat ? flatCount : firstIndex + propCount; }
   const TPropInfo& Prop(int index) const;  // over the whole chain
   bool InheritsFrom(const TClassInfo& other) const;
+  // True when a property declared with this class can hold a record of the class.
+  bool Accepts(const TClassInfo& cls) const { return cls.InheritsFrom(*this) || (also && cls.InheritsFrom(*also)); }
 };
 
 struct TSoapValue;  // the storage of one property: SoapValue.h

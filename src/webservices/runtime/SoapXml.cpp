@@ -428,7 +428,7 @@ void CheckShape(const TPropInfo& p, const TSoapValue& v)
     if (many && v.record)
       ShapeError(p, QStringLiteral("bu sınıfta bir dizidir, tek değer verilmiş"));
     auto check = [&](const TRemotable* r) {
-      if (r && p.recordClass && !r->SoapClass().InheritsFrom(*p.recordClass))
+      if (r && p.recordClass && !p.recordClass->Accepts(r->SoapClass()))
         ShapeError(p, QStringLiteral("'%1' sınıfı bu alanın '%2' sınıfından türemiyor")
                           .arg(QString::fromUtf8(r->SoapClass().xmlName), QString::fromUtf8(p.recordClass->xmlName)));
     };
