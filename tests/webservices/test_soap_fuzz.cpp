@@ -1,5 +1,8 @@
 #include "KorError.h"
 #include "SoapXml.h"
+#include "hl7Anlati.h"
+#include "hl7Kap.h"
+#include "hl7Veri.h"
 #include "soapBelgePort.h"
 #include "soapDuz.h"
 #include "soapTurler.h"
@@ -28,6 +31,18 @@ const TCase kCases[] = {
     {"duz_namespaces_requests.xml", "rapor", &soapDuz::kClass_raporDVO},
     {"duz_same_element_requests.xml", "faturaOkuGiris", &soapDuz::kClass_faturaOkuGirisDVO},
     {"belge_literal_requests.xml", "MCCI_IN000001TR01", &soapBelge::kClass_MCCI_IN000001TR01},
+};
+
+// The HL7 data type and narrative goldens, read as records of their class.
+const TCase kHl7Cases[] = {
+    {"hl7_ivl_ts.xml", "x", &hl7Veri::kClass_IVL_TS},
+    {"hl7_types_in_base_slots.xml", "x", &hl7Kap::kClass_Hl7Kap},
+    {"hl7_en_regrouped.xml", "x", &hl7Veri::kClass_EN},
+    {"hl7_ce_one_qualifier.xml", "x", &hl7Veri::kClass_CE},
+    {"hl7_sha.xml", "x", &hl7Veri::kClass_ED},
+    {"hl7_sub_sup_raw.xml", "x", &hl7Anlati::kClass_StrucDoc_Content},
+    {"hl7_table_col_colgroup.xml", "x", &hl7Anlati::kClass_StrucDoc_Table},
+    {"hl7_td_regrouped.xml", "x", &hl7Anlati::kClass_StrucDoc_Td},
 };
 
 QByteArray Golden(const char* name)
@@ -79,30 +94,51 @@ class TestSoapFuzz : public QObject {
 private Q_SLOTS:
   void mutatedAnswers()
   {
-    std::mt19937 rnd(20261215);  // fixed: a failure can be repeated
-    Soap::SetReadLimits({200, 1 << 16});
-    int read = 0, refused = 0;
-    for (const TCase& c : kCases) {
-      const QByteArray golden = Golden(c.golden);
-      QVERIFY2(!golden.isEmpty(), c.golden);
+    Run(kCases, std::size(kCases), 20261215, [](const TCase& c, const QByteArray& text) {
       const Soap::TServiceInfo& info = soapTurler::TurSoapInfo();
       const Soap::TOperationInfo op{"fuzz", nullptr, 0, {"answer", c.element, Soap::TPropKind::Record, 0, c.cls, nullptr, nullptr}};
-      // The golden form itself reads.
-      QVERIFY(Soap::ParseResponse(info, op, golden).assigned);
+      Soap::TSoapValue v = Soap::ParseResponse(info, op, text);
+      if (!v.assigned)
+        throw EKorError(QStringLiteral("no answer"));
+      if (v.record)
+        Soap::RecordToXml(*v.record, {}, QStringLiteral("x"));
+    });
+  }
+
+  // The HL7 records read bare, as a document element, and written back.
+  void mutatedHl7()
+  {
+    Run(kHl7Cases, std::size(kHl7Cases), 20261216, [](const TCase& c, const QByteArray& text) {
+      auto rec = Soap::RecordFromXml(text, *c.cls);
+      Soap::RecordToXmlDefaultNs(*rec, QString::fromLatin1(hl7Veri::HL7_NS), QStringLiteral("x"));
+    });
+  }
+
+private:
+  // Each golden form reads; each of 600 mutated copies either reads or is refused with a
+  // message (seed fixed: a failure can be repeated).
+  template <class F>
+  void Run(const TCase* cases, size_t count, unsigned seed, F read1)
+  {
+    std::mt19937 rnd(seed);
+    Soap::SetReadLimits({200, 1 << 16});
+    int read = 0, refused = 0;
+    for (size_t k = 0; k < count; ++k) {
+      const TCase& c = cases[k];
+      const QByteArray golden = Golden(c.golden);
+      QVERIFY2(!golden.isEmpty(), c.golden);
+      read1(c, golden);
       for (int i = 0; i < 600; ++i) {
-        const QByteArray text = Mutate(golden, rnd);
         try {
-          Soap::TSoapValue v = Soap::ParseResponse(info, op, text);
+          read1(c, Mutate(golden, rnd));
           ++read;
-          if (v.record)
-            Soap::RecordToXml(*v.record, {}, QStringLiteral("x"));
         } catch (const EKorError& e) {
           QVERIFY(!e.Message().isEmpty());
           ++refused;
         }
       }
     }
-    QCOMPARE(read + refused, 600 * int(std::size(kCases)));
+    QCOMPARE(read + refused, 600 * int(count));
     QVERIFY(refused > 0);
     QVERIFY(read > 0);
   }

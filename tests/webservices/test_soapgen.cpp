@@ -33,6 +33,16 @@ private Q_SLOTS:
                                         << "Deneme.svc:7: hata: 'x' özelliği iki kez tanımlanmış (ilki satır 5)";
     QTest::newRow("duplicate inherited property") << head + "class A\n  x text\nclass B : A\n  x int\n"
                                                   << "Deneme.svc:7: hata: 'x' özelliği iki kez tanımlanmış";
+    QTest::newRow("named type of no plain type") << head + "type cs Bilinmeyen\nclass A\n  x cs\n"
+                                                 << "Deneme.svc:4: hata: biçim: type AD text|xml|bool|int64|double|base64 [xml=AD]";
+    QTest::newRow("template value count") << head + "template T A B\nclass C$A : $B\nend\nexpand T X\n"
+                                          << "Deneme.svc:7: hata: 'T' şablonu 2 değer alır";
+    QTest::newRow("also of an unknown class") << head + "class A also=Yok\n  x text\n"
+                                              << "Deneme.svc:4: hata: bilinmeyen sınıf 'Yok'";
+    QTest::newRow("redeclared without inherited") << head + "class A\n  x text\nclass B : A\n  y int redeclared\n"
+                                                  << "Deneme.svc:7: hata: yeniden tanımlanan 'y' üyesi temel sınıflarda yok";
+    QTest::newRow("shared XML name without xml=") << head + "class A\n  x text\n  y text xml=x\n  x text optional\n"
+                                                  << "Deneme.svc:7: hata: 'x' özelliği iki kez tanımlanmış";
     QTest::newRow("duplicate class") << head + "class A\n  x text\nclass A\n"
                                      << "Deneme.svc:6: hata: 'A' sınıfı iki kez tanımlanmış";
     QTest::newRow("unknown mark") << head + "class A\n  x text optionel\n"

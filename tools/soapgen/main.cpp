@@ -8,6 +8,8 @@
 //                                    this module refers to them instead of copying them
 //   namespace NS                     target namespace of the classes (const or "literal")
 //   elements qualified|unqualified   form of child elements
+//   empty omit                       required texts, fragments and records without a value
+//                                    are left out (the default writes them empty)
 //   service NAME                     interface (port type) name
 //   soap 1.1|1.2
 //   encoding NAME
@@ -21,14 +23,25 @@
 //                                    nillable repeated unqualified qualified nozone ns=NS;
 //                                    literal: the one record parameter is the body element
 //   fault CLASS
+//   type NAME BASE [xml=NAME]        a named type of the schema held as a plain type (text,
+//                                    xml, bool, int64, double, base64): "type cs text"
+//   template NAME PARAM...           lines up to "end", written once for a family of
+//     ... $PARAM ...                 classes; "expand NAME ARG..." writes them with each
+//   end                              $PARAM replaced (one expand line per family member)
 //   enum NAME
 //     VALUE [xml=TEXT]               indented: values in order, the first the default
-//   class NAME [: BASE] [xml=NAME] [ns=NS]
+//   class NAME [: BASE] [xml=NAME] [ns=NS] [also=CLASS]
+//                                    also: a member declared with this class also takes
+//                                    records of CLASS and its subclasses (named by xsi:type)
 //     member type[[]] marks...       indented: properties in wire order
 // Types: text int int64 double decimal bool datetime date base64 xml, an enumeration or a
 // class; "[]" makes an array.
 // Marks: optional nillable unqualified qualified attribute content reference repeated
-//        wrapped nozone item=NAME xml=NAME ns=NS
+//        wrapped nozone item=NAME xml=NAME ns=NS redeclared[=INHERITED]
+// A redeclared member takes the inherited member's slot and place (the inherited member of
+// the same name, or the one named) with its own type and marks. Several element members
+// may share one XML name when the later ones name it with xml=: written in member order,
+// read into the first of them not yet given.
 // Any error stops with "file:line: hata: ..." and exit code 1.
 
 #include <QCoreApplication>
@@ -42,6 +55,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -59,10 +73,14 @@ enum Mark : unsigned {
   mQualified = 1 << 8,
   mNoZone = 1 << 9,
   mNullAsNil = 1 << 10,
+  mOmitEmpty = 1 << 11,
 };
 
 struct Prop {
   QString name, xmlName, type, ns, itemName;
+  QString redeclares;  // the inherited member whose slot it takes
+  QString alias;       // the XML name of the named type it was declared with
+  bool explicitXml = false;
   bool array = false;
   unsigned marks = 0;
   int line = 0;
@@ -73,6 +91,10 @@ struct Class {
   QList<Prop> props;
   int line = 0;
   int firstIndex = 0;
+  QList<int> slotOf;  // the slot of each own property
+  int total = 0;     // slots over the chain
+  bool flat = false; // the chain redeclares a property
+  QString also;      // its members also take records of this class
   QString module;  // set for a class of a used description
 };
 
@@ -86,6 +108,11 @@ struct Enum {
   QList<EnumValue> values;
   int line = 0;
   QString module;
+};
+
+struct Alias {
+  QString name, base, xmlName, module;
+  int line = 0;
 };
 
 struct Param {
@@ -108,6 +135,7 @@ struct Module {
   QList<QPair<QString, QString>> consts;
   QString ns;
   bool unqualified = false;
+  bool omitEmpty = false;
   bool hasService = false;
   QString service, soap = QStringLiteral("1.1"), encoding = QStringLiteral("utf-8"),
                    action = QStringLiteral("%operationName%"), hostKey, hostDefault, path, wsdlFile, wsdlService, wsdlPort;
@@ -116,6 +144,7 @@ struct Module {
   QList<Enum> enums;
   QList<Class> usedClasses;
   QList<Enum> usedEnums;
+  QList<Alias> aliases, usedAliases;
   QStringList usedModules;
   QList<Op> ops;
   QList<QPair<QString, int>> faults;
@@ -230,13 +259,74 @@ public:
   Module m;
   QStringList included;
 
-  void Parse(const QStringList& lines)
+  // Templates written out: each line with the number of the line it came from.
+  static QList<QPair<QString, int>> Expand(const QStringList& lines)
+  {
+    struct Template {
+      QStringList params;
+      QList<QPair<QString, int>> body;
+    };
+    QHash<QString, Template> templates;
+    QList<QPair<QString, int>> out;
+    for (int i = 0; i < lines.size(); ++i) {
+      const int no = i + 1;
+      const QStringList t = Tokens(lines[i], no);
+      const bool top = !t.isEmpty() && !lines[i][0].isSpace();
+      if (top && t[0] == "template") {
+        if (t.size() < 2 || !IsIdent(t[1]))
+          Error(no, "biçim: template AD PARAMETRE...");
+        Template tpl;
+        tpl.params = t.mid(2);
+        int j = i + 1;
+        for (; j < lines.size(); ++j) {
+          const QStringList e = Tokens(lines[j], j + 1);
+          if (!e.isEmpty() && !lines[j][0].isSpace() && e[0] == "end")
+            break;
+          tpl.body.append({lines[j], j + 1});
+        }
+        if (j == lines.size())
+          Error(no, "'template' satırının 'end' satırı yok");
+        if (t.size() >= 2)
+          templates.insert(t[1], tpl);
+        i = j;
+        continue;
+      }
+      if (top && t[0] == "expand") {
+        if (t.size() < 2 || !templates.contains(t[1])) {
+          Error(no, "bilinmeyen şablon '" + t.value(1) + "'");
+          continue;
+        }
+        const Template& tpl = templates[t[1]];
+        if (t.size() - 2 != tpl.params.size()) {
+          Error(no, QString("'%1' şablonu %2 değer alır").arg(t[1]).arg(tpl.params.size()));
+          continue;
+        }
+        for (const auto& b : tpl.body) {
+          QString line = b.first;
+          // Longer names first, so that $T does not cut $TS.
+          QList<int> order;
+          for (int k = 0; k < tpl.params.size(); ++k)
+            order << k;
+          std::sort(order.begin(), order.end(), [&](int a, int c) { return tpl.params[a].size() > tpl.params[c].size(); });
+          for (int k : order)
+            line.replace("$" + tpl.params[k], t[2 + k]);
+          out.append({line, no});
+        }
+        continue;
+      }
+      out.append({lines[i], no});
+    }
+    return out;
+  }
+
+  void Parse(const QStringList& input)
   {
     Class* cls = nullptr;
     Enum* enm = nullptr;
+    const QList<QPair<QString, int>> lines = Expand(input);
     for (int i = 0; i < lines.size(); ++i) {
-      const int no = i + 1;
-      const QString& raw = lines[i];
+      const int no = lines[i].second;
+      const QString& raw = lines[i].first;
       const QStringList t = Tokens(raw, no);
       if (t.isEmpty())
         continue;
@@ -268,6 +358,18 @@ public:
           Error(no, "geçersiz sıralama adı '" + t[1] + "'");
         m.enums.append(e);
         enm = &m.enums.last();
+      } else if (kw == "type") {
+        Alias a;
+        a.line = no;
+        if (t.size() < 3 || t.size() > 4 || !IsIdent(t[1]) || !IsScalar(t[2]) || t[2] == "int" ||
+            (t.size() == 4 && !t[3].startsWith("xml="))) {
+          Error(no, "biçim: type AD text|xml|bool|int64|double|base64 [xml=AD]");
+        } else {
+          a.name = t[1];
+          a.base = t[2];
+          a.xmlName = t.size() == 4 ? t[3].mid(4) : t[1];
+          m.aliases.append(a);
+        }
       } else if (kw == "use") {
         if (Expect(t, 2, no) && IsLiteral(t[1]))
           Use(Unquote(t[1]), no);
@@ -294,6 +396,13 @@ public:
             m.unqualified = true;
           else if (t[1] != "qualified")
             Error(no, "'elements' qualified ya da unqualified olmalı");
+        }
+      } else if (kw == "empty") {
+        if (Expect(t, 2, no)) {
+          if (t[1] == "omit")
+            m.omitEmpty = true;
+          else
+            Error(no, "'empty' yalnız omit olabilir");
         }
       } else if (kw == "service") {
         if (Expect(t, 2, no) && IsIdent(t[1]))
@@ -404,6 +513,11 @@ public:
       e.module = u.name;
       m.usedEnums.append(e);
     }
+    for (Alias a : u.aliases) {
+      a.module = u.name;
+      m.usedAliases.append(a);
+    }
+    m.usedAliases += u.usedAliases;
     m.usedClasses += u.usedClasses;
     m.usedEnums += u.usedEnums;
     for (const auto& c : u.consts)
@@ -480,6 +594,8 @@ private:
         c.xmlName = t[i].mid(4);
       } else if (t[i].startsWith("ns=")) {
         c.ns = Value(t[i].mid(3), no);
+      } else if (t[i].startsWith("also=")) {
+        c.also = t[i].mid(5);
       } else {
         Error(no, "sınıf satırında bilinmeyen sözcük '" + t[i] + "'");
       }
@@ -526,9 +642,13 @@ private:
       else if (w.startsWith("item="))
         p.itemName = w.mid(5);
       else if (w.startsWith("xml="))
-        p.xmlName = w.mid(4);
+        p.xmlName = w.mid(4), p.explicitXml = true;
       else if (w.startsWith("ns="))
         p.ns = Value(w.mid(3), no);
+      else if (w == "redeclared")
+        p.redeclares = p.name;
+      else if (w.startsWith("redeclared="))
+        p.redeclares = w.mid(11);
       else
         Error(no, "bilinmeyen işaret '" + w + "'");
     }
@@ -598,6 +718,21 @@ void Validate(Module& m)
 {
   if (m.name.isEmpty())
     Error(1, "'module' satırı eksik");
+  // Named types become their plain type; the name stays for the registry's lists.
+  QHash<QString, const Alias*> aliases;
+  for (const Alias& a : m.usedAliases)
+    aliases.insert(a.name, &a);
+  for (const Alias& a : m.aliases) {
+    if (aliases.contains(a.name))
+      Error(a.line, "'" + a.name + "' tipi iki kez tanımlanmış");
+    aliases.insert(a.name, &a);
+  }
+  for (Class& c : m.classes)
+    for (Prop& p : c.props)
+      if (const Alias* a = aliases.value(p.type)) {
+        p.alias = a->xmlName;
+        p.type = a->base;
+      }
   // Local classes first; the classes of used descriptions after them.
   QHash<QString, const Class*> byName;
   QHash<QString, const Enum*> enums;
@@ -649,6 +784,10 @@ void Validate(Module& m)
   auto find = [&](const QString& t) { return byName.value(t); };
   // Bases: known, no cycle; first indexes after the chain.
   for (Class& c : m.classes) {
+    if (!c.also.isEmpty() && !isClass(c.also)) {
+      Error(c.line, "bilinmeyen sınıf '" + c.also + "'");
+      c.also.clear();
+    }
     if (c.base.isEmpty())
       continue;
     if (!isClass(c.base)) {
@@ -668,11 +807,45 @@ void Validate(Module& m)
   }
   if (g_errors)
     return;
-  std::function<int(const Class&)> total = [&](const Class& c) -> int {
-    return (c.base.isEmpty() ? 0 : total(*find(c.base))) + int(c.props.size());
+  // Slots over the chain: a redeclared member takes the inherited one's slot.
+  std::function<QStringList(const Class&)> slotNames = [&](const Class& c) -> QStringList {
+    QStringList names = c.base.isEmpty() ? QStringList() : slotNames(*find(c.base));
+    for (const Prop& p : c.props) {
+      if (!p.redeclares.isEmpty()) {
+        if (!names.contains(p.redeclares))
+          Error(p.line, "yeniden tanımlanan '" + p.redeclares + "' üyesi temel sınıflarda yok");
+        continue;
+      }
+      names << p.name;
+    }
+    return names;
   };
-  for (Class& c : m.classes)
-    c.firstIndex = c.base.isEmpty() ? 0 : total(*find(c.base));
+  std::function<bool(const Class&)> anyRedeclared = [&](const Class& c) -> bool {
+    for (const Prop& p : c.props)
+      if (!p.redeclares.isEmpty())
+        return true;
+    return !c.base.isEmpty() && anyRedeclared(*find(c.base));
+  };
+  for (Class& c : m.classes) {
+    const QStringList inherited = c.base.isEmpty() ? QStringList() : slotNames(*find(c.base));
+    c.firstIndex = int(inherited.size());
+    c.flat = anyRedeclared(c);
+    QStringList names = inherited;
+    c.slotOf.clear();
+    for (const Prop& p : c.props) {
+      if (!p.redeclares.isEmpty()) {
+        if (!inherited.contains(p.redeclares))
+          Error(p.line, "yeniden tanımlanan '" + p.redeclares + "' üyesi temel sınıflarda yok");
+        c.slotOf << int(inherited.indexOf(p.redeclares));
+      } else {
+        c.slotOf << int(names.size());
+        names << p.name;
+      }
+    }
+    c.total = int(names.size());
+  }
+  if (g_errors)
+    return;
 
   for (const Class& c : m.classes) {
     // Member names over the chain, element and attribute names within their kind.
@@ -718,6 +891,11 @@ void Validate(Module& m)
             Error(p.line, "'qualified' ile 'unqualified' birlikte kullanılamaz");
         }
         bool reported = false;
+        if (!p.redeclares.isEmpty()) {
+          // Takes the place of an inherited member: its names are that member's.
+          members.insert(p.name, p.line);
+          continue;
+        }
         if (members.contains(p.name)) {
           if (own)
             Error(p.line, QString("'%1' özelliği iki kez tanımlanmış (ilki satır %2)").arg(p.name).arg(members[p.name]));
@@ -732,7 +910,7 @@ void Validate(Module& m)
         }
         auto& names = (p.marks & mAttribute) ? attributes : elements;
         if (names.contains(p.xmlName)) {
-          if (own && !reported)
+          if (own && !reported && !(p.explicitXml && !(p.marks & mAttribute)))
             Error(p.line, QString("'%1' XML adı iki kez kullanılmış (ilki satır %2)").arg(p.xmlName).arg(names[p.xmlName]));
         } else {
           names.insert(p.xmlName, p.line);
@@ -920,6 +1098,11 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
   // Other descriptions refer to these tables (shared classes).
   for (const Class& c : m.classes)
     H << "extern const ::Soap::TClassInfo kClass_" << c.name << ";\n";
+  if (!m.classes.isEmpty())
+    H << "// The module's classes in description order.\nextern const ::Soap::TClassInfo* const kModuleClasses[];\nextern const int kModuleClassCount;\n"
+      << "// Its named types and array types, by XML name.\nextern const char* const kModuleNamedTypes[];\n"
+      << "extern const int kModuleNamedTypeCount;\nextern const char* const kModuleArrayTypes[];\n"
+      << "extern const int kModuleArrayTypeCount;\n";
   H << "\n";
 
   C << "// Generated by soapgen from " << source << "; edit the description, not this file.\n"
@@ -955,20 +1138,49 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
     C << "};\n}  // namespace\nconst ::Soap::TEnumInfo kEnum_" << e.name << " = {\"" << e.name << "\", kEnumTexts_"
       << e.name << ", " << e.values.size() << "};\n";
   }
+  auto propMarks = [&](const Prop& p) {
+    unsigned marks = p.marks;
+    if (m.unqualified && !(marks & (mAttribute | mContent | mQualified | mReference)) && p.ns.isEmpty())
+      marks |= mUnqualified;
+    marks &= ~(marks & mAttribute ? 0u : mQualified);  // qualified matters for attributes only
+    if (m.omitEmpty)
+      marks |= mOmitEmpty;
+    return marks;
+  };
+  // Every slot of a class whose chain redeclares: (property, declaring class).
+  std::function<QList<QPair<const Prop*, const Class*>>(const Class&)> flatSlots =
+      [&](const Class& c) -> QList<QPair<const Prop*, const Class*>> {
+    QList<QPair<const Prop*, const Class*>> out = c.base.isEmpty() ? QList<QPair<const Prop*, const Class*>>() : flatSlots(*byName[c.base]);
+    for (int i = 0; i < c.props.size(); ++i) {
+      const QPair<const Prop*, const Class*> entry(&c.props[i], &c);
+      if (c.slotOf[i] < out.size())
+        out[c.slotOf[i]] = entry;
+      else
+        out.append(entry);
+    }
+    return out;
+  };
   C << "\nnamespace {\n";
   for (const Class& c : m.classes) {
     C << "::Soap::TRemotable* Create_" << c.name << "() { return new " << c.name << "(); }\n";
-    if (c.props.isEmpty())
-      continue;
-    C << "const ::Soap::TPropInfo kProps_" << c.name << "[] = {\n";
-    for (const Prop& p : c.props) {
-      unsigned marks = p.marks;
-      if (m.unqualified && !(marks & (mAttribute | mContent | mQualified | mReference)) && p.ns.isEmpty())
-        marks |= mUnqualified;
-      marks &= ~(marks & mAttribute ? 0u : mQualified);  // qualified matters for attributes only
-      C << "  " << propInfo(p.name, p.xmlName, p.type, marks, p.ns, p.itemName) << ",\n";
+    if (!c.props.isEmpty()) {
+      C << "const ::Soap::TPropInfo kProps_" << c.name << "[] = {\n";
+      for (const Prop& p : c.props)
+        C << "  " << propInfo(p.name, p.xmlName, p.type, propMarks(p), p.ns, p.itemName) << ",\n";
+      C << "};\n";
     }
-    C << "};\n";
+    if (c.flat) {
+      C << "const ::Soap::TPropInfo kFlat_" << c.name << "[] = {\n";
+      for (const auto& e : flatSlots(c)) {
+        const Prop& p = *e.first;
+        // Each entry names its namespace, the declaring class's, so the reader needs no chain.
+        QString pns = p.ns;
+        if (pns.isEmpty() && e.second->module.isEmpty() && !(propMarks(p) & mUnqualified))
+          pns = e.second->ns.isEmpty() ? m.ns : e.second->ns;
+        C << "  " << propInfo(p.name, p.xmlName, p.type, propMarks(p), pns, p.itemName) << ",\n";
+      }
+      C << "};\n";
+    }
   }
   C << "}  // namespace\n\n";
 
@@ -981,20 +1193,30 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
       << nsExpr(c.ns.isEmpty() ? m.ns : c.ns) << ", "
       << (c.base.isEmpty() ? QString("nullptr") : classInfo(c.base)) << ", "
       << (c.props.isEmpty() ? QString("nullptr") : "kProps_" + c.name) << ", " << c.props.size() << ", "
-      << c.firstIndex << ", &Create_" << c.name << "};\n";
+      << c.firstIndex << ", &Create_" << c.name;
+    if (c.flat || !c.also.isEmpty())
+      C << ", " << (c.flat ? "kFlat_" + c.name : QString("nullptr")) << ", " << (c.flat ? c.total : 0);
+    if (!c.also.isEmpty())
+      C << ", " << classInfo(c.also);
+    C << "};\n";
     C << c.name << "::" << c.name << "() : " << base << "(kClass_" << c.name << ") {}\n";
     for (int i = 0; i < c.props.size(); ++i) {
       const Prop& p = c.props[i];
-      const int idx = c.firstIndex + i;
-      const QString t = cppType(p.type);
+      const int idx = c.slotOf[i];
       const QString q = c.name + "::";
       const bool rec = byName.contains(p.type);
+      // A member of an open class holds any record: typed as the base of them all.
+      const bool open = rec && !byName[p.type]->also.isEmpty();
+      const QString t = open ? QString("::Soap::TRemotable") : cppType(p.type);
+      const QString itemGet = open ? "SoapItem(" + QString::number(idx) + ", index)"
+                                   : "static_cast<" + t + "*>(SoapItemAs(" + QString::number(idx) + ", index, " + (rec ? classInfo(p.type).mid(1) : QString()) + "))";
+      const QString recGet = open ? "SoapRecord(" + QString::number(idx) + ")"
+                                  : "static_cast<" + t + "*>(SoapRecordAs(" + QString::number(idx) + ", " + (rec ? classInfo(p.type).mid(1) : QString()) + "))";
       if (p.array && rec) {
         H << "  int " << p.name << "Count() const;\n  " << t << "* " << p.name << "(int index) const;\n"
           << "  void add" << Cap(p.name) << "(::Soap::TOwned<" << t << "> item);\n";
         A << "inline int " << q << p.name << "Count() const { return SoapCount(" << idx << "); }\n"
-          << "inline " << t << "* " << q << p.name << "(int index) const { return static_cast<" << t << "*>(SoapItem(" << idx
-          << ", index)); }\n"
+          << "inline " << t << "* " << q << p.name << "(int index) const { return " << itemGet << "; }\n"
           << "inline void " << q << "add" << Cap(p.name) << "(::Soap::TOwned<" << t << "> item) { SoapAdoptItem(" << idx
           << ", item.Release()); }\n";
       } else if (p.array) {
@@ -1004,7 +1226,7 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
       } else if (rec) {
         H << "  " << t << "* " << p.name << "() const;\n  void set" << Cap(p.name) << "(::Soap::TOwned<" << t
           << "> v);\n";
-        A << "inline " << t << "* " << q << p.name << "() const { return static_cast<" << t << "*>(SoapRecord(" << idx << ")); }\n"
+        A << "inline " << t << "* " << q << p.name << "() const { return " << recGet << "; }\n"
           << "inline void " << q << "set" << Cap(p.name) << "(::Soap::TOwned<" << t << "> v) { SoapAdopt(" << idx
           << ", v.Release()); }\n";
       } else {
@@ -1033,10 +1255,33 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
     H << "#ifndef " << kModuleSource << "\n" << accessors << "#endif\n\n";
   // The classes by XML name, for xsi:type.
   if (!m.classes.isEmpty()) {
-    C << "namespace {\nconst ::Soap::TClassInfo* const kAllClasses[] = {";
+    C << "const ::Soap::TClassInfo* const kModuleClasses[] = {";
     for (const Class& c : m.classes)
       C << "&kClass_" << c.name << ", ";
-    C << "};\n[[maybe_unused]] const bool kRegistered = (::Soap::RegisterClasses(kAllClasses, " << m.classes.size()
+    C << "};\nconst int kModuleClassCount = " << m.classes.size() << ";\n";
+    // The named types and the array types the descriptions make: enumerations, named plain
+    // types, and "Array_Of_" + the item type's XML name for each repeated item type.
+    QStringList named, arrays;
+    for (const Enum& e : m.enums)
+      named << e.name;
+    for (const Alias& a : m.aliases)
+      named << a.xmlName;
+    for (const Class& c : m.classes)
+      for (const Prop& p : c.props)
+        if (p.array) {
+          const QString item = byName.contains(p.type) ? byName[p.type]->xmlName : (p.alias.isEmpty() ? p.type : p.alias);
+          if (!arrays.contains("Array_Of_" + item))
+            arrays << "Array_Of_" + item;
+        }
+    C << "const char* const kModuleNamedTypes[] = {";
+    for (const QString& n : named)
+      C << CppString(n) << ", ";
+    C << "nullptr};\nconst int kModuleNamedTypeCount = " << named.size() << ";\n";
+    C << "const char* const kModuleArrayTypes[] = {";
+    for (const QString& n : arrays)
+      C << CppString(n) << ", ";
+    C << "nullptr};\nconst int kModuleArrayTypeCount = " << arrays.size() << ";\n"
+      << "namespace {\n[[maybe_unused]] const bool kRegistered = (::Soap::RegisterClasses(kModuleClasses, " << m.classes.size()
       << "), true);\n}  // namespace\n\n";
   }
 

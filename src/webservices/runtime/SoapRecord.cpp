@@ -7,6 +7,8 @@ namespace Soap {
 
 const TPropInfo& TClassInfo::Prop(int index) const
 {
+  if (flat)
+    return flat[index];
   const TClassInfo* c = this;
   while (index < c->firstIndex)
     c = c->base;
@@ -86,6 +88,21 @@ int TRemotable::SoapCount(int i) const
 TRemotable* TRemotable::SoapItem(int i, int item) const
 {
   return SoapValue(i).records.at(size_t(item)).get();
+}
+
+TRemotable* TRemotable::SoapRecordAs(int i, const TClassInfo& cls) const
+{
+  TRemotable* r = SoapRecord(i);
+  return r && r->SoapClass().InheritsFrom(cls) ? r : nullptr;
+}
+
+TRemotable* TRemotable::SoapItemAs(int i, int item, const TClassInfo& cls) const
+{
+  const auto& items = SoapValue(i).records;
+  if (item < 0 || size_t(item) >= items.size())
+    return nullptr;
+  TRemotable* r = items[size_t(item)].get();
+  return r && r->SoapClass().InheritsFrom(cls) ? r : nullptr;
 }
 
 QByteArray TRemotable::SoapBytes(int i) const
@@ -205,7 +222,7 @@ const TClassInfo* FindClass(QStringView xmlName, QStringView ns, const TClassInf
     const TClassInfo* c = it.value();
     if (!ns.isEmpty() && c->ns && ns != QLatin1String(c->ns))
       continue;
-    if (!c->InheritsFrom(declared))
+    if (!declared.Accepts(*c))
       continue;
     // Several classes may share one XML name (restricted types): the declared one wins.
     if (c == &declared)

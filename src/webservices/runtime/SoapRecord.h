@@ -39,6 +39,7 @@ enum TPropMark : unsigned short {
   pmQualified = 1 << 8,   // attribute qualified by its namespace
   pmNoZone = 1 << 9,      // date-time written as the local clock, without a zone
   pmNullAsNil = 1 << 10,  // text parameter: a null text goes out as xsi:nil, an empty one empty
+  pmOmitEmpty = 1 << 11,  // required text, fragment or record without a value is left out
 };
 
 // A closed list of values: index 0 is the default, each with its wire text ("SHA-1").
@@ -70,10 +71,19 @@ struct TClassInfo {
   int propCount;
   int firstIndex;  // index of the first own property (the base's properties come first)
   TRemotable* (*create)();
+  // Set where the chain redeclares an inherited property: every slot of the class, the
+  // redeclared ones with their own type and marks in the inherited place.
+  const TPropInfo* flat = nullptr;
+  int flatCount = 0;
+  // A property declared with this class also takes the records of this other class and
+  // its subclasses (the HL7 ANY slot holds the text types, which derive from ED instead).
+  const TClassInfo* also = nullptr;
 
-  int TotalCount() const { return firstIndex + propCount; }
+  int TotalCount() const { return flat ? flatCount : firstIndex + propCount; }
   const TPropInfo& Prop(int index) const;  // over the whole chain
   bool InheritsFrom(const TClassInfo& other) const;
+  // True when a property declared with this class can hold a record of the class.
+  bool Accepts(const TClassInfo& cls) const { return cls.InheritsFrom(*this) || (also && cls.InheritsFrom(*also)); }
 };
 
 struct TSoapValue;  // the storage of one property: SoapValue.h
@@ -144,6 +154,11 @@ protected:
   void SoapSetTexts(int i, const QStringList& v);
   int SoapCount(int i) const;
   TRemotable* SoapItem(int i, int item) const;
+  // The held record when it is of the class or derives from it, otherwise null: a subclass
+  // may redeclare the property with another class, and a base class's view never sees it
+  // as its own.
+  TRemotable* SoapRecordAs(int i, const TClassInfo& cls) const;
+  TRemotable* SoapItemAs(int i, int item, const TClassInfo& cls) const;
   // Adopting a released record: the generated setters use these, so that no conversion of
   // one unique_ptr type into another is compiled per class.
   void SoapAdopt(int i, TRemotable* v);

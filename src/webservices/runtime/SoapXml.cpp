@@ -5,6 +5,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <climits>
 #include <cmath>
 
 namespace Soap {
@@ -37,11 +38,14 @@ void TSoapWriter::StartElement(const QString& ns, const QString& name)
   std::vector<std::pair<QString, QString>> decls;
   decls.swap(m_next);
   QString qname = name;
-  if (!ns.isEmpty())
-    qname = Bind(ns, decls) + u':' + name;
+  if (!ns.isEmpty()) {
+    const QString prefix = Bind(ns, decls);
+    if (!prefix.isEmpty())
+      qname = prefix + u':' + name;
+  }
   m_xml.writeStartElement(qname);
   for (const auto& d : decls)
-    m_xml.writeAttribute(QStringLiteral("xmlns:") + d.second, d.first);
+    m_xml.writeAttribute(d.second.isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + d.second, d.first);
   m_scopes.push_back(std::move(decls));
 }
 
@@ -292,9 +296,15 @@ void SetScalar(const TPropInfo& p, TSoapValue& v, const QString& text)
   const QString t = text.trimmed();
   switch (p.kind) {
   case TPropKind::Integer:
-  case TPropKind::Int64:
-    v.number = t.toLongLong();
+  case TPropKind::Int64: {
+    bool ok = true;
+    v.number = t.isEmpty() ? 0 : t.toLongLong(&ok);
+    if (!ok)
+      BadValue(p, QStringLiteral("tam sayı"), t);
+    if (p.kind == TPropKind::Integer && (v.number < INT_MIN || v.number > INT_MAX))
+      BadValue(p, QStringLiteral("tam sayı"), t);
     break;
+  }
   case TPropKind::Double:
     v.real = t.toDouble();
     break;
@@ -309,6 +319,8 @@ void SetScalar(const TPropInfo& p, TSoapValue& v, const QString& text)
   }
   case TPropKind::Boolean:
     v.boolean = t == QLatin1String("true") || t == QLatin1String("1");
+    if (!v.boolean && !t.isEmpty() && t != QLatin1String("false") && t != QLatin1String("0"))
+      BadValue(p, QStringLiteral("mantıksal (true/false)"), t);
     break;
   case TPropKind::DateTime:
   case TPropKind::Date:
@@ -358,6 +370,8 @@ void SetScalar(const TPropInfo& p, TSoapValue& v, const QString& text)
 const TClassInfo& DeclaringClass(const TClassInfo& cls, int i)
 {
   const TClassInfo* c = &cls;
+  if (c->flat)
+    return *c;  // the flat table carries each property's namespace itself
   while (i < c->firstIndex)
     c = c->base;
   return *c;
@@ -376,7 +390,56 @@ QString ChildNs(const TPropInfo& p, const char* ownerNs)
 
 bool Written(const TPropInfo& p, const TSoapValue& v)
 {
-  return !(p.marks & pmOptional) || v.assigned;
+  if (p.marks & pmOptional)
+    return v.assigned;
+  if (!(p.marks & pmOmitEmpty))
+    return true;
+  // A required member without a value: an empty text, fragment or byte sequence, no date
+  // and an absent record are left out; numbers, truth values and enumerations always have one.
+  switch (p.kind) {
+  case TPropKind::Text:
+  case TPropKind::Xml:
+    return !v.text.isEmpty();
+  case TPropKind::Base64:
+    return !v.bytes.isEmpty();
+  case TPropKind::DateTime:
+  case TPropKind::Date:
+    return v.moment.isValid();
+  case TPropKind::Record:
+    return (p.marks & (pmRepeated | pmWrapped)) || v.record || v.ref;
+  default:
+    return true;
+  }
+}
+
+// A value put through a base class's view of a redeclared property that this class's
+// property cannot write: refused, never dropped.
+[[noreturn]] void ShapeError(const TPropInfo& p, const QString& why)
+{
+  throw EKorError(QStringLiteral("'%1' alanı yazılamadı: %2").arg(QString::fromUtf8(p.xmlName), why));
+}
+
+void CheckShape(const TPropInfo& p, const TSoapValue& v)
+{
+  if (p.kind == TPropKind::Record) {
+    const bool many = p.marks & (pmRepeated | pmWrapped);
+    if (!many && !v.records.empty())
+      ShapeError(p, QStringLiteral("bu sınıfta tek bir değer alır, %1 öğe verilmiş").arg(v.records.size()));
+    if (many && v.record)
+      ShapeError(p, QStringLiteral("bu sınıfta bir dizidir, tek değer verilmiş"));
+    auto check = [&](const TRemotable* r) {
+      if (r && p.recordClass && !p.recordClass->Accepts(r->SoapClass()))
+        ShapeError(p, QStringLiteral("'%1' sınıfı bu alanın '%2' sınıfından türemiyor")
+                          .arg(QString::fromUtf8(r->SoapClass().xmlName), QString::fromUtf8(p.recordClass->xmlName)));
+    };
+    check(v.record.get());
+    for (const auto& r : v.records)
+      check(r.get());
+  } else if (p.kind == TPropKind::Enum && !v.text.isNull()) {
+    ShapeError(p, QStringLiteral("bu sınıfta kapalı bir listedir, metin verilmiş: '%1'").arg(v.text.left(80)));
+  } else if (p.kind != TPropKind::Xml && p.kind != TPropKind::Text && !v.text.isNull()) {
+    ShapeError(p, QStringLiteral("bu sınıfta metin değildir, metin verilmiş: '%1'").arg(v.text.left(80)));
+  }
 }
 
 void WriteNil(TSoapWriter& w, const QString& ns, const QString& name)
@@ -418,6 +481,7 @@ void WriteChild(TSoapWriter& w, const TPropInfo& p, const TSoapValue& v, const Q
 {
   const QString xmlName = QString::fromUtf8(p.xmlName);
   const bool record = p.kind == TPropKind::Record;
+  CheckShape(p, v);
   auto writeItems = [&](const QString& name) {
     if (record) {
       for (const auto& item : v.records)
@@ -447,7 +511,7 @@ void WriteChild(TSoapWriter& w, const TPropInfo& p, const TSoapValue& v, const Q
       WriteRecordImpl(w, *r, childNs, xmlName, {}, p.recordClass);
     else if (p.marks & pmNillable)
       WriteNil(w, childNs, xmlName);
-    else
+    else if (!(p.marks & pmOmitEmpty))
       WriteTextElement(w, childNs, xmlName, {});
   } else if ((p.marks & pmNullAsNil) && p.kind == TPropKind::Text && v.text.isNull()) {
     WriteNil(w, childNs, xmlName);
@@ -471,13 +535,15 @@ void WriteRecordImpl(TSoapWriter& w, const TRemotable& rec, const QString& ns, c
     const QString typeNs = cls.ns ? QString::fromUtf8(cls.ns) : QString();
     const QString local = QString::fromUtf8(cls.xmlName);
     const QString xsi = QString::fromLatin1(kXsiNs);
-    w.Attribute(xsi, QStringLiteral("type"), typeNs.isEmpty() ? local : w.Prefix(typeNs) + u':' + local);
+    const QString prefix = typeNs.isEmpty() ? QString() : w.Prefix(typeNs);
+    w.Attribute(xsi, QStringLiteral("type"), prefix.isEmpty() ? local : prefix + u':' + local);
   }
   for (int i = 0; i < n; ++i) {
     const TPropInfo& p = cls.Prop(i);
     const TSoapValue& v = rec.SoapValue(i);
     if (!(p.marks & pmAttribute) || !Written(p, v))
       continue;
+    CheckShape(p, v);
     const QString attrNs = (p.marks & pmQualified) ? ChildNs(p, DeclaringClass(cls, i).ns) : QString();
     w.Attribute(attrNs, QString::fromUtf8(p.xmlName), ScalarText(p, v));
   }
@@ -613,6 +679,33 @@ QString CaptureXml(QXmlStreamReader& r, const TPropInfo& p, int depth)
 
 void ReadRecordAt(QXmlStreamReader& r, TRemotable& rec, int depth);
 
+// The namespace declarations in scope of the records being read, outermost first: a type
+// name's prefix may be declared on any ancestor (the envelope, the document's root).
+thread_local std::vector<std::pair<QString, QString>> t_scope;
+
+struct TScopeGuard {
+  size_t size = t_scope.size();
+  TScopeGuard() = default;
+  explicit TScopeGuard(const QXmlStreamReader& r) { Push(r); }
+  TScopeGuard(const TScopeGuard&) = delete;
+  TScopeGuard& operator=(const TScopeGuard&) = delete;
+  ~TScopeGuard() { t_scope.resize(size); }
+  static void Push(const QXmlStreamReader& r)
+  {
+    for (const auto& d : r.namespaceDeclarations())
+      t_scope.emplace_back(d.prefix().toString(), d.namespaceUri().toString());
+  }
+};
+
+// The namespace of a prefix in scope; null when it is declared nowhere.
+QString ScopeNs(QStringView prefix)
+{
+  for (auto d = t_scope.rbegin(); d != t_scope.rend(); ++d)
+    if (d->first == prefix)
+      return d->second;
+  return {};
+}
+
 // A new record of the declared class, or of the class its xsi:type names.
 std::unique_ptr<TRemotable> ReadNew(QXmlStreamReader& r, const TClassInfo& declared, int depth)
 {
@@ -624,7 +717,7 @@ std::unique_ptr<TRemotable> ReadNew(QXmlStreamReader& r, const TClassInfo& decla
     const qsizetype colon = type.indexOf(u':');
     const QStringView prefix = colon < 0 ? QStringView() : type.left(colon);
     const QStringView local = colon < 0 ? type : type.mid(colon + 1);
-    QString ns;  // known when the prefix is declared on the element itself
+    QString ns = ScopeNs(prefix);  // lenient where the prefix is declared nowhere
     for (const auto& d : r.namespaceDeclarations())
       if (d.prefix() == prefix)
         ns = d.namespaceUri().toString();
@@ -636,6 +729,7 @@ std::unique_ptr<TRemotable> ReadNew(QXmlStreamReader& r, const TClassInfo& decla
                           .arg(type.left(80).toString(), QString::fromUtf8(declared.xmlName)));
   }
   std::unique_ptr<TRemotable> rec(cls->create());
+  TScopeGuard scope(r);
   ReadRecordAt(r, *rec, depth);
   return rec;
 }
@@ -704,7 +798,11 @@ void ReadRecordAt(QXmlStreamReader& r, TRemotable& rec, int depth)
     }
     if (!r.isStartElement())
       continue;
-    const int i = FindProp(cls, r.name(), false);
+    int i = FindProp(cls, r.name(), false);
+    // Members sharing one XML name take the elements in turn: the first not yet given.
+    for (int k = i + 1; i >= 0 && k < n && rec.SoapValue(i).assigned && !(cls.Prop(i).marks & pmRepeated); ++k)
+      if (!(cls.Prop(k).marks & (pmAttribute | pmContent)) && r.name() == QLatin1String(cls.Prop(k).xmlName))
+        i = k;
     if (i < 0 || IsNil(r)) {
       // Skipping is a flat walk, but an unknown subtree is held to the same depth.
       int level = 1;
@@ -752,6 +850,17 @@ QByteArray RecordToXml(const TRemotable& record, const QString& ns, const QStrin
   QByteArray out;
   QXmlStreamWriter xml(&out);
   TSoapWriter w(xml);
+  WriteRecord(w, record, ns, name);
+  return out;
+}
+
+QByteArray RecordToXmlDefaultNs(const TRemotable& record, const QString& ns, const QString& name)
+{
+  QByteArray out;
+  QXmlStreamWriter xml(&out);
+  TSoapWriter w(xml);
+  w.Declare(ns, QString());
+  w.Declare(QString::fromLatin1(kXsiNs), QStringLiteral("xsi"));
   WriteRecord(w, record, ns, name);
   return out;
 }
@@ -884,11 +993,14 @@ TSoapValue ParseResponse(const TServiceInfo& service, const TOperationInfo& op, 
   bool inBody = false;
   const QLatin1String answerElement(op.answer.xmlName);
   const bool record = op.answer.kind == TPropKind::Record;
+  TScopeGuard scope;  // the envelope's and the body's declarations
   while (!r.atEnd() && !r.hasError()) {
     r.readNext();
     if (!r.isStartElement())
       continue;
     if (!inBody) {
+      if (r.name() == QLatin1String("Envelope") || r.name() == QLatin1String("Body"))
+        TScopeGuard::Push(r);
       inBody = r.name() == QLatin1String("Body");
       continue;
     }

@@ -81,6 +81,9 @@ void ReadRecord(QXmlStreamReader& r, TRemotable& record);
 
 // A record alone as an XML fragment (no declaration), as it goes on the wire.
 QByteArray RecordToXml(const TRemotable& record, const QString& ns, const QString& name);
+// The same with the namespace declared as the default one and xsi declared once at the root,
+// so that type names such as "PQ" in xsi:type resolve to it (the HL7 documents).
+QByteArray RecordToXmlDefaultNs(const TRemotable& record, const QString& ns, const QString& name);
 // Reads a fragment written so into a new record of the class.
 std::unique_ptr<TRemotable> RecordFromXml(const QByteArray& xml, const TClassInfo& cls);
 
