@@ -272,7 +272,8 @@ bool TFormTCKimlikF::DogrulaClick()
     const long long no = Sayi(EditTcKimlik, QStringLiteral("TC Kimlik No"));
     TBeklemeImleci imlec;
     auto c = m_servis->TCKimlikNoDogrula(no);
-    if (c) {
+    // A number the registry does not know comes back as an empty (nil) result.
+    if (c && c->TCKimlikNo() != 0) {
       Yaz(QStringLiteral("Adı: ") + c->Ad());
       Yaz(QStringLiteral("Soyadı: ") + c->Soyad());
       Yaz(QStringLiteral("Doğum Tarihi: ") + QString::number(c->DogumYil()));
