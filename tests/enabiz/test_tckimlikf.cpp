@@ -152,6 +152,9 @@ private slots:
     QCOMPARE(f->ListIlce2->item(0)->text(), QStringLiteral("11=SEYHAN"));
     QCOMPARE(f->EditIlce2->text(), QStringLiteral("KEÇİÖREN"));
     QVERIFY(p.Messages.isEmpty());
+    // A picture of the third page for people to look at, beside the test program.
+    f->show();
+    f->grab().save(QStringLiteral("TFormTCKimlikF.png"));
   }
 
   // The first page shows the holder; "&Aktar" after it hands back no number.
