@@ -1,0 +1,142 @@
+// The e-Nabız message texts, written again exactly from a fixed GUID, clock and random
+// source: the nationality and patient-type rules, the patient without an identity number,
+// and values holding quotes and ampersands written as entities.
+#include "../webservices/SoapGolden.h"
+#include "ENabizMesaj.h"
+
+#include <QTest>
+
+namespace {
+
+ENabiz::TKaynaklar Sabit()
+{
+  ENabiz::TKaynaklar k;
+  k.Guid = [] { return QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E"); };
+  k.Simdi = [] { return QDateTime(QDate(2026, 12, 15), QTime(10, 30, 15)); };
+  k.Rastgele = [](int Alt, int) { return Alt; };
+  return k;
+}
+
+ENabiz::TKurum Kurum()
+{
+  return {QStringLiteral("12345678"), QStringLiteral("TİBROVA TIP MERKEZİ"), QStringLiteral("FIRMA-77")};
+}
+
+// One row of the sending list: a citizen with every column filled.
+QVariantMap Satir()
+{
+  return {{QStringLiteral("HASTA_TCKIMLIK"), QStringLiteral("10000000146")},
+          {QStringLiteral("UYRUK"), QString()},
+          {QStringLiteral("KIMLIK_TIP"), QString()},
+          {QStringLiteral("HASTA_ADI"), QStringLiteral("AYŞE")},
+          {QStringLiteral("HASTA_SOYADI"), QStringLiteral("YILMAZ")},
+          {QStringLiteral("HASTA_ADSOY"), QStringLiteral("AYŞE YILMAZ")},
+          {QStringLiteral("HASTA_CINSIYET"), 1},
+          {QStringLiteral("HASTA_DOGTRH"), QDateTime(QDate(1980, 5, 17), QTime())},
+          {QStringLiteral("HASTA_ANNE_TCKIMLIK"), QStringLiteral("20000000046")},
+          {QStringLiteral("HASTA_CEPTEL"), QStringLiteral("05321234567")},
+          {QStringLiteral("HASTA_ADRES"), QStringLiteral("ATATÜRK CAD. NO 5 ANKARA")},
+          {QStringLiteral("HSTKABUL_REF"), 4711},
+          {QStringLiteral("MEDULA_TAKIP_NO"), QStringLiteral("1H2K3L4")},
+          {QStringLiteral("TRH"), QDateTime(QDate(2026, 12, 14), QTime(9, 45))},
+          {QStringLiteral("BOLUM_SNET_KOD"), QStringLiteral("1500")},
+          {QStringLiteral("KLINIK_ADI"), QStringLiteral("DAHİLİYE")},
+          {QStringLiteral("SG_SNET_KOD"), QStringLiteral("1")},
+          {QStringLiteral("SG_ACK"), QStringLiteral("SGK")},
+          {QStringLiteral("DOKTOR_TCKIMLIK"), QStringLiteral("30000000010")},
+          {QStringLiteral("VAKA_TURU"), QStringLiteral("1")},
+          {QStringLiteral("HSTKABUL_MSVS_SONUC_ID"), QString()},
+          {QStringLiteral("TRIAJ"), QStringLiteral("0")}};
+}
+
+}  // namespace
+
+class test_enabizmesaj : public QObject {
+  Q_OBJECT
+private slots:
+  void escaping_data()
+  {
+    QTest::addColumn<QString>("deger");
+    QTest::addColumn<QString>("yazilan");
+    QTest::newRow("plain") << QStringLiteral("ÇAĞRI ŞİMŞEK 12/B") << QStringLiteral("ÇAĞRI ŞİMŞEK 12/B");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("all") << QStringLiteral("a&b<c>d\"e'f") << QStringLiteral("a&amp;b&lt;c&gt;d&quot;e&apos;f");
+    QTest::newRow("injection") << QStringLiteral("\" /><EK value=\"1")
+                               << QStringLiteral("&quot; /&gt;&lt;EK value=&quot;1");
+  }
+  void escaping()
+  {
+    QFETCH(QString, deger);
+    QFETCH(QString, yazilan);
+    QCOMPARE(ENabiz::XmlDeger(deger), yazilan);
+  }
+
+  void nationality_data()
+  {
+    QTest::addColumn<QString>("uyruk");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<QString>("tc");
+    QTest::addColumn<QString>("yazilanUyruk");
+    QTest::addColumn<QString>("yazilanTip");
+    QTest::newRow("citizen") << "" << "" << "10000000146" << "9980" << "1";
+    QTest::newRow("citizen-TR") << "TR" << "3" << "10000000146" << "9980" << "3";
+    QTest::newRow("foreign-99") << "" << "" << "98765432150" << "" << "2";
+    QTest::newRow("foreign-given") << "DE" << "" << "98765432150" << "DE" << "2";
+    QTest::newRow("invalid") << "DE" << "" << "12345" << "DE" << "";
+    QTest::newRow("none") << "" << "" << "" << "" << "";
+  }
+  void nationality()
+  {
+    QFETCH(QString, uyruk);
+    QFETCH(QString, tip);
+    QFETCH(QString, tc);
+    QFETCH(QString, yazilanUyruk);
+    QFETCH(QString, yazilanTip);
+    const ENabiz::TUyruk u = ENabiz::UyrukBul(uyruk, tip, tc);
+    QCOMPARE(u.Uyruk, yazilanUyruk);
+    QCOMPARE(u.HastaTipi, yazilanTip);
+  }
+
+  void message101_data()
+  {
+    QTest::addColumn<QVariantMap>("satir");
+    QTest::addColumn<QString>("golden");
+    QVariantMap yabanci = Satir();
+    yabanci[QStringLiteral("HASTA_TCKIMLIK")] = QStringLiteral("98765432150");
+    yabanci[QStringLiteral("UYRUK")] = QStringLiteral("DE");
+    QVariantMap pasaport = yabanci;
+    pasaport[QStringLiteral("HASTA_TCKIMLIK")] = QStringLiteral("P1234567");
+    QVariantMap kimliksiz = Satir();
+    kimliksiz[QStringLiteral("HASTA_TCKIMLIK")] = QString();
+    kimliksiz[QStringLiteral("HASTA_CINSIYET")] = 0;
+    QVariantMap tirnak = Satir();
+    tirnak[QStringLiteral("HASTA_SOYADI")] = QStringLiteral("O\"NEIL & SONS");
+    tirnak[QStringLiteral("HASTA_ADRES")] = QStringLiteral("<CAD> 'A' BLOK");
+    tirnak[QStringLiteral("HSTKABUL_MSVS_SONUC_ID")] = QStringLiteral("SYS-1");
+    QTest::newRow("citizen") << Satir() << "m101_vatandas.txt";
+    QTest::newRow("foreign-valid") << yabanci << "m101_yabanci.txt";
+    QTest::newRow("foreign-invalid") << pasaport << "m101_pasaport.txt";
+    QTest::newRow("no-identity") << kimliksiz << "m101_kimliksiz.txt";
+    QTest::newRow("quotes") << tirnak << "m101_tirnak.txt";
+  }
+  void message101()
+  {
+    QFETCH(QVariantMap, satir);
+    QFETCH(QString, golden);
+    const QString m = ENabiz::HastaKayitMesaji(satir, Kurum(), Sabit());
+    QVERIFY(m.contains(QStringLiteral("\r\n")));
+    QVERIFY(!m.contains(QRegularExpression(QStringLiteral("[^\r]\n"))));
+    // The golden file holds one line a line; the text itself joins them with CR LF.
+    const QByteArray satirlar = m.toUtf8().replace("\r\n", "\n");
+    const QByteArray beklenen = SoapGolden::Read(golden);
+    if (satirlar.trimmed() != beklenen) {
+      QFile out(QDir::current().filePath(golden + QStringLiteral(".actual")));
+      out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+      out.write(satirlar + '\n');
+      QFAIL(qPrintable(golden + QStringLiteral(" differs; see ") + out.fileName()));
+    }
+  }
+};
+
+QTEST_MAIN(test_enabizmesaj)
+#include "test_enabizmesaj.moc"
