@@ -168,4 +168,76 @@ QString HastaKayitMesaji(const QVariantMap& Satir, const TKurum& Kurum, const TK
   return y.Metin();
 }
 
+QString MuayeneKayitMesaji(const QVariantMap& Satir, const QString& SonHastaID, const QList<TTani>& Tanilar,
+                           const TKurum& Kurum, const TKaynaklar& Kaynak)
+{
+  auto S = [&Satir](const char* Alan) { return Satir.value(QLatin1String(Alan)).toString(); };
+  TYazici y;
+  Bas(y, QStringLiteral("103"), QStringLiteral("Muayene Bilgisi Kayıt"), Zaman(Kaynak.Simdi()), Kurum, Kaynak);
+  y.Ac(QStringLiteral("HASTA_TAKIP_BILGISI"));
+  y.Duz(QStringLiteral("SYSTakipNo"), SonHastaID);
+  y.Kapat(QStringLiteral("HASTA_TAKIP_BILGISI"));
+  y.Ac(QStringLiteral("MUAYENE_BILGILERI"));
+  y.Duz(QStringLiteral("PAKETE_AIT_ISLEM_ZAMANI"), Zaman(Kaynak.Simdi()));
+  const QDateTime bas = Satir.value(QStringLiteral("TRH")).toDateTime();
+  y.Duz(QStringLiteral("MUAYENE_BASLANGIC_TARIHI"), Zaman(bas));
+  // The examination's end: seconds drawn first, then 2 to 14 whole minutes.
+  const int saniye = Kaynak.Rastgele(0, 59);
+  const int dakika = Kaynak.Rastgele(2, 14);
+  y.Duz(QStringLiteral("MUAYENE_BITIS_TARIHI"), Zaman(bas.addSecs(dakika * 60 + saniye)));
+  const std::pair<const char*, const char*> metinler[] = {
+      {"SIKAYET", "Şikayet"}, {"FIZIK_MUAYENE", "Fiziki Muayene"}, {"HIKAYE", "Hikaye"}, {"TEDAVI", "Tedavi"}};
+  for (const auto& [alan, baslik] : metinler) {
+    const QString metin = S(alan);
+    if (metin.isEmpty())
+      continue;
+    y.Ac(QStringLiteral("EPIKRIZ_BILGISI"));
+    y.Duz(QStringLiteral("EPIKRIZ_BILGISI_BASLIK"), QString::fromUtf8(baslik));
+    y.Duz(QStringLiteral("EPIKRIZ_BILGISI_ACIKLAMA"), metin);
+    y.Kapat(QStringLiteral("EPIKRIZ_BILGISI"));
+  }
+  for (const TTani& t : Tanilar) {
+    y.Ac(QStringLiteral("TANI_BILGISI"));
+    y.Kodlu(QStringLiteral("ICD10"), QStringLiteral("c3eaabad-8c4c-56ee-e043-14031b0a5530"), t.IcdKod, t.IcdAdi);
+    y.Kapat(QStringLiteral("TANI_BILGISI"));
+  }
+  y.Ac(QStringLiteral("BOY_KILO_BILGILERI"));
+  y.Duz(QStringLiteral("BOY"), {});
+  y.Duz(QStringLiteral("KILO"), {});
+  y.Kapat(QStringLiteral("BOY_KILO_BILGILERI"));
+  y.Kapat(QStringLiteral("MUAYENE_BILGILERI"));
+  Son(y);
+  return y.Metin();
+}
+
+QString EtiketDegeri(const QString& Baslangic, const QString& Bitis, const QString& Metin)
+{
+  const qsizetype i = Metin.indexOf(Baslangic);
+  if (i < 0)
+    return {};
+  const qsizetype b = i + Baslangic.size();
+  const qsizetype j = Metin.indexOf(Bitis, b);
+  if (j < 0)
+    return {};
+  return Metin.mid(b, j - b);
+}
+
+QString CevapDegeri(const QString& Etiket, const QString& Cevap)
+{
+  return EtiketDegeri(Etiket + QLatin1Char('"'), QStringLiteral("\""), Cevap);
+}
+
+QString XmlMetniAc(const QString& Metin)
+{
+  QString s = Metin;
+  s.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+  s.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+  s.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+  s.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+  s.replace(QStringLiteral("&apos;"), QStringLiteral("`"));
+  s.replace(QStringLiteral("&#xD;"), QStringLiteral("\r\n"));
+  s.replace(QStringLiteral("><"), QStringLiteral(">\r\n<"));
+  return s;
+}
+
 }  // namespace ENabiz

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -34,5 +35,22 @@ TUyruk UyrukBul(const QString& Uyruk, const QString& KimlikTip, const QString& T
 
 // Message 101 "Hasta Kayıt" of the row (columns as the sending list names them).
 QString HastaKayitMesaji(const QVariantMap& Satir, const TKurum& Kurum, const TKaynaklar& Kaynak);
+
+// One diagnosis of the admission.
+struct TTani {
+  QString IcdKod;
+  QString IcdAdi;
+};
+// Message 103 "Muayene Bilgisi Kayıt" of the row, carrying the SYS tracking number.
+QString MuayeneKayitMesaji(const QVariantMap& Satir, const QString& SonHastaID, const QList<TTani>& Tanilar,
+                           const TKurum& Kurum, const TKaynaklar& Kaynak);
+
+// The text between the first Baslangic and the next Bitis after it; empty when either is
+// missing.
+QString EtiketDegeri(const QString& Baslangic, const QString& Bitis, const QString& Metin);
+// The answer's value after a marker such as "<sonucKodu value=", between double quotes.
+QString CevapDegeri(const QString& Etiket, const QString& Cevap);
+// The readable form of a request or answer for the screen's log.
+QString XmlMetniAc(const QString& Metin);
 
 }  // namespace ENabiz

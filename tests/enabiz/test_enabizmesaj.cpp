@@ -4,6 +4,7 @@
 #include "../webservices/SoapGolden.h"
 #include "ENabizMesaj.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -47,6 +48,20 @@ QVariantMap Satir()
           {QStringLiteral("VAKA_TURU"), QStringLiteral("1")},
           {QStringLiteral("HSTKABUL_MSVS_SONUC_ID"), QString()},
           {QStringLiteral("TRIAJ"), QStringLiteral("0")}};
+}
+
+// The golden file holds one line a line; the text itself joins them with CR LF.
+QString Fark(const QString& m, const QString& golden)
+{
+  if (!m.contains(QStringLiteral("\r\n")) || m.contains(QRegularExpression(QStringLiteral("[^\r]\n"))))
+    return QStringLiteral("lines not joined by CR LF");
+  const QByteArray satirlar = m.toUtf8().replace("\r\n", "\n");
+  if (satirlar.trimmed() == SoapGolden::Read(golden))
+    return {};
+  QFile out(QDir::current().filePath(golden + QStringLiteral(".actual")));
+  out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  out.write(satirlar + '\n');
+  return golden + QStringLiteral(" differs; see ") + out.fileName();
 }
 
 }  // namespace
@@ -123,18 +138,77 @@ private slots:
   {
     QFETCH(QVariantMap, satir);
     QFETCH(QString, golden);
-    const QString m = ENabiz::HastaKayitMesaji(satir, Kurum(), Sabit());
-    QVERIFY(m.contains(QStringLiteral("\r\n")));
-    QVERIFY(!m.contains(QRegularExpression(QStringLiteral("[^\r]\n"))));
-    // The golden file holds one line a line; the text itself joins them with CR LF.
-    const QByteArray satirlar = m.toUtf8().replace("\r\n", "\n");
-    const QByteArray beklenen = SoapGolden::Read(golden);
-    if (satirlar.trimmed() != beklenen) {
-      QFile out(QDir::current().filePath(golden + QStringLiteral(".actual")));
-      out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-      out.write(satirlar + '\n');
-      QFAIL(qPrintable(golden + QStringLiteral(" differs; see ") + out.fileName()));
+    const QString fark = Fark(ENabiz::HastaKayitMesaji(satir, Kurum(), Sabit()), golden);
+    QVERIFY2(fark.isEmpty(), qPrintable(fark));
+  }
+
+  void message103_data()
+  {
+    QTest::addColumn<bool>("metinler");
+    QTest::addColumn<bool>("tanilar");
+    QTest::addColumn<QString>("golden");
+    QTest::newRow("texts-diagnoses") << true << true << "m103_metin_tani.txt";
+    QTest::newRow("texts") << true << false << "m103_metin.txt";
+    QTest::newRow("diagnoses") << false << true << "m103_tani.txt";
+    QTest::newRow("bare") << false << false << "m103_bos.txt";
+  }
+  void message103()
+  {
+    QFETCH(bool, metinler);
+    QFETCH(bool, tanilar);
+    QFETCH(QString, golden);
+    QVariantMap satir = Satir();
+    if (metinler) {
+      satir[QStringLiteral("SIKAYET")] = QStringLiteral("Baş ağrısı \"3 gündür\" & bulantı");
+      satir[QStringLiteral("HIKAYE")] = QStringLiteral("Migren öyküsü");
+      satir[QStringLiteral("FIZIK_MUAYENE")] = QStringLiteral("TA 120/80");
+      satir[QStringLiteral("TEDAVI")] = QStringLiteral("İstirahat <2 gün>");
     }
+    QList<ENabiz::TTani> t;
+    if (tanilar)
+      t = {{QStringLiteral("G43.9"), QStringLiteral("Migren, tanımlanmamış")}, {QStringLiteral("R11"), QStringLiteral("Bulantı & kusma")}};
+    // Seconds are drawn first (37), then minutes (9): the end is 9 minutes 37 seconds on.
+    ENabiz::TKaynaklar k = Sabit();
+    QList<QPair<int, int>> cekilen;
+    QList<int> cevaplar{37, 9};
+    k.Rastgele = [&](int Alt, int Ust) {
+      cekilen << qMakePair(Alt, Ust);
+      return cevaplar.takeFirst();
+    };
+    const QString fark = Fark(ENabiz::MuayeneKayitMesaji(satir, QStringLiteral("SYS-778"), t, Kurum(), k), golden);
+    QVERIFY2(fark.isEmpty(), qPrintable(fark));
+    QCOMPARE(cekilen, (QList<QPair<int, int>>{{0, 59}, {2, 14}}));
+  }
+
+  void answerValues_data()
+  {
+    QTest::addColumn<QString>("cevap");
+    QTest::addColumn<QString>("kod");
+    QTest::addColumn<QString>("mesaj");
+    QTest::addColumn<QString>("takip");
+    QTest::newRow("accepted") << "<sonucKodu value=\"S0000\" /><sonucMesaji value=\"Başarılı\" /><SYSTakipNo value=\"T-1\" />"
+                              << "S0000" << "Başarılı" << "T-1";
+    QTest::newRow("no-takip") << "<sonucKodu value=\"S0000\" /><sonucMesaji value=\"Tamam\" />" << "S0000" << "Tamam" << "";
+    QTest::newRow("empty") << "" << "" << "" << "";
+    QTest::newRow("unclosed") << "<sonucKodu value=\"E12" << "" << "" << "";
+  }
+  void answerValues()
+  {
+    QFETCH(QString, cevap);
+    QFETCH(QString, kod);
+    QFETCH(QString, mesaj);
+    QFETCH(QString, takip);
+    QCOMPARE(ENabiz::CevapDegeri(QStringLiteral("<sonucKodu value="), cevap), kod);
+    QCOMPARE(ENabiz::CevapDegeri(QStringLiteral("<sonucMesaji value="), cevap), mesaj);
+    QCOMPARE(ENabiz::CevapDegeri(QStringLiteral("<SYSTakipNo value="), cevap), takip);
+    QCOMPARE(ENabiz::EtiketDegeri(QStringLiteral("[a]"), QStringLiteral("[/a]"), QStringLiteral("x[a]1[/a][a]2[/a]")),
+             QStringLiteral("1"));
+  }
+
+  void readable()
+  {
+    QCOMPARE(ENabiz::XmlMetniAc(QStringLiteral("<a>&lt;b value=&quot;x &amp;amp; y&apos;&quot;/&gt;&#xD;</a><c/>")),
+             QStringLiteral("<a>\r\n<b value=\"x &amp; y`\"/>\r\n</a>\r\n<c/>"));
   }
 };
 
