@@ -1,0 +1,71 @@
+#include "ENabizGonder.h"
+
+#include "DM.h"
+#include "ENabizMesaj.h"
+#include "KorError.h"
+#include "MedulaSecurity.h"
+#include "SoapClient.h"
+#include "SoapLog.h"
+#include "WSENabiz.h"
+
+namespace ENabiz {
+
+namespace {
+
+// Column widths of the answer's texts.
+constexpr int kSatirMesaj = 250;
+constexpr int kSatirId = 60;
+constexpr int kKabulId = 40;
+
+QString Kosul(int Ref) { return QStringLiteral("REF = ") + QString::number(Ref); }
+
+}  // namespace
+
+TCevap SysGonder(const QString& Mesaj, const TBaglanti& Baglanti, bool Test,
+                 const std::function<void(const QString&)>& Log)
+{
+  if (Test)
+    return {};
+  Soap::TSoapClient client;
+  client.OnBeforeExecute = [&Log](const QString&, QByteArray& istek) {
+    if (Log)
+      Log(Soap::RequestHeading() + QStringLiteral("\r\n\r\n") + XmlMetniAc(Soap::MaskPasswords(QString::fromUtf8(istek))) +
+          QStringLiteral("\r\n"));
+  };
+  client.OnAfterExecute = [&Log](const QString&, QByteArray& cevap) {
+    if (Log)
+      Log(Soap::AnswerHeadingOlararak() + QStringLiteral("\r\n\r\n") + XmlMetniAc(QString::fromUtf8(cevap)) +
+          QStringLiteral("\r\n"));
+  };
+  auto svc = WSENabiz::GetISYSWS(false, Baglanti.Url, &client);
+  AddSecurityHeader(*svc, Baglanti.Kullanici, Baglanti.Sifre);
+  const QString cevap = svc->SYSSendMessage(Mesaj);
+  TCevap c;
+  c.sonucKodu = CevapDegeri(QStringLiteral("<sonucKodu value="), cevap);
+  c.sonucMesaji = CevapDegeri(QStringLiteral("<sonucMesaji value="), cevap);
+  c.SYSTakipNo = CevapDegeri(QStringLiteral("<SYSTakipNo value="), cevap);
+  return c;
+}
+
+void SonucYaz(TDM& DM, int MesajKodu, int HstKabulRef, int AlinanHizmetRef, const TCevap& Cevap)
+{
+  const QString metin = Cevap.Metin();
+  const QStringList alanlar{QStringLiteral("MSVS_DURUM"), QStringLiteral("MSVS_SONUC_ID"), QStringLiteral("MSVS_SONUC_MESAJ")};
+  if (!Cevap.Kabul()) {
+    HataYaz(DM, HstKabulRef, AlinanHizmetRef, metin);
+  } else if (MesajKodu == 103) {
+    DM.KayitGuncelle2(DM.Alinan_Hizmet, Kosul(AlinanHizmetRef), alanlar,
+                      {2, Cevap.SYSTakipNo.left(kSatirId), metin.left(kSatirMesaj)});
+  } else {
+    DM.KayitGuncelle2(DM.HstKabul, Kosul(HstKabulRef), alanlar, {2, Cevap.SYSTakipNo.left(kKabulId), metin});
+  }
+}
+
+void HataYaz(TDM& DM, int HstKabulRef, int AlinanHizmetRef, const QString& Hata)
+{
+  const QStringList alan{QStringLiteral("MSVS_SONUC_MESAJ")};
+  DM.KayitGuncelle2(DM.Alinan_Hizmet, Kosul(AlinanHizmetRef), alan, {Hata.left(kSatirMesaj)});
+  DM.KayitGuncelle2(DM.HstKabul, Kosul(HstKabulRef), alan, {Hata});
+}
+
+}  // namespace ENabiz
