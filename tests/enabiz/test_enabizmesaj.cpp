@@ -3,6 +3,7 @@
 // and values holding quotes and ampersands written as entities.
 #include "../webservices/SoapGolden.h"
 #include "ENabizMesaj.h"
+#include "SabitListeleri.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -203,6 +204,31 @@ private slots:
     QCOMPARE(ENabiz::CevapDegeri(QStringLiteral("<SYSTakipNo value="), cevap), takip);
     QCOMPARE(ENabiz::EtiketDegeri(QStringLiteral("[a]"), QStringLiteral("[/a]"), QStringLiteral("x[a]1[/a][a]2[/a]")),
              QStringLiteral("1"));
+  }
+
+  // The SağlıkNet name tables: package types by two-digit code, the ten sending states.
+  void nameTables()
+  {
+    const TSabitSecenekler& tip = SNetSabitListeleri(QStringLiteral("MSVS_TIP"));
+    QCOMPARE(tip.size(), 59);  // types 5 to 64; 35 has no package
+    QCOMPARE(tip.first().Deger.toInt(), 5);
+    QCOMPARE(tip.last().Deger.toInt(), 64);
+    QCOMPARE(MsvsTipAdi(7), QStringLiteral("Muayene"));
+    QCOMPARE(MsvsTipAdi(41), QStringLiteral("Kronik Hastalıklar"));
+    QCOMPARE(MsvsTipAdi(46), QStringLiteral("Diyaliz"));
+    QCOMPARE(MsvsTipAdi(62), QStringLiteral("Olum Bildirim"));
+    QVERIFY(MsvsTipAdi(35).isEmpty());
+    QVERIFY(MsvsTipAdi(65).isEmpty());
+    QCOMPARE(tip[2].Ack, QStringLiteral("07: Muayene"));
+    QCOMPARE(MsvsGonderimDurumlari().size(), 10);
+    QCOMPARE(MsvsGonderimDurumlari()[9], QStringLiteral("Gönderilmeyecek"));
+    for (const char* a : {"MSVS_DURUM", "SNET_DURUM", "SNET_DURUM_GI"})
+      QCOMPARE(SNetSabitListeleri(QLatin1String(a)).size(), 3);
+    QCOMPARE(SNetSabitListeleri(QStringLiteral("SNET_VS_KODU")).size(), 24);
+    QCOMPARE(SNetSabitListeleri(QStringLiteral("SNET_MUAYENE_TURU")).first().Deger.toString(), QStringLiteral("A"));
+    QCOMPARE(SNetSabitListeleri(QStringLiteral("CINSIYET")).at(1).Ack, QStringLiteral("Kadın"));
+    QCOMPARE(SNetSabitListeleri(QStringLiteral("MSVS_PAKET_DURUM")).at(1).Ack, QStringLiteral("Ana Muayene (Protokol Üret)"));
+    QVERIFY(SNetSabitListeleri(QStringLiteral("YOK")).isEmpty());
   }
 
   void readable()
