@@ -5,16 +5,13 @@
 #include "FakeUser.h"
 #include "KimlikF.h"
 #include "KorFieldLink.h"
-#include "SoapService.h"
-#include "SoapStandIn.h"
+#include "KpsStandIn.h"
 #include "TCKimlikF.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QTest>
 #include <QTimer>
 
@@ -45,8 +42,7 @@ void DialogdaCalistir(std::function<void(QWidget*)> f)
 class test_kimlikfsorgu : public QObject {
   Q_OBJECT
   std::unique_ptr<TDM> m_dm;
-  TSoapStandIn m_kps;
-  QSslConfiguration m_saved;
+  TKpsStandIn m_kps;
 
 private slots:
   void initTestCase()
@@ -54,12 +50,7 @@ private slots:
     TIBROVA_REQUIRE_DB();
     m_dm = ListTestDM(QStringLiteral("test_kimlikfsorgu"));
     QString why;
-    QVERIFY2(m_kps.StartTls(&why), qPrintable(why));
-    m_saved = QSslConfiguration::defaultConfiguration();
-    QSslConfiguration trusted = m_saved;
-    trusted.addCaCertificates(QSslCertificate::fromData(m_kps.CertificatePem()));
-    QSslConfiguration::setDefaultConfiguration(trusted);
-    Soap::SetServiceHosts({{QStringLiteral("KpsPublic"), QStringLiteral("127.0.0.1:%1").arg(m_kps.Port())}});
+    QVERIFY2(m_kps.Baslat(&why), qPrintable(why));
     m_kps.Answer(QStringLiteral("IlListesiGetir"), Cevap("IlListesiGetir", "<IlBilgisi><Kod>6</Kod><Ad>ANKARA</Ad></IlBilgisi>"));
     m_kps.Answer(QStringLiteral("IleBagliIlceListesiGetir"),
                  Cevap("IleBagliIlceListesiGetir", "<IlceBilgisi><Kod>61</Kod><Ad>ÇANKAYA</Ad><IlKod>6</IlKod></IlceBilgisi>"));
@@ -72,8 +63,7 @@ private slots:
   }
   void cleanupTestCase()
   {
-    Soap::SetServiceHosts({});
-    QSslConfiguration::setDefaultConfiguration(m_saved);
+    m_kps.Birak();
   }
 
   void transfer()

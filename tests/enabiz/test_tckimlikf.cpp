@@ -4,8 +4,7 @@
 #include "../webservices/SoapGolden.h"
 #include "FakeUser.h"
 #include "ScreenRegistry.h"
-#include "SoapService.h"
-#include "SoapStandIn.h"
+#include "KpsStandIn.h"
 #include "TCKimlikF.h"
 
 #include <QComboBox>
@@ -13,8 +12,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QTabWidget>
 #include <QTest>
 
@@ -39,8 +36,7 @@ QByteArray Kimlik(const QByteArray& cinsiyet)
 
 class test_tckimlikf : public QObject {
   Q_OBJECT
-  TSoapStandIn m_kps;
-  QSslConfiguration m_saved;
+  TKpsStandIn m_kps;
 
   std::unique_ptr<TFormTCKimlikF> Ac()
   {
@@ -59,17 +55,11 @@ private slots:
   void initTestCase()
   {
     QString why;
-    QVERIFY2(m_kps.StartTls(&why), qPrintable(why));
-    m_saved = QSslConfiguration::defaultConfiguration();
-    QSslConfiguration trusted = m_saved;
-    trusted.addCaCertificates(QSslCertificate::fromData(m_kps.CertificatePem()));
-    QSslConfiguration::setDefaultConfiguration(trusted);
-    Soap::SetServiceHosts({{QStringLiteral("KpsPublic"), QStringLiteral("127.0.0.1:%1").arg(m_kps.Port())}});
+    QVERIFY2(m_kps.Baslat(&why), qPrintable(why));
   }
   void cleanupTestCase()
   {
-    Soap::SetServiceHosts({});
-    QSslConfiguration::setDefaultConfiguration(m_saved);
+    m_kps.Birak();
   }
   void init()
   {
