@@ -36,4 +36,10 @@ void SonucYaz(TDM& DM, int MesajKodu, int HstKabulRef, int AlinanHizmetRef, cons
 // A failed call: its message as the answer text of both rows.
 void HataYaz(TDM& DM, int HstKabulRef, int AlinanHizmetRef, const QString& Hata);
 
+// The sending list: the examination lines (type 7, the line's own type before the
+// definition's) whose package state is "Ana Muayene" between :TARIH1 (included) and :TARIH2
+// (excluded), by date and key. Its MSVS_TIP column takes the definition's type first: a line
+// whose definition names another type is listed but not sent.
+QString ListeSql();
+
 }  // namespace ENabiz

@@ -164,6 +164,50 @@ private slots:
     QVERIFY2(esit(s, satir), qPrintable(QVariant(s).toStringList().join(QLatin1Char('|'))));
   }
 
+  // Which lines the list holds and the type it shows for them.
+  void list()
+  {
+    TKorQuery q(&m_dm->AppConnection);
+    q.SQL = QStringLiteral("select REF, HIZMET_REF from TBL_ALINAN_HIZMET order by REF limit 3");
+    q.Open();
+    QList<int> ref, hizmet;
+    for (; !q.Eof(); q.Next()) {
+      ref << q.FieldByName(QStringLiteral("REF")).AsInteger();
+      hizmet << q.FieldByName(QStringLiteral("HIZMET_REF")).AsInteger();
+    }
+    QCOMPARE(ref.size(), 3);
+    QVERIFY(hizmet[0] != hizmet[1]);
+    m_dm->RunSQL(QStringLiteral("update TBL_ALINAN_HIZMET set MSVS_TIP = NULL, MSVS_PAKET_DURUM = NULL, "
+                                "TRH = '2026-12-14 09:00'"));
+    m_dm->RunSQL(QStringLiteral("update TBL_HIZMET set MSVS_TIP = NULL, MSVS_DURUM = NULL"));
+    // Line 0: type 7 of its own, its definition 13; line 1: no type, definition 7; line 2:
+    // type 7 but package state 0.
+    m_dm->RunSQL(QStringLiteral("update TBL_ALINAN_HIZMET set MSVS_TIP = 7, MSVS_PAKET_DURUM = 1 where REF = %1").arg(ref[0]));
+    m_dm->RunSQL(QStringLiteral("update TBL_HIZMET set MSVS_TIP = 13 where REF = %1").arg(hizmet[0]));
+    m_dm->RunSQL(QStringLiteral("update TBL_HIZMET set MSVS_TIP = 7, MSVS_DURUM = 1 where REF = %1").arg(hizmet[1]));
+    m_dm->RunSQL(QStringLiteral("update TBL_ALINAN_HIZMET set MSVS_TIP = 7, MSVS_PAKET_DURUM = 0 where REF = %1").arg(ref[2]));
+    TKorQuery l(&m_dm->AppConnection);
+    l.SQL = ENabiz::ListeSql();
+    l.Params = {{QStringLiteral("TARIH1"), QDate(2026, 12, 14)}, {QStringLiteral("TARIH2"), QDate(2026, 12, 15)}};
+    l.Open();
+    QMap<int, int> tip;
+    for (; !l.Eof(); l.Next()) {
+      tip.insert(l.FieldByName(QStringLiteral("REF")).AsInteger(), l.FieldByName(QStringLiteral("MSVS_TIP")).AsInteger());
+      QVERIFY(!l.FieldByName(QStringLiteral("HASTA_ADRES")).IsNull());
+      QVERIFY(!l.FieldByName(QStringLiteral("VAKA_TURU")).AsString().isEmpty());
+      QCOMPARE(l.FieldByName(QStringLiteral("TRIAJ")).AsString().size(), 1);
+    }
+    QCOMPARE(tip.value(ref[0], -1), 13);
+    QVERIFY(tip.contains(ref[1]));
+    QCOMPARE(tip.value(ref[1]), 7);
+    QVERIFY(!tip.contains(ref[2]));
+    // Another day: none.
+    l.Close();
+    l.Params = {{QStringLiteral("TARIH1"), QDate(2026, 12, 15)}, {QStringLiteral("TARIH2"), QDate(2026, 12, 16)}};
+    l.Open();
+    QVERIFY(l.Eof());
+  }
+
   // A 300-character message is cut on the line and kept whole on the admission.
   void longMessage()
   {
