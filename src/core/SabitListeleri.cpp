@@ -202,3 +202,90 @@ const TSabitSecenekler& RaporSabitListeleri(const QString& Alan)
   const auto it = lists.constFind(Alan);
   return it == lists.constEnd() ? none : *it;
 }
+
+namespace {
+// The MSVS package types 5 to 64 by number. The names of the types the service definition
+// offers are its own; the others are the names of their packages. Type 35 has no package.
+const QStringList& MsvsTipAdlari()
+{
+  static const QStringList l = L({
+      "", "", "", "", "", "Hasta Ozluk Bilgileri", "Hasta Kabul", "Muayene", "Hasta Cikis", "Recete",
+      "Tetkik Talep", "Tetkik Sonucu", "Yas 15 49 Kadin Izlem", "Gebelik Bildirim", "Gebe Izlem",
+      "Gebe Psikososyal Izlemi", "Gebelik Sonucu", "Dogum Bildirim", "Lohusa Izlem", "Bebek Cocuk Izlem",
+      "Bebek Cocuk Psikososyal Izlem", "Bebek Cocuk Beslenme", "Genclik Sagligi Izlem", "Asi", "Asi Erteleme Iptal",
+      "Asi Sonrasi Istenmeyen Etki", "Agiz Ve Dis Sagligi", "Yatan Hasta Kabul", "Yatan Hasta", "Yatan Hasta Cikis",
+      "Bulasici Hastalik Olası Vaka", "Bulasici Hastalik Kesin Vaka", "Bildirimi Zorunlu Enfeksiyon Etkenleri", "Verem",
+      "Verem Tarama", "", "Kuduz Profilaksi Izlem", "Paraziter Hastaliklar Vaka", "Sitma", "Hiv Tespit", "Hiv Izlem",
+      "Kronik Hastalıklar", "Diyabet", "Obezite", "Kanser", "Toplum Tabanli Kanser Tarama", "Diyaliz",
+      "Diyaliz Hastasi Izlem", "Intihar Girisimi Ve Kriz Tespit", "Intihar Girisimi Ve Kriz Izlem", "Kan Bagisi",
+      "Kan Nakli Istenmeyen Ciddi Etki", "Madde Bagimliligi Bildirim", "Evde Saglik Hizmeti Ilk Izlem",
+      "Evde Saglik Hizmeti Izlem", "Organ Nakli Bildirim", "Organ Nakli Izlem", "Kok Hucre Nakli Bildirim",
+      "Kok Hucre Nakli Izlem", "Zehirlenme", "Kadina Yonelik Siddet", "Tutun Kullanimi", "Olum Bildirim", "Bebek Olumu",
+      "Anne Olumu"});
+  return l;
+}
+}  // namespace
+
+QString MsvsTipAdi(int Tip)
+{
+  const QStringList& l = MsvsTipAdlari();
+  return Tip >= 0 && Tip < l.size() ? l[Tip] : QString();
+}
+
+const QStringList& MsvsGonderimDurumlari()
+{
+  static const QStringList l = L({"Gönderilmemiş", "", "Gönderilmiş", "", "", "", "", "", "", "Gönderilmeyecek"});
+  return l;
+}
+
+const TSabitSecenekler& SNetSabitListeleri(const QString& Alan)
+{
+  static const QHash<QString, TSabitSecenekler> lists = [] {
+    QHash<QString, TSabitSecenekler> h;
+    TSabitSecenekler tip;
+    const QStringList& adlar = MsvsTipAdlari();
+    for (int i = 0; i < adlar.size(); ++i)
+      if (!adlar[i].isEmpty())
+        tip.append({i, QStringLiteral("%1: %2").arg(i, 2, 10, QLatin1Char('0')).arg(adlar[i])});
+    h.insert(QStringLiteral("MSVS_TIP"), tip);
+    TSabitSecenekler durum;
+    const QStringList& d = MsvsGonderimDurumlari();
+    for (int i = 0; i < d.size(); ++i)
+      if (!d[i].isEmpty())
+        durum.append({i, d[i]});
+    for (const char* alan : {"MSVS_DURUM", "SNET_DURUM", "SNET_DURUM_GI"})
+      h.insert(QLatin1String(alan), durum);
+    h.insert(QStringLiteral("MSVS_PAKET_DURUM"),
+             Sayili(0, {"Gönderilmeyecek", "Ana Muayene (Protokol Üret)", "Ek Paket", "Girişimsel İşlem"}));
+    h.insert(QStringLiteral("SNET_SINIF"), Sayili(1, {"1: Muayene", "2: Girişimsel İşlem", "3: Diş İşlemleri", "4: Tahlil",
+                                                      "5: Hizmet", "6: Ameliyat"}));
+    h.insert(QStringLiteral("SNET_MESAI"), Sayili(1, {"1: Mesai içi", "2: Mesai dışı"}));
+    h.insert(QStringLiteral("SNET_EVDE"), Sayili(1, {"1: Evde değil", "2: Evde hizmet"}));
+    h.insert(QStringLiteral("SNET_KESI_DETAY"), Sayili(1, {"1: %100 kesi", "2: Aynı kesi", "3: Ayrı kesi"}));
+    h.insert(QStringLiteral("SNET_AML_KLINIK_DET"), Sayili(1, {"1: %100 kesi", "2: Aynı klinik", "3: Ayrı klinik"}));
+    h.insert(QStringLiteral("SNET_KESI_ORANI"), TSabitSecenekler{{100, QStringLiteral("%100")},
+                                                                 {50, QStringLiteral("%50")},
+                                                                 {30, QStringLiteral("%30")}});
+    h.insert(QStringLiteral("SNET_MUAYENE_TURU"),
+             Kodlu({{"A", "Normal İlk Muayene"}, {"B", "Kontrol Muayenesi"}, {"C", "Adli Muayene"},
+                    {"D", "Trafik Kazası Sonrası Muayene"}, {"E", "Acil Muayene"}, {"F", "Konsültasyon"},
+                    {"G", "Seanslık İşlem"}}));
+    h.insert(QStringLiteral("SNET_VS_KODU"),
+             Sayili(1, {"Muayene", "Ağız ve Diş Sağlığı", "Diyaliz İzlem", "Diyaliz Bildirim", "Diyabet", "Kanser",
+                        "Gebe İzlem", "Gebe Psikososyal İzlem", "Bebek Çocuk Psikososyal İzlem", "Bebek Çocuk İzlem",
+                        "Bebek Çocuk Beslenme", "Doğum Bildirim", "Gebelik Sonucu", "Lohusa İzlem",
+                        "İntihar Girişimi ve Kriz Tespit", "İntihar Girişimi ve Kriz Bildirimi",
+                        "Bulaşıcı Hastalık ve Olası Vaka Bildirimi", "Bulaşıcı Hastalık ve Kesin Vaka Bildirimi",
+                        "Yatan Hasta", "Ölüm Bildirimi", "Tetkik Sonucu", "Gebe Psikososyal İzlem",
+                        "Hasta Özlük Bilgileri", "Aşı"}));
+    TSabitSecenekler cins;
+    const QStringList& c = SabitListe(SabitTurCinsiyet);
+    for (int i = 0; i < c.size(); ++i)
+      cins.append({i, c[i]});
+    h.insert(QStringLiteral("CINSIYET"), cins);
+    return h;
+  }();
+  static const TSabitSecenekler none;
+  const auto it = lists.constFind(Alan);
+  return it == lists.constEnd() ? none : *it;
+}

@@ -49,3 +49,16 @@ const QStringList& RaporTurleri();
 // columns, KULLANIM_DOZ_BIRIM, KULLANIM_PERIYOT_BIRIM, MALZEME_TURU and DOKTOR_TIP (the
 // committee doctor's TIP). Empty for any other name.
 const TSabitSecenekler& RaporSabitListeleri(const QString& Alan);
+
+// The SağlıkNet and e-Nabız lists of a service line, by the column they fill: the MSVS
+// package types (MSVS_TIP, valued by the type number, captioned with its two-digit code),
+// the sending states (MSVS_DURUM, SNET_DURUM, SNET_DURUM_GI), the package states
+// (MSVS_PAKET_DURUM), the line codes (SNET_SINIF, SNET_MESAI, SNET_EVDE, SNET_KESI_DETAY,
+// SNET_AML_KLINIK_DET, SNET_KESI_ORANI, SNET_MUAYENE_TURU, SNET_VS_KODU) and the sex of a
+// patient (CINSIYET). Empty for any other name.
+const TSabitSecenekler& SNetSabitListeleri(const QString& Alan);
+// The ten sending states indexed by their value (0 "Gönderilmemiş", 2 "Gönderilmiş",
+// 9 "Gönderilmeyecek", the others empty).
+const QStringList& MsvsGonderimDurumlari();
+// The name of an MSVS package type ("Muayene" for 7); empty for an unknown type.
+QString MsvsTipAdi(int Tip);
