@@ -1,4 +1,5 @@
 #include "DBGuncelleF.h"
+#include "KorBekleme.h"
 
 #include "AdminWidgets.h"
 #include "ConnectionSettings.h"
@@ -50,11 +51,6 @@ QString Ozet(const TDBYapi& y)
       .arg(y.Fonksiyonlar.size())
       .arg(y.Tetikleyiciler.size());
 }
-
-struct TBekle {
-  TBekle() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBekle() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -314,7 +310,7 @@ bool TFormDBGuncelleF::ActionExtractExecute()
     QAction* a;
     ~TSonunda() { a->setEnabled(true); }
   } sonunda{ActionExtract};
-  TBekle bekle;
+  TKorBeklemeImleci bekle;
   m_master = {};
   m_target = {};
   m_fark = {};
@@ -414,7 +410,7 @@ bool TFormDBGuncelleF::ActionApplyExecute()
 {
   if (m_master.Tablolar.size() < kEnAzTablo || m_fark.Bos())
     return false;
-  TBekle bekle;
+  TKorBeklemeImleci bekle;
   const QStringList komutlar = m_fark.Komutlar;
   int no = 0;
   try {

@@ -1,4 +1,5 @@
 #include "FiyatYukleF.h"
+#include "KorBekleme.h"
 
 #include "AdminWidgets.h"
 
@@ -44,12 +45,6 @@ TIBROVA_REGISTER_SCREEN(TFormFiyatYukleF)
 namespace {
 
 const QString kKaynakYok = QStringLiteral("Bağlantı dizesi veya excel dosyası alanlarından birine değer girmelisiniz.");
-
-// The wait cursor for the length of a scope, an error included.
-struct TBekle {
-  TBekle() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBekle() { QApplication::restoreOverrideCursor(); }
-};
 
 // A request or an answer as the log shows it: every element on a line of its own, the
 // passwords of the security header left out.
@@ -265,7 +260,7 @@ QString TFormFiyatYukleF::BaglantiSor(const QString& current)
 void TFormFiyatYukleF::ActionGosterExecute()
 {
   VeriKapat();
-  TBekle bekle;
+  TKorBeklemeImleci bekle;
   try {
     if (!EditConn->text().trimmed().isEmpty()) {
       QDate tarih;
@@ -410,7 +405,7 @@ void TFormFiyatYukleF::ActionYukleExecute()
         return c;
     throw EKorError(QStringLiteral("Yüklenen verilerde %1 sütunu yok.").arg(QLatin1String(name)));
   };
-  TBekle bekle;
+  TKorBeklemeImleci bekle;
   // One transaction for the whole list: a failing row leaves the prices as they were.
   m_dm->StartTransaction();
   try {
@@ -452,7 +447,7 @@ void TFormFiyatYukleF::ActionYukleMeduladanExecute()
   if (!Prompter().Confirm(QStringLiteral("Medula'dan fiyat yükleme/güncelleme yapmak istiyor musunuz?")))
     return;
   const int tur = EditFiyatTuru->currentData(KorValueRole).toInt();
-  TBekle bekle;
+  TKorBeklemeImleci bekle;
   // The log hooks belong to this call only.
   struct TKancaBirak {
     Soap::TSoapClient& c;

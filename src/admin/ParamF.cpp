@@ -1,4 +1,5 @@
 #include "ParamF.h"
+#include "KorBekleme.h"
 
 #include "AdminWidgets.h"
 #include "CurrentParam.h"
@@ -96,12 +97,6 @@ public:
 private:
   TIniFile m_ini;
   QStringList m_eksik;
-};
-
-// Restores the cursor however the work ends.
-struct TBeklemeImleci {
-  TBeklemeImleci() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBeklemeImleci() { QApplication::restoreOverrideCursor(); }
 };
 
 QFormLayout* YeniSayfa(TFormParamF* f, int durum)
@@ -464,7 +459,7 @@ void TFormParamF::ActionSMSTestExecute()
   try {
     // The gateway kind saved and loaded; the account as it stands on the screen.
     std::unique_ptr<TSMSGateway> gateway = SMSGatewayOlustur(CurrentParam.SMS_Operator, CurrentParam.SMS_Logging);
-    const TBeklemeImleci imlec;
+    const TKorBeklemeImleci imlec;
     const auto metin = [this](const char* ad) {
       auto* e = findChild<QLineEdit*>(QString::fromLatin1(ad));
       return e ? e->text() : QString();

@@ -1,3 +1,4 @@
+#include "KorBekleme.h"
 #include "ReceteBulG.h"
 
 #include "CurrentParam.h"
@@ -186,7 +187,7 @@ void TFormReceteBulG::Doktor(bool Tam, QString& Tc, QString& Sifre)
 
 void TFormReceteBulG::ActionBulExecute()
 {
-  const ReceteMedula::TBekle bekle;
+  const TKorBeklemeImleci bekle;
   QString tc, sifre;
   try {
     Bosalt();
@@ -236,7 +237,7 @@ void TFormReceteBulG::ERecetedenSatir(const saglikTesisiReceteIslemleriWS::erece
 
 void TFormReceteBulG::OptikAra()
 {
-  const ReceteMedula::TBekle bekle;
+  const TKorBeklemeImleci bekle;
   try {
     QString tc, sifre;
     Doktor(true, tc, sifre);
@@ -278,7 +279,7 @@ void TFormReceteBulG::OptikAra()
 // By number: the one prescription MEDULA gives for it, as the list's first row.
 void TFormReceteBulG::ActionBulEReceteExecute()
 {
-  const ReceteMedula::TBekle bekle;
+  const TKorBeklemeImleci bekle;
   try {
     Bosalt();
     QString tc, sifre;
@@ -309,7 +310,7 @@ void TFormReceteBulG::ActionMeduladanSilExecute()
   }
   if (!Prompter().Confirm(S("Bu reçeteyi meduladan silmek istediğinize emin misiniz?")))
     return;
-  const ReceteMedula::TBekle bekle;
+  const TKorBeklemeImleci bekle;
   try {
     QString tc, sifre;
     Doktor(false, tc, sifre);

@@ -1,3 +1,4 @@
+#include "KorBekleme.h"
 #include "ReceteG.h"
 
 #include "CurrentParam.h"
@@ -402,7 +403,7 @@ void TFormReceteG::ActionBulExecute()
 {
   const int ref = CurrentRef();
   IlkYukleme = true;
-  const ReceteMedula::TBekle bekle;
+  const TKorBeklemeImleci bekle;
   const auto son = qScopeGuard([this] {
     Timer1->stop();
     SonTusaBasma = QDateTime();
@@ -548,7 +549,7 @@ void TFormReceteG::ActionMedulayaGonderExecute()
     return;
   }
   const int ref = ReceteRef();
-  const ReceteMedula::TBekle bekle;
+  const TKorBeklemeImleci bekle;
   const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
   try {
     QString tc, sifre;
@@ -641,7 +642,7 @@ void TFormReceteG::ActionMeduladanSilExecute()
   if (!Prompter().Confirm(S("Bu reçeteyi meduladan silmek istediğinize emin misiniz?")))
     return;
   const int ref = ReceteRef();
-  const ReceteMedula::TBekle bekle;
+  const TKorBeklemeImleci bekle;
   try {
     QString tc, sifre;
     DoktorDenetimi(false, tc, sifre);
@@ -665,7 +666,7 @@ void TFormReceteG::ActionMedulaEktaniExecute()
   if (!SatirVar())
     return;
   const int ref = ReceteRef();
-  const ReceteMedula::TBekle bekle;
+  const TKorBeklemeImleci bekle;
   const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
   try {
     DurumVer();
@@ -711,7 +712,7 @@ void TFormReceteG::ActionMedulayaGonderOPExecute()
     return;
   }
   const int ref = ReceteRef();
-  const ReceteMedula::TBekle bekle;
+  const TKorBeklemeImleci bekle;
   const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
   try {
     QString tc, sifre;
@@ -800,7 +801,7 @@ void TFormReceteG::ActionMeduladanSilOPExecute()
   if (!Prompter().Confirm(S("Bu optik reçeteyi meduladan silmek istediğinize emin misiniz?")))
     return;
   const int ref = ReceteRef();
-  const ReceteMedula::TBekle bekle;
+  const TKorBeklemeImleci bekle;
   try {
     QString tc, sifre;
     DoktorDenetimi(false, tc, sifre);
@@ -924,7 +925,7 @@ void TFormReceteG::ImzaliGiris(bool Optik)
     // A signed registration tests nothing before signing: what is built is signed and sent.
     ReceteDetayAc();
     const QString imza = ReceteImza::ReceteImzala(EreceteBelgesi());
-    const ReceteMedula::TBekle bekle;
+    const TKorBeklemeImleci bekle;
     QString tc, sifre;
     DoktorBilgisi(tc, sifre);
     auto doldur = [&](auto& istek) {
@@ -974,7 +975,7 @@ void TFormReceteG::ActionMeduladanImzaliSilExecute()
     ReceteDetayAc();
     const QString tesis = QString::number(CurrentParam.M3_Tesis_Kodu);
     const QString imza = ReceteImza::ReceteImzala(ReceteImza::SilBilgisi(tesis, Alan("DOKTOR_TCKIMLIK"), Alan("ERECETE_NO")));
-    const ReceteMedula::TBekle bekle;
+    const TKorBeklemeImleci bekle;
     QString tc, sifre;
     DoktorBilgisi(tc, sifre);
     E::imzaliEreceteSilIstekDVO istek;
@@ -1040,7 +1041,7 @@ void TFormReceteG::ImzaliEkGonder(bool Tani)
     const QString doktor = Alan("DOKTOR_TCKIMLIK"), no = Alan("ERECETE_NO");
     const QString imza = ReceteImza::ReceteImzala(Tani ? ReceteImza::TaniBilgisi(tesis, doktor, no, kodlar)
                                                        : ReceteImza::AciklamaBilgisi(tesis, doktor, no, notlar));
-    const ReceteMedula::TBekle bekle;
+    const TKorBeklemeImleci bekle;
     QString tc, sifre;
     DoktorBilgisi(tc, sifre);
     auto svc = ReceteMedula::EReceteServisi(HTTPRIO1, tc, sifre);
@@ -1109,7 +1110,7 @@ void TFormReceteG::ActionSNetGonderExecute()
   const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
   try {
     const QVariant kurum = Dm()->AppConnection.Scalar(QStringLiteral("select SNET_KURUM_KODU from TBL_PARAM order by REF limit 1"));
-    const ReceteMedula::TBekle bekle;
+    const TKorBeklemeImleci bekle;
     if (!Alan("SNET_RECETE_KODU").isEmpty())
       throw EKorError(S("Bu reçete zaten sağlık nete gönderilmiş!"));
     QString tc, sifre;

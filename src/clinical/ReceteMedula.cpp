@@ -89,7 +89,4 @@ std::unique_ptr<saglikTesisiReceteIslemleriWS::SaglikTesisiReceteIslemleri> ERec
   return saglikTesisiReceteIslemleriWS::GetSaglikTesisiReceteIslemleri(false, CurrentParam.ERecete_ReceteIslemleri, &Client);
 }
 
-TBekle::TBekle() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-TBekle::~TBekle() { QApplication::restoreOverrideCursor(); }
-
 }  // namespace ReceteMedula

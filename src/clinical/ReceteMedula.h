@@ -63,14 +63,6 @@ std::unique_ptr<saglikTesisiReceteIslemleriWS::SaglikTesisiReceteIslemleri> ERec
                                                                                           const QString& TcKimlik,
                                                                                           const QString& Sifre);
 
-// The hourglass while a call runs.
-struct TBekle {
-  TBekle();
-  ~TBekle();
-  TBekle(const TBekle&) = delete;
-  TBekle& operator=(const TBekle&) = delete;
-};
-
 // The log kind of every e-prescription call.
 inline const char* const kLogTuru = "ERECETE_LOG";
 

@@ -1,4 +1,5 @@
 #include "TCKimlikF.h"
+#include "KorBekleme.h"
 
 #include "KorError.h"
 #include "KorPrompter.h"
@@ -26,11 +27,6 @@ TIBROVA_REGISTER_SCREEN(TFormTCKimlikF)
 namespace {
 
 const QString kIlceSecin = QStringLiteral("Yan taraftan seçin...");
-
-struct TBeklemeImleci {
-  TBeklemeImleci() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBeklemeImleci() { QApplication::restoreOverrideCursor(); }
-};
 
 // The number typed into a box; a box that holds none stops the action naming it.
 long long Sayi(const QLineEdit* Edit, const QString& Ad)
@@ -217,7 +213,7 @@ TFormTCKimlikF::~TFormTCKimlikF() = default;
 void TFormTCKimlikF::IlleriYukle()
 {
   try {
-    TBeklemeImleci imlec;
+    TKorBeklemeImleci imlec;
     auto iller = m_servis->IlListesiGetir();
     if (!iller)
       return;
@@ -245,7 +241,7 @@ void TFormTCKimlikF::IlSecildi(int Sayfa, int Satir)
   il->setCurrentRow(Satir);
   ilce->clear();
   try {
-    TBeklemeImleci imlec;
+    TKorBeklemeImleci imlec;
     auto liste = m_servis->IleBagliIlceListesiGetir(Kod(il->item(Satir)));
     if (!liste)
       return;
@@ -270,7 +266,7 @@ bool TFormTCKimlikF::DogrulaClick()
   Memo1->clear();
   try {
     const long long no = Sayi(EditTcKimlik, QStringLiteral("TC Kimlik No"));
-    TBeklemeImleci imlec;
+    TKorBeklemeImleci imlec;
     auto c = m_servis->TCKimlikNoDogrula(no);
     // A number the registry does not know comes back as an empty (nil) result.
     if (c && c->TCKimlikNo() != 0) {
@@ -313,7 +309,7 @@ bool TFormTCKimlikF::KayitYeriClick()
     be.setCiltKod(Sayi32(EditCilt, QStringLiteral("Cilt")));
     be.setAileSiraNo(Sayi32(EditAileSiraNo, QStringLiteral("Aile Sıra No")));
     be.setBireySiraNo(Sayi32(EditSiraNo, QStringLiteral("Sıra No")));
-    TBeklemeImleci imlec;
+    TKorBeklemeImleci imlec;
     auto c = m_servis->KayitYerindenKimlikBilgisiSorgula(be, EditAdi1->text(), EditSoyadi1->text());
     if (!c)
       throw EKorError(QStringLiteral("Kimlik servisinden cevap alınamadı."));
@@ -341,7 +337,7 @@ bool TFormTCKimlikF::TemelBilgiClick()
     be.setBabaAd(EditBaba->text());
     be.setDogumYil(Sayi32(EditDogumYili, QStringLiteral("Doğum Yılı")));
     be.setCinsiyet(static_cast<TCKimlikConn::CinsiyetTipi>(qMax(0, ComboCinsiyet->currentIndex())));
-    TBeklemeImleci imlec;
+    TKorBeklemeImleci imlec;
     auto c = m_servis->KisiBilgisindenKimlikBilgisiSorgula(be);
     if (!c)
       throw EKorError(QStringLiteral("Kimlik servisinden cevap alınamadı."));

@@ -1,4 +1,5 @@
 #include "DokumanTest.h"
+#include "KorBekleme.h"
 
 #include "CurrentParam.h"
 #include "EvrakDokumanIslemleriServiceWS.h"
@@ -34,11 +35,6 @@ QString AyarAnahtari(const char* ad)
   const QString kullanici = CurrentUser.ID.isEmpty() ? QString::number(CurrentUser.Ref) : CurrentUser.ID;
   return QStringLiteral("Software/Korvando/Tibrova/DokumanTest/") + kullanici + QLatin1Char('/') + QLatin1String(ad);
 }
-
-struct TBeklemeImleci {
-  TBeklemeImleci() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBeklemeImleci() { QApplication::restoreOverrideCursor(); }
-};
 
 int TamSayi(const QLineEdit* e, const QString& ad)
 {
@@ -167,7 +163,7 @@ bool TFormDokumanTest::GonderClick()
     if (f.error() != QFileDevice::NoError)
       throw EKorError(QStringLiteral("Dosya okunamadı: ") + yol);
 
-    TBeklemeImleci imlec;
+    TKorBeklemeImleci imlec;
     HTTPRIO1->UserName = QString::number(CurrentParam.M3_Tesis_Kodu);
     HTTPRIO1->Password = CurrentParam.M3_Password;
     auto svc = GetEvrakDokumanIslemleri(false, CurrentParam.M3_EvrakDokumanIslemleriServiceWS, HTTPRIO1.get());

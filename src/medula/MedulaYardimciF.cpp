@@ -1,4 +1,5 @@
 #include "MedulaYardimciF.h"
+#include "KorBekleme.h"
 
 #include "CurrentParam.h"
 #include "DM.h"
@@ -55,11 +56,6 @@ const char* const kWsdlServisleri[] = {"HastaKabulIslemleri", "HizmetKayitIsleml
                                        "RaporIslemleri",      "YardimciIslemler",     "TakipFormuIslemleri",
                                        "TaahhutIslemleri"};
 constexpr qint64 kEnKucukWsdl = 5120;
-
-struct TBeklemeImleci {
-  TBeklemeImleci() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBeklemeImleci() { QApplication::restoreOverrideCursor(); }
-};
 
 // A number in general format (up to 15 significant digits) with the workstation's decimal
 // separator and no grouping.
@@ -392,7 +388,7 @@ void TFormMedulaYardimciF::LogYaz(const QString& Text)
 void TFormMedulaYardimciF::Calistir(const std::function<void()>& is)
 {
   try {
-    TBeklemeImleci imlec;
+    TKorBeklemeImleci imlec;
     is();
   } catch (const std::exception& e) {
     Prompter().Error(QString::fromUtf8(e.what()));

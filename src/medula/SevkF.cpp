@@ -1,4 +1,5 @@
 #include "SevkF.h"
+#include "KorBekleme.h"
 
 #include "CurrentParam.h"
 #include "DM.h"
@@ -110,11 +111,6 @@ bool Duzenleniyor(const TKorDataSet& ds)
 {
   return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
 }
-
-struct TBeklemeImleci {
-  TBeklemeImleci() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBeklemeImleci() { QApplication::restoreOverrideCursor(); }
-};
 
 // RAPOR_ID as a number: empty is 0; false when it is not a whole number.
 bool RaporNo(const QString& s, qint64& n)
@@ -374,7 +370,7 @@ bool TFormSevkF::ActionMedGonderExecute()
   auto F = [this](const char* alan) { return QueryF.FieldByName(QLatin1String(alan)); };
   std::unique_ptr<sevkIslemleriWS::sevkCevapDVO> cevap;
   {
-    TBeklemeImleci imlec;
+    TKorBeklemeImleci imlec;
     try {
       Baglan();
       auto svc = sevkIslemleriWS::GetSevkIslemleri(false, CurrentParam.M3_SevkIslemleriWS, HTTPRIO1.get());
@@ -428,7 +424,7 @@ bool TFormSevkF::ActionMedSilExecute()
     return false;
   std::unique_ptr<sevkIslemleriWS::sevkIptalCevapDVO> cevap;
   {
-    TBeklemeImleci imlec;
+    TKorBeklemeImleci imlec;
     try {
       Baglan();
       auto svc = sevkIslemleriWS::GetSevkIslemleri(false, CurrentParam.M3_SevkIslemleriWS, HTTPRIO1.get());

@@ -1,4 +1,5 @@
 #include "HastaM3F.h"
+#include "KorBekleme.h"
 
 #include "CurrentParam.h"
 #include "DM.h"
@@ -148,12 +149,6 @@ QHBoxLayout* Yanyana(std::initializer_list<QWidget*> ws)
     h->addWidget(w, 1);
   return h;
 }
-
-// The wait cursor for the length of a MEDULA call.
-struct TBekle {
-  TBekle() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBekle() { QApplication::restoreOverrideCursor(); }
-};
 
 QString HataMetniStd(const std::exception& e)
 {
@@ -1078,7 +1073,7 @@ bool TFormHastaM3F::ProvizyonAl(bool KDS)
   if (!QBolum.Locate(QStringLiteral("REF"), d->H("BOLUM_REF").Value()) ||
       !QSosyalGuvence.Locate(QStringLiteral("REF"), d->H("SOS_GUV_REF").Value()))
     return false;
-  TBekle bekle;
+  TKorBeklemeImleci bekle;
   Provizyon::TIstekBilgisi b;
   b.MedulaKod = QSosyalGuvence.FieldByName(QStringLiteral("MEDULA_KOD")).AsString().trimmed();
   b.BransKodu = QBolum.FieldByName(QStringLiteral("MEDULA_BRANS_KODU")).AsString();

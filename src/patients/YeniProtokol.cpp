@@ -1,4 +1,5 @@
 #include "YeniProtokol.h"
+#include "KorBekleme.h"
 
 #include "CurrentParam.h"
 #include "DM.h"
@@ -24,12 +25,6 @@ constexpr int kTekrarDakika = 15;      // a second provision within this asks fi
 
 // The clerk said No: the action stops without a message.
 struct EIslemDurdu {};
-
-// The wait cursor for the length of the provision call, a failure included.
-struct TBekle {
-  TBekle() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBekle() { QApplication::restoreOverrideCursor(); }
-};
 
 QVariant BosIse(const QDate& d)
 {
@@ -128,7 +123,7 @@ struct TYeniProtokol::Impl {
   // into it; a patient not yet on file is posted. Returns the new patient's key or -1.
   int ProvizyonAl(TYeniProtokolTuru Tur, const QString& medulaKod)
   {
-    TBekle bekle;
+    TKorBeklemeImleci bekle;
     auto giris = Istek(medulaKod);
     auto cevap = Provizyon::Cagir(HTTPRIO1, Tur != TYeniProtokolTuru::Provizyonlu, *giris, kProvizyonDenemesi);
     const QString uyari = Medula::ProvizyonSonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());

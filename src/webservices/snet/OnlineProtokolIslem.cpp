@@ -1,4 +1,5 @@
 #include "OnlineProtokolIslem.h"
+#include "KorBekleme.h"
 
 #include "KorDataSet.h"
 #include "KorError.h"
@@ -14,11 +15,6 @@ namespace OnlineProtokol {
 namespace {
 
 const QString kLogTuru = QStringLiteral("SNET_OLP");
-
-struct TBeklemeImleci {
-  TBeklemeImleci() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBeklemeImleci() { QApplication::restoreOverrideCursor(); }
-};
 
 // The component of one call: the service's address, no product text, logged.
 std::unique_ptr<Soap::TSoapClient> Istemci()
@@ -104,7 +100,7 @@ QString ProvizyonOnlineProtokolUret(TKorDataSet& AHstKabul, const TAyarlar& Ayar
   p.setHekimTCK(F("DOKTOR_TCKIMLIK").AsString());
   p.setHastaTipi(1);
   auto k = Kullanici(Ayarlar);
-  TBeklemeImleci imlec;
+  TKorBeklemeImleci imlec;
   auto client = Istemci();
   auto svc = onlineProtokolWS::GetOnlineProtokolSoap(false, Ayarlar.Url, client.get());
   auto c = svc->protokolVer(*k, p);
@@ -118,7 +114,7 @@ QString ProvizyonOnlineProtokolUret(TKorDataSet& AHstKabul, const TAyarlar& Ayar
 void ProvizyonOnlineProtokolSil(const QString& ProtokolNo, int SilmeNedeni, const TAyarlar& Ayarlar)
 {
   auto k = Kullanici(Ayarlar);
-  TBeklemeImleci imlec;
+  TKorBeklemeImleci imlec;
   auto client = Istemci();
   auto svc = onlineProtokolWS::GetOnlineProtokolSoap(false, Ayarlar.Url, client.get());
   auto c = svc->protokolSil(ProtokolNo, SilmeNedeni, *k);
@@ -132,7 +128,7 @@ std::vector<std::unique_ptr<onlineProtokolWS::protokolNoListObjesi>>
 ProvizyonOnlineProtokolList(const QString& Otomasyon_Kayit_id, const QDate& Tarih, const TAyarlar& Ayarlar)
 {
   auto k = Kullanici(Ayarlar);
-  TBeklemeImleci imlec;
+  TKorBeklemeImleci imlec;
   auto client = Istemci();
   auto svc = onlineProtokolWS::GetOnlineProtokolSoap(false, Ayarlar.Url, client.get());
   auto c = svc->protokolListesi(*k, Ayarlar.KurumKodu, Tarih.toString(QStringLiteral("dd.MM.yyyy")), Otomasyon_Kayit_id);
