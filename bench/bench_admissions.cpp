@@ -6,6 +6,7 @@
 // QSqlQuery, and prints the plans.
 //
 //   PGHOST=… PGPORT=… bench_admissions [--runs 30] [--keep]   (--keep: reuse a filled database)
+#include "BenchOlcum.h"
 #include "BenchServer.h"
 #include "CurrentParam.h"
 #include "DBScript.h"
@@ -80,70 +81,6 @@ void Fill(TKorConnection& c)
   BenchFill(c, steps);
 }
 
-// The statement as the server gets it: the list's markers replaced by literals.
-QString Bound(const QString& sql, const QVariantMap& params, const QSqlDriver* d)
-{
-  QString r = sql;
-  QStringList names = params.keys();
-  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-  for (const QString& n : names) {
-    QVariant v = params.value(n);
-    if (v.typeId() == QMetaType::QDateTime)
-      v = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QSqlField f(QString(), v.metaType());
-    f.setValue(v);
-    r.replace(QLatin1Char(':') + n, d->formatValue(f));
-  }
-  return r;
-}
-
-double P95(QList<double> ms)
-{
-  std::sort(ms.begin(), ms.end());
-  return ms.isEmpty() ? 0 : ms[std::min<qsizetype>(ms.size() - 1, qsizetype(ms.size() * 0.95))];
-}
-
-struct TResult {
-  double List = 0, Plain = 0;
-  int Rows = 0;
-  QString Sql;
-};
-
-TResult Measure(TFormHstKabulG& g, TKorConnection& c, const std::function<void()>& search, int runs)
-{
-  TResult r;
-  QList<double> list, plain;
-  search();  // warm
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    search();
-    QCoreApplication::processEvents();  // the grid and its footer are drawn
-    list << t.nsecsElapsed() / 1e6;
-  }
-  r.Rows = g.QueryG.RecordCount();
-  r.Sql = Bound(g.SonSql(), g.QueryG.Params, c.Database().driver());
-  for (int i = 0; i < runs + 1; ++i) {
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q(c.Database());
-    q.setForwardOnly(true);
-    if (!q.exec(r.Sql))
-      throw EKorError(q.lastError().text());
-    int n = 0;
-    const int cols = q.record().count();
-    while (q.next()) {
-      for (int k = 0; k < cols; ++k)
-        (void)q.value(k);
-      ++n;
-    }
-    if (i > 0)
-      plain << t.nsecsElapsed() / 1e6;
-  }
-  r.List = P95(list);
-  r.Plain = P95(plain);
-  return r;
-}
 
 void Plan(TKorConnection& c, const QString& title, const QString& sql)
 {
@@ -187,15 +124,15 @@ int main(int argc, char** argv)
                          {QStringLiteral("EditSonTrh"), today}});
     };
     defaultView();
-    const TResult limited = Measure(g, c, [&g] { g.ActionBul->trigger(); }, runs);
+    const TResult limited = Measure(Liste(g), c, [&g] { g.ActionBul->trigger(); }, runs);
     const QString footerLimited = g.LabelFooter->text();
-    const TResult all = Measure(g, c, [&g] { g.ActionBulTamami->trigger(); }, runs);
+    const TResult all = Measure(Liste(g), c, [&g] { g.ActionBulTamami->trigger(); }, runs);
     const QString footerAll = g.LabelFooter->text();
     g.AramaTemizle();
     g.AramaKriterleri({{QStringLiteral("ComboIslemKayitDurumu"), 9}, {QStringLiteral("EditSoyadi"), QStringLiteral("yıldırımsoy")}});
-    const TResult surname = Measure(g, c, [&g] { g.ActionBul->trigger(); }, runs);
+    const TResult surname = Measure(Liste(g), c, [&g] { g.ActionBul->trigger(); }, runs);
     g.AramaKriterleri({{QStringLiteral("EditSoyadi"), QStringLiteral("yıl")}});
-    const TResult wide = Measure(g, c, [&g] { g.ActionBul->trigger(); }, runs);
+    const TResult wide = Measure(Liste(g), c, [&g] { g.ActionBul->trigger(); }, runs);
 
     std::printf("\nadmissions %s, patients %s, today %s, runs %d\n",
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_HSTKABUL")).toString()),

@@ -6,6 +6,7 @@
 // read TBL_ALINAN_HIZMET by an index.
 //
 //   PGHOST=… PGPORT=… bench_clinical_lists [--runs 20] [--keep]   (--keep: reuse a filled database)
+#include "BenchOlcum.h"
 #include "BenchServer.h"
 #include "CurrentParam.h"
 #include "DBScript.h"
@@ -60,66 +61,6 @@ void Fill(TKorConnection& c)
   BenchFill(c, steps);
 }
 
-QString Bound(const QString& sql, const QVariantMap& params, const QSqlDriver* d)
-{
-  QString r = sql;
-  QStringList names = params.keys();
-  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-  for (const QString& n : names) {
-    QVariant v = params.value(n);
-    if (v.typeId() == QMetaType::QDateTime)
-      v = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QSqlField f(QString(), v.metaType());
-    f.setValue(v);
-    r.replace(QLatin1Char(':') + n, d->formatValue(f));
-  }
-  return r;
-}
-
-double P95(QList<double> ms)
-{
-  std::sort(ms.begin(), ms.end());
-  return ms.isEmpty() ? 0 : ms[std::min<qsizetype>(ms.size() - 1, qsizetype(ms.size() * 0.95))];
-}
-
-struct TResult {
-  double List = 0, Plain = 0;
-  int Rows = 0;
-  QString Sql;
-};
-
-TResult Measure(TKorQuery& q0, TKorConnection& c, const std::function<void()>& search, int runs)
-{
-  TResult r;
-  QList<double> list, plain;
-  search();  // warm
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    search();
-    QCoreApplication::processEvents();
-    list << t.nsecsElapsed() / 1e6;
-  }
-  r.Rows = q0.RecordCount();
-  r.Sql = Bound(q0.SQL, q0.Params, c.Database().driver());
-  for (int i = 0; i < runs + 1; ++i) {
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q(c.Database());
-    q.setForwardOnly(true);
-    if (!q.exec(r.Sql))
-      throw EKorError(q.lastError().text());
-    const int cols = q.record().count();
-    while (q.next())
-      for (int k = 0; k < cols; ++k)
-        (void)q.value(k);
-    if (i > 0)
-      plain << t.nsecsElapsed() / 1e6;
-  }
-  r.List = P95(list);
-  r.Plain = P95(plain);
-  return r;
-}
 
 // Prints the plan; true when it reads TBL_ALINAN_HIZMET without a sequential scan.
 bool Plan(TKorConnection& c, const QString& title, const QString& sql)
@@ -166,9 +107,9 @@ int main(int argc, char** argv)
         rad.ActionBulExecute(false);
       };
     };
-    const TResult radIlk = Measure(rad.QueryG, c, radAra(QString()), runs);
-    const TResult radTc = Measure(rad.QueryG, c, radAra(kTc), runs);
-    const TResult radNo = Measure(rad.QueryG, c, radAra(QStringLiteral("53")), runs);
+    const TResult radIlk = Measure(Sorgu(rad.QueryG), c, radAra(QString()), runs);
+    const TResult radTc = Measure(Sorgu(rad.QueryG), c, radAra(kTc), runs);
+    const TResult radNo = Measure(Sorgu(rad.QueryG), c, radAra(QStringLiteral("53")), runs);
     TFormLaboratuvarG lab;
     lab.show();
     auto labAra = [&lab](const QString& t) {
@@ -177,9 +118,9 @@ int main(int argc, char** argv)
         lab.ActionBulExecute(false);
       };
     };
-    const TResult labIlk = Measure(lab.QueryG, c, labAra(QString()), runs);
-    const TResult labTc = Measure(lab.QueryG, c, labAra(kTc), runs);
-    const TResult labNo = Measure(lab.QueryG, c, labAra(QStringLiteral("51")), runs);
+    const TResult labIlk = Measure(Sorgu(lab.QueryG), c, labAra(QString()), runs);
+    const TResult labTc = Measure(Sorgu(lab.QueryG), c, labAra(kTc), runs);
+    const TResult labNo = Measure(Sorgu(lab.QueryG), c, labAra(QStringLiteral("51")), runs);
 
     std::printf("\nlines %s, admissions %s, patients %s, runs %d\n",
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET")).toString()),

@@ -5,6 +5,7 @@
 // and prints the plans: neither may read TBL_RAPOR whole.
 //
 //   PGHOST=… PGPORT=… bench_report_list [--runs 30] [--keep]   (--keep: reuse a filled database)
+#include "BenchOlcum.h"
 #include "BenchServer.h"
 #include "CurrentParam.h"
 #include "DBScript.h"
@@ -48,64 +49,6 @@ void Fill(TKorConnection& c)
   BenchFill(c, steps);
 }
 
-// The statement as the server gets it: the list's markers replaced by literals.
-QString Bound(const QString& sql, const QVariantMap& params, const QSqlDriver* d)
-{
-  QString r = sql;
-  QStringList names = params.keys();
-  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-  for (const QString& n : names) {
-    QSqlField f(QString(), params.value(n).metaType());
-    f.setValue(params.value(n));
-    r.replace(QLatin1Char(':') + n, d->formatValue(f));
-  }
-  return r;
-}
-
-double P95(QList<double> ms)
-{
-  std::sort(ms.begin(), ms.end());
-  return ms.isEmpty() ? 0 : ms[std::min<qsizetype>(ms.size() - 1, qsizetype(ms.size() * 0.95))];
-}
-
-struct TResult {
-  double List = 0, Plain = 0;
-  int Rows = 0;
-  QString Sql;
-};
-
-TResult Measure(TFormRaporG& g, TKorConnection& c, const std::function<void()>& search, int runs)
-{
-  TResult r;
-  QList<double> list, plain;
-  search();  // warm
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    search();
-    QCoreApplication::processEvents();
-    list << t.nsecsElapsed() / 1e6;
-  }
-  r.Rows = g.QueryG.RecordCount();
-  r.Sql = Bound(g.SonSql(), g.QueryG.Params, c.Database().driver());
-  for (int i = 0; i < runs + 1; ++i) {
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q(c.Database());
-    q.setForwardOnly(true);
-    if (!q.exec(r.Sql))
-      throw EKorError(q.lastError().text());
-    const int cols = q.record().count();
-    while (q.next())
-      for (int k = 0; k < cols; ++k)
-        (void)q.value(k);
-    if (i > 0)
-      plain << t.nsecsElapsed() / 1e6;
-  }
-  r.List = P95(list);
-  r.Plain = P95(plain);
-  return r;
-}
 
 // The plan, and whether it reads TBL_RAPOR whole.
 bool Plan(TKorConnection& c, const QString& title, const QString& sql)
@@ -148,11 +91,11 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("BENCH_HIDDEN"))
       menu.show();
     QCoreApplication::processEvents();
-    const TResult first = Measure(menu, c, [&] { menu.ActionTemizleExecute(); }, runs);
+    const TResult first = Measure(Liste(menu), c, [&] { menu.ActionTemizleExecute(); }, runs);
 
     // Where the time goes: the list's dataset reopened under its grid, and the bare statement
     // with its bound values through the connection.
-    const TResult open = Measure(menu, c, [&] { menu.QueryG.Close(); menu.QueryG.Open(); }, runs);
+    const TResult open = Measure(Liste(menu), c, [&] { menu.QueryG.Close(); menu.QueryG.Open(); }, runs);
     QList<double> exec;
     for (int i = 0; i < runs; ++i) {
       QElapsedTimer t;
@@ -170,7 +113,7 @@ int main(int argc, char** argv)
     visit.show();
     const int kimlik = c.Scalar(QStringLiteral("select KIMLIK_REF from TBL_HSTKABUL where REF = 77777")).toInt();
     g->BaslangicSartlari = QStringLiteral("  TBL_HSTKABUL.KIMLIK_REF = ") + QString::number(kimlik);
-    const TResult embedded = Measure(*g, c, [&] { g->ActionTemizleExecute(); }, runs);
+    const TResult embedded = Measure(Liste(*g), c, [&] { g->ActionTemizleExecute(); }, runs);
 
     std::printf("\nreports %s, patients %s, runs %d\n",
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_RAPOR")).toString()),

@@ -1,0 +1,99 @@
+#pragma once
+// What the list benchmarks share: a list's search timed through the screen against its own
+// statement run bare on the connection, as the 95th percentile of each.
+#include "KorConnection.h"
+#include "KorDataSet.h"
+#include "KorError.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariantMap>
+#include <algorithm>
+#include <functional>
+
+// The statement as the server gets it: the list's markers replaced by literals.
+inline QString Bound(const QString& sql, const QVariantMap& params, const QSqlDriver* d)
+{
+  QString r = sql;
+  QStringList names = params.keys();
+  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+  for (const QString& n : names) {
+    QVariant v = params.value(n);
+    if (v.typeId() == QMetaType::QDateTime)
+      v = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QSqlField f(QString(), v.metaType());
+    f.setValue(v);
+    r.replace(QLatin1Char(':') + n, d->formatValue(f));
+  }
+  return r;
+}
+
+inline double P95(QList<double> ms)
+{
+  std::sort(ms.begin(), ms.end());
+  return ms.isEmpty() ? 0 : ms[std::min<qsizetype>(ms.size() - 1, qsizetype(ms.size() * 0.95))];
+}
+
+struct TResult {
+  double List = 0, Plain = 0;
+  int Rows = 0;
+  QString Sql;
+};
+
+// What is measured after a search: its row count, its statement and the statement's values.
+struct TOlculen {
+  std::function<int()> Satir;
+  std::function<QString()> Sql;
+  std::function<QVariantMap()> Parametreler;
+};
+// A list screen with QueryG and SonSql().
+template <class G>
+TOlculen Liste(G& g)
+{
+  return {[&g] { return g.QueryG.RecordCount(); }, [&g] { return g.SonSql(); }, [&g] { return g.QueryG.Params; }};
+}
+
+// A dataset whose statement is its SQL as it stands.
+inline TOlculen Sorgu(TKorQuery& q)
+{
+  return {[&q] { return q.RecordCount(); }, [&q] { return q.SQL; }, [&q] { return QVariantMap(q.Params); }};
+}
+
+inline TResult Measure(const TOlculen& o, TKorConnection& c, const std::function<void()>& search, int runs)
+{
+  TResult r;
+  QList<double> list, plain;
+  search();  // warm
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    search();
+    QCoreApplication::processEvents();  // the grid and its footer are drawn
+    list << t.nsecsElapsed() / 1e6;
+  }
+  r.Rows = o.Satir();
+  r.Sql = Bound(o.Sql(), o.Parametreler(), c.Database().driver());
+  for (int i = 0; i < runs + 1; ++i) {
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(c.Database());
+    q.setForwardOnly(true);
+    if (!q.exec(r.Sql))
+      throw EKorError(q.lastError().text());
+    const int cols = q.record().count();
+    while (q.next())
+      for (int k = 0; k < cols; ++k)
+        (void)q.value(k);
+    if (i > 0)
+      plain << t.nsecsElapsed() / 1e6;
+  }
+  r.List = P95(list);
+  r.Plain = P95(plain);
+  return r;
+}
