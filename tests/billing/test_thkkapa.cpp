@@ -90,6 +90,11 @@ private slots:
       Exec(QStringLiteral("INSERT INTO TBL_PARAM (REF) VALUES (1)"));
     Exec(QStringLiteral("UPDATE TBL_PARAM SET DAMGA_ORAN = 0.01, EKONOMIK = '03.05', AYRINTI = '600.01'"));
   }
+  void cleanup()
+  {
+    RM = nullptr;
+    m_rm.reset();
+  }
   void init()
   {
     Exec(QStringLiteral("DELETE FROM TBL_FATURA"));
@@ -254,6 +259,14 @@ private slots:
     QVERIFY(f.KapIptBtnClick());
     f.BitBtn1Click();
     QVERIFY(f.MemoHata->toPlainText().endsWith(QStringLiteral("Yapılan testlerde hataya rastlanılmadı..")));
+  }
+
+  // The accrual of three invoices made current on the tab of accruals awaiting payment.
+  bool OdemeBekleyenSec(TFormThkKapa& f)
+  {
+    const int thk = UcFaturaliTahakkuk();
+    f.PageControl->setCurrentIndex(1);
+    return f.SeciliTahakkukYap(thk);
   }
 
   // An accrual of three invoices, two units and one without: its number.
@@ -434,17 +447,11 @@ private slots:
   void memorandumChooserFirst()
   {
     QFETCH(bool, sec);
-    const int thk = UcFaturaliTahakkuk();
     TFakePrompter p;
-    m_rm = std::make_unique<TRM>(*m_dm);
+    m_rm = std::make_unique<TRM>(*m_dm);  // freed by cleanup()
     RM = m_rm.get();
-    const auto bitti = qScopeGuard([this] {
-      RM = nullptr;
-      m_rm.reset();
-    });
     TFormThkKapa f;
-    f.PageControl->setCurrentIndex(1);
-    QVERIFY(f.SeciliTahakkukYap(thk));
+    QVERIFY(OdemeBekleyenSec(f));
     QStringList acilan;
     OnModal([&](QWidget* m) {
       acilan << QString::fromLatin1(m->metaObject()->className());
@@ -467,17 +474,11 @@ private slots:
   // The design buttons prepare the current accrual's rows before the chooser opens.
   void designButtonsPrepareFirst()
   {
-    const int thk = UcFaturaliTahakkuk();
     TFakePrompter p;
-    m_rm = std::make_unique<TRM>(*m_dm);
+    m_rm = std::make_unique<TRM>(*m_dm);  // freed by cleanup()
     RM = m_rm.get();
-    const auto bitti = qScopeGuard([this] {
-      RM = nullptr;
-      m_rm.reset();
-    });
     TFormThkKapa f;
-    f.PageControl->setCurrentIndex(1);
-    QVERIFY(f.SeciliTahakkukYap(thk));
+    QVERIFY(OdemeBekleyenSec(f));
     QVERIFY(f.BtnIcmalDizayn->isEnabled());
     bool acildi = false;
     OnModal([&](QWidget* m) {
