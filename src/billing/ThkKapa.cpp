@@ -209,7 +209,9 @@ TFormThkKapa::TFormThkKapa(QWidget* parent) : TFormOrj(parent), m_dm(DM)
   BtnIcmalDizayn->setObjectName(QStringLiteral("BtnIcmalDizayn"));
   BtnMuzekkereDizayn = new QPushButton(QStringLiteral("Müzekkere Tasarım"), this);
   BtnMuzekkereDizayn->setObjectName(QStringLiteral("BtnMuzekkereDizayn"));
-  for (QPushButton* b : {BtnIcmalDizayn, BtnMuzekkereDizayn}) {
+  BtnDisariVer = new QPushButton(QStringLiteral("Dişarı Ver"), this);
+  BtnDisariVer->setObjectName(QStringLiteral("BtnDisariVer"));
+  for (QPushButton* b : {BtnDisariVer, BtnIcmalDizayn, BtnMuzekkereDizayn}) {
     b->setAutoDefault(false);
     alt->insertWidget(0, b);
   }
@@ -229,6 +231,7 @@ TFormThkKapa::TFormThkKapa(QWidget* parent) : TFormOrj(parent), m_dm(DM)
   connect(BtnIcmal, &QPushButton::clicked, this, [this] { IcmalYazdirBtnClick(); });
   connect(BtnIcmalDizayn, &QPushButton::clicked, this, [this] { IcmalDizaynClick(); });
   connect(BtnMuzekkereDizayn, &QPushButton::clicked, this, [this] { DizaynTahakkukMuzekkeresiClick(); });
+  connect(BtnDisariVer, &QPushButton::clicked, this, [this] { DisariVerClick(); });
 
   QTahakkuk.Name = QStringLiteral("QTahakkuk");
   QIcmal.Name = QStringLiteral("QIcmal");
@@ -240,6 +243,9 @@ TFormThkKapa::TFormThkKapa(QWidget* parent) : TFormOrj(parent), m_dm(DM)
   frxMuzekkere.AddDataSet(&frxDBTahakkuk);
   frxMuzekkere.AddDataSet(&frxDBIcmal);
   frxMuzekkere.AddDataSet(&frxDBMuzekkere);
+  QDiger.Name = QStringLiteral("QDiger");
+  frxIcmal.AddDataSet(&frxDBDiger);
+  frxMuzekkere.AddDataSet(&frxDBDiger);
   TKorRM::LoadBuiltInDesign(211, frxIcmal);
   TKorRM::LoadBuiltInDesign(212, frxMuzekkere);
   if (RM) {
@@ -251,6 +257,40 @@ TFormThkKapa::TFormThkKapa(QWidget* parent) : TFormOrj(parent), m_dm(DM)
 }
 
 TFormThkKapa::~TFormThkKapa() = default;
+
+QString TFormThkKapa::DigerBaslat()
+{
+  if (m_diger.isEmpty()) {
+    if (!m_temp)
+      m_temp = std::make_unique<TKorTempTables>(*m_dm);
+    TKorDataSet alanlar;
+    alanlar.AddFieldDef(QStringLiteral("REF"), TFieldType::ftInteger);
+    for (int i = 1; i <= 4; ++i)
+      alanlar.AddFieldDef(QStringLiteral("Str100_%1").arg(i), TFieldType::ftString, 100);
+    for (int i = 1; i <= 4; ++i)
+      alanlar.AddFieldDef(QStringLiteral("Para%1").arg(i), TFieldType::ftFloat);
+    alanlar.AddFieldDef(QStringLiteral("Ek1"), TFieldType::ftString, 20);
+    alanlar.AddFieldDef(QStringLiteral("Ek2"), TFieldType::ftString, 20);
+    m_diger = m_temp->Create(alanlar, m_temp->NewName(QStringLiteral("DIGER")));
+  }
+  m_dm->AppConnection.ExecCount(QStringLiteral("DELETE FROM %1").arg(m_diger));
+  m_dm->AppConnection.ExecCount(QStringLiteral(
+      "INSERT INTO %1 (REF, Para1, Para2, Para3, Para4) SELECT COALESCE(MAX(REF), 0) + 1, 0, 0, 0, 0 FROM %1").arg(m_diger));
+  return m_diger;
+}
+
+void TFormThkKapa::DigerYaz(const QString& Alanlar, const QVariantList& Degerler)
+{
+  m_dm->AppConnection.ExecCount(QStringLiteral("UPDATE %1 SET %2").arg(m_diger, Alanlar), Degerler);
+}
+
+void TFormThkKapa::DigerAc()
+{
+  QDiger.Close();
+  QDiger.Connection = &m_dm->AppConnection;
+  QDiger.SQL = QStringLiteral("SELECT * FROM %1").arg(m_diger);
+  QDiger.Open();
+}
 
 QString TFormThkKapa::IcmalHazirla(int TahakRef, double* Para1)
 {
@@ -276,17 +316,20 @@ QString TFormThkKapa::IcmalHazirla(int TahakRef, double* Para1)
   }
   const int kapano = m_dm->AppConnection.Scalar(QStringLiteral("SELECT KAPANO FROM TBL_TAHAK WHERE REF = ?"), {TahakRef}).toInt();
   m_dm->AppConnection.ExecCount(QStringLiteral("DELETE FROM %1").arg(m_icmal));
+  DigerBaslat();
   const QString sql = QStringLiteral(
       "SELECT F.TRH, F.FISNO, F.BELGE, F.TUTAR, F.HSTKABUL_REF, K.ADI, K.SOYADI, K.BAGLI_KISI_ADI, K.NOTU,\n"
-      "  K.BAGLI_KISI_TCKIMLIK, K.BAGLI_KISI_YAKINLIK, KB.ACK\n"
+      "  K.BAGLI_KISI_TCKIMLIK, K.BAGLI_KISI_YAKINLIK, KB.ACK, BT.EK1, BT.EK2\n"
       "FROM TBL_FATURA F\n"
       "LEFT OUTER JOIN TBL_KIMLIK K ON K.REF = F.KIMLIK_REF\n"
       "LEFT OUTER JOIN TBL_KURUM_BRM KB ON KB.REF = F.BIRIM_REF\n"
+      "LEFT OUTER JOIN TBL_KURUM_BRM_TUR BT ON BT.REF = KB.TUR\n"
       "WHERE F.KAPANO = ? ORDER BY F.TRH, F.FISNO");
   MemoHata->setPlainText(sql);
   QSqlQuery q = m_dm->AppConnection.Exec(sql, {kapano});
   QList<QVariantList> satirlar;
   double toplam = 0;
+  QString ek1, ek2;  // the last invoice's unit type wins
   while (q.next()) {
     const auto dolu = [](const QVariant& v) { return !v.toString().trimmed().isEmpty(); };
     // The insured holder: the named holder, else the patient's note, else the patient.
@@ -297,6 +340,8 @@ QString TFormThkKapa::IcmalHazirla(int TahakRef, double* Para1)
     satirlar << QVariantList{ad, q.value(0), q.value(1), q.value(3), memur.toString().left(70), q.value(4),
                              q.value(11).isNull() ? QVariant(QString()) : q.value(11), q.value(2), q.value(9), q.value(10)};
     toplam += q.value(3).toDouble();
+    ek1 = q.value(12).toString();
+    ek2 = q.value(13).toString();
   }
   q.finish();
   const QString ekle = QStringLiteral(
@@ -314,6 +359,14 @@ QString TFormThkKapa::IcmalHazirla(int TahakRef, double* Para1)
   m_dm->AppConnection.ExecCount(QStringLiteral(
       "UPDATE %1 T SET SIRA = X.RN FROM (SELECT REF, row_number() OVER (ORDER BY (COALESCE(OKULU, '') = ''), OKULU, REF) "
       "AS RN FROM %1) X WHERE X.REF = T.REF").arg(m_icmal));
+  QSqlQuery a = m_dm->AppConnection.Exec(QStringLiteral(
+      "SELECT KA.ACK, BT.ACK FROM TBL_TAHAK T LEFT OUTER JOIN TBL_KURUM_ALT KA ON KA.REF = T.HIZMET_REF "
+      "LEFT OUTER JOIN TBL_KURUM_BRM_TUR BT ON BT.REF = T.OKUL_TIPI WHERE T.REF = ?"), {TahakRef});
+  const bool var = a.next();
+  const QString altKurum = var ? a.value(0).toString() : QString(), birimTur = var ? a.value(1).toString() : QString();
+  a.finish();
+  DigerYaz(QStringLiteral("Para1 = ?, Ek1 = ?, Ek2 = ?, Str100_1 = ?, Str100_2 = ?"),
+           {toplam, ek1.left(20), ek2.left(20), (altKurum + QStringLiteral(" 'NE BAĞLI ") + birimTur).left(100), altKurum.left(100)});
   if (Para1)
     *Para1 = toplam;
   return m_icmal;
@@ -341,6 +394,7 @@ QString TFormThkKapa::MuzekkereHazirla(int TahakRef, int Grup, double* Para1)
     m_muzekkere = m_temp->Create(alanlar, m_temp->NewName(QStringLiteral("MUZEKKERE")));
   }
   m_dm->AppConnection.ExecCount(QStringLiteral("DELETE FROM %1").arg(m_muzekkere));
+  DigerBaslat();
   QSqlQuery t = m_dm->AppConnection.Exec(QStringLiteral(
       "SELECT T.TOPLAM, T.DAMGA_TOP, T.NET_ODENECEK, T.EKONOMIK, BT.KURUMSAL, BT.FONKSIYONEL, "
       "(SELECT AYRINTI FROM TBL_PARAM ORDER BY REF LIMIT 1) FROM TBL_TAHAK T "
@@ -405,6 +459,7 @@ QString TFormThkKapa::MuzekkereHazirla(int TahakRef, int Grup, double* Para1)
   if (i < 15)
     m_dm->AppConnection.ExecCount(
         QStringLiteral("INSERT INTO %1 (REF) SELECT g FROM generate_series(?, 16) g").arg(m_muzekkere), {i + 1});
+  DigerYaz(QStringLiteral("Para1 = ?, Str100_1 = ?"), {borcToplam, YaziylaTL(P + D).left(100)});
   if (Para1)
     *Para1 = borcToplam;
   return m_muzekkere;
@@ -753,22 +808,31 @@ TKorReport* TFormThkKapa::IcmalRaporu(int TahakRef)
   QIcmal.Connection = &m_dm->AppConnection;
   QIcmal.SQL = QStringLiteral("SELECT * FROM %1 ORDER BY SIRA, OKULU").arg(t);
   QIcmal.Open();
+  DigerAc();
   return &frxIcmal;
+}
+
+bool TFormThkKapa::MuzekkereFaturaVar(int TahakRef)
+{
+  TahakkukAc(TahakRef);
+  if (QTahakkuk.IsEmpty() || FaturaSayisi(QTahakkuk.FieldByName(QStringLiteral("KAPANO")).AsInteger()) == 0) {
+    Prompter().Error(QStringLiteral("Bu kapa nosuna ait Faturalar bulunamadı.."), QStringLiteral("HATA"));
+    return false;
+  }
+  return true;
 }
 
 TKorReport* TFormThkKapa::MuzekkereRaporu(int TahakRef, int Grup)
 {
   MuzkGrup = Grup;
-  TahakkukAc(TahakRef);
-  if (QTahakkuk.IsEmpty() || FaturaSayisi(QTahakkuk.FieldByName(QStringLiteral("KAPANO")).AsInteger()) == 0) {
-    Prompter().Error(QStringLiteral("Bu kapa nosuna ait Faturalar bulunamadı.."), QStringLiteral("HATA"));
+  if (!MuzekkereFaturaVar(TahakRef))
     return nullptr;
-  }
   const QString t = MuzekkereHazirla(TahakRef, Grup);
   QMuzekkere.Close();
   QMuzekkere.Connection = &m_dm->AppConnection;
   QMuzekkere.SQL = QStringLiteral("SELECT * FROM %1 ORDER BY REF").arg(t);
   QMuzekkere.Open();
+  DigerAc();
   return &frxMuzekkere;
 }
 
@@ -785,7 +849,12 @@ void TFormThkKapa::IcmalYazdirBtnClick()
 void TFormThkKapa::MuzekkereYazdir(int Grup)
 {
   try {
-    if (TKorReport* r = MuzekkereRaporu(SeciliTahakkuk(), Grup))
+    // The design is chosen first; only a chosen design prepares and shows the rows.
+    MuzkGrup = Grup;
+    const int thk = SeciliTahakkuk();
+    if (!MuzekkereFaturaVar(thk) || RaporTasarimSec(frxMuzekkere, 212) != 1)
+      return;
+    if (TKorReport* r = MuzekkereRaporu(thk, Grup))
       ShowReportPreview(*r, this);
   } catch (const EKorError& e) {
     Prompter().Error(e.Message());
@@ -810,4 +879,43 @@ void TFormThkKapa::DizaynTahakkukMuzekkeresiClick()
   } catch (const EKorError& e) {
     Prompter().Error(e.Message());
   }
+}
+
+bool TFormThkKapa::DisariVer(const QString& Dosya)
+{
+  QTableWidget* grid = PageControl->currentIndex() == 0   ? GridBekleyen
+                       : PageControl->currentIndex() == 1 ? GridOdemeBekleyen
+                       : PageControl->currentIndex() == 2 ? GridBiten
+                                                          : GridHata;
+  std::vector<QStringList> satirlar;
+  QStringList baslik;
+  for (int c = 0; c < grid->columnCount(); ++c)
+    if (!grid->isColumnHidden(c))
+      baslik << (grid->horizontalHeaderItem(c) ? grid->horizontalHeaderItem(c)->text() : QString());
+  satirlar.push_back(baslik);
+  for (int r = 0; r < grid->rowCount(); ++r) {
+    if (grid->isRowHidden(r))
+      continue;
+    QStringList satir;
+    for (int c = 0; c < grid->columnCount(); ++c)
+      if (!grid->isColumnHidden(c))
+        satir << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+    satirlar.push_back(satir);
+  }
+  QString hata;
+  if (!KorWriteXlsx(Dosya, satirlar, hata)) {
+    Prompter().Error(hata);
+    return false;
+  }
+  return true;
+}
+
+void TFormThkKapa::DisariVerClick()
+{
+  QString dosya = Prompter().SaveFileName(QStringLiteral("Dişarı Ver"), QStringLiteral("Excel Dosyası (*.xlsx)"));
+  if (dosya.isEmpty())
+    return;
+  if (!dosya.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+    dosya += QStringLiteral(".xlsx");
+  DisariVer(dosya);
 }

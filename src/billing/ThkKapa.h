@@ -51,11 +51,12 @@ public:
   QPushButton* BtnMuzekkereDizayn = nullptr;  // the memorandum's
 
   // The current accrual, the summary rows and the memorandum rows the designs print.
-  TKorQuery QTahakkuk, QIcmal, QMuzekkere;
+  TKorQuery QTahakkuk, QIcmal, QMuzekkere, QDiger;
   TKorReport frxIcmal, frxMuzekkere;  // designs 211 and 212
   TKorReportDBDataSet frxDBTahakkuk{QStringLiteral("ThkKapa_Tahakkuk"), &QTahakkuk};
   TKorReportDBDataSet frxDBIcmal{QStringLiteral("ThkKapa_Icmal"), &QIcmal};
   TKorReportDBDataSet frxDBMuzekkere{QStringLiteral("ThkKapa_Muzekkere"), &QMuzekkere};
+  TKorReportDBDataSet frxDBDiger{QStringLiteral("ThkKapa_Diger"), &QDiger};  // "Ekstra Bilgiler"
   int MuzkGrup = 0;  // 1 "Normal Tahakkuk Müzekkeresi", 2 "Ödenek Bulunmayan Thk. Müz."
 
   // The summary (211) or memorandum (212) of an accrual prepared and its report built;
@@ -91,6 +92,14 @@ public:
   // The memorandum rows (the columns of TBL_MUZEKKERE) of an accrual from the plan rows of
   // group Grup (1 normal, 2 without appropriation), padded to 16; returns the table's name.
   QString MuzekkereHazirla(int TahakRef, int Grup, double* Para1 = nullptr);
+  // The extra values of the last preparation (one row: Str100_1-4, Para1-4, Ek1, Ek2), a
+  // work table of this connection; returns its SQL name.
+  QString DigerTablo() const { return m_diger; }
+
+  // "Dışarı Ver": the list of the current tab as shown, to an XLSX file; false (told) on failure.
+  bool DisariVer(const QString& Dosya);
+  Q_INVOKABLE void DisariVerClick();
+  QPushButton* BtnDisariVer = nullptr;
 
 protected:
   void showEvent(QShowEvent* e) override;
@@ -108,9 +117,13 @@ private:
   void TahakkuklariAc(QTableWidget* Grid, int Odeme);
   void TahakkukAc(int TahakRef);
   int FaturaSayisi(int KapaNo);
+  bool MuzekkereFaturaVar(int TahakRef);  // the refusal shown when no invoice carries its number
   TDM* m_dm;
   std::unique_ptr<TKorTempTables> m_temp;
-  QString m_icmal, m_muzekkere;  // the work tables, made at first use
+  QString DigerBaslat();  // empties the extra values and starts their one row
+  void DigerYaz(const QString& Alanlar, const QVariantList& Degerler);
+  void DigerAc();
+  QString m_icmal, m_muzekkere, m_diger;  // the work tables, made at first use
   bool m_gosterildi = false;
   QList<TGrup> m_gruplar;
   // The invoice range the pending groups were opened with; closing takes the same.

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -110,6 +111,9 @@ TKorReportBand KorBand(TKorBandKind kind, const QString& name, double height, st
 QString KorReportToXml(const TKorReportDesign& d);
 // False (and the design untouched) when the text is not our report XML.
 bool KorReportFromXml(const QString& xml, TKorReportDesign& d, QString* error = nullptr);
+// Rows of texts to one sheet of an XLSX file (the first row usually the headers); false with
+// a Turkish error naming the file when it cannot be written.
+bool KorWriteXlsx(const QString& fileName, const std::vector<QStringList>& rows, QString& error);
 
 // A dataset as a report sees it, under its user name.
 class TKorReportDataSet {

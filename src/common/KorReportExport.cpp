@@ -142,28 +142,33 @@ bool TKorReport::ExportText(const QString& fileName)
   return WriteText(fileName, out, m_error);
 }
 
-bool TKorReport::ExportXlsx(const QString& fileName)
+bool KorWriteXlsx(const QString& fileName, const std::vector<QStringList>& rows, QString& error)
 {
-  if (m_prepared->Pages.empty() && !PrepareReport())
-    return false;
   const QByteArray path = QFile::encodeName(fileName);
   lxw_workbook* wb = workbook_new(path.constData());
   if (!wb) {
-    m_error = QStringLiteral("\"%1\" dosyası yazılamadı.").arg(fileName);
+    error = QStringLiteral("\"%1\" dosyası yazılamadı.").arg(fileName);
     return false;
   }
   lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
   lxw_row_t r = 0;
-  for (const QStringList& row : m_prepared->DataRows) {
+  for (const QStringList& row : rows) {
     for (int c = 0; c < row.size(); ++c)
       worksheet_write_string(ws, r, lxw_col_t(c), row[c].toUtf8().constData(), nullptr);
     ++r;
   }
   if (workbook_close(wb) != LXW_NO_ERROR) {
-    m_error = QStringLiteral("\"%1\" dosyası yazılamadı.").arg(fileName);
+    error = QStringLiteral("\"%1\" dosyası yazılamadı.").arg(fileName);
     return false;
   }
   return true;
+}
+
+bool TKorReport::ExportXlsx(const QString& fileName)
+{
+  if (m_prepared->Pages.empty() && !PrepareReport())
+    return false;
+  return KorWriteXlsx(fileName, m_prepared->DataRows, m_error);
 }
 
 bool TKorReport::ExportHtml(const QString& fileName)

@@ -2,6 +2,8 @@
 #include "DM.h"
 #include "FakeUser.h"
 #include "KorConnection.h"
+#include "KorText.h"
+#include "KorWorkbook.h"
 #include "OnModal.h"
 #include "ReportM.h"
 #include "TestDatabase.h"
@@ -87,6 +89,11 @@ private slots:
     if (Value(QStringLiteral("SELECT count(*) FROM TBL_PARAM")).toInt() == 0)
       Exec(QStringLiteral("INSERT INTO TBL_PARAM (REF) VALUES (1)"));
     Exec(QStringLiteral("UPDATE TBL_PARAM SET DAMGA_ORAN = 0.01, EKONOMIK = '03.05', AYRINTI = '600.01'"));
+  }
+  void cleanup()
+  {
+    RM = nullptr;
+    m_rm.reset();
   }
   void init()
   {
@@ -254,6 +261,14 @@ private slots:
     QVERIFY(f.MemoHata->toPlainText().endsWith(QStringLiteral("Yapılan testlerde hataya rastlanılmadı..")));
   }
 
+  // The accrual of three invoices made current on the tab of accruals awaiting payment.
+  bool OdemeBekleyenSec(TFormThkKapa& f)
+  {
+    const int thk = UcFaturaliTahakkuk();
+    f.PageControl->setCurrentIndex(1);
+    return f.SeciliTahakkukYap(thk);
+  }
+
   // An accrual of three invoices, two units and one without: its number.
   int UcFaturaliTahakkuk()
   {
@@ -337,15 +352,17 @@ private slots:
     Exec(QStringLiteral("INSERT INTO TBL_HESAP (REF, KOD, ACK, TUR, SIRA, OZEL) VALUES (1, '630', 'GİDERLER', 0, 1, 1), "
                         "(2, '360', 'DAMGA VERGİSİ', 0, 2, 1)"));
     const int thk = UcFaturaliTahakkuk();
-    Exec(QStringLiteral("UPDATE TBL_TAHAK SET YAZIYLA = 'DOKUZYÜZDOKSAN TÜRK LİRASI'"));
     TFakePrompter p;
     TFormThkKapa f;
     const QString icmal = Pdf(f.IcmalRaporu(thk));
     QVERIFY2(icmal.contains(QStringLiteral("TAHAKKUK İCMAL LİSTESİ")), qPrintable(icmal));
     QVERIFY2(icmal.contains(QStringLiteral("MEMUR HASAN")) && icmal.contains(QStringLiteral("1.000,00")), qPrintable(icmal));
+    QVERIFY2(icmal.contains(QStringLiteral("İLÇE MEM 'NE BAĞLI İLKOKUL")), qPrintable(icmal));
     const QString muz = Pdf(f.MuzekkereRaporu(thk, 1));
-    for (const char* t : {"ÖDEME EMRİ BELGESİ", "Kesinti Toplamı", "YALNIZ :", "DOKUZYÜZDOKSAN", "GİDERLER", "990,00"})
+    for (const char* t : {"ÖDEME EMRİ BELGESİ", "Kesinti Toplamı", "YALNIZ :", "GİDERLER", "990,00"})
       QVERIFY2(muz.contains(QString::fromUtf8(t)), qPrintable(muz));
+    // "YALNIZ" reads the net plus the duty in words from the extra values.
+    QVERIFY2(muz.contains(YaziylaTL(1000).left(12)), qPrintable(muz));
     Exec(QStringLiteral("DELETE FROM TBL_FATURA"));
     QVERIFY(!f.IcmalRaporu(thk));
     QCOMPARE(p.Last(), QStringLiteral("error: Bu kapama numarasına ait faturalar bulunamadı!"));
@@ -353,20 +370,115 @@ private slots:
     QCOMPARE(p.Last(), QStringLiteral("error: Bu kapa nosuna ait Faturalar bulunamadı.."));
   }
 
+  // The extra values of the last preparation: one row, its amount and texts.
+  void extraValues_data()
+  {
+    QTest::addColumn<bool>("icmal");
+    QTest::addColumn<double>("para1");
+    QTest::addColumn<QString>("str1");
+    QTest::addColumn<QString>("str2");
+    QTest::newRow("summary") << true << 1000.0 << QStringLiteral("İLÇE MEM 'NE BAĞLI İLKOKUL") << QStringLiteral("İLÇE MEM");
+    QTest::newRow("memorandum") << false << 2000.0 << YaziylaTL(1000) << QString();
+  }
+  void extraValues()
+  {
+    QFETCH(bool, icmal);
+    Exec(QStringLiteral("DELETE FROM TBL_HESAP"));
+    Exec(QStringLiteral("INSERT INTO TBL_HESAP (REF, KOD, ACK, TUR, SIRA, OZEL) VALUES (1, '630', 'GİDER', 0, 1, 1), "
+                        "(2, '830', 'BÜTÇE', 1, 7, 1)"));
+    Exec(QStringLiteral("UPDATE TBL_KURUM_BRM_TUR SET EK1 = 'E1', EK2 = 'E2' WHERE REF = 3"));
+    TFakePrompter p;
+    TFormThkKapa f;
+    const int thk = UcFaturaliTahakkuk();
+    for (int kez = 0; kez < 2; ++kez)  // a second preparation starts the row afresh
+      icmal ? f.IcmalHazirla(thk) : f.MuzekkereHazirla(thk, 1);
+    Exec(QStringLiteral("UPDATE TBL_KURUM_BRM_TUR SET EK1 = NULL, EK2 = NULL WHERE REF = 3"));
+    QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral(
+        "SELECT count(*) OVER (), REF, Para1, COALESCE(Str100_1, ''), COALESCE(Str100_2, ''), COALESCE(Ek1, '') || '/' || "
+        "COALESCE(Ek2, '') FROM %1").arg(f.DigerTablo()));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QCOMPARE(q.value(1).toInt(), 1);
+    QTEST(q.value(2).toDouble(), "para1");
+    QTEST(q.value(3).toString(), "str1");
+    QTEST(q.value(4).toString(), "str2");
+    // The last invoice (without a unit) decides the unit type's extra codes.
+    QCOMPARE(q.value(5).toString(), QStringLiteral("/"));
+  }
+
+  // "Dişarı Ver" writes the current tab's list as shown, headers first.
+  void exportTab_data()
+  {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("pending groups") << 0 << QStringLiteral("Alt Kurum Adı") << QStringLiteral("İLÇE MEM");
+    QTest::newRow("awaiting payment") << 1 << QStringLiteral("Kapama No") << QStringLiteral("40");
+  }
+  void exportTab()
+  {
+    QFETCH(int, tab);
+    Fatura(5, 7, 11, 0, 300);
+    UcFaturaliTahakkuk();
+    TFakePrompter p;
+    TFormThkKapa f;
+    f.FormShow();
+    f.PageControl->setCurrentIndex(tab);
+    const QString dosya = m_dir.filePath(QStringLiteral("liste%1").arg(tab));
+    p.Files << dosya;
+    f.BtnDisariVer->click();
+    QCOMPARE(p.Messages, QStringList());
+    const TKorWorkbook wb = TKorWorkbook::Open(dosya + QStringLiteral(".xlsx"));
+    const TKorWorkbookSheet s = wb.Sheet(wb.SheetNames().value(0));
+    QTableWidget* grid = tab == 0 ? f.GridBekleyen : f.GridOdemeBekleyen;
+    QCOMPARE(s.RowCount(), grid->rowCount());
+    QVERIFY(s.RowCount() > 0);
+    QFETCH(QString, header);
+    QTEST(s.Value(0, header), "value");
+  }
+
+  // The memorandum print opens the chooser first; only a chosen design prepares and shows.
+  void memorandumChooserFirst_data()
+  {
+    QTest::addColumn<bool>("sec");
+    QTest::newRow("cancelled") << false;
+    QTest::newRow("chosen") << true;
+  }
+  void memorandumChooserFirst()
+  {
+    QFETCH(bool, sec);
+    TFakePrompter p;
+    m_rm = std::make_unique<TRM>(*m_dm);  // freed by cleanup()
+    RM = m_rm.get();
+    TFormThkKapa f;
+    QVERIFY(OdemeBekleyenSec(f));
+    QStringList acilan;
+    OnModal([&](QWidget* m) {
+      acilan << QString::fromLatin1(m->metaObject()->className());
+      QCOMPARE(f.QMuzekkere.RecordCount(), 0);  // nothing prepared while choosing
+      if (sec)
+        OnModal([&](QWidget* w) {
+          acilan << QString::fromLatin1(w->metaObject()->className());
+          w->close();
+        });
+      auto* d = qobject_cast<QDialog*>(m);
+      QVERIFY(d);
+      d->done(sec ? 1 : 0);
+    });
+    f.MuzekkereYazdir(1);
+    QCOMPARE(acilan.size(), sec ? 2 : 1);
+    QCOMPARE(f.MuzkGrup, 1);
+    QCOMPARE(f.QMuzekkere.RecordCount(), sec ? 16 : 0);
+  }
+
   // The design buttons prepare the current accrual's rows before the chooser opens.
   void designButtonsPrepareFirst()
   {
-    const int thk = UcFaturaliTahakkuk();
     TFakePrompter p;
-    m_rm = std::make_unique<TRM>(*m_dm);
+    m_rm = std::make_unique<TRM>(*m_dm);  // freed by cleanup()
     RM = m_rm.get();
-    const auto bitti = qScopeGuard([this] {
-      RM = nullptr;
-      m_rm.reset();
-    });
     TFormThkKapa f;
-    f.PageControl->setCurrentIndex(1);
-    QVERIFY(f.SeciliTahakkukYap(thk));
+    QVERIFY(OdemeBekleyenSec(f));
     QVERIFY(f.BtnIcmalDizayn->isEnabled());
     bool acildi = false;
     OnModal([&](QWidget* m) {
