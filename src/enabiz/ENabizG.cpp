@@ -96,10 +96,16 @@ TFormENabizG::TFormENabizG(QWidget* parent) : TFormQueryG(parent, nullptr)
   ButtonTest->hide();
   // No deletion message is defined for e-Nabız.
   ButtonSil->setEnabled(false);
-  connect(ButtonBul, &QPushButton::clicked, this, [this] { ActionBulExecute(); });
-  connect(ButtonKontrol, &QPushButton::clicked, this, [this] { KontrolExecute(); });
-  connect(ButtonGonder, &QPushButton::clicked, this, [this] { GonderExecute(0); });
-  connect(ButtonTest, &QPushButton::clicked, this, [this] { GonderExecute(2); });
+  // The buttons trigger named actions.
+  auto eylem = [this](QPushButton* b, const char* name, std::function<void()> f) {
+    auto* a = MakeAction(this, name, b->text(), b->text());
+    connect(a, &QAction::triggered, this, std::move(f));
+    connect(b, &QPushButton::clicked, a, &QAction::trigger);
+  };
+  eylem(ButtonBul, "ActionBul", [this] { ActionBulExecute(); });
+  eylem(ButtonKontrol, "ActionKontrol", [this] { KontrolExecute(); });
+  eylem(ButtonGonder, "ActionGonder", [this] { GonderExecute(0); });
+  eylem(ButtonTest, "ActionTest", [this] { GonderExecute(2); });
   PanelFilter->installEventFilter(this);
   PanelFilter->show();
 
