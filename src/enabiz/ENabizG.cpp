@@ -45,6 +45,24 @@ QVariantMap Satir(TKorQuery& q)
   return m;
 }
 
+// The columns the grid shows, with their captions.
+const std::vector<std::pair<const char*, const char*>>& Sutunlar()
+{
+  static const std::vector<std::pair<const char*, const char*>> k = {
+      {"TRH", "İşlem Tarihi"}, {"HIZMET_KOD", "Hiz.Kodu"}, {"HIZMET_ACK", "Hizmet Açıklaması"},
+      {"MSVS_TIP", "MSVS Veri Türü"}, {"MSVS_DURUM", "MSVS Durumu"}, {"DOKTOR_ADI", "Doktor Adı"},
+      {"SNET_PROTOKOL", "Protokol No"}, {"HASTA_ADSOY", "Hasta Adı"}, {"MSVS_SONUC_MESAJ", "Gönderim Mesajı"}};
+  return k;
+}
+
+QStringList Basliklar()
+{
+  QStringList r;
+  for (const auto& s : Sutunlar())
+    r << QString::fromUtf8(s.second);
+  return r;
+}
+
 }  // namespace
 
 TFormENabizG::TFormENabizG(QWidget* parent) : TFormQueryG(parent, nullptr)
@@ -148,12 +166,10 @@ TFormENabizG::TFormENabizG(QWidget* parent) : TFormQueryG(parent, nullptr)
   MemoLog->setReadOnly(true);
   MemoLog->setLineWrapMode(QPlainTextEdit::NoWrap);
 
-  for (const auto& [alan, baslik] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"TRH", "İşlem Tarihi"}, {"HIZMET_KOD", "Hiz.Kodu"}, {"HIZMET_ACK", "Hizmet Açıklaması"},
-           {"MSVS_TIP", "MSVS Veri Türü"}, {"MSVS_DURUM", "MSVS Durumu"}, {"DOKTOR_ADI", "Doktor Adı"},
-           {"SNET_PROTOKOL", "Protokol No"}, {"HASTA_ADSOY", "Hasta Adı"}, {"MSVS_SONUC_MESAJ", "Gönderim Mesajı"}})
+  for (const auto& [alan, baslik] : Sutunlar())
     QueryGSrc->SetCaption(QLatin1String(alan), QString::fromUtf8(baslik));
   DBGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  DBGrid->setWordWrap(false);
   Dugmeler(true);
 }
 
@@ -205,6 +221,11 @@ void TFormENabizG::ActionBulExecute()
     return;
   }
   IlkYukleme = false;
+  // Only the captioned columns are shown.
+  const QStringList gorunen = Basliklar();
+  if (QAbstractItemModel* m = DBGrid->model())
+    for (int i = 0; i < m->columnCount(); ++i)
+      DBGrid->setColumnHidden(i, !gorunen.contains(m->headerData(i, Qt::Horizontal).toString()));
   Dugmeler(QueryG.IsEmpty());
 }
 
