@@ -200,14 +200,30 @@ void TFormENabizG::LogYaz(const QString& Text)
   QApplication::processEvents();
 }
 
+bool TFormENabizG::Durdur()
+{
+  // A second press while a run goes on stops it after the current row.
+  if (!IslemYapiliyor)
+    return false;
+  IslemYapiliyor = false;
+  LogYaz(QStringLiteral("İşlem durduruldu!"));
+  Prompter().Info(QStringLiteral("İşlem durduruldu!"));
+  return true;
+}
+
+bool TFormENabizG::Baslat()
+{
+  if (Durdur() || !QueryG.Active() || QueryG.IsEmpty())
+    return false;
+  IslemYapiliyor = true;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  return true;
+}
+
 void TFormENabizG::ActionBulExecute()
 {
-  if (IslemYapiliyor) {
-    IslemYapiliyor = false;
-    LogYaz(QStringLiteral("İşlem durduruldu!"));
-    Prompter().Info(QStringLiteral("İşlem durduruldu!"));
+  if (Durdur())
     return;
-  }
   const int ref = QueryG.Active() ? CurrentRef() : -1;
   IlkYukleme = true;
   QueryG.Close();
@@ -272,19 +288,10 @@ void TFormENabizG::SatirGonder(bool Test)
 
 void TFormENabizG::GonderExecute(int Tur)
 {
-  if (IslemYapiliyor) {
-    IslemYapiliyor = false;
-    LogYaz(QStringLiteral("İşlem durduruldu!"));
-    Prompter().Info(QStringLiteral("İşlem durduruldu!"));
+  if (!Baslat())
     return;
-  }
-  if (!QueryG.Active() || QueryG.IsEmpty())
-    return;
-  IslemYapiliyor = true;
-  for (QPushButton* b : {ButtonBul, ButtonKontrol, ButtonSil})
-    b->setEnabled(false);
-  ButtonBul->setEnabled(true);  // a press of Bul stops the run
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // Bul stays usable: a press stops the run.
+  ButtonKontrol->setEnabled(false);
   const bool test = Tur == 2;
   try {
     if (Tur == 0)
@@ -326,17 +333,9 @@ void TFormENabizG::GonderExecute(int Tur)
 
 void TFormENabizG::KontrolExecute()
 {
-  if (IslemYapiliyor) {
-    IslemYapiliyor = false;
-    LogYaz(QStringLiteral("İşlem durduruldu!"));
-    Prompter().Info(QStringLiteral("İşlem durduruldu!"));
+  if (!Baslat())
     return;
-  }
-  if (!QueryG.Active() || QueryG.IsEmpty())
-    return;
-  IslemYapiliyor = true;
   ButtonGonder->setEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   const OnlineProtokol::TAyarlar ayar{CurrentParam.SNet_OP_Service_Url, CurrentParam.SNet_Kullanici, CurrentParam.SNet_Sifre,
                                       CurrentParam.SNet_FirmaGuvenlikKodu, CurrentParam.SNet_Kurum_Kodu};
   // From the current row to the end.

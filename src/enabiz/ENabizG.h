@@ -54,6 +54,10 @@ protected:
   bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+  // Stops a running batch or check; false when none runs.
+  bool Durdur();
+  // Stops a run, or starts one on a list with rows (true).
+  bool Baslat();
   void SatirGonder(bool Test);
   void Dugmeler(bool Bos);
 };
