@@ -10,6 +10,7 @@
 #include "KorPrompter.h"
 #include "OnlineProtokolIslem.h"
 #include "QueryF.h"
+#include "SabitListeleri.h"
 #include "ScreenRegistry.h"
 
 #include <QAction>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTime>
@@ -62,6 +64,22 @@ QStringList Basliklar()
     r << QString::fromUtf8(s.second);
   return r;
 }
+
+// A code column shown by its name.
+class TAdGosterici : public QStyledItemDelegate {
+public:
+  TAdGosterici(QObject* parent, std::function<QString(int)> ad) : QStyledItemDelegate(parent), m_ad(std::move(ad)) {}
+  QString displayText(const QVariant& v, const QLocale& l) const override
+  {
+    bool sayi = false;
+    const int kod = v.toInt(&sayi);
+    const QString ad = sayi ? m_ad(kod) : QString();
+    return ad.isEmpty() ? QStyledItemDelegate::displayText(v, l) : ad;
+  }
+
+private:
+  std::function<QString(int)> m_ad;
+};
 
 }  // namespace
 
@@ -170,6 +188,8 @@ TFormENabizG::TFormENabizG(QWidget* parent) : TFormQueryG(parent, nullptr)
     QueryGSrc->SetCaption(QLatin1String(alan), QString::fromUtf8(baslik));
   DBGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
   DBGrid->setWordWrap(false);
+  m_tipAdi = new TAdGosterici(this, [](int k) { return MsvsTipAdi(k); });
+  m_durumAdi = new TAdGosterici(this, [](int k) { return MsvsGonderimDurumlari().value(k); });
   Dugmeler(true);
 }
 
@@ -241,7 +261,16 @@ void TFormENabizG::ActionBulExecute()
   const QStringList gorunen = Basliklar();
   if (QAbstractItemModel* m = DBGrid->model())
     for (int i = 0; i < m->columnCount(); ++i)
-      DBGrid->setColumnHidden(i, !gorunen.contains(m->headerData(i, Qt::Horizontal).toString()));
+    {
+      const QString baslik = m->headerData(i, Qt::Horizontal).toString();
+      DBGrid->setColumnHidden(i, !gorunen.contains(baslik));
+      if (gorunen.contains(baslik))
+        DBGrid->resizeColumnToContents(i);
+      if (baslik == QStringLiteral("MSVS Veri Türü"))
+        DBGrid->setItemDelegateForColumn(i, m_tipAdi);
+      else if (baslik == QStringLiteral("MSVS Durumu"))
+        DBGrid->setItemDelegateForColumn(i, m_durumAdi);
+    }
   Dugmeler(QueryG.IsEmpty());
 }
 

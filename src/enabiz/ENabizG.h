@@ -6,6 +6,7 @@
 class QDateEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QStyledItemDelegate;
 
 // "E-Nabız Bilgi Gönderme": the examination lines of a date range, each reported to the
 // e-Nabız SYS service as message 101 (patient registration) and message 103 (examination),
@@ -42,6 +43,7 @@ public:
   std::function<void(int)> SatirBitti;
 
   void ActionBulExecute();
+  void ActionYenileExecute() override { ActionBulExecute(); }  // the list reads its dates
   // 0: Gönder (from the first row), 1: "Gönder (Tek Kayıt)", 2: Test (one row, nothing
   // written to the database).
   Q_INVOKABLE void GonderExecute(int Tur);
@@ -59,5 +61,7 @@ private:
   // Stops a run, or starts one on a list with rows (true).
   bool Baslat();
   void SatirGonder(bool Test);
+  QStyledItemDelegate* m_tipAdi = nullptr;    // MSVS_TIP by its name
+  QStyledItemDelegate* m_durumAdi = nullptr;  // MSVS_DURUM by its name
   void Dugmeler(bool Bos);
 };
