@@ -273,6 +273,23 @@ private slots:
     QCOMPARE(m_prompter.Messages.count(QStringLiteral("confirm: Bu kayıt için on-line protokol numarası alınacaktır. Kabul ediyor musunuz?")), 2);
     QCOMPARE(m_op.Requests().size(), 2);
   }
+
+  // Yardım opens the installation's help document through the launcher; disabled without one;
+  // the actions without a defined behaviour are shown disabled.
+  void yardim()
+  {
+    TFakeLauncher launcher;
+    CurrentParam.SNet_YardimDokumani.clear();
+    QVERIFY(!Ekran()->ActionYardim->isEnabled());
+    CurrentParam.SNet_YardimDokumani = QStringLiteral("https://yardim.example/snet.pdf");
+    auto f = Ekran();
+    QVERIFY(f->ActionYardim->isEnabled());
+    f->ActionYardim->trigger();
+    QCOMPARE(launcher.Opened, QList<QUrl>{QUrl(QStringLiteral("https://yardim.example/snet.pdf"))});
+    QVERIFY(!f->ActionTumunuDuzelt->isEnabled() && f->ActionTumunuDuzelt->isVisible());
+    QVERIFY(!f->ButtonSil->isEnabled());
+    CurrentParam.SNet_YardimDokumani.clear();
+  }
 };
 
 QTEST_MAIN(test_enabizg)
