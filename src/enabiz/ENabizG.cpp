@@ -8,6 +8,7 @@
 #include "KorError.h"
 #include "KorLauncher.h"
 #include "KorPrompter.h"
+#include "KorText.h"
 #include "OnlineProtokolIslem.h"
 #include "QueryF.h"
 #include "SabitListeleri.h"
@@ -284,7 +285,9 @@ void TFormENabizG::SatirGonder(bool Test)
   const ENabiz::TBaglanti bag{CurrentParam.SNet_ENabiz, CurrentParam.SNet_Kullanici, CurrentParam.SNet_Sifre};
   const auto log = [this](const QString& t) { LogYaz(t); };
   auto gonder = [&](int kod, const QString& mesaj) {
-    LogYaz(QStringLiteral("GÖNDERİLEN XML KODLARI") + QStringLiteral("\r\n\r\n") + ENabiz::XmlMetniAc(mesaj));
+    // The test run shows the text it would send (the client logs a real call itself).
+    if (Test)
+      LogYaz(QStringLiteral("GÖNDERİLEN XML KODLARI") + QStringLiteral("\r\n\r\n") + ENabiz::XmlMetniAc(mesaj));
     try {
       const ENabiz::TCevap c = ENabiz::SysGonder(mesaj, bag, Test, log);
       LogYaz((c.Kabul() ? QStringLiteral("Gönderildi: Protokol=") : QStringLiteral("Hata oluştu: Protokol=")) +
@@ -300,6 +303,9 @@ void TFormENabizG::SatirGonder(bool Test)
         ENabiz::HataYaz(*Dm(), kabul, satir, e.Message());
     }
   };
+  // A patient whose identity number fails the check is passed over without a word.
+  if (!TCKimlikGecerli(s.value(QStringLiteral("HASTA_TCKIMLIK")).toString()))
+    return;
   SonHastaID = s.value(QStringLiteral("HSTKABUL_MSVS_SONUC_ID")).toString();
   gonder(101, ENabiz::HastaKayitMesaji(s, kurum, kaynak));
   if (SonHastaID.isEmpty())
@@ -323,7 +329,7 @@ void TFormENabizG::GonderExecute(int Tur)
   ButtonKontrol->setEnabled(false);
   const bool test = Tur == 2;
   try {
-    if (Tur == 0)
+    if (Tur != 1)
       QueryG.First();
     int yapilan = 0;
     while (IslemYapiliyor && !QueryG.Eof()) {

@@ -213,6 +213,22 @@ private slots:
     QCOMPARE(m_sys.Requests().size(), 1);
     for (int i = 1; i < 4; ++i)
       QVERIFY(Deger("TBL_ALINAN_HIZMET", m_satir[i])[2].isNull());
+    // A patient whose identity number fails the check: nothing sent, nothing logged.
+    TKorQuery k(&m_dm->AppConnection);
+    k.SQL = QStringLiteral("select K.REF, K.TCKIMLIK from TBL_KIMLIK K join TBL_HSTKABUL H on H.KIMLIK_REF = K.REF where H.REF = :REF");
+    k.Params = {{QStringLiteral("REF"), m_kabul[0]}};
+    k.Open();
+    const int kimlik = k.FieldByName(QStringLiteral("REF")).AsInteger();
+    const QString tc = k.FieldByName(QStringLiteral("TCKIMLIK")).AsString();
+    m_dm->RunSQL(QStringLiteral("update TBL_KIMLIK set TCKIMLIK = '12345678901' where REF = %1").arg(kimlik));
+    Temizle();
+    m_sys.ClearRequests();
+    auto g = Ekran();
+    g->GonderExecute(1);
+    QVERIFY(m_sys.Requests().isEmpty());
+    QVERIFY(!g->MemoLog->toPlainText().contains(QStringLiteral("Hata oluştu")));
+    QVERIFY(Deger("TBL_ALINAN_HIZMET", m_satir[0])[2].isNull());
+    m_dm->RunSQL(QStringLiteral("update TBL_KIMLIK set TCKIMLIK = '%1' where REF = %2").arg(tc).arg(kimlik));
   }
 
   // A second press stops after the current row.
