@@ -33,6 +33,15 @@ public:
     const int r = box.exec();
     return r == QMessageBox::Yes ? 1 : r == QMessageBox::No ? 0 : -1;
   }
+  int YesNoAll(const QString& t, const QString& c) override
+  {
+    QMessageBox box(QMessageBox::Question, captionOr(c), t, QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll, parent());
+    box.setButtonText(QMessageBox::Yes, QStringLiteral("Evet"));
+    box.setButtonText(QMessageBox::No, QStringLiteral("Hayır"));
+    box.setButtonText(QMessageBox::YesToAll, QStringLiteral("Tümü"));
+    const int r = box.exec();
+    return r == QMessageBox::YesToAll ? 2 : r == QMessageBox::No ? 0 : 1;
+  }
   bool AbortIgnore(const QString& t, const QString& c) override
   {
     QMessageBox box(QMessageBox::Critical, captionOr(c), t, QMessageBox::Abort | QMessageBox::Ignore, parent());

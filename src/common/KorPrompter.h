@@ -14,6 +14,9 @@ public:
   virtual bool Confirm(const QString& text, const QString& caption = {}) = 0;
   // Yes/No/Cancel: 1 yes, 0 no, -1 cancel.
   virtual int YesNoCancel(const QString& text, const QString& caption = {}) = 0;
+  // Yes/No/All: 1 yes, 0 no, 2 all (yes, and ask no more in this run). A prompter without
+  // the button asks it as a Yes/No question.
+  virtual int YesNoAll(const QString& text, const QString& caption = {}) { return Confirm(text, caption) ? 1 : 0; }
   // A step failed: Abort or Ignore. True for Ignore (drop the step and go on). A prompter
   // without buttons of its own asks it as a Yes/No question, Yes meaning Ignore.
   virtual bool AbortIgnore(const QString& text, const QString& caption = {}) { return Confirm(text, caption); }

@@ -118,6 +118,7 @@ TInstallSettings TInstallSettings::Load(const QString& progDir)
   if (QRegularExpression(QStringLiteral("^[0-9A-Fa-f]{32}$")).match(firm).hasMatch())
     s.FirmaKodu = firm;
   s.Passphrase = ini.ReadString(sec, QStringLiteral("SifreAnahtari"));
+  s.YardimDokumani = ini.ReadString(sec, QStringLiteral("SNetYardimDokumani")).trimmed();
   s.MailHost = ini.ReadString(sec, QStringLiteral("EPostaSunucusu")).trimmed();
   s.MailAddress = ini.ReadString(sec, QStringLiteral("EPostaAdresi")).trimmed();
   s.MailUser = ini.ReadString(sec, QStringLiteral("EPostaKullanici")).trimmed();
@@ -195,6 +196,7 @@ void SetDataModuleDefaults(TCurrentParam& p, TCurrentUser& u, const TInstallSett
 
   p.SNet_FirmaKodu = install.FirmaKodu;
   p.SNet_FirmaGuvenlikKodu = install.FirmaKodu;
+  p.SNet_YardimDokumani = install.YardimDokumani;
 
   p.WebUpdateProgram = p.ProgDir + QStringLiteral("WebUpdate.exe");
   p.WebUpdateHtml = install.UpdateSite.isEmpty()

@@ -70,6 +70,7 @@ struct TCurrentParam {
   QString SNet_OP_Service_Url;
   QString MSVS_MuayeneWS;
   QString SNet_ENabiz;
+  QString SNet_YardimDokumani;  // the help document of the SağlıkNet and e-Nabız screens; empty: none
   int RandevuPeriyodu = 0;  // minutes
   QDateTime RandevuBaslangic;
   QDateTime RandevuBitis;
@@ -135,6 +136,7 @@ struct TInstallSettings {
   QString UpdateSite;             // e.g. "https://guncelleme.example", no trailing "/"
   QString FirmaKodu;              // 32 hexadecimal digits, or empty
   QString Passphrase;             // empty: the default
+  QString YardimDokumani;         // "SNetYardimDokumani": address of the SağlıkNet screens' help
   // The mail the program sends itself (reports, error reports): "EPostaSunucusu" (name or
   // "name:port", 587 unless told), "EPostaAdresi" (the support mailbox: sender and default
   // user name), "EPostaKullanici", "EPostaSifresi" (protected by the string encryption, hexadecimal form) and

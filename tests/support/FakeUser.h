@@ -34,6 +34,11 @@ public:
     Messages << QStringLiteral("confirm: ") + t;
     return Answers.isEmpty() ? 1 : Answers.takeFirst();
   }
+  int YesNoAll(const QString& t, const QString&) override  // Answers: 1/0/2 (all)
+  {
+    Messages << QStringLiteral("confirm: ") + t;
+    return Answers.isEmpty() ? 1 : Answers.takeFirst();
+  }
   bool InputText(const QString&, const QString& prompt, QString& value, bool) override
   {
     Messages << QStringLiteral("input: ") + prompt;

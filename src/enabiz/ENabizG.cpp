@@ -1,0 +1,435 @@
+#include "ENabizG.h"
+
+#include "CurrentParam.h"
+#include "DM.h"
+#include "ENabizGonder.h"
+#include "ENabizMesaj.h"
+#include "KorDataModel.h"
+#include "KorError.h"
+#include "KorLauncher.h"
+#include "KorPrompter.h"
+#include "KorText.h"
+#include "OnlineProtokolIslem.h"
+#include "QueryF.h"
+#include "SabitListeleri.h"
+#include "ScreenRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDateEdit>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTime>
+#include <QToolBar>
+#include <QUrl>
+#include <QUuid>
+
+TIBROVA_REGISTER_SCREEN(TFormENabizG)
+
+namespace {
+
+QString Tirnakli(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
+
+// The current row of the list by its column names in upper case, as the writers read them.
+QVariantMap Satir(TKorQuery& q)
+{
+  QVariantMap m;
+  for (int i = 0; i < q.FieldCount(); ++i)
+    m.insert(q.Fields(i).FieldName().toUpper(), q.Fields(i).Value());
+  return m;
+}
+
+// The columns the grid shows, with their captions.
+const std::vector<std::pair<const char*, const char*>>& Sutunlar()
+{
+  static const std::vector<std::pair<const char*, const char*>> k = {
+      {"TRH", "İşlem Tarihi"}, {"HIZMET_KOD", "Hiz.Kodu"}, {"HIZMET_ACK", "Hizmet Açıklaması"},
+      {"MSVS_TIP", "MSVS Veri Türü"}, {"MSVS_DURUM", "MSVS Durumu"}, {"DOKTOR_ADI", "Doktor Adı"},
+      {"SNET_PROTOKOL", "Protokol No"}, {"HASTA_ADSOY", "Hasta Adı"}, {"MSVS_SONUC_MESAJ", "Gönderim Mesajı"}};
+  return k;
+}
+
+QStringList Basliklar()
+{
+  QStringList r;
+  for (const auto& s : Sutunlar())
+    r << QString::fromUtf8(s.second);
+  return r;
+}
+
+// A code column shown by its name.
+class TAdGosterici : public QStyledItemDelegate {
+public:
+  TAdGosterici(QObject* parent, std::function<QString(int)> ad) : QStyledItemDelegate(parent), m_ad(std::move(ad)) {}
+  QString displayText(const QVariant& v, const QLocale& l) const override
+  {
+    bool sayi = false;
+    const int kod = v.toInt(&sayi);
+    const QString ad = sayi ? m_ad(kod) : QString();
+    return ad.isEmpty() ? QStyledItemDelegate::displayText(v, l) : ad;
+  }
+
+private:
+  std::function<QString(int)> m_ad;
+};
+
+}  // namespace
+
+TFormENabizG::TFormENabizG(QWidget* parent) : TFormQueryG(parent, nullptr)
+{
+  setObjectName(QStringLiteral("FormENabizG"));
+  setWindowTitle(QStringLiteral("E-Nabız Bilgi Gönderme"));
+  TableName = QStringLiteral("TBL_ALINAN_HIZMET");
+  if (Dm())
+    Dm()->QueryEsitle(Dm()->Alinan_Hizmet, QueryG);
+  QueryG.SQL = ENabiz::ListeSql();
+  AutoOpenOnShow = false;
+  for (QAction* a : {ActionKayitEkle, ActionKayitSil, ActionKayitSec, ActionKayitKopyala, ActionKayitDegistir}) {
+    a->setEnabled(false);
+    a->setVisible(false);
+  }
+  GuidKaynagi = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); };
+  SaatKaynagi = [this] { return Dm() ? Dm()->ServerNow() : QDateTime::currentDateTime(); };
+  RastgeleKaynagi = [](int a, int b) { return int(QRandomGenerator::global()->bounded(a, b + 1)); };
+
+  // The filter panel.
+  auto* fl = qobject_cast<QBoxLayout*>(PanelFilter->layout());
+  if (!fl)
+    fl = new QHBoxLayout(PanelFilter);
+  auto tarih = [this, fl](const QString& caption, const char* name) {
+    auto* l = new QLabel(caption, PanelFilter);
+    auto* e = new QDateEdit(QDate::currentDate(), PanelFilter);
+    e->setObjectName(QLatin1String(name));
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    l->setBuddy(e);
+    fl->addWidget(l);
+    fl->addWidget(e);
+    return e;
+  };
+  EditIlkTarih = tarih(QStringLiteral("İlk İşlem Tarihi"), "EditIlkTarih");
+  EditSonTarih = tarih(QStringLiteral("Son İşlem Tarihi"), "EditSonTarih");
+  auto dugme = [this, fl](const QString& caption, const char* name) {
+    auto* b = new QPushButton(caption, PanelFilter);
+    b->setObjectName(QLatin1String(name));
+    fl->addWidget(b);
+    return b;
+  };
+  ButtonBul = dugme(QStringLiteral("Bul"), "ButtonBul");
+  ButtonKontrol = dugme(QStringLiteral("Kontrol"), "ButtonKontrol");
+  ButtonGonder = dugme(QStringLiteral("Gönder"), "ButtonGonder");
+  ButtonSil = dugme(QStringLiteral("E-Nabız'dan Sil (Tek Kayıt)"), "ButtonSil");
+  ButtonTest = dugme(QStringLiteral("Test"), "ButtonTest");
+  fl->addStretch(1);
+  ButtonTest->hide();
+  // No deletion message is defined for e-Nabız.
+  ButtonSil->setEnabled(false);
+  // The buttons trigger named actions.
+  auto eylem = [this](QPushButton* b, const char* name, std::function<void()> f) {
+    auto* a = MakeAction(this, name, b->text(), b->text());
+    connect(a, &QAction::triggered, this, std::move(f));
+    connect(b, &QPushButton::clicked, a, &QAction::trigger);
+  };
+  eylem(ButtonBul, "ActionBul", [this] { ActionBulExecute(); });
+  eylem(ButtonKontrol, "ActionKontrol", [this] { KontrolExecute(); });
+  eylem(ButtonGonder, "ActionGonder", [this] { GonderExecute(0); });
+  eylem(ButtonTest, "ActionTest", [this] { GonderExecute(2); });
+  PanelFilter->installEventFilter(this);
+  PanelFilter->show();
+
+  // The actions of the bar and the row menu.
+  ActionProtokol = MakeAction(this, "ActionProtokol", QStringLiteral("Protokol"), QStringLiteral("Protokolü göster"));
+  ActionTumunuDuzelt = MakeAction(this, "ActionTumunuDuzelt", QStringLiteral("Tümünü Düzelt"), QStringLiteral("Tümünü Düzelt"));
+  ActionYardim = MakeAction(this, "ActionYardim", QStringLiteral("Yardım"), QStringLiteral("Yardım"));
+  ActionGonderTek = MakeAction(this, "ActionGonderTek", QStringLiteral("Gönder (Tek Kayıt)"), QStringLiteral("Gönder (Tek Kayıt)"));
+  ActionSilTek = MakeAction(this, "ActionSilTek", QStringLiteral("E-Nabız'dan Sil (Tek Kayıt)"),
+                            QStringLiteral("E-Nabız'dan Sil (Tek Kayıt)"));
+  ActionTumunuDuzelt->setEnabled(false);
+  ActionSilTek->setEnabled(false);
+  ActionProtokol->setEnabled(TScreenRegistry::Has(QStringLiteral("TFormHastaM3F")));
+  ActionYardim->setEnabled(!CurrentParam.SNet_YardimDokumani.isEmpty());
+  connect(ActionProtokol, &QAction::triggered, this, [this] { ActionProtokolExecute(); });
+  connect(ActionYardim, &QAction::triggered, this, [this] { ActionYardimExecute(); });
+  connect(ActionGonderTek, &QAction::triggered, this, [this] { GonderExecute(1); });
+  ToolBar1->addSeparator();
+  for (QAction* a : {ActionProtokol, ActionTumunuDuzelt, ActionYardim})
+    ToolBar1->addAction(a);
+  const QList<QAction*> once = PopupMenu1->actions();
+  PopupMenu1->insertActions(once.value(0), {ActionProtokol, ActionGonderTek, ActionSilTek});
+
+  // The log under the grid.
+  if (auto* pl = qobject_cast<QBoxLayout*>(DBGrid->parentWidget()->layout())) {
+    const int i = pl->indexOf(DBGrid);
+    auto* split = new QSplitter(Qt::Vertical, DBGrid->parentWidget());
+    split->setObjectName(QStringLiteral("Splitter1"));
+    pl->removeWidget(DBGrid);
+    split->addWidget(DBGrid);
+    MemoLog = new QPlainTextEdit(split);
+    split->addWidget(MemoLog);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    pl->insertWidget(i, split, 1);
+  } else {
+    MemoLog = new QPlainTextEdit(this);
+  }
+  MemoLog->setObjectName(QStringLiteral("MemoLog"));
+  MemoLog->setReadOnly(true);
+  MemoLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+
+  for (const auto& [alan, baslik] : Sutunlar())
+    QueryGSrc->SetCaption(QLatin1String(alan), QString::fromUtf8(baslik));
+  DBGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  DBGrid->setWordWrap(false);
+  m_tipAdi = new TAdGosterici(this, [](int k) { return MsvsTipAdi(k); });
+  m_durumAdi = new TAdGosterici(this, [](int k) { return MsvsGonderimDurumlari().value(k); });
+  Dugmeler(true);
+}
+
+TFormENabizG::~TFormENabizG() = default;
+
+void TFormENabizG::Dugmeler(bool Bos)
+{
+  ButtonBul->setEnabled(true);
+  ButtonKontrol->setEnabled(!Bos);
+  ButtonGonder->setEnabled(!Bos);
+  ButtonTest->setEnabled(true);
+}
+
+bool TFormENabizG::eventFilter(QObject* o, QEvent* e)
+{
+  // Shift + double click on the filter panel shows or hides the test run.
+  if (o == PanelFilter && e->type() == QEvent::MouseButtonDblClick &&
+      (static_cast<QMouseEvent*>(e)->modifiers() & Qt::ShiftModifier)) {
+    ButtonTest->setVisible(!ButtonTest->isVisible());
+    return true;
+  }
+  return TFormQueryG::eventFilter(o, e);
+}
+
+void TFormENabizG::LogYaz(const QString& Text)
+{
+  MemoLog->appendPlainText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char(' ') + Text);
+  QApplication::processEvents();
+}
+
+bool TFormENabizG::Durdur()
+{
+  // A second press while a run goes on stops it after the current row.
+  if (!IslemYapiliyor)
+    return false;
+  IslemYapiliyor = false;
+  LogYaz(QStringLiteral("İşlem durduruldu!"));
+  Prompter().Info(QStringLiteral("İşlem durduruldu!"));
+  return true;
+}
+
+bool TFormENabizG::Baslat()
+{
+  if (Durdur() || !QueryG.Active() || QueryG.IsEmpty())
+    return false;
+  IslemYapiliyor = true;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  return true;
+}
+
+void TFormENabizG::ActionBulExecute()
+{
+  if (Durdur())
+    return;
+  const int ref = QueryG.Active() ? CurrentRef() : -1;
+  IlkYukleme = true;
+  QueryG.Close();
+  QueryG.Params = {{QStringLiteral("TARIH1"), QDateTime(EditIlkTarih->date(), QTime(0, 0))},
+                   {QStringLiteral("TARIH2"), QDateTime(EditSonTarih->date().addDays(1), QTime(0, 0))}};
+  try {
+    Yeniden(ENabiz::ListeSql(), true, ref);
+  } catch (const EKorError& e) {
+    IlkYukleme = false;
+    Prompter().Error(e.Message());
+    return;
+  }
+  IlkYukleme = false;
+  // Only the captioned columns are shown.
+  const QStringList gorunen = Basliklar();
+  if (QAbstractItemModel* m = DBGrid->model())
+    for (int i = 0; i < m->columnCount(); ++i)
+    {
+      const QString baslik = m->headerData(i, Qt::Horizontal).toString();
+      DBGrid->setColumnHidden(i, !gorunen.contains(baslik));
+      if (gorunen.contains(baslik))
+        DBGrid->resizeColumnToContents(i);
+      if (baslik == QStringLiteral("MSVS Veri Türü"))
+        DBGrid->setItemDelegateForColumn(i, m_tipAdi);
+      else if (baslik == QStringLiteral("MSVS Durumu"))
+        DBGrid->setItemDelegateForColumn(i, m_durumAdi);
+    }
+  Dugmeler(QueryG.IsEmpty());
+}
+
+void TFormENabizG::SatirGonder(bool Test)
+{
+  const int kabul = QueryG.FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger();
+  const int satir = QueryG.FieldByName(QStringLiteral("REF")).AsInteger();
+  const QVariantMap s = Satir(QueryG);
+  const ENabiz::TKurum kurum{CurrentParam.SNet_Kurum_Kodu, CurrentParam.Unvan, CurrentParam.SNet_FirmaGuvenlikKodu};
+  const ENabiz::TKaynaklar kaynak{GuidKaynagi, SaatKaynagi, RastgeleKaynagi};
+  const ENabiz::TBaglanti bag{CurrentParam.SNet_ENabiz, CurrentParam.SNet_Kullanici, CurrentParam.SNet_Sifre};
+  const auto log = [this](const QString& t) { LogYaz(t); };
+  auto gonder = [&](int kod, const QString& mesaj) {
+    // The test run shows the text it would send (the client logs a real call itself).
+    if (Test)
+      LogYaz(QStringLiteral("GÖNDERİLEN XML KODLARI") + QStringLiteral("\r\n\r\n") + ENabiz::XmlMetniAc(mesaj));
+    try {
+      const ENabiz::TCevap c = ENabiz::SysGonder(mesaj, bag, Test, log);
+      LogYaz((c.Kabul() ? QStringLiteral("Gönderildi: Protokol=") : QStringLiteral("Hata oluştu: Protokol=")) +
+             Tirnakli(QString::number(kabul)) + QStringLiteral(" SYS Takip=") + Tirnakli(c.SYSTakipNo) +
+             QStringLiteral(" Mesaj=") + Tirnakli(c.Metin()));
+      if (c.Kabul() && kod == 101)
+        SonHastaID = c.SYSTakipNo;
+      if (!Test)
+        ENabiz::SonucYaz(*Dm(), kod, kabul, satir, c);
+    } catch (const EKorError& e) {
+      LogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
+      if (!Test)
+        ENabiz::HataYaz(*Dm(), kabul, satir, e.Message());
+    }
+  };
+  // A patient whose identity number fails the check is passed over without a word.
+  if (!TCKimlikGecerli(s.value(QStringLiteral("HASTA_TCKIMLIK")).toString()))
+    return;
+  SonHastaID = s.value(QStringLiteral("HSTKABUL_MSVS_SONUC_ID")).toString();
+  gonder(101, ENabiz::HastaKayitMesaji(s, kurum, kaynak));
+  if (SonHastaID.isEmpty())
+    return;
+  QList<ENabiz::TTani> tanilar;
+  TKorQuery t(&Dm()->AppConnection);
+  t.SQL = QStringLiteral("select I.KOD as ICD_KOD, I.ACK as ICD_ADI from TBL_TANILAR T"
+                         " left outer join TBL_ICD_KODLARI I on I.REF = T.ICD_REF where T.HSTKABUL_REF = :HSTKABULREF");
+  t.Params = {{QStringLiteral("HSTKABULREF"), kabul}};
+  t.Open();
+  for (; !t.Eof(); t.Next())
+    tanilar.append({t.FieldByName(QStringLiteral("ICD_KOD")).AsString(), t.FieldByName(QStringLiteral("ICD_ADI")).AsString()});
+  gonder(103, ENabiz::MuayeneKayitMesaji(s, SonHastaID, tanilar, kurum, kaynak));
+}
+
+void TFormENabizG::GonderExecute(int Tur)
+{
+  if (!Baslat())
+    return;
+  // Bul stays usable: a press stops the run.
+  ButtonKontrol->setEnabled(false);
+  const bool test = Tur == 2;
+  try {
+    if (Tur != 1)
+      QueryG.First();
+    int yapilan = 0;
+    while (IslemYapiliyor && !QueryG.Eof()) {
+      QApplication::processEvents();
+      // A line marked "Gönderilmeyecek" stays unsent; another type on the definition too.
+      if (QueryG.FieldByName(QStringLiteral("MSVS_TIP")).AsInteger() == 7 &&
+          QueryG.FieldByName(QStringLiteral("MSVS_DURUM")).AsInteger() != 9) {
+        try {
+          SatirGonder(test);
+        } catch (const EKorError& e) {
+          LogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
+        }
+      }
+      ++yapilan;
+      if (SatirBitti)
+        SatirBitti(yapilan);
+      if (Tur != 0)
+        break;
+      QueryG.Next();
+    }
+  } catch (const EKorError& e) {
+    LogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
+  }
+  const bool durdu = !IslemYapiliyor;
+  IslemYapiliyor = false;
+  QApplication::restoreOverrideCursor();
+  if (!test)
+    ActionBulExecute();
+  Dugmeler(QueryG.IsEmpty());
+  if (!durdu) {
+    const QString m = QStringLiteral("E-Nabız'a gönderim işlemi tamamlanmıştır. Hataları kontrol ediniz.");
+    LogYaz(m);
+    Prompter().Info(m);
+  }
+}
+
+void TFormENabizG::KontrolExecute()
+{
+  if (!Baslat())
+    return;
+  ButtonGonder->setEnabled(false);
+  const OnlineProtokol::TAyarlar ayar{CurrentParam.SNet_OP_Service_Url, CurrentParam.SNet_Kullanici, CurrentParam.SNet_Sifre,
+                                      CurrentParam.SNet_FirmaGuvenlikKodu, CurrentParam.SNet_Kurum_Kodu};
+  // From the current row to the end.
+  while (IslemYapiliyor && !QueryG.Eof()) {
+    QApplication::processEvents();
+    if (QueryG.FieldByName(QStringLiteral("MSVS_DURUM")).AsInteger() != 9 &&
+        QueryG.FieldByName(QStringLiteral("SNET_PROTOKOL")).AsString().isEmpty()) {
+      int cevap = 1;
+      if (OnlineProtokolTamami != 12) {
+        QApplication::restoreOverrideCursor();
+        cevap = Prompter().YesNoAll(QStringLiteral("Bu kayıt için on-line protokol numarası alınacaktır. Kabul ediyor musunuz?"));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        OnlineProtokolTamami = cevap == 2 ? 12 : 6;
+      }
+      if (cevap != 0) {
+        try {
+          const QString no = OnlineProtokol::ProvizyonOnlineProtokolUret(QueryG, ayar);
+          Dm()->KayitGuncelle(Dm()->Alinan_Hizmet, QStringLiteral("REF = ") + QString::number(QueryG.FieldByName(QStringLiteral("REF")).AsInteger()),
+                              {QStringLiteral("SNET_PROTOKOL")}, {no});
+        } catch (const EKorError& e) {
+          LogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
+        }
+      }
+    }
+    if (SatirBitti)
+      SatirBitti(QueryG.RecNo() + 1);
+    QueryG.Next();
+  }
+  const bool durdu = !IslemYapiliyor;
+  IslemYapiliyor = false;
+  OnlineProtokolTamami = 0;
+  QApplication::restoreOverrideCursor();
+  if (!durdu) {
+    const QString m = QStringLiteral("Kontrol işlemi tamamlanmıştır. Hataları kontrol ediniz.");
+    LogYaz(m);
+    Prompter().Info(m);
+  }
+  ActionBulExecute();
+}
+
+void TFormENabizG::ActionProtokolExecute()
+{
+  if (!QueryG.Active() || QueryG.IsEmpty())
+    return;
+  const int kabul = QueryG.FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger();
+  std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormHastaM3F"), this));
+  if (!w)
+    return;
+  w->setProperty("HastaKabulRef", kabul);
+  if (auto* f = qobject_cast<TFormQueryF*>(w.get())) {
+    f->QueryEsitle(Dm()->HstKabul);
+    f->KayitDegistir(kabul);
+  }
+  if (auto* d = qobject_cast<QDialog*>(w.get()))
+    d->exec();
+}
+
+void TFormENabizG::ActionYardimExecute()
+{
+  if (!CurrentParam.SNet_YardimDokumani.isEmpty())
+    Launcher().OpenUrl(QUrl::fromUserInput(CurrentParam.SNet_YardimDokumani));
+}
