@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QColor>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -178,6 +179,21 @@ QDateTimeEdit* TarihKutusu(QWidget* Parent, const char* Name)
   e->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
   return e;
 }
+
+QDateEdit* BosTarihKutusu(QWidget* Parent, const char* Name, const QDate& Ilk)
+{
+  auto* d = new QDateEdit(Parent);
+  d->setObjectName(QLatin1String(Name));
+  d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  d->setCalendarPopup(true);
+  d->setMinimumDate(QDate(1900, 1, 1));
+  d->setSpecialValueText(QStringLiteral(" "));  // the minimum: no date
+  d->setDate(Ilk.isValid() ? Ilk : d->minimumDate());
+  return d;
+}
+QDateEdit* BosTarihKutusu(QWidget* Parent, const char* Name) { return BosTarihKutusu(Parent, Name, QDate()); }
+
+bool TarihVar(const QDateEdit* Kutu) { return Kutu->date() > Kutu->minimumDate(); }
 
 void BuyukHarfKutusu(QLineEdit* Edit)
 {

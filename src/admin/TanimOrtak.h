@@ -15,6 +15,8 @@ class QModelIndex;
 class QAction;
 class QComboBox;
 class QDateTimeEdit;
+class QDateEdit;
+class QDate;
 class QToolButton;
 class QLineEdit;
 class QWidget;
@@ -56,6 +58,11 @@ void BuyukHarfKutusu(QLineEdit* Edit);
 QStringList Metinler(std::initializer_list<const char*> l);
 // A date box that shows an empty text while the column has no date.
 QDateTimeEdit* TarihKutusu(QWidget* Parent, const char* Name);
+// A date box of the lists and reports whose minimum date stands for "no date" (shown blank),
+// starting on Ilk or empty; and whether a date is given in it.
+QDateEdit* BosTarihKutusu(QWidget* Parent, const char* Name, const QDate& Ilk);
+QDateEdit* BosTarihKutusu(QWidget* Parent, const char* Name);
+bool TarihVar(const QDateEdit* Kutu);
 // The text a user is shown for a failure: the database's own message where there is one.
 QString HataMetni(const EKorError& e);
 // The next key of the table written with six digits ("000123"): the code a new row is numbered with.

@@ -1,4 +1,5 @@
 #include "FaturaOrtak.h"
+#include "TanimOrtak.h"
 
 #include <QDateEdit>
 #include "KorDataModel.h"
@@ -105,19 +106,16 @@ int SeciliRef(QTableView* Grid, TKorDataSet& DataSet)
 
 QDateEdit* TarihKutusu(QWidget* Parent, const char* Name, bool Bos)
 {
+  if (Bos)
+    return BosTarihKutusu(Parent, Name);
   auto* d = new QDateEdit(Parent);
   d->setObjectName(QString::fromLatin1(Name));
   d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   d->setCalendarPopup(true);
-  if (Bos) {
-    d->setMinimumDate(QDate(1900, 1, 1));
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->setDate(d->minimumDate());
-  }
   return d;
 }
 
-bool TarihBos(const QDateEdit* Kutu) { return Kutu->date() <= Kutu->minimumDate(); }
+bool TarihBos(const QDateEdit* Kutu) { return !TarihVar(Kutu); }
 
 QString AltKurumSql(const QString& FaturaAlias)
 {

@@ -156,20 +156,6 @@ QString SinifAckSql()
   return s;
 }
 
-QDateEdit* TarihEdit(QWidget* parent, const char* name, bool bugun)
-{
-  auto* e = new QDateEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  e->setCalendarPopup(true);
-  e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  e->setMinimumDate(QDate(1900, 1, 1));
-  e->setSpecialValueText(QStringLiteral(" "));  // the minimum: no date
-  e->setDate(bugun ? QDate::currentDate() : e->minimumDate());
-  return e;
-}
-
-bool TarihVar(const QDateEdit* e) { return e->date() > e->minimumDate(); }
-
 QComboBox* Secenekler(QWidget* parent, const char* name, const QStringList& metinler, const QVariantList& degerler)
 {
   auto* c = new QComboBox(parent);
@@ -249,16 +235,16 @@ TFormProtokolR::TFormProtokolR(QWidget* parent) : TFormReportF(parent)
       grid->addWidget(w1, row, col * 3 + 1, 1, 2);
     }
   };
-  EditIlkProtokolTrh = TarihEdit(p, "EditIlkProtokolTrh", true);
-  EditSonProtokolTrh = TarihEdit(p, "EditSonProtokolTrh", true);
+  EditIlkProtokolTrh = BosTarihKutusu(p, "EditIlkProtokolTrh", QDate::currentDate());
+  EditSonProtokolTrh = BosTarihKutusu(p, "EditSonProtokolTrh", QDate::currentDate());
   satir(0, QStringLiteral("Protokol Tarihi"), EditIlkProtokolTrh, EditSonProtokolTrh);
   ++row;
-  EditIlkFaturaTrh = TarihEdit(p, "EditIlkFaturaTrh", false);
-  EditSonFaturaTrh = TarihEdit(p, "EditSonFaturaTrh", false);
+  EditIlkFaturaTrh = BosTarihKutusu(p, "EditIlkFaturaTrh");
+  EditSonFaturaTrh = BosTarihKutusu(p, "EditSonFaturaTrh");
   satir(0, QStringLiteral("Fatura Tarihi"), EditIlkFaturaTrh, EditSonFaturaTrh);
   ++row;
-  EditIlkKonsTrh = TarihEdit(p, "EditIlkKonsTrh", false);
-  EditSonKonsTrh = TarihEdit(p, "EditSonKonsTrh", false);
+  EditIlkKonsTrh = BosTarihKutusu(p, "EditIlkKonsTrh");
+  EditSonKonsTrh = BosTarihKutusu(p, "EditSonKonsTrh");
   satir(0, QStringLiteral("Konsültasyon Trh."), EditIlkKonsTrh, EditSonKonsTrh);
   ++row;
   EditPersonelAdi = new QLineEdit(p);

@@ -97,20 +97,6 @@ bool DicomGoster(TKorDataSet& Satir)
   return true;
 }
 
-QDateEdit* BosTarihKutusu(QWidget* Parent, const char* Name)
-{
-  auto* d = new QDateEdit(Parent);
-  d->setObjectName(QLatin1String(Name));
-  d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  d->setCalendarPopup(true);
-  d->setMinimumDate(QDate(1900, 1, 1));
-  d->setSpecialValueText(QStringLiteral(" "));
-  d->setDate(d->minimumDate());
-  return d;
-}
-
-bool TarihVar(const QDateEdit* Kutu) { return Kutu->date() > Kutu->minimumDate(); }
-
 namespace {
 class TListeBoyaci : public QStyledItemDelegate {
 public:

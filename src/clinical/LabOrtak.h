@@ -1,4 +1,6 @@
 #pragma once
+#include "TanimOrtak.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -38,10 +40,7 @@ QString KisiOdemeSql(const QString& Alias);
 // errors are shown; false when it did not start.
 bool DicomGoster(TKorDataSet& Satir);
 
-// A date box of the lists whose minimum date stands for "no date" (shown blank); and
-// whether a date is given in it.
-QDateEdit* BosTarihKutusu(QWidget* Parent, const char* Name);
-bool TarihVar(const QDateEdit* Kutu);
+// The lists' blank-able date boxes: BosTarihKutusu and TarihVar of the definitions' helpers.
 
 // How a clinical list draws its cells: the fields shown as days (dd.MM.yyyy), the amounts
 // (",0.00", right aligned), other fields' words (Metin gives a null text to keep the value)

@@ -53,19 +53,6 @@ const QList<QPair<const char*, const char*>> kSiralar{
     {"Kurumu / Bölümü", "TBL_KURUM_ALT.KOD, TBL_KURUM_BRM.KOD, TBL_RAPOR.TRH"},
 };
 
-QDateEdit* BosTarihKutusu(QWidget* parent, const char* name)
-{
-  auto* e = new QDateEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  e->setCalendarPopup(true);
-  e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  e->setMinimumDate(QDate(1900, 1, 1));
-  e->setSpecialValueText(QStringLiteral(" "));  // the minimum: no date
-  e->setDate(e->minimumDate());
-  return e;
-}
-bool TarihVar(const QDateEdit* e) { return e->date() > e->minimumDate(); }
-
 }  // namespace
 
 TFormRaporR::TFormRaporR(QWidget* parent) : TFormReportF(parent)
