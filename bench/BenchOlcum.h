@@ -1,6 +1,9 @@
 #pragma once
 // What the list benchmarks share: a list's search timed through the screen against its own
 // statement run bare on the connection, as the 95th percentile of each.
+#include "BenchServer.h"
+#include "DBScript.h"
+#include "DM.h"
 #include "KorConnection.h"
 #include "KorDataSet.h"
 #include "KorError.h"
@@ -96,4 +99,29 @@ inline TResult Measure(const TOlculen& o, TKorConnection& c, const std::function
   r.List = P95(list);
   r.Plain = P95(plain);
   return r;
+}
+
+// The command line of a list benchmark: --runs N (the default otherwise) and --keep (reuse a
+// database filled by an earlier run).
+struct TBenchArgs {
+  int Runs;
+  bool Keep;
+};
+inline TBenchArgs BenchArgs(const QStringList& args, int defaultRuns)
+{
+  const int ri = int(args.indexOf(QStringLiteral("--runs")));
+  return {ri > 0 && ri + 1 < args.size() ? args[ri + 1].toInt() : defaultRuns, args.contains(QStringLiteral("--keep"))};
+}
+
+// The benchmark's database connected as the application's data module; a new one gets the
+// schema and the benchmark's rows.
+inline void BenchAc(TDM& dm, const QString& name, bool keep, const std::function<void(TKorConnection&)>& fill)
+{
+  const bool fresh = BenchDatabase(name, keep);
+  DM = &dm;
+  dm.Connect(server() + QStringLiteral("dbname=%1;").arg(name));
+  if (fresh) {
+    RunDBScript(dm.AppConnection);
+    fill(dm.AppConnection);
+  }
 }

@@ -96,19 +96,11 @@ int main(int argc, char** argv)
 {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const QStringList args = app.arguments();
-  const int ri = int(args.indexOf(QStringLiteral("--runs")));
-  const int runs = ri > 0 && ri + 1 < args.size() ? args[ri + 1].toInt() : 30;
-  const bool keep = args.contains(QStringLiteral("--keep"));
+  const TBenchArgs a = BenchArgs(app.arguments(), 30);
+  const int runs = a.Runs;
   try {
-    const bool fresh = BenchDatabase(kDb, keep);
     TDM dm;
-    DM = &dm;
-    dm.Connect(server() + QStringLiteral("dbname=%1;").arg(kDb));
-    if (fresh) {
-      RunDBScript(dm.AppConnection);
-      Fill(dm.AppConnection);
-    }
+    BenchAc(dm, kDb, a.Keep, Fill);
     CurrentUser.UserType = 2;
     CurrentParam.DB_MaxRecords = 50;
     TFormQueryG::WaitMessageMs = 0;
