@@ -408,6 +408,9 @@ private slots:
                         "(126, ?, 1, 2, 'I10', 'Hipertansiyon', NULL, NULL, NULL, NULL, NULL, NULL, NULL)"),
          {r, r, r, r});
     Exec(QStringLiteral("UPDATE TBL_RECETE SET SNET_DURUM = 0 WHERE REF = ?"), {r});
+    // The demonstration doctor's diploma number is drawn with the demonstration data and is
+    // not the same from run to run; the wire form is pinned, so the number is too.
+    Exec(QStringLiteral("UPDATE TBL_PERSONEL SET DIPLOMA_NO = '82563' WHERE REF = (SELECT DOKTOR_REF FROM TBL_RECETE WHERE REF = ?)"), {r});
     return r;
   }
   QString SnetDurum(int r)
