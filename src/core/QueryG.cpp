@@ -5,6 +5,7 @@
 #include "KorBars.h"
 #include "KorDataModel.h"
 #include "KorError.h"
+#include "KorGridHeader.h"
 #include "KorGroupModel.h"
 #include "KorPrompter.h"
 #include "KorText.h"
@@ -173,6 +174,7 @@ TFormQueryG::TFormQueryG(QWidget* parent, TDM* dm) : TFormOrj(parent), m_dm(dm ?
   pl->setContentsMargins(0, 0, 0, 0);
   DBGrid = new QTableView(Panel1);
   DBGrid->setObjectName(QStringLiteral("DBGrid"));
+  DBGrid->setHorizontalHeader(new TKorGridHeader(Qt::Horizontal, DBGrid));
   QueryGSrc = new TKorDataModel(&QueryG, this);
   QueryGSrc->setObjectName(QStringLiteral("QueryGSrc"));
   QueryGSort = new TKorSortModel(this);
@@ -417,7 +419,9 @@ void TFormQueryG::KapatAc(bool KapaliysaAc)
 
 void TFormQueryG::Yeniden(const QString& sql, bool reopen, int ref)
 {
-  DBGrid->setUpdatesEnabled(false);
+  // Nothing is drawn while the rows are read (no events run meanwhile); turning the grid's
+  // updates off and on again would repaint all of it, header and scroll bars included, where
+  // the new rows need only their own part.
   // Reading the rows again resets the grid's columns: the widths, order and hidden columns
   // the grid has now are put back when the same columns come again.
   if (m_layoutRead && QueryGSrc->columnCount() > 0) {
@@ -426,30 +430,24 @@ void TFormQueryG::Yeniden(const QString& sql, bool reopen, int ref)
   }
   QueryG.Close();
   QueryG.SQL = sql;
-  try {
-    if (reopen) {
-      QueryG.Open();
-      GrupUygula();
-      if (m_layoutRead && !m_shownLayout.isEmpty() && QueryGSrc->columnCount() == m_shownColumns) {
-        DBGrid->horizontalHeader()->restoreState(m_shownLayout);
-        RemoveCaptionlessColumns();
-      }
-      if (!m_layoutRead) {
-        // The designed layout is kept beside the user's, which is then restored.
-        m_layoutRead = true;
-        QSettings s;
-        s.setValue(SettingsRegistryPath() + QStringLiteral("_orj"), DBGrid->horizontalHeader()->saveState());
-        RestoreGridLayout(SettingsRegistryPath());
-      }
-      if (ref < 0 || !LocateRef(ref))
-        if (!QueryG.IsEmpty())
-          DBGrid->selectRow(GridRow(QueryG.RecNo()));
+  if (reopen) {
+    QueryG.Open();
+    GrupUygula();
+    if (m_layoutRead && !m_shownLayout.isEmpty() && QueryGSrc->columnCount() == m_shownColumns) {
+      DBGrid->horizontalHeader()->restoreState(m_shownLayout);
+      RemoveCaptionlessColumns();
     }
-  } catch (...) {
-    DBGrid->setUpdatesEnabled(true);
-    throw;
+    if (!m_layoutRead) {
+      // The designed layout is kept beside the user's, which is then restored.
+      m_layoutRead = true;
+      QSettings s;
+      s.setValue(SettingsRegistryPath() + QStringLiteral("_orj"), DBGrid->horizontalHeader()->saveState());
+      RestoreGridLayout(SettingsRegistryPath());
+    }
+    if (ref < 0 || !LocateRef(ref))
+      if (!QueryG.IsEmpty())
+        DBGrid->selectRow(GridRow(QueryG.RecNo()));
   }
-  DBGrid->setUpdatesEnabled(true);
   UpdateInfo();
 }
 
