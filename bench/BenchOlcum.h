@@ -43,8 +43,10 @@ inline double P95(QList<double> ms)
   return ms.isEmpty() ? 0 : ms[std::min<qsizetype>(ms.size() - 1, qsizetype(ms.size() * 0.95))];
 }
 
+// List: from the action until the rows are in the grid (read, laid out, the current row
+// chosen); Drawn: until the grid has also painted them; Plain: the bare statement.
 struct TResult {
-  double List = 0, Plain = 0;
+  double List = 0, Drawn = 0, Plain = 0;
   int Rows = 0;
   QString Sql;
 };
@@ -68,23 +70,17 @@ inline TOlculen Sorgu(TKorQuery& q)
   return {[&q] { return q.RecordCount(); }, [&q] { return q.SQL; }, [&q] { return QVariantMap(q.Params); }};
 }
 
+// The screen's search and the bare statement take turns, so a busy machine weighs on both
+// alike.
 inline TResult Measure(const TOlculen& o, TKorConnection& c, const std::function<void()>& search, int runs)
 {
   TResult r;
-  QList<double> list, plain;
+  QList<double> list, drawn, plain;
   search();  // warm
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    search();
-    QCoreApplication::processEvents();  // the grid and its footer are drawn
-    list << t.nsecsElapsed() / 1e6;
-  }
+  QCoreApplication::processEvents();
   r.Rows = o.Satir();
   r.Sql = Bound(o.Sql(), o.Parametreler(), c.Database().driver());
-  for (int i = 0; i < runs + 1; ++i) {
-    QElapsedTimer t;
-    t.start();
+  const auto bare = [&] {
     QSqlQuery q(c.Database());
     q.setForwardOnly(true);
     if (!q.exec(r.Sql))
@@ -93,10 +89,21 @@ inline TResult Measure(const TOlculen& o, TKorConnection& c, const std::function
     while (q.next())
       for (int k = 0; k < cols; ++k)
         (void)q.value(k);
-    if (i > 0)
-      plain << t.nsecsElapsed() / 1e6;
+  };
+  bare();  // warm
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    search();
+    list << t.nsecsElapsed() / 1e6;
+    QCoreApplication::processEvents();  // the grid and its footer are drawn
+    drawn << t.nsecsElapsed() / 1e6;
+    t.start();
+    bare();
+    plain << t.nsecsElapsed() / 1e6;
   }
   r.List = P95(list);
+  r.Drawn = P95(drawn);
   r.Plain = P95(plain);
   return r;
 }

@@ -118,12 +118,14 @@ int main(int argc, char** argv)
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET")).toString()),
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_HSTKABUL")).toString()),
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_KIMLIK")).toString()), runs);
-    std::printf("%-44s %6s %10s %10s %7s\n", "search", "rows", "list p95", "plain p95", "ratio");
+    std::printf("%-44s %6s %10s %10s %10s %7s %7s\n", "search", "rows", "list p95", "drawn p95", "plain p95", "ratio",
+                "drawn");
     double worst = 0;
     auto line = [&worst](const char* what, const TResult& r) {
       const double ratio = r.Plain > 0 ? r.List / r.Plain : 0;
       worst = std::max(worst, ratio);
-      std::printf("%-44s %6d %8.1f ms %8.1f ms %6.2fx\n", what, r.Rows, r.List, r.Plain, ratio);
+      std::printf("%-44s %6d %8.1f ms %8.1f ms %8.1f ms %6.2fx %6.2fx\n", what, r.Rows, r.List, r.Drawn, r.Plain, ratio,
+                  r.Plain > 0 ? r.Drawn / r.Plain : 0);
     };
     line("radiology: first search (300 rows)", radIlk);
     line("radiology: identity number", radTc);
@@ -138,7 +140,8 @@ int main(int argc, char** argv)
     indexed = Plan(c, "laboratory: identity number", labTc.Sql) && indexed;
     indexed = Plan(c, "laboratory: admission number", labNo.Sql) && indexed;
     const bool ok = worst <= 1.5 && indexed;
-    std::printf("\nworst ratio %.2f (target 1.5), identity and admission plans by index: %s -> %s\n", worst,
+    std::printf("\nratio: from the action to the rows in the grid; drawn: until the grid has painted them too\n");
+    std::printf("worst ratio %.2f (target 1.5), identity and admission plans by index: %s -> %s\n", worst,
                 indexed ? "yes" : "NO", ok ? "met" : "NOT met");
     DM = nullptr;
     return ok ? 0 : 1;

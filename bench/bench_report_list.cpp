@@ -110,9 +110,11 @@ int main(int argc, char** argv)
     std::printf("\nreports %s, patients %s, runs %d\n",
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_RAPOR")).toString()),
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_KIMLIK")).toString()), runs);
-    std::printf("%-36s %6s %10s %10s %7s\n", "search", "rows", "list p95", "plain p95", "ratio");
+    std::printf("%-36s %6s %10s %10s %10s %7s %7s\n", "search", "rows", "list p95", "drawn p95", "plain p95", "ratio",
+                "drawn");
     auto line = [](const char* what, const TResult& r) {
-      std::printf("%-36s %6d %8.1f ms %8.1f ms %6.2fx\n", what, r.Rows, r.List, r.Plain, r.Plain > 0 ? r.List / r.Plain : 0);
+      std::printf("%-36s %6d %8.1f ms %8.1f ms %8.1f ms %6.2fx %6.2fx\n", what, r.Rows, r.List, r.Drawn, r.Plain,
+                  r.Plain > 0 ? r.List / r.Plain : 0, r.Plain > 0 ? r.Drawn / r.Plain : 0);
     };
     line("first search (row limit 150)", first);
     line("one visit's embedded list", embedded);
@@ -121,7 +123,8 @@ int main(int argc, char** argv)
     const bool seq2 = Plan(c, "one visit's embedded list", embedded.Sql);
     const double r1 = first.Plain > 0 ? first.List / first.Plain : 0, r2 = embedded.Plain > 0 ? embedded.List / embedded.Plain : 0;
     const bool ok = r1 <= 1.5 && r2 <= 1.5 && !seq1 && !seq2;
-    std::printf("\nratio <= 1.5 and no sequential scan of TBL_RAPOR: %s\n", ok ? "met" : "NOT met");
+    std::printf("\nratio: from the action to the rows in the grid; drawn: until the grid has painted them too\n");
+    std::printf("ratio <= 1.5 and no sequential scan of TBL_RAPOR: %s\n", ok ? "met" : "NOT met");
     DM = nullptr;
     return ok ? 0 : 1;
   } catch (const EKorError& e) {

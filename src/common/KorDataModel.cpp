@@ -18,6 +18,10 @@ TKorDataModel::~TKorDataModel()
 
 void TKorDataModel::DataSetDestroyed(TKorDataSet&)
 {
+  if (m_held > 0) {
+    m_ds = nullptr;
+    return;
+  }
   beginResetModel();
   m_ds = nullptr;
   m_rows = m_cols = 0;
@@ -98,8 +102,26 @@ bool TKorDataModel::setData(const QModelIndex& index, const QVariant& value, int
   }
 }
 
+TKorDataModel::TYenidenOkuma::TYenidenOkuma(TKorDataModel& m) : m_model(m)
+{
+  if (m_model.m_held++ == 0)
+    m_model.beginResetModel();
+}
+
+TKorDataModel::TYenidenOkuma::~TYenidenOkuma()
+{
+  if (--m_model.m_held > 0)
+    return;
+  const bool active = m_model.m_ds && m_model.m_ds->Active();
+  m_model.m_rows = active ? m_model.m_ds->RecordCount() : 0;
+  m_model.m_cols = active ? m_model.m_ds->FieldCount() : 0;
+  m_model.endResetModel();
+}
+
 void TKorDataModel::DataSetReset(TKorDataSet&)
 {
+  if (m_held > 0)
+    return;  // the reset at the end of the reading covers it
   beginResetModel();
   m_rows = m_ds->Active() ? m_ds->RecordCount() : 0;
   m_cols = m_ds->Active() ? m_ds->FieldCount() : 0;
@@ -108,12 +130,16 @@ void TKorDataModel::DataSetReset(TKorDataSet&)
 
 void TKorDataModel::RowChanged(TKorDataSet&, int row)
 {
+  if (m_held > 0)
+    return;
   if (row >= 0 && row < m_rows)
     Q_EMIT dataChanged(index(row, 0), index(row, m_cols - 1));
 }
 
 void TKorDataModel::RowInserted(TKorDataSet&, int row)
 {
+  if (m_held > 0)
+    return;
   beginInsertRows(QModelIndex(), row, row);
   m_rows = m_ds->RecordCount();
   endInsertRows();
@@ -121,6 +147,8 @@ void TKorDataModel::RowInserted(TKorDataSet&, int row)
 
 void TKorDataModel::RowRemoved(TKorDataSet&, int row)
 {
+  if (m_held > 0)
+    return;
   beginRemoveRows(QModelIndex(), row, row);
   m_rows = m_ds->RecordCount();
   endRemoveRows();

@@ -26,6 +26,19 @@ public:
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+  // Closing the dataset and reading it again as one reset of the grid, not two: while an
+  // instance lives the model tells its views nothing; at its end they see the new rows.
+  class TYenidenOkuma {
+  public:
+    explicit TYenidenOkuma(TKorDataModel& m);
+    ~TYenidenOkuma();
+    TYenidenOkuma(const TYenidenOkuma&) = delete;
+    TYenidenOkuma& operator=(const TYenidenOkuma&) = delete;
+
+  private:
+    TKorDataModel& m_model;
+  };
+
 private:
   void DataSetReset(TKorDataSet&) override;
   void DataSetDestroyed(TKorDataSet&) override;
@@ -36,4 +49,5 @@ private:
   TKorDataSet* m_ds;
   QHash<QString, QString> m_captions;
   int m_rows = 0, m_cols = 0;
+  int m_held = 0;
 };

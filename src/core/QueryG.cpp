@@ -419,19 +419,23 @@ void TFormQueryG::KapatAc(bool KapaliysaAc)
 
 void TFormQueryG::Yeniden(const QString& sql, bool reopen, int ref)
 {
-  // Nothing is drawn while the rows are read (no events run meanwhile); turning the grid's
-  // updates off and on again would repaint all of it, header and scroll bars included, where
-  // the new rows need only their own part.
-  // Reading the rows again resets the grid's columns: the widths, order and hidden columns
-  // the grid has now are put back when the same columns come again.
+  // Nothing is drawn while the rows are read (no events run meanwhile), so the grid's updates
+  // stay on: turning them off and on again would repaint all of it, header and scroll bars
+  // included, where the new rows need only their own part. Reading the rows again resets
+  // the grid's columns: the widths, order and hidden columns the grid has now are put back
+  // when the same columns come again.
   if (m_layoutRead && QueryGSrc->columnCount() > 0) {
     m_shownLayout = DBGrid->horizontalHeader()->saveState();
     m_shownColumns = QueryGSrc->columnCount();
   }
-  QueryG.Close();
-  QueryG.SQL = sql;
+  {
+    const TKorDataModel::TYenidenOkuma okuma(*QueryGSrc);
+    QueryG.Close();
+    QueryG.SQL = sql;
+    if (reopen)
+      QueryG.Open();
+  }
   if (reopen) {
-    QueryG.Open();
     GrupUygula();
     if (m_layoutRead && !m_shownLayout.isEmpty() && QueryGSrc->columnCount() == m_shownColumns) {
       DBGrid->horizontalHeader()->restoreState(m_shownLayout);

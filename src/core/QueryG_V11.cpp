@@ -352,8 +352,9 @@ void TFormQueryG_V11::ActionBulExecute(bool Tamami)
       g->unsetCursor();
     }
   } done{this};
+  // The list stays open until the new reading replaces it, so the grid keeps the column
+  // widths and order the user gave it since the last search.
   const int ref = QueryG.Active() && !QueryG.IsEmpty() ? CurrentRef() : -1;
-  QueryG.Close();
   EkKosullar2.clear();
   for (auto it = QueryG.Params.begin(); it != QueryG.Params.end();)
     it = it.key().startsWith(QStringLiteral("ARAMA")) ? QueryG.Params.erase(it) : std::next(it);

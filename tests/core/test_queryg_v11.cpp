@@ -5,6 +5,7 @@
 #include "QueryG_V11.h"
 #include "ScreenRegistry.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStatusBar>
@@ -336,6 +337,25 @@ private slots:
     for (int r = 0; r < 3; ++r)
       shown << g.DBGrid->model()->index(r, g.QueryG.FindField(QStringLiteral("ADI"))).data().toString();
     QCOMPARE(shown, (QStringList{QStringLiteral("PARASETAMOL"), QStringLiteral("İBUPROFEN"), QStringLiteral("ASPİRİN")}));
+  }
+
+  // A new search replaces the rows in one reset of the grid and keeps the widths the user
+  // gave the columns since the last one.
+  void searchKeepsWidthsInOneReset()
+  {
+    TFormTestMaddeG g;
+    g.show();
+    g.ActionBul->trigger();
+    const int kod = g.QueryG.FindField(QStringLiteral("KOD")), adi = g.QueryG.FindField(QStringLiteral("ADI"));
+    g.DBGrid->horizontalHeader()->resizeSection(kod, 237);
+    int resets = 0;
+    connect(g.DBGrid->model(), &QAbstractItemModel::modelAboutToBeReset, &g, [&resets] { ++resets; });
+    g.EditArama->setText(QStringLiteral("PARA"));
+    g.ActionBul->trigger();
+    QCOMPARE(g.QueryG.RecordCount(), 1);
+    QCOMPARE(resets, 1);
+    QCOMPARE(g.DBGrid->horizontalHeader()->sectionSize(kod), 237);
+    QCOMPARE(g.DBGrid->model()->index(0, adi).data().toString(), QStringLiteral("PARASETAMOL"));
   }
 };
 
