@@ -1,5 +1,6 @@
 #include "SnetIstek.h"
 
+#include "DM.h"
 #include "SnetMuayene.h"
 #include "SnetYazici.h"
 #include "SoapClient.h"
@@ -17,7 +18,14 @@ const char kCihaz[] = "2.16.840.1.113883.3.129.1.1.5";
 const QByteArray kBom = QByteArrayLiteral("\xEF\xBB\xBF");
 
 
-QString MesajId(const TSnetOrtam& o) { return o.Guid ? o.Guid() : YeniMesajId(); }
+QString MesajId(const TSnetOrtam& o)
+{
+  if (!o.Guid)
+    return YeniMesajId();
+  QString id = o.Guid().toLower();
+  id.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+  return id;
+}
 
 // The HL7 v3 wrapper up to the subject, whose document follows.
 void SarmalBasi(TSatirlar& y, const char* Mesaj, const TSnetOrtam& o, const QDateTime& Zaman, bool GonderSirasi)
@@ -60,6 +68,11 @@ QByteArray BomsuzMetin(QByteArray b)
 }
 
 }  // namespace
+
+TSnetOrtam TSnetOrtam::Programdan(TDM& DM)
+{
+  return {TSnetAyar::CurrentParamdan(), [&DM] { return DM.ServerNow(); }, &YeniMesajId};
+}
 
 QString YeniMesajId()
 {

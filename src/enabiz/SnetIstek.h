@@ -29,6 +29,8 @@ struct TSnetOrtam {
   TSnetAyar Ayar;
   std::function<QDateTime()> ServerNow;
   std::function<QString()> Guid;
+  // The program's own: the settings of CurrentParam, the data module's server clock, new GUIDs.
+  static TSnetOrtam Programdan(TDM& DM);
 };
 QString YeniMesajId();
 

@@ -48,6 +48,14 @@ TSnetSatir TSnetSatir::Oku(const std::function<QVariant(const QString& Alan)>& A
   return s;
 }
 
+TSnetSatir TSnetSatir::Oku(TKorDataSet& Liste)
+{
+  return Oku([&Liste](const QString& Alan) {
+    const int i = Liste.FindField(Alan);
+    return i < 0 ? QVariant() : Liste.Fields(i).Value();
+  });
+}
+
 TPencere MuayenePenceresi(const TSnetSatir& Satir)
 {
   const bool muayeneSatiri = Satir.HizmetKod == QLatin1String("MSVS.MUAYENE") || Satir.HizmetKod == QLatin1String("MSVS.007");

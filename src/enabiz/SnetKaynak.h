@@ -8,6 +8,7 @@
 #include <optional>
 
 class TDM;
+class TKorDataSet;
 
 // What a SağlıkNet2 request is written from: one row of the sending list and the
 // examination's diagnoses, service lines, additional packages and their details, read
@@ -41,6 +42,8 @@ struct TSnetSatir {
 
   // From the list's row, by the column names of the sending list.
   static TSnetSatir Oku(const std::function<QVariant(const QString& Alan)>& Alan);
+  // From the current row of the list's dataset; a column it lacks reads as empty.
+  static TSnetSatir Oku(TKorDataSet& Liste);
   bool TedaviTuru3() const { return MedulaTedaviTuru.toInt() == 3; }
 };
 

@@ -533,6 +533,31 @@ private slots:
     QCOMPARE(Metin(GonderIstegi(k, Ortam())).count(QStringLiteral("code=\"KRONIK_HASTALIKLAR\"")), 1);
   }
 
+  void item23Only()
+  {
+    TSnetKaynak k = KaynakA();
+    Paket(42, Detay({{23, {"I10", "Esansiyel hipertansiyon"}}}))(k);
+    const QString m = Metin(GonderIstegi(k, Ortam()));
+    QCOMPARE(m.count(QStringLiteral("code=\"BIRLIKTE_GORULEN_EK_HASTALIKLAR\"")), 1);
+    QCOMPARE(m.count(QStringLiteral("3.5.42.72")), 1);
+  }
+
+  // The row read from the list's dataset; a column the list lacks reads as empty.
+  void rowFromDataSet()
+  {
+    TKorQuery q(&m_dm->AppConnection);
+    q.SQL = QStringLiteral("select 1001 as REF, 100 as HSTKABUL_REF, CAST('2026-12-10' AS timestamp) as TRH, '09:45' as SAAT,"
+                           " CAST(NULL AS integer) as HASTA_CINSIYET, 3 as MEDULA_TEDAVI_TURU");
+    q.Open();
+    const TSnetSatir s = TSnetSatir::Oku(q);
+    QCOMPARE(s.Ref, 1001);
+    QCOMPARE(s.Trh, Gun(2026, 12, 10));
+    QVERIFY(s.HastaCinsiyet.isNull());
+    QVERIFY(s.TedaviTuru3());
+    QVERIFY(s.KapatmaTrh.isNull());
+    QCOMPARE(DegerleriBul(s).CinsiyetAdi, QStringLiteral("Kadın"));
+  }
+
   // Two requests: new message ids, the same token id.
   void messageIds()
   {
@@ -544,6 +569,9 @@ private slots:
     QVERIFY(b.contains(id.arg(QStringLiteral("0f8fad5b-d9cb-469f-a165-708677289502"))));
     const QString jeton = QStringLiteral("<o:UsernameToken u:Id=\"%1\">").arg(QLatin1String(kKullaniciJetonuId));
     QVERIFY(a.contains(jeton) && b.contains(jeton));
+    TSnetOrtam buyuk = o;
+    buyuk.Guid = [] { return QStringLiteral("{0F8FAD5B-D9CB-469F-A165-70867728950E}"); };
+    QVERIFY(Metin(GonderIstegi(k, buyuk)).contains(id.arg(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"))));
     const QString yeni = YeniMesajId();
     QCOMPARE(yeni.size(), 36);
     QCOMPARE(yeni, yeni.toLower());
