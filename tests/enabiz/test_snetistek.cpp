@@ -235,7 +235,7 @@ private slots:
                            {5, {"1", "Negatif"}}, {6, {"3", "Anemi"}}, {7, {"4", "Hipertansiyon"}}, {9, {"2", "Kanama"}},
                            {12, {"1", "Verildi"}}, {13, {"1", "Verildi"}}});
     DetayYaz(3, 1012, 14, {{1, {"9", QStringLiteral("ikinci satır okunmaz")}}});
-    DetayYaz(4, 1013, 37, {{1, {"", QStringLiteral("Atatürk Cad. No:5")}}, {2, {"1", ""}}, {5, {"2", ""}},
+    DetayYaz(4, 1013, 37, {{1, {"", QStringLiteral("Atatürk Cad. No:5")}}, {2, {"1", ""}}, {5, {"2", QStringLiteral("Cumhuriyet Mah. 12/B")}},
                            {9, {"1", "Pozitif"}}});
     DetayYaz(5, 1015, 42, {{1, {"20200115", ""}}, {2, {"95", ""}}, {3, {"102", ""}}, {4, {"1", "Var"}}, {5, {"0", "Yok"}},
                            {6, {"20210301", ""}}, {7, {"1", "Lipohipertrofi"}}, {8, {"", ""}}, {9, {"1", QStringLiteral("Düzenli")}},
