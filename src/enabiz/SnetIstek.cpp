@@ -86,9 +86,7 @@ void SnetSoapBasligiYaz(TSatirlar& Lines, const TSnetAyar& Ayar)
   Lines.Ac(QStringLiteral("o:UsernameToken"), {{"u:Id", kKullaniciJetonuId}});
   Lines.Metin(QStringLiteral("o:Username"), Ayar.KurumKodu);
   Lines.Metin(QStringLiteral("o:Password"), Ayar.Sifre, {{"Type", Soap::kPasswordTextType}});
-  Lines.Kapat(QStringLiteral("o:UsernameToken"));
-  Lines.Kapat(QStringLiteral("o:Security"));
-  Lines.Kapat(QStringLiteral("soap:Header"));
+  Lines.Kapat({"o:UsernameToken", "o:Security", "soap:Header"});
 }
 
 void SnetAliciGondericiYaz(TSatirlar& Lines, const TSnetAyar& Ayar)
@@ -153,9 +151,7 @@ QByteArray SilIstegi(const TSnetKaynak& Kaynak, const TSnetOrtam& Ortam, const Q
   y.Ac(QStringLiteral("representedCustodianOrganization"));
   y.Bos(QStringLiteral("id"), {{"root", "2.16.840.1.113883.3.129.1.1.6"}, {"extension", Ortam.Ayar.KurumKodu}});
   y.Metin(QStringLiteral("name"), Ortam.Ayar.Unvan);
-  y.Kapat(QStringLiteral("representedCustodianOrganization"));
-  y.Kapat(QStringLiteral("assignedCustodian"));
-  y.Kapat(QStringLiteral("custodian"));
+  y.Kapat({"representedCustodianOrganization", "assignedCustodian", "custodian"});
   y.Ac(QStringLiteral("participant"), {{"typeCode", "LOC"}});
   y.Bos(QStringLiteral("templateId"), {{"root", "2.16.840.1.113883.3.129.3.4.274"}});
   y.Ac(QStringLiteral("associatedEntity"), {{"classCode", "SDLOC"}});
@@ -175,9 +171,7 @@ QByteArray SilIstegi(const TSnetKaynak& Kaynak, const TSnetOrtam& Ortam, const Q
   y.Ac(QStringLiteral("component"));
   y.Ac(QStringLiteral("nonXMLBody"));
   y.Metin(QStringLiteral("text"), QStringLiteral("Delete the specified clinical document"));
-  y.Kapat(QStringLiteral("nonXMLBody"));
-  y.Kapat(QStringLiteral("component"));
-  y.Kapat(QStringLiteral("ClinicalDocument"));
+  y.Kapat({"nonXMLBody", "component", "ClinicalDocument"});
   SarmalSonu(y, "MCCI_IN000004TR01");
   return Bayt(y);
 }

@@ -51,19 +51,24 @@ void TaniGozlemi(TSatirlar& y, const char* Kuyruk, const char* Kod, const char* 
   y.Kapat(QStringLiteral("observation"));
 }
 
-void HastaKabulBolumu(TSatirlar& y, const TSnetDegerler& d)
+// The head of the admission and discharge sections: dataset n's section with its text and
+// the organizer n.0 of its entry.
+void VerisetiBolumuAc(TSatirlar& y, const char* Veriseti, const char* Ad, const char* Kod)
 {
   y.Ac(QStringLiteral("section"), {{"classCode", "DOCSECT"}, {"moodCode", "EVN"}});
-  y.Bos(QStringLiteral("templateId"), {{"root", "2.16.840.1.113883.3.129.3.2.6"}});
-  y.Bos(QStringLiteral("code"), {{"displayName", "Hasta Kabul Veriseti"},
-                                 {"codeSystemName", "Veriseti"},
-                                 {"code", "HASTA_KABUL"},
-                                 {"codeSystem", kVeriseti}});
+  y.Bos(QStringLiteral("templateId"), {{"root", QStringLiteral("2.16.840.1.113883.3.129.3.2.") + QLatin1String(Veriseti)}});
+  y.Bos(QStringLiteral("code"), {{"displayName", Ad}, {"codeSystemName", "Veriseti"}, {"code", Kod}, {"codeSystem", kVeriseti}});
   y.Metin(QStringLiteral("text"), QStringLiteral("Veriseti Text Veri Elemanı"), {{"mediaType", "text/x-hl7-text+xml"}});
   y.Ac(QStringLiteral("entry"));
   y.Ac(QStringLiteral("organizer"), {{"moodCode", "EVN"}, {"classCode", "CLUSTER"}});
-  y.Bos(QStringLiteral("templateId"), {{"root", "2.16.840.1.113883.3.129.3.3.6.0"}});
+  y.Bos(QStringLiteral("templateId"),
+        {{"root", QStringLiteral("2.16.840.1.113883.3.129.3.3.") + QLatin1String(Veriseti) + QStringLiteral(".0")}});
   y.Bos(QStringLiteral("statusCode"), {{"code", "completed"}});
+}
+
+void HastaKabulBolumu(TSatirlar& y, const TSnetDegerler& d)
+{
+  VerisetiBolumuAc(y, "6", "Hasta Kabul Veriseti", "HASTA_KABUL");
   y.Ac(QStringLiteral("component"));
   y.Ac(QStringLiteral("observation"), {{"moodCode", "EVN"}, {"classCode", "OBS"}});
   y.Bos(QStringLiteral("templateId"), {{"root", "2.16.840.1.113883.3.129.3.3.6.1"}});
@@ -95,11 +100,7 @@ void HastaKabulBolumu(TSatirlar& y, const TSnetDegerler& d)
                                   {"codeSystemName", "Vaka Türü"},
                                   {"code", "1"},
                                   {"codeSystem", "2.16.840.1.113883.3.129.1.2.53"}});
-  y.Kapat(QStringLiteral("observation"));
-  y.Kapat(QStringLiteral("component"));
-  y.Kapat(QStringLiteral("organizer"));
-  y.Kapat(QStringLiteral("entry"));
-  y.Kapat(QStringLiteral("section"));
+  y.Kapat({"observation", "component", "organizer", "entry", "section"});
 }
 
 void MuayeneBolumu(TSatirlar& y, const TSnetKaynak& k, const TSnetDegerler& d)
@@ -124,9 +125,7 @@ void MuayeneBolumu(TSatirlar& y, const TSnetKaynak& k, const TSnetDegerler& d)
   y.Ac(QStringLiteral("effectiveTime"));
   y.Bos(QStringLiteral("low"), {{"value", d.BelgeZamani}});
   y.Bos(QStringLiteral("high"), {{"value", d.KarsilasmaSonu}});
-  y.Kapat(QStringLiteral("effectiveTime"));
-  y.Kapat(QStringLiteral("encounter"));
-  y.Kapat(QStringLiteral("component"));
+  y.Kapat({"effectiveTime", "encounter", "component"});
   // 2, 3. complaint and history
   if (!k.Satir.Sikayet.isEmpty())
     MetinGozlemi(y, "2.16.840.1.113883.3.129.3.4.323", "SIKAYETI", "Sikayeti", k.Satir.Sikayet);
@@ -190,26 +189,12 @@ void MuayeneBolumu(TSatirlar& y, const TSnetKaynak& k, const TSnetDegerler& d)
                                   {"codeSystemName", "Muayene Türü"},
                                   {"codeSystemVersion", "2.0"},
                                   {"displayName", tur.Ad}});
-  y.Kapat(QStringLiteral("observation"));
-  y.Kapat(QStringLiteral("component"));
-  y.Kapat(QStringLiteral("organizer"));
-  y.Kapat(QStringLiteral("entry"));
-  y.Kapat(QStringLiteral("section"));
+  y.Kapat({"observation", "component", "organizer", "entry", "section"});
 }
 
 void HastaCikisBolumu(TSatirlar& y, const TSnetDegerler& d)
 {
-  y.Ac(QStringLiteral("section"), {{"classCode", "DOCSECT"}, {"moodCode", "EVN"}});
-  y.Bos(QStringLiteral("templateId"), {{"root", "2.16.840.1.113883.3.129.3.2.8"}});
-  y.Bos(QStringLiteral("code"), {{"displayName", "Hasta Çıkış Veriseti"},
-                                 {"codeSystemName", "Veriseti"},
-                                 {"code", "HASTA_CIKIS"},
-                                 {"codeSystem", kVeriseti}});
-  y.Metin(QStringLiteral("text"), QStringLiteral("Veriseti Text Veri Elemanı"), {{"mediaType", "text/x-hl7-text+xml"}});
-  y.Ac(QStringLiteral("entry"));
-  y.Ac(QStringLiteral("organizer"), {{"moodCode", "EVN"}, {"classCode", "CLUSTER"}});
-  y.Bos(QStringLiteral("templateId"), {{"root", "2.16.840.1.113883.3.129.3.3.8.0"}});
-  y.Bos(QStringLiteral("statusCode"), {{"code", "completed"}});
+  VerisetiBolumuAc(y, "8", "Hasta Çıkış Veriseti", "HASTA_CIKIS");
   y.Ac(QStringLiteral("component"));
   y.Ac(QStringLiteral("act"), {{"moodCode", "EVN"}, {"classCode", "ACT"}});
   y.Bos(QStringLiteral("templateId"), {{"root", "2.16.840.1.113883.3.129.3.3.8.3"}});
@@ -233,13 +218,7 @@ void HastaCikisBolumu(TSatirlar& y, const TSnetDegerler& d)
                                   {"codeSystemName", "Çıkış Şekli"},
                                   {"code", "8"},
                                   {"codeSystem", "2.16.840.1.113883.3.129.1.2.9"}});
-  y.Kapat(QStringLiteral("observation"));
-  y.Kapat(QStringLiteral("entryRelationship"));
-  y.Kapat(QStringLiteral("act"));
-  y.Kapat(QStringLiteral("component"));
-  y.Kapat(QStringLiteral("organizer"));
-  y.Kapat(QStringLiteral("entry"));
-  y.Kapat(QStringLiteral("section"));
+  y.Kapat({"observation", "entryRelationship", "act", "component", "organizer", "entry", "section"});
 }
 
 }  // namespace
@@ -316,9 +295,7 @@ void BelgeBasiYaz(TSatirlar& y, const TSnetSatir& s, const TSnetDegerler& d, boo
     y.Bos(QStringLiteral("guardianPerson"));
     y.Kapat(QStringLiteral("guardian"));
   }
-  y.Kapat(QStringLiteral("patient"));
-  y.Kapat(QStringLiteral("patientRole"));
-  y.Kapat(QStringLiteral("recordTarget"));
+  y.Kapat({"patient", "patientRole", "recordTarget"});
 }
 
 void MuayeneBelgesiYaz(TSatirlar& y, const TSnetKaynak& k, const TSnetDegerler& d, const TSnetAyar& Ayar,
@@ -341,9 +318,7 @@ void MuayeneBelgesiYaz(TSatirlar& y, const TSnetKaynak& k, const TSnetDegerler& 
   y.Ac(QStringLiteral("representedCustodianOrganization"), {{"determinerCode", "INSTANCE"}, {"classCode", "ORG"}});
   y.Bos(QStringLiteral("id"), {{"root", "2.16.840.1.113883.3.129.1.1.6"}, {"extension", Ayar.KurumKodu}});
   y.Metin(QStringLiteral("name"), Ayar.Unvan);
-  y.Kapat(QStringLiteral("representedCustodianOrganization"));
-  y.Kapat(QStringLiteral("assignedCustodian"));
-  y.Kapat(QStringLiteral("custodian"));
+  y.Kapat({"representedCustodianOrganization", "assignedCustodian", "custodian"});
   y.Ac(QStringLiteral("participant"), {{"contextControlCode", "OP"}, {"typeCode", "LOC"}});
   y.Bos(QStringLiteral("templateId"), {{"root", "2.16.840.1.113883.3.129.3.4.274"}});
   y.Ac(QStringLiteral("associatedEntity"), {{"classCode", "SDLOC"}});
@@ -384,10 +359,7 @@ void MuayeneBelgesiYaz(TSatirlar& y, const TSnetKaynak& k, const TSnetDegerler& 
   }
   y.Ac(QStringLiteral("component"));
   HastaCikisBolumu(y, d);
-  y.Kapat(QStringLiteral("component"));
-  y.Kapat(QStringLiteral("structuredBody"));
-  y.Kapat(QStringLiteral("component"));
-  y.Kapat(QStringLiteral("ClinicalDocument"));
+  y.Kapat({"component", "structuredBody", "component", "ClinicalDocument"});
 }
 
 }  // namespace SaglikNet

@@ -29,6 +29,12 @@ void TSatirlar::Kapat(const QString& Ad)
   Satir(QStringLiteral("</") + Ad + QLatin1Char('>'));
 }
 
+void TSatirlar::Kapat(std::initializer_list<const char*> Adlar)
+{
+  for (const char* a : Adlar)
+    Kapat(QString::fromLatin1(a));
+}
+
 void TSatirlar::Bos(const QString& Ad, TNitelikler Nitelikler)
 {
   Satir(Etiket(Ad, Nitelikler) + QStringLiteral("/>"));
