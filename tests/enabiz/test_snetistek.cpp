@@ -584,7 +584,7 @@ private slots:
   {
     TSoapStandIn servis;
     QVERIFY(servis.Start());
-    servis.Answer(QString::fromLatin1(kGonderIslemi), "<MCCI_IN000002TR01 xmlns=\"urn:hl7-org:v3\"/>");
+    servis.Answer(QStringLiteral("urn:hl7-org:v3:MCCI_IN000001TR01"), "<MCCI_IN000002TR01 xmlns=\"urn:hl7-org:v3\"/>");
     servis.Answer(QStringLiteral("Baska"), "<Cevap/>");
     QVariantMap satir = SatirA();
     QStringList log;
@@ -604,9 +604,16 @@ private slots:
     beklenen.replace(QStringLiteral("><"), QStringLiteral(">\r\n<"));
     QCOMPARE(log[0], QStringLiteral("GÖNDERİLEN XML KODLARI\r\n\r\n") + beklenen + QStringLiteral("\r\n"));
     QVERIFY(!log[0].contains(QStringLiteral("parola")));
-    QVERIFY2(log[1].startsWith(QStringLiteral("CEVAP OLARARAK GELEN XML KODLARI: \r\n\r\n<?xml")), qPrintable(log[1].left(80)));
-    QVERIFY(log[1].contains(QStringLiteral(">\r\n<")));
-    QVERIFY(log[1].endsWith(QStringLiteral("\r\n")));
+    QString cevap = Metin(TSoapStandIn::Envelope("<MCCI_IN000002TR01 xmlns=\"urn:hl7-org:v3\"/>"));
+    cevap.replace(QStringLiteral("><"), QStringLiteral(">\r\n<"));
+    QCOMPARE(log[1], QStringLiteral("CEVAP OLARARAK GELEN XML KODLARI: \r\n\r\n") + cevap + QStringLiteral("\r\n"));
+
+    // The delete goes through the same hook.
+    servis.Answer(QStringLiteral("urn:hl7-org:v3:MCCI_IN000004TR01"), "<MCCI_IN000002TR01 xmlns=\"urn:hl7-org:v3\"/>");
+    client.Execute(QString::fromLatin1(kSilIslemi), QStringLiteral("urn:hl7-org:v3:MCCI_IN000004TR01"), false,
+                   QStringLiteral("utf-8"), "<serialized/>");
+    QVERIFY(servis.Requests().last().body.contains("<MCCI_IN000004TR01 xmlns=\"urn:hl7-org:v3\">"));
+    QVERIFY(servis.Requests().last().body.contains("Delete the specified clinical document"));
 
     log.clear();
     client.Execute(QStringLiteral("Baska"), QStringLiteral("Baska"), false, QStringLiteral("utf-8"), "<serialized/>");
