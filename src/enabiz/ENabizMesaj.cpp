@@ -25,12 +25,12 @@ public:
   }
   void Duz(const QString& Ad, const QString& Deger)
   {
-    Satir(QLatin1Char('<') + Ad + QStringLiteral(" value=\"") + XmlDeger(Deger) + QStringLiteral("\" />"));
+    Satir(QLatin1Char('<') + Ad + QStringLiteral(" value=\"") + XmlKodla(Deger) + QStringLiteral("\" />"));
   }
   void Kodlu(const QString& Ad, const QString& Guid, const QString& Kod, const QString& Deger)
   {
-    Satir(QLatin1Char('<') + Ad + QStringLiteral(" version=\"1\" codeSystemGuid=\"") + XmlDeger(Guid) +
-          QStringLiteral("\" code=\"") + XmlDeger(Kod) + QStringLiteral("\" value=\"") + XmlDeger(Deger) +
+    Satir(QLatin1Char('<') + Ad + QStringLiteral(" version=\"1\" codeSystemGuid=\"") + XmlKodla(Guid) +
+          QStringLiteral("\" code=\"") + XmlKodla(Kod) + QStringLiteral("\" value=\"") + XmlKodla(Deger) +
           QStringLiteral("\" />"));
   }
   QString Metin() const { return m_satirlar.join(QStringLiteral("\r\n")); }
@@ -68,7 +68,7 @@ void Son(TYazici& y)
 
 }  // namespace
 
-QString XmlDeger(const QString& Deger)
+QString XmlKodla(const QString& Deger)
 {
   QString r;
   r.reserve(Deger.size());

@@ -22,9 +22,10 @@ struct TKurum {
   QString FirmaKodu;    // SNet_FirmaGuvenlikKodu
 };
 
-// A value as it may stand inside a double-quoted attribute: & < > " ' as entities; any
-// other text comes out unchanged.
-QString XmlDeger(const QString& Deger);
+// The one escaping routine of the hand-written state-service texts: a value as it may stand
+// inside a double-quoted attribute or an element: & < > " ' as entities; any other text (a
+// backquote included) comes out unchanged.
+QString XmlKodla(const QString& Deger);
 
 // The nationality code and patient type written for a patient: "9980" for a citizen.
 struct TUyruk {

@@ -77,6 +77,7 @@ private slots:
     QTest::newRow("plain") << QStringLiteral("ÇAĞRI ŞİMŞEK 12/B") << QStringLiteral("ÇAĞRI ŞİMŞEK 12/B");
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("all") << QStringLiteral("a&b<c>d\"e'f") << QStringLiteral("a&amp;b&lt;c&gt;d&quot;e&apos;f");
+    QTest::newRow("backquote") << QStringLiteral("O`NEIL") << QStringLiteral("O`NEIL");
     QTest::newRow("injection") << QStringLiteral("\" /><EK value=\"1")
                                << QStringLiteral("&quot; /&gt;&lt;EK value=&quot;1");
   }
@@ -84,7 +85,7 @@ private slots:
   {
     QFETCH(QString, deger);
     QFETCH(QString, yazilan);
-    QCOMPARE(ENabiz::XmlDeger(deger), yazilan);
+    QCOMPARE(ENabiz::XmlKodla(deger), yazilan);
   }
 
   void nationality_data()

@@ -1,5 +1,6 @@
 #pragma once
 #include "KorError.h"
+#include "SoapNs.h"
 #include "SoapService.h"
 #include "SoapValue.h"
 #include <QByteArray>
@@ -12,11 +13,6 @@ class QXmlStreamWriter;
 class QXmlStreamReader;
 
 namespace Soap {
-
-inline constexpr char kSoap11EnvNs[] = "http://schemas.xmlsoap.org/soap/envelope/";
-inline constexpr char kSoap12EnvNs[] = "http://www.w3.org/2003/05/soap-envelope";
-inline constexpr char kXsiNs[] = "http://www.w3.org/2001/XMLSchema-instance";
-inline constexpr char kXsdNs[] = "http://www.w3.org/2001/XMLSchema";
 
 // A SOAP fault answered by a service: the text is the fault string.
 class ESoapFault : public EKorError {

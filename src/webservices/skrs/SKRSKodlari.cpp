@@ -5,6 +5,7 @@
 #include "KorError.h"
 #include "SoapClient.h"
 #include "SoapLog.h"
+#include "SoapNs.h"
 #include "WSSKRSSistemler.h"
 
 #include <QCoreApplication>
@@ -24,16 +25,15 @@ const char kTokenId[] = "mknv-3q89v735-l8q5-74v4-4865-7s07043f71p0-4";
 const char kCausality[] =
     "aWNWm+2QT08s+IRGyxAMw0VV/MyRFHWHiso+xNRBF4cWJkid3lUiUtCFdtdBaBfBtlaLVrzyC1GIZSXS";
 
-const char kEnvelopeNs[] = "http://schemas.xmlsoap.org/soap/envelope/";
-const char kAddressingNs[] = "http://www.w3.org/2005/08/addressing";
-const char kAnonymous[] = "http://www.w3.org/2005/08/addressing/anonymous";
-const char kUtilityNs[] = "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd";
-const char kSecExtNs[] = "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd";
-const char kPasswordText[] =
-    "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-username-token-profile-1.0#PasswordText";
+const char* const kEnvelopeNs = Soap::kSoap11EnvNs;
+const char* const kAddressingNs = Soap::kWsa2005Ns;
+const char* const kAnonymous = Soap::kWsa2005Anonymous;
+const char* const kUtilityNs = Soap::kWsuNs;
+const char* const kSecExtNs = Soap::kWsseNs;
+const char* const kPasswordText = Soap::kPasswordTextType;
 const char kDiagnosticsNs[] = "http://schemas.microsoft.com/vstudio/diagnostics/servicemodelsink";
-const char kXsiNs[] = "http://www.w3.org/2001/XMLSchema-instance";
-const char kXsdNs[] = "http://www.w3.org/2001/XMLSchema";
+const char* const kXsiNs = Soap::kXsiNs;
+const char* const kXsdNs = Soap::kXsdNs;
 
 QString Esc(const QString& s) { return s.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&apos;")); }
 
