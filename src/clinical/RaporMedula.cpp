@@ -440,11 +440,11 @@ void Uyari(const Cevap& c)
 
 // The numeric test of the e-report answers.
 template <class Cevap>
-const Cevap& ERaporSonucu(const std::unique_ptr<Cevap>& c)
+std::unique_ptr<Cevap> ERaporSonucu(std::unique_ptr<Cevap> c)
 {
   const Cevap& cevap = Cevabi(c);
   Medula::SonucKontrol(cevap.sonucKodu(), cevap.sonucMesaji());
-  return cevap;
+  return c;
 }
 
 // A correction step: the code "0" exactly.
@@ -736,7 +736,8 @@ void TRaporMedula::ERaporGonder()
     istek.setDoktorTcKimlikNo(tc);
     istek.setEraporDVO(ERapor(r, g));
     auto svc = ERaporServisi(*HTTPRIO1, tc, CurrentUser.ERecete_Password);
-    const E::eraporGirisCevapDVO& cevap = ERaporSonucu(svc->eraporGiris(istek));
+    const auto c = ERaporSonucu(svc->eraporGiris(istek));
+    const E::eraporGirisCevapDVO& cevap = *c;
     const QString takipNo = cevap.eraporDVO() ? cevap.eraporDVO()->raporTakipNo() : QString();
     const QString no = QStringLiteral("Rapor Takip No: ") + takipNo;
     const QString kosul = QStringLiteral("REF = ") + QString::number(ref);
@@ -765,7 +766,8 @@ void TRaporMedula::ActionERaporMeduladanSilExecute()
     TBekle bekle;
     const auto istek = UcluIstek<E::eraporSilIstekDVO>(tc, r.Metin("RAPOR_TAKIP"));
     auto svc = ERaporServisi(*HTTPRIO1, tc, CurrentUser.ERecete_Password);
-    const E::eraporSilCevapDVO& cevap = ERaporSonucu(svc->eraporSil(*istek));
+    const auto c = ERaporSonucu(svc->eraporSil(*istek));
+    const E::eraporSilCevapDVO& cevap = *c;
     Guncelle(g.Dm()->Rapor, QStringLiteral("REF = ") + QString::number(ref),
              {QStringLiteral("MEDULA_DURUM"), QStringLiteral("RAPOR_TAKIP")}, {0, QVariant()},
              QStringLiteral("ilaç raporu medulada silindi"));
@@ -811,7 +813,8 @@ void TRaporMedula::ERaporOnayi(int Tur)
     TBekle bekle;
     auto svc = ERaporServisi(*HTTPRIO1, tc, CurrentUser.ERecete_Password);
     auto bashekim = [&](auto cevapPtr) {
-      const auto& cevap = ERaporSonucu(cevapPtr);
+      const auto c = ERaporSonucu(std::move(cevapPtr));
+      const auto& cevap = *c;
       Guncelle(g.Dm()->Rapor, QStringLiteral("REF = ") + QString::number(ref),
                {QStringLiteral("BASHEKIM_ONAY_DURUM"), QStringLiteral("BASHEKIM_ONAY_TRH")}, {Tur, g.Dm()->ServerNow()},
                QStringLiteral("Rapor Takip No: ") + takip);
@@ -845,7 +848,8 @@ void TRaporMedula::ActionERaporOnayBekleyenlerExecute()
     istek.setTesisKodu(Tesis());
     istek.setDoktorTcKimlikNo(tc);
     auto svc = ERaporServisi(*HTTPRIO1, tc, CurrentUser.ERecete_Password);
-    const E::eraporOnayBekleyenListeSorguCevapDVO& cevap = ERaporSonucu(svc->eraporOnayBekleyenListeSorgu(istek));
+    const auto c = ERaporSonucu(svc->eraporOnayBekleyenListeSorgu(istek));
+    const E::eraporOnayBekleyenListeSorguCevapDVO& cevap = *c;
     Uyari(cevap);
     // The numbers in decimal, as the list compares them with its text column.
     for (const QString& s : cevap.raporTakipNoListesi()) {
