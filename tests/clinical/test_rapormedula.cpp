@@ -299,6 +299,8 @@ private slots:
     };
     row("send 0", 1, tedavi, "ActionMedulayaGonder", "rapor", "takipNoileRaporBilgisiKaydet", "0", "1|777||");
     row("send 1", 1, tedavi, "ActionMedulayaGonder", "rapor", "takipNoileRaporBilgisiKaydet", "1", "");
+    row("send over a number that is not one", 1, tedavi + ", RAPOR_TAKIP = 'abc'", "ActionMedulayaGonder", "rapor",
+        "takipNoileRaporBilgisiKaydet", "0", "1|777||");
     row("send -1", 1, tedavi, "ActionMedulayaGonder", "rapor", "takipNoileRaporBilgisiKaydet", "-1", "");
     row("delete 0", 1, gonderilmis, "ActionMeduladanSil", "rapor", "raporBilgisiSil", "0", "0|||");
     row("delete 5088", 1, gonderilmis, "ActionMeduladanSil", "rapor", "raporBilgisiSil", "5088", "0|||");
@@ -347,6 +349,44 @@ private slots:
       QCOMPARE(Durum(), after);
       QVERIFY2(p.Last().startsWith(QStringLiteral("info: ")), qPrintable(p.Last()));
     }
+  }
+
+  // MEDULA accepted but the row cannot be written: the message names what MEDULA gave,
+  // the row stays as it was and nothing is repeated on MEDULA.
+  void localWriteFails_data()
+  {
+    QTest::addColumn<int>("tip");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("report") << 1 << "takipNoileRaporBilgisiKaydet" << "rapor" << "Rapor Takip No: 777";
+    QTest::newRow("e-report") << 10 << "eraporGiris" << "erapor" << "Rapor Takip No: 5551";
+  }
+  void localWriteFails()
+  {
+    QFETCH(int, tip);
+    QFETCH(QString, op);
+    QFETCH(QString, service);
+    QFETCH(QString, number);
+    Rapor(tip, QStringLiteral("TEDAVI_RAPOR_TURU = 1"));
+    Exec(QStringLiteral("CREATE OR REPLACE FUNCTION test_rapor_yazilamaz() RETURNS trigger LANGUAGE plpgsql AS "
+                        "$$ BEGIN RAISE EXCEPTION 'disk dolu'; END $$"));
+    const char* tablo = tip == 10 ? "TBL_RAPOR_ICD" : "TBL_RAPOR";
+    Exec(QStringLiteral("CREATE TRIGGER test_yazilamaz BEFORE UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION test_rapor_yazilamaz()")
+             .arg(QLatin1String(tablo)));
+    const auto geri = qScopeGuard([this, tablo] { Exec(QStringLiteral("DROP TRIGGER test_yazilamaz ON ") + QLatin1String(tablo)); });
+    const QString before = Durum();
+    TFakePrompter p;
+    m_medula.Answer(op, Cevap(service, op, tip == 10 ? QStringLiteral("0000") : QStringLiteral("0")));
+    auto g = Liste();
+    Tetikle(*g, QStringLiteral("ActionMedulayaGonder"));
+    QCOMPARE(m_medula.Requests().size(), 1);
+    QCOMPARE(p.Messages.size(), 1);
+    QVERIFY2(p.Last().startsWith(QStringLiteral("error: MEDULA işlemi kabul etti (") + number + QStringLiteral("), ancak kayıt güncellenemedi")),
+             qPrintable(p.Last()));
+    QVERIFY(p.Last().contains(QStringLiteral("disk dolu")));
+    QCOMPARE(Durum(), before);
+    QCOMPARE(Detaylar("TBL_RAPOR_ICD"), QStringList{QStringLiteral("1")});
   }
 
   // A warning in a successful answer is shown and the action completes.
@@ -633,6 +673,20 @@ private slots:
     QVERIFY(c->isgoremezlikRapor()->raporBilgisi());
     QCOMPARE(c->isgoremezlikRapor()->raporBilgisi()->tarih().toUTC(), QDateTime(QDate(2026, 12, 13), QTime(21, 0), Qt::UTC));
     QCOMPARE(c->raporTakipNo(), QStringLiteral("3001"));
+  }
+
+  // A password parameter of the incapacity service travels in the body and is masked in the log.
+  void passwordParameterMasked()
+  {
+    m_medula.Answer(QStringLiteral("raporGetir"), IsgCevap("raporGetir", 0));
+    Soap::TSoapClient client;
+    Soap::AttachSoapLog(client, QStringLiteral("RAPOR_LOG"), Soap::TSoapLogStyle::Standard());
+    auto svc = IsgoremezlikRaporIslemleri3::GetSorgulaWS(false, CurrentParam.M3_IsgormezlikRaporIslemleriWS, &client);
+    const int once = m_log.size();
+    QVERIFY(svc->raporGetir(QStringLiteral("3001"), QStringLiteral("1"), QStringLiteral("11069941"), kM3Sifre));
+    QVERIFY(SonIstek().contains("m3&amp;gizli</ns1:password>"));
+    QCOMPARE(m_log.size(), once + 2);
+    QVERIFY2(m_log[once].second.contains(QStringLiteral(":password>********</")), qPrintable(m_log[once].second));
   }
 
   // Every request and answer went to the log under "RAPOR_LOG", no password in clear.
