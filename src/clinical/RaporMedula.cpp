@@ -457,6 +457,19 @@ void DuzeltmeSonucu(const std::unique_ptr<Cevap>& c)
   Uyari(cevap);
 }
 
+// A call of the report service: a failing call itself (transport, fault) is shown with
+// "HATA OLUŞTU: " and the error goes on to the action.
+template <class F>
+auto RaporCagir(F&& f) -> decltype(f())
+{
+  try {
+    return f();
+  } catch (const EKorError& e) {
+    Prompter().Error(QStringLiteral("HATA OLUŞTU: ") + e.Message());
+    throw;
+  }
+}
+
 // ---- the incapacity service's report record ----
 
 std::unique_ptr<I::IsgoremezlikRaporDVO> IsgoremezlikKaydi(const TSatir& r)
@@ -654,13 +667,7 @@ void TRaporMedula::RaporServisineGonder()
     TesisKimligi(*HTTPRIO1);
     auto svc = R::GetRaporIslemleri(false, CurrentParam.M3_RaporIslemleriWS, HTTPRIO1.get());
     AddMedulaSecurityHeader(*svc, CurrentParam.M3_Tesis_Kodu, CurrentParam.M3_Password);
-    std::unique_ptr<R::raporCevapDVO> c;
-    try {
-      c = svc->takipNoileRaporBilgisiKaydet(giris);
-    } catch (const EKorError& e) {
-      Prompter().Error(QStringLiteral("HATA OLUŞTU: ") + e.Message());
-      throw;
-    }
+    const auto c = RaporCagir([&] { return svc->takipNoileRaporBilgisiKaydet(giris); });
     const R::raporCevapDVO& cevap = Cevabi(c);
     Medula::RaporSonucKontrol(cevap.sonucKodu(), cevap.sonucAciklamasi());
     takipNo = QString::number(cevap.raporTakipNo());
@@ -700,13 +707,7 @@ void TRaporMedula::ActionMeduladanSilExecute()
     oku->setRaporTesisKodu(CurrentParam.M3_Tesis_Kodu);
     sorgu.setRaporBilgisi(std::move(oku));
     AddMedulaSecurityHeader(*svc, CurrentParam.M3_Tesis_Kodu, CurrentParam.M3_Password);
-    std::unique_ptr<R::raporCevapDVO> c;
-    try {
-      c = svc->raporBilgisiSil(sorgu);
-    } catch (const EKorError& e) {
-      Prompter().Error(QStringLiteral("HATA OLUŞTU: ") + e.Message());
-      throw;
-    }
+    const auto c = RaporCagir([&] { return svc->raporBilgisiSil(sorgu); });
     const R::raporCevapDVO& cevap = Cevabi(c);
     if (!Medula::RaporSilSonucBasarili(cevap.sonucKodu()))
       throw EKorError(Medula::SonucHataMesaji(QString::number(cevap.sonucKodu()), cevap.sonucAciklamasi()));
