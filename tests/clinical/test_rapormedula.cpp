@@ -15,6 +15,7 @@
 #include "../webservices/SoapGolden.h"
 
 #include <QAction>
+#include <QStatusBar>
 #include <QTest>
 
 namespace {
@@ -216,6 +217,18 @@ private slots:
                                              QStringLiteral("info: Rapor başarıyla meduladan silindi. Açıklama 0")}));
     QCOMPARE(Durum(), QStringLiteral("0|||"));
     SOAP_GOLDEN(QStringLiteral("rapormedula_raporBilgisiSil.xml"), SonIstek());
+  }
+
+  // A click on the status bar sends the current report as "Medulaya Gönder" does.
+  void statusBarSends()
+  {
+    Rapor(6);
+    TFakePrompter p;
+    m_medula.Answer(QStringLiteral("takipNoileRaporBilgisiKaydet"), RaporCevap("takipNoileRaporBilgisiKaydet", 0));
+    auto g = Liste();
+    QTest::mouseClick(g->StatusBar, Qt::LeftButton);
+    QCOMPARE(m_medula.Requests().size(), 1);
+    QCOMPARE(p.Last(), QStringLiteral("info: Rapor medulaya gönderildi!"));
   }
 
   // The drug e-report: findings split into their ICD codes, the explanations, the person;
