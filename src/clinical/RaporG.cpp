@@ -11,6 +11,7 @@
 #include "KorText.h"
 #include "KorWorkstation.h"
 #include "RaporF.h"
+#include "RaporMedula.h"
 #include "RaporOrtak.h"
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
@@ -299,11 +300,38 @@ TFormRaporG::TFormRaporG(QWidget* parent) : TFormQueryG(parent)
   if (form.open(QIODevice::ReadOnly))
     ReportIsgoremezlik.LoadFromXml(QString::fromUtf8(form.readAll()));
   TasarimMenusu();
+  m_medula = std::make_unique<TRaporMedula>(*this);
 }
 
 TFormRaporG::~TFormRaporG()
 {
+  m_medula.reset();
   m_tasarimMenu.reset();
+}
+
+TKorQuery& TFormRaporG::Detay(const QString& Ad) const
+{
+  TDetaylar& d = *m_detay;
+  const std::pair<const char*, TKorQuery*> adlar[] = {
+      {"QRapor", &d.QRapor},   {"QDoktor", &d.QDoktor},         {"QTani", &d.QTani},
+      {"QIlac", &d.QIlac},     {"QTeshis", &d.QTeshis},         {"QIlacTeshis", &d.QIlacTeshis},
+      {"QEtkinMadde", &d.QEtkinMadde}, {"QMalzeme", &d.QMalzeme}};
+  for (const auto& [ad, q] : adlar)
+    if (Ad == QLatin1String(ad))
+      return *q;
+  throw EKorError(QStringLiteral("Bilinmeyen detay listesi: ") + Ad);
+}
+
+void TFormRaporG::DetaylariAc()
+{
+  if (m_detay && QueryG.Active() && !QueryG.IsEmpty())
+    m_detay->Ac(CurrentRef(), QueryG.FieldByName(QStringLiteral("HSTKABUL_REF")).Value());
+}
+
+void TFormRaporG::DetaylariKapat()
+{
+  if (m_detay)
+    m_detay->Kapat();
 }
 
 TFormRaporF* TFormRaporG::RaporF() const
@@ -417,7 +445,7 @@ void TFormRaporG::Araclar()
   connect(ActionIsgoremezlikYardim, &QAction::triggered, this, [this] { WebSayfasiAc(QStringLiteral("ERaporYardim"), QString()); });
 
   // The MEDULA operations of the report service, the drug e-reports and the incapacity
-  // service: in their menus, not yet usable.
+  // service; TRaporMedula enables and connects them.
   auto islem = [this](const char* name, const char* caption) {
     QAction* a = NewAction(this, name, QString::fromUtf8(caption), QString::fromUtf8(caption));
     a->setEnabled(false);
@@ -426,18 +454,18 @@ void TFormRaporG::Araclar()
   };
   QAction* gonder = islem("ActionMedulayaGonder", "Medulaya Gönder");
   QAction* sil = islem("ActionMeduladanSil", "Meduladan Sil");
-  QAction* duzelt = islem("ActionRaporDuzelt", "Düzeltme Gönder");
-  QAction* hekim = islem("ActionERaporHekimOnay", "Hekim Onayı");
-  QAction* bashekim = islem("ActionERaporBashekimOnay", "Başhekim Onayı");
-  QAction* ret = islem("ActionERaporBashekimRet", "Başhekim Ret");
-  islem("ActionERaporMeduladanSil", "E-Raporu Meduladan Sil");
+  QAction* duzelt = islem("ActionRaporDuzelt", "Düzeltme Gönder (İlaç Raporu)");
+  QAction* hekim = islem("ActionERaporHekimOnay", "Heyet Hekim Onay (İlaç Raporu)");
+  QAction* bashekim = islem("ActionERaporBashekimOnay", "Başhekim Onay (İlaç Raporu)");
+  QAction* ret = islem("ActionERaporBashekimRet", "Başhekim Reddi (İlaç Raporu)");
+  islem("ActionERaporMeduladanSil", "Meduladan Sil (İlaç Raporu)");
   MedulaIslemleri << onay;
-  QAction* onSecim = islem("ActionOnSecim", "Ön Seçim");
-  QAction* kontrol = islem("ActionKontrolKaydet", "Kontrol Kaydet");
-  QAction* ikinci = islem("ActionIkinciRaporDuzenle", "İkinci Rapor Düzenle");
+  QAction* onSecim = islem("ActionOnSecim", "İşgöremezlik Ön Seçim");
+  QAction* kontrol = islem("ActionKontrolKaydet", "İşgöremezlik Kontrol Kaydet");
+  QAction* ikinci = islem("ActionIkinciRaporDuzenle", "İşgöremezlik İkinci Rapor Düzenle");
   QAction* ikinciGonder = islem("ActionIkinciRaporGonder", "İşgöremezlik İkinci Rapor Gönder");
-  QAction* igrSil = islem("ActionIsgoremezliktenSil", "İşgöremezlikten Sil");
-  QAction* sorgula = islem("ActionIsgoremezlikSorgula", "Devam Eden Raporları Sorgula");
+  QAction* igrSil = islem("ActionIsgoremezliktenSil", "İşgöremezlik Servisinden Silme");
+  QAction* sorgula = islem("ActionIsgoremezlikSorgula", "TC Kimlik ten Devam Eden İşgöremezlik Sorgulama");
   QAction* igrGonder = islem("ActionIsgoremezlikGonder", "İşgöremezlik Gönder");
   QAction* igrMeduladanSil = islem("ActionIsgoremezlikMeduladanSil", "İşgöremezlik Sil");
 

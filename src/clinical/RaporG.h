@@ -8,6 +8,7 @@ class QLineEdit;
 class QMenu;
 class QTimer;
 class TFormRaporF;
+class TRaporMedula;
 class TReportButtonMenu;
 
 // "Rapor Bilgileri": the medical reports with their patient and admission. Reports are added
@@ -58,13 +59,20 @@ public:
   QAction* ActionWebEczaneHekim = nullptr;
   QAction* ActionWebIsgoremezlik = nullptr;
   QAction* ActionIsgoremezlikYardim = nullptr;
-  // Sending, drug e-reports and incapacity e-reports: present in their menus, not yet usable.
+  // Sending, drug e-reports and incapacity e-reports (connected by TRaporMedula).
   QList<QAction*> MedulaIslemleri;
 
   TKorReport ReportRapor;        // design 511, editable
   TKorReport ReportIsgoremezlik;  // the fixed incapacity form
 
   TFormRaporF* RaporF() const;
+  // The detail lists of the current report by name ("QDoktor", "QTani", "QTeshis",
+  // "QIlacTeshis", "QEtkinMadde" ...), opened for it by DetaylariAc, closed by DetaylariKapat.
+  TKorQuery& Detay(const QString& Ad) const;
+  void DetaylariAc();
+  void DetaylariKapat();
+  // The MEDULA operations behind the list's MEDULA and incapacity menus.
+  TRaporMedula* Medula() const { return m_medula.get(); }
 
   Q_INVOKABLE void ActionTemizleExecute();
   // Tamami: "Tümünü Bul" (no row limit, as with Shift held down).
@@ -98,6 +106,7 @@ private:
   void TasarimMenusu();
   std::unique_ptr<TDetaylar> m_detay;
   std::unique_ptr<TReportButtonMenu> m_tasarimMenu;
+  std::unique_ptr<TRaporMedula> m_medula;
   QString m_baslik;
   QString m_sonSql;
   int m_limit = kSatirSiniri;

@@ -67,10 +67,12 @@ QString ProvizyonHarfi(int ProvizyonTipi)
   return QString(QLatin1Char(harfler[ProvizyonTipi - 1]));
 }
 
-bool DoktorOku(TKorDM& Dm, int DoktorRef, QString& TcKimlik, QString& Sifre)
+namespace {
+bool PersonelOku(TKorDM& Dm, const QString& Kosul, const QVariant& Deger, QString& TcKimlik, QString& Sifre)
 {
-  QSqlQuery q = Dm.AppConnection.Exec(QStringLiteral("select TC_KIMLIK, ERECETE_SIFRE from TBL_PERSONEL where REF = ?"),
-                                      {DoktorRef});
+  QSqlQuery q = Dm.AppConnection.Exec(
+      QStringLiteral("select TC_KIMLIK, ERECETE_SIFRE from TBL_PERSONEL where ") + Kosul + QStringLiteral(" order by REF"),
+      {Deger});
   if (!q.next())
     return false;
   TcKimlik = q.value(0).toString().trimmed();
@@ -78,6 +80,17 @@ bool DoktorOku(TKorDM& Dm, int DoktorRef, QString& TcKimlik, QString& Sifre)
   q.finish();
   Sifre = saklanan.isEmpty() ? QString() : DecryptStringHex(saklanan, SettingsPassphrase());
   return true;
+}
+}  // namespace
+
+bool DoktorOku(TKorDM& Dm, int DoktorRef, QString& TcKimlik, QString& Sifre)
+{
+  return PersonelOku(Dm, QStringLiteral("REF = ?"), DoktorRef, TcKimlik, Sifre);
+}
+
+bool DoktorOkuSicil(TKorDM& Dm, const QString& SicilNo, QString& TcKimlik, QString& Sifre)
+{
+  return PersonelOku(Dm, QStringLiteral("SICILNO = ?"), SicilNo, TcKimlik, Sifre);
 }
 
 std::unique_ptr<saglikTesisiReceteIslemleriWS::SaglikTesisiReceteIslemleri> EReceteServisi(Soap::TSoapClient& Client,

@@ -44,6 +44,8 @@ QString ProvizyonHarfi(int ProvizyonTipi);
 // the identity number and the e-prescription password (kept encrypted). False when the
 // staff row does not exist. Never shown or logged.
 bool DoktorOku(TKorDM& Dm, int DoktorRef, QString& TcKimlik, QString& Sifre);
+// The same for the staff member of a registration number (SICILNO).
+bool DoktorOkuSicil(TKorDM& Dm, const QString& SicilNo, QString& TcKimlik, QString& Sifre);
 
 // A call of the service: an error of the call itself (transport, fault) comes back as
 // "HATA OLUŞTU: " and its message.

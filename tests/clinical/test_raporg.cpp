@@ -310,7 +310,7 @@ private slots:
   }
 
   // "Medulada Ara" opens the MEDULA report finder modally; the operations of sending, drug
-  // e-reports and incapacity e-reports are in their menus but not usable yet.
+  // e-reports and incapacity e-reports are in their menus and usable.
   void neighbours()
   {
     TFakePrompter p;
@@ -325,7 +325,7 @@ private slots:
     QCOMPARE(sinif, QStringLiteral("TFormRaporBulG"));
     QVERIFY(!g->MedulaIslemleri.isEmpty());
     for (QAction* a : g->MedulaIslemleri)
-      QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+      QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
     QVERIFY(g->PopupMenuMedula->actions().contains(g->findChild<QAction*>(QStringLiteral("ActionMedulayaGonder"))));
   }
 

@@ -57,4 +57,21 @@ QString UyariMesaji(const QString& uyariMesaji)
   return uyariMesaji.trimmed().isEmpty() ? QString() : QStringLiteral("MEDULA UYARI: ") + uyariMesaji;
 }
 
+bool RaporSilSonucBasarili(int sonucKodu)
+{
+  return sonucKodu == 0 || sonucKodu == 5088;
+}
+
+bool HekimOnaySonucBasarili(const QString& sonucKodu)
+{
+  bool ok = false;
+  const int code = sonucKodu.trimmed().toInt(&ok);
+  return !ok || code <= 0;
+}
+
+bool DuzeltmeSonucBasarili(const QString& sonucKodu)
+{
+  return sonucKodu == QLatin1String("0");
+}
+
 }  // namespace Medula

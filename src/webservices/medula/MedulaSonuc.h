@@ -26,4 +26,13 @@ void RaporSonucKontrol(int sonucKodu, const QString& sonucAciklamasi);
 // "MEDULA UYARI: " + the warning; empty when the answer carries none.
 QString UyariMesaji(const QString& uyariMesaji);
 
+// Deleting a report on the report service from the report list: 5088 (MEDULA no longer
+// holds the report) counts as success beside 0.
+bool RaporSilSonucBasarili(int sonucKodu);
+// The committee doctor's approval of a drug e-report fails only when the code read as an
+// integer is greater than 0: an empty or non-numeric code counts as success.
+bool HekimOnaySonucBasarili(const QString& sonucKodu);
+// Each step of a drug e-report correction succeeds only on the code "0" exactly.
+bool DuzeltmeSonucBasarili(const QString& sonucKodu);
+
 }  // namespace Medula
