@@ -196,12 +196,11 @@ TFormKurumFaturaG::TFormKurumFaturaG(QWidget* parent)
   for (auto& d : m_raporVerileri)
     ReportFatura.AddDataSet(d.get());
   KorAddReportComponent(this, &ReportFatura);
+  TKorRM::LoadBuiltInDesign(kRapor, ReportFatura);
   if (RM) {
     RM->LoadDefaultDesign(kRapor, ReportFatura);
     RM->UserFonksiyonYukle({&ReportFatura});
   }
-  else
-    TKorRM::LoadBuiltInDesign(kRapor, ReportFatura);
 
   FormStart(FTuru);
   resize(1000, 600);
