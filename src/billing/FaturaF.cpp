@@ -46,7 +46,6 @@ TFormFaturaF::TFormFaturaF(QWidget* parent)
   for (const QString& f : alanlar.FieldNames())
     if (f.compare(QLatin1String("REF"), Qt::CaseInsensitive) != 0)
       m_ortak << f.toUpper();
-  alanlar.AddFieldDef(QLatin1String(kDurum), TFieldType::ftInteger);
   TKorDataSet tanim;
   for (int i = 0; i < alanlar.FieldCount(); ++i)
     tanim.AddFieldDef(alanlar.FieldDef(i).Name, alanlar.FieldDef(i).DataType, alanlar.FieldDef(i).Size);
@@ -467,10 +466,20 @@ bool TFormFaturaF::ActionKaydetExecute()
   QueryFSrc->StoreEdits();
   QFatSatir.CheckBrowseMode();
   const bool yeni = QueryF.State() == TDataSetState::dsInsert;
+  // The typed header, put back into a new row should the save fail.
+  QVariantList baslik;
+  for (int i = 0; i < QueryF.FieldCount(); ++i)
+    baslik << QueryF.Fields(i).Value();
   m_tdm->StartTransaction();
   int ref = 0;
   try {
     ref = yeni ? m_tdm->GetREF(QStringLiteral("TBL_FATURA")) : QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
+    if (yeni) {
+      // The lines refer to the header: it is stored first and taken up again.
+      S(QueryF, QStringLiteral("REF"), ref);
+      QueryF.Post();
+      QueryF.Edit();
+    }
     if (DetayDegisti) {
       int satir = 0;
       QStringList alanlar = m_ortak;
@@ -499,8 +508,13 @@ bool TFormFaturaF::ActionKaydetExecute()
       m_tdm->RollbackTransaction();
     } catch (...) {
     }
-    if (yeni && Duzenleniyor(QueryF))
+    if (yeni) {
+      YeniKayitAc();
+      for (int i = 0; i < QueryF.FieldCount() && i < baslik.size(); ++i)
+        if (!QueryF.Fields(i).ReadOnly())
+          QueryF.Fields(i).SetValue(baslik[i]);
       S(QueryF, QStringLiteral("REF"), -1);
+    }
     const auto* db = dynamic_cast<const EDatabaseError*>(&e);
     Prompter().Error(db ? db->UserMessage() : QString::fromUtf8(e.what()));
     return false;
