@@ -9,6 +9,7 @@
 #include "KorPrompter.h"
 #include "KorReport.h"
 #include "KorReportPrint.h"
+#include "KorText.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -129,6 +130,13 @@ QString AltKurumSql(const QString& FaturaAlias)
                         "(SELECT KB_AK.ALT_KURUM_REF FROM TBL_KURUM_BRM KB_AK WHERE KB_AK.REF = %1.BIRIM_REF) END)")
       .arg(FaturaAlias);
 }
+
+QString BaslarSarti(const QString& Alan, const QString& Param)
+{
+  return QStringLiteral("upper(%1) LIKE upper(:%2)").arg(Alan, Param);
+}
+
+QString BaslarDegeri(const QString& Metin) { return AnsiUpperCaseTr(Metin.trimmed()) + QLatin1Char('%'); }
 
 QString DiziMetni(const QStringList& Degerler)
 {

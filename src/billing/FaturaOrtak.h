@@ -50,6 +50,11 @@ bool TarihBos(const QDateEdit* Kutu);  // an empty box of the kind above
 // the invoice search and the accrual closing use this one expression.
 QString AltKurumSql(const QString& FaturaAlias);
 
+// The Turkish begin-with search of a text column: "upper(Alan) LIKE upper(:Param)" with the
+// typed text upper-cased the Turkish way and "%" after it (BaslarDegeri).
+QString BaslarSarti(const QString& Alan, const QString& Param);
+QString BaslarDegeri(const QString& Metin);
+
 // The values as a PostgreSQL array text ("{\"A\",\"B\"}"), bound as one value and cast in the
 // statement ("= ANY(CAST(:X AS text[]))"): a list of names never becomes SQL.
 QString DiziMetni(const QStringList& Degerler);

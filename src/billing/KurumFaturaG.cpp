@@ -286,7 +286,7 @@ void TFormKurumFaturaG::ActionBulExecute()
     if (!EditFisNo->text().trimmed().isEmpty())
       ekle(QStringLiteral("F.FISNO = :FISNO"), "FISNO", EditFisNo->text().trimmed());
     if (m_unvanVar && !EditUnvan->text().trimmed().isEmpty())
-      ekle(QStringLiteral("upper(F.UNVAN) LIKE upper(:UNVAN)"), "UNVAN", AnsiUpperCaseTr(EditUnvan->text().trimmed()) + QLatin1Char('%'));
+      ekle(FaturaOrtak::BaslarSarti(QStringLiteral("F.UNVAN"), QStringLiteral("UNVAN")), "UNVAN", FaturaOrtak::BaslarDegeri(EditUnvan->text()));
     if (!EditKapaNo->text().trimmed().isEmpty()) {
       bool ok = false;
       const double n = EditKapaNo->text().trimmed().toDouble(&ok);
@@ -307,7 +307,7 @@ void TFormKurumFaturaG::ActionBulExecute()
       sira = QStringLiteral("ORDER BY F.OZEL, F.TRH");
     }
     if (!EditYetki->text().trimmed().isEmpty())
-      ekle(QStringLiteral("upper(F.YETKI) LIKE upper(:YETKI)"), "YETKI", AnsiUpperCaseTr(EditYetki->text().trimmed()) + QLatin1Char('%'));
+      ekle(FaturaOrtak::BaslarSarti(QStringLiteral("F.YETKI"), QStringLiteral("YETKI")), "YETKI", FaturaOrtak::BaslarDegeri(EditYetki->text()));
     if (EditDurum->currentIndex() == 0)
       sart += QStringLiteral(" AND F.AK = 0");
     else if (EditDurum->currentIndex() == 1)
