@@ -8,10 +8,13 @@
 #include "KorMoney.h"
 #include "KorPrompter.h"
 #include "KorTempTables.h"
+#include "SabitListeleri.h"
+#include "TanimOrtak.h"
 #include "KorText.h"
 #include "ScreenRegistry.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +23,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TIBROVA_REGISTER_SCREEN(TFormFaturaF)
@@ -66,15 +70,45 @@ TFormFaturaF::TFormFaturaF(QWidget* parent)
     f->addRow(etiket, e);
     return e;
   };
-  kutu(f1, QStringLiteral("Fatura Türü"), QStringLiteral("TIPI"), true);
+  QVariantList turler;
+  for (int i = 0; i <= 8; ++i)
+    turler << i;
+  auto* tur = KodKutusu(GroupBox1, "EditTIPI", SabitListe(SabitTurFaturaTuru), turler, false);
+  tur->setEnabled(false);
+  QueryFSrc->Bind(tur, QStringLiteral("TIPI"));
+  f1->addRow(QStringLiteral("Fatura Türü"), tur);
   kutu(f1, QStringLiteral("Fatura No"), QStringLiteral("FISNO"));
-  kutu(f1, QStringLiteral("Fatura Tarihi"), QStringLiteral("TRH"));
+  auto* trh = FaturaOrtak::TarihKutusu(GroupBox1, "EditTRH", false);
+  QueryFSrc->Bind(trh, QStringLiteral("TRH"));
+  f1->addRow(QStringLiteral("Fatura Tarihi"), trh);
   kutu(f1, QStringLiteral("Belge No"), QStringLiteral("BELGE"));
   kutu(f1, QStringLiteral("Özel Kod"), QStringLiteral("OZEL"));
-  EditMuayene = kutu(f2, QStringLiteral("Muayene"), QStringLiteral("HSTKABUL_REF"), true);
-  kutu(f2, QStringLiteral("Hasta"), QStringLiteral("KIMLIK_REF"), true);
+  // Key and name side by side, read only; the admission's key takes the picker's button.
+  const auto cift = [this, f2](const QString& etiket, const QString& alan, QLineEdit*& ad, QWidget* ek = nullptr) {
+    auto* satir = new QHBoxLayout;
+    auto* e = new QLineEdit(GroupBox1);
+    e->setObjectName(QStringLiteral("Edit") + alan);
+    e->setReadOnly(true);
+    e->setMaximumWidth(90);
+    QueryFSrc->Bind(e, alan);
+    ad = new QLineEdit(GroupBox1);
+    ad->setReadOnly(true);
+    satir->addWidget(e);
+    if (ek)
+      satir->addWidget(ek);
+    satir->addWidget(ad, 1);
+    f2->addRow(etiket, satir);
+    return e;
+  };
+  auto* sec = new QToolButton(GroupBox1);
+  sec->setObjectName(QStringLiteral("BtnMuayeneSec"));
+  sec->setText(QStringLiteral("..."));
+  sec->setEnabled(TPickerRegistry::Has(QStringLiteral("HastaKabulSec")));
+  connect(sec, &QToolButton::clicked, this, [this] { MuayeneSec(); });
+  EditMuayene = cift(QStringLiteral("Muayene"), QStringLiteral("HSTKABUL_REF"), m_muayeneTrh, sec);
+  cift(QStringLiteral("Hasta"), QStringLiteral("KIMLIK_REF"), m_hastaAdi);
+  cift(QStringLiteral("Kurum"), QStringLiteral("BIRIM_REF"), m_kurumAdi);
   kutu(f2, QStringLiteral("Unvan"), QStringLiteral("UNVAN"), true);
-  kutu(f2, QStringLiteral("Kurum"), QStringLiteral("BIRIM_REF"), true);
   ust->addLayout(f1);
   ust->addLayout(f2);
   ana->addLayout(ust);
@@ -86,9 +120,7 @@ TFormFaturaF::TFormFaturaF(QWidget* parent)
   GridSatir = FaturaOrtak::SecimGrid(urunler, &QFatSatir, m_model);
   GridSatir->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   ul->addWidget(GridSatir, 1);
-  FaturaOrtak::Sutunlar(GridSatir, m_model,
-                        {{"SATIR", "Satır"}, {"STKOD", "Kod"}, {"STACIK", "Açıklama"}, {"MIKTAR", "Miktar"}, {"BIRIM", "Birim"},
-                         {"FIYAT", "Fiyat"}, {"KDV", "Kdv Or."}, {"ARATOP", "Ara Top."}, {"TOP_KDV", "Kdv Tut."}, {"TOPLAM", "Toplam"}});
+  SatirlariAc();
   auto* hucre = static_cast<TFaturaHucre*>(GridSatir->itemDelegate());
   for (const char* f : {"STKOD", "STACIK", "BIRIM"})
     hucre->Yazilir.insert(QFatSatir.FindField(QLatin1String(f)));
@@ -168,6 +200,41 @@ TFormFaturaF::~TFormFaturaF()
   }
 }
 
+void TFormFaturaF::SatirlariAc()
+{
+  QFatSatir.Close();
+  QFatSatir.Open();
+  FaturaOrtak::Sutunlar(GridSatir, m_model,
+                        {{"SATIR", "Satır"}, {"STKOD", "Kod"}, {"STACIK", "Açıklama"}, {"MIKTAR", "Miktar"}, {"BIRIM", "Birim"},
+                         {"FIYAT", "Fiyat"}, {"KDV", "Kdv Or."}, {"ARATOP", "Ara Top."}, {"TOP_KDV", "Kdv Tut."}, {"TOPLAM", "Toplam"}});
+  GridSatir->resizeColumnsToContents();
+}
+
+void TFormFaturaF::MuayeneBilgisi()
+{
+  const bool var = QHstKabul.Active() && !QHstKabul.IsEmpty();
+  const auto h = [this, var](const char* f) { return var ? QHstKabul.FieldByName(QLatin1String(f)).Value() : QVariant(); };
+  m_muayeneTrh->setText(h("TRH").toDateTime().toString(QStringLiteral("dd.MM.yyyy")));
+  m_hastaAdi->setText(h("KIMLIK_ADSOY").toString());
+  m_kurumAdi->setText(h("KURUM_ADI").toString());
+}
+
+void TFormFaturaF::MuayeneSec()
+{
+  if (!QueryF.Active())
+    return;
+  QVariant v = QueryF.FieldByName(QStringLiteral("HSTKABUL_REF")).Value();
+  if (TPickerRegistry::Pick(QStringLiteral("HastaKabulSec"), v, 0) != 1)
+    return;
+  const QVariant ref = v.typeId() == QMetaType::QVariantList ? v.toList().value(0) : v;
+  try {
+    HstKabulDoldur(ref.toInt());
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+  }
+  QueryFSrc->Refresh();
+}
+
 void TFormFaturaF::HstKabulRefYaz(int Ref)
 {
   HstKabulRef = Ref;
@@ -200,10 +267,10 @@ void TFormFaturaF::Yukle()
     // The header's key in memory until the save gives it its own.
     S(QueryF, QStringLiteral("REF"), -1);
     S(QueryF, QStringLiteral("TIPI"), FaturaTuru);
-    QFatSatir.Close();
-    QFatSatir.Open();
+    SatirlariAc();
     if (HstKabulRef > 0)
       HstKabulDoldur(HstKabulRef);
+    MuayeneBilgisi();
     return;
   }
   m_yukleniyor = true;
@@ -211,13 +278,13 @@ void TFormFaturaF::Yukle()
   m_tdm->AppConnection.Exec(QStringLiteral("INSERT INTO %1 (REF, %2, %3) SELECT REF, %2, 1 FROM TBL_FATURA_SATIR WHERE FISREF = ?")
                                .arg(m_satirlar, kolonlar, QLatin1String(kDurum)),
                            {ref});
-  QFatSatir.Close();
-  QFatSatir.Open();
+  SatirlariAc();
   m_yukleniyor = false;
   QHstKabul.Close();
   QHstKabul.SQL = QStringLiteral("SELECT * FROM VW_HSTKABUL WHERE REF = :REF");
   QHstKabul.Params = {{QStringLiteral("REF"), QueryF.FieldByName(QStringLiteral("HSTKABUL_REF")).Value()}};
   QHstKabul.Open();
+  MuayeneBilgisi();
 }
 
 void TFormFaturaF::HstKabulDoldur(int Ref)
@@ -236,8 +303,7 @@ void TFormFaturaF::HstKabulDoldur(int Ref)
     if (QFatSatir.FieldByName(QLatin1String(kDurum)).AsInteger() != 3 && QFatSatir.FieldByName(QStringLiteral("REF")).AsInteger() > 0)
       DetayMemDeleteList << QFatSatir.FieldByName(QStringLiteral("REF")).AsInteger();
   m_tdm->AppConnection.Exec(QStringLiteral("DELETE FROM %1").arg(m_satirlar));
-  QFatSatir.Close();
-  QFatSatir.Open();
+  SatirlariAc();
   const auto h = [this](const char* f) { return QHstKabul.FieldByName(QLatin1String(f)).Value(); };
   S(QueryF, QStringLiteral("KIMLIK_REF"), h("KIMLIK_REF"));
   S(QueryF, QStringLiteral("UNVAN"), h("KIMLIK_ADSOY"));
@@ -296,6 +362,7 @@ void TFormFaturaF::HstKabulDoldur(int Ref)
     }
     SatirPost();
   }
+  MuayeneBilgisi();
 }
 
 void TFormFaturaF::SatirAlanYaz(const QString& Alan, const QVariant& Deger)

@@ -57,11 +57,15 @@ public:
 private:
   void SatirPost();
   void SatirKuraliSonra(const QString& Alan);
+  void SatirlariAc();     // reopens the memory lines in the grid
+  void MuayeneBilgisi();  // the admission's date, patient and unit names beside their keys
+  void MuayeneSec();      // the admission picker; a chosen admission refills the invoice
   QVariant BaslikRef();
   TDM* m_tdm;
   std::unique_ptr<TKorTempTables> m_temp;
   QString m_satirlar;
   TKorDataModel* m_model = nullptr;
+  QLineEdit *m_muayeneTrh = nullptr, *m_hastaAdi = nullptr, *m_kurumAdi = nullptr;
   QStringList m_ortak;  // the columns the save copies (TBL_FATURA_SATIR's but REF)
   bool m_yukleniyor = false, m_satirKurali = false, m_baslikKurali = false;
   int m_acilan = -2;  // the header Yukle last opened

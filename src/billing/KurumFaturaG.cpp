@@ -260,6 +260,7 @@ void TFormKurumFaturaG::GridDuzenle()
   h->Hiza.insert(QueryG.FindField(QStringLiteral("TUTAR")), Qt::AlignRight | Qt::AlignVCenter);
   h->Metin.insert(QueryG.FindField(QStringLiteral("TRH")), tarih);
   h->Metin.insert(QueryG.FindField(QStringLiteral("YAZDIR")), durum);
+  h->Metin.insert(QueryG.FindField(QStringLiteral("KAPANO")), [](const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); });
   Grid->resizeColumnsToContents();
 }
 
