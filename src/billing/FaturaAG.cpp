@@ -33,12 +33,13 @@ constexpr int kRapor = 202;
 QString AramaSql()
 {
   return QStringLiteral(
-             "SELECT TBL_FATURA.REF, TBL_FATURA.FISNO, TBL_FATURA.TRH, TBL_FATURA.BELGE, TBL_FATURA.OZEL, TBL_FATURA.YETKI,\n"
-             "  TBL_FATURA.TIPI, TBL_FATURA.TURU, TBL_FATURA.ODEME, TBL_FATURA.AK, TBL_FATURA.KAPANO, TBL_FATURA.KAPATARIH,\n"
-             "  TBL_FATURA.DURUM, TBL_FATURA.BIRIM_REF, TBL_FATURA.HSTKABUL_REF, TBL_FATURA.KIMLIK_REF, TBL_FATURA.OKUL_TIPI,\n"
-             "  TBL_FATURA.YAZDIR, TBL_FATURA.UNVAN, TBL_FATURA.DOKTOR_REF, VW_FATURA_TOPLAM.TPL AS FATURA_TOPLAM,\n"
-             "  TBL_KURUM_BRM.ACK AS OKULADI, TBL_KURUM_ALT.ACK AS ILCEADI, TBL_KURUM.ACK AS KURUMACK,\n"
-             "  TBL_KURUM_BRM_TUR.ACK AS OKULTIPI, TBL_SAYMANLIK.ACK AS SAYMANACK\n"
+             // The grid's columns first, in its order: a group's heading starts in the first.
+             "SELECT TBL_FATURA.FISNO, TBL_FATURA.TRH, TBL_FATURA.BELGE, TBL_KURUM_BRM.ACK AS OKULADI,\n"
+             "  TBL_KURUM_BRM_TUR.ACK AS OKULTIPI, VW_FATURA_TOPLAM.TPL AS FATURA_TOPLAM, TBL_FATURA.KAPANO,\n"
+             "  TBL_SAYMANLIK.ACK AS SAYMANACK, TBL_KURUM_ALT.ACK AS ILCEADI, TBL_KURUM.ACK AS KURUMACK, TBL_FATURA.OZEL,\n"
+             "  TBL_FATURA.YETKI, TBL_FATURA.REF, TBL_FATURA.TIPI, TBL_FATURA.TURU, TBL_FATURA.ODEME, TBL_FATURA.AK,\n"
+             "  TBL_FATURA.KAPATARIH, TBL_FATURA.DURUM, TBL_FATURA.BIRIM_REF, TBL_FATURA.HSTKABUL_REF, TBL_FATURA.KIMLIK_REF,\n"
+             "  TBL_FATURA.OKUL_TIPI, TBL_FATURA.YAZDIR, TBL_FATURA.UNVAN, TBL_FATURA.DOKTOR_REF\n"
              "FROM TBL_FATURA\n"
              "LEFT OUTER JOIN VW_FATURA_TOPLAM ON VW_FATURA_TOPLAM.FISREF = TBL_FATURA.REF\n"
              "LEFT OUTER JOIN TBL_KURUM_BRM ON TBL_KURUM_BRM.REF = TBL_FATURA.BIRIM_REF\n"
@@ -137,6 +138,7 @@ TFormFaturaAG::TFormFaturaAG(QWidget* parent) : TFormOrj(parent), QFat(&DM->AppC
   Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Grid->verticalHeader()->hide();
+  Grid->setItemDelegate(new TFaturaHucre(Grid));
   Grid->horizontalHeader()->setStretchLastSection(true);
   ana->addWidget(Grid, 1);
   LabelToplam = new QLabel(this);
@@ -270,8 +272,22 @@ void TFormFaturaAG::ActionBulExecute()
                          {"OKULTIPI", "Birim Türü"}, {"FATURA_TOPLAM", "Toplam"}, {"KAPANO", "Kapa No"},
                          {"SAYMANACK", "Saymanlık"}, {"ILCEADI", "Alt Kurum Adı"}, {"KURUMACK", "Kurum Adı"},
                          {"OZEL", "Özel Kod"}, {"YETKI", "Yetki Kod"}});
+  m_grup->LabelColumn = 0;
   m_grup->SetGrouping(QFat.FindField(QStringLiteral("ILCEADI")), {QFat.FindField(QStringLiteral("FATURA_TOPLAM"))});
-  m_grup->LabelColumn = QFat.FindField(QStringLiteral("FISNO"));
+  Grid->clearSpans();
+  for (int r = 0; r < m_grup->rowCount(); ++r)
+    if (m_grup->RowKind(r) == TKorGroupModel::rkGroupHeader)
+      Grid->setSpan(r, 0, 1, m_grup->columnCount());
+  auto* h = static_cast<TFaturaHucre*>(Grid->itemDelegate());
+  h->Metin.clear();
+  h->Metin.insert(QFat.FindField(QStringLiteral("TRH")),
+                  [](const QVariant& v) { return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy")); });
+  h->Metin.insert(QFat.FindField(QStringLiteral("FATURA_TOPLAM")),
+                  [](const QVariant& v) {  // the footers bring their totals as text
+                    return v.isNull() ? QString() : v.typeId() == QMetaType::QString ? v.toString() : FaturaOrtak::Tutar(v.toDouble());
+                  });
+  h->Metin.insert(QFat.FindField(QStringLiteral("KAPANO")),
+                  [](const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); });
   double toplam = 0;
   const int c = QFat.FindField(QStringLiteral("FATURA_TOPLAM"));
   for (int i = 0; i < QFat.RecordCount(); ++i)

@@ -78,6 +78,8 @@ TFormFaturaG::TFormFaturaG(QWidget* parent) : TFormQueryG_V11(parent)
   ActionYazdirTamami = NewAction(this, "ActionYazdirTamami", QStringLiteral("Tümünü Yazdır"),
                                  QStringLiteral("Listedeki tüm faturaları yazdır"), QKeySequence(Qt::CTRL | Qt::Key_P));
   connect(ActionYazdirTamami, &QAction::triggered, this, [this] { ActionYazdirTamamiExecute(); });
+  if (!ToolBar1->widgetForAction(ActionYazdir))
+    ToolBar1->addAction(ActionYazdir);
   ToolBar1->addAction(ActionYazdirTamami);
   BtnYazdir = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(ActionYazdir));
   YazdirMenu = new TReportButtonMenu(this);
