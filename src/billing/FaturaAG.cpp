@@ -257,10 +257,7 @@ void TFormFaturaAG::ActionBulExecute()
     ekle(QStringLiteral("TBL_KURUM_ALT.REF = :ALT"), "ALT", cxAltKrm->currentData());
   if (cxSaymanAck->currentData().isValid())
     ekle(QStringLiteral("TBL_SAYMANLIK.REF = :SAYMAN"), "SAYMAN", cxSaymanAck->currentData());
-  QFat.Close();
-  QFat.SQL = AramaSql() + sart + QStringLiteral("\nORDER BY TBL_FATURA.TRH, TBL_FATURA.FISNO");
-  QFat.Params = p;
-  QFat.Open();
+  FaturaOrtak::SorguAc(QFat, AramaSql() + sart + QStringLiteral("\nORDER BY TBL_FATURA.TRH, TBL_FATURA.FISNO"), p);
   if (QFat.IsEmpty()) {
     QFat.Close();
     LabelToplam->clear();
@@ -303,9 +300,7 @@ bool TFormFaturaAG::RaporHazirla()
 {
   if (!QFat.Active() || QFat.IsEmpty())
     return false;
-  QParam.Close();
-  QParam.SQL = QStringLiteral("SELECT * FROM TBL_PARAM ORDER BY REF LIMIT 1");
-  QParam.Open();
+  FaturaOrtak::SorguAc(QParam, QStringLiteral("SELECT * FROM TBL_PARAM ORDER BY REF LIMIT 1"), {});
   return Report202.PrepareReport();
 }
 

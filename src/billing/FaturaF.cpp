@@ -280,19 +280,14 @@ void TFormFaturaF::Yukle()
                            {ref});
   SatirlariAc();
   m_yukleniyor = false;
-  QHstKabul.Close();
-  QHstKabul.SQL = QStringLiteral("SELECT * FROM VW_HSTKABUL WHERE REF = :REF");
-  QHstKabul.Params = {{QStringLiteral("REF"), QueryF.FieldByName(QStringLiteral("HSTKABUL_REF")).Value()}};
-  QHstKabul.Open();
+  FaturaOrtak::SorguAc(QHstKabul, QStringLiteral("SELECT * FROM VW_HSTKABUL WHERE REF = :REF"),
+                       {{QStringLiteral("REF"), QueryF.FieldByName(QStringLiteral("HSTKABUL_REF")).Value()}});
   MuayeneBilgisi();
 }
 
 void TFormFaturaF::HstKabulDoldur(int Ref)
 {
-  QHstKabul.Close();
-  QHstKabul.SQL = QStringLiteral("SELECT * FROM VW_HSTKABUL WHERE REF = :REF");
-  QHstKabul.Params = {{QStringLiteral("REF"), Ref}};
-  QHstKabul.Open();
+  FaturaOrtak::SorguAc(QHstKabul, QStringLiteral("SELECT * FROM VW_HSTKABUL WHERE REF = :REF"), {{QStringLiteral("REF"), Ref}});
   if (QHstKabul.IsEmpty())
     throw EKorError(QStringLiteral("Muayene kaydı bulunamadı!"));
   if (!Duzenleniyor(QueryF))

@@ -126,14 +126,9 @@ void TFormFaturaG::ActionYazdirTamamiExecute()
     return;
   if (!Prompter().Confirm(QStringLiteral("Listedeki tüm faturaları yazdırmak istiyor musunuz?")))
     return;
-  QList<int> refler;
-  const int c = QueryG.FindField(QStringLiteral("REF"));
-  for (int i = 0; i < QueryG.RecordCount(); ++i)
-    refler << QueryG.ValueAt(i, c).toInt();
-  const QString ilk = QueryG.ValueAt(0, QueryG.FindField(QStringLiteral("FISNO"))).toString();
   const int tasarim = BtnYazdir ? BtnYazdir->property("Tag").toInt() : 0;
   std::unique_ptr<TFormFaturaR> r;
-  FaturaOrtak::TumunuYazdir(*Dm(), refler, ilk, this, [&](int ref) -> TKorReport* {
+  FaturaOrtak::TumunuYazdir(*Dm(), QueryG, this, [&](int ref) -> TKorReport* {
     // One print form per invoice, as the single print makes it.
     r = std::make_unique<TFormFaturaR>(this);
     r->FaturaRef = ref;

@@ -215,6 +215,25 @@ int TumunuYazdir(TDM& Dm, const QList<int>& Refler, const QString& IlkFisNo, QWi
   return basilan;
 }
 
+int TumunuYazdir(TDM& Dm, const TKorDataSet& Liste, QWidget* Parent, const std::function<TKorReport*(int Ref)>& Hazirla)
+{
+  if (!Liste.Active() || Liste.IsEmpty())
+    return 0;
+  QList<int> refler;
+  const int c = Liste.FindField(QStringLiteral("REF"));
+  for (int i = 0; i < Liste.RecordCount(); ++i)
+    refler << Liste.ValueAt(i, c).toInt();
+  return TumunuYazdir(Dm, refler, Liste.ValueAt(0, Liste.FindField(QStringLiteral("FISNO"))).toString(), Parent, Hazirla);
+}
+
+void SorguAc(TKorQuery& Sorgu, const QString& Sql, const QVariantMap& Degerler)
+{
+  Sorgu.Close();
+  Sorgu.SQL = Sql;
+  Sorgu.Params = Degerler;
+  Sorgu.Open();
+}
+
 }  // namespace FaturaOrtak
 
 void TFaturaHucre::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const

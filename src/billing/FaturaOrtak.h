@@ -1,6 +1,7 @@
 #pragma once
 #include <QAbstractItemView>
 #include <QSet>
+#include <QVariantMap>
 #include <QString>
 #include <QStyledItemDelegate>
 #include <functional>
@@ -14,6 +15,7 @@ class QVBoxLayout;
 class TDM;
 class TKorDataModel;
 class TKorDataSet;
+class TKorQuery;
 class TKorReport;
 
 // What the invoice screens and their pickers share.
@@ -72,6 +74,10 @@ QString RefDizisi(const QString& Liste);
 // their numbers, that one and the rest stay as they were. Returns the number printed.
 int TumunuYazdir(TDM& Dm, const QList<int>& Refler, const QString& IlkFisNo, QWidget* Parent,
                  const std::function<TKorReport*(int Ref)>& Hazirla);
+// The same over every row of a list (REF and FISNO), in the list's order.
+int TumunuYazdir(TDM& Dm, const TKorDataSet& Liste, QWidget* Parent, const std::function<TKorReport*(int Ref)>& Hazirla);
+// Reopens a query on its new text with its values.
+void SorguAc(TKorQuery& Sorgu, const QString& Sql, const QVariantMap& Degerler);
 
 }  // namespace FaturaOrtak
 

@@ -56,12 +56,7 @@ TFormFaturaR::~TFormFaturaR() { ReportFaturaForm.ClearDataSets(); }
 
 bool TFormFaturaR::Hazirla()
 {
-  const auto ac = [](TKorQuery& q, const QString& sql, const TParams& p) {
-    q.Close();
-    q.SQL = sql;
-    q.Params = p;
-    q.Open();
-  };
+  const auto ac = FaturaOrtak::SorguAc;
   const TParams p{{QStringLiteral("FATURA"), FaturaRef}};
   ac(QFatura, OriginalQuery + QStringLiteral("WHERE\n  (1 = 1)\n  AND (TBL_FATURA.REF = :FATURA)"), p);
   ac(QFaturaSatir, QStringLiteral("SELECT FTS.* FROM TBL_FATURA_SATIR FTS WHERE FTS.FISREF = :FATURA ORDER BY FTS.SATIR"), p);

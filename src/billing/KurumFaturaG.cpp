@@ -124,6 +124,8 @@ TFormKurumFaturaG::TFormKurumFaturaG(QWidget* parent)
   ActionTemizle = NewAction(this, "ActionTemizle", QStringLiteral("Temizle (F4)"), {}, Qt::Key_F4);
   ActionYazdir = NewAction(this, "ActionYazdir", QStringLiteral("Yazdır"), {}, QKeySequence(Qt::CTRL | Qt::Key_P));
   ActionYazdirTamami = NewAction(this, "ActionYazdirTamami", QStringLiteral("Tümünü Yazdır"), {});
+  ActionFaturaTasarla = NewAction(this, "ActionFaturaTasarla", QStringLiteral("Fatura Ayarla"), {});
+  connect(ActionFaturaTasarla, &QAction::triggered, this, [this] { ActionFaturaTasarlaExecute(); });
   ActionKayitEkle = NewAction(this, "ActionKayitEkle", QStringLiteral("Yeni Kayıt"), {}, Qt::Key_Insert);
   ActionKayitDegistir = NewAction(this, "ActionKayitDegistir", QStringLiteral("Değiştir"), {}, Qt::Key_F2);
   ActionKayitSil = NewAction(this, "ActionKayitSil", QStringLiteral("Kaydı Sil"), {}, QKeySequence(Qt::CTRL | Qt::Key_Delete));
@@ -353,12 +355,7 @@ bool TFormKurumFaturaG::RaporVeriHaz(int FaturaRef)
 {
   if (!Listede())
     return false;
-  const auto ac = [](TKorQuery& q, const QString& sql, const TParams& p) {
-    q.Close();
-    q.SQL = sql;
-    q.Params = p;
-    q.Open();
-  };
+  const auto ac = FaturaOrtak::SorguAc;
   const TParams fatura{{QStringLiteral("FATURA"), FaturaRef}};
   // The invoice as stored now: a run of "Tümünü Yazdır" has just renumbered it.
   ac(QFatura, ListeSecim() + QStringLiteral("WHERE F.REF = :FATURA"), fatura);
@@ -442,12 +439,7 @@ void TFormKurumFaturaG::ActionYazdirTamamiExecute()
 {
   if (!Listede())
     return;
-  QList<int> refler;
-  const int c = QueryG.FindField(QStringLiteral("REF"));
-  for (int i = 0; i < QueryG.RecordCount(); ++i)
-    refler << QueryG.ValueAt(i, c).toInt();
-  const QString ilk = QueryG.ValueAt(0, QueryG.FindField(QStringLiteral("FISNO"))).toString();
-  FaturaOrtak::TumunuYazdir(*m_dm, refler, ilk, this, [this](int ref) -> TKorReport* {
+  FaturaOrtak::TumunuYazdir(*m_dm, QueryG, this, [this](int ref) -> TKorReport* {
     RaporVeriHaz(ref);
     return ReportFatura.PrepareReport() ? &ReportFatura : nullptr;
   });
@@ -465,6 +457,20 @@ void TFormKurumFaturaG::MenuYenile()
   }
   MenuYazdir->addSeparator();
   MenuYazdir->addAction(ActionYazdirTamami);
+  MenuYazdir->addAction(ActionFaturaTasarla);
+}
+
+void TFormKurumFaturaG::ActionFaturaTasarlaExecute()
+{
+  if (RaporTasarimSec(ReportFatura, kRapor) != 1 || !Listede())
+    return;
+  // The chosen design is tried once on the current invoice.
+  try {
+    RaporVeriHaz(SeciliRef());
+  } catch (const std::exception& e) {
+    Prompter().Error(QString::fromUtf8(e.what()));
+  }
+  RaporKapat();
 }
 
 void TFormKurumFaturaG::TasarimlaYazdir(int DizaynRef)

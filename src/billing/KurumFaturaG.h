@@ -51,13 +51,14 @@ public:
   QTableView* Grid = nullptr;
   QToolButton* BtnYazdir = nullptr;
   QMenu* MenuYazdir = nullptr;
-  QAction *ActionBul = nullptr, *ActionTemizle = nullptr, *ActionYazdir = nullptr, *ActionYazdirTamami = nullptr,
+  QAction *ActionBul = nullptr, *ActionTemizle = nullptr, *ActionYazdir = nullptr, *ActionYazdirTamami = nullptr, *ActionFaturaTasarla = nullptr,
           *ActionKayitEkle = nullptr, *ActionKayitDegistir = nullptr, *ActionKayitSil = nullptr, *ActionYenile = nullptr;
 
   Q_INVOKABLE void FormStart(int Turu, QObject* Sender = nullptr);
   Q_INVOKABLE void ActionBulExecute();
   Q_INVOKABLE void ActionYazdirExecute();
   Q_INVOKABLE void ActionYazdirTamamiExecute();
+  void ActionFaturaTasarlaExecute();  // "Fatura Ayarla": the design chooser of 201
   void ActionKayitEkleExecute();
   void ActionKayitDegistirExecute();
   Q_INVOKABLE void ActionKayitSilExecute();

@@ -7,13 +7,13 @@
 #include "FaturaR.h"
 #include "KorReportPrint.h"
 #include "ReportM.h"
+#include "../clinical/PdfMetni.h"
 #include "../core/ListTestSupport.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,16 +36,7 @@ class TestFaturaAG : public QObject {
                           "((SELECT COALESCE(MAX(REF), 0) + 1 FROM TBL_FATURA_SATIR), ?, ?, 'M01', 'Muayene', 1, 10, 10, 10)"),
            {ref, i});
   }
-  QString PdfText(TKorReport& r)
-  {
-    const QString pdf = m_dir.filePath(QStringLiteral("liste.pdf"));
-    if (!r.ExportPdf(pdf))
-      return QStringLiteral("HATA: ") + r.ErrorText();
-    QProcess t;
-    t.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    t.waitForFinished(20000);
-    return QString::fromUtf8(t.readAllStandardOutput());
-  }
+  QString PdfText(TKorReport& r) { return PdfMetni(&r, m_dir.filePath(QStringLiteral("liste.pdf"))); }
   static QStringList Nolar(TKorDataSet& d)
   {
     QStringList r;

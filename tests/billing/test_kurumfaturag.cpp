@@ -6,12 +6,12 @@
 #include "KurumFaturaG.h"
 #include "OnModal.h"
 #include "ReportM.h"
+#include "../clinical/PdfMetni.h"
 #include "../core/ListTestSupport.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,16 +54,7 @@ class TestKurumFaturaG : public QObject {
       r << f.QueryG.ValueAt(i, c).toString();
     return r;
   }
-  QString PdfText(TKorReport& r)
-  {
-    const QString pdf = m_dir.filePath(QStringLiteral("fatura.pdf"));
-    if (!r.ExportPdf(pdf))
-      return QStringLiteral("HATA: ") + r.ErrorText();
-    QProcess t;
-    t.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    t.waitForFinished(20000);
-    return QString::fromUtf8(t.readAllStandardOutput());
-  }
+  QString PdfText(TKorReport& r) { return PdfMetni(&r, m_dir.filePath(QStringLiteral("fatura.pdf"))); }
 
 private slots:
   void initTestCase()
