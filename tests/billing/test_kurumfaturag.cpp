@@ -10,6 +10,7 @@
 #include "../core/ListTestSupport.h"
 
 #include <QComboBox>
+#include <QMenu>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -147,6 +148,13 @@ private slots:
     QCOMPARE(p.Messages, QStringList{"error: Giriş Fişi grubu içerisinde kritere uyan kayıt bulunamadı "});
     f.FormStart(7);
     QVERIFY(!f.EditUnvan->isHidden());
+    // The print menu as it opens: the stored designs of 201, then the two actions.
+    f.MenuYenile();
+    QStringList menu;
+    for (QAction* a : f.MenuYazdir->actions())
+      menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(menu.mid(menu.size() - 3), (QStringList{"-", "Tümünü Yazdır", "Fatura Ayarla"}));
+    QVERIFY(menu.size() >= 4);
   }
 
   void printOne_data()
