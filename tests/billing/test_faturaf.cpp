@@ -5,6 +5,7 @@
 #include "ScreenRegistry.h"
 #include "../core/ListTestSupport.h"
 
+#include <QTableView>
 #include <QTest>
 
 class TestFaturaF : public QObject {
@@ -139,6 +140,30 @@ private slots:
     }
     f.BaslikAlanYaz(alan, deger);
     QCOMPARE(F(f.QueryF, sonucAlan.toLatin1().constData()), sonuc);
+  }
+
+  // A line added and deleted before the save leaves nothing to delete; a stored one is listed.
+  void deleteLines()
+  {
+    TFakePrompter p;
+    TFormFaturaF f;
+    f.setProperty("FaturaTuru", 6);
+    f.setProperty("HstKabulRef", 300);
+    f.CloseAfterSave = false;
+    QVERIFY(f.ActionKaydetExecute());
+    QCOMPARE(f.QFatSatir.RecordCount(), 2);
+    f.ActionSatirEkleExecute();
+    QCOMPARE(f.QFatSatir.RecordCount(), 3);
+    f.GridSatir->setCurrentIndex(f.GridSatir->model()->index(2, 0));
+    f.ActionSatirSilExecute();
+    QCOMPARE(f.DetayMemDeleteList, QList<int>());
+    f.GridSatir->setCurrentIndex(f.GridSatir->model()->index(0, 0));
+    f.ActionSatirSilExecute();
+    QCOMPARE(f.DetayMemDeleteList.size(), 1);
+    QCOMPARE(p.Messages.count(QStringLiteral("confirm: Satırı silmek istediğinizden emin misiniz?")), 2);
+    QVERIFY(f.ActionKaydetExecute());
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(STKOD, ',') FROM TBL_FATURA_SATIR")).toString(), QStringLiteral("L01"));
+    QCOMPARE(Value(QStringLiteral("SELECT TUTAR FROM TBL_FATURA")).toDouble(), 54.0);
   }
 
   // A line that fails to store takes the header and the other lines back with it.

@@ -288,6 +288,28 @@ private slots:
     Exec(QStringLiteral("DELETE FROM TBL_HSTKABUL WHERE REF = 900"));
   }
 
+  // A bulk invoice names its sub-institution itself; an ordinary one through its unit.
+  void subInstitution()
+  {
+    Fatura(1, 7, QStringLiteral("00000001"), 0, 1, QStringLiteral("ZİRAAT ODASI"), QStringLiteral("2026-12-10 10:00"));
+    Fatura(2, 7, QStringLiteral("00000002"), 0, 1, QStringLiteral("AYŞE"), QStringLiteral("2026-12-09 10:00"));
+    Exec(QStringLiteral("UPDATE TBL_FATURA SET KURUM_ALT_REF = 6, BIRIM_REF = 0 WHERE REF = 1"));
+    TFakePrompter p;
+    TFormKurumFaturaG f;
+    f.FormStart(7);
+    f.ActionBulExecute();
+    const int c = f.QueryG.FindField(QStringLiteral("KURUM_ALT_ACK"));
+    QCOMPARE(f.QueryG.ValueAt(0, c).toString(), QStringLiteral("ZİRAAT ODASI"));
+    QCOMPARE(f.QueryG.ValueAt(1, c).toString(), QStringLiteral("İL MEM"));
+    for (int ref : {1, 2}) {
+      QVERIFY(f.RaporVeriHaz(ref));
+      QCOMPARE(f.QAltKurum.FieldByName(QStringLiteral("ACK")).AsString(), ref == 1 ? QStringLiteral("ZİRAAT ODASI") : QStringLiteral("İL MEM"));
+      QCOMPARE(f.QAltKurum.FieldByName(QStringLiteral("KURUM_ACK")).AsString(), QStringLiteral("SAĞLIK BAKANLIĞI"));
+      QCOMPARE(f.QKurum.IsEmpty(), ref == 1);
+      f.RaporKapat();
+    }
+  }
+
   // Design 201 over three sheets: page sums, the carried sum from page 2, totals and words last.
   void design201()
   {
