@@ -4,12 +4,19 @@
 #include <QDateEdit>
 #include "KorDataModel.h"
 #include "KorTempTables.h"
+#include "DM.h"
+#include "KorError.h"
+#include "KorPrompter.h"
+#include "KorReport.h"
+#include "KorReportPrint.h"
+#include "KorText.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -122,6 +129,109 @@ QString AltKurumSql(const QString& FaturaAlias)
   return QStringLiteral("(CASE WHEN %1.KURUM_ALT_REF > 0 THEN %1.KURUM_ALT_REF ELSE "
                         "(SELECT KB_AK.ALT_KURUM_REF FROM TBL_KURUM_BRM KB_AK WHERE KB_AK.REF = %1.BIRIM_REF) END)")
       .arg(FaturaAlias);
+}
+
+QString BaslarSarti(const QString& Alan, const QString& Param)
+{
+  return QStringLiteral("upper(%1) LIKE upper(:%2)").arg(Alan, Param);
+}
+
+QString BaslarDegeri(const QString& Metin) { return AnsiUpperCaseTr(Metin.trimmed()) + QLatin1Char('%'); }
+
+QString DiziMetni(const QStringList& Degerler)
+{
+  QStringList l;
+  for (QString d : Degerler) {
+    d.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    d.replace(QLatin1Char('"'), QLatin1String("\\\""));
+    l << QLatin1Char('"') + d + QLatin1Char('"');
+  }
+  return QLatin1Char('{') + l.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+QString RefDizisi(const QString& Liste)
+{
+  QStringList l;
+  for (const QString& p : Liste.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const int r = p.trimmed().toInt(&ok);
+    if (ok)
+      l << QString::number(r);
+  }
+  if (l.isEmpty())
+    l << QStringLiteral("-1");
+  return QLatin1Char('{') + l.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+int TumunuYazdir(TDM& Dm, const QList<int>& Refler, const QString& IlkFisNo, QWidget* Parent,
+                 const std::function<TKorReport*(int Ref)>& Hazirla)
+{
+  if (Refler.isEmpty())
+    return 0;
+  bool ok = false;
+  qint64 n = IlkFisNo.trimmed().toLongLong(&ok);
+  if (!ok || n < 0) {
+    Prompter().Error(QStringLiteral("İlk faturanın numarası (\"%1\") tam sayı değil; hiçbir fatura yazdırılmadı.").arg(IlkFisNo));
+    return 0;
+  }
+  TKorPrintRun yazici;
+  QString hata;
+  if (!yazici.Choose(Parent, &hata)) {
+    if (!hata.isEmpty())
+      Prompter().Error(hata);
+    return 0;
+  }
+  int basilan = 0;
+  for (const int ref : Refler) {
+    const QString fisNo = QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
+    Dm.StartTransaction();
+    try {
+      QSqlQuery q = Dm.AppConnection.Exec(QStringLiteral("SELECT COALESCE(YAZDIR, 0), TIPI FROM TBL_FATURA WHERE REF = ?"), {ref});
+      if (!q.next())
+        throw EKorError(QStringLiteral("Fatura bulunamadı!"));
+      const int yazdir = q.value(0).toInt();
+      const QVariant tipi = q.value(1);
+      q.finish();
+      Dm.KayitGuncelle(Dm.Fatura, QStringLiteral("REF = %1").arg(ref), {QStringLiteral("FISNO"), QStringLiteral("YAZDIR")},
+                       {fisNo, yazdir + 1});
+      TKorReport* r = Hazirla(ref);
+      if (!r)
+        throw EKorError(QStringLiteral("Fatura hazırlanamadı."));
+      const int sayfa = r->Prepared().Count();
+      if (!yazici.Send(*r, &hata))
+        throw EKorError(hata.isEmpty() ? QStringLiteral("Yazdırma durduruldu.") : hata);
+      // The counter offers the number after this invoice's last sheet; kind 8 has none.
+      if (!tipi.isNull() && tipi.toInt() >= 0 && tipi.toInt() <= 7)
+        Dm.FisSayacYukselt(fisturuFatura, tipi.toInt(), n + qMax(sayfa, 1) - 1);
+      Dm.CommitTransaction();
+      n += sayfa;
+      ++basilan;
+    } catch (const std::exception& e) {
+      Dm.RollbackTransaction();
+      Prompter().Error(QStringLiteral("%1 numaralı fatura yazdırılamadı!\n%2").arg(fisNo, QString::fromUtf8(e.what())));
+      break;
+    }
+  }
+  return basilan;
+}
+
+int TumunuYazdir(TDM& Dm, const TKorDataSet& Liste, QWidget* Parent, const std::function<TKorReport*(int Ref)>& Hazirla)
+{
+  if (!Liste.Active() || Liste.IsEmpty())
+    return 0;
+  QList<int> refler;
+  const int c = Liste.FindField(QStringLiteral("REF"));
+  for (int i = 0; i < Liste.RecordCount(); ++i)
+    refler << Liste.ValueAt(i, c).toInt();
+  return TumunuYazdir(Dm, refler, Liste.ValueAt(0, Liste.FindField(QStringLiteral("FISNO"))).toString(), Parent, Hazirla);
+}
+
+void SorguAc(TKorQuery& Sorgu, const QString& Sql, const QVariantMap& Degerler)
+{
+  Sorgu.Close();
+  Sorgu.SQL = Sql;
+  Sorgu.Params = Degerler;
+  Sorgu.Open();
 }
 
 }  // namespace FaturaOrtak

@@ -1,6 +1,7 @@
 #pragma once
 #include <QAbstractItemView>
 #include <QSet>
+#include <QVariantMap>
 #include <QString>
 #include <QStyledItemDelegate>
 #include <functional>
@@ -11,8 +12,11 @@ class QLayout;
 class QPushButton;
 class QTableView;
 class QVBoxLayout;
+class TDM;
 class TKorDataModel;
 class TKorDataSet;
+class TKorQuery;
+class TKorReport;
 
 // What the invoice screens and their pickers share.
 namespace FaturaOrtak {
@@ -47,6 +51,33 @@ bool TarihBos(const QDateEdit* Kutu);  // an empty box of the kind above
 // above 0 (bulk invoices), else the sub-institution of its unit (BIRIM_REF). The invoice list,
 // the invoice search and the accrual closing use this one expression.
 QString AltKurumSql(const QString& FaturaAlias);
+
+// The Turkish begin-with search of a text column: "upper(Alan) LIKE upper(:Param)" with the
+// typed text upper-cased the Turkish way and "%" after it (BaslarDegeri).
+QString BaslarSarti(const QString& Alan, const QString& Param);
+QString BaslarDegeri(const QString& Metin);
+
+// The values as a PostgreSQL array text ("{\"A\",\"B\"}"), bound as one value and cast in the
+// statement ("= ANY(CAST(:X AS text[]))"): a list of names never becomes SQL.
+QString DiziMetni(const QStringList& Degerler);
+// The keys of a comma-separated key list (an invoice's ICD_REF) as an integer array text;
+// "{-1}" when it names none.
+QString RefDizisi(const QString& Liste);
+
+// "Tümünü Yazdır" of the invoice lists: the invoices (keys in list order) on one printer
+// chosen once, before anything is written. Each takes, in a nested transaction of its own,
+// FISNO = N in eight digits and YAZDIR + 1 (through the invoice template), is prepared by
+// Hazirla (the report of that invoice, laid out; nullptr or a failed layout stops the run),
+// sent, and its kind's counter raised to its last sheet; the transaction commits only once
+// the invoice was sent, and N grows by its pages. A first number that is no whole number,
+// a cancelled printer dialog or a failed invoice stop the run: the invoices before keep
+// their numbers, that one and the rest stay as they were. Returns the number printed.
+int TumunuYazdir(TDM& Dm, const QList<int>& Refler, const QString& IlkFisNo, QWidget* Parent,
+                 const std::function<TKorReport*(int Ref)>& Hazirla);
+// The same over every row of a list (REF and FISNO), in the list's order.
+int TumunuYazdir(TDM& Dm, const TKorDataSet& Liste, QWidget* Parent, const std::function<TKorReport*(int Ref)>& Hazirla);
+// Reopens a query on its new text with its values.
+void SorguAc(TKorQuery& Sorgu, const QString& Sql, const QVariantMap& Degerler);
 
 }  // namespace FaturaOrtak
 

@@ -14,6 +14,42 @@ TKorPrinterChooser& Replacement()
   return fn;
 }
 
+TKorReportSender& Sender()
+{
+  static TKorReportSender fn;
+  return fn;
+}
+
+// The paper of the design on the printer.
+void SetPaper(QPrinter& printer, const TKorReport& report)
+{
+  const TKorPreparedPage& first = report.Prepared().Pages.front();
+  const QSizeF mm(first.Width / KorReportUnitsPerCm * 10, first.Height / KorReportUnitsPerCm * 10);
+  const bool landscape = mm.width() > mm.height();
+  printer.setPageSize(QPageSize(landscape ? mm.transposed() : mm, QPageSize::Millimeter));
+  printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  printer.setDocName(report.Design.Name.isEmpty() ? report.Name : report.Design.Name);
+}
+
+bool Paint(const TKorReport& report, QPrinter& printer, QString& why)
+{
+  QPainter p;
+  if (!p.begin(&printer)) {
+    why = QStringLiteral("Yazıcıya bağlanılamadı.");
+    return false;
+  }
+  const int from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
+  const int to = printer.toPage() > 0 ? qMin(printer.toPage(), report.Prepared().Count()) - 1 : report.Prepared().Count() - 1;
+  for (int i = from; i <= to; ++i) {
+    if (i > from)
+      printer.newPage();
+    report.PaintPage(p, i, printer.resolution() / 96.0);
+  }
+  p.end();
+  return true;
+}
+
 bool SystemChooser(QPrinter& printer, const QString& printerName, QWidget* parent, QString& error)
 {
   if (!printerName.isEmpty()) {
@@ -46,27 +82,54 @@ bool KorPrintReport(const TKorReport& report, const QString& printerName, QWidge
     return fail(QStringLiteral("Yazdırılacak sayfa yok."));
   QPrinter printer(QPrinter::HighResolution);
   printer.setFullPage(true);
-  const TKorPreparedPage& first = report.Prepared().Pages.front();
-  // The paper of the design.
-  const QSizeF mm(first.Width / KorReportUnitsPerCm * 10, first.Height / KorReportUnitsPerCm * 10);
-  const bool landscape = mm.width() > mm.height();
-  printer.setPageSize(QPageSize(landscape ? mm.transposed() : mm, QPageSize::Millimeter));
-  printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-  printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  printer.setDocName(report.Design.Name.isEmpty() ? report.Name : report.Design.Name);
+  SetPaper(printer, report);
   const bool ok = Replacement() ? Replacement()(printer, printerName, parent, why) : SystemChooser(printer, printerName, parent, why);
   if (!ok)
     return fail(why);
-  QPainter p;
-  if (!p.begin(&printer))
-    return fail(QStringLiteral("Yazıcıya bağlanılamadı."));
-  const int from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
-  const int to = printer.toPage() > 0 ? qMin(printer.toPage(), report.Prepared().Count()) - 1 : report.Prepared().Count() - 1;
-  for (int i = from; i <= to; ++i) {
-    if (i > from)
-      printer.newPage();
-    report.PaintPage(p, i, printer.resolution() / 96.0);
-  }
-  p.end();
+  if (!Paint(report, printer, why))
+    return fail(why);
   return true;
+}
+
+void SetReportSender(TKorReportSender fn)
+{
+  Sender() = std::move(fn);
+}
+
+TKorPrintRun::TKorPrintRun() = default;
+TKorPrintRun::~TKorPrintRun() { delete m_printer; }
+
+bool TKorPrintRun::Choose(QWidget* parent, QString* error)
+{
+  delete m_printer;
+  m_printer = new QPrinter(QPrinter::HighResolution);
+  m_printer->setFullPage(true);
+  QString why;
+  const bool ok = Replacement() ? Replacement()(*m_printer, QString(), parent, why) : SystemChooser(*m_printer, QString(), parent, why);
+  if (!ok) {
+    delete m_printer;
+    m_printer = nullptr;
+    if (error)
+      *error = why;
+  }
+  return ok;
+}
+
+bool TKorPrintRun::Send(const TKorReport& report, QString* error)
+{
+  QString why;
+  bool ok = false;
+  if (report.Prepared().Count() == 0)
+    why = QStringLiteral("Yazdırılacak sayfa yok.");
+  else if (Sender())
+    ok = Sender()(report, why);
+  else if (!m_printer)
+    why = QStringLiteral("Yazıcı seçilmedi.");
+  else {
+    SetPaper(*m_printer, report);
+    ok = Paint(report, *m_printer, why);
+  }
+  if (!ok && error)
+    *error = why;
+  return ok;
 }

@@ -17,3 +17,21 @@ using TKorPrinterChooser = std::function<bool(QPrinter& printer, const QString& 
 void SetPrinterChooser(TKorPrinterChooser fn);  // an empty function restores the program's
 // Prints every page of the prepared report; false with error (empty when cancelled).
 bool KorPrintReport(const TKorReport& report, const QString& printerName, QWidget* parent, QString* error = nullptr);
+
+// A run of reports to one printer chosen once (invoices on continuous forms): Choose asks the
+// chooser as KorPrintReport would, before anything of the run is written; Send puts one
+// prepared report on that printer without asking again.
+class TKorPrintRun {
+public:
+  TKorPrintRun();
+  ~TKorPrintRun();
+  bool Choose(QWidget* parent, QString* error = nullptr);  // false: cancelled (error empty) or unusable
+  bool Send(const TKorReport& report, QString* error = nullptr);
+
+private:
+  QPrinter* m_printer = nullptr;
+};
+// Where Send puts a report; tests record the runs and fail a send on demand. An empty
+// function restores the program's.
+using TKorReportSender = std::function<bool(const TKorReport& report, QString& error)>;
+void SetReportSender(TKorReportSender fn);

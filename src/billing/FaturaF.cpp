@@ -1,0 +1,595 @@
+#include "FaturaF.h"
+
+#include "DM.h"
+#include "FaturaOrtak.h"
+#include "KorDataModel.h"
+#include "KorError.h"
+#include "KorFieldLink.h"
+#include "KorMoney.h"
+#include "KorPrompter.h"
+#include "KorTempTables.h"
+#include "SabitListeleri.h"
+#include "TanimOrtak.h"
+#include "KorText.h"
+#include "ScreenRegistry.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TIBROVA_REGISTER_SCREEN(TFormFaturaF)
+
+namespace {
+double N(TKorDataSet& d, const QString& f) { return d.FieldByName(f).AsFloat(); }
+void S(TKorDataSet& d, const QString& f, const QVariant& v) { d.FieldByName(f).SetValue(v); }
+bool Duzenleniyor(const TKorDataSet& d) { return d.State() == TDataSetState::dsEdit || d.State() == TDataSetState::dsInsert; }
+}  // namespace
+
+TFormFaturaF::TFormFaturaF(QWidget* parent)
+    : TFormQueryF(parent), QFatSatir(&DM->AppConnection, QString()), QHstKabul(&DM->AppConnection), m_tdm(DM)
+{
+  setObjectName(QStringLiteral("FormFaturaF"));
+  setWindowTitle(QStringLiteral("Fatura Ayrıntısı"));
+  QueryEsitle(m_tdm->Fatura);
+  CloseAfterSave = true;
+
+  // The work table: the columns of the stored lines and the edit state.
+  m_temp = std::make_unique<TKorTempTables>(*m_tdm);
+  TKorQuery alanlar(&m_tdm->AppConnection);
+  alanlar.SQL = QStringLiteral("SELECT * FROM TBL_FATURA_SATIR WHERE 1 = 0");
+  alanlar.Open();
+  for (const QString& f : alanlar.FieldNames())
+    if (f.compare(QLatin1String("REF"), Qt::CaseInsensitive) != 0)
+      m_ortak << f.toUpper();
+  TKorDataSet tanim;
+  for (int i = 0; i < alanlar.FieldCount(); ++i)
+    tanim.AddFieldDef(alanlar.FieldDef(i).Name, alanlar.FieldDef(i).DataType, alanlar.FieldDef(i).Size);
+  tanim.AddFieldDef(QLatin1String(kDurum), TFieldType::ftInteger);
+  m_satirlar = m_temp->Create(tanim, m_temp->NewName(objectName()));
+  QFatSatir.SQL = QStringLiteral("SELECT * FROM %1 ORDER BY SATIR, REF").arg(m_satirlar);
+  QFatSatir.SetTableName(m_satirlar);
+
+  auto* ana = new QVBoxLayout(GroupBox1);
+  auto* ust = new QHBoxLayout;
+  auto* f1 = new QFormLayout;
+  auto* f2 = new QFormLayout;
+  const auto kutu = [this](QFormLayout* f, const QString& etiket, const QString& alan, bool salt = false) {
+    auto* e = new QLineEdit(GroupBox1);
+    e->setObjectName(QStringLiteral("Edit") + alan);
+    QueryFSrc->Bind(e, alan);
+    e->setReadOnly(salt);
+    f->addRow(etiket, e);
+    return e;
+  };
+  QVariantList turler;
+  for (int i = 0; i <= 8; ++i)
+    turler << i;
+  auto* tur = KodKutusu(GroupBox1, "EditTIPI", SabitListe(SabitTurFaturaTuru), turler, false);
+  tur->setEnabled(false);
+  QueryFSrc->Bind(tur, QStringLiteral("TIPI"));
+  f1->addRow(QStringLiteral("Fatura Türü"), tur);
+  kutu(f1, QStringLiteral("Fatura No"), QStringLiteral("FISNO"));
+  auto* trh = FaturaOrtak::TarihKutusu(GroupBox1, "EditTRH", false);
+  QueryFSrc->Bind(trh, QStringLiteral("TRH"));
+  f1->addRow(QStringLiteral("Fatura Tarihi"), trh);
+  kutu(f1, QStringLiteral("Belge No"), QStringLiteral("BELGE"));
+  kutu(f1, QStringLiteral("Özel Kod"), QStringLiteral("OZEL"));
+  // Key and name side by side, read only; the admission's key takes the picker's button.
+  const auto cift = [this, f2](const QString& etiket, const QString& alan, QLineEdit*& ad, QWidget* ek = nullptr) {
+    auto* satir = new QHBoxLayout;
+    auto* e = new QLineEdit(GroupBox1);
+    e->setObjectName(QStringLiteral("Edit") + alan);
+    e->setReadOnly(true);
+    e->setMaximumWidth(90);
+    QueryFSrc->Bind(e, alan);
+    ad = new QLineEdit(GroupBox1);
+    ad->setReadOnly(true);
+    satir->addWidget(e);
+    if (ek)
+      satir->addWidget(ek);
+    satir->addWidget(ad, 1);
+    f2->addRow(etiket, satir);
+    return e;
+  };
+  auto* sec = new QToolButton(GroupBox1);
+  sec->setObjectName(QStringLiteral("BtnMuayeneSec"));
+  sec->setText(QStringLiteral("..."));
+  sec->setEnabled(TPickerRegistry::Has(QStringLiteral("HastaKabulSec")));
+  connect(sec, &QToolButton::clicked, this, [this] { MuayeneSec(); });
+  EditMuayene = cift(QStringLiteral("Muayene"), QStringLiteral("HSTKABUL_REF"), m_muayeneTrh, sec);
+  cift(QStringLiteral("Hasta"), QStringLiteral("KIMLIK_REF"), m_hastaAdi);
+  cift(QStringLiteral("Kurum"), QStringLiteral("BIRIM_REF"), m_kurumAdi);
+  kutu(f2, QStringLiteral("Unvan"), QStringLiteral("UNVAN"), true);
+  ust->addLayout(f1);
+  ust->addLayout(f2);
+  ana->addLayout(ust);
+
+  auto* sekmeler = new QTabWidget(GroupBox1);
+  auto* urunler = new QWidget(sekmeler);
+  auto* ul = new QVBoxLayout(urunler);
+  QFatSatir.Open();
+  GridSatir = FaturaOrtak::SecimGrid(urunler, &QFatSatir, m_model);
+  GridSatir->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+  ul->addWidget(GridSatir, 1);
+  SatirlariAc();
+  auto* hucre = static_cast<TFaturaHucre*>(GridSatir->itemDelegate());
+  for (const char* f : {"STKOD", "STACIK", "BIRIM"})
+    hucre->Yazilir.insert(QFatSatir.FindField(QLatin1String(f)));
+  for (const char* f : {"MIKTAR", "FIYAT", "KDV", "ARATOP", "TOPLAM"}) {
+    const int c = QFatSatir.FindField(QLatin1String(f));
+    hucre->Yazilir.insert(c);
+    hucre->Sayisal.insert(c, QString::fromLatin1(f));
+  }
+  hucre->Hata = [](const QString& m) { Prompter().Error(m); };
+  ActionSatirEkle = NewAction(this, "ActionSatirEkle", QStringLiteral("Satır Ekle"), {});
+  ActionSatirSil = NewAction(this, "ActionSatirSil", QStringLiteral("Satır Sil"), {});
+  connect(ActionSatirEkle, &QAction::triggered, this, [this] { ActionSatirEkleExecute(); });
+  connect(ActionSatirSil, &QAction::triggered, this, [this] { ActionSatirSilExecute(); });
+  auto* sd = new QHBoxLayout;
+  for (QAction* a : {ActionSatirEkle, ActionSatirSil}) {
+    auto* b = new QPushButton(a->text(), urunler);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, a, &QAction::trigger);
+    sd->addWidget(b);
+  }
+  sd->addStretch(1);
+  ul->addLayout(sd);
+  sekmeler->addTab(urunler, QStringLiteral("Ürünler"));
+  auto* diger = new QWidget(sekmeler);
+  auto* dl = new QHBoxLayout(diger);
+  QFormLayout* kol[3] = {new QFormLayout, new QFormLayout, new QFormLayout};
+  const QStringList digerAlanlar{"YETKI", "TURU", "CARI_REF", "DEPO_REF", "DOKTOR_REF", "ODEME", "ODEMETARIH", "AK", "KAPANO",
+                                 "KAPATARIH", "DURUM", "OKUL_TIPI", "HIZMET_REF", "YAZDIR", "ICD_REF", "ICD_TXT", "SEC",
+                                 "KDV1_ORAN", "KDV1_MATRAH", "KDV1_TUTAR", "KDV2_ORAN", "KDV2_MATRAH", "KDV2_TUTAR",
+                                 "KDV3_ORAN", "KDV3_MATRAH", "KDV3_TUTAR"};
+  for (int i = 0; i < digerAlanlar.size(); ++i)
+    kutu(kol[i * 3 / digerAlanlar.size()], digerAlanlar[i], digerAlanlar[i]);
+  for (QFormLayout* k : kol)
+    dl->addLayout(k);
+  sekmeler->addTab(diger, QStringLiteral("Diğer Bilgiler"));
+  ana->addWidget(sekmeler, 1);
+
+  auto* alt = new QHBoxLayout;
+  auto* a1 = new QFormLayout;
+  auto* a2 = new QFormLayout;
+  kutu(a1, QStringLiteral("İndirim %"), QStringLiteral("INDIRIM_ORAN"));
+  kutu(a1, QStringLiteral("İndirim"), QStringLiteral("INDIRIM_TUTAR"));
+  kutu(a1, QStringLiteral("Açıklama"), QStringLiteral("ACK1"));
+  kutu(a2, QStringLiteral("KDV"), QStringLiteral("KDV_TUTAR"));
+  kutu(a2, QStringLiteral("Toplam"), QStringLiteral("TOPLAM"));
+  kutu(a2, QStringLiteral("Genel Toplam"), QStringLiteral("TUTAR"), true);
+  alt->addLayout(a1);
+  alt->addStretch(1);
+  alt->addLayout(a2);
+  ana->addLayout(alt);
+  // A typed header amount takes its rule when the box is left.
+  for (const char* f : {"INDIRIM_ORAN", "INDIRIM_TUTAR", "KDV_TUTAR", "TOPLAM", "KDV1_ORAN", "KDV1_MATRAH", "KDV1_TUTAR",
+                        "KDV2_ORAN", "KDV2_MATRAH", "KDV2_TUTAR", "KDV3_ORAN", "KDV3_MATRAH", "KDV3_TUTAR"})
+    if (auto* e = findChild<QLineEdit*>(QStringLiteral("Edit") + QLatin1String(f)))
+      connect(e, &QLineEdit::editingFinished, this, [this, e, f] {
+        if (!e->isModified() || !Duzenleniyor(QueryF))
+          return;
+        e->setModified(false);
+        double d = 0;
+        if (FaturaOrtak::SayiOku(e->text(), d))
+          BaslikAlanYaz(QLatin1String(f), d);
+      });
+  hucre->Yazildi = [this] {
+    const int c = GridSatir->currentIndex().column();
+    if (c >= 0)
+      SatirKuraliSonra(QFatSatir.FieldDef(c).Name);
+  };
+  resize(980, 640);
+}
+
+TFormFaturaF::~TFormFaturaF()
+{
+  try {
+    QFatSatir.Close();
+    m_temp->DropAll();
+  } catch (...) {
+  }
+}
+
+void TFormFaturaF::SatirlariAc()
+{
+  QFatSatir.Close();
+  QFatSatir.Open();
+  FaturaOrtak::Sutunlar(GridSatir, m_model,
+                        {{"SATIR", "Satır"}, {"STKOD", "Kod"}, {"STACIK", "Açıklama"}, {"MIKTAR", "Miktar"}, {"BIRIM", "Birim"},
+                         {"FIYAT", "Fiyat"}, {"KDV", "Kdv Or."}, {"ARATOP", "Ara Top."}, {"TOP_KDV", "Kdv Tut."}, {"TOPLAM", "Toplam"}});
+  GridSatir->resizeColumnsToContents();
+}
+
+void TFormFaturaF::MuayeneBilgisi()
+{
+  const bool var = QHstKabul.Active() && !QHstKabul.IsEmpty();
+  const auto h = [this, var](const char* f) { return var ? QHstKabul.FieldByName(QLatin1String(f)).Value() : QVariant(); };
+  m_muayeneTrh->setText(h("TRH").toDateTime().toString(QStringLiteral("dd.MM.yyyy")));
+  m_hastaAdi->setText(h("KIMLIK_ADSOY").toString());
+  m_kurumAdi->setText(h("KURUM_ADI").toString());
+}
+
+void TFormFaturaF::MuayeneSec()
+{
+  if (!QueryF.Active())
+    return;
+  QVariant v = QueryF.FieldByName(QStringLiteral("HSTKABUL_REF")).Value();
+  if (TPickerRegistry::Pick(QStringLiteral("HastaKabulSec"), v, 0) != 1)
+    return;
+  const QVariant ref = v.typeId() == QMetaType::QVariantList ? v.toList().value(0) : v;
+  try {
+    HstKabulDoldur(ref.toInt());
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+  }
+  QueryFSrc->Refresh();
+}
+
+void TFormFaturaF::HstKabulRefYaz(int Ref)
+{
+  HstKabulRef = Ref;
+  KayitDegistir(QStringLiteral("HSTKABUL_REF = :KABUL AND TIPI = :TIPI"), true,
+                {{QStringLiteral("KABUL"), Ref}, {QStringLiteral("TIPI"), FaturaTuru}});
+  Yukle();
+}
+
+QVariant TFormFaturaF::BaslikRef() { return QueryF.FieldByName(QStringLiteral("REF")).Value(); }
+
+void TFormFaturaF::FormShow()
+{
+  Yukle();
+  TFormQueryF::FormShow();
+}
+
+void TFormFaturaF::Yukle()
+{
+  if (!QueryF.Active())
+    return;
+  const bool yeni = QueryF.State() == TDataSetState::dsInsert;
+  const int ref = yeni ? -1 : QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
+  if (ref == m_acilan && (!yeni || QFatSatir.RecordCount() > 0 || HstKabulRef <= 0))
+    return;
+  m_acilan = ref;
+  m_tdm->AppConnection.Exec(QStringLiteral("DELETE FROM %1").arg(m_satirlar));
+  DetayMemDeleteList.clear();
+  DetayDegisti = false;
+  if (yeni) {
+    // The header's key in memory until the save gives it its own.
+    S(QueryF, QStringLiteral("REF"), -1);
+    S(QueryF, QStringLiteral("TIPI"), FaturaTuru);
+    SatirlariAc();
+    if (HstKabulRef > 0)
+      HstKabulDoldur(HstKabulRef);
+    MuayeneBilgisi();
+    return;
+  }
+  m_yukleniyor = true;
+  const QString kolonlar = m_ortak.join(QStringLiteral(", "));
+  m_tdm->AppConnection.Exec(QStringLiteral("INSERT INTO %1 (REF, %2, %3) SELECT REF, %2, 1 FROM TBL_FATURA_SATIR WHERE FISREF = ?")
+                               .arg(m_satirlar, kolonlar, QLatin1String(kDurum)),
+                           {ref});
+  SatirlariAc();
+  m_yukleniyor = false;
+  FaturaOrtak::SorguAc(QHstKabul, QStringLiteral("SELECT * FROM VW_HSTKABUL WHERE REF = :REF"),
+                       {{QStringLiteral("REF"), QueryF.FieldByName(QStringLiteral("HSTKABUL_REF")).Value()}});
+  MuayeneBilgisi();
+}
+
+void TFormFaturaF::HstKabulDoldur(int Ref)
+{
+  FaturaOrtak::SorguAc(QHstKabul, QStringLiteral("SELECT * FROM VW_HSTKABUL WHERE REF = :REF"), {{QStringLiteral("REF"), Ref}});
+  if (QHstKabul.IsEmpty())
+    throw EKorError(QStringLiteral("Muayene kaydı bulunamadı!"));
+  if (!Duzenleniyor(QueryF))
+    QueryF.Edit();
+  // Another admission replaces every line: the stored ones are listed for deletion, so one
+  // invoice never holds lines of two admissions.
+  for (QFatSatir.First(); !QFatSatir.Eof(); QFatSatir.Next())
+    if (QFatSatir.FieldByName(QLatin1String(kDurum)).AsInteger() != 3 && QFatSatir.FieldByName(QStringLiteral("REF")).AsInteger() > 0)
+      DetayMemDeleteList << QFatSatir.FieldByName(QStringLiteral("REF")).AsInteger();
+  m_tdm->AppConnection.Exec(QStringLiteral("DELETE FROM %1").arg(m_satirlar));
+  SatirlariAc();
+  const auto h = [this](const char* f) { return QHstKabul.FieldByName(QLatin1String(f)).Value(); };
+  S(QueryF, QStringLiteral("KIMLIK_REF"), h("KIMLIK_REF"));
+  S(QueryF, QStringLiteral("UNVAN"), h("KIMLIK_ADSOY"));
+  S(QueryF, QStringLiteral("HSTKABUL_REF"), Ref);
+  S(QueryF, QStringLiteral("TRH"), h("TRH"));
+  S(QueryF, QStringLiteral("BELGE"), h("DEFTER_KAYIT_NO"));
+  S(QueryF, QStringLiteral("ICD_REF"), h("ICD_REFLERI"));
+  S(QueryF, QStringLiteral("ICD_TXT"), h("ICD_KODLARI"));
+  S(QueryF, QStringLiteral("BIRIM_REF"), h("BIRIM_REF"));
+  S(QueryF, QStringLiteral("DOKTOR_REF"), h("DOKTOR_REF"));
+  HstKabulRef = Ref;
+  const QString on = FaturaTuru == 6 ? QStringLiteral("KISI_") : QStringLiteral("KURUM_");
+  QSqlQuery q = m_tdm->AppConnection.Exec(
+      QStringLiteral("SELECT HIZMET_KOD, HIZMET_ACK, %1MIKTAR, %1FIYAT, %1TUTAR, KDVOR, HIZMET_REF, HIZMET_SINIF "
+                     "FROM VW_ALINAN_HIZMET WHERE HSTKABUL_REF = ? ORDER BY REF").arg(on),
+      {Ref});
+  struct THizmet {
+    QVariant kod, ack, miktar, fiyat, tutar, kdv, hizmet, sinif;
+  };
+  QList<THizmet> hizmetler;
+  while (q.next())
+    hizmetler.append({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6), q.value(7)});
+  q.finish();
+  for (const THizmet& s : hizmetler) {
+    const QString kod = AnsiUpperCaseTr(s.kod.toString());
+    bool var = false;
+    for (QFatSatir.First(); !QFatSatir.Eof(); QFatSatir.Next())
+      if (AnsiUpperCaseTr(QFatSatir.FieldByName(QStringLiteral("STKOD")).AsString()) == kod) {
+        var = true;
+        break;
+      }
+    if (var) {
+      QFatSatir.Edit();
+      const double eskiToplam = N(QFatSatir, QStringLiteral("TOPLAM"));
+      SatirAlanYaz(QStringLiteral("MIKTAR"), N(QFatSatir, QStringLiteral("MIKTAR")) + s.miktar.toDouble());
+      SatirAlanYaz(QStringLiteral("TOPLAM"), eskiToplam + s.tutar.toDouble());
+    } else {
+      QFatSatir.Append();
+      S(QFatSatir, QStringLiteral("FISREF"), BaslikRef());
+      S(QFatSatir, QStringLiteral("STKOD"), s.kod);
+      S(QFatSatir, QStringLiteral("STACIK"), s.ack);
+      S(QFatSatir, QStringLiteral("TUR"), FaturaTuru);
+      S(QFatSatir, QStringLiteral("BIRIM"), QStringLiteral("ADET"));
+      S(QFatSatir, QStringLiteral("TARIH"), QDateTime(QDate::currentDate(), QTime(0, 0)));
+      S(QFatSatir, QStringLiteral("ACK1"), QString());
+      S(QFatSatir, QStringLiteral("STKREF"), s.hizmet);
+      S(QFatSatir, QStringLiteral("CRREF"), Ref);
+      S(QFatSatir, QStringLiteral("BARKOD"), s.kod);
+      S(QFatSatir, QStringLiteral("HIZMET_TURU"), s.sinif);
+      SatirAlanYaz(QStringLiteral("KDV"), s.kdv.isNull() ? 8.0 : KorRoundWhole(s.kdv.toDouble()));
+      SatirAlanYaz(QStringLiteral("MIKTAR"), s.miktar.toDouble());
+      SatirAlanYaz(QStringLiteral("FIYAT"), s.fiyat.toDouble());
+      SatirAlanYaz(QStringLiteral("IND"), 0.0);
+      // The amount assigned last is the line's gross total; the rest is derived from it.
+      SatirAlanYaz(QStringLiteral("TOPLAM"), s.tutar.toDouble());
+    }
+    SatirPost();
+  }
+  MuayeneBilgisi();
+}
+
+void TFormFaturaF::SatirAlanYaz(const QString& Alan, const QVariant& Deger)
+{
+  if (!Duzenleniyor(QFatSatir))
+    QFatSatir.Edit();
+  S(QFatSatir, Alan, Deger);
+  SatirKurali(Alan);
+}
+
+void TFormFaturaF::SatirKuraliSonra(const QString& Alan)
+{
+  // The grid posted the typed value: the line is taken up again for its rule.
+  if (QFatSatir.IsEmpty())
+    return;
+  QFatSatir.Edit();
+  SatirKurali(Alan);
+  SatirPost();
+}
+
+void TFormFaturaF::SatirKurali(const QString& Alan)
+{
+  static const QStringList kTetik{"MIKTAR", "FIYAT", "IND", "KDV", "ARATOP", "TOP_IND", "TOP_KDV", "TOPLAM"};
+  if (m_yukleniyor || m_satirKurali || !kTetik.contains(Alan.toUpper()))
+    return;
+  m_satirKurali = true;
+  TKorDataSet& d = QFatSatir;
+  const double miktar = N(d, QStringLiteral("MIKTAR")), ind = N(d, QStringLiteral("IND")), kdv = N(d, QStringLiteral("KDV"));
+  double fiyat = N(d, QStringLiteral("FIYAT"));
+  // A quantity of 0 derives no unit price (nothing to divide by): its amounts come out 0.
+  if (Alan.toUpper() == QLatin1String("ARATOP") && miktar != 0)
+    fiyat = KorRound2(N(d, QStringLiteral("ARATOP")) / miktar);
+  if (Alan.toUpper() == QLatin1String("TOPLAM")) {
+    const double toplam = N(d, QStringLiteral("TOPLAM"));
+    const double topKdv = KorRound2(kdv * toplam / (kdv + 100));
+    double topInd = toplam - topKdv;
+    topInd = KorRound2(ind * topInd / (ind + 100));
+    const double aratop = toplam - (topInd + topKdv);
+    if (miktar != 0)
+      fiyat = KorRound2(aratop / miktar);
+  }
+  const double aratop = miktar * fiyat;
+  const double topInd = KorRound2(ind * aratop / 100);
+  const double topKdv = KorRound2((aratop - topInd) * kdv / 100);
+  S(d, QStringLiteral("FIYAT"), fiyat);
+  S(d, QStringLiteral("ARATOP"), aratop);
+  S(d, QStringLiteral("TOP_IND"), topInd);
+  S(d, QStringLiteral("TOP_KDV"), topKdv);
+  S(d, QStringLiteral("TOPLAM"), KorRound2(topKdv + aratop - topInd));
+  m_satirKurali = false;
+}
+
+void TFormFaturaF::SatirPost()
+{
+  if (!Duzenleniyor(QFatSatir))
+    return;
+  const bool yeni = QFatSatir.State() == TDataSetState::dsInsert;
+  if (yeni) {
+    S(QFatSatir, QStringLiteral("REF"), m_tdm->GetRefMem(m_satirlar));
+    int satir = 0;
+    const int c = QFatSatir.FindField(QStringLiteral("SATIR"));
+    for (int i = 0; i < QFatSatir.RecordCount(); ++i)
+      satir = qMax(satir, QFatSatir.ValueAt(i, c).toInt());
+    S(QFatSatir, QStringLiteral("SATIR"), satir + 1);
+    S(QFatSatir, QStringLiteral("FISREF"), BaslikRef());
+    S(QFatSatir, QLatin1String(kDurum), 3);
+  } else if (QFatSatir.FieldByName(QLatin1String(kDurum)).AsInteger() == 1)
+    S(QFatSatir, QLatin1String(kDurum), 2);
+  QFatSatir.Post();
+  if (!m_yukleniyor) {
+    DetayDegisti = true;
+    Toplamlar();
+  }
+}
+
+void TFormFaturaF::Toplamlar()
+{
+  if (!Duzenleniyor(QueryF))
+    QueryF.Edit();
+  m_baslikKurali = true;
+  try {
+    m_tdm->FaturaToplamBul(QueryF, m_satirlar);
+  } catch (...) {
+    m_baslikKurali = false;
+    throw;
+  }
+  m_baslikKurali = false;
+  QueryFSrc->Refresh();
+}
+
+void TFormFaturaF::BaslikAlanYaz(const QString& Alan, const QVariant& Deger)
+{
+  if (!Duzenleniyor(QueryF))
+    QueryF.Edit();
+  S(QueryF, Alan, Deger);
+  BaslikKurali(Alan);
+  QueryFSrc->Refresh();
+}
+
+void TFormFaturaF::BaslikKurali(const QString& Alan)
+{
+  if (m_yukleniyor || m_baslikKurali)
+    return;
+  const QString a = Alan.toUpper();
+  TKorDataSet& d = QueryF;
+  const double toplam = N(d, QStringLiteral("TOPLAM"));
+  if (a == QLatin1String("INDIRIM_TUTAR"))
+    S(d, QStringLiteral("INDIRIM_ORAN"), toplam <= 0 ? 0.0 : KorRound(N(d, QStringLiteral("INDIRIM_TUTAR")) * 100 / toplam, 0.0001L));
+  if (a == QLatin1String("INDIRIM_TUTAR") || a == QLatin1String("INDIRIM_ORAN")) {
+    S(d, QStringLiteral("INDIRIM_TUTAR"), KorRound2(N(d, QStringLiteral("INDIRIM_ORAN")) * toplam / 100));
+    Toplamlar();
+    return;
+  }
+  m_baslikKurali = true;
+  double matrah = 0, kdv = 0;
+  for (int n = 1; n <= 3; ++n) {
+    const QString on = QStringLiteral("KDV%1_").arg(n);
+    const double m = N(d, on + QStringLiteral("MATRAH"));
+    const double t = m <= 0 ? 0.0 : KorRound2(N(d, on + QStringLiteral("ORAN")) * m / 100);
+    S(d, on + QStringLiteral("TUTAR"), t);
+    matrah += m;
+    kdv += t;
+  }
+  S(d, QStringLiteral("KDV_MATRAH"), matrah);
+  S(d, QStringLiteral("KDV_TUTAR"), kdv);
+  const double indirim = N(d, QStringLiteral("INDIRIM_TUTAR"));
+  const double tutar = KorRound2(kdv + toplam - indirim);
+  // One cent off a whole grand total comes off the first VAT amount.
+  const double fark = std::round((tutar - KorRoundWhole(tutar)) * 10000);
+  if ((fark == 100 || fark == -100) && N(d, QStringLiteral("KDV1_TUTAR")) > 0) {
+    S(d, QStringLiteral("KDV1_TUTAR"), KorRound2(N(d, QStringLiteral("KDV1_TUTAR")) - fark / 10000));
+    kdv = KorRound2(kdv - fark / 10000);
+    S(d, QStringLiteral("KDV_TUTAR"), kdv);
+  }
+  S(d, QStringLiteral("TUTAR"), KorRound2(kdv + toplam - indirim));
+  m_baslikKurali = false;
+}
+
+void TFormFaturaF::ActionSatirEkleExecute()
+{
+  if (!Duzenleniyor(QueryF))
+    return;
+  QFatSatir.CheckBrowseMode();
+  QFatSatir.Append();
+  SatirPost();
+}
+
+void TFormFaturaF::ActionSatirSilExecute()
+{
+  if (!Duzenleniyor(QueryF) || QFatSatir.IsEmpty())
+    return;
+  if (!Prompter().Confirm(QStringLiteral("Satırı silmek istediğinizden emin misiniz?")))
+    return;
+  const QModelIndex i = GridSatir->currentIndex();
+  if (i.isValid() && i.row() < QFatSatir.RecordCount())
+    QFatSatir.SetRecNo(i.row());
+  if (QFatSatir.FieldByName(QLatin1String(kDurum)).AsInteger() != 3)
+    DetayMemDeleteList << QFatSatir.FieldByName(QStringLiteral("REF")).AsInteger();
+  QFatSatir.Delete();
+  DetayDegisti = true;
+  Toplamlar();
+}
+
+bool TFormFaturaF::ActionKaydetExecute()
+{
+  if (!QueryF.Active())
+    return false;
+  QueryFSrc->StoreEdits();
+  QFatSatir.CheckBrowseMode();
+  const bool yeni = QueryF.State() == TDataSetState::dsInsert;
+  // The typed header, put back into a new row should the save fail.
+  QVariantList baslik;
+  for (int i = 0; i < QueryF.FieldCount(); ++i)
+    baslik << QueryF.Fields(i).Value();
+  m_tdm->StartTransaction();
+  int ref = 0;
+  try {
+    ref = yeni ? m_tdm->GetREF(QStringLiteral("TBL_FATURA")) : QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
+    if (yeni) {
+      // The lines refer to the header: it is stored first and taken up again.
+      S(QueryF, QStringLiteral("REF"), ref);
+      QueryF.Post();
+      QueryF.Edit();
+    }
+    if (DetayDegisti) {
+      int satir = 0;
+      QStringList alanlar = m_ortak;
+      for (QFatSatir.First(); !QFatSatir.Eof(); QFatSatir.Next()) {
+        QVariantList degerler;
+        for (const QString& f : m_ortak)
+          degerler << QFatSatir.FieldByName(f).Value();
+        degerler[m_ortak.indexOf(QStringLiteral("FISREF"))] = ref;
+        degerler[m_ortak.indexOf(QStringLiteral("SATIR"))] = ++satir;
+        const int r = QFatSatir.FieldByName(QStringLiteral("REF")).AsInteger();
+        if (r > 0 && m_tdm->ExistsRef(QStringLiteral("TBL_FATURA_SATIR"), r))
+          m_tdm->KayitGuncelle(m_tdm->FaturaSatir, QStringLiteral("REF = %1").arg(r), alanlar, degerler);
+        else
+          m_tdm->KayitEkle(m_tdm->FaturaSatir, alanlar, degerler);
+      }
+      for (const int r : DetayMemDeleteList)
+        m_tdm->KayitSil(m_tdm->FaturaSatir, QStringLiteral("REF = %1").arg(r));
+    }
+    if (!Duzenleniyor(QueryF))
+      QueryF.Edit();
+    S(QueryF, QStringLiteral("REF"), ref);
+    QueryF.Post();
+    m_tdm->CommitTransaction();
+  } catch (const std::exception& e) {
+    try {
+      m_tdm->RollbackTransaction();
+    } catch (...) {
+    }
+    if (yeni) {
+      YeniKayitAc();
+      for (int i = 0; i < QueryF.FieldCount() && i < baslik.size(); ++i)
+        if (!QueryF.Fields(i).ReadOnly())
+          QueryF.Fields(i).SetValue(baslik[i]);
+      S(QueryF, QStringLiteral("REF"), -1);
+    }
+    const auto* db = dynamic_cast<const EDatabaseError*>(&e);
+    Prompter().Error(db ? db->UserMessage() : QString::fromUtf8(e.what()));
+    return false;
+  }
+  SonKayitRef = ref;
+  DetayDegisti = false;
+  DetayMemDeleteList.clear();
+  if (CloseAfterSave)
+    done(1);
+  else {
+    KayitDegistir(ref);
+    m_acilan = -2;
+    Yukle();
+  }
+  return true;
+}

@@ -1,0 +1,222 @@
+// The invoice search (design 202), the invoice list of every kind with its row limit and its
+// whole-list print, and the print form (design 224) read back from PDF.
+#include "FakeUser.h"
+#include "FaturaAG.h"
+#include "FaturaG.h"
+#include "FaturaOrtak.h"
+#include "FaturaR.h"
+#include "KorReportPrint.h"
+#include "ReportM.h"
+#include "../clinical/PdfMetni.h"
+#include "../core/ListTestSupport.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestFaturaAG : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+  std::unique_ptr<TRM> m_rm;
+  QTemporaryDir m_dir;
+
+  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
+  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
+  void Fatura(int ref, int tipi, const QString& fisno, int doktor, int yazdir, int satir = 1, const QString& trh = QStringLiteral("2026-12-10"))
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, TRH, DOKTOR_REF, YAZDIR, BIRIM_REF, HSTKABUL_REF, TUTAR, "
+                        "KDV1_TUTAR, KDV2_TUTAR, KDV3_TUTAR) VALUES (?, ?, ?, ?::timestamp, ?, ?, 50, 300, ?, 1, 2, 3)"),
+         {ref, fisno, tipi, trh, doktor, yazdir, satir * 10.0});
+    for (int i = 1; i <= satir; ++i)
+      Exec(QStringLiteral("INSERT INTO TBL_FATURA_SATIR (REF, FISREF, SATIR, STKOD, STACIK, MIKTAR, FIYAT, ARATOP, TOPLAM) VALUES "
+                          "((SELECT COALESCE(MAX(REF), 0) + 1 FROM TBL_FATURA_SATIR), ?, ?, 'M01', 'Muayene', 1, 10, 10, 10)"),
+           {ref, i});
+  }
+  QString PdfText(TKorReport& r) { return PdfMetni(&r, m_dir.filePath(QStringLiteral("liste.pdf"))); }
+  static QStringList Nolar(TKorDataSet& d)
+  {
+    QStringList r;
+    const int c = d.FindField(QStringLiteral("FISNO"));
+    for (int i = 0; d.Active() && i < d.RecordCount(); ++i)
+      r << d.ValueAt(i, c).toString();
+    return r;
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    m_dm = ListTestDM(QStringLiteral("test_faturaag"));
+    DM = m_dm.get();
+    m_rm = std::make_unique<TRM>(*m_dm);
+    RM = m_rm.get();
+    Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, ADISOYADI) VALUES (20, 0, 'DR. AHMET'), (21, 0, 'DR. \"O''NEİL\"'), "
+                        "(22, 0, 'DR. ZEYNEP')"));
+    Exec(QStringLiteral("INSERT INTO TBL_KURUM_ALT (REF, ACK) VALUES (5, 'İL MEM')"));
+    Exec(QStringLiteral("INSERT INTO TBL_KURUM_BRM (REF, ALT_KURUM_REF, ACK) VALUES (50, 5, 'ANKARA OKULU')"));
+    Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI, TCKIMLIK) VALUES (100, 'AYŞE', 'IŞIK', '10000000146')"));
+    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH) VALUES (300, 100, '2026-12-09')"));
+    if (Value(QStringLiteral("SELECT count(*) FROM TBL_PARAM")).toInt() == 0)
+      Exec(QStringLiteral("INSERT INTO TBL_PARAM (REF, UNVAN) VALUES (1, 'TİBROVA TIP MERKEZİ')"));
+  }
+  void cleanupTestCase()
+  {
+    RM = nullptr;
+    m_rm.reset();
+  }
+  void init()
+  {
+    Exec(QStringLiteral("DELETE FROM TBL_FATURA_SATIR"));
+    Exec(QStringLiteral("DELETE FROM TBL_FATURA"));
+  }
+  void cleanup()
+  {
+    SetPrinterChooser({});
+    SetReportSender({});
+    TFormQueryG_V11::ShiftBasili = [] { return false; };
+  }
+
+  void search_data()
+  {
+    QTest::addColumn<QStringList>("doktorlar");
+    QTest::addColumn<int>("yazici");
+    QTest::addColumn<QStringList>("bulunan");
+    QTest::newRow("two doctors") << QStringList{"DR. AHMET", "DR. \"O'NEİL\""} << 2 << QStringList{"1", "2"};
+    QTest::newRow("printed") << QStringList{} << 1 << QStringList{"2", "3"};
+    QTest::newRow("waiting") << QStringList{} << 0 << QStringList{"1"};
+  }
+  void search()
+  {
+    QFETCH(QStringList, doktorlar);
+    QFETCH(int, yazici);
+    QFETCH(QStringList, bulunan);
+    Fatura(1, 7, QStringLiteral("1"), 20, 0);
+    Fatura(2, 6, QStringLiteral("2"), 21, 1);
+    Fatura(3, 7, QStringLiteral("3"), 22, 3);
+    TFakePrompter p;
+    TFormFaturaAG f;
+    f.show();
+    QCOMPARE(f.cxDoktor->count(), 3);
+    for (int i = 0; i < f.cxDoktor->count(); ++i)
+      if (doktorlar.contains(f.cxDoktor->item(i)->text()))
+        f.cxDoktor->item(i)->setCheckState(Qt::Checked);
+    f.cxYazici->setCurrentIndex(yazici);
+    f.ActionBulExecute();
+    QCOMPARE(Nolar(f.QFat), bulunan);
+    QCOMPARE(p.Messages, QStringList());
+  }
+
+  void searchNoMatchAndDesign202()
+  {
+    Fatura(1, 7, QStringLiteral("00000001"), 20, 0);
+    Fatura(2, 7, QStringLiteral("00000002"), 20, 0);
+    TFakePrompter p;
+    TFormFaturaAG f;
+    f.show();
+    f.cxFatNo->setText(QStringLiteral("YOK"));
+    f.ActionBulExecute();
+    QVERIFY(!f.QFat.Active());
+    QCOMPARE(p.Messages, QStringList{"error: Fatura Araştırma Formu grubu içerisinde kritere uyan kayıt bulunamadı "});
+    f.ActionTemizleExecute();
+    f.ActionBulExecute();
+    QCOMPARE(f.QFat.RecordCount(), 2);
+    QVERIFY(f.LabelToplam->text().contains(QStringLiteral("(Adet:2)")));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QSKIP("pdftotext is missing (poppler-utils)");
+    QVERIFY2(f.RaporHazirla(), qPrintable(f.Report202.ErrorText()));
+    const QString t = PdfText(f.Report202);
+    QVERIFY2(t.contains(QStringLiteral("FATURA LİSTESİ")), qPrintable(t));
+    QVERIFY(t.contains(QStringLiteral("00000002")));
+    QVERIFY(t.contains(QStringLiteral("ANKARA OKULU")));
+    QVERIFY(t.contains(QStringLiteral("İL MEM")));
+    QVERIFY(t.contains(QStringLiteral("20,00")));  // the total of both
+    QVERIFY(t.contains(QStringLiteral("(2 adet)")));
+  }
+
+  // 200 rows unless Shift is held; "İlk Tarih" 180 days back, "Son Tarih" taken whole.
+  void listLimitAndDates()
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, TRH) SELECT g, lpad(g::text, 8, '0'), 7, "
+                        "CAST(CURRENT_DATE AS timestamp) - (g || ' minutes')::interval FROM generate_series(1, 205) g"));
+    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, TRH) VALUES (300, 'ESKI', 7, CURRENT_DATE - 200)"));
+    TFakePrompter p;
+    TFormFaturaG g;
+    QCOMPARE(g.EditIlkTrh->date(), QDate::currentDate().addDays(-180));
+    QVERIFY(FaturaOrtak::TarihBos(g.EditSonTrh));
+    g.ActionBulExecute();
+    QCOMPARE(g.QueryG.RecordCount(), 200);
+    TFormQueryG_V11::ShiftBasili = [] { return true; };
+    g.ActionBulExecute();
+    QCOMPARE(g.QueryG.RecordCount(), 205);
+    TFormQueryG_V11::ShiftBasili = [] { return false; };
+    g.EditSonTrh->setDate(QDate::currentDate().addDays(-1));
+    g.ActionBulExecute();
+    QCOMPARE(g.QueryG.RecordCount(), 200);  // the day before today reaches its last minute
+    g.EditIlkTrh->setDate(QDate::currentDate().addDays(-365));
+    g.EditSonTrh->setDate(QDate::currentDate().addDays(-199));
+    g.ActionBulExecute();
+    QCOMPARE(Nolar(g.QueryG), QStringList{"ESKI"});
+  }
+
+  // Through KayitGuncelle, after the question; numbered by the sheets of design 224.
+  void listPrintAll()
+  {
+    Fatura(1, 7, QStringLiteral("00000500"), 20, 0, 1, QStringLiteral("2026-12-12"));
+    Fatura(2, 8, QStringLiteral("X"), 20, 4, 1, QStringLiteral("2026-12-11"));
+    Exec(QStringLiteral("DELETE FROM TBL_FISSAYAC"));
+    QList<int> sent;
+    SetPrinterChooser([](QPrinter&, const QString&, QWidget*, QString&) { return true; });
+    SetReportSender([&](const TKorReport& r, QString&) {
+      sent << r.Prepared().Count();
+      return true;
+    });
+    TFakePrompter p;
+    p.Answers << 0 << 1;
+    TFormFaturaG g;
+    g.EditIlkTrh->setDate(QDate(2026, 12, 1));
+    g.ActionBulExecute();
+    g.ActionYazdirTamamiExecute();  // cancelled
+    QCOMPARE(sent.size(), 0);
+    g.ActionYazdirTamamiExecute();
+    QCOMPARE(p.Messages.count(QStringLiteral("confirm: Listedeki tüm faturaları yazdırmak istiyor musunuz?")), 2);
+    QCOMPARE(sent, (QList<int>{1, 1}));
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(FISNO || '/' || YAZDIR, ',' ORDER BY REF) FROM TBL_FATURA")).toString(),
+             QStringLiteral("00000500/1,00000501/5"));
+    // Kind 8 has no counter: only kind 7's follows.
+    QCOMPARE(Value(QStringLiteral("SELECT FATURA07 FROM TBL_FISSAYAC")).toString(), QStringLiteral("00000500"));
+  }
+
+  void design224()
+  {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QSKIP("pdftotext is missing (poppler-utils)");
+    Fatura(1, 6, QStringLiteral("00000224"), 20, 0, 90);
+    TFormFaturaR r;
+    r.FaturaRef = 1;
+    QVERIFY2(r.Hazirla(), qPrintable(r.ReportFaturaForm.ErrorText()));
+    QVERIFY(r.ReportFaturaForm.Prepared().Count() >= 2);
+    const QStringList sayfa = PdfText(r.ReportFaturaForm).split(QLatin1Char('\f'));
+    QVERIFY(sayfa[0].contains(QStringLiteral("TCKIMLIK: 10000000146")));
+    QVERIFY(sayfa[0].contains(QStringLiteral("MUAYENE ÜCRETİ FATURASI")));
+    QVERIFY(sayfa[0].contains(QStringLiteral("(09.12.2026)")));
+    QVERIFY(!sayfa[0].contains(QStringLiteral("NAKLİ YEKÜN")));
+    QVERIFY(sayfa[0].contains(QStringLiteral("Kurum       : İL MEM")));
+    QVERIFY(sayfa[1].contains(QStringLiteral("NAKLİ YEKÜN :")));
+    const QString son = sayfa[r.ReportFaturaForm.Prepared().Count() - 1];
+    QVERIFY(son.contains(QStringLiteral("YAZIYLA: ")));
+    QVERIFY(son.contains(QStringLiteral("900,00")));
+    QVERIFY2(son.contains(QStringLiteral("KDV %8 :")) && son.contains(QStringLiteral("6,00")), qPrintable(son));
+    r.VerileriKapat();
+    // Purchase invoices print without the patient heading.
+    Exec(QStringLiteral("UPDATE TBL_FATURA SET TIPI = 0"));
+    QVERIFY(r.Hazirla());
+    QVERIFY(!PdfText(r.ReportFaturaForm).contains(QStringLiteral("MUAYENE ÜCRETİ")));
+  }
+};
+
+QTEST_MAIN(TestFaturaAG)
+#include "test_faturaag.moc"

@@ -1,0 +1,190 @@
+// The invoice detail: lines from an admission's services, the line and header rules, a
+// quantity of 0, refilling from another admission, and a save that fails whole.
+#include "FakeUser.h"
+#include "FaturaF.h"
+#include "ScreenRegistry.h"
+#include "../core/ListTestSupport.h"
+
+#include <QTableView>
+#include <QTest>
+
+class TestFaturaF : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+
+  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
+  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
+  void Hizmet(int kabul, const QString& kod, double miktar, double fiyat, double tutar, const QVariant& kdv)
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, HIZMET_SINIF, HIZMET_REF, HIZMET_KOD, HIZMET_ACK, "
+                        "KISI_MIKTAR, KISI_FIYAT, KISI_TUTAR, KURUM_MIKTAR, KURUM_FIYAT, KURUM_TUTAR, KDVOR) VALUES "
+                        "((SELECT COALESCE(MAX(REF), 0) + 1 FROM TBL_ALINAN_HIZMET), ?, '2026-12-10', 1, 1, ?, 'Hizmet ' || ?, "
+                        "?, ?, ?, ?, ?, ?, ?)"),
+         {kabul, kod, kod, miktar, fiyat, tutar, miktar, fiyat, tutar, kdv});
+  }
+  static double F(TKorDataSet& d, const char* f) { return d.FieldByName(QLatin1String(f)).AsFloat(); }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    m_dm = ListTestDM(QStringLiteral("test_faturaf"));
+    DM = m_dm.get();
+    Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI) VALUES (100, 'AYŞE', 'IŞIK')"));
+    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, DEFTER_KAYIT_NO) VALUES (300, 100, '2026-12-10', 77), "
+                        "(301, 100, '2026-12-11', 78)"));
+    Hizmet(300, QStringLiteral("m01"), 1, 118, 118, 18);
+    Hizmet(300, QStringLiteral("M01"), 1, 118, 118, 18);
+    Hizmet(300, QStringLiteral("L01"), 1, 50, 54, QVariant());
+    Hizmet(301, QStringLiteral("E01"), 0, 10, 10, 8);
+    m_dm->SyncKeySequences();
+  }
+  void init() { Exec(QStringLiteral("DELETE FROM TBL_FATURA_SATIR")); Exec(QStringLiteral("DELETE FROM TBL_FATURA")); }
+
+  // One code twice at 118 @ 18 %: one line; no VAT rate: 8.
+  void fillFromAdmission()
+  {
+    QVERIFY(TScreenRegistry::Has(QStringLiteral("TFormFaturaF")));
+    TFakePrompter p;
+    TFormFaturaF f;
+    f.setProperty("FaturaTuru", 6);
+    f.setProperty("HstKabulRef", 300);
+    QCOMPARE(f.QFatSatir.RecordCount(), 2);
+    f.QFatSatir.First();
+    QCOMPARE(F(f.QFatSatir, "MIKTAR"), 2.0);
+    QCOMPARE(F(f.QFatSatir, "TOPLAM"), 236.0);
+    QCOMPARE(F(f.QFatSatir, "TOP_KDV"), 36.0);
+    QCOMPARE(F(f.QFatSatir, "ARATOP"), 200.0);
+    QCOMPARE(F(f.QFatSatir, "FIYAT"), 100.0);
+    f.QFatSatir.Next();
+    QCOMPARE(F(f.QFatSatir, "KDV"), 8.0);
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("UNVAN")).AsString(), QStringLiteral("AYŞE IŞIK"));
+    QCOMPARE(F(f.QueryF, "TUTAR"), 290.0);
+    f.CloseAfterSave = false;
+    QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA_SATIR")).toInt(), 2);
+    QCOMPARE(Value(QStringLiteral("SELECT TIPI FROM TBL_FATURA")).toInt(), 6);
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(SATIR::text, ',' ORDER BY SATIR) FROM TBL_FATURA_SATIR")).toString(),
+             QStringLiteral("1,2"));
+    // Another admission replaces the stored lines.
+    f.HstKabulDoldur(301);
+    QVERIFY(f.ActionKaydetExecute());
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(STKOD, ',') FROM TBL_FATURA_SATIR")).toString(), QStringLiteral("E01"));
+    // A quantity of 0 derives no price and gives zero amounts, no NaN.
+    QCOMPARE(F(f.QFatSatir, "MIKTAR"), 0.0);
+    QCOMPARE(F(f.QFatSatir, "TOPLAM"), 0.0);
+    QVERIFY(!qIsNaN(F(f.QFatSatir, "FIYAT")));
+    // A missing admission.
+    try {
+      f.HstKabulDoldur(999);
+      QFAIL("no error");
+    } catch (const std::exception& e) {
+      QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Muayene kaydı bulunamadı!"));
+    }
+  }
+
+  void lineRule_data()
+  {
+    QTest::addColumn<QString>("alan");
+    QTest::addColumn<double>("deger");
+    QTest::addColumn<QList<double>>("beklenen");  // FIYAT, ARATOP, TOP_KDV, TOPLAM
+    QTest::newRow("price") << "FIYAT" << 50.0 << QList<double>{50, 100, 18, 118};
+    QTest::newRow("typed total") << "TOPLAM" << 236.0 << QList<double>{100, 200, 36, 236};
+    QTest::newRow("typed net") << "ARATOP" << 300.0 << QList<double>{150, 300, 54, 354};
+  }
+  void lineRule()
+  {
+    QFETCH(QString, alan);
+    QFETCH(double, deger);
+    QFETCH(QList<double>, beklenen);
+    TFakePrompter p;
+    TFormFaturaF f;
+    f.setProperty("HstKabulRef", 0);  // none: a new empty invoice
+    f.ActionSatirEkleExecute();
+    f.SatirAlanYaz(QStringLiteral("MIKTAR"), 2.0);
+    f.SatirAlanYaz(QStringLiteral("KDV"), 18.0);
+    f.SatirAlanYaz(QStringLiteral("FIYAT"), 50.0);
+    f.SatirAlanYaz(alan, deger);
+    QCOMPARE((QList<double>{F(f.QFatSatir, "FIYAT"), F(f.QFatSatir, "ARATOP"), F(f.QFatSatir, "TOP_KDV"), F(f.QFatSatir, "TOPLAM")}),
+             beklenen);
+  }
+
+  void headerRule_data()
+  {
+    QTest::addColumn<QString>("alan");
+    QTest::addColumn<double>("deger");
+    QTest::addColumn<QString>("sonucAlan");
+    QTest::addColumn<double>("sonuc");
+    QTest::newRow("10 off 300") << "INDIRIM_TUTAR" << 10.0 << "INDIRIM_ORAN" << 3.3333;
+    QTest::newRow("118.01") << "KDV1_MATRAH" << 100.0556 << "TUTAR" << 118.0;
+    QTest::newRow("117.99") << "KDV1_MATRAH" << 99.9444 << "TUTAR" << 118.0;
+    QTest::newRow("first VAT loses the cent") << "KDV1_MATRAH" << 100.0556 << "KDV1_TUTAR" << 18.0;
+  }
+  void headerRule()
+  {
+    QFETCH(QString, alan);
+    QFETCH(double, deger);
+    QFETCH(QString, sonucAlan);
+    QFETCH(double, sonuc);
+    TFakePrompter p;
+    TFormFaturaF f;
+    f.setProperty("HstKabulRef", 0);
+    f.ActionSatirEkleExecute();
+    f.SatirAlanYaz(QStringLiteral("MIKTAR"), 1.0);
+    f.SatirAlanYaz(QStringLiteral("FIYAT"), alan == QLatin1String("INDIRIM_TUTAR") ? 300.0 : 100.0);
+    f.QFatSatir.Post();
+    f.Toplamlar();
+    if (alan != QLatin1String("INDIRIM_TUTAR")) {
+      f.BaslikAlanYaz(QStringLiteral("KDV1_ORAN"), 18.0);
+      f.BaslikAlanYaz(QStringLiteral("TOPLAM"), 100.0);
+    }
+    f.BaslikAlanYaz(alan, deger);
+    QCOMPARE(F(f.QueryF, sonucAlan.toLatin1().constData()), sonuc);
+  }
+
+  // A line added and deleted before the save leaves nothing to delete; a stored one is listed.
+  void deleteLines()
+  {
+    TFakePrompter p;
+    TFormFaturaF f;
+    f.setProperty("FaturaTuru", 6);
+    f.setProperty("HstKabulRef", 300);
+    f.CloseAfterSave = false;
+    QVERIFY(f.ActionKaydetExecute());
+    QCOMPARE(f.QFatSatir.RecordCount(), 2);
+    f.ActionSatirEkleExecute();
+    QCOMPARE(f.QFatSatir.RecordCount(), 3);
+    f.GridSatir->setCurrentIndex(f.GridSatir->model()->index(2, 0));
+    f.ActionSatirSilExecute();
+    QCOMPARE(f.DetayMemDeleteList, QList<int>());
+    f.GridSatir->setCurrentIndex(f.GridSatir->model()->index(0, 0));
+    f.ActionSatirSilExecute();
+    QCOMPARE(f.DetayMemDeleteList.size(), 1);
+    QCOMPARE(p.Messages.count(QStringLiteral("confirm: Satırı silmek istediğinizden emin misiniz?")), 2);
+    QVERIFY(f.ActionKaydetExecute());
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(STKOD, ',') FROM TBL_FATURA_SATIR")).toString(), QStringLiteral("L01"));
+    QCOMPARE(Value(QStringLiteral("SELECT TUTAR FROM TBL_FATURA")).toDouble(), 54.0);
+  }
+
+  // A line that fails to store takes the header and the other lines back with it.
+  void failedSaveRollsBack()
+  {
+    TFakePrompter p;
+    TFormFaturaF f;
+    f.setProperty("FaturaTuru", 6);
+    f.setProperty("HstKabulRef", 300);
+    f.CloseAfterSave = false;
+    // The server refuses the second line.
+    Exec(QStringLiteral("ALTER TABLE TBL_FATURA_SATIR ADD CONSTRAINT TEST_RED CHECK (STKOD <> 'L01')"));
+    const bool kaydedildi = f.ActionKaydetExecute();
+    Exec(QStringLiteral("ALTER TABLE TBL_FATURA_SATIR DROP CONSTRAINT TEST_RED"));
+    QVERIFY(!kaydedildi);
+    QCOMPARE(p.Messages.size(), 1);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA")).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA_SATIR")).toInt(), 0);
+    QVERIFY(f.QueryF.State() == TDataSetState::dsInsert);
+  }
+};
+
+QTEST_MAIN(TestFaturaF)
+#include "test_faturaf.moc"
