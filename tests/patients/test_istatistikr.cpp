@@ -1,0 +1,126 @@
+// The daily statistics: report 404 rendered to PDF and read back, its groups and totals,
+// the working-status texts, a one-day range counting the whole day and the visit reason.
+#include "CurrentParam.h"
+#include "DM.h"
+#include "FakeUser.h"
+#include "IstatistikR.h"
+#include "ReportM.h"
+#include "TestDatabase.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestIstatistikR : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+  std::unique_ptr<TRM> m_rm;
+  QTemporaryDir m_dir;
+  QDate m_gun = QDate::currentDate().addDays(-3);
+
+  void Exec(const QString& s, const QVariantList& p = {}) { m_dm->AppConnection.ExecCount(s, p); }
+
+  QString Metin(TFormIstatistikR& r, const QString& ad = QStringLiteral("istatistik"))
+  {
+    TFakePrompter p;
+    TKorReport* rapor = r.RaporHazirla();
+    if (!rapor)
+      return QStringLiteral("HATA: ") + p.Last();
+    const QString pdf = m_dir.filePath(ad + QStringLiteral(".pdf"));
+    if (!rapor->ExportPdf(pdf))
+      return QStringLiteral("HATA: ") + rapor->ErrorText();
+    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                   QStringLiteral("-singlefile"), pdf, m_dir.filePath(ad)});
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished(20000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QSKIP("pdftotext is missing (poppler-utils)");
+    if (qEnvironmentVariableIsSet("TIBROVA_KEEP_PDF"))
+      m_dir.setAutoRemove(false);
+    m_dm = std::make_unique<TDM>();
+    m_dm->Connect(TTestDatabase::ConnectStringWithSchema());
+    CurrentUser.ID = QStringLiteral("ALI");
+    CurrentUser.UserType = 2;
+    m_dm->CurrentUserCode = [] { return CurrentUser.ID; };
+    m_rm = std::make_unique<TRM>(*m_dm);
+    RM = m_rm.get();
+    Exec(QStringLiteral("INSERT INTO TBL_PARAM (REF, UNVAN) VALUES (1, 'DENEME TIP MERKEZİ')"));
+    Exec(QStringLiteral("INSERT INTO TBL_BOLUM (REF, ACK) VALUES (1, 'DAHİLİYE'), (2, 'GÖZ')"));
+    Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, ADISOYADI, SOYADI) VALUES (5, 0, 'AYŞE', 'KAYA'), (6, 0, 'CAN', 'ÖZ')"));
+    Exec(QStringLiteral("INSERT INTO TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO) VALUES (1, 'SGK', 1), (2, 'ÖZEL', 2)"));
+    const QDateTime sabah(m_gun, QTime(8, 0)), aksam(m_gun, QTime(18, 45)), once(m_gun.addDays(-1), QTime(9, 0));
+    // Dahiliye/Ayşe: SGK employed ×2 (one late in the day), SGK retired, ÖZEL status 7;
+    // Göz/Can: SGK retired for a control; one with no department, doctor or security; one the day before.
+    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, TRH, BOLUM_REF, DOKTOR_REF, SOS_GUV_REF, MEDULA_CALISMA_DURUMU, GEL_NEDEN) VALUES "
+                        "(1, ?, 1, 5, 1, 1, 0), (2, ?, 1, 5, 1, 1, 0), (3, ?, 1, 5, 1, 2, 0), (4, ?, 1, 5, 2, 7, 0), "
+                        "(5, ?, 2, 6, 1, 2, 1), (6, ?, NULL, NULL, NULL, NULL, 0), (7, ?, 1, 5, 1, 1, 0)"),
+         {sabah, aksam, sabah, sabah, sabah, sabah, once});
+  }
+
+  void groupsAndTotals()
+  {
+    TFormIstatistikR r;
+    r.EditIlkTrh->setDate(m_gun);
+    r.EditSonTrh->setDate(m_gun);
+    const QString t = Metin(r);
+    for (const char* s : {"DENEME TIP MERKEZİ", "İki tarih arası hasta istatistik raporu", "Bölüm : DAHİLİYE",
+                          "Doktor : AYŞE", "SGK (1:Çalışan)", "SGK (2:Emekli)", "ÖZEL ()", "AYŞE TOPLAMI", "DAHİLİYE TOPLAMI",
+                          "GÖZ TOPLAMI", "GENEL TOPLAM", "SOSYAL GÜVENCE TOPLAMLARI", "sayfanın 1. sayfası",
+                          " hasta istatistik raporu."})
+      QVERIFY2(t.contains(QString::fromUtf8(s)), qPrintable(QString::fromUtf8(s) + QStringLiteral("\n") + t));
+    QVERIFY2(t.contains(m_gun.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" ile ") +
+                        m_gun.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" arası hasta istatistik raporu.")),
+             qPrintable(t));
+    // The day counted whole: both of the employed, the late one too.
+    QVERIFY2(t.contains(QRegularExpression(QStringLiteral("SGK \\(1:Çalışan\\)\\s+2\\n"))), qPrintable(t));
+    QVERIFY2(t.contains(QRegularExpression(QStringLiteral("AYŞE TOPLAMI\\s+4\\n"))), qPrintable(t));
+    QVERIFY2(t.contains(QRegularExpression(QStringLiteral("GENEL TOPLAM\\s+6\\n"))), qPrintable(t));
+    QVERIFY2(t.contains(QRegularExpression(QStringLiteral("SOSYAL GÜVENCE TOPLAMLARI\\s+ÖZEL\\s+1\\s+SGK\\s+4\\s+1\\n"))),
+             qPrintable(t));
+  }
+
+  void visitReason()
+  {
+    TFormIstatistikR r;
+    r.EditIlkTrh->setDate(m_gun);
+    r.EditSonTrh->setDate(m_gun);
+    r.EditGelisNedeni->setCurrentIndex(r.EditGelisNedeni->findData(1));
+    const QString t = Metin(r, QStringLiteral("kontrol"));
+    QVERIFY2(t.contains(QStringLiteral(", Kontrol nedeniyle gelenler hasta istatistik raporu.")), qPrintable(t));
+    QVERIFY2(t.contains(QRegularExpression(QStringLiteral("GENEL TOPLAM\\s+1\\n"))), qPrintable(t));
+    QVERIFY(!t.contains(QStringLiteral("DAHİLİYE")));
+  }
+
+  void workingStatusTexts_data()
+  {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << 0 << "";
+    QTest::newRow("1") << 1 << "1:Çalışan";
+    QTest::newRow("2") << 2 << "2:Emekli";
+    QTest::newRow("3") << 3 << "3:SSK Kurum Personeli";
+    QTest::newRow("4") << 4 << "4:Diğer";
+    QTest::newRow("7") << 7 << "";
+  }
+  void workingStatusTexts()
+  {
+    QFETCH(int, status);
+    QFETCH(QString, text);
+    QCOMPARE(TFormIstatistikR::CalismaDurumuStr(status), text);
+  }
+};
+
+QTEST_MAIN(TestIstatistikR)
+#include "test_istatistikr.moc"
