@@ -1,0 +1,41 @@
+#include "RaporSuzgec.h"
+
+#include "KorFillers.h"
+
+#include <QListWidget>
+
+QListWidget* RaporSuzgec::KontrolListesi(QWidget* Parent, const char* Name)
+{
+  auto* l = new QListWidget(Parent);
+  l->setObjectName(QLatin1String(Name));
+  l->setFlow(QListView::LeftToRight);
+  l->setWrapping(true);
+  l->setResizeMode(QListView::Adjust);
+  l->setGridSize(QSize(170, 20));
+  l->setMaximumHeight(70);
+  return l;
+}
+
+void RaporSuzgec::TamamiEkle(QListWidget* Liste, const QString& Metin, int Etiket)
+{
+  auto* it = new QListWidgetItem(Metin);
+  it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+  it->setCheckState(Qt::Checked);
+  it->setData(KorTagRole, Etiket);
+  Liste->insertItem(0, it);
+}
+
+QString RaporSuzgec::InSarti(const QListWidget* Liste, const QString& Alan, const QString& Ad, QVariantMap& Params)
+{
+  if (Liste->count() == 0 || Liste->item(0)->checkState() == Qt::Checked)
+    return {};
+  QStringList adlar{QLatin1Char(':') + Ad + QStringLiteral("0")};
+  Params.insert(Ad + QStringLiteral("0"), -100);
+  for (int i = 1; i < Liste->count(); ++i)
+    if (Liste->item(i)->checkState() == Qt::Checked) {
+      const QString n = Ad + QString::number(adlar.size());
+      adlar << QLatin1Char(':') + n;
+      Params.insert(n, Liste->item(i)->data(KorTagRole).toInt());
+    }
+  return Alan + QStringLiteral(" IN (") + adlar.join(QStringLiteral(", ")) + QStringLiteral(")");
+}

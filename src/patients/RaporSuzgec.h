@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+#include <QVariantMap>
+
+class QListWidget;
+class QWidget;
+
+// What the patient reports' filters share: check lists with a "Tamamı" item first, and the
+// IN condition they give, its values bound.
+namespace RaporSuzgec {
+
+// A check list of a filter (several columns where the width allows).
+QListWidget* KontrolListesi(QWidget* Parent, const char* Name);
+// Puts the "Tamamı" item first, checked, with its tag.
+void TamamiEkle(QListWidget* Liste, const QString& Metin, int Etiket);
+// "Alan IN (:Ad0, :Ad1, …)" over -100 and the tags of the checked items after the first, the
+// values put into Params; empty while the first item ("Tamamı") is checked.
+QString InSarti(const QListWidget* Liste, const QString& Alan, const QString& Ad, QVariantMap& Params);
+
+}  // namespace RaporSuzgec
