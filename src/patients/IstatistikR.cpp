@@ -7,6 +7,7 @@
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
 #include "ReportPreview.h"
+#include "SabitListeleri.h"
 #include "ScreenRegistry.h"
 
 #include <QAction>
@@ -110,13 +111,8 @@ TFormIstatistikR::~TFormIstatistikR() = default;
 
 QString TFormIstatistikR::CalismaDurumuStr(int CalismaDurumu)
 {
-  switch (CalismaDurumu) {
-  case 1: return QStringLiteral("1:Çalışan");
-  case 2: return QStringLiteral("2:Emekli");
-  case 3: return QStringLiteral("3:SSK Kurum Personeli");
-  case 4: return QStringLiteral("4:Diğer");
-  default: return {};
-  }
+  // The working-status list of the fixed lists: "1:Çalışan" to "4:Diğer".
+  return CalismaDurumu >= 1 && CalismaDurumu <= 4 ? SabitAck(SabitTurCalismaDurum, CalismaDurumu) : QString();
 }
 
 TKorReport* TFormIstatistikR::RaporHazirla()
