@@ -48,8 +48,8 @@ struct TSutun {
 };
 const TSutun kSutunlar[] = {{"SECIM", "Seç", 40},          {"REF", "Protokol", 75},        {"TRH", "Tarih", 85},
                             {"SAAT", "Saat", 50},          {"ADI", "Adı", 130},            {"SOYADI", "Soyadı", 130},
-                            {"SOS_GUV_ACK", "Sosyal Güvence", 140}, {"BORCTOP", "Borç Top.", 85},
-                            {"ALACAKTOP", "Alacak Top.", 85}, {"BAKIYE", "BAKIYE", 85}};
+                            {"SOS_GUV_ACK", "Sosyal Güvence", 180}, {"BORCTOP", "Borç Top.", 85},
+                            {"ALACAKTOP", "Alacak Top.", 85}, {"BAKIYE", "Bakiye", 85}};
 
 // The work table's grid: "Seç" a check box, the amounts as "#.##", nothing else typed in.
 class THastaModel : public TKorDataModel {
@@ -125,7 +125,7 @@ TFormHastaKapatTF::TFormHastaKapatTF(QWidget* parent) : TFormQueryF(parent)
   TableHasta.Name = QStringLiteral("TableHasta");
   using F = TFieldType;
   const std::pair<const char*, std::pair<F, int>> alanlar[] = {
-      {"REF", {F::ftInteger, 0}},        {"SECIM", {F::ftBoolean, 0}},      {"TRH", {F::ftDateTime, 0}},
+      {"REF", {F::ftInteger, 0}},        {"SECIM", {F::ftBoolean, 0}},      {"TRH", {F::ftDate, 0}},
       {"ADI", {F::ftString, 50}},        {"SOYADI", {F::ftString, 50}},     {"RANDEVU_REF", {F::ftInteger, 0}},
       {"KIMLIK_REF", {F::ftInteger, 0}}, {"SAAT", {F::ftString, 5}},        {"GEL_NEDEN", {F::ftInteger, 0}},
       {"DOKTOR_REF", {F::ftInteger, 0}}, {"SIKAYET", {F::ftString, 200}},   {"SEVK_KAG_TRH", {F::ftDateTime, 0}},
@@ -176,6 +176,9 @@ TFormHastaKapatTF::TFormHastaKapatTF(QWidget* parent) : TFormQueryF(parent)
     DBGrid->setColumnWidth(c, s.Genislik);
   }
   ana->addWidget(DBGrid, 1);
+  // A list, not a form of fixed fields: it grows with its window or page.
+  layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+  DBGrid->setMinimumSize(900, 380);
   resize(1000, 600);
 }
 
