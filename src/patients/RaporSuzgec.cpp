@@ -11,8 +11,10 @@ QListWidget* RaporSuzgec::KontrolListesi(QWidget* Parent, const char* Name)
   l->setFlow(QListView::LeftToRight);
   l->setWrapping(true);
   l->setResizeMode(QListView::Adjust);
-  l->setGridSize(QSize(170, 20));
-  l->setMaximumHeight(70);
+  l->setGridSize(QSize(210, 20));
+  l->setTextElideMode(Qt::ElideRight);
+  l->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  l->setFixedHeight(66);
   return l;
 }
 
@@ -23,6 +25,12 @@ void RaporSuzgec::TamamiEkle(QListWidget* Liste, const QString& Metin, int Etike
   it->setCheckState(Qt::Checked);
   it->setData(KorTagRole, Etiket);
   Liste->insertItem(0, it);
+  // Each item within its cell: a long text ends in "…" rather than over its neighbour.
+  const QSize hucre(Liste->gridSize().width() - 8, Liste->gridSize().height());
+  for (int i = 0; i < Liste->count(); ++i) {
+    Liste->item(i)->setSizeHint(hucre);
+    Liste->item(i)->setToolTip(Liste->item(i)->text());
+  }
 }
 
 QString RaporSuzgec::InSarti(const QListWidget* Liste, const QString& Alan, const QString& Ad, QVariantMap& Params)

@@ -11,7 +11,7 @@ namespace RaporSuzgec {
 
 // A check list of a filter (several columns where the width allows).
 QListWidget* KontrolListesi(QWidget* Parent, const char* Name);
-// Puts the "Tamamı" item first, checked, with its tag.
+// Puts the "Tamamı" item first, checked, with its tag (after the list is filled).
 void TamamiEkle(QListWidget* Liste, const QString& Metin, int Etiket);
 // "Alan IN (:Ad0, :Ad1, …)" over -100 and the tags of the checked items after the first, the
 // values put into Params; empty while the first item ("Tamamı") is checked.
