@@ -277,23 +277,43 @@ void THstKabulFatura::ActionFaturaYazdirExecute()
   QMetaObject::invokeMethod(w.get(), "ActionYazdirExecute");
 }
 
-void THstKabulFatura::Baslat(QAction* Eylem)
+void THstKabulFatura::Calistir(QAction* Eylem, const std::function<QString()>& Is)
 {
+  const QString baslik = Eylem->text();
   m_calisiyor = true;
   m_durdur = false;
   Eylem->setText(QStringLiteral("Durdur"));
+  QString sonuc, hata;
+  bool durdu = false;
+  try {
+    sonuc = Is();
+  } catch (const TDurduruldu&) {
+    durdu = true;
+  } catch (const EKorError& e) {
+    hata = e.Message();
+  }
+  m_calisiyor = false;
+  Eylem->setText(baslik);
+  m_liste->HideProgressMessage();
+  if (durdu)
+    Prompter().Warning(QStringLiteral("İşlem durduruldu!"));
+  else if (!hata.isEmpty())
+    Prompter().Error(hata);
+  else
+    Prompter().Info(sonuc);
 }
 
-void THstKabulFatura::Bitir(QAction* Eylem, const QString& Baslik)
+void THstKabulFatura::Adim()
 {
-  m_calisiyor = false;
-  Eylem->setText(Baslik);
-  m_liste->HideProgressMessage();
+  QApplication::processEvents();
+  if (m_durdur)
+    throw TDurduruldu{};
 }
 
 void THstKabulFatura::ActionFaturalaHepsiExecute()
 {
   QAction* eylem = m_liste->ActionFaturalaHepsi;
+  // A second press while it runs asks it to stop.
   if (m_calisiyor) {
     m_durdur = true;
     return;
@@ -333,31 +353,16 @@ void THstKabulFatura::ActionFaturalaHepsiExecute()
       refs << r;
     }
   }
-  const QString baslik = eylem->text();
-  Baslat(eylem);
-  int yapilan = 0;
-  try {
+  Calistir(eylem, [&] {
     for (int i = 0; i < refs.size(); ++i) {
       m_liste->ShowProgressMessage(QStringLiteral("%1 / %2 protokol faturalandırılıyor...").arg(i + 1).arg(refs.size()));
-      QApplication::processEvents();
-      if (m_durdur)
-        throw TDurduruldu{};
+      Adim();
       HstKabulFatura::ProtokolFaturala(*dm, refs[i], ilk + i, trh);
-      ++yapilan;
       if (Ilerleme)
-        Ilerleme(yapilan, int(refs.size()));
+        Ilerleme(i + 1, int(refs.size()));
     }
-  } catch (const TDurduruldu&) {
-    Bitir(eylem, baslik);
-    Prompter().Warning(QStringLiteral("İşlem durduruldu!"));
-    return;
-  } catch (const EKorError& e) {
-    Bitir(eylem, baslik);
-    Prompter().Error(e.Message());
-    return;
-  }
-  Bitir(eylem, baslik);
-  Prompter().Info(QStringLiteral("%1 protokol faturalandırıldı.").arg(yapilan));
+    return QStringLiteral("%1 protokol faturalandırıldı.").arg(refs.size());
+  });
 }
 
 void THstKabulFatura::ActionFaturalaTopluExecute()
@@ -377,10 +382,8 @@ void THstKabulFatura::ActionFiyatDuzeltExecute()
   TDM* dm = m_liste->Dm();
   if (!dm || !Prompter().Confirm(QStringLiteral("Fiyatları güncellemek istiyor musunuz?")))
     return;
-  const QString baslik = eylem->text();
-  Baslat(eylem);
-  int son = 0, yapilan = 0;
-  try {
+  Calistir(eylem, [&] {
+    int son = 0, yapilan = 0;
     for (;;) {
       QList<int> sayfa;
       QSqlQuery q = dm->AppConnection.Exec(
@@ -391,29 +394,16 @@ void THstKabulFatura::ActionFiyatDuzeltExecute()
         sayfa << q.value(0).toInt();
       q.finish();
       if (sayfa.isEmpty())
-        break;
+        return QStringLiteral("Fiyatlar güncellendi.");
       for (int ref : sayfa) {
         if (m_liste->StatusBar)
           m_liste->StatusBar->showMessage(QString::number(ref));
-        QApplication::processEvents();
-        if (m_durdur)
-          throw TDurduruldu{};
+        Adim();
         HstKabulFatura::SatirFiyatGuncelle(*dm, ref);
         son = ref;
-        ++yapilan;
         if (Ilerleme)
-          Ilerleme(yapilan, 0);
+          Ilerleme(++yapilan, 0);
       }
     }
-  } catch (const TDurduruldu&) {
-    Bitir(eylem, baslik);
-    Prompter().Warning(QStringLiteral("İşlem durduruldu!"));
-    return;
-  } catch (const EKorError& e) {
-    Bitir(eylem, baslik);
-    Prompter().Error(e.Message());
-    return;
-  }
-  Bitir(eylem, baslik);
-  Prompter().Info(QStringLiteral("Fiyatlar güncellendi."));
+  });
 }

@@ -49,8 +49,11 @@ public:
   std::function<void(int, int)> Ilerleme;
 
 private:
-  void Baslat(QAction* Eylem);
-  void Bitir(QAction* Eylem, const QString& Baslik);
+  // Runs a batch with its action captioned "Durdur", then tells what became of it: Is's own
+  // text when done, "İşlem durduruldu!" after a second press, else the failure.
+  void Calistir(QAction* Eylem, const std::function<QString()>& Is);
+  // Between two steps of a batch: pending events (a second press among them) are handled.
+  void Adim();
   TFormHstKabulG* m_liste;
   bool m_calisiyor = false;
   bool m_durdur = false;

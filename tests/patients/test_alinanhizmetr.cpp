@@ -7,6 +7,7 @@
 #include "FakeUser.h"
 #include "KorError.h"
 #include "ReportM.h"
+#include "RaporTestSupport.h"
 #include "TestDatabase.h"
 
 #include <QComboBox>
@@ -21,12 +22,12 @@
 
 class TestAlinanHizmetR : public QObject {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-  std::unique_ptr<TRM> m_rm;
+  TRaporTestOrtami m_o;
+  TDM* m_dm = nullptr;
   QTemporaryDir m_dir;
   QDate m_gun = QDate::currentDate().addDays(-2);
 
-  void Exec(const QString& s, const QVariantList& p = {}) { m_dm->AppConnection.ExecCount(s, p); }
+  void Exec(const QString& s, const QVariantList& p = {}) { m_o.Exec(s, p); }
 
   std::unique_ptr<TFormAlinanHizmetR> Rapor()
   {
@@ -56,21 +57,7 @@ class TestAlinanHizmetR : public QObject {
   }
   QString Pdf(TKorReport* rapor, const QString& ad, QString* fonts = nullptr)
   {
-    const QString pdf = m_dir.filePath(ad + QStringLiteral(".pdf"));
-    if (!rapor || !rapor->ExportPdf(pdf))
-      return QStringLiteral("HATA");
-    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                                   QStringLiteral("-singlefile"), pdf, m_dir.filePath(ad)});
-    if (fonts) {
-      QProcess f;
-      f.start(QStringLiteral("pdffonts"), {pdf});
-      f.waitForFinished(20000);
-      *fonts = QString::fromUtf8(f.readAllStandardOutput());
-    }
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    text.waitForFinished(20000);
-    return QString::fromUtf8(text.readAllStandardOutput());
+    return RaporPdfMetni(rapor, m_dir.path(), ad, fonts);
   }
 
 private slots:
@@ -81,14 +68,8 @@ private slots:
       QSKIP("pdftotext is missing (poppler-utils)");
     if (qEnvironmentVariableIsSet("TIBROVA_KEEP_PDF"))
       m_dir.setAutoRemove(false);
-    m_dm = std::make_unique<TDM>();
-    m_dm->Connect(TTestDatabase::ConnectStringWithSchema());
-    CurrentUser.ID = QStringLiteral("ALI");
-    CurrentUser.UserType = 2;
-    m_dm->CurrentUserCode = [] { return CurrentUser.ID; };
-    m_rm = std::make_unique<TRM>(*m_dm);
-    RM = m_rm.get();
-    Exec(QStringLiteral("INSERT INTO TBL_PARAM (REF, UNVAN) VALUES (1, 'DENEME TIP MERKEZİ')"));
+    m_o.Kur();
+    m_dm = m_o.Dm.get();
     Exec(QStringLiteral("INSERT INTO TBL_BOLUM (REF, ACK) VALUES (1, 'DAHİLİYE')"));
     Exec(QStringLiteral("INSERT INTO TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO) VALUES (1, 'SGK', 1)"));
     Exec(QStringLiteral("INSERT INTO TBL_KURUM_BRM (REF, KOD, ACK) VALUES (5, 'B', 'MUHASEBE')"));

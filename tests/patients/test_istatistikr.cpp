@@ -5,6 +5,7 @@
 #include "FakeUser.h"
 #include "IstatistikR.h"
 #include "ReportM.h"
+#include "RaporTestSupport.h"
 #include "TestDatabase.h"
 
 #include <QComboBox>
@@ -17,28 +18,17 @@
 
 class TestIstatistikR : public QObject {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-  std::unique_ptr<TRM> m_rm;
+  TRaporTestOrtami m_o;
   QTemporaryDir m_dir;
   QDate m_gun = QDate::currentDate().addDays(-3);
 
-  void Exec(const QString& s, const QVariantList& p = {}) { m_dm->AppConnection.ExecCount(s, p); }
+  void Exec(const QString& s, const QVariantList& p = {}) { m_o.Exec(s, p); }
 
   QString Metin(TFormIstatistikR& r, const QString& ad = QStringLiteral("istatistik"))
   {
     TFakePrompter p;
     TKorReport* rapor = r.RaporHazirla();
-    if (!rapor)
-      return QStringLiteral("HATA: ") + p.Last();
-    const QString pdf = m_dir.filePath(ad + QStringLiteral(".pdf"));
-    if (!rapor->ExportPdf(pdf))
-      return QStringLiteral("HATA: ") + rapor->ErrorText();
-    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                                   QStringLiteral("-singlefile"), pdf, m_dir.filePath(ad)});
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    text.waitForFinished(20000);
-    return QString::fromUtf8(text.readAllStandardOutput());
+    return rapor ? RaporPdfMetni(rapor, m_dir.path(), ad) : QStringLiteral("HATA: ") + p.Last();
   }
 
 private slots:
@@ -49,14 +39,7 @@ private slots:
       QSKIP("pdftotext is missing (poppler-utils)");
     if (qEnvironmentVariableIsSet("TIBROVA_KEEP_PDF"))
       m_dir.setAutoRemove(false);
-    m_dm = std::make_unique<TDM>();
-    m_dm->Connect(TTestDatabase::ConnectStringWithSchema());
-    CurrentUser.ID = QStringLiteral("ALI");
-    CurrentUser.UserType = 2;
-    m_dm->CurrentUserCode = [] { return CurrentUser.ID; };
-    m_rm = std::make_unique<TRM>(*m_dm);
-    RM = m_rm.get();
-    Exec(QStringLiteral("INSERT INTO TBL_PARAM (REF, UNVAN) VALUES (1, 'DENEME TIP MERKEZİ')"));
+    m_o.Kur();
     Exec(QStringLiteral("INSERT INTO TBL_BOLUM (REF, ACK) VALUES (1, 'DAHİLİYE'), (2, 'GÖZ')"));
     Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, ADISOYADI, SOYADI) VALUES (5, 0, 'AYŞE', 'KAYA'), (6, 0, 'CAN', 'ÖZ')"));
     Exec(QStringLiteral("INSERT INTO TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO) VALUES (1, 'SGK', 1), (2, 'ÖZEL', 2)"));

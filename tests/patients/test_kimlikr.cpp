@@ -9,6 +9,7 @@
 #include "KorFillers.h"
 #include "ReportM.h"
 #include "ScreenRegistry.h"
+#include "RaporTestSupport.h"
 #include "TestDatabase.h"
 
 #include <QComboBox>
@@ -22,11 +23,11 @@
 
 class TestKimlikR : public QObject {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-  std::unique_ptr<TRM> m_rm;
+  TRaporTestOrtami m_o;
+  TDM* m_dm = nullptr;
   QTemporaryDir m_dir;
 
-  void Exec(const QString& s, const QVariantList& p = {}) { m_dm->AppConnection.ExecCount(s, p); }
+  void Exec(const QString& s, const QVariantList& p = {}) { m_o.Exec(s, p); }
 
   QStringList Satirlar(TFormKimlikR& r)
   {
@@ -42,18 +43,7 @@ class TestKimlikR : public QObject {
     }
     return l;
   }
-  QString Pdf(TKorReport* rapor, const QString& ad)
-  {
-    const QString pdf = m_dir.filePath(ad + QStringLiteral(".pdf"));
-    if (!rapor || !rapor->ExportPdf(pdf))
-      return QStringLiteral("HATA");
-    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                                   QStringLiteral("-singlefile"), pdf, m_dir.filePath(ad)});
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    text.waitForFinished(20000);
-    return QString::fromUtf8(text.readAllStandardOutput());
-  }
+  QString Pdf(TKorReport* rapor, const QString& ad) { return RaporPdfMetni(rapor, m_dir.path(), ad); }
   static void Sec(QComboBox* c, int deger) { c->setCurrentIndex(c->findData(deger, KorValueRole)); }
 
 private slots:
@@ -64,13 +54,8 @@ private slots:
       QSKIP("pdftotext is missing (poppler-utils)");
     if (qEnvironmentVariableIsSet("TIBROVA_KEEP_PDF"))
       m_dir.setAutoRemove(false);
-    m_dm = std::make_unique<TDM>();
-    m_dm->Connect(TTestDatabase::ConnectStringWithSchema());
-    CurrentUser.ID = QStringLiteral("ALI");
-    m_dm->CurrentUserCode = [] { return CurrentUser.ID; };
-    m_rm = std::make_unique<TRM>(*m_dm);
-    RM = m_rm.get();
-    Exec(QStringLiteral("INSERT INTO TBL_PARAM (REF, UNVAN) VALUES (1, 'DENEME TIP MERKEZİ')"));
+    m_o.Kur();
+    m_dm = m_o.Dm.get();
     Exec(QStringLiteral("INSERT INTO TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO) VALUES (1, 'SGK', 1), (2, 'ÖZEL', 2)"));
     Exec(QStringLiteral("INSERT INTO TBL_KURUM_ALT (REF, KOD, ACK) VALUES (1, 'M', 'MERKEZ'), (2, 'S', 'ŞUBE')"));
     Exec(QStringLiteral("INSERT INTO TBL_KURUM_BRM (REF, ALT_KURUM_REF, KOD, ACK) VALUES (5, 1, 'MH', 'MUHASEBE'), "
