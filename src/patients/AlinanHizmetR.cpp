@@ -173,14 +173,7 @@ TFormAlinanHizmetR::TFormAlinanHizmetR(QWidget* parent) : TFormReportF(parent)
     cxCheckBoxaYukleDB(*dm, EditBolum, QStringLiteral("TBL_BOLUM"), QStringLiteral("REF"), QStringLiteral("ACK"), {},
                        QStringLiteral("ACK"));
   }
-  const QStringList& siniflar = SabitListe(SabitTurHizmetSinifi);
-  for (int i = 0; i < siniflar.size(); ++i)
-    if (!siniflar[i].isEmpty()) {
-      auto* it = new QListWidgetItem(siniflar[i], EditHizmetSinif);
-      it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-      it->setCheckState(Qt::Unchecked);
-      it->setData(KorTagRole, i);
-    }
+  RaporSuzgec::SabitListeEkle(EditHizmetSinif, SabitListe(SabitTurHizmetSinifi));
   RaporSuzgec::TamamiEkle(EditSosyalGuvence, QStringLiteral("<Tamamı>"), -10);
   RaporSuzgec::TamamiEkle(EditHizmetSinif, QStringLiteral("<Tamamı>"), -1);
   RaporSuzgec::TamamiEkle(EditBolum, QStringLiteral("<Tamamı>"), -1);
@@ -338,9 +331,7 @@ TKorReport& TFormAlinanHizmetR::SeciliRapor()
 TKorReport* TFormAlinanHizmetR::RaporHazirla()
 {
   TKorReport& r = SeciliRapor();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  bool ok = false;
-  try {
+  return RaporSuzgec::Hazirla(r, [&] {
     QKurum.Close();
     QKurum.Open();
     SorguHazirla();
@@ -350,22 +341,10 @@ TKorReport* TFormAlinanHizmetR::RaporHazirla()
       KorSaltOkunurAc(*QAlinanHizmet.Connection, QAlinanHizmet.SQL, QAlinanHizmet.Params.keys(),
                       [this] { QAlinanHizmet.Open(); });
     TKorRM::SetFRMemo(r, QStringLiteral("MemoBaslik3"), Baslik());
-    ok = r.PrepareReport();
-  } catch (const EKorError& e) {
-    QApplication::restoreOverrideCursor();
+  }, [this] {
     QAlinanHizmet.Close();
     QKurum.Close();
-    Prompter().Error(HataMetni(e));
-    return nullptr;
-  }
-  QApplication::restoreOverrideCursor();
-  QAlinanHizmet.Close();
-  QKurum.Close();
-  if (!ok) {
-    Prompter().Error(r.ErrorText(), QStringLiteral("Hata"));
-    return nullptr;
-  }
-  return &r;
+  });
 }
 
 void TFormAlinanHizmetR::ActionGosterExecute()

@@ -4,6 +4,7 @@
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "RandevuListeleri.h"
+#include "RaporSuzgec.h"
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
 #include "ReportPreview.h"
@@ -119,8 +120,7 @@ TKorReport* TFormIstatistikR::RaporHazirla()
 {
   const QDate ilk = EditIlkTrh->date(), son = EditSonTrh->date();
   const int neden = EditGelisNedeni->currentData().toInt();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  try {
+  return RaporSuzgec::Hazirla(ReportIstatistik, [&] {
     if (RM) {
       RM->KurumMemYenile();
       TKorDataSet& k = RM->KurumMem;
@@ -150,22 +150,10 @@ TKorReport* TFormIstatistikR::RaporHazirla()
     QOzet.SQL = kOzetSql.arg(sart);
     QProtokol.Open();
     QOzet.Open();
-  } catch (const EKorError& e) {
-    QApplication::restoreOverrideCursor();
+  }, [this] {
     QProtokol.Close();
     QOzet.Close();
-    Prompter().Error(e.Message());
-    return nullptr;
-  }
-  QApplication::restoreOverrideCursor();
-  const bool ok = ReportIstatistik.PrepareReport();
-  QProtokol.Close();
-  QOzet.Close();
-  if (!ok) {
-    Prompter().Error(ReportIstatistik.ErrorText(), QStringLiteral("Hata"));
-    return nullptr;
-  }
-  return &ReportIstatistik;
+  });
 }
 
 void TFormIstatistikR::ActionGosterExecute()

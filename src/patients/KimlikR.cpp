@@ -142,13 +142,7 @@ TFormKimlikR::TFormKimlikR(QWidget* parent) : TFormReportF(parent)
   EditOzellik1PropertiesChange();
 
   EditKanGrubu = RaporSuzgec::KontrolListesi(p, "EditKanGrubu");
-  const QStringList& kan = SabitListe(SabitTurKanGrubu);
-  for (int i = 0; i < kan.size(); ++i) {
-    auto* it = new QListWidgetItem(kan[i], EditKanGrubu);
-    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-    it->setCheckState(Qt::Unchecked);
-    it->setData(KorTagRole, i);
-  }
+  RaporSuzgec::SabitListeEkle(EditKanGrubu, SabitListe(SabitTurKanGrubu));
   RaporSuzgec::TamamiEkle(EditKanGrubu, QStringLiteral("Tamamı"), -10);
   form->addRow(QStringLiteral("Kan Grubu"), EditKanGrubu);
   EditSosyalGuvence = RaporSuzgec::KontrolListesi(p, "EditSosyalGuvence");
@@ -317,14 +311,7 @@ TKorReport& TFormKimlikR::SeciliRapor()
 
 TKorReport* TFormKimlikR::RaporHazirla()
 {
-  TKorReport& r = SeciliRapor();
-  bool ok = false;
-  const auto kapat = [this] {
-    for (TKorQuery* q : {&QKimlik, &QHstKabul, &QTahlil, &QOzellikler, &QAlinanHizmet, &QKurum})
-      q->Close();
-  };
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  try {
+  return RaporSuzgec::Hazirla(SeciliRapor(), [this] {
     QKurum.Close();
     QKurum.Open();
     SorguHazirla();
@@ -332,20 +319,10 @@ TKorReport* TFormKimlikR::RaporHazirla()
       QKimlik.Open();
     else
       KorSaltOkunurAc(*QKimlik.Connection, QKimlik.SQL, QKimlik.Params.keys(), [this] { QKimlik.Open(); });
-    ok = r.PrepareReport();
-  } catch (const EKorError& e) {
-    QApplication::restoreOverrideCursor();
-    kapat();
-    Prompter().Error(HataMetni(e));
-    return nullptr;
-  }
-  QApplication::restoreOverrideCursor();
-  kapat();
-  if (!ok) {
-    Prompter().Error(r.ErrorText(), QStringLiteral("Hata"));
-    return nullptr;
-  }
-  return &r;
+  }, [this] {
+    for (TKorQuery* q : {&QKimlik, &QHstKabul, &QTahlil, &QOzellikler, &QAlinanHizmet, &QKurum})
+      q->Close();
+  });
 }
 
 void TFormKimlikR::ActionGosterExecute()

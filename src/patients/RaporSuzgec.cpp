@@ -1,7 +1,12 @@
 #include "RaporSuzgec.h"
 
+#include "KorError.h"
 #include "KorFillers.h"
+#include "KorPrompter.h"
+#include "KorReport.h"
+#include "TanimOrtak.h"
 
+#include <QApplication>
 #include <QListWidget>
 
 QListWidget* RaporSuzgec::KontrolListesi(QWidget* Parent, const char* Name)
@@ -46,4 +51,34 @@ QString RaporSuzgec::InSarti(const QListWidget* Liste, const QString& Alan, cons
       Params.insert(n, Liste->item(i)->data(KorTagRole).toInt());
     }
   return Alan + QStringLiteral(" IN (") + adlar.join(QStringLiteral(", ")) + QStringLiteral(")");
+}
+
+void RaporSuzgec::SabitListeEkle(QListWidget* Liste, const QStringList& Satirlar)
+{
+  for (int i = 0; i < Satirlar.size(); ++i)
+    if (!Satirlar[i].isEmpty()) {
+      auto* it = new QListWidgetItem(Satirlar[i], Liste);
+      it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+      it->setCheckState(Qt::Unchecked);
+      it->setData(KorTagRole, i);
+    }
+}
+
+TKorReport* RaporSuzgec::Hazirla(TKorReport& Rapor, const std::function<void()>& Ac, const std::function<void()>& Kapat)
+{
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QString hata;
+  try {
+    Ac();
+    if (!Rapor.PrepareReport())
+      hata = Rapor.ErrorText();
+  } catch (const EKorError& e) {
+    hata = HataMetni(e);
+  }
+  Kapat();
+  QApplication::restoreOverrideCursor();
+  if (hata.isEmpty())
+    return &Rapor;
+  Prompter().Error(hata);
+  return nullptr;
 }
