@@ -9,13 +9,20 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <memory>
 
 struct TRaporTestOrtami {
   std::unique_ptr<TDM> Dm;
   std::unique_ptr<TRM> Rm;
-  void Kur()
+  // False when pdftotext is missing; the PDFs stay in Klasor when TIBROVA_KEEP_PDF is set.
+  bool Kur(QTemporaryDir& Klasor)
   {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      return false;
+    if (qEnvironmentVariableIsSet("TIBROVA_KEEP_PDF"))
+      Klasor.setAutoRemove(false);
     Dm = std::make_unique<TDM>();
     Dm->Connect(TTestDatabase::ConnectStringWithSchema());
     CurrentUser.ID = QStringLiteral("ALI");
@@ -24,6 +31,7 @@ struct TRaporTestOrtami {
     Rm = std::make_unique<TRM>(*Dm);
     RM = Rm.get();
     Dm->AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_PARAM (REF, UNVAN) VALUES (1, 'DENEME TIP MERKEZİ')"));
+    return true;
   }
   void Exec(const QString& s, const QVariantList& p = {}) { Dm->AppConnection.ExecCount(s, p); }
 };

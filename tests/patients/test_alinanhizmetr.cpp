@@ -64,11 +64,8 @@ private slots:
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!m_o.Kur(m_dir))
       QSKIP("pdftotext is missing (poppler-utils)");
-    if (qEnvironmentVariableIsSet("TIBROVA_KEEP_PDF"))
-      m_dir.setAutoRemove(false);
-    m_o.Kur();
     m_dm = m_o.Dm.get();
     Exec(QStringLiteral("INSERT INTO TBL_BOLUM (REF, ACK) VALUES (1, 'DAHİLİYE')"));
     Exec(QStringLiteral("INSERT INTO TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO) VALUES (1, 'SGK', 1)"));

@@ -35,11 +35,8 @@ private slots:
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!m_o.Kur(m_dir))
       QSKIP("pdftotext is missing (poppler-utils)");
-    if (qEnvironmentVariableIsSet("TIBROVA_KEEP_PDF"))
-      m_dir.setAutoRemove(false);
-    m_o.Kur();
     Exec(QStringLiteral("INSERT INTO TBL_BOLUM (REF, ACK) VALUES (1, 'DAHİLİYE'), (2, 'GÖZ')"));
     Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, ADISOYADI, SOYADI) VALUES (5, 0, 'AYŞE', 'KAYA'), (6, 0, 'CAN', 'ÖZ')"));
     Exec(QStringLiteral("INSERT INTO TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO) VALUES (1, 'SGK', 1), (2, 'ÖZEL', 2)"));
