@@ -7,6 +7,7 @@
 #include "FakeUser.h"
 #include "KorError.h"
 #include "ReportM.h"
+#include "ScreenRegistry.h"
 #include "RaporTestSupport.h"
 #include "TestDatabase.h"
 
@@ -179,6 +180,30 @@ private slots:
                                          "<B>İlk İşlem Tarihi:</B> \"%1\", <B>Son İşlem Tarihi:</B> \"%1\", "
                                          "<B>İlk Fatura Tarihi:</B> \"02.01.2026\", <B>Son Hizmet Kodu:</B> \"H9\"")
                               .arg(d));
+  }
+
+  // The code boxes' ellipsis: the chosen service's code, the first box filling the last too.
+  void serviceCodePicker()
+  {
+    TPickerRegistry::Unregister(QStringLiteral("HizmetSec"));
+    TScreenRegistry::Register(QStringLiteral("TFormHizmetSecDeneme"), [](QWidget* o) -> QWidget* { return new QWidget(o); });
+    QString istenen;
+    TPickerRegistry::Register(QStringLiteral("HizmetSec"), QStringLiteral("TFormHizmetSecDeneme"),
+                              [&](QVariant& v, int mode, const QString&) {
+                                istenen = QStringLiteral("%1/%2").arg(v.toString()).arg(mode);
+                                v = QVariantList{7, QStringLiteral("H7"), QStringLiteral("YEDİ")};
+                                return 1;
+                              });
+    auto r = Rapor();
+    r->EditIlkHizmetKodu->setText(QStringLiteral("H"));
+    r->HizmetKoduSec(r->EditIlkHizmetKodu);
+    QCOMPARE(istenen, QStringLiteral("H/1"));
+    QCOMPARE(r->EditIlkHizmetKodu->text(), QStringLiteral("H7"));
+    QCOMPARE(r->EditSonHizmetKodu->text(), QStringLiteral("H7"));
+    r->EditSonHizmetKodu->clear();
+    r->HizmetKoduSec(r->EditSonHizmetKodu);
+    QCOMPARE(r->EditSonHizmetKodu->text(), QStringLiteral("H7"));
+    TPickerRegistry::Unregister(QStringLiteral("HizmetSec"));
   }
 
   // The free condition runs read-only: a second statement is refused, nothing changes.
