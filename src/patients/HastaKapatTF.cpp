@@ -192,9 +192,13 @@ bool TFormHastaKapatTF::Kapatilabilir(double Bakiye, int BirimRef)
 void TFormHastaKapatTF::FormShow()
 {
   TFormQueryF::FormShow();
-  const QDate bugun = QDate::currentDate();
-  EditIlkTrh->setDate(bugun.addDays(-30));
-  EditSonTrh->setDate(bugun);
+  // The default range once: a page shown again keeps the dates typed into it.
+  if (!m_gosterildi) {
+    m_gosterildi = true;
+    const QDate bugun = QDate::currentDate();
+    EditIlkTrh->setDate(bugun.addDays(-30));
+    EditSonTrh->setDate(bugun);
+  }
   ActionKaydet->setEnabled(!TableHasta.IsEmpty());
 }
 

@@ -33,4 +33,5 @@ public:
 
 private:
   TKorDataModel* m_model = nullptr;
+  bool m_gosterildi = false;
 };
