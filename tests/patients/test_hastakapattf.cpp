@@ -113,7 +113,7 @@ private slots:
     // 15 is left out by hand: the single closing gets it, for the rows to compare.
     QVERIFY(m->setData(m->index(Satir(f, 15), secim), Qt::Unchecked, Qt::CheckStateRole));
     p.Messages.clear();
-    QVERIFY(f.ActionKaydetExecute());
+    f.ActionKaydet->trigger();
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: 3 hasta kapatıldı.")});
     for (int ref : {11, 13, 14}) {
       QCOMPARE(Scalar(QStringLiteral("select KAPATMA_TRH::date from TBL_HSTKABUL where REF = ?"), {ref}).toDate(), m_bugun);
