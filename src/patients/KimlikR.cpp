@@ -238,7 +238,8 @@ void TFormKimlikR::DetaylariAc()
 {
   for (TKorQuery* q : {&QHstKabul, &QTahlil, &QOzellikler, &QAlinanHizmet})
     q->Close();
-  if (!QKimlik.Active() || QKimlik.IsEmpty())
+  // The list prints none of them: only a card reads a patient's visits and features.
+  if (!QKimlik.Active() || QKimlik.IsEmpty() || RaporTuru() != 2)
     return;
   const QVariant kimlik = QKimlik.FieldByName(QStringLiteral("REF")).Value();
   QHstKabul.SetParam(QStringLiteral("KIMLIKREF"), kimlik);
