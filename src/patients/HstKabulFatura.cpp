@@ -241,8 +241,11 @@ void THstKabulFatura::ActionFaturaKurumExecute(bool Kisi)
     if (!f)
       return;
     f->setProperty("FaturaTuru", 6);
+    // A screen that publishes the admission opens its invoice when given it.
+    const bool kendiAcar = f->metaObject()->indexOfProperty("HstKabulRef") >= 0;
     f->setProperty("HstKabulRef", ref);
-    f->KayitDegistir(QStringLiteral("HSTKABUL_REF = :HK AND TIPI = 6"), true, {{QStringLiteral("HK"), ref}});
+    if (!kendiAcar)
+      f->KayitDegistir(QStringLiteral("HSTKABUL_REF = :HK AND TIPI = 6"), true, {{QStringLiteral("HK"), ref}});
     f->exec();
     return;
   }
