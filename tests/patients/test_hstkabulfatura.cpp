@@ -8,6 +8,7 @@
 #include "HstKabulFatura.h"
 #include "HstKabulG.h"
 #include "OnModal.h"
+#include "QueryF.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
 #include "../core/ListTestSupport.h"
@@ -28,6 +29,18 @@ public:
     Calls << QStringLiteral("Bul %1 %2").arg(property("FTuru").toInt()).arg(property("FiltreRef").toInt());
   }
   Q_INVOKABLE void ActionYazdirExecute() { Calls << QStringLiteral("Yazdir"); }
+};
+
+// The patient invoice screen as the "Fatura (Kişi)" action opens it.
+class TStandInFaturaF : public TFormQueryF {
+  Q_OBJECT
+  Q_PROPERTY(int FaturaTuru MEMBER FaturaTuru)
+  Q_PROPERTY(int HstKabulRef MEMBER HstKabulRef)
+public:
+  using TFormQueryF::TFormQueryF;
+  int FaturaTuru = 0;
+  int HstKabulRef = 0;
+  static inline QString Acilan;
 };
 
 class TestHstKabulFatura : public QObject {
@@ -93,6 +106,7 @@ private slots:
                         "(3, 202, 1, 'H1', 'MUAYENE', 0, 1, 50, 50, 0, 50, 0)"));
     Exec(QStringLiteral("insert into TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) values (9, '00009999', 7, 299)"));
     TScreenRegistry::Register(QStringLiteral("TFormKurumFaturaG"), [](QWidget* o) -> QWidget* { return new TStandInFaturaG(o); });
+    TScreenRegistry::Register(QStringLiteral("TFormFaturaF"), [](QWidget* o) -> QWidget* { return new TStandInFaturaF(o); });
   }
 
   void init()
@@ -229,9 +243,34 @@ private slots:
     QVERIFY(g.ActionFaturaYazdir->toolTip() != QStringLiteral("Bu ekran henüz hazır değil"));
     QVERIFY(g.ActionFaturalaHepsi->isEnabled());
     QVERIFY(g.ActionFaturalaToplu->isEnabled());
-    QCOMPARE(g.ActionFaturaKisi->isEnabled(), TScreenRegistry::Has(QStringLiteral("TFormFaturaF")));
-    if (!TScreenRegistry::Has(QStringLiteral("TFormFaturaF")))
-      QCOMPARE(g.ActionFaturaKisi->toolTip(), QStringLiteral("Bu ekran henüz hazır değil"));
+  }
+
+  // "Fatura (Kişi)": the patient invoice of the admission, with the warning of missing codes.
+  void patientInvoice()
+  {
+    TFakePrompter p;
+    TFormHstKabulG g;
+    Listele(g);
+    QVERIFY(g.LocateRef(203));
+    TStandInFaturaF::Acilan.clear();
+    OnModal([](QWidget* w) {
+      auto* f = qobject_cast<TStandInFaturaF*>(w);
+      QVERIFY(f);
+      TStandInFaturaF::Acilan = QStringLiteral("%1 %2").arg(f->FaturaTuru).arg(f->HstKabulRef);
+      f->reject();
+    });
+    g.Fatura->ActionFaturaKurumExecute(true);
+    QCOMPARE(TStandInFaturaF::Acilan, QStringLiteral("6 203"));
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("warning: Dikkat! Hastanın ICD kodları girilmemiş!")});
+  }
+
+  // A screen not in the program leaves its action disabled, saying so.
+  void unregisteredScreen()
+  {
+    TScreenRegistry::Unregister(QStringLiteral("TFormFaturaF"));
+    TFormHstKabulG g;
+    QCOMPARE(g.ActionFaturaKisi->toolTip(), QStringLiteral("Bu ekran henüz hazır değil"));
+    TScreenRegistry::Register(QStringLiteral("TFormFaturaF"), [](QWidget* o) -> QWidget* { return new TStandInFaturaF(o); });
   }
 
   // Repricing: 100 and 10 become 120 and 12; the debt row and the staff share follow, the
