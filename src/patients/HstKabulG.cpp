@@ -1,4 +1,5 @@
 #include "HstKabulG.h"
+#include "HstKabulFatura.h"
 
 #include "AdminWidgets.h"
 #include "CurrentParam.h"
@@ -323,12 +324,8 @@ void TFormHstKabulG::Araclar()
     }
   ActionSevkDigerIslemTalep->setEnabled(false);
   ActionSevkBilgiGirisi->setEnabled(false);
-  // The invoices are made by their own screens, which this list does not carry yet.
-  for (QAction* a : {ActionFaturaKurum, ActionFaturaKisi, ActionFaturaYazdir, ActionFaturalaHepsi, ActionFaturalaToplu,
-                     ActionFiyatDuzelt}) {
-    a->setEnabled(false);
-    a->setToolTip(QStringLiteral("Bu ekran henüz hazır değil"));
-  }
+  // The invoicing actions and the repricing live in their own unit.
+  Fatura = new THstKabulFatura(this);
   const bool fatura = FaturaGorunur();
   for (QAction* a : {ActionFaturaKurum, ActionFaturaKisi, ActionFaturaYazdir})
     a->setVisible(fatura);

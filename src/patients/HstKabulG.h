@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class THstKabulFatura;
 
 // "Hasta Kabul Bilgileri": the admissions (protocols) with their patient, department, doctor,
 // state and follow-up number. On its own it opens an admission in the visit record; inside the
@@ -55,6 +56,7 @@ public:
   QAction* ActionFiyatDuzelt = nullptr;
   QMenu* PopupMenuFatura = nullptr;
   QMenu* PopupMenuSevk = nullptr;
+  THstKabulFatura* Fatura = nullptr;  // the invoicing actions
 
   // Inside the reception desk (its owner is the desk "FormBankoF").
   bool Gomulu() const;

@@ -1,0 +1,60 @@
+#pragma once
+#include <QDate>
+#include <QObject>
+#include <functional>
+
+class TDM;
+class TFormHstKabulG;
+
+// The invoices of the admissions list, and the repricing of service lines.
+namespace HstKabulFatura {
+
+// One admission's institution invoice (kind 7) numbered FisNo (eight digits) and dated Trh,
+// one line per service line, in a nested transaction of its own: the admission's invoices of
+// any kind go first through the invoice template; under the kind-7 counter's lock a number
+// another invoice holds is refused, else the counter is raised to it. Returns the new
+// invoice's key; a failure rolls the admission back and passes to the caller.
+int ProtokolFaturala(TDM& DM, int HstKabulRef, qint64 FisNo, const QDate& Trh);
+
+// One service line priced again from its latest price row (its service, its social
+// security's price type, not dated after the admission), the patient's price by the
+// admission's working status, the discounts cleared; posted through the service-line
+// template so its debt and share rows follow. False when there is no price row.
+bool SatirFiyatGuncelle(TDM& DM, int AlinanHizmetRef);
+
+// The service lines the repricing covers: those of admissions from this day on.
+inline QDate FiyatGuncellemeBaslangici() { return QDate(2007, 6, 15); }
+
+}  // namespace HstKabulFatura
+
+// The invoicing actions of an admissions list ("Fatura" menu and "Fiyat Güncelle"). The
+// invoice screens are the billing screens, reached by name; while one is not part of the
+// program its action stays disabled.
+class THstKabulFatura : public QObject {
+  Q_OBJECT
+public:
+  explicit THstKabulFatura(TFormHstKabulG* Liste);
+
+  void ActionFaturaKurumExecute(bool Kisi);
+  void ActionFaturaYazdirExecute();
+  // A second press while it runs stops it after the admission at hand.
+  void ActionFaturalaHepsiExecute();
+  void ActionFaturalaTopluExecute();
+  // A second press while it runs stops it after the line at hand.
+  void ActionFiyatDuzeltExecute();
+
+  bool Calisiyor() const { return m_calisiyor; }
+  int FiyatSayfaBoyu = 500;  // the lines read at once
+  // After each admission or line (done, count; count 0 when unknown).
+  std::function<void(int, int)> Ilerleme;
+
+private:
+  // Runs a batch with its action captioned "Durdur", then tells what became of it: Is's own
+  // text when done, "İşlem durduruldu!" after a second press, else the failure.
+  void Calistir(QAction* Eylem, const std::function<QString()>& Is);
+  // Between two steps of a batch: pending events (a second press among them) are handled.
+  void Adim();
+  TFormHstKabulG* m_liste;
+  bool m_calisiyor = false;
+  bool m_durdur = false;
+};
