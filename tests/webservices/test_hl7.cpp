@@ -2,8 +2,14 @@
 #include "SoapGolden.h"
 #include "SoapXml.h"
 #include "hl7Anlati.h"
+#include "hl7Belge.h"
 #include "hl7Kap.h"
+#include "hl7Katilim.h"
+#include "hl7Kayit.h"
+#include "hl7Mesaj.h"
 #include "hl7Veri.h"
+
+#include <QSet>
 
 #include <QLocale>
 #include <QTest>
@@ -25,9 +31,21 @@ struct TCounts {
       attributes = 0, optional = 0, required = 0, nillable = 0, renamed = 0;
 };
 
-TCounts Count(const TClassInfo* const* classes, int count)
+// The model's modules, in the order they build on each other.
+struct TFamily {
+  const TClassInfo* const* classes;
+  int classCount;
+  const char* const* named;
+  const char* const* arrays;
+  int literals;
+};
+#define HL7_FAMILY(M) TFamily{M::kModuleClasses, M::kModuleClassCount, M::kModuleNamedTypes, M::kModuleArrayTypes, M::kModuleLiteralClassCount}
+const TFamily kFamilies[] = {HL7_FAMILY(hl7Veri), HL7_FAMILY(hl7Anlati), HL7_FAMILY(hl7Katilim), HL7_FAMILY(hl7Kayit),
+                             HL7_FAMILY(hl7Belge), HL7_FAMILY(hl7Mesaj)};
+constexpr int kFamilyCount = int(sizeof(kFamilies) / sizeof(kFamilies[0]));
+
+void CountInto(TCounts& c, const TClassInfo* const* classes, int count)
 {
-  TCounts c;
   for (int k = 0; k < count; ++k) {
     const TClassInfo& cls = *classes[k];
     ++c.classes;
@@ -55,6 +73,15 @@ TCounts Count(const TClassInfo* const* classes, int count)
       c.renamed += qstrcmp(p.name, p.xmlName) ? 1 : 0;
     }
   }
+}
+
+// One family, or (family -1) the whole model.
+TCounts Count(int family)
+{
+  TCounts c;
+  for (int f = 0; f < kFamilyCount; ++f)
+    if (family < 0 || f == family)
+      CountInto(c, kFamilies[f].classes, kFamilies[f].classCount);
   return c;
 }
 
@@ -140,6 +167,7 @@ class TestHl7 : public QObject {
 private slots:
   void counts_data();
   void counts();
+  void registryEntries();
   void registryNames();
   void roundTrip_data();
   void roundTrip();
@@ -159,19 +187,45 @@ void TestHl7::counts_data()
   // repeated, attributes, optional, required, nillable, members named otherwise on the wire
   QTest::newRow("data types") << 0 << QList<int>{74, 233, 51, 32, 7, 1, 2, 98, 42, 91, 183, 50, 0, 53};
   QTest::newRow("narrative") << 1 << QList<int>{20, 211, 122, 0, 0, 0, 0, 7, 82, 122, 203, 8, 0, 9};
+  QTest::newRow("participations") << 2 << QList<int>{41, 364, 87, 12, 0, 0, 0, 143, 122, 99, 329, 35, 0, 6};
+  QTest::newRow("statements") << 3 << QList<int>{31, 420, 64, 28, 0, 0, 0, 163, 165, 92, 386, 34, 0, 8};
+  QTest::newRow("document") << 4 << QList<int>{15, 145, 30, 9, 0, 0, 0, 58, 48, 39, 125, 20, 0, 1};
+  QTest::newRow("wrapper") << 5 << QList<int>{30, 134, 61, 9, 0, 0, 0, 40, 24, 70, 61, 73, 2, 3};
+  QTest::newRow("whole model") << -1 << QList<int>{211, 1507, 415, 90, 7, 1, 2, 509, 483, 513, 1287, 220, 2, 80};
 }
 
 void TestHl7::counts()
 {
   QFETCH(int, family);
   QFETCH(QList<int>, expected);
-  const TCounts c = family == 0 ? Count(hl7Veri::kModuleClasses, hl7Veri::kModuleClassCount)
-                                : Count(hl7Anlati::kModuleClasses, hl7Anlati::kModuleClassCount);
+  const TCounts c = Count(family);
   const QList<int> got{c.classes, c.props, c.text, c.enumerated, c.int64, c.real, c.binary, c.object, c.repeated,
                        c.attributes, c.optional, c.required, c.nillable, c.renamed};
   QCOMPARE(got, expected);
   QCOMPARE(c.props, c.text + c.enumerated + c.int64 + c.real + c.binary + c.object + c.repeated);
   QCOMPARE(c.props, c.optional + c.required);
+}
+
+void TestHl7::registryEntries()
+{
+  // The registry: every class, each array type and each named type once over the model, and
+  // the two literal marks (the request and response bases).
+  QSet<QByteArray> arrays, named;
+  int literals = 0, classes = 0;
+  for (const TFamily& f : kFamilies) {
+    classes += f.classCount;
+    for (const char* const* a = f.arrays; *a; ++a)
+      arrays.insert(*a);
+    for (const char* const* n = f.named; *n; ++n)
+      named.insert(*n);
+    literals += f.literals;
+  }
+  QCOMPARE(classes + arrays.size() + named.size(), 414);
+  QCOMPARE(arrays.size(), 93);
+  QCOMPARE(named.size(), 110);
+  QCOMPARE(literals, 2);
+  QCOMPARE(QString::fromUtf8(hl7Mesaj::kModuleLiteralClasses[0]), QStringLiteral("MCCI_RequestMessage"));
+  QCOMPARE(QString::fromUtf8(hl7Mesaj::kModuleLiteralClasses[1]), QStringLiteral("MCCI_ResponseMessage"));
 }
 
 void TestHl7::registryNames()
@@ -194,8 +248,9 @@ void TestHl7::roundTrip_data()
   QTest::addColumn<const TClassInfo*>("cls");
   for (int i = 0; i < hl7Veri::kModuleClassCount; ++i)
     QTest::newRow(hl7Veri::kModuleClasses[i]->name) << hl7Veri::kModuleClasses[i];
-  for (int i = 0; i < hl7Anlati::kModuleClassCount; ++i)
-    QTest::newRow(hl7Anlati::kModuleClasses[i]->name) << hl7Anlati::kModuleClasses[i];
+  for (int f = 1; f < kFamilyCount; ++f)
+    for (int i = 0; i < kFamilies[f].classCount; ++i)
+      QTest::newRow(kFamilies[f].classes[i]->name) << kFamilies[f].classes[i];
 }
 
 void TestHl7::roundTrip()

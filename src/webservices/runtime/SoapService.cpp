@@ -21,8 +21,9 @@ void SetServiceHosts(const QHash<QString, QString>& hosts)
 
 QString DefaultAddress(const TServiceInfo& service, bool useWsdl)
 {
-  if (useWsdl)
-    return QString::fromUtf8(service.wsdlFile);
+  const QString wsdl = QString::fromUtf8(service.wsdlFile);
+  if (useWsdl && !wsdl.startsWith(u'/'))
+    return wsdl;
   QString host = Hosts().value(QString::fromUtf8(service.hostKey)).trimmed();
   if (host.isEmpty())
     host = QString::fromUtf8(service.hostDefault);
@@ -30,7 +31,8 @@ QString DefaultAddress(const TServiceInfo& service, bool useWsdl)
     host.chop(1);
   if (host.isEmpty())
     return {};
-  return (service.tls ? QStringLiteral("https://") : QStringLiteral("http://")) + host + QString::fromUtf8(service.path);
+  return (service.tls ? QStringLiteral("https://") : QStringLiteral("http://")) + host +
+         (useWsdl ? wsdl : QString::fromUtf8(service.path));
 }
 
 void TSoapHeaders::Send(std::unique_ptr<TRemotable> header, bool mustUnderstand)
@@ -95,7 +97,7 @@ TSoapValue TSoapInvoker::Invoke(const TOperationInfo& op, const TSoapValue* args
     ~TClear() { h.Clear(); }
   } clear{m_headers};
   QByteArray request = BuildRequest(m_service, op, args, m_headers);
-  QString action = QString::fromUtf8(m_service.action);
+  QString action = QString::fromUtf8(op.action ? op.action : m_service.action);
   action.replace(QLatin1String("%operationName%"), QString::fromUtf8(op.name));
   action.replace(QLatin1String("%namespace%"), QString::fromUtf8(m_service.ns));
   const QByteArray answer = m_client->Execute(QString::fromUtf8(op.name), action,
