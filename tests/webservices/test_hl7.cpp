@@ -8,6 +8,7 @@
 #include "hl7Kayit.h"
 #include "hl7Mesaj.h"
 #include "hl7Veri.h"
+#include "Hl7Sarmal.h"
 
 #include <QSet>
 
@@ -384,6 +385,98 @@ void TestHl7::golden_data()
   QTest::newRow("table_col_colgroup") << TBuild([] {
     auto t = Read<StrucDoc_Table>(Doc("><colgroup span=\"2\"><col/></colgroup><col width=\"10\"/><tbody><tr><td>x</td></tr></tbody></x>"));
     return Write(*t);
+  });
+  // The document classes and the wrapper.
+  QTest::newRow("prf_rplc_defaults") << TBuild([] {
+    using namespace hl7Katilim;
+    POCD_MT000040_Performer1 performer;
+    performer.setAssignedEntity(std::make_unique<POCD_MT000040_AssignedEntity>());
+    POCD_MT000040_RelatedDocument related;
+    related.setParentDocument(std::make_unique<POCD_MT000040_ParentDocument>());
+    hl7Belge::POCD_MT000040_EncounterParticipant participant;
+    participant.setAssignedEntity(std::make_unique<POCD_MT000040_AssignedEntity>());
+    hl7Kayit::POCD_MT000040_Observation observation;  // INT, the class code an empty text
+    hl7Kayit::POCD_MT000040_EntryRelationship relationship;
+    POCD_MT000040_Organization organization;  // no classCode: optional, no default
+    return Write(performer) + Write(related) + Write(participant) + Write(observation) + Write(relationship) +
+           Write(organization);
+  });
+  QTest::newRow("targets_then_author") << TBuild([] {
+    using namespace hl7Belge;
+    POCD_MT000040_ClinicalDocument doc;
+    auto typeId = std::make_unique<POCD_MT000040_InfrastructureRoot_typeId>();
+    typeId->setRoot(QStringLiteral("2.16.840.1.113883.1.3"));
+    typeId->setExtension(QStringLiteral("POCD_HD000040"));
+    doc.setTypeId(std::move(typeId));
+    doc.setTitle(std::make_unique<ST2>());
+    for (const char* tc : {"11111111110", "22222222220"}) {
+      auto role = std::make_unique<hl7Katilim::POCD_MT000040_PatientRole>();
+      auto id = std::make_unique<II>();
+      id->setExtension(QString::fromLatin1(tc));
+      role->addId(std::move(id));
+      auto target = std::make_unique<hl7Katilim::POCD_MT000040_RecordTarget>();
+      target->setPatientRole(std::move(role));
+      doc.addRecordTarget(std::move(target));
+    }
+    auto author = std::make_unique<hl7Katilim::POCD_MT000040_Author>();
+    author->setAssignedAuthor(std::make_unique<hl7Katilim::POCD_MT000040_AssignedAuthor>());
+    doc.addAuthor(std::move(author));
+    auto entry = std::make_unique<hl7Kayit::POCD_MT000040_Entry>();
+    entry->setProcedure_(std::make_unique<hl7Kayit::POCD_MT000040_Procedure>());
+    entry->setAct(std::make_unique<hl7Kayit::POCD_MT000040_Act>());
+    auto section = std::make_unique<POCD_MT000040_Section>();
+    section->setID3(QStringLiteral("s1"));
+    section->addEntry(std::move(entry));
+    auto c3 = std::make_unique<POCD_MT000040_Component3>();
+    c3->setSection(std::move(section));
+    auto body = std::make_unique<POCD_MT000040_StructuredBody>();
+    body->addComponent(std::move(c3));
+    auto c2 = std::make_unique<POCD_MT000040_Component2>();
+    c2->setStructuredBody(std::move(body));
+    doc.setComponent(std::move(c2));
+    return Write(doc, "ClinicalDocument");
+  });
+  QTest::newRow("reply_details") << TBuild([] {
+    auto r = Read<hl7Mesaj::MCCI_IN000002TR01>(Doc(
+        "><acknowledgement><typeCode code=\"AE\"/>"
+        "<acknowledgementDetail><code code=\"1\" displayName=\"Bir\"/></acknowledgementDetail>"
+        "<acknowledgementDetail><code code=\"2\" displayName=\"İki\"/><code code=\"3\" displayName=\"Üç\"/>"
+        "</acknowledgementDetail><message><id root=\"r\"/></message></acknowledgement>"
+        "<controlActEvent xsi:nil=\"true\"/></x>"));
+    const auto* ack = r->acknowledgement();
+    if (!ack || ack->acknowledgementDetailCount() != 2 || ack->acknowledgementDetail(0)->codeCount() != 1 ||
+        ack->acknowledgementDetail(1)->codeCount() != 2 || r->controlActEvent() || r->controlActEvent_Specified())
+      return QByteArray("wrong reading");
+    const Hl7::TAlindi a = Hl7::AlindiOku(r.get());
+    QByteArray out = a.Kod.toUtf8();
+    for (const Hl7::TNeden& n : a.Nedenler)
+      out += " " + n.Kod.toUtf8() + "=" + n.Aciklama.toUtf8();
+    return out + Write(*r, "MCCI_IN000002TR01");
+  });
+  QTest::newRow("reply_without_typecode") << TBuild([] {
+    auto r = Read<hl7Mesaj::MCCI_IN000002TR01>(Doc("><acknowledgement><message/></acknowledgement></x>"));
+    const Hl7::TAlindi a = Hl7::AlindiOku(r.get());
+    if (a.KodVar || Hl7::Basarili(a) || Hl7::AlindiOku(nullptr).KodVar || !r->acknowledgement() ||
+        r->acknowledgement()->typeCode())
+      return QByteArray("an absent typeCode read as an outcome");
+    return Write(*r, "MCCI_IN000002TR01");
+  });
+  QTest::newRow("document_element") << TBuild([] {
+    // Under the subject the declared class writes no xsi:type; a ClinicalDocument would.
+    auto typeId = [] {
+      auto t = std::make_unique<POCD_MT000040_InfrastructureRoot_typeId>();
+      t->setRoot(QStringLiteral("2.16.840.1.113883.1.3"));
+      return t;
+    };
+    hl7Mesaj::MCCI_Subject declared;
+    auto doc = std::make_unique<hl7Belge::POCD_MT000040_ClinicalDocument>();
+    doc->setTypeId(typeId());
+    declared.setClinicalDocument(std::move(doc));
+    hl7Mesaj::MCCI_Subject element;
+    auto el = std::make_unique<hl7Belge::ClinicalDocument>();
+    el->setTypeId(typeId());
+    element.setClinicalDocument(std::move(el));
+    return Write(declared) + Write(element);
   });
   QTest::newRow("sub_sup_raw") << TBuild([] {
     auto c = Read<StrucDoc_Content>(Doc(" xmlns:q=\"urn:q\"><sup q:a=\"1\">2<q:i/></sup><sub>x</sub></x>"));
