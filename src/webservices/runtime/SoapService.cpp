@@ -1,8 +1,10 @@
 #include "SoapService.h"
 #include "SoapClient.h"
+#include "KorError.h"
 #include "SoapXml.h"
 
 #include <QHash>
+#include <QUrl>
 
 namespace Soap {
 
@@ -63,10 +65,19 @@ TBinding BindService(const TServiceInfo& service, bool useWsdl, const QString& a
     client = b.owned.get();
   }
   b.client = client;
-  if (useWsdl)
+  if (useWsdl) {
     client->SetWSDLLocation(address, QString::fromUtf8(service.wsdlService), QString::fromUtf8(service.wsdlPort));
-  else
-    client->SetURL(address);
+    return b;
+  }
+  // An address of another kind cannot be bound: refused before the component is touched
+  // (one created here is freed with the binding).
+  if (!address.isEmpty()) {
+    const QUrl url(address);
+    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") || url.host().isEmpty())
+      throw EKorError(QStringLiteral("%1 servisinin adresi kullanılamıyor: '%2' (http ya da https adresi olmalı)")
+                          .arg(QString::fromUtf8(service.name), address));
+  }
+  client->SetURL(address);
   return b;
 }
 }  // namespace
