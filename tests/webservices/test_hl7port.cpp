@@ -6,6 +6,7 @@
 #include "SoapStandIn.h"
 #include "hl7Port.h"
 
+#include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QTest>
 
@@ -188,6 +189,15 @@ private Q_SLOTS:
     QCOMPARE(wsdl->Client().WSDLPort(), QStringLiteral("MCCI_AR000001TR_Port"));
     QCOMPARE(&tetkik->Client(), &a);
     Soap::SetServiceHosts({});
+  }
+
+  // A new identifier: 36 characters, lower-case hexadecimal with hyphens, new each time.
+  void guidForm()
+  {
+    const QString a = Hl7::YeniGuid();
+    QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}$")).match(a).hasMatch(), qPrintable(a));
+    QVERIFY(Hl7::YeniGuid() != a);
+    QCOMPARE(Hl7::Zaman(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))), QStringLiteral("20260102030405"));
   }
 
   // A factory that cannot bind frees the component it made and leaves the caller's alone.
