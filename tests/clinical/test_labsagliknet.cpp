@@ -5,6 +5,7 @@
 #include "LaboratuvarF.h"
 #include "SoapLog.h"
 #include "SoapStandIn.h"
+#include "../webservices/SoapGolden.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,12 +21,6 @@ QByteArray Alindi(const QByteArray& ack)
 {
   return "<MCCI_IN000002TR01 xmlns=\"urn:hl7-org:v3\"><id root=\"1\"/><acknowledgement>" + ack +
          "</acknowledgement></MCCI_IN000002TR01>";
-}
-
-// The golden file's form: one element a line.
-QByteArray Satirlar(QByteArray xml)
-{
-  return xml.replace("><", ">\n<").trimmed();
 }
 
 }  // namespace
@@ -124,16 +119,7 @@ private slots:
     const auto& req = standIn.Requests().at(0);
     QCOMPARE(req.headers.value("soapaction"), QByteArray("\"urn:hl7-org:v3:MCCI_IN000001TR01\""));
     QVERIFY(req.headers.value("content-type").contains("utf-8"));
-    const QByteArray body = Satirlar(req.body);
-    QFile golden(QStringLiteral(TIBROVA_GOLDEN_DIR "/labsagliknet_request.xml"));
-    QVERIFY(golden.open(QIODevice::ReadOnly));
-    const QByteArray want = golden.readAll().trimmed();
-    if (body != want) {
-      QFile out(QStringLiteral("labsagliknet_request.xml.actual"));
-      out.open(QIODevice::WriteOnly);
-      out.write(body + '\n');
-      QFAIL("the request differs from labsagliknet_request.xml");
-    }
+    SOAP_GOLDEN(QStringLiteral("labsagliknet_request.xml"), req.body);
     // One time for the creation, the document and the author.
     QCOMPARE(req.body.count("20261215220509"), 3);
     QCOMPARE(m_log.size(), 2);
