@@ -17,7 +17,7 @@ namespace Hl7 {
 // Where a message's identifier and time come from (tests fix them).
 struct TKaynaklar {
   std::function<QString()> Guid;      // YeniGuid() unless fixed
-  std::function<QDateTime()> Simdi;   // the database server's current time
+  std::function<QDateTime()> Simdi;   // the database server's current time (unset: this machine's clock)
 };
 
 // A new identifier: 36 characters, lower-case hexadecimal with hyphens.
