@@ -122,15 +122,6 @@ std::unique_ptr<POCD_MT000040_Participant1> Katilimci(const QString& Tur, const 
 
 }  // namespace
 
-QString HizmetKodu(const QString& Kod)
-{
-  QString k = Kod;
-  k.remove(u'.');
-  if (k.size() == 7 && k.startsWith(u'P'))
-    k.remove(0, 1);
-  return k;
-}
-
 TIstek IstekHazirla(TKorConnection& Baglanti, int HstKabulRef, const QString& HastaTCKimlik, const Hl7::TKaynaklar& Kaynak)
 {
   TIstek sonuc;
@@ -150,7 +141,7 @@ TIstek IstekHazirla(TKorConnection& Baglanti, int HstKabulRef, const QString& Ha
   QList<TSatir> satirlar;
   QVariant yapan;
   while (satir.next()) {
-    satirlar.append({satir.value(0).toInt(), {HizmetKodu(Metin(satir, "HIZMET_KOD")), Metin(satir, "HIZMET_ACK"),
+    satirlar.append({satir.value(0).toInt(), {Hl7::HizmetKodu(Metin(satir, "HIZMET_KOD")), Metin(satir, "HIZMET_ACK"),
                                               Metin(satir, "LAB_SONUC"), Metin(satir, "LAB_BIRIM"), Metin(satir, "LAB_HI_LO")}});
     if (satirlar.size() == 1)
       yapan = satir.value(QStringLiteral("PERSONEL_REF"));

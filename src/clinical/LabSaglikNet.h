@@ -30,8 +30,4 @@ TIstek IstekHazirla(TKorConnection& Baglanti, int HstKabulRef, const QString& Ha
 // and reply logged under "MSVS_LOG"), and what the user is told.
 void Gonder(TKorConnection& Baglanti, int HstKabulRef, const QString& HastaTCKimlik, const Hl7::TKaynaklar& Kaynak);
 
-// A service code as the documents write it: without dots, and a seven-character code that
-// begins with "P" without that letter.
-QString HizmetKodu(const QString& Kod);
-
 }  // namespace LabSaglikNet

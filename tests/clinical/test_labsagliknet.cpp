@@ -178,23 +178,6 @@ private slots:
     QCOMPARE(p.Messages.size(), 1);
     QCOMPARE(standIn.Requests().size(), requests);
   }
-
-  // The service code as the documents write it.
-  void serviceCode_data()
-  {
-    QTest::addColumn<QString>("kod");
-    QTest::addColumn<QString>("yazilan");
-    QTest::newRow("P and dots") << "P901.450" << "901450";
-    QTest::newRow("dots") << "901.450" << "901450";
-    QTest::newRow("P of another length") << "P90145" << "P90145";
-    QTest::newRow("plain") << "L01" << "L01";
-  }
-  void serviceCode()
-  {
-    QFETCH(QString, kod);
-    QFETCH(QString, yazilan);
-    QCOMPARE(LabSaglikNet::HizmetKodu(kod), yazilan);
-  }
 };
 
 QTEST_MAIN(TestLabSaglikNet)

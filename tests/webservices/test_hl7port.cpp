@@ -200,6 +200,23 @@ private Q_SLOTS:
     QCOMPARE(Hl7::Zaman(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))), QStringLiteral("20260102030405"));
   }
 
+  // The service code as the documents write it.
+  void serviceCode_data()
+  {
+    QTest::addColumn<QString>("kod");
+    QTest::addColumn<QString>("yazilan");
+    QTest::newRow("P and dots") << "P901.450" << "901450";
+    QTest::newRow("dots") << "901.450" << "901450";
+    QTest::newRow("P of another length") << "P90145" << "P90145";
+    QTest::newRow("plain") << "L01" << "L01";
+  }
+  void serviceCode()
+  {
+    QFETCH(QString, kod);
+    QFETCH(QString, yazilan);
+    QCOMPARE(Hl7::HizmetKodu(kod), yazilan);
+  }
+
   // A factory that cannot bind frees the component it made and leaves the caller's alone.
   void bindRefused()
   {

@@ -19,6 +19,15 @@ QString Zaman(const QDateTime& An)
   return An.toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
+QString HizmetKodu(const QString& Kod)
+{
+  QString k = Kod;
+  k.remove(u'.');
+  if (k.size() == 7 && k.startsWith(u'P'))
+    k.remove(0, 1);
+  return k;
+}
+
 namespace {
 const QString kCihazKok = QStringLiteral("2.16.840.1.113883.3.129.1.1.5");
 

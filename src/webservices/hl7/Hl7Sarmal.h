@@ -24,6 +24,9 @@ struct TKaynaklar {
 QString YeniGuid();
 // A moment as the messages write it: "yyyyMMddHHmmss".
 QString Zaman(const QDateTime& An);
+// A service code as the documents write it: without dots, and a seven-character code that
+// begins with "P" without that letter ("P901.450" is "901450").
+QString HizmetKodu(const QString& Kod);
 
 struct TSarmal {
   QString MesajAdi;    // the request's message name, "MCCI_IN000001TR01"
