@@ -174,6 +174,7 @@ private slots:
   void roundTrip();
   void golden_data();
   void golden();
+  void documentReads();
   void redeclaredShapeRefused();
   void typeThroughScope();
   void badInput_data();
@@ -488,6 +489,39 @@ void TestHl7::golden()
 {
   QFETCH(TBuild, build);
   SOAP_GOLDEN(QStringLiteral("hl7_%1.xml").arg(QString::fromLatin1(QTest::currentDataTag())), build());
+}
+
+void TestHl7::documentReads()
+{
+  using namespace hl7Kayit;
+  // The section's ID lands in ID3; an entry's procedure element in procedure_.
+  auto section = Read<hl7Belge::POCD_MT000040_Section>(Doc(" ID=\"b1\"><entry><procedure classCode=\"PROC\"/></entry></x>"));
+  QCOMPARE(section->ID3(), QStringLiteral("b1"));
+  QVERIFY(section->entry(0)->procedure_());
+  QCOMPARE(section->entry(0)->procedure_()->classCode(), QStringLiteral("PROC"));
+  // One external act of four; the others stay absent.
+  auto ref = Read<POCD_MT000040_Reference>(Doc(" typeCode=\"REFR\"><externalDocument><setId root=\"s\"/></externalDocument></x>"));
+  QVERIFY(ref->externalDocument() && !ref->externalAct() && !ref->externalObservation() && !ref->externalProcedure());
+  QCOMPARE(ref->typeCode(), hl7Katilim::x_ActRelationshipExternalReference::REFR);
+  // Three region values in document order; several priority codes on a supply.
+  auto roi = Read<POCD_MT000040_RegionOfInterest>(Doc("><value value=\"1\"/><value value=\"2\"/><value value=\"3\"/></x>"));
+  QCOMPARE(roi->valueCount(), 3);
+  QCOMPARE(roi->value(2)->value(), 3);
+  auto supply = Read<POCD_MT000040_Supply>(Doc("><priorityCode code=\"A\"/><priorityCode code=\"B\"/></x>"));
+  QCOMPARE(supply->priorityCodeCount(), 2);
+  QCOMPARE(supply->classCode(), hl7Katilim::ActClassSupply::SPLY);
+  // A document without componentOf leaves it absent and unflagged; a reply without
+  // details has an empty, unflagged array.
+  auto doc = Read<hl7Belge::POCD_MT000040_ClinicalDocument>(Doc("><typeId root=\"r\"/></x>"));
+  QVERIFY(!doc->componentOf() && !doc->componentOf_Specified());
+  auto reply = Read<hl7Mesaj::MCCI_IN000002TR01>(Doc("><acknowledgement><typeCode code=\"AA\"/></acknowledgement></x>"));
+  QCOMPARE(reply->acknowledgement()->acknowledgementDetailCount(), 0);
+  QVERIFY(!reply->acknowledgement()->acknowledgementDetail_Specified());
+  // An optional text written empty is given, and stays so.
+  hl7Katilim::POCD_MT000040_Organization org;
+  org.setClassCode(QString());
+  QVERIFY(org.classCode_Specified());
+  QVERIFY(Write(org).contains("classCode=\"\""));
 }
 
 void TestHl7::redeclaredShapeRefused()
