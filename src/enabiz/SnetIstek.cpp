@@ -1,13 +1,13 @@
 #include "SnetIstek.h"
 
 #include "DM.h"
+#include "Hl7Sarmal.h"
 #include "SnetMuayene.h"
 #include "SnetYazici.h"
 #include "SoapClient.h"
 #include "SoapLog.h"
 #include "SoapNs.h"
 
-#include <QUuid>
 
 namespace SaglikNet {
 
@@ -21,7 +21,7 @@ const QByteArray kBom = QByteArrayLiteral("\xEF\xBB\xBF");
 QString MesajId(const TSnetOrtam& o)
 {
   if (!o.Guid)
-    return YeniMesajId();
+    return Hl7::YeniGuid();
   QString id = o.Guid().toLower();
   id.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
   return id;
@@ -71,12 +71,7 @@ QByteArray BomsuzMetin(QByteArray b)
 
 TSnetOrtam TSnetOrtam::Programdan(TDM& DM)
 {
-  return {TSnetAyar::CurrentParamdan(), [&DM] { return DM.ServerNow(); }, &YeniMesajId};
-}
-
-QString YeniMesajId()
-{
-  return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+  return {TSnetAyar::CurrentParamdan(), [&DM] { return DM.ServerNow(); }, &Hl7::YeniGuid};
 }
 
 void SnetSoapBasligiYaz(TSatirlar& Lines, const TSnetAyar& Ayar)

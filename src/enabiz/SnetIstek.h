@@ -24,7 +24,7 @@ inline constexpr char kSilIslemi[] = "MCCI_AR000001TR_MCCI_IN000004TR";
 inline constexpr char kKullaniciJetonuId[] = "uuid-8f0c2d5e-61a4-4b7e-9c3d-2a7b5e40f918-2";
 
 // What a request takes from outside: the settings, the server's clock and a GUID source
-// (lower-case, without braces: see YeniMesajId).
+// (lower-case, without braces: see Hl7::YeniGuid).
 struct TSnetOrtam {
   TSnetAyar Ayar;
   std::function<QDateTime()> ServerNow;
@@ -32,7 +32,6 @@ struct TSnetOrtam {
   // The program's own: the settings of CurrentParam, the data module's server clock, new GUIDs.
   static TSnetOrtam Programdan(TDM& DM);
 };
-QString YeniMesajId();
 
 // The security header and the receiver and sender, the same in both requests.
 void SnetSoapBasligiYaz(TSatirlar& Lines, const TSnetAyar& Ayar);

@@ -2,6 +2,7 @@
 
 #include "SnetKaynak.h"
 #include "SnetPaket.h"
+#include "Hl7Sarmal.h"
 #include "SnetYazici.h"
 
 namespace SaglikNet {
@@ -167,7 +168,7 @@ void MuayeneBolumu(TSatirlar& y, const TSnetKaynak& k, const TSnetDegerler& d)
     y.Ac(QStringLiteral("component"));
     y.Ac(QStringLiteral("procedure"), {{"classCode", "PROC"}, {"moodCode", "EVN"}});
     y.Bos(QStringLiteral("templateId"), {{"root", "2.16.840.1.113883.3.129.3.4.275"}});
-    y.Bos(QStringLiteral("code"), {{"code", HizmetKodu(h.Kod)},
+    y.Bos(QStringLiteral("code"), {{"code", Hl7::HizmetKodu(h.Kod)},
                                    {"codeSystem", "2.16.840.1.113883.3.129.1.2.2"},
                                    {"codeSystemName", "SUT"},
                                    {"codeSystemVersion", "2.0"},
@@ -222,15 +223,6 @@ void HastaCikisBolumu(TSatirlar& y, const TSnetDegerler& d)
 }
 
 }  // namespace
-
-QString HizmetKodu(const QString& Kod)
-{
-  QString k = Kod;
-  k.remove(QLatin1Char('.'));
-  if (k.size() == 7 && k.startsWith(QLatin1Char('P')))
-    k.remove(0, 1);
-  return k;
-}
 
 TMuayeneTuru MuayeneTuru(const QString& SnetMuayeneTuru)
 {

@@ -21,9 +21,6 @@ void MuayeneBelgesiYaz(TSatirlar& y, const TSnetKaynak& Kaynak, const TSnetDeger
 struct TSnetSatir;
 void BelgeBasiYaz(TSatirlar& y, const TSnetSatir& Satir, const TSnetDegerler& Degerler, bool Muayene);
 
-// The service code as written: dots removed, and the "P" of a seven-character P code dropped.
-QString HizmetKodu(const QString& Kod);
-
 // The examination type of the first letter of SNET_MUAYENE_TURU and its display name
 // (beginning with a blank).
 struct TMuayeneTuru {

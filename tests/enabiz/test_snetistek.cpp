@@ -6,6 +6,7 @@
 // with asterisks.
 #include "../core/ListTestSupport.h"
 #include "../webservices/SoapGolden.h"
+#include "Hl7Sarmal.h"
 #include "KorError.h"
 #include "SnetIstek.h"
 #include "SnetKaynak.h"
@@ -13,8 +14,12 @@
 #include "SoapClient.h"
 #include "SoapNs.h"
 #include "SoapStandIn.h"
+#include "SoapXml.h"
+#include "hl7Belge.h"
+#include "hl7Veri.h"
 
 #include <QDomDocument>
+#include <QTextStream>
 #include <QTest>
 
 using namespace SaglikNet;
@@ -102,11 +107,36 @@ QString OkuKontrol(const QByteArray& istek, const QString& mesaj, QStringList* B
   if (belge.size() != 1)
     return QStringLiteral("no ClinicalDocument");
   const QDomNodeList bolumler = belge.at(0).toElement().elementsByTagNameNS(hl7, QStringLiteral("section"));
-  for (int i = 0; i < bolumler.size(); ++i) {
-    const QDomElement kod = bolumler.at(i).firstChildElement(QStringLiteral("code"));
-    if (Bolumler)
-      *Bolumler << kod.attribute(QStringLiteral("code"));
+  QStringList kodlar;
+  for (int i = 0; i < bolumler.size(); ++i)
+    kodlar << bolumler.at(i).firstChildElement(QStringLiteral("code")).attribute(QStringLiteral("code"));
+  if (Bolumler)
+    *Bolumler << kodlar;
+  // The same document read through the document model: the body's sections in order.
+  QString tek;
+  QTextStream ts(&tek);
+  belge.at(0).save(ts, -1);
+  std::unique_ptr<Soap::TRemotable> kayit;
+  try {
+    kayit = Soap::RecordFromXml(tek.toUtf8(), hl7Belge::POCD_MT000040_ClinicalDocument::StaticClass());
+  } catch (const EKorError& e) {
+    return QStringLiteral("the document model cannot read it: ") + e.Message();
   }
+  const auto* model = static_cast<const hl7Belge::POCD_MT000040_ClinicalDocument*>(kayit.get());
+  const auto* govde = model && model->component() ? model->component()->structuredBody() : nullptr;
+  // A component left empty (a package type without a builder) holds no section.
+  QStringList okunan;
+  for (int i = 0; govde && i < govde->componentCount(); ++i)
+    if (const auto* bolum = govde->component(i) ? govde->component(i)->section() : nullptr)
+      okunan << (bolum->code() ? bolum->code()->code() : QString());
+  // The sections directly under the body; nested ones stay within their parent.
+  QStringList ust;
+  for (int i = 0; i < bolumler.size(); ++i)
+    if (bolumler.at(i).parentNode().parentNode().localName() == QLatin1String("structuredBody"))
+      ust << kodlar[i];
+  if (okunan != ust)
+    return QStringLiteral("the document model reads the sections %1, the text has %2")
+        .arg(okunan.join(QLatin1Char(',')), ust.join(QLatin1Char(',')));
   return {};
 }
 
@@ -572,10 +602,10 @@ private slots:
     TSnetOrtam buyuk = o;
     buyuk.Guid = [] { return QStringLiteral("{0F8FAD5B-D9CB-469F-A165-70867728950E}"); };
     QVERIFY(Metin(GonderIstegi(k, buyuk)).contains(id.arg(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"))));
-    const QString yeni = YeniMesajId();
+    const QString yeni = Hl7::YeniGuid();
     QCOMPARE(yeni.size(), 36);
     QCOMPARE(yeni, yeni.toLower());
-    QVERIFY(yeni != YeniMesajId());
+    QVERIFY(yeni != Hl7::YeniGuid());
   }
 
   // The hooks on a client: the wire carries the written request with the password, the log
