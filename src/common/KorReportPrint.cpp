@@ -14,7 +14,7 @@ TKorPrinterChooser& Replacement()
   return fn;
 }
 
-bool SystemChooser(QPrinter& printer, const QString& printerName, QWidget* parent, QString& error)
+bool SystemChooser(QPrinter& printer, QString& printerName, QWidget* parent, QString& error)
 {
   if (!printerName.isEmpty()) {
     if (!QPrinterInfo::availablePrinterNames().contains(printerName)) {
@@ -25,16 +25,33 @@ bool SystemChooser(QPrinter& printer, const QString& printerName, QWidget* paren
     return true;
   }
   QPrintDialog dlg(&printer, parent);
-  return dlg.exec() == QDialog::Accepted;
+  if (dlg.exec() != QDialog::Accepted)
+    return false;
+  printerName = printer.printerName();
+  return true;
+}
+
+QString& CurrentPrinter()
+{
+  static QString name;
+  return name;
 }
 }  // namespace
+
+QString KorCurrentPrinterName()
+{
+  return CurrentPrinter().isEmpty() ? QPrinterInfo::defaultPrinterName() : CurrentPrinter();
+}
+
+void SetKorCurrentPrinterName(const QString& name) { CurrentPrinter() = name; }
 
 void SetPrinterChooser(TKorPrinterChooser fn)
 {
   Replacement() = std::move(fn);
 }
 
-bool KorPrintReport(const TKorReport& report, const QString& printerName, QWidget* parent, QString* error)
+bool KorPrintReport(const TKorReport& report, const QString& printerName, QWidget* parent, QString* error,
+                    QString* chosenPrinter)
 {
   QString why;
   const auto fail = [&](const QString& text) {
@@ -54,9 +71,12 @@ bool KorPrintReport(const TKorReport& report, const QString& printerName, QWidge
   printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   printer.setPageMargins(QMarginsF(0, 0, 0, 0));
   printer.setDocName(report.Design.Name.isEmpty() ? report.Name : report.Design.Name);
-  const bool ok = Replacement() ? Replacement()(printer, printerName, parent, why) : SystemChooser(printer, printerName, parent, why);
+  QString name = printerName;
+  const bool ok = Replacement() ? Replacement()(printer, name, parent, why) : SystemChooser(printer, name, parent, why);
   if (!ok)
     return fail(why);
+  if (chosenPrinter)
+    *chosenPrinter = name;
   QPainter p;
   if (!p.begin(&printer))
     return fail(QStringLiteral("Yazıcıya bağlanılamadı."));
