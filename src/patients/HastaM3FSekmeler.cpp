@@ -366,6 +366,7 @@ void THastaM3FSekmeler::PageControlIslemChange()
       // Searched once per patient.
       if (g->property("KimlikRef").toInt() != kimlik || !g->QueryG.Active()) {
         g->BaslangicSartlari = QStringLiteral("TBL_HSTKABUL.KIMLIK_REF = 0") + QString::number(kimlik);
+        g->setProperty("KimlikRef", kimlik);  // the patient listed, read at the next visit
         g->ActionBul->trigger();
       }
     } else if (ad == QLatin1String("TabSheetRaporlar") || ad == QLatin1String("TabSheetReceteler")) {
@@ -793,7 +794,9 @@ void THastaM3FSekmeler::ActionFTRRaporDuzenleExecute()
       auto yaz = [r](const char* alan, const QVariant& v) { r->QueryF.FieldByName(QLatin1String(alan)).SetValue(v); };
       yaz("TIP", 1);
       yaz("TEDAVI_RAPOR_TURU", 5);
-      r->setProperty("AktifSayfa", QStringLiteral("TabSheetFizikTedavi"));
+      if (auto* pc = r->findChild<QTabWidget*>(QStringLiteral("PageControlTeadviRaporTurleri")))
+        if (auto* ft = pc->findChild<QWidget*>(QStringLiteral("TabSheetFizikTedavi")))
+          pc->setCurrentWidget(ft);
       yaz("KIMLIK_REF", h.FieldByName(QStringLiteral("KIMLIK_REF")).Value());
       yaz("HSTKABUL_REF", HastaKabulRef());
       yaz("MEDULA_TAKIP", takip);
