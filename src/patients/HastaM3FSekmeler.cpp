@@ -236,7 +236,6 @@ void THastaM3FSekmeler::EpikrizKur()
   LabelToplamEpikriz = new QLabel(kHarfBaslik + QStringLiteral("0"), bar);
   LabelToplamEpikriz->setObjectName(QStringLiteral("LabelToplamEpikriz"));
   LabelToplamEpikriz->setToolTip(QStringLiteral("Toplam harf sayısı. Medulaya gönderilecek bilgi 1.000 harfi geçmemeli."));
-  LabelToplamEpikriz->setAutoFillBackground(true);
   h->addWidget(LabelToplamEpikriz);
   h->addStretch(1);
   if (auto* l = qobject_cast<QVBoxLayout*>(tab->layout()))
@@ -265,15 +264,24 @@ void THastaM3FSekmeler::MemoSikayetPropertiesChange()
   const QLabel* ilk = F->findChild<QLabel*>(QStringLiteral("LabelEpikrizBaslik1"));
   p.setColor(QPalette::Window, n > kHarfSiniri ? QColor(Qt::yellow) : (ilk ? ilk->palette() : QApplication::palette()).color(QPalette::Window));
   LabelToplamEpikriz->setPalette(p);
+  LabelToplamEpikriz->setAutoFillBackground(n > kHarfSiniri);
 }
 
 bool THastaM3FSekmeler::eventFilter(QObject* o, QEvent* e)
 {
+  // The field link opens a box with every row it shows; these stay closed.
+  if (e->type() == QEvent::ReadOnlyChange) {
+    if (auto* l = qobject_cast<QLineEdit*>(o); l && m_saltOkunur.contains(l) && !l->isReadOnly())
+      l->setReadOnly(true);
+    return QObject::eventFilter(o, e);
+  }
   // Enter makes a new line inside a memo.
-  if (e->type() == QEvent::FocusIn)
-    F->EnterAsTab = false;
-  else if (e->type() == QEvent::FocusOut)
-    F->EnterAsTab = true;
+  if (qobject_cast<QPlainTextEdit*>(o)) {
+    if (e->type() == QEvent::FocusIn)
+      F->EnterAsTab = false;
+    else if (e->type() == QEvent::FocusOut)
+      F->EnterAsTab = true;
+  }
   return QObject::eventFilter(o, e);
 }
 
@@ -464,8 +472,15 @@ void THastaM3FSekmeler::SaglikNetKur()
   auto metin = [this](QWidget* p, const char* name, const char* alan, bool saltOkunur) {
     auto* e = new QLineEdit(p);
     e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(saltOkunur);
     F->QueryFSrc->Bind(e, QLatin1String(alan));
+    if (saltOkunur) {
+      // Written by the senders only: aqua as the record's other boxes that are not typed into.
+      e->setReadOnly(true);
+      e->setFocusPolicy(Qt::ClickFocus);
+      e->setStyleSheet(QStringLiteral("QLineEdit { background-color: aqua; color: black; }"));
+      e->installEventFilter(this);
+      m_saltOkunur << e;
+    }
     return e;
   };
   auto liste = [this](QWidget* p, const char* name, const char* alan, const QStringList& metinler, const QVariantList& degerler) {

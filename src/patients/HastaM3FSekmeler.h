@@ -6,6 +6,7 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
@@ -79,4 +80,5 @@ private:
   TDM& dm;
   QList<TKorDataModel*> m_modeller;
   QList<std::pair<QPushButton*, QAction*>> m_dugmeler;  // the bottom buttons and their actions
+  QList<QLineEdit*> m_saltOkunur;  // boxes the senders write; never typed into
 };

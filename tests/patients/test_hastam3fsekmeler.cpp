@@ -247,6 +247,11 @@ private slots:
     // The buttons without a behaviour here are shown disabled.
     for (const char* b : {"BtnSeansEkle", "BtnSeansSil", "BtnSeansDegistir", "BtnOzellikEkle", "BtnSNET_PROTOKOL"})
       QVERIFY2(!f->findChild<QWidget*>(QLatin1String(b))->isEnabled(), b);
+    // The numbers the senders write stay closed after the row is shown again.
+    f->QueryFSrc->Refresh();
+    for (const char* e : {"EditSNET_KLINIK_SIRA", "EditSNET_KAYIT_NO", "EditSNET_KAYIT_NO_GI", "EditMSVS_SONUC_ID"})
+      QVERIFY2(f->findChild<QLineEdit*>(QLatin1String(e))->isReadOnly(), e);
+    QVERIFY(!f->findChild<QLineEdit*>(QStringLiteral("EditSNET_PROTOKOL"))->isReadOnly());
   }
 
   // Printing needs a stored admission: a new one prints nothing and stores nothing.
