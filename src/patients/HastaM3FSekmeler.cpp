@@ -129,6 +129,10 @@ void SutunlariGoster(QTableView* g, TKorDataSet& ds, const QStringList& alanlar,
   auto uygula = [g, &ds, alanlar, sayac] {
     for (int c = 0; c < ds.FieldCount(); ++c)
       g->setColumnHidden(c, !alanlar.contains(ds.FieldDef(c).Name, Qt::CaseInsensitive));
+    for (int i = 0; i < alanlar.size(); ++i)
+      if (const int c = ds.FindField(alanlar.at(i)); c >= 0)
+        g->horizontalHeader()->moveSection(g->horizontalHeader()->visualIndex(c), i);
+    g->resizeColumnsToContents();
     sayac->setText(QLocale(QLocale::Turkish).toString(ds.Active() ? ds.RecordCount() : 0) + QStringLiteral(" Adet"));
   };
   QObject::connect(g->model(), &QAbstractItemModel::modelReset, g, uygula);
@@ -561,6 +565,11 @@ bool THastaM3FSekmeler::KayitKontrol()
 {
   if (!F->QueryF.Active() || F->QueryF.IsEmpty() || !Editing(F->QueryF))
     return true;
+  // An admission without its date would fall out of every list of its day.
+  if (F->QueryF.FieldByName(QStringLiteral("TRH")).IsNull()) {
+    Prompter().Error(QStringLiteral("Tarih alanına protokolün tarihini giriniz."));
+    return false;
+  }
   const QString saat = F->QueryF.FieldByName(QStringLiteral("SAAT")).AsString().trimmed();
   if (!saat.isEmpty() && !QTime::fromString(saat, QStringLiteral("HH:mm")).isValid()) {
     Prompter().Error(QStringLiteral("Saat alanındaki \"%1\" geçerli bir saat değil (SS:DD).").arg(saat));

@@ -82,6 +82,7 @@ QSpinBox* ProtokolKutusu(QWidget* parent, const char* name)
   e->setGroupSeparatorShown(true);
   e->setButtonSymbols(QAbstractSpinBox::NoButtons);
   e->setMinimumWidth(110);
+  e->setMaximumWidth(180);
   return e;
 }
 
@@ -108,6 +109,7 @@ TFormHastaR::TFormHastaR(QWidget* parent) : TFormReportF(parent)
   aralik->addWidget(new QLabel(QStringLiteral("ile"), PanelFiltre));
   aralik->addWidget(EditSonProtokol, 1);
   aralik->addWidget(new QLabel(QStringLiteral("arası"), PanelFiltre));
+  aralik->addStretch(1);
   form->addRow(QStringLiteral("Protokol No"), aralik);
   FiltreLayout->insertLayout(0, form);
   FiltreLayout->addStretch();

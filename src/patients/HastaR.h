@@ -47,6 +47,9 @@ public:
   // "&Göster" (a preview) or "Yazdır" (the printer, no preview).
   void Goster(bool Yazdir);
   void ActionTasarlaExecute();
+  // For callers that know the screen by name: with its "Yazdır" action as the sender it
+  // prints, with any other it shows the preview.
+  Q_INVOKABLE void ActionGosterExecute(QObject* Sender) { Goster(Sender && Sender == ActionYazdir); }
 
 protected:
   void ActionGosterExecute() override { Goster(false); }

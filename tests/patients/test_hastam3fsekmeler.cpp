@@ -15,6 +15,7 @@
 #include "ScreenRegistry.h"
 
 #include <QAction>
+#include <QDateTimeEdit>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QDir>
@@ -271,6 +272,30 @@ private slots:
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_HSTKABUL")).toInt(), 0);
   }
 
+  // A new admission opened with the barcode wish prints its label at once.
+  void barcodeAtOpening()
+  {
+    Kabul(kKabul, QString(), QString(), QString());
+    TFakePrompter p;
+    QStringList istenen;
+    SetPrinterChooser([&](QPrinter& printer, QString& name, QWidget*, QString&) {
+      istenen << name;
+      name = QStringLiteral("Etiket");
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QDir::temp().filePath(QStringLiteral("hastam3f-barkod.pdf")));
+      return true;
+    });
+    CurrentParam.Barkod_YaziciAdi.clear();
+    auto f = std::make_unique<TFormHastaM3F>(nullptr, m_dm.get());
+    f->IlkKayit = true;
+    f->AcilistaBarkodYazdir = true;
+    f->setProperty("HastaKabulRef", kKabul);
+    f->show();
+    QCOMPARE(istenen, QStringList{QString()});
+    QCOMPARE(CurrentParam.Barkod_YaziciAdi, QStringLiteral("Etiket"));
+    CurrentParam.Barkod_YaziciAdi.clear();
+  }
+
   // "Yazdır" on a stored admission stores what was typed, then prints on the engine's printer.
   void printStoresFirst()
   {
@@ -383,6 +408,7 @@ private slots:
     QTest::addColumn<QString>("metin");
     QTest::addColumn<QString>("alan");  // named in the message
     QTest::newRow("time") << QStringLiteral("EditSAAT1") << QStringLiteral("9:7x") << QStringLiteral("Saat");
+    QTest::newRow("no date") << QStringLiteral("EditTRH1") << QString() << QStringLiteral("Tarih");
     QTest::newRow("long complaint") << QStringLiteral("MemoSikayet") << QString(1001, QLatin1Char('x')) << QStringLiteral("SIKAYET");
     QTest::newRow("long protocol") << QStringLiteral("EditSNET_PROTOKOL") << QString(41, QLatin1Char('7')) << QStringLiteral("SNET_PROTOKOL");
   }
@@ -402,12 +428,15 @@ private slots:
       emit e->textEdited(metin);
     } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
       Yaz(m, metin);
+    } else if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
+      d->setDateTime(d->minimumDateTime());  // the box emptied
     }
     f->ActionKaydet->trigger();
     QVERIFY2(p.Messages.size() == 1 && p.Messages.first().startsWith(QStringLiteral("error: ")) && p.Messages.first().contains(alan, Qt::CaseInsensitive),
              qPrintable(p.Messages.join('|')));
     QCOMPARE(H(QStringLiteral("SIKAYET")).toString(), QStringLiteral("AĞRI"));
     QCOMPARE(H(QStringLiteral("SAAT")).toString(), QStringLiteral("09:30"));
+    QVERIFY(!H(QStringLiteral("TRH")).isNull());
   }
 
   // "Taburcu" and "Vezne" hand the admission over; the cash desk follows the user's rights.
@@ -440,6 +469,14 @@ private slots:
     });
     f->Sekmeler->ActionVezne->trigger();
     QCOMPARE(gorulen, (QStringList{QStringLiteral("TFormVezneF"), QString::number(kKabul)}));
+    gorulen.clear();
+    OnModal([&](QWidget* w) {
+      auto* l = qobject_cast<TFormQueryF*>(w);
+      gorulen << w->metaObject()->className() << (l ? l->QueryF.FieldByName(QStringLiteral("REF")).AsString() : QString());
+      qobject_cast<QDialog*>(w)->reject();
+    });
+    f->Sekmeler->ActionLabSonuc->trigger();
+    QCOMPARE(gorulen, (QStringList{QStringLiteral("TFormLaboratuvarF"), QString::number(kKabul)}));
     vezne->setVisible(true);
     f->FormShow();
     QVERIFY(!f->findChild<QPushButton*>(QStringLiteral("BtnVezne"))->isHidden());

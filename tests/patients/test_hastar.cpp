@@ -235,6 +235,9 @@ private slots:
     QCOMPARE(istenen.last(), QStringLiteral("Lazer"));
     QCOMPARE(istenen.size(), 3);
     QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("yazici3.pdf"))));
+    // A caller that knows the screen by name prints with its "Yazdır" action as the sender.
+    QVERIFY(QMetaObject::invokeMethod(&r, "ActionGosterExecute", Q_ARG(QObject*, r.ActionYazdir)));
+    QCOMPARE(istenen.size(), 4);
     QCOMPARE(r.QHstKabul.Active(), false);
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
   }
