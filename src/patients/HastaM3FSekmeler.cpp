@@ -127,8 +127,10 @@ QTableView* SaltOkunurGrid(QWidget* parent, const char* name, QAbstractItemModel
 void SutunlariGoster(QTableView* g, TKorDataSet& ds, const QStringList& alanlar, QLabel* sayac)
 {
   auto uygula = [g, &ds, alanlar, sayac] {
+    // A name the query gives twice (a row's own and its definition's) is shown once, as the
+    // dataset reads it.
     for (int c = 0; c < ds.FieldCount(); ++c)
-      g->setColumnHidden(c, !alanlar.contains(ds.FieldDef(c).Name, Qt::CaseInsensitive));
+      g->setColumnHidden(c, !alanlar.contains(ds.FieldDef(c).Name, Qt::CaseInsensitive) || ds.FindField(ds.FieldDef(c).Name) != c);
     for (int i = 0; i < alanlar.size(); ++i)
       if (const int c = ds.FindField(alanlar.at(i)); c >= 0)
         g->horizontalHeader()->moveSection(g->horizontalHeader()->visualIndex(c), i);
@@ -190,6 +192,13 @@ THastaM3FSekmeler::~THastaM3FSekmeler()
   delete FormReceteG.data();
   for (TKorDataModel* m : m_modeller)
     delete m;
+}
+
+std::unique_ptr<QWidget> THastaM3FSekmeler::KabulEkrani(const QString& Sinif) const
+{
+  if (!F->QueryF.Active() || F->QueryF.IsEmpty())
+    return nullptr;
+  return Ekran(Sinif, F);
 }
 
 int THastaM3FSekmeler::HastaKabulRef() const
@@ -299,6 +308,7 @@ void THastaM3FSekmeler::ActionEpikrizOlusturExecute()
   try {
     F->QueryFSrc->StoreEdits();
     w->setProperty("QHstKabul", VeriKumesi(&F->QueryF));
+    w->setProperty("HastaKabulRef", HastaKabulRef());
     for (int i = 1; i <= 9; ++i) {
       const QString ad = QStringLiteral("LabelEpikrizBaslik%1").arg(i);
       const QLabel* bu = F->findChild<QLabel*>(ad);
@@ -742,9 +752,7 @@ void THastaM3FSekmeler::ActionTaburcuExecute()
 
 void THastaM3FSekmeler::ActionLabSonucExecute(bool Rapor)
 {
-  if (!F->QueryF.Active() || F->QueryF.IsEmpty())
-    return;
-  std::unique_ptr<QWidget> w = Ekran(kLaboratuvarF, F);
+  std::unique_ptr<QWidget> w = KabulEkrani(kLaboratuvarF);
   auto* l = qobject_cast<TFormQueryF*>(w.get());
   if (!l)
     return;
@@ -763,15 +771,14 @@ void THastaM3FSekmeler::ActionLabSonucExecute(bool Rapor)
 
 void THastaM3FSekmeler::ActionFTRPlanlamaExecute()
 {
-  if (!F->QueryF.Active() || F->QueryF.IsEmpty())
-    return;
-  std::unique_ptr<QWidget> w = Ekran(kPolFizikTedaviF, F);
+  std::unique_ptr<QWidget> w = KabulEkrani(kPolFizikTedaviF);
   if (!w)
     return;
   const QDateTime trh = F->QueryF.FieldByName(QStringLiteral("TRH")).AsDateTime();
   w->setProperty("QAlinanHizmet", VeriKumesi(&F->FrameMuayeneBilgisi->AlinanHizmetler()));
   w->setProperty("QHstKabul", VeriKumesi(&F->QueryF));
   w->setProperty("QKimlik", VeriKumesi(&F->QKimlik));
+  w->setProperty("HastaKabulRef", HastaKabulRef());
   w->setProperty("EditIlkTrh", trh);
   w->setProperty("EditSonTrh", trh.addDays(60));
   w->setProperty("EditBaslamaTarihi", trh);
@@ -853,9 +860,7 @@ void THastaM3FSekmeler::ActionFTRRaporDuzenleExecute()
 
 void THastaM3FSekmeler::ActionVezneExecute()
 {
-  if (!F->QueryF.Active() || F->QueryF.IsEmpty())
-    return;
-  std::unique_ptr<QWidget> w = Ekran(kVezneF, F);
+  std::unique_ptr<QWidget> w = KabulEkrani(kVezneF);
   if (!w)
     return;
   w->setProperty("HstKabulRef", HastaKabulRef());

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
 #include <utility>
 
 class QAction;
@@ -76,6 +77,8 @@ private:
   void DugmeleriKur();
   void DugmeleriGuncelle();
   int HastaKabulRef() const;
+  // A registered screen for the admission, as a hidden modal window; none without an admission.
+  std::unique_ptr<QWidget> KabulEkrani(const QString& Sinif) const;
   TFormHastaM3F* F;
   TDM& dm;
   QList<TKorDataModel*> m_modeller;
