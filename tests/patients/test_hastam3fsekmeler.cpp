@@ -12,9 +12,12 @@
 #include "MuayeneBilgisi.h"
 #include "OnModal.h"
 #include "QueryG_V11.h"
+#include "ReportM.h"
 #include "ScreenRegistry.h"
 
 #include <QAction>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QDateTimeEdit>
 #include <QApplication>
 #include <QFocusEvent>
@@ -294,6 +297,41 @@ private slots:
     QCOMPARE(istenen, QStringList{QString()});
     QCOMPARE(CurrentParam.Barkod_YaziciAdi, QStringLiteral("Etiket"));
     CurrentParam.Barkod_YaziciAdi.clear();
+  }
+
+  // A barcode design chosen in the button's menu is the one printed.
+  void chosenBarcodeDesign()
+  {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QSKIP("pdftotext is missing (poppler-utils)");
+    Kabul(kKabul, QString(), QString(), QString());
+    TRM rm(*m_dm);
+    RM = &rm;
+    const QByteArray tasarim =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><report version=\"1\" name=\"Ozel\"><page paperWidth=\"50\" paperHeight=\"30\">"
+        "<band kind=\"title\" name=\"B\" height=\"40\"><memo name=\"M\" text='ÖZEL ETİKET [FormHastaR_HastaKabul.\"REF\"]' "
+        "width=\"170\" height=\"20\"/></band></page></report>";
+    Exec(QStringLiteral("insert into TBL_RAPOR_DIZAYN (REF, ADI, DESIGN, VARSAYILAN, RAPOR_ID, ORIJINAL) values (8501, 'ÖZEL', ?, 0, 409, 0)"),
+         {tasarim});
+    TFakePrompter p;
+    const QString pdf = QDir::temp().filePath(QStringLiteral("hastam3f-ozel.pdf"));
+    SetPrinterChooser([&](QPrinter& printer, QString& name, QWidget*, QString&) {
+      name = QStringLiteral("Etiket");
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(pdf);
+      return true;
+    });
+    {
+      auto f = Ac();
+      f->findChild<QPushButton*>(QStringLiteral("BtnBarkod"))->setProperty("Tag", 8501);
+      f->Sekmeler->ActionBarkod->trigger();
+    }
+    RM = nullptr;
+    CurrentParam.Barkod_YaziciAdi.clear();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished());
+    QVERIFY2(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("ÖZEL ETİKET 8001")), qPrintable(p.Messages.join('|')));
   }
 
   // "Yazdır" on a stored admission stores what was typed, then prints on the engine's printer.
