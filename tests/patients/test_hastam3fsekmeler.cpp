@@ -354,6 +354,15 @@ private slots:
     QCOMPARE(istenen, QStringList{QStringLiteral("Lazer")});
     QCOMPARE(H(QStringLiteral("SIKAYET")).toString(), QStringLiteral("YAZILAN"));
     QCOMPARE(f->QueryF.State(), TDataSetState::dsEdit);
+    // "Yazdır" itself shows the preview and asks for no printer.
+    QString onizleme;
+    OnModal([&](QWidget* w) {
+      onizleme = QString::fromLatin1(w->metaObject()->className());
+      qobject_cast<QDialog*>(w)->reject();
+    });
+    f->Sekmeler->ActionYazdirOnizleme->trigger();
+    QCOMPARE(onizleme, QStringLiteral("TKorReportPreview"));
+    QCOMPARE(istenen.size(), 1);
   }
 
   void ftrReport_data()
