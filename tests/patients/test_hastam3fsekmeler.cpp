@@ -11,6 +11,7 @@
 #include "KorReportPrint.h"
 #include "MuayeneBilgisi.h"
 #include "OnModal.h"
+#include "PdfYazici.h"
 #include "QueryG_V11.h"
 #include "ReportM.h"
 #include "ScreenRegistry.h"
@@ -281,13 +282,7 @@ private slots:
     Kabul(kKabul, QString(), QString(), QString());
     TFakePrompter p;
     QStringList istenen;
-    SetPrinterChooser([&](QPrinter& printer, QString& name, QWidget*, QString&) {
-      istenen << name;
-      name = QStringLiteral("Etiket");
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(QDir::temp().filePath(QStringLiteral("hastam3f-barkod.pdf")));
-      return true;
-    });
+    PdfYaziciKur(istenen, [] { return QDir::temp().filePath(QStringLiteral("hastam3f-barkod.pdf")); });
     CurrentParam.Barkod_YaziciAdi.clear();
     auto f = std::make_unique<TFormHastaM3F>(nullptr, m_dm.get());
     f->IlkKayit = true;
@@ -315,12 +310,8 @@ private slots:
          {tasarim});
     TFakePrompter p;
     const QString pdf = QDir::temp().filePath(QStringLiteral("hastam3f-ozel.pdf"));
-    SetPrinterChooser([&](QPrinter& printer, QString& name, QWidget*, QString&) {
-      name = QStringLiteral("Etiket");
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(pdf);
-      return true;
-    });
+    QStringList istenen;
+    PdfYaziciKur(istenen, [pdf] { return pdf; });
     {
       auto f = Ac();
       f->findChild<QPushButton*>(QStringLiteral("BtnBarkod"))->setProperty("Tag", 8501);
@@ -340,12 +331,7 @@ private slots:
     Kabul(kKabul, QString(), QString(), QString());
     TFakePrompter p;
     QStringList istenen;
-    SetPrinterChooser([&](QPrinter& printer, QString& name, QWidget*, QString&) {
-      istenen << name;
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(QDir::temp().filePath(QStringLiteral("hastam3f-yazdir.pdf")));
-      return true;
-    });
+    PdfYaziciKur(istenen, [] { return QDir::temp().filePath(QStringLiteral("hastam3f-yazdir.pdf")); });
     SetKorCurrentPrinterName(QStringLiteral("Lazer"));
     auto f = Ac();
     Yaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("YAZILAN"));

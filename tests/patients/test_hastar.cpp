@@ -6,6 +6,7 @@
 #include "FakeUser.h"
 #include "HastaR.h"
 #include "KorReportPrint.h"
+#include "PdfYazici.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -213,14 +214,8 @@ private slots:
     TFakePrompter p;
     QStringList istenen;
     int sayfalar = 0;
-    SetPrinterChooser([&](QPrinter& printer, QString& name, QWidget*, QString&) {
-      istenen << name;
-      if (name.isEmpty())
-        name = QStringLiteral("Etiket Yazıcısı");  // the one the user picks in the dialog
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(m_dir.filePath(QStringLiteral("yazici%1.pdf").arg(++sayfalar)));
-      return true;
-    });
+    PdfYaziciKur(istenen, [&] { return m_dir.filePath(QStringLiteral("yazici%1.pdf").arg(++sayfalar)); },
+                 QStringLiteral("Etiket Yazıcısı"));
     SetKorCurrentPrinterName(QStringLiteral("Lazer"));
     TFormHastaR r;
     r.SetIlkProtokol(kProtokol);
