@@ -23,6 +23,7 @@ class QAbstractItemModel;
 class TFormVezneF : public TFormQueryF {
   Q_OBJECT
   Q_PROPERTY(int HastaKabulRef READ HastaKabulRefOku WRITE HastaKabulRefYaz)
+  Q_PROPERTY(int HstKabulRef MEMBER HstKabulRef)
 public:
   explicit TFormVezneF(QWidget* parent = nullptr);
   ~TFormVezneF() override;

@@ -50,7 +50,7 @@ bool Paint(const TKorReport& report, QPrinter& printer, QString& why)
   return true;
 }
 
-bool SystemChooser(QPrinter& printer, const QString& printerName, QWidget* parent, QString& error)
+bool SystemChooser(QPrinter& printer, QString& printerName, QWidget* parent, QString& error)
 {
   if (!printerName.isEmpty()) {
     if (!QPrinterInfo::availablePrinterNames().contains(printerName)) {
@@ -61,16 +61,33 @@ bool SystemChooser(QPrinter& printer, const QString& printerName, QWidget* paren
     return true;
   }
   QPrintDialog dlg(&printer, parent);
-  return dlg.exec() == QDialog::Accepted;
+  if (dlg.exec() != QDialog::Accepted)
+    return false;
+  printerName = printer.printerName();
+  return true;
+}
+
+QString& CurrentPrinter()
+{
+  static QString name;
+  return name;
 }
 }  // namespace
+
+QString KorCurrentPrinterName()
+{
+  return CurrentPrinter().isEmpty() ? QPrinterInfo::defaultPrinterName() : CurrentPrinter();
+}
+
+void SetKorCurrentPrinterName(const QString& name) { CurrentPrinter() = name; }
 
 void SetPrinterChooser(TKorPrinterChooser fn)
 {
   Replacement() = std::move(fn);
 }
 
-bool KorPrintReport(const TKorReport& report, const QString& printerName, QWidget* parent, QString* error)
+bool KorPrintReport(const TKorReport& report, const QString& printerName, QWidget* parent, QString* error,
+                    QString* chosenPrinter)
 {
   QString why;
   const auto fail = [&](const QString& text) {
@@ -83,9 +100,12 @@ bool KorPrintReport(const TKorReport& report, const QString& printerName, QWidge
   QPrinter printer(QPrinter::HighResolution);
   printer.setFullPage(true);
   SetPaper(printer, report);
-  const bool ok = Replacement() ? Replacement()(printer, printerName, parent, why) : SystemChooser(printer, printerName, parent, why);
+  QString name = printerName;
+  const bool ok = Replacement() ? Replacement()(printer, name, parent, why) : SystemChooser(printer, name, parent, why);
   if (!ok)
     return fail(why);
+  if (chosenPrinter)
+    *chosenPrinter = name;
   if (!Paint(report, printer, why))
     return fail(why);
   return true;
@@ -104,8 +124,8 @@ bool TKorPrintRun::Choose(QWidget* parent, QString* error)
   delete m_printer;
   m_printer = new QPrinter(QPrinter::HighResolution);
   m_printer->setFullPage(true);
-  QString why;
-  const bool ok = Replacement() ? Replacement()(*m_printer, QString(), parent, why) : SystemChooser(*m_printer, QString(), parent, why);
+  QString why, name;
+  const bool ok = Replacement() ? Replacement()(*m_printer, name, parent, why) : SystemChooser(*m_printer, name, parent, why);
   if (!ok) {
     delete m_printer;
     m_printer = nullptr;

@@ -11,12 +11,18 @@ class TKorReport;
 // asking. Tests put in a chooser that sends the pages to a PDF file and keeps the name.
 //
 // The chooser sets the printer up and returns false when the user cancelled or the printer
-// cannot be used (then error says why; empty for a cancel).
-using TKorPrinterChooser = std::function<bool(QPrinter& printer, const QString& printerName, QWidget* parent, QString& error)>;
+// cannot be used (then error says why; empty for a cancel). An empty printerName asks; the
+// chooser then leaves the name of the printer chosen in it.
+using TKorPrinterChooser = std::function<bool(QPrinter& printer, QString& printerName, QWidget* parent, QString& error)>;
 
 void SetPrinterChooser(TKorPrinterChooser fn);  // an empty function restores the program's
 // Prints every page of the prepared report; false with error (empty when cancelled).
-bool KorPrintReport(const TKorReport& report, const QString& printerName, QWidget* parent, QString* error = nullptr);
+// chosenPrinter receives the printer the pages went to (the one chosen when asked).
+bool KorPrintReport(const TKorReport& report, const QString& printerName, QWidget* parent, QString* error = nullptr,
+                    QString* chosenPrinter = nullptr);
+// The printer the engine prints to without asking: the system's default until one is set.
+QString KorCurrentPrinterName();
+void SetKorCurrentPrinterName(const QString& name);
 
 // A run of reports to one printer chosen once (invoices on continuous forms): Choose asks the
 // chooser as KorPrintReport would, before anything of the run is written; Send puts one

@@ -1,4 +1,5 @@
 #include "HastaM3F.h"
+#include "HastaM3FSekmeler.h"
 #include "KorBekleme.h"
 
 #include "CurrentParam.h"
@@ -213,6 +214,7 @@ TFormHastaM3F::TFormHastaM3F(QWidget* parent, TDM* dm)
 TFormHastaM3F::~TFormHastaM3F()
 {
   QueryF.RemoveObserver(d.get());
+  delete Sekmeler;
   if (FrameMuayeneBilgisi)
     FrameMuayeneBilgisi->AlinanHizmetler().Close();
   // They hold the admission and the patient rows: they go before those do.
@@ -591,6 +593,7 @@ void TFormHastaM3F::Olustur()
   BtnKapat->setObjectName(QStringLiteral("BtnVazgec"));
   BtnKapat->hide();
   connect(BtnKapat, &QPushButton::clicked, this, [this] { close(); });
+  Sekmeler = new THastaM3FSekmeler(this, d->dm);
   resize(1240, 760);
 }
 
@@ -782,8 +785,8 @@ void TFormHastaM3F::FormShow()
         VarsayilanlariEkle(QBolum.FieldByName(QStringLiteral("VARSAYILAN_ICD")).AsString());
       }
     }
-    // The barcode label at opening comes with the protocol print.
     EnterAsTab = true;
+    Sekmeler->Gosterildi();
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
@@ -913,6 +916,8 @@ bool TFormHastaM3F::Kaydet(bool Kullanici)
     if (!QueryF.Active())
       return false;
     QueryFSrc->StoreEdits();
+    if (!Sekmeler->KayitKontrol())
+      return false;
     if (Kullanici) {
       if (d->H("BOLUM_REF").IsNull()) {
         Prompter().Error(QStringLiteral("Bölüm seçili değil. Önce bölümü seçiniz."));

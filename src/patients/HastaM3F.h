@@ -11,6 +11,7 @@ class QTabWidget;
 class QToolButton;
 class TDM;
 class TFrameMuayeneBilgisi;
+class THastaM3FSekmeler;
 
 // "Protokol Kayıt": the visit record of one admission. The patient's identity, the MEDULA
 // provision of the admission, the examination header, and below them the tabs of the
@@ -47,6 +48,7 @@ public:
 
   TFrameMuayeneBilgisi* FrameMuayeneBilgisi = nullptr;
   QWidget* FormTanilarG1 = nullptr;  // the diagnoses list on "Tanılar"
+  THastaM3FSekmeler* Sekmeler = nullptr;  // the other tabs and the print and hand-over buttons
 
   QTabWidget* PageControlIslem = nullptr;
   QWidget* TabSheetMuayene = nullptr;
@@ -127,6 +129,8 @@ public:
   // The provision state of the box's fields (on a change of the social security, at every
   // show and after a provision).
   void QueryFSOS_GUV_REFChange();
+  // Posts the admission row without the checks of "Kaydet" and puts it back in edit.
+  void PostVeDuzenle();
 
 protected:
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -137,7 +141,6 @@ private:
   void VarsayilanlariEkle(const QString& VarsayilanIcd);
   bool ProvizyonAl(bool KDS);
   void DurumDegisti();
-  void PostVeDuzenle();
   void BirimDoldur();
   void Olustur();
   struct Impl;

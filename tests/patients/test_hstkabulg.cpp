@@ -442,8 +442,9 @@ private slots:
   {
     {
       TFormHstKabulG g;
-      for (QAction* a : {g.ActionHastaKapat, g.ActionRaporDuzenle, g.ActionSevkBildirim, g.ActionEpikrizYazdir})
+      for (QAction* a : {g.ActionHastaKapat, g.ActionRaporDuzenle, g.ActionSevkBildirim})
         QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+      QVERIFY(g.ActionEpikrizYazdir->isEnabled());  // the protocol print is in this folder
       QVERIFY(!g.ActionKayitDegistir->isEnabled());  // no visit record to change it in
     }
     // The closing screen opens on the current admission; on OK the list comes back on it.

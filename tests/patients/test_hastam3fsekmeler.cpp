@@ -1,0 +1,520 @@
+// The visit record's other tabs and buttons: the letter counter, copying the old follow-up's
+// texts, the embedded lists' searches, the sessions' jump to a service line, printing an
+// unsaved admission, the physiotherapy report with its save, the closing, the cash desk and
+// the bad input of the SağlıkNet tab.
+#include "../core/ListTestSupport.h"
+#include "CurrentParam.h"
+#include "FakeUser.h"
+#include "HastaM3F.h"
+#include "HastaM3FSekmeler.h"
+#include "KorFieldLink.h"
+#include "KorReportPrint.h"
+#include "MuayeneBilgisi.h"
+#include "OnModal.h"
+#include "PdfYazici.h"
+#include "QueryG_V11.h"
+#include "ReportM.h"
+#include "ScreenRegistry.h"
+
+#include <QAction>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QDateTimeEdit>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+const int kKabul = 8001;
+const int kEski = 8002;
+const int kHasta = 8101;
+
+// As the user types into it: the memo gets the focus first.
+void Yaz(QPlainTextEdit* m, const QString& t)
+{
+  QFocusEvent in(QEvent::FocusIn);
+  QApplication::sendEvent(m, &in);
+  m->setPlainText(t);
+}
+
+QString Satirlar(int adet, int uzunluk)
+{
+  QStringList l;
+  for (int i = 0; i < adet; ++i)
+    l << QString(uzunluk, QLatin1Char('a'));
+  return l.join(QLatin1Char('\n'));
+}
+}  // namespace
+
+class test_hastam3fsekmeler : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+
+  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
+  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
+  QVariant H(const QString& col, int ref = kKabul)
+  {
+    return Value(QStringLiteral("select %1 from TBL_HSTKABUL where REF = ?").arg(col), {ref});
+  }
+
+  void Kabul(int ref, const QString& takip, const QString& eskiTakip, const QString& sikayet)
+  {
+    Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, BOLUM_REF, DOKTOR_REF, SOS_GUV_REF, DURUM, GEL_NEDEN, "
+                        "MEDULA_TAKIP_NO, MEDULA_ESKI_TAKIPNO, SIKAYET, HIKAYE, DEFTER_KAYIT_NO) "
+                        "values (?, ?, ?, '09:30', 81, 81, 82, 0, 0, ?, ?, ?, ?, 1)"),
+         {ref, kHasta, QDateTime(QDate::currentDate(), QTime(9, 30)), takip.isNull() ? QVariant() : QVariant(takip),
+          eskiTakip.isNull() ? QVariant() : QVariant(eskiTakip), sikayet.isNull() ? QVariant() : QVariant(sikayet),
+          sikayet.isNull() ? QVariant() : QVariant(sikayet + QStringLiteral(" ÖYKÜ"))});
+  }
+
+  std::unique_ptr<TFormHastaM3F> Ac(int ref = kKabul)
+  {
+    auto f = std::make_unique<TFormHastaM3F>(nullptr, m_dm.get());
+    f->setProperty("HastaKabulRef", ref);
+    f->show();
+    return f;
+  }
+  QWidget* Sekme(TFormHastaM3F& f, const char* name) { return f.findChild<QWidget*>(QLatin1String(name)); }
+  void Goster(TFormHastaM3F& f, const char* tab)
+  {
+    f.PageControlIslem->setCurrentWidget(f.PageControlIslem->widget(0));
+    f.PageControlIslem->setCurrentWidget(Sekme(f, tab));
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    m_dm = ListTestDM(QStringLiteral("test_hastam3fsekmeler"));
+    Exec(QStringLiteral("insert into TBL_BOLUM (REF, ACK, MEDULA_BRANS_KODU) values (81, 'FİZİK TEDAVİ', '1800')"));
+    Exec(QStringLiteral("insert into TBL_PERSONEL (REF, ADISOYADI, TIP, DURUM) values (81, 'DR. ALİ VELİ', 0, 0)"));
+    // No MEDULA code: a save asks MEDULA nothing.
+    Exec(QStringLiteral("insert into TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO) values (82, 'ÜCRETLİ', 1)"));
+    Exec(QStringLiteral("insert into TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI, SOS_GUV_REF, EVADR1, EVTEL) "
+                        "values (?, '12345678950', 'AYŞE', 'YILDIZ', 82, 'GAZİ MAH.', '0312 111 22 33')"),
+         {kHasta});
+  }
+  void init()
+  {
+    for (const char* t : {"TBL_RAPOR", "TBL_RANDEVU", "TBL_ALINAN_HIZMET", "TBL_HSTKABUL"})
+      Exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+    CurrentUser.BransKodu.clear();
+  }
+  void cleanup() { SetPrinterChooser({}); }
+
+  // Each line counts with its break; above 1000 the counter turns yellow; the doctor's note never counts.
+  void letterCounter_data()
+  {
+    QTest::addColumn<QString>("sikayet");
+    QTest::addColumn<QString>("hikaye");
+    QTest::addColumn<QString>("not_");
+    QTest::addColumn<int>("sayi");
+    QTest::newRow("empty") << QString() << QString() << QString() << 0;
+    QTest::newRow("abc") << QStringLiteral("abc") << QString() << QString() << 5;
+    QTest::newRow("1000 with breaks") << Satirlar(9, 98) << Satirlar(1, 98) << QString() << 1000;
+    QTest::newRow("1001") << Satirlar(9, 98) << Satirlar(1, 99) << QString() << 1001;
+    QTest::newRow("the doctor's note") << QStringLiteral("abc") << QString() << Satirlar(20, 98) << 5;
+  }
+  void letterCounter()
+  {
+    QFETCH(QString, sikayet);
+    QFETCH(QString, hikaye);
+    QFETCH(QString, not_);
+    QFETCH(int, sayi);
+    Kabul(kKabul, QString(), QString(), QString());
+    TFakePrompter p;
+    auto f = Ac();
+    Goster(*f, "TabSheetEpikriz");
+    THastaM3FSekmeler* s = f->Sekmeler;
+    Yaz(s->EpikrizMemolari.at(0), sikayet);
+    Yaz(s->EpikrizMemolari.at(1), hikaye);
+    Yaz(s->DoktorNotu, not_);
+    QCOMPARE(s->HarfSayisi(), sayi);
+    QCOMPARE(s->LabelToplamEpikriz->text(), QStringLiteral("     Toplam Harf Sayısı: ") + QLocale(QLocale::Turkish).toString(sayi));
+    QCOMPARE(s->LabelToplamEpikriz->palette().color(QPalette::Window) == QColor(Qt::yellow), sayi > 1000);
+    // Enter makes a new line inside a memo, and moves on again outside it.
+    QVERIFY(!f->EnterAsTab);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(s->EpikrizMemolari.at(1), &out);
+    QVERIFY(f->EnterAsTab);
+  }
+
+  void copyOldTexts_data()
+  {
+    QTest::addColumn<QString>("eskiTakip");  // the admission's previous follow-up
+    QTest::addColumn<QString>("eskiSikayet");  // the old admission's text; null: no old admission
+    QTest::addColumn<QString>("mesaj");
+    QTest::addColumn<QString>("sonuc");
+    QTest::newRow("copied") << QStringLiteral("T-OLD") << QStringLiteral("ESKİ AĞRI") << QString() << QStringLiteral("ESKİ AĞRI");
+    QTest::newRow("empty old texts") << QStringLiteral("T-OLD") << QString(QLatin1String("")) << QString() << QString();
+    QTest::newRow("no linked follow-up") << QString() << QStringLiteral("ESKİ AĞRI")
+                                         << QStringLiteral("warning: Bu hastanın bağlı eski takibi yok!") << QStringLiteral("YENİ");
+    QTest::newRow("nobody has it") << QStringLiteral("T-YOK") << QStringLiteral("ESKİ AĞRI")
+                                   << QStringLiteral("warning: \"T-YOK\" nolu takip bulunamadı!") << QStringLiteral("YENİ");
+  }
+  void copyOldTexts()
+  {
+    QFETCH(QString, eskiTakip);
+    QFETCH(QString, eskiSikayet);
+    QFETCH(QString, mesaj);
+    QFETCH(QString, sonuc);
+    Kabul(kEski, QStringLiteral("T-OLD"), QString(), eskiSikayet.isEmpty() ? QString() : eskiSikayet);
+    Kabul(kKabul, QStringLiteral("T-NEW"), eskiTakip, QStringLiteral("YENİ"));
+    Exec(QStringLiteral("update TBL_HSTKABUL set DIGER_NOTLAR = 'NOT' where REF = ?"), {kKabul});
+    TFakePrompter p;
+    auto f = Ac();
+    f->Sekmeler->ActionEpikrizKopyala->trigger();
+    QCOMPARE(p.Messages.isEmpty() ? QString() : p.Messages.last(), mesaj);
+    QCOMPARE(f->QueryF.FieldByName(QStringLiteral("SIKAYET")).AsString(), sonuc);
+    QCOMPARE(f->Sekmeler->EpikrizMemolari.at(0)->toPlainText(), sonuc);
+    // All ten texts come over, the empty ones too; nothing is stored yet.
+    if (mesaj.isEmpty()) {
+      QCOMPARE(f->QueryF.FieldByName(QStringLiteral("DIGER_NOTLAR")).AsString(), QString());
+      QCOMPARE(f->QueryF.FieldByName(QStringLiteral("HIKAYE")).AsString(), eskiSikayet.isEmpty() ? QString() : eskiSikayet + QStringLiteral(" ÖYKÜ"));
+    } else {
+      QCOMPARE(f->QueryF.FieldByName(QStringLiteral("DIGER_NOTLAR")).AsString(), QStringLiteral("NOT"));
+    }
+    QCOMPARE(H(QStringLiteral("SIKAYET")).toString(), QStringLiteral("YENİ"));
+  }
+
+  // "&Geçmiş" searches once while the patient stays; "Raporlar" and "E-Reçeteler" at every visit.
+  void tabSearches()
+  {
+    Kabul(kKabul, QString(), QString(), QString());
+    TFakePrompter p;
+    auto f = Ac();
+    THastaM3FSekmeler* s = f->Sekmeler;
+    Goster(*f, "TabSheetGecmis");
+    auto* gecmis = qobject_cast<TFormQueryG_V11*>(s->FormAlinanHizmetG.data());
+    QVERIFY2(gecmis, "the past services list is embedded");
+    QVERIFY(gecmis->QueryG.Active());
+    QCOMPARE(gecmis->property("KimlikRef").toInt(), kHasta);
+    QVERIFY(gecmis->BaslangicSartlari.startsWith(QStringLiteral("TBL_HSTKABUL.KIMLIK_REF = 0")));
+    QVERIFY(gecmis->PanelFilter->isHidden());
+    const int once = gecmis->QueryG.RecordCount();
+    Exec(QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH) values (8201, ?, now())"), {kKabul});
+    Goster(*f, "TabSheetGecmis");
+    QCOMPARE(gecmis->QueryG.RecordCount(), once);
+    for (const char* tab : {"TabSheetRaporlar", "TabSheetReceteler"}) {
+      Goster(*f, tab);
+      QPointer<QWidget>& w = QByteArray(tab) == "TabSheetRaporlar" ? s->FormRaporG : s->FormReceteG;
+      auto* g = qobject_cast<TFormQueryG*>(w.data());
+      QVERIFY2(g, tab);
+      QVERIFY(g->QueryG.Active());
+      // The prescriptions list narrows to the visit's own admission by itself.
+      if (w == s->FormRaporG)
+        QCOMPARE(g->BaslangicSartlari, QStringLiteral("  TBL_HSTKABUL.KIMLIK_REF = %1").arg(kHasta));
+      else
+        QCOMPARE(g->property("HastaKabulRef").toInt(), kKabul);
+      g->QueryG.Close();
+      Goster(*f, tab);
+      QVERIFY2(g->QueryG.Active(), tab);
+    }
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
+  }
+
+  // "Hizmet Kaydı" goes to the session's line; a line that is gone leaves the current one.
+  void sessionServiceLine()
+  {
+    Kabul(kKabul, QString(), QString(), QString());
+    Exec(QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH) values (8201, ?, now()), (8202, ?, now())"),
+         {kKabul, kKabul});
+    Exec(QStringLiteral("insert into TBL_RANDEVU (REF, HSTKABUL_REF, TIP, TRH, ALINAN_HIZMET_REF, GRUP_KODU1) values "
+                        "(8301, ?, 1, now(), 9999, 'G1'), (8302, ?, 1, now(), 8202, 'G2'), (8303, ?, 0, now(), 8201, 'X')"),
+         {kKabul, kKabul, kKabul});
+    TFakePrompter p;
+    auto f = Ac();
+    THastaM3FSekmeler* s = f->Sekmeler;
+    QCOMPARE(f->QSeans.RecordCount(), 2);
+    TKorQuery& hizmet = f->FrameMuayeneBilgisi->AlinanHizmetler();
+    QVERIFY(hizmet.Locate(QStringLiteral("REF"), 8201));
+    Goster(*f, "TabSheetSeanslar");
+    QVERIFY(s->GridSeans->editTriggers() == QAbstractItemView::NoEditTriggers);
+    QVERIFY(!s->GridSeans->isColumnHidden(f->QSeans.FindField(QStringLiteral("GRUP_KODU1"))));
+    QVERIFY(s->GridSeans->isColumnHidden(f->QSeans.FindField(QStringLiteral("ALINAN_HIZMET_REF"))));
+    const int gone = f->QSeans.FieldByName(QStringLiteral("REF")).AsInteger() == 8301 ? 0 : 1;
+    s->GridSeans->setCurrentIndex(s->GridSeans->model()->index(gone, 0));
+    s->ActionSeansHizmetKaydi->trigger();
+    QCOMPARE(f->PageControlIslem->currentWidget(), Sekme(*f, "TabSheetIslemAyrintisi"));
+    QCOMPARE(hizmet.FieldByName(QStringLiteral("REF")).AsInteger(), 8201);
+    Goster(*f, "TabSheetSeanslar");
+    s->GridSeans->setCurrentIndex(s->GridSeans->model()->index(1 - gone, 0));
+    s->ActionSeansHizmetKaydi->trigger();
+    QCOMPARE(hizmet.FieldByName(QStringLiteral("REF")).AsInteger(), 8202);
+    // The buttons without a behaviour here are shown disabled.
+    for (const char* b : {"BtnSeansEkle", "BtnSeansSil", "BtnSeansDegistir", "BtnOzellikEkle", "BtnSNET_PROTOKOL"})
+      QVERIFY2(!f->findChild<QWidget*>(QLatin1String(b))->isEnabled(), b);
+    // The numbers the senders write stay closed after the row is shown again.
+    f->QueryFSrc->Refresh();
+    for (const char* e : {"EditSNET_KLINIK_SIRA", "EditSNET_KAYIT_NO", "EditSNET_KAYIT_NO_GI", "EditMSVS_SONUC_ID"})
+      QVERIFY2(f->findChild<QLineEdit*>(QLatin1String(e))->isReadOnly(), e);
+    QVERIFY(!f->findChild<QLineEdit*>(QStringLiteral("EditSNET_PROTOKOL"))->isReadOnly());
+  }
+
+  // Printing needs a stored admission: a new one prints nothing and stores nothing.
+  void printInsertedAdmission()
+  {
+    TFakePrompter p;
+    int istenen = 0;
+    SetPrinterChooser([&](QPrinter&, QString&, QWidget*, QString&) { return ++istenen, false; });
+    auto f = std::make_unique<TFormHastaM3F>(nullptr, m_dm.get());
+    f->YeniKayitAc();
+    f->show();
+    QCOMPARE(f->QueryF.State(), TDataSetState::dsInsert);
+    for (QAction* a : {f->Sekmeler->ActionYazdirDogrudan, f->Sekmeler->ActionBarkod})
+      a->trigger();
+    QCOMPARE(istenen, 0);
+    QCOMPARE(f->QueryF.State(), TDataSetState::dsInsert);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_HSTKABUL")).toInt(), 0);
+  }
+
+  // A new admission opened with the barcode wish prints its label at once.
+  void barcodeAtOpening()
+  {
+    Kabul(kKabul, QString(), QString(), QString());
+    TFakePrompter p;
+    QStringList istenen;
+    PdfYaziciKur(istenen, [] { return QDir::temp().filePath(QStringLiteral("hastam3f-barkod.pdf")); });
+    CurrentParam.Barkod_YaziciAdi.clear();
+    auto f = std::make_unique<TFormHastaM3F>(nullptr, m_dm.get());
+    f->IlkKayit = true;
+    f->AcilistaBarkodYazdir = true;
+    f->setProperty("HastaKabulRef", kKabul);
+    f->show();
+    QCOMPARE(istenen, QStringList{QString()});
+    QCOMPARE(CurrentParam.Barkod_YaziciAdi, QStringLiteral("Etiket"));
+    CurrentParam.Barkod_YaziciAdi.clear();
+  }
+
+  // A barcode design chosen in the button's menu is the one printed.
+  void chosenBarcodeDesign()
+  {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QSKIP("pdftotext is missing (poppler-utils)");
+    Kabul(kKabul, QString(), QString(), QString());
+    TRM rm(*m_dm);
+    RM = &rm;
+    const QByteArray tasarim =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><report version=\"1\" name=\"Ozel\"><page paperWidth=\"50\" paperHeight=\"30\">"
+        "<band kind=\"title\" name=\"B\" height=\"40\"><memo name=\"M\" text='ÖZEL ETİKET [FormHastaR_HastaKabul.\"REF\"]' "
+        "width=\"170\" height=\"20\"/></band></page></report>";
+    Exec(QStringLiteral("insert into TBL_RAPOR_DIZAYN (REF, ADI, DESIGN, VARSAYILAN, RAPOR_ID, ORIJINAL) values (8501, 'ÖZEL', ?, 0, 409, 0)"),
+         {tasarim});
+    TFakePrompter p;
+    const QString pdf = QDir::temp().filePath(QStringLiteral("hastam3f-ozel.pdf"));
+    QStringList istenen;
+    PdfYaziciKur(istenen, [pdf] { return pdf; });
+    {
+      auto f = Ac();
+      f->findChild<QPushButton*>(QStringLiteral("BtnBarkod"))->setProperty("Tag", 8501);
+      f->Sekmeler->ActionBarkod->trigger();
+    }
+    RM = nullptr;
+    CurrentParam.Barkod_YaziciAdi.clear();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished());
+    QVERIFY2(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("ÖZEL ETİKET 8001")), qPrintable(p.Messages.join('|')));
+  }
+
+  // "Yazdır" on a stored admission stores what was typed, then prints on the engine's printer.
+  void printStoresFirst()
+  {
+    Kabul(kKabul, QString(), QString(), QString());
+    TFakePrompter p;
+    QStringList istenen;
+    PdfYaziciKur(istenen, [] { return QDir::temp().filePath(QStringLiteral("hastam3f-yazdir.pdf")); });
+    SetKorCurrentPrinterName(QStringLiteral("Lazer"));
+    auto f = Ac();
+    Yaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("YAZILAN"));
+    f->Sekmeler->ActionYazdirDogrudan->trigger();
+    SetKorCurrentPrinterName({});
+    QCOMPARE(istenen, QStringList{QStringLiteral("Lazer")});
+    QCOMPARE(H(QStringLiteral("SIKAYET")).toString(), QStringLiteral("YAZILAN"));
+    QCOMPARE(f->QueryF.State(), TDataSetState::dsEdit);
+    // "Yazdır" itself shows the preview and asks for no printer.
+    QString onizleme;
+    OnModal([&](QWidget* w) {
+      onizleme = QString::fromLatin1(w->metaObject()->className());
+      qobject_cast<QDialog*>(w)->reject();
+    });
+    f->Sekmeler->ActionYazdirOnizleme->trigger();
+    QCOMPARE(onizleme, QStringLiteral("TKorReportPreview"));
+    QCOMPARE(istenen.size(), 1);
+  }
+
+  void ftrReport_data()
+  {
+    QTest::addColumn<QString>("brans");
+    QTest::addColumn<bool>("mevcut");  // a report of the follow-up exists
+    QTest::newRow("another branch") << QStringLiteral("1000") << false;
+    QTest::newRow("physiotherapy, new") << QStringLiteral("1800") << false;
+    QTest::newRow("physiotherapy, existing") << QStringLiteral("1800") << true;
+  }
+  void ftrReport()
+  {
+    QFETCH(QString, brans);
+    QFETCH(bool, mevcut);
+    Kabul(kKabul, QStringLiteral("T-FTR"), QString(), QStringLiteral("AĞRI"));
+    if (mevcut)
+      Exec(QStringLiteral("insert into TBL_RAPOR (REF, TIP, MEDULA_TAKIP, ACIKLAMA) values (8401, 1, 'T-FTR', 'ESKİ RAPOR')"));
+    CurrentUser.BransKodu = brans;
+    CurrentParam.M3_Tesis_Kodu = 11069941;
+    TFakePrompter p;
+    auto f = Ac();
+    Yaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("BEL AĞRISI"));
+    QStringList gorulen;
+    if (brans == QLatin1String("1800"))
+      OnModal([&](QWidget* w) {
+        auto* r = qobject_cast<TFormQueryF*>(w);
+        QVERIFY(r);
+        gorulen << w->metaObject()->className() << QString::number(int(r->QueryF.State()))
+                << r->QueryF.FieldByName(QStringLiteral("ACIKLAMA")).AsString()
+                << r->QueryF.FieldByName(QStringLiteral("TEDAVI_RAPOR_TURU")).AsString()
+                << r->QueryF.FieldByName(QStringLiteral("HSTKABUL_REF")).AsString()
+                << r->QueryF.FieldByName(QStringLiteral("TESIS_KODU")).AsString();
+        r->QueryF.Cancel();
+        r->reject();
+      });
+    f->ActionFtrRaporu->trigger();
+    QCOMPARE(H(QStringLiteral("SIKAYET")).toString(), QStringLiteral("BEL AĞRISI"));
+    QVERIFY(f->CloseAfterSave);
+    if (brans != QLatin1String("1800")) {
+      QVERIFY(gorulen.isEmpty());
+    } else if (mevcut) {
+      QCOMPARE(gorulen.value(0), QStringLiteral("TFormRaporF"));
+      QCOMPARE(gorulen.value(2), QStringLiteral("ESKİ RAPOR"));
+      QVERIFY(gorulen.value(1) != QString::number(int(TDataSetState::dsInsert)));
+      QCOMPARE(gorulen.value(4), QString());
+    } else {
+      QCOMPARE(gorulen.value(1), QString::number(int(TDataSetState::dsInsert)));
+      QCOMPARE(gorulen.value(2), QStringLiteral("ŞİKAYET: BEL AĞRISI  HİKAYE: AĞRI ÖYKÜ  "));
+      QCOMPARE(gorulen.value(3), QStringLiteral("5"));
+      QCOMPARE(gorulen.value(4), QString::number(kKabul));
+      QCOMPARE(gorulen.value(5), QStringLiteral("11069941"));
+    }
+    // The next save closes the screen.
+    Yaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("SONRA"));
+    QVERIFY(f->ActionKaydetExecute());
+    QVERIFY(!f->isVisible());
+    QCOMPARE(H(QStringLiteral("SIKAYET")).toString(), QStringLiteral("SONRA"));
+  }
+
+  // A refused save stops the report: the typed texts stay in the row, in edit.
+  void ftrReportRefusedSave()
+  {
+    Kabul(kKabul, QStringLiteral("T-FTR"), QString(), QStringLiteral("AĞRI"));
+    CurrentUser.BransKodu = QStringLiteral("1800");
+    TFakePrompter p;
+    auto f = Ac();
+    Yaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("YAZILAN"));
+    auto* saat = f->findChild<QLineEdit*>(QStringLiteral("EditSAAT1"));
+    saat->setText(QStringLiteral("25:70"));
+    emit saat->textEdited(saat->text());
+    f->ActionFtrRaporu->trigger();
+    QCOMPARE(p.Messages.value(0), QStringLiteral("error: Saat alanındaki \"25:70\" geçerli bir saat değil (SS:DD)."));
+    QCOMPARE(p.Messages.size(), 1);
+    QCOMPARE(f->QueryF.State(), TDataSetState::dsEdit);
+    QCOMPARE(f->QueryF.FieldByName(QStringLiteral("SIKAYET")).AsString(), QStringLiteral("YAZILAN"));
+    QCOMPARE(H(QStringLiteral("SIKAYET")).toString(), QStringLiteral("AĞRI"));
+    QVERIFY(!f->CloseAfterSave);
+    // Without a follow-up there is no report.
+    p.Messages.clear();
+    Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_TAKIP_NO = null where REF = ?"), {kKabul});
+    f->KayitDegistir(kKabul);
+    f->ActionFtrRaporu->trigger();
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("warning: Provizyonsuz hastaya buradan rapor düzenleyemezsiniz!")});
+  }
+
+  // Bad input of the tabs: a message naming the field, nothing written.
+  void badInput_data()
+  {
+    QTest::addColumn<QString>("kutu");
+    QTest::addColumn<QString>("metin");
+    QTest::addColumn<QString>("alan");  // named in the message
+    QTest::newRow("time") << QStringLiteral("EditSAAT1") << QStringLiteral("9:7x") << QStringLiteral("Saat");
+    QTest::newRow("no date") << QStringLiteral("EditTRH1") << QString() << QStringLiteral("Tarih");
+    QTest::newRow("long complaint") << QStringLiteral("MemoSikayet") << QString(1001, QLatin1Char('x')) << QStringLiteral("SIKAYET");
+    QTest::newRow("long protocol") << QStringLiteral("EditSNET_PROTOKOL") << QString(41, QLatin1Char('7')) << QStringLiteral("SNET_PROTOKOL");
+  }
+  void badInput()
+  {
+    QFETCH(QString, kutu);
+    QFETCH(QString, metin);
+    QFETCH(QString, alan);
+    Kabul(kKabul, QString(), QString(), QStringLiteral("AĞRI"));
+    TFakePrompter p;
+    auto f = Ac();
+    Goster(*f, "TabSheetSaglikNet");
+    QWidget* w = f->findChild<QWidget*>(kutu);
+    QVERIFY(w);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      e->setText(metin);
+      emit e->textEdited(metin);
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+      Yaz(m, metin);
+    } else if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
+      d->setDateTime(d->minimumDateTime());  // the box emptied
+    }
+    f->ActionKaydet->trigger();
+    QVERIFY2(p.Messages.size() == 1 && p.Messages.first().startsWith(QStringLiteral("error: ")) && p.Messages.first().contains(alan, Qt::CaseInsensitive),
+             qPrintable(p.Messages.join('|')));
+    QCOMPARE(H(QStringLiteral("SIKAYET")).toString(), QStringLiteral("AĞRI"));
+    QCOMPARE(H(QStringLiteral("SAAT")).toString(), QStringLiteral("09:30"));
+    QVERIFY(!H(QStringLiteral("TRH")).isNull());
+  }
+
+  // "Taburcu" and "Vezne" hand the admission over; the cash desk follows the user's rights.
+  void handOver()
+  {
+    Kabul(kKabul, QString(), QString(), QString());
+    TFakePrompter p;
+    QWidget anaMenu;
+    auto* vezne = new QAction(&anaMenu);
+    vezne->setObjectName(QStringLiteral("ActionVezneIslemleri"));
+    vezne->setVisible(false);
+    auto f = Ac();
+    QVERIFY(f->findChild<QPushButton*>(QStringLiteral("BtnVezne"))->isHidden());
+    QVERIFY(f->findChild<QPushButton*>(QStringLiteral("BtnTaburcu"))->isEnabled());
+    Yaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("TABURCU ÖNCESİ"));
+    QStringList gorulen;
+    OnModal([&](QWidget* w) {
+      auto* k = qobject_cast<TFormQueryF*>(w);
+      gorulen << w->metaObject()->className() << w->property("HastaKabulRef").toString()
+              << (k ? k->QueryF.FieldByName(QStringLiteral("REF")).AsString() : QString());
+      qobject_cast<QDialog*>(w)->reject();
+    });
+    f->Sekmeler->ActionTaburcu->trigger();
+    QCOMPARE(gorulen, (QStringList{QStringLiteral("TFormHastaKapatF"), QString::number(kKabul), QString::number(kKabul)}));
+    QCOMPARE(H(QStringLiteral("SIKAYET")).toString(), QStringLiteral("TABURCU ÖNCESİ"));
+    gorulen.clear();
+    OnModal([&](QWidget* w) {
+      gorulen << w->metaObject()->className() << w->property("HstKabulRef").toString();
+      qobject_cast<QDialog*>(w)->reject();
+    });
+    f->Sekmeler->ActionVezne->trigger();
+    QCOMPARE(gorulen, (QStringList{QStringLiteral("TFormVezneF"), QString::number(kKabul)}));
+    gorulen.clear();
+    OnModal([&](QWidget* w) {
+      auto* l = qobject_cast<TFormQueryF*>(w);
+      gorulen << w->metaObject()->className() << (l ? l->QueryF.FieldByName(QStringLiteral("REF")).AsString() : QString());
+      qobject_cast<QDialog*>(w)->reject();
+    });
+    f->Sekmeler->ActionLabSonuc->trigger();
+    QCOMPARE(gorulen, (QStringList{QStringLiteral("TFormLaboratuvarF"), QString::number(kKabul)}));
+    vezne->setVisible(true);
+    f->FormShow();
+    QVERIFY(!f->findChild<QPushButton*>(QStringLiteral("BtnVezne"))->isHidden());
+  }
+};
+
+QTEST_MAIN(test_hastam3fsekmeler)
+#include "test_hastam3fsekmeler.moc"
