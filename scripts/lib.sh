@@ -5,7 +5,7 @@ TIBROVA_PKGS=(g++ cmake ninja-build ccache pkg-config
   libssl-dev libgl-dev libpq-dev postgresql postgresql-client
   xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation2
   adwaita-icon-theme qt6-translations-l10n xdg-utils
-  libzint-dev qt6-svg-dev libxlsxwriter-dev libcurl4-openssl-dev unzip
+  libzint-dev qt6-svg-dev libxlsxwriter-dev libcurl4-openssl-dev unzip zbar-tools
   libminizip-dev libfreexl-dev
   qt6-charts-dev libqt6opengl6-dev)
 
