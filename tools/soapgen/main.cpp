@@ -16,7 +16,8 @@
 //   action "TEMPLATE" | none         %operationName% and %namespace% are replaced
 //   address [https|http] HOSTKEY "/path" [default "host"|CONST]
 //                                    default address: the installation's host of HOSTKEY
-//                                    (or the built-in host) + path; https unless told
+//                                    (or the built-in host) + path; https unless told.
+//                                    A service without it is declared only: no factory
 //   wsdl "file" SERVICE PORT         description-mode names
 //   op NAME param ... -> answer [literal]
 //                                    param and answer: elem:Type[,mark...] with the marks
@@ -733,6 +734,14 @@ void Validate(Module& m)
         p.alias = a->xmlName;
         p.type = a->base;
       }
+  // Parameters and answers of a named type travel as its plain type too.
+  for (Op& op : m.ops) {
+    for (Param& p : op.params)
+      if (const Alias* a = aliases.value(p.type))
+        p.type = a->base;
+    if (const Alias* a = aliases.value(op.answer.type))
+      op.answer.type = a->base;
+  }
   // Local classes first; the classes of used descriptions after them.
   QHash<QString, const Class*> byName;
   QHash<QString, const Enum*> enums;
@@ -957,8 +966,10 @@ void Validate(Module& m)
     Error(m.ops.first().line, "işlemler için 'service' satırı gerekli");
   if (m.hasService && m.ns.isEmpty())
     Error(m.nameLine, "servis için 'namespace' satırı gerekli");
-  if (m.hasService && m.hostKey.isEmpty())
-    Error(m.nameLine, "servis için 'address' satırı gerekli");
+  // A service without an address is declared only: its classes and operations are
+  // registered, and no factory binds it.
+  if (m.hasService && m.hostKey.isEmpty() && !m.wsdlFile.isEmpty())
+    Error(m.nameLine, "'wsdl' satırı için 'address' satırı gerekli");
 }
 
 QString Cap(const QString& s)
@@ -1343,6 +1354,8 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
     // The calls go through the runtime with one pointer per parameter (SoapCall.h): no
     // value of the runtime is built here.
     const QString impl = m.service + "Impl";
+    const bool factory = !m.hostKey.isEmpty();
+    if (factory) {
     C << "class " << impl << " final : public " << m.service << " {\npublic:\n  " << impl
       << "(bool useWsdl, const QString& addr, ::Soap::TSoapClient* client)\n"
       << "      : m_invoker(::Soap::NewInvoker(kService, useWsdl, addr, client))\n  {\n  }\n"
@@ -1391,18 +1404,22 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
       }
       C << "  }\n";
     }
-    C << "\nprivate:\n  ::Soap::TSoapInvoker* m_invoker;\n};\n}  // namespace\n\n";
+    C << "\nprivate:\n  ::Soap::TSoapInvoker* m_invoker;\n};\n";
+    }
+    C << "}  // namespace\n\n";
 
+    if (factory)
     H << "#ifndef " << kModuleSource << "\n"
       << "// Binds the interface: an empty Addr takes the built-in default (the installation's host\n"
       << "// followed by the service path, or the description file name with UseWSDL).\n"
       << "std::unique_ptr<" << m.service << "> Get" << m.service
-      << "(bool UseWSDL = false, const QString& Addr = QString(), ::Soap::TSoapClient* HTTPRIO = nullptr);\n#endif\n"
-      << "const ::Soap::TServiceInfo& " << m.service << "Info();\n";
+      << "(bool UseWSDL = false, const QString& Addr = QString(), ::Soap::TSoapClient* HTTPRIO = nullptr);\n#endif\n";
+    H << "const ::Soap::TServiceInfo& " << m.service << "Info();\n";
+    if (factory)
     C << "std::unique_ptr<" << m.service << "> Get" << m.service
       << "(bool UseWSDL, const QString& Addr, ::Soap::TSoapClient* HTTPRIO)\n{\n"
-      << "  return std::unique_ptr<" << m.service << ">(new " << impl << "(UseWSDL, Addr, HTTPRIO));\n}\n"
-      << "const ::Soap::TServiceInfo& " << m.service << "Info() { return kService; }\n";
+      << "  return std::unique_ptr<" << m.service << ">(new " << impl << "(UseWSDL, Addr, HTTPRIO));\n}\n";
+    C << "const ::Soap::TServiceInfo& " << m.service << "Info() { return kService; }\n";
   }
   H << "\n}  // namespace " << m.name << "\n";
   C << "\n}  // namespace " << m.name << "\n";
