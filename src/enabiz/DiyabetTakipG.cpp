@@ -6,6 +6,7 @@
 #include "DiyabetTakipF.h"
 #include "DiyabetTakipOrtak.h"
 #include "KorBekleme.h"
+#include "KorDataModel.h"
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "MedulaSecurity.h"
@@ -19,6 +20,8 @@
 #include "takipFormuIslemleriWS.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QTableView>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QToolBar>
@@ -225,6 +228,20 @@ TFormDiyabetTakipG::TFormDiyabetTakipG(QWidget* parent) : TFormQueryG(parent), H
     const auto& l = DiyabetTakip::KodListesi(QLatin1String(alan));
     SutunKodListesi(this, QLatin1String(alan), l.Metinler, l.Degerler);
   }
+  // The code columns are read whole: each as wide as its longest text, none narrower than its caption.
+  DBGrid->setWordWrap(false);
+  connect(QueryGSrc, &QAbstractItemModel::modelReset, this, [this] {
+    QHeaderView* h = DBGrid->horizontalHeader();
+    for (const char* alan : {"CINSIYET", "IKAMET_TURU", "BASVURU_NEDENI"}) {
+      const int c = QueryG.FindField(QLatin1String(alan));
+      if (c < 0)
+        continue;
+      int w = h->fontMetrics().horizontalAdvance(QueryGSrc->headerData(c, Qt::Horizontal).toString()) + 30;
+      for (const QString& t : DiyabetTakip::KodListesi(QLatin1String(alan)).Metinler)
+        w = std::max(w, DBGrid->fontMetrics().horizontalAdvance(t) + 16);
+      DBGrid->setColumnWidth(c, std::min(w, 380));
+    }
+  });
   SutunBicimi(this, QStringLiteral("VIZITE_TRH"), [](const QVariant& v) {
     return v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
   });
