@@ -343,6 +343,7 @@ QWidget* TFormDiyabetTakipF::BuildBaslik()
     f[i] = new QFormLayout;
     f[i]->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     f[i]->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    f[i]->setHorizontalSpacing(6);
     g->addLayout(f[i], 0, i);
     g->setColumnStretch(i, 1);
   }
@@ -359,7 +360,7 @@ QWidget* TFormDiyabetTakipF::BuildBaslik()
       const auto& l = KodListesi(alan);
       auto* c = KodKutusu(w, ad.constData(), l.Metinler, l.Degerler, true);
       c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-      c->setMinimumContentsLength(10);
+      c->setMinimumContentsLength(6);
       e = c;
       break;
     }
@@ -395,7 +396,13 @@ QWidget* TFormDiyabetTakipF::BuildBaslik()
     m_editor.insert(alan, e);
     if (a.Kutu != TKutu::SaltOkunur)
       QueryFSrc->Bind(e, alan);
-    f[i / satir]->addRow(QString::fromUtf8(a.Etiket), satirWidget ? satirWidget : e);
+    QWidget* kutu = satirWidget ? satirWidget : e;
+    f[i / satir]->addRow(QString::fromUtf8(a.Etiket), kutu);
+    // A caption is never clipped: the boxes give way first.
+    if (QWidget* etiket = f[i / satir]->labelForField(kutu))
+      etiket->setMinimumWidth(etiket->sizeHint().width());
+    if (auto* le = qobject_cast<QLineEdit*>(e))
+      le->setMinimumWidth(70);
   }
   return w;
 }
