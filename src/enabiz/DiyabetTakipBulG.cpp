@@ -96,6 +96,7 @@ TFormDiyabetTakipBulG::TFormDiyabetTakipBulG(QWidget* parent)
   EditTCKimlikNo->setObjectName(QStringLiteral("EditTCKimlikNo"));
   EditTCKimlikNo->setMaxLength(11);
   EditTCKimlikNo->setMinimumWidth(140);
+  EditTCKimlikNo->setMaximumWidth(180);
   ActionBul1 = NewAction(this, "ActionBul1", QStringLiteral("Bul"), QStringLiteral("Meduladan bul"));
   ActionMeduladanSil = NewAction(this, "ActionMeduladanSil", QStringLiteral("Meduladan Sil"), QStringLiteral("Meduladan sil"));
   auto guvenli = [this](const std::function<void()>& f) {

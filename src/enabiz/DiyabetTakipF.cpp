@@ -207,6 +207,12 @@ public:
     }
     return QStyledItemDelegate::displayText(v, l);
   }
+  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+  {
+    QStyledItemDelegate::initStyleOption(o, i);
+    if (m_liste)  // a code reads as its text, from the left
+      o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  }
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override
   {
     if (m_saltOkunur)

@@ -245,6 +245,11 @@ private slots:
     b.EditTCKimlikNo->setText(QStringLiteral("10000000146"));
     b.ActionBul1->trigger();
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
+    if (qEnvironmentVariableIsSet("TIBROVA_BUL_PNG")) {  // a picture of the screen with the answer
+      b.resize(1000, 420);
+      QTest::qWait(50);
+      b.grab().save(qEnvironmentVariable("TIBROVA_BUL_PNG"));
+    }
     const auto& r = m_medula.Requests().first();
     SOAP_GOLDEN(QStringLiteral("takipFormuOku_request.xml"),
                 r.body.mid(r.body.indexOf("<SOAP-ENV:Body>"), r.body.indexOf("</SOAP-ENV:Body>") - r.body.indexOf("<SOAP-ENV:Body>") + 16));
