@@ -76,6 +76,8 @@ private Q_SLOTS:
                                             << "Deneme.svc:8: hata: bilinmeyen parametre işareti 'nilable'";
     QTest::newRow("address with a scheme word only") << head + "service S\naddress https \"/s\"\n"
                                                      << "Deneme.svc:5: hata: biçim: address";
+    QTest::newRow("description mode without an address") << head + "service S\nwsdl \"s.wsdl\" S P\n"
+                                                          << "'wsdl' satırı için 'address' satırı gerekli";
     QTest::newRow("used file missing") << head + "use \"Yok.svc\"\n" << "Deneme.svc:4: hata: kullanılan dosya açılamadı: Yok.svc";
   }
 
@@ -138,6 +140,19 @@ private Q_SLOTS:
     QVERIFY2(err.isEmpty(), qPrintable(err));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("out/deneme.h"))));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("out/deneme.cpp"))));
+  }
+
+  // A service without an address is declared only: its interface and table, no factory.
+  void serviceWithoutAddress()
+  {
+    QString err;
+    QCOMPARE(Run(QStringLiteral("module deneme\nconst NS \"urn:d\"\nnamespace NS\nservice S\nop o a:A -> c:A\nclass A\n  x text\n"), err), 0);
+    QFile h(dir.filePath(QStringLiteral("out/deneme.h")));
+    QVERIFY(h.open(QIODevice::ReadOnly));
+    const QByteArray header = h.readAll();
+    QVERIFY(header.contains("class S : public ::Soap::ISoapService"));
+    QVERIFY(header.contains("SInfo();"));
+    QVERIFY(!header.contains("GetS("));
   }
 };
 
