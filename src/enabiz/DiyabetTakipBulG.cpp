@@ -187,18 +187,9 @@ void TFormDiyabetTakipBulG::ActionMeduladanSilExecute()
 {
   if (!TakipMem->Active() || TakipMem->IsEmpty())
     return;
-  std::unique_ptr<takipFormuSilCevapDVO> cevap;
-  {
-    TKorBeklemeImleci imlec;
-    const int tesis = CurrentParam.M3_Tesis_Kodu;
-    DiyabetTakip::Baglan(*HTTPRIO1, QString::number(tesis), CurrentParam.M3_Password);
-    auto svc = GetTakipFormuIslemleri(false, CurrentParam.M3_TakipFormuIslemleriWS, HTTPRIO1.get());
-    takipFormuSilGirisDVO giris;
-    giris.setSaglikTesisKodu(tesis);
-    giris.setTakipFormuNo(TakipMem->FieldByName(QStringLiteral("TAKIP_FORMU_NO")).AsString());
-    cevap = svc->takipFormuSil(giris);
-  }
-  if (DiyabetTakip::SonucKodu(cevap->sonucKodu()) != 0)
-    throw EKorError(Medula::SonucHataMesaji(cevap->sonucKodu(), cevap->sonucMesaji()));
-  Prompter().Info(QStringLiteral("Diyabet takip formu başarıyla meduladan silindi. ") + cevap->sonucMesaji());
+  const DiyabetTakip::TSonuc cevap =
+      DiyabetTakip::MeduladanSil(*HTTPRIO1, TakipMem->FieldByName(QStringLiteral("TAKIP_FORMU_NO")).AsString());
+  if (DiyabetTakip::SonucKodu(cevap.Kod) != 0)
+    throw EKorError(Medula::SonucHataMesaji(cevap.Kod, cevap.Mesaj));
+  Prompter().Info(QStringLiteral("Diyabet takip formu başarıyla meduladan silindi. ") + cevap.Mesaj);
 }

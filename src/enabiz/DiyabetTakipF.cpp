@@ -244,16 +244,6 @@ private:
   bool m_saltOkunur;
 };
 
-QAction* Eylem(QWidget* owner, const char* name, const QString& text, const QString& hint)
-{
-  auto* a = new QAction(text, owner);
-  a->setObjectName(QString::fromLatin1(name));
-  a->setToolTip(hint);
-  a->setStatusTip(hint);
-  owner->addAction(a);
-  return a;
-}
-
 }  // namespace
 
 TFormDiyabetTakipF::TFormDiyabetTakipF(QWidget* parent, TDM* dm) : TFormQueryF(parent, dm), m_dm(dm ? dm : DM)
@@ -283,13 +273,13 @@ TFormDiyabetTakipF::TFormDiyabetTakipF(QWidget* parent, TDM* dm) : TFormQueryF(p
     m.Open();
   }
 
-  ActionEskikiKopyala = Eylem(this, "ActionEskikiKopyala", QStringLiteral("Eskiyi Kopyala"),
+  ActionEskikiKopyala = NewAction(this, "ActionEskikiKopyala", QStringLiteral("Eskiyi Kopyala"),
                               QStringLiteral("Bu hastanın daha önceki bilgilerini kopyala"));
-  ActionSatirEkle = Eylem(this, "ActionSatirEkle", QStringLiteral("Satır Ekle"), QStringLiteral("Yeni satır ekle"));
-  ActionSatirSil = Eylem(this, "ActionSatirSil", QStringLiteral("Satırı Sil"), QStringLiteral("Satırı sil"));
-  ActionTaniSec = Eylem(this, "ActionTaniSec", QStringLiteral("..."), QStringLiteral("Tanı seç"));
-  ActionDigerIcdSec = Eylem(this, "ActionDigerIcdSec", QStringLiteral("Hastalık ICD..."), QStringLiteral("Hastalık ICD seç"));
-  ActionBarkod = Eylem(this, "ActionBarkod", QStringLiteral("Barkod..."), QStringLiteral("Satırdaki ilacı değiştir"));
+  ActionSatirEkle = NewAction(this, "ActionSatirEkle", QStringLiteral("Satır Ekle"), QStringLiteral("Yeni satır ekle"));
+  ActionSatirSil = NewAction(this, "ActionSatirSil", QStringLiteral("Satırı Sil"), QStringLiteral("Satırı sil"));
+  ActionTaniSec = NewAction(this, "ActionTaniSec", QStringLiteral("..."), QStringLiteral("Tanı seç"));
+  ActionDigerIcdSec = NewAction(this, "ActionDigerIcdSec", QStringLiteral("Hastalık ICD..."), QStringLiteral("Hastalık ICD seç"));
+  ActionBarkod = NewAction(this, "ActionBarkod", QStringLiteral("Barkod..."), QStringLiteral("Satırdaki ilacı değiştir"));
   auto guvenli = [this](const std::function<void()>& f) {
     try {
       f();

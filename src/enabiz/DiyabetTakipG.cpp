@@ -352,24 +352,15 @@ bool TFormDiyabetTakipG::ActionMeduladanSilExecute()
   if (!Dm() || !QueryG.Active() || QueryG.IsEmpty())
     return false;
   const int ref = CurrentRef();
-  std::unique_ptr<takipFormuSilCevapDVO> cevap;
-  {
-    TKorBeklemeImleci imlec;
-    const int tesis = CurrentParam.M3_Tesis_Kodu;
-    DiyabetTakip::Baglan(*HTTPRIO1, QString::number(tesis), CurrentParam.M3_Password);
-    auto svc = GetTakipFormuIslemleri(false, CurrentParam.M3_TakipFormuIslemleriWS, HTTPRIO1.get());
-    takipFormuSilGirisDVO giris;
-    giris.setTakipFormuNo(QueryG.FieldByName(QStringLiteral("TAKIP_FORMU_NO")).AsString());
-    giris.setSaglikTesisKodu(tesis);
-    cevap = svc->takipFormuSil(giris);
-  }
-  if (DiyabetTakip::SonucKodu(cevap->sonucKodu()) != 0)
-    throw EKorError(QStringLiteral("MEDULA HATA: ") + cevap->sonucMesaji());
+  const DiyabetTakip::TSonuc cevap =
+      DiyabetTakip::MeduladanSil(*HTTPRIO1, QueryG.FieldByName(QStringLiteral("TAKIP_FORMU_NO")).AsString());
+  if (DiyabetTakip::SonucKodu(cevap.Kod) != 0)
+    throw EKorError(QStringLiteral("MEDULA HATA: ") + cevap.Mesaj);
   Dm()->KayitGuncelle(Dm()->DiyabetTakip, QStringLiteral("REF = ") + QString::number(ref),
                       {QStringLiteral("MEDULA_DURUM"), QStringLiteral("TAKIP_FORMU_NO")}, {0, QVariant()});
   KapatAc(true);
   LocateRef(ref);
-  Prompter().Info(QStringLiteral("Diyabet takip formu başarıyla meduladan silindi. ") + cevap->sonucMesaji());
+  Prompter().Info(QStringLiteral("Diyabet takip formu başarıyla meduladan silindi. ") + cevap.Mesaj);
   return true;
 }
 

@@ -1,6 +1,9 @@
 #include "DiyabetTakipOrtak.h"
 
+#include "CurrentParam.h"
+#include "KorBekleme.h"
 #include "SoapClient.h"
+#include "takipFormuIslemleriWS.h"
 
 #include <QHash>
 
@@ -105,6 +108,19 @@ void Baglan(Soap::TSoapClient& Istemci, const QString& Kullanici, const QString&
   // The service's description names UTF-8, which the client announces in Content-Type.
   Istemci.UserName = Kullanici;
   Istemci.Password = Sifre;
+}
+
+TSonuc MeduladanSil(Soap::TSoapClient& Istemci, const QString& TakipFormuNo)
+{
+  TKorBeklemeImleci imlec;
+  const int tesis = CurrentParam.M3_Tesis_Kodu;
+  Baglan(Istemci, QString::number(tesis), CurrentParam.M3_Password);
+  auto svc = takipFormuIslemleriWS::GetTakipFormuIslemleri(false, CurrentParam.M3_TakipFormuIslemleriWS, &Istemci);
+  takipFormuIslemleriWS::takipFormuSilGirisDVO giris;
+  giris.setTakipFormuNo(TakipFormuNo);
+  giris.setSaglikTesisKodu(tesis);
+  const auto cevap = svc->takipFormuSil(giris);
+  return {cevap->sonucKodu(), cevap->sonucMesaji()};
 }
 
 qint64 SonucKodu(const QString& Kod)

@@ -24,6 +24,15 @@ const TKodListesi& KodListesi(const QString& Alan);
 
 // The HTTP side of a follow-up form call: basic credentials and UTF-8 announced.
 void Baglan(Soap::TSoapClient& Istemci, const QString& Kullanici, const QString& Sifre);
+// The result of a call: the code as MEDULA gave it and its message.
+struct TSonuc {
+  QString Kod;
+  QString Mesaj;
+};
+// Deletes a follow-up form at MEDULA by its number: one call, without the security header,
+// with the facility code M3_Tesis_Kodu and M3_Password on the HTTP side.
+TSonuc MeduladanSil(Soap::TSoapClient& Istemci, const QString& TakipFormuNo);
+
 // A MEDULA result code as a number: "0000" is 0, a text that is not a number -1.
 qint64 SonucKodu(const QString& Kod);
 
