@@ -8,12 +8,15 @@
 #include "DiyabetTakipG.h"
 #include "DiyabetTestVerisi.h"
 #include "FakeUser.h"
+#include "OnModal.h"
+#include "ReportButtonMenu.h"
 #include "SoapStandIn.h"
 #include "../clinical/PdfMetni.h"
 #include "../webservices/SoapGolden.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -279,6 +282,54 @@ private slots:
     m_medula.Answer(QStringLiteral("takipFormuSil"), Cevap("takipFormuSil", "<sonucKodu>X</sonucKodu><sonucMesaji>Hata</sonucMesaji>"));
     b.ActionMeduladanSil->trigger();
     QCOMPARE(p.Last(), QStringLiteral("error: MEDULA: (X) Hata"));
+  }
+
+  // "Değiştir" opens the form in its editor with its lists; a change saved there is listed.
+  void editsThroughItsEditor()
+  {
+    Form(*m_dm, 18, QStringLiteral("10000000146"), QDate(2026, 12, 1));
+    TFakePrompter p;
+    auto g = Liste(18);
+    bool acildi = false;
+    OnModal([&acildi](QWidget* w) {
+      auto* f = qobject_cast<TFormDiyabetTakipF*>(w);
+      QVERIFY(f);
+      acildi = true;
+      QCOMPARE(f->Mem(TFormDiyabetTakipF::Ilac).RecordCount(), 1);
+      f->QueryF.FieldByName(QStringLiteral("CEPTEL")).SetValue(QStringLiteral("5550001122"));
+      f->ActionKaydet->trigger();
+    });
+    g->ActionKayitDegistir->trigger();
+    QVERIFY(acildi);
+    QCOMPARE(Alan("CEPTEL", 18).toString(), QStringLiteral("5550001122"));
+    QCOMPARE(ListValues(*g, QStringLiteral("CEPTEL")), QStringList{"5550001122"});
+    QCOMPARE(Deger(*m_dm, QStringLiteral("select count(*) from TBL_DIYABETTAKIP_ILAC where DIYABETTAKIP_REF = 18")).toInt(), 1);
+  }
+
+  // "Ara" opens the find screen; the print button's drop-down lists the stored designs of
+  // 512, then the design chooser.
+  void findScreenAndDesigns()
+  {
+    Exec(*m_dm, QStringLiteral("DELETE FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = 512"));
+    Exec(*m_dm, QStringLiteral("INSERT INTO TBL_RAPOR_DIZAYN (REF, ADI, RAPOR_ID, KAYIT_DURUM) VALUES (9512, 'Kısa Diyabet Formu', 512, 0)"));
+    TFakePrompter p;
+    auto g = Liste(0);
+    QString baslik;
+    OnModal([&baslik](QWidget* w) {
+      baslik = w->windowTitle();
+      QVERIFY(qobject_cast<TFormDiyabetTakipBulG*>(w));
+      w->close();
+    });
+    g->ActionMedulanBul->trigger();
+    QCOMPARE(baslik, QStringLiteral("Meduladan Diyabet Takip Formu Bulma"));
+    auto* menu = g->findChild<TReportButtonMenu*>();
+    QVERIFY(menu);
+    menu->RebuildMenu();
+    QStringList ogeler;
+    for (QAction* a : menu->DropDownMenu->actions())
+      ogeler << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(ogeler.value(0), QStringLiteral("Kısa Diyabet Formu"));
+    QCOMPARE(ogeler.mid(ogeler.size() - 2), (QStringList{"-", "Tasarımı Değiştir"}));
   }
 
   // Report 512 on one page with its title, the four bands, the signatures and Turkish letters.
