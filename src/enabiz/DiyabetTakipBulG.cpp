@@ -99,15 +99,8 @@ TFormDiyabetTakipBulG::TFormDiyabetTakipBulG(QWidget* parent)
   EditTCKimlikNo->setMaximumWidth(180);
   ActionBul1 = NewAction(this, "ActionBul1", QStringLiteral("Bul"), QStringLiteral("Meduladan bul"));
   ActionMeduladanSil = NewAction(this, "ActionMeduladanSil", QStringLiteral("Meduladan Sil"), QStringLiteral("Meduladan sil"));
-  auto guvenli = [this](const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
-    }
-  };
-  connect(ActionBul1, &QAction::triggered, this, [this, guvenli] { guvenli([this] { ActionBul1Execute(); }); });
-  connect(ActionMeduladanSil, &QAction::triggered, this, [this, guvenli] { guvenli([this] { ActionMeduladanSilExecute(); }); });
+  DiyabetTakip::Eylem(ActionBul1, [this] { ActionBul1Execute(); });
+  DiyabetTakip::Eylem(ActionMeduladanSil, [this] { ActionMeduladanSilExecute(); });
   connect(EditTCKimlikNo, &QLineEdit::returnPressed, ActionBul1, &QAction::trigger);
   auto* etiket = new QLabel(QStringLiteral("TC Kimlik No"), PanelFilter);
   etiket->setBuddy(EditTCKimlikNo);

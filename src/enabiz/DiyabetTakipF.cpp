@@ -280,19 +280,12 @@ TFormDiyabetTakipF::TFormDiyabetTakipF(QWidget* parent, TDM* dm) : TFormQueryF(p
   ActionTaniSec = NewAction(this, "ActionTaniSec", QStringLiteral("..."), QStringLiteral("Tanı seç"));
   ActionDigerIcdSec = NewAction(this, "ActionDigerIcdSec", QStringLiteral("Hastalık ICD..."), QStringLiteral("Hastalık ICD seç"));
   ActionBarkod = NewAction(this, "ActionBarkod", QStringLiteral("Barkod..."), QStringLiteral("Satırdaki ilacı değiştir"));
-  auto guvenli = [this](const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const EKorError& e) {
-      Prompter().Error(HataMetni(e));
-    }
-  };
-  connect(ActionEskikiKopyala, &QAction::triggered, this, [this, guvenli] { guvenli([this] { ActionEskikiKopyalaExecute(); }); });
-  connect(ActionSatirEkle, &QAction::triggered, this, [this, guvenli] { guvenli([this] { ActionSatirEkleExecute(true); }); });
-  connect(ActionSatirSil, &QAction::triggered, this, [this, guvenli] { guvenli([this] { ActionSatirSilExecute(); }); });
-  connect(ActionTaniSec, &QAction::triggered, this, [this, guvenli] { guvenli([this] { ActionTaniSecExecute(); }); });
-  connect(ActionDigerIcdSec, &QAction::triggered, this, [this, guvenli] { guvenli([this] { ActionDigerIcdSecExecute(); }); });
-  connect(ActionBarkod, &QAction::triggered, this, [this, guvenli] { guvenli([this] { ActionBarkodExecute(); }); });
+  DiyabetTakip::Eylem(ActionEskikiKopyala, [this] { ActionEskikiKopyalaExecute(); });
+  DiyabetTakip::Eylem(ActionSatirEkle, [this] { ActionSatirEkleExecute(true); });
+  DiyabetTakip::Eylem(ActionSatirSil, [this] { ActionSatirSilExecute(); });
+  DiyabetTakip::Eylem(ActionTaniSec, [this] { ActionTaniSecExecute(); });
+  DiyabetTakip::Eylem(ActionDigerIcdSec, [this] { ActionDigerIcdSecExecute(); });
+  DiyabetTakip::Eylem(ActionBarkod, [this] { ActionBarkodExecute(); });
 
   auto* v = new QVBoxLayout(GroupBox1);
   v->setContentsMargins(6, 6, 6, 6);

@@ -257,18 +257,11 @@ TFormDiyabetTakipG::TFormDiyabetTakipG(QWidget* parent) : TFormQueryG(parent), H
   ActionMedulanBul = NewAction(this, "ActionMedulanBul", QStringLiteral("Ara"), QStringLiteral("Meduladan diyabet takip formu bul"));
   ActionTasarla = NewAction(this, "ActionTasarla", QStringLiteral("Rapor Tasarımını Değiştir"),
                             QStringLiteral("Rapor tasarımını değiştir"));
-  auto guvenli = [this](const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const EKorError& e) {
-      Prompter().Error(HataMetni(e));
-    }
-  };
-  connect(ActionYazdir, &QAction::triggered, this, [this, guvenli] { guvenli([this] { ActionYazdirExecute(); }); });
-  connect(ActionMedulayaGonder, &QAction::triggered, this, [this, guvenli] { guvenli([this] { ActionMedulayaGonderExecute(); }); });
-  connect(ActionMeduladanSil, &QAction::triggered, this, [this, guvenli] { guvenli([this] { ActionMeduladanSilExecute(); }); });
-  connect(ActionMedulanBul, &QAction::triggered, this, [this, guvenli] { guvenli([this] { ActionMedulanBulExecute(); }); });
-  connect(ActionTasarla, &QAction::triggered, this, [this, guvenli] { guvenli([this] { ActionTasarlaExecute(); }); });
+  DiyabetTakip::Eylem(ActionYazdir, [this] { ActionYazdirExecute(); });
+  DiyabetTakip::Eylem(ActionMedulayaGonder, [this] { ActionMedulayaGonderExecute(); });
+  DiyabetTakip::Eylem(ActionMeduladanSil, [this] { ActionMeduladanSilExecute(); });
+  DiyabetTakip::Eylem(ActionMedulanBul, [this] { ActionMedulanBulExecute(); });
+  DiyabetTakip::Eylem(ActionTasarla, [this] { ActionTasarlaExecute(); });
   ToolBar1->addSeparator();
   ToolBar1->addActions({ActionYazdir, ActionMedulayaGonder, ActionMeduladanSil, ActionMedulanBul});
   PopupMenu1->addSeparator();

@@ -2,9 +2,13 @@
 
 #include "CurrentParam.h"
 #include "KorBekleme.h"
+#include "KorError.h"
+#include "KorPrompter.h"
+#include "TanimOrtak.h"
 #include "SoapClient.h"
 #include "takipFormuIslemleriWS.h"
 
+#include <QAction>
 #include <QHash>
 
 namespace DiyabetTakip {
@@ -101,6 +105,17 @@ const TKodListesi& KodListesi(const QString& Alan)
   const auto& l = Listeler();
   const auto it = l.constFind(Alan.toUpper());
   return it == l.constEnd() ? bos : *it;
+}
+
+void Eylem(QAction* Action, std::function<void()> Is)
+{
+  QObject::connect(Action, &QAction::triggered, Action, [Is = std::move(Is)] {
+    try {
+      Is();
+    } catch (const EKorError& e) {
+      Prompter().Error(HataMetni(e));
+    }
+  });
 }
 
 void Baglan(Soap::TSoapClient& Istemci, const QString& Kullanici, const QString& Sifre)

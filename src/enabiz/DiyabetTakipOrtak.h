@@ -2,6 +2,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
+
+class QAction;
 
 namespace Soap {
 class TSoapClient;
@@ -21,6 +24,9 @@ struct TKodListesi {
 // The list of a form column (CINSIYET, IKAMET_TURU, ...) or of a detail column
 // (HASTALIK_KODU, ALISKANLIK_KODU, DM_EGITIM); an empty list for any other name.
 const TKodListesi& KodListesi(const QString& Alan);
+
+// Runs Is when the action is triggered; an error it raises is shown in a message box.
+void Eylem(QAction* Action, std::function<void()> Is);
 
 // The HTTP side of a follow-up form call: basic credentials and UTF-8 announced.
 void Baglan(Soap::TSoapClient& Istemci, const QString& Kullanici, const QString& Sifre);
