@@ -85,6 +85,8 @@ private Q_SLOTS:
     QTest::newRow("factory beside an address")
         << head + "service S\naddress Anahtar \"/s\"\nfactory f Anahtar \"/t\" \"/t?wsdl\" S P\n"
         << "Deneme.svc:6: hata: 'factory' satırları olan serviste 'address' satırı olmaz";
+    QTest::newRow("description mode without an address") << head + "service S\nwsdl \"s.wsdl\" S P\n"
+                                                          << "'wsdl' satırı için 'address' satırı gerekli";
     QTest::newRow("used file missing") << head + "use \"Yok.svc\"\n" << "Deneme.svc:4: hata: kullanılan dosya açılamadı: Yok.svc";
   }
 
@@ -147,6 +149,19 @@ private Q_SLOTS:
     QVERIFY2(err.isEmpty(), qPrintable(err));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("out/deneme.h"))));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("out/deneme.cpp"))));
+  }
+
+  // A service without an address is declared only: its interface and table, no factory.
+  void serviceWithoutAddress()
+  {
+    QString err;
+    QCOMPARE(Run(QStringLiteral("module deneme\nconst NS \"urn:d\"\nnamespace NS\nservice S\nop o a:A -> c:A\nclass A\n  x text\n"), err), 0);
+    QFile h(dir.filePath(QStringLiteral("out/deneme.h")));
+    QVERIFY(h.open(QIODevice::ReadOnly));
+    const QByteArray header = h.readAll();
+    QVERIFY(header.contains("class S : public ::Soap::ISoapService"));
+    QVERIFY(header.contains("SInfo();"));
+    QVERIFY(!header.contains("GetS("));
   }
 };
 

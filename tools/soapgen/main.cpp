@@ -16,7 +16,8 @@
 //   action "TEMPLATE" | none         %operationName% and %namespace% are replaced
 //   address [https|http] HOSTKEY "/path" [default "host"|CONST]
 //                                    default address: the installation's host of HOSTKEY
-//                                    (or the built-in host) + path; https unless told
+//                                    (or the built-in host) + path; https unless told.
+//                                    A service without it is declared only: no factory
 //   wsdl "file" SERVICE PORT         description-mode names
 //   op NAME param ... -> answer [literal] [action="TEXT"]
 //                                    param and answer: elem:Type[,mark...] with the marks
@@ -855,6 +856,14 @@ void Validate(Module& m)
         p.alias = a->xmlName;
         p.type = a->base;
       }
+  // Parameters and answers of a named type travel as its plain type too.
+  for (Op& op : m.ops) {
+    for (Param& p : op.params)
+      if (const Alias* a = aliases.value(p.type))
+        p.type = a->base;
+    if (const Alias* a = aliases.value(op.answer.type))
+      op.answer.type = a->base;
+  }
   // Local classes first; the classes of used descriptions after them.
   QHash<QString, const Class*> byName;
   QHash<QString, const Enum*> enums;
@@ -1084,8 +1093,10 @@ void Validate(Module& m)
     Error(m.ops.first().line, "işlemler için 'service' satırı gerekli");
   if (m.hasService && m.ns.isEmpty())
     Error(m.nameLine, "servis için 'namespace' satırı gerekli");
-  if (m.hasService && m.hostKey.isEmpty() && m.factories.isEmpty())
-    Error(m.nameLine, "servis için 'address' satırı gerekli");
+  // A service without an address (and without factories) is declared only: its classes and
+  // operations are registered, and no factory binds it.
+  if (m.hasService && m.hostKey.isEmpty() && m.factories.isEmpty() && !m.wsdlFile.isEmpty())
+    Error(m.nameLine, "'wsdl' satırı için 'address' satırı gerekli");
   if (!m.factories.isEmpty() && !m.hostKey.isEmpty())
     Error(m.factories.first().line, "'factory' satırları olan serviste 'address' satırı olmaz");
   if (!m.factories.isEmpty() && !m.hasService)
@@ -1494,6 +1505,8 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
     // The calls go through the runtime with one pointer per parameter (SoapCall.h): no
     // value of the runtime is built here.
     const QString impl = m.service + "Impl";
+    const bool binds = !m.hostKey.isEmpty() || !m.factories.isEmpty();
+    if (binds) {
     C << "class " << impl << " final : public " << m.service << " {\npublic:\n  " << impl
       << "(const ::Soap::TServiceInfo& service, bool useWsdl, const QString& addr, ::Soap::TSoapClient* client)\n"
       << "      : m_invoker(::Soap::NewInvoker(service, useWsdl, addr, client))\n  {\n  }\n"
@@ -1542,10 +1555,17 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
       }
       C << "  }\n";
     }
-    C << "\nprivate:\n  ::Soap::TSoapInvoker* m_invoker;\n};\n}  // namespace\n\n";
+    C << "\nprivate:\n  ::Soap::TSoapInvoker* m_invoker;\n};\n";
+    }
+    C << "}  // namespace\n\n";
 
     // The factories: the module's own, or one per factory line in its own namespace.
     auto factory = [&](const QString& table, const QString& qual) {
+      if (!binds) {
+        H << "const ::Soap::TServiceInfo& " << m.service << "Info();\n";
+        C << "const ::Soap::TServiceInfo& " << m.service << "Info() { return " << qual << table << "; }\n";
+        return;
+      }
       H << "#ifndef " << kModuleSource << "\n"
         << "// Binds the interface: an empty Addr takes the built-in default (the installation's host\n"
         << "// followed by the service path, or the description file name with UseWSDL).\n"
