@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSplitter>
+#include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -377,6 +378,51 @@ void TFrameMuayeneBilgisi::Baglan(TKorDataSet* HstKabul, TKorDataSet* Kimlik)
   HizmetYukle();
 }
 
+int FiyatTuruOf(TDM& dm, const QVariant& SosGuvRef)
+{
+  if (SosGuvRef.isNull())
+    return -1;
+  QSqlQuery s = dm.AppConnection.Exec(QStringLiteral("SELECT FIYAT_TURU FROM TBL_SOSYAL_GUVENCE WHERE REF = ?"), {SosGuvRef});
+  return s.next() && !s.value(0).isNull() ? s.value(0).toInt() : -1;
+}
+
+void HizmetAramaSorgusu(TDM& dm, const QVariant& SosGuvRef, const QVariant& Trh, const QString& metin, bool kisayol,
+                        int sinif, int HizmetRef, QString& sql, TParams& p)
+{
+  QVariant trh = Trh;
+  if (trh.isNull())
+    trh = dm.ServerDate();
+  p.insert(QStringLiteral("TRH"), trh.toDateTime().date());
+  p.insert(QStringLiteral("P"), FiyatTuruOf(dm, SosGuvRef));
+  sql = QString::fromLatin1(kHizmetSql);
+  const QString desen = SearchPatternText(metin);
+  if (HizmetRef != 0) {
+    sql += QStringLiteral(" WHERE TBL_HIZMET.REF = :HIZMETREF");
+    p.insert(QStringLiteral("HIZMETREF"), HizmetRef);
+  } else if (kisayol) {
+    // A list of shortcuts keeps a ";" after each of them.
+    sql += QStringLiteral(" WHERE (") + SearchLikeCondition(QStringLiteral("TBL_HIZMET.KISAYOL"), QStringLiteral(":K1")) +
+           QStringLiteral(" OR ") + SearchLikeCondition(QStringLiteral("TBL_HIZMET.KISAYOL"), QStringLiteral(":K2")) +
+           QStringLiteral(" OR ") + SearchLikeCondition(QStringLiteral("TBL_HIZMET.KISAYOL"), QStringLiteral(":K3")) +
+           QStringLiteral(") AND TBL_HIZMET.DURUM = 0");
+    p.insert(QStringLiteral("K1"), desen);
+    p.insert(QStringLiteral("K2"), desen + QStringLiteral(";%"));
+    p.insert(QStringLiteral("K3"), QStringLiteral("%;") + desen + QStringLiteral(";%"));
+  } else {
+    sql += QStringLiteral(" WHERE (") + SearchLikeCondition(QStringLiteral("TBL_HIZMET.KOD"), QStringLiteral(":KOD")) +
+           QStringLiteral(" OR ") + SearchLikeCondition(QStringLiteral("TBL_HIZMET.ACK"), QStringLiteral(":ACK")) +
+           QStringLiteral(") AND TBL_HIZMET.DURUM = 0");
+    p.insert(QStringLiteral("KOD"), desen + QLatin1Char('%'));
+    p.insert(QStringLiteral("ACK"), QLatin1Char('%') + desen + QLatin1Char('%'));
+    // A short text searches the chosen class only; from 3 characters on every class.
+    if (sinif != -1 && metin.size() < 3) {
+      sql += QStringLiteral(" AND TBL_HIZMET_GRUP.GRUP = :SINIF");
+      p.insert(QStringLiteral("SINIF"), sinif);
+    }
+  }
+  sql += QStringLiteral(" ORDER BY TBL_HIZMET.ACK");
+}
+
 void TFrameMuayeneBilgisi::YeniGosterim() { d->AlinanHizmetTrh = QDate(); }
 
 TKorQuery& TFrameMuayeneBilgisi::AlinanHizmetler() { return d->QAlinanHizmet; }
@@ -398,49 +444,7 @@ void TFrameMuayeneBilgisi::HizmetGuncelle(const QString& /*AramaStr: the box is 
   TParams p;
   QString sql;
   if (sinif == -1 || (sinif >= 0 && sinif <= 9) || sinif == 19) {
-    // The price type of the admission's social security; none: -1.
-    int fiyatTuru = -1;
-    const QVariant sg = d->Kabul("SOS_GUV_REF");
-    if (!sg.isNull()) {
-      auto s = d->DM.CloneQueryWithSQL(d->DM.Sosyal_Guvence,
-                                       QStringLiteral("SELECT * FROM TBL_SOSYAL_GUVENCE WHERE REF = :REF"));
-      s->SetParam(QStringLiteral("REF"), sg);
-      s->Open();
-      if (!s->IsEmpty() && !s->FieldByName(QStringLiteral("FIYAT_TURU")).IsNull())
-        fiyatTuru = s->FieldByName(QStringLiteral("FIYAT_TURU")).AsInteger();
-    }
-    QVariant trh = d->Kabul("TRH");
-    if (trh.isNull())
-      trh = d->DM.ServerDate();
-    p.insert(QStringLiteral("TRH"), trh.toDateTime().date());
-    p.insert(QStringLiteral("P"), fiyatTuru);
-    sql = QString::fromLatin1(kHizmetSql);
-    const QString desen = SearchPatternText(metin);
-    if (HizmetRef != 0) {
-      sql += QStringLiteral(" WHERE TBL_HIZMET.REF = :HIZMETREF");
-      p.insert(QStringLiteral("HIZMETREF"), HizmetRef);
-    } else if (kisayol) {
-      // A list of shortcuts keeps a ";" after each of them.
-      sql += QStringLiteral(" WHERE (") + SearchLikeCondition(QStringLiteral("TBL_HIZMET.KISAYOL"), QStringLiteral(":K1")) +
-             QStringLiteral(" OR ") + SearchLikeCondition(QStringLiteral("TBL_HIZMET.KISAYOL"), QStringLiteral(":K2")) +
-             QStringLiteral(" OR ") + SearchLikeCondition(QStringLiteral("TBL_HIZMET.KISAYOL"), QStringLiteral(":K3")) +
-             QStringLiteral(") AND TBL_HIZMET.DURUM = 0");
-      p.insert(QStringLiteral("K1"), desen);
-      p.insert(QStringLiteral("K2"), desen + QStringLiteral(";%"));
-      p.insert(QStringLiteral("K3"), QStringLiteral("%;") + desen + QStringLiteral(";%"));
-    } else {
-      sql += QStringLiteral(" WHERE (") + SearchLikeCondition(QStringLiteral("TBL_HIZMET.KOD"), QStringLiteral(":KOD")) +
-             QStringLiteral(" OR ") + SearchLikeCondition(QStringLiteral("TBL_HIZMET.ACK"), QStringLiteral(":ACK")) +
-             QStringLiteral(") AND TBL_HIZMET.DURUM = 0");
-      p.insert(QStringLiteral("KOD"), desen + QLatin1Char('%'));
-      p.insert(QStringLiteral("ACK"), QLatin1Char('%') + desen + QLatin1Char('%'));
-      // A short text searches the chosen class only; from 3 characters on every class.
-      if (sinif != -1 && metin.size() < 3) {
-        sql += QStringLiteral(" AND TBL_HIZMET_GRUP.GRUP = :SINIF");
-        p.insert(QStringLiteral("SINIF"), sinif);
-      }
-    }
-    sql += QStringLiteral(" ORDER BY TBL_HIZMET.ACK");
+    HizmetAramaSorgusu(d->DM, d->Kabul("SOS_GUV_REF"), d->Kabul("TRH"), metin, kisayol, sinif, HizmetRef, sql, p);
   } else if (sinif == 10 || sinif == 11) {
     sql = QString::fromLatin1(kIlacSql).arg(sinif).arg(sinif == 10 ? 0 : 1);
     if (!metin.isEmpty()) {
