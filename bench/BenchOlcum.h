@@ -43,10 +43,17 @@ inline double P95(QList<double> ms)
   return ms.isEmpty() ? 0 : ms[std::min<qsizetype>(ms.size() - 1, qsizetype(ms.size() * 0.95))];
 }
 
+inline double P50(QList<double> ms)
+{
+  std::sort(ms.begin(), ms.end());
+  return ms.isEmpty() ? 0 : ms[ms.size() / 2];
+}
+
 struct TResult {
   double List = 0, Plain = 0;
   int Rows = 0;
   QString Sql;
+  QList<double> ListMs, PlainMs;  // every run, for percentiles over several searches
 };
 
 // What is measured after a search: its row count, its statement and the statement's values.
@@ -98,6 +105,8 @@ inline TResult Measure(const TOlculen& o, TKorConnection& c, const std::function
   }
   r.List = P95(list);
   r.Plain = P95(plain);
+  r.ListMs = list;
+  r.PlainMs = plain;
   return r;
 }
 

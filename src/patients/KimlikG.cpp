@@ -51,12 +51,16 @@ const QString kTopluMesajF = QStringLiteral("TFormTopluMesajF");
 const QString kRaporG = QStringLiteral("TFormRaporG");
 constexpr int kDuraklama = 400;  // ms after the last key before the tick searches
 
-// One starts-with alternative: the folded forms (the name index's) pick the rows, and upper()
-// of both sides keeps I and İ apart as the user typed them.
-QString Baslar(const QString& column, const QString& p)
+// One starts-with alternative: the folded form (the one the name indexes hold) picks the rows;
+// when the text has an I or İ, upper() of both sides keeps them apart as the user typed them.
+// That test is wrapped so that the planner keeps the folded form's row estimate.
+QString Baslar(const QString& column, const QString& p, bool tam)
 {
-  return QStringLiteral("(") + SearchLikeCondition(column, QStringLiteral(":A") + p) + QStringLiteral(" and upper(") +
-         column + QStringLiteral(") like :E") + p + QStringLiteral(" escape E'\\\\')");
+  QString c = SearchLikeCondition(column, QStringLiteral(":A") + p);
+  if (tam)
+    c += QStringLiteral(" and coalesce(upper(") + column + QStringLiteral(") like :E") + p +
+         QStringLiteral(" escape E'\\\\', false)");
+  return c;
 }
 
 QString TamDesen(const QString& metin)
@@ -215,35 +219,45 @@ QString TFormKimlikG::AramaSiralamasi()
          QStringLiteral(", TBL_KIMLIK.REF");
 }
 
-QString TFormKimlikG::AramaSarti(TKorDM& dm, const QString& Metin, TParams& Params)
+QString TFormKimlikG::AramaSarti(TKorDM& dm, const QString& Metin, int Limit, TParams& Params)
 {
   const QString katli = SearchPatternText(Metin) + QLatin1Char('%');
   const QString tam = TamDesen(Metin);
+  const bool ayir = tam.contains(QLatin1Char('I')) || tam.contains(QChar(0x0130));
+  // Each alternative reads its first rows in the list's order through its own index; the
+  // list then takes its first rows of their union.
   QStringList alternatifler;
-  const QString kolonlar[] = {QStringLiteral("TBL_KIMLIK.ADI"), QStringLiteral("TBL_KIMLIK.SOYADI"),
-                              QStringLiteral("(TBL_KIMLIK.ADI || ' ' || TBL_KIMLIK.SOYADI)"),
-                              QStringLiteral("TBL_KIMLIK.TCKIMLIK"), QStringLiteral("TBL_KIMLIK.SICIL_KODU")};
+  auto alt = [&](const QString& kosul) {
+    alternatifler << QStringLiteral("(select TBL_KIMLIK.REF from TBL_KIMLIK where ") + kosul + QStringLiteral(" order by ") +
+                         AramaSiralamasi() + QStringLiteral(" limit ") + QString::number(Limit) + QLatin1Char(')');
+  };
+  QStringList kolonlar{QStringLiteral("TBL_KIMLIK.ADI"), QStringLiteral("TBL_KIMLIK.SOYADI"),
+                       QStringLiteral("TBL_KIMLIK.TCKIMLIK"), QStringLiteral("TBL_KIMLIK.SICIL_KODU")};
+  // A text without a blank that begins the full name begins the name itself.
+  if (Metin.contains(QLatin1Char(' ')))
+    kolonlar << QStringLiteral("(TBL_KIMLIK.ADI || ' ' || TBL_KIMLIK.SOYADI)");
   int n = 0;
   for (const QString& k : kolonlar) {
     const QString p = QString::number(++n);
-    alternatifler << Baslar(k, p);
+    alt(Baslar(k, p, ayir));
     Params.insert(QStringLiteral("A") + p, katli);
-    Params.insert(QStringLiteral("E") + p, tam);
+    if (ayir)
+      Params.insert(QStringLiteral("E") + p, tam);
   }
-  // The unit and the social security are small tables: their keys keep the OR on TBL_KIMLIK.
+  // The unit and the social security are small tables: their keys keep the search on TBL_KIMLIK.
   for (const auto& [tablo, alan] : {std::pair{"TBL_KURUM_BRM", "BIRIM_REF"}, std::pair{"TBL_SOSYAL_GUVENCE", "SOS_GUV_REF"}}) {
-    QSqlQuery q = dm.AppConnection.Exec(
-        QStringLiteral("select REF from %1 where ").arg(QLatin1String(tablo)) +
-            SearchLikeCondition(QStringLiteral("ACK"), QStringLiteral("?")) +
-            QStringLiteral(" and upper(ACK) like ? escape E'\\\\' order by REF"),
-        {katli, tam});
+    QSqlQuery q = dm.AppConnection.Exec(QStringLiteral("select REF from %1 where ").arg(QLatin1String(tablo)) +
+                                            SearchLikeCondition(QStringLiteral("ACK"), QStringLiteral("?")) +
+                                            QStringLiteral(" and upper(ACK) like ? escape E'\\\\' order by REF"),
+                                        {katli, tam});
     QStringList keys;
     while (q.next())
       keys << QString::number(q.value(0).toInt());
     if (!keys.isEmpty())
-      alternatifler << QStringLiteral("TBL_KIMLIK.%1 IN (%2)").arg(QLatin1String(alan), keys.join(QLatin1Char(',')));
+      alt(QStringLiteral("TBL_KIMLIK.%1 IN (%2)").arg(QLatin1String(alan), keys.join(QLatin1Char(','))));
   }
-  return QStringLiteral("(1 = 1) ") + QStringLiteral(" and (") + alternatifler.join(QStringLiteral(" OR ")) + QStringLiteral(" )");
+  return QStringLiteral("TBL_KIMLIK.REF in (select REF from (") + alternatifler.join(QStringLiteral("\n  union all ")) +
+         QStringLiteral(") U)");
 }
 
 void TFormKimlikG::KapatAc(bool KapaliysaAc)
@@ -258,6 +272,7 @@ void TFormKimlikG::KapatAc(bool KapaliysaAc)
     cond = QStringLiteral("(") + cond + QStringLiteral(") and (") + EkSartlar + QStringLiteral(")");
   const QString sql = OriginalQuery + QStringLiteral("\nwhere ") + cond + QStringLiteral("\norder by ") + AramaSiralamasi() +
                       QStringLiteral("\nlimit ") + QString::number(m_limit);
+  m_sonSql = sql;
   const bool eski = IlkYukleme;
   IlkYukleme = true;
   try {
@@ -281,9 +296,9 @@ void TFormKimlikG::ActionBulExecute(bool Tamami)
   QueryG.Params.clear();
   const QString metin = EditArama->text().trimmed();
   try {
-    if (!metin.isEmpty() && Dm())
-      EkSartlar = AramaSarti(*Dm(), metin, QueryG.Params);
     m_limit = Tamami || ShiftPressed() ? TumSatirlar : SatirSiniri;
+    if (!metin.isEmpty() && Dm())
+      EkSartlar = AramaSarti(*Dm(), metin, m_limit, QueryG.Params);
     KapatAc(true);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));

@@ -50,10 +50,11 @@ public:
   // The embedded lists follow the current patient; the hidden tab's list stays closed.
   void AltListeleriYenile();
   void KapatAc(bool KapaliysaAc) override;
+  QString SonSql() const { return m_sonSql; }  // the statement of the last search
 
   // The search condition and its values for a text, as "Bul" puts them on the list; the
   // unit and social-security alternatives are resolved into key lists first.
-  static QString AramaSarti(TKorDM& dm, const QString& Metin, TParams& Params);
+  static QString AramaSarti(TKorDM& dm, const QString& Metin, int Limit, TParams& Params);
   // The order the search reads its rows in: the folded surname and name, as the name index
   // holds them.
   static QString AramaSiralamasi();
@@ -72,6 +73,7 @@ private:
   void ActionToluSMSExecute();
   void ActionSaglikRaporlariExecute();
   int m_limit = SatirSiniri;
+  QString m_sonSql;
   struct Impl;
   std::unique_ptr<Impl> d;
 };

@@ -236,6 +236,7 @@ void TFormPoliklinikF::Olustur()
   EditTrh->setObjectName(QStringLiteral("EditTrh"));
   EditTrh->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   EditTrh->setReadOnly(true);
+  EditTrh->setButtonSymbols(QAbstractSpinBox::NoButtons);
   EditBolum = new QComboBox(ust);
   EditBolum->setObjectName(QStringLiteral("EditBolum"));
   cxComboyaYukleDB(m, EditBolum, QStringLiteral("TBL_BOLUM"), QStringLiteral("REF"), QStringLiteral("ACK"), {},
@@ -286,6 +287,7 @@ void TFormPoliklinikF::Olustur()
   satir(2, 4, QStringLiteral("Cinsiyet"), EditCinsiyet);
   auto* dog = new QHBoxLayout;
   dog->addWidget(EditDOGTRH, 1);
+  dog->addSpacing(8);
   dog->addWidget(new QLabel(QStringLiteral("Yaş"), ust));
   dog->addWidget(EditYAS);
   g->addWidget(new QLabel(QStringLiteral("Doğum Tarihi"), ust), 3, 4);

@@ -2117,6 +2117,16 @@ go
 CREATE INDEX TBL_KIMLIK_IDX4 ON TBL_KIMLIK ((translate(upper(TCKIMLIK), 'İ', 'I')) COLLATE "C")
 go
 
+/* the patient list's other starts-with alternatives: name (then surname), workplace code, unit */
+CREATE INDEX TBL_KIMLIK_IDX7 ON TBL_KIMLIK ((translate(upper(ADI), 'İ', 'I')) COLLATE "C", (translate(upper(SOYADI), 'İ', 'I')) COLLATE "C")
+go
+
+CREATE INDEX TBL_KIMLIK_IDX8 ON TBL_KIMLIK ((translate(upper(SICIL_KODU), 'İ', 'I')) COLLATE "C")
+go
+
+CREATE INDEX TBL_KIMLIK_IDX9 ON TBL_KIMLIK (BIRIM_REF)
+go
+
 /* contains-searches on the folded name and identity number (the daily service list) */
 CREATE EXTENSION IF NOT EXISTS pg_trgm SCHEMA public
 go
