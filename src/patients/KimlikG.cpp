@@ -75,7 +75,13 @@ QString TamDesen(const QString& metin)
 
 struct TFormKimlikG::Impl : TKorDataSetObserver {
   TFormKimlikG* F;
-  explicit Impl(TFormKimlikG* f) : F(f) {}
+  QTimer AltZamanlayici;
+  explicit Impl(TFormKimlikG* f) : F(f)
+  {
+    AltZamanlayici.setSingleShot(true);
+    AltZamanlayici.setInterval(AltListeBeklemesi);
+    QObject::connect(&AltZamanlayici, &QTimer::timeout, f, [f] { f->AltListeleriAc(); });
+  }
   void CursorMoved(TKorDataSet&, int) override { F->AltListeleriYenile(); }
   void DataSetReset(TKorDataSet&) override { F->AltListeleriYenile(); }
 };
@@ -324,6 +330,14 @@ void TFormKimlikG::ActionAramaTemizleExecute()
 }
 
 void TFormKimlikG::AltListeleriYenile()
+{
+  if (IlkYukleme || !FormHstKabulG1 || !PanelAlt->isVisibleTo(this))
+    return;
+  // Moving through the list (or a new search) reads the lower lists once the cursor rests.
+  d->AltZamanlayici.start();
+}
+
+void TFormKimlikG::AltListeleriAc()
 {
   if (IlkYukleme || !FormHstKabulG1 || !PanelAlt->isVisibleTo(this))
     return;

@@ -47,8 +47,11 @@ public:
   void ActionBulExecute(bool Tamami = false);
   void ActionAramaTemizleExecute();
   void Timer1Timer();
-  // The embedded lists follow the current patient; the hidden tab's list stays closed.
+  // The embedded lists follow the current patient, AltListeBeklemesi ms after the cursor
+  // rests (AltListeleriAc at once); the hidden tab's list stays closed.
   void AltListeleriYenile();
+  void AltListeleriAc();
+  static constexpr int AltListeBeklemesi = 150;
   void KapatAc(bool KapaliysaAc) override;
   QString SonSql() const { return m_sonSql; }  // the statement of the last search
 

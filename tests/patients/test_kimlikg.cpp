@@ -144,18 +144,19 @@ private slots:
     auto f = Open();
     f->EditArama->setText(QStringLiteral("AHMET"));
     f->ActionBul->trigger();
-    QVERIFY(f->FormHstKabulG1->QueryG.Active());
+    QVERIFY(!f->FormHstKabulG1->QueryG.Active());  // once the cursor rests
+    QTRY_VERIFY(f->FormHstKabulG1->QueryG.Active());
     QCOMPARE(f->FormHstKabulG1->QueryG.RecordCount(), 1);
     QVERIFY(!f->FormSeansG1->QueryG.Active());
     f->PageControlIslemler->setCurrentWidget(f->TabSheetAsilar);
+    QTRY_VERIFY(f->FormSeansG1->QueryG.Active());
     QVERIFY(!f->FormHstKabulG1->QueryG.Active());
-    QVERIFY(f->FormSeansG1->QueryG.Active());
     QCOMPARE(f->FormSeansG1->QueryG.RecordCount(), 1);
     QCOMPARE(f->FormSeansG1->KimlikRef(), 1);
     f->EditArama->setText(QStringLiteral("AYŞE"));
     f->ActionBul->trigger();
+    QTRY_COMPARE(f->FormSeansG1->KimlikRef(), 2);
     QVERIFY(!f->FormHstKabulG1->QueryG.Active());
-    QCOMPARE(f->FormSeansG1->KimlikRef(), 2);
     QCOMPARE(f->FormSeansG1->QueryG.RecordCount(), 0);
   }
 
