@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyledItemDelegate>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
@@ -105,6 +106,41 @@ const TSutun kIslemSutunlari[] = {{"HIZMET_SINIF", "İşlem Türü"}, {"TIP", "S
                                   {"LAB_E_MAX", "Maks (E)"},      {"LAB_E_MIN", "Min (E)"},
                                   {"LAB_K_MAX", "Maks (K)"},      {"LAB_K_MIN", "Min (K)"}};
 
+// Cells of the line grids: the class by its text, days without a time, amounts with cents.
+class TSatirBicimi : public QStyledItemDelegate {
+public:
+  TSatirBicimi(TKorDataSet& ds, QObject* parent) : QStyledItemDelegate(parent), m_ds(ds) {}
+
+protected:
+  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+  {
+    QStyledItemDelegate::initStyleOption(o, i);
+    if (!m_ds.Active() || i.column() >= m_ds.FieldCount())
+      return;
+    static const QHash<int, QString> siniflar{{0, QStringLiteral("Poliklinik")},     {1, QStringLiteral("Laboratuvar")},
+                                              {2, QStringLiteral("Radyoloji")},      {4, QStringLiteral("Acil Ünitesi")},
+                                              {5, QStringLiteral("Diş Ünitesi")},    {8, QStringLiteral("Hasta Yatış")},
+                                              {9, QStringLiteral("Ameliyat")},       {10, QStringLiteral("İlaç")},
+                                              {11, QStringLiteral("Sarf Malzemesi")}, {12, QStringLiteral("Kan Bilgisi")},
+                                              {13, QStringLiteral("Konsültasyon")},   {19, QStringLiteral("Diğer")}};
+    const QString alan = m_ds.FieldDef(i.column()).Name.toUpper();
+    const QVariant v = m_ds.ValueAt(i.row(), i.column());
+    if (v.isNull())
+      return;
+    if (alan == QLatin1String("HIZMET_SINIF")) {
+      o->text = siniflar.value(v.toInt(), v.toString());
+      o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    } else if (alan == QLatin1String("TRH")) {
+      o->text = v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
+    } else if (alan == QLatin1String("TUTAR")) {
+      o->text = QLocale(QLocale::Turkish, QLocale::Turkey).toString(v.toDouble(), 'f', 2);
+    }
+  }
+
+private:
+  TKorDataSet& m_ds;
+};
+
 bool Editing(const TKorDataSet& ds)
 {
   return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
@@ -126,6 +162,7 @@ QTableView* Izgara(QWidget* parent, const char* name, TKorDataSet* ds)
   g->setSelectionMode(QAbstractItemView::SingleSelection);
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->verticalHeader()->hide();
+  g->setWordWrap(false);
   g->setModel(new TKorDataModel(ds, g));
   return g;
 }
@@ -440,6 +477,7 @@ void TFormPoliklinikF::Olustur()
   GridSeans = Izgara(TabSheetSeanslar, "GridSeans", &QSeans);
   TabSheetSeanslar->layout()->addWidget(GridSeans);
   GridTahlil = Izgara(TabSheetTahlil, "GridTahlil", &QTahlil);
+  GridTahlil->setItemDelegate(new TSatirBicimi(QTahlil, GridTahlil));
   TabSheetTahlil->layout()->addWidget(GridTahlil);
   GridOzellikler = Izgara(TabSheetOzellikler, "GridOzellikler", &QOzellikler);
   TabSheetOzellikler->layout()->addWidget(GridOzellikler);
@@ -567,6 +605,7 @@ void TFormPoliklinikF::IslemlerOlustur()
     return e;
   };
   EditHizmetArama = kutu("EditHizmetArama", QStringLiteral("Hizmet Ekleme: "));
+  bar->addSpacing(12);
   EditIlacArama = kutu("EditIlacArama", QStringLiteral("İlaç Ekleme: "));
   ActionIslemSil = NewAction(this, "ActionIslemSil", QStringLiteral("İşlem Sil"), QStringLiteral("Hizmet satırını sil"));
   ActionIslemDuzenle = NewAction(this, "ActionIslemDuzenle", QStringLiteral("İşlem Düzenle"), QStringLiteral("Hizmet satırının ayrıntısı"));
@@ -579,6 +618,7 @@ void TFormPoliklinikF::IslemlerOlustur()
   }
   TabSheetIslemler->layout()->addItem(bar);
   GridAlinanHizmet = Izgara(TabSheetIslemler, "GridAlinanHizmet", &QAlinanHizmet);
+  GridAlinanHizmet->setItemDelegate(new TSatirBicimi(QAlinanHizmet, GridAlinanHizmet));
   GridAlinanHizmet->setContextMenuPolicy(Qt::CustomContextMenu);
   auto* menu = new QMenu(GridAlinanHizmet);
   menu->setObjectName(QStringLiteral("PopupMenu2"));
@@ -932,6 +972,10 @@ void TFormPoliklinikF::AlinanHizmetAc()
   QAlinanHizmet.SetParam(QStringLiteral("HSTKABULREF"), ref.isNull() ? QVariant(-1) : ref);
   QAlinanHizmet.Open();
   Sutunlar(GridAlinanHizmet, QAlinanHizmet, kIslemSutunlari);
+  for (auto [f, w] : {std::pair{"HIZMET_SINIF", 110}, std::pair{"TIP", 50}, std::pair{"TRH", 85}, std::pair{"HIZMET_GRUP_ACK", 150},
+                      std::pair{"HIZMET_KOD", 80}, std::pair{"HIZMET_ACK", 260}, std::pair{"MIKTAR", 50}, std::pair{"TUTAR", 80}})
+    if (const int c = QAlinanHizmet.FindField(QLatin1String(f)); c >= 0)
+      GridAlinanHizmet->setColumnWidth(c, w);
   LabSutunlari();
   if (!cari.isNull() && QAlinanHizmet.Locate(QStringLiteral("REF"), cari))
     GridAlinanHizmet->selectRow(QAlinanHizmet.RecNo());
