@@ -165,6 +165,12 @@ TFormKimlikG::TFormKimlikG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm), 
                         {"OGRENIM", "Öğrenim"},
                         {"ISE_GIRIS_TRH", "İşe Giriş Trh."}});
 
+  for (const char* f : {"DOGTRH", "ISE_GIRIS_TRH"})
+    SutunBicimi(this, QLatin1String(f), [](const QVariant& v) {
+      return v.isNull() ? QString() : v.toDateTime().date().toString(QStringLiteral("dd.MM.yyyy"));
+    });
+  DBGrid->setWordWrap(false);
+
   // Below the list: the patient's admissions and sessions.
   PanelAlt = new QWidget(this);
   PanelAlt->setObjectName(QStringLiteral("PanelAlt"));
@@ -189,6 +195,8 @@ TFormKimlikG::TFormKimlikG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm), 
   TFormOrj::Embed(FormSeansG1, TabSheetAsilar);
   for (TFormQueryG* l : std::initializer_list<TFormQueryG*>{FormHstKabulG1, FormSeansG1}) {
     l->KucukIkonlar();
+    // Their actions without an icon keep a readable caption beside the small ones.
+    l->ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     l->PanelFilter->hide();
     l->StatusBar->hide();
     l->AutoOpenOnShow = false;
