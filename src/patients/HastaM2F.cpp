@@ -36,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -113,6 +114,7 @@ QTableView* Izgara(QWidget* parent, const char* name, TKorDataSet* ds)
   g->setSelectionMode(QAbstractItemView::SingleSelection);
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->verticalHeader()->hide();
+  g->setWordWrap(false);
   g->setModel(new TKorDataModel(ds, g));
   QObject::connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, g, [ds](const QModelIndex& i) {
     if (i.isValid() && ds->Active() && i.row() < ds->RecordCount())
@@ -147,6 +149,7 @@ struct TFormHastaM2F::Impl {
   TKorQuery QFirma;
   TKorQuery QTanilar;
   TKorReport Rapor;
+  QHash<int, QString> Bolumler, Personel;  // names of the line grid
   TKorReportDBDataSet DsSatir{QStringLiteral("Verilen Hizmet Ekstresi"), nullptr};
   TKorReportDBDataSet DsFirma{QStringLiteral("Firma Bilgileri"), nullptr};
   TKorReportDBDataSet DsKimlik{QStringLiteral("Kimlik Bilgileri"), nullptr};
@@ -274,7 +277,11 @@ void TFormHastaM2F::Olustur()
   satir(QStringLiteral("Çalıştığı Kurum"), birim, nullptr, QStringLiteral("Grup Kodu"), ozel);
   satir(QStringLiteral("İstisnai Durum"), istisna, nullptr, QString(), new QWidget(baslik));
   for (int c : {1, 4})
-    g->setColumnStretch(c, 1);
+    g->setColumnStretch(c, 2);
+  for (QWidget* w : {static_cast<QWidget*>(adi), static_cast<QWidget*>(soyadi), static_cast<QWidget*>(baba),
+                     static_cast<QWidget*>(adres), static_cast<QWidget*>(tel), static_cast<QWidget*>(tc),
+                     static_cast<QWidget*>(doktor), static_cast<QWidget*>(gelis), static_cast<QWidget*>(ozel)})
+    w->setMinimumWidth(220);
   ust->addWidget(baslik, 3);
 
   GroupBoxProvizyon = new QGroupBox(QStringLiteral("Provizyon"), PanelBaslik);
@@ -383,6 +390,14 @@ void TFormHastaM2F::Olustur()
   TabSheetMuayene->layout()->addItem(ara);
   GridHizmet = Izgara(TabSheetMuayene, "GridHizmet", &QHizmet);
   GridAlinanHizmet = Izgara(TabSheetMuayene, "GridAlinanHizmet", &QAlinanHizmet);
+  for (auto [hash, sql] : {std::pair{&d->Bolumler, "select REF, ACK from TBL_BOLUM"},
+                           std::pair{&d->Personel, "select REF, ADISOYADI from TBL_PERSONEL where TIP = 0 and DURUM = 0"}}) {
+    QSqlQuery q = m.AppConnection.Exec(QLatin1String(sql));
+    while (q.next())
+      hash->insert(q.value(0).toInt(), q.value(1).toString());
+  }
+  GridHizmet->setItemDelegate(HizmetSatiriBicimi(QHizmet, nullptr, nullptr, GridHizmet));
+  GridAlinanHizmet->setItemDelegate(HizmetSatiriBicimi(QAlinanHizmet, &d->Bolumler, &d->Personel, GridAlinanHizmet));
   TabSheetMuayene->layout()->addWidget(GridHizmet);
   TabSheetMuayene->layout()->addWidget(GridAlinanHizmet);
   connect(ComboHizmetSinif, &QComboBox::activated, this, [this] {
@@ -555,6 +570,10 @@ void TFormHastaM2F::AlinanHizmetleriAc(const QVariant& Ref)
            {{"HIZMET_SINIF", "Sınıf"}, {"TRH", "Tarih"}, {"SAAT", "Saat"}, {"HIZMET_KOD", "Hiz.Kodu"},
             {"HIZMET_ACK", "Hizmet Açıklaması"}, {"BOLUM_REF", "Bölüm"}, {"PERSONEL_REF", "İşlemi Yapan"}, {"MIKTAR", "Adet"},
             {"TUTAR", "Tutar"}});
+  for (auto [f, w] : {std::pair{"HIZMET_SINIF", 100}, std::pair{"TRH", 85}, std::pair{"SAAT", 50}, std::pair{"HIZMET_ACK", 280},
+                      std::pair{"BOLUM_REF", 170}, std::pair{"PERSONEL_REF", 150}, std::pair{"MIKTAR", 50}})
+    if (const int c = QAlinanHizmet.FindField(QLatin1String(f)); c >= 0)
+      GridAlinanHizmet->setColumnWidth(c, w);
   if (!cari.isNull())
     QAlinanHizmet.Locate(QStringLiteral("REF"), cari);
 }

@@ -87,11 +87,40 @@ bool Para(const QString& alan)
   return alan.endsWith(QLatin1String("FIYAT")) || alan.endsWith(QLatin1String("TUTAR"));
 }
 
-// Cells of the two grids: amounts as ",0.00", days without a time, departments by name.
+QTableView* Izgara(QWidget* parent, const char* name)
+{
+  auto* g = new QTableView(parent);
+  g->setObjectName(QLatin1String(name));
+  g->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g->setWordWrap(false);
+  g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
+  g->verticalHeader()->hide();
+  g->horizontalHeader()->setStretchLastSection(true);
+  return g;
+}
+
+}  // namespace
+
+QString HizmetSinifMetni(int Sinif)
+{
+  static const QHash<int, QString> siniflar{{0, QStringLiteral("Poliklinik")},     {1, QStringLiteral("Laboratuvar")},
+                                            {2, QStringLiteral("Radyoloji")},      {4, QStringLiteral("Acil Ünitesi")},
+                                            {5, QStringLiteral("Diş Ünitesi")},    {8, QStringLiteral("Hasta Yatış")},
+                                            {9, QStringLiteral("Ameliyat")},       {10, QStringLiteral("İlaç")},
+                                            {11, QStringLiteral("Sarf Malzemesi")}, {12, QStringLiteral("Kan Bilgisi")},
+                                            {13, QStringLiteral("Konsültasyon")},   {19, QStringLiteral("Diğer")}};
+  return siniflar.value(Sinif, QString::number(Sinif));
+}
+
+namespace {
+// Cells of the line grids: amounts as ",0.00", days without a time, departments and staff by
+// name, the service class by its text.
 class TSatirBicimi : public QStyledItemDelegate {
 public:
-  TSatirBicimi(TKorDataSet& ds, const QHash<int, QString>* bolumler, QObject* parent)
-      : QStyledItemDelegate(parent), m_ds(ds), m_bolumler(bolumler)
+  TSatirBicimi(TKorDataSet& ds, const QHash<int, QString>* bolumler, const QHash<int, QString>* personel, QObject* parent)
+      : QStyledItemDelegate(parent), m_ds(ds), m_bolumler(bolumler), m_personel(personel)
   {
   }
 
@@ -111,6 +140,12 @@ protected:
       o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
     } else if (alan == QLatin1String("TRH") && !v.isNull()) {
       o->text = v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
+    } else if (alan == QLatin1String("PERSONEL_REF") && m_personel) {
+      o->text = v.isNull() ? QString() : m_personel->value(v.toInt());
+      o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    } else if (alan == QLatin1String("HIZMET_SINIF") && !v.isNull()) {
+      o->text = HizmetSinifMetni(v.toInt());
+      o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     } else if (alan == QLatin1String("BOLUM_REF") && m_bolumler) {
       o->text = v.isNull() ? QString() : m_bolumler->value(v.toInt());
       o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
@@ -120,23 +155,16 @@ protected:
 private:
   TKorDataSet& m_ds;
   const QHash<int, QString>* m_bolumler;
+  const QHash<int, QString>* m_personel;
 };
 
-QTableView* Izgara(QWidget* parent, const char* name)
-{
-  auto* g = new QTableView(parent);
-  g->setObjectName(QLatin1String(name));
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->setWordWrap(false);
-  g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
-  g->verticalHeader()->hide();
-  g->horizontalHeader()->setStretchLastSection(true);
-  return g;
-}
-
 }  // namespace
+
+QStyledItemDelegate* HizmetSatiriBicimi(TKorDataSet& ds, const QHash<int, QString>* Bolumler,
+                                        const QHash<int, QString>* Personel, QObject* parent)
+{
+  return new TSatirBicimi(ds, Bolumler, Personel, parent);
+}
 
 struct TFrameMuayeneBilgisi::Impl {
   explicit Impl(TDM& dm) : DM(dm), QHizmet(&dm.AppConnection), QAlinanHizmet(&dm.AppConnection) {}
@@ -240,7 +268,7 @@ TFrameMuayeneBilgisi::TFrameMuayeneBilgisi(QWidget* parent, TDM& DM) : QWidget(p
   GridHizmet = Izgara(split, "cxGridDBTableViewHizmet");
   d->HizmetModel = new TKorDataModel(&d->QHizmet, GridHizmet);
   GridHizmet->setModel(d->HizmetModel);
-  GridHizmet->setItemDelegate(new TSatirBicimi(d->QHizmet, nullptr, GridHizmet));
+  GridHizmet->setItemDelegate(HizmetSatiriBicimi(d->QHizmet, nullptr, nullptr, GridHizmet));
   GridHizmet->installEventFilter(this);
   GridHizmet->setContextMenuPolicy(Qt::ActionsContextMenu);
   auto* silMenu = new QAction(QStringLiteral("Sil"), GridHizmet);
@@ -254,7 +282,7 @@ TFrameMuayeneBilgisi::TFrameMuayeneBilgisi(QWidget* parent, TDM& DM) : QWidget(p
   GridAlinanHizmet = Izgara(alt, "cxGridDBTableViewAlinanHizmet");
   d->SatirModel = new TKorDataModel(&d->QAlinanHizmet, GridAlinanHizmet);
   GridAlinanHizmet->setModel(d->SatirModel);
-  GridAlinanHizmet->setItemDelegate(new TSatirBicimi(d->QAlinanHizmet, &d->Bolumler, GridAlinanHizmet));
+  GridAlinanHizmet->setItemDelegate(HizmetSatiriBicimi(d->QAlinanHizmet, &d->Bolumler, nullptr, GridAlinanHizmet));
   connect(GridAlinanHizmet, &QTableView::doubleClicked, this, [this] { AyrintiAc(); });
   altL->addWidget(GridAlinanHizmet, 1);
   auto* altBar = new QHBoxLayout;

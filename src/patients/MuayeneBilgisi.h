@@ -16,6 +16,15 @@ class TDM;
 class TKorDataSet;
 class TKorQuery;
 class TKorField;
+class QStyledItemDelegate;
+template <class K, class V> class QHash;
+
+// The text of a service class (HIZMET_SINIF): 0 "Poliklinik" … 19 "Diğer".
+QString HizmetSinifMetni(int Sinif);
+// The cell form of the visit screens' line grids over ds: amounts with cents, quantities, days
+// without a time, the service class by its text, departments and staff by name where given.
+QStyledItemDelegate* HizmetSatiriBicimi(TKorDataSet& ds, const QHash<int, QString>* Bolumler,
+                                        const QHash<int, QString>* Personel, QObject* parent);
 
 // The price type (FIYAT_TURU) of a social security; -1 when there is none.
 int FiyatTuruOf(TDM& dm, const QVariant& SosGuvRef);

@@ -106,41 +106,6 @@ const TSutun kIslemSutunlari[] = {{"HIZMET_SINIF", "İşlem Türü"}, {"TIP", "S
                                   {"LAB_E_MAX", "Maks (E)"},      {"LAB_E_MIN", "Min (E)"},
                                   {"LAB_K_MAX", "Maks (K)"},      {"LAB_K_MIN", "Min (K)"}};
 
-// Cells of the line grids: the class by its text, days without a time, amounts with cents.
-class TSatirBicimi : public QStyledItemDelegate {
-public:
-  TSatirBicimi(TKorDataSet& ds, QObject* parent) : QStyledItemDelegate(parent), m_ds(ds) {}
-
-protected:
-  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
-  {
-    QStyledItemDelegate::initStyleOption(o, i);
-    if (!m_ds.Active() || i.column() >= m_ds.FieldCount())
-      return;
-    static const QHash<int, QString> siniflar{{0, QStringLiteral("Poliklinik")},     {1, QStringLiteral("Laboratuvar")},
-                                              {2, QStringLiteral("Radyoloji")},      {4, QStringLiteral("Acil Ünitesi")},
-                                              {5, QStringLiteral("Diş Ünitesi")},    {8, QStringLiteral("Hasta Yatış")},
-                                              {9, QStringLiteral("Ameliyat")},       {10, QStringLiteral("İlaç")},
-                                              {11, QStringLiteral("Sarf Malzemesi")}, {12, QStringLiteral("Kan Bilgisi")},
-                                              {13, QStringLiteral("Konsültasyon")},   {19, QStringLiteral("Diğer")}};
-    const QString alan = m_ds.FieldDef(i.column()).Name.toUpper();
-    const QVariant v = m_ds.ValueAt(i.row(), i.column());
-    if (v.isNull())
-      return;
-    if (alan == QLatin1String("HIZMET_SINIF")) {
-      o->text = siniflar.value(v.toInt(), v.toString());
-      o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    } else if (alan == QLatin1String("TRH")) {
-      o->text = v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
-    } else if (alan == QLatin1String("TUTAR")) {
-      o->text = QLocale(QLocale::Turkish, QLocale::Turkey).toString(v.toDouble(), 'f', 2);
-    }
-  }
-
-private:
-  TKorDataSet& m_ds;
-};
-
 bool Editing(const TKorDataSet& ds)
 {
   return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
@@ -477,7 +442,7 @@ void TFormPoliklinikF::Olustur()
   GridSeans = Izgara(TabSheetSeanslar, "GridSeans", &QSeans);
   TabSheetSeanslar->layout()->addWidget(GridSeans);
   GridTahlil = Izgara(TabSheetTahlil, "GridTahlil", &QTahlil);
-  GridTahlil->setItemDelegate(new TSatirBicimi(QTahlil, GridTahlil));
+  GridTahlil->setItemDelegate(HizmetSatiriBicimi(QTahlil, nullptr, nullptr, GridTahlil));
   TabSheetTahlil->layout()->addWidget(GridTahlil);
   GridOzellikler = Izgara(TabSheetOzellikler, "GridOzellikler", &QOzellikler);
   TabSheetOzellikler->layout()->addWidget(GridOzellikler);
@@ -618,7 +583,7 @@ void TFormPoliklinikF::IslemlerOlustur()
   }
   TabSheetIslemler->layout()->addItem(bar);
   GridAlinanHizmet = Izgara(TabSheetIslemler, "GridAlinanHizmet", &QAlinanHizmet);
-  GridAlinanHizmet->setItemDelegate(new TSatirBicimi(QAlinanHizmet, GridAlinanHizmet));
+  GridAlinanHizmet->setItemDelegate(HizmetSatiriBicimi(QAlinanHizmet, nullptr, nullptr, GridAlinanHizmet));
   GridAlinanHizmet->setContextMenuPolicy(Qt::CustomContextMenu);
   auto* menu = new QMenu(GridAlinanHizmet);
   menu->setObjectName(QStringLiteral("PopupMenu2"));
