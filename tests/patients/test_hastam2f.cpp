@@ -268,6 +268,33 @@ private slots:
     QCOMPARE(m_medula.Requests().size(), 0);
   }
 
+  // An over-long text and a non-number are refused with the field named; nothing is written.
+  void badInput_data()
+  {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("referral number too long") << "EditSevkNo" << QString(40, 'X') << "sevk_kag_no";
+    QTest::newRow("book number not a number") << "EditDefterNo" << "on iki" << "defter_kayit_no";
+  }
+  void badInput()
+  {
+    QFETCH(QString, editor);
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    Admission(kKabul, QDateTime(kGun, QTime(9, 0)));
+    TFakePrompter p;
+    auto f = Open(kKabul);
+    auto* e = f->findChild<QLineEdit*>(editor);
+    QVERIFY(e);
+    e->setText(text);
+    emit e->textEdited(text);
+    QVERIFY(!f->ActionKaydetExecute());
+    QVERIFY2(p.Last().contains(field, Qt::CaseInsensitive), qPrintable(p.Last()));
+    QVERIFY(Value(QStringLiteral("select coalesce(SEVK_KAG_NO, '') || coalesce(DEFTER_KAYIT_NO::text, '') from TBL_HSTKABUL "
+                                 "where REF = ?"), {kKabul}).toString().isEmpty());
+  }
+
   void statement()
   {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
