@@ -17,6 +17,7 @@
 #include "ReportPreview.h"
 #include "ScreenRegistry.h"
 #include "TanimOrtak.h"
+#include "ZiyaretOrtak.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,54 +91,12 @@ bool Editing(const TKorDataSet& ds)
 
 bool TakipNoIle(int tur) { return tur == 2 || tur == 7 || tur == 8; }
 
-QLineEdit* Metin(QWidget* parent, const char* name, bool saltOkunur = false)
-{
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QString::fromLatin1(name));
-  e->setReadOnly(saltOkunur);
-  return e;
-}
-
 QComboBox* Kutu(QWidget* parent, const char* name, const QStringList& metinler, int ilk)
 {
   auto* c = new QComboBox(parent);
   c->setObjectName(QString::fromLatin1(name));
   cxComboyaYukle(c, metinler, ilk, ilk + int(metinler.size()) - 1);
   return c;
-}
-
-QTableView* Izgara(QWidget* parent, const char* name, TKorDataSet* ds)
-{
-  auto* g = new QTableView(parent);
-  g->setObjectName(QString::fromLatin1(name));
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->verticalHeader()->hide();
-  g->setWordWrap(false);
-  g->setModel(new TKorDataModel(ds, g));
-  QObject::connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, g, [ds](const QModelIndex& i) {
-    if (i.isValid() && ds->Active() && i.row() < ds->RecordCount())
-      ds->SetRecNo(i.row());
-  });
-  return g;
-}
-
-void Sutunlar(QTableView* g, TKorDataSet& ds, std::initializer_list<std::pair<const char*, const char*>> sutunlar)
-{
-  auto* m = static_cast<TKorDataModel*>(g->model());
-  QList<int> gorunen;
-  for (const auto& [alan, baslik] : sutunlar) {
-    const int c = ds.FindField(QLatin1String(alan));
-    if (c < 0)
-      continue;
-    gorunen << c;
-    m->SetCaption(ds.FieldDef(c).Name, QString::fromUtf8(baslik));
-  }
-  for (int c = 0; c < ds.FieldCount(); ++c)
-    g->setColumnHidden(c, !gorunen.contains(c));
-  for (int i = 0; i < gorunen.size(); ++i)
-    g->horizontalHeader()->moveSection(g->horizontalHeader()->visualIndex(gorunen[i]), i);
 }
 
 }  // namespace
@@ -219,15 +178,15 @@ void TFormHastaM2F::Olustur()
   auto* baslik = new QGroupBox(QStringLiteral("Protokol"), PanelBaslik);
   auto* g = new QGridLayout(baslik);
   g->setVerticalSpacing(2);
-  EditProtokolNo = Metin(baslik, "EditProtokolNo", true);
-  auto* dosya = Metin(baslik, "EditKimlikRef", true);
+  EditProtokolNo = MetinKutusu(baslik, "EditProtokolNo", true);
+  auto* dosya = MetinKutusu(baslik, "EditKimlikRef", true);
   auto* trh = TarihKutusu(baslik, "EditTrh");
-  auto* saat = Metin(baslik, "EditSaat");
+  auto* saat = MetinKutusu(baslik, "EditSaat");
   auto* sevkTrh = TarihKutusu(baslik, "EditSevkTrh");
-  auto* sevkNo = Metin(baslik, "EditSevkNo");
+  auto* sevkNo = MetinKutusu(baslik, "EditSevkNo");
   auto* kurumTrh = TarihKutusu(baslik, "EditSevkKurumTrh");
-  auto* kurumNo = Metin(baslik, "EditSevkKurumNo");
-  auto* defter = Metin(baslik, "EditDefterNo");
+  auto* kurumNo = MetinKutusu(baslik, "EditSevkKurumNo");
+  auto* defter = MetinKutusu(baslik, "EditDefterNo");
   EditBolum = new QComboBox(baslik);
   EditBolum->setObjectName(QStringLiteral("EditBolum"));
   cxComboyaYukleDB(m, EditBolum, QStringLiteral("TBL_BOLUM"), QStringLiteral("REF"), QStringLiteral("ACK"), {}, QStringLiteral("REF"));
@@ -235,25 +194,25 @@ void TFormHastaM2F::Olustur()
   doktor->setObjectName(QStringLiteral("EditDoktor"));
   cxComboyaYukleDB(m, doktor, QStringLiteral("TBL_PERSONEL"), QStringLiteral("REF"), QStringLiteral("ADISOYADI"),
                    QStringLiteral("TIP = 0 AND DURUM = 0"), QStringLiteral("ADISOYADI"));
-  auto* icd = Metin(baslik, "EditICDKodlari", true);
+  auto* icd = MetinKutusu(baslik, "EditICDKodlari", true);
   auto* gelis = Kutu(baslik, "EditGelisNedeni", Metinler({"Muayene", "Kontrol", "Laboratuvar", "Radyoloji"}), 0);
   auto* birim = new QComboBox(baslik);
   birim->setObjectName(QStringLiteral("EditBirim"));
   cxComboyaYukleDB(m, birim, QStringLiteral("TBL_KURUM_BRM"), QStringLiteral("REF"), QStringLiteral("ACK"), {}, QStringLiteral("ACK"));
   cxComboyaSecilmemisEkle(birim);
-  auto* ozel = Metin(baslik, "EditOzelKod");
+  auto* ozel = MetinKutusu(baslik, "EditOzelKod");
   BuyukHarfKutusu(ozel);
   auto* istisna = Kutu(baslik, "EditIstisnai",
                        Metinler({"Normal", "Acil başvurular", "Kemoterapi", "Onkolojik vakalar (bütün dallarda)", "Nükleer tıp",
                                  "Radyasyon onkolojisi", "Anjiografi", "Girişimsel radyoloji", "Genetik",
                                  "Organ ve doku nakline ilişkin donöre yapılan tetkik ve tahliller"}),
                        0);
-  auto* tc = Metin(baslik, "EditTCKimlik");
-  auto* adi = Metin(baslik, "EditAdi", true);
-  auto* soyadi = Metin(baslik, "EditSoyadi", true);
-  auto* baba = Metin(baslik, "EditBabaAdi", true);
-  auto* adres = Metin(baslik, "EditAdres", true);
-  auto* tel = Metin(baslik, "EditTelefon", true);
+  auto* tc = MetinKutusu(baslik, "EditTCKimlik");
+  auto* adi = MetinKutusu(baslik, "EditAdi", true);
+  auto* soyadi = MetinKutusu(baslik, "EditSoyadi", true);
+  auto* baba = MetinKutusu(baslik, "EditBabaAdi", true);
+  auto* adres = MetinKutusu(baslik, "EditAdres", true);
+  auto* tel = MetinKutusu(baslik, "EditTelefon", true);
   int r = 0;
   auto satir = [&](const QString& b1, QWidget* w1, QWidget* w1b, const QString& b2, QWidget* w2, QWidget* w2b = nullptr) {
     g->addWidget(new QLabel(b1, baslik), r, 0);
@@ -296,12 +255,12 @@ void TFormHastaM2F::Olustur()
   EditTakipTuru->setObjectName(QStringLiteral("EditTakipTuru"));
   cxComboyaYukleDB(m, EditTakipTuru, QStringLiteral("TBL_SABITLER"), QStringLiteral("DEGER_INT"), QStringLiteral("ACK"),
                    QStringLiteral("TIP = 201"), QStringLiteral("SIRA"));
-  EditTakipNo = Metin(GroupBoxProvizyon, "EditTakipNo");
+  EditTakipNo = MetinKutusu(GroupBoxProvizyon, "EditTakipNo");
   ActionTakipNoBul = action("ActionTakipNoBul", QStringLiteral("..."), QStringLiteral("Takip no bul"));
   auto* takip = new QHBoxLayout;
   takip->addWidget(EditTakipNo, 1);
   takip->addWidget(UcNoktaDugmesi(GroupBoxProvizyon, ActionTakipNoBul, "EditProvizyonButton"));
-  auto* yakinlik = Metin(GroupBoxProvizyon, "EditYakinlik");
+  auto* yakinlik = MetinKutusu(GroupBoxProvizyon, "EditYakinlik");
   auto* calisma = new QComboBox(GroupBoxProvizyon);
   calisma->setObjectName(QStringLiteral("EditCalismaDurumu"));
   cxComboyaYukle(calisma, Metinler({"1:Çalışan", "2:Emekli", "3:SSK Kurum Personeli", "4:Diğer"}), 1, 4);
@@ -352,14 +311,7 @@ void TFormHastaM2F::Olustur()
   PageControlIslem = new QTabWidget(GroupBox1);
   PageControlIslem->setObjectName(QStringLiteral("PageControlIslem"));
   main->addWidget(PageControlIslem, 1);
-  auto sayfa = [this](const char* name, const QString& caption) {
-    auto* w = new QWidget;
-    w->setObjectName(QString::fromLatin1(name));
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(2, 2, 2, 2);
-    PageControlIslem->addTab(w, caption);
-    return w;
-  };
+  auto sayfa = [this](const char* name, const QString& caption) { return SekmeEkle(PageControlIslem, name, caption); };
   TabSheetMuayene = sayfa("TabSheetMuayene", QStringLiteral("&Muayene Bilgisi"));
   TabSheetEpikriz = sayfa("TabSheetEpikriz", QStringLiteral("Epikriz"));
   TabSheetGecmis = sayfa("TabSheetGecmis", QStringLiteral("&Geçmiş"));
@@ -371,7 +323,7 @@ void TFormHastaM2F::Olustur()
                  Metinler({"Poliklinik", "Laboratuvar", "Radyoloji", "Acil Ünitesi", "Diş Ünitesi", "Hasta Yatış", "Ameliyat",
                            "İlaç", "Sarf Malzemesi", "Kan Bilgisi", "Konsültasyon", "Diğer", "Tüm Hizmetler (İlaçlar hariç)"}),
                  Metinler({"0", "1", "2", "4", "5", "8", "9", "10", "11", "12", "13", "19", "-1"}));
-  EditArama = Metin(TabSheetMuayene, "EditArama");
+  EditArama = MetinKutusu(TabSheetMuayene, "EditArama");
   EditArama->installEventFilter(this);
   ActionHizmetEkle = action("ActionHizmetEkle", QStringLiteral("Ekle"), QString());
   ActionHizmetSil2 = action("ActionHizmetSil2", QStringLiteral("Sil"), QString());
@@ -388,8 +340,8 @@ void TFormHastaM2F::Olustur()
     ara->addWidget(b);
   }
   TabSheetMuayene->layout()->addItem(ara);
-  GridHizmet = Izgara(TabSheetMuayene, "GridHizmet", &QHizmet);
-  GridAlinanHizmet = Izgara(TabSheetMuayene, "GridAlinanHizmet", &QAlinanHizmet);
+  GridHizmet = SatirIzgarasi(TabSheetMuayene, "GridHizmet", &QHizmet);
+  GridAlinanHizmet = SatirIzgarasi(TabSheetMuayene, "GridAlinanHizmet", &QAlinanHizmet);
   for (auto [hash, sql] : {std::pair{&d->Bolumler, "select REF, ACK from TBL_BOLUM"},
                            std::pair{&d->Personel, "select REF, ADISOYADI from TBL_PERSONEL where TIP = 0 and DURUM = 0"}}) {
     QSqlQuery q = m.AppConnection.Exec(QLatin1String(sql));
@@ -458,7 +410,7 @@ void TFormHastaM2F::Olustur()
   }
   TabSheetEpikriz->layout()->addItem(ep);
 
-  GridGecmis = Izgara(TabSheetGecmis, "GridGecmis", &QGecmis);
+  GridGecmis = SatirIzgarasi(TabSheetGecmis, "GridGecmis", &QGecmis);
   ActionGecmisGoster = action("ActionGecmisGoster", QStringLiteral("&Göster"), QString());
   auto* gb = new QToolButton(TabSheetGecmis);
   gb->setDefaultAction(ActionGecmisGoster);
@@ -474,7 +426,7 @@ void TFormHastaM2F::Olustur()
     QGecmis.SetParam(QStringLiteral("HSTKABULREF"), ref.isNull() ? QVariant(-1) : ref);
     QGecmis.SetParam(QStringLiteral("KIMLIKREF"), QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).Value());
     QGecmis.Open();
-    Sutunlar(GridGecmis, QGecmis,
+    IzgaraSutunlari(GridGecmis, QGecmis,
              {{"REF", "Protokol"}, {"TRH", "Tarih"}, {"GEL_NEDEN", "Geliş Nedeni"}, {"KAPATMA_TRH", "Kapanma Trh."},
               {"KAPATMA_SAAT", "Kapanma Saati"}});
   });
@@ -566,14 +518,13 @@ void TFormHastaM2F::AlinanHizmetleriAc(const QVariant& Ref)
   QAlinanHizmet.Close();
   QAlinanHizmet.SetParam(QStringLiteral("HSTKABULREF"), Ref.isNull() ? QVariant(-1) : Ref);
   QAlinanHizmet.Open();
-  Sutunlar(GridAlinanHizmet, QAlinanHizmet,
+  IzgaraSutunlari(GridAlinanHizmet, QAlinanHizmet,
            {{"HIZMET_SINIF", "Sınıf"}, {"TRH", "Tarih"}, {"SAAT", "Saat"}, {"HIZMET_KOD", "Hiz.Kodu"},
             {"HIZMET_ACK", "Hizmet Açıklaması"}, {"BOLUM_REF", "Bölüm"}, {"PERSONEL_REF", "İşlemi Yapan"}, {"MIKTAR", "Adet"},
             {"TUTAR", "Tutar"}});
-  for (auto [f, w] : {std::pair{"HIZMET_SINIF", 100}, std::pair{"TRH", 85}, std::pair{"SAAT", 50}, std::pair{"HIZMET_ACK", 280},
-                      std::pair{"BOLUM_REF", 170}, std::pair{"PERSONEL_REF", 150}, std::pair{"MIKTAR", 50}})
-    if (const int c = QAlinanHizmet.FindField(QLatin1String(f)); c >= 0)
-      GridAlinanHizmet->setColumnWidth(c, w);
+  SutunGenislikleri(GridAlinanHizmet, QAlinanHizmet,
+                    {{"HIZMET_SINIF", 100}, {"TRH", 85}, {"SAAT", 50}, {"HIZMET_ACK", 280}, {"BOLUM_REF", 170},
+                     {"PERSONEL_REF", 150}, {"MIKTAR", 50}});
   if (!cari.isNull())
     QAlinanHizmet.Locate(QStringLiteral("REF"), cari);
 }
@@ -636,7 +587,7 @@ void TFormHastaM2F::HizmetListesiHazirla(int HizmetRef)
     QHizmet.SQL = sql;
     QHizmet.Params = p;
     QHizmet.Open();
-    Sutunlar(GridHizmet, QHizmet, {{"GRUP_ACK", "Grup"}, {"KOD", "Kod"}, {"ACK", "Açıklama"}, {"KURUM_FIYAT", "Fiyat"}});
+    IzgaraSutunlari(GridHizmet, QHizmet, {{"GRUP_ACK", "Grup"}, {"KOD", "Kod"}, {"ACK", "Açıklama"}, {"KURUM_FIYAT", "Fiyat"}});
     if (!QHizmet.IsEmpty())
       GridHizmet->selectRow(0);
   } catch (const EKorError& e) {

@@ -12,6 +12,7 @@
 #include "SeansF.h"
 #include "SeansG.h"
 #include "TanimOrtak.h"
+#include "ZiyaretOrtak.h"
 
 #include <QAction>
 #include <QDialog>
@@ -179,14 +180,7 @@ TFormKimlikG::TFormKimlikG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm), 
   PageControlIslemler = new QTabWidget(PanelAlt);
   PageControlIslemler->setObjectName(QStringLiteral("PageControlIslemler"));
   alt->addWidget(PageControlIslemler);
-  auto sayfa = [this](const char* name, const QString& caption) {
-    auto* w = new QWidget;
-    w->setObjectName(QString::fromLatin1(name));
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    PageControlIslemler->addTab(w, caption);
-    return w;
-  };
+  auto sayfa = [this](const char* name, const QString& caption) { return SekmeEkle(PageControlIslemler, name, caption); };
   TabSheetMuayeneler = sayfa("TabSheetMuayeneler", QStringLiteral("Muayeneler"));
   TabSheetAsilar = sayfa("TabSheetAsilar", QStringLiteral("Aşılar"));
   FormHstKabulG1 = new TFormHstKabulG(TabSheetMuayeneler);

@@ -13,6 +13,7 @@
 #include "QueryG.h"
 #include "ScreenRegistry.h"
 #include "TanimOrtak.h"
+#include "ZiyaretOrtak.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,66 +95,9 @@ constexpr std::array<const char*, 14> kLabSonuclari = {"NEGATİF", "NORMAL",   "
                                                        "AZ BULANIK", "AÇIK SARI", "BULANIK", "KAHVERENGİ", "POZİTİF",
                                                        "AKIŞKAN",  "HAFİF KATI", "DANSİTE", "YOK"};
 
-struct TSutun {
-  const char* Alan;
-  const char* Baslik;
-};
-const TSutun kIslemSutunlari[] = {{"HIZMET_SINIF", "İşlem Türü"}, {"TIP", "Sınıf"},
-                                  {"TRH", "Tarih"},               {"HIZMET_GRUP_ACK", "Grup"},
-                                  {"HIZMET_KOD", "Hiz.Kodu"},     {"HIZMET_ACK", "Hizmet Açıklaması"},
-                                  {"MIKTAR", "Adet"},             {"TUTAR", "Tutar"},
-                                  {"LAB_SONUC", "Sonuç"},         {"LAB_HI_LO", "Durum"},
-                                  {"LAB_E_MAX", "Maks (E)"},      {"LAB_E_MIN", "Min (E)"},
-                                  {"LAB_K_MAX", "Maks (K)"},      {"LAB_K_MIN", "Min (K)"}};
-
 bool Editing(const TKorDataSet& ds)
 {
   return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
-}
-
-QLineEdit* Metin(QWidget* parent, const char* name, bool saltOkunur = false)
-{
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QString::fromLatin1(name));
-  e->setReadOnly(saltOkunur);
-  return e;
-}
-
-QTableView* Izgara(QWidget* parent, const char* name, TKorDataSet* ds)
-{
-  auto* g = new QTableView(parent);
-  g->setObjectName(QString::fromLatin1(name));
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->verticalHeader()->hide();
-  g->setWordWrap(false);
-  g->setModel(new TKorDataModel(ds, g));
-  return g;
-}
-
-// Only the named columns show, in the order given, with their captions.
-void Sutunlar(QTableView* g, TKorDataSet& ds, std::span<const TSutun> sutunlar)
-{
-  auto* m = static_cast<TKorDataModel*>(g->model());
-  QList<int> gorunen;
-  for (const TSutun& s : sutunlar) {
-    const int c = ds.FindField(QLatin1String(s.Alan));
-    if (c < 0)
-      continue;
-    gorunen << c;
-    m->SetCaption(ds.FieldDef(c).Name, QString::fromUtf8(s.Baslik));
-  }
-  for (int c = 0; c < ds.FieldCount(); ++c)
-    g->setColumnHidden(c, !gorunen.contains(c));
-  QHeaderView* h = g->horizontalHeader();
-  for (int i = 0; i < gorunen.size(); ++i)
-    h->moveSection(h->visualIndex(gorunen[i]), i);
-}
-
-void Sutunlar(QTableView* g, TKorDataSet& ds, std::initializer_list<TSutun> sutunlar)
-{
-  Sutunlar(g, ds, std::span<const TSutun>(sutunlar.begin(), sutunlar.size()));
 }
 
 }  // namespace
@@ -249,22 +193,22 @@ void TFormPoliklinikF::Olustur()
                    QStringLiteral("ADISOYADI || ' ' || COALESCE(SOYADI, '')"), QStringLiteral("TIP = 0"),
                    QStringLiteral("ADISOYADI, SOYADI"));
   EditDOKTOR->setEditable(true);
-  EditICDKodlari = Metin(ust, "EditICDKodlari", true);
+  EditICDKodlari = MetinKutusu(ust, "EditICDKodlari", true);
   ActionIcdKodlari = action("ActionIcdKodlari", QStringLiteral("..."), QStringLiteral("Tanılar"));
   EditGelisNedeni = new QComboBox(ust);
   EditGelisNedeni->setObjectName(QStringLiteral("EditGelisNedeni"));
   cxComboyaYukle(EditGelisNedeni, Metinler({"Muayene", "Kontrol", "Laboratuvar", "Radyoloji"}), 0, 3);
-  EditDefterNo = Metin(ust, "EditDefterNo");
+  EditDefterNo = MetinKutusu(ust, "EditDefterNo");
   EditDefterNo->installEventFilter(this);
   ActionDefterNo = action("ActionDefterNo", QStringLiteral("..."), QStringLiteral("Sıradaki protokol numarası"));
-  EditADI = Metin(ust, "EditADI", true);
-  EditSOYADI = Metin(ust, "EditSOYADI", true);
+  EditADI = MetinKutusu(ust, "EditADI", true);
+  EditSOYADI = MetinKutusu(ust, "EditSOYADI", true);
   EditCinsiyet = new QComboBox(ust);
   EditCinsiyet->setObjectName(QStringLiteral("EditCinsiyet"));
   cxComboyaYukle(EditCinsiyet, Metinler({"Erkek", "Kadın"}), 0, 1);
   EditCinsiyet->setEnabled(false);
-  EditDOGTRH = Metin(ust, "EditDOGTRH", true);
-  EditYAS = Metin(ust, "EditYAS", true);
+  EditDOGTRH = MetinKutusu(ust, "EditDOGTRH", true);
+  EditYAS = MetinKutusu(ust, "EditYAS", true);
   EditYAS->setMaximumWidth(60);
   auto satir = [&](int r, int c, const QString& baslik, QWidget* w, QAction* dugme = nullptr) {
     g->addWidget(new QLabel(baslik, ust), r, c);
@@ -340,14 +284,7 @@ void TFormPoliklinikF::Olustur()
   PageControlIslem = new QTabWidget(GroupBox1);
   PageControlIslem->setObjectName(QStringLiteral("PageControlIslem"));
   main->addWidget(PageControlIslem, 1);
-  auto sayfa = [this](const char* name, const QString& caption) {
-    auto* w = new QWidget;
-    w->setObjectName(QString::fromLatin1(name));
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(2, 2, 2, 2);
-    PageControlIslem->addTab(w, caption);
-    return w;
-  };
+  auto sayfa = [this](const char* name, const QString& caption) { return SekmeEkle(PageControlIslem, name, caption); };
   TabSheetEpikriz = sayfa("TabSheetEpikriz", QStringLiteral("Epikriz"));
   TabSheetIslemler = sayfa("TabSheetIslemler", QStringLiteral("İşlemler"));
   TabSheetTanilar = sayfa("TabSheetTanilar", QStringLiteral("Tanılar"));
@@ -439,18 +376,18 @@ void TFormPoliklinikF::Olustur()
     QMetaObject::invokeMethod(w, "HstKabulBagla", Q_ARG(QVariant, QVariant::fromValue<TKorDataSet*>(&QueryF)));
   }
 
-  GridSeans = Izgara(TabSheetSeanslar, "GridSeans", &QSeans);
+  GridSeans = SatirIzgarasi(TabSheetSeanslar, "GridSeans", &QSeans);
   TabSheetSeanslar->layout()->addWidget(GridSeans);
-  GridTahlil = Izgara(TabSheetTahlil, "GridTahlil", &QTahlil);
+  GridTahlil = SatirIzgarasi(TabSheetTahlil, "GridTahlil", &QTahlil);
   GridTahlil->setItemDelegate(HizmetSatiriBicimi(QTahlil, nullptr, nullptr, GridTahlil));
   TabSheetTahlil->layout()->addWidget(GridTahlil);
-  GridOzellikler = Izgara(TabSheetOzellikler, "GridOzellikler", &QOzellikler);
+  GridOzellikler = SatirIzgarasi(TabSheetOzellikler, "GridOzellikler", &QOzellikler);
   TabSheetOzellikler->layout()->addWidget(GridOzellikler);
 
   // "Konsültasyon".
   auto* kons = new QFormLayout;
   auto* konsTrh = TarihKutusu(TabSheetKonsultasyon, "EditKONS_TRH");
-  auto* konsKurum = Metin(TabSheetKonsultasyon, "EditKONS_KURUM");
+  auto* konsKurum = MetinKutusu(TabSheetKonsultasyon, "EditKONS_KURUM");
   auto* konsIstek = new QPlainTextEdit(TabSheetKonsultasyon);
   konsIstek->setObjectName(QStringLiteral("MemoKONS_ISTEK"));
   auto* konsSonuc = new QPlainTextEdit(TabSheetKonsultasyon);
@@ -476,10 +413,10 @@ void TFormPoliklinikF::Olustur()
   auto* anaF = new QFormLayout(ana);
   auto* snTrh = TarihKutusu(ana, "EditSNET_TRH");
   snTrh->setReadOnly(true);
-  auto* snSaat = Metin(ana, "EditSNET_SAAT", true);
-  EditSNET_PROTOKOL = Metin(ana, "EditSNET_PROTOKOL", true);
+  auto* snSaat = MetinKutusu(ana, "EditSNET_SAAT", true);
+  EditSNET_PROTOKOL = MetinKutusu(ana, "EditSNET_PROTOKOL", true);
   EditSNET_PROTOKOL->installEventFilter(this);
-  auto* snSira = Metin(ana, "EditSNET_KLINIK_SIRA", true);
+  auto* snSira = MetinKutusu(ana, "EditSNET_KLINIK_SIRA", true);
   anaF->addRow(QStringLiteral("Tarih"), snTrh);
   anaF->addRow(QStringLiteral("Saat"), snSaat);
   anaF->addRow(QStringLiteral("Klinik No/Protokol No"), EditSNET_PROTOKOL);
@@ -494,17 +431,17 @@ void TFormPoliklinikF::Olustur()
   auto* msvs = new QGroupBox(QStringLiteral(" SağlıkNet"), TabSheetSaglikNet);
   auto* msvsF = new QFormLayout(msvs);
   auto* msvsDurum = durumKutusu(msvs, "EditMSVS_DURUM");
-  auto* msvsId = Metin(msvs, "EditMSVS_SONUC_ID", true);
-  auto* msvsMesaj = Metin(msvs, "EditMSVS_SONUC_MESAJ", true);
+  auto* msvsId = MetinKutusu(msvs, "EditMSVS_SONUC_ID", true);
+  auto* msvsMesaj = MetinKutusu(msvs, "EditMSVS_SONUC_MESAJ", true);
   msvsF->addRow(QStringLiteral("Durum"), msvsDurum);
   msvsF->addRow(QStringLiteral("Sonuç ID"), msvsId);
   msvsF->addRow(QStringLiteral("Mesaj"), msvsMesaj);
   auto* gi = new QGroupBox(QStringLiteral(" Girişimsel İşlem "), TabSheetSaglikNet);
   auto* giF = new QFormLayout(gi);
   auto* snDurum = durumKutusu(gi, "EditSNET_DURUM");
-  auto* snKayit = Metin(gi, "EditSNET_KAYIT_NO", true);
+  auto* snKayit = MetinKutusu(gi, "EditSNET_KAYIT_NO", true);
   auto* snDurumGi = durumKutusu(gi, "EditSNET_DURUM_GI");
-  auto* snKayitGi = Metin(gi, "EditSNET_KAYIT_NO_GI", true);
+  auto* snKayitGi = MetinKutusu(gi, "EditSNET_KAYIT_NO_GI", true);
   auto* snVs = new QComboBox(gi);
   snVs->setObjectName(QStringLiteral("EditSNET_VS_KODU"));
   cxComboyaYukle(snVs,
@@ -524,7 +461,7 @@ void TFormPoliklinikF::Olustur()
                            "Acil Muayene", "Konsültasyon", "Seanslık İşlem"}),
                  Metinler({"A", "B", "C", "D", "E", "F", "G"}));
   cxComboyaSecilmemisEkle(snTur);
-  auto* snMesaj = Metin(gi, "EditSNET_MESAJ", true);
+  auto* snMesaj = MetinKutusu(gi, "EditSNET_MESAJ", true);
   giF->addRow(QStringLiteral("Durum"), snDurum);
   giF->addRow(QStringLiteral("Kayıt No"), snKayit);
   giF->addRow(QStringLiteral("Durum (GI)"), snDurumGi);
@@ -562,7 +499,7 @@ void TFormPoliklinikF::IslemlerOlustur()
   auto* bar = new QHBoxLayout;
   auto kutu = [&](const char* name, const QString& baslik) {
     bar->addWidget(new QLabel(baslik, TabSheetIslemler));
-    auto* e = Metin(TabSheetIslemler, name);
+    auto* e = MetinKutusu(TabSheetIslemler, name);
     BuyukHarfKutusu(e);
     e->setToolTip(QStringLiteral("Enter: ara ve ekle, F10: listeden seç"));
     e->installEventFilter(this);
@@ -582,7 +519,7 @@ void TFormPoliklinikF::IslemlerOlustur()
     bar->addWidget(b);
   }
   TabSheetIslemler->layout()->addItem(bar);
-  GridAlinanHizmet = Izgara(TabSheetIslemler, "GridAlinanHizmet", &QAlinanHizmet);
+  GridAlinanHizmet = SatirIzgarasi(TabSheetIslemler, "GridAlinanHizmet", &QAlinanHizmet);
   GridAlinanHizmet->setItemDelegate(HizmetSatiriBicimi(QAlinanHizmet, nullptr, nullptr, GridAlinanHizmet));
   GridAlinanHizmet->setContextMenuPolicy(Qt::CustomContextMenu);
   auto* menu = new QMenu(GridAlinanHizmet);
@@ -596,11 +533,6 @@ void TFormPoliklinikF::IslemlerOlustur()
     ActionRadyolojiRaporAc->setEnabled(rad);
     menu->popup(GridAlinanHizmet->viewport()->mapToGlobal(p));
   });
-  connect(GridAlinanHizmet->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& i) {
-            if (i.isValid() && QAlinanHizmet.Active() && i.row() < QAlinanHizmet.RecordCount())
-              QAlinanHizmet.SetRecNo(i.row());
-          });
   connect(GridAlinanHizmet, &QTableView::doubleClicked, this, [this] { ActionIslemDuzenleExecute(); });
   TabSheetIslemler->layout()->addWidget(GridAlinanHizmet);
   auto* alt = new QLabel(TabSheetIslemler);
@@ -697,7 +629,7 @@ void TFormPoliklinikF::FormShow()
                     .trimmed();
     LabelMesaj->setText(metin);
     PanelMesaj->setVisible(!metin.isEmpty());
-    Sutunlar(GridOzellikler, QOzellikler,
+    IzgaraSutunlari(GridOzellikler, QOzellikler,
              {{"SIRA", "Sıra"}, {"KOD", "Kod"}, {"ACK", "Açıklama"}, {"OTOMATIK_GOSTER", "Oto.Göster"}, {"DEGER_ACK", "Değer"}});
     const int ref = QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
     if (FormTanilarG1) {
@@ -888,11 +820,11 @@ void TFormPoliklinikF::PageControlIslemChange()
     } else if (p == TabSheetSeanslar) {
       QSeans.SetParam(QStringLiteral("HSTKABULREF"), ref);
       QSeans.Open();
-      Sutunlar(GridSeans, QSeans, {{"TIP", "İşlem Türü"}, {"TRH", "Tarih"}, {"GRUP_KODU1", "Grup Kodu 1"}, {"GRUP_KODU2", "Grup Kodu 2"}});
+      IzgaraSutunlari(GridSeans, QSeans, {{"TIP", "İşlem Türü"}, {"TRH", "Tarih"}, {"GRUP_KODU1", "Grup Kodu 1"}, {"GRUP_KODU2", "Grup Kodu 2"}});
     } else if (p == TabSheetTahlil) {
       QTahlil.SetParam(QStringLiteral("KIMLIKREF"), kimlik);
       QTahlil.Open();
-      Sutunlar(GridTahlil, QTahlil,
+      IzgaraSutunlari(GridTahlil, QTahlil,
                {{"TIP", "Sınıf"}, {"TRH", "Tarih"}, {"HIZMET_GRUP_ACK", "Grup"}, {"HIZMET_KOD", "Hiz.Kodu"},
                 {"HIZMET_ACK", "Hizmet Açıklaması"}, {"MIKTAR", "Adet"}, {"TUTAR", "Tutar"}, {"LAB_SONUC", "Sonuç"},
                 {"LAB_HI_LO", "Durum"}});
@@ -936,11 +868,14 @@ void TFormPoliklinikF::AlinanHizmetAc()
   const QVariant ref = QueryF.Active() ? QueryF.FieldByName(QStringLiteral("REF")).Value() : QVariant();
   QAlinanHizmet.SetParam(QStringLiteral("HSTKABULREF"), ref.isNull() ? QVariant(-1) : ref);
   QAlinanHizmet.Open();
-  Sutunlar(GridAlinanHizmet, QAlinanHizmet, kIslemSutunlari);
-  for (auto [f, w] : {std::pair{"HIZMET_SINIF", 110}, std::pair{"TIP", 50}, std::pair{"TRH", 85}, std::pair{"HIZMET_GRUP_ACK", 150},
-                      std::pair{"HIZMET_KOD", 80}, std::pair{"HIZMET_ACK", 260}, std::pair{"MIKTAR", 50}, std::pair{"TUTAR", 80}})
-    if (const int c = QAlinanHizmet.FindField(QLatin1String(f)); c >= 0)
-      GridAlinanHizmet->setColumnWidth(c, w);
+  IzgaraSutunlari(GridAlinanHizmet, QAlinanHizmet,
+                  {{"HIZMET_SINIF", "İşlem Türü"}, {"TIP", "Sınıf"}, {"TRH", "Tarih"}, {"HIZMET_GRUP_ACK", "Grup"},
+                   {"HIZMET_KOD", "Hiz.Kodu"}, {"HIZMET_ACK", "Hizmet Açıklaması"}, {"MIKTAR", "Adet"}, {"TUTAR", "Tutar"},
+                   {"LAB_SONUC", "Sonuç"}, {"LAB_HI_LO", "Durum"}, {"LAB_E_MAX", "Maks (E)"}, {"LAB_E_MIN", "Min (E)"},
+                   {"LAB_K_MAX", "Maks (K)"}, {"LAB_K_MIN", "Min (K)"}});
+  SutunGenislikleri(GridAlinanHizmet, QAlinanHizmet,
+                    {{"HIZMET_SINIF", 110}, {"TIP", 50}, {"TRH", 85}, {"HIZMET_GRUP_ACK", 150}, {"HIZMET_KOD", 80},
+                     {"HIZMET_ACK", 260}, {"MIKTAR", 50}, {"TUTAR", 80}});
   LabSutunlari();
   if (!cari.isNull() && QAlinanHizmet.Locate(QStringLiteral("REF"), cari))
     GridAlinanHizmet->selectRow(QAlinanHizmet.RecNo());

@@ -4,6 +4,7 @@
 #include "../core/ListTestSupport.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
+#include "SatirYaz.h"
 #include "HastaM2F.h"
 #include "KorReport.h"
 #include "SoapStandIn.h"
@@ -48,16 +49,7 @@ class test_hastam2f : public QObject {
                   {QStringLiteral("DURUM"), 0},          {QStringLiteral("GEL_NEDEN"), 0},
                   {QStringLiteral("MEDULA_TAKIP_TURU"), 1}, {QStringLiteral("MEDULA_PROV_TURU"), 1},
                   {QStringLiteral("MEDULA_CALISMA_DURUMU"), 1}};
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-      v.insert(it.key(), it.value());
-    QStringList cols, marks;
-    QVariantList vals;
-    for (auto it = v.begin(); it != v.end(); ++it) {
-      cols << it.key();
-      marks << QStringLiteral("?");
-      vals << it.value();
-    }
-    Exec(QStringLiteral("insert into TBL_HSTKABUL (%1) values (%2)").arg(cols.join(','), marks.join(',')), vals);
+    SatirYaz(*m_dm, QStringLiteral("TBL_HSTKABUL"), v, extra);
   }
   std::unique_ptr<TFormHastaM2F> Open(int ref)
   {

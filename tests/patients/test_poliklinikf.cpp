@@ -5,6 +5,7 @@
 #include "../core/ListTestSupport.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
+#include "SatirYaz.h"
 #include "PoliklinikF.h"
 
 #include <QAction>
@@ -39,16 +40,7 @@ class test_poliklinikf : public QObject {
                   {QStringLiteral("DOKTOR_REF"), 901},  {QStringLiteral("SOS_GUV_REF"), kSgk},
                   {QStringLiteral("DURUM"), 0},         {QStringLiteral("GEL_NEDEN"), 0},
                   {QStringLiteral("DEFTER_KAYIT_NO"), defter}};
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-      v.insert(it.key(), it.value());
-    QStringList cols, marks;
-    QVariantList vals;
-    for (auto it = v.begin(); it != v.end(); ++it) {
-      cols << it.key();
-      marks << QStringLiteral("?");
-      vals << it.value();
-    }
-    Exec(QStringLiteral("insert into TBL_HSTKABUL (%1) values (%2)").arg(cols.join(','), marks.join(',')), vals);
+    SatirYaz(*m_dm, QStringLiteral("TBL_HSTKABUL"), v, extra);
   }
   std::unique_ptr<TFormPoliklinikF> Open(int ref)
   {
