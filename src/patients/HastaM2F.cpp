@@ -14,6 +14,7 @@
 #include "ProvizyonIslemleri1.h"
 #include "../webservices/medula/ProvizyonIstek.h"
 #include "ProvizyonListeleri.h"
+#include "ReportM.h"
 #include "ReportPreview.h"
 #include "ScreenRegistry.h"
 #include "TanimOrtak.h"
@@ -151,6 +152,11 @@ TFormHastaM2F::TFormHastaM2F(QWidget* parent, TDM* dm)
   QFile design(QStringLiteral(":/hastam2f/HizmetEkstresi.xml"));
   if (design.open(QIODevice::ReadOnly))
     d->Rapor.LoadFromXml(QString::fromUtf8(design.readAll()));
+  // A design stored as report 401's default replaces it (its original is not written here).
+  if (RM && m.AppConnection
+                .Scalar(QStringLiteral("select count(*) from TBL_RAPOR_DIZAYN where RAPOR_ID = 401 and VARSAYILAN = 1"))
+                .toInt() > 0)
+    RM->LoadDefaultDesign(401, d->Rapor, false);
   Olustur();
 }
 
@@ -202,6 +208,7 @@ void TFormHastaM2F::Olustur()
   cxComboyaSecilmemisEkle(birim);
   auto* ozel = MetinKutusu(baslik, "EditOzelKod");
   BuyukHarfKutusu(ozel);
+  ozel->installEventFilter(this);
   auto* istisna = Kutu(baslik, "EditIstisnai",
                        Metinler({"Normal", "Acil başvurular", "Kemoterapi", "Onkolojik vakalar (bütün dallarda)", "Nükleer tıp",
                                  "Radyasyon onkolojisi", "Anjiografi", "Girişimsel radyoloji", "Genetik",
@@ -226,13 +233,54 @@ void TFormHastaM2F::Olustur()
     ++r;
   };
   satir(QStringLiteral("Protokol No"), EditProtokolNo, nullptr, QStringLiteral("Hasta Adı "), adi);
-  satir(QStringLiteral("Dosya No"), dosya, nullptr, QStringLiteral("Soyadı"), soyadi);
+  auto* dosyaKutu = new QWidget(baslik);
+  auto* dl = new QHBoxLayout(dosyaKutu);
+  dl->setContentsMargins(0, 0, 0, 0);
+  dl->setSpacing(1);
+  dl->addWidget(dosya, 1);
+  auto* actDosya = action("ActionKimlikDosya", QStringLiteral("..."), QStringLiteral("Hasta dosyası"));
+  dl->addWidget(UcNoktaDugmesi(dosyaKutu, actDosya, "EditKimlikRefButton"));
+  actDosya->setEnabled(TScreenRegistry::Has(QStringLiteral("TFormKimlikF")));
+  connect(actDosya, &QAction::triggered, this, [this] {
+    std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormKimlikF"), this));
+    auto* f = qobject_cast<TFormQueryF*>(w.get());
+    if (f && f->KayitDegistir(QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).AsInteger()) && f->exec() == 1)
+      KimlikBilgileriniYukle();
+  });
+  satir(QStringLiteral("Dosya No"), dosyaKutu, nullptr, QStringLiteral("Soyadı"), soyadi);
   satir(QStringLiteral("Tarih / Saat"), trh, saat, QStringLiteral("Baba Adı "), baba);
   satir(QStringLiteral("Sevk Kağıdı Trh/No"), sevkTrh, sevkNo, QStringLiteral("Adres"), adres);
   satir(QStringLiteral("Kurum Tarihi/No"), kurumTrh, kurumNo, QStringLiteral("Telefon"), tel);
   satir(QStringLiteral("Poliklinik Protokol"), defter, nullptr, QStringLiteral("TC Kimlik"), tc);
   satir(QStringLiteral("Bölüm"), EditBolum, nullptr, QStringLiteral("Doktor"), doktor);
-  satir(QStringLiteral("ICD Kodları"), icd, nullptr, QStringLiteral("Geliş Nedeni"), gelis);
+  auto* icdKutu = new QWidget(baslik);
+  auto* il = new QHBoxLayout(icdKutu);
+  il->setContentsMargins(0, 0, 0, 0);
+  il->setSpacing(1);
+  il->addWidget(icd, 1);
+  auto* actIcd = action("ActionIcdKodlari", QStringLiteral("..."), QStringLiteral("Tanılar"));
+  il->addWidget(UcNoktaDugmesi(icdKutu, actIcd, "EditICDButton"));
+  actIcd->setEnabled(TScreenRegistry::Has(QStringLiteral("TFormTanilarG")));
+  connect(actIcd, &QAction::triggered, this, [this] {
+    if (QueryF.State() == TDataSetState::dsInsert) {
+      Prompter().Warning(QStringLiteral("Tanıları seçmeden önce protokolü kaydetmelisiniz!"));
+      return;
+    }
+    std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormTanilarG"), this));
+    auto* dlg = qobject_cast<QDialog*>(w.get());
+    if (!dlg)
+      return;
+    w->setProperty("HstKabulRef", QueryF.FieldByName(QStringLiteral("REF")).AsInteger());
+    w->setProperty("ICDRefler", QueryF.FieldByName(QStringLiteral("ICD_REFLERI")).AsString());
+    w->setProperty("ICDKodlar", QueryF.FieldByName(QStringLiteral("ICD_KODLARI")).AsString());
+    dlg->exec();
+    if (Editing(QueryF)) {
+      QueryF.FieldByName(QStringLiteral("ICD_REFLERI")).SetValue(w->property("ICDRefler").toString());
+      QueryF.FieldByName(QStringLiteral("ICD_KODLARI")).SetValue(w->property("ICDKodlar").toString());
+      QueryFSrc->Refresh();
+    }
+  });
+  satir(QStringLiteral("ICD Kodları"), icdKutu, nullptr, QStringLiteral("Geliş Nedeni"), gelis);
   satir(QStringLiteral("Çalıştığı Kurum"), birim, nullptr, QStringLiteral("Grup Kodu"), ozel);
   satir(QStringLiteral("İstisnai Durum"), istisna, nullptr, QString(), new QWidget(baslik));
   for (int c : {1, 4})
@@ -435,6 +483,12 @@ void TFormHastaM2F::Olustur()
 
 bool TFormHastaM2F::eventFilter(QObject* o, QEvent* e)
 {
+  // "Grup Kodu" double-clicked: the serial after the last save's code.
+  if (e->type() == QEvent::MouseButtonDblClick && o->objectName() == QLatin1String("EditOzelKod") && Editing(QueryF)) {
+    QueryF.FieldByName(QStringLiteral("OZEL_KOD")).SetValue(SonrakiSeri(SonOzelKod, 1));
+    QueryFSrc->Refresh();
+    return true;
+  }
   if (o == EditArama && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
