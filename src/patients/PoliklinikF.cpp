@@ -792,10 +792,23 @@ void TFormPoliklinikF::ActionLaboratuvarExecute()
   }
 }
 
-void TFormPoliklinikF::Epikriz(bool /*Onizleme*/)
+void TFormPoliklinikF::Epikriz(bool Onizleme)
 {
-  // Printed through the patient report screen once it is there.
-  Prompter().Info(kHazirDegil);
+  if (!QueryF.Active() || (Editing(QueryF) && !ActionKaydetExecute()))
+    return;
+  // The patient report screen prints this admission alone: its first and last protocol.
+  std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormHastaR"), this));
+  if (!w) {
+    Prompter().Info(kHazirDegil);
+    return;
+  }
+  const int ref = QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
+  for (const char* name : {"EditIlkProtokol", "EditSonProtokol"})
+    if (QWidget* e = w->findChild<QWidget*>(QLatin1String(name)))
+      if (!e->setProperty("value", ref))
+        e->setProperty("text", QString::number(ref));
+  QObject* yazdir = Onizleme ? nullptr : w->findChild<QAction*>(QStringLiteral("ActionYazdir"));
+  QMetaObject::invokeMethod(w.get(), "ActionGosterExecute", Q_ARG(QObject*, yazdir));
 }
 
 void TFormPoliklinikF::EditICDKodlariPropertiesButtonClick()
