@@ -129,7 +129,7 @@ TFormKimlikG::TFormKimlikG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm), 
       a->setToolTip(kHazirDegil);
     }
   }
-  connect(ActionYazdir, &QAction::triggered, this, [this] { ActionListeExecute(); });
+  connect(ActionYazdir, &QAction::triggered, this, [this] { ActionYazdirExecute(); });
   connect(ActionTasarla, &QAction::triggered, this, [this] { ActionListeExecute(); });
   ToolBar1->addSeparator();
   for (QAction* a : {ActionListe, ActionYazdir, ActionTasarla, ActionSaglikRaporlari, ActionToluSMS, ActionYeniGelis})
@@ -411,6 +411,22 @@ void TFormKimlikG::ActionListeExecute()
     w->setProperty("DosyaNo", QueryG.FieldByName(QStringLiteral("REF")).AsInteger());
   if (auto* dlg = qobject_cast<QDialog*>(w.get()))
     dlg->exec();
+}
+
+void TFormKimlikG::ActionYazdirExecute()
+{
+  if (!QueryG.Active() || QueryG.IsEmpty())
+    return;
+  // The patient card of the registry reports, for the current patient.
+  std::unique_ptr<QWidget> w(TScreenRegistry::Create(kKimlikR, this));
+  if (!w) {
+    Prompter().Info(kHazirDegil);
+    return;
+  }
+  w->setProperty("DosyaNo", QueryG.FieldByName(QStringLiteral("REF")).AsInteger());
+  if (auto* c = w->findChild<QComboBox*>(QStringLiteral("EditRaporTur")); c && c->count() > 1)
+    c->setCurrentIndex(1);
+  QMetaObject::invokeMethod(w.get(), "ActionGosterExecute", Q_ARG(QObject*, nullptr));
 }
 
 void TFormKimlikG::ActionSaglikRaporlariExecute()

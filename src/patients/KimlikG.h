@@ -73,6 +73,7 @@ public:
 private:
   void Kismi(const std::function<void()>& Is);
   void ActionListeExecute();
+  void ActionYazdirExecute();
   void ActionToluSMSExecute();
   void ActionSaglikRaporlariExecute();
   int m_limit = SatirSiniri;
