@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -285,6 +286,21 @@ private slots:
     QVERIFY2(p.Last().contains(field, Qt::CaseInsensitive), qPrintable(p.Last()));
     QVERIFY(Value(QStringLiteral("select coalesce(SEVK_KAG_NO, '') || coalesce(DEFTER_KAYIT_NO::text, '') from TBL_HSTKABUL "
                                  "where REF = ?"), {kKabul}).toString().isEmpty());
+  }
+
+  // An earlier admission opens read-only and never saves.
+  void pastAdmission()
+  {
+    Admission(kKabul, QDateTime(kGun, QTime(9, 0)));
+    TFormHastaM2F f(nullptr, m_dm.get());
+    f.Gecmis = true;
+    f.KayitDegistir(kKabul);
+    f.show();
+    QVERIFY(!f.PageControlIslem->isEnabled());
+    QVERIFY(!f.PanelBaslik->isEnabled());
+    QVERIFY(!f.ActionProvizyon->isEnabled());
+    QVERIFY(!f.PageControlIslem->isTabVisible(f.PageControlIslem->indexOf(f.TabSheetGecmis)));
+    QVERIFY(!f.ActionKaydetExecute());
   }
 
   void statement()
