@@ -252,18 +252,21 @@ QString TFormKimlikG::AramaSarti(TKorDM& dm, const QString& Metin, int Limit, TP
     if (ayir)
       Params.insert(QStringLiteral("E") + p, tam);
   }
-  // The unit and the social security are small tables: their keys keep the search on TBL_KIMLIK.
-  for (const auto& [tablo, alan] : {std::pair{"TBL_KURUM_BRM", "BIRIM_REF"}, std::pair{"TBL_SOSYAL_GUVENCE", "SOS_GUV_REF"}}) {
-    QSqlQuery q = dm.AppConnection.Exec(QStringLiteral("select REF from %1 where ").arg(QLatin1String(tablo)) +
-                                            SearchLikeCondition(QStringLiteral("ACK"), QStringLiteral("?")) +
-                                            QStringLiteral(" and upper(ACK) like ? escape E'\\\\' order by REF"),
-                                        {katli, tam});
-    QStringList keys;
-    while (q.next())
-      keys << QString::number(q.value(0).toInt());
-    if (!keys.isEmpty())
-      alt(QStringLiteral("TBL_KIMLIK.%1 IN (%2)").arg(QLatin1String(alan), keys.join(QLatin1Char(','))));
-  }
+  // The unit and the social security are small tables: their keys, read in one go, keep the
+  // search on TBL_KIMLIK.
+  auto kosul = [](int tur, const char* tablo) {
+    return QStringLiteral("select %1, REF from %2 where ").arg(tur).arg(QLatin1String(tablo)) +
+           SearchLikeCondition(QStringLiteral("ACK"), QStringLiteral("?")) + QStringLiteral(" and upper(ACK) like ? escape E'\\\\'");
+  };
+  QSqlQuery q = dm.AppConnection.Exec(kosul(0, "TBL_KURUM_BRM") + QStringLiteral(" union all ") + kosul(1, "TBL_SOSYAL_GUVENCE") +
+                                          QStringLiteral(" order by 1, 2"),
+                                      {katli, tam, katli, tam});
+  QStringList keys[2];
+  while (q.next())
+    keys[q.value(0).toInt()] << QString::number(q.value(1).toInt());
+  for (int i = 0; i < 2; ++i)
+    if (!keys[i].isEmpty())
+      alt(QStringLiteral("TBL_KIMLIK.%1 IN (%2)").arg(QLatin1String(i == 0 ? "BIRIM_REF" : "SOS_GUV_REF"), keys[i].join(QLatin1Char(','))));
   return QStringLiteral("TBL_KIMLIK.REF in (select REF from (") + alternatifler.join(QStringLiteral("\n  union all ")) +
          QStringLiteral(") U)");
 }
