@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 // The statement as the server gets it: the list's markers replaced by literals.
@@ -133,4 +134,13 @@ inline void BenchAc(TDM& dm, const QString& name, bool keep, const std::function
     RunDBScript(dm.AppConnection);
     fill(dm.AppConnection);
   }
+}
+
+// The plan of a statement as it ran, with its buffers, printed under a title.
+inline void BenchPlan(TKorConnection& c, const QString& title, const QString& sql)
+{
+  std::printf("\n--- plan: %s\n", qPrintable(title));
+  QSqlQuery q = c.Exec(QStringLiteral("explain (analyze, buffers, costs off, timing off) ") + sql);
+  while (q.next())
+    std::printf("%s\n", qPrintable(q.value(0).toString()));
 }

@@ -48,14 +48,6 @@ void Fill(TKorConnection& c)
   BenchFill(c, steps);
 }
 
-void Plan(TKorConnection& c, const QString& title, const QString& sql)
-{
-  std::printf("\n--- plan: %s\n", qPrintable(title));
-  QSqlQuery q = c.Exec(QStringLiteral("explain (analyze, buffers, costs off, timing off) ") + sql);
-  while (q.next())
-    std::printf("%s\n", qPrintable(q.value(0).toString()));
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -106,8 +98,8 @@ int main(int argc, char** argv)
     std::printf("\nall prefixes: list p50 %.2f ms, p95 %.2f ms; bare p50 %.2f ms, p95 %.2f ms; ratio of p95 %.2fx\n",
                 P50(list), l95, P50(plain), p95, p95 > 0 ? l95 / p95 : 0);
     for (const auto& [p, sql] : plans)
-      Plan(c, QStringLiteral("prefix '%1'").arg(p), sql);
-    Plan(c, QStringLiteral("slowest prefix '%1'").arg(worstPrefix), worstSql);
+      BenchPlan(c, QStringLiteral("prefix '%1'").arg(p), sql);
+    BenchPlan(c, QStringLiteral("slowest prefix '%1'").arg(worstPrefix), worstSql);
     const bool ok = l95 <= 5.0 && (p95 <= 0 || l95 <= 1.5 * p95);
     std::printf("\ntarget p95 <= 5 ms and <= 1.5x the bare statement: %s\n", ok ? "met" : "NOT met");
     DM = nullptr;
