@@ -363,6 +363,18 @@ void TFormHastaM2F::Olustur()
   TabSheetMuayene = sayfa("TabSheetMuayene", QStringLiteral("&Muayene Bilgisi"));
   TabSheetEpikriz = sayfa("TabSheetEpikriz", QStringLiteral("Epikriz"));
   TabSheetGecmis = sayfa("TabSheetGecmis", QStringLiteral("&Geçmiş"));
+  QWidget* ayrinti = sayfa("TabSheetIslemAyrintisi", QStringLiteral("İşlem Ayrıntısı"));
+  // The same lines with their MEDULA state and message.
+  auto* gridAyrinti = SatirIzgarasi(ayrinti, "GridIslemAyrintisi", &QAlinanHizmet);
+  gridAyrinti->setItemDelegate(HizmetSatiriBicimi(QAlinanHizmet, &d->Bolumler, &d->Personel, gridAyrinti));
+  ayrinti->layout()->addWidget(gridAyrinti);
+  connect(PageControlIslem, &QTabWidget::currentChanged, this, [this, ayrinti, gridAyrinti] {
+    if (PageControlIslem->currentWidget() == ayrinti && QAlinanHizmet.Active())
+      IzgaraSutunlari(gridAyrinti, QAlinanHizmet,
+                      {{"HIZMET_SINIF", "Sınıf"}, {"TRH", "Tarih"}, {"SAAT", "Saat"}, {"HIZMET_KOD", "Hiz.Kodu"},
+                       {"HIZMET_ACK", "Hizmet Açıklaması"}, {"BOLUM_REF", "Bölüm"}, {"PERSONEL_REF", "İşlemi Yapan"},
+                       {"MEDULA_DURUM", "Medula Dur."}, {"MIKTAR", "Adet"}, {"TUTAR", "Tutar"}, {"MEDULA_MESAJ", "Medula Mesaj"}});
+  });
 
   auto* ara = new QHBoxLayout;
   ComboHizmetSinif = new QComboBox(TabSheetMuayene);
@@ -379,12 +391,23 @@ void TFormHastaM2F::Olustur()
   ActionHizmetYazdir = action("ActionHizmetYazdir", QStringLiteral("Yazdır"), QString());
   ActionYazdirOnizleme = action("ActionYazdirOnizleme", QStringLiteral("Önizleme"), QStringLiteral("Epikriz önizleme"));
   ActionTaburcu = action("ActionTaburcu", QStringLiteral("Taburcu"), QString());
+  auto* actVezne = action("ActionVezne", QStringLiteral("Vezne"), QString());
+  actVezne->setVisible(TScreenRegistry::Has(QStringLiteral("TFormVezneF")));
+  connect(actVezne, &QAction::triggered, this, [this] {
+    std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormVezneF"), this));
+    if (auto* dlg = qobject_cast<QDialog*>(w.get())) {
+      w->setProperty("HastaKabulRef", QueryF.FieldByName(QStringLiteral("REF")).AsInteger());
+      dlg->exec();
+    }
+  });
   ara->addWidget(new QLabel(QStringLiteral("İşlem Türü"), TabSheetMuayene));
   ara->addWidget(ComboHizmetSinif);
   ara->addWidget(EditArama, 1);
-  for (QAction* a : {ActionHizmetEkle, ActionHizmetSil2, ActionHizmetAyrinti, ActionHizmetYazdir, ActionYazdirOnizleme, ActionTaburcu}) {
+  for (QAction* a : {ActionHizmetEkle, ActionHizmetSil2, ActionHizmetAyrinti, ActionHizmetYazdir, ActionYazdirOnizleme, ActionTaburcu,
+                     actVezne}) {
     auto* b = new QToolButton(TabSheetMuayene);
     b->setDefaultAction(a);
+    b->setVisible(a->isVisible());
     ara->addWidget(b);
   }
   TabSheetMuayene->layout()->addItem(ara);
