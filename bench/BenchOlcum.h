@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 // The statement as the server gets it: the list's markers replaced by literals.
@@ -43,12 +44,19 @@ inline double P95(QList<double> ms)
   return ms.isEmpty() ? 0 : ms[std::min<qsizetype>(ms.size() - 1, qsizetype(ms.size() * 0.95))];
 }
 
+inline double P50(QList<double> ms)
+{
+  std::sort(ms.begin(), ms.end());
+  return ms.isEmpty() ? 0 : ms[ms.size() / 2];
+}
+
 // List: from the action until the rows are in the grid (read, laid out, the current row
 // chosen); Drawn: until the grid has also painted them; Plain: the bare statement.
 struct TResult {
   double List = 0, Drawn = 0, Plain = 0;
   int Rows = 0;
   QString Sql;
+  QList<double> ListMs, PlainMs;  // every run, for percentiles over several searches
 };
 
 // What is measured after a search: its row count, its statement and the statement's values.
@@ -105,6 +113,8 @@ inline TResult Measure(const TOlculen& o, TKorConnection& c, const std::function
   r.List = P95(list);
   r.Drawn = P95(drawn);
   r.Plain = P95(plain);
+  r.ListMs = list;
+  r.PlainMs = plain;
   return r;
 }
 
@@ -131,4 +141,13 @@ inline void BenchAc(TDM& dm, const QString& name, bool keep, const std::function
     RunDBScript(dm.AppConnection);
     fill(dm.AppConnection);
   }
+}
+
+// The plan of a statement as it ran, with its buffers, printed under a title.
+inline void BenchPlan(TKorConnection& c, const QString& title, const QString& sql)
+{
+  std::printf("\n--- plan: %s\n", qPrintable(title));
+  QSqlQuery q = c.Exec(QStringLiteral("explain (analyze, buffers, costs off, timing off) ") + sql);
+  while (q.next())
+    std::printf("%s\n", qPrintable(q.value(0).toString()));
 }

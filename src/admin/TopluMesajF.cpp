@@ -297,6 +297,8 @@ void TFormTopluMesajF::BakiyeOku()
   }
 }
 
+void TFormTopluMesajF::KaynakGorunum(QObject* View) { SourceView = qobject_cast<QTableView*>(View); }
+
 void TFormTopluMesajF::AlanYukle()
 {
   EditTelefonAlani->clear();

@@ -60,7 +60,9 @@ public:
   // How long the short notes after each batch and after marking stay (tests: 0).
   static int BildirimMs;
 
-  void AlanYukle();
+  Q_INVOKABLE void AlanYukle();
+  // For an opener that reaches the screen by name: the grid whose rows are the recipients.
+  Q_INVOKABLE void KaynakGorunum(QObject* View);
   void ActionHazirlaExecute();
   void ActionGonderExecute();
   void ActionTumunuSecExecute(bool sec);

@@ -170,7 +170,7 @@ TFormHstKabulG::TFormHstKabulG(QWidget* parent) : TFormQueryG(parent), m_sahip(p
   }
   // On its own the list changes an admission in the visit record.
   if (!Gomulu()) {
-    std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormHastaM3F"), this));
+    std::unique_ptr<QWidget> w(TScreenRegistry::Create(CurrentUser.MuayeneEkranTuru == 2 ? QStringLiteral("TFormPoliklinikF") : QStringLiteral("TFormHastaM3F"), this));
     if (auto* f = qobject_cast<TFormQueryF*>(w.get())) {
       if (Dm())
         f->QueryEsitle(Dm()->HstKabul);

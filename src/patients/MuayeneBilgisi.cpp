@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSplitter>
+#include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -86,11 +87,40 @@ bool Para(const QString& alan)
   return alan.endsWith(QLatin1String("FIYAT")) || alan.endsWith(QLatin1String("TUTAR"));
 }
 
-// Cells of the two grids: amounts as ",0.00", days without a time, departments by name.
+QTableView* Izgara(QWidget* parent, const char* name)
+{
+  auto* g = new QTableView(parent);
+  g->setObjectName(QLatin1String(name));
+  g->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g->setWordWrap(false);
+  g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
+  g->verticalHeader()->hide();
+  g->horizontalHeader()->setStretchLastSection(true);
+  return g;
+}
+
+}  // namespace
+
+QString HizmetSinifMetni(int Sinif)
+{
+  static const QHash<int, QString> siniflar{{0, QStringLiteral("Poliklinik")},     {1, QStringLiteral("Laboratuvar")},
+                                            {2, QStringLiteral("Radyoloji")},      {4, QStringLiteral("Acil Ünitesi")},
+                                            {5, QStringLiteral("Diş Ünitesi")},    {8, QStringLiteral("Hasta Yatış")},
+                                            {9, QStringLiteral("Ameliyat")},       {10, QStringLiteral("İlaç")},
+                                            {11, QStringLiteral("Sarf Malzemesi")}, {12, QStringLiteral("Kan Bilgisi")},
+                                            {13, QStringLiteral("Konsültasyon")},   {19, QStringLiteral("Diğer")}};
+  return siniflar.value(Sinif, QString::number(Sinif));
+}
+
+namespace {
+// Cells of the line grids: amounts as ",0.00", days without a time, departments and staff by
+// name, the service class by its text.
 class TSatirBicimi : public QStyledItemDelegate {
 public:
-  TSatirBicimi(TKorDataSet& ds, const QHash<int, QString>* bolumler, QObject* parent)
-      : QStyledItemDelegate(parent), m_ds(ds), m_bolumler(bolumler)
+  TSatirBicimi(TKorDataSet& ds, const QHash<int, QString>* bolumler, const QHash<int, QString>* personel, QObject* parent)
+      : QStyledItemDelegate(parent), m_ds(ds), m_bolumler(bolumler), m_personel(personel)
   {
   }
 
@@ -110,6 +140,12 @@ protected:
       o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
     } else if (alan == QLatin1String("TRH") && !v.isNull()) {
       o->text = v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
+    } else if (alan == QLatin1String("PERSONEL_REF") && m_personel) {
+      o->text = v.isNull() ? QString() : m_personel->value(v.toInt());
+      o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    } else if (alan == QLatin1String("HIZMET_SINIF") && !v.isNull()) {
+      o->text = HizmetSinifMetni(v.toInt());
+      o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     } else if (alan == QLatin1String("BOLUM_REF") && m_bolumler) {
       o->text = v.isNull() ? QString() : m_bolumler->value(v.toInt());
       o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
@@ -119,23 +155,16 @@ protected:
 private:
   TKorDataSet& m_ds;
   const QHash<int, QString>* m_bolumler;
+  const QHash<int, QString>* m_personel;
 };
 
-QTableView* Izgara(QWidget* parent, const char* name)
-{
-  auto* g = new QTableView(parent);
-  g->setObjectName(QLatin1String(name));
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->setWordWrap(false);
-  g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
-  g->verticalHeader()->hide();
-  g->horizontalHeader()->setStretchLastSection(true);
-  return g;
-}
-
 }  // namespace
+
+QStyledItemDelegate* HizmetSatiriBicimi(TKorDataSet& ds, const QHash<int, QString>* Bolumler,
+                                        const QHash<int, QString>* Personel, QObject* parent)
+{
+  return new TSatirBicimi(ds, Bolumler, Personel, parent);
+}
 
 struct TFrameMuayeneBilgisi::Impl {
   explicit Impl(TDM& dm) : DM(dm), QHizmet(&dm.AppConnection), QAlinanHizmet(&dm.AppConnection) {}
@@ -239,7 +268,7 @@ TFrameMuayeneBilgisi::TFrameMuayeneBilgisi(QWidget* parent, TDM& DM) : QWidget(p
   GridHizmet = Izgara(split, "cxGridDBTableViewHizmet");
   d->HizmetModel = new TKorDataModel(&d->QHizmet, GridHizmet);
   GridHizmet->setModel(d->HizmetModel);
-  GridHizmet->setItemDelegate(new TSatirBicimi(d->QHizmet, nullptr, GridHizmet));
+  GridHizmet->setItemDelegate(HizmetSatiriBicimi(d->QHizmet, nullptr, nullptr, GridHizmet));
   GridHizmet->installEventFilter(this);
   GridHizmet->setContextMenuPolicy(Qt::ActionsContextMenu);
   auto* silMenu = new QAction(QStringLiteral("Sil"), GridHizmet);
@@ -253,7 +282,7 @@ TFrameMuayeneBilgisi::TFrameMuayeneBilgisi(QWidget* parent, TDM& DM) : QWidget(p
   GridAlinanHizmet = Izgara(alt, "cxGridDBTableViewAlinanHizmet");
   d->SatirModel = new TKorDataModel(&d->QAlinanHizmet, GridAlinanHizmet);
   GridAlinanHizmet->setModel(d->SatirModel);
-  GridAlinanHizmet->setItemDelegate(new TSatirBicimi(d->QAlinanHizmet, &d->Bolumler, GridAlinanHizmet));
+  GridAlinanHizmet->setItemDelegate(HizmetSatiriBicimi(d->QAlinanHizmet, &d->Bolumler, nullptr, GridAlinanHizmet));
   connect(GridAlinanHizmet, &QTableView::doubleClicked, this, [this] { AyrintiAc(); });
   altL->addWidget(GridAlinanHizmet, 1);
   auto* altBar = new QHBoxLayout;
@@ -377,6 +406,51 @@ void TFrameMuayeneBilgisi::Baglan(TKorDataSet* HstKabul, TKorDataSet* Kimlik)
   HizmetYukle();
 }
 
+int FiyatTuruOf(TDM& dm, const QVariant& SosGuvRef)
+{
+  if (SosGuvRef.isNull())
+    return -1;
+  QSqlQuery s = dm.AppConnection.Exec(QStringLiteral("SELECT FIYAT_TURU FROM TBL_SOSYAL_GUVENCE WHERE REF = ?"), {SosGuvRef});
+  return s.next() && !s.value(0).isNull() ? s.value(0).toInt() : -1;
+}
+
+void HizmetAramaSorgusu(TDM& dm, const QVariant& SosGuvRef, const QVariant& Trh, const QString& metin, bool kisayol,
+                        int sinif, int HizmetRef, QString& sql, TParams& p)
+{
+  QVariant trh = Trh;
+  if (trh.isNull())
+    trh = dm.ServerDate();
+  p.insert(QStringLiteral("TRH"), trh.toDateTime().date());
+  p.insert(QStringLiteral("P"), FiyatTuruOf(dm, SosGuvRef));
+  sql = QString::fromLatin1(kHizmetSql);
+  const QString desen = SearchPatternText(metin);
+  if (HizmetRef != 0) {
+    sql += QStringLiteral(" WHERE TBL_HIZMET.REF = :HIZMETREF");
+    p.insert(QStringLiteral("HIZMETREF"), HizmetRef);
+  } else if (kisayol) {
+    // A list of shortcuts keeps a ";" after each of them.
+    sql += QStringLiteral(" WHERE (") + SearchLikeCondition(QStringLiteral("TBL_HIZMET.KISAYOL"), QStringLiteral(":K1")) +
+           QStringLiteral(" OR ") + SearchLikeCondition(QStringLiteral("TBL_HIZMET.KISAYOL"), QStringLiteral(":K2")) +
+           QStringLiteral(" OR ") + SearchLikeCondition(QStringLiteral("TBL_HIZMET.KISAYOL"), QStringLiteral(":K3")) +
+           QStringLiteral(") AND TBL_HIZMET.DURUM = 0");
+    p.insert(QStringLiteral("K1"), desen);
+    p.insert(QStringLiteral("K2"), desen + QStringLiteral(";%"));
+    p.insert(QStringLiteral("K3"), QStringLiteral("%;") + desen + QStringLiteral(";%"));
+  } else {
+    sql += QStringLiteral(" WHERE (") + SearchLikeCondition(QStringLiteral("TBL_HIZMET.KOD"), QStringLiteral(":KOD")) +
+           QStringLiteral(" OR ") + SearchLikeCondition(QStringLiteral("TBL_HIZMET.ACK"), QStringLiteral(":ACK")) +
+           QStringLiteral(") AND TBL_HIZMET.DURUM = 0");
+    p.insert(QStringLiteral("KOD"), desen + QLatin1Char('%'));
+    p.insert(QStringLiteral("ACK"), QLatin1Char('%') + desen + QLatin1Char('%'));
+    // A short text searches the chosen class only; from 3 characters on every class.
+    if (sinif != -1 && metin.size() < 3) {
+      sql += QStringLiteral(" AND TBL_HIZMET_GRUP.GRUP = :SINIF");
+      p.insert(QStringLiteral("SINIF"), sinif);
+    }
+  }
+  sql += QStringLiteral(" ORDER BY TBL_HIZMET.ACK");
+}
+
 void TFrameMuayeneBilgisi::YeniGosterim() { d->AlinanHizmetTrh = QDate(); }
 
 TKorQuery& TFrameMuayeneBilgisi::AlinanHizmetler() { return d->QAlinanHizmet; }
@@ -398,49 +472,7 @@ void TFrameMuayeneBilgisi::HizmetGuncelle(const QString& /*AramaStr: the box is 
   TParams p;
   QString sql;
   if (sinif == -1 || (sinif >= 0 && sinif <= 9) || sinif == 19) {
-    // The price type of the admission's social security; none: -1.
-    int fiyatTuru = -1;
-    const QVariant sg = d->Kabul("SOS_GUV_REF");
-    if (!sg.isNull()) {
-      auto s = d->DM.CloneQueryWithSQL(d->DM.Sosyal_Guvence,
-                                       QStringLiteral("SELECT * FROM TBL_SOSYAL_GUVENCE WHERE REF = :REF"));
-      s->SetParam(QStringLiteral("REF"), sg);
-      s->Open();
-      if (!s->IsEmpty() && !s->FieldByName(QStringLiteral("FIYAT_TURU")).IsNull())
-        fiyatTuru = s->FieldByName(QStringLiteral("FIYAT_TURU")).AsInteger();
-    }
-    QVariant trh = d->Kabul("TRH");
-    if (trh.isNull())
-      trh = d->DM.ServerDate();
-    p.insert(QStringLiteral("TRH"), trh.toDateTime().date());
-    p.insert(QStringLiteral("P"), fiyatTuru);
-    sql = QString::fromLatin1(kHizmetSql);
-    const QString desen = SearchPatternText(metin);
-    if (HizmetRef != 0) {
-      sql += QStringLiteral(" WHERE TBL_HIZMET.REF = :HIZMETREF");
-      p.insert(QStringLiteral("HIZMETREF"), HizmetRef);
-    } else if (kisayol) {
-      // A list of shortcuts keeps a ";" after each of them.
-      sql += QStringLiteral(" WHERE (") + SearchLikeCondition(QStringLiteral("TBL_HIZMET.KISAYOL"), QStringLiteral(":K1")) +
-             QStringLiteral(" OR ") + SearchLikeCondition(QStringLiteral("TBL_HIZMET.KISAYOL"), QStringLiteral(":K2")) +
-             QStringLiteral(" OR ") + SearchLikeCondition(QStringLiteral("TBL_HIZMET.KISAYOL"), QStringLiteral(":K3")) +
-             QStringLiteral(") AND TBL_HIZMET.DURUM = 0");
-      p.insert(QStringLiteral("K1"), desen);
-      p.insert(QStringLiteral("K2"), desen + QStringLiteral(";%"));
-      p.insert(QStringLiteral("K3"), QStringLiteral("%;") + desen + QStringLiteral(";%"));
-    } else {
-      sql += QStringLiteral(" WHERE (") + SearchLikeCondition(QStringLiteral("TBL_HIZMET.KOD"), QStringLiteral(":KOD")) +
-             QStringLiteral(" OR ") + SearchLikeCondition(QStringLiteral("TBL_HIZMET.ACK"), QStringLiteral(":ACK")) +
-             QStringLiteral(") AND TBL_HIZMET.DURUM = 0");
-      p.insert(QStringLiteral("KOD"), desen + QLatin1Char('%'));
-      p.insert(QStringLiteral("ACK"), QLatin1Char('%') + desen + QLatin1Char('%'));
-      // A short text searches the chosen class only; from 3 characters on every class.
-      if (sinif != -1 && metin.size() < 3) {
-        sql += QStringLiteral(" AND TBL_HIZMET_GRUP.GRUP = :SINIF");
-        p.insert(QStringLiteral("SINIF"), sinif);
-      }
-    }
-    sql += QStringLiteral(" ORDER BY TBL_HIZMET.ACK");
+    HizmetAramaSorgusu(d->DM, d->Kabul("SOS_GUV_REF"), d->Kabul("TRH"), metin, kisayol, sinif, HizmetRef, sql, p);
   } else if (sinif == 10 || sinif == 11) {
     sql = QString::fromLatin1(kIlacSql).arg(sinif).arg(sinif == 10 ? 0 : 1);
     if (!metin.isEmpty()) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <QDate>
+#include <QVariant>
+#include <QVariantMap>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -14,6 +16,25 @@ class TDM;
 class TKorDataSet;
 class TKorQuery;
 class TKorField;
+class QStyledItemDelegate;
+template <class K, class V> class QHash;
+
+// The text of a service class (HIZMET_SINIF): 0 "Poliklinik" … 19 "Diğer".
+QString HizmetSinifMetni(int Sinif);
+// The cell form of the visit screens' line grids over ds: amounts with cents, quantities, days
+// without a time, the service class by its text, departments and staff by name where given.
+QStyledItemDelegate* HizmetSatiriBicimi(TKorDataSet& ds, const QHash<int, QString>* Bolumler,
+                                        const QHash<int, QString>* Personel, QObject* parent);
+
+// The price type (FIYAT_TURU) of a social security; -1 when there is none.
+int FiyatTuruOf(TDM& dm, const QVariant& SosGuvRef);
+// The service search of the visit screens: the services whose code begins with the text or
+// whose description contains it (Kisayol: whose shortcut is the text), active ones only, or
+// the one service HizmetRef (any state), each with its latest price of the social security's
+// price type valid on the admission day Trh (empty: today). Sinif -1: every class, else a text
+// shorter than 3 characters keeps to the class. Gives the statement and its values.
+void HizmetAramaSorgusu(TDM& dm, const QVariant& SosGuvRef, const QVariant& Trh, const QString& Metin, bool Kisayol,
+                        int Sinif, int HizmetRef, QString& Sql, QVariantMap& Params);
 
 // "&Muayene Bilgisi": the services, drugs and materials given in a visit. The upper grid
 // searches the service list by text, "+shortcut" or class; the lower grid holds the

@@ -568,12 +568,12 @@ private slots:
     Exec(QStringLiteral("delete from TBL_HSTKABUL where REF in (901, 902, 903)"));
   }
 
-  // The patient picker and the auxiliary screen belong to others: their buttons wait.
+  // The auxiliary screen belongs to others: its buttons wait; the patient picker is there.
   void pickerAndAuxiliaryScreen()
   {
     {
       auto d = Masa();
-      QVERIFY(!d->BtnKimlikSec1->isEnabled());
+      QCOMPARE(d->BtnKimlikSec1->isEnabled(), TPickerRegistry::Has(QStringLiteral("KimlikSec")));
       QVERIFY(!d->BtnYDisiSorgula->isEnabled());
       QVERIFY(!d->BtnYKSevkEdenTesis->isEnabled());
     }

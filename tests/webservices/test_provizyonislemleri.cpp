@@ -99,6 +99,9 @@ private slots:
     QFETCH(QString, tur);
     QFETCH(QStringList, parcalar);
     EskiProvizyon::HastaKabul(Bilgi(tc, tur), m_baglanti);
+    // A referral of kind 8: its number goes, the kinship code goes empty; pinned whole.
+    if (tur == QLatin1String("8"))
+      SOAP_GOLDEN(QStringLiteral("provizyon_hastaKabul_tur8_request.xml"), m_medula.Requests().first().body);
     // Each member declares the data-object namespace itself: compared without prefixes.
     QString body = QString::fromUtf8(m_medula.Requests().first().body);
     body.remove(QRegularExpression(QStringLiteral(" xmlns:ns\\d+=\"[^\"]*\"")));

@@ -2055,6 +2055,10 @@ go
 CREATE INDEX TBL_HSTKABUL_IDX12 ON TBL_HSTKABUL (DOKTOR_REF, TRH)
 go
 
+/* the book number of a department's year on the examination record */
+CREATE INDEX TBL_HSTKABUL_IDX13 ON TBL_HSTKABUL (BOLUM_REF, TRH)
+go
+
 CREATE INDEX TBL_HSTKABUL_IDX2 ON TBL_HSTKABUL (DURUM, TRH)
 go
 
@@ -2114,6 +2118,16 @@ CREATE INDEX TBL_KIMLIK_IDX3 ON TBL_KIMLIK ((translate(upper(SOYADI), 'İ', 'I')
 go
 
 CREATE INDEX TBL_KIMLIK_IDX4 ON TBL_KIMLIK ((translate(upper(TCKIMLIK), 'İ', 'I')) COLLATE "C")
+go
+
+/* the patient list's other starts-with alternatives: name (then surname), workplace code, unit */
+CREATE INDEX TBL_KIMLIK_IDX7 ON TBL_KIMLIK ((translate(upper(ADI), 'İ', 'I')) COLLATE "C", (translate(upper(SOYADI), 'İ', 'I')) COLLATE "C")
+go
+
+CREATE INDEX TBL_KIMLIK_IDX8 ON TBL_KIMLIK ((translate(upper(SICIL_KODU), 'İ', 'I')) COLLATE "C")
+go
+
+CREATE INDEX TBL_KIMLIK_IDX9 ON TBL_KIMLIK (BIRIM_REF)
 go
 
 /* contains-searches on the folded name and identity number (the daily service list) */

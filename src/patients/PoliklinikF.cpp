@@ -1,0 +1,1093 @@
+#include "PoliklinikF.h"
+
+#include "CurrentParam.h"
+#include "DM.h"
+#include "KorDataModel.h"
+#include "KorError.h"
+#include "KorFieldLink.h"
+#include "KorFillers.h"
+#include "KorPrompter.h"
+#include "KorText.h"
+#include "HizmetSatiri.h"
+#include "MuayeneBilgisi.h"
+#include "QueryG.h"
+#include "ScreenRegistry.h"
+#include "TanimOrtak.h"
+#include "ZiyaretOrtak.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyledItemDelegate>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <span>
+
+TIBROVA_REGISTER_SCREEN(TFormPoliklinikF)
+
+namespace {
+
+const QString kTanilarG = QStringLiteral("TFormTanilarG");
+const QString kAlinanHizmetF = QStringLiteral("TFormAlinanHizmetF");
+const QString kLaboratuvarF = QStringLiteral("TFormLaboratuvarF");
+const QString kRadyolojiF = QStringLiteral("TFormRadyolojiF");
+const QString kEpikrizOlusturF = QStringLiteral("TFormEpikrizOlusturF");
+const QString kHazirDegil = QStringLiteral("Bu ekran henüz hazır değil");
+
+// The nine headed memos, in the order of their headings 1 to 9.
+constexpr std::array<const char*, 9> kMemoAlanlari = {"SIKAYET", "FIZIK_MUAYENE", "TEDAVI",  "ONERILER",     "AMELIYAT_ACK",
+                                                      "OZGECMIS", "SOYGECMIS",     "HIKAYE", "ALISKANLIKLAR"};
+constexpr std::array<const char*, 9> kMemoBasliklari = {"Şikayeti",   "Fizik Muayene", "Tedavi",     "Öneriler",
+                                                        "Ameliyat Bilgisi", "Özgeçmiş", "Soygeçmiş", "Hikayesi",
+                                                        "Alışkanlıklar"};
+
+// Age is the plain difference of the years: no month or day correction.
+const QString kKimlikSql = QStringLiteral(
+    "select TBL_KIMLIK.*, CAST(extract(year from CURRENT_DATE) - extract(year from TBL_KIMLIK.DOGTRH) AS integer) as YAS\n"
+    "from TBL_KIMLIK where TBL_KIMLIK.REF = :KIMLIKREF");
+const QString kAlinanHizmetSql = QStringLiteral(
+    "select TBL_ALINAN_HIZMET.*, HZ.LAB_ARALIK_TURU, HZ.LAB_E_MIN, HZ.LAB_E_MAX, HZ.LAB_K_MIN, HZ.LAB_K_MAX,\n"
+    "  HZ.LAB_CIHAZ_TEST_KODU, TB.ACK as LAB_BIRIM, HG.REF as HIZMET_GRUP_REF, HG.ACK as HIZMET_GRUP_ACK,\n"
+    "  CH.REF as LAB_CIHAZ_REF, CH.KOD as LAB_CIHAZ_KOD\n"
+    "from TBL_ALINAN_HIZMET\n"
+    "left outer join TBL_HIZMET HZ on HZ.REF = TBL_ALINAN_HIZMET.HIZMET_REF\n"
+    "left outer join TBL_TAHLIL_BIRIM TB on TB.REF = HZ.LAB_BIRIM_REF\n"
+    "left outer join TBL_HIZMET_GRUP HG on HG.REF = HZ.HIZMET_GRUP_REF\n"
+    "left outer join TBL_CIHAZ CH on CH.REF = HZ.LAB_CIHAZ_REF\n");
+const QString kOzelliklerSql = QStringLiteral(
+    "select TBL_OZELLIKLER.* from TBL_OZELLIKLER\n"
+    "where TBL_OZELLIKLER.KART_TIP = 1 and TBL_OZELLIKLER.KART_REF = :KART_REF\n"
+    "order by TBL_OZELLIKLER.SIRA, TBL_OZELLIKLER.REF");
+const QString kSeansSql = QStringLiteral(
+    "select TBL_RANDEVU.*, K.TCKIMLIK, K.ADI || ' ' || K.SOYADI as HASTA_ADI, P.ADISOYADI as DOKTOR_ADI,\n"
+    "  H.TRH as MUAYENE_TRH, H.DOKTOR_REF as MUAYENE_DOKTOR_REF, H.ICD_KODLARI\n"
+    "from TBL_RANDEVU\n"
+    "left outer join TBL_KIMLIK K on K.REF = TBL_RANDEVU.KIMLIK_REF\n"
+    "left outer join TBL_HSTKABUL H on H.REF = TBL_RANDEVU.HSTKABUL_REF\n"
+    "left outer join TBL_PERSONEL P on P.REF = H.DOKTOR_REF\n"
+    "where TBL_RANDEVU.HSTKABUL_REF = :HSTKABULREF and TBL_RANDEVU.TIP > 0 order by TBL_RANDEVU.TRH");
+// The book runs per department and calendar year; the row of the latest day gives the
+// number (the department-and-date index serves it).
+const QString kDefterSql = QStringLiteral(
+    "select DEFTER_KAYIT_NO from TBL_HSTKABUL\n"
+    "where BOLUM_REF = ? and TRH >= ? and TRH < ? and REF <> ?\n"
+    "order by TRH desc, DEFTER_KAYIT_NO desc nulls last limit 1");
+
+constexpr std::array<const char*, 14> kLabSonuclari = {"NEGATİF", "NORMAL",   "ASİT",     "SARI",     "BERRAK",
+                                                       "AZ BULANIK", "AÇIK SARI", "BULANIK", "KAHVERENGİ", "POZİTİF",
+                                                       "AKIŞKAN",  "HAFİF KATI", "DANSİTE", "YOK"};
+
+bool Editing(const TKorDataSet& ds)
+{
+  return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
+}
+
+}  // namespace
+
+int EpikrizHarfSayisi(const QString& Metin)
+{
+  QString s = Metin;
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return int(s.size() + s.count(QLatin1Char('\n')));
+}
+
+struct TFormPoliklinikF::Impl {
+  TDM& dm;
+  TKorFieldLink* KimlikSrc = nullptr;
+  QLabel* LabelHarfRengi = nullptr;  // the first heading: the counter's normal colour
+  explicit Impl(TDM& d) : dm(d) {}
+};
+
+TFormPoliklinikF::TFormPoliklinikF(QWidget* parent, TDM* dm)
+    : TFormQueryF(parent, dm), d(std::make_unique<Impl>(*static_cast<TDM*>(Dm())))
+{
+  setObjectName(QStringLiteral("FormPoliklinikF"));
+  setWindowTitle(QStringLiteral("Muayene Kaydı"));
+  layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+  TDM& m = d->dm;
+  for (TKorQuery* q : {&QKimlik, &QHizmet, &QSeans, &QTahlil, &QOzellikler}) {
+    q->Connection = &m.AppConnection;
+    q->ReadOnly = true;
+  }
+  QKimlik.Name = QStringLiteral("QKimlik");
+  QKimlik.SQL = kKimlikSql;
+  QSeans.SQL = kSeansSql;
+  QOzellikler.SQL = kOzelliklerSql;
+  QTahlil.SQL = kAlinanHizmetSql +
+                QStringLiteral("left outer join TBL_HSTKABUL HK on HK.REF = TBL_ALINAN_HIZMET.HSTKABUL_REF\n"
+                               "where HK.KIMLIK_REF = :KIMLIKREF and TBL_ALINAN_HIZMET.HIZMET_SINIF = 1\n"
+                               "order by HG.ACK, TBL_ALINAN_HIZMET.REF");
+  m.QueryEsitle(m.Alinan_Hizmet, QAlinanHizmet);
+  QAlinanHizmet.SQL = kAlinanHizmetSql + QStringLiteral("where TBL_ALINAN_HIZMET.HSTKABUL_REF = :HSTKABULREF\n"
+                                                        "order by HG.ACK, TBL_ALINAN_HIZMET.REF");
+  QueryEsitle(m.HstKabul);
+  CloseAfterSave = false;
+  GomuluForm = false;
+  Olustur();
+  EpikrizBaslikAyarla(this, CurrentUser.Ref, m.AppConnection, CurrentParam);
+  MemoSikayetPropertiesChange();
+}
+
+TFormPoliklinikF::~TFormPoliklinikF()
+{
+  // The embedded lists hold this screen's admission row: they go before it does.
+  delete FormTanilarG1;
+  delete FormAlinanHizmetG1;
+  delete FormRaporG1;
+  delete FormReceteG1;
+  delete GridAlinanHizmet;
+  delete GridSeans;
+  delete GridTahlil;
+  delete GridOzellikler;
+}
+
+void TFormPoliklinikF::SetHastaKabulRef(int Ref) { KayitDegistir(Ref); }
+
+void TFormPoliklinikF::Olustur()
+{
+  TDM& m = d->dm;
+  auto* main = new QVBoxLayout(GroupBox1);
+  main->setContentsMargins(4, 4, 4, 4);
+  GroupBox1->setFlat(true);
+  auto action = [this](const char* name, const QString& caption, const QString& hint) {
+    return NewAction(this, name, caption, hint);
+  };
+
+  // The header: the visit, then the patient (read-only).
+  auto* ust = new QGroupBox(GroupBox1);
+  ust->setObjectName(QStringLiteral("GroupBoxUst"));
+  auto* g = new QGridLayout(ust);
+  g->setContentsMargins(6, 4, 6, 4);
+  g->setVerticalSpacing(3);
+  EditTrh = new QDateTimeEdit(ust);
+  EditTrh->setObjectName(QStringLiteral("EditTrh"));
+  EditTrh->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  EditTrh->setReadOnly(true);
+  EditTrh->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  EditBolum = new QComboBox(ust);
+  EditBolum->setObjectName(QStringLiteral("EditBolum"));
+  cxComboyaYukleDB(m, EditBolum, QStringLiteral("TBL_BOLUM"), QStringLiteral("REF"), QStringLiteral("ACK"), {},
+                   QStringLiteral("ACK"));
+  EditDOKTOR = new QComboBox(ust);
+  EditDOKTOR->setObjectName(QStringLiteral("EditDOKTOR"));
+  cxComboyaYukleDB(m, EditDOKTOR, QStringLiteral("TBL_PERSONEL"), QStringLiteral("REF"),
+                   QStringLiteral("ADISOYADI || ' ' || COALESCE(SOYADI, '')"), QStringLiteral("TIP = 0"),
+                   QStringLiteral("ADISOYADI, SOYADI"));
+  EditDOKTOR->setEditable(true);
+  EditICDKodlari = MetinKutusu(ust, "EditICDKodlari", true);
+  ActionIcdKodlari = action("ActionIcdKodlari", QStringLiteral("..."), QStringLiteral("Tanılar"));
+  EditGelisNedeni = new QComboBox(ust);
+  EditGelisNedeni->setObjectName(QStringLiteral("EditGelisNedeni"));
+  cxComboyaYukle(EditGelisNedeni, Metinler({"Muayene", "Kontrol", "Laboratuvar", "Radyoloji"}), 0, 3);
+  EditDefterNo = MetinKutusu(ust, "EditDefterNo");
+  EditDefterNo->installEventFilter(this);
+  ActionDefterNo = action("ActionDefterNo", QStringLiteral("..."), QStringLiteral("Sıradaki protokol numarası"));
+  EditADI = MetinKutusu(ust, "EditADI", true);
+  EditSOYADI = MetinKutusu(ust, "EditSOYADI", true);
+  EditCinsiyet = new QComboBox(ust);
+  EditCinsiyet->setObjectName(QStringLiteral("EditCinsiyet"));
+  cxComboyaYukle(EditCinsiyet, Metinler({"Erkek", "Kadın"}), 0, 1);
+  EditCinsiyet->setEnabled(false);
+  EditDOGTRH = MetinKutusu(ust, "EditDOGTRH", true);
+  EditYAS = MetinKutusu(ust, "EditYAS", true);
+  EditYAS->setMaximumWidth(60);
+  auto satir = [&](int r, int c, const QString& baslik, QWidget* w, QAction* dugme = nullptr) {
+    g->addWidget(new QLabel(baslik, ust), r, c);
+    if (!dugme) {
+      g->addWidget(w, r, c + 1);
+      return;
+    }
+    auto* h = new QHBoxLayout;
+    h->setSpacing(1);
+    h->addWidget(w, 1);
+    h->addWidget(UcNoktaDugmesi(ust, dugme, nullptr));
+    g->addLayout(h, r, c + 1);
+  };
+  satir(0, 0, QStringLiteral("Mua.Trh."), EditTrh);
+  satir(1, 0, QStringLiteral("Bölüm"), EditBolum);
+  satir(2, 0, QStringLiteral("Doktor"), EditDOKTOR);
+  satir(0, 2, QStringLiteral("ICD Kodları"), EditICDKodlari, ActionIcdKodlari);
+  satir(1, 2, QStringLiteral("Geliş Nedeni"), EditGelisNedeni);
+  satir(2, 2, QStringLiteral("Protokol No"), EditDefterNo, ActionDefterNo);
+  satir(0, 4, QStringLiteral("Adı"), EditADI);
+  satir(1, 4, QStringLiteral("Soyadı"), EditSOYADI);
+  satir(2, 4, QStringLiteral("Cinsiyet"), EditCinsiyet);
+  auto* dog = new QHBoxLayout;
+  dog->addWidget(EditDOGTRH, 1);
+  dog->addSpacing(8);
+  dog->addWidget(new QLabel(QStringLiteral("Yaş"), ust));
+  dog->addWidget(EditYAS);
+  g->addWidget(new QLabel(QStringLiteral("Doğum Tarihi"), ust), 3, 4);
+  g->addLayout(dog, 3, 5);
+  for (int c : {1, 3, 5})
+    g->setColumnStretch(c, 1);
+  main->addWidget(ust);
+
+  PanelMesaj = new QWidget(GroupBox1);
+  PanelMesaj->setObjectName(QStringLiteral("PanelMesaj"));
+  auto* pm = new QHBoxLayout(PanelMesaj);
+  pm->setContentsMargins(4, 0, 4, 0);
+  LabelMesaj = new QLabel(PanelMesaj);
+  LabelMesaj->setObjectName(QStringLiteral("LabelMesaj"));
+  LabelMesaj->setWordWrap(true);
+  LabelMesaj->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  auto* kapat = new QToolButton(PanelMesaj);
+  kapat->setObjectName(QStringLiteral("SpeedButton2"));
+  kapat->setText(QStringLiteral("X"));
+  kapat->setToolTip(QStringLiteral("Uyarı kutusunu kapat"));
+  connect(kapat, &QToolButton::clicked, PanelMesaj, &QWidget::hide);
+  pm->addWidget(LabelMesaj, 1);
+  pm->addWidget(kapat);
+  PanelMesaj->hide();
+  main->addWidget(PanelMesaj);
+
+  for (auto [w, alan] : std::initializer_list<std::pair<QWidget*, const char*>>{{EditTrh, "TRH"},
+                                                                               {EditBolum, "BOLUM_REF"},
+                                                                               {EditDOKTOR, "DOKTOR_REF"},
+                                                                               {EditICDKodlari, "ICD_KODLARI"},
+                                                                               {EditGelisNedeni, "GEL_NEDEN"},
+                                                                               {EditDefterNo, "DEFTER_KAYIT_NO"}})
+    QueryFSrc->Bind(w, QLatin1String(alan));
+  d->KimlikSrc = new TKorFieldLink(&QKimlik, this);
+  for (auto [w, alan] : std::initializer_list<std::pair<QWidget*, const char*>>{{EditADI, "ADI"},
+                                                                               {EditSOYADI, "SOYADI"},
+                                                                               {EditCinsiyet, "CINSIYET"},
+                                                                               {EditYAS, "YAS"}})
+    d->KimlikSrc->Bind(w, QLatin1String(alan));
+  connect(ActionDefterNo, &QAction::triggered, this, [this] { EditDefterNoDblClick(); });
+  connect(ActionIcdKodlari, &QAction::triggered, this, [this] { EditICDKodlariPropertiesButtonClick(); });
+  connect(EditBolum, &QComboBox::activated, this, [this] {
+    if (QueryF.State() == TDataSetState::dsInsert && CurrentParam.OtomatikSiraVer == 1)
+      EditDefterNoDblClick();
+  });
+
+  // The tabs.
+  PageControlIslem = new QTabWidget(GroupBox1);
+  PageControlIslem->setObjectName(QStringLiteral("PageControlIslem"));
+  main->addWidget(PageControlIslem, 1);
+  auto sayfa = [this](const char* name, const QString& caption) { return SekmeEkle(PageControlIslem, name, caption); };
+  TabSheetEpikriz = sayfa("TabSheetEpikriz", QStringLiteral("Epikriz"));
+  TabSheetIslemler = sayfa("TabSheetIslemler", QStringLiteral("İşlemler"));
+  TabSheetTanilar = sayfa("TabSheetTanilar", QStringLiteral("Tanılar"));
+  TabSheetGecmis = sayfa("TabSheetGecmis", QStringLiteral("Geçmiş"));
+  TabSheetSeanslar = sayfa("TabSheetSeanslar", QStringLiteral("Seanslar"));
+  TabSheetTahlil = sayfa("TabSheetTahlil", QStringLiteral("Tahlil Geçmişi"));
+  TabSheetOzellikler = sayfa("TabSheetOzellikler", QStringLiteral("Özellikler"));
+  TabSheetKonsultasyon = sayfa("TabSheetKonsultasyon", QStringLiteral("Konsültasyon"));
+  TabSheetRaporlar = sayfa("TabSheetRaporlar", QStringLiteral("Raporlar"));
+  TabSheetReceteler = sayfa("TabSheetReceteler", QStringLiteral("E-Reçeteler"));
+  TabSheetSaglikNet = sayfa("TabSheetSaglikNet", QStringLiteral("Sağlık Net"));
+  connect(PageControlIslem, &QTabWidget::currentChanged, this, [this] { PageControlIslemChange(); });
+
+  // "Epikriz": nine headed memos in three rows, the doctor's notes and the counter.
+  auto* epBar = new QHBoxLayout;
+  ActionEpikrizOlustur = action("ActionEpikrizOlustur", QStringLiteral("Oluştur"), QStringLiteral("Şablon cümlelerden epikriz oluştur"));
+  ActionEpikrizKopyala = action("ActionEpikrizKopyala", QStringLiteral("Epikriz Kopyala"),
+                                QStringLiteral("Bağlı eski takibin epikrizini kopyala"));
+  ActionYazdir = action("ActionYazdir", QStringLiteral("Epikriz"), QStringLiteral("Epikriz yazdır"));
+  ActionYazdirOnizleme = action("ActionYazdirOnizleme", QStringLiteral("Önizleme"), QStringLiteral("Epikriz önizleme"));
+  ActionTasarla = action("ActionTasarla", QStringLiteral("Tasarımı Değiştir"), QString());
+  ActionLaboratuvar = action("ActionLaboratuvar", QStringLiteral("Lab.Sonuçları"), QStringLiteral("Laboratuvar sonuçları"));
+  for (QAction* a : {ActionEpikrizOlustur, ActionEpikrizKopyala, ActionYazdir, ActionYazdirOnizleme, ActionLaboratuvar}) {
+    auto* b = new QToolButton(TabSheetEpikriz);
+    b->setDefaultAction(a);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    epBar->addWidget(b);
+  }
+  epBar->addStretch(1);
+  LabelHarfSayisi = new QLabel(TabSheetEpikriz);
+  LabelHarfSayisi->setObjectName(QStringLiteral("LabelHarfSayisi"));
+  LabelHarfSayisi->setToolTip(QStringLiteral("Toplam harf sayısı. Medulaya gönderilecek bilgi 1.000 harfi geçmemeli."));
+  LabelHarfSayisi->setAutoFillBackground(true);
+  epBar->addWidget(LabelHarfSayisi);
+  TabSheetEpikriz->layout()->addItem(epBar);
+  connect(ActionEpikrizKopyala, &QAction::triggered, this, [this] { ActionEpikrizKopyalaExecute(); });
+  connect(ActionEpikrizOlustur, &QAction::triggered, this, [this] { ActionEpikrizOlusturExecute(); });
+  connect(ActionLaboratuvar, &QAction::triggered, this, [this] { ActionLaboratuvarExecute(); });
+  // The print goes through the patient report screen; it comes with that screen.
+  for (QAction* a : {ActionYazdir, ActionYazdirOnizleme, ActionTasarla}) {
+    a->setEnabled(TScreenRegistry::Has(QStringLiteral("TFormHastaR")));
+    if (!a->isEnabled())
+      a->setToolTip(kHazirDegil);
+  }
+  connect(ActionYazdir, &QAction::triggered, this, [this] { Epikriz(false); });
+  connect(ActionYazdirOnizleme, &QAction::triggered, this, [this] { Epikriz(true); });
+  ActionEpikrizOlustur->setEnabled(TScreenRegistry::Has(kEpikrizOlusturF));
+  ActionLaboratuvar->setEnabled(TScreenRegistry::Has(kLaboratuvarF));
+  auto* memolar = new QGridLayout;
+  memolar->setSpacing(3);
+  for (int i = 0; i < 9; ++i) {
+    auto* kutu = new QWidget(TabSheetEpikriz);
+    auto* l = new QVBoxLayout(kutu);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(1);
+    LabelEpikrizBaslik[size_t(i)] = new QLabel(QString::fromUtf8(kMemoBasliklari[size_t(i)]), kutu);
+    LabelEpikrizBaslik[size_t(i)]->setObjectName(QStringLiteral("LabelEpikrizBaslik%1").arg(i + 1));
+    LabelEpikrizBaslik[size_t(i)]->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    auto* memo = new QPlainTextEdit(kutu);
+    memo->setObjectName(QStringLiteral("Memo%1").arg(QString::fromLatin1(kMemoAlanlari[size_t(i)])));
+    Memolar[size_t(i)] = memo;
+    l->addWidget(LabelEpikrizBaslik[size_t(i)]);
+    l->addWidget(memo, 1);
+    memolar->addWidget(kutu, i / 3, i % 3);
+    QueryFSrc->Bind(memo, QLatin1String(kMemoAlanlari[size_t(i)]));
+    connect(memo, &QPlainTextEdit::textChanged, this, [this] { MemoSikayetPropertiesChange(); });
+  }
+  d->LabelHarfRengi = LabelEpikrizBaslik[0];
+  auto* diger = new QWidget(TabSheetEpikriz);
+  auto* dl = new QVBoxLayout(diger);
+  dl->setContentsMargins(0, 0, 0, 0);
+  dl->addWidget(new QLabel(QStringLiteral("Doktorun Notları (Medulaya Gönderilmez)"), diger));
+  MemoDigerNotlar = new QPlainTextEdit(diger);
+  MemoDigerNotlar->setObjectName(QStringLiteral("MemoDIGER_NOTLAR"));
+  dl->addWidget(MemoDigerNotlar, 1);
+  QueryFSrc->Bind(MemoDigerNotlar, QStringLiteral("DIGER_NOTLAR"));
+  memolar->addWidget(diger, 3, 0, 1, 3);
+  TabSheetEpikriz->layout()->addItem(memolar);
+
+  IslemlerOlustur();
+
+  // "Tanılar": the diagnoses list, embedded with the screen.
+  if (QWidget* w = TScreenRegistry::Create(kTanilarG, TabSheetTanilar)) {
+    if (auto* o = qobject_cast<TFormOrj*>(w))
+      TFormOrj::Embed(o, TabSheetTanilar);
+    if (auto* l = qobject_cast<TFormQueryG*>(w))
+      l->KucukIkonlar();
+    FormTanilarG1 = w;
+    QMetaObject::invokeMethod(w, "HstKabulBagla", Q_ARG(QVariant, QVariant::fromValue<TKorDataSet*>(&QueryF)));
+  }
+
+  GridSeans = SatirIzgarasi(TabSheetSeanslar, "GridSeans", &QSeans);
+  TabSheetSeanslar->layout()->addWidget(GridSeans);
+  GridTahlil = SatirIzgarasi(TabSheetTahlil, "GridTahlil", &QTahlil);
+  GridTahlil->setItemDelegate(HizmetSatiriBicimi(QTahlil, nullptr, nullptr, GridTahlil));
+  TabSheetTahlil->layout()->addWidget(GridTahlil);
+  GridOzellikler = SatirIzgarasi(TabSheetOzellikler, "GridOzellikler", &QOzellikler);
+  TabSheetOzellikler->layout()->addWidget(GridOzellikler);
+
+  // "Konsültasyon".
+  auto* kons = new QFormLayout;
+  auto* konsTrh = TarihKutusu(TabSheetKonsultasyon, "EditKONS_TRH");
+  auto* konsKurum = MetinKutusu(TabSheetKonsultasyon, "EditKONS_KURUM");
+  auto* konsIstek = new QPlainTextEdit(TabSheetKonsultasyon);
+  konsIstek->setObjectName(QStringLiteral("MemoKONS_ISTEK"));
+  auto* konsSonuc = new QPlainTextEdit(TabSheetKonsultasyon);
+  konsSonuc->setObjectName(QStringLiteral("MemoKONS_SONUC"));
+  auto* konsAck = new QPlainTextEdit(TabSheetKonsultasyon);
+  konsAck->setObjectName(QStringLiteral("MemoKONS_ACK"));
+  kons->addRow(QStringLiteral("Tarih"), konsTrh);
+  kons->addRow(QStringLiteral("Kurum"), konsKurum);
+  kons->addRow(QStringLiteral("İstek"), konsIstek);
+  kons->addRow(QStringLiteral("Sonuç"), konsSonuc);
+  kons->addRow(QStringLiteral("Açıklamalar"), konsAck);
+  TabSheetKonsultasyon->layout()->addItem(kons);
+  QueryFSrc->Bind(konsTrh, QStringLiteral("KONS_TRH"));
+  QueryFSrc->Bind(konsKurum, QStringLiteral("KONS_KURUM"));
+  QueryFSrc->Bind(konsIstek, QStringLiteral("KONS_ISTEK"));
+  QueryFSrc->Bind(konsSonuc, QStringLiteral("KONS_SONUC"));
+  QueryFSrc->Bind(konsAck, QStringLiteral("KONS_ACK"));
+
+  // "Sağlık Net". The package state and kind are columns of the service lines, not of the
+  // admission: they are not offered here.
+  auto* sn = new QHBoxLayout;
+  auto* ana = new QGroupBox(QStringLiteral(" Ana Bilgi"), TabSheetSaglikNet);
+  auto* anaF = new QFormLayout(ana);
+  auto* snTrh = TarihKutusu(ana, "EditSNET_TRH");
+  snTrh->setReadOnly(true);
+  auto* snSaat = MetinKutusu(ana, "EditSNET_SAAT", true);
+  EditSNET_PROTOKOL = MetinKutusu(ana, "EditSNET_PROTOKOL", true);
+  EditSNET_PROTOKOL->installEventFilter(this);
+  auto* snSira = MetinKutusu(ana, "EditSNET_KLINIK_SIRA", true);
+  anaF->addRow(QStringLiteral("Tarih"), snTrh);
+  anaF->addRow(QStringLiteral("Saat"), snSaat);
+  anaF->addRow(QStringLiteral("Klinik No/Protokol No"), EditSNET_PROTOKOL);
+  anaF->addRow(QStringLiteral("Klinik Sıra"), snSira);
+  auto durumKutusu = [](QWidget* p, const char* name) {
+    auto* c = new QComboBox(p);
+    c->setObjectName(QString::fromLatin1(name));
+    cxComboyaYukle(c, Metinler({"Gönderilmemiş", "Gönderilmiş", "Gönderilmeyecek"}), Metinler({"0", "2", "9"}));
+    cxComboyaSecilmemisEkle(c);
+    return c;
+  };
+  auto* msvs = new QGroupBox(QStringLiteral(" SağlıkNet"), TabSheetSaglikNet);
+  auto* msvsF = new QFormLayout(msvs);
+  auto* msvsDurum = durumKutusu(msvs, "EditMSVS_DURUM");
+  auto* msvsId = MetinKutusu(msvs, "EditMSVS_SONUC_ID", true);
+  auto* msvsMesaj = MetinKutusu(msvs, "EditMSVS_SONUC_MESAJ", true);
+  msvsF->addRow(QStringLiteral("Durum"), msvsDurum);
+  msvsF->addRow(QStringLiteral("Sonuç ID"), msvsId);
+  msvsF->addRow(QStringLiteral("Mesaj"), msvsMesaj);
+  auto* gi = new QGroupBox(QStringLiteral(" Girişimsel İşlem "), TabSheetSaglikNet);
+  auto* giF = new QFormLayout(gi);
+  auto* snDurum = durumKutusu(gi, "EditSNET_DURUM");
+  auto* snKayit = MetinKutusu(gi, "EditSNET_KAYIT_NO", true);
+  auto* snDurumGi = durumKutusu(gi, "EditSNET_DURUM_GI");
+  auto* snKayitGi = MetinKutusu(gi, "EditSNET_KAYIT_NO_GI", true);
+  auto* snVs = new QComboBox(gi);
+  snVs->setObjectName(QStringLiteral("EditSNET_VS_KODU"));
+  cxComboyaYukle(snVs,
+                 Metinler({"Muayene", "Ağız ve Diş Sağlığı", "Diyaliz İzlem", "Diyaliz Bildirim", "Diyabet", "Kanser",
+                           "Gebe İzlem", "Gebe Psikososyal İzlem", "Bebek Çocuk Psikososyal İzlem", "Bebek Çocuk İzlem",
+                           "Bebek Çocuk Beslenme", "Doğum Bildirim", "Gebelik Sonucu", "Lohusa İzlem",
+                           "İntihar Girişimi ve Kriz Tespit", "İntihar Girişimi ve Kriz Bildirimi",
+                           "Bulaşıcı Hastalık ve Olası Vaka Bildirimi", "Bulaşıcı Hastalık ve Kesin Vaka Bildirimi",
+                           "Yatan Hasta", "Ölüm Bildirimi", "Tetkik Sonucu", "Gebe Psikososyal İzlem",
+                           "Hasta Özlük Bilgileri", "Aşı"}),
+                 1, 24);
+  cxComboyaSecilmemisEkle(snVs);
+  auto* snTur = new QComboBox(gi);
+  snTur->setObjectName(QStringLiteral("EditSNET_MUAYENE_TURU"));
+  cxComboyaYukle(snTur,
+                 Metinler({"Normal İlk Muayene", "Kontrol Muayenesi", "Adli Muayene", "Trafik Kazası Sonrası Muayene",
+                           "Acil Muayene", "Konsültasyon", "Seanslık İşlem"}),
+                 Metinler({"A", "B", "C", "D", "E", "F", "G"}));
+  cxComboyaSecilmemisEkle(snTur);
+  auto* snMesaj = MetinKutusu(gi, "EditSNET_MESAJ", true);
+  giF->addRow(QStringLiteral("Durum"), snDurum);
+  giF->addRow(QStringLiteral("Kayıt No"), snKayit);
+  giF->addRow(QStringLiteral("Durum (GI)"), snDurumGi);
+  giF->addRow(QStringLiteral("Kayıt No (GI)"), snKayitGi);
+  giF->addRow(QStringLiteral("VS Kodu"), snVs);
+  giF->addRow(QStringLiteral("Muayene Türü"), snTur);
+  giF->addRow(QStringLiteral("Mesaj"), snMesaj);
+  sn->addWidget(ana);
+  sn->addWidget(msvs);
+  sn->addWidget(gi, 1);
+  TabSheetSaglikNet->layout()->addItem(sn);
+  static_cast<QVBoxLayout*>(TabSheetSaglikNet->layout())->addStretch(1);
+  for (auto [w, alan] : std::initializer_list<std::pair<QWidget*, const char*>>{{snTrh, "TRH"},
+                                                                               {snSaat, "SAAT"},
+                                                                               {EditSNET_PROTOKOL, "SNET_PROTOKOL"},
+                                                                               {snSira, "SNET_KLINIK_SIRA"},
+                                                                               {msvsDurum, "MSVS_DURUM"},
+                                                                               {msvsId, "MSVS_SONUC_ID"},
+                                                                               {msvsMesaj, "MSVS_SONUC_MESAJ"},
+                                                                               {snDurum, "SNET_DURUM"},
+                                                                               {snKayit, "SNET_KAYIT_NO"},
+                                                                               {snDurumGi, "SNET_DURUM_GI"},
+                                                                               {snKayitGi, "SNET_KAYIT_NO_GI"},
+                                                                               {snVs, "SNET_VS_KODU"},
+                                                                               {snTur, "SNET_MUAYENE_TURU"},
+                                                                               {snMesaj, "SNET_MESAJ"}})
+    QueryFSrc->Bind(w, QLatin1String(alan));
+  for (QWidget* t : {TabSheetGecmis, TabSheetRaporlar, TabSheetReceteler})
+    static_cast<QVBoxLayout*>(t->layout())->addStretch(1);
+  resize(1150, 760);
+}
+
+void TFormPoliklinikF::IslemlerOlustur()
+{
+  auto* bar = new QHBoxLayout;
+  auto kutu = [&](const char* name, const QString& baslik) {
+    bar->addWidget(new QLabel(baslik, TabSheetIslemler));
+    auto* e = MetinKutusu(TabSheetIslemler, name);
+    BuyukHarfKutusu(e);
+    e->setToolTip(QStringLiteral("Enter: ara ve ekle, F10: listeden seç"));
+    e->installEventFilter(this);
+    bar->addWidget(e, 1);
+    return e;
+  };
+  EditHizmetArama = kutu("EditHizmetArama", QStringLiteral("Hizmet Ekleme: "));
+  bar->addSpacing(12);
+  EditIlacArama = kutu("EditIlacArama", QStringLiteral("İlaç Ekleme: "));
+  ActionIslemSil = NewAction(this, "ActionIslemSil", QStringLiteral("İşlem Sil"), QStringLiteral("Hizmet satırını sil"));
+  ActionIslemDuzenle = NewAction(this, "ActionIslemDuzenle", QStringLiteral("İşlem Düzenle"), QStringLiteral("Hizmet satırının ayrıntısı"));
+  ActionDicomViewer = NewAction(this, "ActionDicomViewer", QStringLiteral("Görüntü Aç"), QString());
+  ActionRadyolojiRaporAc = NewAction(this, "ActionRadyolojiRaporAc", QStringLiteral("Raporu Aç"), QString());
+  for (QAction* a : {ActionIslemSil, ActionIslemDuzenle}) {
+    auto* b = new QToolButton(TabSheetIslemler);
+    b->setDefaultAction(a);
+    bar->addWidget(b);
+  }
+  TabSheetIslemler->layout()->addItem(bar);
+  GridAlinanHizmet = SatirIzgarasi(TabSheetIslemler, "GridAlinanHizmet", &QAlinanHizmet);
+  GridAlinanHizmet->setItemDelegate(HizmetSatiriBicimi(QAlinanHizmet, nullptr, nullptr, GridAlinanHizmet));
+  GridAlinanHizmet->setContextMenuPolicy(Qt::CustomContextMenu);
+  auto* menu = new QMenu(GridAlinanHizmet);
+  menu->setObjectName(QStringLiteral("PopupMenu2"));
+  menu->addActions({ActionIslemSil, ActionIslemDuzenle, ActionDicomViewer, ActionRadyolojiRaporAc});
+  connect(GridAlinanHizmet, &QWidget::customContextMenuRequested, this, [this, menu](const QPoint& p) {
+    const bool rad = QAlinanHizmet.Active() && !QAlinanHizmet.IsEmpty() &&
+                     QAlinanHizmet.FieldByName(QStringLiteral("HIZMET_SINIF")).AsInteger() == 2 &&
+                     !QAlinanHizmet.FieldByName(QStringLiteral("HIZMET_SINIF")).IsNull();
+    ActionDicomViewer->setEnabled(rad);
+    ActionRadyolojiRaporAc->setEnabled(rad);
+    menu->popup(GridAlinanHizmet->viewport()->mapToGlobal(p));
+  });
+  connect(GridAlinanHizmet, &QTableView::doubleClicked, this, [this] { ActionIslemDuzenleExecute(); });
+  TabSheetIslemler->layout()->addWidget(GridAlinanHizmet);
+  auto* alt = new QLabel(TabSheetIslemler);
+  alt->setObjectName(QStringLiteral("LabelIslemToplam"));
+  TabSheetIslemler->layout()->addWidget(alt);
+  connect(ActionIslemSil, &QAction::triggered, this, [this] { ActionIslemSilExecute(); });
+  connect(ActionIslemDuzenle, &QAction::triggered, this, [this] { ActionIslemDuzenleExecute(); });
+  connect(ActionDicomViewer, &QAction::triggered, this, [this] { ActionDicomViewerExecute(); });
+  connect(ActionRadyolojiRaporAc, &QAction::triggered, this, [this] { ActionRadyolojiRaporAcExecute(); });
+}
+
+bool TFormPoliklinikF::eventFilter(QObject* o, QEvent* e)
+{
+  if (e->type() == QEvent::MouseButtonDblClick) {
+    if (o == EditDefterNo) {
+      EditDefterNoDblClick();
+      return true;
+    }
+    if (o == EditSNET_PROTOKOL && (QApplication::keyboardModifiers() & Qt::ShiftModifier)) {
+      EditSNET_PROTOKOL->setReadOnly(!EditSNET_PROTOKOL->isReadOnly());
+      return true;
+    }
+  }
+  if (e->type() == QEvent::KeyPress && (o == EditHizmetArama || o == EditIlacArama)) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    auto* kutu = static_cast<QLineEdit*>(o);
+    const bool hizmet = o == EditHizmetArama;
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      const QString t = kutu->text().trimmed();
+      if (!t.isEmpty()) {
+        if (hizmet)
+          HizmetSorgusuHazirla(t, 0);
+        else
+          IlacSorgusuHazirla(t, 0);
+      }
+      kutu->setFocus();
+      kutu->selectAll();
+      return true;
+    }
+    if (k->key() == Qt::Key_F10) {
+      if (!hizmet && !Editing(QueryF))
+        return true;
+      QVariant v = kutu->text();
+      if (TPickerRegistry::Pick(hizmet ? QStringLiteral("HizmetSec") : QStringLiteral("IlacSec"), v, 1) == 1) {
+        const int ref = (v.typeId() == QMetaType::QVariantList ? v.toList().value(0) : v).toInt();
+        if (hizmet)
+          HizmetSorgusuHazirla(QString(), ref);
+        else
+          IlacSorgusuHazirla(QString(), ref);
+      }
+      kutu->setFocus();
+      kutu->selectAll();
+      return true;
+    }
+  }
+  return TFormQueryF::eventFilter(o, e);
+}
+
+// A load starts from nothing: the previous admission's lists, lines and messages go.
+void TFormPoliklinikF::Temizle()
+{
+  for (TKorQuery* q : {&QKimlik, &QAlinanHizmet, &QHizmet, &QSeans, &QTahlil, &QOzellikler}) {
+    if (q->Active() && q->State() != TDataSetState::dsBrowse)
+      q->Cancel();
+    q->Close();
+  }
+  LabelMesaj->clear();
+  PanelMesaj->hide();
+  EditHizmetArama->clear();
+  EditIlacArama->clear();
+  EditDOGTRH->clear();
+  EditSNET_PROTOKOL->setReadOnly(true);
+}
+
+void TFormPoliklinikF::FormShow()
+{
+  Temizle();
+  TFormQueryF::FormShow();
+  PageControlIslem->setCurrentWidget(TabSheetEpikriz);
+  if (GomuluForm)
+    CloseAfterSave = false;
+  try {
+    KimlikAc();
+    LabSutunlari();
+    // The features shown to the doctor at once.
+    QOzellikler.SetParam(QStringLiteral("KART_REF"), QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).Value());
+    QOzellikler.Open();
+    QString metin;
+    for (QOzellikler.First(); !QOzellikler.Eof(); QOzellikler.Next())
+      if (QOzellikler.FieldByName(QStringLiteral("OTOMATIK_GOSTER")).AsInteger() == 1)
+        metin = (metin + QStringLiteral("  ") + QOzellikler.FieldByName(QStringLiteral("ACK")).AsString() +
+                 QStringLiteral(" (") + QOzellikler.FieldByName(QStringLiteral("KOD")).AsString() +
+                 QStringLiteral(") = ") + QOzellikler.FieldByName(QStringLiteral("DEGER_ACK")).AsString())
+                    .trimmed();
+    LabelMesaj->setText(metin);
+    PanelMesaj->setVisible(!metin.isEmpty());
+    IzgaraSutunlari(GridOzellikler, QOzellikler,
+             {{"SIRA", "Sıra"}, {"KOD", "Kod"}, {"ACK", "Açıklama"}, {"OTOMATIK_GOSTER", "Oto.Göster"}, {"DEGER_ACK", "Değer"}});
+    const int ref = QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
+    if (FormTanilarG1) {
+      FormTanilarG1->setProperty("HstKabulRef", ref);
+      if (auto* g = qobject_cast<TFormQueryG*>(FormTanilarG1)) {
+        g->BaslangicSartlari = QStringLiteral(" TBL_TANILAR.HSTKABUL_REF = ") + QString::number(ref);
+        g->KapatAc(true);
+      }
+      FormTanilarG1->setProperty("ICDRefler", QueryF.FieldByName(QStringLiteral("ICD_REFLERI")).AsString());
+      FormTanilarG1->setProperty("ICDKodlar", QueryF.FieldByName(QStringLiteral("ICD_KODLARI")).AsString());
+    }
+    EpikrizBaslikAyarla(this, CurrentUser.Ref, d->dm.AppConnection, CurrentParam);
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+  MemoSikayetPropertiesChange();
+}
+
+void TFormPoliklinikF::KimlikAc()
+{
+  QKimlik.Close();
+  const QVariant k = QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).Value();
+  QKimlik.SetParam(QStringLiteral("KIMLIKREF"), k.isNull() ? QVariant(0) : k);
+  QKimlik.Open();
+  const QVariant dog = QKimlik.IsEmpty() ? QVariant() : QKimlik.FieldByName(QStringLiteral("DOGTRH")).Value();
+  EditDOGTRH->setText(dog.isNull() ? QString() : dog.toDateTime().date().toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+// The lab range pair of the patient's sex.
+void TFormPoliklinikF::LabSutunlari()
+{
+  const bool erkek = !QKimlik.Active() || QKimlik.IsEmpty() || QKimlik.FieldByName(QStringLiteral("CINSIYET")).IsNull()
+                         ? true
+                         : QKimlik.FieldByName(QStringLiteral("CINSIYET")).AsInteger() == 0;
+  if (!QAlinanHizmet.Active())
+    return;
+  for (const char* f : {"LAB_E_MAX", "LAB_E_MIN"})
+    if (const int c = QAlinanHizmet.FindField(QLatin1String(f)); c >= 0)
+      GridAlinanHizmet->setColumnHidden(c, !erkek);
+  for (const char* f : {"LAB_K_MAX", "LAB_K_MIN"})
+    if (const int c = QAlinanHizmet.FindField(QLatin1String(f)); c >= 0)
+      GridAlinanHizmet->setColumnHidden(c, erkek);
+}
+
+bool TFormPoliklinikF::ActionKaydetExecute()
+{
+  BtnKaydet->setFocus();
+  if (!QueryF.Active() || !Editing(QueryF))
+    return false;
+  return TFormQueryF::ActionKaydetExecute();
+}
+
+void TFormPoliklinikF::EditDefterNoDblClick()
+{
+  if (!QueryF.Active() || !Editing(QueryF))
+    return;
+  try {
+    QueryFSrc->StoreEdits();
+    if (QueryF.FieldByName(QStringLiteral("BOLUM_REF")).AsInteger() <= 0) {
+      Prompter().Warning(QStringLiteral("Önce bölüm seçin!"));
+      return;
+    }
+    const QDate trh = QueryF.FieldByName(QStringLiteral("TRH")).IsNull() ? d->dm.ServerDate().date()
+                                                                        : QueryF.FieldByName(QStringLiteral("TRH")).AsDate();
+    const int yil = trh.year();
+    const QVariant ref = QueryF.FieldByName(QStringLiteral("REF")).Value();
+    QSqlQuery q = d->dm.AppConnection.Exec(
+        kDefterSql, {QueryF.FieldByName(QStringLiteral("BOLUM_REF")).Value(), QDateTime(QDate(yil, 1, 1), QTime(0, 0)),
+                     QDateTime(QDate(yil + 1, 1, 1), QTime(0, 0)), ref.isNull() ? QVariant(-1) : ref});
+    const int no = q.next() && !q.value(0).isNull() ? q.value(0).toInt() + 1 : 1;
+    QueryF.FieldByName(QStringLiteral("DEFTER_KAYIT_NO")).SetValue(no);
+    QueryFSrc->Refresh();
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+int TFormPoliklinikF::ToplamHarf() const
+{
+  int n = 0;
+  for (QPlainTextEdit* m : Memolar)
+    if (m)
+      n += EpikrizHarfSayisi(m->toPlainText());
+  return n;
+}
+
+void TFormPoliklinikF::MemoSikayetPropertiesChange()
+{
+  if (!LabelHarfSayisi)
+    return;
+  const int n = ToplamHarf();
+  LabelHarfSayisi->setText(QStringLiteral("     Toplam Harf Sayısı: ") +
+                           QLocale(QLocale::Turkish, QLocale::Turkey).toString(n));
+  QPalette p = LabelHarfSayisi->palette();
+  p.setColor(QPalette::Window, n >= 1001 ? QColor(Qt::yellow) : d->LabelHarfRengi->palette().color(QPalette::Window));
+  LabelHarfSayisi->setPalette(p);
+  LabelHarfSayisi->setProperty("Uyari", n >= 1001);
+}
+
+void TFormPoliklinikF::ActionEpikrizKopyalaExecute()
+{
+  if (!QueryF.Active())
+    return;
+  try {
+    QueryFSrc->StoreEdits();
+    const QString eski = QueryF.FieldByName(QStringLiteral("MEDULA_ESKI_TAKIPNO")).AsString().trimmed();
+    if (eski.isEmpty()) {
+      Prompter().Warning(QStringLiteral("Bu hastanın bağlı eski takibi yok!"));
+      return;
+    }
+    QSqlQuery q = d->dm.AppConnection.Exec(
+        QStringLiteral("select SIKAYET, FIZIK_MUAYENE, TEDAVI, ONERILER, AMELIYAT_ACK, OZGECMIS, SOYGECMIS, HIKAYE,\n"
+                       "  ALISKANLIKLAR, DIGER_NOTLAR from TBL_HSTKABUL where MEDULA_TAKIP_NO = ? order by REF limit 1"),
+        {eski});
+    if (!q.next()) {
+      Prompter().Warning(QLatin1Char('"') + eski + QStringLiteral("\" nolu takip bulunamadı!"));
+      return;
+    }
+    if (!Editing(QueryF))
+      QueryF.Edit();
+    const char* alanlar[] = {"SIKAYET", "FIZIK_MUAYENE", "TEDAVI", "ONERILER",     "AMELIYAT_ACK",
+                             "OZGECMIS", "SOYGECMIS",     "HIKAYE", "ALISKANLIKLAR", "DIGER_NOTLAR"};
+    for (int i = 0; i < 10; ++i)
+      QueryF.FieldByName(QLatin1String(alanlar[i])).SetValue(q.value(i).isNull() ? QString() : q.value(i).toString());
+    QueryFSrc->Refresh();
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+void TFormPoliklinikF::ActionEpikrizOlusturExecute()
+{
+  if (!QueryF.Active())
+    return;
+  if (QueryF.State() == TDataSetState::dsInsert && !ActionUygulaExecute())
+    return;
+  std::unique_ptr<QWidget> w(TScreenRegistry::Create(kEpikrizOlusturF, this));
+  auto* dlg = qobject_cast<QDialog*>(w.get());
+  if (!dlg)
+    return;
+  w->setProperty("QHstKabul", QVariant::fromValue<TKorDataSet*>(&QueryF));
+  for (int i = 0; i < 9; ++i)
+    if (auto* l = w->findChild<QLabel*>(QStringLiteral("LabelEpikrizBaslik%1").arg(i + 1)))
+      l->setText(LabelEpikrizBaslik[size_t(i)]->text());
+  if (dlg->exec() == 1) {
+    QueryFSrc->Refresh();
+    if (FormTanilarG1)
+      QMetaObject::invokeMethod(FormTanilarG1, "ActionYenileExecute");
+  }
+}
+
+void TFormPoliklinikF::ActionLaboratuvarExecute()
+{
+  if (!QueryF.Active() || (Editing(QueryF) && !ActionKaydetExecute()))
+    return;
+  std::unique_ptr<QWidget> w(TScreenRegistry::Create(kLaboratuvarF, this));
+  if (auto* f = qobject_cast<TFormQueryF*>(w.get())) {
+    f->KayitDegistir(QueryF.FieldByName(QStringLiteral("REF")).AsInteger());
+    f->exec();
+  }
+}
+
+void TFormPoliklinikF::Epikriz(bool Onizleme)
+{
+  if (!QueryF.Active() || (Editing(QueryF) && !ActionKaydetExecute()))
+    return;
+  // The patient report screen prints this admission alone: its first and last protocol.
+  std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormHastaR"), this));
+  if (!w) {
+    Prompter().Info(kHazirDegil);
+    return;
+  }
+  const int ref = QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
+  for (const char* name : {"EditIlkProtokol", "EditSonProtokol"})
+    if (QWidget* e = w->findChild<QWidget*>(QLatin1String(name)))
+      if (!e->setProperty("value", ref))
+        e->setProperty("text", QString::number(ref));
+  QObject* yazdir = Onizleme ? nullptr : w->findChild<QAction*>(QStringLiteral("ActionYazdir"));
+  QMetaObject::invokeMethod(w.get(), "ActionGosterExecute", Q_ARG(QObject*, yazdir));
+}
+
+void TFormPoliklinikF::EditICDKodlariPropertiesButtonClick()
+{
+  if (Editing(QueryF) && !ActionKaydetExecute())
+    return;
+  PageControlIslem->setCurrentWidget(TabSheetTanilar);
+}
+
+void TFormPoliklinikF::PageControlIslemChange()
+{
+  for (TKorQuery* q : {&QAlinanHizmet, &QSeans, &QTahlil})
+    q->Close();
+  if (!QueryF.Active() || QueryF.IsEmpty() || QueryF.FieldByName(QStringLiteral("REF")).IsNull())
+    return;
+  QWidget* p = PageControlIslem->currentWidget();
+  const QVariant ref = QueryF.FieldByName(QStringLiteral("REF")).Value();
+  const QVariant kimlik = QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).Value();
+  try {
+    if (p == TabSheetIslemler) {
+      AlinanHizmetAc();
+    } else if (p == TabSheetSeanslar) {
+      QSeans.SetParam(QStringLiteral("HSTKABULREF"), ref);
+      QSeans.Open();
+      IzgaraSutunlari(GridSeans, QSeans, {{"TIP", "İşlem Türü"}, {"TRH", "Tarih"}, {"GRUP_KODU1", "Grup Kodu 1"}, {"GRUP_KODU2", "Grup Kodu 2"}});
+    } else if (p == TabSheetTahlil) {
+      QTahlil.SetParam(QStringLiteral("KIMLIKREF"), kimlik);
+      QTahlil.Open();
+      IzgaraSutunlari(GridTahlil, QTahlil,
+               {{"TIP", "Sınıf"}, {"TRH", "Tarih"}, {"HIZMET_GRUP_ACK", "Grup"}, {"HIZMET_KOD", "Hiz.Kodu"},
+                {"HIZMET_ACK", "Hizmet Açıklaması"}, {"MIKTAR", "Adet"}, {"TUTAR", "Tutar"}, {"LAB_SONUC", "Sonuç"},
+                {"LAB_HI_LO", "Durum"}});
+    } else if (p == TabSheetGecmis || p == TabSheetRaporlar || p == TabSheetReceteler) {
+      QWidget** liste = p == TabSheetGecmis ? &FormAlinanHizmetG1 : p == TabSheetRaporlar ? &FormRaporG1 : &FormReceteG1;
+      const QString sinif = p == TabSheetGecmis    ? QStringLiteral("TFormAlinanHizmetG")
+                            : p == TabSheetRaporlar ? QStringLiteral("TFormRaporG")
+                                                    : QStringLiteral("TFormReceteG");
+      if (!*liste) {
+        if ((*liste = TScreenRegistry::Create(sinif, p))) {
+          if (auto* o = qobject_cast<TFormOrj*>(*liste))
+            TFormOrj::Embed(o, p);
+          if (auto* l = qobject_cast<TFormQueryG*>(*liste)) {
+            l->KucukIkonlar();
+            l->PanelFilter->hide();
+          }
+          (*liste)->setProperty("HstKabulDS", QVariant::fromValue<TKorDataSet*>(&QueryF));
+        }
+      }
+      if (auto* l = qobject_cast<TFormQueryG*>(*liste)) {
+        (*liste)->setProperty("KimlikRef", kimlik);
+        l->BaslangicSartlari = QStringLiteral("TBL_HSTKABUL.KIMLIK_REF = ") + QString::number(kimlik.toInt());
+        l->KapatAc(true);
+      }
+    }
+    if (!QOzellikler.Active()) {
+      QOzellikler.SetParam(QStringLiteral("KART_REF"), kimlik);
+      QOzellikler.Open();
+    }
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+void TFormPoliklinikF::AlinanHizmetAc()
+{
+  QVariant cari;
+  if (QAlinanHizmet.Active() && QAlinanHizmet.RecNo() >= 0)
+    cari = QAlinanHizmet.FieldByName(QStringLiteral("REF")).Value();
+  QAlinanHizmet.Close();
+  const QVariant ref = QueryF.Active() ? QueryF.FieldByName(QStringLiteral("REF")).Value() : QVariant();
+  QAlinanHizmet.SetParam(QStringLiteral("HSTKABULREF"), ref.isNull() ? QVariant(-1) : ref);
+  QAlinanHizmet.Open();
+  IzgaraSutunlari(GridAlinanHizmet, QAlinanHizmet,
+                  {{"HIZMET_SINIF", "İşlem Türü"}, {"TIP", "Sınıf"}, {"TRH", "Tarih"}, {"HIZMET_GRUP_ACK", "Grup"},
+                   {"HIZMET_KOD", "Hiz.Kodu"}, {"HIZMET_ACK", "Hizmet Açıklaması"}, {"MIKTAR", "Adet"}, {"TUTAR", "Tutar"},
+                   {"LAB_SONUC", "Sonuç"}, {"LAB_HI_LO", "Durum"}, {"LAB_E_MAX", "Maks (E)"}, {"LAB_E_MIN", "Min (E)"},
+                   {"LAB_K_MAX", "Maks (K)"}, {"LAB_K_MIN", "Min (K)"}});
+  SutunGenislikleri(GridAlinanHizmet, QAlinanHizmet,
+                    {{"HIZMET_SINIF", 110}, {"TIP", 50}, {"TRH", 85}, {"HIZMET_GRUP_ACK", 150}, {"HIZMET_KOD", 80},
+                     {"HIZMET_ACK", 260}, {"MIKTAR", 50}, {"TUTAR", 80}});
+  LabSutunlari();
+  if (!cari.isNull() && QAlinanHizmet.Locate(QStringLiteral("REF"), cari))
+    GridAlinanHizmet->selectRow(QAlinanHizmet.RecNo());
+  double toplam = 0;
+  for (int r = 0; r < QAlinanHizmet.RecordCount(); ++r)
+    toplam += QAlinanHizmet.ValueAt(r, QAlinanHizmet.FindField(QStringLiteral("TUTAR"))).toDouble();
+  if (auto* l = findChild<QLabel*>(QStringLiteral("LabelIslemToplam")))
+    l->setText(QStringLiteral("Tutar: %1    Satır: %2")
+                   .arg(QLocale(QLocale::Turkish, QLocale::Turkey).toString(toplam, 'f', 2))
+                   .arg(QAlinanHizmet.RecordCount()));
+}
+
+void TFormPoliklinikF::HizmetSorgusuHazirla(const QString& AramaStr, int HizmetRef)
+{
+  if (!QueryF.Active())
+    return;
+  try {
+    QString metin = AramaStr;
+    const bool kisayol = HizmetRef < 1 && metin.startsWith(QLatin1Char('+'));
+    if (kisayol)
+      metin = metin.mid(1, 99);
+    QString sql;
+    TParams p;
+    // The admission's social-security price type prices the lines.
+    HizmetAramaSorgusu(d->dm, QueryF.FieldByName(QStringLiteral("SOS_GUV_REF")).Value(),
+                       QueryF.FieldByName(QStringLiteral("TRH")).Value(), metin, kisayol, -1, std::max(HizmetRef, 0), sql, p);
+    QHizmet.Close();
+    QHizmet.SQL = sql;
+    QHizmet.Params = p;
+    QHizmet.Open();
+    const int n = QHizmet.RecordCount();
+    if (n > 1 && !Prompter().Confirm(QString::number(n) + QStringLiteral(" adet hizmeti eklemek istediğinize emin misiniz?")))
+      return;
+    for (QHizmet.First(); !QHizmet.Eof(); QHizmet.Next())
+      if (!AlinanHizmetSatiriEkle())
+        break;
+    QHizmet.Close();
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+bool TFormPoliklinikF::AlinanHizmetSatiriEkle()
+{
+  TDM& m = d->dm;
+  if (QueryF.State() == TDataSetState::dsInsert && !ActionUygulaExecute())
+    return false;
+  if (!QAlinanHizmet.Active())
+    AlinanHizmetAc();
+  try {
+    auto H = [this](const char* f) { return QHizmet.FieldByName(QLatin1String(f)); };
+    QAlinanHizmet.Append();
+    auto A = [this](const char* f) { return QAlinanHizmet.FieldByName(QLatin1String(f)); };
+    A("REF").SetValue(m.GetREF(QStringLiteral("TBL_ALINAN_HIZMET")));
+    A("HSTKABUL_REF").SetValue(QueryF.FieldByName(QStringLiteral("REF")).Value());
+    A("TRH").SetValue(QueryF.FieldByName(QStringLiteral("TRH")).Value());
+    A("HIZMET_REF").SetValue(H("REF").Value());
+    A("HIZMET_KOD").SetValue(H("KOD").Value());
+    A("HIZMET_ACK").SetValue(H("ACK").Value());
+    A("HIZMET_UZMANLIK_KODU").SetValue(H("UZMANLIK_KODU").Value());
+    A("HIZMET_SINIF").SetValue(H("SINIF").Value());
+    const QString islem = H("MEDULA_ISLEM_DURUM").AsString();
+    A("MEDULA_ISLEMDURUM").SetValue(islem.isEmpty() ? QStringLiteral("0") : islem);
+    if (!H("MEDULA_OZEL_DURUM").AsString().isEmpty())
+      A("MEDULA_OZEL_DURUM").SetValue(H("MEDULA_OZEL_DURUM").Value());
+    const bool gonderme = !H("SNET_DURUM").IsNull() && H("SNET_DURUM").AsInteger() <= 0;
+    A("SNET_DURUM").SetValue(gonderme ? 9 : 0);
+    for (const char* f : {"SNET_SINIF", "SNET_PUAN", "SNET_EVDE"})
+      if (!H(f).IsNull() && H(f).AsFloat() > 0)
+        A(f).SetValue(H(f).Value());
+    A("SNET_MESAI").SetValue(1);
+    m.AlinanHizmetKontrol(QAlinanHizmet, QHizmet, &QueryF, &QKimlik, true);
+    m.SafePost(m.Alinan_Hizmet, QAlinanHizmet);
+    TahlilSatirlariniEkle(m, A("REF").Value(), A("HIZMET_REF").Value(), QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).Value());
+    AlinanHizmetAc();
+    return true;
+  } catch (const EKorError& e) {
+    if (QAlinanHizmet.Active() && QAlinanHizmet.State() != TDataSetState::dsBrowse)
+      QAlinanHizmet.Cancel();
+    Prompter().Error(HataMetni(e));
+    return false;
+  }
+}
+
+void TFormPoliklinikF::IlacSorgusuHazirla(const QString& AramaStr, int IlacRef)
+{
+  TDM& m = d->dm;
+  if (!QueryF.Active() || !Editing(QueryF))
+    return;
+  if (QueryF.State() == TDataSetState::dsInsert && !ActionUygulaExecute())
+    return;
+  try {
+    std::unique_ptr<TKorQuery> q;
+    if (IlacRef >= 1) {
+      q = m.CloneQuery(m.Ilac_Tanim, QStringLiteral("REF = :REF"), QString(), {{QStringLiteral("REF"), IlacRef}});
+    } else {
+      const QString desen = QLatin1Char('%') + SearchPatternText(AramaStr) + QLatin1Char('%');
+      q = m.CloneQuery(m.Ilac_Tanim,
+                       SearchLikeCondition(QStringLiteral("ADI"), QStringLiteral(":M1")) + QStringLiteral(" or ") +
+                           SearchLikeCondition(QStringLiteral("ETKEN_MADDE"), QStringLiteral(":M2")) + QStringLiteral(" or ") +
+                           SearchLikeCondition(QStringLiteral("KOD"), QStringLiteral(":M3")) + QStringLiteral(" or ") +
+                           SearchLikeCondition(QStringLiteral("BARKOD"), QStringLiteral(":M4")),
+                       QStringLiteral("ADI"),
+                       {{QStringLiteral("M1"), desen}, {QStringLiteral("M2"), desen}, {QStringLiteral("M3"), desen},
+                        {QStringLiteral("M4"), desen}});
+    }
+    const int n = q->RecordCount();
+    if (n > 1 &&
+        !Prompter().Confirm(QString::number(n) + QStringLiteral(" adet ilacı/malzemeyi eklemek istediğinize emin misiniz?")))
+      return;
+    if (!QAlinanHizmet.Active())
+      AlinanHizmetAc();
+    for (q->First(); !q->Eof(); q->Next()) {
+      QAlinanHizmet.Append();
+      auto A = [this](const char* f) { return QAlinanHizmet.FieldByName(QLatin1String(f)); };
+      A("REF").SetValue(m.GetREF(QStringLiteral("TBL_ALINAN_HIZMET")));
+      A("HSTKABUL_REF").SetValue(QueryF.FieldByName(QStringLiteral("REF")).Value());
+      A("TRH").SetValue(QueryF.FieldByName(QStringLiteral("TRH")).Value());
+      A("SAAT").SetValue(m.ServerTime().toString(QStringLiteral("HH:mm")));
+      const QVariant tip = q->FieldByName(QStringLiteral("TIP")).Value();
+      if (!tip.isNull() && (tip.toInt() == 0 || tip.toInt() == 1))
+        A("HIZMET_SINIF").SetValue(tip.toInt() == 0 ? 10 : 11);
+      A("HIZMET_REF").SetValue(q->FieldByName(QStringLiteral("REF")).Value());
+      A("HIZMET_ACK").SetValue(q->FieldByName(QStringLiteral("ADI")).Value());
+      A("HIZMET_KOD").SetValue(q->FieldByName(QStringLiteral("KOD")).Value());
+      A("PERSONEL_REF").SetValue(QueryF.FieldByName(QStringLiteral("DOKTOR_REF")).Value());
+      A("BOLUM_REF").SetValue(QueryF.FieldByName(QStringLiteral("BOLUM_REF")).Value());
+      A("MIKTAR").SetValue(1);
+      m.SafePost(m.Alinan_Hizmet, QAlinanHizmet);
+    }
+    AlinanHizmetAc();
+  } catch (const EKorError& e) {
+    if (QAlinanHizmet.Active() && QAlinanHizmet.State() != TDataSetState::dsBrowse)
+      QAlinanHizmet.Cancel();
+    Prompter().Error(HataMetni(e));
+    AlinanHizmetAc();
+  }
+}
+
+void TFormPoliklinikF::ActionIslemSilExecute()
+{
+  if (!QAlinanHizmet.Active() || QAlinanHizmet.IsEmpty())
+    return;
+  if (!Prompter().Confirm(QStringLiteral("Bu hizmet satırını silmek istediğinize emin misiniz?")))
+    return;
+  const int ref = QAlinanHizmet.FieldByName(QStringLiteral("REF")).AsInteger();
+  try {
+    d->dm.KayitSil(d->dm.Alinan_Hizmet, QStringLiteral("REF = ") + QString::number(ref));
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+  AlinanHizmetAc();
+  if (QAlinanHizmet.Locate(QStringLiteral("REF"), ref))
+    GridAlinanHizmet->selectRow(QAlinanHizmet.RecNo());
+}
+
+void TFormPoliklinikF::ActionIslemDuzenleExecute()
+{
+  if (!QAlinanHizmet.Active() || QAlinanHizmet.IsEmpty())
+    return;
+  if (QAlinanHizmet.State() != TDataSetState::dsBrowse)
+    QAlinanHizmet.Post();
+  const QVariant sinif = QAlinanHizmet.FieldByName(QStringLiteral("HIZMET_SINIF")).Value();
+  if (sinif.isNull() || sinif.toInt() < 0 || sinif.toInt() > 11)
+    return;
+  std::unique_ptr<QWidget> w(TScreenRegistry::Create(kAlinanHizmetF, this));
+  if (auto* f = qobject_cast<TFormQueryF*>(w.get())) {
+    if (f->KayitDegistir(QAlinanHizmet.FieldByName(QStringLiteral("REF")).AsInteger()) && f->exec() == 1)
+      AlinanHizmetAc();
+  }
+}
+
+void TFormPoliklinikF::ActionDicomViewerExecute()
+{
+  if (!QAlinanHizmet.Active() || QAlinanHizmet.IsEmpty())
+    return;
+  QString acc = QAlinanHizmet.FieldByName(QStringLiteral("RAD_ACCESSION")).AsString();
+  if (acc.isEmpty())
+    acc = QAlinanHizmet.FieldByName(QStringLiteral("REF")).AsString();
+  try {
+    d->dm.ViewDicom(EditADI->text() + QLatin1Char(' ') + EditSOYADI->text(), acc);
+  } catch (const EKorError& e) {
+    Prompter().Error(HataMetni(e));
+  }
+}
+
+void TFormPoliklinikF::ActionRadyolojiRaporAcExecute()
+{
+  if (!QAlinanHizmet.Active() || QAlinanHizmet.IsEmpty())
+    return;
+  if (QAlinanHizmet.FieldByName(QStringLiteral("LAB_DURUM")).AsInteger() != 1) {
+    Prompter().Warning(QStringLiteral("Bu rapor henüz girilmemiş veya onaylanmamış.!"));
+    return;
+  }
+  std::unique_ptr<QWidget> w(TScreenRegistry::Create(kRadyolojiF, this));
+  if (auto* f = qobject_cast<TFormQueryF*>(w.get())) {
+    if (f->KayitDegistir(QAlinanHizmet.FieldByName(QStringLiteral("REF")).AsInteger())) {
+      f->QueryF.Cancel();
+      f->exec();
+    }
+  }
+}

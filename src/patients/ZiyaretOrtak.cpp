@@ -1,0 +1,70 @@
+#include "ZiyaretOrtak.h"
+
+#include "KorDataModel.h"
+#include "KorDataSet.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+QWidget* SekmeEkle(QTabWidget* Sayfalar, const char* Name, const QString& Baslik)
+{
+  auto* w = new QWidget;
+  w->setObjectName(QString::fromLatin1(Name));
+  auto* l = new QVBoxLayout(w);
+  l->setContentsMargins(2, 2, 2, 2);
+  Sayfalar->addTab(w, Baslik);
+  return w;
+}
+
+QLineEdit* MetinKutusu(QWidget* Parent, const char* Name, bool SaltOkunur)
+{
+  auto* e = new QLineEdit(Parent);
+  e->setObjectName(QString::fromLatin1(Name));
+  e->setReadOnly(SaltOkunur);
+  return e;
+}
+
+QTableView* SatirIzgarasi(QWidget* Parent, const char* Name, TKorDataSet* ds)
+{
+  auto* g = new QTableView(Parent);
+  g->setObjectName(QString::fromLatin1(Name));
+  g->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g->setSelectionMode(QAbstractItemView::SingleSelection);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g->verticalHeader()->hide();
+  g->setWordWrap(false);
+  g->setModel(new TKorDataModel(ds, g));
+  QObject::connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, g, [ds](const QModelIndex& i) {
+    if (i.isValid() && ds->Active() && i.row() < ds->RecordCount())
+      ds->SetRecNo(i.row());
+  });
+  return g;
+}
+
+void IzgaraSutunlari(QTableView* Grid, TKorDataSet& ds, std::initializer_list<std::pair<const char*, const char*>> Sutunlar)
+{
+  auto* m = static_cast<TKorDataModel*>(Grid->model());
+  QList<int> gorunen;
+  for (const auto& [alan, baslik] : Sutunlar) {
+    const int c = ds.FindField(QLatin1String(alan));
+    if (c < 0)
+      continue;
+    gorunen << c;
+    m->SetCaption(ds.FieldDef(c).Name, QString::fromUtf8(baslik));
+  }
+  for (int c = 0; c < ds.FieldCount(); ++c)
+    Grid->setColumnHidden(c, !gorunen.contains(c));
+  QHeaderView* h = Grid->horizontalHeader();
+  for (int i = 0; i < gorunen.size(); ++i)
+    h->moveSection(h->visualIndex(gorunen[i]), i);
+}
+
+void SutunGenislikleri(QTableView* Grid, TKorDataSet& ds, std::initializer_list<std::pair<const char*, int>> Genislikler)
+{
+  for (const auto& [alan, w] : Genislikler)
+    if (const int c = ds.FindField(QLatin1String(alan)); c >= 0)
+      Grid->setColumnWidth(c, w);
+}

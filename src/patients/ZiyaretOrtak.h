@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+#include <initializer_list>
+#include <utility>
+
+class QLineEdit;
+class QTabWidget;
+class QTableView;
+class QWidget;
+class TKorDataSet;
+
+// Pieces the examination record, the older visit record and the patient list share.
+
+// A tab page with a vertical layout, added to the page control.
+QWidget* SekmeEkle(QTabWidget* Sayfalar, const char* Name, const QString& Baslik);
+// A named line box, read-only where asked.
+QLineEdit* MetinKutusu(QWidget* Parent, const char* Name, bool SaltOkunur = false);
+// A read-only grid of one row at a time over ds, whose current row follows the grid's.
+QTableView* SatirIzgarasi(QWidget* Parent, const char* Name, TKorDataSet* ds);
+// Only the named columns show, in the order given, with their captions.
+void IzgaraSutunlari(QTableView* Grid, TKorDataSet& ds, std::initializer_list<std::pair<const char*, const char*>> Sutunlar);
+// Widths of named columns.
+void SutunGenislikleri(QTableView* Grid, TKorDataSet& ds, std::initializer_list<std::pair<const char*, int>> Genislikler);

@@ -1,0 +1,331 @@
+// The older visit record: its provision from the older service (the request on the wire, the
+// retries, the answer codes, a control visit, the checks), the revisit question of the same
+// department, the pick list's department price, the line arithmetic and the statement PDF.
+#include "../core/ListTestSupport.h"
+#include "CurrentParam.h"
+#include "FakeUser.h"
+#include "SatirYaz.h"
+#include "HastaM2F.h"
+#include "KorReport.h"
+#include "SoapStandIn.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+const int kKabul = 5000;
+const int kHasta = 901;
+const QDate kGun = QDate::currentDate();
+
+QByteArray Cevap(const QByteArray& kod, const QByteArray& takip)
+{
+  return "<x:hastaKabulResponse xmlns:x=\"http://servisler.ws.saglikws.sgk.gov.tr\"><x:hastaKabulReturn "
+         "xmlns:d=\"http://dvo.ws.saglikws.sgk.gov.tr\"><d:sonucKodu>" + kod + "</d:sonucKodu><d:sonucMesaji>Mesaj " + kod +
+         "</d:sonucMesaji><d:takipNo>" + takip + "</d:takipNo></x:hastaKabulReturn></x:hastaKabulResponse>";
+}
+}  // namespace
+
+class test_hastam2f : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+  TSoapStandIn m_medula;
+  QList<QByteArray> m_cevaplar;  // per attempt: "fault", or a result code; the last repeats
+
+  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
+  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
+  void Admission(int ref, const QDateTime& trh, const QVariantMap& extra = {})
+  {
+    QVariantMap v{{QStringLiteral("REF"), ref},          {QStringLiteral("KIMLIK_REF"), kHasta},
+                  {QStringLiteral("TRH"), trh},          {QStringLiteral("BOLUM_REF"), 901},
+                  {QStringLiteral("DOKTOR_REF"), 901},   {QStringLiteral("SOS_GUV_REF"), 901},
+                  {QStringLiteral("DURUM"), 0},          {QStringLiteral("GEL_NEDEN"), 0},
+                  {QStringLiteral("MEDULA_TAKIP_TURU"), 1}, {QStringLiteral("MEDULA_PROV_TURU"), 1},
+                  {QStringLiteral("MEDULA_CALISMA_DURUMU"), 1}};
+    SatirYaz(*m_dm, QStringLiteral("TBL_HSTKABUL"), v, extra);
+  }
+  std::unique_ptr<TFormHastaM2F> Open(int ref)
+  {
+    auto f = std::make_unique<TFormHastaM2F>(nullptr, m_dm.get());
+    f->KayitDegistir(ref);
+    f->show();
+    return f;
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    m_dm = ListTestDM(QStringLiteral("test_hastam2f"));
+    QVERIFY(m_medula.Start());
+    CurrentParam.Medula2_Servis1 = m_medula.Url(QStringLiteral("/saglikws/services/ProvizyonIslemleri"));
+    CurrentParam.Medula_UserName = QStringLiteral("eskikul");
+    CurrentParam.Medula_Password = QStringLiteral("gizli");
+    CurrentParam.Medula_Tesis_Kodu = 22334455;
+    m_medula.AnswerWith(QStringLiteral("hastaKabul"), [this](const TSoapStandIn::TRequest&) -> QByteArray {
+      const int n = int(m_medula.Requests().size());
+      const QByteArray k = m_cevaplar.isEmpty() ? QByteArray("0000") : m_cevaplar.value(n - 1, m_cevaplar.last());
+      if (k == "fault")
+        return "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>Servis hatası " + QByteArray::number(n) +
+               "</faultstring></SOAP-ENV:Fault>";
+      return Cevap(k, "TKP" + QByteArray::number(n));
+    });
+    Exec(QStringLiteral("insert into TBL_PERSONEL (REF, ADISOYADI, TIP, DURUM) values (901, 'DR. ALİ', 0, 0)"));
+    Exec(QStringLiteral("insert into TBL_FIYAT_TURU (REF, ADI) values (1, 'SABİT'), (2, 'SGK')"));
+    Exec(QStringLiteral("insert into TBL_SOSYAL_GUVENCE (REF, ACK, MEDULA_KOD, FIYAT_TURU, SIRANO) values "
+                        "(901, 'SGK', '1', 2, 1), (902, 'ÜCRETLİ', null, 1, 2)"));
+    Exec(QStringLiteral("insert into TBL_KIMLIK (REF, ADI, SOYADI, TCKIMLIK, SOS_GUV_REF, EMEKLI, EVADR1, EVTEL) values "
+                        "(901, 'MEHMET', 'KAYA', '12345678901', 901, 1, 'ATATÜRK CAD.', '0312 111 22 33')"));
+    Exec(QStringLiteral("insert into TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP) values (901, 'P', 'POLİKLİNİK', 0)"));
+    Exec(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK, HIZMET_GRUP_REF, DURUM) values "
+                        "(901, '520030', 'MUAYENE', 901, 0), (902, '520031', 'KİŞİ ÖDER', 901, 0)"));
+    Exec(QStringLiteral("insert into TBL_BOLUM (REF, ACK, HIZMET_REF) values (901, 'DAHİLİYE', 902), (902, 'KBB', null)"));
+    // The department's own price (dated earlier) wins over the newer general one.
+    Exec(QStringLiteral("insert into TBL_HIZMET_FIYAT (REF, HIZMET_REF, TRH, FIYAT_TURU, BOLUM_REF, KURUM_FIYAT, KISI_FIYAT_CALISAN) values "
+                        "(901, 901, '2020-01-01', 2, 901, 33.33, null), (902, 901, '2021-01-01', 2, null, 50, null), "
+                        "(903, 901, '2021-01-01', 1, null, 11, null), (904, 902, '2020-01-01', 2, null, 0, 15)"));
+  }
+  void init()
+  {
+    for (const char* t : {"TBL_FATURA_SATIR", "TBL_CHISLEM", "TBL_ALINAN_HIZMET", "TBL_HSTKABUL"})
+      Exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+    m_medula.ClearRequests();
+    m_cevaplar.clear();
+    CurrentUser.UserType = 0;
+  }
+
+  // The provision with its answers: transport failures are tried again, three in all; a code
+  // other than "0000" is final.
+  void provision_data()
+  {
+    QTest::addColumn<QList<QByteArray>>("answers");
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<QString>("takipNo");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("two failures, then success") << QList<QByteArray>{"fault", "fault", "0000"} << 3 << QStringLiteral("TKP3")
+                                                << QString();
+    QTest::newRow("three failures") << QList<QByteArray>{"fault"} << 3 << QString() << QStringLiteral("Servis hatası 3");
+    QTest::newRow("refused, not tried again") << QList<QByteArray>{"0102"} << 1 << QString() << QStringLiteral("MEDULA: (0102)");
+  }
+  void provision()
+  {
+    QFETCH(QList<QByteArray>, answers);
+    QFETCH(int, calls);
+    QFETCH(QString, takipNo);
+    QFETCH(QString, message);
+    Admission(kKabul, QDateTime(kGun, QTime(9, 0)), {{QStringLiteral("MEDULA_TCKIMLIK"), QStringLiteral("12345678901")}});
+    m_cevaplar = answers;
+    TFakePrompter p;
+    auto f = Open(kKabul);
+    QCOMPARE(f->ActionProvizyonExecute(), !takipNo.isEmpty());
+    QCOMPARE(int(m_medula.Requests().size()), calls);
+    QCOMPARE(Value(QStringLiteral("select coalesce(MEDULA_TAKIP_NO, '') from TBL_HSTKABUL where REF = ?"), {kKabul}).toString(), takipNo);
+    if (!message.isEmpty())
+      QVERIFY2(p.Last().contains(message), qPrintable(p.Last()));
+    const QByteArray body = m_medula.Requests().first().body;
+    const QString b = QString::fromUtf8(body);
+    QVERIFY2(b.contains(QRegularExpression(QStringLiteral("hastaTCKimlikNo[^>]*>12345678901<"))), body.constData());
+    QVERIFY(b.contains(QRegularExpression(QStringLiteral("hastaSosyalGuvNo[^>]*/>"))));
+    QVERIFY(b.contains(QRegularExpression(QStringLiteral("hastaKarneNo[^>]*/>"))));
+    QCOMPARE(m_medula.Requests().first().headers.value("authorization"), "Basic " + QByteArray("eskikul:gizli").toBase64());
+  }
+
+  // A control visit or a social security without a MEDULA code calls nothing and empties the number.
+  void noCall_data()
+  {
+    QTest::addColumn<QVariantMap>("extra");
+    QTest::newRow("Kontrol") << QVariantMap{{QStringLiteral("GEL_NEDEN"), 1}};
+    QTest::newRow("no MEDULA code") << QVariantMap{{QStringLiteral("SOS_GUV_REF"), 902}};
+  }
+  void noCall()
+  {
+    QFETCH(QVariantMap, extra);
+    extra.insert(QStringLiteral("MEDULA_TAKIP_NO"), QStringLiteral("ESKİ"));
+    Admission(kKabul, QDateTime(kGun, QTime(9, 0)), extra);
+    auto f = Open(kKabul);
+    QVERIFY(f->ActionProvizyonExecute());
+    QCOMPARE(m_medula.Requests().size(), 0);
+    QVERIFY(f->QueryF.FieldByName(QStringLiteral("MEDULA_TAKIP_NO")).IsNull());
+  }
+
+  void checks_data()
+  {
+    QTest::addColumn<int>("tur");
+    QTest::addColumn<QString>("takip");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("new visit with a number") << 1 << QStringLiteral("T1") << QStringLiteral("error: Yeni muayene açılışta takip numarası boş olmalı!");
+    QTest::newRow("referral without one") << 8 << QString() << QStringLiteral("error: Sevk kabulde takip numarasını boş geçemezsiniz!");
+  }
+  void checks()
+  {
+    QFETCH(int, tur);
+    QFETCH(QString, takip);
+    QFETCH(QString, message);
+    Admission(kKabul, QDateTime(kGun, QTime(9, 0)),
+              {{QStringLiteral("MEDULA_TAKIP_TURU"), tur}, {QStringLiteral("MEDULA_TAKIP_NO"), takip.isEmpty() ? QVariant() : takip}});
+    TFakePrompter p;
+    auto f = Open(kKabul);
+    QVERIFY(!f->ActionProvizyonExecute());
+    QCOMPARE(p.Last(), message);
+    QCOMPARE(m_medula.Requests().size(), 0);
+  }
+
+  // Only another admission of the same department in the last ten days asks.
+  void revisit_data()
+  {
+    QTest::addColumn<int>("days");
+    QTest::addColumn<int>("department");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("10 days, same department") << -10 << 901 << true;
+    QTest::newRow("11 days") << -11 << 901 << false;
+    QTest::newRow("other department") << -2 << 902 << false;
+  }
+  void revisit()
+  {
+    QFETCH(int, days);
+    QFETCH(int, department);
+    QFETCH(bool, asks);
+    Admission(kKabul, QDateTime(kGun, QTime(9, 0)));
+    Admission(kKabul + 1, QDateTime(kGun.addDays(days), QTime(9, 0)), {{QStringLiteral("BOLUM_REF"), department}});
+    TFakePrompter p;
+    p.Answers = {0};
+    auto f = Open(kKabul);
+    const bool saved = f->ActionKaydetExecute();
+    QCOMPARE(p.Messages.contains(QStringLiteral("confirm: Bu hasta bu servise son 10 gün içerisinde ikinci kez geliyor. \r\r"
+                                                "Kayıt kabul edilsin mi?")),
+             asks);
+    QCOMPARE(saved, !asks);
+  }
+
+  // The department's own price first; a person-only price; the discount arithmetic.
+  void lines()
+  {
+    Admission(kKabul, QDateTime(kGun, QTime(9, 0)));
+    TFakePrompter p;
+    auto f = Open(kKabul);
+    f->ComboHizmetSinif->setCurrentIndex(f->ComboHizmetSinif->findData(-1));
+    f->EditArama->setText(QStringLiteral("5200"));
+    QCOMPARE(f->QHizmet.RecordCount(), 2);
+    QVERIFY(f->QHizmet.Locate(QStringLiteral("REF"), 901));
+    QCOMPARE(f->QHizmet.FieldByName(QStringLiteral("KURUM_FIYAT")).AsFloat(), 33.33);
+    QVERIFY(f->ActionHizmetEkleExecute());
+    f->EditArama->setText(QStringLiteral("5200"));
+    QVERIFY(f->QHizmet.Locate(QStringLiteral("REF"), 902));
+    QVERIFY(f->ActionHizmetEkleExecute());
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
+    QSqlQuery q = m_dm->AppConnection.Exec(
+        QStringLiteral("select MIKTAR, KISI_MIKTAR, TUTAR from TBL_ALINAN_HIZMET where HIZMET_REF = 902"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDouble(), 0.0);
+    QCOMPARE(q.value(1).toDouble(), 1.0);
+    QCOMPARE(q.value(2).toDouble(), 15.0);
+    // 10 % of 33.33 is 3.33; 3.33 typed is 9.99 %.
+    TKorQuery& l = f->QAlinanHizmet;
+    QVERIFY(l.Locate(QStringLiteral("HIZMET_REF"), 901));
+    l.Edit();
+    l.FieldByName(QStringLiteral("KURUM_INDIRIM_YUZDE")).SetValue(10.0);
+    QCOMPARE(l.FieldByName(QStringLiteral("KURUM_INDIRIM")).AsFloat(), 3.33);
+    l.FieldByName(QStringLiteral("KURUM_INDIRIM_YUZDE")).SetValue(0.0);
+    QCOMPARE(l.FieldByName(QStringLiteral("KURUM_INDIRIM")).AsFloat(), 0.0);
+    l.FieldByName(QStringLiteral("KURUM_INDIRIM")).SetValue(3.33);
+    QCOMPARE(l.FieldByName(QStringLiteral("KURUM_INDIRIM_YUZDE")).AsFloat(), 9.99);
+    QCOMPARE(l.FieldByName(QStringLiteral("TUTAR")).AsFloat(), 30.0);
+    l.Post();
+  }
+
+  // A new admission takes the default service of its own department after the provision.
+  void defaultService()
+  {
+    TFakePrompter p;
+    TFormHastaM2F f(nullptr, m_dm.get());
+    f.YeniKayitAc();
+    f.QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).SetValue(kHasta);
+    f.QueryF.FieldByName(QStringLiteral("TRH")).SetValue(QDateTime(kGun, QTime(9, 0)));
+    f.QueryF.FieldByName(QStringLiteral("BOLUM_REF")).SetValue(901);
+    f.QueryF.FieldByName(QStringLiteral("DOKTOR_REF")).SetValue(901);
+    f.QueryF.FieldByName(QStringLiteral("SOS_GUV_REF")).SetValue(902);  // no MEDULA code: no call
+    f.QueryF.FieldByName(QStringLiteral("DURUM")).SetValue(0);
+    f.show();
+    QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Messages.join('\n')));
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where HIZMET_REF = 902 and HSTKABUL_REF = ?"),
+                   {f.SonKayitRef}).toInt(), 1);
+    QCOMPARE(m_medula.Requests().size(), 0);
+  }
+
+  // An over-long text and a non-number are refused with the field named; nothing is written.
+  void badInput_data()
+  {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("referral number too long") << "EditSevkNo" << QString(40, 'X') << "sevk_kag_no";
+    QTest::newRow("book number not a number") << "EditDefterNo" << "on iki" << "defter_kayit_no";
+  }
+  void badInput()
+  {
+    QFETCH(QString, editor);
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    Admission(kKabul, QDateTime(kGun, QTime(9, 0)));
+    TFakePrompter p;
+    auto f = Open(kKabul);
+    auto* e = f->findChild<QLineEdit*>(editor);
+    QVERIFY(e);
+    e->setText(text);
+    emit e->textEdited(text);
+    QVERIFY(!f->ActionKaydetExecute());
+    QVERIFY2(p.Last().contains(field, Qt::CaseInsensitive), qPrintable(p.Last()));
+    QVERIFY(Value(QStringLiteral("select coalesce(SEVK_KAG_NO, '') || coalesce(DEFTER_KAYIT_NO::text, '') from TBL_HSTKABUL "
+                                 "where REF = ?"), {kKabul}).toString().isEmpty());
+  }
+
+  // An earlier admission opens read-only and never saves.
+  void pastAdmission()
+  {
+    Admission(kKabul, QDateTime(kGun, QTime(9, 0)));
+    TFormHastaM2F f(nullptr, m_dm.get());
+    f.Gecmis = true;
+    f.KayitDegistir(kKabul);
+    f.show();
+    QVERIFY(!f.PageControlIslem->isEnabled());
+    QVERIFY(!f.PanelBaslik->isEnabled());
+    QVERIFY(!f.ActionProvizyon->isEnabled());
+    QVERIFY(!f.PageControlIslem->isTabVisible(f.PageControlIslem->indexOf(f.TabSheetGecmis)));
+    QVERIFY(!f.ActionKaydetExecute());
+  }
+
+  void statement()
+  {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QSKIP("pdftotext is missing (poppler-utils)");
+    Admission(kKabul, QDateTime(kGun, QTime(9, 0)));
+    Exec(QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, HIZMET_ACK, MIKTAR, FIYAT, TUTAR) values "
+                        "(1, ?, now(), 'MUAYENE', 1, 33.33, 33.33), (2, ?, now(), 'KAN SAYIMI', 2, 10, 20)"),
+         {kKabul, kKabul});
+    TFakePrompter p;
+    auto f = Open(kKabul);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("ekstre.pdf"));
+    QVERIFY2(f->EkstrePdf(pdf), qPrintable(p.Messages.join('\n')));
+    QProcess t;
+    t.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(t.waitForFinished());
+    const QString text = QString::fromUtf8(t.readAllStandardOutput());
+    for (const QString& s : {QStringLiteral("VERİLEN HİZMET EKSTRESİ"), QStringLiteral("TOPLAM"), QStringLiteral(" - YTL"),
+                             QStringLiteral("MUAYENE"), QStringLiteral("KAN SAYIMI"), QStringLiteral("MEHMET KAYA")})
+      QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" in:\n") + text));
+    QVERIFY(text.contains(QStringLiteral("53,33")));
+  }
+};
+
+QTEST_MAIN(test_hastam2f)
+#include "test_hastam2f.moc"

@@ -1,0 +1,198 @@
+// The patient list: the search while typing, its seven starts-with alternatives with the
+// Turkish letters kept apart, the row limit and Shift, the lower lists following the patient,
+// and the patient picker with its five values.
+#include "../core/ListTestSupport.h"
+#include "FakeUser.h"
+#include "KimlikG.h"
+#include "OnModal.h"
+#include "ScreenRegistry.h"
+#include "SeansG.h"
+#include "HstKabulG.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+class test_kimlikg : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+
+  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
+  static QStringList Names(TFormKimlikG& f)
+  {
+    QStringList r;
+    for (int i = 0; i < f.QueryG.RecordCount(); ++i)
+      r << f.QueryG.ValueAt(i, f.QueryG.FindField(QStringLiteral("ADI"))).toString() + QLatin1Char(' ') +
+               f.QueryG.ValueAt(i, f.QueryG.FindField(QStringLiteral("SOYADI"))).toString();
+    r.sort();
+    return r;
+  }
+  std::unique_ptr<TFormKimlikG> Open()
+  {
+    auto f = std::make_unique<TFormKimlikG>(nullptr, m_dm.get());
+    f->show();
+    return f;
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    m_dm = ListTestDM(QStringLiteral("test_kimlikg"));
+    Exec(QStringLiteral("insert into TBL_KURUM_BRM (REF, KOD, ACK) values (901, 'B1', 'AHŞAP FABRİKASI'), (902, 'B2', 'BELEDİYE')"));
+    Exec(QStringLiteral("insert into TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO) values (901, 'AHENK SİGORTA', 1), (902, 'SGK', 2)"));
+    Exec(QStringLiteral(
+        "insert into TBL_KIMLIK (REF, ADI, SOYADI, TCKIMLIK, SICIL_KODU, BIRIM_REF, SOS_GUV_REF) values "
+        "(1, 'AHMET', 'YILMAZ', '11111111110', null, 902, 902), (2, 'AYŞE', 'AHISKALI', '22222222220', null, 902, 902),"
+        "(3, 'CAN', 'DURU', '33333333330', 'AH-77', 902, 902), (4, 'DENİZ', 'KARA', '44444444440', null, 901, 902),"
+        "(5, 'EMRE', 'SAYGI', '55555555550', null, 902, 901), (6, 'FATMA', 'ÖZ', '12345678900', null, 902, 902),"
+        "(7, 'MERT', 'IŞIK', '66666666660', null, 902, 902), (8, 'SELİN', 'İPEK', '77777777770', null, 902, 902),"
+        "(9, 'ZEKİ', 'ÇELİK', '88888888880', null, 902, 902), (10, 'ŞULE', 'ÜNAL', '99999999990', null, 902, 902)"));
+    // Sixty more whose surname begins with "AK": the row limit shows.
+    for (int i = 0; i < 60; ++i)
+      Exec(QStringLiteral("insert into TBL_KIMLIK (REF, ADI, SOYADI, SOS_GUV_REF) values (?, 'HASTA', ?, 902)"),
+           {100 + i, QStringLiteral("AKSOY%1").arg(i, 2, 10, QLatin1Char('0'))});
+    Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, DURUM) values (901, 1, now(), 0)"));
+    Exec(QStringLiteral("insert into TBL_RANDEVU (REF, KIMLIK_REF, TRH, TIP, SAAT) values (901, 1, now(), 3, '09:00')"));
+  }
+
+  // Each alternative, the Turkish letters as typed, and a text that finds nothing.
+  void search_data()
+  {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("AH: name, surname, workplace code, unit, social security")
+        << QStringLiteral("AH")
+        << QStringList{QStringLiteral("AHMET YILMAZ"), QStringLiteral("AYŞE AHISKALI"), QStringLiteral("CAN DURU"),
+                       QStringLiteral("DENİZ KARA"), QStringLiteral("EMRE SAYGI")};
+    QTest::newRow("full name") << QStringLiteral("ahmet yıl") << QStringList{QStringLiteral("AHMET YILMAZ")};
+    QTest::newRow("identity number") << QStringLiteral("12345") << QStringList{QStringLiteral("FATMA ÖZ")};
+    QTest::newRow("ış finds IŞIK") << QStringLiteral("ış") << QStringList{QStringLiteral("MERT IŞIK")};
+    QTest::newRow("i finds İPEK") << QStringLiteral("i") << QStringList{QStringLiteral("SELİN İPEK")};
+    QTest::newRow("I does not") << QStringLiteral("I") << QStringList{QStringLiteral("MERT IŞIK")};
+    QTest::newRow("ç") << QStringLiteral("ç") << QStringList{QStringLiteral("ZEKİ ÇELİK")};
+    QTest::newRow("a typed % is a percent sign") << QStringLiteral("%") << QStringList{};
+  }
+  void search()
+  {
+    QFETCH(QString, text);
+    QFETCH(QStringList, found);
+    TFakePrompter p;
+    auto f = Open();
+    f->EditArama->setText(text);
+    f->ActionBul->trigger();
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
+    QCOMPARE(Names(*f), found);
+  }
+
+  // The search runs at a tick more than 400 ms after the last change, never while typing.
+  void whileTyping()
+  {
+    auto f = Open();
+    QTest::keyClicks(f->EditArama, QStringLiteral("ah"));
+    QCOMPARE(f->EditArama->text(), QStringLiteral("AH"));
+    QVERIFY(!f->QueryG.Active());
+    QTRY_VERIFY_WITH_TIMEOUT(f->QueryG.Active(), 3000);
+    QCOMPARE(f->QueryG.RecordCount(), 5);
+    QVERIFY(!f->Timer1->isActive());
+  }
+
+  // At most 50 rows; with Shift (Tamami) up to a million; an empty text lists 50.
+  void rowLimit_data()
+  {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("AK") << QStringLiteral("AK") << false << 50;
+    QTest::newRow("AK, Shift") << QStringLiteral("AK") << true << 60;
+    QTest::newRow("empty") << QString() << false << 50;
+    QTest::newRow("empty, Shift") << QString() << true << 70;
+  }
+  void rowLimit()
+  {
+    QFETCH(QString, text);
+    QFETCH(bool, all);
+    QFETCH(int, rows);
+    auto f = Open();
+    f->EditArama->setText(text);
+    f->ActionBulExecute(all);
+    QCOMPARE(f->QueryG.RecordCount(), rows);
+  }
+
+  // Shown in Turkish order although read in code-point order.
+  void turkishOrder()
+  {
+    auto f = Open();
+    f->EditArama->setText(QStringLiteral("ZEKİ"));
+    f->EditArama->setText(QString());
+    f->ActionBulExecute(true);
+    QStringList shown;
+    const int c = f->QueryG.FindField(QStringLiteral("SOYADI"));
+    for (int r = 0; r < f->QueryG.RecordCount(); ++r)
+      shown << f->DBGrid->model()->index(r, c).data().toString();
+    QVERIFY(shown.indexOf(QStringLiteral("ÇELİK")) < shown.indexOf(QStringLiteral("DURU")));
+    QVERIFY(shown.indexOf(QStringLiteral("IŞIK")) < shown.indexOf(QStringLiteral("İPEK")));
+    QVERIFY(shown.indexOf(QStringLiteral("ÖZ")) < shown.indexOf(QStringLiteral("SAYGI")));
+  }
+
+  // Moving on "Aşılar" refreshes only the sessions; "Muayeneler" only the admissions.
+  void lowerLists()
+  {
+    auto f = Open();
+    f->EditArama->setText(QStringLiteral("AHMET"));
+    f->ActionBul->trigger();
+    QVERIFY(!f->FormHstKabulG1->QueryG.Active());  // once the cursor rests
+    QTRY_VERIFY(f->FormHstKabulG1->QueryG.Active());
+    QCOMPARE(f->FormHstKabulG1->QueryG.RecordCount(), 1);
+    QVERIFY(!f->FormSeansG1->QueryG.Active());
+    f->PageControlIslemler->setCurrentWidget(f->TabSheetAsilar);
+    QTRY_VERIFY(f->FormSeansG1->QueryG.Active());
+    QVERIFY(!f->FormHstKabulG1->QueryG.Active());
+    QCOMPARE(f->FormSeansG1->QueryG.RecordCount(), 1);
+    QCOMPARE(f->FormSeansG1->KimlikRef(), 1);
+    f->EditArama->setText(QStringLiteral("AYŞE"));
+    f->ActionBul->trigger();
+    QTRY_COMPARE(f->FormSeansG1->KimlikRef(), 2);
+    QVERIFY(!f->FormHstKabulG1->QueryG.Active());
+    QCOMPARE(f->FormSeansG1->QueryG.RecordCount(), 0);
+  }
+
+  // The picker by an identity number, and its five values.
+  void picker()
+  {
+    QVERIFY(TPickerRegistry::Has(QStringLiteral("KimlikSec")));
+    QVariant v = QStringLiteral("1234");
+    OnModal([](QWidget* w) {
+      auto* l = qobject_cast<TFormKimlikG*>(w);
+      QVERIFY(l);
+      QVERIFY(!l->PanelAlt->isVisible());
+      QCOMPARE(l->QueryG.RecordCount(), 1);
+      l->ActionKayitSec->trigger();
+    });
+    QCOMPARE(TPickerRegistry::Pick(QStringLiteral("KimlikSec"), v, 1), 1);
+    QCOMPARE(v.toList(), (QVariantList{6, QStringLiteral("FATMA ÖZ"), QStringLiteral("12345678900"), QStringLiteral("FATMA"),
+                                       QStringLiteral("ÖZ")}));
+    QVariant k = 8;
+    OnModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    QCOMPARE(TPickerRegistry::Pick(QStringLiteral("KimlikSec"), k, 0), 2);
+    QCOMPARE(k.toInt(), 8);
+  }
+
+  // Until their screens are registered the actions wait with a note.
+  void notReady()
+  {
+    auto f = Open();
+    for (QAction* a : {f->ActionListe, f->ActionYazdir, f->ActionTasarla}) {
+      QCOMPARE(a->isEnabled(), TScreenRegistry::Has(QStringLiteral("TFormKimlikR")));
+      if (!a->isEnabled())
+        QCOMPARE(a->toolTip(), QStringLiteral("Bu ekran henüz hazır değil"));
+    }
+    QVERIFY(!f->ActionYeniGelis->isVisible());
+  }
+};
+
+QTEST_MAIN(test_kimlikg)
+#include "test_kimlikg.moc"

@@ -1,0 +1,345 @@
+// The examination record: its book number per department and year, the letter counter,
+// the age and the lab columns of the patient, the reused queue instance, the epikriz copy,
+// and its services tab (priced by the admission's price type) and drugs (no price, a
+// consumption line); bad input is refused with the field named.
+#include "../core/ListTestSupport.h"
+#include "CurrentParam.h"
+#include "FakeUser.h"
+#include "SatirYaz.h"
+#include "PoliklinikF.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+const int kBolum = 901;
+const int kHasta = 901;   // male, born 1980-12-31
+const int kKadin = 902;   // female, no birth date
+const int kSgk = 901;     // price type 2
+const int kKabul = 5000;
+const QDate kGun = QDate::currentDate();
+}  // namespace
+
+class test_poliklinikf : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+
+  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
+  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
+  void Admission(int ref, int kimlik, const QDateTime& trh, const QVariant& defter = {}, const QVariantMap& extra = {})
+  {
+    QVariantMap v{{QStringLiteral("REF"), ref},         {QStringLiteral("KIMLIK_REF"), kimlik},
+                  {QStringLiteral("TRH"), trh},         {QStringLiteral("BOLUM_REF"), kBolum},
+                  {QStringLiteral("DOKTOR_REF"), 901},  {QStringLiteral("SOS_GUV_REF"), kSgk},
+                  {QStringLiteral("DURUM"), 0},         {QStringLiteral("GEL_NEDEN"), 0},
+                  {QStringLiteral("DEFTER_KAYIT_NO"), defter}};
+    SatirYaz(*m_dm, QStringLiteral("TBL_HSTKABUL"), v, extra);
+  }
+  std::unique_ptr<TFormPoliklinikF> Open(int ref)
+  {
+    auto f = std::make_unique<TFormPoliklinikF>(nullptr, m_dm.get());
+    f->KayitDegistir(ref);
+    f->show();
+    return f;
+  }
+  static int Column(TKorDataSet& ds, const char* f) { return ds.FindField(QLatin1String(f)); }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    m_dm = ListTestDM(QStringLiteral("test_poliklinikf"));
+    Exec(QStringLiteral("insert into TBL_BOLUM (REF, ACK) values (901, 'DAHİLİYE'), (902, 'KBB')"));
+    Exec(QStringLiteral("insert into TBL_PERSONEL (REF, ADISOYADI, SOYADI, TIP) values (901, 'ALİ', 'VELİ', 0)"));
+    Exec(QStringLiteral("insert into TBL_FIYAT_TURU (REF, ADI) values (1, 'SABİT'), (2, 'SGK')"));
+    Exec(QStringLiteral("insert into TBL_SOSYAL_GUVENCE (REF, ACK, FIYAT_TURU, SIRANO) values (901, 'SGK', 2, 1)"));
+    Exec(QStringLiteral("insert into TBL_KIMLIK (REF, ADI, SOYADI, CINSIYET, DOGTRH, SOS_GUV_REF) values "
+                        "(901, 'MEHMET', 'KAYA', 0, '1980-12-31', 901), (902, 'ZEYNEP', 'ARSLAN', 1, null, 901)"));
+    Exec(QStringLiteral("insert into TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP) values (901, 'P', 'POLİKLİNİK', 0)"));
+    Exec(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK, HIZMET_GRUP_REF, DURUM, KISAYOL, SNET_DURUM) values "
+                        "(901, '520030', 'MUAYENE', 901, 0, 'MUA', 0), (902, '520031', 'KONTROL MUAYENESİ', 901, 0, null, null), "
+                        "(903, '530010', 'PASİF İŞLEM', 901, 1, 'PAS', null)"));
+    // Price type 1 is the fixed price, 2 the social security's; nothing is priced with 0.
+    Exec(QStringLiteral("insert into TBL_HIZMET_FIYAT (REF, HIZMET_REF, TRH, FIYAT_TURU, KURUM_FIYAT, KISI_FIYAT_CALISAN) values "
+                        "(901, 901, '2020-01-01', 1, 11, 1), (902, 901, '2020-01-01', 2, 22.5, 3), "
+                        "(903, 902, '2020-01-01', 2, 40, 0)"));
+    Exec(QStringLiteral("insert into TBL_ILAC_TANIM (REF, KOD, BARKOD, ADI, TIP, SATIS_FIYATI) values "
+                        "(901, 'PAR', '8690001', 'PAROL 500 MG', 0, 12.5), (902, 'ENJ', '8690002', 'ENJEKTÖR', 1, 1), "
+                        "(903, 'DIG', '8690003', 'PAROL ŞURUP', 5, 3)"));
+    Exec(QStringLiteral("insert into TBL_OZELLIK (REF, KOD, ACK) values (901, 'ALR', 'ALERJİ')"));
+  }
+  void init()
+  {
+    for (const char* t : {"TBL_FATURA_SATIR", "TBL_CHISLEM", "TBL_ALINAN_LAB", "TBL_ALINAN_HIZMET", "TBL_HSTKABUL", "TBL_OZELLIKLER"})
+      Exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+    CurrentParam.OtomatikSiraVer = 0;
+  }
+
+  // The number follows the latest admission of the department's year; its own row aside.
+  void bookNumber_data()
+  {
+    QTest::addColumn<QVariantList>("others");  // pairs: day offset in days from this one, number
+    QTest::addColumn<int>("department");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("first of the year") << QVariantList{} << kBolum << QVariant(1);
+    QTest::newRow("latest without number") << QVariantList{-3, 7, -1, QVariant()} << kBolum << QVariant(1);
+    QTest::newRow("latest, not largest") << QVariantList{-3, 40, -1, 12} << kBolum << QVariant(13);
+    QTest::newRow("two on one day") << QVariantList{-1, 5, -1, 8} << kBolum << QVariant(9);
+    QTest::newRow("last year") << QVariantList{-400, 30} << kBolum << QVariant(1);
+    QTest::newRow("no department") << QVariantList{} << 0 << QVariant();
+  }
+  void bookNumber()
+  {
+    QFETCH(QVariantList, others);
+    QFETCH(int, department);
+    QFETCH(QVariant, expected);
+    const QDateTime trh(QDate(kGun.year(), 12, 31), QTime(10, 0));
+    Admission(kKabul, kHasta, trh, QVariant(), {{QStringLiteral("BOLUM_REF"), department > 0 ? QVariant(department) : QVariant()}});
+    for (int i = 0; i + 1 < others.size(); i += 2)
+      Admission(kKabul + 1 + i, kHasta, trh.addDays(others[i].toInt()), others[i + 1]);
+    Admission(kKabul + 99, kHasta, trh, 500, {{QStringLiteral("BOLUM_REF"), 902}});  // another department
+    TFakePrompter p;
+    auto f = Open(kKabul);
+    f->ActionDefterNo->trigger();
+    if (expected.isNull()) {
+      QCOMPARE(p.Last(), QStringLiteral("warning: Önce bölüm seçin!"));
+      QVERIFY(f->QueryF.FieldByName(QStringLiteral("DEFTER_KAYIT_NO")).IsNull());
+      return;
+    }
+    QCOMPARE(f->QueryF.FieldByName(QStringLiteral("DEFTER_KAYIT_NO")).AsInteger(), expected.toInt());
+    QVERIFY(f->ActionKaydetExecute());
+    QCOMPARE(Value(QStringLiteral("select DEFTER_KAYIT_NO from TBL_HSTKABUL where REF = ?"), {kKabul}).toInt(), expected.toInt());
+  }
+
+  // A line break counts two letters; the doctor's notes are not counted.
+  void letterCounter_data()
+  {
+    QTest::addColumn<QString>("sikayet");
+    QTest::addColumn<QString>("tedavi");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<bool>("yellow");
+    QTest::newRow("1000") << QString(600, 'A') << QString(400, 'B') << 1000 << false;
+    QTest::newRow("1001") << QString(600, 'A') << QString(401, 'B') << 1001 << true;
+    QTest::newRow("line break is two") << QString(499, 'A') + QStringLiteral("\n") + QString(499, 'A') << QString() << 1000 << false;
+  }
+  void letterCounter()
+  {
+    QFETCH(QString, sikayet);
+    QFETCH(QString, tedavi);
+    QFETCH(int, total);
+    QFETCH(bool, yellow);
+    Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)));
+    auto f = Open(kKabul);
+    f->Memolar[0]->setPlainText(sikayet);
+    f->Memolar[2]->setPlainText(tedavi);
+    f->MemoDigerNotlar->setPlainText(QString(900, 'X'));
+    QCOMPARE(f->ToplamHarf(), total);
+    QVERIFY(f->LabelHarfSayisi->text().endsWith(QLocale(QLocale::Turkish, QLocale::Turkey).toString(total)));
+    QVERIFY(f->LabelHarfSayisi->text().startsWith(QStringLiteral("     Toplam Harf Sayısı: ")));
+    QCOMPARE(f->LabelHarfSayisi->property("Uyari").toBool(), yellow);
+  }
+
+  // The age is the difference of the years; no birth date, no age; a woman's lab columns.
+  void patientHeader_data()
+  {
+    QTest::addColumn<int>("kimlik");
+    QTest::addColumn<QString>("yas");
+    QTest::addColumn<bool>("kadin");
+    QTest::newRow("male, born on the last day of 1980") << kHasta << QString::number(kGun.year() - 1980) << false;
+    QTest::newRow("female without birth date") << kKadin << QString() << true;
+  }
+  void patientHeader()
+  {
+    QFETCH(int, kimlik);
+    QFETCH(QString, yas);
+    QFETCH(bool, kadin);
+    Admission(kKabul, kimlik, QDateTime(kGun, QTime(9, 0)));
+    auto f = Open(kKabul);
+    QCOMPARE(f->EditYAS->text(), yas);
+    f->PageControlIslem->setCurrentWidget(f->TabSheetIslemler);
+    QVERIFY(f->QAlinanHizmet.Active());
+    for (const char* c : {"LAB_K_MAX", "LAB_K_MIN"})
+      QCOMPARE(f->GridAlinanHizmet->isColumnHidden(Column(f->QAlinanHizmet, c)), !kadin);
+    for (const char* c : {"LAB_E_MAX", "LAB_E_MIN"})
+      QCOMPARE(f->GridAlinanHizmet->isColumnHidden(Column(f->QAlinanHizmet, c)), kadin);
+  }
+
+  // The queue's one instance shows the second admission with nothing of the first.
+  void reusedInstance()
+  {
+    Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)), 3, {{QStringLiteral("SIKAYET"), QStringLiteral("BAŞ AĞRISI")}});
+    Admission(kKabul + 1, kKadin, QDateTime(kGun, QTime(10, 0)));
+    Exec(QStringLiteral("insert into TBL_OZELLIKLER (REF, OZELLIK_REF, DEGER_TIP, KART_TIP, KART_REF, SIRA, KOD, ACK, OTOMATIK_GOSTER, DEGER_ACK) "
+                        "values (901, 901, 0, 1, ?, 1, 'ALR', 'ALERJİ', 1, 'PENİSİLİN')"), {kHasta});
+    TFakePrompter p;
+    TFormPoliklinikF f(nullptr, m_dm.get());
+    f.KayitDegistir(kKabul);
+    f.show();
+    QVERIFY(f.LabelMesaj->text().contains(QStringLiteral("PENİSİLİN")));
+    f.PageControlIslem->setCurrentWidget(f.TabSheetIslemler);
+    f.HizmetSorgusuHazirla(QStringLiteral("+MUA"), 0);
+    QCOMPARE(f.QAlinanHizmet.RecordCount(), 1);
+    f.EditHizmetArama->setText(QStringLiteral("MUA"));
+    f.hide();
+    f.KayitDegistir(kKabul + 1);
+    f.show();
+    QCOMPARE(f.EditADI->text(), QStringLiteral("ZEYNEP"));
+    QCOMPARE(f.Memolar[0]->toPlainText(), QString());
+    QCOMPARE(f.EditDefterNo->text(), QString());
+    QVERIFY(f.LabelMesaj->text().isEmpty());
+    QVERIFY(f.EditHizmetArama->text().isEmpty());
+    QCOMPARE(f.PageControlIslem->currentWidget(), f.TabSheetEpikriz);
+    f.PageControlIslem->setCurrentWidget(f.TabSheetIslemler);
+    QCOMPARE(f.QAlinanHizmet.RecordCount(), 0);
+  }
+
+  void copyEpikriz()
+  {
+    Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)), {},
+              {{QStringLiteral("MEDULA_ESKI_TAKIPNO"), QStringLiteral("T1")}, {QStringLiteral("HIKAYE"), QStringLiteral("YENİ")}});
+    TFakePrompter p;
+    {
+      auto f = Open(kKabul);
+      f->ActionEpikrizKopyala->trigger();
+      QCOMPARE(p.Last(), QStringLiteral("warning: \"T1\" nolu takip bulunamadı!"));
+    }
+    Admission(kKabul + 1, kHasta, QDateTime(kGun.addDays(-20), QTime(9, 0)), {},
+              {{QStringLiteral("MEDULA_TAKIP_NO"), QStringLiteral("T1")}, {QStringLiteral("SIKAYET"), QStringLiteral("ESKİ ŞİKAYET")}});
+    auto f = Open(kKabul);
+    f->ActionEpikrizKopyala->trigger();
+    QCOMPARE(f->Memolar[0]->toPlainText(), QStringLiteral("ESKİ ŞİKAYET"));
+    QCOMPARE(f->QueryF.FieldByName(QStringLiteral("HIKAYE")).AsString(), QString());  // empty ones overwrite too
+    QVERIFY(f->ActionKaydetExecute());
+    QCOMPARE(Value(QStringLiteral("select SIKAYET from TBL_HSTKABUL where REF = ?"), {kKabul}).toString(), QStringLiteral("ESKİ ŞİKAYET"));
+    Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_ESKI_TAKIPNO = null where REF = ?"), {kKabul});
+    auto g = Open(kKabul);
+    g->ActionEpikrizKopyala->trigger();
+    QCOMPARE(p.Last(), QStringLiteral("warning: Bu hastanın bağlı eski takibi yok!"));
+  }
+
+  // The search and its edge cases; each line gets the price of the admission's price type.
+  void services_data()
+  {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QList<int>>("added");
+    QTest::addColumn<QString>("asked");
+    QTest::newRow("shortcut") << QStringLiteral("+MUA") << 0 << QList<int>{} << QList<int>{901} << QString();
+    QTest::newRow("passive shortcut finds nothing") << QStringLiteral("+PAS") << 0 << QList<int>{} << QList<int>{} << QString();
+    QTest::newRow("picked passive service") << QString() << 903 << QList<int>{} << QList<int>{903} << QString();
+    QTest::newRow("two hits, yes") << QStringLiteral("5200") << 0 << QList<int>{1} << QList<int>{902, 901}
+                                   << QStringLiteral("confirm: 2 adet hizmeti eklemek istediğinize emin misiniz?");
+    QTest::newRow("two hits, no") << QStringLiteral("MUAYENE") << 0 << QList<int>{0} << QList<int>{}
+                                  << QStringLiteral("confirm: 2 adet hizmeti eklemek istediğinize emin misiniz?");
+  }
+  void services()
+  {
+    QFETCH(QString, text);
+    QFETCH(int, key);
+    QFETCH(QList<int>, answers);
+    QFETCH(QList<int>, added);
+    QFETCH(QString, asked);
+    Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)));
+    TFakePrompter p;
+    p.Answers = answers;
+    auto f = Open(kKabul);
+    f->PageControlIslem->setCurrentWidget(f->TabSheetIslemler);
+    f->HizmetSorgusuHazirla(text, key);
+    if (!asked.isEmpty())
+      QVERIFY(p.Messages.contains(asked));
+    QList<int> rows;
+    QSqlQuery q = m_dm->AppConnection.Exec(
+        QStringLiteral("select HIZMET_REF, KURUM_FIYAT, SNET_DURUM, SNET_MESAI from TBL_ALINAN_HIZMET where HSTKABUL_REF = ? order by REF"),
+        {kKabul});
+    while (q.next()) {
+      rows << q.value(0).toInt();
+      if (q.value(0).toInt() == 901) {
+        QCOMPARE(q.value(1).toDouble(), 22.5);  // type 2, not the fixed price 11
+        QCOMPARE(q.value(2).toInt(), 9);        // the service says 0: not to be sent
+      }
+      if (q.value(0).toInt() == 902) {
+        QCOMPARE(q.value(1).toDouble(), 40.0);
+        QCOMPARE(q.value(2).toInt(), 0);
+      }
+      QCOMPARE(q.value(3).toInt(), 1);
+    }
+    QCOMPARE(rows, added);
+    QCOMPARE(f->QAlinanHizmet.RecordCount(), int(added.size()));
+  }
+
+  // Drugs: only while the admission is being edited; no price, a consumption line each.
+  void drugs()
+  {
+    Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)));
+    TFakePrompter p;
+    p.Answers = {1};
+    auto f = Open(kKabul);
+    f->PageControlIslem->setCurrentWidget(f->TabSheetIslemler);
+    f->IlacSorgusuHazirla(QStringLiteral("parol"), 0);
+    QCOMPARE(p.Last(), QStringLiteral("confirm: 2 adet ilacı/malzemeyi eklemek istediğinize emin misiniz?"));
+    QSqlQuery q = m_dm->AppConnection.Exec(
+        QStringLiteral("select HIZMET_REF, HIZMET_SINIF, KURUM_FIYAT, KISI_FIYAT, MIKTAR, PERSONEL_REF, BOLUM_REF "
+                       "from TBL_ALINAN_HIZMET where HSTKABUL_REF = ? order by HIZMET_REF"),
+        {kKabul});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 901);
+    QCOMPARE(q.value(1).toInt(), 10);
+    QVERIFY(q.value(2).isNull() || q.value(2).toDouble() == 0);
+    QVERIFY(q.value(3).isNull() || q.value(3).toDouble() == 0);
+    QCOMPARE(q.value(4).toInt(), 1);
+    QCOMPARE(q.value(5).toInt(), 901);
+    QCOMPARE(q.value(6).toInt(), kBolum);
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 903);
+    QVERIFY(q.value(1).isNull());  // neither a drug nor a material
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_FATURA_SATIR where KAYNAK_TIP = 8 and STKREF = 901")).toInt(), 1);
+    // Only browsing: nothing is added.
+    f->QueryF.Cancel();
+    f->IlacSorgusuHazirla(QStringLiteral("ENJ"), 0);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where HSTKABUL_REF = ?"), {kKabul}).toInt(), 2);
+  }
+
+  void deleteLine()
+  {
+    Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)));
+    TFakePrompter p;
+    auto f = Open(kKabul);
+    f->PageControlIslem->setCurrentWidget(f->TabSheetIslemler);
+    f->HizmetSorgusuHazirla(QStringLiteral("+MUA"), 0);
+    p.Answers = {0};
+    f->ActionIslemSil->trigger();
+    QCOMPARE(p.Last(), QStringLiteral("confirm: Bu hizmet satırını silmek istediğinize emin misiniz?"));
+    QCOMPARE(f->QAlinanHizmet.RecordCount(), 1);
+    p.Answers = {1};
+    f->ActionIslemSil->trigger();
+    QCOMPARE(f->QAlinanHizmet.RecordCount(), 0);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET")).toInt(), 0);
+  }
+
+  // An over-long text is refused with its field named, and nothing is written.
+  void badInput()
+  {
+    Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)));
+    TFakePrompter p;
+    auto f = Open(kKabul);
+    f->EditDefterNo->setText(QStringLiteral("ABC"));
+    emit f->EditDefterNo->textEdited(QStringLiteral("ABC"));
+    QVERIFY(!f->ActionKaydetExecute());
+    QVERIFY(!p.Messages.isEmpty());
+    QVERIFY2(p.Last().contains(QStringLiteral("defter_kayit_no"), Qt::CaseInsensitive), qPrintable(p.Last()));
+    QVERIFY(Value(QStringLiteral("select DEFTER_KAYIT_NO from TBL_HSTKABUL where REF = ?"), {kKabul}).isNull());
+  }
+
+  void letters() { QCOMPARE(EpikrizHarfSayisi(QStringLiteral("AB\r\nC\nD")), 8); }
+};
+
+QTEST_MAIN(test_poliklinikf)
+#include "test_poliklinikf.moc"
