@@ -11,6 +11,7 @@ class QTabWidget;
 class QToolButton;
 class TDM;
 class TFrameMuayeneBilgisi;
+class TFrameIslemAyrintisi;
 
 // "Protokol Kayıt": the visit record of one admission. The patient's identity, the MEDULA
 // provision of the admission, the examination header, and below them the tabs of the
@@ -46,6 +47,7 @@ public:
   TKorQuery QSeans;
 
   TFrameMuayeneBilgisi* FrameMuayeneBilgisi = nullptr;
+  TFrameIslemAyrintisi* FrameIslemAyrintisi = nullptr;  // "İşlem Ayrıntısı"
   QWidget* FormTanilarG1 = nullptr;  // the diagnoses list on "Tanılar"
 
   QTabWidget* PageControlIslem = nullptr;
