@@ -121,6 +121,19 @@ private:
   const QHash<int, QString>* m_bolumler;
 };
 
+// The price type of the admission's social security; none: -1.
+int KabulFiyatTuru(TDM& dm, const QVariant& SosGuvRef)
+{
+  if (SosGuvRef.isNull())
+    return -1;
+  auto s = dm.CloneQueryWithSQL(dm.Sosyal_Guvence, QStringLiteral("SELECT * FROM TBL_SOSYAL_GUVENCE WHERE REF = :REF"));
+  s->SetParam(QStringLiteral("REF"), SosGuvRef);
+  s->Open();
+  if (!s->IsEmpty() && !s->FieldByName(QStringLiteral("FIYAT_TURU")).IsNull())
+    return s->FieldByName(QStringLiteral("FIYAT_TURU")).AsInteger();
+  return -1;
+}
+
 QTableView* Izgara(QWidget* parent, const char* name)
 {
   auto* g = new QTableView(parent);
@@ -398,22 +411,11 @@ void TFrameMuayeneBilgisi::HizmetGuncelle(const QString& /*AramaStr: the box is 
   TParams p;
   QString sql;
   if (sinif == -1 || (sinif >= 0 && sinif <= 9) || sinif == 19) {
-    // The price type of the admission's social security; none: -1.
-    int fiyatTuru = -1;
-    const QVariant sg = d->Kabul("SOS_GUV_REF");
-    if (!sg.isNull()) {
-      auto s = d->DM.CloneQueryWithSQL(d->DM.Sosyal_Guvence,
-                                       QStringLiteral("SELECT * FROM TBL_SOSYAL_GUVENCE WHERE REF = :REF"));
-      s->SetParam(QStringLiteral("REF"), sg);
-      s->Open();
-      if (!s->IsEmpty() && !s->FieldByName(QStringLiteral("FIYAT_TURU")).IsNull())
-        fiyatTuru = s->FieldByName(QStringLiteral("FIYAT_TURU")).AsInteger();
-    }
     QVariant trh = d->Kabul("TRH");
     if (trh.isNull())
       trh = d->DM.ServerDate();
     p.insert(QStringLiteral("TRH"), trh.toDateTime().date());
-    p.insert(QStringLiteral("P"), fiyatTuru);
+    p.insert(QStringLiteral("P"), KabulFiyatTuru(d->DM, d->Kabul("SOS_GUV_REF")));
     sql = QString::fromLatin1(kHizmetSql);
     const QString desen = SearchPatternText(metin);
     if (HizmetRef != 0) {
@@ -723,4 +725,21 @@ bool TFrameMuayeneBilgisi::eventFilter(QObject* o, QEvent* e)
     return true;
   }
   return QWidget::eventFilter(o, e);
+}
+
+std::unique_ptr<TKorQuery> HizmetOku(TDM& dm, const QVariant& HizmetRef, TKorDataSet* HstKabul, const QDate& Gun)
+{
+  QVariant sosGuv;
+  if (HstKabul && HstKabul->Active() && !HstKabul->IsEmpty())
+    sosGuv = HstKabul->FieldByName(QStringLiteral("SOS_GUV_REF")).Value();
+  auto q = std::make_unique<TKorQuery>(&dm.AppConnection);
+  q->ReadOnly = true;
+  q->SQL = QString::fromLatin1(kHizmetSql) + QStringLiteral(" WHERE TBL_HIZMET.REF = :HIZMETREF");
+  q->Params = {{QStringLiteral("TRH"), Gun},
+               {QStringLiteral("P"), KabulFiyatTuru(dm, sosGuv)},
+               {QStringLiteral("HIZMETREF"), HizmetRef.isNull() ? QVariant(0) : HizmetRef}};
+  q->Open();
+  if (q->IsEmpty())
+    throw EKorError(QStringLiteral("Hizmet bulunamadı!"));
+  return q;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 #include <memory>
 
@@ -76,3 +77,8 @@ private:
   struct Impl;
   std::unique_ptr<Impl> d;
 };
+
+// One service as the services tab reads it: its group and the latest price of the
+// admission's price type (its social security's FIYAT_TURU) valid on Gun. Opened; raises
+// "Hizmet bulunamadı!" when the service does not exist.
+std::unique_ptr<TKorQuery> HizmetOku(TDM& dm, const QVariant& HizmetRef, TKorDataSet* HstKabul, const QDate& Gun);
