@@ -363,6 +363,11 @@ void TFormEpikrizOlusturF::TanilariKaydet()
       refler = g->property("ICDRefler").toString();
       kodlar = g->property("ICDKodlar").toString();
     }
+    for (auto [alan, baslik] : {std::pair{"ICD_REFLERI", "ICD Tanı Listesi"}, std::pair{"ICD_KODLARI", "ICD Kodları"}}) {
+      const int i = HstKabul->FindField(QLatin1String(alan));
+      if (i >= 0 && HstKabul->FieldDef(i).DisplayLabel.isEmpty())
+        HstKabul->Fields(i).SetDisplayLabel(QString::fromUtf8(baslik));
+    }
     HstKabul->FieldByName(QStringLiteral("ICD_REFLERI")).SetValue(refler);
     HstKabul->FieldByName(QStringLiteral("ICD_KODLARI")).SetValue(kodlar);
     dm.CommitTransaction();
