@@ -91,6 +91,7 @@ TFormEpikrizOlusturF::TFormEpikrizOlusturF(QWidget* parent) : TFormQueryF(parent
     satirL[i]->setSpacing(3);
   }
   scroll->setWidget(split);
+  scroll->setMinimumSize(1180, 560);
   main->addWidget(scroll, 1);
 
   auto dugme = [](QWidget* p, const QString& text, const QString& hint, const char* name, int tag) {

@@ -42,7 +42,7 @@ struct TSutun {
 };
 const TSutun kSutunlar[] = {
     {"TRH", "Tarih", 80},         {"HIZMET_SINIF", "Sınıf", 90},     {"HIZMET_KOD", "Hiz.Kodu", 80},
-    {"HIZMET_ACK", "Hizmet Açıklaması", 240}, {"BOLUM_REF", "Bölüm", 120}, {"PERSONEL_REF", "İşlemi Yapan", 130},
+    {"HIZMET_ACK", "Hizmet Açıklaması", 210}, {"BOLUM_REF", "Bölüm", 110}, {"PERSONEL_REF", "İşlemi Yapan", 130},
     {"MIKTAR", "Adet", 45},       {"KURUM_TUTAR", "Kur.Tut.", 80},   {"KISI_TUTAR", "Kişi Tut.", 80},
     {"TUTAR", "Tutar", 80},       {"MEDULA_DURUM", "Medula Dur.", 100}, {"MEDULA_MESAJ", "Medula Mesaj", 260}};
 
@@ -75,6 +75,7 @@ protected:
       o->text = v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
     } else if (alan == QLatin1String("HIZMET_SINIF")) {
       o->text = v.isNull() ? QString() : SabitAck(SabitTurHizmetSinifi, v.toInt());
+      o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     } else if (alan == QLatin1String("BOLUM_REF")) {
       o->text = v.isNull() ? QString() : m_bolumler.value(v.toInt());
       o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;

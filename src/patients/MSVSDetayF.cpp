@@ -34,6 +34,8 @@ const QString kIcdSec = QStringLiteral("IcdSec");
 constexpr int kSkrsKayitTipi = 103;
 constexpr int kAdiGenislik = 50;
 const QDate kGunBasi(1899, 12, 30);
+// The value of "<Seçilmemiş>": no code (the column stays empty).
+const QVariant kBos(QMetaType::fromType<QString>());
 
 // How a field of a page is edited, shown and written.
 enum TAlanTuru {
@@ -217,7 +219,7 @@ QString Baslik(const TAlan& a) { return QString::fromUtf8(a.Baslik).remove(QStri
 void SabitDoldur(QComboBox* c, const QString& liste)
 {
   if (liste == QLatin1String("S1-20")) {
-    c->addItem(SecilmemisText(), QString());
+    c->addItem(SecilmemisText(), kBos);
     for (int i = 1; i <= 20; ++i)
       c->addItem(QString::number(i), QString::number(i));
     return;
@@ -389,7 +391,7 @@ void TFormMSVSDetayF::SkrsKomboYukle(QComboBox* Combo, const QString& SistemKodu
   }
   const QSignalBlocker b(Combo);
   Combo->clear();
-  Combo->addItem(SecilmemisText(), QString());
+  Combo->addItem(SecilmemisText(), kBos);
   for (const auto& [kod, ad] : d->Listeler.value(SistemKodu))
     Combo->addItem(ad, kod);
 }

@@ -120,9 +120,10 @@ TFormPolFizikTedaviF::TFormPolFizikTedaviF(QWidget* parent) : TFormQueryF(parent
   cxGrid1DBTableView1->setModel(model);
   cxGrid1DBTableView1->setItemDelegate(new TSayimBicimi(QueryF, cxGrid1DBTableView1));
   connect(model, &QAbstractItemModel::modelReset, this, [this] {
-    for (auto [c, w] : {std::pair{0, 85}, {1, 170}, {2, 70}, {3, 50}})
+    for (auto [c, w] : {std::pair{0, 82}, {1, 150}, {2, 65}, {3, 50}})
       cxGrid1DBTableView1->setColumnWidth(c, w);
   });
+  cxGrid1DBTableView1->setMinimumWidth(420);
   sol->addWidget(cxGrid1DBTableView1, 1);
   main->addLayout(sol, 3);
 
@@ -134,7 +135,8 @@ TFormPolFizikTedaviF::TFormPolFizikTedaviF(QWidget* parent) : TFormQueryF(parent
   EditHizmetKod = new QLineEdit(plan);
   EditHizmetKod->setObjectName(QStringLiteral("EditHizmetKod"));
   EditHizmetKod->setReadOnly(true);
-  EditHizmetKod->setMaximumWidth(90);
+  EditHizmetKod->setMinimumWidth(80);
+  EditHizmetKod->setMaximumWidth(110);
   EditHizmetKod->setProperty("tag", 0);
   auto* sec = new QToolButton(plan);
   sec->setObjectName(QStringLiteral("BtnHizmetSec"));
@@ -218,6 +220,10 @@ void TFormPolFizikTedaviF::SetBaslamaTarihi(const QDate& d) { DateBaslamaTarihi-
 int TFormPolFizikTedaviF::Doktor() const { return ComboDoktor->currentData().toInt(); }
 void TFormPolFizikTedaviF::SetDoktor(int Ref) { ComboDoktor->setCurrentIndex(ComboDoktor->findData(Ref)); }
 
+int TFormPolFizikTedaviF::HizmetRefOku() const { return EditHizmetKod->property("tag").toInt(); }
+QString TFormPolFizikTedaviF::SeansSayisiOku() const { return EditSeansSayisi->text(); }
+void TFormPolFizikTedaviF::SeansSayisiYaz(const QString& s) { EditSeansSayisi->setText(s); }
+
 QList<QDate> TFormPolFizikTedaviF::PlanlananGunler() const
 {
   QList<QDate> r;
@@ -235,6 +241,7 @@ void TFormPolFizikTedaviF::HizmetSec(int HizmetRef)
     return;
   auto h = HizmetOku(*static_cast<TDM*>(Dm()), HizmetRef, HstKabul, BaslamaTarihi());
   EditHizmetKod->setText(h->FieldByName(QStringLiteral("KOD")).AsString());
+  EditHizmetKod->setCursorPosition(0);
   EditHIZMET_ADI->setText(h->FieldByName(QStringLiteral("ACK")).AsString());
   EditHizmetKod->setProperty("tag", HizmetRef);
 }

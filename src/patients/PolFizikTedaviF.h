@@ -28,6 +28,9 @@ class TFormPolFizikTedaviF : public TFormQueryF {
   Q_PROPERTY(QDate EditSonTrh READ SonTrh WRITE SetSonTrh)
   Q_PROPERTY(QDate EditBaslamaTarihi READ BaslamaTarihi WRITE SetBaslamaTarihi)
   Q_PROPERTY(int EditDoktor READ Doktor WRITE SetDoktor)
+  // The plan's service (its key) and number of sessions, as the user would choose them.
+  Q_PROPERTY(int HizmetRef READ HizmetRefOku WRITE HizmetSec)
+  Q_PROPERTY(QString SeansSayisi READ SeansSayisiOku WRITE SeansSayisiYaz)
 public:
   explicit TFormPolFizikTedaviF(QWidget* parent = nullptr);
   ~TFormPolFizikTedaviF() override;
@@ -65,6 +68,9 @@ public:
   void SetBaslamaTarihi(const QDate& d);
   int Doktor() const;
   void SetDoktor(int Ref);
+  int HizmetRefOku() const;
+  QString SeansSayisiOku() const;
+  void SeansSayisiYaz(const QString& s);
 
   // The service chosen (the picker's key), read as on the visit; 0 clears it.
   void HizmetSec(int HizmetRef);
