@@ -4,7 +4,7 @@
 #include "ScreenRegistry.h"
 #include "ServicesFixture.h"
 #include "SoapStandIn.h"
-#include "WSSKRSSistemler.h"
+#include "SkrsCevabi.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -14,29 +14,9 @@
 
 namespace {
 
-const QString kSkrsPath = QStringLiteral("/skrs/WSSKRSSistemlerPort");
+const QString kSkrsPath = kSkrsStandInPath;
 const QString kNefropati = QStringLiteral("6338d7a6-20e3-4124-8538-9bf4a08a28c6");
 constexpr int kSatir = 96001;
-
-QByteArray Kolon(const QString& ad, const QString& deger)
-{
-  return "<kodDegeriKolonu kolonAdi=\"" + ad.toUtf8() + "\"><kolonIcerigi kodDegeriKolonIcerigiTipi=\"TEXT\">" +
-         deger.toHtmlEscaped().toUtf8() + "</kolonIcerigi></kodDegeriKolonu>";
-}
-
-QByteArray SkrsCevabi(const QList<QStringList>& satirlar, const QStringList& sutunlar = {"KODU", "ADI", "AKTIF"})
-{
-  QByteArray inner = "<kodDegerleri>";
-  for (const QStringList& s : satirlar) {
-    inner += "<kodDegeriSatirlari>";
-    for (int i = 0; i < sutunlar.size(); ++i)
-      inner += Kolon(sutunlar[i], s.value(i));
-    inner += "</kodDegeriSatirlari>";
-  }
-  inner += "</kodDegerleri>";
-  return "<ns2:SistemKodlariResponse xmlns:ns2=\"" + QByteArray(WSSKRSSistemler::SKRS_NS) + "\"><sistemKodlariOutput>" + inner +
-         "</sistemKodlariOutput></ns2:SistemKodlariResponse>";
-}
 
 }  // namespace
 
