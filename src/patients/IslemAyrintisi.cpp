@@ -147,10 +147,19 @@ TFrameIslemAyrintisi::TFrameIslemAyrintisi(QWidget* parent, TDM& DM, TFrameMuaye
     if (SatirVar())
       d->Muayene.AyrintiAc();
   });
-  // The delete of the services tab, on the same current line.
+  // The delete of the services tab, on the lines selected here.
   connect(ActionHizmetSil2, &QAction::triggered, this, [this] {
-    if (SatirVar())
-      d->Muayene.ActionHizmetSil2->trigger();
+    if (!SatirVar())
+      return;
+    QTableView* g = d->Muayene.GridAlinanHizmet;
+    const int cari = d->Q().RecNo();
+    g->clearSelection();
+    for (const QModelIndex& i : GridAyrinti->selectionModel()->selectedRows())
+      g->selectionModel()->select(g->model()->index(i.row(), 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (!g->selectionModel()->hasSelection())
+      g->selectRow(cari);
+    d->Q().SetRecNo(cari);
+    d->Muayene.ActionHizmetSil2->trigger();
   });
   connect(ActionHizmetGonder, &QAction::triggered, this, [this] { ActionHizmetGonderExecute(); });
   connect(ActionMeduladanSil, &QAction::triggered, this, [this] { ActionMeduladanSilExecute(); });

@@ -2,6 +2,7 @@
 #include "FakeUser.h"
 #include "IslemAyrintisi.h"
 #include "Medula3G.h"
+#include "QueryF.h"
 #include "ScreenRegistry.h"
 #include "ServicesFixture.h"
 #include "SoapStandIn.h"
@@ -16,6 +17,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 
 namespace {
 
@@ -396,6 +399,81 @@ private slots:
     QCOMPARE(args.value(3), beklenen);
     QVERIFY(p.Messages.isEmpty());
     CurrentParam.DicomViewer.clear();
+  }
+
+  // "Sil" deletes the lines selected on this tab, whatever the services tab had selected.
+  void deleteTheSelectedLine()
+  {
+    Satir(97001, 1);
+    Satir(97002, 1);
+    Satir(97003, 1);
+    TFakePrompter p;
+    TTab t(*m_dm);
+    t.Host.Frame->GridAlinanHizmet->selectRow(0);
+    t.Sec({97002});
+    t.Tab->ActionHizmetSil2->trigger();
+    QCOMPARE(p.Messages.value(0), QStringLiteral("confirm: Bu hizmet satırını silmek istediğinize emin misiniz?"));
+    QCOMPARE(Deger(QStringLiteral("SELECT string_agg(REF::text, ',' ORDER BY REF) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ?"), {kKabul})
+                 .toString(),
+             QStringLiteral("97001,97003"));
+    QCOMPARE(t.Host.Frame->AlinanHizmetler().RecordCount(), 2);
+  }
+
+  // The grid's columns as the user left them, per user.
+  void layoutKeptPerUser()
+  {
+    Satir(97001, 1);
+    const int kolon = [&] {
+      TTab t(*m_dm);
+      const int c = t.Host.Frame->AlinanHizmetler().FindField(QStringLiteral("MEDULA_MESAJ"));
+      t.Tab->GridAyrinti->setColumnHidden(c, true);
+      t.Tab->DuzenKaydet();
+      return c;
+    }();
+    TTab t(*m_dm);
+    QVERIFY(t.Tab->GridAyrinti->isColumnHidden(kolon));
+    Exec(QStringLiteral("DELETE FROM TBL_REGISTRY WHERE TIP = 101"));
+  }
+
+  // The details screen opens by name on the line's own row, with the line's type and patient.
+  void detailsOfTheLine()
+  {
+    Satir(97001, 1);
+    Exec(QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET MSVS_TIP = 41 WHERE REF = 97001"));
+    Exec(QStringLiteral("INSERT INTO TBL_REGISTRY (REF, TIP, SIRA, KOD, DEGER_STR2, DEGER_STR) VALUES "
+                        "(97201, 103, 0, '183e952f-4a72-43ff-85ab-793e0e6f892a', '1', 'Yapıldı (1)')"));
+    TFakePrompter p;
+    TTab t(*m_dm);
+    t.Git(97001);
+    QVERIFY(t.Tab->ActionMSVSDetay->isEnabled());
+    QString tip, kimlik;
+    bool kaydedildi = false;
+    // Once the screen is up (its show reads the code lists first): note it and save.
+    QTimer bekle;
+    bekle.setInterval(20);
+    connect(&bekle, &QTimer::timeout, this, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* f = qobject_cast<TFormQueryF*>(w);
+        if (!f || w->objectName() != QLatin1String("FormMSVSDetayF") || !w->isVisible())
+          continue;
+        bekle.stop();
+        tip = w->property("MsvsTip").toString();
+        kimlik = w->property("KimlikRef").toString();
+        kaydedildi = f->ActionKaydetExecute();
+        if (w->isVisible())
+          f->done(2);
+        return;
+      }
+    });
+    bekle.start();
+    t.Tab->ActionMSVSDetay->trigger();
+    bekle.stop();
+    QVERIFY2(kaydedildi, qPrintable(p.Messages.join(QLatin1Char('|'))));
+    QCOMPARE(tip, QStringLiteral("41"));
+    QCOMPARE(kimlik, QString::number(m_k.Patient));
+    QCOMPARE(Deger(QStringLiteral("SELECT COUNT(*) FROM TBL_MSVS_DETAY WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = 97001")).toInt(), 1);
+    Exec(QStringLiteral("DELETE FROM TBL_MSVS_DETAY"));
+    Exec(QStringLiteral("DELETE FROM TBL_REGISTRY WHERE REF = 97201"));
   }
 
   void radiologyActionsFollowTheClass()
