@@ -189,6 +189,51 @@ private slots:
     QCOMPARE(qobject_cast<QComboBox*>(g->Editor(QStringLiteral("EditNEFROPATI_4")))->currentData().toString(), QStringLiteral("2"));
   }
 
+  // Each page writes its columns as its table says.
+  void savesByType_data()
+  {
+    QTest::addColumn<int>("tip");
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("deger");
+    QTest::addColumn<QString>("beklenen");  // KODUn|ADIn of the column n given
+    QTest::addColumn<int>("n");
+    QTest::newRow("13 fixed count") << 13 << "Edit_13_CanliBebekSayisi_4" << "3" << "3|3" << 4;
+    QTest::newRow("13 code list") << 13 << "Edit_13_KanGrubu_2" << "1" << "1|BİRİNCİ (1)" << 2;
+    QTest::newRow("14 haemoglobin keeps no text") << 14 << "Edit_14_Hemoglobin_4" << "13.15" << "13.15|" << 4;
+    QTest::newRow("14 heart sound unchosen") << 14 << "Edit_14_FetusKalpSesi_2" << "" << "|" << 2;
+    QTest::newRow("30 address code typed") << 30 << "Edit_30_Adres1Kodu_4" << "A-17" << "A-17|A-17" << 4;
+    QTest::newRow("30 open address") << 30 << "Edit_30_AcikAdres1_1" << "Gül Sok. 5" << "|Gül Sok. 5" << 1;
+    QTest::newRow("37 laboratory confirmation") << 37 << "Edit_37_LaboratuarTeyidi_9" << "POZ" << "POZ|POZ" << 9;
+    QTest::newRow("41 spirometry only") << 41 << "Edit_41_Spirometri_2" << "2" << "2|" << 5;
+    QTest::newRow("41 date not stored") << 41 << "Edit_41_Spirometri_2" << "2" << "|" << 1;
+    QTest::newRow("47 session length") << 47 << "Edit_47_SeansSuresi_21" << "240" << "240|240" << 21;
+    QTest::newRow("47 catheter typed") << 47 << "Edit_47_PeritonDiyaliziKacinciKateter_18" << "3" << "3|3" << 18;
+  }
+  void savesByType()
+  {
+    QFETCH(int, tip);
+    QFETCH(QString, editor);
+    QFETCH(QString, deger);
+    QFETCH(QString, beklenen);
+    QFETCH(int, n);
+    TFakePrompter p;
+    auto f = Ac(tip);
+    QWidget* e = f->Editor(editor);
+    QVERIFY(e);
+    if (auto* c = qobject_cast<QComboBox*>(e)) {
+      const int i = deger.isEmpty() ? 0 : c->findData(deger);
+      QVERIFY(i >= 0);
+      c->setCurrentIndex(i);
+    } else if (auto* l = qobject_cast<QLineEdit*>(e)) {
+      l->setText(deger);
+      emit l->textEdited(deger);
+    }
+    QVERIFY2(f->ActionKaydetExecute(), qPrintable(p.Last()));
+    QCOMPARE(Deger(QStringLiteral("SELECT COALESCE(KODU%1, '') || '|' || COALESCE(ADI%1, '') FROM TBL_MSVS_DETAY WHERE KAYNAK_REF = ?").arg(n),
+                   {kSatir}).toString(),
+             beklenen);
+  }
+
   void measureNotANumber()
   {
     TFakePrompter p;
