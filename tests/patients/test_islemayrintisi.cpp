@@ -1,6 +1,7 @@
 #include "CurrentParam.h"
 #include "FakeUser.h"
 #include "IslemAyrintisi.h"
+#include "MSVSDetayF.h"
 #include "Medula3G.h"
 #include "QueryF.h"
 #include "ScreenRegistry.h"
@@ -41,6 +42,19 @@ public:
   {
     g_vezneKabul = property("HastaKabulRef").toInt();
     return 2;
+  }
+};
+
+// The details screen shown without a loop of its own.
+class TDetayYerine : public TFormMSVSDetayF {
+public:
+  using TFormMSVSDetayF::TFormMSVSDetayF;
+  std::function<void()> Kaydet;
+  int exec() override
+  {
+    FormShow();
+    Kaydet();
+    return result();
   }
 };
 
@@ -446,28 +460,22 @@ private slots:
     TTab t(*m_dm);
     t.Git(97001);
     QVERIFY(t.Tab->ActionMSVSDetay->isEnabled());
+    // The screen as the registry makes it, shown without a loop of its own: it notes what
+    // the tab set and saves.
     QString tip, kimlik;
     bool kaydedildi = false;
-    // Once the screen is up (its show reads the code lists first): note it and save.
-    QTimer bekle;
-    bekle.setInterval(20);
-    connect(&bekle, &QTimer::timeout, this, [&] {
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* f = qobject_cast<TFormQueryF*>(w);
-        if (!f || w->objectName() != QLatin1String("FormMSVSDetayF") || !w->isVisible())
-          continue;
-        bekle.stop();
-        tip = w->property("MsvsTip").toString();
-        kimlik = w->property("KimlikRef").toString();
+    const auto fabrika = TScreenRegistry::FactoryOf(QStringLiteral("TFormMSVSDetayF"));
+    TScreenRegistry::Register(QStringLiteral("TFormMSVSDetayF"), [&](QWidget* o) -> QWidget* {
+      auto* f = new TDetayYerine(o);
+      f->Kaydet = [&, f] {
+        tip = f->property("MsvsTip").toString();
+        kimlik = f->property("KimlikRef").toString();
         kaydedildi = f->ActionKaydetExecute();
-        if (w->isVisible())
-          f->done(2);
-        return;
-      }
+      };
+      return f;
     });
-    bekle.start();
     t.Tab->ActionMSVSDetay->trigger();
-    bekle.stop();
+    TScreenRegistry::Register(QStringLiteral("TFormMSVSDetayF"), fabrika);
     QVERIFY2(kaydedildi, qPrintable(p.Messages.join(QLatin1Char('|'))));
     QCOMPARE(tip, QStringLiteral("41"));
     QCOMPARE(kimlik, QString::number(m_k.Patient));
