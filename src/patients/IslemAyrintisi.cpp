@@ -239,6 +239,20 @@ TFrameIslemAyrintisi::TFrameIslemAyrintisi(QWidget* parent, TDM& DM, TFrameMuaye
           [this](const QPoint& p) { PopupMenuAHizmet->popup(GridAyrinti->viewport()->mapToGlobal(p)); });
   connect(GridAyrinti, &QTableView::doubleClicked, this, [this] { ActionHizmetAyrinti->trigger(); });
 
+  // The column customisation: every column of the line, shown or hidden from the header's menu.
+  GridAyrinti->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(GridAyrinti->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+    QMenu m(this);
+    QAbstractItemModel* model = GridAyrinti->model();
+    for (int c = 0; c < model->columnCount(); ++c) {
+      QAction* a = m.addAction(model->headerData(c, Qt::Horizontal).toString());
+      a->setCheckable(true);
+      a->setChecked(!GridAyrinti->isColumnHidden(c));
+      connect(a, &QAction::toggled, this, [this, c](bool on) { GridAyrinti->setColumnHidden(c, !on); });
+    }
+    m.exec(GridAyrinti->horizontalHeader()->mapToGlobal(p));
+  });
+
   // Both tabs show the same current line.
   connect(GridAyrinti->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& c) {
     TKorQuery& q = d->Q();

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QApplication>
@@ -482,6 +483,20 @@ private slots:
     QCOMPARE(Deger(QStringLiteral("SELECT COUNT(*) FROM TBL_MSVS_DETAY WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = 97001")).toInt(), 1);
     Exec(QStringLiteral("DELETE FROM TBL_MSVS_DETAY"));
     Exec(QStringLiteral("DELETE FROM TBL_REGISTRY WHERE REF = 97201"));
+  }
+
+  // The visit record carries the tab on its own page, on the services tab's lines.
+  void onTheVisitRecord()
+  {
+    Satir(97001, 1);
+    std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormHastaM3F"), nullptr));
+    auto* tab = w->findChild<TFrameIslemAyrintisi*>();
+    QVERIFY(tab);
+    auto* sayfalar = w->findChild<QTabWidget*>(QStringLiteral("PageControlIslem"));
+    const int i = sayfalar->indexOf(w->findChild<QWidget*>(QStringLiteral("TabSheetIslemAyrintisi")));
+    QCOMPARE(sayfalar->tabText(i), QStringLiteral("İşlem Ayrıntısı"));
+    QVERIFY(sayfalar->isTabEnabled(i));
+    QVERIFY(tab->isAncestorOf(tab->GridAyrinti));
   }
 
   void radiologyActionsFollowTheClass()
