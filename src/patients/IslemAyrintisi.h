@@ -66,8 +66,6 @@ public:
 
 signals:
   void SatirlarDegisti();
-  // "İşlem Yapıldı" left a patient share to collect: the host opens its cash desk.
-  void VezneIste();
 
 private:
   void MotorCalistir(bool Iptal);
