@@ -1,6 +1,7 @@
 #include "IslemAyrintisi.h"
 
 #include "DM.h"
+#include "HizmetSatirBicimi.h"
 #include "KorDataModel.h"
 #include "KorDataSet.h"
 #include "KorError.h"
@@ -17,7 +18,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
@@ -46,53 +46,8 @@ const TSutun kSutunlar[] = {
     {"MIKTAR", "Adet", 45},       {"KURUM_TUTAR", "Kur.Tut.", 80},   {"KISI_TUTAR", "Kişi Tut.", 80},
     {"TUTAR", "Tutar", 80},       {"MEDULA_DURUM", "Medula Dur.", 100}, {"MEDULA_MESAJ", "Medula Mesaj", 260}};
 
-QLocale Tr() { return QLocale(QLocale::Turkish, QLocale::Turkey); }
-QString Para(double v) { return Tr().toString(v, 'f', 2); }
-
+QString Para(double v) { return HizmetTutarMetni(v); }
 QString DurumMetni(int Durum) { return MedulaDurumlari().value(Durum); }
-
-// Cells: dates without a time, classes, departments, staff and states by their texts,
-// amounts as ",0.00".
-class TAyrintiBicimi : public QStyledItemDelegate {
-public:
-  TAyrintiBicimi(TKorDataSet& ds, const QHash<int, QString>& bolumler, const QHash<int, QString>& personel, QObject* parent)
-      : QStyledItemDelegate(parent), m_ds(ds), m_bolumler(bolumler), m_personel(personel)
-  {
-  }
-
-protected:
-  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
-  {
-    QStyledItemDelegate::initStyleOption(o, i);
-    if (!m_ds.Active() || i.column() >= m_ds.FieldCount())
-      return;
-    const QString alan = m_ds.FieldDef(i.column()).Name.toUpper();
-    const QVariant v = m_ds.ValueAt(i.row(), i.column());
-    if (alan.endsWith(QLatin1String("TUTAR"))) {
-      o->text = v.isNull() ? QString() : Para(v.toDouble());
-      o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    } else if (alan == QLatin1String("TRH") && !v.isNull()) {
-      o->text = v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
-    } else if (alan == QLatin1String("HIZMET_SINIF")) {
-      o->text = v.isNull() ? QString() : SabitAck(SabitTurHizmetSinifi, v.toInt());
-      o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    } else if (alan == QLatin1String("BOLUM_REF")) {
-      o->text = v.isNull() ? QString() : m_bolumler.value(v.toInt());
-      o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    } else if (alan == QLatin1String("PERSONEL_REF")) {
-      o->text = v.isNull() ? QString() : m_personel.value(v.toInt());
-      o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    } else if (alan == QLatin1String("MEDULA_DURUM")) {
-      o->text = v.isNull() ? QString() : DurumMetni(v.toInt());
-      o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    }
-  }
-
-private:
-  TKorDataSet& m_ds;
-  const QHash<int, QString>& m_bolumler;
-  const QHash<int, QString>& m_personel;
-};
 
 }  // namespace
 
@@ -216,7 +171,7 @@ TFrameIslemAyrintisi::TFrameIslemAyrintisi(QWidget* parent, TDM& DM, TFrameMuaye
   GridAyrinti->horizontalHeader()->setStretchLastSection(true);
   d->Model = new TKorDataModel(&q, GridAyrinti);
   GridAyrinti->setModel(d->Model);
-  GridAyrinti->setItemDelegate(new TAyrintiBicimi(q, d->Bolumler, d->Personel, GridAyrinti));
+  GridAyrinti->setItemDelegate(new THizmetSatirBicimi(q, &d->Bolumler, &d->Personel, GridAyrinti));
   main->addWidget(GridAyrinti, 1);
   LabelAltBilgi = new QLabel(this);
   LabelAltBilgi->setObjectName(QStringLiteral("LabelAltBilgi"));

@@ -4,6 +4,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "HizmetSatiri.h"
+#include "HizmetSatirBicimi.h"
 #include "KorDataModel.h"
 #include "KorDataSet.h"
 #include "KorError.h"
@@ -78,48 +79,7 @@ const TSutunTanim kSatirSutunlari[] = {
     {"HIZMET_ACK", "Hizmet Açıklaması", 260}, {"BOLUM_REF", "Bölüm", 130}, {"MIKTAR", "Adet", 45},
     {"KURUM_TUTAR", "Kurum Tutar", 95}, {"KISI_TUTAR", "Kişi Tutar", 85}, {"TUTAR", "Top.Tutar", 85}};
 
-QLocale Tr() { return QLocale(QLocale::Turkish, QLocale::Turkey); }
-QString Para(double v) { return Tr().toString(v, 'f', 2); }
-
-bool Para(const QString& alan)
-{
-  return alan.endsWith(QLatin1String("FIYAT")) || alan.endsWith(QLatin1String("TUTAR"));
-}
-
-// Cells of the two grids: amounts as ",0.00", days without a time, departments by name.
-class TSatirBicimi : public QStyledItemDelegate {
-public:
-  TSatirBicimi(TKorDataSet& ds, const QHash<int, QString>* bolumler, QObject* parent)
-      : QStyledItemDelegate(parent), m_ds(ds), m_bolumler(bolumler)
-  {
-  }
-
-protected:
-  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
-  {
-    QStyledItemDelegate::initStyleOption(o, i);
-    if (!m_ds.Active() || i.column() >= m_ds.FieldCount())
-      return;
-    const QString alan = m_ds.FieldDef(i.column()).Name.toUpper();
-    const QVariant v = m_ds.ValueAt(i.row(), i.column());
-    if (Para(alan)) {
-      o->text = v.isNull() ? QString() : Para(v.toDouble());
-      o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    } else if (alan == QLatin1String("MIKTAR")) {
-      o->text = v.isNull() ? QString() : Tr().toString(v.toDouble(), 'g', 10);
-      o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    } else if (alan == QLatin1String("TRH") && !v.isNull()) {
-      o->text = v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
-    } else if (alan == QLatin1String("BOLUM_REF") && m_bolumler) {
-      o->text = v.isNull() ? QString() : m_bolumler->value(v.toInt());
-      o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    }
-  }
-
-private:
-  TKorDataSet& m_ds;
-  const QHash<int, QString>* m_bolumler;
-};
+QString Para(double v) { return HizmetTutarMetni(v); }
 
 // The price type of the admission's social security; none: -1.
 int KabulFiyatTuru(TDM& dm, const QVariant& SosGuvRef)
@@ -252,7 +212,7 @@ TFrameMuayeneBilgisi::TFrameMuayeneBilgisi(QWidget* parent, TDM& DM) : QWidget(p
   GridHizmet = Izgara(split, "cxGridDBTableViewHizmet");
   d->HizmetModel = new TKorDataModel(&d->QHizmet, GridHizmet);
   GridHizmet->setModel(d->HizmetModel);
-  GridHizmet->setItemDelegate(new TSatirBicimi(d->QHizmet, nullptr, GridHizmet));
+  GridHizmet->setItemDelegate(new THizmetSatirBicimi(d->QHizmet, nullptr, nullptr, GridHizmet));
   GridHizmet->installEventFilter(this);
   GridHizmet->setContextMenuPolicy(Qt::ActionsContextMenu);
   auto* silMenu = new QAction(QStringLiteral("Sil"), GridHizmet);
@@ -266,7 +226,7 @@ TFrameMuayeneBilgisi::TFrameMuayeneBilgisi(QWidget* parent, TDM& DM) : QWidget(p
   GridAlinanHizmet = Izgara(alt, "cxGridDBTableViewAlinanHizmet");
   d->SatirModel = new TKorDataModel(&d->QAlinanHizmet, GridAlinanHizmet);
   GridAlinanHizmet->setModel(d->SatirModel);
-  GridAlinanHizmet->setItemDelegate(new TSatirBicimi(d->QAlinanHizmet, &d->Bolumler, GridAlinanHizmet));
+  GridAlinanHizmet->setItemDelegate(new THizmetSatirBicimi(d->QAlinanHizmet, &d->Bolumler, nullptr, GridAlinanHizmet));
   connect(GridAlinanHizmet, &QTableView::doubleClicked, this, [this] { AyrintiAc(); });
   altL->addWidget(GridAlinanHizmet, 1);
   auto* altBar = new QHBoxLayout;
