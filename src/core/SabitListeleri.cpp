@@ -289,3 +289,10 @@ const TSabitSecenekler& SNetSabitListeleri(const QString& Alan)
   const auto it = lists.constFind(Alan);
   return it == lists.constEnd() ? none : *it;
 }
+
+const QStringList& MedulaDurumlari()
+{
+  static const QStringList l =
+      L({"Planlanmış", "Gönderilmemiş", "", "Hatalı", "", "Gönderilmiş", "", "Faturalanmış", "", "", "Gönderilmeyecek"});
+  return l;
+}

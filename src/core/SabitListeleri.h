@@ -62,3 +62,7 @@ const TSabitSecenekler& SNetSabitListeleri(const QString& Alan);
 const QStringList& MsvsGonderimDurumlari();
 // The name of an MSVS package type ("Muayene" for 7); empty for an unknown type.
 QString MsvsTipAdi(int Tip);
+// The MEDULA send states of a service line indexed by their value 0 to 10 (0 "Planlanmış",
+// 1 "Gönderilmemiş", 3 "Hatalı", 5 "Gönderilmiş", 7 "Faturalanmış", 10 "Gönderilmeyecek",
+// the others empty).
+const QStringList& MedulaDurumlari();

@@ -1,5 +1,6 @@
 #include "HastaM3F.h"
 #include "HastaM3FSekmeler.h"
+#include "IslemAyrintisi.h"
 #include "KorBekleme.h"
 
 #include "CurrentParam.h"
@@ -219,6 +220,9 @@ TFormHastaM3F::~TFormHastaM3F()
     FrameMuayeneBilgisi->AlinanHizmetler().Close();
   // They hold the admission and the patient rows: they go before those do.
   delete FormTanilarG1;
+  if (FrameIslemAyrintisi)
+    FrameIslemAyrintisi->DuzenKaydet();
+  delete FrameIslemAyrintisi;
   delete FrameMuayeneBilgisi;
 }
 
@@ -505,7 +509,7 @@ void TFormHastaM3F::Olustur()
   TabSheetMuayene = sayfa("TabSheetMuayene", QStringLiteral("&Muayene Bilgisi"));
   QWidget* epikriz = sayfa("TabSheetEpikriz", QStringLiteral("Epikriz"));
   TabSheetGecmis = sayfa("TabSheetGecmis", QStringLiteral("&Geçmiş"));
-  sayfa("TabSheetIslemAyrintisi", QStringLiteral("İşlem Ayrıntısı"));
+  QWidget* islemAyrintisi = sayfa("TabSheetIslemAyrintisi", QStringLiteral("İşlem Ayrıntısı"));
   sayfa("TabSheetSeanslar", QStringLiteral("Seanslar"));
   sayfa("TabSheetSaglikNet", QStringLiteral("Sağlık Net"));
   TabSheetTanilar = sayfa("TabSheetTanilar", QStringLiteral("Tanılar"));
@@ -516,12 +520,16 @@ void TFormHastaM3F::Olustur()
   // Only the services and the diagnoses are worked here so far.
   for (int i = 0; i < PageControlIslem->count(); ++i) {
     QWidget* p = PageControlIslem->widget(i);
-    PageControlIslem->setTabEnabled(i, p == TabSheetMuayene || p == TabSheetTanilar);
+    PageControlIslem->setTabEnabled(i, p == TabSheetMuayene || p == TabSheetTanilar || p == islemAyrintisi);
   }
 
   FrameMuayeneBilgisi = new TFrameMuayeneBilgisi(TabSheetMuayene, d->dm);
   TabSheetMuayene->layout()->addWidget(FrameMuayeneBilgisi);
   FrameMuayeneBilgisi->Baglan(&QueryF, &QKimlik);
+  FrameIslemAyrintisi = new TFrameIslemAyrintisi(islemAyrintisi, d->dm, *FrameMuayeneBilgisi);
+  islemAyrintisi->layout()->addWidget(FrameIslemAyrintisi);
+  FrameIslemAyrintisi->Baglan(&QueryF, &QKimlik);
+  FrameIslemAyrintisi->HastaAdi = [this] { return EditAdi->text() + QLatin1Char(' ') + EditSoyadi->text(); };
 
   // The discharge-summary texts: their headings come from the settings at every show.
   {

@@ -12,6 +12,7 @@ class QToolButton;
 class TDM;
 class TFrameMuayeneBilgisi;
 class THastaM3FSekmeler;
+class TFrameIslemAyrintisi;
 
 // "Protokol Kayıt": the visit record of one admission. The patient's identity, the MEDULA
 // provision of the admission, the examination header, and below them the tabs of the
@@ -47,6 +48,7 @@ public:
   TKorQuery QSeans;
 
   TFrameMuayeneBilgisi* FrameMuayeneBilgisi = nullptr;
+  TFrameIslemAyrintisi* FrameIslemAyrintisi = nullptr;  // "İşlem Ayrıntısı"
   QWidget* FormTanilarG1 = nullptr;  // the diagnoses list on "Tanılar"
   THastaM3FSekmeler* Sekmeler = nullptr;  // the other tabs and the print and hand-over buttons
 

@@ -4,6 +4,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "HizmetSatiri.h"
+#include "HizmetSatirBicimi.h"
 #include "KorDataModel.h"
 #include "KorDataSet.h"
 #include "KorError.h"
@@ -79,13 +80,8 @@ const TSutunTanim kSatirSutunlari[] = {
     {"HIZMET_ACK", "Hizmet Açıklaması", 260}, {"BOLUM_REF", "Bölüm", 130}, {"MIKTAR", "Adet", 45},
     {"KURUM_TUTAR", "Kurum Tutar", 95}, {"KISI_TUTAR", "Kişi Tutar", 85}, {"TUTAR", "Top.Tutar", 85}};
 
-QLocale Tr() { return QLocale(QLocale::Turkish, QLocale::Turkey); }
-QString Para(double v) { return Tr().toString(v, 'f', 2); }
+QString Para(double v) { return HizmetTutarMetni(v); }
 
-bool Para(const QString& alan)
-{
-  return alan.endsWith(QLatin1String("FIYAT")) || alan.endsWith(QLatin1String("TUTAR"));
-}
 
 QTableView* Izgara(QWidget* parent, const char* name)
 {
@@ -103,67 +99,12 @@ QTableView* Izgara(QWidget* parent, const char* name)
 
 }  // namespace
 
-QString HizmetSinifMetni(int Sinif)
-{
-  static const QHash<int, QString> siniflar{{0, QStringLiteral("Poliklinik")},     {1, QStringLiteral("Laboratuvar")},
-                                            {2, QStringLiteral("Radyoloji")},      {4, QStringLiteral("Acil Ünitesi")},
-                                            {5, QStringLiteral("Diş Ünitesi")},    {8, QStringLiteral("Hasta Yatış")},
-                                            {9, QStringLiteral("Ameliyat")},       {10, QStringLiteral("İlaç")},
-                                            {11, QStringLiteral("Sarf Malzemesi")}, {12, QStringLiteral("Kan Bilgisi")},
-                                            {13, QStringLiteral("Konsültasyon")},   {19, QStringLiteral("Diğer")}};
-  return siniflar.value(Sinif, QString::number(Sinif));
-}
-
-namespace {
-// Cells of the line grids: amounts as ",0.00", days without a time, departments and staff by
-// name, the service class by its text.
-class TSatirBicimi : public QStyledItemDelegate {
-public:
-  TSatirBicimi(TKorDataSet& ds, const QHash<int, QString>* bolumler, const QHash<int, QString>* personel, QObject* parent)
-      : QStyledItemDelegate(parent), m_ds(ds), m_bolumler(bolumler), m_personel(personel)
-  {
-  }
-
-protected:
-  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
-  {
-    QStyledItemDelegate::initStyleOption(o, i);
-    if (!m_ds.Active() || i.column() >= m_ds.FieldCount())
-      return;
-    const QString alan = m_ds.FieldDef(i.column()).Name.toUpper();
-    const QVariant v = m_ds.ValueAt(i.row(), i.column());
-    if (Para(alan)) {
-      o->text = v.isNull() ? QString() : Para(v.toDouble());
-      o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    } else if (alan == QLatin1String("MIKTAR")) {
-      o->text = v.isNull() ? QString() : Tr().toString(v.toDouble(), 'g', 10);
-      o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    } else if (alan == QLatin1String("TRH") && !v.isNull()) {
-      o->text = v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
-    } else if (alan == QLatin1String("PERSONEL_REF") && m_personel) {
-      o->text = v.isNull() ? QString() : m_personel->value(v.toInt());
-      o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    } else if (alan == QLatin1String("HIZMET_SINIF") && !v.isNull()) {
-      o->text = HizmetSinifMetni(v.toInt());
-      o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    } else if (alan == QLatin1String("BOLUM_REF") && m_bolumler) {
-      o->text = v.isNull() ? QString() : m_bolumler->value(v.toInt());
-      o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    }
-  }
-
-private:
-  TKorDataSet& m_ds;
-  const QHash<int, QString>* m_bolumler;
-  const QHash<int, QString>* m_personel;
-};
-
 }  // namespace
 
 QStyledItemDelegate* HizmetSatiriBicimi(TKorDataSet& ds, const QHash<int, QString>* Bolumler,
                                         const QHash<int, QString>* Personel, QObject* parent)
 {
-  return new TSatirBicimi(ds, Bolumler, Personel, parent);
+  return new THizmetSatirBicimi(ds, Bolumler, Personel, parent);
 }
 
 struct TFrameMuayeneBilgisi::Impl {
@@ -268,7 +209,7 @@ TFrameMuayeneBilgisi::TFrameMuayeneBilgisi(QWidget* parent, TDM& DM) : QWidget(p
   GridHizmet = Izgara(split, "cxGridDBTableViewHizmet");
   d->HizmetModel = new TKorDataModel(&d->QHizmet, GridHizmet);
   GridHizmet->setModel(d->HizmetModel);
-  GridHizmet->setItemDelegate(HizmetSatiriBicimi(d->QHizmet, nullptr, nullptr, GridHizmet));
+  GridHizmet->setItemDelegate(new THizmetSatirBicimi(d->QHizmet, nullptr, nullptr, GridHizmet));
   GridHizmet->installEventFilter(this);
   GridHizmet->setContextMenuPolicy(Qt::ActionsContextMenu);
   auto* silMenu = new QAction(QStringLiteral("Sil"), GridHizmet);
@@ -282,7 +223,7 @@ TFrameMuayeneBilgisi::TFrameMuayeneBilgisi(QWidget* parent, TDM& DM) : QWidget(p
   GridAlinanHizmet = Izgara(alt, "cxGridDBTableViewAlinanHizmet");
   d->SatirModel = new TKorDataModel(&d->QAlinanHizmet, GridAlinanHizmet);
   GridAlinanHizmet->setModel(d->SatirModel);
-  GridAlinanHizmet->setItemDelegate(HizmetSatiriBicimi(d->QAlinanHizmet, &d->Bolumler, nullptr, GridAlinanHizmet));
+  GridAlinanHizmet->setItemDelegate(new THizmetSatirBicimi(d->QAlinanHizmet, &d->Bolumler, nullptr, GridAlinanHizmet));
   connect(GridAlinanHizmet, &QTableView::doubleClicked, this, [this] { AyrintiAc(); });
   altL->addWidget(GridAlinanHizmet, 1);
   auto* altBar = new QHBoxLayout;
@@ -755,4 +696,21 @@ bool TFrameMuayeneBilgisi::eventFilter(QObject* o, QEvent* e)
     return true;
   }
   return QWidget::eventFilter(o, e);
+}
+
+std::unique_ptr<TKorQuery> HizmetOku(TDM& dm, const QVariant& HizmetRef, TKorDataSet* HstKabul, const QDate& Gun)
+{
+  QVariant sosGuv;
+  if (HstKabul && HstKabul->Active() && !HstKabul->IsEmpty())
+    sosGuv = HstKabul->FieldByName(QStringLiteral("SOS_GUV_REF")).Value();
+  auto q = std::make_unique<TKorQuery>(&dm.AppConnection);
+  q->ReadOnly = true;
+  q->SQL = QString::fromLatin1(kHizmetSql) + QStringLiteral(" WHERE TBL_HIZMET.REF = :HIZMETREF");
+  q->Params = {{QStringLiteral("TRH"), Gun},
+               {QStringLiteral("P"), FiyatTuruOf(dm, sosGuv)},
+               {QStringLiteral("HIZMETREF"), HizmetRef.isNull() ? QVariant(0) : HizmetRef}};
+  q->Open();
+  if (q->IsEmpty())
+    throw EKorError(QStringLiteral("Hizmet bulunamadı!"));
+  return q;
 }

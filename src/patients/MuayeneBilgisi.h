@@ -3,6 +3,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 #include <memory>
 
@@ -19,8 +20,6 @@ class TKorField;
 class QStyledItemDelegate;
 template <class K, class V> class QHash;
 
-// The text of a service class (HIZMET_SINIF): 0 "Poliklinik" … 19 "Diğer".
-QString HizmetSinifMetni(int Sinif);
 // The cell form of the visit screens' line grids over ds: amounts with cents, quantities, days
 // without a time, the service class by its text, departments and staff by name where given.
 QStyledItemDelegate* HizmetSatiriBicimi(TKorDataSet& ds, const QHash<int, QString>* Bolumler,
@@ -97,3 +96,8 @@ private:
   struct Impl;
   std::unique_ptr<Impl> d;
 };
+
+// One service as the services tab reads it: its group and the latest price of the
+// admission's price type (its social security's FIYAT_TURU) valid on Gun. Opened; raises
+// "Hizmet bulunamadı!" when the service does not exist.
+std::unique_ptr<TKorQuery> HizmetOku(TDM& dm, const QVariant& HizmetRef, TKorDataSet* HstKabul, const QDate& Gun);

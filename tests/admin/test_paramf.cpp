@@ -10,7 +10,7 @@
 #include "SoapStandIn.h"
 #include "TestDatabase.h"
 #include "VemSabitleri.h"
-#include "WSSKRSSistemler.h"
+#include "SkrsCevabi.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -25,28 +25,8 @@
 
 namespace {
 
-const QString kSkrsPath = QStringLiteral("/skrs/WSSKRSSistemlerPort");
+const QString kSkrsPath = kSkrsStandInPath;
 
-QByteArray Kolon(const QString& ad, const QString& deger)
-{
-  return "<kodDegeriKolonu kolonAdi=\"" + ad.toUtf8() + "\"><kolonIcerigi kodDegeriKolonIcerigiTipi=\"TEXT\">" +
-         deger.toHtmlEscaped().toUtf8() + "</kolonIcerigi></kodDegeriKolonu>";
-}
-
-// One code system's answer: rows of (code, name, active) under the given column names.
-QByteArray SkrsCevabi(const QList<QStringList>& satirlar, const QStringList& sutunlar = {"KODU", "ADI", "AKTIF"})
-{
-  QByteArray inner = "<kodDegerleri>";
-  for (const QStringList& s : satirlar) {
-    inner += "<kodDegeriSatirlari>";
-    for (int i = 0; i < sutunlar.size(); ++i)
-      inner += Kolon(sutunlar[i], s.value(i));
-    inner += "</kodDegeriSatirlari>";
-  }
-  inner += "</kodDegerleri>";
-  return "<ns2:SistemKodlariResponse xmlns:ns2=\"" + QByteArray(WSSKRSSistemler::SKRS_NS) +
-         "\"><sistemKodlariOutput>" + inner + "</sistemKodlariOutput></ns2:SistemKodlariResponse>";
-}
 
 int SkrsSistemSayisi()
 {

@@ -1,0 +1,148 @@
+#include "CurrentParam.h"
+#include "DM.h"
+#include "FakeUser.h"
+#include "SablonF.h"
+#include "TestDatabase.h"
+#include "../core/ListTestSupport.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+// The template sentence editor: the order numbers of a list move down for a new or changed
+// sentence in one step with its save.
+class TestSablonF : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+
+  QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
+  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
+  // "key:number" of a type's sentences; a new sentence shows as "N".
+  QString Siralar(int tip)
+  {
+    return Deger(QStringLiteral("SELECT string_agg(CASE WHEN REF > 5 THEN 'N' ELSE REF::text END || ':' || SIRA, ',' ORDER BY REF) "
+                                "FROM TBL_RADYOLOJI_SABLON WHERE TIP = ?"), {tip})
+        .toString();
+  }
+  void Yeni(TFormSablonF& f, int tip, const QString& metin, const QString& sira)
+  {
+    f.SablonTip = tip;
+    f.YeniKayitAc();
+    f.FormShow();
+    f.DBEdit2->setPlainText(metin);
+    Yaz(f.cxDBTextEdit1, sira);
+  }
+  static void Yaz(QLineEdit* e, const QString& t)
+  {
+    e->setText(t);
+    emit e->textEdited(t);
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    m_dm = ListTestDM(QStringLiteral("test_sablonf"));
+    Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, ADISOYADI, SOYADI, TIP, DURUM) VALUES (51, 'AYŞE', 'DOKTOR', 0, 0), "
+                        "(52, 'MEHMET', 'HEKİM', 0, 0)"));
+    CurrentUser.Ref = 52;
+  }
+
+  void init()
+  {
+    Exec(QStringLiteral("DELETE FROM TBL_RADYOLOJI_SABLON"));
+    Exec(QStringLiteral("INSERT INTO TBL_RADYOLOJI_SABLON (REF, DOKTOR_REF, TIP, SIRA, ACK, SABLON_ACK) VALUES "
+                        "(1, 51, 103, 1, 'bir', 'bir'), (2, 51, 103, 2, 'iki', 'iki'), (3, 51, 103, 3, 'üç', 'üç'), "
+                        "(4, 51, 104, 2, 'başka', 'başka'), (5, 51, 104, 9, 'son', 'son')"));
+  }
+
+  void orderNumbers_data()
+  {
+    QTest::addColumn<int>("degisen");  // 0: a new sentence
+    QTest::addColumn<QString>("sira");
+    QTest::addColumn<QString>("beklenen103");
+    QTest::newRow("new sentence on a taken number") << 0 << "2" << "1:1,2:3,3:4,N:2";
+    QTest::newRow("new sentence on a free number") << 0 << "7" << "1:1,2:2,3:3,N:7";
+    QTest::newRow("changed sentence keeping its free number") << 3 << "3" << "1:1,2:2,3:3";
+    QTest::newRow("changed sentence onto a taken number") << 3 << "1" << "1:2,2:3,3:1";
+  }
+  void orderNumbers()
+  {
+    QFETCH(int, degisen);
+    QFETCH(QString, sira);
+    QFETCH(QString, beklenen103);
+    TFakePrompter p;
+    TFormSablonF f;
+    if (degisen) {
+      QVERIFY(f.KayitDegistir(degisen));
+      f.FormShow();
+      Yaz(f.cxDBTextEdit1, sira);
+    } else {
+      Yeni(f, 103, QStringLiteral("yeni cümle"), sira);
+    }
+    QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));
+    QCOMPARE(Siralar(103), beklenen103);
+    QCOMPARE(Siralar(104), QStringLiteral("4:2,5:9"));
+  }
+
+  void newSentenceDefaults()
+  {
+    TFakePrompter p;
+    TFormSablonF f;
+    f.SablonTip = 105;
+    f.YeniKayitAc();
+    f.FormShow();
+    // One more than the largest number of the whole table, whatever the type; the current user.
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("SIRA")).AsInteger(), 10);
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("DOKTOR_REF")).AsInteger(), 52);
+    QCOMPARE(f.cxDBTextEdit1->text(), QStringLiteral("10"));
+    f.DBEdit2->setPlainText(QStringLiteral("öneri"));
+    QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));
+    QCOMPARE(Deger(QStringLiteral("SELECT TIP || '/' || DOKTOR_REF || '/' || SABLON_ACK FROM TBL_RADYOLOJI_SABLON WHERE SIRA = 10")).toString(),
+             QStringLiteral("105/52/öneri"));
+  }
+
+  // A refused save takes the shift back with it.
+  void refusedSaveKeepsTheNumbers()
+  {
+    Exec(QStringLiteral("CREATE OR REPLACE FUNCTION test_sablon_red() RETURNS trigger AS $$ BEGIN "
+                        "RAISE EXCEPTION 'kayıt reddedildi'; END $$ LANGUAGE plpgsql"));
+    Exec(QStringLiteral("CREATE TRIGGER test_sablon_red BEFORE INSERT ON TBL_RADYOLOJI_SABLON FOR EACH ROW EXECUTE FUNCTION test_sablon_red()"));
+    TFakePrompter p;
+    bool kaydedildi = true;
+    {
+      TFormSablonF f;
+      Yeni(f, 103, QStringLiteral("yeni"), QStringLiteral("1"));
+      kaydedildi = f.ActionKaydetExecute();
+    }
+    Exec(QStringLiteral("DROP TRIGGER test_sablon_red ON TBL_RADYOLOJI_SABLON"));
+    QVERIFY(!kaydedildi);
+    QVERIFY2(p.Last().contains(QStringLiteral("reddedildi")), qPrintable(p.Last()));
+    QCOMPARE(Siralar(103), QStringLiteral("1:1,2:2,3:3"));
+  }
+
+  void badInputNamesTheField_data()
+  {
+    QTest::addColumn<QString>("metin");
+    QTest::addColumn<QString>("sira");
+    QTest::addColumn<QString>("alan");
+    QTest::newRow("order number not a number") << "kısa" << "iki" << "'Sıra'";
+    QTest::newRow("sentence longer than the column") << QString(71, QLatin1Char('a')) << "1" << "'Açıklama'";
+  }
+  void badInputNamesTheField()
+  {
+    QFETCH(QString, metin);
+    QFETCH(QString, sira);
+    QFETCH(QString, alan);
+    TFakePrompter p;
+    TFormSablonF f;
+    Yeni(f, 103, metin, sira);
+    QVERIFY(!f.ActionKaydetExecute());
+    QVERIFY2(p.Last().startsWith(QStringLiteral("error: ")) && p.Last().contains(alan), qPrintable(p.Last()));
+    QCOMPARE(Siralar(103), QStringLiteral("1:1,2:2,3:3"));
+  }
+};
+
+QTEST_MAIN(TestSablonF)
+#include "test_sablonf.moc"
