@@ -99,8 +99,6 @@ QTableView* Izgara(QWidget* parent, const char* name)
 
 }  // namespace
 
-}  // namespace
-
 QStyledItemDelegate* HizmetSatiriBicimi(TKorDataSet& ds, const QHash<int, QString>* Bolumler,
                                         const QHash<int, QString>* Personel, QObject* parent)
 {
