@@ -774,7 +774,7 @@ void THastaM3FSekmeler::ActionFTRPlanlamaExecute()
   std::unique_ptr<QWidget> w = KabulEkrani(kPolFizikTedaviF);
   if (!w)
     return;
-  const QDateTime trh = F->QueryF.FieldByName(QStringLiteral("TRH")).AsDateTime();
+  const QDate trh = F->QueryF.FieldByName(QStringLiteral("TRH")).AsDateTime().date();
   w->setProperty("QAlinanHizmet", VeriKumesi(&F->FrameMuayeneBilgisi->AlinanHizmetler()));
   w->setProperty("QHstKabul", VeriKumesi(&F->QueryF));
   w->setProperty("QKimlik", VeriKumesi(&F->QKimlik));
