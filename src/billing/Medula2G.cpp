@@ -787,7 +787,9 @@ std::unique_ptr<OdemeBilgisiIslemleri1::OdemeSorguGirisDVO> TFormMedula2G::Odeme
       m->setIslemDurum(islemDurum);
       m->setHizmetSunucuRefNo(refNo);
       m->setIslemTarihi(tarih);
-      m->setMalzemeKodu(kod);
+      // The line's definition is a TBL_ILAC_TANIM row (HIZMET_REF), so its code is the
+      // line's own, as a drug's barcode is; TBL_HIZMET holds no row of it.
+      m->setMalzemeKodu(Kodu(s("HIZMET_KOD")));
       m->setMalzemeTuru(QStringLiteral("1"));
       m->setAdet(adet);
       // A code-less material (definition of kind 3) goes with its text and unit price.
