@@ -331,11 +331,15 @@ void TFormTakipBulG::ActionTakipBulExecute()
     while (self && Islemdeyim) {
       QSqlQuery q = Dm()->AppConnection.Exec(
           QStringLiteral("select REF, TCKIMLIK from TBL_KIMLIK where REF < ? order by REF desc limit %1").arg(kSayfa), {sonRef});
-      int okunan = 0;
-      while (self && Islemdeyim && q.next()) {
-        ++okunan;
-        sonRef = q.value(0).toInt();
-        const QString tc = q.value(1).toString();
+      // The page is read whole first: each search runs statements of its own.
+      QList<QPair<int, QString>> sayfa;
+      while (q.next())
+        sayfa.append({q.value(0).toInt(), q.value(1).toString()});
+      const int okunan = int(sayfa.size());
+      for (const auto& [ref, tc] : sayfa) {
+        if (!self || !Islemdeyim)
+          break;
+        sonRef = ref;
         if (tc.size() != 11)
           continue;
         EditKimlikNo->setText(tc);
