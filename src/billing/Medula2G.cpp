@@ -7,6 +7,8 @@
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorPrompter.h"
+#include "KorReport.h"
+#include "ReportPreview.h"
 #include "KorSaltOkunur.h"
 #include "MedulaSonuc.h"
 #include "OdemeBilgisiIslemleri1.h"
@@ -41,6 +43,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -260,6 +263,7 @@ TFormMedula2G::~TFormMedula2G()
     m_bekleme->quit();
   QAlinanHizmet.Close();
   QTanilar.Close();
+  m_icmalSatirlar.Close();
 }
 
 void TFormMedula2G::FiltrePaneli()
@@ -931,6 +935,11 @@ void TFormMedula2G::OdemeDurumKontrol()
 {
   const int ref = SatirRef();
   const QString onEk = OnEk();
+  // The admissions without a provision (record kind 5) have no number to ask about.
+  if (SatirMetni("MEDULA_TAKIP_NO").trimmed().isEmpty()) {
+    LogYaz(onEk + QStringLiteral("Takip numarası olmadığı için ödeme kontrolü yapılmadı."));
+    return;
+  }
   try {
     using namespace OdemeBilgisiIslemleri1;
     Baglan(*HTTPRIO4);
@@ -1288,7 +1297,158 @@ void TFormMedula2G::ActionOdemeOkuExecute()
   }
 }
 
+namespace {
+
+// The built-in "İcmal Raporu": the centre's title, a page per delivery number headed by the
+// branch, a row per admission with its service lines under it, the page footer.
+TKorReportDesign IcmalTasarimi()
+{
+  using K = TKorBandKind;
+  TKorReportDesign d;
+  d.Name = QStringLiteral("İcmal Raporu");
+  TKorReportPage p;
+  const double w = p.PrintableWidth();
+  auto memo = [](const QString& ad, const QString& metin, double sol, double en, bool kalin = false, double yukseklik = 18.9) {
+    TKorReportObject o = KorMemo(ad, metin, sol, en, yukseklik);
+    o.Font.Bold = kalin;
+    o.WordWrap = false;
+    return o;
+  };
+  TKorReportObject unvan = memo(QStringLiteral("MemoUnvan"), QStringLiteral("[Kurum.\"UNVAN\"]"), 0, w, true, 22);
+  unvan.HAlign = TKorHAlign::Center;
+  unvan.Font.Size = 12;
+  TKorReportObject baslik = memo(QStringLiteral("MemoBaslik"), QStringLiteral("İCMAL LİSTESİ"), 0, w, true);
+  baslik.HAlign = TKorHAlign::Center;
+  baslik.Top = 24;
+  p.Bands.push_back(KorBand(K::PageHeader, QStringLiteral("PageHeader1"), 48, {unvan, baslik}));
+
+  TKorReportBand grup = KorBand(K::GroupHeader, QStringLiteral("GroupTeslimNo"), 46,
+                                {memo(QStringLiteral("MemoTeslim"), QStringLiteral("Teslim No: [Protokol.\"MEDULA_FATURA_TESLIM_NO\"]"), 0, w / 2, true),
+                                 memo(QStringLiteral("MemoBrans"),
+                                      QStringLiteral("Branş: [Protokol.\"MEDULA_BRANS_KODU\"] [Protokol.\"BOLUM_ADI\"]"), w / 2, w / 2, true)});
+  grup.Condition = QStringLiteral("Protokol.\"MEDULA_FATURA_TESLIM_NO\"");
+  grup.StartNewPage = true;
+  const std::pair<const char*, double> basliklar[] = {{"Sıra", 40}, {"Hasta Adı", 260}, {"Protokol No", 110}, {"Takip No", 110}, {"Tarih", 90}};
+  double x = 0;
+  for (const auto& [b, en] : basliklar) {
+    TKorReportObject o = memo(QStringLiteral("Baslik%1").arg(int(x)), QString::fromUtf8(b), x, en, true);
+    o.Top = 24;
+    o.Frame = FrameBottom;
+    grup.Objects.push_back(o);
+    x += en;
+  }
+  p.Bands.push_back(grup);
+
+  TKorReportObject tarih = memo(QStringLiteral("MemoTarih"), QStringLiteral("[Protokol.\"TRH\"]"), 520, 90);
+  tarih.DisplayFormat = QStringLiteral("d:dd.mm.yyyy");
+  TKorReportBand satir = KorBand(K::MasterData, QStringLiteral("MasterProtokol"), 19,
+                                 {memo(QStringLiteral("MemoSira"), QStringLiteral("[Line]"), 0, 40),
+                                  memo(QStringLiteral("MemoHasta"), QStringLiteral("[Protokol.\"KIMLIK_ADSOY\"]"), 40, 260),
+                                  memo(QStringLiteral("MemoProtokol"), QStringLiteral("[Protokol.\"REF\"]"), 300, 110),
+                                  memo(QStringLiteral("MemoTakip"), QStringLiteral("[Protokol.\"MEDULA_TAKIP_NO\"]"), 410, 110), tarih});
+  satir.DataSet = QStringLiteral("Protokol");
+  p.Bands.push_back(satir);
+  TKorReportBand hizmet = KorBand(K::DetailData, QStringLiteral("DetailHizmet"), 17,
+                                  {memo(QStringLiteral("MemoKod"), QStringLiteral("[AlinanHizmet.\"HIZMET_KODU\"]"), 60, 100),
+                                   memo(QStringLiteral("MemoAck"), QStringLiteral("[AlinanHizmet.\"HIZMET_ACK\"]"), 160, w - 160)});
+  for (TKorReportObject& o : hizmet.Objects)
+    o.Font.Size = 9;
+  hizmet.DataSet = QStringLiteral("AlinanHizmet");
+  p.Bands.push_back(hizmet);
+  TKorReportObject alt = memo(QStringLiteral("MemoAlt"), QStringLiteral("Tarih: [Date] [Time]  Sayfa: [TotalPages] sayfanın [Page]. sayfası"),
+                              0, w);
+  alt.HAlign = TKorHAlign::Right;
+  alt.Font.Size = 8;
+  p.Bands.push_back(KorBand(K::PageFooter, QStringLiteral("PageFooter1"), 20, {alt}));
+  d.Pages.push_back(p);
+  return d;
+}
+
+}  // namespace
+
+TKorReport* TFormMedula2G::IcmalRaporuHazirla()
+{
+  if (!QueryG.Active() || QueryG.IsEmpty()) {
+    Prompter().Warning(QStringLiteral("Yazdırılacak kayıt yok."));
+    return nullptr;
+  }
+  // The listed admissions in delivery-number order (the groups need their rows together),
+  // and one reading of all their lines.
+  const int teslim = QueryG.FindField(QStringLiteral("MEDULA_FATURA_TESLIM_NO"));
+  const int refAlani = QueryG.FindField(QStringLiteral("REF"));
+  m_icmalSira.clear();
+  QStringList refler;
+  for (int i = 0; i < QueryG.RecordCount(); ++i) {
+    m_icmalSira.push_back(i);
+    refler << QString::number(QueryG.ValueAt(i, refAlani).toInt());
+  }
+  std::stable_sort(m_icmalSira.begin(), m_icmalSira.end(), [&](int a, int b) {
+    return QueryG.ValueAt(a, teslim).toString() < QueryG.ValueAt(b, teslim).toString();
+  });
+  m_icmalSatirlar.Close();
+  m_icmalSatirlar.Connection = &Dm()->AppConnection;
+  m_icmalSatirlar.SQL = QStringLiteral(
+      "select A.HSTKABUL_REF, A.REF, H.KOD as HIZMET_KODU, A.HIZMET_ACK from TBL_ALINAN_HIZMET A"
+      " left outer join TBL_HIZMET H on H.REF = A.HIZMET_REF"
+      " where A.HSTKABUL_REF = ANY (cast(:REFLER as integer[])) order by A.HSTKABUL_REF, A.REF");
+  m_icmalSatirlar.SetParam(QStringLiteral("REFLER"), QLatin1Char('{') + refler.join(QLatin1Char(',')) + QLatin1Char('}'));
+  m_icmalSatirlar.Open();
+  m_kurumUnvan = Dm()->AppConnection.Scalar(QStringLiteral("select UNVAN from TBL_PARAM order by REF limit 1")).toString();
+
+  m_icmal = std::make_unique<TKorReport>();
+  m_icmal->Name = QStringLiteral("frxIcmal");
+  m_icmal->Design = IcmalTasarimi();
+  auto alanDegeri = [](TKorDataSet& ds, int row, const QString& f, QVariant& v) {
+    const int c = ds.FindField(f);
+    if (c < 0 || row < 0 || row >= ds.RecordCount())
+      return false;
+    v = ds.ValueAt(row, c);
+    return true;
+  };
+  m_icmalProtokol = std::make_unique<TKorReportUserDataSet>(QStringLiteral("Protokol"));
+  m_icmalProtokol->OnFirst = [this] { m_icmalSatir = 0; };
+  m_icmalProtokol->OnNext = [this] { ++m_icmalSatir; };
+  m_icmalProtokol->OnCheckEOF = [this] { return m_icmalSatir >= int(m_icmalSira.size()); };
+  m_icmalProtokol->OnGetValue = [this, alanDegeri](const QString& f, QVariant& v) {
+    return m_icmalSatir < int(m_icmalSira.size()) && alanDegeri(QueryG, m_icmalSira[size_t(m_icmalSatir)], f, v);
+  };
+  // The lines of the admission the master row stands on.
+  m_icmalHizmet = std::make_unique<TKorReportUserDataSet>(QStringLiteral("AlinanHizmet"));
+  m_icmalHizmet->OnFirst = [this, refAlani] {
+    m_icmalHizmetSira.clear();
+    m_icmalHizmetSatir = 0;
+    if (m_icmalSatir >= int(m_icmalSira.size()))
+      return;
+    const int ref = QueryG.ValueAt(m_icmalSira[size_t(m_icmalSatir)], refAlani).toInt();
+    const int c = m_icmalSatirlar.FindField(QStringLiteral("HSTKABUL_REF"));
+    for (int i = 0; i < m_icmalSatirlar.RecordCount(); ++i)
+      if (m_icmalSatirlar.ValueAt(i, c).toInt() == ref)
+        m_icmalHizmetSira.push_back(i);
+  };
+  m_icmalHizmet->OnNext = [this] { ++m_icmalHizmetSatir; };
+  m_icmalHizmet->OnCheckEOF = [this] { return m_icmalHizmetSatir >= int(m_icmalHizmetSira.size()); };
+  m_icmalHizmet->OnGetValue = [this, alanDegeri](const QString& f, QVariant& v) {
+    return m_icmalHizmetSatir < int(m_icmalHizmetSira.size()) &&
+           alanDegeri(m_icmalSatirlar, m_icmalHizmetSira[size_t(m_icmalHizmetSatir)], f, v);
+  };
+  m_icmalKurum = std::make_unique<TKorReportUserDataSet>(QStringLiteral("Kurum"));
+  m_icmalKurum->OnGetValue = [this](const QString& f, QVariant& v) {
+    if (f.compare(QLatin1String("UNVAN"), Qt::CaseInsensitive) != 0)
+      return false;
+    v = m_kurumUnvan;
+    return true;
+  };
+  for (TKorReportDataSet* ds : std::initializer_list<TKorReportDataSet*>{m_icmalProtokol.get(), m_icmalHizmet.get(), m_icmalKurum.get()})
+    m_icmal->AddDataSet(ds);
+  if (!m_icmal->PrepareReport()) {
+    Prompter().Error(m_icmal->ErrorText());
+    return nullptr;
+  }
+  return m_icmal.get();
+}
+
 void TFormMedula2G::ActionIcmalYazdirExecute()
 {
-  Prompter().Info(QStringLiteral("İcmal raporu henüz hazır değil"));
+  if (TKorReport* r = IcmalRaporuHazirla())
+    ShowReportPreview(*r, this);
 }

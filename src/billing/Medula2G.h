@@ -4,6 +4,7 @@
 #include <QDate>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -11,6 +12,8 @@ class QEventLoop;
 class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
+class TKorReport;
+class TKorReportUserDataSet;
 namespace Soap {
 class TSoapClient;
 class TRemotable;
@@ -76,6 +79,9 @@ public:
   void ActionFaturaOkuExecute();
   void ActionOdemeOkuExecute();
   void ActionIcmalYazdirExecute();
+  // "İcmal Raporu" laid out over the listed admissions (dataset "Protokol", a page per
+  // delivery number) and their lines ("AlinanHizmet"); nullptr with the message shown.
+  TKorReport* IcmalRaporuHazirla();
 
   // One admission, the current row of the list, with its lines open.
   void ProtokolAktar();
@@ -119,6 +125,15 @@ private:
   std::unique_ptr<Soap::TSoapClient> HTTPRIO4;  // payment status control
   std::unique_ptr<Soap::TSoapClient> HTTPRIO5;  // invoice information
   QEventLoop* m_bekleme = nullptr;
+  // The summary print: its design, its rows in delivery-number order and the lines.
+  std::unique_ptr<TKorReport> m_icmal;
+  std::unique_ptr<TKorReportUserDataSet> m_icmalProtokol, m_icmalHizmet, m_icmalKurum;
+  std::vector<int> m_icmalSira;
+  int m_icmalSatir = 0;
+  TKorQuery m_icmalSatirlar;
+  std::vector<int> m_icmalHizmetSira;
+  int m_icmalHizmetSatir = 0;
+  QString m_kurumUnvan;
   QString m_ozelSart;
   int m_kayitTuru = 0;
 };

@@ -4,6 +4,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KorReport.h"
 #include "Medula2G.h"
 #include "MedulaFatura.h"
 #include "OnModal.h"
@@ -21,6 +22,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
@@ -453,6 +457,47 @@ private Q_SLOTS:
       QCOMPARE(Deger(QStringLiteral("select MEDULA_ODEME_DURUM || '/' || coalesce(MEDULA_FATURA_TESLIM_NO, '-') || '/' || "
                                     "coalesce(MEDULA_FATURA_NO, '-') from TBL_HSTKABUL where REF = 201")).toString(),
                QStringLiteral("1/-/-"));
+  }
+
+  // "İcmal Raporu" to PDF: a page per delivery number headed by the branch, each admission
+  // with its lines under it, the page footer.
+  void summaryReport()
+  {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QSKIP("pdftotext is missing (poppler-utils)");
+    TFakePrompter p;
+    Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_ODEME_DURUM = 3, MEDULA_FATURA_TESLIM_NO = case REF when 201 then 'TESB' else 'TESA' end"));
+    Exec(QStringLiteral("insert into TBL_PARAM (UNVAN) select 'DENEME TIP MERKEZİ' where not exists (select 1 from TBL_PARAM)"));
+    Exec(QStringLiteral("update TBL_PARAM set UNVAN = 'DENEME TIP MERKEZİ'"));
+    auto g = Ekran(4);
+    QCOMPARE(g->QueryG.RecordCount(), 2);
+    QVERIFY(g->ActionIcmalYazdir->isEnabled());
+    TKorReport* r = g->IcmalRaporuHazirla();
+    QVERIFY2(r, qPrintable(p.Last()));
+    QCOMPARE(r->Prepared().Count(), 2);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("icmal.pdf"));
+    QVERIFY2(r->ExportPdf(pdf), qPrintable(r->ErrorText()));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(20000));
+    const QStringList sayfalar = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QCOMPARE(sayfalar.size(), 2);
+    // TESA (202) comes first, then TESB (201) with its lines in their order.
+    QVERIFY(sayfalar[0].contains(QStringLiteral("DENEME TIP MERKEZİ")));
+    QVERIFY(sayfalar[0].contains(QStringLiteral("Teslim No: TESA")));
+    QVERIFY(sayfalar[0].contains(QStringLiteral("Branş: 1500 DAHİLİYE")));
+    QVERIFY(sayfalar[0].contains(QStringLiteral("T202")));
+    QVERIFY(sayfalar[0].contains(QStringLiteral("530.100")));
+    QVERIFY(!sayfalar[0].contains(QStringLiteral("T201")));
+    QVERIFY(sayfalar[0].contains(QStringLiteral("Sayfa: 2 sayfanın 1. sayfası")));
+    QVERIFY(sayfalar[1].contains(QStringLiteral("Teslim No: TESB")));
+    const QString s1 = sayfalar[1];
+    const qsizetype takip = s1.indexOf(QStringLiteral("T201"));
+    QVERIFY(takip > 0);
+    QVERIFY(s1.indexOf(QStringLiteral("520.030")) > takip);
+    QVERIFY(s1.indexOf(QStringLiteral("HİZMET 1001")) < s1.indexOf(QStringLiteral("HİZMET 1010")));
+    QVERIFY(s1.contains(QStringLiteral("Sayfa: 2 sayfanın 2. sayfası")));
   }
 
   // The record kinds list their admissions; the special condition filters, and one that
