@@ -235,9 +235,9 @@ TFormMedula2G::TFormMedula2G(QWidget* parent)
   MemoLog->setReadOnly(true);
   MemoLog->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   MemoLog->setLineWrapMode(QPlainTextEdit::NoWrap);
-  if (auto* lay = qobject_cast<QVBoxLayout*>(layout())) {
+  if (auto* lay = qobject_cast<QBoxLayout*>(Panel1->layout())) {
     const int i = lay->indexOf(DBGrid);
-    auto* split = new QSplitter(Qt::Vertical, this);
+    auto* split = new QSplitter(Qt::Vertical, Panel1);
     lay->insertWidget(i, split, 1);
     split->addWidget(DBGrid);
     split->addWidget(MemoLog);
@@ -375,15 +375,14 @@ void TFormMedula2G::Araclar()
   connect(ActionIcmalYazdir, &QAction::triggered, this, [this] { ActionIcmalYazdirExecute(); });
 
   auto menuButton = [this](const QString& caption, std::initializer_list<QAction*> actions) {
-    auto* b = new QToolButton(ToolBar1);
-    b->setText(caption);
-    b->setPopupMode(QToolButton::InstantPopup);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto* m = new QMenu(b);
+    auto* m = new QMenu(this);
     for (QAction* a : actions)
       m->addAction(a);
-    b->setMenu(m);
-    ToolBar1->addWidget(b);
+    QAction* a = m->menuAction();
+    a->setText(caption);
+    ToolBar1->addAction(a);
+    if (auto* b = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(a)))
+      b->setPopupMode(QToolButton::InstantPopup);
   };
   ToolBar1->addSeparator();
   ToolBar1->addAction(ActionProtokolGoster);
@@ -421,6 +420,15 @@ void TFormMedula2G::Sutunlar()
   SutunBicimi(this, QStringLiteral("MEDULA_ODEME_TUTAR"), [](const QVariant& v) { return v.isNull() ? QString() : Tutar(v.toDouble()); });
   for (const char* f : {"TRH", "KAPATMA_TRH", "MEDULA_FATURA_TRH"})
     SutunBicimi(this, QLatin1String(f), [](const QVariant& v) { return v.isNull() ? QString() : Gun(v.toDate()); });
+  // Widths for the captions and the state texts.
+  connect(QueryGSrc, &QAbstractItemModel::modelReset, this, [this] {
+    const std::pair<const char*, int> genislik[] = {{"MEDULA_AKTARIM", 120}, {"KIMLIK_ADSOY", 150}, {"KAPATMA_TRH", 105},
+                                                    {"ACK", 130}, {"MEDULA_ODEME_DURUM", 130}, {"MEDULA_ODEME_MESAJ", 150},
+                                                    {"BOLUM_ADI", 140}, {"PERSONEL_ADSOY", 130}, {"MEDULA_ODEME_TUTAR", 100}};
+    for (const auto& [alan, en] : genislik)
+      if (const int c = QueryG.FindField(QLatin1String(alan)); c >= 0)
+        DBGrid->setColumnWidth(c, en);
+  });
 }
 
 // The five actions of the record kinds: all off, then those of the kind listed.
