@@ -3,11 +3,15 @@
 // cancel and the two reads with their dumps, the stop of a run and of its wait.
 #include "CurrentParam.h"
 #include "DM.h"
+#include "FaturaBilgisiIslemleri1.h"
 #include "FakeUser.h"
 #include "KorReport.h"
 #include "Medula2G.h"
 #include "MedulaFatura.h"
+#include "OdemeBilgisiIslemleri1.h"
+#include "OdemeDurumKontrolIslemleri1.h"
 #include "OnModal.h"
+#include "SoapClient.h"
 #include "ScreenRegistry.h"
 #include "SoapStandIn.h"
 #include "TestDatabase.h"
@@ -500,6 +504,18 @@ private Q_SLOTS:
     QVERIFY(s1.contains(QStringLiteral("Sayfa: 2 sayfanın 2. sayfası")));
   }
 
+  // An empty address setting binds the older host with the service's path.
+  void defaultAddresses()
+  {
+    Soap::TSoapClient a, b, c;
+    QVERIFY(OdemeBilgisiIslemleri1::GetOdemeBilgisiIslemleri(false, QString(), &a));
+    QVERIFY(OdemeDurumKontrolIslemleri1::GetOdemeDurumKontrolIslemleri(false, QString(), &b));
+    QVERIFY(FaturaBilgisiIslemleri1::GetFaturaBilgisiIslemleri(false, QString(), &c));
+    QVERIFY2(a.URL().endsWith(QStringLiteral("medula.sgk.gov.tr") + kOdemeYolu), qPrintable(a.URL()));
+    QVERIFY2(b.URL().endsWith(QStringLiteral("medula.sgk.gov.tr") + kKontrolYolu), qPrintable(b.URL()));
+    QVERIFY2(c.URL().endsWith(QStringLiteral("medula.sgk.gov.tr") + kFaturaYolu), qPrintable(c.URL()));
+  }
+
   // The record kinds list their admissions; the special condition filters, and one that
   // would write is refused with nothing changed.
   void listing_data()
@@ -532,6 +548,7 @@ private Q_SLOTS:
       return;
     }
     QCOMPARE(g->QueryG.RecordCount(), satir);
+    QCOMPARE(g->ActionProtokolGoster->isEnabled(), TScreenRegistry::Has(QStringLiteral("TFormHastaM2F")));
     QCOMPARE(g->ActionAktar->isEnabled(), tur == 1);
     QCOMPARE(g->ActionFaturalandir->isEnabled(), tur == 3);
   }
