@@ -896,38 +896,43 @@ void TFormMedula2G::Bekle(int Saniye)
   }
 }
 
-void TFormMedula2G::ActionAktarExecute(QObject* Sender)
+void TFormMedula2G::LogBasligi(const QString& Baslik)
 {
-  if (CalisiyorsaDurdur(ActionAktar))
+  for (const QString& t : {QString(), QString(), Baslik, QString()})
+    LogYaz(t);
+}
+
+// A run over the list: from the first row, or the current one only; the action's Tag is the
+// busy flag; with "Sürekli Tekrar" the list is read again and, after the wait, the run starts over.
+void TFormMedula2G::Calistir(QAction* Eylem, const QString& Islem, bool Tek, const std::function<void()>& Adim, bool SonraOku)
+{
+  if (CalisiyorsaDurdur(Eylem))
     return;
-  const bool tek = Sender == ActionTekAktar;
   QPointer<TFormMedula2G> self(this);
   do {
-    for (const QString& s : {QString(), QString(), QStringLiteral("***** AKTARMA İŞLEMİ BAŞLANGICI *****"), QString()})
-      LogYaz(s);
+    LogBasligi(QStringLiteral("***** %1 İŞLEMİ BAŞLANGICI *****").arg(Islem));
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    ActionAktar->setData(1);
-    int satir = tek ? std::max(QueryG.RecNo(), 0) : 0;
-    while (self && ActionAktar->data().toInt() == 1 && QueryG.Active() && satir < QueryG.RecordCount()) {
+    Eylem->setData(1);
+    for (int satir = Tek ? std::max(QueryG.RecNo(), 0) : 0;
+         self && Eylem->data().toInt() == 1 && QueryG.Active() && satir < QueryG.RecordCount(); ++satir) {
       QueryG.SetRecNo(satir);
-      AlinanHizmetAc(CurrentRef());
-      ProtokolAktar();
-      QAlinanHizmet.Close();
-      QTanilar.Close();
-      if (tek)
+      Adim();
+      if (Tek)
         break;
-      ++satir;
       QApplication::processEvents();
     }
     if (!self)
       return;
+    if (SonraOku)
+      KapatAc(true);
     if (!EditSurekliTekrar->isChecked())
       Prompter().Info(QStringLiteral("İşlem sona erdi!"));
     LogYaz(QString());
-    LogYaz(QStringLiteral("***** AKTARMA İŞLEMİ SONU *****"));
-    ActionAktar->setData(0);
+    LogYaz(QStringLiteral("***** %1 İŞLEMİ SONU *****").arg(Islem));
+    if (SonraOku)
+      LogYaz(QString());
+    Eylem->setData(0);
     QApplication::restoreOverrideCursor();
-    TurEylemleri();
     for (QAction* a : {ActionAktar, ActionTekAktar, ActionOdemeKontrol, ActionFaturalandir, ActionIcmalYazdir})
       a->setEnabled(false);
     if (!EditSurekliTekrar->isChecked())
@@ -935,6 +940,16 @@ void TFormMedula2G::ActionAktarExecute(QObject* Sender)
     ActionYenileExecute();
     Bekle(EditBeklemeSn->value());
   } while (self && EditSurekliTekrar->isChecked());
+}
+
+void TFormMedula2G::ActionAktarExecute(QObject* Sender)
+{
+  Calistir(ActionAktar, QStringLiteral("AKTARMA"), Sender == ActionTekAktar, [this] {
+    AlinanHizmetAc(CurrentRef());
+    ProtokolAktar();
+    QAlinanHizmet.Close();
+    QTanilar.Close();
+  }, false);
 }
 
 // ---- payment control -------------------------------------------------------------------
@@ -1005,35 +1020,7 @@ void TFormMedula2G::OdemeDurumKontrol()
 
 void TFormMedula2G::ActionOdemeKontrolExecute()
 {
-  if (CalisiyorsaDurdur(ActionOdemeKontrol))
-    return;
-  QPointer<TFormMedula2G> self(this);
-  do {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ActionOdemeKontrol->setData(1);
-    for (const QString& s : {QString(), QString(), QStringLiteral("***** KONTROL İŞLEMİ BAŞLANGICI *****"), QString()})
-      LogYaz(s);
-    for (int satir = 0; self && ActionOdemeKontrol->data().toInt() == 1 && QueryG.Active() && satir < QueryG.RecordCount(); ++satir) {
-      QueryG.SetRecNo(satir);
-      OdemeDurumKontrol();
-      QApplication::processEvents();
-    }
-    if (!self)
-      return;
-    KapatAc(true);
-    if (!EditSurekliTekrar->isChecked())
-      Prompter().Info(QStringLiteral("İşlem sona erdi!"));
-    for (const QString& s : {QString(), QStringLiteral("***** KONTROL İŞLEMİ SONU *****"), QString()})
-      LogYaz(s);
-    ActionOdemeKontrol->setData(0);
-    QApplication::restoreOverrideCursor();
-    for (QAction* a : {ActionAktar, ActionTekAktar, ActionOdemeKontrol, ActionFaturalandir, ActionIcmalYazdir})
-      a->setEnabled(false);
-    if (!EditSurekliTekrar->isChecked())
-      break;
-    ActionYenileExecute();
-    Bekle(EditBeklemeSn->value());
-  } while (self && EditSurekliTekrar->isChecked());
+  Calistir(ActionOdemeKontrol, QStringLiteral("KONTROL"), false, [this] { OdemeDurumKontrol(); }, true);
 }
 
 // ---- invoicing -------------------------------------------------------------------------
@@ -1068,8 +1055,7 @@ void TFormMedula2G::IcmalFaturalandir(QDate FaturaTrh, const QString& FaturaNo)
 {
   using namespace FaturaBilgisiIslemleri1;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  for (const QString& s : {QString(), QString(), QStringLiteral("***** FATURALANDIRMA İŞLEMİ BAŞLANGICI *****"), QString()})
-    LogYaz(s);
+  LogBasligi(QStringLiteral("***** FATURALANDIRMA İŞLEMİ BAŞLANGICI *****"));
   try {
     Baglan(*HTTPRIO5);
     auto svc = GetFaturaBilgisiIslemleri(false, CurrentParam.Medula2_Servis5, HTTPRIO5.get());
@@ -1124,8 +1110,7 @@ void TFormMedula2G::ActionFaturaIptalExecute()
   if (!Prompter().InputText(QStringLiteral("Fatura Teslim No İptal Etme"), QStringLiteral("Fatura Teslim No"), teslimNo))
     return;
   teslimNo = teslimNo.trimmed();
-  for (const QString& s : {QString(), QString(), QStringLiteral("***** FATURA İPTAL İŞLEMİ BAŞLANGICI *****"), QString()})
-    LogYaz(s);
+  LogBasligi(QStringLiteral("***** FATURA İPTAL İŞLEMİ BAŞLANGICI *****"));
   try {
     Baglan(*HTTPRIO5);
     auto svc = GetFaturaBilgisiIslemleri(false, CurrentParam.Medula2_Servis5, HTTPRIO5.get());
@@ -1179,8 +1164,7 @@ void TFormMedula2G::ActionFaturaOkuExecute()
   QString teslimNo = SatirMetni("MEDULA_FATURA_TESLIM_NO");
   if (!Prompter().InputText(QStringLiteral("Fatura Bilgileri Okuma"), QStringLiteral("Fatura Teslim No"), teslimNo))
     return;
-  for (const QString& s : {QString(), QString(), QStringLiteral("***** FATURA OKUMA İŞLEMİ BAŞLANGICI *****"), QString()})
-    LogYaz(s);
+  LogBasligi(QStringLiteral("***** FATURA OKUMA İŞLEMİ BAŞLANGICI *****"));
   try {
     Baglan(*HTTPRIO5);
     auto svc = GetFaturaBilgisiIslemleri(false, CurrentParam.Medula2_Servis5, HTTPRIO5.get());

@@ -110,9 +110,11 @@ private:
   QString ListeSartlari();
   bool TarihleriDenetle();
   void AlinanHizmetAc(int HstKabulRef);
-  // A run of "Hepsini Aktar"/"Tek Aktar" or "Ödeme Kontrol": Tag of the action as busy flag,
-  // the repeat mode with its wait; false when the press stopped a run instead.
+  // A press of a run's action while it runs (or waits to run again) stops it: true then.
   bool CalisiyorsaDurdur(QAction* Eylem);
+  void Calistir(QAction* Eylem, const QString& Islem, bool Tek, const std::function<void()>& Adim, bool SonraOku);
+  // Two empty lines, the heading and an empty line.
+  void LogBasligi(const QString& Baslik);
   void Bekle(int Saniye);
   void Baglan(Soap::TSoapClient& Client);
   int SatirRef() const;

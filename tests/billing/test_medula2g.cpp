@@ -95,14 +95,7 @@ class test_medula2g : public QObject {
     return g;
   }
 
-  QList<QByteArray> Istekler(const QString& op) const
-  {
-    QList<QByteArray> r;
-    for (const auto& q : m_standIn.Requests())
-      if (q.operation == op)
-        r << q.body;
-    return r;
-  }
+  QList<QByteArray> Istekler(const QString& op) const { return m_standIn.Bodies(op); }
 
   // The log pane without the times.
   static QStringList Log(const TFormMedula2G& g)

@@ -62,14 +62,7 @@ class test_takipbulg : public QObject {
     return g;
   }
 
-  QList<QByteArray> Istekler(const QString& op) const
-  {
-    QList<QByteArray> r;
-    for (const auto& q : m_standIn.Requests())
-      if (q.operation == op)
-        r << q.body;
-    return r;
-  }
+  QList<QByteArray> Istekler(const QString& op) const { return m_standIn.Bodies(op); }
 
 private Q_SLOTS:
   void initTestCase()
