@@ -129,10 +129,10 @@ TFormTakipBulG::TFormTakipBulG(QWidget* parent)
   l->addStretch(1);
   PanelFilter->show();
 
-  LabelTarih = new QLabel(StatusBar);
+  // The window being asked shows in the status bar's second panel.
+  const auto paneller = StatusBar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  LabelTarih = paneller.size() > 1 ? paneller[1] : new QLabel(StatusBar);
   LabelTarih->setObjectName(QStringLiteral("LabelTarih"));
-  StatusBar->addPermanentWidget(LabelTarih);
-  StatusBar->show();
 
   ListeSutunlari(this, {{QStringLiteral("REF"), QStringLiteral("Sıra")},
                         {QStringLiteral("TRH"), QStringLiteral("Tarih")},

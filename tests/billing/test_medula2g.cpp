@@ -11,6 +11,7 @@
 #include "OdemeBilgisiIslemleri1.h"
 #include "OdemeDurumKontrolIslemleri1.h"
 #include "OnModal.h"
+#include "QueryF.h"
 #include "SoapClient.h"
 #include "ScreenRegistry.h"
 #include "SoapStandIn.h"
@@ -495,6 +496,30 @@ private Q_SLOTS:
     QVERIFY(s1.indexOf(QStringLiteral("520.030")) > takip);
     QVERIFY(s1.indexOf(QStringLiteral("HİZMET 1001")) < s1.indexOf(QStringLiteral("HİZMET 1010")));
     QVERIFY(s1.contains(QStringLiteral("Sayfa: 2 sayfanın 2. sayfası")));
+  }
+
+  // "Protokol" opens the older visit record by its registry name on the current admission;
+  // the name's factory is the program's own once that screen is built.
+  void protocolView()
+  {
+    TFakePrompter p;
+    const TScreenRegistry::Factory onceki = TScreenRegistry::FactoryOf(QStringLiteral("TFormHastaM2F"));
+    TScreenRegistry::Register(QStringLiteral("TFormHastaM2F"), [](QWidget* o) -> QWidget* { return new TFormQueryF(o); });
+    auto g = Ekran(0);
+    QVERIFY(g->ActionProtokolGoster->isEnabled());
+    QVERIFY(g->LocateRef(202));
+    int acilan = -1;
+    OnModal([&](QWidget* w) {
+      auto* f = qobject_cast<TFormQueryF*>(w);
+      acilan = f && f->QueryF.Active() ? f->QueryF.FieldByName(QStringLiteral("REF")).AsInteger() : -2;
+      qobject_cast<QDialog*>(w)->reject();
+    });
+    g->ActionProtokolGoster->trigger();
+    if (onceki)
+      TScreenRegistry::Register(QStringLiteral("TFormHastaM2F"), onceki);
+    else
+      TScreenRegistry::Unregister(QStringLiteral("TFormHastaM2F"));
+    QCOMPARE(acilan, 202);
   }
 
   // An empty address setting binds the older host with the service's path.

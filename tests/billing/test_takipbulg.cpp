@@ -12,7 +12,9 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -107,6 +109,7 @@ private Q_SLOTS:
     QCOMPARE(pencereler, (QStringList{"01.01.2009-30.01.2009 H", "01.01.2009-30.01.2009 E", "31.01.2009-01.03.2009 H",
                                       "31.01.2009-01.03.2009 E"}));
     QVERIFY(m_standIn.Requests().first().headers.value("authorization").startsWith("Basic "));
+    QVERIFY(g->LabelTarih->parent() == static_cast<QObject*>(g->StatusBar));
     QVERIFY(p.Messages.isEmpty());
     // Two rows an answer: the recorded one with the first admission that carries it.
     QCOMPARE(g->QueryG.RecordCount(), 8);
