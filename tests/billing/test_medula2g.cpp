@@ -199,6 +199,10 @@ private Q_SLOTS:
     QVERIFY(log.contains(QStringLiteral("***** AKTARMA İŞLEMİ SONU *****")));
     // The run's end leaves the kind's actions off until the next listing.
     QVERIFY(!g->ActionAktar->isEnabled());
+    // The operational log has the lines without the time, and no XML.
+    const QString islem = Deger(QStringLiteral("select string_agg(SIL_ICERIK, '') from TBL_CHANGE_LOG where TABLO_ADI = 'SNET_LOG'")).toString();
+    QVERIFY2(islem.contains(QStringLiteral("0000000202  T202  Kaydedildi")), qPrintable(islem));
+    QVERIFY(!islem.contains(QLatin1Char('<')));
   }
 
   // A refusal with two rows marks both lines and logs both; the admission is set back.
@@ -405,20 +409,74 @@ private Q_SLOTS:
   }
 
   // The invoicing dialog from the registry: method 1 is not built.
+  // The invoicing dialog from the registry: "Toplu" sends the summary invoices with its date
+  // and first number; method 1 is not built.
+  void invoicingDialog_data()
+  {
+    QTest::addColumn<int>("yontem");
+    QTest::addColumn<QStringList>("mesajlar");
+    QTest::addColumn<int>("istek");
+    QTest::newRow("toplu") << 0 << QStringList{} << 1;
+    QTest::newRow("ayrı") << 1 << QStringList{QStringLiteral("info: Tek faturalandırma hazır değil")} << 0;
+  }
   void invoicingDialog()
   {
+    QFETCH(int, yontem);
+    QFETCH(QStringList, mesajlar);
+    QFETCH(int, istek);
     // The dialog belongs to the MEDULA screens; naming it keeps their library linked.
     QVERIFY(TFormMedulaFatura::VarsayilanTarih(QDate(2009, 4, 15)) == QDate(2009, 3, 31));
     QVERIFY(TScreenRegistry::Has(QStringLiteral("TFormMedulaFatura")));
     TFakePrompter p;
+    Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_ODEME_DURUM = 1"));
+    m_standIn.Answer(QStringLiteral("icmalFaturaBilgisiKaydet"),
+                     Cevap("icmalFaturaBilgisiKaydet", "<d:faturaTeslimNo>TES1</d:faturaTeslimNo>" + Sonuc("0000", "Tamam")));
     auto g = Ekran(3);
-    OnModal([](QWidget* w) {
-      w->findChild<QComboBox*>(QStringLiteral("EditYontem"))->setCurrentIndex(1);
+    QCOMPARE(g->QueryG.RecordCount(), 2);
+    OnModal([yontem](QWidget* w) {
+      w->findChild<QDateEdit*>(QStringLiteral("EditFaturaTrh"))->setDate(QDate(2009, 2, 28));
+      w->findChild<QLineEdit*>(QStringLiteral("EditIlkFaturaNo"))->setText(QStringLiteral("F-77"));
+      w->findChild<QComboBox*>(QStringLiteral("EditYontem"))->setCurrentIndex(yontem);
       w->findChild<QAction*>(QStringLiteral("ActionKaydet"))->trigger();
     });
     g->ActionFaturalandir->trigger();
-    QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Tek faturalandırma hazır değil")});
-    QVERIFY(Istekler(QStringLiteral("icmalFaturaBilgisiKaydet")).isEmpty());
+    QCOMPARE(p.Messages, mesajlar);
+    const auto istekler = Istekler(QStringLiteral("icmalFaturaBilgisiKaydet"));
+    QCOMPARE(istekler.size(), istek);
+    if (istek) {
+      QCOMPARE(Degerler(istekler.first(), QStringLiteral("faturaNo")), QStringList{QStringLiteral("F-77")});
+      QCOMPARE(Degerler(istekler.first(), QStringLiteral("faturaTarihi")), QStringList{QStringLiteral("28.02.2009")});
+      QCOMPARE(Degerler(istekler.first(), QStringLiteral("takipNumaralari")), (QStringList{"T201", "T202"}));
+    }
+  }
+
+  // A list never opened: the payment read's line begins with ten zeros.
+  void paymentReadUnlisted()
+  {
+    TFakePrompter p;
+    m_standIn.Answer(QStringLiteral("odemeBilgisiOku"), Cevap("odemeBilgisiOku", Sonuc("1010", "Takip yok")));
+    auto g = std::unique_ptr<TFormMedula2G>(qobject_cast<TFormMedula2G*>(TScreenRegistry::Create(QStringLiteral("TFormMedula2G"), nullptr)));
+    Ekran();  // the settings
+    QVERIFY(!g->QueryG.Active());
+    p.Inputs << QStringLiteral("T9");
+    g->ActionOdemeOku->trigger();
+    const QStringList log = Log(*g);
+    QCOMPARE(log.first(), QStringLiteral("0000000000  T9  Takip yok"));
+    QCOMPARE(log.last(), QStringLiteral("0000000000  T9  MEDULA: (1010) Takip yok"));
+  }
+
+  // Admissions without a provision have no number for the payment control: passed over with
+  // a line saying so.
+  void controlWithoutProvision()
+  {
+    TFakePrompter p;
+    Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_TAKIP_NO = null where REF = 202"));
+    auto g = Ekran(5);
+    QCOMPARE(g->QueryG.RecordCount(), 1);
+    QVERIFY(g->ActionOdemeKontrol->isEnabled());
+    g->ActionOdemeKontrol->trigger();
+    QVERIFY(Istekler(QStringLiteral("odemeDurumunuKontrolEt")).isEmpty());
+    QVERIFY(Log(*g).contains(QStringLiteral("0000000202    Takip numarası olmadığı için ödeme kontrolü yapılmadı.")));
   }
 
   // The cancel, the invoice read and the payment read: their requests and their dumps.

@@ -135,6 +135,7 @@ private Q_SLOTS:
     QTest::newRow("boş TC") << "" << 0 << QStringList{} << 4;
     QTest::newRow("ret") << "10000000146" << 1 << QStringList{"error: Medula 3 okunurken hata oluştu.\nKayıt bulunamadı"} << 2;
     QTest::newRow("bağlantı") << "10000000146" << 2 << QStringList{} << 0;
+    QTest::newRow("SOAP hatası") << "10000000146" << 3 << QStringList{"error: Medula 3 okunurken hata oluştu.\nServis kapalı"} << 2;
   }
   void answers()
   {
@@ -147,6 +148,8 @@ private Q_SLOTS:
     m_standIn.AnswerWith(QStringLiteral("takipAra"), [&](const TSoapStandIn::TRequest&) -> QByteArray {
       if (++n == 2 && ret == 1)
         return Sarmala("takipAra", "<sonucKodu>1234</sonucKodu><sonucMesaji>Kayıt bulunamadı</sonucMesaji>");
+      if (n == 2 && ret == 3)
+        return "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>Servis kapalı</faultstring></SOAP-ENV:Fault>";
       return Sarmala("takipAra", "<sonucKodu>0000</sonucKodu>" + Takip("KAYITLI1") + Takip("YOK1"));
     });
     auto g = Ekran();
@@ -195,6 +198,8 @@ private Q_SLOTS:
     QTest::addColumn<int>("temizlenen");
     QTest::newRow("başarılı") << QByteArray("0000") << "info: KAYITLI1 nolu takip başarıyla silindi!" << 2;
     QTest::newRow("ret") << QByteArray("0123") << "error: MEDULA: (0123) Takip silinemez" << 0;
+    QTest::newRow("sayı olarak sıfır") << QByteArray("0") << "info: KAYITLI1 nolu takip başarıyla silindi!" << 2;
+    QTest::newRow("sayı değil") << QByteArray("X") << "error: MEDULA: (X) Takip silinemez" << 0;
   }
   void directCancel()
   {
