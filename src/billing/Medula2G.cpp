@@ -421,14 +421,11 @@ void TFormMedula2G::Sutunlar()
   for (const char* f : {"TRH", "KAPATMA_TRH", "MEDULA_FATURA_TRH"})
     SutunBicimi(this, QLatin1String(f), [](const QVariant& v) { return v.isNull() ? QString() : Gun(v.toDate()); });
   // Widths for the captions and the state texts.
-  connect(QueryGSrc, &QAbstractItemModel::modelReset, this, [this] {
-    const std::pair<const char*, int> genislik[] = {{"MEDULA_AKTARIM", 120}, {"KIMLIK_ADSOY", 150}, {"KAPATMA_TRH", 105},
-                                                    {"ACK", 130}, {"MEDULA_ODEME_DURUM", 130}, {"MEDULA_ODEME_MESAJ", 150},
-                                                    {"BOLUM_ADI", 140}, {"PERSONEL_ADSOY", 130}, {"MEDULA_ODEME_TUTAR", 100}};
-    for (const auto& [alan, en] : genislik)
-      if (const int c = QueryG.FindField(QLatin1String(alan)); c >= 0)
-        DBGrid->setColumnWidth(c, en);
-  });
+  SutunGenislikleri(this, {{QStringLiteral("MEDULA_AKTARIM"), 120}, {QStringLiteral("KIMLIK_ADSOY"), 150},
+                           {QStringLiteral("KAPATMA_TRH"), 105}, {QStringLiteral("ACK"), 130},
+                           {QStringLiteral("MEDULA_ODEME_DURUM"), 130}, {QStringLiteral("MEDULA_ODEME_MESAJ"), 150},
+                           {QStringLiteral("BOLUM_ADI"), 140}, {QStringLiteral("PERSONEL_ADSOY"), 130},
+                           {QStringLiteral("MEDULA_ODEME_TUTAR"), 100}});
 }
 
 // The five actions of the record kinds: all off, then those of the kind listed.

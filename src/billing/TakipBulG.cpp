@@ -157,6 +157,9 @@ TFormTakipBulG::TFormTakipBulG(QWidget* parent)
                   Metinler({"Normal", "İş kazası", "Acil", "Trafik kazası", "Adli vaka", "Meslek hastalığı"}),
                   {QStringLiteral("N"), QStringLiteral("I"), QStringLiteral("A"), QStringLiteral("T"), QStringLiteral("V"),
                    QStringLiteral("M")});
+  SutunGenislikleri(this, {{QStringLiteral("REF"), 50}, {QStringLiteral("TURU"), 160}, {QStringLiteral("SORGU_DURUM"), 180},
+                           {QStringLiteral("TCKIMLIK"), 110}, {QStringLiteral("PROVIZYON_TURU"), 110},
+                           {QStringLiteral("HSTKABUL_REF"), 90}});
   SutunBicimi(this, QStringLiteral("HSTKABUL_TRH"), [](const QVariant& v) { return v.isNull() ? QString() : Gun(v.toDate()); });
   resize(1100, 560);
 }
