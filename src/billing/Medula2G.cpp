@@ -918,8 +918,10 @@ void TFormMedula2G::Calistir(QAction* Eylem, const QString& Islem, bool Tek, con
         break;
       QApplication::processEvents();
     }
-    if (!self)
+    if (!self) {  // closed while it ran
+      QApplication::restoreOverrideCursor();
       return;
+    }
     if (SonraOku)
       KapatAc(true);
     if (!EditSurekliTekrar->isChecked())
