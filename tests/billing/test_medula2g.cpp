@@ -556,6 +556,29 @@ private Q_SLOTS:
     QVERIFY(s1.contains(QStringLiteral("Sayfa: 2 sayfanın 2. sayfası")));
   }
 
+  // The list is closed until the first listing; "Temizle (F4)" sets the protocol bounds back
+  // and lists, the discharge dates left as they are.
+  void clear()
+  {
+    TFakePrompter p;
+    auto g = std::unique_ptr<TFormMedula2G>(qobject_cast<TFormMedula2G*>(TScreenRegistry::Create(QStringLiteral("TFormMedula2G"), nullptr)));
+    QVERIFY(!g->QueryG.Active());
+    QVERIFY(!g->ActionAktar->isEnabled());
+    g->EditIlkProtokol->setText(QStringLiteral("500"));
+    g->EditIlkTrh->setText(QStringLiteral("01.01.2008"));
+    g->EditSonTaburcuTrh->setText(QStringLiteral("30.06.2009"));
+    g->ActionTemizle->trigger();
+    QCOMPARE(g->EditIlkProtokol->text(), QStringLiteral("0"));
+    QCOMPARE(g->EditIlkTrh->text(), QStringLiteral("01.01.2000"));
+    QCOMPARE(g->EditSonTrh->text(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    QCOMPARE(g->EditSonTaburcuTrh->text(), QStringLiteral("30.06.2009"));
+    QCOMPARE(g->QueryG.RecordCount(), 2);
+    // A date that is no date is refused with the box's name.
+    g->EditIlkTaburcuTrh->setText(QStringLiteral("32.13.2008"));
+    g->ActionYenileExecute();
+    QCOMPARE(p.Last(), QStringLiteral("error: İlk TaburcuTrh.: geçerli bir tarih yazın (gg.aa.yyyy)."));
+  }
+
   // "Protokol" opens the older visit record by its registry name on the current admission;
   // the name's factory is the program's own once that screen is built.
   void protocolView()
