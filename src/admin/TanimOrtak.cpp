@@ -133,6 +133,17 @@ void ListeSutunlari(TFormQueryG* G, const QList<QPair<QString, QString>>& Sutunl
   });
 }
 
+void SutunGenislikleri(TFormQueryG* G, const QList<QPair<QString, int>>& Genislikler)
+{
+  QObject::connect(G->QueryGSrc, &QAbstractItemModel::modelReset, G, [G, Genislikler] {
+    for (const auto& [alan, genislik] : Genislikler) {
+      const int c = G->QueryG.FindField(alan);
+      if (c >= 0)
+        G->DBGrid->setColumnWidth(c, genislik);
+    }
+  });
+}
+
 void SutunBicimi(TFormQueryG* G, const QString& Field, std::function<QString(const QVariant&)> Bicim)
 {
   DelegateOf(G)->Bicimler.insert(Field.toUpper(), std::move(Bicim));

@@ -47,6 +47,8 @@ void ListeSutunlari(TFormQueryG* G, const QList<QPair<QString, QString>>& Sutunl
 // is empty), or any value through a formatter of its own.
 void SutunKodListesi(TFormQueryG* G, const QString& Field, const QStringList& Satirlar, const QVariantList& Degerler = {});
 void SutunBicimi(TFormQueryG* G, const QString& Field, std::function<QString(const QVariant&)> Bicim);
+// The widths of a list's columns, set again whenever the list is read anew.
+void SutunGenislikleri(TFormQueryG* G, const QList<QPair<QString, int>>& Genislikler);
 // The background of a grid row (an invalid colour: the grid's own), asked per cell.
 void SatirRengiVer(TFormQueryG* G, std::function<QColor(const QModelIndex&)> Renk);
 // A whole number with the thousands separator ("12.500").

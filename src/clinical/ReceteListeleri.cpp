@@ -121,13 +121,7 @@ QString OptikDeger(double Deger)
 
 void SutunGenislikleri(TFormQueryG* G, const QList<QPair<QString, int>>& Genislikler)
 {
-  QObject::connect(G->QueryGSrc, &QAbstractItemModel::modelReset, G, [G, Genislikler] {
-    for (const auto& [alan, genislik] : Genislikler) {
-      const int c = G->QueryG.FindField(alan);
-      if (c >= 0)
-        G->DBGrid->setColumnWidth(c, genislik);
-    }
-  });
+  ::SutunGenislikleri(G, Genislikler);
 }
 
 }  // namespace ReceteListeleri

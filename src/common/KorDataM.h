@@ -109,6 +109,9 @@ public:
                     const QVariantList& DegerListesi);
   int KayitGuncelle2(const TKorTable& Dataset, const QString& Kosullar, const QStringList& SahaListesi,
                      const QVariantList& DegerListesi);
+  // The same with values for the condition's "?" markers, bound after the new values.
+  int KayitGuncelle2(const TKorTable& Dataset, const QString& Kosullar, const QVariantList& KosulDegerleri,
+                     const QStringList& SahaListesi, const QVariantList& DegerListesi);
   int KayitSil(const TKorTable& Dataset, const QString& Kosullar);
   int KayitSil2(const TKorTable& Dataset, const QString& Kosullar);
   static void KayitKopyala(TKorDataSet& SourceDataset, TKorDataSet& TargetDataset,

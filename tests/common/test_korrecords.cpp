@@ -258,6 +258,11 @@ private Q_SLOTS:
     QCOMPARE(count(QStringLiteral("ADI = 'İki' and TUTAR = 1.25")), 2);
     QCOMPARE(dm.KayitGuncelle2(*t, QString(), {QStringLiteral("KOD")}, {QVariant()}), 3);
     QCOMPARE(count(QStringLiteral("KOD is null")), 3);
+    // Values of the condition are bound after the new ones, a quote in them is only a quote.
+    QCOMPARE(dm.KayitGuncelle2(*t, QStringLiteral("ADI = ? or REF = ?"), {QStringLiteral("İki' or '1'='1"), 3},
+                               {QStringLiteral("KOD")}, {QStringLiteral("K")}),
+             1);
+    QCOMPARE(count(QStringLiteral("KOD = 'K'")), 1);
   }
 
   void kayitSil()

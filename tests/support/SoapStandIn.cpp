@@ -142,6 +142,15 @@ const QList<TSoapStandIn::TRequest>& TSoapStandIn::Requests() const
   return d->requests;
 }
 
+QList<QByteArray> TSoapStandIn::Bodies(const QString& operation) const
+{
+  QList<QByteArray> r;
+  for (const TRequest& q : d->requests)
+    if (q.operation == operation)
+      r << q.body;
+  return r;
+}
+
 void TSoapStandIn::ClearRequests()
 {
   d->requests.clear();

@@ -44,6 +44,8 @@ public:
   void AnswerWith(const QString& operation, TAnswerMaker make, int delayMs = 0);
 
   const QList<TRequest>& Requests() const;
+  // The bodies of the requests of one operation, in order.
+  QList<QByteArray> Bodies(const QString& operation) const;
   void ClearRequests();
 
   static QByteArray Envelope(const QByteArray& bodyContent);

@@ -51,7 +51,8 @@
 // Types: text int int64 double decimal bool datetime date base64 xml, an enumeration or a
 // class; "[]" makes an array.
 // Marks: optional nillable unqualified qualified attribute content reference repeated
-//        wrapped nozone item=NAME xml=NAME ns=NS redeclared[=INHERITED]
+//        wrapped nozone omit item=NAME xml=NAME ns=NS redeclared[=INHERITED]
+// omit: this one member is left out without a value, as "empty omit" does for all.
 // A redeclared member takes the inherited member's slot and place (the inherited member of
 // the same name, or the one named) with its own type and marks. Several element members
 // may share one XML name when the later ones name it with xml=: written in member order,
@@ -754,6 +755,8 @@ private:
         p.marks |= mWrapped;
       else if (w == "nozone")
         p.marks |= mNoZone;
+      else if (w == "omit")
+        p.marks |= mOmitEmpty;
       else if (w.startsWith("item="))
         p.itemName = w.mid(5);
       else if (w.startsWith("xml="))
