@@ -10,6 +10,7 @@
 #include "KorReport.h"
 #include "KorRtf.h"
 #include "LabOrtak.h"
+#include "LabSaglikNet.h"
 #include "RadyolojiSablonG.h"
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
@@ -385,7 +386,6 @@ TFormLaboratuvarF::TFormLaboratuvarF(QWidget* parent) : TFormQueryF(parent), d(s
   ActionTasarla = action("ActionTasarla", QStringLiteral("Tasarımı Değiştir"), QString());
   ActionSaglikNetGonder = action("ActionSaglikNetGonder", QStringLiteral("Sağlık Net"),
                                  QStringLiteral("Tetkik sonuçlarını Sağlık Net'e gönder"));
-  ActionSaglikNetGonder->setEnabled(false);  // the test-result sending is not built yet
   connect(ActionYazdirOnizleme, &QAction::triggered, this, [this] { ActionYazdirExecute(false); });
   connect(ActionYazdirDogrudan, &QAction::triggered, this, [this] { ActionYazdirExecute(true); });
   connect(ActionYazdirBarkod, &QAction::triggered, this, [this] { ActionYazdirBarkodExecute(); });
@@ -394,6 +394,7 @@ TFormLaboratuvarF::TFormLaboratuvarF(QWidget* parent) : TFormQueryF(parent), d(s
   connect(ActionAltDegerSec, &QAction::triggered, this, [this] { ActionAltDegerSecExecute(); });
   connect(ActionAltTahlilSil, &QAction::triggered, this, [this] { ActionAltTahlilSilExecute(); });
   connect(ActionRaporSablonSec, &QAction::triggered, this, [this] { ActionRaporSablonSecExecute(); });
+  connect(ActionSaglikNetGonder, &QAction::triggered, this, [this] { ActionSaglikNetGonderExecute(); });
   connect(ActionTasarla, &QAction::triggered, this, [this] { RaporTasarimSec(*frxLaboratuvar, 304); });
 
   auto* outer = new QVBoxLayout(GroupBox1);
@@ -1176,4 +1177,14 @@ bool TFormLaboratuvarF::eventFilter(QObject* o, QEvent* e)
     return true;
   }
   return TFormQueryF::eventFilter(o, e);
+}
+
+void TFormLaboratuvarF::ActionSaglikNetGonderExecute()
+{
+  auto* dm = static_cast<TDM*>(Dm());
+  Hl7::TKaynaklar kaynak{GuidKaynagi, SaatKaynagi};
+  if (!kaynak.Simdi)
+    kaynak.Simdi = [dm] { return dm->ServerNow(); };
+  const QString tc = QKimlik.Active() ? QKimlik.FieldByName(QStringLiteral("TCKIMLIK")).AsString() : QString();
+  LabSaglikNet::Gonder(dm->AppConnection, HastaKabulRef(), tc, kaynak);
 }

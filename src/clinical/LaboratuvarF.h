@@ -2,6 +2,8 @@
 #include "KorDataSet.h"
 #include "QueryF.h"
 
+#include <QDateTime>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -85,6 +87,12 @@ public:
   void ActionAltDegerSecExecute();
   void ActionAltTahlilSilExecute();
   void ActionRaporSablonSecExecute();
+  // "Sağlık Net": the approved results to the test-result service (LabSaglikNet.h).
+  void ActionSaglikNetGonderExecute();
+  // Where the message's identifiers and time come from (tests fix them); unset: new GUIDs
+  // and the database server's clock.
+  std::function<QString()> GuidKaynagi;
+  std::function<QDateTime()> SaatKaynagi;
   // Prepares report 304 over the admission's approved laboratory lines; nullptr (the reason
   // shown) when it cannot. RaporBitir closes what it opened.
   TKorReport* RaporHazirla();

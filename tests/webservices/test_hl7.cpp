@@ -2,8 +2,15 @@
 #include "SoapGolden.h"
 #include "SoapXml.h"
 #include "hl7Anlati.h"
+#include "hl7Belge.h"
 #include "hl7Kap.h"
+#include "hl7Katilim.h"
+#include "hl7Kayit.h"
+#include "hl7Mesaj.h"
 #include "hl7Veri.h"
+#include "Hl7Sarmal.h"
+
+#include <QSet>
 
 #include <QLocale>
 #include <QTest>
@@ -25,9 +32,21 @@ struct TCounts {
       attributes = 0, optional = 0, required = 0, nillable = 0, renamed = 0;
 };
 
-TCounts Count(const TClassInfo* const* classes, int count)
+// The model's modules, in the order they build on each other.
+struct TFamily {
+  const TClassInfo* const* classes;
+  int classCount;
+  const char* const* named;
+  const char* const* arrays;
+  int literals;
+};
+#define HL7_FAMILY(M) TFamily{M::kModuleClasses, M::kModuleClassCount, M::kModuleNamedTypes, M::kModuleArrayTypes, M::kModuleLiteralClassCount}
+const TFamily kFamilies[] = {HL7_FAMILY(hl7Veri), HL7_FAMILY(hl7Anlati), HL7_FAMILY(hl7Katilim), HL7_FAMILY(hl7Kayit),
+                             HL7_FAMILY(hl7Belge), HL7_FAMILY(hl7Mesaj)};
+constexpr int kFamilyCount = int(sizeof(kFamilies) / sizeof(kFamilies[0]));
+
+void CountInto(TCounts& c, const TClassInfo* const* classes, int count)
 {
-  TCounts c;
   for (int k = 0; k < count; ++k) {
     const TClassInfo& cls = *classes[k];
     ++c.classes;
@@ -55,6 +74,15 @@ TCounts Count(const TClassInfo* const* classes, int count)
       c.renamed += qstrcmp(p.name, p.xmlName) ? 1 : 0;
     }
   }
+}
+
+// One family, or (family -1) the whole model.
+TCounts Count(int family)
+{
+  TCounts c;
+  for (int f = 0; f < kFamilyCount; ++f)
+    if (family < 0 || f == family)
+      CountInto(c, kFamilies[f].classes, kFamilies[f].classCount);
   return c;
 }
 
@@ -140,11 +168,13 @@ class TestHl7 : public QObject {
 private slots:
   void counts_data();
   void counts();
+  void registryEntries();
   void registryNames();
   void roundTrip_data();
   void roundTrip();
   void golden_data();
   void golden();
+  void documentReads();
   void redeclaredShapeRefused();
   void typeThroughScope();
   void badInput_data();
@@ -159,19 +189,45 @@ void TestHl7::counts_data()
   // repeated, attributes, optional, required, nillable, members named otherwise on the wire
   QTest::newRow("data types") << 0 << QList<int>{74, 233, 51, 32, 7, 1, 2, 98, 42, 91, 183, 50, 0, 53};
   QTest::newRow("narrative") << 1 << QList<int>{20, 211, 122, 0, 0, 0, 0, 7, 82, 122, 203, 8, 0, 9};
+  QTest::newRow("participations") << 2 << QList<int>{41, 364, 87, 12, 0, 0, 0, 143, 122, 99, 329, 35, 0, 6};
+  QTest::newRow("statements") << 3 << QList<int>{31, 420, 64, 28, 0, 0, 0, 163, 165, 92, 386, 34, 0, 8};
+  QTest::newRow("document") << 4 << QList<int>{15, 145, 30, 9, 0, 0, 0, 58, 48, 39, 125, 20, 0, 1};
+  QTest::newRow("wrapper") << 5 << QList<int>{30, 134, 61, 9, 0, 0, 0, 40, 24, 70, 61, 73, 2, 3};
+  QTest::newRow("whole model") << -1 << QList<int>{211, 1507, 415, 90, 7, 1, 2, 509, 483, 513, 1287, 220, 2, 80};
 }
 
 void TestHl7::counts()
 {
   QFETCH(int, family);
   QFETCH(QList<int>, expected);
-  const TCounts c = family == 0 ? Count(hl7Veri::kModuleClasses, hl7Veri::kModuleClassCount)
-                                : Count(hl7Anlati::kModuleClasses, hl7Anlati::kModuleClassCount);
+  const TCounts c = Count(family);
   const QList<int> got{c.classes, c.props, c.text, c.enumerated, c.int64, c.real, c.binary, c.object, c.repeated,
                        c.attributes, c.optional, c.required, c.nillable, c.renamed};
   QCOMPARE(got, expected);
   QCOMPARE(c.props, c.text + c.enumerated + c.int64 + c.real + c.binary + c.object + c.repeated);
   QCOMPARE(c.props, c.optional + c.required);
+}
+
+void TestHl7::registryEntries()
+{
+  // The registry: every class, each array type and each named type once over the model, and
+  // the two literal marks (the request and response bases).
+  QSet<QByteArray> arrays, named;
+  int literals = 0, classes = 0;
+  for (const TFamily& f : kFamilies) {
+    classes += f.classCount;
+    for (const char* const* a = f.arrays; *a; ++a)
+      arrays.insert(*a);
+    for (const char* const* n = f.named; *n; ++n)
+      named.insert(*n);
+    literals += f.literals;
+  }
+  QCOMPARE(classes + arrays.size() + named.size(), 414);
+  QCOMPARE(arrays.size(), 93);
+  QCOMPARE(named.size(), 110);
+  QCOMPARE(literals, 2);
+  QCOMPARE(QString::fromUtf8(hl7Mesaj::kModuleLiteralClasses[0]), QStringLiteral("MCCI_RequestMessage"));
+  QCOMPARE(QString::fromUtf8(hl7Mesaj::kModuleLiteralClasses[1]), QStringLiteral("MCCI_ResponseMessage"));
 }
 
 void TestHl7::registryNames()
@@ -194,8 +250,9 @@ void TestHl7::roundTrip_data()
   QTest::addColumn<const TClassInfo*>("cls");
   for (int i = 0; i < hl7Veri::kModuleClassCount; ++i)
     QTest::newRow(hl7Veri::kModuleClasses[i]->name) << hl7Veri::kModuleClasses[i];
-  for (int i = 0; i < hl7Anlati::kModuleClassCount; ++i)
-    QTest::newRow(hl7Anlati::kModuleClasses[i]->name) << hl7Anlati::kModuleClasses[i];
+  for (int f = 1; f < kFamilyCount; ++f)
+    for (int i = 0; i < kFamilies[f].classCount; ++i)
+      QTest::newRow(kFamilies[f].classes[i]->name) << kFamilies[f].classes[i];
 }
 
 void TestHl7::roundTrip()
@@ -330,6 +387,98 @@ void TestHl7::golden_data()
     auto t = Read<StrucDoc_Table>(Doc("><colgroup span=\"2\"><col/></colgroup><col width=\"10\"/><tbody><tr><td>x</td></tr></tbody></x>"));
     return Write(*t);
   });
+  // The document classes and the wrapper.
+  QTest::newRow("prf_rplc_defaults") << TBuild([] {
+    using namespace hl7Katilim;
+    POCD_MT000040_Performer1 performer;
+    performer.setAssignedEntity(std::make_unique<POCD_MT000040_AssignedEntity>());
+    POCD_MT000040_RelatedDocument related;
+    related.setParentDocument(std::make_unique<POCD_MT000040_ParentDocument>());
+    hl7Belge::POCD_MT000040_EncounterParticipant participant;
+    participant.setAssignedEntity(std::make_unique<POCD_MT000040_AssignedEntity>());
+    hl7Kayit::POCD_MT000040_Observation observation;  // INT, the class code an empty text
+    hl7Kayit::POCD_MT000040_EntryRelationship relationship;
+    POCD_MT000040_Organization organization;  // no classCode: optional, no default
+    return Write(performer) + Write(related) + Write(participant) + Write(observation) + Write(relationship) +
+           Write(organization);
+  });
+  QTest::newRow("targets_then_author") << TBuild([] {
+    using namespace hl7Belge;
+    POCD_MT000040_ClinicalDocument doc;
+    auto typeId = std::make_unique<POCD_MT000040_InfrastructureRoot_typeId>();
+    typeId->setRoot(QStringLiteral("2.16.840.1.113883.1.3"));
+    typeId->setExtension(QStringLiteral("POCD_HD000040"));
+    doc.setTypeId(std::move(typeId));
+    doc.setTitle(std::make_unique<ST2>());
+    for (const char* tc : {"11111111110", "22222222220"}) {
+      auto role = std::make_unique<hl7Katilim::POCD_MT000040_PatientRole>();
+      auto id = std::make_unique<II>();
+      id->setExtension(QString::fromLatin1(tc));
+      role->addId(std::move(id));
+      auto target = std::make_unique<hl7Katilim::POCD_MT000040_RecordTarget>();
+      target->setPatientRole(std::move(role));
+      doc.addRecordTarget(std::move(target));
+    }
+    auto author = std::make_unique<hl7Katilim::POCD_MT000040_Author>();
+    author->setAssignedAuthor(std::make_unique<hl7Katilim::POCD_MT000040_AssignedAuthor>());
+    doc.addAuthor(std::move(author));
+    auto entry = std::make_unique<hl7Kayit::POCD_MT000040_Entry>();
+    entry->setProcedure_(std::make_unique<hl7Kayit::POCD_MT000040_Procedure>());
+    entry->setAct(std::make_unique<hl7Kayit::POCD_MT000040_Act>());
+    auto section = std::make_unique<POCD_MT000040_Section>();
+    section->setID3(QStringLiteral("s1"));
+    section->addEntry(std::move(entry));
+    auto c3 = std::make_unique<POCD_MT000040_Component3>();
+    c3->setSection(std::move(section));
+    auto body = std::make_unique<POCD_MT000040_StructuredBody>();
+    body->addComponent(std::move(c3));
+    auto c2 = std::make_unique<POCD_MT000040_Component2>();
+    c2->setStructuredBody(std::move(body));
+    doc.setComponent(std::move(c2));
+    return Write(doc, "ClinicalDocument");
+  });
+  QTest::newRow("reply_details") << TBuild([] {
+    auto r = Read<hl7Mesaj::MCCI_IN000002TR01>(Doc(
+        "><acknowledgement><typeCode code=\"AE\"/>"
+        "<acknowledgementDetail><code code=\"1\" displayName=\"Bir\"/></acknowledgementDetail>"
+        "<acknowledgementDetail><code code=\"2\" displayName=\"İki\"/><code code=\"3\" displayName=\"Üç\"/>"
+        "</acknowledgementDetail><message><id root=\"r\"/></message></acknowledgement>"
+        "<controlActEvent xsi:nil=\"true\"/></x>"));
+    const auto* ack = r->acknowledgement();
+    if (!ack || ack->acknowledgementDetailCount() != 2 || ack->acknowledgementDetail(0)->codeCount() != 1 ||
+        ack->acknowledgementDetail(1)->codeCount() != 2 || r->controlActEvent() || r->controlActEvent_Specified())
+      return QByteArray("wrong reading");
+    const Hl7::TAlindi a = Hl7::AlindiOku(r.get());
+    QByteArray out = a.Kod.toUtf8();
+    for (const Hl7::TNeden& n : a.Nedenler)
+      out += " " + n.Kod.toUtf8() + "=" + n.Aciklama.toUtf8();
+    return out + Write(*r, "MCCI_IN000002TR01");
+  });
+  QTest::newRow("reply_without_typecode") << TBuild([] {
+    auto r = Read<hl7Mesaj::MCCI_IN000002TR01>(Doc("><acknowledgement><message/></acknowledgement></x>"));
+    const Hl7::TAlindi a = Hl7::AlindiOku(r.get());
+    if (a.KodVar || Hl7::Basarili(a) || Hl7::AlindiOku(nullptr).KodVar || !r->acknowledgement() ||
+        r->acknowledgement()->typeCode())
+      return QByteArray("an absent typeCode read as an outcome");
+    return Write(*r, "MCCI_IN000002TR01");
+  });
+  QTest::newRow("document_element") << TBuild([] {
+    // Under the subject the declared class writes no xsi:type; a ClinicalDocument would.
+    auto typeId = [] {
+      auto t = std::make_unique<POCD_MT000040_InfrastructureRoot_typeId>();
+      t->setRoot(QStringLiteral("2.16.840.1.113883.1.3"));
+      return t;
+    };
+    hl7Mesaj::MCCI_Subject declared;
+    auto doc = std::make_unique<hl7Belge::POCD_MT000040_ClinicalDocument>();
+    doc->setTypeId(typeId());
+    declared.setClinicalDocument(std::move(doc));
+    hl7Mesaj::MCCI_Subject element;
+    auto el = std::make_unique<hl7Belge::ClinicalDocument>();
+    el->setTypeId(typeId());
+    element.setClinicalDocument(std::move(el));
+    return Write(declared) + Write(element);
+  });
   QTest::newRow("sub_sup_raw") << TBuild([] {
     auto c = Read<StrucDoc_Content>(Doc(" xmlns:q=\"urn:q\"><sup q:a=\"1\">2<q:i/></sup><sub>x</sub></x>"));
     return Write(*c);
@@ -340,6 +489,39 @@ void TestHl7::golden()
 {
   QFETCH(TBuild, build);
   SOAP_GOLDEN(QStringLiteral("hl7_%1.xml").arg(QString::fromLatin1(QTest::currentDataTag())), build());
+}
+
+void TestHl7::documentReads()
+{
+  using namespace hl7Kayit;
+  // The section's ID lands in ID3; an entry's procedure element in procedure_.
+  auto section = Read<hl7Belge::POCD_MT000040_Section>(Doc(" ID=\"b1\"><entry><procedure classCode=\"PROC\"/></entry></x>"));
+  QCOMPARE(section->ID3(), QStringLiteral("b1"));
+  QVERIFY(section->entry(0)->procedure_());
+  QCOMPARE(section->entry(0)->procedure_()->classCode(), QStringLiteral("PROC"));
+  // One external act of four; the others stay absent.
+  auto ref = Read<POCD_MT000040_Reference>(Doc(" typeCode=\"REFR\"><externalDocument><setId root=\"s\"/></externalDocument></x>"));
+  QVERIFY(ref->externalDocument() && !ref->externalAct() && !ref->externalObservation() && !ref->externalProcedure());
+  QCOMPARE(ref->typeCode(), hl7Katilim::x_ActRelationshipExternalReference::REFR);
+  // Three region values in document order; several priority codes on a supply.
+  auto roi = Read<POCD_MT000040_RegionOfInterest>(Doc("><value value=\"1\"/><value value=\"2\"/><value value=\"3\"/></x>"));
+  QCOMPARE(roi->valueCount(), 3);
+  QCOMPARE(roi->value(2)->value(), 3);
+  auto supply = Read<POCD_MT000040_Supply>(Doc("><priorityCode code=\"A\"/><priorityCode code=\"B\"/></x>"));
+  QCOMPARE(supply->priorityCodeCount(), 2);
+  QCOMPARE(supply->classCode(), hl7Katilim::ActClassSupply::SPLY);
+  // A document without componentOf leaves it absent and unflagged; a reply without
+  // details has an empty, unflagged array.
+  auto doc = Read<hl7Belge::POCD_MT000040_ClinicalDocument>(Doc("><typeId root=\"r\"/></x>"));
+  QVERIFY(!doc->componentOf() && !doc->componentOf_Specified());
+  auto reply = Read<hl7Mesaj::MCCI_IN000002TR01>(Doc("><acknowledgement><typeCode code=\"AA\"/></acknowledgement></x>"));
+  QCOMPARE(reply->acknowledgement()->acknowledgementDetailCount(), 0);
+  QVERIFY(!reply->acknowledgement()->acknowledgementDetail_Specified());
+  // An optional text written empty is given, and stays so.
+  hl7Katilim::POCD_MT000040_Organization org;
+  org.setClassCode(QString());
+  QVERIFY(org.classCode_Specified());
+  QVERIFY(Write(org).contains("classCode=\"\""));
 }
 
 void TestHl7::redeclaredShapeRefused()

@@ -2,7 +2,9 @@
 #include "SoapXml.h"
 #include "hl7Anlati.h"
 #include "hl7Kap.h"
+#include "hl7Port.h"
 #include "hl7Veri.h"
+#include "SoapClient.h"
 #include "soapBelgePort.h"
 #include "soapDuz.h"
 #include "soapTurler.h"
@@ -12,6 +14,7 @@
 #include <QTest>
 
 #include <random>
+#include <sanitizer/lsan_interface.h>
 
 // Mutated copies of the golden wire forms fed to the reader (built with the address and
 // undefined-behaviour sanitizers): every one either reads or raises EKorError.
@@ -43,6 +46,8 @@ const TCase kHl7Cases[] = {
     {"hl7_sub_sup_raw.xml", "x", &hl7Anlati::kClass_StrucDoc_Content},
     {"hl7_table_col_colgroup.xml", "x", &hl7Anlati::kClass_StrucDoc_Table},
     {"hl7_td_regrouped.xml", "x", &hl7Anlati::kClass_StrucDoc_Td},
+    {"hl7_targets_then_author.xml", "ClinicalDocument", &hl7Belge::kClass_POCD_MT000040_ClinicalDocument},
+    {"hl7_reply_without_typecode.xml", "MCCI_IN000002TR01", &hl7Mesaj::kClass_MCCI_IN000002TR01},
 };
 
 QByteArray Golden(const char* name)
@@ -112,6 +117,18 @@ private Q_SLOTS:
       auto rec = Soap::RecordFromXml(text, *c.cls);
       Soap::RecordToXmlDefaultNs(*rec, QString::fromLatin1(hl7Veri::HL7_NS), QStringLiteral("x"));
     });
+  }
+
+  // A factory that cannot bind frees the client it created and leaves the caller's alone.
+  void refusedBindingFreesItsClient()
+  {
+    for (int i = 0; i < 20; ++i)
+      QVERIFY_THROWS_EXCEPTION(EKorError, wsTetkikSonuc::GetMCCI_AR000001TR_PortType(false, QStringLiteral("ftp://x/y")));
+    Soap::TSoapClient given;
+    given.SetURL(QStringLiteral("https://once.test/x"));
+    QVERIFY_THROWS_EXCEPTION(EKorError, wsMuayene::GetMCCI_AR000001TR_PortType(false, QStringLiteral("adres"), &given));
+    QCOMPARE(given.URL(), QStringLiteral("https://once.test/x"));
+    QCOMPARE(__lsan_do_recoverable_leak_check(), 0);
   }
 
 private:

@@ -76,6 +76,15 @@ private Q_SLOTS:
                                             << "Deneme.svc:8: hata: bilinmeyen parametre işareti 'nilable'";
     QTest::newRow("address with a scheme word only") << head + "service S\naddress https \"/s\"\n"
                                                      << "Deneme.svc:5: hata: biçim: address";
+    QTest::newRow("unknown group") << head + "class A\n  group Yok\n" << "Deneme.svc:5: hata: bilinmeyen grup 'Yok'";
+    QTest::newRow("required member not in the group")
+        << head + "group G\n  x text optional\nclass A\n  group G required=y\n"
+        << "Deneme.svc:7: hata: 'G' grubunda 'y' üyesi yok";
+    QTest::newRow("group member twice") << head + "group G\n  x text optional\nclass A\n  x int\n  group G\n"
+                                        << "Deneme.svc:8: hata: 'x' özelliği iki kez tanımlanmış";
+    QTest::newRow("factory beside an address")
+        << head + "service S\naddress Anahtar \"/s\"\nfactory f Anahtar \"/t\" \"/t?wsdl\" S P\n"
+        << "Deneme.svc:6: hata: 'factory' satırları olan serviste 'address' satırı olmaz";
     QTest::newRow("used file missing") << head + "use \"Yok.svc\"\n" << "Deneme.svc:4: hata: kullanılan dosya açılamadı: Yok.svc";
   }
 

@@ -18,10 +18,11 @@
 //                                    default address: the installation's host of HOSTKEY
 //                                    (or the built-in host) + path; https unless told
 //   wsdl "file" SERVICE PORT         description-mode names
-//   op NAME param ... -> answer [literal]
+//   op NAME param ... -> answer [literal] [action="TEXT"]
 //                                    param and answer: elem:Type[,mark...] with the marks
 //                                    nillable repeated unqualified qualified nozone ns=NS;
-//                                    literal: the one record parameter is the body element
+//                                    literal: the one record parameter is the body element;
+//                                    action: this operation's own SOAP action
 //   fault CLASS
 //   type NAME BASE [xml=NAME]        a named type of the schema held as a plain type (text,
 //                                    xml, bool, int64, double, base64): "type cs text"
@@ -30,10 +31,22 @@
 //   end                              $PARAM replaced (one expand line per family member)
 //   enum NAME
 //     VALUE [xml=TEXT]               indented: values in order, the first the default
-//   class NAME [: BASE] [xml=NAME] [ns=NS] [also=CLASS]
+//   group NAME                       a property group: indented member lines as in a class,
+//     member type[[]] marks...       written in place where a class names it; its members
+//                                    are the class's own (no base class is invented)
+//   factory NS HOSTKEY "/path" "wsdl" SERVICE PORT
+//                                    one more factory Get<service> in namespace NS, for
+//                                    another service of the same port type (default address
+//                                    host of HOSTKEY + path; description "wsdl", its service
+//                                    and port); a module with factory lines has no address
+//   class NAME [: BASE] [xml=NAME] [ns=NS] [also=CLASS] [literal]
 //                                    also: a member declared with this class also takes
 //                                    records of CLASS and its subclasses (named by xsi:type)
+//                                    literal: the class and its subclasses are written as
+//                                    the body element itself when they are an operation's
+//                                    one parameter (the operation is then literal)
 //     member type[[]] marks...       indented: properties in wire order
+//     group NAME [required=M,...]    indented: the group's members here, those named required
 // Types: text int int64 double decimal bool datetime date base64 xml, an enumeration or a
 // class; "[]" makes an array.
 // Marks: optional nillable unqualified qualified attribute content reference repeated
@@ -96,6 +109,18 @@ struct Class {
   bool flat = false; // the chain redeclares a property
   QString also;      // its members also take records of this class
   QString module;  // set for a class of a used description
+  bool literal = false;  // written as the body element itself
+};
+
+struct Group {
+  QString name;
+  QList<Prop> props;
+  int line = 0;
+};
+
+struct Factory {
+  QString ns, hostKey, path, wsdlFile, wsdlService, wsdlPort;
+  int line = 0;
 };
 
 struct EnumValue {
@@ -126,6 +151,8 @@ struct Op {
   QList<Param> params;
   Param answer;
   bool literal = false;
+  QString action;  // empty: the service's template
+  bool hasAction = false;
   int line = 0;
 };
 
@@ -148,6 +175,8 @@ struct Module {
   QStringList usedModules;
   QList<Op> ops;
   QList<QPair<QString, int>> faults;
+  QList<Group> groups;  // own and used ones
+  QList<Factory> factories;
 };
 
 QString g_file;
@@ -323,6 +352,7 @@ public:
   {
     Class* cls = nullptr;
     Enum* enm = nullptr;
+    Group* grp = nullptr;
     const QList<QPair<QString, int>> lines = Expand(input);
     for (int i = 0; i < lines.size(); ++i) {
       const int no = lines[i].second;
@@ -336,6 +366,16 @@ public:
           ParseEnumValue(*enm, t, no);
           continue;
         }
+        if (grp) {
+          Class holder;
+          ParseProp(holder, t, no);
+          grp->props += holder.props;
+          continue;
+        }
+        if (cls && t[0] == "group") {
+          UseGroup(*cls, t, no);
+          continue;
+        }
         if (!cls) {
           Error(no, "özellik satırı bir 'class' satırının altında olmalı");
           continue;
@@ -345,8 +385,34 @@ public:
       }
       cls = nullptr;
       enm = nullptr;
+      grp = nullptr;
       const QString& kw = t[0];
-      if (kw == "class") {
+      if (kw == "group") {
+        Group g;
+        g.line = no;
+        if (Expect(t, 2, no) && IsIdent(t[1]))
+          g.name = t[1];
+        else if (t.size() == 2)
+          Error(no, "geçersiz grup adı '" + t[1] + "'");
+        if (FindGroup(g.name))
+          Error(no, "'" + g.name + "' grubu iki kez tanımlanmış");
+        m.groups.append(g);
+        grp = &m.groups.last();
+      } else if (kw == "factory") {
+        Factory f;
+        f.line = no;
+        if (t.size() != 7 || !IsIdent(t[1]) || !IsIdent(t[2]) || !IsLiteral(t[3]) || !IsLiteral(t[4])) {
+          Error(no, "biçim: factory AD_ALANI KURULUM_ANAHTARI \"/yol\" \"tanım\" SERVİS PORT");
+        } else {
+          f.ns = t[1];
+          f.hostKey = t[2];
+          f.path = Unquote(t[3]);
+          f.wsdlFile = Unquote(t[4]);
+          f.wsdlService = t[5];
+          f.wsdlPort = t[6];
+          m.factories.append(f);
+        }
+      } else if (kw == "class") {
         m.classes.append(ParseClass(t, no));
         cls = &m.classes.last();
       } else if (kw == "enum") {
@@ -518,10 +584,17 @@ public:
       m.usedAliases.append(a);
     }
     m.usedAliases += u.usedAliases;
+    for (const Group& g : u.groups)
+      if (!FindGroup(g.name))
+        m.groups.append(g);
     m.usedClasses += u.usedClasses;
     m.usedEnums += u.usedEnums;
     for (const auto& c : u.consts)
       m_usedConsts.insert(c.first, "::" + u.name + "::" + c.first);
+    // And those it reached through its own uses.
+    for (auto it = other.m_usedConsts.cbegin(); it != other.m_usedConsts.cend(); ++it)
+      if (!m_usedConsts.contains(it.key()))
+        m_usedConsts.insert(it.key(), it.value());
   }
 
   // A namespace: a const name or a "literal"; returned as C++ source text.
@@ -539,6 +612,45 @@ public:
   }
 
 private:
+  const Group* FindGroup(const QString& name) const
+  {
+    for (const Group& g : m.groups)
+      if (g.name == name)
+        return &g;
+    return nullptr;
+  }
+
+  // A group named in a class: its members in place, those named by required= without the
+  // optional mark, each with the line that named the group.
+  void UseGroup(Class& c, const QStringList& t, int no)
+  {
+    const Group* g = t.size() >= 2 ? FindGroup(t[1]) : nullptr;
+    if (!g) {
+      Error(no, "bilinmeyen grup '" + t.value(1) + "'");
+      return;
+    }
+    QStringList required;
+    for (int i = 2; i < t.size(); ++i) {
+      if (t[i].startsWith("required="))
+        required += t[i].mid(9).split(',', Qt::SkipEmptyParts);
+      else
+        Error(no, "grup satırında bilinmeyen sözcük '" + t[i] + "'");
+    }
+    for (const QString& r : required) {
+      bool found = false;
+      for (const Prop& p : g->props)
+        found = found || p.name == r;
+      if (!found)
+        Error(no, "'" + g->name + "' grubunda '" + r + "' üyesi yok");
+    }
+    for (Prop p : g->props) {
+      p.line = no;
+      if (required.contains(p.name))
+        p.marks &= ~unsigned(mOptional);
+      c.props.append(p);
+    }
+  }
+
   QHash<QString, int> m_consts;
   QHash<QString, QString> m_usedConsts;
 
@@ -596,6 +708,8 @@ private:
         c.ns = Value(t[i].mid(3), no);
       } else if (t[i].startsWith("also=")) {
         c.also = t[i].mid(5);
+      } else if (t[i] == "literal") {
+        c.literal = true;
       } else {
         Error(no, "sınıf satırında bilinmeyen sözcük '" + t[i] + "'");
       }
@@ -694,8 +808,16 @@ private:
     Op op;
     op.line = no;
     QStringList w = t;
-    if (w.last() == "literal") {
-      op.literal = true;
+    while (w.size() > 2 && (w.last() == "literal" || w.last().startsWith("action="))) {
+      if (w.last() == "literal") {
+        op.literal = true;
+      } else {
+        const QString a = w.last().mid(7);
+        if (!IsLiteral(a))
+          Error(no, "işlemin action değeri tırnak içinde olmalı");
+        op.action = IsLiteral(a) ? Unquote(a) : QString();
+        op.hasAction = true;
+      }
       w.removeLast();
     }
     const qsizetype arrow = w.indexOf("->");
@@ -918,6 +1040,11 @@ void Validate(Module& m)
       }
     }
   }
+  // An operation whose one record parameter is of a literal class is literal itself.
+  for (Op& op : m.ops)
+    if (op.params.size() == 1 && !op.params[0].array)
+      for (const Class* k = find(op.params[0].type); k; k = k->base.isEmpty() ? nullptr : find(k->base))
+        op.literal = op.literal || k->literal;
   QSet<QString> opNames;
   for (const Op& op : m.ops) {
     if (!IsIdent(op.name) || Keywords().contains(op.name))
@@ -957,8 +1084,12 @@ void Validate(Module& m)
     Error(m.ops.first().line, "işlemler için 'service' satırı gerekli");
   if (m.hasService && m.ns.isEmpty())
     Error(m.nameLine, "servis için 'namespace' satırı gerekli");
-  if (m.hasService && m.hostKey.isEmpty())
+  if (m.hasService && m.hostKey.isEmpty() && m.factories.isEmpty())
     Error(m.nameLine, "servis için 'address' satırı gerekli");
+  if (!m.factories.isEmpty() && !m.hostKey.isEmpty())
+    Error(m.factories.first().line, "'factory' satırları olan serviste 'address' satırı olmaz");
+  if (!m.factories.isEmpty() && !m.hasService)
+    Error(m.factories.first().line, "'factory' için 'service' satırı gerekli");
 }
 
 QString Cap(const QString& s)
@@ -1102,7 +1233,9 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
     H << "// The module's classes in description order.\nextern const ::Soap::TClassInfo* const kModuleClasses[];\nextern const int kModuleClassCount;\n"
       << "// Its named types and array types, by XML name.\nextern const char* const kModuleNamedTypes[];\n"
       << "extern const int kModuleNamedTypeCount;\nextern const char* const kModuleArrayTypes[];\n"
-      << "extern const int kModuleArrayTypeCount;\n";
+      << "extern const int kModuleArrayTypeCount;\n"
+      << "// The classes marked literal (written as the body element itself).\nextern const char* const kModuleLiteralClasses[];\n"
+      << "extern const int kModuleLiteralClassCount;\n";
   H << "\n";
 
   C << "// Generated by soapgen from " << source << "; edit the description, not this file.\n"
@@ -1273,6 +1406,14 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
           if (!arrays.contains("Array_Of_" + item))
             arrays << "Array_Of_" + item;
         }
+    QStringList literals;
+    for (const Class& c : m.classes)
+      if (c.literal)
+        literals << c.name;
+    C << "const char* const kModuleLiteralClasses[] = {";
+    for (const QString& n : literals)
+      C << CppString(n) << ", ";
+    C << "nullptr};\nconst int kModuleLiteralClassCount = " << literals.size() << ";\n";
     C << "const char* const kModuleNamedTypes[] = {";
     for (const QString& n : named)
       C << CppString(n) << ", ";
@@ -1329,23 +1470,33 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
     for (const Op& op : m.ops)
       C << "  {\"" << op.name << "\", " << (op.params.isEmpty() ? QString("nullptr") : "kParams_" + op.name) << ", "
         << op.params.size() << ", " << propInfo("answer", op.answer.elem, op.answer.type, paramMarks(op.answer), op.answer.ns, {})
-        << ", " << (op.literal ? "true" : "false") << "},\n";
+        << ", " << (op.literal ? "true" : "false") << ", " << (op.hasAction ? CppString(op.action) : QString("nullptr"))
+        << "},\n";
     C << "};\n";
     C << "const ::Soap::TClassInfo* const kFaults[] = {";
     for (const auto& f : m.faults)
       C << classInfo(f.first) << ", ";
     C << "nullptr};\n";
-    C << "const ::Soap::TServiceInfo kService = {\"" << m.service << "\", " << m.ns << ", " << CppString(m.encoding)
-      << ", ::Soap::TSoapVersion::" << (m.soap == "1.2" ? "Soap12" : "Soap11") << ", " << CppString(m.action) << ", "
-      << CppString(m.hostKey) << ", " << (m.hostDefault.isEmpty() ? QString("\"\"") : m.hostDefault) << ", " << (m.tls ? "true" : "false") << ", "
-      << CppString(m.path) << ", " << CppString(m.wsdlFile) << ", " << CppString(m.wsdlService) << ", "
-      << CppString(m.wsdlPort) << ", kOperations, " << m.ops.size() << ", kFaults, " << m.faults.size() << "};\n\n";
+    // One table per service of the port type: the module's own, or one per factory line.
+    auto serviceTable = [&](const QString& var, const QString& hostKey, const QString& path, const QString& wsdlFile,
+                            const QString& wsdlService, const QString& wsdlPort) {
+      C << "const ::Soap::TServiceInfo " << var << " = {\"" << m.service << "\", " << m.ns << ", " << CppString(m.encoding)
+        << ", ::Soap::TSoapVersion::" << (m.soap == "1.2" ? "Soap12" : "Soap11") << ", " << CppString(m.action) << ", "
+        << CppString(hostKey) << ", " << (m.hostDefault.isEmpty() ? QString("\"\"") : m.hostDefault) << ", " << (m.tls ? "true" : "false") << ", "
+        << CppString(path) << ", " << CppString(wsdlFile) << ", " << CppString(wsdlService) << ", "
+        << CppString(wsdlPort) << ", kOperations, " << m.ops.size() << ", kFaults, " << m.faults.size() << "};\n";
+    };
+    if (m.factories.isEmpty())
+      serviceTable("kService", m.hostKey, m.path, m.wsdlFile, m.wsdlService, m.wsdlPort);
+    for (const Factory& f : m.factories)
+      serviceTable("kService_" + f.ns, f.hostKey, f.path, f.wsdlFile, f.wsdlService, f.wsdlPort);
+    C << "\n";
     // The calls go through the runtime with one pointer per parameter (SoapCall.h): no
     // value of the runtime is built here.
     const QString impl = m.service + "Impl";
     C << "class " << impl << " final : public " << m.service << " {\npublic:\n  " << impl
-      << "(bool useWsdl, const QString& addr, ::Soap::TSoapClient* client)\n"
-      << "      : m_invoker(::Soap::NewInvoker(kService, useWsdl, addr, client))\n  {\n  }\n"
+      << "(const ::Soap::TServiceInfo& service, bool useWsdl, const QString& addr, ::Soap::TSoapClient* client)\n"
+      << "      : m_invoker(::Soap::NewInvoker(service, useWsdl, addr, client))\n  {\n  }\n"
       << "  " << impl << "(const " << impl << "&) = delete;\n"
       << "  " << impl << "& operator=(const " << impl << "&) = delete;\n"
       << "  ~" << impl << "() override { ::Soap::FreeInvoker(m_invoker); }\n"
@@ -1393,16 +1544,32 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
     }
     C << "\nprivate:\n  ::Soap::TSoapInvoker* m_invoker;\n};\n}  // namespace\n\n";
 
-    H << "#ifndef " << kModuleSource << "\n"
-      << "// Binds the interface: an empty Addr takes the built-in default (the installation's host\n"
-      << "// followed by the service path, or the description file name with UseWSDL).\n"
-      << "std::unique_ptr<" << m.service << "> Get" << m.service
-      << "(bool UseWSDL = false, const QString& Addr = QString(), ::Soap::TSoapClient* HTTPRIO = nullptr);\n#endif\n"
-      << "const ::Soap::TServiceInfo& " << m.service << "Info();\n";
-    C << "std::unique_ptr<" << m.service << "> Get" << m.service
-      << "(bool UseWSDL, const QString& Addr, ::Soap::TSoapClient* HTTPRIO)\n{\n"
-      << "  return std::unique_ptr<" << m.service << ">(new " << impl << "(UseWSDL, Addr, HTTPRIO));\n}\n"
-      << "const ::Soap::TServiceInfo& " << m.service << "Info() { return kService; }\n";
+    // The factories: the module's own, or one per factory line in its own namespace.
+    auto factory = [&](const QString& table, const QString& qual) {
+      H << "#ifndef " << kModuleSource << "\n"
+        << "// Binds the interface: an empty Addr takes the built-in default (the installation's host\n"
+        << "// followed by the service path, or the description file name with UseWSDL).\n"
+        << "std::unique_ptr<" << qual << m.service << "> Get" << m.service
+        << "(bool UseWSDL = false, const QString& Addr = QString(), ::Soap::TSoapClient* HTTPRIO = nullptr);\n#endif\n"
+        << "const ::Soap::TServiceInfo& " << m.service << "Info();\n";
+      C << "std::unique_ptr<" << qual << m.service << "> Get" << m.service
+        << "(bool UseWSDL, const QString& Addr, ::Soap::TSoapClient* HTTPRIO)\n{\n"
+        << "  return std::unique_ptr<" << qual << m.service << ">(new " << qual << impl << "(" << qual << table
+        << ", UseWSDL, Addr, HTTPRIO));\n}\n"
+        << "const ::Soap::TServiceInfo& " << m.service << "Info() { return " << qual << table << "; }\n";
+    };
+    if (m.factories.isEmpty())
+      factory("kService", QString());
+    H << "\n}  // namespace " << m.name << "\n";
+    C << "\n}  // namespace " << m.name << "\n";
+    for (const Factory& f : m.factories) {
+      H << "\nnamespace " << f.ns << " {\n";
+      C << "\nnamespace " << f.ns << " {\n";
+      factory("kService_" + f.ns, "::" + m.name + "::");
+      H << "}  // namespace " << f.ns << "\n";
+      C << "}  // namespace " << f.ns << "\n";
+    }
+    return h;
   }
   H << "\n}  // namespace " << m.name << "\n";
   C << "\n}  // namespace " << m.name << "\n";

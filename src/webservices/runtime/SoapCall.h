@@ -23,6 +23,7 @@ struct TOperationInfo {
   int paramCount;
   TPropInfo answer;  // xmlName: the answer element, found by its local name
   bool literal = false;
+  const char* action = nullptr;  // the operation's own SOAP action template; null: the service's
 };
 
 // What a generated client module knows of its service, in one constant table.
@@ -36,7 +37,7 @@ struct TServiceInfo {
   const char* hostDefault;  // built-in host where the service has one; "" otherwise
   bool tls;               // https or http before the host
   const char* path;       // appended to the host for the default address
-  const char* wsdlFile;
+  const char* wsdlFile;   // a path ("/x?wsdl") is taken after the default host
   const char* wsdlService;
   const char* wsdlPort;
   const TOperationInfo* operations;

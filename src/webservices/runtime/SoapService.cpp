@@ -1,8 +1,10 @@
 #include "SoapService.h"
 #include "SoapClient.h"
+#include "KorError.h"
 #include "SoapXml.h"
 
 #include <QHash>
+#include <QUrl>
 
 namespace Soap {
 
@@ -21,8 +23,9 @@ void SetServiceHosts(const QHash<QString, QString>& hosts)
 
 QString DefaultAddress(const TServiceInfo& service, bool useWsdl)
 {
-  if (useWsdl)
-    return QString::fromUtf8(service.wsdlFile);
+  const QString wsdl = QString::fromUtf8(service.wsdlFile);
+  if (useWsdl && !wsdl.startsWith(u'/'))
+    return wsdl;
   QString host = Hosts().value(QString::fromUtf8(service.hostKey)).trimmed();
   if (host.isEmpty())
     host = QString::fromUtf8(service.hostDefault);
@@ -30,7 +33,8 @@ QString DefaultAddress(const TServiceInfo& service, bool useWsdl)
     host.chop(1);
   if (host.isEmpty())
     return {};
-  return (service.tls ? QStringLiteral("https://") : QStringLiteral("http://")) + host + QString::fromUtf8(service.path);
+  return (service.tls ? QStringLiteral("https://") : QStringLiteral("http://")) + host +
+         (useWsdl ? wsdl : QString::fromUtf8(service.path));
 }
 
 void TSoapHeaders::Send(std::unique_ptr<TRemotable> header, bool mustUnderstand)
@@ -61,10 +65,19 @@ TBinding BindService(const TServiceInfo& service, bool useWsdl, const QString& a
     client = b.owned.get();
   }
   b.client = client;
-  if (useWsdl)
+  if (useWsdl) {
     client->SetWSDLLocation(address, QString::fromUtf8(service.wsdlService), QString::fromUtf8(service.wsdlPort));
-  else
-    client->SetURL(address);
+    return b;
+  }
+  // An address of another kind cannot be bound: refused before the component is touched
+  // (one created here is freed with the binding).
+  if (!address.isEmpty()) {
+    const QUrl url(address);
+    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") || url.host().isEmpty())
+      throw EKorError(QStringLiteral("%1 servisinin adresi kullanılamıyor: '%2' (http ya da https adresi olmalı)")
+                          .arg(QString::fromUtf8(service.name), address));
+  }
+  client->SetURL(address);
   return b;
 }
 }  // namespace
@@ -95,7 +108,7 @@ TSoapValue TSoapInvoker::Invoke(const TOperationInfo& op, const TSoapValue* args
     ~TClear() { h.Clear(); }
   } clear{m_headers};
   QByteArray request = BuildRequest(m_service, op, args, m_headers);
-  QString action = QString::fromUtf8(m_service.action);
+  QString action = QString::fromUtf8(op.action ? op.action : m_service.action);
   action.replace(QLatin1String("%operationName%"), QString::fromUtf8(op.name));
   action.replace(QLatin1String("%namespace%"), QString::fromUtf8(m_service.ns));
   const QByteArray answer = m_client->Execute(QString::fromUtf8(op.name), action,
