@@ -109,6 +109,10 @@ public:
                     const QVariantList& DegerListesi);
   int KayitGuncelle2(const TKorTable& Dataset, const QString& Kosullar, const QStringList& SahaListesi,
                      const QVariantList& DegerListesi);
+  // The same with the condition's values bound: each "?" of Kosullar takes the next of
+  // KosulDegerleri, after the values set.
+  int KayitGuncelle2(const TKorTable& Dataset, const QString& Kosullar, const QVariantList& KosulDegerleri,
+                     const QStringList& SahaListesi, const QVariantList& DegerListesi);
   int KayitSil(const TKorTable& Dataset, const QString& Kosullar);
   int KayitSil2(const TKorTable& Dataset, const QString& Kosullar);
   static void KayitKopyala(TKorDataSet& SourceDataset, TKorDataSet& TargetDataset,

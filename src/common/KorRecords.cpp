@@ -187,6 +187,12 @@ int TKorDM::KayitGuncelle(const TKorTable& Dataset, const QString& Kosullar, con
 int TKorDM::KayitGuncelle2(const TKorTable& Dataset, const QString& Kosullar, const QStringList& SahaListesi,
                            const QVariantList& DegerListesi)
 {
+  return KayitGuncelle2(Dataset, Kosullar, {}, SahaListesi, DegerListesi);
+}
+
+int TKorDM::KayitGuncelle2(const TKorTable& Dataset, const QString& Kosullar, const QVariantList& KosulDegerleri,
+                           const QStringList& SahaListesi, const QVariantList& DegerListesi)
+{
   const auto cols = Columns(SahaListesi, DegerListesi);
   if (cols.empty())
     return 0;  // nothing to set
@@ -201,6 +207,7 @@ int TKorDM::KayitGuncelle2(const TKorTable& Dataset, const QString& Kosullar, co
       sets << name + QStringLiteral(" = ?");
       params << value;
     }
+    params << KosulDegerleri;
     return cnn.ExecCount(QStringLiteral("update ") + table + QStringLiteral(" set\n") + sets.join(QLatin1String(",\n")) +
                              WhereLine(Kosullar),
                          params);

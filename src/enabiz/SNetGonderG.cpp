@@ -1,0 +1,512 @@
+#include "SNetGonderG.h"
+
+#include "CurrentParam.h"
+#include "DM.h"
+#include "Hl7Sarmal.h"
+#include "KorDataModel.h"
+#include "KorError.h"
+#include "KorLauncher.h"
+#include "KorPrompter.h"
+#include "OnlineProtokolIslem.h"
+#include "SNetGonderF.h"
+#include "SabitListeleri.h"
+#include "ScreenRegistry.h"
+#include "SnetIstek.h"
+#include "SnetListe.h"
+#include "SoapClient.h"
+#include "hl7Port.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDateEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTime>
+#include <QToolBar>
+#include <QUrl>
+
+TIBROVA_REGISTER_SCREEN(TFormSNetGonderG)
+
+using SnetListe::Tirnakli;
+
+namespace {
+
+// Column widths of what the screen writes.
+constexpr int kMesajBoyu = 250;
+constexpr int kSonucIdBoyu = 60;
+constexpr int kProtokolBoyu = 40;
+
+const QString kSonucYok = QStringLiteral("Sağlık Net cevabında sonuç bilgisi yok!");
+
+QString ListeSql()
+{
+  return QStringLiteral(
+      "select AH.REF, AH.HSTKABUL_REF, AH.TRH, AH.SAAT, AH.HIZMET_SINIF, AH.HIZMET_REF, AH.HIZMET_KOD, AH.HIZMET_ACK,\n"
+      "  AH.MIKTAR, AH.SNET_DURUM, AH.SNET_PROTOKOL, AH.SNET_BAGLI_PROTOKOL, AH.PERSONEL_REF, AH.MSVS_SONUC_MESAJ,\n"
+      "  AH.MSVS_SONUC_ID,\n"
+      "  COALESCE(AH.SNET_MUAYENE_TURU, HK.SNET_MUAYENE_TURU) as SNET_MUAYENE_TURU,\n"
+      "  COALESCE(AH.SNET_VS_KODU, HK.SNET_VS_KODU) as SNET_VS_KODU,\n"
+      "  COALESCE(H.MSVS_TIP, AH.MSVS_TIP) as MSVS_TIP,\n"
+      "  COALESCE(AH.MSVS_DURUM, 0) as MSVS_DURUM,\n"
+      "  COALESCE(AH.MSVS_PAKET_DURUM, H.MSVS_DURUM, 0) as MSVS_PAKET_DURUM,\n"
+      "  HK.TRH as HSTKABUL_TRH, HK.SIKAYET, HK.HIKAYE, HK.KAPATMA_TRH, HK.MEDULA_TEDAVI_TURU,\n"
+      "  P.ADISOYADI || ' ' || P.SOYADI as DOKTOR_ADI, P.TC_KIMLIK as DOKTOR_TCKIMLIK,\n"
+      "  K.TIP as KIMLIK_TIP, K.UYRUK, K.TCKIMLIK as HASTA_TCKIMLIK, K.ADI || ' ' || K.SOYADI as HASTA_ADSOY,\n"
+      "  K.ADI as HASTA_ADI, K.SOYADI as HASTA_SOYADI, K.CINSIYET as HASTA_CINSIYET, K.DOGTRH as HASTA_DOGTRH,\n"
+      "  K.ANNE_TCKIMLIK as HASTA_ANNE_TCKIMLIK,\n"
+      "  B.ACK as KLINIK_ADI, B.SNET_KOD as BOLUM_SNET_KOD,\n"
+      "  SG.ACK as SG_ACK, SG.MEDULA_KOD as SG_MEDULA_KOD, SG.SNET_KOD as SG_SNET_KOD\n"
+      "from TBL_ALINAN_HIZMET AH\n"
+      "  left outer join TBL_HIZMET H on H.REF = AH.HIZMET_REF\n"
+      "  left outer join TBL_PERSONEL P on P.REF = AH.PERSONEL_REF\n"
+      "  left outer join TBL_HSTKABUL HK on HK.REF = AH.HSTKABUL_REF\n"
+      "  left outer join TBL_KIMLIK K on K.REF = HK.KIMLIK_REF\n"
+      "  left outer join TBL_BOLUM B on B.REF = HK.BOLUM_REF\n"
+      "  left outer join TBL_SOSYAL_GUVENCE SG on SG.REF = HK.SOS_GUV_REF\n"
+      "where COALESCE(AH.MSVS_PAKET_DURUM, H.MSVS_DURUM, 0) = 1\n"
+      "  and AH.TRH >= :TARIH1 and AH.TRH < :TARIH2\n"
+      "order by AH.TRH, AH.REF");
+}
+
+// The reasons of a refusal: each detail's display names followed by a blank, the text cut to
+// its column after each detail. Kabul sees the text after each code and may end the reading
+// (the row then counts as done).
+bool NedenleriBirlestir(const Hl7::TAlindi& Alindi, QString& Metin,
+                        const std::function<bool(const Hl7::TNeden&, const QString&)>& Kabul = {})
+{
+  Metin.clear();
+  int detay = -1;
+  for (const Hl7::TNeden& n : Alindi.Nedenler) {
+    if (n.Detay != detay) {
+      Metin = Metin.left(kMesajBoyu);
+      detay = n.Detay;
+    }
+    Metin += n.Aciklama + QLatin1Char(' ');
+    if (Kabul && Kabul(n, Metin))
+      return true;
+  }
+  Metin = Metin.left(kMesajBoyu);
+  return false;
+}
+
+struct TSonuc {
+  bool Tamam = false;  // sent, or deleted
+  QString Mesaj;
+};
+
+// A send: "TRUE"/"AA" is sent; a code "PV…0003" or "BRE-03-2109" in the reasons counts as
+// sent too (the service holds the document already); anything else stores the reasons.
+TSonuc GonderimSonucu(const Hl7::TAlindi& Alindi)
+{
+  if (!Alindi.KodVar)
+    return {false, kSonucYok};
+  if (Hl7::Basarili(Alindi, Hl7::TKabul::Gonderim))
+    return {true, QStringLiteral("Gönderildi")};
+  QString metin;
+  const bool gonderilmis = NedenleriBirlestir(Alindi, metin, [](const Hl7::TNeden& n, const QString& t) {
+    return (n.Kod.startsWith(QLatin1String("PV")) && n.Kod.endsWith(QLatin1String("0003"))) ||
+           t.contains(QLatin1String("BRE-03-2109"));
+  });
+  return gonderilmis ? TSonuc{true, QStringLiteral("Gönderildi*")} : TSonuc{false, metin};
+}
+
+// A delete is done only on "TRUE".
+TSonuc SilmeSonucu(const Hl7::TAlindi& Alindi)
+{
+  if (!Alindi.KodVar)
+    return {false, kSonucYok};
+  if (Hl7::Basarili(Alindi, Hl7::TKabul::Silme))
+    return {true, QStringLiteral("Sağlık Net'ten silindi")};
+  QString metin;
+  NedenleriBirlestir(Alindi, metin);
+  return {false, metin};
+}
+
+}  // namespace
+
+TFormSNetGonderG::TFormSNetGonderG(QWidget* parent) : TFormQueryG(parent, nullptr), HTTPRIO1(std::make_unique<Soap::TSoapClient>())
+{
+  setObjectName(QStringLiteral("FormSNetGonderG"));
+  setWindowTitle(QStringLiteral("Sağlık Nete Bilgi Gönderme"));
+  TableName = QStringLiteral("TBL_ALINAN_HIZMET");
+  if (Dm())
+    Dm()->QueryEsitle(Dm()->Alinan_Hizmet, QueryG);
+  QueryG.SQL = ListeSql();
+  AutoOpenOnShow = false;
+  for (QAction* a : {ActionKayitEkle, ActionKayitSil, ActionKayitKopyala}) {
+    a->setEnabled(false);
+    a->setVisible(false);
+  }
+  ActionKayitSec->setEnabled(false);
+  GuidKaynagi = &SaglikNet::YeniMesajId;
+  SaatKaynagi = [this] { return Dm() ? Dm()->ServerNow() : QDateTime::currentDateTime(); };
+
+  // The filter panel: the dates and the four buttons, each triggering its action.
+  auto* fl = qobject_cast<QBoxLayout*>(PanelFilter->layout());
+  if (!fl)
+    fl = new QHBoxLayout(PanelFilter);
+  EditIlkTarih = SnetListe::TarihKutusu(PanelFilter, fl, QStringLiteral("İlk İşlem Tarihi"), "EditIlkTarih");
+  EditSonTarih = SnetListe::TarihKutusu(PanelFilter, fl, QStringLiteral("Son İşlem Tarihi"), "EditSonTarih");
+  ActionBul = MakeAction(this, "ActionBul", QStringLiteral("Bul"), QStringLiteral("Gönderilecek kayıtları bul"));
+  ActionKontrol = MakeAction(this, "ActionKontrol", QStringLiteral("Kontrol"), QStringLiteral("Kayıtları kontrol et ve hazırla"));
+  ActionGonder = MakeAction(this, "ActionGonder", QStringLiteral("Gönder"), QStringLiteral("Hazırlanan verileri Sağlık Net'e gönder"));
+  ActionGonderTek = MakeAction(this, "ActionGonderTek", QStringLiteral("Gönder (Tek Kayıt)"), QStringLiteral("Gönder (Tek Kayıt)"));
+  ActionSaglikNetSil = MakeAction(this, "ActionSaglikNetSil", QStringLiteral("Sağlık Netten Sil (Tek Kayıt)"),
+                                  QStringLiteral("Bu protokol numaralı gönderimi sağlık netten sil "));
+  ActionProtokol = MakeAction(this, "ActionProtokol", QStringLiteral("Protokol"), QStringLiteral("Protokol"));
+  ActionKayitDegistirHepsi = MakeAction(this, "ActionKayitDegistirHepsi", QStringLiteral("Tümünü Düzelt"),
+                                        QStringLiteral("Listede görünen tüm kayıtları düzelt"));
+  ActionYardim = MakeAction(this, "ActionYardim", QStringLiteral("Yardım"), QStringLiteral("İşlemler hakkında yardım alma"));
+  connect(ActionBul, &QAction::triggered, this, [this] { ActionBulExecute(); });
+  connect(ActionKontrol, &QAction::triggered, this, [this] { ActionKontrolExecute(); });
+  connect(ActionGonder, &QAction::triggered, this, [this] { ActionGonderExecute(false); });
+  connect(ActionGonderTek, &QAction::triggered, this, [this] { ActionGonderExecute(true); });
+  connect(ActionSaglikNetSil, &QAction::triggered, this, [this] { ActionSaglikNetSilExecute(); });
+  connect(ActionProtokol, &QAction::triggered, this, [this] { ActionProtokolExecute(); });
+  connect(ActionKayitDegistirHepsi, &QAction::triggered, this, [this] { ActionKayitDegistirHepsiExecute(true); });
+  connect(ActionYardim, &QAction::triggered, this, [this] { ActionYardimExecute(); });
+  auto dugme = [this, fl](QAction* a, const char* name) {
+    auto* b = new QPushButton(a->text(), PanelFilter);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(a->toolTip());
+    b->setEnabled(a->isEnabled());
+    connect(a, &QAction::changed, b, [a, b] { b->setEnabled(a->isEnabled()); });
+    connect(b, &QPushButton::clicked, a, &QAction::trigger);
+    fl->addWidget(b);
+    return b;
+  };
+  ButtonBul = dugme(ActionBul, "ButtonBul");
+  ButtonKontrol = dugme(ActionKontrol, "ButtonKontrol");
+  ButtonGonder = dugme(ActionGonder, "ButtonGonder");
+  ButtonSil = dugme(ActionSaglikNetSil, "ButtonSil");
+  fl->addStretch(1);
+  PanelFilter->show();
+
+  ActionProtokol->setEnabled(TScreenRegistry::Has(QStringLiteral("TFormHastaM3F")));
+  ActionYardim->setEnabled(!CurrentParam.SNet_YardimDokumani.isEmpty());
+  ToolBar1->addSeparator();
+  for (QAction* a : {ActionProtokol, ActionKayitDegistirHepsi, ActionYardim})
+    ToolBar1->addAction(a);
+  const QList<QAction*> once = PopupMenu1->actions();
+  PopupMenu1->insertActions(once.value(0), {ActionProtokol, ActionGonderTek, ActionSaglikNetSil});
+
+  MemoLog = SnetListe::LogAlani(*this);
+  for (const auto& [alan, baslik] : SnetListe::Sutunlar())
+    QueryGSrc->SetCaption(QLatin1String(alan), QString::fromUtf8(baslik));
+  DBGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  DBGrid->setWordWrap(false);
+  // The package type by its name with its two-digit code, the sending state by its name.
+  m_tipAdi = new SnetListe::TAdGosterici(this, [](int k) {
+    for (const TSabitSecenek& s : SNetSabitListeleri(QStringLiteral("MSVS_TIP")))
+      if (s.Deger.toInt() == k)
+        return s.Ack;
+    return QString();
+  });
+  m_durumAdi = new SnetListe::TAdGosterici(this, [](int k) { return MsvsGonderimDurumlari().value(k); });
+
+  // The requests of the current row replace the serialized ones; requests and replies go to
+  // the log with the password masked.
+  m_yazici = std::make_unique<SaglikNet::TSnetIstekYazici>(
+      *Dm(), SaglikNet::TSnetOrtam{}, [this] { return SaglikNet::TSnetSatir::Oku(QueryG); },
+      [this](const QString& t) { MsvsLogYaz(t); });
+  m_yazici->Bagla(*HTTPRIO1);
+
+  FormSNetGonderF = new TFormSNetGonderF(this);
+  FormSNetGonderF->AnaForm = 3;
+  ActionKontrol->setEnabled(false);
+  ActionGonder->setEnabled(false);
+}
+
+TFormSNetGonderG::~TFormSNetGonderG() = default;
+
+void TFormSNetGonderG::MsvsLogYaz(const QString& Text)
+{
+  MemoLog->appendPlainText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char(' ') + Text);
+  if (Dm())
+    Dm()->LogEkle(QStringLiteral("MSVS_LOG"), Text);
+  QApplication::processEvents();
+}
+
+bool TFormSNetGonderG::Durdur()
+{
+  // A second press while a batch runs stops it after the current row.
+  if (!IslemYapiliyor)
+    return false;
+  IslemYapiliyor = false;
+  MsvsLogYaz(QStringLiteral("İşlem durduruldu!"));
+  Prompter().Info(QStringLiteral("İşlem durduruldu!"));
+  return true;
+}
+
+// The settings each batch reads afresh: the centre's title from its settings row.
+void TFormSNetGonderG::AyarlariOku()
+{
+  SaglikNet::TSnetOrtam o;
+  o.Ayar = SaglikNet::TSnetAyar::CurrentParamdan();
+  if (Dm()) {
+    const QVariant unvan = Dm()->AppConnection.Scalar(QStringLiteral("select UNVAN from TBL_PARAM order by 1 limit 1"));
+    if (unvan.isValid() && !unvan.isNull())
+      o.Ayar.Unvan = unvan.toString();
+  }
+  o.ServerNow = SaatKaynagi;
+  o.Guid = GuidKaynagi;
+  m_yazici->Ortam = std::move(o);
+}
+
+void TFormSNetGonderG::Baslat()
+{
+  IslemYapiliyor = true;
+  AyarlariOku();
+  // Sil stays off for the whole batch: the batch moves the current row under it.
+  ActionSaglikNetSil->setEnabled(false);
+}
+
+void TFormSNetGonderG::Bitir()
+{
+  IslemYapiliyor = false;
+  OnlineProtokolTamami = 0;
+  for (QAction* a : {ActionBul, ActionKontrol, ActionGonder, ActionSaglikNetSil})
+    a->setEnabled(true);
+}
+
+void TFormSNetGonderG::ActionBulExecute()
+{
+  if (Durdur())
+    return;
+  const int ref = QueryG.Active() && !QueryG.IsEmpty() ? CurrentRef() : -1;
+  IlkYukleme = true;
+  QueryG.Params = {{QStringLiteral("TARIH1"), QDateTime(EditIlkTarih->date(), QTime(0, 0))},
+                   {QStringLiteral("TARIH2"), QDateTime(EditSonTarih->date().addDays(1), QTime(0, 0))}};
+  try {
+    Yeniden(ListeSql(), true, ref);
+  } catch (const EKorError& e) {
+    IlkYukleme = false;
+    Prompter().Error(e.Message());
+    return;
+  }
+  IlkYukleme = false;
+  UpdateInfo();
+  SnetListe::SutunlariGoster(DBGrid, {{QStringLiteral("MSVS Veri Türü"), m_tipAdi}, {QStringLiteral("MSVS Durumu"), m_durumAdi}});
+  ActionKontrol->setEnabled(!QueryG.IsEmpty());
+  ActionGonder->setEnabled(ActionKontrol->isEnabled());
+}
+
+void TFormSNetGonderG::ActionYenileExecute()
+{
+  if (QueryG.Params.isEmpty()) {
+    ActionBulExecute();
+    return;
+  }
+  try {
+    Yeniden(ListeSql(), true, QueryG.Active() && !QueryG.IsEmpty() ? CurrentRef() : -1);
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+  }
+  UpdateInfo();
+}
+
+void TFormSNetGonderG::ActionOnlineProtokolAlExecute()
+{
+  if (!QueryG.Active() || QueryG.IsEmpty() || !QueryG.FieldByName(QStringLiteral("SNET_PROTOKOL")).AsString().isEmpty())
+    return;
+  if (OnlineProtokolTamami != 12) {
+    QApplication::restoreOverrideCursor();
+    const int cevap =
+        Prompter().YesNoAll(QStringLiteral("Bu kayıt için on-line protokol numarası alınacaktır. Kabul ediyor musunuz?"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (cevap == 0)
+      return;
+    OnlineProtokolTamami = cevap == 2 ? 12 : 6;
+  }
+  const OnlineProtokol::TAyarlar ayar{CurrentParam.SNet_OP_Service_Url, CurrentParam.SNet_Kullanici, CurrentParam.SNet_Sifre,
+                                      CurrentParam.SNet_FirmaGuvenlikKodu, CurrentParam.SNet_Kurum_Kodu};
+  const QString no = OnlineProtokol::ProvizyonOnlineProtokolUret(QueryG, ayar);
+  Dm()->KayitGuncelle(Dm()->Alinan_Hizmet, QStringLiteral("REF = ") + QString::number(QueryG.FieldByName(QStringLiteral("REF")).AsInteger()),
+                      {QStringLiteral("SNET_PROTOKOL")}, {no.left(kProtokolBoyu)});
+}
+
+void TFormSNetGonderG::ActionKontrolExecute()
+{
+  if (Durdur() || !QueryG.Active())
+    return;
+  Baslat();
+  ActionBul->setEnabled(false);
+  ActionGonder->setEnabled(false);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // From the current row to the end.
+  while (IslemYapiliyor && !QueryG.Eof()) {
+    QApplication::processEvents();
+    if (!IslemYapiliyor)
+      break;
+    if (QueryG.FieldByName(QStringLiteral("MSVS_DURUM")).AsInteger() != 9 &&
+        QueryG.FieldByName(QStringLiteral("SNET_PROTOKOL")).AsString().isEmpty()) {
+      try {
+        ActionOnlineProtokolAlExecute();
+      } catch (const EKorError& e) {
+        MsvsLogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
+      }
+    }
+    if (SatirBitti)
+      SatirBitti();
+    QueryG.Next();
+  }
+  IslemYapiliyor = false;
+  QApplication::restoreOverrideCursor();
+  ActionBulExecute();
+  const QString m = QStringLiteral("Kontrol işlemi tamamlanmıştır. Hataları kontrol ediniz.");
+  MsvsLogYaz(m);
+  Prompter().Info(m);
+  Bitir();
+}
+
+void TFormSNetGonderG::ActionGonderExecute(bool Tek)
+{
+  if (Durdur() || !QueryG.Active())
+    return;
+  Baslat();
+  ActionKontrol->setEnabled(false);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (!Tek)
+    QueryG.First();
+  while (IslemYapiliyor && !QueryG.Eof()) {
+    QApplication::processEvents();
+    if (!IslemYapiliyor)
+      break;
+    if (QueryG.FieldByName(QStringLiteral("MSVS_DURUM")).AsInteger() == 0 &&
+        QueryG.FieldByName(QStringLiteral("MSVS_TIP")).AsInteger() == 7) {
+      try {
+        SaglikNetGonder();
+      } catch (const EKorError& e) {
+        MsvsLogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
+      }
+    }
+    if (SatirBitti)
+      SatirBitti();
+    if (Tek)
+      break;
+    QueryG.Next();
+  }
+  IslemYapiliyor = false;
+  QApplication::restoreOverrideCursor();
+  ActionBulExecute();
+  const QString m = QStringLiteral("Sağlık Net'e gönderim işlemi tamamlanmıştır. Hataları kontrol ediniz.");
+  MsvsLogYaz(m);
+  Prompter().Info(m);
+  Bitir();
+}
+
+void TFormSNetGonderG::SonucYaz(int Ref, const QStringList& Alanlar, const QVariantList& Degerler)
+{
+  Dm()->KayitGuncelle2(Dm()->Alinan_Hizmet, QStringLiteral("REF = ?"), {Ref}, Alanlar, Degerler);
+}
+
+void TFormSNetGonderG::Cagir(bool Sil)
+{
+  const int ref = QueryG.FieldByName(QStringLiteral("REF")).AsInteger();
+  const QString mesaj = QStringLiteral("MSVS_SONUC_MESAJ");
+  Hl7::TAlindi alindi;
+  QString sonucId;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    auto port = wsMuayene::GetMCCI_AR000001TR_PortType(false, CurrentParam.MSVS_MuayeneWS, HTTPRIO1.get());
+    std::unique_ptr<hl7Mesaj::MCCI_IN000002TR01> cevap;
+    if (Sil) {
+      hl7Mesaj::MCCI_IN000004TR01 istek;
+      cevap = port->MCCI_AR000001TR_MCCI_IN000004TR(istek);
+    } else {
+      hl7Mesaj::MCCI_IN000001TR01 istek;
+      cevap = port->MCCI_AR000001TR_MCCI_IN000001TR(istek);
+    }
+    alindi = Hl7::AlindiOku(cevap.get());
+    if (cevap && cevap->id())
+      sonucId = cevap->id()->extension();
+  } catch (const std::exception& e) {
+    QApplication::restoreOverrideCursor();
+    const EKorError* k = dynamic_cast<const EKorError*>(&e);
+    const QString hata = k ? k->Message() : QString::fromUtf8(e.what());
+    MsvsLogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(hata));
+    SonucYaz(ref, {mesaj}, {hata.left(kMesajBoyu)});
+    return;
+  }
+  QApplication::restoreOverrideCursor();
+  const TSonuc s = Sil ? SilmeSonucu(alindi) : GonderimSonucu(alindi);
+  if (!s.Tamam)
+    SonucYaz(ref, {mesaj}, {s.Mesaj});
+  else if (Sil)
+    SonucYaz(ref, {QStringLiteral("MSVS_DURUM"), QStringLiteral("MSVS_SONUC_ID"), mesaj}, {0, sonucId.left(kSonucIdBoyu), s.Mesaj});
+  else
+    SonucYaz(ref, {QStringLiteral("MSVS_DURUM"), mesaj}, {2, s.Mesaj});
+}
+
+void TFormSNetGonderG::SaglikNetGonder()
+{
+  Cagir(false);
+  ActionBul->setEnabled(true);
+}
+
+void TFormSNetGonderG::ActionSaglikNetSilExecute()
+{
+  if (IslemYapiliyor || !QueryG.Active() || QueryG.IsEmpty())
+    return;
+  if (QueryG.FieldByName(QStringLiteral("MSVS_DURUM")).AsInteger() != 2) {
+    Prompter().Warning(QStringLiteral("Sadece ") + MsvsGonderimDurumlari().value(2) +
+                       QStringLiteral(" durumundaki kayıtları iptal edebilirsiniz!"));
+    return;
+  }
+  AyarlariOku();
+  try {
+    Cagir(true);
+  } catch (const EKorError& e) {
+    MsvsLogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
+  }
+  ActionBul->setEnabled(true);
+  ActionSaglikNetSil->setEnabled(true);
+  ActionKontrol->setEnabled(false);
+  ActionGonder->setEnabled(false);
+}
+
+void TFormSNetGonderG::ActionProtokolExecute()
+{
+  if (!QueryG.Active() || QueryG.IsEmpty())
+    return;
+  SnetListe::ProtokolAc(this, Dm(), QueryG.FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger(), true);
+}
+
+void TFormSNetGonderG::ActionKayitDegistirHepsiExecute(bool Hepsi)
+{
+  if (!QueryG.Active())
+    return;
+  if (QueryG.IsEmpty()) {
+    Prompter().Warning(QStringLiteral("Hiç kayıt yok!"));
+    return;
+  }
+  if (QueryG.FindField(KeyFieldName) < 0) {
+    Prompter().Error(QStringLiteral("Anahtar sahaya ait sütun bulunamadı!"));
+    return;
+  }
+  TSelectedRefList secili = SelectedRefList();
+  if (Hepsi && secili.size() <= 1 && QueryG.RecordCount() > 1) {
+    DBGrid->selectAll();
+    secili = SelectedRefList();
+  }
+  const int ref = CurrentRef();
+  const bool toplu = secili.size() >= 2;
+  FormSNetGonderF->AnaForm = 3;
+  FormSNetGonderF->TopluIslem = toplu;
+  FormSNetGonderF->KayitRefList = toplu ? QList<int>(secili) : QList<int>{ref};
+  if (!FormSNetGonderF->KayitDegistir(ref))
+    return;
+  if (FormSNetGonderF->exec() == QDialog::Accepted)
+    ActionBulExecute();
+  if (toplu)
+    Prompter().Info(QStringLiteral("Değiştirme işlemi sona erdi!"));
+}
+
+void TFormSNetGonderG::ActionYardimExecute()
+{
+  if (!CurrentParam.SNet_YardimDokumani.isEmpty())
+    Launcher().OpenUrl(QUrl::fromUserInput(CurrentParam.SNet_YardimDokumani));
+}

@@ -1,0 +1,112 @@
+#include "SnetListe.h"
+
+#include "DM.h"
+#include "QueryF.h"
+#include "QueryG.h"
+#include "ScreenRegistry.h"
+
+#include <QBoxLayout>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace SnetListe {
+
+const std::vector<std::pair<const char*, const char*>>& Sutunlar()
+{
+  static const std::vector<std::pair<const char*, const char*>> k = {
+      {"TRH", "İşlem Tarihi"}, {"HIZMET_KOD", "Hiz.Kodu"}, {"HIZMET_ACK", "Hizmet Açıklaması"},
+      {"MSVS_TIP", "MSVS Veri Türü"}, {"MSVS_DURUM", "MSVS Durumu"}, {"DOKTOR_ADI", "Doktor Adı"},
+      {"SNET_PROTOKOL", "Protokol No"}, {"HASTA_ADSOY", "Hasta Adı"}, {"MSVS_SONUC_MESAJ", "Gönderim Mesajı"}};
+  return k;
+}
+
+QString TAdGosterici::displayText(const QVariant& v, const QLocale& l) const
+{
+  bool sayi = false;
+  const int kod = v.toInt(&sayi);
+  const QString ad = sayi ? m_ad(kod) : QString();
+  return ad.isEmpty() ? QStyledItemDelegate::displayText(v, l) : ad;
+}
+
+QDateEdit* TarihKutusu(QWidget* Panel, QBoxLayout* Yerlesim, const QString& Baslik, const char* Ad)
+{
+  auto* l = new QLabel(Baslik, Panel);
+  auto* e = new QDateEdit(QDate::currentDate(), Panel);
+  e->setObjectName(QLatin1String(Ad));
+  e->setCalendarPopup(true);
+  e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  l->setBuddy(e);
+  Yerlesim->addWidget(l);
+  Yerlesim->addWidget(e);
+  return e;
+}
+
+QPlainTextEdit* LogAlani(TFormQueryG& Liste)
+{
+  QPlainTextEdit* memo = nullptr;
+  QTableView* grid = Liste.DBGrid;
+  if (auto* pl = qobject_cast<QBoxLayout*>(grid->parentWidget()->layout())) {
+    const int i = pl->indexOf(grid);
+    auto* split = new QSplitter(Qt::Vertical, grid->parentWidget());
+    split->setObjectName(QStringLiteral("Splitter1"));
+    pl->removeWidget(grid);
+    split->addWidget(grid);
+    memo = new QPlainTextEdit(split);
+    split->addWidget(memo);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    pl->insertWidget(i, split, 1);
+  } else {
+    memo = new QPlainTextEdit(&Liste);
+  }
+  memo->setObjectName(QStringLiteral("MemoLog"));
+  memo->setReadOnly(true);
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  return memo;
+}
+
+void SutunlariGoster(QTableView* Grid, const QHash<QString, QStyledItemDelegate*>& Adlar)
+{
+  QStringList gorunen;
+  for (const auto& s : Sutunlar())
+    gorunen << QString::fromUtf8(s.second);
+  QAbstractItemModel* m = Grid->model();
+  if (!m)
+    return;
+  for (int i = 0; i < m->columnCount(); ++i) {
+    const QString baslik = m->headerData(i, Qt::Horizontal).toString();
+    Grid->setColumnHidden(i, !gorunen.contains(baslik));
+    if (gorunen.contains(baslik))
+      Grid->resizeColumnToContents(i);
+    if (QStyledItemDelegate* d = Adlar.value(baslik))
+      Grid->setItemDelegateForColumn(i, d);
+  }
+}
+
+void ProtokolAc(QWidget* Sahip, TDM* DM, int HstKabulRef, bool IslemAyrintisi)
+{
+  std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormHastaM3F"), Sahip));
+  if (!w)
+    return;
+  w->setProperty("HastaKabulRef", HstKabulRef);
+  if (auto* f = qobject_cast<TFormQueryF*>(w.get())) {
+    if (DM)
+      f->QueryEsitle(DM->HstKabul);
+    f->KayitDegistir(HstKabulRef);
+  }
+  if (IslemAyrintisi)
+    if (auto* page = w->findChild<QWidget*>(QStringLiteral("TabSheetMedulaAyrinti")))
+      for (QTabWidget* pc : w->findChildren<QTabWidget*>())
+        if (pc->indexOf(page) >= 0)
+          pc->setCurrentWidget(page);
+  if (auto* d = qobject_cast<QDialog*>(w.get()))
+    d->exec();
+}
+
+QString Tirnakli(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
+
+}  // namespace SnetListe
