@@ -480,7 +480,7 @@ void TFormSNetGonderG::ActionKayitDegistirHepsiExecute(bool Hepsi)
   if (!QueryG.Active())
     return;
   if (QueryG.IsEmpty()) {
-    Prompter().Warning(QStringLiteral("Hiç kayıt yok!"));
+    Prompter().Info(QStringLiteral("Hiç kayıt yok!"));
     return;
   }
   if (QueryG.FindField(KeyFieldName) < 0) {
@@ -499,8 +499,11 @@ void TFormSNetGonderG::ActionKayitDegistirHepsiExecute(bool Hepsi)
   FormSNetGonderF->KayitRefList = toplu ? QList<int>(secili) : QList<int>{ref};
   if (!FormSNetGonderF->KayitDegistir(ref))
     return;
-  if (FormSNetGonderF->exec() == QDialog::Accepted)
+  if (FormSNetGonderF->exec() == QDialog::Accepted) {
+    if (!toplu)
+      Dm()->ChangeLog(TableName, ref, false);
     ActionBulExecute();
+  }
   if (toplu)
     Prompter().Info(QStringLiteral("Değiştirme işlemi sona erdi!"));
 }
