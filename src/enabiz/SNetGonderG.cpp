@@ -20,9 +20,11 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDateEdit>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableView>
 #include <QTime>
 #include <QToolBar>
@@ -41,35 +43,8 @@ constexpr int kProtokolBoyu = 40;
 
 const QString kSonucYok = QStringLiteral("Sağlık Net cevabında sonuç bilgisi yok!");
 
-QString ListeSql()
-{
-  return QStringLiteral(
-      "select AH.REF, AH.HSTKABUL_REF, AH.TRH, AH.SAAT, AH.HIZMET_SINIF, AH.HIZMET_REF, AH.HIZMET_KOD, AH.HIZMET_ACK,\n"
-      "  AH.MIKTAR, AH.SNET_DURUM, AH.SNET_PROTOKOL, AH.SNET_BAGLI_PROTOKOL, AH.PERSONEL_REF, AH.MSVS_SONUC_MESAJ,\n"
-      "  AH.MSVS_SONUC_ID,\n"
-      "  COALESCE(AH.SNET_MUAYENE_TURU, HK.SNET_MUAYENE_TURU) as SNET_MUAYENE_TURU,\n"
-      "  COALESCE(AH.SNET_VS_KODU, HK.SNET_VS_KODU) as SNET_VS_KODU,\n"
-      "  COALESCE(H.MSVS_TIP, AH.MSVS_TIP) as MSVS_TIP,\n"
-      "  COALESCE(AH.MSVS_DURUM, 0) as MSVS_DURUM,\n"
-      "  COALESCE(AH.MSVS_PAKET_DURUM, H.MSVS_DURUM, 0) as MSVS_PAKET_DURUM,\n"
-      "  HK.TRH as HSTKABUL_TRH, HK.SIKAYET, HK.HIKAYE, HK.KAPATMA_TRH, HK.MEDULA_TEDAVI_TURU,\n"
-      "  P.ADISOYADI || ' ' || P.SOYADI as DOKTOR_ADI, P.TC_KIMLIK as DOKTOR_TCKIMLIK,\n"
-      "  K.TIP as KIMLIK_TIP, K.UYRUK, K.TCKIMLIK as HASTA_TCKIMLIK, K.ADI || ' ' || K.SOYADI as HASTA_ADSOY,\n"
-      "  K.ADI as HASTA_ADI, K.SOYADI as HASTA_SOYADI, K.CINSIYET as HASTA_CINSIYET, K.DOGTRH as HASTA_DOGTRH,\n"
-      "  K.ANNE_TCKIMLIK as HASTA_ANNE_TCKIMLIK,\n"
-      "  B.ACK as KLINIK_ADI, B.SNET_KOD as BOLUM_SNET_KOD,\n"
-      "  SG.ACK as SG_ACK, SG.MEDULA_KOD as SG_MEDULA_KOD, SG.SNET_KOD as SG_SNET_KOD\n"
-      "from TBL_ALINAN_HIZMET AH\n"
-      "  left outer join TBL_HIZMET H on H.REF = AH.HIZMET_REF\n"
-      "  left outer join TBL_PERSONEL P on P.REF = AH.PERSONEL_REF\n"
-      "  left outer join TBL_HSTKABUL HK on HK.REF = AH.HSTKABUL_REF\n"
-      "  left outer join TBL_KIMLIK K on K.REF = HK.KIMLIK_REF\n"
-      "  left outer join TBL_BOLUM B on B.REF = HK.BOLUM_REF\n"
-      "  left outer join TBL_SOSYAL_GUVENCE SG on SG.REF = HK.SOS_GUV_REF\n"
-      "where COALESCE(AH.MSVS_PAKET_DURUM, H.MSVS_DURUM, 0) = 1\n"
-      "  and AH.TRH >= :TARIH1 and AH.TRH < :TARIH2\n"
-      "order by AH.TRH, AH.REF");
-}
+// The examination lines of the dates, every package type.
+QString ListeSql() { return SnetListe::ListeSql({}, {}); }
 
 // The reasons of a refusal: each detail's display names followed by a blank, the text cut to
 // its column after each detail. Kabul sees the text after each code and may end the reading
@@ -194,6 +169,20 @@ TFormSNetGonderG::TFormSNetGonderG(QWidget* parent) : TFormQueryG(parent, nullpt
   PopupMenu1->insertActions(once.value(0), {ActionProtokol, ActionGonderTek, ActionSaglikNetSil});
 
   MemoLog = SnetListe::LogAlani(*this);
+  // The row count under the grid, at the message column's side.
+  if (auto* split = qobject_cast<QSplitter*>(DBGrid->parentWidget())) {
+    auto* kutu = new QWidget;
+    auto* v = new QVBoxLayout(kutu);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    split->insertWidget(0, kutu);
+    v->addWidget(DBGrid, 1);
+    LabelKayitSayisi = new QLabel(QStringLiteral("0 Kayıt"), kutu);
+    LabelKayitSayisi->setObjectName(QStringLiteral("LabelKayitSayisi"));
+    LabelKayitSayisi->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    v->addWidget(LabelKayitSayisi);
+    split->setStretchFactor(0, 3);
+  }
   for (const auto& [alan, baslik] : SnetListe::Sutunlar())
     QueryGSrc->SetCaption(QLatin1String(alan), QString::fromUtf8(baslik));
   DBGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -288,7 +277,7 @@ void TFormSNetGonderG::ActionBulExecute()
     return;
   }
   IlkYukleme = false;
-  UpdateInfo();
+  KayitSayisiYaz();
   SnetListe::SutunlariGoster(DBGrid, {{QStringLiteral("MSVS Veri Türü"), m_tipAdi}, {QStringLiteral("MSVS Durumu"), m_durumAdi}});
   ActionKontrol->setEnabled(!QueryG.IsEmpty());
   ActionGonder->setEnabled(ActionKontrol->isEnabled());
@@ -305,7 +294,14 @@ void TFormSNetGonderG::ActionYenileExecute()
   } catch (const EKorError& e) {
     Prompter().Error(e.Message());
   }
+  KayitSayisiYaz();
+}
+
+void TFormSNetGonderG::KayitSayisiYaz()
+{
   UpdateInfo();
+  if (LabelKayitSayisi)
+    LabelKayitSayisi->setText(QString::number(QueryG.Active() ? QueryG.RecordCount() : 0) + QStringLiteral(" Kayıt"));
 }
 
 void TFormSNetGonderG::ActionOnlineProtokolAlExecute()
@@ -328,57 +324,24 @@ void TFormSNetGonderG::ActionOnlineProtokolAlExecute()
                       {QStringLiteral("SNET_PROTOKOL")}, {no.left(kProtokolBoyu)});
 }
 
-void TFormSNetGonderG::ActionKontrolExecute()
+void TFormSNetGonderG::Yuru(std::initializer_list<QAction*> Kapali, bool Bastan, bool Tek, const std::function<bool()>& Uygun,
+                            const std::function<void()>& Is, const QString& Bitti)
 {
   if (Durdur() || !QueryG.Active())
     return;
   Baslat();
-  ActionBul->setEnabled(false);
-  ActionGonder->setEnabled(false);
+  for (QAction* a : Kapali)
+    a->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  // From the current row to the end.
-  while (IslemYapiliyor && !QueryG.Eof()) {
-    QApplication::processEvents();
-    if (!IslemYapiliyor)
-      break;
-    if (QueryG.FieldByName(QStringLiteral("MSVS_DURUM")).AsInteger() != 9 &&
-        QueryG.FieldByName(QStringLiteral("SNET_PROTOKOL")).AsString().isEmpty()) {
-      try {
-        ActionOnlineProtokolAlExecute();
-      } catch (const EKorError& e) {
-        MsvsLogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
-      }
-    }
-    if (SatirBitti)
-      SatirBitti();
-    QueryG.Next();
-  }
-  IslemYapiliyor = false;
-  QApplication::restoreOverrideCursor();
-  ActionBulExecute();
-  const QString m = QStringLiteral("Kontrol işlemi tamamlanmıştır. Hataları kontrol ediniz.");
-  MsvsLogYaz(m);
-  Prompter().Info(m);
-  Bitir();
-}
-
-void TFormSNetGonderG::ActionGonderExecute(bool Tek)
-{
-  if (Durdur() || !QueryG.Active())
-    return;
-  Baslat();
-  ActionKontrol->setEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  if (!Tek)
+  if (Bastan)
     QueryG.First();
   while (IslemYapiliyor && !QueryG.Eof()) {
     QApplication::processEvents();
     if (!IslemYapiliyor)
       break;
-    if (QueryG.FieldByName(QStringLiteral("MSVS_DURUM")).AsInteger() == 0 &&
-        QueryG.FieldByName(QStringLiteral("MSVS_TIP")).AsInteger() == 7) {
+    if (Uygun()) {
       try {
-        SaglikNetGonder();
+        Is();
       } catch (const EKorError& e) {
         MsvsLogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
       }
@@ -392,10 +355,33 @@ void TFormSNetGonderG::ActionGonderExecute(bool Tek)
   IslemYapiliyor = false;
   QApplication::restoreOverrideCursor();
   ActionBulExecute();
-  const QString m = QStringLiteral("Sağlık Net'e gönderim işlemi tamamlanmıştır. Hataları kontrol ediniz.");
-  MsvsLogYaz(m);
-  Prompter().Info(m);
+  MsvsLogYaz(Bitti);
+  Prompter().Info(Bitti);
   Bitir();
+}
+
+void TFormSNetGonderG::ActionKontrolExecute()
+{
+  // From the current row to the end; Kontrol itself (or "Gönder (Tek Kayıt)") stops it.
+  Yuru({ActionBul, ActionGonder}, false, false,
+       [this] {
+         return QueryG.FieldByName(QStringLiteral("MSVS_DURUM")).AsInteger() != 9 &&
+                QueryG.FieldByName(QStringLiteral("SNET_PROTOKOL")).AsString().isEmpty();
+       },
+       [this] { ActionOnlineProtokolAlExecute(); },
+       QStringLiteral("Kontrol işlemi tamamlanmıştır. Hataları kontrol ediniz."));
+}
+
+void TFormSNetGonderG::ActionGonderExecute(bool Tek)
+{
+  // Bul, Gönder and "Gönder (Tek Kayıt)" stay on: a press stops the batch.
+  Yuru({ActionKontrol}, !Tek, Tek,
+       [this] {
+         return QueryG.FieldByName(QStringLiteral("MSVS_DURUM")).AsInteger() == 0 &&
+                QueryG.FieldByName(QStringLiteral("MSVS_TIP")).AsInteger() == 7;
+       },
+       [this] { SaglikNetGonder(); },
+       QStringLiteral("Sağlık Net'e gönderim işlemi tamamlanmıştır. Hataları kontrol ediniz."));
 }
 
 void TFormSNetGonderG::SonucYaz(int Ref, const QStringList& Alanlar, const QVariantList& Degerler)

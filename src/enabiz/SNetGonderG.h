@@ -2,9 +2,11 @@
 #include "QueryG.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QDateEdit;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QStyledItemDelegate;
@@ -33,6 +35,7 @@ public:
   QPushButton* ButtonGonder = nullptr;
   QPushButton* ButtonSil = nullptr;
   QPlainTextEdit* MemoLog = nullptr;
+  QLabel* LabelKayitSayisi = nullptr;  // "0 Kayıt" under the grid
   QAction* ActionBul = nullptr;
   QAction* ActionKontrol = nullptr;
   QAction* ActionGonder = nullptr;
@@ -72,6 +75,13 @@ private:
   bool Durdur();
   void Baslat();
   void Bitir();
+  void KayitSayisiYaz();
+  // A batch over the list's rows, started or stopped by the press: the actions Kapali are
+  // off while it runs; from the first row (Bastan) or the current one, one row only (Tek);
+  // Is runs on each row Uygun takes, its error logged and the walk going on. At the end Bul
+  // runs and Bitti is shown and logged.
+  void Yuru(std::initializer_list<QAction*> Kapali, bool Bastan, bool Tek, const std::function<bool()>& Uygun,
+            const std::function<void()>& Is, const QString& Bitti);
   void AyarlariOku();
   // Calls the port for the current row: the send or the delete. The reply's outcome is
   // written to the row; an error is logged and stored.

@@ -15,6 +15,40 @@
 
 namespace SnetListe {
 
+QString ListeSql(const QString& EkSutunlar, const QString& EkKosul)
+{
+  return QStringLiteral(
+             "select AH.REF, AH.HSTKABUL_REF, AH.TRH, AH.SAAT, AH.HIZMET_SINIF, AH.HIZMET_REF, AH.HIZMET_KOD, AH.HIZMET_ACK,\n"
+             "  AH.MIKTAR, AH.SNET_DURUM, AH.SNET_PROTOKOL, AH.SNET_BAGLI_PROTOKOL, AH.PERSONEL_REF, AH.MSVS_SONUC_MESAJ,\n"
+             "  AH.MSVS_SONUC_ID,\n"
+             "  COALESCE(AH.SNET_MUAYENE_TURU, HK.SNET_MUAYENE_TURU) as SNET_MUAYENE_TURU,\n"
+             "  COALESCE(AH.SNET_VS_KODU, HK.SNET_VS_KODU) as SNET_VS_KODU,\n"
+             "  COALESCE(H.MSVS_TIP, AH.MSVS_TIP) as MSVS_TIP,\n"
+             "  COALESCE(AH.MSVS_DURUM, 0) as MSVS_DURUM,\n"
+             "  COALESCE(AH.MSVS_PAKET_DURUM, H.MSVS_DURUM, 0) as MSVS_PAKET_DURUM,\n"
+             "  HK.TRH as HSTKABUL_TRH, HK.SIKAYET, HK.HIKAYE, HK.KAPATMA_TRH, HK.MEDULA_TEDAVI_TURU,\n"
+             "  P.ADISOYADI || ' ' || P.SOYADI as DOKTOR_ADI, P.TC_KIMLIK as DOKTOR_TCKIMLIK,\n"
+             "  K.TIP as KIMLIK_TIP, K.UYRUK, K.TCKIMLIK as HASTA_TCKIMLIK, K.ADI || ' ' || K.SOYADI as HASTA_ADSOY,\n"
+             "  K.ADI as HASTA_ADI, K.SOYADI as HASTA_SOYADI, K.CINSIYET as HASTA_CINSIYET, K.DOGTRH as HASTA_DOGTRH,\n"
+             "  K.ANNE_TCKIMLIK as HASTA_ANNE_TCKIMLIK,\n"
+             "  B.ACK as KLINIK_ADI, B.SNET_KOD as BOLUM_SNET_KOD,\n"
+             "  SG.ACK as SG_ACK, SG.MEDULA_KOD as SG_MEDULA_KOD, SG.SNET_KOD as SG_SNET_KOD") +
+         EkSutunlar +
+         QStringLiteral(
+             "\nfrom TBL_ALINAN_HIZMET AH\n"
+             "  left outer join TBL_HIZMET H on H.REF = AH.HIZMET_REF\n"
+             "  left outer join TBL_PERSONEL P on P.REF = AH.PERSONEL_REF\n"
+             "  left outer join TBL_HSTKABUL HK on HK.REF = AH.HSTKABUL_REF\n"
+             "  left outer join TBL_KIMLIK K on K.REF = HK.KIMLIK_REF\n"
+             "  left outer join TBL_BOLUM B on B.REF = HK.BOLUM_REF\n"
+             "  left outer join TBL_SOSYAL_GUVENCE SG on SG.REF = HK.SOS_GUV_REF\n"
+             "where COALESCE(AH.MSVS_PAKET_DURUM, H.MSVS_DURUM, 0) = 1\n") +
+         EkKosul +
+         QStringLiteral(
+             "  and AH.TRH >= :TARIH1 and AH.TRH < :TARIH2\n"
+             "order by AH.TRH, AH.REF");
+}
+
 const std::vector<std::pair<const char*, const char*>>& Sutunlar()
 {
   static const std::vector<std::pair<const char*, const char*>> k = {

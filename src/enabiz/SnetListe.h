@@ -16,6 +16,13 @@ class TFormQueryG;
 // under the grid.
 namespace SnetListe {
 
+// The list of examination lines: the service lines whose package state is "Ana Muayene
+// (Protokol Üret)" between :TARIH1 (included) and :TARIH2 (excluded), by date and key, with
+// the columns of the line, its admission, patient, doctor, department and social security
+// that the requests read. EkSutunlar (", ..." after the common columns) and EkKosul
+// ("and ...") are the program's own fragments. MSVS_TIP takes the definition's type first.
+QString ListeSql(const QString& EkSutunlar, const QString& EkKosul);
+
 // The columns the grid shows, with their captions, in order.
 const std::vector<std::pair<const char*, const char*>>& Sutunlar();
 

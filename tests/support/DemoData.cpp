@@ -513,9 +513,9 @@ private:
 
   // The examinations the SağlıkNet2 list sends: the normal examination is a main
   // examination (package state 1, type 7) by its definition, the control examination by
-  // each line. Yesterday's last admission with more lines than one is closed, and one of its
-  // other lines is a diabetes package (type 42) with its details; the other admissions stay
-  // open.
+  // each line. Yesterday's last admission with more lines than one is closed, its services
+  // go into the document, and one of its other lines is a diabetes package (type 42) with
+  // its details; the other admissions stay open.
   void SaglikNet()
   {
     m_dm.KayitGuncelle2(m_dm.Hizmet, QStringLiteral("KOD = ?"), {QStringLiteral("520030")},
@@ -538,6 +538,9 @@ private:
                         {QStringLiteral("KAPATMA_TRH"), QStringLiteral("KAPATMA_SAAT")}, {Day(dun), QStringLiteral("17:00")});
     m_dm.KayitGuncelle2(m_dm.Alinan_Hizmet, QStringLiteral("REF = ?"), {line},
                         {QStringLiteral("MSVS_PAKET_DURUM"), QStringLiteral("MSVS_TIP")}, {2, 42});
+    // Its services go into the examination document.
+    m_dm.KayitGuncelle2(m_dm.Alinan_Hizmet, QStringLiteral("HSTKABUL_REF = ? AND REF <> ?"), {admission, line},
+                        {QStringLiteral("SNET_DURUM_GI")}, {0});
     Add(m_dm, m_dm.MsvsDetay,
         {{"KAYNAK_TIP", 0}, {"KAYNAK_REF", line}, {"MSVS_TIP", 42}, {"KODU1", QStringLiteral("20200115")},
          {"KODU2", QStringLiteral("95")}, {"KODU3", QStringLiteral("102")}, {"KODU4", QStringLiteral("1")}, {"ADI4", QStringLiteral("Var")},
