@@ -7,6 +7,7 @@
 
 #include <QBoxLayout>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -66,6 +67,20 @@ QString TAdGosterici::displayText(const QVariant& v, const QLocale& l) const
   return ad.isEmpty() ? QStyledItemDelegate::displayText(v, l) : ad;
 }
 
+namespace {
+// The date of a line without its midnight time.
+class TTarihGosterici : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QString displayText(const QVariant& v, const QLocale& l) const override
+  {
+    const QString metin = QStyledItemDelegate::displayText(v, l);
+    const QDateTime an = QDateTime::fromString(metin, QStringLiteral("dd.MM.yyyy HH:mm"));
+    return an.isValid() ? an.toString(QStringLiteral("dd.MM.yyyy")) : metin;
+  }
+};
+}  // namespace
+
 QDateEdit* TarihKutusu(QWidget* Panel, QBoxLayout* Yerlesim, const QString& Baslik, const char* Ad)
 {
   auto* l = new QLabel(Baslik, Panel);
@@ -111,14 +126,31 @@ void SutunlariGoster(QTableView* Grid, const QHash<QString, QStyledItemDelegate*
   QAbstractItemModel* m = Grid->model();
   if (!m)
     return;
+  QHash<QString, int> sutun;
   for (int i = 0; i < m->columnCount(); ++i) {
     const QString baslik = m->headerData(i, Qt::Horizontal).toString();
     Grid->setColumnHidden(i, !gorunen.contains(baslik));
-    if (gorunen.contains(baslik))
+    if (gorunen.contains(baslik)) {
       Grid->resizeColumnToContents(i);
+      sutun.insert(baslik, i);
+    }
     if (QStyledItemDelegate* d = Adlar.value(baslik))
       Grid->setItemDelegateForColumn(i, d);
   }
+  if (sutun.contains(QStringLiteral("İşlem Tarihi"))) {
+    auto* tarih = Grid->findChild<QStyledItemDelegate*>(QStringLiteral("TarihGosterici"), Qt::FindDirectChildrenOnly);
+    if (!tarih) {
+      tarih = new TTarihGosterici(Grid);
+      tarih->setObjectName(QStringLiteral("TarihGosterici"));
+    }
+    Grid->setItemDelegateForColumn(sutun.value(QStringLiteral("İşlem Tarihi")), tarih);
+  }
+  // In the order of the captions, whatever the query's order.
+  QHeaderView* h = Grid->horizontalHeader();
+  int yer = 0;
+  for (const QString& baslik : gorunen)
+    if (sutun.contains(baslik))
+      h->moveSection(h->visualIndex(sutun.value(baslik)), yer++);
 }
 
 void ProtokolAc(QWidget* Sahip, TDM* DM, int HstKabulRef, bool IslemAyrintisi)

@@ -520,6 +520,10 @@ private:
   {
     m_dm.KayitGuncelle2(m_dm.Hizmet, QStringLiteral("KOD = ?"), {QStringLiteral("520030")},
                         {QStringLiteral("MSVS_DURUM"), QStringLiteral("MSVS_TIP")}, {1, 7});
+    // Its lines took the definition's empty values when they were written: now they leave
+    // the state and type to the definition.
+    m_dm.KayitGuncelle2(m_dm.Alinan_Hizmet, QStringLiteral("HIZMET_KOD = ?"), {QStringLiteral("520030")},
+                        {QStringLiteral("MSVS_PAKET_DURUM"), QStringLiteral("MSVS_TIP")}, {QVariant(), QVariant()});
     m_dm.KayitGuncelle2(m_dm.Alinan_Hizmet, QStringLiteral("HIZMET_KOD = ?"), {QStringLiteral("520031")},
                         {QStringLiteral("MSVS_PAKET_DURUM"), QStringLiteral("MSVS_TIP")}, {1, 7});
     const QDate dun = m_o.Today.addDays(-1);
