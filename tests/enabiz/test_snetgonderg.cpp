@@ -11,12 +11,14 @@
 #include "SNetGonderF.h"
 #include "SNetGonderG.h"
 #include "SoapClient.h"
+#include "ScreenRegistry.h"
 #include "SoapStandIn.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -438,6 +440,41 @@ private slots:
     auto bos = Ekran(QDate(2026, 1, 1), QDate(2026, 1, 1));
     bos->ActionKayitDegistirHepsi->trigger();
     QCOMPARE(m_prompter.Last(), QStringLiteral("info: Hiç kayıt yok!"));
+  }
+
+  // Protokol opens the visit record of the row's admission on "İşlem Ayrıntısı"; Yardım
+  // opens the help document's address through the launcher, and is off without one.
+  void protocolAndHelp()
+  {
+    int kabul = 0;
+    QString sayfa;
+    TScreenRegistry::Register(QStringLiteral("TFormHastaM3F"), [&](QWidget* o) -> QWidget* {
+      auto* d = new QDialog(o);
+      auto* pc = new QTabWidget(d);
+      pc->addTab(new QWidget, QStringLiteral("Genel"));
+      auto* ayrinti = new QWidget;
+      ayrinti->setObjectName(QStringLiteral("TabSheetMedulaAyrinti"));
+      pc->addTab(ayrinti, QStringLiteral("İşlem Ayrıntısı"));
+      OnModal([&kabul, &sayfa, pc](QWidget* w) {
+        kabul = w->property("HastaKabulRef").toInt();
+        sayfa = pc->currentWidget()->objectName();
+        qobject_cast<QDialog*>(w)->reject();
+      });
+      return d;
+    });
+    TFakeLauncher launcher;
+    CurrentParam.SNet_YardimDokumani = QStringLiteral("https://yardim.example.org/TibrovaSaglikNet2.pdf");
+    auto f = Ekran(kGun11, kGun11);
+    QVERIFY(f->ActionProtokol->isEnabled());
+    f->ActionProtokol->trigger();
+    TScreenRegistry::Unregister(QStringLiteral("TFormHastaM3F"));
+    QCOMPARE(kabul, 200);
+    QCOMPARE(sayfa, QStringLiteral("TabSheetMedulaAyrinti"));
+    QVERIFY(f->ActionYardim->isEnabled());
+    f->ActionYardim->trigger();
+    CurrentParam.SNet_YardimDokumani.clear();
+    QCOMPARE(launcher.Opened, QList<QUrl>{QUrl(QStringLiteral("https://yardim.example.org/TibrovaSaglikNet2.pdf"))});
+    QVERIFY(!Ekran(kGun11, kGun11)->ActionYardim->isEnabled());
   }
 };
 
