@@ -155,21 +155,11 @@ bool TFormENabizG::eventFilter(QObject* o, QEvent* e)
   return TFormQueryG::eventFilter(o, e);
 }
 
-void TFormENabizG::LogYaz(const QString& Text)
-{
-  MemoLog->appendPlainText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char(' ') + Text);
-  QApplication::processEvents();
-}
+void TFormENabizG::LogYaz(const QString& Text) { SnetListe::MemoyaYaz(MemoLog, Text); }
 
 bool TFormENabizG::Durdur()
 {
-  // A second press while a run goes on stops it after the current row.
-  if (!IslemYapiliyor)
-    return false;
-  IslemYapiliyor = false;
-  LogYaz(QStringLiteral("İşlem durduruldu!"));
-  Prompter().Info(QStringLiteral("İşlem durduruldu!"));
-  return true;
+  return SnetListe::Durdur(IslemYapiliyor, [this](const QString& t) { LogYaz(t); });
 }
 
 bool TFormENabizG::Baslat()

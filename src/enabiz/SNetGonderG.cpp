@@ -72,31 +72,24 @@ struct TSonuc {
   QString Mesaj;
 };
 
-// A send: "TRUE"/"AA" is sent; a code "PV…0003" or "BRE-03-2109" in the reasons counts as
-// sent too (the service holds the document already); anything else stores the reasons.
-TSonuc GonderimSonucu(const Hl7::TAlindi& Alindi)
+// The outcome of a reply. A send is done on "TRUE"/"AA", and also when a code "PV…0003" or
+// "BRE-03-2109" appears among its reasons (the service holds the document already); a
+// delete only on "TRUE". Anything else stores the reasons; a reply without its outcome is
+// no success.
+TSonuc Sonuc(const Hl7::TAlindi& Alindi, Hl7::TKabul Kural)
 {
+  const bool gonderim = Kural == Hl7::TKabul::Gonderim;
   if (!Alindi.KodVar)
     return {false, kSonucYok};
-  if (Hl7::Basarili(Alindi, Hl7::TKabul::Gonderim))
-    return {true, QStringLiteral("Gönderildi")};
+  if (Hl7::Basarili(Alindi, Kural))
+    return {true, gonderim ? QStringLiteral("Gönderildi") : QStringLiteral("Sağlık Net'ten silindi")};
   QString metin;
-  const bool gonderilmis = NedenleriBirlestir(Alindi, metin, [](const Hl7::TNeden& n, const QString& t) {
+  const auto zatenVar = [](const Hl7::TNeden& n, const QString& t) {
     return (n.Kod.startsWith(QLatin1String("PV")) && n.Kod.endsWith(QLatin1String("0003"))) ||
            t.contains(QLatin1String("BRE-03-2109"));
-  });
-  return gonderilmis ? TSonuc{true, QStringLiteral("Gönderildi*")} : TSonuc{false, metin};
-}
-
-// A delete is done only on "TRUE".
-TSonuc SilmeSonucu(const Hl7::TAlindi& Alindi)
-{
-  if (!Alindi.KodVar)
-    return {false, kSonucYok};
-  if (Hl7::Basarili(Alindi, Hl7::TKabul::Silme))
-    return {true, QStringLiteral("Sağlık Net'ten silindi")};
-  QString metin;
-  NedenleriBirlestir(Alindi, metin);
+  };
+  if (NedenleriBirlestir(Alindi, metin, gonderim ? std::function<bool(const Hl7::TNeden&, const QString&)>(zatenVar) : nullptr))
+    return {true, QStringLiteral("Gönderildi*")};
   return {false, metin};
 }
 
@@ -213,21 +206,14 @@ TFormSNetGonderG::~TFormSNetGonderG() = default;
 
 void TFormSNetGonderG::MsvsLogYaz(const QString& Text)
 {
-  MemoLog->appendPlainText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char(' ') + Text);
   if (Dm())
     Dm()->LogEkle(QStringLiteral("MSVS_LOG"), Text);
-  QApplication::processEvents();
+  SnetListe::MemoyaYaz(MemoLog, Text);
 }
 
 bool TFormSNetGonderG::Durdur()
 {
-  // A second press while a batch runs stops it after the current row.
-  if (!IslemYapiliyor)
-    return false;
-  IslemYapiliyor = false;
-  MsvsLogYaz(QStringLiteral("İşlem durduruldu!"));
-  Prompter().Info(QStringLiteral("İşlem durduruldu!"));
-  return true;
+  return SnetListe::Durdur(IslemYapiliyor, [this](const QString& t) { MsvsLogYaz(t); });
 }
 
 // The settings each batch reads afresh: the centre's title from its settings row.
@@ -418,7 +404,7 @@ void TFormSNetGonderG::Cagir(bool Sil)
     return;
   }
   QApplication::restoreOverrideCursor();
-  const TSonuc s = Sil ? SilmeSonucu(alindi) : GonderimSonucu(alindi);
+  const TSonuc s = Sonuc(alindi, Sil ? Hl7::TKabul::Silme : Hl7::TKabul::Gonderim);
   if (!s.Tamam)
     SonucYaz(ref, {mesaj}, {s.Mesaj});
   else if (Sil)

@@ -1,10 +1,12 @@
 #include "SnetListe.h"
 
 #include "DM.h"
+#include "KorPrompter.h"
 #include "QueryF.h"
 #include "QueryG.h"
 #include "ScreenRegistry.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -13,6 +15,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTime>
 
 namespace SnetListe {
 
@@ -171,6 +174,22 @@ void ProtokolAc(QWidget* Sahip, TDM* DM, int HstKabulRef, bool IslemAyrintisi)
           pc->setCurrentWidget(page);
   if (auto* d = qobject_cast<QDialog*>(w.get()))
     d->exec();
+}
+
+void MemoyaYaz(QPlainTextEdit* Memo, const QString& Text)
+{
+  Memo->appendPlainText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char(' ') + Text);
+  QApplication::processEvents();
+}
+
+bool Durdur(bool& IslemYapiliyor, const std::function<void(const QString&)>& Log)
+{
+  if (!IslemYapiliyor)
+    return false;
+  IslemYapiliyor = false;
+  Log(QStringLiteral("İşlem durduruldu!"));
+  Prompter().Info(QStringLiteral("İşlem durduruldu!"));
+  return true;
 }
 
 QString Tirnakli(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }

@@ -46,6 +46,12 @@ void SutunlariGoster(QTableView* Grid, const QHash<QString, QStyledItemDelegate*
 // The visit record of an admission through the registry, shown modally; IslemAyrintisi
 // opens it on its "İşlem Ayrıntısı" page.
 void ProtokolAc(QWidget* Sahip, TDM* DM, int HstKabulRef, bool IslemAyrintisi);
+// A line of the log memo: the time "hh:mm:ss", a blank and the text; pending window
+// messages are processed.
+void MemoyaYaz(QPlainTextEdit* Memo, const QString& Text);
+// A second press while a batch runs stops it after the current row: the flag is cleared,
+// "İşlem durduruldu!" logged and shown. False when no batch runs.
+bool Durdur(bool& IslemYapiliyor, const std::function<void(const QString&)>& Log);
 // A message in double quotes, as the logs write errors.
 QString Tirnakli(const QString& s);
 
