@@ -12,6 +12,7 @@
 #include "OnlineProtokolIslem.h"
 #include "QueryF.h"
 #include "SabitListeleri.h"
+#include "SnetListe.h"
 #include "ScreenRegistry.h"
 
 #include <QAction>
@@ -37,7 +38,7 @@ TIBROVA_REGISTER_SCREEN(TFormENabizG)
 
 namespace {
 
-QString Tirnakli(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
+using SnetListe::Tirnakli;
 
 // The current row of the list by its column names in upper case, as the writers read them.
 QVariantMap Satir(TKorQuery& q)
@@ -47,40 +48,6 @@ QVariantMap Satir(TKorQuery& q)
     m.insert(q.Fields(i).FieldName().toUpper(), q.Fields(i).Value());
   return m;
 }
-
-// The columns the grid shows, with their captions.
-const std::vector<std::pair<const char*, const char*>>& Sutunlar()
-{
-  static const std::vector<std::pair<const char*, const char*>> k = {
-      {"TRH", "İşlem Tarihi"}, {"HIZMET_KOD", "Hiz.Kodu"}, {"HIZMET_ACK", "Hizmet Açıklaması"},
-      {"MSVS_TIP", "MSVS Veri Türü"}, {"MSVS_DURUM", "MSVS Durumu"}, {"DOKTOR_ADI", "Doktor Adı"},
-      {"SNET_PROTOKOL", "Protokol No"}, {"HASTA_ADSOY", "Hasta Adı"}, {"MSVS_SONUC_MESAJ", "Gönderim Mesajı"}};
-  return k;
-}
-
-QStringList Basliklar()
-{
-  QStringList r;
-  for (const auto& s : Sutunlar())
-    r << QString::fromUtf8(s.second);
-  return r;
-}
-
-// A code column shown by its name.
-class TAdGosterici : public QStyledItemDelegate {
-public:
-  TAdGosterici(QObject* parent, std::function<QString(int)> ad) : QStyledItemDelegate(parent), m_ad(std::move(ad)) {}
-  QString displayText(const QVariant& v, const QLocale& l) const override
-  {
-    bool sayi = false;
-    const int kod = v.toInt(&sayi);
-    const QString ad = sayi ? m_ad(kod) : QString();
-    return ad.isEmpty() ? QStyledItemDelegate::displayText(v, l) : ad;
-  }
-
-private:
-  std::function<QString(int)> m_ad;
-};
 
 }  // namespace
 
@@ -105,19 +72,8 @@ TFormENabizG::TFormENabizG(QWidget* parent) : TFormQueryG(parent, nullptr)
   auto* fl = qobject_cast<QBoxLayout*>(PanelFilter->layout());
   if (!fl)
     fl = new QHBoxLayout(PanelFilter);
-  auto tarih = [this, fl](const QString& caption, const char* name) {
-    auto* l = new QLabel(caption, PanelFilter);
-    auto* e = new QDateEdit(QDate::currentDate(), PanelFilter);
-    e->setObjectName(QLatin1String(name));
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    l->setBuddy(e);
-    fl->addWidget(l);
-    fl->addWidget(e);
-    return e;
-  };
-  EditIlkTarih = tarih(QStringLiteral("İlk İşlem Tarihi"), "EditIlkTarih");
-  EditSonTarih = tarih(QStringLiteral("Son İşlem Tarihi"), "EditSonTarih");
+  EditIlkTarih = SnetListe::TarihKutusu(PanelFilter, fl, QStringLiteral("İlk İşlem Tarihi"), "EditIlkTarih");
+  EditSonTarih = SnetListe::TarihKutusu(PanelFilter, fl, QStringLiteral("Son İşlem Tarihi"), "EditSonTarih");
   auto dugme = [this, fl](const QString& caption, const char* name) {
     auto* b = new QPushButton(caption, PanelFilter);
     b->setObjectName(QLatin1String(name));
@@ -167,30 +123,14 @@ TFormENabizG::TFormENabizG(QWidget* parent) : TFormQueryG(parent, nullptr)
   PopupMenu1->insertActions(once.value(0), {ActionProtokol, ActionGonderTek, ActionSilTek});
 
   // The log under the grid.
-  if (auto* pl = qobject_cast<QBoxLayout*>(DBGrid->parentWidget()->layout())) {
-    const int i = pl->indexOf(DBGrid);
-    auto* split = new QSplitter(Qt::Vertical, DBGrid->parentWidget());
-    split->setObjectName(QStringLiteral("Splitter1"));
-    pl->removeWidget(DBGrid);
-    split->addWidget(DBGrid);
-    MemoLog = new QPlainTextEdit(split);
-    split->addWidget(MemoLog);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
-    pl->insertWidget(i, split, 1);
-  } else {
-    MemoLog = new QPlainTextEdit(this);
-  }
-  MemoLog->setObjectName(QStringLiteral("MemoLog"));
-  MemoLog->setReadOnly(true);
-  MemoLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+  MemoLog = SnetListe::LogAlani(*this);
 
-  for (const auto& [alan, baslik] : Sutunlar())
+  for (const auto& [alan, baslik] : SnetListe::Sutunlar())
     QueryGSrc->SetCaption(QLatin1String(alan), QString::fromUtf8(baslik));
   DBGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
   DBGrid->setWordWrap(false);
-  m_tipAdi = new TAdGosterici(this, [](int k) { return MsvsTipAdi(k); });
-  m_durumAdi = new TAdGosterici(this, [](int k) { return MsvsGonderimDurumlari().value(k); });
+  m_tipAdi = new SnetListe::TAdGosterici(this, [](int k) { return MsvsTipAdi(k); });
+  m_durumAdi = new SnetListe::TAdGosterici(this, [](int k) { return MsvsGonderimDurumlari().value(k); });
   Dugmeler(true);
 }
 
@@ -215,21 +155,11 @@ bool TFormENabizG::eventFilter(QObject* o, QEvent* e)
   return TFormQueryG::eventFilter(o, e);
 }
 
-void TFormENabizG::LogYaz(const QString& Text)
-{
-  MemoLog->appendPlainText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char(' ') + Text);
-  QApplication::processEvents();
-}
+void TFormENabizG::LogYaz(const QString& Text) { SnetListe::MemoyaYaz(MemoLog, Text); }
 
 bool TFormENabizG::Durdur()
 {
-  // A second press while a run goes on stops it after the current row.
-  if (!IslemYapiliyor)
-    return false;
-  IslemYapiliyor = false;
-  LogYaz(QStringLiteral("İşlem durduruldu!"));
-  Prompter().Info(QStringLiteral("İşlem durduruldu!"));
-  return true;
+  return SnetListe::Durdur(IslemYapiliyor, [this](const QString& t) { LogYaz(t); });
 }
 
 bool TFormENabizG::Baslat()
@@ -258,20 +188,7 @@ void TFormENabizG::ActionBulExecute()
     return;
   }
   IlkYukleme = false;
-  // Only the captioned columns are shown.
-  const QStringList gorunen = Basliklar();
-  if (QAbstractItemModel* m = DBGrid->model())
-    for (int i = 0; i < m->columnCount(); ++i)
-    {
-      const QString baslik = m->headerData(i, Qt::Horizontal).toString();
-      DBGrid->setColumnHidden(i, !gorunen.contains(baslik));
-      if (gorunen.contains(baslik))
-        DBGrid->resizeColumnToContents(i);
-      if (baslik == QStringLiteral("MSVS Veri Türü"))
-        DBGrid->setItemDelegateForColumn(i, m_tipAdi);
-      else if (baslik == QStringLiteral("MSVS Durumu"))
-        DBGrid->setItemDelegateForColumn(i, m_durumAdi);
-    }
+  SnetListe::SutunlariGoster(DBGrid, {{QStringLiteral("MSVS Veri Türü"), m_tipAdi}, {QStringLiteral("MSVS Durumu"), m_durumAdi}});
   Dugmeler(QueryG.IsEmpty());
 }
 
@@ -415,17 +332,7 @@ void TFormENabizG::ActionProtokolExecute()
 {
   if (!QueryG.Active() || QueryG.IsEmpty())
     return;
-  const int kabul = QueryG.FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger();
-  std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormHastaM3F"), this));
-  if (!w)
-    return;
-  w->setProperty("HastaKabulRef", kabul);
-  if (auto* f = qobject_cast<TFormQueryF*>(w.get())) {
-    f->QueryEsitle(Dm()->HstKabul);
-    f->KayitDegistir(kabul);
-  }
-  if (auto* d = qobject_cast<QDialog*>(w.get()))
-    d->exec();
+  SnetListe::ProtokolAc(this, Dm(), QueryG.FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger(), false);
 }
 
 void TFormENabizG::ActionYardimExecute()

@@ -190,6 +190,7 @@ public:
     Visits();
     Invoice();
     Diagnoses();
+    SaglikNet();
     return m_sum;
   }
 
@@ -508,6 +509,52 @@ private:
     m_dm.KayitGuncelle2(m_dm.HstKabul, QStringLiteral("REF = ") + QString::number(admission),
                         {QStringLiteral("ICD_REFLERI"), QStringLiteral("ICD_KODLARI")},
                         {QStringLiteral("%1, %2").arg(first).arg(second), QStringLiteral("J06.9, R50.9")});
+  }
+
+  // The examinations the SağlıkNet2 list sends: the normal examination is a main
+  // examination (package state 1, type 7) by its definition, the control examination by
+  // each line. Yesterday's last admission with more lines than one is closed, its services
+  // go into the document, and one of its other lines is a diabetes package (type 42) with
+  // its details; the other admissions stay open.
+  void SaglikNet()
+  {
+    m_dm.KayitGuncelle2(m_dm.Hizmet, QStringLiteral("KOD = ?"), {QStringLiteral("520030")},
+                        {QStringLiteral("MSVS_DURUM"), QStringLiteral("MSVS_TIP")}, {1, 7});
+    // Its lines took the definition's empty values when they were written: now they leave
+    // the state and type to the definition.
+    m_dm.KayitGuncelle2(m_dm.Alinan_Hizmet, QStringLiteral("HIZMET_KOD = ?"), {QStringLiteral("520030")},
+                        {QStringLiteral("MSVS_PAKET_DURUM"), QStringLiteral("MSVS_TIP")}, {QVariant(), QVariant()});
+    m_dm.KayitGuncelle2(m_dm.Alinan_Hizmet, QStringLiteral("HIZMET_KOD = ?"), {QStringLiteral("520031")},
+                        {QStringLiteral("MSVS_PAKET_DURUM"), QStringLiteral("MSVS_TIP")}, {1, 7});
+    const QDate dun = m_o.Today.addDays(-1);
+    QSqlQuery q = m_dm.AppConnection.Exec(
+        QStringLiteral("SELECT a.HSTKABUL_REF, max(a.REF) FROM TBL_ALINAN_HIZMET a JOIN TBL_HSTKABUL h ON h.REF = a.HSTKABUL_REF "
+                       "WHERE h.TRH = ? AND a.HIZMET_KOD NOT IN ('520030', '520031') GROUP BY a.HSTKABUL_REF "
+                       "HAVING count(*) >= 1 AND (SELECT count(*) FROM TBL_ALINAN_HIZMET b WHERE b.HSTKABUL_REF = a.HSTKABUL_REF) > 1 "
+                       "ORDER BY 1 DESC LIMIT 1"),
+        {Day(dun)});
+    if (!q.next())
+      return;
+    const int admission = q.value(0).toInt();
+    const int line = q.value(1).toInt();
+    q.finish();
+    m_dm.KayitGuncelle2(m_dm.HstKabul, QStringLiteral("REF = ?"), {admission},
+                        {QStringLiteral("KAPATMA_TRH"), QStringLiteral("KAPATMA_SAAT")}, {Day(dun), QStringLiteral("17:00")});
+    m_dm.KayitGuncelle2(m_dm.Alinan_Hizmet, QStringLiteral("REF = ?"), {line},
+                        {QStringLiteral("MSVS_PAKET_DURUM"), QStringLiteral("MSVS_TIP")}, {2, 42});
+    // Its services go into the examination document.
+    m_dm.KayitGuncelle2(m_dm.Alinan_Hizmet, QStringLiteral("HSTKABUL_REF = ? AND REF <> ?"), {admission, line},
+                        {QStringLiteral("SNET_DURUM_GI")}, {0});
+    Add(m_dm, m_dm.MsvsDetay,
+        {{"KAYNAK_TIP", 0}, {"KAYNAK_REF", line}, {"MSVS_TIP", 42}, {"KODU1", QStringLiteral("20200115")},
+         {"KODU2", QStringLiteral("95")}, {"KODU3", QStringLiteral("102")}, {"KODU4", QStringLiteral("1")}, {"ADI4", QStringLiteral("Var")},
+         {"KODU5", QStringLiteral("0")}, {"ADI5", QStringLiteral("Yok")}, {"KODU6", QStringLiteral("20210301")},
+         {"KODU9", QStringLiteral("1")}, {"ADI9", QStringLiteral("Düzenli")}, {"KODU10", QStringLiteral("1")},
+         {"ADI10", QStringLiteral("Önerildi")}, {"KODU11", QStringLiteral("2")}, {"ADI11", QStringLiteral("Oral antidiyabetik")},
+         {"KODU21", QStringLiteral("1")}, {"ADI21", QStringLiteral("Normal")}, {"KODU22", QStringLiteral("1")},
+         {"ADI22", QStringLiteral("Verildi")}, {"KODU25", QStringLiteral("1")}, {"ADI25", QStringLiteral("Kontrol")}});
+    m_sum.SaglikNetClosedAdmissionRef = admission;
+    m_sum.SaglikNetPackageLineRef = line;
   }
 
   void Visits()

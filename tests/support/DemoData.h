@@ -34,6 +34,8 @@ struct TSummary {
   int InvoiceAdmissionRef = 0;  // the admission it bills
   int LastAdmissionRef = 0;     // the last admission of the day, diagnosed with two ICD codes
   int DemoUserRef = 0;
+  int SaglikNetClosedAdmissionRef = 0;  // yesterday's closed admission with a diabetes package
+  int SaglikNetPackageLineRef = 0;      // that package's line (type 42, with its details)
 };
 
 // Loads the centre into a database that holds the schema and no patient yet, in one nested

@@ -114,7 +114,7 @@ TAlindi AlindiOku(const MCCI_ResponseMessage* Cevap)
     const MCCI_AcknowledgementDetail* d = ack->acknowledgementDetail(i);
     for (int k = 0; d && k < d->codeCount(); ++k)
       if (const code* c = d->code(k))
-        a.Nedenler.append({c->code_(), c->displayName()});
+        a.Nedenler.append({c->code_(), c->displayName(), i});
   }
   return a;
 }

@@ -43,6 +43,7 @@ QString SarmalDoldur(hl7Mesaj::MCCI_RequestMessage& Mesaj, const TSarmal& Sarmal
 struct TNeden {
   QString Kod;
   QString Aciklama;  // displayName
+  int Detay = 0;     // which acknowledgementDetail it came in, from 0
 };
 
 struct TAlindi {
