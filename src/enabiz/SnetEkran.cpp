@@ -1,0 +1,63 @@
+#include "SnetEkran.h"
+
+#include "CurrentParam.h"
+#include "DM.h"
+#include "KorLauncher.h"
+#include "QueryF.h"
+#include "SabitListeleri.h"
+#include "ScreenRegistry.h"
+
+#include <QDialog>
+#include <QTabWidget>
+#include <QUrl>
+#include <memory>
+
+namespace SnetEkran {
+
+QString TAdGosterici::displayText(const QVariant& v, const QLocale& l) const
+{
+  bool sayi = false;
+  const int kod = v.toInt(&sayi);
+  const QString ad = sayi ? m_ad(kod) : QString();
+  return ad.isEmpty() ? QStyledItemDelegate::displayText(v, l) : ad;
+}
+
+std::function<QString(int)> KodAdi(const QString& Alan)
+{
+  const TSabitSecenekler liste = SNetSabitListeleri(Alan);
+  return [liste](int kod) {
+    for (const TSabitSecenek& s : liste)
+      if (s.Deger.toString() == QString::number(kod))
+        return s.Ack;
+    return QString();
+  };
+}
+
+void ProtokolAc(QWidget* Owner, TDM& Dm, int HstKabulRef, const QString& Sayfa)
+{
+  std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormHastaM3F"), Owner));
+  if (!w)
+    return;
+  w->setProperty("HastaKabulRef", HstKabulRef);
+  if (auto* f = qobject_cast<TFormQueryF*>(w.get())) {
+    f->QueryEsitle(Dm.HstKabul);
+    f->KayitDegistir(HstKabulRef);
+  }
+  if (!Sayfa.isEmpty())
+    for (QTabWidget* t : w->findChildren<QTabWidget*>())
+      for (int i = 0; i < t->count(); ++i)
+        if (t->tabText(i).remove(QLatin1Char('&')) == Sayfa)
+          t->setCurrentIndex(i);
+  if (auto* d = qobject_cast<QDialog*>(w.get()))
+    d->exec();
+}
+
+bool YardimAc()
+{
+  if (CurrentParam.SNet_YardimDokumani.isEmpty())
+    return false;
+  Launcher().OpenUrl(QUrl::fromUserInput(CurrentParam.SNet_YardimDokumani));
+  return true;
+}
+
+}  // namespace SnetEkran

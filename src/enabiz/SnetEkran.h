@@ -1,0 +1,31 @@
+#pragma once
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+class QWidget;
+class TDM;
+
+// What the SağlıkNet and e-Nabız sending screens share: a code column shown by its name,
+// the visit record of a row's admission and the help document.
+namespace SnetEkran {
+
+// A code column shown by its name (the value itself when the code has none).
+class TAdGosterici : public QStyledItemDelegate {
+public:
+  TAdGosterici(QObject* parent, std::function<QString(int)> ad) : QStyledItemDelegate(parent), m_ad(std::move(ad)) {}
+  QString displayText(const QVariant& v, const QLocale& l) const override;
+
+private:
+  std::function<QString(int)> m_ad;
+};
+
+// The caption of a code of the line code lists (SNetSabitListeleri) by its column.
+std::function<QString(int)> KodAdi(const QString& Alan);
+
+// Opens the visit record of the admission modally, at the tab of that caption when given.
+void ProtokolAc(QWidget* Owner, TDM& Dm, int HstKabulRef, const QString& Sayfa = {});
+// Opens the help document of the settings with the shell; false when none is set.
+bool YardimAc();
+
+}  // namespace SnetEkran
