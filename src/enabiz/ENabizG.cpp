@@ -6,13 +6,13 @@
 #include "ENabizMesaj.h"
 #include "KorDataModel.h"
 #include "KorError.h"
-#include "KorLauncher.h"
 #include "KorPrompter.h"
 #include "KorText.h"
 #include "OnlineProtokolIslem.h"
 #include "QueryF.h"
 #include "SabitListeleri.h"
 #include "ScreenRegistry.h"
+#include "SnetEkran.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,7 +30,6 @@
 #include <QTableView>
 #include <QTime>
 #include <QToolBar>
-#include <QUrl>
 #include <QUuid>
 
 TIBROVA_REGISTER_SCREEN(TFormENabizG)
@@ -38,15 +37,6 @@ TIBROVA_REGISTER_SCREEN(TFormENabizG)
 namespace {
 
 QString Tirnakli(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
-
-// The current row of the list by its column names in upper case, as the writers read them.
-QVariantMap Satir(TKorQuery& q)
-{
-  QVariantMap m;
-  for (int i = 0; i < q.FieldCount(); ++i)
-    m.insert(q.Fields(i).FieldName().toUpper(), q.Fields(i).Value());
-  return m;
-}
 
 // The columns the grid shows, with their captions.
 const std::vector<std::pair<const char*, const char*>>& Sutunlar()
@@ -65,22 +55,6 @@ QStringList Basliklar()
     r << QString::fromUtf8(s.second);
   return r;
 }
-
-// A code column shown by its name.
-class TAdGosterici : public QStyledItemDelegate {
-public:
-  TAdGosterici(QObject* parent, std::function<QString(int)> ad) : QStyledItemDelegate(parent), m_ad(std::move(ad)) {}
-  QString displayText(const QVariant& v, const QLocale& l) const override
-  {
-    bool sayi = false;
-    const int kod = v.toInt(&sayi);
-    const QString ad = sayi ? m_ad(kod) : QString();
-    return ad.isEmpty() ? QStyledItemDelegate::displayText(v, l) : ad;
-  }
-
-private:
-  std::function<QString(int)> m_ad;
-};
 
 }  // namespace
 
@@ -189,8 +163,8 @@ TFormENabizG::TFormENabizG(QWidget* parent) : TFormQueryG(parent, nullptr)
     QueryGSrc->SetCaption(QLatin1String(alan), QString::fromUtf8(baslik));
   DBGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
   DBGrid->setWordWrap(false);
-  m_tipAdi = new TAdGosterici(this, [](int k) { return MsvsTipAdi(k); });
-  m_durumAdi = new TAdGosterici(this, [](int k) { return MsvsGonderimDurumlari().value(k); });
+  m_tipAdi = new SnetEkran::TAdGosterici(this, [](int k) { return MsvsTipAdi(k); });
+  m_durumAdi = new SnetEkran::TAdGosterici(this, [](int k) { return MsvsGonderimDurumlari().value(k); });
   Dugmeler(true);
 }
 
@@ -279,7 +253,7 @@ void TFormENabizG::SatirGonder(bool Test)
 {
   const int kabul = QueryG.FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger();
   const int satir = QueryG.FieldByName(QStringLiteral("REF")).AsInteger();
-  const QVariantMap s = Satir(QueryG);
+  const QVariantMap s = SnetEkran::SatirDegerleri(QueryG);
   const ENabiz::TKurum kurum{CurrentParam.SNet_Kurum_Kodu, CurrentParam.Unvan, CurrentParam.SNet_FirmaGuvenlikKodu};
   const ENabiz::TKaynaklar kaynak{GuidKaynagi, SaatKaynagi, RastgeleKaynagi};
   const ENabiz::TBaglanti bag{CurrentParam.SNet_ENabiz, CurrentParam.SNet_Kullanici, CurrentParam.SNet_Sifre};
@@ -415,21 +389,10 @@ void TFormENabizG::ActionProtokolExecute()
 {
   if (!QueryG.Active() || QueryG.IsEmpty())
     return;
-  const int kabul = QueryG.FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger();
-  std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormHastaM3F"), this));
-  if (!w)
-    return;
-  w->setProperty("HastaKabulRef", kabul);
-  if (auto* f = qobject_cast<TFormQueryF*>(w.get())) {
-    f->QueryEsitle(Dm()->HstKabul);
-    f->KayitDegistir(kabul);
-  }
-  if (auto* d = qobject_cast<QDialog*>(w.get()))
-    d->exec();
+  SnetEkran::ProtokolAc(this, *Dm(), QueryG.FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger());
 }
 
 void TFormENabizG::ActionYardimExecute()
 {
-  if (!CurrentParam.SNet_YardimDokumani.isEmpty())
-    Launcher().OpenUrl(QUrl::fromUserInput(CurrentParam.SNet_YardimDokumani));
+  SnetEkran::YardimAc();
 }

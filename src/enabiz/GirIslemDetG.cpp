@@ -469,14 +469,14 @@ void TFormGirIslemDetG::SatirGonder(WSGirisimselIslem::hastaneklinikprotokolisle
   const int ref = Ref();
   QList<QVariantMap> detay;
   for (QAlinanHizmet.First(); QAlinanHizmet.Active() && !QAlinanHizmet.Eof(); QAlinanHizmet.Next())
-    detay << Girisimsel::SatirDegerleri(QAlinanHizmet);
+    detay << SnetEkran::SatirDegerleri(QAlinanHizmet);
   QString anaTani;
   if (QTanilar.Active() && !QTanilar.IsEmpty()) {
     QTanilar.First();
     anaTani = QTanilar.FieldByName(QStringLiteral("KOD")).AsString();
   }
   const Girisimsel::TIstek istek = Girisimsel::GirisimselListeOlustur(
-      Girisimsel::SatirDegerleri(QueryG), detay, anaTani, CurrentParam.SNet_Kurum_Kodu, [] { QApplication::processEvents(); });
+      SnetEkran::SatirDegerleri(QueryG), detay, anaTani, CurrentParam.SNet_Kurum_Kodu, [] { QApplication::processEvents(); });
   // Nothing to notify: no call, and no empty key list for the update.
   if (istek.Anahtarlar.isEmpty()) {
     LogYaz(kIslemYok);

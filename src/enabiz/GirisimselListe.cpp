@@ -1,6 +1,5 @@
 #include "GirisimselListe.h"
 
-#include "KorDataSet.h"
 #include "SoapXml.h"
 #include "WSGirisimselIslem.h"
 
@@ -108,14 +107,6 @@ std::unique_ptr<hastaBilgisiDetay> Hasta(const QVariantMap& s)
 }
 
 }  // namespace
-
-QVariantMap SatirDegerleri(TKorDataSet& q)
-{
-  QVariantMap m;
-  for (int i = 0; i < q.FieldCount(); ++i)
-    m.insert(q.Fields(i).FieldName().toUpper(), q.Fields(i).Value());
-  return m;
-}
 
 QString IslemKodu(const QString& HizmetKod)
 {

@@ -8,7 +8,6 @@
 
 class QDate;
 class QDateTime;
-class TKorDataSet;
 namespace Soap {
 class ESoapFault;
 }
@@ -20,9 +19,6 @@ class girisimselIslemlerListesi;
 // list row and the admission's detail lines, and the texts the sending screen writes from
 // the service's answers. The rows come in as maps of upper-case column names.
 namespace Girisimsel {
-
-// The current row of a dataset by its column names in upper case.
-QVariantMap SatirDegerleri(TKorDataSet& DataSet);
 
 // The procedure code: every "." removed; a code of seven characters beginning with "P"
 // loses the "P".

@@ -2,6 +2,7 @@
 
 #include "CurrentParam.h"
 #include "DM.h"
+#include "KorDataSet.h"
 #include "KorLauncher.h"
 #include "QueryF.h"
 #include "SabitListeleri.h"
@@ -13,6 +14,14 @@
 #include <memory>
 
 namespace SnetEkran {
+
+QVariantMap SatirDegerleri(TKorDataSet& q)
+{
+  QVariantMap m;
+  for (int i = 0; i < q.FieldCount(); ++i)
+    m.insert(q.Fields(i).FieldName().toUpper(), q.Fields(i).Value());
+  return m;
+}
 
 QString TAdGosterici::displayText(const QVariant& v, const QLocale& l) const
 {

@@ -1,14 +1,19 @@
 #pragma once
 #include <QStyledItemDelegate>
+#include <QVariantMap>
 
 #include <functional>
 
 class QWidget;
 class TDM;
+class TKorDataSet;
 
 // What the SağlıkNet and e-Nabız sending screens share: a code column shown by its name,
 // the visit record of a row's admission and the help document.
 namespace SnetEkran {
+
+// The current row of a dataset by its column names in upper case, as the writers read them.
+QVariantMap SatirDegerleri(TKorDataSet& DataSet);
 
 // A code column shown by its name (the value itself when the code has none).
 class TAdGosterici : public QStyledItemDelegate {
