@@ -104,18 +104,18 @@ const QString kTaniSql = QStringLiteral(
 // The session services whose lines are marked as examinations by the repair tool.
 const QString kSeansKodlari = QStringLiteral("{P704230,800.440,800.400,800.410}");
 
-const std::vector<std::pair<const char*, const char*>>& ListeSutunlari()
+const SnetEkran::TSutunlar& ListeSutunlari()
 {
-  static const std::vector<std::pair<const char*, const char*>> k = {
+  static const SnetEkran::TSutunlar k = {
       {"TRH", "İşl Trh."},          {"SNET_PROTOKOL", "SNet Protokol"},        {"KIMLIK_ADSOY", "Hasta Adı"},
       {"BOLUM_ADI", "Bölüm"},       {"DOKTOR_ADSOY", "Doktor"},                {"SNET_DURUM_GI", "G.İ.Durum"},
       {"SNET_KAYIT_NO_GI", "G.İ.Kayıt No"}, {"SNET_MESAJ", "Gönderim Mesajı"}};
   return k;
 }
 
-const std::vector<std::pair<const char*, const char*>>& DetaySutunlari()
+const SnetEkran::TSutunlar& DetaySutunlari()
 {
-  static const std::vector<std::pair<const char*, const char*>> k = {
+  static const SnetEkran::TSutunlar k = {
       {"REF", "Referans"},          {"TRH", "Tarih"},
       {"SAAT", "Saat"},             {"HIZMET_KOD", "Hiz.Kodu"},
       {"HIZMET_ACK", "Hizmet Açıklaması"}, {"MIKTAR", "Miktar"},
@@ -126,27 +126,6 @@ const std::vector<std::pair<const char*, const char*>>& DetaySutunlari()
       {"SNET_AML_SEANS_REF", "Seans Ref."}, {"SNET_AML_KLINIK_DET", "Klinik Detay"},
       {"SNET_KESI_DETAY", "Kesi Detay"}, {"SNET_KESI_ORANI", "Kesi Oranı"}};
   return k;
-}
-
-// Shows only the captioned columns of a grid, each code column by its name.
-void SutunlariGoster(QTableView* g, const std::vector<std::pair<const char*, const char*>>& sutunlar,
-                     const QHash<QString, QStyledItemDelegate*>& kodlar)
-{
-  QAbstractItemModel* m = g->model();
-  if (!m)
-    return;
-  QHash<QString, QString> alanlar;
-  for (const auto& [alan, baslik] : sutunlar)
-    alanlar.insert(QString::fromUtf8(baslik), QLatin1String(alan));
-  for (int i = 0; i < m->columnCount(); ++i) {
-    const QString baslik = m->headerData(i, Qt::Horizontal).toString();
-    const bool goster = alanlar.contains(baslik);
-    g->setColumnHidden(i, !goster);
-    if (goster) {
-      g->setItemDelegateForColumn(i, kodlar.value(alanlar.value(baslik)));
-      g->resizeColumnToContents(i);
-    }
-  }
 }
 
 // Runs the work in one nested transaction: all of it or nothing.
@@ -422,7 +401,7 @@ void TFormGirIslemDetG::DetaylariYukle()
   QAlinanHizmet.Open();
   QTanilar.Params = {{QStringLiteral("HSTKABUL_REF"), kabul}};
   QTanilar.Open();
-  SutunlariGoster(GridDetay, DetaySutunlari(), Kodlar({"SNET_SINIF", "SNET_MESAI", "SNET_DURUM", "SNET_EVDE"}));
+  SnetEkran::SutunlariGoster(GridDetay, DetaySutunlari(), Kodlar({"SNET_SINIF", "SNET_MESAI", "SNET_DURUM", "SNET_EVDE"}));
 }
 
 void TFormGirIslemDetG::ActionBulExecute()
@@ -441,7 +420,7 @@ void TFormGirIslemDetG::ActionBulExecute()
     return;
   }
   IlkYukleme = false;
-  SutunlariGoster(DBGrid, ListeSutunlari(), Kodlar({"SNET_DURUM_GI"}));
+  SnetEkran::SutunlariGoster(DBGrid, ListeSutunlari(), Kodlar({"SNET_DURUM_GI"}));
   DetaylariYukle();
   Dugmeler(QueryG.IsEmpty());
 }

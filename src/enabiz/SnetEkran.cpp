@@ -9,6 +9,7 @@
 #include "ScreenRegistry.h"
 
 #include <QDialog>
+#include <QTableView>
 #include <QTabWidget>
 #include <QUrl>
 #include <memory>
@@ -21,6 +22,25 @@ QVariantMap SatirDegerleri(TKorDataSet& q)
   for (int i = 0; i < q.FieldCount(); ++i)
     m.insert(q.Fields(i).FieldName().toUpper(), q.Fields(i).Value());
   return m;
+}
+
+void SutunlariGoster(QTableView* g, const TSutunlar& sutunlar, const QHash<QString, QStyledItemDelegate*>& kodlar)
+{
+  QAbstractItemModel* m = g->model();
+  if (!m)
+    return;
+  QHash<QString, QString> alanlar;
+  for (const auto& [alan, baslik] : sutunlar)
+    alanlar.insert(QString::fromUtf8(baslik), QLatin1String(alan));
+  for (int i = 0; i < m->columnCount(); ++i) {
+    const QString baslik = m->headerData(i, Qt::Horizontal).toString();
+    const bool goster = alanlar.contains(baslik);
+    g->setColumnHidden(i, !goster);
+    if (goster) {
+      g->setItemDelegateForColumn(i, kodlar.value(alanlar.value(baslik)));
+      g->resizeColumnToContents(i);
+    }
+  }
 }
 
 QString TAdGosterici::displayText(const QVariant& v, const QLocale& l) const

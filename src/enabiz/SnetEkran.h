@@ -2,14 +2,18 @@
 #include <QStyledItemDelegate>
 #include <QVariantMap>
 
+#include <QHash>
 #include <functional>
+#include <utility>
+#include <vector>
 
+class QTableView;
 class QWidget;
 class TDM;
 class TKorDataSet;
 
-// What the SağlıkNet and e-Nabız sending screens share: a code column shown by its name,
-// the visit record of a row's admission and the help document.
+// What the screens of the state notifications share: a row as a map, the grids' columns, a
+// code column shown by its name, the visit record of a row's admission and the help document.
 namespace SnetEkran {
 
 // The current row of a dataset by its column names in upper case, as the writers read them.
@@ -24,6 +28,11 @@ public:
 private:
   std::function<QString(int)> m_ad;
 };
+
+// The grid shows only the columns of the list (field, caption), in the query's order, each
+// code column through its delegate; the captions were given to the grid's model.
+using TSutunlar = std::vector<std::pair<const char*, const char*>>;
+void SutunlariGoster(QTableView* Grid, const TSutunlar& Sutunlar, const QHash<QString, QStyledItemDelegate*>& Kodlar = {});
 
 // The caption of a code of the line code lists (SNetSabitListeleri) by its column.
 std::function<QString(int)> KodAdi(const QString& Alan);
