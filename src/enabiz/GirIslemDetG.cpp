@@ -390,7 +390,10 @@ void TFormGirIslemDetG::DetaylariYukle()
     t2 = t1.addDays(1);
   } else {
     // The whole admission; one that is not closed has no details yet.
-    t1 = QueryG.FieldByName(QStringLiteral("HSTKABUL_TRH")).AsDateTime();
+    // From the start of the admission's day: its lines carry their day without the time.
+    const QDateTime kabul = QueryG.FieldByName(QStringLiteral("HSTKABUL_TRH")).AsDateTime();
+    if (kabul.isValid())
+      t1 = QDateTime(kabul.date(), QTime(0, 0));
     const QDateTime kapanis = QueryG.FieldByName(QStringLiteral("KAPATMA_TRH")).AsDateTime();
     if (kapanis.isValid())
       t2 = QDateTime(kapanis.date().addDays(1), QTime(0, 0));

@@ -9,6 +9,7 @@
 #include "ScreenRegistry.h"
 
 #include <QDialog>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTabWidget>
 #include <QUrl>
@@ -30,8 +31,12 @@ void SutunlariGoster(QTableView* g, const TSutunlar& sutunlar, const QHash<QStri
   if (!m)
     return;
   QHash<QString, QString> alanlar;
-  for (const auto& [alan, baslik] : sutunlar)
+  QHash<QString, int> sira;
+  for (const auto& [alan, baslik] : sutunlar) {
     alanlar.insert(QString::fromUtf8(baslik), QLatin1String(alan));
+    sira.insert(QString::fromUtf8(baslik), int(sira.size()));
+  }
+  QHeaderView* h = g->horizontalHeader();
   for (int i = 0; i < m->columnCount(); ++i) {
     const QString baslik = m->headerData(i, Qt::Horizontal).toString();
     const bool goster = alanlar.contains(baslik);
@@ -41,6 +46,11 @@ void SutunlariGoster(QTableView* g, const TSutunlar& sutunlar, const QHash<QStri
       g->resizeColumnToContents(i);
     }
   }
+  // In the order of the list.
+  for (int n = 0; n < int(sutunlar.size()); ++n)
+    for (int i = 0; i < m->columnCount(); ++i)
+      if (sira.value(m->headerData(i, Qt::Horizontal).toString(), -1) == n)
+        h->moveSection(h->visualIndex(i), n);
 }
 
 QString TAdGosterici::displayText(const QVariant& v, const QLocale& l) const

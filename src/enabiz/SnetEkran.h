@@ -29,7 +29,7 @@ private:
   std::function<QString(int)> m_ad;
 };
 
-// The grid shows only the columns of the list (field, caption), in the query's order, each
+// The grid shows only the columns of the list (field, caption), in the list's order, each
 // code column through its delegate; the captions were given to the grid's model.
 using TSutunlar = std::vector<std::pair<const char*, const char*>>;
 void SutunlariGoster(QTableView* Grid, const TSutunlar& Sutunlar, const QHash<QString, QStyledItemDelegate*>& Kodlar = {});

@@ -124,8 +124,8 @@ private slots:
     CurrentParam.SNet_Kurum_Turu = QStringLiteral("1");
   }
 
-  // Four admissions of the day, closed, with their lines; every line of the demonstration
-  // moved out of the range.
+  // Four admissions of the day, closed, with their lines (before the admission's hour: a line
+  // carries its day); every line of the demonstration moved out of the range.
   void init()
   {
     m_ws.ClearRequests();
@@ -139,7 +139,7 @@ private slots:
     for (const char* sql :
          {"delete from TBL_ALINAN_HIZMET where REF >= 900000",
           "update TBL_ALINAN_HIZMET set TRH = '2020-01-01', MSVS_PAKET_DURUM = 0",
-          "update TBL_HSTKABUL set TRH = '2026-12-14 08:00', KAPATMA_TRH = '2026-12-14 18:00', MEDULA_TEDAVI_TURU = 0, "
+          "update TBL_HSTKABUL set TRH = '2026-12-14 10:00', KAPATMA_TRH = '2026-12-14 18:00', MEDULA_TEDAVI_TURU = 0, "
           "SNET_PROTOKOL = NULL, SNET_DURUM_GI = NULL, SNET_KAYIT_NO_GI = NULL, SNET_MUAYENE_TURU = 'A', "
           "SNET_VS_KODU = 1, SNET_DURUM = NULL, DEFTER_KAYIT_NO = NULL",
           "update TBL_KIMLIK set TIP = 0",
