@@ -291,6 +291,27 @@ private slots:
     QCOMPARE(f->MemoLog->toPlainText().contains(QStringLiteral("GİRİŞİMSEL İŞLEM HATA:")), tur >= 2);
   }
 
+  // The hidden bulk withdrawal: every listed number, after the question.
+  void topluSil()
+  {
+    m_dm->RunSQL(QStringLiteral("update TBL_ALINAN_HIZMET set SNET_DURUM_GI = 2, SNET_KAYIT_NO_GI = 'T-' || CAST(REF AS varchar(10)) "
+                                "where REF in (900001, 900011)"));
+    m_ws.Answer(QStringLiteral("girisimselislemkayitsil"), Cevap("girisimselislemkayitsil", "true"));
+    auto f = Ekran();
+    QCOMPARE(f->ActionTopluSil->shortcut(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_D));
+    m_prompter.Answers = {1};
+    f->ActionTopluSil->trigger();
+    QCOMPARE(m_prompter.Messages.first(), QStringLiteral("confirm: Tüm detay gönderimlerini iptal etmek istediğinize emin misiniz?"));
+    // The rows with a number, the one sent before the fixture's included.
+    QCOMPARE(m_ws.Requests().size(), 3);
+    for (int ref : {kAna1, kAna2}) {
+      const QVariantList s = Satir(ref);
+      QCOMPARE(s[0].toInt(), 0);
+      QVERIFY(s[1].isNull());
+      QCOMPARE(s[2].toString(), QStringLiteral("Silindi"));
+    }
+  }
+
   // Kontrol stops at the first failing check with its message; a passing run numbers the
   // rows without a protocol number locally, each with its own order number.
   void kontrol_data()
