@@ -18,13 +18,11 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDateEdit>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -79,19 +77,8 @@ TFormENabizG::TFormENabizG(QWidget* parent) : TFormQueryG(parent, nullptr)
   auto* fl = qobject_cast<QBoxLayout*>(PanelFilter->layout());
   if (!fl)
     fl = new QHBoxLayout(PanelFilter);
-  auto tarih = [this, fl](const QString& caption, const char* name) {
-    auto* l = new QLabel(caption, PanelFilter);
-    auto* e = new QDateEdit(QDate::currentDate(), PanelFilter);
-    e->setObjectName(QLatin1String(name));
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    l->setBuddy(e);
-    fl->addWidget(l);
-    fl->addWidget(e);
-    return e;
-  };
-  EditIlkTarih = tarih(QStringLiteral("İlk İşlem Tarihi"), "EditIlkTarih");
-  EditSonTarih = tarih(QStringLiteral("Son İşlem Tarihi"), "EditSonTarih");
+  EditIlkTarih = SnetEkran::TarihKutusu(PanelFilter, fl, QStringLiteral("İlk İşlem Tarihi"), "EditIlkTarih");
+  EditSonTarih = SnetEkran::TarihKutusu(PanelFilter, fl, QStringLiteral("Son İşlem Tarihi"), "EditSonTarih");
   auto dugme = [this, fl](const QString& caption, const char* name) {
     auto* b = new QPushButton(caption, PanelFilter);
     b->setObjectName(QLatin1String(name));
@@ -141,23 +128,8 @@ TFormENabizG::TFormENabizG(QWidget* parent) : TFormQueryG(parent, nullptr)
   PopupMenu1->insertActions(once.value(0), {ActionProtokol, ActionGonderTek, ActionSilTek});
 
   // The log under the grid.
-  if (auto* pl = qobject_cast<QBoxLayout*>(DBGrid->parentWidget()->layout())) {
-    const int i = pl->indexOf(DBGrid);
-    auto* split = new QSplitter(Qt::Vertical, DBGrid->parentWidget());
-    split->setObjectName(QStringLiteral("Splitter1"));
-    pl->removeWidget(DBGrid);
-    split->addWidget(DBGrid);
-    MemoLog = new QPlainTextEdit(split);
-    split->addWidget(MemoLog);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
-    pl->insertWidget(i, split, 1);
-  } else {
-    MemoLog = new QPlainTextEdit(this);
-  }
-  MemoLog->setObjectName(QStringLiteral("MemoLog"));
-  MemoLog->setReadOnly(true);
-  MemoLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+  MemoLog = SnetEkran::LogKutusu(this);
+  SnetEkran::AltaBol(DBGrid, {MemoLog}, {3, 1});
 
   for (const auto& [alan, baslik] : Sutunlar())
     QueryGSrc->SetCaption(QLatin1String(alan), QString::fromUtf8(baslik));

@@ -31,7 +31,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTableView>
 #include <QTime>
 #include <QToolBar>
@@ -183,19 +182,8 @@ TFormGirIslemDetG::TFormGirIslemDetG(QWidget* parent) : TFormQueryG(parent, null
   auto* fl = qobject_cast<QBoxLayout*>(PanelFilter->layout());
   if (!fl)
     fl = new QHBoxLayout(PanelFilter);
-  auto tarih = [this, fl](const QString& caption, const char* name) {
-    auto* l = new QLabel(caption, PanelFilter);
-    auto* e = new QDateEdit(QDate::currentDate(), PanelFilter);
-    e->setObjectName(QLatin1String(name));
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    l->setBuddy(e);
-    fl->addWidget(l);
-    fl->addWidget(e);
-    return e;
-  };
-  EditIlkTarih = tarih(QStringLiteral("İlk Tabrcu.Trh."), "EditIlkTarih");
-  EditSonTarih = tarih(QStringLiteral("Son Tbrcu.Trh."), "EditSonTarih");
+  EditIlkTarih = SnetEkran::TarihKutusu(PanelFilter, fl, QStringLiteral("İlk Tabrcu.Trh."), "EditIlkTarih");
+  EditSonTarih = SnetEkran::TarihKutusu(PanelFilter, fl, QStringLiteral("Son Tbrcu.Trh."), "EditSonTarih");
   auto eylem = [this](const char* name, const QString& caption, std::function<void()> f) {
     QAction* a = MakeAction(this, name, caption, caption);
     connect(a, &QAction::triggered, this, std::move(f));
@@ -287,23 +275,8 @@ TFormGirIslemDetG::TFormGirIslemDetG(QWidget* parent) : TFormQueryG(parent, null
     if (c.isValid() && QAlinanHizmet.Active())
       QAlinanHizmet.SetRecNo(c.row());
   });
-  MemoLog = new QPlainTextEdit(this);
-  MemoLog->setObjectName(QStringLiteral("MemoLog"));
-  MemoLog->setReadOnly(true);
-  MemoLog->setLineWrapMode(QPlainTextEdit::NoWrap);
-  if (auto* pl = qobject_cast<QBoxLayout*>(DBGrid->parentWidget()->layout())) {
-    const int i = pl->indexOf(DBGrid);
-    auto* split = new QSplitter(Qt::Vertical, DBGrid->parentWidget());
-    split->setObjectName(QStringLiteral("Splitter1"));
-    pl->removeWidget(DBGrid);
-    split->addWidget(DBGrid);
-    split->addWidget(GridDetay);
-    split->addWidget(MemoLog);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
-    split->setStretchFactor(2, 1);
-    pl->insertWidget(i, split, 1);
-  }
+  MemoLog = SnetEkran::LogKutusu(this);
+  SnetEkran::AltaBol(DBGrid, {GridDetay, MemoLog}, {3, 2, 1});
 
   for (const auto& [alan, baslik] : ListeSutunlari())
     QueryGSrc->SetCaption(QLatin1String(alan), QString::fromUtf8(baslik));

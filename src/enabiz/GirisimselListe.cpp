@@ -1,5 +1,6 @@
 #include "GirisimselListe.h"
 
+#include "SnetMuayene.h"
 #include "SoapXml.h"
 #include "WSGirisimselIslem.h"
 
@@ -110,11 +111,8 @@ std::unique_ptr<hastaBilgisiDetay> Hasta(const QVariantMap& s)
 
 QString IslemKodu(const QString& HizmetKod)
 {
-  QString kod = HizmetKod;
-  kod.remove(QLatin1Char('.'));
-  if (kod.size() == 7 && kod.startsWith(QLatin1Char('P')))
-    kod.remove(0, 1);
-  return kod;
+  // The same rule as the SağlıkNet2 documents write their service codes by.
+  return SaglikNet::HizmetKodu(HizmetKod);
 }
 
 int SigortaKurumu(int SosGuvRef)

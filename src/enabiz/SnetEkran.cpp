@@ -8,7 +8,12 @@
 #include "SabitListeleri.h"
 #include "ScreenRegistry.h"
 
+#include <QBoxLayout>
+#include <QDateEdit>
 #include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSplitter>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTabWidget>
@@ -23,6 +28,45 @@ QVariantMap SatirDegerleri(TKorDataSet& q)
   for (int i = 0; i < q.FieldCount(); ++i)
     m.insert(q.Fields(i).FieldName().toUpper(), q.Fields(i).Value());
   return m;
+}
+
+QDateEdit* TarihKutusu(QWidget* Panel, QBoxLayout* Satir, const QString& Baslik, const char* Ad)
+{
+  auto* l = new QLabel(Baslik, Panel);
+  auto* e = new QDateEdit(QDate::currentDate(), Panel);
+  e->setObjectName(QLatin1String(Ad));
+  e->setCalendarPopup(true);
+  e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  l->setBuddy(e);
+  Satir->addWidget(l);
+  Satir->addWidget(e);
+  return e;
+}
+
+QPlainTextEdit* LogKutusu(QWidget* Parent)
+{
+  auto* m = new QPlainTextEdit(Parent);
+  m->setObjectName(QStringLiteral("MemoLog"));
+  m->setReadOnly(true);
+  m->setLineWrapMode(QPlainTextEdit::NoWrap);
+  return m;
+}
+
+void AltaBol(QTableView* Grid, const QList<QWidget*>& Alttakiler, const QList<int>& Paylar)
+{
+  auto* pl = qobject_cast<QBoxLayout*>(Grid->parentWidget()->layout());
+  if (!pl)
+    return;
+  const int i = pl->indexOf(Grid);
+  auto* split = new QSplitter(Qt::Vertical, Grid->parentWidget());
+  split->setObjectName(QStringLiteral("Splitter1"));
+  pl->removeWidget(Grid);
+  split->addWidget(Grid);
+  for (QWidget* w : Alttakiler)
+    split->addWidget(w);
+  for (int k = 0; k < Paylar.size(); ++k)
+    split->setStretchFactor(k, Paylar[k]);
+  pl->insertWidget(i, split, 1);
 }
 
 void SutunlariGoster(QTableView* g, const TSutunlar& sutunlar, const QHash<QString, QStyledItemDelegate*>& kodlar)

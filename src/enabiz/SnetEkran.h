@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+class QBoxLayout;
+class QDateEdit;
+class QPlainTextEdit;
 class QTableView;
 class QWidget;
 class TDM;
@@ -33,6 +36,14 @@ private:
 // code column through its delegate; the captions were given to the grid's model.
 using TSutunlar = std::vector<std::pair<const char*, const char*>>;
 void SutunlariGoster(QTableView* Grid, const TSutunlar& Sutunlar, const QHash<QString, QStyledItemDelegate*>& Kodlar = {});
+
+// A captioned date box of today added to a filter panel's row.
+QDateEdit* TarihKutusu(QWidget* Panel, QBoxLayout* Satir, const QString& Baslik, const char* Ad);
+// The read-only log memo of a sending screen.
+QPlainTextEdit* LogKutusu(QWidget* Parent);
+// Puts the list grid and the panes below it into one vertical splitter in the grid's place,
+// each with its stretch (the grid's first).
+void AltaBol(QTableView* Grid, const QList<QWidget*>& Alttakiler, const QList<int>& Paylar);
 
 // The caption of a code of the line code lists (SNetSabitListeleri) by its column.
 std::function<QString(int)> KodAdi(const QString& Alan);
