@@ -277,25 +277,15 @@ void TFormENabizG::GonderExecute(int Tur)
   try {
     if (Tur != 1)
       QueryG.First();
-    int yapilan = 0;
-    while (IslemYapiliyor && !QueryG.Eof()) {
-      QApplication::processEvents();
-      // A line marked "Gönderilmeyecek" stays unsent; another type on the definition too.
-      if (QueryG.FieldByName(QStringLiteral("MSVS_TIP")).AsInteger() == 7 &&
-          QueryG.FieldByName(QStringLiteral("MSVS_DURUM")).AsInteger() != 9) {
-        try {
-          SatirGonder(test);
-        } catch (const EKorError& e) {
-          LogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
-        }
-      }
-      ++yapilan;
-      if (SatirBitti)
-        SatirBitti(yapilan);
-      if (Tur != 0)
-        break;
-      QueryG.Next();
-    }
+    SnetEkran::SatirlariGez(
+        QueryG, IslemYapiliyor, Tur != 0,
+        [&] {
+          // A line marked "Gönderilmeyecek" stays unsent; another type on the definition too.
+          if (QueryG.FieldByName(QStringLiteral("MSVS_TIP")).AsInteger() == 7 &&
+              QueryG.FieldByName(QStringLiteral("MSVS_DURUM")).AsInteger() != 9)
+            SatirGonder(test);
+        },
+        [this](const QString& t) { LogYaz(t); }, SatirBitti);
   } catch (const EKorError& e) {
     LogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
   }

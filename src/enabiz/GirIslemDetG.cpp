@@ -475,24 +475,15 @@ void TFormGirIslemDetG::GonderExecute(bool TekKayit)
       QueryG.First();
       DetaylariYukle();
     }
-    int yapilan = 0;
-    while (IslemYapiliyor && !QueryG.Eof()) {
-      QApplication::processEvents();
-      // The states as listed: the list is not read again during the batch.
-      const int durum = QueryG.FieldByName(QStringLiteral("SNET_DURUM_GI")).AsInteger();
-      if (durum != 2 && durum != 9) {
-        try {
-          SatirGonder(*port);
-        } catch (const EKorError& e) {
-          LogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
-        }
-      }
-      if (SatirBitti)
-        SatirBitti(++yapilan);
-      if (TekKayit)
-        break;
-      QueryG.Next();
-    }
+    SnetEkran::SatirlariGez(
+        QueryG, IslemYapiliyor, TekKayit,
+        [&] {
+          // The states as listed: the list is not read again during the batch.
+          const int durum = QueryG.FieldByName(QStringLiteral("SNET_DURUM_GI")).AsInteger();
+          if (durum != 2 && durum != 9)
+            SatirGonder(*port);
+        },
+        [this](const QString& t) { LogYaz(t); }, SatirBitti);
   } catch (const EKorError& e) {
     LogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
   }
@@ -577,14 +568,8 @@ void TFormGirIslemDetG::TopluSilExecute()
     return;
   IslemYapiliyor = true;
   QueryG.First();
-  int yapilan = 0;
-  while (IslemYapiliyor && !QueryG.Eof()) {
-    QApplication::processEvents();
-    GirisimseldenSilExecute();
-    if (SatirBitti)
-      SatirBitti(++yapilan);
-    QueryG.Next();
-  }
+  SnetEkran::SatirlariGez(QueryG, IslemYapiliyor, false, [this] { GirisimseldenSilExecute(); },
+                          [this](const QString& t) { LogYaz(t); }, SatirBitti);
   IslemYapiliyor = false;
   ActionBulExecute();
 }

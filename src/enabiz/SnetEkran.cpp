@@ -3,6 +3,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "KorDataSet.h"
+#include "KorError.h"
 #include "KorLauncher.h"
 #include "QueryF.h"
 #include "SabitListeleri.h"
@@ -10,6 +11,7 @@
 
 #include <QBoxLayout>
 #include <QDateEdit>
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -67,6 +69,30 @@ void AltaBol(QTableView* Grid, const QList<QWidget*>& Alttakiler, const QList<in
   for (int k = 0; k < Paylar.size(); ++k)
     split->setStretchFactor(k, Paylar[k]);
   pl->insertWidget(i, split, 1);
+}
+
+void SatirlariGez(TKorDataSet& Liste, const bool& Calisiyor, bool Tek, const std::function<void()>& Satir,
+                  const std::function<void(const QString&)>& Log, const std::function<void(int)>& Bitti)
+{
+  auto hata = [&Log](const EKorError& e) { Log(QStringLiteral("Hata oluştu: \"") + e.Message() + QLatin1Char('"')); };
+  try {
+    int yapilan = 0;
+    while (Calisiyor && !Liste.Eof()) {
+      QApplication::processEvents();
+      try {
+        Satir();
+      } catch (const EKorError& e) {
+        hata(e);
+      }
+      if (Bitti)
+        Bitti(++yapilan);
+      if (Tek)
+        break;
+      Liste.Next();
+    }
+  } catch (const EKorError& e) {
+    hata(e);
+  }
 }
 
 void SutunlariGoster(QTableView* g, const TSutunlar& sutunlar, const QHash<QString, QStyledItemDelegate*>& kodlar)

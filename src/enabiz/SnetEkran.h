@@ -45,6 +45,13 @@ QPlainTextEdit* LogKutusu(QWidget* Parent);
 // each with its stretch (the grid's first).
 void AltaBol(QTableView* Grid, const QList<QWidget*>& Alttakiler, const QList<int>& Paylar);
 
+// A batch over a list: from its current row while Calisiyor stays set (a second press clears
+// it), pending window messages first, then the row's work. An error of a row is logged as
+// "Hata oluştu: " and the quoted message, and the walk goes on. Bitti is told the rows done
+// (tests press again there); Tek stops after the first row.
+void SatirlariGez(TKorDataSet& Liste, const bool& Calisiyor, bool Tek, const std::function<void()>& Satir,
+                  const std::function<void(const QString&)>& Log, const std::function<void(int)>& Bitti);
+
 // The caption of a code of the line code lists (SNetSabitListeleri) by its column.
 std::function<QString(int)> KodAdi(const QString& Alan);
 
