@@ -250,8 +250,11 @@ TFormGirIslemDetG::TFormGirIslemDetG(QWidget* parent) : TFormQueryG(parent, null
   ActionProtokol->setEnabled(TScreenRegistry::Has(QStringLiteral("TFormHastaM3F")));
   ActionHizmetDuzelt->setEnabled(TScreenRegistry::Has(QStringLiteral("TFormHizmetF")));
   ActionYardim->setEnabled(!CurrentParam.SNet_YardimDokumani.isEmpty());
+  // The bar shows "Tümünü Düzelt" off; the row menu's works.
+  QAction* barDuzelt = MakeAction(this, "ActionTumunuDuzeltBar", ActionTumunuDuzelt->text(), ActionTumunuDuzelt->text());
+  barDuzelt->setEnabled(false);
   ToolBar1->addSeparator();
-  for (QAction* a : {ActionProtokol, ActionTumunuDuzelt, ActionYardim})
+  for (QAction* a : {ActionProtokol, barDuzelt, ActionYardim})
     ToolBar1->addAction(a);
   const QList<QAction*> once = PopupMenu1->actions();
   PopupMenu1->insertActions(once.value(0), {ActionProtokol, ActionGonderTek, ActionGirisimseldenSil, ActionOnlineProtokolAl,

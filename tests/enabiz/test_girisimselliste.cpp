@@ -6,6 +6,7 @@
 #include "GirisimselListe.h"
 #include "KorError.h"
 #include "SnetGuvenlik.h"
+#include "SoapService.h"
 #include "SoapStandIn.h"
 #include "SoapXml.h"
 #include "WSGirisimselIslem.h"
@@ -147,6 +148,21 @@ private slots:
       QVERIFY(!Girisimsel::GirisimselHatasi(f).Var);
       QCOMPARE(f.Message(), QStringLiteral("Sunucu hatası"));
     }
+  }
+
+  // An empty address takes the ministry's test service on the installation's host, HTTPS.
+  void adres()
+  {
+    const Soap::TServiceInfo& s = WSGirisimselIslem::hastaneklinikprotokolislemleriwsInfo();
+    Soap::SetServiceHosts({{QStringLiteral("KlinikProtokol"), QStringLiteral("klinik.test")}});
+    QCOMPARE(Soap::DefaultAddress(s, false),
+             QStringLiteral("https://klinik.test/HastaneKlinikProtokolIslemleriTest/hastaneklinikprotokolislemleriws"));
+    Soap::SetServiceHosts({});
+    QVERIFY(Soap::DefaultAddress(s, false).isEmpty());
+    QCOMPARE(Soap::DefaultAddress(s, true),
+             QStringLiteral("/HastaneKlinikProtokolIslemleriTest/hastaneklinikprotokolislemleriws?WSDL"));
+    QCOMPARE(QLatin1String(s.wsdlService), QLatin1String("hastaneklinikprotokolislemleriwsService"));
+    QCOMPARE(QLatin1String(s.action), QLatin1String(""));
   }
 
   void kurallar()
