@@ -7,6 +7,7 @@
 #include "DemoData.h"
 #include "FakeUser.h"
 #include "GirIslemDetG.h"
+#include "ScreenRegistry.h"
 #include "SoapStandIn.h"
 
 #include <QAction>
@@ -468,6 +469,21 @@ private slots:
     QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MSVS_PAKET_DURUM = 1 and SNET_MUAYENE_TURU = 'G' "
                                   "and SNET_VS_KODU = 1 and MSVS_DURUM = 0")).toInt(), 2);
     QVERIFY(m_prompter.Last().endsWith(QStringLiteral(" adet işlem düzeltildi!")));
+  }
+
+  // The line edit screen is opened by its name only: off while it is not registered.
+  void satirEkrani()
+  {
+    auto f = Ekran();
+    const bool var = TScreenRegistry::Has(QStringLiteral("TFormSNetGonderF"));
+    QCOMPARE(f->ActionTumunuDuzelt->isEnabled(), var);
+    QCOMPARE(f->ActionSatirAyrintisi->isEnabled(), var);
+    f->EditIlkTarih->setDate(QDate(2030, 1, 1));
+    f->EditSonTarih->setDate(QDate(2030, 1, 1));
+    f->ActionBulExecute();
+    QVERIFY(!f->ButtonGonder->isEnabled() && !f->ButtonKontrol->isEnabled());
+    f->TumunuDuzeltExecute();
+    QCOMPARE(m_prompter.Last(), QStringLiteral("info: Hiç kayıt yok!"));
   }
 
   // A second press of Gönder stops the batch after the row that is being sent.
