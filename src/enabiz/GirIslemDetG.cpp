@@ -669,7 +669,12 @@ bool TFormGirIslemDetG::OnlineProtokolAl(bool Toplu)
   if (!QueryG.Active() || QueryG.IsEmpty() || !QueryG.FieldByName(QStringLiteral("SNET_PROTOKOL")).AsString().trimmed().isEmpty())
     return false;
   if (OnlineProtokolTamami != 12) {
+    // The question is asked with the ordinary cursor, also inside Kontrol.
+    if (Toplu)
+      QApplication::restoreOverrideCursor();
     const int cevap = Prompter().YesNoAll(QStringLiteral("Bu kayıt için on-line protokol numarası alınacaktır. Kabul ediyor musunuz?"));
+    if (Toplu)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
     if (cevap == 0)
       return false;
     OnlineProtokolTamami = cevap == 2 ? 12 : 6;

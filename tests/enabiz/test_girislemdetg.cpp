@@ -373,6 +373,24 @@ private slots:
     QVERIFY(f->ButtonGonder->isEnabled());
   }
 
+  // Kontrol with the on-line box: "All" asks no more until the check ends.
+  void kontrolOnline()
+  {
+    m_dm->RunSQL(QStringLiteral("update TBL_ALINAN_HIZMET set SNET_DURUM_GI = 9 where REF in (900011, 900021)"));
+    m_dm->RunSQL(QStringLiteral("update TBL_ALINAN_HIZMET set SNET_PROTOKOL = NULL where REF in (900001, 900005)"));
+    m_op.AnswerRaw(QStringLiteral("protokolVer"), 200,
+                   OpCevap("protokolVer", "<cevapKodu>0</cevapKodu><protokolNo>OP-556</protokolNo>"));
+    auto f = Ekran();
+    QVERIFY(f->CheckOnline->isChecked());
+    m_prompter.Answers = {1, 2};
+    f->KontrolExecute();
+    QCOMPARE(m_prompter.Messages.size(), 3);
+    QCOMPARE(m_prompter.Last(), QStringLiteral("info: Kontrol işlemi tamamlanmıştır."));
+    QCOMPARE(m_op.Requests().size(), 2);
+    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where SNET_PROTOKOL = 'OP-556'")).toInt(), 2);
+    QCOMPARE(f->OnlineProtokolTamami, 0);
+  }
+
   // The on-line number of a row, and its deletion refused for a local number or a sent row.
   void onlineProtokol()
   {
