@@ -76,6 +76,9 @@ private Q_SLOTS:
                                             << "Deneme.svc:8: hata: bilinmeyen parametre işareti 'nilable'";
     QTest::newRow("address with a scheme word only") << head + "service S\naddress https \"/s\"\n"
                                                      << "Deneme.svc:5: hata: biçim: address";
+    QTest::newRow("envelope without SOAP-ENV") << svc + "envelope xsi xsd\n" << "Deneme.svc:8: hata: biçim: envelope SOAP-ENV";
+    QTest::newRow("envelope prefix twice") << svc + "envelope SOAP-ENV xsi xsi\n" << "Deneme.svc:8: hata: biçim: envelope";
+    QTest::newRow("operation prefix not a name") << svc + "operation prefix m:n\n" << "Deneme.svc:8: hata: biçim: operation prefix AD";
     QTest::newRow("used file missing") << head + "use \"Yok.svc\"\n" << "Deneme.svc:4: hata: kullanılan dosya açılamadı: Yok.svc";
   }
 
