@@ -43,7 +43,7 @@ const TServiceAddress kAddresses[] = {
     {&TCurrentParam::ERecete_YardimciIslemler, true, "MedulaEczane", "/eczanews/services/SaglikTesisiYardimciIslemler"},
     {&TCurrentParam::EOptik_ReceteWS, true, "MedulaOptik", "/medula/optik/OptikSaglikTesisiReceteIslemleriWS"},
     {&TCurrentParam::EOptik_RaporWS, true, "MedulaOptik", "/medula/optik/OptikSaglikTesisiRaporIslemleriWS"},
-    {&TCurrentParam::SNet_HastaneKlinikProtokolIslemleri, false, "KlinikProtokol",
+    {&TCurrentParam::SNet_HastaneKlinikProtokolIslemleri, true, "KlinikProtokol",
      "/HastaneKlinikProtokolIslemleriUretim/hastaneklinikprotokolislemleriws"},
     {&TCurrentParam::SNet_Skrs3_Service_Url, true, "ESaglikYardimci",
      "/ESaglikYardimciServislerApp-WSHariciWebServisleri/WSSKRSSistemlerPort"},

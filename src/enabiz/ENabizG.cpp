@@ -6,7 +6,6 @@
 #include "ENabizMesaj.h"
 #include "KorDataModel.h"
 #include "KorError.h"
-#include "KorLauncher.h"
 #include "KorPrompter.h"
 #include "KorText.h"
 #include "OnlineProtokolIslem.h"
@@ -19,19 +18,16 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDateEdit>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTime>
 #include <QToolBar>
-#include <QUrl>
 #include <QUuid>
 
 TIBROVA_REGISTER_SCREEN(TFormENabizG)
@@ -39,15 +35,6 @@ TIBROVA_REGISTER_SCREEN(TFormENabizG)
 namespace {
 
 using SnetListe::Tirnakli;
-
-// The current row of the list by its column names in upper case, as the writers read them.
-QVariantMap Satir(TKorQuery& q)
-{
-  QVariantMap m;
-  for (int i = 0; i < q.FieldCount(); ++i)
-    m.insert(q.Fields(i).FieldName().toUpper(), q.Fields(i).Value());
-  return m;
-}
 
 }  // namespace
 
@@ -196,7 +183,7 @@ void TFormENabizG::SatirGonder(bool Test)
 {
   const int kabul = QueryG.FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger();
   const int satir = QueryG.FieldByName(QStringLiteral("REF")).AsInteger();
-  const QVariantMap s = Satir(QueryG);
+  const QVariantMap s = SnetListe::SatirDegerleri(QueryG);
   const ENabiz::TKurum kurum{CurrentParam.SNet_Kurum_Kodu, CurrentParam.Unvan, CurrentParam.SNet_FirmaGuvenlikKodu};
   const ENabiz::TKaynaklar kaynak{GuidKaynagi, SaatKaynagi, RastgeleKaynagi};
   const ENabiz::TBaglanti bag{CurrentParam.SNet_ENabiz, CurrentParam.SNet_Kullanici, CurrentParam.SNet_Sifre};
@@ -248,25 +235,15 @@ void TFormENabizG::GonderExecute(int Tur)
   try {
     if (Tur != 1)
       QueryG.First();
-    int yapilan = 0;
-    while (IslemYapiliyor && !QueryG.Eof()) {
-      QApplication::processEvents();
-      // A line marked "Gönderilmeyecek" stays unsent; another type on the definition too.
-      if (QueryG.FieldByName(QStringLiteral("MSVS_TIP")).AsInteger() == 7 &&
-          QueryG.FieldByName(QStringLiteral("MSVS_DURUM")).AsInteger() != 9) {
-        try {
-          SatirGonder(test);
-        } catch (const EKorError& e) {
-          LogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
-        }
-      }
-      ++yapilan;
-      if (SatirBitti)
-        SatirBitti(yapilan);
-      if (Tur != 0)
-        break;
-      QueryG.Next();
-    }
+    SnetListe::SatirlariGez(
+        QueryG, IslemYapiliyor, Tur != 0,
+        [&] {
+          // A line marked "Gönderilmeyecek" stays unsent; another type on the definition too.
+          if (QueryG.FieldByName(QStringLiteral("MSVS_TIP")).AsInteger() == 7 &&
+              QueryG.FieldByName(QStringLiteral("MSVS_DURUM")).AsInteger() != 9)
+            SatirGonder(test);
+        },
+        [this](const QString& t) { LogYaz(t); }, SatirBitti);
   } catch (const EKorError& e) {
     LogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
   }
@@ -337,6 +314,5 @@ void TFormENabizG::ActionProtokolExecute()
 
 void TFormENabizG::ActionYardimExecute()
 {
-  if (!CurrentParam.SNet_YardimDokumani.isEmpty())
-    Launcher().OpenUrl(QUrl::fromUserInput(CurrentParam.SNet_YardimDokumani));
+  SnetListe::YardimAc();
 }

@@ -109,7 +109,7 @@ TFormSNetGonderG::TFormSNetGonderG(QWidget* parent) : TFormQueryG(parent, nullpt
     a->setVisible(false);
   }
   ActionKayitSec->setEnabled(false);
-  GuidKaynagi = &SaglikNet::YeniMesajId;
+  GuidKaynagi = &Hl7::YeniGuid;
   SaatKaynagi = [this] { return Dm() ? Dm()->ServerNow() : QDateTime::currentDateTime(); };
 
   // The filter panel: the dates and the four buttons, each triggering its action.

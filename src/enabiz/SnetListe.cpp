@@ -1,6 +1,11 @@
 #include "SnetListe.h"
 
 #include "DM.h"
+#include "SabitListeleri.h"
+#include "KorLauncher.h"
+#include "KorError.h"
+#include "KorDataSet.h"
+#include "CurrentParam.h"
 #include "KorPrompter.h"
 #include "QueryF.h"
 #include "QueryG.h"
@@ -16,6 +21,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTime>
+#include <QUrl>
 
 namespace SnetListe {
 
@@ -97,27 +103,39 @@ QDateEdit* TarihKutusu(QWidget* Panel, QBoxLayout* Yerlesim, const QString& Basl
   return e;
 }
 
+QPlainTextEdit* LogKutusu(QWidget* Parent)
+{
+  auto* m = new QPlainTextEdit(Parent);
+  m->setObjectName(QStringLiteral("MemoLog"));
+  m->setReadOnly(true);
+  m->setLineWrapMode(QPlainTextEdit::NoWrap);
+  return m;
+}
+
+void AltaBol(QTableView* Grid, const QList<QWidget*>& Alttakiler, const QList<int>& Paylar)
+{
+  auto* pl = qobject_cast<QBoxLayout*>(Grid->parentWidget()->layout());
+  if (!pl)
+    return;
+  const int i = pl->indexOf(Grid);
+  auto* split = new QSplitter(Qt::Vertical, Grid->parentWidget());
+  split->setObjectName(QStringLiteral("Splitter1"));
+  pl->removeWidget(Grid);
+  split->addWidget(Grid);
+  for (QWidget* w : Alttakiler)
+    split->addWidget(w);
+  for (int k = 0; k < Paylar.size(); ++k)
+    split->setStretchFactor(k, Paylar[k]);
+  pl->insertWidget(i, split, 1);
+}
+
 QPlainTextEdit* LogAlani(TFormQueryG& Liste)
 {
-  QPlainTextEdit* memo = nullptr;
   QTableView* grid = Liste.DBGrid;
-  if (auto* pl = qobject_cast<QBoxLayout*>(grid->parentWidget()->layout())) {
-    const int i = pl->indexOf(grid);
-    auto* split = new QSplitter(Qt::Vertical, grid->parentWidget());
-    split->setObjectName(QStringLiteral("Splitter1"));
-    pl->removeWidget(grid);
-    split->addWidget(grid);
-    memo = new QPlainTextEdit(split);
-    split->addWidget(memo);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
-    pl->insertWidget(i, split, 1);
-  } else {
-    memo = new QPlainTextEdit(&Liste);
-  }
-  memo->setObjectName(QStringLiteral("MemoLog"));
-  memo->setReadOnly(true);
-  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  const bool bolunur = qobject_cast<QBoxLayout*>(grid->parentWidget()->layout()) != nullptr;
+  QPlainTextEdit* memo = LogKutusu(bolunur ? grid->parentWidget() : static_cast<QWidget*>(&Liste));
+  if (bolunur)
+    AltaBol(grid, {memo}, {3, 1});
   return memo;
 }
 
@@ -193,5 +211,84 @@ bool Durdur(bool& IslemYapiliyor, const std::function<void(const QString&)>& Log
 }
 
 QString Tirnakli(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
+
+QVariantMap SatirDegerleri(TKorDataSet& q)
+{
+  QVariantMap m;
+  for (int i = 0; i < q.FieldCount(); ++i)
+    m.insert(q.Fields(i).FieldName().toUpper(), q.Fields(i).Value());
+  return m;
+}
+
+void SatirlariGez(TKorDataSet& Liste, const bool& Calisiyor, bool Tek, const std::function<void()>& Satir,
+                  const std::function<void(const QString&)>& Log, const std::function<void(int)>& Bitti)
+{
+  auto hata = [&Log](const EKorError& e) { Log(QStringLiteral("Hata oluştu: \"") + e.Message() + QLatin1Char('"')); };
+  try {
+    int yapilan = 0;
+    while (Calisiyor && !Liste.Eof()) {
+      QApplication::processEvents();
+      try {
+        Satir();
+      } catch (const EKorError& e) {
+        hata(e);
+      }
+      if (Bitti)
+        Bitti(++yapilan);
+      if (Tek)
+        break;
+      Liste.Next();
+    }
+  } catch (const EKorError& e) {
+    hata(e);
+  }
+}
+
+void SutunlariGoster(QTableView* g, const TSutunlar& sutunlar, const QHash<QString, QStyledItemDelegate*>& kodlar)
+{
+  QAbstractItemModel* m = g->model();
+  if (!m)
+    return;
+  QHash<QString, QString> alanlar;
+  QHash<QString, int> sira;
+  for (const auto& [alan, baslik] : sutunlar) {
+    alanlar.insert(QString::fromUtf8(baslik), QLatin1String(alan));
+    sira.insert(QString::fromUtf8(baslik), int(sira.size()));
+  }
+  QHeaderView* h = g->horizontalHeader();
+  for (int i = 0; i < m->columnCount(); ++i) {
+    const QString baslik = m->headerData(i, Qt::Horizontal).toString();
+    const bool goster = alanlar.contains(baslik);
+    g->setColumnHidden(i, !goster);
+    if (goster) {
+      g->setItemDelegateForColumn(i, kodlar.value(alanlar.value(baslik)));
+      g->resizeColumnToContents(i);
+    }
+  }
+  // In the order of the list.
+  for (int n = 0; n < int(sutunlar.size()); ++n)
+    for (int i = 0; i < m->columnCount(); ++i)
+      if (sira.value(m->headerData(i, Qt::Horizontal).toString(), -1) == n)
+        h->moveSection(h->visualIndex(i), n);
+}
+
+std::function<QString(int)> KodAdi(const QString& Alan)
+{
+  const TSabitSecenekler liste = SNetSabitListeleri(Alan);
+  return [liste](int kod) {
+    for (const TSabitSecenek& s : liste)
+      if (s.Deger.toString() == QString::number(kod))
+        return s.Ack;
+    return QString();
+  };
+}
+
+bool YardimAc()
+{
+  if (CurrentParam.SNet_YardimDokumani.isEmpty())
+    return false;
+  Launcher().OpenUrl(QUrl::fromUserInput(CurrentParam.SNet_YardimDokumani));
+  return true;
+}
 
 }  // namespace SnetListe

@@ -1,14 +1,19 @@
 #pragma once
 #include <QHash>
+#include <QList>
+#include <QVariantMap>
 #include <QString>
 #include <QStyledItemDelegate>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QBoxLayout;
 class QDateEdit;
 class QPlainTextEdit;
 class QTableView;
 class TDM;
+class TKorDataSet;
 class TFormQueryG;
 
 // What the two examination sending lists (SağlıkNet2 and e-Nabız) share: the grid's shown
@@ -40,9 +45,18 @@ private:
 QDateEdit* TarihKutusu(QWidget* Panel, QBoxLayout* Yerlesim, const QString& Baslik, const char* Ad);
 // The log memo under the list's grid, behind a splitter.
 QPlainTextEdit* LogAlani(TFormQueryG& Liste);
+// The read-only log memo of a sending screen.
+QPlainTextEdit* LogKutusu(QWidget* Parent);
+// Puts the list grid and the panes below it into one vertical splitter in the grid's place,
+// each with its stretch (the grid's first).
+void AltaBol(QTableView* Grid, const QList<QWidget*>& Alttakiler, const QList<int>& Paylar);
 // Shows only the captioned columns, sized to their contents, each code column by its name
 // (delegates by caption).
 void SutunlariGoster(QTableView* Grid, const QHash<QString, QStyledItemDelegate*>& Adlar);
+// The grid shows only the columns of a list (field, caption), in the list's order, each code
+// column through its delegate (by field); the captions were given to the grid's model.
+using TSutunlar = std::vector<std::pair<const char*, const char*>>;
+void SutunlariGoster(QTableView* Grid, const TSutunlar& Sutunlar, const QHash<QString, QStyledItemDelegate*>& Kodlar = {});
 // The visit record of an admission through the registry, shown modally; IslemAyrintisi
 // opens it on its "İşlem Ayrıntısı" page.
 void ProtokolAc(QWidget* Sahip, TDM* DM, int HstKabulRef, bool IslemAyrintisi);
@@ -54,5 +68,18 @@ void MemoyaYaz(QPlainTextEdit* Memo, const QString& Text);
 bool Durdur(bool& IslemYapiliyor, const std::function<void(const QString&)>& Log);
 // A message in double quotes, as the logs write errors.
 QString Tirnakli(const QString& s);
+
+// The current row of a dataset by its column names in upper case, as the writers read them.
+QVariantMap SatirDegerleri(TKorDataSet& DataSet);
+// A batch over a list: from its current row while Calisiyor stays set (a second press clears
+// it), pending window messages first, then the row's work. An error of a row is logged as
+// "Hata oluştu: " and the quoted message, and the walk goes on. Bitti is told the rows done
+// (tests press again there); Tek stops after the first row.
+void SatirlariGez(TKorDataSet& Liste, const bool& Calisiyor, bool Tek, const std::function<void()>& Satir,
+                  const std::function<void(const QString&)>& Log, const std::function<void(int)>& Bitti);
+// The caption of a code of the line code lists (SNetSabitListeleri) by its column.
+std::function<QString(int)> KodAdi(const QString& Alan);
+// Opens the help document of the settings with the shell; false when none is set.
+bool YardimAc();
 
 }  // namespace SnetListe

@@ -247,7 +247,7 @@ private Q_SLOTS:
     QFile f(dir.filePath(InstallFileName().toLower()));  // found whatever its case
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("[Kurulum]\nMedulaHastane=medula.test:8443/\nITS=its.test\nSkrsWeb=skrs.test\n"
-            "GuncellemeSitesi=https://guncelle.test/\nFirmaKodu=0123456789abcdef0123456789ABCDEF\nSifreAnahtari=Kur\n");
+            "KlinikProtokol=klinik.test\nGuncellemeSitesi=https://guncelle.test/\nFirmaKodu=0123456789abcdef0123456789ABCDEF\nSifreAnahtari=Kur\n");
     f.close();
     const TInstallSettings ins = TInstallSettings::Load(dir.path() + "/");
     SetDataModuleDefaults(p, u, ins);
@@ -255,6 +255,9 @@ private Q_SLOTS:
     QCOMPARE(p.ESevk_SevkIslemleri, QStringLiteral("https://medula.test:8443/medulaws/services/SevkIslemleri"));
     QCOMPARE(p.ITS_MalDevirIptalBildirimi, QStringLiteral("http://its.test/ITSServices/TransferCancellation"));
     QCOMPARE(p.SNet_Skrs3_Url, QStringLiteral("https://skrs.test"));
+    // The clinic-protocol header carries the password: HTTPS unless the address says otherwise.
+    QCOMPARE(p.SNet_HastaneKlinikProtokolIslemleri,
+             QStringLiteral("https://klinik.test/HastaneKlinikProtokolIslemleriUretim/hastaneklinikprotokolislemleriws"));
     QVERIFY(p.SNet_ENabiz.isEmpty());
     QCOMPARE(p.SNet_FirmaKodu, QStringLiteral("0123456789abcdef0123456789ABCDEF"));
     QCOMPARE(p.SNet_FirmaGuvenlikKodu, p.SNet_FirmaKodu);

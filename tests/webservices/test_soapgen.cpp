@@ -87,6 +87,9 @@ private Q_SLOTS:
         << "Deneme.svc:6: hata: 'factory' satırları olan serviste 'address' satırı olmaz";
     QTest::newRow("description mode without an address") << head + "service S\nwsdl \"s.wsdl\" S P\n"
                                                           << "'wsdl' satırı için 'address' satırı gerekli";
+    QTest::newRow("envelope without SOAP-ENV") << svc + "envelope xsi xsd\n" << "Deneme.svc:8: hata: biçim: envelope SOAP-ENV";
+    QTest::newRow("envelope prefix twice") << svc + "envelope SOAP-ENV xsi xsi\n" << "Deneme.svc:8: hata: biçim: envelope";
+    QTest::newRow("operation prefix not a name") << svc + "operation prefix m:n\n" << "Deneme.svc:8: hata: biçim: operation prefix AD";
     QTest::newRow("used file missing") << head + "use \"Yok.svc\"\n" << "Deneme.svc:4: hata: kullanılan dosya açılamadı: Yok.svc";
   }
 

@@ -14,6 +14,10 @@
 //   soap 1.1|1.2
 //   encoding NAME
 //   action "TEMPLATE" | none         %operationName% and %namespace% are replaced
+//   envelope PREFIX...               the envelope's declarations in this order, of SOAP-ENV,
+//                                    SOAP-ENC, xsi and xsd (default: SOAP-ENV xsd xsi)
+//   operation prefix NAME            the operation element declares the service namespace
+//                                    with this prefix (default: a generated one)
 //   address [https|http] HOSTKEY "/path" [default "host"|CONST]
 //                                    default address: the installation's host of HOSTKEY
 //                                    (or the built-in host) + path; https unless told.
@@ -168,6 +172,7 @@ struct Module {
   bool hasService = false;
   QString service, soap = QStringLiteral("1.1"), encoding = QStringLiteral("utf-8"),
                    action = QStringLiteral("%operationName%"), hostKey, hostDefault, path, wsdlFile, wsdlService, wsdlPort;
+  QString envelope, opPrefix;
   bool tls = true;
   QList<Class> classes;
   QList<Enum> enums;
@@ -487,6 +492,21 @@ public:
       } else if (kw == "action") {
         if (Expect(t, 2, no))
           m.action = t[1] == "none" ? QString() : (IsLiteral(t[1]) ? Unquote(t[1]) : (Error(no, "action \"şablon\" ya da none olmalı"), QString()));
+      } else if (kw == "envelope") {
+        static const QStringList known = {"SOAP-ENV", "SOAP-ENC", "xsi", "xsd"};
+        const QStringList p = t.mid(1);
+        bool ok = p.contains("SOAP-ENV");
+        for (const QString& x : p)
+          ok = ok && known.contains(x) && p.count(x) == 1;
+        if (!ok)
+          Error(no, "biçim: envelope SOAP-ENV [SOAP-ENC] [xsi] [xsd] (her biri bir kez, istenen sırayla)");
+        else
+          m.envelope = p.join(' ');
+      } else if (kw == "operation") {
+        if (t.size() != 3 || t[1] != "prefix" || !IsIdent(t[2]))
+          Error(no, "biçim: operation prefix AD");
+        else
+          m.opPrefix = t[2];
       } else if (kw == "address") {
         QStringList a = t.mid(1);
         if (!a.isEmpty() && (a[0] == "http" || a[0] == "https")) {
@@ -1498,7 +1518,9 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
         << ", ::Soap::TSoapVersion::" << (m.soap == "1.2" ? "Soap12" : "Soap11") << ", " << CppString(m.action) << ", "
         << CppString(hostKey) << ", " << (m.hostDefault.isEmpty() ? QString("\"\"") : m.hostDefault) << ", " << (m.tls ? "true" : "false") << ", "
         << CppString(path) << ", " << CppString(wsdlFile) << ", " << CppString(wsdlService) << ", "
-        << CppString(wsdlPort) << ", kOperations, " << m.ops.size() << ", kFaults, " << m.faults.size() << "};\n";
+        << CppString(wsdlPort) << ", kOperations, " << m.ops.size() << ", kFaults, " << m.faults.size() << ", "
+        << (m.envelope.isEmpty() ? QString("nullptr") : CppString(m.envelope)) << ", "
+        << (m.opPrefix.isEmpty() ? QString("nullptr") : CppString(m.opPrefix)) << "};\n";
     };
     if (m.factories.isEmpty())
       serviceTable("kService", m.hostKey, m.path, m.wsdlFile, m.wsdlService, m.wsdlPort);

@@ -44,6 +44,11 @@ struct TServiceInfo {
   int operationCount;
   const TClassInfo* const* faults;  // fault detail classes
   int faultCount;
+  // The envelope's declarations in order ("SOAP-ENV SOAP-ENC xsi xsd"); null: SOAP-ENV, xsd,
+  // xsi. Some services read the prefixes rather than the namespaces.
+  const char* envelope = nullptr;
+  // The prefix the operation element declares the service namespace with; null: a generated one.
+  const char* operationPrefix = nullptr;
 };
 
 // Common face of every generated service interface.

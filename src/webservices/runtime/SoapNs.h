@@ -6,6 +6,8 @@ namespace Soap {
 
 inline constexpr char kSoap11EnvNs[] = "http://schemas.xmlsoap.org/soap/envelope/";
 inline constexpr char kSoap12EnvNs[] = "http://www.w3.org/2003/05/soap-envelope";
+inline constexpr char kSoap11EncNs[] = "http://schemas.xmlsoap.org/soap/encoding/";
+inline constexpr char kSoap12EncNs[] = "http://www.w3.org/2003/05/soap-encoding";
 inline constexpr char kXsiNs[] = "http://www.w3.org/2001/XMLSchema-instance";
 inline constexpr char kXsdNs[] = "http://www.w3.org/2001/XMLSchema";
 // WS-Addressing 1.0 (2005) and its anonymous address, and the submission of August 2004.

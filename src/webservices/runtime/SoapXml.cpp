@@ -883,9 +883,15 @@ QByteArray BuildRequest(const TServiceInfo& service, const TOperationInfo& op, c
   xml.writeStartDocument();
   TSoapWriter w(xml);
   const QString envNs = QString::fromLatin1(service.version == TSoapVersion::Soap12 ? kSoap12EnvNs : kSoap11EnvNs);
-  w.Declare(envNs, QStringLiteral("SOAP-ENV"));
-  w.Declare(QString::fromLatin1(kXsdNs), QStringLiteral("xsd"));
-  w.Declare(QString::fromLatin1(kXsiNs), QStringLiteral("xsi"));
+  const bool soap12 = service.version == TSoapVersion::Soap12;
+  const QString prefixes = QString::fromLatin1(service.envelope ? service.envelope : "SOAP-ENV xsd xsi");
+  for (const QString& p : prefixes.split(u' ', Qt::SkipEmptyParts)) {
+    const char* ns = p == QLatin1String("SOAP-ENV") ? nullptr
+                     : p == QLatin1String("SOAP-ENC") ? (soap12 ? kSoap12EncNs : kSoap11EncNs)
+                     : p == QLatin1String("xsi")      ? kXsiNs
+                                                      : kXsdNs;
+    w.Declare(ns ? QString::fromLatin1(ns) : envNs, p);
+  }
   w.StartElement(envNs, QStringLiteral("Envelope"));
   if (!headers.Pending().empty()) {
     w.StartElement(envNs, QStringLiteral("Header"));
@@ -909,6 +915,8 @@ QByteArray BuildRequest(const TServiceInfo& service, const TOperationInfo& op, c
       WriteChild(w, p, args[i], ChildNs(p, ns));
     }
   } else {
+    if (service.operationPrefix)
+      w.Declare(QString::fromUtf8(service.ns), QString::fromLatin1(service.operationPrefix));
     w.StartElement(QString::fromUtf8(service.ns), QString::fromUtf8(op.name));
     for (int i = 0; i < op.paramCount; ++i)
       WriteChild(w, op.params[i], args[i], ChildNs(op.params[i], service.ns));
@@ -934,6 +942,7 @@ namespace {
 [[noreturn]] void RaiseFault(QXmlStreamReader& r, const TServiceInfo& service)
 {
   QString code, text, detail;
+  std::shared_ptr<const TRemotable> record;
   int depth = 1;
   while (depth > 0 && !r.atEnd()) {
     r.readNext();
@@ -972,6 +981,8 @@ namespace {
         const int i = FindProp(*cls, u"message", false);
         if (i >= 0 && detail.isEmpty())
           detail = rec->SoapValue(i).text;
+        if (!record)
+          record = std::move(rec);
       }
     } else {
       if (++depth >= Limits().maxDepth)
@@ -982,7 +993,7 @@ namespace {
     XmlError(r);
   if (text.isEmpty())
     text = !detail.isEmpty() ? detail : QStringLiteral("Servis bir SOAP hatası döndürdü.");
-  throw ESoapFault(text, code, detail);
+  throw ESoapFault(text, code, detail, std::move(record));
 }
 
 }  // namespace

@@ -17,15 +17,21 @@ namespace Soap {
 // A SOAP fault answered by a service: the text is the fault string.
 class ESoapFault : public EKorError {
 public:
-  ESoapFault(QString faultString, QString faultCode, QString detailMessage)
-      : EKorError(std::move(faultString)), m_code(std::move(faultCode)), m_detail(std::move(detailMessage)) {}
+  ESoapFault(QString faultString, QString faultCode, QString detailMessage,
+             std::shared_ptr<const TRemotable> detailRecord = nullptr)
+      : EKorError(std::move(faultString)), m_code(std::move(faultCode)), m_detail(std::move(detailMessage)),
+        m_record(std::move(detailRecord)) {}
   const QString& FaultCode() const { return m_code; }
   // The message element of the service's fault record, when the detail carries one.
   const QString& DetailMessage() const { return m_detail; }
+  // The first fault record of the service's declared classes in the detail; null when the
+  // detail carries none. Its class tells which fault the service raised.
+  const TRemotable* DetailRecord() const { return m_record.get(); }
 
 private:
   QString m_code;
   QString m_detail;
+  std::shared_ptr<const TRemotable> m_record;
 };
 
 // Writes prefixed names itself so that the wire form is the same on every run: a namespace
