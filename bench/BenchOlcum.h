@@ -56,7 +56,7 @@ struct TResult {
   double List = 0, Drawn = 0, Plain = 0;
   int Rows = 0;
   QString Sql;
-  QList<double> ListMs, PlainMs;  // every run, for percentiles over several searches
+  QList<double> ListMs, DrawnMs, PlainMs;  // every run, for percentiles over several searches
 };
 
 // What is measured after a search: its row count, its statement and the statement's values.
@@ -114,6 +114,7 @@ inline TResult Measure(const TOlculen& o, TKorConnection& c, const std::function
   r.Drawn = P95(drawn);
   r.Plain = P95(plain);
   r.ListMs = list;
+  r.DrawnMs = drawn;
   r.PlainMs = plain;
   return r;
 }

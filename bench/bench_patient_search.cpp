@@ -72,7 +72,7 @@ int main(int argc, char** argv)
                                   QStringLiteral("özt"),  QStringLiteral("ism"),  QStringLiteral("üna"),  QStringLiteral("ahme"),
                                   QStringLiteral("yıld"), QStringLiteral("çeli"), QStringLiteral("ünal"), QStringLiteral("ışık"),
                                   QStringLiteral("ılga"), QStringLiteral("şimş"), QStringLiteral("ekin"), QStringLiteral("mehm")};
-    QList<double> list, plain;
+    QList<double> list, drawn, plain;
     std::printf("\npatients %s, runs %d per prefix\n",
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_KIMLIK")).toString()), a.Runs);
     std::printf("%-8s %5s %10s %10s %10s %10s %7s\n", "prefix", "rows", "list p50", "list p95", "bare p50", "bare p95", "ratio");
@@ -83,6 +83,7 @@ int main(int argc, char** argv)
       g.EditArama->setText(p);
       const TResult r = Measure(Liste(g), c, [&g] { g.ActionBul->trigger(); }, a.Runs);
       list << r.ListMs;
+      drawn << r.DrawnMs;
       plain << r.PlainMs;
       std::printf("%-8s %5d %7.2f ms %7.2f ms %7.2f ms %7.2f ms %6.2fx\n", qPrintable(p), r.Rows, P50(r.ListMs), r.List,
                   P50(r.PlainMs), r.Plain, r.Plain > 0 ? r.List / r.Plain : 0);
@@ -97,6 +98,9 @@ int main(int argc, char** argv)
     const double l95 = P95(list), p95 = P95(plain);
     std::printf("\nall prefixes: list p50 %.2f ms, p95 %.2f ms; bare p50 %.2f ms, p95 %.2f ms; ratio of p95 %.2fx\n",
                 P50(list), l95, P50(plain), p95, p95 > 0 ? l95 / p95 : 0);
+    std::printf("with the grid painted too: p50 %.2f ms, p95 %.2f ms (%.2fx)\n", P50(drawn), P95(drawn),
+                p95 > 0 ? P95(drawn) / p95 : 0);
+    std::printf("list: from the action to the rows in the grid\n");
     for (const auto& [p, sql] : plans)
       BenchPlan(c, QStringLiteral("prefix '%1'").arg(p), sql);
     BenchPlan(c, QStringLiteral("slowest prefix '%1'").arg(worstPrefix), worstSql);
