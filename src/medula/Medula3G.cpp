@@ -13,6 +13,7 @@
 #include "Medula3Kayit.h"
 #include "MedulaSecurity.h"
 #include "QueryF.h"
+#include "SabitListeleri.h"
 #include "ScreenRegistry.h"
 #include "SoapClient.h"
 #include "SoapLog.h"
@@ -112,8 +113,6 @@ QString AktarimMetni(const QVariant& v)
   return Metin({{0, "Hiç aktarılmamış"}, {1, "Aktarılmış"}, {2, "Hatalı"}, {3, "Faturalanmış"}, {9, "Faturalanmayacak"}}, v);
 }
 
-const std::initializer_list<std::pair<int, const char*>> kDurumlar = {
-    {0, "Planlanmış"}, {1, "Gönderilmemiş"}, {3, "Hatalı"}, {5, "Gönderilmiş"}, {7, "Faturalanmış"}, {10, "Gönderilmeyecek"}};
 
 QString KodMetni(const QString& alan, const QVariant& v)
 {
@@ -128,8 +127,10 @@ QString KodMetni(const QString& alan, const QVariant& v)
                   {8, "Hasta Yatış"}, {9, "Ameliyat"}, {10, "İlaç"}, {11, "Sarf Malzemesi"}, {12, "Kan Bilgisi"},
                   {13, "Konsültasyon"}, {19, "Diğer"}},
                  v);
-  if (alan == QLatin1String("MEDULA_DURUM"))
-    return Metin(kDurumlar, v);
+  if (alan == QLatin1String("MEDULA_DURUM")) {
+    const QString t = v.isNull() ? QString() : MedulaDurumlari().value(v.toInt());
+    return t.isEmpty() && !v.isNull() ? v.toString() : t;
+  }
   return {};
 }
 
@@ -598,8 +599,11 @@ void TFormMedula3G::Araclar()
   hizmetMenu->addAction(ActionDetayDegistir);
   PopupMenuDurum = hizmetMenu->addMenu(QStringLiteral("Durum Güncelle"));
   PopupMenuDurum->setObjectName(QStringLiteral("PopupMenuDurum"));
-  for (const auto& [k, t] : kDurumlar) {
-    QAction* a = PopupMenuDurum->addAction(QString::fromUtf8(t));
+  const QStringList& durumlar = MedulaDurumlari();
+  for (int k = 0; k < durumlar.size(); ++k) {
+    if (durumlar[k].isEmpty())
+      continue;
+    QAction* a = PopupMenuDurum->addAction(durumlar[k]);
     a->setObjectName(QStringLiteral("ActionDurum%1").arg(k));
     a->setData(k);
     const int durum = k;
