@@ -4,6 +4,7 @@
 #include "DM.h"
 #include "KorDataModel.h"
 #include "KorError.h"
+#include "KorKilitliAlanlar.h"
 #include "KorFieldLink.h"
 #include "KorPrompter.h"
 #include "KorTempTables.h"
@@ -252,48 +253,6 @@ void KutuyaDoldur(QComboBox* Box, const TSabitSecenekler& Items)
 
 // ---------------------------------------------------------------------------
 
-// The three numbers that open with Shift and a double click follow the report row here.
-class TRaporKilitliAlanlar : public TKorDataSetObserver {
-public:
-  TRaporKilitliAlanlar(TKorDataSet& Ds, QList<QPair<QLineEdit*, QString>> Alanlar) : m_ds(Ds), m_alanlar(std::move(Alanlar))
-  {
-    m_ds.AddObserver(this);
-    for (const auto& [e, alan] : m_alanlar) {
-      const QString a = alan;
-      QObject::connect(e, &QLineEdit::textEdited, e, [this, a](const QString& t) {
-        try {
-          if (m_ds.Active() && m_ds.State() != TDataSetState::dsBrowse)
-            m_ds.FieldByName(a).SetValue(t);
-        } catch (const EKorError&) {
-          // said at saving, by Al
-        }
-      });
-    }
-  }
-  ~TRaporKilitliAlanlar() override { m_ds.RemoveObserver(this); }
-  void Goster()
-  {
-    for (const auto& [e, alan] : m_alanlar)
-      e->setText(m_ds.Active() && (m_ds.RecNo() >= 0 || m_ds.State() == TDataSetState::dsInsert)
-                     ? m_ds.FieldByName(alan).AsString()
-                     : QString());
-  }
-  // What was typed into an opened field goes to the row; raises when it does not fit.
-  void Al()
-  {
-    for (const auto& [e, alan] : m_alanlar)
-      if (!e->isReadOnly() && m_ds.FieldByName(alan).AsString() != e->text())
-        m_ds.FieldByName(alan).SetValue(e->text());
-  }
-
-private:
-  void DataSetReset(TKorDataSet&) override { Goster(); }
-  void CursorMoved(TKorDataSet&, int) override { Goster(); }
-  void StateChanged(TKorDataSet&) override { Goster(); }
-  void RowChanged(TKorDataSet&, int) override { Goster(); }
-  TKorDataSet& m_ds;
-  QList<QPair<QLineEdit*, QString>> m_alanlar;
-};
 
 TFormRaporF::TFormRaporF(QWidget* parent) : TFormQueryF(parent)
 {
@@ -454,10 +413,13 @@ TFormRaporF::TFormRaporF(QWidget* parent) : TFormQueryF(parent)
     SaltOkunur(e, true);
     e->installEventFilter(this);
   }
-  m_kilitli = std::make_unique<TRaporKilitliAlanlar>(
-      QueryF, QList<QPair<QLineEdit*, QString>>{{EditRAPOR_TAKIP, QStringLiteral("RAPOR_TAKIP")},
-                                               {EditRAPOR_SIRA_NO, QStringLiteral("RAPOR_SIRA_NO")},
-                                               {EditPROTOKOL_NO, QStringLiteral("PROTOKOL_NO")}});
+  // The three numbers that open with Shift and a double click follow the report row.
+  m_kilitli = std::make_unique<TKorKilitliAlanlar>(
+      QueryF,
+      QList<QPair<QLineEdit*, QString>>{{EditRAPOR_TAKIP, QStringLiteral("RAPOR_TAKIP")},
+                                        {EditRAPOR_SIRA_NO, QStringLiteral("RAPOR_SIRA_NO")},
+                                        {EditPROTOKOL_NO, QStringLiteral("PROTOKOL_NO")}},
+      TKorKilitliAlanlar::TSecenekler{true, false});
   DugmeleriGuncelle();
 }
 

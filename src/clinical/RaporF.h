@@ -12,7 +12,7 @@ class QTabWidget;
 class QTableView;
 class TKorDataModel;
 class TKorTempTables;
-class TRaporKilitliAlanlar;
+class TKorKilitliAlanlar;
 
 // "Rapor Kaydı": one medical report with its seven detail lists (committee doctors,
 // diagnoses, findings, drugs, drug findings, active ingredients, materials). The lists are
@@ -129,7 +129,7 @@ private:
   int m_kopyaArtirilan = 0;
   QString m_istenenSayfa;  // the detail page an opener asked for  // the copy whose sequence number was raised already
   std::unique_ptr<TKorTempTables> m_temp;
-  std::unique_ptr<TRaporKilitliAlanlar> m_kilitli;
+  std::unique_ptr<TKorKilitliAlanlar> m_kilitli;
   std::unique_ptr<TKorTable> m_mem[ListeSayisi];
   QList<int> m_silinecek[ListeSayisi];
   QTableView* m_grid[ListeSayisi] = {};

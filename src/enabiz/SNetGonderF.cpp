@@ -3,6 +3,7 @@
 #include "DM.h"
 #include "KorError.h"
 #include "KorFieldLink.h"
+#include "KorKilitliAlanlar.h"
 #include "KorFillers.h"
 #include "KorPrompter.h"
 #include "SabitListeleri.h"
@@ -20,45 +21,6 @@
 
 TIBROVA_REGISTER_SCREEN(TFormSNetGonderF)
 
-// The locked fields follow the row here: the field link would make them editable, since it
-// decides an editor's read-only state from its field.
-class TFormSNetGonderF::TKilitliAlanlar : public TKorDataSetObserver {
-public:
-  TKilitliAlanlar(TKorDataSet& Ds, QList<QPair<QLineEdit*, QString>> Alanlar) : m_ds(Ds), m_alanlar(std::move(Alanlar))
-  {
-    m_ds.AddObserver(this);
-  }
-  ~TKilitliAlanlar() override { m_ds.RemoveObserver(this); }
-  void Goster()
-  {
-    for (const auto& [e, alan] : m_alanlar)
-      e->setText(m_ds.Active() && (m_ds.RecNo() >= 0 || m_ds.State() == TDataSetState::dsInsert)
-                     ? m_ds.FieldByName(alan).AsString()
-                     : QString());
-  }
-  // What was typed into an opened field goes to the row; raises when it does not fit.
-  void Al()
-  {
-    for (const auto& [e, alan] : m_alanlar)
-      if (!e->isReadOnly() && m_ds.FieldByName(alan).AsString() != e->text())
-        m_ds.FieldByName(alan).SetValue(e->text().trimmed().isEmpty() ? QVariant() : QVariant(e->text()));
-  }
-  bool Var(QObject* o) const
-  {
-    for (const auto& p : m_alanlar)
-      if (p.first == o)
-        return true;
-    return false;
-  }
-
-private:
-  void DataSetReset(TKorDataSet&) override { Goster(); }
-  void CursorMoved(TKorDataSet&, int) override { Goster(); }
-  void StateChanged(TKorDataSet&) override { Goster(); }
-  void RowChanged(TKorDataSet&, int) override { Goster(); }
-  TKorDataSet& m_ds;
-  QList<QPair<QLineEdit*, QString>> m_alanlar;
-};
 
 namespace {
 
@@ -187,7 +149,9 @@ TFormSNetGonderF::TFormSNetGonderF(QWidget* parent) : TFormQueryF(parent)
     e->installEventFilter(this);
     kilitliler.append({e, e->objectName().mid(4)});
   }
-  m_kilitli = std::make_unique<TKilitliAlanlar>(QueryF, kilitliler);
+  // The locked fields follow the row apart from the field links, which would make them
+  // editable, since they decide an editor's read-only state from its field.
+  m_kilitli = std::make_unique<TKorKilitliAlanlar>(QueryF, kilitliler, TKorKilitliAlanlar::TSecenekler{false, true});
   resize(900, 480);
 }
 

@@ -7,6 +7,7 @@
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class TKorKilitliAlanlar;
 
 // "Girişimsel İşlem ve Sağlık Net Bilgileri": the SağlıkNet, interventional-procedure and
 // MSVS fields of one service line, or a few of them written into several lines at once
@@ -51,7 +52,6 @@ protected:
 
 private:
   bool TopluKaydet();
-  class TKilitliAlanlar;
-  std::unique_ptr<TKilitliAlanlar> m_kilitli;
+  std::unique_ptr<TKorKilitliAlanlar> m_kilitli;
   QList<QPair<QString, QComboBox*>> m_kutular;
 };
