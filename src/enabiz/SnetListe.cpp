@@ -141,37 +141,26 @@ QPlainTextEdit* LogAlani(TFormQueryG& Liste)
 
 void SutunlariGoster(QTableView* Grid, const QHash<QString, QStyledItemDelegate*>& Adlar)
 {
-  QStringList gorunen;
-  for (const auto& s : Sutunlar())
-    gorunen << QString::fromUtf8(s.second);
-  QAbstractItemModel* m = Grid->model();
-  if (!m)
+  // The examination lists' own columns, their code columns by caption, and the day of the line
+  // without its time.
+  QHash<QString, QStyledItemDelegate*> kodlar;
+  int tarih = -1;
+  for (const auto& [alan, baslik] : Sutunlar())
+    if (QStyledItemDelegate* d = Adlar.value(QString::fromUtf8(baslik)))
+      kodlar.insert(QLatin1String(alan), d);
+  SutunlariGoster(Grid, Sutunlar(), kodlar);
+  if (QAbstractItemModel* m = Grid->model())
+    for (int i = 0; i < m->columnCount(); ++i)
+      if (m->headerData(i, Qt::Horizontal).toString() == QLatin1String("İşlem Tarihi"))
+        tarih = i;
+  if (tarih < 0)
     return;
-  QHash<QString, int> sutun;
-  for (int i = 0; i < m->columnCount(); ++i) {
-    const QString baslik = m->headerData(i, Qt::Horizontal).toString();
-    Grid->setColumnHidden(i, !gorunen.contains(baslik));
-    if (gorunen.contains(baslik)) {
-      Grid->resizeColumnToContents(i);
-      sutun.insert(baslik, i);
-    }
-    if (QStyledItemDelegate* d = Adlar.value(baslik))
-      Grid->setItemDelegateForColumn(i, d);
+  auto* d = Grid->findChild<QStyledItemDelegate*>(QStringLiteral("TarihGosterici"), Qt::FindDirectChildrenOnly);
+  if (!d) {
+    d = new TTarihGosterici(Grid);
+    d->setObjectName(QStringLiteral("TarihGosterici"));
   }
-  if (sutun.contains(QStringLiteral("İşlem Tarihi"))) {
-    auto* tarih = Grid->findChild<QStyledItemDelegate*>(QStringLiteral("TarihGosterici"), Qt::FindDirectChildrenOnly);
-    if (!tarih) {
-      tarih = new TTarihGosterici(Grid);
-      tarih->setObjectName(QStringLiteral("TarihGosterici"));
-    }
-    Grid->setItemDelegateForColumn(sutun.value(QStringLiteral("İşlem Tarihi")), tarih);
-  }
-  // In the order of the captions, whatever the query's order.
-  QHeaderView* h = Grid->horizontalHeader();
-  int yer = 0;
-  for (const QString& baslik : gorunen)
-    if (sutun.contains(baslik))
-      h->moveSection(h->visualIndex(sutun.value(baslik)), yer++);
+  Grid->setItemDelegateForColumn(tarih, d);
 }
 
 void ProtokolAc(QWidget* Sahip, TDM* DM, int HstKabulRef, bool IslemAyrintisi)
