@@ -43,7 +43,8 @@ void Fill(TKorConnection& c)
       "'ERDEM','UÇAR'])[1 + (g / 1000) % 20] || case when g % 7 = 0 then 'LI' else '' end, "
       "case when g % 9 = 0 then 'S' || g end, 1 + g % 200, 1 + g % 8, date '1940-01-01' + (g % 30000) "
       "from generate_series(1, 1000000) g",
-      "analyze",
+      // As autovacuum leaves a table of settled rows: statistics, and its pages marked visible.
+      "vacuum analyze",
   };
   BenchFill(c, steps);
 }

@@ -119,17 +119,22 @@ void ListeSutunlari(TFormQueryG* G, const QList<QPair<QString, QString>>& Sutunl
   }
   QObject::connect(G->QueryGSrc, &QAbstractItemModel::modelReset, G, [G, names] {
     QHeaderView* h = G->DBGrid->horizontalHeader();
+    // The grid would lay itself out again after each section; the reset has already asked
+    // for its one new layout, which comes after these changes.
+    const QSignalBlocker b(h);
     int next = 0;
     for (const QString& n : names) {
       const int c = G->QueryG.FindField(n);
       if (c < 0)
         continue;
-      G->DBGrid->setColumnHidden(c, false);
-      h->moveSection(h->visualIndex(c), next++);
+      h->setSectionHidden(c, false);
+      if (h->visualIndex(c) != next)
+        h->moveSection(h->visualIndex(c), next);
+      ++next;
     }
     for (int c = 0; c < G->QueryG.FieldCount(); ++c)
       if (!names.contains(G->QueryG.FieldDef(c).Name.toUpper()))
-        G->DBGrid->setColumnHidden(c, true);
+        h->setSectionHidden(c, true);
   });
 }
 

@@ -701,8 +701,12 @@ void TKorDataSet::ClearFieldDefs()
 
 void TKorDataSet::SetFieldDefs(QList<TFieldDef> defs)
 {
+  // Read again with the same columns, the dataset keeps the index of their names.
+  const bool sameNames = std::equal(defs.begin(), defs.end(), m_defs.begin(), m_defs.end(),
+                                    [](const TFieldDef& a, const TFieldDef& b) { return a.Name == b.Name; });
   m_defs.assign(defs.begin(), defs.end());
-  IndexFields();
+  if (!sameNames)
+    IndexFields();
 }
 
 void TKorDataSet::IndexFields()

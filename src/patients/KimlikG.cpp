@@ -52,9 +52,18 @@ const QString kTopluMesajF = QStringLiteral("TFormTopluMesajF");
 const QString kRaporG = QStringLiteral("TFormRaporG");
 constexpr int kDuraklama = 400;  // ms after the last key before the tick searches
 
-// One starts-with alternative: the folded form (the one the name indexes hold) picks the rows;
-// when the text has an I or İ, upper() of both sides keeps them apart as the user typed them.
-// That test is wrapped so that the planner keeps the folded form's row estimate.
+// The name columns as the patient list's name indexes hold them: upper() in the "C" collation,
+// so that I and İ stay apart as typed and a prefix reads a range of the index. The creation
+// script's TBL_KIMLIK_IDX10 and TBL_KIMLIK_IDX11 are built on exactly this text.
+QString Ust(const QString& column)
+{
+  return QStringLiteral("(upper(%1)) COLLATE \"C\"").arg(column);
+}
+
+// A starts-with alternative on a column without a name index of its own: the folded form
+// (the one its index holds) picks the rows; when the text has an I or İ, upper() of both sides
+// keeps them apart as the user typed them. That test is wrapped so that the planner keeps the
+// folded form's row estimate.
 QString Baslar(const QString& column, const QString& p, bool tam)
 {
   QString c = SearchLikeCondition(column, QStringLiteral(":A") + p);
@@ -223,7 +232,7 @@ TFormKimlikG::~TFormKimlikG()
 
 QString TFormKimlikG::AramaSiralamasi()
 {
-  return SearchFolded(QStringLiteral("TBL_KIMLIK.SOYADI")) + QStringLiteral(", ") + SearchFolded(QStringLiteral("TBL_KIMLIK.ADI")) +
+  return Ust(QStringLiteral("TBL_KIMLIK.SOYADI")) + QStringLiteral(", ") + Ust(QStringLiteral("TBL_KIMLIK.ADI")) +
          QStringLiteral(", TBL_KIMLIK.REF");
 }
 
@@ -232,19 +241,26 @@ QString TFormKimlikG::AramaSarti(TKorDM& dm, const QString& Metin, int Limit, TP
   const QString katli = SearchPatternText(Metin) + QLatin1Char('%');
   const QString tam = TamDesen(Metin);
   const bool ayir = tam.contains(QLatin1Char('I')) || tam.contains(QChar(0x0130));
-  // Each alternative reads its first rows in the list's order through its own index; the
-  // list then takes its first rows of their union.
+  const QString limit = QStringLiteral(" limit ") + QString::number(Limit);
+  // Each alternative reads its first rows in the list's order through its own index, with the
+  // order's keys; the first rows of their union are the list's, and the list reads just those.
   QStringList alternatifler;
   auto alt = [&](const QString& kosul) {
-    alternatifler << QStringLiteral("(select TBL_KIMLIK.REF from TBL_KIMLIK where ") + kosul + QStringLiteral(" order by ") +
-                         AramaSiralamasi() + QStringLiteral(" limit ") + QString::number(Limit) + QLatin1Char(')');
+    alternatifler << QStringLiteral("(select TBL_KIMLIK.REF, ") + Ust(QStringLiteral("TBL_KIMLIK.SOYADI")) +
+                         QStringLiteral(" as S, ") + Ust(QStringLiteral("TBL_KIMLIK.ADI")) +
+                         QStringLiteral(" as A from TBL_KIMLIK where ") + kosul + QStringLiteral(" order by ") +
+                         AramaSiralamasi() + limit + QLatin1Char(')');
   };
-  QStringList kolonlar{QStringLiteral("TBL_KIMLIK.ADI"), QStringLiteral("TBL_KIMLIK.SOYADI"),
-                       QStringLiteral("TBL_KIMLIK.TCKIMLIK"), QStringLiteral("TBL_KIMLIK.SICIL_KODU")};
+  int n = 0;
+  for (const char* k : {"TBL_KIMLIK.ADI", "TBL_KIMLIK.SOYADI"}) {
+    const QString p = QString::number(++n);
+    alt(Ust(QLatin1String(k)) + QStringLiteral(" like :E") + p + QStringLiteral(" escape E'\\\\'"));
+    Params.insert(QStringLiteral("E") + p, tam);
+  }
+  QStringList kolonlar{QStringLiteral("TBL_KIMLIK.TCKIMLIK"), QStringLiteral("TBL_KIMLIK.SICIL_KODU")};
   // A text without a blank that begins the full name begins the name itself.
   if (Metin.contains(QLatin1Char(' ')))
     kolonlar << QStringLiteral("(TBL_KIMLIK.ADI || ' ' || TBL_KIMLIK.SOYADI)");
-  int n = 0;
   for (const QString& k : kolonlar) {
     const QString p = QString::number(++n);
     alt(Baslar(k, p, ayir));
@@ -253,22 +269,21 @@ QString TFormKimlikG::AramaSarti(TKorDM& dm, const QString& Metin, int Limit, TP
       Params.insert(QStringLiteral("E") + p, tam);
   }
   // The unit and the social security are small tables: their keys, read in one go, keep the
-  // search on TBL_KIMLIK.
-  auto kosul = [](int tur, const char* tablo) {
-    return QStringLiteral("select %1, REF from %2 where ").arg(tur).arg(QLatin1String(tablo)) +
-           SearchLikeCondition(QStringLiteral("ACK"), QStringLiteral("?")) + QStringLiteral(" and upper(ACK) like ? escape E'\\\\'");
-  };
-  QSqlQuery q = dm.AppConnection.Exec(kosul(0, "TBL_KURUM_BRM") + QStringLiteral(" union all ") + kosul(1, "TBL_SOSYAL_GUVENCE") +
-                                          QStringLiteral(" order by 1, 2"),
-                                      {katli, tam, katli, tam});
+  // search on TBL_KIMLIK. upper() as typed, as for the names.
+  QSqlQuery q = dm.AppConnection.ExecPrepared(
+      QStringLiteral("tibrova_kimlik_birim_guvence"),
+      QStringLiteral("select 0, REF from TBL_KURUM_BRM where upper(ACK) like $1 escape E'\\\\'\n"
+                     "union all select 1, REF from TBL_SOSYAL_GUVENCE where upper(ACK) like $1 escape E'\\\\'\n"
+                     "order by 1, 2"),
+      {tam});
   QStringList keys[2];
   while (q.next())
     keys[q.value(0).toInt()] << QString::number(q.value(1).toInt());
   for (int i = 0; i < 2; ++i)
     if (!keys[i].isEmpty())
       alt(QStringLiteral("TBL_KIMLIK.%1 IN (%2)").arg(QLatin1String(i == 0 ? "BIRIM_REF" : "SOS_GUV_REF"), keys[i].join(QLatin1Char(','))));
-  return QStringLiteral("TBL_KIMLIK.REF in (select REF from (") + alternatifler.join(QStringLiteral("\n  union all ")) +
-         QStringLiteral(") U)");
+  return QStringLiteral("TBL_KIMLIK.REF = ANY(array(select REF from (") + alternatifler.join(QStringLiteral("\n  union ")) +
+         QStringLiteral(") U order by S, A, REF") + limit + QStringLiteral("))");
 }
 
 void TFormKimlikG::KapatAc(bool KapaliysaAc)
@@ -281,8 +296,16 @@ void TFormKimlikG::KapatAc(bool KapaliysaAc)
     cond = QStringLiteral("(1 = 1)");
   if (!EkSartlar.isEmpty())
     cond = QStringLiteral("(") + cond + QStringLiteral(") and (") + EkSartlar + QStringLiteral(")");
-  const QString sql = OriginalQuery + QStringLiteral("\nwhere ") + cond + QStringLiteral("\norder by ") + AramaSiralamasi() +
-                      QStringLiteral("\nlimit ") + QString::number(m_limit);
+  // The index gives the first rows in code-point order (Ç, Ğ, İ, Ö, Ş, Ü after Z); they are
+  // shown in Turkish order. A search's condition has already taken its first rows.
+  static const QString turkce = QStringLiteral("SOYADI collate \"tr-TR-x-icu\", %1ADI collate \"tr-TR-x-icu\", %1REF");
+  const QString sql =
+      !EkSartlar.isEmpty() && EkSartlar == m_aramaSarti
+          ? OriginalQuery + QStringLiteral("\nwhere ") + cond + QStringLiteral("\norder by TBL_KIMLIK.") +
+                turkce.arg(QStringLiteral("TBL_KIMLIK."))
+          : QStringLiteral("select * from (") + OriginalQuery + QStringLiteral("\nwhere ") + cond + QStringLiteral("\norder by ") +
+                AramaSiralamasi() + QStringLiteral("\nlimit ") + QString::number(m_limit) + QStringLiteral(") L\norder by L.") +
+                turkce.arg(QStringLiteral("L."));
   m_sonSql = sql;
   const bool eski = IlkYukleme;
   IlkYukleme = true;
@@ -292,9 +315,6 @@ void TFormKimlikG::KapatAc(bool KapaliysaAc)
     IlkYukleme = eski;
     throw;
   }
-  // The index reads in code-point order (Ç, Ğ, Ö, Ş, Ü after Z): the rows are shown in Turkish order.
-  if (QueryG.Active())
-    Sirala(QStringLiteral("SOYADI;ADI"));
   IlkYukleme = eski;
   AltListeleriYenile();
 }
@@ -302,16 +322,19 @@ void TFormKimlikG::KapatAc(bool KapaliysaAc)
 void TFormKimlikG::ActionBulExecute(bool Tamami)
 {
   IlkYukleme = true;
-  QueryG.Close();
+  // The list closes and reads again in one go (KapatAc), so the grid is reset once.
   EkSartlar.clear();
-  QueryG.Params.clear();
+  TParams params;
   const QString metin = EditArama->text().trimmed();
   try {
     m_limit = Tamami || ShiftPressed() ? TumSatirlar : SatirSiniri;
     if (!metin.isEmpty() && Dm())
-      EkSartlar = AramaSarti(*Dm(), metin, m_limit, QueryG.Params);
+      EkSartlar = AramaSarti(*Dm(), metin, m_limit, params);
+    m_aramaSarti = EkSartlar;
+    QueryG.Params = params;
     KapatAc(true);
   } catch (const EKorError& e) {
+    QueryG.Close();
     Prompter().Error(HataMetni(e));
   }
   IlkYukleme = false;

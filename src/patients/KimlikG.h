@@ -58,8 +58,9 @@ public:
   // The search condition and its values for a text, as "Bul" puts them on the list; the
   // unit and social-security alternatives are resolved into key lists first.
   static QString AramaSarti(TKorDM& dm, const QString& Metin, int Limit, TParams& Params);
-  // The order the search reads its rows in: the folded surname and name, as the name index
-  // holds them.
+  // The order the search reads its rows in: the surname and name in upper case, code point by
+  // code point, as the patient list's name indexes hold them (the rows are shown in Turkish
+  // order).
   static QString AramaSiralamasi();
 
   void ActionYenileExecute() override;
@@ -78,6 +79,7 @@ private:
   void ActionSaglikRaporlariExecute();
   int m_limit = SatirSiniri;
   QString m_sonSql;
+  QString m_aramaSarti;  // the last search's condition, which reads its first rows itself
   struct Impl;
   std::unique_ptr<Impl> d;
 };

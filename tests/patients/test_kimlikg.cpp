@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -86,6 +87,33 @@ private slots:
     f->ActionBul->trigger();
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
     QCOMPARE(Names(*f), found);
+  }
+
+  // Every alternative reads through an index: the search's texts are those the indexes are
+  // built on (with sequential scans priced out, a text that matches no index still scans).
+  void readsThroughIndexes_data()
+  {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("AH") << QStringLiteral("AH");
+    QTest::newRow("i") << QStringLiteral("i");
+    QTest::newRow("full name") << QStringLiteral("ahmet yıl");
+    QTest::newRow("empty") << QString();
+  }
+  void readsThroughIndexes()
+  {
+    QFETCH(QString, text);
+    auto f = Open();
+    f->EditArama->setText(text);
+    f->ActionBul->trigger();
+    Exec(QStringLiteral("set enable_seqscan = off"));
+    QStringList plan;
+    QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral("explain ") + f->SonSql(), f->QueryG.Params);
+    while (q.next())
+      plan << q.value(0).toString();
+    Exec(QStringLiteral("reset enable_seqscan"));
+    const QString p = plan.join(QLatin1Char('\n'));
+    QVERIFY2(!p.contains(QStringLiteral("Seq Scan on tbl_kimlik")), qPrintable(p));
+    QVERIFY2(p.contains(QStringLiteral("tbl_kimlik_idx10")), qPrintable(p));
   }
 
   // The search runs at a tick more than 400 ms after the last change, never while typing.

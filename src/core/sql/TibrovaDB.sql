@@ -2130,6 +2130,14 @@ go
 CREATE INDEX TBL_KIMLIK_IDX9 ON TBL_KIMLIK (BIRIM_REF)
 go
 
+/* the patient list's name and surname searches and its order: upper() as typed, I and İ apart;
+   the included columns answer the search's other tests from the index alone */
+CREATE INDEX TBL_KIMLIK_IDX10 ON TBL_KIMLIK ((upper(SOYADI)) COLLATE "C", (upper(ADI)) COLLATE "C") INCLUDE (REF, SOYADI, ADI, BIRIM_REF, SOS_GUV_REF)
+go
+
+CREATE INDEX TBL_KIMLIK_IDX11 ON TBL_KIMLIK ((upper(ADI)) COLLATE "C", (upper(SOYADI)) COLLATE "C")
+go
+
 /* contains-searches on the folded name and identity number (the daily service list) */
 CREATE EXTENSION IF NOT EXISTS pg_trgm SCHEMA public
 go
