@@ -81,6 +81,17 @@ QString KorCurrentPrinterName()
 
 void SetKorCurrentPrinterName(const QString& name) { CurrentPrinter() = name; }
 
+bool KorPrintToCurrentPrinter(const TKorReport& report, QWidget* parent, QString* error)
+{
+  const QString name = KorCurrentPrinterName();
+  if (name.isEmpty()) {
+    if (error)
+      *error = QStringLiteral("Varsayılan yazıcı tanımlı değil.");
+    return false;
+  }
+  return KorPrintReport(report, name, parent, error);
+}
+
 void SetPrinterChooser(TKorPrinterChooser fn)
 {
   Replacement() = std::move(fn);

@@ -22,6 +22,9 @@ bool KorPrintReport(const TKorReport& report, const QString& printerName, QWidge
                     QString* chosenPrinter = nullptr);
 // The printer the engine prints to without asking: the system's default until one is set.
 QString KorCurrentPrinterName();
+// Prints the prepared report on that printer without asking; false with error ("Varsayılan
+// yazıcı tanımlı değil." when there is none).
+bool KorPrintToCurrentPrinter(const TKorReport& report, QWidget* parent, QString* error = nullptr);
 void SetKorCurrentPrinterName(const QString& name);
 
 // A run of reports to one printer chosen once (invoices on continuous forms): Choose asks the

@@ -9,6 +9,7 @@
 #include "KorFillers.h"
 #include "KorPrompter.h"
 #include "KorReport.h"
+#include "KorReportPrint.h"
 #include "KorText.h"
 #include "MuayeneBilgisi.h"
 #include "ProvizyonIslemleri1.h"
@@ -24,6 +25,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStyle>
+#include <QCompleter>
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QFile>
@@ -209,6 +212,7 @@ void TFormHastaM2F::Olustur()
   auto* ozel = MetinKutusu(baslik, "EditOzelKod");
   BuyukHarfKutusu(ozel);
   ozel->installEventFilter(this);
+  OzelKodlariYukle(ozel);
   auto* istisna = Kutu(baslik, "EditIstisnai",
                        Metinler({"Normal", "Acil başvurular", "Kemoterapi", "Onkolojik vakalar (bütün dallarda)", "Nükleer tıp",
                                  "Radyasyon onkolojisi", "Anjiografi", "Girişimsel radyoloji", "Genetik",
@@ -434,11 +438,17 @@ void TFormHastaM2F::Olustur()
   connect(ActionHizmetEkle, &QAction::triggered, this, [this] { ActionHizmetEkleExecute(); });
   connect(GridHizmet, &QTableView::doubleClicked, this, [this] { ActionHizmetEkleExecute(); });
   connect(ActionHizmetSil2, &QAction::triggered, this, [this] { ActionHizmetSil2Execute(); });
-  for (QAction* a : {ActionHizmetYazdir, ActionYazdirOnizleme})
-    connect(a, &QAction::triggered, this, [this] {
-      if (TKorReport* r = EkstreHazirla())
-        ShowReportPreview(*r, this);
-    });
+  // The preview offers the print dialog; "Yazdır" prints on the engine's printer at once.
+  connect(ActionYazdirOnizleme, &QAction::triggered, this, [this] {
+    if (TKorReport* r = EkstreHazirla())
+      ShowReportPreview(*r, this);
+  });
+  connect(ActionHizmetYazdir, &QAction::triggered, this, [this] {
+    TKorReport* r = EkstreHazirla();
+    QString hata;
+    if (r && !KorPrintToCurrentPrinter(*r, this, &hata) && !hata.isEmpty())
+      Prompter().Error(hata);
+  });
   ActionHizmetAyrinti->setEnabled(TScreenRegistry::Has(QStringLiteral("TFormAlinanHizmetF")));
   connect(ActionHizmetAyrinti, &QAction::triggered, this, [this] {
     if (!QAlinanHizmet.Active() || QAlinanHizmet.IsEmpty())
@@ -502,6 +512,30 @@ void TFormHastaM2F::Olustur()
               {"KAPATMA_SAAT", "Kapanma Saati"}});
   });
   resize(1150, 780);
+}
+
+void TFormHastaM2F::OzelKodlariYukle(QLineEdit* Kutu)
+{
+  // The group codes of the admissions of the last 30 days, offered while typing and by the
+  // box's arrow.
+  QSqlQuery q = d->dm.AppConnection.Exec(
+      QStringLiteral("select distinct OZEL_KOD from TBL_HSTKABUL where TRH >= ? and coalesce(OZEL_KOD, '') <> '' order by 1"),
+      {QDateTime(QDate::currentDate().addDays(-30), QTime(0, 0))});
+  OzelKodlar.clear();
+  while (q.next())
+    OzelKodlar << q.value(0).toString();
+  auto* c = new QCompleter(OzelKodlar, Kutu);
+  c->setCaseSensitivity(Qt::CaseInsensitive);
+  Kutu->setCompleter(c);
+  QAction* liste = Kutu->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+  liste->setObjectName(QStringLiteral("ActionOzelKodListe"));
+  liste->setToolTip(QStringLiteral("Son 30 günün grup kodları"));
+  connect(liste, &QAction::triggered, Kutu, [Kutu, c] {
+    if (Kutu->isReadOnly() || !Kutu->isEnabled())
+      return;
+    c->setCompletionPrefix(QString());
+    c->complete();
+  });
 }
 
 bool TFormHastaM2F::eventFilter(QObject* o, QEvent* e)

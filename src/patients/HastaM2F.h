@@ -1,6 +1,7 @@
 #pragma once
 #include "QueryF.h"
 
+#include <QStringList>
 #include <memory>
 
 class QCheckBox;
@@ -31,6 +32,7 @@ public:
 
   bool Gecmis = false;  // an earlier admission, shown read-only
   QString SonOzelKod;   // OZEL_KOD of the last save
+  QStringList OzelKodlar;  // the group codes of the last 30 days, offered by "Grup Kodu"
 
   TKorQuery QueryKimlik;
   TKorQuery QHizmet;
@@ -84,6 +86,7 @@ protected:
 
 private:
   void Olustur();
+  void OzelKodlariYukle(QLineEdit* Kutu);
   void KimlikBilgileriniYukle();
   void AlinanHizmetleriAc(const QVariant& Ref);
   bool TakipNoAl();

@@ -239,10 +239,7 @@ void TFormHastaR::Goster(bool Yazdir)
   QString hata;
   if (r == &ReportEpikriz) {
     // The discharge summary goes to the engine's printer without asking.
-    const QString yazici = KorCurrentPrinterName();
-    if (yazici.isEmpty())
-      Prompter().Error(QStringLiteral("Varsayılan yazıcı tanımlı değil."));
-    else if (!KorPrintReport(*r, yazici, this, &hata) && !hata.isEmpty())
+    if (!KorPrintToCurrentPrinter(*r, this, &hata) && !hata.isEmpty())
       Prompter().Error(hata);
     return;
   }

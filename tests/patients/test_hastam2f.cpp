@@ -8,10 +8,14 @@
 #include "HastaM2F.h"
 #include "KorReport.h"
 #include "SoapStandIn.h"
+#include "PdfYazici.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractItemModel>
+#include <QFile>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -301,6 +305,42 @@ private slots:
     QVERIFY(!f.ActionProvizyon->isEnabled());
     QVERIFY(!f.PageControlIslem->isTabVisible(f.PageControlIslem->indexOf(f.TabSheetGecmis)));
     QVERIFY(!f.ActionKaydetExecute());
+  }
+
+  // "Grup Kodu" offers each code of the last 30 days once; older and empty ones are left out.
+  void groupCodes()
+  {
+    Admission(kKabul, QDateTime(kGun.addDays(-3), QTime(9, 0)), {{QStringLiteral("OZEL_KOD"), QStringLiteral("KOD-B")}});
+    Admission(kKabul + 1, QDateTime(kGun.addDays(-30), QTime(0, 0)), {{QStringLiteral("OZEL_KOD"), QStringLiteral("KOD-A")}});
+    Admission(kKabul + 2, QDateTime(kGun.addDays(-31), QTime(23, 59)), {{QStringLiteral("OZEL_KOD"), QStringLiteral("ESKİ")}});
+    Admission(kKabul + 3, QDateTime(kGun, QTime(8, 0)), {{QStringLiteral("OZEL_KOD"), QStringLiteral("KOD-B")}});
+    Admission(kKabul + 4, QDateTime(kGun, QTime(8, 30)), {{QStringLiteral("OZEL_KOD"), QString()}});
+    auto f = Open(kKabul);
+    QCOMPARE(f->OzelKodlar, (QStringList{QStringLiteral("KOD-A"), QStringLiteral("KOD-B")}));
+    auto* kutu = f->findChild<QLineEdit*>(QStringLiteral("EditOzelKod"));
+    QVERIFY(kutu && kutu->completer());
+    QCOMPARE(kutu->completer()->model()->rowCount(), 2);
+  }
+
+  // "Yazdır" prints the statement on the engine's printer without asking; without one it says so.
+  void printing()
+  {
+    Admission(kKabul, QDateTime(kGun, QTime(9, 0)));
+    Exec(QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, HIZMET_ACK, MIKTAR, FIYAT, TUTAR) values "
+                        "(1, ?, now(), 'MUAYENE', 1, 33.33, 33.33)"),
+         {kKabul});
+    QTemporaryDir dir;
+    QStringList istenen;
+    PdfYaziciKur(istenen, [&] { return dir.filePath(QStringLiteral("ekstre.pdf")); });
+    TFakePrompter p;
+    auto f = Open(kKabul);
+    SetKorCurrentPrinterName(QStringLiteral("Lazer"));
+    f->ActionHizmetYazdir->trigger();
+    QCOMPARE(istenen, QStringList{QStringLiteral("Lazer")});
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("ekstre.pdf"))));
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
+    SetPrinterChooser({});
+    SetKorCurrentPrinterName({});
   }
 
   void statement()

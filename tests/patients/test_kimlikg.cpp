@@ -7,10 +7,13 @@
 #include "OnModal.h"
 #include "ScreenRegistry.h"
 #include "SeansG.h"
+#include "TopluMesajF.h"
 #include "HstKabulG.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QPlainTextEdit>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QSqlQuery>
@@ -210,6 +213,36 @@ private slots:
   }
 
   // Until their screens are registered the actions wait with a note.
+  // "Toplu SMS" hands the listed patients to the bulk-message screen with their mobile numbers
+  // and the greeting, one message per listed patient.
+  void bulkSms()
+  {
+    Exec(QStringLiteral("update TBL_KIMLIK set CEPTEL = '0532 111 22 33' where REF = 1"));
+    auto f = Open();
+    f->EditArama->setText(QStringLiteral("AH"));
+    f->ActionBul->trigger();
+    QCOMPARE(f->QueryG.RecordCount(), 5);
+    QVERIFY(f->ActionToluSMS->isEnabled());
+    QString telefon, sablon;
+    QStringList mesajlar;
+    OnModal([&](QWidget* w) {
+      telefon = w->findChild<QComboBox*>(QStringLiteral("EditTelefonAlani"))->currentData().toString();
+      sablon = w->findChild<QPlainTextEdit*>(QStringLiteral("cxMemoMesaj"))->toPlainText();
+      QVERIFY(QMetaObject::invokeMethod(w, [w] { static_cast<TFormTopluMesajF*>(w)->ActionHazirlaExecute(); }));
+      TKorDataSet& l = static_cast<TFormTopluMesajF*>(w)->QMesajList;
+      for (int r = 0; r < l.RecordCount(); ++r)
+        mesajlar << l.ValueAt(r, l.FindField(QStringLiteral("MESAJ"))).toString();
+      static_cast<QDialog*>(w)->reject();
+    });
+    f->ActionToluSMS->trigger();
+    QCOMPARE(telefon.toUpper(), QStringLiteral("CEPTEL"));
+    QCOMPARE(sablon, QStringLiteral("Sayin [$ADI] [$SOYADI]. Sizi saygiyla selamlar hayirli bir gun dileriz."));
+    QCOMPARE(mesajlar.size(), 5);
+    QVERIFY2(mesajlar.contains(QStringLiteral("Sayin AHMET YILMAZ. Sizi saygiyla selamlar hayirli bir gun dileriz.")),
+             qPrintable(mesajlar.join('|')));
+    Exec(QStringLiteral("update TBL_KIMLIK set CEPTEL = null where REF = 1"));
+  }
+
   void notReady()
   {
     auto f = Open();
