@@ -5,6 +5,7 @@
 #include "KorFieldLink.h"
 #include "KorPrompter.h"
 #include "OzelDurumListesi.h"
+#include "SabitListeleri.h"
 #include "ScreenRegistry.h"
 #include "TanimOrtak.h"
 
@@ -29,12 +30,6 @@ QStringList TaniTipiListesi()
   return {QString(), QStringLiteral("1: Ön tanı"), QStringLiteral("2: Kesin tanı"), QStringLiteral("3: Ayırıcı tanı")};
 }
 QStringList BirincilListesi() { return {QStringLiteral("H: Hayır"), QStringLiteral("E: Evet")}; }
-QStringList TaniMedulaDurumListesi()
-{
-  return {QStringLiteral("Planlanmış"), QStringLiteral("Gönderilmemiş"), QStringLiteral("Hatalı"), QStringLiteral("Gönderilmiş"),
-          QStringLiteral("Faturalanmış"), QStringLiteral("Gönderilmeyecek")};
-}
-QVariantList TaniMedulaDurumDegerleri() { return {0, 1, 3, 5, 7, 10}; }
 
 TFormTanilarF::TFormTanilarF(QWidget* parent) : TFormQueryF(parent)
 {
@@ -67,7 +62,7 @@ TFormTanilarF::TFormTanilarF(QWidget* parent) : TFormQueryF(parent)
   KodKutusuDoldur(ozel, MedulaOzelDurumAcklari(), degerler, true);
   ozel->setMinimumContentsLength(40);
   ozel->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  QComboBox* durum = KodKutusu(GroupBox1, "EditMEDULA_DURUM", TaniMedulaDurumListesi(), TaniMedulaDurumDegerleri(), false);
+  QComboBox* durum = KodKutusu(GroupBox1, "EditMEDULA_DURUM", MedulaDurumMetinleri(), MedulaDurumDegerleri(), false);
   auto* mesaj = new QLineEdit(GroupBox1);
   mesaj->setObjectName(QStringLiteral("EditMEDULA_MESAJ"));
   f->addRow(QStringLiteral("Tip"), EditTIP);

@@ -296,3 +296,21 @@ const QStringList& MedulaDurumlari()
       L({"Planlanmış", "Gönderilmemiş", "", "Hatalı", "", "Gönderilmiş", "", "Faturalanmış", "", "", "Gönderilmeyecek"});
   return l;
 }
+
+QStringList MedulaDurumMetinleri()
+{
+  QStringList r;
+  for (const QString& s : MedulaDurumlari())
+    if (!s.isEmpty())
+      r << s;
+  return r;
+}
+
+QVariantList MedulaDurumDegerleri()
+{
+  QVariantList r;
+  for (int i = 0; i < MedulaDurumlari().size(); ++i)
+    if (!MedulaDurumlari()[i].isEmpty())
+      r << i;
+  return r;
+}

@@ -195,8 +195,7 @@ TFormAlinanHizmetF::TFormAlinanHizmetF(QWidget* parent) : TFormQueryF(parent), d
                              "Eşlik eden hastalık", "Tedaviden vazgeçme veya ölüm", "Medulaya gönderme"}),
                    Degerler({"0", "1", "2", "3", "4", "5", "6", "-"}), false));
   EditMEDULA_DURUM = combo("EditMEDULA_DURUM", "MEDULA_DURUM", "Gnd.Durum", medula,
-                           Metinler({"Planlanmış", "Gönderilmemiş", "Hatalı", "Gönderilmiş", "Faturalanmış", "Gönderilmeyecek"}),
-                           Degerler({0, 1, 3, 5, 7, 10}), true);
+                           MedulaDurumMetinleri(), MedulaDurumDegerleri(), true);
   EditMEDULA_DURUM->setToolTip(QStringLiteral("Medulaya gönderim durumu"));
   EditMEDULA_DURUM->installEventFilter(this);
   mf->addRow(QStringLiteral("Gnd.Durum"), EditMEDULA_DURUM);
