@@ -62,7 +62,7 @@ TFormTanilarF::TFormTanilarF(QWidget* parent) : TFormQueryF(parent)
   KodKutusuDoldur(ozel, MedulaOzelDurumAcklari(), degerler, true);
   ozel->setMinimumContentsLength(40);
   ozel->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  QComboBox* durum = KodKutusu(GroupBox1, "EditMEDULA_DURUM", MedulaDurumMetinleri(), MedulaDurumDegerleri(), false);
+  QComboBox* durum = KodKutusu(GroupBox1, "EditMEDULA_DURUM", DoluMetinler(MedulaDurumlari()), DoluDegerler(MedulaDurumlari()), false);
   auto* mesaj = new QLineEdit(GroupBox1);
   mesaj->setObjectName(QStringLiteral("EditMEDULA_MESAJ"));
   f->addRow(QStringLiteral("Tip"), EditTIP);

@@ -186,7 +186,7 @@ QList<TVemSabiti> Olustur()
   t.Skrs("DOGUM_YONTEMI", "c03d71af-54c5-4245-aea4-ad58e876e8bd");
   t.Ayni("YASAM_DURUMU", L({"Canlı", "Ölü"}), Sayilar(1, 2));
   t.Ayni("SEZERYAN_NEDENI", L({"Normal"}), L({"1"}));
-  t.Sira("HASTA_HIZMET_DURUMU", Konumlu(MedulaDurumMetinleri(), MedulaDurumDegerleri()));
+  t.Sira("HASTA_HIZMET_DURUMU", Konumlu(DoluMetinler(MedulaDurumlari()), DoluDegerler(MedulaDurumlari())));
   t.Test({"HIZMET_FATURA_DURUMU", "RET_NEDENI_KODU", "TETKIK_SONUCU_DURUMU", "BAKTERI_KODU", "ANTIBIYOTIK_KODU",
           "TETKIK_SONUCU", "TETKIK_ISTENME_DURUMU", "PATOLOJI_TURU", "PATALOJIK_TANI_MORFOLOJI_KODU",
           "PATALOJIK_TANI_YERLESIM_YERI", "HIZMET_FATURA_DURUMU"});

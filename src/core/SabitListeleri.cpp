@@ -297,20 +297,20 @@ const QStringList& MedulaDurumlari()
   return l;
 }
 
-QStringList MedulaDurumMetinleri()
+QStringList DoluMetinler(const QStringList& DegereGore)
 {
   QStringList r;
-  for (const QString& s : MedulaDurumlari())
+  for (const QString& s : DegereGore)
     if (!s.isEmpty())
       r << s;
   return r;
 }
 
-QVariantList MedulaDurumDegerleri()
+QVariantList DoluDegerler(const QStringList& DegereGore)
 {
   QVariantList r;
-  for (int i = 0; i < MedulaDurumlari().size(); ++i)
-    if (!MedulaDurumlari()[i].isEmpty())
+  for (int i = 0; i < DegereGore.size(); ++i)
+    if (!DegereGore[i].isEmpty())
       r << i;
   return r;
 }

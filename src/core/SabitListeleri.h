@@ -66,6 +66,7 @@ QString MsvsTipAdi(int Tip);
 // 1 "Gönderilmemiş", 3 "Hatalı", 5 "Gönderilmiş", 7 "Faturalanmış", 10 "Gönderilmeyecek",
 // the others empty).
 const QStringList& MedulaDurumlari();
-// Those with a text, for a choice: the texts, and their values in the same order.
-QStringList MedulaDurumMetinleri();
-QVariantList MedulaDurumDegerleri();
+// Of a list indexed by value, the entries with a text, for a choice: their texts, and their
+// values in the same order.
+QStringList DoluMetinler(const QStringList& DegereGore);
+QVariantList DoluDegerler(const QStringList& DegereGore);

@@ -195,15 +195,15 @@ TFormAlinanHizmetF::TFormAlinanHizmetF(QWidget* parent) : TFormQueryF(parent), d
                              "Eşlik eden hastalık", "Tedaviden vazgeçme veya ölüm", "Medulaya gönderme"}),
                    Degerler({"0", "1", "2", "3", "4", "5", "6", "-"}), false));
   EditMEDULA_DURUM = combo("EditMEDULA_DURUM", "MEDULA_DURUM", "Gnd.Durum", medula,
-                           MedulaDurumMetinleri(), MedulaDurumDegerleri(), true);
+                           DoluMetinler(MedulaDurumlari()), DoluDegerler(MedulaDurumlari()), true);
   EditMEDULA_DURUM->setToolTip(QStringLiteral("Medulaya gönderim durumu"));
   EditMEDULA_DURUM->installEventFilter(this);
   mf->addRow(QStringLiteral("Gnd.Durum"), EditMEDULA_DURUM);
   cxPageControl1->addTab(medula, QStringLiteral("Medula"));
 
   // "Sağlık Net"
-  const QStringList gonderim = Metinler({"Gönderilmemiş", "Gönderilmiş", "Gönderilmeyecek"});
-  const QVariantList gonderimDeger = Degerler({0, 2, 9});
+  const QStringList gonderim = DoluMetinler(MsvsGonderimDurumlari());
+  const QVariantList gonderimDeger = DoluDegerler(MsvsGonderimDurumlari());
   auto* snet = new QWidget;
   auto* sf = new QFormLayout(snet);
   for (auto [name, alan, baslik] : {std::tuple{"EditSNET_PROTOKOL", "SNET_PROTOKOL", "Klinik No/Protokol No"},

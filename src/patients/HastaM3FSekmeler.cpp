@@ -12,6 +12,7 @@
 #include "QueryG_V11.h"
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
+#include "SabitListeleri.h"
 #include "ScreenRegistry.h"
 #include "TanimOrtak.h"
 
@@ -517,8 +518,8 @@ void THastaM3FSekmeler::SaglikNetKur()
       r->addWidget(w, 1);
     return r;
   };
-  const QStringList durumlar = Metinler({"Gönderilmemiş", "Gönderilmiş", "Gönderilmeyecek"});
-  const QVariantList durumDeger{0, 2, 9};
+  const QStringList durumlar = DoluMetinler(MsvsGonderimDurumlari());
+  const QVariantList durumDeger = DoluDegerler(MsvsGonderimDurumlari());
 
   auto [ana, af] = kutu(QStringLiteral(" Ana Bilgi"), "GroupBoxAnaBilgi");
   QDateTimeEdit* trh = TarihKutusu(ana, "EditTRH1");
