@@ -2130,9 +2130,9 @@ go
 CREATE INDEX TBL_KIMLIK_IDX9 ON TBL_KIMLIK (BIRIM_REF)
 go
 
-/* the patient list's name and surname searches and its order: upper() as typed, I and İ apart;
-   the included columns answer the search's other tests from the index alone */
-CREATE INDEX TBL_KIMLIK_IDX10 ON TBL_KIMLIK ((upper(SOYADI)) COLLATE "C", (upper(ADI)) COLLATE "C") INCLUDE (REF, SOYADI, ADI, BIRIM_REF, SOS_GUV_REF)
+/* the patient list's name and surname searches and its order (with REF last): upper() as typed,
+   I and İ apart; the included columns answer the search's other tests from the index alone */
+CREATE INDEX TBL_KIMLIK_IDX10 ON TBL_KIMLIK ((upper(SOYADI)) COLLATE "C", (upper(ADI)) COLLATE "C", REF) INCLUDE (SOYADI, ADI, BIRIM_REF, SOS_GUV_REF)
 go
 
 CREATE INDEX TBL_KIMLIK_IDX11 ON TBL_KIMLIK ((upper(ADI)) COLLATE "C", (upper(SOYADI)) COLLATE "C")
