@@ -1,5 +1,6 @@
 #include "KorFieldLink.h"
 #include "KorError.h"
+#include "KorGirdi.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 // The item that stands for no value ("<Seçilmemiş>": its data is a null value); -1 when none.
@@ -49,8 +51,10 @@ void TKorFieldLink::Bind(QWidget* editor, const QString& field)
     connect(e, &QSpinBox::valueChanged, this, touched);
   else if (auto* e = qobject_cast<QDoubleSpinBox*>(editor))
     connect(e, &QDoubleSpinBox::valueChanged, this, touched);
-  else if (auto* e = qobject_cast<QDateTimeEdit*>(editor))
+  else if (auto* e = qobject_cast<QDateTimeEdit*>(editor)) {
     connect(e, &QDateTimeEdit::dateTimeChanged, this, touched);
+    KorTarihKutusu(e, QString());  // every bound date box refuses what it cannot show
+  }
   else if (auto* e = qobject_cast<QCheckBox*>(editor))
     connect(e, &QCheckBox::toggled, this, touched);
   else if (auto* e = qobject_cast<QComboBox*>(editor)) {
@@ -145,8 +149,21 @@ void TKorFieldLink::Store(Link& l)
   if (!m_ds)
     return;
   QWidget* w = l.editor;
-  if (!w || !l.dirty)
+  if (!w)
     return;
+  try {
+    // A typed date the box could not show is refused even when the box kept its old one.
+    if (auto* e = qobject_cast<QDateTimeEdit*>(w))
+      KorTarihDenetle(e);
+  } catch (const EKorError&) {
+    l.dirty = false;
+    Show(l);  // nothing changes: the box shows the stored value again
+    throw;
+  }
+  if (!l.dirty)
+    return;
+  if (auto* e = qobject_cast<QLineEdit*>(w))
+    KorTelefonDenetle(e);
   QVariant v;
   if (auto* e = qobject_cast<QLineEdit*>(w))
     v = e->text();
@@ -168,14 +185,26 @@ void TKorFieldLink::Store(Link& l)
     else
       v = e->currentIndex() >= 0 && e->currentData().isValid() ? e->currentData() : QVariant(e->currentText());
   }
-  m_ds->FieldByName(l.field).SetValue(v);
+  TKorField f = m_ds->FieldByName(l.field);
+  // Messages name the box as the user sees it, not the column.
+  TFieldDef def = m_ds->FieldDef(f.Index());
+  if (def.DisplayLabel.isEmpty())
+    def.DisplayLabel = KorKutuBasligi(w);
+  if (!def.DisplayLabel.isEmpty())
+    TKorDataSet::Coerce(def, v);
+  f.SetValue(v);
   l.dirty = false;
 }
 
 void TKorFieldLink::StoreEdits()
 {
-  for (Link& l : m_links)
-    Store(l);
+  try {
+    for (Link& l : m_links)
+      Store(l);
+  } catch (const EKorError&) {
+    ++m_hatalar;
+    throw;
+  }
 }
 
 void TKorFieldLink::UpdateRecord(TKorDataSet&)
@@ -201,12 +230,17 @@ bool TKorFieldLink::eventFilter(QObject* o, QEvent* e)
 {
   if (e->type() == QEvent::FocusOut) {
     for (Link& l : m_links)
-      if (l.editor == o && l.dirty) {
+      if (l.editor == o && (l.dirty || qobject_cast<QDateTimeEdit*>(o))) {
         try {
           Store(l);
         } catch (const EKorError& err) {
-          if (OnError)
-            OnError(err.Message());
+          // Told once: leaving the box for a save that refuses the same value says it there.
+          const int hata = m_hatalar;
+          const QString m = err.Message();
+          QTimer::singleShot(0, this, [this, hata, m] {
+            if (OnError && hata == m_hatalar)
+              OnError(m);
+          });
         }
       }
   }

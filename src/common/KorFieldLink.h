@@ -50,4 +50,5 @@ private:
   TKorDataSet* m_ds;
   QList<Link> m_links;
   bool m_showing = false;
+  int m_hatalar = 0;  // refusals of a save, so that leaving a box does not say the same again
 };
