@@ -141,6 +141,7 @@ void TKorFieldLink::Touched(QWidget* w)
       if (m_ds->State() == TDataSetState::dsBrowse)
         m_ds->Edit();  // typing starts the edit, as in every data-aware editor
       l.dirty = true;
+      l.pending.clear();  // typed again: the old refusal is gone
     }
 }
 
@@ -151,6 +152,11 @@ void TKorFieldLink::Store(Link& l)
   QWidget* w = l.editor;
   if (!w)
     return;
+  if (!l.pending.isEmpty()) {
+    const QString m = l.pending;
+    l.pending.clear();
+    throw EKorError(m);
+  }
   try {
     // A typed date the box could not show is refused even when the box kept its old one.
     if (auto* e = qobject_cast<QDateTimeEdit*>(w))
@@ -198,13 +204,8 @@ void TKorFieldLink::Store(Link& l)
 
 void TKorFieldLink::StoreEdits()
 {
-  try {
-    for (Link& l : m_links)
-      Store(l);
-  } catch (const EKorError&) {
-    ++m_hatalar;
-    throw;
-  }
+  for (Link& l : m_links)
+    Store(l);
 }
 
 void TKorFieldLink::UpdateRecord(TKorDataSet&)
@@ -234,12 +235,18 @@ bool TKorFieldLink::eventFilter(QObject* o, QEvent* e)
         try {
           Store(l);
         } catch (const EKorError& err) {
-          // Told once: leaving the box for a save that refuses the same value says it there.
-          const int hata = m_hatalar;
-          const QString m = err.Message();
-          QTimer::singleShot(0, this, [this, hata, m] {
-            if (OnError && hata == m_hatalar)
-              OnError(m);
+          // Told once: when the box was left for a save, the save refuses with it; otherwise
+          // it is told as soon as the focus has moved.
+          l.pending = err.Message();
+          QPointer<QWidget> w = l.editor;
+          QTimer::singleShot(0, this, [this, w] {
+            for (Link& k : m_links)
+              if (k.editor == w && !k.pending.isEmpty()) {
+                const QString m = k.pending;
+                k.pending.clear();
+                if (OnError)
+                  OnError(m);
+              }
           });
         }
       }

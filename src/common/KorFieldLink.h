@@ -34,6 +34,7 @@ private:
     QPointer<QWidget> editor;
     QString field;
     bool dirty = false;
+    QString pending;  // a refusal met on leaving the box, not told yet
   };
   void Show(Link& l);
   void Store(Link& l);  // raises when the value does not fit
@@ -50,5 +51,4 @@ private:
   TKorDataSet* m_ds;
   QList<Link> m_links;
   bool m_showing = false;
-  int m_hatalar = 0;  // refusals of a save, so that leaving a box does not say the same again
 };
