@@ -220,6 +220,9 @@ private slots:
     QVERIFY(QTest::qWaitForWindowActive(&f));
     QWidget* w = f.findChild<QWidget*>(kutu);
     QVERIFY(w);
+    for (QWidget* a = w; a; a = a->parentWidget())
+      if (f.cxPageControl1->indexOf(a) >= 0)
+        f.cxPageControl1->setCurrentWidget(a);  // the box's page, as the user would open it
     if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
       d->setFocus();
       d->setSelectedSection(QDateTimeEdit::DaySection);
