@@ -92,6 +92,7 @@ void TKorFieldLink::Show(Link& l)
     e->setText(v.isNull() ? QString()
                : v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))
                : v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd.MM.yyyy"))
+               : e->property("korTelefon").toBool() ? KorTelefonGoster(v.toString())
                : v.toString());
     e->setReadOnly(readOnly);
   } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {

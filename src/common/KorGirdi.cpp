@@ -107,6 +107,12 @@ QString KorTelefonRakamlari(const QString& typed)
   return d;
 }
 
+QString KorTelefonGoster(const QString& stored)
+{
+  const QString d = KorTelefonRakamlari(stored);
+  return d.size() == 10 && !d.startsWith(QLatin1Char('0')) ? d : stored;
+}
+
 namespace {
 // What a phone box holds while it is typed into: the text as the user typed it since the
 // box was empty, so that "+9", "0" or "00" wait for the digits that follow them.

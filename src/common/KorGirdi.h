@@ -16,6 +16,9 @@ QString KorKutuBasligi(const QWidget* w);
 // ignored, a leading "+90", "0090" (or "90" before twelve digits) and the trunk 0 dropped.
 // Any other count of digits is returned as it is, for the caller to refuse.
 QString KorTelefonRakamlari(const QString& typed);
+// A stored number as a phone box shows it: older rows typed with the trunk 0 or blanks
+// ("0532 111 22 33") fill the mask from their first digit; anything else as it is.
+QString KorTelefonGoster(const QString& stored);
 // Makes a line edit a phone box with the mask "(999) 999 99 99" that takes numbers as
 // people type or paste them ("0532 123 45 67", "+90 532 ...") and refuses a digit too many.
 void KorTelefonKutusu(QLineEdit* e, const QString& caption);

@@ -637,7 +637,7 @@ void TFormBankoF::HastaBilgileriniGetir()
   a.Adi->setText(s("ADI"));
   a.Soyadi->setText(s("SOYADI"));
   const QString cep = s("CEPTEL");
-  EditTelefon->setText(!cep.isEmpty() && cep != kBosTelefon ? cep : s("EVTEL"));
+  EditTelefon->setText(KorTelefonGoster(!cep.isEmpty() && cep != kBosTelefon ? cep : s("EVTEL")));
   EditAdres->setText((s("EVADR1") + QLatin1Char(' ') + s("EVADR2") + QLatin1Char(' ') + s("SEHIR")).trimmed());
 }
 

@@ -161,6 +161,27 @@ private Q_SLOTS:
     QCOMPARE(Hata([&] { KorTelefonDenetle(&tel); }), QString());
   }
 
+  // A number stored by hand in another form fills the mask from its first digit when shown.
+  void kayitliTelefonGosterilir_data()
+  {
+    QTest::addColumn<QString>("kayitli");
+    QTest::addColumn<QString>("kutu");
+    QTest::newRow("as the mask stores it") << "(532) 123 45 67" << "(532) 123 45 67";
+    QTest::newRow("typed with the trunk 0") << "0532 111 22 33" << "(532) 111 22 33";
+    QTest::newRow("with dashes") << "(0532) 123-45-67" << "(532) 123 45 67";
+    QTest::newRow("too short stays") << "532 12" << "(532) 12  ";
+  }
+  void kayitliTelefonGosterilir()
+  {
+    QFETCH(QString, kayitli);
+    QFETCH(QString, kutu);
+    Ekran e;
+    e.ds.Edit();
+    e.ds.FieldByName(QStringLiteral("CEPTEL")).SetValue(kayitli);
+    e.ds.Post();
+    QCOMPARE(e.cep->text(), kutu);
+  }
+
   // A date the box cannot show as typed is refused by name and the row keeps its date.
   void tarihReddedilir_data()
   {
