@@ -7,6 +7,7 @@
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorFillers.h"
+#include "KorGirdi.h"
 #include "KorGroupModel.h"
 #include "KorPrompter.h"
 #include "ReportF.h"
@@ -233,6 +234,14 @@ QString HataMetni(const std::exception& e)
   return QString::fromUtf8(e.what());
 }
 
+// A typed amount that is not zero before it is rounded to the cent.
+bool RakamVar(const QString& t)
+{
+  for (const QChar c : t)
+    if (c.isDigit() && c != QLatin1Char('0'))
+      return true;
+  return false;
+}
 }  // namespace
 
 TFormVezneF::TFormVezneF(QWidget* parent) : TFormQueryF(parent)
@@ -778,11 +787,22 @@ bool TFormVezneF::ActionKaydetExecute()
       EditTutar->setFocus();
       return false;
     }
-    if (istek.Tutar <= 0) {
-      Prompter().Error(QStringLiteral("Tutara bir değer girmelisiniz!"));
+    // The sign is the kind's business (collection or refund), never the amount's.
+    if (istek.Tutar < 0) {
+      Prompter().Error(QStringLiteral("\"Tutar\" eksi olamaz: tutarı işaretsiz girin; iade için işlem türünü seçin."));
       EditTutar->setFocus();
       return false;
     }
+    if (istek.Tutar == 0) {
+      // "0,004" is stored to the cent: it would be a collection of nothing.
+      Prompter().Error(RakamVar(EditTutar->text())
+                           ? QStringLiteral("\"Tutar\" alanındaki %1, kuruşa yuvarlanınca 0,00 TL olur; en az 0,01 TL girin.")
+                                 .arg(EditTutar->text().trimmed())
+                           : QStringLiteral("Tutara bir değer girmelisiniz!"));
+      EditTutar->setFocus();
+      return false;
+    }
+    KorMetinDenetle(KorKutuBasligi(EditAciklama), istek.Aciklama);
     Vezne::Kontrol(*dm, istek);
   } catch (const Vezne::EVezneRed& e) {
     Prompter().Error(e.Message());
@@ -795,7 +815,9 @@ bool TFormVezneF::ActionKaydetExecute()
     Prompter().Error(HataMetni(e));
     return false;
   }
-  if (!Prompter().Confirm(QStringLiteral("Bu işlemi kaydetmek istediğinize emin misiniz?")))
+  // The question names the amount as it will be stored (rounded to the cent).
+  if (!Prompter().Confirm(QStringLiteral("%1 TL kaydedilecek. Bu işlemi kaydetmek istediğinize emin misiniz?")
+                              .arg(QLocale(QLocale::Turkish).toString(istek.Tutar, 'f', 2))))
     return false;
   QStringList fisler;
   try {

@@ -1,6 +1,7 @@
 #include "KorConnection.h"
 #include "KorDataSet.h"
 #include "KorError.h"
+#include "KorGirdi.h"
 
 #include <QAtomicInt>
 #include <QLocale>
@@ -364,6 +365,7 @@ QString TKorConnection::Bind(const QString& sql, const QVariantList* positional,
       break;
     }
     case QMetaType::QString:
+      KorMetinDenetle(QString(), v);  // before the statement, not the server's raw refusal
       r = KorSqlQuoted(v.toString());
       break;
     }

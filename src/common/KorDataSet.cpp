@@ -1,4 +1,5 @@
 #include "KorDataSet.h"
+#include "KorGirdi.h"
 #include "KorConnection.h"
 #include "KorError.h"
 #include "KorText.h"
@@ -599,6 +600,7 @@ QVariant TKorDataSet::Coerce(const TFieldDef& def, const QVariant& v)
   case TFieldType::ftMemo: {
     QString s = v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                                    : v.toString();
+    KorMetinDenetle(name, s);  // the server refuses a NUL and stores half a pair as "?"
     if (def.Size > 0 && s.size() > def.Size)
       throw EKorError(QStringLiteral("'%1' alanı en çok %2 karakter alabilir; girilen değer %3 karakter.")
                           .arg(name).arg(def.Size).arg(s.size()));

@@ -1,5 +1,6 @@
 #include "KorFieldLink.h"
 #include "KorError.h"
+#include "KorGirdi.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 // The item that stands for no value ("<Seçilmemiş>": its data is a null value); -1 when none.
@@ -49,8 +51,10 @@ void TKorFieldLink::Bind(QWidget* editor, const QString& field)
     connect(e, &QSpinBox::valueChanged, this, touched);
   else if (auto* e = qobject_cast<QDoubleSpinBox*>(editor))
     connect(e, &QDoubleSpinBox::valueChanged, this, touched);
-  else if (auto* e = qobject_cast<QDateTimeEdit*>(editor))
+  else if (auto* e = qobject_cast<QDateTimeEdit*>(editor)) {
     connect(e, &QDateTimeEdit::dateTimeChanged, this, touched);
+    KorTarihKutusu(e, QString());  // every bound date box refuses what it cannot show
+  }
   else if (auto* e = qobject_cast<QCheckBox*>(editor))
     connect(e, &QCheckBox::toggled, this, touched);
   else if (auto* e = qobject_cast<QComboBox*>(editor)) {
@@ -88,6 +92,7 @@ void TKorFieldLink::Show(Link& l)
     e->setText(v.isNull() ? QString()
                : v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))
                : v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd.MM.yyyy"))
+               : e->property("korTelefon").toBool() ? KorTelefonGoster(v.toString())
                : v.toString());
     e->setReadOnly(readOnly);
   } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
@@ -137,6 +142,7 @@ void TKorFieldLink::Touched(QWidget* w)
       if (m_ds->State() == TDataSetState::dsBrowse)
         m_ds->Edit();  // typing starts the edit, as in every data-aware editor
       l.dirty = true;
+      l.pending.clear();  // typed again: the old refusal is gone
     }
 }
 
@@ -145,8 +151,26 @@ void TKorFieldLink::Store(Link& l)
   if (!m_ds)
     return;
   QWidget* w = l.editor;
-  if (!w || !l.dirty)
+  if (!w)
     return;
+  if (!l.pending.isEmpty()) {
+    const QString m = l.pending;
+    l.pending.clear();
+    throw EKorError(m);
+  }
+  try {
+    // A typed date the box could not show is refused even when the box kept its old one.
+    if (auto* e = qobject_cast<QDateTimeEdit*>(w))
+      KorTarihDenetle(e);
+  } catch (const EKorError&) {
+    l.dirty = false;
+    Show(l);  // nothing changes: the box shows the stored value again
+    throw;
+  }
+  if (!l.dirty)
+    return;
+  if (auto* e = qobject_cast<QLineEdit*>(w))
+    KorTelefonDenetle(e);
   QVariant v;
   if (auto* e = qobject_cast<QLineEdit*>(w))
     v = e->text();
@@ -168,7 +192,14 @@ void TKorFieldLink::Store(Link& l)
     else
       v = e->currentIndex() >= 0 && e->currentData().isValid() ? e->currentData() : QVariant(e->currentText());
   }
-  m_ds->FieldByName(l.field).SetValue(v);
+  TKorField f = m_ds->FieldByName(l.field);
+  // Messages name the box as the user sees it, not the column.
+  TFieldDef def = m_ds->FieldDef(f.Index());
+  if (def.DisplayLabel.isEmpty())
+    def.DisplayLabel = KorKutuBasligi(w);
+  if (!def.DisplayLabel.isEmpty())
+    TKorDataSet::Coerce(def, v);
+  f.SetValue(v);
   l.dirty = false;
 }
 
@@ -201,12 +232,23 @@ bool TKorFieldLink::eventFilter(QObject* o, QEvent* e)
 {
   if (e->type() == QEvent::FocusOut) {
     for (Link& l : m_links)
-      if (l.editor == o && l.dirty) {
+      if (l.editor == o && (l.dirty || qobject_cast<QDateTimeEdit*>(o))) {
         try {
           Store(l);
         } catch (const EKorError& err) {
-          if (OnError)
-            OnError(err.Message());
+          // Told once: when the box was left for a save, the save refuses with it; otherwise
+          // it is told as soon as the focus has moved.
+          l.pending = err.Message();
+          QPointer<QWidget> w = l.editor;
+          QTimer::singleShot(0, this, [this, w] {
+            for (Link& k : m_links)
+              if (k.editor == w && !k.pending.isEmpty()) {
+                const QString m = k.pending;
+                k.pending.clear();
+                if (OnError)
+                  OnError(m);
+              }
+          });
         }
       }
   }

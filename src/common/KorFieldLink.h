@@ -34,6 +34,7 @@ private:
     QPointer<QWidget> editor;
     QString field;
     bool dirty = false;
+    QString pending;  // a refusal met on leaving the box, not told yet
   };
   void Show(Link& l);
   void Store(Link& l);  // raises when the value does not fit

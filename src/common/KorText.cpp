@@ -2,7 +2,6 @@
 #include "KorDataM.h"
 #include "KorDataSet.h"
 #include "KorError.h"
-#include "KorMoney.h"
 
 #include <QCryptographicHash>
 #include <QIODevice>
@@ -153,9 +152,10 @@ QString Yaziyla(long double Curr)
 }
 
 namespace {
-// An amount as its whole units and small units, rounded to the cent by the program's one
-// money rounding first: 12345678.29 read as a double is 12345678.2899999991, whose
-// fraction would otherwise truncate to 28 small units at any size.
+// An amount as its whole units and small units. The small units are cut, not rounded
+// (12.345 reads 34 Kr), after a nudge of a few steps of the amount's own precision: read
+// as a double 12345678.29 is 12345678.2899999991 and 0.29 is 0.28999999999999998, which a
+// plain cut would read as 28; a fixed nudge is too small for the large amounts.
 struct TAmountParts {
   bool negative = false;
   long double whole = 0;
@@ -165,9 +165,9 @@ TAmountParts SplitAmount(long double Curr)
 {
   TAmountParts p;
   p.negative = Curr < 0;
-  // The rounded amount is the double nearest to a whole number of cents, so a hundred
-  // times it, rounded, is that number exactly.
-  const long double cents = std::round(static_cast<long double>(KorRound2(double(std::fabs(Curr)))) * 100.0L);
+  const long double a = std::fabs(Curr);
+  const long double nudged = a + a * 8.0L * std::numeric_limits<double>::epsilon();
+  const long double cents = std::floor(nudged * 100.0L);
   p.small = int(std::fmod(cents, 100.0L));
   p.whole = (cents - p.small) / 100.0L;
   return p;

@@ -3,7 +3,9 @@
 #include "AdminWidgets.h"
 #include "CurrentParam.h"
 #include "DM.h"
+#include "KorError.h"
 #include "KorFillers.h"
+#include "KorGirdi.h"
 #include "KorPrompter.h"
 #include "ProvizyonListeleri.h"
 #include "ScreenRegistry.h"
@@ -357,7 +359,7 @@ void TFormBankoF::MedulaSayfasiKur(QWidget* page)
   EditVakaTrh->setMaximumWidth(QWIDGETSIZE_MAX);
   orta->addRow(QStringLiteral("YD.Yrd.Hakkı/Vaka Trh."), Satir({EditYDisiYardimHakkiID, BtnYDisiSorgula, EditVakaTrh}));
   EditTelefon = Edit(page, "EditTelefon");
-  EditTelefon->setInputMask(QStringLiteral("(999) 999 99 99"));
+  KorTelefonKutusu(EditTelefon, QStringLiteral("Telefon"));
   EditAdres = Edit(page, "EditAdres");
   auto* tel = Satir({EditTelefon, EditAdres});
   tel->setStretch(0, 1);
@@ -635,7 +637,7 @@ void TFormBankoF::HastaBilgileriniGetir()
   a.Adi->setText(s("ADI"));
   a.Soyadi->setText(s("SOYADI"));
   const QString cep = s("CEPTEL");
-  EditTelefon->setText(!cep.isEmpty() && cep != kBosTelefon ? cep : s("EVTEL"));
+  EditTelefon->setText(KorTelefonGoster(!cep.isEmpty() && cep != kBosTelefon ? cep : s("EVTEL")));
   EditAdres->setText((s("EVADR1") + QLatin1Char(' ') + s("EVADR2") + QLatin1Char(' ') + s("SEHIR")).trimmed());
 }
 
@@ -787,6 +789,13 @@ TBankoGirdi TFormBankoF::Girdi() const
 
 void TFormBankoF::ActionYeniProtokolExecute(TYeniProtokolTuru Tur)
 {
+  try {
+    KorTelefonDenetle(EditTelefon);
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+    EditTelefon->setFocus();
+    return;
+  }
   const TBankoGirdi g = Girdi();
   if (!ProtokolCalistir(g, Tur)) {
     // The action names the MEDULA layout's boxes; the plain layout has its own.

@@ -5,6 +5,7 @@
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorFieldLink.h"
+#include "KorGirdi.h"
 #include "KorPrompter.h"
 #include "KorText.h"
 #include "SabitListeleri.h"
@@ -227,6 +228,7 @@ TFormKimlikF::TFormKimlikF(QWidget* parent) : TFormQueryF(parent)
   af->addRow(QStringLiteral("Baba/Anne Adı"),
              Cift(Metin(ana, "EditBABA_ADI", QStringLiteral("BABA_ADI")), Metin(ana, "EditANA_ADI", QStringLiteral("ANA_ADI"))));
   QDateTimeEdit* dogum = TarihSecici(ana, QStringLiteral("EditDOGTRH"));
+  KorTarihKutusu(dogum, QStringLiteral("Doğum Tarihi"), true);
   QueryFSrc->Bind(dogum, QStringLiteral("DOGTRH"));
   af->addRow(QStringLiteral("Doğ.Tarihi/Yeri"), Cift(dogum, Metin(ana, "EditDOGYER", QStringLiteral("DOGYER"))));
   QComboBox* tip = Kutu(ana, "ComboTIP", QStringLiteral("TIP"));
@@ -268,9 +270,10 @@ TFormKimlikF::TFormKimlikF(QWidget* parent) : TFormQueryF(parent)
     QLineEdit* tel[4];
     const char* names[] = {"EditCEPTEL", "EditEVTEL", "EditISTEL", "EditFAX"};
     const char* fields[] = {"CEPTEL", "EVTEL", "ISTEL", "FAX"};
+    const char* captions[] = {"Cep Tel.", "Ev Tel.", "İş Tel.", "Faks"};
     for (int i = 0; i < 4; ++i) {
       tel[i] = Metin(iletisim, names[i], QLatin1String(fields[i]));
-      tel[i]->setInputMask(QStringLiteral("(999) 999 99 99"));
+      KorTelefonKutusu(tel[i], QString::fromUtf8(captions[i]));
     }
     f->addRow(QStringLiteral("Cep Tel./Ev Tel."), Cift(tel[0], tel[1]));
     f->addRow(QStringLiteral("İş Tel. / Faks"), Cift(tel[2], tel[3]));

@@ -5,6 +5,7 @@
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorFieldLink.h"
+#include "KorGirdi.h"
 #include "KorFillers.h"
 #include "KorPrompter.h"
 #include "RandevuListeleri.h"
@@ -134,7 +135,7 @@ TFormRandevuF::TFormRandevuF(QWidget* parent) : TFormQueryF(parent)
   EditADI = edit(TabSheetYeni, ust, QStringLiteral("Hasta Adı"), "EditADI", QStringLiteral("ADI"));
   EditADI->setMaxLength(50);
   EditTELEFON = edit(TabSheetYeni, ust, QStringLiteral("Telefon"), "EditTELEFON", QStringLiteral("TELEFON"));
-  EditTELEFON->setInputMask(QStringLiteral("(999) 999 99 99"));
+  KorTelefonKutusu(EditTELEFON, QStringLiteral("Telefon"));
   auto* gridler = new QHBoxLayout;
   yeni->addLayout(gridler, 1);
   GridPersonel = new QTableView(TabSheetYeni);
@@ -236,7 +237,7 @@ TFormRandevuF::TFormRandevuF(QWidget* parent) : TFormQueryF(parent)
   EditSOYADI->setMaxLength(50);
   EditBolum = combo(TabSheetDegistir, sag, QStringLiteral("Bölüm"), "EditBolum");
   EditTELEFON2 = edit(TabSheetDegistir, sag, QStringLiteral("Telefon"), "EditTELEFON2", QStringLiteral("TELEFON"));
-  EditTELEFON2->setInputMask(QStringLiteral("(999) 999 99 99"));
+  KorTelefonKutusu(EditTELEFON2, QStringLiteral("Telefon"));
   EditSosyalGuvence = combo(TabSheetDegistir, sag, QStringLiteral("Sosyal Güvence"), "EditSosyalGuvence");
   EditDURUM = combo(TabSheetDegistir, sag, QStringLiteral("Kayıt Durumu"), "EditDURUM");
   cxComboyaYukle(EditDURUM, RandevuDurumlari());

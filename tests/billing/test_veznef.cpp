@@ -4,6 +4,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KorMoney.h"
 #include "OnModal.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
@@ -16,6 +17,7 @@
 #include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
@@ -316,6 +318,12 @@ private slots:
     QTest::newRow("refund of a debt row") << 1 << QList<int>{101} << "10" << "İade işleminde sadece alacak satırlarını seçebilirsiniz.";
     QTest::newRow("refund above") << 1 << QList<int>{201} << "50" << "İade tutarı ödenen tutardan büyük olamaz!";
     QTest::newRow("zero") << 10 << QList<int>{101} << "0" << "Tutara bir değer girmelisiniz!";
+    QTest::newRow("negative") << 10 << QList<int>{101} << "-5"
+                              << "\"Tutar\" eksi olamaz: tutarı işaretsiz girin; iade için işlem türünü seçin.";
+    QTest::newRow("negative refund") << 1 << QList<int>{201} << "-10"
+                                     << "\"Tutar\" eksi olamaz: tutarı işaretsiz girin; iade için işlem türünü seçin.";
+    QTest::newRow("rounds to nothing") << 10 << QList<int>{101} << "0,004"
+                                       << "\"Tutar\" alanındaki 0,004, kuruşa yuvarlanınca 0,00 TL olur; en az 0,01 TL girin.";
     QTest::newRow("not a number") << 10 << QList<int>{101} << "12a" << "\"Tutar\" alanındaki \"12a\" geçerli bir tutar değil.";
   }
   void refusedSavesWriteNothing()
@@ -366,7 +374,20 @@ private slots:
     auto f = Vezne(1);
     m_p.Answers << 0;
     f->ActionKaydet->trigger();
-    QCOMPARE(m_p.Last(), QStringLiteral("confirm: Bu işlemi kaydetmek istediğinize emin misiniz?"));
+    QCOMPARE(m_p.Last(), QStringLiteral("confirm: %1 TL kaydedilecek. Bu işlemi kaydetmek istediğinize emin misiniz?")
+                             .arg(QLocale(QLocale::Turkish).toString(KorRound2(f->EditTutar->text().remove('.').replace(',', '.').toDouble()), 'f', 2)));
+    QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")), 2);
+  }
+
+  // The question shows the amount as it will be stored: half a cent is a cent.
+  void theQuestionNamesTheStoredAmount()
+  {
+    auto f = Vezne(1);
+    Sec(*f, {101});
+    f->EditTutar->setText(QStringLiteral("0,005"));
+    m_p.Answers << 0;
+    f->ActionKaydet->trigger();
+    QCOMPARE(m_p.Last(), QStringLiteral("confirm: 0,01 TL kaydedilecek. Bu işlemi kaydetmek istediğinize emin misiniz?"));
     QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")), 2);
   }
 

@@ -43,7 +43,7 @@ private Q_SLOTS:
     QTest::addColumn<QString>("tl");
     QTest::newRow("1250.50") << 1250.50 << "binİkiyüzElli TL Elli Kr";
     QTest::newRow("3") << 3.0 << "Üç TL";
-    QTest::newRow("12.345 rounds to the cent") << 12.345 << "Onİki TL OtuzBeş Kr";  // 12.3450000000000006 as a double
+    QTest::newRow("12.345 cuts the cents") << 12.345 << "Onİki TL OtuzDört Kr";
     QTest::newRow("0.29 not 28") << 0.29 << "Sıfır TL YirmiDokuz Kr";
     QTest::newRow("zero") << 0.0 << "Sıfır TL";
     QTest::newRow("0.01") << 0.01 << "Sıfır TL Bir Kr";
@@ -52,7 +52,8 @@ private Q_SLOTS:
     // Read as doubles these lie just below their cents (…78.2899999991, …32.0999999940).
     QTest::newRow("12345678.29") << 12345678.29 << "OnİkimilyonÜçyüzKırkBeşbinAltıyüzYetmişSekiz TL YirmiDokuz Kr";
     QTest::newRow("98765432.10") << 98765432.10 << "DoksanSekizmilyonYediyüzAltmışBeşbinDörtyüzOtuzİki TL On Kr";
-    QTest::newRow("0.999 is one whole") << 0.999 << "Bir TL";
+    QTest::newRow("0.999 cut") << 0.999 << "Sıfır TL DoksanDokuz Kr";
+    QTest::newRow("12.349") << 12.349 << "Onİki TL OtuzDört Kr";
   }
   void yaziylaPara()
   {

@@ -8,6 +8,7 @@
 #include "ScreenRegistry.h"
 
 #include <QAction>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -174,6 +175,70 @@ private slots:
     QCOMPARE(n, stored ? 1 : 0);
     if (stored)
       QCOMPARE(f.SonKayitRef, Value(QStringLiteral("SELECT REF FROM TBL_KIMLIK WHERE SOYADI = 'KAYA'")).toInt());
+  }
+
+  // Bad values on the patient file: each is told once, naming its box, and no row of the
+  // touched tables changes.
+  void kotuDegerYazilmaz_data()
+  {
+    QTest::addColumn<QString>("kutu");
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QString>("mesaj");
+    const QString telefon = QStringLiteral("alanındaki numara geçerli bir telefon numarası değil: alan koduyla birlikte "
+                                           "10 haneli olmalı, örneğin (532) 123 45 67.");
+    QTest::newRow("mobile too short") << "EditCEPTEL" << "0532 123 45" << QStringLiteral("\"Cep Tel.\" ") + telefon;
+    QTest::newRow("home phone too short") << "EditEVTEL" << "+90 322 12" << QStringLiteral("\"Ev Tel.\" ") + telefon;
+    QTest::newRow("birth date 31.02") << "EditDOGTRH" << "31022023"
+                                      << "\"Doğum Tarihi\" alanına girilen 31.02.2023 geçerli bir tarih değil.";
+    QTest::newRow("birth date 00.00.0000") << "EditDOGTRH" << "00000000"
+                                           << "\"Doğum Tarihi\" alanına girilen 00.00.0000 geçerli bir tarih değil.";
+    QTest::newRow("birth date in 2099") << "EditDOGTRH" << "01012099"
+                                        << "\"Doğum Tarihi\" bugünden sonraki bir tarih olamaz (01.01.2099).";
+    QTest::newRow("name too long") << "EditADI" << QString(51, QLatin1Char('A'))
+                                   << "'Adı' alanı en çok 50 karakter alabilir; girilen değer 51 karakter.";
+    QTest::newRow("NUL in the surname") << "EditSOYADI" << QStringLiteral("DE") + QChar(0) + QStringLiteral("MİR")
+                                        << "\"Soyadı\" alanındaki metin kaydedilemeyen bir karakter (NUL, 3. karakter) içeriyor.";
+    QTest::newRow("half a pair in the notes") << "EditBABA_ADI" << QStringLiteral("AHMET") + QChar(0xD83D)
+                                              << "\"Baba/Anne Adı\" alanındaki metin yarım kalmış bir karakter (6. karakter) "
+                                                 "içeriyor; metni yeniden yazın ya da yapıştırın.";
+  }
+  void kotuDegerYazilmaz()
+  {
+    QFETCH(QString, kutu);
+    QFETCH(QString, yazilan);
+    QFETCH(QString, mesaj);
+    Exec(QStringLiteral("UPDATE TBL_KIMLIK SET DOGTRH = '1980-05-05' WHERE REF = ?"), {kHasta});
+    auto rows = [this] {
+      return Value(QStringLiteral("SELECT string_agg(k::text, '|' ORDER BY k.REF) FROM TBL_KIMLIK k")).toString() +
+             Value(QStringLiteral("SELECT string_agg(o::text, '|' ORDER BY o.REF) FROM TBL_OZELLIKLER o")).toString();
+    };
+    const QString once = rows();
+    TFakePrompter p;
+    TFormKimlikF f;
+    Open(f, kHasta);
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QWidget* w = f.findChild<QWidget*>(kutu);
+    QVERIFY(w);
+    for (QWidget* a = w; a; a = a->parentWidget())
+      if (f.cxPageControl1->indexOf(a) >= 0)
+        f.cxPageControl1->setCurrentWidget(a);  // the box's page, as the user would open it
+    if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
+      d->setFocus();
+      d->setSelectedSection(QDateTimeEdit::DaySection);
+      QTest::keyClicks(d, yazilan);
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      e->setFocus();
+      e->selectAll();
+      if (yazilan.contains(QChar(0)) || yazilan.back().isSurrogate())
+        e->insert(yazilan);  // pasted: no key types these
+      else
+        QTest::keyClicks(e, yazilan);
+    }
+    f.ActionKaydet->trigger();
+    QCoreApplication::processEvents();  // a message left for later would come now
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: ") + mesaj});
+    QCOMPARE(rows(), once);
   }
 
   void otomatikVer()

@@ -252,6 +252,46 @@ private slots:
     QVERIFY(Value(QStringLiteral("SELECT ACK FROM TBL_RANDEVU WHERE REF = 1")).isNull());
   }
 
+  // The phone box of a new appointment: typed with the trunk 0 it is stored right; a number
+  // that does not fit is refused by the box's name and nothing is written.
+  void telefon_data()
+  {
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QString>("kayitli");
+    QTest::addColumn<QString>("mesaj");
+    QTest::newRow("trunk 0") << "05321234567" << "(532) 123 45 67" << "";
+    QTest::newRow("trunk 0 with blanks") << "0532 123 45 67" << "(532) 123 45 67" << "";
+    QTest::newRow("+90") << "+90 532 123 45 67" << "(532) 123 45 67" << "";
+    QTest::newRow("too short") << "0532 123" << ""
+                               << "\"Telefon\" alanındaki numara geçerli bir telefon numarası değil: alan koduyla birlikte "
+                                  "10 haneli olmalı, örneğin (532) 123 45 67.";
+  }
+  void telefon()
+  {
+    QFETCH(QString, yazilan);
+    QFETCH(QString, kayitli);
+    QFETCH(QString, mesaj);
+    TFormRandevuF f;
+    YeniAc(f, 0);
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.GridSaat->selectRow(2);
+    f.EditADI->setText(QStringLiteral("ALİ"));
+    QTest::keyClicks(f.EditADI, QStringLiteral("X"));
+    f.EditTELEFON->setFocus();
+    QTest::keyClicks(f.EditTELEFON, yazilan);
+    f.ActionKaydet->trigger();
+    QCoreApplication::processEvents();
+    if (mesaj.isEmpty()) {
+      QVERIFY2(m_prompter.Messages.isEmpty(), qPrintable(m_prompter.Messages.join('\n')));
+      QCOMPARE(Value(QStringLiteral("SELECT TELEFON FROM TBL_RANDEVU")).toString(), kayitli);
+    } else {
+      QCOMPARE(m_prompter.Messages, QStringList{QStringLiteral("error: ") + mesaj});
+      QCOMPARE(Count(QStringLiteral("TRUE")), 0);
+      QCOMPARE(f.QueryF.State(), TDataSetState::dsInsert);
+    }
+  }
+
   // Desk A holds its booking in an open transaction while desk B books the same slot.
   void twoDesks_data()
   {

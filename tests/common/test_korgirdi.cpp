@@ -1,0 +1,282 @@
+// How boxes take typed values: phone numbers as people type them, dates the box cannot
+// show, texts the server cannot hold, and messages that name the box once.
+#include "KorDataSet.h"
+#include "KorError.h"
+#include "KorFieldLink.h"
+#include "KorGirdi.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+namespace {
+QString Hata(const std::function<void()>& f)
+{
+  try {
+    f();
+  } catch (const EKorError& e) {
+    return e.Message();
+  }
+  return QString();
+}
+}  // namespace
+
+class TestKorGirdi : public QObject {
+  Q_OBJECT
+
+  // A patient-like row in memory, and a form with captioned boxes bound to it.
+  struct Ekran {
+    TKorDataSet ds;
+    QWidget w;
+    QLineEdit* adi = new QLineEdit;
+    QLineEdit* cep = new QLineEdit;
+    QDateTimeEdit* dogum = new QDateTimeEdit;
+    QLineEdit* diger = new QLineEdit;
+    std::unique_ptr<TKorFieldLink> link;
+    QStringList hatalar;
+    Ekran()
+    {
+      ds.AddFieldDef(QStringLiteral("ADI"), TFieldType::ftString, 5);
+      ds.AddFieldDef(QStringLiteral("CEPTEL"), TFieldType::ftString, 20);
+      ds.AddFieldDef(QStringLiteral("DOGTRH"), TFieldType::ftDateTime);
+      ds.Open();
+      ds.Append();
+      ds.FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("ALİ"));
+      ds.FieldByName(QStringLiteral("DOGTRH")).SetValue(QDateTime(QDate(1980, 5, 5), QTime(0, 0)));
+      ds.Post();
+      auto* f = new QFormLayout(&w);
+      f->addRow(QStringLiteral("&Adı:"), adi);
+      f->addRow(QStringLiteral("Cep Tel./Ev Tel."), cep);
+      f->addRow(QStringLiteral("Doğ.Tarihi/Yeri"), dogum);
+      f->addRow(QStringLiteral("Diğer"), diger);
+      dogum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+      dogum->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+      KorTelefonKutusu(cep, QStringLiteral("Cep Tel."));
+      KorTarihKutusu(dogum, QStringLiteral("Doğum Tarihi"), true);
+      link = std::make_unique<TKorFieldLink>(&ds);
+      link->OnError = [this](const QString& m) { hatalar << m; };
+      link->Bind(adi, QStringLiteral("ADI"));
+      link->Bind(cep, QStringLiteral("CEPTEL"));
+      link->Bind(dogum, QStringLiteral("DOGTRH"));
+      w.show();
+      w.activateWindow();
+      QApplication::setActiveWindow(&w);
+      (void)QTest::qWaitForWindowActive(&w);
+    }
+    void Yaz(QWidget* e, const QString& s)
+    {
+      e->setFocus();
+      QTest::keyClicks(e, s);
+    }
+    void TarihYaz(const QString& s)
+    {
+      dogum->setFocus();
+      dogum->setSelectedSection(QDateTimeEdit::DaySection);
+      QTest::keyClicks(dogum, s);
+    }
+    QString Kaydet()
+    {
+      return Hata([this] {
+        link->StoreEdits();
+        if (ds.State() != TDataSetState::dsBrowse)
+          ds.Post();
+      });
+    }
+  };
+
+private Q_SLOTS:
+  void telefonRakamlari_data()
+  {
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QString>("rakamlar");
+    QTest::newRow("trunk 0") << "05321234567" << "5321234567";
+    QTest::newRow("trunk 0 with blanks") << "0532 123 45 67" << "5321234567";
+    QTest::newRow("+90") << "+90 532 123 45 67" << "5321234567";
+    QTest::newRow("0090") << "0090 532 123 4567" << "5321234567";
+    QTest::newRow("90 before twelve") << "905321234567" << "5321234567";
+    QTest::newRow("dashes and brackets") << "(532)-123-45-67" << "5321234567";
+    QTest::newRow("as shown") << "(532) 123 45 67" << "5321234567";
+    QTest::newRow("too short stays") << "532 123" << "532123";
+    QTest::newRow("too long stays") << "053212345678" << "053212345678";
+  }
+  void telefonRakamlari()
+  {
+    QFETCH(QString, yazilan);
+    QFETCH(QString, rakamlar);
+    QCOMPARE(KorTelefonRakamlari(yazilan), rakamlar);
+  }
+
+  // Typed key by key, or pasted, the number fills the mask from its first digit.
+  void telefonYazilir_data()
+  {
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<bool>("yapistir");
+    QTest::addColumn<QString>("kutu");
+    for (bool p : {false, true}) {
+      const char* k = p ? "pasted" : "typed";
+      QTest::newRow(qPrintable(QStringLiteral("%1 05321234567").arg(k))) << "05321234567" << p << "(532) 123 45 67";
+      QTest::newRow(qPrintable(QStringLiteral("%1 0532 123 45 67").arg(k))) << "0532 123 45 67" << p << "(532) 123 45 67";
+      QTest::newRow(qPrintable(QStringLiteral("%1 +90 532 123 45 67").arg(k))) << "+90 532 123 45 67" << p << "(532) 123 45 67";
+      QTest::newRow(qPrintable(QStringLiteral("%1 0090").arg(k))) << "0090 532 123 45 67" << p << "(532) 123 45 67";
+      QTest::newRow(qPrintable(QStringLiteral("%1 plain").arg(k))) << "5321234567" << p << "(532) 123 45 67";
+      QTest::newRow(qPrintable(QStringLiteral("%1 dashes").arg(k))) << "0532-123-45-67" << p << "(532) 123 45 67";
+    }
+    QTest::newRow("a digit too many is refused") << "053212345678" << false << "(532) 123 45 67";
+  }
+  void telefonYazilir()
+  {
+    QFETCH(QString, yazilan);
+    QFETCH(bool, yapistir);
+    QFETCH(QString, kutu);
+    Ekran e;
+    if (yapistir) {
+      QGuiApplication::clipboard()->setText(yazilan);
+      e.cep->setFocus();
+      QTest::keySequence(e.cep, QKeySequence::Paste);
+    } else {
+      e.Yaz(e.cep, yazilan);
+    }
+    QCOMPARE(e.cep->text(), kutu);
+    QCOMPARE(e.Kaydet(), QString());
+    QCOMPARE(e.ds.FieldByName(QStringLiteral("CEPTEL")).AsString(), kutu);
+  }
+
+  void telefonSigmazsaReddedilir()
+  {
+    Ekran e;
+    e.Yaz(e.cep, QStringLiteral("0532 123 45"));
+    QCOMPARE(e.Kaydet(), QStringLiteral("\"Cep Tel.\" alanındaki numara geçerli bir telefon numarası değil: alan koduyla "
+                                         "birlikte 10 haneli olmalı, örneğin (532) 123 45 67."));
+    QVERIFY(e.ds.FieldByName(QStringLiteral("CEPTEL")).IsNull());
+    // A number stored with the trunk digit (older rows) is refused, not shifted.
+    QLineEdit tel;
+    KorTelefonKutusu(&tel, QStringLiteral("Telefon"));
+    tel.setText(QStringLiteral("0532123456"));
+    QVERIFY(Hata([&] { KorTelefonDenetle(&tel); }).startsWith(QStringLiteral("\"Telefon\" alanındaki numara")));
+    tel.clear();
+    QCOMPARE(Hata([&] { KorTelefonDenetle(&tel); }), QString());
+  }
+
+  // A number stored by hand in another form fills the mask from its first digit when shown.
+  void kayitliTelefonGosterilir_data()
+  {
+    QTest::addColumn<QString>("kayitli");
+    QTest::addColumn<QString>("kutu");
+    QTest::newRow("as the mask stores it") << "(532) 123 45 67" << "(532) 123 45 67";
+    QTest::newRow("typed with the trunk 0") << "0532 111 22 33" << "(532) 111 22 33";
+    QTest::newRow("with dashes") << "(0532) 123-45-67" << "(532) 123 45 67";
+    QTest::newRow("too short stays") << "532 12" << "(532) 12  ";
+  }
+  void kayitliTelefonGosterilir()
+  {
+    QFETCH(QString, kayitli);
+    QFETCH(QString, kutu);
+    Ekran e;
+    e.ds.Edit();
+    e.ds.FieldByName(QStringLiteral("CEPTEL")).SetValue(kayitli);
+    e.ds.Post();
+    QCOMPARE(e.cep->text(), kutu);
+  }
+
+  // A date the box cannot show as typed is refused by name and the row keeps its date.
+  void tarihReddedilir_data()
+  {
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QString>("mesaj");
+    QTest::newRow("31.02") << "31022023" << "\"Doğum Tarihi\" alanına girilen 31.02.2023 geçerli bir tarih değil.";
+    QTest::newRow("00.00.0000") << "00000000" << "\"Doğum Tarihi\" alanına girilen 00.00.0000 geçerli bir tarih değil.";
+    QTest::newRow("month 13") << "01132020" << "\"Doğum Tarihi\" alanına girilen 01.13.2020 geçerli bir tarih değil.";
+    QTest::newRow("after today") << "01012099" << "\"Doğum Tarihi\" bugünden sonraki bir tarih olamaz (01.01.2099).";
+    QTest::newRow("a real date") << "15032001" << "";
+    QTest::newRow("29.02 of a leap year") << "29022024" << "";
+  }
+  void tarihReddedilir()
+  {
+    QFETCH(QString, yazilan);
+    QFETCH(QString, mesaj);
+    Ekran e;
+    e.TarihYaz(yazilan);
+    QCOMPARE(e.Kaydet(), mesaj);
+    const QDate kayitli = e.ds.FieldByName(QStringLiteral("DOGTRH")).AsDate();
+    if (mesaj.isEmpty()) {
+      QCOMPARE(kayitli, QDate::fromString(yazilan, QStringLiteral("ddMMyyyy")));
+    } else {
+      QCOMPARE(kayitli, QDate(1980, 5, 5));
+      QCOMPARE(e.dogum->date(), QDate(1980, 5, 5));  // the box shows the stored date again
+    }
+  }
+
+  // Leaving the box says it once; a save right after does not say it a second time.
+  void tarihOdakCikincaBirKez()
+  {
+    Ekran e;
+    e.TarihYaz(QStringLiteral("31022023"));
+    e.Yaz(e.diger, QStringLiteral("x"));
+    QCoreApplication::processEvents();
+    QCOMPARE(e.hatalar, QStringList{QStringLiteral("\"Doğum Tarihi\" alanına girilen 31.02.2023 geçerli bir tarih değil.")});
+    QCOMPARE(e.Kaydet(), QString());
+    QCOMPARE(e.ds.FieldByName(QStringLiteral("DOGTRH")).AsDate(), QDate(1980, 5, 5));
+  }
+
+  // A text too long for its column is named by the box's caption, and told once.
+  void uzunlukBaslikIleBirKez()
+  {
+    Ekran e;
+    e.Yaz(e.adi, QStringLiteral("MEHMETCAN"));
+    e.diger->setFocus();  // leaving the box ...
+    const QString kayit = e.Kaydet();  // ... for the save, as the screens' Kaydet does
+    QCoreApplication::processEvents();
+    QCOMPARE(kayit, QStringLiteral("'Adı' alanı en çok 5 karakter alabilir; girilen değer 12 karakter."));
+    QCOMPARE(e.hatalar, QStringList());
+    // Left alone, the box says it itself, once.
+    e.adi->setFocus();
+    e.diger->setFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(e.hatalar.size(), 1);
+    QVERIFY(e.hatalar.first().startsWith(QStringLiteral("'Adı' alanı")));
+  }
+
+  void kutuBasligi()
+  {
+    Ekran e;
+    QCOMPARE(KorKutuBasligi(e.adi), QStringLiteral("Adı"));
+    QCOMPARE(KorKutuBasligi(e.cep), QStringLiteral("Cep Tel."));
+    QCOMPARE(KorKutuBasligi(e.diger), QStringLiteral("Diğer"));
+  }
+
+  // What the server cannot hold is refused before any statement, naming the field.
+  void sunucununTutamayacagiMetin_data()
+  {
+    QTest::addColumn<QString>("metin");
+    QTest::addColumn<QString>("mesaj");
+    QTest::newRow("NUL") << QStringLiteral("AL") + QChar(0) + QStringLiteral("İ")
+                         << "\"Adı\" alanındaki metin kaydedilemeyen bir karakter (NUL, 3. karakter) içeriyor.";
+    QTest::newRow("lone high surrogate") << QStringLiteral("A") + QChar(0xD83D)
+                                         << "\"Adı\" alanındaki metin yarım kalmış bir karakter (2. karakter) içeriyor; "
+                                            "metni yeniden yazın ya da yapıştırın.";
+    QTest::newRow("lone low surrogate") << QString(QChar(0xDE00))
+                                        << "\"Adı\" alanındaki metin yarım kalmış bir karakter (1. karakter) içeriyor; "
+                                           "metni yeniden yazın ya da yapıştırın.";
+    QTest::newRow("a whole pair") << QString::fromUtf8("A\xF0\x9F\x98\x80") << "";
+  }
+  void sunucununTutamayacagiMetin()
+  {
+    QFETCH(QString, metin);
+    QFETCH(QString, mesaj);
+    Ekran e;
+    e.ds.FieldByName(QStringLiteral("ADI")).SetDisplayLabel(QStringLiteral("Adı"));
+    e.ds.Edit();
+    QCOMPARE(Hata([&] { e.ds.FieldByName(QStringLiteral("ADI")).SetValue(metin); }), mesaj);
+    QCOMPARE(e.ds.FieldByName(QStringLiteral("ADI")).AsString(), mesaj.isEmpty() ? metin : QStringLiteral("ALİ"));
+    // A statement's own value: refused before it reaches the server.
+    if (!mesaj.isEmpty())
+      QVERIFY(Hata([&] { KorMetinDenetle(QString(), metin); }).startsWith(QStringLiteral("Girilen metin")));
+  }
+};
+
+QTEST_MAIN(TestKorGirdi)
+#include "test_korgirdi.moc"
