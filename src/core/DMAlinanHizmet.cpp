@@ -193,19 +193,22 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
     const TParams byLine{{QStringLiteral("K"), line}};
 
     // A new line has no money rows yet: they are appended through an empty query kept for
-    // it. A stored line's debt and share movements are read at once.
+    // it. A stored line's rows are read.
+    auto lineRows = [&](std::unique_ptr<TKorQuery>& kept, std::unique_ptr<TKorQuery>& stored, const TKorQuery& tmpl,
+                        const QString& condition) {
+      if (isNew) {
+        if (!kept)
+          kept = CloneQuery(tmpl, QStringLiteral("1 = 0"), QString());
+        kept->ForgetRows();
+        return kept.get();
+      }
+      stored = CloneQuery(tmpl, condition, QStringLiteral("REF"), byLine);
+      return stored.get();
+    };
+    // The line's debt and share movements at once.
     std::unique_ptr<TKorQuery> stored;
-    TKorQuery* money = nullptr;
-    if (isNew) {
-      if (!m_yeniHareket)
-        m_yeniHareket = CloneQuery(CHIslem, QStringLiteral("1 = 0"), QString());
-      m_yeniHareket->ForgetRows();
-      money = m_yeniHareket.get();
-    } else {
-      stored = CloneQuery(CHIslem, QStringLiteral("KAYNAK_REF = :K and ((KAYNAK_TIP = 0 and TIP = 0) or KAYNAK_TIP = 30)"),
-                          QStringLiteral("REF"), byLine);
-      money = stored.get();
-    }
+    TKorQuery* money = lineRows(m_yeniHareket, stored, CHIslem,
+                                QStringLiteral("KAYNAK_REF = :K and ((KAYNAK_TIP = 0 and TIP = 0) or KAYNAK_TIP = 30)"));
     // The rate (the staff member's rate for the service's group) and the server's clock in
     // one round trip of a statement planned once: planning it costs more than running it.
     QSqlQuery rq = AppConnection.ExecPrepared(QStringLiteral("tibrova_hizmet_hakedis"), QStringLiteral(
@@ -295,16 +298,7 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
     const int sinif = Int(L, "HIZMET_SINIF");
     if (sinif == 10 || sinif == 11) {
       std::unique_ptr<TKorQuery> storedStock;
-      TKorQuery* stock = nullptr;
-      if (isNew) {
-        if (!m_yeniSarf)
-          m_yeniSarf = CloneQuery(FaturaSatir, QStringLiteral("1 = 0"), QString());
-        m_yeniSarf->ForgetRows();
-        stock = m_yeniSarf.get();
-      } else {
-        storedStock = CloneQuery(FaturaSatir, QStringLiteral("KAYNAK_TIP = 8 and KAYNAK_REF = :K"), QStringLiteral("REF"), byLine);
-        stock = storedStock.get();
-      }
+      TKorQuery* stock = lineRows(m_yeniSarf, storedStock, FaturaSatir, QStringLiteral("KAYNAK_TIP = 8 and KAYNAK_REF = :K"));
       EditOrAppend(*this, *stock, QStringLiteral("TBL_FATURA_SATIR"));
       const double miktar = Num(L, "MIKTAR"), fiyat = 0, kdv = 0;
       const double aratop = miktar * fiyat, topKdv = kdv * aratop / 100.0;
