@@ -4,7 +4,9 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <cstdio>
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 // The server the benchmarks run on, from PGHOST, PGPORT and PGUSER, as the start of a
 // connection string (the database name follows).
@@ -45,4 +47,19 @@ void BenchFill(TKorConnection& c, const Steps& steps)
     std::fflush(stdout);
   }
   std::printf("filled in %.1f s\n", t.elapsed() / 1000.0);
+}
+
+// Ratios of pairs measured in turns: min, median and max against a target, one line.
+// `atMost`: the target is an upper bound (else a lower one). Gives whether the median met it.
+inline bool BenchRatios(const char* measure, std::vector<double> ratios, double target, bool atMost = true)
+{
+  if (ratios.empty())
+    return false;
+  std::sort(ratios.begin(), ratios.end());
+  const size_t n = ratios.size();
+  const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+  const bool met = atMost ? median <= target : median >= target;
+  std::printf("%-44s ratio min %6.2f  median %6.2f  max %6.2f  (%zu pairs)  target %s %.2f  %s\n", measure, ratios.front(),
+              median, ratios.back(), n, atMost ? "<=" : ">=", target, met ? "met" : "NOT met");
+  return met;
 }

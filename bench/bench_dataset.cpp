@@ -1,12 +1,12 @@
-// Opens a 200,000-row query through the dataset and through a bare QSqlQuery loop on the
-// same table, each in a child process of its own so that peak memory is its own, and
-// prints time, peak memory and the bytes the dataset holds per row against the bytes of
-// the row's values.
+// Opens a query through the dataset, through a bare QSqlQuery loop (a QVariant per value)
+// and through a bare libpq loop (the server's text of each value: the honest floor) on the
+// same rows and the same connection, at sizes from 100 rows to a million. Warm, in turns, at
+// least five pairs; prints the ratios of the dataset to each loop as min/median/max against
+// the target, and the bytes the dataset holds against the bytes of the values. Each size
+// runs in a child process of its own, on a new connection.
 //
-// Both sides run several times in turns and the medians are printed, so that other work on
-// the machine does not decide the figure.
-//
-//   PGHOST=… PGPORT=… bench_dataset [rows] [runs]
+//   PGHOST=… PGPORT=… bench_dataset [--sizes 100,10000,1000000] [--pairs 7]
+#include "BenchServer.h"
 #include "KorDataM.h"
 #include "KorError.h"
 #include "KorWorkstation.h"
@@ -15,96 +15,136 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringList>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
+#include <libpq-fe.h>
 #include <vector>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-QString server()
-{
-  return QStringLiteral("host=%1;port=%2;user=%3;")
-      .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT", QStringLiteral("5432")),
-           qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
-}
-
-const char* kSelect = "SELECT REF, ADI, SOYADI, TCKIMLIK, TUTAR, TRH, DURUM FROM TBL_BENCH";
+const char* kSelect = "SELECT REF, ADI, SOYADI, TCKIMLIK, TUTAR, TRH, DURUM FROM TBL_BENCH WHERE REF <= %1";
+constexpr int kMaxPairs = 32;
 
 struct Result {
-  double ms = 0;
-  double cpuMs = 0;  // the child's own processor time: what other work on the machine disturbs least
+  int pairs = 0;
+  double vsVariant[kMaxPairs] = {};
+  double vsLibpq[kMaxPairs] = {};
+  double datasetMs = 0, variantMs = 0, libpqMs = 0;  // best of the pairs, per open
   double heldBytes = 0;
   double valueBytes = 0;
 };
 
-double cpuNow()
+double variantLoop(TKorConnection& c, const QString& sql)
 {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-Result bare(TKorConnection& c)
-{
-  const double cpu = cpuNow();
   QElapsedTimer t;
   t.start();
-  QSqlQuery q = c.Exec(QString::fromLatin1(kSelect));
+  QSqlQuery q = c.Exec(sql);
   const int n = q.record().count();
   qint64 sink = 0;
   while (q.next())
     for (int i = 0; i < n; ++i)
       sink += q.value(i).isNull() ? 0 : 1;
   q.finish();
-  Result r;
-  r.ms = double(t.nsecsElapsed()) / 1e6;
-  r.cpuMs = cpuNow() - cpu;
   if (sink < 0)
     std::puts("");
-  return r;
+  return double(t.nsecsElapsed()) / 1e6;
 }
 
-Result dataset(TKorConnection& c)
+double libpqLoop(PGconn* pg, const QByteArray& sql)
 {
-  const double cpu = cpuNow();
+  QElapsedTimer t;
+  t.start();
+  PGresult* r = PQexec(pg, sql.constData());
+  const int rows = PQntuples(r), cols = PQnfields(r);
+  qint64 sink = 0;
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < cols; ++col)
+      sink += PQgetisnull(r, row, col) ? 0 : PQgetlength(r, row, col);
+  PQclear(r);
+  if (sink < 0)
+    std::puts("");
+  return double(t.nsecsElapsed()) / 1e6;
+}
+
+double datasetOpen(TKorConnection& c, const QString& sql, Result* bytes)
+{
   QElapsedTimer t;
   t.start();
   TKorQuery q(&c);
-  q.SQL = QString::fromLatin1(kSelect);
+  q.SQL = sql;
   q.Open();
+  const double ms = double(t.nsecsElapsed()) / 1e6;
+  if (bytes) {
+    bytes->heldBytes = double(q.StorageBytes());
+    // The values' own bytes: integers and floats by their width, text by its UTF-8 length.
+    for (int row = 0; row < q.RecordCount(); ++row)
+      for (int f = 0; f < q.FieldCount(); ++f) {
+        const QVariant v = q.ValueAt(row, f);
+        if (v.isNull())
+          continue;
+        switch (q.FieldDef(f).DataType) {
+        case TFieldType::ftSmallint: bytes->valueBytes += 2; break;
+        case TFieldType::ftInteger: bytes->valueBytes += 4; break;
+        case TFieldType::ftString: case TFieldType::ftMemo: bytes->valueBytes += v.toString().toUtf8().size(); break;
+        default: bytes->valueBytes += 8; break;
+        }
+      }
+  }
+  return ms;
+}
+
+// One size in a child: a new connection, one warm open of each kind (the dataset reads the
+// table's catalogue once per connection then), and the pairs in turns. A measure repeats
+// small opens so that it lasts long enough to time.
+Result measureSize(const QString& db, int rows, int pairs)
+{
   Result r;
-  r.ms = double(t.nsecsElapsed()) / 1e6;
-  r.cpuMs = cpuNow() - cpu;
-  r.heldBytes = double(q.StorageBytes());
-  // The values' own bytes: integers and floats by their width, text by its UTF-8 length.
-  for (int row = 0; row < q.RecordCount(); ++row)
-    for (int f = 0; f < q.FieldCount(); ++f) {
-      const QVariant v = q.ValueAt(row, f);
-      if (v.isNull())
-        continue;
-      switch (q.FieldDef(f).DataType) {
-      case TFieldType::ftSmallint: r.valueBytes += 2; break;
-      case TFieldType::ftInteger: r.valueBytes += 4; break;
-      case TFieldType::ftString: case TFieldType::ftMemo: r.valueBytes += v.toString().toUtf8().size(); break;
-      default: r.valueBytes += 8; break;
+  TKorConnection c(QStringLiteral("bench"));
+  c.SetConnectionString(server() + QStringLiteral("dbname=") + db + QLatin1Char(';'));
+  c.Open();
+  const TConnectParams cp = TConnectParams::Parse(c.ConnectionString());
+  const QByteArray conninfo = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
+                                  .arg(cp.Host).arg(cp.Port > 0 ? cp.Port : 5432).arg(cp.User, cp.Database).toUtf8();
+  PGconn* pg = PQconnectdb(conninfo.constData());
+  if (PQstatus(pg) != CONNECTION_OK) {
+    std::fprintf(stderr, "libpq: %s\n", PQerrorMessage(pg));
+    return r;
+  }
+  const QString sql = QString::fromLatin1(kSelect).arg(rows);
+  const QByteArray sqlText = sql.toUtf8();
+  const int reps = std::max(1, 100000 / rows);
+  datasetOpen(c, sql, &r);
+  variantLoop(c, sql);
+  libpqLoop(pg, sqlText);
+  r.datasetMs = r.variantMs = r.libpqMs = 1e18;
+  r.pairs = std::min(pairs, kMaxPairs);
+  for (int p = 0; p < r.pairs; ++p) {
+    double ds = 0, va = 0, lp = 0;
+    for (int i = 0; i < reps; ++i) {
+      // Each kind first in turn, so that a busy spell falls on all alike.
+      if ((p + i) % 2 == 0) {
+        ds += datasetOpen(c, sql, nullptr);
+        va += variantLoop(c, sql);
+        lp += libpqLoop(pg, sqlText);
+      } else {
+        lp += libpqLoop(pg, sqlText);
+        va += variantLoop(c, sql);
+        ds += datasetOpen(c, sql, nullptr);
       }
     }
+    r.vsVariant[p] = ds / va;
+    r.vsLibpq[p] = ds / lp;
+    r.datasetMs = std::min(r.datasetMs, ds / reps);
+    r.variantMs = std::min(r.variantMs, va / reps);
+    r.libpqMs = std::min(r.libpqMs, lp / reps);
+  }
+  PQfinish(pg);
   return r;
 }
 
-template <class T>
-double median(std::vector<T> v)
-{
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n == 0 ? 0 : (n % 2 ? double(v[n / 2]) : (double(v[n / 2 - 1]) + double(v[n / 2])) / 2);
-}
-
-// Runs one measurement in a child; gives back its result and its peak resident memory.
-Result inChild(const QString& db, bool useDataSet, long& peakKb)
+Result inChild(const QString& db, int rows, int pairs)
 {
   int pipeFd[2];
   if (pipe(pipeFd) != 0)
@@ -112,10 +152,7 @@ Result inChild(const QString& db, bool useDataSet, long& peakKb)
   const pid_t pid = fork();
   if (pid == 0) {
     close(pipeFd[0]);
-    TKorConnection c(QStringLiteral("bench"));
-    c.SetConnectionString(server() + QStringLiteral("dbname=") + db + QLatin1Char(';'));
-    c.Open();
-    const Result r = useDataSet ? dataset(c) : bare(c);
+    const Result r = measureSize(db, rows, pairs);
     if (write(pipeFd[1], &r, sizeof r) != sizeof r)
       _exit(1);
     _exit(0);
@@ -126,9 +163,7 @@ Result inChild(const QString& db, bool useDataSet, long& peakKb)
     std::fprintf(stderr, "child failed\n");
   close(pipeFd[0]);
   int status = 0;
-  rusage ru{};
-  wait4(pid, &status, 0, &ru);
-  peakKb = ru.ru_maxrss;
+  waitpid(pid, &status, 0);
   return r;
 }
 }  // namespace
@@ -137,18 +172,19 @@ int main(int argc, char** argv)
 {
   KorSetProcessTimeZone();
   QCoreApplication app(argc, argv);
-  const int rows = argc > 1 ? atoi(argv[1]) : 200000;
-  const int runs = std::max(1, argc > 2 ? atoi(argv[2]) : 7);
+  const QStringList args = app.arguments();
+  const int si = int(args.indexOf(QStringLiteral("--sizes")));
+  const int pi = int(args.indexOf(QStringLiteral("--pairs")));
+  QList<int> sizes;
+  for (const QString& n : (si > 0 && si + 1 < args.size() ? args[si + 1] : QStringLiteral("100,1000,10000,100000,1000000"))
+                              .split(QLatin1Char(',')))
+    if (n.toInt() > 0)
+      sizes << n.toInt();
+  const int pairs = std::max(5, pi > 0 && pi + 1 < args.size() ? args[pi + 1].toInt() : 7);
   const QString db = QStringLiteral("tibrova_bench");
   try {
-    {
-      TKorConnection admin(QStringLiteral("admin"));
-      admin.SetConnectionString(server() + QStringLiteral("dbname=postgres;"));
-      admin.Open();
-      if (admin.Scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {db}).toInt() == 0)
-        admin.ExecCount(QStringLiteral("CREATE DATABASE tibrova_bench TEMPLATE template0 LOCALE_PROVIDER icu "
-                                       "ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8' ENCODING 'UTF8'"));
-    }
+    BenchDatabase(db, true);
+    const int rows = *std::max_element(sizes.begin(), sizes.end());
     TKorConnection c(QStringLiteral("setup"));
     c.SetConnectionString(server() + QStringLiteral("dbname=") + db + QLatin1Char(';'));
     c.Open();
@@ -159,58 +195,20 @@ int main(int argc, char** argv)
     c.ExecCount(QStringLiteral(
         "INSERT INTO TBL_BENCH SELECT g, 'Adı ' || (g % 997), 'SOYADI' || (g % 113), lpad(g::text, 11, '1'), "
         "g * 1.25, TIMESTAMP '2026-01-01' + g * INTERVAL '1 minute', g % 3 FROM generate_series(1, ?) g"), {rows});
+    c.ExecCount(QStringLiteral("VACUUM ANALYZE TBL_BENCH"));
     c.Close();
-
-    long idleKb = 0;
-    // A child that only connects: the baseline of every child's memory.
-    {
-      const pid_t pid = fork();
-      if (pid == 0) {
-        TKorConnection idle(QStringLiteral("idle"));
-        idle.SetConnectionString(server() + QStringLiteral("dbname=") + db + QLatin1Char(';'));
-        idle.Open();
-        _exit(0);
-      }
-      int st = 0;
-      rusage ru{};
-      wait4(pid, &st, 0, &ru);
-      idleKb = ru.ru_maxrss;
+    for (int n : sizes) {
+      const Result r = inChild(db, n, pairs);
+      std::printf("%7d rows: dataset %9.3f ms, QVariant loop %9.3f ms, libpq loop %9.3f ms (best per open); "
+                  "held %.1f bytes/row for %.1f bytes of values\n",
+                  n, r.datasetMs, r.variantMs, r.libpqMs, r.heldBytes / n, r.valueBytes / n);
+      BenchRatios(qPrintable(QStringLiteral("%1 rows: dataset / QVariant loop").arg(n)),
+                  std::vector<double>(r.vsVariant, r.vsVariant + r.pairs), 1.2);
+      BenchRatios(qPrintable(QStringLiteral("%1 rows: dataset / libpq loop").arg(n)),
+                  std::vector<double>(r.vsLibpq, r.vsLibpq + r.pairs), 1.2);
+      std::printf("%-44s %.2f  target <= 1.60  %s\n", qPrintable(QStringLiteral("%1 rows: held bytes / value bytes").arg(n)),
+                  r.heldBytes / r.valueBytes, r.heldBytes / r.valueBytes <= 1.6 ? "met" : "NOT met");
     }
-    // The two sides in turns, each pair in alternating order, so that a busy spell of the
-    // machine falls on both; the ratio of each pair, and the medians.
-    std::vector<double> bareMs, dsMs, ratios, bareCpu, dsCpu, cpuRatios;
-    std::vector<long> bareKbs, dsKbs;
-    Result d;
-    for (int run = 0; run < runs; ++run) {
-      long bareKb = 0, dsKb = 0;
-      Result b;
-      if (run % 2 == 0) {
-        b = inChild(db, false, bareKb);
-        d = inChild(db, true, dsKb);
-      } else {
-        d = inChild(db, true, dsKb);
-        b = inChild(db, false, bareKb);
-      }
-      bareMs.push_back(b.ms);
-      dsMs.push_back(d.ms);
-      ratios.push_back(d.ms / b.ms);
-      bareCpu.push_back(b.cpuMs);
-      dsCpu.push_back(d.cpuMs);
-      cpuRatios.push_back(d.cpuMs / b.cpuMs);
-      bareKbs.push_back(bareKb);
-      dsKbs.push_back(dsKb);
-      std::printf("run %d: bare %7.1f ms (processor %7.1f), dataset %7.1f ms (processor %7.1f), ratio %.2f (%.2f)\n",
-                  run + 1, b.ms, b.cpuMs, d.ms, d.cpuMs, d.ms / b.ms, d.cpuMs / b.cpuMs);
-    }
-    std::printf("rows: %d, runs: %d\n", rows, runs);
-    std::printf("bare QSqlQuery loop: %8.1f ms median (processor %7.1f ms), peak %7ld KiB (%ld KiB over an idle connection)\n",
-                median(bareMs), median(bareCpu), long(median(bareKbs)), long(median(bareKbs)) - idleKb);
-    std::printf("dataset Open:        %8.1f ms median (processor %7.1f ms), peak %7ld KiB (%ld KiB over an idle connection)\n",
-                median(dsMs), median(dsCpu), long(median(dsKbs)), long(median(dsKbs)) - idleKb);
-    std::printf("time ratio dataset/bare: %.2f median of the pairs (budget 1.20); processor time ratio %.2f\n",
-                median(ratios), median(cpuRatios));
-    std::printf("held per row: %.1f bytes; values per row: %.1f bytes; ratio %.2f (budget 2.00)\n",
-                d.heldBytes / rows, d.valueBytes / rows, d.heldBytes / d.valueBytes);
   } catch (const EKorError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

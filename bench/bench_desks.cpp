@@ -2,7 +2,8 @@
 // posting service lines through the program's rule and taking document numbers for a
 // fixed time; then everything they reported is counted against the database.
 //
-//   PGHOST=… PGPORT=… bench_desks [--desks 8] [--seconds 20]
+//   PGHOST=… PGPORT=… bench_desks [--desks 8,16] [--seconds 5] [--pairs 5]
+// Prints the work of the desks together against one desk alone for each pair, as min/median/max.
 // Exits with 1 when a save was refused for a duplicate key, a reported row is absent, a
 // document number repeats or is missing, or a money row lacks its line (or a line its debt).
 #include "BenchServer.h"
@@ -181,7 +182,7 @@ int main(int argc, char** argv)
   try {
     if (args.contains(QStringLiteral("--desk")))
       return RunDesk(arg("--desk", 0), arg("--seconds", 5), args[args.indexOf(QStringLiteral("--out")) + 1]);
-    const int desks = arg("--desks", 8), seconds = arg("--seconds", 20);
+    const int seconds = arg("--seconds", 5);
     {
       TKorConnection admin(QStringLiteral("admin"));
       admin.SetConnectionString(server() + QStringLiteral("dbname=postgres;"));
@@ -203,11 +204,37 @@ int main(int argc, char** argv)
       counterBefore[counterOf(d)] =
           dm.AppConnection.Scalar(QStringLiteral("SELECT %1 FROM TBL_FISSAYAC").arg(counterOf(d))).toLongLong();
 
-    // One desk alone, then all of them together, in the same run.
-    const QList<TDeskResult> alone = RunDesks(1, seconds, 100);
-    const QList<TDeskResult> together = RunDesks(desks, seconds, 0);
+    // One desk alone, then all of them together, in turns: each pair gives the work of the
+    // desks together against one desk alone, after a short warming run.
+    QList<int> deskCounts;
+    for (const QString& n : (args.contains(QStringLiteral("--desks")) ? args[args.indexOf(QStringLiteral("--desks")) + 1]
+                                                                      : QStringLiteral("8,16")).split(QLatin1Char(',')))
+      if (n.toInt() > 0)
+        deskCounts << n.toInt();
+    const int pairs = std::max(1, arg("--pairs", 5));
+    QList<TDeskResult> all;
+    int nextDesk = 0;
+    auto rateOf = [](const TDeskResult& r) { return r.ms > 0 ? r.work * 1000.0 / r.ms : 0.0; };
+    struct TScale { int desks; std::vector<double> ratios; };
+    QList<TScale> scales;
+    all << RunDesks(1, 1, 900);  // warm: the server's caches and plans; its numbers count too
+    for (int desks : deskCounts) {
+      TScale sc{desks, {}};
+      for (int p = 0; p < pairs; ++p) {
+        const QList<TDeskResult> alone = RunDesks(1, seconds, 1000 + nextDesk++);
+        const QList<TDeskResult> together = RunDesks(desks, seconds, nextDesk);
+        nextDesk += desks;
+        all << alone << together;
+        double totalRate = 0;
+        for (const TDeskResult& r : together)
+          totalRate += rateOf(r);
+        const double aloneRate = rateOf(alone.value(0));
+        sc.ratios.push_back(aloneRate > 0 ? totalRate / aloneRate : 0);
+        std::printf("%2d desks, pair %d: one desk %7.1f works/s, together %7.1f works/s\n", desks, p + 1, aloneRate, totalRate);
+      }
+      scales << sc;
+    }
 
-    QList<TDeskResult> all = alone + together;
     int refused = 0, failed = 0, lost = 0, repeats = 0, gaps = 0, idle = 0;
     QHash<QString, QStringList> numbers;
     for (const TDeskResult& r : all) {
@@ -240,23 +267,17 @@ int main(int argc, char** argv)
         "SELECT count(*) FROM TBL_ALINAN_HIZMET a WHERE a.KISI_TUTAR > 0 AND a.MEDULA_DURUM > 0 "
         "AND NOT EXISTS (SELECT 1 FROM TBL_CHISLEM c WHERE c.KAYNAK_REF = a.REF AND c.KAYNAK_TIP = 0 AND c.TIP = 0)")).toInt();
 
-    const double aloneRate = alone[0].ms > 0 ? alone[0].work * 1000.0 / alone[0].ms : 0;
-    double totalRate = 0;
-    std::printf("desks: %d, %d s each run; work = one admission, two posted lines and one document number\n", desks, seconds);
-    std::printf("one desk alone:   %7.1f works/s\n", aloneRate);
-    for (int d = 0; d < together.size(); ++d) {
-      const double rate = together[d].ms > 0 ? together[d].work * 1000.0 / together[d].ms : 0;
-      totalRate += rate;
-      std::printf("desk %d together: %7.1f works/s (%.2f of alone)\n", d, rate, aloneRate > 0 ? rate / aloneRate : 0);
-    }
-    const double scale = aloneRate > 0 ? totalRate / aloneRate : 0;
-    std::printf("all desks together: %.1f works/s = %.2f x one desk alone (target >= 4 with 8 desks)\n", totalRate, scale);
+    std::printf("%d s each run; work = one admission, two posted lines and one document number\n", seconds);
+    // The targets: 8 desks 4 times the work of one, 16 desks 6 times; fewer desks half their number.
+    for (const TScale& sc : scales)
+      BenchRatios(qPrintable(QStringLiteral("%1 desks together / one desk alone").arg(sc.desks)), sc.ratios,
+                  sc.desks >= 16 ? 6.0 : sc.desks >= 8 ? 4.0 : 0.5 * sc.desks, false);
     std::printf("refused for duplicate keys: %d\nother failures: %d\nreported but absent: %d\n", refused, failed, lost);
     std::printf("document numbers repeated: %d, missing: %d\n", repeats, gaps);
     std::printf("movements without their line: %d\nlines without their debt: %d\n", orphanMoves, linesWithoutDebt);
     std::printf("desks that stopped or did no work: %d\n", idle);
     const bool ok = refused == 0 && failed == 0 && lost == 0 && repeats == 0 && gaps == 0 && orphanMoves == 0 &&
-                    linesWithoutDebt == 0 && idle == 0 && together.size() == desks;
+                    linesWithoutDebt == 0 && idle == 0;
     {
       dm.Disconnect();
       TKorConnection admin(QStringLiteral("admin"));

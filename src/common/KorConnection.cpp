@@ -5,6 +5,7 @@
 
 #include <QAtomicInt>
 #include <QLocale>
+#include <QMap>
 #include <cmath>
 #include <QDateTime>
 #include <QSqlDriver>
@@ -271,12 +272,22 @@ void TKorConnection::RaiseLost(const QString& sql, bool wasInTransaction, const 
   if (wasInTransaction)
     text += QStringLiteral(" Açık işlem kaybedildi; bu işlemde yapılan değişiklikler kaydedilmedi.");
   text += QStringLiteral(" Bağlantı bir sonraki işlemde yeniden kurulacak.");
-  if (!serverText.isEmpty())
-    text += QLatin1Char('\n') + serverText;
+  // The user reads the Turkish text alone; the client library's line goes to the log.
+  if (!serverText.isEmpty() && LostLineLog)
+    LostLineLog(serverText);
   m_lastError = std::make_unique<EDatabaseError>(text, QStringLiteral("08006"), sql);
   if (OnConnectionLost)
     OnConnectionLost(wasInTransaction);
   throw *m_lastError;
+}
+
+bool TKorConnection::LostWith(const QSqlError& err) const
+{
+  // The server going away (a restart, a broken network) reaches the driver as an error
+  // without a state: every refusal of the server itself carries one.
+  const QString state = err.nativeErrorCode();
+  return SessionBroken() || state.isEmpty() || state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
+         state == QLatin1String("57P02") || state == QLatin1String("57P03");
 }
 
 void TKorConnection::Raise(const QSqlError& err, const QString& sql, bool wasInTransaction)
@@ -286,11 +297,8 @@ void TKorConnection::Raise(const QSqlError& err, const QString& sql, bool wasInT
     text = text.mid(6).trimmed();
   if (text.isEmpty())
     text = err.text();
-  QString state = err.nativeErrorCode();
-  // The server going away (a restart, a broken network) reaches the driver as an error
-  // without a state: every refusal of the server itself carries one.
-  if (SessionBroken() || state.isEmpty() || state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
-      state == QLatin1String("57P02") || state == QLatin1String("57P03"))
+  const QString state = err.nativeErrorCode();
+  if (LostWith(err))
     RaiseLost(sql, wasInTransaction, text.section(QLatin1Char('\n'), 0, 0).trimmed());
   m_lastError = std::make_unique<EDatabaseError>(text, state, sql);
   throw *m_lastError;
@@ -465,9 +473,27 @@ QSqlQuery TKorConnection::Run(const QString& sql, const QString& sent)
   const bool inTransaction = status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
   QSqlQuery q(Database());
   q.setForwardOnly(true);
-  if (!q.exec(sent))
-    Raise(q.lastError(), sql, inTransaction);
-  return q;
+  if (q.exec(sent))
+    return q;
+  const QSqlError err = q.lastError();
+  if (inTransaction || !LostWith(err))
+    Raise(err, sql, inTransaction);
+  // The server went away while no transaction was open (a restart while the desk was idle):
+  // the statement runs once more on a new session. Inside a transaction the loss is told.
+  if (LostLineLog) {
+    const QString line = err.databaseText().trimmed().isEmpty() ? err.text() : err.databaseText();
+    LostLineLog(line.section(QLatin1Char('\n'), 0, 0).trimmed());
+  }
+  q = QSqlQuery();
+  m_lost = true;
+  m_prepared.clear();
+  Close();
+  Reconnect(sql);
+  QSqlQuery again(Database());
+  again.setForwardOnly(true);
+  if (!again.exec(sent))
+    Raise(again.lastError(), sql, false);
+  return again;
 }
 
 QSqlQuery TKorConnection::Exec(const QString& sql, const QVariantList& params)
@@ -501,6 +527,15 @@ QSqlQuery TKorConnection::ExecPrepared(const QString& name, const QString& sql, 
       marks << QStringLiteral("?");
     call += QLatin1Char('(') + marks.join(QLatin1String(", ")) + QLatin1Char(')');
   }
+  try {
+    return Exec(call, params);
+  } catch (const EDatabaseError& e) {
+    // Run again on a new session (see Run), where the statement is not prepared yet.
+    if (e.SqlState() != QLatin1String("26000") || m_prepared.contains(name) || InFailedTransaction())
+      throw;
+  }
+  ExecCount(QStringLiteral("PREPARE %1 AS %2").arg(name, sql));
+  m_prepared.insert(name);
   return Exec(call, params);
 }
 
@@ -537,14 +572,17 @@ const TTableInfo& TKorConnection::TableInfo(const QString& table)
   TTableInfo info;
   info.Name = key;
   if (!key.isEmpty() && !InFailedTransaction()) {
-    // pg_attribute rather than information_schema: it also sees this session's temporary tables.
+    // pg_attribute rather than information_schema: it also sees this session's temporary
+    // tables. The columns and the primary key in one round trip, once per connection.
     QSqlQuery q = Exec(QStringLiteral(
         "SELECT a.attname, format_type(a.atttypid, a.atttypmod), "
         "       CASE WHEN a.atttypid IN (1042, 1043) AND a.atttypmod > 4 THEN a.atttypmod - 4 ELSE 0 END, "
-        "       NOT a.attnotnull, a.attidentity <> '', a.atthasdef "
+        "       NOT a.attnotnull, a.attidentity <> '', a.atthasdef, p.conname, array_position(p.conkey, a.attnum) "
         "FROM pg_attribute a "
+        "LEFT JOIN pg_constraint p ON p.conrelid = a.attrelid AND p.contype = 'p' "
         "WHERE a.attrelid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped "
         "ORDER BY a.attnum"), {key});
+    QMap<int, QString> keyColumns;  // by their place in the key
     while (q.next()) {
       TColumnInfo c;
       c.Name = q.value(0).toString();
@@ -554,18 +592,13 @@ const TTableInfo& TKorConnection::TableInfo(const QString& table)
       c.Identity = q.value(4).toBool();
       c.HasDefault = q.value(5).toBool();
       info.Columns.append(c);
+      if (!q.value(7).isNull()) {
+        info.PrimaryKeyName = q.value(6).toString();
+        keyColumns.insert(q.value(7).toInt(), c.Name);
+      }
     }
     q.finish();
-    QSqlQuery k = Exec(QStringLiteral(
-        "SELECT c.conname, a.attname FROM pg_constraint c "
-        "JOIN LATERAL unnest(c.conkey) WITH ORDINALITY AS u(attnum, ord) ON true "
-        "JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = u.attnum "
-        "WHERE c.conrelid = to_regclass(?) AND c.contype = 'p' ORDER BY u.ord"), {key});
-    while (k.next()) {
-      info.PrimaryKeyName = k.value(0).toString();
-      info.PrimaryKeyColumns.append(k.value(1).toString());
-    }
-    k.finish();
+    info.PrimaryKeyColumns = keyColumns.values();
   }
   if (!info.Exists())
     return *m_tables.insert(QStringLiteral("\x01") + key, info);  // not cached under its own name
@@ -654,7 +687,7 @@ BEGIN
     END;
   END IF;
   FOR t IN
-    SELECT c.oid, c.relname FROM pg_class c
+    SELECT c.oid, c.relname, a.atthasdef OR a.attidentity <> '' AS given, a.attnotnull AS required FROM pg_class c
     JOIN pg_namespace n ON n.oid = c.relnamespace
     JOIN pg_attribute a ON a.attrelid = c.oid AND a.attname = 'ref' AND NOT a.attisdropped
     WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema() AND a.atttypid IN (20, 21, 23)
@@ -664,6 +697,11 @@ BEGIN
     BEGIN
       IF to_regclass(quote_ident(seq)) IS NULL THEN
         EXECUTE format('CREATE SEQUENCE %I OWNED BY %I.ref', seq, t.relname);
+      END IF;
+      -- A new row may leave its key out: the insert takes the next one and gives it back.
+      -- A column that may stay empty keeps storing nothing for a row that gives none.
+      IF t.required AND NOT t.given THEN
+        EXECUTE format('ALTER TABLE %I ALTER COLUMN ref SET DEFAULT nextval(%L::regclass)', t.relname, seq);
       END IF;
       EXECUTE format('SELECT COALESCE(MAX(ref), 0) FROM %I', t.relname) INTO top;
       EXECUTE format('SELECT last_value, is_called FROM %I', seq) INTO last, called;
@@ -679,6 +717,7 @@ BEGIN
   END LOOP;
 END
 $sync$)SQL"));
+  cnn.ForgetTableInfo();  // the key columns may have got their defaults
 }
 
 QString KorSqlTableName(const QString& tableName)

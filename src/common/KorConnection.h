@@ -101,6 +101,9 @@ public:
   std::function<bool()> ReconnectAllowed;
   // Told when the server went away; inTransaction says whether a transaction was open.
   std::function<void(bool inTransaction)> OnConnectionLost;
+  // The client library's own line about a lost connection, for the operational log: the
+  // user is told in Turkish alone.
+  std::function<void(const QString& line)> LostLineLog;
 
   // The last error this connection raised, if any.
   const EDatabaseError* LastError() const { return m_lastError.get(); }
@@ -120,6 +123,7 @@ private:
   [[noreturn]] void Raise(const QSqlError& err, const QString& sql, bool wasInTransaction);
   [[noreturn]] void RaiseLost(const QString& sql, bool wasInTransaction, const QString& serverText);
   bool SessionBroken() const;
+  bool LostWith(const QSqlError& err) const;  // the error says the session is gone
   void Reconnect(const QString& sql);
   QSqlQuery Run(const QString& recorded, const QString& sent);
   QString Bind(const QString& sql, const QVariantList* positional, const QVariantMap* named) const;

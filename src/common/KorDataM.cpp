@@ -1,6 +1,7 @@
 #include "KorDataM.h"
 #include "KorError.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSysInfo>
 
@@ -47,6 +48,7 @@ void TKorDM::Connect(const QString& connectString)
   LogConnection.Open();
   TransactionCount = 0;
   m_lostLevels = 0;
+  m_serverClock = QDateTime();
   SyncKeySequences();
 }
 
@@ -96,6 +98,18 @@ int TKorDM::GetREF(const TKorQuery& Dataset, const QString& FieldName) { return 
 int TKorDM::GetREF(const TKorQuery& Dataset, const QString& FieldName, const QString& Kosullar)
 {
   return GetREF(Dataset.TableName(), FieldName, Kosullar);
+}
+
+bool TKorDM::KeyFromInsert(TKorDataSet& DataSet, const QString& TableName)
+{
+  if (DataSet.State() != TDataSetState::dsInsert)
+    return false;
+  const int k = DataSet.FindField(KeyFieldName);
+  if (k < 0 || DataSet.FieldDef(k).ReadOnly || !DataSet.FieldDef(k).InTable || !DataSet.FieldDef(k).HasDefault)
+    return false;
+  // The default of a key column is its key source's (KorSyncKeySequences); a table without
+  // one keeps the client's key.
+  return !AppConnection.KeySequence(TableName).isEmpty();
 }
 
 int TKorDM::GetRefMem(const QString& TableName)
@@ -191,19 +205,29 @@ void TKorDM::SafePost(const TKorQuery& OrjTable, TKorDataSet& ADataSet)
 {
   for (int attempt = 1;; ++attempt) {
     StartTransaction();
+    const int outerSave = m_saveLevel;
+    m_saveLevel = TransactionCount;
+    const auto restore = qScopeGuard([&] { m_saveLevel = outerSave; });
     try {
-      const int key = GetREF(OrjTable);
       TKorField keyField = ADataSet.FieldByName(KeyFieldName);
-      if (!keyField.ReadOnly())
-        keyField.SetValue(key);
+      if (!keyField.ReadOnly()) {
+        // A fresh key every attempt: taken by the insert itself where the table allows it.
+        if (KeyFromInsert(ADataSet, OrjTable.TableName()))
+          keyField.Clear();
+        else
+          keyField.SetValue(GetREF(OrjTable));
+      }
       ADataSet.Post();
+      m_saveLevel = outerSave;
       CommitTransaction();
       return;
     } catch (const EDatabaseError&) {
+      m_saveLevel = outerSave;
       RollbackTransaction();
       if (!DuplicateKeyError() || attempt >= SafePostAttempts)
         throw;
     } catch (...) {
+      m_saveLevel = outerSave;
       RollbackTransaction();
       throw;
     }
@@ -217,7 +241,22 @@ int TKorDM::RunSQL(const QString& Q)
 
 QDateTime TKorDM::ServerNow()
 {
-  return AppConnection.Scalar(QStringLiteral("SELECT %1 AS CurrentDateTime").arg(QLatin1String(ServerNowSql))).toDateTime();
+  // The server's clock carried forward by the workstation's monotonic one: every save asks
+  // for the time, and a round trip for it each time would cost more than the save's own work.
+  if (m_serverClock.isValid() && m_serverClockAge.isValid() && m_serverClockAge.elapsed() < ServerClockRefreshMs)
+    return m_serverClock.addMSecs(m_serverClockAge.elapsed());
+  const QDateTime now =
+      AppConnection.Scalar(QStringLiteral("SELECT %1 AS CurrentDateTime").arg(QLatin1String(ServerNowSql))).toDateTime();
+  NoteServerNow(now);
+  return now;
+}
+
+void TKorDM::NoteServerNow(const QDateTime& now)
+{
+  if (!now.isValid())
+    return;
+  m_serverClock = now;
+  m_serverClockAge.start();
 }
 
 QDateTime TKorDM::ServerDate()

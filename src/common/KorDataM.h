@@ -3,6 +3,7 @@
 #include "KorDataSet.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -51,6 +52,9 @@ public:
   int GetREF(const TKorQuery& Dataset, const QString& FieldName);
   int GetREF(const TKorQuery& Dataset, const QString& FieldName, const QString& Kosullar);
   int GetRefMem(const QString& TableName);
+  // True when a new row of the dataset may leave its key empty: the table's key column takes
+  // the next value of its key source in the insert itself, which gives it back.
+  bool KeyFromInsert(TKorDataSet& DataSet, const QString& TableName);
   // The key rule on any connection: the table's key sequence for its key column, the
   // largest stored value plus one for another column, under a condition or without a sequence.
   static int NextKey(TKorConnection& Cnn, const QString& TableName, const QString& FieldName,
@@ -63,6 +67,9 @@ public:
   void RollbackTransaction();
 
   void SafePost(const TKorQuery& OrjTable, TKorDataSet& ADataSet);
+  // True while a safe post's own level is the innermost one: a rule running inside it
+  // needs no level of its own, the safe post undoes the whole save when anything fails.
+  bool InSaveLevel() const { return m_saveLevel > 0 && m_saveLevel == TransactionCount; }
   bool DuplicateKeyError();
   int SafePostAttempts = 10;
 
@@ -72,6 +79,10 @@ public:
   // open transaction and stand still while it lasts; this one moves on.
   static constexpr const char* ServerNowSql = "CAST(clock_timestamp() AS timestamp(3))";
   QDateTime ServerNow();
+  // A server time read along with other work (clock_timestamp() of a statement that runs
+  // anyway): the next ServerNow() carries it forward instead of asking again.
+  void NoteServerNow(const QDateTime& now);
+  int ServerClockRefreshMs = 600000;  // the server's clock is asked again after this long
   QDateTime ServerDate();
   QTime ServerTime();
   TSQLServerProperties GetSQLServerProperties();
@@ -135,4 +146,7 @@ public:
 
 private:
   int m_lostLevels = 0;
+  int m_saveLevel = 0;
+  QDateTime m_serverClock;       // the server's time when last read
+  QElapsedTimer m_serverClockAge;  // monotonic: a change of the workstation's clock does not move it
 };

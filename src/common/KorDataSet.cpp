@@ -1248,7 +1248,23 @@ void TKorDataSet::WriteRecord()
     WriteInsert(values, m_changed);
   else
     WriteUpdate(values, m_changed, m_old);
+  // What the server filled in (a key taken by the insert itself) is the rule's to read.
+  for (size_t i = 0; i < values.size(); ++i)
+    if (m_buf[i].isNull() && !values[i].isNull())
+      m_buf[i] = values[i];
   m_writtenByRule = std::move(values);
+}
+
+void TKorDataSet::ForgetRows()
+{
+  CheckActive();
+  if (m_state != TDataSetState::dsBrowse)
+    Cancel();
+  m_store->reset(m_defs);
+  m_order.clear();
+  m_cur = -1;
+  m_eof = m_bof = true;
+  Notify([this](TKorDataSetObserver* o) { o->DataSetReset(*this); });
 }
 
 void TKorDataSet::Cancel()
@@ -1380,7 +1396,10 @@ void TKorQuery::DoOpen()
 {
   TKorConnection& c = Conn();
   const QString table = TableName();
-  const TTableInfo* info = table.isEmpty() ? nullptr : &c.TableInfo(table);
+  // A copy (its lists are shared): a statement that meets a lost session reconnects, and a
+  // new session reads its catalogue afresh.
+  const TTableInfo tableInfo = table.isEmpty() ? TTableInfo() : c.TableInfo(table);
+  const TTableInfo* info = table.isEmpty() ? nullptr : &tableInfo;
   QSqlQuery q = c.Exec(SQL, Params);
   m_sources = KorColumnSources(q);
   const QSqlRecord rec = q.record();

@@ -157,6 +157,9 @@ public:
   // it. The post then does not write the row again. A rule that rolled its level back
   // may write the row once more.
   void WriteRecord();
+  // Drops the rows held in memory (the stored rows stay as they are), keeping the fields:
+  // a query that only appends starts again empty without reading anything.
+  void ForgetRows();
   bool Modified() const { return m_modified; }
 
   // For views: a value of any row without moving the cursor.

@@ -41,6 +41,10 @@ TDM::TDM(QObject* parent) : TKorDM(parent)
                        &AlinanHizmetV, &Bzbh, &Belge})
     Register(*t);
   BindRules();
+  // What the client library said of a lost connection is for the operational log only.
+  AppConnection.LostLineLog = [this](const QString& line) {
+    LogEkle(QStringLiteral("HATA_LOG"), QStringLiteral("Veritabanı bağlantısı koptu: ") + line);
+  };
   if (!DM)
     DM = this;
 }

@@ -197,6 +197,7 @@ public:
   // receipts. Guncelle true takes it (inside the caller's transaction, serialised
   // between workstations); false only shows it and changes nothing.
   QString GetFIS(TFisTuru FisTuru, int FTuru, bool Guncelle);
+  bool FisAlHazir();  // the one-statement routine of GetFIS is there (made when missing)
   // Holds the counter of a kind until the caller's transaction ends, without taking a
   // number: a document that keeps its number checks it against the others under it.
   void FisSayacKilitle(TFisTuru FisTuru, int FTuru);
@@ -316,6 +317,10 @@ private:
   int NextLogRef();
 
   QList<TKorTable*> m_templates;
+  // Empty queries of the money tables, opened once, through which the posting rule appends
+  // the rows of a new line without reading any.
+  std::unique_ptr<TKorQuery> m_yeniHareket, m_yeniSarf;
+  int m_fisAl = -1;  // whether the database holds the one-statement document-number routine (-1: not asked)
 };
 
 extern TDM* DM;

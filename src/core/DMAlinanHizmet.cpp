@@ -12,13 +12,20 @@ QVariant Val(TKorDataSet& ds, const char* f) { return ds.FieldByName(QLatin1Stri
 bool Null(TKorDataSet& ds, const char* f) { return ds.FieldByName(QLatin1String(f)).IsNull(); }
 void Set(TKorDataSet& ds, const char* f, const QVariant& v) { ds.FieldByName(QLatin1String(f)).SetValue(v); }
 
+// A new money row's key: left to the insert where the table's key source allows it.
+void NewKey(TDM& dm, TKorQuery& q, const QString& table)
+{
+  if (!dm.KeyFromInsert(q, table))
+    Set(q, "REF", dm.GetREF(table));
+}
+
 // Positions a money row for writing: the first one found is edited, else one is appended
 // with the next key of its table.
 void EditOrAppend(TDM& dm, TKorQuery& q, const QString& table)
 {
   if (q.IsEmpty()) {
     q.Append();
-    Set(q, "REF", dm.GetREF(table));
+    NewKey(dm, q, table);
   } else {
     q.First();
     q.Edit();
@@ -142,44 +149,68 @@ void TDM::AlinanHizmetKontrol(TKorDataSet& L, TKorDataSet& H, TKorDataSet* DSHst
 
 void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
 {
-  // The rule never refuses the save: what fails of it is logged, and the line is stored.
-  auto log = [&](const char* what, const std::exception& e) {
+  // A failing rule refuses the save: the line and its money rows are stored together or
+  // not at all, and the row stays in edit with what was typed.
+  // The first step on its own: a screen's query may lack its columns.
+  try {
+    const int durum = Int(L, "MEDULA_DURUM");
+    if (Str(L, "MEDULA_ISLEMDURUM") == QLatin1String("-") && durum != 5 && durum != 7)
+      Set(L, "MEDULA_DURUM", 10);
+  } catch (const std::exception& e) {
     QString ref;
     try {
       ref = Str(L, "REF");
     } catch (...) {
     }
     LogEkle(QString::fromLatin1(kHizmetHareketLog),
-            QStringLiteral("Hizmet satırı %1 için %2: %3").arg(ref, QString::fromUtf8(what), QString::fromUtf8(e.what())));
-  };
-  // The first steps, each on its own: a screen's query may lack a column.
-  try {
-    const int durum = Int(L, "MEDULA_DURUM");
-    if (Str(L, "MEDULA_ISLEMDURUM") == QLatin1String("-") && durum != 5 && durum != 7)
-      Set(L, "MEDULA_DURUM", 10);
-  } catch (const std::exception& e) {
-    log("MEDULA durumu belirlenemedi", e);
+            QStringLiteral("Hizmet satırı %1 için MEDULA durumu belirlenemedi: %2").arg(ref, QString::fromUtf8(e.what())));
   }
-  try {
-    // The money rows are found by the line's key: a new line takes it here.
-    if (Null(L, "REF") && !L.FieldByName(QStringLiteral("REF")).ReadOnly())
-      Set(L, "REF", GetREF(QStringLiteral("TBL_ALINAN_HIZMET")));
-  } catch (const std::exception& e) {
-    log("anahtar verilemedi", e);
-  }
+  const QString lineTable = QStringLiteral("TBL_ALINAN_HIZMET");
+  const bool isNew = L.State() == TDataSetState::dsInsert;
+  // The money rows are found by the line's key: a new line without one takes it in its
+  // own insert, or here.
+  const bool keyEmpty = Null(L, "REF") && !L.FieldByName(QStringLiteral("REF")).ReadOnly();
+  if (keyEmpty && !KeyFromInsert(L, lineTable))
+    Set(L, "REF", GetREF(lineTable));
+
+  // A screen's query without the columns the money follows from saves the line alone, as
+  // before; the log says so.
+  QStringList missing;
+  for (const char* f : {"HSTKABUL_REF", "HIZMET_REF", "HIZMET_ACK", "HIZMET_SINIF", "PERSONEL_REF", "TRH", "SAAT", "TUTAR",
+                        "KISI_TUTAR", "KISI_FARK_TUTAR", "MEDULA_DURUM", "MIKTAR", "HIZMET_KOD"})
+    if (L.FindField(QLatin1String(f)) < 0)
+      missing << QLatin1String(f);
 
   // The line's debt, share and consumption rows, written after the line itself.
   auto postMoney = [&] {
+    if (!missing.isEmpty()) {
+      LogEkle(QString::fromLatin1(kHizmetHareketLog),
+              QStringLiteral("Hizmet satırı %1 hesap hareketleri olmadan kaydedildi: sorguda %2 alanları yok")
+                  .arg(Str(L, "REF"), missing.join(QStringLiteral(", "))));
+      return;
+    }
     const QVariant line = Val(L, "REF");
     const TParams byLine{{QStringLiteral("K"), line}};
 
-    // The line's debt and share movements, read at once; the share rate and the
-    // server's clock likewise. Every save of a line comes here, so statements count.
-    auto money = CloneQuery(CHIslem, QStringLiteral("KAYNAK_REF = :K and ((KAYNAK_TIP = 0 and TIP = 0) or KAYNAK_TIP = 30)"),
-                            QStringLiteral("REF"), byLine);
-    // The rate (the staff member's rate for the service's group), the server's clock and
-    // the largest movement key, in one round trip of a statement planned once: planning
-    // it costs more than running it.
+    // A new line has no money rows yet: they are appended through an empty query kept for
+    // it. A stored line's rows are read.
+    auto lineRows = [&](std::unique_ptr<TKorQuery>& kept, std::unique_ptr<TKorQuery>& stored, const TKorQuery& tmpl,
+                        const QString& condition) {
+      if (isNew) {
+        if (!kept)
+          kept = CloneQuery(tmpl, QStringLiteral("1 = 0"), QString());
+        kept->ForgetRows();
+        return kept.get();
+      }
+      stored = CloneQuery(tmpl, condition, QStringLiteral("REF"), byLine);
+      return stored.get();
+    };
+    // The line's debt and share movements at once.
+    std::unique_ptr<TKorQuery> stored;
+    TKorQuery* money = lineRows(m_yeniHareket, stored, CHIslem,
+                                QStringLiteral("KAYNAK_REF = :K and ((KAYNAK_TIP = 0 and TIP = 0) or KAYNAK_TIP = 30)"));
+    // The rate (the staff member's rate for the service's group) and the server's clock in
+    // one round trip of a statement planned once: planning it costs more than running it.
     QSqlQuery rq = AppConnection.ExecPrepared(QStringLiteral("tibrova_hizmet_hakedis"), QStringLiteral(
         "SELECT (SELECT o.YUZDE FROM TBL_HAKEDIS_ORAN o "
         "WHERE o.PERSONEL_REF = $1 AND o.HIZMET_GRUP_REF = (SELECT h.HIZMET_GRUP_REF FROM TBL_HIZMET h WHERE h.REF = $2) "
@@ -193,8 +224,7 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
       now = rq.value(1).toDateTime();
     }
     rq.finish();
-    // Each new movement's key from the table's key source: no other workstation gets it.
-    auto newKey = [&] { return GetREF(QStringLiteral("TBL_CHISLEM")); };
+    NoteServerNow(now);
     // Positions on the first movement of a kind, or appends one; removes the others of
     // that kind when `keep` is false.
     auto take = [&](int kaynakTip, bool keep) {
@@ -215,10 +245,9 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
         money->Edit();
       } else {
         money->Append();
-        Set(*money, "REF", newKey());
+        NewKey(*this, *money, QStringLiteral("TBL_CHISLEM"));
       }
     };
-
     // The patient's debt for the line.
     const double kisi = Num(L, "KISI_TUTAR"), fark = Num(L, "KISI_FARK_TUTAR");
     const bool owes = !((kisi <= 0 && fark <= 0) || Int(L, "MEDULA_DURUM") <= 0);
@@ -268,7 +297,8 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
     // Drugs and materials leave the stock as a consumption line of no document.
     const int sinif = Int(L, "HIZMET_SINIF");
     if (sinif == 10 || sinif == 11) {
-      auto stock = CloneQuery(FaturaSatir, QStringLiteral("KAYNAK_TIP = 8 and KAYNAK_REF = :K"), QStringLiteral("REF"), byLine);
+      std::unique_ptr<TKorQuery> storedStock;
+      TKorQuery* stock = lineRows(m_yeniSarf, storedStock, FaturaSatir, QStringLiteral("KAYNAK_TIP = 8 and KAYNAK_REF = :K"));
       EditOrAppend(*this, *stock, QStringLiteral("TBL_FATURA_SATIR"));
       const double miktar = Num(L, "MIKTAR"), fiyat = 0, kdv = 0;
       const double aratop = miktar * fiyat, topKdv = kdv * aratop / 100.0;
@@ -294,11 +324,11 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
     }
   };
 
-  // The line and its money rows at one nested level, the line's own write first: a line
-  // the database refuses (a foreign key, a key another workstation took) leaves no money
-  // row behind, with or without the caller's transaction, and a caller's transaction
-  // stays usable after the refusal.
+  // The line and its money rows at one nested level, the line's own write first. Inside a
+  // safe post's own level the rule needs none of its own: the safe post undoes the whole
+  // save. A caller's transaction stays usable after a refusal.
   const int level = TransactionCount;
+  const bool ownLevel = !InSaveLevel();
   auto rollbackLevel = [&] {
     try {
       while (TransactionCount > level)
@@ -307,44 +337,33 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
       // the failure that brought us here is the one that counts
     }
   };
-  auto writeLine = [&] {
-    try {
-      L.WriteRecord();
-    } catch (...) {
-      rollbackLevel();
-      throw;  // the line's own refusal is the caller's
-    }
-  };
   constexpr int kAttempts = 5;
   for (int attempt = 1;; ++attempt) {
-    StartTransaction();
-    writeLine();
+    bool lineWritten = false;
     try {
+      if (ownLevel)
+        StartTransaction();
+      L.WriteRecord();
+      lineWritten = true;
       postMoney();
-      CommitTransaction();
+      if (ownLevel)
+        CommitTransaction();
       return;
     } catch (const std::exception& e) {
-      // The level goes back to before the line, which is written again below.
-      rollbackLevel();
+      if (ownLevel)
+        rollbackLevel();
       const auto* db = dynamic_cast<const EDatabaseError*>(&e);
       // Another workstation took a movement's key in between (or the two waited on each
-      // other): the money is written again with fresh keys.
-      const bool again = db && attempt < kAttempts &&
+      // other): the line and its money are written again with fresh keys. Within a safe
+      // post, the safe post does that.
+      const bool again = ownLevel && lineWritten && db && attempt < kAttempts &&
                          ((db->IsUniqueViolation() && AppConnection.IsPrimaryKeyConstraint(db->ConstraintName())) ||
                           db->SqlState() == QLatin1String("40P01") || db->SqlState() == QLatin1String("40001"));
       if (again)
         continue;
-      // The money rows stay as they were; the line is stored all the same.
-      log("hesap hareketleri güncellenemedi", e);
-      break;
+      if (keyEmpty)
+        Set(L, "REF", QVariant());  // the key of a save that did not happen is not the row's
+      throw;
     }
-  }
-  StartTransaction();
-  writeLine();
-  try {
-    CommitTransaction();
-  } catch (...) {
-    rollbackLevel();
-    throw;
   }
 }

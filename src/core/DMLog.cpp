@@ -181,10 +181,14 @@ QString TDM::GetFIS(TFisTuru FisTuru, int FTuru, bool Guncelle)
     return next(last);
   }
 
-  // Taken inside the caller's transaction: the counter's own lock stays until it ends, so
-  // no other workstation gets the same number, a rolled-back document gives its number
-  // back, and a counter of another kind is never held up. The counter row itself is
-  // written only as the transaction commits (TBL_FISSAYAC_ALINAN's trigger).
+  // Taken in one statement by the database's own routine: the counter's lock is held from
+  // there to the end of the transaction, so a number taken in a transaction of its own holds
+  // it only while that statement commits. Inside the caller's transaction the lock stays
+  // until it ends: no other workstation gets the same number, a rolled-back document gives
+  // its number back, and a counter of another kind is never held up. The counter row itself
+  // is written only as the transaction commits (TBL_FISSAYAC_ALINAN's trigger).
+  if (FisAlHazir())
+    return AppConnection.Scalar(QStringLiteral("SELECT tibrova_fis_al(?)"), {column}).toString();
   StartTransaction();
   try {
     FisSayacKilitle(FisTuru, FTuru);
@@ -210,4 +214,55 @@ QString TDM::GetFIS(TFisTuru FisTuru, int FTuru, bool Guncelle)
     RollbackTransaction();
     throw;
   }
+}
+
+bool TDM::FisAlHazir()
+{
+  if (m_fisAl >= 0)
+    return m_fisAl == 1;
+  // The same steps as above in the database: each statement of the routine sees what was
+  // committed once its lock is granted. Made here when missing; a user without the right to
+  // make it takes numbers the longer way.
+  try {
+    if (AppConnection.Scalar(QStringLiteral("SELECT to_regprocedure('tibrova_fis_al(text)') IS NOT NULL")).toBool()) {
+      m_fisAl = 1;
+      return true;
+    }
+    if (TransactionCount > 0 || AppConnection.InFailedTransaction())
+      return false;  // asked again outside a transaction
+    AppConnection.ExecCount(QStringLiteral(R"SQL(
+CREATE OR REPLACE FUNCTION tibrova_fis_al(p_sayac text) RETURNS varchar LANGUAGE plpgsql AS $f$
+DECLARE
+  v_son text;
+  v_satir boolean;
+  v_n bigint := 0;
+  v_numara varchar(20);
+BEGIN
+  PERFORM pg_advisory_xact_lock(1413629523, hashtext(p_sayac));
+  SELECT a.NUMARA INTO v_son FROM TBL_FISSAYAC_ALINAN a WHERE a.SAYAC = p_sayac;
+  SELECT EXISTS (SELECT 1 FROM TBL_FISSAYAC) INTO v_satir;
+  IF v_son IS NULL AND v_satir THEN
+    EXECUTE format('SELECT %I FROM TBL_FISSAYAC ORDER BY REF LIMIT 1', lower(p_sayac COLLATE "C")) INTO v_son;
+  END IF;
+  v_son := btrim(v_son);
+  IF v_son ~ '^\+?[0-9]{1,18}$' THEN
+    v_n := v_son::bigint;
+  END IF;
+  v_numara := lpad((v_n + 1)::text, greatest(8, length((v_n + 1)::text)), '0');
+  IF NOT v_satir THEN
+    PERFORM pg_advisory_xact_lock(1413629523, 0);
+    IF NOT EXISTS (SELECT 1 FROM TBL_FISSAYAC) THEN
+      INSERT INTO TBL_FISSAYAC (REF) SELECT COALESCE(MAX(REF), 0) + 1 FROM TBL_FISSAYAC;
+    END IF;
+  END IF;
+  INSERT INTO TBL_FISSAYAC_ALINAN (SAYAC, NUMARA) VALUES (p_sayac, v_numara)
+    ON CONFLICT (SAYAC) DO UPDATE SET NUMARA = EXCLUDED.NUMARA;
+  RETURN v_numara;
+END
+$f$)SQL"));
+    m_fisAl = 1;
+  } catch (const EDatabaseError&) {
+    m_fisAl = 0;
+  }
+  return m_fisAl == 1;
 }

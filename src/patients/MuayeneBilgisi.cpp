@@ -46,7 +46,8 @@ const char* const kHizmetSql =
     "       COALESCE(TBL_FIYAT.KISI_FIYAT_CALISAN, 0) + COALESCE(TBL_FIYAT.KISI_FIYAT_EMEKLI, 0) +\n"
     "         COALESCE(TBL_FIYAT.KISI_FIYAT_SGK_PERSONELI, 0) AS KISI_FIYAT,\n"
     "       TBL_FIYAT.KISI_FIYAT_CALISAN, TBL_FIYAT.KISI_FIYAT_EMEKLI, TBL_FIYAT.KISI_FIYAT_SGK_PERSONELI,\n"
-    "       TBL_FIYAT.KISI_FARK_CALISAN, TBL_FIYAT.KISI_FARK_EMEKLI, TBL_FIYAT.KISI_FARK_SGK_PERSONELI, TBL_FIYAT.KDV\n"
+    "       TBL_FIYAT.KISI_FARK_CALISAN, TBL_FIYAT.KISI_FARK_EMEKLI, TBL_FIYAT.KISI_FARK_SGK_PERSONELI, TBL_FIYAT.KDV,\n"
+    "       EXISTS (SELECT 1 FROM TBL_TAHLIL_TNM T WHERE T.HIZMET_REF = TBL_HIZMET.REF) AS TAHLIL_VAR\n"
     "  FROM TBL_HIZMET\n"
     "  LEFT OUTER JOIN TBL_HIZMET_GRUP ON TBL_HIZMET_GRUP.REF = TBL_HIZMET.HIZMET_GRUP_REF\n"
     "  LEFT OUTER JOIN (SELECT HF.*, ROW_NUMBER() OVER (PARTITION BY HF.HIZMET_REF ORDER BY HF.HIZMET_REF, HF.TRH DESC) AS SIRA_NO\n"
@@ -497,7 +498,10 @@ bool TFrameMuayeneBilgisi::SatirEkle(bool GununTarihi, TEkleTuru Tur)
     const QVariant hizmet = q.FieldByName(QStringLiteral("HIZMET_REF")).Value();
     if (Tur == TEkleTuru::Tek)
       EditArama->clear();
-    TahlilSatirlariniEkle(d->DM, line, hizmet, d->Kabul("KIMLIK_REF"));
+    // The service list says which services have sub-tests: the others need no look.
+    const int tahlil = h.FindField(QStringLiteral("TAHLIL_VAR"));
+    if (tahlil < 0 || h.Fields(tahlil).AsBoolean())
+      TahlilSatirlariniEkle(d->DM, line, hizmet, d->Kabul("KIMLIK_REF"));
     if (q.Locate(QStringLiteral("REF"), line))
       GridAlinanHizmet->selectRow(q.RecNo());
     AltBilgi();

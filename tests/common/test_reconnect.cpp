@@ -1,5 +1,6 @@
-// A desk whose server restarts: the operation that meets the loss fails with a Turkish
-// message, the next one reconnects once by itself, and nothing of a lost transaction stays.
+// A desk whose server restarts: outside a transaction the statement that meets the loss
+// runs again on a new session; inside one the loss is told in Turkish alone (the client
+// library's line goes to the log), and nothing of the lost transaction stays.
 #include "KorDataM.h"
 #include "KorError.h"
 
@@ -84,6 +85,7 @@ class TestReconnect : public QObject {
   Q_OBJECT
   TOwnServer server;
   TKorDM dm;
+  QStringList logged;  // the client library's lines about lost connections
 
   int rows() { return dm.AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM T_R")).toInt(); }
   void restart()
@@ -102,40 +104,54 @@ private Q_SLOTS:
       QSKIP(qPrintable(why));
     }
     dm.Connect(server.ConnectString());
+    dm.AppConnection.LostLineLog = [this](const QString& line) { logged << line; };
     dm.RunSQL(QStringLiteral("CREATE TABLE T_R (REF integer PRIMARY KEY)"));
   }
 
-  void operationAfterTheFailedOneReconnects()
+  // Idle while the server restarts, or while its session is ended: the next statement
+  // runs on a new session, once, and the user sees nothing of it.
+  void idleLossRunsTheStatementAgain_data()
   {
-    QCOMPARE(rows(), 0);
-    restart();
-    try {
-      rows();
-      QFAIL("a statement on a dead session succeeded");
-    } catch (const EDatabaseError& e) {
-      QVERIFY2(e.IsConnectionLost(), qPrintable(e.SqlState() + QLatin1Char(' ') + e.Message()));
-      QCOMPARE(e.SqlState(), QStringLiteral("08006"));
-      QVERIFY2(e.Message().startsWith(QStringLiteral("Veritabanı sunucusuyla bağlantı koptu.")), qPrintable(e.Message()));
-      QVERIFY(!e.Message().contains(QStringLiteral("işlem kaybedildi")));
+    QTest::addColumn<bool>("restartServer");
+    QTest::newRow("server restarted") << true;
+    QTest::newRow("session ended") << false;
+  }
+  void idleLossRunsTheStatementAgain()
+  {
+    QFETCH(bool, restartServer);
+    const int before = rows();
+    logged.clear();
+    if (restartServer) {
+      restart();
+    } else {
+      const QVariant pid = dm.AppConnection.Scalar(QStringLiteral("SELECT pg_backend_pid()"));
+      QVERIFY(dm.LogConnection.Scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}).toBool());
     }
-    dm.RunSQL(QStringLiteral("INSERT INTO T_R VALUES (1)"));  // reconnects first
-    QCOMPARE(rows(), 1);
+    dm.RunSQL(QStringLiteral("INSERT INTO T_R VALUES (%1)").arg(100 + before));
+    QCOMPARE(rows(), before + 1);
+    QCOMPARE(logged.size(), 1);
+    QVERIFY(!logged.first().isEmpty());
   }
 
   void lostTransactionIsSaidAndNothingOfItStays()
   {
+    const int before = rows();
     dm.StartTransaction();
     dm.RunSQL(QStringLiteral("INSERT INTO T_R VALUES (2)"));
     dm.StartTransaction();
     dm.RunSQL(QStringLiteral("INSERT INTO T_R VALUES (3)"));
     restart();
+    logged.clear();
     try {
       dm.RunSQL(QStringLiteral("INSERT INTO T_R VALUES (4)"));
       QFAIL("a statement on a dead session succeeded");
     } catch (const EDatabaseError& e) {
       QVERIFY2(e.IsConnectionLost(), qPrintable(e.SqlState() + QLatin1Char(' ') + e.Message()));
-      QVERIFY2(e.Message().contains(QStringLiteral("Açık işlem kaybedildi")), qPrintable(e.Message()));
+      QCOMPARE(e.SqlState(), QStringLiteral("08006"));
+      QCOMPARE(e.Message(), QStringLiteral("Veritabanı sunucusuyla bağlantı koptu. Açık işlem kaybedildi; bu işlemde yapılan "
+                                           "değişiklikler kaydedilmedi. Bağlantı bir sonraki işlemde yeniden kurulacak."));
     }
+    QCOMPARE(logged.size(), 1);  // the client library's own line, for the log
     QCOMPARE(int(dm.TransactionCount), 0);
     // The callers' levels still unwind; until they have, nothing runs outside them.
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, dm.RunSQL(QStringLiteral("INSERT INTO T_R VALUES (5)")));
@@ -144,23 +160,23 @@ private Q_SLOTS:
     dm.RollbackTransaction();
     QCOMPARE(int(dm.TransactionCount), 0);
     QCOMPARE(dm.LostTransactionLevels(), 0);
-    QCOMPARE(rows(), 1);  // only the row of the earlier test
+    QCOMPARE(rows(), before);  // nothing of the lost transaction
     dm.StartTransaction();
     dm.RunSQL(QStringLiteral("INSERT INTO T_R VALUES (6)"));
     dm.CommitTransaction();
-    QCOMPARE(rows(), 2);
+    QCOMPARE(rows(), before + 1);
   }
 
   void logConnectionReconnectsToo()
   {
     restart();
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, dm.LogConnection.Scalar(QStringLiteral("SELECT 1")));
-    QVERIFY(dm.LogConnection.Lost());
     QCOMPARE(dm.LogConnection.Scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+    QVERIFY(!dm.LogConnection.Lost());
   }
 
   void serverStillDownFailsClearlyAndLaterRecovers()
   {
+    const int before = rows();
     QVERIFY(server.Down(QStringLiteral("immediate")));
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, rows());
     try {
@@ -170,7 +186,7 @@ private Q_SLOTS:
       QVERIFY2(e.Message().startsWith(QStringLiteral("Veritabanı sunucusuna yeniden bağlanılamadı.")), qPrintable(e.Message()));
     }
     QVERIFY(server.Up());
-    QCOMPARE(rows(), 2);
+    QCOMPARE(rows(), before);
   }
 };
 

@@ -70,7 +70,13 @@ private Q_SLOTS:
     QCOMPARE(count("SELECT count(*) FROM information_schema.columns c JOIN information_schema.tables t "
                    "ON t.table_schema = c.table_schema AND t.table_name = c.table_name "
                    "WHERE c.table_schema = 'public' AND t.table_type = 'BASE TABLE' "
-                   "AND c.column_default IS NOT NULL"), Expected::Defaults);
+                   "AND c.column_default IS NOT NULL AND c.column_default NOT LIKE 'nextval(''%_ref_seq''::regclass)'"),
+             Expected::Defaults);
+    // Every required key column takes its key source's next value when a new row gives none.
+    QCOMPARE(count("SELECT count(*) FROM information_schema.columns c JOIN information_schema.tables t "
+                   "ON t.table_schema = c.table_schema AND t.table_name = c.table_name "
+                   "WHERE c.table_schema = 'public' AND t.table_type = 'BASE TABLE' AND c.column_name = 'ref' "
+                   "AND c.is_nullable = 'NO' AND c.column_default IS NULL AND c.is_identity = 'NO'"), 0);
     QCOMPARE(count("SELECT count(*) FROM pg_constraint c JOIN pg_namespace n ON n.oid = c.connamespace "
                    "WHERE n.nspname = 'public' AND c.contype = 'p'"), Expected::PrimaryKeys);
     QCOMPARE(count("SELECT count(*) FROM pg_constraint c JOIN pg_namespace n ON n.oid = c.connamespace "

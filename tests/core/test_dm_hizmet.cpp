@@ -109,35 +109,105 @@ private Q_SLOTS:
     QVERIFY(q.value(5).isNull());
   }
 
-  // A failure inside the rule rolls back its own level only: the line is saved, the
-  // money rows stay as they were, and the failure is logged.
-  void failingShareStillStoresTheLine_data()
+  // A failing rule (here a check on the movements) refuses the save with its message: the
+  // line is not stored, no money row either, the row stays in edit with what was typed and
+  // saves once the check passes; a caller's transaction stays usable.
+  void failingRuleRefusesTheSave_data()
   {
     QTest::addColumn<bool>("outerTransaction");
-    QTest::newRow("alone") << false;
-    QTest::newRow("inside the caller's transaction") << true;
+    QTest::addColumn<bool>("safePost");
+    QTest::newRow("alone") << false << false;
+    QTest::newRow("inside the caller's transaction") << true << false;
+    QTest::newRow("safe post") << false << true;
+    QTest::newRow("safe post inside the caller's transaction") << true << true;
   }
-  void failingShareStillStoresTheLine()
+  void failingRuleRefusesTheSave()
   {
     QFETCH(bool, outerTransaction);
-    const int line = outerTransaction ? 41 : 40;
+    QFETCH(bool, safePost);
+    static int next = 40;
+    const int line = next++;
     exec(QStringLiteral("CREATE OR REPLACE FUNCTION refuse_share() RETURNS trigger LANGUAGE plpgsql AS $$ "
                         "BEGIN IF NEW.TIP = 30 THEN RAISE EXCEPTION 'pay satırı yazılamadı'; END IF; RETURN NEW; END $$"));
     exec(QStringLiteral("CREATE TRIGGER refuse_share BEFORE INSERT OR UPDATE ON TBL_CHISLEM FOR EACH ROW EXECUTE FUNCTION refuse_share()"));
-    dm.LogBurstMs = 0;
-    const int logsBefore = count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG"));
-    if (outerTransaction)
+    auto q = dm.CloneQuery(dm.Alinan_Hizmet, QStringLiteral("REF = -1"), QString());
+    q->Append();
+    if (!safePost)
+      q->FieldByName(QStringLiteral("REF")).SetValue(line);
+    const QVariantMap typed{{"HSTKABUL_REF", 10}, {"HIZMET_REF", 100}, {"PERSONEL_REF", 5}, {"TUTAR", 100.0},
+                            {"KISI_TUTAR", 15.0}, {"MEDULA_DURUM", 1}, {"HIZMET_ACK", "REDDEDILEN PAY"}};
+    for (auto it = typed.begin(); it != typed.end(); ++it)
+      q->FieldByName(it.key()).SetValue(it.value());
+    if (outerTransaction) {
       dm.StartTransaction();
-    saveLine(line, {{"HIZMET_REF", 100}, {"PERSONEL_REF", 5}, {"TUTAR", 100.0}, {"KISI_TUTAR", 15.0}, {"MEDULA_DURUM", 1}});
+      exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF) VALUES (?)"), {9000 + line});
+    }
+    QString message;
+    try {
+      if (safePost)
+        dm.SafePost(dm.Alinan_Hizmet, *q);
+      else
+        q->Post();
+    } catch (const EDatabaseError& e) {
+      message = e.Message();
+    }
+    QVERIFY2(message.contains(QStringLiteral("pay satırı yazılamadı")), qPrintable(message));
+    QCOMPARE(q->State(), TDataSetState::dsInsert);
+    for (auto it = typed.begin(); it != typed.end(); ++it)
+      QCOMPARE(q->FieldByName(it.key()).Value().toString(), it.value().toString());
     if (outerTransaction) {
       QCOMPARE(int(dm.TransactionCount), 1);
-      dm.CommitTransaction();
+      dm.CommitTransaction();  // the caller's own work is still there and commits
+      QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_PERSONEL WHERE REF = ?"), {9000 + line}), 1);
     }
-    exec(QStringLiteral("DROP TRIGGER refuse_share ON TBL_CHISLEM"));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {line}), 1);
-    QCOMPARE(debtRows(line), 0);  // written before the failure, rolled back with it
     QCOMPARE(int(dm.TransactionCount), 0);
-    QVERIFY(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG")) > logsBefore);
+    const QString stored = QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET WHERE HIZMET_ACK = 'REDDEDILEN PAY'");
+    QCOMPARE(count(stored), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE HIZMET_ACK = 'REDDEDILEN PAY'")), 0);
+    exec(QStringLiteral("DROP TRIGGER refuse_share ON TBL_CHISLEM"));
+    // The same edit saves once the check passes: the line with both its rows.
+    if (safePost)
+      dm.SafePost(dm.Alinan_Hizmet, *q);
+    else
+      q->Post();
+    const int ref = q->FieldByName(QStringLiteral("REF")).AsInteger();
+    QCOMPARE(count(stored), 1);
+    QCOMPARE(debtRows(ref), 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE KAYNAK_TIP = 30 AND KAYNAK_REF = ?"), {ref}), 1);
+    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_REF = ?"), {ref});
+    exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref});
+  }
+
+  // A new line through the safe post, as the visit screen adds it, in at most six
+  // statements: the transaction, the line taking its key in its insert, the share rate with
+  // the server's clock, the debt row and the share row taking theirs likewise, the commit.
+  void newLineInSixStatements()
+  {
+    auto q = dm.CloneQuery(dm.Alinan_Hizmet, QStringLiteral("REF = -1"), QString());
+    QStringList sent;
+    for (int i = 0; i < 2; ++i) {  // the second line: the first one prepares what is kept
+      q->Append();
+      q->FieldByName(QStringLiteral("HSTKABUL_REF")).SetValue(10);
+      q->FieldByName(QStringLiteral("HIZMET_REF")).SetValue(100);
+      q->FieldByName(QStringLiteral("HIZMET_ACK")).SetValue(QStringLiteral("ALTI ADIM"));
+      q->FieldByName(QStringLiteral("PERSONEL_REF")).SetValue(5);
+      q->FieldByName(QStringLiteral("TUTAR")).SetValue(200.0);
+      q->FieldByName(QStringLiteral("KISI_TUTAR")).SetValue(30.0);
+      q->FieldByName(QStringLiteral("MEDULA_DURUM")).SetValue(1);
+      q->FieldByName(QStringLiteral("TRH")).SetValue(QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+      q->FieldByName(QStringLiteral("SAAT")).SetValue(dm.ServerTime().toString(QStringLiteral("HH:mm")));
+      sent.clear();
+      dm.SetStatementRecorder([&](const QString& s) { sent << s; });
+      dm.SafePost(dm.Alinan_Hizmet, *q);
+      dm.SetStatementRecorder(nullptr);
+    }
+    QVERIFY2(sent.size() <= 6, qPrintable(sent.join(QLatin1Char('\n'))));
+    const int ref = q->FieldByName(QStringLiteral("REF")).AsInteger();
+    QCOMPARE(debtRows(ref), 1);
+    QCOMPARE(scalar(QStringLiteral("SELECT TUTAR FROM TBL_CHISLEM WHERE KAYNAK_TIP = 30 AND KAYNAK_REF = ?"), {ref}).toDouble(), 20.0);
+    QCOMPARE(int(dm.TransactionCount), 0);
+    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_REF IN (SELECT REF FROM TBL_ALINAN_HIZMET WHERE HIZMET_ACK = 'ALTI ADIM')"));
+    exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE HIZMET_ACK = 'ALTI ADIM'"));
   }
 
   // A line the database refuses leaves no money row, whether it is a new line or one whose

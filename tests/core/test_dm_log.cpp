@@ -144,8 +144,10 @@ private Q_SLOTS:
     const int pid = cut.LogConnection.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
     QVERIFY(dm.AppConnection.Scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}).toBool());
     QTest::qWait(100);
-    cut.LogEkle(QStringLiteral("MEDULA_LOG"), QStringLiteral("kayıp satır"));  // returns normally
-    QCOMPARE(cut.SonLogRef, 0);
+    // The log's session was ended while idle: the line goes over a new one.
+    cut.LogEkle(QStringLiteral("MEDULA_LOG"), QStringLiteral("yeni oturumda satır"));
+    QVERIFY(cut.SonLogRef > 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE REF = ?"), {cut.SonLogRef}), 1);
     cut.LogClock = [] () -> QDateTime { throw EKorError(QStringLiteral("saat yok")); };
     cut.LogEkle(QStringLiteral("MEDULA_LOG"), QStringLiteral("kayıp satır"));
   }
@@ -385,6 +387,22 @@ private Q_SLOTS:
     for (int i = 0; i < all.size(); ++i)
       QCOMPARE(all[i], QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0')));
     QCOMPARE(dm.GetFIS(fisturuFatura, 5, false), QStringLiteral("%1").arg(kWorkstations * kEach + 1, 8, 10, QLatin1Char('0')));
+  }
+
+  // A number taken outside a transaction is one statement: the counter's lock is held only
+  // while that statement commits, and the counter row has the number at once.
+  void numberOfItsOwnIsOneStatement()
+  {
+    QCOMPARE(dm.GetFIS(fisturuTAHSILAT, 0, true), QStringLiteral("00000001"));
+    QStringList sent;
+    dm.SetStatementRecorder([&](const QString& s) { sent << s; });
+    const QString n = dm.GetFIS(fisturuTAHSILAT, 0, true);
+    dm.SetStatementRecorder(nullptr);
+    QCOMPARE(n, QStringLiteral("00000002"));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(text(QStringLiteral("SELECT TAHSILAT FROM TBL_FISSAYAC")), n);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC_ALINAN")), 0);
+    QCOMPARE(int(dm.TransactionCount), 0);
   }
 
   void takerWaitsForTheHolder()

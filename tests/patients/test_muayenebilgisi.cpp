@@ -193,6 +193,30 @@ private slots:
              1);
   }
 
+  // A service line added on the screen costs at most six statements once the screen is
+  // warm, its money rows stored with it; a laboratory line still gets its sub-results.
+  void addingALineInSixStatements()
+  {
+    TFakePrompter p;
+    THost h(*m_dm, m_k.Open);
+    QVERIFY(h.Ekle(9401));  // the first line prepares what the next ones reuse
+    h.Frame->HizmetGuncelle(QString(), 9401);
+    QStringList sent;
+    m_dm->SetStatementRecorder([&](const QString& s) { sent << s; });
+    const bool added = h.Frame->HizmetEkle(false);
+    m_dm->SetStatementRecorder(nullptr);
+    QVERIFY(added);
+    QCOMPARE(p.Messages, QStringList{});
+    QVERIFY2(sent.size() <= 6, qPrintable(sent.join(QLatin1Char('\n'))));
+    const int line = h.Frame->AlinanHizmetler().FieldByName(QStringLiteral("REF")).AsInteger();
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE REF = ? AND HSTKABUL_REF = ?"), {line, m_k.Open}), 1);
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND TIP = 0 AND KAYNAK_REF = ?"), {line}),
+             Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE REF = ? AND (KISI_TUTAR > 0 OR KISI_FARK_TUTAR > 0)"), {line}));
+    QVERIFY(h.Ekle(9404));
+    const int lab = h.Frame->AlinanHizmetler().FieldByName(QStringLiteral("REF")).AsInteger();
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_LAB WHERE ALINAN_HIZ_REF = ?"), {lab}), 3);
+  }
+
   void labRows()
   {
     TFakePrompter p;
