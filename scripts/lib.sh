@@ -1,6 +1,6 @@
 # Shared by scripts/test, scripts/run and .ci/run. Source it; do not run it.
 
-TIBROVA_PKGS=(g++ cmake ninja-build ccache pkg-config
+TIBROVA_PKGS=(g++ cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-psql libqt6sql6-sqlite
   libssl-dev libgl-dev libpq-dev postgresql postgresql-client
   xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation2
