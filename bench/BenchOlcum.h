@@ -90,6 +90,19 @@ inline TOlculen Sorgu(TKorQuery& q)
   return {[&q] { return q.RecordCount(); }, [&q] { return q.SQL; }, [&q] { return QVariantMap(q.Params); }};
 }
 
+// A statement run bare: a plain forward-only query reading every value.
+inline void BenchBare(TKorConnection& c, const QString& sql)
+{
+  QSqlQuery q(c.Database());
+  q.setForwardOnly(true);
+  if (!q.exec(sql))
+    throw EKorError(q.lastError().text());
+  const int cols = q.record().count();
+  while (q.next())
+    for (int k = 0; k < cols; ++k)
+      (void)q.value(k);
+}
+
 // The screen's search and the bare statement take turns, so a busy machine weighs on both
 // alike.
 inline TResult Measure(const TOlculen& o, TKorConnection& c, const std::function<void()>& search, int runs)
@@ -100,16 +113,7 @@ inline TResult Measure(const TOlculen& o, TKorConnection& c, const std::function
   QCoreApplication::processEvents();
   r.Rows = o.Satir();
   r.Sql = Bound(o.Sql(), o.Parametreler(), c.Database().driver());
-  const auto bare = [&] {
-    QSqlQuery q(c.Database());
-    q.setForwardOnly(true);
-    if (!q.exec(r.Sql))
-      throw EKorError(q.lastError().text());
-    const int cols = q.record().count();
-    while (q.next())
-      for (int k = 0; k < cols; ++k)
-        (void)q.value(k);
-  };
+  const auto bare = [&] { BenchBare(c, r.Sql); };
   bare();  // warm
   for (int i = 0; i < runs; ++i) {
     QElapsedTimer t;

@@ -77,19 +77,6 @@ void Fill(TKorConnection& c)
   std::printf("filled in %.1f s\n", t.elapsed() / 1000.0);
 }
 
-// The statement run bare: a plain forward-only query reading every value.
-void Yalin(TKorConnection& c, const QString& sql)
-{
-  QSqlQuery q(c.Database());
-  q.setForwardOnly(true);
-  if (!q.exec(sql))
-    throw EKorError(q.lastError().text());
-  const int cols = q.record().count();
-  while (q.next())
-    for (int k = 0; k < cols; ++k)
-      (void)q.value(k);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -118,7 +105,7 @@ int main(int argc, char** argv)
     const TParams params = r.QProtokol2.Params;
     const QString bound = Bound(sql, QVariantMap(params), dm.AppConnection.Database().driver());
     // The screen's path against the same statement, with its sums, bare; in turns.
-    const TPairs p = Alternate([&] { r.HastaListesiHazirla(); }, [&] { Yalin(dm.AppConnection, bound); }, runs);
+    const TPairs p = Alternate([&] { r.HastaListesiHazirla(); }, [&] { BenchBare(dm.AppConnection, bound); }, runs);
     std::printf("\nkind 4 over %d admissions (%d rows)\n", kAdmissions, rows);
     BenchHeader();
     const bool ok = BenchRatioRow(QStringLiteral("protocol debtors, kind 4"), p, 1.5);

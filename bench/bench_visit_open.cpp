@@ -118,18 +118,6 @@ double GecmisSekmesi(TDM& dm, int ref, QString* sql, int* satir)
   return ms;
 }
 
-void Yalin(TKorConnection& c, const QString& sql)
-{
-  QSqlQuery q(c.Database());
-  q.setForwardOnly(true);
-  if (!q.exec(sql))
-    throw EKorError(q.lastError().text());
-  const int cols = q.record().count();
-  while (q.next())
-    for (int k = 0; k < cols; ++k)
-      (void)q.value(k);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -155,13 +143,13 @@ int main(int argc, char** argv)
     QString sql;
     int satirGecmis = 0;
     GecmisSekmesi(dm, kAcilanGecmisli, &sql, &satirGecmis);  // warm
-    Yalin(dm.AppConnection, sql);
+    BenchBare(dm.AppConnection, sql);
     TPairs gecmis;
     for (int i = 0; i < std::max(5, runs / 3); ++i) {
       gecmis.Program << GecmisSekmesi(dm, kAcilanGecmisli, &sql, &satirGecmis);
       QElapsedTimer t;
       t.start();
-      Yalin(dm.AppConnection, sql);
+      BenchBare(dm.AppConnection, sql);
       gecmis.Bare << t.nsecsElapsed() / 1e6;
     }
     TKorConnection& c = dm.AppConnection;
