@@ -57,7 +57,19 @@ struct TResult {
   int Rows = 0;
   QString Sql;
   QList<double> ListMs, DrawnMs, PlainMs;  // every run, for percentiles over several searches
+  QList<double> Ratios() const;              // list over bare, run by run
 };
+
+// Program over bare for each pair of turns.
+inline QList<double> PairRatios(const QList<double>& program, const QList<double>& bare)
+{
+  QList<double> r;
+  for (qsizetype i = 0; i < std::min(program.size(), bare.size()); ++i)
+    if (bare[i] > 0)
+      r << program[i] / bare[i];
+  return r;
+}
+inline QList<double> TResult::Ratios() const { return PairRatios(ListMs, PlainMs); }
 
 // What is measured after a search: its row count, its statement and the statement's values.
 struct TOlculen {
@@ -78,6 +90,19 @@ inline TOlculen Sorgu(TKorQuery& q)
   return {[&q] { return q.RecordCount(); }, [&q] { return q.SQL; }, [&q] { return QVariantMap(q.Params); }};
 }
 
+// A statement run bare: a plain forward-only query reading every value.
+inline void BenchBare(TKorConnection& c, const QString& sql)
+{
+  QSqlQuery q(c.Database());
+  q.setForwardOnly(true);
+  if (!q.exec(sql))
+    throw EKorError(q.lastError().text());
+  const int cols = q.record().count();
+  while (q.next())
+    for (int k = 0; k < cols; ++k)
+      (void)q.value(k);
+}
+
 // The screen's search and the bare statement take turns, so a busy machine weighs on both
 // alike.
 inline TResult Measure(const TOlculen& o, TKorConnection& c, const std::function<void()>& search, int runs)
@@ -88,16 +113,7 @@ inline TResult Measure(const TOlculen& o, TKorConnection& c, const std::function
   QCoreApplication::processEvents();
   r.Rows = o.Satir();
   r.Sql = Bound(o.Sql(), o.Parametreler(), c.Database().driver());
-  const auto bare = [&] {
-    QSqlQuery q(c.Database());
-    q.setForwardOnly(true);
-    if (!q.exec(r.Sql))
-      throw EKorError(q.lastError().text());
-    const int cols = q.record().count();
-    while (q.next())
-      for (int k = 0; k < cols; ++k)
-        (void)q.value(k);
-  };
+  const auto bare = [&] { BenchBare(c, r.Sql); };
   bare();  // warm
   for (int i = 0; i < runs; ++i) {
     QElapsedTimer t;
@@ -151,4 +167,77 @@ inline void BenchPlan(TKorConnection& c, const QString& title, const QString& sq
   QSqlQuery q = c.Exec(QStringLiteral("explain (analyze, buffers, costs off, timing off) ") + sql);
   while (q.next())
     std::printf("%s\n", qPrintable(q.value(0).toString()));
+}
+
+// A measure taken in turns: after one warm run of each, the program and its bare floor one
+// after the other for at least five pairs, so that a loaded machine weighs on both alike.
+struct TPairs {
+  QList<double> Program, Bare;  // ms of each turn
+  QList<double> Ratios() const { return PairRatios(Program, Bare); }
+};
+inline TPairs Alternate(const std::function<void()>& program, const std::function<void()>& bare, int pairs)
+{
+  TPairs r;
+  program();
+  bare();
+  for (int i = 0; i < std::max(pairs, 5); ++i) {
+    QElapsedTimer t;
+    t.start();
+    program();
+    r.Program << t.nsecsElapsed() / 1e6;
+    t.start();
+    bare();
+    r.Bare << t.nsecsElapsed() / 1e6;
+  }
+  return r;
+}
+
+inline double Quantile(QList<double> v, double q)
+{
+  std::sort(v.begin(), v.end());
+  return v.isEmpty() ? 0 : v[std::min<qsizetype>(v.size() - 1, qsizetype(q * double(v.size() - 1) + 0.5))];
+}
+
+// The one row every benchmark prints, which scripts/bench gathers into its table: the
+// measure, the program's and the bare floor's time (the statistic the measure names), the
+// ratio of the pairs as min/median/max, the target and whether it is met. Rows begin with
+// "| " so that they can be picked out of the rest of the output.
+inline void BenchHeader()
+{
+  std::printf("| %-46s | %10s | %10s | %-20s | %-22s | %-7s |\n", "measure", "program", "bare", "ratio min/med/max",
+              "target", "met");
+}
+inline bool BenchRow(const QString& measure, double programMs, double bareMs, const QList<double>& ratios,
+                     const QString& target, bool met)
+{
+  const QString r = ratios.isEmpty() ? QStringLiteral("-")
+                                     : QStringLiteral("%1/%2/%3x").arg(Quantile(ratios, 0), 0, 'f', 2).arg(Quantile(ratios, 0.5), 0, 'f', 2)
+                                           .arg(Quantile(ratios, 1), 0, 'f', 2);
+  const QString b = bareMs > 0 ? QStringLiteral("%1 ms").arg(bareMs, 0, 'f', 2) : QStringLiteral("-");
+  std::printf("| %-46s | %7.2f ms | %10s | %-20s | %-22s | %-7s |\n", qPrintable(measure), programMs, qPrintable(b),
+              qPrintable(r), qPrintable(target), met ? "met" : "NOT met");
+  std::fflush(stdout);
+  return met;
+}
+// A row whose target is the median ratio of its pairs.
+inline bool BenchRatioRow(const QString& measure, const TPairs& p, double target)
+{
+  const double m = Quantile(p.Ratios(), 0.5);
+  return BenchRow(measure + QStringLiteral(" (median)"), Quantile(p.Program, 0.5), Quantile(p.Bare, 0.5), p.Ratios(),
+                  QStringLiteral("median ratio <= %1x").arg(target, 0, 'f', 2), m <= target);
+}
+// A list's search (TResult of Measure) as one row: its p95 against the bare statement's p95,
+// the pairs' ratios; met when p95 and p99 are within their limits (0: none) and the p95 is
+// within `ratio` times the bare statement's.
+inline bool BenchListRow(const QString& measure, const TResult& r, double p95Ms, double p99Ms, double ratio)
+{
+  const double p95 = Quantile(r.ListMs, 0.95), p99 = Quantile(r.ListMs, 0.99), b95 = Quantile(r.PlainMs, 0.95);
+  QString target = QStringLiteral("p95");
+  if (p95Ms > 0)
+    target += QStringLiteral("<=%1").arg(p95Ms);
+  if (p99Ms > 0)
+    target += QStringLiteral(" p99<=%1").arg(p99Ms);
+  target += QStringLiteral(" ms, %1x").arg(ratio);
+  return BenchRow(measure + QStringLiteral(", p95 (%1 rows)").arg(r.Rows), p95, b95, r.Ratios(), target,
+                  (p95Ms <= 0 || p95 <= p95Ms) && (p99Ms <= 0 || p99 <= p99Ms) && p95 <= ratio * b95);
 }

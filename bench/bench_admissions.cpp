@@ -2,8 +2,8 @@
 // years, some thousands of them today, with service lines, account rows and invoices for a
 // share. Measures, from the action to the rows and sums in the grid, the p95 of the list's
 // default view ("Bul" on the open protocols of today, with the row limit and with "Tümünü
-// Bul") and of a surname prefix search, each against the same statement through a plain
-// QSqlQuery, and prints the plans.
+// Bul") and of its patient searches (surname, name, both, a whole identity number), each
+// against the same statement through a plain QSqlQuery in turns, and prints the plans.
 //
 //   PGHOST=… PGPORT=… bench_admissions [--runs 30] [--keep]   (--keep: reuse a filled database)
 #include "BenchOlcum.h"
@@ -125,27 +125,37 @@ int main(int argc, char** argv)
     const TResult surname = Measure(Liste(g), c, [&g] { g.ActionBul->trigger(); }, runs);
     g.AramaKriterleri({{QStringLiteral("EditSoyadi"), QStringLiteral("yıl")}});
     const TResult wide = Measure(Liste(g), c, [&g] { g.ActionBul->trigger(); }, runs);
+    // The patient searches of the list: a name, a name with a surname, a whole identity number.
+    g.AramaTemizle();
+    g.AramaKriterleri({{QStringLiteral("ComboIslemKayitDurumu"), 9}, {QStringLiteral("EditAdi"), QStringLiteral("özlem")}});
+    const TResult name = Measure(Liste(g), c, [&g] { g.ActionBul->trigger(); }, runs);
+    g.AramaKriterleri({{QStringLiteral("EditSoyadi"), QStringLiteral("özd")}});
+    const TResult fullName = Measure(Liste(g), c, [&g] { g.ActionBul->trigger(); }, runs);
+    g.AramaTemizle();
+    g.AramaKriterleri({{QStringLiteral("ComboIslemKayitDurumu"), 9}, {QStringLiteral("EditKimlikNo"), QStringLiteral("10000999999")}});
+    const TResult identity = Measure(Liste(g), c, [&g] { g.ActionBul->trigger(); }, runs);
 
     std::printf("\nadmissions %s, patients %s, today %s, runs %d\n",
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_HSTKABUL")).toString()),
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_KIMLIK")).toString()),
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_HSTKABUL where TRH >= current_date")).toString()),
                 runs);
-    std::printf("%-44s %6s %10s %10s %7s\n", "search", "rows", "list p95", "plain p95", "ratio");
-    auto line = [](const char* what, const TResult& r) {
-      std::printf("%-44s %6d %8.1f ms %8.1f ms %6.2fx\n", what, r.Rows, r.List, r.Plain, r.Plain > 0 ? r.List / r.Plain : 0);
-    };
-    line("open protocols of today, row limit 50", limited);
-    line("open protocols of today, Tümünü Bul", all);
-    line("surname prefix 'YILDIRIMSOY', all states", surname);
-    line("surname prefix 'YIL', all states", wide);
+    BenchHeader();
+    bool ok = BenchListRow(QStringLiteral("admissions: open today, limit 50"), limited, 300, 0, 1.5);
+    ok &= BenchListRow(QStringLiteral("admissions: open today, Tümünü Bul"), all, 300, 0, 1.5);
+    ok &= BenchListRow(QStringLiteral("admissions: surname 'YILDIRIMSOY'"), surname, 5, 20, 1.5);
+    ok &= BenchListRow(QStringLiteral("admissions: surname 'YIL'"), wide, 5, 20, 1.5);
+    ok &= BenchListRow(QStringLiteral("admissions: name 'ÖZLEM'"), name, 5, 20, 1.5);
+    ok &= BenchListRow(QStringLiteral("admissions: name and surname 'ÖZLEM ÖZD'"), fullName, 5, 20, 1.5);
+    ok &= BenchListRow(QStringLiteral("admissions: identity number"), identity, 5, 20, 1.5);
     std::printf("footer (limit): %s\nfooter (all):   %s\n", qPrintable(footerLimited), qPrintable(footerAll));
     Plan(c, "open protocols of today, row limit 50", limited.Sql);
     Plan(c, "open protocols of today, Tümünü Bul", all.Sql);
     Plan(c, "surname prefix 'YILDIRIMSOY'", surname.Sql);
     Plan(c, "surname prefix 'YIL'", wide.Sql);
-    const bool ok = limited.List <= 300 && all.List <= 300 && surname.List <= 300 && wide.List <= 300;
-    std::printf("\ntarget 300 ms: %s\n", ok ? "met" : "NOT met");
+    Plan(c, "name and surname 'ÖZLEM ÖZD'", fullName.Sql);
+    Plan(c, "identity number", identity.Sql);
+    std::printf("\ntargets: %s\n", ok ? "met" : "NOT met");
     DM = nullptr;
     return ok ? 0 : 1;
   } catch (const EKorError& e) {

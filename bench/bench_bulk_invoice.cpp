@@ -1,9 +1,11 @@
 // Bulk invoicing of 1,000 admissions of one sub-institution (two service lines each):
 // "Faturalandır" of the bulk screen against bare statements writing the same header, lines
-// and marks. Each is run once on the same data (the screen's invoice is removed before the
-// bare run); prints both times and their ratio.
+// and marks, on the same data (each run's invoice removed before the next), in turns after a
+// warm run of each (5 pairs unless --runs); prints the ratio of the pairs (target: a median of
+// at most 2, as for posting a service line).
 //
-//   PGHOST=… PGPORT=… bench_bulk_invoice
+//   PGHOST=… PGPORT=… bench_bulk_invoice [--runs 5]
+#include "BenchOlcum.h"
 #include "BenchServer.h"
 #include "DBScript.h"
 #include "DM.h"
@@ -65,6 +67,7 @@ int main(int argc, char** argv)
   QApplication app(argc, argv);
   TSessizPrompter sessiz;
   SetPrompter(&sessiz);
+  const TBenchArgs a = BenchArgs(app.arguments(), 5);
   try {
     BenchDatabase(kDb, false);
     TDM dm;
@@ -73,40 +76,54 @@ int main(int argc, char** argv)
     RunDBScript(dm.AppConnection);
     Fill(dm.AppConnection);
 
-    TFormFaturalandirToplu f;
-    f.TarihleriAyarla(QDate(2026, 3, 15));
-    f.Button1Click();
-    QElapsedTimer t;
-    t.start();
-    if (!f.Button2Click()) {
-      std::fprintf(stderr, "Faturalandır failed: %s\n", qPrintable(sessiz.Son));
-      return 1;
-    }
-    const double ekran = t.nsecsElapsed() / 1e6;
-    const int marked = dm.AppConnection.Scalar(QStringLiteral("select count(*) from TBL_HSTKABUL where TOPLU_FATURA_REF is not null")).toInt();
-    Temizle(dm.AppConnection);
-
-    // The same rows written directly: header, marks, lines, totals.
-    t.restart();
-    dm.StartTransaction();
     TKorConnection& c = dm.AppConnection;
-    c.ExecCount(QStringLiteral("insert into TBL_FATURA (REF, FISNO, TRH, OZEL, TIPI, CARI_REF, DEPO_REF, BIRIM_REF, KURUM_ALT_REF, "
-                               "HSTKABUL_REF, KIMLIK_REF, TOPLAM, TUTAR) values (900000, '00000001', date '2026-03-01', 'TOPLU', 7, "
-                               "1, 1, 0, 1, -1, -1, 0, 0)"));
-    c.ExecCount(QStringLiteral("update TBL_HSTKABUL set TOPLU_FATURA_REF = 900000 where TOPLU_FATURA_REF is null and BIRIM_REF = 1 "
-                               "and TRH >= date '2026-02-01' and TRH < date '2026-03-01'"));
-    c.ExecCount(QStringLiteral("insert into TBL_FATURA_SATIR (REF, STKREF, FISREF, SATIR, TUR, MIKTAR, BIRIM, FIYAT, KDV, ARATOP, "
-                               "TOP_KDV, TOPLAM) select 900000 + AH.HIZMET_REF, AH.HIZMET_REF, 900000, AH.HIZMET_REF, 7, count(*), 'ADET', "
-                               "max(AH.KURUM_FIYAT), max(AH.KDVOR), sum(AH.KURUM_TOPLAM), round((max(AH.KDVOR) * sum(AH.KURUM_TOPLAM) / 100)::numeric, 2), "
-                               "sum(AH.KURUM_TUTAR) from TBL_ALINAN_HIZMET AH join TBL_HSTKABUL HK on HK.REF = AH.HSTKABUL_REF "
-                               "where HK.TOPLU_FATURA_REF = 900000 and AH.KURUM_TUTAR > 0 group by AH.HIZMET_REF"));
-    c.ExecCount(QStringLiteral("update TBL_FATURA set TOPLAM = (select sum(TOPLAM) from TBL_FATURA_SATIR where FISREF = 900000), "
-                               "TUTAR = (select sum(TOPLAM + TOP_KDV) from TBL_FATURA_SATIR where FISREF = 900000) where REF = 900000"));
-    dm.CommitTransaction();
-    const double yalin = t.nsecsElapsed() / 1e6;
-    std::printf("admissions marked: %d\nFaturalandır: %.1f ms\nbare statements: %.1f ms\nratio: %.2f\n", marked, ekran, yalin,
-                ekran / yalin);
-    return 0;
+    int marked = 0;
+    // "Faturalandır" over the chosen admissions (chosen before the clock starts).
+    const auto ekran = [&] {
+      TFormFaturalandirToplu f;
+      f.TarihleriAyarla(QDate(2026, 3, 15));
+      f.Button1Click();
+      QElapsedTimer t;
+      t.start();
+      if (!f.Button2Click())
+        throw EKorError(QStringLiteral("Faturalandır failed: ") + sessiz.Son);
+      const double ms = t.nsecsElapsed() / 1e6;
+      marked = c.Scalar(QStringLiteral("select count(*) from TBL_HSTKABUL where TOPLU_FATURA_REF is not null")).toInt();
+      Temizle(c);
+      return ms;
+    };
+    // The same rows written directly: header, marks, lines, totals.
+    const auto yalin = [&] {
+      QElapsedTimer t;
+      t.start();
+      dm.StartTransaction();
+      c.ExecCount(QStringLiteral("insert into TBL_FATURA (REF, FISNO, TRH, OZEL, TIPI, CARI_REF, DEPO_REF, BIRIM_REF, KURUM_ALT_REF, "
+                                 "HSTKABUL_REF, KIMLIK_REF, TOPLAM, TUTAR) values (900000, '00000001', date '2026-03-01', 'TOPLU', 7, "
+                                 "1, 1, 0, 1, -1, -1, 0, 0)"));
+      c.ExecCount(QStringLiteral("update TBL_HSTKABUL set TOPLU_FATURA_REF = 900000 where TOPLU_FATURA_REF is null and BIRIM_REF = 1 "
+                                 "and TRH >= date '2026-02-01' and TRH < date '2026-03-01'"));
+      c.ExecCount(QStringLiteral("insert into TBL_FATURA_SATIR (REF, STKREF, FISREF, SATIR, TUR, MIKTAR, BIRIM, FIYAT, KDV, ARATOP, "
+                                 "TOP_KDV, TOPLAM) select 900000 + AH.HIZMET_REF, AH.HIZMET_REF, 900000, AH.HIZMET_REF, 7, count(*), 'ADET', "
+                                 "max(AH.KURUM_FIYAT), max(AH.KDVOR), sum(AH.KURUM_TOPLAM), round((max(AH.KDVOR) * sum(AH.KURUM_TOPLAM) / 100)::numeric, 2), "
+                                 "sum(AH.KURUM_TUTAR) from TBL_ALINAN_HIZMET AH join TBL_HSTKABUL HK on HK.REF = AH.HSTKABUL_REF "
+                                 "where HK.TOPLU_FATURA_REF = 900000 and AH.KURUM_TUTAR > 0 group by AH.HIZMET_REF"));
+      c.ExecCount(QStringLiteral("update TBL_FATURA set TOPLAM = (select sum(TOPLAM) from TBL_FATURA_SATIR where FISREF = 900000), "
+                                 "TUTAR = (select sum(TOPLAM + TOP_KDV) from TBL_FATURA_SATIR where FISREF = 900000) where REF = 900000"));
+      dm.CommitTransaction();
+      const double ms = t.nsecsElapsed() / 1e6;
+      Temizle(c);
+      return ms;
+    };
+    ekran();  // warm
+    yalin();
+    TPairs p;
+    for (int i = 0; i < std::max(5, a.Runs); ++i) {
+      p.Program << ekran();
+      p.Bare << yalin();
+    }
+    std::printf("admissions marked: %d\n", marked);
+    BenchHeader();
+    return BenchRatioRow(QStringLiteral("bulk invoicing of %1 admissions").arg(marked), p, 2.0) ? 0 : 1;
   } catch (const EKorError& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
     return 1;

@@ -118,31 +118,21 @@ int main(int argc, char** argv)
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET")).toString()),
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_HSTKABUL")).toString()),
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_KIMLIK")).toString()), runs);
-    std::printf("%-44s %6s %10s %10s %10s %7s %7s\n", "search", "rows", "list p95", "drawn p95", "plain p95", "ratio",
-                "drawn");
-    double worst = 0;
-    auto line = [&worst](const char* what, const TResult& r) {
-      const double ratio = r.Plain > 0 ? r.List / r.Plain : 0;
-      worst = std::max(worst, ratio);
-      std::printf("%-44s %6d %8.1f ms %8.1f ms %8.1f ms %6.2fx %6.2fx\n", what, r.Rows, r.List, r.Drawn, r.Plain, ratio,
-                  r.Plain > 0 ? r.Drawn / r.Plain : 0);
-    };
-    line("radiology: first search (300 rows)", radIlk);
-    line("radiology: identity number", radTc);
-    line("radiology: admission number", radNo);
-    line("laboratory: first search (300 rows)", labIlk);
-    line("laboratory: identity number", labTc);
-    line("laboratory: admission number", labNo);
+    BenchHeader();
+    bool rows = true;
+    for (const auto& [what, r] : {std::pair{"radiology: first search", &radIlk}, std::pair{"radiology: identity number", &radTc},
+                                  std::pair{"radiology: admission number", &radNo}, std::pair{"laboratory: first search", &labIlk},
+                                  std::pair{"laboratory: identity number", &labTc}, std::pair{"laboratory: admission number", &labNo}})
+      rows &= BenchListRow(QString::fromUtf8(what), *r, 0, 0, 1.5);
     Plan(c, "radiology: first search", radIlk.Sql);
     Plan(c, "laboratory: first search", labIlk.Sql);
     bool indexed = Plan(c, "radiology: identity number", radTc.Sql);
     indexed = Plan(c, "radiology: admission number", radNo.Sql) && indexed;
     indexed = Plan(c, "laboratory: identity number", labTc.Sql) && indexed;
     indexed = Plan(c, "laboratory: admission number", labNo.Sql) && indexed;
-    const bool ok = worst <= 1.5 && indexed;
-    std::printf("\nratio: from the action to the rows in the grid; drawn: until the grid has painted them too\n");
-    std::printf("worst ratio %.2f (target 1.5), identity and admission plans by index: %s -> %s\n", worst,
-                indexed ? "yes" : "NO", ok ? "met" : "NOT met");
+    const bool ok = rows && indexed;
+    std::printf("\nprogram: from the action to the rows in the grid\n");
+    std::printf("identity and admission plans by index: %s -> %s\n", indexed ? "yes" : "NO", ok ? "met" : "NOT met");
     DM = nullptr;
     return ok ? 0 : 1;
   } catch (const EKorError& e) {

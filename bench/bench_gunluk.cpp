@@ -1,9 +1,10 @@
 // The daily service list's contains-search: a four-letter part of a rare patient name over a
-// million service lines, against the same search over ten thousand lines, one run each after
-// a warming run. The trigram indexes on the patients serve it, so the large centre may take
-// at most three times the small one.
+// million service lines, against the same search over ten thousand lines, in turns after a
+// warm run of each (5 pairs unless --runs). The trigram indexes on the patients serve it, so
+// the large centre may take at most three times the small one.
 //
-//   PGHOST=… PGPORT=… bench_gunluk [--keep]   (--keep: reuse filled databases)
+//   PGHOST=… PGPORT=… bench_gunluk [--runs 5] [--keep]   (--keep: reuse filled databases)
+#include "BenchOlcum.h"
 #include "BenchServer.h"
 #include "CurrentParam.h"
 #include "DBScript.h"
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -50,34 +52,30 @@ void Fill(TKorConnection& c, int Satir)
   BenchFill(c, p);
 }
 
-// One search on one centre; its time and the rows found.
-std::pair<double, int> Ara(const QString& db, int satir, bool keep)
-{
-  const bool fresh = BenchDatabase(db, keep);
-  TDM dm;
-  DM = &dm;
-  dm.Connect(server() + QStringLiteral("dbname=%1;").arg(db));
-  if (fresh) {
-    RunDBScript(dm.AppConnection);
-    Fill(dm.AppConnection, satir);
-  }
-  double ms = 0;
-  int rows = 0;
+// One centre with its own data module and daily list.
+struct TMerkez {
+  TDM Dm;
+  std::unique_ptr<TFormM3GunlukG> G;
+  TMerkez(const QString& db, int satir, bool keep)
   {
-    TFormM3GunlukG g;
-    g.show();
-    g.EditArama->setText(QStringLiteral("MRÜT"));
-    g.ActionBulExecute(false);  // warm
-    QElapsedTimer t;
-    t.start();
-    g.ActionBulExecute(false);
-    QCoreApplication::processEvents();
-    ms = t.nsecsElapsed() / 1e6;
-    rows = g.QueryG.RecordCount();
+    const bool fresh = BenchDatabase(db, keep);
+    DM = &Dm;
+    Dm.Connect(server() + QStringLiteral("dbname=%1;").arg(db));
+    if (fresh) {
+      RunDBScript(Dm.AppConnection);
+      Fill(Dm.AppConnection, satir);
+    }
+    G = std::make_unique<TFormM3GunlukG>();
+    G->show();
+    G->EditArama->setText(QStringLiteral("MRÜT"));
   }
-  DM = nullptr;
-  return {ms, rows};
-}
+  void Ara()
+  {
+    DM = &Dm;
+    G->ActionBulExecute(false);
+    QCoreApplication::processEvents();
+  }
+};
 
 }  // namespace
 
@@ -85,16 +83,21 @@ int main(int argc, char** argv)
 {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const bool keep = app.arguments().contains(QStringLiteral("--keep"));
+  const TBenchArgs a = BenchArgs(app.arguments(), 5);
   try {
     CurrentUser.UserType = 2;
     TFormQueryG::WaitMessageMs = 0;
-    const auto [buyuk, nb] = Ara(QStringLiteral("tibrova_bench_gunluk_1m"), 1000000, keep);
-    const auto [kucuk, nk] = Ara(QStringLiteral("tibrova_bench_gunluk_10k"), 10000, keep);
-    const double oran = kucuk > 0 ? buyuk / kucuk : 0;
-    std::printf("\n1,000,000 lines: %.1f ms (%d rows); 10,000 lines: %.1f ms (%d rows); ratio %.2fx\n", buyuk, nb, kucuk, nk, oran);
-    const bool ok = nb == 20 && nk == 20 && oran <= 3;
-    std::printf("target at most 3x: %s\n", ok ? "met" : "NOT met");
+    TMerkez buyuk(QStringLiteral("tibrova_bench_gunluk_1m"), 1000000, a.Keep);
+    TMerkez kucuk(QStringLiteral("tibrova_bench_gunluk_10k"), 10000, a.Keep);
+    // The large centre's search against the small one's, in turns.
+    const TPairs p = Alternate([&] { buyuk.Ara(); }, [&] { kucuk.Ara(); }, a.Runs);
+    const int nb = buyuk.G->QueryG.RecordCount(), nk = kucuk.G->QueryG.RecordCount();
+    std::printf("\nprogram: 1,000,000 lines (%d rows); bare: the same search over 10,000 lines (%d rows)\n", nb, nk);
+    BenchHeader();
+    const bool ok = BenchRatioRow(QStringLiteral("daily list contains-search, 1 M vs 10 k"), p, 3.0) && nb == 20 && nk == 20;
+    buyuk.G.reset();
+    kucuk.G.reset();
+    DM = nullptr;
     return ok ? 0 : 1;
   } catch (const EKorError& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.Message()));

@@ -1,10 +1,11 @@
 // The MEDULA 3 operations list over a centre of 200,000 admissions of 50,000 patients over
 // five years, each closed with a follow-up number, two service lines and a diagnosis: opens
-// its default view (every record kind, the last six months, 15,000 rows at most) once from
-// the refresh to the rows in the grid, and the same statement once through a bare QSqlQuery,
-// and prints both. The list may take at most twice the bare query.
+// its default view (every record kind, the last six months, 15,000 rows at most) from the
+// refresh to the rows in the grid, and the same statement through a bare QSqlQuery, in turns
+// (5 pairs unless --runs). The list may take at most twice the bare query (median of pairs).
 //
-//   PGHOST=… PGPORT=… bench_medula3 [--keep]   (--keep: reuse a filled database)
+//   PGHOST=… PGPORT=… bench_medula3 [--runs 5] [--keep]   (--keep: reuse a filled database)
+#include "BenchOlcum.h"
 #include "BenchServer.h"
 #include "CurrentParam.h"
 #include "DBScript.h"
@@ -54,7 +55,8 @@ int main(int argc, char** argv)
 {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const bool keep = app.arguments().contains(QStringLiteral("--keep"));
+  const TBenchArgs a = BenchArgs(app.arguments(), 5);
+  const bool keep = a.Keep;
   try {
     const bool fresh = BenchDatabase(kDb, keep);
     TDM dm;
@@ -70,36 +72,13 @@ int main(int argc, char** argv)
 
     TFormMedula3G g;
     g.show();
-    g.ActionYenileExecute();  // warm
-    QElapsedTimer t;
-    t.start();
-    g.ActionYenileExecute();
-    QCoreApplication::processEvents();
-    const double list = t.nsecsElapsed() / 1e6;
-    const int rows = g.QueryG.RecordCount();
-
-    QSqlQuery q(c.Database());
-    q.setForwardOnly(true);
-    q.prepare(g.SonSql());
-    for (auto it = g.QueryG.Params.cbegin(); it != g.QueryG.Params.cend(); ++it)
-      q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    t.restart();
-    if (!q.exec())
-      throw EKorError(q.lastError().text());
-    int n = 0;
-    const int cols = q.record().count();
-    while (q.next()) {
-      for (int k = 0; k < cols; ++k)
-        (void)q.value(k);
-      ++n;
-    }
-    const double plain = t.nsecsElapsed() / 1e6;
-
-    std::printf("\nadmissions %s, listed %d (bare query %d)\n",
-                qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_HSTKABUL")).toString()), rows, n);
-    std::printf("list %.1f ms, bare query %.1f ms, ratio %.2fx\n", list, plain, plain > 0 ? list / plain : 0);
-    const bool ok = rows == 15000 && list <= 2 * plain;
-    std::printf("\ntarget 15000 rows within 2x the bare query: %s\n", ok ? "met" : "NOT met");
+    // The refresh to the rows in the grid against the same statement bare, in turns.
+    const TResult r = Measure(Liste(g), c, [&g] { g.ActionYenileExecute(); }, a.Runs);
+    std::printf("\nadmissions %s, listed %d\n",
+                qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_HSTKABUL")).toString()), r.Rows);
+    BenchHeader();
+    const bool ok = BenchRatioRow(QStringLiteral("MEDULA 3 operations list, %1 rows").arg(r.Rows), TPairs{r.ListMs, r.PlainMs}, 2.0) &&
+                    r.Rows == 15000;
     DM = nullptr;
     return ok ? 0 : 1;
   } catch (const EKorError& e) {

@@ -1,8 +1,10 @@
 // The patient list over 1,000,000 patients with Turkish names (initials İ, I, Ş, Ç, Ö, Ü among
-// them), institution units and social securities. Times 1- to 4-letter name and surname
-// prefixes through the list's "Bul" (the seven alternatives, the row limit, the grid) and the
-// same statement bare through a plain QSqlQuery, in one run; prints p50 and p95 of both,
-// their ratio and the plans.
+// them), institution units and social securities. For every kind of search (name or surname
+// prefixes of 1 to 4 letters, name and surname typed together, a whole identity number, a
+// workplace code, a unit, a social security) times the list's "Bul" (all its alternatives, the
+// row limit, the grid) against the minimal indexed statement for the same rows (one condition
+// of that kind, the same columns, order and limit) through a plain QSqlQuery, in turns; prints
+// p95 and p99 of the list, the ratio of the pairs and the plans of the slowest.
 //
 //   PGHOST=… PGPORT=… bench_patient_search [--runs 20] [--keep]   (--keep: reuse a filled database)
 #include "BenchOlcum.h"
@@ -16,7 +18,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <cstdio>
 
 namespace {
@@ -49,6 +53,56 @@ void Fill(TKorConnection& c)
   BenchFill(c, steps);
 }
 
+// One kind of search: the texts typed and, for each, the one condition that finds its rows.
+struct TTur {
+  const char* Ad;
+  QList<QPair<QString, QString>> Metinler;
+};
+
+QString Ust(const char* c)
+{
+  return QStringLiteral("(upper(TBL_KIMLIK.%1)) COLLATE \"C\"").arg(QLatin1String(c));
+}
+
+QList<TTur> Turler()
+{
+  const QString adSoyad = Ust("ADI") + QStringLiteral(" = '%1' and ") + Ust("SOYADI") + QStringLiteral(" like '%2%'");
+  auto ad = [](const char* metin, const char* ust) {
+    return qMakePair(QString::fromUtf8(metin), Ust("ADI") + QStringLiteral(" like '%1%'").arg(QString::fromUtf8(ust)));
+  };
+  auto soyad = [](const char* metin, const char* ust) {
+    return qMakePair(QString::fromUtf8(metin), Ust("SOYADI") + QStringLiteral(" like '%1%'").arg(QString::fromUtf8(ust)));
+  };
+  auto tam = [&](const char* metin, const char* a, const char* s) {
+    return qMakePair(QString::fromUtf8(metin), adSoyad.arg(QString::fromUtf8(a), QString::fromUtf8(s)));
+  };
+  auto tc = [](qint64 n) {
+    const QString t = QString::number(10000000000LL + n * 37);
+    return qMakePair(t, QStringLiteral("TBL_KIMLIK.TCKIMLIK = '%1'").arg(t));
+  };
+  return {
+      // Texts that begin names only, or surnames only: the one condition finds the same rows.
+      {"name prefix", {ad("h", "H"), ad("ze", "ZE"), ad("em", "EM"), ad("ahm", "AHM"), ad("ism", "İSM"), ad("ılga", "ILGA"),
+                       ad("şev", "ŞEV"), ad("mehm", "MEHM")}},
+      {"surname prefix", {soyad("y", "Y"), soyad("yı", "YI"), soyad("şa", "ŞA"), soyad("çe", "ÇE"), soyad("tü", "TÜ"),
+                          soyad("ünal", "ÜNAL"), soyad("şimş", "ŞİMŞ"), soyad("ışık", "IŞIK")}},
+      {"name and surname", {tam("özlem özd", "ÖZLEM", "ÖZD"), tam("ahmet y", "AHMET", "Y"), tam("çağrı ç", "ÇAĞRI", "Ç"),
+                            tam("ismail ı", "İSMAİL", "I"), tam("şule ş", "ŞULE", "Ş"), tam("ümit üst", "ÜMİT", "ÜST"),
+                            tam("ılgaz ılgın", "ILGAZ", "ILGIN"), tam("zeynep kara", "ZEYNEP", "KARA")}},
+      {"identity number", {tc(1), tc(4711), tc(250000), tc(999999)}},
+      {"workplace code", {qMakePair(QStringLiteral("S123"), QStringLiteral("translate(upper(TBL_KIMLIK.SICIL_KODU), 'İ', 'I') "
+                                                                           "COLLATE \"C\" like 'S123%'")),
+                          qMakePair(QStringLiteral("S99"), QStringLiteral("translate(upper(TBL_KIMLIK.SICIL_KODU), 'İ', 'I') "
+                                                                          "COLLATE \"C\" like 'S99%'"))}},
+      {"unit", {qMakePair(QStringLiteral("şeker"), QStringLiteral("TBL_KIMLIK.BIRIM_REF in (select REF from TBL_KURUM_BRM "
+                                                                  "where upper(ACK) like 'ŞEKER%')")),
+                qMakePair(QStringLiteral("ığdır"), QStringLiteral("TBL_KIMLIK.BIRIM_REF in (select REF from TBL_KURUM_BRM "
+                                                                  "where upper(ACK) like 'IĞDIR%')"))}},
+      {"social security", {qMakePair(QStringLiteral("yeşil"), QStringLiteral("TBL_KIMLIK.SOS_GUV_REF in (select REF from "
+                                                                             "TBL_SOSYAL_GUVENCE where upper(ACK) like 'YEŞİL%')"))}},
+  };
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -65,48 +119,79 @@ int main(int argc, char** argv)
 
     TFormKimlikG g(nullptr, &dm);
     g.show();
-    // Name and surname prefixes of one to four letters, as a receptionist types them.
-    const QStringList prefixes = {QStringLiteral("a"),    QStringLiteral("i"),    QStringLiteral("ı"),    QStringLiteral("ş"),
-                                  QStringLiteral("ç"),    QStringLiteral("ö"),    QStringLiteral("ü"),    QStringLiteral("ah"),
-                                  QStringLiteral("yı"),   QStringLiteral("öz"),   QStringLiteral("şa"),   QStringLiteral("çe"),
-                                  QStringLiteral("ış"),   QStringLiteral("ip"),   QStringLiteral("ahm"),  QStringLiteral("yıl"),
-                                  QStringLiteral("özt"),  QStringLiteral("ism"),  QStringLiteral("üna"),  QStringLiteral("ahme"),
-                                  QStringLiteral("yıld"), QStringLiteral("çeli"), QStringLiteral("ünal"), QStringLiteral("ışık"),
-                                  QStringLiteral("ılga"), QStringLiteral("şimş"), QStringLiteral("ekin"), QStringLiteral("mehm")};
-    QList<double> list, drawn, plain;
-    std::printf("\npatients %s, runs %d per prefix\n",
+    std::printf("\npatients %s, runs %d per text\n",
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_KIMLIK")).toString()), a.Runs);
-    std::printf("%-8s %5s %10s %10s %10s %10s %7s\n", "prefix", "rows", "list p50", "list p95", "bare p50", "bare p95", "ratio");
-    QList<QPair<QString, QString>> plans;
-    double worst = 0;
-    QString worstSql, worstPrefix;
-    for (const QString& p : prefixes) {
-      g.EditArama->setText(p);
-      const TResult r = Measure(Liste(g), c, [&g] { g.ActionBul->trigger(); }, a.Runs);
-      list << r.ListMs;
-      drawn << r.DrawnMs;
-      plain << r.PlainMs;
-      std::printf("%-8s %5d %7.2f ms %7.2f ms %7.2f ms %7.2f ms %6.2fx\n", qPrintable(p), r.Rows, P50(r.ListMs), r.List,
-                  P50(r.PlainMs), r.Plain, r.Plain > 0 ? r.List / r.Plain : 0);
-      if (p.size() == 2 && plans.size() < 1)
-        plans << qMakePair(p, r.Sql);
-      if (r.List > worst) {
-        worst = r.List;
-        worstSql = r.Sql;
-        worstPrefix = p;
+    std::printf("%-8s %-12s %5s %5s %10s %10s %10s %7s\n", "kind", "text", "rows", "bare", "list p95", "list p99",
+                "bare p95", "ratio");
+    struct TSatir {
+      QString Tur;
+      QList<double> List, Bare;
+      double Worst = 0;
+      QString WorstText, WorstSql;
+    };
+    QList<TSatir> satirlar;
+    QList<double> hepsiList, hepsiBare;
+    bool ok = true;
+    for (const TTur& tur : Turler()) {
+      TSatir s;
+      s.Tur = QString::fromUtf8(tur.Ad);
+      for (const auto& [metin, kosul] : tur.Metinler) {
+        g.EditArama->setText(metin);
+        // The minimal statement: the list's columns, the one condition, the same order and limit.
+        const QString enAz = QStringLiteral("select * from (") + g.OriginalQuery + QStringLiteral("\nwhere ") + kosul +
+                             QStringLiteral("\norder by ") + TFormKimlikG::AramaSiralamasi() +
+                             QStringLiteral(" limit 50) L order by L.SOYADI collate \"tr-TR-x-icu\", "
+                                            "L.ADI collate \"tr-TR-x-icu\", L.REF");
+        QList<int> yalinRef;
+        const auto bare = [&] {
+          QSqlQuery q(c.Database());
+          q.setForwardOnly(true);
+          if (!q.exec(enAz))
+            throw EKorError(q.lastError().text());
+          const int cols = q.record().count(), ref = q.record().indexOf(QStringLiteral("ref"));
+          yalinRef.clear();
+          while (q.next()) {
+            for (int k = 0; k < cols; ++k)
+              (void)q.value(k);
+            yalinRef << q.value(ref).toInt();
+          }
+        };
+        const TPairs p = Alternate([&g] { g.ActionBul->trigger(); }, bare, a.Runs);
+        const int satir = g.QueryG.RecordCount(), yalinSatir = int(yalinRef.size());
+        QList<int> listeRef;
+        for (int i = 0; i < satir; ++i)
+          listeRef << g.QueryG.ValueAt(i, g.QueryG.FindField(QStringLiteral("REF"))).toInt();
+        std::printf("%-8.8s %-12s %5d %5d %7.2f ms %7.2f ms %7.2f ms %6.2fx\n", tur.Ad, qPrintable(metin), satir, yalinSatir,
+                    Quantile(p.Program, 0.95), Quantile(p.Program, 0.99), Quantile(p.Bare, 0.95),
+                    Quantile(p.Program, 0.95) / std::max(1e-9, Quantile(p.Bare, 0.95)));
+        if (listeRef != yalinRef)
+          std::printf("  rows differ from the minimal statement's\n");
+        s.List << p.Program;
+        s.Bare << p.Bare;
+        if (Quantile(p.Program, 0.95) > s.Worst) {
+          s.Worst = Quantile(p.Program, 0.95);
+          s.WorstText = metin;
+          s.WorstSql = Bound(g.SonSql(), g.QueryG.Params, c.Database().driver());
+        }
       }
+      hepsiList << s.List;
+      hepsiBare << s.Bare;
+      satirlar << s;
     }
-    const double l95 = P95(list), p95 = P95(plain);
-    std::printf("\nall prefixes: list p50 %.2f ms, p95 %.2f ms; bare p50 %.2f ms, p95 %.2f ms; ratio of p95 %.2fx\n",
-                P50(list), l95, P50(plain), p95, p95 > 0 ? l95 / p95 : 0);
-    std::printf("with the grid painted too: p50 %.2f ms, p95 %.2f ms (%.2fx)\n", P50(drawn), P95(drawn),
-                p95 > 0 ? P95(drawn) / p95 : 0);
-    std::printf("list: from the action to the rows in the grid\n");
-    for (const auto& [p, sql] : plans)
-      BenchPlan(c, QStringLiteral("prefix '%1'").arg(p), sql);
-    BenchPlan(c, QStringLiteral("slowest prefix '%1'").arg(worstPrefix), worstSql);
-    const bool ok = l95 <= 5.0 && (p95 <= 0 || l95 <= 1.5 * p95);
-    std::printf("\ntarget p95 <= 5 ms and <= 1.5x the bare statement: %s\n", ok ? "met" : "NOT met");
+    std::printf("list: from the action to the rows in the grid; bare: the minimal indexed statement\n\n");
+    BenchHeader();
+    for (const TSatir& s : satirlar) {
+      const double p95 = Quantile(s.List, 0.95), p99 = Quantile(s.List, 0.99), b95 = Quantile(s.Bare, 0.95);
+      ok &= BenchRow(QStringLiteral("patient list: %1, p95").arg(s.Tur), p95, b95, PairRatios(s.List, s.Bare),
+                     QStringLiteral("p95<=5 p99<=20 ms, 1.5x"), p95 <= 5.0 && p99 <= 20.0 && p95 <= 1.5 * b95);
+      std::printf("|   %-44s | %7.2f ms | %10s | %-20s | %-22s | %-7s |\n", "p99", p99, "", "", "", "");
+    }
+    for (const TSatir& s : satirlar)
+      BenchPlan(c, QStringLiteral("slowest %1: '%2'").arg(s.Tur, s.WorstText), s.WorstSql);
+    std::printf("\nall searches: list p95 %.2f ms, p99 %.2f ms; bare p95 %.2f ms\n", Quantile(hepsiList, 0.95),
+                Quantile(hepsiList, 0.99), Quantile(hepsiBare, 0.95));
+    std::printf("\ntarget for every kind, p95 <= 5 ms, p99 <= 20 ms and <= 1.5x the minimal statement: %s\n",
+                ok ? "met" : "NOT met");
     DM = nullptr;
     return ok ? 0 : 1;
   } catch (const EKorError& e) {

@@ -1,12 +1,13 @@
 // The debtor list of the protocol reports (kind 4) over 100,000 admissions with their account
-// movements, service lines and invoices: the screen's statement with its five sums, read into
-// the report's dataset, against the same statement with the five sums left out, read the same
-// way. After a warm-up the two run in turn three times; prints the medians, their ratio and the plan.
+// movements, service lines and invoices: the screen's list with its five sums, read into the
+// report's dataset, against the same statement, sums and all, read bare through a plain
+// QSqlQuery. After a warm run of each the two run in turn (5 pairs unless --runs); prints the
+// ratio of the pairs and the plan.
 //
-//   PGHOST=… PGPORT=… bench_protokol [--keep] [--sql FILE]   (--keep: reuse a filled database;
-//   --sql: write the statement to FILE)
+//   PGHOST=… PGPORT=… bench_protokol [--runs 5] [--keep] [--sql FILE]   (--keep: reuse a filled
+//   database; --sql: write the statement to FILE)
+#include "BenchOlcum.h"
 #include "BenchServer.h"
-#include "CariHesap.h"
 #include "DBScript.h"
 #include "DM.h"
 #include "KorError.h"
@@ -17,7 +18,6 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
@@ -77,34 +77,15 @@ void Fill(TKorConnection& c)
   std::printf("filled in %.1f s\n", t.elapsed() / 1000.0);
 }
 
-// The statement with the five sums of an admission replaced by 0 and their joins left out.
-QString WithoutSums(QString sql)
-{
-  const QString ref = QStringLiteral("TBL_HSTKABUL.REF");
-  sql.replace(CariHesap::BorcSql(ref), QStringLiteral("0"));
-  sql.replace(CariHesap::OdenenSql(ref), QStringLiteral("0"));
-  for (const char* e : {"COALESCE(AH.KURUM_TUTAR, 0)", "COALESCE(KT.TAHSILAT, 0)", "COALESCE(AH.TOPLAM_TUTAR, 0)"})
-    sql.replace(QLatin1String(e), QStringLiteral("0"));
-  QStringList lines = sql.split(QLatin1Char('\n'));
-  lines.removeIf([](const QString& l) { return l.contains(QLatin1String(" AH ON TRUE")) || l.contains(QLatin1String(" KT ON KT.")); });
-  return lines.join(QLatin1Char('\n'));
-}
-
-double Time(const std::function<void()>& f)
-{
-  QElapsedTimer t;
-  t.start();
-  f();
-  return t.nsecsElapsed() / 1e6;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const bool keep = app.arguments().contains(QStringLiteral("--keep"));
+  const TBenchArgs a = BenchArgs(app.arguments(), 5);
+  const bool keep = a.Keep;
+  const int runs = a.Runs;
   try {
     const bool fresh = BenchDatabase(kDb, keep);
     TDM dm;
@@ -118,48 +99,28 @@ int main(int argc, char** argv)
     r.EditRaporTur->setCurrentIndex(TFormProtokolR::rtBorcluHastalar);
     r.EditIlkProtokolTrh->setDate(QDate::currentDate().addYears(-1));
     r.EditSonProtokolTrh->setDate(QDate::currentDate());
-    r.HastaListesiHazirla();  // warm
+    r.HastaListesiHazirla();
     const int rows = r.QProtokol2.RecordCount();
     const QString sql = r.QProtokol2.SQL;
     const TParams params = r.QProtokol2.Params;
-    const QString bare = WithoutSums(sql);
-    if (bare == sql)
-      throw EKorError(QStringLiteral("the sums were not found in the statement"));
-    TKorQuery q(&dm.AppConnection);
-    q.ReadOnly = true;
-    q.SQL = bare;
-    q.Params = params;
-    q.Open();  // warm
-    // The two in turn, three times each: the median of each (the machine is shared).
-    QList<double> with, bareTimes;
-    for (int i = 0; i < 3; ++i) {
-      with << Time([&] { r.HastaListesiHazirla(); });
-      q.Close();
-      bareTimes << Time([&] { q.Open(); });
-    }
-    std::sort(with.begin(), with.end());
-    std::sort(bareTimes.begin(), bareTimes.end());
-    const double withSums = with[1];
-    const double without = bareTimes[1];
+    const QString bound = Bound(sql, QVariantMap(params), dm.AppConnection.Database().driver());
+    // The screen's path against the same statement, with its sums, bare; in turns.
+    const TPairs p = Alternate([&] { r.HastaListesiHazirla(); }, [&] { BenchBare(dm.AppConnection, bound); }, runs);
     std::printf("\nkind 4 over %d admissions (%d rows)\n", kAdmissions, rows);
-    std::printf("  with the five sums     %8.1f ms\n", withSums);
-    std::printf("  without them           %8.1f ms (%d rows)\n", without, q.RecordCount());
-    std::printf("  ratio                  %8.2f (at most 3)\n", withSums / without);
+    BenchHeader();
+    const bool ok = BenchRatioRow(QStringLiteral("protocol debtors, kind 4"), p, 1.5);
     std::printf("\n--- plan\n");
-    QString bound = sql;
-    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
-      bound.replace(QLatin1Char(':') + it.key(), QStringLiteral("'%1'").arg(it.value().toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
     const int si = int(app.arguments().indexOf(QStringLiteral("--sql")));
     if (si > 0 && si + 1 < app.arguments().size()) {  // the statement, for trying it by hand
       QFile f(app.arguments()[si + 1]);
       if (f.open(QIODevice::WriteOnly))
         f.write(bound.toUtf8() + ";\n");
     }
-    QSqlQuery p = dm.AppConnection.Exec(QStringLiteral("explain (analyze, costs off, timing off) ") + bound);
-    while (p.next())
-      std::printf("%s\n", qPrintable(p.value(0).toString()));
+    QSqlQuery pl = dm.AppConnection.Exec(QStringLiteral("explain (analyze, costs off, timing off) ") + bound);
+    while (pl.next())
+      std::printf("%s\n", qPrintable(pl.value(0).toString()));
     DM = nullptr;
-    return withSums / without <= 3 ? 0 : 1;
+    return ok ? 0 : 1;
   } catch (const EKorError& e) {
     std::fprintf(stderr, "bench_protokol: %s\n", qPrintable(e.Message()));
     return 2;

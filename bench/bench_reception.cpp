@@ -3,8 +3,10 @@
 // same row through a plain QSqlQuery, for the same random identity numbers.
 //
 //   PGHOST=… PGPORT=… bench_reception [--patients 1000000] [--lookups 1000]
-// Exits with 1 when the desk's p95 is above 5 ms or above 1.5 × the bare statement's.
+// Exits with 1 when the desk's p95 is above 5 ms, its p99 above 20 ms, or its p95 above 1.5 ×
+// the bare statement's.
 #include "BankoF.h"
+#include "BenchOlcum.h"
 #include "BenchServer.h"
 #include "CurrentParam.h"
 #include "DBScript.h"
@@ -137,7 +139,16 @@ int main(int argc, char** argv)
       while (plan.next())
         std::printf("  %s\n", qPrintable(plan.value(0).toString()));
       plan.finish();
-      ok = notFilled == 0 && deskP95 <= 5.0 && ratio <= 1.5;
+      QList<double> deskMs, bareMs;
+      for (size_t i = 0; i < deskNs.size(); ++i) {
+        deskMs << deskNs[i] / 1e6;
+        bareMs << bareNs[i] / 1e6;
+      }
+      const double deskP99 = Oran(deskNs, 0.99);
+      BenchHeader();
+      ok = BenchRow(QStringLiteral("reception desk: identity number, p95"), deskP95, bareP95, PairRatios(deskMs, bareMs),
+                    QStringLiteral("p95<=5 p99<=20 ms, 1.5x"), notFilled == 0 && deskP95 <= 5.0 && deskP99 <= 20.0 && ratio <= 1.5);
+      std::printf("|   %-44s | %7.2f ms | %10s | %-20s | %-22s | %-7s |\n", "p99", deskP99, "", "", "", "");
       std::printf("%s\n", ok ? "within target" : "OUTSIDE TARGET");
       dm.Disconnect();
     }

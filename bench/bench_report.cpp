@@ -1,8 +1,10 @@
 // Lays out and writes a 1,000-row list (page header, three columns a row, page footer with
 // page sums and numbers) through the report engine to PDF, then draws the same texts at the
-// same places straight onto QPdfWriter, in one run; prints both times and their ratio.
+// same places straight onto QPdfWriter, in turns after a warm run of each; prints the ratio
+// of the pairs (target: a median of at most 1.2).
 //
-//   QT_QPA_PLATFORM=offscreen bench_report [rows]
+//   QT_QPA_PLATFORM=offscreen bench_report [rows [pairs]]
+#include "BenchOlcum.h"
 #include "KorReport.h"
 
 #include <QElapsedTimer>
@@ -12,11 +14,13 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <stdexcept>
 
 int main(int argc, char** argv)
 {
   QGuiApplication app(argc, argv);
   const int rows = argc > 1 ? std::atoi(argv[1]) : 1000;
+  const int pairs = argc > 2 ? std::atoi(argv[2]) : 5;
   QTemporaryDir dir;
 
   int at = 0;
@@ -50,39 +54,42 @@ int main(int argc, char** argv)
   r.Design.Pages.push_back(p);
   r.AddDataSet(&data);
 
-  QElapsedTimer t;
-  t.start();
-  if (!r.PrepareReport() || !r.ExportPdf(dir.filePath(QStringLiteral("engine.pdf")))) {
-    std::fprintf(stderr, "%s\n", qPrintable(r.ErrorText()));
-    return 1;
-  }
-  const double engineMs = t.nsecsElapsed() / 1e6;
-
+  const auto engine = [&] {
+    if (!r.PrepareReport() || !r.ExportPdf(dir.filePath(QStringLiteral("engine.pdf"))))
+      throw std::runtime_error(qPrintable(r.ErrorText()));
+  };
   // The same texts, fonts and places, drawn directly.
-  t.restart();
-  QPdfWriter w(dir.filePath(QStringLiteral("direct.pdf")));
-  w.setResolution(600);
-  w.setPageMargins(QMarginsF(0, 0, 0, 0));
-  w.setPageSize(QPageSize(QPageSize::A4));
-  QPainter painter(&w);
-  const double scale = w.resolution() / 96.0;
-  QFont font(TKorReport::FontFamily(QStringLiteral("Arial")));
-  font.setPointSizeF(10 * 96.0 / w.logicalDpiY());
-  painter.scale(scale, scale);
-  painter.setFont(font);
-  const auto& pages = r.Prepared().Pages;
-  for (size_t i = 0; i < pages.size(); ++i) {
-    if (i > 0)
-      w.newPage();
-    for (const TKorReportItem& it : pages[i].Items) {
-      const QRectF box(it.X, it.Y, it.W, it.H);
-      painter.drawText(box.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, it.Text);
-      painter.drawRect(box);
+  const auto direct = [&] {
+    QPdfWriter w(dir.filePath(QStringLiteral("direct.pdf")));
+    w.setResolution(600);
+    w.setPageMargins(QMarginsF(0, 0, 0, 0));
+    w.setPageSize(QPageSize(QPageSize::A4));
+    QPainter painter(&w);
+    const double scale = w.resolution() / 96.0;
+    QFont font(TKorReport::FontFamily(QStringLiteral("Arial")));
+    font.setPointSizeF(10 * 96.0 / w.logicalDpiY());
+    painter.scale(scale, scale);
+    painter.setFont(font);
+    const auto& pages = r.Prepared().Pages;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      if (i > 0)
+        w.newPage();
+      for (const TKorReportItem& it : pages[i].Items) {
+        const QRectF box(it.X, it.Y, it.W, it.H);
+        painter.drawText(box.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, it.Text);
+        painter.drawRect(box);
+      }
     }
+    painter.end();
+  };
+  try {
+    const TPairs p = Alternate(engine, direct, pairs);
+    std::printf("rows %d, pages %d; program: the report engine to PDF; bare: the same items drawn on QPdfWriter\n", rows,
+                r.Prepared().Count());
+    BenchHeader();
+    return BenchRatioRow(QStringLiteral("report of %1 rows to PDF").arg(rows), p, 1.2) ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 2;
   }
-  painter.end();
-  const double directMs = t.nsecsElapsed() / 1e6;
-  std::printf("rows %d, pages %d: engine %.0f ms, direct QPdfWriter %.0f ms, ratio %.2f\n", rows, r.Prepared().Count(),
-              engineMs, directMs, engineMs / directMs);
-  return 0;
 }

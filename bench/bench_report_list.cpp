@@ -110,20 +110,14 @@ int main(int argc, char** argv)
     std::printf("\nreports %s, patients %s, runs %d\n",
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_RAPOR")).toString()),
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_KIMLIK")).toString()), runs);
-    std::printf("%-36s %6s %10s %10s %10s %7s %7s\n", "search", "rows", "list p95", "drawn p95", "plain p95", "ratio",
-                "drawn");
-    auto line = [](const char* what, const TResult& r) {
-      std::printf("%-36s %6d %8.1f ms %8.1f ms %8.1f ms %6.2fx %6.2fx\n", what, r.Rows, r.List, r.Drawn, r.Plain,
-                  r.Plain > 0 ? r.List / r.Plain : 0, r.Plain > 0 ? r.Drawn / r.Plain : 0);
-    };
-    line("first search (row limit 150)", first);
-    line("one visit's embedded list", embedded);
+    BenchHeader();
+    bool rows = BenchListRow(QStringLiteral("report list: first search (limit 150)"), first, 0, 0, 1.5);
+    rows &= BenchListRow(QStringLiteral("report list: one visit's embedded list"), embedded, 0, 0, 1.5);
     std::printf("the dataset reopened under the grid: %.1f ms; the statement with bound values: %.1f ms\n", open.List, P95(exec));
     const bool seq1 = Plan(c, "first search", first.Sql);
     const bool seq2 = Plan(c, "one visit's embedded list", embedded.Sql);
-    const double r1 = first.Plain > 0 ? first.List / first.Plain : 0, r2 = embedded.Plain > 0 ? embedded.List / embedded.Plain : 0;
-    const bool ok = r1 <= 1.5 && r2 <= 1.5 && !seq1 && !seq2;
-    std::printf("\nratio: from the action to the rows in the grid; drawn: until the grid has painted them too\n");
+    const bool ok = rows && !seq1 && !seq2;
+    std::printf("\nprogram: from the action to the rows in the grid\n");
     std::printf("ratio <= 1.5 and no sequential scan of TBL_RAPOR: %s\n", ok ? "met" : "NOT met");
     DM = nullptr;
     return ok ? 0 : 1;

@@ -1,9 +1,10 @@
 // Storing an SKRS code list of 15,000 codes as the auxiliary screen's SKRS page stores it
 // (the kept list deleted, then one kind 103 row per code, all in one nested transaction,
-// window events processed per row) against bare inserts of the same rows in one transaction.
-// One run of each; prints both times and their ratio.
+// window events processed per row) against the kept list deleted and bare inserts of the same
+// rows in one transaction, in turns after a warm run of each (5 pairs unless --runs).
 //
-//   PGHOST=… PGPORT=… bench_skrs_store
+//   PGHOST=… PGPORT=… bench_skrs_store [--runs 5]
+#include "BenchOlcum.h"
 #include "BenchServer.h"
 #include "DBScript.h"
 #include "DM.h"
@@ -20,19 +21,13 @@ namespace {
 const QString kDb = QStringLiteral("tibrova_bench_skrs_store");
 constexpr int kKodlar = 15000;
 
-double Time(const std::function<void()>& f)
-{
-  QElapsedTimer t;
-  t.start();
-  f();
-  return double(t.nsecsElapsed()) / 1e6;
-}
 }  // namespace
 
 int main(int argc, char** argv)
 {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  const TBenchArgs a = BenchArgs(app.arguments(), 5);
   try {
     BenchDatabase(kDb, false);
     TDM dm;
@@ -45,15 +40,14 @@ int main(int argc, char** argv)
     for (int i = 0; i < kKodlar; ++i)
       liste.Degerler.append({{QStringLiteral("HASTALIK ADI %1").arg(i), QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')),
                               QStringLiteral("1")}});
-    // A list kept before, replaced by the screen's routine.
-    SKRSKayitlariYaz(dm, sistem, liste, TSKRSKayitKipi::TumListe);
-    const double ekran = Time([&] {
+    // A list kept before, replaced by the screen's routine; the bare floor deletes the kept
+    // list too and inserts the rows one statement each, in one transaction. In turns.
+    const auto ekran = [&] {
       SKRSKayitlariYaz(dm, sistem, liste, TSKRSKayitKipi::TumListe, [] { QCoreApplication::processEvents(); });
-    });
-    const int satir = dm.AppConnection.Scalar(QStringLiteral("select count(*) from TBL_REGISTRY where TIP = 103")).toInt();
-    dm.AppConnection.Exec(QStringLiteral("delete from TBL_REGISTRY where TIP = 103"));
-    const double bare = Time([&] {
+    };
+    const auto bare = [&] {
       dm.StartTransaction();
+      dm.AppConnection.Exec(QStringLiteral("delete from TBL_REGISTRY where TIP = 103 and KOD = ?"), {sistem});
       int ref = dm.GetREF(QStringLiteral("TBL_REGISTRY"));
       for (int i = 0; i < liste.Degerler.size(); ++i) {
         const QStringList& d = liste.Degerler[i].Deger;
@@ -62,13 +56,15 @@ int main(int argc, char** argv)
                               {ref++, i, sistem, d[1], d[0] + QStringLiteral(" (") + d[1] + QLatin1Char(')')});
       }
       dm.CommitTransaction();
-    });
+    };
+    ekran();
+    const TPairs p = Alternate(ekran, bare, a.Runs);
+    const int satir = dm.AppConnection.Scalar(QStringLiteral("select count(*) from TBL_REGISTRY where TIP = 103")).toInt();
     std::printf("\n%d codes of one code system (%d rows kept)\n", kKodlar, satir);
-    std::printf("  the screen's update    %8.1f ms\n", ekran);
-    std::printf("  bare inserts           %8.1f ms\n", bare);
-    std::printf("  ratio                  %8.2f (at most 3)\n", ekran / bare);
+    BenchHeader();
+    const bool ok = BenchRatioRow(QStringLiteral("SKRS list of %1 codes stored").arg(kKodlar), p, 3.0);
     DM = nullptr;
-    return ekran / bare <= 3 ? 0 : 1;
+    return ok ? 0 : 1;
   } catch (const EKorError& e) {
     std::fprintf(stderr, "bench_skrs_store: %s\n", qPrintable(e.Message()));
     return 2;

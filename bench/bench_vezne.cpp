@@ -1,10 +1,11 @@
 // The cash desk's debtor list over 100,000 admissions of 20,000 patients with their service
 // lines and account rows (a debt row per line, a collection for half of the admissions, some
-// notes and institution transfers): the list from its action to the rows in the grid, once,
-// against its statement without the balance sums read through the same kind of dataset.
+// notes and institution transfers): the list from its action to the rows in the grid against
+// the same statement, balance sums and all, read bare, in turns (5 pairs unless --runs).
 //
-//   PGHOST=… PGPORT=… bench_vezne [--keep] [--sql]   (--keep: reuse a filled database; --sql: print
-//   the list's statement with its values)
+//   PGHOST=… PGPORT=… bench_vezne [--runs 5] [--keep] [--sql]   (--keep: reuse a filled database;
+//   --sql: print the list's statement with its values)
+#include "BenchOlcum.h"
 #include "BenchServer.h"
 #include "CurrentParam.h"
 #include "DBScript.h"
@@ -60,7 +61,8 @@ int main(int argc, char** argv)
 {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const bool keep = app.arguments().contains(QStringLiteral("--keep"));
+  const TBenchArgs a = BenchArgs(app.arguments(), 5);
+  const bool keep = a.Keep;
   try {
     const bool yeni = BenchDatabase(kDb, keep);
     TDM dm;
@@ -74,57 +76,20 @@ int main(int argc, char** argv)
     TFormVezneF f;
     f.show();
     f.PageControl1->setCurrentIndex(2);
-    f.ActionBorcluGuncelle->trigger();  // warm
-    QElapsedTimer t;
-    t.start();
-    f.ActionBorcluGuncelle->trigger();
-    QCoreApplication::processEvents();
-    const double liste = t.nsecsElapsed() / 1e6;
-    const int satir = f.QBorclu.RecordCount();
-
-    // The same statement without the sums, through a dataset of the same kind.
-    TKorQuery q(&dm.AppConnection);
-    q.ReadOnly = true;
-    q.SQL = TFormVezneF::BorcluSql(false);
-    q.Params = f.QBorclu.Params;
-    q.Open();  // warm
-    q.Close();
-    t.restart();
-    q.Open();
-    const double yalin = t.nsecsElapsed() / 1e6;
-    const int yalinSatir = q.RecordCount();
-
-    TKorQuery tam(&dm.AppConnection);
-    tam.ReadOnly = true;
-    tam.SQL = TFormVezneF::BorcluSql(true);
-    tam.Params = f.QBorclu.Params;
-    t.restart();
-    tam.Open();
-    const double tamSure = t.nsecsElapsed() / 1e6;
-
-    const double oran = yalin > 0 ? liste / yalin : 0;
-    std::printf("\nadmissions %s, account rows %s\n",
+    // The list from its action to the rows in the grid against its own statement, sums and
+    // all, read bare: the same rows and columns, in turns after a warm run of each.
+    const TResult r = Measure(Sorgu(f.QBorclu), dm.AppConnection, [&f] { f.ActionBorcluGuncelle->trigger(); }, a.Runs);
+    std::printf("\nadmissions %s, account rows %s, listed %d\n",
                 qPrintable(dm.AppConnection.Scalar(QStringLiteral("select count(*) from TBL_HSTKABUL")).toString()),
-                qPrintable(dm.AppConnection.Scalar(QStringLiteral("select count(*) from TBL_CHISLEM")).toString()));
-    std::printf("debtor list (with the sums)   %7d rows %9.1f ms\n", satir, liste);
-    std::printf("its statement without the sums %6d rows %9.1f ms\n", yalinSatir, yalin);
-    std::printf("the list's statement alone     %6d rows %9.1f ms\n", tam.RecordCount(), tamSure);
-    std::printf("ratio %.2fx (target at most 3x): %s\n", oran, oran <= 3 ? "met" : "NOT met");
-    std::printf("\n--- plan\n");
-    QString sql = TFormVezneF::BorcluSql(true);
-    for (auto it = f.QBorclu.Params.cbegin(); it != f.QBorclu.Params.cend(); ++it) {
-      const QVariant v = it.value();
-      sql.replace(QLatin1Char(':') + it.key(), v.typeId() == QMetaType::QDateTime
-                                                   ? QStringLiteral("'%1'").arg(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                                                   : v.toString());
-    }
+                qPrintable(dm.AppConnection.Scalar(QStringLiteral("select count(*) from TBL_CHISLEM")).toString()), r.Rows);
+    BenchHeader();
+    const bool ok = BenchRow(QStringLiteral("cash desk debtors (median)"), Quantile(r.ListMs, 0.5), Quantile(r.PlainMs, 0.5),
+                             r.Ratios(), QStringLiteral("median ratio <= 1.50x"), Quantile(r.Ratios(), 0.5) <= 1.5);
     if (app.arguments().contains(QStringLiteral("--sql")))
-      std::printf("%s;\n", qPrintable(sql));
-    QSqlQuery p = dm.AppConnection.Exec(QStringLiteral("explain (analyze, costs off, timing off) ") + sql);
-    while (p.next())
-      std::printf("%s\n", qPrintable(p.value(0).toString()));
+      std::printf("%s;\n", qPrintable(r.Sql));
+    BenchPlan(dm.AppConnection, QStringLiteral("debtor list"), r.Sql);
     DM = nullptr;
-    return oran <= 3 ? 0 : 1;
+    return ok ? 0 : 1;
   } catch (const EKorError& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
     return 2;

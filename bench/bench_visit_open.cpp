@@ -1,20 +1,26 @@
 // Opening the visit record: a patient with one visit against a patient with 1,000 past
 // visits (each with service lines, diagnoses and sessions), in a centre of 50,000 other
-// admissions. Measures, from creating the screen to its first drawing, the median of each
-// and their ratio (the history must not slow the opening: target at most 1.2).
+// admissions. Measures, from creating the screen to its first drawing, the two in turns and
+// the ratio of each pair (the history must not slow the opening: target a median of at most
+// 1.2); and the past-visits tab for 1,000 visits against its statement bare.
 //
 //   PGHOST=… PGPORT=… bench_visit_open [--runs 30] [--keep]   (--keep: reuse a filled database)
+#include "BenchOlcum.h"
 #include "BenchServer.h"
 #include "CurrentParam.h"
 #include "DBScript.h"
 #include "DM.h"
 #include "HastaM3F.h"
+#include "HastaM3FSekmeler.h"
 #include "KorError.h"
 #include "MuayeneBilgisi.h"
 #include "QueryG.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
 #include <algorithm>
 #include <cstdio>
 
@@ -28,8 +34,6 @@ constexpr int kAcilanGecmisli = 900002;
 
 void Fill(TKorConnection& c)
 {
-  QElapsedTimer t;
-  t.start();
   const char* const steps[] = {
       "insert into TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO, PESIN, MEDULA_KOD) values (1, 'SGK', 1, 0, '1'), (2, 'ÜCRETLİ', 2, 1, null)",
       "insert into TBL_BOLUM (REF, ACK, MEDULA_BRANS_KODU) select g, 'BÖLÜM ' || g, (1000 + g)::text from generate_series(1, 12) g",
@@ -73,20 +77,7 @@ void Fill(TKorConnection& c)
       "from TBL_HSTKABUL h, generate_series(1, 2) k where h.REF <= 51000",
       "analyze",
   };
-  for (const char* s : steps) {
-    QElapsedTimer st;
-    st.start();
-    c.ExecCount(QString::fromUtf8(s));
-    std::printf("  %-60.60s %6.1f s\n", s, st.elapsed() / 1000.0);
-    std::fflush(stdout);
-  }
-  std::printf("filled in %.1f s\n", t.elapsed() / 1000.0);
-}
-
-double Median(QList<double> ms)
-{
-  std::sort(ms.begin(), ms.end());
-  return ms.isEmpty() ? 0 : ms[ms.size() / 2];
+  BenchFill(c, steps);
 }
 
 // One opening as the admissions list does it: create, the admission for a change, show, draw.
@@ -105,52 +96,77 @@ double Ac(TDM& dm, int ref, int* satir)
   return ms;
 }
 
+// The past-visits tab of a visit record already open: from choosing the tab until its rows are
+// in the grid and drawn; its statement and rows for the bare run.
+double GecmisSekmesi(TDM& dm, int ref, QString* sql, int* satir)
+{
+  TFormHastaM3F f(nullptr, &dm);
+  f.setProperty("GomuluForm", true);
+  f.setProperty("HastaKabulRef", ref);
+  f.show();
+  QCoreApplication::processEvents();
+  QElapsedTimer t;
+  t.start();
+  f.PageControlIslem->setCurrentWidget(f.findChild<QWidget*>(QStringLiteral("TabSheetGecmis")));
+  QCoreApplication::processEvents();
+  const double ms = t.nsecsElapsed() / 1e6;
+  auto* g = qobject_cast<TFormQueryG*>(f.Sekmeler->FormAlinanHizmetG.data());
+  if (!g || !g->QueryG.Active())
+    throw EKorError(QStringLiteral("the past-visits tab did not list"));
+  *sql = Bound(g->QueryG.SQL, QVariantMap(g->QueryG.Params), dm.AppConnection.Database().driver());
+  *satir = g->QueryG.RecordCount();
+  return ms;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const QStringList args = app.arguments();
-  const int ri = int(args.indexOf(QStringLiteral("--runs")));
-  const int runs = ri > 0 && ri + 1 < args.size() ? args[ri + 1].toInt() : 30;
-  const bool keep = args.contains(QStringLiteral("--keep"));
+  const TBenchArgs a = BenchArgs(app.arguments(), 30);
+  const int runs = a.Runs;
   try {
-    const bool kept = BenchDatabase(kDb, keep);
     TDM dm;
-    DM = &dm;
-    dm.Connect(server() + QStringLiteral("dbname=%1;").arg(kDb));
-    if (!kept) {
-      RunDBScript(dm.AppConnection);
-      Fill(dm.AppConnection);
-    }
+    BenchAc(dm, kDb, a.Keep, Fill);
     CurrentUser.UserType = 2;
     CurrentUser.ID = QStringLiteral("BENCH");
     dm.CurrentUserCode = [] { return CurrentUser.ID; };
     TFormQueryG::WaitMessageMs = 0;
 
     int satirBir = 0, satirGecmisli = 0;
-    Ac(dm, kAcilanBir, nullptr);  // warm
-    Ac(dm, kAcilanGecmisli, nullptr);
-    QList<double> bir, gecmisli;
-    // Interleaved, so that a drift of the machine falls on both alike.
-    for (int i = 0; i < runs; ++i) {
-      bir << Ac(dm, kAcilanBir, &satirBir);
-      gecmisli << Ac(dm, kAcilanGecmisli, &satirGecmisli);
+    // In turns, so that a drift of the machine falls on both alike: the history must not
+    // slow the opening.
+    const TPairs acilis = Alternate([&] { Ac(dm, kAcilanGecmisli, &satirGecmisli); }, [&] { Ac(dm, kAcilanBir, &satirBir); },
+                                    runs);
+    // The past-visits tab for the patient with 1,000 visits against its statement bare.
+    QString sql;
+    int satirGecmis = 0;
+    GecmisSekmesi(dm, kAcilanGecmisli, &sql, &satirGecmis);  // warm
+    BenchBare(dm.AppConnection, sql);
+    TPairs gecmis;
+    for (int i = 0; i < std::max(5, runs / 3); ++i) {
+      gecmis.Program << GecmisSekmesi(dm, kAcilanGecmisli, &sql, &satirGecmis);
+      QElapsedTimer t;
+      t.start();
+      BenchBare(dm.AppConnection, sql);
+      gecmis.Bare << t.nsecsElapsed() / 1e6;
     }
     TKorConnection& c = dm.AppConnection;
-    const double mBir = Median(bir), mGecmisli = Median(gecmisli);
     std::printf("\nadmissions %s, service lines %s, diagnoses %s, sessions %s, runs %d\n",
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_HSTKABUL")).toString()),
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET")).toString()),
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_TANILAR")).toString()),
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_RANDEVU")).toString()), runs);
-    std::printf("%-40s %6s %12s\n", "visit record opened for", "lines", "median");
-    std::printf("%-40s %6d %9.1f ms\n", "a patient with 1 visit", satirBir, mBir);
-    std::printf("%-40s %6d %9.1f ms\n", "a patient with 1,000 past visits", satirGecmisli, mGecmisli);
-    const double ratio = mBir > 0 ? mGecmisli / mBir : 0;
-    std::printf("ratio %.2f (target <= 1.20): %s\n", ratio, ratio <= 1.2 ? "ok" : "ABOVE TARGET");
-    return ratio <= 1.2 ? 0 : 1;
+    std::printf("lines of today's visit: %d (1 visit), %d (1,000 past visits); past-visits tab: %d rows\n", satirBir,
+                satirGecmisli, satirGecmis);
+    std::printf("program: the visit record for 1,000 past visits; bare: for 1 visit\n");
+    BenchHeader();
+    bool ok = BenchRatioRow(QStringLiteral("visit record opened, 1,000 visits vs 1"), acilis, 1.2);
+    ok &= BenchRatioRow(QStringLiteral("past-visits tab, 1,000 visits"), gecmis, 1.5);
+    BenchPlan(c, QStringLiteral("past-visits tab"), sql);
+    DM = nullptr;
+    return ok ? 0 : 1;
   } catch (const EKorError& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
     return 2;

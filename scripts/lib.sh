@@ -1,6 +1,6 @@
 # Shared by scripts/test, scripts/run and .ci/run. Source it; do not run it.
 
-TIBROVA_PKGS=(g++ cmake ninja-build ccache pkg-config
+TIBROVA_PKGS=(g++ cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-psql libqt6sql6-sqlite
   libssl-dev libgl-dev libpq-dev postgresql postgresql-client
   xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation2
@@ -35,8 +35,16 @@ configure_and_build() {
   cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DTIBROVA_USE_CCACHE="${TIBROVA_USE_CCACHE:-ON}" \
     -DTIBROVA_DEBUG_INFO="${TIBROVA_DEBUG_INFO:-ON}" >/dev/null
   stamp "configured"
+  local wall=$SECONDS cpu
+  cpu=$(child_cpu_seconds)
   cmake --build "$build" ${1:+--target "$@"}
-  stamp "built"
+  stamp "built in $((SECONDS - wall)) s, $(awk -v a="$cpu" -v b="$(child_cpu_seconds)" 'BEGIN { printf "%.0f", b - a }') processor-seconds (user+sys)"
+}
+
+# The user and system seconds of this shell's finished children, summed (the kernel's
+# cutime and cstime of the shell, in clock ticks).
+child_cpu_seconds() {
+  awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%.2f", ($14 + $15) / hz }' "/proc/$$/stat"
 }
 
 PGBIN=$(pg_config --bindir 2>/dev/null || echo /usr/lib/postgresql/15/bin)

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -238,6 +239,21 @@ QString TFormKimlikG::AramaSiralamasi()
 
 QString TFormKimlikG::AramaSarti(TKorDM& dm, const QString& Metin, int Limit, TParams& Params)
 {
+  // An identity number typed whole is looked up exactly first; the patients holding it are the
+  // list. Only when none does, the text is searched as any other.
+  static const QRegularExpression kKimlikNo(QStringLiteral("^[0-9]{11}$"));
+  if (kKimlikNo.match(Metin).hasMatch()) {
+    QSqlQuery q = dm.AppConnection.ExecPrepared(
+        QStringLiteral("tibrova_kimlik_tc"),
+        QStringLiteral("select REF from TBL_KIMLIK where ") + SearchFolded(QStringLiteral("TCKIMLIK")) +
+            QStringLiteral(" = $1 order by ") + AramaSiralamasi().remove(QStringLiteral("TBL_KIMLIK.")) + QStringLiteral(" limit $2"),
+        {Metin, Limit});
+    QStringList refs;
+    while (q.next())
+      refs << QString::number(q.value(0).toInt());
+    if (!refs.isEmpty())
+      return QStringLiteral("TBL_KIMLIK.REF IN (") + refs.join(QLatin1Char(',')) + QLatin1Char(')');
+  }
   const QString katli = SearchPatternText(Metin) + QLatin1Char('%');
   const QString tam = TamDesen(Metin);
   const bool ayir = tam.contains(QLatin1Char('I')) || tam.contains(QChar(0x0130));
@@ -257,11 +273,17 @@ QString TFormKimlikG::AramaSarti(TKorDM& dm, const QString& Metin, int Limit, TP
     alt(Ust(QLatin1String(k)) + QStringLiteral(" like :E") + p + QStringLiteral(" escape E'\\\\'"));
     Params.insert(QStringLiteral("E") + p, tam);
   }
-  QStringList kolonlar{QStringLiteral("TBL_KIMLIK.TCKIMLIK"), QStringLiteral("TBL_KIMLIK.SICIL_KODU")};
-  // A text without a blank that begins the full name begins the name itself.
-  if (Metin.contains(QLatin1Char(' ')))
-    kolonlar << QStringLiteral("(TBL_KIMLIK.ADI || ' ' || TBL_KIMLIK.SOYADI)");
-  for (const QString& k : kolonlar) {
+  // The full name "ADI SOYADI" begins with the text when the name itself does (above), or when
+  // the text up to one of its blanks is the whole name and the rest begins the surname: one
+  // range of the name+surname index per blank. A text without a blank begins the name itself.
+  for (qsizetype b = Metin.indexOf(QLatin1Char(' ')); b > 0; b = Metin.indexOf(QLatin1Char(' '), b + 1)) {
+    const QString p = QString::number(++n);
+    alt(Ust(QStringLiteral("TBL_KIMLIK.ADI")) + QStringLiteral(" = :N") + p + QStringLiteral(" and ") +
+        Ust(QStringLiteral("TBL_KIMLIK.SOYADI")) + QStringLiteral(" like :E") + p + QStringLiteral(" escape E'\\\\'"));
+    Params.insert(QStringLiteral("N") + p, AnsiUpperCaseTr(Metin.left(b)));
+    Params.insert(QStringLiteral("E") + p, TamDesen(Metin.mid(b + 1)));
+  }
+  for (const QString& k : {QStringLiteral("TBL_KIMLIK.TCKIMLIK"), QStringLiteral("TBL_KIMLIK.SICIL_KODU")}) {
     const QString p = QString::number(++n);
     alt(Baslar(k, p, ayir));
     Params.insert(QStringLiteral("A") + p, katli);

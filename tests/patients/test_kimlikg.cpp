@@ -54,7 +54,9 @@ private slots:
         "(3, 'CAN', 'DURU', '33333333330', 'AH-77', 902, 902), (4, 'DENİZ', 'KARA', '44444444440', null, 901, 902),"
         "(5, 'EMRE', 'SAYGI', '55555555550', null, 902, 901), (6, 'FATMA', 'ÖZ', '12345678900', null, 902, 902),"
         "(7, 'MERT', 'IŞIK', '66666666660', null, 902, 902), (8, 'SELİN', 'İPEK', '77777777770', null, 902, 902),"
-        "(9, 'ZEKİ', 'ÇELİK', '88888888880', null, 902, 902), (10, 'ŞULE', 'ÜNAL', '99999999990', null, 902, 902)"));
+        "(9, 'ZEKİ', 'ÇELİK', '88888888880', null, 902, 902), (10, 'ŞULE', 'ÜNAL', '99999999990', null, 902, 902),"
+        // A name with a blank in it; workplace codes of eleven digits, one of them another's identity number.
+        "(11, 'AYŞE GÜL', 'TAN', null, '55555555550', 902, 902), (12, 'OSMAN', 'ER', null, '13579135790', 902, 902)"));
     // Sixty more whose surname begins with "AK": the row limit shows.
     for (int i = 0; i < 60; ++i)
       Exec(QStringLiteral("insert into TBL_KIMLIK (REF, ADI, SOYADI, SOS_GUV_REF) values (?, 'HASTA', ?, 902)"),
@@ -73,7 +75,14 @@ private slots:
         << QStringList{QStringLiteral("AHMET YILMAZ"), QStringLiteral("AYŞE AHISKALI"), QStringLiteral("CAN DURU"),
                        QStringLiteral("DENİZ KARA"), QStringLiteral("EMRE SAYGI")};
     QTest::newRow("full name") << QStringLiteral("ahmet yıl") << QStringList{QStringLiteral("AHMET YILMAZ")};
+    QTest::newRow("name with a blank and surname") << QStringLiteral("ayşe gül t") << QStringList{QStringLiteral("AYŞE GÜL TAN")};
+    QTest::newRow("name and surname initial") << QStringLiteral("ayşe a") << QStringList{QStringLiteral("AYŞE AHISKALI")};
+    QTest::newRow("full name, i typed as İ") << QStringLiteral("ahmet yil") << QStringList{};
     QTest::newRow("identity number") << QStringLiteral("12345") << QStringList{QStringLiteral("FATMA ÖZ")};
+    QTest::newRow("whole identity number: its holder only")
+        << QStringLiteral("55555555550") << QStringList{QStringLiteral("EMRE SAYGI")};
+    QTest::newRow("eleven digits nobody holds: searched as any text")
+        << QStringLiteral("13579135790") << QStringList{QStringLiteral("OSMAN ER")};
     QTest::newRow("ış finds IŞIK") << QStringLiteral("ış") << QStringList{QStringLiteral("MERT IŞIK")};
     QTest::newRow("i finds İPEK") << QStringLiteral("i") << QStringList{QStringLiteral("SELİN İPEK")};
     QTest::newRow("I does not") << QStringLiteral("I") << QStringList{QStringLiteral("MERT IŞIK")};
@@ -97,14 +106,17 @@ private slots:
   void readsThroughIndexes_data()
   {
     QTest::addColumn<QString>("text");
-    QTest::newRow("AH") << QStringLiteral("AH");
-    QTest::newRow("i") << QStringLiteral("i");
-    QTest::newRow("full name") << QStringLiteral("ahmet yıl");
-    QTest::newRow("empty") << QString();
+    QTest::addColumn<QString>("index");
+    QTest::newRow("AH") << QStringLiteral("AH") << QStringLiteral("tbl_kimlik_idx10");
+    QTest::newRow("i") << QStringLiteral("i") << QStringLiteral("tbl_kimlik_idx10");
+    QTest::newRow("full name") << QStringLiteral("ahmet yıl") << QStringLiteral("tbl_kimlik_idx11");
+    QTest::newRow("whole identity number") << QStringLiteral("55555555550") << QStringLiteral("pk_tbl_kimlik");
+    QTest::newRow("empty") << QString() << QStringLiteral("tbl_kimlik_idx10");
   }
   void readsThroughIndexes()
   {
     QFETCH(QString, text);
+    QFETCH(QString, index);
     auto f = Open();
     f->EditArama->setText(text);
     f->ActionBul->trigger();
@@ -116,7 +128,7 @@ private slots:
     Exec(QStringLiteral("reset enable_seqscan"));
     const QString p = plan.join(QLatin1Char('\n'));
     QVERIFY2(!p.contains(QStringLiteral("Seq Scan on tbl_kimlik")), qPrintable(p));
-    QVERIFY2(p.contains(QStringLiteral("tbl_kimlik_idx10")), qPrintable(p));
+    QVERIFY2(p.contains(index), qPrintable(p));
   }
 
   // The search runs at a tick more than 400 ms after the last change, never while typing.
@@ -140,7 +152,7 @@ private slots:
     QTest::newRow("AK") << QStringLiteral("AK") << false << 50;
     QTest::newRow("AK, Shift") << QStringLiteral("AK") << true << 60;
     QTest::newRow("empty") << QString() << false << 50;
-    QTest::newRow("empty, Shift") << QString() << true << 70;
+    QTest::newRow("empty, Shift") << QString() << true << 72;
   }
   void rowLimit()
   {
