@@ -66,7 +66,7 @@ TFormHizmetFiyatG::TFormHizmetFiyatG(QWidget* parent) : TFormQueryG_V11(parent)
   AramaAlanlari = {QStringLiteral("TBL_HIZMET.KOD"), QStringLiteral("TBL_HIZMET.ACK")};
   Siralama = QStringLiteral("TBL_HIZMET_FIYAT.TRH DESC, TBL_HIZMET.KOD");
   FormFClass = QStringLiteral("TFormHizmetFiyatF");
-  AutoOpenOnShow = false;  // opens on a search
+  // Opens with its newest prices, as many as the row limit allows.
   if (Dm())
     Dm()->QueryEsitle(Dm()->Hizmet_Fiyat, QueryG);
   ListeSutunlari(this, {{"TRH", "Tarih"},

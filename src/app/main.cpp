@@ -32,7 +32,7 @@ int main(int argc, char** argv)
 
   // Errors of any event handler are shown and logged there; the program goes on.
   TTibrovaApplication app(argc, argv);
-  app.setApplicationName(QStringLiteral("Tibrova"));
+  SetApplicationIdentity();
   app.setProperty("helpFile", HelpFileName());
   GridTextsYukle();  // the grids' and dialogs' own texts in Turkish
 
@@ -89,12 +89,7 @@ int main(int argc, char** argv)
     try {
       login = std::make_unique<TFormLoginF>(nullptr, std::function<QString()>{}, dm.get());
       if (login->Connected && login->exec() == QDialog::Accepted) {
-        try {
-          reportModule = std::make_unique<TRM>(*dm);
-          RM = reportModule.get();
-        } catch (const EKorError& e) {
-          Prompter().Error(e.Message(), QStringLiteral("HATA"));
-        }
+        reportModule = StartReportModule(*dm);
         mainWindow = std::make_unique<TFormAnaMenu>(*dm);
         mainWindow->show();
         rc = app.exec();

@@ -267,6 +267,9 @@ void TFormFaturaF::Yukle()
     // The header's key in memory until the save gives it its own.
     S(QueryF, QStringLiteral("REF"), -1);
     S(QueryF, QStringLiteral("TIPI"), FaturaTuru);
+    // Only offered: the number is taken by the save. A kind without a counter is typed.
+    m_teklif = FaturaOrtak::FisNoTeklif(*m_tdm, FaturaTuru);
+    S(QueryF, QStringLiteral("FISNO"), m_teklif);
     SatirlariAc();
     if (HstKabulRef > 0)
       HstKabulDoldur(HstKabulRef);
@@ -528,6 +531,11 @@ bool TFormFaturaF::ActionKaydetExecute()
   QueryFSrc->StoreEdits();
   QFatSatir.CheckBrowseMode();
   const bool yeni = QueryF.State() == TDataSetState::dsInsert;
+  const QString yazilan = QueryF.FieldByName(QStringLiteral("FISNO")).AsString().trimmed();
+  if (yazilan.isEmpty()) {
+    Prompter().Error(QStringLiteral("Fiş no boş olamaz !!"));
+    return false;
+  }
   // The typed header, put back into a new row should the save fail.
   QVariantList baslik;
   for (int i = 0; i < QueryF.FieldCount(); ++i)
@@ -536,6 +544,15 @@ bool TFormFaturaF::ActionKaydetExecute()
   int ref = 0;
   try {
     ref = yeni ? m_tdm->GetREF(QStringLiteral("TBL_FATURA")) : QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
+    const int tur = QueryF.FieldByName(QStringLiteral("TIPI")).AsInteger();
+    const QString numara = FaturaOrtak::FisNoAl(*m_tdm, tur, yeni, yazilan, m_teklif);
+    if (FaturaOrtak::FisNoKullanilmis(*m_tdm, tur, numara, ref))
+      throw EKorError(QStringLiteral("Bu fiş no daha önce kullanılmış!"));
+    if (numara != QueryF.FieldByName(QStringLiteral("FISNO")).AsString()) {
+      if (!Duzenleniyor(QueryF))
+        QueryF.Edit();
+      S(QueryF, QStringLiteral("FISNO"), numara);
+    }
     if (yeni) {
       // The lines refer to the header: it is stored first and taken up again.
       S(QueryF, QStringLiteral("REF"), ref);

@@ -69,4 +69,5 @@ private:
   QStringList m_ortak;  // the columns the save copies (TBL_FATURA_SATIR's but REF)
   bool m_yukleniyor = false, m_satirKurali = false, m_baslikKurali = false;
   int m_acilan = -2;  // the header Yukle last opened
+  QString m_teklif;   // the number offered to a new invoice; the save takes it from the counter
 };

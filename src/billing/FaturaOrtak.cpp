@@ -234,6 +234,33 @@ void SorguAc(TKorQuery& Sorgu, const QString& Sql, const QVariantMap& Degerler)
   Sorgu.Open();
 }
 
+namespace {
+bool SayacliTur(int Tur) { return Tur >= 0 && Tur <= 7; }
+}  // namespace
+
+QString FisNoTeklif(TDM& Dm, int Tur)
+{
+  return SayacliTur(Tur) ? Dm.GetFIS(fisturuFatura, Tur, false) : QString();
+}
+
+QString FisNoAl(TDM& Dm, int Tur, bool Yeni, const QString& Yazilan, const QString& Teklif)
+{
+  if (!SayacliTur(Tur))
+    return Yazilan;
+  if (!Yeni) {
+    Dm.FisSayacKilitle(fisturuFatura, Tur);
+    return Yazilan;
+  }
+  const QString alinan = Dm.GetFIS(fisturuFatura, Tur, true);
+  return Yazilan == Teklif ? alinan : Yazilan;
+}
+
+bool FisNoKullanilmis(TDM& Dm, int Tur, const QString& No, const QVariant& Ref)
+{
+  return Dm.CountWhere(QStringLiteral("TBL_FATURA"), QStringLiteral("TIPI = :T AND FISNO = :N AND REF <> :R"),
+                       {{QStringLiteral("T"), Tur}, {QStringLiteral("N"), No}, {QStringLiteral("R"), Ref}}) > 0;
+}
+
 }  // namespace FaturaOrtak
 
 void TFaturaHucre::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const

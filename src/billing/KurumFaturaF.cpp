@@ -564,7 +564,7 @@ void TFormKurumFaturaF::Temizle(bool Yeni)
   if (Yeni)
     SatirlariBosalt();
   // Only offered: the number is taken by the save. A kind without a counter is typed.
-  m_teklif = FaturaTuru >= 0 && FaturaTuru <= 7 ? DM->GetFIS(fisturuFatura, FaturaTuru, false) : QString();
+  m_teklif = FaturaOrtak::FisNoTeklif(*DM, FaturaTuru);
   EditFisNo->setText(m_teklif);
   Toplamlar();
 }
@@ -1108,19 +1108,8 @@ void TFormKurumFaturaF::Kaydet()
     // Under the counter's lock: a number left as offered becomes the number taken now (another
     // workstation may have taken the offered one), a typed number still moves the counter on.
     // A correction keeps its number and moves nothing.
-    if (FaturaTuru >= 0 && FaturaTuru <= 7) {
-      if (Degisiklik == 1) {
-        DM->FisSayacKilitle(fisturuFatura, FaturaTuru);
-      } else {
-        const QString alinan = DM->GetFIS(fisturuFatura, FaturaTuru, true);
-        if (yazilan == m_teklif)
-          numara = alinan;
-      }
-    }
-    if (numara != EskiFisNo &&
-        DM->CountWhere(QStringLiteral("TBL_FATURA"), QStringLiteral("TIPI = :T AND FISNO = :N AND REF <> :R"),
-                       {{QStringLiteral("T"), FaturaTuru}, {QStringLiteral("N"), numara},
-                        {QStringLiteral("R"), h->FieldByName(QStringLiteral("REF")).Value()}}) > 0)
+    numara = FaturaOrtak::FisNoAl(*DM, FaturaTuru, Degisiklik != 1, yazilan, m_teklif);
+    if (numara != EskiFisNo && FaturaOrtak::FisNoKullanilmis(*DM, FaturaTuru, numara, h->FieldByName(QStringLiteral("REF")).Value()))
       throw TMesaj{QStringLiteral("Bu fiş no daha önce kullanılmış!")};
 
     Set(*h, "FISNO", numara);

@@ -1,4 +1,8 @@
 #include "StartUp.h"
+#include "DM.h"
+#include "KorPrompter.h"
+#include "ReportM.h"
+#include <QCoreApplication>
 #include "ConnectionSettings.h"
 #include "CurrentParam.h"
 #include "KorDataM.h"
@@ -101,4 +105,22 @@ TConnectOutcome OpenAppConnection(TKorDM& dm, TCurrentParam& p, const TLocalDefa
     o.Message = e.Message();
   }
   return o;
+}
+
+void SetApplicationIdentity()
+{
+  QCoreApplication::setOrganizationName(QStringLiteral("Korvando"));
+  QCoreApplication::setApplicationName(QStringLiteral("Tibrova"));
+}
+
+std::unique_ptr<TRM> StartReportModule(TDM& dm)
+{
+  try {
+    auto rm = std::make_unique<TRM>(dm);
+    RM = rm.get();
+    return rm;
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message(), QStringLiteral("HATA"));
+  }
+  return nullptr;
 }

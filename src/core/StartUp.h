@@ -2,7 +2,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class TDM;
+class TRM;
 
 // The two ways the program can go after the splash.
 enum class TStartRoad { Settings, Login };
@@ -62,3 +66,10 @@ QString SchemaMissingMessage(const QString& database, const QStringList& missing
 
 QString ApplicationTitle();  // "Tibrova Tıp Merkezi Otomasyon Sistemi"
 QString HelpFileName();      // "./Help/tibrova.chm", relative to the working folder
+
+// The program's organisation and name, under which the per-user settings (window and grid
+// layouts) are stored.
+void SetApplicationIdentity();
+// The report module the program makes after the login, made the application's (RM). A failure
+// is shown and leaves the program without one. The caller frees it after clearing RM.
+std::unique_ptr<TRM> StartReportModule(TDM& dm);

@@ -1,4 +1,6 @@
 #include "TCKimlikF.h"
+#include <QEvent>
+#include <QTimer>
 #include "KorBekleme.h"
 
 #include "KorError.h"
@@ -205,13 +207,33 @@ TFormTCKimlikF::TFormTCKimlikF(QWidget* parent) : QDialog(parent), HTTPRIO1(std:
   setFixedSize(qMax(width(), 560), qMax(height(), 460));
 
   m_servis = TCKimlikConn::GetKPSPublicWebServiceSoap(false, QString(), HTTPRIO1.get());
-  IlleriYukle();
+  for (QListWidget* l : {ListIl1, ListIl2})
+    l->installEventFilter(this);
+}
+
+void TFormTCKimlikF::showEvent(QShowEvent* e)
+{
+  QDialog::showEvent(e);
+  // Opened by the patient file with a number: the lists are read once the screen is up.
+  if (!m_illerOkundu && !EditTcKimlik->text().trimmed().isEmpty())
+    QTimer::singleShot(0, this, [this] { IlleriYukle(); });
+}
+
+bool TFormTCKimlikF::eventFilter(QObject* o, QEvent* e)
+{
+  if ((o == ListIl1 || o == ListIl2) && (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress))
+    IlleriYukle();
+  return QDialog::eventFilter(o, e);
 }
 
 TFormTCKimlikF::~TFormTCKimlikF() = default;
 
 void TFormTCKimlikF::IlleriYukle()
 {
+  if (m_illerOkundu)
+    return;
+  // Tried once per opening: a failure is told once, not at every click into the list.
+  m_illerOkundu = true;
   try {
     TKorBeklemeImleci imlec;
     auto iller = m_servis->IlListesiGetir();
@@ -234,6 +256,7 @@ void TFormTCKimlikF::Yaz(const QString& Satir) { Memo1->appendPlainText(Satir); 
 
 void TFormTCKimlikF::IlSecildi(int Sayfa, int Satir)
 {
+  IlleriYukle();
   QListWidget* il = Sayfa == 1 ? ListIl1 : ListIl2;
   QListWidget* ilce = Sayfa == 1 ? ListIlce1 : ListIlce2;
   if (Satir < 0 || Satir >= il->count())

@@ -70,11 +70,18 @@ public:
   void IlSecildi(int Sayfa, int Satir);
   // A district chosen: its name goes into the page's district box.
   void IlceSecildi(int Sayfa, int Satir);
+  // The provinces of both pages, read once: when the screen is shown with a number given, or
+  // when the user goes into a province list. Opening the screen alone asks the service nothing.
+  void IlleriYukle();
+
+protected:
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-  void IlleriYukle();
   void Yaz(const QString& Satir);
   std::unique_ptr<Soap::TSoapClient> HTTPRIO1;
   std::unique_ptr<TCKimlikConn::KPSPublicWebServiceSoap> m_servis;
   QString m_tcKimlikNoStr;
+  bool m_illerOkundu = false;
 };

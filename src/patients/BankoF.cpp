@@ -784,6 +784,7 @@ TBankoGirdi TFormBankoF::Girdi() const
   g.Adres = EditAdres->text().trimmed();
   g.BarkodYazdir = EditBarkodYazdir->isChecked();
   g.TakipNoSonra = CheckBoxTakipNoAlma->isChecked();
+  g.MedulaKurulu = m_medula;
   return g;
 }
 

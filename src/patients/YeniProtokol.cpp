@@ -291,7 +291,7 @@ bool TYeniProtokol::Calistir(const TBankoGirdi& Girdi, TYeniProtokolTuru Tur)
       throw EKorError(QStringLiteral("Sosyal güvence bulunamadı!"));
     H("SOS_GUV_REF").SetValue(g.SosGuvRef);
     const QString medulaKod = d->QSosyalGuvence->FieldByName(QStringLiteral("MEDULA_KOD")).AsString().trimmed();
-    if (!medulaKod.isEmpty()) {
+    if (!medulaKod.isEmpty() && g.MedulaKurulu) {
       if (!d->QKimlik->IsEmpty()) {
         // Closed and cancelled admissions count too: a provision was taken for each.
         const int son = dm.AppConnection

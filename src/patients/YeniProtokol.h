@@ -37,6 +37,10 @@ struct TBankoGirdi {
   QString Adres;
   bool BarkodYazdir = false;
   bool TakipNoSonra = false;  // "Takip No Sonra"
+  // The centre has a MEDULA facility code (the desk shows its MEDULA layout). Without one
+  // no provision is asked for: the admission is stored as for a social security without a
+  // MEDULA code.
+  bool MedulaKurulu = true;
 };
 
 // Which of the desk's three buttons started the action.

@@ -165,6 +165,25 @@ private slots:
     QCOMPARE(m_dm->TransactionCount, quint8(0));
   }
 
+  // Shown, the price list opens with its newest rows, as many as the row limit allows.
+  void opensWithItsRows()
+  {
+    Exec(QStringLiteral("insert into TBL_HIZMET_FIYAT (REF, HIZMET_REF, TRH, FIYAT_TURU, KURUM_FIYAT) values "
+                        "(101, 20, ?, 1, 5), (102, 21, ?, 2, 6)"),
+         {At(kFiyatGunu.addDays(-1)), At(kFiyatGunu.addDays(-2))});
+    TFakePrompter p;
+    {
+      TFormHizmetFiyatG g;
+      g.DB_MaxRecords = 2;
+      g.show();
+      QVERIFY2(g.QueryG.Active(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+      QCOMPARE(g.QueryG.RecordCount(), 2);
+      QCOMPARE(g.QueryG.FieldByName(QStringLiteral("REF")).AsInteger(), 100);
+    }
+    Exec(QStringLiteral("delete from TBL_HIZMET_FIYAT where REF in (101, 102)"));
+    QVERIFY(p.Messages.isEmpty());
+  }
+
   void unknownPriceRow()
   {
     TFakePrompter p;

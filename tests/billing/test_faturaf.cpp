@@ -166,6 +166,42 @@ private slots:
     QCOMPARE(Value(QStringLiteral("SELECT TUTAR FROM TBL_FATURA")).toDouble(), 54.0);
   }
 
+  // A new patient invoice is offered its kind's next number and takes it on save; an empty
+  // number and one another invoice of the kind has are refused.
+  void number_data()
+  {
+    QTest::addColumn<QString>("yazilan");  // "" leaves the offer; "-" empties it
+    QTest::addColumn<QString>("mesaj");
+    QTest::addColumn<QString>("fisno");    // stored; empty: nothing stored
+    QTest::addColumn<QString>("sayac");    // FATURA06 afterwards
+    QTest::newRow("offered") << "" << "" << "00000042" << "00000042";
+    QTest::newRow("typed") << "00000500" << "" << "00000500" << "00000042";
+    QTest::newRow("emptied") << "-" << "error: Fiş no boş olamaz !!" << "" << "00000041";
+    QTest::newRow("used") << "00000007" << "error: Bu fiş no daha önce kullanılmış!" << "" << "00000041";
+  }
+  void number()
+  {
+    QFETCH(QString, yazilan);
+    QFETCH(QString, mesaj);
+    QFETCH(QString, fisno);
+    QFETCH(QString, sayac);
+    Exec(QStringLiteral("DELETE FROM TBL_FISSAYAC"));
+    Exec(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF, FATURA06) VALUES (1, '00000041')"));
+    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (900, '00000007', 6, 301)"));
+    TFakePrompter p;
+    TFormFaturaF f;
+    f.setProperty("FaturaTuru", 6);
+    f.setProperty("HstKabulRef", 300);
+    f.CloseAfterSave = false;
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("FISNO")).AsString(), QStringLiteral("00000042"));
+    if (!yazilan.isEmpty())
+      f.QueryF.FieldByName(QStringLiteral("FISNO")).SetValue(yazilan == QLatin1String("-") ? QString() : yazilan);
+    QCOMPARE(f.ActionKaydetExecute(), mesaj.isEmpty());
+    QCOMPARE(p.Last(), mesaj);
+    QCOMPARE(Value(QStringLiteral("SELECT FISNO FROM TBL_FATURA WHERE REF <> 900")).toString(), fisno);
+    QCOMPARE(Value(QStringLiteral("SELECT FATURA06 FROM TBL_FISSAYAC")).toString(), sayac);
+  }
+
   // A line that fails to store takes the header and the other lines back with it.
   void failedSaveRollsBack()
   {

@@ -31,6 +31,7 @@
 #include "KorReport.h"
 #include "ReportPreview.h"
 #include "ScreenRegistry.h"
+#include "StartUp.h"
 
 #include <QApplication>
 #include <QAction>
@@ -351,7 +352,7 @@ int main(int argc, char** argv)
 {
   KorSetProcessTimeZone();
   QApplication app(argc, argv);
-  QCoreApplication::setApplicationName(QStringLiteral("Tibrova"));  // captions name the program, as it does
+  SetApplicationIdentity();  // captions and settings name the program, as it does
   const QStringList args = QCoreApplication::arguments().mid(1);
   if (args.size() == 2 && args[0] == QLatin1String("--check"))
     return Known(args[1]) ? 0 : 2;
@@ -428,6 +429,15 @@ int main(int argc, char** argv)
       return 1;
     }
     login.hide();
+    // As the program after its login: the report module, which the reports' functions need.
+    struct TRaporModulu {
+      std::unique_ptr<TRM> rm;
+      ~TRaporModulu()
+      {
+        RM = nullptr;
+        rm.reset();
+      }
+    } raporModulu{StartReportModule(dm)};
 
     TFormAnaMenu w(dm);
     if (cls == kMainWindow)

@@ -3,6 +3,7 @@
 #include "StartUp.h"
 
 #include <QLabel>
+#include <QSettings>
 #include <QTest>
 
 Q_DECLARE_METATYPE(TStartRoad)
@@ -108,6 +109,18 @@ private Q_SLOTS:
     QCOMPARE(p.WebUpdateProgram, QStringLiteral("/opt/tibrova/bin/WebUpdate.exe"));
     QCOMPARE(p.WebUpdateExe, QStringLiteral("/opt/tibrova/bin/tibrova"));
     QVERIFY(!p.SMS_Logging);
+  }
+
+  // Per-user settings go under the program's own organisation and name.
+  void applicationIdentity()
+  {
+    const QString org = QCoreApplication::organizationName(), name = QCoreApplication::applicationName();
+    SetApplicationIdentity();
+    QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Korvando"));
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Tibrova"));
+    QCOMPARE(QSettings().organizationName(), QStringLiteral("Korvando"));
+    QCoreApplication::setOrganizationName(org);
+    QCoreApplication::setApplicationName(name);
   }
 
   void splashForm()

@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QTest>
 
 namespace {
@@ -94,6 +96,12 @@ private slots:
     QCOMPARE(f->minimumSize(), f->maximumSize());
     QVERIFY(f->BtnAktar->isDefault());
     QCOMPARE(f->ComboCinsiyet->currentText(), QStringLiteral("Bilinmiyor"));
+    // Opened and shown without a number, it asks nothing; going into a province list reads them.
+    f->show();
+    QTest::qWait(50);
+    QVERIFY(m_kps.Requests().isEmpty());
+    QFocusEvent odak(QEvent::FocusIn);
+    QApplication::sendEvent(f->ListIl2, &odak);
     QCOMPARE(m_kps.Requests().size(), 1);
     SOAP_GOLDEN("IlListesiGetir_request.xml", Son().body);
     QCOMPARE(Son().headers.value("soapaction"), "\"" + kNs + "/IlListesiGetir\"");
@@ -109,6 +117,22 @@ private slots:
     QVERIFY(f->property("TcKimlikNoStr").toString().isEmpty());
   }
 
+  // Opened by the patient file with a number, the screen reads the provinces once it is shown.
+  void openedWithANumber()
+  {
+    TFakePrompter p;
+    auto f = Ac();
+    f->EditTcKimlik->setText(QStringLiteral("10000000146"));
+    QVERIFY(m_kps.Requests().isEmpty());
+    f->show();
+    QTRY_COMPARE(m_kps.Requests().size(), 1);
+    QCOMPARE(f->ListIl2->count(), 2);
+    // Read once only.
+    f->IlleriYukle();
+    QCOMPARE(m_kps.Requests().size(), 1);
+    QVERIFY(p.Messages.isEmpty());
+  }
+
   // Provinces that cannot be read: the error is told, the lists stay empty, the dialog works.
   void provincesFail()
   {
@@ -116,6 +140,7 @@ private slots:
     TFakePrompter p;
     auto f = Ac();
     QVERIFY(f);
+    f->IlleriYukle();
     QCOMPARE(p.Messages.size(), 1);
     QVERIFY2(p.Last().startsWith(QStringLiteral("error: ")) && p.Last().contains(QStringLiteral("geçici olarak kapalı")),
              qPrintable(p.Last()));

@@ -1,23 +1,33 @@
-// The main road on the demonstration centre: the desk takes a new patient's identity number
-// and a department, "Yeni Prot." gets the provision from the stand-in, the visit record opens
-// as the desk's tab with the department's examination priced, its debt row and the doctor's
-// share posted, and a second service is added by its shortcut.
+// The main road on the demonstration centre, on both desk layouts, through the real screens:
+// a patient found by surname on the desk, "Yeni Prot." (a provision from the stand-in where the
+// centre has MEDULA, none on the plain desk), the visit record as the desk's tab with two
+// priced services, its debt row and the doctor's share, the cash desk collecting the patient's
+// share, the daily cash report to PDF, and the patient's and the institution's invoices.
 #include "../core/ListTestSupport.h"
 #include "BankoF.h"
 #include "CurrentParam.h"
 #include "DemoData.h"
 #include "FakeUser.h"
 #include "HastaM3F.h"
+#include "HastaM3FSekmeler.h"
+#include "HstKabulG.h"
 #include "KorFillers.h"
 #include "MuayeneBilgisi.h"
+#include "OnModal.h"
+#include "QueryF.h"
+#include "ReportM.h"
 #include "SoapLog.h"
 #include "SoapStandIn.h"
+#include "VezneR.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -29,6 +39,8 @@ class test_anayol : public QObject {
   std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_medula;
   DemoData::TSummary m_demo;
+  std::unique_ptr<TRM> m_rm;
+  QTemporaryDir m_dir;
   int m_bolum = 0, m_doktor = 0, m_sgk = 0, m_muayene = 0, m_ikinci = 0;
 
   QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
@@ -65,41 +77,106 @@ private slots:
     // The second service is found by its shortcut.
     m_ikinci = Value(QStringLiteral("select REF from TBL_HIZMET where KOD <> '520030' and KOD <> '520031' order by REF limit 1")).toInt();
     Exec(QStringLiteral("update TBL_HIZMET set KISAYOL = 'HMG;' where REF = ?"), {m_ikinci});
+    // Its price: 40 for the institution, 5 for the patient.
+    Exec(QStringLiteral("insert into TBL_HIZMET_FIYAT (REF, HIZMET_REF, TRH, FIYAT_TURU, KURUM_FIYAT, KISI_FIYAT, "
+                        "KISI_FIYAT_CALISAN, KISI_FIYAT_EMEKLI, KISI_FIYAT_SGK_PERSONELI, KISI_FARK_CALISAN, KISI_FARK_EMEKLI, "
+                        "KISI_FARK_SGK_PERSONELI) select max(REF) + 1, ?, ?, ?, 40, 5, 5, 5, 5, 0, 0, 0 from TBL_HIZMET_FIYAT"),
+         {m_ikinci, QDateTime(kBugun, QTime(0, 0)), fiyatTuru});
+    // The examination's patient price for every insured type.
+    Exec(QStringLiteral("update TBL_HIZMET_FIYAT set KISI_FIYAT_SGK_PERSONELI = 10 where HIZMET_REF = ? and TRH = ?"),
+         {m_muayene, QDateTime(kBugun, QTime(0, 0))});
+    // The institution invoice's warehouse.
+    if (Value(QStringLiteral("select count(*) from TBL_DEPO where REF = 1")).toInt() == 0)
+      Exec(QStringLiteral("insert into TBL_DEPO (REF, DEPOADI) values (1, 'ANA DEPO')"));
+    // Two SGK patients on file, one per desk layout, each last seen two months ago.
+    int n = 0;
+    for (const char* soyadi : {"YOLCUOĞLU", "YOLCUGİL"}) {
+      Exec(QStringLiteral("insert into TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI, SOS_GUV_REF, EMEKLI, CINSIYET) "
+                          "select max(REF) + 1, ?, 'KEMAL', ?, ?, 1, 0 from TBL_KIMLIK"),
+           {DemoData::IdentityNumber(876543210 + ++n), QString::fromUtf8(soyadi), m_sgk});
+      Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, BOLUM_REF, DOKTOR_REF, SOS_GUV_REF, DURUM) "
+                          "select max(REF) + 1, (select REF from TBL_KIMLIK where SOYADI = ?), ?, '10:00', ?, ?, ?, 1 "
+                          "from TBL_HSTKABUL"),
+           {QString::fromUtf8(soyadi), QDateTime(kBugun.addDays(-60), QTime(0, 0)), m_bolum, m_doktor, m_sgk});
+    }
+    m_dm->SyncKeySequences();
+    m_rm = std::make_unique<TRM>(*m_dm);
+    RM = m_rm.get();
+    CurrentUser.Ref = m_doktor;
+    CurrentUser.UserType = 2;
   }
-  void cleanupTestCase() { Soap::SetLogSink({}); }
+  void cleanupTestCase()
+  {
+    Soap::SetLogSink({});
+    RM = nullptr;
+    m_rm.reset();
+  }
 
+  // Both desk layouts, each with a patient of its own on file (an older, closed visit), found
+  // by surname as a receptionist finds one.
+  void mainRoad_data()
+  {
+    QTest::addColumn<bool>("medula");
+    QTest::addColumn<QString>("soyadi");
+    QTest::newRow("MEDULA layout") << true << QStringLiteral("YOLCUOĞLU");
+    QTest::newRow("plain layout") << false << QStringLiteral("YOLCUGİL");
+  }
   void mainRoad()
   {
-    const QString tc = DemoData::IdentityNumber(987654321);
+    QFETCH(bool, medula);
+    QFETCH(QString, soyadi);
+    CurrentParam.Medula_Tesis_Kodu = 0;
+    CurrentParam.M3_Tesis_Kodu = medula ? 11069941 : 0;
+    const QString tc = Value(QStringLiteral("select TCKIMLIK from TBL_KIMLIK where SOYADI = ?"), {soyadi}).toString();
+    const int kimlik = Value(QStringLiteral("select REF from TBL_KIMLIK where SOYADI = ?"), {soyadi}).toInt();
+    QVERIFY(!tc.isEmpty());
     const QByteArray cevap =
         "<ns:hastaKabulResponse xmlns:ns=\"http://servisler.ws.gss.sgk.gov.tr\"><hastaKabulReturn>"
         "<takipNo>1A2B3C</takipNo><hastaBasvuruNo>B9001</hastaBasvuruNo><hastaBilgileri><tcKimlikNo>" +
         tc.toUtf8() +
-        "</tcKimlikNo><ad>KEMAL</ad><soyad>SÖNMEZ</soyad><cinsiyet>E</cinsiyet><dogumTarihi>12.04.1950</dogumTarihi>"
+        "</tcKimlikNo><ad>KEMAL</ad><soyad>" + soyadi.toUtf8() + "</soyad><cinsiyet>E</cinsiyet><dogumTarihi>12.04.1950</dogumTarihi>"
         "<sigortaliTuru>2</sigortaliTuru><devredilenKurum>1</devredilenKurum></hastaBilgileri>"
         "<sonucKodu>0000</sonucKodu><sonucMesaji>İşlem başarılı</sonucMesaji></hastaKabulReturn></ns:hastaKabulResponse>";
     m_medula.Answer(QStringLiteral("hastaKabul"), cevap);
+    m_medula.ClearRequests();
     TFakePrompter p;
 
-    // The desk: identity number, department, doctor, social security, "Yeni Prot.".
+    // The desk: the surname, "Hasta Bul" over every record; the patient's older visit is listed.
     auto d = std::make_unique<TFormBankoF>();
     d->show();
-    d->EditTCKimlik1->setText(tc);
-    emit d->EditTCKimlik1->editingFinished();
-    for (int i = 0; i < d->EditBolum1->count(); ++i)
-      if (d->EditBolum1->itemData(i, KorTagRole).toInt() == m_bolum)
-        d->EditBolum1->setCurrentIndex(i);
-    d->EditDoktor1->setCurrentIndex(d->EditDoktor1->findData(m_doktor));
-    d->EditSGKurum1->setCurrentIndex(d->EditSGKurum1->findData(m_sgk));
-    d->EditTelefon->setText(QStringLiteral("5321234567"));
-    d->EditAdres->setText(QStringLiteral("ATATÜRK CAD. NO 5"));
+    QCOMPARE(d->MedulaDuzeni(), medula);
+    QLineEdit* tcKutusu = medula ? d->EditTCKimlik1 : d->EditTCKimlik2;
+    QComboBox* bolum = medula ? d->EditBolum1 : d->cxImageComboBox1;
+    QComboBox* doktor = medula ? d->EditDoktor1 : d->cxImageComboBox2;
+    QComboBox* kurum = medula ? d->EditSGKurum1 : d->cxImageComboBox3;
+    (medula ? d->EditSoyadi1 : d->EditSoyadi2)->setText(soyadi);
+    d->rbDurumTamami1->setChecked(true);
+    d->ActionHastaBul->trigger();
+    auto* liste = qobject_cast<TFormHstKabulG*>(d->FormProtokolList);
+    QVERIFY(liste);
+    QCOMPARE(liste->QueryG.RecordCount(), 1);
+    QCOMPARE(liste->QueryG.FieldByName(QStringLiteral("TCKIMLIK")).AsString(), tc);
+
+    // The patient's number from the list, department, doctor, social security, "Yeni Prot.".
+    tcKutusu->setText(liste->QueryG.FieldByName(QStringLiteral("TCKIMLIK")).AsString());
+    emit tcKutusu->editingFinished();
+    QCOMPARE((medula ? d->EditAdi1 : d->EditAdi2)->text(), QStringLiteral("KEMAL"));
+    for (int i = 0; i < bolum->count(); ++i)
+      if (bolum->itemData(i, KorTagRole).toInt() == m_bolum)
+        bolum->setCurrentIndex(i);
+    doktor->setCurrentIndex(doktor->findData(m_doktor));
+    kurum->setCurrentIndex(kurum->findData(m_sgk));
     d->ActionYeniProtokol->trigger();
 
     const int ref = Value(QStringLiteral("select max(REF) from TBL_HSTKABUL")).toInt();
     QVERIFY2(ref > m_demo.LastAdmissionRef, qPrintable(p.Messages.join('|')));
+    QCOMPARE(Value(QStringLiteral("select KIMLIK_REF from TBL_HSTKABUL where REF = ?"), {ref}).toInt(), kimlik);
+    QCOMPARE(Value(QStringLiteral("select SOS_GUV_REF from TBL_HSTKABUL where REF = ?"), {ref}).toInt(), m_sgk);
+    // MEDULA is asked only where the centre has it; the plain desk stores no follow-up number.
+    QCOMPARE(m_medula.Requests().size(), medula ? 1 : 0);
     QCOMPARE(Value(QStringLiteral("select MEDULA_TAKIP_NO from TBL_HSTKABUL where REF = ?"), {ref}).toString(),
-             QStringLiteral("1A2B3C"));
-    QCOMPARE(Value(QStringLiteral("select MEDULA_CALISMA_DURUMU from TBL_HSTKABUL where REF = ?"), {ref}).toInt(), 2);
+             medula ? QStringLiteral("1A2B3C") : QString());
+    QCOMPARE(Value(QStringLiteral("select MEDULA_CALISMA_DURUMU from TBL_HSTKABUL where REF = ?"), {ref}).toInt(), medula ? 2 : 1);
 
     // The visit record is the desk's tab on the new admission.
     auto* m3 = d->findChild<TFormHastaM3F*>();
@@ -109,8 +186,7 @@ private slots:
     QCOMPARE(m3->PageControlIslem->currentWidget(), m3->TabSheetMuayene);
     TFrameMuayeneBilgisi* frame = m3->FrameMuayeneBilgisi;
     QVERIFY(frame);
-    if (!frame->ActionHizmetEkle)
-      QSKIP("The services tab is still the interface's empty frame.");
+    QVERIFY(frame->ActionHizmetEkle);
 
     // The department's examination, priced at once: 100 + 10.
     QSqlQuery q = m_dm->AppConnection.Exec(
@@ -137,14 +213,14 @@ private slots:
                                                      .arg(kBugun.toString(QStringLiteral("dd.MM.yyyy")))),
              qPrintable(pay.value(2).toString()));
 
-    // A second service by "+shortcut".
+    // A second priced service by "+shortcut": 40 + 5.
     frame->AramaKutusu()->setText(QStringLiteral("+HMG"));
     frame->HizmetGuncelle(frame->AramaKutusu()->text(), 0);
     QCOMPARE(frame->Hizmetler().RecordCount(), 1);
     QVERIFY(frame->HizmetEkle(false));
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where HSTKABUL_REF = ?"), {ref}).toInt(), 2);
-    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where HSTKABUL_REF = ? and HIZMET_REF = ?"),
-                   {ref, m_ikinci}).toInt(), 1);
+    QCOMPARE(Value(QStringLiteral("select KURUM_TUTAR + KISI_TUTAR from TBL_ALINAN_HIZMET where HSTKABUL_REF = ? and HIZMET_REF = ?"),
+                   {ref, m_ikinci}).toDouble(), 45.0);
     QCOMPARE(frame->AlinanHizmetler().RecordCount(), 2);
 
     // Another tab of the desk and back: the department's service is not added again.
@@ -153,10 +229,87 @@ private slots:
     d->cxPageControl1->setCurrentIndex(sekme);
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where HSTKABUL_REF = ?"), {ref}).toInt(), 2);
 
-    // Saved by the user: a new patient is never asked the revisit question.
+    // Saved by the user: a patient last seen two months ago is not asked the revisit question.
     m3->ActionKaydet->trigger();
     for (const QString& m : p.Messages)
       QVERIFY2(!m.contains(QStringLiteral("10 gün")), qPrintable(m));
+
+    // The cash desk from the visit record: the patient's 15,00 proposed and collected; the
+    // daily cash report of the desk printed to PDF names the patient and the amount.
+    QVERIFY(m3->Sekmeler->ActionVezne->isEnabled());
+    QString vezneTutar, raporMetni;
+    OnModal([&](QWidget* w) {
+      auto* tutar = w->findChild<QLineEdit*>(QStringLiteral("EditTutar"));
+      auto* odeme = w->findChild<QComboBox*>(QStringLiteral("EditOdemeTuru"));
+      auto* kaydet = w->findChild<QAction*>(QStringLiteral("ActionKaydet"));
+      auto* rapor = w->findChild<QAction*>(QStringLiteral("ActionRapor"));
+      QVERIFY(tutar && odeme && kaydet && rapor);
+      vezneTutar = tutar->text();
+      odeme->setCurrentIndex(0);
+      kaydet->trigger();
+      rapor->trigger();
+      for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* r = qobject_cast<TFormVezneR*>(t); r && r->isVisible()) {
+          TKorReport* hazir = r->RaporHazirla();
+          QVERIFY2(hazir, qPrintable(p.Last()));
+          const QString pdf = m_dir.filePath(QStringLiteral("vezne.pdf"));
+          QVERIFY2(hazir->ExportPdf(pdf), qPrintable(hazir->ErrorText()));
+          QProcess metin;
+          metin.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+          if (metin.waitForFinished(20000))
+            raporMetni = QString::fromUtf8(metin.readAllStandardOutput());
+          r->close();
+        }
+      w->close();
+    });
+    m3->Sekmeler->ActionVezne->trigger();
+    QCOMPARE(vezneTutar, QStringLiteral("15,00"));
+    QVERIFY2(p.Messages.contains(QStringLiteral("info: Kayıt eklendi!")), qPrintable(p.Messages.join('|')));
+    QCOMPARE(Value(QStringLiteral("select -sum(TUTAR) from TBL_CHISLEM where CARI_REF = ? and TIP = 10"), {ref}).toDouble(), 15.0);
+    QVERIFY2(raporMetni.contains(soyadi) && raporMetni.contains(QStringLiteral("15,00")), qPrintable(raporMetni));
+
+    // The patient's invoice from the desk's list: offered the next patient-invoice number,
+    // stored with it and the patient's two lines; then the institution's with the other two.
+    d->ActionHastaBul->trigger();
+    QVERIFY(liste->LocateRef(ref));
+    QStringList uyari;
+    if (Value(QStringLiteral("select coalesce(ICD_KODLARI, '') from TBL_HSTKABUL where REF = ?"), {ref}).toString().trimmed().isEmpty())
+      uyari << QStringLiteral("warning: Dikkat! Hastanın ICD kodları girilmemiş!");
+    p.Messages.clear();
+    QString kisiNo;
+    OnModal([&](QWidget* w) {
+      auto* f = qobject_cast<TFormQueryF*>(w);
+      QVERIFY(f);
+      kisiNo = f->QueryF.FieldByName(QStringLiteral("FISNO")).AsString();
+      f->ActionKaydet->trigger();
+      if (f->isVisible())
+        f->reject();
+    });
+    liste->ActionFaturaKisi->trigger();
+    QVERIFY2(!kisiNo.isEmpty(), qPrintable(p.Messages.join('|')));
+    QCOMPARE(p.Messages, uyari);
+    QCOMPARE(Value(QStringLiteral("select FISNO from TBL_FATURA where HSTKABUL_REF = ? and TIPI = 6"), {ref}).toString(), kisiNo);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_FATURA_SATIR S join TBL_FATURA F on F.REF = S.FISREF "
+                                  "where F.HSTKABUL_REF = ? and F.TIPI = 6"), {ref}).toInt(), 2);
+    QCOMPARE(Value(QStringLiteral("select TUTAR from TBL_FATURA where HSTKABUL_REF = ? and TIPI = 6"), {ref}).toDouble(), 15.0);
+
+    p.Messages.clear();
+    OnModal([&](QWidget* w) {
+      auto* kaydet = w->findChild<QAction*>(QStringLiteral("ActionKaydet"));
+      QVERIFY(kaydet);
+      kaydet->trigger();
+      if (w->isVisible())
+        w->close();
+    });
+    liste->ActionFaturaKurum->trigger();
+    // No institution unit on the admission: said, and the invoice is still made.
+    QCOMPARE(p.Messages.mid(0, uyari.size() + 1), uyari + QStringList{QStringLiteral("warning: Dikkat! Hastanın kurumu girilmemiş!")});
+    for (const QString& m : p.Messages)
+      QVERIFY2(!m.startsWith(QStringLiteral("error: ")), qPrintable(m));
+    const QString kurumNo = Value(QStringLiteral("select FISNO from TBL_FATURA where HSTKABUL_REF = ? and TIPI = 7"), {ref}).toString();
+    QCOMPARE(kurumNo.size(), 8);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_FATURA_SATIR S join TBL_FATURA F on F.REF = S.FISREF "
+                                  "where F.HSTKABUL_REF = ? and F.TIPI = 7"), {ref}).toInt(), 2);
   }
 };
 

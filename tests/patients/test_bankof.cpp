@@ -362,6 +362,8 @@ private slots:
     QCOMPARE(alinan.Adres, QStringLiteral("ATATÜRK CAD. NO 5 ANKARA"));
     QVERIFY(alinan.BarkodYazdir);
     QVERIFY(!alinan.TakipNoSonra);
+    // The plain desk's centre has no MEDULA: the action asks for no provision.
+    QCOMPARE(alinan.MedulaKurulu, medula);
     QCOMPARE(TListeYerine::Cagrilar.last(), QStringLiteral("PanelEkle 77 1 1"));
     QCOMPARE(d->cxPageControl1->currentWidget()->property("Tag").toInt(), 77);
   }

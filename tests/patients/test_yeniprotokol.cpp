@@ -262,6 +262,20 @@ private slots:
     QTest::newRow("no MEDULA code, no surname") << "new" << kUcretli << P << "soyadsiz" << "" << ok << QList<int>{}
                                                 << "error: Provizyonsuz hastalarda hasta soyadını girmeniz gerekir!" << 0 << 0
                                                 << 0 << M{};
+    // A centre without a MEDULA facility code admits an SGK patient as one without a MEDULA code.
+    QTest::newRow("plain desk, new SGK patient") << "new" << kSgk << P << "duz" << "" << ok << QList<int>{} << "" << 0 << 1 << 1
+                                                 << M{{"H.MEDULA_TAKIP_NO", ""}, {"H.SOS_GUV_REF", kSgk}, {"K.ADI", "AYŞE"},
+                                                      {"K.SOYADI", "YILMAZ"}, {"K.SOS_GUV_REF", kSgk}};
+    QTest::newRow("plain desk, SGK patient on file") << "known" << kSgk << P << "duz" << "prov15" << ok << QList<int>{} << ""
+                                                     << 0 << 1 << 0 << M{{"H.MEDULA_TAKIP_NO", ""}};
+    QTest::newRow("plain desk, no name") << "new" << kSgk << P << "duz+adsiz" << "" << ok << QList<int>{}
+                                         << "error: Provizyonsuz hastalarda hasta adını girmeniz gerekir!" << 0 << 0 << 0 << M{};
+    // A service without an address names itself and where it is set.
+    QTest::newRow("service not set up") << "known" << kSgk << P << "adressiz" << "" << ok << QList<int>{}
+                                        << "error: HastaKabulIslemleri servisi kurulmamış: adresi girilmemiş. Adresi \"Program "
+                                           "Ayarları\" ekranından ya da kurulum ayarlarından ([Kurulum] bölümü, MedulaHastane) "
+                                           "giriniz."
+                                        << 0 << 0 << 0 << M{};
     QTest::newRow("SPAS") << "known" << kSpas << P << "" << "" << ok << QList<int>{} << "" << 1 << 1 << 0 << M{};
     QTest::newRow("dates and choices") << "known" << kSgk << P << "tarihler" << "" << ok << QList<int>{} << "" << 1 << 1 << 0
                                        << M{{"H.MEDULA_ESKI_TAKIPNO", "ESKI1"}, {"H.MEDULA_YENIDOGAN_SIRA", 2},
@@ -294,7 +308,16 @@ private slots:
       g.DoktorRef = 0;
     if (degisiklik == QLatin1String("sonra"))
       g.TakipNoSonra = true;
-    if (degisiklik == QLatin1String("adsiz"))
+    if (degisiklik.startsWith(QLatin1String("duz")))
+      g.MedulaKurulu = false;
+    const QString adres = CurrentParam.M3_HastaKabulIslemleriWS;
+    struct TAdresGeri {
+      QString a;
+      ~TAdresGeri() { CurrentParam.M3_HastaKabulIslemleriWS = a; }
+    } adresGeri{adres};
+    if (degisiklik == QLatin1String("adressiz"))
+      CurrentParam.M3_HastaKabulIslemleriWS.clear();
+    if (degisiklik.endsWith(QLatin1String("adsiz")))
       g.Adi = QStringLiteral("  ");
     if (degisiklik == QLatin1String("soyadsiz"))
       g.Soyadi.clear();

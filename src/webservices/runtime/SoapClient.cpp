@@ -27,6 +27,21 @@ void TSoapClient::SetWSDLLocation(const QString& location, const QString& servic
   m_wsdlPort = port;
 }
 
+void TSoapClient::SetService(const QString& name, const QString& hostKey)
+{
+  m_service = name;
+  m_hostKey = hostKey;
+}
+
+QString TSoapClient::NotSetUpMessage(const QString& name, const QString& hostKey)
+{
+  const QString servis = name.isEmpty() ? QStringLiteral("Bu servis") : QStringLiteral("%1 servisi").arg(name);
+  const QString kurulum = hostKey.isEmpty() ? QStringLiteral("kurulum ayarlarından ([Kurulum] bölümü)")
+                                            : QStringLiteral("kurulum ayarlarından ([Kurulum] bölümü, %1)").arg(hostKey);
+  return QStringLiteral("%1 kurulmamış: adresi girilmemiş. Adresi \"Program Ayarları\" ekranından ya da %2 giriniz.")
+      .arg(servis, kurulum);
+}
+
 QByteArray TSoapClient::Execute(const QString& operation, const QString& soapAction, bool soap12,
                                 const QString& charset, QByteArray request)
 {
@@ -34,7 +49,7 @@ QByteArray TSoapClient::Execute(const QString& operation, const QString& soapAct
     if (!m_wsdlLocation.isEmpty())
       throw EKorError(QStringLiteral("Servis tanım dosyasından (%1) adres okunamaz; servis adresini ayarlardan girin.")
                           .arg(m_wsdlLocation));
-    throw EKorError(QStringLiteral("Servis adresi girilmemiş."));
+    throw EKorError(NotSetUpMessage(m_service, m_hostKey));
   }
   // A second call from an event handled while this one waits would share the component.
   if (m_busy)

@@ -30,6 +30,11 @@ public:
   const QString& WSDLLocation() const { return m_wsdlLocation; }
   const QString& WSDLService() const { return m_wsdlService; }
   const QString& WSDLPort() const { return m_wsdlPort; }
+  // The service bound to the component and its installation host key, so that a call to a
+  // service that is not set up says which one and where to set it.
+  void SetService(const QString& name, const QString& hostKey);
+  // The message for a service without an address (empty name: the component's service).
+  static QString NotSetUpMessage(const QString& name, const QString& hostKey);
 
   QString UserName;
   QString Password;
@@ -48,7 +53,7 @@ public:
                      QByteArray request);
 
 private:
-  QString m_url, m_wsdlLocation, m_wsdlService, m_wsdlPort;
+  QString m_url, m_wsdlLocation, m_wsdlService, m_wsdlPort, m_service, m_hostKey;
   std::unique_ptr<QNetworkAccessManager> m_network;
   bool m_busy = false;
 };

@@ -65,6 +65,7 @@ TBinding BindService(const TServiceInfo& service, bool useWsdl, const QString& a
     client = b.owned.get();
   }
   b.client = client;
+  client->SetService(QString::fromUtf8(service.name), QString::fromUtf8(service.hostKey));
   if (useWsdl) {
     client->SetWSDLLocation(address, QString::fromUtf8(service.wsdlService), QString::fromUtf8(service.wsdlPort));
     return b;
