@@ -6,7 +6,7 @@ TIBROVA_PKGS=(g++ cmake ninja-build ccache pkg-config lld
   xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation2
   adwaita-icon-theme qt6-translations-l10n xdg-utils
   libzint-dev qt6-svg-dev libxlsxwriter-dev libcurl4-openssl-dev unzip zbar-tools
-  libminizip-dev libfreexl-dev
+  libminizip-dev libfreexl-dev python3 unrtf
   qt6-charts-dev libqt6opengl6-dev)
 
 t_start=${t_start:-$SECONDS}

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlQuery>
 
@@ -83,8 +84,9 @@ std::unique_ptr<POCD_MT000040_Observation> Gozlem(const TSonuc& S)
   if (!metin.isEmpty()) {
     QString sayi = metin;
     sayi.replace(u',', u'.');
-    bool ok = false;
-    QLocale::c().toDouble(sayi, &ok);
+    // A quantity is a plain decimal number: "inf", "nan" or "1e400" from a device go as text.
+    static const QRegularExpression ondalik(QStringLiteral("^[+-]?([0-9]+([.][0-9]*)?|[.][0-9]+)$"));
+    bool ok = ondalik.match(sayi).hasMatch();
     if (ok) {
       auto pq = std::make_unique<PQ>();
       pq->setValue(sayi);

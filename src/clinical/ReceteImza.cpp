@@ -4,15 +4,17 @@
 #include "IniFile.h"
 #include "KorError.h"
 #include "KorLauncher.h"
+#include "KorXml.h"
 
 #include <QFileInfo>
 
 namespace ReceteImza {
 
 namespace {
+// The signing program has always been given &, < and > as entities, quotes as typed.
 QString Xml(const QString& v)
 {
-  QString s = v;
+  QString s = KorXmlText(v);
   s.replace(QLatin1Char('&'), QLatin1String("&amp;"));
   s.replace(QLatin1Char('<'), QLatin1String("&lt;"));
   s.replace(QLatin1Char('>'), QLatin1String("&gt;"));

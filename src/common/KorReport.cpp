@@ -116,6 +116,20 @@ bool HoldsRtf(const TKorReportObject& o)
   return IsRtf(o.Text.left(16).toLatin1());
 }
 
+// Turkish letters as their Latin base letters, case kept (Ş as S, ı as i).
+QString KorFoldTurkish(const QString& text)
+{
+  static const QHash<char16_t, char> fold = {{u'Ç', 'C'}, {u'Ğ', 'G'}, {u'İ', 'I'}, {u'Ö', 'O'}, {u'Ş', 'S'}, {u'Ü', 'U'},
+                                             {u'ç', 'c'}, {u'ğ', 'g'}, {u'ı', 'i'}, {u'ö', 'o'}, {u'ş', 's'}, {u'ü', 'u'}};
+  QString r = text;
+  for (QChar& c : r) {
+    const auto it = fold.constFind(c.unicode());
+    if (it != fold.cend())
+      c = QLatin1Char(it.value());
+  }
+  return r;
+}
+
 std::shared_ptr<QImage> RenderBarcode(const QString& type, const QString& data, QString& error)
 {
   QString t = type.toLower();
@@ -132,21 +146,41 @@ std::shared_ptr<QImage> RenderBarcode(const QString& type, const QString& data, 
     symbology = BARCODE_CODE39;
   if (data.isEmpty())
     return nullptr;
+  // The linear symbols carry Latin letters only, and what a device or a scanner types back
+  // should not depend on its code page: Turkish letters go into the bars folded (Ş as S),
+  // while the line under the bars keeps them as written. A QR code carries them as UTF-8.
+  const bool linear = symbology != BARCODE_QRCODE;
+  const QString bars = linear ? KorFoldTurkish(data) : data;
+  const bool ownLine = hrt && bars != data;
   zint_symbol* s = ZBarcode_Create();
   s->symbology = symbology;
   s->input_mode = UNICODE_MODE;
-  s->show_hrt = hrt ? 1 : 0;
+  s->show_hrt = hrt && !ownLine ? 1 : 0;
   s->scale = 2;
-  const QByteArray bytes = data.toUtf8();
+  if (!linear)
+    s->eci = 26;  // UTF-8
+  const QByteArray bytes = bars.toUtf8();
   std::shared_ptr<QImage> img;
   if (ZBarcode_Encode_and_Buffer(s, reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()), 0) < ZINT_ERROR) {
-    img = std::make_shared<QImage>(s->bitmap_width, s->bitmap_height, QImage::Format_RGB32);
+    const int lineHeight = ownLine ? 20 : 0;
+    img = std::make_shared<QImage>(s->bitmap_width, s->bitmap_height + lineHeight, QImage::Format_RGB32);
+    img->fill(Qt::white);
     const unsigned char* p = s->bitmap;
     for (int y = 0; y < s->bitmap_height; ++y)
       for (int x = 0; x < s->bitmap_width; ++x, p += 3)
         img->setPixel(x, y, qRgb(p[0], p[1], p[2]));
+    if (ownLine) {
+      QPainter painter(img.get());
+      QFont f(QStringLiteral("Liberation Sans"));
+      f.setPixelSize(14);
+      painter.setFont(f);
+      painter.setPen(Qt::black);
+      painter.drawText(QRect(0, s->bitmap_height, s->bitmap_width, lineHeight), Qt::AlignCenter, data);
+    }
+  } else if (symbology == BARCODE_EANX) {
+    error = QStringLiteral("Barkod oluşturulamadı: EAN-13 barkodu yalnızca rakam taşır (\"%1\").").arg(data);
   } else {
-    error = QStringLiteral("Barkod oluşturulamadı: %1").arg(QString::fromLatin1(s->errtxt));
+    error = QStringLiteral("Barkod oluşturulamadı: \"%1\" metni bu barkod türüne uymayan karakterler içeriyor.").arg(data);
   }
   ZBarcode_Delete(s);
   return img;
@@ -544,12 +578,12 @@ struct TKorReport::Run : TKorExprContext {
   }
 
   // Evaluates a band's objects into items at y = 0; returns the band's height.
-  double Layout(CBand& cb, std::vector<TKorReportItem>& items, QStringList* rowTexts)
+  double Layout(CBand& cb, std::vector<TKorReportItem>& items, TKorDataRow* rowCells)
   {
     const TKorReportBand& b = *cb.b;
     double h = b.Height;
     const double left = page->LeftMargin * KorReportUnitsPerCm / 10;
-    std::vector<std::pair<double, QString>> cells;
+    std::vector<std::pair<double, TKorDataCell>> cells;
     for (CObj& co : cb.objs) {
       const TKorReportObject& o = *co.o;
       if (!o.Visible)
@@ -566,7 +600,8 @@ struct TKorReport::Run : TKorExprContext {
         it.BandFill = b.AlternateFill;
       switch (o.Kind) {
       case TKorObjectKind::Memo: {
-        it.Text = MemoText(co);
+        TKorDataCell cell;
+        it.Text = MemoText(co, rowCells ? &cell : nullptr);
         if (b.Stretch && o.Stretch == TKorStretch::Actual) {
           const bool quarter = o.Rotation == 90 || o.Rotation == 270;
           if (!quarter) {
@@ -574,7 +609,10 @@ struct TKorReport::Run : TKorExprContext {
             it.H = qMax(o.Height, need);
           }
         }
-        cells.emplace_back(o.Left, it.Text);
+        if (rowCells) {
+          cell.Text = it.Text;
+          cells.emplace_back(o.Left, std::move(cell));
+        }
         break;
       }
       case TKorObjectKind::RichText: {
@@ -657,20 +695,23 @@ struct TKorReport::Run : TKorExprContext {
     for (auto& it : items)
       if (it.Source->Stretch == TKorStretch::MaxHeight && b.Stretch)
         it.H = h - it.Y;
-    if (rowTexts) {
+    if (rowCells) {
       std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& c) { return a.first < c.first; });
-      for (const auto& c : cells)
-        *rowTexts << c.second;
+      for (auto& c : cells)
+        rowCells->push_back(std::move(c.second));
     }
     return h;
   }
 
-  QString MemoText(const CObj& co)
+  // The memo's text; with a cell, also its value when the memo is one expression giving a
+  // number under a number format, or a date.
+  QString MemoText(const CObj& co, TKorDataCell* cell = nullptr)
   {
     const TKorReportObject& o = *co.o;
     QString text;
     const QString fmt = o.DisplayFormat;
     const QChar fk = fmt.size() > 2 && fmt[1] == QLatin1Char(':') ? fmt[0].toLower() : QChar();
+    const bool single = co.parts.size() == 1 && co.parts.front().expr;
     for (const auto& part : co.parts) {
       if (!part.expr) {
         text += part.literal;
@@ -687,10 +728,20 @@ struct TKorReport::Run : TKorExprContext {
         if (!numeric)
           v.toString().toDouble(&numeric);
         text += numeric ? KorFormatFloat(fmt.mid(2), KorToNumber(v)) : KorValueText(v);
+        if (cell && single && numeric) {
+          cell->Value = KorToNumber(v);
+          cell->Format = fmt.mid(2);
+        }
       } else if (fk == QLatin1Char('d') && (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)) {
         text += KorFormatDateTime(fmt.mid(2), v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime());
+        if (cell && single) {
+          cell->Value = v;
+          cell->Format = fmt.mid(2);
+        }
       } else {
         text += KorValueText(v);
+        if (cell && single && (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime))
+          cell->Value = v;
       }
     }
     return text;
@@ -757,7 +808,7 @@ struct TKorReport::Run : TKorExprContext {
       Accumulate(cb);
     }
     std::vector<TKorReportItem> items;
-    QStringList row;
+    TKorDataRow row;
     double h = Layout(cb, items, isData ? &row : nullptr);
     if (body && pageHasBody && y + h > bottomLimit + 1e-6) {
       if (isData)
@@ -775,13 +826,63 @@ struct TKorReport::Run : TKorExprContext {
         it.Row = dataRow;
         it.Column = col++;
       }
+      if (dataRow == 0)
+        TakeHeaderRow(items);
       ++dataRow;
-      out.DataRows.push_back(row);
+      out.DataRows.push_back(std::move(row));
+    } else if (dataRow == 0 && (&cb == pageHeader || &cb == title)) {
+      for (const auto& it : items)
+        if (it.Kind == TKorObjectKind::Memo && !it.Text.trimmed().isEmpty())
+          captions.push_back({it.X, it.W, y + it.Y, it.Text.trimmed()});
     }
     Emit(items, h, isData);
     if (body)
       pageHasBody = true;
     AfterPrint(cb);
+  }
+
+  // The captions printed above the first data row become the data exports' header row: each
+  // of the row's memos gets the caption lying mostly over it (the lowest one when several do);
+  // a caption spanning several columns, such as a title, heads none.
+  struct Caption {
+    double x, w, y;
+    QString text;
+  };
+  std::vector<Caption> captions;
+
+  void TakeHeaderRow(const std::vector<TKorReportItem>& items)
+  {
+    std::vector<const TKorReportItem*> cols;
+    for (const auto& it : items)
+      if (it.Kind == TKorObjectKind::Memo)
+        cols.push_back(&it);
+    std::stable_sort(cols.begin(), cols.end(), [](auto a, auto b) { return a->Source->Left < b->Source->Left; });
+    QStringList header;
+    std::vector<double> bestY(cols.size(), -1);
+    for (int i = 0; i < int(cols.size()); ++i)
+      header << QString();
+    bool any = false;
+    for (const Caption& c : captions) {
+      int best = -1;
+      double bestOverlap = 0;
+      for (int i = 0; i < int(cols.size()); ++i) {
+        const double overlap = qMin(c.x + c.w, cols[i]->X + cols[i]->W) - qMax(c.x, cols[i]->X);
+        if (overlap > bestOverlap) {
+          bestOverlap = overlap;
+          best = i;
+        }
+      }
+      if (best < 0 || bestOverlap < 0.5 * qMin(c.w, cols[size_t(best)]->W) || c.w > 1.5 * cols[size_t(best)]->W + 20)
+        continue;
+      if (c.y > bestY[size_t(best)]) {
+        bestY[size_t(best)] = c.y;
+        header[best] = c.text;
+        any = true;
+      }
+    }
+    if (any)
+      out.HeaderRow = header;
+    captions.clear();
   }
 
   void TakeSnapshot(const QString& dsName)
@@ -890,7 +991,7 @@ bool TKorReport::PrepareReport()
             it.Text.replace(Run::TotalMark(), count);
       for (auto& row : run.out.DataRows)
         for (auto& c : row)
-          c.replace(Run::TotalMark(), count);
+          c.Text.replace(Run::TotalMark(), count);
       *m_prepared = std::move(run.out);
     } else if (run.needTotal) {
       Run second(*this);

@@ -111,8 +111,21 @@ TKorReportBand KorBand(TKorBandKind kind, const QString& name, double height, st
 QString KorReportToXml(const TKorReportDesign& d);
 // False (and the design untouched) when the text is not our report XML.
 bool KorReportFromXml(const QString& xml, TKorReportDesign& d, QString* error = nullptr);
-// Rows of texts to one sheet of an XLSX file (the first row usually the headers); false with
-// a Turkish error naming the file when it cannot be written.
+// One memo of a printed data row, for the data exports: its text and, when the memo is a
+// single number with a number format or a single date, that value with its display format
+// (without the kind letter), so a spreadsheet gets a number or a date rather than a text.
+struct TKorDataCell {
+  QString Text;
+  QVariant Value;  // double, QDate or QDateTime; null for a text
+  QString Format;
+};
+using TKorDataRow = std::vector<TKorDataCell>;
+
+// Rows to one sheet of an XLSX file under an optional header row: numbers and dates as such
+// with their number format, everything else as text; false with a Turkish error naming the
+// file when it cannot be written.
+bool KorWriteXlsx(const QString& fileName, const std::vector<TKorDataRow>& rows, QString& error,
+                  const QStringList& header = {});
 bool KorWriteXlsx(const QString& fileName, const std::vector<QStringList>& rows, QString& error);
 
 // A dataset as a report sees it, under its user name.
@@ -173,7 +186,8 @@ struct TKorPreparedPage {
 
 struct TKorPreparedReport {
   std::vector<TKorPreparedPage> Pages;
-  std::vector<QStringList> DataRows;  // the memo texts of every printed data row, left to right
+  std::vector<TKorDataRow> DataRows;  // the memos of every printed data row, left to right
+  QStringList HeaderRow;  // the captions printed above the first data band's memos, one per memo
   int Count() const { return int(Pages.size()); }
 };
 

@@ -29,7 +29,7 @@ bool WriteText(const QString& fileName, const QString& text, QString& error)
 
 QString CsvCell(const QString& s, QChar sep)
 {
-  if (!s.contains(sep) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n')))
+  if (!s.contains(sep) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n')) && !s.contains(QLatin1Char('\r')))
     return s;
   QString q = s;
   q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -110,12 +110,21 @@ bool TKorReport::ExportCsv(const QString& fileName, QChar sep)
 {
   if (m_prepared->Pages.empty() && !PrepareReport())
     return false;
-  QString out;
-  for (const QStringList& row : m_prepared->DataRows) {
+  // The byte-order mark lets a spreadsheet read the Turkish letters as UTF-8 without asking.
+  QString out = QString(QChar(0xFEFF));
+  const auto line = [&](const QStringList& texts) {
     QStringList cells;
-    for (const QString& c : row)
+    for (const QString& c : texts)
       cells << CsvCell(c, sep);
     out += cells.join(sep) + QStringLiteral("\r\n");
+  };
+  if (!m_prepared->HeaderRow.isEmpty())
+    line(m_prepared->HeaderRow);
+  for (const TKorDataRow& row : m_prepared->DataRows) {
+    QStringList texts;
+    for (const TKorDataCell& c : row)
+      texts << c.Text;
+    line(texts);
   }
   return WriteText(fileName, out, m_error);
 }
@@ -126,23 +135,49 @@ bool TKorReport::ExportText(const QString& fileName)
     return false;
   // Columns padded to their widest text.
   QList<int> widths;
-  for (const QStringList& row : m_prepared->DataRows)
-    for (int i = 0; i < row.size(); ++i) {
+  for (const TKorDataRow& row : m_prepared->DataRows)
+    for (int i = 0; i < int(row.size()); ++i) {
       if (widths.size() <= i)
         widths << 0;
-      widths[i] = qMax(widths[i], int(row[i].size()));
+      widths[i] = qMax(widths[i], int(row[size_t(i)].Text.size()));
     }
   QString out;
-  for (const QStringList& row : m_prepared->DataRows) {
+  for (const TKorDataRow& row : m_prepared->DataRows) {
     QString line;
-    for (int i = 0; i < row.size(); ++i)
-      line += (i ? QStringLiteral("  ") : QString()) + row[i].leftJustified(widths[i]);
+    for (int i = 0; i < int(row.size()); ++i)
+      line += (i ? QStringLiteral("  ") : QString()) + row[size_t(i)].Text.leftJustified(widths[i]);
     out += line.trimmed().isEmpty() ? QStringLiteral("\n") : line.replace(QRegularExpression(QStringLiteral("\\s+$")), QString()) + QLatin1Char('\n');
   }
   return WriteText(fileName, out, m_error);
 }
 
-bool KorWriteXlsx(const QString& fileName, const std::vector<QStringList>& rows, QString& error)
+namespace {
+
+// The display format of a number memo ("#,##0.00", ",0.00", "0.000") as a spreadsheet number
+// format: the same digits, a thousands group where the memo has one.
+QByteArray XlsxNumberFormat(const QString& f)
+{
+  if (f.contains(QLatin1Char('#')))
+    return f.toUtf8();
+  const qsizetype dot = f.indexOf(QLatin1Char('.'));
+  const int decimals = dot < 0 ? 0 : int(f.mid(dot + 1).count(QLatin1Char('0')));
+  QByteArray x = f.contains(QLatin1Char(',')) ? "#,##0" : "0";
+  if (decimals > 0)
+    x += '.' + QByteArray(decimals, '0');
+  return x;
+}
+
+// A date memo's format ("dd.mm.yyyy hh:nn") in a spreadsheet's letters, where minutes are "mm".
+QByteArray XlsxDateFormat(const QString& f, bool withTime)
+{
+  QString x = f.isEmpty() ? (withTime ? QStringLiteral("dd.mm.yyyy hh:nn:ss") : QStringLiteral("dd.mm.yyyy")) : f;
+  x.replace(QStringLiteral("nn"), QStringLiteral("mm"));
+  return x.toUtf8();
+}
+
+}  // namespace
+
+bool KorWriteXlsx(const QString& fileName, const std::vector<TKorDataRow>& rows, QString& error, const QStringList& header)
 {
   const QByteArray path = QFile::encodeName(fileName);
   lxw_workbook* wb = workbook_new(path.constData());
@@ -151,10 +186,47 @@ bool KorWriteXlsx(const QString& fileName, const std::vector<QStringList>& rows,
     return false;
   }
   lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+  QHash<QByteArray, lxw_format*> formats;  // one format object per number format
+  const auto format = [&](const QByteArray& f) {
+    lxw_format*& x = formats[f];
+    if (!x) {
+      x = workbook_add_format(wb);
+      format_set_num_format(x, f.constData());
+    }
+    return x;
+  };
   lxw_row_t r = 0;
-  for (const QStringList& row : rows) {
-    for (int c = 0; c < row.size(); ++c)
-      worksheet_write_string(ws, r, lxw_col_t(c), row[c].toUtf8().constData(), nullptr);
+  if (!header.isEmpty()) {
+    for (int c = 0; c < header.size(); ++c)
+      if (!header[c].isEmpty())
+        worksheet_write_string(ws, r, lxw_col_t(c), header[c].toUtf8().constData(), nullptr);
+    ++r;
+  }
+  for (const TKorDataRow& row : rows) {
+    for (int c = 0; c < int(row.size()); ++c) {
+      const TKorDataCell& cell = row[size_t(c)];
+      const lxw_col_t col = lxw_col_t(c);
+      switch (cell.Value.typeId()) {
+      case QMetaType::Double:
+        worksheet_write_number(ws, r, col, cell.Value.toDouble(), format(XlsxNumberFormat(cell.Format)));
+        break;
+      case QMetaType::QDate:
+      case QMetaType::QDateTime: {
+        const QDateTime t = cell.Value.typeId() == QMetaType::QDate ? cell.Value.toDate().startOfDay() : cell.Value.toDateTime();
+        if (!t.isValid()) {
+          worksheet_write_string(ws, r, col, cell.Text.toUtf8().constData(), nullptr);
+          break;
+        }
+        lxw_datetime d{t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
+                       t.time().second() + t.time().msec() / 1000.0};
+        worksheet_write_datetime(ws, r, col, &d, format(XlsxDateFormat(cell.Format, t.time() != QTime(0, 0))));
+        break;
+      }
+      default:
+        if (!cell.Text.isEmpty())
+          worksheet_write_string(ws, r, col, cell.Text.toUtf8().constData(), nullptr);
+      }
+    }
     ++r;
   }
   if (workbook_close(wb) != LXW_NO_ERROR) {
@@ -164,11 +236,23 @@ bool KorWriteXlsx(const QString& fileName, const std::vector<QStringList>& rows,
   return true;
 }
 
+bool KorWriteXlsx(const QString& fileName, const std::vector<QStringList>& rows, QString& error)
+{
+  std::vector<TKorDataRow> cells;
+  cells.reserve(rows.size());
+  for (const QStringList& row : rows) {
+    TKorDataRow& c = cells.emplace_back();
+    for (const QString& t : row)
+      c.push_back({t, {}, {}});
+  }
+  return KorWriteXlsx(fileName, cells, error);
+}
+
 bool TKorReport::ExportXlsx(const QString& fileName)
 {
   if (m_prepared->Pages.empty() && !PrepareReport())
     return false;
-  return KorWriteXlsx(fileName, m_prepared->DataRows, m_error);
+  return KorWriteXlsx(fileName, m_prepared->DataRows, m_error, m_prepared->HeaderRow);
 }
 
 bool TKorReport::ExportHtml(const QString& fileName)

@@ -8,13 +8,16 @@
 #include <QList>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextList>
+#include <QTextTable>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -85,6 +88,7 @@ struct TRtfState {
   Qt::Alignment align = Qt::AlignLeft;
   int fi = 0, li = 0, ri = 0;
   bool bullet = false;
+  bool intbl = false;  // a paragraph of a table cell
 };
 
 struct TFontEntry {
@@ -141,6 +145,13 @@ public:
       }
     }
     FlushText(st);
+    if (m_cellDoc && !m_cellDoc->isEmpty())
+      EndCell(st);  // a row cut off: what was read of it
+    if (!m_rowCells.empty())
+      EndRow(st);
+    m_cellDoc.reset();
+    m_cursor = QTextCursor(&m_doc);
+    m_cursor.movePosition(QTextCursor::End);
     EndParagraph(st, false);
   }
 
@@ -297,6 +308,31 @@ private:
       st.align = Qt::AlignLeft;
       st.fi = st.li = st.ri = 0;
       st.bullet = false;
+      st.intbl = false;
+    } else if (w == "intbl") {
+      FlushText(st);
+      st.intbl = true;
+      BeginCell();
+    } else if (w == "cell") {
+      if (st.dest == TDest::Text)
+        EndCell(st);
+    } else if (w == "row") {
+      if (st.dest == TDest::Text)
+        EndRow(st);
+    } else if (w == "nestcell") {
+      Char(QLatin1Char('\t'), st, false);  // a table inside a cell: its cells side by side
+    } else if (w == "nestrow") {
+      Char(QChar::LineSeparator, st, false);
+    } else if (w == "trowd") {
+      m_cellX.clear();
+      m_rowLeft = 0;
+      m_rowBorders = false;
+    } else if (w == "trleft") {
+      m_rowLeft = arg;
+    } else if (w == "cellx") {
+      m_cellX << arg;
+    } else if (w.startsWith("brdr") && w != "brdrnone" && w != "brdrnil" && w != "brdrw" && w != "brdrcf" && w != "brdrsp") {
+      m_rowBorders = true;
     } else if (w == "plain") {
       FlushText(st);
       st.bold = st.italic = st.underline = false;
@@ -413,6 +449,8 @@ private:
       m_text.clear();
       return;
     }
+    if (!m_cellDoc)
+      m_tableOpen = false;  // text between two tables parts them
     m_cursor.insertText(m_text, CharFormat(st));
     m_text.clear();
   }
@@ -422,7 +460,76 @@ private:
     if (st.dest != TDest::Text)
       return;
     FlushText(st);
+    if (!m_cellDoc)
+      m_tableOpen = false;
     EndParagraph(st, true);
+  }
+
+  // Tables: the paragraphs of one cell are read into a document of their own; at the row's
+  // end its cells go into a table of the document, a row of the table before it when
+  // nothing stood between them and the number of cells is the same.
+  void BeginCell()
+  {
+    if (m_cellDoc)
+      return;
+    m_cellDoc = std::make_unique<QTextDocument>();
+    m_cursor = QTextCursor(m_cellDoc.get());
+  }
+
+  void EndCell(TRtfState& st)
+  {
+    BeginCell();  // a \cell without \intbl before it
+    FlushText(st);
+    EndParagraph(st, false);
+    m_rowCells.push_back(QTextDocumentFragment(m_cellDoc.get()));
+    m_cellDoc->clear();
+    m_cursor = QTextCursor(m_cellDoc.get());
+  }
+
+  void EndRow(TRtfState& st)
+  {
+    FlushText(st);
+    m_cellDoc.reset();
+    m_cursor = QTextCursor(&m_doc);
+    m_cursor.movePosition(QTextCursor::End);
+    const int n = int(m_rowCells.size());
+    if (n == 0)
+      return;
+    int row = 0;
+    if (m_tableOpen && m_table && m_table->columns() == n) {
+      row = m_table->rows();
+      m_table->appendRows(1);
+    } else {
+      QTextTableFormat tf;
+      tf.setCellPadding(2);
+      tf.setCellSpacing(0);
+      tf.setBorder(m_rowBorders ? 1 : 0);
+      tf.setBorderStyle(m_rowBorders ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
+      tf.setBorderCollapse(true);
+      if (m_cellX.size() == n) {
+        QList<QTextLength> widths;
+        int left = m_rowLeft;
+        for (const int x : m_cellX) {
+          widths << QTextLength(QTextLength::FixedLength, std::max(1, x - left) / kTwipsPerPixel);
+          left = x;
+        }
+        tf.setColumnWidthConstraints(widths);
+      }
+      // A table goes in after the paragraph before it: at an empty block Qt would keep that
+      // block before the table, one empty paragraph more on every round trip.
+      const QTextBlock before = m_cursor.block().previous();
+      if (m_cursor.block().length() == 1 && before.isValid() && !QTextCursor(before).currentTable())
+        m_cursor.deletePreviousChar();
+      m_table = m_cursor.insertTable(1, n, tf);
+      m_tableOpen = true;
+    }
+    for (int c = 0; c < n; ++c) {
+      QTextCursor cc = m_table->cellAt(row, c).firstCursorPosition();
+      cc.insertFragment(m_rowCells[size_t(c)]);
+    }
+    m_rowCells.clear();
+    m_cursor = QTextCursor(&m_doc);
+    m_cursor.movePosition(QTextCursor::End);
   }
 
   // Gives the paragraph in hand the properties in force at its end; opens the next one.
@@ -470,6 +577,14 @@ private:
   QList<QColor> m_colors;
   QColor m_colorPart;
   bool m_colorSet = false;
+  // The table being read.
+  std::unique_ptr<QTextDocument> m_cellDoc;
+  std::vector<QTextDocumentFragment> m_rowCells;
+  QList<int> m_cellX;  // each cell's right edge in twips
+  int m_rowLeft = 0;
+  bool m_rowBorders = false;
+  QTextTable* m_table = nullptr;
+  bool m_tableOpen = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -538,9 +653,12 @@ QByteArray DocumentToRtf(const QTextDocument& doc)
     return k + 1;
   };
   QByteArray body;
-  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+  // One paragraph; in a table cell its properties include \intbl.
+  const auto paragraph = [&](const QTextBlock& b, bool inTable) {
     const QTextBlockFormat bf = b.blockFormat();
     body += "\\pard";
+    if (inTable)
+      body += "\\intbl";
     // The bullet's groups come first: after a group a blank would be text.
     if (QTextList* l = b.textList()) {
       const auto s = l->format().style();
@@ -584,8 +702,59 @@ QByteArray DocumentToRtf(const QTextDocument& doc)
       WriteText(body, fr.text());
       body += '}';
     }
-    if (b.next().isValid())
-      body += "\\par\n";
+  };
+  // A table row by row: the row's cell edges (the fixed column widths, else the page's
+  // width shared out) and borders, then each cell's paragraphs.
+  const auto table = [&](const QTextTable& t) {
+    const QTextTableFormat tf = t.format();
+    const QList<QTextLength> given = tf.columnWidthConstraints();
+    const double page = doc.textWidth() > 0 ? doc.textWidth() : 640;
+    QByteArray cells;
+    int edge = 0;
+    for (int c = 0; c < t.columns(); ++c) {
+      const QTextLength l = c < given.size() ? given[c] : QTextLength();
+      const double px = l.type() == QTextLength::FixedLength ? l.rawValue()
+                        : l.type() == QTextLength::PercentageLength ? page * l.rawValue() / 100
+                                                                    : page / t.columns();
+      edge += qMax(1, qRound(px * kTwipsPerPixel));
+      if (tf.border() > 0 && tf.borderStyle() != QTextFrameFormat::BorderStyle_None)
+        cells += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+      cells += "\\cellx" + QByteArray::number(edge);
+    }
+    for (int r = 0; r < t.rows(); ++r) {
+      body += "\\trowd\\trgaph30" + cells + '\n';
+      for (int c = 0; c < t.columns(); ++c) {
+        const QTextTableCell cell = t.cellAt(r, c);
+        bool first = true;
+        for (auto it = cell.begin(); !it.atEnd(); ++it) {
+          const QTextBlock b = it.currentBlock();
+          if (!b.isValid())
+            continue;
+          if (!first)
+            body += "\\par\n";
+          paragraph(b, true);
+          first = false;
+        }
+        if (first)
+          body += "\\pard\\intbl ";
+        body += "\\cell\n";
+      }
+      body += "\\row\n";
+    }
+  };
+  bool open = false;  // a paragraph written and not yet ended
+  for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+    if (const auto* t = qobject_cast<const QTextTable*>(it.currentFrame())) {
+      if (open)
+        body += "\\par\n";
+      table(*t);
+      open = false;
+    } else if (const QTextBlock b = it.currentBlock(); b.isValid()) {
+      if (open)
+        body += "\\par\n";
+      paragraph(b, false);
+      open = true;
+    }
   }
   if (fonts.isEmpty())
     fonts << def.family();

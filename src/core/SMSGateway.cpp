@@ -5,6 +5,7 @@
 #include "KorError.h"
 #include "KorHttp.h"
 #include "KorMask.h"
+#include "KorXml.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,7 +140,7 @@ int TSMSGateway::IntDef(const QString& s, int def)
 
 QString TSMSGateway::Xml(const QString& s)
 {
-  QString r = s;
+  QString r = KorXmlText(s);
   r.replace(QLatin1Char('&'), QLatin1String("&amp;")).replace(QLatin1Char('<'), QLatin1String("&lt;")).replace(QLatin1Char('>'), QLatin1String("&gt;"));
   return r;
 }

@@ -1,6 +1,7 @@
 #include "ENabizMesaj.h"
 
 #include "KorText.h"
+#include "KorXml.h"
 
 #include <QStringList>
 
@@ -68,22 +69,7 @@ void Son(TYazici& y)
 
 }  // namespace
 
-QString XmlKodla(const QString& Deger)
-{
-  QString r;
-  r.reserve(Deger.size());
-  for (const QChar c : Deger) {
-    switch (c.unicode()) {
-    case u'&': r += QStringLiteral("&amp;"); break;
-    case u'<': r += QStringLiteral("&lt;"); break;
-    case u'>': r += QStringLiteral("&gt;"); break;
-    case u'"': r += QStringLiteral("&quot;"); break;
-    case u'\'': r += QStringLiteral("&apos;"); break;
-    default: r += c;
-    }
-  }
-  return r;
-}
+QString XmlKodla(const QString& Deger) { return KorXmlEscaped(Deger); }
 
 TUyruk UyrukBul(const QString& Uyruk, const QString& KimlikTip, const QString& TcKimlik)
 {

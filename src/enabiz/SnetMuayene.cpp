@@ -273,8 +273,11 @@ void BelgeBasiYaz(TSatirlar& y, const TSnetSatir& s, const TSnetDegerler& d, boo
                                                      {"codeSystem", "2.16.840.1.113883.3.129.1.2.21"},
                                                      {"codeSystemName", "Cinsiyet"},
                                                      {"displayName", d.CinsiyetAdi}});
-  y.Bos(QStringLiteral("birthTime"),
-        {{"value", s.HastaDogTrh.isValid() ? s.HastaDogTrh.toString(QStringLiteral("yyyyMMdd")) : QString()}});
+  // An unknown birth date is said so, not sent as an empty time the schema refuses.
+  if (s.HastaDogTrh.isValid())
+    y.Bos(QStringLiteral("birthTime"), {{"value", s.HastaDogTrh.toString(QStringLiteral("yyyyMMdd"))}});
+  else
+    y.Bos(QStringLiteral("birthTime"), {{"nullFlavor", "UNK"}});
   y.Bos(QStringLiteral("raceCode"), {{"code", "TR"},
                                      {"codeSystem", "2.16.840.1.113883.3.129.1.2.52"},
                                      {"codeSystemName", "Uyruk"},

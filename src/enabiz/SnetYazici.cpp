@@ -1,6 +1,7 @@
 #include "SnetYazici.h"
 
 #include "ENabizMesaj.h"
+#include "KorXml.h"
 
 namespace SaglikNet {
 
@@ -64,11 +65,6 @@ QString TSatirlar::Yazi() const
   return s;
 }
 
-QString CdataKodla(const QString& Metin)
-{
-  QString s = Metin;
-  s.replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
-  return QStringLiteral("<![CDATA[") + s + QStringLiteral("]]>");
-}
+QString CdataKodla(const QString& Metin) { return KorXmlCdata(Metin); }
 
 }  // namespace SaglikNet

@@ -118,6 +118,29 @@ private slots:
       QVERIFY2(out.contains(QRegularExpression(re)), qPrintable(re + QStringLiteral(" not in:\n") + out));
     for (const QString& s : {QStringLiteral("HAKEDİŞ"), QStringLiteral("YARIN")})
       QVERIFY2(!out.contains(s), qPrintable(s + QStringLiteral(" in:\n") + out));
+    // In a spreadsheet: the column captions first, the amounts as numbers, the dates as dates.
+    TFakePrompter p;
+    TKorReport* rapor = r->RaporHazirla();
+    QVERIFY(rapor);
+    const QString xlsx = m_dir.filePath(QStringLiteral("vezne.xlsx"));
+    QVERIFY2(rapor->ExportXlsx(xlsx), qPrintable(rapor->ErrorText()));
+    QProcess py;
+    py.start(QStringLiteral("python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import zipfile,sys,xml.etree.ElementTree as E\n"
+                             "n='{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'\n"
+                             "z=zipfile.ZipFile(sys.argv[1])\n"
+                             "ss=[''.join(t.text or '' for t in si.iter(n+'t')) for si in E.fromstring(z.read('xl/sharedStrings.xml')).iter(n+'si')]\n"
+                             "cs=list(E.fromstring(z.read('xl/worksheets/sheet1.xml')).iter(n+'c'))\n"
+                             "print(sum(1 for c in cs if c.get('t','n')=='n'))\n"
+                             "print('|'.join(ss[int(c.find(n+'v').text)] for c in cs if c.get('r').endswith('1') and len(c.get('r'))==2 and c.get('t')=='s'))\n"
+                             "print(sum(1 for c in cs if c.get('t','n')=='n' and c.get('r').startswith('B')))"),
+              xlsx});
+    QVERIFY(py.waitForFinished(30000));
+    const QStringList cikti = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'));
+    QVERIFY2(cikti.value(0).toInt() >= 12, qPrintable(cikti.join('/')));  // 3 rows: date, 3 amounts; the summary's amounts
+    QVERIFY2(cikti.value(1).startsWith(QStringLiteral("İşlem Türü|Hasta Adı|İşl.Tarihi|Protokol|Alacak|Borç|Saat")), qPrintable(cikti.value(1)));
+    QCOMPARE(cikti.value(2).toInt(), 0);  // the patient's name stays a text
     QVERIFY(r->RefListSQL.startsWith(QStringLiteral("select REF from (")));
     QVERIFY(r->VezneListeSQL.contains(QStringLiteral("IN (select REF from (")));
     QVERIFY(!r->VezneListeSQL.contains(QStringLiteral("'") + m_gun.toString(Qt::ISODate)));  // dates bound

@@ -130,6 +130,28 @@ private slots:
     QVERIFY(m_log.at(0).contains(QStringLiteral("TETKIK_SONUC")));
   }
 
+  // A device's "inf" or "nan" is no quantity the schema takes: it goes as the result's text.
+  void nonNumbersAsText_data()
+  {
+    QTest::addColumn<QString>("sonuc");
+    QTest::addColumn<QString>("yazilan");
+    QTest::newRow("inf") << "inf" << "<ns1:value xsi:type=\"ns1:CD\" displayName=\"inf\"/>";
+    QTest::newRow("nan") << "NaN" << "<ns1:value xsi:type=\"ns1:CD\" displayName=\"NaN\"/>";
+    QTest::newRow("exponent") << "1e400" << "<ns1:value xsi:type=\"ns1:CD\" displayName=\"1e400\"/>";
+    QTest::newRow("signed") << "-0,5" << "<ns1:value xsi:type=\"ns1:PQ\" value=\"-0.5\" unit=\"mg/dL\"/>";
+  }
+  void nonNumbersAsText()
+  {
+    QFETCH(QString, sonuc);
+    QFETCH(QString, yazilan);
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET LAB_SONUC = ? WHERE LAB_SONUC = '25,5'"), {sonuc});
+    standIn.Answer(kGonder, Alindi("<typeCode code=\"aa\"/>"));
+    TFakePrompter p;
+    QCOMPARE(Gonder(p), QStringLiteral("info: Gönderildi"));
+    const QByteArray body = standIn.Requests().at(0).body;
+    QVERIFY2(body.contains(yazilan.toUtf8()), body.constData());
+  }
+
   // What the user is told otherwise; nothing is written in any case.
   void told_data()
   {

@@ -3,6 +3,9 @@
 #include "KorReportExpr.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -446,8 +449,10 @@ private slots:
     QVERIFY(r.ExportCsv(dir.filePath(QStringLiteral("r.csv"))));
     QFile csv(dir.filePath(QStringLiteral("r.csv")));
     QVERIFY(csv.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 60);
+    const QByteArray csvBytes = csv.readAll();
+    QVERIFY(csvBytes.startsWith("\xEF\xBB\xBF"));  // UTF-8 byte-order mark
+    const QStringList lines = QString::fromUtf8(csvBytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 60);  // the title spans both columns, so no header row
     QCOMPARE(lines[0], QStringLiteral("Kayit1;1"));
 
     QVERIFY(r.ExportText(dir.filePath(QStringLiteral("r.txt"))));
@@ -461,6 +466,109 @@ private slots:
     QVERIFY(shared.contains(QStringLiteral("<t>Kayit60</t>")));
     QVERIFY(sheet.contains(QStringLiteral("r=\"B60\"")));
     QVERIFY(!sheet.contains(QStringLiteral("r=\"A61\"")));
+  }
+
+  // What a spreadsheet gets: the captions over the columns as the first row, numbers and
+  // dates as such with their formats, texts (a separator, a bare carriage return, Turkish
+  // letters) as texts. Read back by readers that are not the writers.
+  void exportsForSpreadsheets()
+  {
+    TKorDataSet ds;
+    ds.AddFieldDef(QStringLiteral("ADI"), TFieldType::ftString, 40);
+    ds.AddFieldDef(QStringLiteral("TUTAR"), TFieldType::ftFloat);
+    ds.AddFieldDef(QStringLiteral("TRH"), TFieldType::ftDateTime);
+    ds.Open();
+    const QList<std::tuple<QString, double, QDateTime>> rows = {
+        {QStringLiteral("Çağrı Işık"), 1234.5, QDateTime(QDate(2026, 12, 1), QTime(0, 0))},
+        {QStringLiteral("a;b\rc"), -0.25, QDateTime(QDate(2026, 12, 2), QTime(9, 30))}};
+    for (const auto& [adi, tutar, trh] : rows) {
+      ds.Append();
+      ds[QStringLiteral("ADI")] = adi;
+      ds[QStringLiteral("TUTAR")] = tutar;
+      ds[QStringLiteral("TRH")] = trh;
+      ds.Post();
+    }
+    TKorReportDBDataSet rds(QStringLiteral("Veri"), &ds);
+    TKorReport r;
+    TKorReportPage p;
+    p.Bands.push_back(KorBand(TKorBandKind::PageHeader, QStringLiteral("PageHeader1"), 50,
+                              {KorMemo(QStringLiteral("MemoBaslik"), QStringLiteral("GÜNLÜK KASA"), 0, 500),
+                               KorMemo(QStringLiteral("MemoB1"), QStringLiteral("Hasta Adı"), 0, 180, 18, 25),
+                               KorMemo(QStringLiteral("MemoB2"), QStringLiteral("Tutar"), 230, 80, 18, 25),
+                               KorMemo(QStringLiteral("MemoB3"), QStringLiteral("Tarih"), 330, 100, 18, 25)}));
+    TKorReportBand md = KorBand(TKorBandKind::MasterData, QStringLiteral("MasterData1"), 20,
+                                {KorMemo(QStringLiteral("MemoAdi"), QStringLiteral("[Veri.\"ADI\"]"), 0, 200),
+                                 KorMemo(QStringLiteral("MemoTutar"), QStringLiteral("[Veri.\"TUTAR\"]"), 220, 100),
+                                 KorMemo(QStringLiteral("MemoTrh"), QStringLiteral("[Veri.\"TRH\"]"), 330, 120),
+                                 KorMemo(QStringLiteral("MemoNot"), QStringLiteral("Top: [Veri.\"TUTAR\"]"), 460, 100)});
+    md.Objects[1].DisplayFormat = QStringLiteral("n:,0.00");
+    md.Objects[2].DisplayFormat = QStringLiteral("d:dd.mm.yyyy hh:nn");
+    md.Objects[3].DisplayFormat = QStringLiteral("n:,0.00");  // a number inside a text stays a text
+    md.DataSet = QStringLiteral("Veri");
+    p.Bands.push_back(md);
+    r.Design.Pages.push_back(p);
+    r.AddDataSet(&rds);
+    QVERIFY2(r.PrepareReport(), qPrintable(r.ErrorText()));
+    QCOMPARE(r.Prepared().HeaderRow, QStringList({QStringLiteral("Hasta Adı"), QStringLiteral("Tutar"), QStringLiteral("Tarih"), QString()}));
+
+    QTemporaryDir dir;
+    const QString csvFile = dir.filePath(QStringLiteral("r.csv"));
+    QVERIFY(r.ExportCsv(csvFile));
+    const QString csv = Run(QStringLiteral("python3"),
+                            {QStringLiteral("-c"),
+                             QStringLiteral("import csv,sys,json\n"
+                                            "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                                            "  print(json.dumps(list(csv.reader(f, delimiter=';'))))"),
+                             csvFile});
+    const QJsonArray csvRows = QJsonDocument::fromJson(csv.toUtf8()).array();
+    QCOMPARE(csvRows.size(), 3);
+    QCOMPARE(csvRows[0].toArray().first().toString(), QStringLiteral("Hasta Adı"));
+    QCOMPARE(csvRows[1].toArray().first().toString(), QStringLiteral("Çağrı Işık"));
+    QCOMPARE(csvRows[1].toArray()[1].toString(), QStringLiteral("1.234,50"));
+    QCOMPARE(csvRows[2].toArray().first().toString(), QStringLiteral("a;b\rc"));
+    QCOMPARE(csvRows[2].toArray().size(), 4);
+
+    const QString xlsxFile = dir.filePath(QStringLiteral("r.xlsx"));
+    QVERIFY(r.ExportXlsx(xlsxFile));
+    // Each cell as "ref type value format", read with the zip and XML readers of the language
+    // (a carriage return stands in the sheet as "_x000D_", as spreadsheets read it).
+    const QString cells = Run(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import zipfile,sys,json,xml.etree.ElementTree as E\n"
+                        "n='{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'\n"
+                        "z=zipfile.ZipFile(sys.argv[1])\n"
+                        "import re\n"
+                        "un=lambda t: re.sub('_x([0-9A-Fa-f]{4})_', lambda m: chr(int(m.group(1), 16)), t)\n"
+                        "ss=[un(''.join(t.text or '' for t in si.iter(n+'t'))) for si in E.fromstring(z.read('xl/sharedStrings.xml')).iter(n+'si')]\n"
+                        "st=E.fromstring(z.read('xl/styles.xml'))\n"
+                        "fm={x.get('numFmtId'):x.get('formatCode') for x in st.iter(n+'numFmt')}\n"
+                        "xf=[x.get('numFmtId') for x in st.find(n+'cellXfs')]\n"
+                        "out={}\n"
+                        "for c in E.fromstring(z.read('xl/worksheets/sheet1.xml')).iter(n+'c'):\n"
+                        "  v=c.find(n+'v').text\n"
+                        "  t=c.get('t','n')\n"
+                        "  out[c.get('r')]=[t, ss[int(v)] if t=='s' else v, fm.get(xf[int(c.get('s','0'))],'')]\n"
+                        "print(json.dumps(out))"),
+         xlsxFile});
+    const QJsonObject x = QJsonDocument::fromJson(cells.toUtf8()).object();
+    const auto cell = [&](const char* ref) {
+      QStringList l;
+      for (const QJsonValue& v : x.value(QLatin1String(ref)).toArray())
+        l << v.toString();
+      return l.join(QLatin1Char('|'));
+    };
+    QCOMPARE(cell("A1"), QStringLiteral("s|Hasta Adı|"));
+    QCOMPARE(cell("B1"), QStringLiteral("s|Tutar|"));
+    QCOMPARE(cell("A2"), QStringLiteral("s|Çağrı Işık|"));
+    QCOMPARE(cell("B2"), QStringLiteral("n|1234.5|#,##0.00"));
+    QCOMPARE(cell("B3"), QStringLiteral("n|-0.25|#,##0.00"));
+    QCOMPARE(cell("C2").section(QLatin1Char('|'), 0, 0), QStringLiteral("n"));  // a date is a serial day number
+    QCOMPARE(cell("C2").section(QLatin1Char('|'), 1, 1).toDouble(), 46357.0);  // 1 December 2026
+    QCOMPARE(cell("C3").section(QLatin1Char('|'), 1, 1).toDouble(), 46358.0 + 9.5 / 24);
+    QCOMPARE(cell("C3").section(QLatin1Char('|'), 2, 2), QStringLiteral("dd.mm.yyyy hh:mm"));
+    QCOMPARE(cell("D2"), QStringLiteral("s|Top: 1.234,50|"));
+    QCOMPARE(cell("A3"), QStringLiteral("s|a;b\rc|"));
   }
 
   // Patients with their services grouped by department: the groups of a detail band start
@@ -613,6 +721,48 @@ private slots:
     const auto& items = r.Prepared().Pages.at(0).Items;
     QVERIFY(items[0].Picture && items[0].Picture->width() > 50);
     QVERIFY(items[1].Checked);
+  }
+
+  // A sample label's text from a device may hold Turkish letters: the linear symbols carry
+  // them folded, a QR code as written; read back by a scanner program. An EAN-13 of letters
+  // is refused in Turkish.
+  void barcodesWithTurkishLetters_data()
+  {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("code128") << "code128" << "ŞİŞLİ-Ğ1 ığüşöç" << "SISLI-G1 igusoc" << "";
+    QTest::newRow("code39") << "code39" << "ÇAĞRI 12" << "CAGRI 12" << "";
+    QTest::newRow("qr") << "qr" << "Ayşe Işık" << "Ayşe Işık" << "";
+    QTest::newRow("ean13") << "ean13" << "ABC" << ""
+                           << "Barkod oluşturulamadı: EAN-13 barkodu yalnızca rakam taşır (\"ABC\").";
+  }
+  void barcodesWithTurkishLetters()
+  {
+    QFETCH(QString, type);
+    QFETCH(QString, text);
+    QFETCH(QString, read);
+    QFETCH(QString, error);
+    TKorReport r;
+    TKorReportPage p;
+    TKorReportObject bc = KorMemo(QStringLiteral("B"), QStringLiteral("[Kod]"), 20, 500, 120, 20);
+    bc.Kind = TKorObjectKind::Barcode;
+    bc.BarcodeType = type;
+    p.Bands.push_back(KorBand(TKorBandKind::Title, QStringLiteral("T"), 160, {bc}));
+    r.Design.Pages.push_back(p);
+    r.Variables.insert(QStringLiteral("Kod"), text);
+    const bool ok = r.PrepareReport();
+    QVERIFY2(ok == error.isEmpty(), qPrintable(r.ErrorText()));
+    if (!ok) {
+      QVERIFY2(r.ErrorText().contains(error), qPrintable(r.ErrorText()));
+      return;
+    }
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("b%1.png"));
+    QVERIFY(r.ExportImages(png, "PNG", 300));
+    const QString okunan = Run(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png.arg(1)});
+    QCOMPARE(okunan.trimmed(), read);
   }
 };
 

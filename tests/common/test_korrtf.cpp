@@ -7,6 +7,11 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextList>
+#include <QTextTable>
+#include <QTemporaryDir>
+#include <QProcess>
+#include <QFile>
+#include <QTextCursor>
 
 namespace {
 
@@ -158,6 +163,72 @@ private slots:
     QTextDocument doc;
     RtfToDocument(rtf, doc);
     QVERIFY2(doc.toPlainText().startsWith(text), qPrintable(doc.toPlainText()));
+  }
+
+  // A table as a word processor writes it (row properties, borders, a cell of two
+  // paragraphs, Turkish letters) is read as a table, and written back as one: our reader and
+  // an outside converter both find the rows and cells again.
+  void tables()
+  {
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset162 Arial;}}\n"
+        "\\pard Bulgular:\\par\n"
+        "\\trowd\\trgaph108\\trleft0\\clbrdrt\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\cellx3000"
+        "\\clbrdrt\\brdrs\\brdrw10\\cellx7500\\pard\\intbl\\ql {\\b Organ}\\cell\\pard\\intbl Bulgu\\cell\\row\n"
+        "\\trowd\\trgaph108\\trleft0\\cellx3000\\cellx7500\\pard\\intbl Karaci\\'f0er\\cell"
+        "\\pard\\intbl Normal\\par Boyut 14 cm\\cell\\row\n"
+        "\\pard Sonu\\'e7: ola\\'f0an\\par}";
+    QTextDocument doc;
+    RtfToDocument(rtf, doc);
+    const auto tableOf = [](const QTextDocument& d) -> QTextTable* {
+      for (auto it = d.rootFrame()->begin(); !it.atEnd(); ++it)
+        if (auto* t = qobject_cast<QTextTable*>(it.currentFrame()))
+          return t;
+      return nullptr;
+    };
+    const auto cellText = [](QTextTable* t, int r, int c) {
+      QTextCursor a = t->cellAt(r, c).firstCursorPosition();
+      a.setPosition(t->cellAt(r, c).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+      return a.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('/'));
+    };
+    QTextTable* t = tableOf(doc);
+    QVERIFY(t);
+    QCOMPARE(t->rows(), 2);
+    QCOMPARE(t->columns(), 2);
+    QCOMPARE(cellText(t, 0, 0), QStringLiteral("Organ"));
+    QCOMPARE(cellText(t, 1, 0), QStringLiteral("Karaciğer"));
+    QCOMPARE(cellText(t, 1, 1), QStringLiteral("Normal/Boyut 14 cm"));
+    QVERIFY(t->format().border() > 0);
+    QCOMPARE(t->format().columnWidthConstraints().value(0).rawValue(), 200.0);  // 3000 twips
+    QCOMPARE(t->format().columnWidthConstraints().value(1).rawValue(), 300.0);
+    QVERIFY(doc.toPlainText().startsWith(QStringLiteral("Bulgular:")));
+    QVERIFY(doc.toPlainText().contains(QStringLiteral("Sonuç: olağan")));
+
+    // Written back: a table again, for our reader and for unrtf.
+    const QByteArray written = DocumentToRtf(doc);
+    QVERIFY(written.contains("\\trowd") && written.contains("\\cellx3000") && written.contains("\\cellx7500") && written.contains("\\row"));
+    QTextDocument back;
+    RtfToDocument(written, back);
+    QTextTable* b = tableOf(back);
+    QVERIFY(b);
+    QCOMPARE(b->rows(), 2);
+    QCOMPARE(cellText(b, 1, 1), QStringLiteral("Normal/Boyut 14 cm"));
+    QCOMPARE(b->format().columnWidthConstraints().value(1).rawValue(), 300.0);
+    QVERIFY(b->format().border() > 0);
+    QCOMPARE(back.toPlainText(), doc.toPlainText());
+
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("t.rtf")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(written);
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral("unrtf"), {QStringLiteral("--html"), f.fileName()});
+    QVERIFY(p.waitForFinished(30000));
+    const QString html = QString::fromUtf8(p.readAllStandardOutput()).toLower();
+    QCOMPARE(html.count(QStringLiteral("<tr")), 2);
+    QCOMPARE(html.count(QStringLiteral("<td")), 4);
+    QVERIFY2(html.contains(QStringLiteral("organ")), qPrintable(html));
   }
 
   void blobRoundTrip()

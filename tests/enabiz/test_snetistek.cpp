@@ -496,6 +496,15 @@ private slots:
     QTest::newRow("type-C") << satir("SNET_MUAYENE_TURU", "C") << "" << QStringList{"code=\"1\" codeSystem=\"2.16.840.1.113883.3.129.1.2.521\" codeSystemName=\"Muayene Türü\" codeSystemVersion=\"2.0\" displayName=\" Normal Muayene\""} << QStringList{};
     QTest::newRow("type-empty") << satir("SNET_MUAYENE_TURU", "") << "" << QStringList{"code=\"1\" codeSystem=\"2.16.840.1.113883.3.129.1.2.521\""} << QStringList{};
     QTest::newRow("type-F") << satir("SNET_MUAYENE_TURU", "F") << "" << QStringList{"code=\"3\" codeSystem=\"2.16.840.1.113883.3.129.1.2.521\" codeSystemName=\"Muayene Türü\" codeSystemVersion=\"2.0\" displayName=\" Konsültasyon Muayenesi\""} << QStringList{};
+    // A vertical tab pasted from a word processor, a control character and half a surrogate
+    // pair cannot stand in XML: they are dropped, and the request stays well-formed.
+    QTest::newRow("forbidden-characters") << TDuzen([](TSnetKaynak& k) {
+      k.Satir.HastaAdi = QStringLiteral("AY\vŞE") + QChar(0xD83D);
+      k.Satir.Sikayet = QStringLiteral("baş\x01 ağrısı");
+      k.Tanilar[0].Ack = QStringLiteral("Tanı\x0B");
+    }) << "" << QStringList{"<given>AYŞE</given>", "<![CDATA[baş ağrısı]]>", "displayName=\"Tanı\""} << QStringList{};
+    QTest::newRow("no-birth-date") << satir("HASTA_DOGTRH", QVariant()) << "" << QStringList{"<birthTime nullFlavor=\"UNK\"/>"}
+                                   << QStringList{"birthTime value"};
     QTest::newRow("escaping") << TDuzen([](TSnetKaynak& k) {
       k.Tanilar[0].Ack = QStringLiteral("A<B & \"C\" 'D' `E`");
       k.Satir.HastaAdi = QStringLiteral("<given>X</given>");

@@ -1,5 +1,7 @@
 #include "SoapXml.h"
 
+#include "KorXml.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -52,7 +54,7 @@ void TSoapWriter::StartElement(const QString& ns, const QString& name)
 void TSoapWriter::Attribute(const QString& ns, const QString& name, const QString& value)
 {
   if (ns.isEmpty()) {
-    m_xml.writeAttribute(name, value);
+    m_xml.writeAttribute(name, KorXmlText(value));
     return;
   }
   std::vector<std::pair<QString, QString>> decls;
@@ -61,11 +63,12 @@ void TSoapWriter::Attribute(const QString& ns, const QString& name, const QStrin
     m_xml.writeAttribute(QStringLiteral("xmlns:") + d.second, d.first);
     m_scopes.back().push_back(d);
   }
-  m_xml.writeAttribute(prefix + u':' + name, value);
+  m_xml.writeAttribute(prefix + u':' + name, KorXmlText(value));
 }
 
-void TSoapWriter::Characters(const QString& text)
+void TSoapWriter::Characters(const QString& raw)
 {
+  const QString text = KorXmlText(raw);
   // A reader turns a written CR LF into LF; the CR survives as a character reference.
   if (!text.contains(u'\r')) {
     m_xml.writeCharacters(text);
