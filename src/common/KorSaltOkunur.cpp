@@ -88,8 +88,8 @@ QString KorKosulSutunlari(TKorConnection& c, const QString& table)
   const QString cols =
       c.Scalar(QStringLiteral("SELECT string_agg(? || '.' || a.attname, ', ' ORDER BY a.attnum) FROM pg_attribute a "
                               "WHERE a.attrelid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped "
-                              "AND EXISTS (SELECT 1 FROM pg_roles WHERE rolname = ?) "
-                              "AND has_column_privilege(?, a.attrelid, a.attnum, 'SELECT')"),
+                              "AND CASE WHEN EXISTS (SELECT 1 FROM pg_roles WHERE rolname = ?) "
+                              "THEN has_column_privilege(CAST(? AS name), a.attrelid, a.attnum, 'SELECT') END"),
                {name, name, QString::fromLatin1(KorKosulRolu), QString::fromLatin1(KorKosulRolu)})
           .toString();
   return cols.isEmpty() ? name + QStringLiteral(".*") : cols;
