@@ -158,10 +158,9 @@ QLabel* SatirSayaci(QTableView* Grid, const QString& Birim, const char* Ad)
     const int n = Grid->model() ? Grid->model()->rowCount() : 0;
     etiket->setText(tr.toString(n) + QLatin1Char(' ') + Birim);
   };
-  if (QAbstractItemModel* m = Grid->model())
-    for (auto sinyal : {&QAbstractItemModel::modelReset, &QAbstractItemModel::layoutChanged})
-      QObject::connect(m, sinyal, etiket, yaz);
   if (QAbstractItemModel* m = Grid->model()) {
+    QObject::connect(m, &QAbstractItemModel::modelReset, etiket, yaz);
+    QObject::connect(m, &QAbstractItemModel::layoutChanged, etiket, yaz);
     QObject::connect(m, &QAbstractItemModel::rowsInserted, etiket, yaz);
     QObject::connect(m, &QAbstractItemModel::rowsRemoved, etiket, yaz);
   }
