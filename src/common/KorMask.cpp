@@ -110,6 +110,19 @@ private:
   bool SecretContent(qsizetype i, qsizetype& from, qsizetype& to, Deep& deep) const;
   // Inside a password element with children: tags are kept, all text between them masked.
   void MaskDeep(qsizetype& i);
+  // Whether the element named so (as its opening tag writes it) is closed at or after from;
+  // an element opened inside a comment, or never closed, is not masked whole. The searches
+  // of one name share their answers as Find's do.
+  bool Closed(QStringView name, qsizetype from, bool encoded) const
+  {
+    const QString tag = (encoded ? QStringLiteral("&lt;/") : QStringLiteral("</")) + name;
+    auto it = m_closing.find(tag);
+    if (it != m_closing.end() && from >= it->first && from <= it->second)
+      return it->second < n;
+    const qsizetype at = s.indexOf(tag, from);
+    m_closing.insert(tag, {from, at < 0 ? n : at});
+    return at >= 0;
+  }
   void MaskPair(qsizetype& i, qsizetype wordEnd, bool authorization);
 
   struct FoundAt {
@@ -121,6 +134,7 @@ private:
   QString out;
   mutable std::vector<FoundAt> m_found;
   mutable QHash<qsizetype, qsizetype> m_nextTag[2];
+  mutable QHash<QString, std::pair<qsizetype, qsizetype>> m_closing;
   Deep m_deep;
 };
 
@@ -193,7 +207,7 @@ bool Masker::SecretContent(qsizetype i, qsizetype& from, qsizetype& to, Deep& de
       const qsizetype ko = Opener(k, encoded);
       if (ko > 0) {
         const qsizetype a = k + ko;
-        const bool password = NamesSecret(name, false);
+        const bool password = NamesSecret(name, false) && Closed(name, from, encoded);
         if (a >= n || s[a] != u'/') {
           if (password)
             deep = {local, from, encoded, 1};
