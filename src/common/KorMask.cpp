@@ -115,7 +115,7 @@ private:
   // of one name share their answers as Find's do.
   bool Closed(QStringView name, qsizetype from, bool encoded) const
   {
-    const QString tag = (encoded ? QStringLiteral("&lt;/") : QStringLiteral("</")) + name;
+    const QString tag = (encoded ? QStringLiteral("&lt;/") : QStringLiteral("</")) + name.toString();
     auto it = m_closing.find(tag);
     if (it != m_closing.end() && from >= it->first && from <= it->second)
       return it->second < n;
