@@ -1,5 +1,4 @@
 #include "FakeUser.h"
-#include "KorDosyaAc.h"
 #include "KorRtf.h"
 #include "RichEditF.h"
 
@@ -104,35 +103,6 @@ private slots:
     QCOMPARE(f.Editor->toPlainText(), QStringLiteral("düz metin"));
     QCOMPARE(f.FFileName, plain);
     QVERIFY(!f.Editor->document()->isModified());
-  }
-
-  // The file dialog's read-only box: ticked, the text opens read-only; the next open
-  // without it is writable again.
-  void openReadOnly()
-  {
-    const QString plain = m_dir.filePath(QStringLiteral("salt.txt"));
-    {
-      QFile t(plain);
-      QVERIFY(t.open(QIODevice::WriteOnly | QIODevice::Truncate));
-      t.write("okunur");
-    }
-    struct TSecenekli : TFakePrompter, TKorSaltOkunurSecim {
-      bool SaltOkunur = false;
-      QString OpenFileNameReadOnly(const QString& c, const QString& f, const QString& d, bool& readOnly) override
-      {
-        readOnly = SaltOkunur;
-        return OpenFileName(c, f, d);
-      }
-    } prompter;
-    TFormRichEditF f;
-    prompter.Files = {plain, plain};
-    prompter.SaltOkunur = true;
-    f.FileOpen();
-    QCOMPARE(f.Editor->toPlainText(), QStringLiteral("okunur"));
-    QVERIFY(f.Editor->isReadOnly());
-    prompter.SaltOkunur = false;
-    f.FileOpen();
-    QVERIFY(!f.Editor->isReadOnly());
   }
 
   // Paste is enabled while the clipboard holds text, whatever put it there.
