@@ -1,4 +1,5 @@
 #include "DBGuncelleF.h"
+#include "KorSaltOkunur.h"
 #include "KorBekleme.h"
 
 #include "AdminWidgets.h"
@@ -446,7 +447,12 @@ bool TFormDBGuncelleF::ActionApplyExecute()
   Log(QStringLiteral("< Güncelleme uygulandı: %1 komut. >").arg(komutlar.size()));
   DM->AppConnection.ForgetTableInfo();
   ShowProgressMessage(QStringLiteral("Güncelleme sonrası işlemler uygulanıyor."));
-  // Nothing further to do after the structure changes for now.
+  // New tables and columns get the typed conditions' reading grants; credentials stay out.
+  try {
+    KorKosulRoluKur(Oturum());
+  } catch (const EKorError& e) {
+    Log(QStringLiteral("Özel koşul okuma rolü güncellenemedi: ") + e.Message());
+  }
   ShowProgressMessage(QStringLiteral("Güncelleme sonrası işlemler sona erdi."), 1000);
   HideProgressMessage();
   m_fark = {};

@@ -300,7 +300,7 @@ bool TFormFaturaAG::RaporHazirla()
 {
   if (!QFat.Active() || QFat.IsEmpty())
     return false;
-  FaturaOrtak::SorguAc(QParam, QStringLiteral("SELECT * FROM TBL_PARAM ORDER BY REF LIMIT 1"), {});
+  FaturaOrtak::SorguAc(QParam, FaturaOrtak::TesisBilgileriSql(), {});
   return Report202.PrepareReport();
 }
 

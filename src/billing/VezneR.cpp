@@ -1,4 +1,5 @@
 #include "VezneR.h"
+#include "FaturaOrtak.h"
 
 #include "CurrentParam.h"
 #include "DM.h"
@@ -71,10 +72,6 @@ const QString kVezneListeSql = QStringLiteral(
 
 const QString kKisiAdi = QStringLiteral("(COALESCE(TBL_PERSONEL.ADISOYADI, '') || ' ' || COALESCE(TBL_PERSONEL.SOYADI, ''))");
 
-// The facility record without the service credentials.
-const QString kKurumSql = QStringLiteral(
-    "SELECT REF, UNVAN, ADRES, ILCE, SEHIR, VERGIDAIRE, VERGINO, BANKAADI, HESAPNO, YETKILI, MEDULA_TESIS_KODU, EK1, EK2, EK3 "
-    "FROM TBL_PARAM ORDER BY REF LIMIT 1");
 
 QDateEdit* TarihKutusu(QWidget* parent, const char* name, bool bos)
 {
@@ -269,7 +266,7 @@ void TFormVezneR::RaporSorgulariHazirla()
   if (!dm)
     throw EKorError(QStringLiteral("Veritabanı bağlantısı yok."));
   QKurum.Close();
-  QKurum.SQL = kKurumSql;
+  QKurum.SQL = FaturaOrtak::TesisBilgileriSql();
   QKurum.Open();
 
   const bool gruplu = ComboAraToplam->currentIndex() > 0;

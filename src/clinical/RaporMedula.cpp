@@ -616,9 +616,7 @@ void TRaporMedula::Guncelle(const TKorTable& Tablo, const QString& Kosul, const 
   try {
     g.Dm()->KayitGuncelle(Tablo, Kosul, Alanlar, Degerler);
   } catch (const EKorError& e) {
-    throw EKorError(QStringLiteral("MEDULA işlemi kabul etti (%1), ancak kayıt güncellenemedi: %2\n"
-                                   "Kaydı bu bilgiyle düzeltin; işlemi medulada tekrarlamayın.")
-                        .arg(MedulaNo, e.Message()));
+    throw EKorError(Medula::KayitHatasiMesaji(MedulaNo, e.Message()));
   }
 }
 

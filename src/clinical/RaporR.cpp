@@ -166,7 +166,10 @@ TKorReport* TFormRaporR::RaporHazirla()
     QKurum.Open();
     QRapor.Close();
     QRapor.Params.clear();
-    QString sql = OriginalQuery + QStringLiteral("WHERE\n  (1 = 1)");
+    // The report row without its stored credential, which a typed condition may not read.
+    QString sql = QString(OriginalQuery).replace(QStringLiteral("TBL_RAPOR.*"),
+                                                 KorKosulSutunlari(DM->AppConnection, QStringLiteral("TBL_RAPOR"))) +
+                  QStringLiteral("WHERE\n  (1 = 1)");
     if (TarihVar(EditIlkTrh)) {
       sql += QStringLiteral("\n  AND TBL_RAPOR.TRH >= :ILK_TRH");
       QRapor.SetParam(QStringLiteral("ILK_TRH"), QDateTime(EditIlkTrh->date(), QTime(0, 0)));

@@ -3,6 +3,7 @@
 
 #include "CurrentParam.h"
 #include "DM.h"
+#include "KorDataModel.h"
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "KorText.h"
@@ -313,6 +314,22 @@ TFormReceteG::TFormReceteG(QWidget* parent) : TFormQueryG(parent)
   SutunKodListesi(this, QStringLiteral("RECETE_TURU"), tur.Adlar, tur.Degerler);
   const TReceteKodListesi& durum = ReceteListeleri::MedulaDurum();
   SutunKodListesi(this, QStringLiteral("MEDULA_DURUM"), durum.Adlar, durum.Degerler);
+  // The hidden columns, shown by the user through the grid's column chooser, keep captions
+  // and code lists of their own.
+  for (const auto& [alan, baslik] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"PROVIZYON_TIPI", "Provizyon Tipi"}, {"RECETE_ALT_TURU", "Reçete Alt Türü"}, {"PROTOKOL_NO", "Protokol No"},
+           {"SERI_NO", "Seri No"}, {"DOKTOR_BRANS_KODU", "Branş Kodu"}, {"DOKTOR_SERTIFIKA_KODU", "Sertifika Kodu"},
+           {"YHO_BEKLIYOR", "YHO Bekliyor"}, {"EHO_BEKLIYOR", "EHO Bekliyor"}, {"SNET_DURUM", "SNet Durumu"},
+           {"MEDULA_SONUC_KOD", "Medula Sonuç Kodu"}, {"MEDULA_SONUC_MESAJ", "Medula Sonuç Mesajı"},
+           {"MEDULA_SONUC_UYARI", "Medula Sonuç Uyarısı"}, {"DOGTRH", "Doğum Tarihi"}, {"CINSIYET", "Cinsiyet"},
+           {"TAKIP_NO", "Medula Takip No"}, {"DOKTOR_TCKIMLIK", "Doktor TC Kimlik"}, {"DOKTOR_BRANS", "Doktor Branş"},
+           {"DOKTOR_TESCIL_NO", "Doktor Tescil No"}, {"SERTIFIKA_KODU", "Doktor Sertifika Kodu"}})
+    QueryGSrc->SetCaption(QLatin1String(alan), S(baslik));
+  const TReceteKodListesi& provizyon = ReceteListeleri::ProvizyonTipi();
+  SutunKodListesi(this, QStringLiteral("PROVIZYON_TIPI"), provizyon.Adlar, provizyon.Degerler);
+  const TReceteKodListesi& altTur = ReceteListeleri::ReceteAltTuru();
+  SutunKodListesi(this, QStringLiteral("RECETE_ALT_TURU"), altTur.Adlar, altTur.Degerler);
+  SutunKodListesi(this, QStringLiteral("SNET_DURUM"), durum.Adlar, durum.Degerler);
   SutunBicimi(this, QStringLiteral("RECETE_TARIHI"),
               [](const QVariant& v) { return v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("dd.MM.yyyy")); });
 
@@ -442,14 +459,25 @@ void TFormReceteG::ActionBulExecute()
 
 void TFormReceteG::DurumYaz(int Ref, int Durum, const QString& ERecete, int SatirDurum, bool Optik)
 {
-  Dm()->KayitGuncelle(DM->Recete, QStringLiteral("REF = %1").arg(Ref),
-                      {QStringLiteral("MEDULA_DURUM"), QStringLiteral("ERECETE_NO")}, {Durum, ERecete});
-  if (SatirDurum >= 0)
-    Dm()->KayitGuncelle(DM->ReceteSatir, QStringLiteral("RECETE_REF = %1").arg(Ref), {QStringLiteral("MEDULA_DURUM")},
-                        {SatirDurum});
-  if (Optik)
-    Dm()->KayitGuncelle(DM->ReceteSatirOptik, QStringLiteral("RECETE_REF = %1").arg(Ref), {QStringLiteral("MEDULA_DURUM")},
-                        {SatirDurum >= 0 ? SatirDurum : 1});
+  // MEDULA has done its part: the prescription and its rows change together, and a failing
+  // write names what MEDULA gave, so that the row can be mended by hand.
+  const QString medulaNo = Durum == 2 ? S("E-Reçete No: ") + ERecete : S("silinen E-Reçete No: ") + Alan("ERECETE_NO");
+  TDM& dm = *Dm();
+  dm.StartTransaction();
+  try {
+    dm.KayitGuncelle(DM->Recete, QStringLiteral("REF = %1").arg(Ref),
+                     {QStringLiteral("MEDULA_DURUM"), QStringLiteral("ERECETE_NO")}, {Durum, ERecete});
+    if (SatirDurum >= 0)
+      dm.KayitGuncelle(DM->ReceteSatir, QStringLiteral("RECETE_REF = %1").arg(Ref), {QStringLiteral("MEDULA_DURUM")},
+                       {SatirDurum});
+    if (Optik)
+      dm.KayitGuncelle(DM->ReceteSatirOptik, QStringLiteral("RECETE_REF = %1").arg(Ref), {QStringLiteral("MEDULA_DURUM")},
+                       {SatirDurum >= 0 ? SatirDurum : 1});
+    dm.CommitTransaction();
+  } catch (const EKorError& e) {
+    dm.RollbackTransaction();
+    throw EKorError(Medula::KayitHatasiMesaji(medulaNo, e.Message()));
+  }
   Yenile(Ref);
 }
 
@@ -644,8 +672,9 @@ void TFormReceteG::ActionMeduladanSilExecute()
   const int ref = ReceteRef();
   const TKorBeklemeImleci bekle;
   try {
+    // A delete needs only the doctor's credentials; the send's refusals do not apply.
     QString tc, sifre;
-    DoktorDenetimi(false, tc, sifre);
+    DoktorBilgisi(tc, sifre);
     E::ereceteSilIstekDVO istek;
     istek.setTesisKodu(CurrentParam.M3_Tesis_Kodu);
     istek.setEreceteNo(Alan("ERECETE_NO"));
@@ -804,7 +833,7 @@ void TFormReceteG::ActionMeduladanSilOPExecute()
   const TKorBeklemeImleci bekle;
   try {
     QString tc, sifre;
-    DoktorDenetimi(false, tc, sifre);
+    DoktorBilgisi(tc, sifre);
     O::ereceteSilDVO istek;
     istek.setTesisKodu(QString::number(CurrentParam.M3_Tesis_Kodu));
     istek.setEReceteNo(Alan("ERECETE_NO"));

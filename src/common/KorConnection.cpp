@@ -725,8 +725,13 @@ QString KorSqlTableName(const QString& tableName)
   static const QString kTempPrefix = QStringLiteral("tmp_");
   constexpr int kMaxIdentifier = 63;  // PostgreSQL cuts longer names, which could make two names one
   const QString name = tableName.trimmed();
-  if (!name.startsWith(QLatin1Char('#')))
+  if (!name.startsWith(QLatin1Char('#'))) {
+    // A stored table's name is joined into SQL as it stands, so it must be a plain identifier.
+    static const QRegularExpression plain(QStringLiteral("^[\\p{L}\\p{N}_]+(\\.[\\p{L}\\p{N}_]+)?$"));
+    if (!plain.match(name).hasMatch())
+      throw EKorError(QStringLiteral("Geçersiz tablo adı: \"%1\"").arg(tableName));
     return name;
+  }
   QString word = name;
   while (word.startsWith(QLatin1Char('#')))
     word.remove(0, 1);

@@ -23,17 +23,19 @@ QChar Fold(QChar c)
   }
 }
 
-bool NamesSecret(QStringView name)
+// withToken false: only the names whose whole content is the secret; a token element
+// (UsernameToken) is a container whose children are judged one by one.
+bool NamesSecret(QStringView name, bool withToken = true)
 {
-  static const char* const stems[] = {"password", "passwd", "parola", "sifre", "secret", "token", "pwd",
-                                           "erisimkodu"};
+  static const char* const stems[] = {"password", "passwd", "parola", "sifre", "secret", "pwd",
+                                           "erisimkodu", "apikey", "token"};
   QString f;
   f.reserve(name.size());
   const qsizetype colon = name.lastIndexOf(u':');
   for (QChar c : name.mid(colon + 1))
     f += Fold(c);
   for (const char* s : stems)
-    if (f.contains(QLatin1String(s)))
+    if ((withToken || qstrcmp(s, "token") != 0) && f.contains(QLatin1String(s)))
       return true;
   return false;
 }
@@ -97,8 +99,30 @@ private:
   qsizetype NextTag(qsizetype k, bool encoded) const;
   // For an element opened at i: where its content starts and ends, when it is a secret's
   // simple content (text, CDATA, comments). False when it is no secret element or holds
-  // child elements, whose own secrets are found one by one.
-  bool SecretContent(qsizetype i, qsizetype& from, qsizetype& to) const;
+  // child elements, whose own secrets are found one by one. A password element holding
+  // child elements sets deep (its local name, where its content starts, the markup form).
+  struct Deep {
+    QStringView Local;
+    qsizetype From = -1;
+    bool Encoded = false;
+    int Depth = 0;
+  };
+  bool SecretContent(qsizetype i, qsizetype& from, qsizetype& to, Deep& deep) const;
+  // Inside a password element with children: tags are kept, all text between them masked.
+  void MaskDeep(qsizetype& i);
+  // Whether the element named so (as its opening tag writes it) is closed at or after from;
+  // an element opened inside a comment, or never closed, is not masked whole. The searches
+  // of one name share their answers as Find's do.
+  bool Closed(QStringView name, qsizetype from, bool encoded) const
+  {
+    const QString tag = (encoded ? QStringLiteral("&lt;/") : QStringLiteral("</")) + name.toString();
+    auto it = m_closing.find(tag);
+    if (it != m_closing.end() && from >= it->first && from <= it->second)
+      return it->second < n;
+    const qsizetype at = s.indexOf(tag, from);
+    m_closing.insert(tag, {from, at < 0 ? n : at});
+    return at >= 0;
+  }
   void MaskPair(qsizetype& i, qsizetype wordEnd, bool authorization);
 
   struct FoundAt {
@@ -110,6 +134,8 @@ private:
   QString out;
   mutable std::vector<FoundAt> m_found;
   mutable QHash<qsizetype, qsizetype> m_nextTag[2];
+  mutable QHash<QString, std::pair<qsizetype, qsizetype>> m_closing;
+  Deep m_deep;
 };
 
 qsizetype Masker::NextTag(qsizetype k, bool encoded) const
@@ -153,7 +179,7 @@ qsizetype Masker::NextTag(qsizetype k, bool encoded) const
   return tag;
 }
 
-bool Masker::SecretContent(qsizetype i, qsizetype& from, qsizetype& to) const
+bool Masker::SecretContent(qsizetype i, qsizetype& from, qsizetype& to, Deep& deep) const
 {
   for (bool encoded : {false, true}) {
     const qsizetype o = Opener(i, encoded);
@@ -181,15 +207,22 @@ bool Masker::SecretContent(qsizetype i, qsizetype& from, qsizetype& to) const
       const qsizetype ko = Opener(k, encoded);
       if (ko > 0) {
         const qsizetype a = k + ko;
-        if (a >= n || s[a] != u'/')
+        const bool password = NamesSecret(name, false) && Closed(name, from, encoded);
+        if (a >= n || s[a] != u'/') {
+          if (password)
+            deep = {local, from, encoded, 1};
           return false;  // a child element
+        }
         qsizetype c = a + 1;
         const qsizetype cs = c;
         while (c < n && NameChar(s[c]))
           ++c;
         const QStringView closing = QStringView(s).mid(cs, c - cs);
-        if (closing.mid(closing.lastIndexOf(u':') + 1).compare(local, Qt::CaseInsensitive) != 0)
+        if (closing.mid(closing.lastIndexOf(u':') + 1).compare(local, Qt::CaseInsensitive) != 0) {
+          if (password)
+            deep = {local, from, encoded, 1};
           return false;  // another element closes first: not simple content
+        }
       }
     }
     to = std::min(k, n);
@@ -219,6 +252,17 @@ void Masker::MaskPair(qsizetype& i, qsizetype wordEnd, bool authorization)
       out += kStars;
     i = e;
     return;
+  }
+  // "Password=" ending its line: the value stands on the next one.
+  qsizetype b = j;
+  if (b < n && s[b] == u'\r')
+    ++b;
+  if (b < n && s[b] == u'\n')
+    ++b;
+  if (b > j) {
+    while (b < n && (s[b] == u' ' || s[b] == u'\t'))
+      ++b;
+    j = b;
   }
   out += QStringView(s).mid(i, j - i);
   if (j < n && (s[j] == u'"' || s[j] == u'\'')) {
@@ -259,11 +303,68 @@ void Masker::MaskPair(qsizetype& i, qsizetype wordEnd, bool authorization)
   Q_UNUSED(wordEnd);
 }
 
+void Masker::MaskDeep(qsizetype& i)
+{
+  const bool encoded = m_deep.Encoded;
+  const qsizetype o = Opener(i, encoded);
+  if (o == 0) {
+    if (encoded && s[i] == u'<') {
+      m_deep = {};  // the encoded text ends here, unclosed
+      return;
+    }
+    // Text up to the next tag: masked whole.
+    qsizetype e = i;
+    bool blank = true;
+    while (e < n && !Opener(e, encoded) && !(encoded && s[e] == u'<')) {
+      blank = blank && s[e].isSpace();
+      ++e;
+    }
+    out += blank ? QStringView(s).mid(i, e - i) : QStringView(kStars);
+    i = e;
+    return;
+  }
+  const qsizetype a = i + o;
+  for (QLatin1StringView start : {QLatin1StringView("!--"), QLatin1StringView("![CDATA[")}) {
+    if (!At(a, start))
+      continue;
+    const bool comment = start.size() == 3;
+    const QLatin1StringView end = comment ? (encoded ? QLatin1StringView("--&gt;") : QLatin1StringView("-->"))
+                                          : (encoded ? QLatin1StringView("]]&gt;") : QLatin1StringView("]]>"));
+    const qsizetype e = Find(a, end);
+    out += kStars;
+    i = e >= n ? n : e + end.size();
+    return;
+  }
+  // A tag: written as it stands; the password element's own closing tag ends the masking.
+  const bool closing = a < n && s[a] == u'/';
+  qsizetype c = closing ? a + 1 : a;
+  const qsizetype cs = c;
+  while (c < n && NameChar(s[c]))
+    ++c;
+  const QStringView name = QStringView(s).mid(cs, c - cs);
+  const bool same = name.mid(name.lastIndexOf(u':') + 1).compare(m_deep.Local, Qt::CaseInsensitive) == 0;
+  while (c < n && !Closer(c, encoded) && !Opener(c, encoded) && s[c] != u'<')
+    ++c;
+  const bool empty = c > 0 && c < n && s[c - 1] == u'/';
+  if (c < n && Closer(c, encoded))
+    c += Closer(c, encoded);
+  out += QStringView(s).mid(i, c - i);
+  i = c;
+  if (same && closing && --m_deep.Depth == 0)
+    m_deep = {};
+  else if (same && !closing && !empty)
+    ++m_deep.Depth;
+}
+
 QString Masker::Run()
 {
   qsizetype i = 0;
   qsizetype maskFrom = -1, maskTo = -1;
   while (i < n) {
+    if (m_deep.From >= 0 && i >= m_deep.From) {
+      MaskDeep(i);
+      continue;
+    }
     if (maskFrom >= 0 && i >= maskFrom) {
       if (maskTo > maskFrom)
         out += kStars;
@@ -272,9 +373,9 @@ QString Masker::Run()
       continue;
     }
     const QChar c = s[i];
-    if ((c == u'<' || c == u'&') && maskFrom < 0) {
+    if ((c == u'<' || c == u'&') && maskFrom < 0 && m_deep.From < 0) {
       qsizetype from = 0, to = 0;
-      if (SecretContent(i, from, to)) {
+      if (SecretContent(i, from, to, m_deep)) {
         maskFrom = from;
         maskTo = to;
       }

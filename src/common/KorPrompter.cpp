@@ -1,7 +1,10 @@
 #include "KorPrompter.h"
+#include "KorDosyaAc.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -11,7 +14,7 @@ QString captionOr(const QString& c)
   return c.isEmpty() ? QStringLiteral("Tibrova") : c;
 }
 
-class TWidgetPrompter final : public TKorPrompter {
+class TWidgetPrompter final : public TKorPrompter, public TKorSaltOkunurSecim {
 public:
   QWidget* parent() const { return QApplication::activeWindow(); }
   void Info(const QString& t, const QString& c) override { QMessageBox::information(parent(), captionOr(c), t); }
@@ -63,6 +66,22 @@ public:
   {
     return QFileDialog::getOpenFileName(parent(), c, d, f);
   }
+  QString OpenFileNameReadOnly(const QString& c, const QString& f, const QString& d, bool& readOnly) override
+  {
+    // The toolkit's own dialog: the platform's has no room for a box of ours.
+    QFileDialog dlg(parent(), c, d, f);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    auto* box = new QCheckBox(QStringLiteral("Salt okunur aç"), &dlg);
+    box->setObjectName(QStringLiteral("CheckSaltOkunur"));
+    if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout()))
+      grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+    readOnly = false;
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+      return {};
+    readOnly = box->isChecked();
+    return dlg.selectedFiles().constFirst();
+  }
   QString SaveFileName(const QString& c, const QString& f, const QString& d) override
   {
     return QFileDialog::getSaveFileName(parent(), c, d, f);
@@ -85,4 +104,12 @@ TKorPrompter& Prompter()
 void SetPrompter(TKorPrompter* p)
 {
   g_prompter = p;
+}
+
+QString KorOpenFileName(const QString& caption, const QString& filter, const QString& dir, bool& readOnly)
+{
+  readOnly = false;
+  if (auto* secim = dynamic_cast<TKorSaltOkunurSecim*>(&Prompter()))
+    return secim->OpenFileNameReadOnly(caption, filter, dir, readOnly);
+  return Prompter().OpenFileName(caption, filter, dir);
 }

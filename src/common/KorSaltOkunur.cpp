@@ -27,12 +27,73 @@ void TekKomutMu(PGconn* pg, QString sql, const QStringList& params)
   PGresult* r = PQprepare(pg, "", sql.toUtf8().constData(), 0, nullptr);
   const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
   const QString why = ok ? QString() : QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+  const QString state = ok ? QString() : QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
   PQclear(r);
   if (!ok)
-    throw EKorError(why.isEmpty() ? QString::fromUtf8(PQerrorMessage(pg)).trimmed() : why);
+    throw EDatabaseError(why.isEmpty() ? QString::fromUtf8(PQerrorMessage(pg)).trimmed() : why, state);
 }
 
 }  // namespace
+
+const char* const KorKosulRolu = "tibrova_kosul_okuyucu";
+
+void KorKosulRoluKur(TKorConnection& c)
+{
+  // One round trip; workstations of several databases of one server may meet at the role.
+  c.ExecCount(QStringLiteral(R"SQL(
+DO $kosul$
+DECLARE
+  t record;
+  cols text;
+  secret text := '(sifre|password|passwd|parola|pwd|secret|token|apikey)';
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN
+    BEGIN
+      CREATE ROLE %1 NOLOGIN;
+    EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL;
+    END;
+  END IF;
+  IF NOT pg_has_role(current_user, '%1', 'MEMBER') THEN
+    BEGIN
+      EXECUTE format('GRANT %1 TO %I', current_user);
+    EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL;
+    END;
+  END IF;
+  EXECUTE format('GRANT USAGE ON SCHEMA %I TO %1', current_schema());
+  FOR t IN
+    SELECT c.oid, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+    WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'm', 'f')
+    ORDER BY c.relname
+  LOOP
+    -- Dropping the table's grant drops its column grants too: a column turned secret goes.
+    EXECUTE format('REVOKE ALL ON %I FROM %1', t.relname);
+    IF EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped
+               AND a.attname ~* secret) THEN
+      SELECT string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum) INTO cols FROM pg_attribute a
+      WHERE a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped AND a.attname !~* secret;
+      IF cols IS NOT NULL THEN
+        EXECUTE format('GRANT SELECT (%s) ON %I TO %1', cols, t.relname);
+      END IF;
+    ELSE
+      EXECUTE format('GRANT SELECT ON %I TO %1', t.relname);
+    END IF;
+  END LOOP;
+END
+$kosul$)SQL").arg(QLatin1String(KorKosulRolu)));
+}
+
+QString KorKosulSutunlari(TKorConnection& c, const QString& table)
+{
+  const QString name = KorSqlTableName(table);
+  const QString cols =
+      c.Scalar(QStringLiteral("SELECT string_agg(? || '.' || a.attname, ', ' ORDER BY a.attnum) FROM pg_attribute a "
+                              "WHERE a.attrelid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped "
+                              "AND CASE WHEN EXISTS (SELECT 1 FROM pg_roles WHERE rolname = ?) "
+                              "THEN has_column_privilege(CAST(? AS name), a.attrelid, a.attnum, 'SELECT') END"),
+               {name, name, QString::fromLatin1(KorKosulRolu), QString::fromLatin1(KorKosulRolu)})
+          .toString();
+  return cols.isEmpty() ? name + QStringLiteral(".*") : cols;
+}
 
 void KorSaltOkunurAc(TKorConnection& c, const QString& sql, const QStringList& params, const std::function<void()>& ac)
 {
@@ -55,8 +116,19 @@ void KorSaltOkunurAc(TKorConnection& c, const QString& sql, const QStringList& p
     }
   };
   try {
-    TekKomutMu(pg, sql, params);
-    ac();
+    try {
+      c.Exec(QStringLiteral("SET LOCAL ROLE ") + QLatin1String(KorKosulRolu));
+    } catch (const EDatabaseError&) {
+      throw EKorError(QStringLiteral("Özel koşulların çalıştığı okuma rolü bu veritabanında yok ya da bu kullanıcıya "
+                                     "verilmemiş; veritabanı güncellemesini çalıştırın."));
+    }
+    try {
+      TekKomutMu(pg, sql, params);
+      ac();
+    } catch (const EDatabaseError& e) {
+      // The server's text may quote a value the condition reached: the user gets it without.
+      throw EKorError(e.UserMessage());
+    }
   } catch (...) {
     try {
       bitir();

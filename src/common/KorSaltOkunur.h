@@ -9,6 +9,19 @@ class TKorConnection;
 // server first (more than one statement, or text that is no statement, is refused with the
 // server's message) and then opened by Ac inside a read-only transaction, or at a read-only
 // savepoint when a transaction is open, so the condition may filter but never change anything.
+// The statement runs under the reading role below, which cannot read the credential
+// columns; a server error is told without the values it quotes.
 // ParamNames: the ":NAME" markers of the statement.
 void KorSaltOkunurAc(TKorConnection& Cnn, const QString& Sql, const QStringList& ParamNames,
                      const std::function<void()>& Ac);
+
+// The database role the typed conditions run under: it may read every table and view of
+// the schema except the columns that hold credentials (passwords, tokens, keys), and the
+// role running this becomes its member. Run by the creation script and the structure
+// upgrade; run again after tables or credential columns were added.
+extern const char* const KorKosulRolu;
+void KorKosulRoluKur(TKorConnection& Cnn);
+// "TABLE.col, TABLE.col, ..." of the columns of a table the reading role may read, for a
+// list whose statement takes a table with credential columns; "TABLE.*" while the role is
+// not there (the condition is then refused anyway).
+QString KorKosulSutunlari(TKorConnection& Cnn, const QString& Table);

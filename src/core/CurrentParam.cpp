@@ -37,7 +37,7 @@ const TServiceAddress kAddresses[] = {
     {&TCurrentParam::M3_SevkIslemleriWS, true, "MedulaHastane", "/medula/hastane/sevkIslemleriWS"},
     {&TCurrentParam::ESevk_SevkIslemleri, true, "MedulaHastane", "/medulaws/services/SevkIslemleri"},
     {&TCurrentParam::M3_EvrakDokumanIslemleriServiceWS, true, "MedulaEvrak", "/medula/hastane/EvrakDokumanIslemleriServiceWS"},
-    {&TCurrentParam::M3_IsgormezlikRaporIslemleriWS, false, "SgkIsgoremezlik", "/WS_isGoremezlik2011/services/SorgulaWS"},
+    {&TCurrentParam::M3_IsgormezlikRaporIslemleriWS, true, "SgkIsgoremezlik", "/WS_isGoremezlik2011/services/SorgulaWS"},
     {&TCurrentParam::M3_IlacRaporIslemleriWS, true, "MedulaEczane", "/medula/eczane/saglikTesisiRaporIslemleriWS"},
     {&TCurrentParam::ERecete_ReceteIslemleri, true, "MedulaEczane", "/medula/eczane/saglikTesisiReceteIslemleriWS"},
     {&TCurrentParam::ERecete_YardimciIslemler, true, "MedulaEczane", "/eczanews/services/SaglikTesisiYardimciIslemler"},

@@ -1,5 +1,6 @@
 #include "DBScript.h"
 #include "KorConnection.h"
+#include "KorSaltOkunur.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -81,6 +82,8 @@ TDBScriptRun RunDBScript(TKorConnection& cnn, const QString& script, const std::
         cnn.ForgetTableInfo();
         // Every keyed table it made gets its key source, level with what the script stored.
         KorSyncKeySequences(cnn);
+        // The typed conditions' reading role, with grants for every table the script made.
+        KorKosulRoluKur(cnn);
       } else {
         cnn.Exec(batches[i]);
         ++run.Done;

@@ -1,6 +1,7 @@
 #include "RichEditF.h"
 
 #include "KorBars.h"
+#include "KorDosyaAc.h"
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "KorRtf.h"
@@ -302,6 +303,8 @@ TFormRichEditF::TFormRichEditF(QWidget* parent) : TFormOrj(parent)
   connect(Editor, &QTextEdit::textChanged, this, [this] { SetModified(Editor->document()->isModified()); });
   connect(Editor, &QTextEdit::selectionChanged, this, [this] { UpdateEditActions(); });
   connect(Editor, &QTextEdit::undoAvailable, this, [this] { UpdateEditActions(); });
+  // Paste follows the clipboard, whatever put something there or took it away.
+  connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateEditActions(); });
 
   connect(FileNewCmd, &QAction::triggered, this, [this] { FileNew(); });
   connect(FileOpenCmd, &QAction::triggered, this, [this] { FileOpen(); });
@@ -432,7 +435,8 @@ void TFormRichEditF::FileOpen()
 {
   if (!CheckFileSave())
     return;
-  const QString name = Prompter().OpenFileName(QStringLiteral("Aç"), kFilter, QCoreApplication::applicationDirPath());
+  bool saltOkunur = false;
+  const QString name = KorOpenFileName(QStringLiteral("Aç"), kFilter, QCoreApplication::applicationDirPath(), saltOkunur);
   if (name.isEmpty())
     return;
   QFile file(name);
@@ -446,6 +450,7 @@ void TFormRichEditF::FileOpen()
   else
     Editor->setPlainText(QString::fromUtf8(data));
   SetFileName(name);
+  Editor->setReadOnly(saltOkunur);
   Editor->setFocus();
   Editor->document()->setModified(false);
   SetModified(false);

@@ -111,6 +111,7 @@ TFormENabizG::TFormENabizG(QWidget* parent) : TFormQueryG(parent, nullptr)
 
   // The log under the grid.
   MemoLog = SnetListe::LogAlani(*this);
+  SnetListe::SatirSayaci(DBGrid, QStringLiteral("Kayıt"), "LabelKayitSayisi");
 
   for (const auto& [alan, baslik] : SnetListe::Sutunlar())
     QueryGSrc->SetCaption(QLatin1String(alan), QString::fromUtf8(baslik));

@@ -280,6 +280,9 @@ TFormGirIslemDetG::TFormGirIslemDetG(QWidget* parent) : TFormQueryG(parent, null
   });
   MemoLog = SnetListe::LogKutusu(this);
   SnetListe::AltaBol(DBGrid, {GridDetay, MemoLog}, {3, 2, 1});
+  // Row counts under the list and under the details.
+  SnetListe::SatirSayaci(DBGrid, QStringLiteral("Kayıt"), "LabelKayitSayisi");
+  SnetListe::SatirSayaci(GridDetay, QStringLiteral("İşlem"), "LabelIslemSayisi");
 
   for (const auto& [alan, baslik] : ListeSutunlari())
     QueryGSrc->SetCaption(QLatin1String(alan), QString::fromUtf8(baslik));

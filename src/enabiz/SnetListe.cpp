@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QTime>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace SnetListe {
 
@@ -127,6 +128,44 @@ void AltaBol(QTableView* Grid, const QList<QWidget*>& Alttakiler, const QList<in
   for (int k = 0; k < Paylar.size(); ++k)
     split->setStretchFactor(k, Paylar[k]);
   pl->insertWidget(i, split, 1);
+}
+
+QLabel* SatirSayaci(QTableView* Grid, const QString& Birim, const char* Ad)
+{
+  QWidget* yer = Grid->parentWidget();
+  auto* kutu = new QWidget(yer);
+  if (auto* split = qobject_cast<QSplitter*>(yer)) {
+    const int i = split->indexOf(Grid);
+    split->insertWidget(i, kutu);
+  } else if (auto* pl = qobject_cast<QBoxLayout*>(yer ? yer->layout() : nullptr)) {
+    const int i = pl->indexOf(Grid);
+    pl->removeWidget(Grid);
+    pl->insertWidget(i, kutu, 1);
+  } else {
+    delete kutu;
+    return nullptr;
+  }
+  auto* v = new QVBoxLayout(kutu);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(2);
+  v->addWidget(Grid, 1);
+  auto* etiket = new QLabel(kutu);
+  etiket->setObjectName(QLatin1String(Ad));
+  etiket->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  v->addWidget(etiket);
+  const auto yaz = [Grid, etiket, Birim] {
+    static const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+    const int n = Grid->model() ? Grid->model()->rowCount() : 0;
+    etiket->setText(tr.toString(n) + QLatin1Char(' ') + Birim);
+  };
+  if (QAbstractItemModel* m = Grid->model()) {
+    QObject::connect(m, &QAbstractItemModel::modelReset, etiket, yaz);
+    QObject::connect(m, &QAbstractItemModel::layoutChanged, etiket, yaz);
+    QObject::connect(m, &QAbstractItemModel::rowsInserted, etiket, yaz);
+    QObject::connect(m, &QAbstractItemModel::rowsRemoved, etiket, yaz);
+  }
+  yaz();
+  return etiket;
 }
 
 QPlainTextEdit* LogAlani(TFormQueryG& Liste)

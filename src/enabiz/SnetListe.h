@@ -10,6 +10,7 @@
 
 class QBoxLayout;
 class QDateEdit;
+class QLabel;
 class QPlainTextEdit;
 class QTableView;
 class TDM;
@@ -50,6 +51,9 @@ QPlainTextEdit* LogKutusu(QWidget* Parent);
 // Puts the list grid and the panes below it into one vertical splitter in the grid's place,
 // each with its stretch (the grid's first).
 void AltaBol(QTableView* Grid, const QList<QWidget*>& Alttakiler, const QList<int>& Paylar);
+// A footer under a grid counting the rows of its model ("12 Kayıt" with Birim "Kayıt"),
+// kept up to date as the rows change. The grid must sit in a splitter or a box layout.
+QLabel* SatirSayaci(QTableView* Grid, const QString& Birim, const char* Ad);
 // Shows only the captioned columns, sized to their contents, each code column by its name
 // (delegates by caption).
 void SutunlariGoster(QTableView* Grid, const QHash<QString, QStyledItemDelegate*>& Adlar);

@@ -40,6 +40,7 @@ TKayitPolitikasi TKayitPolitikasi::Gunluk()
   p.RadyolojiHepUzun = true;
   p.AccessionRefYedek = false;
   p.SatirSuzgeci = false;
+  p.SatirSiniri = false;  // one row per request, with every diagnosis not yet registered
   p.RaporNoMesaji = QStringLiteral("Bu hizmete rapor numarası girilmesi gerektiği halde rapor numarası girilmemiş!");
   return p;
 }
@@ -103,7 +104,7 @@ template <class F>
 void Satirlar(TIstek& I, TKaynak& K, int sinif, F f)
 {
   for (int row : AlinanHizmetFiltrele(K.Satirlar, sinif, K.AlinanHizmetRef, K.Yarin, K.Politika.SatirSuzgeci)) {
-    if (I.Dolu())
+    if (K.Politika.SatirSiniri && I.Dolu())
       return;
     f(row);
     ++I.HizmetSatirSayisi;
@@ -339,7 +340,7 @@ void TanilarOlustur(TIstek& I, TKaynak& K)
   while (q.next()) {
     // The limit comes before the state: with the request full any diagnosis row left asks
     // for another pass.
-    if (I.Dolu())
+    if (K.Politika.SatirSiniri && I.Dolu())
       return;
     if (q.value(5).toInt() >= 5)
       continue;

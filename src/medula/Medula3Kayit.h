@@ -22,6 +22,7 @@ struct TKayitPolitikasi {
   bool RadyolojiHepUzun = false;   // the imaging explanation always up to 3000 characters
   bool AccessionRefYedek = true;   // an empty accession goes as the row's key
   bool SatirSuzgeci = true;        // only rows in state 1 to 3, not "-", dated before tomorrow
+  bool SatirSiniri = true;         // a request holds at most TIstek::EnFazlaSatir entries
   QString RaporNoMesaji = QStringLiteral("Bu satıra rapor numarası girilmesi gerektiği halde rapor numarası girilmemiş!");
   static TKayitPolitikasi Medula3();
   static TKayitPolitikasi Gunluk();

@@ -18,6 +18,7 @@
 #include "TanimOrtak.h"
 
 #include <QAction>
+#include <QSet>
 #include <QComboBox>
 #include <QCursor>
 #include <QGridLayout>
@@ -565,7 +566,17 @@ void TFormHstKabulG::KapatAc(bool KapaliysaAc)
   double bakiye = 0, kurum = 0;
   const int b = QueryG.FindField(QStringLiteral("KISI_BAKIYE"));
   const int k = QueryG.FindField(QStringLiteral("KURUM_TUTAR"));
+  const int r = QueryG.FindField(QStringLiteral("REF"));
+  // An admission with a patient and an institution invoice stands on two rows, each carrying
+  // the admission's sums: each admission counts once.
+  QSet<qint64> sayilan;
   for (int i = 0; i < QueryG.RecordCount(); ++i) {
+    if (r >= 0 && !QueryG.ValueAt(i, r).isNull()) {
+      const qint64 ref = QueryG.ValueAt(i, r).toLongLong();
+      if (sayilan.contains(ref))
+        continue;
+      sayilan.insert(ref);
+    }
     bakiye += QueryG.ValueAt(i, b).toDouble();
     kurum += QueryG.ValueAt(i, k).toDouble();
   }

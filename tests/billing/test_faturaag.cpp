@@ -137,6 +137,26 @@ private slots:
     QVERIFY(t.contains(QStringLiteral("(2 adet)")));
   }
 
+  // The facility record reaches designs 202 and 224 without the service credentials.
+  void designsGetNoCredentials()
+  {
+    Fatura(1, 6, QStringLiteral("00000224"), 20, 0, 90);
+    TFakePrompter p;
+    TFormFaturaAG f;
+    f.ActionBulExecute();
+    f.RaporHazirla();
+    TFormFaturaR r;
+    r.FaturaRef = 1;
+    r.Hazirla();
+    for (TKorQuery* q : {&f.QParam, &r.QKurum}) {
+      QVERIFY(q->Active());
+      QVERIFY(q->FindField(QStringLiteral("UNVAN")) >= 0);
+      for (const char* alan : {"MEDULA_PASSWORD", "SNET_SIFRE", "SNET2_SIFRE", "SMS_GIRIS_SIFRE"})
+        QVERIFY2(q->FindField(QLatin1String(alan)) < 0, alan);
+    }
+    r.VerileriKapat();
+  }
+
   // 200 rows unless Shift is held; "İlk Tarih" 180 days back, "Son Tarih" taken whole.
   void listLimitAndDates()
   {

@@ -322,6 +322,10 @@ private slots:
     f.ActionBulExecute();
     QVERIFY(f.RaporVeriHaz(1));
     QCOMPARE(f.QIcd.RecordCount(), 2);  // "10, x,11": the keys that read as numbers
+    // The facility record reaches the design without the service credentials.
+    QVERIFY(f.QParam.FindField(QStringLiteral("UNVAN")) >= 0);
+    for (const char* alan : {"MEDULA_PASSWORD", "SNET_SIFRE", "SNET2_SIFRE", "SMS_GIRIS_SIFRE"})
+      QVERIFY2(f.QParam.FindField(QLatin1String(alan)) < 0, alan);
     QVERIFY2(f.ReportFatura.PrepareReport(), qPrintable(f.ReportFatura.ErrorText()));
     QCOMPARE(f.ReportFatura.Prepared().Count(), 3);
     const QString t = PdfText(f.ReportFatura);

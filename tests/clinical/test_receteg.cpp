@@ -7,6 +7,7 @@
 #include "DemoData.h"
 #include "FakeUser.h"
 #include "KorCrypt.h"
+#include "KorDataModel.h"
 #include "KorError.h"
 #include "OnModal.h"
 #include "QueryG_V11.h"
@@ -22,9 +23,11 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -274,6 +277,78 @@ private slots:
     QCOMPARE(Recete(r), QStringLiteral("0|"));
     QCOMPARE(Durumlar(r), QStringList(7, QStringLiteral("1")));
     QVERIFY(m_medula.Requests()[1].body.contains("<ereceteNo>3A7K9PX</ereceteNo>"));
+  }
+
+  // A delete on MEDULA runs none of the send's doctor checks: a doctor without a branch code
+  // may delete, on the e-prescription and on the optical service.
+  void silmeDoktorDenetimiYapmaz_data()
+  {
+    QTest::addColumn<int>("tur");
+    QTest::addColumn<QString>("mesaj");
+    QTest::newRow("e-prescription") << 1 << "info: Reçete meduladan silindi!";
+    QTest::newRow("optical") << 9 << "info: Optik reçete meduladan silindi!";
+  }
+  void silmeDoktorDenetimiYapmaz()
+  {
+    QFETCH(int, tur);
+    QFETCH(QString, mesaj);
+    TFakePrompter said;
+    Exec(QStringLiteral("UPDATE TBL_PERSONEL SET BRANS = NULL WHERE REF = ?"), {m_doktor});
+    const int r = Recete(m_sum.LastAdmissionRef, tur, 2, QDate::currentDate(), QStringLiteral("SIL55"));
+    auto g = Liste(nullptr, r);
+    said.Answers << 1;
+    m_medula.Answer(QStringLiteral("ereceteSil"), Cevap("ereceteSil", "0000"));
+    g->ActionMeduladanSilExecute();
+    QCOMPARE(said.Last(), mesaj);
+    QCOMPARE(m_medula.Requests().size(), 1);
+    QCOMPARE(Recete(r), QStringLiteral("0|"));
+  }
+
+  // MEDULA accepted, the local write fails: the prescription and its rows stay as they were
+  // together, and the user is told the number MEDULA gave.
+  void kayitHatasiMedulaNumarasiniSoyler()
+  {
+    TFakePrompter said;
+    const int r = TamRecete();
+    auto g = Liste(nullptr, r);
+    Exec(QStringLiteral("CREATE FUNCTION test_satir_reddet() RETURNS trigger LANGUAGE plpgsql AS "
+                        "$$BEGIN RAISE EXCEPTION 'satir yazilamadi'; END$$"));
+    Exec(QStringLiteral("CREATE TRIGGER test_satir_reddet BEFORE UPDATE ON TBL_RECETE_SATIR "
+                        "FOR EACH ROW EXECUTE FUNCTION test_satir_reddet()"));
+    const auto temizle = qScopeGuard([this] {
+      Exec(QStringLiteral("DROP TRIGGER test_satir_reddet ON TBL_RECETE_SATIR"));
+      Exec(QStringLiteral("DROP FUNCTION test_satir_reddet()"));
+    });
+    m_medula.Answer(QStringLiteral("ereceteGiris"), Cevap("ereceteGiris", "0000", "<ereceteDVO><ereceteNo>3A7K9PX</ereceteNo></ereceteDVO>"));
+    g->ActionMedulayaGonderExecute();
+    QVERIFY2(said.Last().startsWith(QStringLiteral("error: MEDULA işlemi kabul etti (E-Reçete No: 3A7K9PX)")), qPrintable(said.Last()));
+    QCOMPARE(Recete(r), QStringLiteral("0|"));
+    QCOMPARE(Durumlar(r), QStringList(7, QStringLiteral("1")));
+    QCOMPARE(m_dm->TransactionCount, 0);
+  }
+
+  // The hidden columns carry their captions and code lists.
+  void gizliSutunlar()
+  {
+    TFakePrompter said;
+    const int r = Recete(m_sum.LastAdmissionRef, 1, 0, QDate::currentDate());
+    Exec(QStringLiteral("UPDATE TBL_RECETE SET PROVIZYON_TIPI = 5, RECETE_ALT_TURU = 1, SNET_DURUM = 2 WHERE REF = ?"), {r});
+    auto g = Liste(nullptr, r);
+    QAbstractItemModel* m = g->QueryGSrc;
+    auto sutun = [&](const char* alan) { return g->QueryG.FindField(QLatin1String(alan)); };
+    const QList<std::pair<const char*, const char*>> basliklar{
+        {"PROVIZYON_TIPI", "Provizyon Tipi"}, {"RECETE_ALT_TURU", "Reçete Alt Türü"}, {"SNET_DURUM", "SNet Durumu"},
+        {"MEDULA_SONUC_MESAJ", "Medula Sonuç Mesajı"}, {"DOGTRH", "Doğum Tarihi"}, {"DOKTOR_BRANS", "Doktor Branş"},
+        {"DOKTOR_TESCIL_NO", "Doktor Tescil No"}, {"SERTIFIKA_KODU", "Doktor Sertifika Kodu"}, {"YHO_BEKLIYOR", "YHO Bekliyor"}};
+    for (const auto& [alan, baslik] : basliklar) {
+      QVERIFY2(sutun(alan) >= 0, alan);
+      QCOMPARE(m->headerData(sutun(alan), Qt::Horizontal).toString(), QString::fromUtf8(baslik));
+      QVERIFY(g->DBGrid->isColumnHidden(sutun(alan)));
+    }
+    const int satir = g->QueryG.RecNo();
+    QCOMPARE(m->index(satir, sutun("PROVIZYON_TIPI")).data().toString(), QStringLiteral("5: İş Kazası"));
+    QCOMPARE(m->index(satir, sutun("RECETE_ALT_TURU")).data().toString(), QStringLiteral("Ayaktan Reçetesi"));
+    QCOMPARE(m->index(satir, sutun("SNET_DURUM")).data().toString(), QStringLiteral("Gönderilmiş"));
   }
 
   // Refusals and a MEDULA failure send or write nothing.

@@ -59,6 +59,7 @@ private Q_SLOTS:
     QTest::newRow("random name") << "#TMP654321" << "tmp_tmp654321";
     QTest::newRow("stored table unchanged") << "TBL_PERSONEL" << "TBL_PERSONEL";
     QTest::newRow("named work table unchanged") << "XTBL_RECETE_SATIR" << "XTBL_RECETE_SATIR";
+    QTest::newRow("schema-qualified table unchanged") << "public.TBL_BOLUM" << "public.TBL_BOLUM";
   }
   void sqlNames()
   {
@@ -70,6 +71,8 @@ private Q_SLOTS:
   {
     QVERIFY_THROWS_EXCEPTION(EKorError, TKorDM::SqlTableName(QStringLiteral("#A; DROP TABLE X")));
     QVERIFY_THROWS_EXCEPTION(EKorError, TKorDM::SqlTableName(QStringLiteral("#")));
+    for (const char* plain : {"TBL_BOLUM; DELETE FROM TBL_BOLUM", "TBL_BOLUM t", "a.b.c", "TBL\"X", ".TBL_BOLUM", "TBL_BOLUM.", "(SELECT 1)", ""})
+      QVERIFY_THROWS_EXCEPTION(EKorError, TKorDM::SqlTableName(QString::fromUtf8(plain)));
     QVERIFY_THROWS_EXCEPTION(EKorError, TKorDM::SqlTableName(QStringLiteral("#") + QString(70, QLatin1Char('A'))));
   }
   void newName()

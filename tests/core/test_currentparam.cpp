@@ -247,7 +247,7 @@ private Q_SLOTS:
     QFile f(dir.filePath(InstallFileName().toLower()));  // found whatever its case
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("[Kurulum]\nMedulaHastane=medula.test:8443/\nITS=its.test\nSkrsWeb=skrs.test\n"
-            "KlinikProtokol=klinik.test\nGuncellemeSitesi=https://guncelle.test/\nFirmaKodu=0123456789abcdef0123456789ABCDEF\nSifreAnahtari=Kur\n");
+            "KlinikProtokol=klinik.test\nSgkIsgoremezlik=isg.test\nGuncellemeSitesi=https://guncelle.test/\nFirmaKodu=0123456789abcdef0123456789ABCDEF\nSifreAnahtari=Kur\n");
     f.close();
     const TInstallSettings ins = TInstallSettings::Load(dir.path() + "/");
     SetDataModuleDefaults(p, u, ins);
@@ -258,6 +258,8 @@ private Q_SLOTS:
     // The clinic-protocol header carries the password: HTTPS unless the address says otherwise.
     QCOMPARE(p.SNet_HastaneKlinikProtokolIslemleri,
              QStringLiteral("https://klinik.test/HastaneKlinikProtokolIslemleriUretim/hastaneklinikprotokolislemleriws"));
+    // The incapacity-report service sends the facility password: HTTPS as well.
+    QCOMPARE(p.M3_IsgormezlikRaporIslemleriWS, QStringLiteral("https://isg.test/WS_isGoremezlik2011/services/SorgulaWS"));
     QVERIFY(p.SNet_ENabiz.isEmpty());
     QCOMPARE(p.SNet_FirmaKodu, QStringLiteral("0123456789abcdef0123456789ABCDEF"));
     QCOMPARE(p.SNet_FirmaGuvenlikKodu, p.SNet_FirmaKodu);

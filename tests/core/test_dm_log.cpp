@@ -183,6 +183,12 @@ private Q_SLOTS:
     row("escaped markup in value", QStringLiteral("<sifre>a&lt;Kacis9</sifre>"), {"Kacis9"});
     row("access code", QStringLiteral("<ns1:kullaniciAdi>a</ns1:kullaniciAdi><ns1:erisimKodu>FIRMA-42</ns1:erisimKodu>"),
         {"FIRMA-42"});
+    row("value on the next line", QStringLiteral("host=db\r\nPassword=\r\nSatirAlti7\r\ndbname=x"), {"SatirAlti7"});
+    row("password holding a child", QStringLiteral("<Password><v>Cocuk88</v></Password><b>1</b>"), {"Cocuk88"});
+    row("password holding children", QStringLiteral("<ns:sifre> <a>Ic1</a><a><b>Ic2</b></a>Ic3<!-- Ic4 --></ns:sifre>"),
+        {"Ic1", "Ic2", "Ic3", "Ic4"});
+    row("encoded password holding a child", QStringLiteral("&lt;sifre&gt;&lt;v&gt;Kod55&lt;/v&gt;&lt;/sifre&gt;"), {"Kod55"});
+    row("api key in a query", QStringLiteral("GET /sms?usercode=5&apikey=K3y9Z&gsm=555"), {"K3y9Z"});
   }
   void secretsNeverReachALine()
   {
@@ -208,6 +214,9 @@ private Q_SLOTS:
              QStringLiteral("<UsernameToken><Username>9</Username><Password>********</Password></UsernameToken>"));
     QCOMPARE(TDM::MaskSecrets(QStringLiteral("Authorization: Basic abc\r\nHost: h")),
              QStringLiteral("Authorization: Basic ********\r\nHost: h"));
+    // Inside a password element with children the tags stay, the text goes; after it, all is kept.
+    QCOMPARE(TDM::MaskSecrets(QStringLiteral("<Password><v>p</v><Password>q</Password></Password><b>1</b>")),
+             QStringLiteral("<Password><v>********</v><Password>********</Password></Password><b>1</b>"));
   }
 
   // A large answer costs no more per character than a small one: full of empty password
@@ -225,6 +234,9 @@ private Q_SLOTS:
     QTest::newRow("inside one comment") << QStringLiteral("<cevap><!--")
                                         << QStringLiteral("<sifre>gizli <!-- &lt;parola&gt;a <![CDATA[ ")
                                         << QStringLiteral("--> ]]> -->") << QStringLiteral("<a>uzun bir metin</a>");
+    QTest::newRow("nested password elements") << QStringLiteral("<cevap><Password><v>")
+                                               << QStringLiteral("<Password><x>gizli</x>") << QString()
+                                               << QStringLiteral("</Password>");
   }
   void maskingIsLinear()
   {

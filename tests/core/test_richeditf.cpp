@@ -2,6 +2,9 @@
 #include "KorRtf.h"
 #include "RichEditF.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -100,6 +103,19 @@ private slots:
     QCOMPARE(f.Editor->toPlainText(), QStringLiteral("düz metin"));
     QCOMPARE(f.FFileName, plain);
     QVERIFY(!f.Editor->document()->isModified());
+  }
+
+  // Paste is enabled while the clipboard holds text, whatever put it there.
+  void pasteFollowsTheClipboard()
+  {
+    TFakePrompter prompter;
+    TFormRichEditF f;
+    QApplication::clipboard()->clear();
+    QTRY_VERIFY(!f.EditPasteCmd->isEnabled());
+    QApplication::clipboard()->setText(QStringLiteral("yapıştır"));
+    QTRY_VERIFY(f.EditPasteCmd->isEnabled());
+    QApplication::clipboard()->clear();
+    QTRY_VERIFY(!f.EditPasteCmd->isEnabled());
   }
 
   void caretMovesChangeNothing()

@@ -9,6 +9,7 @@
 #include "SoapStandIn.h"
 
 #include <QDateEdit>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -121,6 +122,16 @@ private slots:
     m_prompter.Messages.clear();
     m_prompter.Answers.clear();
     m_cevaplar.clear();
+  }
+
+  // The footer counts the listed lines.
+  void satirSayaci()
+  {
+    auto f = Ekran();
+    auto* kayit = f->findChild<QLabel*>(QStringLiteral("LabelKayitSayisi"));
+    QVERIFY(kayit);
+    QCOMPARE(kayit->text(), QString::number(f->QueryG.RecordCount()) + QStringLiteral(" Kayıt"));
+    QVERIFY(f->QueryG.RecordCount() > 0);
   }
 
   // "Gönder (Tek Kayıt)" on the first row: what each answer leaves and how many calls go.

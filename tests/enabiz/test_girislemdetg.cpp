@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -167,6 +168,18 @@ private slots:
                              {kAna3});
     m_dm->AppConnection.Exec(QStringLiteral("update TBL_ALINAN_HIZMET set SNET_DURUM_GI = 9 where REF = ?"), {kAna4});
     m_dm->AppConnection.Exec(QStringLiteral("update TBL_ALINAN_HIZMET set SNET_PROTOKOL = 'OP-1' where REF >= 900000"));
+  }
+
+  // The footers count the listed admissions and the current one's detail lines.
+  void satirSayaclari()
+  {
+    auto f = Ekran();
+    auto* kayit = f->findChild<QLabel*>(QStringLiteral("LabelKayitSayisi"));
+    auto* islem = f->findChild<QLabel*>(QStringLiteral("LabelIslemSayisi"));
+    QVERIFY(kayit && islem);
+    QCOMPARE(kayit->text(), QStringLiteral("5 Kayıt"));
+    QCOMPARE(islem->text(), QString::number(f->QAlinanHizmet.RecordCount()) + QStringLiteral(" İşlem"));
+    QVERIFY(f->QAlinanHizmet.RecordCount() > 0);
   }
 
   // One batch over the day: the edge cases of what is sent and what is marked.

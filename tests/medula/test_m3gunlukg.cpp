@@ -186,6 +186,23 @@ private Q_SLOTS:
     QVERIFY(!g->LogMetni().contains(QStringLiteral("0000005012")));
   }
 
+  // Every diagnosis not yet registered goes with the row, however many: no entry limit.
+  void twentyDiagnosesInOneRequest()
+  {
+    Kabul(501);
+    for (int i = 1; i < 20; ++i)
+      Exec(QStringLiteral("insert into TBL_TANILAR (REF, HSTKABUL_REF, ICD_REF, TIP, BIRINCIL, MEDULA_DURUM) values (?, 501, 1, 1, 0, 1)"),
+           {501 + i});
+    Satir(5010, 501, 9);
+    TFakePrompter p;
+    auto g = Ekran();
+    Gonder(*g, {5010});
+    const QList<QByteArray> r = Istekler();
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.first().count("<taniKodu>"), 20);
+    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_TANILAR where MEDULA_DURUM = 5")).toInt(), 20);
+  }
+
   void resultCode_data()
   {
     QTest::addColumn<QString>("kod");

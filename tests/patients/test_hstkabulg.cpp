@@ -204,6 +204,14 @@ private slots:
     g.ActionBul->trigger();
     QCOMPARE(g.QueryG.FieldByName(QStringLiteral("KIMLIK_ADSOY")).AsString(), QStringLiteral("NUR"));  // no surname
     Exec(QStringLiteral("delete from TBL_HSTKABUL where REF = 106"));
+    // With a patient and an institution invoice the admission stands on two rows; its sums
+    // count once.
+    Exec(QStringLiteral("insert into TBL_FATURA (REF, FISNO, HSTKABUL_REF) values (91, 'F91', 101), (92, 'F92', 101)"));
+    g.AramaKriterleri({{QStringLiteral("EditProtokol"), 101}});
+    g.ActionBul->trigger();
+    Exec(QStringLiteral("delete from TBL_FATURA where REF in (91, 92)"));
+    QCOMPARE(g.QueryG.RecordCount(), 2);
+    QCOMPARE(g.LabelFooter->text(), QStringLiteral("2 Kayıt      Kişi Bakiye: 60,00      Kurum Tut.: 30,00"));
   }
 
   void rowLimitAndInitialSort()

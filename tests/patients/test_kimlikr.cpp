@@ -160,6 +160,35 @@ private slots:
     QCOMPARE(m_dm->AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM TBL_KIMLIK WHERE ADI = 'X'")).toInt(), 0);
   }
 
+  // A typed condition runs under the reading role: credential columns stay out of its
+  // reach, and a server error reaches the user without the value it quoted.
+  void freeConditionCannotReadCredentials_data()
+  {
+    QTest::addColumn<QString>("kosul");
+    QTest::addColumn<bool>("acilir");
+    QTest::newRow("login hash") << "EXISTS (SELECT 1 FROM TBL_PERSONEL WHERE LOGIN_SIFRE LIKE 'pbkdf2%')" << false;
+    QTest::newRow("hash cast into the message") << "CAST((SELECT MAX(LOGIN_SIFRE) FROM TBL_PERSONEL) AS integer) = 1" << false;
+    QTest::newRow("e-prescription password") << "(SELECT MAX(ERECETE_SIFRE) FROM TBL_PERSONEL) IS NOT NULL" << false;
+    QTest::newRow("facility password") << "EXISTS (SELECT MEDULA_PASSWORD FROM TBL_PARAM)" << false;
+    QTest::newRow("whole staff row") << "EXISTS (SELECT * FROM TBL_PERSONEL)" << false;
+    QTest::newRow("a patient's name cast") << "CAST(TBL_KIMLIK.ADI AS integer) = 1" << false;
+    QTest::newRow("staff name is readable") << "EXISTS (SELECT 1 FROM TBL_PERSONEL WHERE ADISOYADI = 'DR. ZEKİ')" << true;
+  }
+  void freeConditionCannotReadCredentials()
+  {
+    QFETCH(QString, kosul);
+    QFETCH(bool, acilir);
+    Exec(QStringLiteral("UPDATE TBL_PERSONEL SET LOGIN_SIFRE = 'pbkdf2$gizli-ozet', ERECETE_SIFRE = 'recete-sifresi' WHERE REF = 5"));
+    TFormKimlikR r;
+    r.EditOzelSart->setText(kosul);
+    TFakePrompter p;
+    QCOMPARE(r.RaporHazirla() != nullptr, acilir);
+    for (const char* secret : {"gizli-ozet", "recete-sifresi", "AYŞE"})
+      QVERIFY2(!p.Last().contains(QString::fromUtf8(secret)), qPrintable(p.Last()));
+    if (!acilir)
+      QVERIFY2(p.Last().startsWith(QStringLiteral("error: ")), qPrintable(p.Last()));
+  }
+
   void listReport()
   {
     TFormKimlikR r;

@@ -2,6 +2,7 @@
 // on the wire as golden files; answers read back through the loopback stand-in; the result
 // rules, a fault, the built-in addresses and the log with its passwords masked.
 #include "IlacRaporIslemleriWS.h"
+#include "IsgoremezlikRaporIslemleri3.h"
 #include "KorError.h"
 #include "MedulaSecurity.h"
 #include "MedulaSonuc.h"
@@ -301,6 +302,29 @@ private slots:
     }
   }
 
+  // The drug report correction is declared in slot 7, as the service describes it, though
+  // nothing calls it.
+  void ilacRaporDuzeltDeclared()
+  {
+    const Soap::TServiceInfo& info = RaporIslemleriInfo();
+    QCOMPARE(info.operationCount, 7);
+    QCOMPARE(QLatin1String(info.operations[6].name), QLatin1String("ilacRaporDuzelt"));
+    standIn.Answer(QStringLiteral("ilacRaporDuzelt"), Cevap(QStringLiteral("ilacRaporDuzelt"), "<sonucKodu>0</sonucKodu>"));
+    auto svc = Rapor();
+    auto d = New<ilacRaporDuzeltDVO>();
+    d->setRaporNo(QStringLiteral("R-9"));
+    d->setSaglikTesisKodu(kTesisKodu);
+    auto t = New<taniBilgisiDVO>();
+    t->setTaniKodu(QStringLiteral("E11"));
+    d->addTanilar(std::move(t));
+    auto cevap = svc->ilacRaporDuzelt(*d);
+    QCOMPARE(cevap->sonucKodu(), 0);
+    for (const char* s : {"<raporDuzelt>", "<raporNo>R-9</raporNo>", "<saglikTesisKodu>11069941</saglikTesisKodu>",
+                          "<taniKodu>E11</taniKodu>", ":ilacRaporDuzelt "})
+      QVERIFY2(LastRequest().contains(s), s);
+    QCOMPARE(standIn.Requests().last().headers.value("soapaction"), QByteArray("\"ilacRaporDuzelt\""));
+  }
+
   // The ten e-report operations the report list calls.
   void eraporWire_data()
   {
@@ -480,6 +504,10 @@ private slots:
     auto r = GetRaporIslemleri(false, QString(), &b);
     QCOMPARE(b.URL(), QStringLiteral("https://medula-test.local") + kRaporPath);
     Soap::SetServiceHosts({});
+    // The incapacity-report service's own default is HTTPS too: it sends the facility password.
+    Soap::TSoapClient c;
+    auto i = IsgoremezlikRaporIslemleri3::GetSorgulaWS(false, QString(), &c);
+    QCOMPARE(c.URL(), QStringLiteral("https://uyg.sgk.gov.tr/WS_isGoremezlik2011/services/SorgulaWS"));
     auto w = GetRaporIslemleri(true, QString(), &b);
     QCOMPARE(b.WSDLLocation(), QStringLiteral("raporIslemleriWS.wsdl"));
     QCOMPARE(b.WSDLService(), QStringLiteral("RaporIslemleriService"));

@@ -337,6 +337,14 @@ private Q_SLOTS:
     QTest::newRow("nested 60000 deep in a text") << kayit("<t:tip>" + deep + "</t:tip>") << "derin iç içe elemanlar";
     QTest::newRow("records nested past the bound") << kayit(QByteArray("<t:ek algoritma=\"SHA-1\">").repeated(300))
                                                    << "derin iç içe elemanlar";
+    const QByteArray open = QByteArray("<a>").repeated(60000), close = QByteArray("</a>").repeated(60000);
+    QTest::newRow("nested 60000 deep before the answer") << Envelope12(open + "<r><kayit/></r>" + close)
+                                                         << "derin iç içe elemanlar";
+    QTest::newRow("fault nested 60000 deep") << Envelope12(open + "<Fault><faultstring>x</faultstring></Fault>" + close)
+                                             << "derin iç içe elemanlar";
+    QTest::newRow("fault detail nested 60000 deep")
+        << Envelope12("<Fault><faultstring>x</faultstring><detail>" + open + close + "</detail></Fault>")
+        << "derin iç içe elemanlar";
   }
 
   // Each a clear error that names what was wrong; never a crash, a hang or a silent default.

@@ -26,6 +26,13 @@ QString ProvizyonUyariMesaji(const QString& sonucKodu, const QString& sonucMesaj
   return QStringLiteral("MEDULA: (") + sonucKodu + QStringLiteral(") (İŞLEME DEVAM EDİLECEK) ") + sonucMesaji;
 }
 
+QString KayitHatasiMesaji(const QString& medulaNo, const QString& hata)
+{
+  return QStringLiteral("MEDULA işlemi kabul etti (%1), ancak kayıt güncellenemedi: %2\n"
+                        "Kaydı bu bilgiyle düzeltin; işlemi medulada tekrarlamayın.")
+      .arg(medulaNo, hata);
+}
+
 void SonucKontrol(const QString& sonucKodu, const QString& sonucMesaji)
 {
   if (!SonucBasarili(sonucKodu))

@@ -12,6 +12,10 @@ QString SonucHataMesaji(const QString& sonucKodu, const QString& sonucMesaji);
 bool ProvizyonUyarisi(const QString& sonucKodu);
 QString ProvizyonUyariMesaji(const QString& sonucKodu, const QString& sonucMesaji);
 
+// MEDULA accepted, but the local write after it failed: the text names what MEDULA gave
+// (medulaNo, "E-Reçete No: …") so that the row can be mended by hand, without a repeat.
+QString KayitHatasiMesaji(const QString& medulaNo, const QString& hata);
+
 // Raises EKorError with the MEDULA message unless the code means success.
 void SonucKontrol(const QString& sonucKodu, const QString& sonucMesaji);
 // For hastaKabul and hastaKabulKimlikDogrulama: empty on success, the warning text to show

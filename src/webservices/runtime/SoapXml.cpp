@@ -942,12 +942,13 @@ QByteArray BuildRequest(const TServiceInfo& service, const TOperationInfo& op, c
 
 namespace {
 
-[[noreturn]] void RaiseFault(QXmlStreamReader& r, const TServiceInfo& service)
+// outer: the elements around the fault element, which count towards the depth limit.
+[[noreturn]] void RaiseFault(QXmlStreamReader& r, const TServiceInfo& service, int outer)
 {
   QString code, text, detail;
   std::shared_ptr<const TRemotable> record;
-  int depth = 1;
-  while (depth > 0 && !r.atEnd()) {
+  int depth = outer + 1;
+  while (depth > outer && !r.atEnd()) {
     r.readNext();
     if (r.isEndElement()) {
       --depth;
@@ -968,7 +969,14 @@ namespace {
           if (r.name() == QLatin1String(service.faults[i]->xmlName))
             cls = service.faults[i];
         if (!cls) {
-          r.skipCurrentElement();
+          // Skipped as a flat walk, held to the same depth as everything else.
+          for (int level = 1; level > 0 && !r.atEnd();) {
+            r.readNext();
+            if (r.isStartElement() && ++level + depth + 1 >= Limits().maxDepth)
+              TooDeep();
+            if (r.isEndElement())
+              --level;
+          }
           continue;
         }
         std::unique_ptr<TRemotable> rec;
@@ -1008,10 +1016,15 @@ TSoapValue ParseResponse(const TServiceInfo& service, const TOperationInfo& op, 
   const QLatin1String answerElement(op.answer.xmlName);
   const bool record = op.answer.kind == TPropKind::Record;
   TScopeGuard scope;  // the envelope's and the body's declarations
+  int depth = 0;      // open elements around the current one, held to the reader's limit
   while (!r.atEnd() && !r.hasError()) {
     r.readNext();
+    if (r.isEndElement())
+      --depth;
     if (!r.isStartElement())
       continue;
+    if (++depth >= Limits().maxDepth)
+      TooDeep();
     if (!inBody) {
       if (r.name() == QLatin1String("Envelope") || r.name() == QLatin1String("Body"))
         TScopeGuard::Push(r);
@@ -1019,7 +1032,7 @@ TSoapValue ParseResponse(const TServiceInfo& service, const TOperationInfo& op, 
       continue;
     }
     if (r.name() == QLatin1String("Fault"))
-      RaiseFault(r, service);
+      RaiseFault(r, service, depth - 1);
     if (r.name() == answerElement) {
       TSoapValue v;
       if (!IsNil(r))
