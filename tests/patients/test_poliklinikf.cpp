@@ -352,7 +352,7 @@ private slots:
     ReportFixture::StoreDesign(m_dm->AppConnection, 8601, 401, QStringLiteral("BENİM EPİKRİZ"), QStringLiteral("benim"));
     ReportFixture::StoreDesign(m_dm->AppConnection, 8602, 401, QStringLiteral("BAŞKA"), QStringLiteral("başka"));
     CurrentUser.VarsayilanEpikriz = 8601;
-    Admission(kKabul, QDateTime(kGun, QTime(9, 0)));
+    Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)));
     TFakePrompter p;
     auto f = Open(kKabul);
     QStringList gorulen;
