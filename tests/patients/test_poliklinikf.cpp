@@ -370,7 +370,8 @@ private slots:
     QStringList items;
     for (QAction* a : menu->actions())
       items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(items, (QStringList{"BAŞKA", "BENİM EPİKRİZ", "-", "Tasarımı Değiştir"}));
+    // The preview stored the program's own original beside the two.
+    QCOMPARE(items, (QStringList{"BAŞKA", "BENİM EPİKRİZ", "Orijinal Tasarım (#401)", "-", "Tasarımı Değiştir"}));
     onizleme();
     menu->actions().first()->trigger();
     QCOMPARE(f->SonSecilenRapor, 8602);
