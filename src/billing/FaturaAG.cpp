@@ -140,6 +140,21 @@ TFormFaturaAG::TFormFaturaAG(QWidget* parent) : TFormOrj(parent), QFat(&DM->AppC
   Grid->verticalHeader()->hide();
   Grid->setItemDelegate(new TFaturaHucre(Grid));
   Grid->horizontalHeader()->setStretchLastSection(true);
+  ActionHepsiniAc = new QAction(QStringLiteral("Hepsini Aç"), this);
+  ActionHepsiniAc->setObjectName(QStringLiteral("ActionHepsiniAc"));
+  ActionHepsiniKapat = new QAction(QStringLiteral("Kapat"), this);
+  ActionHepsiniKapat->setObjectName(QStringLiteral("ActionHepsiniKapat"));
+  connect(ActionHepsiniAc, &QAction::triggered, m_grup, &TKorGroupModel::ExpandAll);
+  connect(ActionHepsiniKapat, &QAction::triggered, m_grup, &TKorGroupModel::CollapseAll);
+  Grid->addActions({ActionHepsiniAc, ActionHepsiniKapat});
+  Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+  // A group's header row spans the grid, however many rows the open groups show.
+  connect(m_grup, &QAbstractItemModel::modelReset, this, [this] {
+    Grid->clearSpans();
+    for (int r = 0; r < m_grup->rowCount(); ++r)
+      if (m_grup->RowKind(r) == TKorGroupModel::rkGroupHeader)
+        Grid->setSpan(r, 0, 1, m_grup->columnCount());
+  });
   ana->addWidget(Grid, 1);
   LabelToplam = new QLabel(this);
   LabelToplam->setObjectName(QStringLiteral("LabelToplam"));
@@ -271,10 +286,6 @@ void TFormFaturaAG::ActionBulExecute()
                          {"OZEL", "Özel Kod"}, {"YETKI", "Yetki Kod"}});
   m_grup->LabelColumn = 0;
   m_grup->SetGrouping(QFat.FindField(QStringLiteral("ILCEADI")), {QFat.FindField(QStringLiteral("FATURA_TOPLAM"))});
-  Grid->clearSpans();
-  for (int r = 0; r < m_grup->rowCount(); ++r)
-    if (m_grup->RowKind(r) == TKorGroupModel::rkGroupHeader)
-      Grid->setSpan(r, 0, 1, m_grup->columnCount());
   auto* h = static_cast<TFaturaHucre*>(Grid->itemDelegate());
   h->Metin.clear();
   h->Metin.insert(QFat.FindField(QStringLiteral("TRH")),

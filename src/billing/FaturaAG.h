@@ -36,6 +36,8 @@ public:
   QLabel* LabelToplam = nullptr;  // the footer: the sum of "Toplam" and "(Adet:n)"
   QPushButton *BtnYazdir = nullptr, *BtnKapat = nullptr;
   QAction *ActionBul = nullptr, *ActionTemizle = nullptr;
+  // The grid's pop-up menu: "Hepsini Aç" opens every group, "Kapat" closes them.
+  QAction *ActionHepsiniAc = nullptr, *ActionHepsiniKapat = nullptr;
 
   void ActionBulExecute();
   void ActionTemizleExecute();

@@ -18,6 +18,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -120,6 +121,15 @@ TFormFaturaF::TFormFaturaF(QWidget* parent)
   GridSatir = FaturaOrtak::SecimGrid(urunler, &QFatSatir, m_model);
   GridSatir->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   ul->addWidget(GridSatir, 1);
+  // The footer follows every change of the lines: loading, typing, adding and deleting.
+  LabelSatirToplam = new QLabel(urunler);
+  LabelSatirToplam->setObjectName(QStringLiteral("LabelSatirToplam"));
+  LabelSatirToplam->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  ul->addWidget(LabelSatirToplam);
+  connect(m_model, &QAbstractItemModel::modelReset, this, [this] { SatirToplamlari(); });
+  connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { SatirToplamlari(); });
+  connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { SatirToplamlari(); });
+  connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { SatirToplamlari(); });
   SatirlariAc();
   auto* hucre = static_cast<TFaturaHucre*>(GridSatir->itemDelegate());
   for (const char* f : {"STKOD", "STACIK", "BIRIM"})
@@ -208,6 +218,21 @@ void TFormFaturaF::SatirlariAc()
                         {{"SATIR", "Satır"}, {"STKOD", "Kod"}, {"STACIK", "Açıklama"}, {"MIKTAR", "Miktar"}, {"BIRIM", "Birim"},
                          {"FIYAT", "Fiyat"}, {"KDV", "Kdv Or."}, {"ARATOP", "Ara Top."}, {"TOP_KDV", "Kdv Tut."}, {"TOPLAM", "Toplam"}});
   GridSatir->resizeColumnsToContents();
+}
+
+void TFormFaturaF::SatirToplamlari()
+{
+  static const std::pair<const char*, const char*> kToplamlar[] = {
+      {"TOPLAM", "Toplam"}, {"IND", "İndirim"}, {"ARATOP", "Ara Top."}, {"KDV", "Kdv Or."}, {"TOP_KDV", "Kdv Tut."}};
+  QStringList parcalar;
+  for (const auto& [alan, baslik] : kToplamlar) {
+    const int c = QFatSatir.FindField(QLatin1String(alan));
+    double toplam = 0;
+    for (int i = 0; c >= 0 && QFatSatir.Active() && i < QFatSatir.RecordCount(); ++i)
+      toplam += QFatSatir.ValueAt(i, c).toDouble();
+    parcalar << QString::fromUtf8(baslik) + QStringLiteral(": ") + FaturaOrtak::Tutar(toplam);
+  }
+  LabelSatirToplam->setText(parcalar.join(QStringLiteral("    ")));
 }
 
 void TFormFaturaF::MuayeneBilgisi()

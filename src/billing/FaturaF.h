@@ -5,6 +5,7 @@
 #include <memory>
 
 class QLineEdit;
+class QLabel;
 class QTableView;
 class TDM;
 class TKorDataModel;
@@ -32,6 +33,7 @@ public:
 
   QLineEdit* EditMuayene = nullptr;
   QTableView* GridSatir = nullptr;
+  QLabel* LabelSatirToplam = nullptr;  // the line grid's footer: the sums of its amounts
   QAction* ActionSatirEkle = nullptr;
   QAction* ActionSatirSil = nullptr;
 
@@ -43,6 +45,7 @@ public:
   void HstKabulDoldur(int Ref);  // raises "Muayene kaydı bulunamadı!"
   void ActionSatirEkleExecute();
   void ActionSatirSilExecute();
+  void SatirToplamlari();  // the footer's sums over the lines in memory
   bool ActionKaydetExecute() override;
   void FormShow() override;
 

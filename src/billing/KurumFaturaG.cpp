@@ -168,10 +168,13 @@ TFormKurumFaturaG::TFormKurumFaturaG(QWidget* parent)
   alt->addStretch(1);
   BtnYazdir = dugme(ActionYazdir);
   BtnYazdir->setObjectName(QStringLiteral("BtnYazdir"));
-  MenuYazdir = new QMenu(BtnYazdir);
-  BtnYazdir->setMenu(MenuYazdir);
-  BtnYazdir->setPopupMode(QToolButton::MenuButtonPopup);
-  connect(MenuYazdir, &QMenu::aboutToShow, this, [this] { MenuYenile(); });
+  // The stored designs of 201 on the print button; a design picked there prints the invoice.
+  TasarimMenusu = new TReportButtonMenu(this);
+  TasarimMenusu->ReportId = kRapor;
+  TasarimMenusu->Report = &ReportFatura;
+  TasarimMenusu->MenuSonu = {ActionYazdirTamami, ActionFaturaTasarla};
+  TasarimMenusu->Bagla(ActionYazdir, BtnYazdir, nullptr);
+  MenuYazdir = TasarimMenusu->DropDownMenu;
   alt->addWidget(BtnYazdir);
   ana->addLayout(alt);
 
@@ -447,18 +450,7 @@ void TFormKurumFaturaG::ActionYazdirTamamiExecute()
   ActionYenileExecute();
 }
 
-void TFormKurumFaturaG::MenuYenile()
-{
-  MenuYazdir->clear();
-  QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral("SELECT REF, ADI FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = ? ORDER BY REF"), {kRapor});
-  while (q.next()) {
-    const int ref = q.value(0).toInt();
-    connect(MenuYazdir->addAction(q.value(1).toString()), &QAction::triggered, this, [this, ref] { TasarimlaYazdir(ref); });
-  }
-  MenuYazdir->addSeparator();
-  MenuYazdir->addAction(ActionYazdirTamami);
-  MenuYazdir->addAction(ActionFaturaTasarla);
-}
+void TFormKurumFaturaG::MenuYenile() { TasarimMenusu->RebuildMenu(); }
 
 void TFormKurumFaturaG::ActionFaturaTasarlaExecute()
 {
@@ -473,12 +465,7 @@ void TFormKurumFaturaG::ActionFaturaTasarlaExecute()
   RaporKapat();
 }
 
-void TFormKurumFaturaG::TasarimlaYazdir(int DizaynRef)
-{
-  if (RM)
-    RM->LoadDesignByRef(DizaynRef, ReportFatura);
-  ActionYazdirExecute();
-}
+void TFormKurumFaturaG::TasarimlaYazdir(int DizaynRef) { TasarimMenusu->DesignChosen(DizaynRef); }
 
 void TFormKurumFaturaG::ActionKayitEkleExecute()
 {

@@ -18,6 +18,7 @@ class QToolButton;
 class TDM;
 class TKorDataModel;
 class TKorTempTables;
+class TReportButtonMenu;
 
 // "Kurum Faturası": the list of the invoices of one kind; finds them, opens the invoice entry
 // on a new or the current one, cancels an invoice not yet closed into an accrual, and prints
@@ -50,7 +51,8 @@ public:
   QComboBox* EditYazici = nullptr;  // "Yazıcı Durumu :"
   QTableView* Grid = nullptr;
   QToolButton* BtnYazdir = nullptr;
-  QMenu* MenuYazdir = nullptr;
+  QMenu* MenuYazdir = nullptr;  // the design menu's drop-down
+  TReportButtonMenu* TasarimMenusu = nullptr;
   QAction *ActionBul = nullptr, *ActionTemizle = nullptr, *ActionYazdir = nullptr, *ActionYazdirTamami = nullptr, *ActionFaturaTasarla = nullptr,
           *ActionKayitEkle = nullptr, *ActionKayitDegistir = nullptr, *ActionKayitSil = nullptr, *ActionYenile = nullptr;
 

@@ -238,14 +238,20 @@ TFormThkKapa::TFormThkKapa(QWidget* parent) : TFormOrj(parent), m_dm(DM)
   QMuzekkere.Name = QStringLiteral("QMuzekkere");
   frxIcmal.Name = QStringLiteral("frxIcmal");
   frxMuzekkere.Name = QStringLiteral("frxMuzekkere");
-  frxIcmal.AddDataSet(&frxDBTahakkuk);
-  frxIcmal.AddDataSet(&frxDBIcmal);
-  frxMuzekkere.AddDataSet(&frxDBTahakkuk);
-  frxMuzekkere.AddDataSet(&frxDBIcmal);
-  frxMuzekkere.AddDataSet(&frxDBMuzekkere);
   QDiger.Name = QStringLiteral("QDiger");
-  frxIcmal.AddDataSet(&frxDBDiger);
-  frxMuzekkere.AddDataSet(&frxDBDiger);
+  QFaturaGrup.Name = QStringLiteral("QFaturaGrup");
+  QKurumTur.Name = QStringLiteral("QKurumTur");
+  QParam.Name = QStringLiteral("QParam");
+  for (TKorQuery* q : {&QFaturaGrup, &QKurumTur, &QParam}) {
+    q->Connection = m_dm ? &m_dm->AppConnection : nullptr;
+    q->ReadOnly = true;
+  }
+  for (TKorReportDBDataSet* d : {&frxDBEkstra, &frxDBFatura, &frxDBIcmalBilgisi, &frxDBTahakkuk, &frxDBIcmal, &frxDBDiger})
+    frxIcmal.AddDataSet(d);
+  for (TKorReportDBDataSet* d : {&frxDBEkstra, &frxDBFatura, &frxDBKurum, &frxDBHesapPlani, &frxDBIcmalBilgisi,
+                                 &frxDBMuzekkereBilgileri, &frxDBParametre, &frxDBTahakkuk, &frxDBIcmal, &frxDBMuzekkere,
+                                 &frxDBDiger})
+    frxMuzekkere.AddDataSet(d);
   TKorRM::LoadBuiltInDesign(211, frxIcmal);
   TKorRM::LoadBuiltInDesign(212, frxMuzekkere);
   if (RM) {
@@ -540,30 +546,34 @@ void TFormThkKapa::GruplariAc()
     ek = BirimKosulu();
     p.insert(QStringLiteral("BIRIMADI"), SearchPatternText(EditBirimAdi->text().trimmed()) + QLatin1Char('%'));
   }
-  QSqlQuery q = m_dm->AppConnection.Exec(GrupSql().arg(ek), p);
+  // The groups stay open as a dataset: the designs print them as "Tahakkuk Icmal Bilgisi".
+  QFaturaGrup.Close();
+  QFaturaGrup.SQL = GrupSql().arg(ek);
+  QFaturaGrup.Params = p;
+  QFaturaGrup.Open();
   int adet = 0;
   double toplam = 0;
-  while (q.next()) {
+  for (int i = 0; i < QFaturaGrup.RecordCount(); ++i) {
+    const auto v = [&](int c) { return QFaturaGrup.ValueAt(i, c); };
     TGrup g;
-    g.Adet = q.value(0).toInt();
-    g.Toplam = q.value(1).toDouble();
-    g.OkulTipi = q.value(2);
-    g.BirimTurAck = q.value(3).toString();
-    g.KurumAltRef = q.value(4).toInt();
-    g.KurumAltAck = q.value(5).toString();
+    g.Adet = v(0).toInt();
+    g.Toplam = v(1).toDouble();
+    g.OkulTipi = v(2);
+    g.BirimTurAck = v(3).toString();
+    g.KurumAltRef = v(4).toInt();
+    g.KurumAltAck = v(5).toString();
     const int r = GridBekleyen->rowCount();
     GridBekleyen->insertRow(r);
     Hucre(GridBekleyen, r, 0, g.BirimTurAck);
     Hucre(GridBekleyen, r, 1, g.KurumAltAck);
     Hucre(GridBekleyen, r, 2, QString::number(g.Adet), true);
     Hucre(GridBekleyen, r, 3, FaturaOrtak::Tutar(g.Toplam), true);
-    Hucre(GridBekleyen, r, 4, q.value(7).toString());
-    Hucre(GridBekleyen, r, 5, q.value(6).toString());
+    Hucre(GridBekleyen, r, 4, v(7).toString());
+    Hucre(GridBekleyen, r, 5, v(6).toString());
     adet += g.Adet;
     toplam += g.Toplam;
     m_gruplar << g;
   }
-  q.finish();
   GridBekleyen->resizeColumnsToContents();
   if (!m_gruplar.isEmpty())
     GridBekleyen->selectRow(0);
@@ -803,13 +813,26 @@ TKorReport* TFormThkKapa::IcmalRaporu(int TahakRef)
     Prompter().Error(QStringLiteral("Bu kapama numarasına ait faturalar bulunamadı!"), QStringLiteral("HATA"));
     return nullptr;
   }
-  const QString t = IcmalHazirla(TahakRef);
-  QIcmal.Close();
-  QIcmal.Connection = &m_dm->AppConnection;
-  QIcmal.SQL = QStringLiteral("SELECT * FROM %1 ORDER BY SIRA, OKULU").arg(t);
-  QIcmal.Open();
+  IcmalSatirlariAc(IcmalHazirla(TahakRef));
   DigerAc();
   return &frxIcmal;
+}
+
+void TFormThkKapa::IcmalSatirlariAc(const QString& Tablo)
+{
+  QIcmal.Close();
+  QIcmal.Connection = &m_dm->AppConnection;
+  QIcmal.SQL = QStringLiteral(
+      "SELECT I.*, H.BOLUM_REF, H.MEDULA_TEDAVI_TURU, H.TRH AS HSTKABUL_TRH, H.KAPATMA_TRH, H.SEVK_KURUM_TRH,\n"
+      "  K.TCKIMLIK, K.SICILNO, K.KARNENO, KB.KOD AS KURUM_BIRIM_KOD, KB.ACK AS KURUM_BIRIM_ADI,\n"
+      "  KB.SEHIR AS KURUM_BIRIM_SEHIR, B.ACK AS BOLUM_ADI\n"
+      "FROM %1 I\n"
+      "LEFT OUTER JOIN TBL_HSTKABUL H ON H.REF = I.PROTOKOL\n"
+      "LEFT OUTER JOIN TBL_KIMLIK K ON K.REF = H.KIMLIK_REF\n"
+      "LEFT OUTER JOIN TBL_KURUM_BRM KB ON KB.REF = H.BIRIM_REF\n"
+      "LEFT OUTER JOIN TBL_BOLUM B ON B.REF = H.BOLUM_REF\n"
+      "ORDER BY I.SIRA, I.OKULU").arg(Tablo);
+  QIcmal.Open();
 }
 
 bool TFormThkKapa::MuzekkereFaturaVar(int TahakRef)
@@ -827,11 +850,25 @@ TKorReport* TFormThkKapa::MuzekkereRaporu(int TahakRef, int Grup)
   MuzkGrup = Grup;
   if (!MuzekkereFaturaVar(TahakRef))
     return nullptr;
+  // The memorandum designs print the summary rows too; its own extra values come last.
+  IcmalSatirlariAc(IcmalHazirla(TahakRef));
   const QString t = MuzekkereHazirla(TahakRef, Grup);
   QMuzekkere.Close();
   QMuzekkere.Connection = &m_dm->AppConnection;
   QMuzekkere.SQL = QStringLiteral("SELECT * FROM %1 ORDER BY REF").arg(t);
   QMuzekkere.Open();
+  QKurumTur.Close();
+  QKurumTur.SQL = QStringLiteral("SELECT * FROM TBL_KURUM_BRM_TUR WHERE REF = :REF");
+  QKurumTur.SetParam(QStringLiteral("REF"), QTahakkuk.FieldByName(QStringLiteral("OKUL_TIPI")).Value());
+  QKurumTur.Open();
+  QParam.Close();
+  QParam.SQL = QStringLiteral("SELECT * FROM TBL_PARAM ORDER BY REF LIMIT 1");
+  QParam.Open();
+  // The settings row goes to the designs without its passwords.
+  frxDBParametre.HiddenFields.clear();
+  for (const QString& f : QParam.FieldNames())
+    if (f.contains(QLatin1String("SIFRE"), Qt::CaseInsensitive) || f.contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive))
+      frxDBParametre.HiddenFields << f.toUpper();
   DigerAc();
   return &frxMuzekkere;
 }

@@ -50,13 +50,22 @@ public:
   QPushButton* BtnIcmalDizayn = nullptr;      // the summary's design chooser
   QPushButton* BtnMuzekkereDizayn = nullptr;  // the memorandum's
 
-  // The current accrual, the summary rows and the memorandum rows the designs print.
-  TKorQuery QTahakkuk, QIcmal, QMuzekkere, QDiger;
+  // The current accrual, the summary rows, the memorandum rows, the extra values, the pending
+  // groups, the accrual's unit type and the settings row the designs print.
+  TKorQuery QTahakkuk, QIcmal, QMuzekkere, QDiger, QFaturaGrup, QKurumTur, QParam;
   TKorReport frxIcmal, frxMuzekkere;  // designs 211 and 212
+  TKorReportDBDataSet frxDBEkstra{QStringLiteral("Ekstra Bilgiler"), &QDiger};
+  TKorReportDBDataSet frxDBFatura{QStringLiteral("Fatura Bilgileri"), &QIcmal};
+  TKorReportDBDataSet frxDBIcmalBilgisi{QStringLiteral("Tahakkuk Icmal Bilgisi"), &QFaturaGrup};
+  TKorReportDBDataSet frxDBKurum{QStringLiteral("Kurum Bilgileri"), &QKurumTur};
+  TKorReportDBDataSet frxDBHesapPlani{QStringLiteral("Tahakkuk Hesap Planlari"), &QMuzekkere};
+  TKorReportDBDataSet frxDBMuzekkereBilgileri{QStringLiteral("Tahakkuk Müzekkere Bilgileri"), &QTahakkuk};
+  TKorReportDBDataSet frxDBParametre{QStringLiteral("Tahakkuk Parametre Bilgileri"), &QParam};
+  // The names designs stored before carry (the program's own originals among them).
   TKorReportDBDataSet frxDBTahakkuk{QStringLiteral("ThkKapa_Tahakkuk"), &QTahakkuk};
   TKorReportDBDataSet frxDBIcmal{QStringLiteral("ThkKapa_Icmal"), &QIcmal};
   TKorReportDBDataSet frxDBMuzekkere{QStringLiteral("ThkKapa_Muzekkere"), &QMuzekkere};
-  TKorReportDBDataSet frxDBDiger{QStringLiteral("ThkKapa_Diger"), &QDiger};  // "Ekstra Bilgiler"
+  TKorReportDBDataSet frxDBDiger{QStringLiteral("ThkKapa_Diger"), &QDiger};
   int MuzkGrup = 0;  // 1 "Normal Tahakkuk Müzekkeresi", 2 "Ödenek Bulunmayan Thk. Müz."
 
   // The summary (211) or memorandum (212) of an accrual prepared and its report built;
@@ -116,6 +125,8 @@ private:
   void GruplariAc();
   void TahakkuklariAc(QTableWidget* Grid, int Odeme);
   void TahakkukAc(int TahakRef);
+  // The summary rows of the last preparation with their admission, patient, unit and department.
+  void IcmalSatirlariAc(const QString& Tablo);
   int FaturaSayisi(int KapaNo);
   bool MuzekkereFaturaVar(int TahakRef);  // the refusal shown when no invoice carries its number
   TDM* m_dm;

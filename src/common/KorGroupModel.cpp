@@ -76,6 +76,8 @@ void TKorGroupModel::setSourceModel(QAbstractItemModel* source)
 void TKorGroupModel::SetGrouping(int groupColumn, const QList<int>& sumColumns)
 {
   beginResetModel();
+  if ((groupColumn < 0 ? -1 : groupColumn) != m_groupColumn)
+    m_collapsed.clear();
   m_groupColumn = groupColumn < 0 ? -1 : groupColumn;
   m_sumColumns.clear();
   for (int c : sumColumns)
@@ -160,7 +162,7 @@ void TKorGroupModel::Build()
       if (it == byKey.end()) {
         it = byKey.insert(key, int(m_groups.size()));
         QString text = i.data(Qt::DisplayRole).toString();
-        m_groups.push_back({v, text.isEmpty() ? QStringLiteral("(boş)") : text, {}, {}});
+        m_groups.push_back({v, key, text.isEmpty() ? QStringLiteral("(boş)") : text, {}, {}});
       }
       m_groups[size_t(*it)].Rows.push_back(r);
     }
@@ -203,6 +205,8 @@ void TKorGroupModel::Build()
     const TGroup& g = m_groups[size_t(gi)];
     if (grouped)
       m_rows.push_back({rkGroupHeader, -1, gi});
+    if (grouped && m_collapsed.contains(g.Key))
+      continue;
     for (int r : g.Rows) {
       m_fromSource[size_t(r)] = int(m_rows.size());
       m_rows.push_back({rkData, r, grouped ? gi : -1});
@@ -214,6 +218,38 @@ void TKorGroupModel::Build()
     m_groups.clear();
   if (footers)
     m_rows.push_back({rkTotal, -1, -1});
+}
+
+void TKorGroupModel::SetExpanded(int group, bool expanded)
+{
+  if (group < 0 || group >= int(m_groups.size()) || Expanded(group) == expanded)
+    return;
+  beginResetModel();
+  if (expanded)
+    m_collapsed.remove(m_groups[size_t(group)].Key);
+  else
+    m_collapsed.insert(m_groups[size_t(group)].Key);
+  Reset();
+}
+
+bool TKorGroupModel::Expanded(int group) const
+{
+  return group < 0 || group >= int(m_groups.size()) || !m_collapsed.contains(m_groups[size_t(group)].Key);
+}
+
+void TKorGroupModel::ExpandAll()
+{
+  beginResetModel();
+  m_collapsed.clear();
+  Reset();
+}
+
+void TKorGroupModel::CollapseAll()
+{
+  beginResetModel();
+  for (const TGroup& g : m_groups)
+    m_collapsed.insert(g.Key);
+  Reset();
 }
 
 TKorGroupModel::TRowKind TKorGroupModel::RowKind(int row) const

@@ -1,6 +1,7 @@
 #pragma once
 #include <QAbstractProxyModel>
 #include <QList>
+#include <QSet>
 #include <vector>
 
 // A grid's rows gathered in groups by one column: before each group a row naming the value
@@ -25,6 +26,13 @@ public:
   bool Grouped() const { return m_groupColumn >= 0 || !m_sumColumns.isEmpty(); }
   // The column whose footer cell carries the word "Toplam" (the first one the grid shows).
   int LabelColumn = 0;
+
+  // A collapsed group shows its header row alone; groups stay as the user left them when the
+  // rows are read again.
+  void SetExpanded(int group, bool expanded);
+  bool Expanded(int group) const;
+  void ExpandAll();
+  void CollapseAll();
 
   TRowKind RowKind(int row) const;
   int GroupCount() const { return int(m_groups.size()); }
@@ -56,6 +64,7 @@ private:
   };
   struct TGroup {
     QVariant Value;
+    QString Key;
     QString Text;
     std::vector<int> Rows;
     QList<double> Sums;
@@ -74,6 +83,7 @@ private:
   std::vector<TGroup> m_groups;
   std::vector<int> m_fromSource;  // row below -> this model's row
   QList<double> m_totals;
+  QSet<QString> m_collapsed;  // keys of the collapsed groups
   QList<bool> m_wholeSums;  // per total column: every value was a whole number
   QModelIndexList m_layoutProxy;
   QList<QPersistentModelIndex> m_layoutSource;

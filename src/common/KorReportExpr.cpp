@@ -64,8 +64,12 @@ public:
         ++m_i;
       t.type = Token::Ident;
       t.text = m_s.mid(b, m_i - b);
-      // A dataset's user name may hold blanks: Kurum Bilgisi."UNVAN".
-      static const QRegularExpression spaced(QStringLiteral("\\G((?: +[\\w]+)+) *\\.\""), QRegularExpression::UseUnicodePropertiesOption);
+      // A dataset's user name may hold blanks and hyphens: Kurum Bilgisi."UNVAN",
+      // ReceteG-Recete."ADI". A hyphen counts as part of the name only between two words with
+      // no blank beside it, right before a field; a subtraction is written with blanks or
+      // before anything but a field.
+      static const QRegularExpression spaced(QStringLiteral("\\G((?:(?: +|-)[\\w]+)+) *\\.\""),
+                                             QRegularExpression::UseUnicodePropertiesOption);
       const QRegularExpressionMatch m = spaced.match(m_s, m_i);
       if (m.hasMatch()) {
         static const QRegularExpression keyword(QStringLiteral("\\b(and|or|not|div|mod)\\b"), QRegularExpression::CaseInsensitiveOption);

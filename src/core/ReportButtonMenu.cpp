@@ -133,20 +133,58 @@ void TReportButtonMenu::RebuildMenu()
     }
   }
   DropDownMenu->addSeparator();
-  if (TasarlaAction) {
-    QAction* a = DropDownMenu->addAction(QStringLiteral("Tasarımı Değiştir"));
-    a->setObjectName(QStringLiteral("TasarimiDegistir"));
-    connect(a, &QAction::triggered, TasarlaAction, &QAction::trigger);
-  } else {
-    QAction* a = DropDownMenu->addAction(QStringLiteral("Tasarımı Değiştir"), this, [this] {
-      try {
-        TasarimiDegistir();
-      } catch (const EKorError& e) {
-        Prompter().Error(e.Message());
-      }
-    });
-    a->setObjectName(QStringLiteral("TasarimiDegistir"));
+  if (!MenuSonu.isEmpty()) {
+    for (QAction* s : std::as_const(MenuSonu))
+      if (s)
+        DropDownMenu->addAction(s);
+    return;
   }
+  QAction* a = DropDownMenu->addAction(TasarlaCaption);
+  a->setObjectName(QStringLiteral("TasarimiDegistir"));
+  if (TasarlaAction)
+    connect(a, &QAction::triggered, TasarlaAction, &QAction::trigger);
+  else
+    connect(a, &QAction::triggered, this, [this] { ActionTasarlaExecute(); });
+}
+
+void TReportButtonMenu::ActionTasarlaExecute()
+{
+  try {
+    TasarimiDegistir();
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+  }
+}
+
+void TReportButtonMenu::Bagla(QAction* Print, QAbstractButton* Button, int* SonSecilen, QAction* Tasarla)
+{
+  PrintAction = Print;
+  SonSecilenRapor = SonSecilen;
+  TasarlaAction = Tasarla;
+  if (Tasarla)
+    connect(Tasarla, &QAction::triggered, this, [this] { ActionTasarlaExecute(); });
+  if (auto* t = qobject_cast<QToolButton*>(Button))
+    AttachToToolButton(t);
+  else if (Button)
+    AttachToCxButton(Button);
+}
+
+void TReportButtonMenu::TasarimUygula(TKorReport& Target) const
+{
+  if (!RM)
+    return;
+  if (VarsayilanTasarim > 0)
+    RM->LoadDesignByRef(VarsayilanTasarim, Target);
+  const int son = SonSecilenRapor ? *SonSecilenRapor : LastSelectedRef;
+  if (son > 0)
+    RM->LoadDesignByRef(son, Target);
+}
+
+void TReportButtonMenu::Secildi(int ref)
+{
+  LastSelectedRef = ref;
+  if (SonSecilenRapor)
+    *SonSecilenRapor = ref;
 }
 
 void TReportButtonMenu::SetButtonsTag(int tag, bool click)
@@ -155,9 +193,13 @@ void TReportButtonMenu::SetButtonsTag(int tag, bool click)
     if (!b)
       continue;
     b->setProperty("Tag", tag);
-    // The click signal itself: a push button's click would open its menu instead.
-    if (click)
-      Q_EMIT b->clicked(false);
+    if (!click)
+      continue;
+    // What a click does, without the click itself: a push button's click would open its menu
+    // instead. A tool button prints through its action, which a click triggers first.
+    if (auto* t = qobject_cast<QToolButton*>(b); t && t->defaultAction())
+      t->defaultAction()->trigger();
+    Q_EMIT b->clicked(false);
   }
 }
 
@@ -165,7 +207,13 @@ void TReportButtonMenu::DesignChosen(int ref)
 {
   if (Report && RM)
     RM->LoadDesignByRef(ref, *Report);
-  SetButtonsTag(ref, true);
+  if (!PrintAction) {
+    SetButtonsTag(ref, true);
+    return;
+  }
+  Secildi(ref);
+  SetButtonsTag(ref, false);
+  PrintAction->trigger();
 }
 
 void TReportButtonMenu::TasarimiDegistir()
@@ -173,8 +221,10 @@ void TReportButtonMenu::TasarimiDegistir()
   if (ReportFormClass.isEmpty() || Report) {
     if (!Report)
       return;
-    if (RaporTasarimSec(*Report, ReportId) == 1)
+    if (RaporTasarimSec(*Report, ReportId) == 1) {
+      Secildi(Report->Tag);
       SetButtonsTag(Report->Tag, false);
+    }
     return;
   }
   std::unique_ptr<QWidget> screen(TScreenRegistry::Create(ReportFormClass, nullptr));
@@ -189,7 +239,7 @@ void TReportButtonMenu::TasarimiDegistir()
     ~TClear() { r = nullptr; }
   } clear{Report};
   if (RaporTasarimSec(*Report, ReportId) == 1) {
-    LastSelectedRef = Report->Tag;
+    Secildi(Report->Tag);
     SetButtonsTag(Report->Tag, false);
   }
 }

@@ -25,6 +25,11 @@ int RaporTasarimSec(TKorReport& Report, int ReportNo);
 // A drop-down menu of the stored designs of one report number on a tool button or a push
 // button: choosing a design loads it, puts its key into the buttons' Tag property and
 // clicks them, so that the screen prints with it.
+//
+// It is also the one way a print action gets its design choice (Bagla): the choice is kept
+// in the screen's own field, a design picked from the menu runs the print action, the last
+// item opens the design chooser, and TasarimUygula puts the user's default design and then
+// the last choice into the report the print uses.
 class TReportButtonMenu : public QObject {
   Q_OBJECT
 public:
@@ -41,6 +46,22 @@ public:
   QAction* TasarlaAction = nullptr;
   int LastSelectedRef = -1;
 
+  QPointer<QAction> PrintAction;  // run after a design was picked (instead of clicking the buttons)
+  int* SonSecilenRapor = nullptr;  // the screen's field that keeps the choice; 0 none
+  int VarsayilanTasarim = 0;       // the user's own default design of the report; 0 none
+  QString TasarlaCaption = QStringLiteral("Tasarımı Değiştir");
+  // The screen's own items after the separator, in place of the design item; empty: that item.
+  QList<QPointer<QAction>> MenuSonu;
+
+  // A print action's design choice. The menu goes on Button (a tool button prints and its
+  // arrow opens the menu); ReportFormClass/ReportComponentName or Report say which report
+  // the chooser works on.
+  void Bagla(QAction* Print, QAbstractButton* Button, int* SonSecilen, QAction* Tasarla = nullptr);
+  // The design a print loads: the user's default, then the last choice over it.
+  void TasarimUygula(TKorReport& Target) const;
+  // The design chooser as an action runs it: an error is told to the user.
+  void ActionTasarlaExecute();
+
   void AttachToToolButton(QToolButton* AButton);
   void AttachToCxButton(QAbstractButton* AButton);
 
@@ -51,4 +72,5 @@ public:
 
 private:
   void SetButtonsTag(int tag, bool click);
+  void Secildi(int ref);
 };

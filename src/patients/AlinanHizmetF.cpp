@@ -665,8 +665,16 @@ void TFormAlinanHizmetF::SinifSayfasi()
     default: break;
     }
   }
+  QString baslik = sayfa;
+  if (!IkinciGrup.isEmpty()) {
+    // The opener shows the details of its own classes only, under its own titles.
+    const int sinif = sayfa == QStringLiteral("Boş") ? -1 : L.FieldByName(QStringLiteral("HIZMET_SINIF")).AsInteger();
+    baslik = IkinciGrup.value(sinif);
+    if (baslik.isEmpty())
+      sayfa = QStringLiteral("Boş");
+  }
   PageControl1->setCurrentWidget(d->Sayfalar.value(sayfa));
-  GroupBox2->setTitle(sayfa == QStringLiteral("Boş") ? QString() : sayfa);
+  GroupBox2->setTitle(sayfa == QStringLiteral("Boş") ? QString() : baslik);
   GroupBox2->setVisible(sayfa != QStringLiteral("Boş"));
 }
 

@@ -2,6 +2,7 @@
 #include "QueryF.h"
 
 #include <QDate>
+#include <QMap>
 #include <memory>
 
 class QCheckBox;
@@ -36,6 +37,8 @@ public:
   int HizmetRef = 0;                 // the service of a bulk addition
   bool TopluIslem = false;
   QDate IlkTrh;                      // first day of the calendar
+  // The classes whose details box shows, with its title; empty: every class that has a page.
+  QMap<int, QString> IkinciGrup;
 
   // Edits the current row of the opener's line data set instead of the screen's own row.
   void KaynakAyarla(TKorDataSet* Lines);

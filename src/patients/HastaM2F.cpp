@@ -2,6 +2,7 @@
 
 #include "CurrentParam.h"
 #include "DM.h"
+#include "AlinanHizmetF.h"
 #include "HizmetSatiri.h"
 #include "KorDataModel.h"
 #include "KorError.h"
@@ -15,6 +16,7 @@
 #include "ProvizyonIslemleri1.h"
 #include "../webservices/medula/ProvizyonIstek.h"
 #include "ProvizyonListeleri.h"
+#include "ReportButtonMenu.h"
 #include "ReportM.h"
 #include "ReportPreview.h"
 #include "ScreenRegistry.h"
@@ -395,8 +397,10 @@ void TFormHastaM2F::Olustur()
   ActionHizmetYazdir = action("ActionHizmetYazdir", QStringLiteral("Yazdır"), QString());
   ActionYazdirOnizleme = action("ActionYazdirOnizleme", QStringLiteral("Önizleme"), QStringLiteral("Epikriz önizleme"));
   ActionTaburcu = action("ActionTaburcu", QStringLiteral("Taburcu"), QString());
-  auto* actVezne = action("ActionVezne", QStringLiteral("Vezne"), QString());
-  actVezne->setVisible(TScreenRegistry::Has(QStringLiteral("TFormVezneF")));
+  ActionTasarimiDegistir = action("ActionTasarimiDegistir", QStringLiteral("Tasarımı değiştir"), QString());
+  // The cash desk is for the users whose rights show it in the main window.
+  auto* actVezne = ActionVezne = action("ActionVezne", QStringLiteral("Vezne"), QString());
+  actVezne->setVisible(TScreenRegistry::Has(QStringLiteral("TFormVezneF")) && AnaMenuGosteriyor("ActionVezneIslemleri"));
   connect(actVezne, &QAction::triggered, this, [this] {
     std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormVezneF"), this));
     if (auto* dlg = qobject_cast<QDialog*>(w.get())) {
@@ -407,8 +411,8 @@ void TFormHastaM2F::Olustur()
   ara->addWidget(new QLabel(QStringLiteral("İşlem Türü"), TabSheetMuayene));
   ara->addWidget(ComboHizmetSinif);
   ara->addWidget(EditArama, 1);
-  for (QAction* a : {ActionHizmetEkle, ActionHizmetSil2, ActionHizmetAyrinti, ActionHizmetYazdir, ActionYazdirOnizleme, ActionTaburcu,
-                     actVezne}) {
+  for (QAction* a : {ActionHizmetEkle, ActionHizmetSil2, ActionHizmetAyrinti, ActionHizmetYazdir, ActionYazdirOnizleme,
+                     ActionTasarimiDegistir, ActionTaburcu, actVezne}) {
     auto* b = new QToolButton(TabSheetMuayene);
     b->setDefaultAction(a);
     b->setVisible(a->isVisible());
@@ -449,15 +453,13 @@ void TFormHastaM2F::Olustur()
     if (r && !KorPrintToCurrentPrinter(*r, this, &hata) && !hata.isEmpty())
       Prompter().Error(hata);
   });
-  ActionHizmetAyrinti->setEnabled(TScreenRegistry::Has(QStringLiteral("TFormAlinanHizmetF")));
-  connect(ActionHizmetAyrinti, &QAction::triggered, this, [this] {
-    if (!QAlinanHizmet.Active() || QAlinanHizmet.IsEmpty())
-      return;
-    std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormAlinanHizmetF"), this));
-    if (auto* f = qobject_cast<TFormQueryF*>(w.get()); f && f->KayitDegistir(QAlinanHizmet.FieldByName(QStringLiteral("REF")).AsInteger()) &&
-                                                        f->exec() == 1)
-      AlinanHizmetleriAc(QueryF.FieldByName(QStringLiteral("REF")).Value());
-  });
+  connect(ActionHizmetAyrinti, &QAction::triggered, this, [this] { ActionHizmetAyrintiExecute(); });
+  connect(GridAlinanHizmet, &QTableView::doubleClicked, this, [this] { ActionHizmetAyrintiExecute(); });
+  // The chooser works on the print report itself: a chosen design prints from then on.
+  TasarimMenusu = new TReportButtonMenu(this);
+  TasarimMenusu->ReportId = 401;
+  TasarimMenusu->Report = &d->Rapor;
+  connect(ActionTasarimiDegistir, &QAction::triggered, TasarimMenusu, &TReportButtonMenu::ActionTasarlaExecute);
   ActionTaburcu->setEnabled(TScreenRegistry::Has(QStringLiteral("TFormHastaKapatF")));
   connect(ActionTaburcu, &QAction::triggered, this, [this] {
     if (!ActionKaydetExecute())
@@ -948,6 +950,29 @@ void TFormHastaM2F::ActionGecmisGosterExecute()
   f.Gecmis = true;
   f.KayitDegistir(QGecmis.FieldByName(QStringLiteral("REF")).AsInteger());
   f.exec();
+}
+
+void TFormHastaM2F::ActionHizmetAyrintiExecute()
+{
+  if (!QAlinanHizmet.Active() || QAlinanHizmet.IsEmpty() || QAlinanHizmet.RecNo() < 0)
+    return;
+  TFormAlinanHizmetF f(this);
+  f.QHstKabul = &QueryF;
+  f.IkinciGrup = {{5, QStringLiteral("Diş Bilgileri")}, {8, QStringLiteral("Yatış Bilgileri")}, {9, QStringLiteral("Ameliyat Bilgileri")}};
+  f.KaynakAyarla(&QAlinanHizmet);
+  const QVariant ref = QAlinanHizmet.FieldByName(QStringLiteral("REF")).Value();
+  try {
+    QAlinanHizmet.Edit();
+    f.exec();
+    if (QAlinanHizmet.State() != TDataSetState::dsBrowse)
+      QAlinanHizmet.Post();
+  } catch (const EKorError& e) {
+    if (QAlinanHizmet.State() != TDataSetState::dsBrowse)
+      QAlinanHizmet.Cancel();
+    Prompter().Error(e.Message());
+  }
+  AlinanHizmetleriAc(QueryF.FieldByName(QStringLiteral("REF")).Value());
+  QAlinanHizmet.Locate(QStringLiteral("REF"), ref);
 }
 
 TKorReport* TFormHastaM2F::EkstreHazirla()

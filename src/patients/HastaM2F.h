@@ -14,6 +14,7 @@ class QTabWidget;
 class QTableView;
 class TDM;
 class TKorReport;
+class TReportButtonMenu;
 
 // "Protokol Kayıt" of the older period: one admission with its referral papers, the provision
 // from the older MEDULA provision service, a pick list of services, drugs and materials priced
@@ -66,6 +67,9 @@ public:
   QAction* ActionHizmetYazdir = nullptr;
   QAction* ActionYazdirOnizleme = nullptr;
   QAction* ActionTaburcu = nullptr;
+  QAction* ActionTasarimiDegistir = nullptr;
+  QAction* ActionVezne = nullptr;
+  TReportButtonMenu* TasarimMenusu = nullptr;  // the design chooser of the print report
 
   bool ActionKaydetExecute() override;
   void FormShow() override;
@@ -77,6 +81,8 @@ public:
   bool ActionHizmetEkleExecute();
   void ActionHizmetSil2Execute();
   void ActionGecmisGosterExecute();
+  // "Ayrıntılar": the current line edited in place, then posted.
+  void ActionHizmetAyrintiExecute();
   // The services statement laid out over the lines (for print, preview or a file).
   TKorReport* EkstreHazirla();
   bool EkstrePdf(const QString& FileName);

@@ -15,6 +15,7 @@
 #include "SabitListeleri.h"
 #include "ScreenRegistry.h"
 #include "TanimOrtak.h"
+#include "ZiyaretOrtak.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,15 +69,6 @@ bool Editing(const TKorDataSet& ds)
 
 QVariant VeriKumesi(TKorDataSet* ds) { return QVariant::fromValue<TKorDataSet*>(ds); }
 
-// Whether the main window shows its action of that name to the user; without a main window
-// (a screen on its own) nothing is held back.
-bool AnaMenuGosteriyor(const char* name)
-{
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* a = w->findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
-      return a->isVisible();
-  return true;
-}
 
 // A registered screen as a modal window; nullptr when the name is not registered.
 std::unique_ptr<QWidget> Ekran(const QString& name, QWidget* owner)

@@ -2,10 +2,14 @@
 
 #include "DM.h"
 #include "HstKabulG.h"
+#include "AnaMenuF.h"
+#include "CurrentParam.h"
 #include "KimlikF.h"
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorPrompter.h"
+#include "KorReport.h"
+#include "ReportButtonMenu.h"
 #include "KorText.h"
 #include "KorWorkstation.h"
 #include "ScreenRegistry.h"
@@ -51,6 +55,8 @@ const QString kHazirDegil = QStringLiteral("Bu ekran henüz hazır değil");
 const QString kKimlikR = QStringLiteral("TFormKimlikR");
 const QString kTopluMesajF = QStringLiteral("TFormTopluMesajF");
 const QString kRaporG = QStringLiteral("TFormRaporG");
+constexpr int kKartRaporu = 408;  // the registry report's patient card
+const QString kKartBileseni = QStringLiteral("frxReportKimlikKart");
 constexpr int kDuraklama = 400;  // ms after the last key before the tick searches
 
 // The name columns as the patient list's name indexes hold them: upper() in the "C" collation,
@@ -140,10 +146,17 @@ TFormKimlikG::TFormKimlikG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm), 
     }
   }
   connect(ActionYazdir, &QAction::triggered, this, [this] { ActionYazdirExecute(); });
-  connect(ActionTasarla, &QAction::triggered, this, [this] { ActionListeExecute(); });
   ToolBar1->addSeparator();
   for (QAction* a : {ActionListe, ActionYazdir, ActionTasarla, ActionSaglikRaporlari, ActionToluSMS, ActionYeniGelis})
     ToolBar1->addAction(a);
+  // "Yazdır" prints the card with the design last chosen; its drop-down and "Tasarla" choose it.
+  TasarimMenusu = new TReportButtonMenu(this);
+  TasarimMenusu->ReportId = kKartRaporu;
+  TasarimMenusu->ReportFormClass = kKimlikR;
+  TasarimMenusu->ReportComponentName = kKartBileseni;
+  TasarimMenusu->TasarlaCaption = QStringLiteral("Tasarla");
+  TasarimMenusu->Bagla(ActionYazdir, qobject_cast<QToolButton*>(ToolBar1->widgetForAction(ActionYazdir)), &SonSecilenRapor,
+                       ActionTasarla);
   ActionKayitSec->setVisible(false);
 
   auto* filtre = new QHBoxLayout(PanelFilter);
@@ -449,14 +462,19 @@ void TFormKimlikG::ActionKayitSilExecute()
 
 void TFormKimlikG::ActionListeExecute()
 {
-  // The registry reports come with their own screen.
+  // The registry reports as a page of the main window, on their own filters: the list they
+  // print is of every patient those filters find, not of the current one.
+  auto* ana = qobject_cast<TFormAnaMenuF*>(AnaMenuFormu ? AnaMenuFormu : CurrentParam.AnaMenuFormu);
+  if (ana) {
+    if (!ana->ShowForm(kKimlikR))
+      Prompter().Info(kHazirDegil);
+    return;
+  }
   std::unique_ptr<QWidget> w(TScreenRegistry::Create(kKimlikR, this));
   if (!w) {
     Prompter().Info(kHazirDegil);
     return;
   }
-  if (QueryG.Active() && !QueryG.IsEmpty())
-    w->setProperty("DosyaNo", QueryG.FieldByName(QStringLiteral("REF")).AsInteger());
   if (auto* dlg = qobject_cast<QDialog*>(w.get()))
     dlg->exec();
 }
@@ -474,6 +492,8 @@ void TFormKimlikG::ActionYazdirExecute()
   w->setProperty("DosyaNo", QueryG.FieldByName(QStringLiteral("REF")).AsInteger());
   if (auto* c = w->findChild<QComboBox*>(QStringLiteral("EditRaporTur")); c && c->count() > 1)
     c->setCurrentIndex(1);
+  if (TKorReport* kart = KorFindReportComponent(w.get(), kKartBileseni))
+    TasarimMenusu->TasarimUygula(*kart);
   QMetaObject::invokeMethod(w.get(), "ActionGosterExecute", Q_ARG(QObject*, nullptr));
 }
 

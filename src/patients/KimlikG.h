@@ -6,6 +6,7 @@ class QTabWidget;
 class QTimer;
 class TFormHstKabulG;
 class TFormSeansG;
+class TReportButtonMenu;
 
 // "Hasta Dosyaları": the patient files, found by one search box while the user types (names,
 // surnames, full names, identity numbers, workplace codes, units and social securities that
@@ -19,7 +20,8 @@ public:
   ~TFormKimlikG() override;
 
   QObject* AnaMenuFormu = nullptr;
-  int SonSecilenRapor = 0;
+  int SonSecilenRapor = 0;  // the patient-card design last chosen; 0 none
+  TReportButtonMenu* TasarimMenusu = nullptr;  // "Yazdır"'s drop-down of the card designs
 
   QLineEdit* EditArama = nullptr;
   QTimer* Timer1 = nullptr;

@@ -7,6 +7,8 @@
 #include "KorFieldLink.h"
 #include "KorFillers.h"
 #include "KorPrompter.h"
+#include "KorReport.h"
+#include "ReportButtonMenu.h"
 #include "KorText.h"
 #include "HizmetSatiri.h"
 #include "MuayeneBilgisi.h"
@@ -307,12 +309,21 @@ void TFormPoliklinikF::Olustur()
   ActionYazdirOnizleme = action("ActionYazdirOnizleme", QStringLiteral("Önizleme"), QStringLiteral("Epikriz önizleme"));
   ActionTasarla = action("ActionTasarla", QStringLiteral("Tasarımı Değiştir"), QString());
   ActionLaboratuvar = action("ActionLaboratuvar", QStringLiteral("Lab.Sonuçları"), QStringLiteral("Laboratuvar sonuçları"));
+  QToolButton* epikrizDugmesi = nullptr;
   for (QAction* a : {ActionEpikrizOlustur, ActionEpikrizKopyala, ActionYazdir, ActionYazdirOnizleme, ActionLaboratuvar}) {
     auto* b = new QToolButton(TabSheetEpikriz);
     b->setDefaultAction(a);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     epBar->addWidget(b);
+    if (a == ActionYazdir)
+      epikrizDugmesi = b;
   }
+  // The "Epikriz" button's drop-down: a design picked there is kept and previewed.
+  TasarimMenusu = new TReportButtonMenu(this);
+  TasarimMenusu->ReportId = 401;
+  TasarimMenusu->ReportFormClass = QStringLiteral("TFormHastaR");
+  TasarimMenusu->ReportComponentName = QStringLiteral("ReportEpikriz");
+  TasarimMenusu->Bagla(ActionYazdirOnizleme, epikrizDugmesi, &SonSecilenRapor, ActionTasarla);
   epBar->addStretch(1);
   LabelHarfSayisi = new QLabel(TabSheetEpikriz);
   LabelHarfSayisi->setObjectName(QStringLiteral("LabelHarfSayisi"));
@@ -807,6 +818,10 @@ void TFormPoliklinikF::Epikriz(bool Onizleme)
     if (QWidget* e = w->findChild<QWidget*>(QLatin1String(name)))
       if (!e->setProperty("value", ref))
         e->setProperty("text", QString::number(ref));
+  // The user's own epikriz design, then the one last chosen here over it.
+  TasarimMenusu->VarsayilanTasarim = CurrentUser.VarsayilanEpikriz;
+  if (TKorReport* r = KorFindReportComponent(w.get(), QStringLiteral("ReportEpikriz")))
+    TasarimMenusu->TasarimUygula(*r);
   QObject* yazdir = Onizleme ? nullptr : w->findChild<QAction*>(QStringLiteral("ActionYazdir"));
   QMetaObject::invokeMethod(w.get(), "ActionGosterExecute", Q_ARG(QObject*, yazdir));
 }

@@ -12,6 +12,7 @@ class QPlainTextEdit;
 class QTabWidget;
 class QTableView;
 class TDM;
+class TReportButtonMenu;
 
 // "Muayene Kaydı": the doctor's examination record of one admission: the discharge-summary
 // texts with their letter counter, the services and drugs given, the diagnoses, sessions,
@@ -31,6 +32,7 @@ public:
   void SetHastaKabulRef(int Ref);
 
   int SonSecilenRapor = 0;  // the epikriz design last chosen; 0 none
+  TReportButtonMenu* TasarimMenusu = nullptr;  // the "Epikriz" button's drop-down of designs
   bool IlkKayit = false;    // the admission was created just before the opening
   bool GomuluForm = false;  // embedded as a tab of the admissions list
 

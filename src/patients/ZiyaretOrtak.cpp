@@ -3,11 +3,21 @@
 #include "KorDataModel.h"
 #include "KorDataSet.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+
+bool AnaMenuGosteriyor(const char* name)
+{
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* a = w->findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+      return a->isVisible();
+  return true;
+}
 
 QWidget* SekmeEkle(QTabWidget* Sayfalar, const char* Name, const QString& Baslik)
 {

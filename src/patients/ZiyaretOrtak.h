@@ -11,6 +11,9 @@ class TKorDataSet;
 
 // Pieces the examination record, the older visit record and the patient list share.
 
+// Whether the main window shows its action of that name to the user (his rights hide the
+// others); without a main window (a screen on its own) nothing is held back.
+bool AnaMenuGosteriyor(const char* name);
 // A tab page with a vertical layout, added to the page control.
 QWidget* SekmeEkle(QTabWidget* Sayfalar, const char* Name, const QString& Baslik);
 // A named line box, read-only where asked.

@@ -10,10 +10,12 @@
 #include "../clinical/PdfMetni.h"
 #include "../core/ListTestSupport.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableView>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -155,6 +157,31 @@ private slots:
         QVERIFY2(q->FindField(QLatin1String(alan)) < 0, alan);
     }
     r.VerileriKapat();
+  }
+
+  // The grid's pop-up "Kapat" leaves the group rows (spanning the grid) and the total, "Hepsini
+  // Aç" brings the invoices back.
+  void groupsCloseAndOpen()
+  {
+    Fatura(1, 7, QStringLiteral("00000001"), 20, 0);
+    Fatura(2, 7, QStringLiteral("00000002"), 20, 0);
+    TFakePrompter p;
+    TFormFaturaAG f;
+    f.show();
+    f.ActionBulExecute();
+    QAbstractItemModel* m = f.Grid->model();
+    QCOMPARE(m->rowCount(), 5);  // group, two invoices, group footer, total
+    QCOMPARE(f.Grid->actions(), (QList<QAction*>{f.ActionHepsiniAc, f.ActionHepsiniKapat}));
+    QCOMPARE(f.ActionHepsiniAc->text(), QStringLiteral("Hepsini Aç"));
+    QCOMPARE(f.ActionHepsiniKapat->text(), QStringLiteral("Kapat"));
+    f.ActionHepsiniKapat->trigger();
+    QCOMPARE(m->rowCount(), 2);
+    QCOMPARE(f.Grid->columnSpan(0, 0), m->columnCount());
+    f.ActionHepsiniAc->trigger();
+    QCOMPARE(m->rowCount(), 5);
+    QCOMPARE(f.Grid->columnSpan(0, 0), m->columnCount());
+    QCOMPARE(f.Grid->columnSpan(1, 0), 1);
+    QCOMPARE(p.Messages, QStringList());
   }
 
   // 200 rows unless Shift is held; "İlk Tarih" 180 days back, "Son Tarih" taken whole.

@@ -5,6 +5,7 @@
 #include "ScreenRegistry.h"
 #include "../core/ListTestSupport.h"
 
+#include <QLabel>
 #include <QTableView>
 #include <QTest>
 
@@ -107,6 +108,32 @@ private slots:
     f.SatirAlanYaz(alan, deger);
     QCOMPARE((QList<double>{F(f.QFatSatir, "FIYAT"), F(f.QFatSatir, "ARATOP"), F(f.QFatSatir, "TOP_KDV"), F(f.QFatSatir, "TOPLAM")}),
              beklenen);
+  }
+
+  // The line grid's footer sums the amounts as the lines change: typed, added, deleted.
+  void lineFooter()
+  {
+    TFakePrompter p;
+    TFormFaturaF f;
+    f.setProperty("HstKabulRef", 0);
+    const auto satir = [&f](double miktar, double kdv, const QString& alan, double deger) {
+      f.ActionSatirEkleExecute();
+      f.SatirAlanYaz(QStringLiteral("MIKTAR"), miktar);
+      f.SatirAlanYaz(QStringLiteral("KDV"), kdv);
+      f.SatirAlanYaz(alan, deger);
+    };
+    const auto alt = [](const char* toplam, const char* ara, const char* oran, const char* kdv) {
+      return QStringLiteral("Toplam: %1    İndirim: 0,00    Ara Top.: %2    Kdv Or.: %3    Kdv Tut.: %4")
+          .arg(QLatin1String(toplam), QLatin1String(ara), QLatin1String(oran), QLatin1String(kdv));
+    };
+    QCOMPARE(f.LabelSatirToplam->text(), alt("0,00", "0,00", "0,00", "0,00"));
+    satir(2, 18, QStringLiteral("FIYAT"), 50);
+    QCOMPARE(f.LabelSatirToplam->text(), alt("118,00", "100,00", "18,00", "18,00"));
+    satir(1, 8, QStringLiteral("TOPLAM"), 108);
+    QCOMPARE(f.LabelSatirToplam->text(), alt("226,00", "200,00", "26,00", "26,00"));
+    f.GridSatir->setCurrentIndex(f.GridSatir->model()->index(0, 0));
+    f.ActionSatirSilExecute();
+    QCOMPARE(f.LabelSatirToplam->text(), alt("108,00", "100,00", "8,00", "8,00"));
   }
 
   void headerRule_data()

@@ -5,6 +5,7 @@
 #include "KorText.h"
 #include "KorWorkbook.h"
 #include "OnModal.h"
+#include "../core/ReportFixture.h"
 #include "ReportM.h"
 #include "TestDatabase.h"
 #include "ThkKapa.h"
@@ -368,6 +369,49 @@ private slots:
     QCOMPARE(p.Last(), QStringLiteral("error: Bu kapama numarasına ait faturalar bulunamadı!"));
     QVERIFY(!f.MuzekkereRaporu(thk, 1));
     QCOMPARE(p.Last(), QStringLiteral("error: Bu kapa nosuna ait Faturalar bulunamadı.."));
+  }
+
+  // The datasets the summary and memorandum designs see, by the names they are written with:
+  // a design reading each of them finds its row.
+  void designDatasets_data()
+  {
+    QTest::addColumn<bool>("icmal");
+    QTest::addColumn<QString>("expr");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("summary: extra values") << true << "Ekstra Bilgiler.\"STR100_2\"" << "İLÇE MEM";
+    QTest::newRow("summary: rows") << true << "Fatura Bilgileri.\"MEMUR_ADI\"" << "MEMUR HASAN";
+    QTest::newRow("summary: joined unit") << true << "Fatura Bilgileri.\"KURUM_BIRIM_ADI\"" << "ANADOLU LİSESİ";
+    QTest::newRow("summary: joined patient") << true << "Fatura Bilgileri.\"TCKIMLIK\"" << "12345678901";
+    QTest::newRow("summary: pending groups") << true << "Tahakkuk Icmal Bilgisi.\"KURUM_ALT_ACK\"" << "İLÇE MEM";
+    QTest::newRow("memorandum: extra values") << false << "Ekstra Bilgiler.\"PARA1\"" << "1000";
+    QTest::newRow("memorandum: summary rows") << false << "Fatura Bilgileri.\"KURUM_BIRIM_ADI\"" << "ANADOLU LİSESİ";
+    QTest::newRow("memorandum: unit type") << false << "Kurum Bilgileri.\"ACK\"" << "İLKOKUL";
+    QTest::newRow("memorandum: plan rows") << false << "Tahakkuk Hesap Planlari.\"HESAPNO\"" << "630";
+    QTest::newRow("memorandum: pending groups") << false << "Tahakkuk Icmal Bilgisi.\"TOPLAM\"" << "50";
+    QTest::newRow("memorandum: accrual") << false << "Tahakkuk Müzekkere Bilgileri.\"KAPANO\"" << "40";
+    QTest::newRow("memorandum: settings") << false << "Tahakkuk Parametre Bilgileri.\"EKONOMIK\"" << "03.05";
+  }
+  void designDatasets()
+  {
+    QFETCH(bool, icmal);
+    QFETCH(QString, expr);
+    QFETCH(QString, expected);
+    Exec(QStringLiteral("DELETE FROM TBL_HESAP"));
+    Exec(QStringLiteral("INSERT INTO TBL_HESAP (REF, KOD, ACK, TUR, SIRA, OZEL) VALUES (1, '630', 'GİDER', 0, 1, 1)"));
+    const int thk = UcFaturaliTahakkuk();
+    Exec(QStringLiteral("DELETE FROM TBL_HSTKABUL WHERE REF = 8901"));
+    Exec(QStringLiteral("UPDATE TBL_KIMLIK SET TCKIMLIK = '12345678901' WHERE REF = 802"));
+    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, BIRIM_REF, TRH, DURUM) VALUES (8901, 802, 13, '2026-02-02', 0)"));
+    Exec(QStringLiteral("UPDATE TBL_FATURA SET HSTKABUL_REF = 8901 WHERE REF = 2"));
+    Fatura(9, 7, 11, 1, 50);  // one invoice still waiting to be closed
+    TFakePrompter p;
+    TFormThkKapa f;
+    f.BulBtnClick();
+    TKorReport* r = icmal ? f.IcmalRaporu(thk) : f.MuzekkereRaporu(thk, 1);
+    QVERIFY(r);
+    r->Design = ReportFixture::OneMemo(QStringLiteral("[%1]").arg(expr));
+    QCOMPARE(ReportFixture::FirstText(*r), expected);
+    Exec(QStringLiteral("DELETE FROM TBL_HSTKABUL WHERE REF = 8901"));
   }
 
   // The extra values of the last preparation: one row, its amount and texts.

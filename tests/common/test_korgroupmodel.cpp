@@ -95,6 +95,32 @@ private slots:
     QCOMPARE(g.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Tutar"));
   }
 
+  // "Kapat" leaves the group rows and the total; "Hepsini Aç" brings every row back. A group
+  // opened alone stays open, the others closed, when the rows are grouped again.
+  void collapseAndExpand()
+  {
+    QStandardItemModel m;
+    Fill(m, kRows);
+    TKorGroupModel g;
+    g.setSourceModel(&m);
+    g.SetGrouping(0, {1, 2});
+    g.CollapseAll();
+    QCOMPARE(Shown(g), (QStringList{"H|Bölüm: (boş) (1)||", "H|Bölüm: ÇOCUK (2)||", "H|Bölüm: İÇ HASTALIKLARI (1)||",
+                                    "H|Bölüm: KBB (2)||", "T|Genel Toplam|182,75|12"}));
+    QVERIFY(!g.mapFromSource(m.index(0, 1)).isValid());
+    QVERIFY(!g.Expanded(1));
+    g.SetExpanded(1, true);
+    const QStringList biri{"H|Bölüm: (boş) (1)||", "H|Bölüm: ÇOCUK (2)||", "D|ÇOCUK|40|2", "D|ÇOCUK|10|1", "F|Toplam|50,00|3",
+                           "H|Bölüm: İÇ HASTALIKLARI (1)||", "H|Bölüm: KBB (2)||", "T|Genel Toplam|182,75|12"};
+    QCOMPARE(Shown(g), biri);
+    QCOMPARE(g.mapFromSource(m.index(4, 1)).row(), 3);
+    g.SetGrouping(0, {1, 2});
+    QCOMPARE(Shown(g), biri);
+    g.ExpandAll();
+    QCOMPARE(Shown(g).size(), 15);
+    QVERIFY(g.Expanded(0) && g.Expanded(3));
+  }
+
   void sortKeepsGroupsAndCurrentRow()
   {
     QStandardItemModel m;

@@ -23,7 +23,8 @@ public:
                                {QStringLiteral("BOS"), QVariant()}};
   bool FieldValue(const QString& ds, const QString& f, QVariant& v, bool& known) override
   {
-    known = ds.compare(QLatin1String("Hasta"), Qt::CaseInsensitive) == 0 || ds == QLatin1String("Hasta Bilgisi");
+    known = ds.compare(QLatin1String("Hasta"), Qt::CaseInsensitive) == 0 || ds == QLatin1String("Hasta Bilgisi") ||
+            ds == QLatin1String("ReceteG-Recete") || ds == QStringLiteral("Tahakkuk Müzekkere Bilgileri");
     if (!known || !row.contains(f.toUpper()))
       return false;
     v = row.value(f.toUpper());
@@ -155,6 +156,10 @@ private slots:
         {"Hasta.\"ADI\"", QStringLiteral("Ayşe")},
         {"Hasta Bilgisi.\"ADI\" + '/' + Hasta.\"ADI\"", QStringLiteral("Ayşe/Ayşe")},
         {"(1 = 1) and Hasta.\"ADI\" = 'Ayşe'", QStringLiteral("True")},
+        {"ReceteG-Recete.\"ADI\"", QStringLiteral("Ayşe")},
+        {"Tahakkuk Müzekkere Bilgileri.\"TUTAR\" * 2", QStringLiteral("2469")},
+        {"Hasta.\"TUTAR\"-Hasta.\"TUTAR\"", QStringLiteral("0")},
+        {"Hasta.\"TUTAR\" - ReceteG-Recete.\"TUTAR\"", QStringLiteral("0")},
         {"Hasta.\"TUTAR\"", QStringLiteral("1234,5")},
         {"Hasta.\"TUTAR\" * 2", QStringLiteral("2469")},
         {"1 + 2 * 3", QStringLiteral("7")},
@@ -227,6 +232,41 @@ private slots:
     } catch (const TKorExprError& e) {
       QCOMPARE(e.Message, message);
     }
+  }
+
+  // A design written with the names as the screens give them (blanks, a hyphen) finds its rows.
+  void datasetNamesWithBlanksAndHyphens_data()
+  {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("hyphen") << QStringLiteral("ReceteG-Recete");
+    QTest::newRow("blanks") << QStringLiteral("Tahakkuk Müzekkere Bilgileri");
+    QTest::newRow("both") << QStringLiteral("Fatura Bilgileri-Eski");
+  }
+  void datasetNamesWithBlanksAndHyphens()
+  {
+    QFETCH(QString, name);
+    TFixtureData data;
+    TKorReportDBDataSet rds{name, &data.ds};
+    TKorReport r;
+    TKorReportDesign d;
+    TKorReportPage p;
+    TKorReportBand md = KorBand(TKorBandKind::MasterData, QStringLiteral("MasterData1"), 20,
+                                {KorMemo(QStringLiteral("MemoAdi"), QStringLiteral("[%1.\"ADI\"]").arg(name), 0, 200)});
+    md.DataSet = name;
+    p.Bands.push_back(md);
+    p.Bands.push_back(KorBand(TKorBandKind::Summary, QStringLiteral("Ozet"), 20,
+                              {KorMemo(QStringLiteral("MemoToplam"), QStringLiteral("[SUM(%1.\"TUTAR\")]").arg(name), 0, 200)}));
+    d.Pages.push_back(std::move(p));
+    r.Design = d;
+    r.AddDataSet(&rds);
+    QVERIFY2(r.PrepareReport(), qPrintable(r.ErrorText()));
+    QStringList texts;
+    for (const auto& page : r.Prepared().Pages)
+      for (const auto& item : page.Items)
+        texts << item.Text;
+    QCOMPARE(texts.value(0), QStringLiteral("Kayit1"));
+    QVERIFY(texts.contains(QStringLiteral("Kayit60")));
+    QCOMPARE(texts.last(), QStringLiteral("1830"));
   }
 
   void memoTextParts()

@@ -553,6 +553,115 @@ private Q_SLOTS:
     QCOMPARE(FirstText(r), QStringLiteral("a tasarımı"));
   }
 
+  // A tool button prints through its action: a picked design triggers it once, with the tag
+  // already set; the screen's own items may stand after the separator.
+  void menuChoicePrintsThroughTheButtonsAction()
+  {
+    insert({30, 402, QStringLiteral("A"), 0, 0, QStringLiteral("a")});
+    QWidget owner;
+    auto* yazdir = new QAction(QStringLiteral("Yazdır"), &owner);
+    auto* tumu = new QAction(QStringLiteral("Tümünü Yazdır"), &owner);
+    auto* tool = new QToolButton(&owner);
+    tool->setDefaultAction(yazdir);
+    int prints = 0, tagAtPrint = -1;
+    QObject::connect(yazdir, &QAction::triggered, [&] { ++prints; tagAtPrint = tool->property("Tag").toInt(); });
+    TReportButtonMenu m(&owner);
+    m.ReportId = 402;
+    m.MenuSonu = {tumu};
+    m.AttachToToolButton(tool);
+    Q_EMIT m.DropDownMenu->aboutToShow();
+    QStringList items;
+    for (QAction* a : m.DropDownMenu->actions())
+      items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(items, (QStringList{QStringLiteral("A"), QStringLiteral("-"), QStringLiteral("Tümünü Yazdır")}));
+    m.DropDownMenu->actions().first()->trigger();
+    QCOMPARE(prints, 1);
+    QCOMPARE(tagAtPrint, 30);
+  }
+
+  // A print action with its design choice, as the screens wire it: the report a print uses
+  // gets the user's default design, then the one picked in the menu over it.
+  void printActionChoice_data()
+  {
+    QTest::addColumn<int>("varsayilan");  // the user's default design; 0 none
+    QTest::addColumn<int>("secilen");     // picked in the drop-down; 0: the button pressed
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("built-in") << 0 << 0 << "derlenmiş";
+    QTest::newRow("user's default") << 40 << 0 << "varsayılan";
+    QTest::newRow("picked over the default") << 40 << 41 << "seçilen";
+    QTest::newRow("picked") << 0 << 41 << "seçilen";
+  }
+  void printActionChoice()
+  {
+    QFETCH(int, varsayilan);
+    QFETCH(int, secilen);
+    QFETCH(QString, printed);
+    insert({40, 402, QStringLiteral("Varsayılan"), 0, 0, QStringLiteral("varsayılan")});
+    insert({41, 402, QStringLiteral("Seçilen"), 0, 0, QStringLiteral("seçilen")});
+    QWidget owner;
+    auto* yazdir = new QAction(QStringLiteral("Yazdır"), &owner);
+    auto* tool = new QToolButton(&owner);
+    tool->setDefaultAction(yazdir);
+    int sonSecilen = 0;
+    TReportButtonMenu m(&owner);
+    m.ReportId = 402;
+    m.VarsayilanTasarim = varsayilan;
+    QStringList texts;
+    // Each print starts from a fresh report, as the screens create the report screen anew.
+    QObject::connect(yazdir, &QAction::triggered, [&] {
+      TKorReport r;
+      r.Design = OneMemo(QStringLiteral("derlenmiş"));
+      m.TasarimUygula(r);
+      texts << FirstText(r);
+    });
+    m.Bagla(yazdir, tool, &sonSecilen);
+    QCOMPARE(tool->menu(), m.DropDownMenu);
+    if (secilen) {
+      Q_EMIT m.DropDownMenu->aboutToShow();
+      for (QAction* a : m.DropDownMenu->actions())
+        if (a->data().toInt() == secilen)
+          a->trigger();
+    } else {
+      yazdir->trigger();
+    }
+    QCOMPARE(sonSecilen, secilen);
+    QCOMPARE(texts, QStringList{printed});
+    // The choice stays for the next print.
+    yazdir->trigger();
+    QCOMPARE(texts, (QStringList{printed, printed}));
+  }
+
+  // "Tasarla" (or "Tasarımı Değiştir") opens the chooser on the report screen's report and
+  // keeps the chosen design; it prints nothing.
+  void printActionTasarla()
+  {
+    TFakePrompter p;
+    insert({20, 402, QStringLiteral("Benim"), 0, 0, QStringLiteral("kullanıcının")});
+    QWidget owner;
+    auto* yazdir = new QAction(&owner);
+    auto* tasarla = new QAction(QStringLiteral("Tasarla"), &owner);
+    auto* tool = new QToolButton(&owner);
+    int prints = 0, sonSecilen = 0;
+    QObject::connect(yazdir, &QAction::triggered, [&] { ++prints; });
+    TReportButtonMenu m(&owner);
+    m.ReportId = 402;
+    m.ReportFormClass = QStringLiteral("TFormDenemeRaporF");
+    m.ReportComponentName = QStringLiteral("frxDeneme");
+    m.TasarlaCaption = QStringLiteral("Tasarla");
+    m.Bagla(yazdir, tool, &sonSecilen, tasarla);
+    Q_EMIT m.DropDownMenu->aboutToShow();
+    QCOMPARE(m.DropDownMenu->actions().last()->text(), QStringLiteral("Tasarla"));
+    ReportFixture::ChooseDesignNext(20);
+    m.DropDownMenu->actions().last()->trigger();
+    QCOMPARE(sonSecilen, 20);
+    sonSecilen = 0;
+    ReportFixture::ChooseDesignNext(20);
+    tasarla->trigger();
+    QCOMPARE(sonSecilen, 20);
+    QCOMPARE(prints, 0);
+    QVERIFY(p.Messages.isEmpty());
+  }
+
   void menuChangeDesignThroughTheScreen()
   {
     TFakePrompter p;

@@ -5,7 +5,12 @@
 #include "CurrentParam.h"
 #include "FakeUser.h"
 #include "SatirYaz.h"
+#include "AlinanHizmetF.h"
 #include "HastaM2F.h"
+#include "OnModal.h"
+#include "ReportButtonMenu.h"
+#include "ReportM.h"
+#include "../core/ReportFixture.h"
 #include "KorReport.h"
 #include "SoapStandIn.h"
 #include "PdfYazici.h"
@@ -15,6 +20,7 @@
 #include <QComboBox>
 #include <QAbstractItemModel>
 #include <QFile>
+#include <QGroupBox>
 #include <QCompleter>
 #include <QLineEdit>
 #include <QProcess>
@@ -341,6 +347,71 @@ private slots:
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
     SetPrinterChooser({});
     SetKorCurrentPrinterName({});
+  }
+
+  // "Ayrıntılar" edits the line in place on the screen's own lines, with the details box only
+  // for the dental, in-patient and surgery classes; the line is posted afterwards.
+  void lineDetails_data()
+  {
+    QTest::addColumn<int>("sinif");
+    QTest::addColumn<QString>("kutu");  // the details box's title; empty: not shown
+    QTest::newRow("dental") << 5 << "Diş Bilgileri";
+    QTest::newRow("in-patient") << 8 << "Yatış Bilgileri";
+    QTest::newRow("surgery") << 9 << "Ameliyat Bilgileri";
+    QTest::newRow("laboratory") << 1 << "";
+  }
+  void lineDetails()
+  {
+    QFETCH(int, sinif);
+    QFETCH(QString, kutu);
+    Admission(kKabul, QDateTime(kGun, QTime(9, 0)));
+    Exec(QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, HIZMET_SINIF, HIZMET_ACK, BOLUM_REF, PERSONEL_REF, "
+                        "MIKTAR, FIYAT, TUTAR) values (1, ?, now(), ?, 'MUAYENE', 901, 901, 1, 10, 10)"),
+         {kKabul, sinif});
+    TFakePrompter p;
+    auto f = Open(kKabul);
+    QCOMPARE(f->QAlinanHizmet.RecordCount(), 1);
+    bool ayni = false, gorunur = false;
+    QString baslik;
+    OnModal([&](QWidget* w) {
+      auto* a = qobject_cast<TFormAlinanHizmetF*>(w);
+      QVERIFY(a);
+      ayni = &a->Kaynak() == &f->QAlinanHizmet && f->QAlinanHizmet.State() == TDataSetState::dsEdit;
+      gorunur = a->GroupBox2->isVisibleTo(a);
+      baslik = a->GroupBox2->title();
+      a->EditAciklama->setText(QStringLiteral("AYRINTI"));
+      a->ActionKaydet->trigger();
+    });
+    f->ActionHizmetAyrinti->trigger();
+    QVERIFY(ayni);
+    QCOMPARE(gorunur, !kutu.isEmpty());
+    if (gorunur)
+      QCOMPARE(baslik, kutu);
+    QCOMPARE(Value(QStringLiteral("select ACK from TBL_ALINAN_HIZMET where REF = 1")).toString(), QStringLiteral("AYRINTI"));
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
+  }
+
+  // "Tasarımı değiştir" opens the chooser of 401 on the statement itself: the chosen design
+  // prints from then on.
+  void designChoice()
+  {
+    TRM rm(*m_dm);
+    RM = &rm;
+    ReportFixture::StoreDesign(m_dm->AppConnection, 8801, 401, QStringLiteral("EKSTRE"), QStringLiteral("seçilen ekstre"));
+    Admission(kKabul, QDateTime(kGun, QTime(9, 0)));
+    TFakePrompter p;
+    {
+      auto f = Open(kKabul);
+      ReportFixture::ChooseDesignNext(8801);
+      f->ActionTasarimiDegistir->trigger();
+      TKorReport* r = f->EkstreHazirla();
+      QVERIFY(r);
+      QCOMPARE(r->Prepared().Pages.at(0).Items.at(0).Text, QStringLiteral("seçilen ekstre"));
+      QVERIFY(f->ActionTasarimiDegistir->isEnabled());
+    }
+    Exec(QStringLiteral("delete from TBL_RAPOR_DIZAYN"));
+    RM = nullptr;
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
   }
 
   void statement()

@@ -2,9 +2,12 @@
 // Turkish letters kept apart, the row limit and Shift, the lower lists following the patient,
 // and the patient picker with its five values.
 #include "../core/ListTestSupport.h"
+#include "../core/ReportFixture.h"
 #include "FakeUser.h"
 #include "KimlikG.h"
 #include "OnModal.h"
+#include "ReportButtonMenu.h"
+#include "ReportM.h"
 #include "ScreenRegistry.h"
 #include "SeansG.h"
 #include "TopluMesajF.h"
@@ -15,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QSqlQuery>
 #include <QTableView>
@@ -253,6 +257,53 @@ private slots:
     QVERIFY2(mesajlar.contains(QStringLiteral("Sayin AHMET YILMAZ. Sizi saygiyla selamlar hayirli bir gun dileriz.")),
              qPrintable(mesajlar.join('|')));
     Exec(QStringLiteral("update TBL_KIMLIK set CEPTEL = null where REF = 1"));
+  }
+
+  // "Yazdır" prints the current patient's card with the design picked in its drop-down (kept
+  // in SonSecilenRapor); "Tasarla" keeps the chooser's design; "Liste" presets no patient.
+  void cardDesign()
+  {
+    TRM rm(*m_dm);
+    RM = &rm;
+    CurrentUser.UserType = 2;
+    ReportFixture::StoreDesign(m_dm->AppConnection, 8701, 408, QStringLiteral("ÖZEL KART"), QStringLiteral("özel kart"));
+    TFakePrompter p;
+    auto f = Open();
+    f->EditArama->setText(QStringLiteral("AHMET"));
+    f->ActionBulExecute();
+    QVERIFY(f->QueryG.Locate(QStringLiteral("REF"), 1));
+    QStringList gorulen;
+    OnModal([&](QWidget* w) {
+      QWidget* r = w->parentWidget();
+      TKorReport* kart = KorFindReportComponent(r, QStringLiteral("frxReportKimlikKart"));
+      gorulen << r->property("DosyaNo").toString() + QLatin1Char(' ') + r->property("RaporTuru").toString() + QLatin1Char(' ') +
+                     (kart ? ReportFixture::FirstText(*kart) : QString());
+      qobject_cast<QDialog*>(w)->reject();
+    });
+    QMenu* menu = f->TasarimMenusu->DropDownMenu;
+    Q_EMIT menu->aboutToShow();
+    QStringList items;
+    for (QAction* a : menu->actions())
+      items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(items, (QStringList{"ÖZEL KART", "-", "Tasarla"}));
+    menu->actions().first()->trigger();
+    QCOMPARE(f->SonSecilenRapor, 8701);
+    QCOMPARE(gorulen, QStringList{"1 2 özel kart"});
+    OnModal([&](QWidget* w) {
+      gorulen << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->property("DosyaNo").toString();
+      qobject_cast<QDialog*>(w)->reject();
+    });
+    f->ActionListe->trigger();
+    QCOMPARE(gorulen.value(1), QStringLiteral("TFormKimlikR 0"));
+    f->SonSecilenRapor = 0;
+    ReportFixture::ChooseDesignNext(8701);
+    f->ActionTasarla->trigger();
+    QCOMPARE(f->SonSecilenRapor, 8701);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
+    f.reset();
+    Exec(QStringLiteral("delete from TBL_RAPOR_DIZAYN"));
+    CurrentUser.UserType = 0;
+    RM = nullptr;
   }
 
   void notReady()

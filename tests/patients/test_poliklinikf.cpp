@@ -3,10 +3,14 @@
 // and its services tab (priced by the admission's price type) and drugs (no price, a
 // consumption line); bad input is refused with the field named.
 #include "../core/ListTestSupport.h"
+#include "../core/ReportFixture.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
 #include "SatirYaz.h"
+#include "OnModal.h"
 #include "PoliklinikF.h"
+#include "ReportButtonMenu.h"
+#include "ReportM.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,6 +20,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QSqlQuery>
+#include <QMenu>
 #include <QTest>
 
 namespace {
@@ -336,6 +341,50 @@ private slots:
     QVERIFY(!p.Messages.isEmpty());
     QVERIFY2(p.Last().contains(QStringLiteral("defter_kayit_no"), Qt::CaseInsensitive), qPrintable(p.Last()));
     QVERIFY(Value(QStringLiteral("select DEFTER_KAYIT_NO from TBL_HSTKABUL where REF = ?"), {kKabul}).isNull());
+  }
+
+  // The epikriz print: the user's own design, the one picked in the "Epikriz" drop-down over
+  // it (kept and previewed), and "Tasarımı Değiştir" keeping the chooser's design.
+  void epikrizDesign()
+  {
+    TRM rm(*m_dm);
+    RM = &rm;
+    ReportFixture::StoreDesign(m_dm->AppConnection, 8601, 401, QStringLiteral("BENİM EPİKRİZ"), QStringLiteral("benim"));
+    ReportFixture::StoreDesign(m_dm->AppConnection, 8602, 401, QStringLiteral("BAŞKA"), QStringLiteral("başka"));
+    CurrentUser.VarsayilanEpikriz = 8601;
+    Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)));
+    TFakePrompter p;
+    auto f = Open(kKabul);
+    QStringList gorulen;
+    auto onizleme = [&] {
+      OnModal([&](QWidget* w) {
+        TKorReport* r = KorFindReportComponent(w->parentWidget(), QStringLiteral("ReportEpikriz"));
+        gorulen << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + (r ? ReportFixture::FirstText(*r) : QString());
+        qobject_cast<QDialog*>(w)->reject();
+      });
+    };
+    onizleme();
+    f->ActionYazdirOnizleme->trigger();
+    QMenu* menu = f->TasarimMenusu->DropDownMenu;
+    Q_EMIT menu->aboutToShow();
+    QStringList items;
+    for (QAction* a : menu->actions())
+      items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    // The preview stored the program's own original beside the two.
+    QCOMPARE(items, (QStringList{"BAŞKA", "BENİM EPİKRİZ", "Orijinal Tasarım (#401)", "-", "Tasarımı Değiştir"}));
+    onizleme();
+    menu->actions().first()->trigger();
+    QCOMPARE(f->SonSecilenRapor, 8602);
+    QCOMPARE(gorulen, (QStringList{"TKorReportPreview benim", "TKorReportPreview başka"}));
+    ReportFixture::ChooseDesignNext(8601);
+    f->ActionTasarla->trigger();
+    QCOMPARE(f->SonSecilenRapor, 8601);
+    QCOMPARE(gorulen.size(), 2);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
+    f.reset();
+    CurrentUser.VarsayilanEpikriz = 0;
+    Exec(QStringLiteral("delete from TBL_RAPOR_DIZAYN"));
+    RM = nullptr;
   }
 
   void letters() { QCOMPARE(EpikrizHarfSayisi(QStringLiteral("AB\r\nC\nD")), 8); }
