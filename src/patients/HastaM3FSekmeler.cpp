@@ -455,7 +455,7 @@ void THastaM3FSekmeler::SeanslarKur()
 
 void THastaM3FSekmeler::ActionSeansHizmetKaydiExecute()
 {
-  if (auto* t = F->findChild<QWidget*>(QStringLiteral("TabSheetIslemAyrintisi")))
+  if (auto* t = F->findChild<QWidget*>(QStringLiteral("TabSheetMedulaAyrinti")))
     F->PageControlIslem->setCurrentWidget(t);
   const int satir = GridSeans->currentIndex().isValid() ? GridSeans->currentIndex().row() : -1;
   if (satir < 0 || !F->QSeans.Active() || satir >= F->QSeans.RecordCount())

@@ -493,7 +493,7 @@ private slots:
     auto* tab = w->findChild<TFrameIslemAyrintisi*>();
     QVERIFY(tab);
     auto* sayfalar = w->findChild<QTabWidget*>(QStringLiteral("PageControlIslem"));
-    const int i = sayfalar->indexOf(w->findChild<QWidget*>(QStringLiteral("TabSheetIslemAyrintisi")));
+    const int i = sayfalar->indexOf(w->findChild<QWidget*>(QStringLiteral("TabSheetMedulaAyrinti")));
     QCOMPARE(sayfalar->tabText(i), QStringLiteral("İşlem Ayrıntısı"));
     QVERIFY(sayfalar->isTabEnabled(i));
     QVERIFY(tab->isAncestorOf(tab->GridAyrinti));
