@@ -14,6 +14,7 @@
 #include "Pickers.h"
 #include "QueryF.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 #include "TanimAlanlari.h"
 #include "TanimOrtak.h"
 
@@ -45,6 +46,21 @@ TIBROVA_REGISTER_SCREEN(TFormHstKabulG)
 namespace {
 
 const QString kBanko = QStringLiteral("FormBankoF");
+// What the list hands the desk it sits in and the screens it opens by name.
+const TSeamChild<QTabWidget> kBankoSayfalar{"TFormHstKabulG", "TFormBankoF", "cxPageControl1"};
+const TSeamMethod<void(QString, int, int)> kBankoYeniMuayene{"TFormHstKabulG", "TFormBankoF", "YeniMuayene"};
+const TSeamProperty<bool> kZiyaretIlkKayit{"TFormHstKabulG", "TFormHastaM3F", "IlkKayit"};
+const TSeamProperty<bool> kZiyaretBarkodYazdir{"TFormHstKabulG", "TFormHastaM3F", "AcilistaBarkodYazdir"};
+const TSeamProperty<bool> kZiyaretGomuluForm{"TFormHstKabulG", "TFormHastaM3F", "GomuluForm"};
+const TSeamProperty<bool> kMuayeneIlkKayit{"TFormHstKabulG", "TFormPoliklinikF", "IlkKayit"};
+const TSeamProperty<bool> kMuayeneGomuluForm{"TFormHstKabulG", "TFormPoliklinikF", "GomuluForm"};
+const TSeamProperty<int> kKapatHastaKabulRef{"TFormHstKabulG", "TFormHastaKapatF", "HastaKabulRef"};
+const TSeamProperty<TKorDataSet*> kRaporHstKabulDataSet{"TFormHstKabulG", "TFormRaporG", "HstKabulDataSet"};
+const TSeamProperty<int> kSevkHstKabulRef{"TFormHstKabulG", "TFormSevkF", "HstKabulRef"};
+const TSeamChild<QWidget> kHastaRIlkProtokol{"TFormHstKabulG", "TFormHastaR", "EditIlkProtokol"};
+const TSeamChild<QWidget> kHastaRSonProtokol{"TFormHstKabulG", "TFormHastaR", "EditSonProtokol"};
+const TSeamChild<QAction> kHastaRYazdir{"TFormHstKabulG", "TFormHastaR", "ActionYazdir"};
+const TSeamMethod<void(QObject*)> kHastaRGoster{"TFormHstKabulG", "TFormHastaR", "ActionGosterExecute"};
 
 // The admissions are picked first (filters, order and row limit in the inner query, the
 // patient filters as joins); then their columns from the other tables and the two sums,
@@ -209,7 +225,7 @@ QWidget* TFormHstKabulG::Banko() const
 QTabWidget* TFormHstKabulG::SayfaKontrolu() const
 {
   QWidget* b = Banko();
-  return b ? b->findChild<QTabWidget*>(QStringLiteral("cxPageControl1")) : nullptr;
+  return b ? kBankoSayfalar.Find(b) : nullptr;
 }
 
 void TFormHstKabulG::FiltrePaneli()
@@ -629,10 +645,10 @@ QWidget* TFormHstKabulG::PanelEkle(int HstKabulRef, bool YeniKayit, bool BarkodY
     w = TScreenRegistry::Create(sinif, page);
     if (!w)
       throw EKorError(QStringLiteral("%1 açılamadı.").arg(sinif));
-    w->setProperty("IlkKayit", YeniKayit);
+    (muayene ? kMuayeneIlkKayit : kZiyaretIlkKayit).Set(w, YeniKayit);
     if (!muayene)
-      w->setProperty("AcilistaBarkodYazdir", BarkodYazdir);
-    w->setProperty("GomuluForm", true);
+      kZiyaretBarkodYazdir.Set(w, BarkodYazdir);
+    (muayene ? kMuayeneGomuluForm : kZiyaretGomuluForm).Set(w, true);
     if (auto* f = qobject_cast<TFormQueryF*>(w)) {
       if (Dm())
         f->QueryEsitle(Dm()->HstKabul);
@@ -698,7 +714,7 @@ void TFormHstKabulG::ActionHastaKapatExecute()
   const int ref = CurrentRef();
   if (Dm())
     f->QueryEsitle(Dm()->HstKabul);
-  f->setProperty("HastaKabulRef", ref);
+  kKapatHastaKabulRef.Set(f, ref);
   f->KayitDegistir(ref);
   if (f->exec() == 1) {
     KapatAc(true);
@@ -714,7 +730,7 @@ void TFormHstKabulG::ActionYeniMuayeneExecute()
   const QString tc = QueryG.FieldByName(QStringLiteral("TCKIMLIK")).AsString();
   const int tur = QueryG.FieldByName(QStringLiteral("MEDULA_CALISMA_DURUMU")).AsInteger();
   const int sg = QueryG.FieldByName(QStringLiteral("SOS_GUV_REF")).AsInteger();
-  QMetaObject::invokeMethod(banko, "YeniMuayene", Q_ARG(QString, tc), Q_ARG(int, tur), Q_ARG(int, sg));
+  kBankoYeniMuayene.Invoke(banko, tc, tur, sg);
 }
 
 void TFormHstKabulG::ActionRaporDuzenleExecute()
@@ -722,7 +738,7 @@ void TFormHstKabulG::ActionRaporDuzenleExecute()
   std::unique_ptr<QWidget> w(KomsuEkran(QStringLiteral("TFormRaporG")));
   if (!w)
     return;
-  w->setProperty("HstKabulDataSet", QVariant::fromValue<TKorDataSet*>(&QueryG));
+  kRaporHstKabulDataSet.Set(w.get(), &QueryG);
   w->setWindowFlags(Qt::Dialog);
   w->hide();
   if (const QScreen* s = QGuiApplication::primaryScreen())
@@ -738,7 +754,7 @@ void TFormHstKabulG::ActionSevkBildirimExecute()
   if (!f)
     return;
   // The form reads the admission itself and opens or starts its referral row.
-  f->setProperty("HstKabulRef", CurrentRef());
+  kSevkHstKabulRef.Set(f, CurrentRef());
   if (!f->CloseRequested)
     f->exec();
 }
@@ -749,12 +765,11 @@ void TFormHstKabulG::ActionEpikrizYazdirExecute()
   if (!w)
     return;
   const int ref = CurrentRef();
-  for (const char* name : {"EditIlkProtokol", "EditSonProtokol"})
-    if (QWidget* e = w->findChild<QWidget*>(QLatin1String(name)))
+  for (const TSeamChild<QWidget>* kutu : {&kHastaRIlkProtokol, &kHastaRSonProtokol})
+    if (QWidget* e = kutu->Find(w.get()))
       if (!e->setProperty("value", ref))
         e->setProperty("text", QString::number(ref));
-  QObject* yazdir = w->findChild<QAction*>(QStringLiteral("ActionYazdir"));
-  QMetaObject::invokeMethod(w.get(), "ActionGosterExecute", Q_ARG(QObject*, yazdir));
+  kHastaRGoster.Invoke(w.get(), kHastaRYazdir.Find(w.get()));
 }
 
 // The admission picker: a key (mode 0) or a "name, surname" text (mode 2) in, the chosen

@@ -59,12 +59,6 @@ const TSeamProperty<QString> kTanilarICDRefler{"TFormPoliklinikF", "TFormTanilar
 const TSeamProperty<QString> kTanilarICDKodlar{"TFormPoliklinikF", "TFormTanilarG", "ICDKodlar"};
 const TSeamChild<QAction> kTanilarYenile{"TFormPoliklinikF", "TFormTanilarG", "ActionYenile"};
 const TSeamProperty<TKorDataSet*> kEpikrizQHstKabul{"TFormPoliklinikF", "TFormEpikrizOlusturF", "QHstKabul"};
-const TSeamChild<QLabel> kEpikrizBasliklar[9] = {
-    {"TFormPoliklinikF", "TFormEpikrizOlusturF", "LabelEpikrizBaslik1"}, {"TFormPoliklinikF", "TFormEpikrizOlusturF", "LabelEpikrizBaslik2"},
-    {"TFormPoliklinikF", "TFormEpikrizOlusturF", "LabelEpikrizBaslik3"}, {"TFormPoliklinikF", "TFormEpikrizOlusturF", "LabelEpikrizBaslik4"},
-    {"TFormPoliklinikF", "TFormEpikrizOlusturF", "LabelEpikrizBaslik5"}, {"TFormPoliklinikF", "TFormEpikrizOlusturF", "LabelEpikrizBaslik6"},
-    {"TFormPoliklinikF", "TFormEpikrizOlusturF", "LabelEpikrizBaslik7"}, {"TFormPoliklinikF", "TFormEpikrizOlusturF", "LabelEpikrizBaslik8"},
-    {"TFormPoliklinikF", "TFormEpikrizOlusturF", "LabelEpikrizBaslik9"}};
 const TSeamChild<QWidget> kHastaRIlkProtokol{"TFormPoliklinikF", "TFormHastaR", "EditIlkProtokol"};
 const TSeamChild<QWidget> kHastaRSonProtokol{"TFormPoliklinikF", "TFormHastaR", "EditSonProtokol"};
 const TSeamChild<QAction> kHastaRYazdir{"TFormPoliklinikF", "TFormHastaR", "ActionYazdir"};
@@ -793,9 +787,10 @@ void TFormPoliklinikF::ActionEpikrizOlusturExecute()
   if (!dlg)
     return;
   kEpikrizQHstKabul.Set(w.get(), &QueryF);
+  QStringList basliklar;
   for (int i = 0; i < 9; ++i)
-    if (auto* l = kEpikrizBasliklar[i].Find(w.get()))
-      l->setText(LabelEpikrizBaslik[size_t(i)]->text());
+    basliklar << LabelEpikrizBaslik[size_t(i)]->text();
+  EpikrizBasliklariniVer(w.get(), basliklar);
   if (dlg->exec() == 1) {
     QueryFSrc->Refresh();
     if (FormTanilarG1)

@@ -2,8 +2,10 @@
 
 #include "KorDataModel.h"
 #include "KorDataSet.h"
+#include "ScreenSeam.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -67,4 +69,17 @@ void SutunGenislikleri(QTableView* Grid, TKorDataSet& ds, std::initializer_list<
   for (const auto& [alan, w] : Genislikler)
     if (const int c = ds.FindField(QLatin1String(alan)); c >= 0)
       Grid->setColumnWidth(c, w);
+}
+
+namespace {
+#define BASLIK(n) {"TFormHastaM3F, TFormPoliklinikF", "TFormEpikrizOlusturF", "LabelEpikrizBaslik" #n}
+const TSeamChild<QLabel> kEpikrizBasliklari[9] = {BASLIK(1), BASLIK(2), BASLIK(3), BASLIK(4), BASLIK(5),
+                                                  BASLIK(6), BASLIK(7), BASLIK(8), BASLIK(9)};
+#undef BASLIK
+}  // namespace
+
+void EpikrizBasliklariniVer(QWidget* Olusturucu, const QStringList& Basliklar)
+{
+  for (int i = 0; i < 9; ++i)
+    kEpikrizBasliklari[i].Find(Olusturucu)->setText(Basliklar.value(i));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <initializer_list>
 #include <utility>
 
@@ -11,6 +12,9 @@ class TKorDataSet;
 
 // Pieces the examination record, the older visit record and the patient list share.
 
+// The nine heading texts of a visit's discharge summary given to the summary builder it
+// opened by name (its labels LabelEpikrizBaslik1..9).
+void EpikrizBasliklariniVer(QWidget* Olusturucu, const QStringList& Basliklar);
 // A tab page with a vertical layout, added to the page control.
 QWidget* SekmeEkle(QTabWidget* Sayfalar, const char* Name, const QString& Baslik);
 // A named line box, read-only where asked.
