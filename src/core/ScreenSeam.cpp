@@ -70,14 +70,14 @@ void TScreenSeam::Require(QObject* target) const
     throw EProgramlamaHatasi(m);
 }
 
-QString SeamCheckProperty(const TScreenSeam& s, QObject* target, QMetaType type)
+QString SeamCheckProperty(const TScreenSeam& s, QObject* target, QMetaType type, bool writes)
 {
   const QMetaObject* mo = target->metaObject();
   const int i = mo->indexOfProperty(s.Name);
   if (i < 0)
     return s.Missing(target, QStringLiteral("özelliği yok"));
   const QMetaProperty p = mo->property(i);
-  if (!p.isWritable())
+  if (writes && !p.isWritable())
     return s.Missing(target, QStringLiteral("özelliği yazılamaz"));
   const QMetaType pt = p.metaType();
   if (pt != type && pt != QMetaType::fromType<QVariant>())

@@ -81,12 +81,26 @@ private:
   QString CheckProperty(QObject* target, QMetaType type) const;
 };
 
-QString SeamCheckProperty(const TScreenSeam& s, QObject* target, QMetaType type);
+QString SeamCheckProperty(const TScreenSeam& s, QObject* target, QMetaType type, bool writes = true);
 template <typename T>
 QString TSeamProperty<T>::CheckProperty(QObject* target, QMetaType type) const
 {
   return SeamCheckProperty(*this, target, type);
 }
+
+// A value read back from a Qt property the target only publishes for reading.
+template <typename T>
+class TSeamReadProperty : public TScreenSeam {
+public:
+  TSeamReadProperty(const char* caller, const char* target, const char* name) : TScreenSeam(caller, target, name, Property) {}
+  QString Types() const override { return QString::fromLatin1(QMetaType::fromType<T>().name()); }
+  QString Check(QObject* target) const override { return SeamCheckProperty(*this, target, QMetaType::fromType<T>(), false); }
+  T Get(QObject* target) const
+  {
+    Require(target);
+    return target->property(Name).template value<T>();
+  }
+};
 
 // The invokable method of that name whose parameters are exactly the given types; -1 when
 // there is none. Looks the normalized signature up first, then compares the meta types (a
