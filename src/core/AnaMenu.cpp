@@ -238,6 +238,13 @@ const TSeamChild<QWidget> kGuncelleDBName{"TFormAnaMenu", "TFormDBGuncelleF", "E
 const TSeamChild<QWidget> kGuncelleScript{"TFormAnaMenu", "TFormDBGuncelleF", "MemoMasterScript"};
 const TSeamMethod<void(int, QObject*)> kFaturaGFormStart{"TFormAnaMenu", "TFormKurumFaturaG", "FormStart"};
 const TSeamProperty<int> kFaturaGFTuru{"TFormAnaMenu", "TFormKurumFaturaG", "FTuru"};
+// The lists that open screens of their own get the main window (the menu's argument 1).
+const TSeamProperty<QObject*> kKimlikGAnaMenu{"TFormAnaMenu", "TFormKimlikG", "AnaMenuFormu"};
+const TSeamProperty<QObject*> kPersonelGAnaMenu{"TFormAnaMenu", "TFormPersonelG", "AnaMenuFormu"};
+const TSeamProperty<QObject*>& AnaMenuFormuSeam(const QString& screen)
+{
+  return screen == QLatin1String(kPersonelGAnaMenu.Target) ? kPersonelGAnaMenu : kKimlikGAnaMenu;
+}
 
 // Text of a named child editor of a screen, whatever kind of editor it is.
 void SetChildText(QWidget* screen, const TSeamChild<QWidget>& name, const QString& text)
@@ -401,7 +408,7 @@ void TFormAnaMenu::BuildActions()
     case EKind::Page:
       if (d.Arg == 1)  // the list keeps the main window for the screens it opens
         connect(a, &QAction::triggered, this, [this, screen] {
-          Page(screen, [this](QWidget* w) { w->setProperty("AnaMenuFormu", QVariant::fromValue<QObject*>(this)); });
+          Page(screen, [this, screen](QWidget* w) { AnaMenuFormuSeam(screen).Set(w, this); });
         });
       else
         connect(a, &QAction::triggered, this, [this, screen] { Page(screen); });
