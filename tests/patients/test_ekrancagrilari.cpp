@@ -2,11 +2,16 @@
 // argument, a method, a page, a child) names its target once; here each target is the real
 // registered screen, and what the caller names must be there with the type the caller passes.
 #include "../core/ListTestSupport.h"
+#include "DemoData.h"
 #include "FakeUser.h"
+#include "OnModal.h"
 #include "ScreenRegistry.h"
 #include "ScreenSeam.h"
+#include "SnetListe.h"
 
+#include <QDialog>
 #include <QHash>
+#include <QTabWidget>
 #include <QLabel>
 #include <QTest>
 #include <QWidget>
@@ -67,6 +72,29 @@ private slots:
     QCOMPARE(QString::fromLatin1(w->metaObject()->className()), sinif);
     const QString eksik = s->Check(w);
     QVERIFY2(eksik.isEmpty(), qPrintable(eksik));
+  }
+
+  // The SağlıkNet2, interventional and e-Nabız lists' "Protokol" opens the real visit record
+  // on the row's admission with its "İşlem Ayrıntısı" page in front.
+  void protocolOpensOnTheDetailPage()
+  {
+    DemoData::TOptions o;
+    o.Patients = 3;
+    const DemoData::TSummary ozet = DemoData::Load(*m_dm, o);
+    QVERIFY(ozet.LastAdmissionRef > 0);
+    QString sinif, sayfa;
+    int kabul = 0;
+    OnModal([&](QWidget* w) {
+      sinif = QLatin1String(w->metaObject()->className());
+      kabul = w->property("HastaKabulRef").toInt();
+      if (auto* pc = w->findChild<QTabWidget*>(QStringLiteral("PageControlIslem")))
+        sayfa = pc->currentWidget()->objectName();
+      qobject_cast<QDialog*>(w)->reject();
+    });
+    SnetListe::ProtokolAc(nullptr, m_dm.get(), ozet.LastAdmissionRef);
+    QCOMPARE(sinif, QStringLiteral("TFormHastaM3F"));
+    QCOMPARE(kabul, ozet.LastAdmissionRef);
+    QCOMPARE(sayfa, QStringLiteral("TabSheetMedulaAyrinti"));
   }
 
   // A name the target does not have raises, naming the class and the name, and sets nothing.
