@@ -15,6 +15,7 @@
 #include "QueryF.h"
 #include "ScreenRegistry.h"
 #include "ScreenSeam.h"
+#include "ZiyaretOrtak.h"
 #include "TanimAlanlari.h"
 #include "TanimOrtak.h"
 
@@ -57,10 +58,6 @@ const TSeamProperty<bool> kMuayeneGomuluForm{"TFormHstKabulG", "TFormPoliklinikF
 const TSeamProperty<int> kKapatHastaKabulRef{"TFormHstKabulG", "TFormHastaKapatF", "HastaKabulRef"};
 const TSeamProperty<TKorDataSet*> kRaporHstKabulDataSet{"TFormHstKabulG", "TFormRaporG", "HstKabulDataSet"};
 const TSeamProperty<int> kSevkHstKabulRef{"TFormHstKabulG", "TFormSevkF", "HstKabulRef"};
-const TSeamChild<QWidget> kHastaRIlkProtokol{"TFormHstKabulG", "TFormHastaR", "EditIlkProtokol"};
-const TSeamChild<QWidget> kHastaRSonProtokol{"TFormHstKabulG", "TFormHastaR", "EditSonProtokol"};
-const TSeamChild<QAction> kHastaRYazdir{"TFormHstKabulG", "TFormHastaR", "ActionYazdir"};
-const TSeamMethod<void(QObject*)> kHastaRGoster{"TFormHstKabulG", "TFormHastaR", "ActionGosterExecute"};
 
 // The admissions are picked first (filters, order and row limit in the inner query, the
 // patient filters as joins); then their columns from the other tables and the two sums,
@@ -765,11 +762,7 @@ void TFormHstKabulG::ActionEpikrizYazdirExecute()
   if (!w)
     return;
   const int ref = CurrentRef();
-  for (const TSeamChild<QWidget>* kutu : {&kHastaRIlkProtokol, &kHastaRSonProtokol})
-    if (QWidget* e = kutu->Find(w.get()))
-      if (!e->setProperty("value", ref))
-        e->setProperty("text", QString::number(ref));
-  kHastaRGoster.Invoke(w.get(), kHastaRYazdir.Find(w.get()));
+  ProtokolRaporuGoster(w.get(), ref, true);
 }
 
 // The admission picker: a key (mode 0) or a "name, surname" text (mode 2) in, the chosen

@@ -59,10 +59,6 @@ const TSeamProperty<QString> kTanilarICDRefler{"TFormPoliklinikF", "TFormTanilar
 const TSeamProperty<QString> kTanilarICDKodlar{"TFormPoliklinikF", "TFormTanilarG", "ICDKodlar"};
 const TSeamChild<QAction> kTanilarYenile{"TFormPoliklinikF", "TFormTanilarG", "ActionYenile"};
 const TSeamProperty<TKorDataSet*> kEpikrizQHstKabul{"TFormPoliklinikF", "TFormEpikrizOlusturF", "QHstKabul"};
-const TSeamChild<QWidget> kHastaRIlkProtokol{"TFormPoliklinikF", "TFormHastaR", "EditIlkProtokol"};
-const TSeamChild<QWidget> kHastaRSonProtokol{"TFormPoliklinikF", "TFormHastaR", "EditSonProtokol"};
-const TSeamChild<QAction> kHastaRYazdir{"TFormPoliklinikF", "TFormHastaR", "ActionYazdir"};
-const TSeamMethod<void(QObject*)> kHastaRGoster{"TFormPoliklinikF", "TFormHastaR", "ActionGosterExecute"};
 const TSeamProperty<int> kGecmisKimlikRef{"TFormPoliklinikF", "TFormAlinanHizmetG", "KimlikRef"};
 const TSeamProperty<TKorDataSet*> kRaporHstKabulDataSet{"TFormPoliklinikF", "TFormRaporG", "HstKabulDataSet"};
 const TSeamProperty<int> kRaporKimlikRef{"TFormPoliklinikF", "TFormRaporG", "KimlikRef"};
@@ -820,12 +816,7 @@ void TFormPoliklinikF::Epikriz(bool Onizleme)
     return;
   }
   const int ref = QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
-  for (const TSeamChild<QWidget>* kutu : {&kHastaRIlkProtokol, &kHastaRSonProtokol})
-    if (QWidget* e = kutu->Find(w.get()))
-      if (!e->setProperty("value", ref))
-        e->setProperty("text", QString::number(ref));
-  QObject* yazdir = Onizleme ? nullptr : kHastaRYazdir.Find(w.get());
-  kHastaRGoster.Invoke(w.get(), yazdir);
+  ProtokolRaporuGoster(w.get(), ref, !Onizleme);
 }
 
 void TFormPoliklinikF::EditICDKodlariPropertiesButtonClick()

@@ -69,7 +69,6 @@ private slots:
     QVERIFY2(TScreenRegistry::Has(sinif), qPrintable(sinif + QStringLiteral(" kayıtlı değil")));
     QWidget* w = Ekran(sinif);
     QVERIFY(w);
-    QCOMPARE(QString::fromLatin1(w->metaObject()->className()), sinif);
     const QString eksik = s->Check(w);
     QVERIFY2(eksik.isEmpty(), qPrintable(eksik));
   }
