@@ -73,7 +73,6 @@ const TSeamChild<QAction> kLabOnizleme{M3F, "TFormLaboratuvarF", "ActionYazdirOn
 const TSeamProperty<TKorDataSet*> kFtrQAlinanHizmet{M3F, "TFormPolFizikTedaviF", "QAlinanHizmet"};
 const TSeamProperty<TKorDataSet*> kFtrQHstKabul{M3F, "TFormPolFizikTedaviF", "QHstKabul"};
 const TSeamProperty<TKorDataSet*> kFtrQKimlik{M3F, "TFormPolFizikTedaviF", "QKimlik"};
-const TSeamProperty<int> kFtrHastaKabulRef{M3F, "TFormPolFizikTedaviF", "HastaKabulRef"};
 const TSeamProperty<QDate> kFtrIlkTrh{M3F, "TFormPolFizikTedaviF", "EditIlkTrh"};
 const TSeamProperty<QDate> kFtrSonTrh{M3F, "TFormPolFizikTedaviF", "EditSonTrh"};
 const TSeamProperty<QDate> kFtrBaslamaTarihi{M3F, "TFormPolFizikTedaviF", "EditBaslamaTarihi"};
@@ -810,7 +809,6 @@ void THastaM3FSekmeler::ActionFTRPlanlamaExecute()
   kFtrQAlinanHizmet.Set(w.get(), &F->FrameMuayeneBilgisi->AlinanHizmetler());
   kFtrQHstKabul.Set(w.get(), &F->QueryF);
   kFtrQKimlik.Set(w.get(), &F->QKimlik);
-  kFtrHastaKabulRef.Set(w.get(), HastaKabulRef());
   kFtrIlkTrh.Set(w.get(), trh);
   kFtrSonTrh.Set(w.get(), trh.addDays(60));
   kFtrBaslamaTarihi.Set(w.get(), trh);
