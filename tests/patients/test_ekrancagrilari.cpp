@@ -59,7 +59,7 @@ private slots:
     QTest::addColumn<int>("sira");
     const auto& hepsi = TScreenSeam::All();
     for (int i = 0; i < hepsi.size(); ++i)
-      QTest::addRow("%s: %s", hepsi.at(i)->Caller, qPrintable(hepsi.at(i)->Text())) << i;
+      QTest::addRow("%d %s: %s", i, hepsi.at(i)->Caller, qPrintable(hepsi.at(i)->Text())) << i;
   }
   void everyCallFindsItsName()
   {
