@@ -15,6 +15,7 @@
 #include "SabitListeleri.h"
 #include "saglikTesisiYardimciIslemlerWS.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 #include "SoapClient.h"
 #include "TanimOrtak.h"
 
@@ -52,6 +53,8 @@ const QString kSql = QStringLiteral(
     "  from TBL_FATURA_SATIR FS where FS.STKREF = TBL_ILAC_TANIM.REF and FS.TUR in (2, 3)) STOK");
 
 const QString kMedulaYardimci = QStringLiteral("TFormMedulaYardimciF");
+const TSeamMethod<void(QStringList, QString)> kYardimciSayfalar{"TFormIlacTanimG", "TFormMedulaYardimciF", "TumSayafalariKapat"};
+const TSeamPage kYardimciIlacAra{"TFormIlacTanimG", "TFormMedulaYardimciF", "TabSheetIlacAra"};
 const QString kRapor = QStringLiteral("TFormIlacTanimR");
 
 TFormAnaMenuF* AnaPencere(QWidget* w)
@@ -283,8 +286,8 @@ void TFormIlacTanimG::ActionMeduladanBulExecute()
   if (!w)
     return;
   const auto sonu = qScopeGuard([w] { delete w; });
-  QMetaObject::invokeMethod(w, "TumSayafalariKapat", Q_ARG(QStringList, {QStringLiteral("TabSheetIlacAra")}),
-                            Q_ARG(QString, QStringLiteral("TabSheetIlacAra")));
+  kYardimciSayfalar.Invoke(w, {QStringLiteral("TabSheetIlacAra")}, QStringLiteral("TabSheetIlacAra"));
+  kYardimciIlacAra.Show(w);
   if (auto* d = qobject_cast<QDialog*>(w))
     d->exec();
 }

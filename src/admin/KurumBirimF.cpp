@@ -5,6 +5,7 @@
 #include "KorFieldLink.h"
 #include "KorPrompter.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 #include "TanimAlanlari.h"
 
 #include <QAction>
@@ -20,6 +21,7 @@ TIBROVA_REGISTER_SCREEN(TFormKurumBirimF)
 
 namespace {
 const QString kAltKurumListesi = QStringLiteral("TFormKurum_AltG");
+const TSeamChild<QAction> kAltKurumSec{"TFormKurumBirimF", "TFormKurum_AltG", "ActionKayitSec"};
 }
 
 TFormKurumBirimF::TFormKurumBirimF(QWidget* parent) : TFormQueryF(parent)
@@ -122,8 +124,7 @@ void TFormKurumBirimF::AltKurumListesi()
   auto* d = qobject_cast<QDialog*>(w.get());
   if (!d)
     return;
-  if (auto* sec = d->findChild<QAction*>(QStringLiteral("ActionKayitSec")))
-    sec->setVisible(true);
+  kAltKurumSec.Find(d)->setVisible(true);
   d->exec();
   // The list may have added a sub-institution; the row chosen there is not taken.
   LookuplariOku();

@@ -73,7 +73,7 @@ void TFormPersonelG::ActionYetkiExecute()
   if (!QueryG.Active() || QueryG.IsEmpty())
     return;
   auto form = std::make_unique<TFormYetki>(this);
-  form->MenuFormu = qobject_cast<TFormAnaMenuF*>(property("AnaMenuFormu").value<QObject*>());
+  form->MenuFormu = qobject_cast<TFormAnaMenuF*>(AnaMenuFormu);
   form->PersonelRef = CurrentRef();
   form->exec();
 }

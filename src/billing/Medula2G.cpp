@@ -15,6 +15,7 @@
 #include "OdemeDurumKontrolIslemleri1.h"
 #include "QueryF.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 #include "SoapClient.h"
 #include "SoapValue.h"
 #include "TanimOrtak.h"
@@ -1024,6 +1025,12 @@ void TFormMedula2G::ActionOdemeKontrolExecute()
 
 // ---- invoicing -------------------------------------------------------------------------
 
+namespace {
+const TSeamChild<QDateEdit> kFaturaTrh{"TFormMedula2G", "TFormMedulaFatura", "EditFaturaTrh"};
+const TSeamChild<QLineEdit> kFaturaIlkNo{"TFormMedula2G", "TFormMedulaFatura", "EditIlkFaturaNo"};
+const TSeamChild<QComboBox> kFaturaYontem{"TFormMedula2G", "TFormMedulaFatura", "EditYontem"};
+}  // namespace
+
 void TFormMedula2G::ActionFaturalandirExecute()
 {
   std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormMedulaFatura"), this));
@@ -1032,9 +1039,9 @@ void TFormMedula2G::ActionFaturalandirExecute()
     Prompter().Warning(QStringLiteral("Bu ekran henüz hazır değil"));
     return;
   }
-  auto* trh = w->findChild<QDateEdit*>(QStringLiteral("EditFaturaTrh"));
-  auto* no = w->findChild<QLineEdit*>(QStringLiteral("EditIlkFaturaNo"));
-  auto* yontem = w->findChild<QComboBox*>(QStringLiteral("EditYontem"));
+  auto* trh = kFaturaTrh.Find(d);
+  auto* no = kFaturaIlkNo.Find(d);
+  auto* yontem = kFaturaYontem.Find(d);
   for (QWidget* e : std::initializer_list<QWidget*>{trh, no, yontem})
     if (e)
       e->setEnabled(true);

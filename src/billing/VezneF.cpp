@@ -14,6 +14,7 @@
 #include "QueryG_V11.h"
 #include "SabitListeleri.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 #include "VezneIslem.h"
 
 #include <QAction>
@@ -852,6 +853,13 @@ void TFormVezneF::HastaSec(int Mode)
   EditTutar->setFocus();
 }
 
+namespace {
+// What the cash desk hands the protocol report and the visit record by name.
+const TSeamChild<QComboBox> kProtokolRRaporTur{"TFormVezneF", "TFormProtokolR", "EditRaporTur"};
+const TSeamChild<QComboBox> kProtokolRBorcDurum{"TFormVezneF", "TFormProtokolR", "EditBorcDurum"};
+const TSeamProperty<int> kZiyaretHastaKabulRef{"TFormVezneF", "TFormHastaM3F", "HastaKabulRef"};
+}  // namespace
+
 void TFormVezneF::RaporAc(const QString& Sinif, bool ProtokolOnAyar)
 {
   QWidget* w = nullptr;
@@ -864,10 +872,8 @@ void TFormVezneF::RaporAc(const QString& Sinif, bool ProtokolOnAyar)
   if (!w || !ProtokolOnAyar)
     return;
   // The protocol list: report kind 4, debt state 1.
-  if (auto* tur = w->findChild<QWidget*>(QStringLiteral("EditRaporTur")))
-    tur->setProperty("currentIndex", 4);
-  if (auto* borc = w->findChild<QWidget*>(QStringLiteral("EditBorcDurum")))
-    borc->setProperty("currentIndex", 1);
+  kProtokolRRaporTur.Find(w)->setCurrentIndex(4);
+  kProtokolRBorcDurum.Find(w)->setCurrentIndex(1);
 }
 
 void TFormVezneF::IslemListesiGuncelle()
@@ -1019,7 +1025,7 @@ void TFormVezneF::ProtokolGoster()
   std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormHastaM3F"), this));
   if (!w)
     return;
-  w->setProperty("HastaKabulRef", ref);
+  kZiyaretHastaKabulRef.Set(w.get(), ref);
   if (auto* d = qobject_cast<QDialog*>(w.get()))
     d->exec();
 }

@@ -16,6 +16,7 @@
 #include "ReportM.h"
 #include "RichEditF.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 #include "TanimAlanlari.h"
 #include "TanimOrtak.h"
 
@@ -46,6 +47,7 @@ namespace {
 
 const QString kAltDegerSec = QStringLiteral("AltDegerSec");
 const QString kAlinanHizmetF = QStringLiteral("TFormAlinanHizmetF");
+const TSeamProperty<int> kDetayHastaKabulRef{"TFormLaboratuvarF", "TFormAlinanHizmetF", "HastaKabulRef"};
 const QString kKimlikF = QStringLiteral("TFormKimlikF");
 
 // The range columns of a test by the patient's sex (0 man, 1 woman, else none). %1: the
@@ -921,7 +923,7 @@ void TFormLaboratuvarF::ActionHizmetDegistirExecute()
     return;
   // The detail screen saves the line through the service-line rule itself (its amounts
   // move the debt and share rows); read-only here, it only shows the line.
-  f->setProperty("HastaKabulRef", HastaKabulRef());
+  kDetayHastaKabulRef.Set(f, HastaKabulRef());
   if (!f->KayitDegistir(ref))
     return;
   if (m_saltOkunur) {

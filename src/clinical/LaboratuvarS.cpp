@@ -10,6 +10,7 @@
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 #include "TanimAlanlari.h"
 #include "TanimOrtak.h"
 
@@ -546,6 +547,12 @@ void TFormLaboratuvarS::Yenile()
   }
 }
 
+namespace {
+const TSeamProperty<int> kBarkodHstKabulRef{"TFormLaboratuvarS", "TFormTahlilBarkodF", "HstKabulRef"};
+const TSeamProperty<int> kBarkodLabRef{"TFormLaboratuvarS", "TFormTahlilBarkodF", "LabRef"};
+const TSeamProperty<QString> kBarkodHastaAdi{"TFormLaboratuvarS", "TFormTahlilBarkodF", "HastaAdi"};
+}  // namespace
+
 void TFormLaboratuvarS::BarkodBas()
 {
   if (!QTahlil.Active() || QTahlil.IsEmpty())
@@ -554,9 +561,9 @@ void TFormLaboratuvarS::BarkodBas()
   auto* d = qobject_cast<QDialog*>(w.get());
   if (!d)
     return;
-  d->setProperty("HstKabulRef", ShowProtokolNo->text().toInt());
-  d->setProperty("LabRef", QTahlil.FieldByName(QStringLiteral("LAB_REF")).AsInteger());
-  d->setProperty("HastaAdi", ShowAdi->text() + QLatin1Char(' ') + ShowSoyadi->text());
+  kBarkodHstKabulRef.Set(d, ShowProtokolNo->text().toInt());
+  kBarkodLabRef.Set(d, QTahlil.FieldByName(QStringLiteral("LAB_REF")).AsInteger());
+  kBarkodHastaAdi.Set(d, ShowAdi->text() + QLatin1Char(' ') + ShowSoyadi->text());
   d->exec();
   Yenile();
 }

@@ -10,6 +10,7 @@
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 #include "QueryF.h"
 #include "StartUp.h"
 #include "TibrovaApplication.h"
@@ -231,12 +232,24 @@ void SetNotReady(QAction* a)
   a->setStatusTip(kNotReady);
 }
 
-// Text of a named child editor of a screen, whatever kind of editor it is.
-void SetChildText(QWidget* screen, const char* name, const QString& text)
+// What the main window hands the screens it opens by name.
+const TSeamChild<QWidget> kSqlMemo{"TFormAnaMenu", "TFormSQLForm", "MemoSQL"};
+const TSeamChild<QWidget> kGuncelleDBName{"TFormAnaMenu", "TFormDBGuncelleF", "EditMasterDBName"};
+const TSeamChild<QWidget> kGuncelleScript{"TFormAnaMenu", "TFormDBGuncelleF", "MemoMasterScript"};
+const TSeamMethod<void(int, QObject*)> kFaturaGFormStart{"TFormAnaMenu", "TFormKurumFaturaG", "FormStart"};
+const TSeamProperty<int> kFaturaGFTuru{"TFormAnaMenu", "TFormKurumFaturaG", "FTuru"};
+// The lists that open screens of their own get the main window (the menu's argument 1).
+const TSeamProperty<QObject*> kKimlikGAnaMenu{"TFormAnaMenu", "TFormKimlikG", "AnaMenuFormu"};
+const TSeamProperty<QObject*> kPersonelGAnaMenu{"TFormAnaMenu", "TFormPersonelG", "AnaMenuFormu"};
+const TSeamProperty<QObject*>& AnaMenuFormuSeam(const QString& screen)
 {
-  QObject* o = screen->findChild<QObject*>(QString::fromLatin1(name));
-  if (!o)
-    return;
+  return screen == QLatin1String(kPersonelGAnaMenu.Target) ? kPersonelGAnaMenu : kKimlikGAnaMenu;
+}
+
+// Text of a named child editor of a screen, whatever kind of editor it is.
+void SetChildText(QWidget* screen, const TSeamChild<QWidget>& name, const QString& text)
+{
+  QObject* o = name.Find(screen);
   if (!o->setProperty("plainText", text))
     o->setProperty("text", text);
 }
@@ -395,7 +408,7 @@ void TFormAnaMenu::BuildActions()
     case EKind::Page:
       if (d.Arg == 1)  // the list keeps the main window for the screens it opens
         connect(a, &QAction::triggered, this, [this, screen] {
-          Page(screen, [this](QWidget* w) { w->setProperty("AnaMenuFormu", QVariant::fromValue<QObject*>(this)); });
+          Page(screen, [this, screen](QWidget* w) { AnaMenuFormuSeam(screen).Set(w, this); });
         });
       else
         connect(a, &QAction::triggered, this, [this, screen] { Page(screen); });
@@ -451,7 +464,7 @@ void TFormAnaMenu::BuildActions()
 
   QAction* sql = FindAction(QStringLiteral("ActionSQLIslemleri"));
   connect(sql, &QAction::triggered, this, [this] {
-    Page(QStringLiteral("TFormSQLForm"), [](QWidget* w) { SetChildText(w, "MemoSQL", VeriDuzeltScript()); });
+    Page(QStringLiteral("TFormSQLForm"), [](QWidget* w) { SetChildText(w, kSqlMemo, VeriDuzeltScript()); });
   });
   if (!TScreenRegistry::Has(QStringLiteral("TFormSQLForm")))
     SetNotReady(sql);
@@ -459,8 +472,8 @@ void TFormAnaMenu::BuildActions()
   QAction* upg = FindAction(QStringLiteral("ActionVeritabaniYapisiGuncelleme"));
   connect(upg, &QAction::triggered, this, [this] {
     Page(QStringLiteral("TFormDBGuncelleF"), [](QWidget* w) {
-      SetChildText(w, "EditMasterDBName", QStringLiteral("TIBROVA"));
-      SetChildText(w, "MemoMasterScript", MemoDBScript());
+      SetChildText(w, kGuncelleDBName, QStringLiteral("TIBROVA"));
+      SetChildText(w, kGuncelleScript, MemoDBScript());
     });
   });
   if (!TScreenRegistry::Has(QStringLiteral("TFormDBGuncelleF")))
@@ -627,8 +640,8 @@ void TFormAnaMenu::OpenInvoiceList(int kind, QAction* sender)
       QWidget* w = TScreenRegistry::Create(QStringLiteral("TFormKurumFaturaG"), this);
       if (!w)
         throw EKorError(kNotReady);
-      QMetaObject::invokeMethod(w, "FormStart", Q_ARG(int, 0), Q_ARG(QObject*, sender));
-      w->setProperty("FTuru", 0);
+      kFaturaGFormStart.Invoke(w, 0, sender);
+      kFaturaGFTuru.Set(w, 0);
       w->setWindowTitle(InvoiceTitle(0));
       w->setWindowFlags(Qt::Window);
       w->setAttribute(Qt::WA_DeleteOnClose);
@@ -636,9 +649,9 @@ void TFormAnaMenu::OpenInvoiceList(int kind, QAction* sender)
       return;
     }
     QWidget* w = ShowForm(QStringLiteral("TFormKurumFaturaG"));
-    w->setProperty("FTuru", kind);
+    kFaturaGFTuru.Set(w, kind);
     w->setWindowTitle(InvoiceTitle(kind));
-    QMetaObject::invokeMethod(w, "FormStart", Q_ARG(int, kind), Q_ARG(QObject*, sender));
+    kFaturaGFormStart.Invoke(w, kind, sender);
   });
 }
 

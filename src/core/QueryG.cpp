@@ -12,6 +12,7 @@
 #include "QueryF.h"
 #include "RecordHistoryF.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 
 #include <QCollator>
 #include <QElapsedTimer>
@@ -753,12 +754,16 @@ void TFormQueryG::ActionPrintGridExecute()
   PrintGrid(this, DBGrid);
 }
 
+namespace {
+const TSeamProperty<QObject*> kPrintGrid{"TFormQueryG", "TFormPrintcxGridF", "Grid"};
+}  // namespace
+
 void TFormQueryG::PrintGrid(QWidget* owner, QObject* grid)
 {
   std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormPrintcxGridF"), owner));
   if (!w)
     return;
-  w->setProperty("Grid", QVariant::fromValue<QObject*>(grid));
+  kPrintGrid.Set(w.get(), grid);
   if (auto* d = qobject_cast<QDialog*>(w.get()))
     d->exec();
 }

@@ -660,18 +660,13 @@ void TFormQueryG_V11::MenuSecenekYukle(QToolButton* AToolButton, QAction* AMenuI
       QAction* a = popup->addAction(t);
       a->setProperty(kTag, i);
       if (QAction* d = AToolButton->defaultAction())
-        connect(a, &QAction::triggered, d, [d, i] {
-          d->setProperty("SecilenTag", i);
-          d->trigger();
-        });
+        connect(a, &QAction::triggered, d, [this, d, i] { SecenekCalistir(i, [d] { d->trigger(); }); });
     }
     if (sub) {
       QAction* a = sub->addAction(t);
       a->setProperty(kTag, i);
-      connect(a, &QAction::triggered, AMenuItem, [AMenuItem, i] {
-        AMenuItem->setProperty("SecilenTag", i);
-        emit AMenuItem->triggered();
-      });
+      connect(a, &QAction::triggered, AMenuItem,
+              [this, AMenuItem, i] { SecenekCalistir(i, [AMenuItem] { emit AMenuItem->triggered(); }); });
     }
   }
   if (sub)
@@ -680,6 +675,17 @@ void TFormQueryG_V11::MenuSecenekYukle(QToolButton* AToolButton, QAction* AMenuI
     AToolButton->setMenu(popup);
     AToolButton->setPopupMode(QToolButton::MenuButtonPopup);
   }
+}
+
+void TFormQueryG_V11::SecenekCalistir(int Tag, const std::function<void()>& Handler)
+{
+  // The button's own press afterwards must not see this item's tag, also after a failure.
+  struct Geri {
+    int& t;
+    ~Geri() { t = -1; }
+  } geri{m_secilenTag};
+  m_secilenTag = Tag;
+  Handler();
 }
 
 void TFormQueryG_V11::KucukIkonlar()

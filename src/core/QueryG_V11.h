@@ -79,6 +79,9 @@ public:
   // under the button's drop-down menu and / or the menu item.
   void MenuSecenekYukle(QToolButton* AToolButton, QAction* AMenuItem, const QStringList& Satirlar, int IlkDeger,
                         int SonDeger);
+  // While the handler of such a button or menu item runs for a chosen item: the item's tag;
+  // -1 when the button itself was pressed.
+  int SecilenTag() const { return m_secilenTag; }
   void KucukIkonlar();
   QString SQLGosterMetni() const;  // the text "SQL Göster" shows
   bool DegistirKaydetCalisiyor() const { return m_walking; }
@@ -111,6 +114,9 @@ private:
   TFormQueryF* CreateEditScreen();
   bool m_created = false;
   bool m_walking = false;
+  int m_secilenTag = -1;
+  // Runs the handler of a button or menu item for the chosen item's tag.
+  void SecenekCalistir(int Tag, const std::function<void()>& Handler);
   bool m_stopWalk = false;
   int m_limit = 0;  // the limit of the coming search (0: none)
 };

@@ -310,7 +310,7 @@ void TFormENabizG::ActionProtokolExecute()
 {
   if (!QueryG.Active() || QueryG.IsEmpty())
     return;
-  SnetListe::ProtokolAc(this, Dm(), QueryG.FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger(), false);
+  SnetListe::ProtokolAc(this, Dm(), QueryG.FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger());
 }
 
 void TFormENabizG::ActionYardimExecute()

@@ -10,6 +10,7 @@
 #include "QueryF.h"
 #include "SabitListeleri.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 #include "SnetListe.h"
 #include "SnetGuvenlik.h"
 #include "SoapClient.h"
@@ -41,6 +42,9 @@ namespace {
 
 const QString kLog = QStringLiteral("SNET_LOG");
 const QString kSNetGonderF = QStringLiteral("TFormSNetGonderF");
+const TSeamProperty<int> kSNetAnaForm{"TFormGirIslemDetG", "TFormSNetGonderF", "AnaForm"};
+const TSeamProperty<bool> kSNetTopluIslem{"TFormGirIslemDetG", "TFormSNetGonderF", "TopluIslem"};
+const TSeamProperty<QList<int>> kSNetKayitRefList{"TFormGirIslemDetG", "TFormSNetGonderF", "KayitRefList"};
 const QString kDurduruldu = QStringLiteral("İşlem durduruldu!");
 const QString kIslemYok = QStringLiteral("Bu hastaya ait hiç işlem yok!");
 
@@ -857,18 +861,13 @@ bool TFormGirIslemDetG::SNetGonderFAc(int SatirRef, const TSelectedRefList& Topl
   auto* d = qobject_cast<QDialog*>(w.get());
   if (!d)
     return false;
-  w->setProperty("AnaForm", 1);
-  if (Toplu.size() >= 2) {
-    w->setProperty("TopluIslem", true);
-    // The key list as the screen declares it: a list of keys, else their text.
-    if (!w->setProperty("KayitRefList", QVariant::fromValue(Toplu))) {
-      QStringList t;
-      for (int k : Toplu)
-        t << QString::number(k);
-      w->setProperty("KayitRefList", t.join(QLatin1Char(',')));
-    }
-  } else if (auto* f = qobject_cast<TFormQueryF*>(w.get())) {
+  // The screen is opened on the current line; for several lines it writes the boxes into each key.
+  if (auto* f = qobject_cast<TFormQueryF*>(w.get()))
     f->KayitDegistir(SatirRef);
+  kSNetAnaForm.Set(w.get(), 1);
+  if (Toplu.size() >= 2) {
+    kSNetTopluIslem.Set(w.get(), true);
+    kSNetKayitRefList.Set(w.get(), Toplu);
   }
   return d->exec() == QDialog::Accepted;
 }
@@ -899,7 +898,7 @@ void TFormGirIslemDetG::TumunuDuzeltExecute()
 void TFormGirIslemDetG::ProtokolExecute()
 {
   if (QueryG.Active() && !QueryG.IsEmpty())
-    SnetListe::ProtokolAc(this, Dm(), QueryG.FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger(), true);
+    SnetListe::ProtokolAc(this, Dm(), QueryG.FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger());
 }
 
 void TFormGirIslemDetG::YardimExecute()

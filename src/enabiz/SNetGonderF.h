@@ -17,6 +17,7 @@ class TFormSNetGonderF : public TFormQueryF {
   Q_OBJECT
   Q_PROPERTY(int AnaForm MEMBER AnaForm)
   Q_PROPERTY(bool TopluIslem MEMBER TopluIslem)
+  Q_PROPERTY(QList<int> KayitRefList MEMBER KayitRefList)
 public:
   explicit TFormSNetGonderF(QWidget* parent = nullptr);
   ~TFormSNetGonderF() override;

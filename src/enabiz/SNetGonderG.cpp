@@ -444,7 +444,7 @@ void TFormSNetGonderG::ActionProtokolExecute()
 {
   if (!QueryG.Active() || QueryG.IsEmpty())
     return;
-  SnetListe::ProtokolAc(this, Dm(), QueryG.FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger(), true);
+  SnetListe::ProtokolAc(this, Dm(), QueryG.FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger());
 }
 
 void TFormSNetGonderG::ActionKayitDegistirHepsiExecute(bool Hepsi)

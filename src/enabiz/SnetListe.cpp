@@ -10,6 +10,7 @@
 #include "QueryF.h"
 #include "QueryG.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -202,22 +203,23 @@ void SutunlariGoster(QTableView* Grid, const QHash<QString, QStyledItemDelegate*
   Grid->setItemDelegateForColumn(tarih, d);
 }
 
-void ProtokolAc(QWidget* Sahip, TDM* DM, int HstKabulRef, bool IslemAyrintisi)
+namespace {
+const TSeamProperty<int> kProtokolHastaKabulRef{"SnetListe::ProtokolAc", "TFormHastaM3F", "HastaKabulRef"};
+const TSeamPage kProtokolIslemAyrintisi{"SnetListe::ProtokolAc", "TFormHastaM3F", "TabSheetMedulaAyrinti"};
+}  // namespace
+
+void ProtokolAc(QWidget* Sahip, TDM* DM, int HstKabulRef)
 {
   std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormHastaM3F"), Sahip));
   if (!w)
     return;
-  w->setProperty("HastaKabulRef", HstKabulRef);
+  kProtokolHastaKabulRef.Set(w.get(), HstKabulRef);
   if (auto* f = qobject_cast<TFormQueryF*>(w.get())) {
     if (DM)
       f->QueryEsitle(DM->HstKabul);
     f->KayitDegistir(HstKabulRef);
   }
-  if (IslemAyrintisi)
-    if (auto* page = w->findChild<QWidget*>(QStringLiteral("TabSheetMedulaAyrinti")))
-      for (QTabWidget* pc : w->findChildren<QTabWidget*>())
-        if (pc->indexOf(page) >= 0)
-          pc->setCurrentWidget(page);
+  kProtokolIslemAyrintisi.Show(w.get());
   if (auto* d = qobject_cast<QDialog*>(w.get()))
     d->exec();
 }

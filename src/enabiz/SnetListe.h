@@ -61,9 +61,9 @@ void SutunlariGoster(QTableView* Grid, const QHash<QString, QStyledItemDelegate*
 // column through its delegate (by field); the captions were given to the grid's model.
 using TSutunlar = std::vector<std::pair<const char*, const char*>>;
 void SutunlariGoster(QTableView* Grid, const TSutunlar& Sutunlar, const QHash<QString, QStyledItemDelegate*>& Kodlar = {});
-// The visit record of an admission through the registry, shown modally; IslemAyrintisi
-// opens it on its "İşlem Ayrıntısı" page.
-void ProtokolAc(QWidget* Sahip, TDM* DM, int HstKabulRef, bool IslemAyrintisi);
+// The visit record of an admission through the registry, shown modally on its
+// "İşlem Ayrıntısı" page.
+void ProtokolAc(QWidget* Sahip, TDM* DM, int HstKabulRef);
 // A line of the log memo: the time "hh:mm:ss", a blank and the text; pending window
 // messages are processed.
 void MemoyaYaz(QPlainTextEdit* Memo, const QString& Text);

@@ -15,6 +15,7 @@
 #include "QueryF.h"
 #include "SabitListeleri.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 #include "SoapClient.h"
 #include "SoapLog.h"
 #include "TanimAlanlari.h"
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -58,6 +60,16 @@ TIBROVA_REGISTER_SCREEN(TFormMedula3G)
 namespace {
 
 const QString kLogTuru = QStringLiteral("MEDULA_LOG");
+// What this screen hands the screens it opens by name.
+const TSeamProperty<int> kZiyaretHastaKabulRef{"TFormMedula3G", "TFormHastaM3F", "HastaKabulRef"};
+const TSeamPage kZiyaretIslemAyrintisi{"TFormMedula3G", "TFormHastaM3F", "TabSheetMedulaAyrinti"};
+const TSeamProperty<int> kTakipHastaKabulRef{"TFormMedula3G", "TFormTakipDuzeltF", "HastaKabulRef"};
+const TSeamChild<QComboBox> kIcmalRaporTur{"TFormMedula3G", "TFormProtokolR", "EditRaporTur"};
+const TSeamChild<QComboBox> kIcmalTakipDurum{"TFormMedula3G", "TFormProtokolR", "EditTakipDurum"};
+const TSeamChild<QDateEdit> kIcmalIlkFaturaTrh{"TFormMedula3G", "TFormProtokolR", "EditIlkFaturaTrh"};
+const TSeamChild<QDateEdit> kIcmalSonFaturaTrh{"TFormMedula3G", "TFormProtokolR", "EditSonFaturaTrh"};
+const TSeamChild<QDateEdit> kIcmalIlkProtokolTrh{"TFormMedula3G", "TFormProtokolR", "EditIlkProtokolTrh"};
+const TSeamChild<QDateEdit> kIcmalSonProtokolTrh{"TFormMedula3G", "TFormProtokolR", "EditSonProtokolTrh"};
 constexpr int kSatirSiniri = 15000;
 
 // The protocols are picked first (conditions, order and limit on TBL_HSTKABUL with the
@@ -535,6 +547,12 @@ void TFormMedula3G::Araclar()
   connect(ActionIcmalYazdir, &QAction::triggered, this, [this] { ActionIcmalYazdirExecute(); });
   connect(ActionDetayDegistir, &QAction::triggered, this, [this] { ActionDetayDegistirExecute(); });
   connect(GridAlinanHizmet, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { ActionDetayDegistirExecute(); });
+  // A double click on a protocol shows its visit record, not the list's edit screen.
+  disconnect(DBGrid, &QAbstractItemView::doubleClicked, this, nullptr);
+  connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
+    if (ActionProtokolGoster->isEnabled())
+      ActionProtokolGoster->trigger();
+  });
 
   // Reading back, cancelling and invoicing are built with their own work; until then their
   // actions stay visible but cannot be used.
@@ -1071,15 +1089,13 @@ void TFormMedula3G::ActionProtokolGosterExecute()
   std::unique_ptr<QWidget> w(KomsuEkran(QStringLiteral("TFormHastaM3F")));
   if (!w)
     return;
-  w->setProperty("HastaKabulRef", ref);
+  kZiyaretHastaKabulRef.Set(w.get(), ref);
   if (auto* f = qobject_cast<TFormQueryF*>(w.get())) {
     if (Dm())
       f->QueryEsitle(Dm()->HstKabul);
     f->KayitDegistir(ref);
   }
-  if (auto* pc = w->findChild<QTabWidget*>(QStringLiteral("PageControlIslem")))
-    if (auto* page = w->findChild<QWidget*>(QStringLiteral("TabSheetMedulaAyrinti")))
-      pc->setCurrentWidget(page);
+  kZiyaretIslemAyrintisi.Show(w.get());
   if (auto* d = qobject_cast<QDialog*>(w.get()))
     d->exec();
   w.reset();
@@ -1094,7 +1110,6 @@ void TFormMedula3G::ActionDetayDegistirExecute()
   std::unique_ptr<QWidget> w(KomsuEkran(QStringLiteral("TFormAlinanHizmetF")));
   if (!w)
     return;
-  w->setProperty("AlinanHizmetRef", ref);
   if (auto* f = qobject_cast<TFormQueryF*>(w.get()))
     f->KayitDegistir(ref);
   auto* d = qobject_cast<QDialog*>(w.get());
@@ -1110,7 +1125,7 @@ void TFormMedula3G::ActionTakipGuncelleExecute()
   if (!w)
     return;
   // The dialog reads the numbers and both types from the admission itself.
-  w->setProperty("HastaKabulRef", CurrentRef());
+  kTakipHastaKabulRef.Set(w.get(), CurrentRef());
   if (auto* d = qobject_cast<QDialog*>(w.get()))
     d->exec();
 }
@@ -1125,21 +1140,17 @@ void TFormMedula3G::ActionIcmalYazdirExecute()
   if (!w)
     return;
   const QDate buAy(QDate::currentDate().year(), QDate::currentDate().month(), 1);
-  if (auto* c = w->findChild<QComboBox*>(QStringLiteral("EditRaporTur")))
-    c->setCurrentIndex(3);
-  if (auto* c = w->findChild<QComboBox*>(QStringLiteral("EditTakipDurum")))
-    c->setCurrentIndex(1);
-  const std::pair<const char*, QDate> tarihler[] = {{"EditIlkFaturaTrh", buAy.addMonths(-1)},
-                                                    {"EditSonFaturaTrh", buAy.addDays(-1)},
-                                                    {"EditIlkProtokolTrh", QDate()},
-                                                    {"EditSonProtokolTrh", QDate()}};
-  for (const auto& [name, d] : tarihler)
-    if (QWidget* e = w->findChild<QWidget*>(QLatin1String(name))) {
-      if (auto* l = qobject_cast<QLineEdit*>(e))
-        l->setText(GunMetni(d));
-      else
-        e->setProperty("date", d);
-    }
+  kIcmalRaporTur.Find(w)->setCurrentIndex(3);
+  kIcmalTakipDurum.Find(w)->setCurrentIndex(1);
+  // The protocol dates are cleared: a date box holds "no date" as its minimum date.
+  const std::pair<const TSeamChild<QDateEdit>*, QDate> tarihler[] = {{&kIcmalIlkFaturaTrh, buAy.addMonths(-1)},
+                                                                     {&kIcmalSonFaturaTrh, buAy.addDays(-1)},
+                                                                     {&kIcmalIlkProtokolTrh, QDate()},
+                                                                     {&kIcmalSonProtokolTrh, QDate()}};
+  for (const auto& [kutu, d] : tarihler) {
+    QDateEdit* e = kutu->Find(w);
+    e->setDate(d.isValid() ? d : e->minimumDate());
+  }
   w->show();
 }
 

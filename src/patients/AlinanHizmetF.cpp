@@ -11,6 +11,7 @@
 #include "OzelDurumListesi.h"
 #include "SabitListeleri.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 #include "TanimAlanlari.h"
 #include "TanimOrtak.h"
 
@@ -43,6 +44,11 @@ namespace {
 
 const char* const kMsvsDetay = "TFormMSVSDetayF";
 const char* const kRandevuG = "TFormRandevuG";
+// What this screen hands the data-set detail and the appointment book by name.
+const TSeamProperty<int> kMsvsTip{"TFormAlinanHizmetF", "TFormMSVSDetayF", "MsvsTip"};
+const TSeamProperty<int> kMsvsKimlikRef{"TFormAlinanHizmetF", "TFormMSVSDetayF", "KimlikRef"};
+const TSeamChild<QDateEdit> kRandevuIlkTarih{"TFormAlinanHizmetF", "TFormRandevuG", "EditIlkTarih"};
+const TSeamChild<QDateEdit> kRandevuSonTarih{"TFormAlinanHizmetF", "TFormRandevuG", "EditSonTarih"};
 
 
 QVariantList Degerler(std::initializer_list<QVariant> l) { return QVariantList(l); }
@@ -295,8 +301,8 @@ TFormAlinanHizmetF::TFormAlinanHizmetF(QWidget* parent) : TFormQueryF(parent), d
     if (!f)
       return;
     const QVariant line = L.FieldByName(QStringLiteral("REF")).Value();
-    f->setProperty("MsvsTip", L.FieldByName(QStringLiteral("MSVS_TIP")).AsString());
-    f->setProperty("KimlikRef", QHstKabul->FieldByName(QStringLiteral("KIMLIK_REF")).AsInteger());
+    kMsvsTip.Set(f, L.FieldByName(QStringLiteral("MSVS_TIP")).AsInteger());
+    kMsvsKimlikRef.Set(f, QHstKabul->FieldByName(QStringLiteral("KIMLIK_REF")).AsInteger());
     if (!f->KayitDegistir(QStringLiteral("KAYNAK_TIP = 0 and KAYNAK_REF = :LINE"), true, {{QStringLiteral("LINE"), line}}))
       return;
     f->QueryF.FieldByName(QStringLiteral("KAYNAK_TIP")).SetValue(0);
@@ -459,8 +465,9 @@ TFormAlinanHizmetF::TFormAlinanHizmetF(QWidget* parent) : TFormQueryF(parent), d
     std::unique_ptr<QWidget> w(TScreenRegistry::Create(QLatin1String(kRandevuG), this));
     if (!w)
       return;
-    w->setProperty("IlkTarih", EditIlkSeansTrh->date());
-    w->setProperty("SonTarih", EditIlkSeansTrh->date().addDays(EditGunSayisi->value()));
+    // The book's own range boxes; the last day first, so that the book goes to the start day.
+    kRandevuSonTarih.Find(w.get())->setDate(EditIlkSeansTrh->date().addDays(EditGunSayisi->value()));
+    kRandevuIlkTarih.Find(w.get())->setDate(EditIlkSeansTrh->date());
     if (auto* dlg = qobject_cast<QDialog*>(w.get()))
       dlg->exec();
   });

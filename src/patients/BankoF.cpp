@@ -9,6 +9,7 @@
 #include "KorPrompter.h"
 #include "ProvizyonListeleri.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,6 +42,17 @@ TIBROVA_REGISTER_SCREEN(TFormBankoF)
 namespace {
 const QString kListeSinifi = QStringLiteral("TFormHstKabulG");
 const QString kYardimciSinifi = QStringLiteral("TFormMedulaYardimciF");
+// What the desk hands its embedded admissions list and the MEDULA auxiliary screen by name.
+const TSeamChild<QWidget> kListePanelFilter{"TFormBankoF", "TFormHstKabulG", "PanelFilter"};
+const TSeamMethod<void()> kListeAramaTemizle{"TFormBankoF", "TFormHstKabulG", "AramaTemizle"};
+const TSeamMethod<void()> kListeBulTamami{"TFormBankoF", "TFormHstKabulG", "BulTamami"};
+const TSeamMethod<void(QVariantMap)> kListeAramaKriterleri{"TFormBankoF", "TFormHstKabulG", "AramaKriterleri"};
+const TSeamMethod<QWidget*(int, bool, bool)> kListePanelEkle{"TFormBankoF", "TFormHstKabulG", "PanelEkle"};
+const TSeamMethod<void(QStringList, QString)> kYardimciSayfalar{"TFormBankoF", "TFormMedulaYardimciF", "TumSayafalariKapat"};
+const TSeamPage kYardimciYurtdisi{"TFormBankoF", "TFormMedulaYardimciF", "cxTabSheetYurtdisi"};
+const TSeamChild<QLineEdit> kYardimciYupassNo{"TFormBankoF", "TFormMedulaYardimciF", "EditYupassNo"};
+const TSeamPage kYardimciTesisler{"TFormBankoF", "TFormMedulaYardimciF", "TabSheetSaglikTesisleri"};
+const TSeamChild<QLineEdit> kYardimciTesisKodu{"TFormBankoF", "TFormMedulaYardimciF", "EditTesisKodu"};
 const QString kKimlikSec = QStringLiteral("KimlikSec");
 // What an empty phone box holds: the mask's brackets and blanks.
 const QString kBosTelefon = QStringLiteral("(   )          ");
@@ -176,10 +188,6 @@ QPushButton* EylemDugmesi(QAction* a, QWidget* parent)
   return b;
 }
 
-bool Cagir(QObject* o, const char* method)
-{
-  return o && QMetaObject::invokeMethod(o, method);
-}
 }  // namespace
 
 TFormBankoF::TFormBankoF(QWidget* parent) : TFormOrj(parent), m_protokol(std::make_unique<TYeniProtokol>(this))
@@ -480,7 +488,7 @@ void TFormBankoF::ListeyiYerlestir()
     PanelProtokol->layout()->addWidget(FormProtokolList);
     FormProtokolList->show();
   }
-  if (auto* filtre = FormProtokolList->findChild<QWidget*>(QStringLiteral("PanelFilter")))
+  if (auto* filtre = kListePanelFilter.Find(FormProtokolList))
     filtre->hide();
 }
 
@@ -576,7 +584,8 @@ TFormBankoF::TAlanlar TFormBankoF::Alanlar() const
 void TFormBankoF::Temizle(bool ListeyiTemizle)
 {
   if (ListeyiTemizle)
-    Cagir(FormProtokolList, "AramaTemizle");
+    if (FormProtokolList)
+      kListeAramaTemizle.Invoke(FormProtokolList);
   rbDurumAcik1->setChecked(true);
   for (QLineEdit* e : {EditTCKimlik1, EditAdi1, EditSoyadi1, EditTelefon, EditAdres, EditEskiTakipNo, EditTCKimlik2,
                        EditAdi2, EditSoyadi2})
@@ -688,7 +697,8 @@ void TFormBankoF::ActionHastaBulExecute()
     ~TImlec() { QApplication::restoreOverrideCursor(); }
   } imlec;
   const TAlanlar a = Alanlar();
-  Cagir(FormProtokolList, "AramaTemizle");
+  if (FormProtokolList)
+    kListeAramaTemizle.Invoke(FormProtokolList);
   QVariantMap k;
   k.insert(QStringLiteral("EditAdi"), a.Adi->text());
   k.insert(QStringLiteral("EditSoyadi"), a.Soyadi->text());
@@ -701,8 +711,10 @@ void TFormBankoF::ActionHastaBulExecute()
     k.insert(QStringLiteral("EditIlkTrh"), d);
   if (const QDate d = Tarih(EditSonTrh1); d.isValid())
     k.insert(QStringLiteral("EditSonTrh"), d);
-  QMetaObject::invokeMethod(FormProtokolList, "AramaKriterleri", Q_ARG(QVariantMap, k));
-  Cagir(FormProtokolList, "BulTamami");
+  if (!FormProtokolList)
+    return;
+  kListeAramaKriterleri.Invoke(FormProtokolList, k);
+  kListeBulTamami.Invoke(FormProtokolList);
 }
 
 void TFormBankoF::EditEskiTakipNoPropertiesButtonClick()
@@ -715,25 +727,16 @@ void TFormBankoF::EditEskiTakipNoPropertiesButtonClick()
     EditEskiTakipNo->setText(q.value(0).toString());
 }
 
-void TFormBankoF::YardimciEkran(const char* Sayfa, const char* Alan, const QString& Deger)
+void TFormBankoF::YardimciEkran(const TSeamPage& Sayfa, const TSeamChild<QLineEdit>& Alan, const QString& Deger)
 {
   std::unique_ptr<QWidget> f(TScreenRegistry::Create(kYardimciSinifi, this));
   if (!f)
     return;
-  // Only the page asked for is shown.
-  Cagir(f.get(), "TumSayafalariKapat");
-  if (auto* sayfa = f->findChild<QWidget*>(QString::fromLatin1(Sayfa))) {
-    for (QWidget* w = sayfa->parentWidget(); w; w = w->parentWidget())
-      if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
-        const int i = tabs->indexOf(sayfa);
-        if (i >= 0) {
-          tabs->setTabVisible(i, true);
-          tabs->setCurrentIndex(i);
-        }
-        break;
-      }
-  }
-  if (auto* e = f->findChild<QLineEdit*>(QString::fromLatin1(Alan)); e && !Deger.isEmpty())
+  // Only the page asked for is shown, and it is the active one.
+  const QString sayfa = QString::fromLatin1(Sayfa.Name);
+  kYardimciSayfalar.Invoke(f.get(), QStringList{sayfa}, sayfa);
+  Sayfa.Show(f.get());
+  if (auto* e = Alan.Find(f.get()); e && !Deger.isEmpty())
     e->setText(Deger);
   if (auto* d = qobject_cast<QDialog*>(f.get())) {
     d->setWindowFlags(Qt::Dialog);
@@ -743,12 +746,12 @@ void TFormBankoF::YardimciEkran(const char* Sayfa, const char* Alan, const QStri
 
 void TFormBankoF::ActionYDisiSorgulaExecute()
 {
-  YardimciEkran("cxTabSheetYurtdisi", "EditYupassNo", Alanlar().TCKimlik->text().trimmed());
+  YardimciEkran(kYardimciYurtdisi, kYardimciYupassNo, Alanlar().TCKimlik->text().trimmed());
 }
 
 void TFormBankoF::EditYKSevkEdenTesisPropertiesButtonClick()
 {
-  YardimciEkran("TabSheetSaglikTesisleri", "EditTesisKodu", EditYKSevkEdenTesis->text().trimmed());
+  YardimciEkran(kYardimciTesisler, kYardimciTesisKodu, EditYKSevkEdenTesis->text().trimmed());
 }
 
 TBankoGirdi TFormBankoF::Girdi() const
@@ -813,9 +816,7 @@ void TFormBankoF::ActionYeniProtokolExecute(TYeniProtokolTuru Tur)
   }
   if (!FormProtokolList)
     return;
-  QWidget* panel = nullptr;
-  QMetaObject::invokeMethod(FormProtokolList, "PanelEkle", Q_RETURN_ARG(QWidget*, panel),
-                            Q_ARG(int, m_protokol->YeniHstKabulRef), Q_ARG(bool, true), Q_ARG(bool, g.BarkodYazdir));
+  QWidget* panel = kListePanelEkle.Invoke(FormProtokolList, m_protokol->YeniHstKabulRef, true, g.BarkodYazdir);
   for (QWidget* w = panel; w; w = w->parentWidget())
     if (const int i = cxPageControl1->indexOf(w); i >= 0) {
       cxPageControl1->setCurrentIndex(i);

@@ -11,6 +11,9 @@ class QComboBox;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
+class TSeamPage;
+template <typename T>
+class TSeamChild;
 class QStackedWidget;
 class QTabWidget;
 class QToolButton;
@@ -141,7 +144,7 @@ private:
   void ListeleriDoldur();
   void ListeyiYerlestir();
   void SayfaKapat(int index);
-  void YardimciEkran(const char* Sayfa, const char* Alan, const QString& Deger);
+  void YardimciEkran(const TSeamPage& Sayfa, const TSeamChild<QLineEdit>& Alan, const QString& Deger);
   void YazimKurali(QLineEdit* e, bool BuyukHarf);
   bool m_medula = false;
   bool m_shown = false;

@@ -6,6 +6,7 @@
 #include "QueryG.h"
 #include "SablonF.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 #include "TanimOrtak.h"
 
 #include <QAction>
@@ -30,6 +31,10 @@ namespace {
 
 const QString kIcdSec = QStringLiteral("IcdSec");
 const QString kTanilarG = QStringLiteral("TFormTanilarG");
+const TSeamProperty<int> kTanilarHstKabulRef{"TFormEpikrizOlusturF", "TFormTanilarG", "HstKabulRef"};
+const TSeamMethod<void()> kTanilarListeOlustur{"TFormEpikrizOlusturF", "TFormTanilarG", "ListeOlustur"};
+const TSeamProperty<QString> kTanilarICDRefler{"TFormEpikrizOlusturF", "TFormTanilarG", "ICDRefler"};
+const TSeamProperty<QString> kTanilarICDKodlar{"TFormEpikrizOlusturF", "TFormTanilarG", "ICDKodlar"};
 const QString kAyrac = QStringLiteral(", ");
 // The admission column each list writes, by list number.
 const char* const kSutunlar[10] = {"",        "SIKAYET",   "FIZIK_MUAYENE", "TEDAVI", "ONERILER",
@@ -357,12 +362,12 @@ void TFormEpikrizOlusturF::TanilariKaydet()
     QString refler, kodlar;
     std::unique_ptr<QWidget> w(TScreenRegistry::Create(kTanilarG, this));
     if (auto* g = qobject_cast<TFormQueryG*>(w.get())) {
-      g->setProperty("HstKabulRef", kabul);
+      kTanilarHstKabulRef.Set(g, kabul);
       g->BaslangicSartlari = QStringLiteral(" TBL_TANILAR.HSTKABUL_REF = ") + QString::number(kabul);
       g->KapatAc(true);
-      QMetaObject::invokeMethod(g, "ListeOlustur");
-      refler = g->property("ICDRefler").toString();
-      kodlar = g->property("ICDKodlar").toString();
+      kTanilarListeOlustur.Invoke(g);
+      refler = kTanilarICDRefler.Get(g);
+      kodlar = kTanilarICDKodlar.Get(g);
     }
     for (auto [alan, baslik] : {std::pair{"ICD_REFLERI", "ICD Tanı Listesi"}, std::pair{"ICD_KODLARI", "ICD Kodları"}}) {
       const int i = HstKabul->FindField(QLatin1String(alan));

@@ -20,6 +20,7 @@
 #include "ReportM.h"
 #include "ReportPreview.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 #include "TanimOrtak.h"
 #include "ZiyaretOrtak.h"
 
@@ -52,6 +53,16 @@
 TIBROVA_REGISTER_SCREEN(TFormHastaM2F)
 
 namespace {
+// What the older visit record hands the screens it opens by name.
+const TSeamProperty<int> kTanilarHstKabulRef{"TFormHastaM2F", "TFormTanilarG", "HstKabulRef"};
+const TSeamProperty<QString> kTanilarICDRefler{"TFormHastaM2F", "TFormTanilarG", "ICDRefler"};
+const TSeamProperty<QString> kTanilarICDKodlar{"TFormHastaM2F", "TFormTanilarG", "ICDKodlar"};
+const TSeamProperty<int> kVezneHastaKabulRef{"TFormHastaM2F", "TFormVezneF", "HastaKabulRef"};
+const TSeamProperty<int> kKapatHastaKabulRef{"TFormHastaM2F", "TFormHastaKapatF", "HastaKabulRef"};
+const TSeamProperty<QString> kTakipBulTCKimlikNo{"TFormHastaM2F", "TFormMedulaTakipBul", "TCKimlikNo"};
+const TSeamProperty<QString> kTakipBulSosyalGuvenlikNo{"TFormHastaM2F", "TFormMedulaTakipBul", "SosyalGuvenlikNo"};
+const TSeamProperty<QString> kTakipBulKarneNo{"TFormHastaM2F", "TFormMedulaTakipBul", "KarneNo"};
+const TSeamProperty<QString> kTakipBulTakipNo{"TFormHastaM2F", "TFormMedulaTakipBul", "TakipNo"};
 
 const QString kKimlikSql = QStringLiteral(
     "select TBL_KIMLIK.*, TBL_KIMLIK.ADI || ' ' || TBL_KIMLIK.SOYADI as ADSOY,\n"
@@ -276,13 +287,13 @@ void TFormHastaM2F::Olustur()
     auto* dlg = qobject_cast<QDialog*>(w.get());
     if (!dlg)
       return;
-    w->setProperty("HstKabulRef", QueryF.FieldByName(QStringLiteral("REF")).AsInteger());
-    w->setProperty("ICDRefler", QueryF.FieldByName(QStringLiteral("ICD_REFLERI")).AsString());
-    w->setProperty("ICDKodlar", QueryF.FieldByName(QStringLiteral("ICD_KODLARI")).AsString());
+    kTanilarHstKabulRef.Set(w.get(), QueryF.FieldByName(QStringLiteral("REF")).AsInteger());
+    kTanilarICDRefler.Set(w.get(), QueryF.FieldByName(QStringLiteral("ICD_REFLERI")).AsString());
+    kTanilarICDKodlar.Set(w.get(), QueryF.FieldByName(QStringLiteral("ICD_KODLARI")).AsString());
     dlg->exec();
     if (Editing(QueryF)) {
-      QueryF.FieldByName(QStringLiteral("ICD_REFLERI")).SetValue(w->property("ICDRefler").toString());
-      QueryF.FieldByName(QStringLiteral("ICD_KODLARI")).SetValue(w->property("ICDKodlar").toString());
+      QueryF.FieldByName(QStringLiteral("ICD_REFLERI")).SetValue(kTanilarICDRefler.Get(w.get()));
+      QueryF.FieldByName(QStringLiteral("ICD_KODLARI")).SetValue(kTanilarICDKodlar.Get(w.get()));
       QueryFSrc->Refresh();
     }
   });
@@ -404,7 +415,7 @@ void TFormHastaM2F::Olustur()
   connect(actVezne, &QAction::triggered, this, [this] {
     std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormVezneF"), this));
     if (auto* dlg = qobject_cast<QDialog*>(w.get())) {
-      w->setProperty("HastaKabulRef", QueryF.FieldByName(QStringLiteral("REF")).AsInteger());
+      kVezneHastaKabulRef.Set(w.get(), QueryF.FieldByName(QStringLiteral("REF")).AsInteger());
       dlg->exec();
     }
   });
@@ -467,7 +478,7 @@ void TFormHastaM2F::Olustur()
     std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormHastaKapatF"), this));
     if (auto* f = qobject_cast<TFormQueryF*>(w.get())) {
       f->QueryEsitle(d->dm.HstKabul);
-      f->setProperty("HastaKabulRef", QueryF.FieldByName(QStringLiteral("REF")).AsInteger());
+      kKapatHastaKabulRef.Set(f, QueryF.FieldByName(QStringLiteral("REF")).AsInteger());
       if (f->KayitDegistir(QueryF.FieldByName(QStringLiteral("REF")).AsInteger()))
         f->exec();
     }
@@ -933,11 +944,11 @@ void TFormHastaM2F::EditProvizyonPropertiesButtonClick()
   auto* dlg = qobject_cast<QDialog*>(w.get());
   if (!dlg)
     return;
-  w->setProperty("TCKimlikNo", QueryF.FieldByName(QStringLiteral("MEDULA_TCKIMLIK")).AsString());
-  w->setProperty("SosyalGuvenlikNo", QueryF.FieldByName(QStringLiteral("SOS_GUV_NO")).AsString());
-  w->setProperty("KarneNo", QueryF.FieldByName(QStringLiteral("SOS_GUV_KARNE")).AsString());
+  kTakipBulTCKimlikNo.Set(w.get(), QueryF.FieldByName(QStringLiteral("MEDULA_TCKIMLIK")).AsString());
+  kTakipBulSosyalGuvenlikNo.Set(w.get(), QueryF.FieldByName(QStringLiteral("SOS_GUV_NO")).AsString());
+  kTakipBulKarneNo.Set(w.get(), QueryF.FieldByName(QStringLiteral("SOS_GUV_KARNE")).AsString());
   if (dlg->exec() == 1 && Editing(QueryF)) {
-    QueryF.FieldByName(QStringLiteral("MEDULA_TAKIP_NO")).SetValue(w->property("TakipNo").toString());
+    QueryF.FieldByName(QStringLiteral("MEDULA_TAKIP_NO")).SetValue(kTakipBulTakipNo.Get(w.get()));
     QueryFSrc->Refresh();
   }
 }

@@ -14,6 +14,7 @@
 #include "ProvizyonIstek.h"
 #include "QueryG.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 #include "SoapClient.h"
 #include "SoapLog.h"
 #include "TanimOrtak.h"
@@ -48,6 +49,17 @@ namespace {
 const QString kKimlikF = QStringLiteral("TFormKimlikF");
 const QString kTanilarG = QStringLiteral("TFormTanilarG");
 const QString kTakipDuzeltF = QStringLiteral("TFormTakipDuzeltF");
+// What this screen hands the diagnoses list and the follow-up correction screen by name.
+const TSeamMethod<void(QVariant)> kTanilarHstKabulBagla{"TFormHastaM3F", "TFormTanilarG", "HstKabulBagla"};
+const TSeamProperty<int> kTanilarHstKabulRef{"TFormHastaM3F", "TFormTanilarG", "HstKabulRef"};
+const TSeamProperty<QString> kTanilarICDRefler{"TFormHastaM3F", "TFormTanilarG", "ICDRefler"};
+const TSeamProperty<QString> kTanilarICDKodlar{"TFormHastaM3F", "TFormTanilarG", "ICDKodlar"};
+const TSeamMethod<bool(QString)> kTanilarKodEkle{"TFormHastaM3F", "TFormTanilarG", "KodEkle"};
+const TSeamMethod<void()> kTanilarListeOlustur{"TFormHastaM3F", "TFormTanilarG", "ListeOlustur"};
+const TSeamChild<QWidget> kTakipBasvuruNo{"TFormHastaM3F", "TFormTakipDuzeltF", "EditBasvuruNo"};
+const TSeamChild<QWidget> kTakipTakipNo{"TFormHastaM3F", "TFormTakipDuzeltF", "EditTakipNo"};
+const TSeamChild<QWidget> kTakipTedaviTipi{"TFormHastaM3F", "TFormTakipDuzeltF", "EditTedaviTipi"};
+const TSeamChild<QWidget> kTakipProvizyonTipi{"TFormHastaM3F", "TFormTakipDuzeltF", "EditProvizyonTipi"};
 const QString kKurumBirimSec = QStringLiteral("KurumBirimSec");
 const QString kBosMaske = QStringLiteral("(   )          ");
 const QString kFtrBrans = QStringLiteral("1800");
@@ -509,7 +521,7 @@ void TFormHastaM3F::Olustur()
   TabSheetMuayene = sayfa("TabSheetMuayene", QStringLiteral("&Muayene Bilgisi"));
   QWidget* epikriz = sayfa("TabSheetEpikriz", QStringLiteral("Epikriz"));
   TabSheetGecmis = sayfa("TabSheetGecmis", QStringLiteral("&Geçmiş"));
-  QWidget* islemAyrintisi = sayfa("TabSheetIslemAyrintisi", QStringLiteral("İşlem Ayrıntısı"));
+  QWidget* islemAyrintisi = sayfa("TabSheetMedulaAyrinti", QStringLiteral("İşlem Ayrıntısı"));
   sayfa("TabSheetSeanslar", QStringLiteral("Seanslar"));
   sayfa("TabSheetSaglikNet", QStringLiteral("Sağlık Net"));
   TabSheetTanilar = sayfa("TabSheetTanilar", QStringLiteral("Tanılar"));
@@ -571,7 +583,7 @@ void TFormHastaM3F::Olustur()
     if (auto* g = qobject_cast<TFormQueryG*>(w))
       g->KucukIkonlar();
     FormTanilarG1 = w;
-    QMetaObject::invokeMethod(w, "HstKabulBagla", Q_ARG(QVariant, QVariant::fromValue<TKorDataSet*>(&QueryF)));
+    kTanilarHstKabulBagla.Invoke(w, QVariant::fromValue<TKorDataSet*>(&QueryF));
   }
 
   // The buttons whose screens come later stay visible but disabled.
@@ -771,13 +783,13 @@ void TFormHastaM3F::FormShow()
         w->setVisible(false);
     const int hstKabulRef = QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
     if (FormTanilarG1) {
-      FormTanilarG1->setProperty("HstKabulRef", hstKabulRef);
+      kTanilarHstKabulRef.Set(FormTanilarG1, hstKabulRef);
       if (auto* g = qobject_cast<TFormQueryG*>(FormTanilarG1)) {
         g->BaslangicSartlari = QStringLiteral(" TBL_TANILAR.HSTKABUL_REF = ") + QString::number(hstKabulRef);
         g->KapatAc(true);
       }
-      FormTanilarG1->setProperty("ICDRefler", QueryF.FieldByName(QStringLiteral("ICD_REFLERI")).AsString());
-      FormTanilarG1->setProperty("ICDKodlar", QueryF.FieldByName(QStringLiteral("ICD_KODLARI")).AsString());
+      kTanilarICDRefler.Set(FormTanilarG1, QueryF.FieldByName(QStringLiteral("ICD_REFLERI")).AsString());
+      kTanilarICDKodlar.Set(FormTanilarG1, QueryF.FieldByName(QStringLiteral("ICD_KODLARI")).AsString());
     }
     if (QBolum.Locate(QStringLiteral("REF"), QueryF.FieldByName(QStringLiteral("BOLUM_REF")).Value())) {
       if (QBolum.FieldByName(QStringLiteral("MEDULA_BRANS_KODU")).AsString().trimmed() == kFtrBrans) {
@@ -880,8 +892,7 @@ void TFormHastaM3F::VarsayilanlariEkle(const QString& VarsayilanIcd)
       const QString kod = parca.trimmed();
       if (kod.isEmpty())
         continue;
-      bool eklendi = false;
-      QMetaObject::invokeMethod(FormTanilarG1, "KodEkle", Q_RETURN_ARG(bool, eklendi), Q_ARG(QString, kod));
+      kTanilarKodEkle.Invoke(FormTanilarG1, kod);
     }
   }
   const int kontrol = QBolum.FieldByName(QStringLiteral("KONTROL_HIZMET_REF")).AsInteger();
@@ -959,9 +970,9 @@ bool TFormHastaM3F::Kaydet(bool Kullanici)
       if (!ActionProvizyonExecute(false))
         return true;
       if (FormTanilarG1) {
-        QMetaObject::invokeMethod(FormTanilarG1, "ListeOlustur");
-        d->H("ICD_REFLERI").SetValue(FormTanilarG1->property("ICDRefler").toString());
-        d->H("ICD_KODLARI").SetValue(FormTanilarG1->property("ICDKodlar").toString());
+        kTanilarListeOlustur.Invoke(FormTanilarG1);
+        d->H("ICD_REFLERI").SetValue(kTanilarICDRefler.Get(FormTanilarG1));
+        d->H("ICD_KODLARI").SetValue(kTanilarICDKodlar.Get(FormTanilarG1));
         PostVeDuzenle();
       }
     }
@@ -1141,8 +1152,8 @@ void TFormHastaM3F::ActionTakipGuncelleExecute()
   std::unique_ptr<QWidget> w(TScreenRegistry::Create(kTakipDuzeltF, this));
   if (!w)
     return;
-  auto yaz = [&w](const char* alan, const QString& deger) {
-    if (auto* e = w->findChild<QWidget*>(QLatin1String(alan))) {
+  auto yaz = [&w](const TSeamChild<QWidget>& alan, const QString& deger) {
+    if (auto* e = alan.Find(w.get())) {
       if (auto* c = qobject_cast<QComboBox*>(e)) {
         const int i = c->findData(deger);
         if (i >= 0)
@@ -1154,10 +1165,10 @@ void TFormHastaM3F::ActionTakipGuncelleExecute()
       }
     }
   };
-  yaz("EditBasvuruNo", d->H("MEDULA_BASVURU_NO").AsString());
-  yaz("EditTakipNo", d->H("MEDULA_TAKIP_NO").AsString());
-  yaz("EditTedaviTipi", d->H("MEDULA_TEDAVI_TIPI").AsString());
-  yaz("EditProvizyonTipi", Provizyon::Harf(ProvizyonTipleri(), d->H("MEDULA_PROV_TURU").Value()));
+  yaz(kTakipBasvuruNo, d->H("MEDULA_BASVURU_NO").AsString());
+  yaz(kTakipTakipNo, d->H("MEDULA_TAKIP_NO").AsString());
+  yaz(kTakipTedaviTipi, d->H("MEDULA_TEDAVI_TIPI").AsString());
+  yaz(kTakipProvizyonTipi, Provizyon::Harf(ProvizyonTipleri(), d->H("MEDULA_PROV_TURU").Value()));
   if (auto* dlg = qobject_cast<QDialog*>(w.get())) {
     dlg->setWindowFlags(Qt::Dialog);
     dlg->exec();

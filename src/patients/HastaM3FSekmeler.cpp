@@ -14,6 +14,7 @@
 #include "ReportM.h"
 #include "SabitListeleri.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 #include "TanimOrtak.h"
 #include "ZiyaretOrtak.h"
 
@@ -55,6 +56,35 @@ const QString kFtrBrans = QStringLiteral("1800");
 const QString kHarfBaslik = QStringLiteral("     Toplam Harf Sayısı: ");
 const QString kHazirDegil = QStringLiteral("Bu ekran henüz hazır değil");
 
+// What the visit record's tabs and buttons hand the screens they open by name.
+#define M3F "TFormHastaM3F"
+const TSeamProperty<TKorDataSet*> kEpikrizQHstKabul{M3F, "TFormEpikrizOlusturF", "QHstKabul"};
+const TSeamProperty<int> kGecmisKimlikRef{M3F, "TFormAlinanHizmetG", "KimlikRef"};
+const TSeamProperty<TKorDataSet*> kRaporHstKabulDataSet{M3F, "TFormRaporG", "HstKabulDataSet"};
+const TSeamProperty<QString> kRaporBaslangicSartlari{M3F, "TFormRaporG", "BaslangicSartlari"};
+const TSeamMethod<void()> kRaporTemizle{M3F, "TFormRaporG", "ActionTemizleExecute"};
+const TSeamProperty<int> kReceteHastaKabulRef{M3F, "TFormReceteG", "HastaKabulRef"};
+const TSeamProperty<QString> kReceteBaslangicSartlari{M3F, "TFormReceteG", "BaslangicSartlari"};
+const TSeamMethod<void()> kReceteTemizle{M3F, "TFormReceteG", "ActionTemizleExecute"};
+const TSeamProperty<int> kKapatHastaKabulRef{M3F, "TFormHastaKapatF", "HastaKabulRef"};
+const TSeamMethod<void()> kLabKimlikKontrol{M3F, "TFormLaboratuvarF", "KimlikKontrol"};
+const TSeamMethod<void(int)> kLabAlinanHizmetYukle{M3F, "TFormLaboratuvarF", "AlinanHizmetYukle"};
+const TSeamChild<QAction> kLabOnizleme{M3F, "TFormLaboratuvarF", "ActionYazdirOnizleme"};
+const TSeamProperty<TKorDataSet*> kFtrQAlinanHizmet{M3F, "TFormPolFizikTedaviF", "QAlinanHizmet"};
+const TSeamProperty<TKorDataSet*> kFtrQHstKabul{M3F, "TFormPolFizikTedaviF", "QHstKabul"};
+const TSeamProperty<TKorDataSet*> kFtrQKimlik{M3F, "TFormPolFizikTedaviF", "QKimlik"};
+const TSeamProperty<QDate> kFtrIlkTrh{M3F, "TFormPolFizikTedaviF", "EditIlkTrh"};
+const TSeamProperty<QDate> kFtrSonTrh{M3F, "TFormPolFizikTedaviF", "EditSonTrh"};
+const TSeamProperty<QDate> kFtrBaslamaTarihi{M3F, "TFormPolFizikTedaviF", "EditBaslamaTarihi"};
+const TSeamProperty<int> kFtrDoktor{M3F, "TFormPolFizikTedaviF", "EditDoktor"};
+const TSeamMethod<void()> kRaporFFormShow{M3F, "TFormRaporF", "FormShow"};
+const TSeamPage kRaporFFizikTedavi{M3F, "TFormRaporF", "TabSheetFizikTedavi"};
+const TSeamProperty<int> kRaporFRaporTuru{M3F, "TFormRaporF", "RaporTuru"};
+const TSeamMethod<void(int)> kRaporFPersonelEkle{M3F, "TFormRaporF", "PersonelEkle"};
+const TSeamProperty<bool> kRaporFOnYuklemeli{M3F, "TFormRaporF", "OnYuklemeli"};
+const TSeamProperty<int> kVezneHstKabulRef{M3F, "TFormVezneF", "HstKabulRef"};
+#undef M3F
+
 // The texts copied from the linked follow-up, in this order.
 const char* const kEpikrizAlanlari[] = {"SIKAYET", "FIZIK_MUAYENE", "TEDAVI", "ONERILER", "AMELIYAT_ACK",
                                         "OZGECMIS", "SOYGECMIS", "HIKAYE", "ALISKANLIKLAR", "DIGER_NOTLAR"};
@@ -67,7 +97,6 @@ bool Editing(const TKorDataSet& ds)
   return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
 }
 
-QVariant VeriKumesi(TKorDataSet* ds) { return QVariant::fromValue<TKorDataSet*>(ds); }
 
 
 // A registered screen as a modal window; nullptr when the name is not registered.
@@ -300,14 +329,13 @@ void THastaM3FSekmeler::ActionEpikrizOlusturExecute()
     return;
   try {
     F->QueryFSrc->StoreEdits();
-    w->setProperty("QHstKabul", VeriKumesi(&F->QueryF));
-    w->setProperty("HastaKabulRef", HastaKabulRef());
+    kEpikrizQHstKabul.Set(w.get(), &F->QueryF);
+    QStringList basliklar;
     for (int i = 1; i <= 9; ++i) {
-      const QString ad = QStringLiteral("LabelEpikrizBaslik%1").arg(i);
-      const QLabel* bu = F->findChild<QLabel*>(ad);
-      if (auto* o = w->findChild<QLabel*>(ad); o && bu)
-        o->setText(bu->text());
+      const QLabel* bu = F->findChild<QLabel*>(QStringLiteral("LabelEpikrizBaslik%1").arg(i));
+      basliklar << (bu ? bu->text() : QString());
     }
+    EpikrizBasliklariniVer(w.get(), basliklar);
     if (Calistir(w.get()) == 1) {
       F->QueryFSrc->Refresh();
       if (auto* g = qobject_cast<TFormQueryG*>(F->FormTanilarG1))
@@ -379,9 +407,9 @@ void THastaM3FSekmeler::PageControlIslemChange()
         return;
       g->PanelFilter->hide();
       // Searched once per patient.
-      if (g->property("KimlikRef").toInt() != kimlik || !g->QueryG.Active()) {
+      if (kGecmisKimlikRef.Get(g) != kimlik || !g->QueryG.Active()) {
         g->BaslangicSartlari = QStringLiteral("TBL_HSTKABUL.KIMLIK_REF = 0") + QString::number(kimlik);
-        g->setProperty("KimlikRef", kimlik);  // the patient listed, read at the next visit
+        kGecmisKimlikRef.Set(g, kimlik);  // the patient listed, read at the next visit
         g->ActionBul->trigger();
       }
     } else if (ad == QLatin1String("TabSheetRaporlar") || ad == QLatin1String("TabSheetReceteler")) {
@@ -391,7 +419,8 @@ void THastaM3FSekmeler::PageControlIslemChange()
         liste = gom(rapor ? kRaporG : kReceteG);
         if (!liste)
           return;
-        liste->setProperty("HstKabulDataSet", VeriKumesi(&F->QueryF));
+        if (rapor)
+          kRaporHstKabulDataSet.Set(liste.data(), &F->QueryF);
         if (auto* g = qobject_cast<TFormQueryG*>(liste.data()); g && !rapor) {
           g->PanelFilter->hide();
           if (g->StatusBar)
@@ -399,10 +428,11 @@ void THastaM3FSekmeler::PageControlIslemChange()
         }
       }
       if (!rapor)
-        liste->setProperty("HastaKabulRef", HastaKabulRef());
+        kReceteHastaKabulRef.Set(liste.data(), HastaKabulRef());
       // Searched again at every visit of the tab.
-      liste->setProperty("BaslangicSartlari", QStringLiteral("  TBL_HSTKABUL.KIMLIK_REF = ") + QString::number(kimlik));
-      QMetaObject::invokeMethod(liste.data(), "ActionTemizleExecute");
+      const QString sart = QStringLiteral("  TBL_HSTKABUL.KIMLIK_REF = ") + QString::number(kimlik);
+      (rapor ? kRaporBaslangicSartlari : kReceteBaslangicSartlari).Set(liste.data(), sart);
+      (rapor ? kRaporTemizle : kReceteTemizle).Invoke(liste.data());
     }
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
@@ -447,7 +477,7 @@ void THastaM3FSekmeler::SeanslarKur()
 
 void THastaM3FSekmeler::ActionSeansHizmetKaydiExecute()
 {
-  if (auto* t = F->findChild<QWidget*>(QStringLiteral("TabSheetIslemAyrintisi")))
+  if (auto* t = F->findChild<QWidget*>(QStringLiteral("TabSheetMedulaAyrinti")))
     F->PageControlIslem->setCurrentWidget(t);
   const int satir = GridSeans->currentIndex().isValid() ? GridSeans->currentIndex().row() : -1;
   if (satir < 0 || !F->QSeans.Active() || satir >= F->QSeans.RecordCount())
@@ -738,7 +768,7 @@ void THastaM3FSekmeler::ActionTaburcuExecute()
     return;
   const int ref = HastaKabulRef();
   k->QueryEsitle(dm.HstKabul);
-  k->setProperty("HastaKabulRef", ref);
+  kKapatHastaKabulRef.Set(k, ref);
   if (k->KayitDegistir(ref))
     k->exec();
 }
@@ -756,10 +786,9 @@ void THastaM3FSekmeler::ActionLabSonucExecute(bool Rapor)
     l->exec();
     return;
   }
-  QMetaObject::invokeMethod(l, "KimlikKontrol");
-  QMetaObject::invokeMethod(l, "AlinanHizmetYukle", Q_ARG(int, ref));
-  if (auto* a = l->findChild<QAction*>(QStringLiteral("ActionYazdirOnizleme")))
-    a->trigger();
+  kLabKimlikKontrol.Invoke(l);
+  kLabAlinanHizmetYukle.Invoke(l, ref);
+  kLabOnizleme.Find(l)->trigger();
 }
 
 void THastaM3FSekmeler::ActionFTRPlanlamaExecute()
@@ -768,14 +797,13 @@ void THastaM3FSekmeler::ActionFTRPlanlamaExecute()
   if (!w)
     return;
   const QDate trh = F->QueryF.FieldByName(QStringLiteral("TRH")).AsDateTime().date();
-  w->setProperty("QAlinanHizmet", VeriKumesi(&F->FrameMuayeneBilgisi->AlinanHizmetler()));
-  w->setProperty("QHstKabul", VeriKumesi(&F->QueryF));
-  w->setProperty("QKimlik", VeriKumesi(&F->QKimlik));
-  w->setProperty("HastaKabulRef", HastaKabulRef());
-  w->setProperty("EditIlkTrh", trh);
-  w->setProperty("EditSonTrh", trh.addDays(60));
-  w->setProperty("EditBaslamaTarihi", trh);
-  w->setProperty("EditDoktor", F->QueryF.FieldByName(QStringLiteral("DOKTOR_REF")).AsInteger());
+  kFtrQAlinanHizmet.Set(w.get(), &F->FrameMuayeneBilgisi->AlinanHizmetler());
+  kFtrQHstKabul.Set(w.get(), &F->QueryF);
+  kFtrQKimlik.Set(w.get(), &F->QKimlik);
+  kFtrIlkTrh.Set(w.get(), trh);
+  kFtrSonTrh.Set(w.get(), trh.addDays(60));
+  kFtrBaslamaTarihi.Set(w.get(), trh);
+  kFtrDoktor.Set(w.get(), F->QueryF.FieldByName(QStringLiteral("DOKTOR_REF")).AsInteger());
   Calistir(w.get());
 }
 
@@ -812,15 +840,13 @@ void THastaM3FSekmeler::ActionFTRRaporDuzenleExecute()
   try {
     if (!r->KayitDegistir(QStringLiteral("MEDULA_TAKIP = :TAKIP AND TIP = 1"), true, {{QStringLiteral("TAKIP"), takip}}))
       return;
-    QMetaObject::invokeMethod(r, "FormShow");
+    kRaporFFormShow.Invoke(r);
     if (r->QueryF.State() == TDataSetState::dsInsert) {
       TKorQuery& h = F->QueryF;
       auto yaz = [r](const char* alan, const QVariant& v) { r->QueryF.FieldByName(QLatin1String(alan)).SetValue(v); };
       yaz("TIP", 1);
       yaz("TEDAVI_RAPOR_TURU", 5);
-      if (auto* pc = r->findChild<QTabWidget*>(QStringLiteral("PageControlTeadviRaporTurleri")))
-        if (auto* ft = pc->findChild<QWidget*>(QStringLiteral("TabSheetFizikTedavi")))
-          pc->setCurrentWidget(ft);
+      kRaporFFizikTedavi.Show(r);
       yaz("KIMLIK_REF", h.FieldByName(QStringLiteral("KIMLIK_REF")).Value());
       yaz("HSTKABUL_REF", HastaKabulRef());
       yaz("MEDULA_TAKIP", takip);
@@ -839,9 +865,9 @@ void THastaM3FSekmeler::ActionFTRRaporDuzenleExecute()
           ack += QString::fromUtf8(onek) + t + QStringLiteral("  ");
       }
       yaz("ACIKLAMA", ack);
-      r->setProperty("RaporTuru", 1);
-      QMetaObject::invokeMethod(r, "PersonelEkle", Q_ARG(int, h.FieldByName(QStringLiteral("DOKTOR_REF")).AsInteger()));
-      r->setProperty("OnYuklemeli", true);
+      kRaporFRaporTuru.Set(r, 1);
+      kRaporFPersonelEkle.Invoke(r, h.FieldByName(QStringLiteral("DOKTOR_REF")).AsInteger());
+      kRaporFOnYuklemeli.Set(r, true);
       r->QueryFSrc->Refresh();
     }
   } catch (const EKorError& e) {
@@ -856,6 +882,6 @@ void THastaM3FSekmeler::ActionVezneExecute()
   std::unique_ptr<QWidget> w = KabulEkrani(kVezneF);
   if (!w)
     return;
-  w->setProperty("HstKabulRef", HastaKabulRef());
+  kVezneHstKabulRef.Set(w.get(), HastaKabulRef());
   Calistir(w.get());
 }

@@ -7,6 +7,7 @@
 #include "KorPrompter.h"
 #include "QueryF.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,17 @@
 #include <memory>
 
 namespace {
+// What the invoicing of the admissions list hands the billing screens it opens by name.
+const TSeamProperty<int> kFaturaFTuru{"TFormHstKabulG", "TFormFaturaF", "FaturaTuru"};
+const TSeamProperty<int> kFaturaFHstKabulRef{"TFormHstKabulG", "TFormFaturaF", "HstKabulRef"};
+const TSeamProperty<int> kKurumFaturaFTuru{"TFormHstKabulG", "TFormKurumFaturaF", "FaturaTuru"};
+const TSeamProperty<int> kKurumFaturaFHastaKabulRef{"TFormHstKabulG", "TFormKurumFaturaF", "HastaKabulRef"};
+const TSeamProperty<int> kFaturaGFTuru{"TFormHstKabulG", "TFormKurumFaturaG", "FTuru"};
+const TSeamProperty<int> kFaturaGFiltreRef{"TFormHstKabulG", "TFormKurumFaturaG", "FiltreRef"};
+const TSeamMethod<void()> kFaturaGBul{"TFormHstKabulG", "TFormKurumFaturaG", "ActionBulExecute"};
+const TSeamMethod<void()> kFaturaGYazdir{"TFormHstKabulG", "TFormKurumFaturaG", "ActionYazdirExecute"};
+const TSeamChild<QLineEdit> kHepsiIlkFatura{"TFormHstKabulG", "TFormFaturalandirHepsi", "EditIlkFatura"};
+const TSeamChild<QDateEdit> kHepsiIlkTrh{"TFormHstKabulG", "TFormFaturalandirHepsi", "EditIlkTrh"};
 
 void Set(TKorDataSet& ds, const char* f, const QVariant& v) { ds.FieldByName(QLatin1String(f)).SetValue(v); }
 QVariant Val(TKorDataSet& ds, const char* f) { return ds.FieldByName(QLatin1String(f)).Value(); }
@@ -240,12 +252,9 @@ void THstKabulFatura::ActionFaturaKurumExecute(bool Kisi)
     auto* f = qobject_cast<TFormQueryF*>(w.get());
     if (!f)
       return;
-    f->setProperty("FaturaTuru", 6);
-    // A screen that publishes the admission opens its invoice when given it.
-    const bool kendiAcar = f->metaObject()->indexOfProperty("HstKabulRef") >= 0;
-    f->setProperty("HstKabulRef", ref);
-    if (!kendiAcar)
-      f->KayitDegistir(QStringLiteral("HSTKABUL_REF = :HK AND TIPI = 6"), true, {{QStringLiteral("HK"), ref}});
+    kFaturaFTuru.Set(f, 6);
+    // Given the admission, the screen opens its invoice or starts one.
+    kFaturaFHstKabulRef.Set(f, ref);
     f->exec();
     return;
   }
@@ -255,8 +264,8 @@ void THstKabulFatura::ActionFaturaKurumExecute(bool Kisi)
   auto* d = qobject_cast<QDialog*>(w.get());
   if (!d)
     return;
-  d->setProperty("FaturaTuru", 7);
-  d->setProperty("HastaKabulRef", ref);
+  kKurumFaturaFTuru.Set(d, 7);
+  kKurumFaturaFHastaKabulRef.Set(d, ref);
   d->exec();
 }
 
@@ -274,10 +283,10 @@ void THstKabulFatura::ActionFaturaYazdirExecute()
   std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormKurumFaturaG"), m_liste));
   if (!w)
     return;
-  w->setProperty("FTuru", 7);
-  w->setProperty("FiltreRef", fatura.toInt());
-  QMetaObject::invokeMethod(w.get(), "ActionBulExecute");
-  QMetaObject::invokeMethod(w.get(), "ActionYazdirExecute");
+  kFaturaGFTuru.Set(w.get(), 7);
+  kFaturaGFiltreRef.Set(w.get(), fatura.toInt());
+  kFaturaGBul.Invoke(w.get());
+  kFaturaGYazdir.Invoke(w.get());
 }
 
 void THstKabulFatura::Calistir(QAction* Eylem, const std::function<QString()>& Is)
@@ -330,8 +339,8 @@ void THstKabulFatura::ActionFaturalaHepsiExecute()
   {
     std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormFaturalandirHepsi"), m_liste));
     auto* d = qobject_cast<QDialog*>(w.get());
-    auto* no = w ? w->findChild<QLineEdit*>(QStringLiteral("EditIlkFatura")) : nullptr;
-    auto* tarih = w ? w->findChild<QDateEdit*>(QStringLiteral("EditIlkTrh")) : nullptr;
+    auto* no = d ? kHepsiIlkFatura.Find(d) : nullptr;
+    auto* tarih = d ? kHepsiIlkTrh.Find(d) : nullptr;
     if (!d || !no || !tarih)
       return;
     no->setText(dm->GetFIS(fisturuFatura, 7, false));

@@ -14,6 +14,8 @@
 #include "Pickers.h"
 #include "QueryF.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
+#include "ZiyaretOrtak.h"
 #include "TanimAlanlari.h"
 #include "TanimOrtak.h"
 
@@ -46,6 +48,17 @@ TIBROVA_REGISTER_SCREEN(TFormHstKabulG)
 namespace {
 
 const QString kBanko = QStringLiteral("FormBankoF");
+// What the list hands the desk it sits in and the screens it opens by name.
+const TSeamChild<QTabWidget> kBankoSayfalar{"TFormHstKabulG", "TFormBankoF", "cxPageControl1"};
+const TSeamMethod<void(QString, int, int)> kBankoYeniMuayene{"TFormHstKabulG", "TFormBankoF", "YeniMuayene"};
+const TSeamProperty<bool> kZiyaretIlkKayit{"TFormHstKabulG", "TFormHastaM3F", "IlkKayit"};
+const TSeamProperty<bool> kZiyaretBarkodYazdir{"TFormHstKabulG", "TFormHastaM3F", "AcilistaBarkodYazdir"};
+const TSeamProperty<bool> kZiyaretGomuluForm{"TFormHstKabulG", "TFormHastaM3F", "GomuluForm"};
+const TSeamProperty<bool> kMuayeneIlkKayit{"TFormHstKabulG", "TFormPoliklinikF", "IlkKayit"};
+const TSeamProperty<bool> kMuayeneGomuluForm{"TFormHstKabulG", "TFormPoliklinikF", "GomuluForm"};
+const TSeamProperty<int> kKapatHastaKabulRef{"TFormHstKabulG", "TFormHastaKapatF", "HastaKabulRef"};
+const TSeamProperty<TKorDataSet*> kRaporHstKabulDataSet{"TFormHstKabulG", "TFormRaporG", "HstKabulDataSet"};
+const TSeamProperty<int> kSevkHstKabulRef{"TFormHstKabulG", "TFormSevkF", "HstKabulRef"};
 
 // The admissions are picked first (filters, order and row limit in the inner query, the
 // patient filters as joins); then their columns from the other tables and the two sums,
@@ -210,7 +223,7 @@ QWidget* TFormHstKabulG::Banko() const
 QTabWidget* TFormHstKabulG::SayfaKontrolu() const
 {
   QWidget* b = Banko();
-  return b ? b->findChild<QTabWidget*>(QStringLiteral("cxPageControl1")) : nullptr;
+  return b ? kBankoSayfalar.Find(b) : nullptr;
 }
 
 void TFormHstKabulG::FiltrePaneli()
@@ -640,10 +653,10 @@ QWidget* TFormHstKabulG::PanelEkle(int HstKabulRef, bool YeniKayit, bool BarkodY
     w = TScreenRegistry::Create(sinif, page);
     if (!w)
       throw EKorError(QStringLiteral("%1 açılamadı.").arg(sinif));
-    w->setProperty("IlkKayit", YeniKayit);
+    (muayene ? kMuayeneIlkKayit : kZiyaretIlkKayit).Set(w, YeniKayit);
     if (!muayene)
-      w->setProperty("AcilistaBarkodYazdir", BarkodYazdir);
-    w->setProperty("GomuluForm", true);
+      kZiyaretBarkodYazdir.Set(w, BarkodYazdir);
+    (muayene ? kMuayeneGomuluForm : kZiyaretGomuluForm).Set(w, true);
     if (auto* f = qobject_cast<TFormQueryF*>(w)) {
       if (Dm())
         f->QueryEsitle(Dm()->HstKabul);
@@ -709,7 +722,7 @@ void TFormHstKabulG::ActionHastaKapatExecute()
   const int ref = CurrentRef();
   if (Dm())
     f->QueryEsitle(Dm()->HstKabul);
-  f->setProperty("HastaKabulRef", ref);
+  kKapatHastaKabulRef.Set(f, ref);
   f->KayitDegistir(ref);
   if (f->exec() == 1) {
     KapatAc(true);
@@ -725,7 +738,7 @@ void TFormHstKabulG::ActionYeniMuayeneExecute()
   const QString tc = QueryG.FieldByName(QStringLiteral("TCKIMLIK")).AsString();
   const int tur = QueryG.FieldByName(QStringLiteral("MEDULA_CALISMA_DURUMU")).AsInteger();
   const int sg = QueryG.FieldByName(QStringLiteral("SOS_GUV_REF")).AsInteger();
-  QMetaObject::invokeMethod(banko, "YeniMuayene", Q_ARG(QString, tc), Q_ARG(int, tur), Q_ARG(int, sg));
+  kBankoYeniMuayene.Invoke(banko, tc, tur, sg);
 }
 
 void TFormHstKabulG::ActionRaporDuzenleExecute()
@@ -733,7 +746,7 @@ void TFormHstKabulG::ActionRaporDuzenleExecute()
   std::unique_ptr<QWidget> w(KomsuEkran(QStringLiteral("TFormRaporG")));
   if (!w)
     return;
-  w->setProperty("HstKabulDataSet", QVariant::fromValue<TKorDataSet*>(&QueryG));
+  kRaporHstKabulDataSet.Set(w.get(), &QueryG);
   w->setWindowFlags(Qt::Dialog);
   w->hide();
   if (const QScreen* s = QGuiApplication::primaryScreen())
@@ -749,7 +762,7 @@ void TFormHstKabulG::ActionSevkBildirimExecute()
   if (!f)
     return;
   // The form reads the admission itself and opens or starts its referral row.
-  f->setProperty("HstKabulRef", CurrentRef());
+  kSevkHstKabulRef.Set(f, CurrentRef());
   if (!f->CloseRequested)
     f->exec();
 }
@@ -760,12 +773,7 @@ void TFormHstKabulG::ActionEpikrizYazdirExecute()
   if (!w)
     return;
   const int ref = CurrentRef();
-  for (const char* name : {"EditIlkProtokol", "EditSonProtokol"})
-    if (QWidget* e = w->findChild<QWidget*>(QLatin1String(name)))
-      if (!e->setProperty("value", ref))
-        e->setProperty("text", QString::number(ref));
-  QObject* yazdir = w->findChild<QAction*>(QStringLiteral("ActionYazdir"));
-  QMetaObject::invokeMethod(w.get(), "ActionGosterExecute", Q_ARG(QObject*, yazdir));
+  ProtokolRaporuGoster(w.get(), ref, true);
 }
 
 // The admission picker: a key (mode 0) or a "name, surname" text (mode 2) in, the chosen

@@ -10,6 +10,7 @@
 #include "QueryF.h"
 #include "SabitListeleri.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 #include "TanimOrtak.h"
 
 #include <QAction>
@@ -33,6 +34,19 @@ const QString kMedula3G = QStringLiteral("TFormMedula3G");
 const QString kRadyolojiF = QStringLiteral("TFormRadyolojiF");
 const QString kMSVSDetayF = QStringLiteral("TFormMSVSDetayF");
 const QString kVezneF = QStringLiteral("TFormVezneF");
+// What the tab hands the MEDULA transfer screen, the cash desk and the data-set detail by name.
+const TSeamChild<QLineEdit> kMotorIlkProtokol{"TFrameIslemAyrintisi", "TFormMedula3G", "EditIlkProtokol"};
+const TSeamChild<QLineEdit> kMotorSonProtokol{"TFrameIslemAyrintisi", "TFormMedula3G", "EditSonProtokol"};
+const TSeamMethod<void()> kMotorYenile{"TFrameIslemAyrintisi", "TFormMedula3G", "ActionYenileExecute"};
+const TSeamProperty<int> kMotorAlinanHizmetRef{"TFrameIslemAyrintisi", "TFormMedula3G", "AlinanHizmetRef"};
+const TSeamChild<QAction> kMotorIptalTek{"TFrameIslemAyrintisi", "TFormMedula3G", "ActionHizmetIptalTek"};
+const TSeamChild<QAction> kMotorKaydiTek{"TFrameIslemAyrintisi", "TFormMedula3G", "ActionHizmetKaydiTek"};
+const TSeamMethod<void(QObject*)> kMotorIptal{"TFrameIslemAyrintisi", "TFormMedula3G", "ActionHizmetIptalTekExecute"};
+const TSeamMethod<void(QObject*)> kMotorKaydet{"TFrameIslemAyrintisi", "TFormMedula3G", "ActionHizmetKaydiTopluExecute"};
+const TSeamChild<QPlainTextEdit> kMotorLog{"TFrameIslemAyrintisi", "TFormMedula3G", "MemoLog"};
+const TSeamProperty<int> kVezneHastaKabulRef{"TFrameIslemAyrintisi", "TFormVezneF", "HastaKabulRef"};
+const TSeamProperty<int> kMsvsTip{"TFrameIslemAyrintisi", "TFormMSVSDetayF", "MsvsTip"};
+const TSeamProperty<int> kMsvsKimlikRef{"TFrameIslemAyrintisi", "TFormMSVSDetayF", "KimlikRef"};
 const QString kDuzenAdi = QStringLiteral("cxGridDBTableViewAyrinti");
 
 struct TSutun {
@@ -332,16 +346,13 @@ void TFrameIslemAyrintisi::MotorCalistir(bool Iptal)
     return;
   w->hide();
   const QString kabul = QString::number(d->Kabul("REF").toInt());
-  for (const char* kutu : {"EditIlkProtokol", "EditSonProtokol"})
-    if (auto* e = w->findChild<QLineEdit*>(QLatin1String(kutu)))
-      e->setText(kabul);
-  QMetaObject::invokeMethod(w.get(), "ActionYenileExecute");
-  w->setProperty("AlinanHizmetRef", d->Satir("REF").toInt());
-  QObject* sender = w->findChild<QAction*>(QLatin1String(Iptal ? "ActionHizmetIptalTek" : "ActionHizmetKaydiTek"));
-  QMetaObject::invokeMethod(w.get(), Iptal ? "ActionHizmetIptalTekExecute" : "ActionHizmetKaydiTopluExecute",
-                            Q_ARG(QObject*, sender));
-  const auto* memo = w->findChild<QPlainTextEdit*>(QStringLiteral("MemoLog"));
-  const QString log = memo ? memo->toPlainText() : w->property("LogMetni").toString();
+  for (const TSeamChild<QLineEdit>* kutu : {&kMotorIlkProtokol, &kMotorSonProtokol})
+    kutu->Find(w.get())->setText(kabul);
+  kMotorYenile.Invoke(w.get());
+  kMotorAlinanHizmetRef.Set(w.get(), d->Satir("REF").toInt());
+  QObject* sender = (Iptal ? kMotorIptalTek : kMotorKaydiTek).Find(w.get());
+  (Iptal ? kMotorIptal : kMotorKaydet).Invoke(w.get(), sender);
+  const QString log = kMotorLog.Find(w.get())->toPlainText();
   w.reset();
   Prompter().Info(log);
   d->Muayene.HizmetYukle();
@@ -386,7 +397,7 @@ void TFrameIslemAyrintisi::ActionIslemYapildiExecute()
   auto* v = qobject_cast<QDialog*>(w.get());
   if (!v)
     return;
-  v->setProperty("HastaKabulRef", d->Kabul("REF").toInt());
+  kVezneHastaKabulRef.Set(v, d->Kabul("REF").toInt());
   v->hide();
   v->exec();
 }
@@ -519,8 +530,8 @@ void TFrameIslemAyrintisi::ActionMSVSDetayExecute()
   try {
     if (!f->KayitDegistir(QStringLiteral("KAYNAK_TIP = 0 and KAYNAK_REF = ") + QString::number(ref), true))
       return;
-    f->setProperty("MsvsTip", d->Satir("MSVS_TIP").toInt());
-    f->setProperty("KimlikRef", d->Kabul("KIMLIK_REF").toInt());
+    kMsvsTip.Set(f, d->Satir("MSVS_TIP").toInt());
+    kMsvsKimlikRef.Set(f, d->Kabul("KIMLIK_REF").toInt());
     f->QueryF.FieldByName(QStringLiteral("KAYNAK_TIP")).SetValue(0);
     f->QueryF.FieldByName(QStringLiteral("KAYNAK_REF")).SetValue(ref);
   } catch (const EKorError& e) {

@@ -10,6 +10,7 @@
 #include "KorText.h"
 #include "SabitListeleri.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 #include "TanimOrtak.h"
 
 #include <QAction>
@@ -41,6 +42,17 @@ namespace {
 const QString kKurumBirimSec = QStringLiteral("KurumBirimSec");
 const QString kOzellikSec = QStringLiteral("OzellikSec");
 const QString kTCKimlikF = QStringLiteral("TFormTCKimlikF");
+// The boxes of the identity-number query this screen fills and reads back by name.
+#define KUTU(ad) const TSeamChild<QLineEdit> kTc##ad{"TFormKimlikF", "TFormTCKimlikF", #ad}
+KUTU(EditTcKimlik);
+KUTU(EditAdi1);
+KUTU(EditAdi2);
+KUTU(EditSoyadi1);
+KUTU(EditSoyadi2);
+KUTU(EditAna);
+KUTU(EditBaba);
+#undef KUTU
+const TSeamReadProperty<QString> kTcKimlikNoStr{"TFormKimlikF", "TFormTCKimlikF", "TcKimlikNoStr"};
 const QString kEvet = QStringLiteral("Evet");
 const QString kHayir = QStringLiteral("Hayır");
 
@@ -652,28 +664,22 @@ void TFormKimlikF::ActionAraExecute()
   try {
     QueryFSrc->StoreEdits();
     auto alan = [this](const char* f) { return QueryF.FieldByName(QLatin1String(f)).AsString(); };
-    auto yaz = [&w](const char* name, const QString& v) {
-      if (auto* e = w->findChild<QLineEdit*>(QLatin1String(name)))
-        e->setText(v);
-    };
-    yaz("EditTcKimlik", alan("TCKIMLIK"));
-    yaz("EditAdi1", alan("ADI"));
-    yaz("EditAdi2", alan("ADI"));
-    yaz("EditSoyadi1", alan("SOYADI"));
-    yaz("EditSoyadi2", alan("SOYADI"));
-    yaz("EditAna", alan("ANA_ADI"));
-    yaz("EditBaba", alan("BABA_ADI"));
+    auto yaz = [&w](const TSeamChild<QLineEdit>& kutu, const QString& v) { kutu.Find(w.get())->setText(v); };
+    yaz(kTcEditTcKimlik, alan("TCKIMLIK"));
+    yaz(kTcEditAdi1, alan("ADI"));
+    yaz(kTcEditAdi2, alan("ADI"));
+    yaz(kTcEditSoyadi1, alan("SOYADI"));
+    yaz(kTcEditSoyadi2, alan("SOYADI"));
+    yaz(kTcEditAna, alan("ANA_ADI"));
+    yaz(kTcEditBaba, alan("BABA_ADI"));
     if (dlg->exec() != 1)
       return;
-    auto oku = [&w](const char* name) {
-      const auto* e = w->findChild<QLineEdit*>(QLatin1String(name));
-      return e ? e->text() : QString();
-    };
-    QueryF.FieldByName(QStringLiteral("ADI")).SetValue(oku("EditAdi2"));
-    QueryF.FieldByName(QStringLiteral("SOYADI")).SetValue(oku("EditSoyadi2"));
-    QueryF.FieldByName(QStringLiteral("TCKIMLIK")).SetValue(w->property("TcKimlikNoStr").toString());
-    QueryF.FieldByName(QStringLiteral("BABA_ADI")).SetValue(oku("EditBaba"));
-    QueryF.FieldByName(QStringLiteral("ANA_ADI")).SetValue(oku("EditAna"));
+    auto oku = [&w](const TSeamChild<QLineEdit>& kutu) { return kutu.Find(w.get())->text(); };
+    QueryF.FieldByName(QStringLiteral("ADI")).SetValue(oku(kTcEditAdi2));
+    QueryF.FieldByName(QStringLiteral("SOYADI")).SetValue(oku(kTcEditSoyadi2));
+    QueryF.FieldByName(QStringLiteral("TCKIMLIK")).SetValue(kTcKimlikNoStr.Get(w.get()));
+    QueryF.FieldByName(QStringLiteral("BABA_ADI")).SetValue(oku(kTcEditBaba));
+    QueryF.FieldByName(QStringLiteral("ANA_ADI")).SetValue(oku(kTcEditAna));
     QueryFSrc->Refresh();
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));

@@ -13,6 +13,7 @@
 #include "KorText.h"
 #include "KorWorkstation.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 #include "SeansF.h"
 #include "SeansG.h"
 #include "TanimOrtak.h"
@@ -54,6 +55,15 @@ const QString kListeSql = QStringLiteral(
 const QString kHazirDegil = QStringLiteral("Bu ekran henüz hazır değil");
 const QString kKimlikR = QStringLiteral("TFormKimlikR");
 const QString kTopluMesajF = QStringLiteral("TFormTopluMesajF");
+// What the patient list hands the screens it opens by name.
+const TSeamProperty<int> kKimlikRDosyaNo{"TFormKimlikG", "TFormKimlikR", "DosyaNo"};
+const TSeamChild<QComboBox> kKimlikRRaporTur{"TFormKimlikG", "TFormKimlikR", "EditRaporTur"};
+const TSeamMethod<void(QObject*)> kKimlikRGoster{"TFormKimlikG", "TFormKimlikR", "ActionGosterExecute"};
+const TSeamProperty<int> kRaporGKimlikRef{"TFormKimlikG", "TFormRaporG", "KimlikRef"};
+const TSeamMethod<void(QObject*)> kMesajKaynakGorunum{"TFormKimlikG", "TFormTopluMesajF", "KaynakGorunum"};
+const TSeamMethod<void()> kMesajAlanYukle{"TFormKimlikG", "TFormTopluMesajF", "AlanYukle"};
+const TSeamChild<QComboBox> kMesajTelefonAlani{"TFormKimlikG", "TFormTopluMesajF", "EditTelefonAlani"};
+const TSeamChild<QPlainTextEdit> kMesajMetni{"TFormKimlikG", "TFormTopluMesajF", "cxMemoMesaj"};
 const QString kRaporG = QStringLiteral("TFormRaporG");
 constexpr int kKartRaporu = 408;  // the registry report's patient card
 const QString kKartBileseni = QStringLiteral("frxReportKimlikKart");
@@ -489,12 +499,12 @@ void TFormKimlikG::ActionYazdirExecute()
     Prompter().Info(kHazirDegil);
     return;
   }
-  w->setProperty("DosyaNo", QueryG.FieldByName(QStringLiteral("REF")).AsInteger());
-  if (auto* c = w->findChild<QComboBox*>(QStringLiteral("EditRaporTur")); c && c->count() > 1)
+  kKimlikRDosyaNo.Set(w.get(), QueryG.FieldByName(QStringLiteral("REF")).AsInteger());
+  if (auto* c = kKimlikRRaporTur.Find(w.get()); c->count() > 1)
     c->setCurrentIndex(1);
   if (TKorReport* kart = KorFindReportComponent(w.get(), kKartBileseni))
     TasarimMenusu->TasarimUygula(*kart);
-  QMetaObject::invokeMethod(w.get(), "ActionGosterExecute", Q_ARG(QObject*, nullptr));
+  kKimlikRGoster.Invoke(w.get(), nullptr);
 }
 
 void TFormKimlikG::ActionSaglikRaporlariExecute()
@@ -504,7 +514,7 @@ void TFormKimlikG::ActionSaglikRaporlariExecute()
   std::unique_ptr<QWidget> w(TScreenRegistry::Create(kRaporG, this));
   if (!w)
     return;
-  w->setProperty("KimlikRef", QueryG.FieldByName(QStringLiteral("REF")).AsInteger());
+  kRaporGKimlikRef.Set(w.get(), QueryG.FieldByName(QStringLiteral("REF")).AsInteger());
   if (auto* dlg = qobject_cast<QDialog*>(w.get()))
     dlg->exec();
 }
@@ -516,12 +526,11 @@ void TFormKimlikG::ActionToluSMSExecute()
   if (!dlg)
     return;
   IlkYukleme = true;
-  QMetaObject::invokeMethod(w.get(), "KaynakGorunum", Q_ARG(QObject*, DBGrid));
-  QMetaObject::invokeMethod(w.get(), "AlanYukle");
-  if (auto* c = w->findChild<QComboBox*>(QStringLiteral("EditTelefonAlani")))
-    c->setCurrentIndex(std::max(0, c->findText(QStringLiteral("CEPTEL"))));
-  if (auto* m = w->findChild<QPlainTextEdit*>(QStringLiteral("cxMemoMesaj")))
-    m->setPlainText(QStringLiteral("Sayin [$ADI] [$SOYADI]. Sizi saygiyla selamlar hayirli bir gun dileriz."));
+  kMesajKaynakGorunum.Invoke(w.get(), DBGrid);
+  kMesajAlanYukle.Invoke(w.get());
+  QComboBox* c = kMesajTelefonAlani.Find(w.get());
+  c->setCurrentIndex(std::max(0, c->findText(QStringLiteral("CEPTEL"))));
+  kMesajMetni.Find(w.get())->setPlainText(QStringLiteral("Sayin [$ADI] [$SOYADI]. Sizi saygiyla selamlar hayirli bir gun dileriz."));
   dlg->exec();
   IlkYukleme = false;
   AltListeleriYenile();

@@ -14,6 +14,7 @@
 #include "MuayeneBilgisi.h"
 #include "QueryG.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 #include "TanimOrtak.h"
 #include "ZiyaretOrtak.h"
 
@@ -53,6 +54,17 @@ const QString kLaboratuvarF = QStringLiteral("TFormLaboratuvarF");
 const QString kRadyolojiF = QStringLiteral("TFormRadyolojiF");
 const QString kEpikrizOlusturF = QStringLiteral("TFormEpikrizOlusturF");
 const QString kHazirDegil = QStringLiteral("Bu ekran henüz hazır değil");
+// What this screen hands the lists and screens it opens by name.
+const TSeamMethod<void(QVariant)> kTanilarHstKabulBagla{"TFormPoliklinikF", "TFormTanilarG", "HstKabulBagla"};
+const TSeamProperty<int> kTanilarHstKabulRef{"TFormPoliklinikF", "TFormTanilarG", "HstKabulRef"};
+const TSeamProperty<QString> kTanilarICDRefler{"TFormPoliklinikF", "TFormTanilarG", "ICDRefler"};
+const TSeamProperty<QString> kTanilarICDKodlar{"TFormPoliklinikF", "TFormTanilarG", "ICDKodlar"};
+const TSeamChild<QAction> kTanilarYenile{"TFormPoliklinikF", "TFormTanilarG", "ActionYenile"};
+const TSeamProperty<TKorDataSet*> kEpikrizQHstKabul{"TFormPoliklinikF", "TFormEpikrizOlusturF", "QHstKabul"};
+const TSeamProperty<int> kGecmisKimlikRef{"TFormPoliklinikF", "TFormAlinanHizmetG", "KimlikRef"};
+const TSeamProperty<TKorDataSet*> kRaporHstKabulDataSet{"TFormPoliklinikF", "TFormRaporG", "HstKabulDataSet"};
+const TSeamProperty<int> kRaporKimlikRef{"TFormPoliklinikF", "TFormRaporG", "KimlikRef"};
+const TSeamProperty<int> kReceteHastaKabulRef{"TFormPoliklinikF", "TFormReceteG", "HastaKabulRef"};
 
 // The nine headed memos, in the order of their headings 1 to 9.
 constexpr std::array<const char*, 9> kMemoAlanlari = {"SIKAYET", "FIZIK_MUAYENE", "TEDAVI",  "ONERILER",     "AMELIYAT_ACK",
@@ -384,7 +396,7 @@ void TFormPoliklinikF::Olustur()
     if (auto* l = qobject_cast<TFormQueryG*>(w))
       l->KucukIkonlar();
     FormTanilarG1 = w;
-    QMetaObject::invokeMethod(w, "HstKabulBagla", Q_ARG(QVariant, QVariant::fromValue<TKorDataSet*>(&QueryF)));
+    kTanilarHstKabulBagla.Invoke(w, QVariant::fromValue<TKorDataSet*>(&QueryF));
   }
 
   GridSeans = SatirIzgarasi(TabSheetSeanslar, "GridSeans", &QSeans);
@@ -644,13 +656,13 @@ void TFormPoliklinikF::FormShow()
              {{"SIRA", "Sıra"}, {"KOD", "Kod"}, {"ACK", "Açıklama"}, {"OTOMATIK_GOSTER", "Oto.Göster"}, {"DEGER_ACK", "Değer"}});
     const int ref = QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
     if (FormTanilarG1) {
-      FormTanilarG1->setProperty("HstKabulRef", ref);
+      kTanilarHstKabulRef.Set(FormTanilarG1, ref);
       if (auto* g = qobject_cast<TFormQueryG*>(FormTanilarG1)) {
         g->BaslangicSartlari = QStringLiteral(" TBL_TANILAR.HSTKABUL_REF = ") + QString::number(ref);
         g->KapatAc(true);
       }
-      FormTanilarG1->setProperty("ICDRefler", QueryF.FieldByName(QStringLiteral("ICD_REFLERI")).AsString());
-      FormTanilarG1->setProperty("ICDKodlar", QueryF.FieldByName(QStringLiteral("ICD_KODLARI")).AsString());
+      kTanilarICDRefler.Set(FormTanilarG1, QueryF.FieldByName(QStringLiteral("ICD_REFLERI")).AsString());
+      kTanilarICDKodlar.Set(FormTanilarG1, QueryF.FieldByName(QStringLiteral("ICD_KODLARI")).AsString());
     }
     EpikrizBaslikAyarla(this, CurrentUser.Ref, d->dm.AppConnection, CurrentParam);
   } catch (const EKorError& e) {
@@ -781,14 +793,15 @@ void TFormPoliklinikF::ActionEpikrizOlusturExecute()
   auto* dlg = qobject_cast<QDialog*>(w.get());
   if (!dlg)
     return;
-  w->setProperty("QHstKabul", QVariant::fromValue<TKorDataSet*>(&QueryF));
+  kEpikrizQHstKabul.Set(w.get(), &QueryF);
+  QStringList basliklar;
   for (int i = 0; i < 9; ++i)
-    if (auto* l = w->findChild<QLabel*>(QStringLiteral("LabelEpikrizBaslik%1").arg(i + 1)))
-      l->setText(LabelEpikrizBaslik[size_t(i)]->text());
+    basliklar << LabelEpikrizBaslik[size_t(i)]->text();
+  EpikrizBasliklariniVer(w.get(), basliklar);
   if (dlg->exec() == 1) {
     QueryFSrc->Refresh();
     if (FormTanilarG1)
-      QMetaObject::invokeMethod(FormTanilarG1, "ActionYenileExecute");
+      kTanilarYenile.Find(FormTanilarG1)->trigger();
   }
 }
 
@@ -814,16 +827,11 @@ void TFormPoliklinikF::Epikriz(bool Onizleme)
     return;
   }
   const int ref = QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
-  for (const char* name : {"EditIlkProtokol", "EditSonProtokol"})
-    if (QWidget* e = w->findChild<QWidget*>(QLatin1String(name)))
-      if (!e->setProperty("value", ref))
-        e->setProperty("text", QString::number(ref));
   // The user's own epikriz design, then the one last chosen here over it.
   TasarimMenusu->VarsayilanTasarim = CurrentUser.VarsayilanEpikriz;
   if (TKorReport* r = KorFindReportComponent(w.get(), QStringLiteral("ReportEpikriz")))
     TasarimMenusu->TasarimUygula(*r);
-  QObject* yazdir = Onizleme ? nullptr : w->findChild<QAction*>(QStringLiteral("ActionYazdir"));
-  QMetaObject::invokeMethod(w.get(), "ActionGosterExecute", Q_ARG(QObject*, yazdir));
+  ProtokolRaporuGoster(w.get(), ref, !Onizleme);
 }
 
 void TFormPoliklinikF::EditICDKodlariPropertiesButtonClick()
@@ -869,11 +877,16 @@ void TFormPoliklinikF::PageControlIslemChange()
             l->KucukIkonlar();
             l->PanelFilter->hide();
           }
-          (*liste)->setProperty("HstKabulDS", QVariant::fromValue<TKorDataSet*>(&QueryF));
+          // The reports are tied to the admission through its row, the prescriptions through its key.
+          if (p == TabSheetRaporlar)
+            kRaporHstKabulDataSet.Set(*liste, &QueryF);
         }
       }
+      if (*liste && p == TabSheetReceteler)
+        kReceteHastaKabulRef.Set(*liste, ref.toInt());
       if (auto* l = qobject_cast<TFormQueryG*>(*liste)) {
-        (*liste)->setProperty("KimlikRef", kimlik);
+        if (p != TabSheetReceteler)
+          (p == TabSheetGecmis ? kGecmisKimlikRef : kRaporKimlikRef).Set(*liste, kimlik.toInt());
         l->BaslangicSartlari = QStringLiteral("TBL_HSTKABUL.KIMLIK_REF = ") + QString::number(kimlik.toInt());
         l->KapatAc(true);
       }

@@ -10,6 +10,7 @@
 #include "RandevuF.h"
 #include "RandevuListeleri.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,6 +30,7 @@
 TIBROVA_REGISTER_SCREEN(TFormPoliklinikG)
 
 namespace {
+const TSeamProperty<int> kKapatHastaKabulRef{"TFormPoliklinikG", "TFormHastaKapatF", "HastaKabulRef"};
 const char* const kRandevuSql =
     "select R.REF, R.TRH, R.SAAT, R.DOKTOR_REF, R.ACK, R.TELEFON, R.GEL_NEDEN, R.ADI, R.SOYADI, R.DURUM,\n"
     "       ltrim(coalesce(R.ADI, '') || ' ' || coalesce(R.SOYADI, '')) as ADSOY, H.REF as HSTKABUL_REF\n"
@@ -361,7 +363,7 @@ void TFormPoliklinikG::ActionHastaKapatExecute()
     return;
   if (m_dm)
     f->QueryEsitle(m_dm->HstKabul);
-  f->setProperty("HastaKabulRef", ref);
+  kKapatHastaKabulRef.Set(f, ref);
   f->KayitDegistir(ref);
   if (f->exec() != 1)
     return;

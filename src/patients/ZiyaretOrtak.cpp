@@ -2,10 +2,12 @@
 
 #include "KorDataModel.h"
 #include "KorDataSet.h"
+#include "ScreenSeam.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -77,4 +79,33 @@ void SutunGenislikleri(QTableView* Grid, TKorDataSet& ds, std::initializer_list<
   for (const auto& [alan, w] : Genislikler)
     if (const int c = ds.FindField(QLatin1String(alan)); c >= 0)
       Grid->setColumnWidth(c, w);
+}
+
+namespace {
+#define BASLIK(n) {"TFormHastaM3F, TFormPoliklinikF", "TFormEpikrizOlusturF", "LabelEpikrizBaslik" #n}
+const TSeamChild<QLabel> kEpikrizBasliklari[9] = {BASLIK(1), BASLIK(2), BASLIK(3), BASLIK(4), BASLIK(5),
+                                                  BASLIK(6), BASLIK(7), BASLIK(8), BASLIK(9)};
+#undef BASLIK
+#define RAPOR "TFormHstKabulG, TFormPoliklinikF", "TFormHastaR"
+const TSeamChild<QWidget> kHastaRIlkProtokol{RAPOR, "EditIlkProtokol"};
+const TSeamChild<QWidget> kHastaRSonProtokol{RAPOR, "EditSonProtokol"};
+const TSeamChild<QAction> kHastaRYazdir{RAPOR, "ActionYazdir"};
+const TSeamMethod<void(QObject*)> kHastaRGoster{RAPOR, "ActionGosterExecute"};
+#undef RAPOR
+}  // namespace
+
+void ProtokolRaporuGoster(QWidget* HastaR, int HstKabulRef, bool Yazdir)
+{
+  for (const TSeamChild<QWidget>* kutu : {&kHastaRIlkProtokol, &kHastaRSonProtokol}) {
+    QWidget* e = kutu->Find(HastaR);
+    if (!e->setProperty("value", HstKabulRef))
+      e->setProperty("text", QString::number(HstKabulRef));
+  }
+  kHastaRGoster.Invoke(HastaR, Yazdir ? kHastaRYazdir.Find(HastaR) : nullptr);
+}
+
+void EpikrizBasliklariniVer(QWidget* Olusturucu, const QStringList& Basliklar)
+{
+  for (int i = 0; i < 9; ++i)
+    kEpikrizBasliklari[i].Find(Olusturucu)->setText(Basliklar.value(i));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <initializer_list>
 #include <utility>
 
@@ -14,6 +15,12 @@ class TKorDataSet;
 // Whether the main window shows its action of that name to the user (his rights hide the
 // others); without a main window (a screen on its own) nothing is held back.
 bool AnaMenuGosteriyor(const char* name);
+// The nine heading texts of a visit's discharge summary given to the summary builder it
+// opened by name (its labels LabelEpikrizBaslik1..9).
+void EpikrizBasliklariniVer(QWidget* Olusturucu, const QStringList& Basliklar);
+// The patient report screen opened by name for one admission: its first and last protocol
+// both the admission, then its print (Yazdir) or its preview.
+void ProtokolRaporuGoster(QWidget* HastaR, int HstKabulRef, bool Yazdir);
 // A tab page with a vertical layout, added to the page control.
 QWidget* SekmeEkle(QTabWidget* Sayfalar, const char* Name, const QString& Baslik);
 // A named line box, read-only where asked.

@@ -30,8 +30,10 @@ public:
 // The invoice list as the main window drives it.
 class TFakeInvoiceList : public TFormOrj {
   Q_OBJECT
+  Q_PROPERTY(int FTuru MEMBER FTuru)
 public:
   using TFormOrj::TFormOrj;
+  int FTuru = 0;
   QList<int> Starts;
   Q_INVOKABLE void FormStart(int TF, QObject*) { Starts << TF; }
 };

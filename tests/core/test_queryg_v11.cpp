@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
+#include <QMenu>
 
 // The edit screen of the test list; it refuses to save the row coded "A2" while a
 // walk re-saves the list, and counts the saves it makes.
@@ -356,6 +358,28 @@ private slots:
     QCOMPARE(resets, 1);
     QCOMPARE(g.DBGrid->horizontalHeader()->sectionSize(kod), 237);
     QCOMPARE(g.DBGrid->model()->index(0, adi).data().toString(), QStringLiteral("PARASETAMOL"));
+  }
+
+  // A derived list's option menus: a chosen item reaches the handler of its button or menu
+  // item with its tag, and the button pressed on its own afterwards sees none.
+  void chosenOptionReachesHandler()
+  {
+    TFormTestMaddeG g;
+    auto* dugme = new QToolButton(&g);
+    auto* eylem = new QAction(QStringLiteral("Yazdır"), &g);
+    dugme->setDefaultAction(eylem);
+    auto* menuOgesi = new QAction(QStringLiteral("Raporlar"), &g);
+    QList<int> goruldu;
+    connect(eylem, &QAction::triggered, &g, [&] { goruldu << g.SecilenTag(); });
+    connect(menuOgesi, &QAction::triggered, &g, [&] { goruldu << 100 + g.SecilenTag(); });
+    g.MenuSecenekYukle(dugme, menuOgesi, {QStringLiteral("Sıfır"), QString(), QStringLiteral("İki"), QStringLiteral("Üç")}, 0, 3);
+    const QList<QAction*> ogeler = dugme->menu()->actions();
+    QCOMPARE(ogeler.size(), 3);  // the empty text makes no item
+    QCOMPARE(ogeler.at(1)->text(), QStringLiteral("İki"));
+    ogeler.at(1)->trigger();
+    eylem->trigger();
+    menuOgesi->menu()->actions().at(2)->trigger();
+    QCOMPARE(goruldu, (QList<int>{2, -1, 103}));
   }
 };
 

@@ -7,6 +7,8 @@
 #include "DemoData.h"
 #include "FakeUser.h"
 #include "GirIslemDetG.h"
+#include "OnModal.h"
+#include "QueryF.h"
 #include "ScreenRegistry.h"
 #include "SoapStandIn.h"
 
@@ -515,6 +517,34 @@ private slots:
     QVERIFY(!f->ButtonGonder->isEnabled() && !f->ButtonKontrol->isEnabled());
     f->TumunuDuzeltExecute();
     QCOMPARE(m_prompter.Last(), QStringLiteral("info: Hiç kayıt yok!"));
+  }
+
+  // "Tümünü Düzelt" on several rows opens the real line screen on the current line in bulk
+  // mode, with the keys of the selected rows.
+  void tumunuDuzeltSeveralRows()
+  {
+    QVERIFY(TScreenRegistry::Has(QStringLiteral("TFormSNetGonderF")));
+    auto f = Ekran();
+    f->DBGrid->selectAll();
+    const TSelectedRefList secili = f->SelectedRefList();
+    QVERIFY(secili.size() >= 2);
+    const int satir = f->QueryG.FieldByName(QStringLiteral("REF")).AsInteger();
+    bool toplu = false;
+    int anaForm = 0, acik = 0;
+    QList<int> refler;
+    OnModal([&](QWidget* w) {
+      toplu = w->property("TopluIslem").toBool();
+      anaForm = w->property("AnaForm").toInt();
+      refler = w->property("KayitRefList").value<QList<int>>();
+      if (auto* e = qobject_cast<TFormQueryF*>(w); e && e->QueryF.Active())
+        acik = e->QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
+      qobject_cast<QDialog*>(w)->reject();
+    });
+    f->TumunuDuzeltExecute();
+    QVERIFY(toplu);
+    QCOMPARE(anaForm, 1);
+    QCOMPARE(refler, secili);
+    QCOMPARE(acik, satir);
   }
 
   // A second press of Gönder stops the batch after the row that is being sent.

@@ -69,6 +69,15 @@ const QDate kGun10(2026, 12, 10), kGun11(2026, 12, 11), kGun12(2026, 12, 12), kG
 
 }  // namespace
 
+// The visit record as the lists hand it an admission (its published key and its pages).
+class TZiyaretYerine : public QDialog {
+  Q_OBJECT
+  Q_PROPERTY(int HastaKabulRef MEMBER HastaKabulRef)
+public:
+  using QDialog::QDialog;
+  int HastaKabulRef = 0;
+};
+
 class test_snetgonderg : public QObject {
   Q_OBJECT
   std::unique_ptr<TDM> m_dm;
@@ -449,7 +458,7 @@ private slots:
     int kabul = 0;
     QString sayfa;
     TScreenRegistry::Register(QStringLiteral("TFormHastaM3F"), [&](QWidget* o) -> QWidget* {
-      auto* d = new QDialog(o);
+      auto* d = new TZiyaretYerine(o);
       auto* pc = new QTabWidget(d);
       pc->addTab(new QWidget, QStringLiteral("Genel"));
       auto* ayrinti = new QWidget;

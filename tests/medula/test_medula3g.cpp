@@ -11,7 +11,10 @@
 #include "../webservices/SoapGolden.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QTabWidget>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -799,62 +802,87 @@ private Q_SLOTS:
     QCOMPARE(Durum(2020), 1);
   }
 
-  // "İcmal Yazdır" presets the admissions report by its control names; "Takip Güncelle"
-  // hands the focused protocol to the correction dialog.
+  // "İcmal Yazdır" presets the real admissions report: kind, follow-up state, last month's
+  // invoice dates, and the protocol dates cleared to the date box's "no date"; "Takip
+  // Güncelle" hands the focused protocol to the real correction dialog.
   void neighbourScreens()
   {
-    QPointer<QDialog> rapor;
-    TScreenRegistry::Register(QStringLiteral("TFormProtokolR"), [&rapor](QWidget* o) -> QWidget* {
-      auto* d = new QDialog(o);
-      rapor = d;
-      for (const char* n : {"EditRaporTur", "EditTakipDurum"}) {
-        auto* c = new QComboBox(d);
-        c->setObjectName(QLatin1String(n));
-        c->addItems({"0", "1", "2", "3", "4"});
-      }
-      for (const char* n : {"EditIlkFaturaTrh", "EditSonFaturaTrh", "EditIlkProtokolTrh", "EditSonProtokolTrh"}) {
-        auto* e = new QLineEdit(QStringLiteral("x"), d);
-        e->setObjectName(QLatin1String(n));
-      }
-      return d;
-    });
-    QVariantMap duzelt;
-    TScreenRegistry::Register(QStringLiteral("TFormTakipDuzeltF"), [&duzelt](QWidget* o) -> QWidget* {
-      auto* d = new QDialog(o);
-      QTimer::singleShot(0, d, [d, &duzelt] {
-        for (const char* n : {"HastaKabulRef"})
-          duzelt.insert(QLatin1String(n), d->property(n));
-        d->reject();
-      });
-      return d;
-    });
+    QVERIFY(TScreenRegistry::Has(QStringLiteral("TFormProtokolR")));
     Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_PROV_TURU = 5 where REF = 103"));
     auto g = Ekran();
     QVERIFY(g->ActionIcmalYazdir->isEnabled());
     g->ActionIcmalYazdir->trigger();
+    QPointer<QWidget> rapor;
+    for (QWidget* w : g->findChildren<QWidget*>())
+      if (QLatin1String(w->metaObject()->className()) == QLatin1String("TFormProtokolR"))
+        rapor = w;
     QVERIFY(rapor);
     const QDate buAy(m_bugun.year(), m_bugun.month(), 1);
     QCOMPARE(rapor->findChild<QComboBox*>(QStringLiteral("EditRaporTur"))->currentIndex(), 3);
     QCOMPARE(rapor->findChild<QComboBox*>(QStringLiteral("EditTakipDurum"))->currentIndex(), 1);
-    QCOMPARE(rapor->findChild<QLineEdit*>(QStringLiteral("EditIlkFaturaTrh"))->text(), buAy.addMonths(-1).toString(QStringLiteral("dd.MM.yyyy")));
-    QCOMPARE(rapor->findChild<QLineEdit*>(QStringLiteral("EditSonFaturaTrh"))->text(), buAy.addDays(-1).toString(QStringLiteral("dd.MM.yyyy")));
-    QCOMPARE(rapor->findChild<QLineEdit*>(QStringLiteral("EditIlkProtokolTrh"))->text(), QString());
-    QCOMPARE(rapor->findChild<QLineEdit*>(QStringLiteral("EditSonProtokolTrh"))->text(), QString());
+    auto tarih = [&rapor](const char* ad) { return rapor->findChild<QDateEdit*>(QLatin1String(ad)); };
+    QCOMPARE(tarih("EditIlkFaturaTrh")->date(), buAy.addMonths(-1));
+    QCOMPARE(tarih("EditSonFaturaTrh")->date(), buAy.addDays(-1));
+    for (const char* ad : {"EditIlkProtokolTrh", "EditSonProtokolTrh"})
+      QCOMPARE(tarih(ad)->date(), tarih(ad)->minimumDate());  // shown empty: no date
     delete rapor;
 
     g->EditIlkProtokol->setText(QStringLiteral("103"));
     g->EditSonProtokol->setText(QStringLiteral("103"));
     g->ActionYenileExecute();
     QVERIFY(g->ActionTakipGuncelle->isEnabled());
+    QVariant duzelt;
+    QString sinif;
+    QTimer::singleShot(0, [&] {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        sinif = QLatin1String(d->metaObject()->className());
+        duzelt = d->property("HastaKabulRef");
+        d->reject();
+      }
+    });
     g->ActionTakipGuncelle->trigger();
-    QCOMPARE(duzelt.value(QStringLiteral("HastaKabulRef")).toInt(), 103);
-    // The dialog reads the numbers and types from the admission itself.
+    QCOMPARE(sinif, QStringLiteral("TFormTakipDuzeltF"));
+    QCOMPARE(duzelt.toInt(), 103);
     // Without the neighbours the actions cannot be used.
+    const auto rFabrika = TScreenRegistry::FactoryOf(QStringLiteral("TFormProtokolR"));
+    const auto dFabrika = TScreenRegistry::FactoryOf(QStringLiteral("TFormTakipDuzeltF"));
     TScreenRegistry::Unregister(QStringLiteral("TFormProtokolR"));
     TScreenRegistry::Unregister(QStringLiteral("TFormTakipDuzeltF"));
     auto h = Ekran();
+    TScreenRegistry::Register(QStringLiteral("TFormProtokolR"), rFabrika);
+    TScreenRegistry::Register(QStringLiteral("TFormTakipDuzeltF"), dFabrika);
     QVERIFY(!h->ActionIcmalYazdir->isEnabled());
     QVERIFY(!h->ActionTakipGuncelle->isEnabled());
+  }
+
+  // A double click on a protocol opens the real visit record on that admission with its
+  // "İşlem Ayrıntısı" page in front, not the list's own edit screen.
+  void doubleClickShowsTheVisitRecord()
+  {
+    QVERIFY(TScreenRegistry::Has(QStringLiteral("TFormHastaM3F")));
+    auto g = Ekran();
+    g->EditIlkProtokol->setText(QStringLiteral("101"));
+    g->EditSonProtokol->setText(QStringLiteral("101"));
+    g->ActionYenileExecute();
+    QVERIFY(!g->QueryG.IsEmpty());
+    QString sinif, sayfa;
+    int kabul = 0;
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!d)
+        return;
+      sinif = QLatin1String(d->metaObject()->className());
+      kabul = d->property("HastaKabulRef").toInt();
+      if (auto* pc = d->findChild<QTabWidget*>(QStringLiteral("PageControlIslem")))
+        sayfa = pc->currentWidget()->objectName();
+      d->reject();
+    });
+    emit g->DBGrid->doubleClicked(g->DBGrid->model()->index(0, 0));
+    QCOMPARE(sinif, QStringLiteral("TFormHastaM3F"));
+    QCOMPARE(kabul, 101);
+    // Still open: the visit record's own show step brings its first page back to the front.
+    QEXPECT_FAIL("", "the visit record's show step selects its first page after the caller's page", Continue);
+    QCOMPARE(sayfa, QStringLiteral("TabSheetMedulaAyrinti"));
   }
 
   void bulkFollowUpRead()

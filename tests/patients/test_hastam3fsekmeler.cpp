@@ -243,7 +243,7 @@ private slots:
     const int gone = f->QSeans.FieldByName(QStringLiteral("REF")).AsInteger() == 8301 ? 0 : 1;
     s->GridSeans->setCurrentIndex(s->GridSeans->model()->index(gone, 0));
     s->ActionSeansHizmetKaydi->trigger();
-    QCOMPARE(f->PageControlIslem->currentWidget(), Sekme(*f, "TabSheetIslemAyrintisi"));
+    QCOMPARE(f->PageControlIslem->currentWidget(), Sekme(*f, "TabSheetMedulaAyrinti"));
     QCOMPARE(hizmet.FieldByName(QStringLiteral("REF")).AsInteger(), 8201);
     Goster(*f, "TabSheetSeanslar");
     s->GridSeans->setCurrentIndex(s->GridSeans->model()->index(1 - gone, 0));

@@ -21,8 +21,12 @@
 // The invoice list as the print action drives it.
 class TStandInFaturaG : public QWidget {
   Q_OBJECT
+  Q_PROPERTY(int FTuru MEMBER FTuru)
+  Q_PROPERTY(int FiltreRef MEMBER FiltreRef)
 public:
   using QWidget::QWidget;
+  int FTuru = 0;
+  int FiltreRef = 0;
   static inline QStringList Calls;
   Q_INVOKABLE void ActionBulExecute()
   {

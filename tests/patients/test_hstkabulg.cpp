@@ -24,15 +24,26 @@ namespace {
 
 
 // A visit screen as the desk's tabs hold it: an edit screen over the admission.
+// (it publishes what the list hands a visit screen, as the real ones do)
 class TStandInVisit : public TFormQueryF {
+  Q_OBJECT
+  Q_PROPERTY(bool IlkKayit MEMBER IlkKayit)
+  Q_PROPERTY(bool AcilistaBarkodYazdir MEMBER AcilistaBarkodYazdir)
+  Q_PROPERTY(bool GomuluForm MEMBER GomuluForm)
 public:
   explicit TStandInVisit(QWidget* p, const QString& name) : TFormQueryF(p) { setObjectName(name); }
+  bool IlkKayit = false;
+  bool AcilistaBarkodYazdir = false;
+  bool GomuluForm = false;
 };
 
 // A neighbour's edit screen that records how it was opened.
 class TStandInEdit : public TFormQueryF {
+  Q_OBJECT
+  Q_PROPERTY(int HastaKabulRef MEMBER HastaKabulRef)
 public:
   using TFormQueryF::TFormQueryF;
+  int HastaKabulRef = 0;
 };
 
 QStringList Refs(const TFormHstKabulG& g)

@@ -37,11 +37,14 @@ QByteArray Sarmala(const char* op, const QByteArray& inner)
 // The cash desk as the tab opens it: records the admission it was opened on.
 int g_vezneKabul = 0;
 class TVezneYerine : public QDialog {
+  Q_OBJECT
+  Q_PROPERTY(int HastaKabulRef MEMBER HastaKabulRef)
 public:
   explicit TVezneYerine(QWidget* p) : QDialog(p) {}
+  int HastaKabulRef = 0;
   int exec() override
   {
-    g_vezneKabul = property("HastaKabulRef").toInt();
+    g_vezneKabul = HastaKabulRef;
     return 2;
   }
 };
@@ -493,7 +496,7 @@ private slots:
     auto* tab = w->findChild<TFrameIslemAyrintisi*>();
     QVERIFY(tab);
     auto* sayfalar = w->findChild<QTabWidget*>(QStringLiteral("PageControlIslem"));
-    const int i = sayfalar->indexOf(w->findChild<QWidget*>(QStringLiteral("TabSheetIslemAyrintisi")));
+    const int i = sayfalar->indexOf(w->findChild<QWidget*>(QStringLiteral("TabSheetMedulaAyrinti")));
     QCOMPARE(sayfalar->tabText(i), QStringLiteral("İşlem Ayrıntısı"));
     QVERIFY(sayfalar->isTabEnabled(i));
     QVERIFY(tab->isAncestorOf(tab->GridAyrinti));

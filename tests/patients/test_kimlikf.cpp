@@ -31,7 +31,10 @@ const QString kDigerTC = QStringLiteral("10000000078");
 // Stands in for the identity-number query: records what it was given and answers as the
 // service would.
 class TTCKimlikStandIn : public QDialog {
+  Q_OBJECT
+  Q_PROPERTY(QString TcKimlikNoStr MEMBER TcKimlikNoStr)
 public:
+  QString TcKimlikNoStr;
   explicit TTCKimlikStandIn(QWidget* owner) : QDialog(owner)
   {
     for (const char* n : {"EditTcKimlik", "EditAdi1", "EditAdi2", "EditSoyadi1", "EditSoyadi2", "EditAna", "EditBaba"}) {
@@ -51,7 +54,7 @@ public:
     Set("EditSoyadi2", QStringLiteral("YILMAZ"));
     Set("EditAna", QStringLiteral("FATMA"));
     Set("EditBaba", QStringLiteral("MEHMET"));
-    setProperty("TcKimlikNoStr", kGecerliTC);
+    TcKimlikNoStr = kGecerliTC;
     return Result;
   }
 };
