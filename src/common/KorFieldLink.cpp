@@ -49,8 +49,12 @@ void TKorFieldLink::Bind(QWidget* editor, const QString& field)
     connect(e, &QSpinBox::valueChanged, this, touched);
   else if (auto* e = qobject_cast<QDoubleSpinBox*>(editor))
     connect(e, &QDoubleSpinBox::valueChanged, this, touched);
-  else if (auto* e = qobject_cast<QDateTimeEdit*>(editor))
+  else if (auto* e = qobject_cast<QDateTimeEdit*>(editor)) {
     connect(e, &QDateTimeEdit::dateTimeChanged, this, touched);
+    // An empty date is the editor's minimum (see Show): shown blank, never as that day.
+    if (e->specialValueText().isEmpty())
+      e->setSpecialValueText(QStringLiteral(" "));
+  }
   else if (auto* e = qobject_cast<QCheckBox*>(editor))
     connect(e, &QCheckBox::toggled, this, touched);
   else if (auto* e = qobject_cast<QComboBox*>(editor)) {
