@@ -34,6 +34,8 @@ TFormLogG::TFormLogG(QWidget* parent) : TFormQueryG(parent)
   if (Dm())
     Dm()->QueryEsitle(Dm()->Change_Log, QueryG);
   FormF = new TFormLogF(this);
+  for (const auto& [field, caption] : TFormLogF::Basliklar())
+    QueryGSrc->SetCaption(field, caption);
 
   ActionBul = NewAction(this, "ActionBul", QStringLiteral("Bul (F3)"), {}, QKeySequence(Qt::Key_F3));
   ActionTemizle = NewAction(this, "ActionTemizle", QStringLiteral("Temizle"), {}, QKeySequence(Qt::Key_F4));
