@@ -7,6 +7,7 @@
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTextEdit>
@@ -21,6 +22,16 @@ int NullItem(const QComboBox* c)
       return i;
   }
   return -1;
+}
+// A number as Turkish is written ("1,85"), without grouping, which the field reads back.
+QString TurkceSayi(double d)
+{
+  static const QLocale tr = [] {
+    QLocale l(QLocale::Turkish, QLocale::Turkey);
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l;
+  }();
+  return tr.toString(d, 'f', QLocale::FloatingPointShortest);
 }
 }  // namespace
 
@@ -92,6 +103,7 @@ void TKorFieldLink::Show(Link& l)
     e->setText(v.isNull() ? QString()
                : v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))
                : v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd.MM.yyyy"))
+               : v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ? TurkceSayi(v.toDouble())
                : v.toString());
     e->setReadOnly(readOnly);
   } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {

@@ -408,6 +408,23 @@ private Q_SLOTS:
     QCOMPARE(edit.text(), QStringLiteral("ışık"));
   }
 
+  // An amount shows as Turkish is written, and what is typed that way is stored.
+  void amountInTurkishForm()
+  {
+    TKorTable t(&dm.AppConnection, QStringLiteral("TBL_KISI"));
+    t.SQL = QStringLiteral("select * from TBL_KISI order by REF");
+    t.Open();
+    QLineEdit tutar;
+    TKorFieldLink link(&t);
+    link.Bind(&tutar, QStringLiteral("TUTAR"));
+    QCOMPARE(tutar.text(), QStringLiteral("12,5"));
+    tutar.selectAll();
+    QTest::keyClicks(&tutar, QStringLiteral("1234,75"));
+    t.Post();
+    QCOMPARE(scalar(QStringLiteral("SELECT TUTAR FROM TBL_KISI WHERE REF = 1")).toDouble(), 1234.75);
+    QCOMPARE(tutar.text(), QStringLiteral("1234,75"));
+  }
+
   // An empty date shows an empty box in every date editor of every screen, not the editor's
   // minimum day; a date typed in is stored, and the emptied box stores Null again.
   void emptyDateShowsEmpty()
