@@ -3,6 +3,7 @@
 #include "AdminWidgets.h"
 
 #include "DM.h"
+#include "KorDataModel.h"
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "KorText.h"

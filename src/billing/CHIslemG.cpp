@@ -1,6 +1,7 @@
 #include "CHIslemG.h"
 
 #include "DM.h"
+#include "KorDataModel.h"
 #include "FaturaOrtak.h"
 #include "KorError.h"
 #include "KorPrompter.h"

@@ -239,8 +239,9 @@ private slots:
           kusurlar << QStringLiteral("%1: açılırken %2").arg(ne, m);
       while (w.FormControl->count() > sayfa) {
         QWidget* page = w.FormControl->widget(w.FormControl->count() - 1);
-        const QList<QWidget*> icindekiler = page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        QWidget* screen = icindekiler.isEmpty() ? page : icindekiler.first();
+        QWidget* screen = TFormAnaMenuF::PageScreen(page);
+        if (!screen)
+          screen = page;
         const QString cls = screen->property("ScreenClass").toString();
         acilan.insert(cls);
         w.FormControl->setCurrentWidget(page);
