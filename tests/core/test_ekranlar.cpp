@@ -29,7 +29,10 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTreeView>
 #include <QTest>
 #include <QTimer>
 
@@ -139,7 +142,10 @@ QStringList Kusurlar(QWidget* screen, QWidget* top)
       if (h && h->sectionSize(c) == 0)
         continue;
       for (int r = 0; r < std::min(m->rowCount(), 40); ++r) {
-        const QString t = m->index(r, c).data().toString();
+        // As the view writes it: its delegate's text in the view's language.
+        const QModelIndex i = m->index(r, c);
+        auto* d = qobject_cast<QStyledItemDelegate*>(v->itemDelegateForIndex(i));
+        const QString t = d ? d->displayText(i.data(), v->locale()) : i.data().toString();
         if (t.contains(QLatin1String("1752"))) {
           k << QStringLiteral("%1: boş tarih %2 gösteriliyor (sütun \"%3\")").arg(ad, t, baslik);
           break;
