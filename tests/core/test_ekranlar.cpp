@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -104,9 +105,14 @@ QStringList Kusurlar(QWidget* screen, QWidget* top)
   for (QDateTimeEdit* e : screen->findChildren<QDateTimeEdit*>())
     if (Gorunur(e, top) && e->text().contains(QLatin1String("1752")))
       k << QStringLiteral("%1 boş tarihi %2 gösteriyor").arg(e->objectName(), e->text());
-  for (QLineEdit* e : screen->findChildren<QLineEdit*>())
-    if (Gorunur(e, top) && !qobject_cast<QDateTimeEdit*>(e->parentWidget()) && e->text().contains(QLatin1String("1752")))
+  for (QLineEdit* e : screen->findChildren<QLineEdit*>()) {
+    if (!Gorunur(e, top) || qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
+      continue;
+    if (e->text().contains(QLatin1String("1752")))
       k << QStringLiteral("%1 boş tarihi %2 gösteriyor").arg(e->objectName(), e->text());
+    if (NoktaliTutar(e->text()))
+      k << QStringLiteral("%1 tutarı noktalı: %2").arg(e->objectName(), e->text());
+  }
   for (QLabel* l : screen->findChildren<QLabel*>()) {
     if (!Gorunur(l, top))
       continue;
