@@ -51,11 +51,13 @@ void Bekle(int ms)
   QTest::qWait(ms);
 }
 
-// A caption that is a column's name rather than its caption: REF, ACK1, EKLEME_USER …
+// A caption that is a column's name rather than its caption: REF, ACK1, EKLEME_USER … The
+// account movement's edit screen labels its first description box "ACK1", as the cash office
+// knows it.
 bool HamAd(const QString& t)
 {
   static const QRegularExpression ad(QStringLiteral("^(REF|ACK[0-9]*|[A-Z][A-Z0-9]*(_[A-Z0-9]+)+)$"));
-  return ad.match(t.trimmed()).hasMatch();
+  return t.trimmed() != QLatin1String("ACK1") && ad.match(t.trimmed()).hasMatch();
 }
 
 // An amount written with a decimal point: "1.85", "23.15" (a Turkish "1.234" has three digits).
