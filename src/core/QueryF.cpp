@@ -61,8 +61,14 @@ public:
   }
   QSize minimumSizeHint() const override
   {
-    // Small screens keep their own minimum; large ones may shrink into the scrolled area.
-    return widget() ? widget()->minimumSizeHint().boundedTo(sizeHint()) : QScrollArea::minimumSizeHint();
+    // Small screens keep their own minimum; large ones may shrink into the scrolled area, and
+    // one on a page of another screen to the height that page gives it.
+    if (!widget())
+      return QScrollArea::minimumSizeHint();
+    QSize s = widget()->minimumSizeHint().boundedTo(sizeHint());
+    if (!m_form->isWindow())
+      s.setHeight(std::min(s.height(), 240));
+    return s;
   }
 
 private:
