@@ -206,6 +206,7 @@ private slots:
   void everyScreenWhole()
   {
     TFakePrompter p;
+    TFakeLauncher launcher;  // no outside program starts
     TFormAnaMenu w(*m_dm);
     w.resize(kEkran);
     w.show();
@@ -220,6 +221,8 @@ private slots:
     QTimer modal;
     modal.setInterval(150);
     connect(&modal, &QTimer::timeout, this, [&] {
+      if (QWidget* menu = QApplication::activePopupWidget())
+        menu->close();
       QWidget* m = QApplication::activeModalWidget();
       if (!m)
         return;
