@@ -215,7 +215,6 @@ private slots:
     QStringList kusurlar;
     QSet<QString> acilan;
     QString simdiki;
-    QStringList incelenen;  // modal windows looked at and closed, each once
 
     // A window opened modally is looked at and closed; one it opens in turn the same way.
     QTimer modal;
@@ -234,7 +233,7 @@ private slots:
       for (const QString& k : Kusurlar(m, m))
         kusurlar << QStringLiteral("%1 (%2, pencere): %3").arg(cls, simdiki, k);
       if (auto* d = qobject_cast<QDialog*>(m))
-        d->reject();
+        d->done(QDialog::Rejected);  // closed whatever it would ask first
       else
         m->close();
     });
