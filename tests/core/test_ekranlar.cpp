@@ -67,6 +67,15 @@ bool NoktaliTutar(const QString& t)
   return tutar.match(t.trimmed()).hasMatch();
 }
 
+// An error a user cannot act on: a column's or a class's name, a database's own words. A
+// screen that needs its row and says so in Turkish is not one.
+bool TeknikHata(const QString& t)
+{
+  static const QRegularExpression teknik(
+      QStringLiteral("_[A-Z]|alanı bulunamadı|QueryF|ERROR|relation|column|syntax|Unable|QPSQL|henüz hazır değil"));
+  return teknik.match(t).hasMatch();
+}
+
 bool Gorunur(const QWidget* w, const QWidget* top)
 {
   return w->isVisible() && w->isVisibleTo(top) && w->width() > 0 && w->height() > 0;
@@ -247,12 +256,17 @@ private slots:
       try {
         adim();
       } catch (const std::exception& e) {
-        kusurlar << QStringLiteral("%1: açılırken hata: %2").arg(ne, QString::fromUtf8(e.what()));
+        p.Messages << QStringLiteral("error: ") + QString::fromUtf8(e.what());
       }
       Bekle(200);
-      for (const QString& m : std::as_const(p.Messages))
-        if (m.startsWith(QLatin1String("error: ")))
+      for (const QString& m : std::as_const(p.Messages)) {
+        if (!m.startsWith(QLatin1String("error: ")))
+          continue;
+        if (TeknikHata(m))
           kusurlar << QStringLiteral("%1: açılırken %2").arg(ne, m);
+        else
+          qInfo("%s: %s", qPrintable(ne), qPrintable(m));
+      }
       while (w.FormControl->count() > sayfa) {
         QWidget* page = w.FormControl->widget(w.FormControl->count() - 1);
         QWidget* screen = TFormAnaMenuF::PageScreen(page);
