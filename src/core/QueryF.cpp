@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -138,7 +137,6 @@ TFormQueryF::TFormQueryF(QWidget* parent, TKorDM* dm) : TFormOrj(parent), m_dm(d
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   alan->setWidget(GroupBox1);
   main->addWidget(alan, 1);
-
 
   Panel1->setObjectName(QStringLiteral("Panel1"));
   auto* bar = new QHBoxLayout(Panel1);
