@@ -46,8 +46,15 @@ void TKorGridHeader::FitLater()
 void TKorGridHeader::FitCaptions()
 {
   m_fitPending = false;
+  // The stretched last section takes what is left; it is not sized here.
+  int last = -1;
+  for (int v = count() - 1; v >= 0 && stretchLastSection(); --v)
+    if (!isSectionHidden(logicalIndex(v))) {
+      last = logicalIndex(v);
+      break;
+    }
   for (int i = 0; i < count(); ++i) {
-    if (isSectionHidden(i) || sectionResizeMode(i) != QHeaderView::Interactive)
+    if (i == last || isSectionHidden(i) || sectionResizeMode(i) != QHeaderView::Interactive)
       continue;
     const int need = CaptionWidth(i);
     if (sectionSize(i) < need)
