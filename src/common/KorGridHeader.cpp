@@ -11,6 +11,7 @@ TKorGridHeader::TKorGridHeader(Qt::Orientation orientation, QWidget* parent) : Q
   setHighlightSections(true);
   connect(this, &QHeaderView::sectionCountChanged, this, [this] { FitLater(); });
   connect(this, &QHeaderView::sectionResized, this, [this] { FitLater(); });
+  connect(this, &QHeaderView::sortIndicatorChanged, this, [this] { FitLater(); });
 }
 
 void TKorGridHeader::setModel(QAbstractItemModel* m)
