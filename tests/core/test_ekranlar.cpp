@@ -136,7 +136,8 @@ QStringList Kusurlar(QWidget* screen, QWidget* top)
       k << QStringLiteral("%1 boş tarihi gösteriyor").arg(l->objectName());
   }
   for (QAbstractItemView* v : screen->findChildren<QAbstractItemView*>()) {
-    if (!Gorunur(v, top) || !v->model())
+    // A header is read with its grid.
+    if (!Gorunur(v, top) || !v->model() || qobject_cast<QHeaderView*>(v))
       continue;
     const QAbstractItemModel* m = v->model();
     const QString ad = v->objectName().isEmpty() ? QString::fromLatin1(v->metaObject()->className()) : v->objectName();
