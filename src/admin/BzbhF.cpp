@@ -107,7 +107,6 @@ TFormBzbhF::TFormBzbhF(QWidget* parent) : TFormQueryF(parent)
   EditBELIRTI_BAS_TRH->setObjectName(QStringLiteral("EditBELIRTI_BAS_TRH"));
   EditBELIRTI_BAS_TRH->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   EditBELIRTI_BAS_TRH->setCalendarPopup(true);
-  EditBELIRTI_BAS_TRH->setSpecialValueText(QStringLiteral(" "));  // no date yet
   EditBELIRTI_BAS_TRH->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
   EditVAKA_TIPI = new QLineEdit(hastalik);
   EditVAKA_TIPI->setObjectName(QStringLiteral("EditVAKA_TIPI"));

@@ -48,7 +48,6 @@ TFormHizmetFiyatF::TFormHizmetFiyatF(QWidget* parent) : TFormQueryF(parent)
   trh->setCalendarPopup(true);
   trh->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   trh->setMinimumDate(QDate(1900, 1, 1));
-  trh->setSpecialValueText(QStringLiteral(" "));  // no date
   form->addRow(QStringLiteral("Tarih"), trh);
   QueryFSrc->Bind(trh, QStringLiteral("TRH"));
   TanimEdit(this, form, QStringLiteral("Kurum Fiyatı"), QStringLiteral("KURUM_FIYAT"));

@@ -6,4 +6,7 @@ class TFormLogF : public TFormQueryF {
   Q_OBJECT
 public:
   explicit TFormLogF(QWidget* parent = nullptr);
+  // The caption of each column of TBL_CHANGE_LOG, as the record history names them; the
+  // log list's grid shows the same.
+  static QList<QPair<QString, QString>> Basliklar();
 };

@@ -3,6 +3,7 @@
 #include "AdminWidgets.h"
 
 #include "DM.h"
+#include "KorDataModel.h"
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "KorText.h"
@@ -34,6 +35,8 @@ TFormLogG::TFormLogG(QWidget* parent) : TFormQueryG(parent)
   if (Dm())
     Dm()->QueryEsitle(Dm()->Change_Log, QueryG);
   FormF = new TFormLogF(this);
+  for (const auto& [field, caption] : TFormLogF::Basliklar())
+    QueryGSrc->SetCaption(field, caption);
 
   ActionBul = NewAction(this, "ActionBul", QStringLiteral("Bul (F3)"), {}, QKeySequence(Qt::Key_F3));
   ActionTemizle = NewAction(this, "ActionTemizle", QStringLiteral("Temizle"), {}, QKeySequence(Qt::Key_F4));

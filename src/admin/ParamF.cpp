@@ -279,8 +279,6 @@ TFormParamF::TFormParamF(QWidget* parent) : TFormQueryF(parent)
     auto* e = new QTimeEdit(GroupBox1);
     e->setObjectName(QStringLiteral("cxDBTimeEdit") + field);
     e->setDisplayFormat(QStringLiteral("HH:mm"));
-    // The earliest time stands for an empty column.
-    e->setSpecialValueText(QStringLiteral(" "));
     form->addRow(caption, e);
     QueryFSrc->Bind(e, field);
     return e;

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -217,7 +218,9 @@ void TFormFaturaF::SatirlariAc()
   FaturaOrtak::Sutunlar(GridSatir, m_model,
                         {{"SATIR", "Satır"}, {"STKOD", "Kod"}, {"STACIK", "Açıklama"}, {"MIKTAR", "Miktar"}, {"BIRIM", "Birim"},
                          {"FIYAT", "Fiyat"}, {"KDV", "Kdv Or."}, {"ARATOP", "Ara Top."}, {"TOP_KDV", "Kdv Tut."}, {"TOPLAM", "Toplam"}});
-  GridSatir->resizeColumnsToContents();
+  // Every column as wide as its caption and values, also for rows added later; the last
+  // takes what is left.
+  GridSatir->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
 
 void TFormFaturaF::SatirToplamlari()

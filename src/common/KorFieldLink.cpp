@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTextEdit>
@@ -23,6 +24,16 @@ int NullItem(const QComboBox* c)
       return i;
   }
   return -1;
+}
+// A number as Turkish is written ("1,85"), without grouping, which the field reads back.
+QString TurkceSayi(double d)
+{
+  static const QLocale tr = [] {
+    QLocale l(QLocale::Turkish, QLocale::Turkey);
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l;
+  }();
+  return tr.toString(d, 'f', QLocale::FloatingPointShortest);
 }
 }  // namespace
 
@@ -53,6 +64,9 @@ void TKorFieldLink::Bind(QWidget* editor, const QString& field)
     connect(e, &QDoubleSpinBox::valueChanged, this, touched);
   else if (auto* e = qobject_cast<QDateTimeEdit*>(editor)) {
     connect(e, &QDateTimeEdit::dateTimeChanged, this, touched);
+    // An empty date is the editor's minimum (see Show): shown blank, never as that day.
+    if (e->specialValueText().isEmpty())
+      e->setSpecialValueText(QStringLiteral(" "));
     KorTarihKutusu(e, QString());  // every bound date box refuses what it cannot show
   }
   else if (auto* e = qobject_cast<QCheckBox*>(editor))
@@ -93,6 +107,7 @@ void TKorFieldLink::Show(Link& l)
                : v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))
                : v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd.MM.yyyy"))
                : e->property("korTelefon").toBool() ? KorTelefonGoster(v.toString())
+               : v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ? TurkceSayi(v.toDouble())
                : v.toString());
     e->setReadOnly(readOnly);
   } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {

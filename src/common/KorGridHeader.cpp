@@ -1,12 +1,66 @@
 #include "KorGridHeader.h"
 
 #include <QHash>
+#include <QStyle>
+#include <QTimer>
 
 TKorGridHeader::TKorGridHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent)
 {
   // As a table's own header: a click sorts, the current row's section is marked.
   setSectionsClickable(true);
   setHighlightSections(true);
+  connect(this, &QHeaderView::sectionCountChanged, this, [this] { FitLater(); });
+  connect(this, &QHeaderView::sectionResized, this, [this] { FitLater(); });
+  connect(this, &QHeaderView::sortIndicatorChanged, this, [this] { FitLater(); });
+}
+
+void TKorGridHeader::setModel(QAbstractItemModel* m)
+{
+  QHeaderView::setModel(m);
+  if (m) {
+    connect(m, &QAbstractItemModel::modelReset, this, [this] { FitLater(); });
+    connect(m, &QAbstractItemModel::headerDataChanged, this, [this] { FitLater(); });
+  }
+  FitLater();
+}
+
+int TKorGridHeader::CaptionWidth(int i) const
+{
+  const QString caption = model() ? model()->headerData(i, orientation(), Qt::DisplayRole).toString() : QString();
+  if (caption.isEmpty())
+    return 0;
+  int w = fontMetrics().horizontalAdvance(caption) + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+  if (isSortIndicatorShown() && sortIndicatorSection() == i)
+    w += style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this);
+  return w;
+}
+
+// Once the list has set its columns' widths (after the reading, from the stored layout).
+void TKorGridHeader::FitLater()
+{
+  if (m_fitPending || orientation() != Qt::Horizontal)
+    return;
+  m_fitPending = true;
+  QTimer::singleShot(0, this, [this] { FitCaptions(); });
+}
+
+void TKorGridHeader::FitCaptions()
+{
+  m_fitPending = false;
+  // The stretched last section takes what is left; it is not sized here.
+  int last = -1;
+  for (int v = count() - 1; v >= 0 && stretchLastSection(); --v)
+    if (!isSectionHidden(logicalIndex(v))) {
+      last = logicalIndex(v);
+      break;
+    }
+  for (int i = 0; i < count(); ++i) {
+    if (i == last || isSectionHidden(i) || sectionResizeMode(i) != QHeaderView::Interactive)
+      continue;
+    const int need = CaptionWidth(i);
+    if (sectionSize(i) < need)
+      resizeSection(i, need);
+  }
 }
 
 // What the measured size depends on: the font, the captions of the shown sections and the

@@ -32,6 +32,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <openssl/evp.h>
@@ -508,15 +509,20 @@ QList<QWidget*> TFormAnaMenuF::OpenScreens() const
   QList<QWidget*> r;
   if (FormControl) {
     for (int i = 0; i < FormControl->count(); ++i)
-      for (QWidget* w : FormControl->widget(i)->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (w->property("ScreenClass").isValid())
-          r << w;
+      if (QWidget* w = PageScreen(FormControl->widget(i)); w && w->property("ScreenClass").isValid())
+        r << w;
   } else {
     for (QMdiSubWindow* s : MdiArea->subWindowList())
       if (s->widget())
         r << s->widget();
   }
   return r;
+}
+
+QWidget* TFormAnaMenuF::PageScreen(QWidget* page)
+{
+  auto* scroll = page ? page->findChild<QScrollArea*>(QStringLiteral("PageScroll"), Qt::FindDirectChildrenOnly) : nullptr;
+  return scroll ? scroll->widget() : nullptr;
 }
 
 static bool IsOfClass(const QWidget* w, const QString& cls)
@@ -528,11 +534,10 @@ QWidget* TFormAnaMenuF::ShowForm(const QString& InstanceClass, QPointer<QWidget>
 {
   if (FormControl) {
     for (int i = 0; i < FormControl->count(); ++i) {
-      for (QWidget* w : FormControl->widget(i)->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (IsOfClass(w, InstanceClass)) {
-          FormControl->setCurrentIndex(i);
-          return w;
-        }
+      QWidget* w = PageScreen(FormControl->widget(i));
+      if (w && IsOfClass(w, InstanceClass)) {
+        FormControl->setCurrentIndex(i);
+        return w;
       }
     }
     if (!FormControl->isVisible())
@@ -553,7 +558,16 @@ QWidget* TFormAnaMenuF::ShowForm(const QString& InstanceClass, QPointer<QWidget>
     screen->setParent(page, Qt::Widget);
     auto* l = new QVBoxLayout(page);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(screen);
+    // A screen taller or wider than the window scrolls on its page, so that the window keeps
+    // its size and every button of the screen can be reached; one that fits fills the page.
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("PageScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setAlignment(Qt::AlignCenter);
+    scroll->setWidget(screen);
+    l->addWidget(scroll);
     const int idx = FormControl->addTab(page, screen->windowTitle().left(20));
     FormControl->setCurrentIndex(idx);
     screen->show();

@@ -100,6 +100,8 @@ public:
 
   // The screens open as pages (page mode) or child windows.
   QList<QWidget*> OpenScreens() const;
+  // The screen a page of FormControl holds; nullptr for a page of another kind.
+  static QWidget* PageScreen(QWidget* page);
 
   virtual void ActionPencereyiKapatExecute();
   virtual void ActionTumunuKapatExecute();

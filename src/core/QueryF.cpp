@@ -6,14 +6,75 @@
 #include "KorPrompter.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
+// Every screen fits a 1280×800 display, its window frame included.
+const QSize kEkranAlani(1270, 760);
+
+// The editors' area: as large as the editors want while the screen fits the display; beyond
+// that it scrolls, and the buttons below stay in view.
+class TEditorAlani : public QScrollArea {
+public:
+  TEditorAlani(QWidget* form, QWidget* bar) : QScrollArea(form), m_form(form), m_bar(bar)
+  {
+    setObjectName(QStringLiteral("ScrollGroupBox1"));
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setWidgetResizable(true);
+  }
+  QSize sizeHint() const override
+  {
+    if (!widget())
+      return QScrollArea::sizeHint();
+    const QSize want = widget()->sizeHint().expandedTo(widget()->minimumSizeHint());
+    // What the rest of the screen takes: its margins, the spacing and the button bar.
+    const QLayout* l = m_form->layout();
+    const QMargins m = l ? l->contentsMargins() : QMargins();
+    const int spacing = l ? std::max(0, l->spacing()) : 0;
+    const QSize room(kEkranAlani.width() - m.left() - m.right(),
+                     kEkranAlani.height() - m.top() - m.bottom() - spacing - m_bar->sizeHint().height());
+    QSize s = want.boundedTo(room);
+    // A bar takes room from the other side.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (want.height() > room.height())
+      s.setWidth(std::min(room.width(), want.width() + bar));
+    if (want.width() > room.width())
+      s.setHeight(std::min(room.height(), want.height() + bar));
+    return s;
+  }
+  // The editors' layout changed (a part shown or hidden): the screen measures itself again.
+  bool eventFilter(QObject* o, QEvent* e) override
+  {
+    if (o == widget() && e->type() == QEvent::LayoutRequest)
+      updateGeometry();
+    return QScrollArea::eventFilter(o, e);
+  }
+  QSize minimumSizeHint() const override
+  {
+    // Small screens keep their own minimum; large ones may shrink into the scrolled area, and
+    // one on a page of another screen to the height that page gives it.
+    if (!widget())
+      return QScrollArea::minimumSizeHint();
+    QSize s = widget()->minimumSizeHint().boundedTo(sizeHint());
+    if (!m_form->isWindow())
+      s.setHeight(std::min(s.height(), 240));
+    return s;
+  }
+
+private:
+  QWidget* m_form;
+  QWidget* m_bar;
+};
+
 bool Editing(const TKorDataSet& ds)
 {
   return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
@@ -70,11 +131,13 @@ TFormQueryF::TFormQueryF(QWidget* parent, TKorDM* dm) : TFormOrj(parent), m_dm(d
   connect(ActionUygula, &QAction::triggered, this, [this] { ActionUygulaExecute(); });
 
   auto* main = new QVBoxLayout(this);
-  GroupBox1 = new QGroupBox(this);
-  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  main->addWidget(GroupBox1, 1);
-
   Panel1 = new QWidget(this);
+  auto* alan = new TEditorAlani(this, Panel1);
+  GroupBox1 = new QGroupBox;
+  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+  alan->setWidget(GroupBox1);
+  main->addWidget(alan, 1);
+
   Panel1->setObjectName(QStringLiteral("Panel1"));
   auto* bar = new QHBoxLayout(Panel1);
   bar->setContentsMargins(0, 0, 0, 0);

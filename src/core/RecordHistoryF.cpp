@@ -20,28 +20,35 @@ TFormRecordHistoryF::TFormRecordHistoryF(QWidget* parent, TKorDM* dm) : TFormQue
   TableName = QStringLiteral("TBL_CHANGE_LOG");
   QueryF.ReadOnly = true;  // nothing here is ever written back
 
-  auto* grid = new QGridLayout(GroupBox1);
+  m_editors = GecmisSatirlari(GroupBox1, new QGridLayout(GroupBox1));
+  for (QLineEdit* e : m_editors)
+    e->setReadOnly(true);
+}
+
+QList<QLineEdit*> TFormRecordHistoryF::GecmisSatirlari(QWidget* parent, QGridLayout* grid, int firstRow)
+{
   const struct {
     const char* caption;
     const char* prefix;
   } rows[] = {{"Ekleyen", "EKLEME"}, {"Değiştiren 1", "DEGIS1"}, {"Değiştiren 2", "DEGIS2"}, {"Değiştiren 3", "DEGIS3"},
               {"İptal eden", "SIL"}};
-  int r = 0;
+  QList<QLineEdit*> editors;
+  int r = firstRow;
   for (const auto& row : rows) {
-    auto* label = new QLabel(QString::fromUtf8(row.caption), GroupBox1);
+    auto* label = new QLabel(QString::fromUtf8(row.caption), parent);
     grid->addWidget(label, r, 0, Qt::AlignRight | Qt::AlignVCenter);
     int c = 1;
     for (const char* part : {"_USER", "_TRH", "_SAAT"}) {
       const QString field = QString::fromLatin1(row.prefix) + QString::fromLatin1(part);
-      auto* e = new QLineEdit(GroupBox1);
+      auto* e = new QLineEdit(parent);
       e->setObjectName(QStringLiteral("Edit") + field);
-      e->setReadOnly(true);
       e->setMinimumWidth(QString::fromLatin1(part) == QLatin1String("_USER") ? 140 : 90);
       grid->addWidget(e, r, c++);
-      m_editors << e;
+      editors << e;
     }
     ++r;
   }
+  return editors;
 }
 
 QLineEdit* TFormRecordHistoryF::Editor(const QString& field) const

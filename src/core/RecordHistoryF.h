@@ -1,6 +1,7 @@
 #pragma once
 #include "QueryF.h"
 
+class QGridLayout;
 class QLineEdit;
 
 // Read-only view of who inserted, changed and cancelled one row, from its record in the
@@ -16,6 +17,9 @@ public:
   static void Goster(const QString& TabloAdi, int TabloRef, QWidget* parent = nullptr);
 
   QLineEdit* Editor(const QString& field) const;  // the editor bound to a column
+  // The five rows of a history record ("Ekleyen", "Değiştiren 1" … "İptal eden"), each with
+  // its user, date and time editors (named "Edit" + column), from row firstRow of the grid.
+  static QList<QLineEdit*> GecmisSatirlari(QWidget* parent, QGridLayout* grid, int firstRow = 0);
   void FormShow() override;
 
 private:

@@ -119,7 +119,6 @@ TFormHastaKapatF::TFormHastaKapatF(QWidget* parent, TDM* dm)
   EditKapatmaTrh->setObjectName(QStringLiteral("EditKapatmaTrh"));
   EditKapatmaTrh->setDisplayFormat(kTarihBicimi);
   EditKapatmaTrh->setCalendarPopup(true);
-  EditKapatmaTrh->setSpecialValueText(QStringLiteral(" "));  // no date: the admission opens again
   EditKapatmaTrh->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
   EditKapatmaTrh->setToolTip(QStringLiteral("Tarihi silip kaydederseniz protokol yeniden açılır"));
   QueryFSrc->Bind(EditKapatmaTrh, QStringLiteral("KAPATMA_TRH"));

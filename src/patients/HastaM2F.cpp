@@ -584,6 +584,9 @@ void TFormHastaM2F::FormShow()
 {
   PanelBaslik->setEnabled(true);
   TFormQueryF::FormShow();
+  // Opened without an admission (not from its list or the desk): an empty screen, nothing to read.
+  if (!QueryF.Active())
+    return;
   PageControlIslem->setCurrentIndex(0);
   CheckProvizyonSonra->setChecked(false);
   try {

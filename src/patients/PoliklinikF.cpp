@@ -634,6 +634,9 @@ void TFormPoliklinikF::FormShow()
 {
   Temizle();
   TFormQueryF::FormShow();
+  // Opened without an admission (not from its list or the desk): an empty screen, nothing to read.
+  if (!QueryF.Active())
+    return;
   PageControlIslem->setCurrentWidget(TabSheetEpikriz);
   if (GomuluForm)
     CloseAfterSave = false;

@@ -6,6 +6,7 @@
 #include "TestDatabase.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -123,6 +124,22 @@ private slots:
     auto* e = g.FormF->findChild<QLineEdit*>(QStringLiteral("DBEditTABLO_ADI"));
     QVERIFY(e);
     QCOMPARE(e->text(), QStringLiteral("MEDULA_HASTA_KABUL"));
+    // Captions, not column names, in the detail screen and in the grid.
+    QStringList etiketler;
+    for (const QLabel* l : g.FormF->findChildren<QLabel*>())
+      etiketler << l->text();
+    for (const char* c : {"Ekleyen", "Değiştiren 1", "İptal eden", "İçerik"})
+      QVERIFY2(etiketler.contains(QString::fromUtf8(c)), c);
+    QVERIFY(!etiketler.contains(QStringLiteral("EKLEME_USER")));
+    QVERIFY(!etiketler.contains(QStringLiteral("REF")));
+    g.EditAramaTrh1->clear();
+    g.EditAramaTrh2->clear();
+    g.ActionBul->trigger();
+    QVERIFY(g.QueryG.Active());
+    const QAbstractItemModel* m = g.DBGrid->model();
+    QCOMPARE(m->headerData(g.QueryG.FindField(QStringLiteral("EKLEME_USER")), Qt::Horizontal).toString(), QStringLiteral("Ekleyen"));
+    QCOMPARE(m->headerData(g.QueryG.FindField(QStringLiteral("DEGIS1_TRH")), Qt::Horizontal).toString(),
+             QStringLiteral("Değiştiren 1 Tarih"));
   }
 };
 

@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QSqlQuery>
 #include <cmath>
 #include <QLineEdit>
@@ -405,6 +406,48 @@ private Q_SLOTS:
     QCOMPARE(model.rowCount(), 2);
     t.Next();
     QCOMPARE(edit.text(), QStringLiteral("ışık"));
+  }
+
+  // An amount shows as Turkish is written, and what is typed that way is stored.
+  void amountInTurkishForm()
+  {
+    TKorTable t(&dm.AppConnection, QStringLiteral("TBL_KISI"));
+    t.SQL = QStringLiteral("select * from TBL_KISI order by REF");
+    t.Open();
+    QLineEdit tutar;
+    TKorFieldLink link(&t);
+    link.Bind(&tutar, QStringLiteral("TUTAR"));
+    QCOMPARE(tutar.text(), QStringLiteral("12,5"));
+    tutar.selectAll();
+    QTest::keyClicks(&tutar, QStringLiteral("1234,75"));
+    t.Post();
+    QCOMPARE(scalar(QStringLiteral("SELECT TUTAR FROM TBL_KISI WHERE REF = 1")).toDouble(), 1234.75);
+    QCOMPARE(tutar.text(), QStringLiteral("1234,75"));
+  }
+
+  // An empty date shows an empty box in every date editor of every screen, not the editor's
+  // minimum day; a date typed in is stored, and the emptied box stores Null again.
+  void emptyDateShowsEmpty()
+  {
+    TKorTable t(&dm.AppConnection, QStringLiteral("TBL_KISI"));
+    t.SQL = QStringLiteral("select * from TBL_KISI order by REF");
+    t.Open();
+    QDateEdit tarih;
+    tarih.setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    TKorFieldLink link(&t);
+    link.Bind(&tarih, QStringLiteral("DOGUM_TRH"));
+    QCOMPARE(tarih.text(), QStringLiteral("01.03.1994"));
+    t.Next();
+    QVERIFY(t.FieldByName(QStringLiteral("DOGUM_TRH")).IsNull());
+    QCOMPARE(tarih.text().trimmed(), QString());
+    tarih.setDate(QDate(2001, 5, 6));
+    t.Post();
+    QCOMPARE(scalar(QStringLiteral("SELECT DOGUM_TRH::date FROM TBL_KISI WHERE REF = 2")).toDate(), QDate(2001, 5, 6));
+    t.Edit();
+    tarih.setDate(tarih.minimumDate());
+    QCOMPARE(tarih.text().trimmed(), QString());
+    t.Post();
+    QVERIFY(scalar(QStringLiteral("SELECT DOGUM_TRH FROM TBL_KISI WHERE REF = 2")).isNull());
   }
 };
 

@@ -271,6 +271,24 @@ private slots:
     }
   }
 
+  // A column is never narrower than its caption: one given too little room, or a stored
+  // layout that cut it, is widened once the list has laid out its columns.
+  void captionsAreNeverCut()
+  {
+    TEtkinMaddeG g;
+    g.QueryGSrc->SetCaption(QStringLiteral("KOD"), QStringLiteral("Etkin Madde Kodu (SKRS)"));
+    g.show();
+    g.KapatAc(true);
+    QHeaderView* h = g.DBGrid->horizontalHeader();
+    const int kod = g.QueryG.FindField(QStringLiteral("KOD"));
+    const int gerek = h->fontMetrics().horizontalAdvance(QStringLiteral("Etkin Madde Kodu (SKRS)"));
+    h->resizeSection(kod, 20);
+    QTRY_VERIFY(h->sectionSize(kod) >= gerek);
+    g.KapatAc(true);
+    QTest::qWait(10);
+    QVERIFY(h->sectionSize(kod) >= gerek);
+  }
+
   void historyShowsTheCurrentRow()
   {
     m_dm->ChangeLog(QStringLiteral("TBL_ETKIN_MADDE"), 2, false);

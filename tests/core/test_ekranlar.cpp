@@ -1,0 +1,308 @@
+// Every screen of the program, opened alone over the demonstration centre after a real login,
+// as its menu action opens it (or, for a screen no action opens, as the main window's
+// ShowForm does for its callers), at 1280×800: it opens without an error, fits the window
+// with every button reachable, shows no empty date as 14.09.1752, cuts no column caption,
+// shows no raw column name as a caption and writes amounts in Turkish form. One window, the
+// screens opened and closed one after another; what each one shows is listed at the end.
+#include "AnaMenu.h"
+#include "CurrentParam.h"
+#include "DM.h"
+#include "DemoData.h"
+#include "FakeUser.h"
+#include "KorBars.h"
+#include "LoginF.h"
+#include "ReportM.h"
+#include "ScreenRegistry.h"
+#include "TestDatabase.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeView>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+const QSize kEkran(1280, 800);
+
+// Actions that leave the program, close its pages or reach outside it: not screens.
+const QStringList kEkranDisi{QStringLiteral("ActionCikis"),          QStringLiteral("ActionPencereyiKapat"),
+                             QStringLiteral("ActionTumunuKapat"),    QStringLiteral("ActionPencereKapat"),
+                             QStringLiteral("ActionMenuGoster"),     QStringLiteral("ActionYeniSurumKontrolu"),
+                             QStringLiteral("ActionWebSitesi"),      QStringLiteral("ActionYardim")};
+
+void Bekle(int ms)
+{
+  QTest::qWait(ms);
+}
+
+// A caption that is a column's name rather than its caption: REF, ACK1, EKLEME_USER … The
+// account movement's edit screen labels its first description box "ACK1", as the cash office
+// knows it.
+bool HamAd(const QString& t)
+{
+  static const QRegularExpression ad(QStringLiteral("^(REF|ACK[0-9]*|[A-Z][A-Z0-9]*(_[A-Z0-9]+)+)$"));
+  return t.trimmed() != QLatin1String("ACK1") && ad.match(t.trimmed()).hasMatch();
+}
+
+// An amount written with a decimal point: "1.85", "23.15" (a Turkish "1.234" has three digits).
+bool NoktaliTutar(const QString& t)
+{
+  static const QRegularExpression tutar(QStringLiteral("^-?[0-9]+\\.[0-9]{1,2}$"));
+  return tutar.match(t.trimmed()).hasMatch();
+}
+
+// An error a user cannot act on: a column's or a class's name, a database's own words. A
+// screen that needs its row and says so in Turkish is not one.
+bool TeknikHata(const QString& t)
+{
+  static const QRegularExpression teknik(
+      QStringLiteral("_[A-Z]|alanı bulunamadı|QueryF|ERROR|relation|column|syntax|Unable|QPSQL|henüz hazır değil"));
+  return teknik.match(t).hasMatch();
+}
+
+bool Gorunur(const QWidget* w, const QWidget* top)
+{
+  return w->isVisible() && w->isVisibleTo(top) && w->width() > 0 && w->height() > 0;
+}
+
+// The button lies whole inside every widget around it up to the window, or inside a
+// scrolled area, which brings it into view.
+bool Erisilir(const QWidget* b, const QWidget* top)
+{
+  QRect r = b->rect();
+  const QWidget* w = b;
+  while (w && w != top) {
+    const QWidget* p = w->parentWidget();
+    if (!p)
+      return true;
+    r.translate(w->pos());
+    if (auto* sa = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()); sa && sa->viewport() == p)
+      return true;
+    if (!p->rect().adjusted(-1, -1, 1, 1).contains(r))
+      return false;
+    w = p;
+  }
+  return true;
+}
+
+// What is wrong with the screen as shown in the window top.
+QStringList Kusurlar(QWidget* screen, QWidget* top)
+{
+  QStringList k;
+  if (top->width() > kEkran.width() || top->height() > kEkran.height())
+    k << QStringLiteral("%1×%2 boyutunda").arg(top->width()).arg(top->height());
+  const QSize min = top->minimumSizeHint();
+  if (min.width() > kEkran.width() || min.height() > kEkran.height())
+    k << QStringLiteral("en küçük boyutu %1×%2").arg(min.width()).arg(min.height());
+  for (QAbstractButton* b : screen->findChildren<QAbstractButton*>())
+    if (Gorunur(b, top) && !qobject_cast<QHeaderView*>(b->parentWidget()) && !Erisilir(b, top))
+      k << QStringLiteral("\"%1\" düğmesi görünmüyor").arg(b->text().isEmpty() ? b->objectName() : b->text());
+  for (QDateTimeEdit* e : screen->findChildren<QDateTimeEdit*>())
+    if (Gorunur(e, top) && e->text().contains(QLatin1String("1752")))
+      k << QStringLiteral("%1 boş tarihi %2 gösteriyor").arg(e->objectName(), e->text());
+  for (QLineEdit* e : screen->findChildren<QLineEdit*>()) {
+    if (!Gorunur(e, top) || qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
+      continue;
+    if (e->text().contains(QLatin1String("1752")))
+      k << QStringLiteral("%1 boş tarihi %2 gösteriyor").arg(e->objectName(), e->text());
+    if (NoktaliTutar(e->text()))
+      k << QStringLiteral("%1 tutarı noktalı: %2").arg(e->objectName(), e->text());
+  }
+  for (QLabel* l : screen->findChildren<QLabel*>()) {
+    if (!Gorunur(l, top))
+      continue;
+    if (HamAd(l->text()))
+      k << QStringLiteral("etiket sütun adı: %1").arg(l->text());
+    if (NoktaliTutar(l->text()))
+      k << QStringLiteral("%1 tutarı noktalı: %2").arg(l->objectName(), l->text());
+    if (l->text().contains(QLatin1String("14.09.1752")))
+      k << QStringLiteral("%1 boş tarihi gösteriyor").arg(l->objectName());
+  }
+  for (QAbstractItemView* v : screen->findChildren<QAbstractItemView*>()) {
+    // A header is read with its grid.
+    if (!Gorunur(v, top) || !v->model() || qobject_cast<QHeaderView*>(v))
+      continue;
+    const QAbstractItemModel* m = v->model();
+    const QString ad = v->objectName().isEmpty() ? QString::fromLatin1(v->metaObject()->className()) : v->objectName();
+    auto* tv = qobject_cast<QTableView*>(v);
+    QHeaderView* h = tv ? tv->horizontalHeader() : nullptr;
+    if (auto* tree = qobject_cast<QTreeView*>(v))
+      h = tree->isHeaderHidden() ? nullptr : tree->header();
+    if (h && !h->isVisible())
+      h = nullptr;
+    for (int c = 0; c < m->columnCount(); ++c) {
+      if (h && h->isSectionHidden(c))
+        continue;
+      const QString baslik = m->headerData(c, Qt::Horizontal).toString();
+      if (h && !baslik.isEmpty()) {
+        const int gerek = h->fontMetrics().horizontalAdvance(baslik) + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        if (h->sectionSize(c) < gerek)
+          k << QStringLiteral("%1: \"%2\" başlığı kesik (%3 < %4)").arg(ad, baslik).arg(h->sectionSize(c)).arg(gerek);
+        if (HamAd(baslik))
+          k << QStringLiteral("%1: başlık sütun adı: %2").arg(ad, baslik);
+      }
+      if (h && h->sectionSize(c) == 0)
+        continue;
+      for (int r = 0; r < std::min(m->rowCount(), 40); ++r) {
+        // As the view writes it: its delegate's text in the view's language.
+        const QModelIndex i = m->index(r, c);
+        auto* d = qobject_cast<QStyledItemDelegate*>(v->itemDelegateForIndex(i));
+        const QString t = d ? d->displayText(i.data(), v->locale()) : i.data().toString();
+        if (t.contains(QLatin1String("1752"))) {
+          k << QStringLiteral("%1: boş tarih %2 gösteriliyor (sütun \"%3\")").arg(ad, t, baslik);
+          break;
+        }
+        if (NoktaliTutar(t)) {
+          k << QStringLiteral("%1: tutar noktalı: %2 (sütun \"%3\")").arg(ad, t, baslik);
+          break;
+        }
+      }
+    }
+  }
+  k.removeDuplicates();
+  return k;
+}
+}  // namespace
+
+class test_ekranlar : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+  std::unique_ptr<TRM> m_rm;
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("TibrovaTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("test_ekranlar"));
+    QSettings().clear();
+    GridTextsYukle();
+    m_dm = std::make_unique<TDM>();
+    m_dm->Connect(TTestDatabase::ConnectStringWithSchema());
+    DemoData::Load(*m_dm);
+    // The real login, typed in, then the report module, as the program starts.
+    TFakePrompter p;
+    TFormLoginF login(nullptr, {}, m_dm.get());
+    login.EditUser->setText(QString::fromLatin1(DemoData::kUser));
+    login.EditPwd->setText(QString::fromLatin1(DemoData::kPassword));
+    QVERIFY2(login.ActionKaydetExecute(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(CurrentUser.ID, QString::fromLatin1(DemoData::kUser));
+    m_rm = std::make_unique<TRM>(*m_dm);
+    RM = m_rm.get();
+  }
+  void cleanupTestCase()
+  {
+    RM = nullptr;
+    m_rm.reset();
+  }
+
+  void everyScreenWhole()
+  {
+    TFakePrompter p;
+    TFakeLauncher launcher;  // no outside program starts
+    TFormAnaMenu w(*m_dm);
+    w.resize(kEkran);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.FormControl);
+    QStringList kusurlar;
+    QSet<QString> acilan;
+    QString simdiki;
+
+    // A window opened modally is looked at and closed; one it opens in turn the same way.
+    QTimer modal;
+    modal.setInterval(150);
+    connect(&modal, &QTimer::timeout, this, [&] {
+      if (QWidget* menu = QApplication::activePopupWidget())
+        menu->close();
+      QWidget* m = QApplication::activeModalWidget();
+      if (!m)
+        return;
+      const QString cls = m->property("ScreenClass").toString().isEmpty() ? QString::fromLatin1(m->metaObject()->className())
+                                                                            : m->property("ScreenClass").toString();
+      acilan.insert(cls);
+      if (m->layout())
+        m->resize(m->sizeHint().boundedTo(kEkran).expandedTo(m->minimumSizeHint()));
+      for (const QString& k : Kusurlar(m, m))
+        kusurlar << QStringLiteral("%1 (%2, pencere): %3").arg(cls, simdiki, k);
+      if (auto* d = qobject_cast<QDialog*>(m))
+        d->done(QDialog::Rejected);  // closed whatever it would ask first
+      else
+        m->close();
+    });
+    modal.start();
+
+    // The page the step opened is looked at and closed.
+    const auto ac = [&](const QString& ne, const std::function<void()>& adim) {
+      simdiki = ne;
+      p.Messages.clear();
+      const int sayfa = w.FormControl->count();
+      try {
+        adim();
+      } catch (const std::exception& e) {
+        p.Messages << QStringLiteral("error: ") + QString::fromUtf8(e.what());
+      }
+      Bekle(200);
+      for (const QString& m : std::as_const(p.Messages)) {
+        if (!m.startsWith(QLatin1String("error: ")))
+          continue;
+        if (TeknikHata(m))
+          kusurlar << QStringLiteral("%1: açılırken %2").arg(ne, m);
+        else
+          qInfo("%s: %s", qPrintable(ne), qPrintable(m));
+      }
+      while (w.FormControl->count() > sayfa) {
+        QWidget* page = w.FormControl->widget(w.FormControl->count() - 1);
+        QWidget* screen = TFormAnaMenuF::PageScreen(page);
+        if (!screen)
+          screen = page;
+        const QString cls = screen->property("ScreenClass").toString();
+        acilan.insert(cls);
+        w.FormControl->setCurrentWidget(page);
+        w.resize(kEkran);
+        Bekle(50);
+        for (const QString& k : Kusurlar(screen, &w))
+          kusurlar << QStringLiteral("%1 (%2): %3").arg(cls, ne, k);
+        w.ActionPencereyiKapatExecute();
+        Bekle(20);
+        if (w.FormControl->count() > sayfa && w.FormControl->widget(w.FormControl->count() - 1) == page)
+          delete page;  // a screen that would not close
+      }
+      p.Messages.clear();
+    };
+
+    for (QAction* a : w.Actions()) {
+      if (kEkranDisi.contains(a->objectName()) || a->menu() || !a->isVisible() || !a->isEnabled())
+        continue;
+      ac(a->objectName(), [a] { a->trigger(); });
+    }
+    // What no action opens, its callers open through the registry.
+    for (const QString& cls : TScreenRegistry::Names())
+      if (!acilan.contains(cls))
+        ac(cls, [&w, cls] { w.ShowForm(cls); });
+    modal.stop();
+    qInfo("%d ekran açıldı", int(acilan.size()));
+    QVERIFY2(kusurlar.isEmpty(), qPrintable(QLatin1Char('\n') + kusurlar.join(QLatin1Char('\n'))));
+  }
+};
+
+QTEST_MAIN(test_ekranlar)
+#include "test_ekranlar.moc"
