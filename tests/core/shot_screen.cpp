@@ -2,6 +2,7 @@
 // to look at; run by scripts/screenshot, never by CI.
 //   shot_screen --check CLASS                       0 when the screen can be shown, else the list
 //   shot_screen CONNECTION OUT.png CLASS [NAME=VALUE …] [--menu] [--sql=FILE] [--action=NAME]
+//   shot_screen --all CONNECTION DIR                every registered screen after one login
 // The database must hold the schema; the demonstration centre is loaded when it has no
 // patient yet. CLASS is a registered screen, opened through the main window as its menu
 // action would, or TFormAnaMenu for the main window itself. Each NAME=VALUE becomes a Qt
@@ -33,7 +34,12 @@
 #include "ScreenRegistry.h"
 #include "StartUp.h"
 
+#include "TibrovaApplication.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
@@ -58,8 +64,9 @@ class TLogPrompter : public TKorPrompter {
 public:
   void Say(const QString& kind, const QString& t) { QTextStream(stderr) << kind << ": " << t << "\n"; }
   void Info(const QString& t, const QString&) override { Say(QStringLiteral("bilgi"), t); }
-  void Warning(const QString& t, const QString&) override { Say(QStringLiteral("uyarı"), t); }
-  void Error(const QString& t, const QString&) override { Say(QStringLiteral("hata"), t); }
+  void Warning(const QString& t, const QString&) override { Say(QStringLiteral("uyarı"), t); Last = t; }
+  void Error(const QString& t, const QString&) override { Say(QStringLiteral("hata"), t); Last = t; }
+  QString Last;  // the latest warning or error, for the picture index
   bool Confirm(const QString& t, const QString&) override { Say(QStringLiteral("soru"), t); return true; }
   int YesNoCancel(const QString& t, const QString&) override { Say(QStringLiteral("soru"), t); return 1; }
   bool InputText(const QString&, const QString&, QString&, bool) override { return false; }
@@ -307,7 +314,8 @@ TIBROVA_REGISTER_SCREEN(TFormDemoOnizleme)
 int Usage()
 {
   QTextStream(stderr) << "kullanım: shot_screen BAĞLANTI ÇIKTI.png SINIF [AD=DEĞER …] [--menu]\n"
-                         "          shot_screen --check SINIF\n";
+                         "          shot_screen --check SINIF\n"
+                         "          shot_screen --all BAĞLANTI KLASÖR\n";
   return 2;
 }
 
@@ -346,6 +354,94 @@ bool Save(QWidget* w, const QString& out)
   QTextStream(stdout) << out << "\n";
   return true;
 }
+
+// A picture small enough to keep beside the code: the best PNG compression, and when that is
+// still large, 256 colours without dithering (flat screen colours stay flat, letters sharp).
+bool SaveSmall(QWidget* w, const QString& out)
+{
+  QImage img = w->grab().toImage();
+  if (!img.save(out, "PNG", 0))
+    return false;
+  if (QFileInfo(out).size() > 150 * 1024)
+    return img.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither).save(out, "PNG", 0);
+  return true;
+}
+
+// Every registered screen in turn over one login and one main window, each opened as its
+// menu action would open it, saved as DIR/CLASS.png and listed in DIR/index.md; a screen
+// that fails is listed with what it said and the run goes on.
+int ShootAll(TDM& dm, TLogPrompter& prompter, const QString& dirName)
+{
+  QDir dir(dirName);
+  if (!dir.mkpath(QStringLiteral(".")))
+    throw EKorError(QStringLiteral("klasör yapılamadı: ") + dirName);
+  TFormAnaMenu w(dm);
+  w.show();
+  Wait(1500);
+  w.setGeometry(w.screen()->availableGeometry());
+  Wait(300);
+  QStringList lines{QStringLiteral("# Screens"), QString(),
+                    QStringLiteral("Made by `scripts/screenshot --all` over the demonstration centre."), QString(),
+                    QStringLiteral("| Class | Caption | Picture |"), QStringLiteral("|---|---|---|")};
+  const auto row = [&](const QString& cls, const QString& caption, const QString& picture) {
+    QString c = caption;
+    c.replace(QLatin1Char('|'), QStringLiteral("\\|")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    lines << QStringLiteral("| %1 | %2 | %3 |").arg(cls, c, picture);
+  };
+  int failed = 0;
+  if (SaveSmall(&w, dir.filePath(kMainWindow + QStringLiteral(".png"))))
+    row(kMainWindow, w.windowTitle(), QStringLiteral("![](%1.png)").arg(kMainWindow));
+  QStringList names = TScreenRegistry::Names();
+  names.sort();
+  for (const QString& cls : names) {
+    QTextStream(stdout) << cls << "\n";
+    prompter.Last.clear();
+    QPointer<QWidget> screen;
+    QString error;
+    try {
+      screen = w.ShowForm(cls);
+    } catch (const EKorError& e) {
+      error = e.Message();
+    } catch (...) {
+      error = TTibrovaApplication::CurrentErrorText();
+    }
+    QElapsedTimer t;
+    t.start();
+    while (screen && !screen->isVisible() && t.elapsed() < 5000)
+      Wait(50);
+    if (screen)
+      Wait(800);
+    const QString file = cls + QStringLiteral(".png");
+    if (!screen) {
+      // Failed, or an edit screen with no row to show that closed itself.
+      if (error.isEmpty())
+        error = prompter.Last.isEmpty() ? QStringLiteral("Ekran açılmadı.") : prompter.Last;
+      row(cls, QStringLiteral("açılamadı: ") + error, QString());
+      ++failed;
+    } else {
+      const QString caption = screen->windowTitle();
+      if (SaveSmall(screen->window(), dir.filePath(file)))
+        row(cls, caption, QStringLiteral("![](%1)").arg(file));
+      else
+        row(cls, caption + QStringLiteral(" (resim yazılamadı)"), QString());
+    }
+    // The next screen opens alone: this one's page and any window it opened go.
+    if (screen) {
+      QWidget* page = screen->isWindow() ? screen.data() : screen->parentWidget();
+      delete (page && page != &w ? page : screen.data());
+    }
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top != &w && top->isVisible())
+        top->close();
+    Wait(200);
+  }
+  QFile index(dir.filePath(QStringLiteral("index.md")));
+  if (!index.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw EKorError(QStringLiteral("yazılamadı: ") + index.fileName());
+  index.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+  QTextStream(stdout) << names.size() << " ekran, " << failed << " açılamadı: " << index.fileName() << "\n";
+  return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -356,11 +452,12 @@ int main(int argc, char** argv)
   const QStringList args = QCoreApplication::arguments().mid(1);
   if (args.size() == 2 && args[0] == QLatin1String("--check"))
     return Known(args[1]) ? 0 : 2;
+  const bool all = args.size() == 3 && args[0] == QLatin1String("--all");
   if (args.size() < 3)
     return Usage();
-  const QString cs = args[0];
-  const QString out = args[1];
-  const QString cls = args[2];
+  const QString cs = all ? args[1] : args[0];
+  const QString out = all ? args[2] : args[1];
+  const QString cls = all ? kMainWindow : args[2];
   TProperties props;
   bool menu = false;
   QString sqlFile, action;
@@ -438,6 +535,8 @@ int main(int argc, char** argv)
         rm.reset();
       }
     } raporModulu{StartReportModule(dm)};
+    if (all)
+      return ShootAll(dm, prompter, out);
 
     TFormAnaMenu w(dm);
     if (cls == kMainWindow)
