@@ -59,7 +59,12 @@ inline bool BenchRatios(const char* measure, std::vector<double> ratios, double 
   const size_t n = ratios.size();
   const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
   const bool met = atMost ? median <= target : median >= target;
-  std::printf("%-44s ratio min %6.2f  median %6.2f  max %6.2f  (%zu pairs)  target %s %.2f  %s\n", measure, ratios.front(),
-              median, ratios.back(), n, atMost ? "<=" : ">=", target, met ? "met" : "NOT met");
+  // The same table row as BenchOlcum.h's BenchRow, so that scripts/bench gathers it too.
+  char r[64], t[64];
+  std::snprintf(r, sizeof r, "%.2f/%.2f/%.2fx", ratios.front(), median, ratios.back());
+  std::snprintf(t, sizeof t, "median ratio %s %.2fx", atMost ? "<=" : ">=", target);
+  std::printf("| %-46s | %10s | %10s | %-20s | %-22s | %-7s |\n", measure, "-", "-", r, t, met ? "met" : "NOT met");
+  std::fflush(stdout);
+  (void)n;
   return met;
 }

@@ -6,6 +6,8 @@
 #include <QWidget>
 
 namespace {
+
+constexpr const char* kIstenenSayfa = "korIstenenSayfa";
 QList<const TScreenSeam*>& List()
 {
   static QList<const TScreenSeam*> l;
@@ -175,4 +177,16 @@ void TSeamPage::Show(QObject* target) const
     t->setCurrentWidget(page);
   else if (auto* st = qobject_cast<QStackedWidget*>(control))
     st->setCurrentWidget(page);
+  // A screen whose show step picks its own first page keeps the one asked for (KorIstenenSayfa).
+  if (control)
+    control->setProperty(kIstenenSayfa, QVariant::fromValue<QObject*>(page));
+}
+
+QWidget* KorIstenenSayfa(QWidget* control)
+{
+  if (!control)
+    return nullptr;
+  QWidget* page = qobject_cast<QWidget*>(control->property(kIstenenSayfa).value<QObject*>());
+  control->setProperty(kIstenenSayfa, QVariant());
+  return page && control->isAncestorOf(page) ? page : nullptr;
 }

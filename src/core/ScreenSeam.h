@@ -160,6 +160,10 @@ public:
   void Show(QObject* target) const;
 };
 
+// The page a caller showed through a TSeamPage before the screen's own show step, once; the
+// show step opens on it rather than on its usual first page.
+QWidget* KorIstenenSayfa(QWidget* control);
+
 QString SeamCheckChild(const TScreenSeam& s, QObject* target, const QMetaObject& type);
 
 // A child of the target found by object name and class.

@@ -733,7 +733,8 @@ void TFormHastaM3F::FormShow()
                                         QSosyalGuvence.ValueAt(i, QSosyalGuvence.FindField(QStringLiteral("REF"))));
     BirimDoldur();
     QueryFSrc->Refresh();
-    PageControlIslem->setCurrentWidget(TabSheetMuayene);
+    QWidget* istenen = KorIstenenSayfa(PageControlIslem);
+    PageControlIslem->setCurrentWidget(istenen ? istenen : TabSheetMuayene);
     KimlikAc();
     LabelMesaj->clear();
     LabelMesaj->hide();

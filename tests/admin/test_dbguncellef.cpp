@@ -151,6 +151,7 @@ private slots:
     Hedef(m_eski);
     // Lost after the data module's connection put it in place.
     Calistir(QStringLiteral("DROP TRIGGER tibrova_ref_seq ON tbl_kasa"));
+    Calistir(QStringLiteral("ALTER TABLE tbl_kasa ALTER COLUMN ref DROP DEFAULT"));
     Calistir(QStringLiteral("DROP SEQUENCE tbl_kasa_ref_seq"));
     const QString satirlar = Deger(QString::fromLatin1(kSatirlar)).toString();
     auto f = Ekran();

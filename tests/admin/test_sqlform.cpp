@@ -9,6 +9,9 @@
 #include "TestDatabase.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QMenu>
 #include <QTabWidget>
 #include <QPlainTextEdit>
@@ -320,41 +323,30 @@ private slots:
 
   void yazdirPrintsTheResultGrid()
   {
-    // The printing screen is stood in for by a plain widget (not shown modally) that
-    // notes the grid it was given.
-    struct TGrab : QObject {
-      QObject** to;
-      TGrab(QObject* parent, QObject** t) : QObject(parent), to(t) {}
-      bool eventFilter(QObject* obj, QEvent* e) override
-      {
-        if (e->type() == QEvent::DynamicPropertyChange)
-          *to = obj->property("Grid").value<QObject*>();
-        return false;
-      }
-    };
-    const TScreenRegistry::Factory real = TScreenRegistry::FactoryOf(QStringLiteral("TFormPrintcxGridF"));
+    // The real printing screen, closed as soon as it shows: it notes the grid it was given.
     QObject* printedGrid = nullptr;
     int created = 0;
-    TScreenRegistry::Register(QStringLiteral("TFormPrintcxGridF"), [&](QWidget* o) -> QWidget* {
-      ++created;
-      auto* w = new QWidget(o);
-      w->installEventFilter(new TGrab(w, &printedGrid));
-      return w;
-    });
+    const auto closeThePrinting = [&] {
+      QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+          ++created;
+          printedGrid = d->property("Grid").value<QObject*>();
+          d->reject();
+        }
+      });
+    };
     TFakePrompter p;
     auto f = Open(QStringLiteral("select * from tmp_konsol where ref = 0"));
+    closeThePrinting();
     f->Yazdir->trigger();  // nothing listed yet
     f->Calistir->trigger();
     f->Yazdir->trigger();  // no rows
-    const int beforeRows = created;
+    QTest::qWait(20);
+    QCOMPARE(created, 0);
     f->MemoSQL->setPlainText(QStringLiteral("select * from tmp_konsol"));
     f->Calistir->trigger();
+    closeThePrinting();
     f->Yazdir->trigger();
-    if (real)
-      TScreenRegistry::Register(QStringLiteral("TFormPrintcxGridF"), real);
-    else
-      TScreenRegistry::Unregister(QStringLiteral("TFormPrintcxGridF"));
-    QCOMPARE(beforeRows, 0);
     QCOMPARE(created, 1);
     QCOMPARE(printedGrid, static_cast<QObject*>(f->DBGrid1));
   }

@@ -134,13 +134,13 @@ private slots:
                              "cs=list(E.fromstring(z.read('xl/worksheets/sheet1.xml')).iter(n+'c'))\n"
                              "print(sum(1 for c in cs if c.get('t','n')=='n'))\n"
                              "print('|'.join(ss[int(c.find(n+'v').text)] for c in cs if c.get('r').endswith('1') and len(c.get('r'))==2 and c.get('t')=='s'))\n"
-                             "print(sum(1 for c in cs if c.get('t','n')=='n' and c.get('r').startswith('B')))"),
+                             "print(sum(1 for c in cs if c.get('t','n')=='n' and c.get('r') in ('B2', 'B3', 'B4')))"),
               xlsx});
     QVERIFY(py.waitForFinished(30000));
     const QStringList cikti = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'));
     QVERIFY2(cikti.value(0).toInt() >= 12, qPrintable(cikti.join('/')));  // 3 rows: date, 3 amounts; the summary's amounts
     QVERIFY2(cikti.value(1).startsWith(QStringLiteral("İşlem Türü|Hasta Adı|İşl.Tarihi|Protokol|Alacak|Borç|Saat")), qPrintable(cikti.value(1)));
-    QCOMPARE(cikti.value(2).toInt(), 0);  // the patient's name stays a text
+    QCOMPARE(cikti.value(2).toInt(), 0);  // the patients' names stay texts
     QVERIFY(r->RefListSQL.startsWith(QStringLiteral("select REF from (")));
     QVERIFY(r->VezneListeSQL.contains(QStringLiteral("IN (select REF from (")));
     QVERIFY(!r->VezneListeSQL.contains(QStringLiteral("'") + m_gun.toString(Qt::ISODate)));  // dates bound

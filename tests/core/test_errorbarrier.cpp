@@ -46,9 +46,13 @@ class TestErrorBarrier : public QObject {
   std::unique_ptr<TDM> m_dm;
 
   // The application connection dies as a dropped network would leave it.
+  // The session ends and the server cannot be reached again (an idle loss that a reconnect
+  // mends would leave nothing to show); init() connects anew.
   void LoseAppConnection()
   {
     const int pid = m_dm->AppConnection.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+    m_dm->AppConnection.SetConnectionString(m_dm->AppConnection.ConnectionString() +
+                                            QStringLiteral(";dbname=tibrova_yok_boyle_bir_veritabani;"));
     m_dm->LogConnection.Exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
   }
   QStringList ErrorLog()

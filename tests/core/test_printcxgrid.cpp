@@ -56,6 +56,16 @@ double MemoWidthSum(TKorReport& r)
 
 }  // namespace
 
+namespace {
+QStringList Texts(const TKorDataRow& row)
+{
+  QStringList l;
+  for (const TKorDataCell& c : row)
+    l << c.Text;
+  return l;
+}
+}  // namespace
+
 class TestPrintcxGrid : public QObject {
   Q_OBJECT
 private Q_SLOTS:
@@ -100,9 +110,9 @@ private Q_SLOTS:
     QVERIFY2(f.GridReport.PrepareReport(), qPrintable(f.GridReport.ErrorText()));
     const auto& rows = f.GridReport.Prepared().DataRows;
     QCOMPARE(int(rows.size()), 5);
-    QCOMPARE(rows[0], (QStringList{QStringLiteral("Hasta5"), QStringLiteral("Kadın")}));
-    QCOMPARE(rows[1], (QStringList{QStringLiteral("Hasta4"), QStringLiteral("Erkek")}));
-    QCOMPARE(rows[2][0], QStringLiteral("Hasta2"));
+    QCOMPARE(Texts(rows[0]), (QStringList{QStringLiteral("Hasta5"), QStringLiteral("Kadın")}));
+    QCOMPARE(Texts(rows[1]), (QStringList{QStringLiteral("Hasta4"), QStringLiteral("Erkek")}));
+    QCOMPARE(rows[2][0].Text, QStringLiteral("Hasta2"));
     // Captions on the header band: the title, then the visible columns.
     const auto& header = f.GridReport.Design.Pages[0].Bands[0].Objects;
     QCOMPARE(int(header.size()), 3);
@@ -174,8 +184,8 @@ private Q_SLOTS:
     QVERIFY(f.GridReport.PrepareReport());
     const auto& rows = f.GridReport.Prepared().DataRows;
     QCOMPARE(int(rows.size()), 4);
-    QCOMPARE(rows[0][0], QStringLiteral("Grup A-0"));
-    QCOMPARE(rows[3][0], QStringLiteral("Grup B-1"));
+    QCOMPARE(rows[0][0].Text, QStringLiteral("Grup A-0"));
+    QCOMPARE(rows[3][0].Text, QStringLiteral("Grup B-1"));
   }
 };
 

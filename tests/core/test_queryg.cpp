@@ -1,5 +1,6 @@
 #include "FakeUser.h"
 #include "OnModal.h"
+#include "KorDataModel.h"
 #include "KorGroupModel.h"
 #include "ListTestSupport.h"
 #include "QueryF.h"

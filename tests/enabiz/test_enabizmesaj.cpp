@@ -78,7 +78,7 @@ private slots:
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("all") << QStringLiteral("a&b<c>d\"e'f") << QStringLiteral("a&amp;b&lt;c&gt;d&quot;e&apos;f");
     QTest::newRow("backquote") << QStringLiteral("O`NEIL") << QStringLiteral("O`NEIL");
-    QTest::newRow("forbidden") << QStringLiteral("a\vb\x01c\td") + QChar(0xDC00) + QStringLiteral("e")
+    QTest::newRow("forbidden") << QStringLiteral("a\vb\x01" "c\td") + QChar(0xDC00) + QStringLiteral("e")
                                << QStringLiteral("abc\tde");
     QTest::newRow("surrogate pair") << QStringLiteral("x\U0001F600y") << QStringLiteral("x\U0001F600y");
     QTest::newRow("injection") << QStringLiteral("\" /><EK value=\"1")

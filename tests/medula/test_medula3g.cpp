@@ -880,8 +880,6 @@ private Q_SLOTS:
     emit g->DBGrid->doubleClicked(g->DBGrid->model()->index(0, 0));
     QCOMPARE(sinif, QStringLiteral("TFormHastaM3F"));
     QCOMPARE(kabul, 101);
-    // Still open: the visit record's own show step brings its first page back to the front.
-    QEXPECT_FAIL("", "the visit record's show step selects its first page after the caller's page", Continue);
     QCOMPARE(sayfa, QStringLiteral("TabSheetMedulaAyrinti"));
   }
 

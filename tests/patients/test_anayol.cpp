@@ -25,6 +25,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>

@@ -104,8 +104,6 @@ private slots:
     SnetListe::ProtokolAc(nullptr, m_dm.get(), ref);
     QCOMPARE(sinif, QStringLiteral("TFormHastaM3F"));
     QCOMPARE(kabul, ref);
-    // Still open: the visit record's own show step brings its first page back to the front.
-    QEXPECT_FAIL("", "the visit record's show step selects its first page after the caller's page", Continue);
     QCOMPARE(sayfa, QStringLiteral("TabSheetMedulaAyrinti"));
   }
 

@@ -379,7 +379,9 @@ private slots:
       ayni = &a->Kaynak() == &f->QAlinanHizmet && f->QAlinanHizmet.State() == TDataSetState::dsEdit;
       gorunur = a->GroupBox2->isVisibleTo(a);
       baslik = a->GroupBox2->title();
-      a->EditAciklama->setText(QStringLiteral("AYRINTI"));
+      a->EditAciklama->clear();
+      a->EditAciklama->setFocus();
+      QTest::keyClicks(a->EditAciklama, QStringLiteral("AYRINTI"));  // typed, as the field link hears it
       a->ActionKaydet->trigger();
     });
     f->ActionHizmetAyrinti->trigger();

@@ -225,14 +225,14 @@ private slots:
     QVERIFY(H(QStringLiteral("SEVK_KAG_NO")).isNull());
   }
 
-  // Bad input names its field and writes nothing.
+  // Bad input names its box by its caption and writes nothing.
   void badInput_data()
   {
     QTest::addColumn<QString>("editor");
     QTest::addColumn<QString>("metin");
     QTest::addColumn<QString>("alan");
-    QTest::newRow("over-long referral number") << "EditSevkNo" << QString(25, QLatin1Char('9')) << "SEVK_KAG_NO";
-    QTest::newRow("book number not a number") << "EditDEFTER_KAYIT_NO" << "on iki" << "DEFTER_KAYIT_NO";
+    QTest::newRow("over-long referral number") << "EditSevkNo" << QString(25, QLatin1Char('9')) << "'Sevk Kağıdı Trh/No'";
+    QTest::newRow("book number not a number") << "EditDEFTER_KAYIT_NO" << "on iki" << "'Poliklinik Protokol'";
   }
   void badInput()
   {

@@ -443,7 +443,7 @@ private slots:
     QTest::newRow("time") << QStringLiteral("EditSAAT1") << QStringLiteral("9:7x") << QStringLiteral("Saat");
     QTest::newRow("no date") << QStringLiteral("EditTRH1") << QString() << QStringLiteral("Tarih");
     QTest::newRow("long complaint") << QStringLiteral("MemoSikayet") << QString(1001, QLatin1Char('x')) << QStringLiteral("SIKAYET");
-    QTest::newRow("long protocol") << QStringLiteral("EditSNET_PROTOKOL") << QString(41, QLatin1Char('7')) << QStringLiteral("SNET_PROTOKOL");
+    QTest::newRow("long protocol") << QStringLiteral("EditSNET_PROTOKOL") << QString(41, QLatin1Char('7')) << QStringLiteral("'Klinik No/Protokol No'");
   }
   void badInput()
   {

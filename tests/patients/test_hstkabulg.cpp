@@ -366,7 +366,7 @@ private slots:
     QCOMPARE(w->objectName(), screen);
     QCOMPARE(w->property("IlkKayit").toBool(), true);
     QCOMPARE(w->property("GomuluForm").toBool(), true);
-    QCOMPARE(w->property("AcilistaBarkodYazdir").isValid(), kind != 2);
+    QCOMPARE(w->property("AcilistaBarkodYazdir").toBool(), kind != 2);  // the examination record prints no label
     auto* f = qobject_cast<TFormQueryF*>(w);
     QCOMPARE(f->QueryF.FieldByName(QStringLiteral("REF")).AsInteger(), 104);
     QCOMPARE(desk.Pages->count(), 2);
