@@ -426,6 +426,8 @@ bool TFormDBGuncelleF::ActionApplyExecute()
       }
       no = 0;
       cnn.Exec(QStringLiteral("COMMIT"));
+      // The new key sequences become their keys' defaults, as on every connection.
+      KorSyncKeySequences(cnn);
     } catch (const EKorError&) {
       try {
         cnn.Exec(QStringLiteral("ROLLBACK"));

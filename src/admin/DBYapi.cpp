@@ -140,6 +140,10 @@ TDBYapi DBYapiOku(TKorConnection& cnn, const QString& schema)
     s.TipMod = q.value(4).toInt();
     s.BosOlabilir = !q.value(5).toBool();
     s.Varsayilan = q.value(6).toString();
+    // A key's default from its own key sequence is the program's to set on connecting
+    // (KorSyncKeySequences), after that sequence exists: not part of the structure compared.
+    if (s.Ad == QLatin1String("ref") && s.Varsayilan == QStringLiteral("nextval('%1_ref_seq'::regclass)").arg(t.Ad))
+      s.Varsayilan.clear();
     const QString kimlik = q.value(7).toString();
     if (!kimlik.isEmpty())
       s.Kimlik = kimlik.at(0);

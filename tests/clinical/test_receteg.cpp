@@ -28,6 +28,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTableView>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 namespace {
@@ -346,9 +347,18 @@ private slots:
       QVERIFY(g->DBGrid->isColumnHidden(sutun(alan)));
     }
     const int satir = g->QueryG.RecNo();
-    QCOMPARE(m->index(satir, sutun("PROVIZYON_TIPI")).data().toString(), QStringLiteral("5: İş Kazası"));
-    QCOMPARE(m->index(satir, sutun("RECETE_ALT_TURU")).data().toString(), QStringLiteral("Ayaktan Reçetesi"));
-    QCOMPARE(m->index(satir, sutun("SNET_DURUM")).data().toString(), QStringLiteral("Gönderilmiş"));
+    // The texts as the grid writes them: its delegate turns the codes into their names.
+    struct TAcik : QStyledItemDelegate {
+      using QStyledItemDelegate::initStyleOption;
+    };
+    const auto yazilan = [&](const char* alan) {
+      QStyleOptionViewItem o;
+      static_cast<TAcik*>(static_cast<QStyledItemDelegate*>(g->DBGrid->itemDelegate()))->initStyleOption(&o, m->index(satir, sutun(alan)));
+      return o.text;
+    };
+    QCOMPARE(yazilan("PROVIZYON_TIPI"), QStringLiteral("5: İş Kazası"));
+    QCOMPARE(yazilan("RECETE_ALT_TURU"), QStringLiteral("Ayaktan Reçetesi"));
+    QCOMPARE(yazilan("SNET_DURUM"), QStringLiteral("Gönderilmiş"));
   }
 
   // Refusals and a MEDULA failure send or write nothing.

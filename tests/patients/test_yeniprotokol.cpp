@@ -317,7 +317,7 @@ private slots:
     } adresGeri{adres};
     if (degisiklik == QLatin1String("adressiz"))
       CurrentParam.M3_HastaKabulIslemleriWS.clear();
-    if (degisiklik == QLatin1String("adsiz") || degisiklik.endsWith(QLatin1String("-adsiz")))
+    if (degisiklik == QLatin1String("adsiz") || degisiklik.endsWith(QLatin1String("+adsiz")))
       g.Adi = QStringLiteral("  ");
     if (degisiklik == QLatin1String("soyadsiz"))
       g.Soyadi.clear();
