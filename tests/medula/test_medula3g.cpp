@@ -27,6 +27,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QTest>
+#include <functional>
 #include <QTimer>
 
 namespace {
@@ -867,16 +868,26 @@ private Q_SLOTS:
     QVERIFY(!g->QueryG.IsEmpty());
     QString sinif, sayfa;
     int kabul = 0;
-    QTimer::singleShot(0, [&] {
-      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!d)
-        return;
-      sinif = QLatin1String(d->metaObject()->className());
-      kabul = d->property("HastaKabulRef").toInt();
-      if (auto* pc = d->findChild<QTabWidget*>(QStringLiteral("PageControlIslem")))
-        sayfa = pc->currentWidget()->objectName();
-      d->reject();
-    });
+    // The record asks for the patient's missing address in the patient file first: that one
+    // is closed and the record itself looked at.
+    std::function<void()> kapat = [&] {
+      QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d)
+          return;
+        if (QLatin1String(d->metaObject()->className()) != QLatin1String("TFormHastaM3F")) {
+          d->reject();
+          kapat();
+          return;
+        }
+        sinif = QLatin1String(d->metaObject()->className());
+        kabul = d->property("HastaKabulRef").toInt();
+        if (auto* pc = d->findChild<QTabWidget*>(QStringLiteral("PageControlIslem")))
+          sayfa = pc->currentWidget()->objectName();
+        d->reject();
+      });
+    };
+    kapat();
     emit g->DBGrid->doubleClicked(g->DBGrid->model()->index(0, 0));
     QCOMPARE(sinif, QStringLiteral("TFormHastaM3F"));
     QCOMPARE(kabul, 101);
