@@ -92,8 +92,9 @@ private slots:
     // Two SGK patients on file, one per desk layout, each last seen two months ago.
     int n = 0;
     for (const char* soyadi : {"YOLCUOĞLU", "YOLCUGİL"}) {
-      Exec(QStringLiteral("insert into TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI, SOS_GUV_REF, EMEKLI, CINSIYET) "
-                          "select max(REF) + 1, ?, 'KEMAL', ?, ?, 1, 0 from TBL_KIMLIK"),
+      // A patient on file with an address and a phone: the visit record asks for nothing more.
+      Exec(QStringLiteral("insert into TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI, SOS_GUV_REF, EMEKLI, CINSIYET, EVADR1, CEPTEL) "
+                          "select max(REF) + 1, ?, 'KEMAL', ?, ?, 1, 0, 'ATATÜRK CAD. 5', '(532) 123 45 67' from TBL_KIMLIK"),
            {DemoData::IdentityNumber(876543210 + ++n), QString::fromUtf8(soyadi), m_sgk});
       Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, BOLUM_REF, DOKTOR_REF, SOS_GUV_REF, DURUM) "
                           "select max(REF) + 1, (select REF from TBL_KIMLIK where SOYADI = ?), ?, '10:00', ?, ?, ?, 1 "
