@@ -1,16 +1,20 @@
 // Several desks at once, each a process with its own connection, admitting patients,
-// posting service lines through the program's rule and taking document numbers for a
-// fixed time; then everything they reported is counted against the database.
+// posting service lines through the program's rule and collecting the patient's share at
+// the cash desk (its save takes one receipt number per row, all desks from one counter) for
+// a fixed time; then everything they reported is counted against the database.
 //
 //   PGHOST=… PGPORT=… bench_desks [--desks 8,16] [--seconds 5] [--pairs 5]
-// Prints the work of the desks together against one desk alone for each pair, as min/median/max.
+// Prints the work of the desks together against one desk alone for each pair, as min/median/max,
+// and what the server's sessions were waiting on while the desks worked together.
 // Exits with 1 when a save was refused for a duplicate key, a reported row is absent, a
 // document number repeats or is missing, or a money row lacks its line (or a line its debt).
 #include "BenchServer.h"
+#include "CariHesap.h"
 #include "DBScript.h"
 #include "DM.h"
 #include "DemoData.h"
 #include "KorError.h"
+#include "VezneIslem.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,12 +25,15 @@
 #include <QSqlQuery>
 #include <QSet>
 #include <QTextStream>
+#include <QThread>
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <vector>
 
 namespace {
 const QString kDb = QStringLiteral("tibrova_bench_desks");
 
-QString counterOf(int desk) { return desk % 9 == 8 ? QStringLiteral("TAHSILAT") : QStringLiteral("FATURA%1").arg(desk % 9, 2, 10, QLatin1Char('0')); }
 
 // One desk: writes what it was told is stored, one line per fact, to `out`.
 int RunDesk(int desk, int seconds, const QString& out)
@@ -80,11 +87,23 @@ int RunDesk(int desk, int seconds, const QString& out)
         facts << QStringLiteral("L %1").arg(lines->FieldByName(QStringLiteral("REF")).AsInteger());
       }
       dm.CommitTransaction();
-      // The desk's document number, in a short transaction of its own as the cash desk saves.
-      const QString column = counterOf(desk);
-      const QString n = column == QLatin1String("TAHSILAT") ? dm.GetFIS(fisturuTAHSILAT, 0, true)
-                                                            : dm.GetFIS(fisturuFatura, column.right(2).toInt(), true);
-      facts << QStringLiteral("N %1 %2").arg(column, n);
+      // The cash desk collects the patient's share of the admission (a note when there is
+      // none): its save takes the receipt numbers as its last step.
+      Vezne::TIstek istek;
+      istek.HstKabulRef = hk;
+      istek.PersonelRef = visit[1];
+      QSqlQuery borc = dm.AppConnection.Exec(QStringLiteral("SELECT REF FROM TBL_CHISLEM WHERE CARI_REF = ? AND TIP = 0 ORDER BY REF"), {hk});
+      while (borc.next())
+        istek.Secili << borc.value(0).toInt();
+      borc.finish();
+      istek.Tutar = istek.Secili.isEmpty() ? 1 : CariHesap::HastaKabulBakiye(dm, hk).Bakiye;
+      istek.Tip = istek.Secili.isEmpty() || istek.Tutar < 0.01 ? 2 : 10;
+      if (istek.Tip == 2)
+        istek.Tutar = 1;
+      else
+        istek.OdemeTurRef = 1;
+      for (const QString& n : Vezne::Kaydet(dm, istek))
+        facts << QStringLiteral("N TAHSILAT %1").arg(n);
       for (const QString& s : facts)
         w << s << '\n';
       ++work;
@@ -147,7 +166,11 @@ TDeskResult ReadDesk(const QString& file)
   return r;
 }
 
-QList<TDeskResult> RunDesks(int desks, int seconds, int firstDesk)
+// What the server's sessions of the desks were doing, sampled while they worked together.
+std::map<QString, int> g_waits;
+int g_samples = 0;
+
+QList<TDeskResult> RunDesks(int desks, int seconds, int firstDesk, TKorConnection* sampler = nullptr)
 {
   QList<QProcess*> procs;
   const QString dir = QDir::tempPath();
@@ -158,6 +181,24 @@ QList<TDeskResult> RunDesks(int desks, int seconds, int firstDesk)
              {QStringLiteral("--desk"), QString::number(firstDesk + d), QStringLiteral("--seconds"), QString::number(seconds),
               QStringLiteral("--out"), dir + QStringLiteral("/tibrova_desk_%1_%2.txt").arg(QCoreApplication::applicationPid()).arg(firstDesk + d)});
     procs << p;
+  }
+  if (sampler) {
+    QElapsedTimer t;
+    t.start();
+    for (bool running = true; running && t.elapsed() < seconds * 1000 + 120000;) {
+      QSqlQuery q = sampler->Exec(QStringLiteral(
+          "SELECT COALESCE(wait_event_type || ':' || wait_event, 'cpu') || ' ' || state || ' ' || "
+          "COALESCE(regexp_replace(left(query, 40), '\\s+', ' ', 'g'), '') "
+          "FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid() AND state <> 'idle'"), {kDb});
+      while (q.next())
+        ++g_waits[q.value(0).toString()];
+      q.finish();
+      ++g_samples;
+      QThread::msleep(20);
+      running = false;
+      for (QProcess* p : procs)
+        running = running || !p->waitForFinished(0);
+    }
   }
   QList<TDeskResult> r;
   for (int d = 0; d < desks; ++d) {
@@ -198,11 +239,9 @@ int main(int argc, char** argv)
     demo.Patients = 40;
     DemoData::Load(dm, demo);
 
-    // The counters as the demonstration centre left them: the desks' numbers follow on.
+    // The counter as the demonstration centre left it: the desks' numbers follow on.
     QHash<QString, qint64> counterBefore;
-    for (int d : {0, 1, 2, 3, 4, 5, 6, 7, 8})
-      counterBefore[counterOf(d)] =
-          dm.AppConnection.Scalar(QStringLiteral("SELECT %1 FROM TBL_FISSAYAC").arg(counterOf(d))).toLongLong();
+    counterBefore[QStringLiteral("TAHSILAT")] = dm.AppConnection.Scalar(QStringLiteral("SELECT TAHSILAT FROM TBL_FISSAYAC")).toLongLong();
 
     // One desk alone, then all of them together, in turns: each pair gives the work of the
     // desks together against one desk alone, after a short warming run.
@@ -222,7 +261,7 @@ int main(int argc, char** argv)
       TScale sc{desks, {}};
       for (int p = 0; p < pairs; ++p) {
         const QList<TDeskResult> alone = RunDesks(1, seconds, 1000 + nextDesk++);
-        const QList<TDeskResult> together = RunDesks(desks, seconds, nextDesk);
+        const QList<TDeskResult> together = RunDesks(desks, seconds, nextDesk, desks == deskCounts.last() ? &dm.AppConnection : nullptr);
         nextDesk += desks;
         all << alone << together;
         double totalRate = 0;
@@ -267,7 +306,17 @@ int main(int argc, char** argv)
         "SELECT count(*) FROM TBL_ALINAN_HIZMET a WHERE a.KISI_TUTAR > 0 AND a.MEDULA_DURUM > 0 "
         "AND NOT EXISTS (SELECT 1 FROM TBL_CHISLEM c WHERE c.KAYNAK_REF = a.REF AND c.KAYNAK_TIP = 0 AND c.TIP = 0)")).toInt();
 
-    std::printf("%d s each run; work = one admission, two posted lines and one document number\n", seconds);
+    std::printf("%d s each run; work = one admission, two posted lines and a cash-desk save taking its numbers\n", seconds);
+    if (g_samples > 0) {
+      // The most frequent states of the desks' sessions at the largest count, per sample.
+      std::vector<std::pair<int, QString>> w;
+      for (const auto& [k, n] : g_waits)
+        w.push_back({n, k});
+      std::sort(w.rbegin(), w.rend());
+      std::printf("server sessions of %d desks, %d samples (sessions per sample):\n", deskCounts.last(), g_samples);
+      for (size_t i = 0; i < w.size() && i < 8; ++i)
+        std::printf("  %5.2f  %s\n", double(w[i].first) / g_samples, qPrintable(w[i].second));
+    }
     // The targets: 8 desks 4 times the work of one, 16 desks 6 times; fewer desks half their number.
     for (const TScale& sc : scales)
       BenchRatios(qPrintable(QStringLiteral("%1 desks together / one desk alone").arg(sc.desks)), sc.ratios,

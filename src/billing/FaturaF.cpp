@@ -573,13 +573,10 @@ bool TFormFaturaF::ActionKaydetExecute()
   try {
     ref = yeni ? m_tdm->GetREF(QStringLiteral("TBL_FATURA")) : QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
     const int tur = QueryF.FieldByName(QStringLiteral("TIPI")).AsInteger();
-    const QString numara = FaturaOrtak::FisNoAl(*m_tdm, tur, yeni, yazilan, m_teklif);
-    if (FaturaOrtak::FisNoKullanilmis(*m_tdm, tur, numara, ref))
-      throw EKorError(QStringLiteral("Bu fiş no daha önce kullanılmış!"));
-    if (numara != QueryF.FieldByName(QStringLiteral("FISNO")).AsString()) {
+    if (yazilan != QueryF.FieldByName(QStringLiteral("FISNO")).AsString()) {
       if (!Duzenleniyor(QueryF))
         QueryF.Edit();
-      S(QueryF, QStringLiteral("FISNO"), numara);
+      S(QueryF, QStringLiteral("FISNO"), yazilan);
     }
     if (yeni) {
       // The lines refer to the header: it is stored first and taken up again.
@@ -609,6 +606,10 @@ bool TFormFaturaF::ActionKaydetExecute()
       QueryF.Edit();
     S(QueryF, QStringLiteral("REF"), ref);
     QueryF.Post();
+    // The number last: the counter is held only while this save commits.
+    const QString numara = FaturaOrtak::FisNoAl(*m_tdm, tur, yeni, yazilan, m_teklif, ref);
+    if (FaturaOrtak::FisNoKullanilmis(*m_tdm, tur, numara, ref))
+      throw EKorError(QStringLiteral("Bu fiş no daha önce kullanılmış!"));
     m_tdm->CommitTransaction();
   } catch (const std::exception& e) {
     try {

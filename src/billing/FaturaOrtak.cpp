@@ -250,7 +250,7 @@ QString FisNoTeklif(TDM& Dm, int Tur)
   return SayacliTur(Tur) ? Dm.GetFIS(fisturuFatura, Tur, false) : QString();
 }
 
-QString FisNoAl(TDM& Dm, int Tur, bool Yeni, const QString& Yazilan, const QString& Teklif)
+QString FisNoAl(TDM& Dm, int Tur, bool Yeni, const QString& Yazilan, const QString& Teklif, int Ref)
 {
   if (!SayacliTur(Tur))
     return Yazilan;
@@ -258,8 +258,10 @@ QString FisNoAl(TDM& Dm, int Tur, bool Yeni, const QString& Yazilan, const QStri
     Dm.FisSayacKilitle(fisturuFatura, Tur);
     return Yazilan;
   }
-  const QString alinan = Dm.GetFIS(fisturuFatura, Tur, true);
-  return Yazilan == Teklif ? alinan : Yazilan;
+  if (Yazilan == Teklif)
+    return Dm.FisYaz(fisturuFatura, Tur, QStringLiteral("TBL_FATURA"), QStringLiteral("FISNO"), {Ref}).value(0);
+  Dm.GetFIS(fisturuFatura, Tur, true);
+  return Yazilan;
 }
 
 bool FisNoKullanilmis(TDM& Dm, int Tur, const QString& No, const QVariant& Ref)

@@ -80,11 +80,13 @@ int TumunuYazdir(TDM& Dm, const QList<int>& Refler, const QString& IlkFisNo, QWi
                  const std::function<TKorReport*(int Ref)>& Hazirla);
 // The same over every row of a list (REF and FISNO), in the list's order.
 int TumunuYazdir(TDM& Dm, const TKorDataSet& Liste, QWidget* Parent, const std::function<TKorReport*(int Ref)>& Hazirla);
-// The number a saved invoice keeps, taken inside the save's transaction under its kind's
-// counter lock. A new invoice of a kind with a counter (0 to 7) takes the next number: it
-// replaces the offered one when that was left as offered (another workstation may have taken
-// it), and a typed number still moves the counter on. A correction keeps its number.
-QString FisNoAl(TDM& Dm, int Tur, bool Yeni, const QString& Yazilan, const QString& Teklif);
+// The number a saved invoice keeps, taken under its kind's counter lock as the save's last
+// step before its commit, once the header `Ref` is stored with the typed number: the lock
+// then lasts only the commit. A new invoice of a kind with a counter (0 to 7) takes the next
+// number: it replaces the offered one in the stored header when that was left as offered
+// (another workstation may have taken it), and a typed number still moves the counter on.
+// A correction keeps its number.
+QString FisNoAl(TDM& Dm, int Tur, bool Yeni, const QString& Yazilan, const QString& Teklif, int Ref);
 // The next number of the kind, only offered (empty for a kind without a counter).
 QString FisNoTeklif(TDM& Dm, int Tur);
 // Whether another invoice of the kind (any but Ref) already has the number.

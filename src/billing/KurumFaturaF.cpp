@@ -1105,14 +1105,7 @@ void TFormKurumFaturaF::Kaydet()
       Set(*h, "REF", DM->GetREF(QStringLiteral("TBL_FATURA")));
       Set(*h, "INDIRIM_ORAN", 0.0);
     }
-    // Under the counter's lock: a number left as offered becomes the number taken now (another
-    // workstation may have taken the offered one), a typed number still moves the counter on.
-    // A correction keeps its number and moves nothing.
-    numara = FaturaOrtak::FisNoAl(*DM, FaturaTuru, Degisiklik != 1, yazilan, m_teklif);
-    if (numara != EskiFisNo && FaturaOrtak::FisNoKullanilmis(*DM, FaturaTuru, numara, h->FieldByName(QStringLiteral("REF")).Value()))
-      throw TMesaj{QStringLiteral("Bu fiş no daha önce kullanılmış!")};
-
-    Set(*h, "FISNO", numara);
+    Set(*h, "FISNO", yazilan);
     Set(*h, "TRH", QDateTime(tarih, QTime(0, 0)));
     Set(*h, "BELGE", EditBelgeNo->text());
     Set(*h, "OZEL", EOzel->text());
@@ -1173,6 +1166,12 @@ void TFormKurumFaturaF::Kaydet()
       h->Edit();
     DM->FaturaToplamBul(*h, QStringLiteral("TBL_FATURA_SATIR"));
     h->Post();
+    // The number last, under the counter's lock: a number left as offered becomes the number
+    // taken now (another workstation may have taken the offered one), a typed number still
+    // moves the counter on, a correction keeps its number. The lock lasts only the commit.
+    numara = FaturaOrtak::FisNoAl(*DM, FaturaTuru, Degisiklik != 1, yazilan, m_teklif, fisRef.toInt());
+    if (numara != EskiFisNo && FaturaOrtak::FisNoKullanilmis(*DM, FaturaTuru, numara, fisRef))
+      throw TMesaj{QStringLiteral("Bu fiş no daha önce kullanılmış!")};
     DM->CommitTransaction();
     if (Degisiklik != 1)
       FaturaRef = fisRef.toInt();

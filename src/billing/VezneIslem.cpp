@@ -161,6 +161,7 @@ void Kontrol(TDM& dm, const TIstek& istek)
 QStringList Kaydet(TDM& dm, const TIstek& istek)
 {
   QStringList fisler;
+  QList<int> satirlar;
   dm.StartTransaction();
   try {
     const QDateTime simdi = dm.ServerNow();
@@ -182,9 +183,7 @@ QStringList Kaydet(TDM& dm, const TIstek& istek)
         h.KaynakRef = s->KaynakRef;
         h.HizmetAck = s->HizmetAck;
       }
-      h.Fis = dm.GetFIS(fisturuTAHSILAT, 0, true);
-      CariHesap::HareketYaz(dm, h);
-      fisler << h.Fis;
+      satirlar << CariHesap::HareketYaz(dm, h);
     };
     if (!SatirlaraDagitilir(istek.Tip)) {
       yaz(KorRound2(istek.Tutar), nullptr);
@@ -194,6 +193,9 @@ QStringList Kaydet(TDM& dm, const TIstek& istek)
         if (paylar[i] >= 0.001)
           yaz(paylar[i], &d.Secili[i]);
     }
+    // The numbers last, one per row in the order written: the counter is held only while
+    // this save commits, and a save refused before here takes none.
+    fisler = dm.FisYaz(fisturuTAHSILAT, 0, QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), satirlar);
     dm.CommitTransaction();
   } catch (...) {
     dm.RollbackTransaction();

@@ -197,7 +197,11 @@ public:
   // receipts. Guncelle true takes it (inside the caller's transaction, serialised
   // between workstations); false only shows it and changes nothing.
   QString GetFIS(TFisTuru FisTuru, int FTuru, bool Guncelle);
-  bool FisAlHazir();  // the one-statement routine of GetFIS is there (made when missing)
+  // Takes the next numbers straight into the column `Alan` of the stored rows `Refler` of
+  // `Tablo` (the program's own names), one a row in the order given, and returns them. A
+  // save calls it as its last step before the commit: the counter stays held only while the
+  // save commits. A row that is not there fails the call.
+  QStringList FisYaz(TFisTuru FisTuru, int FTuru, const QString& Tablo, const QString& Alan, const QList<int>& Refler);
   // Holds the counter of a kind until the caller's transaction ends, without taking a
   // number: a document that keeps its number checks it against the others under it.
   void FisSayacKilitle(TFisTuru FisTuru, int FTuru);
@@ -320,7 +324,6 @@ private:
   // Empty queries of the money tables, opened once, through which the posting rule appends
   // the rows of a new line without reading any.
   std::unique_ptr<TKorQuery> m_yeniHareket, m_yeniSarf;
-  int m_fisAl = -1;  // whether the database holds the one-statement document-number routine (-1: not asked)
 };
 
 extern TDM* DM;

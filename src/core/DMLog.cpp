@@ -118,6 +118,20 @@ QString SayacSutunu(TFisTuru FisTuru, int FTuru)
     throw EKorError(QStringLiteral("Fatura türü %1 için belge numarası sayacı yok.").arg(FTuru));
   return FisTuru == fisturuFatura ? QStringLiteral("FATURA%1").arg(FTuru, 2, 10, QLatin1Char('0')) : QStringLiteral("TAHSILAT");
 }
+
+// Numbers taken by the database's routine, which the creation script and the structure
+// upgrade make; a database older than both is told so instead of a server message.
+QSqlQuery FisAlinan(TKorConnection& cnn, const QString& sql, const QVariantList& params)
+{
+  try {
+    return cnn.Exec(sql, params);
+  } catch (const EDatabaseError& e) {
+    if (e.SqlState() == QLatin1String("42883") && e.Message().contains(QLatin1String("tibrova_fis_al")))
+      throw EKorError(QStringLiteral("Belge numarası alınamadı: veritabanında numara verme fonksiyonu (tibrova_fis_al) yok. "
+                                     "Veritabanı yapısını \"Veritabanı Yapısı Güncelleme\" ekranından güncelleyin."));
+    throw;
+  }
+}
 }  // namespace
 
 void TDM::FisSayacKilitle(TFisTuru FisTuru, int FTuru)
@@ -163,106 +177,53 @@ void TDM::FisSayacYukselt(TFisTuru FisTuru, int FTuru, qint64 Numara)
 QString TDM::GetFIS(TFisTuru FisTuru, int FTuru, bool Guncelle)
 {
   const QString column = SayacSutunu(FisTuru, FTuru);
-  const auto next = [](const QVariant& v) {
-    bool ok = false;
-    qint64 n = v.toString().trimmed().toLongLong(&ok);
-    if (!ok || n < 0)
-      n = 0;
-    return QStringLiteral("%1").arg(n + 1, 8, 10, QLatin1Char('0'));
-  };
-  // A number this transaction took already and has not committed counts as the last one.
-  const QString current = QStringLiteral(
-      "SELECT COALESCE((SELECT NUMARA FROM TBL_FISSAYAC_ALINAN WHERE SAYAC = ?), "
-      "(SELECT %1 FROM TBL_FISSAYAC ORDER BY REF LIMIT 1)), EXISTS (SELECT 1 FROM TBL_FISSAYAC)").arg(column);
-  if (!Guncelle) {
-    QSqlQuery q = AppConnection.Exec(current, {column});
-    const QVariant last = q.next() ? q.value(0) : QVariant();
-    q.finish();
-    return next(last);
+  // Taken in one statement by the database's routine, which holds the counter to the end
+  // of the transaction: no other workstation gets the same number, a rolled-back document
+  // gives its number back, and a counter of another kind is never held up.
+  if (Guncelle) {
+    QSqlQuery q = FisAlinan(AppConnection, QStringLiteral("SELECT tibrova_fis_al(?)"), {column});
+    return q.next() ? q.value(0).toString() : QString();
   }
-
-  // Taken in one statement by the database's own routine: the counter's lock is held from
-  // there to the end of the transaction, so a number taken in a transaction of its own holds
-  // it only while that statement commits. Inside the caller's transaction the lock stays
-  // until it ends: no other workstation gets the same number, a rolled-back document gives
-  // its number back, and a counter of another kind is never held up. The counter row itself
-  // is written only as the transaction commits (TBL_FISSAYAC_ALINAN's trigger).
-  if (FisAlHazir())
-    return AppConnection.Scalar(QStringLiteral("SELECT tibrova_fis_al(?)"), {column}).toString();
-  StartTransaction();
-  try {
-    FisSayacKilitle(FisTuru, FTuru);
-    QSqlQuery q = AppConnection.Exec(current, {column});
-    const bool found = q.next();
-    const QVariant last = found ? q.value(0) : QVariant();
-    const bool hasRow = found && q.value(1).toBool();
-    q.finish();
-    const QString number = next(last);
-    if (!hasRow) {
-      // The first number of the centre: one counter row, made once.
-      AppConnection.Scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?, 0)"), {QVariant::fromValue<int>(0x54424653)});
-      if (AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")).toInt() == 0)
-        AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF) VALUES (?)"),
-                                {GetREF(QStringLiteral("TBL_FISSAYAC"))});
-    }
-    AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_FISSAYAC_ALINAN (SAYAC, NUMARA) VALUES (?, ?) "
-                                           "ON CONFLICT (SAYAC) DO UPDATE SET NUMARA = EXCLUDED.NUMARA"),
-                            {column, number});
-    CommitTransaction();
-    return number;
-  } catch (...) {
-    RollbackTransaction();
-    throw;
-  }
+  // Shown only. A number this transaction took already and has not committed counts as the last one.
+  QSqlQuery q = AppConnection.Exec(QStringLiteral("SELECT COALESCE((SELECT NUMARA FROM TBL_FISSAYAC_ALINAN WHERE SAYAC = ?), "
+                                                  "(SELECT %1 FROM TBL_FISSAYAC ORDER BY REF LIMIT 1))").arg(column),
+                                   {column});
+  bool ok = false;
+  qint64 n = q.next() ? q.value(0).toString().trimmed().toLongLong(&ok) : 0;
+  q.finish();
+  if (!ok || n < 0)
+    n = 0;
+  return QStringLiteral("%1").arg(n + 1, 8, 10, QLatin1Char('0'));
 }
 
-bool TDM::FisAlHazir()
+QStringList TDM::FisYaz(TFisTuru FisTuru, int FTuru, const QString& Tablo, const QString& Alan, const QList<int>& Refler)
 {
-  if (m_fisAl >= 0)
-    return m_fisAl == 1;
-  // The same steps as above in the database: each statement of the routine sees what was
-  // committed once its lock is granted. Made here when missing; a user without the right to
-  // make it takes numbers the longer way.
-  try {
-    if (AppConnection.Scalar(QStringLiteral("SELECT to_regprocedure('tibrova_fis_al(text)') IS NOT NULL")).toBool()) {
-      m_fisAl = 1;
-      return true;
+  const QString column = SayacSutunu(FisTuru, FTuru);
+  if (Refler.isEmpty())
+    return {};
+  QStringList keys;
+  for (const int r : Refler)
+    keys << QString::number(r);
+  // One statement for all the rows, so the counter's lock lasts a single round trip and the
+  // commit. The numbers are drawn once, in the order given, before any row is written.
+  QSqlQuery q = FisAlinan(AppConnection,
+                          QStringLiteral("WITH n AS (SELECT u.r, u.o, tibrova_fis_al(?) AS fis "
+                                         "FROM unnest(CAST(? AS integer[])) WITH ORDINALITY AS u(r, o)) "
+                                         "UPDATE %1 t SET %2 = n.fis FROM n WHERE t.REF = n.r RETURNING n.o, n.fis")
+                              .arg(Tablo, Alan),
+                          {column, QLatin1Char('{') + keys.join(QLatin1Char(',')) + QLatin1Char('}')});
+  QStringList numbers(Refler.size());
+  int written = 0;
+  while (q.next()) {
+    const qsizetype o = q.value(0).toLongLong() - 1;
+    if (o >= 0 && o < numbers.size() && numbers[o].isEmpty()) {
+      numbers[o] = q.value(1).toString();
+      ++written;
     }
-    if (TransactionCount > 0 || AppConnection.InFailedTransaction())
-      return false;  // asked again outside a transaction
-    AppConnection.ExecCount(QStringLiteral(R"SQL(
-CREATE OR REPLACE FUNCTION tibrova_fis_al(p_sayac text) RETURNS varchar LANGUAGE plpgsql AS $f$
-DECLARE
-  v_son text;
-  v_satir boolean;
-  v_n bigint := 0;
-  v_numara varchar(20);
-BEGIN
-  PERFORM pg_advisory_xact_lock(1413629523, hashtext(p_sayac));
-  SELECT a.NUMARA INTO v_son FROM TBL_FISSAYAC_ALINAN a WHERE a.SAYAC = p_sayac;
-  SELECT EXISTS (SELECT 1 FROM TBL_FISSAYAC) INTO v_satir;
-  IF v_son IS NULL AND v_satir THEN
-    EXECUTE format('SELECT %I FROM TBL_FISSAYAC ORDER BY REF LIMIT 1', lower(p_sayac COLLATE "C")) INTO v_son;
-  END IF;
-  v_son := btrim(v_son);
-  IF v_son ~ '^\+?[0-9]{1,18}$' THEN
-    v_n := v_son::bigint;
-  END IF;
-  v_numara := lpad((v_n + 1)::text, greatest(8, length((v_n + 1)::text)), '0');
-  IF NOT v_satir THEN
-    PERFORM pg_advisory_xact_lock(1413629523, 0);
-    IF NOT EXISTS (SELECT 1 FROM TBL_FISSAYAC) THEN
-      INSERT INTO TBL_FISSAYAC (REF) SELECT COALESCE(MAX(REF), 0) + 1 FROM TBL_FISSAYAC;
-    END IF;
-  END IF;
-  INSERT INTO TBL_FISSAYAC_ALINAN (SAYAC, NUMARA) VALUES (p_sayac, v_numara)
-    ON CONFLICT (SAYAC) DO UPDATE SET NUMARA = EXCLUDED.NUMARA;
-  RETURN v_numara;
-END
-$f$)SQL"));
-    m_fisAl = 1;
-  } catch (const EDatabaseError&) {
-    m_fisAl = 0;
   }
-  return m_fisAl == 1;
+  q.finish();
+  // A number taken for a row that is not there would leave a gap once committed.
+  if (written != Refler.size())
+    throw EKorError(QStringLiteral("Belge numarası yazılacak kayıt bulunamadı (%1).").arg(Tablo));
+  return numbers;
 }

@@ -176,6 +176,8 @@ private slots:
         "CREATE SEQUENCE \"tbl_kasa_ref_seq\"",
         "CREATE TRIGGER tibrova_ref_seq AFTER INSERT OR UPDATE OF ref ON tbl_kasa",
         "CREATE VIEW \"vem_hasta\" AS",
+        // Document numbers come from the database's own routine.
+        "CREATE OR REPLACE FUNCTION tibrova_fis_al(p_sayac text)",
     };
     for (const char* b : beklenen)
       QVERIFY2(script.contains(QString::fromUtf8(b)), b);

@@ -17,6 +17,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -261,6 +262,47 @@ private slots:
     QCOMPARE(Fatura(QStringLiteral("FISNO"), QStringLiteral("HSTKABUL_REF = 300")).toString(), QStringLiteral("00000006"));
     QCOMPARE(Fatura(QStringLiteral("FISNO"), QStringLiteral("HSTKABUL_REF = 301")).toString(), QStringLiteral("00000007"));
     QCOMPARE(Sayac(7), QStringLiteral("00000007"));
+  }
+
+  // The number is the save's last step: while the screen writes the invoice's lines another
+  // workstation takes a number of the kind without waiting, and the save then takes the next
+  // one for its offered number; after it only the check of the number and the commit are sent.
+  void numaraSonAdim()
+  {
+    Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    Ac(f);
+    QCOMPARE(f.EditFisNo->text(), QStringLiteral("00000005"));
+    TDM diger;
+    diger.Connect(TTestDatabase::ConnectStringWithSchema());
+    diger.AppConnection.Exec(QStringLiteral("SET lock_timeout = '2s'"));
+    QStringList sent;
+    QString digerinki, hata;
+    m_dm->SetStatementRecorder([&](const QString& s) {
+      sent << s;
+      if (!digerinki.isEmpty() || !hata.isEmpty() || !s.contains(QLatin1String("INSERT INTO TBL_FATURA_SATIR"), Qt::CaseInsensitive))
+        return;
+      try {
+        digerinki = diger.GetFIS(fisturuFatura, 7, true);
+      } catch (const std::exception& e) {
+        hata = QString::fromUtf8(e.what());
+      }
+    });
+    const bool kaydedildi = f.KayitBtnClick();
+    m_dm->SetStatementRecorder(nullptr);
+    QCOMPARE(hata, QString());
+    QCOMPARE(digerinki, QStringLiteral("00000005"));
+    QVERIFY(kaydedildi);
+    QCOMPARE(p.Messages, QStringList{kKaydedildi});
+    QCOMPARE(Fatura(QStringLiteral("FISNO"), QStringLiteral("HSTKABUL_REF = 300")).toString(), QStringLiteral("00000006"));
+    QCOMPARE(f.EditFisNo->text(), QStringLiteral("00000006"));
+    QCOMPARE(Sayac(7), QStringLiteral("00000006"));
+    const qsizetype ilk = sent.indexOf(QRegularExpression(QStringLiteral(".*tibrova_fis_al.*")));
+    QVERIFY(ilk > 0);
+    // The number, the check of it, the commit.
+    QVERIFY(sent.value(ilk + 1).contains(QLatin1String("FROM TBL_FATURA"), Qt::CaseInsensitive));
+    QCOMPARE(sent.value(ilk + 2), QStringLiteral("COMMIT WORK"));
   }
 
   // A correction keeps its number, moves no counter and skips the check of its own number;

@@ -15,9 +15,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
@@ -397,14 +399,62 @@ private slots:
     Exec(QStringLiteral("ALTER TABLE TBL_CHISLEM ADD CONSTRAINT TEST_RED CHECK (TUTAR IS NULL OR TUTAR <> -40)"));
     auto f = Vezne(1);
     f->EditTutar->setText(QStringLiteral("100"));
+    QStringList sent;
+    m_dm->SetStatementRecorder([&](const QString& s) { sent << s; });
     f->ActionKaydet->trigger();
+    m_dm->SetStatementRecorder(nullptr);
     Exec(QStringLiteral("ALTER TABLE TBL_CHISLEM DROP CONSTRAINT TEST_RED"));
+    // Refused before its last step, the save never asked the counter.
+    QCOMPARE(sent.filter(QStringLiteral("tibrova_fis_al")).size(), 0);
     QVERIFY2(m_p.Last().startsWith(QStringLiteral("error: Hata oluştu, kayıt yapılamadı!\n\n")), qPrintable(m_p.Last()));
     QVERIFY(m_p.Last().size() > QStringLiteral("error: Hata oluştu, kayıt yapılamadı!\n\n").size());
     QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")), 2);
     QCOMPARE(m_dm->GetFIS(fisturuTAHSILAT, 0, false), QStringLiteral("00000001"));
     QCOMPARE(int(m_dm->TransactionCount), 0);
     QCOMPARE(f->EditBakiye->text(), QStringLiteral("130,00"));
+  }
+
+  // The numbers are the save's last step: while the desk writes its rows, another desk takes
+  // a number without waiting (and, committing first, gets the lower one); after the desk's
+  // numbers only the commit is sent.
+  void numbersAreTakenLastBeforeTheCommit()
+  {
+    TDM diger;
+    diger.Connect(m_cs);
+    diger.AppConnection.ExecCount(QStringLiteral("SET lock_timeout = '2s'"));
+    auto f = Vezne(1);
+    Sec(*f, {101, 102});
+    f->EditTutar->setText(QStringLiteral("100"));
+    QStringList sent;
+    QString digerinki, hata;
+    qint64 bekleme = -1;
+    m_dm->SetStatementRecorder([&](const QString& s) {
+      sent << s;
+      if (bekleme >= 0 || !s.contains(QLatin1String("INSERT INTO TBL_CHISLEM"), Qt::CaseInsensitive))
+        return;
+      QElapsedTimer t;
+      t.start();
+      try {
+        digerinki = diger.GetFIS(fisturuTAHSILAT, 0, true);
+      } catch (const std::exception& e) {
+        hata = QString::fromUtf8(e.what());
+      }
+      bekleme = t.elapsed();
+    });
+    f->ActionKaydet->trigger();
+    m_dm->SetStatementRecorder(nullptr);
+    QCOMPARE(hata, QString());
+    QVERIFY2(bekleme >= 0 && bekleme < 1500, qPrintable(QString::number(bekleme)));
+    QCOMPARE(digerinki, QStringLiteral("00000001"));
+    QCOMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
+    QCOMPARE(Yazilan(), (QStringList{"10 -60 0/60 1001 00000002", "10 -40 0/40 1002 00000003"}));
+    QCOMPARE(f->EditFisNo->text(), QStringLiteral("00000003"));
+    const qsizetype ilk = sent.indexOf(QRegularExpression(QStringLiteral(".*tibrova_fis_al.*")));
+    QVERIFY(ilk > 0);
+    // Both rows' numbers in one statement, and the commit straight after it.
+    QCOMPARE(sent.filter(QStringLiteral("tibrova_fis_al")).size(), 1);
+    QCOMPARE(sent.value(ilk + 1), QStringLiteral("COMMIT WORK"));
+    QCOMPARE(m_dm->GetFIS(fisturuTAHSILAT, 0, false), QStringLiteral("00000004"));
   }
 
   void amountTexts_data()

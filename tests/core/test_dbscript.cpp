@@ -21,7 +21,7 @@ constexpr int ExportViews = 85;    // VEM_ views of the data-integration reader
 constexpr int ExportListViews = 1; // VW_VEM_TABLO, which lists them
 constexpr int AgeAndIdFunctions = 3;  // FN_GETAGE, FN_GETAGE_STR, FN_TCKIMLIK_GECERLI
 constexpr int Procedures = 1;      // SP_TABLOLAR, a set-returning function here
-constexpr int HelperFunctions = 3; // FN_TRH_SAAT, the key sources' and the taken numbers' triggers
+constexpr int HelperFunctions = 4; // FN_TRH_SAAT, the key sources' and the taken numbers' triggers, tibrova_fis_al
 constexpr int IdentityKeys = 4;
 }  // namespace Expected
 

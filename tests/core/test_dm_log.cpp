@@ -417,6 +417,54 @@ private Q_SLOTS:
     QCOMPARE(int(dm.TransactionCount), 0);
   }
 
+  // The routine belongs to the database's structure: a database without it is told what to
+  // do, and no workstation makes it or takes numbers another way.
+  void missingRoutineIsNamedWithTheUpgrade()
+  {
+    dm.StartTransaction();
+    exec(QStringLiteral("DROP FUNCTION tibrova_fis_al(text)"));
+    try {
+      dm.GetFIS(fisturuTAHSILAT, 0, true);
+      QFAIL("a number without the routine");
+    } catch (const EDatabaseError& e) {
+      QFAIL(e.what());
+    } catch (const EKorError& e) {
+      QVERIFY2(e.Message().contains(QStringLiteral("tibrova_fis_al")) &&
+                   e.Message().contains(QStringLiteral("\"Veritabanı Yapısı Güncelleme\"")),
+               e.what());
+    }
+    dm.RollbackTransaction();
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")), 0);
+    QCOMPARE(dm.GetFIS(fisturuTAHSILAT, 0, true), QStringLiteral("00000001"));
+  }
+
+  // Taken straight into stored rows, one a row in the order given: the rows and the counter
+  // have them, and a rolled-back save gives them back; a row that is not there fails the call.
+  void numbersWrittenIntoTheRows()
+  {
+    const auto fis = [this](int ref) { return text(QStringLiteral("SELECT FIS FROM TBL_CHISLEM WHERE REF = ?"), {ref}); };
+    const auto yaz = [this](const QList<int>& refs) {
+      return dm.FisYaz(fisturuTAHSILAT, 0, QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), refs);
+    };
+    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF IN (4711, 4712, 4713)"));
+    exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, FIS) VALUES (4711, 10, 'ESKİ'), (4712, 10, NULL), (4713, 10, NULL)"));
+    dm.StartTransaction();
+    QCOMPARE(yaz({4713, 4711}), (QStringList{"00000001", "00000002"}));
+    QCOMPARE(fis(4713) + '/' + fis(4711), QStringLiteral("00000001/00000002"));
+    dm.RollbackTransaction();
+    QCOMPARE(fis(4711), QStringLiteral("ESKİ"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")), 0);
+    QCOMPARE(yaz({4712}), QStringList{"00000001"});
+    QCOMPARE(fis(4712), QStringLiteral("00000001"));
+    QCOMPARE(text(QStringLiteral("SELECT TAHSILAT FROM TBL_FISSAYAC")), QStringLiteral("00000001"));
+    dm.StartTransaction();
+    QVERIFY_THROWS_EXCEPTION(EKorError, yaz({4711, 4799}));
+    dm.RollbackTransaction();
+    QCOMPARE(fis(4711), QStringLiteral("ESKİ"));
+    QCOMPARE(dm.GetFIS(fisturuTAHSILAT, 0, false), QStringLiteral("00000002"));
+    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF IN (4711, 4712, 4713)"));
+  }
+
   void takerWaitsForTheHolder()
   {
     // One workstation holds its number in an open transaction; the other's take waits

@@ -5032,3 +5032,39 @@ go
 CREATE CONSTRAINT TRIGGER TRG_FISSAYAC_ALINAN AFTER INSERT OR UPDATE ON TBL_FISSAYAC_ALINAN
   DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION TR_FISSAYAC_ALINAN()
 go
+
+-- Takes the next number of one counter (a column of TBL_FISSAYAC) in one statement. The
+-- counter's lock is held to the end of the transaction, so numbers stay gap-free and in
+-- commit order; a save takes its number as its last step, so the lock lasts its commit.
+-- Each statement here sees what was committed once the lock is granted.
+CREATE FUNCTION tibrova_fis_al(p_sayac text) RETURNS varchar
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_son text;
+  v_satir boolean;
+  v_n bigint := 0;
+  v_numara varchar(20);
+BEGIN
+  PERFORM pg_advisory_xact_lock(1413629523, hashtext(p_sayac));
+  SELECT a.NUMARA INTO v_son FROM TBL_FISSAYAC_ALINAN a WHERE a.SAYAC = p_sayac;
+  SELECT EXISTS (SELECT 1 FROM TBL_FISSAYAC) INTO v_satir;
+  IF v_son IS NULL AND v_satir THEN
+    EXECUTE format('SELECT %I FROM TBL_FISSAYAC ORDER BY REF LIMIT 1', lower(p_sayac COLLATE "C")) INTO v_son;
+  END IF;
+  v_son := btrim(v_son);
+  IF v_son ~ '^\+?[0-9]{1,18}$' THEN
+    v_n := v_son::bigint;
+  END IF;
+  v_numara := lpad((v_n + 1)::text, greatest(8, length((v_n + 1)::text)), '0');
+  IF NOT v_satir THEN
+    PERFORM pg_advisory_xact_lock(1413629523, 0);
+    IF NOT EXISTS (SELECT 1 FROM TBL_FISSAYAC) THEN
+      INSERT INTO TBL_FISSAYAC (REF) SELECT COALESCE(MAX(REF), 0) + 1 FROM TBL_FISSAYAC;
+    END IF;
+  END IF;
+  INSERT INTO TBL_FISSAYAC_ALINAN (SAYAC, NUMARA) VALUES (p_sayac, v_numara)
+    ON CONFLICT (SAYAC) DO UPDATE SET NUMARA = EXCLUDED.NUMARA;
+  RETURN v_numara;
+END
+$$
+go
