@@ -234,7 +234,6 @@ int main(int argc, char** argv)
         BenchPlan(dm.AppConnection, QStringLiteral("minimal: ") + a.Ad, a.R.Sql);
       }
       std::printf("%s\n", ok ? "within target" : "OUTSIDE TARGET");
-      desk.ActionTemizle->trigger();  // the embedded list closed while the connection is there
       dm.Disconnect();
     }
     AdminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDb));
