@@ -26,8 +26,11 @@ inline QString HstKabulEnAz(const QString& listSql, const QString& join, const Q
   const qsizetype a = listSql.indexOf(QStringLiteral("\nfrom (")) + 7;
   const qsizetype b = listSql.indexOf(QStringLiteral("\n) TBL_HSTKABUL"), a);
   const qsizetype l = listSql.lastIndexOf(QStringLiteral("\nlimit "), b);
+  qsizetype e = l + 7;
+  while (l > a && e < b && listSql.at(e).isDigit())
+    ++e;
   return listSql.left(a) + QStringLiteral("select TBL_HSTKABUL.* from TBL_HSTKABUL") + join + QStringLiteral("\nwhere ") +
-         cond + QStringLiteral("\norder by TBL_HSTKABUL.TRH DESC") + (l > a ? listSql.mid(l, b - l) : QString()) +
+         cond + QStringLiteral("\norder by TBL_HSTKABUL.TRH DESC") + (l > a ? listSql.mid(l, e - l) : QString()) +
          listSql.mid(b);
 }
 
