@@ -138,6 +138,8 @@ int main(int argc, char** argv)
          QStringLiteral("TBL_KIMLIK.TCKIMLIK = '10000999999'")},
         {QStringLiteral("unit 'BİRİM 16'"), {{QStringLiteral("EditBirim"), QStringLiteral("birim 16")}}, birim,
          katli("TBL_KURUM_BRM.ACK", "BIRIM 16")},
+        {QStringLiteral("unit 'BİRİM 17' (no admissions)"), {{QStringLiteral("EditBirim"), QStringLiteral("birim 17")}},
+         birim, katli("TBL_KURUM_BRM.ACK", "BIRIM 17")},
         {QStringLiteral("protocol number"), {{QStringLiteral("EditProtokol"), 654321}}, QString(),
          QStringLiteral("TBL_HSTKABUL.REF = 654321")},
         {QStringLiteral("follow-up number"), {{QStringLiteral("EditTakipNo"), QStringLiteral("T300000")}}, QString(),

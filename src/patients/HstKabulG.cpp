@@ -482,9 +482,8 @@ void TFormHstKabulG::ActionBulExecute(bool Tamami)
     const QString t = e->text().trimmed();
     if (t.isEmpty())
       return;
-    const QString c = SearchLikeCondition(QLatin1String(column), QLatin1Char(':') + QLatin1String(param));
-    cond += QStringLiteral(" and ") + c;
-    m_hastaSart += (m_hastaSart.isEmpty() ? QString() : QStringLiteral(" and ")) + c;
+    m_hastaSart += (m_hastaSart.isEmpty() ? QString() : QStringLiteral(" and ")) +
+                   SearchLikeCondition(QLatin1String(column), QLatin1Char(':') + QLatin1String(param));
     QueryG.SetParam(QLatin1String(param), SearchPatternText(t) + QLatin1Char('%'));
   };
   ara(EditAdi, "TBL_KIMLIK.ADI", "ARA_ADI");
@@ -545,7 +544,8 @@ void TFormHstKabulG::ActionBulExecute(bool Tamami)
   m_ozelSart = EditSehir->text().trimmed();
   if (!m_ozelSart.isEmpty())
     cond += QStringLiteral(" and (") + m_ozelSart + QStringLiteral("\n)");
-  EkSartlar = cond;
+  m_ekSartHastasiz = cond;
+  EkSartlar = m_hastaSart.isEmpty() ? cond : cond + QStringLiteral(" and ") + m_hastaSart;
   Siralama = ozelKod.isEmpty() ? QString::fromLatin1(kTarihSirasi) : QStringLiteral("TBL_HSTKABUL.OZEL_KOD");
   m_limit = Tamami || ShiftPressed() ? 0 : (CurrentParam.DB_MaxRecords > 0 ? CurrentParam.DB_MaxRecords : 50);
   try {
@@ -566,6 +566,7 @@ void TFormHstKabulG::KapatAc(bool KapaliysaAc)
   QString cond = BaslangicSartlari.trimmed();
   if (cond.isEmpty())
     cond = QStringLiteral("(1 = 1)");
+  const QString hastasiz = QStringLiteral("(") + cond + QStringLiteral(") and (") + m_ekSartHastasiz + QStringLiteral(")");
   if (!EkSartlar.isEmpty())
     cond = QStringLiteral("(") + cond + QStringLiteral(") and (") + EkSartlar + QStringLiteral(")");
   QString inner = QStringLiteral("select TBL_HSTKABUL.* from TBL_HSTKABUL") + QLatin1String(kJoins) +
@@ -586,7 +587,7 @@ void TFormHstKabulG::KapatAc(bool KapaliysaAc)
             QLatin1String(kJoins) + QStringLiteral("\nwhere ") + cond + QStringLiteral("\norder by ") + Siralama +
             QStringLiteral("\nlimit ") + n + QStringLiteral(")\nselect * from ILK where (select count(*) from ILK) >= ") + n +
             QStringLiteral("\nunion all\nselect * from (select TBL_HSTKABUL.* from TBL_HSTKABUL") + QLatin1String(kJoins) +
-            QStringLiteral("\nwhere ") + cond +
+            QStringLiteral("\nwhere ") + hastasiz +
             QStringLiteral("\n  and TBL_HSTKABUL.KIMLIK_REF = any(array(select TBL_KIMLIK.REF from TBL_KIMLIK where ") +
             m_hastaSart + QStringLiteral("))\norder by ") + Siralama + QStringLiteral("\nlimit ") + n +
             QStringLiteral(") HASTA_SIRASI where (select count(*) from ILK) < ") + n;
