@@ -1,11 +1,15 @@
-// The admissions list over a large centre: 1,000,000 admissions of 200,000 patients over ten
+// The admissions list over a large centre: 1,000,000 admissions of 1,000,000 patients over ten
 // years, some thousands of them today, with service lines, account rows and invoices for a
 // share. Measures, from the action to the rows and sums in the grid, the p95 of the list's
 // default view ("Bul" on the open protocols of today, with the row limit and with "Tümünü
-// Bul") and of its patient searches (surname, name, both, a whole identity number), each
-// against the same statement through a plain QSqlQuery in turns, and prints the plans.
+// Bul") against the same statement through a plain QSqlQuery, and of every search of its
+// filter panel (surname, name, both, a whole identity number, a unit, a protocol number, a
+// follow-up number) against the minimal indexed statement for the same rows: the list's
+// columns and sums over an inner query of that one condition, joined only to the table the
+// condition reads. Runs in turns; prints the plans.
 //
 //   PGHOST=… PGPORT=… bench_admissions [--runs 30] [--keep]   (--keep: reuse a filled database)
+#include "BenchHstKabul.h"
 #include "BenchOlcum.h"
 #include "BenchServer.h"
 #include "CurrentParam.h"
@@ -13,6 +17,7 @@
 #include "DM.h"
 #include "HstKabulG.h"
 #include "KorError.h"
+#include "KorText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,22 +43,16 @@ void Fill(TKorConnection& c)
       "insert into TBL_PERSONEL (REF, ADISOYADI, SOYADI, SICILNO) select g, 'DR. DOKTOR', 'NO ' || g, 'S' || g "
       "from generate_series(1, 40) g",
       "insert into TBL_KURUM_BRM (REF, KOD, ACK) select g, 'B' || g, 'BİRİM ' || g from generate_series(1, 30) g",
-      // Names and surnames of Turkish letters; surnames spread over 400 forms.
       "insert into TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI, DOGTRH, CEPTEL) "
       "select g, (10000000000 + g::bigint * 37)::text, "
-      "(array['AHMET','MEHMET','AYŞE','FATMA','İSMAİL','ÖZLEM','ÇAĞRI','ŞULE','EMRE','ZEYNEP','İBRAHİM','ELİF',"
-      "'MUSTAFA','HATİCE','ÖMER','EMİNE','HÜSEYİN','SEDA','KADİR','GÜL'])[1 + g % 20], "
-      "(array['YILMAZ','KAYA','DEMİR','ŞAHİN','ÇELİK','YILDIZ','YILDIRIM','ÖZTÜRK','AYDIN','ÖZDEMİR','ARSLAN',"
-      "'DOĞAN','KILIÇ','ASLAN','ÇETİN','KARA','KOÇ','KURT','ÖZKAN','ŞİMŞEK'])[1 + (g / 20) % 20] || "
-      "(array['','OĞLU','ER','GİL','CAN','TAŞ','SOY','KAN','ALP','TEKİN','BAŞ','EL','ÖZ','SU','TUNA','AY','IŞIK','ÇAM',"
-      "'ERDEM','UÇAR'])[1 + (g / 400) % 20], "
+      TIBROVA_BENCH_ADLAR ", "
       "date '1950-01-01' + (g % 25000), '0532' || lpad((g % 10000000)::text, 7, '0') "
-      "from generate_series(1, 200000) g",
+      "from generate_series(1, 1000000) g",
       // Admissions: ten years up to yesterday, then 4,000 today; open when recent.
       "insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, GEL_NEDEN, DOKTOR_REF, BOLUM_REF, BIRIM_REF, DURUM, "
       "SOS_GUV_REF, DEFTER_KAYIT_NO, MEDULA_TAKIP_NO, MEDULA_TEDAVI_TURU, MEDULA_ESKI_TAKIPNO, MEDULA_CALISMA_DURUMU, "
       "MEDULA_ODEME_DURUM, OZEL_KOD) "
-      "select g, 1 + (g::bigint * 7919) % 200000, "
+      "select g, 1 + (g::bigint * 7919) % 1000000, "
       "case when g > 996000 then current_date + time '08:00' + (g % 600) * interval '1 minute' "
       "else current_date - 1 - ((996000 - g)::bigint * 3650 / 996000)::int + time '09:00' end, '09:00', g % 4, 1 + g % 40, "
       "1 + g % 12, case when g % 5 = 0 then 1 + g % 30 end, "
@@ -81,14 +80,6 @@ void Fill(TKorConnection& c)
   BenchFill(c, steps);
 }
 
-
-void Plan(TKorConnection& c, const QString& title, const QString& sql)
-{
-  std::printf("\n--- plan: %s\n", qPrintable(title));
-  QSqlQuery q = c.Exec(QStringLiteral("explain (analyze, buffers, costs off, timing off) ") + sql);
-  while (q.next())
-    std::printf("%s\n", qPrintable(q.value(0).toString()));
-}
 
 }  // namespace
 
@@ -120,20 +111,58 @@ int main(int argc, char** argv)
     const QString footerLimited = g.LabelFooter->text();
     const TResult all = Measure(Liste(g), c, [&g] { g.ActionBulTamami->trigger(); }, runs);
     const QString footerAll = g.LabelFooter->text();
-    g.AramaTemizle();
-    g.AramaKriterleri({{QStringLiteral("ComboIslemKayitDurumu"), 9}, {QStringLiteral("EditSoyadi"), QStringLiteral("yıldırımsoy")}});
-    const TResult surname = Measure(Liste(g), c, [&g] { g.ActionBul->trigger(); }, runs);
-    g.AramaKriterleri({{QStringLiteral("EditSoyadi"), QStringLiteral("yıl")}});
-    const TResult wide = Measure(Liste(g), c, [&g] { g.ActionBul->trigger(); }, runs);
-    // The patient searches of the list: a name, a name with a surname, a whole identity number.
-    g.AramaTemizle();
-    g.AramaKriterleri({{QStringLiteral("ComboIslemKayitDurumu"), 9}, {QStringLiteral("EditAdi"), QStringLiteral("özlem")}});
-    const TResult name = Measure(Liste(g), c, [&g] { g.ActionBul->trigger(); }, runs);
-    g.AramaKriterleri({{QStringLiteral("EditSoyadi"), QStringLiteral("özd")}});
-    const TResult fullName = Measure(Liste(g), c, [&g] { g.ActionBul->trigger(); }, runs);
-    g.AramaTemizle();
-    g.AramaKriterleri({{QStringLiteral("ComboIslemKayitDurumu"), 9}, {QStringLiteral("EditKimlikNo"), QStringLiteral("10000999999")}});
-    const TResult identity = Measure(Liste(g), c, [&g] { g.ActionBul->trigger(); }, runs);
+    // Every search of the filter panel, each against the minimal statement for its rows.
+    const QString kimlik = QStringLiteral("\n  join TBL_KIMLIK on TBL_KIMLIK.REF = TBL_HSTKABUL.KIMLIK_REF");
+    const QString birim = QStringLiteral("\n  join TBL_KURUM_BRM on TBL_KURUM_BRM.REF = TBL_HSTKABUL.BIRIM_REF");
+    auto katli = [](const char* column, const char* text) {
+      return SearchFolded(QLatin1String(column)) + QStringLiteral(" like '%1%'").arg(QString::fromUtf8(text));
+    };
+    struct TArama {
+      QString Ad;
+      QVariantMap Kriter;
+      QString Join, Kosul;
+      TResult R{};
+      QString ListeSql{};
+    };
+    QList<TArama> aramalar = {
+        {QStringLiteral("surname 'YILDIRIMSOY'"), {{QStringLiteral("EditSoyadi"), QStringLiteral("yıldırımsoy")}}, kimlik,
+         katli("TBL_KIMLIK.SOYADI", "YILDIRIMSOY")},
+        {QStringLiteral("surname 'YIL'"), {{QStringLiteral("EditSoyadi"), QStringLiteral("yıl")}}, kimlik,
+         katli("TBL_KIMLIK.SOYADI", "YIL")},
+        {QStringLiteral("name 'ÖZLEM'"), {{QStringLiteral("EditAdi"), QStringLiteral("özlem")}}, kimlik,
+         katli("TBL_KIMLIK.ADI", "ÖZLEM")},
+        {QStringLiteral("name and surname 'ÖZLEM ÖZD'"),
+         {{QStringLiteral("EditAdi"), QStringLiteral("özlem")}, {QStringLiteral("EditSoyadi"), QStringLiteral("özd")}}, kimlik,
+         katli("TBL_KIMLIK.ADI", "ÖZLEM") + QStringLiteral(" and ") + katli("TBL_KIMLIK.SOYADI", "ÖZD")},
+        {QStringLiteral("identity number"), {{QStringLiteral("EditKimlikNo"), QStringLiteral("10000999999")}}, kimlik,
+         QStringLiteral("TBL_KIMLIK.TCKIMLIK = '10000999999'")},
+        {QStringLiteral("unit 'BİRİM 16'"), {{QStringLiteral("EditBirim"), QStringLiteral("birim 16")}}, birim,
+         katli("TBL_KURUM_BRM.ACK", "BIRIM 16")},
+        {QStringLiteral("unit 'BİRİM 17' (no admissions)"), {{QStringLiteral("EditBirim"), QStringLiteral("birim 17")}},
+         birim, katli("TBL_KURUM_BRM.ACK", "BIRIM 17")},
+        {QStringLiteral("protocol number"), {{QStringLiteral("EditProtokol"), 654321}}, QString(),
+         QStringLiteral("TBL_HSTKABUL.REF = 654321")},
+        {QStringLiteral("follow-up number"), {{QStringLiteral("EditTakipNo"), QStringLiteral("T300000")}}, QString(),
+         QStringLiteral("TBL_HSTKABUL.MEDULA_TAKIP_NO = 'T300000'")},
+    };
+    bool sameRows = true;
+    for (TArama& s : aramalar) {
+      g.AramaTemizle();
+      g.AramaKriterleri(s.Kriter);
+      g.EditBirim->setText(s.Kriter.value(QStringLiteral("EditBirim")).toString());  // not one of the desk's criteria
+      g.AramaKriterleri({{QStringLiteral("ComboIslemKayitDurumu"), 9}});
+      TOlculen o = Liste(g);
+      o.Sql = [&g, &s] { return HstKabulEnAz(g.SonSql(), s.Join, s.Kosul); };
+      o.Parametreler = [] { return QVariantMap(); };
+      s.R = Measure(o, c, [&g] { g.ActionBul->trigger(); }, runs);
+      s.ListeSql = Bound(g.SonSql(), g.QueryG.Params, c.Database().driver());
+      const QList<qint64> list = SiraliRefler(g), bare = SiraliRefler(c, s.R.Sql);
+      if (list != bare) {
+        sameRows = false;
+        std::printf("%s: the list's rows differ from the minimal statement's (%d, %d)\n", qPrintable(s.Ad),
+                    int(list.size()), int(bare.size()));
+      }
+    }
 
     std::printf("\nadmissions %s, patients %s, today %s, runs %d\n",
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_HSTKABUL")).toString()),
@@ -143,18 +172,16 @@ int main(int argc, char** argv)
     BenchHeader();
     bool ok = BenchListRow(QStringLiteral("admissions: open today, limit 50"), limited, 300, 0, 1.5);
     ok &= BenchListRow(QStringLiteral("admissions: open today, Tümünü Bul"), all, 300, 0, 1.5);
-    ok &= BenchListRow(QStringLiteral("admissions: surname 'YILDIRIMSOY'"), surname, 5, 20, 1.5);
-    ok &= BenchListRow(QStringLiteral("admissions: surname 'YIL'"), wide, 5, 20, 1.5);
-    ok &= BenchListRow(QStringLiteral("admissions: name 'ÖZLEM'"), name, 5, 20, 1.5);
-    ok &= BenchListRow(QStringLiteral("admissions: name and surname 'ÖZLEM ÖZD'"), fullName, 5, 20, 1.5);
-    ok &= BenchListRow(QStringLiteral("admissions: identity number"), identity, 5, 20, 1.5);
+    for (const TArama& s : aramalar)
+      ok &= BenchListRow(QStringLiteral("admissions: ") + s.Ad, s.R, 5, 20, 1.5);
+    ok &= sameRows;
     std::printf("footer (limit): %s\nfooter (all):   %s\n", qPrintable(footerLimited), qPrintable(footerAll));
-    Plan(c, "open protocols of today, row limit 50", limited.Sql);
-    Plan(c, "open protocols of today, Tümünü Bul", all.Sql);
-    Plan(c, "surname prefix 'YILDIRIMSOY'", surname.Sql);
-    Plan(c, "surname prefix 'YIL'", wide.Sql);
-    Plan(c, "name and surname 'ÖZLEM ÖZD'", fullName.Sql);
-    Plan(c, "identity number", identity.Sql);
+    BenchPlan(c, QStringLiteral("open protocols of today, row limit 50"), limited.Sql);
+    BenchPlan(c, QStringLiteral("open protocols of today, Tümünü Bul"), all.Sql);
+    for (const TArama& s : aramalar) {
+      BenchPlan(c, QStringLiteral("list: ") + s.Ad, s.ListeSql);
+      BenchPlan(c, QStringLiteral("minimal: ") + s.Ad, s.R.Sql);
+    }
     std::printf("\ntargets: %s\n", ok ? "met" : "NOT met");
     DM = nullptr;
     return ok ? 0 : 1;

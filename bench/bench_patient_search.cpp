@@ -84,7 +84,7 @@ QList<TTur> Turler()
       // Texts that begin names only, or surnames only: the one condition finds the same rows.
       {"name prefix", {ad("h", "H"), ad("ze", "ZE"), ad("em", "EM"), ad("ahm", "AHM"), ad("ism", "İSM"), ad("ılga", "ILGA"),
                        ad("şev", "ŞEV"), ad("mehm", "MEHM")}},
-      {"surname prefix", {soyad("y", "Y"), soyad("yı", "YI"), soyad("şa", "ŞA"), soyad("çe", "ÇE"), soyad("tü", "TÜ"),
+      {"surname prefix", {soyad("d", "D"), soyad("yı", "YI"), soyad("şa", "ŞA"), soyad("çe", "ÇE"), soyad("tü", "TÜ"),
                           soyad("ünal", "ÜNAL"), soyad("şimş", "ŞİMŞ"), soyad("ışık", "IŞIK")}},
       {"name and surname", {tam("özlem özd", "ÖZLEM", "ÖZD"), tam("ahmet y", "AHMET", "Y"), tam("çağrı ç", "ÇAĞRI", "Ç"),
                             tam("ismail ı", "İSMAİL", "I"), tam("şule ş", "ŞULE", "Ş"), tam("ümit üst", "ÜMİT", "ÜST"),

@@ -1,17 +1,23 @@
-// The reception desk's patient lookup over a large patient register: leaving the identity
-// box (the statement, the row read, the boxes filled) against the bare indexed SELECT of the
-// same row through a plain QSqlQuery, for the same random identity numbers.
+// The reception desk's searches over a large patient register with an admission each: leaving
+// the identity box (the statement, the row read, the boxes filled) against the bare indexed
+// SELECT of the same row through a plain QSqlQuery, for the same random identity numbers; then
+// "Hasta Bul" with the desk's own criteria (open protocols of the last 180 days, no row limit)
+// by name and surname, by identity number, by protocol number and by follow-up number, each
+// against the minimal indexed statement for the same rows, in turns.
 //
-//   PGHOST=… PGPORT=… bench_reception [--patients 1000000] [--lookups 1000]
-// Exits with 1 when the desk's p95 is above 5 ms, its p99 above 20 ms, or its p95 above 1.5 ×
+//   PGHOST=… PGPORT=… bench_reception [--patients 1000000] [--lookups 1000] [--runs 30]
+// Exits with 1 when a search's p95 is above 5 ms, its p99 above 20 ms, or its p95 above 1.5 ×
 // the bare statement's.
 #include "BankoF.h"
+#include "BenchHstKabul.h"
 #include "BenchOlcum.h"
 #include "BenchServer.h"
 #include "CurrentParam.h"
 #include "DBScript.h"
 #include "DM.h"
+#include "HstKabulG.h"
 #include "KorError.h"
+#include "KorText.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -59,7 +65,7 @@ int main(int argc, char** argv)
     const int i = int(args.indexOf(QString::fromLatin1(name)));
     return i > 0 && i + 1 < args.size() ? args[i + 1].toInt() : def;
   };
-  const int patients = arg("--patients", 1000000), lookups = arg("--lookups", 1000);
+  const int patients = arg("--patients", 1000000), lookups = arg("--lookups", 1000), runs = arg("--runs", 30);
   try {
     AdminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDb));
     AdminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LOCALE_PROVIDER icu "
@@ -71,13 +77,28 @@ int main(int argc, char** argv)
       RunDBScript(dm.AppConnection);
       QElapsedTimer fill;
       fill.start();
+      // The patients as the admissions list's benchmark has them; one admission each over ten years up to
+      // yesterday, the last 4,000 today; open when recent.
       dm.AppConnection.Exec(QStringLiteral(
           "INSERT INTO TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI, CEPTEL, EVTEL, EVADR1, EVADR2, SEHIR) "
-          "SELECT g, (10000000000 + g * 7)::varchar, 'AD' || g, 'SOYAD' || (g % 1000), "
+          "SELECT g, (10000000000 + g * 7)::varchar, "
+          TIBROVA_BENCH_ADLAR ", "
           "CASE WHEN g % 3 = 0 THEN '(   )          ' ELSE '(532) 000 00 00' END, '(312) 000 00 00', "
           "'CADDE ' || (g % 500), 'NO ' || (g % 90), 'ANKARA' FROM generate_series(1, ?) g"),
           {patients});
-      dm.AppConnection.Exec(QStringLiteral("ANALYZE TBL_KIMLIK"));
+      dm.AppConnection.Exec(QStringLiteral(
+          "INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, DURUM, SOS_GUV_REF, MEDULA_TAKIP_NO) "
+          "SELECT g, 1 + (g::bigint * 7919) % ?, "
+          "CASE WHEN g > ? - 4000 THEN current_date + time '08:00' + (g % 600) * interval '1 minute' "
+          "ELSE current_date - 1 - ((? - 4000 - g)::bigint * 3650 / ?)::int + time '09:00' END, '09:00', "
+          "CASE WHEN g > ? - 10000 OR g % 50 = 0 THEN 0 ELSE 1 END, 1, CASE WHEN g % 3 = 0 THEN 'T' || g END "
+          "FROM generate_series(1, ?) g"),
+          {patients, patients, patients, patients, patients, patients});
+      dm.AppConnection.Exec(QStringLiteral(
+          "INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, TUTAR, KURUM_TUTAR, KISI_TUTAR) "
+          "SELECT g, g, current_date, 100, 50 + g % 50, 10 FROM generate_series(1, ?) g"),
+          {patients});
+      dm.AppConnection.Exec(QStringLiteral("VACUUM ANALYZE"));
       std::printf("patients: %d (filled in %.1f s)\n", patients, fill.elapsed() / 1000.0);
 
       CurrentParam.Medula_Tesis_Kodu = 1;
@@ -149,6 +170,69 @@ int main(int argc, char** argv)
       ok = BenchRow(QStringLiteral("reception desk: identity number, p95"), deskP95, bareP95, PairRatios(deskMs, bareMs),
                     QStringLiteral("p95<=5 p99<=20 ms, 1.5x"), notFilled == 0 && deskP95 <= 5.0 && deskP99 <= 20.0 && ratio <= 1.5);
       std::printf("|   %-44s | %7.2f ms | %10s | %-20s | %-22s | %-7s |\n", "p99", deskP99, "", "", "", "");
+
+      // "Hasta Bul" with the desk's own criteria, handed to the embedded list.
+      auto* liste = qobject_cast<TFormHstKabulG*>(desk.FormProtokolList);
+      if (!liste)
+        throw EKorError(QStringLiteral("the desk has no admissions list"));
+      const QString ilk = dm.ServerDate().date().addDays(-180).toString(QStringLiteral("yyyy-MM-dd"));
+      const QString kimlik = QStringLiteral("\n  join TBL_KIMLIK on TBL_KIMLIK.REF = TBL_HSTKABUL.KIMLIK_REF");
+      const QString acik = QStringLiteral(" and TBL_HSTKABUL.TRH >= '%1' and TBL_HSTKABUL.DURUM = 0").arg(ilk);
+      const QString sonProtokol = QString::number(patients - 5000);
+      const QString sonTakip = QStringLiteral("T") + QString::number((patients - 4999) / 3 * 3);
+      const QString tc = dm.AppConnection
+                             .Scalar(QStringLiteral("select K.TCKIMLIK from TBL_HSTKABUL H join TBL_KIMLIK K on K.REF = H.KIMLIK_REF "
+                                                    "where H.REF = ") + sonProtokol)
+                             .toString();
+      struct TArama {
+        QString Ad;
+        std::function<void()> Doldur;
+        QString Join, Kosul;
+        TResult R{};
+        QString ListeSql{};
+      };
+      QList<TArama> aramalar = {
+          {QStringLiteral("name and surname 'AHMET YILMAZ'"),
+           [&] {
+             desk.EditAdi1->setText(QStringLiteral("AHMET"));
+             desk.EditSoyadi1->setText(QStringLiteral("YILMAZ"));
+           },
+           kimlik,
+           SearchFolded(QStringLiteral("TBL_KIMLIK.ADI")) + QStringLiteral(" like 'AHMET%' and ") +
+               SearchFolded(QStringLiteral("TBL_KIMLIK.SOYADI")) + QStringLiteral(" like 'YILMAZ%'") + acik},
+          {QStringLiteral("identity number"),
+           [&] {
+             desk.EditTCKimlik1->setText(tc);
+             desk.HastaBilgileriniGetir();  // leaving the box fills the name and surname too
+           },
+           kimlik, QStringLiteral("TBL_KIMLIK.TCKIMLIK = '%1'").arg(tc) + acik},
+          {QStringLiteral("protocol number"), [&] { desk.EditProtokol1->setText(sonProtokol); }, QString(),
+           QStringLiteral("TBL_HSTKABUL.REF = %1 and TBL_HSTKABUL.TRH >= '%2'").arg(sonProtokol, ilk)},
+          {QStringLiteral("follow-up number"), [&] { desk.EditTakipNo1->setText(sonTakip); }, QString(),
+           QStringLiteral("TBL_HSTKABUL.MEDULA_TAKIP_NO = '%1' and TBL_HSTKABUL.TRH >= '%2'").arg(sonTakip, ilk)},
+      };
+      bool sameRows = true;
+      for (TArama& a : aramalar) {
+        desk.ActionTemizle->trigger();
+        a.Doldur();
+        TOlculen o = Liste(*liste);
+        o.Sql = [liste, &a] { return HstKabulEnAz(liste->SonSql(), a.Join, a.Kosul); };
+        o.Parametreler = [] { return QVariantMap(); };
+        a.R = Measure(o, dm.AppConnection, [&desk] { desk.ActionHastaBul->trigger(); }, runs);
+        a.ListeSql = Bound(liste->SonSql(), liste->QueryG.Params, dm.AppConnection.Database().driver());
+        const QList<qint64> l = SiraliRefler(*liste), b = SiraliRefler(dm.AppConnection, a.R.Sql);
+        if (l != b || l.isEmpty()) {
+          sameRows = false;
+          std::printf("%s: the desk's rows (%d) differ from the minimal statement's (%d) or are none\n", qPrintable(a.Ad),
+                      int(l.size()), int(b.size()));
+        }
+        ok &= BenchListRow(QStringLiteral("reception desk: Hasta Bul, ") + a.Ad, a.R, 5, 20, 1.5);
+      }
+      ok &= sameRows;
+      for (const TArama& a : aramalar) {
+        BenchPlan(dm.AppConnection, QStringLiteral("desk: ") + a.Ad, a.ListeSql);
+        BenchPlan(dm.AppConnection, QStringLiteral("minimal: ") + a.Ad, a.R.Sql);
+      }
       std::printf("%s\n", ok ? "within target" : "OUTSIDE TARGET");
       dm.Disconnect();
     }

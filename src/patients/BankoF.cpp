@@ -300,6 +300,11 @@ TFormBankoF::TFormBankoF(QWidget* parent) : TFormOrj(parent), m_protokol(std::ma
 
 TFormBankoF::~TFormBankoF()
 {
+  // Hiding the window on the way out takes the focus off the identity box: its leaving must
+  // not look a patient up on a desk that is half gone.
+  for (QLineEdit* e : {EditTCKimlik1, EditTCKimlik2})
+    if (e)
+      disconnect(e, nullptr, this, nullptr);
   CurrentParam.Barkod_YaziciAdi.clear();
   QSosyalGuvence.Close();
   QBolum.Close();

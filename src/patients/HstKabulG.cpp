@@ -88,6 +88,8 @@ const char* const kSelect =
     "\nfrom (%1\n) TBL_HSTKABUL%2"
     "\n  left outer join TBL_FATURA on TBL_FATURA.HSTKABUL_REF = TBL_HSTKABUL.REF";
 
+const char* const kTarihSirasi = "TBL_HSTKABUL.TRH DESC";
+
 const TSutun kGorunen[] = {
     {"REF", "Prot.No", 65},           {"TCKIMLIK", "TC Kimlik", 105},     {"KIMLIK_ADSOY", "Hasta Adı", 180},
     {"BOLUM_ADI", "Klinik", 175},     {"DOKTOR_ADI", "Doktor", 165},      {"GEL_NEDEN", "Geliş Nedeni", 95},
@@ -475,17 +477,31 @@ void TFormHstKabulG::ActionBulExecute(bool Tamami)
     }
   QString cond = QStringLiteral("(1=1)");
   QueryG.Params.clear();
+  m_hastaSart.clear();
   auto ara = [&](QLineEdit* e, const char* column, const char* param) {
     const QString t = e->text().trimmed();
     if (t.isEmpty())
       return;
-    cond += QStringLiteral(" and ") + SearchLikeCondition(QLatin1String(column), QLatin1Char(':') + QLatin1String(param));
+    m_hastaSart += (m_hastaSart.isEmpty() ? QString() : QStringLiteral(" and ")) +
+                   SearchLikeCondition(QLatin1String(column), QLatin1Char(':') + QLatin1String(param));
     QueryG.SetParam(QLatin1String(param), SearchPatternText(t) + QLatin1Char('%'));
   };
   ara(EditAdi, "TBL_KIMLIK.ADI", "ARA_ADI");
   ara(EditSoyadi, "TBL_KIMLIK.SOYADI", "ARA_SOYADI");
   ara(EditKimlikNo, "TBL_KIMLIK.TCKIMLIK", "ARA_TCKIMLIK");
-  ara(EditBirim, "TBL_KURUM_BRM.ACK", "ARA_BIRIM");
+  // The units are a short code table: their keys are read first, so that the admissions are read
+  // through the unit's own index (none at all when no unit matches).
+  if (const QString t = EditBirim->text().trimmed(); !t.isEmpty()) {
+    QSqlQuery q = Dm()->AppConnection.Exec(
+        QStringLiteral("select REF from TBL_KURUM_BRM where ") +
+            SearchLikeCondition(QStringLiteral("ACK"), QStringLiteral(":ARA_BIRIM")) + QStringLiteral(" order by REF"),
+        QVariantMap{{QStringLiteral("ARA_BIRIM"), SearchPatternText(t) + QLatin1Char('%')}});
+    QStringList refs;
+    while (q.next())
+      refs << QString::number(q.value(0).toLongLong());
+    cond += refs.isEmpty() ? QStringLiteral(" and (1=0)")
+                           : QStringLiteral(" and TBL_HSTKABUL.BIRIM_REF in (") + refs.join(QLatin1Char(',')) + QLatin1Char(')');
+  }
   const QString ozelKod = EditOzelKod->text().trimmed();
   if (!ozelKod.isEmpty()) {
     cond += QStringLiteral(" and TBL_HSTKABUL.OZEL_KOD LIKE :ARA_OZEL_KOD");
@@ -528,8 +544,9 @@ void TFormHstKabulG::ActionBulExecute(bool Tamami)
   m_ozelSart = EditSehir->text().trimmed();
   if (!m_ozelSart.isEmpty())
     cond += QStringLiteral(" and (") + m_ozelSart + QStringLiteral("\n)");
-  EkSartlar = cond;
-  Siralama = ozelKod.isEmpty() ? QStringLiteral("TBL_HSTKABUL.TRH DESC") : QStringLiteral("TBL_HSTKABUL.OZEL_KOD");
+  m_ekSartHastasiz = cond;
+  EkSartlar = m_hastaSart.isEmpty() ? cond : cond + QStringLiteral(" and ") + m_hastaSart;
+  Siralama = ozelKod.isEmpty() ? QString::fromLatin1(kTarihSirasi) : QStringLiteral("TBL_HSTKABUL.OZEL_KOD");
   m_limit = Tamami || ShiftPressed() ? 0 : (CurrentParam.DB_MaxRecords > 0 ? CurrentParam.DB_MaxRecords : 50);
   try {
     KapatAc(true);
@@ -549,6 +566,7 @@ void TFormHstKabulG::KapatAc(bool KapaliysaAc)
   QString cond = BaslangicSartlari.trimmed();
   if (cond.isEmpty())
     cond = QStringLiteral("(1 = 1)");
+  const QString hastasiz = QStringLiteral("(") + cond + QStringLiteral(") and (") + m_ekSartHastasiz + QStringLiteral(")");
   if (!EkSartlar.isEmpty())
     cond = QStringLiteral("(") + cond + QStringLiteral(") and (") + EkSartlar + QStringLiteral(")");
   QString inner = QStringLiteral("select TBL_HSTKABUL.* from TBL_HSTKABUL") + QLatin1String(kJoins) +
@@ -557,6 +575,23 @@ void TFormHstKabulG::KapatAc(bool KapaliysaAc)
     inner += QStringLiteral("\norder by ") + Siralama;
   if (m_limit > 0)
     inner += QStringLiteral("\nlimit ") + QString::number(m_limit);
+  if (m_limit > 0 && !m_hastaSart.isEmpty() && Siralama == QLatin1String(kTarihSirasi)) {
+    // A patient search: when its patients are many, the newest admissions hold the rows, so the
+    // latest ones are looked through first (a fixed number of them); when these hold fewer
+    // rows than the limit, the patients are few and their admissions are read patient by
+    // patient through the patient's index, then sorted. The same rows either way.
+    const QString n = QString::number(m_limit);
+    inner = QStringLiteral("with ILK as materialized (\nselect TBL_HSTKABUL.* from (select * from TBL_HSTKABUL order by "
+                           "TRH desc limit %1) TBL_HSTKABUL")
+                .arg(m_limit * 20) +
+            QLatin1String(kJoins) + QStringLiteral("\nwhere ") + cond + QStringLiteral("\norder by ") + Siralama +
+            QStringLiteral("\nlimit ") + n + QStringLiteral(")\nselect * from ILK where (select count(*) from ILK) >= ") + n +
+            QStringLiteral("\nunion all\nselect * from (select TBL_HSTKABUL.* from TBL_HSTKABUL") + QLatin1String(kJoins) +
+            QStringLiteral("\nwhere ") + hastasiz +
+            QStringLiteral("\n  and TBL_HSTKABUL.KIMLIK_REF = any(array(select TBL_KIMLIK.REF from TBL_KIMLIK where ") +
+            m_hastaSart + QStringLiteral("))\norder by ") + Siralama + QStringLiteral("\nlimit ") + n +
+            QStringLiteral(") HASTA_SIRASI where (select count(*) from ILK) < ") + n;
+  }
   QString sql = QString::fromLatin1(kSelect).arg(inner, QLatin1String(kJoins));
   if (!Siralama.isEmpty())
     sql += QStringLiteral("\norder by ") + Siralama;

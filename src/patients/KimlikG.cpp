@@ -260,23 +260,19 @@ QString TFormKimlikG::AramaSiralamasi()
          QStringLiteral(", TBL_KIMLIK.REF");
 }
 
+QString TFormKimlikG::KimlikNoSarti(const QString& Metin, int Limit, TParams& Params)
+{
+  static const QRegularExpression kKimlikNo(QStringLiteral("^[0-9]{11}$"));
+  if (!kKimlikNo.match(Metin).hasMatch())
+    return QString();
+  // Digits are their own upper case: the plain column (its index) finds the same rows as the
+  // folded one. The keys are read alone, so nothing but that index can serve them.
+  Params.insert(QStringLiteral("TC"), Metin);
+  return QStringLiteral("TBL_KIMLIK.REF = ANY(array(select REF from TBL_KIMLIK where TCKIMLIK = :TC limit %1))").arg(Limit);
+}
+
 QString TFormKimlikG::AramaSarti(TKorDM& dm, const QString& Metin, int Limit, TParams& Params)
 {
-  // An identity number typed whole is looked up exactly first; the patients holding it are the
-  // list. Only when none does, the text is searched as any other.
-  static const QRegularExpression kKimlikNo(QStringLiteral("^[0-9]{11}$"));
-  if (kKimlikNo.match(Metin).hasMatch()) {
-    QSqlQuery q = dm.AppConnection.ExecPrepared(
-        QStringLiteral("tibrova_kimlik_tc"),
-        QStringLiteral("select REF from TBL_KIMLIK where ") + SearchFolded(QStringLiteral("TCKIMLIK")) +
-            QStringLiteral(" = $1 order by ") + AramaSiralamasi().remove(QStringLiteral("TBL_KIMLIK.")) + QStringLiteral(" limit $2"),
-        {Metin, Limit});
-    QStringList refs;
-    while (q.next())
-      refs << QString::number(q.value(0).toInt());
-    if (!refs.isEmpty())
-      return QStringLiteral("TBL_KIMLIK.REF IN (") + refs.join(QLatin1Char(',')) + QLatin1Char(')');
-  }
   const QString katli = SearchPatternText(Metin) + QLatin1Char('%');
   const QString tam = TamDesen(Metin);
   const bool ayir = tam.contains(QLatin1Char('I')) || tam.contains(QChar(0x0130));
@@ -367,17 +363,34 @@ void TFormKimlikG::KapatAc(bool KapaliysaAc)
 void TFormKimlikG::ActionBulExecute(bool Tamami)
 {
   IlkYukleme = true;
-  // The list closes and reads again in one go (KapatAc), so the grid is reset once.
+  // The list closes and reads again in one go (KapatAc), so the grid is reset once (twice for
+  // an identity number nobody holds).
   EkSartlar.clear();
   TParams params;
   const QString metin = EditArama->text().trimmed();
   try {
     m_limit = Tamami || ShiftPressed() ? TumSatirlar : SatirSiniri;
+    // An identity number typed whole is looked up exactly first, by the list's own statement:
+    // the patients holding it are the list, in one round trip. Only when none does, the text
+    // is searched as any other.
     if (!metin.isEmpty() && Dm())
-      EkSartlar = AramaSarti(*Dm(), metin, m_limit, params);
-    m_aramaSarti = EkSartlar;
-    QueryG.Params = params;
-    KapatAc(true);
+      EkSartlar = KimlikNoSarti(metin, m_limit, params);
+    if (!EkSartlar.isEmpty()) {
+      m_aramaSarti = EkSartlar;
+      QueryG.Params = params;
+      KapatAc(true);
+      if (QueryG.IsEmpty()) {
+        params.clear();
+        EkSartlar.clear();
+      }
+    }
+    if (EkSartlar.isEmpty()) {
+      if (!metin.isEmpty() && Dm())
+        EkSartlar = AramaSarti(*Dm(), metin, m_limit, params);
+      m_aramaSarti = EkSartlar;
+      QueryG.Params = params;
+      KapatAc(true);
+    }
   } catch (const EKorError& e) {
     QueryG.Close();
     Prompter().Error(HataMetni(e));

@@ -11,7 +11,7 @@
 // defaults (five of them without a name), not the 23 an older total gave.
 namespace Expected {
 constexpr int Tables = 91;          // with TBL_FISSAYAC_ALINAN, the numbers open transactions took
-constexpr int Indexes = 112;       // besides the indexes behind primary keys; 3 serve the admissions list, 1 the examination book number, 5 the patient list, 1 guards a doctor's slot, 2 (trigram) the daily service list, 1 the invoice list by kind and date
+constexpr int Indexes = 113;       // besides the indexes behind primary keys; 4 serve the admissions list, 1 the examination book number, 5 the patient list, 1 guards a doctor's slot, 2 (trigram) the daily service list, 1 the invoice list by kind and date
 constexpr int UniqueIndexes = 3;   // ICD and active-ingredient codes, a doctor's appointment slot
 constexpr int Defaults = 28;
 constexpr int PrimaryKeys = 86;    // five tables have none

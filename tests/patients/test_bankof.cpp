@@ -228,6 +228,21 @@ private slots:
     QVERIFY2(text.contains(QStringLiteral("tbl_kimlik25"), Qt::CaseInsensitive), qPrintable(text));
   }
 
+  // A desk closed while its identity box has the focus looks nobody up on the way out.
+  void closedWithTheFocusOnTheIdentityBox()
+  {
+    CurrentParam.Medula_Tesis_Kodu = 1;
+    auto d = Masa();
+    QApplication::setActiveWindow(d.get());
+    d->EditTCKimlik1->setFocus();
+    QTRY_VERIFY(d->EditTCKimlik1->hasFocus());
+    d->EditTCKimlik1->setText(QStringLiteral("10000000146"));
+    m_sql.clear();
+    d.reset();
+    QVERIFY2(m_sql.filter(QStringLiteral("from TBL_KIMLIK"), Qt::CaseInsensitive).isEmpty(),
+             qPrintable(m_sql.join(QStringLiteral("\n---\n"))));
+  }
+
   void departmentDefaults_data()
   {
     QTest::addColumn<int>("bolum");

@@ -243,6 +243,32 @@ private slots:
     QCOMPARE(g.QueryGGroup->index(g.QueryGGroup->rowCount() - 1, c).data(Qt::EditRole).toDouble(), 30.0);
   }
 
+  void patientSearchUnderTheRowLimit_data()
+  {
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QStringList>("refs");
+    // Two patients' admissions: within the newest ones (limit 1, 2) or fewer than the limit (3).
+    QTest::newRow("newest hold the rows") << 1 << QStringList{"103"};
+    QTest::newRow("as many as the limit") << 2 << QStringList{"103", "104", "104"};
+    QTest::newRow("fewer than the limit") << 3 << QStringList{"103", "104", "104"};
+  }
+  void patientSearchUnderTheRowLimit()
+  {
+    QFETCH(int, limit);
+    QFETCH(QStringList, refs);
+    Exec(QStringLiteral("update TBL_HSTKABUL set TRH = TRH + interval '1 hour' where REF = 103"));
+    TFakePrompter p;
+    const int kept = CurrentParam.DB_MaxRecords;
+    CurrentParam.DB_MaxRecords = limit;
+    TFormHstKabulG g;
+    g.AramaKriterleri({{QStringLiteral("ComboIslemKayitDurumu"), 9}, {QStringLiteral("EditAdi"), QStringLiteral("a")}});
+    g.ActionBul->trigger();
+    CurrentParam.DB_MaxRecords = kept;
+    Exec(QStringLiteral("update TBL_HSTKABUL set TRH = TRH - interval '1 hour' where REF = 103"));
+    QCOMPARE(p.Messages, QStringList());
+    QCOMPARE(Refs(g), refs);
+  }
+
   void colours()
   {
     TFakePrompter p;

@@ -114,7 +114,7 @@ private slots:
     QTest::newRow("AH") << QStringLiteral("AH") << QStringLiteral("tbl_kimlik_idx10");
     QTest::newRow("i") << QStringLiteral("i") << QStringLiteral("tbl_kimlik_idx10");
     QTest::newRow("full name") << QStringLiteral("ahmet yıl") << QStringLiteral("tbl_kimlik_idx11");
-    QTest::newRow("whole identity number") << QStringLiteral("55555555550") << QStringLiteral("pk_tbl_kimlik");
+    QTest::newRow("whole identity number") << QStringLiteral("55555555550") << QStringLiteral("tbl_kimlik25");
     QTest::newRow("empty") << QString() << QStringLiteral("tbl_kimlik_idx10");
   }
   void readsThroughIndexes()
@@ -133,6 +133,32 @@ private slots:
     const QString p = plan.join(QLatin1Char('\n'));
     QVERIFY2(!p.contains(QStringLiteral("Seq Scan on tbl_kimlik")), qPrintable(p));
     QVERIFY2(p.contains(index), qPrintable(p));
+  }
+
+  // A whole identity number its holder has is one statement, the list's own; one nobody
+  // holds is then searched as any text.
+  void identityNumberInOneStatement_data()
+  {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("statements");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("held") << QStringLiteral("55555555550") << 1 << QStringList{QStringLiteral("EMRE SAYGI")};
+    QTest::newRow("held by nobody") << QStringLiteral("13579135790") << 3 << QStringList{QStringLiteral("OSMAN ER")};
+  }
+  void identityNumberInOneStatement()
+  {
+    QFETCH(QString, text);
+    QFETCH(int, statements);
+    QFETCH(QStringList, found);
+    auto f = Open();
+    f->EditArama->setText(text);
+    f->ActionBul->trigger();  // the statements prepared, the catalogue read
+    QStringList sent;
+    m_dm->SetStatementRecorder([&sent](const QString& s) { sent << s; });
+    f->ActionBul->trigger();
+    m_dm->SetStatementRecorder({});
+    QCOMPARE(Names(*f), found);
+    QVERIFY2(sent.size() == statements, qPrintable(sent.join(QStringLiteral("\n---\n"))));
   }
 
   // The search runs at a tick more than 400 ms after the last change, never while typing.
