@@ -117,8 +117,8 @@ private:
 // Memory for the full-size blocks of a dataset being loaded, taken from the system in
 // aligned regions of 2 MiB that may be backed by huge pages. A large load touches every
 // page it fills once, and where each first touch of a 4 KiB page is costly (virtual
-// machines) that was most of the time of opening a large query. Small datasets never come
-// here: their first blocks grow on the heap.
+// machines) that was most of the time of opening a large query. Datasets of up to
+// kHeapBlocks blocks a column never come here: their blocks are on the heap.
 class TBlockPool {
 public:
   static constexpr size_t kRegion = size_t(2) << 20;
