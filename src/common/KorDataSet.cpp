@@ -67,19 +67,15 @@ public:
       for (void* p : list)
         std::free(p);
   }
-  static TBlockCache& Here()
-  {
-    static thread_local TBlockCache cache;
-    return cache;
-  }
   // Heap room for `bytes`; a kept block when one of that size is there.
-  void* Take(size_t bytes)
+  static void* Take(size_t bytes)
   {
+    TBlockCache* c = Here();
     const int k = sizeClass(bytes);
-    if (k >= 0 && !m_free[k].empty()) {
-      void* p = m_free[k].back();
-      m_free[k].pop_back();
-      m_bytes -= bytes;
+    if (c && k >= 0 && !c->m_free[k].empty()) {
+      void* p = c->m_free[k].back();
+      c->m_free[k].pop_back();
+      c->m_bytes -= bytes;
       return p;
     }
     void* p = std::malloc(bytes);
@@ -88,18 +84,41 @@ public:
     return p;
   }
   // Heap room from Take (or malloc) that is no longer used.
-  void Give(void* p, size_t bytes)
+  static void Give(void* p, size_t bytes)
   {
+    TBlockCache* c = Here();
     const int k = sizeClass(bytes);
-    if (k < 0 || m_bytes + bytes > kLimit) {
+    if (!c || k < 0 || c->m_bytes + bytes > kLimit) {
       std::free(p);
       return;
     }
-    m_free[k].push_back(p);
-    m_bytes += bytes;
+    c->m_free[k].push_back(p);
+    c->m_bytes += bytes;
   }
 
 private:
+  // The thread's cache; none once the thread is ending (a dataset that goes after it, such as
+  // one of a static object, frees its blocks itself).
+  static TBlockCache* Here()
+  {
+    static thread_local TBlockCache* cache = nullptr;
+    static thread_local bool gone = false;
+    struct Owner {
+      TBlockCache*& cache;
+      bool& gone;
+      ~Owner()
+      {
+        delete cache;
+        cache = nullptr;
+        gone = true;
+      }
+    };
+    if (!cache && !gone) {
+      static thread_local Owner owner{cache, gone};
+      cache = new TBlockCache;
+    }
+    return cache;
+  }
   // The full blocks: 4,096 values of 4 or 8 bytes, and 64 KiB of text.
   static int sizeClass(size_t bytes)
   {
@@ -249,20 +268,20 @@ private:
     T* data;
     TBlockPool* pool;  // the pool it came from, null for the heap
   };
-  static T* heapBlock(size_t cap) { return static_cast<T*>(TBlockCache::Here().Take(cap * sizeof(T))); }
+  static T* heapBlock(size_t cap) { return static_cast<T*>(TBlockCache::Take(cap * sizeof(T))); }
   static void releaseBlock(const Block& b, size_t cap)
   {
     if (b.pool)
       TBlockPool::Give(b.data, cap * sizeof(T));
     else
-      TBlockCache::Here().Give(b.data, cap * sizeof(T));
+      TBlockCache::Give(b.data, cap * sizeof(T));
   }
   void clear()
   {
     // A pooled block goes back with its pool's regions.
     for (size_t i = 0; i < m_blocks.size(); ++i)
       if (!m_blocks[i].pool)
-        TBlockCache::Here().Give(m_blocks[i].data, (i + 1 < m_blocks.size() ? kBlock : m_lastCap) * sizeof(T));
+        TBlockCache::Give(m_blocks[i].data, (i + 1 < m_blocks.size() ? kBlock : m_lastCap) * sizeof(T));
     m_blocks.clear();
     m_size = 0;
     m_lastCap = 0;
@@ -295,7 +314,7 @@ public:
   {
     for (const Block& b : m_blocks)
       if (!b.pool && b.data)
-        TBlockCache::Here().Give(b.data, b.cap);
+        TBlockCache::Give(b.data, b.cap);
   }
 
   // A value's head (its length) and its bytes, together in one block.
@@ -311,7 +330,7 @@ public:
         if (size <= kBlock && pool && m_blocks.size() >= kHeapBlocks && (b.data = static_cast<char*>(pool->Take(size_t(kBlock)))))
           b.pool = pool;
         else if (size <= kBlock)
-          b.data = static_cast<char*>(TBlockCache::Here().Take(size_t(kBlock)));
+          b.data = static_cast<char*>(TBlockCache::Take(size_t(kBlock)));
         else
           grow(b, size);
         b.cap = uint32_t(std::max(kBlock, size));
