@@ -2,11 +2,16 @@
 // and through a bare libpq loop (the server's text of each value: the honest floor) on the
 // same rows and the same connection, at sizes from 100 rows to a million. Warm, in turns, at
 // least five pairs; prints the ratios of the dataset to each loop as min/median/max against
-// the target, and the bytes the dataset holds against the bytes of the values. Each size
-// runs in a child process of its own, on a new connection.
+// the target, and the bytes the dataset holds against the bytes of the values, as rows of
+// the shared table. Each size runs in a child process of its own, on a new connection.
+//
+// The libpq loop takes the whole result at once or the rows one by one (as the driver hands
+// them to the dataset), whichever is faster on the machine, chosen once after the warm-up:
+// where fresh memory is slow to touch, the whole result of 10,000 rows costs several times
+// the rows read one by one, and a floor must be the least a bare reader needs.
 //
 //   PGHOST=… PGPORT=… bench_dataset [--sizes 100,10000,1000000] [--pairs 7]
-#include "BenchServer.h"
+#include "BenchOlcum.h"
 #include "KorDataM.h"
 #include "KorError.h"
 #include "KorWorkstation.h"
@@ -27,13 +32,15 @@ namespace {
 const char* kSelect = "SELECT REF, ADI, SOYADI, TCKIMLIK, TUTAR, TRH, DURUM FROM TBL_BENCH WHERE REF <= %1";
 constexpr int kMaxPairs = 32;
 
+// What a child sends back: the ms per open of each kind in each pair, and the bytes.
 struct Result {
   int pairs = 0;
-  double vsVariant[kMaxPairs] = {};
-  double vsLibpq[kMaxPairs] = {};
-  double datasetMs = 0, variantMs = 0, libpqMs = 0;  // best of the pairs, per open
+  double datasetMs[kMaxPairs] = {};
+  double variantMs[kMaxPairs] = {};
+  double libpqMs[kMaxPairs] = {};
   double heldBytes = 0;
   double valueBytes = 0;
+  bool libpqByRow = false;  // the libpq loop read the rows one by one
 };
 
 double variantLoop(TKorConnection& c, const QString& sql)
@@ -52,17 +59,34 @@ double variantLoop(TKorConnection& c, const QString& sql)
   return double(t.nsecsElapsed()) / 1e6;
 }
 
-double libpqLoop(PGconn* pg, const QByteArray& sql)
+qint64 readValues(const PGresult* r)
 {
-  QElapsedTimer t;
-  t.start();
-  PGresult* r = PQexec(pg, sql.constData());
   const int rows = PQntuples(r), cols = PQnfields(r);
   qint64 sink = 0;
   for (int row = 0; row < rows; ++row)
     for (int col = 0; col < cols; ++col)
       sink += PQgetisnull(r, row, col) ? 0 : PQgetlength(r, row, col);
-  PQclear(r);
+  return sink;
+}
+
+// The whole result at once, or the rows one by one.
+double libpqLoop(PGconn* pg, const QByteArray& sql, bool byRow)
+{
+  QElapsedTimer t;
+  t.start();
+  qint64 sink = 0;
+  if (!byRow) {
+    PGresult* r = PQexec(pg, sql.constData());
+    sink = readValues(r);
+    PQclear(r);
+  } else {
+    PQsendQuery(pg, sql.constData());
+    PQsetSingleRowMode(pg);
+    while (PGresult* r = PQgetResult(pg)) {
+      sink += readValues(r);
+      PQclear(r);
+    }
+  }
   if (sink < 0)
     std::puts("");
   return double(t.nsecsElapsed()) / 1e6;
@@ -117,8 +141,14 @@ Result measureSize(const QString& db, int rows, int pairs)
   const int reps = std::max(1, 100000 / rows);
   datasetOpen(c, sql, &r);
   variantLoop(c, sql);
-  libpqLoop(pg, sqlText);
-  r.datasetMs = r.variantMs = r.libpqMs = 1e18;
+  // The libpq loop reads the way that is faster here, chosen once: the best of three of each.
+  double whole = 1e18, byRow = 1e18;
+  for (int i = 0; i < 3; ++i) {
+    whole = std::min(whole, libpqLoop(pg, sqlText, false));
+    byRow = std::min(byRow, libpqLoop(pg, sqlText, true));
+  }
+  const bool libpqByRow = byRow < whole;
+  r.libpqByRow = libpqByRow;
   r.pairs = std::min(pairs, kMaxPairs);
   for (int p = 0; p < r.pairs; ++p) {
     double ds = 0, va = 0, lp = 0;
@@ -127,18 +157,16 @@ Result measureSize(const QString& db, int rows, int pairs)
       if ((p + i) % 2 == 0) {
         ds += datasetOpen(c, sql, nullptr);
         va += variantLoop(c, sql);
-        lp += libpqLoop(pg, sqlText);
+        lp += libpqLoop(pg, sqlText, libpqByRow);
       } else {
-        lp += libpqLoop(pg, sqlText);
+        lp += libpqLoop(pg, sqlText, libpqByRow);
         va += variantLoop(c, sql);
         ds += datasetOpen(c, sql, nullptr);
       }
     }
-    r.vsVariant[p] = ds / va;
-    r.vsLibpq[p] = ds / lp;
-    r.datasetMs = std::min(r.datasetMs, ds / reps);
-    r.variantMs = std::min(r.variantMs, va / reps);
-    r.libpqMs = std::min(r.libpqMs, lp / reps);
+    r.datasetMs[p] = ds / reps;
+    r.variantMs[p] = va / reps;
+    r.libpqMs[p] = lp / reps;
   }
   PQfinish(pg);
   return r;
@@ -197,17 +225,21 @@ int main(int argc, char** argv)
         "g * 1.25, TIMESTAMP '2026-01-01' + g * INTERVAL '1 minute', g % 3 FROM generate_series(1, ?) g"), {rows});
     c.ExecCount(QStringLiteral("VACUUM ANALYZE TBL_BENCH"));
     c.Close();
+    BenchHeader();
     for (int n : sizes) {
-      const Result r = inChild(db, n, pairs);
-      std::printf("%7d rows: dataset %9.3f ms, QVariant loop %9.3f ms, libpq loop %9.3f ms (best per open); "
-                  "held %.1f bytes/row for %.1f bytes of values\n",
-                  n, r.datasetMs, r.variantMs, r.libpqMs, r.heldBytes / n, r.valueBytes / n);
-      BenchRatios(qPrintable(QStringLiteral("%1 rows: dataset / QVariant loop").arg(n)),
-                  std::vector<double>(r.vsVariant, r.vsVariant + r.pairs), 1.2);
-      BenchRatios(qPrintable(QStringLiteral("%1 rows: dataset / libpq loop").arg(n)),
-                  std::vector<double>(r.vsLibpq, r.vsLibpq + r.pairs), 1.2);
-      std::printf("%-44s %.2f  target <= 1.60  %s\n", qPrintable(QStringLiteral("%1 rows: held bytes / value bytes").arg(n)),
-                  r.heldBytes / r.valueBytes, r.heldBytes / r.valueBytes <= 1.6 ? "met" : "NOT met");
+      // A million rows take seconds a turn: five pairs are enough there.
+      const Result r = inChild(db, n, n >= 1000000 ? 5 : pairs);
+      const QList<double> ds(r.datasetMs, r.datasetMs + r.pairs);
+      BenchRatioRow(QStringLiteral("%1 rows: dataset / QVariant loop").arg(n),
+                    TPairs{ds, QList<double>(r.variantMs, r.variantMs + r.pairs)}, 1.2);
+      BenchRatioRow(QStringLiteral("%1 rows: dataset / libpq %2").arg(n).arg(r.libpqByRow ? "by row" : "whole"),
+                    TPairs{ds, QList<double>(r.libpqMs, r.libpqMs + r.pairs)}, 1.2);
+      const double ratio = r.valueBytes > 0 ? r.heldBytes / r.valueBytes : 0;
+      std::printf("| %-46s | %6.1f B/r | %6.1f B/r | %-20s | %-22s | %-7s |\n",
+                  qPrintable(QStringLiteral("%1 rows: held bytes / value bytes").arg(n)), r.heldBytes / n,
+                  r.valueBytes / n, qPrintable(QStringLiteral("%1x").arg(ratio, 0, 'f', 2)), "<= 1.60x",
+                  ratio > 0 && ratio <= 1.6 ? "met" : "NOT met");
+      std::fflush(stdout);
     }
   } catch (const EKorError& e) {
     std::fprintf(stderr, "%s\n", e.what());

@@ -47,12 +47,97 @@ Kind kindOf(TFieldType t)
 }
 
 constexpr qint64 kMsPerDay = 86400000;
+// Blocks of a column that come from the heap before a load takes the rest from the pool:
+// mapping a region for a mid-size query cost more than the rows themselves.
+constexpr size_t kHeapBlocks = 8;
+
+// Full-size heap blocks of datasets that went, kept for the next load. Each open of a query
+// used to take fresh memory and give it back when the dataset went, and where touching a new
+// page is costly (virtual machines) that was much of the time of opening a mid-size query.
+// Bounded, and per thread, so no lock is needed.
+class TBlockCache {
+public:
+  static constexpr size_t kLimit = size_t(16) << 20;
+  TBlockCache() = default;
+  TBlockCache(const TBlockCache&) = delete;
+  TBlockCache& operator=(const TBlockCache&) = delete;
+  ~TBlockCache()
+  {
+    for (auto& list : m_free)
+      for (void* p : list)
+        std::free(p);
+  }
+  // Heap room for `bytes`; a kept block when one of that size is there.
+  static void* Take(size_t bytes)
+  {
+    TBlockCache* c = Here();
+    const int k = sizeClass(bytes);
+    if (c && k >= 0 && !c->m_free[k].empty()) {
+      void* p = c->m_free[k].back();
+      c->m_free[k].pop_back();
+      c->m_bytes -= bytes;
+      return p;
+    }
+    void* p = std::malloc(bytes);
+    if (!p)
+      throw std::bad_alloc();
+    return p;
+  }
+  // Heap room from Take (or malloc) that is no longer used.
+  static void Give(void* p, size_t bytes)
+  {
+    TBlockCache* c = Here();
+    const int k = sizeClass(bytes);
+    if (!c || k < 0 || c->m_bytes + bytes > kLimit) {
+      std::free(p);
+      return;
+    }
+    c->m_free[k].push_back(p);
+    c->m_bytes += bytes;
+  }
+
+private:
+  // The thread's cache; none once the thread is ending (a dataset that goes after it, such as
+  // one of a static object, frees its blocks itself).
+  static TBlockCache* Here()
+  {
+    static thread_local TBlockCache* cache = nullptr;
+    static thread_local bool gone = false;
+    struct Owner {
+      TBlockCache*& cache;
+      bool& gone;
+      ~Owner()
+      {
+        delete cache;
+        cache = nullptr;
+        gone = true;
+      }
+    };
+    if (!cache && !gone) {
+      static thread_local Owner owner{cache, gone};
+      cache = new TBlockCache;
+    }
+    return cache;
+  }
+  // The full blocks: 4,096 values of 4 or 8 bytes, and 64 KiB of text.
+  static int sizeClass(size_t bytes)
+  {
+    switch (bytes) {
+    case size_t(16) << 10: return 0;
+    case size_t(32) << 10: return 1;
+    case size_t(64) << 10: return 2;
+    default: return -1;
+    }
+  }
+  std::vector<void*> m_free[3];
+  size_t m_bytes = 0;
+};
 
 // Memory for the full-size blocks of a dataset being loaded, taken from the system in
 // aligned regions of 2 MiB that may be backed by huge pages. A large load touches every
 // page it fills once, and where each first touch of a 4 KiB page is costly (virtual
-// machines) that was most of the time of opening a large query. Small datasets never come
-// here: their first blocks grow on the heap.
+// machines) that was most of the time of opening a large query. Datasets of up to
+// kHeapBlocks blocks a column never come here: their blocks are on the heap.
 class TBlockPool {
 public:
   static constexpr size_t kRegion = size_t(2) << 20;
@@ -149,11 +234,11 @@ public:
     const size_t at = m_size & kMask;
     if (at == 0 && (m_size >> kShift) == m_blocks.size()) {
       if (m_blocks.empty()) {
-        m_blocks.push_back({new T[kFirst], nullptr});
+        m_blocks.push_back({heapBlock(kFirst), nullptr});
         m_lastCap = kFirst;
       } else {
-        T* pooled = pool ? static_cast<T*>(pool->Take(kBlock * sizeof(T))) : nullptr;
-        m_blocks.push_back({pooled ? pooled : new T[kBlock], pooled ? pool : nullptr});
+        T* pooled = pool && m_blocks.size() >= kHeapBlocks ? static_cast<T*>(pool->Take(kBlock * sizeof(T))) : nullptr;
+        m_blocks.push_back({pooled ? pooled : heapBlock(kBlock), pooled ? pool : nullptr});
         m_lastCap = kBlock;
       }
     } else if (at == m_lastCap) {
@@ -183,19 +268,20 @@ private:
     T* data;
     TBlockPool* pool;  // the pool it came from, null for the heap
   };
+  static T* heapBlock(size_t cap) { return static_cast<T*>(TBlockCache::Take(cap * sizeof(T))); }
   static void releaseBlock(const Block& b, size_t cap)
   {
     if (b.pool)
       TBlockPool::Give(b.data, cap * sizeof(T));
     else
-      delete[] b.data;
+      TBlockCache::Give(b.data, cap * sizeof(T));
   }
   void clear()
   {
     // A pooled block goes back with its pool's regions.
-    for (const Block& b : m_blocks)
-      if (!b.pool)
-        delete[] b.data;
+    for (size_t i = 0; i < m_blocks.size(); ++i)
+      if (!m_blocks[i].pool)
+        TBlockCache::Give(m_blocks[i].data, (i + 1 < m_blocks.size() ? kBlock : m_lastCap) * sizeof(T));
     m_blocks.clear();
     m_size = 0;
     m_lastCap = 0;
@@ -203,7 +289,7 @@ private:
   // The last block moves to the heap at its new size.
   void resizeLast(size_t cap)
   {
-    T* b = new T[cap];
+    T* b = heapBlock(cap);
     std::copy_n(m_blocks.back().data, std::min(cap, m_lastCap), b);
     releaseBlock(m_blocks.back(), m_lastCap);
     m_blocks.back() = {b, nullptr};
@@ -227,23 +313,26 @@ public:
   ~TByteArena()
   {
     for (const Block& b : m_blocks)
-      if (!b.pool)
-        std::free(b.data);
+      if (!b.pool && b.data)
+        TBlockCache::Give(b.data, b.cap);
   }
 
-  // size > 0: an empty value takes no place.
-  uint32_t Append(const char* data, qsizetype size, TBlockPool* pool = nullptr)
+  // A value's head (its length) and its bytes, together in one block.
+  uint32_t Append(const char* head, qsizetype headSize, const char* data, qsizetype dataSize, TBlockPool* pool = nullptr)
   {
+    const qsizetype size = headSize + dataSize;
     if (m_blocks.empty() || qsizetype(m_blocks.back().size) + size > kBlock) {
       if (m_blocks.size() >= (size_t(1) << (32 - kShift)))
         throw EKorError(QStringLiteral("Veri kümesinin metin değerleri 4 GB sınırını aşıyor."));
       Block b{nullptr, 0, 0, nullptr};
       // Past the first block the column is a long one: take the whole block at once.
       if (!m_blocks.empty()) {
-        if (size <= kBlock && pool && (b.data = static_cast<char*>(pool->Take(size_t(kBlock)))))
+        if (size <= kBlock && pool && m_blocks.size() >= kHeapBlocks && (b.data = static_cast<char*>(pool->Take(size_t(kBlock)))))
           b.pool = pool;
+        else if (size <= kBlock)
+          b.data = static_cast<char*>(TBlockCache::Take(size_t(kBlock)));
         else
-          grow(b, std::max(kBlock, size));
+          grow(b, size);
         b.cap = uint32_t(std::max(kBlock, size));
       }
       m_blocks.push_back(b);
@@ -252,7 +341,8 @@ public:
     if (qsizetype(last.size) + size > qsizetype(last.cap))  // the first block: doubling, within a block
       grow(last, std::max(std::min(kBlock, 2 * qsizetype(last.cap)), qsizetype(last.size) + size));
     const uint32_t at = (uint32_t(m_blocks.size() - 1) << kShift) | last.size;
-    memcpy(last.data + last.size, data, size_t(size));
+    memcpy(last.data + last.size, head, size_t(headSize));
+    memcpy(last.data + last.size + headSize, data, size_t(dataSize));
     last.size += uint32_t(size);
     return at;
   }
@@ -311,7 +401,10 @@ struct TKorDataSet::Store {
     TBlockColumn<int32_t> i32;
     TBlockColumn<int64_t> i64;  // also date-times: julian day * ms per day + ms of day
     TBlockColumn<double> f64;
-    TBlockColumn<uint32_t> off, len;
+    // A text's place in the arena, where its length (7 bits a byte, the high bit saying
+    // another byte follows) comes before its bytes: most texts are short, so the length
+    // costs one byte instead of four. kEmpty for an empty value, which takes no place.
+    TBlockColumn<uint32_t> off;
     TByteArena arena;
     TBlockColumn<uint64_t> nulls;  // one bit per row, set when null
   };
@@ -342,22 +435,58 @@ struct TKorDataSet::Store {
       case Kind::I32: c.i32.push_back(0, loading); break;
       case Kind::I64: case Kind::DateTime: c.i64.push_back(0, loading); break;
       case Kind::F64: c.f64.push_back(0, loading); break;
-      default: c.off.push_back(0, loading); c.len.push_back(0, loading); break;
+      default: c.off.push_back(kEmpty, loading); break;
       }
     }
     return r;
   }
   bool isNull(size_t r, int f) const { return cols[size_t(f)].nulls[r / 64] & (uint64_t(1) << (r % 64)); }
+  static constexpr uint32_t kEmpty = ~uint32_t(0);  // no value starts at the arena's very last byte
+  static int lengthWidth(size_t size)
+  {
+    int w = 1;
+    for (; size >= 0x80; size >>= 7)
+      ++w;
+    return w;
+  }
+  static char* putLength(char* p, size_t size)
+  {
+    for (; size >= 0x80; size >>= 7)
+      *p++ = char(0x80 | (size & 0x7f));
+    *p++ = char(size);
+    return p;
+  }
+  static const char* getLength(const char* p, size_t& size)
+  {
+    size = 0;
+    for (int shift = 0;; shift += 7) {
+      const unsigned char b = static_cast<unsigned char>(*p++);
+      size |= size_t(b & 0x7f) << shift;
+      if (!(b & 0x80))
+        return p;
+    }
+  }
   void setBytes(Column& c, size_t r, const QByteArray& b) { setBytes(c, r, b.constData(), b.size()); }
   void setBytes(Column& c, size_t r, const char* data, qsizetype size)
   {
-    // A value no longer than the old one is written over it; a longer one goes to the end.
-    // An empty value takes no place in the arena.
-    if (size > 0 && uint32_t(size) <= c.len[r])
-      memcpy(c.arena.Data(c.off[r]), data, size_t(size));
-    else if (size > 0)
-      c.off[r] = c.arena.Append(data, size, loading);
-    c.len[r] = uint32_t(size);
+    if (size == 0) {
+      c.off[r] = kEmpty;
+      return;
+    }
+    // A value no longer than the old one (its length as wide) is written over it; any other
+    // goes to the end of the arena.
+    const int width = lengthWidth(size_t(size));
+    if (c.off[r] != kEmpty) {
+      char* at = c.arena.Data(c.off[r]);
+      size_t old = 0;
+      if (getLength(at, old) - at == width && size_t(size) <= old) {
+        memcpy(putLength(at, size_t(size)), data, size_t(size));
+        return;
+      }
+    }
+    char head[10];
+    const char* end = putLength(head, size_t(size));
+    c.off[r] = c.arena.Append(head, qsizetype(end - head), data, size, loading);
   }
   // Clears the null mark of a value about to be stored.
   Column& present(size_t r, int f)
@@ -411,11 +540,26 @@ struct TKorDataSet::Store {
       const qint64 v = c.i64[r];
       return QDateTime(QDate::fromJulianDay(v / kMsPerDay), QTime::fromMSecsSinceStartOfDay(int(v % kMsPerDay)));
     }
-    case TFieldType::ftBlob: return QByteArray(bytesAt(c, r), qsizetype(c.len[r]));
-    default: return QString::fromUtf8(bytesAt(c, r), qsizetype(c.len[r]));
+    case TFieldType::ftBlob: {
+      size_t n = 0;
+      const char* p = bytesAt(c, r, n);
+      return QByteArray(p, qsizetype(n));
+    }
+    default: {
+      size_t n = 0;
+      const char* p = bytesAt(c, r, n);
+      return QString::fromUtf8(p, qsizetype(n));
+    }
     }
   }
-  static const char* bytesAt(const Column& c, size_t r) { return c.len[r] == 0 ? "" : c.arena.Data(c.off[r]); }
+  static const char* bytesAt(const Column& c, size_t r, size_t& size)
+  {
+    if (c.off[r] == kEmpty) {
+      size = 0;
+      return "";
+    }
+    return getLength(c.arena.Data(c.off[r]), size);
+  }
   void shrink()
   {
     for (auto& c : cols) {
@@ -423,7 +567,6 @@ struct TKorDataSet::Store {
       c.i64.Trim();
       c.f64.Trim();
       c.off.Trim();
-      c.len.Trim();
       c.nulls.Trim();
       c.arena.Trim();
     }
@@ -434,7 +577,7 @@ struct TKorDataSet::Store {
   {
     size_t n = 0;
     for (const auto& c : cols)
-      n += c.i32.Bytes() + c.i64.Bytes() + c.f64.Bytes() + c.off.Bytes() + c.len.Bytes() + c.arena.Bytes() +
+      n += c.i32.Bytes() + c.i64.Bytes() + c.f64.Bytes() + c.off.Bytes() + c.arena.Bytes() +
            c.nulls.Bytes();
     return n;
   }

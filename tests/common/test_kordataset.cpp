@@ -247,6 +247,57 @@ private Q_SLOTS:
     QCOMPARE(m.FieldByName(QStringLiteral("ADI")).AsString(), QStringLiteral("çok daha uzun ad"));
   }
 
+  // A text is held with its length before its bytes: each edit of one row, shorter (over the
+  // old bytes), empty, null, longer, past 127 bytes (a wider length) and back under it, must
+  // read back as set and leave its neighbours as they were.
+  void textEditsKeepTheirLength()
+  {
+    TKorDataSet m;
+    m.AddFieldDef(QStringLiteral("ADI"), TFieldType::ftMemo);
+    m.Open();
+    for (const QString& v : {QStringLiteral("önceki"), QStringLiteral("uzun bir değer"), QStringLiteral("sonraki")}) {
+      m.Append();
+      m.FieldByName(QStringLiteral("ADI")).SetValue(v);
+      m.Post();
+    }
+    const QVariantList edits{QStringLiteral("kısa"), QString(), QVariant(), QStringLiteral("çok daha uzun bir değer ğüşiöç"),
+                             QString(200, QChar(u'ş')), QString(100, QLatin1Char('a')), QString(60, QLatin1Char('b')), QStringLiteral("İ")};
+    for (const QVariant& v : edits) {
+      m.SetRecNo(1);
+      m.Edit();
+      m.FieldByName(QStringLiteral("ADI")).SetValue(v);
+      m.Post();
+      QCOMPARE(m.ValueAt(1, 0).isNull(), v.isNull());
+      QCOMPARE(m.ValueAt(1, 0).toString(), v.toString());
+      QCOMPARE(m.ValueAt(0, 0).toString(), QStringLiteral("önceki"));
+      QCOMPARE(m.ValueAt(2, 0).toString(), QStringLiteral("sonraki"));
+    }
+  }
+
+  // Opening a query sends its statement alone: the table's catalogue is read once per
+  // connection, and the rows of a query opened again (in blocks a closed dataset left) read
+  // the same.
+  void openSendsItsStatementAlone()
+  {
+    dm.AppConnection.ForgetTableInfo();
+    QStringList sent;
+    dm.SetStatementRecorder([&](const QString& s) { sent << s; });
+    const auto open = [&] {
+      TKorQuery q(&dm.AppConnection);
+      q.SQL = QStringLiteral("select * from TBL_KISI order by REF");
+      q.Open();
+      return QStringList{q.ValueAt(0, 1).toString(), q.ValueAt(1, 1).toString(), q.ValueAt(0, 4).toString()};
+    };
+    const QStringList first = open();
+    QCOMPARE(sent.size(), 2);  // the catalogue, then the rows
+    sent.clear();
+    const QStringList again = open();
+    dm.SetStatementRecorder({});
+    QCOMPARE(sent, QStringList{QStringLiteral("select * from TBL_KISI order by REF")});
+    QCOMPARE(again, first);
+    QCOMPARE(again, (QStringList{QStringLiteral("Ayşe"), QStringLiteral("ışık"), QStringLiteral("12.5")}));
+  }
+
   // Rows arrive without a count (the server sends them one by one): the columns grow block
   // by block; values on both sides of every block edge, one longer than a text block, and
   // rows written after the load must all read back, and the held bytes stay near the values'.
@@ -330,9 +381,12 @@ private Q_SLOTS:
       QCOMPARE(q.ValueAt(r, 3).toDouble(), g * 0.5);
       QCOMPARE(q.ValueAt(r, 4).toDateTime(), QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(60 * g));
     }
-    // integer 4, two texts' offset and length 8 each, float 8, date-time 8, the row order 4;
-    // a null bit a column
-    const size_t exact = size_t(rows) * (4 + 8 + 8 + 8 + 8 + 4) + size_t(rows) * 5 / 8 + textBytes + 70000;
+    // integer 4, two texts' places 4 each, float 8, date-time 8, the row order 4; a null bit
+    // a column; a text's length one byte before it (three for the long one)
+    size_t texts = 0;
+    for (int g = 1; g <= rows; ++g)
+      texts += g % 5 != 0;
+    const size_t exact = size_t(rows) * (4 + 4 + 4 + 8 + 8 + 4) + size_t(rows) * 5 / 8 + textBytes + texts + 70003;
     QVERIFY2(q.StorageBytes() < exact * 101 / 100, qPrintable(QStringLiteral("%1 bytes held for %2").arg(q.StorageBytes()).arg(exact)));
 
     // After a large load, a row added and a text made longer in a full block.
