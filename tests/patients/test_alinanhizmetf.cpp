@@ -428,6 +428,12 @@ private slots:
                                                  << "error: 'Kurum Fiyat' alanı için \"on iki\" geçerli bir sayı değil.";
     QTest::newRow("an over-long note") << "EditAciklama" << QString(501, QLatin1Char('x'))
                                        << "error: 'Açıklama' alanı en çok 500 karakter alabilir; girilen değer 501 karakter.";
+    QTest::newRow("a day of zeros") << "EditTarih" << "00.00.0000"
+                                    << "error: 'Tarih' alanı için \"00.00.0000\" geçerli bir tarih değil.";
+    QTest::newRow("a patient quantity that is no number") << "EditKISI_MIKTAR" << "iki"
+                                                          << "error: 'Kişi Miktar' alanı için \"iki\" geçerli bir sayı değil.";
+    QTest::newRow("NUL in the note") << "EditAciklama" << QStringLiteral("no") + QChar(0) + QStringLiteral("t")
+                                     << "error: \"Açıklama\" alanındaki metin kaydedilemeyen bir karakter (NUL, 3. karakter) içeriyor.";
   }
   void badInput()
   {
@@ -436,6 +442,16 @@ private slots:
     QFETCH(QString, message);
     TFakePrompter p;
     const int line = Line(0);
+    // Every row of the tables a line's save touches, as text.
+    auto rows = [this] {
+      QString r;
+      for (const char* t : {"TBL_ALINAN_HIZMET", "TBL_CHISLEM", "TBL_FATURA_SATIR"})
+        r += m_dm->AppConnection.Scalar(QStringLiteral("SELECT string_agg(x::text, '|' ORDER BY x::text) FROM %1 x").arg(QLatin1String(t)))
+                 .toString() +
+             QLatin1Char('#');
+      return r;
+    };
+    const QString once = rows();
     TFormAlinanHizmetF f;
     QVERIFY(f.KayitDegistir(line));
     f.show();
@@ -443,7 +459,10 @@ private slots:
     QVERIFY(e);
     e->clear();
     e->setFocus();
-    QTest::keyClicks(e, text);
+    if (text.contains(QChar(0)))
+      e->insert(text);  // pasted: no key types it
+    else
+      QTest::keyClicks(e, text);
     QVERIFY(!f.ActionKaydetExecute());
     QCOMPARE(p.Messages, QStringList{message});
     QVERIFY(f.isVisible());
@@ -455,6 +474,7 @@ private slots:
     QCOMPARE(q.value(1).toDouble(), 40.0);
     QCOMPARE(q.value(2).toString(), QStringLiteral("ilk"));
     QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = ?"), {line}), 0);
+    QCOMPARE(rows(), once);
   }
 
   void typedDateIsStored()
