@@ -332,6 +332,10 @@ TFormRichEditF::TFormRichEditF(QWidget* parent) : TFormOrj(parent)
   });
 
   SetFileName(kUntitled);
+  // Setting the document's margin and font above counts as a change: a fresh editor has
+  // nothing to save, and "Aç" must not offer to save it over the file about to be opened.
+  Editor->document()->setModified(false);
+  SetModified(false);
   SelectionChange();
   UpdateEditActions();
 }

@@ -2,12 +2,11 @@
 // quantity of 0, refilling from another admission, and a save that fails whole.
 #include "FakeUser.h"
 #include "FaturaF.h"
+#include "KotuGirdi.h"
 #include "ScreenRegistry.h"
 #include "../core/ListTestSupport.h"
 
-#include <QDateTimeEdit>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -257,11 +256,8 @@ private slots:
     Exec(QStringLiteral("DELETE FROM TBL_FISSAYAC"));
     Exec(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF, FATURA06) VALUES (1, '00000041')"));
     auto rows = [this] {
-      QString r;
-      for (const char* t : {"TBL_FATURA", "TBL_FATURA_SATIR", "TBL_FISSAYAC", "TBL_FISSAYAC_ALINAN"})
-        r += Value(QStringLiteral("SELECT string_agg(x::text, '|' ORDER BY x::text) FROM %1 x").arg(QLatin1String(t))).toString() +
-             QLatin1Char('#');
-      return r;
+      return TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_FATURA"), QStringLiteral("TBL_FATURA_SATIR"),
+                                                  QStringLiteral("TBL_FISSAYAC"), QStringLiteral("TBL_FISSAYAC_ALINAN")});
     };
     const QString once = rows();
     TFakePrompter p;
@@ -274,18 +270,7 @@ private slots:
     QVERIFY(QTest::qWaitForWindowActive(&f));
     QWidget* w = f.findChild<QWidget*>(kutu);
     QVERIFY(w);
-    if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
-      d->setFocus();
-      d->setSelectedSection(QDateTimeEdit::DaySection);
-      QTest::keyClicks(d, yazilan);
-    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-      e->setFocus();
-      e->selectAll();
-      if (yazilan.contains(QChar(0)) || yazilan.back().isSurrogate())
-        e->insert(yazilan);  // pasted: no key types these
-      else
-        QTest::keyClicks(e, yazilan);
-    }
+    KutuyaYaz(w, yazilan);
     QVERIFY(!f.ActionKaydetExecute());
     QCoreApplication::processEvents();
     QCOMPARE(p.Messages, QStringList{QStringLiteral("error: ") + mesaj});

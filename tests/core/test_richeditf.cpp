@@ -132,6 +132,9 @@ private slots:
     }
     TFormRichEditF f;
     f.show();
+    // A fresh editor has nothing to save: "Aç" goes straight to the dialog.
+    QVERIFY(!f.Editor->document()->isModified());
+    QCOMPARE(f.StatusPanels[1]->text(), QString());
     QString kutu;
     OnModal([&](QWidget* w) {
       auto* d = qobject_cast<QFileDialog*>(w);
@@ -141,7 +144,7 @@ private slots:
       kutu = salt->text();
       salt->setChecked(true);
       d->selectFile(file);
-      d->accept();
+      static_cast<QDialog*>(d)->accept();
     });
     f.FileOpenCmd->trigger();
     QCOMPARE(kutu, QStringLiteral("Salt okunur aç"));

@@ -1,6 +1,7 @@
 #include "AlinanHizmetF.h"
 #include "FakeUser.h"
 #include "KorError.h"
+#include "KotuGirdi.h"
 #include "MuayeneBilgisi.h"
 #include "OnModal.h"
 #include "ScreenRegistry.h"
@@ -442,14 +443,9 @@ private slots:
     QFETCH(QString, message);
     TFakePrompter p;
     const int line = Line(0);
-    // Every row of the tables a line's save touches, as text.
     auto rows = [this] {
-      QString r;
-      for (const char* t : {"TBL_ALINAN_HIZMET", "TBL_CHISLEM", "TBL_FATURA_SATIR"})
-        r += m_dm->AppConnection.Scalar(QStringLiteral("SELECT string_agg(x::text, '|' ORDER BY x::text) FROM %1 x").arg(QLatin1String(t)))
-                 .toString() +
-             QLatin1Char('#');
-      return r;
+      return TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_ALINAN_HIZMET"), QStringLiteral("TBL_CHISLEM"),
+                                                  QStringLiteral("TBL_FATURA_SATIR")});
     };
     const QString once = rows();
     TFormAlinanHizmetF f;
@@ -458,11 +454,7 @@ private slots:
     auto* e = f.findChild<QLineEdit*>(editor);
     QVERIFY(e);
     e->clear();
-    e->setFocus();
-    if (text.contains(QChar(0)))
-      e->insert(text);  // pasted: no key types it
-    else
-      QTest::keyClicks(e, text);
+    KutuyaYaz(e, text);
     QVERIFY(!f.ActionKaydetExecute());
     QCOMPARE(p.Messages, QStringList{message});
     QVERIFY(f.isVisible());

@@ -392,7 +392,7 @@ private slots:
   {
     TFakePrompter p;
     TDesk desk;
-    desk.show();
+    desk.Banko.show();
     QVERIFY(desk.List->ActionYeniMuayene->isVisible());
     desk.List->AramaKriterleri({{QStringLiteral("EditProtokol"), 102}});
     desk.List->ActionBul->trigger();

@@ -268,6 +268,7 @@ private slots:
       }
     });
     t.Tab->ActionIslemYapildi->trigger();
+    QCoreApplication::processEvents();  // without the desk the look above runs now, on nothing
     QCOMPARE(Deger(QStringLiteral("SELECT string_agg(DURUM::text, ',' ORDER BY REF) FROM TBL_RANDEVU WHERE ALINAN_HIZMET_REF = 97001"))
                  .toString(),
              QStringLiteral("1,1"));

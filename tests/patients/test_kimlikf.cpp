@@ -3,6 +3,7 @@
 #include "FakeUser.h"
 #include "KimlikF.h"
 #include "KorFieldLink.h"
+#include "KotuGirdi.h"
 #include "KorText.h"
 #include "../core/ListTestSupport.h"
 #include "ScreenRegistry.h"
@@ -180,10 +181,7 @@ private slots:
     QFETCH(QString, yazilan);
     QFETCH(QString, mesaj);
     Exec(QStringLiteral("UPDATE TBL_KIMLIK SET DOGTRH = '1980-05-05' WHERE REF = ?"), {kHasta});
-    auto rows = [this] {
-      return Value(QStringLiteral("SELECT string_agg(k::text, '|' ORDER BY k.REF) FROM TBL_KIMLIK k")).toString() +
-             Value(QStringLiteral("SELECT string_agg(o::text, '|' ORDER BY o.REF) FROM TBL_OZELLIKLER o")).toString();
-    };
+    auto rows = [this] { return TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_KIMLIK"), QStringLiteral("TBL_OZELLIKLER")}); };
     const QString once = rows();
     TFakePrompter p;
     TFormKimlikF f;
@@ -195,18 +193,7 @@ private slots:
     for (QWidget* a = w; a; a = a->parentWidget())
       if (f.cxPageControl1->indexOf(a) >= 0)
         f.cxPageControl1->setCurrentWidget(a);  // the box's page, as the user would open it
-    if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
-      d->setFocus();
-      d->setSelectedSection(QDateTimeEdit::DaySection);
-      QTest::keyClicks(d, yazilan);
-    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-      e->setFocus();
-      e->selectAll();
-      if (yazilan.contains(QChar(0)) || yazilan.back().isSurrogate())
-        e->insert(yazilan);  // pasted: no key types these
-      else
-        QTest::keyClicks(e, yazilan);
-    }
+    KutuyaYaz(w, yazilan);
     f.ActionKaydet->trigger();
     QCoreApplication::processEvents();  // a message left for later would come now
     QCOMPARE(p.Messages, QStringList{QStringLiteral("error: ") + mesaj});

@@ -8,6 +8,7 @@
 #include "DemoData.h"
 #include "EskiMuayeneG.h"
 #include "FakeUser.h"
+#include "KotuGirdi.h"
 #include "SoapLog.h"
 #include "SoapStandIn.h"
 #include "YeniProtokol.h"
@@ -451,11 +452,8 @@ private slots:
     QFETCH(QString, yazilan);
     QFETCH(QString, mesaj);
     auto rows = [this] {
-      QString r;
-      for (const char* t : {"TBL_HSTKABUL", "TBL_KIMLIK", "TBL_ALINAN_HIZMET", "TBL_CHISLEM"})
-        r += Value(QStringLiteral("select string_agg(x::text, '|' order by x::text) from %1 x").arg(QLatin1String(t))).toString() +
-             QLatin1Char('#');
-      return r;
+      return TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_HSTKABUL"), QStringLiteral("TBL_KIMLIK"),
+                                                  QStringLiteral("TBL_ALINAN_HIZMET"), QStringLiteral("TBL_CHISLEM")});
     };
     const QString once = rows();
     TFakePrompter p;
@@ -472,12 +470,7 @@ private slots:
     desk.EditTarih1->setText(kTarih.toString(QStringLiteral("dd.MM.yyyy")));
     auto* e = desk.findChild<QLineEdit*>(kutu);
     QVERIFY(e);
-    e->setFocus();
-    e->selectAll();
-    if (kutu == QLatin1String("EditTelefon"))
-      QTest::keyClicks(e, yazilan);
-    else
-      e->setText(yazilan);
+    KutuyaYaz(e, yazilan);
     desk.ActionYeniProtokol->trigger();
     QCoreApplication::processEvents();
     QCOMPARE(p.Messages, QStringList{QStringLiteral("error: ") + mesaj});
