@@ -118,7 +118,7 @@ private slots:
     QTest::addColumn<QByteArray>("data");
     QTest::newRow("plain text") << QStringLiteral("salt.txt") << QByteArray("salt okunur düz metin");
     QTest::newRow("RTF") << QStringLiteral("salt.rtf")
-                         << QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 salt okunur d\\'fcz metin\\par}");
+                         << QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 salt okunur d\\'fcz metin}");
   }
   void openReadOnly()
   {

@@ -273,6 +273,8 @@ private slots:
                  .toString(),
              QStringLiteral("1,1"));
     QCOMPARE(Durum(97001), 1);
+    // The released line owes its share: its debt row is there for the desk to collect.
+    QCOMPARE(Borc(97001), vezne ? 1 : 0);
     QCOMPARE(acilan, vezne ? (QStringList{QStringLiteral("TFormVezneF"), QString::number(kKabul), QStringLiteral("15,00")})
                            : QStringList());
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
