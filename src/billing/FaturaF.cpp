@@ -556,7 +556,14 @@ bool TFormFaturaF::ActionKaydetExecute()
 {
   if (!QueryF.Active())
     return false;
-  QueryFSrc->StoreEdits();
+  // A box whose value cannot be taken (an impossible date, a text too long) refuses the
+  // save with its message; the invoice stays in edit with what was typed.
+  try {
+    QueryFSrc->StoreEdits();
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+    return false;
+  }
   QFatSatir.CheckBrowseMode();
   const bool yeni = QueryF.State() == TDataSetState::dsInsert;
   const QString yazilan = QueryF.FieldByName(QStringLiteral("FISNO")).AsString().trimmed();

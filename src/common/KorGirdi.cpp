@@ -303,6 +303,26 @@ void KorTarihKutusu(QDateTimeEdit* e, const QString& caption, bool SonBugun)
   g->SonBugun = SonBugun;
 }
 
+namespace {
+QString GecersizTarih(const QString& caption, const QString& typed)
+{
+  return QStringLiteral("\"%1\" alanına girilen %2 geçerli bir tarih değil.").arg(caption, typed);
+}
+}  // namespace
+
+QDate KorTarihMetni(const QString& caption, const QString& text)
+{
+  const QString t = text.trimmed();
+  if (t.isEmpty())
+    return {};
+  QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+  if (!d.isValid())
+    d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
+  if (!d.isValid())
+    throw EKorError(GecersizTarih(caption, t));
+  return d;
+}
+
 void KorTarihDenetle(QDateTimeEdit* e)
 {
   if (!e)
@@ -351,8 +371,7 @@ void KorTarihDenetle(QDateTimeEdit* e)
       const QString v = yazilan.contains(i) ? yazilan.value(i) : QString::number(Deger(e, s));
       parcalar << v.rightJustified(Genislik(e, s), QLatin1Char('0'));
     }
-    throw EKorError(QStringLiteral("\"%1\" alanına girilen %2 geçerli bir tarih değil.")
-                        .arg(KorKutuBasligi(e), parcalar.join(QLatin1Char('.'))));
+    throw EKorError(GecersizTarih(KorKutuBasligi(e), parcalar.join(QLatin1Char('.'))));
   }
   if (sonBugun && e->dateTime() != e->minimumDateTime() && e->date() > QDate::currentDate())
     throw EKorError(QStringLiteral("\"%1\" bugünden sonraki bir tarih olamaz (%2).")

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+class QDate;
 class QDateTimeEdit;
 class QLineEdit;
 class QVariant;
@@ -35,6 +36,10 @@ void KorTarihKutusu(QDateTimeEdit* e, const QString& caption, bool SonBugun = fa
 // shows another one) or lies after today where that is not allowed; the typed sections are
 // forgotten either way. Boxes made by neither routine are checked with their form caption.
 void KorTarihDenetle(QDateTimeEdit* e);
+
+// A date typed into a plain text box as "gg.aa.yyyy": an empty box gives no date; a text
+// that is no real day is refused with the date boxes' own message naming the box.
+QDate KorTarihMetni(const QString& caption, const QString& text);
 
 // Raises with a Turkish message naming the field when a text holds what the server cannot
 // store: a NUL character or half of a surrogate pair (from a pasted text).

@@ -173,23 +173,20 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
   if (keyEmpty && !KeyFromInsert(L, lineTable))
     Set(L, "REF", GetREF(lineTable));
 
-  // A screen's query without the columns the money follows from saves the line alone, as
-  // before; the log says so.
-  QStringList missing;
+  // A screen's query may lack columns the money follows from: the rule then reads the line
+  // as it was just written, so its money rows follow the stored line all the same.
+  bool missing = false;
   for (const char* f : {"HSTKABUL_REF", "HIZMET_REF", "HIZMET_ACK", "HIZMET_SINIF", "PERSONEL_REF", "TRH", "SAAT", "TUTAR",
                         "KISI_TUTAR", "KISI_FARK_TUTAR", "MEDULA_DURUM", "MIKTAR", "HIZMET_KOD"})
-    if (L.FindField(QLatin1String(f)) < 0)
-      missing << QLatin1String(f);
+    missing = missing || L.FindField(QLatin1String(f)) < 0;
 
   // The line's debt, share and consumption rows, written after the line itself.
   auto postMoney = [&] {
-    if (!missing.isEmpty()) {
-      LogEkle(QString::fromLatin1(kHizmetHareketLog),
-              QStringLiteral("Hizmet satırı %1 hesap hareketleri olmadan kaydedildi: sorguda %2 alanları yok")
-                  .arg(Str(L, "REF"), missing.join(QStringLiteral(", "))));
-      return;
-    }
-    const QVariant line = Val(L, "REF");
+    std::unique_ptr<TKorQuery> written;
+    if (missing)
+      written = CloneQuery(Alinan_Hizmet, QStringLiteral("REF = :K"), QString(), {{QStringLiteral("K"), Val(L, "REF")}});
+    TKorDataSet& S = written ? *written : L;
+    const QVariant line = Val(S, "REF");
     const TParams byLine{{QStringLiteral("K"), line}};
 
     // A new line has no money rows yet: they are appended through an empty query kept for
@@ -216,7 +213,7 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
         "WHERE o.PERSONEL_REF = $1 AND o.HIZMET_GRUP_REF = (SELECT h.HIZMET_GRUP_REF FROM TBL_HIZMET h WHERE h.REF = $2) "
         "AND EXISTS (SELECT 1 FROM TBL_HIZMET_GRUP g WHERE g.REF = o.HIZMET_GRUP_REF) ORDER BY o.REF LIMIT 1), "
         "%1").arg(QLatin1String(ServerNowSql)),
-        {Val(L, "PERSONEL_REF"), Val(L, "HIZMET_REF")});
+        {Val(S, "PERSONEL_REF"), Val(S, "HIZMET_REF")});
     QVariant rate;
     QDateTime now;
     if (rq.next()) {
@@ -249,20 +246,20 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
       }
     };
     // The patient's debt for the line.
-    const double kisi = Num(L, "KISI_TUTAR"), fark = Num(L, "KISI_FARK_TUTAR");
-    const bool owes = !((kisi <= 0 && fark <= 0) || Int(L, "MEDULA_DURUM") <= 0);
+    const double kisi = Num(S, "KISI_TUTAR"), fark = Num(S, "KISI_FARK_TUTAR");
+    const bool owes = !((kisi <= 0 && fark <= 0) || Int(S, "MEDULA_DURUM") <= 0);
     take(0, owes);
     if (owes) {
       Set(*money, "TIP", 0);
-      Set(*money, "TRH", Val(L, "TRH"));
-      Set(*money, "SAAT", Val(L, "SAAT"));
+      Set(*money, "TRH", Val(S, "TRH"));
+      Set(*money, "SAAT", Val(S, "SAAT"));
       Set(*money, "FIS", QString());
-      Set(*money, "PERSONEL_REF", Val(L, "PERSONEL_REF"));
-      Set(*money, "CARI_REF", Val(L, "HSTKABUL_REF"));
+      Set(*money, "PERSONEL_REF", Val(S, "PERSONEL_REF"));
+      Set(*money, "CARI_REF", Val(S, "HSTKABUL_REF"));
       Set(*money, "KAYNAK_TIP", 0);
       Set(*money, "KAYNAK_REF", line);
-      Set(*money, "HIZMET_REF", Val(L, "HIZMET_REF"));
-      Set(*money, "HIZMET_ACK", Val(L, "HIZMET_ACK"));
+      Set(*money, "HIZMET_REF", Val(S, "HIZMET_REF"));
+      Set(*money, "HIZMET_ACK", Val(S, "HIZMET_ACK"));
       Set(*money, "ACK1", QString());
       Set(*money, "ACK2", QString());
       Set(*money, "TUTAR", kisi);
@@ -278,38 +275,38 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
       Set(*money, "TRH", QDateTime(now.date(), QTime(0, 0)));
       Set(*money, "SAAT", now.toString(QStringLiteral("HH:mm")));
       Set(*money, "FIS", QString());
-      Set(*money, "CARI_REF", Val(L, "PERSONEL_REF"));
+      Set(*money, "CARI_REF", Val(S, "PERSONEL_REF"));
       Set(*money, "KAYNAK_TIP", 30);
       Set(*money, "KAYNAK_REF", line);
-      Set(*money, "HIZMET_REF", Val(L, "HIZMET_REF"));
-      Set(*money, "HIZMET_ACK", Val(L, "HIZMET_ACK"));
+      Set(*money, "HIZMET_REF", Val(S, "HIZMET_REF"));
+      Set(*money, "HIZMET_ACK", Val(S, "HIZMET_ACK"));
       Set(*money, "ACK1", QStringLiteral("Hizmet hakedişi (%1) Tarih: %2 Saat: %3")
-                              .arg(Str(L, "HSTKABUL_REF"),
-                                   L.FieldByName(QStringLiteral("TRH")).AsDate().toString(QStringLiteral("dd.MM.yyyy")),
-                                   Str(L, "SAAT")));
+                              .arg(Str(S, "HSTKABUL_REF"),
+                                   S.FieldByName(QStringLiteral("TRH")).AsDate().toString(QStringLiteral("dd.MM.yyyy")),
+                                   Str(S, "SAAT")));
       Set(*money, "ACK2", QString());
-      Set(*money, "TUTAR", Num(L, "TUTAR") / 100.0 * rate.toDouble());
+      Set(*money, "TUTAR", Num(S, "TUTAR") / 100.0 * rate.toDouble());
       Set(*money, "ODEME_TUR_REF", -1);
       Set(*money, "DURUM", 0);
       money->Post();
     }
 
     // Drugs and materials leave the stock as a consumption line of no document.
-    const int sinif = Int(L, "HIZMET_SINIF");
+    const int sinif = Int(S, "HIZMET_SINIF");
     if (sinif == 10 || sinif == 11) {
       std::unique_ptr<TKorQuery> storedStock;
       TKorQuery* stock = lineRows(m_yeniSarf, storedStock, FaturaSatir, QStringLiteral("KAYNAK_TIP = 8 and KAYNAK_REF = :K"));
       EditOrAppend(*this, *stock, QStringLiteral("TBL_FATURA_SATIR"));
-      const double miktar = Num(L, "MIKTAR"), fiyat = 0, kdv = 0;
+      const double miktar = Num(S, "MIKTAR"), fiyat = 0, kdv = 0;
       const double aratop = miktar * fiyat, topKdv = kdv * aratop / 100.0;
       Set(*stock, "TUR", 8);
-      Set(*stock, "TARIH", Val(L, "TRH"));
+      Set(*stock, "TARIH", Val(S, "TRH"));
       Set(*stock, "KAYNAK_TIP", 8);
       Set(*stock, "KAYNAK_REF", line);
-      Set(*stock, "STKREF", Val(L, "HIZMET_REF"));
-      Set(*stock, "STKOD", Val(L, "HIZMET_KOD"));
-      Set(*stock, "STACIK", Val(L, "HIZMET_ACK"));
-      Set(*stock, "BARKOD", Val(L, "HIZMET_KOD"));
+      Set(*stock, "STKREF", Val(S, "HIZMET_REF"));
+      Set(*stock, "STKOD", Val(S, "HIZMET_KOD"));
+      Set(*stock, "STACIK", Val(S, "HIZMET_ACK"));
+      Set(*stock, "BARKOD", Val(S, "HIZMET_KOD"));
       Set(*stock, "ACK1", QString());
       Set(*stock, "MIKTAR", miktar);
       Set(*stock, "BIRIM", QStringLiteral("ADET"));

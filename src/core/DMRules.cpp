@@ -352,11 +352,17 @@ void TDM::RptDsgnBeforePost(TKorDataSet& d)
 void TDM::RandevuBeforePost(TKorDataSet& d)
 {
   if (Int(d, QStringLiteral("TIP")) != 0) {
-    // A session marked done releases its planned service line for sending.
+    // A session marked done releases its planned service line for sending. Through the
+    // line's own rule: a released line owes its patient share, and its debt row comes with it.
     const qint64 line = Int(d, QStringLiteral("ALINAN_HIZMET_REF"));
-    if (Int(d, QStringLiteral("DURUM")) == 1 && line > 0)
-      UpdateWhere(QStringLiteral("TBL_ALINAN_HIZMET"), QStringLiteral("MEDULA_DURUM = 1"),
-                  QStringLiteral("REF = :L AND MEDULA_DURUM = 0"), P({{"L", line}}));
+    if (Int(d, QStringLiteral("DURUM")) == 1 && line > 0) {
+      auto q = CloneQuery(Alinan_Hizmet, QStringLiteral("REF = :L AND MEDULA_DURUM = 0"), QString(), P({{"L", line}}));
+      if (!q->IsEmpty()) {
+        q->Edit();
+        q->FieldByName(QStringLiteral("MEDULA_DURUM")).SetValue(1);
+        q->Post();
+      }
+    }
     return;
   }
   if (Int(d, QStringLiteral("GEL_NEDEN")) == 2)

@@ -332,6 +332,10 @@ TFormRichEditF::TFormRichEditF(QWidget* parent) : TFormOrj(parent)
   });
 
   SetFileName(kUntitled);
+  // Setting the document's margin and font above counts as a change: a fresh editor has
+  // nothing to save, and "Aç" must not offer to save it over the file about to be opened.
+  Editor->document()->setModified(false);
+  SetModified(false);
   SelectionChange();
   UpdateEditActions();
 }
@@ -399,12 +403,20 @@ void TFormRichEditF::SetModified(bool m)
 
 void TFormRichEditF::UpdateEditActions()
 {
+  // A document opened read-only is only looked at: the formatting buttons and the ruler act
+  // on the text through its cursor, past the text area's own read-only mode.
+  const bool yazilir = !Editor->isReadOnly();
   const bool sel = Editor->textCursor().hasSelection();
-  EditCutCmd->setEnabled(sel);
+  EditCutCmd->setEnabled(sel && yazilir);
   EditCopyCmd->setEnabled(sel);
-  EditUndoCmd->setEnabled(Editor->document()->isUndoAvailable());
+  EditUndoCmd->setEnabled(yazilir && Editor->document()->isUndoAvailable());
   const QMimeData* md = QApplication::clipboard()->mimeData();
-  EditPasteCmd->setEnabled(md && (md->hasText() || md->hasHtml()));
+  EditPasteCmd->setEnabled(yazilir && md && (md->hasText() || md->hasHtml()));
+  for (QAction* a : {BoldButton, ItalicButton, UnderlineButton, LeftAlign, CenterAlign, RightAlign, BulletsButton,
+                     EditFontCmd, ActionSablondanYukle})
+    a->setEnabled(yazilir);
+  for (QWidget* w : std::initializer_list<QWidget*>{FontName, FontSize, Ruler})
+    w->setEnabled(yazilir);
 }
 
 void TFormRichEditF::resizeEvent(QResizeEvent* e)
@@ -426,9 +438,11 @@ bool TFormRichEditF::CheckFileSave()
 void TFormRichEditF::FileNew()
 {
   SetFileName(kUntitled);
+  Editor->setReadOnly(false);
   Editor->clear();
   Editor->document()->setModified(false);
   SetModified(false);
+  UpdateEditActions();
 }
 
 void TFormRichEditF::FileOpen()
@@ -451,9 +465,12 @@ void TFormRichEditF::FileOpen()
     Editor->setPlainText(QString::fromUtf8(data));
   SetFileName(name);
   Editor->setReadOnly(saltOkunur);
+  // What was loaded is not a step the user can undo.
+  Editor->document()->clearUndoRedoStacks();
   Editor->setFocus();
   Editor->document()->setModified(false);
   SetModified(false);
+  UpdateEditActions();
 }
 
 void TFormRichEditF::WriteFile(const QString& name)
@@ -465,7 +482,8 @@ void TFormRichEditF::WriteFile(const QString& name)
 
 bool TFormRichEditF::FileSave()
 {
-  if (FFileName == kUntitled)
+  // A file opened read-only is never written over: it is saved under another name.
+  if (FFileName == kUntitled || Editor->isReadOnly())
     return FileSaveAs();
   try {
     WriteFile(FFileName);
@@ -483,6 +501,10 @@ bool TFormRichEditF::FileSaveAs()
   const QString name = Prompter().SaveFileName(QStringLiteral("Farklı Kaydet"), kFilter, QCoreApplication::applicationDirPath());
   if (name.isEmpty())
     return false;
+  if (Editor->isReadOnly() && QFileInfo(name) == QFileInfo(FFileName)) {
+    Prompter().Error(QStringLiteral("%1 salt okunur açıldı, üzerine yazılamaz.").arg(name));
+    return false;
+  }
   if (QFileInfo::exists(name) &&
       Prompter().YesNoCancel(QStringLiteral("%1 üzerine yazılsın mı?").arg(name)) != 1)
     return false;

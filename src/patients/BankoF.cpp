@@ -798,11 +798,21 @@ TBankoGirdi TFormBankoF::Girdi() const
 
 void TFormBankoF::ActionYeniProtokolExecute(TYeniProtokolTuru Tur)
 {
+  // A wrong phone number or an impossible date is refused naming its box: a date the text
+  // box could not read would otherwise go on as no date at all.
+  QLineEdit* kutu = EditTelefon;
   try {
     KorTelefonDenetle(EditTelefon);
+    const std::pair<QLineEdit*, QString> tarihler[] = {{EditTarih1, QStringLiteral("Tarih")},
+                                                        {EditYenidoganDTrh, QStringLiteral("Yenidoğan Doğum Tarihi")},
+                                                        {EditVakaTrh, QStringLiteral("Vaka Tarihi")}};
+    for (const auto& [e, baslik] : tarihler) {
+      kutu = e;
+      KorTarihMetni(baslik, e->text());
+    }
   } catch (const EKorError& e) {
     Prompter().Error(e.Message());
-    EditTelefon->setFocus();
+    kutu->setFocus();
     return;
   }
   const TBankoGirdi g = Girdi();

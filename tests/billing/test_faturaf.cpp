@@ -2,6 +2,7 @@
 // quantity of 0, refilling from another admission, and a save that fails whole.
 #include "FakeUser.h"
 #include "FaturaF.h"
+#include "KotuGirdi.h"
 #include "ScreenRegistry.h"
 #include "../core/ListTestSupport.h"
 
@@ -227,6 +228,54 @@ private slots:
     QCOMPARE(p.Last(), mesaj);
     QCOMPARE(Value(QStringLiteral("SELECT FISNO FROM TBL_FATURA WHERE REF <> 900")).toString(), fisno);
     QCOMPARE(Value(QStringLiteral("SELECT FATURA06 FROM TBL_FISSAYAC")).toString(), sayac);
+  }
+
+  // Bad values typed into the header boxes: each refused naming its box, the invoice stays
+  // in edit, and no invoice, line or counter row changes.
+  void badInput_data()
+  {
+    QTest::addColumn<QString>("kutu");
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QString>("mesaj");
+    QTest::newRow("date 31.02") << "EditTRH" << "31022026" << "\"Fatura Tarihi\" alanına girilen 31.02.2026 geçerli bir tarih değil.";
+    QTest::newRow("date 00.00.0000") << "EditTRH" << "00000000"
+                                     << "\"Fatura Tarihi\" alanına girilen 00.00.0000 geçerli bir tarih değil.";
+    QTest::newRow("document number too long") << "EditBELGE" << QString(21, QLatin1Char('7'))
+                                              << "'Belge No' alanı en çok 20 karakter alabilir; girilen değer 21 karakter.";
+    QTest::newRow("NUL in the special code") << "EditOZEL" << QStringLiteral("AB") + QChar(0) + QStringLiteral("C")
+                                             << "\"Özel Kod\" alanındaki metin kaydedilemeyen bir karakter (NUL, 3. karakter) içeriyor.";
+    QTest::newRow("half a pair in the number") << "EditFISNO" << QStringLiteral("0000") + QChar(0xD83D)
+                                               << "\"Fatura No\" alanındaki metin yarım kalmış bir karakter (5. karakter) "
+                                                  "içeriyor; metni yeniden yazın ya da yapıştırın.";
+  }
+  void badInput()
+  {
+    QFETCH(QString, kutu);
+    QFETCH(QString, yazilan);
+    QFETCH(QString, mesaj);
+    Exec(QStringLiteral("DELETE FROM TBL_FISSAYAC"));
+    Exec(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF, FATURA06) VALUES (1, '00000041')"));
+    auto rows = [this] {
+      return TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_FATURA"), QStringLiteral("TBL_FATURA_SATIR"),
+                                                  QStringLiteral("TBL_FISSAYAC"), QStringLiteral("TBL_FISSAYAC_ALINAN")});
+    };
+    const QString once = rows();
+    TFakePrompter p;
+    TFormFaturaF f;
+    f.setProperty("FaturaTuru", 6);
+    f.setProperty("HstKabulRef", 300);
+    f.CloseAfterSave = false;
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QWidget* w = f.findChild<QWidget*>(kutu);
+    QVERIFY(w);
+    KutuyaYaz(w, yazilan);
+    QVERIFY(!f.ActionKaydetExecute());
+    QCoreApplication::processEvents();
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: ") + mesaj});
+    QVERIFY(f.QueryF.State() == TDataSetState::dsInsert);
+    QCOMPARE(rows(), once);
   }
 
   // A line that fails to store takes the header and the other lines back with it.

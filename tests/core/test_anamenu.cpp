@@ -20,28 +20,11 @@
 #include <QTreeWidget>
 #include <QTest>
 
-// A stand-in for a screen of a later subsystem.
+// A screen of a name no subsystem has: the main window's pages and captions.
 class TFakeScreen : public TFormOrj {
   Q_OBJECT
 public:
   explicit TFakeScreen(QWidget* owner, const QString& caption) : TFormOrj(owner) { setWindowTitle(caption); }
-};
-
-// The invoice list as the main window drives it.
-class TFakeInvoiceList : public TFormOrj {
-  Q_OBJECT
-  Q_PROPERTY(int FTuru MEMBER FTuru)
-public:
-  using TFormOrj::TFormOrj;
-  int FTuru = 0;
-  QList<int> Starts;
-  Q_INVOKABLE void FormStart(int TF, QObject*) { Starts << TF; }
-};
-
-// The counters screen, as the account-movements screens will bring it.
-class TFormFisSayacF : public TFormQueryF {
-public:
-  using TFormQueryF::TFormQueryF;
 };
 
 namespace {
@@ -112,17 +95,9 @@ private slots:
                         "(1, 'ALİ VELİ', 0, 'ALI', 0, E'ActionHastaKabul\\rActionSQLIslemleri\\r'),"
                         "(2, 'YÖNETİCİ', 0, 'BOSS', 2, ''),"
                         "(3, 'SYSTEM MANAGER', 0, 'MANAGER', 0, '')"));
-    TScreenRegistry::Register(QStringLiteral("TFormHstKabulG"),
-                              [](QWidget* o) -> QWidget* { return new TFakeScreen(o, QStringLiteral("Protokol İşlemleri")); });
-    TScreenRegistry::Register(QStringLiteral("TFormSQLForm"),
-                              [](QWidget* o) -> QWidget* { return new TFakeScreen(o, QStringLiteral("SQL")); });
-    TScreenRegistry::Register(QStringLiteral("TFormKurumFaturaG"),
-                              [](QWidget* o) -> QWidget* { return new TFakeInvoiceList(o); });
     TScreenRegistry::Register(QStringLiteral("TFormUzun"), [](QWidget* o) -> QWidget* {
       return new TFakeScreen(o, QStringLiteral("Çok Uzun Başlıklı Bir Ekranın Adı"));
     });
-    TScreenRegistry::Register(QStringLiteral("TFormFisSayacF"),
-                              [](QWidget* o) -> QWidget* { return new TFormFisSayacF(o); });
     TScreenRegistry::Register(QStringLiteral("TFormKisa"),
                               [](QWidget* o) -> QWidget* { return new TFakeScreen(o, QStringLiteral("Kısa")); });
   }
@@ -191,7 +166,8 @@ private slots:
     QAction* notBuilt = w.FindAction(QStringLiteral("ActionYeniProtokol"));
     QVERIFY(!notBuilt->isEnabled());
     QCOMPARE(notBuilt->toolTip(), QStringLiteral("Bu ekran henüz hazır değil"));
-    QVERIFY(w.FindAction(QStringLiteral("ActionHastaKabul"))->isEnabled());
+    // The data check is this program's own screen.
+    QVERIFY(w.FindAction(QStringLiteral("ActionVeriKontrol"))->isEnabled());
     notBuilt->trigger();
     QCOMPARE(w.cxPageControl1->count(), 0);
   }
@@ -254,30 +230,6 @@ private slots:
     QCOMPARE(c->property("Tag").toInt(), 3);
   }
 
-  void invoiceKinds()
-  {
-    LoginAs(2, QStringLiteral("BOSS"), 2);
-    TFormAnaMenu w(*m_dm);
-    w.FindAction(QStringLiteral("ActionFaturaTuruMalGiris"))->trigger();
-    w.FindAction(QStringLiteral("ActionFaturaTuruMalSatis"))->trigger();
-    QCOMPARE(w.cxPageControl1->count(), 1);
-    auto* list = qobject_cast<TFakeInvoiceList*>(w.OpenScreens().value(0));
-    QVERIFY(list);
-    QCOMPARE(list->Starts, (QList<int>{2, 1}));
-    QCOMPARE(list->property("FTuru").toInt(), 1);
-    QCOMPARE(w.cxPageControl1->tabText(0), QStringLiteral("[1] Mal Satış Fatura"));
-    // Purchase invoices open a window of their own every time.
-    w.FindAction(QStringLiteral("ActionFaturaMalAlim"))->trigger();
-    w.FindAction(QStringLiteral("ActionFaturaMalAlim"))->trigger();
-    QList<TFakeInvoiceList*> own;
-    for (auto* l : w.findChildren<TFakeInvoiceList*>())
-      if (l->isWindow())
-        own << l;
-    QCOMPARE(own.size(), 2);
-    QCOMPARE(own[0]->windowTitle(), QStringLiteral("[0] Mal Alım Faturası"));
-    QCOMPARE(w.cxPageControl1->count(), 1);
-  }
-
   void purgeKeepsRecentHistory()
   {
     Exec(QStringLiteral("DELETE FROM TBL_CHANGE_LOG"));
@@ -316,32 +268,6 @@ private slots:
     QCOMPARE(w.MenuPanel->isVisible(), !before);
     w.ActionMenuGoster->trigger();
     QCOMPARE(w.MenuPanel->isVisible(), before);
-  }
-
-  void invoiceSeriesOpenTheCounterRow()
-  {
-    Exec(QStringLiteral("DELETE FROM TBL_FISSAYAC"));
-    Exec(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF, FATURA06) VALUES (1, '00000041')"));
-    LoginAs(2, QStringLiteral("BOSS"), 2);
-    TFormAnaMenu w(*m_dm);
-    QAction* a = w.FindAction(QStringLiteral("ActionFaturaSeriNo"));
-    QVERIFY(a->isEnabled());
-    bool opened = false;
-    QTimer::singleShot(0, [&opened] {
-      auto* f = qobject_cast<TFormQueryF*>(QApplication::activeModalWidget());
-      QVERIFY(f);
-      QCOMPARE(f->TableName, QStringLiteral("TBL_FISSAYAC"));
-      QVERIFY(f->QueryF.State() == TDataSetState::dsEdit);
-      QCOMPARE(f->QueryF.FieldByName(QStringLiteral("REF")).AsInteger(), 1);
-      QCOMPARE(f->QueryF.FieldByName(QStringLiteral("FATURA06")).AsString(), QStringLiteral("00000041"));
-      f->QueryF.FieldByName(QStringLiteral("FATURA06")).SetValue(QStringLiteral("00000100"));
-      opened = f->ActionKaydetExecute();
-    });
-    a->trigger();
-    QVERIFY2(opened, qPrintable(m_prompter->Messages.join(QLatin1Char('\n'))));
-    QCOMPARE(m_dm->AppConnection.Scalar(QStringLiteral("SELECT FATURA06 FROM TBL_FISSAYAC WHERE REF = 1")).toString(),
-             QStringLiteral("00000100"));
-    QVERIFY(w.findChildren<TFormFisSayacF*>().isEmpty());  // freed after it closed
   }
 
   void oneActivationRunsTheActionOnce_data()
@@ -434,11 +360,8 @@ private slots:
   void actionsWithoutAScreenAreNotOffered()
   {
     QFETCH(QString, name);
-    TScreenRegistry::Unregister(QStringLiteral("TFormKurumFaturaG"));
     LoginAs(2, QStringLiteral("BOSS"), 2);
     TFormAnaMenu w(*m_dm);
-    TScreenRegistry::Register(QStringLiteral("TFormKurumFaturaG"),
-                              [](QWidget* o) -> QWidget* { return new TFakeInvoiceList(o); });
     QAction* a = w.FindAction(name);
     if (!a)
       a = w.findChild<QAction*>(name);

@@ -512,27 +512,47 @@ private Q_SLOTS:
     QCOMPARE(debtRows(ref), 1);  // a line not sent still owes
   }
 
-  // A screen's query that lacks columns the rule reads still saves its line: the rule
-  // logs what it could not do.
-  void screenQueryWithoutRuleColumnsSaves()
+  // A screen's query that lacks columns the rule reads: the line is saved with its money
+  // rows all the same, following the line as stored (a new line, and a stored line whose
+  // patient share changes through a query of two columns).
+  void screenQueryWithoutRuleColumnsKeepsTheMoney_data()
   {
-    dm.LogBurstMs = 0;
-    const int logsBefore = count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'HIZMET_HAREKET_LOG'"));
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("new line") << "REF, HSTKABUL_REF, HIZMET_REF, KISI_TUTAR, MEDULA_DURUM" << false;
+    QTest::newRow("stored line") << "REF, KISI_TUTAR" << true;
+  }
+  void screenQueryWithoutRuleColumnsKeepsTheMoney()
+  {
+    QFETCH(QString, columns);
+    QFETCH(bool, stored);
+    static int next = 760;
+    const int ref = next++;
+    if (stored) {
+      saveLine(ref, {{"HIZMET_REF", 100}, {"MEDULA_DURUM", 1}, {"KISI_TUTAR", 5.0}, {"TUTAR", 50.0}, {"PERSONEL_REF", 5}});
+      QCOMPARE(scalar(QStringLiteral("SELECT TUTAR FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND TIP = 0 AND KAYNAK_REF = ?"), {ref}).toDouble(), 5.0);
+    }
     TKorQuery q(&dm.AppConnection);
-    q.SQL = QStringLiteral("select REF, HSTKABUL_REF, HIZMET_REF, KISI_TUTAR from TBL_ALINAN_HIZMET where REF = -1");
+    q.SQL = QStringLiteral("select %1 from TBL_ALINAN_HIZMET where REF = :R").arg(columns);
+    q.Params = {{QStringLiteral("R"), ref}};
     dm.BorrowForWriting(dm.Alinan_Hizmet, q);
     q.Open();
-    q.Append();
-    q.FieldByName(QStringLiteral("HSTKABUL_REF")).SetValue(10);
-    q.FieldByName(QStringLiteral("HIZMET_REF")).SetValue(100);
+    if (stored) {
+      q.Edit();
+    } else {
+      q.Append();
+      q.FieldByName(QStringLiteral("REF")).SetValue(ref);
+      q.FieldByName(QStringLiteral("HSTKABUL_REF")).SetValue(10);
+      q.FieldByName(QStringLiteral("HIZMET_REF")).SetValue(100);
+      q.FieldByName(QStringLiteral("MEDULA_DURUM")).SetValue(1);
+    }
     q.FieldByName(QStringLiteral("KISI_TUTAR")).SetValue(12.0);
     q.Post();
-    const int ref = q.FieldByName(QStringLiteral("REF")).AsInteger();
-    QVERIFY(ref > 0);  // the rule still gave the new line its key
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref}), 1);
-    QCOMPARE(debtRows(ref), 0);
+    QCOMPARE(debtRows(ref), 1);
+    QCOMPARE(scalar(QStringLiteral("SELECT TUTAR FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND TIP = 0 AND KAYNAK_REF = ?"), {ref}).toDouble(), 12.0);
+    QCOMPARE(scalar(QStringLiteral("SELECT CARI_REF FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND TIP = 0 AND KAYNAK_REF = ?"), {ref}).toInt(), 10);
     QCOMPARE(int(dm.TransactionCount), 0);
-    QVERIFY(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'HIZMET_HAREKET_LOG'")) > logsBefore);
   }
 
   void labSubResultsOnce()

@@ -1,11 +1,16 @@
 #include "FakeUser.h"
+#include "OnModal.h"
 #include "KorRtf.h"
 #include "RichEditF.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
+#include <QFileDialog>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -103,6 +108,82 @@ private slots:
     QCOMPARE(f.Editor->toPlainText(), QStringLiteral("düz metin"));
     QCOMPARE(f.FFileName, plain);
     QVERIFY(!f.Editor->document()->isModified());
+  }
+
+  // "Salt okunur aç" ticked in the program's own open dialog: the document shows its text,
+  // typing, formatting and pasting change nothing, and a save never writes over the file.
+  void openReadOnly_data()
+  {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("plain text") << QStringLiteral("salt.txt") << QByteArray("salt okunur düz metin");
+    QTest::newRow("RTF") << QStringLiteral("salt.rtf")
+                         << QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 salt okunur d\\'fcz metin}");
+  }
+  void openReadOnly()
+  {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, data);
+    const QString file = m_dir.filePath(name);
+    {
+      QFile t(file);
+      QVERIFY(t.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      t.write(data);
+    }
+    TFormRichEditF f;
+    f.show();
+    // A fresh editor has nothing to save: "Aç" goes straight to the dialog.
+    QVERIFY(!f.Editor->document()->isModified());
+    QCOMPARE(f.StatusPanels[1]->text(), QString());
+    QString kutu;
+    OnModal([&](QWidget* w) {
+      auto* d = qobject_cast<QFileDialog*>(w);
+      QVERIFY(d);
+      auto* salt = d->findChild<QCheckBox*>(QStringLiteral("CheckSaltOkunur"));
+      QVERIFY(salt);
+      kutu = salt->text();
+      salt->setChecked(true);
+      d->selectFile(file);
+      static_cast<QDialog*>(d)->accept();
+    });
+    f.FileOpenCmd->trigger();
+    QCOMPARE(kutu, QStringLiteral("Salt okunur aç"));
+    QCOMPARE(f.FFileName, file);
+    QCOMPARE(f.Editor->toPlainText(), QStringLiteral("salt okunur düz metin"));
+    QVERIFY(f.Editor->isReadOnly());
+    // Nothing the user does changes it.
+    QApplication::clipboard()->setText(QStringLiteral("yapıştır"));
+    f.Editor->selectAll();
+    Type(f, QStringLiteral("yeni"));
+    for (QAction* a : {f.EditPasteCmd, f.EditCutCmd, f.EditUndoCmd, f.BoldButton, f.ItalicButton, f.UnderlineButton,
+                       f.CenterAlign, f.BulletsButton, f.EditFontCmd})
+      QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+    QVERIFY(!f.FontName->isEnabled());
+    QVERIFY(!f.FontSize->isEnabled());
+    QVERIFY(f.EditCopyCmd->isEnabled());
+    f.EditPasteCmd->trigger();
+    f.BoldButton->trigger();
+    QCOMPARE(f.Editor->toPlainText(), QStringLiteral("salt okunur düz metin"));
+    QVERIFY(!f.Editor->document()->isModified());
+    QApplication::clipboard()->clear();
+    // Save asks for another name; the file itself is refused; another name is written.
+    TFakePrompter prompter;
+    QVERIFY(!f.FileSave());
+    prompter.Files = {file};
+    QVERIFY(!f.FileSave());
+    QCOMPARE(prompter.Messages, QStringList{QStringLiteral("error: %1 salt okunur açıldı, üzerine yazılamaz.").arg(file)});
+    QCOMPARE(Read(file), data);
+    const QString kopya = m_dir.filePath(QStringLiteral("kopya_") + name);
+    prompter.Files = {kopya};
+    QVERIFY(f.FileSave());
+    QCOMPARE(Read(file), data);
+    QTextDocument back;
+    RtfToDocument(Read(kopya), back);
+    QCOMPARE(back.toPlainText(), QStringLiteral("salt okunur düz metin"));
+    // A new document is written in again.
+    f.FileNew();
+    QVERIFY(!f.Editor->isReadOnly());
+    QVERIFY(f.BoldButton->isEnabled());
   }
 
   // Paste is enabled while the clipboard holds text, whatever put it there.

@@ -86,19 +86,28 @@ private slots:
     DialogdaCalistir([&verilen](QWidget* w) {
       auto* d = qobject_cast<TFormTCKimlikF*>(w);
       QVERIFY(d);
-      verilen = {d->EditAdi1->text(), d->EditAdi2->text(), d->EditSoyadi2->text(), d->EditAna->text(), d->EditBaba->text()};
+      verilen = {d->EditTcKimlik->text(), d->EditAdi1->text(), d->EditAdi2->text(), d->EditSoyadi1->text(),
+                 d->EditSoyadi2->text(), d->EditAna->text(), d->EditBaba->text()};
       d->EditAdi2->setText(QStringLiteral("AYŞE"));
       d->IlSecildi(2, 0);
       d->IlceSecildi(2, 0);
       d->EditDogumYili->setText(QStringLiteral("1980"));
       QVERIFY(d->TemelBilgiClick());
+      // What the user corrects in the dialog is what the file takes back.
+      d->EditSoyadi2->setText(QStringLiteral("YILMAZ KAYA"));
+      d->EditAna->setText(QStringLiteral("HATİCE"));
+      d->EditBaba->setText(QStringLiteral("HASAN"));
       d->BtnAktar->click();
     });
     f.ActionAra->trigger();
-    QCOMPARE(verilen, (QStringList{QStringLiteral("AYSE"), QStringLiteral("AYSE"), QStringLiteral("YILMAZ"),
-                                   QStringLiteral("FATMA"), QStringLiteral("ALİ")}));
+    QCOMPARE(verilen, (QStringList{QString(), QStringLiteral("AYSE"), QStringLiteral("AYSE"), QStringLiteral("YILMAZ"),
+                                   QStringLiteral("YILMAZ"), QStringLiteral("FATMA"), QStringLiteral("ALİ")}));
     QCOMPARE(f.QueryF.FieldByName(QStringLiteral("TCKIMLIK")).AsString(), QStringLiteral("10000000146"));
     QCOMPARE(f.QueryF.FieldByName(QStringLiteral("ADI")).AsString(), QStringLiteral("AYŞE"));
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("SOYADI")).AsString(), QStringLiteral("YILMAZ KAYA"));
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("ANA_ADI")).AsString(), QStringLiteral("HATİCE"));
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("BABA_ADI")).AsString(), QStringLiteral("HASAN"));
+    QCOMPARE(f.cxDBButtonEdit1->text(), QStringLiteral("10000000146"));
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
   }
 };

@@ -69,15 +69,6 @@ const QDate kGun10(2026, 12, 10), kGun11(2026, 12, 11), kGun12(2026, 12, 12), kG
 
 }  // namespace
 
-// The visit record as the lists hand it an admission (its published key and its pages).
-class TZiyaretYerine : public QDialog {
-  Q_OBJECT
-  Q_PROPERTY(int HastaKabulRef MEMBER HastaKabulRef)
-public:
-  using QDialog::QDialog;
-  int HastaKabulRef = 0;
-};
-
 class test_snetgonderg : public QObject {
   Q_OBJECT
   std::unique_ptr<TDM> m_dm;
@@ -455,28 +446,21 @@ private slots:
   // opens the help document's address through the launcher, and is off without one.
   void protocolAndHelp()
   {
+    // The visit record is the patients' own, registered by its library.
+    QVERIFY(TScreenRegistry::Has(QStringLiteral("TFormHastaM3F")));
     int kabul = 0;
     QString sayfa;
-    TScreenRegistry::Register(QStringLiteral("TFormHastaM3F"), [&](QWidget* o) -> QWidget* {
-      auto* d = new TZiyaretYerine(o);
-      auto* pc = new QTabWidget(d);
-      pc->addTab(new QWidget, QStringLiteral("Genel"));
-      auto* ayrinti = new QWidget;
-      ayrinti->setObjectName(QStringLiteral("TabSheetMedulaAyrinti"));
-      pc->addTab(ayrinti, QStringLiteral("İşlem Ayrıntısı"));
-      OnModal([&kabul, &sayfa, pc](QWidget* w) {
-        kabul = w->property("HastaKabulRef").toInt();
+    OnModalOf(QStringLiteral("TFormHastaM3F"), [&kabul, &sayfa](QWidget* w) {
+      kabul = w->property("HastaKabulRef").toInt();
+      if (auto* pc = w->findChild<QTabWidget*>(QStringLiteral("PageControlIslem")))
         sayfa = pc->currentWidget()->objectName();
-        qobject_cast<QDialog*>(w)->reject();
-      });
-      return d;
+      qobject_cast<QDialog*>(w)->reject();
     });
     TFakeLauncher launcher;
     CurrentParam.SNet_YardimDokumani = QStringLiteral("https://yardim.example.org/TibrovaSaglikNet2.pdf");
     auto f = Ekran(kGun11, kGun11);
     QVERIFY(f->ActionProtokol->isEnabled());
     f->ActionProtokol->trigger();
-    TScreenRegistry::Unregister(QStringLiteral("TFormHastaM3F"));
     QCOMPARE(kabul, 200);
     QCOMPARE(sayfa, QStringLiteral("TabSheetMedulaAyrinti"));
     QVERIFY(f->ActionYardim->isEnabled());

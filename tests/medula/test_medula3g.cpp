@@ -1,6 +1,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "OnModal.h"
 #include "Medula3G.h"
 #include "QueryF.h"
 #include "ScreenRegistry.h"
@@ -870,24 +871,13 @@ private Q_SLOTS:
     int kabul = 0;
     // The record asks for the patient's missing address in the patient file first: that one
     // is closed and the record itself looked at.
-    std::function<void()> kapat = [&] {
-      QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d)
-          return;
-        if (QLatin1String(d->metaObject()->className()) != QLatin1String("TFormHastaM3F")) {
-          d->reject();
-          kapat();
-          return;
-        }
-        sinif = QLatin1String(d->metaObject()->className());
-        kabul = d->property("HastaKabulRef").toInt();
-        if (auto* pc = d->findChild<QTabWidget*>(QStringLiteral("PageControlIslem")))
-          sayfa = pc->currentWidget()->objectName();
-        d->reject();
-      });
-    };
-    kapat();
+    OnModalOf(QStringLiteral("TFormHastaM3F"), [&](QWidget* d) {
+      sinif = QLatin1String(d->metaObject()->className());
+      kabul = d->property("HastaKabulRef").toInt();
+      if (auto* pc = d->findChild<QTabWidget*>(QStringLiteral("PageControlIslem")))
+        sayfa = pc->currentWidget()->objectName();
+      qobject_cast<QDialog*>(d)->reject();
+    });
     emit g->DBGrid->doubleClicked(g->DBGrid->model()->index(0, 0));
     QCOMPARE(sinif, QStringLiteral("TFormHastaM3F"));
     QCOMPARE(kabul, 101);

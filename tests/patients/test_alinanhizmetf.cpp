@@ -1,6 +1,7 @@
 #include "AlinanHizmetF.h"
 #include "FakeUser.h"
 #include "KorError.h"
+#include "KotuGirdi.h"
 #include "MuayeneBilgisi.h"
 #include "OnModal.h"
 #include "ScreenRegistry.h"
@@ -428,6 +429,12 @@ private slots:
                                                  << "error: 'Kurum Fiyat' alanı için \"on iki\" geçerli bir sayı değil.";
     QTest::newRow("an over-long note") << "EditAciklama" << QString(501, QLatin1Char('x'))
                                        << "error: 'Açıklama' alanı en çok 500 karakter alabilir; girilen değer 501 karakter.";
+    QTest::newRow("a day of zeros") << "EditTarih" << "00.00.0000"
+                                    << "error: 'Tarih' alanı için \"00.00.0000\" geçerli bir tarih değil.";
+    QTest::newRow("a patient quantity that is no number") << "EditKISI_MIKTAR" << "iki"
+                                                          << "error: 'Kişi Miktar' alanı için \"iki\" geçerli bir sayı değil.";
+    QTest::newRow("NUL in the note") << "EditAciklama" << QStringLiteral("no") + QChar(0) + QStringLiteral("t")
+                                     << "error: \"Açıklama\" alanındaki metin kaydedilemeyen bir karakter (NUL, 3. karakter) içeriyor.";
   }
   void badInput()
   {
@@ -436,14 +443,18 @@ private slots:
     QFETCH(QString, message);
     TFakePrompter p;
     const int line = Line(0);
+    auto rows = [this] {
+      return TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_ALINAN_HIZMET"), QStringLiteral("TBL_CHISLEM"),
+                                                  QStringLiteral("TBL_FATURA_SATIR")});
+    };
+    const QString once = rows();
     TFormAlinanHizmetF f;
     QVERIFY(f.KayitDegistir(line));
     f.show();
     auto* e = f.findChild<QLineEdit*>(editor);
     QVERIFY(e);
     e->clear();
-    e->setFocus();
-    QTest::keyClicks(e, text);
+    KutuyaYaz(e, text);
     QVERIFY(!f.ActionKaydetExecute());
     QCOMPARE(p.Messages, QStringList{message});
     QVERIFY(f.isVisible());
@@ -455,6 +466,7 @@ private slots:
     QCOMPARE(q.value(1).toDouble(), 40.0);
     QCOMPARE(q.value(2).toString(), QStringLiteral("ilk"));
     QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = ?"), {line}), 0);
+    QCOMPARE(rows(), once);
   }
 
   void typedDateIsStored()

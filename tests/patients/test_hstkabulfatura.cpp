@@ -3,6 +3,7 @@
 // the repricing of service lines with their debt and share rows.
 #include "CurrentParam.h"
 #include "DM.h"
+#include "EkranYok.h"
 #include "FakeUser.h"
 #include "FaturalandirHepsi.h"
 #include "HstKabulFatura.h"
@@ -17,35 +18,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTest>
-
-// The invoice list as the print action drives it.
-class TStandInFaturaG : public QWidget {
-  Q_OBJECT
-  Q_PROPERTY(int FTuru MEMBER FTuru)
-  Q_PROPERTY(int FiltreRef MEMBER FiltreRef)
-public:
-  using QWidget::QWidget;
-  int FTuru = 0;
-  int FiltreRef = 0;
-  static inline QStringList Calls;
-  Q_INVOKABLE void ActionBulExecute()
-  {
-    Calls << QStringLiteral("Bul %1 %2").arg(property("FTuru").toInt()).arg(property("FiltreRef").toInt());
-  }
-  Q_INVOKABLE void ActionYazdirExecute() { Calls << QStringLiteral("Yazdir"); }
-};
-
-// The patient invoice screen as the "Fatura (Kişi)" action opens it.
-class TStandInFaturaF : public TFormQueryF {
-  Q_OBJECT
-  Q_PROPERTY(int FaturaTuru MEMBER FaturaTuru)
-  Q_PROPERTY(int HstKabulRef MEMBER HstKabulRef)
-public:
-  using TFormQueryF::TFormQueryF;
-  int FaturaTuru = 0;
-  int HstKabulRef = 0;
-  static inline QString Acilan;
-};
+#include <optional>
 
 class TestHstKabulFatura : public QObject {
   Q_OBJECT
@@ -109,8 +82,9 @@ private slots:
                         "(2, 201, 2, 'H2', 'TAHLİL', 1, 2, 5, 10, 1, 9, 8), "
                         "(3, 202, 1, 'H1', 'MUAYENE', 0, 1, 50, 50, 0, 50, 0)"));
     Exec(QStringLiteral("insert into TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) values (9, '00009999', 7, 299)"));
-    TScreenRegistry::Register(QStringLiteral("TFormKurumFaturaG"), [](QWidget* o) -> QWidget* { return new TStandInFaturaG(o); });
-    TScreenRegistry::Register(QStringLiteral("TFormFaturaF"), [](QWidget* o) -> QWidget* { return new TStandInFaturaF(o); });
+    // The invoice list and the invoice screen are billing's own, registered by its library.
+    QVERIFY(TScreenRegistry::Has(QStringLiteral("TFormKurumFaturaG")));
+    QVERIFY(TScreenRegistry::Has(QStringLiteral("TFormFaturaF")));
   }
 
   void init()
@@ -236,13 +210,21 @@ private slots:
     TFormHstKabulG g;
     Listele(g);
     QVERIFY(g.LocateRef(201));
-    TStandInFaturaG::Calls.clear();
-    g.ActionFaturaYazdir->trigger();
-    QCOMPARE(TStandInFaturaG::Calls, QStringList());
-    Exec(QStringLiteral("insert into TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) values (50, 'X', 7, 201)"));
-    g.ActionFaturaYazdir->trigger();
-    QCOMPARE(TStandInFaturaG::Calls, (QStringList{QStringLiteral("Bul 7 50"), QStringLiteral("Yazdir")}));
+    g.ActionFaturaYazdir->trigger();  // no institution invoice: nothing opens
     QCOMPARE(p.Messages, QStringList());
+    Exec(QStringLiteral("insert into TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF, TRH, YAZDIR) values (50, 'X', 7, 201, now(), 0)"));
+    // The invoice list prints that invoice alone: its preview, then the question, and the
+    // count of prints goes up on the answer.
+    QString onizleme;
+    OnModal([&onizleme](QWidget* w) {
+      onizleme = QLatin1String(w->metaObject()->className());
+      w->close();
+    });
+    p.Answers << 1;
+    g.ActionFaturaYazdir->trigger();
+    QCOMPARE(onizleme, QStringLiteral("TKorReportPreview"));
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("confirm: Fatura doğru yazıldı mı ?")});
+    QCOMPARE(Scalar(QStringLiteral("select YAZDIR from TBL_FATURA where REF = 50")).toInt(), 1);
     // Shown only to the users of institution invoices; its screen is there.
     QVERIFY(g.ActionFaturaYazdir->toolTip() != QStringLiteral("Bu ekran henüz hazır değil"));
     QVERIFY(g.ActionFaturalaHepsi->isEnabled());
@@ -256,25 +238,29 @@ private slots:
     TFormHstKabulG g;
     Listele(g);
     QVERIFY(g.LocateRef(203));
-    TStandInFaturaF::Acilan.clear();
-    OnModal([](QWidget* w) {
-      auto* f = qobject_cast<TStandInFaturaF*>(w);
+    // The real invoice screen opens a new patient invoice of the admission; closed, nothing is stored.
+    QStringList acilan;
+    OnModal([&acilan](QWidget* w) {
+      auto* f = qobject_cast<TFormQueryF*>(w);
       QVERIFY(f);
-      TStandInFaturaF::Acilan = QStringLiteral("%1 %2").arg(f->FaturaTuru).arg(f->HstKabulRef);
+      acilan << QLatin1String(w->metaObject()->className()) << f->QueryF.FieldByName(QStringLiteral("TIPI")).AsString()
+             << f->QueryF.FieldByName(QStringLiteral("HSTKABUL_REF")).AsString()
+             << QString::number(f->QueryF.State() == TDataSetState::dsInsert);
       f->reject();
     });
     g.Fatura->ActionFaturaKurumExecute(true);
-    QCOMPARE(TStandInFaturaF::Acilan, QStringLiteral("6 203"));
+    QCOMPARE(acilan, (QStringList{QStringLiteral("TFormFaturaF"), QStringLiteral("6"), QStringLiteral("203"), QStringLiteral("1")}));
     QCOMPARE(p.Messages, QStringList{QStringLiteral("warning: Dikkat! Hastanın ICD kodları girilmemiş!")});
+    QCOMPARE(Scalar(QStringLiteral("select count(*) from TBL_FATURA where HSTKABUL_REF = 203")).toInt(), 0);
   }
 
   // A screen not in the program leaves its action disabled, saying so.
   void unregisteredScreen()
   {
-    TScreenRegistry::Unregister(QStringLiteral("TFormFaturaF"));
+    std::optional<TEkranYok> yok(std::in_place, QStringList{QStringLiteral("TFormFaturaF")});
     TFormHstKabulG g;
+    yok.reset();
     QCOMPARE(g.ActionFaturaKisi->toolTip(), QStringLiteral("Bu ekran henüz hazır değil"));
-    TScreenRegistry::Register(QStringLiteral("TFormFaturaF"), [](QWidget* o) -> QWidget* { return new TStandInFaturaF(o); });
   }
 
   // Repricing: 100 and 10 become 120 and 12; the debt row and the staff share follow, the

@@ -1,4 +1,6 @@
+#include "BankoF.h"
 #include "CurrentParam.h"
+#include "EkranYok.h"
 #include "OnModal.h"
 #include "DM.h"
 #include "FakeUser.h"
@@ -23,29 +25,6 @@
 namespace {
 
 
-// A visit screen as the desk's tabs hold it: an edit screen over the admission.
-// (it publishes what the list hands a visit screen, as the real ones do)
-class TStandInVisit : public TFormQueryF {
-  Q_OBJECT
-  Q_PROPERTY(bool IlkKayit MEMBER IlkKayit)
-  Q_PROPERTY(bool AcilistaBarkodYazdir MEMBER AcilistaBarkodYazdir)
-  Q_PROPERTY(bool GomuluForm MEMBER GomuluForm)
-public:
-  explicit TStandInVisit(QWidget* p, const QString& name) : TFormQueryF(p) { setObjectName(name); }
-  bool IlkKayit = false;
-  bool AcilistaBarkodYazdir = false;
-  bool GomuluForm = false;
-};
-
-// A neighbour's edit screen that records how it was opened.
-class TStandInEdit : public TFormQueryF {
-  Q_OBJECT
-  Q_PROPERTY(int HastaKabulRef MEMBER HastaKabulRef)
-public:
-  using TFormQueryF::TFormQueryF;
-  int HastaKabulRef = 0;
-};
-
 QStringList Refs(const TFormHstKabulG& g)
 {
   QStringList r = ListValues(g, QStringLiteral("REF"));
@@ -55,32 +34,11 @@ QStringList Refs(const TFormHstKabulG& g)
 
 }  // namespace
 
-// The reception desk as the list sees it: its name, its page control and YeniMuayene.
-class TStandInDesk : public QWidget {
-  Q_OBJECT
-public:
-  explicit TStandInDesk(QWidget* p = nullptr) : QWidget(p)
-  {
-    setObjectName(QStringLiteral("FormBankoF"));
-    auto* l = new QVBoxLayout(this);
-    Pages = new QTabWidget(this);
-    Pages->setObjectName(QStringLiteral("cxPageControl1"));
-    auto* first = new QWidget;
-    first->setProperty("Tag", -1);
-    Pages->addTab(first, QStringLiteral("Ana Bilgiler"));
-    l->addWidget(Pages);
-    List = qobject_cast<TFormHstKabulG*>(TScreenRegistry::Create(QStringLiteral("TFormHstKabulG"), this));
-    auto* holder = new QWidget(this);
-    l->addWidget(holder);
-    TFormOrj::Embed(List, holder);
-  }
-  Q_INVOKABLE void YeniMuayene(const QString& TCKimlik, int SigortaliTuru, int SosGuvRef)
-  {
-    Calls << QStringLiteral("%1/%2/%3").arg(TCKimlik).arg(SigortaliTuru).arg(SosGuvRef);
-  }
-  QTabWidget* Pages = nullptr;
-  TFormHstKabulG* List = nullptr;
-  QStringList Calls;
+// The real reception desk with the admissions list it embeds, as the user has it.
+struct TDesk {
+  TFormBankoF Banko;
+  TFormHstKabulG* List = qobject_cast<TFormHstKabulG*>(Banko.FormProtokolList);
+  QTabWidget* Pages = Banko.cxPageControl1;
 };
 
 class TestHstKabulG : public QObject {
@@ -90,11 +48,6 @@ class TestHstKabulG : public QObject {
 
   void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   int Count(const QString& sql) { return m_dm->AppConnection.Scalar(sql).toInt(); }
-
-  static void Visit(const QString& cls)
-  {
-    TScreenRegistry::Register(cls, [cls](QWidget* o) -> QWidget* { return new TStandInVisit(o, cls); });
-  }
 
 private slots:
   void initTestCase()
@@ -360,13 +313,11 @@ private slots:
     QFETCH(int, userType);
     QFETCH(int, tabs);
     CurrentUser.UserType = quint8(userType);
-    Visit(QStringLiteral("TFormHastaM3F"));
     TFakePrompter p;
-    TStandInDesk desk;
+    TDesk desk;
     desk.List->AramaKriterleri({{QStringLiteral("EditProtokol"), 104}});
     desk.List->ActionBul->trigger();
     desk.List->ActionKayitDegistir->trigger();
-    TScreenRegistry::Unregister(QStringLiteral("TFormHastaM3F"));
     QCOMPARE(p.Messages, QStringList{QStringLiteral("warning: DİKKAT: Faturalanması yapılmış kaydı değiştiremezsiniz")});
     QCOMPARE(desk.Pages->count(), tabs);
   }
@@ -383,13 +334,12 @@ private slots:
     QFETCH(int, kind);
     QFETCH(QString, screen);
     CurrentUser.MuayeneEkranTuru = kind;
-    Visit(QStringLiteral("TFormHastaM3F"));
-    Visit(QStringLiteral("TFormPoliklinikF"));
     TFakePrompter p;
-    TStandInDesk desk;
+    TDesk desk;
+    QVERIFY(desk.List);
     QWidget* w = desk.List->PanelEkle(104, true, true);
     QVERIFY(w);
-    QCOMPARE(w->objectName(), screen);
+    QCOMPARE(QLatin1String(w->metaObject()->className()), screen);
     QCOMPARE(w->property("IlkKayit").toBool(), true);
     QCOMPARE(w->property("GomuluForm").toBool(), true);
     QCOMPARE(w->property("AcilistaBarkodYazdir").toBool(), kind != 2);  // the examination record prints no label
@@ -403,14 +353,13 @@ private slots:
     QCOMPARE(desk.List->PanelEkle(104, false, false), nullptr);
     QCOMPARE(desk.Pages->count(), 2);
     QCOMPARE(desk.Pages->currentIndex(), 1);
-    TScreenRegistry::Unregister(QStringLiteral("TFormHastaM3F"));
-    TScreenRegistry::Unregister(QStringLiteral("TFormPoliklinikF"));
   }
 
   void noVisitScreenYet()
   {
+    TEkranYok yok({QStringLiteral("TFormHastaM3F"), QStringLiteral("TFormPoliklinikF")});
     TFakePrompter p;
-    TStandInDesk desk;
+    TDesk desk;
     desk.List->AramaKriterleri({{QStringLiteral("ComboIslemKayitDurumu"), 9}});
     desk.List->ActionBul->trigger();
     QCOMPARE(desk.List->PanelEkle(103, false, false), nullptr);
@@ -437,9 +386,8 @@ private slots:
   void deletingClosesTheTab()
   {
     Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, DURUM, TRH) values (105, 3, 0, now())"));
-    Visit(QStringLiteral("TFormHastaM3F"));
     TFakePrompter p;
-    TStandInDesk desk;
+    TDesk desk;
     QVERIFY(desk.List->ActionKayitSil->isVisible());
     desk.List->PanelEkle(105, false, false);
     desk.List->PanelEkle(104, false, false);
@@ -453,7 +401,6 @@ private slots:
     desk.List->ActionBul->trigger();
     p.Answers << 1;
     desk.List->ActionKayitSil->trigger();
-    TScreenRegistry::Unregister(QStringLiteral("TFormHastaM3F"));
     QCOMPARE(Count(QStringLiteral("select count(*) from TBL_HSTKABUL where REF = 105")), 0);
     QCOMPARE(desk.Pages->count(), 2);
     QCOMPARE(desk.Pages->widget(1)->property("Tag").toInt(), 104);
@@ -470,13 +417,19 @@ private slots:
   void newExaminationForTheSamePatient()
   {
     TFakePrompter p;
-    TStandInDesk desk;
-    desk.show();
+    TDesk desk;
+    desk.Banko.show();
     QVERIFY(desk.List->ActionYeniMuayene->isVisible());
     desk.List->AramaKriterleri({{QStringLiteral("EditProtokol"), 102}});
     desk.List->ActionBul->trigger();
     desk.List->ActionYeniMuayene->trigger();
-    QCOMPARE(desk.Calls, QStringList{QStringLiteral("22345678901/2/2")});
+    // The desk takes the admission's patient and security into its boxes (the plain layout).
+    QCOMPARE(desk.Banko.EditTCKimlik2->text(), QStringLiteral("22345678901"));
+    QCOMPARE(desk.Banko.EditAdi2->text(), QStringLiteral("IŞIL"));
+    QCOMPARE(desk.Banko.EditSoyadi2->text(), QStringLiteral("ÇAĞLAR"));
+    QCOMPARE(desk.Banko.cxImageComboBox3->currentText(), QStringLiteral("ÖZEL"));
+    QCOMPARE(desk.Pages->currentIndex(), 0);
+    QCOMPARE(p.Messages, QStringList{});
     TFormHstKabulG alone;
     alone.show();
     QVERIFY(!alone.ActionYeniMuayene->isVisible());
@@ -486,30 +439,34 @@ private slots:
   void neighboursWaitForTheirScreens()
   {
     {
+      TEkranYok yok({QStringLiteral("TFormHastaKapatF"), QStringLiteral("TFormRaporG"), QStringLiteral("TFormSevkF"),
+                     QStringLiteral("TFormHastaM3F")});
       TFormHstKabulG g;
       for (QAction* a : {g.ActionHastaKapat, g.ActionRaporDuzenle, g.ActionSevkBildirim})
         QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
       QVERIFY(g.ActionEpikrizYazdir->isEnabled());  // the protocol print is in this folder
       QVERIFY(!g.ActionKayitDegistir->isEnabled());  // no visit record to change it in
     }
-    // The closing screen opens on the current admission; on OK the list comes back on it.
+    // The real closing screen opens on the current admission; on OK the list comes back on it.
+    QVERIFY(TScreenRegistry::Has(QStringLiteral("TFormHastaKapatF")));
     int seenRef = 0;
-    TScreenRegistry::Register(QStringLiteral("TFormHastaKapatF"), [](QWidget* o) -> QWidget* { return new TStandInEdit(o); });
+    QString seenClass;
     TFakePrompter p;
     TFormHstKabulG g;
     QVERIFY(g.ActionHastaKapat->isEnabled());
     g.AramaKriterleri({{QStringLiteral("ComboIslemKayitDurumu"), 9}});
     g.ActionBul->trigger();
     QVERIFY(g.LocateRef(103));
-    OnModal([&seenRef](QWidget* w) {
+    OnModal([&seenRef, &seenClass](QWidget* w) {
       auto* f = qobject_cast<TFormQueryF*>(w);
       QVERIFY(f);
+      seenClass = QLatin1String(w->metaObject()->className());
       seenRef = f->property("HastaKabulRef").toInt();
       QCOMPARE(f->QueryF.FieldByName(QStringLiteral("REF")).AsInteger(), 103);
       f->done(1);
     });
     g.ActionHastaKapat->trigger();
-    TScreenRegistry::Unregister(QStringLiteral("TFormHastaKapatF"));
+    QCOMPARE(seenClass, QStringLiteral("TFormHastaKapatF"));
     QCOMPARE(seenRef, 103);
     QCOMPARE(g.CurrentRef(), 103);
   }

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -34,20 +35,14 @@ QByteArray Sarmala(const char* op, const QByteArray& inner)
          inner + "</" + QByteArray(op) + "Return></ns2:" + QByteArray(op) + "Response>";
 }
 
-// The cash desk as the tab opens it: records the admission it was opened on.
-int g_vezneKabul = 0;
-class TVezneYerine : public QDialog {
-  Q_OBJECT
-  Q_PROPERTY(int HastaKabulRef MEMBER HastaKabulRef)
-public:
-  explicit TVezneYerine(QWidget* p) : QDialog(p) {}
-  int HastaKabulRef = 0;
-  int exec() override
-  {
-    g_vezneKabul = HastaKabulRef;
-    return 2;
-  }
-};
+// What the real cash desk shows when the tab opens it: its class, the admission it was
+// handed and the patient's balance it loaded.
+QStringList VezneGorunen(QDialog* d)
+{
+  auto* bakiye = d->findChild<QLineEdit*>(QStringLiteral("EditBakiye"));
+  return {QLatin1String(d->metaObject()->className()), d->property("HastaKabulRef").toString(),
+          bakiye ? bakiye->text() : QString()};
+}
 
 // The details screen shown without a loop of its own.
 class TDetayYerine : public TFormMSVSDetayF {
@@ -145,13 +140,13 @@ private slots:
       return Sarmala("hizmetKayit", ic + "<sonucKodu>0000</sonucKodu><sonucMesaji>Kaydedildi</sonucMesaji>");
     });
     m_standIn.Answer(QStringLiteral("hizmetIptal"), Sarmala("hizmetIptal", "<sonucKodu>0000</sonucKodu>"));
-    TScreenRegistry::Register(QStringLiteral("TFormVezneF"), [](QWidget* o) -> QWidget* { return new TVezneYerine(o); });
+    // The cash desk the tab opens is billing's own, registered by its library.
+    QVERIFY(TScreenRegistry::Has(QStringLiteral("TFormVezneF")));
   }
 
   void init()
   {
     m_standIn.ClearRequests();
-    g_vezneKabul = 0;
     Exec(QStringLiteral("DELETE FROM TBL_RANDEVU WHERE HSTKABUL_REF = ?"), {kKabul});
     Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF >= 97000"));
     Exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ?"), {kKabul});
@@ -265,12 +260,24 @@ private slots:
     TFakePrompter p;
     TTab t(*m_dm);
     t.Git(97001);
+    QStringList acilan;
+    QTimer::singleShot(0, [&acilan] {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        acilan = VezneGorunen(d);
+        d->reject();
+      }
+    });
     t.Tab->ActionIslemYapildi->trigger();
+    QCoreApplication::processEvents();  // without the desk the look above runs now, on nothing
     QCOMPARE(Deger(QStringLiteral("SELECT string_agg(DURUM::text, ',' ORDER BY REF) FROM TBL_RANDEVU WHERE ALINAN_HIZMET_REF = 97001"))
                  .toString(),
              QStringLiteral("1,1"));
     QCOMPARE(Durum(97001), 1);
-    QCOMPARE(g_vezneKabul, vezne ? kKabul : 0);
+    // The released line owes its share: its debt row is there for the desk to collect.
+    QCOMPARE(Borc(97001), vezne ? 1 : 0);
+    QCOMPARE(acilan, vezne ? (QStringList{QStringLiteral("TFormVezneF"), QString::number(kKabul), QStringLiteral("15,00")})
+                           : QStringList());
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
   }
 
   void sessionsDoneOnlyOnPlanned()
@@ -286,7 +293,7 @@ private slots:
     QCOMPARE(p.Messages,
              QStringList{QStringLiteral("info: Bu işlemi sadece \"Planlanmış\" durumundaki hizmetlere uygulayabilirsiniz!")});
     QCOMPARE(Deger(QStringLiteral("SELECT DURUM FROM TBL_RANDEVU WHERE REF = 97101")).toInt(), 0);
-    QCOMPARE(g_vezneKabul, 0);
+    QVERIFY(!QApplication::activeModalWidget());
   }
 
   // One selected row sets every line of the admission, several rows those lines; the debt

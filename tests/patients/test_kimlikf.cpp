@@ -3,6 +3,7 @@
 #include "FakeUser.h"
 #include "KimlikF.h"
 #include "KorFieldLink.h"
+#include "KotuGirdi.h"
 #include "KorText.h"
 #include "../core/ListTestSupport.h"
 #include "ScreenRegistry.h"
@@ -28,36 +29,6 @@ constexpr int kTanimC = 62;   // added automatically
 const QString kGecerliTC = QStringLiteral("10000000146");
 const QString kDigerTC = QStringLiteral("10000000078");
 
-// Stands in for the identity-number query: records what it was given and answers as the
-// service would.
-class TTCKimlikStandIn : public QDialog {
-  Q_OBJECT
-  Q_PROPERTY(QString TcKimlikNoStr MEMBER TcKimlikNoStr)
-public:
-  QString TcKimlikNoStr;
-  explicit TTCKimlikStandIn(QWidget* owner) : QDialog(owner)
-  {
-    for (const char* n : {"EditTcKimlik", "EditAdi1", "EditAdi2", "EditSoyadi1", "EditSoyadi2", "EditAna", "EditBaba"}) {
-      auto* e = new QLineEdit(this);
-      e->setObjectName(QLatin1String(n));
-    }
-  }
-  static inline QStringList Given;
-  static inline int Result = 1;
-  QString Text(const char* n) const { return findChild<QLineEdit*>(QLatin1String(n))->text(); }
-  void Set(const char* n, const QString& v) { findChild<QLineEdit*>(QLatin1String(n))->setText(v); }
-  int exec() override
-  {
-    Given = {Text("EditTcKimlik"), Text("EditAdi1"), Text("EditAdi2"), Text("EditSoyadi1"),
-             Text("EditSoyadi2"), Text("EditAna"), Text("EditBaba")};
-    Set("EditAdi2", QStringLiteral("AYŞE"));
-    Set("EditSoyadi2", QStringLiteral("YILMAZ"));
-    Set("EditAna", QStringLiteral("FATMA"));
-    Set("EditBaba", QStringLiteral("MEHMET"));
-    TcKimlikNoStr = kGecerliTC;
-    return Result;
-  }
-};
 }  // namespace
 
 class TestKimlikF : public QObject {
@@ -124,7 +95,6 @@ private slots:
   void cleanupTestCase()
   {
     TPickerRegistry::Unregister(QStringLiteral("OzellikSec"));
-    TScreenRegistry::Unregister(QStringLiteral("TFormTCKimlikF"));
   }
 
   void init()
@@ -211,10 +181,7 @@ private slots:
     QFETCH(QString, yazilan);
     QFETCH(QString, mesaj);
     Exec(QStringLiteral("UPDATE TBL_KIMLIK SET DOGTRH = '1980-05-05' WHERE REF = ?"), {kHasta});
-    auto rows = [this] {
-      return Value(QStringLiteral("SELECT string_agg(k::text, '|' ORDER BY k.REF) FROM TBL_KIMLIK k")).toString() +
-             Value(QStringLiteral("SELECT string_agg(o::text, '|' ORDER BY o.REF) FROM TBL_OZELLIKLER o")).toString();
-    };
+    auto rows = [this] { return TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_KIMLIK"), QStringLiteral("TBL_OZELLIKLER")}); };
     const QString once = rows();
     TFakePrompter p;
     TFormKimlikF f;
@@ -226,18 +193,7 @@ private slots:
     for (QWidget* a = w; a; a = a->parentWidget())
       if (f.cxPageControl1->indexOf(a) >= 0)
         f.cxPageControl1->setCurrentWidget(a);  // the box's page, as the user would open it
-    if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
-      d->setFocus();
-      d->setSelectedSection(QDateTimeEdit::DaySection);
-      QTest::keyClicks(d, yazilan);
-    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-      e->setFocus();
-      e->selectAll();
-      if (yazilan.contains(QChar(0)) || yazilan.back().isSurrogate())
-        e->insert(yazilan);  // pasted: no key types these
-      else
-        QTest::keyClicks(e, yazilan);
-    }
+    KutuyaYaz(w, yazilan);
     f.ActionKaydet->trigger();
     QCoreApplication::processEvents();  // a message left for later would come now
     QCOMPARE(p.Messages, QStringList{QStringLiteral("error: ") + mesaj});
@@ -440,35 +396,15 @@ private slots:
     }
   }
 
+  // The identity query is e-Nabız's screen, not in this program: the button stays off. What
+  // the real query hands back is checked where it is registered (test_kimlikfsorgu).
   void ara()
   {
     TFakePrompter p;
-    {
-      TFormKimlikF f;
-      Open(f, kHasta);
-      QVERIFY(!f.ActionAra->isEnabled());  // no query screen in this program yet
-    }
-    TScreenRegistry::Register(QStringLiteral("TFormTCKimlikF"), [](QWidget* o) { return new TTCKimlikStandIn(o); });
     TFormKimlikF f;
-    NewPatient(f, 1, QStringLiteral("1000000014"));
-    f.QueryF.FieldByName(QStringLiteral("ANA_ADI")).SetValue(QStringLiteral("HATİCE"));
-    f.QueryF.FieldByName(QStringLiteral("BABA_ADI")).SetValue(QStringLiteral("HASAN"));
-    f.QueryFSrc->Refresh();
-    QVERIFY(f.ActionAra->isEnabled());
-    TTCKimlikStandIn::Result = 2;
-    f.ActionAra->trigger();
-    QCOMPARE(TTCKimlikStandIn::Given, (QStringList{QStringLiteral("1000000014"), QStringLiteral("ALİ"), QStringLiteral("ALİ"),
-                                                   QStringLiteral("KAYA"), QStringLiteral("KAYA"), QStringLiteral("HATİCE"),
-                                                   QStringLiteral("HASAN")}));
-    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("ADI")).AsString(), QStringLiteral("ALİ"));  // cancelled: nothing taken
-    TTCKimlikStandIn::Result = 1;
-    f.ActionAra->trigger();
-    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("ADI")).AsString(), QStringLiteral("AYŞE"));
-    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("SOYADI")).AsString(), QStringLiteral("YILMAZ"));
-    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("ANA_ADI")).AsString(), QStringLiteral("FATMA"));
-    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("BABA_ADI")).AsString(), QStringLiteral("MEHMET"));
-    QCOMPARE(f.cxDBButtonEdit1->text(), kGecerliTC);
-    QCOMPARE(p.Messages, QStringList{});
+    Open(f, kHasta);
+    QVERIFY(!TScreenRegistry::Has(QStringLiteral("TFormTCKimlikF")));
+    QVERIFY(!f.ActionAra->isEnabled());
   }
 
   void bosTelefon()

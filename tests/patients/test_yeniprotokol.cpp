@@ -1,18 +1,23 @@
 // The reception desk's new protocol: the checks, the past visits, the admission with its
 // MEDULA provision and a new patient in one transaction, its wire form and its log.
 #include "../core/ListTestSupport.h"
+#include "BankoF.h"
 #include "OnModal.h"
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "DemoData.h"
 #include "EskiMuayeneG.h"
 #include "FakeUser.h"
+#include "KotuGirdi.h"
 #include "SoapLog.h"
 #include "SoapStandIn.h"
 #include "YeniProtokol.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -425,6 +430,55 @@ private slots:
 
   // The wire forms of the request: the optional dates absent, present, and the identity
   // check call.
+  // The desk itself, MEDULA layout, a known patient with every choice made: a bad value in
+  // one box is refused naming that box, no provision is asked and no row changes.
+  void badInputAtTheDesk_data()
+  {
+    QTest::addColumn<QString>("kutu");
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QString>("mesaj");
+    QTest::newRow("phone too short") << "EditTelefon" << "0532 123 45"
+                                     << "\"Telefon\" alanındaki numara geçerli bir telefon numarası değil: alan koduyla "
+                                        "birlikte 10 haneli olmalı, örneğin (532) 123 45 67.";
+    QTest::newRow("date 31.02") << "EditTarih1" << "31.02.2026" << "\"Tarih\" alanına girilen 31.02.2026 geçerli bir tarih değil.";
+    QTest::newRow("newborn's birth date 32.01") << "EditYenidoganDTrh" << "32.01.2026"
+                                                << "\"Yenidoğan Doğum Tarihi\" alanına girilen 32.01.2026 geçerli bir tarih değil.";
+    QTest::newRow("case date 00.00.0000") << "EditVakaTrh" << "00.00.0000"
+                                          << "\"Vaka Tarihi\" alanına girilen 00.00.0000 geçerli bir tarih değil.";
+  }
+  void badInputAtTheDesk()
+  {
+    QFETCH(QString, kutu);
+    QFETCH(QString, yazilan);
+    QFETCH(QString, mesaj);
+    auto rows = [this] {
+      return TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_HSTKABUL"), QStringLiteral("TBL_KIMLIK"),
+                                                  QStringLiteral("TBL_ALINAN_HIZMET"), QStringLiteral("TBL_CHISLEM")});
+    };
+    const QString once = rows();
+    TFakePrompter p;
+    TFormBankoF desk;
+    desk.show();
+    QVERIFY(desk.MedulaDuzeni());
+    desk.EditTCKimlik1->setText(kKayitliTc);
+    desk.HastaBilgileriniGetir();
+    QCOMPARE(desk.EditAdi1->text(), QStringLiteral("MEHMET"));
+    for (auto [c, t] : {std::pair{desk.EditSGKurum1, QStringLiteral("SGK")}, {desk.EditBolum1, QStringLiteral("DAHİLİYE")},
+                        {desk.EditDoktor1, QStringLiteral("DR. ALİ VELİ")}})
+      if (const int i = c->findText(t); i >= 0)
+        c->setCurrentIndex(i);
+    desk.EditTarih1->setText(kTarih.toString(QStringLiteral("dd.MM.yyyy")));
+    auto* e = desk.findChild<QLineEdit*>(kutu);
+    QVERIFY(e);
+    KutuyaYaz(e, yazilan);
+    desk.ActionYeniProtokol->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: ") + mesaj});
+    QCOMPARE(m_medula.Requests().size(), 0);
+    QCOMPARE(rows(), once);
+    QCOMPARE(desk.cxPageControl1->count(), 1);
+  }
+
   void wire_data()
   {
     QTest::addColumn<int>("tur");
