@@ -196,8 +196,9 @@ QList<TDeskResult> RunDesks(int desks, int seconds, int firstDesk, TKorConnectio
       ++g_samples;
       QThread::msleep(20);
       running = false;
+      // waitForFinished() answers false for a process already reaped, so ask its state.
       for (QProcess* p : procs)
-        running = running || !p->waitForFinished(0);
+        running = running || (p->state() != QProcess::NotRunning && !p->waitForFinished(0));
     }
   }
   QList<TDeskResult> r;
