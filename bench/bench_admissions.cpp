@@ -18,6 +18,7 @@
 #include "HstKabulG.h"
 #include "KorError.h"
 #include "KorText.h"
+#include "KorWorkstation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,6 +87,7 @@ void Fill(TKorConnection& c)
 int main(int argc, char** argv)
 {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  KorSetProcessTimeZone();  // as the program's main does: the zone read once
   QApplication app(argc, argv);
   const TBenchArgs a = BenchArgs(app.arguments(), 30);
   const int runs = a.Runs;

@@ -12,6 +12,7 @@
 #include "FaturalandirToplu.h"
 #include "KorError.h"
 #include "KorPrompter.h"
+#include "KorWorkstation.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -64,6 +65,7 @@ void Temizle(TKorConnection& c)
 int main(int argc, char** argv)
 {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  KorSetProcessTimeZone();  // as the program's main does: the zone read once
   QApplication app(argc, argv);
   TSessizPrompter sessiz;
   SetPrompter(&sessiz);

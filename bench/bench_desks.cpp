@@ -14,6 +14,7 @@
 #include "DM.h"
 #include "DemoData.h"
 #include "KorError.h"
+#include "KorWorkstation.h"
 #include "VezneIslem.h"
 
 #include <QCoreApplication>
@@ -215,6 +216,7 @@ QList<TDeskResult> RunDesks(int desks, int seconds, int firstDesk, TKorConnectio
 
 int main(int argc, char** argv)
 {
+  KorSetProcessTimeZone();  // as the program's main does: the zone read once
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
   auto arg = [&](const char* name, int def) {

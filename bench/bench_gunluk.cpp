@@ -10,6 +10,7 @@
 #include "DBScript.h"
 #include "DM.h"
 #include "KorError.h"
+#include "KorWorkstation.h"
 #include "M3GunlukG.h"
 
 #include <QApplication>
@@ -82,6 +83,7 @@ struct TMerkez {
 int main(int argc, char** argv)
 {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  KorSetProcessTimeZone();  // as the program's main does: the zone read once
   QApplication app(argc, argv);
   const TBenchArgs a = BenchArgs(app.arguments(), 5);
   try {

@@ -14,6 +14,7 @@
 #include "DM.h"
 #include "KimlikG.h"
 #include "KorError.h"
+#include "KorWorkstation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -108,6 +109,7 @@ QList<TTur> Turler()
 int main(int argc, char** argv)
 {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  KorSetProcessTimeZone();  // as the program's main does: the zone read once
   QApplication app(argc, argv);
   const TBenchArgs a = BenchArgs(app.arguments(), 20);
   try {

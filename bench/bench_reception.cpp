@@ -18,6 +18,7 @@
 #include "HstKabulG.h"
 #include "KorError.h"
 #include "KorText.h"
+#include "KorWorkstation.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
 {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
+  KorSetProcessTimeZone();  // as the program's main does: the zone read once
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
   auto arg = [&](const char* name, int def) {

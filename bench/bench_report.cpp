@@ -6,6 +6,7 @@
 //   QT_QPA_PLATFORM=offscreen bench_report [rows [pairs]]
 #include "BenchOlcum.h"
 #include "KorReport.h"
+#include "KorWorkstation.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 
 int main(int argc, char** argv)
 {
+  KorSetProcessTimeZone();  // as the program's main does: the zone read once
   QGuiApplication app(argc, argv);
   const int rows = argc > 1 ? std::atoi(argv[1]) : 1000;
   const int pairs = argc > 2 ? std::atoi(argv[2]) : 5;

@@ -11,6 +11,7 @@
 #include "DBScript.h"
 #include "DM.h"
 #include "KorError.h"
+#include "KorWorkstation.h"
 #include "RaporG.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ bool Plan(TKorConnection& c, const QString& title, const QString& sql)
 int main(int argc, char** argv)
 {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  KorSetProcessTimeZone();  // as the program's main does: the zone read once
   QApplication app(argc, argv);
   const TBenchArgs a = BenchArgs(app.arguments(), 30);
   const int runs = a.Runs;

@@ -9,6 +9,7 @@
 #include "DBScript.h"
 #include "DM.h"
 #include "KorError.h"
+#include "KorWorkstation.h"
 #include "SKRSKodlari.h"
 #include "VemSabitleri.h"
 
@@ -26,6 +27,7 @@ constexpr int kKodlar = 15000;
 int main(int argc, char** argv)
 {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  KorSetProcessTimeZone();  // as the program's main does: the zone read once
   QApplication app(argc, argv);
   const TBenchArgs a = BenchArgs(app.arguments(), 5);
   try {

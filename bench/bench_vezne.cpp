@@ -11,6 +11,7 @@
 #include "DBScript.h"
 #include "DM.h"
 #include "KorError.h"
+#include "KorWorkstation.h"
 #include "VezneF.h"
 
 #include <QAction>
@@ -60,6 +61,7 @@ void Fill(TKorConnection& c)
 int main(int argc, char** argv)
 {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  KorSetProcessTimeZone();  // as the program's main does: the zone read once
   QApplication app(argc, argv);
   const TBenchArgs a = BenchArgs(app.arguments(), 5);
   const bool keep = a.Keep;

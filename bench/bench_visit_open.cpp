@@ -13,6 +13,7 @@
 #include "HastaM3F.h"
 #include "HastaM3FSekmeler.h"
 #include "KorError.h"
+#include "KorWorkstation.h"
 #include "MuayeneBilgisi.h"
 #include "QueryG.h"
 
@@ -123,6 +124,7 @@ double GecmisSekmesi(TDM& dm, int ref, QString* sql, int* satir)
 int main(int argc, char** argv)
 {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  KorSetProcessTimeZone();  // as the program's main does: the zone read once
   QApplication app(argc, argv);
   const TBenchArgs a = BenchArgs(app.arguments(), 30);
   const int runs = a.Runs;
