@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -89,6 +90,23 @@ const char* const kSelect =
     "\n  left outer join TBL_FATURA on TBL_FATURA.HSTKABUL_REF = TBL_HSTKABUL.REF";
 
 const char* const kTarihSirasi = "TBL_HSTKABUL.TRH DESC";
+
+// The joins of kJoins that a text of the inner query names: a join nothing reads is removed
+// by the planner, but only after it has weighed every order of the joins (most of the time
+// it spends on a short list). A free-text condition may name a column without its table, so
+// it keeps them all.
+QString IcBaglantilar(const QString& metin, bool hepsi)
+{
+  if (hepsi)
+    return QLatin1String(kJoins);
+  QString r;
+  for (const QString& satir : QString::fromLatin1(kJoins).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QString tablo = satir.section(QLatin1Char(' '), 3, 3, QString::SectionSkipEmpty);
+    if (metin.contains(tablo + QLatin1Char('.'), Qt::CaseInsensitive))
+      r += QLatin1Char('\n') + satir;
+  }
+  return r;
+}
 
 const TSutun kGorunen[] = {
     {"REF", "Prot.No", 65},           {"TCKIMLIK", "TC Kimlik", 105},     {"KIMLIK_ADSOY", "Hasta Adı", 180},
@@ -488,7 +506,17 @@ void TFormHstKabulG::ActionBulExecute(bool Tamami)
   };
   ara(EditAdi, "TBL_KIMLIK.ADI", "ARA_ADI");
   ara(EditSoyadi, "TBL_KIMLIK.SOYADI", "ARA_SOYADI");
-  ara(EditKimlikNo, "TBL_KIMLIK.TCKIMLIK", "ARA_TCKIMLIK");
+  // A whole identity number names one patient: it is looked up exactly, through the number's
+  // own index, and that patient's admissions are read through theirs.
+  static const QRegularExpression kKimlikNo(QStringLiteral("^[0-9]{11}$"));
+  m_hastaTek = kKimlikNo.match(EditKimlikNo->text().trimmed()).hasMatch();
+  if (m_hastaTek) {
+    m_hastaSart += (m_hastaSart.isEmpty() ? QString() : QStringLiteral(" and ")) +
+                   QStringLiteral("TBL_KIMLIK.TCKIMLIK = :ARA_TCKIMLIK");
+    QueryG.SetParam(QStringLiteral("ARA_TCKIMLIK"), EditKimlikNo->text().trimmed());
+  } else {
+    ara(EditKimlikNo, "TBL_KIMLIK.TCKIMLIK", "ARA_TCKIMLIK");
+  }
   // The units are a short code table: their keys are read first, so that the admissions are read
   // through the unit's own index (none at all when no unit matches).
   if (const QString t = EditBirim->text().trimmed(); !t.isEmpty()) {
@@ -569,13 +597,14 @@ void TFormHstKabulG::KapatAc(bool KapaliysaAc)
   const QString hastasiz = QStringLiteral("(") + cond + QStringLiteral(") and (") + m_ekSartHastasiz + QStringLiteral(")");
   if (!EkSartlar.isEmpty())
     cond = QStringLiteral("(") + cond + QStringLiteral(") and (") + EkSartlar + QStringLiteral(")");
-  QString inner = QStringLiteral("select TBL_HSTKABUL.* from TBL_HSTKABUL") + QLatin1String(kJoins) +
+  const bool serbest = !m_ozelSart.isEmpty();
+  QString inner = QStringLiteral("select TBL_HSTKABUL.* from TBL_HSTKABUL") + IcBaglantilar(cond + Siralama, serbest) +
                   QStringLiteral("\nwhere ") + cond;
   if (!Siralama.isEmpty())
     inner += QStringLiteral("\norder by ") + Siralama;
   if (m_limit > 0)
     inner += QStringLiteral("\nlimit ") + QString::number(m_limit);
-  if (m_limit > 0 && !m_hastaSart.isEmpty() && Siralama == QLatin1String(kTarihSirasi)) {
+  if (m_limit > 0 && !m_hastaSart.isEmpty() && !m_hastaTek && Siralama == QLatin1String(kTarihSirasi)) {
     // A patient search: when its patients are many, the newest admissions hold the rows, so the
     // latest ones are looked through first (a fixed number of them); when these hold fewer
     // rows than the limit, the patients are few and their admissions are read patient by
@@ -584,9 +613,10 @@ void TFormHstKabulG::KapatAc(bool KapaliysaAc)
     inner = QStringLiteral("with ILK as materialized (\nselect TBL_HSTKABUL.* from (select * from TBL_HSTKABUL order by "
                            "TRH desc limit %1) TBL_HSTKABUL")
                 .arg(m_limit * 20) +
-            QLatin1String(kJoins) + QStringLiteral("\nwhere ") + cond + QStringLiteral("\norder by ") + Siralama +
+            IcBaglantilar(cond + Siralama, serbest) + QStringLiteral("\nwhere ") + cond + QStringLiteral("\norder by ") + Siralama +
             QStringLiteral("\nlimit ") + n + QStringLiteral(")\nselect * from ILK where (select count(*) from ILK) >= ") + n +
-            QStringLiteral("\nunion all\nselect * from (select TBL_HSTKABUL.* from TBL_HSTKABUL") + QLatin1String(kJoins) +
+            QStringLiteral("\nunion all\nselect * from (select TBL_HSTKABUL.* from TBL_HSTKABUL") +
+            IcBaglantilar(hastasiz + Siralama, serbest) +
             QStringLiteral("\nwhere ") + hastasiz +
             QStringLiteral("\n  and TBL_HSTKABUL.KIMLIK_REF = any(array(select TBL_KIMLIK.REF from TBL_KIMLIK where ") +
             m_hastaSart + QStringLiteral("))\norder by ") + Siralama + QStringLiteral("\nlimit ") + n +

@@ -120,6 +120,11 @@ private slots:
         << m({{"ComboIslemKayitDurumu", 9}, {"EditAdi", "%"}}) << "" << "" << "" << QStringList{};
     QTest::newRow("identity number prefix")
         << m({{"ComboIslemKayitDurumu", 9}, {"EditKimlikNo", "2234"}}) << "" << "" << "" << QStringList{"102"};
+    QTest::newRow("whole identity number, exactly")
+        << m({{"ComboIslemKayitDurumu", 9}, {"EditKimlikNo", "42345678901"}}) << "" << "" << "" << QStringList{"104", "104"};
+    QTest::newRow("whole identity number with a surname that is not theirs")
+        << m({{"ComboIslemKayitDurumu", 9}, {"EditKimlikNo", "42345678901"}, {"EditSoyadi", "kaya"}}) << "" << "" << ""
+        << QStringList{};
     QTest::newRow("unit prefix") << m({{"ComboIslemKayitDurumu", 9}}) << "" << "muha" << "" << QStringList{"103"};
     QTest::newRow("today as first and last date")
         << m({{"ComboIslemKayitDurumu", 9}, {"EditIlkTrh", QDate::currentDate()}, {"EditSonTrh", QDate::currentDate()}})
