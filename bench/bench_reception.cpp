@@ -133,8 +133,9 @@ int main(int argc, char** argv)
         if (!bare.exec())
           throw EKorError(bare.lastError().text());
         QVariantList row;
+        const int cols = bare.record().count();  // a record is built anew on each call
         while (bare.next())
-          for (int c = 0; c < bare.record().count(); ++c)
+          for (int c = 0; c < cols; ++c)
             row << bare.value(c);
         const qint64 b = t.nsecsElapsed();
         if (i >= 0) {

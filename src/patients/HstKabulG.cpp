@@ -75,19 +75,30 @@ const char* const kSelect =
     "select TBL_HSTKABUL.*,"
     "\n  TBL_KIMLIK.TCKIMLIK, TBL_KIMLIK.ADI, TBL_KIMLIK.SOYADI, TBL_KIMLIK.CEPTEL,"
     "\n  concat_ws(' ', TBL_KIMLIK.ADI, TBL_KIMLIK.SOYADI) as KIMLIK_ADSOY,"
-    "\n  concat_ws(' ', TBL_PERSONEL.ADISOYADI, TBL_PERSONEL.SOYADI) as DOKTOR_ADI,"
-    "\n  TBL_PERSONEL.SICILNO as PERSONEL_SICILNO,"
-    "\n  TBL_BOLUM.ACK as BOLUM_ADI, TBL_BOLUM.MEDULA_BRANS_KODU as BOLUM_BRANS,"
+    "\n  TBL_PERSONEL.DOKTOR_ADI, TBL_PERSONEL.PERSONEL_SICILNO,"
+    "\n  TBL_BOLUM.BOLUM_ADI, TBL_BOLUM.BOLUM_BRANS,"
     "\n  TBL_KIMLIK.DOGTRH as DOGUM_TRH, TBL_KIMLIK.BABA_ADI,"
     "\n  TBL_FATURA.FISNO as FATURA_NO,"
-    "\n  TBL_KURUM_BRM.ACK as KURUM_BIRIM_ACK,"
-    "\n  TBL_SOSYAL_GUVENCE.ACK as SOSYAL_GUVENCE_ACK, TBL_SOSYAL_GUVENCE.PESIN as SOSYAL_GUVENCE_PESIN,"
+    "\n  TBL_KURUM_BRM.KURUM_BIRIM_ACK,"
+    "\n  TBL_SOSYAL_GUVENCE.SOSYAL_GUVENCE_ACK, TBL_SOSYAL_GUVENCE.SOSYAL_GUVENCE_PESIN,"
     "\n  (select coalesce(sum(coalesce(C.BORC, 0) - coalesce(C.ALACAK, 0)), 0) from TBL_CHISLEM C"
     "\n    where C.CARI_REF = TBL_HSTKABUL.REF and C.TIP between 0 and 19) as KISI_BAKIYE,"
     "\n  (select coalesce(sum(A.KURUM_TUTAR), 0) from TBL_ALINAN_HIZMET A"
     "\n    where A.HSTKABUL_REF = TBL_HSTKABUL.REF) as KURUM_TUTAR"
-    "\nfrom (%1\n) TBL_HSTKABUL%2"
-    "\n  left outer join TBL_FATURA on TBL_FATURA.HSTKABUL_REF = TBL_HSTKABUL.REF";
+    "\nfrom (%1\n) TBL_HSTKABUL"
+    "\n  left outer join TBL_KIMLIK on TBL_KIMLIK.REF = TBL_HSTKABUL.KIMLIK_REF"
+    "\n  left outer join TBL_FATURA on TBL_FATURA.HSTKABUL_REF = TBL_HSTKABUL.REF"
+    // The code tables' names are looked up row by row, each on its own (OFFSET 0 keeps them so):
+    // the planner then weighs the order of three tables instead of seven, which on a page of
+    // rows is most of the statement's time.
+    "\n  left join lateral (select concat_ws(' ', ADISOYADI, SOYADI) as DOKTOR_ADI, SICILNO as PERSONEL_SICILNO"
+    "\n    from TBL_PERSONEL where REF = TBL_HSTKABUL.DOKTOR_REF offset 0) TBL_PERSONEL on true"
+    "\n  left join lateral (select ACK as BOLUM_ADI, MEDULA_BRANS_KODU as BOLUM_BRANS"
+    "\n    from TBL_BOLUM where REF = TBL_HSTKABUL.BOLUM_REF offset 0) TBL_BOLUM on true"
+    "\n  left join lateral (select ACK as KURUM_BIRIM_ACK"
+    "\n    from TBL_KURUM_BRM where REF = TBL_HSTKABUL.BIRIM_REF offset 0) TBL_KURUM_BRM on true"
+    "\n  left join lateral (select ACK as SOSYAL_GUVENCE_ACK, PESIN as SOSYAL_GUVENCE_PESIN"
+    "\n    from TBL_SOSYAL_GUVENCE where REF = TBL_HSTKABUL.SOS_GUV_REF offset 0) TBL_SOSYAL_GUVENCE on true";
 
 const char* const kTarihSirasi = "TBL_HSTKABUL.TRH DESC";
 
@@ -622,7 +633,7 @@ void TFormHstKabulG::KapatAc(bool KapaliysaAc)
             m_hastaSart + QStringLiteral("))\norder by ") + Siralama + QStringLiteral("\nlimit ") + n +
             QStringLiteral(") HASTA_SIRASI where (select count(*) from ILK) < ") + n;
   }
-  QString sql = QString::fromLatin1(kSelect).arg(inner, QLatin1String(kJoins));
+  QString sql = QString::fromLatin1(kSelect).arg(inner);
   if (!Siralama.isEmpty())
     sql += QStringLiteral("\norder by ") + Siralama;
   m_sonSql = sql;
