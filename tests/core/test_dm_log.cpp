@@ -491,6 +491,35 @@ private Q_SLOTS:
     exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF IN (4711, 4712)"));
   }
 
+  // A number the same transaction took at once, before or after its request, comes first;
+  // the commit's follows it and the counter ends on the commit's.
+  void aNumberTakenAtOnceInTheSameTransaction_data()
+  {
+    QTest::addColumn<bool>("before");
+    QTest::newRow("before the request") << true;
+    QTest::newRow("after the request") << false;
+  }
+  void aNumberTakenAtOnceInTheSameTransaction()
+  {
+    QFETCH(bool, before);
+    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 4711"));
+    dm.StartTransaction();
+    exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP) VALUES (4711, 10)"));
+    QString atOnce;
+    if (before)
+      atOnce = dm.GetFIS(fisturuTAHSILAT, 0, true);
+    const TFisIstegi istek = dm.FisIste(fisturuTAHSILAT, 0, QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), {4711});
+    if (!before)
+      atOnce = dm.GetFIS(fisturuTAHSILAT, 0, true);
+    dm.FisIstegiCommit(istek);
+    QCOMPARE(atOnce, QStringLiteral("00000001"));
+    QCOMPARE(dm.FisNumaralari(istek), QStringList{"00000002"});
+    QCOMPARE(text(QStringLiteral("SELECT TAHSILAT FROM TBL_FISSAYAC")), QStringLiteral("00000002"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC_ALINAN")), 0);
+    QCOMPARE(dm.GetFIS(fisturuTAHSILAT, 0, false), QStringLiteral("00000003"));
+    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 4711"));
+  }
+
   // A row of the request gone by the commit fails the commit with the immediate form's
   // message; the rows keep what they had and no number is taken.
   void aRowGoneByTheCommitTakesNoNumber()

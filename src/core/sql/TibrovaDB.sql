@@ -5041,17 +5041,23 @@ go
 -- back the first. The counter's lock is held to the end of the transaction, so numbers stay
 -- gap-free and in commit order; the callers take them as late as they can (the last step of a
 -- save, or its commit), so the lock lasts little more than the commit. Each statement here
--- sees what was committed once the lock is granted.
-CREATE FUNCTION tibrova_fis_ayir(p_sayac text, p_adet integer) RETURNS bigint
+-- sees what was committed once the lock is granted. Inside a transaction the number waits in
+-- TBL_FISSAYAC_ALINAN for the commit; taken by the commit itself (p_committe), it goes
+-- straight into the counter row, whose lock then lasts only the rest of that commit, and the
+-- commit leaves no row behind in TBL_FISSAYAC_ALINAN for the next one to step over.
+CREATE FUNCTION tibrova_fis_ayir(p_sayac text, p_adet integer, p_committe boolean) RETURNS bigint
 LANGUAGE plpgsql AS $$
 DECLARE
   v_son text;
+  v_alinan boolean;
   v_satir boolean;
   v_n bigint := 0;
   v_sonuncu bigint;
+  v_numara varchar(20);
 BEGIN
   PERFORM pg_advisory_xact_lock(1413629523, hashtext(p_sayac));
   SELECT a.NUMARA INTO v_son FROM TBL_FISSAYAC_ALINAN a WHERE a.SAYAC = p_sayac;
+  v_alinan := FOUND;
   SELECT EXISTS (SELECT 1 FROM TBL_FISSAYAC) INTO v_satir;
   IF v_son IS NULL AND v_satir THEN
     EXECUTE format('SELECT %I FROM TBL_FISSAYAC ORDER BY REF LIMIT 1', lower(p_sayac COLLATE "C")) INTO v_son;
@@ -5067,9 +5073,17 @@ BEGIN
       INSERT INTO TBL_FISSAYAC (REF) SELECT COALESCE(MAX(REF), 0) + 1 FROM TBL_FISSAYAC;
     END IF;
   END IF;
-  INSERT INTO TBL_FISSAYAC_ALINAN (SAYAC, NUMARA)
-    VALUES (p_sayac, lpad(v_sonuncu::text, greatest(8, length(v_sonuncu::text)), '0'))
-    ON CONFLICT (SAYAC) DO UPDATE SET NUMARA = EXCLUDED.NUMARA;
+  v_numara := lpad(v_sonuncu::text, greatest(8, length(v_sonuncu::text)), '0');
+  IF p_committe THEN
+    IF v_alinan THEN
+      DELETE FROM TBL_FISSAYAC_ALINAN WHERE SAYAC = p_sayac;
+    END IF;
+    EXECUTE format('UPDATE TBL_FISSAYAC SET %I = $1 WHERE REF = (SELECT MIN(REF) FROM TBL_FISSAYAC)', lower(p_sayac COLLATE "C"))
+      USING v_numara;
+  ELSE
+    INSERT INTO TBL_FISSAYAC_ALINAN (SAYAC, NUMARA) VALUES (p_sayac, v_numara)
+      ON CONFLICT (SAYAC) DO UPDATE SET NUMARA = EXCLUDED.NUMARA;
+  END IF;
   RETURN v_n + 1;
 END
 $$
@@ -5079,7 +5093,7 @@ go
 CREATE FUNCTION tibrova_fis_al(p_sayac text) RETURNS varchar
 LANGUAGE plpgsql AS $$
 DECLARE
-  v_numara bigint := tibrova_fis_ayir(p_sayac, 1);
+  v_numara bigint := tibrova_fis_ayir(p_sayac, 1, false);
 BEGIN
   RETURN lpad(v_numara::text, greatest(8, length(v_numara::text)), '0');
 END
@@ -5115,9 +5129,10 @@ BEGIN
   IF coalesce(cardinality(v_refler), 0) = 0 THEN
     RETURN NULL;  -- written already, by this request's first event
   END IF;
-  v_ilk := tibrova_fis_ayir(NEW.SAYAC, cardinality(v_refler));
-  EXECUTE format('UPDATE %I t SET %I = lpad(($2 + u.o - 1)::text, greatest(8, length(($2 + u.o - 1)::text)), ''0'') '
-                 'FROM unnest($1) WITH ORDINALITY AS u(r, o) WHERE t.REF = u.r',
+  v_ilk := tibrova_fis_ayir(NEW.SAYAC, cardinality(v_refler), true);
+  -- A plain key lookup rather than a join with the list: less to plan while the counter is held.
+  EXECUTE format('UPDATE %I SET %I = lpad(($2 + array_position($1, REF) - 1)::text, '
+                 'greatest(8, length(($2 + array_position($1, REF) - 1)::text)), ''0'') WHERE REF = ANY ($1)',
                  lower(NEW.TABLO COLLATE "C"), lower(NEW.ALAN COLLATE "C"))
     USING v_refler, v_ilk;
   GET DIAGNOSTICS v_yazilan = ROW_COUNT;
