@@ -319,6 +319,13 @@ int main(int argc, char** argv)
       std::printf("server sessions of %d desks, %d samples (sessions per sample):\n", deskCounts.last(), g_samples);
       for (size_t i = 0; i < w.size() && i < 8; ++i)
         std::printf("  %5.2f  %s\n", double(w[i].first) / g_samples, qPrintable(w[i].second));
+      // What queues the desks, however rare: every lock wait, the counter's among them.
+      std::map<QString, int> locks;
+      for (const auto& [k, n] : g_waits)
+        if (k.startsWith(QLatin1String("Lock:")))
+          locks[k.section(QLatin1Char(' '), 0, 0)] += n;
+      for (const auto& [k, n] : locks)
+        std::printf("  %5.2f  waiting on %s\n", double(n) / g_samples, qPrintable(k));
     }
     // The targets: 8 desks 4 times the work of one, 16 desks 6 times; fewer desks half their number.
     for (const TScale& sc : scales)

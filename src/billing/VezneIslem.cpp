@@ -160,7 +160,7 @@ void Kontrol(TDM& dm, const TIstek& istek)
 
 QStringList Kaydet(TDM& dm, const TIstek& istek)
 {
-  QStringList fisler;
+  TFisIstegi fisler;
   QList<int> satirlar;
   dm.StartTransaction();
   try {
@@ -193,15 +193,15 @@ QStringList Kaydet(TDM& dm, const TIstek& istek)
         if (paylar[i] >= 0.001)
           yaz(paylar[i], &d.Secili[i]);
     }
-    // The numbers last, one per row in the order written: the counter is held only while
-    // this save commits, and a save refused before here takes none.
-    fisler = dm.FisYaz(fisturuTAHSILAT, 0, QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), satirlar);
-    dm.CommitTransaction();
+    // The numbers last, one per row in the order written, taken by the commit itself: the
+    // counter is held only inside it, and a save refused before takes none.
+    fisler = dm.FisIste(fisturuTAHSILAT, 0, QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), satirlar);
+    dm.FisIstegiCommit(fisler);
   } catch (...) {
     dm.RollbackTransaction();
     throw;
   }
-  return fisler;
+  return dm.FisNumaralari(fisler);
 }
 
 bool TutarOku(const QString& text, double& value)

@@ -660,10 +660,12 @@ QString TKorConnection::KeySequence(const QString& table)
   return seq;
 }
 
-void KorSyncKeySequences(TKorConnection& cnn)
+void KorSyncKeySequences(TKorConnection& cnn, bool onlyIncomplete)
 {
   // One round trip. Each table in its own block, so a workstation that meets another one
-  // creating the same sequence at the same moment goes on with the next table.
+  // creating the same sequence at the same moment goes on with the next table. The tables
+  // are chosen from the catalogue alone: reading each one (its largest key) costs a fresh
+  // session some 100 ms for the schema's hundred tables.
   cnn.ExecCount(QStringLiteral(R"SQL(
 DO $sync$
 DECLARE
@@ -687,11 +689,16 @@ BEGIN
     END;
   END IF;
   FOR t IN
-    SELECT c.oid, c.relname, a.atthasdef OR a.attidentity <> '' AS given, a.attnotnull AS required FROM pg_class c
-    JOIN pg_namespace n ON n.oid = c.relnamespace
-    JOIN pg_attribute a ON a.attrelid = c.oid AND a.attname = 'ref' AND NOT a.attisdropped
-    WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema() AND a.atttypid IN (20, 21, 23)
-    ORDER BY c.relname
+    SELECT * FROM (
+      SELECT c.oid, c.relname, a.atthasdef OR a.attidentity <> '' AS given, a.attnotnull AS required,
+             to_regclass(quote_ident(c.relname || '_ref_seq')) IS NOT NULL AND
+               EXISTS (SELECT 1 FROM pg_trigger g WHERE g.tgrelid = c.oid AND g.tgname = 'tibrova_ref_seq') AS kept
+        FROM pg_class c
+        JOIN pg_namespace n ON n.oid = c.relnamespace
+        JOIN pg_attribute a ON a.attrelid = c.oid AND a.attname = 'ref' AND NOT a.attisdropped
+       WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema() AND a.atttypid IN (20, 21, 23)) k
+     WHERE NOT %1 OR NOT k.kept OR (k.required AND NOT k.given)
+     ORDER BY k.relname
   LOOP
     seq := t.relname || '_ref_seq';
     BEGIN
@@ -716,7 +723,7 @@ BEGIN
     END;
   END LOOP;
 END
-$sync$)SQL"));
+$sync$)SQL").arg(onlyIncomplete ? QLatin1String("true") : QLatin1String("false")));
   cnn.ForgetTableInfo();  // the key columns may have got their defaults
 }
 

@@ -150,8 +150,10 @@ QString KorSqlQuoted(const QString& text);
 
 // Gives every keyed table of the schema its key sequence "<table>_ref_seq", brings each up
 // to the table's largest key and installs the trigger that moves it past keys written
-// explicitly. Safe to run at any time and from several workstations at once.
-void KorSyncKeySequences(TKorConnection& cnn);
+// explicitly. Safe to run at any time and from several workstations at once. With
+// onlyIncomplete only the tables lacking their sequence, key default or trigger are touched
+// (a connection's start): a table that has its trigger keeps its source ahead by itself.
+void KorSyncKeySequences(TKorConnection& cnn, bool onlyIncomplete = false);
 
 // The table name to use in SQL. A name beginning with "#" is a work table of the screens,
 // a temporary table private to the session: "#YETKI123" is tmp_yetki123. Every "#" name

@@ -49,13 +49,13 @@ void TKorDM::Connect(const QString& connectString)
   TransactionCount = 0;
   m_lostLevels = 0;
   m_serverClock = QDateTime();
-  SyncKeySequences();
+  SyncKeySequences(true);
 }
 
-void TKorDM::SyncKeySequences()
+void TKorDM::SyncKeySequences(bool onlyIncomplete)
 {
   try {
-    KorSyncKeySequences(AppConnection);
+    KorSyncKeySequences(AppConnection, onlyIncomplete);
   } catch (const EDatabaseError&) {
     // A user without the right to create them still works: keys then come from the tables.
   }

@@ -59,8 +59,9 @@ public:
   // largest stored value plus one for another column, under a condition or without a sequence.
   static int NextKey(TKorConnection& Cnn, const QString& TableName, const QString& FieldName,
                      const QString& Kosullar, const QString& KeyField = QStringLiteral("REF"));
-  // Brings every table's key sequence up to its largest key (creation, upgrade, start-up).
-  void SyncKeySequences();
+  // Brings every table's key sequence up to its largest key (creation, upgrade); at a
+  // connection's start only the tables that lack a piece (KorSyncKeySequences).
+  void SyncKeySequences(bool onlyIncomplete = false);
 
   void StartTransaction();
   void CommitTransaction();

@@ -11,6 +11,15 @@ class QHeaderView;
 
 enum TFisTuru { fisturuFatura, fisturuTAHSILAT };
 
+// A save's request for document numbers (TDM::FisIste).
+struct TFisIstegi {
+  QString Tablo;
+  QString Alan;
+  QList<int> Refler;
+  QStringList Numaralar;  // taken at once: the request was made inside a caller's transaction
+  bool Committe = false;  // taken by the save's commit, read back from the rows afterwards
+};
+
 // The application data module: one template table per stored table, carrying that
 // table's rules as dataset events. Screens borrow the events (CloneQuery and the
 // framework's template routines); no screen repeats a rule.
@@ -202,6 +211,16 @@ public:
   // save calls it as its last step before the commit: the counter stays held only while the
   // save commits. A row that is not there fails the call.
   QStringList FisYaz(TFisTuru FisTuru, int FTuru, const QString& Tablo, const QString& Alan, const QList<int>& Refler);
+  // The same numbers, taken by the commit of the save's transaction when it is the only one
+  // open: the counter is then held only inside that commit, never across a round trip to
+  // this workstation. Inside a caller's transaction, whose commit is not the save's, FisYaz
+  // takes them at once. The save commits with FisIstegiCommit and reads them with FisNumaralari.
+  TFisIstegi FisIste(TFisTuru FisTuru, int FTuru, const QString& Tablo, const QString& Alan, const QList<int>& Refler);
+  // CommitTransaction of a save that made a request. A row of the request gone by then fails
+  // the commit as FisYaz fails, and no number is taken.
+  void FisIstegiCommit(const TFisIstegi& Istek);
+  // After the commit: the numbers the request's rows hold, in its order (one statement).
+  QStringList FisNumaralari(const TFisIstegi& Istek);
   // Holds the counter of a kind until the caller's transaction ends, without taking a
   // number: a document that keeps its number checks it against the others under it.
   void FisSayacKilitle(TFisTuru FisTuru, int FTuru);

@@ -126,12 +126,29 @@ QSqlQuery FisAlinan(TKorConnection& cnn, const QString& sql, const QVariantList&
   try {
     return cnn.Exec(sql, params);
   } catch (const EDatabaseError& e) {
-    if (e.SqlState() == QLatin1String("42883") && e.Message().contains(QLatin1String("tibrova_fis_al")))
+    if ((e.SqlState() == QLatin1String("42883") && e.Message().contains(QLatin1String("tibrova_fis_al"))) ||
+        (e.SqlState() == QLatin1String("42P01") && e.Message().contains(QLatin1String("tbl_fissayac_istek"))))
       throw EKorError(QStringLiteral("Belge numarası alınamadı: veritabanında numara verme fonksiyonu (tibrova_fis_al) yok. "
                                      "Veritabanı yapısını \"Veritabanı Yapısı Güncelleme\" ekranından güncelleyin."));
     throw;
   }
 }
+
+EKorError KayitYok(const QString& Tablo)
+{
+  return EKorError(QStringLiteral("Belge numarası yazılacak kayıt bulunamadı (%1).").arg(Tablo));
+}
+
+QString RefDizisi(const QList<int>& Refler)
+{
+  QStringList keys;
+  for (const int r : Refler)
+    keys << QString::number(r);
+  return QLatin1Char('{') + keys.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+// The commit's refusal of a request whose row is gone (the request trigger's own state).
+constexpr QLatin1StringView IstekKayitYok("TBF01");
 }  // namespace
 
 void TDM::FisSayacKilitle(TFisTuru FisTuru, int FTuru)
@@ -201,9 +218,6 @@ QStringList TDM::FisYaz(TFisTuru FisTuru, int FTuru, const QString& Tablo, const
   const QString column = SayacSutunu(FisTuru, FTuru);
   if (Refler.isEmpty())
     return {};
-  QStringList keys;
-  for (const int r : Refler)
-    keys << QString::number(r);
   // One statement for all the rows, so the counter's lock lasts a single round trip and the
   // commit. The numbers are drawn once, in the order given, before any row is written.
   QSqlQuery q = FisAlinan(AppConnection,
@@ -211,7 +225,7 @@ QStringList TDM::FisYaz(TFisTuru FisTuru, int FTuru, const QString& Tablo, const
                                          "FROM unnest(CAST(? AS integer[])) WITH ORDINALITY AS u(r, o)) "
                                          "UPDATE %1 t SET %2 = n.fis FROM n WHERE t.REF = n.r RETURNING n.o, n.fis")
                               .arg(Tablo, Alan),
-                          {column, QLatin1Char('{') + keys.join(QLatin1Char(',')) + QLatin1Char('}')});
+                          {column, RefDizisi(Refler)});
   QStringList numbers(Refler.size());
   int written = 0;
   while (q.next()) {
@@ -224,6 +238,53 @@ QStringList TDM::FisYaz(TFisTuru FisTuru, int FTuru, const QString& Tablo, const
   q.finish();
   // A number taken for a row that is not there would leave a gap once committed.
   if (written != Refler.size())
-    throw EKorError(QStringLiteral("Belge numarası yazılacak kayıt bulunamadı (%1).").arg(Tablo));
+    throw KayitYok(Tablo);
+  return numbers;
+}
+
+TFisIstegi TDM::FisIste(TFisTuru FisTuru, int FTuru, const QString& Tablo, const QString& Alan, const QList<int>& Refler)
+{
+  TFisIstegi istek{Tablo, Alan, Refler, {}, false};
+  if (TransactionCount != 1 || Refler.isEmpty()) {
+    istek.Numaralar = FisYaz(FisTuru, FTuru, Tablo, Alan, Refler);
+    return istek;
+  }
+  // The request's trigger takes the numbers as this transaction commits. A second request of
+  // the same transaction for the same rows' column adds its rows after the first one's.
+  FisAlinan(AppConnection,
+            QStringLiteral("INSERT INTO TBL_FISSAYAC_ISTEK (ISLEM, SAYAC, TABLO, ALAN, REFLER) "
+                           "VALUES (txid_current(), ?, ?, ?, CAST(? AS integer[])) "
+                           "ON CONFLICT (ISLEM, SAYAC, TABLO, ALAN) DO UPDATE SET REFLER = TBL_FISSAYAC_ISTEK.REFLER || EXCLUDED.REFLER"),
+            {SayacSutunu(FisTuru, FTuru), Tablo, Alan, RefDizisi(Refler)});
+  istek.Committe = true;
+  return istek;
+}
+
+void TDM::FisIstegiCommit(const TFisIstegi& Istek)
+{
+  try {
+    CommitTransaction();
+  } catch (const EDatabaseError& e) {
+    if (Istek.Committe && e.SqlState() == IstekKayitYok)
+      throw KayitYok(Istek.Tablo);
+    throw;
+  }
+}
+
+QStringList TDM::FisNumaralari(const TFisIstegi& Istek)
+{
+  if (!Istek.Committe)
+    return Istek.Numaralar;
+  QSqlQuery q = AppConnection.Exec(QStringLiteral("SELECT u.o, t.%2 FROM unnest(CAST(? AS integer[])) WITH ORDINALITY AS u(r, o) "
+                                                  "JOIN %1 t ON t.REF = u.r")
+                                       .arg(Istek.Tablo, Istek.Alan),
+                                   {RefDizisi(Istek.Refler)});
+  QStringList numbers(Istek.Refler.size());
+  while (q.next()) {
+    const qsizetype o = q.value(0).toLongLong() - 1;
+    if (o >= 0 && o < numbers.size())
+      numbers[o] = q.value(1).toString();
+  }
+  q.finish();
   return numbers;
 }

@@ -178,6 +178,9 @@ private slots:
         "CREATE VIEW \"vem_hasta\" AS",
         // Document numbers come from the database's own routine.
         "CREATE OR REPLACE FUNCTION tibrova_fis_al(p_sayac text)",
+        // and from the commit of the save that asked for them.
+        "CREATE TABLE \"tbl_fissayac_istek\" (",
+        "CREATE CONSTRAINT TRIGGER trg_fissayac_istek AFTER INSERT OR UPDATE ON",
     };
     for (const char* b : beklenen)
       QVERIFY2(script.contains(QString::fromUtf8(b)), b);

@@ -406,6 +406,7 @@ private slots:
     Exec(QStringLiteral("ALTER TABLE TBL_CHISLEM DROP CONSTRAINT TEST_RED"));
     // Refused before its last step, the save never asked the counter.
     QCOMPARE(sent.filter(QStringLiteral("tibrova_fis_al")).size(), 0);
+    QCOMPARE(sent.filter(QStringLiteral("TBL_FISSAYAC_ISTEK")).size(), 0);
     QVERIFY2(m_p.Last().startsWith(QStringLiteral("error: Hata oluştu, kayıt yapılamadı!\n\n")), qPrintable(m_p.Last()));
     QVERIFY(m_p.Last().size() > QStringLiteral("error: Hata oluştu, kayıt yapılamadı!\n\n").size());
     QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")), 2);
@@ -414,10 +415,11 @@ private slots:
     QCOMPARE(f->EditBakiye->text(), QStringLiteral("130,00"));
   }
 
-  // The numbers are the save's last step: while the desk writes its rows, another desk takes
-  // a number without waiting (and, committing first, gets the lower one); after the desk's
-  // numbers only the commit is sent.
-  void numbersAreTakenLastBeforeTheCommit()
+  // The numbers are taken by the save's commit: when the desk is about to commit, its rows
+  // and its request written, another desk takes a number without waiting (and, committing
+  // first, gets the lower one); the desk's request goes straight before its commit, and its
+  // numbers are read back from its rows.
+  void numbersAreTakenByTheCommit()
   {
     TDM diger;
     diger.Connect(m_cs);
@@ -430,7 +432,7 @@ private slots:
     qint64 bekleme = -1;
     m_dm->SetStatementRecorder([&](const QString& s) {
       sent << s;
-      if (bekleme >= 0 || !s.contains(QLatin1String("INSERT INTO TBL_CHISLEM"), Qt::CaseInsensitive))
+      if (bekleme >= 0 || s != QLatin1String("COMMIT WORK"))
         return;
       QElapsedTimer t;
       t.start();
@@ -449,11 +451,12 @@ private slots:
     QCOMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
     QCOMPARE(Yazilan(), (QStringList{"10 -60 0/60 1001 00000002", "10 -40 0/40 1002 00000003"}));
     QCOMPARE(f->EditFisNo->text(), QStringLiteral("00000003"));
-    const qsizetype ilk = sent.indexOf(QRegularExpression(QStringLiteral(".*tibrova_fis_al.*")));
-    QVERIFY(ilk > 0);
-    // Both rows' numbers in one statement, and the commit straight after it.
-    QCOMPARE(sent.filter(QStringLiteral("tibrova_fis_al")).size(), 1);
-    QCOMPARE(sent.value(ilk + 1), QStringLiteral("COMMIT WORK"));
+    // Both rows in one request, the commit straight after it, no number taken before.
+    QCOMPARE(sent.filter(QStringLiteral("tibrova_fis_al")).size(), 0);
+    const qsizetype istek = sent.indexOf(QRegularExpression(QStringLiteral("INSERT INTO TBL_FISSAYAC_ISTEK.*")));
+    QVERIFY(istek > 0);
+    QCOMPARE(sent.filter(QStringLiteral("TBL_FISSAYAC_ISTEK")).size(), 1);
+    QCOMPARE(sent.value(istek + 1), QStringLiteral("COMMIT WORK"));
     QCOMPARE(m_dm->GetFIS(fisturuTAHSILAT, 0, false), QStringLiteral("00000004"));
   }
 

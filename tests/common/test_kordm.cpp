@@ -3,8 +3,10 @@
 #include "KorError.h"
 #include "TestDatabase.h"
 
+#include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QThread>
+#include <atomic>
 #include <libpq-fe.h>
 #include <QTest>
 
@@ -237,6 +239,44 @@ private Q_SLOTS:
     // KayitEkle2 gives the key it stored, not the largest one.
     TKorTable t(&dm.AppConnection, QStringLiteral("TBL_SEQ"));
     QCOMPARE(dm.KayitEkle2(t, {QStringLiteral("REF"), QStringLiteral("ADI")}, {5, QStringLiteral("X")}), 5);
+    exec(QStringLiteral("DROP TABLE TBL_SEQ"));
+  }
+
+  // A connection's start reads no table that has its key pieces: a desk connecting while
+  // another session holds such a table locked goes straight on. A table that lacks one
+  // (a table of an older program) still gets them, brought up to its stored keys.
+  void connectTouchesOnlyTablesLackingTheirKeyPieces()
+  {
+    exec(QStringLiteral("CREATE TABLE TBL_SEQ (REF integer NOT NULL PRIMARY KEY)"));
+    KorSyncKeySequences(dm.AppConnection);
+    exec(QStringLiteral("CREATE TABLE TBL_SEQ_ESKI (REF integer NOT NULL PRIMARY KEY)"));
+    exec(QStringLiteral("INSERT INTO TBL_SEQ_ESKI (REF) VALUES (7)"));
+    TKorConnection holder(QStringLiteral("holder"));
+    holder.SetConnectionString(TTestDatabase::ConnectString());
+    holder.Open();
+    holder.ExecCount(QStringLiteral("BEGIN"));
+    holder.ExecCount(QStringLiteral("LOCK TABLE TBL_SEQ IN ACCESS EXCLUSIVE MODE"));
+    std::atomic<bool> done{false};
+    int next = 0;
+    QThread* t = QThread::create([&] {
+      TKorDM desk;
+      desk.Connect(TTestDatabase::ConnectString());
+      next = desk.GetREF(QStringLiteral("TBL_SEQ_ESKI"));
+      done = true;
+    });
+    t->start();
+    QElapsedTimer w;
+    w.start();
+    while (!done.load() && w.elapsed() < 5000)
+      QTest::qWait(20);
+    const bool waited = !done.load();
+    holder.ExecCount(QStringLiteral("ROLLBACK"));
+    QVERIFY(t->wait(30000));
+    delete t;
+    QVERIFY2(!waited, "the connection waited for a table it had nothing to do with");
+    QCOMPARE(next, 8);
+    QCOMPARE(dm.AppConnection.KeySequence(QStringLiteral("TBL_SEQ_ESKI")), QStringLiteral("tbl_seq_eski_ref_seq"));
+    exec(QStringLiteral("DROP TABLE TBL_SEQ_ESKI"));
     exec(QStringLiteral("DROP TABLE TBL_SEQ"));
   }
 

@@ -465,6 +465,112 @@ private Q_SLOTS:
     exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF IN (4711, 4712, 4713)"));
   }
 
+  // The save's commit takes the numbers: while its request is written and not committed,
+  // another workstation takes one without waiting; numbers follow the commits, gap-free.
+  void commitTakesTheRequestedNumbers()
+  {
+    const auto fis = [this](int ref) { return text(QStringLiteral("SELECT FIS FROM TBL_CHISLEM WHERE REF = ?"), {ref}); };
+    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF IN (4711, 4712)"));
+    dm.StartTransaction();
+    exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP) VALUES (4711, 10), (4712, 10)"));
+    const TFisIstegi istek =
+        dm.FisIste(fisturuTAHSILAT, 0, QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), {4712, 4711});
+    QVERIFY(istek.Committe);
+    TDM ws;
+    ws.Connect(cs);
+    ws.AppConnection.ExecCount(QStringLiteral("SET lock_timeout = '1s'"));
+    ws.StartTransaction();
+    QCOMPARE(ws.GetFIS(fisturuTAHSILAT, 0, true), QStringLiteral("00000001"));
+    ws.CommitTransaction();
+    dm.FisIstegiCommit(istek);
+    QCOMPARE(dm.FisNumaralari(istek), (QStringList{"00000002", "00000003"}));
+    QCOMPARE(fis(4712) + '/' + fis(4711), QStringLiteral("00000002/00000003"));
+    QCOMPARE(text(QStringLiteral("SELECT TAHSILAT FROM TBL_FISSAYAC")), QStringLiteral("00000003"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC_ISTEK")), 0);
+    QCOMPARE(ws.GetFIS(fisturuTAHSILAT, 0, true), QStringLiteral("00000004"));
+    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF IN (4711, 4712)"));
+  }
+
+  // A number the same transaction took at once, before or after its request, comes first;
+  // the commit's follows it and the counter ends on the commit's.
+  void aNumberTakenAtOnceInTheSameTransaction_data()
+  {
+    QTest::addColumn<bool>("before");
+    QTest::newRow("before the request") << true;
+    QTest::newRow("after the request") << false;
+  }
+  void aNumberTakenAtOnceInTheSameTransaction()
+  {
+    QFETCH(bool, before);
+    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 4711"));
+    dm.StartTransaction();
+    exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP) VALUES (4711, 10)"));
+    QString atOnce;
+    if (before)
+      atOnce = dm.GetFIS(fisturuTAHSILAT, 0, true);
+    const TFisIstegi istek = dm.FisIste(fisturuTAHSILAT, 0, QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), {4711});
+    if (!before)
+      atOnce = dm.GetFIS(fisturuTAHSILAT, 0, true);
+    dm.FisIstegiCommit(istek);
+    QCOMPARE(atOnce, QStringLiteral("00000001"));
+    QCOMPARE(dm.FisNumaralari(istek), QStringList{"00000002"});
+    QCOMPARE(text(QStringLiteral("SELECT TAHSILAT FROM TBL_FISSAYAC")), QStringLiteral("00000002"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC_ALINAN")), 0);
+    QCOMPARE(dm.GetFIS(fisturuTAHSILAT, 0, false), QStringLiteral("00000003"));
+    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 4711"));
+  }
+
+  // A row of the request gone by the commit fails the commit with the immediate form's
+  // message; the rows keep what they had and no number is taken.
+  void aRowGoneByTheCommitTakesNoNumber()
+  {
+    const auto fis = [this](int ref) { return text(QStringLiteral("SELECT FIS FROM TBL_CHISLEM WHERE REF = ?"), {ref}); };
+    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF IN (4711, 4712)"));
+    exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, FIS) VALUES (4711, 10, 'ESKİ'), (4712, 10, NULL)"));
+    dm.StartTransaction();
+    const TFisIstegi istek =
+        dm.FisIste(fisturuTAHSILAT, 0, QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), {4711, 4712});
+    {
+      TDM ws;
+      ws.Connect(cs);
+      ws.AppConnection.ExecCount(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 4712"));
+    }
+    try {
+      dm.FisIstegiCommit(istek);
+      QFAIL("committed without its row");
+    } catch (const EKorError& e) {
+      QCOMPARE(e.Message(), QStringLiteral("Belge numarası yazılacak kayıt bulunamadı (TBL_CHISLEM)."));
+    }
+    dm.RollbackTransaction();
+    QCOMPARE(int(dm.TransactionCount), 0);
+    QCOMPARE(fis(4711), QStringLiteral("ESKİ"));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC_ISTEK")), 0);
+    QCOMPARE(dm.GetFIS(fisturuTAHSILAT, 0, true), QStringLiteral("00000001"));
+    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF IN (4711, 4712)"));
+  }
+
+  // Inside a caller's transaction the save's commit is not the last one: the numbers are
+  // taken at once, into the rows, and given back without a read.
+  void insideAnOuterTransactionTheNumbersComeAtOnce()
+  {
+    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 4711"));
+    exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP) VALUES (4711, 10)"));
+    dm.StartTransaction();
+    dm.StartTransaction();
+    const TFisIstegi istek = dm.FisIste(fisturuTAHSILAT, 0, QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), {4711});
+    QVERIFY(!istek.Committe);
+    QCOMPARE(text(QStringLiteral("SELECT FIS FROM TBL_CHISLEM WHERE REF = 4711")), QStringLiteral("00000001"));
+    dm.FisIstegiCommit(istek);
+    QStringList sent;
+    dm.SetStatementRecorder([&](const QString& s) { sent << s; });
+    QCOMPARE(dm.FisNumaralari(istek), QStringList{"00000001"});
+    dm.SetStatementRecorder(nullptr);
+    QCOMPARE(sent, QStringList());
+    dm.CommitTransaction();
+    QCOMPARE(dm.GetFIS(fisturuTAHSILAT, 0, false), QStringLiteral("00000002"));
+    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 4711"));
+  }
+
   void takerWaitsForTheHolder()
   {
     // One workstation holds its number in an open transaction; the other's take waits

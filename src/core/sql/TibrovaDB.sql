@@ -5037,20 +5037,27 @@ CREATE CONSTRAINT TRIGGER TRG_FISSAYAC_ALINAN AFTER INSERT OR UPDATE ON TBL_FISS
   DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION TR_FISSAYAC_ALINAN()
 go
 
--- Takes the next number of one counter (a column of TBL_FISSAYAC) in one statement. The
--- counter's lock is held to the end of the transaction, so numbers stay gap-free and in
--- commit order; a save takes its number as its last step, so the lock lasts its commit.
--- Each statement here sees what was committed once the lock is granted.
-CREATE FUNCTION tibrova_fis_al(p_sayac text) RETURNS varchar
+-- Takes the next numbers of one counter (a column of TBL_FISSAYAC), p_adet of them, and gives
+-- back the first. The counter's lock is held to the end of the transaction, so numbers stay
+-- gap-free and in commit order; the callers take them as late as they can (the last step of a
+-- save, or its commit), so the lock lasts little more than the commit. Each statement here
+-- sees what was committed once the lock is granted. Inside a transaction the number waits in
+-- TBL_FISSAYAC_ALINAN for the commit; taken by the commit itself (p_committe), it goes
+-- straight into the counter row, whose lock then lasts only the rest of that commit, and the
+-- commit leaves no row behind in TBL_FISSAYAC_ALINAN for the next one to step over.
+CREATE FUNCTION tibrova_fis_ayir(p_sayac text, p_adet integer, p_committe boolean) RETURNS bigint
 LANGUAGE plpgsql AS $$
 DECLARE
   v_son text;
+  v_alinan boolean;
   v_satir boolean;
   v_n bigint := 0;
+  v_sonuncu bigint;
   v_numara varchar(20);
 BEGIN
   PERFORM pg_advisory_xact_lock(1413629523, hashtext(p_sayac));
   SELECT a.NUMARA INTO v_son FROM TBL_FISSAYAC_ALINAN a WHERE a.SAYAC = p_sayac;
+  v_alinan := FOUND;
   SELECT EXISTS (SELECT 1 FROM TBL_FISSAYAC) INTO v_satir;
   IF v_son IS NULL AND v_satir THEN
     EXECUTE format('SELECT %I FROM TBL_FISSAYAC ORDER BY REF LIMIT 1', lower(p_sayac COLLATE "C")) INTO v_son;
@@ -5059,16 +5066,85 @@ BEGIN
   IF v_son ~ '^\+?[0-9]{1,18}$' THEN
     v_n := v_son::bigint;
   END IF;
-  v_numara := lpad((v_n + 1)::text, greatest(8, length((v_n + 1)::text)), '0');
+  v_sonuncu := v_n + p_adet;
   IF NOT v_satir THEN
     PERFORM pg_advisory_xact_lock(1413629523, 0);
     IF NOT EXISTS (SELECT 1 FROM TBL_FISSAYAC) THEN
       INSERT INTO TBL_FISSAYAC (REF) SELECT COALESCE(MAX(REF), 0) + 1 FROM TBL_FISSAYAC;
     END IF;
   END IF;
-  INSERT INTO TBL_FISSAYAC_ALINAN (SAYAC, NUMARA) VALUES (p_sayac, v_numara)
-    ON CONFLICT (SAYAC) DO UPDATE SET NUMARA = EXCLUDED.NUMARA;
-  RETURN v_numara;
+  v_numara := lpad(v_sonuncu::text, greatest(8, length(v_sonuncu::text)), '0');
+  IF p_committe THEN
+    IF v_alinan THEN
+      DELETE FROM TBL_FISSAYAC_ALINAN WHERE SAYAC = p_sayac;
+    END IF;
+    EXECUTE format('UPDATE TBL_FISSAYAC SET %I = $1 WHERE REF = (SELECT MIN(REF) FROM TBL_FISSAYAC)', lower(p_sayac COLLATE "C"))
+      USING v_numara;
+  ELSE
+    INSERT INTO TBL_FISSAYAC_ALINAN (SAYAC, NUMARA) VALUES (p_sayac, v_numara)
+      ON CONFLICT (SAYAC) DO UPDATE SET NUMARA = EXCLUDED.NUMARA;
+  END IF;
+  RETURN v_n + 1;
 END
 $$
+go
+
+-- Takes the next number of one counter, as eight digits (more once they run out).
+CREATE FUNCTION tibrova_fis_al(p_sayac text) RETURNS varchar
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_numara bigint := tibrova_fis_ayir(p_sayac, 1, false);
+BEGIN
+  RETURN lpad(v_numara::text, greatest(8, length(v_numara::text)), '0');
+END
+$$
+go
+
+-- Document numbers a save asked for, one row per counter, table and column of its transaction
+-- (ISLEM); the rows live only inside that transaction. Its commit takes the numbers and writes
+-- them into the rows REFLER names, in that order, so the counter is held only while the
+-- commit runs and a desk's round trips stay outside it.
+CREATE TABLE TBL_FISSAYAC_ISTEK (
+  ISLEM bigint NOT NULL,
+  SAYAC varchar(20) NOT NULL,
+  TABLO varchar(128) NOT NULL,
+  ALAN varchar(128) NOT NULL,
+  REFLER integer[] NOT NULL,
+  CONSTRAINT PK_TBL_FISSAYAC_ISTEK PRIMARY KEY (ISLEM, SAYAC, TABLO, ALAN)
+)
+go
+
+-- All numbers of one request in one go, then one statement writes them. A row gone by now
+-- fails the commit, and with it the numbers: none is taken, none is lost.
+CREATE FUNCTION TR_FISSAYAC_ISTEK() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_refler integer[];
+  v_ilk bigint;
+  v_yazilan bigint;
+BEGIN
+  DELETE FROM TBL_FISSAYAC_ISTEK
+   WHERE ISLEM = NEW.ISLEM AND SAYAC = NEW.SAYAC AND TABLO = NEW.TABLO AND ALAN = NEW.ALAN
+  RETURNING REFLER INTO v_refler;
+  IF coalesce(cardinality(v_refler), 0) = 0 THEN
+    RETURN NULL;  -- written already, by this request's first event
+  END IF;
+  v_ilk := tibrova_fis_ayir(NEW.SAYAC, cardinality(v_refler), true);
+  -- A plain key lookup rather than a join with the list: less to plan while the counter is held.
+  EXECUTE format('UPDATE %I SET %I = lpad(($2 + array_position($1, REF) - 1)::text, '
+                 'greatest(8, length(($2 + array_position($1, REF) - 1)::text)), ''0'') WHERE REF = ANY ($1)',
+                 lower(NEW.TABLO COLLATE "C"), lower(NEW.ALAN COLLATE "C"))
+    USING v_refler, v_ilk;
+  GET DIAGNOSTICS v_yazilan = ROW_COUNT;
+  IF v_yazilan <> cardinality(v_refler) THEN
+    RAISE EXCEPTION USING ERRCODE = 'TBF01',
+      MESSAGE = format('Belge numarası yazılacak kayıt bulunamadı (%s).', NEW.TABLO);
+  END IF;
+  RETURN NULL;
+END
+$$
+go
+
+CREATE CONSTRAINT TRIGGER TRG_FISSAYAC_ISTEK AFTER INSERT OR UPDATE ON TBL_FISSAYAC_ISTEK
+  DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION TR_FISSAYAC_ISTEK()
 go
