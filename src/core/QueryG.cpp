@@ -506,6 +506,13 @@ void TFormQueryG::Sirala(const QString& FieldNames1)
     }
   }
   QHeaderView* h = DBGrid->horizontalHeader();
+  // Asked again for the order the rows already have (a list sorting after each search): the
+  // proxy sorted them by itself when they were read anew, so nothing is done twice.
+  const int first = cols.isEmpty() ? -1 : cols.first();
+  const Qt::SortOrder order = !descs.isEmpty() && descs.first() ? Qt::DescendingOrder : Qt::AscendingOrder;
+  if (QueryGSort->Keys == cols && QueryGSort->Desc == descs && QueryGSort->sortColumn() == first &&
+      h->sortIndicatorSection() == first && (first < 0 || (h->sortIndicatorOrder() == order && QueryGSort->sortOrder() == order)))
+    return;
   // The header's indicator drives the sort: -1 is the query's own order.
   QueryGSort->Keys.clear();
   h->setSortIndicator(-1, Qt::AscendingOrder);

@@ -369,6 +369,13 @@ private slots:
     g.Sirala(QStringLiteral("YOK;KAYIT_DURUM;ADI"));  // an unknown name is left out
     QCOMPARE(Shown(g), (QStringList{"ılık su", "Işık", "aspirin", "İBUPROFEN", "ince", "PARASETAMOL"}));
     QVERIFY(g.Siralama.isEmpty());  // the query itself is not reordered
+    // Read anew with a row more, then asked for the same order: the new row takes its place.
+    Exec(QStringLiteral("INSERT INTO TBL_ETKIN_MADDE (REF, KOD, ADI, KAYIT_DURUM) VALUES (8, 'C3', 'çay', 0)"));
+    g.KapatAc(true);
+    g.Sirala(QStringLiteral("YOK;KAYIT_DURUM;ADI"));
+    QCOMPARE(Shown(g), (QStringList{"ılık su", "Işık", "aspirin", "çay", "İBUPROFEN", "ince", "PARASETAMOL"}));
+    g.Sirala(QStringLiteral("KAYIT_DURUM~DESC;ADI"));
+    QCOMPARE(Shown(g).first(), QStringLiteral("aspirin"));
     g.Sirala(QString());
     QCOMPARE(g.DBGrid->horizontalHeader()->sortIndicatorSection(), -1);
   }
