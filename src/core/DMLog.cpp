@@ -147,6 +147,22 @@ QString RefDizisi(const QList<int>& Refler)
   return QLatin1Char('{') + keys.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
+// The numbers of rows (place in the request from 1, number) in the request's order; `written`
+// counts the places filled.
+QStringList SirasiylaNumaralar(QSqlQuery& q, qsizetype count, int& written)
+{
+  QStringList numbers(count);
+  while (q.next()) {
+    const qsizetype o = q.value(0).toLongLong() - 1;
+    if (o >= 0 && o < numbers.size() && numbers[o].isEmpty()) {
+      numbers[o] = q.value(1).toString();
+      ++written;
+    }
+  }
+  q.finish();
+  return numbers;
+}
+
 // The commit's refusal of a request whose row is gone (the request trigger's own state).
 constexpr QLatin1StringView IstekKayitYok("TBF01");
 }  // namespace
@@ -226,16 +242,8 @@ QStringList TDM::FisYaz(TFisTuru FisTuru, int FTuru, const QString& Tablo, const
                                          "UPDATE %1 t SET %2 = n.fis FROM n WHERE t.REF = n.r RETURNING n.o, n.fis")
                               .arg(Tablo, Alan),
                           {column, RefDizisi(Refler)});
-  QStringList numbers(Refler.size());
   int written = 0;
-  while (q.next()) {
-    const qsizetype o = q.value(0).toLongLong() - 1;
-    if (o >= 0 && o < numbers.size() && numbers[o].isEmpty()) {
-      numbers[o] = q.value(1).toString();
-      ++written;
-    }
-  }
-  q.finish();
+  const QStringList numbers = SirasiylaNumaralar(q, Refler.size(), written);
   // A number taken for a row that is not there would leave a gap once committed.
   if (written != Refler.size())
     throw KayitYok(Tablo);
@@ -279,12 +287,6 @@ QStringList TDM::FisNumaralari(const TFisIstegi& Istek)
                                                   "JOIN %1 t ON t.REF = u.r")
                                        .arg(Istek.Tablo, Istek.Alan),
                                    {RefDizisi(Istek.Refler)});
-  QStringList numbers(Istek.Refler.size());
-  while (q.next()) {
-    const qsizetype o = q.value(0).toLongLong() - 1;
-    if (o >= 0 && o < numbers.size())
-      numbers[o] = q.value(1).toString();
-  }
-  q.finish();
-  return numbers;
+  int written = 0;
+  return SirasiylaNumaralar(q, Istek.Refler.size(), written);
 }
