@@ -722,7 +722,14 @@ struct TKorReport::Run : TKorExprContext {
         continue;
       }
       const QVariant v = KorExprEval(*part.expr, *this);
-      if (fk == QLatin1Char('n') && !v.isNull()) {
+      if (v.metaType() == QMetaType::fromType<TKorShownValue>()) {
+        const TKorShownValue shown = v.value<TKorShownValue>();
+        text += shown.Text;
+        if (cell && single && !shown.Value.isNull()) {
+          cell->Value = shown.Value;
+          cell->Format = shown.Format;
+        }
+      } else if (fk == QLatin1Char('n') && !v.isNull()) {
         const int t = v.typeId();
         bool numeric = t != QMetaType::QString;
         if (!numeric)

@@ -127,6 +127,9 @@ using TKorDataRow = std::vector<TKorDataCell>;
 bool KorWriteXlsx(const QString& fileName, const std::vector<TKorDataRow>& rows, QString& error,
                   const QStringList& header = {});
 bool KorWriteXlsx(const QString& fileName, const std::vector<QStringList>& rows, QString& error);
+// A report number format (",0.00", ",0.##", "+,0.00;-0.00;0") in a spreadsheet's letters, for
+// the value it formats: the sheet shows what the report prints.
+QByteArray KorXlsxNumberFormat(const QString& format, double value);
 
 // A dataset as a report sees it, under its user name.
 class TKorReportDataSet {

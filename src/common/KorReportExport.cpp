@@ -8,6 +8,7 @@
 #include <QSvgGenerator>
 
 #include <xlsxwriter.h>
+#include <cmath>
 
 namespace {
 
@@ -153,19 +154,110 @@ bool TKorReport::ExportText(const QString& fileName)
 
 namespace {
 
-// The display format of a number memo ("#,##0.00", ",0.00", "0.000") as a spreadsheet number
-// format: the same digits, a thousands group where the memo has one.
-QByteArray XlsxNumberFormat(const QString& f)
+// One section of a report number format in a spreadsheet's letters. The report's language
+// writes the thousands group as a "," anywhere among the whole digits and the decimal point as
+// "."; a spreadsheet wants "#,##0" and shows "1." for "0.##" of a whole number, so the optional
+// decimals are fixed to those the value needs (decimals < 0: left optional).
+QByteArray XlsxSection(const QString& section, int decimals)
 {
-  if (f.contains(QLatin1Char('#')))
-    return f.toUtf8();
-  const qsizetype dot = f.indexOf(QLatin1Char('.'));
-  const int decimals = dot < 0 ? 0 : int(f.mid(dot + 1).count(QLatin1Char('0')));
-  QByteArray x = f.contains(QLatin1Char(',')) ? "#,##0" : "0";
-  if (decimals > 0)
-    x += '.' + QByteArray(decimals, '0');
+  QString prefix, suffix, core;
+  int stage = 0;  // 0 before the digits, 1 the digits, 2 after them
+  QChar quote;
+  for (QChar c : section) {
+    if (!quote.isNull()) {
+      if (c == quote)
+        quote = QChar();
+      else
+        (stage == 0 ? prefix : suffix) += c;
+      continue;
+    }
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      quote = c;
+      if (stage == 1)
+        stage = 2;
+    } else if (stage < 2 && (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.') || c == QLatin1Char(','))) {
+      stage = 1;
+      core += c;
+    } else {
+      if (stage == 1)
+        stage = 2;
+      (stage == 0 ? prefix : suffix) += c;
+    }
+  }
+  const auto literal = [](const QString& t) -> QString {
+    if (t.isEmpty())
+      return t;
+    QString q = t;
+    q.remove(QLatin1Char('"'));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+  };
+  if (core.isEmpty())
+    return (literal(prefix) + literal(suffix)).toUtf8();
+  const qsizetype dot = core.indexOf(QLatin1Char('.'));
+  const QString whole = dot < 0 ? core : core.left(dot);
+  const QString frac = dot < 0 ? QString() : core.mid(dot + 1);
+  const int minInt = int(whole.count(QLatin1Char('0')));
+  const int fracMin = int(frac.count(QLatin1Char('0')));
+  const int fracMax = fracMin + int(frac.count(QLatin1Char('#')));
+  QString digits;
+  if (whole.contains(QLatin1Char(','))) {
+    digits = QString(qMax(0, 4 - minInt), QLatin1Char('#')) + QString(minInt, QLatin1Char('0'));
+    digits.insert(1, QLatin1Char(','));
+  } else {
+    digits = minInt > 0 ? QString(minInt, QLatin1Char('0')) : QStringLiteral("#");
+  }
+  if (decimals < 0) {
+    if (fracMax > 0)
+      digits += QLatin1Char('.') + QString(fracMin, QLatin1Char('0')) + QString(fracMax - fracMin, QLatin1Char('#'));
+  } else if (decimals > 0) {
+    digits += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+  }
+  return (literal(prefix) + digits + literal(suffix)).toUtf8();
+}
+
+}  // namespace
+
+QByteArray KorXlsxNumberFormat(const QString& format, double value)
+{
+  // Sections as the report reads them: positive;negative;zero, an empty one standing for the
+  // first. The section the value takes gets its optional decimals fixed to the value's.
+  const QStringList sections = format.split(QLatin1Char(';'));
+  const QString first = sections.value(0);
+  const QString negative = sections.value(1);
+  const QString zero = sections.value(2);
+  const int used = value < 0 && !negative.isEmpty() ? 1 : value == 0 && !zero.isEmpty() ? 2 : 0;
+  const QString mask = used == 1 ? negative : used == 2 ? zero : first;
+  int decimals = -1;
+  {
+    const qsizetype dot = mask.indexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+      QString frac;
+      for (QChar c : mask.mid(dot + 1)) {
+        if (c != QLatin1Char('0') && c != QLatin1Char('#'))
+          break;
+        frac += c;
+      }
+      const int fracMin = int(frac.count(QLatin1Char('0')));
+      QString shown = QString::number(std::fabs(value), 'f', int(frac.size())).section(QLatin1Char('.'), 1, 1);
+      while (shown.size() > fracMin && shown.endsWith(QLatin1Char('0')))
+        shown.chop(1);
+      decimals = int(shown.size());
+    } else {
+      decimals = 0;
+    }
+  }
+  const auto at = [&](int i, const QString& m) { return XlsxSection(m, i == used ? decimals : -1); };
+  if (negative.isEmpty() && zero.isEmpty())
+    return at(0, first);
+  // A spreadsheet's negative section shows no minus of its own, as the report's does not;
+  // an empty one is the first section with its minus.
+  QByteArray x = at(0, first) + ';' + (negative.isEmpty() ? "-" + at(1, first) : at(1, negative));
+  if (sections.size() > 2)
+    x += ';' + at(2, zero.isEmpty() ? first : zero);
   return x;
 }
+
+namespace {
 
 // A date memo's format ("dd.mm.yyyy hh:nn") in a spreadsheet's letters, where minutes are "mm".
 QByteArray XlsxDateFormat(const QString& f, bool withTime)
@@ -208,7 +300,7 @@ bool KorWriteXlsx(const QString& fileName, const std::vector<TKorDataRow>& rows,
       const lxw_col_t col = lxw_col_t(c);
       switch (cell.Value.typeId()) {
       case QMetaType::Double:
-        worksheet_write_number(ws, r, col, cell.Value.toDouble(), format(XlsxNumberFormat(cell.Format)));
+        worksheet_write_number(ws, r, col, cell.Value.toDouble(), format(KorXlsxNumberFormat(cell.Format, cell.Value.toDouble())));
         break;
       case QMetaType::QDate:
       case QMetaType::QDateTime: {

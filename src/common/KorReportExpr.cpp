@@ -389,6 +389,10 @@ const char* const DaysShort[] = {"Pzt", "Sal", "Çar", "Per", "Cum", "Cmt", "Paz
 
 double KorToNumber(const QVariant& v)
 {
+  if (v.metaType() == QMetaType::fromType<TKorShownValue>()) {
+    const TKorShownValue s = v.value<TKorShownValue>();
+    return KorToNumber(s.Value.isNull() ? QVariant(s.Text) : s.Value);
+  }
   if (v.isNull())
     return 0;
   switch (v.typeId()) {
@@ -420,6 +424,8 @@ double KorToNumber(const QVariant& v)
 
 QString KorValueText(const QVariant& v)
 {
+  if (v.metaType() == QMetaType::fromType<TKorShownValue>())
+    return v.value<TKorShownValue>().Text;
   if (v.isNull() || !v.isValid())
     return {};
   switch (v.typeId()) {
@@ -629,6 +635,21 @@ void KorExprWalk(TKorExprNode& n, const std::function<void(TKorExprNode&)>& f)
     KorExprWalk(*a, f);
 }
 
+namespace {
+
+// A value as an operand: a shown value counts as its number or date where it has one, else
+// as its text; only a whole memo of one field keeps it, for the exports.
+QVariant Operand(const TKorExprNode& n, TKorExprContext& c)
+{
+  const QVariant v = KorExprEval(n, c);
+  if (v.metaType() != QMetaType::fromType<TKorShownValue>())
+    return v;
+  const TKorShownValue s = v.value<TKorShownValue>();
+  return s.Value.isNull() ? QVariant(s.Text) : s.Value;
+}
+
+}  // namespace
+
 QVariant KorExprEval(const TKorExprNode& n, TKorExprContext& c)
 {
   switch (n.kind) {
@@ -651,7 +672,7 @@ QVariant KorExprEval(const TKorExprNode& n, TKorExprContext& c)
   case TKorExprNode::Aggregate:
     return c.Aggregate(n);
   case TKorExprNode::Unary: {
-    const QVariant a = KorExprEval(*n.args[0], c);
+    const QVariant a = Operand(*n.args[0], c);
     if (n.op == QLatin1String("not"))
       return !Truth(a);
     if (n.op == QLatin1String("-"))
@@ -660,11 +681,11 @@ QVariant KorExprEval(const TKorExprNode& n, TKorExprContext& c)
   }
   case TKorExprNode::Binary: {
     if (n.op == QLatin1String("and"))
-      return Truth(KorExprEval(*n.args[0], c)) && Truth(KorExprEval(*n.args[1], c));
+      return Truth(Operand(*n.args[0], c)) && Truth(Operand(*n.args[1], c));
     if (n.op == QLatin1String("or"))
-      return Truth(KorExprEval(*n.args[0], c)) || Truth(KorExprEval(*n.args[1], c));
-    const QVariant a = KorExprEval(*n.args[0], c);
-    const QVariant b = KorExprEval(*n.args[1], c);
+      return Truth(Operand(*n.args[0], c)) || Truth(Operand(*n.args[1], c));
+    const QVariant a = Operand(*n.args[0], c);
+    const QVariant b = Operand(*n.args[1], c);
     if (n.op == QLatin1String("+")) {
       if (IsText(a) || IsText(b))
         return KorValueText(a) + KorValueText(b);
@@ -700,11 +721,11 @@ QVariant KorExprEval(const TKorExprNode& n, TKorExprContext& c)
   const QString& f = n.name;
   if (f == QLatin1String("IIF")) {
     ArgCount(n, 3, 3);
-    return Truth(KorExprEval(*n.args[0], c)) ? KorExprEval(*n.args[1], c) : KorExprEval(*n.args[2], c);
+    return Truth(Operand(*n.args[0], c)) ? Operand(*n.args[1], c) : Operand(*n.args[2], c);
   }
   QVariantList args;
   for (const auto& a : n.args)
-    args << KorExprEval(*a, c);
+    args << Operand(*a, c);
   if (f == QLatin1String("FORMATFLOAT")) {
     ArgCount(n, 2, 2);
     return KorFormatFloat(args[0].toString(), KorToNumber(args[1]));

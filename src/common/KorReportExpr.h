@@ -56,8 +56,19 @@ struct TKorTextPart {
 };
 std::vector<TKorTextPart> KorExprSplitText(const QString& text);  // raises on an unclosed "["
 
+// A value a dataset hands over as it is already shown (a grid's cell): a report prints its
+// text; a single memo of it gives the data exports its number or date (Value: double, QDate
+// or QDateTime, else null) under Format, a display format without the kind letter.
+struct TKorShownValue {
+  QString Text;
+  QVariant Value;
+  QString Format;
+};
+
 // Turkish formats: FormatFloat(",0.00", 1234.5) = "1.234,50"; FormatDateTime("dd.mm.yyyy hh:nn").
 QString KorFormatFloat(const QString& mask, double v);
 QString KorFormatDateTime(const QString& mask, const QDateTime& dt);
 QString KorValueText(const QVariant& v);  // a value as a report shows it without a format
 double KorToNumber(const QVariant& v);
+
+Q_DECLARE_METATYPE(TKorShownValue)

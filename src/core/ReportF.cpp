@@ -4,6 +4,7 @@
 #include "DM.h"
 #include "KorError.h"
 #include "KorFillers.h"
+#include "KorGridCell.h"
 #include "KorPrompter.h"
 #include "ReportButtonMenu.h"
 #include "KorReportDesigner.h"
@@ -417,12 +418,8 @@ TFormPrintcxGridF::TFormPrintcxGridF(QWidget* parent) : TFormReportF(parent)
       return false;
     const QModelIndex row = m_rows[size_t(m_at)];
     const QModelIndex idx = row.sibling(row.row(), col);
-    // The text the column shows: its delegate's display text (code lists show their words).
-    const QVariant value = idx.data(Qt::DisplayRole);
-    if (auto* d = qobject_cast<QStyledItemDelegate*>(DBGridDBTableView->itemDelegateForIndex(idx)))
-      v = value.isValid() ? d->displayText(value, locale()) : QString();
-    else
-      v = value.toString();
+    // The text the cell shows, with its number or date for the spreadsheet exports.
+    v = KorGridCellValue(DBGridDBTableView, idx);
     return true;
   };
   if (RM) {
@@ -531,12 +528,9 @@ void TFormPrintcxGridF::cxViewToFastReport()
     cell.Stretch = TKorStretch::MaxHeight;
     cell.Font.Size = page.FontSize;
     if (!m_rows.empty()) {
-      const QVariant a = m_rows.front().sibling(m_rows.front().row(), logical).data(Qt::TextAlignmentRole);
-      if (a.isValid()) {
-        const int al = a.toInt();
-        cell.HAlign = (al & Qt::AlignRight) ? TKorHAlign::Right : (al & Qt::AlignHCenter) ? TKorHAlign::Center : TKorHAlign::Left;
-        cell.VAlign = (al & Qt::AlignBottom) ? TKorVAlign::Bottom : (al & Qt::AlignVCenter) ? TKorVAlign::Center : TKorVAlign::Top;
-      }
+      const Qt::Alignment al = KorGridCellAlignment(DBGridDBTableView, m_rows.front().sibling(m_rows.front().row(), logical));
+      cell.HAlign = (al & Qt::AlignRight) ? TKorHAlign::Right : (al & Qt::AlignHCenter) ? TKorHAlign::Center : TKorHAlign::Left;
+      cell.VAlign = (al & Qt::AlignBottom) ? TKorVAlign::Bottom : (al & Qt::AlignVCenter) ? TKorVAlign::Center : TKorVAlign::Top;
     }
     data.Objects.push_back(cell);
     x += cw;

@@ -9,6 +9,7 @@
 #include "ReportM.h"
 #include "../clinical/PdfMetni.h"
 #include "../core/ListTestSupport.h"
+#include "PrintedGrid.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -207,6 +208,34 @@ private slots:
     g.EditSonTrh->setDate(QDate::currentDate().addDays(-199));
     g.ActionBulExecute();
     QCOMPARE(Nolar(g.QueryG), QStringList{"ESKI"});
+  }
+
+  // "Listedeki Kayıtları Yazdır" prints the words and days the list shows; the amount and the
+  // day stay a number and a date for a spreadsheet.
+  void listPrintedAsShown()
+  {
+    Fatura(1, 7, QStringLiteral("00000500"), 20, 0, 1, QStringLiteral("2026-11-17"));
+    Exec(QStringLiteral("UPDATE TBL_FATURA SET TUTAR = 1250.5 WHERE REF = 1"));
+    TFakePrompter p;
+    TFormFaturaG g;
+    g.EditIlkTrh->setDate(QDate(2026, 11, 1));
+    g.ActionBulExecute();
+    const TPrintedGrid printed = PrintGrid(g.ActionPrintGrid);
+    QVERIFY(printed.Opened);
+    QCOMPARE(int(printed.Rows.size()), 1);
+    QCOMPARE(printed.Cell(0, QStringLiteral("Fat.Türü")).Text, QStringLiteral("[7] Kurumsal Fatura"));
+    QVERIFY(printed.Cell(0, QStringLiteral("Fat.Türü")).Value.isNull());
+    QCOMPARE(printed.Cell(0, QStringLiteral("Fatura No")).Text, QStringLiteral("00000500"));
+    QVERIFY(printed.Cell(0, QStringLiteral("Fatura No")).Value.isNull());  // a number text stays a text
+    const TKorDataCell& day = printed.Cell(0, QStringLiteral("Tarih"));
+    QCOMPARE(day.Text, QStringLiteral("17.11.2026"));
+    QCOMPARE(day.Value, QVariant(QDate(2026, 11, 17)));
+    QCOMPARE(day.Format, QStringLiteral("dd.mm.yyyy"));
+    const TKorDataCell& total = printed.Cell(0, QStringLiteral("Toplam"));
+    QCOMPARE(total.Text, QStringLiteral("1.250,50"));
+    QCOMPARE(total.Value, QVariant(1250.5));
+    QCOMPARE(total.Format, QStringLiteral(",0.00"));
+    QCOMPARE(p.Messages, QStringList());
   }
 
   // Through KayitGuncelle, after the question; numbered by the sheets of design 224.

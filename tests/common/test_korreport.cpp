@@ -511,6 +511,35 @@ private slots:
   // What a spreadsheet gets: the captions over the columns as the first row, numbers and
   // dates as such with their formats, texts (a separator, a bare carriage return, Turkish
   // letters) as texts. Read back by readers that are not the writers.
+  // The number formats of the built-in designs in a spreadsheet's letters: the sheet shows
+  // what the report prints ("1" for ",0.##" of one, not "1." or ",1").
+  void xlsxNumberFormats_data()
+  {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("amount") << ",0.00" << 1234.5 << "1.234,50" << "#,##0.00";
+    QTest::newRow("whole amount") << ",0" << 12500.0 << "12.500" << "#,##0";
+    QTest::newRow("quantity one") << ",0.##" << 1.0 << "1" << "#,##0";
+    QTest::newRow("quantity half") << ",0.##" << 0.5 << "0,5" << "#,##0.0";
+    QTest::newRow("quantity rounded") << ",0.##" << 2.257 << "2,26" << "#,##0.00";
+    QTest::newRow("signed plus") << "+,0.00;-0.00;0" << 1.25 << "+1,25" << "\"+\"#,##0.00;\"-\"0.00;0";
+    QTest::newRow("signed minus") << "+,0.00;-0.00;0" << -1.25 << "-1,25" << "\"+\"#,##0.00;\"-\"0.00;0";
+    QTest::newRow("signed zero") << "+,0.00;-0.00;0" << 0.0 << "0" << "\"+\"#,##0.00;\"-\"0.00;0";
+    QTest::newRow("plain decimals") << "0.000" << 3.5 << "3,500" << "0.000";
+    QTest::newRow("empty negative section") << ",0.00;;-" << -2.0 << "-2,00" << "#,##0.00;-#,##0.00;\"-\"";
+  }
+  void xlsxNumberFormats()
+  {
+    QFETCH(QString, format);
+    QFETCH(double, value);
+    QFETCH(QString, printed);
+    QFETCH(QString, sheet);
+    QCOMPARE(KorFormatFloat(format, value), printed);
+    QCOMPARE(QString::fromUtf8(KorXlsxNumberFormat(format, value)), sheet);
+  }
+
   void exportsForSpreadsheets()
   {
     TKorDataSet ds;

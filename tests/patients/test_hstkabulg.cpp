@@ -2,6 +2,7 @@
 #include "CurrentParam.h"
 #include "EkranYok.h"
 #include "OnModal.h"
+#include "PrintedGrid.h"
 #include "DM.h"
 #include "FakeUser.h"
 #include "HstKabulG.h"
@@ -181,6 +182,26 @@ private slots:
     Exec(QStringLiteral("delete from TBL_FATURA where REF in (91, 92)"));
     QCOMPARE(g.QueryG.RecordCount(), 2);
     QCOMPARE(g.LabelFooter->text(), QStringLiteral("2 Kayıt      Kişi Bakiye: 60,00      Kurum Tut.: 30,00"));
+  }
+
+  // "Listedeki Kayıtları Yazdır" prints the code columns in the words the list shows them in.
+  void listPrintedAsShown()
+  {
+    Exec(QStringLiteral("update TBL_HSTKABUL set GEL_NEDEN = 1 where REF = 101"));
+    TFakePrompter p;
+    TFormHstKabulG g;
+    g.AramaKriterleri({{QStringLiteral("EditProtokol"), 101}});
+    g.ActionBul->trigger();
+    const TPrintedGrid printed = PrintGrid(g.ActionPrintGrid);
+    Exec(QStringLiteral("update TBL_HSTKABUL set GEL_NEDEN = NULL where REF = 101"));
+    QVERIFY(printed.Opened);
+    QCOMPARE(int(printed.Rows.size()), 1);
+    QCOMPARE(printed.Cell(0, QStringLiteral("Geliş Nedeni")).Text, QStringLiteral("Kontrol"));
+    QCOMPARE(printed.Cell(0, QStringLiteral("Durum")).Text, QStringLiteral("Açık"));
+    QCOMPARE(printed.Cell(0, QStringLiteral("Ted.Türü")).Text, QStringLiteral("Ayaktan"));
+    QCOMPARE(printed.Cell(0, QStringLiteral("Tarih")).Text, m_today.toString(QStringLiteral("dd.MM.yyyy")));
+    QCOMPARE(printed.Cell(0, QStringLiteral("Tarih")).Value, QVariant(m_today));
+    QCOMPARE(p.Messages, QStringList());
   }
 
   void rowLimitAndInitialSort()
