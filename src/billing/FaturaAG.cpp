@@ -311,7 +311,7 @@ bool TFormFaturaAG::RaporHazirla()
 {
   if (!QFat.Active() || QFat.IsEmpty())
     return false;
-  FaturaOrtak::SorguAc(QParam, FaturaOrtak::TesisBilgileriSql(), {});
+  FaturaOrtak::SorguAc(QParam, TesisBilgileriSql(), {});
   return Report202.PrepareReport();
 }
 

@@ -22,13 +22,6 @@
 
 namespace FaturaOrtak {
 
-QString TesisBilgileriSql()
-{
-  return QStringLiteral(
-      "SELECT REF, UNVAN, ADRES, ILCE, SEHIR, VERGIDAIRE, VERGINO, BANKAADI, HESAPNO, YETKILI, MEDULA_TESIS_KODU, EK1, EK2, EK3 "
-      "FROM TBL_PARAM ORDER BY REF LIMIT 1");
-}
-
 bool SayiOku(const QString& Metin, double& Deger)
 {
   bool ok = false;

@@ -21,10 +21,6 @@ class TKorReport;
 // What the invoice screens and their pickers share.
 namespace FaturaOrtak {
 
-// The facility record as the invoice and cash designs get it: the settings row's name,
-// address, tax and bank data, never its service credentials.
-QString TesisBilgileriSql();
-
 // A number typed with a decimal comma or point; false when the text is not one.
 bool SayiOku(const QString& Metin, double& Deger);
 

@@ -65,7 +65,7 @@ bool TFormFaturaR::Hazirla()
                     "JOIN TBL_ICD_KODLARI I ON I.REF = TBL_TANILAR.ICD_REF\n"
                     "WHERE TBL_TANILAR.HSTKABUL_REF = (SELECT HSTKABUL_REF FROM TBL_FATURA WHERE REF = :FATURA) ORDER BY TBL_TANILAR.REF"),
      p);
-  ac(QKurum, FaturaOrtak::TesisBilgileriSql(), {});
+  ac(QKurum, TesisBilgileriSql(), {});
   // Purchase invoices carry no patient heading.
   if (!QFatura.IsEmpty() && QFatura.FieldByName(QStringLiteral("TIPI")).AsInteger() == 0)
     TKorRM::SetFRMemo(ReportFaturaForm, QStringLiteral("MemoBaslik3"), QString());

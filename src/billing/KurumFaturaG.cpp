@@ -383,7 +383,7 @@ bool TFormKurumFaturaG::RaporVeriHaz(int FaturaRef)
   ac(QKimlik, QStringLiteral("SELECT * FROM TBL_KIMLIK WHERE REF = (SELECT KIMLIK_REF FROM TBL_FATURA WHERE REF = :FATURA)"), fatura);
   ac(QHstKabul, QStringLiteral("SELECT * FROM TBL_HSTKABUL WHERE REF = (SELECT HSTKABUL_REF FROM TBL_FATURA WHERE REF = :FATURA)"),
      fatura);
-  ac(QParam, FaturaOrtak::TesisBilgileriSql(), {});
+  ac(QParam, TesisBilgileriSql(), {});
   // 3. The amount in words.
   m_dm->AppConnection.Exec(QStringLiteral("DELETE FROM %1").arg(m_diger));
   m_dm->AppConnection.Exec(QStringLiteral("INSERT INTO %1 (REF, TOPLAM_YAZIYLA) VALUES (1, ?)").arg(m_diger),

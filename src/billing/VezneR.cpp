@@ -266,7 +266,7 @@ void TFormVezneR::RaporSorgulariHazirla()
   if (!dm)
     throw EKorError(QStringLiteral("Veritabanı bağlantısı yok."));
   QKurum.Close();
-  QKurum.SQL = FaturaOrtak::TesisBilgileriSql();
+  QKurum.SQL = TesisBilgileriSql();
   QKurum.Open();
 
   const bool gruplu = ComboAraToplam->currentIndex() > 0;

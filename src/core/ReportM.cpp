@@ -313,3 +313,10 @@ bool TKorRM::SendMail(TKorMailMessage& m, QString* error)
     m.FromAddress = install.MailAddress;
   return KorSendMail(server, m, error);
 }
+
+QString TesisBilgileriSql()
+{
+  return QStringLiteral(
+      "SELECT REF, UNVAN, ADRES, ILCE, SEHIR, VERGIDAIRE, VERGINO, BANKAADI, HESAPNO, YETKILI, MEDULA_TESIS_KODU, EK1, EK2, EK3 "
+      "FROM TBL_PARAM ORDER BY REF LIMIT 1");
+}

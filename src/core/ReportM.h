@@ -90,3 +90,7 @@ private:
 };
 
 extern TRM* RM;
+
+// The facility's settings row as print designs get it: name, address, tax, bank and the
+// codes printed on documents, without the service credentials the row also keeps.
+QString TesisBilgileriSql();

@@ -176,7 +176,7 @@ struct TFormDiyabetTakipG::TDetaylar {
       q->Connection = c;
       q->ReadOnly = true;
     }
-    QKurum.SQL = QStringLiteral("select * from TBL_PARAM");
+    QKurum.SQL = TesisBilgileriSql();
     // The list's current row only, not the whole list.
     Form.OnFirst = [this] { FormBitti = false; };
     Form.OnNext = [this] { FormBitti = true; };

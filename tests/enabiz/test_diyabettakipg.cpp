@@ -332,6 +332,32 @@ private slots:
     QCOMPARE(ogeler.mid(ogeler.size() - 2), (QStringList{"-", "Tasarımı Değiştir"}));
   }
 
+  // A design of the list gets the facility's row without the service credentials it keeps.
+  void designGetsNoCredentials_data()
+  {
+    QTest::addColumn<QString>("alan");
+    for (const char* a : {"MEDULA_PASSWORD", "SNET_SIFRE", "SNET2_SIFRE", "SMS_GIRIS_SIFRE"})
+      QTest::newRow(a) << QString::fromLatin1(a);
+  }
+  void designGetsNoCredentials()
+  {
+    QFETCH(QString, alan);
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_PARAM SET %1 = 'gizli'").arg(alan));
+    Form(*m_dm, 17, QStringLiteral("10000000146"), QDate(2026, 12, 1), QStringLiteral("TF-17"));
+    TFakePrompter p;
+    auto g = Liste(17);
+    auto& band = g->ReportDiyabetTakip.Design.Pages.at(0).Bands.at(0);
+    band.Objects.push_back(KorMemo(QStringLiteral("MemoKurum"), QStringLiteral("[KurumBilgisi.\"UNVAN\"]"), 0, 100));
+    QVERIFY2(g->RaporHazirla(), qPrintable(p.Messages.join('\n')));
+    band.Objects.push_back(KorMemo(QStringLiteral("MemoSifre"), QStringLiteral("[KurumBilgisi.\"%1\"]").arg(alan), 0, 100));
+    QVERIFY(!g->RaporHazirla());
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_PARAM SET %1 = NULL").arg(alan));
+    QCOMPARE(p.Messages.size(), 1);
+    QVERIFY2(p.Messages[0].startsWith(QStringLiteral("error: ")) &&
+                 p.Messages[0].contains(QStringLiteral("Bilinmeyen alan: KurumBilgisi.\"%1\"").arg(alan)),
+             qPrintable(p.Messages[0]));
+  }
+
   // Report 512 on one page with its title, the four bands, the signatures and Turkish letters.
   void report512()
   {
