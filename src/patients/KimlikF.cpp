@@ -188,6 +188,14 @@ private:
 
 }  // namespace
 
+QStringList TFormKimlikF::OgrenimMetinleri()
+{
+  return Metinler({"Okur Yazar Değil", "Okur Yazar", "İlkokul", "Ortaokul", "Lise", "Önlisans", "Lisans", "Yüksek Lisans",
+                   "Doktora ve Üstü", "İlköğretim"});
+}
+
+QVariantList TFormKimlikF::OgrenimKodlari() { return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}; }
+
 TFormKimlikF::TFormKimlikF(QWidget* parent) : TFormQueryF(parent)
 {
   setObjectName(QStringLiteral("FormKimlikF"));
@@ -256,10 +264,7 @@ TFormKimlikF::TFormKimlikF(QWidget* parent) : TFormQueryF(parent)
   af->addRow(QStringLiteral("Kayıt Türü/Uyruk"), Cift(tip, uyruk));
   af->addRow(QStringLiteral("Anne TC Kimlik"), Metin(ana, "EditANNE_TCKIMLIK", QStringLiteral("ANNE_TCKIMLIK")));
   QComboBox* ogrenim = Kutu(ana, "ComboOGRENIM", QStringLiteral("OGRENIM"));
-  KodKutusuDoldur(ogrenim,
-                  Metinler({"Okur Yazar Değil", "Okur Yazar", "İlkokul", "Ortaokul", "Lise", "Önlisans", "Lisans", "Yüksek Lisans",
-                            "Doktora ve Üstü", "İlköğretim"}),
-                  {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, true);
+  KodKutusuDoldur(ogrenim, OgrenimMetinleri(), OgrenimKodlari(), true);
   af->addRow(QStringLiteral("Öğrenim"), ogrenim);
   cxDBButtonEdit1->setMinimumWidth(130);
   root->addWidget(ana, 0, Qt::AlignTop);

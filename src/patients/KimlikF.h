@@ -23,6 +23,10 @@ public:
   explicit TFormKimlikF(QWidget* parent = nullptr);
   ~TFormKimlikF() override;
 
+  // The education list: its texts and the codes OGRENIM stores them as.
+  static QStringList OgrenimMetinleri();
+  static QVariantList OgrenimKodlari();
+
   int KayitRef() const { return SonKayitRef; }
   void SetKayitRef(int Ref);
   int AktifSayfa() const;

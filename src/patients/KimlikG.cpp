@@ -45,7 +45,7 @@ namespace {
 
 const QString kListeSql = QStringLiteral(
     "select TBL_KIMLIK.*, TBL_MESLEK.ACK as MESLEK_ACK, TBL_SOSYAL_GUVENCE.ACK as SOS_GUV_ACK,\n"
-    "  TBL_KURUM_BRM.KOD as KURUM_BRM_KOD, TBL_KURUM_BRM.ACK as KURUM_BRM_ACK,\n"
+    "  TBL_KURUM_BRM.KOD as KURUM_BRM_KOD, TBL_KURUM_BRM.ACK as KURUM_BRM_ACK, TBL_KURUM_BRM.ACK as KURUM_BRM_ACK_2,\n"
     "  TBL_KURUM_ALT.KOD as KURUM_ALT_KOD, TBL_KURUM_ALT.ACK as KURUM_ALT_ACK\n"
     "from TBL_KIMLIK\n"
     "left outer join TBL_SOSYAL_GUVENCE on TBL_SOSYAL_GUVENCE.REF = TBL_KIMLIK.SOS_GUV_REF\n"
@@ -197,7 +197,9 @@ TFormKimlikG::TFormKimlikG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm), 
                         {"KURUM_BRM_ACK", "Çalıştığı Birim"},
                         {"SOS_GUV_ACK", "Sosyal Güvence"},
                         {"OGRENIM", "Öğrenim"},
-                        {"ISE_GIRIS_TRH", "İşe Giriş Trh."}});
+                        {"ISE_GIRIS_TRH", "İşe Giriş Trh."},
+                        {"KURUM_BRM_ACK_2", "Çalıştığı Birim"}});
+  SutunKodListesi(this, QStringLiteral("OGRENIM"), TFormKimlikF::OgrenimMetinleri(), TFormKimlikF::OgrenimKodlari());
 
   for (const char* f : {"DOGTRH", "ISE_GIRIS_TRH"})
     SutunBicimi(this, QLatin1String(f), [](const QVariant& v) {

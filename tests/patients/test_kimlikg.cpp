@@ -6,6 +6,7 @@
 #include "FakeUser.h"
 #include "KimlikG.h"
 #include "OnModal.h"
+#include "PrintedGrid.h"
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
 #include "ScreenRegistry.h"
@@ -67,6 +68,30 @@ private slots:
            {100 + i, QStringLiteral("AKSOY%1").arg(i, 2, 10, QLatin1Char('0'))});
     Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, DURUM) values (901, 1, now(), 0)"));
     Exec(QStringLiteral("insert into TBL_RANDEVU (REF, KIMLIK_REF, TRH, TIP, SAAT) values (901, 1, now(), 3, '09:00')"));
+  }
+
+  // The columns in their order, the unit twice, the education in its word: as the list
+  // shows them and as it prints them.
+  void columnsAsShown()
+  {
+    Exec(QStringLiteral("update TBL_KIMLIK set OGRENIM = 5, DOGTRH = '1980-04-23' where REF = 4"));
+    TFakePrompter p;
+    auto f = Open();
+    f->EditArama->setText(QStringLiteral("DENİZ"));
+    f->ActionBul->trigger();
+    const TPrintedGrid printed = PrintGrid(f->ActionPrintGrid);
+    Exec(QStringLiteral("update TBL_KIMLIK set OGRENIM = NULL, DOGTRH = NULL where REF = 4"));
+    QVERIFY(printed.Opened);
+    QCOMPARE(printed.Captions,
+             (QStringList{"Dosya No", "TC Kimlik No", "Adı", "Soyadı", "Ev Telefonu", "Baba Adı", "Doğum Tarihi", "Çalıştığı Birim",
+                          "Sosyal Güvence", "Öğrenim", "İşe Giriş Trh.", "Çalıştığı Birim"}));
+    QCOMPARE(int(printed.Rows.size()), 1);
+    QStringList texts;
+    for (const TKorDataCell& c : printed.Rows[0])
+      texts << c.Text;
+    QCOMPARE(texts, (QStringList{"4", "44444444440", "DENİZ", "KARA", "", "", "23.04.1980", "AHŞAP FABRİKASI", "SGK", "Lise", "",
+                                 "AHŞAP FABRİKASI"}));
+    QCOMPARE(p.Messages, QStringList());
   }
 
   // Each alternative, the Turkish letters as typed, and a text that finds nothing.
