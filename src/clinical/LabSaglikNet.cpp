@@ -109,9 +109,11 @@ std::unique_ptr<POCD_MT000040_Observation> Gozlem(const TSonuc& S)
   return g;
 }
 
+// A column's text; a NULL number is no text (not "0").
 QString Metin(const QSqlQuery& q, const char* Alan)
 {
-  return q.value(QLatin1String(Alan)).toString();
+  const QVariant v = q.value(QLatin1String(Alan));
+  return v.isNull() ? QString() : v.toString();
 }
 
 std::unique_ptr<POCD_MT000040_Participant1> Katilimci(const QString& Tur, const QString& Sablon)
@@ -176,6 +178,9 @@ TIstek IstekHazirla(TKorConnection& Baglanti, int HstKabulRef, const QString& Ha
                                                  "left join TBL_BOLUM B on B.REF = HK.BOLUM_REF where HK.REF = ?"),
                                   {HstKabulRef});
   const bool bolumVar = bolum.next();
+  sonuc.Eksik = Hl7::KlinikKoduEksik(bolumVar ? Metin(bolum, "ACK") : QString(), bolumVar ? Metin(bolum, "SNET_KOD") : QString());
+  if (!sonuc.Eksik.isEmpty())
+    return sonuc;
 
   auto istek = std::make_unique<hl7Mesaj::MCCI_IN000001TR01>();
   const QString zaman = Hl7::SarmalDoldur(
@@ -223,8 +228,8 @@ TIstek IstekHazirla(TKorConnection& Baglanti, int HstKabulRef, const QString& Ha
   auto yer = Katilimci(QStringLiteral("LOC"), QStringLiteral("2.16.840.1.113883.3.129.3.4.274"));
   auto klinik = std::make_unique<POCD_MT000040_AssociatedEntity>();
   klinik->setClassCode(QStringLiteral("SDLOC"));
-  auto klinikKodu = Kod(bolumVar ? Metin(bolum, "SNET_KOD") : QString(), QStringLiteral("2.16.840.1.113883.3.129.1.2.1"),
-                        QStringLiteral("Klinikler"), bolumVar ? Metin(bolum, "ACK") : QString());
+  auto klinikKodu = Kod(Metin(bolum, "SNET_KOD"), QStringLiteral("2.16.840.1.113883.3.129.1.2.1"), QStringLiteral("Klinikler"),
+                        Metin(bolum, "ACK"));
   klinikKodu->setCodeSystemVersion(QStringLiteral("2.0"));
   klinik->setCode(std::move(klinikKodu));
   yer->setAssociatedEntity(std::move(klinik));
@@ -247,6 +252,13 @@ TIstek IstekHazirla(TKorConnection& Baglanti, int HstKabulRef, const QString& Ha
                        "where L.ALINAN_HIZ_REF = ? and L.DURUM = 1 order by T.SIRANO, L.REF"),
         {s.Ref});
     while (alt.next()) {
+      if (Metin(alt, "MEDULA_KOD").trimmed().isEmpty()) {
+        // The schema takes no empty code, and a result without its code says nothing.
+        sonuc.Eksik = QStringLiteral("\"%1\" alt tetkikinin Medula kodu girilmemiş. Kodu \"Tahlil Tanımlama\" ekranının "
+                                     "\"Medula Kodu\" alanına girin.")
+                          .arg(Metin(alt, "ACK"));
+        return sonuc;
+      }
       auto iliski = std::make_unique<POCD_MT000040_EntryRelationship>();
       iliski->setTypeCode(x_ActRelationshipEntryRelationship::COMP);
       iliski->setObservation(Gozlem({Metin(alt, "MEDULA_KOD"), Metin(alt, "ACK"), Metin(alt, "SONUC"), Metin(alt, "LAB_BIRIM"),

@@ -2,6 +2,7 @@
 
 #include "DM.h"
 #include "Hl7Sarmal.h"
+#include "KorError.h"
 #include "SnetMuayene.h"
 #include "SnetYazici.h"
 #include "SoapClient.h"
@@ -60,6 +61,14 @@ QByteArray Bayt(const TSatirlar& y)
   return kBom + y.Yazi().toUtf8();
 }
 
+// Both documents name the clinic by its code; without one the request is not written.
+void KlinikKoduVar(const TSnetSatir& s)
+{
+  const QString eksik = Hl7::KlinikKoduEksik(s.KlinikAdi, s.BolumSnetKod);
+  if (!eksik.isEmpty())
+    throw EKorError(eksik);
+}
+
 QByteArray BomsuzMetin(QByteArray b)
 {
   if (b.startsWith(kBom))
@@ -100,6 +109,7 @@ void SnetAliciGondericiYaz(TSatirlar& Lines, const TSnetAyar& Ayar)
 
 QByteArray GonderIstegi(const TSnetKaynak& Kaynak, const TSnetOrtam& Ortam)
 {
+  KlinikKoduVar(Kaynak.Satir);
   const TSnetDegerler d = DegerleriBul(Kaynak.Satir);
   TSatirlar y;
   y.Satir(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
@@ -116,6 +126,7 @@ QByteArray GonderIstegi(const TSnetKaynak& Kaynak, const TSnetOrtam& Ortam)
 QByteArray SilIstegi(const TSnetKaynak& Kaynak, const TSnetOrtam& Ortam, const QDateTime& MesajZamani)
 {
   const TSnetSatir& s = Kaynak.Satir;
+  KlinikKoduVar(s);
   const TSnetDegerler d = DegerleriBul(s);
   TSatirlar y;
   y.Satir(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));

@@ -443,7 +443,10 @@ private:
   {
     switch (t.Tur) {
     case EDeger::CD:
-      Cd(KoduMetni(n), Oid(t.Sistem), QString::fromUtf8(t.SistemAdi ? t.SistemAdi : OgeAdi), Adi(n));
+      if (KoduMetni(n).isEmpty())  // the schema takes no empty code: "no information" instead
+        m_y.Bos(QStringLiteral("value"), {{"xsi:type", "CD"}, {"nullFlavor", "NI"}});
+      else
+        Cd(KoduMetni(n), Oid(t.Sistem), QString::fromUtf8(t.SistemAdi ? t.SistemAdi : OgeAdi), Adi(n));
       break;
     case EDeger::TS: m_y.Bos(QStringLiteral("value"), {{"xsi:type", "TS"}, {"value", KoduMetni(n)}}); break;
     case EDeger::INT: m_y.Bos(QStringLiteral("value"), {{"xsi:type", "INT"}, {"value", KoduMetni(n)}}); break;

@@ -170,6 +170,15 @@ private slots:
                                     << 0;
     QTest::newRow("no approved line") << "lines" << QStringLiteral("warning: Gönderilecek onaylı tetkik sonucu yok.") << 0;
     QTest::newRow("no address") << "address" << QStringLiteral("error: Hata oluştu: \"") << 0;
+    // The schema takes no empty code: the user is told which code is missing and where it is set.
+    QTest::newRow("no clinic code") << "clinic"
+                                    << QStringLiteral("warning: \"TEST BÖLÜMÜ\" bölümünün Sağlık Net klinik kodu girilmemiş. Kodu "
+                                                      "\"Bölüm Bilgisi\" ekranının \"Sağlık Net Klinik Kodu\" alanına girin.")
+                                    << 0;
+    QTest::newRow("no sub-test code") << "subtest"
+                                      << QStringLiteral("warning: \"HEMOGLOBİN\" alt tetkikinin Medula kodu girilmemiş. Kodu "
+                                                        "\"Tahlil Tanımlama\" ekranının \"Medula Kodu\" alanına girin.")
+                                      << 0;
   }
   void told()
   {
@@ -193,9 +202,15 @@ private slots:
     }
     if (how == u"address")
       CurrentParam.MSVS_MuayeneWS = QStringLiteral("ftp://esaglik/WSTetkikSonuc");
+    if (how == u"clinic")
+      Exec(*m_dm, QStringLiteral("UPDATE TBL_BOLUM SET SNET_KOD = NULL WHERE REF = 98701"));
+    if (how == u"subtest")
+      Exec(*m_dm, QStringLiteral("UPDATE TBL_TAHLIL_TNM SET MEDULA_KOD = '' WHERE REF = 98201"));
     TFakePrompter p;
     const QString got = Gonder(p);
     Exec(*m_dm, QStringLiteral("UPDATE TBL_KIMLIK SET TCKIMLIK = '10000000146' WHERE REF = 98301"));
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_BOLUM SET SNET_KOD = 1300 WHERE REF = 98701"));
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_TAHLIL_TNM SET MEDULA_KOD = '901460' WHERE REF = 98201"));
     QVERIFY2(got.startsWith(told), qPrintable(got));
     QCOMPARE(p.Messages.size(), 1);
     QCOMPARE(standIn.Requests().size(), requests);

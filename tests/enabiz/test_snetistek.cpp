@@ -503,6 +503,16 @@ private slots:
       k.Satir.Sikayet = QStringLiteral("baş\x01 ağrısı");
       k.Tanilar[0].Ack = QStringLiteral("Tanı\x0B");
     }) << "" << QStringList{"<given>AYŞE</given>", "<![CDATA[baş ağrısı]]>", "displayName=\"Tanı\""} << QStringList{};
+    // The schema takes no empty code: a clinic without its code stops the request with the
+    // department and the box to fill; an empty coded item says it has no information.
+    QTest::newRow("no-clinic-code") << satir("BOLUM_SNET_KOD", QVariant())
+                                    << "\"DAHİLİYE\" bölümünün Sağlık Net klinik kodu girilmemiş. Kodu \"Bölüm Bilgisi\" ekranının "
+                                       "\"Sağlık Net Klinik Kodu\" alanına girin."
+                                    << QStringList{} << QStringList{};
+    QTest::newRow("diabetes-item-15-empty")
+        << Paket(42, Detay({{1, {"20200101", ""}}, {15, {"", ""}}})) << ""
+        << QStringList{"<templateId root=\"2.16.840.1.113883.3.129.3.4.107\"/>", "<value xsi:type=\"CD\" nullFlavor=\"NI\"/>"}
+        << QStringList{"code=\"\""};
     QTest::newRow("no-birth-date") << satir("HASTA_DOGTRH", QVariant()) << "" << QStringList{"<birthTime nullFlavor=\"UNK\"/>"}
                                    << QStringList{"birthTime value"};
     QTest::newRow("escaping") << TDuzen([](TSnetKaynak& k) {

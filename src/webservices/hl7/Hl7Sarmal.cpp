@@ -19,6 +19,17 @@ QString Zaman(const QDateTime& An)
   return An.toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
+QString KlinikKoduEksik(const QString& BolumAdi, const QString& SnetKod)
+{
+  if (!SnetKod.trimmed().isEmpty())
+    return {};
+  if (BolumAdi.trimmed().isEmpty())
+    return QStringLiteral("Protokolde bölüm seçilmemiş: Sağlık Net klinik kodu protokolün bölümünden alınır.");
+  return QStringLiteral("\"%1\" bölümünün Sağlık Net klinik kodu girilmemiş. Kodu \"Bölüm Bilgisi\" ekranının "
+                        "\"Sağlık Net Klinik Kodu\" alanına girin.")
+      .arg(BolumAdi.trimmed());
+}
+
 QString HizmetKodu(const QString& Kod)
 {
   QString k = Kod;

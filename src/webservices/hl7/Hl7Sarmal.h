@@ -27,6 +27,10 @@ QString Zaman(const QDateTime& An);
 // A service code as the documents write it: without dots, and a seven-character code that
 // begins with "P" without that letter ("P901.450" is "901450").
 QString HizmetKodu(const QString& Kod);
+// Why a document cannot name its clinic: the department (BolumAdi, empty when the admission
+// has none) lacks its SağlıkNet clinic code; empty when the code is there. The schema takes
+// no empty code, so the document is not sent.
+QString KlinikKoduEksik(const QString& BolumAdi, const QString& SnetKod);
 
 struct TSarmal {
   QString MesajAdi;    // the request's message name, "MCCI_IN000001TR01"
