@@ -130,7 +130,8 @@ QString KorFoldTurkish(const QString& text)
   return r;
 }
 
-std::shared_ptr<QImage> RenderBarcode(const QString& type, const QString& data, QString& error)
+// The symbol as a picture of whole modules, modulePixels picture pixels each.
+std::shared_ptr<QImage> RenderBarcode(const QString& type, const QString& data, QString& error, int& modulePixels)
 {
   QString t = type.toLower();
   // "code39-nohrt": the bars alone, without the human-readable line under them.
@@ -162,6 +163,7 @@ std::shared_ptr<QImage> RenderBarcode(const QString& type, const QString& data, 
   const QByteArray bytes = bars.toUtf8();
   std::shared_ptr<QImage> img;
   if (ZBarcode_Encode_and_Buffer(s, reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()), 0) < ZINT_ERROR) {
+    modulePixels = int(2 * s->scale);  // the raster writes a module two pixels wide a unit of scale
     const int lineHeight = ownLine ? 20 : 0;
     img = std::make_shared<QImage>(s->bitmap_width, s->bitmap_height + lineHeight, QImage::Format_RGB32);
     img->fill(Qt::white);
@@ -187,6 +189,49 @@ std::shared_ptr<QImage> RenderBarcode(const QString& type, const QString& data, 
 }
 
 QString ValueEqualText(const QVariant& v) { return KorValueText(v); }
+
+// A barcode drawn with every module the same whole number of device pixels, centred in its
+// box: a scanner reads the widths of the bars, and a box stretched by an uneven factor makes
+// some modules a pixel wider than others (a 17-character Code 128 in a 45 mm tube label at
+// 203 dpi does not scan then). The bars keep the box's height; a QR code keeps square modules.
+// False, the caller stretching the picture as before, when a module would get no whole pixel
+// or the page is turned by other than a right angle.
+bool DrawWholeModules(QPainter& p, const QRectF& box, const QImage& img, int modulePixels, const QString& type)
+{
+  if (modulePixels <= 0)
+    return false;
+  const QTransform t = p.deviceTransform();
+  const QPointF o = t.map(QPointF(0, 0));
+  const QPointF ux = t.map(QPointF(1, 0)) - o, uy = t.map(QPointF(0, 1)) - o;
+  const bool straight = qFuzzyIsNull(ux.y()) && qFuzzyIsNull(uy.x());
+  const bool turned = qFuzzyIsNull(ux.x()) && qFuzzyIsNull(uy.y());
+  if (!straight && !turned)
+    return false;
+  const double sx = std::hypot(ux.x(), ux.y()), sy = std::hypot(uy.x(), uy.y());
+  const int modulesX = img.width() / modulePixels, modulesY = img.height() / modulePixels;
+  if (modulesX <= 0 || modulesY <= 0)
+    return false;
+  const bool square = type.startsWith(QLatin1String("qr"), Qt::CaseInsensitive);
+  int k = int(std::floor(box.width() * sx / modulesX));
+  if (square)
+    k = qMin(k, int(std::floor(box.height() * sy / modulesY)));
+  if (k < 1)
+    return false;
+  const double dw = double(k) * modulesX;
+  const double dh = square ? double(k) * modulesY : box.height() * sy;
+  // In device pixels: the symbol's edges on whole pixels, its centre on the box's.
+  const QPointF c = t.map(box.center());
+  const double wx = straight ? dw : dh, hy = straight ? dh : dw;
+  const QPointF at(std::round(c.x() - wx / 2) + wx / 2, std::round(c.y() - hy / 2) + hy / 2);
+  p.save();
+  p.resetTransform();
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.translate(at);
+  p.rotate(std::atan2(ux.y(), ux.x()) * 180 / M_PI);
+  p.drawImage(QRectF(-dw / 2, -dh / 2, dw, dh), img);
+  p.restore();
+  return true;
+}
 
 }  // namespace
 
@@ -638,7 +683,7 @@ struct TKorReport::Run : TKorExprContext {
       case TKorObjectKind::Barcode: {
         it.Text = MemoText(co);
         QString err;
-        it.Picture = RenderBarcode(o.BarcodeType, it.Text, err);
+        it.Picture = RenderBarcode(o.BarcodeType, it.Text, err, it.ModulePixels);
         if (!err.isEmpty())
           Raise(err);
         break;
@@ -1102,13 +1147,14 @@ void TKorReport::PaintPage(QPainter& p, int pageNo, double scale) const
       p.drawRect(box);
       break;
     case TKorObjectKind::Picture:
-    case TKorObjectKind::Barcode:
       if (it.Picture && !it.Picture->isNull()) {
-        QSizeF s = QSizeF(it.Picture->size()).scaled(box.size(), Qt::KeepAspectRatio);
-        if (o.Kind == TKorObjectKind::Barcode)
-          s = box.size();
+        const QSizeF s = QSizeF(it.Picture->size()).scaled(box.size(), Qt::KeepAspectRatio);
         p.drawImage(QRectF(QPointF((w - s.width()) / 2, (h - s.height()) / 2), s), *it.Picture);
       }
+      break;
+    case TKorObjectKind::Barcode:
+      if (it.Picture && !it.Picture->isNull() && !DrawWholeModules(p, box, *it.Picture, it.ModulePixels, o.BarcodeType))
+        p.drawImage(box, *it.Picture);
       break;
     case TKorObjectKind::CheckBox: {
       const double side = qMin(w, h);

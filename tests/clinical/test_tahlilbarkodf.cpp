@@ -4,8 +4,12 @@
 #include "TahlilBarkodF.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace LabFixture;
@@ -156,6 +160,63 @@ private slots:
     QVERIFY2(on.Son().contains(QStringLiteral("Mehmet ERKEKOĞLU")), qPrintable(on.Son()));
     QVERIFY2(on.Son().contains(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))), qPrintable(on.Son()));
     QCOMPARE(f->frxBarkod->Variables.value(QStringLiteral("BARKOD")).toString(), QStringLiteral("0000005"));
+  }
+
+  // The tube label as a 203 dpi label printer prints it: its 45 mm barcode, long or short,
+  // drawn with whole pixels a module, reads back.
+  void labelScansAtPrinterResolution_data()
+  {
+    QTest::addColumn<QString>("barkod");
+    QTest::addColumn<double>("dpi");
+    QTest::newRow("17 characters, 203 dpi") << "TB2026121600017AZ" << 203.0;
+    QTest::newRow("17 characters, 300 dpi") << "TB2026121600017AZ" << 300.0;
+    QTest::newRow("7 digits, 203 dpi") << "0000005" << 203.0;
+  }
+  void labelScansAtPrinterResolution()
+  {
+    QFETCH(QString, barkod);
+    QFETCH(double, dpi);
+    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+      QSKIP("zbarimg is missing (zbar-tools)");
+    auto f = Ac(m_istem);
+    TKorReport& etiket = *f->frxBarkod;
+    etiket.Variables.insert(QStringLiteral("BARKOD"), barkod);
+    etiket.Variables.insert(QStringLiteral("ADI"), QStringLiteral("Mehmet ERKEKOĞLU"));
+    QVERIFY2(etiket.PrepareReport(), qPrintable(etiket.ErrorText()));
+    const QImage sayfa = etiket.PageImage(0, dpi);
+    // Across the middle of the bars (2 mm margin, the bars 56 units high, 96 units an inch):
+    // every bar and gap a whole number of modules of one width, the symbol centred in its box.
+    const double px = dpi / 96.0;
+    const int y = int((2 / 25.4 * 96 + 28) * px);
+    const int kutuSol = int(std::lround(2 / 25.4 * dpi)), kutuSag = int(std::lround((2 / 25.4 * 96 + 170) * px));
+    QList<int> seritler;
+    int ilk = -1, son = -1;
+    for (int x = kutuSol; x < kutuSag; ++x) {
+      const bool koyu = qGray(sayfa.pixel(x, y)) < 128;
+      if (koyu && ilk < 0)
+        ilk = x;
+      if (ilk < 0)
+        continue;
+      if (koyu)
+        son = x;
+      if (seritler.isEmpty() || (seritler.size() % 2 == 1) != koyu)
+        seritler << 0;
+      ++seritler.last();
+    }
+    if (seritler.size() % 2 == 0)
+      seritler.removeLast();  // the white after the last bar
+    QVERIFY(seritler.size() > 20);
+    const int modul = *std::min_element(seritler.begin(), seritler.end());
+    for (int w : seritler)
+      QVERIFY2(w % modul == 0, qPrintable(QStringLiteral("%1 pixels against a module of %2").arg(w).arg(modul)));
+    QVERIFY2(qAbs((ilk - kutuSol) - (kutuSag - 1 - son)) <= 2, qPrintable(QStringLiteral("%1 %2").arg(ilk - kutuSol).arg(kutuSag - 1 - son)));
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("etiket.png"));
+    QVERIFY(sayfa.save(png));
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png});
+    QVERIFY(zbar.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), barkod);
   }
 };
 
