@@ -1,5 +1,6 @@
 #include "KorMail.h"
 #include "KorCodePage.h"
+#include "KorText.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -96,12 +97,22 @@ QByteArray RfcDate(const QDateTime& d)
   return QLocale::c().toString(d, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")).toLatin1() + " " + zone;
 }
 
-QByteArray FileNameParams(const QString& fileName)
+// An attachment's name as the header parameter param ("name", "filename"), each on a line of
+// its own: the plain quoted form every mail reader shows, and for a name beyond ASCII also
+// its RFC 2231 form, which the readers that know it prefer. The plain form then carries the
+// Turkish letters folded (Ş as S) and any other letter as "_".
+QByteArray NameParams(const char* param, const QString& fileName)
 {
   const QString n = OneLine(fileName);
-  if (PlainAscii(n) && !n.contains(QLatin1Char('"')) && !n.contains(QLatin1Char('\\')))
-    return "; filename=\"" + n.toLatin1() + "\"";
-  return "; filename*=utf-8''" + n.toUtf8().toPercentEncoding();
+  QString plain = KorFoldTurkish(n);
+  for (QChar& c : plain)
+    if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+      c = QLatin1Char('_');
+  plain.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+  QByteArray out = ";\r\n " + QByteArray(param) + "=\"" + plain.toLatin1() + "\"";
+  if (!PlainAscii(n))
+    out += ";\r\n " + QByteArray(param) + "*=utf-8''" + n.toUtf8().toPercentEncoding();
+  return out;
 }
 
 struct TUpload {
@@ -238,8 +249,8 @@ QByteArray KorMailCompose(const TKorMailMessage& m, const QDateTime& date, const
     QByteArray type = a.ContentType;
     type.replace('\r', "").replace('\n', "");
     out += "--" + boundary + "\r\n";
-    out += "Content-Type: " + type + "\r\n";
-    out += "Content-Disposition: attachment" + FileNameParams(a.FileName) + "\r\n";
+    out += "Content-Type: " + type + NameParams("name", a.FileName) + "\r\n";
+    out += "Content-Disposition: attachment" + NameParams("filename", a.FileName) + "\r\n";
     out += "Content-Transfer-Encoding: base64\r\n\r\n";
     out += Base64Lines(a.Data);
   }

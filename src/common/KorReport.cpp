@@ -2,6 +2,7 @@
 
 #include "KorReportExpr.h"
 #include "KorRtf.h"
+#include "KorText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -114,20 +115,6 @@ void SetupRichDocument(QTextDocument& doc, const QString& rtf, double width)
 bool HoldsRtf(const TKorReportObject& o)
 {
   return IsRtf(o.Text.left(16).toLatin1());
-}
-
-// Turkish letters as their Latin base letters, case kept (Ş as S, ı as i).
-QString KorFoldTurkish(const QString& text)
-{
-  static const QHash<char16_t, char> fold = {{u'Ç', 'C'}, {u'Ğ', 'G'}, {u'İ', 'I'}, {u'Ö', 'O'}, {u'Ş', 'S'}, {u'Ü', 'U'},
-                                             {u'ç', 'c'}, {u'ğ', 'g'}, {u'ı', 'i'}, {u'ö', 'o'}, {u'ş', 's'}, {u'ü', 'u'}};
-  QString r = text;
-  for (QChar& c : r) {
-    const auto it = fold.constFind(c.unicode());
-    if (it != fold.cend())
-      c = QLatin1Char(it.value());
-  }
-  return r;
 }
 
 // The symbol as a picture of whole modules, modulePixels picture pixels each.

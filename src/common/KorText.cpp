@@ -379,6 +379,19 @@ QVariant OtomatikNo(TKorDM& dm, const QString& TableName, const QString& FieldNa
 // ---------------------------------------------------------------------------
 // Letter case, names, phone numbers
 
+QString KorFoldTurkish(const QString& text)
+{
+  static const QHash<char16_t, char> fold = {{u'Ç', 'C'}, {u'Ğ', 'G'}, {u'İ', 'I'}, {u'Ö', 'O'}, {u'Ş', 'S'}, {u'Ü', 'U'},
+                                             {u'ç', 'c'}, {u'ğ', 'g'}, {u'ı', 'i'}, {u'ö', 'o'}, {u'ş', 's'}, {u'ü', 'u'}};
+  QString r = text;
+  for (QChar& c : r) {
+    const auto it = fold.constFind(c.unicode());
+    if (it != fold.cend())
+      c = QLatin1Char(it.value());
+  }
+  return r;
+}
+
 QString AnsiUpperCaseTr(const QString& AText)
 {
   QString s = AText;

@@ -36,7 +36,9 @@ QString SonrakiSeri(const QString& Simdiki, int KacSeri);
 QVariant OtomatikNo(TKorDM& dm, const QString& TableName, const QString& FieldName, const QString& Deger,
                     const QString& EkKosul = {});
 
-QString AnsiUpperCaseTr(const QString& AText);  // i -> İ, ı -> I, then upper case
+QString AnsiUpperCaseTr(const QString& AText);
+// Turkish letters as their Latin base letters, case kept (Ş as S, ı as i).
+QString KorFoldTurkish(const QString& text);  // i -> İ, ı -> I, then upper case
 // 1 title case, 2 upper case, 3 lower case, 4 title case with the surname in capitals.
 QString IsimDuzelt(const QString& BirIsim, quint8 DuzeltmeTuru);
 QString TelefonDuzelt(const QString& GelenNumara);  // "+90 (532) 123 45 67"

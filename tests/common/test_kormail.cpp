@@ -183,6 +183,40 @@ private slots:
     QCOMPARE(DecodeWords(p.headers.value("subject")), subject);
   }
 
+  // An attachment's name: the plain quoted form every reader shows (Turkish letters folded),
+  // and the RFC 2231 form beside it when the name is more than ASCII.
+  void attachmentNames_data()
+  {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<QByteArray>("extended");  // empty: none
+    QTest::newRow("ascii") << QStringLiteral("rapor.pdf") << QByteArray("\"rapor.pdf\"") << QByteArray();
+    QTest::newRow("turkish letters") << QStringLiteral("Ayşe Işık Raporu.pdf") << QByteArray("\"Ayse Isik Raporu.pdf\"")
+                                     << QByteArray("utf-8''Ay%C5%9Fe%20I%C5%9F%C4%B1k%20Raporu.pdf");
+    QTest::newRow("capitals") << QStringLiteral("İŞÇİ ĞÜÖ.xlsx") << QByteArray("\"ISCI GUO.xlsx\"")
+                              << QByteArray("utf-8''%C4%B0%C5%9E%C3%87%C4%B0%20%C4%9E%C3%9C%C3%96.xlsx");
+    QTest::newRow("other letters") << QStringLiteral("Fiyat €.pdf") << QByteArray("\"Fiyat _.pdf\"")
+                                   << QByteArray("utf-8''Fiyat%20%E2%82%AC.pdf");
+    QTest::newRow("quote") << QStringLiteral("a\"b.pdf") << QByteArray("\"a\\\"b.pdf\"") << QByteArray();
+  }
+  void attachmentNames()
+  {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, plain);
+    QFETCH(QByteArray, extended);
+    TKorMailMessage m = Sample();
+    m.Attachments.front().FileName = name;
+    const QByteArray raw = KorMailCompose(m);
+    const TParsed p = Parse(raw);
+    for (const auto& [header, param] : {std::pair{p.attachmentType, QByteArray("name")}, std::pair{p.attachmentDisposition, QByteArray("filename")}}) {
+      QVERIFY2(header.contains(";\r\n " + param + "=" + plain), header.constData());
+      QCOMPARE(header.contains(param + "*="), !extended.isEmpty());
+      if (!extended.isEmpty())
+        QVERIFY2(header.contains(param + "*=" + extended), header.constData());
+    }
+    QCOMPARE(p.attachment, m.Attachments.front().Data);
+  }
+
   void headerValuesStayOneLine()
   {
     TKorMailMessage m = Sample();
@@ -286,7 +320,7 @@ private slots:
     QCOMPARE(p.headers.value("mime-version"), QByteArray("1.0"));
     QCOMPARE(p.textCharset, QByteArray("iso-8859-9"));
     QCOMPARE(p.text, QString(m.Body).replace(QLatin1Char('\n'), QLatin1String("\r\n")));
-    QCOMPARE(p.attachmentType, QByteArray("application/pdf"));
+    QVERIFY2(p.attachmentType.startsWith("application/pdf;"), p.attachmentType.constData());
     QVERIFY(p.attachmentDisposition.contains("filename=\"rapor.pdf\""));
     QCOMPARE(p.attachment, m.Attachments.front().Data);
   }
