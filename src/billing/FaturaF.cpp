@@ -571,6 +571,8 @@ bool TFormFaturaF::ActionKaydetExecute()
     Prompter().Error(QStringLiteral("Fiş no boş olamaz !!"));
     return false;
   }
+  // A correction that keeps its stored number is not checked against the others again.
+  const QString saklanmis = yeni ? QString() : QueryF.FieldByName(QStringLiteral("FISNO")).OldValue().toString().trimmed();
   // The typed header, put back into a new row should the save fail.
   QVariantList baslik;
   for (int i = 0; i < QueryF.FieldCount(); ++i)
@@ -615,7 +617,7 @@ bool TFormFaturaF::ActionKaydetExecute()
     QueryF.Post();
     // The number last: the counter is held only while this save commits.
     const QString numara = FaturaOrtak::FisNoAl(*m_tdm, tur, yeni, yazilan, m_teklif, ref);
-    if (FaturaOrtak::FisNoKullanilmis(*m_tdm, tur, numara, ref))
+    if ((yeni || numara != saklanmis) && FaturaOrtak::FisNoKullanilmis(*m_tdm, tur, numara, ref))
       throw EKorError(QStringLiteral("Bu fiş no daha önce kullanılmış!"));
     m_tdm->CommitTransaction();
   } catch (const std::exception& e) {

@@ -1043,8 +1043,10 @@ void TFormKurumFaturaF::Toplamlar()
 bool TFormKurumFaturaF::KayitBtnClick()
 {
   const bool gizli = !isVisible();
+  const QString gosterilen = EditFisNo->text().trimmed();
+  QString saklanan;
   try {
-    Kaydet();
+    saklanan = Kaydet();
   } catch (const TMesaj& m) {
     if (gizli)
       throw EKorError(m.Metin);
@@ -1057,13 +1059,18 @@ bool TFormKurumFaturaF::KayitBtnClick()
     return false;
   }
   if (!gizli) {
-    Prompter().Info(QStringLiteral("Fatura kaydedildi!"));
+    if (saklanan == gosterilen)
+      Prompter().Info(QStringLiteral("Fatura kaydedildi!"));
+    else
+      Prompter().Info(QStringLiteral("Fatura kaydedildi!\n\nÖnerilen %1 numarasını bu arada başka bir iş istasyonu aldığı için "
+                                     "fatura %2 numarasıyla kaydedildi.")
+                          .arg(gosterilen, saklanan));
     accept();
   }
   return true;
 }
 
-void TFormKurumFaturaF::Kaydet()
+QString TFormKurumFaturaF::Kaydet()
 {
   QSatir.CheckBrowseMode();
   double oran = 0;
@@ -1084,6 +1091,12 @@ void TFormKurumFaturaF::Kaydet()
     throw EKorError(QStringLiteral("Fiş no boş olamaz !!"));
   if ((FaturaTuru == 0 || FaturaTuru == 1) && (ECrKodu->text().trimmed().isEmpty() || ECrUnvan->text().trimmed().isEmpty()))
     throw EKorError(QStringLiteral("Cari kodu veya Unvanı boş olamaz !!"));
+  // A new invoice left at the offered number takes the counter's next number as it commits
+  // (FisNoAl); any other number is stored as typed and checked now, before anything is written.
+  const bool sayactan = Degisiklik != 1 && !m_teklif.isEmpty() && yazilan == m_teklif;
+  if (!sayactan && yazilan != EskiFisNo &&
+      FaturaOrtak::FisNoKullanilmis(*DM, FaturaTuru, yazilan, Degisiklik == 1 ? FaturaRef : -1))
+    throw TMesaj{QStringLiteral("Bu fiş no daha önce kullanılmış!")};
   for (QLineEdit* e : {cxICD_REF, cxICD_TXT})
     if (e->text().size() > kIcdUzunluk)
       throw EKorError(QStringLiteral("\"ICD Kodları\" en çok %1 karakter olabilir.").arg(kIcdUzunluk));
@@ -1168,10 +1181,14 @@ void TFormKurumFaturaF::Kaydet()
     h->Post();
     // The number last, under the counter's lock: a number left as offered becomes the number
     // taken now (another workstation may have taken the offered one), a typed number still
-    // moves the counter on, a correction keeps its number. The lock lasts only the commit.
-    numara = FaturaOrtak::FisNoAl(*DM, FaturaTuru, Degisiklik != 1, yazilan, m_teklif, fisRef.toInt());
-    if (numara != EskiFisNo && FaturaOrtak::FisNoKullanilmis(*DM, FaturaTuru, numara, fisRef))
-      throw TMesaj{QStringLiteral("Bu fiş no daha önce kullanılmış!")};
+    // moves the counter on. A correction keeps its number. The lock lasts only the commit.
+    if (Degisiklik != 1)
+      numara = FaturaOrtak::FisNoAl(*DM, FaturaTuru, true, yazilan, m_teklif, fisRef.toInt());
+    // The counter's number may meet one typed by hand on another invoice.
+    if (numara != yazilan && FaturaOrtak::FisNoKullanilmis(*DM, FaturaTuru, numara, fisRef))
+      throw TMesaj{QStringLiteral("Fatura sayacının verdiği %1 numarası daha önce kullanılmış! Fatura kaydedilmedi; sayacı "
+                                  "\"Fatura Seri Numaraları\" ekranında ileri alın.")
+                       .arg(numara)};
     DM->CommitTransaction();
     if (Degisiklik != 1)
       FaturaRef = fisRef.toInt();
@@ -1188,6 +1205,7 @@ void TFormKurumFaturaF::Kaydet()
                     (k ? k->Message() : QString::fromUtf8(e.what())));
   }
   EditFisNo->setText(numara);
+  return numara;
 }
 
 TIBROVA_REGISTER_SCREEN(TFormKurumFaturaF)

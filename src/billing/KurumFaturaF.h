@@ -132,7 +132,9 @@ private:
   bool IlacTuru() const;
   bool IndirimOku(double& Oran) const;
   bool IlacVar(const QString& Kod, const QString& Ad, QString* Birim = nullptr, QString* Adi = nullptr);
-  void Kaydet();
+  // The number stored (the one shown, or the counter's next when another workstation took
+  // the offered one meanwhile).
+  QString Kaydet();
 
   std::unique_ptr<TKorTempTables> m_tablolar;
   TKorDataModel* m_model = nullptr;

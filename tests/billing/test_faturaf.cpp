@@ -230,6 +230,35 @@ private slots:
     QCOMPARE(Value(QStringLiteral("SELECT FATURA06 FROM TBL_FISSAYAC")).toString(), sayac);
   }
 
+  // A correction keeping its stored number is not checked against the others again (older
+  // data may hold it twice); a number changed to another invoice's still is.
+  void correctionKeepsItsNumber_data()
+  {
+    QTest::addColumn<QString>("fisno");
+    QTest::addColumn<QString>("mesaj");
+    QTest::newRow("unchanged") << "00000007" << "";
+    QTest::newRow("changed to a used one") << "00000008" << "error: Bu fiş no daha önce kullanılmış!";
+  }
+  void correctionKeepsItsNumber()
+  {
+    QFETCH(QString, fisno);
+    QFETCH(QString, mesaj);
+    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (900, '00000007', 6, 300), "
+                        "(901, '00000007', 6, 301), (902, '00000008', 6, 301)"));
+    TFakePrompter p;
+    TFormFaturaF f;
+    f.setProperty("FaturaTuru", 6);
+    f.setProperty("HstKabulRef", 300);
+    f.CloseAfterSave = false;
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("REF")).AsInteger(), 900);
+    f.BaslikAlanYaz(QStringLiteral("BELGE"), QStringLiteral("B-7"));
+    f.BaslikAlanYaz(QStringLiteral("FISNO"), fisno);
+    QCOMPARE(f.ActionKaydetExecute(), mesaj.isEmpty());
+    QCOMPARE(p.Last(), mesaj);
+    QCOMPARE(Value(QStringLiteral("SELECT FISNO || '/' || COALESCE(BELGE, '') FROM TBL_FATURA WHERE REF = 900")).toString(),
+             mesaj.isEmpty() ? QStringLiteral("00000007/B-7") : QStringLiteral("00000007/"));
+  }
+
   // Bad values typed into the header boxes: each refused naming its box, the invoice stays
   // in edit, and no invoice, line or counter row changes.
   void badInput_data()

@@ -30,6 +30,12 @@ constexpr int kDoktor = 20;
 const QString kKaydedildi = QStringLiteral("info: Fatura kaydedildi!");
 const QString kKullanilmis = QStringLiteral("info: Bu fiş no daha önce kullanılmış!");
 const QString kHataBasi = QStringLiteral("error: Kayıt esnasında hata oluştu fiş kayıt yapılamadı..\n\n");
+// What the save adds when another workstation took the offered number meanwhile.
+QString Degisen(const char* onerilen, const char* saklanan)
+{
+  return QStringLiteral("\n\nÖnerilen %1 numarasını bu arada başka bir iş istasyonu aldığı için fatura %2 numarasıyla kaydedildi.")
+      .arg(QLatin1String(onerilen), QLatin1String(saklanan));
+}
 }  // namespace
 
 class TestKurumFaturaF : public QObject {
@@ -235,6 +241,64 @@ private slots:
       QCOMPARE(Count(QStringLiteral("TBL_FATURA_SATIR")), 0);
   }
 
+  // The used number is checked in its place among the checks, before anything is written: a
+  // check before it speaks first, and a refused number leaves no statement that writes.
+  void kullanilmisNumaraYazmadanOnce_data()
+  {
+    QTest::addColumn<bool>("doktorsuz");
+    QTest::addColumn<QString>("mesaj");
+    QTest::newRow("used number") << false << kKullanilmis;
+    QTest::newRow("no doctor first") << true << QStringLiteral("error: Doktor ataması yapmadınız !!");
+  }
+  void kullanilmisNumaraYazmadanOnce()
+  {
+    QFETCH(bool, doktorsuz);
+    QFETCH(QString, mesaj);
+    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (1, '00000003', 7, 0)"));
+    m_dm->SyncKeySequences();
+    Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    Ac(f);
+    f.EditFisNo->setText(QStringLiteral("00000003"));
+    if (doktorsuz)
+      f.EDrAdi->setCurrentIndex(0);
+    QStringList sent;
+    m_dm->SetStatementRecorder([&](const QString& s) { sent << s; });
+    QVERIFY(!f.KayitBtnClick());
+    m_dm->SetStatementRecorder(nullptr);
+    QCOMPARE(p.Messages, QStringList{mesaj});
+    for (const QString& s : sent)
+      QVERIFY2(!s.contains(QRegularExpression(QStringLiteral("(INSERT INTO|UPDATE|DELETE FROM) TBL_F|tibrova_fis_al|^BEGIN|START TRANSACTION|SAVEPOINT"),
+                                               QRegularExpression::CaseInsensitiveOption)),
+               qPrintable(s));
+    QCOMPARE(Sayac(7), QStringLiteral("00000004"));
+    QCOMPARE(Count(QStringLiteral("TBL_FATURA")), 1);
+  }
+
+  // The counter's next number already typed on another invoice by hand: nothing is stored and
+  // the user is told the number and where the counter is moved on.
+  void sayacinNumarasiKullanilmis()
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (1, '00000006', 7, 0)"));
+    m_dm->SyncKeySequences();
+    Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    Ac(f);
+    QCOMPARE(f.EditFisNo->text(), QStringLiteral("00000005"));
+    TDM diger;
+    diger.Connect(TTestDatabase::ConnectStringWithSchema());
+    diger.StartTransaction();
+    QCOMPARE(diger.GetFIS(fisturuFatura, 7, true), QStringLiteral("00000005"));
+    diger.CommitTransaction();
+    QVERIFY(!f.KayitBtnClick());
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Fatura sayacının verdiği 00000006 numarası daha önce kullanılmış! Fatura "
+                                                    "kaydedilmedi; sayacı \"Fatura Seri Numaraları\" ekranında ileri alın.")});
+    QCOMPARE(Count(QStringLiteral("TBL_FATURA")), 1);
+    QCOMPARE(Sayac(7), QStringLiteral("00000005"));
+  }
+
   // Two workstations offered the same number: the second to save gets the next one.
   void ikiIsYeri()
   {
@@ -258,7 +322,8 @@ private slots:
     QCOMPARE(alinan, QStringLiteral("00000005"));
     QVERIFY(a.KayitBtnClick());
     QVERIFY(b.KayitBtnClick());
-    QCOMPARE(p.Messages, (QStringList{kKaydedildi, kKaydedildi}));
+    // Each is told the number it was stored with.
+    QCOMPARE(p.Messages, (QStringList{kKaydedildi + Degisen("00000005", "00000006"), kKaydedildi + Degisen("00000005", "00000007")}));
     QCOMPARE(Fatura(QStringLiteral("FISNO"), QStringLiteral("HSTKABUL_REF = 300")).toString(), QStringLiteral("00000006"));
     QCOMPARE(Fatura(QStringLiteral("FISNO"), QStringLiteral("HSTKABUL_REF = 301")).toString(), QStringLiteral("00000007"));
     QCOMPARE(Sayac(7), QStringLiteral("00000007"));
@@ -294,7 +359,7 @@ private slots:
     QCOMPARE(hata, QString());
     QCOMPARE(digerinki, QStringLiteral("00000005"));
     QVERIFY(kaydedildi);
-    QCOMPARE(p.Messages, QStringList{kKaydedildi});
+    QCOMPARE(p.Messages, QStringList{kKaydedildi + Degisen("00000005", "00000006")});
     QCOMPARE(Fatura(QStringLiteral("FISNO"), QStringLiteral("HSTKABUL_REF = 300")).toString(), QStringLiteral("00000006"));
     QCOMPARE(f.EditFisNo->text(), QStringLiteral("00000006"));
     QCOMPARE(Sayac(7), QStringLiteral("00000006"));
