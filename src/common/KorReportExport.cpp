@@ -1,4 +1,5 @@
 #include "KorReport.h"
+#include "KorReportExpr.h"
 
 #include <QImage>
 #include <QPageSize>
@@ -160,30 +161,8 @@ namespace {
 // decimals are fixed to those the value needs (decimals < 0: left optional).
 QByteArray XlsxSection(const QString& section, int decimals)
 {
-  QString prefix, suffix, core;
-  int stage = 0;  // 0 before the digits, 1 the digits, 2 after them
-  QChar quote;
-  for (QChar c : section) {
-    if (!quote.isNull()) {
-      if (c == quote)
-        quote = QChar();
-      else
-        (stage == 0 ? prefix : suffix) += c;
-      continue;
-    }
-    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-      quote = c;
-      if (stage == 1)
-        stage = 2;
-    } else if (stage < 2 && (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.') || c == QLatin1Char(','))) {
-      stage = 1;
-      core += c;
-    } else {
-      if (stage == 1)
-        stage = 2;
-      (stage == 0 ? prefix : suffix) += c;
-    }
-  }
+  const TKorNumberSection parts = KorSplitNumberSection(section);
+  const QString &prefix = parts.Prefix, &suffix = parts.Suffix, &core = parts.Digits;
   const auto literal = [](const QString& t) -> QString {
     if (t.isEmpty())
       return t;
@@ -225,27 +204,15 @@ QByteArray KorXlsxNumberFormat(const QString& format, double value)
   const QString first = sections.value(0);
   const QString negative = sections.value(1);
   const QString zero = sections.value(2);
-  const int used = value < 0 && !negative.isEmpty() ? 1 : value == 0 && !zero.isEmpty() ? 2 : 0;
-  const QString mask = used == 1 ? negative : used == 2 ? zero : first;
-  int decimals = -1;
-  {
-    const qsizetype dot = mask.indexOf(QLatin1Char('.'));
-    if (dot >= 0) {
-      QString frac;
-      for (QChar c : mask.mid(dot + 1)) {
-        if (c != QLatin1Char('0') && c != QLatin1Char('#'))
-          break;
-        frac += c;
-      }
-      const int fracMin = int(frac.count(QLatin1Char('0')));
-      QString shown = QString::number(std::fabs(value), 'f', int(frac.size())).section(QLatin1Char('.'), 1, 1);
-      while (shown.size() > fracMin && shown.endsWith(QLatin1Char('0')))
-        shown.chop(1);
-      decimals = int(shown.size());
-    } else {
-      decimals = 0;
-    }
-  }
+  const int used = KorNumberSection(sections, value);
+  // The decimals the value shows under its section: its zeros, and the "#" it fills.
+  const QString digits = KorSplitNumberSection(sections.value(used)).Digits;
+  const qsizetype dot = digits.indexOf(QLatin1Char('.'));
+  const QString frac = dot < 0 ? QString() : digits.mid(dot + 1).remove(QLatin1Char(','));
+  QString shown = QString::number(std::fabs(value), 'f', int(frac.size())).section(QLatin1Char('.'), 1, 1);
+  while (shown.size() > frac.count(QLatin1Char('0')) && shown.endsWith(QLatin1Char('0')))
+    shown.chop(1);
+  const int decimals = int(shown.size());
   const auto at = [&](int i, const QString& m) { return XlsxSection(m, i == used ? decimals : -1); };
   if (negative.isEmpty() && zero.isEmpty())
     return at(0, first);

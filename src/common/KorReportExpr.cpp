@@ -455,30 +455,29 @@ QString KorValueText(const QVariant& v)
   }
 }
 
-QString KorFormatFloat(const QString& maskIn, double v)
+int KorNumberSection(const QStringList& sections, double v)
 {
-  // Sections: positive;negative;zero.
-  const QStringList sections = maskIn.split(QLatin1Char(';'));
-  QString mask = sections.value(0);
-  bool negativeSection = false;
-  if (v < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
-    mask = sections[1];
-    negativeSection = true;
-  } else if (v == 0 && sections.size() > 2 && !sections[2].isEmpty()) {
-    mask = sections[2];
-  }
+  if (v < 0 && sections.size() > 1 && !sections[1].isEmpty())
+    return 1;
+  if (v == 0 && sections.size() > 2 && !sections[2].isEmpty())
+    return 2;
+  return 0;
+}
+
+TKorNumberSection KorSplitNumberSection(const QString& mask)
+{
   // Literal parts before and after the digits; quoted text stays as written.
   auto isPlace = [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.') || c == QLatin1Char(','); };
-  QString prefix, suffix, core;
+  TKorNumberSection out;
   bool inQuote = false;
   QChar quote;
-  int stage = 0;  // 0 prefix, 1 core, 2 suffix
+  int stage = 0;  // 0 prefix, 1 digits, 2 suffix
   for (QChar c : mask) {
     if (inQuote) {
       if (c == quote)
         inQuote = false;
       else
-        (stage == 0 ? prefix : suffix) += c;
+        (stage == 0 ? out.Prefix : out.Suffix) += c;
       continue;
     }
     if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
@@ -490,13 +489,24 @@ QString KorFormatFloat(const QString& maskIn, double v)
     }
     if (isPlace(c) && stage < 2) {
       stage = 1;
-      core += c;
+      out.Digits += c;
     } else {
       if (stage == 1)
         stage = 2;
-      (stage == 0 ? prefix : suffix) += c;
+      (stage == 0 ? out.Prefix : out.Suffix) += c;
     }
   }
+  return out;
+}
+
+QString KorFormatFloat(const QString& maskIn, double v)
+{
+  // Sections: positive;negative;zero.
+  const QStringList sections = maskIn.split(QLatin1Char(';'));
+  const int section = KorNumberSection(sections, v);
+  const bool negativeSection = section == 1;
+  const TKorNumberSection parts = KorSplitNumberSection(sections.value(section));
+  const QString &prefix = parts.Prefix, &suffix = parts.Suffix, &core = parts.Digits;
   if (core.isEmpty())
     return prefix + suffix;
   const int dot = core.indexOf(QLatin1Char('.'));

@@ -212,10 +212,14 @@ private slots:
     QTest::addColumn<QString>("saklanan");
     QTest::addColumn<QString>("sayac");
     QTest::addColumn<QStringList>("mesajlar");
-    QTest::newRow("the offered number") << "" << "00000005" << "00000005" << QStringList{kKaydedildi};
+    QTest::addColumn<bool>("doktorsuz");
+    QTest::newRow("the offered number") << "" << "00000005" << "00000005" << QStringList{kKaydedildi} << false;
     // A typed number still moves the counter on by exactly one.
-    QTest::newRow("a typed number") << "00000099" << "00000099" << "00000005" << QStringList{kKaydedildi};
-    QTest::newRow("a number another invoice has") << "00000003" << "" << "00000004" << QStringList{kKullanilmis};
+    QTest::newRow("a typed number") << "00000099" << "00000099" << "00000005" << QStringList{kKaydedildi} << false;
+    // The used number is the last check, made before anything is written.
+    QTest::newRow("a number another invoice has") << "00000003" << "" << "00000004" << QStringList{kKullanilmis} << false;
+    QTest::newRow("a check before it speaks first") << "00000003" << "" << "00000004"
+                                                     << QStringList{QStringLiteral("error: Doktor ataması yapmadınız !!")} << true;
   }
   void numaralar()
   {
@@ -223,6 +227,7 @@ private slots:
     QFETCH(QString, saklanan);
     QFETCH(QString, sayac);
     QFETCH(QStringList, mesajlar);
+    QFETCH(bool, doktorsuz);
     Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (1, '00000003', 7, 0), (2, '00000099', 5, 0)"));
     m_dm->SyncKeySequences();
     Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
@@ -231,49 +236,25 @@ private slots:
     Ac(f);
     if (!yazilan.isEmpty())
       f.EditFisNo->setText(yazilan);
+    if (doktorsuz)
+      f.EDrAdi->setCurrentIndex(0);
+    QStringList sent;
+    m_dm->SetStatementRecorder([&](const QString& s) { sent << s; });
     QCOMPARE(f.KayitBtnClick(), !saklanan.isEmpty());
+    m_dm->SetStatementRecorder(nullptr);
     QCOMPARE(p.Messages, mesajlar);
+    if (saklanan.isEmpty())  // refused before any statement that writes
+      for (const QString& s : sent)
+        QVERIFY2(!s.contains(QRegularExpression(QStringLiteral("(INSERT INTO|UPDATE|DELETE FROM) TBL_F|tibrova_fis_al|^BEGIN|"
+                                                                "START TRANSACTION|SAVEPOINT"),
+                                                 QRegularExpression::CaseInsensitiveOption)),
+                 qPrintable(s));
     QCOMPARE(Sayac(7), sayac);
     QCOMPARE(Count(QStringLiteral("TBL_FATURA")), saklanan.isEmpty() ? 2 : 3);
     if (!saklanan.isEmpty())
       QCOMPARE(Fatura(QStringLiteral("FISNO"), QStringLiteral("HSTKABUL_REF = 300")).toString(), saklanan);
     else
       QCOMPARE(Count(QStringLiteral("TBL_FATURA_SATIR")), 0);
-  }
-
-  // The used number is checked in its place among the checks, before anything is written: a
-  // check before it speaks first, and a refused number leaves no statement that writes.
-  void kullanilmisNumaraYazmadanOnce_data()
-  {
-    QTest::addColumn<bool>("doktorsuz");
-    QTest::addColumn<QString>("mesaj");
-    QTest::newRow("used number") << false << kKullanilmis;
-    QTest::newRow("no doctor first") << true << QStringLiteral("error: Doktor ataması yapmadınız !!");
-  }
-  void kullanilmisNumaraYazmadanOnce()
-  {
-    QFETCH(bool, doktorsuz);
-    QFETCH(QString, mesaj);
-    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (1, '00000003', 7, 0)"));
-    m_dm->SyncKeySequences();
-    Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
-    TFakePrompter p;
-    TFormKurumFaturaF f;
-    Ac(f);
-    f.EditFisNo->setText(QStringLiteral("00000003"));
-    if (doktorsuz)
-      f.EDrAdi->setCurrentIndex(0);
-    QStringList sent;
-    m_dm->SetStatementRecorder([&](const QString& s) { sent << s; });
-    QVERIFY(!f.KayitBtnClick());
-    m_dm->SetStatementRecorder(nullptr);
-    QCOMPARE(p.Messages, QStringList{mesaj});
-    for (const QString& s : sent)
-      QVERIFY2(!s.contains(QRegularExpression(QStringLiteral("(INSERT INTO|UPDATE|DELETE FROM) TBL_F|tibrova_fis_al|^BEGIN|START TRANSACTION|SAVEPOINT"),
-                                               QRegularExpression::CaseInsensitiveOption)),
-               qPrintable(s));
-    QCOMPARE(Sayac(7), QStringLiteral("00000004"));
-    QCOMPARE(Count(QStringLiteral("TBL_FATURA")), 1);
   }
 
   // The counter's next number already typed on another invoice by hand: nothing is stored and
