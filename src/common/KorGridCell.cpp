@@ -5,8 +5,8 @@
 #include <QAbstractItemView>
 #include <QDateTime>
 #include <QRegularExpression>
-#include <cmath>
 #include <QStyledItemDelegate>
+#include <cmath>
 
 namespace {
 
@@ -38,10 +38,6 @@ bool ShownNumber(const QString& text, double& value, QString& format)
   value = s.toDouble(&ok);
   return ok;
 }
-
-}  // namespace
-
-namespace {
 
 // The option the view paints the cell with; false for a view without a styled delegate there.
 bool CellOption(const QAbstractItemView* view, const QModelIndex& index, QStyleOptionViewItem& o)
