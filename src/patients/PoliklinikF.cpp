@@ -203,6 +203,11 @@ struct TFormPoliklinikF::Impl {
   TDM& dm;
   TKorFieldLink* KimlikSrc = nullptr;
   QLabel* LabelHarfRengi = nullptr;  // the first heading: the counter's normal colour
+  // The services grid's columns as the user left them: read from his stored layout at the
+  // first opening, put back at every reopening (which lays the columns out anew) and stored
+  // when the screen goes.
+  bool DuzenOkundu = false;
+  QByteArray HizmetDuzeni;
   explicit Impl(TDM& d) : dm(d) {}
 };
 
@@ -243,6 +248,13 @@ TFormPoliklinikF::~TFormPoliklinikF()
   delete FormAlinanHizmetG1;
   delete FormRaporG1;
   delete FormReceteG1;
+  if (d->DuzenOkundu) {
+    try {
+      d->dm.SaveGridToField(GridAlinanHizmet->horizontalHeader(), HizmetDuzenAdi());
+    } catch (const EKorError&) {
+      // the layout is a convenience: a screen closing does not stop for it
+    }
+  }
   delete GridAlinanHizmet;
   delete GridSeans;
   delete GridTahlil;
@@ -250,6 +262,8 @@ TFormPoliklinikF::~TFormPoliklinikF()
 }
 
 void TFormPoliklinikF::SetHastaKabulRef(int Ref) { KayitDegistir(Ref); }
+
+QString TFormPoliklinikF::HizmetDuzenAdi() const { return objectName() + QLatin1Char('-') + GridAlinanHizmet->objectName(); }
 
 void TFormPoliklinikF::Olustur()
 {
@@ -475,6 +489,9 @@ void TFormPoliklinikF::Olustur()
   }
 
   GridSeans = SatirIzgarasi(TabSheetSeanslar, "GridSeans", &QSeans);
+  KodMetinleri(GridSeans, QSeans,
+               {{QStringLiteral("TIP"), {{0, QStringLiteral("Muayene")}, {1, QStringLiteral("Fizik Tedavi")},
+                                         {2, QStringLiteral("Diyaliz")}, {3, QStringLiteral("Aşı")}}}});
   TabSheetSeanslar->layout()->addWidget(GridSeans);
   GridTahlil = SatirIzgarasi(TabSheetTahlil, "GridTahlil", &QTahlil);
   TahlilGrup = new TTahlilModel(QTahlil, d->dm, GridTahlil);
@@ -490,6 +507,8 @@ void TFormPoliklinikF::Olustur()
                               QAbstractItemView::AnyKeyPressed);
   TabSheetTahlil->layout()->addWidget(GridTahlil);
   GridOzellikler = SatirIzgarasi(TabSheetOzellikler, "GridOzellikler", &QOzellikler);
+  KodMetinleri(GridOzellikler, QOzellikler,
+               {{QStringLiteral("OTOMATIK_GOSTER"), {{1, QStringLiteral("Evet")}, {0, QStringLiteral("Hayır")}}}});
   TabSheetOzellikler->layout()->addWidget(GridOzellikler);
 
   // "Konsültasyon".
@@ -978,6 +997,8 @@ void TFormPoliklinikF::AlinanHizmetAc()
   QVariant cari;
   if (QAlinanHizmet.Active() && QAlinanHizmet.RecNo() >= 0)
     cari = QAlinanHizmet.FieldByName(QStringLiteral("REF")).Value();
+  if (d->DuzenOkundu && QAlinanHizmet.Active())
+    d->HizmetDuzeni = GridAlinanHizmet->horizontalHeader()->saveState();
   QAlinanHizmet.Close();
   const QVariant ref = QueryF.Active() ? QueryF.FieldByName(QStringLiteral("REF")).Value() : QVariant();
   QAlinanHizmet.SetParam(QStringLiteral("HSTKABULREF"), ref.isNull() ? QVariant(-1) : ref);
@@ -990,6 +1011,16 @@ void TFormPoliklinikF::AlinanHizmetAc()
   SutunGenislikleri(GridAlinanHizmet, QAlinanHizmet,
                     {{"HIZMET_SINIF", 110}, {"TIP", 50}, {"TRH", 85}, {"HIZMET_GRUP_ACK", 150}, {"HIZMET_KOD", 80},
                      {"HIZMET_ACK", 260}, {"MIKTAR", 50}, {"TUTAR", 80}});
+  if (!d->DuzenOkundu) {
+    d->DuzenOkundu = true;
+    try {
+      d->dm.RestoreGridFromField(GridAlinanHizmet->horizontalHeader(), HizmetDuzenAdi());
+    } catch (const EKorError&) {
+      // a layout of another column list: the designed one stays
+    }
+  } else if (!d->HizmetDuzeni.isEmpty()) {
+    GridAlinanHizmet->horizontalHeader()->restoreState(d->HizmetDuzeni);
+  }
   LabSutunlari();
   if (!cari.isNull() && QAlinanHizmet.Locate(QStringLiteral("REF"), cari))
     GridAlinanHizmet->selectRow(QAlinanHizmet.RecNo());

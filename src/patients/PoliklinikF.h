@@ -128,6 +128,8 @@ public:
   void ActionDicomViewerExecute();
   void ActionRadyolojiRaporAcExecute();
   void AlinanHizmetAc();
+  // The name the services grid's layout is stored under.
+  QString HizmetDuzenAdi() const;
 
 protected:
   bool eventFilter(QObject* o, QEvent* e) override;

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -80,6 +81,39 @@ void IzgaraSutunlari(QTableView* Grid, TKorDataSet& ds, std::initializer_list<st
   QHeaderView* h = Grid->horizontalHeader();
   for (int i = 0; i < gorunen.size(); ++i)
     h->moveSection(h->visualIndex(gorunen[i]), i);
+}
+
+namespace {
+class TKodMetniBicimi : public QStyledItemDelegate {
+public:
+  TKodMetniBicimi(TKorDataSet& ds, const QHash<QString, QHash<int, QString>>& metinler, QObject* parent)
+      : QStyledItemDelegate(parent), m_ds(ds), m_metinler(metinler)
+  {
+  }
+
+protected:
+  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+  {
+    QStyledItemDelegate::initStyleOption(o, i);
+    if (!m_ds.Active() || i.column() >= m_ds.FieldCount())
+      return;
+    const auto alan = m_metinler.constFind(m_ds.FieldDef(i.column()).Name.toUpper());
+    const QVariant v = i.data(Qt::EditRole);
+    if (alan == m_metinler.constEnd() || v.isNull() || v.toString().isEmpty())
+      return;
+    o->text = alan->value(v.toInt(), o->text);
+    o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  }
+
+private:
+  TKorDataSet& m_ds;
+  QHash<QString, QHash<int, QString>> m_metinler;
+};
+}  // namespace
+
+void KodMetinleri(QTableView* Grid, TKorDataSet& ds, const QHash<QString, QHash<int, QString>>& Metinler)
+{
+  Grid->setItemDelegate(new TKodMetniBicimi(ds, Metinler, Grid));
 }
 
 void SutunGenislikleri(QTableView* Grid, TKorDataSet& ds, std::initializer_list<std::pair<const char*, int>> Genislikler)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPointer>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
@@ -30,6 +31,9 @@ QLineEdit* MetinKutusu(QWidget* Parent, const char* Name, bool SaltOkunur = fals
 QTableView* SatirIzgarasi(QWidget* Parent, const char* Name, TKorDataSet* ds);
 // Only the named columns show, in the order given, with their captions.
 void IzgaraSutunlari(QTableView* Grid, TKorDataSet& ds, std::initializer_list<std::pair<const char*, const char*>> Sutunlar);
+// The named columns of a grid over ds show the texts of their codes instead of the codes (a
+// code without a text shows as it is).
+void KodMetinleri(QTableView* Grid, TKorDataSet& ds, const QHash<QString, QHash<int, QString>>& Metinler);
 // Widths of named columns.
 void SutunGenislikleri(QTableView* Grid, TKorDataSet& ds, std::initializer_list<std::pair<const char*, int>> Genislikler);
 // The embedded lists of a visit's tabs, each created on first use as a borderless page of
