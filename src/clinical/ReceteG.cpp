@@ -101,15 +101,19 @@ struct TSatirGezici {
 // whose type is set, its columns also under their names without the pair's number).
 struct TFormReceteG::TRaporVerisi {
   TKorReportDBDataSet Recete, Tanilar, Ilaclar, ReceteAciklama, Kurum;
-  TKorReportUserDataSet IlacAciklama{QStringLiteral("ReceteG_IlacAciklama")};
+  TKorReportUserDataSet IlacAciklama{QStringLiteral("ReceteG-IlacAciklama")};
   TKorReportUserDataSet Optik{QStringLiteral("ReceteG_Optik")};
   TSatirGezici notlar, ciftler;
   TRaporVerisi(TFormReceteG& g)
-      : Recete(QStringLiteral("ReceteG_Recete"), &g.QueryG), Tanilar(QStringLiteral("ReceteG_Tanilar"), &g.QTanilar),
-        Ilaclar(QStringLiteral("ReceteG_Ilaclar"), &g.QIlaclar),
-        ReceteAciklama(QStringLiteral("ReceteG_ReceteAciklama"), &g.QReceteAciklama),
-        Kurum(QStringLiteral("ReceteG_Kurum"), &g.QKurum)
+      : Recete(QStringLiteral("ReceteG-Recete"), &g.QueryG), Tanilar(QStringLiteral("ReceteG-Tanilar"), &g.QTanilar),
+        Ilaclar(QStringLiteral("ReceteG-Ilaclar"), &g.QIlaclar),
+        ReceteAciklama(QStringLiteral("ReceteG-ReceteAciklama"), &g.QReceteAciklama),
+        Kurum(QStringLiteral("ReceteG-Kurum"), &g.QKurum)
   {
+    // Designs stored before the datasets took these names call them with an underscore.
+    for (TKorReportDataSet* d : std::initializer_list<TKorReportDataSet*>{&Recete, &Tanilar, &Ilaclar, &ReceteAciklama,
+                                                                          &IlacAciklama, &Kurum})
+      d->Aliases << QString(d->UserName).replace(QLatin1Char('-'), QLatin1Char('_'));
     notlar.ds = &g.QIlacAciklama;
     notlar.Bagla(IlacAciklama);
     IlacAciklama.OnFirst = [this, &g] {
