@@ -517,6 +517,11 @@ QString SearchLikeCondition(const QString& Column, const QString& Pattern)
   return SearchFolded(Column) + QStringLiteral(" LIKE translate(upper(%1), 'İ', 'I') ESCAPE E'\\\\'").arg(Pattern);
 }
 
+QString StartsWithRange(const QString& Column, const QString& Text)
+{
+  return QStringLiteral("(%1 >= %2 and %1 < %2 || chr(65535))").arg(Column, Text);
+}
+
 QString QuotedSQLDate(const QDate& ADate)
 {
   return QuotedSQLString(ADate.toString(QStringLiteral("yyyyMMdd")));
