@@ -158,7 +158,7 @@ private:
 // form), and the result's box: typed, or picked from the usual results.
 class TTahlilBicimi : public THizmetSatirBicimi {
 public:
-  TTahlilBicimi(TKorDataSet& ds, QObject* parent) : THizmetSatirBicimi(ds, nullptr, nullptr, parent) {}
+  TTahlilBicimi(TKorDataSet& ds, QObject* parent) : THizmetSatirBicimi(ds, nullptr, nullptr, parent), m_aciklama(ds) {}
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
   {
     auto* c = new QComboBox(parent);
@@ -182,11 +182,20 @@ protected:
   void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
   {
     const auto* g = static_cast<const TKorGroupModel*>(i.model());
-    if (g->RowKind(i.row()) == TKorGroupModel::rkData)
+    if (g->RowKind(i.row()) == TKorGroupModel::rkData) {
       THizmetSatirBicimi::initStyleOption(o, g->mapToSource(i));
-    else
-      QStyledItemDelegate::initStyleOption(o, i);
+      return;
+    }
+    QStyledItemDelegate::initStyleOption(o, i);
+    // A group's heading (in the row's first cell, a hidden key) is written where the
+    // description stands, the grid's widest column.
+    if (g->RowKind(i.row()) == TKorGroupModel::rkGroupHeader && m_aciklama.Active() &&
+        i.column() == m_aciklama.FindField(QStringLiteral("HIZMET_ACK")))
+      o->text = i.siblingAtColumn(0).data().toString();
   }
+
+private:
+  TKorDataSet& m_aciklama;
 };
 
 }  // namespace
@@ -616,8 +625,7 @@ void TFormPoliklinikF::Olustur()
                                                                                {snTur, "SNET_MUAYENE_TURU"},
                                                                                {snMesaj, "SNET_MESAJ"}})
     QueryFSrc->Bind(w, QLatin1String(alan));
-  for (QWidget* t : {TabSheetGecmis, TabSheetRaporlar, TabSheetReceteler})
-    static_cast<QVBoxLayout*>(t->layout())->addStretch(1);
+  // The past services, reports and prescriptions lists fill their tabs when first shown.
   resize(1150, 760);
 }
 
@@ -974,6 +982,9 @@ void TFormPoliklinikF::PageControlIslemChange()
                 {"HIZMET_ACK", "Hizmet Açıklaması"}, {"MIKTAR", "Adet"}, {"TUTAR", "Tutar"}, {"LAB_SONUC", "Sonuç"},
                 {"LAB_HI_LO", "Durum"}, {"LAB_E_MAX", "Maks (E)"}, {"LAB_E_MIN", "Min (E)"},
                 {"LAB_K_MAX", "Maks (K)"}, {"LAB_K_MIN", "Min (K)"}});
+      SutunGenislikleri(GridTahlil, QTahlil,
+                        {{"TIP", 50}, {"TRH", 85}, {"HIZMET_GRUP_ACK", 150}, {"HIZMET_KOD", 80}, {"HIZMET_ACK", 260},
+                         {"MIKTAR", 50}, {"TUTAR", 80}, {"LAB_SONUC", 120}});
       TahlilGrup->SetGrouping(QTahlil.FindField(QStringLiteral("HIZMET_KOD")));
       LabSutunlari();
     } else if (p == TabSheetGecmis) {
