@@ -137,7 +137,7 @@ int main(int argc, char** argv)
          {{QStringLiteral("EditAdi"), QStringLiteral("özlem")}, {QStringLiteral("EditSoyadi"), QStringLiteral("özd")}}, kimlik,
          katli("TBL_KIMLIK.ADI", "ÖZLEM") + QStringLiteral(" and ") + katli("TBL_KIMLIK.SOYADI", "ÖZD")},
         {QStringLiteral("identity number"), {{QStringLiteral("EditKimlikNo"), QStringLiteral("10000999999")}}, kimlik,
-         QStringLiteral("TBL_KIMLIK.TCKIMLIK = '10000999999'")},
+         StartsWithRange(QStringLiteral("TBL_KIMLIK.TCKIMLIK"), QStringLiteral("'10000999999'"))},
         {QStringLiteral("unit 'BİRİM 16'"), {{QStringLiteral("EditBirim"), QStringLiteral("birim 16")}}, birim,
          katli("TBL_KURUM_BRM.ACK", "BIRIM 16")},
         {QStringLiteral("unit 'BİRİM 17' (no admissions)"), {{QStringLiteral("EditBirim"), QStringLiteral("birim 17")}},

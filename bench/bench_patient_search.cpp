@@ -14,6 +14,7 @@
 #include "DM.h"
 #include "KimlikG.h"
 #include "KorError.h"
+#include "KorText.h"
 #include "KorWorkstation.h"
 
 #include <QAction>
@@ -79,7 +80,7 @@ QList<TTur> Turler()
   };
   auto tc = [](qint64 n) {
     const QString t = QString::number(10000000000LL + n * 37);
-    return qMakePair(t, QStringLiteral("TBL_KIMLIK.TCKIMLIK = '%1'").arg(t));
+    return qMakePair(t, StartsWithRange(QStringLiteral("TBL_KIMLIK.TCKIMLIK"), QLatin1Char('\'') + t + QLatin1Char('\'')));
   };
   return {
       // Texts that begin names only, or surnames only: the one condition finds the same rows.

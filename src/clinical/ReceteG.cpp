@@ -101,15 +101,19 @@ struct TSatirGezici {
 // whose type is set, its columns also under their names without the pair's number).
 struct TFormReceteG::TRaporVerisi {
   TKorReportDBDataSet Recete, Tanilar, Ilaclar, ReceteAciklama, Kurum;
-  TKorReportUserDataSet IlacAciklama{QStringLiteral("ReceteG_IlacAciklama")};
+  TKorReportUserDataSet IlacAciklama{QStringLiteral("ReceteG-IlacAciklama")};
   TKorReportUserDataSet Optik{QStringLiteral("ReceteG_Optik")};
   TSatirGezici notlar, ciftler;
   TRaporVerisi(TFormReceteG& g)
-      : Recete(QStringLiteral("ReceteG_Recete"), &g.QueryG), Tanilar(QStringLiteral("ReceteG_Tanilar"), &g.QTanilar),
-        Ilaclar(QStringLiteral("ReceteG_Ilaclar"), &g.QIlaclar),
-        ReceteAciklama(QStringLiteral("ReceteG_ReceteAciklama"), &g.QReceteAciklama),
-        Kurum(QStringLiteral("ReceteG_Kurum"), &g.QKurum)
+      : Recete(QStringLiteral("ReceteG-Recete"), &g.QueryG), Tanilar(QStringLiteral("ReceteG-Tanilar"), &g.QTanilar),
+        Ilaclar(QStringLiteral("ReceteG-Ilaclar"), &g.QIlaclar),
+        ReceteAciklama(QStringLiteral("ReceteG-ReceteAciklama"), &g.QReceteAciklama),
+        Kurum(QStringLiteral("ReceteG-Kurum"), &g.QKurum)
   {
+    // Designs stored before the datasets took these names call them with an underscore.
+    for (TKorReportDataSet* d : std::initializer_list<TKorReportDataSet*>{&Recete, &Tanilar, &Ilaclar, &ReceteAciklama,
+                                                                          &IlacAciklama, &Kurum})
+      d->Aliases << QString(d->UserName).replace(QLatin1Char('-'), QLatin1Char('_'));
     notlar.ds = &g.QIlacAciklama;
     notlar.Bagla(IlacAciklama);
     IlacAciklama.OnFirst = [this, &g] {
@@ -462,9 +466,7 @@ void TFormReceteG::DurumYaz(int Ref, int Durum, const QString& ERecete, int Sati
   // MEDULA has done its part: the prescription and its rows change together, and a failing
   // write names what MEDULA gave, so that the row can be mended by hand.
   const QString medulaNo = Durum == 2 ? S("E-Reçete No: ") + ERecete : S("silinen E-Reçete No: ") + Alan("ERECETE_NO");
-  TDM& dm = *Dm();
-  dm.StartTransaction();
-  try {
+  MedulaSonrasiYaz(medulaNo, [&](TDM& dm) {
     dm.KayitGuncelle(DM->Recete, QStringLiteral("REF = %1").arg(Ref),
                      {QStringLiteral("MEDULA_DURUM"), QStringLiteral("ERECETE_NO")}, {Durum, ERecete});
     if (SatirDurum >= 0)
@@ -473,12 +475,21 @@ void TFormReceteG::DurumYaz(int Ref, int Durum, const QString& ERecete, int Sati
     if (Optik)
       dm.KayitGuncelle(DM->ReceteSatirOptik, QStringLiteral("RECETE_REF = %1").arg(Ref), {QStringLiteral("MEDULA_DURUM")},
                        {SatirDurum >= 0 ? SatirDurum : 1});
+  });
+  Yenile(Ref);
+}
+
+void TFormReceteG::MedulaSonrasiYaz(const QString& MedulaNo, const std::function<void(TDM&)>& Yaz)
+{
+  TDM& dm = *Dm();
+  dm.StartTransaction();
+  try {
+    Yaz(dm);
     dm.CommitTransaction();
   } catch (const EKorError& e) {
     dm.RollbackTransaction();
-    throw EKorError(Medula::KayitHatasiMesaji(medulaNo, e.Message()));
+    throw EKorError(Medula::KayitHatasiMesaji(MedulaNo, e.Message()));
   }
-  Yenile(Ref);
 }
 
 void TFormReceteG::Yenile(int Ref)
@@ -1093,8 +1104,12 @@ void TFormReceteG::ImzaliEkGonder(bool Tani)
       auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteAciklamaEkle(istek); });
       Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
     }
-    for (const QString& k : anahtarlar)
-      Dm()->KayitGuncelle(DM->ReceteSatir, QStringLiteral("REF = %1").arg(k.toInt()), {QStringLiteral("MEDULA_DURUM")}, {5});
+    // MEDULA holds the rows now: they are marked sent together, or the message names the
+    // prescription they went to.
+    MedulaSonrasiYaz(S("E-Reçete No: ") + no, [&](TDM& dm) {
+      for (const QString& k : anahtarlar)
+        dm.KayitGuncelle(DM->ReceteSatir, QStringLiteral("REF = %1").arg(k.toInt()), {QStringLiteral("MEDULA_DURUM")}, {5});
+    });
     Yenile(ref);
     Prompter().Info((Tani ? kodlar : anahtarlar).join(QStringLiteral(", ")).left(250) +
                     (Tani ? S(" tanıları medulaya gönderildi!") : S(" açıklamaları medulaya gönderildi!")));

@@ -3,11 +3,13 @@
 #include "QueryG.h"
 #include "SoapClient.h"
 
+#include <functional>
 #include <memory>
 
 class QDateEdit;
 class QLineEdit;
 class QTimer;
+class TDM;
 class TFormReceteF;
 class TReportButtonMenu;
 
@@ -104,6 +106,9 @@ private:
   // The prescription's state and e-prescription number, its rows' state (-1: unchanged)
   // and, with Optik, its glasses row's (1 when the rows stay unchanged); the list is read anew.
   void DurumYaz(int Ref, int Durum, const QString& ERecete, int SatirDurum, bool Optik);
+  // What MEDULA has accepted written at one transaction level; a failure is undone whole and
+  // raised with MEDULA's number (MedulaNo, with its caption), so that the rows can be mended by hand.
+  void MedulaSonrasiYaz(const QString& MedulaNo, const std::function<void(TDM&)>& Yaz);
   // The registration document of the current prescription (detail sets open).
   QString EreceteBelgesi();
   // The staff row's identity number and e-prescription password, without refusals.

@@ -257,6 +257,9 @@ TKorReportDataSet* TKorReport::FindDataSet(const QString& userName) const
   for (TKorReportDataSet* d : m_dataSets)
     if (d->UserName.compare(userName, Qt::CaseInsensitive) == 0)
       return d;
+  for (TKorReportDataSet* d : m_dataSets)
+    if (d->Aliases.contains(userName, Qt::CaseInsensitive))
+      return d;
   return nullptr;
 }
 

@@ -137,6 +137,7 @@ public:
   explicit TKorReportDataSet(QString userName) : UserName(std::move(userName)) {}
   virtual ~TKorReportDataSet() = default;
   QString UserName;
+  QStringList Aliases;  // earlier names that stored designs may still use for it
   virtual void First() = 0;
   virtual void Next() = 0;
   virtual bool Eof() = 0;

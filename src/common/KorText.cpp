@@ -101,6 +101,7 @@ QByteArray AnsiBytes(const QString& s)
 
 QString Yaziyla(long double Curr)
 {
+  // A negative amount reads as its size with "Eksi" before it; zero has no words.
   if (Curr < 0)
     return QStringLiteral("Eksi") + Yaziyla(-Curr);
   static const QString ones[10] = {QString(), QStringLiteral("Bir"), QStringLiteral("İki"), QStringLiteral("Üç"),
@@ -177,8 +178,8 @@ TAmountParts SplitAmount(long double Curr)
 QString YaziylaPara(long double Curr, const QString& ParaBirim, const QString& KucukParaBirim)
 {
   const TAmountParts a = SplitAmount(Curr);
-  // An amount below one still names its whole part, as receipts do.
-  QString s = a.whole > 0 ? Yaziyla(a.whole) : QStringLiteral("Sıfır");
+  // No whole units have no words: an amount below one begins with the currency's blank.
+  QString s = Yaziyla(a.whole);
   if (a.negative && (a.whole > 0 || a.small > 0))
     s = QStringLiteral("Eksi") + s;
   s += QLatin1Char(' ') + ParaBirim;
@@ -528,6 +529,11 @@ QString SearchFolded(const QString& Column)
 QString SearchLikeCondition(const QString& Column, const QString& Pattern)
 {
   return SearchFolded(Column) + QStringLiteral(" LIKE translate(upper(%1), 'İ', 'I') ESCAPE E'\\\\'").arg(Pattern);
+}
+
+QString StartsWithRange(const QString& Column, const QString& Text)
+{
+  return QStringLiteral("(%1 >= %2 and %1 < %2 || chr(65535))").arg(Column, Text);
 }
 
 QString QuotedSQLDate(const QDate& ADate)

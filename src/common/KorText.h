@@ -58,6 +58,12 @@ QString SearchLikeCondition(const QString& Column, const QString& Pattern);
 // "%1" stands for the column.
 inline constexpr const char* SearchFoldedExpr = "(translate(upper(%1), 'İ', 'I')) COLLATE \"C\"";
 QString SearchFolded(const QString& Column);
+// The rows whose column, in the database's own order, lies from a text (a parameter mark or a
+// literal) up to that text followed by U+FFFF, the character every collation sorts after all
+// others: every value beginning with the text, found through a plain index on the column. It
+// may also hold a value the collation only ranks alike (another form of a digit), so a caller
+// that wants exactly the values beginning with the text adds its own test.
+QString StartsWithRange(const QString& Column, const QString& Text);
 
 QString QuotedSQLDate(const QDate& ADate);              // 'yyyymmdd'
 QString QuotedSQLDateTime(const QDateTime& ADateTime);  // 'yyyy-mm-ddThh:nn:ss'

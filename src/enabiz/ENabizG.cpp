@@ -248,17 +248,15 @@ void TFormENabizG::GonderExecute(int Tur)
   } catch (const EKorError& e) {
     LogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
   }
-  const bool durdu = !IslemYapiliyor;
   IslemYapiliyor = false;
   QApplication::restoreOverrideCursor();
   if (!test)
     ActionBulExecute();
   Dugmeler(QueryG.IsEmpty());
-  if (!durdu) {
-    const QString m = QStringLiteral("E-Nabız'a gönderim işlemi tamamlanmıştır. Hataları kontrol ediniz.");
-    LogYaz(m);
-    Prompter().Info(m);
-  }
+  // Also after a stop: the rows sent so far want their errors looked at.
+  const QString m = QStringLiteral("E-Nabız'a gönderim işlemi tamamlanmıştır. Hataları kontrol ediniz.");
+  LogYaz(m);
+  Prompter().Info(m);
 }
 
 void TFormENabizG::KontrolExecute()
@@ -294,15 +292,12 @@ void TFormENabizG::KontrolExecute()
       SatirBitti(QueryG.RecNo() + 1);
     QueryG.Next();
   }
-  const bool durdu = !IslemYapiliyor;
   IslemYapiliyor = false;
   OnlineProtokolTamami = 0;
   QApplication::restoreOverrideCursor();
-  if (!durdu) {
-    const QString m = QStringLiteral("Kontrol işlemi tamamlanmıştır. Hataları kontrol ediniz.");
-    LogYaz(m);
-    Prompter().Info(m);
-  }
+  const QString m = QStringLiteral("Kontrol işlemi tamamlanmıştır. Hataları kontrol ediniz.");
+  LogYaz(m);
+  Prompter().Info(m);
   ActionBulExecute();
 }
 

@@ -497,15 +497,13 @@ void TFormGirIslemDetG::GonderExecute(bool TekKayit)
   } catch (const EKorError& e) {
     LogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
   }
-  const bool durdu = !IslemYapiliyor;
   IslemYapiliyor = false;
   QApplication::restoreOverrideCursor();
   ActionBulExecute();
-  if (!durdu) {
-    const QString m = QStringLiteral("Sağlık Net'e gönderim işlemi tamamlanmıştır. Hataları kontrol ediniz.");
-    LogYaz(m);
-    Prompter().Info(m);
-  }
+  // Also after a stop: the rows sent so far want their errors looked at.
+  const QString m = QStringLiteral("Sağlık Net'e gönderim işlemi tamamlanmıştır. Hataları kontrol ediniz.");
+  LogYaz(m);
+  Prompter().Info(m);
 }
 
 bool TFormGirIslemDetG::KayitSil(const QString& KayitNo)
@@ -855,7 +853,7 @@ void TFormGirIslemDetG::SeansDuzeltExecute()
   }
 }
 
-bool TFormGirIslemDetG::SNetGonderFAc(int SatirRef, const TSelectedRefList& Toplu)
+bool TFormGirIslemDetG::SNetGonderFAc(int SatirRef, const TSelectedRefList& Toplu, int AnaForm)
 {
   std::unique_ptr<QWidget> w(TScreenRegistry::Create(kSNetGonderF, this));
   auto* d = qobject_cast<QDialog*>(w.get());
@@ -864,7 +862,7 @@ bool TFormGirIslemDetG::SNetGonderFAc(int SatirRef, const TSelectedRefList& Topl
   // The screen is opened on the current line; for several lines it writes the boxes into each key.
   if (auto* f = qobject_cast<TFormQueryF*>(w.get()))
     f->KayitDegistir(SatirRef);
-  kSNetAnaForm.Set(w.get(), 1);
+  kSNetAnaForm.Set(w.get(), AnaForm);
   if (Toplu.size() >= 2) {
     kSNetTopluIslem.Set(w.get(), true);
     kSNetKayitRefList.Set(w.get(), Toplu);
@@ -882,7 +880,7 @@ void TFormGirIslemDetG::TumunuDuzeltExecute()
   QApplication::setOverrideCursor(Qt::WaitCursor);
   bool tamam = false;
   try {
-    tamam = SNetGonderFAc(Ref(), secili);
+    tamam = SNetGonderFAc(Ref(), secili, 1);
   } catch (const EKorError& e) {
     QApplication::restoreOverrideCursor();
     Prompter().Error(e.Message());
@@ -910,8 +908,9 @@ void TFormGirIslemDetG::SatirAyrintisiExecute()
 {
   if (!QAlinanHizmet.Active() || QAlinanHizmet.IsEmpty())
     return;
-  // A changed line is checked again before it is sent.
-  if (SNetGonderFAc(QAlinanHizmet.FieldByName(QStringLiteral("REF")).AsInteger(), {})) {
+  // One line opens without a mode, every box open: the fields Kontrol asks for ("İşlem
+  // Sınıfı", "Mesai") are filled here. A changed line is checked again before it is sent.
+  if (SNetGonderFAc(QAlinanHizmet.FieldByName(QStringLiteral("REF")).AsInteger(), {}, 0)) {
     ActionGonder->setEnabled(false);
     ButtonGonder->setEnabled(false);
   }

@@ -101,8 +101,9 @@ private:
   void GirisimselGuvenlikBasligi(Soap::ISoapService& Port);
   void SatirGonder(WSGirisimselIslem::hastaneklinikprotokolislemleriws& Port);
   void MesajYaz(int SatirRef, const QString& Mesaj);
-  // Opens the line edit screen on a line, or on the keys in bulk; true on OK.
-  bool SNetGonderFAc(int SatirRef, const TSelectedRefList& Toplu);
+  // Opens the line edit screen on a line, or on the keys in bulk, in its mode AnaForm (1
+  // "Tümünü Düzelt", 0 none); true on OK.
+  bool SNetGonderFAc(int SatirRef, const TSelectedRefList& Toplu, int AnaForm);
   // Withdraws the number; true when the service withdrew it.
   bool KayitSil(const QString& KayitNo);
   // Obtains the row's on-line protocol number; false when the question was answered No.

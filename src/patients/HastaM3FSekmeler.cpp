@@ -33,7 +33,6 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTime>
@@ -44,10 +43,7 @@
 namespace {
 
 const QString kEpikrizOlusturF = QStringLiteral("TFormEpikrizOlusturF");
-const QString kAlinanHizmetG = QStringLiteral("TFormAlinanHizmetG");
-const QString kRaporG = QStringLiteral("TFormRaporG");
 const QString kRaporF = QStringLiteral("TFormRaporF");
-const QString kReceteG = QStringLiteral("TFormReceteG");
 const QString kHastaKapatF = QStringLiteral("TFormHastaKapatF");
 const QString kLaboratuvarF = QStringLiteral("TFormLaboratuvarF");
 const QString kPolFizikTedaviF = QStringLiteral("TFormPolFizikTedaviF");
@@ -59,13 +55,6 @@ const QString kHazirDegil = QStringLiteral("Bu ekran henüz hazır değil");
 // What the visit record's tabs and buttons hand the screens they open by name.
 #define M3F "TFormHastaM3F"
 const TSeamProperty<TKorDataSet*> kEpikrizQHstKabul{M3F, "TFormEpikrizOlusturF", "QHstKabul"};
-const TSeamProperty<int> kGecmisKimlikRef{M3F, "TFormAlinanHizmetG", "KimlikRef"};
-const TSeamProperty<TKorDataSet*> kRaporHstKabulDataSet{M3F, "TFormRaporG", "HstKabulDataSet"};
-const TSeamProperty<QString> kRaporBaslangicSartlari{M3F, "TFormRaporG", "BaslangicSartlari"};
-const TSeamMethod<void()> kRaporTemizle{M3F, "TFormRaporG", "ActionTemizleExecute"};
-const TSeamProperty<int> kReceteHastaKabulRef{M3F, "TFormReceteG", "HastaKabulRef"};
-const TSeamProperty<QString> kReceteBaslangicSartlari{M3F, "TFormReceteG", "BaslangicSartlari"};
-const TSeamMethod<void()> kReceteTemizle{M3F, "TFormReceteG", "ActionTemizleExecute"};
 const TSeamProperty<int> kKapatHastaKabulRef{M3F, "TFormHastaKapatF", "HastaKabulRef"};
 const TSeamMethod<void()> kLabKimlikKontrol{M3F, "TFormLaboratuvarF", "KimlikKontrol"};
 const TSeamMethod<void(int)> kLabAlinanHizmetYukle{M3F, "TFormLaboratuvarF", "AlinanHizmetYukle"};
@@ -386,54 +375,13 @@ void THastaM3FSekmeler::PageControlIslemChange()
     return;
   const QString ad = tab->objectName();
   const int kimlik = F->QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).AsInteger();
-  auto gom = [tab](const QString& cls) -> QWidget* {
-    QWidget* w = TScreenRegistry::Create(cls, tab);
-    if (!w)
-      return nullptr;
-    if (auto* o = qobject_cast<TFormOrj*>(w))
-      TFormOrj::Embed(o, tab);
-    if (auto* g = qobject_cast<TFormQueryG_V11*>(w))
-      g->KucukIkonlar();
-    else if (auto* g = qobject_cast<TFormQueryG*>(w))
-      g->KucukIkonlar();
-    return w;
-  };
   try {
-    if (ad == QLatin1String("TabSheetGecmis")) {
-      if (!FormAlinanHizmetG)
-        FormAlinanHizmetG = gom(kAlinanHizmetG);
-      auto* g = qobject_cast<TFormQueryG_V11*>(FormAlinanHizmetG.data());
-      if (!g)
-        return;
-      g->PanelFilter->hide();
-      // Searched once per patient.
-      if (kGecmisKimlikRef.Get(g) != kimlik || !g->QueryG.Active()) {
-        g->BaslangicSartlari = QStringLiteral("TBL_HSTKABUL.KIMLIK_REF = 0") + QString::number(kimlik);
-        kGecmisKimlikRef.Set(g, kimlik);  // the patient listed, read at the next visit
-        g->ActionBul->trigger();
-      }
-    } else if (ad == QLatin1String("TabSheetRaporlar") || ad == QLatin1String("TabSheetReceteler")) {
-      const bool rapor = ad == QLatin1String("TabSheetRaporlar");
-      QPointer<QWidget>& liste = rapor ? FormRaporG : FormReceteG;
-      if (!liste) {
-        liste = gom(rapor ? kRaporG : kReceteG);
-        if (!liste)
-          return;
-        if (rapor)
-          kRaporHstKabulDataSet.Set(liste.data(), &F->QueryF);
-        if (auto* g = qobject_cast<TFormQueryG*>(liste.data()); g && !rapor) {
-          g->PanelFilter->hide();
-          if (g->StatusBar)
-            g->StatusBar->hide();
-        }
-      }
-      if (!rapor)
-        kReceteHastaKabulRef.Set(liste.data(), HastaKabulRef());
-      // Searched again at every visit of the tab.
-      const QString sart = QStringLiteral("  TBL_HSTKABUL.KIMLIK_REF = ") + QString::number(kimlik);
-      (rapor ? kRaporBaslangicSartlari : kReceteBaslangicSartlari).Set(liste.data(), sart);
-      (rapor ? kRaporTemizle : kReceteTemizle).Invoke(liste.data());
-    }
+    if (ad == QLatin1String("TabSheetGecmis"))
+      GecmisSekmesiGoster(FormAlinanHizmetG, tab, kimlik);
+    else if (ad == QLatin1String("TabSheetRaporlar"))
+      RaporSekmesiGoster(FormRaporG, tab, &F->QueryF, kimlik);
+    else if (ad == QLatin1String("TabSheetReceteler"))
+      ReceteSekmesiGoster(FormReceteG, tab, HastaKabulRef(), kimlik);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }

@@ -517,17 +517,18 @@ void TFormHstKabulG::ActionBulExecute(bool Tamami)
   };
   ara(EditAdi, "TBL_KIMLIK.ADI", "ARA_ADI");
   ara(EditSoyadi, "TBL_KIMLIK.SOYADI", "ARA_SOYADI");
-  // A whole identity number names one patient: it is looked up exactly, through the number's
-  // own index, and that patient's admissions are read through theirs.
+  // A whole identity number is held by one patient or a few (the column holds passport
+  // numbers too, which may begin with it): the numbers beginning with it are one range of
+  // the number's own index, the folded test keeps exactly those, and their admissions are
+  // read through their patients' index.
   static const QRegularExpression kKimlikNo(QStringLiteral("^[0-9]{11}$"));
   m_hastaTek = kKimlikNo.match(EditKimlikNo->text().trimmed()).hasMatch();
   if (m_hastaTek) {
     m_hastaSart += (m_hastaSart.isEmpty() ? QString() : QStringLiteral(" and ")) +
-                   QStringLiteral("TBL_KIMLIK.TCKIMLIK = :ARA_TCKIMLIK");
-    QueryG.SetParam(QStringLiteral("ARA_TCKIMLIK"), EditKimlikNo->text().trimmed());
-  } else {
-    ara(EditKimlikNo, "TBL_KIMLIK.TCKIMLIK", "ARA_TCKIMLIK");
+                   StartsWithRange(QStringLiteral("TBL_KIMLIK.TCKIMLIK"), QStringLiteral(":ARA_TC_ARALIK"));
+    QueryG.SetParam(QStringLiteral("ARA_TC_ARALIK"), EditKimlikNo->text().trimmed());
   }
+  ara(EditKimlikNo, "TBL_KIMLIK.TCKIMLIK", "ARA_TCKIMLIK");
   // The units are a short code table: their keys are read first, so that the admissions are read
   // through the unit's own index (none at all when no unit matches).
   if (const QString t = EditBirim->text().trimmed(); !t.isEmpty()) {

@@ -682,7 +682,9 @@ void TFormKimlikF::ActionAraExecute()
     auto oku = [&w](const TSeamChild<QLineEdit>& kutu) { return kutu.Find(w.get())->text(); };
     QueryF.FieldByName(QStringLiteral("ADI")).SetValue(oku(kTcEditAdi2));
     QueryF.FieldByName(QStringLiteral("SOYADI")).SetValue(oku(kTcEditSoyadi2));
-    QueryF.FieldByName(QStringLiteral("TCKIMLIK")).SetValue(kTcKimlikNoStr.Get(w.get()));
+    // Without a successful search the screen confirms no number: the stored one stays.
+    if (const QString no = kTcKimlikNoStr.Get(w.get()).trimmed(); !no.isEmpty())
+      QueryF.FieldByName(QStringLiteral("TCKIMLIK")).SetValue(no);
     QueryF.FieldByName(QStringLiteral("BABA_ADI")).SetValue(oku(kTcEditBaba));
     QueryF.FieldByName(QStringLiteral("ANA_ADI")).SetValue(oku(kTcEditAna));
     QueryFSrc->Refresh();

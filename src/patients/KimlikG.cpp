@@ -262,17 +262,6 @@ QString TFormKimlikG::AramaSiralamasi()
          QStringLiteral(", TBL_KIMLIK.REF");
 }
 
-QString TFormKimlikG::KimlikNoSarti(const QString& Metin, int Limit, TParams& Params)
-{
-  static const QRegularExpression kKimlikNo(QStringLiteral("^[0-9]{11}$"));
-  if (!kKimlikNo.match(Metin).hasMatch())
-    return QString();
-  // Digits are their own upper case: the plain column (its index) finds the same rows as the
-  // folded one. The keys are read alone, so nothing but that index can serve them.
-  Params.insert(QStringLiteral("TC"), Metin);
-  return QStringLiteral("TBL_KIMLIK.REF = ANY(array(select REF from TBL_KIMLIK where TCKIMLIK = :TC limit %1))").arg(Limit);
-}
-
 QString TFormKimlikG::AramaSarti(TKorDM& dm, const QString& Metin, int Limit, TParams& Params)
 {
   const QString katli = SearchPatternText(Metin) + QLatin1Char('%');
@@ -304,12 +293,21 @@ QString TFormKimlikG::AramaSarti(TKorDM& dm, const QString& Metin, int Limit, TP
     Params.insert(QStringLiteral("N") + p, AnsiUpperCaseTr(Metin.left(b)));
     Params.insert(QStringLiteral("E") + p, TamDesen(Metin.mid(b + 1)));
   }
+  // A whole identity number begins few numbers (passport numbers may begin with it): they are
+  // one range of the number's own index, the folded test keeps exactly those.
+  static const QRegularExpression kKimlikNo(QStringLiteral("^[0-9]{11}$"));
+  const bool kimlikNo = kKimlikNo.match(Metin).hasMatch();
   for (const QString& k : {QStringLiteral("TBL_KIMLIK.TCKIMLIK"), QStringLiteral("TBL_KIMLIK.SICIL_KODU")}) {
     const QString p = QString::number(++n);
-    alt(Baslar(k, p, ayir));
+    if (kimlikNo && k == QLatin1String("TBL_KIMLIK.TCKIMLIK")) {
+      alt(StartsWithRange(k, QStringLiteral(":T") + p) + QStringLiteral(" and ") + Baslar(k, p, false));
+      Params.insert(QStringLiteral("T") + p, Metin);
+    } else {
+      alt(Baslar(k, p, ayir));
+      if (ayir)
+        Params.insert(QStringLiteral("E") + p, tam);
+    }
     Params.insert(QStringLiteral("A") + p, katli);
-    if (ayir)
-      Params.insert(QStringLiteral("E") + p, tam);
   }
   // The unit and the social security are small tables: their keys, read in one go, keep the
   // search on TBL_KIMLIK. upper() as typed, as for the names.
@@ -365,34 +363,17 @@ void TFormKimlikG::KapatAc(bool KapaliysaAc)
 void TFormKimlikG::ActionBulExecute(bool Tamami)
 {
   IlkYukleme = true;
-  // The list closes and reads again in one go (KapatAc), so the grid is reset once (twice for
-  // an identity number nobody holds).
+  // The list closes and reads again in one go (KapatAc), so the grid is reset once.
   EkSartlar.clear();
   TParams params;
   const QString metin = EditArama->text().trimmed();
   try {
     m_limit = Tamami || ShiftPressed() ? TumSatirlar : SatirSiniri;
-    // An identity number typed whole is looked up exactly first, by the list's own statement:
-    // the patients holding it are the list, in one round trip. Only when none does, the text
-    // is searched as any other.
     if (!metin.isEmpty() && Dm())
-      EkSartlar = KimlikNoSarti(metin, m_limit, params);
-    if (!EkSartlar.isEmpty()) {
-      m_aramaSarti = EkSartlar;
-      QueryG.Params = params;
-      KapatAc(true);
-      if (QueryG.IsEmpty()) {
-        params.clear();
-        EkSartlar.clear();
-      }
-    }
-    if (EkSartlar.isEmpty()) {
-      if (!metin.isEmpty() && Dm())
-        EkSartlar = AramaSarti(*Dm(), metin, m_limit, params);
-      m_aramaSarti = EkSartlar;
-      QueryG.Params = params;
-      KapatAc(true);
-    }
+      EkSartlar = AramaSarti(*Dm(), metin, m_limit, params);
+    m_aramaSarti = EkSartlar;
+    QueryG.Params = params;
+    KapatAc(true);
   } catch (const EKorError& e) {
     QueryG.Close();
     Prompter().Error(HataMetni(e));

@@ -60,9 +60,6 @@ public:
   // The search condition and its values for a text, as "Bul" puts them on the list; the
   // unit and social-security alternatives are resolved into key lists first.
   static QString AramaSarti(TKorDM& dm, const QString& Metin, int Limit, TParams& Params);
-  // An identity number typed whole (eleven digits): the condition of its holders, read by the
-  // list's own statement; empty for any other text.
-  static QString KimlikNoSarti(const QString& Metin, int Limit, TParams& Params);
   // The order the search reads its rows in: the surname and name in upper case, code point by
   // code point, as the patient list's name indexes hold them (the rows are shown in Turkish
   // order).

@@ -11,6 +11,8 @@
 #include "ReportButtonMenu.h"
 #include "KorText.h"
 #include "HizmetSatiri.h"
+#include "HizmetSatirBicimi.h"
+#include "KorGroupModel.h"
 #include "MuayeneBilgisi.h"
 #include "QueryG.h"
 #include "ScreenRegistry.h"
@@ -61,10 +63,6 @@ const TSeamProperty<QString> kTanilarICDRefler{"TFormPoliklinikF", "TFormTanilar
 const TSeamProperty<QString> kTanilarICDKodlar{"TFormPoliklinikF", "TFormTanilarG", "ICDKodlar"};
 const TSeamChild<QAction> kTanilarYenile{"TFormPoliklinikF", "TFormTanilarG", "ActionYenile"};
 const TSeamProperty<TKorDataSet*> kEpikrizQHstKabul{"TFormPoliklinikF", "TFormEpikrizOlusturF", "QHstKabul"};
-const TSeamProperty<int> kGecmisKimlikRef{"TFormPoliklinikF", "TFormAlinanHizmetG", "KimlikRef"};
-const TSeamProperty<TKorDataSet*> kRaporHstKabulDataSet{"TFormPoliklinikF", "TFormRaporG", "HstKabulDataSet"};
-const TSeamProperty<int> kRaporKimlikRef{"TFormPoliklinikF", "TFormRaporG", "KimlikRef"};
-const TSeamProperty<int> kReceteHastaKabulRef{"TFormPoliklinikF", "TFormReceteG", "HastaKabulRef"};
 
 // The nine headed memos, in the order of their headings 1 to 9.
 constexpr std::array<const char*, 9> kMemoAlanlari = {"SIKAYET", "FIZIK_MUAYENE", "TEDAVI",  "ONERILER",     "AMELIYAT_ACK",
@@ -114,6 +112,92 @@ bool Editing(const TKorDataSet& ds)
   return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
 }
 
+// "Tahlil Geçmişi": the lab lines in groups by service code, where the result alone is typed
+// or picked. A result is written to its line at once (it changes nothing the line's price or
+// debt depends on) and kept in the rows shown.
+class TTahlilModel : public TKorGroupModel {
+public:
+  TTahlilModel(TKorQuery& ds, TDM& dm, QObject* parent) : TKorGroupModel(parent), m_ds(ds), m_dm(dm) {}
+  int SonucSutunu() const { return m_ds.Active() ? m_ds.FindField(QStringLiteral("LAB_SONUC")) : -1; }
+  Qt::ItemFlags flags(const QModelIndex& i) const override
+  {
+    Qt::ItemFlags f = TKorGroupModel::flags(i);
+    if (i.isValid() && RowKind(i.row()) == rkData && i.column() == SonucSutunu())
+      f |= Qt::ItemIsEditable;
+    return f;
+  }
+  bool setData(const QModelIndex& i, const QVariant& v, int role) override
+  {
+    const int satir = mapToSource(i).row();
+    if (role != Qt::EditRole || satir < 0 || i.column() != SonucSutunu())
+      return false;
+    const QString sonuc = v.toString().trimmed();
+    const QVariant deger = sonuc.isEmpty() ? QVariant() : QVariant(sonuc);
+    try {
+      const QVariant ref = m_ds.ValueAt(satir, m_ds.FindField(QStringLiteral("REF")));
+      m_dm.KayitGuncelle2(m_dm.Alinan_Hizmet, QStringLiteral("REF = ?"), {ref}, {QStringLiteral("LAB_SONUC")}, {deger});
+      m_ds.SetRecNo(satir);
+      m_ds.Edit();
+      m_ds.FieldByName(QStringLiteral("LAB_SONUC")).SetValue(deger);
+      m_ds.Post();  // the query is read-only: the row shown takes the value
+    } catch (const EKorError& e) {
+      if (m_ds.State() != TDataSetState::dsBrowse)
+        m_ds.Cancel();
+      Prompter().Error(HataMetni(e));
+      return false;
+    }
+    return true;
+  }
+
+private:
+  TKorQuery& m_ds;
+  TDM& m_dm;
+};
+
+// The lines' form for the grouped grid (a group's header and footer rows keep the plain
+// form), and the result's box: typed, or picked from the usual results.
+class TTahlilBicimi : public THizmetSatirBicimi {
+public:
+  TTahlilBicimi(TKorDataSet& ds, QObject* parent) : THizmetSatirBicimi(ds, nullptr, nullptr, parent), m_aciklama(ds) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+  {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QStringLiteral("EditTahlilSonuc"));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    for (const char* t : kLabSonuclari)
+      c->addItem(QString::fromUtf8(t));
+    return c;
+  }
+  void setEditorData(QWidget* e, const QModelIndex& i) const override
+  {
+    static_cast<QComboBox*>(e)->setCurrentText(i.data(Qt::EditRole).toString());
+  }
+  void setModelData(QWidget* e, QAbstractItemModel* m, const QModelIndex& i) const override
+  {
+    m->setData(i, static_cast<QComboBox*>(e)->currentText(), Qt::EditRole);
+  }
+
+protected:
+  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+  {
+    const auto* g = static_cast<const TKorGroupModel*>(i.model());
+    if (g->RowKind(i.row()) == TKorGroupModel::rkData) {
+      THizmetSatirBicimi::initStyleOption(o, g->mapToSource(i));
+      return;
+    }
+    QStyledItemDelegate::initStyleOption(o, i);
+    // A group's heading (in the row's first cell, a hidden key) is written where the
+    // description stands, the grid's widest column.
+    if (g->RowKind(i.row()) == TKorGroupModel::rkGroupHeader && m_aciklama.Active() &&
+        i.column() == m_aciklama.FindField(QStringLiteral("HIZMET_ACK")))
+      o->text = i.siblingAtColumn(0).data().toString();
+  }
+
+private:
+  TKorDataSet& m_aciklama;
+};
+
 }  // namespace
 
 int EpikrizHarfSayisi(const QString& Metin)
@@ -128,6 +212,11 @@ struct TFormPoliklinikF::Impl {
   TDM& dm;
   TKorFieldLink* KimlikSrc = nullptr;
   QLabel* LabelHarfRengi = nullptr;  // the first heading: the counter's normal colour
+  // The services grid's columns as the user left them: read from his stored layout at the
+  // first opening, put back at every reopening (which lays the columns out anew) and stored
+  // when the screen goes.
+  bool DuzenOkundu = false;
+  QByteArray HizmetDuzeni;
   explicit Impl(TDM& d) : dm(d) {}
 };
 
@@ -168,6 +257,13 @@ TFormPoliklinikF::~TFormPoliklinikF()
   delete FormAlinanHizmetG1;
   delete FormRaporG1;
   delete FormReceteG1;
+  if (d->DuzenOkundu) {
+    try {
+      d->dm.SaveGridToField(GridAlinanHizmet->horizontalHeader(), HizmetDuzenAdi());
+    } catch (const EKorError&) {
+      // the layout is a convenience: a screen closing does not stop for it
+    }
+  }
   delete GridAlinanHizmet;
   delete GridSeans;
   delete GridTahlil;
@@ -175,6 +271,8 @@ TFormPoliklinikF::~TFormPoliklinikF()
 }
 
 void TFormPoliklinikF::SetHastaKabulRef(int Ref) { KayitDegistir(Ref); }
+
+QString TFormPoliklinikF::HizmetDuzenAdi() const { return objectName() + QLatin1Char('-') + GridAlinanHizmet->objectName(); }
 
 void TFormPoliklinikF::Olustur()
 {
@@ -400,11 +498,26 @@ void TFormPoliklinikF::Olustur()
   }
 
   GridSeans = SatirIzgarasi(TabSheetSeanslar, "GridSeans", &QSeans);
+  KodMetinleri(GridSeans, QSeans,
+               {{QStringLiteral("TIP"), {{0, QStringLiteral("Muayene")}, {1, QStringLiteral("Fizik Tedavi")},
+                                         {2, QStringLiteral("Diyaliz")}, {3, QStringLiteral("Aşı")}}}});
   TabSheetSeanslar->layout()->addWidget(GridSeans);
   GridTahlil = SatirIzgarasi(TabSheetTahlil, "GridTahlil", &QTahlil);
-  GridTahlil->setItemDelegate(HizmetSatiriBicimi(QTahlil, nullptr, nullptr, GridTahlil));
+  TahlilGrup = new TTahlilModel(QTahlil, d->dm, GridTahlil);
+  TahlilGrup->setSourceModel(GridTahlil->model());
+  GridTahlil->setModel(TahlilGrup);
+  connect(GridTahlil->selectionModel(), &QItemSelectionModel::currentRowChanged, GridTahlil, [this](const QModelIndex& i) {
+    const int satir = TahlilGrup->mapToSource(i).row();
+    if (satir >= 0 && QTahlil.Active() && satir < QTahlil.RecordCount())
+      QTahlil.SetRecNo(satir);
+  });
+  GridTahlil->setItemDelegate(new TTahlilBicimi(QTahlil, GridTahlil));
+  GridTahlil->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed);
   TabSheetTahlil->layout()->addWidget(GridTahlil);
   GridOzellikler = SatirIzgarasi(TabSheetOzellikler, "GridOzellikler", &QOzellikler);
+  KodMetinleri(GridOzellikler, QOzellikler,
+               {{QStringLiteral("OTOMATIK_GOSTER"), {{1, QStringLiteral("Evet")}, {0, QStringLiteral("Hayır")}}}});
   TabSheetOzellikler->layout()->addWidget(GridOzellikler);
 
   // "Konsültasyon".
@@ -512,8 +625,7 @@ void TFormPoliklinikF::Olustur()
                                                                                {snTur, "SNET_MUAYENE_TURU"},
                                                                                {snMesaj, "SNET_MESAJ"}})
     QueryFSrc->Bind(w, QLatin1String(alan));
-  for (QWidget* t : {TabSheetGecmis, TabSheetRaporlar, TabSheetReceteler})
-    static_cast<QVBoxLayout*>(t->layout())->addStretch(1);
+  // The past services, reports and prescriptions lists fill their tabs when first shown.
   resize(1150, 760);
 }
 
@@ -690,14 +802,16 @@ void TFormPoliklinikF::LabSutunlari()
   const bool erkek = !QKimlik.Active() || QKimlik.IsEmpty() || QKimlik.FieldByName(QStringLiteral("CINSIYET")).IsNull()
                          ? true
                          : QKimlik.FieldByName(QStringLiteral("CINSIYET")).AsInteger() == 0;
-  if (!QAlinanHizmet.Active())
-    return;
-  for (const char* f : {"LAB_E_MAX", "LAB_E_MIN"})
-    if (const int c = QAlinanHizmet.FindField(QLatin1String(f)); c >= 0)
-      GridAlinanHizmet->setColumnHidden(c, !erkek);
-  for (const char* f : {"LAB_K_MAX", "LAB_K_MIN"})
-    if (const int c = QAlinanHizmet.FindField(QLatin1String(f)); c >= 0)
-      GridAlinanHizmet->setColumnHidden(c, erkek);
+  for (auto [q, grid] : {std::pair{&QAlinanHizmet, GridAlinanHizmet}, std::pair{&QTahlil, GridTahlil}}) {
+    if (!q->Active())
+      continue;
+    for (const char* f : {"LAB_E_MAX", "LAB_E_MIN"})
+      if (const int c = q->FindField(QLatin1String(f)); c >= 0)
+        grid->setColumnHidden(c, !erkek);
+    for (const char* f : {"LAB_K_MAX", "LAB_K_MIN"})
+      if (const int c = q->FindField(QLatin1String(f)); c >= 0)
+        grid->setColumnHidden(c, erkek);
+  }
 }
 
 bool TFormPoliklinikF::ActionKaydetExecute()
@@ -866,33 +980,19 @@ void TFormPoliklinikF::PageControlIslemChange()
       IzgaraSutunlari(GridTahlil, QTahlil,
                {{"TIP", "Sınıf"}, {"TRH", "Tarih"}, {"HIZMET_GRUP_ACK", "Grup"}, {"HIZMET_KOD", "Hiz.Kodu"},
                 {"HIZMET_ACK", "Hizmet Açıklaması"}, {"MIKTAR", "Adet"}, {"TUTAR", "Tutar"}, {"LAB_SONUC", "Sonuç"},
-                {"LAB_HI_LO", "Durum"}});
-    } else if (p == TabSheetGecmis || p == TabSheetRaporlar || p == TabSheetReceteler) {
-      QWidget** liste = p == TabSheetGecmis ? &FormAlinanHizmetG1 : p == TabSheetRaporlar ? &FormRaporG1 : &FormReceteG1;
-      const QString sinif = p == TabSheetGecmis    ? QStringLiteral("TFormAlinanHizmetG")
-                            : p == TabSheetRaporlar ? QStringLiteral("TFormRaporG")
-                                                    : QStringLiteral("TFormReceteG");
-      if (!*liste) {
-        if ((*liste = TScreenRegistry::Create(sinif, p))) {
-          if (auto* o = qobject_cast<TFormOrj*>(*liste))
-            TFormOrj::Embed(o, p);
-          if (auto* l = qobject_cast<TFormQueryG*>(*liste)) {
-            l->KucukIkonlar();
-            l->PanelFilter->hide();
-          }
-          // The reports are tied to the admission through its row, the prescriptions through its key.
-          if (p == TabSheetRaporlar)
-            kRaporHstKabulDataSet.Set(*liste, &QueryF);
-        }
-      }
-      if (*liste && p == TabSheetReceteler)
-        kReceteHastaKabulRef.Set(*liste, ref.toInt());
-      if (auto* l = qobject_cast<TFormQueryG*>(*liste)) {
-        if (p != TabSheetReceteler)
-          (p == TabSheetGecmis ? kGecmisKimlikRef : kRaporKimlikRef).Set(*liste, kimlik.toInt());
-        l->BaslangicSartlari = QStringLiteral("TBL_HSTKABUL.KIMLIK_REF = ") + QString::number(kimlik.toInt());
-        l->KapatAc(true);
-      }
+                {"LAB_HI_LO", "Durum"}, {"LAB_E_MAX", "Maks (E)"}, {"LAB_E_MIN", "Min (E)"},
+                {"LAB_K_MAX", "Maks (K)"}, {"LAB_K_MIN", "Min (K)"}});
+      SutunGenislikleri(GridTahlil, QTahlil,
+                        {{"TIP", 50}, {"TRH", 85}, {"HIZMET_GRUP_ACK", 150}, {"HIZMET_KOD", 80}, {"HIZMET_ACK", 260},
+                         {"MIKTAR", 50}, {"TUTAR", 80}, {"LAB_SONUC", 120}});
+      TahlilGrup->SetGrouping(QTahlil.FindField(QStringLiteral("HIZMET_KOD")));
+      LabSutunlari();
+    } else if (p == TabSheetGecmis) {
+      GecmisSekmesiGoster(FormAlinanHizmetG1, p, kimlik.toInt());
+    } else if (p == TabSheetRaporlar) {
+      RaporSekmesiGoster(FormRaporG1, p, &QueryF, kimlik.toInt());
+    } else if (p == TabSheetReceteler) {
+      ReceteSekmesiGoster(FormReceteG1, p, ref.toInt(), kimlik.toInt());
     }
     if (!QOzellikler.Active()) {
       QOzellikler.SetParam(QStringLiteral("KART_REF"), kimlik);
@@ -908,6 +1008,8 @@ void TFormPoliklinikF::AlinanHizmetAc()
   QVariant cari;
   if (QAlinanHizmet.Active() && QAlinanHizmet.RecNo() >= 0)
     cari = QAlinanHizmet.FieldByName(QStringLiteral("REF")).Value();
+  if (d->DuzenOkundu && QAlinanHizmet.Active())
+    d->HizmetDuzeni = GridAlinanHizmet->horizontalHeader()->saveState();
   QAlinanHizmet.Close();
   const QVariant ref = QueryF.Active() ? QueryF.FieldByName(QStringLiteral("REF")).Value() : QVariant();
   QAlinanHizmet.SetParam(QStringLiteral("HSTKABULREF"), ref.isNull() ? QVariant(-1) : ref);
@@ -920,6 +1022,16 @@ void TFormPoliklinikF::AlinanHizmetAc()
   SutunGenislikleri(GridAlinanHizmet, QAlinanHizmet,
                     {{"HIZMET_SINIF", 110}, {"TIP", 50}, {"TRH", 85}, {"HIZMET_GRUP_ACK", 150}, {"HIZMET_KOD", 80},
                      {"HIZMET_ACK", 260}, {"MIKTAR", 50}, {"TUTAR", 80}});
+  if (!d->DuzenOkundu) {
+    d->DuzenOkundu = true;
+    try {
+      d->dm.RestoreGridFromField(GridAlinanHizmet->horizontalHeader(), HizmetDuzenAdi());
+    } catch (const EKorError&) {
+      // a layout of another column list: the designed one stays
+    }
+  } else if (!d->HizmetDuzeni.isEmpty()) {
+    GridAlinanHizmet->horizontalHeader()->restoreState(d->HizmetDuzeni);
+  }
   LabSutunlari();
   if (!cari.isNull() && QAlinanHizmet.Locate(QStringLiteral("REF"), cari))
     GridAlinanHizmet->selectRow(QAlinanHizmet.RecNo());
@@ -991,15 +1103,28 @@ bool TFormPoliklinikF::AlinanHizmetSatiriEkle()
       if (!H(f).IsNull() && H(f).AsFloat() > 0)
         A(f).SetValue(H(f).Value());
     A("SNET_MESAI").SetValue(1);
-    m.AlinanHizmetKontrol(QAlinanHizmet, QHizmet, &QueryF, &QKimlik, true);
-    m.SafePost(m.Alinan_Hizmet, QAlinanHizmet);
-    TahlilSatirlariniEkle(m, A("REF").Value(), A("HIZMET_REF").Value(), QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).Value());
+    // The sub-results go under the key the post stores (a post may draw another one), in
+    // the post's transaction: a line is stored with its sub-results or not at all.
+    m.AlinanHizmetKontrol(QAlinanHizmet, QHizmet, &QueryF, &QKimlik, false);
+    m.StartTransaction();
+    try {
+      m.SafePost(m.Alinan_Hizmet, QAlinanHizmet);
+      TahlilSatirlariniEkle(m, A("REF").Value(), A("HIZMET_REF").Value(), QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).Value());
+      m.CommitTransaction();
+    } catch (...) {
+      m.RollbackTransaction();
+      throw;
+    }
     AlinanHizmetAc();
     return true;
   } catch (const EKorError& e) {
     if (QAlinanHizmet.Active() && QAlinanHizmet.State() != TDataSetState::dsBrowse)
       QAlinanHizmet.Cancel();
     Prompter().Error(HataMetni(e));
+    try {
+      AlinanHizmetAc();  // a line posted before its sub-results failed is gone again
+    } catch (const EKorError&) {
+    }
     return false;
   }
 }

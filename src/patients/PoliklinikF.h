@@ -1,6 +1,8 @@
 #pragma once
 #include "QueryF.h"
 
+#include <QPointer>
+
 #include <array>
 #include <memory>
 
@@ -12,6 +14,7 @@ class QPlainTextEdit;
 class QTabWidget;
 class QTableView;
 class TDM;
+class TKorGroupModel;
 class TReportButtonMenu;
 
 // "Muayene Kaydı": the doctor's examination record of one admission: the discharge-summary
@@ -44,9 +47,9 @@ public:
   TKorQuery QOzellikler;
 
   QWidget* FormTanilarG1 = nullptr;
-  QWidget* FormAlinanHizmetG1 = nullptr;
-  QWidget* FormRaporG1 = nullptr;
-  QWidget* FormReceteG1 = nullptr;
+  QPointer<QWidget> FormAlinanHizmetG1;
+  QPointer<QWidget> FormRaporG1;
+  QPointer<QWidget> FormReceteG1;
 
   QTabWidget* PageControlIslem = nullptr;
   QWidget* TabSheetEpikriz = nullptr;
@@ -87,6 +90,7 @@ public:
   QTableView* GridAlinanHizmet = nullptr;
   QTableView* GridSeans = nullptr;
   QTableView* GridTahlil = nullptr;
+  TKorGroupModel* TahlilGrup = nullptr;  // GridTahlil's rows in groups by service code
   QTableView* GridOzellikler = nullptr;
 
   QAction* ActionYazdir = nullptr;
@@ -124,6 +128,8 @@ public:
   void ActionDicomViewerExecute();
   void ActionRadyolojiRaporAcExecute();
   void AlinanHizmetAc();
+  // The name the services grid's layout is stored under.
+  QString HizmetDuzenAdi() const;
 
 protected:
   bool eventFilter(QObject* o, QEvent* e) override;

@@ -2,13 +2,18 @@
 
 #include "KorDataModel.h"
 #include "KorDataSet.h"
+#include "QueryG_V11.h"
+#include "ScreenRegistry.h"
 #include "ScreenSeam.h"
 
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -58,7 +63,11 @@ QTableView* SatirIzgarasi(QWidget* Parent, const char* Name, TKorDataSet* ds)
 
 void IzgaraSutunlari(QTableView* Grid, TKorDataSet& ds, std::initializer_list<std::pair<const char*, const char*>> Sutunlar)
 {
-  auto* m = static_cast<TKorDataModel*>(Grid->model());
+  // The rows model under the grid's proxies (groups, sorting).
+  QAbstractItemModel* a = Grid->model();
+  while (auto* p = qobject_cast<QAbstractProxyModel*>(a))
+    a = p->sourceModel();
+  auto* m = static_cast<TKorDataModel*>(a);
   QList<int> gorunen;
   for (const auto& [alan, baslik] : Sutunlar) {
     const int c = ds.FindField(QLatin1String(alan));
@@ -72,6 +81,39 @@ void IzgaraSutunlari(QTableView* Grid, TKorDataSet& ds, std::initializer_list<st
   QHeaderView* h = Grid->horizontalHeader();
   for (int i = 0; i < gorunen.size(); ++i)
     h->moveSection(h->visualIndex(gorunen[i]), i);
+}
+
+namespace {
+class TKodMetniBicimi : public QStyledItemDelegate {
+public:
+  TKodMetniBicimi(TKorDataSet& ds, const QHash<QString, QHash<int, QString>>& metinler, QObject* parent)
+      : QStyledItemDelegate(parent), m_ds(ds), m_metinler(metinler)
+  {
+  }
+
+protected:
+  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+  {
+    QStyledItemDelegate::initStyleOption(o, i);
+    if (!m_ds.Active() || i.column() >= m_ds.FieldCount())
+      return;
+    const auto alan = m_metinler.constFind(m_ds.FieldDef(i.column()).Name.toUpper());
+    const QVariant v = i.data(Qt::EditRole);
+    if (alan == m_metinler.constEnd() || v.isNull() || v.toString().isEmpty())
+      return;
+    o->text = alan->value(v.toInt(), o->text);
+    o->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  }
+
+private:
+  TKorDataSet& m_ds;
+  QHash<QString, QHash<int, QString>> m_metinler;
+};
+}  // namespace
+
+void KodMetinleri(QTableView* Grid, TKorDataSet& ds, const QHash<QString, QHash<int, QString>>& Metinler)
+{
+  Grid->setItemDelegate(new TKodMetniBicimi(ds, Metinler, Grid));
 }
 
 void SutunGenislikleri(QTableView* Grid, TKorDataSet& ds, std::initializer_list<std::pair<const char*, int>> Genislikler)
@@ -108,4 +150,73 @@ void EpikrizBasliklariniVer(QWidget* Olusturucu, const QStringList& Basliklar)
 {
   for (int i = 0; i < 9; ++i)
     kEpikrizBasliklari[i].Find(Olusturucu)->setText(Basliklar.value(i));
+}
+
+namespace {
+#define ZIYARET "TFormHastaM3F, TFormPoliklinikF"
+const TSeamProperty<int> kGecmisKimlikRef{ZIYARET, "TFormAlinanHizmetG", "KimlikRef"};
+const TSeamProperty<TKorDataSet*> kRaporHstKabulDataSet{ZIYARET, "TFormRaporG", "HstKabulDataSet"};
+const TSeamProperty<QString> kRaporBaslangicSartlari{ZIYARET, "TFormRaporG", "BaslangicSartlari"};
+const TSeamMethod<void()> kRaporTemizle{ZIYARET, "TFormRaporG", "ActionTemizleExecute"};
+const TSeamProperty<int> kReceteHastaKabulRef{ZIYARET, "TFormReceteG", "HastaKabulRef"};
+const TSeamProperty<QString> kReceteBaslangicSartlari{ZIYARET, "TFormReceteG", "BaslangicSartlari"};
+const TSeamMethod<void()> kReceteTemizle{ZIYARET, "TFormReceteG", "ActionTemizleExecute"};
+#undef ZIYARET
+
+QString HastaSarti(int KimlikRef)
+{
+  return QStringLiteral("  TBL_HSTKABUL.KIMLIK_REF = ") + QString::number(KimlikRef);
+}
+
+// The list of that class on the tab, made on first use; false when it is not there.
+bool Gom(QPointer<QWidget>& Liste, QWidget* Sekme, const QString& Sinif)
+{
+  if (Liste)
+    return true;
+  Liste = TScreenRegistry::Create(Sinif, Sekme);
+  if (!Liste)
+    return false;
+  if (auto* o = qobject_cast<TFormOrj*>(Liste.data()))
+    TFormOrj::Embed(o, Sekme);
+  if (auto* g = qobject_cast<TFormQueryG*>(Liste.data())) {
+    g->KucukIkonlar();
+    g->PanelFilter->hide();
+  }
+  return true;
+}
+}  // namespace
+
+void GecmisSekmesiGoster(QPointer<QWidget>& Liste, QWidget* Sekme, int KimlikRef)
+{
+  if (!Gom(Liste, Sekme, QStringLiteral("TFormAlinanHizmetG")))
+    return;
+  auto* g = qobject_cast<TFormQueryG_V11*>(Liste.data());
+  if (!g || (kGecmisKimlikRef.Get(g) == KimlikRef && g->QueryG.Active()))
+    return;
+  g->BaslangicSartlari = QStringLiteral("TBL_HSTKABUL.KIMLIK_REF = 0") + QString::number(KimlikRef);
+  kGecmisKimlikRef.Set(g, KimlikRef);  // the patient listed, read at the next visit
+  g->ActionBul->trigger();
+}
+
+void RaporSekmesiGoster(QPointer<QWidget>& Liste, QWidget* Sekme, TKorDataSet* HstKabul, int KimlikRef)
+{
+  const bool yeni = !Liste;
+  if (!Gom(Liste, Sekme, QStringLiteral("TFormRaporG")))
+    return;
+  if (yeni)
+    kRaporHstKabulDataSet.Set(Liste.data(), HstKabul);
+  kRaporBaslangicSartlari.Set(Liste.data(), HastaSarti(KimlikRef));
+  kRaporTemizle.Invoke(Liste.data());
+}
+
+void ReceteSekmesiGoster(QPointer<QWidget>& Liste, QWidget* Sekme, int HstKabulRef, int KimlikRef)
+{
+  const bool yeni = !Liste;
+  if (!Gom(Liste, Sekme, QStringLiteral("TFormReceteG")))
+    return;
+  if (auto* g = qobject_cast<TFormQueryG*>(Liste.data()); yeni && g && g->StatusBar)
+    g->StatusBar->hide();
+  kReceteHastaKabulRef.Set(Liste.data(), HstKabulRef);
+  kReceteBaslangicSartlari.Set(Liste.data(), HastaSarti(KimlikRef));
+  kReceteTemizle.Invoke(Liste.data());
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <QPointer>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
@@ -29,5 +31,19 @@ QLineEdit* MetinKutusu(QWidget* Parent, const char* Name, bool SaltOkunur = fals
 QTableView* SatirIzgarasi(QWidget* Parent, const char* Name, TKorDataSet* ds);
 // Only the named columns show, in the order given, with their captions.
 void IzgaraSutunlari(QTableView* Grid, TKorDataSet& ds, std::initializer_list<std::pair<const char*, const char*>> Sutunlar);
+// The named columns of a grid over ds show the texts of their codes instead of the codes (a
+// code without a text shows as it is).
+void KodMetinleri(QTableView* Grid, TKorDataSet& ds, const QHash<QString, QHash<int, QString>>& Metinler);
 // Widths of named columns.
 void SutunGenislikleri(QTableView* Grid, TKorDataSet& ds, std::initializer_list<std::pair<const char*, int>> Genislikler);
+// The embedded lists of a visit's tabs, each created on first use as a borderless page of
+// its tab with small icons and without its filter panel.
+// "Geçmiş": the patient's past services, searched only when the patient is another one or
+// the list is closed.
+void GecmisSekmesiGoster(QPointer<QWidget>& Liste, QWidget* Sekme, int KimlikRef);
+// "Raporlar": the medical reports of the admission's row, refreshed at every visit.
+void RaporSekmesiGoster(QPointer<QWidget>& Liste, QWidget* Sekme, TKorDataSet* HstKabul, int KimlikRef);
+// "E-Reçeteler": the prescriptions list (its status bar hidden too), tied to the admission
+// by its key, so that it lists that admission's prescriptions and a new one takes its
+// patient, doctor and diagnoses; searched anew under the patient's condition at every visit.
+void ReceteSekmesiGoster(QPointer<QWidget>& Liste, QWidget* Sekme, int HstKabulRef, int KimlikRef);

@@ -466,6 +466,33 @@ private slots:
     QVERIFY(m_medula.Requests().at(1).body.contains("<ereceteSil><eReceteNo>OPT7</eReceteNo>"));
   }
 
+  // The print's datasets answer to their names with a hyphen, and a design stored with the
+  // older underscore names still finds its data.
+  void yazdirVeriAdlari()
+  {
+    TFakePrompter said;
+    const int r = TamRecete();
+    auto g = Liste(nullptr, r);
+    QVERIFY2(g->RaporHazirla(), qPrintable(said.Last()));
+    for (const char* ad : {"Recete", "Tanilar", "Ilaclar", "ReceteAciklama", "IlacAciklama", "Kurum"}) {
+      TKorReportDataSet* yeni = g->frxRecete.FindDataSet(QStringLiteral("ReceteG-") + QLatin1String(ad));
+      QVERIFY2(yeni, ad);
+      QCOMPARE(g->frxRecete.FindDataSet(QStringLiteral("ReceteG_") + QLatin1String(ad)), yeni);
+    }
+    QVERIFY(g->frxRecete.FindDataSet(QStringLiteral("ReceteG_Optik")));
+    QVERIFY(g->frxRecete.LoadFromXml(QStringLiteral(
+        "<report version=\"1\" name=\"Eski\"><page><band kind=\"title\" name=\"B\" height=\"20\">"
+        "<memo name=\"M\" text=\"[ReceteG-Recete.&quot;ERECETE_NO&quot;]/[ReceteG_Tanilar.&quot;KOD&quot;]\" width=\"300\" height=\"18\"/>"
+        "</band></page></report>")));
+    QVERIFY2(g->frxRecete.PrepareReport(), qPrintable(g->frxRecete.ErrorText()));
+    QString metin;
+    for (const TKorReportItem& it : g->frxRecete.Prepared().Pages.front().Items)
+      metin += it.Text;
+    QCOMPARE(metin, g->QueryG.FieldByName(QStringLiteral("ERECETE_NO")).AsString() + QLatin1Char('/') +
+                        g->QTanilar.FieldByName(QStringLiteral("KOD")).AsString());
+    g->ReceteDetayKapat();
+  }
+
   // The print: the diagnoses, each drug's notes under it, only the pair of glasses whose
   // type is set, the doctor's place.
   void yazdir()

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <csignal>
 
@@ -368,6 +369,42 @@ private slots:
     QCOMPARE(said.Last(), QStringLiteral("error: Gönderilecek açıklama bulunamadı!"));
     QVERIFY(!QFile::exists(m_kayit + QStringLiteral(".arg1")));
     QCOMPARE(m_medula.Requests().size(), 1);
+  }
+
+  // MEDULA has taken the later diagnoses or notes but a row cannot be marked: none is marked
+  // (they are one write), and the message names the e-prescription they went to.
+  void ekGonderimKayitHatasi_data()
+  {
+    QTest::addColumn<bool>("tani");
+    QTest::newRow("İmzalı Ek Tanı Gönder") << true;
+    QTest::newRow("İmzalı Ek Açıklama Gönder") << false;
+  }
+  void ekGonderimKayitHatasi()
+  {
+    QFETCH(bool, tani);
+    TFakePrompter said;
+    const int r = Recete(1, QStringLiteral("3A7K9PX"));
+    const int tip = tani ? 1 : 3;
+    Satir(r, tip, 1, tani ? QStringLiteral("J45") : QString(), QStringLiteral("BİRİNCİ"), 1);
+    Satir(r, tip, 2, tani ? QStringLiteral("I10") : QString(), QStringLiteral("İKİNCİ"), 1);
+    Exec(QStringLiteral("CREATE FUNCTION test_ikinci_reddet() RETURNS trigger LANGUAGE plpgsql AS "
+                        "$$BEGIN IF NEW.SIRA = 2 THEN RAISE EXCEPTION 'satir yazilamadi'; END IF; RETURN NEW; END$$"));
+    Exec(QStringLiteral("CREATE TRIGGER test_ikinci_reddet BEFORE UPDATE ON TBL_RECETE_SATIR "
+                        "FOR EACH ROW EXECUTE FUNCTION test_ikinci_reddet()"));
+    const auto temizle = qScopeGuard([this] {
+      Exec(QStringLiteral("DROP TRIGGER test_ikinci_reddet ON TBL_RECETE_SATIR"));
+      Exec(QStringLiteral("DROP FUNCTION test_ikinci_reddet()"));
+    });
+    QWidget visit;
+    visit.setObjectName(QStringLiteral("FormHastaM3F1"));
+    auto g = Liste(&visit, r);
+    const QString islem = tani ? QStringLiteral("imzaliEreceteTaniEkle") : QStringLiteral("imzaliEreceteAciklamaEkle");
+    m_medula.Answer(islem, Cevap(qPrintable(islem), "0000"));
+    (tani ? g->ActionMedulaEktaniImza : g->ActionMedulaEkAciklamaiImza)->trigger();
+    QCOMPARE(m_medula.Requests().size(), 1);
+    QVERIFY2(said.Last().startsWith(QStringLiteral("error: MEDULA işlemi kabul etti (E-Reçete No: 3A7K9PX), ancak kayıt güncellenemedi")),
+             qPrintable(said.Last()));
+    QCOMPARE(Durumlar(r), (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
   }
 
   // The optical prescription goes to the optical service's signed registration with the

@@ -44,15 +44,17 @@ private Q_SLOTS:
     QTest::newRow("1250.50") << 1250.50 << "binİkiyüzElli TL Elli Kr";
     QTest::newRow("3") << 3.0 << "Üç TL";
     QTest::newRow("12.345 cuts the cents") << 12.345 << "Onİki TL OtuzDört Kr";
-    QTest::newRow("0.29 not 28") << 0.29 << "Sıfır TL YirmiDokuz Kr";
-    QTest::newRow("zero") << 0.0 << "Sıfır TL";
-    QTest::newRow("0.01") << 0.01 << "Sıfır TL Bir Kr";
+    // No whole units have no words (zero reads as nothing): the text begins with the blank.
+    QTest::newRow("0.29 not 28") << 0.29 << " TL YirmiDokuz Kr";
+    QTest::newRow("zero") << 0.0 << " TL";
+    QTest::newRow("0.01") << 0.01 << " TL Bir Kr";
     QTest::newRow("negative") << -12.34 << "EksiOnİki TL OtuzDört Kr";
-    QTest::newRow("-0.29") << -0.29 << "EksiSıfır TL YirmiDokuz Kr";
+    QTest::newRow("-0.29") << -0.29 << "Eksi TL YirmiDokuz Kr";
+    QTest::newRow("-0.001 is no amount") << -0.001 << " TL";
     // Read as doubles these lie just below their cents (…78.2899999991, …32.0999999940).
     QTest::newRow("12345678.29") << 12345678.29 << "OnİkimilyonÜçyüzKırkBeşbinAltıyüzYetmişSekiz TL YirmiDokuz Kr";
     QTest::newRow("98765432.10") << 98765432.10 << "DoksanSekizmilyonYediyüzAltmışBeşbinDörtyüzOtuzİki TL On Kr";
-    QTest::newRow("0.999 cut") << 0.999 << "Sıfır TL DoksanDokuz Kr";
+    QTest::newRow("0.999 cut") << 0.999 << " TL DoksanDokuz Kr";
     QTest::newRow("12.349") << 12.349 << "Onİki TL OtuzDört Kr";
   }
   void yaziylaPara()

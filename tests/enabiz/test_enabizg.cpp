@@ -256,6 +256,8 @@ private slots:
     QVERIFY(Deger("TBL_ALINAN_HIZMET", m_satir[2])[2].isNull());
     QVERIFY(m_prompter.Messages.contains(QStringLiteral("info: İşlem durduruldu!")));
     QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("İşlem durduruldu!")));
+    // The end of the batch is told all the same.
+    QCOMPARE(m_prompter.Last(), QStringLiteral("info: E-Nabız'a gönderim işlemi tamamlanmıştır. Hataları kontrol ediniz."));
     QVERIFY(!f->IslemYapiliyor);
   }
 

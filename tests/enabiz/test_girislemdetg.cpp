@@ -14,6 +14,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -547,6 +549,43 @@ private slots:
     QCOMPARE(acik, satir);
   }
 
+  // "Satır Ayrıntısı" opens the real line screen on the detail line without a mode: every box
+  // is open, so the "İşlem Sınıfı" that Kontrol asks for is chosen and saved there; Gönder then
+  // waits for the next check.
+  void satirAyrintisiHerKutuAcik()
+  {
+    QVERIFY(TScreenRegistry::Has(QStringLiteral("TFormSNetGonderF")));
+    auto f = Ekran();
+    QVERIFY(f->QAlinanHizmet.Active() && !f->QAlinanHizmet.IsEmpty());
+    const int satir = f->QAlinanHizmet.FieldByName(QStringLiteral("REF")).AsInteger();
+    const QVariant eski = Deger(QStringLiteral("select SNET_SINIF from TBL_ALINAN_HIZMET where REF = %1").arg(satir));
+    const int yeni = eski.toInt() == 4 ? 5 : 4;
+    int anaForm = -1, acik = 0;
+    bool toplu = true;
+    QStringList kapali;
+    OnModal([&](QWidget* w) {
+      anaForm = w->property("AnaForm").toInt();
+      toplu = w->property("TopluIslem").toBool();
+      for (auto* g : w->findChildren<QGroupBox*>())
+        if (!g->isEnabled())
+          kapali << g->title();
+      auto* e = qobject_cast<TFormQueryF*>(w);
+      acik = e->QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
+      auto* sinif = w->findChild<QComboBox*>(QStringLiteral("EditSNET_SINIF"));
+      sinif->setCurrentIndex(sinif->findData(yeni));
+      e->ActionKaydet->trigger();
+    });
+    f->SatirAyrintisiExecute();
+    QCOMPARE(anaForm, 0);
+    QVERIFY(!toplu);
+    QCOMPARE(acik, satir);
+    QVERIFY2(kapali.isEmpty(), qPrintable(kapali.join('|')));
+    QCOMPARE(Deger(QStringLiteral("select SNET_SINIF from TBL_ALINAN_HIZMET where REF = %1").arg(satir)).toInt(), yeni);
+    QVERIFY(!f->ButtonGonder->isEnabled());
+    m_dm->RunSQL(QStringLiteral("update TBL_ALINAN_HIZMET set SNET_SINIF = %1 where REF = %2")
+                     .arg(eski.isNull() ? QStringLiteral("null") : eski.toString()).arg(satir));
+  }
+
   // A second press of Gönder stops the batch after the row that is being sent.
   void durdur()
   {
@@ -558,7 +597,8 @@ private slots:
     };
     f->GonderExecute(false);
     QVERIFY(m_prompter.Messages.contains(QStringLiteral("info: İşlem durduruldu!")));
-    QVERIFY(!m_prompter.Messages.contains(QStringLiteral("info: Sağlık Net'e gönderim işlemi tamamlanmıştır. Hataları kontrol ediniz.")));
+    // The end of the batch is told all the same: the rows sent so far hold their errors.
+    QCOMPARE(m_prompter.Last(), QStringLiteral("info: Sağlık Net'e gönderim işlemi tamamlanmıştır. Hataları kontrol ediniz."));
     QVERIFY(m_ws.Requests().size() <= 1);
     QVERIFY(!f->IslemYapiliyor);
   }

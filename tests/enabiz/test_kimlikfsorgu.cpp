@@ -110,6 +110,31 @@ private slots:
     QCOMPARE(f.cxDBButtonEdit1->text(), QStringLiteral("10000000146"));
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
   }
+
+  // "&Aktar" without a successful search hands back no number: the file keeps the one it has,
+  // and still takes the names as the dialog shows them.
+  void transferWithoutSearch()
+  {
+    TFakePrompter p;
+    TFormKimlikF f;
+    f.YeniKayitAc();
+    f.show();
+    f.QueryF.FieldByName(QStringLiteral("TCKIMLIK")).SetValue(QStringLiteral("10000000146"));
+    f.QueryF.FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("AYSE"));
+    f.QueryFSrc->Refresh();
+    DialogdaCalistir([](QWidget* w) {
+      auto* d = qobject_cast<TFormTCKimlikF*>(w);
+      QVERIFY(d);
+      QVERIFY(d->TcKimlikNoStr().isEmpty());
+      d->EditAdi2->setText(QStringLiteral("AYŞE"));
+      d->BtnAktar->click();
+    });
+    f.ActionAra->trigger();
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("TCKIMLIK")).AsString(), QStringLiteral("10000000146"));
+    QCOMPARE(f.cxDBButtonEdit1->text(), QStringLiteral("10000000146"));
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("ADI")).AsString(), QStringLiteral("AYŞE"));
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+  }
 };
 
 QTEST_MAIN(test_kimlikfsorgu)

@@ -11,6 +11,9 @@
 #include "KorReportPrint.h"
 #include "MuayeneBilgisi.h"
 #include "OnModal.h"
+#include "PoliklinikF.h"
+#include "ReceteF.h"
+#include "ReceteG.h"
 #include "PdfYazici.h"
 #include "QueryG_V11.h"
 #include "ReportM.h"
@@ -29,6 +32,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 
@@ -104,7 +108,7 @@ private slots:
   }
   void init()
   {
-    for (const char* t : {"TBL_RAPOR", "TBL_RANDEVU", "TBL_ALINAN_HIZMET", "TBL_HSTKABUL"})
+    for (const char* t : {"TBL_RAPOR", "TBL_RECETE", "TBL_RANDEVU", "TBL_ALINAN_HIZMET", "TBL_HSTKABUL"})
       Exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
     CurrentUser.BransKodu.clear();
   }
@@ -218,6 +222,58 @@ private slots:
       Goster(*f, tab);
       QVERIFY2(g->QueryG.Active(), tab);
     }
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
+  }
+
+  // Both visit screens' "E-Reçeteler" tab lists the admission's own prescriptions (not the
+  // patient's others), and a new prescription there belongs to the admission.
+  void prescriptionsTab_data()
+  {
+    QTest::addColumn<bool>("muayene");
+    QTest::newRow("visit record") << false;
+    QTest::newRow("examination record") << true;
+  }
+  void prescriptionsTab()
+  {
+    QFETCH(bool, muayene);
+    Kabul(kKabul, QString(), QString(), QString());
+    Kabul(kEski, QString(), QString(), QString());
+    Exec(QStringLiteral("insert into TBL_RECETE (REF, HSTKABUL_REF, KIMLIK_REF, DOKTOR_REF, RECETE_TARIHI) values "
+                        "(8401, ?, ?, 81, now()), (8402, ?, ?, 81, now() - interval '1 day')"),
+         {kKabul, kHasta, kEski, kHasta});
+    TFakePrompter p;
+    std::unique_ptr<QWidget> ekran;
+    QTabWidget* sayfalar = nullptr;
+    if (muayene) {
+      auto f = std::make_unique<TFormPoliklinikF>(nullptr, m_dm.get());
+      f->KayitDegistir(kKabul);
+      f->show();
+      sayfalar = f->PageControlIslem;
+      ekran = std::move(f);
+    } else {
+      auto f = Ac();
+      sayfalar = f->PageControlIslem;
+      ekran = std::move(f);
+    }
+    sayfalar->setCurrentWidget(ekran->findChild<QWidget*>(QStringLiteral("TabSheetReceteler")));
+    auto* g = ekran->findChild<TFormReceteG*>(QStringLiteral("FormReceteG"));
+    QVERIFY2(g, "the prescriptions list is embedded");
+    QCOMPARE(g->property("HastaKabulRef").toInt(), kKabul);
+    QCOMPARE(g->QueryG.RecordCount(), 1);
+    QCOMPARE(g->CurrentRef(), 8401);
+    QVERIFY(g->PanelFilter->isHidden());
+    QVERIFY(g->StatusBar->isHidden());
+    QVERIFY(g->ActionKayitEkle->isEnabled());
+    // The edit screen a new prescription opens on is given the admission.
+    TKorDataSet* hstKabul = g->ReceteF->HstKabulDataSet;
+    QVERIFY2(hstKabul, "the edit screen knows the admission");
+    QCOMPARE(hstKabul->FieldByName(QStringLiteral("REF")).AsInteger(), kKabul);
+    // Another visit of the tab reads the list again.
+    Exec(QStringLiteral("insert into TBL_RECETE (REF, HSTKABUL_REF, KIMLIK_REF, DOKTOR_REF, RECETE_TARIHI) values "
+                        "(8403, ?, ?, 81, now())"), {kKabul, kHasta});
+    sayfalar->setCurrentIndex(0);
+    sayfalar->setCurrentWidget(ekran->findChild<QWidget*>(QStringLiteral("TabSheetReceteler")));
+    QCOMPARE(g->QueryG.RecordCount(), 2);
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
   }
 

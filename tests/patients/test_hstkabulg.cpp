@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -121,7 +123,7 @@ private slots:
         << m({{"ComboIslemKayitDurumu", 9}, {"EditAdi", "%"}}) << "" << "" << "" << QStringList{};
     QTest::newRow("identity number prefix")
         << m({{"ComboIslemKayitDurumu", 9}, {"EditKimlikNo", "2234"}}) << "" << "" << "" << QStringList{"102"};
-    QTest::newRow("whole identity number, exactly")
+    QTest::newRow("whole identity number")
         << m({{"ComboIslemKayitDurumu", 9}, {"EditKimlikNo", "42345678901"}}) << "" << "" << "" << QStringList{"104", "104"};
     QTest::newRow("whole identity number with a surname that is not theirs")
         << m({{"ComboIslemKayitDurumu", 9}, {"EditKimlikNo", "42345678901"}, {"EditSoyadi", "kaya"}}) << "" << "" << ""
@@ -156,6 +158,41 @@ private slots:
     QCOMPARE(p.Messages, QStringList());
     QVERIFY(g.QueryG.Active());
     QCOMPARE(Refs(g), refs);
+  }
+
+  // A whole identity number finds what "starts with" finds (the column holds passport numbers
+  // too), through the number's own index; a number the collation only ranks alike (a wide
+  // digit) is not taken for it, nor a shorter one.
+  void wholeIdentityNumberStartsWith()
+  {
+    Exec(QStringLiteral("insert into TBL_KIMLIK (REF, ADI, SOYADI, TCKIMLIK) values "
+                        "(6, 'JOHN', 'SMITH', '42345678901A'), (7, 'ALİ', 'GENİŞ', '４2345678901'), (8, 'VELİ', 'KISA', '4234567890')"));
+    Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, DURUM) values (105, 6, now(), 0), (106, 7, now(), 0), "
+                        "(107, 8, now(), 0)"));
+    const auto temizle = qScopeGuard([this] {
+      Exec(QStringLiteral("delete from TBL_HSTKABUL where REF in (105, 106, 107)"));
+      Exec(QStringLiteral("delete from TBL_KIMLIK where REF in (6, 7, 8)"));
+    });
+    TFakePrompter p;
+    TFormHstKabulG g;
+    g.AramaKriterleri({{QStringLiteral("ComboIslemKayitDurumu"), 9}, {QStringLiteral("EditKimlikNo"), QStringLiteral("42345678901")}});
+    g.ActionBul->trigger();
+    QCOMPARE(p.Messages, QStringList());
+    QCOMPARE(Refs(g), (QStringList{"104", "104", "105"}));
+    QStringList basliyor;
+    QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral(
+        "select H.REF from TBL_HSTKABUL H join TBL_KIMLIK K on K.REF = H.KIMLIK_REF where K.TCKIMLIK like '42345678901%' order by 1"));
+    while (q.next())
+      basliyor << q.value(0).toString();
+    QCOMPARE(basliyor, (QStringList{"104", "105"}));
+    Exec(QStringLiteral("begin"));
+    Exec(QStringLiteral("set local enable_seqscan = off"));
+    QSqlQuery e = m_dm->AppConnection.Exec(QStringLiteral("explain ") + g.SonSql(), g.QueryG.Params);
+    QString plan;
+    while (e.next())
+      plan += e.value(0).toString() + QLatin1Char('\n');
+    Exec(QStringLiteral("rollback"));
+    QVERIFY2(plan.contains(QStringLiteral("tbl_kimlik25"), Qt::CaseInsensitive), qPrintable(plan));
   }
 
   void sumsAndFooter()

@@ -60,8 +60,9 @@ private slots:
         "(5, 'EMRE', 'SAYGI', '55555555550', null, 902, 901), (6, 'FATMA', 'ÖZ', '12345678900', null, 902, 902),"
         "(7, 'MERT', 'IŞIK', '66666666660', null, 902, 902), (8, 'SELİN', 'İPEK', '77777777770', null, 902, 902),"
         "(9, 'ZEKİ', 'ÇELİK', '88888888880', null, 902, 902), (10, 'ŞULE', 'ÜNAL', '99999999990', null, 902, 902),"
-        // A name with a blank in it; workplace codes of eleven digits, one of them another's identity number.
-        "(11, 'AYŞE GÜL', 'TAN', null, '55555555550', 902, 902), (12, 'OSMAN', 'ER', null, '13579135790', 902, 902)"));
+        // A name with a blank in it; workplace codes of eleven digits, one of them another's identity
+        // number; a passport number that begins with another's identity number.
+        "(11, 'AYŞE GÜL', 'TAN', null, '55555555550', 902, 902), (12, 'OSMAN', 'ER', '55555555550A', '13579135790', 902, 902)"));
     // Sixty more whose surname begins with "AK": the row limit shows.
     for (int i = 0; i < 60; ++i)
       Exec(QStringLiteral("insert into TBL_KIMLIK (REF, ADI, SOYADI, SOS_GUV_REF) values (?, 'HASTA', ?, 902)"),
@@ -108,8 +109,9 @@ private slots:
     QTest::newRow("name and surname initial") << QStringLiteral("ayşe a") << QStringList{QStringLiteral("AYŞE AHISKALI")};
     QTest::newRow("full name, i typed as İ") << QStringLiteral("ahmet yil") << QStringList{};
     QTest::newRow("identity number") << QStringLiteral("12345") << QStringList{QStringLiteral("FATMA ÖZ")};
-    QTest::newRow("whole identity number: its holder only")
-        << QStringLiteral("55555555550") << QStringList{QStringLiteral("EMRE SAYGI")};
+    QTest::newRow("whole identity number: every number and workplace code beginning with it")
+        << QStringLiteral("55555555550")
+        << QStringList{QStringLiteral("AYŞE GÜL TAN"), QStringLiteral("EMRE SAYGI"), QStringLiteral("OSMAN ER")};
     QTest::newRow("eleven digits nobody holds: searched as any text")
         << QStringLiteral("13579135790") << QStringList{QStringLiteral("OSMAN ER")};
     QTest::newRow("ış finds IŞIK") << QStringLiteral("ış") << QStringList{QStringLiteral("MERT IŞIK")};
@@ -160,15 +162,16 @@ private slots:
     QVERIFY2(p.contains(index), qPrintable(p));
   }
 
-  // A whole identity number its holder has is one statement, the list's own; one nobody
-  // holds is then searched as any text.
+  // A whole identity number is searched as any text, held or not: the list's statement and
+  // the small tables' keys, nothing asked twice.
   void identityNumberInOneStatement_data()
   {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("statements");
     QTest::addColumn<QStringList>("found");
-    QTest::newRow("held") << QStringLiteral("55555555550") << 1 << QStringList{QStringLiteral("EMRE SAYGI")};
-    QTest::newRow("held by nobody") << QStringLiteral("13579135790") << 3 << QStringList{QStringLiteral("OSMAN ER")};
+    QTest::newRow("held") << QStringLiteral("55555555550") << 2
+                          << QStringList{QStringLiteral("AYŞE GÜL TAN"), QStringLiteral("EMRE SAYGI"), QStringLiteral("OSMAN ER")};
+    QTest::newRow("held by nobody") << QStringLiteral("13579135790") << 2 << QStringList{QStringLiteral("OSMAN ER")};
   }
   void identityNumberInOneStatement()
   {

@@ -11,6 +11,7 @@
 #include "PoliklinikF.h"
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
+#include "KorGroupModel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -18,9 +19,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QSqlQuery>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -79,6 +82,12 @@ private slots:
                         "(901, 'PAR', '8690001', 'PAROL 500 MG', 0, 12.5), (902, 'ENJ', '8690002', 'ENJEKTÖR', 1, 1), "
                         "(903, 'DIG', '8690003', 'PAROL ŞURUP', 5, 3)"));
     Exec(QStringLiteral("insert into TBL_OZELLIK (REF, KOD, ACK) values (901, 'ALR', 'ALERJİ')"));
+    // A laboratory service with two sub-tests.
+    Exec(QStringLiteral("insert into TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP) values (902, 'L', 'LABORATUVAR', 1)"));
+    Exec(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK, HIZMET_GRUP_REF, DURUM, KISAYOL) values "
+                        "(904, '901620', 'TAM İDRAR', 902, 0, 'TIT'), (905, '902290', 'GLUKOZ', 902, 0, 'GLU')"));
+    Exec(QStringLiteral("insert into TBL_TAHLIL_TNM (REF, HIZMET_REF, ACK, SIRANO, NORMAL_TIP) values "
+                        "(901, 904, 'RENK', 1, 0), (902, 904, 'DANSİTE', 2, 0)"));
   }
   void init()
   {
@@ -310,6 +319,147 @@ private slots:
     f->QueryF.Cancel();
     f->IlacSorgusuHazirla(QStringLiteral("ENJ"), 0);
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where HSTKABUL_REF = ?"), {kKabul}).toInt(), 2);
+  }
+
+  // A laboratory service's sub-results belong to the line as stored; a refused line or
+  // sub-result leaves neither behind.
+  void labSubTests_data()
+  {
+    QTest::addColumn<QString>("refused");  // the table whose insert is refused, or none
+    QTest::newRow("stored") << QString();
+    QTest::newRow("line refused") << QStringLiteral("TBL_ALINAN_HIZMET");
+    QTest::newRow("sub-result refused") << QStringLiteral("TBL_ALINAN_LAB");
+  }
+  void labSubTests()
+  {
+    QFETCH(QString, refused);
+    Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)));
+    if (!refused.isEmpty()) {
+      Exec(QStringLiteral("CREATE FUNCTION test_reddet() RETURNS trigger LANGUAGE plpgsql AS "
+                          "$$BEGIN RAISE EXCEPTION 'kayit reddedildi'; END$$"));
+      Exec(QStringLiteral("CREATE TRIGGER test_reddet BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION test_reddet()").arg(refused));
+    }
+    const auto temizle = qScopeGuard([&] {
+      if (!refused.isEmpty()) {
+        Exec(QStringLiteral("DROP TRIGGER test_reddet ON %1").arg(refused));
+        Exec(QStringLiteral("DROP FUNCTION test_reddet()"));
+      }
+    });
+    TFakePrompter p;
+    auto f = Open(kKabul);
+    f->PageControlIslem->setCurrentWidget(f->TabSheetIslemler);
+    f->HizmetSorgusuHazirla(QStringLiteral("+TIT"), 0);
+    const int satir = Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET")).toInt();
+    const int alt = Value(QStringLiteral("select count(*) from TBL_ALINAN_LAB")).toInt();
+    if (!refused.isEmpty()) {
+      QVERIFY2(p.Last().startsWith(QStringLiteral("error: ")) && p.Last().contains(QStringLiteral("kayit reddedildi")), qPrintable(p.Last()));
+      QCOMPARE(satir, 0);
+      QCOMPARE(alt, 0);
+      QCOMPARE(f->QAlinanHizmet.RecordCount(), 0);
+      return;
+    }
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
+    QCOMPARE(satir, 1);
+    QCOMPARE(alt, 2);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_LAB l join TBL_ALINAN_HIZMET h on h.REF = l.ALINAN_HIZ_REF "
+                                  "where h.HIZMET_REF = 904")).toInt(), 2);
+  }
+
+  // "Tahlil Geçmişi": the patient's lab lines of every admission in groups by service code;
+  // "Sonuç" is typed or picked and written to its line.
+  void labHistory()
+  {
+    Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)));
+    Admission(kKabul + 1, kHasta, QDateTime(kGun.addDays(-30), QTime(9, 0)));
+    Admission(kKabul + 2, kKadin, QDateTime(kGun, QTime(9, 0)));
+    Exec(QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, HIZMET_REF, HIZMET_KOD, HIZMET_ACK, HIZMET_SINIF, LAB_SONUC) values "
+                        "(9101, ?, now(), 904, '901620', 'TAM İDRAR', 1, null), (9102, ?, now(), 905, '902290', 'GLUKOZ', 1, '95'), "
+                        "(9103, ?, now(), 904, '901620', 'TAM İDRAR', 1, 'NORMAL'), (9104, ?, now(), 901, '520030', 'MUAYENE', 0, null), "
+                        "(9105, ?, now(), 904, '901620', 'TAM İDRAR', 1, null)"),
+         {kKabul, kKabul, kKabul + 1, kKabul, kKabul + 2});
+    TFakePrompter p;
+    auto f = Open(kKabul);
+    f->PageControlIslem->setCurrentWidget(f->TabSheetTahlil);
+    QCOMPARE(f->QTahlil.RecordCount(), 3);  // no other patient's, no line of another class
+    QCOMPARE(f->TahlilGrup->GroupCount(), 2);
+    QTableView* g = f->GridTahlil;
+    const int sonuc = f->QTahlil.FindField(QStringLiteral("LAB_SONUC"));
+    QVERIFY(!g->isColumnHidden(sonuc));
+    QVERIFY(g->isColumnHidden(f->QTahlil.FindField(QStringLiteral("HIZMET_SINIF"))));
+    QVERIFY(!g->isColumnHidden(f->QTahlil.FindField(QStringLiteral("LAB_E_MAX"))));
+    QVERIFY(g->isColumnHidden(f->QTahlil.FindField(QStringLiteral("LAB_K_MAX"))));
+    // The first line of this admission: typed into its result cell.
+    QModelIndex hucre;
+    for (int r = 0; r < g->model()->rowCount() && !hucre.isValid(); ++r) {
+      const QModelIndex i = g->model()->index(r, sonuc);
+      if (f->TahlilGrup->RowKind(r) == TKorGroupModel::rkData && f->TahlilGrup->mapToSource(i).row() >= 0 &&
+          f->QTahlil.ValueAt(f->TahlilGrup->mapToSource(i).row(), f->QTahlil.FindField(QStringLiteral("REF"))).toInt() == 9101)
+        hucre = i;
+    }
+    QVERIFY(hucre.isValid());
+    QVERIFY(!(g->model()->flags(g->model()->index(hucre.row(), f->QTahlil.FindField(QStringLiteral("HIZMET_ACK")))) & Qt::ItemIsEditable));
+    g->setFocus();
+    g->setCurrentIndex(hucre);
+    g->edit(hucre);
+    auto* kutu = g->findChild<QComboBox*>(QStringLiteral("EditTahlilSonuc"));
+    QVERIFY2(kutu, "the result box opens");
+    QCOMPARE(kutu->count(), 14);
+    QCOMPARE(kutu->itemText(13), QStringLiteral("YOK"));
+    QTest::keyClicks(kutu, QStringLiteral("BULANIK"));
+    QTest::keyClick(kutu, Qt::Key_Return);  // the grid takes the value at its next turn
+    QTRY_COMPARE(Value(QStringLiteral("select LAB_SONUC from TBL_ALINAN_HIZMET where REF = 9101")).toString(), QStringLiteral("BULANIK"));
+    QCOMPARE(g->model()->data(hucre).toString(), QStringLiteral("BULANIK"));
+    // Picked from the list.
+    QTRY_VERIFY(!g->findChild<QComboBox*>(QStringLiteral("EditTahlilSonuc")));
+    g->edit(hucre);
+    kutu = g->findChild<QComboBox*>(QStringLiteral("EditTahlilSonuc"));
+    QVERIFY(kutu);
+    QCOMPARE(kutu->currentText(), QStringLiteral("BULANIK"));
+    kutu->setCurrentIndex(kutu->findText(QStringLiteral("POZİTİF")));
+    QTest::keyClick(kutu, Qt::Key_Return);
+    QTRY_COMPARE(Value(QStringLiteral("select LAB_SONUC from TBL_ALINAN_HIZMET where REF = 9101")).toString(), QStringLiteral("POZİTİF"));
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
+  }
+
+  // The sessions' and features' codes show as their texts; the services grid keeps the
+  // columns as the user left them, across reopenings and the next screen.
+  void codeTextsAndLayout()
+  {
+    Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)));
+    Exec(QStringLiteral("delete from TBL_REGISTRY where TIP = 101"));
+    Exec(QStringLiteral("delete from TBL_RANDEVU"));
+    Exec(QStringLiteral("insert into TBL_RANDEVU (REF, HSTKABUL_REF, KIMLIK_REF, TIP, TRH) values (901, ?, ?, 1, now())"), {kKabul, kHasta});
+    Exec(QStringLiteral("insert into TBL_OZELLIKLER (REF, OZELLIK_REF, DEGER_TIP, KART_TIP, KART_REF, SIRA, KOD, ACK, OTOMATIK_GOSTER, DEGER_ACK) "
+                        "values (901, 901, 0, 1, ?, 1, 'ALR', 'ALERJİ', 0, 'PENİSİLİN')"), {kHasta});
+    struct TAcik : QStyledItemDelegate {
+      using QStyledItemDelegate::initStyleOption;
+    };
+    const auto yazilan = [](QTableView* g, TKorDataSet& ds, const char* alan) {
+      QStyleOptionViewItem o;
+      static_cast<TAcik*>(static_cast<QStyledItemDelegate*>(g->itemDelegate()))
+          ->initStyleOption(&o, g->model()->index(0, ds.FindField(QLatin1String(alan))));
+      return o.text;
+    };
+    TFakePrompter p;
+    int genislik = 0;
+    {
+      auto f = Open(kKabul);
+      f->PageControlIslem->setCurrentWidget(f->TabSheetSeanslar);
+      QCOMPARE(yazilan(f->GridSeans, f->QSeans, "TIP"), QStringLiteral("Fizik Tedavi"));
+      f->PageControlIslem->setCurrentWidget(f->TabSheetOzellikler);
+      QCOMPARE(yazilan(f->GridOzellikler, f->QOzellikler, "OTOMATIK_GOSTER"), QStringLiteral("Hayır"));
+      f->PageControlIslem->setCurrentWidget(f->TabSheetIslemler);
+      const int c = f->QAlinanHizmet.FindField(QStringLiteral("HIZMET_ACK"));
+      genislik = f->GridAlinanHizmet->columnWidth(c) + 77;
+      f->GridAlinanHizmet->setColumnWidth(c, genislik);
+      f->HizmetSorgusuHazirla(QStringLiteral("+MUA"), 0);  // the list is read again
+      QCOMPARE(f->GridAlinanHizmet->columnWidth(c), genislik);
+    }
+    auto f = Open(kKabul);
+    f->PageControlIslem->setCurrentWidget(f->TabSheetIslemler);
+    QCOMPARE(f->GridAlinanHizmet->columnWidth(f->QAlinanHizmet.FindField(QStringLiteral("HIZMET_ACK"))), genislik);
+    QVERIFY(f->GridAlinanHizmet->isColumnHidden(f->QAlinanHizmet.FindField(QStringLiteral("LAB_K_MAX"))));
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
   }
 
   void deleteLine()
