@@ -310,6 +310,7 @@ bool TFormQueryF::ActionKaydetExecute()
     const bool ownKey = k >= 0 && QueryF.State() == TDataSetState::dsInsert &&
                         (QueryF.Fields(k).IsNull() || (m_keyGiven && QueryF.Fields(k).AsInteger() == SonKayitRef));
     const int attempts = m_dm ? std::max(1, m_dm->SafePostAttempts) : 1;
+    const bool newRow = QueryF.State() == TDataSetState::dsInsert;
     for (int attempt = 1;; ++attempt) {
       bool levelOpen = false;
       try {
@@ -331,8 +332,9 @@ bool TFormQueryF::ActionKaydetExecute()
         }
         QueryF.Post();
         if (m_dm) {
-          levelOpen = false;
+          // A failed commit leaves its level for the rollback below, a lost one included.
           m_dm->CommitTransaction();
+          levelOpen = false;
         }
         m_keyGiven = false;
         // A rule may have given the new row a key of its own: the stored one counts.
@@ -349,6 +351,12 @@ bool TFormQueryF::ActionKaydetExecute()
         const auto* db = dynamic_cast<const EDatabaseError*>(&e);
         if (db && ownKey && attempt < attempts && m_dm->DuplicateKeyError() && QueryF.State() == TDataSetState::dsInsert)
           continue;
+        if (db && KorOutcomeUnknown(*db) && newRow && SonKayitRef > 0) {
+          // The commit's answer was lost: the new row's key tells on the new session.
+          if (SavedAfterLoss())
+            break;
+          return false;
+        }
         Prompter().Error(db ? db->UserMessage() : e.Message());
         return false;
       }
@@ -360,6 +368,31 @@ bool TFormQueryF::ActionKaydetExecute()
   else
     KayitDegistir(SonKayitRef);
   return true;
+}
+
+bool TFormQueryF::SavedAfterLoss()
+{
+  int found = -1;
+  try {
+    found = m_dm->AppConnection
+                .Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(KorSqlTableName(TableName), KeyFieldName),
+                        {SonKayitRef})
+                .toInt();
+  } catch (const EKorError&) {
+  }
+  const QString lost = QStringLiteral("Kaydet: veritabanı sunucusuyla bağlantı, kaydın sonucu alınamadan koptu.");
+  if (found > 0) {
+    m_keyGiven = false;
+    Prompter().Warning(lost + QStringLiteral(" Kayıt yeni bağlantıda okundu: %1 numaralı kayıt kaydedilmiş.").arg(SonKayitRef));
+    return true;
+  }
+  if (found == 0)
+    Prompter().Error(lost + QStringLiteral(" Kayıt yeni bağlantıda arandı: %1 numaralı kayıt kaydedilmedi. "
+                                           "Bilgileri yeniden girip kaydedin.").arg(SonKayitRef));
+  else
+    Prompter().Error(lost + QStringLiteral(" %1 numaralı kayıt kaydedilmiş olabilir; bağlantı yeniden kurulduğunda "
+                                           "kaydı kontrol edin.").arg(SonKayitRef));
+  return false;
 }
 
 bool TFormQueryF::ActionUygulaExecute()

@@ -69,6 +69,9 @@ protected:
 private:
   bool m_keyGiven = false;  // the new row carries the key this screen gave it
   void RequestClose();
+  // After a commit whose answer was lost: reads the new row back by its key on the new
+  // session and tells the user which it is. True when it was stored.
+  bool SavedAfterLoss();
   void OpenRows(const QString& where, const TParams& params);
   TKorDM* m_dm;
 };

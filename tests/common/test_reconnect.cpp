@@ -125,7 +125,8 @@ private Q_SLOTS:
       restart();
     } else {
       const QVariant pid = dm.AppConnection.Scalar(QStringLiteral("SELECT pg_backend_pid()"));
-      QVERIFY(dm.LogConnection.Scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}).toBool());
+      // Waited for: the session is gone, its notice in the desk's socket, before the desk sends.
+      QVERIFY(dm.LogConnection.Scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid}).toBool());
     }
     dm.RunSQL(QStringLiteral("INSERT INTO T_R VALUES (%1)").arg(100 + before));
     QCOMPARE(rows(), before + 1);
@@ -152,8 +153,10 @@ private Q_SLOTS:
                                            "değişiklikler kaydedilmedi. Bağlantı bir sonraki işlemde yeniden kurulacak."));
     }
     QCOMPARE(logged.size(), 1);  // the client library's own line, for the log
-    QCOMPARE(int(dm.TransactionCount), 0);
-    // The callers' levels still unwind; until they have, nothing runs outside them.
+    // Both levels are void, still the callers' to count off; until they have, nothing runs
+    // outside them.
+    QCOMPARE(int(dm.TransactionCount), 2);
+    QCOMPARE(dm.LostTransactionLevels(), 2);
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, dm.RunSQL(QStringLiteral("INSERT INTO T_R VALUES (5)")));
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, dm.CommitTransaction());
     dm.RollbackTransaction();
