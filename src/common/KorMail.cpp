@@ -147,12 +147,8 @@ QString CurlText(CURLcode code, const char* detail)
     return QStringLiteral("E-posta sunucusunun adı bulunamadı.");
   case CURLE_COULDNT_CONNECT:
     return QStringLiteral("E-posta sunucusuna bağlanılamadı.");
-  case CURLE_SEND_ERROR:
-  case CURLE_RECV_ERROR:
-  case CURLE_GOT_NOTHING:
-    return QStringLiteral("E-posta sunucusuyla bağlantı koptu; e-posta gönderilemedi.");
   default:
-    return QStringLiteral("E-posta sunucusu e-postayı kabul etmedi; e-posta gönderilemedi.");
+    return QStringLiteral("E-posta gönderilemedi; ayrıntısı hata kaydına yazıldı.");
   }
 }
 
