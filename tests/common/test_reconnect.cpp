@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -192,6 +193,35 @@ private Q_SLOTS:
     dm.RunSQL(QStringLiteral("INSERT INTO T_R VALUES (6)"));
     dm.CommitTransaction();
     QCOMPARE(rows(), before + 1);
+  }
+
+  // Inside the program's transaction, while a result is still being read row by row (the
+  // server's own status then says "active", not "in a transaction"), the loss is told and
+  // the statement is never run outside the transaction; the next levels start afresh.
+  void lossWhileAResultIsReadIsToldInsideTheTransaction()
+  {
+    dm.StartTransaction();
+    QSqlQuery open = dm.AppConnection.Exec(QStringLiteral("SELECT generate_series(1, 5)"));
+    QVERIFY(open.next());
+    QVERIFY(dm.LogConnection.Scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"),
+                                    {dm.LogConnection.Scalar(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE "
+                                                                            "state LIKE 'idle in transaction%' AND pid <> pg_backend_pid()"))})
+                .toBool());
+    try {
+      dm.RunSQL(QStringLiteral("INSERT INTO T_R VALUES (900)"));
+      QFAIL("the statement ran outside its transaction");
+    } catch (const EDatabaseError& e) {
+      QCOMPARE(e.SqlState(), QStringLiteral("08006"));
+    }
+    open = QSqlQuery();
+    dm.RollbackTransaction();
+    QCOMPARE(count(QStringLiteral("T_R WHERE REF = 900")), 0);
+    dm.StartTransaction();
+    dm.StartTransaction();
+    dm.RunSQL(QStringLiteral("INSERT INTO T_R VALUES (901)"));
+    dm.CommitTransaction();
+    dm.CommitTransaction();
+    QCOMPARE(count(QStringLiteral("T_R WHERE REF = 901")), 1);
   }
 
   // A statement outside a transaction whose own commit fails has given nothing: its rows
