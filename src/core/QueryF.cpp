@@ -17,6 +17,14 @@
 #include <QVBoxLayout>
 
 namespace {
+QVariantList TypedRow(TKorDataSet& row)
+{
+  QVariantList v;
+  for (int i = 0; i < row.FieldCount(); ++i)
+    v << row.Fields(i).Value();
+  return v;
+}
+
 // Every screen fits a 1280×800 display, its window frame included.
 const QSize kEkranAlani(1270, 760);
 
@@ -311,6 +319,7 @@ bool TFormQueryF::ActionKaydetExecute()
                         (QueryF.Fields(k).IsNull() || (m_keyGiven && QueryF.Fields(k).AsInteger() == SonKayitRef));
     const int attempts = m_dm ? std::max(1, m_dm->SafePostAttempts) : 1;
     const bool newRow = QueryF.State() == TDataSetState::dsInsert;
+    QVariantList typed;  // the row as the user left it, before the post
     for (int attempt = 1;; ++attempt) {
       bool levelOpen = false;
       try {
@@ -330,6 +339,9 @@ bool TFormQueryF::ActionKaydetExecute()
           m_dm->StartTransaction();
           levelOpen = true;
         }
+        if (QueryFSrc)
+          QueryFSrc->StoreEdits();  // what the post would take from the editors first
+        typed = TypedRow(QueryF);
         QueryF.Post();
         if (m_dm) {
           // A failed commit leaves its level for the rollback below, a lost one included.
@@ -353,11 +365,15 @@ bool TFormQueryF::ActionKaydetExecute()
           continue;
         if (db && KorOutcomeUnknown(*db) && newRow && SonKayitRef > 0) {
           // The commit's answer was lost: the new row's key tells on the new session.
-          if (SavedAfterLoss())
+          if (SavedAfterLoss(typed, ownKey ? k : -1))
             break;
           return false;
         }
         Prompter().Error(db ? db->UserMessage() : e.Message());
+        // Posted, and its commit refused by the server (a deferred check): nothing is
+        // stored, and the new row comes back as typed, to be put right and saved again.
+        if (db && !db->IsConnectionLost() && newRow && !Editing(QueryF))
+          TakeBackTyped(typed, ownKey ? k : -1);
         return false;
       }
     }
@@ -370,7 +386,25 @@ bool TFormQueryF::ActionKaydetExecute()
   return true;
 }
 
-bool TFormQueryF::SavedAfterLoss()
+void TFormQueryF::TakeBackTyped(const QVariantList& typed, int freshKey)
+{
+  try {
+    YeniKayitAc();
+    for (int i = 0; i < QueryF.FieldCount() && i < typed.size(); ++i) {
+      TKorField f = QueryF.Fields(i);
+      if (i == freshKey || f.ReadOnly() || f.Value() == typed[i])
+        continue;  // a key the screen gave is taken afresh at the next save
+      try {
+        f.SetValue(typed[i]);
+      } catch (const EKorError&) {
+      }
+    }
+  } catch (const EKorError&) {
+  }
+  UpdateActions();
+}
+
+bool TFormQueryF::SavedAfterLoss(const QVariantList& typed, int freshKey)
 {
   int found = -1;
   try {
@@ -386,10 +420,11 @@ bool TFormQueryF::SavedAfterLoss()
     Prompter().Warning(lost + QStringLiteral(" Kayıt yeni bağlantıda okundu: %1 numaralı kayıt kaydedilmiş.").arg(SonKayitRef));
     return true;
   }
-  if (found == 0)
+  if (found == 0) {
     Prompter().Error(lost + QStringLiteral(" Kayıt yeni bağlantıda arandı: %1 numaralı kayıt kaydedilmedi. "
-                                           "Bilgileri yeniden girip kaydedin.").arg(SonKayitRef));
-  else
+                                           "Girilen bilgiler ekranda; yeniden kaydedin.").arg(SonKayitRef));
+    TakeBackTyped(typed, freshKey);
+  } else
     Prompter().Error(lost + QStringLiteral(" %1 numaralı kayıt kaydedilmiş olabilir; bağlantı yeniden kurulduğunda "
                                            "kaydı kontrol edin.").arg(SonKayitRef));
   return false;

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,6 +96,10 @@ private slots:
     DM->RunSQL(QStringLiteral("CREATE CONSTRAINT TRIGGER meslek_bekle AFTER INSERT ON TBL_MESLEK DEFERRABLE INITIALLY "
                               "DEFERRED FOR EACH ROW EXECUTE FUNCTION bekle()"));
     DM->RunSQL(QStringLiteral("CREATE TRIGGER chislem_bekle BEFORE INSERT ON TBL_CHISLEM FOR EACH ROW EXECUTE FUNCTION bekle()"));
+    DM->RunSQL(QStringLiteral("CREATE FUNCTION meslek_99() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                              "IF NEW.KOD = '99' THEN RAISE EXCEPTION '99 kodu kullanılamaz'; END IF; RETURN NEW; END $$"));
+    DM->RunSQL(QStringLiteral("CREATE CONSTRAINT TRIGGER meslek_99 AFTER INSERT ON TBL_MESLEK DEFERRABLE INITIALLY "
+                              "DEFERRED FOR EACH ROW EXECUTE FUNCTION meslek_99()"));
   }
   void cleanupTestCase()
   {
@@ -290,6 +295,28 @@ private slots:
     QCOMPARE(modal.QueryF.State(), TDataSetState::dsInsert);
   }
 
+  // The server refuses the new row only at its commit (a deferred check): the user is told,
+  // and the row comes back as typed, to be put right and saved from the same screen.
+  void aDeferredCheckRefusesAtTheCommit()
+  {
+    TFakePrompter user;
+    TFormMeslekF f;
+    f.YeniKayitAc();
+    f.show();
+    QTest::keyClicks(f.EditKod, QStringLiteral("99"));
+    QTest::keyClicks(f.EditAck, QStringLiteral("Gece"));
+    QVERIFY(!f.ActionKaydetExecute());
+    QCOMPARE(user.Last(), QStringLiteral("error: Veritabanı işlemi yapılamadı.\n99 kodu kullanılamaz"));
+    QCOMPARE(f.QueryF.State(), TDataSetState::dsInsert);
+    QCOMPARE(f.EditAck->text(), QStringLiteral("Gece"));
+    QCOMPARE(int(DM->TransactionCount), 0);
+    QCOMPARE(Count(), 0);
+    f.EditKod->clear();
+    QTest::keyClicks(f.EditKod, QStringLiteral("98"));
+    QVERIFY(f.ActionKaydetExecute());
+    QCOMPARE(Count(QStringLiteral("KOD = '98' AND ACK = 'Gece'")), 1);
+  }
+
   // The session is ended while the save's COMMIT waits on a deferred check: the new row is
   // looked for by its key on the new session, the user is told it was not stored, and the
   // next statement and a save on another edit screen go through.
@@ -306,15 +333,24 @@ private slots:
     TSessionEnder ender(TTestDatabase::ConnectStringWithSchema(), BackendPid());
     QVERIFY(!f.ActionKaydetExecute());
     QVERIFY(ender.Join());
-    QVERIFY(f.SonKayitRef > 0);
+    static const QRegularExpression told(QStringLiteral("(\\d+) numaralı kayıt"));
+    const int ref = told.match(user.Last()).captured(1).toInt();  // the number the user is told
+    QVERIFY(ref > 0);
     QCOMPARE(user.Last(), QStringLiteral("error: Kaydet: veritabanı sunucusuyla bağlantı, kaydın sonucu alınamadan koptu. "
-                                         "Kayıt yeni bağlantıda arandı: %1 numaralı kayıt kaydedilmedi. Bilgileri yeniden "
-                                         "girip kaydedin.").arg(f.SonKayitRef));
+                                         "Kayıt yeni bağlantıda arandı: %1 numaralı kayıt kaydedilmedi. Girilen bilgiler "
+                                         "ekranda; yeniden kaydedin.").arg(ref));
     QVERIFY(f.isVisible());
     QCOMPARE(DM->LostTransactionLevels(), 0);
     QCOMPARE(int(DM->TransactionCount), 0);
     QCOMPARE(DM->SessionSerial(), serial + 1);
     QCOMPARE(Count(), 0);
+    // The row is back as typed: saved again from the same screen, on the new session.
+    QCOMPARE(f.QueryF.State(), TDataSetState::dsInsert);
+    QCOMPARE(f.EditAck->text(), QStringLiteral("Bekleyen"));
+    QVERIFY(f.ActionKaydet->isEnabled());
+    QVERIFY(f.ActionKaydetExecute());
+    QCOMPARE(Ack(f.SonKayitRef), QStringLiteral("Bekleyen"));
+    QVERIFY(f.SonKayitRef != ref);
     SavesOnANewScreen(user);
   }
 
