@@ -148,7 +148,8 @@ QString CurlText(CURLcode code, const char* detail)
   case CURLE_COULDNT_CONNECT:
     return QStringLiteral("E-posta sunucusuna bağlanılamadı.");
   default:
-    return QStringLiteral("E-posta gönderilemedi; ayrıntısı hata kaydına yazıldı.");
+    return MailLog() ? QStringLiteral("E-posta gönderilemedi; ayrıntısı hata kaydına yazıldı.")
+                     : QStringLiteral("E-posta gönderilemedi.");
   }
 }
 
