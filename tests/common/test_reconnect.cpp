@@ -304,6 +304,10 @@ private Q_SLOTS:
       } catch (const EDatabaseError& e) {
         lost = e.IsConnectionLost();
       }
+      // A message box shown while unwinding waits in a loop of its own: the action goes on.
+      QEventLoop box;
+      QTimer::singleShot(30, &box, &QEventLoop::quit);
+      box.exec();
       try {
         dm.RunSQL(QStringLiteral("INSERT INTO T_R VALUES (802)"));
       } catch (const EDatabaseError&) {
