@@ -354,6 +354,17 @@ bool IsCommit(const QString& sql)
   const QString s = sql.trimmed();
   return s.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("END"), Qt::CaseInsensitive);
 }
+
+// A statement that stores nothing by itself: lost half-way, it has no outcome to check.
+bool StoresNothing(const QString& sql)
+{
+  const QString s = sql.trimmed();
+  for (const char* w : {"BEGIN", "START TRANSACTION", "SAVEPOINT", "RELEASE", "ROLLBACK", "SET ", "SHOW "})
+    if (s.startsWith(QLatin1String(w), Qt::CaseInsensitive))
+      return true;
+  return s.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) && !s.contains(QLatin1String("nextval"), Qt::CaseInsensitive) &&
+         !s.contains(QLatin1String("setval"), Qt::CaseInsensitive);
+}
 }  // namespace
 
 void TKorConnection::Raise(const QSqlError& err, const QString& sql, bool wasInTransaction)
@@ -581,7 +592,8 @@ QSqlQuery TKorConnection::Run(const QString& sql, const QString& sent)
   // never run again.
   const QString line = ServerLine(err).section(QLatin1Char('\n'), 0, 0).trimmed();
   q = QSqlQuery();
-  RaiseLost(sql, inTransaction, line, !inTransaction || IsCommit(sent) ? TLoss::Unknown : TLoss::NotDone);
+  const bool mayBeDone = inTransaction ? IsCommit(sent) : !StoresNothing(sent);
+  RaiseLost(sql, inTransaction, line, mayBeDone ? TLoss::Unknown : TLoss::NotDone);
 }
 
 QSqlQuery TKorConnection::Exec(const QString& sql, const QVariantList& params)

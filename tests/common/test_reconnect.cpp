@@ -233,22 +233,36 @@ private Q_SLOTS:
     QCOMPARE(count(QStringLiteral("T_F")), 0);
   }
 
-  // The session ends after the statement reached the server, while its own commit waits:
-  // it may have been done, so it is not run again, and the user is told to check.
+  // The session ends after the statement reached the server: a statement that stores
+  // something may have been done (here its own commit waits when the session ends), so it is
+  // not run again and the user is told to check; a read has nothing to check.
+  void lostAnswerOutsideTransactionIsNotRunAgain_data()
+  {
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("insert") << "INSERT INTO T_W VALUES (700)" << "08007"
+                            << "Veritabanı sunucusuyla bağlantı, işlemin sonucu alınamadan koptu. Kayıt ekleme yapılmış "
+                               "olabilir; lütfen kontrol edin. Bağlantı bir sonraki işlemde yeniden kurulacak.";
+    QTest::newRow("read") << "SELECT pg_sleep(30)" << "08006"
+                          << "Veritabanı sunucusuyla bağlantı koptu. Bağlantı bir sonraki işlemde yeniden kurulacak.";
+  }
   void lostAnswerOutsideTransactionIsNotRunAgain()
   {
+    QFETCH(QString, statement);
+    QFETCH(QString, state);
+    QFETCH(QString, told);
     waitAtCommit();
     logged.clear();
     TSessionEnder ender(server.ConnectString(), pid());
     try {
-      dm.RunSQL(QStringLiteral("INSERT INTO T_W VALUES (700)"));
+      dm.RunSQL(statement);
       QFAIL("the statement met no loss");
     } catch (const EDatabaseError& e) {
       QVERIFY(ender.Join());
-      QCOMPARE(e.SqlState(), QStringLiteral("08007"));
-      QVERIFY(KorOutcomeUnknown(e));
-      QCOMPARE(e.Message(), QStringLiteral("Veritabanı sunucusuyla bağlantı, işlemin sonucu alınamadan koptu. Kayıt ekleme "
-                                           "yapılmış olabilir; lütfen kontrol edin. Bağlantı bir sonraki işlemde yeniden kurulacak."));
+      QCOMPARE(e.SqlState(), state);
+      QCOMPARE(KorOutcomeUnknown(e), state == QLatin1String("08007"));
+      QCOMPARE(e.Message(), told);
     }
     QCOMPARE(logged.size(), 1);
     // Not run again on the new session (where it would not have waited).
