@@ -36,6 +36,18 @@ PGconn* pgHandle(const QSqlDatabase& db)
     return nullptr;
   return libpqObject<PGconn>(db.driver()->handle(), "PGconn*", "pg_conn*");
 }
+
+// The client library's line for the operational log: whatever the log meets, the work it
+// describes goes on.
+void ToLog(const std::function<void(const QString&)>& log, const QString& line)
+{
+  if (!log || line.isEmpty())
+    return;
+  try {
+    log(line);
+  } catch (...) {
+  }
+}
 }  // namespace
 
 const pg_result* KorPgResult(const QSqlQuery& q, int& row)
@@ -319,14 +331,14 @@ void TKorConnection::RaiseLost(const QString& sql, bool wasInTransaction, const 
                           "lütfen kontrol edin.").arg(KorStatementAction(sql));
   }
   text += QStringLiteral(" Bağlantı bir sonraki işlemde yeniden kurulacak.");
-  // The user reads the Turkish text alone; the client library's line goes to the log.
-  if (!serverText.isEmpty() && LostLineLog)
-    LostLineLog(serverText);
   m_lastError = std::make_unique<EDatabaseError>(
       text, outcome == TLoss::Unknown ? QStringLiteral("08007") : QStringLiteral("08006"), sql);
   if (OnConnectionLost)
     OnConnectionLost(wasInTransaction);
-  throw *m_lastError;
+  // The user reads the Turkish text alone; the client library's line goes to the log.
+  const EDatabaseError lost = *m_lastError;
+  ToLog(LostLineLog, serverText);
+  throw lost;
 }
 
 bool TKorConnection::LostWith(const QSqlError& err) const
@@ -388,8 +400,7 @@ void TKorConnection::Reconnect(const QString& sql)
   } catch (const EDatabaseError& e) {
     m_lost = true;
     // The client library's line (English, with the server's address) is for the log.
-    if (LostLineLog)
-      LostLineLog(e.Message().section(QLatin1Char('\n'), 0, 0));
+    ToLog(LostLineLog, e.Message().section(QLatin1Char('\n'), 0, 0));
     m_lastError = std::make_unique<EDatabaseError>(
         QStringLiteral("Veritabanı sunucusuna yeniden bağlanılamadı. Sunucu çalışmıyor ya da ağ bağlantısı kesik olabilir; "
                        "biraz sonra yeniden deneyin."),
@@ -572,8 +583,7 @@ QSqlQuery TKorConnection::Run(const QString& sql, const QString& sent)
       RaiseLost(sql, true, line);
     // The server went away while no transaction was open (a restart while the desk was
     // idle) and this statement never left: it runs on a new session.
-    if (LostLineLog)
-      LostLineLog(line);
+    ToLog(LostLineLog, line);
     MarkLost();
     Reconnect(sql);
     inTransaction = InTransaction();
