@@ -571,7 +571,10 @@ QSqlQuery TKorConnection::Run(const QString& sql, const QString& sent)
     StatementRecorder(sql);
   if (m_lost)
     Reconnect(sql);
-  if (!Connected()) {
+  // The driver calls a session the server ended "not open" as soon as it has read the end
+  // (a row-by-row result met it, say), long before a statement of ours does: that is a loss,
+  // found below. Only a connection this program closed, or never opened, has no session.
+  if (!pgHandle(Database())) {
     m_lastError = std::make_unique<EDatabaseError>(QStringLiteral("Veritabanı bağlantısı yok."), QStringLiteral("08003"), sql);
     throw *m_lastError;
   }
@@ -610,7 +613,7 @@ QSqlQuery TKorConnection::Exec(const QString& sql, const QVariantList& params)
 {
   if (m_lost && !params.isEmpty())
     Reconnect(sql);  // binding asks the open session's driver
-  if (params.isEmpty() || !Connected())
+  if (params.isEmpty() || !pgHandle(Database()))
     return Run(sql, sql);
   return Run(sql, Bind(sql, &params, nullptr));
 }
@@ -619,7 +622,7 @@ QSqlQuery TKorConnection::Exec(const QString& sql, const QVariantMap& params)
 {
   if (m_lost && !params.isEmpty())
     Reconnect(sql);
-  if (params.isEmpty() || !Connected())
+  if (params.isEmpty() || !pgHandle(Database()))
     return Run(sql, sql);
   return Run(sql, Bind(sql, nullptr, &params));
 }

@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -222,6 +223,34 @@ private Q_SLOTS:
     dm.CommitTransaction();
     dm.CommitTransaction();
     QCOMPARE(count(QStringLiteral("T_R WHERE REF = 901")), 1);
+  }
+
+  // A row-by-row result meets the end of the session while it is read: the driver stops
+  // quietly, and once the result is let go calls the connection closed. The next statement
+  // tells the loss (the transaction is gone), and once its level is counted off the desk
+  // works again.
+  void lossMetWhileReadingRowsIsALossNotAClosedConnection()
+  {
+    const int session = pid();
+    dm.StartTransaction();
+    QSqlQuery q = dm.AppConnection.Exec(QStringLiteral("SELECT g FROM generate_series(1, 2000000) g"));
+    QVERIFY(q.next());
+    QVERIFY(dm.LogConnection.Scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {session}).toBool());
+    while (q.next()) {
+    }
+    QVERIFY(q.lastError().isValid());
+    q = QSqlQuery();  // done with: the driver reads the rest, the closed socket with it
+    QVERIFY(!dm.AppConnection.Connected());
+    try {
+      dm.RunSQL(QStringLiteral("INSERT INTO T_R VALUES (910)"));
+      QFAIL("a statement on an ended session succeeded");
+    } catch (const EDatabaseError& e) {
+      QCOMPARE(e.SqlState(), QStringLiteral("08006"));
+    }
+    QCOMPARE(dm.LostTransactionLevels(), 1);
+    dm.RollbackTransaction();
+    dm.RunSQL(QStringLiteral("INSERT INTO T_R VALUES (911)"));
+    QCOMPARE(count(QStringLiteral("T_R WHERE REF IN (910, 911)")), 1);
   }
 
   // A statement outside a transaction whose own commit fails has given nothing: its rows
