@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <libpq-fe.h>
+#include <poll.h>
 
 namespace {
 QAtomicInt g_connectionSerial;
@@ -34,6 +35,18 @@ PGconn* pgHandle(const QSqlDatabase& db)
   if (!db.isValid() || !db.driver())
     return nullptr;
   return libpqObject<PGconn>(db.driver()->handle(), "PGconn*", "pg_conn*");
+}
+
+// The client library's line for the operational log: whatever the log meets, the work it
+// describes goes on.
+void ToLog(const std::function<void(const QString&)>& log, const QString& line)
+{
+  if (!log || line.isEmpty())
+    return;
+  try {
+    log(line);
+  } catch (...) {
+  }
 }
 }  // namespace
 
@@ -232,6 +245,7 @@ void TKorConnection::Open()
   }
   db.setPassword(QString());  // libpq holds what it needs; the text is not kept here
   m_lost = false;
+  ++m_sessionSerial;
   m_keySequences.clear();
   m_tables.clear();
   m_pkNames.clear();
@@ -263,22 +277,68 @@ bool TKorConnection::SessionBroken() const
   return !c || PQstatus(c) == CONNECTION_BAD;
 }
 
-void TKorConnection::RaiseLost(const QString& sql, bool wasInTransaction, const QString& serverText)
+bool TKorConnection::InTransaction() const
+{
+  if (HoldsTransaction && HoldsTransaction())
+    return true;
+  PGconn* c = pgHandle(Database());
+  const PGTransactionStatusType status = c ? PQtransactionStatus(c) : PQTRANS_UNKNOWN;
+  return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+}
+
+bool TKorConnection::EndedBeforeSending()
+{
+  PGconn* c = pgHandle(Database());
+  if (!c)
+    return false;
+  if (PQstatus(c) == CONNECTION_BAD)
+    return true;
+  if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
+    return false;  // a result still being read belongs to the driver
+  // Whatever the server sent meanwhile, read without waiting: the notice that it ends the
+  // session and then the closed socket turn the session bad here, before anything is sent.
+  for (int i = 0; i < 4; ++i) {
+    pollfd p{PQsocket(c), POLLIN, 0};
+    if (p.fd < 0 || ::poll(&p, 1, 0) <= 0)
+      return false;
+    if (!PQconsumeInput(c) || PQstatus(c) == CONNECTION_BAD)
+      return true;
+  }
+  return false;
+}
+
+void TKorConnection::MarkLost()
 {
   m_lost = true;
   m_prepared.clear();
   Close();
-  QString text = QStringLiteral("Veritabanı sunucusuyla bağlantı koptu.");
-  if (wasInTransaction)
-    text += QStringLiteral(" Açık işlem kaybedildi; bu işlemde yapılan değişiklikler kaydedilmedi.");
+}
+
+void TKorConnection::RaiseLost(const QString& sql, bool wasInTransaction, const QString& serverText, TLoss outcome)
+{
+  MarkLost();
+  QString text;
+  if (outcome == TLoss::NotDone) {
+    text = QStringLiteral("Veritabanı sunucusuyla bağlantı koptu.");
+    if (wasInTransaction)
+      text += QStringLiteral(" Açık işlem kaybedildi; bu işlemde yapılan değişiklikler kaydedilmedi.");
+  } else if (wasInTransaction) {
+    // The COMMIT itself was sent: the server may have stored it before the answer was lost.
+    text = QStringLiteral("Veritabanı sunucusuyla bağlantı, kaydın sonucu alınamadan koptu. Değişiklikler kaydedilmiş "
+                          "olabilir; lütfen kaydı kontrol edin.");
+  } else {
+    text = QStringLiteral("Veritabanı sunucusuyla bağlantı, işlemin sonucu alınamadan koptu. %1 yapılmış olabilir; "
+                          "lütfen kontrol edin.").arg(KorStatementAction(sql));
+  }
   text += QStringLiteral(" Bağlantı bir sonraki işlemde yeniden kurulacak.");
-  // The user reads the Turkish text alone; the client library's line goes to the log.
-  if (!serverText.isEmpty() && LostLineLog)
-    LostLineLog(serverText);
-  m_lastError = std::make_unique<EDatabaseError>(text, QStringLiteral("08006"), sql);
+  m_lastError = std::make_unique<EDatabaseError>(
+      text, outcome == TLoss::Unknown ? QStringLiteral("08007") : QStringLiteral("08006"), sql);
   if (OnConnectionLost)
     OnConnectionLost(wasInTransaction);
-  throw *m_lastError;
+  // The user reads the Turkish text alone; the client library's line goes to the log.
+  const EDatabaseError lost = *m_lastError;
+  ToLog(LostLineLog, serverText);
+  throw lost;
 }
 
 bool TKorConnection::LostWith(const QSqlError& err) const
@@ -290,17 +350,41 @@ bool TKorConnection::LostWith(const QSqlError& err) const
          state == QLatin1String("57P02") || state == QLatin1String("57P03");
 }
 
-void TKorConnection::Raise(const QSqlError& err, const QString& sql, bool wasInTransaction)
+namespace {
+QString ServerLine(const QSqlError& err)
 {
   QString text = err.databaseText().trimmed();
   if (text.startsWith(QLatin1String("ERROR:")))
     text = text.mid(6).trimmed();
   if (text.isEmpty())
     text = err.text();
-  const QString state = err.nativeErrorCode();
+  return text;
+}
+
+bool IsCommit(const QString& sql)
+{
+  const QString s = sql.trimmed();
+  return s.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("END"), Qt::CaseInsensitive);
+}
+
+// A statement that stores nothing by itself: lost half-way, it has no outcome to check.
+bool StoresNothing(const QString& sql)
+{
+  const QString s = sql.trimmed();
+  for (const char* w : {"BEGIN", "START TRANSACTION", "SAVEPOINT", "RELEASE", "ROLLBACK", "SET ", "SHOW "})
+    if (s.startsWith(QLatin1String(w), Qt::CaseInsensitive))
+      return true;
+  return s.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) && !s.contains(QLatin1String("nextval"), Qt::CaseInsensitive) &&
+         !s.contains(QLatin1String("setval"), Qt::CaseInsensitive);
+}
+}  // namespace
+
+void TKorConnection::Raise(const QSqlError& err, const QString& sql, bool wasInTransaction)
+{
+  const QString text = ServerLine(err);
   if (LostWith(err))
     RaiseLost(sql, wasInTransaction, text.section(QLatin1Char('\n'), 0, 0).trimmed());
-  m_lastError = std::make_unique<EDatabaseError>(text, state, sql);
+  m_lastError = std::make_unique<EDatabaseError>(text, err.nativeErrorCode(), sql);
   throw *m_lastError;
 }
 
@@ -315,11 +399,34 @@ void TKorConnection::Reconnect(const QString& sql)
     Open();  // once, with the settings of the first opening
   } catch (const EDatabaseError& e) {
     m_lost = true;
+    // The client library's line (English, with the server's address) is for the log.
+    ToLog(LostLineLog, e.Message().section(QLatin1Char('\n'), 0, 0));
     m_lastError = std::make_unique<EDatabaseError>(
-        QStringLiteral("Veritabanı sunucusuna yeniden bağlanılamadı.\n") + e.Message().section(QLatin1Char('\n'), 0, 0),
+        QStringLiteral("Veritabanı sunucusuna yeniden bağlanılamadı. Sunucu çalışmıyor ya da ağ bağlantısı kesik olabilir; "
+                       "biraz sonra yeniden deneyin."),
         QStringLiteral("08001"), sql);
     throw *m_lastError;
   }
+}
+
+bool KorOutcomeUnknown(const EDatabaseError& e)
+{
+  return e.SqlState() == QLatin1String("08007");
+}
+
+QString KorStatementAction(const QString& sql)
+{
+  const QString s = sql.trimmed();
+  auto starts = [&](const char* w) { return s.startsWith(QLatin1String(w), Qt::CaseInsensitive); };
+  if (starts("INSERT"))
+    return QStringLiteral("Kayıt ekleme");
+  if (starts("UPDATE"))
+    return QStringLiteral("Kayıt güncelleme");
+  if (starts("DELETE"))
+    return QStringLiteral("Kayıt silme");
+  if (starts("SELECT") && s.contains(QLatin1String("nextval"), Qt::CaseInsensitive))
+    return QStringLiteral("Yeni numara alma");
+  return QStringLiteral("Veritabanı işlemi");
 }
 
 QVariant TKorConnection::ToServer(const QVariant& v)
@@ -464,43 +571,49 @@ QSqlQuery TKorConnection::Run(const QString& sql, const QString& sent)
     StatementRecorder(sql);
   if (m_lost)
     Reconnect(sql);
-  if (!Connected()) {
+  // The driver calls a session the server ended "not open" as soon as it has read the end
+  // (a row-by-row result met it, say), long before a statement of ours does: that is a loss,
+  // found below. Only a connection this program closed, or never opened, has no session.
+  if (!pgHandle(Database())) {
     m_lastError = std::make_unique<EDatabaseError>(QStringLiteral("Veritabanı bağlantısı yok."), QStringLiteral("08003"), sql);
     throw *m_lastError;
   }
-  PGconn* c = pgHandle(Database());
-  const PGTransactionStatusType status = c ? PQtransactionStatus(c) : PQTRANS_UNKNOWN;
-  const bool inTransaction = status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+  bool inTransaction = InTransaction();
+  if (EndedBeforeSending()) {
+    const QString line = QString::fromUtf8(PQerrorMessage(pgHandle(Database()))).section(QLatin1Char('\n'), 0, 0).trimmed();
+    // Inside a transaction the loss is told: the transaction is gone with the session.
+    if (inTransaction)
+      RaiseLost(sql, true, line);
+    // The server went away while no transaction was open (a restart while the desk was
+    // idle) and this statement never left: it runs on a new session.
+    ToLog(LostLineLog, line);
+    MarkLost();
+    Reconnect(sql);
+    inTransaction = InTransaction();
+  }
   QSqlQuery q(Database());
-  q.setForwardOnly(true);
+  // Outside a transaction the whole answer is awaited, the statement's own commit with it:
+  // read row by row, a failing commit would show as rows and no error.
+  q.setForwardOnly(inTransaction);
   if (q.exec(sent))
     return q;
   const QSqlError err = q.lastError();
-  if (inTransaction || !LostWith(err))
+  if (!LostWith(err))
     Raise(err, sql, inTransaction);
-  // The server went away while no transaction was open (a restart while the desk was idle):
-  // the statement runs once more on a new session. Inside a transaction the loss is told.
-  if (LostLineLog) {
-    const QString line = err.databaseText().trimmed().isEmpty() ? err.text() : err.databaseText();
-    LostLineLog(line.section(QLatin1Char('\n'), 0, 0).trimmed());
-  }
+  // The statement was sent and the answer lost: what it did inside a transaction is gone
+  // with it, but a COMMIT, or a statement committing by itself, may have been done. It is
+  // never run again.
+  const QString line = ServerLine(err).section(QLatin1Char('\n'), 0, 0).trimmed();
   q = QSqlQuery();
-  m_lost = true;
-  m_prepared.clear();
-  Close();
-  Reconnect(sql);
-  QSqlQuery again(Database());
-  again.setForwardOnly(true);
-  if (!again.exec(sent))
-    Raise(again.lastError(), sql, false);
-  return again;
+  const bool mayBeDone = inTransaction ? IsCommit(sent) : !StoresNothing(sent);
+  RaiseLost(sql, inTransaction, line, mayBeDone ? TLoss::Unknown : TLoss::NotDone);
 }
 
 QSqlQuery TKorConnection::Exec(const QString& sql, const QVariantList& params)
 {
   if (m_lost && !params.isEmpty())
     Reconnect(sql);  // binding asks the open session's driver
-  if (params.isEmpty() || !Connected())
+  if (params.isEmpty() || !pgHandle(Database()))
     return Run(sql, sql);
   return Run(sql, Bind(sql, &params, nullptr));
 }
@@ -509,7 +622,7 @@ QSqlQuery TKorConnection::Exec(const QString& sql, const QVariantMap& params)
 {
   if (m_lost && !params.isEmpty())
     Reconnect(sql);
-  if (params.isEmpty() || !Connected())
+  if (params.isEmpty() || !pgHandle(Database()))
     return Run(sql, sql);
   return Run(sql, Bind(sql, nullptr, &params));
 }

@@ -96,9 +96,16 @@ public:
   // True after the server went away; the next statement outside a transaction opens the
   // connection again with the same settings before it runs.
   bool Lost() const { return m_lost; }
+  // Grows by one each time a new server session opens on this connection: what a session
+  // keeps (its temporary tables, prepared statements) belongs to one serial.
+  quint64 SessionSerial() const { return m_sessionSerial; }
   // Asked before reconnecting: false while the program still unwinds a transaction that
   // the lost session held, so its remaining statements cannot run outside it.
   std::function<bool()> ReconnectAllowed;
+  // True while the program holds a transaction open on this connection. The server's own
+  // status alone cannot tell: it is unknown on a broken session and "active" while a
+  // result is still being read.
+  std::function<bool()> HoldsTransaction;
   // Told when the server went away; inTransaction says whether a transaction was open.
   std::function<void(bool inTransaction)> OnConnectionLost;
   // The client library's own line about a lost connection, for the operational log: the
@@ -121,8 +128,15 @@ public:
 
 private:
   [[noreturn]] void Raise(const QSqlError& err, const QString& sql, bool wasInTransaction);
-  [[noreturn]] void RaiseLost(const QString& sql, bool wasInTransaction, const QString& serverText);
+  enum class TLoss { NotDone, Unknown };
+  [[noreturn]] void RaiseLost(const QString& sql, bool wasInTransaction, const QString& serverText,
+                              TLoss outcome = TLoss::NotDone);
   bool SessionBroken() const;
+  bool InTransaction() const;
+  // The server ended the session before this statement was sent: its notice is read and
+  // the socket closed. What was not sent cannot have run.
+  bool EndedBeforeSending();
+  void MarkLost();
   bool LostWith(const QSqlError& err) const;  // the error says the session is gone
   void Reconnect(const QString& sql);
   QSqlQuery Run(const QString& recorded, const QString& sent);
@@ -137,7 +151,14 @@ private:
   QHash<QString, QString> m_keySequences;  // table -> its key sequence (only found ones)
   QSet<QString> m_prepared;  // statements prepared on this session
   bool m_lost = false;
+  quint64 m_sessionSerial = 0;
 };
+
+// The outcome of a statement whose answer the lost connection never brought (SQLSTATE
+// 08007, "transaction resolution unknown"): it may have been done on the server.
+bool KorOutcomeUnknown(const EDatabaseError& e);
+// What a statement does, in the user's words, for a message about it ("kayıt ekleme").
+QString KorStatementAction(const QString& sql);
 
 // The driver's own result of a query positioned on a row, and that row's number in it, for
 // reading the server's text of each value without the driver's conversions; null when the

@@ -1,21 +1,62 @@
 #include "KorDataM.h"
 #include "KorError.h"
 
+#include <QAbstractEventDispatcher>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <QThread>
+#include <algorithm>
 
 TSQLServerProperties SQLServerProperties;
 
 TKorDM::TKorDM(QObject* parent) : QObject(parent), KeyFieldName(QStringLiteral("REF"))
 {
-  // A transaction lost with the server is over: the depth goes back to 0 at once, and the
-  // levels still open in the callers are only counted off by their rollbacks.
+  // A transaction lost with the server is over: every level open at that moment is void.
+  // The callers still count them off with their rollbacks; until they have, nothing runs
+  // on the connection, so that their remaining statements cannot run outside it.
   AppConnection.OnConnectionLost = [this](bool) {
-    m_lostLevels += TransactionCount;
-    TransactionCount = 0;
+    if (TransactionCount > 0)
+      VoidLevels();
   };
   AppConnection.ReconnectAllowed = [this] { return m_lostLevels == 0; };
+  AppConnection.HoldsTransaction = [this] { return TransactionCount > 0; };
+}
+
+void TKorDM::VoidLevels()
+{
+  m_lostLevels = TransactionCount;
+  // A caller that never counts its level off must not keep the connection refused: once
+  // the program waits for the user again at the loop where the loss happened (or an outer
+  // one), the action that held the levels is over and the next one starts on a new session.
+  // A message box shown while unwinding runs a loop of its own and does not end it.
+  m_lostLoopLevel = QThread::currentThread()->loopLevel();
+  if (auto* d = QAbstractEventDispatcher::instance(); d && !m_voidWatch)
+    m_voidWatch = connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+      if (QThread::currentThread()->loopLevel() <= m_lostLoopLevel)
+        EndVoidLevels();
+    });
+}
+
+void TKorDM::EndVoidLevels()
+{
+  if (m_lostLevels > 0) {
+    TransactionCount = quint8(TransactionCount - std::min<int>(TransactionCount, m_lostLevels));
+    m_lostLevels = 0;
+  }
+  if (m_voidWatch) {
+    disconnect(m_voidWatch);
+    m_voidWatch = {};
+  }
+}
+
+void TKorDM::CountOffVoidLevel()
+{
+  --m_lostLevels;
+  if (TransactionCount > 0)
+    --TransactionCount;
+  if (m_lostLevels == 0)
+    EndVoidLevels();
 }
 
 TKorDM::~TKorDM()
@@ -47,7 +88,7 @@ void TKorDM::Connect(const QString& connectString)
   AppConnection.Open();
   LogConnection.Open();
   TransactionCount = 0;
-  m_lostLevels = 0;
+  EndVoidLevels();
   m_serverClock = QDateTime();
   SyncKeySequences(true);
 }
@@ -66,6 +107,7 @@ void TKorDM::Disconnect()
   LogConnection.Close();
   AppConnection.Close();
   TransactionCount = 0;
+  EndVoidLevels();
 }
 
 int TKorDM::GetREF(const QString& TableName) { return GetREF(TableName, KeyFieldName, QString()); }
@@ -131,25 +173,20 @@ void TKorDM::StartTransaction()
 {
   if (m_lostLevels > 0)
     RaiseLostTransaction(QStringLiteral("BEGIN"));  // inside a transaction that is gone
+  // Counted once the server has it: a BEGIN is sent while no transaction is open, and a
+  // level lost while starting is not the caller's to count off.
+  if (TransactionCount == 0)
+    AppConnection.ExecCount(QStringLiteral("BEGIN"));
+  else
+    AppConnection.ExecCount(QStringLiteral("SAVEPOINT TRANS%1").arg(TransactionCount + 1));
   ++TransactionCount;
-  try {
-    if (TransactionCount == 1)
-      AppConnection.ExecCount(QStringLiteral("BEGIN"));
-    else
-      AppConnection.ExecCount(QStringLiteral("SAVEPOINT TRANS%1").arg(TransactionCount));
-  } catch (...) {
-    if (TransactionCount > 0)
-      --TransactionCount;
-    else if (m_lostLevels > 0)
-      --m_lostLevels;  // the level that could not start was counted with the lost ones
-    throw;
-  }
 }
 
 void TKorDM::CommitTransaction()
 {
   if (m_lostLevels > 0)
     RaiseLostTransaction(QStringLiteral("COMMIT WORK"));  // the caller's rollback counts the level off
+  // A failed commit leaves its level for the caller's rollback.
   if (TransactionCount == 1) {
     // After a failed statement the server has aborted the transaction and would turn
     // COMMIT into a silent rollback: say so instead, and leave the depth for the caller's rollback.
@@ -171,7 +208,7 @@ void TKorDM::CommitTransaction()
 void TKorDM::RollbackTransaction()
 {
   if (m_lostLevels > 0) {
-    --m_lostLevels;  // the server undid it already, with the lost session
+    CountOffVoidLevel();  // the server undid it already, with the lost session
     return;
   }
   if (TransactionCount == 0)
@@ -189,7 +226,7 @@ void TKorDM::RollbackTransaction()
   } catch (const EDatabaseError&) {
     if (m_lostLevels == 0)
       throw;
-    --m_lostLevels;  // lost with the session: undone all the same
+    CountOffVoidLevel();  // lost with the session: undone all the same
     return;
   }
   --TransactionCount;

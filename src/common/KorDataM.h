@@ -33,6 +33,8 @@ public:
   TKorConnection AppConnection{QStringLiteral("app")};
   TKorConnection LogConnection{QStringLiteral("log")};  // writes outside the application's transaction
 
+  // The levels the callers hold open, each to be closed by their commit or rollback; after
+  // a lost session they are void (LostTransactionLevels) until counted off.
   quint8 TransactionCount = 0;
   QString KeyFieldName;
 
@@ -93,8 +95,11 @@ public:
   void OpenDataSet(TKorDataSet& DataSet);
 
   // Levels of a transaction the server lost with its connection, still to be unwound by
-  // the callers' rollbacks; nothing runs on the connection until they are.
+  // the callers' rollbacks; nothing runs on the connection until they are, or until the
+  // program waits for the user again (the action that held them is over then).
   int LostTransactionLevels() const { return m_lostLevels; }
+  // Grows by one each time the application connection opens a new server session.
+  quint64 SessionSerial() const { return AppConnection.SessionSerial(); }
 
   virtual void SilmeLogKaydet(TKorQuery* Table, TKorDataSet* DataSet) {}
 
@@ -146,7 +151,12 @@ public:
   // ---- end of template queries, record operations and work tables ---------------------
 
 private:
+  void VoidLevels();
+  void EndVoidLevels();
+  void CountOffVoidLevel();
   int m_lostLevels = 0;
+  int m_lostLoopLevel = 0;
+  QMetaObject::Connection m_voidWatch;
   int m_saveLevel = 0;
   QDateTime m_serverClock;       // the server's time when last read
   QElapsedTimer m_serverClockAge;  // monotonic: a change of the workstation's clock does not move it

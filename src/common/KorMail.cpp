@@ -129,25 +129,38 @@ size_t ReadUpload(char* buffer, size_t size, size_t count, void* user)
   return size_t(n);
 }
 
+std::function<void(const QString&)>& MailLog()
+{
+  static std::function<void(const QString&)> log;
+  return log;
+}
+
+// The user's Turkish sentence for a failed exchange. The library's own line (English, with
+// the server's words) goes to the log.
 QString CurlText(CURLcode code, const char* detail)
 {
   const QString d = QString::fromUtf8(detail).trimmed();
+  if (MailLog())
+    MailLog()(QStringLiteral("E-posta gönderilemedi: %1%2")
+                  .arg(QString::fromUtf8(curl_easy_strerror(code)), d.isEmpty() ? QString() : QStringLiteral(" (") + d + u')'));
   switch (code) {
   case CURLE_LOGIN_DENIED:
     return QStringLiteral("E-posta sunucusu kullanıcı adını ya da şifreyi kabul etmedi.");
   case CURLE_PEER_FAILED_VERIFICATION:
   case CURLE_SSL_CACERT_BADFILE:
   case CURLE_SSL_CONNECT_ERROR:
-    return QStringLiteral("E-posta sunucusunun sertifikası doğrulanamadı: %1").arg(d);
+    return QStringLiteral("E-posta sunucusunun sertifikası doğrulanamadı.");
   case CURLE_USE_SSL_FAILED:
     return QStringLiteral("E-posta sunucusu şifreli bağlantı kurmadı.");
   case CURLE_OPERATION_TIMEDOUT:
     return QStringLiteral("E-posta sunucusu zamanında yanıt vermedi.");
   case CURLE_COULDNT_RESOLVE_HOST:
+    return QStringLiteral("E-posta sunucusunun adı bulunamadı.");
   case CURLE_COULDNT_CONNECT:
-    return QStringLiteral("E-posta sunucusuna bağlanılamadı: %1").arg(d);
+    return QStringLiteral("E-posta sunucusuna bağlanılamadı.");
   default:
-    return QStringLiteral("E-posta gönderilemedi: %1").arg(d.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : d);
+    return MailLog() ? QStringLiteral("E-posta gönderilemedi; ayrıntısı hata kaydına yazıldı.")
+                     : QStringLiteral("E-posta gönderilemedi.");
   }
 }
 
@@ -361,4 +374,9 @@ bool KorSendMail(const TKorMailServer& server, const TKorMailMessage& m, QString
   if (result != CURLE_OK)
     return Fail(error, CurlText(result, detail));
   return true;
+}
+
+void KorMailSetLog(std::function<void(const QString& line)> log)
+{
+  MailLog() = std::move(log);
 }

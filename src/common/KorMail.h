@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // Mail sent by the program itself (reports, error reports) over SMTP. The connection is
@@ -52,3 +53,6 @@ QByteArray KorMailHeaderWords(const QString& text);
 // Sends the message; the window keeps painting while the exchange runs (user input waits).
 // False with a Turkish text in error when anything fails.
 bool KorSendMail(const TKorMailServer& server, const TKorMailMessage& m, QString* error = nullptr);
+// Where the mail library's own line about a failure goes (the operational log): the user
+// is told in Turkish alone. An empty function drops it.
+void KorMailSetLog(std::function<void(const QString& line)> log);

@@ -1,4 +1,5 @@
 #include "DM.h"
+#include "KorMail.h"
 #include "KorError.h"
 
 #include <QSqlQuery>
@@ -45,14 +46,19 @@ TDM::TDM(QObject* parent) : TKorDM(parent)
   AppConnection.LostLineLog = [this](const QString& line) {
     LogEkle(QStringLiteral("HATA_LOG"), QStringLiteral("Veritabanı bağlantısı koptu: ") + line);
   };
-  if (!DM)
+  if (!DM) {
     DM = this;
+    // The mail library's own line about a failure is for the operational log only too.
+    KorMailSetLog([this](const QString& line) { LogEkle(QStringLiteral("HATA_LOG"), line); });
+  }
 }
 
 TDM::~TDM()
 {
-  if (DM == this)
+  if (DM == this) {
+    KorMailSetLog({});
     DM = nullptr;
+  }
 }
 
 void TDM::Register(TKorTable& t)

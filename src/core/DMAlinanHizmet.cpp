@@ -324,31 +324,34 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
   // The line and its money rows at one nested level, the line's own write first. Inside a
   // safe post's own level the rule needs none of its own: the safe post undoes the whole
   // save. A caller's transaction stays usable after a refusal.
-  const int level = TransactionCount;
   const bool ownLevel = !InSaveLevel();
-  auto rollbackLevel = [&] {
-    try {
-      while (TransactionCount > level)
-        RollbackTransaction();
-    } catch (...) {
-      // the failure that brought us here is the one that counts
-    }
-  };
   constexpr int kAttempts = 5;
   for (int attempt = 1;; ++attempt) {
     bool lineWritten = false;
+    // The rule's own level, closed by the rule alone: a lost session leaves it counted, void,
+    // and only this rollback counts it off.
+    bool levelOpen = false;
     try {
-      if (ownLevel)
+      if (ownLevel) {
         StartTransaction();
+        levelOpen = true;
+      }
       L.WriteRecord();
       lineWritten = true;
       postMoney();
-      if (ownLevel)
+      if (ownLevel) {
         CommitTransaction();
+        levelOpen = false;
+      }
       return;
     } catch (const std::exception& e) {
-      if (ownLevel)
-        rollbackLevel();
+      if (levelOpen) {
+        try {
+          RollbackTransaction();
+        } catch (...) {
+          // the failure that brought us here is the one that counts
+        }
+      }
       const auto* db = dynamic_cast<const EDatabaseError*>(&e);
       // Another workstation took a movement's key in between (or the two waited on each
       // other): the line and its money are written again with fresh keys. Within a safe

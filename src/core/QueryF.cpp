@@ -17,6 +17,14 @@
 #include <QVBoxLayout>
 
 namespace {
+QVariantList TypedRow(TKorDataSet& row)
+{
+  QVariantList v;
+  for (int i = 0; i < row.FieldCount(); ++i)
+    v << row.Fields(i).Value();
+  return v;
+}
+
 // Every screen fits a 1280×800 display, its window frame included.
 const QSize kEkranAlani(1270, 760);
 
@@ -310,6 +318,8 @@ bool TFormQueryF::ActionKaydetExecute()
     const bool ownKey = k >= 0 && QueryF.State() == TDataSetState::dsInsert &&
                         (QueryF.Fields(k).IsNull() || (m_keyGiven && QueryF.Fields(k).AsInteger() == SonKayitRef));
     const int attempts = m_dm ? std::max(1, m_dm->SafePostAttempts) : 1;
+    const bool newRow = QueryF.State() == TDataSetState::dsInsert;
+    QVariantList typed;  // the row as the user left it, before the post
     for (int attempt = 1;; ++attempt) {
       bool levelOpen = false;
       try {
@@ -329,10 +339,14 @@ bool TFormQueryF::ActionKaydetExecute()
           m_dm->StartTransaction();
           levelOpen = true;
         }
+        if (QueryFSrc)
+          QueryFSrc->StoreEdits();  // what the post would take from the editors first
+        typed = TypedRow(QueryF);
         QueryF.Post();
         if (m_dm) {
-          levelOpen = false;
+          // A failed commit leaves its level for the rollback below, a lost one included.
           m_dm->CommitTransaction();
+          levelOpen = false;
         }
         m_keyGiven = false;
         // A rule may have given the new row a key of its own: the stored one counts.
@@ -349,7 +363,17 @@ bool TFormQueryF::ActionKaydetExecute()
         const auto* db = dynamic_cast<const EDatabaseError*>(&e);
         if (db && ownKey && attempt < attempts && m_dm->DuplicateKeyError() && QueryF.State() == TDataSetState::dsInsert)
           continue;
+        if (db && KorOutcomeUnknown(*db) && newRow && SonKayitRef > 0) {
+          // The commit's answer was lost: the new row's key tells on the new session.
+          if (SavedAfterLoss(typed, ownKey ? k : -1))
+            break;
+          return false;
+        }
         Prompter().Error(db ? db->UserMessage() : e.Message());
+        // Posted, and its commit refused by the server (a deferred check): nothing is
+        // stored, and the new row comes back as typed, to be put right and saved again.
+        if (db && !db->IsConnectionLost() && newRow && !Editing(QueryF))
+          TakeBackTyped(typed, ownKey ? k : -1);
         return false;
       }
     }
@@ -360,6 +384,50 @@ bool TFormQueryF::ActionKaydetExecute()
   else
     KayitDegistir(SonKayitRef);
   return true;
+}
+
+void TFormQueryF::TakeBackTyped(const QVariantList& typed, int freshKey)
+{
+  try {
+    YeniKayitAc();
+    for (int i = 0; i < QueryF.FieldCount() && i < typed.size(); ++i) {
+      TKorField f = QueryF.Fields(i);
+      if (i == freshKey || f.ReadOnly() || f.Value() == typed[i])
+        continue;  // a key the screen gave is taken afresh at the next save
+      try {
+        f.SetValue(typed[i]);
+      } catch (const EKorError&) {
+      }
+    }
+  } catch (const EKorError&) {
+  }
+  UpdateActions();
+}
+
+bool TFormQueryF::SavedAfterLoss(const QVariantList& typed, int freshKey)
+{
+  int found = -1;
+  try {
+    found = m_dm->AppConnection
+                .Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(KorSqlTableName(TableName), KeyFieldName),
+                        {SonKayitRef})
+                .toInt();
+  } catch (const EKorError&) {
+  }
+  const QString lost = QStringLiteral("Kaydet: veritabanı sunucusuyla bağlantı, kaydın sonucu alınamadan koptu.");
+  if (found > 0) {
+    m_keyGiven = false;
+    Prompter().Warning(lost + QStringLiteral(" Kayıt yeni bağlantıda okundu: %1 numaralı kayıt kaydedilmiş.").arg(SonKayitRef));
+    return true;
+  }
+  if (found == 0) {
+    Prompter().Error(lost + QStringLiteral(" Kayıt yeni bağlantıda arandı: %1 numaralı kayıt kaydedilmedi. "
+                                           "Girilen bilgiler ekranda; yeniden kaydedin.").arg(SonKayitRef));
+    TakeBackTyped(typed, freshKey);
+  } else
+    Prompter().Error(lost + QStringLiteral(" %1 numaralı kayıt kaydedilmiş olabilir; bağlantı yeniden kurulduğunda "
+                                           "kaydı kontrol edin.").arg(SonKayitRef));
+  return false;
 }
 
 bool TFormQueryF::ActionUygulaExecute()

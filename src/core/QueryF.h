@@ -69,6 +69,13 @@ protected:
 private:
   bool m_keyGiven = false;  // the new row carries the key this screen gave it
   void RequestClose();
+  // After a commit whose answer was lost: reads the new row back by its key on the new
+  // session and tells the user which it is. True when it was stored; when it was not, the
+  // row comes back as typed.
+  bool SavedAfterLoss(const QVariantList& typed, int freshKey);
+  // A new row posted but not stored: opened again with the values the user typed, all but
+  // the field freshKey (a key the screen gave, -1: none).
+  void TakeBackTyped(const QVariantList& typed, int freshKey);
   void OpenRows(const QString& where, const TParams& params);
   TKorDM* m_dm;
 };

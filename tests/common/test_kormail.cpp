@@ -2,6 +2,7 @@
 #include "SmtpStandIn.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -254,10 +255,14 @@ private slots:
     QTest::addColumn<QByteArray>("refused");
     QTest::addColumn<bool>("trusted");
     QTest::addColumn<QString>("errorPart");  // empty: delivered
-    QTest::newRow("delivered") << QStringLiteral("gizli") << QByteArray() << true << QString();
-    QTest::newRow("login refused") << QStringLiteral("yanlis") << QByteArray() << true << QStringLiteral("şifreyi kabul etmedi");
-    QTest::newRow("recipient refused") << QStringLiteral("gizli") << QByteArray("ayse@merkez.test") << true << QStringLiteral("gönderilemedi");
-    QTest::newRow("untrusted certificate") << QStringLiteral("gizli") << QByteArray() << false << QStringLiteral("sertifika");
+    QTest::addColumn<QString>("told");       // the whole text, Turkish alone
+    QTest::newRow("delivered") << QStringLiteral("gizli") << QByteArray() << true << QString() << QString();
+    QTest::newRow("login refused") << QStringLiteral("yanlis") << QByteArray() << true << QStringLiteral("şifreyi kabul etmedi")
+                                   << QStringLiteral("E-posta sunucusu kullanıcı adını ya da şifreyi kabul etmedi.");
+    QTest::newRow("recipient refused") << QStringLiteral("gizli") << QByteArray("ayse@merkez.test") << true << QStringLiteral("gönderilemedi")
+                                       << QStringLiteral("E-posta gönderilemedi; ayrıntısı hata kaydına yazıldı.");
+    QTest::newRow("untrusted certificate") << QStringLiteral("gizli") << QByteArray() << false << QStringLiteral("sertifika")
+                                           << QStringLiteral("E-posta sunucusunun sertifikası doğrulanamadı.");
   }
   void sendToStandIn()
   {
@@ -265,6 +270,10 @@ private slots:
     QFETCH(QByteArray, refused);
     QFETCH(bool, trusted);
     QFETCH(QString, errorPart);
+    QFETCH(QString, told);
+    QStringList logged;  // the mail library's own lines
+    KorMailSetLog([&logged](const QString& line) { logged << line; });
+    const auto unset = qScopeGuard([] { KorMailSetLog({}); });
     TSmtpStandIn standIn;
     if (!refused.isEmpty())
       standIn.RefuseRecipient(refused);
@@ -290,6 +299,10 @@ private slots:
     if (!errorPart.isEmpty()) {
       QVERIFY(!ok);
       QVERIFY2(error.contains(errorPart), qPrintable(error));
+      QCOMPARE(error, told);
+      QCOMPARE(logged.size(), 1);
+      QVERIFY2(logged.first().startsWith(QStringLiteral("E-posta gönderilemedi: ")), qPrintable(logged.first()));
+      QVERIFY(!logged.first().contains(password));
       QVERIFY(!error.contains(password));
       QVERIFY(standIn.Messages().isEmpty());
       if (!trusted)

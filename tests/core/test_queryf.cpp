@@ -5,6 +5,7 @@
 #include "KorFieldLink.h"
 #include "QueryF.h"
 #include "RecordHistoryF.h"
+#include "SessionEnder.h"
 #include "TestDatabase.h"
 #include "TestSettings.h"
 
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +56,23 @@ QString Ack(int ref)
 {
   return DM->AppConnection.Scalar(QStringLiteral("SELECT ACK FROM TBL_MESLEK WHERE REF = ?"), {ref}).toString();
 }
+int BackendPid()
+{
+  return DM->AppConnection.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+}
+// After a lost session: a new row saved from a newly opened edit screen is stored.
+void SavesOnANewScreen(TFakePrompter& user)
+{
+  const int told = int(user.Messages.size());
+  TFormMeslekF g;
+  g.YeniKayitAc();
+  g.show();
+  QTest::keyClicks(g.EditKod, QStringLiteral("42"));
+  QTest::keyClicks(g.EditAck, QStringLiteral("Yeni"));
+  QVERIFY(g.ActionKaydetExecute());
+  QCOMPARE(Count(QStringLiteral("KOD = '42'")), 1);
+  QCOMPARE(int(user.Messages.size()), told);
+}
 }  // namespace
 
 class TestQueryF : public QObject {
@@ -69,6 +88,18 @@ private slots:
     DM->Connect(TTestDatabase::ConnectStringWithSchema());
     CurrentUser.ID = QStringLiteral("TEST");
     DM->CurrentUserCode = [] { return CurrentUser.ID; };
+    // Where a session asks for it, an occupation's deferred check and every account
+    // movement wait until the session is ended from outside.
+    DM->RunSQL(QStringLiteral(
+        "CREATE FUNCTION bekle() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "IF current_setting('test.bekle', true) = '1' THEN PERFORM pg_sleep(30); END IF; RETURN NEW; END $$"));
+    DM->RunSQL(QStringLiteral("CREATE CONSTRAINT TRIGGER meslek_bekle AFTER INSERT ON TBL_MESLEK DEFERRABLE INITIALLY "
+                              "DEFERRED FOR EACH ROW EXECUTE FUNCTION bekle()"));
+    DM->RunSQL(QStringLiteral("CREATE TRIGGER chislem_bekle BEFORE INSERT ON TBL_CHISLEM FOR EACH ROW EXECUTE FUNCTION bekle()"));
+    DM->RunSQL(QStringLiteral("CREATE FUNCTION meslek_99() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                              "IF NEW.KOD = '99' THEN RAISE EXCEPTION '99 kodu kullanılamaz'; END IF; RETURN NEW; END $$"));
+    DM->RunSQL(QStringLiteral("CREATE CONSTRAINT TRIGGER meslek_99 AFTER INSERT ON TBL_MESLEK DEFERRABLE INITIALLY "
+                              "DEFERRED FOR EACH ROW EXECUTE FUNCTION meslek_99()"));
   }
   void cleanupTestCase()
   {
@@ -262,6 +293,99 @@ private slots:
     QVERIFY(!modal.isVisible());
     QVERIFY(modal.KayitKopyala(QStringLiteral("1=0"), true));  // the list opens it again for the next row
     QCOMPARE(modal.QueryF.State(), TDataSetState::dsInsert);
+  }
+
+  // The server refuses the new row only at its commit (a deferred check): the user is told,
+  // and the row comes back as typed, to be put right and saved from the same screen.
+  void aDeferredCheckRefusesAtTheCommit()
+  {
+    TFakePrompter user;
+    TFormMeslekF f;
+    f.YeniKayitAc();
+    f.show();
+    QTest::keyClicks(f.EditKod, QStringLiteral("99"));
+    QTest::keyClicks(f.EditAck, QStringLiteral("Gece"));
+    QVERIFY(!f.ActionKaydetExecute());
+    QCOMPARE(user.Last(), QStringLiteral("error: Veritabanı işlemi yapılamadı.\n99 kodu kullanılamaz"));
+    QCOMPARE(f.QueryF.State(), TDataSetState::dsInsert);
+    QCOMPARE(f.EditAck->text(), QStringLiteral("Gece"));
+    QCOMPARE(int(DM->TransactionCount), 0);
+    QCOMPARE(Count(), 0);
+    f.EditKod->clear();
+    QTest::keyClicks(f.EditKod, QStringLiteral("98"));
+    QVERIFY(f.ActionKaydetExecute());
+    QCOMPARE(Count(QStringLiteral("KOD = '98' AND ACK = 'Gece'")), 1);
+  }
+
+  // The session is ended while the save's COMMIT waits on a deferred check: the new row is
+  // looked for by its key on the new session, the user is told it was not stored, and the
+  // next statement and a save on another edit screen go through.
+  void sessionEndedWhileTheCommitWaits()
+  {
+    TFakePrompter user;
+    DM->RunSQL(QStringLiteral("SET test.bekle = '1'"));
+    const quint64 serial = DM->SessionSerial();
+    TFormMeslekF f;
+    f.YeniKayitAc();
+    f.show();
+    QTest::keyClicks(f.EditKod, QStringLiteral("41"));
+    QTest::keyClicks(f.EditAck, QStringLiteral("Bekleyen"));
+    TSessionEnder ender(TTestDatabase::ConnectStringWithSchema(), BackendPid());
+    QVERIFY(!f.ActionKaydetExecute());
+    QVERIFY(ender.Join());
+    static const QRegularExpression told(QStringLiteral("(\\d+) numaralı kayıt"));
+    const int ref = told.match(user.Last()).captured(1).toInt();  // the number the user is told
+    QVERIFY(ref > 0);
+    QCOMPARE(user.Last(), QStringLiteral("error: Kaydet: veritabanı sunucusuyla bağlantı, kaydın sonucu alınamadan koptu. "
+                                         "Kayıt yeni bağlantıda arandı: %1 numaralı kayıt kaydedilmedi. Girilen bilgiler "
+                                         "ekranda; yeniden kaydedin.").arg(ref));
+    QVERIFY(f.isVisible());
+    QCOMPARE(DM->LostTransactionLevels(), 0);
+    QCOMPARE(int(DM->TransactionCount), 0);
+    QCOMPARE(DM->SessionSerial(), serial + 1);
+    QCOMPARE(Count(), 0);
+    // The row is back as typed: saved again from the same screen, on the new session.
+    QCOMPARE(f.QueryF.State(), TDataSetState::dsInsert);
+    QCOMPARE(f.EditAck->text(), QStringLiteral("Bekleyen"));
+    QVERIFY(f.ActionKaydet->isEnabled());
+    QVERIFY(f.ActionKaydetExecute());
+    QCOMPARE(Ack(f.SonKayitRef), QStringLiteral("Bekleyen"));
+    QVERIFY(f.SonKayitRef != ref);
+    SavesOnANewScreen(user);
+  }
+
+  // The session is ended while the posting rule writes a service line's money: the rule's
+  // own level is counted off by the rule, and nothing keeps the connection refused.
+  void sessionEndedWhileThePostingRuleWritesMoney()
+  {
+    TFakePrompter user;
+    DM->RunSQL(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI) VALUES (901, 'Ali', 'Kaya')"));
+    DM->RunSQL(QStringLiteral("INSERT INTO TBL_PERSONEL (REF) VALUES (902)"));
+    DM->RunSQL(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, DOKTOR_REF, BOLUM_REF, GEL_NEDEN, "
+                              "MEDULA_CALISMA_DURUMU) VALUES (903, 901, '2026-12-01', 902, 3, 0, 1)"));
+    DM->RunSQL(QStringLiteral("SET test.bekle = '1'"));
+    auto line = DM->CloneQuery(DM->Alinan_Hizmet, QStringLiteral("REF = -1"), QString());
+    line->Append();
+    line->FieldByName(QStringLiteral("HSTKABUL_REF")).SetValue(903);
+    line->FieldByName(QStringLiteral("PERSONEL_REF")).SetValue(902);
+    line->FieldByName(QStringLiteral("KISI_TUTAR")).SetValue(20.0);
+    line->FieldByName(QStringLiteral("MEDULA_DURUM")).SetValue(1);
+    line->FieldByName(QStringLiteral("TRH")).SetValue(QDateTime(QDate(2026, 12, 1), QTime()));
+    TSessionEnder ender(TTestDatabase::ConnectStringWithSchema(), BackendPid());
+    try {
+      line->Post();
+      QFAIL("the money rows met no loss");
+    } catch (const EDatabaseError& e) {
+      QVERIFY(e.IsConnectionLost());
+      QCOMPARE(e.Message(), QStringLiteral("Veritabanı sunucusuyla bağlantı koptu. Açık işlem kaybedildi; bu işlemde "
+                                           "yapılan değişiklikler kaydedilmedi. Bağlantı bir sonraki işlemde yeniden kurulacak."));
+    }
+    QVERIFY(ender.Join());
+    line->Cancel();
+    QCOMPARE(DM->LostTransactionLevels(), 0);
+    QCOMPARE(int(DM->TransactionCount), 0);
+    QCOMPARE(DM->AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = 903")).toInt(), 0);
+    SavesOnANewScreen(user);
   }
 
   void newRowNeedsATable()

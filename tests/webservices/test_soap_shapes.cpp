@@ -3,12 +3,15 @@
 #include "SoapClient.h"
 #include "SoapGolden.h"
 #include "SoapStandIn.h"
+#include "SoapLog.h"
 #include "SoapXml.h"
 #include "soapBelgePort.h"
 #include "soapBelgePort2.h"
 #include "soapDuz.h"
 #include "soapTurler.h"
 
+#include <QScopeGuard>
+#include <QRegularExpression>
 #include <QTest>
 #include <QXmlStreamWriter>
 
@@ -360,6 +363,38 @@ private Q_SLOTS:
     } catch (const EKorError& e) {
       QVERIFY2(e.Message().contains(message), qPrintable(e.Message()));
     }
+  }
+
+  // An answer the XML reader rejects is told in Turkish alone; the reader's own line goes
+  // to the log.
+  void rejectedXmlIsToldInTurkish_data()
+  {
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("why");
+    const QByteArray whole = Envelope12("<r><kayit>TEXT</kayit></r>");
+    QTest::newRow("cut short") << whole.left(whole.indexOf("TEXT")) << "belge erken bitti";
+    QTest::newRow("not well formed") << QByteArray("<a><b></a>") << "XML yazım kurallarına uymayan bir yer var";
+  }
+  void rejectedXmlIsToldInTurkish()
+  {
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, why);
+    QStringList log;
+    Soap::SetLogSink([&log](const QString& kind, const QString& text) { log << kind + QLatin1Char('|') + text; });
+    const auto unset = qScopeGuard([] { Soap::SetLogSink({}); });
+    const Soap::TServiceInfo& info = soapTurler::TurSoapInfo();
+    try {
+      Soap::ParseResponse(info, info.operations[0], answer);
+      QFAIL("no error");
+    } catch (const EKorError& e) {
+      static const QRegularExpression told(QStringLiteral("^Servisin cevabı okunamadı \\(satır \\d+, sütun \\d+\\): (.*)$"));
+      const auto m = told.match(e.Message());
+      QVERIFY2(m.hasMatch(), qPrintable(e.Message()));
+      QCOMPARE(m.captured(1), why);
+    }
+    QCOMPARE(log.size(), 1);
+    QVERIFY2(log.first().startsWith(QStringLiteral("HATA_LOG|Servisin cevabı okunamadı (satır ")), qPrintable(log.first()));
+    QVERIFY(!log.first().endsWith(why));  // the reader's own words
   }
 
   // Nesting within the bound is text like any other, read without recursion.

@@ -1,6 +1,7 @@
 #include "SoapXml.h"
 
 #include "KorXml.h"
+#include "SoapLog.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -101,6 +102,27 @@ QString TSoapWriter::Prefix(const QString& ns)
 }
 
 namespace {
+// Why the reader stopped, in the user's words. The reader's own text is English: it goes to
+// the log with where it stopped, and the user reads this alone.
+QString XmlWhy(const QXmlStreamReader& r, const QString& what)
+{
+  if (r.hasError())
+    WriteLog(QStringLiteral("HATA_LOG"), QStringLiteral("%1 (satır %2, sütun %3): %4")
+                                             .arg(what).arg(r.lineNumber()).arg(r.columnNumber()).arg(r.errorString()));
+  switch (r.error()) {
+  case QXmlStreamReader::NoError:
+  case QXmlStreamReader::PrematureEndOfDocumentError:
+    return QStringLiteral("belge erken bitti");
+  case QXmlStreamReader::UnexpectedElementError:
+    return QStringLiteral("beklenmeyen bir eleman var");
+  case QXmlStreamReader::NotWellFormedError:
+  default:
+    return QStringLiteral("XML yazım kurallarına uymayan bir yer var");
+  }
+}
+}  // namespace
+
+namespace {
 // Copies the token the reader stands on when it is text, a comment, an entity reference or a
 // processing instruction; false for any other token.
 bool CopyContentToken(const QXmlStreamReader& r, QXmlStreamWriter& x)
@@ -157,7 +179,8 @@ void TSoapWriter::RawXml(const QString& xml)
     }
   }
   if (r.hasError() || !seen)
-    throw EKorError(QStringLiteral("XML parçası bozuk: ") + (seen ? r.errorString() : QStringLiteral("eleman yok")));
+    throw EKorError(QStringLiteral("XML parçası bozuk: ") +
+                    (seen ? XmlWhy(r, QStringLiteral("XML parçası bozuk")) : QStringLiteral("eleman yok")));
 }
 
 // ---------------------------------------------------------------- values
@@ -172,7 +195,7 @@ TReadLimits& Limits()
 
 [[noreturn]] void XmlError(const QXmlStreamReader& r)
 {
-  const QString why = r.hasError() ? r.errorString() : QStringLiteral("belge erken bitti");
+  const QString why = XmlWhy(r, QStringLiteral("Servisin cevabı okunamadı"));
   throw EKorError(QStringLiteral("Servisin cevabı okunamadı (satır %1, sütun %2): %3")
                       .arg(r.lineNumber())
                       .arg(r.columnNumber())
@@ -872,7 +895,7 @@ std::unique_ptr<TRemotable> RecordFromXml(const QByteArray& xml, const TClassInf
 {
   QXmlStreamReader r(xml);
   if (!r.readNextStartElement())
-    throw EKorError(QStringLiteral("XML okunamadı: ") + r.errorString());
+    throw EKorError(QStringLiteral("XML okunamadı: ") + XmlWhy(r, QStringLiteral("XML okunamadı")));
   return ReadNew(r, cls, 0);
 }
 
