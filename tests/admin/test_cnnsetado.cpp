@@ -6,6 +6,7 @@
 #include "KorConnection.h"
 #include "KorCrypt.h"
 #include "KorError.h"
+#include "KorSaltOkunur.h"
 #include "StartUp.h"
 #include "TestDatabase.h"
 #include "TestServerBox.h"
@@ -381,6 +382,52 @@ private slots:
     QVERIFY(!f.Restore());
     QVERIFY2(prompter.Last().startsWith(QStringLiteral("error: pg_restore programı hata ile sona erdi")), qPrintable(prompter.Last()));
     QVERIFY(!DatabaseExists(name));
+  }
+
+  // The backup's grants stay out of a restore; the typed conditions' reading role gets its
+  // own again, so a list's "Özel Şart" reads the restored patients.
+  void restoredDatabaseRunsTypedConditions()
+  {
+    TIBROVA_REQUIRE_DB();
+    const QString source = TTestDatabase::ConnectStringWithSchema();
+    {
+      TKorConnection c(QStringLiteral("cnnset_src"));
+      c.SetConnectionString(source);
+      c.Open();
+      c.Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI) VALUES (901, 'Ayşe', 'Yıldız')"));
+    }
+    const QString file = m_dir.filePath(QStringLiteral("SEMA.BAK"));
+    QProcess dump;
+    dump.start(QStringLiteral("pg_dump"),
+               {QStringLiteral("-Fc"), QStringLiteral("-f"), file, QStringLiteral("-d"), TConnectParams::Parse(source).Database});
+    QVERIFY(dump.waitForFinished(120000));
+    QCOMPARE(dump.exitCode(), 0);
+
+    TFakePrompter prompter;
+    TFormCnnSet_ADO f;
+    const QString name = UniqueName(QStringLiteral("KosulYukle"));
+    m_made << name;
+    AtTestServer(f, name);
+    f.EditBackupFile->setText(file);
+    QVERIFY2(f.Restore(), qPrintable(prompter.Messages.join('\n')));
+    QCOMPARE(prompter.Last(), QStringLiteral("info: Veritabanı yedekten oluşturuldu!"));
+
+    TKorConnection c(QStringLiteral("cnnset_check"));
+    c.SetConnectionString(ConnectStringTo(name));
+    c.Open();
+    QString adi;
+    try {
+      KorSaltOkunurAc(c, QStringLiteral("SELECT ADI FROM TBL_KIMLIK WHERE SOYADI = 'Yıldız'"), {},
+                      [&] { adi = c.Scalar(QStringLiteral("SELECT ADI FROM TBL_KIMLIK WHERE SOYADI = 'Yıldız'")).toString(); });
+    } catch (const EKorError& e) {
+      QFAIL(qPrintable(e.Message()));
+    }
+    QCOMPARE(adi, QStringLiteral("Ayşe"));
+    // Credentials stay out of the role's reach after the restore as before.
+    const QString sifre = QStringLiteral("SELECT LOGIN_SIFRE FROM TBL_PERSONEL");
+    QVERIFY_THROWS_EXCEPTION(EKorError, KorSaltOkunurAc(c, sifre, {}, [&] { c.Scalar(sifre); }));
+    c.Close();
+    Drop(name);
   }
 };
 
