@@ -236,6 +236,9 @@ void TKorConnection::Open()
   m_tables.clear();
   m_pkNames.clear();
   m_prepared.clear();
+  ++m_sessionSerial;
+  if (OnNewSession)
+    OnNewSession();
 }
 
 void TKorConnection::Close()

@@ -104,6 +104,12 @@ public:
   // The client library's own line about a lost connection, for the operational log: the
   // user is told in Turkish alone.
   std::function<void(const QString& line)> LostLineLog;
+  // Grows by one each time a server session is opened: what a session held (its temporary
+  // tables, prepared statements, settings) belongs to one number.
+  quint64 SessionSerial() const { return m_sessionSerial; }
+  // Told as soon as a session is opened, before the statement that asked for it runs: a
+  // session that replaces a lost one starts without the old one's temporary tables.
+  std::function<void()> OnNewSession;
 
   // The last error this connection raised, if any.
   const EDatabaseError* LastError() const { return m_lastError.get(); }
@@ -137,6 +143,7 @@ private:
   QHash<QString, QString> m_keySequences;  // table -> its key sequence (only found ones)
   QSet<QString> m_prepared;  // statements prepared on this session
   bool m_lost = false;
+  quint64 m_sessionSerial = 0;
 };
 
 // The driver's own result of a query positioned on a row, and that row's number in it, for
