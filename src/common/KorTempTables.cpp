@@ -216,8 +216,11 @@ void TKorTempTables::Drop(const QString& name)
 void TKorTempTables::DropAll()
 {
   const QStringList names = std::exchange(m_names, {});
-  for (const QString& n : names) {
+  // All of them first: a drop below that meets a new session must not bring back a table
+  // whose screen is going.
+  for (const QString& n : names)
     m_dm.ForgetWorkTable(n);
+  for (const QString& n : names) {
     try {
       if (m_dm.AppConnection.Connected())
         m_dm.DeleteTable(n);
