@@ -81,6 +81,30 @@ class TestCnnSetADO : public QObject {
                                    "AND table_type = 'BASE TABLE'"));
   }
 
+  // A backup of the database, after the given statements, as pg_dump writes it in its own
+  // archive format.
+  static bool Dump(const QString& source, const QStringList& before, const QString& file)
+  {
+    {
+      TKorConnection c(QStringLiteral("cnnset_src"));
+      c.SetConnectionString(source);
+      c.Open();
+      for (const QString& sql : before)
+        c.Exec(sql);
+    }
+    QProcess dump;
+    dump.start(QStringLiteral("pg_dump"),
+               {QStringLiteral("-Fc"), QStringLiteral("-f"), file, QStringLiteral("-d"), TConnectParams::Parse(source).Database});
+    return dump.waitForFinished(120000) && dump.exitStatus() == QProcess::NormalExit && dump.exitCode() == 0;
+  }
+  // The screen at the test server, to restore the file into a database of that name.
+  void ToRestore(TFormCnnSet_ADO& f, const QString& name, const QString& file)
+  {
+    m_made << name;
+    AtTestServer(f, name);
+    f.EditBackupFile->setText(file);
+  }
+
 private slots:
   void initTestCase()
   {
@@ -341,26 +365,16 @@ private slots:
     TIBROVA_REQUIRE_DB();
     const QString source = TTestDatabase::CreateExtra(QStringLiteral("yedek"));
     QVERIFY(!source.isEmpty());
-    {
-      TKorConnection c(QStringLiteral("cnnset_src"));
-      c.SetConnectionString(source);
-      c.Open();
-      c.Exec(QStringLiteral("CREATE TABLE TBL_DENEME (REF integer PRIMARY KEY, ADI varchar(40))"));
-      c.Exec(QStringLiteral("INSERT INTO TBL_DENEME VALUES (1, 'Ayşe'), (2, 'Çağrı'), (3, 'İsmail')"));
-    }
     const QString file = m_dir.filePath(QStringLiteral("DENEME.BAK"));
-    const TConnectParams sp = TConnectParams::Parse(source);
-    QProcess dump;
-    dump.start(QStringLiteral("pg_dump"), {QStringLiteral("-Fc"), QStringLiteral("-f"), file, QStringLiteral("-d"), sp.Database});
-    QVERIFY(dump.waitForFinished(60000));
-    QCOMPARE(dump.exitCode(), 0);
+    QVERIFY(Dump(source,
+                 {QStringLiteral("CREATE TABLE TBL_DENEME (REF integer PRIMARY KEY, ADI varchar(40))"),
+                  QStringLiteral("INSERT INTO TBL_DENEME VALUES (1, 'Ayşe'), (2, 'Çağrı'), (3, 'İsmail')")},
+                 file));
 
     TFakePrompter prompter;
     TFormCnnSet_ADO f;
     const QString name = UniqueName(QStringLiteral("GeriYukle"));
-    m_made << name;
-    AtTestServer(f, name);
-    f.EditBackupFile->setText(file);
+    ToRestore(f, name, file);
     QVERIFY2(f.Restore(), qPrintable(prompter.Messages.join('\n')));
     QVERIFY(prompter.Messages.first().startsWith(QStringLiteral("confirm: Veritabanı adı: %1\nYedek dosyası: %2\n\n").arg(name, file)));
     QCOMPARE(prompter.Last(), QStringLiteral("info: Veritabanı yedekten oluşturuldu!"));
@@ -390,25 +404,13 @@ private slots:
   {
     TIBROVA_REQUIRE_DB();
     const QString source = TTestDatabase::ConnectStringWithSchema();
-    {
-      TKorConnection c(QStringLiteral("cnnset_src"));
-      c.SetConnectionString(source);
-      c.Open();
-      c.Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI) VALUES (901, 'Ayşe', 'Yıldız')"));
-    }
     const QString file = m_dir.filePath(QStringLiteral("SEMA.BAK"));
-    QProcess dump;
-    dump.start(QStringLiteral("pg_dump"),
-               {QStringLiteral("-Fc"), QStringLiteral("-f"), file, QStringLiteral("-d"), TConnectParams::Parse(source).Database});
-    QVERIFY(dump.waitForFinished(120000));
-    QCOMPARE(dump.exitCode(), 0);
+    QVERIFY(Dump(source, {QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI) VALUES (901, 'Ayşe', 'Yıldız')")}, file));
 
     TFakePrompter prompter;
     TFormCnnSet_ADO f;
     const QString name = UniqueName(QStringLiteral("KosulYukle"));
-    m_made << name;
-    AtTestServer(f, name);
-    f.EditBackupFile->setText(file);
+    ToRestore(f, name, file);
     QVERIFY2(f.Restore(), qPrintable(prompter.Messages.join('\n')));
     QCOMPARE(prompter.Last(), QStringLiteral("info: Veritabanı yedekten oluşturuldu!"));
 
