@@ -232,11 +232,11 @@ void TKorConnection::Open()
   }
   db.setPassword(QString());  // libpq holds what it needs; the text is not kept here
   m_lost = false;
+  ++m_sessionSerial;
   m_keySequences.clear();
   m_tables.clear();
   m_pkNames.clear();
   m_prepared.clear();
-  ++m_sessionSerial;
   if (OnNewSession)
     OnNewSession();
 }

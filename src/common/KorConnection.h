@@ -96,6 +96,9 @@ public:
   // True after the server went away; the next statement outside a transaction opens the
   // connection again with the same settings before it runs.
   bool Lost() const { return m_lost; }
+  // Grows by one each time a new server session opens on this connection: what a session
+  // keeps (its temporary tables, prepared statements) belongs to one serial.
+  quint64 SessionSerial() const { return m_sessionSerial; }
   // Asked before reconnecting: false while the program still unwinds a transaction that
   // the lost session held, so its remaining statements cannot run outside it.
   std::function<bool()> ReconnectAllowed;
@@ -104,9 +107,6 @@ public:
   // The client library's own line about a lost connection, for the operational log: the
   // user is told in Turkish alone.
   std::function<void(const QString& line)> LostLineLog;
-  // Grows by one each time a server session is opened: what a session held (its temporary
-  // tables, prepared statements, settings) belongs to one number.
-  quint64 SessionSerial() const { return m_sessionSerial; }
   // Told as soon as a session is opened, before the statement that asked for it runs: a
   // session that replaces a lost one starts without the old one's temporary tables.
   std::function<void()> OnNewSession;

@@ -101,7 +101,7 @@ public:
   // Levels of a transaction the server lost with its connection, still to be unwound by
   // the callers' rollbacks; nothing runs on the connection until they are.
   int LostTransactionLevels() const { return m_lostLevels; }
-  // Grows by one with each server session the application connection opens.
+  // Grows by one each time the application connection opens a new server session.
   quint64 SessionSerial() const { return AppConnection.SessionSerial(); }
 
   virtual void SilmeLogKaydet(TKorQuery* Table, TKorDataSet* DataSet) {}
