@@ -10,6 +10,7 @@
 #include "KorCrypt.h"
 #include "KorError.h"
 #include "KorPrompter.h"
+#include "KorSaltOkunur.h"
 #include "PgTools.h"
 #include "ScreenRegistry.h"
 
@@ -424,6 +425,17 @@ bool TFormCnnSet_ADO::Restore()
       } catch (const EKorError&) {
       }
       throw EKorError(PgProgramFailure(QStringLiteral("pg_restore"), r));
+    }
+    // The backup's rights stay out (they name roles of another server): the typed
+    // conditions' reading role gets its grants again, as the creation script gives them.
+    try {
+      ConnectTo(name);
+      KorKosulRoluKur(*m_cnn);
+    } catch (const EDatabaseError& e) {
+      Prompter().Error(QStringLiteral("Veritabanı yedekten oluşturuldu, ancak özel koşulların okuma rolüne yetkileri "
+                                      "verilemedi; veritabanı güncellemesini yetkili bir kullanıcıyla çalıştırın.\n%1")
+                           .arg(e.UserMessage().section(QLatin1Char('\n'), 0, 0)));
+      return true;
     }
     Prompter().Info(QStringLiteral("Veritabanı yedekten oluşturuldu!"));
     return true;

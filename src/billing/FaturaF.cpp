@@ -59,6 +59,8 @@ TFormFaturaF::TFormFaturaF(QWidget* parent)
   m_satirlar = m_temp->Create(tanim, m_temp->NewName(objectName()));
   QFatSatir.SQL = QStringLiteral("SELECT * FROM %1 ORDER BY SATIR, REF").arg(m_satirlar);
   QFatSatir.SetTableName(m_satirlar);
+  // The lines typed so far come back into the table should the session be replaced.
+  m_tdm->KeepWorkTableRows(m_satirlar, &QFatSatir);
 
   auto* ana = new QVBoxLayout(GroupBox1);
   auto* ust = new QHBoxLayout;

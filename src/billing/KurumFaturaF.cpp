@@ -141,6 +141,8 @@ TFormKurumFaturaF::TFormKurumFaturaF(QWidget* parent)
   SatirTableName = m_tablolar->Create(QSatir, m_tablolar->NewName(objectName()));
   QSatir.SQL = QStringLiteral("SELECT ") + QLatin1String(kSatirAlanlari) + QStringLiteral(" FROM ") + SatirTableName +
                QStringLiteral(" ORDER BY LINE, REF");
+  // The lines typed so far come back into the table should the session be replaced.
+  DM->KeepWorkTableRows(SatirTableName, &QSatir);
   QSatir.BeforePost = [this](TKorDataSet& ds) { FaturaSatirBeforePost(ds); };
   QSatir.AfterPost = [this](TKorDataSet& ds) { FaturaSatirAfterPost(ds); };
   QSatir.Open();

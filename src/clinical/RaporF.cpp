@@ -349,6 +349,8 @@ TFormRaporF::TFormRaporF(QWidget* parent) : TFormQueryF(parent)
       for (const TAlan& a : t.Alanlar)
         m.AddFieldDef(QLatin1String(a.Ad), a.Tip, a.Boy);
       m_temp->Create(m, m_temp->NewName(QString::fromLatin1(t.Kok)));
+      // The rows typed so far come back into the list's table should the session be replaced.
+      Dm()->KeepWorkTableRows(m.TableName(), &m);
       // A row posted without a key takes the next negative key of its list; a drug-findings
       // row takes its text from the findings code on its first post.
       m.BeforePost = [this, i](TKorDataSet& d) {

@@ -472,6 +472,8 @@ void TFormReceteF::CalismaTablosuHazirla(TKorQuery& q, const QString& kaynak, co
   q.SetTableName(ad);
   q.KeyFieldName = QStringLiteral("REF");
   q.SQL = QStringLiteral("select * from ") + ad + QStringLiteral(" order by ") + siralama;
+  // The rows typed so far come back into the copy should the session be replaced.
+  Dm()->KeepWorkTableRows(ad, &q);
   // Every row added to a working copy is still to be sent.
   q.AfterInsert = [](TKorDataSet& d) { d.FieldByName(QStringLiteral("MEDULA_DURUM")).SetValue(1); };
 }

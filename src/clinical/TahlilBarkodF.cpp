@@ -182,6 +182,8 @@ TFormTahlilBarkodF::TFormTahlilBarkodF(QWidget* parent)
   if (Dm()) {
     m_temp = std::make_unique<TKorTempTables>(*Dm());
     TahlilTablosu = m_temp->Create(QTahlil, m_temp->NewName(QStringLiteral("TAHLIL")));
+    // The rows shown come back into the table should the session be replaced.
+    Dm()->KeepWorkTableRows(TahlilTablosu, &QTahlil);
   }
 }
 

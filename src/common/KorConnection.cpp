@@ -250,6 +250,8 @@ void TKorConnection::Open()
   m_tables.clear();
   m_pkNames.clear();
   m_prepared.clear();
+  if (OnNewSession)
+    OnNewSession();
 }
 
 void TKorConnection::Close()

@@ -111,6 +111,9 @@ public:
   // The client library's own line about a lost connection, for the operational log: the
   // user is told in Turkish alone.
   std::function<void(const QString& line)> LostLineLog;
+  // Told as soon as a session is opened, before the statement that asked for it runs: a
+  // session that replaces a lost one starts without the old one's temporary tables.
+  std::function<void()> OnNewSession;
 
   // The last error this connection raised, if any.
   const EDatabaseError* LastError() const { return m_lastError.get(); }

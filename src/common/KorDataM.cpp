@@ -7,6 +7,8 @@
 #include <QSysInfo>
 #include <QThread>
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 
 TSQLServerProperties SQLServerProperties;
 
@@ -21,6 +23,7 @@ TKorDM::TKorDM(QObject* parent) : QObject(parent), KeyFieldName(QStringLiteral("
   };
   AppConnection.ReconnectAllowed = [this] { return m_lostLevels == 0; };
   AppConnection.HoldsTransaction = [this] { return TransactionCount > 0; };
+  AppConnection.OnNewSession = [this] { RestoreWorkTables(); };
 }
 
 void TKorDM::VoidLevels()
@@ -276,12 +279,28 @@ int TKorDM::RunSQL(const QString& Q)
   return AppConnection.ExecCount(Q);
 }
 
+namespace {
+qint64 BootClockMs()
+{
+  timespec t{};
+  clock_gettime(CLOCK_BOOTTIME, &t);
+  return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+}  // namespace
+
 QDateTime TKorDM::ServerNow()
 {
-  // The server's clock carried forward by the workstation's monotonic one: every save asks
-  // for the time, and a round trip for it each time would cost more than the save's own work.
-  if (m_serverClock.isValid() && m_serverClockAge.isValid() && m_serverClockAge.elapsed() < ServerClockRefreshMs)
-    return m_serverClock.addMSecs(m_serverClockAge.elapsed());
+  // The server's clock carried forward by the workstation's: every save asks for the time,
+  // and a round trip for it each time would cost more than the save's own work. The clock
+  // that carries it counts a suspend, so a desk woken after a night does not stamp last
+  // night's time; a wall clock that jumps against it (the time set anew, maybe on the
+  // server too) asks the server again at once.
+  if (m_serverClock.isValid()) {
+    const qint64 passed = (SuspendClockMs ? SuspendClockMs() : BootClockMs()) - m_suspendAtRead;
+    const qint64 wallPassed = (WallClockMs ? WallClockMs() : QDateTime::currentMSecsSinceEpoch()) - m_wallAtRead;
+    if (passed >= 0 && passed < ServerClockRefreshMs && std::abs(wallPassed - passed) <= ServerClockJumpMs)
+      return m_serverClock.addMSecs(passed);
+  }
   const QDateTime now =
       AppConnection.Scalar(QStringLiteral("SELECT %1 AS CurrentDateTime").arg(QLatin1String(ServerNowSql))).toDateTime();
   NoteServerNow(now);
@@ -293,7 +312,8 @@ void TKorDM::NoteServerNow(const QDateTime& now)
   if (!now.isValid())
     return;
   m_serverClock = now;
-  m_serverClockAge.start();
+  m_suspendAtRead = SuspendClockMs ? SuspendClockMs() : BootClockMs();
+  m_wallAtRead = WallClockMs ? WallClockMs() : QDateTime::currentMSecsSinceEpoch();
 }
 
 QDateTime TKorDM::ServerDate()

@@ -3,7 +3,6 @@
 #include "KorDataSet.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -86,6 +85,13 @@ public:
   // anyway): the next ServerNow() carries it forward instead of asking again.
   void NoteServerNow(const QDateTime& now);
   int ServerClockRefreshMs = 600000;  // the server's clock is asked again after this long
+  // The clocks, in milliseconds, that carry the server's time forward between readings: one
+  // that goes on while the workstation sleeps (CLOCK_BOOTTIME), and the workstation's wall
+  // clock, which moving more or less than the first (set by hand or by a time service) sends
+  // the next reading to the server. Tests put in their own.
+  std::function<qint64()> SuspendClockMs;
+  std::function<qint64()> WallClockMs;
+  int ServerClockJumpMs = 1000;  // a drift larger than any time service's slew
   QDateTime ServerDate();
   QTime ServerTime();
   TSQLServerProperties GetSQLServerProperties();
@@ -148,16 +154,31 @@ public:
   QString CreateTable(TKorDataSet& DataSet, const QString& TableName);
   bool DeleteTable(const QString& TabloAdi);
   bool EmptyTable(TKorQuery& Tablo);
+  // A "#" table dies with its session. Each one CreateTable made is made again, empty, as soon
+  // as a new session replaces a lost one, before the statement that opened it runs; a table
+  // whose rows a dataset shows in full (an edit screen's lines) gets them back from it.
+  void KeepWorkTableRows(const QString& TableName, const TKorDataSet* Rows);
+  // The table is not made again (dropped, or its holder is gone with the session).
+  void ForgetWorkTable(const QString& TableName);
   // ---- end of template queries, record operations and work tables ---------------------
 
 private:
   void VoidLevels();
   void EndVoidLevels();
   void CountOffVoidLevel();
+  struct TWorkTable {
+    QString Name;  // as the server knows it
+    QString Create;
+    QStringList Columns;
+    const TKorDataSet* Rows = nullptr;
+  };
+  void RestoreWorkTables();
+  QList<TWorkTable> m_workTables;
   int m_lostLevels = 0;
   int m_lostLoopLevel = 0;
   QMetaObject::Connection m_voidWatch;
   int m_saveLevel = 0;
-  QDateTime m_serverClock;       // the server's time when last read
-  QElapsedTimer m_serverClockAge;  // monotonic: a change of the workstation's clock does not move it
+  QDateTime m_serverClock;  // the server's time when last read
+  qint64 m_suspendAtRead = 0;  // SuspendClockMs then
+  qint64 m_wallAtRead = 0;     // WallClockMs then
 };

@@ -77,6 +77,13 @@ QString TKorDM::CreateTable(TKorDataSet& DataSet, const QString& TableName)
                       QStringLiteral(" PRIMARY KEY (") + DataSet.FieldDef(0).Name + QStringLiteral(")\n)");
   RunSQL(sql);
   AppConnection.ForgetTableInfo(sqlName);
+  if (temporary) {
+    ForgetWorkTable(sqlName);
+    TWorkTable kept{sqlName, sql, {}, nullptr};
+    for (int i = 0; i < DataSet.FieldCount(); ++i)
+      kept.Columns << DataSet.FieldDef(i).Name;
+    m_workTables.append(kept);
+  }
 
   if (auto* table = dynamic_cast<TKorTable*>(&DataSet)) {
     table->SetTableName(sqlName);
@@ -89,6 +96,7 @@ QString TKorDM::CreateTable(TKorDataSet& DataSet, const QString& TableName)
 bool TKorDM::DeleteTable(const QString& TabloAdi)
 {
   const QString sqlName = SqlTableName(TabloAdi);
+  ForgetWorkTable(sqlName);
   RunSQL(QStringLiteral("DROP TABLE ") + sqlName);
   AppConnection.ForgetTableInfo(sqlName);
   return true;
@@ -117,6 +125,73 @@ bool TKorDM::EmptyTable(TKorQuery& Tablo)
   }
 }
 
+void TKorDM::KeepWorkTableRows(const QString& TableName, const TKorDataSet* Rows)
+{
+  const QString sqlName = SqlTableName(TableName);
+  for (TWorkTable& t : m_workTables)
+    if (t.Name.compare(sqlName, Qt::CaseInsensitive) == 0)
+      t.Rows = Rows;
+}
+
+void TKorDM::ForgetWorkTable(const QString& TableName)
+{
+  const QString sqlName = SqlTableName(TableName);
+  m_workTables.removeIf([&](const TWorkTable& t) { return t.Name.compare(sqlName, Qt::CaseInsensitive) == 0; });
+}
+
+void TKorDM::RestoreWorkTables()
+{
+  constexpr int kRowsPerInsert = 200;
+  const QList<TWorkTable> tables = m_workTables;  // a rule run by a statement below may drop one
+  for (const TWorkTable& t : tables) {
+    try {
+      AppConnection.ExecCount(t.Create);
+      const TKorDataSet* rows = t.Rows;
+      if (!rows || !rows->Active())
+        continue;
+      QList<int> fields;
+      QStringList names;
+      for (int i = 0; i < rows->FieldCount(); ++i)
+        if (t.Columns.contains(rows->FieldDef(i).Name, Qt::CaseInsensitive)) {
+          fields << i;
+          names << rows->FieldDef(i).Name;
+        }
+      if (fields.isEmpty())
+        continue;
+      // The row being typed is not stored yet: its own insert follows.
+      const int typing = rows->State() == TDataSetState::dsInsert ? rows->RecNo() : -1;
+      const QString marks = QLatin1Char('(') + QStringList(names.size(), QStringLiteral("?")).join(QLatin1String(", ")) +
+                            QLatin1Char(')');
+      QStringList tuples;
+      QVariantList values;
+      const auto flush = [&] {
+        if (tuples.isEmpty())
+          return;
+        AppConnection.ExecCount(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                    .arg(t.Name, names.join(QLatin1String(", ")), tuples.join(QLatin1String(", "))),
+                                values);
+        tuples.clear();
+        values.clear();
+      };
+      for (int r = 0; r < rows->RecordCount(); ++r) {
+        if (r == typing)
+          continue;
+        for (const int f : fields)
+          values << rows->ValueAt(r, f);
+        tuples << marks;
+        if (tuples.size() >= kRowsPerInsert)
+          flush();
+      }
+      flush();
+    } catch (const EKorError&) {
+      // Lost again: the next statement opens another session and tries once more. Otherwise
+      // the other tables still come back; this one's screen meets the server's refusal.
+      if (!AppConnection.Connected())
+        throw;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 
 TKorTempTables::~TKorTempTables()
@@ -141,6 +216,10 @@ void TKorTempTables::Drop(const QString& name)
 void TKorTempTables::DropAll()
 {
   const QStringList names = std::exchange(m_names, {});
+  // All of them first: a drop below that meets a new session must not bring back a table
+  // whose screen is going.
+  for (const QString& n : names)
+    m_dm.ForgetWorkTable(n);
   for (const QString& n : names) {
     try {
       if (m_dm.AppConnection.Connected())

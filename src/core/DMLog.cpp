@@ -126,7 +126,7 @@ QSqlQuery FisAlinan(TKorConnection& cnn, const QString& sql, const QVariantList&
   try {
     return cnn.Exec(sql, params);
   } catch (const EDatabaseError& e) {
-    if ((e.SqlState() == QLatin1String("42883") && e.Message().contains(QLatin1String("tibrova_fis_al"))) ||
+    if ((e.SqlState() == QLatin1String("42883") && e.Message().contains(QLatin1String("tibrova_fis_"))) ||
         (e.SqlState() == QLatin1String("42P01") && e.Message().contains(QLatin1String("tbl_fissayac_istek"))))
       throw EKorError(QStringLiteral("Belge numarası alınamadı: veritabanında numara verme fonksiyonu (tibrova_fis_al) yok. "
                                      "Veritabanı yapısını \"Veritabanı Yapısı Güncelleme\" ekranından güncelleyin."));
@@ -169,8 +169,7 @@ constexpr QLatin1StringView IstekKayitYok("TBF01");
 
 void TDM::FisSayacKilitle(TFisTuru FisTuru, int FTuru)
 {
-  AppConnection.Scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?, hashtext(?))"),
-                       {QVariant::fromValue<int>(0x54424653), SayacSutunu(FisTuru, FTuru)});
+  FisAlinan(AppConnection, QStringLiteral("SELECT tibrova_fis_kilitle(?)"), {SayacSutunu(FisTuru, FTuru)}).finish();
 }
 
 void TDM::FisSayacYukselt(TFisTuru FisTuru, int FTuru, qint64 Numara)
@@ -178,10 +177,8 @@ void TDM::FisSayacYukselt(TFisTuru FisTuru, int FTuru, qint64 Numara)
   const QString column = SayacSutunu(FisTuru, FTuru);
   StartTransaction();
   try {
-    FisSayacKilitle(FisTuru, FTuru);
-    QSqlQuery q = AppConnection.Exec(QStringLiteral(
-        "SELECT COALESCE((SELECT NUMARA FROM TBL_FISSAYAC_ALINAN WHERE SAYAC = ?), "
-        "(SELECT %1 FROM TBL_FISSAYAC ORDER BY REF LIMIT 1)), EXISTS (SELECT 1 FROM TBL_FISSAYAC)").arg(column), {column});
+    QSqlQuery q = FisAlinan(AppConnection, QStringLiteral("SELECT tibrova_fis_kilitle(?), EXISTS (SELECT 1 FROM TBL_FISSAYAC)"),
+                            {column});
     const bool found = q.next();
     bool ok = false;
     qint64 son = found ? q.value(0).toString().trimmed().toLongLong(&ok) : 0;
@@ -196,9 +193,8 @@ void TDM::FisSayacYukselt(TFisTuru FisTuru, int FTuru, qint64 Numara)
           AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF) VALUES (?)"),
                                   {GetREF(QStringLiteral("TBL_FISSAYAC"))});
       }
-      AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_FISSAYAC_ALINAN (SAYAC, NUMARA) VALUES (?, ?) "
-                                             "ON CONFLICT (SAYAC) DO UPDATE SET NUMARA = EXCLUDED.NUMARA"),
-                              {column, QStringLiteral("%1").arg(Numara, 8, 10, QLatin1Char('0'))});
+      AppConnection.ExecCount(QStringLiteral("UPDATE TBL_FISSAYAC_ALINAN SET NUMARA = ? WHERE SAYAC = ?"),
+                              {QStringLiteral("%1").arg(Numara, 8, 10, QLatin1Char('0')), column});
     }
     CommitTransaction();
   } catch (...) {
@@ -210,14 +206,15 @@ void TDM::FisSayacYukselt(TFisTuru FisTuru, int FTuru, qint64 Numara)
 QString TDM::GetFIS(TFisTuru FisTuru, int FTuru, bool Guncelle)
 {
   const QString column = SayacSutunu(FisTuru, FTuru);
-  // Taken in one statement by the database's routine, which holds the counter to the end
-  // of the transaction: no other workstation gets the same number, a rolled-back document
-  // gives its number back, and a counter of another kind is never held up.
+  // Taken in one statement by the database's routine, which holds the counter's own row to
+  // the end of the transaction: no other workstation gets the same number, a rolled-back
+  // document gives its number back, and a counter of another kind is never held up.
   if (Guncelle) {
     QSqlQuery q = FisAlinan(AppConnection, QStringLiteral("SELECT tibrova_fis_al(?)"), {column});
     return q.next() ? q.value(0).toString() : QString();
   }
-  // Shown only. A number this transaction took already and has not committed counts as the last one.
+  // Shown only, from the counter's row (its column of the counter row before its first use).
+  // A number this transaction took already and has not committed counts as the last one.
   QSqlQuery q = AppConnection.Exec(QStringLiteral("SELECT COALESCE((SELECT NUMARA FROM TBL_FISSAYAC_ALINAN WHERE SAYAC = ?), "
                                                   "(SELECT %1 FROM TBL_FISSAYAC ORDER BY REF LIMIT 1))").arg(column),
                                    {column});

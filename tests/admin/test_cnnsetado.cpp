@@ -6,6 +6,7 @@
 #include "KorConnection.h"
 #include "KorCrypt.h"
 #include "KorError.h"
+#include "KorSaltOkunur.h"
 #include "StartUp.h"
 #include "TestDatabase.h"
 #include "TestServerBox.h"
@@ -78,6 +79,30 @@ class TestCnnSetADO : public QObject {
     c.Open();
     return Count(c, QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = 'public' "
                                    "AND table_type = 'BASE TABLE'"));
+  }
+
+  // A backup of the database, after the given statements, as pg_dump writes it in its own
+  // archive format.
+  static bool Dump(const QString& source, const QStringList& before, const QString& file)
+  {
+    {
+      TKorConnection c(QStringLiteral("cnnset_src"));
+      c.SetConnectionString(source);
+      c.Open();
+      for (const QString& sql : before)
+        c.Exec(sql);
+    }
+    QProcess dump;
+    dump.start(QStringLiteral("pg_dump"),
+               {QStringLiteral("-Fc"), QStringLiteral("-f"), file, QStringLiteral("-d"), TConnectParams::Parse(source).Database});
+    return dump.waitForFinished(120000) && dump.exitStatus() == QProcess::NormalExit && dump.exitCode() == 0;
+  }
+  // The screen at the test server, to restore the file into a database of that name.
+  void ToRestore(TFormCnnSet_ADO& f, const QString& name, const QString& file)
+  {
+    m_made << name;
+    AtTestServer(f, name);
+    f.EditBackupFile->setText(file);
   }
 
 private slots:
@@ -340,26 +365,16 @@ private slots:
     TIBROVA_REQUIRE_DB();
     const QString source = TTestDatabase::CreateExtra(QStringLiteral("yedek"));
     QVERIFY(!source.isEmpty());
-    {
-      TKorConnection c(QStringLiteral("cnnset_src"));
-      c.SetConnectionString(source);
-      c.Open();
-      c.Exec(QStringLiteral("CREATE TABLE TBL_DENEME (REF integer PRIMARY KEY, ADI varchar(40))"));
-      c.Exec(QStringLiteral("INSERT INTO TBL_DENEME VALUES (1, 'Ayşe'), (2, 'Çağrı'), (3, 'İsmail')"));
-    }
     const QString file = m_dir.filePath(QStringLiteral("DENEME.BAK"));
-    const TConnectParams sp = TConnectParams::Parse(source);
-    QProcess dump;
-    dump.start(QStringLiteral("pg_dump"), {QStringLiteral("-Fc"), QStringLiteral("-f"), file, QStringLiteral("-d"), sp.Database});
-    QVERIFY(dump.waitForFinished(60000));
-    QCOMPARE(dump.exitCode(), 0);
+    QVERIFY(Dump(source,
+                 {QStringLiteral("CREATE TABLE TBL_DENEME (REF integer PRIMARY KEY, ADI varchar(40))"),
+                  QStringLiteral("INSERT INTO TBL_DENEME VALUES (1, 'Ayşe'), (2, 'Çağrı'), (3, 'İsmail')")},
+                 file));
 
     TFakePrompter prompter;
     TFormCnnSet_ADO f;
     const QString name = UniqueName(QStringLiteral("GeriYukle"));
-    m_made << name;
-    AtTestServer(f, name);
-    f.EditBackupFile->setText(file);
+    ToRestore(f, name, file);
     QVERIFY2(f.Restore(), qPrintable(prompter.Messages.join('\n')));
     QVERIFY(prompter.Messages.first().startsWith(QStringLiteral("confirm: Veritabanı adı: %1\nYedek dosyası: %2\n\n").arg(name, file)));
     QCOMPARE(prompter.Last(), QStringLiteral("info: Veritabanı yedekten oluşturuldu!"));
@@ -381,6 +396,40 @@ private slots:
     QVERIFY(!f.Restore());
     QVERIFY2(prompter.Last().startsWith(QStringLiteral("error: pg_restore programı hata ile sona erdi")), qPrintable(prompter.Last()));
     QVERIFY(!DatabaseExists(name));
+  }
+
+  // The backup's grants stay out of a restore; the typed conditions' reading role gets its
+  // own again, so a list's "Özel Şart" reads the restored patients.
+  void restoredDatabaseRunsTypedConditions()
+  {
+    TIBROVA_REQUIRE_DB();
+    const QString source = TTestDatabase::ConnectStringWithSchema();
+    const QString file = m_dir.filePath(QStringLiteral("SEMA.BAK"));
+    QVERIFY(Dump(source, {QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI) VALUES (901, 'Ayşe', 'Yıldız')")}, file));
+
+    TFakePrompter prompter;
+    TFormCnnSet_ADO f;
+    const QString name = UniqueName(QStringLiteral("KosulYukle"));
+    ToRestore(f, name, file);
+    QVERIFY2(f.Restore(), qPrintable(prompter.Messages.join('\n')));
+    QCOMPARE(prompter.Last(), QStringLiteral("info: Veritabanı yedekten oluşturuldu!"));
+
+    TKorConnection c(QStringLiteral("cnnset_check"));
+    c.SetConnectionString(ConnectStringTo(name));
+    c.Open();
+    QString adi;
+    try {
+      KorSaltOkunurAc(c, QStringLiteral("SELECT ADI FROM TBL_KIMLIK WHERE SOYADI = 'Yıldız'"), {},
+                      [&] { adi = c.Scalar(QStringLiteral("SELECT ADI FROM TBL_KIMLIK WHERE SOYADI = 'Yıldız'")).toString(); });
+    } catch (const EKorError& e) {
+      QFAIL(qPrintable(e.Message()));
+    }
+    QCOMPARE(adi, QStringLiteral("Ayşe"));
+    // Credentials stay out of the role's reach after the restore as before.
+    const QString sifre = QStringLiteral("SELECT LOGIN_SIFRE FROM TBL_PERSONEL");
+    QVERIFY_THROWS_EXCEPTION(EKorError, KorSaltOkunurAc(c, sifre, {}, [&] { c.Scalar(sifre); }));
+    c.Close();
+    Drop(name);
   }
 };
 

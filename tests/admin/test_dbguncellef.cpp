@@ -123,6 +123,8 @@ private slots:
     Calistir(QStringLiteral("INSERT INTO tbl_belge (hstkabul_ref, sira, medula_durum, turu) VALUES (1, 1, 0, 0), (999, 2, 0, 0)"));
     Calistir(QStringLiteral("INSERT INTO tbl_fatura (ref) VALUES (1)"));
     Calistir(QStringLiteral("INSERT INTO tbl_kasa (ref) VALUES (5), (7)"));
+    // Document numbers kept in the one counter row alone.
+    Calistir(QStringLiteral("INSERT INTO tbl_fissayac (ref, tahsilat, fatura07) VALUES (1, '00000041', '00000009')"));
 
     // A database as the connection screen creates it.
     m_tazeAd = QStringLiteral("Taze_%1").arg(QCoreApplication::applicationPid());
@@ -199,6 +201,10 @@ private slots:
     QVERIFY2(p.Messages.filter(QStringLiteral("error")).isEmpty(), qPrintable(p.Messages.join('\n')));
     QCOMPARE(Katalog(m_eski), Katalog(TTestDatabase::ConnectStringWithSchema()));
     QCOMPARE(Deger(QString::fromLatin1(kSatirlar)).toString(), satirlar);
+    // The counters go on from the numbers the counter row kept.
+    QCOMPARE(Deger(QStringLiteral("SELECT tibrova_fis_al('TAHSILAT')")).toString(), QStringLiteral("00000042"));
+    QCOMPARE(Deger(QStringLiteral("SELECT tahsilat || '/' || fatura07 FROM tbl_fissayac")).toString(),
+             QStringLiteral("00000042/00000009"));
     // The key that points nowhere kept its row; its constraint waits unvalidated.
     QCOMPARE(Deger(QStringLiteral("SELECT convalidated FROM pg_constraint WHERE conname = 'fk_belge__hstkabul_ref'")).toBool(),
              false);

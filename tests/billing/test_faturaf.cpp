@@ -2,8 +2,10 @@
 // quantity of 0, refilling from another admission, and a save that fails whole.
 #include "FakeUser.h"
 #include "FaturaF.h"
+#include "KorError.h"
 #include "KotuGirdi.h"
 #include "ScreenRegistry.h"
+#include "SessionEnd.h"
 #include "../core/ListTestSupport.h"
 
 #include <QLabel>
@@ -324,6 +326,48 @@ private slots:
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA")).toInt(), 0);
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA_SATIR")).toInt(), 0);
     QVERIFY(f.QueryF.State() == TDataSetState::dsInsert);
+  }
+
+  // The session ended while the screen stood open (a server restart): "Uygula" stores the
+  // invoice and reloads its lines on the new session, and lines typed before and after the
+  // restart are stored with totals that count them all.
+  void sessionEndedWhileOpen()
+  {
+    TFakePrompter p;
+    TFormFaturaF f;
+    f.setProperty("FaturaTuru", 6);
+    f.setProperty("HstKabulRef", 300);
+    const auto satir = [&f](const QString& kod, double fiyat) {
+      f.ActionSatirEkleExecute();
+      f.SatirAlanYaz(QStringLiteral("STKOD"), kod);
+      f.SatirAlanYaz(QStringLiteral("MIKTAR"), 1.0);
+      f.SatirAlanYaz(QStringLiteral("KDV"), 18.0);
+      f.SatirAlanYaz(QStringLiteral("FIYAT"), fiyat);
+      f.QFatSatir.Post();  // the line left, as the grid does
+      f.Toplamlar();
+    };
+    const auto kayitli = [this] {
+      return Value(QStringLiteral("SELECT string_agg(STKOD || '=' || TOPLAM, ',' ORDER BY SATIR) FROM TBL_FATURA_SATIR")).toString() +
+             QStringLiteral(" / ") + Value(QStringLiteral("SELECT TUTAR FROM TBL_FATURA")).toString();
+    };
+    EndSession(m_dm->AppConnection);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY2(f.ActionUygulaExecute(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(kayitli(), QStringLiteral("m01=236,L01=54 / 290"));
+    QCOMPARE(f.QFatSatir.RecordCount(), 2);
+
+    satir(QStringLiteral("X01"), 10);
+    EndSession(m_dm->AppConnection);
+    QVERIFY(!QTest::currentTestFailed());
+    try {
+      satir(QStringLiteral("X02"), 5);
+    } catch (const EKorError& e) {
+      QFAIL(qPrintable(e.Message()));
+    }
+    QCOMPARE(F(f.QueryF, "TUTAR"), 307.7);
+    QVERIFY2(f.ActionUygulaExecute(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(kayitli(), QStringLiteral("m01=236,L01=54,X01=11.8,X02=5.9 / 307.7"));
+    QCOMPARE(p.Messages, QStringList());
   }
 };
 

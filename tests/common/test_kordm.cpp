@@ -4,6 +4,7 @@
 #include "TestDatabase.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QThread>
 #include <atomic>
@@ -427,6 +428,37 @@ private Q_SLOTS:
     // Local time without a zone, as the server's own clock reads it.
     const QDateTime local = dm.AppConnection.Scalar(QStringLiteral("SELECT LOCALTIMESTAMP(3)")).toDateTime();
     QVERIFY(std::abs(dm.ServerNow().msecsTo(local)) < 5000);
+  }
+
+  // The server's time between readings is carried by a clock that counts the workstation's
+  // sleep; the wall clock jumping against it (the time set anew) asks the server again.
+  void serverClockCarriedAcrossSuspendAndAskedAgainAfterAJump()
+  {
+    qint64 boot = 1'000'000, wall = 1'700'000'000'000;
+    dm.SuspendClockMs = [&] { return boot; };
+    dm.WallClockMs = [&] { return wall; };
+    const auto restore = qScopeGuard([this] {
+      dm.SuspendClockMs = {};
+      dm.WallClockMs = {};
+    });
+    const auto asked = [this] { return trace.filter(QStringLiteral("clock_timestamp")).size(); };
+    const QDateTime first = dm.ServerNow();
+    QCOMPARE(asked(), 1);
+    // Five minutes asleep: the clock that counts the suspend went on with the wall clock.
+    boot += 300'000;
+    wall += 300'000;
+    QCOMPARE(dm.ServerNow(), first.addMSecs(300'000));
+    QCOMPARE(asked(), 1);
+    // The wall clock set two minutes ahead: asked again, the server's own time comes back.
+    wall += 120'000;
+    const QDateTime again = dm.ServerNow();
+    QCOMPARE(asked(), 2);
+    QVERIFY(std::abs(again.msecsTo(first)) < 60'000);
+    // A time service's slew of a few milliseconds is no jump.
+    boot += 10'000;
+    wall += 10'003;
+    QCOMPARE(dm.ServerNow(), again.addMSecs(10'000));
+    QCOMPARE(asked(), 2);
   }
 
   void connectString_data()

@@ -2,6 +2,7 @@
 #include "KorError.h"
 #include "KorTempTables.h"
 #include "KorText.h"
+#include "SessionEnd.h"
 #include "TestDatabase.h"
 
 #include <QRegularExpression>
@@ -341,6 +342,61 @@ private Q_SLOTS:
     other->Disconnect();
     tables.DropAll();  // nothing to do and nothing raised: the server dropped it with the session
     QVERIFY(tables.Names().isEmpty());
+  }
+
+  // A session ended between a table's creation and its use (a server restart while the desk
+  // stood idle): the next statement runs on a new session that has the tables again, a table
+  // whose rows a dataset shows with those rows, the row being typed left to its own insert.
+  void workTablesComeBackOnANewSession()
+  {
+    TKorDataSet ds1, ds2;
+    describe(ds1);
+    describe(ds2);
+    auto tables = std::make_unique<TKorTempTables>(dm);
+    const QString bos = tables->Create(ds1, QStringLiteral("#LISTE"));
+    const QString satirlar = tables->Create(ds2, QStringLiteral("#SATIRLAR"));
+    const QString gecen = tables->Create(ds2, QStringLiteral("#GECEN"));
+    tables->Drop(gecen);
+    dm.RunSQL(QStringLiteral("INSERT INTO %1 (REF, ADI) VALUES (1, 'liste')").arg(bos));
+    dm.RunSQL(QStringLiteral("INSERT INTO %1 (REF, ADI, TUTAR, AKTIF) VALUES (-1, 'Çay', 12.5, 1), (-2, 'Şeker', 3, 0)")
+                  .arg(satirlar));
+    TKorTable lines(&dm.AppConnection, satirlar);
+    lines.SQL = QStringLiteral("SELECT * FROM %1 ORDER BY REF").arg(satirlar);
+    lines.Open();
+    dm.KeepWorkTableRows(satirlar, &lines);
+    lines.Append();
+    lines.FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("yazılıyor"));
+
+    const quint64 session = dm.SessionSerial();
+    EndSession(dm.AppConnection);
+    QVERIFY(!QTest::currentTestFailed());
+    const auto afterLoss = [this](const QString& sql) {
+      try {
+        return dm.AppConnection.Scalar(sql).toString();
+      } catch (const EDatabaseError& e) {
+        if (!e.IsConnectionLost())
+          throw;
+        return dm.AppConnection.Scalar(sql).toString();  // told once; the next one runs on a new session
+      }
+    };
+    QCOMPARE(afterLoss(QStringLiteral("SELECT count(*) FROM %1").arg(bos)), QStringLiteral("0"));
+    QCOMPARE(dm.SessionSerial(), session + 1);
+    QCOMPARE(dm.AppConnection.Scalar(QStringLiteral("SELECT string_agg(REF || ':' || ADI || ':' || TUTAR || ':' || AKTIF, ',' "
+                                                    "ORDER BY REF) FROM %1").arg(satirlar)).toString(),
+             QStringLiteral("-2:Şeker:3:0,-1:Çay:12.5:1"));
+    QVERIFY(!dm.TableExists(gecen));
+    // The typed row is stored by its own post, on the new session.
+    lines.FieldByName(QStringLiteral("REF")).SetValue(dm.GetRefMem(satirlar));
+    lines.Post();
+    QCOMPARE(dm.RecordCountBySql(satirlar, QString()), 3);
+
+    // A holder gone takes its tables out of the next session too.
+    lines.Close();
+    tables.reset();
+    EndSession(dm.AppConnection);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(afterLoss(QStringLiteral("SELECT to_regclass('%1') IS NULL").arg(bos)), QStringLiteral("true"));
+    QCOMPARE(dm.SessionSerial(), session + 2);
   }
 };
 

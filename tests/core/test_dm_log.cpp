@@ -4,11 +4,13 @@
 #include "TestDatabase.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QThread>
 #include <QTest>
 #include <algorithm>
 #include <atomic>
+#include <libpq-fe.h>
 #include <limits>
 
 class TestDMLog : public QObject {
@@ -401,6 +403,91 @@ private Q_SLOTS:
     QCOMPARE(dm.GetFIS(fisturuFatura, 5, false), QStringLiteral("%1").arg(kWorkstations * kEach + 1, 8, 10, QLatin1Char('0')));
   }
 
+  // Two kinds at once. An invoice's commit is held at its very end (a probe trigger waits on
+  // a lock this test holds), after it copied its number into the counter row: another invoice
+  // number waits for it, on its kind's own row, while a receipt number is taken and committed
+  // on a third connection without ever waiting. The next commit brings both into the row.
+  void countersOfTwoKindsNeverWaitOnEachOther()
+  {
+    exec(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF) VALUES (1)"));
+    exec(QStringLiteral("CREATE TABLE TEST_SONDA (X integer)"));
+    exec(QStringLiteral("CREATE FUNCTION TEST_SONDA() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                        "BEGIN PERFORM pg_advisory_xact_lock(4242); RETURN NULL; END $$"));
+    exec(QStringLiteral("CREATE CONSTRAINT TRIGGER TRG_TEST_SONDA AFTER INSERT ON TEST_SONDA DEFERRABLE INITIALLY DEFERRED "
+                        "FOR EACH ROW EXECUTE FUNCTION TEST_SONDA()"));
+    const auto cleanup = qScopeGuard([this] {
+      dm.AppConnection.Scalar(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+      exec(QStringLiteral("DROP TABLE TEST_SONDA"));
+      exec(QStringLiteral("DROP FUNCTION TEST_SONDA()"));
+    });
+    dm.AppConnection.Scalar(QStringLiteral("SELECT pg_advisory_lock(4242)"));
+
+    const TConnectParams cp = TConnectParams::Parse(cs);
+    using TPg = std::unique_ptr<PGconn, decltype(&PQfinish)>;
+    const auto open = [&cp] {
+      QString info = QStringLiteral("dbname='%1'").arg(cp.Database);
+      if (!cp.Host.isEmpty())
+        info += QStringLiteral(" host='%1'").arg(cp.Host);
+      if (cp.Port > 0)
+        info += QStringLiteral(" port=%1").arg(cp.Port);
+      if (!cp.User.isEmpty())
+        info += QStringLiteral(" user='%1'").arg(cp.User);
+      if (!cp.Password.isEmpty())
+        info += QStringLiteral(" password='%1'").arg(cp.Password);
+      return TPg(PQconnectdb(info.toUtf8().constData()), &PQfinish);
+    };
+    // The first value of the last result with rows, or the error.
+    const auto results = [](PGconn* c) {
+      QString v;
+      while (PGresult* r = PQgetResult(c)) {
+        if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
+          v = QStringLiteral("error: ") + QString::fromUtf8(PQresultErrorMessage(r));
+        else if (PQntuples(r) > 0)
+          v = QString::fromUtf8(PQgetvalue(r, 0, 0));
+        PQclear(r);
+      }
+      return v;
+    };
+    const auto run = [&](PGconn* c, const char* sql) {
+      PQsendQuery(c, sql);
+      return results(c);
+    };
+    const auto done = [](PGconn* c) { return PQconsumeInput(c) && !PQisBusy(c); };
+    const auto waiting = [this](PGconn* c) {
+      return count(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ? AND wait_event_type = 'Lock'"),
+                   {PQbackendPID(c)}) == 1;
+    };
+    TPg invoice = open(), second = open(), receipt = open();
+    for (PGconn* c : {invoice.get(), second.get(), receipt.get()})
+      QCOMPARE(PQstatus(c), CONNECTION_OK);
+
+    QCOMPARE(run(invoice.get(), "BEGIN"), QString());
+    QCOMPARE(run(invoice.get(), "SELECT tibrova_fis_al('FATURA01')"), QStringLiteral("00000001"));
+    QCOMPARE(run(invoice.get(), "INSERT INTO TEST_SONDA VALUES (1)"), QString());
+    PQsendQuery(invoice.get(), "COMMIT");
+    QTRY_VERIFY(waiting(invoice.get()));
+    PQsendQuery(second.get(), "SELECT tibrova_fis_al('FATURA01')");
+    QTRY_VERIFY(waiting(second.get()));
+
+    PQsendQuery(receipt.get(), "BEGIN; SELECT tibrova_fis_al('TAHSILAT'); COMMIT");
+    bool waited = false;
+    QElapsedTimer limit;
+    limit.start();
+    while (!done(receipt.get()) && !(waited = waiting(receipt.get())) && limit.elapsed() < 30000)
+      QTest::qWait(20);
+    QVERIFY2(!waited, "the receipt number waited on a lock");
+    QVERIFY(done(receipt.get()));
+    QCOMPARE(results(receipt.get()), QStringLiteral("00000001"));
+    QVERIFY(!done(invoice.get()) && !done(second.get()));
+
+    dm.AppConnection.Scalar(QStringLiteral("SELECT pg_advisory_unlock(4242)"));
+    QTRY_VERIFY(done(invoice.get()));
+    QCOMPARE(results(invoice.get()), QString());
+    QTRY_VERIFY(done(second.get()));
+    QCOMPARE(results(second.get()), QStringLiteral("00000002"));
+    QCOMPARE(text(QStringLiteral("SELECT FATURA01 || '/' || TAHSILAT FROM TBL_FISSAYAC")), QStringLiteral("00000002/00000001"));
+  }
+
   // A number taken outside a transaction is one statement: the counter's lock is held only
   // while that statement commits, and the counter row has the number at once.
   void numberOfItsOwnIsOneStatement()
@@ -413,7 +500,8 @@ private Q_SLOTS:
     QCOMPARE(n, QStringLiteral("00000002"));
     QCOMPARE(sent.size(), 1);
     QCOMPARE(text(QStringLiteral("SELECT TAHSILAT FROM TBL_FISSAYAC")), n);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC_ALINAN")), 0);
+    QCOMPARE(text(QStringLiteral("SELECT string_agg(SAYAC || '=' || NUMARA, ',') FROM TBL_FISSAYAC_ALINAN")),
+             QStringLiteral("TAHSILAT=") + n);
     QCOMPARE(int(dm.TransactionCount), 0);
   }
 
@@ -515,7 +603,8 @@ private Q_SLOTS:
     QCOMPARE(atOnce, QStringLiteral("00000001"));
     QCOMPARE(dm.FisNumaralari(istek), QStringList{"00000002"});
     QCOMPARE(text(QStringLiteral("SELECT TAHSILAT FROM TBL_FISSAYAC")), QStringLiteral("00000002"));
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC_ALINAN")), 0);
+    QCOMPARE(text(QStringLiteral("SELECT string_agg(SAYAC || '=' || NUMARA, ',') FROM TBL_FISSAYAC_ALINAN")),
+             QStringLiteral("TAHSILAT=00000002"));
     QCOMPARE(dm.GetFIS(fisturuTAHSILAT, 0, false), QStringLiteral("00000003"));
     exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 4711"));
   }

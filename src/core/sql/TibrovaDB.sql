@@ -473,9 +473,11 @@ CREATE TABLE TBL_FISSAYAC (
 )
 go
 
--- Numbers taken by open transactions, one row per counter (a column of TBL_FISSAYAC).
--- They reach TBL_FISSAYAC only as their transaction commits, so a desk holding an invoice
--- number never keeps another desk from taking a receipt number.
+-- The counters themselves, one row per counter (a column of TBL_FISSAYAC) holding its last
+-- number: a number is taken under the lock of its own counter's row, so a desk holding an
+-- invoice number never keeps another desk from taking a receipt number. A counter's row is
+-- made from its column of TBL_FISSAYAC the first time it is used, and the commits copy the
+-- numbers back into that row for its screen.
 CREATE TABLE TBL_FISSAYAC_ALINAN (
   SAYAC varchar(20) NOT NULL,
   NUMARA varchar(20) NOT NULL,
@@ -5017,17 +5019,31 @@ LANGUAGE sql STABLE AS $$
 $$
 go
 
--- Writes a taken document number into the counter row as its transaction commits.
+-- Copies the counters' numbers into the counter row of TBL_FISSAYAC as their transaction
+-- commits, for its screen and for readers of that row. Never waited for: while another commit
+-- holds the row, this one leaves it, and the next commit of any kind brings every counter in.
 CREATE FUNCTION TR_FISSAYAC_ALINAN() RETURNS trigger
 LANGUAGE plpgsql AS $$
-DECLARE
-  alinan varchar(20);
 BEGIN
-  DELETE FROM TBL_FISSAYAC_ALINAN WHERE SAYAC = NEW.SAYAC RETURNING NUMARA INTO alinan;
-  IF alinan IS NOT NULL THEN
-    EXECUTE format('UPDATE TBL_FISSAYAC SET %I = $1 WHERE REF = (SELECT MIN(REF) FROM TBL_FISSAYAC)', lower(NEW.SAYAC COLLATE "C"))
-      USING alinan;
-  END IF;
+  UPDATE TBL_FISSAYAC f
+     SET FATURA00 = COALESCE(s.f00, f.FATURA00), FATURA01 = COALESCE(s.f01, f.FATURA01),
+         FATURA02 = COALESCE(s.f02, f.FATURA02), FATURA03 = COALESCE(s.f03, f.FATURA03),
+         FATURA04 = COALESCE(s.f04, f.FATURA04), FATURA05 = COALESCE(s.f05, f.FATURA05),
+         FATURA06 = COALESCE(s.f06, f.FATURA06), FATURA07 = COALESCE(s.f07, f.FATURA07),
+         TAHSILAT = COALESCE(s.tah, f.TAHSILAT)
+    FROM (SELECT max(NUMARA) FILTER (WHERE SAYAC = 'FATURA00') AS f00, max(NUMARA) FILTER (WHERE SAYAC = 'FATURA01') AS f01,
+                 max(NUMARA) FILTER (WHERE SAYAC = 'FATURA02') AS f02, max(NUMARA) FILTER (WHERE SAYAC = 'FATURA03') AS f03,
+                 max(NUMARA) FILTER (WHERE SAYAC = 'FATURA04') AS f04, max(NUMARA) FILTER (WHERE SAYAC = 'FATURA05') AS f05,
+                 max(NUMARA) FILTER (WHERE SAYAC = 'FATURA06') AS f06, max(NUMARA) FILTER (WHERE SAYAC = 'FATURA07') AS f07,
+                 max(NUMARA) FILTER (WHERE SAYAC = 'TAHSILAT') AS tah
+            FROM TBL_FISSAYAC_ALINAN WHERE NUMARA <> '') s
+   WHERE f.REF = (SELECT c.REF FROM TBL_FISSAYAC c WHERE c.REF = (SELECT MIN(REF) FROM TBL_FISSAYAC)
+                   FOR NO KEY UPDATE SKIP LOCKED)
+     AND (f.FATURA00, f.FATURA01, f.FATURA02, f.FATURA03, f.FATURA04, f.FATURA05, f.FATURA06, f.FATURA07, f.TAHSILAT)
+         IS DISTINCT FROM
+         (COALESCE(s.f00, f.FATURA00), COALESCE(s.f01, f.FATURA01), COALESCE(s.f02, f.FATURA02), COALESCE(s.f03, f.FATURA03),
+          COALESCE(s.f04, f.FATURA04), COALESCE(s.f05, f.FATURA05), COALESCE(s.f06, f.FATURA06), COALESCE(s.f07, f.FATURA07),
+          COALESCE(s.tah, f.TAHSILAT));
   RETURN NULL;
 END
 $$
@@ -5037,53 +5053,94 @@ CREATE CONSTRAINT TRIGGER TRG_FISSAYAC_ALINAN AFTER INSERT OR UPDATE ON TBL_FISS
   DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION TR_FISSAYAC_ALINAN()
 go
 
--- Takes the next numbers of one counter (a column of TBL_FISSAYAC), p_adet of them, and gives
--- back the first. The counter's lock is held to the end of the transaction, so numbers stay
--- gap-free and in commit order; the callers take them as late as they can (the last step of a
--- save, or its commit), so the lock lasts little more than the commit. Each statement here
--- sees what was committed once the lock is granted. Inside a transaction the number waits in
--- TBL_FISSAYAC_ALINAN for the commit; taken by the commit itself (p_committe), it goes
--- straight into the counter row, whose lock then lasts only the rest of that commit, and the
--- commit leaves no row behind in TBL_FISSAYAC_ALINAN for the next one to step over.
+-- A number typed into the counter row (its screen, or by hand) becomes its counter's: the
+-- counter's row takes it; the row deleted, every counter starts again. The copy the commits
+-- write (from inside a trigger) is left alone.
+CREATE FUNCTION TR_FISSAYAC() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_sayac text;
+  v_yeni text;
+BEGIN
+  IF pg_trigger_depth() > 1 THEN
+    RETURN NULL;
+  END IF;
+  IF TG_OP = 'DELETE' THEN
+    IF NOT EXISTS (SELECT 1 FROM TBL_FISSAYAC) THEN
+      DELETE FROM TBL_FISSAYAC_ALINAN;
+    END IF;
+    RETURN NULL;
+  END IF;
+  FOREACH v_sayac IN ARRAY ARRAY['FATURA00', 'FATURA01', 'FATURA02', 'FATURA03', 'FATURA04', 'FATURA05', 'FATURA06',
+                                 'FATURA07', 'TAHSILAT'] LOOP
+    v_yeni := to_jsonb(NEW) ->> lower(v_sayac);
+    IF TG_OP = 'INSERT' AND v_yeni IS NULL OR
+       TG_OP = 'UPDATE' AND v_yeni IS NOT DISTINCT FROM to_jsonb(OLD) ->> lower(v_sayac) THEN
+      CONTINUE;
+    END IF;
+    IF v_yeni IS NULL THEN
+      DELETE FROM TBL_FISSAYAC_ALINAN WHERE SAYAC = v_sayac;
+    ELSE
+      INSERT INTO TBL_FISSAYAC_ALINAN (SAYAC, NUMARA) VALUES (v_sayac, v_yeni)
+        ON CONFLICT (SAYAC) DO UPDATE SET NUMARA = EXCLUDED.NUMARA;
+    END IF;
+  END LOOP;
+  RETURN NULL;
+END
+$$
+go
+
+CREATE TRIGGER TRG_FISSAYAC AFTER INSERT OR UPDATE OR DELETE ON TBL_FISSAYAC
+  FOR EACH ROW EXECUTE FUNCTION TR_FISSAYAC()
+go
+
+-- Holds one counter (a column of TBL_FISSAYAC) to the end of the transaction and gives its
+-- last number: the lock is its own row's, so counters of other kinds never wait for it. A
+-- counter used for the first time gets its row from its column of the counter row (a
+-- database whose numbers were kept there alone goes on from them).
+CREATE FUNCTION tibrova_fis_kilitle(p_sayac text) RETURNS varchar
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_son varchar(20);
+BEGIN
+  SELECT a.NUMARA INTO v_son FROM TBL_FISSAYAC_ALINAN a WHERE a.SAYAC = p_sayac FOR UPDATE;
+  IF FOUND THEN
+    RETURN v_son;
+  END IF;
+  EXECUTE format('SELECT %I FROM TBL_FISSAYAC ORDER BY REF LIMIT 1', lower(p_sayac COLLATE "C")) INTO v_son;
+  INSERT INTO TBL_FISSAYAC_ALINAN (SAYAC, NUMARA) VALUES (p_sayac, COALESCE(v_son, ''))
+    ON CONFLICT (SAYAC) DO NOTHING;
+  SELECT a.NUMARA INTO v_son FROM TBL_FISSAYAC_ALINAN a WHERE a.SAYAC = p_sayac FOR UPDATE;
+  RETURN v_son;
+END
+$$
+go
+
+-- Takes the next numbers of one counter, p_adet of them, and gives back the first. The
+-- counter's row stays locked to the end of the transaction, so numbers stay gap-free and in
+-- commit order; the callers take them as late as they can (the last step of a save, or its
+-- commit: p_committe), so the lock lasts little more than the commit. A rolled-back
+-- transaction gives its numbers back with its row.
 CREATE FUNCTION tibrova_fis_ayir(p_sayac text, p_adet integer, p_committe boolean) RETURNS bigint
 LANGUAGE plpgsql AS $$
 DECLARE
-  v_son text;
-  v_alinan boolean;
-  v_satir boolean;
+  v_son text := btrim(tibrova_fis_kilitle(p_sayac));
   v_n bigint := 0;
   v_sonuncu bigint;
-  v_numara varchar(20);
 BEGIN
-  PERFORM pg_advisory_xact_lock(1413629523, hashtext(p_sayac));
-  SELECT a.NUMARA INTO v_son FROM TBL_FISSAYAC_ALINAN a WHERE a.SAYAC = p_sayac;
-  v_alinan := FOUND;
-  SELECT EXISTS (SELECT 1 FROM TBL_FISSAYAC) INTO v_satir;
-  IF v_son IS NULL AND v_satir THEN
-    EXECUTE format('SELECT %I FROM TBL_FISSAYAC ORDER BY REF LIMIT 1', lower(p_sayac COLLATE "C")) INTO v_son;
-  END IF;
-  v_son := btrim(v_son);
   IF v_son ~ '^\+?[0-9]{1,18}$' THEN
     v_n := v_son::bigint;
   END IF;
   v_sonuncu := v_n + p_adet;
-  IF NOT v_satir THEN
+  -- The counter row its screen shows, made with the first number as ever.
+  IF NOT EXISTS (SELECT 1 FROM TBL_FISSAYAC) THEN
     PERFORM pg_advisory_xact_lock(1413629523, 0);
     IF NOT EXISTS (SELECT 1 FROM TBL_FISSAYAC) THEN
       INSERT INTO TBL_FISSAYAC (REF) SELECT COALESCE(MAX(REF), 0) + 1 FROM TBL_FISSAYAC;
     END IF;
   END IF;
-  v_numara := lpad(v_sonuncu::text, greatest(8, length(v_sonuncu::text)), '0');
-  IF p_committe THEN
-    IF v_alinan THEN
-      DELETE FROM TBL_FISSAYAC_ALINAN WHERE SAYAC = p_sayac;
-    END IF;
-    EXECUTE format('UPDATE TBL_FISSAYAC SET %I = $1 WHERE REF = (SELECT MIN(REF) FROM TBL_FISSAYAC)', lower(p_sayac COLLATE "C"))
-      USING v_numara;
-  ELSE
-    INSERT INTO TBL_FISSAYAC_ALINAN (SAYAC, NUMARA) VALUES (p_sayac, v_numara)
-      ON CONFLICT (SAYAC) DO UPDATE SET NUMARA = EXCLUDED.NUMARA;
-  END IF;
+  UPDATE TBL_FISSAYAC_ALINAN SET NUMARA = lpad(v_sonuncu::text, greatest(8, length(v_sonuncu::text)), '0')
+   WHERE SAYAC = p_sayac;
   RETURN v_n + 1;
 END
 $$
