@@ -525,10 +525,14 @@ int main(int argc, char** argv)
     Wait(300);
     login.EditUser->setText(QString::fromLatin1(DemoData::kUser));
     login.EditPwd->setText(QString::fromLatin1(DemoData::kPassword));
-    if (cls == kLogin) {
+    if (cls == kLogin || all) {
+      if (all)
+        QDir().mkpath(out);
       Wait(300);
       QTextStream(stdout) << login.windowTitle() << "\n";
-      return Save(&login, out) ? 0 : 1;
+      const bool saved = Save(&login, all ? QDir(out).filePath(kLogin + QStringLiteral(".png")) : out);
+      if (!all || !saved)
+        return saved ? 0 : 1;
     }
     if (!login.ActionKaydetExecute() || CurrentUser.ID != QLatin1String(DemoData::kUser)) {
       QTextStream(stderr) << "giriş başarısız\n";
