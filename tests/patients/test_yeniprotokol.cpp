@@ -118,7 +118,7 @@ class test_yeniprotokol : public QObject {
   {
     ++m_istek;
     const QString kind = m_cevaplar.isEmpty() ? QStringLiteral("ok") : m_cevaplar.value(m_istek - 1, m_cevaplar.last());
-    for (const QString op : {QStringLiteral("hastaKabul"), QStringLiteral("hastaKabulKimlikDogrulama")}) {
+    for (const QString& op : {QStringLiteral("hastaKabul"), QStringLiteral("hastaKabulKimlikDogrulama")}) {
       if (kind == QLatin1String("fault"))
         m_medula.Fault(op, QStringLiteral("Servis hatası %1").arg(m_istek));
       else if (kind == QLatin1String("http"))
@@ -552,7 +552,7 @@ private slots:
   void twoDesks()
   {
     auto dm2 = ListTestDM(QStringLiteral("test_yeniprotokol"));
-    for (const QString op : {QStringLiteral("hastaKabul"), QStringLiteral("hastaKabulKimlikDogrulama")})
+    for (const QString& op : {QStringLiteral("hastaKabul"), QStringLiteral("hastaKabulKimlikDogrulama")})
       m_medula.Answer(op, Cevap(op, QStringLiteral("ok"), 1), 300);
     Soap::SetLogSink([this](const QString& kind, const QString& text) { m_dm->LogEkle(kind, text); });
     TFakePrompter p;
