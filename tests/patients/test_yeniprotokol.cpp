@@ -152,7 +152,7 @@ private slots:
     CurrentParam.SNet_FirmaKodu = QStringLiteral("HBYS77");
     CurrentParam.M3_HastaKabulIslemleriWS = m_medula.Url(QStringLiteral("/medula/hastane/hastaKabulIslemleriWS"));
     Exec(QStringLiteral("insert into TBL_BOLUM (REF, ACK, MEDULA_BRANS_KODU) values (901, 'DAHİLİYE', '1000')"));
-    Exec(QStringLiteral("insert into TBL_PERSONEL (REF, ADISOYADI) values (901, 'DR. ALİ VELİ')"));
+    Exec(QStringLiteral("insert into TBL_PERSONEL (REF, ADISOYADI, TIP, DURUM) values (901, 'DR. ALİ VELİ', 0, 0)"));
     Exec(QStringLiteral("insert into TBL_SOSYAL_GUVENCE (REF, ACK, MEDULA_KOD) values (901, 'SGK', '1'), "
                         "(902, 'EMEKLİ SANDIĞI', '2'), (903, 'ÖZEL KURUM', 'SPAS'), (904, 'ÜCRETLİ', null)"));
   }
