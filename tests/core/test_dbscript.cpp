@@ -379,11 +379,10 @@ private Q_SLOTS:
     c.SetConnectionString(m_cs);
     c.Open();
     QVERIFY(c.Scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = 'tibrova_kosul_okuyucu'")).toInt() == 1);
-    c.Exec(QStringLiteral("CREATE ROLE tibrova_sahip NOLOGIN"));
-    c.Exec(QStringLiteral("CREATE SCHEMA sahip AUTHORIZATION tibrova_sahip"));
-    c.Exec(QStringLiteral("SET ROLE tibrova_sahip"));
-    c.Exec(QStringLiteral("SET search_path = sahip"));
-    c.Exec(QStringLiteral("CREATE TABLE TBL_DENEME (REF integer, ADI text, LOGIN_SIFRE text)"));
+    for (const char* sql : {"CREATE ROLE tibrova_sahip NOLOGIN", "CREATE SCHEMA sahip AUTHORIZATION tibrova_sahip",
+                            "SET ROLE tibrova_sahip", "SET search_path = sahip",
+                            "CREATE TABLE TBL_DENEME (REF integer, ADI text, LOGIN_SIFRE text)"})
+      c.Exec(QString::fromLatin1(sql));
     const QString notice = KorKosulRoluKur(c);
     QVERIFY2(notice.contains(QLatin1String("GRANT tibrova_kosul_okuyucu TO tibrova_sahip;")), qPrintable(notice));
     QVERIFY(c.Scalar(QStringLiteral("SELECT has_column_privilege('tibrova_kosul_okuyucu', 'sahip.tbl_deneme', 'adi', 'SELECT')")).toBool());
@@ -393,10 +392,8 @@ private Q_SLOTS:
     c.Exec(QStringLiteral("GRANT tibrova_kosul_okuyucu TO tibrova_sahip"));
     c.Exec(QStringLiteral("SET ROLE tibrova_sahip"));
     QCOMPARE(KorKosulRoluKur(c), QString());
-    c.Exec(QStringLiteral("RESET ROLE"));
-    c.Exec(QStringLiteral("DROP SCHEMA sahip CASCADE"));
-    c.Exec(QStringLiteral("DROP OWNED BY tibrova_sahip"));
-    c.Exec(QStringLiteral("DROP ROLE tibrova_sahip"));
+    for (const char* sql : {"RESET ROLE", "DROP SCHEMA sahip CASCADE", "DROP OWNED BY tibrova_sahip", "DROP ROLE tibrova_sahip"})
+      c.Exec(QString::fromLatin1(sql));
   }
 
   void fixtureDatabaseHasSchema()
