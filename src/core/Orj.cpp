@@ -243,9 +243,8 @@ void TFormOrj::keyPressEvent(QKeyEvent* e)
     if (ClosePage())
       return;
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-      if (auto* f = qobject_cast<TFormOrj*>(w)) {
-        if (f->IsEmbedded())
-          e->ignore();  // the screen it sits in decides
+      if (qobject_cast<TFormOrj*>(w)) {
+        e->ignore();  // the screen it sits in decides, as for an Esc of its own
         return;
       }
     return;
@@ -278,7 +277,6 @@ bool TFormOrj::ClosePage()
 
 namespace {
 void LaidOut(QWidget* w, QList<QWidget*>& out);
-
 void LaidOut(QLayout* l, QList<QWidget*>& out);
 
 void LaidOut(QLayoutItem* it, QList<QWidget*>& out)
