@@ -389,6 +389,8 @@ bool TFormCnnSet_ADO::RunCreationScript(const QString& name)
     if (run.Aborted)
       return false;
     Prompter().Info(QStringLiteral("Veritabanı tabloları oluşturuldu. İşlem sona erdi."));
+    if (!run.RoleNotice.isEmpty())
+      Prompter().Warning(run.RoleNotice);
     return true;
   });
 }

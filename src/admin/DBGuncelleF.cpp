@@ -451,7 +451,8 @@ bool TFormDBGuncelleF::ActionApplyExecute()
   ShowProgressMessage(QStringLiteral("Güncelleme sonrası işlemler uygulanıyor."));
   // New tables and columns get the typed conditions' reading grants; credentials stay out.
   try {
-    KorKosulRoluKur(Oturum());
+    if (const QString notice = KorKosulRoluKur(Oturum()); !notice.isEmpty())
+      Log(notice);
   } catch (const EKorError& e) {
     Log(QStringLiteral("Özel koşul okuma rolü güncellenemedi: ") + e.Message());
   }

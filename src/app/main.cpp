@@ -30,6 +30,7 @@ int main(int argc, char** argv)
   QElapsedTimer clock;  // the splash wait is measured from here
   clock.start();
 
+  SetTurkishLocale();  // before the application object, which settles the locales
   // Errors of any event handler are shown and logged there; the program goes on.
   TTibrovaApplication app(argc, argv);
   SetApplicationIdentity();

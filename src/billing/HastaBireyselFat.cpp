@@ -91,12 +91,25 @@ void TFormHastaBireyselFat::Bul()
 {
   QString sql = QLatin1String(kHastalar);
   TParams p;
+  // The invoice kind takes the admissions of fixed social-security keys.
+  QString guvenceler, anahtarlar;
   switch (Turu) {
-  case 5: sql += QStringLiteral(" AND h.SOS_GUV_REF > 5"); break;
-  case 6: sql += QStringLiteral(" AND h.SOS_GUV_REF IN (2, 3, 4)"); break;
-  case 7: sql += QStringLiteral(" AND h.SOS_GUV_REF IN (1, 5)"); break;
+  case 5:
+    guvenceler = QStringLiteral("SOS_GUV_REF > 5");
+    anahtarlar = QStringLiteral("5'ten büyük");
+    break;
+  case 6:
+    guvenceler = QStringLiteral("SOS_GUV_REF IN (2, 3, 4)");
+    anahtarlar = QStringLiteral("2, 3 ve 4");
+    break;
+  case 7:
+    guvenceler = QStringLiteral("SOS_GUV_REF IN (1, 5)");
+    anahtarlar = QStringLiteral("1 ve 5");
+    break;
   default: break;
   }
+  if (!guvenceler.isEmpty())
+    sql += QStringLiteral(" AND h.") + guvenceler;
   // The numbers: a box that does not read as one stops here with its name.
   const struct {
     QLineEdit* Kutu;
@@ -149,7 +162,14 @@ void TFormHastaBireyselFat::Bul()
   if (QHasta.IsEmpty()) {
     QHasta.Close();
     BtnSec->setEnabled(false);
-    Prompter().Error(QStringLiteral("Girilen kriterde kayıt bulunamadı.."));
+    QString neden;
+    if (!guvenceler.isEmpty() && DM &&
+        DM->CountWhere(QStringLiteral("TBL_SOSYAL_GUVENCE"), QString(guvenceler).replace(QStringLiteral("SOS_GUV_REF"), QStringLiteral("REF"))) == 0)
+      neden = QStringLiteral("\nBu faturaya %1 numaralı sosyal güvencelerin protokolleri gelir; bu numaralarda tanımlı sosyal "
+                             "güvence yok. Sosyal güvenceler \"Tanımlar › Sosyal Güvence Tanımları\" menüsünden, numaraları "
+                             "sırayla verilerek tanımlanır.")
+                  .arg(anahtarlar);
+    Prompter().Error(QStringLiteral("Girilen kriterde kayıt bulunamadı..") + neden);
     return;
   }
   BtnSec->setEnabled(true);

@@ -886,8 +886,10 @@ void TFormKurumFaturaF::ICDSecClick()
 void TFormKurumFaturaF::VazgecClick()
 {
   if (Prompter().Confirm(QStringLiteral("Faturayı kaydetmeden çıkmak istiyor musunuz?")))
-    reject();
+    TFormOrj::reject();
 }
+
+void TFormKurumFaturaF::reject() { VazgecClick(); }
 
 bool TFormKurumFaturaF::IndirimOku(double& Oran) const
 {

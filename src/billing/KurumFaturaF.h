@@ -98,6 +98,8 @@ public:
   Q_INVOKABLE void HstKabulYukle(int Ref);
   Q_INVOKABLE bool KayitBtnClick();
   void VazgecClick();
+  // Esc and the window's close ask as "Vazgeç" does.
+  void reject() override;
   void KartlarClick();
   void IlacSecClick();
   void ICDSecClick();

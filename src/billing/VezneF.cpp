@@ -504,7 +504,8 @@ TFormVezneF::TFormVezneF(QWidget* parent) : TFormQueryF(parent)
       cxComboyaYukleDB(*dm, EditOdemeTuru, QStringLiteral("TBL_ODEME_TUR"), QStringLiteral("REF"), QStringLiteral("ACK"), {},
                        QStringLiteral("SIRA"));
       if (EditOdemeTuru->count() == 0)
-        Prompter().Warning(QStringLiteral("Ödeme türleri girilmemiş."));
+        Prompter().Warning(QStringLiteral("Ödeme türleri girilmemiş.\nÖdeme türleri \"Tanımlar › Ödeme Türleri\" menüsünden "
+                                          "girilir."));
       EditOdemeTuru->setCurrentIndex(0);
       ComboDoktor->addItem(QStringLiteral("<Tamamı>"), -1);
       QSqlQuery q = dm->AppConnection.Exec(QStringLiteral(

@@ -14,7 +14,7 @@ QString EDatabaseError::ConstraintName() const
 QString EDatabaseError::UserMessage() const
 {
   const QString& st = m_sqlState;
-  if (IsConnectionLost() || st.isEmpty() && Message().startsWith(QStringLiteral("Veritabanı")))
+  if (IsConnectionLost() || (st.isEmpty() && Message().startsWith(QStringLiteral("Veritabanı"))))
     return Message();  // already the program's own Turkish text
   QString sentence;
   if (st == QLatin1String("23505"))

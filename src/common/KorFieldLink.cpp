@@ -50,7 +50,7 @@ TKorFieldLink::~TKorFieldLink()
 
 void TKorFieldLink::Bind(QWidget* editor, const QString& field)
 {
-  m_links.append(Link{editor, field, false});
+  m_links.append(Link{editor, field, false, {}});
   auto touched = [this, editor] { Touched(editor); };
   if (auto* e = qobject_cast<QLineEdit*>(editor))
     connect(e, &QLineEdit::textEdited, this, touched);

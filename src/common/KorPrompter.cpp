@@ -1,6 +1,7 @@
 #include "KorPrompter.h"
 #include "KorDosyaAc.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -23,33 +24,33 @@ public:
   bool Confirm(const QString& t, const QString& c) override
   {
     QMessageBox box(QMessageBox::Question, captionOr(c), t, QMessageBox::Yes | QMessageBox::No, parent());
-    box.setButtonText(QMessageBox::Yes, QStringLiteral("Evet"));
-    box.setButtonText(QMessageBox::No, QStringLiteral("Hayır"));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Evet"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Hayır"));
     return box.exec() == QMessageBox::Yes;
   }
   int YesNoCancel(const QString& t, const QString& c) override
   {
     QMessageBox box(QMessageBox::Question, captionOr(c), t, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent());
-    box.setButtonText(QMessageBox::Yes, QStringLiteral("Evet"));
-    box.setButtonText(QMessageBox::No, QStringLiteral("Hayır"));
-    box.setButtonText(QMessageBox::Cancel, QStringLiteral("Vazgeç"));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Evet"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Hayır"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Vazgeç"));
     const int r = box.exec();
     return r == QMessageBox::Yes ? 1 : r == QMessageBox::No ? 0 : -1;
   }
   int YesNoAll(const QString& t, const QString& c) override
   {
     QMessageBox box(QMessageBox::Question, captionOr(c), t, QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll, parent());
-    box.setButtonText(QMessageBox::Yes, QStringLiteral("Evet"));
-    box.setButtonText(QMessageBox::No, QStringLiteral("Hayır"));
-    box.setButtonText(QMessageBox::YesToAll, QStringLiteral("Tümü"));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Evet"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Hayır"));
+    box.button(QMessageBox::YesToAll)->setText(QStringLiteral("Tümü"));
     const int r = box.exec();
     return r == QMessageBox::YesToAll ? 2 : r == QMessageBox::No ? 0 : 1;
   }
   bool AbortIgnore(const QString& t, const QString& c) override
   {
     QMessageBox box(QMessageBox::Critical, captionOr(c), t, QMessageBox::Abort | QMessageBox::Ignore, parent());
-    box.setButtonText(QMessageBox::Abort, QStringLiteral("Durdur"));
-    box.setButtonText(QMessageBox::Ignore, QStringLiteral("Yoksay"));
+    box.button(QMessageBox::Abort)->setText(QStringLiteral("Durdur"));
+    box.button(QMessageBox::Ignore)->setText(QStringLiteral("Yoksay"));
     box.setDefaultButton(QMessageBox::Abort);
     return box.exec() == QMessageBox::Ignore;
   }

@@ -1098,7 +1098,8 @@ struct TKorReportDesignerW::Impl {
     f.setUnderline(o.Font.Underline);
     p.setFont(f);
     switch (o.Kind) {
-    case TKorObjectKind::Memo: {
+    case TKorObjectKind::Memo:
+    case TKorObjectKind::RichText: {  // the designer shows a rich text's source as a memo's text
       int flags = Qt::TextWordWrap * o.WordWrap;
       flags |= o.HAlign == TKorHAlign::Right ? Qt::AlignRight : o.HAlign == TKorHAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
       flags |= o.VAlign == TKorVAlign::Bottom ? Qt::AlignBottom : o.VAlign == TKorVAlign::Center ? Qt::AlignVCenter : Qt::AlignTop;
@@ -1146,7 +1147,7 @@ struct TKorReportDesignerW::Impl {
       if (o.Frame & FrameTop) p.drawLine(r.topLeft(), r.topRight());
       if (o.Frame & FrameRight) p.drawLine(r.topRight(), r.bottomRight());
       if (o.Frame & FrameBottom) p.drawLine(r.bottomLeft(), r.bottomRight());
-    } else if (o.Kind == TKorObjectKind::Memo) {
+    } else if (o.Kind == TKorObjectKind::Memo || o.Kind == TKorObjectKind::RichText) {
       p.setPen(QPen(QColor(0xb0, 0xb0, 0xb0), 0, Qt::DotLine));
       p.drawRect(r);
     }

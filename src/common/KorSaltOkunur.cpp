@@ -4,6 +4,7 @@
 #include "KorError.h"
 
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
 #include <libpq-fe.h>
@@ -37,7 +38,7 @@ void TekKomutMu(PGconn* pg, QString sql, const QStringList& params)
 
 const char* const KorKosulRolu = "tibrova_kosul_okuyucu";
 
-void KorKosulRoluKur(TKorConnection& c)
+QString KorKosulRoluKur(TKorConnection& c)
 {
   // One round trip; workstations of several databases of one server may meet at the role.
   c.ExecCount(QStringLiteral(R"SQL(
@@ -50,16 +51,22 @@ BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN
     BEGIN
       CREATE ROLE %1 NOLOGIN;
-    EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL;
+    EXCEPTION WHEN duplicate_object OR unique_violation OR insufficient_privilege THEN NULL;
     END;
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN
+    RETURN;  -- the administrator makes it; the answer says how
   END IF;
   IF NOT pg_has_role(current_user, '%1', 'MEMBER') THEN
     BEGIN
       EXECUTE format('GRANT %1 TO %I', current_user);
-    EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL;
+    EXCEPTION WHEN duplicate_object OR unique_violation OR insufficient_privilege THEN NULL;
     END;
   END IF;
-  EXECUTE format('GRANT USAGE ON SCHEMA %I TO %1', current_schema());
+  BEGIN
+    EXECUTE format('GRANT USAGE ON SCHEMA %I TO %1', current_schema());
+  EXCEPTION WHEN insufficient_privilege THEN NULL;
+  END;
   FOR t IN
     SELECT c.oid, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
     WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'm', 'f')
@@ -80,6 +87,24 @@ BEGIN
   END LOOP;
 END
 $kosul$)SQL").arg(QLatin1String(KorKosulRolu)));
+  QSqlQuery q = c.Exec(QStringLiteral("SELECT r.oid IS NOT NULL, r.oid IS NOT NULL AND pg_has_role(current_user, r.oid, 'MEMBER'), "
+                                      "quote_ident(current_user) FROM (SELECT 1) x LEFT JOIN pg_roles r ON r.rolname = ?"),
+                       {QString::fromLatin1(KorKosulRolu)});
+  if (!q.next() || q.value(1).toBool())
+    return {};
+  const QString rol = QString::fromLatin1(KorKosulRolu);
+  const QString kullanici = q.value(2).toString();
+  if (!q.value(0).toBool())
+    return QStringLiteral("\"%1\" rolü oluşturulamadı: %2 kullanıcısının rol oluşturma yetkisi yok. Listelerin yazılan "
+                          "koşulları bu rol olmadan çalışmaz. Sunucunun yöneticisi şunları çalıştırsın:\n"
+                          "  CREATE ROLE %1 NOLOGIN;\n  GRANT %1 TO %2;\n"
+                          "ardından bu veritabanında tibrova_dbscript bir kez daha çalıştırılsın (tablolar yeniden "
+                          "kurulmaz, yalnızca rolün okuma izinleri verilir).")
+        .arg(rol, kullanici);
+  return QStringLiteral("\"%1\" rolüne tabloları okuma izni verildi, ancak %2 kullanıcısı bu role üye yapılamadı (rolü "
+                        "başka bir kullanıcı oluşturmuş). Üye olmayan bir iş istasyonu listelerin yazılan koşulları "
+                        "yerine bir uyarı görür. Sunucunun yöneticisi şunu çalıştırsın:\n  GRANT %1 TO %2;")
+      .arg(rol, kullanici);
 }
 
 QString KorKosulSutunlari(TKorConnection& c, const QString& table)

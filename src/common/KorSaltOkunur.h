@@ -18,9 +18,12 @@ void KorSaltOkunurAc(TKorConnection& Cnn, const QString& Sql, const QStringList&
 // The database role the typed conditions run under: it may read every table and view of
 // the schema except the columns that hold credentials (passwords, tokens, keys), and the
 // role running this becomes its member. Run by the creation script and the structure
-// upgrade; run again after tables or credential columns were added.
+// upgrade; run again after tables or credential columns were added. A user that may not make
+// the role or join it (an ordinary owner, the role made by another user) still gives it the
+// reading rights on its own tables; the answer then says, in Turkish, exactly what the
+// server's administrator runs. Empty when the role and the membership are in place.
 extern const char* const KorKosulRolu;
-void KorKosulRoluKur(TKorConnection& Cnn);
+QString KorKosulRoluKur(TKorConnection& Cnn);
 // "TABLE.col, TABLE.col, ..." of the columns of a table the reading role may read, for a
 // list whose statement takes a table with credential columns; "TABLE.*" while the role is
 // not there (the condition is then refused anyway).

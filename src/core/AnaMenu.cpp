@@ -278,11 +278,7 @@ TFormAnaMenu::TFormAnaMenu(TKorDM& dm, QWidget* parent) : TFormAnaMenuF(parent),
     cxPageControl1->setTabsClosable(true);
     cxPageControl1->setMovable(true);
     cxPageControl1->hide();
-    connect(cxPageControl1, &QTabWidget::tabCloseRequested, this, [this](int i) {
-      QWidget* page = cxPageControl1->widget(i);
-      cxPageControl1->removeTab(i);
-      delete page;
-    });
+    connect(cxPageControl1, &QTabWidget::tabCloseRequested, this, [this](int i) { CloseTab(i); });
     WorkLayout->addWidget(cxPageControl1);
     MdiArea->hide();
     FormControl = cxPageControl1;

@@ -641,10 +641,21 @@ int TFormAnaMenuF::ShowFormModal(const QString& InstanceClass, QPointer<QWidget>
   return dlg->exec();
 }
 
-void TFormAnaMenuF::CloseTab(int index)
+bool TFormAnaMenuF::CloseTab(int index)
 {
   if (!FormControl || index < 0 || index >= FormControl->count())
-    return;
+    return false;
+  // The page's screen is asked first: one with a question about its pending work may keep it.
+  QPointer<QWidget> page = FormControl->widget(index);
+  if (QWidget* screen = PageScreen(page); screen && !screen->close())
+    return false;
+  if (page && FormControl->indexOf(page) >= 0)
+    RemovePage(FormControl->indexOf(page));
+  return true;
+}
+
+void TFormAnaMenuF::RemovePage(int index)
+{
   QWidget* page = FormControl->widget(index);
   FormControl->removeTab(index);
   delete page;
@@ -783,9 +794,10 @@ void TFormAnaMenuF::closeEvent(QCloseEvent* e)
   const auto subs = MdiArea->subWindowList();
   for (auto it = subs.rbegin(); it != subs.rend(); ++it)
     delete *it;
+  // The user has confirmed the exit: the pages go without further questions.
   if (FormControl)
     while (FormControl->count() > 0)
-      CloseTab(0);
+      RemovePage(0);
 }
 
 // ---- about box ------------------------------------------------------------------

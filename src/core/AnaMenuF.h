@@ -82,6 +82,8 @@ public:
   QWidget* ShowForm(const QString& InstanceClass, QPointer<QWidget>* Reference = nullptr);
   // Creates the screen, shows it modally, frees it and returns its result.
   int ShowFormModal(const QString& InstanceClass, QPointer<QWidget>* Reference = nullptr);
+  // Closes a page as its close button does: its screen may refuse (false).
+  bool CloseTab(int index);
 
   // The number of child windows opened in this process; each new one gets the next as Tag.
   static int ChildCounter;
@@ -128,7 +130,7 @@ protected:
 
 private:
   void TreeActivated(QTreeWidgetItem* item);
-  void CloseTab(int index);
+  void RemovePage(int index);
   bool m_created = false;
 };
 

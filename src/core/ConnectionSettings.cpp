@@ -22,6 +22,8 @@ TLocalDefault TLocalDefault::FromEnvironment()
   d.Port = qEnvironmentVariableIntValue("TIBROVA_LOCAL_PGPORT");
   if (d.Port <= 0)
     d.Host.clear();
+  if (const QString db = qEnvironmentVariable("TIBROVA_LOCAL_PGDATABASE"); !db.isEmpty())
+    d.Database = db;
   return d;
 }
 
@@ -193,7 +195,7 @@ QString AppConnectionBeforeConnect(TCurrentParam& p, const TLocalDefault& local)
     v.ServerType = QStringLiteral("PostgreSQL");
     v.Host = local.Host;
     v.Port = local.Port;
-    v.Database = QStringLiteral("tibrova");
+    v.Database = local.Database;
     v.User = QStringLiteral("postgres");
     fill(v);
     return ConnectStringOf(v);

@@ -21,10 +21,12 @@ QString ConnectionFileName();  // "TIBROVA.UDL"
 QString SettingsFileName();    // "TIBROVA.ini"
 
 // The private database server that scripts/run starts (TIBROVA_LOCAL_PGHOST and
-// TIBROVA_LOCAL_PGPORT); used only when the program folder holds neither file.
+// TIBROVA_LOCAL_PGPORT, and TIBROVA_LOCAL_PGDATABASE for the demonstration centre's own
+// database); used only when the program folder holds neither file.
 struct TLocalDefault {
   QString Host;  // socket folder
   int Port = 0;
+  QString Database = QStringLiteral("tibrova");
   bool IsSet() const { return !Host.isEmpty(); }
   static TLocalDefault FromEnvironment();
 };

@@ -83,7 +83,7 @@ TDBScriptRun RunDBScript(TKorConnection& cnn, const QString& script, const std::
         // Every keyed table it made gets its key source, level with what the script stored.
         KorSyncKeySequences(cnn);
         // The typed conditions' reading role, with grants for every table the script made.
-        KorKosulRoluKur(cnn);
+        run.RoleNotice = KorKosulRoluKur(cnn);
       } else {
         cnn.Exec(batches[i]);
         ++run.Done;
@@ -116,4 +116,20 @@ bool AlanEkle(TKorConnection& cnn, const QString& table, const QString& column, 
   cnn.Exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2 %3").arg(table, column, definition));
   cnn.ForgetTableInfo(table);
   return true;
+}
+
+int ExistingTableCount(TKorConnection& cnn)
+{
+  return cnn.Scalar(QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                   "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p')"))
+      .toInt();
+}
+
+QString DBAlreadyHasTablesMessage(const QString& database, int tables)
+{
+  return QStringLiteral("\"%1\" veritabanında zaten tablolar var (%2 tablo); oluşturma betiği yalnızca boş bir veritabanında "
+                        "çalışır ve çalıştırılmadı. Kurulu bir veritabanının yapısı programın \"Araçlar › Veritabanı "
+                        "İşlemleri › Veritabanı Yapısı Güncelleme\" ekranıyla güncellenir.")
+      .arg(database)
+      .arg(tables);
 }

@@ -42,6 +42,7 @@ struct TDBScriptRun {
   int Done = 0;
   int Dropped = 0;
   bool Aborted = false;
+  QString RoleNotice;  // what the administrator runs for the typed conditions' role; empty when none
 };
 TDBScriptRun RunDBScript(TKorConnection& cnn, const QString& script,
                          const std::function<bool(const EDBScriptError&)>& ignore,
@@ -51,3 +52,8 @@ TDBScriptRun RunDBScript(TKorConnection& cnn, const QString& script,
 // names of the program's own schema; definition is the column's type and options
 // ("varchar(20) NULL"). Returns true when the column was added.
 bool AlanEkle(TKorConnection& cnn, const QString& table, const QString& column, const QString& definition);
+
+// The tables the connection's schema already holds (the creation script only builds an empty
+// database), and the message naming them for someone who runs the script again.
+int ExistingTableCount(TKorConnection& cnn);
+QString DBAlreadyHasTablesMessage(const QString& database, int tables);

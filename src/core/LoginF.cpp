@@ -54,7 +54,15 @@ TFormLoginF::TFormLoginF(QWidget* parent, std::function<QString()> connectString
   ActionKaydet->setToolTip(QStringLiteral("Bilgileri kaydet"));
 
   GroupBox1->setFlat(true);
-  GroupBox1->setStyleSheet(QStringLiteral("QGroupBox { border: none; background: transparent; }"));
+  // The dark ground is the box's own, under the white texts: whatever the window system and
+  // its style paint around a frameless window, the texts keep it.
+  GroupBox1->setStyleSheet(QStringLiteral("QGroupBox#GroupBox1 { border: 2px solid #0a1c2e; background: qlineargradient("
+                                          "x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #1f4e79, stop: 1 #0b2a45); }"));
+  QPalette dark = palette();
+  dark.setColor(QPalette::Window, QColor(0x0b, 0x2a, 0x45));
+  dark.setColor(QPalette::WindowText, Qt::white);
+  setPalette(dark);
+  setAutoFillBackground(true);
   auto* outer = new QVBoxLayout(GroupBox1);
   outer->setContentsMargins(24, 24, 24, 12);
   Image1 = new QFrame(GroupBox1);  // the picture is painted by the form itself

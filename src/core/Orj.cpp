@@ -10,6 +10,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QFrame>
@@ -22,7 +25,11 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTextEdit>
@@ -203,6 +210,15 @@ bool TFormOrj::eventFilter(QObject* o, QEvent* e)
   auto* k = static_cast<QKeyEvent*>(e);
   if (FormKeyUp(k->key(), k->modifiers()))
     return true;
+  if (k->key() == Qt::Key_Tab && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    // An empty date box keeps Tab for its sections and would never let the focus go on.
+    auto* date = qobject_cast<QDateTimeEdit*>(QApplication::focusWidget());
+    if (date && !date->specialValueText().isEmpty() && date->dateTime() == date->minimumDateTime() &&
+        OwningForm(date) == this) {
+      focusNextChild();
+      return true;
+    }
+  }
   if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && EnterAsTab && k->modifiers() == Qt::NoModifier) {
     QWidget* focus = QApplication::focusWidget();
     if (!focus || KeepsEnter(focus))
@@ -222,7 +238,115 @@ void TFormOrj::keyPressEvent(QKeyEvent* e)
 {
   if (FormKeyUp(e->key(), e->modifiers()))
     return;
+  if (IsEmbedded() && e->matches(QKeySequence::Cancel)) {
+    // A screen inside another one never just hides: that would leave its page empty.
+    if (ClosePage())
+      return;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+      if (qobject_cast<TFormOrj*>(w)) {
+        e->ignore();  // the screen it sits in decides, as for an Esc of its own
+        return;
+      }
+    return;
+  }
   QDialog::keyPressEvent(e);
+}
+
+bool TFormOrj::ClosePage()
+{
+  // Up to the screen this one sits in: the first page of a tab widget whose tabs close.
+  for (QWidget* w = this; w && !w->isWindow(); w = w->parentWidget()) {
+    if (w != this && qobject_cast<TFormOrj*>(w))
+      return false;
+    auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
+    auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    if (!tabs)
+      continue;
+    if (tabs->indexOf(w) < 0 || !tabs->tabsClosable())
+      continue;
+    // Asked once the key has been handled: closing the page frees this screen.
+    QTimer::singleShot(0, tabs, [tabs, page = QPointer<QWidget>(w)] {
+      const int at = page ? tabs->indexOf(page) : -1;
+      if (at >= 0)
+        emit tabs->tabCloseRequested(at);
+    });
+    return true;
+  }
+  return false;
+}
+
+namespace {
+void LaidOut(QWidget* w, QList<QWidget*>& out);
+void LaidOut(QLayout* l, QList<QWidget*>& out);
+
+void LaidOut(QLayoutItem* it, QList<QWidget*>& out)
+{
+  if (!it)
+    return;
+  if (QWidget* w = it->widget())
+    LaidOut(w, out);
+  else if (QLayout* l = it->layout())
+    LaidOut(l, out);
+}
+
+void LaidOut(QLayout* l, QList<QWidget*>& out)
+{
+  if (auto* form = qobject_cast<QFormLayout*>(l)) {
+    for (int r = 0; r < form->rowCount(); ++r)
+      for (auto role : {QFormLayout::LabelRole, QFormLayout::FieldRole, QFormLayout::SpanningRole})
+        LaidOut(form->itemAt(r, role), out);
+    return;
+  }
+  if (auto* grid = qobject_cast<QGridLayout*>(l)) {
+    QList<std::tuple<int, int, int>> cells;  // row, column, index
+    for (int i = 0; i < grid->count(); ++i) {
+      int r = 0, c = 0, rs = 0, cs = 0;
+      grid->getItemPosition(i, &r, &c, &rs, &cs);
+      cells.append({r, c, i});
+    }
+    std::sort(cells.begin(), cells.end());
+    for (const auto& [r, c, i] : cells)
+      LaidOut(grid->itemAt(i), out);
+    return;
+  }
+  for (int i = 0; i < l->count(); ++i)
+    LaidOut(l->itemAt(i), out);
+}
+
+void LaidOut(QWidget* w, QList<QWidget*>& out)
+{
+  auto* tabs = qobject_cast<QTabWidget*>(w);
+  // A tab widget takes the focus on its tabs, before the pages it holds.
+  if (tabs)
+    out.append(tabs->tabBar());
+  else if (w->focusPolicy() & Qt::TabFocus)
+    out.append(w);
+  if (tabs) {
+    for (int i = 0; i < tabs->count(); ++i)
+      LaidOut(tabs->widget(i), out);
+  } else if (auto* stack = qobject_cast<QStackedWidget*>(w)) {
+    for (int i = 0; i < stack->count(); ++i)
+      LaidOut(stack->widget(i), out);
+  } else if (auto* split = qobject_cast<QSplitter*>(w)) {
+    for (int i = 0; i < split->count(); ++i)
+      LaidOut(split->widget(i), out);
+  } else if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+    if (scroll->widget())
+      LaidOut(scroll->widget(), out);
+  } else if (w->layout()) {
+    LaidOut(w->layout(), out);
+  }
+}
+}  // namespace
+
+void TFormOrj::TabOrderAsLaidOut(QWidget* Root)
+{
+  // Boxes made as the arguments of one call come in no fixed order; the layout's order is
+  // the one the user sees.
+  QList<QWidget*> order;
+  LaidOut(Root, order);
+  for (qsizetype i = 1; i < order.size(); ++i)
+    QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 bool TFormOrj::FormKeyUp(int key, Qt::KeyboardModifiers mods)

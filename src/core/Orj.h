@@ -65,6 +65,13 @@ public:
 
   // A screen that sits inside another screen (a page or a panel) rather than being a window.
   bool IsEmbedded() const;
+  // Esc on a screen that is a closable page (of the main window, the desk, a list's tabs)
+  // asks that page's owner to close it, as the page's close button does, once the current
+  // event is handled; false when the screen is no such page.
+  bool ClosePage();
+  // Puts the tab order of the widgets under Root in the order their layouts place them:
+  // rows top to bottom, boxes left to right, the pages of a tab widget after its tabs.
+  static void TabOrderAsLaidOut(QWidget* Root);
   void RestoreLayout();
   void SaveLayout();
   void PrintForm();

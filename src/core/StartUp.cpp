@@ -3,6 +3,7 @@
 #include "KorPrompter.h"
 #include "ReportM.h"
 #include <QCoreApplication>
+#include <QLocale>
 #include "ConnectionSettings.h"
 #include "CurrentParam.h"
 #include "KorDataM.h"
@@ -105,6 +106,32 @@ TConnectOutcome OpenAppConnection(TKorDM& dm, TCurrentParam& p, const TLocalDefa
     o.Message = e.Message();
   }
   return o;
+}
+
+void SetTurkishLocale()
+{
+  // Qt reads the system locale from these variables once, when it is first asked; the
+  // application object later hands the untouched environment to the C library.
+  static const char* const kVars[] = {"LC_ALL", "LC_TIME", "LC_NUMERIC", "LC_MONETARY", "LC_MESSAGES", "LANG"};
+  struct TSaved {
+    const char* Name;
+    bool Set;
+    QByteArray Value;
+  };
+  std::vector<TSaved> saved;
+  for (const char* v : kVars)
+    saved.push_back({v, qEnvironmentVariableIsSet(v), qgetenv(v)});
+  qunsetenv("LC_ALL");
+  for (const char* v : {"LC_TIME", "LC_NUMERIC", "LC_MONETARY", "LC_MESSAGES", "LANG"})
+    qputenv(v, QByteArrayLiteral("tr_TR.UTF-8"));
+  (void)QLocale::system();
+  for (const TSaved& s : saved) {
+    if (s.Set)
+      qputenv(s.Name, s.Value);
+    else
+      qunsetenv(s.Name);
+  }
+  QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
 }
 
 void SetApplicationIdentity()

@@ -67,6 +67,12 @@ QString SchemaMissingMessage(const QString& database, const QStringList& missing
 QString ApplicationTitle();  // "Tibrova Tıp Merkezi Otomasyon Sistemi"
 QString HelpFileName();      // "./Help/tibrova.chm", relative to the working folder
 
+// Turkish everywhere Qt formats on its own: the default locale (calendars, spin boxes,
+// dates and numbers of the widgets) and the system locale that file dialogs use for their
+// dates and sizes. Called before the application object is made; the C library's locale
+// stays the environment's, so outside libraries keep reading and writing "1.5".
+void SetTurkishLocale();
+
 // The program's organisation and name, under which the per-user settings (window and grid
 // layouts) are stored.
 void SetApplicationIdentity();

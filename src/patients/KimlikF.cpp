@@ -431,6 +431,7 @@ TFormKimlikF::TFormKimlikF(QWidget* parent) : TFormQueryF(parent)
   cxPageControl1->setCurrentIndex(0);
   cxPageControl1->setMinimumWidth(640);
   connect(cxPageControl1, &QTabWidget::currentChanged, this, [this] { DugmeleriGuncelle(); });
+  TabOrderAsLaidOut(this);
 }
 
 TFormKimlikF::~TFormKimlikF()

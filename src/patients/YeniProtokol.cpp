@@ -201,13 +201,22 @@ bool TYeniProtokol::Calistir(const TBankoGirdi& Girdi, TYeniProtokolTuru Tur)
   if (!TCKimlikGecerli(g.TCKimlik) &&
       !Prompter().Confirm(QStringLiteral("TC Kimlik no geçerli değil. İşleme devam etmek istiyor musunuz?")))
     return false;
+  // On a new centre's first day the list itself may be empty: the message says where it is filled.
   if (g.BolumRef <= 0) {
-    Prompter().Error(QStringLiteral("Branş seçili değil."));
+    Prompter().Error(QStringLiteral("Branş seçili değil.") +
+                     (dm.CountWhere(QStringLiteral("TBL_BOLUM"), QString()) == 0
+                          ? QStringLiteral("\nHenüz hiç bölüm tanımlanmamış: bölümler \"Tanımlar › Bölüm (Klinik, Branş) "
+                                           "Tanımları\" menüsünden tanımlanır.")
+                          : QString()));
     OdakAlan = QStringLiteral("EditBolum1");
     return false;
   }
   if (g.DoktorRef <= 0) {
-    Prompter().Error(QStringLiteral("Doktor seçili değil."));
+    Prompter().Error(QStringLiteral("Doktor seçili değil.") +
+                     (dm.CountWhere(QStringLiteral("TBL_PERSONEL"), QStringLiteral("TIP = 0 AND DURUM = 0")) == 0
+                          ? QStringLiteral("\nHenüz hiç doktor tanımlanmamış: doktorlar \"Tanımlar › Personel Tanımları\" "
+                                           "menüsünden türü doktor olan personel olarak tanımlanır.")
+                          : QString()));
     OdakAlan = QStringLiteral("EditDoktor1");
     return false;
   }

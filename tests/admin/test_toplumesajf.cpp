@@ -118,7 +118,7 @@ private slots:
     QTest::addColumn<bool>("tekrar");
     QTest::addColumn<QStringList>("listed");
     const QStringList both{QStringLiteral("05321234567"), QStringLiteral("5321234567")};
-    for (const QString s : {QStringLiteral("grid"), QStringLiteral("dataset")}) {
+    for (const QString& s : {QStringLiteral("grid"), QStringLiteral("dataset")}) {
       QTest::addRow("%s: unknown field stays", qPrintable(s))
           << s << QStringList{QStringLiteral("5321234567")} << "Sayın [$ADI], [$ ADSOYAD ] randevunuz var."
           << false << QStringList{QStringLiteral("1|532 123 45 67|Sayın [$ADI], Hasta 1 randevunuz var.")};

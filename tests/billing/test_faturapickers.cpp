@@ -213,6 +213,26 @@ private slots:
     }
   }
 
+  // A centre whose social securities miss the kind's keys is told which keys and where they are made.
+  void hastaBulNamesTheMissingKeys()
+  {
+    Exec(QStringLiteral("UPDATE TBL_SOSYAL_GUVENCE SET REF = 30 WHERE REF = 3"));
+    TFakePrompter p;
+    {
+      TFormHastaBireyselFat f;
+      f.Turu = 6;
+      f.show();
+      f.EditProtokolNo->setText(QStringLiteral("999"));
+      f.BtnBul->click();
+    }
+    Exec(QStringLiteral("UPDATE TBL_SOSYAL_GUVENCE SET REF = 3 WHERE REF = 30"));
+    QCOMPARE(p.Messages,
+             QStringList{QStringLiteral("error: Girilen kriterde kayıt bulunamadı..\nBu faturaya 2, 3 ve 4 numaralı sosyal "
+                                        "güvencelerin protokolleri gelir; bu numaralarda tanımlı sosyal güvence yok. Sosyal "
+                                        "güvenceler \"Tanımlar › Sosyal Güvence Tanımları\" menüsünden, numaraları sırayla "
+                                        "verilerek tanımlanır.")});
+  }
+
   void icdBul()
   {
     TFakePrompter p;

@@ -5,7 +5,8 @@
 //   shot_screen --all CONNECTION DIR                every registered screen after one login
 // The database must hold the schema; the demonstration centre is loaded when it has no
 // patient yet. CLASS is a registered screen, opened through the main window as its menu
-// action would, or TFormAnaMenu for the main window itself. Each NAME=VALUE becomes a Qt
+// action would, TFormAnaMenu for the main window itself or TFormLoginF for the login with the
+// user and password typed in. Each NAME=VALUE becomes a Qt
 // property of the screen before it is shown. --menu (main window only) also saves the
 // picture with the menu panel shown, OUT-menu.png. --sql runs the batches of a script ("go"
 // lines) on the database after the demonstration centre is loaded, to show a screen on a
@@ -58,6 +59,7 @@
 
 namespace {
 const QString kMainWindow = QStringLiteral("TFormAnaMenu");
+const QString kLogin = QStringLiteral("TFormLoginF");  // the login itself, with the user typed in
 
 // Nothing may wait for a click here: messages go to the error output.
 class TLogPrompter : public TKorPrompter {
@@ -321,9 +323,10 @@ int Usage()
 
 bool Known(const QString& cls)
 {
-  if (cls == kMainWindow || TScreenRegistry::Has(cls))
+  if (cls == kMainWindow || cls == kLogin || TScreenRegistry::Has(cls))
     return true;
   QStringList names = TScreenRegistry::Names();
+  names.prepend(kLogin);
   names.prepend(kMainWindow);
   QTextStream(stderr) << "\"" << cls << "\" adında kayıtlı bir ekran yok. Kayıtlı ekranlar:\n  " << names.join(QStringLiteral("\n  "))
                       << "\n";
@@ -447,6 +450,7 @@ int ShootAll(TDM& dm, TLogPrompter& prompter, const QString& dirName)
 int main(int argc, char** argv)
 {
   KorSetProcessTimeZone();
+  SetTurkishLocale();  // as the program starts
   QApplication app(argc, argv);
   SetApplicationIdentity();  // captions and settings name the program, as it does
   const QStringList args = QCoreApplication::arguments().mid(1);
@@ -521,6 +525,15 @@ int main(int argc, char** argv)
     Wait(300);
     login.EditUser->setText(QString::fromLatin1(DemoData::kUser));
     login.EditPwd->setText(QString::fromLatin1(DemoData::kPassword));
+    if (cls == kLogin || all) {
+      if (all)
+        QDir().mkpath(out);
+      Wait(300);
+      QTextStream(stdout) << login.windowTitle() << "\n";
+      const bool saved = Save(&login, all ? QDir(out).filePath(kLogin + QStringLiteral(".png")) : out);
+      if (!all || !saved)
+        return saved ? 0 : 1;
+    }
     if (!login.ActionKaydetExecute() || CurrentUser.ID != QLatin1String(DemoData::kUser)) {
       QTextStream(stderr) << "giriş başarısız\n";
       return 1;

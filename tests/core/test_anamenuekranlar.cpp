@@ -1,6 +1,7 @@
 // The main window's invoice actions and the counter row against the real billing screens:
 // one invoice list page set to the kind chosen, purchase invoices in windows of their own,
-// and the invoice series opening the counter row in the real counters screen.
+// and the invoice series opening the counter row in the real counters screen. Esc on a page
+// closes it as the page's close button does, with the question its screen asks there.
 #include "AnaMenu.h"
 #include "CurrentParam.h"
 #include "DM.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTableView>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
@@ -106,6 +108,62 @@ private slots:
     QCOMPARE(m_dm->AppConnection.Scalar(QStringLiteral("SELECT FATURA06 FROM TBL_FISSAYAC WHERE REF = 1")).toString(),
              QStringLiteral("00000100"));
     QVERIFY(acilan.isNull());  // freed after it closed
+  }
+
+  void escClosesThePage_data()
+  {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("byEsc");       // else by the page's close button
+    QTest::addColumn<QString>("question");  // what the screen asks on closing, if anything
+    QTest::newRow("Bölümler, Esc") << "TFormBolumG" << true << QString();
+    QTest::newRow("Bölümler, close button") << "TFormBolumG" << false << QString();
+    QTest::newRow("Laboratuvar, Esc") << "TFormLaboratuvarS" << true << "confirm: Çıkmak istiyor musunuz ?";
+    QTest::newRow("Laboratuvar, close button") << "TFormLaboratuvarS" << false << "confirm: Çıkmak istiyor musunuz ?";
+  }
+  void escClosesThePage()
+  {
+    QFETCH(QString, screen);
+    QFETCH(bool, byEsc);
+    QFETCH(QString, question);
+    QVERIFY(TScreenRegistry::Has(screen));
+    TFormAnaMenu w(*m_dm);
+    w.show();
+    QPointer<QWidget> page = w.ShowForm(screen);
+    QVERIFY(page);
+    QCOMPARE(w.cxPageControl1->count(), 1);
+    // Esc where the user is: in the screen's first box or its grid.
+    QWidget* focus = page->findChild<QTableView*>();
+    if (!focus)
+      focus = page->nextInFocusChain();
+    QVERIFY(page->isAncestorOf(focus));
+    auto close = [&] {
+      if (byEsc) {
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QCoreApplication::processEvents();  // the page is closed once the key is handled
+      } else {
+        emit w.cxPageControl1->tabCloseRequested(0);
+      }
+    };
+    m_prompter->Messages.clear();
+    if (!question.isEmpty()) {
+      m_prompter->Answers = {0};
+      close();
+      QCOMPARE(m_prompter->Messages, QStringList{question});
+      QCOMPARE(w.cxPageControl1->count(), 1);
+      QVERIFY(page);
+      QVERIFY(page->isVisible());  // not an empty page
+      m_prompter->Messages.clear();
+      m_prompter->Answers = {1};
+    }
+    close();
+    QCOMPARE(w.cxPageControl1->count(), 0);
+    QVERIFY(page.isNull());
+    QCOMPARE(m_prompter->Messages, question.isEmpty() ? QStringList() : QStringList{question});
+    QVERIFY(w.isVisible());  // the window itself stays: no exit question
+    // Opened again, the screen comes whole on a page of its own.
+    QPointer<QWidget> again = w.ShowForm(screen);
+    QVERIFY(again && again->isVisible());
+    m_prompter->Answers = {1, 1};
   }
 };
 

@@ -233,6 +233,16 @@ private Q_SLOTS:
     TLocalDefault l = TLocalDefault::FromEnvironment();
     QVERIFY(l.IsSet());
     QCOMPARE(l.Port, 55433);
+    QCOMPARE(l.Database, QStringLiteral("tibrova"));
+    // scripts/run --demo: the demonstration centre's own database on the same server.
+    qputenv("TIBROVA_LOCAL_PGDATABASE", "tibrova_demo");
+    l = TLocalDefault::FromEnvironment();
+    QCOMPARE(l.Database, QStringLiteral("tibrova_demo"));
+    TCurrentParam p;
+    QTemporaryDir dir;
+    p.ProgDir = dir.path() + "/";
+    QCOMPARE(AppConnectionBeforeConnect(p, l), QStringLiteral("host=/tmp/sock;dbname=tibrova_demo;user=postgres;port=55433;"));
+    qunsetenv("TIBROVA_LOCAL_PGDATABASE");
     qputenv("TIBROVA_LOCAL_PGPORT", "x");
     QVERIFY(!TLocalDefault::FromEnvironment().IsSet());
     qunsetenv("TIBROVA_LOCAL_PGHOST");

@@ -1,9 +1,12 @@
 #include "DBScript.h"
 #include "KorConnection.h"
 #include "KorError.h"
+#include "KorSaltOkunur.h"
 #include "TestDatabase.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTest>
 
 // What the creation script must build, counted table by table from the schema's column,
@@ -28,6 +31,7 @@ constexpr int IdentityKeys = 4;
 class TestDBScript : public QObject {
   Q_OBJECT
   TKorConnection cnn{QStringLiteral("dbscript")};
+  QString m_cs;  // the database the script built
 
   int count(const QString& sql) { return cnn.Scalar(sql).toInt(); }
   QString sqlState(const QString& sql, const QVariantList& params = {})
@@ -49,6 +53,7 @@ private Q_SLOTS:
     TIBROVA_REQUIRE_DB();
     const QString cs = TTestDatabase::CreateExtra(QStringLiteral("run"));
     QVERIFY(!cs.isEmpty());
+    m_cs = cs;
     cnn.SetConnectionString(cs);
     cnn.Open();
     QElapsedTimer t;
@@ -345,6 +350,50 @@ private Q_SLOTS:
       QVERIFY(e.BatchText().contains(QLatin1String("CREATE TABLE TBL_ALINAN_HIZMET (")));
       QCOMPARE(e.SqlState(), QStringLiteral("42P07"));  // duplicate table
     }
+  }
+
+  // Run again on a built database, the tool builds nothing and says so, without the script.
+  void toolOnABuiltDatabase()
+  {
+    QCOMPARE(ExistingTableCount(cnn), Expected::Tables);
+    QProcess tool;
+    tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/core/tibrova_dbscript"),
+               {m_cs});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 1);
+    const QString said = QString::fromUtf8(tool.readAllStandardError());
+    QVERIFY2(said.startsWith(DBAlreadyHasTablesMessage(cnn.Scalar(QStringLiteral("SELECT current_database()")).toString(),
+                                                       Expected::Tables)),
+             qPrintable(said));
+    QVERIFY(!said.contains(QLatin1String("CREATE TABLE")));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() "
+                                  "AND table_type = 'BASE TABLE'")),
+             Expected::Tables);
+  }
+
+  // An ordinary owner, where another user made the reading role: its tables are still opened
+  // to the role (credentials left out), and the answer says what the administrator runs.
+  void readingRoleForAnOrdinaryOwner()
+  {
+    TKorConnection c(QStringLiteral("sahip"));
+    c.SetConnectionString(m_cs);
+    c.Open();
+    QVERIFY(c.Scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = 'tibrova_kosul_okuyucu'")).toInt() == 1);
+    for (const char* sql : {"CREATE ROLE tibrova_sahip NOLOGIN", "CREATE SCHEMA sahip AUTHORIZATION tibrova_sahip",
+                            "SET ROLE tibrova_sahip", "SET search_path = sahip",
+                            "CREATE TABLE TBL_DENEME (REF integer, ADI text, LOGIN_SIFRE text)"})
+      c.Exec(QString::fromLatin1(sql));
+    const QString notice = KorKosulRoluKur(c);
+    QVERIFY2(notice.contains(QLatin1String("GRANT tibrova_kosul_okuyucu TO tibrova_sahip;")), qPrintable(notice));
+    QVERIFY(c.Scalar(QStringLiteral("SELECT has_column_privilege('tibrova_kosul_okuyucu', 'sahip.tbl_deneme', 'adi', 'SELECT')")).toBool());
+    QVERIFY(!c.Scalar(QStringLiteral("SELECT has_column_privilege('tibrova_kosul_okuyucu', 'sahip.tbl_deneme', 'login_sifre', 'SELECT')")).toBool());
+    c.Exec(QStringLiteral("RESET ROLE"));
+    // Once a member, nothing is left to say.
+    c.Exec(QStringLiteral("GRANT tibrova_kosul_okuyucu TO tibrova_sahip"));
+    c.Exec(QStringLiteral("SET ROLE tibrova_sahip"));
+    QCOMPARE(KorKosulRoluKur(c), QString());
+    for (const char* sql : {"RESET ROLE", "DROP SCHEMA sahip CASCADE", "DROP OWNED BY tibrova_sahip", "DROP ROLE tibrova_sahip"})
+      c.Exec(QString::fromLatin1(sql));
   }
 
   void fixtureDatabaseHasSchema()

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
@@ -297,6 +298,32 @@ private slots:
     QVERIFY(f.ActionFormuYazdir);
     QCOMPARE(f.ActionFormuYazdir->text(), QStringLiteral("Formu Yazdır"));
     QVERIFY(f.actions().contains(f.ActionFormuYazdir));
+  }
+
+  // Esc on a screen inside another never hides it alone: on a closable page the page's owner
+  // is asked to close the page; inside a window's panel the window takes the Esc as its own.
+  void escOnAnEmbeddedScreen()
+  {
+    QTabWidget tabs;
+    tabs.setTabsClosable(true);
+    auto* page = new QWidget;
+    auto* onPage = new TFormDeneme(QStringLiteral("FormSayfada"));
+    TFormOrj::Embed(onPage, page);
+    tabs.addTab(page, QStringLiteral("Sayfa"));
+    int asked = -1;
+    connect(&tabs, &QTabWidget::tabCloseRequested, &tabs, [&asked](int i) { asked = i; });
+    tabs.show();
+    QTest::keyClick(onPage->Edit1, Qt::Key_Escape);
+    QTRY_COMPARE(asked, 0);
+    QVERIFY(onPage->isVisible());
+
+    TFormDeneme window(QStringLiteral("FormPencere"));
+    auto* inPanel = new TFormDeneme(QStringLiteral("FormPanelde"));
+    TFormOrj::Embed(inPanel, &window);
+    window.show();
+    QTest::keyClick(inPanel->Edit1, Qt::Key_Escape);
+    QVERIFY(!window.isVisible());  // the window's own Esc: it closed, with its panel
+    QCOMPARE(window.result(), int(QDialog::Rejected));
   }
 };
 

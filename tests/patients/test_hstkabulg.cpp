@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -467,6 +468,37 @@ private slots:
     QCOMPARE(Count(QStringLiteral("select count(*) from TBL_HSTKABUL where REF = 105")), 0);
     QCOMPARE(desk.Pages->count(), 2);
     QCOMPARE(desk.Pages->widget(1)->property("Tag").toInt(), 104);
+  }
+
+  void escOnTheVisitRecordAsksTheDesksQuestion()
+  {
+    // A whole patient file: the visit record opens without asking for it.
+    Exec(QStringLiteral("update TBL_KIMLIK set EVADR1 = 'ATATÜRK CAD.', CEPTEL = '5321234567' where REF = 3"));
+    TFakePrompter p;
+    TDesk desk;
+    desk.Banko.show();
+    auto* f = qobject_cast<TFormQueryF*>(desk.List->PanelEkle(103, false, false));
+    QVERIFY(f);
+    QPointer<QWidget> screen(f);
+    auto* box = f->findChild<QLineEdit*>(QStringLiteral("EditSevkNo"));
+    QVERIFY(box && box->isEnabled());
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("S77"));
+    p.Messages.clear();
+    p.Answers = {0};
+    QTest::keyClick(box, Qt::Key_Escape);
+    QTRY_COMPARE(p.Messages, QStringList{QStringLiteral("confirm: Bu hasta sayfası kapatılsın mı?")});
+    // Kept: the tab, the screen on it and what was typed.
+    QCOMPARE(desk.Pages->count(), 2);
+    QVERIFY(screen && f->isVisible());
+    QCOMPARE(box->text(), QStringLiteral("S77"));
+    QVERIFY(f->QueryF.State() == TDataSetState::dsEdit);
+    p.Answers = {1};
+    QTest::keyClick(box, Qt::Key_Escape);
+    QTRY_COMPARE(desk.Pages->count(), 1);
+    QVERIFY(screen.isNull());
+    QVERIFY(desk.Banko.isVisible());
+    QVERIFY(m_dm->AppConnection.Scalar(QStringLiteral("select SEVK_KAG_NO from TBL_HSTKABUL where REF = 103")).isNull());
   }
 
   void onlyManagersDelete()

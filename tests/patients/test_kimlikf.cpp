@@ -9,6 +9,7 @@
 #include "ScreenRegistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QLineEdit>
@@ -431,6 +432,38 @@ private slots:
     QVERIFY(q.value(0).isNull());
     QVERIFY(q.value(1).isNull());
     QCOMPARE(q.value(2).toString(), QStringLiteral("(312) 455 12 34"));
+  }
+
+  // Tab walks the boxes as they stand on the screen, through an empty date box, on to the
+  // buttons.
+  void tabWalksTheBoxesAsLaidOut()
+  {
+    TFormKimlikF f;
+    f.YeniKayitAc();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    auto named = [](QWidget* w) {
+      while (w && (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))))
+        w = w->parentWidget();
+      return w ? w->objectName() : QString();
+    };
+    f.cxDBButtonEdit1->setFocus();
+    QStringList walk{named(QApplication::focusWidget())};
+    for (int i = 0; i < 80 && walk.last() != QLatin1String("BtnVazgec"); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      if (named(QApplication::focusWidget()) != walk.last())
+        walk << named(QApplication::focusWidget());
+    }
+    QVERIFY2(walk.last() == QLatin1String("BtnVazgec"), qPrintable(walk.join(QLatin1Char(' '))));
+    for (const auto& [before, after] : {std::pair{"EditADI", "EditSOYADI"}, std::pair{"EditBABA_ADI", "EditANA_ADI"},
+                                        std::pair{"EditANA_ADI", "EditDOGTRH"}, std::pair{"EditDOGTRH", "EditDOGYER"},
+                                        std::pair{"EditILCE", "EditSEHIR"}, std::pair{"EditCEPTEL", "EditEVTEL"},
+                                        std::pair{"EditSICILNO", "EditKARNENO"}, std::pair{"EditISE_GIRIS_TRH", "BtnKaydet"}}) {
+      const qsizetype a = walk.indexOf(QLatin1String(before)), b = walk.indexOf(QLatin1String(after));
+      QVERIFY2(a >= 0 && b > a, qPrintable(walk.join(QLatin1Char(' '))));
+    }
+    // Each box once: nothing traps the focus.
+    QCOMPARE(walk.removeDuplicates(), 0);
   }
 };
 

@@ -118,7 +118,7 @@ class test_yeniprotokol : public QObject {
   {
     ++m_istek;
     const QString kind = m_cevaplar.isEmpty() ? QStringLiteral("ok") : m_cevaplar.value(m_istek - 1, m_cevaplar.last());
-    for (const QString op : {QStringLiteral("hastaKabul"), QStringLiteral("hastaKabulKimlikDogrulama")}) {
+    for (const QString& op : {QStringLiteral("hastaKabul"), QStringLiteral("hastaKabulKimlikDogrulama")}) {
       if (kind == QLatin1String("fault"))
         m_medula.Fault(op, QStringLiteral("Servis hatası %1").arg(m_istek));
       else if (kind == QLatin1String("http"))
@@ -152,7 +152,7 @@ private slots:
     CurrentParam.SNet_FirmaKodu = QStringLiteral("HBYS77");
     CurrentParam.M3_HastaKabulIslemleriWS = m_medula.Url(QStringLiteral("/medula/hastane/hastaKabulIslemleriWS"));
     Exec(QStringLiteral("insert into TBL_BOLUM (REF, ACK, MEDULA_BRANS_KODU) values (901, 'DAHİLİYE', '1000')"));
-    Exec(QStringLiteral("insert into TBL_PERSONEL (REF, ADISOYADI) values (901, 'DR. ALİ VELİ')"));
+    Exec(QStringLiteral("insert into TBL_PERSONEL (REF, ADISOYADI, TIP, DURUM) values (901, 'DR. ALİ VELİ', 0, 0)"));
     Exec(QStringLiteral("insert into TBL_SOSYAL_GUVENCE (REF, ACK, MEDULA_KOD) values (901, 'SGK', '1'), "
                         "(902, 'EMEKLİ SANDIĞI', '2'), (903, 'ÖZEL KURUM', 'SPAS'), (904, 'ÜCRETLİ', null)"));
   }
@@ -552,7 +552,7 @@ private slots:
   void twoDesks()
   {
     auto dm2 = ListTestDM(QStringLiteral("test_yeniprotokol"));
-    for (const QString op : {QStringLiteral("hastaKabul"), QStringLiteral("hastaKabulKimlikDogrulama")})
+    for (const QString& op : {QStringLiteral("hastaKabul"), QStringLiteral("hastaKabulKimlikDogrulama")})
       m_medula.Answer(op, Cevap(op, QStringLiteral("ok"), 1), 300);
     Soap::SetLogSink([this](const QString& kind, const QString& text) { m_dm->LogEkle(kind, text); });
     TFakePrompter p;
