@@ -1,5 +1,6 @@
 #include "KorGridHeader.h"
 
+#include <QFontMetrics>
 #include <QHash>
 #include <QStyle>
 #include <QTimer>
@@ -29,7 +30,11 @@ int TKorGridHeader::CaptionWidth(int i) const
   const QString caption = model() ? model()->headerData(i, orientation(), Qt::DisplayRole).toString() : QString();
   if (caption.isEmpty())
     return 0;
-  int w = fontMetrics().horizontalAdvance(caption) + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+  // A highlighted section (every one, while a whole row is selected) draws its caption bold.
+  QFont f = font();
+  if (highlightSections())
+    f.setBold(true);
+  int w = QFontMetrics(f).horizontalAdvance(caption) + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
   if (isSortIndicatorShown() && sortIndicatorSection() == i)
     w += style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this);
   return w;

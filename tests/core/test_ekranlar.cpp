@@ -1,9 +1,12 @@
 // Every screen of the program, opened alone over the demonstration centre after a real login,
 // as its menu action opens it (or, for a screen no action opens, as the main window's
-// ShowForm does for its callers), at 1280×800: it opens without an error, fits the window
-// with every button reachable, shows no empty date as 14.09.1752, cuts no column caption,
-// shows no raw column name as a caption and writes amounts in Turkish form. One window, the
-// screens opened and closed one after another; what each one shows is listed at the end.
+// ShowForm does for its callers), on a 1280×800 display in a window with a title bar: it
+// opens without any error shown, fits the room it gets (a window: the display less the title
+// bar; a page: what the main window's ribbon, page tabs and status bar leave) with every
+// button reachable, shows no empty date as 14.09.1752, cuts no column caption, shows no raw
+// column name as a caption and writes amounts in Turkish form. Every registered screen opens,
+// but for the few listed below with their reasons. One window, the screens opened and closed
+// one after another; what each one shows is listed at the end.
 #include "AnaMenu.h"
 #include "CurrentParam.h"
 #include "DM.h"
@@ -39,7 +42,12 @@
 #include <QTimer>
 
 namespace {
-const QSize kEkran(1280, 800);
+// The display, less the title bar a window manager draws above each window.
+const int kBaslikCubugu = 32;
+const QSize kEkran(1280, 800 - kBaslikCubugu);
+
+// Registered screens this test cannot open alone, each with why.
+const QHash<QString, QString> kAcilmayanlar{};
 
 // Actions that leave the program, close its pages or reach outside it: not screens.
 const QStringList kEkranDisi{QStringLiteral("ActionCikis"),          QStringLiteral("ActionPencereyiKapat"),
@@ -68,15 +76,6 @@ bool NoktaliTutar(const QString& t)
   return tutar.match(t.trimmed()).hasMatch();
 }
 
-// An error a user cannot act on: a column's or a class's name, a database's own words. A
-// screen that needs its row and says so in Turkish is not one.
-bool TeknikHata(const QString& t)
-{
-  static const QRegularExpression teknik(
-      QStringLiteral("_[A-Z]|alanı bulunamadı|QueryF|ERROR|relation|column|syntax|Unable|QPSQL|henüz hazır değil"));
-  return teknik.match(t).hasMatch();
-}
-
 bool Gorunur(const QWidget* w, const QWidget* top)
 {
   return w->isVisible() && w->isVisibleTo(top) && w->width() > 0 && w->height() > 0;
@@ -102,10 +101,21 @@ bool Erisilir(const QWidget* b, const QWidget* top)
   return true;
 }
 
-// What is wrong with the screen as shown in the window top.
-QStringList Kusurlar(QWidget* screen, QWidget* top)
+// What is wrong with the screen as shown in the window top; Alan is the room it has on its
+// page (empty for a window of its own).
+QStringList Kusurlar(QWidget* screen, QWidget* top, const QSize& Alan = {})
 {
   QStringList k;
+  if (Alan.isValid()) {
+    // A page that must scroll to show its own screen whole does not fit.
+    const QSize min = screen->minimumSizeHint();
+    if (min.width() > Alan.width() || min.height() > Alan.height())
+      k << QStringLiteral("sayfasına sığmıyor: en küçük boyutu %1×%2, sayfa %3×%4")
+               .arg(min.width())
+               .arg(min.height())
+               .arg(Alan.width())
+               .arg(Alan.height());
+  }
   if (top->width() > kEkran.width() || top->height() > kEkran.height())
     k << QStringLiteral("%1×%2 boyutunda").arg(top->width()).arg(top->height());
   const QSize min = top->minimumSizeHint();
@@ -152,7 +162,10 @@ QStringList Kusurlar(QWidget* screen, QWidget* top)
         continue;
       const QString baslik = m->headerData(c, Qt::Horizontal).toString();
       if (h && !baslik.isEmpty()) {
-        const int gerek = h->fontMetrics().horizontalAdvance(baslik) + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        // A highlighted section, as every one is while a whole row is selected, is drawn bold.
+        QFont f = h->font();
+        f.setBold(f.bold() || h->highlightSections());
+        const int gerek = QFontMetrics(f).horizontalAdvance(baslik) + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
         if (h->sectionSize(c) < gerek)
           k << QStringLiteral("%1: \"%2\" başlığı kesik (%3 < %4)").arg(ad, baslik).arg(h->sectionSize(c)).arg(gerek);
         if (HamAd(baslik))
@@ -261,14 +274,11 @@ private slots:
         p.Messages << QStringLiteral("error: ") + QString::fromUtf8(e.what());
       }
       Bekle(200);
-      for (const QString& m : std::as_const(p.Messages)) {
-        if (!m.startsWith(QLatin1String("error: ")))
-          continue;
-        if (TeknikHata(m))
+      // An error on opening is a fault, whatever its language: the screen opens over the
+      // demonstration centre as a user opens it.
+      for (const QString& m : std::as_const(p.Messages))
+        if (m.startsWith(QLatin1String("error: ")))
           kusurlar << QStringLiteral("%1: açılırken %2").arg(ne, m);
-        else
-          qInfo("%s: %s", qPrintable(ne), qPrintable(m));
-      }
       while (w.FormControl->count() > sayfa) {
         QWidget* page = w.FormControl->widget(w.FormControl->count() - 1);
         QWidget* screen = TFormAnaMenuF::PageScreen(page);
@@ -279,7 +289,9 @@ private slots:
         w.FormControl->setCurrentWidget(page);
         w.resize(kEkran);
         Bekle(50);
-        for (const QString& k : Kusurlar(screen, &w))
+        auto* scroll = page->findChild<QAbstractScrollArea*>(QStringLiteral("PageScroll"), Qt::FindDirectChildrenOnly);
+        const QSize alan = scroll ? scroll->maximumViewportSize() : page->size();
+        for (const QString& k : Kusurlar(screen, &w, alan))
           kusurlar << QStringLiteral("%1 (%2): %3").arg(cls, ne, k);
         w.ActionPencereyiKapatExecute();
         Bekle(20);
@@ -300,6 +312,15 @@ private slots:
         ac(cls, [&w, cls] { w.ShowForm(cls); });
     modal.stop();
     qInfo("%d ekran açıldı", int(acilan.size()));
+    QStringList acilmayan;
+    for (const QString& cls : TScreenRegistry::Names())
+      if (!acilan.contains(cls) && !kAcilmayanlar.contains(cls))
+        acilmayan << cls;
+    for (auto it = kAcilmayanlar.cbegin(); it != kAcilmayanlar.cend(); ++it)
+      if (acilan.contains(it.key()))
+        kusurlar << QStringLiteral("%1 açıldı: açılmayanlar listesinden çıkarın").arg(it.key());
+    if (!acilmayan.isEmpty())
+      kusurlar << QStringLiteral("%1 ekran açılmadı: %2").arg(acilmayan.size()).arg(acilmayan.join(QLatin1String(", ")));
     QVERIFY2(kusurlar.isEmpty(), qPrintable(QLatin1Char('\n') + kusurlar.join(QLatin1Char('\n'))));
   }
 };
