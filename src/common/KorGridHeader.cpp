@@ -1,6 +1,7 @@
 #include "KorGridHeader.h"
 
 #include <QFontMetrics>
+#include <QEvent>
 #include <QHash>
 #include <QStyle>
 #include <QTimer>
@@ -40,6 +41,21 @@ int TKorGridHeader::CaptionWidth(int i) const
   return w;
 }
 
+// The font a header draws with is settled when it is first shown (the platform's font and
+// the style reach it then): the captions are measured again in it.
+void TKorGridHeader::changeEvent(QEvent* e)
+{
+  QHeaderView::changeEvent(e);
+  if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+    FitLater();
+}
+
+void TKorGridHeader::showEvent(QShowEvent* e)
+{
+  QHeaderView::showEvent(e);
+  FitLater();
+}
+
 // Once the list has set its columns' widths (after the reading, from the stored layout).
 void TKorGridHeader::FitLater()
 {
@@ -52,15 +68,10 @@ void TKorGridHeader::FitLater()
 void TKorGridHeader::FitCaptions()
 {
   m_fitPending = false;
-  // The stretched last section takes what is left; it is not sized here.
-  int last = -1;
-  for (int v = count() - 1; v >= 0 && stretchLastSection(); --v)
-    if (!isSectionHidden(logicalIndex(v))) {
-      last = logicalIndex(v);
-      break;
-    }
+  // The stretched last section too: where the others leave it no room it keeps the width
+  // given here.
   for (int i = 0; i < count(); ++i) {
-    if (i == last || isSectionHidden(i) || sectionResizeMode(i) != QHeaderView::Interactive)
+    if (isSectionHidden(i) || sectionResizeMode(i) != QHeaderView::Interactive)
       continue;
     const int need = CaptionWidth(i);
     if (sectionSize(i) < need)
