@@ -6,6 +6,7 @@
 #include "HizmetFiyatG.h"
 #include "TestDatabase.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -219,6 +220,25 @@ private slots:
     }
     Exec(QStringLiteral("delete from TBL_HIZMET_FIYAT where REF in (101, 102)"));
     QVERIFY(p.Messages.isEmpty());
+  }
+
+  // The service boxes of the edit screen show the chosen service only: the focus starts
+  // elsewhere and Tab never stops on them.
+  void serviceBoxesTakeNoFocus()
+  {
+    TFakePrompter p;
+    TFormHizmetFiyatF f;
+    f.YeniKayitAc();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    for (int i = 0; i < 30; ++i) {
+      QWidget* at = QApplication::focusWidget();
+      QVERIFY(at != f.EditHizmetKod && at != f.EditHizmetAck);
+      QTest::keyClick(at ? at : &f, Qt::Key_Tab);
+    }
+    QTest::keyClicks(f.EditHizmetKod, QStringLiteral("530010"));
+    QVERIFY(f.EditHizmetKod->text().isEmpty());
+    f.reject();
   }
 
   void unknownPriceRow()
