@@ -128,6 +128,8 @@ TFormAlinanHizmetR::TFormAlinanHizmetR(QWidget* parent) : TFormReportF(parent)
                    QStringLiteral("İki Tarih Arası Hizmet Listesi (Özet)")});
   QWidget* p = PanelFiltre;
   auto* form = new QFormLayout;
+  // Sixteen rows of filters: set close, they fit a page of the main window under its ribbon.
+  form->setVerticalSpacing(2);
   EditIlkTrh = TarihSecici(p, "EditIlkTrh");
   EditSonTrh = TarihSecici(p, "EditSonTrh");
   EditIlkTrh->setDate(QDate::currentDate());

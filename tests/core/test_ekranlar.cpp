@@ -107,8 +107,14 @@ QStringList Kusurlar(QWidget* screen, QWidget* top, const QSize& Alan = {})
 {
   QStringList k;
   if (Alan.isValid()) {
-    // A page that must scroll to show its own screen whole does not fit.
-    const QSize min = screen->minimumSizeHint();
+    // A page that must scroll to show its own screen whole does not fit: the screen cannot
+    // shrink below its minimum, nor below its wish where its size policy will not shrink.
+    QSize min = screen->minimumSizeHint().expandedTo(screen->minimumSize());
+    const QSizePolicy sp = screen->sizePolicy();
+    if (!(sp.horizontalPolicy() & QSizePolicy::ShrinkFlag))
+      min.setWidth(std::max(min.width(), screen->sizeHint().width()));
+    if (!(sp.verticalPolicy() & QSizePolicy::ShrinkFlag))
+      min.setHeight(std::max(min.height(), screen->sizeHint().height()));
     if (min.width() > Alan.width() || min.height() > Alan.height())
       k << QStringLiteral("sayfasına sığmıyor: en küçük boyutu %1×%2, sayfa %3×%4")
                .arg(min.width())
