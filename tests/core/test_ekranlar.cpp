@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
@@ -127,6 +128,19 @@ QStringList Kusurlar(QWidget* screen, QWidget* top, const QSize& Alan = {})
   const QSize min = top->minimumSizeHint();
   if (min.width() > kEkran.width() || min.height() > kEkran.height())
     k << QStringLiteral("en küçük boyutu %1×%2").arg(min.width()).arg(min.height());
+  // An edit screen's editors may scroll down, never sideways: what is cut at the right is
+  // found by no one.
+  for (QScrollArea* a : screen->findChildren<QScrollArea*>(QStringLiteral("ScrollGroupBox1"))) {
+    if (!Gorunur(a, top) || !a->widget())
+      continue;
+    // A scroll bar for the height takes its width from the editors.
+    const QSize min = a->widget()->minimumSizeHint();
+    const QSize alan = a->maximumViewportSize();
+    const int genislik =
+        alan.width() - (min.height() > alan.height() ? a->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, a) : 0);
+    if (min.width() > genislik)
+      k << QStringLiteral("düzenleyiciler yana kayıyor: en küçük genişlik %1, görünen %2").arg(min.width()).arg(genislik);
+  }
   for (QAbstractButton* b : screen->findChildren<QAbstractButton*>())
     if (Gorunur(b, top) && !qobject_cast<QHeaderView*>(b->parentWidget()) && !Erisilir(b, top))
       k << QStringLiteral("\"%1\" düğmesi görünmüyor").arg(b->text().isEmpty() ? b->objectName() : b->text());
@@ -163,6 +177,13 @@ QStringList Kusurlar(QWidget* screen, QWidget* top, const QSize& Alan = {})
       h = tree->isHeaderHidden() ? nullptr : tree->header();
     if (h && !h->isVisible())
       h = nullptr;
+    // A row lower than its letters with their marks cuts the dots of İ, Ö and Ü.
+    if (m->rowCount() > 0 && m->columnCount() > 0) {
+      const int yukseklik = v->visualRect(m->index(0, 0)).height();
+      const int gerek = v->fontMetrics().height() + 4;
+      if (yukseklik > 0 && yukseklik < gerek)
+        k << QStringLiteral("%1: satırlar %2 piksel, yazı %3 ister").arg(ad).arg(yukseklik).arg(gerek);
+    }
     for (int c = 0; c < m->columnCount(); ++c) {
       if (h && h->isSectionHidden(c))
         continue;
