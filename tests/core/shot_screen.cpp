@@ -412,8 +412,10 @@ int ShootAll(TDM& dm, TLogPrompter& prompter, const QString& dirName)
     if (screen)
       Wait(800);
     const QString file = cls + QStringLiteral(".png");
-    if (!screen) {
-      // Failed, or an edit screen with no row to show that closed itself.
+    if (!screen || !screen->isVisible()) {
+      // Failed, or a screen with nothing to show that closed or hid itself (an edit screen
+      // with no row, a detail screen opened without what its caller hands it): said, not
+      // pictured as an empty page.
       if (error.isEmpty())
         error = prompter.Last.isEmpty() ? QStringLiteral("Ekran açılmadı.") : prompter.Last;
       row(cls, QStringLiteral("açılamadı: ") + error, QString());

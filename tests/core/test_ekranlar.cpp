@@ -47,8 +47,12 @@ namespace {
 const int kBaslikCubugu = 32;
 const QSize kEkran(1280, 800 - kBaslikCubugu);
 
-// Registered screens this test cannot open alone, each with why.
-const QHash<QString, QString> kAcilmayanlar{};
+// Registered screens this test cannot open alone, each with why; none of them has an action
+// of its own.
+const QHash<QString, QString> kAcilmayanlar{
+    {QStringLiteral("TFormMSVSDetayF"),
+     QStringLiteral("opens only from an additional package's service line, on the package's type, and fills its "
+                    "code lists from the SKRS service, which no test reaches")}};
 
 // Actions that leave the program, close its pages or reach outside it: not screens.
 const QStringList kEkranDisi{QStringLiteral("ActionCikis"),          QStringLiteral("ActionPencereyiKapat"),
@@ -316,6 +320,9 @@ private slots:
         w.FormControl->setCurrentWidget(page);
         w.resize(kEkran);
         Bekle(50);
+        // A screen that hid itself on opening leaves its page empty.
+        if (TFormAnaMenuF::PageScreen(page) && !screen->isVisible())
+          kusurlar << QStringLiteral("%1 (%2): açılınca gizlendi, sayfası boş kaldı").arg(cls, ne);
         auto* scroll = page->findChild<QAbstractScrollArea*>(QStringLiteral("PageScroll"), Qt::FindDirectChildrenOnly);
         const QSize alan = scroll ? scroll->maximumViewportSize() : page->size();
         for (const QString& k : Kusurlar(screen, &w, alan))
@@ -335,7 +342,7 @@ private slots:
     }
     // What no action opens, its callers open through the registry.
     for (const QString& cls : TScreenRegistry::Names())
-      if (!acilan.contains(cls))
+      if (!acilan.contains(cls) && !kAcilmayanlar.contains(cls))
         ac(cls, [&w, cls] { w.ShowForm(cls); });
     modal.stop();
     qInfo("%d ekran açıldı", int(acilan.size()));
