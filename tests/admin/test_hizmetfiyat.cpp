@@ -4,6 +4,7 @@
 #include "FiyatKopyalaF.h"
 #include "HizmetFiyatF.h"
 #include "HizmetFiyatG.h"
+#include "QueryG_V11.h"
 #include "TestDatabase.h"
 
 #include <QApplication>
@@ -14,6 +15,9 @@
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -238,6 +242,32 @@ private slots:
     }
     QTest::keyClicks(f.EditHizmetKod, QStringLiteral("530010"));
     QVERIFY(f.EditHizmetKod->text().isEmpty());
+    f.reject();
+  }
+
+  // The ellipsis of a new price opens the service picker empty; "Bul" with nothing typed
+  // lists the services, and the one chosen fills the price's service boxes.
+  void serviceChosenWithAnEmptySearch()
+  {
+    TFakePrompter p;
+    TFormHizmetFiyatF f;
+    f.YeniKayitAc();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    int listed = -1;
+    QTimer::singleShot(0, [&] {
+      auto* g = qobject_cast<TFormQueryG_V11*>(QApplication::activeModalWidget());
+      QVERIFY(g);
+      QTest::mouseClick(g->ButtonBul, Qt::LeftButton);
+      listed = g->QueryG.Active() ? g->QueryG.RecordCount() : 0;
+      QVERIFY(g->LocateRef(20));
+      g->ActionKayitSec->trigger();
+    });
+    f.BtnHizmetSec->click();
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('|'))));
+    QCOMPARE(listed, Scalar(QStringLiteral("select count(*) from TBL_HIZMET")).toInt());
+    QCOMPARE(f.EditHizmetKod->text(), QStringLiteral("A100"));
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("HIZMET_REF")).AsInteger(), 20);
     f.reject();
   }
 
