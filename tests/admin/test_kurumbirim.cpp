@@ -218,6 +218,7 @@ private slots:
     QTest::addColumn<bool>("bos");      // the list opens empty, as on a new centre's first day
     QTest::newRow("Fiyat Türleri") << "TFormFiyatTuruG" << "ADI" << false;
     QTest::newRow("Sosyal Güvence Çeşitleri") << "TFormSosyalGuvenceG" << "ACK" << false;
+    QTest::newRow("Personel Bilgileri") << "TFormPersonelG" << "ADISOYADI" << false;
     QTest::newRow("Fiyat Türleri, empty") << "TFormFiyatTuruG" << "ADI" << true;
     QTest::newRow("Sosyal Güvence Çeşitleri, empty") << "TFormSosyalGuvenceG" << "ACK" << true;
   }
