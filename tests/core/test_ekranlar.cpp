@@ -316,13 +316,14 @@ private slots:
         if (!screen)
           screen = page;
         const QString cls = screen->property("ScreenClass").toString();
-        acilan.insert(cls);
         w.FormControl->setCurrentWidget(page);
         w.resize(kEkran);
         Bekle(50);
-        // A screen that hid itself on opening leaves its page empty.
+        // A screen that hid itself on opening leaves its page empty: it did not open.
         if (TFormAnaMenuF::PageScreen(page) && !screen->isVisible())
           kusurlar << QStringLiteral("%1 (%2): açılınca gizlendi, sayfası boş kaldı").arg(cls, ne);
+        else
+          acilan.insert(cls);
         auto* scroll = page->findChild<QAbstractScrollArea*>(QStringLiteral("PageScroll"), Qt::FindDirectChildrenOnly);
         const QSize alan = scroll ? scroll->maximumViewportSize() : page->size();
         for (const QString& k : Kusurlar(screen, &w, alan))
