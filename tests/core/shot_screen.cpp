@@ -589,6 +589,12 @@ int main(int argc, char** argv)
         a->trigger();
         Wait(800);
       }
+      // A screen that hid itself has nothing to show but an empty page: said, not pictured.
+      if (screen && !screen->isVisible()) {
+        QTextStream(stderr) << "ekran açılmadı: " << (prompter.Last.isEmpty() ? QStringLiteral("gizlendi") : prompter.Last)
+                            << "\n";
+        return 1;
+      }
       shown = screen ? screen->window() : &w;
     }
     QTextStream(stdout) << shown->windowTitle() << "\n";
