@@ -38,6 +38,14 @@ TFormHizmetFiyatF::TFormHizmetFiyatF(QWidget* parent) : TFormQueryF(parent)
   EditHizmetAck->setObjectName(QStringLiteral("EditHizmetAck"));
   EditHizmetAck->setReadOnly(true);
   EditHizmetAck->setMinimumWidth(340);
+  // Both show the chosen service and take nothing typed: they neither take the focus nor
+  // look like boxes to type in; the ellipsis chooses the service.
+  for (QLineEdit* e : {EditHizmetKod, EditHizmetAck}) {
+    e->setFocusPolicy(Qt::NoFocus);
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    e->setPalette(pal);
+  }
   BtnHizmetSec = UcNoktaSatiri(form, QStringLiteral("Hizmet"), EditHizmetAck, QStringLiteral("Hizmet seç"));
   BtnHizmetSec->setObjectName(QStringLiteral("BtnHizmetSec"));
   connect(BtnHizmetSec, &QToolButton::clicked, this, [this] { HizmetSec(); });

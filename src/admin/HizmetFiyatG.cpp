@@ -8,6 +8,7 @@
 #include "KorPrompter.h"
 #include "ScreenRegistry.h"
 #include "TanimAlanlari.h"
+#include "TanimOrtak.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -66,9 +67,9 @@ TFormHizmetFiyatG::TFormHizmetFiyatG(QWidget* parent) : TFormQueryG_V11(parent)
   AramaAlanlari = {QStringLiteral("TBL_HIZMET.KOD"), QStringLiteral("TBL_HIZMET.ACK")};
   Siralama = QStringLiteral("TBL_HIZMET_FIYAT.TRH DESC, TBL_HIZMET.KOD");
   FormFClass = QStringLiteral("TFormHizmetFiyatF");
-  // Opens with its newest prices, as many as the row limit allows.
   if (Dm())
     Dm()->QueryEsitle(Dm()->Hizmet_Fiyat, QueryG);
+  AutoOpenOnShow = false;  // a centre's price list is long: it waits for "Bul"
   ListeSutunlari(this, {{"TRH", "Tarih"},
                         {"HIZMET_KOD", "Hizmet Kodu"},
                         {"HIZMET_ACK", "Hizmet Adı", 280},
@@ -80,6 +81,8 @@ TFormHizmetFiyatG::TFormHizmetFiyatG(QWidget* parent) : TFormQueryG_V11(parent)
                         {"REF", ""}, {"HIZMET_REF", ""}, {"FIYAT_TURU", ""}, {"BOLUM_REF", ""}, {"KDV", ""},
                         {"KISI_FIYAT_CALISAN", ""}, {"KISI_FIYAT_EMEKLI", ""}, {"KISI_FIYAT_SGK_PERSONELI", ""},
                         {"KISI_FARK_CALISAN", ""}, {"KISI_FARK_EMEKLI", ""}, {"KISI_FARK_SGK_PERSONELI", ""}});
+  // A price holds from its day on: the time of day means nothing here.
+  SutunBicimi(this, QStringLiteral("TRH"), [](const QVariant& v) { return v.toDateTime().toString(kTarihBicimi); });
   PanelFilter->show();  // the search box
   FormF = new TFormHizmetFiyatF(this);
   ActionKayitSil->setVisible(true);
@@ -222,25 +225,27 @@ int TFormHizmetFiyatG::FiyatGuncelle(TDM& dm, int FiyatRef)
                            QStringLiteral("KURUM_TUTAR"), QStringLiteral("KISI_FIYAT"), QStringLiteral("KISI_TOPLAM"),
                            QStringLiteral("KISI_INDIRIM"), QStringLiteral("KISI_TUTAR"), QStringLiteral("TUTAR"),
                            QStringLiteral("KISI_FARK_TUTAR")};
-  TekIslemde(dm, [&] {
-    for (const TSatir& s : std::as_const(satirlar)) {
-      // The patient's price as a new line of the admission would take it; a control visit
-      // is free.
-      const TDM::TKisiFiyati kisi = TDM::KisiFiyati(*fiyat, s.calisma);
-      const bool kontrol = s.gelNeden == 1;
-      const double kurumF = kontrol ? 0.0 : kurumFiyat;
-      const double kisiF = kontrol ? 0.0 : kisi.Fiyat.toDouble();
-      const double kurumToplam = Para(s.kurumMiktar * kurumF);
-      const double kurumIndirim = KorRound2(kurumToplam * s.kurumYuzde / 100.0);
-      const double kurumTutar = Para(kurumToplam - kurumIndirim);
-      const double kisiToplam = Para(s.kisiMiktar * kisiF);
-      const double kisiIndirim = KorRound2(kisiToplam * s.kisiYuzde / 100.0);
-      const double kisiTutar = Para(kisiToplam - kisiIndirim);
+  // Each line is written on its own: a refused line stops the run there, and the lines
+  // before it keep their new prices.
+  for (const TSatir& s : std::as_const(satirlar)) {
+    // The patient's price as a new line of the admission would take it; a control visit
+    // is free.
+    const TDM::TKisiFiyati kisi = TDM::KisiFiyati(*fiyat, s.calisma);
+    const bool kontrol = s.gelNeden == 1;
+    const double kurumF = kontrol ? 0.0 : kurumFiyat;
+    const double kisiF = kontrol ? 0.0 : kisi.Fiyat.toDouble();
+    const double kurumToplam = Para(s.kurumMiktar * kurumF);
+    const double kurumIndirim = KorRound2(kurumToplam * s.kurumYuzde / 100.0);
+    const double kurumTutar = Para(kurumToplam - kurumIndirim);
+    const double kisiToplam = Para(s.kisiMiktar * kisiF);
+    const double kisiIndirim = KorRound2(kisiToplam * s.kisiYuzde / 100.0);
+    const double kisiTutar = Para(kisiToplam - kisiIndirim);
+    TekIslemde(dm, [&] {
       dm.UpdateWithRules(dm.Alinan_Hizmet, QStringLiteral("REF = :REF"), {{QStringLiteral("REF"), s.ref}}, fields,
                          {kurumF, kurumToplam, kurumIndirim, kurumTutar, kisiF, kisiToplam, kisiIndirim, kisiTutar,
                           Para(kurumTutar + kisiTutar), kisi.Fark.isNull() ? QVariant(0.0) : QVariant(Para(kisi.Fark.toDouble()))});
-    }
-  });
+    });
+  }
   return int(satirlar.size());
 }
 

@@ -21,9 +21,10 @@ public:
 
   // Reprices the service lines the price row applies to: lines of its service (drugs and
   // materials aside) in admissions on or after its date, not sent to MEDULA, without an
-  // invoice, whose social security or institution unit takes its price type. One nested
-  // transaction, every line saved through the service-line template so its debt and share
-  // rows follow; a failure rolls all of it back and raises. The number of lines repriced.
+  // invoice, whose social security or institution unit takes its price type. Each line is
+  // its own transaction, saved through the service-line template so its debt and share rows
+  // follow; a failure stops at that line and raises, the lines before it stay written. The
+  // number of lines repriced.
   static int FiyatGuncelle(TDM& dm, int FiyatRef);
 
   void ActionFiyatGuncelleExecute();

@@ -146,6 +146,7 @@ TFormParamF::TFormParamF(QWidget* parent) : TFormQueryF(parent)
   TreeView1->setFixedWidth(170);
   for (const TSayfaTanimi& s : kSayfalar) {
     auto* item = new QTreeWidgetItem(TreeView1, {QString::fromUtf8(s.Ad)});
+    item->setSizeHint(0, KorSatirBoyu(TreeView1));
     item->setData(0, kDurumRole, s.Durum);
   }
   outer->addWidget(TreeView1);

@@ -4,6 +4,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "KorError.h"
+#include "KorFillers.h"
 #include "KorPrompter.h"
 #include "ScreenRegistry.h"
 #include "TanimOrtak.h"
@@ -217,9 +218,11 @@ void TFormYetki::GridiDoldur()
       titles[at] = s.Grp;
     }
   }
+  const QSize satir = KorSatirBoyu(cxGrid1);
   for (int gn = 0; gn < groups.size(); ++gn) {
     const QString& g = groups[gn];
     auto* gi = new QTreeWidgetItem(cxGrid1, {g.isEmpty() ? QStringLiteral("Menüde olmayanlar") : titles[gn]});
+    gi->setSizeHint(0, satir);
     QFont f = gi->font(0);
     f.setBold(true);
     gi->setFont(0, f);
@@ -233,6 +236,7 @@ void TFormYetki::GridiDoldur()
     for (int i : rows) {
       auto* it = new QTreeWidgetItem(gi, {m_satirlar[i].Bas});
       it->setData(0, kSatirRolu, i);
+      it->setSizeHint(0, satir);
       it->setToolTip(0, m_satirlar[i].Adi);
       it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
       it->setCheckState(1, m_satirlar[i].Sec ? Qt::Checked : Qt::Unchecked);

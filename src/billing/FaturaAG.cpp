@@ -2,6 +2,7 @@
 
 #include "DM.h"
 #include "FaturaOrtak.h"
+#include "KorFillers.h"
 #include "KorDataModel.h"
 #include "KorGroupModel.h"
 #include "KorPrompter.h"
@@ -212,6 +213,7 @@ void TFormFaturaAG::ActionTemizleExecute()
     QSqlQuery q = DM->AppConnection.Exec(sql);
     while (q.next()) {
       auto* it = new QListWidgetItem(q.value(0).toString(), l);
+      it->setSizeHint(KorSatirBoyu(l));
       it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
       it->setCheckState(Qt::Unchecked);
     }

@@ -172,6 +172,7 @@ QListWidget* IsaretListesi(QWidget* parent, const char* name, const QStringList&
   l->setObjectName(QLatin1String(name));
   for (int i = 0; i < metinler.size(); ++i) {
     auto* it = new QListWidgetItem(metinler[i], l);
+    it->setSizeHint(KorSatirBoyu(l));
     it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     it->setCheckState(i == 0 ? Qt::Checked : Qt::Unchecked);
     it->setData(KorTagRole, degerler.value(i));

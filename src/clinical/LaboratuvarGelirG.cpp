@@ -2,6 +2,7 @@
 
 #include "DM.h"
 #include "KorError.h"
+#include "KorFillers.h"
 #include "KorPrompter.h"
 #include "KorReportExpr.h"
 #include "KorText.h"
@@ -166,6 +167,7 @@ void TFormLaboratuvarGelirG::GruplariDoldur()
     q.Open();
     for (int i = 0; i < q.RecordCount(); ++i) {
       auto* it = new QListWidgetItem(q.ValueAt(i, 1).toString(), EditGrup);
+      it->setSizeHint(KorSatirBoyu(EditGrup));
       it->setData(Qt::UserRole, q.ValueAt(i, 0));
       it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
       it->setCheckState(Qt::Unchecked);

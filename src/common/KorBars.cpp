@@ -136,7 +136,13 @@ QToolBar* ToolBaraDonustur(QWidget* Form, bool SmallButtons)
         popup->addAction(item);
     btn->setMenu(popup);
     btn->setPopupMode(QToolButton::MenuButtonPopup);
-    bar->addWidget(btn);
+    // A button of its own, not one the bar makes for an action: it follows the bar's style
+    // and size when a screen makes the bar small, and its action's visibility.
+    QObject::connect(bar, &QToolBar::toolButtonStyleChanged, btn, &QToolButton::setToolButtonStyle);
+    QObject::connect(bar, &QToolBar::iconSizeChanged, btn, &QToolButton::setIconSize);
+    QAction* yer = bar->addWidget(btn);
+    yer->setVisible(a->isVisible());
+    QObject::connect(a, &QAction::changed, yer, [yer, a] { yer->setVisible(a->isVisible()); });
   }
   bar->show();
   cool->hide();

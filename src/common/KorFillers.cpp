@@ -45,6 +45,7 @@ void AddComboItem(QComboBox* c, const QString& text, const QVariant& value, int 
 void AddCheckItem(QListWidget* l, const QString& text, int tag)
 {
   auto* item = new QListWidgetItem(text, l);
+  item->setSizeHint(KorSatirBoyu(l));
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
   item->setCheckState(Qt::Unchecked);
   item->setData(KorTagRole, tag);
@@ -69,6 +70,11 @@ QSqlQuery OpenList(TKorDM& dm, const QString& TableName, const QString& ValueFie
   return dm.AppConnection.Exec(sql);
 }
 }  // namespace
+
+QSize KorSatirBoyu(const QWidget* View)
+{
+  return QSize(0, View->fontMetrics().height() + 8);
+}
 
 void cxComboyaYukle(QComboBox* AComboProp, const QStringList& Satirlar, int IlkDeger, int SonDeger)
 {

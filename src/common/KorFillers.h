@@ -5,7 +5,13 @@
 
 class QComboBox;
 class QListWidget;
+class QSize;
+class QWidget;
 class TKorDM;
+
+// The size hint of a list or tree row as high as its letters with their marks (the dots of
+// İ, Ö and Ü) and a little room: a checkable row is otherwise only as high as the font.
+QSize KorSatirBoyu(const QWidget* View);
 
 // Fillers of the editors that show a code as a text.
 //  - code combo (QComboBox): item text = description, KorValueRole = the code stored,

@@ -1,5 +1,7 @@
 #include "KorGridHeader.h"
 
+#include <QFontMetrics>
+#include <QEvent>
 #include <QHash>
 #include <QStyle>
 #include <QTimer>
@@ -29,10 +31,29 @@ int TKorGridHeader::CaptionWidth(int i) const
   const QString caption = model() ? model()->headerData(i, orientation(), Qt::DisplayRole).toString() : QString();
   if (caption.isEmpty())
     return 0;
-  int w = fontMetrics().horizontalAdvance(caption) + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+  // A highlighted section (every one, while a whole row is selected) draws its caption bold.
+  QFont f = font();
+  if (highlightSections())
+    f.setBold(true);
+  int w = QFontMetrics(f).horizontalAdvance(caption) + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
   if (isSortIndicatorShown() && sortIndicatorSection() == i)
     w += style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this);
   return w;
+}
+
+// The font a header draws with is settled when it is first shown (the platform's font and
+// the style reach it then): the captions are measured again in it.
+void TKorGridHeader::changeEvent(QEvent* e)
+{
+  QHeaderView::changeEvent(e);
+  if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+    FitLater();
+}
+
+void TKorGridHeader::showEvent(QShowEvent* e)
+{
+  QHeaderView::showEvent(e);
+  FitLater();
 }
 
 // Once the list has set its columns' widths (after the reading, from the stored layout).
@@ -47,15 +68,10 @@ void TKorGridHeader::FitLater()
 void TKorGridHeader::FitCaptions()
 {
   m_fitPending = false;
-  // The stretched last section takes what is left; it is not sized here.
-  int last = -1;
-  for (int v = count() - 1; v >= 0 && stretchLastSection(); --v)
-    if (!isSectionHidden(logicalIndex(v))) {
-      last = logicalIndex(v);
-      break;
-    }
+  // The stretched last section too: where the others leave it no room it keeps the width
+  // given here.
   for (int i = 0; i < count(); ++i) {
-    if (i == last || isSectionHidden(i) || sectionResizeMode(i) != QHeaderView::Interactive)
+    if (isSectionHidden(i) || sectionResizeMode(i) != QHeaderView::Interactive)
       continue;
     const int need = CaptionWidth(i);
     if (sectionSize(i) < need)

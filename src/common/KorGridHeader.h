@@ -16,6 +16,10 @@ public:
   // The width the caption of the section needs.
   int CaptionWidth(int logicalIndex) const;
 
+protected:
+  void changeEvent(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
 private:
   size_t Key() const;
   void FitLater();

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -38,6 +39,7 @@ public:
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
+    m_form->installEventFilter(this);
   }
   QSize sizeHint() const override
   {
@@ -48,8 +50,16 @@ public:
     const QLayout* l = m_form->layout();
     const QMargins m = l ? l->contentsMargins() : QMargins();
     const int spacing = l ? std::max(0, l->spacing()) : 0;
-    const QSize room(kEkranAlani.width() - m.left() - m.right(),
-                     kEkranAlani.height() - m.top() - m.bottom() - spacing - m_bar->sizeHint().height());
+    // A window has the display; a screen on a page of the main window has what the page
+    // shows of it.
+    QSize alan = kEkranAlani;
+    if (m_sayfa && !m_form->isWindow()) {
+      const QSize v = m_sayfa->maximumViewportSize();
+      if (v.width() > 0 && v.height() > 0)
+        alan = v;
+    }
+    const QSize room(alan.width() - m.left() - m.right(),
+                     alan.height() - m.top() - m.bottom() - spacing - m_bar->sizeHint().height());
     QSize s = want.boundedTo(room);
     // A bar takes room from the other side.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
@@ -59,10 +69,15 @@ public:
       s.setHeight(std::min(room.height(), want.height() + bar));
     return s;
   }
-  // The editors' layout changed (a part shown or hidden): the screen measures itself again.
+  // The editors' layout changed (a part shown or hidden), or the page around the screen took
+  // another size: the screen measures itself again.
   bool eventFilter(QObject* o, QEvent* e) override
   {
     if (o == widget() && e->type() == QEvent::LayoutRequest)
+      updateGeometry();
+    else if (o == m_form && (e->type() == QEvent::Show || e->type() == QEvent::ParentChange))
+      SayfayiBul();
+    else if (m_sayfa && o == m_sayfa->viewport() && e->type() == QEvent::Resize)
       updateGeometry();
     return QScrollArea::eventFilter(o, e);
   }
@@ -79,8 +94,25 @@ public:
   }
 
 private:
+  // The main window's page that scrolls the screen, when it is on one.
+  void SayfayiBul()
+  {
+    QAbstractScrollArea* sayfa = nullptr;
+    for (QWidget* p = m_form->parentWidget(); p && !sayfa; p = p->parentWidget())
+      if (p->objectName() == QLatin1String("PageScroll"))
+        sayfa = qobject_cast<QAbstractScrollArea*>(p);
+    if (sayfa == m_sayfa)
+      return;
+    if (m_sayfa)
+      m_sayfa->viewport()->removeEventFilter(this);
+    m_sayfa = sayfa;
+    if (m_sayfa)
+      m_sayfa->viewport()->installEventFilter(this);
+    updateGeometry();
+  }
   QWidget* m_form;
   QWidget* m_bar;
+  QPointer<QAbstractScrollArea> m_sayfa;
 };
 
 bool Editing(const TKorDataSet& ds)

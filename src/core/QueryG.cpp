@@ -438,10 +438,11 @@ void TFormQueryG::Yeniden(const QString& sql, bool reopen, int ref)
   }
   if (reopen) {
     GrupUygula();
-    if (m_layoutRead && !m_shownLayout.isEmpty() && QueryGSrc->columnCount() == m_shownColumns) {
+    if (m_layoutRead && !m_shownLayout.isEmpty() && QueryGSrc->columnCount() == m_shownColumns)
       DBGrid->horizontalHeader()->restoreState(m_shownLayout);
-      RemoveCaptionlessColumns();
-    }
+    // Rows read anew after the list was closed (a row added through the edit screen) come
+    // with every column shown: those without a caption are hidden again.
+    RemoveCaptionlessColumns();
     if (!m_layoutRead) {
       // The designed layout is kept beside the user's, which is then restored.
       m_layoutRead = true;

@@ -108,9 +108,13 @@ QLineEdit* Kutu(QWidget* p, const char* ad, const QString& ipucu = {})
   return e;
 }
 
+// The room between the boxes of one row: set, since the form's rows sit closer than it.
+constexpr int kYanAralik = 6;
+
 QHBoxLayout* Aralik(QWidget* p, QWidget* a, QWidget* b)
 {
   auto* h = new QHBoxLayout;
+  h->setSpacing(kYanAralik);
   h->addWidget(a, 1);
   h->addWidget(new QLabel(QStringLiteral("ile"), p));
   h->addWidget(b, 1);
@@ -128,6 +132,9 @@ TFormAlinanHizmetR::TFormAlinanHizmetR(QWidget* parent) : TFormReportF(parent)
                    QStringLiteral("İki Tarih Arası Hizmet Listesi (Özet)")});
   QWidget* p = PanelFiltre;
   auto* form = new QFormLayout;
+  // Sixteen rows of filters: set close, they fit a page of the main window under its ribbon.
+  form->setVerticalSpacing(2);
+  form->setHorizontalSpacing(kYanAralik);
   EditIlkTrh = TarihSecici(p, "EditIlkTrh");
   EditSonTrh = TarihSecici(p, "EditSonTrh");
   EditIlkTrh->setDate(QDate::currentDate());
@@ -151,12 +158,14 @@ TFormAlinanHizmetR::TFormAlinanHizmetR(QWidget* parent) : TFormReportF(parent)
   EditOzelKod1 = Kutu(p, "EditOzelKod1", QStringLiteral("1. Hizmet özel kodu.") + bosGec);
   EditOzelKod2 = Kutu(p, "EditOzelKod2", QStringLiteral("2. Hizmet özel kodu.") + bosGec);
   auto* ozel = new QHBoxLayout;
+  ozel->setSpacing(kYanAralik);
   ozel->addWidget(EditOzelKod1);
   ozel->addWidget(EditOzelKod2);
   form->addRow(QStringLiteral("Hizmet Özel Kodu"), ozel);
   EditGrupOzelKod1 = Kutu(p, "EditGrupOzelKod1", QStringLiteral("1. Hizmet grubu özel kodu.") + bosGec);
   EditGrupOzelKod2 = Kutu(p, "EditGrupOzelKod2", QStringLiteral("2. Hizmet grubu özel kodu.") + bosGec);
   auto* grup = new QHBoxLayout;
+  grup->setSpacing(kYanAralik);
   grup->addWidget(EditGrupOzelKod1);
   grup->addWidget(EditGrupOzelKod2);
   form->addRow(QStringLiteral("Hiz.Grp.Öz.Kodu"), grup);

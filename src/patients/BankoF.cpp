@@ -544,6 +544,25 @@ void TFormBankoF::ListeleriDoldur()
   cxComboyaYukle(EditYakinlikKodu, ym, yd);
   EditYakinlikKodu->insertItem(0, QString(), QString());
 
+  TabloListeleriDoldur(false);
+}
+
+// The lists read from the definitions: again each time the desk is shown, so that a
+// department, doctor or social security defined meanwhile is offered, with the choices made
+// kept where their rows are still listed.
+void TFormBankoF::TabloListeleriDoldur(bool SecimleriKoru)
+{
+  TDM& dm = *DM;
+  const QList<QComboBox*> kutular{EditSGKurum1, cxImageComboBox3, EditSosyalGuvence1, EditBolum1,
+                                  cxImageComboBox1, EditDoktor1, cxImageComboBox2};
+  QList<QVariant> secili;
+  for (QComboBox* c : kutular)
+    secili << (c->currentIndex() >= 0 ? c->itemData(c->currentIndex(), KorTagRole) : QVariant());
+  std::vector<QSignalBlocker> sessiz;
+  sessiz.reserve(size_t(kutular.size()));
+  for (QComboBox* c : kutular)
+    sessiz.emplace_back(c);
+
   const QString doktorAck = QStringLiteral("coalesce(ADISOYADI, '') || ' ' || coalesce(SOYADI, '')");
   for (QComboBox* c : {EditSGKurum1, cxImageComboBox3, EditSosyalGuvence1})
     cxComboyaYukleDB(dm, c, QStringLiteral("TBL_SOSYAL_GUVENCE"), QStringLiteral("REF"), QStringLiteral("ACK"), {},
@@ -552,7 +571,6 @@ void TFormBankoF::ListeleriDoldur()
   EditSosyalGuvence1->setItemData(0, QStringLiteral("0"), KorValueRole);
   EditSosyalGuvence1->setItemData(0, 0, KorTagRole);
   for (QComboBox* c : {EditBolum1, cxImageComboBox1}) {
-    const QSignalBlocker b(c);
     cxComboyaYukleDB(dm, c, QStringLiteral("TBL_BOLUM"), QStringLiteral("MEDULA_BRANS_KODU"), QStringLiteral("ACK"), {},
                      QStringLiteral("ACK"));
   }
@@ -560,10 +578,20 @@ void TFormBankoF::ListeleriDoldur()
     cxComboyaYukleDB(dm, c, QStringLiteral("TBL_PERSONEL"), QStringLiteral("REF"), doktorAck,
                      QStringLiteral("TIP = 0 AND DURUM = 0"), QStringLiteral("ADISOYADI"));
 
+  // A social security whose row went falls back to the first, as "Temizle" leaves it.
+  for (int i = 0; SecimleriKoru && i < kutular.size(); ++i) {
+    int at = secili[i].isValid() ? kutular[i]->findData(secili[i], KorTagRole) : -1;
+    if (at < 0 && i < 3 && kutular[i]->count() > 0)
+      at = 0;
+    kutular[i]->setCurrentIndex(at);
+  }
+
+  QSosyalGuvence.Close();
   QSosyalGuvence.Connection = &dm.AppConnection;
   QSosyalGuvence.ReadOnly = true;
   QSosyalGuvence.SQL = QStringLiteral("select * from TBL_SOSYAL_GUVENCE order by SIRANO");
   QSosyalGuvence.Open();
+  QBolum.Close();
   QBolum.Connection = &dm.AppConnection;
   QBolum.ReadOnly = true;
   QBolum.SQL = QStringLiteral("select * from TBL_BOLUM");
@@ -576,6 +604,8 @@ void TFormBankoF::showEvent(QShowEvent* e)
   if (!m_shown) {
     m_shown = true;
     Temizle(true);
+  } else if (DM) {
+    TabloListeleriDoldur(true);
   }
 }
 

@@ -142,6 +142,7 @@ private:
   void MedulaSayfasiKur(QWidget* page);
   void NormalSayfaKur(QWidget* page);
   void ListeleriDoldur();
+  void TabloListeleriDoldur(bool SecimleriKoru);
   void ListeyiYerlestir();
   void SayfaKapat(int index);
   void YardimciEkran(const TSeamPage& Sayfa, const TSeamChild<QLineEdit>& Alan, const QString& Deger);

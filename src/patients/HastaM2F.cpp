@@ -305,7 +305,7 @@ void TFormHastaM2F::Olustur()
   for (QWidget* w : {static_cast<QWidget*>(adi), static_cast<QWidget*>(soyadi), static_cast<QWidget*>(baba),
                      static_cast<QWidget*>(adres), static_cast<QWidget*>(tel), static_cast<QWidget*>(tc),
                      static_cast<QWidget*>(doktor), static_cast<QWidget*>(gelis), static_cast<QWidget*>(ozel)})
-    w->setMinimumWidth(220);
+    w->setMinimumWidth(180);  // with the provision box beside, the page's width is enough
   ust->addWidget(baslik, 3);
 
   GroupBoxProvizyon = new QGroupBox(QStringLiteral("Provizyon"), PanelBaslik);

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -85,6 +86,30 @@ private slots:
     OnModal<TFormHizmetG>([](TFormHizmetG* g) { g->reject(); });
     QCOMPARE(TPickerRegistry::Pick(QStringLiteral("HizmetSec"), w, 1), 2);
     QCOMPARE(w.toString(), QStringLiteral("B"));
+  }
+  // Opened on no service, the picker waits for a search; "Bul" with an empty box lists the
+  // services, and one is chosen from them.
+  void hizmetSecEmptySearch()
+  {
+    TFakePrompter p;
+    QVariant v;
+    bool openedEmpty = false;
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+      auto* g = qobject_cast<TFormHizmetG*>(QApplication::activeModalWidget());
+      QVERIFY(g);
+      openedEmpty = !g->QueryG.Active();
+      QVERIFY(g->EditArama->text().isEmpty());
+      QTest::mouseClick(g->ButtonBul, Qt::LeftButton);
+      listed = ListValues(*g, QStringLiteral("KOD"));
+      QVERIFY(g->LocateRef(kBagli1));
+      g->ActionKayitSec->trigger();
+    });
+    QCOMPARE(TPickerRegistry::Pick(QStringLiteral("HizmetSec"), v, 0), 1);
+    QVERIFY(openedEmpty);
+    QCOMPARE(listed, (QStringList{QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("S1")}));
+    QCOMPARE(v.toList().value(0).toInt(), kBagli1);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('|'))));
   }
   void hizmetGrupSec()
   {

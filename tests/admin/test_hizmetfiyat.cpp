@@ -4,13 +4,20 @@
 #include "FiyatKopyalaF.h"
 #include "HizmetFiyatF.h"
 #include "HizmetFiyatG.h"
+#include "QueryG_V11.h"
 #include "TestDatabase.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -90,6 +97,24 @@ class TestHizmetFiyat : public QObject {
     f.EditTarih1->setDate(kKopyaGunu);
     f.EditTarih2->setDate(kKopyaGunu.addDays(1));
   }
+  // The first row's "Tarih" as the grid draws it.
+  static QString GosterilenTarih(TFormHizmetFiyatG& g)
+  {
+    struct TAcik : QStyledItemDelegate {
+      using QStyledItemDelegate::initStyleOption;
+    };
+    const int c = g.QueryG.FindField(QStringLiteral("TRH"));
+    const QModelIndex i = g.DBGrid->model()->index(0, c);
+    if (g.DBGrid->model()->headerData(c, Qt::Horizontal).toString() != QStringLiteral("Tarih"))
+      return QStringLiteral("başlık yok");
+    QStyleOptionViewItem o;
+    auto* d = qobject_cast<QStyledItemDelegate*>(g.DBGrid->itemDelegateForIndex(i));
+    if (!d)
+      return i.data().toString();
+    void (QStyledItemDelegate::*init)(QStyleOptionViewItem*, const QModelIndex&) const = &TAcik::initStyleOption;
+    (d->*init)(&o, i);
+    return o.text;
+  }
   TFormFiyatKopyalaF::TSecim Secim()
   {
     TFormFiyatKopyalaF::TSecim s;
@@ -140,16 +165,16 @@ private slots:
     }
   }
 
-  // A line that cannot be written (here the third one) leaves every line and money row
-  // as it was, and the list says why.
-  void failingLineRollsBack()
+  // A line that cannot be written (here the third one) stops the run there: the lines before
+  // it keep their new prices, it and the lines after it keep the old ones, and the list says
+  // why.
+  void failingLineStopsThere()
   {
     Exec(QStringLiteral("create function test_satir_hatasi() returns trigger as $$ begin "
                         "if NEW.REF = 6 then raise exception 'Satır 6 yazılamadı'; end if; return NEW; end $$ "
                         "language plpgsql"));
     Exec(QStringLiteral("create trigger test_satir_hatasi before update on TBL_ALINAN_HIZMET for each row "
                         "execute function test_satir_hatasi()"));
-    const QString before = Snapshot();
     TFakePrompter p;
     {
       TFormHizmetFiyatG g;
@@ -161,12 +186,21 @@ private slots:
     QVERIFY(p.Messages[0].startsWith(QStringLiteral("confirm: Daha önce kaydedilmiş")));
     QVERIFY2(p.Messages[1].startsWith(QStringLiteral("error: ")) && p.Messages[1].contains(QStringLiteral("Satır 6 yazılamadı")),
              qPrintable(p.Last()));
-    QCOMPARE(Snapshot(), before);
+    QList<double> fiyatlar;
+    for (int ref : {4, 5, 6, 7})
+      fiyatlar << Line(ref, "KURUM_FIYAT").toDouble();
+    QCOMPARE(fiyatlar, (QList<double>{45.5, 45.5, 30.0, 30.0}));
+    // The written lines' debts followed them; the refused line made none.
+    QCOMPARE(Scalar(QStringLiteral("select TUTAR from TBL_CHISLEM where KAYNAK_TIP = 0 and TIP = 0 and KAYNAK_REF = 4"))
+                 .toDouble(),
+             20.0);
+    QVERIFY(Scalar(QStringLiteral("select TUTAR from TBL_CHISLEM where KAYNAK_TIP = 0 and TIP = 0 and KAYNAK_REF = 6")).isNull());
     QCOMPARE(m_dm->TransactionCount, quint8(0));
   }
 
-  // Shown, the price list opens with its newest rows, as many as the row limit allows.
-  void opensWithItsRows()
+  // Shown, the price list reads no rows; "Bul" reads the newest, as many as the row limit
+  // allows, and so does a change of the price type box.
+  void opensOnSearch()
   {
     Exec(QStringLiteral("insert into TBL_HIZMET_FIYAT (REF, HIZMET_REF, TRH, FIYAT_TURU, KURUM_FIYAT) values "
                         "(101, 20, ?, 1, 5), (102, 21, ?, 2, 6)"),
@@ -176,12 +210,65 @@ private slots:
       TFormHizmetFiyatG g;
       g.DB_MaxRecords = 2;
       g.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&g));
+      QVERIFY(!g.QueryG.Active());
+      g.ActionBul->trigger();
       QVERIFY2(g.QueryG.Active(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
       QCOMPARE(g.QueryG.RecordCount(), 2);
       QCOMPARE(g.QueryG.FieldByName(QStringLiteral("REF")).AsInteger(), 100);
+      // The date shows as the day it is, without a time of day.
+      QCOMPARE(GosterilenTarih(g), kFiyatGunu.toString(QStringLiteral("dd.MM.yyyy")));
+      g.EditFiyatTuru->setCurrentIndex(g.EditFiyatTuru->findData(2));
+      QCOMPARE(g.QueryG.RecordCount(), 1);
+      QCOMPARE(g.QueryG.FieldByName(QStringLiteral("REF")).AsInteger(), 102);
     }
     Exec(QStringLiteral("delete from TBL_HIZMET_FIYAT where REF in (101, 102)"));
     QVERIFY(p.Messages.isEmpty());
+  }
+
+  // The service boxes of the edit screen show the chosen service only: the focus starts
+  // elsewhere and Tab never stops on them.
+  void serviceBoxesTakeNoFocus()
+  {
+    TFakePrompter p;
+    TFormHizmetFiyatF f;
+    f.YeniKayitAc();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    for (int i = 0; i < 30; ++i) {
+      QWidget* at = QApplication::focusWidget();
+      QVERIFY(at != f.EditHizmetKod && at != f.EditHizmetAck);
+      QTest::keyClick(at ? at : &f, Qt::Key_Tab);
+    }
+    QTest::keyClicks(f.EditHizmetKod, QStringLiteral("530010"));
+    QVERIFY(f.EditHizmetKod->text().isEmpty());
+    f.reject();
+  }
+
+  // The ellipsis of a new price opens the service picker empty; "Bul" with nothing typed
+  // lists the services, and the one chosen fills the price's service boxes.
+  void serviceChosenWithAnEmptySearch()
+  {
+    TFakePrompter p;
+    TFormHizmetFiyatF f;
+    f.YeniKayitAc();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    int listed = -1;
+    QTimer::singleShot(0, [&] {
+      auto* g = qobject_cast<TFormQueryG_V11*>(QApplication::activeModalWidget());
+      QVERIFY(g);
+      QTest::mouseClick(g->ButtonBul, Qt::LeftButton);
+      listed = g->QueryG.Active() ? g->QueryG.RecordCount() : 0;
+      QVERIFY(g->LocateRef(20));
+      g->ActionKayitSec->trigger();
+    });
+    f.BtnHizmetSec->click();
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('|'))));
+    QCOMPARE(listed, Scalar(QStringLiteral("select count(*) from TBL_HIZMET")).toInt());
+    QCOMPARE(f.EditHizmetKod->text(), QStringLiteral("A100"));
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("HIZMET_REF")).AsInteger(), 20);
+    f.reject();
   }
 
   void unknownPriceRow()

@@ -4,8 +4,10 @@
 #include "FakeUser.h"
 #include "FiyatTuruG.h"
 #include "KorCrypt.h"
+#include "KorDataModel.h"
 #include "KurumBirimF.h"
 #include "KurumBirimG.h"
+#include "QueryF.h"
 #include "ScreenRegistry.h"
 #include "SosyalGuvenceG.h"
 #include "TestDatabase.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QTableView>
 #include <QToolButton>
 
 class TestKurumBirim : public QObject {
@@ -204,6 +207,60 @@ private slots:
     TFormFiyatTuruG g2;
     g2.show();
     QCOMPARE(Scalar(QStringLiteral("select count(*) from TBL_FIYAT_TURU")).toInt(), 3);
+  }
+
+  // A row added or changed through a definition list's edit screen lists again with the
+  // list's own columns, no raw one beside them.
+  void savedRowKeepsTheColumns_data()
+  {
+    QTest::addColumn<QString>("liste");
+    QTest::addColumn<QString>("alan");  // a required text the edit screen fills
+    QTest::addColumn<bool>("bos");      // the list opens empty, as on a new centre's first day
+    QTest::newRow("Fiyat Türleri") << "TFormFiyatTuruG" << "ADI" << false;
+    QTest::newRow("Sosyal Güvence Çeşitleri") << "TFormSosyalGuvenceG" << "ACK" << false;
+    QTest::newRow("Personel Bilgileri") << "TFormPersonelG" << "ADISOYADI" << false;
+    QTest::newRow("Fiyat Türleri, empty") << "TFormFiyatTuruG" << "ADI" << true;
+    QTest::newRow("Sosyal Güvence Çeşitleri, empty") << "TFormSosyalGuvenceG" << "ACK" << true;
+  }
+  void savedRowKeepsTheColumns()
+  {
+    QFETCH(QString, liste);
+    QFETCH(QString, alan);
+    QFETCH(bool, bos);
+    if (bos) {
+      Exec(QStringLiteral("delete from TBL_FIYAT_TURU"));
+      Exec(QStringLiteral("delete from TBL_SOSYAL_GUVENCE"));
+    }
+    TFakePrompter p;
+    std::unique_ptr<QWidget> w(TScreenRegistry::Create(liste, nullptr));
+    auto* g = qobject_cast<TFormQueryG*>(w.get());
+    QVERIFY(g);
+    g->show();  // read once, as the menu opens it
+    const auto shown = [g] {
+      QStringList r;
+      for (int c = 0; c < g->QueryGSrc->columnCount(); ++c)
+        if (!g->DBGrid->isColumnHidden(c))
+          r << g->QueryGSrc->headerData(c, Qt::Horizontal).toString();
+      return r;
+    };
+    const QStringList designed = shown();
+    QVERIFY(!designed.isEmpty());
+    for (const QString& c : designed)
+      QVERIFY2(!c.trimmed().isEmpty(), qPrintable(designed.join(QLatin1Char('|'))));
+    const auto save = [&](const QString& text) {
+      OnModal([&](QWidget* m) {
+        auto* f = qobject_cast<TFormQueryF*>(m);
+        QVERIFY(f);
+        f->QueryF.FieldByName(alan).SetValue(text);
+        QVERIFY2(f->ActionKaydetExecute(), qPrintable(p.Last()));
+      });
+    };
+    save(QStringLiteral("YENİ TÜR"));
+    g->ActionKayitEkle->trigger();
+    QCOMPARE(shown(), designed);
+    save(QStringLiteral("YENİ TÜR 2"));
+    g->ActionKayitDegistir->trigger();
+    QCOMPARE(shown(), designed);
   }
 
   // The units picker of the definitions, once it is there, opens this list.

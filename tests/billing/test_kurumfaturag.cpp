@@ -310,6 +310,42 @@ private slots:
     }
   }
 
+  // Design 201's header: the mobile phone where there is one, else the home phone; the
+  // protocol is the admission's number.
+  void design201Header_data()
+  {
+    QTest::addColumn<QString>("cep");
+    QTest::addColumn<QString>("ev");
+    QTest::addColumn<QString>("tel");
+    QTest::newRow("mobile only") << "(532) 123 45 67" << "" << "Tel: (532) 123 45 67";
+    QTest::newRow("both: the mobile") << "(532) 123 45 67" << "(312) 111 22 33" << "Tel: (532) 123 45 67";
+    QTest::newRow("home only") << "" << "(312) 111 22 33" << "Tel: (312) 111 22 33";
+  }
+  void design201Header()
+  {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QSKIP("pdftotext is missing (poppler-utils)");
+    QFETCH(QString, cep);
+    QFETCH(QString, ev);
+    QFETCH(QString, tel);
+    Fatura(1, 7, QStringLiteral("00000778"));
+    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, DEFTER_KAYIT_NO) VALUES (902, 100, '2026-12-01', NULL)"));
+    Exec(QStringLiteral("UPDATE TBL_FATURA SET HSTKABUL_REF = 902 WHERE REF = 1"));
+    Exec(QStringLiteral("UPDATE TBL_KIMLIK SET CEPTEL = NULLIF(?, ''), EVTEL = NULLIF(?, '') WHERE REF = 100"), {cep, ev});
+    TFakePrompter p;
+    TFormKurumFaturaG f;
+    f.FormStart(7);
+    f.ActionBulExecute();
+    QVERIFY(f.RaporVeriHaz(1));
+    QVERIFY2(f.ReportFatura.PrepareReport(), qPrintable(f.ReportFatura.ErrorText()));
+    const QString t = PdfText(f.ReportFatura);
+    f.RaporKapat();
+    Exec(QStringLiteral("DELETE FROM TBL_HSTKABUL WHERE REF = 902"));
+    Exec(QStringLiteral("UPDATE TBL_KIMLIK SET CEPTEL = NULL, EVTEL = NULL WHERE REF = 100"));
+    QVERIFY2(t.contains(tel), qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("Protokol: 902")), qPrintable(t));
+  }
+
   // Design 201 over three sheets: page sums, the carried sum from page 2, totals and words last.
   void design201()
   {

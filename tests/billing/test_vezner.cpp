@@ -146,6 +146,29 @@ private slots:
     QVERIFY(!r->VezneListeSQL.contains(QStringLiteral("'") + m_gun.toString(Qt::ISODate)));  // dates bound
   }
 
+  // A long name wraps in its column rather than running into the date, and a long
+  // description is printed whole.
+  void cashList101LongTexts()
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI) VALUES "
+                        "(3, '30000000350', 'MUSTAFA KEMALETTİN', 'ÇAĞLAYANOĞULLARI')"));
+    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, DOKTOR_REF, BOLUM_REF) VALUES (3, 3, ?, '11:00', 5, 1)"),
+         {QDateTime(m_gun, QTime(0, 0))});
+    Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, TUTAR, BORC, ALACAK, DURUM, ODEME_TUR_REF, TRH, SAAT, "
+                        "PERSONEL_REF, VEZNE_REF, ACK1) VALUES (7, 10, 3, -5, 0, 5, 0, 1, ?, '11:10', 9, 9, ?)"),
+         {QDateTime(m_gun, QTime(11, 10)),
+          QStringLiteral("KONTROL MUAYENESİ ÖNCESİ KISMİ TAHSİLAT, KALANI GELECEK HAFTAYA BIRAKILDI")});
+    auto r = Rapor(0);
+    const QString out = Metin(*r);
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 7"));
+    Exec(QStringLiteral("DELETE FROM TBL_HSTKABUL WHERE REF = 3"));
+    Exec(QStringLiteral("DELETE FROM TBL_KIMLIK WHERE REF = 3"));
+    for (const QString& s : {QStringLiteral("ÇAĞLAYANOĞULLARI"), QStringLiteral("BIRAKILDI")})
+      QVERIFY2(out.contains(s), qPrintable(s + QStringLiteral(" not in:\n") + out));
+    // Every date stands apart from the text before it.
+    QVERIFY2(!out.contains(QRegularExpression(QStringLiteral("[^\\s\\d][0-9]{2}\\.[0-9]{2}\\.[0-9]{4}"))), qPrintable(out));
+  }
+
   void movementList102_data()
   {
     QTest::addColumn<QList<int>>("turler");

@@ -132,6 +132,17 @@ private slots:
     QCOMPARE(b1->menu()->actions().size(), 0);  // one item: an empty pop-up
     QCOMPARE(b2->menu()->actions().size(), 3);  // filled by its pop-up handler
     QCOMPARE(b2->popupMode(), QToolButton::MenuButtonPopup);
+    // Made small, the bar takes its drop-down buttons along; a hidden action hides its button.
+    s.form.show();
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->setIconSize(QSize(16, 16));
+    QCOMPARE(b2->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    QCOMPARE(b2->iconSize(), QSize(16, 16));
+    QVERIFY(b2->isVisible());
+    two->setVisible(false);
+    QTRY_VERIFY(!b2->isVisible());
+    two->setVisible(true);
+    QTRY_VERIFY(b2->isVisible());
   }
 
   void ribbonFromTheMenu()

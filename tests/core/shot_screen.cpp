@@ -415,8 +415,10 @@ int ShootAll(TDM& dm, TLogPrompter& prompter, const QString& dirName)
     if (screen)
       Wait(800);
     const QString file = cls + QStringLiteral(".png");
-    if (!screen) {
-      // Failed, or an edit screen with no row to show that closed itself.
+    if (!screen || !screen->isVisible()) {
+      // Failed, or a screen with nothing to show that closed or hid itself (an edit screen
+      // with no row, a detail screen opened without what its caller hands it): said, not
+      // pictured as an empty page.
       if (error.isEmpty())
         error = prompter.Last.isEmpty() ? QStringLiteral("Ekran açılmadı.") : prompter.Last;
       row(cls, QStringLiteral("açılamadı: ") + error, QString());
@@ -599,6 +601,12 @@ int main(int argc, char** argv)
           throw EKorError(QStringLiteral("\"%1\" adında bir eylem yok.").arg(name));
         a->trigger();
         Wait(800);
+      }
+      // A screen that hid itself has nothing to show but an empty page: said, not pictured.
+      if (screen && !screen->isVisible()) {
+        QTextStream(stderr) << "ekran açılmadı: " << (prompter.Last.isEmpty() ? QStringLiteral("gizlendi") : prompter.Last)
+                            << "\n";
+        return 1;
       }
       shown = screen ? screen->window() : &w;
     }

@@ -1,9 +1,12 @@
 // Every screen of the program, opened alone over the demonstration centre after a real login,
 // as its menu action opens it (or, for a screen no action opens, as the main window's
-// ShowForm does for its callers), at 1280×800: it opens without an error, fits the window
-// with every button reachable, shows no empty date as 14.09.1752, cuts no column caption,
-// shows no raw column name as a caption and writes amounts in Turkish form. One window, the
-// screens opened and closed one after another; what each one shows is listed at the end.
+// ShowForm does for its callers), on a 1280×800 display in a window with a title bar: it
+// opens without any error shown, fits the room it gets (a window: the display less the title
+// bar; a page: what the main window's ribbon, page tabs and status bar leave) with every
+// button reachable, shows no empty date as 14.09.1752, cuts no column caption, shows no raw
+// column name as a caption and writes amounts in Turkish form. Every registered screen opens,
+// but for the few listed below with their reasons. One window, the screens opened and closed
+// one after another; what each one shows is listed at the end.
 #include "AnaMenu.h"
 #include "CurrentParam.h"
 #include "DM.h"
@@ -29,6 +32,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
@@ -39,7 +43,16 @@
 #include <QTimer>
 
 namespace {
-const QSize kEkran(1280, 800);
+// The display, less the title bar a window manager draws above each window.
+const int kBaslikCubugu = 32;
+const QSize kEkran(1280, 800 - kBaslikCubugu);
+
+// Registered screens this test cannot open alone, each with why; none of them has an action
+// of its own.
+const QHash<QString, QString> kAcilmayanlar{
+    {QStringLiteral("TFormMSVSDetayF"),
+     QStringLiteral("opens only from an additional package's service line, on the package's type, and fills its "
+                    "code lists from the SKRS service, which no test reaches")}};
 
 // Actions that leave the program, close its pages or reach outside it: not screens.
 const QStringList kEkranDisi{QStringLiteral("ActionCikis"),          QStringLiteral("ActionPencereyiKapat"),
@@ -68,15 +81,6 @@ bool NoktaliTutar(const QString& t)
   return tutar.match(t.trimmed()).hasMatch();
 }
 
-// An error a user cannot act on: a column's or a class's name, a database's own words. A
-// screen that needs its row and says so in Turkish is not one.
-bool TeknikHata(const QString& t)
-{
-  static const QRegularExpression teknik(
-      QStringLiteral("_[A-Z]|alanı bulunamadı|QueryF|ERROR|relation|column|syntax|Unable|QPSQL|henüz hazır değil"));
-  return teknik.match(t).hasMatch();
-}
-
 bool Gorunur(const QWidget* w, const QWidget* top)
 {
   return w->isVisible() && w->isVisibleTo(top) && w->width() > 0 && w->height() > 0;
@@ -102,15 +106,45 @@ bool Erisilir(const QWidget* b, const QWidget* top)
   return true;
 }
 
-// What is wrong with the screen as shown in the window top.
-QStringList Kusurlar(QWidget* screen, QWidget* top)
+// What is wrong with the screen as shown in the window top; Alan is the room it has on its
+// page (empty for a window of its own).
+QStringList Kusurlar(QWidget* screen, QWidget* top, const QSize& Alan = {})
 {
   QStringList k;
+  if (Alan.isValid()) {
+    // A page that must scroll to show its own screen whole does not fit: the screen cannot
+    // shrink below its minimum, nor below its wish where its size policy will not shrink.
+    QSize min = screen->minimumSizeHint().expandedTo(screen->minimumSize());
+    const QSizePolicy sp = screen->sizePolicy();
+    if (!(sp.horizontalPolicy() & QSizePolicy::ShrinkFlag))
+      min.setWidth(std::max(min.width(), screen->sizeHint().width()));
+    if (!(sp.verticalPolicy() & QSizePolicy::ShrinkFlag))
+      min.setHeight(std::max(min.height(), screen->sizeHint().height()));
+    if (min.width() > Alan.width() || min.height() > Alan.height())
+      k << QStringLiteral("sayfasına sığmıyor: en küçük boyutu %1×%2, sayfa %3×%4")
+               .arg(min.width())
+               .arg(min.height())
+               .arg(Alan.width())
+               .arg(Alan.height());
+  }
   if (top->width() > kEkran.width() || top->height() > kEkran.height())
     k << QStringLiteral("%1×%2 boyutunda").arg(top->width()).arg(top->height());
   const QSize min = top->minimumSizeHint();
   if (min.width() > kEkran.width() || min.height() > kEkran.height())
     k << QStringLiteral("en küçük boyutu %1×%2").arg(min.width()).arg(min.height());
+  // An edit screen's editors may scroll down, never sideways: what is cut at the right is
+  // found by no one.
+  for (QScrollArea* a : screen->findChildren<QScrollArea*>(QStringLiteral("ScrollGroupBox1"))) {
+    if (!Gorunur(a, top) || !a->widget())
+      continue;
+    // A scroll bar for the height takes its width from the editors.
+    const QSize min = a->widget()->minimumSizeHint();
+    const QSize alan = a->maximumViewportSize();
+    const int genislik =
+        alan.width() - (min.height() > alan.height() ? a->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, a) : 0);
+    if (min.width() > genislik)
+      k << QStringLiteral("düzenleyiciler yana kayıyor: en küçük genişlik %1, görünen %2").arg(min.width()).arg(genislik);
+  }
   for (QAbstractButton* b : screen->findChildren<QAbstractButton*>())
     if (Gorunur(b, top) && !qobject_cast<QHeaderView*>(b->parentWidget()) && !Erisilir(b, top))
       k << QStringLiteral("\"%1\" düğmesi görünmüyor").arg(b->text().isEmpty() ? b->objectName() : b->text());
@@ -147,12 +181,22 @@ QStringList Kusurlar(QWidget* screen, QWidget* top)
       h = tree->isHeaderHidden() ? nullptr : tree->header();
     if (h && !h->isVisible())
       h = nullptr;
+    // A row lower than its letters with their marks cuts the dots of İ, Ö and Ü.
+    if (m->rowCount() > 0 && m->columnCount() > 0) {
+      const int yukseklik = v->visualRect(m->index(0, 0)).height();
+      const int gerek = v->fontMetrics().height() + 4;
+      if (yukseklik > 0 && yukseklik < gerek)
+        k << QStringLiteral("%1: satırlar %2 piksel, yazı %3 ister").arg(ad).arg(yukseklik).arg(gerek);
+    }
     for (int c = 0; c < m->columnCount(); ++c) {
       if (h && h->isSectionHidden(c))
         continue;
       const QString baslik = m->headerData(c, Qt::Horizontal).toString();
       if (h && !baslik.isEmpty()) {
-        const int gerek = h->fontMetrics().horizontalAdvance(baslik) + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        // A highlighted section, as every one is while a whole row is selected, is drawn bold.
+        QFont f = h->font();
+        f.setBold(f.bold() || h->highlightSections());
+        const int gerek = QFontMetrics(f).horizontalAdvance(baslik) + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
         if (h->sectionSize(c) < gerek)
           k << QStringLiteral("%1: \"%2\" başlığı kesik (%3 < %4)").arg(ad, baslik).arg(h->sectionSize(c)).arg(gerek);
         if (HamAd(baslik))
@@ -261,25 +305,28 @@ private slots:
         p.Messages << QStringLiteral("error: ") + QString::fromUtf8(e.what());
       }
       Bekle(200);
-      for (const QString& m : std::as_const(p.Messages)) {
-        if (!m.startsWith(QLatin1String("error: ")))
-          continue;
-        if (TeknikHata(m))
+      // An error on opening is a fault, whatever its language: the screen opens over the
+      // demonstration centre as a user opens it.
+      for (const QString& m : std::as_const(p.Messages))
+        if (m.startsWith(QLatin1String("error: ")))
           kusurlar << QStringLiteral("%1: açılırken %2").arg(ne, m);
-        else
-          qInfo("%s: %s", qPrintable(ne), qPrintable(m));
-      }
       while (w.FormControl->count() > sayfa) {
         QWidget* page = w.FormControl->widget(w.FormControl->count() - 1);
         QWidget* screen = TFormAnaMenuF::PageScreen(page);
         if (!screen)
           screen = page;
         const QString cls = screen->property("ScreenClass").toString();
-        acilan.insert(cls);
         w.FormControl->setCurrentWidget(page);
         w.resize(kEkran);
         Bekle(50);
-        for (const QString& k : Kusurlar(screen, &w))
+        // A screen that hid itself on opening leaves its page empty: it did not open.
+        if (TFormAnaMenuF::PageScreen(page) && !screen->isVisible())
+          kusurlar << QStringLiteral("%1 (%2): açılınca gizlendi, sayfası boş kaldı").arg(cls, ne);
+        else
+          acilan.insert(cls);
+        auto* scroll = page->findChild<QAbstractScrollArea*>(QStringLiteral("PageScroll"), Qt::FindDirectChildrenOnly);
+        const QSize alan = scroll ? scroll->maximumViewportSize() : page->size();
+        for (const QString& k : Kusurlar(screen, &w, alan))
           kusurlar << QStringLiteral("%1 (%2): %3").arg(cls, ne, k);
         w.ActionPencereyiKapatExecute();
         Bekle(20);
@@ -296,10 +343,19 @@ private slots:
     }
     // What no action opens, its callers open through the registry.
     for (const QString& cls : TScreenRegistry::Names())
-      if (!acilan.contains(cls))
+      if (!acilan.contains(cls) && !kAcilmayanlar.contains(cls))
         ac(cls, [&w, cls] { w.ShowForm(cls); });
     modal.stop();
     qInfo("%d ekran açıldı", int(acilan.size()));
+    QStringList acilmayan;
+    for (const QString& cls : TScreenRegistry::Names())
+      if (!acilan.contains(cls) && !kAcilmayanlar.contains(cls))
+        acilmayan << cls;
+    for (auto it = kAcilmayanlar.cbegin(); it != kAcilmayanlar.cend(); ++it)
+      if (acilan.contains(it.key()))
+        kusurlar << QStringLiteral("%1 açıldı: açılmayanlar listesinden çıkarın").arg(it.key());
+    if (!acilmayan.isEmpty())
+      kusurlar << QStringLiteral("%1 ekran açılmadı: %2").arg(acilmayan.size()).arg(acilmayan.join(QLatin1String(", ")));
     QVERIFY2(kusurlar.isEmpty(), qPrintable(QLatin1Char('\n') + kusurlar.join(QLatin1Char('\n'))));
   }
 };

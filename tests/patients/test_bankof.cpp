@@ -495,6 +495,37 @@ private slots:
     QCOMPARE(d->EditBolum1->currentIndex(), -1);
   }
 
+  // Definitions made while the desk was open (on another page) are offered when it is shown
+  // again; what was chosen stays chosen.
+  void listsReadAgainWhenShown()
+  {
+    m_dm->StartTransaction();
+    {
+      auto d = Masa();
+      d->EditDoktor1->setCurrentIndex(Sira(d->EditDoktor1, QStringLiteral("MEHMET ÖZ")));
+      d->EditSGKurum1->setCurrentIndex(Sira(d->EditSGKurum1, QStringLiteral("ÖZEL")));
+      const QString provizyon = d->EditProvizyonTipi->currentText();
+      d->hide();
+      Exec(QStringLiteral("insert into TBL_BOLUM (REF, ACK, MEDULA_BRANS_KODU, DOKTOR_REF) values (3, 'GÖZ', '2900', 5)"));
+      Exec(QStringLiteral("insert into TBL_PERSONEL (REF, TIP, DURUM, ADISOYADI, SOYADI) values (9, 0, 0, 'CAN', 'ER')"));
+      Exec(QStringLiteral("insert into TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO) values (3, 'YEŞİL KART', 3)"));
+      d->show();
+      QVERIFY(Sira(d->EditBolum1, QStringLiteral("GÖZ")) >= 0);
+      QVERIFY(Sira(d->cxImageComboBox1, QStringLiteral("GÖZ")) >= 0);
+      QVERIFY(Sira(d->EditDoktor1, QStringLiteral("CAN ER")) >= 0);
+      QVERIFY(Sira(d->EditSGKurum1, QStringLiteral("YEŞİL KART")) >= 0);
+      QVERIFY(Sira(d->EditSosyalGuvence1, QStringLiteral("YEŞİL KART")) >= 0);
+      QCOMPARE(d->EditSosyalGuvence1->itemText(0), QStringLiteral("<Tamamı>"));
+      QCOMPARE(d->EditDoktor1->currentText(), QStringLiteral("MEHMET ÖZ"));
+      QCOMPARE(d->EditSGKurum1->currentText(), QStringLiteral("ÖZEL"));
+      QCOMPARE(d->EditProvizyonTipi->currentText(), provizyon);
+      // The new department brings its defaults, read with the list.
+      d->EditBolum1->setCurrentIndex(Sira(d->EditBolum1, QStringLiteral("GÖZ")));
+      QCOMPARE(d->EditDoktor1->currentText(), QStringLiteral("AYŞE KAYA"));
+    }
+    m_dm->RollbackTransaction();
+  }
+
   void clearing()
   {
     auto d = Masa();
