@@ -228,6 +228,11 @@ private Q_SLOTS:
     QTest::newRow("valid") << QVariant(QStringLiteral("10000000146")) << 1;
     QTest::newRow("valid, negative difference") << QVariant(QStringLiteral("01010101060")) << 1;
     QTest::newRow("wrong tenth digit") << QVariant(QStringLiteral("10000000156")) << 0;
+    // The last digit is the sum of the first ten as written: only the tenth digit's own check
+    // refuses these.
+    QTest::newRow("wrong tenth digit, last digit from it") << QVariant(QStringLiteral("10000000157")) << 0;
+    QTest::newRow("wrong tenth digit, last digit from it, negative difference")
+        << QVariant(QStringLiteral("01010101071")) << 0;
     QTest::newRow("wrong eleventh digit") << QVariant(QStringLiteral("10000000147")) << 0;
     QTest::newRow("ten digits") << QVariant(QStringLiteral("1000000014")) << 0;
     QTest::newRow("twelve digits") << QVariant(QStringLiteral("100000001460")) << 0;
