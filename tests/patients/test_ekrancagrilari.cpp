@@ -33,7 +33,7 @@ class test_ekrancagrilari : public QObject {
       try {
         w = TScreenRegistry::Create(sinif, m_sahip.get());
       } catch (const EKorError& e) {
-        m_reddedenler.insert(sinif, e.Message());  // a screen that refuses the test user
+        m_reddedenler.insert(sinif, e.Message());
       }
       it = m_ekranlar.insert(sinif, w);
     }
@@ -45,6 +45,8 @@ private slots:
   {
     TIBROVA_REQUIRE_DB();
     m_dm = ListTestDM(QStringLiteral("test_ekrancagrilari"));
+    // Every right of the program, so that no target refuses to open and every seam is checked.
+    CurrentUser.UserType = 2;
     m_prompter = std::make_unique<TFakePrompter>();
     m_sahip = std::make_unique<QWidget>();
   }
@@ -76,9 +78,7 @@ private slots:
     const QString sinif = QString::fromLatin1(s->Target);
     QVERIFY2(TScreenRegistry::Has(sinif), qPrintable(sinif + QStringLiteral(" kayıtlı değil")));
     QWidget* w = Ekran(sinif);
-    if (!w && m_reddedenler.contains(sinif))
-      QSKIP(qPrintable(sinif + QStringLiteral(": ") + m_reddedenler.value(sinif)));
-    QVERIFY(w);
+    QVERIFY2(w, qPrintable(sinif + QStringLiteral(": ") + m_reddedenler.value(sinif)));
     const QString eksik = s->Check(w);
     QVERIFY2(eksik.isEmpty(), qPrintable(eksik));
   }
