@@ -64,6 +64,7 @@ const TSeamProperty<TKorDataSet*> kEpikrizQHstKabul{"TFormPoliklinikF", "TFormEp
 const TSeamProperty<int> kGecmisKimlikRef{"TFormPoliklinikF", "TFormAlinanHizmetG", "KimlikRef"};
 const TSeamProperty<TKorDataSet*> kRaporHstKabulDataSet{"TFormPoliklinikF", "TFormRaporG", "HstKabulDataSet"};
 const TSeamProperty<int> kRaporKimlikRef{"TFormPoliklinikF", "TFormRaporG", "KimlikRef"};
+const TSeamReport kHastaREpikriz{"TFormPoliklinikF", "TFormHastaR", "ReportEpikriz"};
 const TSeamProperty<int> kReceteHastaKabulRef{"TFormPoliklinikF", "TFormReceteG", "HastaKabulRef"};
 
 // The nine headed memos, in the order of their headings 1 to 9.
@@ -157,7 +158,7 @@ TFormPoliklinikF::TFormPoliklinikF(QWidget* parent, TDM* dm)
   CloseAfterSave = false;
   GomuluForm = false;
   Olustur();
-  EpikrizBaslikAyarla(this, CurrentUser.Ref, m.AppConnection, CurrentParam);
+  EpikrizBaslikAyarla(LabelEpikrizBaslik, CurrentUser.Ref, m.AppConnection, CurrentParam);
   MemoSikayetPropertiesChange();
 }
 
@@ -333,8 +334,7 @@ void TFormPoliklinikF::Olustur()
   // The "Epikriz" button's drop-down: a design picked there is kept and previewed.
   TasarimMenusu = new TReportButtonMenu(this);
   TasarimMenusu->ReportId = 401;
-  TasarimMenusu->ReportFormClass = QStringLiteral("TFormHastaR");
-  TasarimMenusu->ReportComponentName = QStringLiteral("ReportEpikriz");
+  TasarimMenusu->RaporEkrani(kHastaREpikriz);
   TasarimMenusu->Bagla(ActionYazdirOnizleme, epikrizDugmesi, &SonSecilenRapor, ActionTasarla);
   epBar->addStretch(1);
   LabelHarfSayisi = new QLabel(TabSheetEpikriz);
@@ -667,7 +667,7 @@ void TFormPoliklinikF::FormShow()
       kTanilarICDRefler.Set(FormTanilarG1, QueryF.FieldByName(QStringLiteral("ICD_REFLERI")).AsString());
       kTanilarICDKodlar.Set(FormTanilarG1, QueryF.FieldByName(QStringLiteral("ICD_KODLARI")).AsString());
     }
-    EpikrizBaslikAyarla(this, CurrentUser.Ref, d->dm.AppConnection, CurrentParam);
+    EpikrizBaslikAyarla(LabelEpikrizBaslik, CurrentUser.Ref, d->dm.AppConnection, CurrentParam);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
@@ -832,8 +832,7 @@ void TFormPoliklinikF::Epikriz(bool Onizleme)
   const int ref = QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
   // The user's own epikriz design, then the one last chosen here over it.
   TasarimMenusu->VarsayilanTasarim = CurrentUser.VarsayilanEpikriz;
-  if (TKorReport* r = KorFindReportComponent(w.get(), QStringLiteral("ReportEpikriz")))
-    TasarimMenusu->TasarimUygula(*r);
+  TasarimMenusu->TasarimUygula(*kHastaREpikriz.Find(w.get()));
   ProtokolRaporuGoster(w.get(), ref, !Onizleme);
 }
 

@@ -5,21 +5,12 @@
 #include "ScreenSeam.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
-
-bool AnaMenuGosteriyor(const char* name)
-{
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* a = w->findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
-      return a->isVisible();
-  return true;
-}
 
 QWidget* SekmeEkle(QTabWidget* Sayfalar, const char* Name, const QString& Baslik)
 {

@@ -1,3 +1,4 @@
+#include "AnaMenuHaklari.h"
 #include "AlinanHizmetF.h"
 #include "FakeUser.h"
 #include "LabFixture.h"
@@ -18,17 +19,13 @@ using namespace LabFixture;
 
 namespace {
 
-// The main window as far as the screen asks it: the laboratory right.
+// The real main window, with or without the user's laboratory right.
 struct TAnaPencere {
-  QWidget W;
-  QAction* Lab = new QAction(QStringLiteral("Laboratuvar Tetkikleri"), &W);
+  std::unique_ptr<TFormAnaMenu> W;
   explicit TAnaPencere(bool yetki)
+      : W(AnaMenuHaklariyla(*DM, yetki ? QStringList{QStringLiteral("ActionLaboratuvarTetkikleri")} : QStringList{}))
   {
-    Lab->setObjectName(QStringLiteral("ActionLaboratuvarTetkikleri"));
-    Lab->setVisible(yetki);
-    CurrentParam.AnaMenuFormu = &W;
   }
-  ~TAnaPencere() { CurrentParam.AnaMenuFormu = nullptr; }
 };
 
 // Types into a cell of a grid as the user would: through its model.
