@@ -23,7 +23,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -292,18 +291,22 @@ private Q_SLOTS:
     TFakePrompter p;
     auto g = Ekran(1);
     g->EditSurekliTekrar->setChecked(true);
-    g->EditBeklemeSn->setValue(60);
+    // A day's wait: only the press can end it before the test's time runs out.
+    g->EditBeklemeSn->setValue(86400);
     // The press comes a little after the last answer, while the screen waits.
     int n = 0;
+    int basildiginda = -1;  // the requests sent when the press came
     m_standIn.AnswerWith(QStringLiteral("odemeBilgisiKaydet"), [&](const TSoapStandIn::TRequest&) -> QByteArray {
       if (++n == 2)
-        QTimer::singleShot(800, g.get(), [&] { g->ActionAktar->trigger(); });
+        QTimer::singleShot(800, g.get(), [&] {
+          basildiginda = int(Istekler(QStringLiteral("odemeBilgisiKaydet")).size());
+          g->ActionAktar->trigger();
+        });
       return Cevap("odemeBilgisiKaydet", Sonuc("0000", "Kaydedildi"));
     });
-    QElapsedTimer t;
-    t.start();
     g->ActionAktar->trigger();
-    QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
+    // The run had sent both and was waiting for its next turn when the press came.
+    QCOMPARE(basildiginda, 2);
     QVERIFY(p.Messages.contains(QStringLiteral("info: İşlem durduruldu!")));
     QVERIFY(!g->EditSurekliTekrar->isChecked());
     QCOMPARE(Istekler(QStringLiteral("odemeBilgisiKaydet")).size(), 2);

@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QLocale>
@@ -423,30 +422,29 @@ private slots:
   {
     TDM diger;
     diger.Connect(m_cs);
-    diger.AppConnection.ExecCount(QStringLiteral("SET lock_timeout = '2s'"));
+    // Any wait for a lock fails the other desk's number: it must take one without waiting.
+    diger.AppConnection.ExecCount(QStringLiteral("SET lock_timeout = '1ms'"));
     auto f = Vezne(1);
     Sec(*f, {101, 102});
     f->EditTutar->setText(QStringLiteral("100"));
     QStringList sent;
     QString digerinki, hata;
-    qint64 bekleme = -1;
+    bool sordu = false;
     m_dm->SetStatementRecorder([&](const QString& s) {
       sent << s;
-      if (bekleme >= 0 || s != QLatin1String("COMMIT WORK"))
+      if (sordu || s != QLatin1String("COMMIT WORK"))
         return;
-      QElapsedTimer t;
-      t.start();
+      sordu = true;
       try {
         digerinki = diger.GetFIS(fisturuTAHSILAT, 0, true);
       } catch (const std::exception& e) {
         hata = QString::fromUtf8(e.what());
       }
-      bekleme = t.elapsed();
     });
     f->ActionKaydet->trigger();
     m_dm->SetStatementRecorder(nullptr);
+    QVERIFY(sordu);
     QCOMPARE(hata, QString());
-    QVERIFY2(bekleme >= 0 && bekleme < 1500, qPrintable(QString::number(bekleme)));
     QCOMPARE(digerinki, QStringLiteral("00000001"));
     QCOMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
     QCOMPARE(Yazilan(), (QStringList{"10 -60 0/60 1001 00000002", "10 -40 0/40 1002 00000003"}));

@@ -356,10 +356,12 @@ private Q_SLOTS:
   {
     const QString cs = TTestDatabase::ConnectStringWithSchema();
     QVERIFY(!cs.isEmpty());
-    qInfo("test fixture schema: %lld ms", TTestDatabase::SchemaCreationMs());
-    // About a second on an idle machine; the bound only catches a creation grown many times
-    // slower, not a machine busy with other builds.
-    QVERIFY2(TTestDatabase::SchemaCreationMs() < 8000, "schema creation too slow for one database per test");
+    const qint64 ms = TTestDatabase::SchemaCreationMs();
+    qInfo("test fixture schema: %lld ms", ms);
+    // Made once for the whole test program, however many tests ask for it.
+    QVERIFY(ms > 0);
+    QCOMPARE(TTestDatabase::ConnectStringWithSchema(), cs);
+    QCOMPARE(TTestDatabase::SchemaCreationMs(), ms);
     TKorConnection other(QStringLiteral("fixture"));
     other.SetConnectionString(cs);
     other.Open();
