@@ -6,6 +6,7 @@
 #include "FakeUser.h"
 #include "KorMoney.h"
 #include "OnModal.h"
+#include "ProtokolR.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
 #include "VezneF.h"
@@ -29,29 +30,6 @@
 #include <functional>
 
 namespace {
-
-// Stands for the protocol report: records the presets the desk gives it.
-class TProtokolRYerine : public QDialog {
-public:
-  explicit TProtokolRYerine(QWidget* o) : QDialog(o)
-  {
-    setObjectName(QStringLiteral("FormProtokolR"));
-    auto* tur = new QComboBox(this);
-    tur->setObjectName(QStringLiteral("EditRaporTur"));
-    tur->addItems({"0", "1", "2", "3", "4", "5"});
-    auto* borc = new QComboBox(this);
-    borc->setObjectName(QStringLiteral("EditBorcDurum"));
-    borc->addItems({"0", "1", "2"});
-    Son = this;
-  }
-  ~TProtokolRYerine() override
-  {
-    if (Son == this)
-      Son = nullptr;
-  }
-  static TProtokolRYerine* Son;
-};
-TProtokolRYerine* TProtokolRYerine::Son = nullptr;
 
 // Stands for the visit record: shows modally on the admission it was given.
 class TZiyaretYerine : public QDialog {
@@ -163,7 +141,6 @@ private slots:
     CurrentUser.ID = QStringLiteral("VEZNE");
     CurrentUser.Ref = kKasiyer;
     m_dm->CurrentUserCode = [] { return CurrentUser.ID; };
-    TScreenRegistry::Register(QStringLiteral("TFormProtokolR"), [](QWidget* o) -> QWidget* { return new TProtokolRYerine(o); });
     Exec(QStringLiteral("INSERT INTO TBL_ODEME_TUR (REF, ACK, SIRA, DURUM) VALUES (1, 'NAKİT', 1, 0), (2, 'KREDİ KARTI', 2, 0)"));
     Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, DURUM, ADISOYADI, SOYADI) VALUES "
                         "(5, 0, 0, 'AYŞE', 'KAYA'), (9, 1, 0, 'HAKAN', 'ÖZBEK'), (10, 1, 0, 'SELİN', 'AK')"));
@@ -589,10 +566,15 @@ private slots:
     QVERIFY(f->ActionBorcluRapor->isEnabled());
     QVERIFY(!f->ActionProtokolGoster->isEnabled());  // no visit record screen in this program
     f->ActionBorcluRapor->trigger();
-    QPointer<TProtokolRYerine> r = TProtokolRYerine::Son;
+    // The real protocol report screen, on its debtors' list of the debtor patients.
+    QPointer<TFormProtokolR> r;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<TFormProtokolR*>(w); p && p->isVisible())
+        r = p;
     QVERIFY(r);
-    QCOMPARE(r->findChild<QComboBox*>(QStringLiteral("EditRaporTur"))->currentIndex(), 4);
-    QCOMPARE(r->findChild<QComboBox*>(QStringLiteral("EditBorcDurum"))->currentIndex(), 1);
+    QCOMPARE(r->EditRaporTur->currentIndex(), int(TFormProtokolR::rtBorcluHastalar));
+    QCOMPARE(r->EditBorcDurum->currentText(), QStringLiteral("Borçlu Hastalar"));
+    QCOMPARE(r->RaporNo(), TFormProtokolR::kBakiyeListesi);
     delete r.data();
   }
 
