@@ -582,27 +582,23 @@ private Q_SLOTS:
     QCOMPARE(p.Last(), QStringLiteral("error: İlk TaburcuTrh.: geçerli bir tarih yazın (gg.aa.yyyy)."));
   }
 
-  // "Protokol" opens the older visit record by its registry name on the current admission;
-  // the name's factory is the program's own once that screen is built.
+  // "Protokol" opens the real older visit record by its registry name on the current admission.
   void protocolView()
   {
     TFakePrompter p;
-    const TScreenRegistry::Factory onceki = TScreenRegistry::FactoryOf(QStringLiteral("TFormHastaM2F"));
-    TScreenRegistry::Register(QStringLiteral("TFormHastaM2F"), [](QWidget* o) -> QWidget* { return new TFormQueryF(o); });
     auto g = Ekran(0);
     QVERIFY(g->ActionProtokolGoster->isEnabled());
     QVERIFY(g->LocateRef(202));
+    QString sinif;
     int acilan = -1;
     OnModal([&](QWidget* w) {
+      sinif = QString::fromLatin1(w->metaObject()->className());
       auto* f = qobject_cast<TFormQueryF*>(w);
       acilan = f && f->QueryF.Active() ? f->QueryF.FieldByName(QStringLiteral("REF")).AsInteger() : -2;
       qobject_cast<QDialog*>(w)->reject();
     });
     g->ActionProtokolGoster->trigger();
-    if (onceki)
-      TScreenRegistry::Register(QStringLiteral("TFormHastaM2F"), onceki);
-    else
-      TScreenRegistry::Unregister(QStringLiteral("TFormHastaM2F"));
+    QCOMPARE(sinif, QStringLiteral("TFormHastaM2F"));
     QCOMPARE(acilan, 202);
   }
 
