@@ -18,7 +18,8 @@
 namespace {
 constexpr int kDoktor = 10;
 
-// Stands in for the examination record and the closing screen: records what it was opened on.
+// Stands in for the closing screen, which this program does not hold: records what it was
+// opened on.
 class TEkranStandIn : public TFormQueryF {
   Q_OBJECT
   Q_PROPERTY(int HastaKabulRef MEMBER HastaKabulRef)
@@ -91,13 +92,8 @@ private slots:
     kabul(53, kDoktor, Gun(1, 0), 0, 0, QVariant(), QVariant());   // the day after the range
     kabul(54, 11, Gun(0, 10), 0, 0, QVariant(), QVariant());
     kabul(55, kDoktor, Gun(-1, 8), 0, 0, QStringLiteral("T2"), QVariant());  // the first date
-    TScreenRegistry::Register(QStringLiteral("TFormPoliklinikF"), [](QWidget* o) { return new TEkranStandIn(o); });
   }
-  void cleanupTestCase()
-  {
-    TScreenRegistry::Unregister(QStringLiteral("TFormPoliklinikF"));
-    TScreenRegistry::Unregister(QStringLiteral("TFormHastaKapatF"));
-  }
+  void cleanupTestCase() { TScreenRegistry::Unregister(QStringLiteral("TFormHastaKapatF")); }
   void init()
   {
     m_prompter.Messages.clear();
@@ -152,23 +148,38 @@ private slots:
     QCOMPARE(renk(1), QColor(Qt::yellow));
   }
 
+  // "Muayene" opens the real examination record on the chosen admission, one screen for all.
   void muayene()
   {
     TFormPoliklinikG g;
-    QCOMPARE(TEkranStandIn::Yaratilan, 1);
     QVERIFY(g.ActionMuayene->isEnabled());
+    QList<int> acilan;
+    QList<QWidget*> ekranlar;
+    auto bak = [&] {
+      OnModal([&](QWidget* w) {
+        QCOMPARE(QString::fromLatin1(w->metaObject()->className()), QStringLiteral("TFormPoliklinikF"));
+        auto* f = qobject_cast<TFormQueryF*>(w);
+        acilan << (f && f->QueryF.Active() && !f->QueryF.IsEmpty() ? f->QueryF.FieldByName(QStringLiteral("REF")).AsInteger() : -1);
+        ekranlar << w;
+        qobject_cast<QDialog*>(w)->reject();
+      });
+    };
     g.GridHstKabul->selectRow(1);
+    bak();
     g.ActionMuayene->trigger();
     g.GridHstKabul->selectRow(0);
+    bak();
     g.ActionMuayene->trigger();
-    QCOMPARE(TEkranStandIn::Acilan, (QList<int>{51, 50}));
-    QCOMPARE(TEkranStandIn::Yaratilan, 1);  // one screen for every admission
+    QCOMPARE(acilan, (QList<int>{51, 50}));
+    QCOMPARE(ekranlar.size(), 2);
+    QCOMPARE(ekranlar.at(0), ekranlar.at(1));  // one screen for every admission
+    QVERIFY2(m_prompter.Messages.filter(QStringLiteral("error: ")).isEmpty(), qPrintable(m_prompter.Messages.join(u'|')));
     // An empty list examines nothing.
     g.EditTarih1->setDate(m_bugun.addDays(-100));
     g.EditTarih2->setDate(m_bugun.addDays(-90));
     QVERIFY(g.QHstKabul.IsEmpty());
     g.ActionMuayene->trigger();
-    QCOMPARE(TEkranStandIn::Acilan.size(), 2);
+    QCOMPARE(acilan.size(), 2);
   }
 
   void hastaKapat()
