@@ -144,7 +144,8 @@ struct TBenchArgs {
 inline TBenchArgs BenchArgs(const QStringList& args, int defaultRuns)
 {
   const int ri = int(args.indexOf(QStringLiteral("--runs")));
-  return {ri > 0 && ri + 1 < args.size() ? args[ri + 1].toInt() : defaultRuns, args.contains(QStringLiteral("--keep"))};
+  return {BenchShort() ? 1 : ri > 0 && ri + 1 < args.size() ? args[ri + 1].toInt() : defaultRuns,
+          args.contains(QStringLiteral("--keep"))};
 }
 
 // The benchmark's database connected as the application's data module; a new one gets the
@@ -180,7 +181,7 @@ inline TPairs Alternate(const std::function<void()>& program, const std::functio
   TPairs r;
   program();
   bare();
-  for (int i = 0; i < std::max(pairs, 5); ++i) {
+  for (int i = 0; i < (BenchShort() ? 1 : std::max(pairs, 5)); ++i) {
     QElapsedTimer t;
     t.start();
     program();
@@ -215,9 +216,9 @@ inline bool BenchRow(const QString& measure, double programMs, double bareMs, co
                                            .arg(Quantile(ratios, 1), 0, 'f', 2);
   const QString b = bareMs > 0 ? QStringLiteral("%1 ms").arg(bareMs, 0, 'f', 2) : QStringLiteral("-");
   std::printf("| %-46s | %7.2f ms | %10s | %-20s | %-22s | %-7s |\n", qPrintable(measure), programMs, qPrintable(b),
-              qPrintable(r), qPrintable(target), met ? "met" : "NOT met");
+              qPrintable(r), qPrintable(target), BenchShort() ? "short" : met ? "met" : "NOT met");
   std::fflush(stdout);
-  return met;
+  return met || BenchShort();
 }
 // A row whose target is the median ratio of its pairs.
 inline bool BenchRatioRow(const QString& measure, const TPairs& p, double target)

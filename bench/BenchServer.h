@@ -1,12 +1,51 @@
 #pragma once
 #include "KorConnection.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 #include <algorithm>
 #include <initializer_list>
 #include <vector>
+
+// The short form of every benchmark (--short), which the test command runs so that a
+// benchmark that stops running fails there: few rows (a hundredth of every large series of the
+// fill), one pair of turns, a database always filled afresh, and no target checked (its rows
+// say "short"); an error still fails it.
+inline bool BenchShort()
+{
+  static const bool s = QCoreApplication::arguments().contains(QStringLiteral("--short"));
+  return s;
+}
+// A count of rows or turns: the benchmark's own, or at most `few` in the short form.
+inline int BenchCount(int full, int few) { return BenchShort() ? std::min(full, few) : full; }
+// A fill statement as the short form runs it: every round number of a thousand or more outside
+// quotes (the series' sizes, the keys and bounds made from them) cut to a hundredth (at least
+// ten), so that the rows keep their proportions and their references; odd numbers (a fixed
+// key, a multiplier) and quoted texts stay as they are.
+inline QString BenchFew(const QString& sql)
+{
+  if (!BenchShort())
+    return sql;
+  static const QRegularExpression number(QStringLiteral("\\b\\d+\\b"));
+  QStringList parts = sql.split(QLatin1Char('\''));
+  for (qsizetype i = 0; i < parts.size(); i += 2) {  // the even parts lie outside quotes
+    QString out;
+    qsizetype at = 0;
+    for (auto it = number.globalMatch(parts[i]); it.hasNext();) {
+      const auto m = it.next();
+      const qint64 n = m.captured(0).toLongLong();
+      out += parts[i].mid(at, m.capturedStart() - at);
+      out += n >= 1000 && n % 100 == 0 ? QString::number(std::max<qint64>(n / 100, 10)) : m.captured(0);
+      at = m.capturedEnd();
+    }
+    parts[i] = out + parts[i].mid(at);
+  }
+  return parts.join(QLatin1Char('\''));
+}
 
 // The server the benchmarks run on, from PGHOST, PGPORT and PGUSER, as the start of a
 // connection string (the database name follows).
@@ -25,7 +64,7 @@ inline bool BenchDatabase(const QString& name, bool keep)
   admin.SetConnectionString(server() + QStringLiteral("dbname=postgres;"));
   admin.Open();
   const bool exists = admin.Scalar(QStringLiteral("select count(*) from pg_database where datname = ?"), {name}).toInt() > 0;
-  if (keep && exists)
+  if (keep && exists && !BenchShort())
     return false;
   admin.ExecCount(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
   admin.ExecCount(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LOCALE_PROVIDER icu "
@@ -42,7 +81,7 @@ void BenchFill(TKorConnection& c, const Steps& steps)
   for (const char* s : steps) {
     QElapsedTimer st;
     st.start();
-    c.ExecCount(QString::fromUtf8(s));
+    c.ExecCount(BenchFew(QString::fromUtf8(s)));
     std::printf("  %-60.60s %6.1f s\n", s, st.elapsed() / 1000.0);
     std::fflush(stdout);
   }
@@ -58,12 +97,13 @@ inline bool BenchRatios(const char* measure, std::vector<double> ratios, double 
   std::sort(ratios.begin(), ratios.end());
   const size_t n = ratios.size();
   const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
-  const bool met = atMost ? median <= target : median >= target;
+  const bool met = BenchShort() || (atMost ? median <= target : median >= target);
   // The same table row as BenchOlcum.h's BenchRow, so that scripts/bench gathers it too.
   char r[64], t[64];
   std::snprintf(r, sizeof r, "%.2f/%.2f/%.2fx", ratios.front(), median, ratios.back());
   std::snprintf(t, sizeof t, "median ratio %s %.2fx", atMost ? "<=" : ">=", target);
-  std::printf("| %-46s | %10s | %10s | %-20s | %-22s | %-7s |\n", measure, "-", "-", r, t, met ? "met" : "NOT met");
+  std::printf("| %-46s | %10s | %10s | %-20s | %-22s | %-7s |\n", measure, "-", "-", r, t,
+              BenchShort() ? "short" : met ? "met" : "NOT met");
   std::fflush(stdout);
   (void)n;
   return met;

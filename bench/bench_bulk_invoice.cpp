@@ -51,7 +51,7 @@ void Fill(TKorConnection& c)
                           "KURUM_TUTAR, KDVOR) select row_number() over (order by a, k), a, k, 1, 40 + k, 40 + k, 40 + k, 8 "
                           "from generate_series(1, %1) a cross join generate_series(1, 2) k").arg(n),
            QStringLiteral("insert into TBL_FISSAYAC (REF, FATURA07) values (1, '00000000')")})
-    c.ExecCount(s);
+    c.ExecCount(BenchFew(s));
 }
 
 void Temizle(TKorConnection& c)
@@ -119,7 +119,7 @@ int main(int argc, char** argv)
     ekran();  // warm
     yalin();
     TPairs p;
-    for (int i = 0; i < std::max(5, a.Runs); ++i) {
+    for (int i = 0; i < BenchCount(std::max(5, a.Runs), 1); ++i) {
       p.Program << ekran();
       p.Bare << yalin();
     }

@@ -204,11 +204,12 @@ int main(int argc, char** argv)
   const int si = int(args.indexOf(QStringLiteral("--sizes")));
   const int pi = int(args.indexOf(QStringLiteral("--pairs")));
   QList<int> sizes;
-  for (const QString& n : (si > 0 && si + 1 < args.size() ? args[si + 1] : QStringLiteral("100,1000,10000,100000,1000000"))
+  const QString varsayilan = BenchShort() ? QStringLiteral("100,1000") : QStringLiteral("100,1000,10000,100000,1000000");
+  for (const QString& n : (si > 0 && si + 1 < args.size() ? args[si + 1] : varsayilan)
                               .split(QLatin1Char(',')))
     if (n.toInt() > 0)
       sizes << n.toInt();
-  const int pairs = std::max(5, pi > 0 && pi + 1 < args.size() ? args[pi + 1].toInt() : 7);
+  const int pairs = BenchCount(std::max(5, pi > 0 && pi + 1 < args.size() ? args[pi + 1].toInt() : 7), 1);
   const QString db = QStringLiteral("tibrova_bench");
   try {
     BenchDatabase(db, true);
@@ -238,7 +239,7 @@ int main(int argc, char** argv)
       std::printf("| %-46s | %6.1f B/r | %6.1f B/r | %-20s | %-22s | %-7s |\n",
                   qPrintable(QStringLiteral("%1 rows: held bytes / value bytes").arg(n)), r.heldBytes / n,
                   r.valueBytes / n, qPrintable(QStringLiteral("%1x").arg(ratio, 0, 'f', 2)), "<= 1.60x",
-                  ratio > 0 && ratio <= 1.6 ? "met" : "NOT met");
+                  BenchShort() ? "short" : ratio > 0 && ratio <= 1.6 ? "met" : "NOT met");
       std::fflush(stdout);
     }
   } catch (const EKorError& e) {

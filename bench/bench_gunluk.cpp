@@ -89,8 +89,9 @@ int main(int argc, char** argv)
   try {
     CurrentUser.UserType = 2;
     TFormQueryG::WaitMessageMs = 0;
-    TMerkez buyuk(QStringLiteral("tibrova_bench_gunluk_1m"), 1000000, a.Keep);
-    TMerkez kucuk(QStringLiteral("tibrova_bench_gunluk_10k"), 10000, a.Keep);
+    // The short form's centres stay under the fill's cut, so that the rare name keeps its 20 lines.
+    TMerkez buyuk(QStringLiteral("tibrova_bench_gunluk_1m"), BenchCount(1000000, 800), a.Keep);
+    TMerkez kucuk(QStringLiteral("tibrova_bench_gunluk_10k"), BenchCount(10000, 400), a.Keep);
     // The large centre's search against the small one's, in turns.
     const TPairs p = Alternate([&] { buyuk.Ara(); }, [&] { kucuk.Ara(); }, a.Runs);
     const int nb = buyuk.G->QueryG.RecordCount(), nk = kucuk.G->QueryG.RecordCount();

@@ -80,7 +80,7 @@ int main(int argc, char** argv)
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_HSTKABUL")).toString()), r.Rows);
     BenchHeader();
     const bool ok = BenchRatioRow(QStringLiteral("MEDULA 3 operations list, %1 rows").arg(r.Rows), TPairs{r.ListMs, r.PlainMs}, 2.0) &&
-                    r.Rows == 15000;
+                    (r.Rows == 15000 || BenchShort());
     DM = nullptr;
     return ok ? 0 : 1;
   } catch (const EKorError& e) {

@@ -32,8 +32,8 @@ int main(int argc, char** argv)
   KorSetProcessTimeZone();
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
-  const int lines = std::max(10, Arg(args, "--lines", 200));
-  const int pairs = std::max(5, Arg(args, "--pairs", 7));
+  const int lines = BenchCount(std::max(10, Arg(args, "--lines", 200)), 10);
+  const int pairs = BenchCount(std::max(5, Arg(args, "--pairs", 7)), 1);
   try {
     BenchDatabase(QStringLiteral("tibrova_bench_posting"), false);
     TDM dm;

@@ -71,7 +71,7 @@ void Fill(TKorConnection& c)
   for (const QString& s : steps) {
     QElapsedTimer st;
     st.start();
-    c.ExecCount(s);
+    c.ExecCount(BenchFew(s));
     std::printf("  %-70.70s %6.1f s\n", qPrintable(s), st.elapsed() / 1000.0);
     std::fflush(stdout);
   }

@@ -67,7 +67,10 @@ int main(int argc, char** argv)
     const int i = int(args.indexOf(QString::fromLatin1(name)));
     return i > 0 && i + 1 < args.size() ? args[i + 1].toInt() : def;
   };
-  const int patients = arg("--patients", 1000000), lookups = arg("--lookups", 1000), runs = arg("--runs", 30);
+  // The short form's centre is large enough that the last admissions searched lie in the lists'
+  // six months.
+  const int patients = BenchCount(arg("--patients", 1000000), 30000), lookups = BenchCount(arg("--lookups", 1000), 10),
+            runs = BenchCount(arg("--runs", 30), 1);
   try {
     AdminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDb));
     AdminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LOCALE_PROVIDER icu "

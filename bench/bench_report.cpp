@@ -21,8 +21,8 @@ int main(int argc, char** argv)
 {
   KorSetProcessTimeZone();  // as the program's main does: the zone read once
   QGuiApplication app(argc, argv);
-  const int rows = argc > 1 ? std::atoi(argv[1]) : 1000;
-  const int pairs = argc > 2 ? std::atoi(argv[2]) : 5;
+  const int rows = BenchShort() ? 20 : argc > 1 ? std::atoi(argv[1]) : 1000;
+  const int pairs = BenchShort() ? 1 : argc > 2 ? std::atoi(argv[2]) : 5;
   QTemporaryDir dir;
 
   int at = 0;

@@ -20,7 +20,7 @@
 
 namespace {
 const QString kDb = QStringLiteral("tibrova_bench_skrs_store");
-constexpr int kKodlar = 15000;
+constexpr int kTumKodlar = 15000;
 
 }  // namespace
 
@@ -36,10 +36,11 @@ int main(int argc, char** argv)
     DM = &dm;
     dm.Connect(server() + QStringLiteral("dbname=%1;").arg(kDb));
     RunDBScript(dm.AppConnection);
+    const int kodlar = BenchCount(kTumKodlar, 150);
     const QString sistem = QString::fromLatin1(kSKRSIcd10SistemKodu);
     TSKRSSonucList liste;
     liste.SutunAdlari = {QStringLiteral("ADI"), QStringLiteral("KODU"), QStringLiteral("AKTIF")};
-    for (int i = 0; i < kKodlar; ++i)
+    for (int i = 0; i < kodlar; ++i)
       liste.Degerler.append({{QStringLiteral("HASTALIK ADI %1").arg(i), QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')),
                               QStringLiteral("1")}});
     // A list kept before, replaced by the screen's routine; the bare floor deletes the kept
@@ -62,9 +63,9 @@ int main(int argc, char** argv)
     ekran();
     const TPairs p = Alternate(ekran, bare, a.Runs);
     const int satir = dm.AppConnection.Scalar(QStringLiteral("select count(*) from TBL_REGISTRY where TIP = 103")).toInt();
-    std::printf("\n%d codes of one code system (%d rows kept)\n", kKodlar, satir);
+    std::printf("\n%d codes of one code system (%d rows kept)\n", kodlar, satir);
     BenchHeader();
-    const bool ok = BenchRatioRow(QStringLiteral("SKRS list of %1 codes stored").arg(kKodlar), p, 3.0);
+    const bool ok = BenchRatioRow(QStringLiteral("SKRS list of %1 codes stored").arg(kodlar), p, 3.0);
     DM = nullptr;
     return ok ? 0 : 1;
   } catch (const EKorError& e) {

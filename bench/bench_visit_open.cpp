@@ -147,7 +147,7 @@ int main(int argc, char** argv)
     GecmisSekmesi(dm, kAcilanGecmisli, &sql, &satirGecmis);  // warm
     BenchBare(dm.AppConnection, sql);
     TPairs gecmis;
-    for (int i = 0; i < std::max(5, runs / 3); ++i) {
+    for (int i = 0; i < BenchCount(std::max(5, runs / 3), 1); ++i) {
       gecmis.Program << GecmisSekmesi(dm, kAcilanGecmisli, &sql, &satirGecmis);
       QElapsedTimer t;
       t.start();

@@ -9,6 +9,7 @@
 #include "ReportM.h"
 #include "SabitListeleri.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 #include "TanimOrtak.h"
 
 #include <QAction>
@@ -19,6 +20,10 @@
 #include <QToolButton>
 
 TIBROVA_REGISTER_SCREEN(TFormFaturaG)
+
+namespace {
+const TSeamReport kRaporEkrani{"TFormFaturaG", "TFormFaturaR", "ReportFaturaForm"};
+}  // namespace
 
 TFormFaturaG::TFormFaturaG(QWidget* parent) : TFormQueryG_V11(parent)
 {
@@ -84,8 +89,7 @@ TFormFaturaG::TFormFaturaG(QWidget* parent) : TFormQueryG_V11(parent)
   BtnYazdir = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(ActionYazdir));
   YazdirMenu = new TReportButtonMenu(this);
   YazdirMenu->ReportId = 224;
-  YazdirMenu->ReportFormClass = QStringLiteral("TFormFaturaR");
-  YazdirMenu->ReportComponentName = QStringLiteral("ReportFaturaForm");
+  YazdirMenu->RaporEkrani(kRaporEkrani);
   if (BtnYazdir)
     YazdirMenu->AttachToToolButton(BtnYazdir);
   resize(1100, 600);

@@ -48,6 +48,7 @@ namespace {
 const QString kAltDegerSec = QStringLiteral("AltDegerSec");
 const QString kAlinanHizmetF = QStringLiteral("TFormAlinanHizmetF");
 const TSeamProperty<int> kDetayHastaKabulRef{"TFormLaboratuvarF", "TFormAlinanHizmetF", "HastaKabulRef"};
+const TSeamChild<QAction> kAnaMenuLabTetkikleri{"TFormLaboratuvarF", "TFormAnaMenu", "ActionLaboratuvarTetkikleri"};
 const QString kKimlikF = QStringLiteral("TFormKimlikF");
 
 // The range columns of a test by the patient's sex (0 man, 1 woman, else none). %1: the
@@ -675,9 +676,7 @@ void TFormLaboratuvarF::SetHastaKabulRef(int Ref) { KayitDegistir(Ref); }
 
 bool TFormLaboratuvarF::LaboratuvarYetkisi()
 {
-  QWidget* ana = CurrentParam.AnaMenuFormu;
-  const auto* a = ana ? ana->findChild<QAction*>(QStringLiteral("ActionLaboratuvarTetkikleri")) : nullptr;
-  return a && a->isVisible();
+  return AnaMenuGosteriyor(kAnaMenuLabTetkikleri, false);
 }
 
 void TFormLaboratuvarF::FormShow()

@@ -12,6 +12,7 @@
 #include "ReportButtonMenu.h"
 #include "RichEditF.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 #include "TanimAlanlari.h"
 #include "KorRtf.h"
 #include "QueryG_V11.h"
@@ -35,6 +36,7 @@ TIBROVA_REGISTER_SCREEN(TFormRadyolojiF)
 
 namespace {
 const QString kGecmisListesi = QStringLiteral("TFormAlinanHizmetG");
+const TSeamReport kRaporEkrani{"TFormRadyolojiF", "TFormRadyolojiR", "ReportRadyoloji"};
 
 }  // namespace
 
@@ -202,8 +204,7 @@ TFormRadyolojiF::TFormRadyolojiF(QWidget* parent) : TFormQueryF(parent)
   }
   auto* menu = new TReportButtonMenu(this);
   menu->ReportId = 502;
-  menu->ReportFormClass = QStringLiteral("TFormRadyolojiR");
-  menu->ReportComponentName = QStringLiteral("ReportRadyoloji");
+  menu->RaporEkrani(kRaporEkrani);
   menu->AttachToToolButton(BtnYazdir);
 }
 

@@ -11,6 +11,7 @@
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 #include "TanimAlanlari.h"
 #include "TanimOrtak.h"
 
@@ -34,6 +35,7 @@ TIBROVA_REGISTER_SCREEN(TFormRadyolojiG)
 namespace {
 
 constexpr int kSinir = 300;
+const TSeamReport kRaporEkrani{"TFormRadyolojiG", "TFormRadyolojiR", "ReportRadyoloji"};
 
 
 }  // namespace
@@ -113,8 +115,7 @@ TFormRadyolojiG::TFormRadyolojiG(QWidget* parent) : TFormQueryG(parent)
   Timer1 = YazmaBeklemesi(this, EditArama, SonTusaBasma, 500, [this] { ActionBulExecute(false); });
   m_raporMenu = new TReportButtonMenu(this);
   m_raporMenu->ReportId = 502;
-  m_raporMenu->ReportFormClass = QStringLiteral("TFormRadyolojiR");
-  m_raporMenu->ReportComponentName = QStringLiteral("ReportRadyoloji");
+  m_raporMenu->RaporEkrani(kRaporEkrani);
   m_raporMenu->AttachToToolButton(BtnYazdir);
 
   // Unapproved reports stand out in sky blue; the approval and the payment read as words.

@@ -324,13 +324,14 @@ void ParametreYukle(TKorConnection& connection, TCurrentParam& p)
   q.Close();
 }
 
-void EpikrizBaslikAyarla(QWidget* AForm, int DoktorRef, TKorConnection& connection, TCurrentParam& p)
+void EpikrizBaslikAyarla(const std::array<QLabel*, 9>& Basliklar, int DoktorRef, TKorConnection& connection,
+                         TCurrentParam& p)
 {
-  auto put = [AForm](const std::array<QString, 11>& headings) {
+  auto put = [&Basliklar](const std::array<QString, 11>& headings) {
     for (int i = 1; i <= 9; ++i) {
       if (headings[size_t(i)].isEmpty())
         continue;
-      if (auto* label = AForm ? AForm->findChild<QLabel*>(QStringLiteral("LabelEpikrizBaslik%1").arg(i)) : nullptr)
+      if (QLabel* label = Basliklar[size_t(i - 1)])
         label->setText(headings[size_t(i)]);
     }
   };

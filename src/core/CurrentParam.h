@@ -6,6 +6,7 @@
 
 struct TKorMailServer;
 
+class QLabel;
 class QWidget;
 class TKorConnection;
 
@@ -177,7 +178,9 @@ void SetDataModuleDefaults(TCurrentParam& p, TCurrentUser& u, const TInstallSett
 // unreadable settings file raise EKorError to the caller.
 void ParametreYukle(TKorConnection& connection, TCurrentParam& p);
 
-// Puts the discharge-summary headings on the labels "LabelEpikrizBaslik1" … "9" of a
-// screen: the facility's, overridden heading by heading by the doctor's own
-// (TBL_YETKI_MENU, TIP 12), which are read once per doctor.
-void EpikrizBaslikAyarla(QWidget* AForm, int DoktorRef, TKorConnection& connection, TCurrentParam& p);
+// Puts the discharge-summary headings 1 … 9 on a screen's labels for them (Basliklar[0] is
+// heading 1; a null label is left out): the facility's, overridden heading by heading by the
+// doctor's own (TBL_YETKI_MENU, TIP 12), which are read once per doctor. The screen hands its
+// own labels, so no name of them can go stale.
+void EpikrizBaslikAyarla(const std::array<QLabel*, 9>& Basliklar, int DoktorRef, TKorConnection& connection,
+                         TCurrentParam& p);

@@ -8,6 +8,7 @@
 #include "ReportM.h"
 #include "RptDsgnG.h"
 #include "ScreenRegistry.h"
+#include "ScreenSeam.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -214,6 +215,12 @@ void TReportButtonMenu::DesignChosen(int ref)
   Secildi(ref);
   SetButtonsTag(ref, false);
   PrintAction->trigger();
+}
+
+void TReportButtonMenu::RaporEkrani(const TSeamReport& Seam)
+{
+  ReportFormClass = QString::fromLatin1(Seam.Target);
+  ReportComponentName = QString::fromLatin1(Seam.Name);
 }
 
 void TReportButtonMenu::TasarimiDegistir()

@@ -10,6 +10,7 @@ class QMenu;
 class QToolButton;
 class QWidget;
 class TKorReport;
+class TSeamReport;
 
 // The report components of a screen. Reports are no widgets: a screen lists its own here so
 // that the design menu and the filter presets find them by name.
@@ -39,6 +40,8 @@ public:
   int ReportId = -1;
   QString ReportFormClass;  // a registered screen holding the report; empty: none
   QString ReportComponentName;
+  // Both from the seam that names the screen and its report, so that the seam test checks them.
+  void RaporEkrani(const TSeamReport& Seam);
   TKorReport* Report = nullptr;
   QMenu* DropDownMenu = nullptr;
   QPointer<QToolButton> ToolButton;

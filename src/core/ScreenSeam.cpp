@@ -1,5 +1,9 @@
 #include "ScreenSeam.h"
 
+#include "CurrentParam.h"
+#include "ReportButtonMenu.h"
+
+#include <QAction>
 #include <QMetaProperty>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -25,6 +29,8 @@ const char* KindWord(TScreenSeam::Kind k)
     return "sayfası";
   case TScreenSeam::Child:
     return "alt öğesi";
+  case TScreenSeam::Report:
+    return "raporu";
   }
   return "";
 }
@@ -189,4 +195,21 @@ QWidget* KorIstenenSayfa(QWidget* control)
   QWidget* page = qobject_cast<QWidget*>(control->property(kIstenenSayfa).value<QObject*>());
   control->setProperty(kIstenenSayfa, QVariant());
   return page && control->isAncestorOf(page) ? page : nullptr;
+}
+
+bool AnaMenuGosteriyor(const TSeamChild<QAction>& Eylem, bool AnaMenuYoksa)
+{
+  QWidget* ana = CurrentParam.AnaMenuFormu;
+  return ana ? Eylem.Find(ana)->isVisible() : AnaMenuYoksa;
+}
+
+QString TSeamReport::Check(QObject* target) const
+{
+  return KorFindReportComponent(target, QString::fromLatin1(Name)) ? QString() : Missing(target, QStringLiteral("raporu yok"));
+}
+
+TKorReport* TSeamReport::Find(QObject* target) const
+{
+  Require(target);
+  return KorFindReportComponent(target, QString::fromLatin1(Name));
 }

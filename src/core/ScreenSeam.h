@@ -11,7 +11,9 @@
 #include <type_traits>
 #include <utility>
 
+class QAction;
 class QWidget;
+class TKorReport;
 
 // A name used in the program that another class does not have: a fault of the program, not
 // of the user's data. Raised before the call would do nothing.
@@ -28,7 +30,7 @@ public:
 // not have raises EProgramlamaHatasi naming the class and the name, instead of doing nothing.
 class TScreenSeam {
 public:
-  enum Kind { Property, Method, Page, Child };
+  enum Kind { Property, Method, Page, Child, Report };
 
   TScreenSeam(const char* caller, const char* target, const char* name, Kind kind);
   TScreenSeam(const TScreenSeam&) = delete;
@@ -179,3 +181,19 @@ public:
     return target->findChild<T*>(QString::fromLatin1(Name));
   }
 };
+
+// A report component of the target (KorAddReportComponent), by name without regard to case:
+// the report a design menu or a print works on.
+class TSeamReport : public TScreenSeam {
+public:
+  TSeamReport(const char* caller, const char* target, const char* name) : TScreenSeam(caller, target, name, Report) {}
+  QString Types() const override { return QStringLiteral("TKorReport"); }
+  QString Check(QObject* target) const override;
+  TKorReport* Find(QObject* target) const;
+};
+
+// Whether the main window shows the current user its action that Eylem names (a seam whose
+// target is "TFormAnaMenu", the main window, which is no registered screen): his menu rights
+// decide what a screen offers beside it. Without a main window (a screen opened on its own)
+// the answer is AnaMenuYoksa; a name the main window lacks raises, as on every seam.
+bool AnaMenuGosteriyor(const TSeamChild<QAction>& Eylem, bool AnaMenuYoksa);

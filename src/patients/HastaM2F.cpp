@@ -58,6 +58,7 @@ const TSeamProperty<int> kTanilarHstKabulRef{"TFormHastaM2F", "TFormTanilarG", "
 const TSeamProperty<QString> kTanilarICDRefler{"TFormHastaM2F", "TFormTanilarG", "ICDRefler"};
 const TSeamProperty<QString> kTanilarICDKodlar{"TFormHastaM2F", "TFormTanilarG", "ICDKodlar"};
 const TSeamProperty<int> kVezneHastaKabulRef{"TFormHastaM2F", "TFormVezneF", "HastaKabulRef"};
+const TSeamChild<QAction> kAnaMenuVezne{"TFormHastaM2F", "TFormAnaMenu", "ActionVezneIslemleri"};
 const TSeamProperty<int> kKapatHastaKabulRef{"TFormHastaM2F", "TFormHastaKapatF", "HastaKabulRef"};
 const TSeamProperty<QString> kTakipBulTCKimlikNo{"TFormHastaM2F", "TFormMedulaTakipBul", "TCKimlikNo"};
 const TSeamProperty<QString> kTakipBulSosyalGuvenlikNo{"TFormHastaM2F", "TFormMedulaTakipBul", "SosyalGuvenlikNo"};
@@ -411,7 +412,7 @@ void TFormHastaM2F::Olustur()
   ActionTasarimiDegistir = action("ActionTasarimiDegistir", QStringLiteral("Tasarımı değiştir"), QString());
   // The cash desk is for the users whose rights show it in the main window.
   auto* actVezne = ActionVezne = action("ActionVezne", QStringLiteral("Vezne"), QString());
-  actVezne->setVisible(TScreenRegistry::Has(QStringLiteral("TFormVezneF")) && AnaMenuGosteriyor("ActionVezneIslemleri"));
+  actVezne->setVisible(TScreenRegistry::Has(QStringLiteral("TFormVezneF")) && AnaMenuGosteriyor(kAnaMenuVezne, true));
   connect(actVezne, &QAction::triggered, this, [this] {
     std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormVezneF"), this));
     if (auto* dlg = qobject_cast<QDialog*>(w.get())) {

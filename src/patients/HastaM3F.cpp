@@ -182,6 +182,7 @@ struct TFormHastaM3F::Impl : TKorDataSetObserver {
   bool VarsayilanlarEklendi = false;  // the department's defaults went in
   QList<QWidget*> ProvizyonEditorleri;  // locked once a provision is there
   QList<QLineEdit*> SaltOkunur;         // never typed into
+  std::array<QLabel*, 9> EpikrizBasliklari{};  // the discharge-summary headings 1 … 9
 
   Impl(TFormHastaM3F* f, TDM& d) : F(f), dm(d) {}
 
@@ -550,21 +551,24 @@ void TFormHastaM3F::Olustur()
     scroll->setWidgetResizable(true);
     auto* in = new QWidget(scroll);
     auto* el = new QVBoxLayout(in);
-    const std::initializer_list<std::tuple<const char*, const char*, const char*, const char*>> memos{
-        {"LabelEpikrizBaslik1", "Şikayeti", "MemoSikayet", "SIKAYET"},
-        {"LabelEpikrizBaslik8", "Hikayesi", "cxDBMemo3", "HIKAYE"},
-        {"LabelEpikrizBaslik6", "Özgeçmiş", "cxDBMemo1", "OZGECMIS"},
-        {"LabelEpikrizBaslik7", "Soygeçmiş", "cxDBMemo2", "SOYGECMIS"},
-        {"LabelEpikrizBaslik9", "Alışkanlıklar", "cxDBMemo4", "ALISKANLIKLAR"},
-        {"LabelEpikrizBaslik2", "Fiziki Muayene", "cxDBMemo5", "FIZIK_MUAYENE"},
-        {"LabelEpikrizBaslik3", "Tedavi/Ameliyat", "cxDBMemo6", "TEDAVI"},
-        {"LabelEpikrizBaslik4", "Öneriler", "cxDBMemo7", "ONERILER"},
-        {"LabelEpikrizBaslik5", "Ameliyat Bilgisi", "cxDBMemo8", "AMELIYAT_ACK"},
-        {"", "Doktorun Notu (Bu bilgi medulaya gönderilmez)", "cxDBMemo9", "DIGER_NOTLAR"}};
-    for (const auto& [lab, cap, memo, alan] : memos) {
+    // heading number (0: none), caption, memo, field
+    const std::initializer_list<std::tuple<int, const char*, const char*, const char*>> memos{
+        {1, "Şikayeti", "MemoSikayet", "SIKAYET"},
+        {8, "Hikayesi", "cxDBMemo3", "HIKAYE"},
+        {6, "Özgeçmiş", "cxDBMemo1", "OZGECMIS"},
+        {7, "Soygeçmiş", "cxDBMemo2", "SOYGECMIS"},
+        {9, "Alışkanlıklar", "cxDBMemo4", "ALISKANLIKLAR"},
+        {2, "Fiziki Muayene", "cxDBMemo5", "FIZIK_MUAYENE"},
+        {3, "Tedavi/Ameliyat", "cxDBMemo6", "TEDAVI"},
+        {4, "Öneriler", "cxDBMemo7", "ONERILER"},
+        {5, "Ameliyat Bilgisi", "cxDBMemo8", "AMELIYAT_ACK"},
+        {0, "Doktorun Notu (Bu bilgi medulaya gönderilmez)", "cxDBMemo9", "DIGER_NOTLAR"}};
+    for (const auto& [baslik, cap, memo, alan] : memos) {
       auto* l = new QLabel(QString::fromUtf8(cap), in);
-      if (*lab)
-        l->setObjectName(QString::fromLatin1(lab));
+      if (baslik > 0) {
+        l->setObjectName(QStringLiteral("LabelEpikrizBaslik%1").arg(baslik));
+        d->EpikrizBasliklari[size_t(baslik - 1)] = l;
+      }
       auto* m = new QPlainTextEdit(in);
       m->setObjectName(QString::fromLatin1(memo));
       m->setMinimumHeight(60);
@@ -776,7 +780,7 @@ void TFormHastaM3F::FormShow()
       FrameMuayeneBilgisi->ComboHizmetSinif->setCurrentIndex(0);
     QueryFSOS_GUV_REFChange();
     FrameMuayeneBilgisi->YeniGosterim();
-    EpikrizBaslikAyarla(this, QueryF.FieldByName(QStringLiteral("DOKTOR_REF")).AsInteger(), dm.AppConnection, CurrentParam);
+    EpikrizBaslikAyarla(d->EpikrizBasliklari, QueryF.FieldByName(QStringLiteral("DOKTOR_REF")).AsInteger(), dm.AppConnection, CurrentParam);
     ActionFtrPlanlama->setVisible(false);
     ActionFtrRaporu->setVisible(false);
     for (const char* b : {"BtnFtrRaporu", "BtnFtrPlanlama"})

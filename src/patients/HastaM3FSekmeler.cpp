@@ -57,6 +57,10 @@ const QString kHazirDegil = QStringLiteral("Bu ekran henüz hazır değil");
 const TSeamProperty<TKorDataSet*> kEpikrizQHstKabul{M3F, "TFormEpikrizOlusturF", "QHstKabul"};
 const TSeamProperty<int> kKapatHastaKabulRef{M3F, "TFormHastaKapatF", "HastaKabulRef"};
 const TSeamMethod<void()> kLabKimlikKontrol{M3F, "TFormLaboratuvarF", "KimlikKontrol"};
+const TSeamChild<QAction> kAnaMenuVezne{M3F, "TFormAnaMenu", "ActionVezneIslemleri"};
+const TSeamChild<QAction> kAnaMenuLabSonuc{M3F, "TFormAnaMenu", "ActionLaboratuvarSonuc"};
+const TSeamReport kHastaREpikriz{M3F, "TFormHastaR", "ReportEpikriz"};
+const TSeamReport kHastaRBarkod{M3F, "TFormHastaR", "ReportBarkod"};
 const TSeamMethod<void(int)> kLabAlinanHizmetYukle{M3F, "TFormLaboratuvarF", "AlinanHizmetYukle"};
 const TSeamChild<QAction> kLabOnizleme{M3F, "TFormLaboratuvarF", "ActionYazdirOnizleme"};
 const TSeamProperty<TKorDataSet*> kFtrQAlinanHizmet{M3F, "TFormPolFizikTedaviF", "QAlinanHizmet"};
@@ -639,12 +643,11 @@ void THastaM3FSekmeler::DugmeleriKur()
       m_dugmeler << std::pair{b, a};
     }
   // The design menus: a design chosen there is the one printed.
-  for (auto [name, no, bilesen] : {std::tuple{"ButtonYazdir", TFormHastaR::kEpikrizRaporNo, "ReportEpikriz"},
-                                   std::tuple{"BtnBarkod", TFormHastaR::kBarkodRaporNo, "ReportBarkod"}}) {
+  for (auto [name, no, rapor] : {std::tuple{"ButtonYazdir", TFormHastaR::kEpikrizRaporNo, &kHastaREpikriz},
+                                 std::tuple{"BtnBarkod", TFormHastaR::kBarkodRaporNo, &kHastaRBarkod}}) {
     auto* m = new TReportButtonMenu(F);
     m->ReportId = no;
-    m->ReportFormClass = QStringLiteral("TFormHastaR");
-    m->ReportComponentName = QLatin1String(bilesen);
+    m->RaporEkrani(*rapor);
     if (QPushButton* b = dugme(name))
       m->AttachToCxButton(b);
   }
@@ -661,8 +664,8 @@ void THastaM3FSekmeler::DugmeleriGuncelle()
   if (!F->ActionFtrPlanlama->isEnabled())
     F->ActionFtrPlanlama->setToolTip(kHazirDegil);
   // The cash desk and the results follow the user's rights on the main window.
-  ActionVezne->setVisible(AnaMenuGosteriyor("ActionVezneIslemleri"));
-  ActionLabSonuc->setVisible(AnaMenuGosteriyor("ActionLaboratuvarSonuc"));
+  ActionVezne->setVisible(AnaMenuGosteriyor(kAnaMenuVezne, true));
+  ActionLabSonuc->setVisible(AnaMenuGosteriyor(kAnaMenuLabSonuc, true));
   for (auto [b, a] : std::as_const(m_dugmeler)) {
     b->setEnabled(a->isEnabled());
     if (a == ActionVezne || a == ActionLabSonuc)

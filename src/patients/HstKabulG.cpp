@@ -58,6 +58,7 @@ const TSeamProperty<bool> kZiyaretGomuluForm{"TFormHstKabulG", "TFormHastaM3F", 
 const TSeamProperty<bool> kMuayeneIlkKayit{"TFormHstKabulG", "TFormPoliklinikF", "IlkKayit"};
 const TSeamProperty<bool> kMuayeneGomuluForm{"TFormHstKabulG", "TFormPoliklinikF", "GomuluForm"};
 const TSeamProperty<int> kKapatHastaKabulRef{"TFormHstKabulG", "TFormHastaKapatF", "HastaKabulRef"};
+const TSeamChild<QAction> kAnaMenuKurumFaturasi{"TFormHstKabulG", "TFormAnaMenu", "ActionFaturaTuruKurumsal"};
 const TSeamProperty<TKorDataSet*> kRaporHstKabulDataSet{"TFormHstKabulG", "TFormRaporG", "HstKabulDataSet"};
 const TSeamProperty<int> kSevkHstKabulRef{"TFormHstKabulG", "TFormSevkF", "HstKabulRef"};
 
@@ -414,11 +415,7 @@ void TFormHstKabulG::Araclar()
 bool TFormHstKabulG::FaturaGorunur() const
 {
   // The institution invoices belong to the users who see them in the main window.
-  QWidget* ana = CurrentParam.AnaMenuFormu;
-  if (!ana)
-    return false;
-  const auto* a = ana->findChild<QAction*>(QStringLiteral("ActionFaturaTuruKurumsal"));
-  return a && a->isVisible();
+  return AnaMenuGosteriyor(kAnaMenuKurumFaturasi, false);
 }
 
 void TFormHstKabulG::AltBilgi()

@@ -59,6 +59,7 @@ const QString kTopluMesajF = QStringLiteral("TFormTopluMesajF");
 const TSeamProperty<int> kKimlikRDosyaNo{"TFormKimlikG", "TFormKimlikR", "DosyaNo"};
 const TSeamChild<QComboBox> kKimlikRRaporTur{"TFormKimlikG", "TFormKimlikR", "EditRaporTur"};
 const TSeamMethod<void(QObject*)> kKimlikRGoster{"TFormKimlikG", "TFormKimlikR", "ActionGosterExecute"};
+const TSeamReport kKimlikRKart{"TFormKimlikG", "TFormKimlikR", "frxReportKimlikKart"};
 const TSeamProperty<int> kRaporGKimlikRef{"TFormKimlikG", "TFormRaporG", "KimlikRef"};
 const TSeamMethod<void(QObject*)> kMesajKaynakGorunum{"TFormKimlikG", "TFormTopluMesajF", "KaynakGorunum"};
 const TSeamMethod<void()> kMesajAlanYukle{"TFormKimlikG", "TFormTopluMesajF", "AlanYukle"};
@@ -66,7 +67,6 @@ const TSeamChild<QComboBox> kMesajTelefonAlani{"TFormKimlikG", "TFormTopluMesajF
 const TSeamChild<QPlainTextEdit> kMesajMetni{"TFormKimlikG", "TFormTopluMesajF", "cxMemoMesaj"};
 const QString kRaporG = QStringLiteral("TFormRaporG");
 constexpr int kKartRaporu = 408;  // the registry report's patient card
-const QString kKartBileseni = QStringLiteral("frxReportKimlikKart");
 constexpr int kDuraklama = 400;  // ms after the last key before the tick searches
 
 // The name columns as the patient list's name indexes hold them: upper() in the "C" collation,
@@ -162,8 +162,7 @@ TFormKimlikG::TFormKimlikG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm), 
   // "Yazdır" prints the card with the design last chosen; its drop-down and "Tasarla" choose it.
   TasarimMenusu = new TReportButtonMenu(this);
   TasarimMenusu->ReportId = kKartRaporu;
-  TasarimMenusu->ReportFormClass = kKimlikR;
-  TasarimMenusu->ReportComponentName = kKartBileseni;
+  TasarimMenusu->RaporEkrani(kKimlikRKart);
   TasarimMenusu->TasarlaCaption = QStringLiteral("Tasarla");
   TasarimMenusu->Bagla(ActionYazdir, qobject_cast<QToolButton*>(ToolBar1->widgetForAction(ActionYazdir)), &SonSecilenRapor,
                        ActionTasarla);
@@ -498,8 +497,7 @@ void TFormKimlikG::ActionYazdirExecute()
   kKimlikRDosyaNo.Set(w.get(), QueryG.FieldByName(QStringLiteral("REF")).AsInteger());
   if (auto* c = kKimlikRRaporTur.Find(w.get()); c->count() > 1)
     c->setCurrentIndex(1);
-  if (TKorReport* kart = KorFindReportComponent(w.get(), kKartBileseni))
-    TasarimMenusu->TasarimUygula(*kart);
+  TasarimMenusu->TasarimUygula(*kKimlikRKart.Find(w.get()));
   kKimlikRGoster.Invoke(w.get(), nullptr);
 }
 

@@ -246,7 +246,7 @@ TFormPoliklinikF::TFormPoliklinikF(QWidget* parent, TDM* dm)
   CloseAfterSave = false;
   GomuluForm = false;
   Olustur();
-  EpikrizBaslikAyarla(this, CurrentUser.Ref, m.AppConnection, CurrentParam);
+  EpikrizBaslikAyarla(LabelEpikrizBaslik, CurrentUser.Ref, m.AppConnection, CurrentParam);
   MemoSikayetPropertiesChange();
 }
 
@@ -431,8 +431,7 @@ void TFormPoliklinikF::Olustur()
   // The "Epikriz" button's drop-down: a design picked there is kept and previewed.
   TasarimMenusu = new TReportButtonMenu(this);
   TasarimMenusu->ReportId = 401;
-  TasarimMenusu->ReportFormClass = QStringLiteral("TFormHastaR");
-  TasarimMenusu->ReportComponentName = QStringLiteral("ReportEpikriz");
+  TasarimMenusu->RaporEkrani(kHastaREpikriz);
   TasarimMenusu->Bagla(ActionYazdirOnizleme, epikrizDugmesi, &SonSecilenRapor, ActionTasarla);
   epBar->addStretch(1);
   LabelHarfSayisi = new QLabel(TabSheetEpikriz);
@@ -779,7 +778,7 @@ void TFormPoliklinikF::FormShow()
       kTanilarICDRefler.Set(FormTanilarG1, QueryF.FieldByName(QStringLiteral("ICD_REFLERI")).AsString());
       kTanilarICDKodlar.Set(FormTanilarG1, QueryF.FieldByName(QStringLiteral("ICD_KODLARI")).AsString());
     }
-    EpikrizBaslikAyarla(this, CurrentUser.Ref, d->dm.AppConnection, CurrentParam);
+    EpikrizBaslikAyarla(LabelEpikrizBaslik, CurrentUser.Ref, d->dm.AppConnection, CurrentParam);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
@@ -946,8 +945,7 @@ void TFormPoliklinikF::Epikriz(bool Onizleme)
   const int ref = QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
   // The user's own epikriz design, then the one last chosen here over it.
   TasarimMenusu->VarsayilanTasarim = CurrentUser.VarsayilanEpikriz;
-  if (TKorReport* r = KorFindReportComponent(w.get(), QStringLiteral("ReportEpikriz")))
-    TasarimMenusu->TasarimUygula(*r);
+  TasarimMenusu->TasarimUygula(*kHastaREpikriz.Find(w.get()));
   ProtokolRaporuGoster(w.get(), ref, !Onizleme);
 }
 

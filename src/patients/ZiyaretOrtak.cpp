@@ -8,7 +8,6 @@
 
 #include <QAbstractProxyModel>
 #include <QAction>
-#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,14 +16,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
-
-bool AnaMenuGosteriyor(const char* name)
-{
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* a = w->findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
-      return a->isVisible();
-  return true;
-}
 
 QWidget* SekmeEkle(QTabWidget* Sayfalar, const char* Name, const QString& Baslik)
 {

@@ -14,9 +14,6 @@ class TKorDataSet;
 
 // Pieces the examination record, the older visit record and the patient list share.
 
-// Whether the main window shows its action of that name to the user (his rights hide the
-// others); without a main window (a screen on its own) nothing is held back.
-bool AnaMenuGosteriyor(const char* name);
 // The nine heading texts of a visit's discharge summary given to the summary builder it
 // opened by name (its labels LabelEpikrizBaslik1..9).
 void EpikrizBasliklariniVer(QWidget* Olusturucu, const QStringList& Basliklar);

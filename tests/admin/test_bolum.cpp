@@ -2,36 +2,19 @@
 #include "BolumG.h"
 #include "CurrentParam.h"
 #include "DM.h"
+#include "EkranYok.h"
 #include "FakeUser.h"
-#include "ScreenRegistry.h"
+#include "OnModal.h"
+#include "QueryG_V11.h"
 #include "TestDatabase.h"
 
 #include <QComboBox>
+#include <QAction>
 #include <QDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
-
-namespace {
-// The services list is another screen's: a stand-in list and picker that hand back the
-// control examination and record what they were asked.
-struct TPickerCall {
-  QVariant value;
-  int mode = -1;
-};
-TPickerCall g_lastCall;
-
-void RegisterStandIns()
-{
-  TScreenRegistry::Register(QStringLiteral("TFormHizmetG"), [](QWidget* o) -> QWidget* { return new QDialog(o); });
-  TPickerRegistry::Register(QStringLiteral("HizmetSec"), QStringLiteral("TFormHizmetG"),
-                            [](QVariant& v, int mode, const QString&) {
-                              g_lastCall = {v, mode};
-                              v = QVariantList{11, QStringLiteral("530020"), QStringLiteral("KONTROL MUAYENE")};
-                              return 1;
-                            });
-}
-}  // namespace
 
 class TestBolum : public QObject {
   Q_OBJECT
@@ -61,7 +44,6 @@ private slots:
     // A department whose examination service is gone (the key no longer names a row).
     c.Exec(QStringLiteral("alter table TBL_BOLUM drop constraint FK_BOLUM__HIZMET_REF"));
     c.Exec(QStringLiteral("insert into TBL_BOLUM (REF, ACK, HIZMET_REF) values (2, 'GÖZ', 99)"));
-    RegisterStandIns();
   }
 
   void deletedServiceShowsSecilmemis()
@@ -74,8 +56,8 @@ private slots:
     f.ActionVazgecExecute();
   }
 
-  // The control box's button searches by the examination service's code but writes its
-  // own column.
+  // The control box's button opens the real services list searching the examination service's
+  // code; the control examination picked there goes into the control box's own column.
   void controlButtonWritesControlService()
   {
     TFakePrompter p;
@@ -84,9 +66,21 @@ private slots:
     f.show();
     QCOMPARE(f.EditHizmetKod->currentText(), QStringLiteral("(530010) MUAYENE"));
     QVERIFY(f.BtnKontrolHizmetSec->isEnabled());
+    QString liste, aranan;
+    OnModal([&](QWidget* w) {
+      liste = QString::fromLatin1(w->metaObject()->className());
+      auto* g = qobject_cast<TFormQueryG_V11*>(w);
+      QVERIFY(g);
+      aranan = g->EditArama->text();
+      g->EditArama->clear();
+      QTest::keyClicks(g->EditArama, QStringLiteral("530020"));
+      g->ActionBul->trigger();
+      QVERIFY(g->LocateRef(11));
+      g->ActionKayitSec->trigger();
+    });
     f.BtnKontrolHizmetSec->click();
-    QCOMPARE(g_lastCall.value.toString(), QStringLiteral("530010"));
-    QCOMPARE(g_lastCall.mode, 1);
+    QCOMPARE(liste, QStringLiteral("TFormHizmetG"));
+    QCOMPARE(aranan, QStringLiteral("530010"));
     QCOMPARE(f.EditKONTROL_HIZMET_REF->currentText(), QStringLiteral("(530020) KONTROL MUAYENE"));
     QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));
     QCOMPARE(Col(1, QStringLiteral("KONTROL_HIZMET_REF")).toInt(), 11);
@@ -136,14 +130,13 @@ private slots:
 
   void buttonsNeedThePicker()
   {
-    TPickerRegistry::Unregister(QStringLiteral("HizmetSec"));
+    TEkranYok hizmetYok({QStringLiteral("TFormHizmetG")});  // the services list left out
     TFormBolumF f;
     QVERIFY(f.KayitDegistir(1));
     f.show();
     QVERIFY(!f.BtnHizmetSec->isEnabled());
     QVERIFY(!f.BtnKontrolHizmetSec->isEnabled());
     f.ActionVazgecExecute();
-    RegisterStandIns();
   }
 
   void listSearchesWithTurkishLetters()

@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,8 +154,9 @@ private slots:
     QVERIFY(!g.Timer1->isActive());
   }
 
-  // Keys 250 ms apart: the one-second tick that falls between them finds the last key too
-  // recent and sends nothing; the first tick after a pause of more than 400 ms searches once.
+  // The one-second tick searches only once the last key is more than 400 ms old, and once: a
+  // tick while the keys still come finds the last one too recent and sends nothing. The ticks
+  // are given by hand, the last key's time set, so that no machine's speed decides.
   void typingPause()
   {
     TFakePrompter p;
@@ -167,27 +167,21 @@ private slots:
       if (s.contains(QLatin1String("TBL_ICD_KODLARI")))
         sent << s;
     });
-    QElapsedTimer typing;
-    typing.start();
-    qint64 lastKey = 0;
-    for (const char* key : {"J", "1", "5", "0", "0", "0"}) {
-      // A machine too busy to keep keys 250 ms apart makes a real pause between them.
-      if (typing.elapsed() - lastKey > 380)
-        QSKIP("keys could not be kept under the typing pause on this busy machine");
-      QTest::keyClicks(g.EditArama, QString::fromLatin1(key));
-      lastKey = typing.elapsed();
-      QVERIFY2(sent.isEmpty(), qPrintable(sent.value(0)));
-      QTest::qWait(250);
-    }
-    if (typing.elapsed() - lastKey > 380)
-      QSKIP("keys could not be kept under the typing pause on this busy machine");
-    QVERIFY(typing.elapsed() > 1000);  // a tick fell inside the typing
+    QTest::keyClicks(g.EditArama, QStringLiteral("J15000"));
+    QVERIFY(g.Timer1->isActive());  // the keys started the tick
     QVERIFY2(sent.isEmpty(), qPrintable(sent.value(0)));
-    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 3000);
-    QTest::qWait(1200);
-    m_dm->SetStatementRecorder({});
+    auto tick = [&g] { QVERIFY(QMetaObject::invokeMethod(g.Timer1, "timeout", Qt::DirectConnection)); };
+    g.SonTusaBasma = QDateTime::currentDateTime().addMSecs(-100);
+    tick();
+    QVERIFY2(sent.isEmpty(), qPrintable(sent.value(0)));
+    QVERIFY(g.Timer1->isActive());
+    g.SonTusaBasma = QDateTime::currentDateTime().addMSecs(-(TFormIcdTanimG::kYazmaBeklemesiMs + 1));
+    tick();
     QCOMPARE(sent.size(), 1);
     QVERIFY(!g.Timer1->isActive());
+    tick();  // a tick left over after the search sends nothing more
+    m_dm->SetStatementRecorder({});
+    QCOMPARE(sent.size(), 1);
     QCOMPARE(g.QueryG.RecordCount(), 0);  // "J15000" matches nothing
   }
 

@@ -1,8 +1,8 @@
-// The definition pickers' shared steps, on a stand-in list registered under a picker's list
-// name: what comes back, what stays, and that the list is freed on every path.
+// The definition pickers' shared steps, on the real active-ingredient list its picker opens:
+// what comes back, what stays, and that the list is freed on every path.
 #include "../core/ListTestSupport.h"
+#include "FakeUser.h"
 #include "KorError.h"
-#include "QueryF.h"
 #include "ScreenRegistry.h"
 
 #include <QAction>
@@ -13,24 +13,18 @@
 namespace {
 
 int g_alive = 0;
-bool g_badSql = false;
+TScreenRegistry::Factory g_liste;  // the program's own factory of the list
 
-class TStandInF : public TFormQueryF {
-public:
-  explicit TStandInF(QWidget* parent) : TFormQueryF(parent) { QueryEsitle(DM->Etkin_Madde); }
-};
-
-class TStandInG : public TFormQueryG {
-public:
-  explicit TStandInG(QWidget* parent) : TFormQueryG(parent)
-  {
+// The real list registered again under its name, each one counted while it lives.
+void RegisterCounted()
+{
+  TScreenRegistry::Register(QStringLiteral("TFormEtkinMaddeG"), [](QWidget* o) -> QWidget* {
+    QWidget* w = g_liste(o);
     ++g_alive;
-    QueryG.SQL = g_badSql ? QStringLiteral("select * from TBL_YOK_BOYLE") : QStringLiteral("select * from TBL_ETKIN_MADDE");
-    TableName = QStringLiteral("TBL_ETKIN_MADDE");
-    FormF = new TStandInF(this);
-  }
-  ~TStandInG() override { --g_alive; }
-};
+    QObject::connect(w, &QObject::destroyed, [] { --g_alive; });
+    return w;
+  });
+}
 
 void OnModal(std::function<void(TFormQueryG*)> f)
 {
@@ -47,18 +41,17 @@ class test_pickers : public QObject {
   Q_OBJECT
   std::unique_ptr<TDM> m_dm;
   void Exec(const QString& sql) { m_dm->AppConnection.Exec(sql); }
-#define TIBROVA_REGISTER_STANDIN() \
-  TScreenRegistry::Register(QStringLiteral("TFormEtkinMaddeG"), [](QWidget* o) -> QWidget* { return new TStandInG(o); })
 
 private slots:
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
     m_dm = ListTestDM(QStringLiteral("test_pickers"));
+    g_liste = TScreenRegistry::FactoryOf(QStringLiteral("TFormEtkinMaddeG"));
+    QVERIFY(g_liste);
   }
   void init()
   {
-    g_badSql = false;
     TScreenRegistry::Unregister(QStringLiteral("TFormEtkinMaddeG"));
     Exec(QStringLiteral("DELETE FROM TBL_RAPOR_ETKINMADDE"));
     Exec(QStringLiteral("DELETE FROM TBL_ETKIN_MADDE"));
@@ -73,7 +66,7 @@ private slots:
     QVariant v(QStringLiteral("x"));
     QCOMPARE(TPickerRegistry::Pick(QStringLiteral("EtkinMaddeSec"), v), 2);
     QCOMPARE(v, QVariant(QStringLiteral("x")));
-    TIBROVA_REGISTER_STANDIN();
+    RegisterCounted();
     QVERIFY(TPickerRegistry::Has(QStringLiteral("EtkinMaddeSec")));
   }
 
@@ -89,7 +82,7 @@ private slots:
   {
     QFETCH(bool, choose);
     QFETCH(bool, empty);
-    TIBROVA_REGISTER_STANDIN();
+    RegisterCounted();
     if (empty)
       Exec(QStringLiteral("DELETE FROM TBL_ETKIN_MADDE"));
     // The row whose code begins with the text, Turkish case ignored, in the grid's order.
@@ -117,8 +110,18 @@ private slots:
 
   void anExceptionFreesTheList()
   {
-    TIBROVA_REGISTER_STANDIN();
-    g_badSql = true;
+    RegisterCounted();
+    // The list's statement fails: its table is gone for the moment.
+    Exec(QStringLiteral("ALTER TABLE TBL_ETKIN_MADDE RENAME TO TBL_ETKIN_MADDE_YOK"));
+    TFakePrompter p;
+    // A list that opened all the same is closed, so that the test fails rather than waits.
+    bool acildi = false;
+    QTimer::singleShot(0, [&acildi] {
+      if (auto* l = qobject_cast<TFormQueryG*>(QApplication::activeModalWidget())) {
+        acildi = true;
+        l->reject();
+      }
+    });
     QVariant v;
     bool thrown = false;
     try {
@@ -126,7 +129,9 @@ private slots:
     } catch (const EKorError&) {
       thrown = true;
     }
+    Exec(QStringLiteral("ALTER TABLE TBL_ETKIN_MADDE_YOK RENAME TO TBL_ETKIN_MADDE"));
     QVERIFY(thrown);
+    QVERIFY(!acildi);
     QCOMPARE(g_alive, 0);
   }
 };

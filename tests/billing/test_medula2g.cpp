@@ -23,7 +23,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -292,18 +291,22 @@ private Q_SLOTS:
     TFakePrompter p;
     auto g = Ekran(1);
     g->EditSurekliTekrar->setChecked(true);
-    g->EditBeklemeSn->setValue(60);
+    // A day's wait: only the press can end it before the test's time runs out.
+    g->EditBeklemeSn->setValue(86400);
     // The press comes a little after the last answer, while the screen waits.
     int n = 0;
+    int basildiginda = -1;  // the requests sent when the press came
     m_standIn.AnswerWith(QStringLiteral("odemeBilgisiKaydet"), [&](const TSoapStandIn::TRequest&) -> QByteArray {
       if (++n == 2)
-        QTimer::singleShot(800, g.get(), [&] { g->ActionAktar->trigger(); });
+        QTimer::singleShot(800, g.get(), [&] {
+          basildiginda = int(Istekler(QStringLiteral("odemeBilgisiKaydet")).size());
+          g->ActionAktar->trigger();
+        });
       return Cevap("odemeBilgisiKaydet", Sonuc("0000", "Kaydedildi"));
     });
-    QElapsedTimer t;
-    t.start();
     g->ActionAktar->trigger();
-    QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
+    // The run had sent both and was waiting for its next turn when the press came.
+    QCOMPARE(basildiginda, 2);
     QVERIFY(p.Messages.contains(QStringLiteral("info: İşlem durduruldu!")));
     QVERIFY(!g->EditSurekliTekrar->isChecked());
     QCOMPARE(Istekler(QStringLiteral("odemeBilgisiKaydet")).size(), 2);
@@ -579,27 +582,23 @@ private Q_SLOTS:
     QCOMPARE(p.Last(), QStringLiteral("error: İlk TaburcuTrh.: geçerli bir tarih yazın (gg.aa.yyyy)."));
   }
 
-  // "Protokol" opens the older visit record by its registry name on the current admission;
-  // the name's factory is the program's own once that screen is built.
+  // "Protokol" opens the real older visit record by its registry name on the current admission.
   void protocolView()
   {
     TFakePrompter p;
-    const TScreenRegistry::Factory onceki = TScreenRegistry::FactoryOf(QStringLiteral("TFormHastaM2F"));
-    TScreenRegistry::Register(QStringLiteral("TFormHastaM2F"), [](QWidget* o) -> QWidget* { return new TFormQueryF(o); });
     auto g = Ekran(0);
     QVERIFY(g->ActionProtokolGoster->isEnabled());
     QVERIFY(g->LocateRef(202));
+    QString sinif;
     int acilan = -1;
     OnModal([&](QWidget* w) {
+      sinif = QString::fromLatin1(w->metaObject()->className());
       auto* f = qobject_cast<TFormQueryF*>(w);
       acilan = f && f->QueryF.Active() ? f->QueryF.FieldByName(QStringLiteral("REF")).AsInteger() : -2;
       qobject_cast<QDialog*>(w)->reject();
     });
     g->ActionProtokolGoster->trigger();
-    if (onceki)
-      TScreenRegistry::Register(QStringLiteral("TFormHastaM2F"), onceki);
-    else
-      TScreenRegistry::Unregister(QStringLiteral("TFormHastaM2F"));
+    QCOMPARE(sinif, QStringLiteral("TFormHastaM2F"));
     QCOMPARE(acilan, 202);
   }
 

@@ -6,6 +6,7 @@
 #include "FakeUser.h"
 #include "KorMoney.h"
 #include "OnModal.h"
+#include "ProtokolR.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
 #include "VezneF.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QLocale>
@@ -30,29 +30,6 @@
 #include <functional>
 
 namespace {
-
-// Stands for the protocol report: records the presets the desk gives it.
-class TProtokolRYerine : public QDialog {
-public:
-  explicit TProtokolRYerine(QWidget* o) : QDialog(o)
-  {
-    setObjectName(QStringLiteral("FormProtokolR"));
-    auto* tur = new QComboBox(this);
-    tur->setObjectName(QStringLiteral("EditRaporTur"));
-    tur->addItems({"0", "1", "2", "3", "4", "5"});
-    auto* borc = new QComboBox(this);
-    borc->setObjectName(QStringLiteral("EditBorcDurum"));
-    borc->addItems({"0", "1", "2"});
-    Son = this;
-  }
-  ~TProtokolRYerine() override
-  {
-    if (Son == this)
-      Son = nullptr;
-  }
-  static TProtokolRYerine* Son;
-};
-TProtokolRYerine* TProtokolRYerine::Son = nullptr;
 
 // Stands for the visit record: shows modally on the admission it was given.
 class TZiyaretYerine : public QDialog {
@@ -164,7 +141,6 @@ private slots:
     CurrentUser.ID = QStringLiteral("VEZNE");
     CurrentUser.Ref = kKasiyer;
     m_dm->CurrentUserCode = [] { return CurrentUser.ID; };
-    TScreenRegistry::Register(QStringLiteral("TFormProtokolR"), [](QWidget* o) -> QWidget* { return new TProtokolRYerine(o); });
     Exec(QStringLiteral("INSERT INTO TBL_ODEME_TUR (REF, ACK, SIRA, DURUM) VALUES (1, 'NAKİT', 1, 0), (2, 'KREDİ KARTI', 2, 0)"));
     Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, DURUM, ADISOYADI, SOYADI) VALUES "
                         "(5, 0, 0, 'AYŞE', 'KAYA'), (9, 1, 0, 'HAKAN', 'ÖZBEK'), (10, 1, 0, 'SELİN', 'AK')"));
@@ -423,30 +399,29 @@ private slots:
   {
     TDM diger;
     diger.Connect(m_cs);
-    diger.AppConnection.ExecCount(QStringLiteral("SET lock_timeout = '2s'"));
+    // Any wait for a lock fails the other desk's number: it must take one without waiting.
+    diger.AppConnection.ExecCount(QStringLiteral("SET lock_timeout = '1ms'"));
     auto f = Vezne(1);
     Sec(*f, {101, 102});
     f->EditTutar->setText(QStringLiteral("100"));
     QStringList sent;
     QString digerinki, hata;
-    qint64 bekleme = -1;
+    bool sordu = false;
     m_dm->SetStatementRecorder([&](const QString& s) {
       sent << s;
-      if (bekleme >= 0 || s != QLatin1String("COMMIT WORK"))
+      if (sordu || s != QLatin1String("COMMIT WORK"))
         return;
-      QElapsedTimer t;
-      t.start();
+      sordu = true;
       try {
         digerinki = diger.GetFIS(fisturuTAHSILAT, 0, true);
       } catch (const std::exception& e) {
         hata = QString::fromUtf8(e.what());
       }
-      bekleme = t.elapsed();
     });
     f->ActionKaydet->trigger();
     m_dm->SetStatementRecorder(nullptr);
+    QVERIFY(sordu);
     QCOMPARE(hata, QString());
-    QVERIFY2(bekleme >= 0 && bekleme < 1500, qPrintable(QString::number(bekleme)));
     QCOMPARE(digerinki, QStringLiteral("00000001"));
     QCOMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
     QCOMPARE(Yazilan(), (QStringList{"10 -60 0/60 1001 00000002", "10 -40 0/40 1002 00000003"}));
@@ -591,10 +566,15 @@ private slots:
     QVERIFY(f->ActionBorcluRapor->isEnabled());
     QVERIFY(!f->ActionProtokolGoster->isEnabled());  // no visit record screen in this program
     f->ActionBorcluRapor->trigger();
-    QPointer<TProtokolRYerine> r = TProtokolRYerine::Son;
+    // The real protocol report screen, on its debtors' list of the debtor patients.
+    QPointer<TFormProtokolR> r;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<TFormProtokolR*>(w); p && p->isVisible())
+        r = p;
     QVERIFY(r);
-    QCOMPARE(r->findChild<QComboBox*>(QStringLiteral("EditRaporTur"))->currentIndex(), 4);
-    QCOMPARE(r->findChild<QComboBox*>(QStringLiteral("EditBorcDurum"))->currentIndex(), 1);
+    QCOMPARE(r->EditRaporTur->currentIndex(), int(TFormProtokolR::rtBorcluHastalar));
+    QCOMPARE(r->EditBorcDurum->currentText(), QStringLiteral("Borçlu Hastalar"));
+    QCOMPARE(r->RaporNo(), TFormProtokolR::kBakiyeListesi);
     delete r.data();
   }
 

@@ -1,7 +1,9 @@
+#include "AnaMenuHaklari.h"
 #include "AlinanHizmetF.h"
 #include "FakeUser.h"
 #include "LabFixture.h"
 #include "LaboratuvarF.h"
+#include "TahlilTnmG.h"
 #include "OnModal.h"
 #include "RichEditF.h"
 #include "ScreenRegistry.h"
@@ -18,17 +20,13 @@ using namespace LabFixture;
 
 namespace {
 
-// The main window as far as the screen asks it: the laboratory right.
+// The real main window, with or without the user's laboratory right.
 struct TAnaPencere {
-  QWidget W;
-  QAction* Lab = new QAction(QStringLiteral("Laboratuvar Tetkikleri"), &W);
+  std::unique_ptr<TFormAnaMenu> W;
   explicit TAnaPencere(bool yetki)
+      : W(AnaMenuHaklariyla(*DM, yetki ? QStringList{QStringLiteral("ActionLaboratuvarTetkikleri")} : QStringList{}))
   {
-    Lab->setObjectName(QStringLiteral("ActionLaboratuvarTetkikleri"));
-    Lab->setVisible(yetki);
-    CurrentParam.AnaMenuFormu = &W;
   }
-  ~TAnaPencere() { CurrentParam.AnaMenuFormu = nullptr; }
 };
 
 // Types into a cell of a grid as the user would: through its model.
@@ -211,19 +209,25 @@ private slots:
     TFakePrompter p;
     const int line = Line(*m_dm, kKabulErkek, kHizmetAralik);
     Exec(*m_dm, QStringLiteral("UPDATE TBL_TAHLIL_TNM SET SECIM = 1 WHERE REF = ?"), {kTanim3});  // another workstation's mark
-    QVariant verilen;
-    TPickerRegistry::Register(QStringLiteral("AltDegerSec"), QStringLiteral("TFormTahlilTnmG"),
-                              [&verilen](QVariant& v, int, const QString&) {
-                                verilen = v;
-                                v = QVariantList{kTanim1, kTanim2};
-                                return 1;
-                              });
-    TScreenRegistry::Register(QStringLiteral("TFormTahlilTnmG"), [](QWidget*) { return new QWidget; });
+    // The real sub-test list, opened on the line's service: the same two ticked each time.
+    QList<int> verilen;
+    auto sec = [&verilen] {
+      OnModal([&verilen](QWidget* w) {
+        auto* g = qobject_cast<TFormTahlilTnmG*>(w);
+        QVERIFY(g);
+        verilen << g->HizmetRef;
+        g->Isaretler = {kTanim1, kTanim2};
+        g->ActionKayitSec->trigger();
+      });
+    };
     auto f = Ac(kKabulErkek);
     SatiraGit(*f, line);
+    QVERIFY(f->ActionAltDegerSec->isEnabled());
+    sec();
     f->ActionAltDegerSec->trigger();
+    sec();
     f->ActionAltDegerSec->trigger();
-    QCOMPARE(verilen.toInt(), kHizmetAralik);
+    QCOMPARE(verilen, (QList<int>{kHizmetAralik, kHizmetAralik}));
     QCOMPARE(Int(*m_dm, QStringLiteral("SELECT count(*) FROM TBL_ALINAN_LAB WHERE ALINAN_HIZ_REF = ?"), {line}), 2);
     QCOMPARE(Int(*m_dm, QStringLiteral("SELECT count(DISTINCT TAHLIL_TNM_REF) FROM TBL_ALINAN_LAB WHERE ALINAN_HIZ_REF = ? "
                                        "AND DURUM = 0 AND KIMLIK_REF = ? AND HIZMET_REF = ?"),
@@ -237,8 +241,6 @@ private slots:
     f->ActionAltTahlilSil->trigger();
     QCOMPARE(p.Last(), QStringLiteral("confirm: Bu alt değer iptal edilecektir! Onaylıyor musunuz?"));
     QCOMPARE(Int(*m_dm, QStringLiteral("SELECT count(*) FROM TBL_ALINAN_LAB WHERE ALINAN_HIZ_REF = ?"), {line}), 1);
-    TPickerRegistry::Unregister(QStringLiteral("AltDegerSec"));
-    TScreenRegistry::Unregister(QStringLiteral("TFormTahlilTnmG"));
   }
 
   // Without the laboratory right everything is read-only.

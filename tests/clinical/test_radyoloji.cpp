@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <functional>
 
 using namespace LabFixture;
 
@@ -139,12 +140,22 @@ private slots:
     QVERIFY(!f.ActionKaydetExecute());
     QCOMPARE(p.Last(), QStringLiteral("error: Hizmet boş olamaz!"));
     QCOMPARE(f.QueryF.State(), TDataSetState::dsInsert);
-    // the service from the picker, the doctor left "<Seçilmemiş>"
-    TPickerRegistry::Register(QStringLiteral("HizmetSec"), QStringLiteral("TFormHizmetG"), [](QVariant& v, int, const QString&) {
-      v = QVariantList{kHizmetRad, QStringLiteral("R01"), QStringLiteral("AKCİĞER GRAFİSİ")};
-      return 1;
-    });
-    TScreenRegistry::Register(QStringLiteral("TFormHizmetG"), [](QWidget*) { return new QWidget; });
+    // the service picked on the real services list, the doctor left "<Seçilmemiş>"
+    auto sec = [](const QString& kod, int ref, const std::function<void()>& once = {}) {
+      OnModal([=](QWidget* w) {
+        QCOMPARE(QString::fromLatin1(w->metaObject()->className()), QStringLiteral("TFormHizmetG"));
+        auto* g = qobject_cast<TFormQueryG_V11*>(w);
+        QVERIFY(g);
+        g->EditArama->clear();
+        QTest::keyClicks(g->EditArama, kod);
+        g->ActionBul->trigger();
+        QVERIFY(g->LocateRef(ref));
+        if (once)
+          once();
+        g->ActionKayitSec->trigger();
+      });
+    };
+    sec(QStringLiteral("R01"), kHizmetRad);
     f.HizmetSec();
     QCOMPARE(f.EditHizmetAdi->text(), QStringLiteral("AKCİĞER GRAFİSİ"));
     f.EditDoktor->setCurrentIndex(0);
@@ -156,14 +167,13 @@ private slots:
     QVERIFY(Val(*m_dm, QStringLiteral("SELECT DOKTOR_REF FROM TBL_RADYOLOJI_SABLON WHERE REF = ?"), {ref}).isNull());
     QCOMPARE(Duz(Val(*m_dm, QStringLiteral("SELECT ACK FROM TBL_RADYOLOJI_SABLON WHERE REF = ?"), {ref}).toByteArray()),
              QStringLiteral("Her iki akciğer normal."));
-    // a service that cannot be read
-    TPickerRegistry::Register(QStringLiteral("HizmetSec"), QStringLiteral("TFormHizmetG"), [](QVariant& v, int, const QString&) {
-      v = QVariantList{987654};
-      return 1;
-    });
+    // a service another workstation deletes while the list shows it cannot be read
+    Exec(*m_dm, QStringLiteral("INSERT INTO TBL_HIZMET (REF, HIZMET_GRUP_REF, KOD, ACK, DURUM) "
+                               "SELECT 987654, HIZMET_GRUP_REF, 'R99', 'SİLİNECEK', 0 FROM TBL_HIZMET WHERE REF = ?"),
+         {kHizmetRad});
+    sec(QStringLiteral("R99"), 987654,
+        [this] { Exec(*m_dm, QStringLiteral("DELETE FROM TBL_HIZMET WHERE REF = 987654")); });
     QVERIFY_THROWS_EXCEPTION(EKorError, f.HizmetSec());
-    TPickerRegistry::Unregister(QStringLiteral("HizmetSec"));
-    TScreenRegistry::Unregister(QStringLiteral("TFormHizmetG"));
   }
 
   // Saving stores the text, its trimmed plain copy and the server's time; approving sets 1.

@@ -157,6 +157,10 @@ private Q_SLOTS:
     QTest::newRow("leading zero with matching checks") << "01234567840" << true;
     QTest::newRow("wrong last digit") << "10000000145" << false;
     QTest::newRow("wrong tenth digit") << "10000000156" << false;
+    // The last digit is the sum of the first ten as written: only the tenth digit's own check
+    // refuses these.
+    QTest::newRow("wrong tenth digit, last digit from it") << "10000000157" << false;
+    QTest::newRow("wrong tenth digit, last digit from it 2") << "12345678961" << false;
     QTest::newRow("ten digits") << "1000000014" << false;
     QTest::newRow("twelve digits") << "100000001460" << false;
     QTest::newRow("eleven zeros") << "00000000000" << false;

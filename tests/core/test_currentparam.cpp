@@ -276,9 +276,10 @@ private Q_SLOTS:
                                "(1, 7, 12, 'Dr Öykü', 2), (2, 8, 12, 'Sekiz Bir', 1), (3, 8, 12, 'Sekiz Üç', 3), "
                                "(4, 7, 11, 'başka tip', 1), (5, 7, 12, '', 3), (6, 8, 12, 'Onuncu', 10)");
     QWidget form;
-    for (int i = 1; i <= 9; ++i)
-      (new QLabel("-", &form))->setObjectName(QString("LabelEpikrizBaslik%1").arg(i));
-    auto label = [&](int i) { return form.findChild<QLabel*>(QString("LabelEpikrizBaslik%1").arg(i))->text(); };
+    std::array<QLabel*, 9> basliklar{};
+    for (QLabel*& l : basliklar)
+      l = new QLabel("-", &form);
+    auto label = [&](int i) { return basliklar[size_t(i - 1)]->text(); };
     TCurrentParam p;
     p.EpikrizBaslik[1] = "F1";
     p.EpikrizBaslik[2] = "F2";
@@ -288,14 +289,14 @@ private Q_SLOTS:
       if (s.contains("TBL_YETKI_MENU", Qt::CaseInsensitive))
         ++reads;
     };
-    EpikrizBaslikAyarla(&form, 8, dm.AppConnection, p);
+    EpikrizBaslikAyarla(basliklar, 8, dm.AppConnection, p);
     QCOMPARE(QStringList({label(1), label(2), label(3), label(4)}), QStringList({"Sekiz Bir", "F2", "Sekiz Üç", "-"}));
     QCOMPARE(p.EpikrizBaslikDr[10], QStringLiteral("Onuncu"));
-    EpikrizBaslikAyarla(&form, 7, dm.AppConnection, p);
+    EpikrizBaslikAyarla(basliklar, 7, dm.AppConnection, p);
     QCOMPARE(QStringList({label(1), label(2), label(3)}), QStringList({"F1", "Dr Öykü", "F3"}));
     QCOMPARE(p.SonYuklenenDrRef, 7);
     QCOMPARE(reads, 2);
-    EpikrizBaslikAyarla(&form, 7, dm.AppConnection, p);
+    EpikrizBaslikAyarla(basliklar, 7, dm.AppConnection, p);
     QCOMPARE(reads, 2);  // the same doctor again: read once
     QCOMPARE(label(2), QStringLiteral("Dr Öykü"));
     dm.AppConnection.StatementRecorder = nullptr;

@@ -233,6 +233,11 @@ private Q_SLOTS:
     QTest::newRow("valid") << QVariant(QStringLiteral("10000000146")) << 1;
     QTest::newRow("valid, negative difference") << QVariant(QStringLiteral("01010101060")) << 1;
     QTest::newRow("wrong tenth digit") << QVariant(QStringLiteral("10000000156")) << 0;
+    // The last digit is the sum of the first ten as written: only the tenth digit's own check
+    // refuses these.
+    QTest::newRow("wrong tenth digit, last digit from it") << QVariant(QStringLiteral("10000000157")) << 0;
+    QTest::newRow("wrong tenth digit, last digit from it, negative difference")
+        << QVariant(QStringLiteral("01010101071")) << 0;
     QTest::newRow("wrong eleventh digit") << QVariant(QStringLiteral("10000000147")) << 0;
     QTest::newRow("ten digits") << QVariant(QStringLiteral("1000000014")) << 0;
     QTest::newRow("twelve digits") << QVariant(QStringLiteral("100000001460")) << 0;
@@ -400,10 +405,12 @@ private Q_SLOTS:
   {
     const QString cs = TTestDatabase::ConnectStringWithSchema();
     QVERIFY(!cs.isEmpty());
-    qInfo("test fixture schema: %lld ms", TTestDatabase::SchemaCreationMs());
-    // About a second on an idle machine; the bound only catches a creation grown many times
-    // slower, not a machine busy with other builds.
-    QVERIFY2(TTestDatabase::SchemaCreationMs() < 8000, "schema creation too slow for one database per test");
+    const qint64 ms = TTestDatabase::SchemaCreationMs();
+    qInfo("test fixture schema: %lld ms", ms);
+    // Made once for the whole test program, however many tests ask for it.
+    QVERIFY(ms > 0);
+    QCOMPARE(TTestDatabase::ConnectStringWithSchema(), cs);
+    QCOMPARE(TTestDatabase::SchemaCreationMs(), ms);
     TKorConnection other(QStringLiteral("fixture"));
     other.SetConnectionString(cs);
     other.Open();

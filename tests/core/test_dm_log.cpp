@@ -281,13 +281,11 @@ private Q_SLOTS:
   // follows, on the log connection, must neither wait for it nor take its key.
   void logLineWhileOwnTransactionHoldsAHistoryRow()
   {
-    dm.LogConnection.ExecCount(QStringLiteral("SET lock_timeout = '3s'"));  // a wait would fail the line, not hang
+    // Any wait for a lock fails the line, which the count below then misses.
+    dm.LogConnection.ExecCount(QStringLiteral("SET lock_timeout = '1ms'"));
     dm.StartTransaction();
     dm.ChangeLog(QStringLiteral("TBL_KIMLIK"), 77, false);
-    QElapsedTimer t;
-    t.start();
     dm.LogEkle(QStringLiteral("MEDULA_LOG"), QStringLiteral("istek gönderildi"));
-    QVERIFY(t.elapsed() < 2000);
     dm.RollbackTransaction();
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'MEDULA_LOG' "
                                   "AND SIL_ICERIK LIKE '%istek gönderildi%'")), 1);

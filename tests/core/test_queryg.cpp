@@ -55,6 +55,13 @@ class TestQueryG : public QObject {
   void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   static QStringList Listed(const TFormQueryG& g) { return ListValues(g, QStringLiteral("ADI")); }
 
+  // More names to order: dotted and dotless i in both cases, two rows never given a state.
+  void AddTurkishNames()
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_ETKIN_MADDE (REF, KOD, ADI, KAYIT_DURUM) VALUES "
+                        "(4, 'B1', 'ılık su', NULL), (5, 'B2', 'Işık', NULL), (6, 'C1', 'aspirin', 0), (7, 'C2', 'ince', 0)"));
+  }
+
 private slots:
   void initTestCase()
   {
@@ -310,12 +317,6 @@ private slots:
     QCOMPARE(ref, 2);
   }
 
-  // More names to order: dotted and dotless i in both cases, two rows never given a state.
-  void AddTurkishNames()
-  {
-    Exec(QStringLiteral("INSERT INTO TBL_ETKIN_MADDE (REF, KOD, ADI, KAYIT_DURUM) VALUES "
-                        "(4, 'B1', 'ılık su', NULL), (5, 'B2', 'Işık', NULL), (6, 'C1', 'aspirin', 0), (7, 'C2', 'ince', 0)"));
-  }
   static QStringList Shown(TFormQueryG& g)
   {
     QStringList r;

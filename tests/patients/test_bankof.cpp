@@ -2,7 +2,9 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "HstKabulG.h"
 #include "KorFillers.h"
+#include "PdfYazici.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
 
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -21,41 +24,6 @@
 #include <QTest>
 #include <QToolButton>
 
-// The admissions list is another screen's: this one records what the desk asks of it and
-// opens a bare page for PanelEkle.
-class TListeYerine : public QWidget {
-  Q_OBJECT
-public:
-  explicit TListeYerine(QWidget* owner) : QWidget(owner), Sahip(owner)
-  {
-    auto* filtre = new QWidget(this);
-    filtre->setObjectName(QStringLiteral("PanelFilter"));
-  }
-  static QStringList Cagrilar;
-  static QVariantMap Kriterler;
-  static QString SahipAdi;
-  QWidget* Sahip;
-
-  Q_INVOKABLE void AramaTemizle() { Cagrilar << QStringLiteral("AramaTemizle"); }
-  Q_INVOKABLE void BulTamami() { Cagrilar << QStringLiteral("BulTamami"); }
-  Q_INVOKABLE void AramaKriterleri(const QVariantMap& k)
-  {
-    Cagrilar << QStringLiteral("AramaKriterleri");
-    Kriterler = k;
-  }
-  Q_INVOKABLE QWidget* PanelEkle(int HstKabulRef, bool YeniKayit, bool BarkodYazdir)
-  {
-    Cagrilar << QStringLiteral("PanelEkle %1 %2 %3").arg(HstKabulRef).arg(int(YeniKayit)).arg(int(BarkodYazdir));
-    auto* tabs = Sahip->findChild<QTabWidget*>(QStringLiteral("cxPageControl1"));
-    auto* page = new QWidget;
-    page->setProperty("Tag", HstKabulRef);
-    tabs->addTab(page, QStringLiteral("HASTA"));
-    return page;
-  }
-};
-QStringList TListeYerine::Cagrilar;
-QVariantMap TListeYerine::Kriterler;
-QString TListeYerine::SahipAdi;
 
 namespace {
 const QString kMaske = QStringLiteral("(   )          ");
@@ -75,6 +43,27 @@ void Enter(QWidget* w)
 int Sira(QComboBox* c, const QString& text)
 {
   return c->findText(text);
+}
+
+// The admissions list the desk embeds, the real one.
+TFormHstKabulG* Liste(TFormBankoF& d)
+{
+  return qobject_cast<TFormHstKabulG*>(d.FormProtokolList);
+}
+
+// The list's search boxes as the desk left them, by the names of its criteria.
+QVariantMap Kriterler(TFormHstKabulG& l)
+{
+  const auto tarih = [](QLineEdit* e) { return QDate::fromString(e->text(), QStringLiteral("dd.MM.yyyy")); };
+  return {{QStringLiteral("EditAdi"), l.EditAdi->text()},
+          {QStringLiteral("EditSoyadi"), l.EditSoyadi->text()},
+          {QStringLiteral("EditKimlikNo"), l.EditKimlikNo->text()},
+          {QStringLiteral("EditTakipNo"), l.EditTakipNo->text()},
+          {QStringLiteral("EditProtokol"), l.EditProtokol->text().toInt()},
+          {QStringLiteral("ComboIslemKayitDurumu"), l.ComboIslemKayitDurumu->currentData()},
+          {QStringLiteral("EditSosyalGuvence"), l.EditSosyalGuvence->currentData()},
+          {QStringLiteral("EditIlkTrh"), tarih(l.EditIlkTrh)},
+          {QStringLiteral("EditSonTrh"), tarih(l.EditSonTrh)}};
 }
 }  // namespace
 
@@ -104,10 +93,6 @@ private slots:
     CurrentUser.ID = QStringLiteral("ALI");
     m_dm->CurrentUserCode = [] { return CurrentUser.ID; };
     m_dm->SetStatementRecorder([this](const QString& s) { m_sql << s; });
-    TScreenRegistry::Register(QStringLiteral("TFormHstKabulG"), [](QWidget* o) -> QWidget* {
-      TListeYerine::SahipAdi = o ? o->objectName() : QString();
-      return new TListeYerine(o);
-    });
     Exec(QStringLiteral("insert into TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO) values (1, 'SGK', 1), (2, 'ÖZEL', 2)"));
     Exec(QStringLiteral("insert into TBL_PERSONEL (REF, TIP, DURUM, ADISOYADI, SOYADI) values "
                         "(5, 0, 0, 'AYŞE', 'KAYA'), (6, 0, 0, 'MEHMET', 'ÖZ'), (7, 0, 1, 'ESKİ', 'DOKTOR'), "
@@ -128,8 +113,6 @@ private slots:
 
   void init()
   {
-    TListeYerine::Cagrilar.clear();
-    TListeYerine::Kriterler.clear();
     CurrentParam.Medula_Tesis_Kodu = 11068894;
     CurrentParam.M3_Tesis_Kodu = 0;
   }
@@ -137,13 +120,14 @@ private slots:
   void embedsTheListByName()
   {
     auto d = Masa();
-    QCOMPARE(TListeYerine::SahipAdi, QStringLiteral("FormBankoF"));
     QVERIFY(d->FormProtokolList);
+    QCOMPARE(QString::fromLatin1(d->FormProtokolList->metaObject()->className()), QStringLiteral("TFormHstKabulG"));
     QVERIFY(d->PanelProtokol->isAncestorOf(d->FormProtokolList));
     QVERIFY(!d->FormProtokolList->findChild<QWidget*>(QStringLiteral("PanelFilter"))->isVisible());
     QCOMPARE(d->PageControlUst->currentWidget(), d->TabSheetMedula);
-    // Shown: "Temizle" clears the list's search too.
-    QCOMPARE(TListeYerine::Cagrilar, QStringList{QStringLiteral("AramaTemizle")});
+    // Shown: "Temizle" clears the list's search too, which then lists nothing.
+    QVERIFY(Liste(*d)->EditAdi->text().isEmpty());
+    QVERIFY(!Liste(*d)->QueryG.Active());
     QCOMPARE(d->cxPageControl1->widget(0)->property("Tag").toInt(), -1);
   }
 
@@ -311,6 +295,13 @@ private slots:
   {
     QFETCH(bool, medula);
     CurrentParam.Medula_Tesis_Kodu = medula ? 1 : 0;
+    // The admission the stubbed action stores, for the real visit record the list opens on it.
+    Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, BOLUM_REF, DOKTOR_REF, SOS_GUV_REF) "
+                        "values (77, 1, current_date, '09:00', 2, 5, 2) on conflict do nothing"));
+    // Its label goes to a file; the printer asked for is kept.
+    QStringList yazicilar;
+    PdfYaziciKur(yazicilar, [] { return QDir::temp().filePath(QStringLiteral("bankof-barkod.pdf")); });
+    CurrentParam.Barkod_YaziciAdi.clear();
     auto d = Masa();
     TBankoGirdi alinan;
     TYeniProtokolTuru tur = TYeniProtokolTuru::Provizyonlu;
@@ -379,15 +370,23 @@ private slots:
     QVERIFY(!alinan.TakipNoSonra);
     // The plain desk's centre has no MEDULA: the action asks for no provision.
     QCOMPARE(alinan.MedulaKurulu, medula);
-    QCOMPARE(TListeYerine::Cagrilar.last(), QStringLiteral("PanelEkle 77 1 1"));
+    // The list opened the stored admission as a tab: the real visit record, new and printing
+    // its barcode.
     QCOMPARE(d->cxPageControl1->currentWidget()->property("Tag").toInt(), 77);
+    QWidget* ziyaret = d->cxPageControl1->currentWidget()->findChild<QWidget*>(QStringLiteral("FormHastaM3F"));
+    QVERIFY(ziyaret);
+    QVERIFY(ziyaret->property("IlkKayit").toBool());
+    QVERIFY(ziyaret->property("AcilistaBarkodYazdir").toBool());
+    QCOMPARE(yazicilar, QStringList{QString()});  // the label printed at once, its printer asked
+    CurrentParam.Barkod_YaziciAdi.clear();
+    d.reset();
+    Exec(QStringLiteral("delete from TBL_HSTKABUL where REF = 77"));
   }
 
   void theActionOnMainStoresNothingAndOpensNoTab()
   {
     auto d = Masa();
     d->ActionYeniProtokol->trigger();
-    QVERIFY(!TListeYerine::Cagrilar.join(QLatin1Char(',')).contains(QStringLiteral("PanelEkle")));
     QCOMPARE(d->cxPageControl1->count(), 1);
   }
 
@@ -402,11 +401,11 @@ private slots:
     d->EditSosyalGuvence1->setCurrentIndex(Sira(d->EditSosyalGuvence1, QStringLiteral("ÖZEL")));
     d->EditTakipNo1->setText(QStringLiteral("T1"));
     d->EditSonTrh1->setText(QStringLiteral("31.12.2026"));
-    TListeYerine::Cagrilar.clear();
+    Liste(*d)->EditOzelKod->setText(QStringLiteral("ESKİ"));  // the list's own box, cleared first
     Enter(d->EditAdi1);  // Enter in the name runs "Hasta Bul"
-    QCOMPARE(TListeYerine::Cagrilar, (QStringList{QStringLiteral("AramaTemizle"), QStringLiteral("AramaKriterleri"),
-                                                  QStringLiteral("BulTamami")}));
-    const QVariantMap& k = TListeYerine::Kriterler;
+    QVERIFY(Liste(*d)->EditOzelKod->text().isEmpty());
+    QVERIFY(Liste(*d)->QueryG.Active());  // searched, every row
+    const QVariantMap k = Kriterler(*Liste(*d));
     QCOMPARE(k.value(QStringLiteral("EditAdi")).toString(), QStringLiteral("ALİ"));
     QCOMPARE(k.value(QStringLiteral("EditSoyadi")).toString(), QStringLiteral("YILMAZ"));
     QCOMPARE(k.value(QStringLiteral("EditKimlikNo")).toString(), QStringLiteral("10000000146"));
@@ -421,16 +420,21 @@ private slots:
     d->EditIlkTrh1->clear();
     d->EditSonTrh1->clear();
     d->ActionHastaBul->trigger();
-    QCOMPARE(k.value(QStringLiteral("ComboIslemKayitDurumu")).toInt(), 9);
-    QCOMPARE(k.value(QStringLiteral("EditSosyalGuvence")).toInt(), 0);
-    QVERIFY(!k.contains(QStringLiteral("EditIlkTrh")));
-    QVERIFY(!k.contains(QStringLiteral("EditSonTrh")));
+    // No dates handed over: the list's date boxes stay as its clearing left them.
+    const QVariantMap k2 = Kriterler(*Liste(*d));
+    QCOMPARE(k2.value(QStringLiteral("ComboIslemKayitDurumu")).toInt(), 9);
+    QCOMPARE(k2.value(QStringLiteral("EditSosyalGuvence")).toInt(), 0);
+    QVERIFY(Liste(*d)->EditIlkTrh->text().isEmpty());
+    QVERIFY(Liste(*d)->EditSonTrh->text().isEmpty());
   }
 
   void tabClosing()
   {
     TFakePrompter& p = m_p;
     p.Messages.clear();
+    // The admission its tab shows in the real visit record.
+    Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, BOLUM_REF, DOKTOR_REF, SOS_GUV_REF) "
+                        "values (31, 2, current_date - 400, '09:00', 2, 5, 2) on conflict do nothing"));
     auto d = Masa();
     QWidget* page = nullptr;
     QMetaObject::invokeMethod(d->FormProtokolList, "PanelEkle", Q_RETURN_ARG(QWidget*, page), Q_ARG(int, 31),
@@ -448,6 +452,8 @@ private slots:
     emit d->cxPageControl1->tabCloseRequested(1);
     QCOMPARE(d->cxPageControl1->count(), 1);
     QVERIFY(gone.isNull());
+    d.reset();
+    Exec(QStringLiteral("delete from TBL_HSTKABUL where REF = 31"));
   }
 
   void plainLayout()
@@ -464,8 +470,8 @@ private slots:
       d->EditTCKimlik2->setText(QStringLiteral("20000000292"));
       d->EditAdi2->setText(QStringLiteral("ZEYNEP"));
       d->ActionHastaBul->trigger();
-      QCOMPARE(TListeYerine::Kriterler.value(QStringLiteral("EditKimlikNo")).toString(), QStringLiteral("20000000292"));
-      QCOMPARE(TListeYerine::Kriterler.value(QStringLiteral("EditAdi")).toString(), QStringLiteral("ZEYNEP"));
+      QCOMPARE(Liste(*d)->EditKimlikNo->text(), QStringLiteral("20000000292"));
+      QCOMPARE(Liste(*d)->EditAdi->text(), QStringLiteral("ZEYNEP"));
     }
     CurrentParam.M3_Tesis_Kodu = 5;  // either facility code shows the MEDULA layout
     auto d = Masa();
@@ -540,9 +546,10 @@ private slots:
     d->EditVakaTrh->setText(QStringLiteral("01.01.2026"));
     d->EditTarih1->setText(QStringLiteral("01.01.2020"));
     d->CheckBoxTakipNoAlma->setChecked(true);
-    TListeYerine::Cagrilar.clear();
+    Liste(*d)->EditAdi->setText(QStringLiteral("ALİ"));
     d->ActionTemizle->trigger();
-    QCOMPARE(TListeYerine::Cagrilar, QStringList{QStringLiteral("AramaTemizle")});
+    QVERIFY(Liste(*d)->EditAdi->text().isEmpty());  // the list's search cleared with the desk
+    QVERIFY(!Liste(*d)->QueryG.Active());
     QVERIFY(d->EditTCKimlik1->text().isEmpty());
     QVERIFY(d->EditEskiTakipNo->text().isEmpty());
     QCOMPARE(d->EditIstisnaiHal->currentText(), QStringLiteral("<Yok>"));
@@ -562,10 +569,10 @@ private slots:
   {
     auto d = Masa();
     d->EditEskiTakipNo->setText(QStringLiteral("X"));
-    TListeYerine::Cagrilar.clear();
+    Liste(*d)->EditAdi->setText(QStringLiteral("ZEYNEP"));
     QVERIFY(QMetaObject::invokeMethod(d.get(), "YeniMuayene", Q_ARG(QString, QStringLiteral("20000000292")), Q_ARG(int, 3),
                                       Q_ARG(int, 2)));
-    QVERIFY(TListeYerine::Cagrilar.isEmpty());
+    QCOMPARE(Liste(*d)->EditAdi->text(), QStringLiteral("ZEYNEP"));  // the list left alone
     QVERIFY(d->EditEskiTakipNo->text().isEmpty());
     QCOMPARE(d->EditTCKimlik1->text(), QStringLiteral("20000000292"));
     QCOMPARE(d->EditSigortaliTuru->currentText(), QStringLiteral("3:SSK Kurum Personeli"));

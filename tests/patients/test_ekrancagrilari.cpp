@@ -2,6 +2,8 @@
 // argument, a method, a page, a child) names its target once; here each target is the real
 // registered screen, and what the caller names must be there with the type the caller passes.
 #include "../core/ListTestSupport.h"
+#include "AnaMenu.h"
+#include "CurrentParam.h"
 #include "DemoData.h"
 #include "FakeUser.h"
 #include "OnModal.h"
@@ -9,6 +11,7 @@
 #include "ScreenSeam.h"
 #include "SnetListe.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QHash>
 #include <QTabWidget>
@@ -16,6 +19,8 @@
 #include <QTest>
 #include <QWidget>
 #include <memory>
+
+constexpr const char* kAnaMenu = "TFormAnaMenu";
 
 class test_ekrancagrilari : public QObject {
   Q_OBJECT
@@ -31,9 +36,13 @@ class test_ekrancagrilari : public QObject {
     if (it == m_ekranlar.end()) {
       QWidget* w = nullptr;
       try {
-        w = TScreenRegistry::Create(sinif, m_sahip.get());
+        // The main window is no registered screen: the screens ask it what the user may see.
+        if (sinif == QLatin1String(kAnaMenu))
+          w = new TFormAnaMenu(*m_dm, m_sahip.get());
+        else
+          w = TScreenRegistry::Create(sinif, m_sahip.get());
       } catch (const EKorError& e) {
-        m_reddedenler.insert(sinif, e.Message());  // a screen that refuses the test user
+        m_reddedenler.insert(sinif, e.Message());
       }
       it = m_ekranlar.insert(sinif, w);
     }
@@ -45,6 +54,8 @@ private slots:
   {
     TIBROVA_REQUIRE_DB();
     m_dm = ListTestDM(QStringLiteral("test_ekrancagrilari"));
+    // Every right of the program, so that no target refuses to open and every seam is checked.
+    CurrentUser.UserType = 2;
     m_prompter = std::make_unique<TFakePrompter>();
     m_sahip = std::make_unique<QWidget>();
   }
@@ -74,11 +85,9 @@ private slots:
     QFETCH(int, sira);
     const TScreenSeam* s = TScreenSeam::All().at(sira);
     const QString sinif = QString::fromLatin1(s->Target);
-    QVERIFY2(TScreenRegistry::Has(sinif), qPrintable(sinif + QStringLiteral(" kayıtlı değil")));
+    QVERIFY2(sinif == QLatin1String(kAnaMenu) || TScreenRegistry::Has(sinif), qPrintable(sinif + QStringLiteral(" kayıtlı değil")));
     QWidget* w = Ekran(sinif);
-    if (!w && m_reddedenler.contains(sinif))
-      QSKIP(qPrintable(sinif + QStringLiteral(": ") + m_reddedenler.value(sinif)));
-    QVERIFY(w);
+    QVERIFY2(w, qPrintable(sinif + QStringLiteral(": ") + m_reddedenler.value(sinif)));
     const QString eksik = s->Check(w);
     QVERIFY2(eksik.isEmpty(), qPrintable(eksik));
   }
@@ -125,6 +134,25 @@ private slots:
     QVERIFY(!w->property("OlmayanOzellik").isValid());
     QVERIFY(!yanlisTur.Check(w).isEmpty());
     QVERIFY_THROWS_EXCEPTION(EProgramlamaHatasi, yanlisSayfa.Show(w));
+    const TSeamReport yanlisRapor{"test", "TFormHastaR", "ReportYok"};
+    QVERIFY_THROWS_EXCEPTION(EProgramlamaHatasi, yanlisRapor.Find(Ekran(QStringLiteral("TFormHastaR"))));
+  }
+
+  // A main-window action the main window does not have shows nothing to anyone: it raises.
+  void missingMainWindowActionRaises()
+  {
+    const TSeamChild<QAction> yanlis{"test", kAnaMenu, "ActionVezneIslemleriYok"};
+    const TSeamChild<QAction> dogru{"test", kAnaMenu, "ActionVezneIslemleri"};
+    QWidget* ana = Ekran(QString::fromLatin1(kAnaMenu));
+    QVERIFY(ana);
+    QCOMPARE(CurrentParam.AnaMenuFormu, ana);
+    QVERIFY(AnaMenuGosteriyor(dogru, false));
+    try {
+      AnaMenuGosteriyor(yanlis, true);
+      QFAIL("no error");
+    } catch (const EProgramlamaHatasi& e) {
+      QVERIFY2(e.Message().contains(QStringLiteral("ActionVezneIslemleriYok")), qPrintable(e.Message()));
+    }
   }
 };
 

@@ -5,6 +5,7 @@
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "DemoData.h"
+#include "EkranYok.h"
 #include "FakeUser.h"
 #include "HastaM3F.h"
 #include "OnModal.h"
@@ -14,8 +15,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
-#include <QTimer>
-#include "ScreenRegistry.h"
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -391,10 +390,11 @@ private slots:
     QVERIFY(!f->PageControlIslem->isTabVisible(f->PageControlIslem->indexOf(f->TabSheetGecmis)));
     QVERIFY(!f->ActionProvizyon->isEnabled());
     // An ordinary one shows "&Geçmiş" and can take a provision.
+    TEkranYok takipYok({QStringLiteral("TFormTakipDuzeltF")});
     auto g = Open(kAdmission);
     QVERIFY(g->PageControlIslem->isTabVisible(g->PageControlIslem->indexOf(g->TabSheetGecmis)));
     QVERIFY(g->ActionProvizyon->isEnabled());
-    QVERIFY(!g->ActionTakipGuncelle->isEnabled());  // its screen is not registered here
+    QVERIFY(!g->ActionTakipGuncelle->isEnabled());  // its screen left out of the program
   }
 
   // The wire forms of the visit's request: everything from the stored rows.
@@ -586,21 +586,18 @@ private slots:
     QCOMPARE(H(QStringLiteral("MEDULA_ESKI_TAKIPNO")).toString(), QStringLiteral("E77"));
   }
 
-  // "Güncelle" hands the admission's numbers to the follow-up update screen, found by name.
+  // "Güncelle" hands the admission's numbers to the real follow-up update screen, found by name:
+  // its number boxes and its two choice lists.
   void followUpUpdate()
   {
-    static QStringList alinan;
-    alinan.clear();
-    TScreenRegistry::Register(QStringLiteral("TFormTakipDuzeltF"), [](QWidget* o) -> QWidget* {
-      auto* dlg = new QDialog(o);
-      for (const char* n : {"EditBasvuruNo", "EditTakipNo", "EditTedaviTipi", "EditProvizyonTipi"})
-        (new QLineEdit(dlg))->setObjectName(QLatin1String(n));
-      QTimer::singleShot(0, dlg, [dlg] {
-        for (const char* n : {"EditBasvuruNo", "EditTakipNo", "EditTedaviTipi", "EditProvizyonTipi"})
-          alinan << dlg->findChild<QLineEdit*>(QLatin1String(n))->text();
-        dlg->reject();
-      });
-      return dlg;
+    QStringList alinan;
+    OnModal([&alinan](QWidget* w) {
+      QCOMPARE(QString::fromLatin1(w->metaObject()->className()), QStringLiteral("TFormTakipDuzeltF"));
+      for (const char* n : {"EditBasvuruNo", "EditTakipNo"})
+        alinan << w->findChild<QLineEdit*>(QLatin1String(n))->text();
+      for (const char* n : {"EditTedaviTipi", "EditProvizyonTipi"})
+        alinan << w->findChild<QComboBox*>(QLatin1String(n))->currentText();
+      qobject_cast<QDialog*>(w)->reject();
     });
     Admission(kAdmission, kHasta, QDateTime(kGun, QTime(9, 0)),
               {{QStringLiteral("MEDULA_TAKIP_NO"), QStringLiteral("T55")}, {QStringLiteral("MEDULA_BASVURU_NO"), QStringLiteral("B55")},
@@ -609,8 +606,8 @@ private slots:
     auto f = Open(kAdmission);
     QVERIFY(f->ActionTakipGuncelle->isEnabled());
     f->ActionTakipGuncelle->trigger();
-    TScreenRegistry::Unregister(QStringLiteral("TFormTakipDuzeltF"));
-    QCOMPARE(alinan, (QStringList{QStringLiteral("B55"), QStringLiteral("T55"), QStringLiteral("2"), QStringLiteral("A")}));
+    QCOMPARE(alinan, (QStringList{QStringLiteral("B55"), QStringLiteral("T55"), QStringLiteral("2 : Fiziksel tedavi ve rehabilitasyon"),
+                                  QStringLiteral("A: Acil")}));
     QCOMPARE(H(QStringLiteral("MEDULA_TAKIP_NO")).toString(), QStringLiteral("T55"));
   }
 

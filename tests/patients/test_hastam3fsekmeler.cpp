@@ -2,6 +2,7 @@
 // texts, the embedded lists' searches, the sessions' jump to a service line, printing an
 // unsaved admission, the physiotherapy report with its save, the closing, the cash desk and
 // the bad input of the SağlıkNet tab.
+#include "AnaMenuHaklari.h"
 #include "../core/ListTestSupport.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
@@ -533,10 +534,7 @@ private slots:
   {
     Kabul(kKabul, QString(), QString(), QString());
     TFakePrompter p;
-    QWidget anaMenu;
-    auto* vezne = new QAction(&anaMenu);
-    vezne->setObjectName(QStringLiteral("ActionVezneIslemleri"));
-    vezne->setVisible(false);
+    auto anaMenu = AnaMenuHaklariyla(*m_dm, {});  // a user without the cash desk
     auto f = Ac();
     QVERIFY(f->findChild<QPushButton*>(QStringLiteral("BtnVezne"))->isHidden());
     QVERIFY(f->findChild<QPushButton*>(QStringLiteral("BtnTaburcu"))->isEnabled());
@@ -566,7 +564,7 @@ private slots:
     });
     f->Sekmeler->ActionLabSonuc->trigger();
     QCOMPARE(gorulen, (QStringList{QStringLiteral("TFormLaboratuvarF"), QString::number(kKabul)}));
-    vezne->setVisible(true);
+    anaMenu->MenuYukle({QStringLiteral("ActionVezneIslemleri")});
     f->FormShow();
     QVERIFY(!f->findChild<QPushButton*>(QStringLiteral("BtnVezne"))->isHidden());
   }

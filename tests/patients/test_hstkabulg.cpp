@@ -1,3 +1,4 @@
+#include "AnaMenuHaklari.h"
 #include "BankoF.h"
 #include "CurrentParam.h"
 #include "EkranYok.h"
@@ -578,14 +579,11 @@ private slots:
   {
     QFETCH(int, mainWindow);
     QFETCH(bool, visible);
-    QWidget main;
-    auto* a = new QAction(&main);
-    a->setObjectName(QStringLiteral("ActionFaturaTuruKurumsal"));
-    a->setVisible(mainWindow == 1);
+    std::unique_ptr<TFormAnaMenu> main;
     if (mainWindow)
-      CurrentParam.AnaMenuFormu = &main;
+      main = AnaMenuHaklariyla(*m_dm, mainWindow == 1 ? QStringList{QStringLiteral("ActionFaturaTuruKurumsal")} : QStringList{});
     TFormHstKabulG g;
-    CurrentParam.AnaMenuFormu = nullptr;
+    main.reset();
     for (QAction* x : {g.ActionFaturaKurum, g.ActionFaturaKisi, g.ActionFaturaYazdir})
       QCOMPARE(x->isVisible(), visible);
   }

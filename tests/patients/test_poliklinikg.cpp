@@ -1,6 +1,7 @@
 // The doctor's queue: which appointments and admissions it lists, the row colours, and what
 // its buttons open.
 #include "CurrentParam.h"
+#include "EkranYok.h"
 #include "FakeUser.h"
 #include "OnModal.h"
 #include "PoliklinikG.h"
@@ -18,26 +19,6 @@
 namespace {
 constexpr int kDoktor = 10;
 
-// Stands in for the examination record and the closing screen: records what it was opened on.
-class TEkranStandIn : public TFormQueryF {
-  Q_OBJECT
-  Q_PROPERTY(int HastaKabulRef MEMBER HastaKabulRef)
-public:
-  explicit TEkranStandIn(QWidget* owner) : TFormQueryF(owner) { ++Yaratilan; }
-  int HastaKabulRef = 0;
-  static inline int Yaratilan = 0;
-  static inline QList<int> Acilan;  // the row each showing had open
-  static inline bool Kapat = false;  // the closing stand-in closes the admission
-  int exec() override
-  {
-    const int ref = QueryF.Active() && !QueryF.IsEmpty() ? QueryF.FieldByName(QStringLiteral("REF")).AsInteger() : -1;
-    Acilan << ref;
-    if (Kapat)
-      QueryF.Connection->Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET DURUM = 1 WHERE REF = ?"), {ref});
-    QueryF.Cancel();
-    return 1;
-  }
-};
 }  // namespace
 
 class TestPoliklinikG : public QObject {
@@ -91,19 +72,10 @@ private slots:
     kabul(53, kDoktor, Gun(1, 0), 0, 0, QVariant(), QVariant());   // the day after the range
     kabul(54, 11, Gun(0, 10), 0, 0, QVariant(), QVariant());
     kabul(55, kDoktor, Gun(-1, 8), 0, 0, QStringLiteral("T2"), QVariant());  // the first date
-    TScreenRegistry::Register(QStringLiteral("TFormPoliklinikF"), [](QWidget* o) { return new TEkranStandIn(o); });
-  }
-  void cleanupTestCase()
-  {
-    TScreenRegistry::Unregister(QStringLiteral("TFormPoliklinikF"));
-    TScreenRegistry::Unregister(QStringLiteral("TFormHastaKapatF"));
   }
   void init()
   {
     m_prompter.Messages.clear();
-    TEkranStandIn::Yaratilan = 0;
-    TEkranStandIn::Acilan.clear();
-    TEkranStandIn::Kapat = false;
   }
 
   void lists_data()
@@ -152,38 +124,75 @@ private slots:
     QCOMPARE(renk(1), QColor(Qt::yellow));
   }
 
+  // "Muayene" opens the real examination record on the chosen admission, one screen for all.
   void muayene()
   {
     TFormPoliklinikG g;
-    QCOMPARE(TEkranStandIn::Yaratilan, 1);
     QVERIFY(g.ActionMuayene->isEnabled());
+    QList<int> acilan;
+    QList<QWidget*> ekranlar;
+    auto bak = [&] {
+      OnModal([&](QWidget* w) {
+        QCOMPARE(QString::fromLatin1(w->metaObject()->className()), QStringLiteral("TFormPoliklinikF"));
+        auto* f = qobject_cast<TFormQueryF*>(w);
+        acilan << (f && f->QueryF.Active() && !f->QueryF.IsEmpty() ? f->QueryF.FieldByName(QStringLiteral("REF")).AsInteger() : -1);
+        ekranlar << w;
+        qobject_cast<QDialog*>(w)->reject();
+      });
+    };
     g.GridHstKabul->selectRow(1);
+    bak();
     g.ActionMuayene->trigger();
     g.GridHstKabul->selectRow(0);
+    bak();
     g.ActionMuayene->trigger();
-    QCOMPARE(TEkranStandIn::Acilan, (QList<int>{51, 50}));
-    QCOMPARE(TEkranStandIn::Yaratilan, 1);  // one screen for every admission
+    QCOMPARE(acilan, (QList<int>{51, 50}));
+    QCOMPARE(ekranlar.size(), 2);
+    QCOMPARE(ekranlar.at(0), ekranlar.at(1));  // one screen for every admission
+    QVERIFY2(m_prompter.Messages.filter(QStringLiteral("error: ")).isEmpty(), qPrintable(m_prompter.Messages.join(u'|')));
     // An empty list examines nothing.
     g.EditTarih1->setDate(m_bugun.addDays(-100));
     g.EditTarih2->setDate(m_bugun.addDays(-90));
     QVERIFY(g.QHstKabul.IsEmpty());
     g.ActionMuayene->trigger();
-    QCOMPARE(TEkranStandIn::Acilan.size(), 2);
+    QCOMPARE(acilan.size(), 2);
   }
 
+  // "Hasta Kapat" opens the real closing screen on the chosen admission; closed there, the
+  // admission leaves the open list.
   void hastaKapat()
   {
-    TFormPoliklinikG yok;
-    QVERIFY(!yok.ActionHastaKapat->isEnabled());
-    TScreenRegistry::Register(QStringLiteral("TFormHastaKapatF"), [](QWidget* o) { return new TEkranStandIn(o); });
+    {
+      TEkranYok kapatYok({QStringLiteral("TFormHastaKapatF")});
+      TFormPoliklinikG yok;
+      QVERIFY(!yok.ActionHastaKapat->isEnabled());
+    }
+    // The admission the closing saves is whole: its department and social security too.
+    Exec(QStringLiteral("INSERT INTO TBL_BOLUM (REF, ACK) VALUES (1, 'DAHİLİYE')"));
+    Exec(QStringLiteral("INSERT INTO TBL_SOSYAL_GUVENCE (REF, ACK) VALUES (1, 'SGK')"));
+    Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET BOLUM_REF = 1, SOS_GUV_REF = 1 WHERE REF = 50"));
     TFormPoliklinikG g;
     QVERIFY(g.ActionHastaKapat->isEnabled());
-    TEkranStandIn::Kapat = true;
+    QString sinif;
+    int acilan = -1;
+    OnModal([&](QWidget* w) {
+      sinif = QString::fromLatin1(w->metaObject()->className());
+      auto* f = qobject_cast<TFormQueryF*>(w);
+      QVERIFY(f);
+      acilan = f->QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
+      f->ActionKaydet->trigger();  // "Taburcu" on the day and discharge code it offers
+      if (f->isVisible())  // refused: the test fails below rather than waits
+        f->reject();
+    });
     g.GridHstKabul->selectRow(0);
     g.ActionHastaKapat->trigger();
-    QCOMPARE(TEkranStandIn::Acilan, QList<int>{50});
+    QCOMPARE(sinif, QStringLiteral("TFormHastaKapatF"));
+    QCOMPARE(acilan, 50);
+    QVERIFY2(m_prompter.Messages.filter(QStringLiteral("error: ")).isEmpty(), qPrintable(m_prompter.Messages.join(u'|')));
+    QCOMPARE(Value(QStringLiteral("SELECT DURUM FROM TBL_HSTKABUL WHERE REF = 50")).toInt(), 1);
     QCOMPARE(Refs(g.QHstKabul), QStringList{"51"});  // refreshed after the close
-    Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET DURUM = 0 WHERE REF = 50"));
+    Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET DURUM = 0, KAPATMA_TRH = NULL, KAPATMA_SAAT = NULL, "
+                        "KAPATMA_PERSONEL_REF = NULL, KAPATMA_TABURCU_KODU = NULL WHERE REF = 50"));
   }
 
   void randevuGoruntule_data()

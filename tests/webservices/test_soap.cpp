@@ -11,7 +11,6 @@
 #include "hastaKabulIslemleriWS.h"
 #include "soapDeneme.h"
 
-#include <QElapsedTimer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTest>
@@ -463,15 +462,13 @@ private Q_SLOTS:
       }
     });
     ticker.start(20);
-    QElapsedTimer clock;
-    clock.start();
     try {
       svc->hastaKabul(*SampleRequest());
       QFAIL("no error");
     } catch (const EKorError& e) {
-      QVERIFY2(e.Message().contains(QLatin1String("cevap vermedi")), qPrintable(e.Message()));
+      // The client's own time-out ended the call, not the default minute.
+      QVERIFY2(e.Message().startsWith(QStringLiteral("Servis 0.3 saniye içinde cevap vermedi")), qPrintable(e.Message()));
     }
-    QVERIFY(clock.elapsed() < 5000);
     QVERIFY(ticks >= 3);
     QVERIFY2(secondCall.contains(QStringLiteral("süren bir çağrı")), qPrintable(secondCall));
     QCOMPARE(standIn.Requests().size(), 1);

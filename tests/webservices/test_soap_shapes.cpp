@@ -397,6 +397,50 @@ private Q_SLOTS:
     QVERIFY(!log.first().endsWith(why));  // the reader's own words
   }
 
+  // The bound itself: the record read is the first level, every element inside it, record
+  // or text, one more.
+  void depthBound_data()
+  {
+    QTest::addColumn<QByteArray>("inner");
+    QTest::addColumn<bool>("read");
+    const int bound = Soap::TReadLimits{}.maxDepth;
+    // kayit, tip and the elements in the text
+    auto text = [](int levels) {
+      const int n = levels - 2;
+      return "<t:tip>" + QByteArray("<a>").repeated(n) + "TEXT" + QByteArray("</a>").repeated(n) + "</t:tip>";
+    };
+    // kayit and the records in it
+    auto records = [](int levels) {
+      const int n = levels - 1;
+      return QByteArray("<t:ek algoritma=\"SHA-1\">").repeated(n) + QByteArray("</t:ek>").repeated(n);
+    };
+    QTest::newRow("text at the bound") << text(bound) << true;
+    QTest::newRow("text one past the bound") << text(bound + 1) << false;
+    QTest::newRow("records at the bound") << records(bound) << true;
+    QTest::newRow("records one past the bound") << records(bound + 1) << false;
+  }
+  void depthBound()
+  {
+    QFETCH(QByteArray, inner);
+    QFETCH(bool, read);
+    Soap::SetReadLimits({});
+    const QByteArray answer =
+        Envelope12("<r xmlns:t=\"urn:tibrova:turler\"><t:kayit algoritma=\"SHA-1\">" + inner + "</t:kayit></r>");
+    const Soap::TServiceInfo& info = soapTurler::TurSoapInfo();
+    QString message;
+    try {
+      Soap::TSoapValue v = Soap::ParseResponse(info, info.operations[0], answer);
+      QVERIFY(v.record);
+    } catch (const EKorError& e) {
+      message = e.Message();
+    }
+    if (read)
+      QVERIFY2(message.isEmpty(), qPrintable(message));
+    else
+      QCOMPARE(message, QStringLiteral("Servisin cevabı %1 düzeyden derin iç içe elemanlar taşıyor; okunmadı.")
+                            .arg(Soap::TReadLimits{}.maxDepth));
+  }
+
   // Nesting within the bound is text like any other, read without recursion.
   void nestedTextWithinTheBound()
   {
