@@ -499,7 +499,6 @@ void TFormBankoF::ListeyiYerlestir()
 
 void TFormBankoF::ListeleriDoldur()
 {
-  TDM& dm = *DM;
   ListeDoldur(EditProvizyonTipi, ProvizyonTipleri());
   ListeDoldur(EditTakipTipi, TakipTipleri());
   ListeDoldur(EditTedaviTuru, TedaviTurleri());

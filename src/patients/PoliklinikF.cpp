@@ -63,6 +63,7 @@ const TSeamProperty<QString> kTanilarICDRefler{"TFormPoliklinikF", "TFormTanilar
 const TSeamProperty<QString> kTanilarICDKodlar{"TFormPoliklinikF", "TFormTanilarG", "ICDKodlar"};
 const TSeamChild<QAction> kTanilarYenile{"TFormPoliklinikF", "TFormTanilarG", "ActionYenile"};
 const TSeamProperty<TKorDataSet*> kEpikrizQHstKabul{"TFormPoliklinikF", "TFormEpikrizOlusturF", "QHstKabul"};
+const TSeamReport kHastaREpikriz{"TFormPoliklinikF", "TFormHastaR", "ReportEpikriz"};
 
 // The nine headed memos, in the order of their headings 1 to 9.
 constexpr std::array<const char*, 9> kMemoAlanlari = {"SIKAYET", "FIZIK_MUAYENE", "TEDAVI",  "ONERILER",     "AMELIYAT_ACK",
