@@ -1,5 +1,6 @@
 #include "KorGirdi.h"
 #include "KorError.h"
+#include "KorMoney.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,10 +12,12 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QVariant>
+#include <cmath>
 
 namespace {
 const char* const kBaslik = "korBaslik";
 const QString kTelefonMaske = QStringLiteral("(999) 999 99 99");
+const char* const kTelefonFazla = "korTelefonFazla";  // a typed number the mask could not hold
 
 QString Temiz(QString s)
 {
@@ -118,7 +121,15 @@ namespace {
 // box was empty, so that "+9", "0" or "00" wait for the digits that follow them.
 class TTelefonGirisi : public QObject {
 public:
-  explicit TTelefonGirisi(QLineEdit* e) : QObject(e), m_e(e) { setObjectName(QStringLiteral("korTelefonGirisi")); }
+  explicit TTelefonGirisi(QLineEdit* e) : QObject(e), m_e(e)
+  {
+    setObjectName(QStringLiteral("korTelefonGirisi"));
+    // Another number in the box (typed over or shown from a row) is no longer the one refused.
+    connect(e, &QLineEdit::textChanged, this, [this] {
+      if (Rakamlar(m_e->text()) != m_kesik)
+        Unut();
+    });
+  }
 
   bool eventFilter(QObject* o, QEvent* ev) override
   {
@@ -129,6 +140,8 @@ public:
     if (ev->type() != QEvent::KeyPress)
       return false;
     auto* k = static_cast<QKeyEvent*>(ev);
+    if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete)
+      Unut();  // the refused number is being put right
     QString gelen;
     if (k->matches(QKeySequence::Paste))
       gelen = QGuiApplication::clipboard()->text();
@@ -150,12 +163,18 @@ public:
       // Typing in the middle is the mask's own editing too.
       if (!Rakamlar(m_e->text().mid(m_e->cursorPosition())).isEmpty())
         return false;
-      once = Bekleyen(m_yazilan) == kutu ? m_yazilan : kutu;
+      once = Fazla() || Bekleyen(m_yazilan) == kutu ? m_yazilan : kutu;
     }
     const QString yeni = once + gelen;
     const QString rakam = Bekleyen(yeni);
-    if (rakam.size() > 10) {
+    if (rakam.size() > 10 || Yabanci(yeni)) {
+      // Nothing is cut to fit: the box keeps what it shows, and its check refuses the
+      // number as typed, naming the box.
       QApplication::beep();
+      m_yazilan = yeni;
+      m_kesik = Rakamlar(m_e->text());
+      m_e->setProperty(kTelefonFazla, yeni);
+      Q_EMIT m_e->textEdited(m_e->text());
       return true;
     }
     m_yazilan = yeni;
@@ -166,6 +185,23 @@ public:
   }
 
 private:
+  bool Fazla() const { return !m_e->property(kTelefonFazla).toString().isEmpty(); }
+  void Unut()
+  {
+    m_kesik.clear();
+    m_e->setProperty(kTelefonFazla, QVariant());
+  }
+  // A number with a country code other than Turkey's ("+44 ...", "0044 ...").
+  static bool Yabanci(const QString& s)
+  {
+    QString t;
+    for (const QChar c : s)
+      if (c.isDigit() || c == QLatin1Char('+'))
+        t += c;
+    if (t.startsWith(QLatin1Char('+')))
+      return !t.startsWith(QLatin1String("+90")) && !QStringLiteral("+90").startsWith(t);
+    return t.startsWith(QLatin1String("00")) && !t.startsWith(QLatin1String("0090")) && !QStringLiteral("0090").startsWith(t);
+  }
   // The digits a text gives so far: nothing while it is only the start of "+90" or "0090".
   static QString Bekleyen(const QString& s)
   {
@@ -192,6 +228,7 @@ private:
   }
   QLineEdit* m_e;
   QString m_yazilan;
+  QString m_kesik;  // the digits the box showed when a number too long or foreign was refused
 };
 }  // namespace
 
@@ -209,7 +246,7 @@ void KorTelefonDenetle(const QLineEdit* e)
   if (!e || !e->property("korTelefon").toBool())
     return;
   const QString d = Rakamlar(e->text());
-  if (d.isEmpty() || (d.size() == 10 && !d.startsWith(QLatin1Char('0'))))
+  if (e->property(kTelefonFazla).toString().isEmpty() && (d.isEmpty() || (d.size() == 10 && !d.startsWith(QLatin1Char('0')))))
     return;
   throw EKorError(QStringLiteral("\"%1\" alanındaki numara geçerli bir telefon numarası değil: alan koduyla birlikte "
                                  "10 haneli olmalı, örneğin (532) 123 45 67.")
@@ -308,18 +345,28 @@ QString GecersizTarih(const QString& caption, const QString& typed)
 {
   return QStringLiteral("\"%1\" alanına girilen %2 geçerli bir tarih değil.").arg(caption, typed);
 }
+QString GelecekTarih(const QString& caption, const QDate& d)
+{
+  return QStringLiteral("\"%1\" bugünden sonraki bir tarih olamaz (%2).").arg(caption, d.toString(QStringLiteral("dd.MM.yyyy")));
+}
 }  // namespace
 
-QDate KorTarihMetni(const QString& caption, const QString& text)
+QDate KorTarihMetni(const QString& caption, const QString& text, bool Gerekli, bool SonBugun)
 {
   const QString t = text.trimmed();
-  if (t.isEmpty())
+  if (t.isEmpty()) {
+    if (Gerekli)
+      throw EKorError(QStringLiteral("\"%1\" alanına bir tarih yazın.").arg(caption));
     return {};
+  }
   QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
   if (!d.isValid())
     d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
-  if (!d.isValid())
+  // The server and the state services take no day of the first centuries ("01.01.0001").
+  if (!d.isValid() || d.year() < 1900)
     throw EKorError(GecersizTarih(caption, t));
+  if (SonBugun && d > QDate::currentDate())
+    throw EKorError(GelecekTarih(caption, d));
   return d;
 }
 
@@ -374,8 +421,97 @@ void KorTarihDenetle(QDateTimeEdit* e)
     throw EKorError(GecersizTarih(KorKutuBasligi(e), parcalar.join(QLatin1Char('.'))));
   }
   if (sonBugun && e->dateTime() != e->minimumDateTime() && e->date() > QDate::currentDate())
-    throw EKorError(QStringLiteral("\"%1\" bugünden sonraki bir tarih olamaz (%2).")
-                        .arg(KorKutuBasligi(e), e->date().toString(QStringLiteral("dd.MM.yyyy"))));
+    throw EKorError(GelecekTarih(KorKutuBasligi(e), e->date()));
+}
+
+// ---------------------------------------------------------------- numbers
+
+namespace {
+bool Rakamli(const QString& s)
+{
+  if (s.isEmpty())
+    return false;
+  for (const QChar c : s)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+      return false;
+  return true;
+}
+}  // namespace
+
+double KorSayiOku(const QString& caption, const QString& text, int Basamak)
+{
+  const QString t = text.trimmed();
+  const auto sayiDegil = [&] {
+    return EKorError(QStringLiteral("'%1' alanı için \"%2\" geçerli bir sayı değil.").arg(caption, text));
+  };
+  QString govde = t;
+  bool eksi = false;
+  if (govde.startsWith(QLatin1Char('-')) || govde.startsWith(QLatin1Char('+'))) {
+    eksi = govde.startsWith(QLatin1Char('-'));
+    govde.remove(0, 1);
+  }
+  // Digits, dots and commas only: "inf", "nan" and "9e307" are no amounts anybody types.
+  bool rakamVar = false;
+  for (const QChar c : govde) {
+    if (c.isDigit() && c.unicode() < 128)
+      rakamVar = true;
+    else if (c != QLatin1Char('.') && c != QLatin1Char(','))
+      throw sayiDegil();
+  }
+  if (!rakamVar)
+    throw sayiDegil();
+  const qsizetype virgul = govde.indexOf(QLatin1Char(','));
+  const QString tam = virgul < 0 ? govde : govde.left(virgul);
+  const QString kesir = virgul < 0 ? QString() : govde.mid(virgul + 1);
+  // The whole part is grouped by dots in threes ("1.234.567") or not at all; the decimals
+  // after the one comma are digits only. Anything else reads more than one way.
+  bool tekAnlam = virgul < 0 || Rakamli(kesir);
+  if (tekAnlam && tam.contains(QLatin1Char('.'))) {
+    const QStringList gruplar = tam.split(QLatin1Char('.'));
+    tekAnlam = Rakamli(gruplar.first()) && gruplar.first().size() <= 3;
+    for (qsizetype i = 1; tekAnlam && i < gruplar.size(); ++i)
+      tekAnlam = Rakamli(gruplar.at(i)) && gruplar.at(i).size() == 3;
+  } else if (tekAnlam && !tam.isEmpty()) {
+    tekAnlam = Rakamli(tam);
+  }
+  if (!tekAnlam)
+    throw EKorError(QStringLiteral("'%1' alanı için \"%2\" tek bir sayı olarak okunamıyor: binlikleri noktayla, kuruşu "
+                                   "virgülle yazın, örneğin 1.234,56.")
+                        .arg(caption, text));
+  QString c = tam;
+  c.remove(QLatin1Char('.'));
+  if (c.isEmpty())
+    c = QStringLiteral("0");
+  // Rounded as typed, half away from zero: "10,005" is 10,01 even though its binary form
+  // lies just below the half.
+  bool yukari = false;
+  QString k = kesir;
+  if (Basamak >= 0 && k.size() > Basamak) {
+    yukari = k.at(Basamak) >= QLatin1Char('5');
+    k.truncate(Basamak);
+  }
+  if (!k.isEmpty())
+    c += QLatin1Char('.') + k;
+  bool ok = false;
+  double d = c.toDouble(&ok);
+  if (ok && yukari)
+    d = KorRound(d + std::pow(10.0, -Basamak), std::pow(10.0L, -Basamak));
+  if (!ok || !std::isfinite(d) || d >= KorSayiSiniri)
+    throw EKorError(QStringLiteral("'%1' alanı için %2 değeri izin verilen aralığın dışında.").arg(caption, t));
+  if (eksi)
+    d = -d;
+  return d == 0 ? 0.0 : d;  // no "-0"
+}
+
+void KorTutarKutusu(QLineEdit* e, int Basamak)
+{
+  e->setProperty("korBasamak", Basamak);
+}
+
+int KorTutarBasamagi(const QWidget* e)
+{
+  const QVariant v = e ? e->property("korBasamak") : QVariant();
+  return v.isValid() ? v.toInt() : -1;
 }
 
 // ---------------------------------------------------------------- texts

@@ -24,7 +24,8 @@ QString KorTelefonGoster(const QString& stored);
 // people type or paste them ("0532 123 45 67", "+90 532 ...") and refuses a digit too many.
 void KorTelefonKutusu(QLineEdit* e, const QString& caption);
 // Raises with a Turkish message naming the box when a phone box holds a number that is
-// not a whole Turkish number (neither empty nor ten digits).
+// not a whole Turkish number (neither empty nor ten digits), or when what was typed or
+// pasted into it had more digits than the mask holds or was a foreign number ("+44 ...").
 void KorTelefonDenetle(const QLineEdit* e);
 
 // Makes a date box refuse what it cannot show as typed: Qt turns 31.02 into 28.02 and
@@ -37,9 +38,26 @@ void KorTarihKutusu(QDateTimeEdit* e, const QString& caption, bool SonBugun = fa
 // forgotten either way. Boxes made by neither routine are checked with their form caption.
 void KorTarihDenetle(QDateTimeEdit* e);
 
-// A date typed into a plain text box as "gg.aa.yyyy": an empty box gives no date; a text
-// that is no real day is refused with the date boxes' own message naming the box.
-QDate KorTarihMetni(const QString& caption, const QString& text);
+// A date typed into a plain text box as "gg.aa.yyyy": an empty box gives no date (refused
+// when Gerekli); a text that is no real day, or a year before 1900, is refused with the date
+// boxes' own message naming the box; with SonBugun a day after today is refused as well.
+QDate KorTarihMetni(const QString& caption, const QString& text, bool Gerekli = false, bool SonBugun = false);
+
+// ---------------------------------------------------------------- numbers
+
+// The largest amount a number column takes: thirteen whole digits keep the cents of a
+// stored double exact.
+constexpr double KorSayiSiniri = 1e13;
+// A number typed into a box or a grid cell, read the way Turkish is written: "1.234,56",
+// "1234,56", "1.234" (a dot groups thousands, a comma starts the decimals), with a sign in
+// front. Raises with a Turkish message naming the box for what is no number ("inf", "1e5",
+// "on iki"), for a form that reads more than one way ("1,234.56", "1,2,3", "1.5"), and for
+// a number beyond KorSayiSiniri. With Basamak >= 0 the number is rounded to that many
+// decimals, as the column keeps them. An empty text is the caller's to handle (it raises).
+double KorSayiOku(const QString& caption, const QString& text, int Basamak = -1);
+// Marks a line edit as an amount box whose typed number is kept with Basamak decimals.
+void KorTutarKutusu(QLineEdit* e, int Basamak = 2);
+int KorTutarBasamagi(const QWidget* e);  // -1 for a box not marked so
 
 // Raises with a Turkish message naming the field when a text holds what the server cannot
 // store: a NUL character or half of a surrogate pair (from a pasted text).

@@ -594,7 +594,7 @@ private slots:
     QCOMPARE(f.EToplam->text(), QStringLiteral("13,50"));
     qobject_cast<QLineEdit*>(e)->setText(QStringLiteral("on iki"));
     d->setModelData(e, m, fiyat);
-    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: \"Fiyat\" alanına geçerli bir sayı yazın.")});
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: 'Fiyat' alanı için \"on iki\" geçerli bir sayı değil.")});
     QCOMPARE(Ekran(f, QStringLiteral("FIYAT")), QVariantList{12.5});
     delete e;
     // The warehouse transfer takes no prices.
