@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 const char* const kBaslik = "korBaslik";
@@ -463,8 +465,16 @@ double KorSayiOku(const QString& caption, const QString& text, int Basamak)
   const qsizetype virgul = govde.indexOf(QLatin1Char(','));
   const QString tam = virgul < 0 ? govde : govde.left(virgul);
   const QString kesir = virgul < 0 ? QString() : govde.mid(virgul + 1);
-  // The whole part is grouped by dots in threes ("1.234.567") or not at all; the decimals
-  // after the one comma are digits only. Anything else reads more than one way.
+  // A lone dot that cannot group thousands (not three digits after it: "60.5") is a decimal
+  // point; otherwise the whole part is grouped by dots in threes ("1.234.567") or not at
+  // all, and the decimals after the one comma are digits only. Anything else reads more
+  // than one way.
+  if (virgul < 0 && govde.count(QLatin1Char('.')) == 1) {
+    const qsizetype nokta = govde.indexOf(QLatin1Char('.'));
+    const QString sonra = govde.mid(nokta + 1);
+    if (sonra.size() != 3 && Rakamli(sonra) && (nokta == 0 || Rakamli(govde.left(nokta))))
+      return KorSayiOku(caption, (eksi ? QStringLiteral("-") : QString()) + govde.left(nokta) + QLatin1Char(',') + sonra, Basamak);
+  }
   bool tekAnlam = virgul < 0 || Rakamli(kesir);
   if (tekAnlam && tam.contains(QLatin1Char('.'))) {
     const QStringList gruplar = tam.split(QLatin1Char('.'));
@@ -482,24 +492,18 @@ double KorSayiOku(const QString& caption, const QString& text, int Basamak)
   c.remove(QLatin1Char('.'));
   if (c.isEmpty())
     c = QStringLiteral("0");
-  // Rounded as typed, half away from zero: "10,005" is 10,01 even though its binary form
-  // lies just below the half.
-  bool yukari = false;
-  QString k = kesir;
-  if (Basamak >= 0 && k.size() > Basamak) {
-    yukari = k.at(Basamak) >= QLatin1Char('5');
-    k.truncate(Basamak);
-  }
-  if (!k.isEmpty())
-    c += QLatin1Char('.') + k;
+  if (!kesir.isEmpty())
+    c += QLatin1Char('.') + kesir;
   bool ok = false;
   double d = c.toDouble(&ok);
-  if (ok && yukari)
-    d = KorRound(d + std::pow(10.0, -Basamak), std::pow(10.0L, -Basamak));
   if (!ok || !std::isfinite(d) || d >= KorSayiSiniri)
     throw EKorError(QStringLiteral("'%1' alanı için %2 değeri izin verilen aralığın dışında.").arg(caption, t));
   if (eksi)
     d = -d;
+  // The program's one rounding of money (so 0,015 gives 0,01, as the printed invoices do).
+  static constexpr long double kBirim[] = {1.0L, 0.1L, 0.01L, 0.001L, 0.0001L, 0.00001L, 0.000001L};
+  if (Basamak >= 0)
+    d = KorRound(d, kBirim[std::min<int>(Basamak, int(std::size(kBirim)) - 1)]);
   return d == 0 ? 0.0 : d;  // no "-0"
 }
 

@@ -50,9 +50,10 @@ QDate KorTarihMetni(const QString& caption, const QString& text, bool Gerekli = 
 constexpr double KorSayiSiniri = 1e13;
 // A number typed into a box or a grid cell, read the way Turkish is written: "1.234,56",
 // "1234,56", "1.234" (a dot groups thousands, a comma starts the decimals), with a sign in
-// front. Raises with a Turkish message naming the box for what is no number ("inf", "1e5",
-// "on iki"), for a form that reads more than one way ("1,234.56", "1,2,3", "1.5"), and for
-// a number beyond KorSayiSiniri. With Basamak >= 0 the number is rounded to that many
+// front; a lone dot that groups no thousands is a decimal point ("60.5"). Raises with a
+// Turkish message naming the box for what is no number ("inf", "1e5", "on iki"), for a
+// form that reads more than one way ("1,234.56", "1,2,3", "1.23.4"), and for a number
+// beyond KorSayiSiniri. With Basamak >= 0 the number is rounded to that many
 // decimals, as the column keeps them. An empty text is the caller's to handle (it raises).
 double KorSayiOku(const QString& caption, const QString& text, int Basamak = -1);
 // Marks a line edit as an amount box whose typed number is kept with Basamak decimals.

@@ -590,7 +590,7 @@ private slots:
     QTest::newRow("inf") << "inf" << "" << "error: 'Fiyat' alanı için \"inf\" geçerli bir sayı değil." << 10.0;
     QTest::newRow("a 150 % discount") << "10" << "150"
                                       << "error: \"İndirim %\" alanına 0 ile 100 arasında bir sayı yazın." << 0.0;
-    QTest::newRow("a discount of 1.5") << "10" << "1.5"
+    QTest::newRow("a discount read two ways") << "10" << "1,5.0"
                                        << "error: \"İndirim %\" alanına 0 ile 100 arasında bir sayı yazın." << 0.0;
   }
   void yazilanFiyat()

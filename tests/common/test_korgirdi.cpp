@@ -299,16 +299,22 @@ private Q_SLOTS:
     QTest::newRow("blanks around") << "  12,5 " << 2 << 12.5 << "";
     QTest::newRow("negative") << "-1.250,5" << 2 << -1250.5 << "";
     QTest::newRow("plus") << "+7" << -1 << 7.0 << "";
-    QTest::newRow("cents rounded up as typed") << "10,005" << 2 << 10.01 << "";
-    QTest::newRow("net rounded") << "12,345" << 2 << 12.35 << "";
+    // The program's one rounding of money: halves away from zero, on the binary amount.
+    QTest::newRow("cents rounded up") << "12,346" << 2 << 12.35 << "";
+    QTest::newRow("a half rounded up") << "0,125" << 2 << 0.13 << "";
+    QTest::newRow("a half just below in binary") << "1,005" << 2 << 1.0 << "";
+    QTest::newRow("a discount of 10,005") << "10,005" << 2 << 10.01 << "";
     QTest::newRow("rounded down") << "12,344" << 2 << 12.34 << "";
+    QTest::newRow("a negative half") << "-0,125" << 2 << -0.13 << "";
     QTest::newRow("four decimals kept") << "0,1235" << 4 << 0.1235 << "";
     QTest::newRow("unrounded") << "10,005" << -1 << 10.005 << "";
     QTest::newRow("negative zero") << "-0" << -1 << 0.0 << "";
     QTest::newRow("English order") << "1,234.56" << 2 << 0.0 << belirsiz.arg(QStringLiteral("1,234.56"));
     QTest::newRow("two commas") << "1,2,3" << 2 << 0.0 << belirsiz.arg(QStringLiteral("1,2,3"));
-    QTest::newRow("English decimal point") << "1.5" << 2 << 0.0 << belirsiz.arg(QStringLiteral("1.5"));
-    QTest::newRow("group of four") << "1.2345" << 2 << 0.0 << belirsiz.arg(QStringLiteral("1.2345"));
+    QTest::newRow("a lone decimal point") << "60.5" << 2 << 60.5 << "";
+    QTest::newRow("a point and four decimals") << "-1.2345" << 2 << -1.23 << "";
+    QTest::newRow("groups not of three") << "1.23.4" << 2 << 0.0 << belirsiz.arg(QStringLiteral("1.23.4"));
+    QTest::newRow("a group of four") << "1.2345.678" << 2 << 0.0 << belirsiz.arg(QStringLiteral("1.2345.678"));
     QTest::newRow("dot after the comma") << "1,5.0" << 2 << 0.0 << belirsiz.arg(QStringLiteral("1,5.0"));
     QTest::newRow("comma at the end") << "12," << 2 << 0.0 << belirsiz.arg(QStringLiteral("12,"));
     QTest::newRow("inf") << "inf" << 2 << 0.0 << degil.arg(QStringLiteral("inf"));

@@ -440,8 +440,8 @@ private slots:
     const QString degil = QStringLiteral("error: '%1' alanı için \"%2\" geçerli bir sayı değil.");
     QTest::newRow("a price in the English order") << "EditKURUM_FIYAT" << "1,234.56"
                                                   << belirsiz.arg(QStringLiteral("Kurum Fiyat"), QStringLiteral("1,234.56"));
-    QTest::newRow("a price with a decimal point") << "EditKISI_FIYAT" << "12.5"
-                                                  << belirsiz.arg(QStringLiteral("Kişi Fiyat"), QStringLiteral("12.5"));
+    QTest::newRow("a price with two commas") << "EditKISI_FIYAT" << "12,5,0"
+                                             << belirsiz.arg(QStringLiteral("Kişi Fiyat"), QStringLiteral("12,5,0"));
     QTest::newRow("a quantity of inf") << "EditKISI_MIKTAR" << "inf" << degil.arg(QStringLiteral("Kişi Miktar"), QStringLiteral("inf"));
     QTest::newRow("a quantity of nan") << "EditKISI_MIKTAR" << "nan" << degil.arg(QStringLiteral("Kişi Miktar"), QStringLiteral("nan"));
     QTest::newRow("a price of 9e307") << "EditKISI_FIYAT" << "9e307" << degil.arg(QStringLiteral("Kişi Fiyat"), QStringLiteral("9e307"));
@@ -494,7 +494,8 @@ private slots:
     QTest::newRow("the display form") << "EditKURUM_FIYAT" << "1.234,56" << "KURUM_FIYAT" << 1234.56 << "1234,56";
     QTest::newRow("a decimal comma") << "EditKURUM_FIYAT" << "1234,5" << "KURUM_FIYAT" << 1234.5 << "1234,5";
     QTest::newRow("a patient price of 1.250") << "EditKISI_FIYAT" << "1.250" << "KISI_FIYAT" << 1250.0 << "1250";
-    QTest::newRow("a price rounded to the cent") << "EditKISI_FIYAT" << "12,345" << "KISI_FIYAT" << 12.35 << "12,35";
+    QTest::newRow("a price rounded to the cent") << "EditKISI_FIYAT" << "12,346" << "KISI_FIYAT" << 12.35 << "12,35";
+    QTest::newRow("a lone decimal point") << "EditKISI_FIYAT" << "60.5" << "KISI_FIYAT" << 60.5 << "60,5";
     QTest::newRow("a rate keeps its decimals") << "EditKURUM_INDIRIM_YUZDE" << "12,345" << "KURUM_INDIRIM_YUZDE" << 12.345
                                                << "12,345";
   }
