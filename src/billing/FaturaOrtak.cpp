@@ -136,6 +136,7 @@ QDateEdit* TarihKutusu(QWidget* Parent, const char* Name, bool Bos)
   d->setObjectName(QString::fromLatin1(Name));
   d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   d->setCalendarPopup(true);
+  KorTarihKutusu(d, QString());  // typed with or without dots, or pasted
   return d;
 }
 

@@ -276,16 +276,35 @@ public:
   {
     if (o != m_e)
       return false;
-    if (ev->type() == QEvent::FocusIn)
+    if (ev->type() == QEvent::FocusIn) {
       Unut();
+      m_sonRakamBolumu = -1;
+    }
     if (ev->type() != QEvent::KeyPress)
       return false;
     auto* k = static_cast<QKeyEvent*>(ev);
+    if (k->matches(QKeySequence::Paste)) {
+      Yapistir(QGuiApplication::clipboard()->text());
+      return true;
+    }
     const QString t = k->text();
-    if (t.size() == 1 && (t.at(0).isDigit() || QStringLiteral("./-: ").contains(t.at(0)))) {
+    const bool rakam = t.size() == 1 && t.at(0).isDigit();
+    if (rakam || (t.size() == 1 && QStringLiteral("./-: ").contains(t.at(0)))) {
+      // An empty box shows no sections to type into: it starts from today's date.
+      if (Bos()) {
+        m_e->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        m_e->setCurrentSectionIndex(0);
+        m_e->setSelectedSection(m_e->sectionAt(0));
+        Unut();
+      }
       if (Baslangic < 0)
         Baslangic = m_e->currentSectionIndex();
-      Tuslar += t.at(0).isDigit() ? t.at(0) : QLatin1Char('.');
+      Tuslar += rakam ? t.at(0) : QLatin1Char('.');
+      // The box moves on by itself once a section can take no further digit: the separator
+      // typed after it is not a second move.
+      const bool gecti = !rakam && m_sonRakamBolumu >= 0 && m_e->currentSectionIndex() != m_sonRakamBolumu;
+      m_sonRakamBolumu = rakam ? m_e->currentSectionIndex() : -1;
+      return gecti;
     } else if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab && k->key() != Qt::Key_Return &&
                k->key() != Qt::Key_Enter && k->key() != Qt::Key_Shift) {
       Unut();  // moving about or deleting: the box's own value is what was meant
@@ -294,7 +313,26 @@ public:
   }
 
 private:
+  bool Bos() const { return !m_e->specialValueText().isEmpty() && m_e->dateTime() == m_e->minimumDateTime(); }
+  // A pasted date goes in whole; one that is no day is kept as typed, for the check to refuse.
+  void Yapistir(const QString& metin)
+  {
+    const QDate d = KorTarihOku(metin);
+    if (d.isValid() && d >= m_e->minimumDate() && d <= m_e->maximumDate()) {
+      m_e->setDateTime(QDateTime(d, m_e->time()));
+      Unut();
+      return;
+    }
+    Unut();
+    Baslangic = 0;
+    for (const QChar c : metin.trimmed())
+      if (c.isDigit() || QStringLiteral("./-").contains(c))
+        Tuslar += c.isDigit() ? c : QLatin1Char('.');
+    if (Tuslar.isEmpty())
+      Baslangic = -1;
+  }
   QDateTimeEdit* m_e;
+  int m_sonRakamBolumu = -1;  // the section the last digit went into
 };
 
 TTarihGirisi* Girisi(const QDateTimeEdit* e)
@@ -353,6 +391,17 @@ QString GelecekTarih(const QString& caption, const QDate& d)
 }
 }  // namespace
 
+QDate KorTarihOku(const QString& text)
+{
+  QString t = text.trimmed();
+  t.replace(QLatin1Char('/'), QLatin1Char('.'));
+  t.replace(QLatin1Char('-'), QLatin1Char('.'));
+  for (const char* f : {"dd.MM.yyyy", "d.M.yyyy", "ddMMyyyy"})
+    if (const QDate d = QDate::fromString(t, QLatin1String(f)); d.isValid())
+      return d;
+  return {};
+}
+
 QDate KorTarihMetni(const QString& caption, const QString& text, bool Gerekli, bool SonBugun)
 {
   const QString t = text.trimmed();
@@ -361,9 +410,7 @@ QDate KorTarihMetni(const QString& caption, const QString& text, bool Gerekli, b
       throw EKorError(QStringLiteral("\"%1\" alanına bir tarih yazın.").arg(caption));
     return {};
   }
-  QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
-  if (!d.isValid())
-    d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
+  const QDate d = KorTarihOku(t);
   // The server and the state services take no day of the first centuries ("01.01.0001").
   if (!d.isValid() || d.year() < 1900)
     throw EKorError(GecersizTarih(caption, t));
@@ -394,7 +441,8 @@ void KorTarihDenetle(QDateTimeEdit* e)
       if (i >= e->sectionCount())
         break;
       if (c == QLatin1Char('.')) {
-        bitir();
+        if (!parca.isEmpty())  // after a full section the box has moved on already
+          bitir();
         continue;
       }
       parca += c;

@@ -28,17 +28,22 @@ void KorTelefonKutusu(QLineEdit* e, const QString& caption);
 // pasted into it had more digits than the mask holds or was a foreign number ("+44 ...").
 void KorTelefonDenetle(const QLineEdit* e);
 
-// Makes a date box refuse what it cannot show as typed: Qt turns 31.02 into 28.02 and
-// keeps the old date for 00.00.0000; the box remembers the sections typed since it took
-// the focus, so the check can tell. With SonBugun the date may not be after today. Called
-// again without a caption, a box keeps the caption and limit it was given.
+// Makes a date box take a date typed key by key with or without dots ("12.03.1978",
+// "12031978", "1.3.1978"), also into an empty box, or pasted whole; and refuse what it
+// cannot show as typed: Qt turns 31.02 into 28.02 and keeps the old date for 00.00.0000;
+// the box remembers the sections typed since it took the focus, so the check can tell.
+// With SonBugun the date may not be after today. Called again without a caption, a box
+// keeps the caption and limit it was given.
 void KorTarihKutusu(QDateTimeEdit* e, const QString& caption, bool SonBugun = false);
 // Raises with a Turkish message naming the box when the typed date was impossible (the box
 // shows another one) or lies after today where that is not allowed; the typed sections are
 // forgotten either way. Boxes made by neither routine are checked with their form caption.
 void KorTarihDenetle(QDateTimeEdit* e);
 
-// A date typed into a plain text box as "gg.aa.yyyy": an empty box gives no date (refused
+// A date as people type or paste it: "12.03.1978", "12.3.1978", "12031978", "12/03/1978";
+// an invalid date for anything else.
+QDate KorTarihOku(const QString& text);
+// A date typed into a plain text box as "gg.aa.yyyy" (or as KorTarihOku reads it): an empty box gives no date (refused
 // when Gerekli); a text that is no real day, or a year before 1900, is refused with the date
 // boxes' own message naming the box; with SonBugun a day after today is refused as well.
 QDate KorTarihMetni(const QString& caption, const QString& text, bool Gerekli = false, bool SonBugun = false);

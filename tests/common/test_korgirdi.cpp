@@ -245,6 +245,66 @@ private Q_SLOTS:
     }
   }
 
+  // A date goes into a date box typed key by key with or without dots, into a box with a
+  // date or an empty one, or pasted whole.
+  void tarihYazilir_data()
+  {
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<bool>("bos");
+    QTest::addColumn<bool>("yapistir");
+    QTest::addColumn<QDate>("tarih");
+    const QDate d(1978, 3, 12);
+    for (bool bos : {false, true}) {
+      const QString k = QLatin1String(bos ? "empty box, " : "box with a date, ");
+      QTest::newRow(qPrintable(k + "with dots")) << "12.03.1978" << bos << false << d;
+      QTest::newRow(qPrintable(k + "without dots")) << "12031978" << bos << false << d;
+      QTest::newRow(qPrintable(k + "short sections")) << "1.3.1978" << bos << false << QDate(1978, 3, 1);
+      QTest::newRow(qPrintable(k + "a day that moves on by itself")) << "4.3.1978" << bos << false << QDate(1978, 3, 4);
+      QTest::newRow(qPrintable(k + "slashes")) << "12/03/1978" << bos << false << d;
+      QTest::newRow(qPrintable(k + "pasted with dots")) << "12.03.1978" << bos << true << d;
+      QTest::newRow(qPrintable(k + "pasted without dots")) << "12031978" << bos << true << d;
+    }
+  }
+  void tarihYazilir()
+  {
+    QFETCH(QString, yazilan);
+    QFETCH(bool, bos);
+    QFETCH(bool, yapistir);
+    QFETCH(QDate, tarih);
+    Ekran e;
+    if (bos) {
+      e.ds.Edit();
+      e.ds.FieldByName(QStringLiteral("DOGTRH")).Clear();
+      e.ds.Post();
+      QCOMPARE(e.dogum->text(), QStringLiteral(" "));
+    }
+    if (yapistir) {
+      QGuiApplication::clipboard()->setText(yazilan);
+      e.dogum->setFocus();
+      QTest::keySequence(e.dogum, QKeySequence::Paste);
+    } else if (bos) {
+      e.Yaz(e.dogum, yazilan);
+    } else {
+      e.TarihYaz(yazilan);
+    }
+    e.adi->setFocus();  // left: the box takes the date or says why not
+    QCOMPARE(e.dogum->date(), tarih);
+    QCOMPARE(e.hatalar, QStringList{});
+    QCOMPARE(e.Kaydet(), QString());
+    QCOMPARE(e.ds.FieldByName(QStringLiteral("DOGTRH")).AsDate(), tarih);
+  }
+
+  // A pasted text that is no day is refused naming the box, as a typed one.
+  void yapistirilanTarihReddedilir()
+  {
+    Ekran e;
+    QGuiApplication::clipboard()->setText(QStringLiteral("31.02.2020"));
+    e.dogum->setFocus();
+    QTest::keySequence(e.dogum, QKeySequence::Paste);
+    QCOMPARE(e.Kaydet(), QStringLiteral("\"Doğum Tarihi\" alanına girilen 31.02.2020 geçerli bir tarih değil."));
+    QCOMPARE(e.ds.FieldByName(QStringLiteral("DOGTRH")).AsDate(), QDate(1980, 5, 5));
+  }
+
   // A date typed into a plain text box, as the reception desk has them.
   void tarihMetni_data()
   {
@@ -255,6 +315,7 @@ private Q_SLOTS:
     QTest::addColumn<QString>("mesaj");
     QTest::newRow("a day") << "15.03.2001" << true << true << QDate(2001, 3, 15) << "";
     QTest::newRow("without zeros") << "5.3.2001" << false << false << QDate(2001, 3, 5) << "";
+    QTest::newRow("without dots") << "15032001" << false << false << QDate(2001, 3, 15) << "";
     QTest::newRow("empty, not needed") << "  " << false << false << QDate() << "";
     QTest::newRow("empty, needed") << "" << true << false << QDate() << "\"Kutu\" alanına bir tarih yazın.";
     QTest::newRow("the first day of year 1") << "01.01.0001" << false << false << QDate()
