@@ -410,8 +410,10 @@ void TFormRandevuF::FormShow()
     PageControl1->setCurrentWidget(TabSheetDegistir);
     const QDateTime trh = QueryF.FieldByName(QStringLiteral("TRH")).AsDateTime();
     QDateTime bitis = QueryF.FieldByName(QStringLiteral("TRH_BITIS")).AsDateTime();
-    if (!bitis.isValid())
-      bitis = trh;
+    // A row stored without an end after its start (older ones) is offered one appointment
+    // period long, as a booking gets, so that saving it keeps a real end.
+    if (trh.isValid() && (!bitis.isValid() || bitis <= trh))
+      bitis = trh.addSecs(60LL * std::max(1, CurrentParam.RandevuPeriyodu));
     const QSignalBlocker b1(EditSaat1), b2(EditSaat2);
     EditTRH->setDate(trh.isValid() ? trh.date() : QDate::currentDate());
     EditTRHBitis->setDate(bitis.isValid() ? bitis.date() : EditTRH->date());

@@ -246,6 +246,28 @@ private slots:
     QCOMPARE(Value(QStringLiteral("SELECT TRH_BITIS FROM TBL_RANDEVU WHERE REF = 1")).toDateTime(), bitis);
   }
 
+  // An older row stored without an end after its start is offered one period long, and a
+  // save on the change page keeps that end rather than refusing the row.
+  void rowWithoutAnEnd_data()
+  {
+    QTest::addColumn<QString>("bitis");
+    QTest::newRow("no end") << "NULL";
+    QTest::newRow("end at the start") << "TRH";
+  }
+  void rowWithoutAnEnd()
+  {
+    QFETCH(QString, bitis);
+    Randevu(1, kAhmet, QDateTime(kGun, QTime(9, 0)), QStringLiteral("AYŞE"));
+    Exec(QStringLiteral("UPDATE TBL_RANDEVU SET TRH_BITIS = %1 WHERE REF = 1").arg(bitis));
+    TFormRandevuF f;
+    QVERIFY(f.KayitDegistir(1));
+    f.show();
+    QCOMPARE(f.EditSaat2->currentText(), QStringLiteral("09:15"));
+    f.ActionKaydet->trigger();
+    QVERIFY2(m_prompter.Messages.isEmpty(), qPrintable(m_prompter.Messages.join('\n')));
+    QCOMPARE(Value(QStringLiteral("SELECT TRH_BITIS FROM TBL_RANDEVU WHERE REF = 1")).toDateTime(), QDateTime(kGun, QTime(9, 15)));
+  }
+
   void overlongNote()
   {
     Randevu(1, kAhmet, QDateTime(kGun, QTime(9, 0)), QStringLiteral("AYŞE"));
