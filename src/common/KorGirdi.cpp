@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
@@ -91,6 +93,16 @@ QString KorKutuBasligi(const QWidget* w)
       if (label->buddy() == w && !Temiz(label->text()).isEmpty())
         return Temiz(label->text());
   return w->accessibleName();
+}
+
+void KorKutuSigdir(QLineEdit* e, const QString& ornek)
+{
+  QStyleOptionFrame o;
+  o.initFrom(e);
+  o.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e) : 0;
+  // The line edit's own text margins (2 a side) and the cursor's room.
+  const QSize metin(e->fontMetrics().horizontalAdvance(ornek) + 6, e->fontMetrics().height());
+  e->setMinimumWidth(e->style()->sizeFromContents(QStyle::CT_LineEdit, &o, metin, e).width());
 }
 
 // ---------------------------------------------------------------- phone numbers
@@ -237,6 +249,8 @@ private:
 void KorTelefonKutusu(QLineEdit* e, const QString& caption)
 {
   e->setInputMask(kTelefonMaske);
+  // Wide enough for the whole number: a narrower box scrolls its first digits out of sight.
+  KorKutuSigdir(e, QStringLiteral("(000) 000 00 00"));
   e->setProperty(kBaslik, caption);
   e->setProperty("korTelefon", true);
   if (!e->findChild<QObject*>(QStringLiteral("korTelefonGirisi"), Qt::FindDirectChildrenOnly))

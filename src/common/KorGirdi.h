@@ -13,6 +13,10 @@ class QWidget;
 // label of the box's form row or its buddy label, without accelerator marks and colon.
 QString KorKutuBasligi(const QWidget* w);
 
+// Makes a line edit at least as wide as a sample of what it shows ("00.00.0000"), in its
+// own font and style.
+void KorKutuSigdir(QLineEdit* e, const QString& ornek);
+
 // A Turkish number as the ten digits of "(999) 999 99 99": blanks, dashes and brackets
 // ignored, a leading "+90", "0090" (or "90" before twelve digits) and the trunk 0 dropped.
 // Any other count of digits is returned as it is, for the caller to refuse.
