@@ -26,6 +26,19 @@ class TestFaturaF : public QObject {
          {kabul, kod, kod, miktar, fiyat, tutar, miktar, fiyat, tutar, kdv});
   }
   static double F(TKorDataSet& d, const char* f) { return d.FieldByName(QLatin1String(f)).AsFloat(); }
+  // A new patient invoice of admission 300 that stays open after saving; shown and active
+  // where boxes are typed into.
+  static void Ac(TFormFaturaF& f, bool goster)
+  {
+    f.setProperty("FaturaTuru", 6);
+    f.setProperty("HstKabulRef", 300);
+    f.CloseAfterSave = false;
+    if (!goster)
+      return;
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+  }
 
 private slots:
   void initTestCase()
@@ -263,12 +276,7 @@ private slots:
     const QString once = rows();
     TFakePrompter p;
     TFormFaturaF f;
-    f.setProperty("FaturaTuru", 6);
-    f.setProperty("HstKabulRef", 300);
-    f.CloseAfterSave = false;
-    f.show();
-    f.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    Ac(f, true);
     QWidget* w = f.findChild<QWidget*>(kutu);
     QVERIFY(w);
     KutuyaYaz(w, yazilan);
@@ -308,9 +316,7 @@ private slots:
     QFETCH(double, deger);
     TFakePrompter p;
     TFormFaturaF f;
-    f.setProperty("FaturaTuru", 6);
-    f.setProperty("HstKabulRef", 300);
-    f.CloseAfterSave = false;
+    Ac(f, false);
     f.QFatSatir.First();
     QAbstractItemDelegate* d = f.GridSatir->itemDelegate();
     const QModelIndex hucre = f.GridSatir->model()->index(0, f.QFatSatir.FindField(alan));
@@ -348,12 +354,7 @@ private slots:
     QFETCH(double, tutar);
     TFakePrompter p;
     TFormFaturaF f;
-    f.setProperty("FaturaTuru", 6);
-    f.setProperty("HstKabulRef", 300);
-    f.CloseAfterSave = false;
-    f.show();
-    f.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    Ac(f, true);
     auto* e = f.findChild<QLineEdit*>(kutu);
     QVERIFY(e);
     KutuyaYaz(e, yazilan);

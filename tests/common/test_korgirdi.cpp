@@ -73,6 +73,15 @@ class TestKorGirdi : public QObject {
       e->setFocus();
       QTest::keyClicks(e, s);
     }
+    // Typed key by key, or pasted from the clipboard.
+    void Gir(QWidget* e, const QString& s, bool yapistir)
+    {
+      if (!yapistir)
+        return Yaz(e, s);
+      QGuiApplication::clipboard()->setText(s);
+      e->setFocus();
+      QTest::keySequence(e, QKeySequence::Paste);
+    }
     void TarihYaz(const QString& s)
     {
       dogum->setFocus();
@@ -133,13 +142,7 @@ private Q_SLOTS:
     QFETCH(bool, yapistir);
     QFETCH(QString, kutu);
     Ekran e;
-    if (yapistir) {
-      QGuiApplication::clipboard()->setText(yazilan);
-      e.cep->setFocus();
-      QTest::keySequence(e.cep, QKeySequence::Paste);
-    } else {
-      e.Yaz(e.cep, yazilan);
-    }
+    e.Gir(e.cep, yazilan, yapistir);
     QCOMPARE(e.cep->text(), kutu);
     QCOMPARE(e.Kaydet(), QString());
     QCOMPARE(e.ds.FieldByName(QStringLiteral("CEPTEL")).AsString(), kutu);
@@ -167,13 +170,7 @@ private Q_SLOTS:
     QFETCH(QString, yazilan);
     QFETCH(bool, yapistir);
     Ekran e;
-    if (yapistir) {
-      QGuiApplication::clipboard()->setText(yazilan);
-      e.cep->setFocus();
-      QTest::keySequence(e.cep, QKeySequence::Paste);
-    } else {
-      e.Yaz(e.cep, yazilan);
-    }
+    e.Gir(e.cep, yazilan, yapistir);
     QCOMPARE(e.Kaydet(), QStringLiteral("\"Cep Tel.\" alanındaki numara geçerli bir telefon numarası değil: alan koduyla "
                                          "birlikte 10 haneli olmalı, örneğin (532) 123 45 67."));
     QVERIFY(e.ds.FieldByName(QStringLiteral("CEPTEL")).IsNull());
@@ -278,15 +275,10 @@ private Q_SLOTS:
       e.ds.Post();
       QCOMPARE(e.dogum->text(), QStringLiteral(" "));
     }
-    if (yapistir) {
-      QGuiApplication::clipboard()->setText(yazilan);
-      e.dogum->setFocus();
-      QTest::keySequence(e.dogum, QKeySequence::Paste);
-    } else if (bos) {
-      e.Yaz(e.dogum, yazilan);
-    } else {
+    if (yapistir || bos)
+      e.Gir(e.dogum, yazilan, yapistir);
+    else
       e.TarihYaz(yazilan);
-    }
     e.adi->setFocus();  // left: the box takes the date or says why not
     QCOMPARE(e.dogum->date(), tarih);
     QCOMPARE(e.hatalar, QStringList{});
@@ -298,9 +290,7 @@ private Q_SLOTS:
   void yapistirilanTarihReddedilir()
   {
     Ekran e;
-    QGuiApplication::clipboard()->setText(QStringLiteral("31.02.2020"));
-    e.dogum->setFocus();
-    QTest::keySequence(e.dogum, QKeySequence::Paste);
+    e.Gir(e.dogum, QStringLiteral("31.02.2020"), true);
     QCOMPARE(e.Kaydet(), QStringLiteral("\"Doğum Tarihi\" alanına girilen 31.02.2020 geçerli bir tarih değil."));
     QCOMPARE(e.ds.FieldByName(QStringLiteral("DOGTRH")).AsDate(), QDate(1980, 5, 5));
   }

@@ -118,9 +118,9 @@ private slots:
 
   // The road as a new receptionist types it, key by key: a new patient's file (identity
   // number, names, a birth date without dots, the mobile number with its trunk 0, the
-  // address the visit record asks for), then the
-  // desk (the number, department, doctor and social security chosen by typing, the date
-  // typed) and "Yeni Prot.": the file and the admission are stored as typed.
+  // address the visit record asks for), then the desk (the number, department, doctor and
+  // social security chosen by typing, the date typed) and "Yeni Prot.": the file and the
+  // admission are stored as typed.
   void typedRoad()
   {
     CurrentParam.Medula_Tesis_Kodu = 0;
