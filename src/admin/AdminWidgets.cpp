@@ -1,4 +1,5 @@
 #include "AdminWidgets.h"
+#include "KorGirdi.h"
 #include <QLabel>
 #include <QGridLayout>
 
@@ -53,8 +54,5 @@ std::optional<QDate> TarihKutusu(const QLineEdit* e)
   const QString t = e->text().trimmed();
   if (t.isEmpty())
     return std::nullopt;
-  QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
-  if (!d.isValid())
-    d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
-  return d;
+  return KorTarihOku(t);
 }

@@ -1,4 +1,5 @@
 #include "FiyatKopyalaF.h"
+#include "KorGirdi.h"
 
 #include "DM.h"
 #include "KorError.h"
@@ -204,15 +205,16 @@ TFormFiyatKopyalaF::TSonuc TFormFiyatKopyalaF::Sil(TDM& dm, const TSecim& s, con
 
 bool TFormFiyatKopyalaF::SecimOku(TSecim& s)
 {
-  // A comma or a point as the decimal sign; a box that does not read as a number stops here.
+  // Read as every amount box reads one; a box that does not read as a number stops here.
   auto number = [](QLineEdit* e, const QString& caption, double& out) {
-    bool ok = false;
-    out = e->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (!ok) {
-      Prompter().Error(QStringLiteral("\"%1\" alanına geçerli bir sayı yazın.").arg(caption));
+    try {
+      out = KorSayiOku(caption, e->text());
+      return true;
+    } catch (const EKorError& err) {
+      Prompter().Error(err.Message());
       e->setFocus();
+      return false;
     }
-    return ok;
   };
   s.KaynakTur = EditFiyatTuru1->currentData().toInt();
   s.KaynakTarih = EditTarih1->date();

@@ -1,4 +1,5 @@
 #include "TanimOrtak.h"
+#include "KorGirdi.h"
 
 #include "KorDataM.h"
 #include "KorDataModel.h"
@@ -193,6 +194,7 @@ QDateTimeEdit* TarihKutusu(QWidget* Parent, const char* Name)
   e->setCalendarPopup(true);
   e->setSpecialValueText(QStringLiteral(" "));
   e->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+  KorTarihKutusu(e, QString());  // typed with or without dots, or pasted
   return e;
 }
 
@@ -205,6 +207,7 @@ QDateEdit* BosTarihKutusu(QWidget* Parent, const char* Name, const QDate& Ilk)
   d->setMinimumDate(QDate(1900, 1, 1));
   d->setSpecialValueText(QStringLiteral(" "));  // the minimum: no date
   d->setDate(Ilk.isValid() ? Ilk : d->minimumDate());
+  KorTarihKutusu(d, QString());
   return d;
 }
 QDateEdit* BosTarihKutusu(QWidget* Parent, const char* Name) { return BosTarihKutusu(Parent, Name, QDate()); }
@@ -339,5 +342,6 @@ QDateTimeEdit* TarihSecici(QWidget* Parent, const QString& Name)
   e->setCalendarPopup(true);
   e->setSpecialValueText(QStringLiteral(" "));
   e->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+  KorTarihKutusu(e, QString());  // typed with or without dots, or pasted
   return e;
 }

@@ -1,4 +1,5 @@
 #include "FaturaF.h"
+#include "KorGirdi.h"
 
 #include "DM.h"
 #include "FaturaOrtak.h"
@@ -21,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <tuple>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -137,10 +139,15 @@ TFormFaturaF::TFormFaturaF(QWidget* parent)
   auto* hucre = static_cast<TFaturaHucre*>(GridSatir->itemDelegate());
   for (const char* f : {"STKOD", "STACIK", "BIRIM"})
     hucre->Yazilir.insert(QFatSatir.FindField(QLatin1String(f)));
-  for (const char* f : {"MIKTAR", "FIYAT", "KDV", "ARATOP", "TOPLAM"}) {
+  // Each typed number's message names its column's caption; amounts keep their cents.
+  for (const auto& [f, baslik, basamak] : {std::tuple{"MIKTAR", "Miktar", -1}, std::tuple{"FIYAT", "Fiyat", 2},
+                                           std::tuple{"KDV", "Kdv Or.", -1}, std::tuple{"ARATOP", "Ara Top.", 2},
+                                           std::tuple{"TOPLAM", "Toplam", 2}}) {
     const int c = QFatSatir.FindField(QLatin1String(f));
     hucre->Yazilir.insert(c);
-    hucre->Sayisal.insert(c, QString::fromLatin1(f));
+    hucre->Sayisal.insert(c, QString::fromUtf8(baslik));
+    if (basamak >= 0)
+      hucre->Basamak.insert(c, basamak);
   }
   hucre->Hata = [](const QString& m) { Prompter().Error(m); };
   ActionSatirEkle = NewAction(this, "ActionSatirEkle", QStringLiteral("Satır Ekle"), {});
@@ -187,15 +194,26 @@ TFormFaturaF::TFormFaturaF(QWidget* parent)
   // A typed header amount takes its rule when the box is left.
   for (const char* f : {"INDIRIM_ORAN", "INDIRIM_TUTAR", "KDV_TUTAR", "TOPLAM", "KDV1_ORAN", "KDV1_MATRAH", "KDV1_TUTAR",
                         "KDV2_ORAN", "KDV2_MATRAH", "KDV2_TUTAR", "KDV3_ORAN", "KDV3_MATRAH", "KDV3_TUTAR"})
-    if (auto* e = findChild<QLineEdit*>(QStringLiteral("Edit") + QLatin1String(f)))
+    if (auto* e = findChild<QLineEdit*>(QStringLiteral("Edit") + QLatin1String(f))) {
+      if (!QByteArray(f).endsWith("ORAN"))
+        KorTutarKutusu(e);
       connect(e, &QLineEdit::editingFinished, this, [this, e, f] {
         if (!e->isModified() || !Duzenleniyor(QueryF))
           return;
         e->setModified(false);
-        double d = 0;
-        if (FaturaOrtak::SayiOku(e->text(), d))
-          BaslikAlanYaz(QLatin1String(f), d);
+        // The box's number is taken first (Return leaves no box); a refusal is told once.
+        try {
+          QueryFSrc->StoreEdits();
+        } catch (const EKorError& err) {
+          Prompter().Error(err.Message());
+          return;
+        }
+        const double d = N(QueryF, QLatin1String(f));
+        if (QLatin1String(f) == QLatin1String("INDIRIM_ORAN") && !FaturaOrtak::IndirimOraniGecerli(d))
+          return;  // refused by the save with the discount rule
+        BaslikAlanYaz(QLatin1String(f), d);
       });
+    }
   hucre->Yazildi = [this] {
     const int c = GridSatir->currentIndex().column();
     if (c >= 0)
@@ -567,6 +585,12 @@ bool TFormFaturaF::ActionKaydetExecute()
     return false;
   }
   QFatSatir.CheckBrowseMode();
+  // The discount rule of every invoice: a typed rate, or a typed amount above the total,
+  // outside 0 to 100 would store a negative invoice.
+  if (!FaturaOrtak::IndirimOraniGecerli(N(QueryF, QStringLiteral("INDIRIM_ORAN")))) {
+    Prompter().Error(FaturaOrtak::IndirimHatasi());
+    return false;
+  }
   const bool yeni = QueryF.State() == TDataSetState::dsInsert;
   const QString yazilan = QueryF.FieldByName(QStringLiteral("FISNO")).AsString().trimmed();
   if (yazilan.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "KorTempTables.h"
 #include "DM.h"
 #include "KorError.h"
+#include "KorGirdi.h"
 #include "KorPrompter.h"
 #include "KorReport.h"
 #include "KorReportPrint.h"
@@ -24,14 +25,23 @@ namespace FaturaOrtak {
 
 bool SayiOku(const QString& Metin, double& Deger)
 {
-  bool ok = false;
-  QString t = Metin.trimmed();
-  t.replace(QLatin1Char(','), QLatin1Char('.'));
-  const double d = t.toDouble(&ok);
-  if (ok)
-    Deger = d;
-  return ok;
+  try {
+    Deger = KorSayiOku(QString(), Metin);
+    return true;
+  } catch (const EKorError&) {
+    return false;
+  }
 }
+
+bool IndirimOraniGecerli(double Oran) { return Oran >= 0 && Oran <= 100; }
+
+bool IndirimOraniOku(const QString& Metin, double& Oran)
+{
+  Oran = 0;
+  return Metin.trimmed().isEmpty() || (SayiOku(Metin, Oran) && IndirimOraniGecerli(Oran));
+}
+
+QString IndirimHatasi() { return QStringLiteral("\"İndirim %\" alanına 0 ile 100 arasında bir sayı yazın."); }
 
 QString Tutar(double Deger, int Basamak)
 {
@@ -119,6 +129,7 @@ QDateEdit* TarihKutusu(QWidget* Parent, const char* Name, bool Bos)
   d->setObjectName(QString::fromLatin1(Name));
   d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   d->setCalendarPopup(true);
+  KorTarihKutusu(d, QString());  // typed with or without dots, or pasted
   return d;
 }
 
@@ -304,16 +315,16 @@ void TFaturaHucre::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     return;
   QVariant v = e->text();
   if (Sayisal.contains(index.column())) {
-    double d = 0;
     if (e->text().trimmed().isEmpty())
       v = 0.0;
-    else if (FaturaOrtak::SayiOku(e->text(), d))
-      v = d;
-    else {
-      if (Hata)
-        Hata(QStringLiteral("\"%1\" alanına geçerli bir sayı yazın.").arg(Sayisal.value(index.column())));
-      return;
-    }
+    else
+      try {
+        v = KorSayiOku(Sayisal.value(index.column()), e->text(), Basamak.value(index.column(), -1));
+      } catch (const EKorError& err) {
+        if (Hata)
+          Hata(err.Message());
+        return;
+      }
   }
   if (!model->setData(index, v, Qt::EditRole))
     return;

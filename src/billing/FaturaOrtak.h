@@ -21,8 +21,14 @@ class TKorReport;
 // What the invoice screens and their pickers share.
 namespace FaturaOrtak {
 
-// A number typed with a decimal comma or point; false when the text is not one.
+// A number typed the Turkish way (KorSayiOku); false when the text is not one.
 bool SayiOku(const QString& Metin, double& Deger);
+// The one discount rule of the invoice screens: a rate from 0 to 100. An empty text is no
+// discount; false when the text is not such a rate.
+bool IndirimOraniOku(const QString& Metin, double& Oran);
+bool IndirimOraniGecerli(double Oran);
+// What a discount rate outside the rule is refused with.
+QString IndirimHatasi();
 
 // A grid shows an amount the Turkish way with this many decimals.
 QString Tutar(double Deger, int Basamak = 2);
@@ -102,6 +108,7 @@ public:
   QSet<int> Yazilir;                                          // columns that take typing
   QHash<int, Qt::Alignment> Hiza;                             // columns aligned otherwise
   QHash<int, QString> Sayisal;  // columns that take a number, with the caption a message names
+  QHash<int, int> Basamak;      // decimals a typed number of the column is kept with
   std::function<void()> Yazildi;                              // after a cell's value went in
   std::function<void(const QString&)> Hata;                   // a typed value that does not fit
 

@@ -38,7 +38,6 @@ namespace {
 // The header boxes' columns are this long.
 constexpr int kFisNoUzunluk = 20;
 constexpr int kIcdUzunluk = 50;
-const char* const kIndirimHata = "\"İndirim %\" alanına 0 ile 100 arasında bir sayı yazın.";
 
 const char* const kSatirAlanlari =
     "STKOD, STACIK, MIKTAR, BIRIM, FIYAT, ARATOP, KDV, TOP_KDV, TOPLAM, LINE, REF, TUR, TARIH, IND, TOP_IND, ACK1, "
@@ -398,6 +397,7 @@ void TFormKurumFaturaF::GridHazirla()
   for (const char* n : {"MIKTAR", "FIYAT", "KDV"})
     m_hucre->Sayisal.insert(QSatir.FindField(QLatin1String(n)),
                             QString::fromUtf8(std::strcmp(n, "MIKTAR") == 0 ? "Miktar" : std::strcmp(n, "FIYAT") == 0 ? "Fiyat" : "Kdv %"));
+  m_hucre->Basamak.insert(fiyat, 4);  // the price is kept with the four decimals it shows
   QHeaderView* h = GridSatir->horizontalHeader();
   h->setSectionResizeMode(QSatir.FindField(QStringLiteral("STACIK")), QHeaderView::Stretch);
   GridSatir->setColumnWidth(QSatir.FindField(QStringLiteral("STKOD")), 110);
@@ -893,16 +893,14 @@ void TFormKurumFaturaF::reject() { VazgecClick(); }
 
 bool TFormKurumFaturaF::IndirimOku(double& Oran) const
 {
-  Oran = 0;
-  const QString t = EInd1->text().trimmed();
-  return t.isEmpty() || (FaturaOrtak::SayiOku(t, Oran) && Oran >= 0 && Oran <= 100);
+  return FaturaOrtak::IndirimOraniOku(EInd1->text(), Oran);
 }
 
 bool TFormKurumFaturaF::IndirimUygula()
 {
   double oran = 0;
   if (!IndirimOku(oran)) {
-    Bildir(QString::fromUtf8(kIndirimHata), true);
+    Bildir(FaturaOrtak::IndirimHatasi(), true);
     return false;
   }
   if (oran == m_indirim)
@@ -1079,7 +1077,7 @@ QString TFormKurumFaturaF::Kaydet()
   QSatir.CheckBrowseMode();
   double oran = 0;
   if (!IndirimOku(oran))
-    throw EKorError(QString::fromUtf8(kIndirimHata));
+    throw EKorError(FaturaOrtak::IndirimHatasi());
   IndirimUygula();
   if (cxICD_TXT->text().trimmed().isEmpty())
     cxICD_REF->clear();

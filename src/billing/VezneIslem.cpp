@@ -1,4 +1,5 @@
 #include "VezneIslem.h"
+#include "KorGirdi.h"
 
 #include "CariHesap.h"
 #include "DM.h"
@@ -210,24 +211,13 @@ bool TutarOku(const QString& text, double& value)
   t.remove(QLatin1Char(' '));
   if (t.isEmpty())
     return false;
-  if (t.contains(QLatin1Char(','))) {
-    // Turkish form: points group the thousands, the comma starts the decimals.
-    if (t.count(QLatin1Char(',')) > 1)
-      return false;
-    t.remove(QLatin1Char('.'));
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-  } else if (t.count(QLatin1Char('.')) > 1) {
+  try {
+    // Read as every box reads an amount: "1.000" is a thousand, "1,234.56" reads two ways.
+    value = KorSayiOku(QString(), t, 2);
+    return true;
+  } catch (const EKorError&) {
     return false;
   }
-  for (const QChar c : t)
-    if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char('-'))
-      return false;
-  bool ok = false;
-  const double v = t.toDouble(&ok);
-  if (!ok || !std::isfinite(v))
-    return false;
-  value = KorRound2(v);
-  return true;
 }
 
 }  // namespace Vezne

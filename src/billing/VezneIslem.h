@@ -44,8 +44,8 @@ void Kontrol(TDM& dm, const TIstek& istek);
 // its own error; either way nothing stays written and no number is used.
 QStringList Kaydet(TDM& dm, const TIstek& istek);
 
-// A money text as typed, with the decimal comma ("1.250,50", "60,5") or a point ("60.5");
-// false when it is not a number.
+// A money text as typed, read as every amount box reads it (KorSayiOku: "1.250,50", "60,5",
+// "1.000", a lone point "60.5"), to the cent; false when it is not one number.
 bool TutarOku(const QString& text, double& value);
 
 }  // namespace Vezne

@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
@@ -718,14 +719,14 @@ bool numberFrom(const QVariant& v, double& out)
       s.replace(QLatin1Char(','), QLatin1Char('.'));
     }
     out = s.toDouble(&ok);
-    return ok;
+    return ok && std::isfinite(out);
   }
   if (v.typeId() == QMetaType::Bool) {
     out = v.toBool() ? 1 : 0;
     return true;
   }
   out = v.toDouble(&ok);
-  return ok;
+  return ok && std::isfinite(out);
 }
 }  // namespace
 
@@ -778,6 +779,9 @@ QVariant TKorDataSet::Coerce(const TFieldDef& def, const QVariant& v)
     double d = 0;
     if (!numberFrom(v, d))
       throw EKorError(QStringLiteral("'%1' alanı için \"%2\" geçerli bir sayı değil.").arg(name, v.toString()));
+    // A NaN or a sum beyond what a double keeps to the cent is no amount to store.
+    if (std::fabs(d) >= KorSayiSiniri)
+      throw EKorError(QStringLiteral("'%1' alanı için %2 değeri izin verilen aralığın dışında.").arg(name, v.toString()));
     return d;
   }
   case TFieldType::ftDate:

@@ -212,10 +212,23 @@ void TKorFieldLink::Store(Link& l)
   TFieldDef def = m_ds->FieldDef(f.Index());
   if (def.DisplayLabel.isEmpty())
     def.DisplayLabel = KorKutuBasligi(w);
+  const bool sayi = def.DataType == TFieldType::ftFloat || def.DataType == TFieldType::ftInteger ||
+                    def.DataType == TFieldType::ftSmallint || def.DataType == TFieldType::ftLargeint;
+  auto* kutu = qobject_cast<QLineEdit*>(w);
+  // A typed number is read the Turkish way, as every box and grid cell reads it.
+  if (sayi && kutu && !kutu->property("korTelefon").toBool() && !v.toString().trimmed().isEmpty())
+    v = KorSayiOku(def.DisplayLabel.isEmpty() ? def.Name : def.DisplayLabel, v.toString(), KorTutarBasamagi(w));
   if (!def.DisplayLabel.isEmpty())
     TKorDataSet::Coerce(def, v);
   f.SetValue(v);
   l.dirty = false;
+  if (sayi && kutu) {
+    // What the box shows once left is what is stored ("1.000" as 1000); the screen's own
+    // reaction to the edit still sees the box as edited.
+    const bool degisti = kutu->isModified();
+    Show(l);
+    kutu->setModified(degisti);
+  }
 }
 
 void TKorFieldLink::StoreEdits()

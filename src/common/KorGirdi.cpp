@@ -1,5 +1,6 @@
 #include "KorGirdi.h"
 #include "KorError.h"
+#include "KorMoney.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,11 +11,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVariant>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 
 namespace {
 const char* const kBaslik = "korBaslik";
 const QString kTelefonMaske = QStringLiteral("(999) 999 99 99");
+const char* const kTelefonFazla = "korTelefonFazla";  // a typed number the mask could not hold
 
 QString Temiz(QString s)
 {
@@ -88,6 +95,16 @@ QString KorKutuBasligi(const QWidget* w)
   return w->accessibleName();
 }
 
+void KorKutuSigdir(QLineEdit* e, const QString& ornek)
+{
+  QStyleOptionFrame o;
+  o.initFrom(e);
+  o.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e) : 0;
+  // The line edit's own text margins (2 a side) and the cursor's room.
+  const QSize metin(e->fontMetrics().horizontalAdvance(ornek) + 6, e->fontMetrics().height());
+  e->setMinimumWidth(e->style()->sizeFromContents(QStyle::CT_LineEdit, &o, metin, e).width());
+}
+
 // ---------------------------------------------------------------- phone numbers
 
 QString KorTelefonRakamlari(const QString& typed)
@@ -118,7 +135,15 @@ namespace {
 // box was empty, so that "+9", "0" or "00" wait for the digits that follow them.
 class TTelefonGirisi : public QObject {
 public:
-  explicit TTelefonGirisi(QLineEdit* e) : QObject(e), m_e(e) { setObjectName(QStringLiteral("korTelefonGirisi")); }
+  explicit TTelefonGirisi(QLineEdit* e) : QObject(e), m_e(e)
+  {
+    setObjectName(QStringLiteral("korTelefonGirisi"));
+    // Another number in the box (typed over or shown from a row) is no longer the one refused.
+    connect(e, &QLineEdit::textChanged, this, [this] {
+      if (Rakamlar(m_e->text()) != m_kesik)
+        Unut();
+    });
+  }
 
   bool eventFilter(QObject* o, QEvent* ev) override
   {
@@ -129,6 +154,8 @@ public:
     if (ev->type() != QEvent::KeyPress)
       return false;
     auto* k = static_cast<QKeyEvent*>(ev);
+    if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete)
+      Unut();  // the refused number is being put right
     QString gelen;
     if (k->matches(QKeySequence::Paste))
       gelen = QGuiApplication::clipboard()->text();
@@ -150,12 +177,18 @@ public:
       // Typing in the middle is the mask's own editing too.
       if (!Rakamlar(m_e->text().mid(m_e->cursorPosition())).isEmpty())
         return false;
-      once = Bekleyen(m_yazilan) == kutu ? m_yazilan : kutu;
+      once = Fazla() || Bekleyen(m_yazilan) == kutu ? m_yazilan : kutu;
     }
     const QString yeni = once + gelen;
     const QString rakam = Bekleyen(yeni);
-    if (rakam.size() > 10) {
+    if (rakam.size() > 10 || Yabanci(yeni)) {
+      // Nothing is cut to fit: the box keeps what it shows, and its check refuses the
+      // number as typed, naming the box.
       QApplication::beep();
+      m_yazilan = yeni;
+      m_kesik = Rakamlar(m_e->text());
+      m_e->setProperty(kTelefonFazla, yeni);
+      Q_EMIT m_e->textEdited(m_e->text());
       return true;
     }
     m_yazilan = yeni;
@@ -166,6 +199,23 @@ public:
   }
 
 private:
+  bool Fazla() const { return !m_e->property(kTelefonFazla).toString().isEmpty(); }
+  void Unut()
+  {
+    m_kesik.clear();
+    m_e->setProperty(kTelefonFazla, QVariant());
+  }
+  // A number with a country code other than Turkey's ("+44 ...", "0044 ...").
+  static bool Yabanci(const QString& s)
+  {
+    QString t;
+    for (const QChar c : s)
+      if (c.isDigit() || c == QLatin1Char('+'))
+        t += c;
+    if (t.startsWith(QLatin1Char('+')))
+      return !t.startsWith(QLatin1String("+90")) && !QStringLiteral("+90").startsWith(t);
+    return t.startsWith(QLatin1String("00")) && !t.startsWith(QLatin1String("0090")) && !QStringLiteral("0090").startsWith(t);
+  }
   // The digits a text gives so far: nothing while it is only the start of "+90" or "0090".
   static QString Bekleyen(const QString& s)
   {
@@ -192,12 +242,15 @@ private:
   }
   QLineEdit* m_e;
   QString m_yazilan;
+  QString m_kesik;  // the digits the box showed when a number too long or foreign was refused
 };
 }  // namespace
 
 void KorTelefonKutusu(QLineEdit* e, const QString& caption)
 {
   e->setInputMask(kTelefonMaske);
+  // Wide enough for the whole number: a narrower box scrolls its first digits out of sight.
+  KorKutuSigdir(e, QStringLiteral("(000) 000 00 00"));
   e->setProperty(kBaslik, caption);
   e->setProperty("korTelefon", true);
   if (!e->findChild<QObject*>(QStringLiteral("korTelefonGirisi"), Qt::FindDirectChildrenOnly))
@@ -209,7 +262,7 @@ void KorTelefonDenetle(const QLineEdit* e)
   if (!e || !e->property("korTelefon").toBool())
     return;
   const QString d = Rakamlar(e->text());
-  if (d.isEmpty() || (d.size() == 10 && !d.startsWith(QLatin1Char('0'))))
+  if (e->property(kTelefonFazla).toString().isEmpty() && (d.isEmpty() || (d.size() == 10 && !d.startsWith(QLatin1Char('0')))))
     return;
   throw EKorError(QStringLiteral("\"%1\" alanındaki numara geçerli bir telefon numarası değil: alan koduyla birlikte "
                                  "10 haneli olmalı, örneğin (532) 123 45 67.")
@@ -237,16 +290,35 @@ public:
   {
     if (o != m_e)
       return false;
-    if (ev->type() == QEvent::FocusIn)
+    if (ev->type() == QEvent::FocusIn) {
       Unut();
+      m_sonRakamBolumu = -1;
+    }
     if (ev->type() != QEvent::KeyPress)
       return false;
     auto* k = static_cast<QKeyEvent*>(ev);
+    if (k->matches(QKeySequence::Paste)) {
+      Yapistir(QGuiApplication::clipboard()->text());
+      return true;
+    }
     const QString t = k->text();
-    if (t.size() == 1 && (t.at(0).isDigit() || QStringLiteral("./-: ").contains(t.at(0)))) {
+    const bool rakam = t.size() == 1 && t.at(0).isDigit();
+    if (rakam || (t.size() == 1 && QStringLiteral("./-: ").contains(t.at(0)))) {
+      // An empty box shows no sections to type into: it starts from today's date.
+      if (Bos()) {
+        m_e->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        m_e->setCurrentSectionIndex(0);
+        m_e->setSelectedSection(m_e->sectionAt(0));
+        Unut();
+      }
       if (Baslangic < 0)
         Baslangic = m_e->currentSectionIndex();
-      Tuslar += t.at(0).isDigit() ? t.at(0) : QLatin1Char('.');
+      Tuslar += rakam ? t.at(0) : QLatin1Char('.');
+      // The box moves on by itself once a section can take no further digit: the separator
+      // typed after it is not a second move.
+      const bool gecti = !rakam && m_sonRakamBolumu >= 0 && m_e->currentSectionIndex() != m_sonRakamBolumu;
+      m_sonRakamBolumu = rakam ? m_e->currentSectionIndex() : -1;
+      return gecti;
     } else if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab && k->key() != Qt::Key_Return &&
                k->key() != Qt::Key_Enter && k->key() != Qt::Key_Shift) {
       Unut();  // moving about or deleting: the box's own value is what was meant
@@ -255,7 +327,26 @@ public:
   }
 
 private:
+  bool Bos() const { return !m_e->specialValueText().isEmpty() && m_e->dateTime() == m_e->minimumDateTime(); }
+  // A pasted date goes in whole; one that is no day is kept as typed, for the check to refuse.
+  void Yapistir(const QString& metin)
+  {
+    const QDate d = KorTarihOku(metin);
+    if (d.isValid() && d >= m_e->minimumDate() && d <= m_e->maximumDate()) {
+      m_e->setDateTime(QDateTime(d, m_e->time()));
+      Unut();
+      return;
+    }
+    Unut();
+    Baslangic = 0;
+    for (const QChar c : metin.trimmed())
+      if (c.isDigit() || QStringLiteral("./-").contains(c))
+        Tuslar += c.isDigit() ? c : QLatin1Char('.');
+    if (Tuslar.isEmpty())
+      Baslangic = -1;
+  }
   QDateTimeEdit* m_e;
+  int m_sonRakamBolumu = -1;  // the section the last digit went into
 };
 
 TTarihGirisi* Girisi(const QDateTimeEdit* e)
@@ -308,18 +399,37 @@ QString GecersizTarih(const QString& caption, const QString& typed)
 {
   return QStringLiteral("\"%1\" alanına girilen %2 geçerli bir tarih değil.").arg(caption, typed);
 }
+QString GelecekTarih(const QString& caption, const QDate& d)
+{
+  return QStringLiteral("\"%1\" bugünden sonraki bir tarih olamaz (%2).").arg(caption, d.toString(QStringLiteral("dd.MM.yyyy")));
+}
 }  // namespace
 
-QDate KorTarihMetni(const QString& caption, const QString& text)
+QDate KorTarihOku(const QString& text)
+{
+  QString t = text.trimmed();
+  t.replace(QLatin1Char('/'), QLatin1Char('.'));
+  t.replace(QLatin1Char('-'), QLatin1Char('.'));
+  for (const char* f : {"dd.MM.yyyy", "d.M.yyyy", "ddMMyyyy"})
+    if (const QDate d = QDate::fromString(t, QLatin1String(f)); d.isValid())
+      return d;
+  return {};
+}
+
+QDate KorTarihMetni(const QString& caption, const QString& text, bool Gerekli, bool SonBugun)
 {
   const QString t = text.trimmed();
-  if (t.isEmpty())
+  if (t.isEmpty()) {
+    if (Gerekli)
+      throw EKorError(QStringLiteral("\"%1\" alanına bir tarih yazın.").arg(caption));
     return {};
-  QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
-  if (!d.isValid())
-    d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
-  if (!d.isValid())
+  }
+  const QDate d = KorTarihOku(t);
+  // The server and the state services take no day of the first centuries ("01.01.0001").
+  if (!d.isValid() || d.year() < 1900)
     throw EKorError(GecersizTarih(caption, t));
+  if (SonBugun && d > QDate::currentDate())
+    throw EKorError(GelecekTarih(caption, d));
   return d;
 }
 
@@ -345,7 +455,8 @@ void KorTarihDenetle(QDateTimeEdit* e)
       if (i >= e->sectionCount())
         break;
       if (c == QLatin1Char('.')) {
-        bitir();
+        if (!parca.isEmpty())  // after a full section the box has moved on already
+          bitir();
         continue;
       }
       parca += c;
@@ -374,8 +485,99 @@ void KorTarihDenetle(QDateTimeEdit* e)
     throw EKorError(GecersizTarih(KorKutuBasligi(e), parcalar.join(QLatin1Char('.'))));
   }
   if (sonBugun && e->dateTime() != e->minimumDateTime() && e->date() > QDate::currentDate())
-    throw EKorError(QStringLiteral("\"%1\" bugünden sonraki bir tarih olamaz (%2).")
-                        .arg(KorKutuBasligi(e), e->date().toString(QStringLiteral("dd.MM.yyyy"))));
+    throw EKorError(GelecekTarih(KorKutuBasligi(e), e->date()));
+}
+
+// ---------------------------------------------------------------- numbers
+
+namespace {
+bool Rakamli(const QString& s)
+{
+  if (s.isEmpty())
+    return false;
+  for (const QChar c : s)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+      return false;
+  return true;
+}
+}  // namespace
+
+double KorSayiOku(const QString& caption, const QString& text, int Basamak)
+{
+  const QString t = text.trimmed();
+  const auto sayiDegil = [&] {
+    return EKorError(QStringLiteral("'%1' alanı için \"%2\" geçerli bir sayı değil.").arg(caption, text));
+  };
+  QString govde = t;
+  bool eksi = false;
+  if (govde.startsWith(QLatin1Char('-')) || govde.startsWith(QLatin1Char('+'))) {
+    eksi = govde.startsWith(QLatin1Char('-'));
+    govde.remove(0, 1);
+  }
+  // Digits, dots and commas only: "inf", "nan" and "9e307" are no amounts anybody types.
+  bool rakamVar = false;
+  for (const QChar c : govde) {
+    if (c.isDigit() && c.unicode() < 128)
+      rakamVar = true;
+    else if (c != QLatin1Char('.') && c != QLatin1Char(','))
+      throw sayiDegil();
+  }
+  if (!rakamVar)
+    throw sayiDegil();
+  const qsizetype virgul = govde.indexOf(QLatin1Char(','));
+  const QString tam = virgul < 0 ? govde : govde.left(virgul);
+  const QString kesir = virgul < 0 ? QString() : govde.mid(virgul + 1);
+  // A lone dot that cannot group thousands (not three digits after it: "60.5") is a decimal
+  // point; otherwise the whole part is grouped by dots in threes ("1.234.567") or not at
+  // all, and the decimals after the one comma are digits only. Anything else reads more
+  // than one way.
+  if (virgul < 0 && govde.count(QLatin1Char('.')) == 1) {
+    const qsizetype nokta = govde.indexOf(QLatin1Char('.'));
+    const QString sonra = govde.mid(nokta + 1);
+    if (sonra.size() != 3 && Rakamli(sonra) && (nokta == 0 || Rakamli(govde.left(nokta))))
+      return KorSayiOku(caption, (eksi ? QStringLiteral("-") : QString()) + govde.left(nokta) + QLatin1Char(',') + sonra, Basamak);
+  }
+  bool tekAnlam = virgul < 0 || Rakamli(kesir);
+  if (tekAnlam && tam.contains(QLatin1Char('.'))) {
+    const QStringList gruplar = tam.split(QLatin1Char('.'));
+    tekAnlam = Rakamli(gruplar.first()) && gruplar.first().size() <= 3;
+    for (qsizetype i = 1; tekAnlam && i < gruplar.size(); ++i)
+      tekAnlam = Rakamli(gruplar.at(i)) && gruplar.at(i).size() == 3;
+  } else if (tekAnlam && !tam.isEmpty()) {
+    tekAnlam = Rakamli(tam);
+  }
+  if (!tekAnlam)
+    throw EKorError(QStringLiteral("'%1' alanı için \"%2\" tek bir sayı olarak okunamıyor: binlikleri noktayla, kuruşu "
+                                   "virgülle yazın, örneğin 1.234,56.")
+                        .arg(caption, text));
+  QString c = tam;
+  c.remove(QLatin1Char('.'));
+  if (c.isEmpty())
+    c = QStringLiteral("0");
+  if (!kesir.isEmpty())
+    c += QLatin1Char('.') + kesir;
+  bool ok = false;
+  double d = c.toDouble(&ok);
+  if (!ok || !std::isfinite(d) || d >= KorSayiSiniri)
+    throw EKorError(QStringLiteral("'%1' alanı için %2 değeri izin verilen aralığın dışında.").arg(caption, t));
+  if (eksi)
+    d = -d;
+  // The program's one rounding of money (so 0,015 gives 0,01, as the printed invoices do).
+  static constexpr long double kBirim[] = {1.0L, 0.1L, 0.01L, 0.001L, 0.0001L, 0.00001L, 0.000001L};
+  if (Basamak >= 0)
+    d = KorRound(d, kBirim[std::min<int>(Basamak, int(std::size(kBirim)) - 1)]);
+  return d == 0 ? 0.0 : d;  // no "-0"
+}
+
+void KorTutarKutusu(QLineEdit* e, int Basamak)
+{
+  e->setProperty("korBasamak", Basamak);
+}
+
+int KorTutarBasamagi(const QWidget* e)
+{
+  const QVariant v = e ? e->property("korBasamak") : QVariant();
+  return v.isValid() ? v.toInt() : -1;
 }
 
 // ---------------------------------------------------------------- texts

@@ -13,6 +13,10 @@ class QWidget;
 // label of the box's form row or its buddy label, without accelerator marks and colon.
 QString KorKutuBasligi(const QWidget* w);
 
+// Makes a line edit at least as wide as a sample of what it shows ("00.00.0000"), in its
+// own font and style.
+void KorKutuSigdir(QLineEdit* e, const QString& ornek);
+
 // A Turkish number as the ten digits of "(999) 999 99 99": blanks, dashes and brackets
 // ignored, a leading "+90", "0090" (or "90" before twelve digits) and the trunk 0 dropped.
 // Any other count of digits is returned as it is, for the caller to refuse.
@@ -24,22 +28,46 @@ QString KorTelefonGoster(const QString& stored);
 // people type or paste them ("0532 123 45 67", "+90 532 ...") and refuses a digit too many.
 void KorTelefonKutusu(QLineEdit* e, const QString& caption);
 // Raises with a Turkish message naming the box when a phone box holds a number that is
-// not a whole Turkish number (neither empty nor ten digits).
+// not a whole Turkish number (neither empty nor ten digits), or when what was typed or
+// pasted into it had more digits than the mask holds or was a foreign number ("+44 ...").
 void KorTelefonDenetle(const QLineEdit* e);
 
-// Makes a date box refuse what it cannot show as typed: Qt turns 31.02 into 28.02 and
-// keeps the old date for 00.00.0000; the box remembers the sections typed since it took
-// the focus, so the check can tell. With SonBugun the date may not be after today. Called
-// again without a caption, a box keeps the caption and limit it was given.
+// Makes a date box take a date typed key by key with or without dots ("12.03.1978",
+// "12031978", "1.3.1978"), also into an empty box, or pasted whole; and refuse what it
+// cannot show as typed: Qt turns 31.02 into 28.02 and keeps the old date for 00.00.0000;
+// the box remembers the sections typed since it took the focus, so the check can tell.
+// With SonBugun the date may not be after today. Called again without a caption, a box
+// keeps the caption and limit it was given.
 void KorTarihKutusu(QDateTimeEdit* e, const QString& caption, bool SonBugun = false);
 // Raises with a Turkish message naming the box when the typed date was impossible (the box
 // shows another one) or lies after today where that is not allowed; the typed sections are
 // forgotten either way. Boxes made by neither routine are checked with their form caption.
 void KorTarihDenetle(QDateTimeEdit* e);
 
-// A date typed into a plain text box as "gg.aa.yyyy": an empty box gives no date; a text
-// that is no real day is refused with the date boxes' own message naming the box.
-QDate KorTarihMetni(const QString& caption, const QString& text);
+// A date as people type or paste it: "12.03.1978", "12.3.1978", "12031978", "12/03/1978";
+// an invalid date for anything else.
+QDate KorTarihOku(const QString& text);
+// A date typed into a plain text box as "gg.aa.yyyy" (or as KorTarihOku reads it): an empty box gives no date (refused
+// when Gerekli); a text that is no real day, or a year before 1900, is refused with the date
+// boxes' own message naming the box; with SonBugun a day after today is refused as well.
+QDate KorTarihMetni(const QString& caption, const QString& text, bool Gerekli = false, bool SonBugun = false);
+
+// ---------------------------------------------------------------- numbers
+
+// The largest amount a number column takes: thirteen whole digits keep the cents of a
+// stored double exact.
+constexpr double KorSayiSiniri = 1e13;
+// A number typed into a box or a grid cell, read the way Turkish is written: "1.234,56",
+// "1234,56", "1.234" (a dot groups thousands, a comma starts the decimals), with a sign in
+// front; a lone dot that groups no thousands is a decimal point ("60.5"). Raises with a
+// Turkish message naming the box for what is no number ("inf", "1e5", "on iki"), for a
+// form that reads more than one way ("1,234.56", "1,2,3", "1.23.4"), and for a number
+// beyond KorSayiSiniri. With Basamak >= 0 the number is rounded to that many
+// decimals, as the column keeps them. An empty text is the caller's to handle (it raises).
+double KorSayiOku(const QString& caption, const QString& text, int Basamak = -1);
+// Marks a line edit as an amount box whose typed number is kept with Basamak decimals.
+void KorTutarKutusu(QLineEdit* e, int Basamak = 2);
+int KorTutarBasamagi(const QWidget* e);  // -1 for a box not marked so
 
 // Raises with a Turkish message naming the field when a text holds what the server cannot
 // store: a NUL character or half of a surrogate pair (from a pasted text).

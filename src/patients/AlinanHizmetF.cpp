@@ -1,4 +1,5 @@
 #include "AlinanHizmetF.h"
+#include "KorGirdi.h"
 
 #include "CurrentParam.h"
 #include "DM.h"
@@ -256,6 +257,9 @@ TFormAlinanHizmetF::TFormAlinanHizmetF(QWidget* parent) : TFormQueryF(parent), d
       e->setObjectName(QString::fromLatin1(ad));
       e->setAlignment(Qt::AlignRight);
       e->setMaximumWidth(90);
+      // Amounts keep their cents; quantities and rates as typed.
+      if (c == 1 || c == 2 || c >= 4)
+        KorTutarKutusu(e);
       d->Baglar.append({e, QString::fromLatin1(alan), QString::fromUtf8(baslik)});
       hg->addWidget(e, r + 1, c + 1);
     }
@@ -264,6 +268,7 @@ TFormAlinanHizmetF::TFormAlinanHizmetF(QWidget* parent) : TFormQueryF(parent), d
   QLineEdit* fark = edit("EditKISI_FARK_TUTAR", "KISI_FARK_TUTAR", "Kurum Fark Ücr.", hesap);
   fark->setAlignment(Qt::AlignRight);
   fark->setMaximumWidth(90);
+  KorTutarKutusu(fark);
   fark->setToolTip(QStringLiteral("Bu tutar toplamı etkilemez"));
   hg->addWidget(fark, 4, 1);
   hg->setRowStretch(5, 1);

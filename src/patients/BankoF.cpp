@@ -36,6 +36,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 TIBROVA_REGISTER_SCREEN(TFormBankoF)
 
@@ -832,12 +833,14 @@ void TFormBankoF::ActionYeniProtokolExecute(TYeniProtokolTuru Tur)
   QLineEdit* kutu = EditTelefon;
   try {
     KorTelefonDenetle(EditTelefon);
-    const std::pair<QLineEdit*, QString> tarihler[] = {{EditTarih1, QStringLiteral("Tarih")},
-                                                        {EditYenidoganDTrh, QStringLiteral("Yenidoğan Doğum Tarihi")},
-                                                        {EditVakaTrh, QStringLiteral("Vaka Tarihi")}};
-    for (const auto& [e, baslik] : tarihler) {
+    // The visit needs its day; a newborn is not born after today, as on the patient file.
+    const std::tuple<QLineEdit*, QString, bool, bool> tarihler[] = {
+        {EditTarih1, QStringLiteral("Tarih"), true, false},
+        {EditYenidoganDTrh, QStringLiteral("Yenidoğan Doğum Tarihi"), false, true},
+        {EditVakaTrh, QStringLiteral("Vaka Tarihi"), false, false}};
+    for (const auto& [e, baslik, gerekli, sonBugun] : tarihler) {
       kutu = e;
-      KorTarihMetni(baslik, e->text());
+      KorTarihMetni(baslik, e->text(), gerekli, sonBugun);
     }
   } catch (const EKorError& e) {
     Prompter().Error(e.Message());

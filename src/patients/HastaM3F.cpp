@@ -1,4 +1,5 @@
 #include "HastaM3F.h"
+#include "KorGirdi.h"
 #include "HastaM3FSekmeler.h"
 #include "IslemAyrintisi.h"
 #include "KorBekleme.h"
@@ -293,7 +294,13 @@ void TFormHastaM3F::Olustur()
   dosya->addWidget(UcNoktaDugmesi(kimlik, ActionKimlikDosya, "BtnKimlikDosya"));
   kf->addRow(QStringLiteral("Protokol No"), DBEditProtokol);
   kf->addRow(QStringLiteral("Dosya"), dosya);
-  kf->addRow(QStringLiteral("Adı "), Yanyana({EditAdi, EditSoyadi}));
+  // The birth date is read whole in any font, and a surname (often the longer name) gets
+  // the larger share of its row.
+  KorKutuSigdir(DBEdit6, QStringLiteral("00.00.0000"));
+  auto* adSoyad = Yanyana({EditAdi, EditSoyadi});
+  adSoyad->setStretch(0, 2);
+  adSoyad->setStretch(1, 3);
+  kf->addRow(QStringLiteral("Adı "), adSoyad);
   kf->addRow(QStringLiteral("TC/DT"), Yanyana({DBEdit4, DBEdit6}));
   kf->addRow(QStringLiteral("Baba"), Yanyana({EditBABA_ADI, EditHASTA_YAS_STR}));
   kf->addRow(QStringLiteral("Adres"), MemoAdres);

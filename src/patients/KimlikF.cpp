@@ -315,7 +315,7 @@ TFormKimlikF::TFormKimlikF(QWidget* parent) : TFormQueryF(parent)
     emekli->setCurrentIndex(-1);
     sf->addRow(QStringLiteral("Çalışma Durumu"), emekli);
     ComboBirim = Kutu(sosyal, "ComboBIRIM_REF", QStringLiteral("BIRIM_REF"));
-    ComboBirim->setMinimumContentsLength(28);
+    ComboBirim->setMinimumContentsLength(22);
     ComboBirim->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     SpeedButtonBirimSec = UcNoktaDugmesi(sosyal, ActionBirimSec, "SpeedButtonBirimSec");
     auto* birim = new QHBoxLayout;

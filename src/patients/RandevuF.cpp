@@ -30,6 +30,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 TIBROVA_REGISTER_SCREEN(TFormRandevuF)
 
@@ -218,6 +219,14 @@ TFormRandevuF::TFormRandevuF(QWidget* parent) : TFormQueryF(parent)
   };
   tarihSaat(sol, QStringLiteral("Başlangıç"), EditTRH, "EditTRH", EditSaat1, "EditSaat1");
   tarihSaat(sol, QStringLiteral("Bitiş"), EditTRHBitis, "EditTRHBitis", EditSaat2, "EditSaat2");
+  // A start moved to another day takes the end with it, the appointment's length kept.
+  connect(EditTRH, &QDateEdit::dateChanged, this, [this, onceki = QDate()](const QDate& yeni) mutable {
+    const QDate eski = std::exchange(onceki, yeni);
+    if (QueryF.State() != TDataSetState::dsEdit || !PageControl1 || PageControl1->currentWidget() != TabSheetDegistir ||
+        !eski.isValid() || !yeni.isValid())
+      return;
+    EditTRHBitis->setDate(EditTRHBitis->date().addDays(eski.daysTo(yeni)));
+  });
   // The end time chosen moves the end on its own day.
   connect(EditSaat2, &QComboBox::currentTextChanged, this, [this](const QString& t) {
     if (QueryF.State() != TDataSetState::dsEdit || !PageControl1 || PageControl1->currentWidget() != TabSheetDegistir)
@@ -401,8 +410,10 @@ void TFormRandevuF::FormShow()
     PageControl1->setCurrentWidget(TabSheetDegistir);
     const QDateTime trh = QueryF.FieldByName(QStringLiteral("TRH")).AsDateTime();
     QDateTime bitis = QueryF.FieldByName(QStringLiteral("TRH_BITIS")).AsDateTime();
-    if (!bitis.isValid())
-      bitis = trh;
+    // A row stored without an end after its start (older ones) is offered one appointment
+    // period long, as a booking gets, so that saving it keeps a real end.
+    if (trh.isValid() && (!bitis.isValid() || bitis <= trh))
+      bitis = trh.addSecs(60LL * std::max(1, CurrentParam.RandevuPeriyodu));
     const QSignalBlocker b1(EditSaat1), b2(EditSaat2);
     EditTRH->setDate(trh.isValid() ? trh.date() : QDate::currentDate());
     EditTRHBitis->setDate(bitis.isValid() ? bitis.date() : EditTRH->date());
@@ -475,6 +486,8 @@ bool TFormRandevuF::ActionKaydetExecute()
       // list see where it is now.
       const QTime bas = SaatOku(EditSaat1->currentText(), QStringLiteral("Başlangıç saati"));
       const QTime bit = SaatOku(EditSaat2->currentText(), QStringLiteral("Bitiş saati"));
+      if (QDateTime(EditTRHBitis->date(), bit) <= QDateTime(EditTRH->date(), bas))
+        throw EKorError(QStringLiteral("\"Bitiş\" zamanı \"Başlangıç\" zamanından sonra olmalı."));
       QueryF.FieldByName(QStringLiteral("TRH")).SetValue(QDateTime(EditTRH->date(), bas));
       QueryF.FieldByName(QStringLiteral("SAAT")).SetValue(bas.toString(QStringLiteral("HH:mm")));
       QueryF.FieldByName(QStringLiteral("TRH_BITIS")).SetValue(QDateTime(EditTRHBitis->date(), bit));

@@ -1,4 +1,5 @@
 #include "RandevuListeleri.h"
+#include "KorGirdi.h"
 
 #include "KorError.h"
 
@@ -56,5 +57,6 @@ QDateEdit* TarihSecici(QWidget* parent, const char* name)
   d->setObjectName(QLatin1String(name));
   d->setCalendarPopup(true);
   d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  KorTarihKutusu(d, QString());  // typed with or without dots, or pasted
   return d;
 }

@@ -220,6 +220,12 @@ bool TYeniProtokol::Calistir(const TBankoGirdi& Girdi, TYeniProtokolTuru Tur)
     OdakAlan = QStringLiteral("EditDoktor1");
     return false;
   }
+  // Without its day the visit would reach the server (and the earlier visits' list) as no date.
+  if (!g.Tarih.isValid()) {
+    Prompter().Error(QStringLiteral("\"Tarih\" alanına bir tarih yazın."));
+    OdakAlan = QStringLiteral("EditTarih1");
+    return false;
+  }
 
   struct TTemizle {
     Impl* d;

@@ -358,11 +358,11 @@ private slots:
     QTest::newRow("code range") << "0" << "0" << "" << true << 0 << "B" << QList<double>{-1, 999, 50}
                                 << "İşlem tamamlandı.\n(Eklenen: 1, güncellenen: 0, atlanan: 0)";
     QTest::newRow("percent not a number") << "on" << "0" << "" << true << 0 << "" << QList<double>{-1, 999, -1}
-                                          << "error: \"Artırım %\" alanına geçerli bir sayı yazın.";
+                                          << "error: 'Artırım %' alanı için \"on\" geçerli bir sayı değil.";
     QTest::newRow("amount not a number") << "0" << "5 TL" << "" << true << 0 << "" << QList<double>{-1, 999, -1}
-                                         << "error: \"Artırım Tutarı\" alanına geçerli bir sayı yazın.";
+                                         << "error: 'Artırım Tutarı' alanı için \"5 TL\" geçerli bir sayı değil.";
     QTest::newRow("fixed not a number") << "0" << "0" << "x" << true << 0 << "" << QList<double>{-1, 999, -1}
-                                        << "error: \"Sabit Tutar\" alanına geçerli bir sayı yazın.";
+                                        << "error: 'Sabit Tutar' alanı için \"x\" geçerli bir sayı değil.";
   }
   void copy()
   {

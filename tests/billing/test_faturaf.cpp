@@ -9,6 +9,7 @@
 #include "../core/ListTestSupport.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -27,6 +28,19 @@ class TestFaturaF : public QObject {
          {kabul, kod, kod, miktar, fiyat, tutar, miktar, fiyat, tutar, kdv});
   }
   static double F(TKorDataSet& d, const char* f) { return d.FieldByName(QLatin1String(f)).AsFloat(); }
+  // A new patient invoice of admission 300 that stays open after saving; shown and active
+  // where boxes are typed into.
+  static void Ac(TFormFaturaF& f, bool goster)
+  {
+    f.setProperty("FaturaTuru", 6);
+    f.setProperty("HstKabulRef", 300);
+    f.CloseAfterSave = false;
+    if (!goster)
+      return;
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+  }
 
 private slots:
   void initTestCase()
@@ -293,12 +307,7 @@ private slots:
     const QString once = rows();
     TFakePrompter p;
     TFormFaturaF f;
-    f.setProperty("FaturaTuru", 6);
-    f.setProperty("HstKabulRef", 300);
-    f.CloseAfterSave = false;
-    f.show();
-    f.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    Ac(f, true);
     QWidget* w = f.findChild<QWidget*>(kutu);
     QVERIFY(w);
     KutuyaYaz(w, yazilan);
@@ -307,6 +316,88 @@ private slots:
     QCOMPARE(p.Messages, QStringList{QStringLiteral("error: ") + mesaj});
     QVERIFY(f.QueryF.State() == TDataSetState::dsInsert);
     QCOMPARE(rows(), once);
+  }
+
+  // A number typed into a line's cell is read the Turkish way and kept to the column's cents,
+  // or refused naming the column's caption with the line left as it was.
+  void typedCell_data()
+  {
+    QTest::addColumn<QString>("alan");
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QString>("mesaj");
+    QTest::addColumn<double>("deger");  // the column's stored value after the save
+    const QString belirsiz = QStringLiteral("error: '%1' alanı için \"%2\" tek bir sayı olarak okunamıyor: binlikleri "
+                                            "noktayla, kuruşu virgülle yazın, örneğin 1.234,56.");
+    QTest::newRow("a price of 1.500") << "FIYAT" << "1.500" << "" << 1500.0;
+    QTest::newRow("the display form") << "FIYAT" << "1.234,56" << "" << 1234.56;
+    QTest::newRow("a price rounded to the cent") << "FIYAT" << "12,346" << "" << 12.35;
+    QTest::newRow("a quantity of 1.000") << "MIKTAR" << "1.000" << "" << 1000.0;
+    QTest::newRow("the English order") << "FIYAT" << "1,234.56" << belirsiz.arg(QStringLiteral("Fiyat"), QStringLiteral("1,234.56"))
+                                       << 100.0;
+    QTest::newRow("a net with a point") << "ARATOP" << "12.345,6.7"
+                                        << belirsiz.arg(QStringLiteral("Ara Top."), QStringLiteral("12.345,6.7")) << 200.0;
+    QTest::newRow("nan") << "MIKTAR" << "nan" << "error: 'Miktar' alanı için \"nan\" geçerli bir sayı değil." << 2.0;
+    QTest::newRow("9e307") << "FIYAT" << "9e307" << "error: 'Fiyat' alanı için \"9e307\" geçerli bir sayı değil." << 100.0;
+  }
+  void typedCell()
+  {
+    QFETCH(QString, alan);
+    QFETCH(QString, yazilan);
+    QFETCH(QString, mesaj);
+    QFETCH(double, deger);
+    TFakePrompter p;
+    TFormFaturaF f;
+    Ac(f, false);
+    f.QFatSatir.First();
+    QAbstractItemDelegate* d = f.GridSatir->itemDelegate();
+    const QModelIndex hucre = f.GridSatir->model()->index(0, f.QFatSatir.FindField(alan));
+    std::unique_ptr<QWidget> e(d->createEditor(f.GridSatir->viewport(), {}, hucre));
+    QVERIFY(e);
+    qobject_cast<QLineEdit*>(e.get())->setText(yazilan);
+    d->setModelData(e.get(), f.GridSatir->model(), hucre);
+    QCOMPARE(p.Messages, mesaj.isEmpty() ? QStringList{} : QStringList{mesaj});
+    QVERIFY(f.ActionKaydetExecute());
+    QCOMPARE(Value(QStringLiteral("SELECT %1 FROM TBL_FATURA_SATIR WHERE SATIR = 1").arg(alan)).toDouble(), deger);
+  }
+
+  // The patient invoice's discount takes the one rule of every invoice: a rate from 0 to
+  // 100; typed amounts keep their cents.
+  void discount_data()
+  {
+    QTest::addColumn<QString>("kutu");
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QString>("mesaj");
+    QTest::addColumn<double>("indirim");  // INDIRIM_TUTAR stored
+    QTest::addColumn<double>("tutar");    // TUTAR stored
+    const QString kural = QStringLiteral("error: \"İndirim %\" alanına 0 ile 100 arasında bir sayı yazın.");
+    QTest::newRow("150 %") << "EditINDIRIM_ORAN" << "150" << kural << 0.0 << 0.0;
+    QTest::newRow("-5 %") << "EditINDIRIM_ORAN" << "-5" << kural << 0.0 << 0.0;
+    QTest::newRow("an amount above the total") << "EditINDIRIM_TUTAR" << "1.000" << kural << 0.0 << 0.0;
+    QTest::newRow("10 %") << "EditINDIRIM_ORAN" << "10" << "" << 25.0 << 261.0;
+    QTest::newRow("an amount of 10,125") << "EditINDIRIM_TUTAR" << "10,125" << "" << 10.13 << 278.25;
+  }
+  void discount()
+  {
+    QFETCH(QString, kutu);
+    QFETCH(QString, yazilan);
+    QFETCH(QString, mesaj);
+    QFETCH(double, indirim);
+    QFETCH(double, tutar);
+    TFakePrompter p;
+    TFormFaturaF f;
+    Ac(f, true);
+    auto* e = f.findChild<QLineEdit*>(kutu);
+    QVERIFY(e);
+    KutuyaYaz(e, yazilan);
+    f.findChild<QLineEdit*>(QStringLiteral("EditACK1"))->setFocus();  // the box is left: its rule runs
+    QCOMPARE(f.ActionKaydetExecute(), mesaj.isEmpty());
+    QCOMPARE(p.Messages, mesaj.isEmpty() ? QStringList{} : QStringList{mesaj});
+    if (mesaj.isEmpty()) {
+      QCOMPARE(Value(QStringLiteral("SELECT INDIRIM_TUTAR FROM TBL_FATURA")).toDouble(), indirim);
+      QCOMPARE(Value(QStringLiteral("SELECT TUTAR FROM TBL_FATURA")).toDouble(), tutar);
+    } else {
+      QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA")).toInt(), 0);
+    }
   }
 
   // A line that fails to store takes the header and the other lines back with it.

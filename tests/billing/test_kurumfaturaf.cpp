@@ -21,6 +21,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <memory>
 
 namespace {
 constexpr int kKabul = 300;   // an institution's admission (social security 1)
@@ -617,6 +618,56 @@ private slots:
     QCOMPARE(Sayac(7), QStringLiteral("00000004"));
   }
 
+  // A price typed into a line's cell is read the Turkish way and kept with the four decimals
+  // the column shows, or refused naming the column; a discount rate outside 0 to 100 is
+  // refused as on the patient invoice. Nothing is stored but what was meant.
+  void yazilanFiyat_data()
+  {
+    QTest::addColumn<QString>("fiyat");
+    QTest::addColumn<QString>("indirim");
+    QTest::addColumn<QString>("mesaj");
+    QTest::addColumn<double>("kayitli");  // the stored price; 0 when nothing is stored
+    const QString belirsiz = QStringLiteral("error: 'Fiyat' alanı için \"%1\" tek bir sayı olarak okunamıyor: binlikleri "
+                                            "noktayla, kuruşu virgülle yazın, örneğin 1.234,56.");
+    QTest::newRow("1.500") << "1.500" << "" << "info: Fatura kaydedildi!" << 1500.0;
+    QTest::newRow("the display form") << "1.234,56" << "" << "info: Fatura kaydedildi!" << 1234.56;
+    QTest::newRow("four decimals") << "12,34567" << "" << "info: Fatura kaydedildi!" << 12.3457;
+    QTest::newRow("the English order") << "1,234.56" << "" << belirsiz.arg(QStringLiteral("1,234.56")) << 10.0;
+    QTest::newRow("inf") << "inf" << "" << "error: 'Fiyat' alanı için \"inf\" geçerli bir sayı değil." << 10.0;
+    QTest::newRow("a 150 % discount") << "10" << "150"
+                                      << "error: \"İndirim %\" alanına 0 ile 100 arasında bir sayı yazın." << 0.0;
+    QTest::newRow("a discount read two ways") << "10" << "1,5.0"
+                                       << "error: \"İndirim %\" alanına 0 ile 100 arasında bir sayı yazın." << 0.0;
+  }
+  void yazilanFiyat()
+  {
+    QFETCH(QString, fiyat);
+    QFETCH(QString, indirim);
+    QFETCH(QString, mesaj);
+    QFETCH(double, kayitli);
+    Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    Ac(f);
+    f.EDrAdi->setCurrentIndex(f.EDrAdi->findData(kDoktor));
+    QAbstractItemDelegate* d = f.GridSatir->itemDelegate();
+    const QModelIndex hucre = f.GridSatir->model()->index(0, f.QSatir.FindField(QStringLiteral("FIYAT")));
+    std::unique_ptr<QWidget> e(d->createEditor(f.GridSatir->viewport(), {}, hucre));
+    QVERIFY(e);
+    qobject_cast<QLineEdit*>(e.get())->setText(fiyat);
+    d->setModelData(e.get(), f.GridSatir->model(), hucre);
+    f.EInd1->setText(indirim);
+    if (p.Messages.isEmpty())
+      f.KayitBtnClick();
+    QCOMPARE(p.Messages, QStringList{mesaj});
+    if (kayitli == 0)
+      QCOMPARE(Count(QStringLiteral("TBL_FATURA")), 0);
+    else if (mesaj.startsWith(QLatin1String("info")))
+      QCOMPARE(Satirlar(SonFatura(), QStringLiteral("FIYAT")).value(0).toDouble(), kayitli);
+    else
+      QCOMPARE(Ekran(f, QStringLiteral("FIYAT")), QVariantList{kayitli});
+  }
+
   // Typing in the grid: amounts take the decimal comma and the line is computed at once;
   // computed columns take no typing.
   void hucreDuzenleme()
@@ -640,7 +691,7 @@ private slots:
     QCOMPARE(f.EToplam->text(), QStringLiteral("13,50"));
     qobject_cast<QLineEdit*>(e)->setText(QStringLiteral("on iki"));
     d->setModelData(e, m, fiyat);
-    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: \"Fiyat\" alanına geçerli bir sayı yazın.")});
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: 'Fiyat' alanı için \"on iki\" geçerli bir sayı değil.")});
     QCOMPARE(Ekran(f, QStringLiteral("FIYAT")), QVariantList{12.5});
     delete e;
     // The warehouse transfer takes no prices.

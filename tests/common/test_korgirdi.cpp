@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QTest>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -72,6 +73,15 @@ class TestKorGirdi : public QObject {
       e->setFocus();
       QTest::keyClicks(e, s);
     }
+    // Typed key by key, or pasted from the clipboard.
+    void Gir(QWidget* e, const QString& s, bool yapistir)
+    {
+      if (!yapistir)
+        return Yaz(e, s);
+      QGuiApplication::clipboard()->setText(s);
+      e->setFocus();
+      QTest::keySequence(e, QKeySequence::Paste);
+    }
     void TarihYaz(const QString& s)
     {
       dogum->setFocus();
@@ -125,7 +135,6 @@ private Q_SLOTS:
       QTest::newRow(qPrintable(QStringLiteral("%1 plain").arg(k))) << "5321234567" << p << "(532) 123 45 67";
       QTest::newRow(qPrintable(QStringLiteral("%1 dashes").arg(k))) << "0532-123-45-67" << p << "(532) 123 45 67";
     }
-    QTest::newRow("a digit too many is refused") << "053212345678" << false << "(532) 123 45 67";
   }
   void telefonYazilir()
   {
@@ -133,25 +142,48 @@ private Q_SLOTS:
     QFETCH(bool, yapistir);
     QFETCH(QString, kutu);
     Ekran e;
-    if (yapistir) {
-      QGuiApplication::clipboard()->setText(yazilan);
-      e.cep->setFocus();
-      QTest::keySequence(e.cep, QKeySequence::Paste);
-    } else {
-      e.Yaz(e.cep, yazilan);
-    }
+    e.Gir(e.cep, yazilan, yapistir);
     QCOMPARE(e.cep->text(), kutu);
     QCOMPARE(e.Kaydet(), QString());
     QCOMPARE(e.ds.FieldByName(QStringLiteral("CEPTEL")).AsString(), kutu);
   }
 
+  // A number that does not fill the mask exactly, typed or pasted, is refused naming the
+  // box: nothing is cut to fit, and a foreign number is not read as a Turkish one.
+  void telefonSigmazsaReddedilir_data()
+  {
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<bool>("yapistir");
+    for (bool p : {false, true}) {
+      const QString k = QLatin1String(p ? "pasted " : "typed ");
+      QTest::newRow(qPrintable(k + "too short")) << "0532 123 45" << p;
+      QTest::newRow(qPrintable(k + "a digit too many")) << "0532 123 45 678" << p;
+      QTest::newRow(qPrintable(k + "a digit too many, no trunk 0")) << "053212345678" << p;
+      QTest::newRow(qPrintable(k + "British")) << "+44 20 7946 0958" << p;
+      QTest::newRow(qPrintable(k + "American")) << "+1 212 555 1234" << p;
+      QTest::newRow(qPrintable(k + "ten digits after +1")) << "+1 212 555 123" << p;
+      QTest::newRow(qPrintable(k + "0044")) << "0044 20 7946 095" << p;
+    }
+  }
   void telefonSigmazsaReddedilir()
   {
+    QFETCH(QString, yazilan);
+    QFETCH(bool, yapistir);
     Ekran e;
-    e.Yaz(e.cep, QStringLiteral("0532 123 45"));
+    e.Gir(e.cep, yazilan, yapistir);
     QCOMPARE(e.Kaydet(), QStringLiteral("\"Cep Tel.\" alanındaki numara geçerli bir telefon numarası değil: alan koduyla "
                                          "birlikte 10 haneli olmalı, örneğin (532) 123 45 67."));
     QVERIFY(e.ds.FieldByName(QStringLiteral("CEPTEL")).IsNull());
+    // Put right, the number goes in.
+    e.cep->selectAll();
+    QTest::keyClick(e.cep, Qt::Key_Backspace);
+    QTest::keyClicks(e.cep, QStringLiteral("05321234567"));
+    QCOMPARE(e.Kaydet(), QString());
+    QCOMPARE(e.ds.FieldByName(QStringLiteral("CEPTEL")).AsString(), QStringLiteral("(532) 123 45 67"));
+  }
+
+  void eskiTelefonReddedilir()
+  {
     // A number stored with the trunk digit (older rows) is refused, not shifted.
     QLineEdit tel;
     KorTelefonKutusu(&tel, QStringLiteral("Telefon"));
@@ -208,6 +240,154 @@ private Q_SLOTS:
       QCOMPARE(kayitli, QDate(1980, 5, 5));
       QCOMPARE(e.dogum->date(), QDate(1980, 5, 5));  // the box shows the stored date again
     }
+  }
+
+  // A date goes into a date box typed key by key with or without dots, into a box with a
+  // date or an empty one, or pasted whole.
+  void tarihYazilir_data()
+  {
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<bool>("bos");
+    QTest::addColumn<bool>("yapistir");
+    QTest::addColumn<QDate>("tarih");
+    const QDate d(1978, 3, 12);
+    for (bool bos : {false, true}) {
+      const QString k = QLatin1String(bos ? "empty box, " : "box with a date, ");
+      QTest::newRow(qPrintable(k + "with dots")) << "12.03.1978" << bos << false << d;
+      QTest::newRow(qPrintable(k + "without dots")) << "12031978" << bos << false << d;
+      QTest::newRow(qPrintable(k + "short sections")) << "1.3.1978" << bos << false << QDate(1978, 3, 1);
+      QTest::newRow(qPrintable(k + "a day that moves on by itself")) << "4.3.1978" << bos << false << QDate(1978, 3, 4);
+      QTest::newRow(qPrintable(k + "slashes")) << "12/03/1978" << bos << false << d;
+      QTest::newRow(qPrintable(k + "pasted with dots")) << "12.03.1978" << bos << true << d;
+      QTest::newRow(qPrintable(k + "pasted without dots")) << "12031978" << bos << true << d;
+    }
+  }
+  void tarihYazilir()
+  {
+    QFETCH(QString, yazilan);
+    QFETCH(bool, bos);
+    QFETCH(bool, yapistir);
+    QFETCH(QDate, tarih);
+    Ekran e;
+    if (bos) {
+      e.ds.Edit();
+      e.ds.FieldByName(QStringLiteral("DOGTRH")).Clear();
+      e.ds.Post();
+      QCOMPARE(e.dogum->text(), QStringLiteral(" "));
+    }
+    if (yapistir || bos)
+      e.Gir(e.dogum, yazilan, yapistir);
+    else
+      e.TarihYaz(yazilan);
+    e.adi->setFocus();  // left: the box takes the date or says why not
+    QCOMPARE(e.dogum->date(), tarih);
+    QCOMPARE(e.hatalar, QStringList{});
+    QCOMPARE(e.Kaydet(), QString());
+    QCOMPARE(e.ds.FieldByName(QStringLiteral("DOGTRH")).AsDate(), tarih);
+  }
+
+  // A pasted text that is no day is refused naming the box, as a typed one.
+  void yapistirilanTarihReddedilir()
+  {
+    Ekran e;
+    e.Gir(e.dogum, QStringLiteral("31.02.2020"), true);
+    QCOMPARE(e.Kaydet(), QStringLiteral("\"Doğum Tarihi\" alanına girilen 31.02.2020 geçerli bir tarih değil."));
+    QCOMPARE(e.ds.FieldByName(QStringLiteral("DOGTRH")).AsDate(), QDate(1980, 5, 5));
+  }
+
+  // A date typed into a plain text box, as the reception desk has them.
+  void tarihMetni_data()
+  {
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<bool>("gerekli");
+    QTest::addColumn<bool>("sonBugun");
+    QTest::addColumn<QDate>("tarih");
+    QTest::addColumn<QString>("mesaj");
+    QTest::newRow("a day") << "15.03.2001" << true << true << QDate(2001, 3, 15) << "";
+    QTest::newRow("without zeros") << "5.3.2001" << false << false << QDate(2001, 3, 5) << "";
+    QTest::newRow("without dots") << "15032001" << false << false << QDate(2001, 3, 15) << "";
+    QTest::newRow("empty, not needed") << "  " << false << false << QDate() << "";
+    QTest::newRow("empty, needed") << "" << true << false << QDate() << "\"Kutu\" alanına bir tarih yazın.";
+    QTest::newRow("the first day of year 1") << "01.01.0001" << false << false << QDate()
+                                             << "\"Kutu\" alanına girilen 01.01.0001 geçerli bir tarih değil.";
+    QTest::newRow("1899") << "31.12.1899" << false << false << QDate()
+                          << "\"Kutu\" alanına girilen 31.12.1899 geçerli bir tarih değil.";
+    QTest::newRow("31.02") << "31.02.2020" << false << false << QDate()
+                           << "\"Kutu\" alanına girilen 31.02.2020 geçerli bir tarih değil.";
+    QTest::newRow("after today, allowed") << "01.01.2099" << false << false << QDate(2099, 1, 1) << "";
+    QTest::newRow("after today, refused") << "01.01.2099" << false << true << QDate()
+                                          << "\"Kutu\" bugünden sonraki bir tarih olamaz (01.01.2099).";
+  }
+  void tarihMetni()
+  {
+    QFETCH(QString, yazilan);
+    QFETCH(bool, gerekli);
+    QFETCH(bool, sonBugun);
+    QFETCH(QDate, tarih);
+    QFETCH(QString, mesaj);
+    QDate d;
+    QCOMPARE(Hata([&] { d = KorTarihMetni(QStringLiteral("Kutu"), yazilan, gerekli, sonBugun); }), mesaj);
+    QCOMPARE(d, tarih);
+  }
+
+  // Every typed amount is read the Turkish way, or refused naming the box.
+  void sayiOku_data()
+  {
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<int>("basamak");
+    QTest::addColumn<double>("sayi");
+    QTest::addColumn<QString>("mesaj");
+    const QString degil = QStringLiteral("'Fiyat' alanı için \"%1\" geçerli bir sayı değil.");
+    const QString belirsiz = QStringLiteral("'Fiyat' alanı için \"%1\" tek bir sayı olarak okunamıyor: binlikleri noktayla, "
+                                            "kuruşu virgülle yazın, örneğin 1.234,56.");
+    const QString aralik = QStringLiteral("'Fiyat' alanı için %1 değeri izin verilen aralığın dışında.");
+    QTest::newRow("whole") << "1500" << 2 << 1500.0 << "";
+    QTest::newRow("thousands dot") << "1.000" << 2 << 1000.0 << "";
+    QTest::newRow("two thousands dots") << "1.234.567" << -1 << 1234567.0 << "";
+    QTest::newRow("display form") << "1.234,56" << 2 << 1234.56 << "";
+    QTest::newRow("decimal comma") << "1234,56" << 2 << 1234.56 << "";
+    QTest::newRow("leading comma") << ",5" << -1 << 0.5 << "";
+    QTest::newRow("blanks around") << "  12,5 " << 2 << 12.5 << "";
+    QTest::newRow("negative") << "-1.250,5" << 2 << -1250.5 << "";
+    QTest::newRow("plus") << "+7" << -1 << 7.0 << "";
+    // The program's one rounding of money: halves away from zero, on the binary amount.
+    QTest::newRow("cents rounded up") << "12,346" << 2 << 12.35 << "";
+    QTest::newRow("a half rounded up") << "0,125" << 2 << 0.13 << "";
+    QTest::newRow("a half just below in binary") << "1,005" << 2 << 1.0 << "";
+    QTest::newRow("a discount of 10,005") << "10,005" << 2 << 10.01 << "";
+    QTest::newRow("rounded down") << "12,344" << 2 << 12.34 << "";
+    QTest::newRow("a negative half") << "-0,125" << 2 << -0.13 << "";
+    QTest::newRow("four decimals kept") << "0,1235" << 4 << 0.1235 << "";
+    QTest::newRow("unrounded") << "10,005" << -1 << 10.005 << "";
+    QTest::newRow("negative zero") << "-0" << -1 << 0.0 << "";
+    QTest::newRow("English order") << "1,234.56" << 2 << 0.0 << belirsiz.arg(QStringLiteral("1,234.56"));
+    QTest::newRow("two commas") << "1,2,3" << 2 << 0.0 << belirsiz.arg(QStringLiteral("1,2,3"));
+    QTest::newRow("a lone decimal point") << "60.5" << 2 << 60.5 << "";
+    QTest::newRow("a point and four decimals") << "-1.2345" << 2 << -1.23 << "";
+    QTest::newRow("groups not of three") << "1.23.4" << 2 << 0.0 << belirsiz.arg(QStringLiteral("1.23.4"));
+    QTest::newRow("a group of four") << "1.2345.678" << 2 << 0.0 << belirsiz.arg(QStringLiteral("1.2345.678"));
+    QTest::newRow("dot after the comma") << "1,5.0" << 2 << 0.0 << belirsiz.arg(QStringLiteral("1,5.0"));
+    QTest::newRow("comma at the end") << "12," << 2 << 0.0 << belirsiz.arg(QStringLiteral("12,"));
+    QTest::newRow("inf") << "inf" << 2 << 0.0 << degil.arg(QStringLiteral("inf"));
+    QTest::newRow("nan") << "nan" << 2 << 0.0 << degil.arg(QStringLiteral("nan"));
+    QTest::newRow("exponent") << "9e307" << 2 << 0.0 << degil.arg(QStringLiteral("9e307"));
+    QTest::newRow("words") << "on iki" << 2 << 0.0 << degil.arg(QStringLiteral("on iki"));
+    QTest::newRow("sign only") << "-" << 2 << 0.0 << degil.arg(QStringLiteral("-"));
+    QTest::newRow("Arabic digits") << QStringLiteral("\u0661\u0662") << 2 << 0.0 << degil.arg(QStringLiteral("\u0661\u0662"));
+    QTest::newRow("fourteen digits") << "10000000000000" << 2 << 0.0 << aralik.arg(QStringLiteral("10000000000000"));
+    QTest::newRow("three hundred digits") << QString(300, QLatin1Char('9')) << 2 << 0.0 << aralik.arg(QString(300, QLatin1Char('9')));
+    QTest::newRow("largest") << "9.999.999.999.999,99" << 2 << 9999999999999.99 << "";
+  }
+  void sayiOku()
+  {
+    QFETCH(QString, yazilan);
+    QFETCH(int, basamak);
+    QFETCH(double, sayi);
+    QFETCH(QString, mesaj);
+    double d = 0;
+    QCOMPARE(Hata([&] { d = KorSayiOku(QStringLiteral("Fiyat"), yazilan, basamak); }), mesaj);
+    QCOMPARE(d, sayi);
+    QVERIFY(!std::signbit(d) || d < 0);
   }
 
   // Leaving the box says it once; a save right after does not say it a second time.

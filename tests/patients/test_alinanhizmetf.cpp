@@ -435,6 +435,18 @@ private slots:
                                                           << "error: 'Kişi Miktar' alanı için \"iki\" geçerli bir sayı değil.";
     QTest::newRow("NUL in the note") << "EditAciklama" << QStringLiteral("no") + QChar(0) + QStringLiteral("t")
                                      << "error: \"Açıklama\" alanındaki metin kaydedilemeyen bir karakter (NUL, 3. karakter) içeriyor.";
+    const QString belirsiz = QStringLiteral("error: '%1' alanı için \"%2\" tek bir sayı olarak okunamıyor: binlikleri "
+                                            "noktayla, kuruşu virgülle yazın, örneğin 1.234,56.");
+    const QString degil = QStringLiteral("error: '%1' alanı için \"%2\" geçerli bir sayı değil.");
+    QTest::newRow("a price in the English order") << "EditKURUM_FIYAT" << "1,234.56"
+                                                  << belirsiz.arg(QStringLiteral("Kurum Fiyat"), QStringLiteral("1,234.56"));
+    QTest::newRow("a price with two commas") << "EditKISI_FIYAT" << "12,5,0"
+                                             << belirsiz.arg(QStringLiteral("Kişi Fiyat"), QStringLiteral("12,5,0"));
+    QTest::newRow("a quantity of inf") << "EditKISI_MIKTAR" << "inf" << degil.arg(QStringLiteral("Kişi Miktar"), QStringLiteral("inf"));
+    QTest::newRow("a quantity of nan") << "EditKISI_MIKTAR" << "nan" << degil.arg(QStringLiteral("Kişi Miktar"), QStringLiteral("nan"));
+    QTest::newRow("a price of 9e307") << "EditKISI_FIYAT" << "9e307" << degil.arg(QStringLiteral("Kişi Fiyat"), QStringLiteral("9e307"));
+    QTest::newRow("a price beyond the range") << "EditKURUM_FIYAT" << "99.999.999.999.999"
+                                              << "error: 'Kurum Fiyat' alanı için 99.999.999.999.999 değeri izin verilen aralığın dışında.";
   }
   void badInput()
   {
@@ -467,6 +479,51 @@ private slots:
     QCOMPARE(q.value(2).toString(), QStringLiteral("ilk"));
     QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = ?"), {line}), 0);
     QCOMPARE(rows(), once);
+  }
+
+  // Typed the Turkish way, an amount is stored as meant, rounded to its cents, and shown
+  // back as stored once the box is left.
+  void typedAmountIsStored_data()
+  {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a thousands dot") << "EditKURUM_FIYAT" << "1.000" << "KURUM_FIYAT" << 1000.0 << "1000";
+    QTest::newRow("the display form") << "EditKURUM_FIYAT" << "1.234,56" << "KURUM_FIYAT" << 1234.56 << "1234,56";
+    QTest::newRow("a decimal comma") << "EditKURUM_FIYAT" << "1234,5" << "KURUM_FIYAT" << 1234.5 << "1234,5";
+    QTest::newRow("a patient price of 1.250") << "EditKISI_FIYAT" << "1.250" << "KISI_FIYAT" << 1250.0 << "1250";
+    QTest::newRow("a price rounded to the cent") << "EditKISI_FIYAT" << "12,346" << "KISI_FIYAT" << 12.35 << "12,35";
+    QTest::newRow("a lone decimal point") << "EditKISI_FIYAT" << "60.5" << "KISI_FIYAT" << 60.5 << "60,5";
+    QTest::newRow("a rate keeps its decimals") << "EditKURUM_INDIRIM_YUZDE" << "12,345" << "KURUM_INDIRIM_YUZDE" << 12.345
+                                               << "12,345";
+  }
+  void typedAmountIsStored()
+  {
+    QFETCH(QString, editor);
+    QFETCH(QString, text);
+    QFETCH(QString, column);
+    QFETCH(double, stored);
+    QFETCH(QString, shown);
+    TFakePrompter p;
+    const int line = Line(0);
+    TFormAlinanHizmetF f;
+    QVERIFY(f.KayitDegistir(line));
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    auto* e = f.findChild<QLineEdit*>(editor);
+    QVERIFY(e);
+    e->clear();
+    KutuyaYaz(e, text);
+    f.EditAciklama->setFocus();
+    QCOMPARE(e->text(), shown);
+    QVERIFY(f.ActionKaydetExecute());
+    QCOMPARE(p.Messages, QStringList{});
+    QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral("SELECT %1 FROM TBL_ALINAN_HIZMET WHERE REF = ?").arg(column), {line});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDouble(), stored);
   }
 
   void typedDateIsStored()

@@ -11,6 +11,7 @@
 #include "HastaM3F.h"
 #include "HastaM3FSekmeler.h"
 #include "HstKabulG.h"
+#include "KimlikF.h"
 #include "KorFillers.h"
 #include "MuayeneBilgisi.h"
 #include "OnModal.h"
@@ -22,6 +23,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QProcess>
@@ -112,6 +114,99 @@ private slots:
     Soap::SetLogSink({});
     RM = nullptr;
     m_rm.reset();
+  }
+
+  // The road as a new receptionist types it, key by key: a new patient's file (identity
+  // number, names, a birth date without dots, the mobile number with its trunk 0, the
+  // address the visit record asks for), then the desk (the number, department, doctor and
+  // social security chosen by typing, the date typed) and "Yeni Prot.": the file and the
+  // admission are stored as typed.
+  void typedRoad()
+  {
+    CurrentParam.Medula_Tesis_Kodu = 0;
+    CurrentParam.M3_Tesis_Kodu = 11069941;
+    const QString tc = DemoData::IdentityNumber(876543299);
+    const QString soyadi = QStringLiteral("YAZANOĞLU");
+    const QByteArray cevap =
+        "<ns:hastaKabulResponse xmlns:ns=\"http://servisler.ws.gss.sgk.gov.tr\"><hastaKabulReturn>"
+        "<takipNo>7T7T7T</takipNo><hastaBasvuruNo>B9002</hastaBasvuruNo><hastaBilgileri><tcKimlikNo>" +
+        tc.toUtf8() + "</tcKimlikNo><ad>ZEYNEP</ad><soyad>" + soyadi.toUtf8() +
+        "</soyad><cinsiyet>K</cinsiyet><dogumTarihi>12.03.1978</dogumTarihi>"
+        "<sigortaliTuru>1</sigortaliTuru><devredilenKurum>1</devredilenKurum></hastaBilgileri>"
+        "<sonucKodu>0000</sonucKodu><sonucMesaji>İşlem başarılı</sonucMesaji></hastaKabulReturn></ns:hastaKabulResponse>";
+    m_medula.Answer(QStringLiteral("hastaKabul"), cevap);
+    m_medula.ClearRequests();
+    TFakePrompter p;
+    const auto yaz = [](QWidget* w, const QString& metin) {
+      w->setFocus();
+      if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->selectAll();
+      TypeText(w, metin);  // Turkish letters too
+    };
+    // A combo box is chosen as people do: its item's text typed over it.
+    const auto sec = [&yaz](QComboBox* c, int i) {
+      QVERIFY(i >= 0);
+      yaz(c, c->itemText(i));
+      QCOMPARE(c->currentIndex(), i);
+    };
+
+    {
+      TFormKimlikF f;
+      f.YeniKayitAc();
+      f.show();
+      f.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&f));
+      yaz(f.cxDBButtonEdit1, tc);
+      yaz(f.findChild<QLineEdit*>(QStringLiteral("EditADI")), QStringLiteral("ZEYNEP"));
+      yaz(f.findChild<QLineEdit*>(QStringLiteral("EditSOYADI")), soyadi);
+      yaz(f.findChild<QDateTimeEdit*>(QStringLiteral("EditDOGTRH")), QStringLiteral("12031978"));
+      auto* tip = f.findChild<QComboBox*>(QStringLiteral("ComboTIP"));
+      sec(tip, tip->findData(1));
+      auto* emekli = f.findChild<QComboBox*>(QStringLiteral("ComboEMEKLI"));
+      sec(emekli, emekli->findData(1));
+      yaz(f.findChild<QLineEdit*>(QStringLiteral("EditCEPTEL")), QStringLiteral("0532 111 22 33"));
+      yaz(f.findChild<QLineEdit*>(QStringLiteral("EditEVADR1")), QStringLiteral("Çiçek Sok. 3"));
+      f.ActionKaydet->trigger();
+      QCoreApplication::processEvents();
+      QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
+    }
+    QSqlQuery k = m_dm->AppConnection.Exec(
+        QStringLiteral("select REF, ADI, SOYADI, CAST(DOGTRH AS date), CEPTEL from TBL_KIMLIK where TCKIMLIK = ?"), {tc});
+    QVERIFY(k.next());
+    const int kimlik = k.value(0).toInt();
+    QCOMPARE(k.value(1).toString(), QStringLiteral("ZEYNEP"));
+    QCOMPARE(k.value(2).toString(), soyadi);
+    QCOMPARE(k.value(3).toDate(), QDate(1978, 3, 12));
+    QCOMPARE(k.value(4).toString(), QStringLiteral("(532) 111 22 33"));
+
+    auto d = std::make_unique<TFormBankoF>();
+    d->show();
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d.get()));
+    QVERIFY(d->MedulaDuzeni());
+    yaz(d->EditTCKimlik1, tc);
+    QTest::keyClick(d->EditTCKimlik1, Qt::Key_Tab);  // leaving the box reads the patient
+    QCOMPARE(d->EditAdi1->text(), QStringLiteral("ZEYNEP"));
+    int bolum = -1;
+    for (int i = 0; i < d->EditBolum1->count(); ++i)
+      if (d->EditBolum1->itemData(i, KorTagRole).toInt() == m_bolum)
+        bolum = i;
+    sec(d->EditBolum1, bolum);
+    sec(d->EditDoktor1, d->EditDoktor1->findData(m_doktor));
+    sec(d->EditSGKurum1, d->EditSGKurum1->findData(m_sgk));
+    yaz(d->EditTarih1, kBugun.toString(QStringLiteral("ddMMyyyy")));
+    d->ActionYeniProtokol->trigger();
+    const int ref = Value(QStringLiteral("select max(REF) from TBL_HSTKABUL where KIMLIK_REF = ?"), {kimlik}).toInt();
+    QVERIFY2(ref > 0, qPrintable(p.Messages.join('|')));
+    QSqlQuery h = m_dm->AppConnection.Exec(
+        QStringLiteral("select CAST(TRH AS date), BOLUM_REF, DOKTOR_REF, SOS_GUV_REF, MEDULA_TAKIP_NO from TBL_HSTKABUL where REF = ?"),
+        {ref});
+    QVERIFY(h.next());
+    QCOMPARE(h.value(0).toDate(), kBugun);
+    QCOMPARE(h.value(1).toInt(), m_bolum);
+    QCOMPARE(h.value(2).toInt(), m_doktor);
+    QCOMPARE(h.value(3).toInt(), m_sgk);
+    QCOMPARE(h.value(4).toString(), QStringLiteral("7T7T7T"));
   }
 
   // Both desk layouts, each with a patient of its own on file (an older, closed visit), found

@@ -282,6 +282,38 @@ private slots:
     QCOMPARE(d->EditSosyalGuvence1->count(), 3);
   }
 
+  // The desk's date boxes take a date typed key by key, with or without dots.
+  void typedDates_data()
+  {
+    QTest::addColumn<QString>("tarih");
+    QTest::addColumn<QString>("yenidogan");
+    QTest::newRow("with dots") << "14.12.2026" << "01.12.2026";
+    QTest::newRow("without dots") << "14122026" << "01122026";
+    QTest::newRow("short sections") << "14.12.2026" << "1.12.2026";
+  }
+  void typedDates()
+  {
+    QFETCH(QString, tarih);
+    QFETCH(QString, yenidogan);
+    auto d = Masa();
+    TBankoGirdi alinan;
+    d->ProtokolCalistir = [&](const TBankoGirdi& g, TYeniProtokolTuru) {
+      alinan = g;
+      return false;
+    };
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d.get()));
+    for (auto [e, t] : {std::pair{d->EditTarih1, tarih}, {d->EditYenidoganDTrh, yenidogan}}) {
+      e->setFocus();
+      e->selectAll();
+      QTest::keyClicks(e, t);
+    }
+    d->ActionYeniProtokol->trigger();
+    QCOMPARE(m_p.Messages, QStringList{});
+    QCOMPARE(alinan.Tarih, QDate(2026, 12, 14));
+    QCOMPARE(alinan.YenidoganDTrh, QDate(2026, 12, 1));
+  }
+
   // The new-protocol buttons hand the action what the shown layout holds, and open the
   // stored admission as a tab.
   void handsTheEntryToTheAction_data()

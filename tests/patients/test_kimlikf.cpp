@@ -162,6 +162,8 @@ private slots:
                                            "10 haneli olmalı, örneğin (532) 123 45 67.");
     QTest::newRow("mobile too short") << "EditCEPTEL" << "0532 123 45" << QStringLiteral("\"Cep Tel.\" ") + telefon;
     QTest::newRow("home phone too short") << "EditEVTEL" << "+90 322 12" << QStringLiteral("\"Ev Tel.\" ") + telefon;
+    QTest::newRow("mobile with a digit too many") << "EditCEPTEL" << "0532 123 45 678" << QStringLiteral("\"Cep Tel.\" ") + telefon;
+    QTest::newRow("British mobile") << "EditCEPTEL" << "+44 20 7946 0958" << QStringLiteral("\"Cep Tel.\" ") + telefon;
     QTest::newRow("birth date 31.02") << "EditDOGTRH" << "31022023"
                                       << "\"Doğum Tarihi\" alanına girilen 31.02.2023 geçerli bir tarih değil.";
     QTest::newRow("birth date 00.00.0000") << "EditDOGTRH" << "00000000"
@@ -199,6 +201,42 @@ private slots:
     QCoreApplication::processEvents();  // a message left for later would come now
     QCOMPARE(p.Messages, QStringList{QStringLiteral("error: ") + mesaj});
     QCOMPARE(rows(), once);
+  }
+
+  // The birth date typed key by key, with or without dots, into the file's empty box or
+  // over the stored date, is the one stored.
+  void dogumTarihiYazilir_data()
+  {
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<bool>("bos");
+    for (bool bos : {true, false}) {
+      const QString k = QLatin1String(bos ? "empty, " : "over a date, ");
+      QTest::newRow(qPrintable(k + "with dots")) << "12.03.1978" << bos;
+      QTest::newRow(qPrintable(k + "without dots")) << "12031978" << bos;
+    }
+  }
+  void dogumTarihiYazilir()
+  {
+    QFETCH(QString, yazilan);
+    QFETCH(bool, bos);
+    Exec(QStringLiteral("UPDATE TBL_KIMLIK SET DOGTRH = %1 WHERE REF = ?").arg(bos ? QStringLiteral("NULL") : QStringLiteral("'1980-05-05'")),
+         {kHasta});
+    TFakePrompter p;
+    TFormKimlikF f;
+    Open(f, kHasta);
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    auto* w = f.findChild<QDateTimeEdit*>(QStringLiteral("EditDOGTRH"));
+    QVERIFY(w);
+    QCOMPARE(w->text().trimmed(), bos ? QString() : QStringLiteral("05.05.1980"));
+    w->setFocus();
+    if (!bos)
+      w->setSelectedSection(QDateTimeEdit::DaySection);  // clicked on the day
+    QTest::keyClicks(w, yazilan);
+    f.ActionKaydet->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(p.Messages, QStringList{});
+    QCOMPARE(Value(QStringLiteral("SELECT CAST(DOGTRH AS date) FROM TBL_KIMLIK WHERE REF = ?"), {kHasta}).toDate(), QDate(1978, 3, 12));
   }
 
   void otomatikVer()

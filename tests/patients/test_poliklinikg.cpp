@@ -158,6 +158,34 @@ private slots:
     QCOMPARE(acilan.size(), 2);
   }
 
+  // The list's date range takes dates typed key by key, with or without dots.
+  void tarihAraligiYazilir_data()
+  {
+    QTest::addColumn<QString>("bicim");
+    QTest::newRow("with dots") << "dd.MM.yyyy";
+    QTest::newRow("without dots") << "ddMMyyyy";
+  }
+  void tarihAraligiYazilir()
+  {
+    QFETCH(QString, bicim);
+    TFormPoliklinikG g;
+    g.show();
+    g.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&g));
+    const auto yaz = [&](QDateEdit* e, const QDate& d) {
+      e->setFocus();
+      e->setSelectedSection(QDateTimeEdit::DaySection);
+      QTest::keyClicks(e, d.toString(bicim));
+      QCOMPARE(e->date(), d);
+    };
+    yaz(g.EditTarih1, m_bugun.addDays(-100));
+    yaz(g.EditTarih2, m_bugun.addDays(-90));
+    QVERIFY(g.QHstKabul.IsEmpty());
+    yaz(g.EditTarih2, m_bugun);
+    yaz(g.EditTarih1, m_bugun.addDays(-1));
+    QVERIFY(!g.QHstKabul.IsEmpty());
+  }
+
   // "Hasta Kapat" opens the real closing screen on the chosen admission; closed there, the
   // admission leaves the open list.
   void hastaKapat()

@@ -202,8 +202,14 @@ private slots:
     QTest::addColumn<QDateTime>("bitis");
     const QDateTime eski(kGun, QTime(9, 0));
     QTest::newRow("end 11:30 keeps its date") << kGun << "09:00" << "11:30" << QString() << eski << QDateTime(kGun, QTime(11, 30));
+    // The end follows the start's day.
     QTest::newRow("another day and hour") << kGun.addDays(1) << "10:00" << "10:15" << QString()
-                                          << QDateTime(kGun.addDays(1), QTime(10, 0)) << QDateTime(kGun, QTime(10, 15));
+                                          << QDateTime(kGun.addDays(1), QTime(10, 0)) << QDateTime(kGun.addDays(1), QTime(10, 15));
+    QTest::newRow("two days back") << kGun.addDays(-2) << "09:00" << "09:15" << QString()
+                                   << QDateTime(kGun.addDays(-2), QTime(9, 0)) << QDateTime(kGun.addDays(-2), QTime(9, 15));
+    const QString sonra = QStringLiteral("\"Bitiş\" zamanı \"Başlangıç\" zamanından sonra olmalı.");
+    QTest::newRow("end before the start") << kGun << "10:00" << "09:30" << sonra << eski << QDateTime(kGun, QTime(9, 15));
+    QTest::newRow("end at the start") << kGun << "10:00" << "10:00" << sonra << eski << QDateTime(kGun, QTime(9, 15));
     QTest::newRow("taken target") << kGun << "11:00" << "11:15" << kDolu << eski << QDateTime(kGun, QTime(9, 15));
     QTest::newRow("bad start") << kGun << "25:61" << "11:15" << "Başlangıç saati" << eski << QDateTime(kGun, QTime(9, 15));
     QTest::newRow("bad end") << kGun << "09:00" << "9x" << "Bitiş saati" << eski << QDateTime(kGun, QTime(9, 15));
@@ -240,6 +246,28 @@ private slots:
     QCOMPARE(Value(QStringLiteral("SELECT TRH_BITIS FROM TBL_RANDEVU WHERE REF = 1")).toDateTime(), bitis);
   }
 
+  // An older row stored without an end after its start is offered one period long, and a
+  // save on the change page keeps that end rather than refusing the row.
+  void rowWithoutAnEnd_data()
+  {
+    QTest::addColumn<QString>("bitis");
+    QTest::newRow("no end") << "NULL";
+    QTest::newRow("end at the start") << "TRH";
+  }
+  void rowWithoutAnEnd()
+  {
+    QFETCH(QString, bitis);
+    Randevu(1, kAhmet, QDateTime(kGun, QTime(9, 0)), QStringLiteral("AYŞE"));
+    Exec(QStringLiteral("UPDATE TBL_RANDEVU SET TRH_BITIS = %1 WHERE REF = 1").arg(bitis));
+    TFormRandevuF f;
+    QVERIFY(f.KayitDegistir(1));
+    f.show();
+    QCOMPARE(f.EditSaat2->currentText(), QStringLiteral("09:15"));
+    f.ActionKaydet->trigger();
+    QVERIFY2(m_prompter.Messages.isEmpty(), qPrintable(m_prompter.Messages.join('\n')));
+    QCOMPARE(Value(QStringLiteral("SELECT TRH_BITIS FROM TBL_RANDEVU WHERE REF = 1")).toDateTime(), QDateTime(kGun, QTime(9, 15)));
+  }
+
   void overlongNote()
   {
     Randevu(1, kAhmet, QDateTime(kGun, QTime(9, 0)), QStringLiteral("AYŞE"));
@@ -262,9 +290,13 @@ private slots:
     QTest::newRow("trunk 0") << "05321234567" << "(532) 123 45 67" << "";
     QTest::newRow("trunk 0 with blanks") << "0532 123 45 67" << "(532) 123 45 67" << "";
     QTest::newRow("+90") << "+90 532 123 45 67" << "(532) 123 45 67" << "";
-    QTest::newRow("too short") << "0532 123" << ""
-                               << "\"Telefon\" alanındaki numara geçerli bir telefon numarası değil: alan koduyla birlikte "
-                                  "10 haneli olmalı, örneğin (532) 123 45 67.";
+    const QString gecersiz = QStringLiteral("\"Telefon\" alanındaki numara geçerli bir telefon numarası değil: alan koduyla "
+                                            "birlikte 10 haneli olmalı, örneğin (532) 123 45 67.");
+    QTest::newRow("too short") << "0532 123" << "" << gecersiz;
+    // Nothing is cut to fit the mask.
+    QTest::newRow("a digit too many") << "0532 123 45 678" << "" << gecersiz;
+    QTest::newRow("British") << "+44 20 7946 0958" << "" << gecersiz;
+    QTest::newRow("American, ten digits after +1") << "+1 212 555 123" << "" << gecersiz;
   }
   void telefon()
   {

@@ -445,6 +445,15 @@ private slots:
                                                 << "\"Yenidoğan Doğum Tarihi\" alanına girilen 32.01.2026 geçerli bir tarih değil.";
     QTest::newRow("case date 00.00.0000") << "EditVakaTrh" << "00.00.0000"
                                           << "\"Vaka Tarihi\" alanına girilen 00.00.0000 geçerli bir tarih değil.";
+    QTest::newRow("date emptied") << "EditTarih1" << "" << "\"Tarih\" alanına bir tarih yazın.";
+    QTest::newRow("date 01.01.0001") << "EditTarih1" << "01.01.0001" << "\"Tarih\" alanına girilen 01.01.0001 geçerli bir tarih değil.";
+    QTest::newRow("newborn born after today") << "EditYenidoganDTrh" << "01.01.2099"
+                                              << "\"Yenidoğan Doğum Tarihi\" bugünden sonraki bir tarih olamaz (01.01.2099).";
+    const QString telefon = QStringLiteral("\"Telefon\" alanındaki numara geçerli bir telefon numarası değil: alan koduyla "
+                                           "birlikte 10 haneli olmalı, örneğin (532) 123 45 67.");
+    QTest::newRow("phone with a digit too many") << "EditTelefon" << "0532 123 45 678" << telefon;
+    QTest::newRow("British phone") << "EditTelefon" << "+44 20 7946 0958" << telefon;
+    QTest::newRow("American phone") << "EditTelefon" << "+1 212 555 1234" << telefon;
   }
   void badInputAtTheDesk()
   {

@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <QTest>
 
-// Typed key by key; a date box from its day section on. A NUL or half a surrogate pair no
-// key types: those come pasted.
+// Typed key by key; a date box from its day section on; an empty text empties the box. A NUL
+// or half a surrogate pair no key types: those come pasted.
 inline void KutuyaYaz(QWidget* w, const QString& text)
 {
   if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
@@ -19,7 +19,9 @@ inline void KutuyaYaz(QWidget* w, const QString& text)
   } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
     e->setFocus();
     e->selectAll();
-    if (text.contains(QChar(0)) || (!text.isEmpty() && text.back().isSurrogate()))
+    if (text.isEmpty())
+      QTest::keyClick(e, Qt::Key_Backspace);  // the box emptied
+    else if (text.contains(QChar(0)) || (!text.isEmpty() && text.back().isSurrogate()))
       e->insert(text);
     else
       QTest::keyClicks(e, text);
