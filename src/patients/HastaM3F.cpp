@@ -314,7 +314,7 @@ void TFormHastaM3F::Olustur()
   Boya(MemoAdres, true);
   MemoAdres->setFocusPolicy(Qt::ClickFocus);
   d->SaltOkunur = {DBEdit4, EditKimlikRef};
-  DBEdit4->setMinimumWidth(100);
+  KorKutuSigdir(DBEdit4, QStringLiteral("00000000000"));  // an identity number, whole
   EditCEPTEL->setMinimumWidth(110);
   ust->addWidget(kimlik, 3);
 
@@ -368,6 +368,10 @@ void TFormHastaM3F::Olustur()
   EditIstisnaiHal->setItemData(0, true, KorNullRole);
   EditIstisnaiHal->addItem(QStringLiteral("<Yok>"), QString(QLatin1String("")));
   EditIstisnaiHal->setToolTip(QStringLiteral("İstisnai hal"));
+  // Its longest case would claim a third of the screen's width for the row; the list shows
+  // every case whole when it opens.
+  EditIstisnaiHal->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  EditIstisnaiHal->setMinimumContentsLength(16);
   EditTakipTipi = KodKutusu(pv, "EditTakipTipi", ListeMetinleri(TakipTipleri()), Sayilar(1, 10), true);
   EditTedaviTuru = KodKutusu(pv, "EditTedaviTuru", Metinler({"Ayaktan tedavi", "Yatarak tedavi", "Günübirlik tedavi"}),
                              Sayilar(1, 3), false);
