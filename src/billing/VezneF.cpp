@@ -843,7 +843,9 @@ bool TFormVezneF::ActionKaydetExecute()
     EditFisNo->setText(fisler.last());
   if (kayiptan)
     Prompter().Warning(KorLostCommitText(QStringLiteral("Kaydet")) +
-                       QStringLiteral(" İşlem yeni bağlantıda okundu: kaydedilmiş, fiş numarası %1.").arg(fisler.join(QStringLiteral(", "))));
+                       QStringLiteral(" İşlem yeni bağlantıda okundu: kaydedilmiş, %1 %2.")
+                           .arg(fisler.size() > 1 ? QStringLiteral("fiş numaraları") : QStringLiteral("fiş numarası"),
+                                fisler.join(QStringLiteral(", "))));
   else
     Prompter().Info(QStringLiteral("Kayıt eklendi!"));
   if (HstKabulRef < 1)
