@@ -842,10 +842,7 @@ bool TFormVezneF::ActionKaydetExecute()
   if (!fisler.isEmpty())
     EditFisNo->setText(fisler.last());
   if (kayiptan)
-    Prompter().Warning(KorLostCommitText(QStringLiteral("Kaydet")) +
-                       QStringLiteral(" İşlem yeni bağlantıda okundu: kaydedilmiş, %1 %2.")
-                           .arg(fisler.size() > 1 ? QStringLiteral("fiş numaraları") : QStringLiteral("fiş numarası"),
-                                fisler.join(QStringLiteral(", "))));
+    Prompter().Warning(KayipSonucuMetni(TKayipSonucu::Kaydedildi, fisler));
   else
     Prompter().Info(QStringLiteral("Kayıt eklendi!"));
   if (HstKabulRef < 1)

@@ -211,9 +211,7 @@ QStringList Kaydet(TDM& dm, const TIstek& istek, bool* kayiptan)
           *kayiptan = true;
         return numaralar;
       case TKayipSonucu::Kaydedilmedi:
-        throw EVezneKaydedilmedi(KorLostCommitText(QStringLiteral("Kaydet")) +
-                                 QStringLiteral(" İşlem yeni bağlantıda arandı: kaydedilmedi, fiş numarası alınmadı. "
-                                                "Girilen bilgiler ekranda; yeniden kaydedin."));
+        throw EVezneKaydedilmedi(KayipSonucuMetni(TKayipSonucu::Kaydedilmedi, {}));
       case TKayipSonucu::Bilinmiyor:
         break;
     }

@@ -27,6 +27,9 @@ enum class TKayipSonucu {
   Kaydedildi,   // every row is stored, with its number
   Kaydedilmedi  // none is: the server rolled the save back
 };
+// What such a save tells the user by what the new session showed, the numbers stored named;
+// empty when it is not known.
+QString KayipSonucuMetni(TKayipSonucu Sonuc, const QStringList& Numaralar);
 
 // The application data module: one template table per stored table, carrying that
 // table's rules as dataset events. Screens borrow the events (CloneQuery and the

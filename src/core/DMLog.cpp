@@ -296,6 +296,19 @@ QStringList TDM::FisNumaralari(const TFisIstegi& Istek)
   return SatirNumaralari(AppConnection, Istek.Tablo, Istek.Alan, Istek.Refler, written);
 }
 
+QString KayipSonucuMetni(TKayipSonucu Sonuc, const QStringList& Numaralar)
+{
+  const QString lost = KorLostCommitText(QStringLiteral("Kaydet"));
+  if (Sonuc == TKayipSonucu::Kaydedildi)
+    return lost + QStringLiteral(" Kayıt yeni bağlantıda okundu: kaydedilmiş, %1 %2.")
+                      .arg(Numaralar.size() > 1 ? QStringLiteral("fiş numaraları") : QStringLiteral("fiş numarası"),
+                           Numaralar.join(QStringLiteral(", ")));
+  if (Sonuc == TKayipSonucu::Kaydedilmedi)
+    return lost + QStringLiteral(" Kayıt yeni bağlantıda arandı: kaydedilmedi, fiş numarası alınmadı. Girilen bilgiler "
+                                 "ekranda; yeniden kaydedin.");
+  return {};
+}
+
 TKayipSonucu TDM::KayipSonrasiOku(const QString& Tablo, const QString& Alan, const QList<int>& Refler, QStringList& Numaralar)
 {
   Numaralar.clear();

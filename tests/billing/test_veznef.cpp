@@ -467,10 +467,10 @@ private slots:
     const QStringList rows{"10 -60 0/60 1001 00000001", "10 -40 0/40 1002 00000002"};
     if (stored) {
       QCOMPARE(m_p.Last(), QStringLiteral("warning: ") + lost +
-                               QStringLiteral("İşlem yeni bağlantıda okundu: kaydedilmiş, fiş numaraları 00000001, 00000002."));
+                               QStringLiteral("Kayıt yeni bağlantıda okundu: kaydedilmiş, fiş numaraları 00000001, 00000002."));
     } else {
       QCOMPARE(m_p.Last(), QStringLiteral("error: ") + lost +
-                               QStringLiteral("İşlem yeni bağlantıda arandı: kaydedilmedi, fiş numarası alınmadı. Girilen "
+                               QStringLiteral("Kayıt yeni bağlantıda arandı: kaydedilmedi, fiş numarası alınmadı. Girilen "
                                               "bilgiler ekranda; yeniden kaydedin."));
       QCOMPARE(Yazilan(), QStringList());
       QCOMPARE(m_dm->GetFIS(fisturuTAHSILAT, 0, false), QStringLiteral("00000001"));
