@@ -333,13 +333,7 @@ private slots:
   // The commit's answer is lost on the way back (the server stored the invoice and its
   // number) or the commit never reaches the server: the new invoice is looked for by its key
   // on the new session and the user is told which; not stored, it is back to save again.
-  void commitAnswerLost_data()
-  {
-    QTest::addColumn<int>("drop");
-    QTest::addColumn<bool>("stored");
-    QTest::newRow("saved") << int(TPgStandIn::TDrop::AfterCommit) << true;
-    QTest::newRow("not saved") << int(TPgStandIn::TDrop::BeforeCommit) << false;
-  }
+  void commitAnswerLost_data() { TPgStandIn::CommitLossRows(); }
   void commitAnswerLost()
   {
     QFETCH(int, drop);

@@ -440,13 +440,7 @@ private slots:
   // The commit's answer is lost on the way back (the server stored the rows and took their
   // numbers) or the commit never reaches the server: the rows are looked for by key on the
   // new session and the cashier is told which; not saved, what was entered stays to save again.
-  void commitAnswerLost_data()
-  {
-    QTest::addColumn<int>("drop");
-    QTest::addColumn<bool>("stored");
-    QTest::newRow("saved") << int(TPgStandIn::TDrop::AfterCommit) << true;
-    QTest::newRow("not saved") << int(TPgStandIn::TDrop::BeforeCommit) << false;
-  }
+  void commitAnswerLost_data() { TPgStandIn::CommitLossRows(); }
   void commitAnswerLost()
   {
     QFETCH(int, drop);

@@ -359,13 +359,7 @@ private slots:
   // The COMMIT's answer is lost on the way back (the server stored the row) or the COMMIT
   // never reaches the server (it rolls back): the new row is looked for by its key on the
   // new session and the user is told which.
-  void commitAnswerLost_data()
-  {
-    QTest::addColumn<int>("drop");
-    QTest::addColumn<bool>("stored");
-    QTest::newRow("saved") << int(TPgStandIn::TDrop::AfterCommit) << true;
-    QTest::newRow("not saved") << int(TPgStandIn::TDrop::BeforeCommit) << false;
-  }
+  void commitAnswerLost_data() { TPgStandIn::CommitLossRows(); }
   void commitAnswerLost()
   {
     QFETCH(int, drop);

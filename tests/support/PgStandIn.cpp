@@ -4,6 +4,7 @@
 #include <QLocalSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QThread>
 #include <QtEndian>
 #include <atomic>
@@ -160,3 +161,11 @@ void TPgStandIn::Arm(TDrop drop)
 }
 
 bool TPgStandIn::Dropped() const { return d->dropped; }
+
+void TPgStandIn::CommitLossRows()
+{
+  QTest::addColumn<int>("drop");
+  QTest::addColumn<bool>("stored");
+  QTest::newRow("saved") << int(TDrop::AfterCommit) << true;
+  QTest::newRow("not saved") << int(TDrop::BeforeCommit) << false;
+}

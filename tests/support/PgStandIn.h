@@ -28,6 +28,10 @@ public:
   // True once an armed drop has happened (and it is disarmed again).
   bool Dropped() const;
 
+  // A test's data rows for both drops: columns "drop" (int, a TDrop) and "stored" (bool),
+  // rows "saved" (AfterCommit) and "not saved" (BeforeCommit).
+  static void CommitLossRows();
+
 private:
   struct TPrivate;
   std::unique_ptr<TPrivate> d;
