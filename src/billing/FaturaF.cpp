@@ -651,16 +651,27 @@ bool TFormFaturaF::ActionKaydetExecute()
       m_tdm->RollbackTransaction();
     } catch (...) {
     }
-    if (yeni) {
-      YeniKayitAc();
-      for (int i = 0; i < QueryF.FieldCount() && i < baslik.size(); ++i)
-        if (!QueryF.Fields(i).ReadOnly())
-          QueryF.Fields(i).SetValue(baslik[i]);
-      S(QueryF, QStringLiteral("REF"), -1);
-    }
     const auto* db = dynamic_cast<const EDatabaseError*>(&e);
-    Prompter().Error(db ? db->UserMessage() : QString::fromUtf8(e.what()));
-    return false;
+    // The commit's answer was lost: the new invoice's key tells on the new session.
+    TKayipSonucu kayip = TKayipSonucu::Bilinmiyor;
+    QStringList numara;
+    if (yeni && db && KorOutcomeUnknown(*db))
+      kayip = m_tdm->KayipSonrasiOku(QStringLiteral("TBL_FATURA"), QStringLiteral("FISNO"), {ref}, numara);
+    if (kayip != TKayipSonucu::Kaydedildi) {
+      if (yeni) {
+        // Not stored: the invoice comes back as typed, to be saved again.
+        YeniKayitAc();
+        for (int i = 0; i < QueryF.FieldCount() && i < baslik.size(); ++i)
+          if (!QueryF.Fields(i).ReadOnly())
+            QueryF.Fields(i).SetValue(baslik[i]);
+        S(QueryF, QStringLiteral("REF"), -1);
+      }
+      Prompter().Error(kayip == TKayipSonucu::Kaydedilmedi ? KayipSonucuMetni(kayip, numara)
+                       : db                                 ? db->UserMessage()
+                                                            : QString::fromUtf8(e.what()));
+      return false;
+    }
+    Prompter().Warning(KayipSonucuMetni(kayip, numara));
   }
   SonKayitRef = ref;
   DetayDegisti = false;

@@ -1047,6 +1047,7 @@ bool TFormKurumFaturaF::KayitBtnClick()
   const bool gizli = !isVisible();
   const QString gosterilen = EditFisNo->text().trimmed();
   QString saklanan;
+  m_kayiptan.clear();
   try {
     saklanan = Kaydet();
   } catch (const TMesaj& m) {
@@ -1061,7 +1062,9 @@ bool TFormKurumFaturaF::KayitBtnClick()
     return false;
   }
   if (!gizli) {
-    if (saklanan == gosterilen)
+    if (!m_kayiptan.isEmpty())
+      Prompter().Warning(m_kayiptan);
+    else if (saklanan == gosterilen)
       Prompter().Info(QStringLiteral("Fatura kaydedildi!"));
     else
       Prompter().Info(QStringLiteral("Fatura kaydedildi!\n\nÖnerilen %1 numarasını bu arada başka bir iş istasyonu aldığı için "
@@ -1105,6 +1108,7 @@ QString TFormKurumFaturaF::Kaydet()
 
   const QDate tarih = EditTarih->date();
   QString numara = yazilan;
+  int kayitRef = 0;  // the header's key, looked for should the commit's answer be lost
   DM->StartTransaction();
   try {
     auto h = DM->CloneQuery(DM->Fatura, QStringLiteral("REF = :R"), QString(),
@@ -1142,6 +1146,7 @@ QString TFormKurumFaturaF::Kaydet()
     Set(*h, "KIMLIK_REF", KimlikRef);
     Set(*h, "ICD_TXT", cxICD_TXT->text());
     const QVariant fisRef = h->FieldByName(QStringLiteral("REF")).Value();
+    kayitRef = fisRef.toInt();
     if (Degisiklik != 1)
       h->Post();  // the lines refer to it
 
@@ -1202,9 +1207,22 @@ QString TFormKurumFaturaF::Kaydet()
       DM->RollbackTransaction();
     } catch (...) {
     }
-    const auto* k = dynamic_cast<const EKorError*>(&e);
-    throw EKorError(QStringLiteral("Kayıt esnasında hata oluştu fiş kayıt yapılamadı..\n\n") +
-                    (k ? k->Message() : QString::fromUtf8(e.what())));
+    // The commit's answer was lost: the new invoice's key tells on the new session.
+    const auto* db = dynamic_cast<const EDatabaseError*>(&e);
+    QStringList okunan;
+    const TKayipSonucu kayip = Degisiklik != 1 && db && KorOutcomeUnknown(*db)
+                                   ? DM->KayipSonrasiOku(QStringLiteral("TBL_FATURA"), QStringLiteral("FISNO"), {kayitRef}, okunan)
+                                   : TKayipSonucu::Bilinmiyor;
+    if (kayip == TKayipSonucu::Kaydedilmedi)
+      throw EKorError(KayipSonucuMetni(kayip, okunan));  // what was typed stays on the screen
+    if (kayip != TKayipSonucu::Kaydedildi) {
+      const auto* k = dynamic_cast<const EKorError*>(&e);
+      throw EKorError(QStringLiteral("Kayıt esnasında hata oluştu fiş kayıt yapılamadı..\n\n") +
+                      (k ? k->Message() : QString::fromUtf8(e.what())));
+    }
+    FaturaRef = kayitRef;
+    numara = okunan.value(0);
+    m_kayiptan = KayipSonucuMetni(kayip, okunan);
   }
   EditFisNo->setText(numara);
   return numara;

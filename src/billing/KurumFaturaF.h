@@ -137,6 +137,7 @@ private:
   // The number stored (the one shown, or the counter's next when another workstation took
   // the offered one meanwhile).
   QString Kaydet();
+  QString m_kayiptan;  // what the last save found after its commit's answer was lost
 
   std::unique_ptr<TKorTempTables> m_tablolar;
   TKorDataModel* m_model = nullptr;

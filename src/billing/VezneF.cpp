@@ -822,8 +822,13 @@ bool TFormVezneF::ActionKaydetExecute()
                               .arg(QLocale(QLocale::Turkish).toString(istek.Tutar, 'f', 2))))
     return false;
   QStringList fisler;
+  bool kayiptan = false;  // the commit's answer lost, the rows found on the new session
   try {
-    fisler = Vezne::Kaydet(*dm, istek);
+    fisler = Vezne::Kaydet(*dm, istek, &kayiptan);
+  } catch (const Vezne::EVezneKaydedilmedi& e) {
+    // Nothing stored: the account, the chosen rows and the amount stay as entered.
+    Prompter().Error(e.Message());
+    return false;
   } catch (const Vezne::EVezneRed& e) {
     // Another desk saved on this account meanwhile.
     Prompter().Error(e.Message());
@@ -836,7 +841,10 @@ bool TFormVezneF::ActionKaydetExecute()
   HesapGetir();
   if (!fisler.isEmpty())
     EditFisNo->setText(fisler.last());
-  Prompter().Info(QStringLiteral("Kayıt eklendi!"));
+  if (kayiptan)
+    Prompter().Warning(KayipSonucuMetni(TKayipSonucu::Kaydedildi, fisler));
+  else
+    Prompter().Info(QStringLiteral("Kayıt eklendi!"));
   if (HstKabulRef < 1)
     YeniIslemHazirla();
   return true;

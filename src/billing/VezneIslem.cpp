@@ -159,8 +159,10 @@ void Kontrol(TDM& dm, const TIstek& istek)
   Denetle(istek, Oku(dm, istek, false));
 }
 
-QStringList Kaydet(TDM& dm, const TIstek& istek)
+QStringList Kaydet(TDM& dm, const TIstek& istek, bool* kayiptan)
 {
+  if (kayiptan)
+    *kayiptan = false;
   TFisIstegi fisler;
   QList<int> satirlar;
   dm.StartTransaction();
@@ -198,6 +200,23 @@ QStringList Kaydet(TDM& dm, const TIstek& istek)
     // counter is held only inside it, and a save refused before takes none.
     fisler = dm.FisIste(fisturuTAHSILAT, 0, QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), satirlar);
     dm.FisIstegiCommit(fisler);
+  } catch (const EDatabaseError& e) {
+    dm.RollbackTransaction();
+    if (!KorOutcomeUnknown(e))
+      throw;
+    // The commit was sent and its answer lost: the rows' keys tell on the new session.
+    QStringList numaralar;
+    switch (dm.KayipSonrasiOku(QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), satirlar, numaralar)) {
+      case TKayipSonucu::Kaydedildi:
+        if (kayiptan)
+          *kayiptan = true;
+        return numaralar;
+      case TKayipSonucu::Kaydedilmedi:
+        throw EVezneKaydedilmedi(KayipSonucuMetni(TKayipSonucu::Kaydedilmedi, {}));
+      case TKayipSonucu::Bilinmiyor:
+        break;
+    }
+    throw;
   } catch (...) {
     dm.RollbackTransaction();
     throw;

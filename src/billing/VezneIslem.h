@@ -38,11 +38,21 @@ bool SatirlaraDagitilir(int Tip);
 // first that fails.
 void Kontrol(TDM& dm, const TIstek& istek);
 
+// The save's commit lost its answer, and its rows were not found on the new session: nothing
+// was stored and no number used; what the cashier entered stays to be saved again.
+class EVezneKaydedilmedi : public EKorError {
+public:
+  using EKorError::EKorError;
+};
+
 // The save in one nested transaction: locks the admission row, checks again on what is
 // stored (another desk may have saved meanwhile), writes each row with its own collection
 // number and gives back the numbers taken. A refusal raises EVezneRed, any other failure
 // its own error; either way nothing stays written and no number is used.
-QStringList Kaydet(TDM& dm, const TIstek& istek);
+// When the commit's answer is lost, the rows are looked for by key on the new session:
+// found, their numbers are given back and `kayiptan` (when given) is set; not there,
+// EVezneKaydedilmedi is raised; unreadable, the loss's own error.
+QStringList Kaydet(TDM& dm, const TIstek& istek, bool* kayiptan = nullptr);
 
 // A money text as typed, read as every amount box reads it (KorSayiOku: "1.250,50", "60,5",
 // "1.000", a lone point "60.5"), to the cent; false when it is not one number.

@@ -416,6 +416,11 @@ bool KorOutcomeUnknown(const EDatabaseError& e)
   return e.SqlState() == QLatin1String("08007");
 }
 
+QString KorLostCommitText(const QString& action)
+{
+  return QStringLiteral("%1: veritabanı sunucusuyla bağlantı, kaydın sonucu alınamadan koptu.").arg(action);
+}
+
 QString KorStatementAction(const QString& sql)
 {
   const QString s = sql.trimmed();

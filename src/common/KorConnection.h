@@ -162,6 +162,9 @@ private:
 bool KorOutcomeUnknown(const EDatabaseError& e);
 // What a statement does, in the user's words, for a message about it ("kayıt ekleme").
 QString KorStatementAction(const QString& sql);
+// The opening of what a save tells after its commit's answer was lost, naming the action
+// ("Kaydet"), before it says what it found on the new session.
+QString KorLostCommitText(const QString& action);
 
 // The driver's own result of a query positioned on a row, and that row's number in it, for
 // reading the server's text of each value without the driver's conversions; null when the

@@ -20,6 +20,17 @@ struct TFisIstegi {
   bool Committe = false;  // taken by the save's commit, read back from the rows afterwards
 };
 
+// What a save with document numbers finds on the new session after its commit's answer was
+// lost (TDM::KayipSonrasiOku).
+enum class TKayipSonucu {
+  Bilinmiyor,   // the rows could not be read, or only some of them are there
+  Kaydedildi,   // every row is stored, with its number
+  Kaydedilmedi  // none is: the server rolled the save back
+};
+// What such a save tells the user by what the new session showed, the numbers stored named;
+// empty when it is not known.
+QString KayipSonucuMetni(TKayipSonucu Sonuc, const QStringList& Numaralar);
+
 // The application data module: one template table per stored table, carrying that
 // table's rules as dataset events. Screens borrow the events (CloneQuery and the
 // framework's template routines); no screen repeats a rule.
@@ -221,6 +232,10 @@ public:
   void FisIstegiCommit(const TFisIstegi& Istek);
   // After the commit: the numbers the request's rows hold, in its order (one statement).
   QStringList FisNumaralari(const TFisIstegi& Istek);
+  // After a save's commit whose answer was lost (KorOutcomeUnknown), once the caller has
+  // rolled its level back: looks for the save's rows `Refler` of `Tablo` by key on the new
+  // session and, when they are stored, gives the numbers their column `Alan` holds.
+  TKayipSonucu KayipSonrasiOku(const QString& Tablo, const QString& Alan, const QList<int>& Refler, QStringList& Numaralar);
   // Holds the counter of a kind until the caller's transaction ends, without taking a
   // number: a document that keeps its number checks it against the others under it.
   void FisSayacKilitle(TFisTuru FisTuru, int FTuru);

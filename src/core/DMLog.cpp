@@ -276,14 +276,56 @@ void TDM::FisIstegiCommit(const TFisIstegi& Istek)
   }
 }
 
+namespace {
+// The numbers the rows `Refler` of `Tablo` hold in `Alan`, in that order; `found` counts the rows there.
+QStringList SatirNumaralari(TKorConnection& c, const QString& Tablo, const QString& Alan, const QList<int>& Refler, int& found)
+{
+  QSqlQuery q = c.Exec(QStringLiteral("SELECT u.o, t.%2 FROM unnest(CAST(? AS integer[])) WITH ORDINALITY AS u(r, o) "
+                                      "JOIN %1 t ON t.REF = u.r")
+                           .arg(Tablo, Alan),
+                       {RefDizisi(Refler)});
+  return SirasiylaNumaralar(q, Refler.size(), found);
+}
+}  // namespace
+
 QStringList TDM::FisNumaralari(const TFisIstegi& Istek)
 {
   if (!Istek.Committe)
     return Istek.Numaralar;
-  QSqlQuery q = AppConnection.Exec(QStringLiteral("SELECT u.o, t.%2 FROM unnest(CAST(? AS integer[])) WITH ORDINALITY AS u(r, o) "
-                                                  "JOIN %1 t ON t.REF = u.r")
-                                       .arg(Istek.Tablo, Istek.Alan),
-                                   {RefDizisi(Istek.Refler)});
   int written = 0;
-  return SirasiylaNumaralar(q, Istek.Refler.size(), written);
+  return SatirNumaralari(AppConnection, Istek.Tablo, Istek.Alan, Istek.Refler, written);
+}
+
+QString KayipSonucuMetni(TKayipSonucu Sonuc, const QStringList& Numaralar)
+{
+  const QString lost = KorLostCommitText(QStringLiteral("Kaydet"));
+  if (Sonuc == TKayipSonucu::Kaydedildi)
+    return lost + QStringLiteral(" Kayıt yeni bağlantıda okundu: kaydedilmiş, %1 %2.")
+                      .arg(Numaralar.size() > 1 ? QStringLiteral("fiş numaraları") : QStringLiteral("fiş numarası"),
+                           Numaralar.join(QStringLiteral(", ")));
+  if (Sonuc == TKayipSonucu::Kaydedilmedi)
+    return lost + QStringLiteral(" Kayıt yeni bağlantıda arandı: kaydedilmedi, fiş numarası alınmadı. Girilen bilgiler "
+                                 "ekranda; yeniden kaydedin.");
+  return {};
+}
+
+TKayipSonucu TDM::KayipSonrasiOku(const QString& Tablo, const QString& Alan, const QList<int>& Refler, QStringList& Numaralar)
+{
+  Numaralar.clear();
+  if (Refler.isEmpty())
+    return TKayipSonucu::Bilinmiyor;
+  int found = 0;
+  try {
+    // The keys came from sequences, never handed out twice: a row under one of them is this save's.
+    const QStringList numbers = SatirNumaralari(AppConnection, Tablo, Alan, Refler, found);
+    if (found == 0)
+      return TKayipSonucu::Kaydedilmedi;
+    if (found == Refler.size()) {
+      Numaralar = numbers;
+      return TKayipSonucu::Kaydedildi;
+    }
+  } catch (const EKorError&) {
+    // no new session yet: the user is told to check
+  }
+  return TKayipSonucu::Bilinmiyor;
 }

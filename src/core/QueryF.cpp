@@ -446,7 +446,7 @@ bool TFormQueryF::SavedAfterLoss(const QVariantList& typed, int freshKey)
                 .toInt();
   } catch (const EKorError&) {
   }
-  const QString lost = QStringLiteral("Kaydet: veritabanı sunucusuyla bağlantı, kaydın sonucu alınamadan koptu.");
+  const QString lost = KorLostCommitText(QStringLiteral("Kaydet"));
   if (found > 0) {
     m_keyGiven = false;
     Prompter().Warning(lost + QStringLiteral(" Kayıt yeni bağlantıda okundu: %1 numaralı kayıt kaydedilmiş.").arg(SonKayitRef));

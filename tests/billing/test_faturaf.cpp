@@ -4,12 +4,14 @@
 #include "FaturaF.h"
 #include "KorError.h"
 #include "KotuGirdi.h"
+#include "PgStandIn.h"
 #include "ScreenRegistry.h"
 #include "SessionEnd.h"
 #include "../core/ListTestSupport.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 
@@ -417,6 +419,47 @@ private slots:
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA")).toInt(), 0);
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA_SATIR")).toInt(), 0);
     QVERIFY(f.QueryF.State() == TDataSetState::dsInsert);
+  }
+
+  // The commit's answer is lost on the way back (the server stored the invoice and its
+  // number) or the commit never reaches the server: the new invoice is looked for by its key
+  // on the new session and the user is told which; not stored, it is back to save again.
+  void commitAnswerLost_data() { TPgStandIn::CommitLossRows(); }
+  void commitAnswerLost()
+  {
+    QFETCH(int, drop);
+    QFETCH(bool, stored);
+    Exec(QStringLiteral("DELETE FROM TBL_FISSAYAC"));
+    Exec(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF, FATURA06) VALUES (1, '00000041')"));
+    const QString cs = m_dm->AppConnection.ConnectionString();
+    TPgStandIn proxy;
+    QVERIFY(proxy.Port() > 0);
+    m_dm->Connect(proxy.Through(cs));
+    const auto direct = qScopeGuard([&] { m_dm->Connect(cs); });
+    TFakePrompter p;
+    TFormFaturaF f;
+    f.setProperty("FaturaTuru", 6);
+    f.setProperty("HstKabulRef", 300);
+    f.CloseAfterSave = false;
+    proxy.Arm(TPgStandIn::TDrop(drop));
+    QCOMPARE(f.ActionKaydetExecute(), stored);
+    QVERIFY(proxy.Dropped());
+    QCOMPARE(int(m_dm->TransactionCount), 0);
+    const QString lost = QStringLiteral("Kaydet: veritabanı sunucusuyla bağlantı, kaydın sonucu alınamadan koptu. ");
+    if (stored) {
+      QCOMPARE(p.Last(), QStringLiteral("warning: ") + lost +
+                             QStringLiteral("Kayıt yeni bağlantıda okundu: kaydedilmiş, fiş numarası 00000042."));
+    } else {
+      QCOMPARE(p.Last(), QStringLiteral("error: ") + lost +
+                             QStringLiteral("Kayıt yeni bağlantıda arandı: kaydedilmedi, fiş numarası alınmadı. Girilen "
+                                            "bilgiler ekranda; yeniden kaydedin."));
+      QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA")).toInt(), 0);
+      QVERIFY(f.QueryF.State() == TDataSetState::dsInsert);
+      QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));
+    }
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(FISNO, ',') FROM TBL_FATURA")).toString(), QStringLiteral("00000042"));
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA_SATIR")).toInt(), 2);
+    QCOMPARE(Value(QStringLiteral("SELECT FATURA06 FROM TBL_FISSAYAC")).toString(), QStringLiteral("00000042"));
   }
 
   // The session ended while the screen stood open (a server restart): "Uygula" stores the

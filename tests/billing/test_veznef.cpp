@@ -6,6 +6,7 @@
 #include "FakeUser.h"
 #include "KorMoney.h"
 #include "OnModal.h"
+#include "PgStandIn.h"
 #include "ProtokolR.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
@@ -433,6 +435,46 @@ private slots:
     QCOMPARE(sent.filter(QStringLiteral("TBL_FISSAYAC_ISTEK")).size(), 1);
     QCOMPARE(sent.value(istek + 1), QStringLiteral("COMMIT WORK"));
     QCOMPARE(m_dm->GetFIS(fisturuTAHSILAT, 0, false), QStringLiteral("00000004"));
+  }
+
+  // The commit's answer is lost on the way back (the server stored the rows and took their
+  // numbers) or the commit never reaches the server: the rows are looked for by key on the
+  // new session and the cashier is told which; not saved, what was entered stays to save again.
+  void commitAnswerLost_data() { TPgStandIn::CommitLossRows(); }
+  void commitAnswerLost()
+  {
+    QFETCH(int, drop);
+    QFETCH(bool, stored);
+    TPgStandIn proxy;
+    QVERIFY(proxy.Port() > 0);
+    m_dm->Connect(proxy.Through(m_cs));
+    const auto direct = qScopeGuard([this] { m_dm->Connect(m_cs); });
+    auto f = Vezne(1);
+    Sec(*f, {101, 102});
+    f->EditTutar->setText(QStringLiteral("100"));
+    proxy.Arm(TPgStandIn::TDrop(drop));
+    f->ActionKaydet->trigger();
+    QVERIFY(proxy.Dropped());
+    QCOMPARE(m_dm->LostTransactionLevels(), 0);
+    QCOMPARE(int(m_dm->TransactionCount), 0);
+    const QString lost = QStringLiteral("Kaydet: veritabanı sunucusuyla bağlantı, kaydın sonucu alınamadan koptu. ");
+    const QStringList rows{"10 -60 0/60 1001 00000001", "10 -40 0/40 1002 00000002"};
+    if (stored) {
+      QCOMPARE(m_p.Last(), QStringLiteral("warning: ") + lost +
+                               QStringLiteral("Kayıt yeni bağlantıda okundu: kaydedilmiş, fiş numaraları 00000001, 00000002."));
+    } else {
+      QCOMPARE(m_p.Last(), QStringLiteral("error: ") + lost +
+                               QStringLiteral("Kayıt yeni bağlantıda arandı: kaydedilmedi, fiş numarası alınmadı. Girilen "
+                                              "bilgiler ekranda; yeniden kaydedin."));
+      QCOMPARE(Yazilan(), QStringList());
+      QCOMPARE(m_dm->GetFIS(fisturuTAHSILAT, 0, false), QStringLiteral("00000001"));
+      QCOMPARE(f->EditTutar->text(), QStringLiteral("100"));
+      f->ActionKaydet->trigger();
+      QCOMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
+    }
+    QCOMPARE(Yazilan(), rows);
+    QCOMPARE(f->EditFisNo->text(), QStringLiteral("00000002"));
+    QCOMPARE(f->EditBakiye->text(), QStringLiteral("30,00"));
   }
 
   void amountTexts_data()

@@ -5,6 +5,7 @@
 #include "KorFieldLink.h"
 #include "QueryF.h"
 #include "RecordHistoryF.h"
+#include "PgStandIn.h"
 #include "SessionEnder.h"
 #include "TestDatabase.h"
 #include "TestSettings.h"
@@ -16,6 +17,7 @@
 #include <QSettings>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -351,6 +353,51 @@ private slots:
     QVERIFY(f.ActionKaydetExecute());
     QCOMPARE(Ack(f.SonKayitRef), QStringLiteral("Bekleyen"));
     QVERIFY(f.SonKayitRef != ref);
+    SavesOnANewScreen(user);
+  }
+
+  // The COMMIT's answer is lost on the way back (the server stored the row) or the COMMIT
+  // never reaches the server (it rolls back): the new row is looked for by its key on the
+  // new session and the user is told which.
+  void commitAnswerLost_data() { TPgStandIn::CommitLossRows(); }
+  void commitAnswerLost()
+  {
+    QFETCH(int, drop);
+    QFETCH(bool, stored);
+    TPgStandIn proxy;
+    QVERIFY(proxy.Port() > 0);
+    DM->Connect(proxy.Through(TTestDatabase::ConnectStringWithSchema()));
+    const auto direct = qScopeGuard([] { DM->Connect(TTestDatabase::ConnectStringWithSchema()); });
+    TFakePrompter user;
+    TFormMeslekF f;
+    f.YeniKayitAc();
+    f.show();
+    QTest::keyClicks(f.EditKod, QStringLiteral("43"));
+    QTest::keyClicks(f.EditAck, QStringLiteral("Yolda"));
+    proxy.Arm(TPgStandIn::TDrop(drop));
+    QCOMPARE(f.ActionKaydetExecute(), stored);
+    QVERIFY(proxy.Dropped());
+    static const QRegularExpression told(QStringLiteral("(\\d+) numaralı kayıt"));
+    const int ref = told.match(user.Last()).captured(1).toInt();
+    QVERIFY(ref > 0);
+    const QString lost = QStringLiteral("Kaydet: veritabanı sunucusuyla bağlantı, kaydın sonucu alınamadan koptu. ");
+    QCOMPARE(DM->LostTransactionLevels(), 0);
+    QCOMPARE(int(DM->TransactionCount), 0);
+    if (stored) {
+      QCOMPARE(user.Last(), QStringLiteral("warning: ") + lost +
+                                QStringLiteral("Kayıt yeni bağlantıda okundu: %1 numaralı kayıt kaydedilmiş.").arg(ref));
+      QCOMPARE(f.SonKayitRef, ref);
+      QCOMPARE(Ack(ref), QStringLiteral("Yolda"));
+    } else {
+      QCOMPARE(user.Last(), QStringLiteral("error: ") + lost +
+                                QStringLiteral("Kayıt yeni bağlantıda arandı: %1 numaralı kayıt kaydedilmedi. Girilen "
+                                               "bilgiler ekranda; yeniden kaydedin.").arg(ref));
+      QCOMPARE(Count(), 0);
+      QCOMPARE(f.EditAck->text(), QStringLiteral("Yolda"));
+      QVERIFY(f.ActionKaydetExecute());
+      QCOMPARE(Ack(f.SonKayitRef), QStringLiteral("Yolda"));
+    }
+    QCOMPARE(Count(QStringLiteral("KOD = '43'")), 1);
     SavesOnANewScreen(user);
   }
 
