@@ -446,8 +446,13 @@ void TFormQueryG::Yeniden(const QString& sql, bool reopen, int ref)
     if (!m_layoutRead) {
       // The designed layout is kept beside the user's, which is then restored.
       m_layoutRead = true;
+      // Written only when it changed: each write rewrites the whole settings file, and every
+      // list made anew (an embedded tab, say) would pay for it on its first reading.
       QSettings s;
-      s.setValue(SettingsRegistryPath() + QStringLiteral("_orj"), DBGrid->horizontalHeader()->saveState());
+      const QString orj = SettingsRegistryPath() + QStringLiteral("_orj");
+      const QByteArray tasarim = DBGrid->horizontalHeader()->saveState();
+      if (s.value(orj).toByteArray() != tasarim)
+        s.setValue(orj, tasarim);
       RestoreGridLayout(SettingsRegistryPath());
     }
     if (ref < 0 || !LocateRef(ref))
