@@ -295,11 +295,15 @@ TFormProtokolR::TFormProtokolR(QWidget* parent) : TFormReportF(parent)
   EditGelisNedeni->setFlow(QListView::LeftToRight);
   EditGelisNedeni->setWrapping(true);
   EditGelisNedeni->setResizeMode(QListView::Adjust);
-  // Three columns, two rows, no scrolling.
-  EditGelisNedeni->setGridSize(QSize(112, 22));
+  // Three columns, two rows, no scrolling; side by side a row needs its width to be drawn at all.
+  const QSize gelisHucre(112, KorSatirBoyu(EditGelisNedeni).height());
+  for (int i = 0; i < EditGelisNedeni->count(); ++i)
+    EditGelisNedeni->item(i)->setSizeHint(gelisHucre);
+  EditGelisNedeni->setGridSize(gelisHucre);
   EditGelisNedeni->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   EditGelisNedeni->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  EditGelisNedeni->setFixedSize(3 * 112 + 2 * EditGelisNedeni->frameWidth() + 4, 2 * 22 + 2 * EditGelisNedeni->frameWidth() + 4);
+  EditGelisNedeni->setFixedSize(3 * gelisHucre.width() + 2 * EditGelisNedeni->frameWidth() + 4,
+                                2 * gelisHucre.height() + 2 * EditGelisNedeni->frameWidth() + 4);
   satir(1, QStringLiteral("Geliş Nedeni"), EditGelisNedeni);
   row = 2;
   EditBolum = IsaretListesi(p, "EditBolum", {QStringLiteral("<Tamamı>")}, {-1});
@@ -308,6 +312,7 @@ TFormProtokolR::TFormProtokolR(QWidget* parent) : TFormReportF(parent)
       QSqlQuery q = DM->AppConnection.Exec(QStringLiteral("SELECT REF, ACK FROM TBL_BOLUM ORDER BY ACK"));
       while (q.next()) {
         auto* it = new QListWidgetItem(q.value(1).toString(), EditBolum);
+        it->setSizeHint(KorSatirBoyu(EditBolum));
         it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         it->setCheckState(Qt::Unchecked);
         it->setData(KorTagRole, q.value(0).toInt());

@@ -97,10 +97,18 @@ QListWidget* CheckListe(QWidget* parent, const char* name)
   l->setWrapping(true);
   l->setResizeMode(QListView::Adjust);
   l->setMovement(QListView::Static);
-  l->setGridSize(QSize(210, 22));
+  l->setGridSize(QSize(210, qMax(22, KorSatirBoyu(l).height())));
   l->setFixedWidth(3 * 210 + 2 * l->frameWidth() + l->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
-  l->setFixedHeight(3 * 22 + 2 * l->frameWidth() + 4);
+  l->setFixedHeight(3 * l->gridSize().height() + 2 * l->frameWidth() + 4);
   return l;
+}
+
+// Side by side, a row is drawn only as wide as its size says: each one takes its cell.
+void HucreyeSigdir(QListWidget* l)
+{
+  const QSize hucre(l->gridSize().width() - 8, l->gridSize().height());
+  for (int i = 0; i < l->count(); ++i)
+    l->item(i)->setSizeHint(hucre);
 }
 
 bool Isaretli(QListWidget* l, int row) { return l->item(row) && l->item(row)->checkState() == Qt::Checked; }
@@ -157,12 +165,13 @@ TFormVezneR::TFormVezneR(QWidget* parent) : TFormReportF(parent)
         degerler << QString::number(tip);
       }
     cxCheckBoxaYukle(EditIslemTuru, satirlar, degerler);
+    HucreyeSigdir(EditIslemTuru);
     EditIslemTuru->item(0)->setCheckState(Qt::Checked);
   }
   form->addRow(QStringLiteral("İşlem Türü"), EditIslemTuru);
 
   EditVezne = CheckListe(PanelFiltre, "EditVezne");
-  EditVezne->setFixedHeight(6 * 22 + 2 * EditVezne->frameWidth() + 4);
+  EditVezne->setFixedHeight(6 * EditVezne->gridSize().height() + 2 * EditVezne->frameWidth() + 4);
   form->addRow(QStringLiteral("Vezne/Personel"), EditVezne);
 
   ComboAraToplam = new QComboBox(PanelFiltre);
@@ -214,6 +223,7 @@ TFormVezneR::TFormVezneR(QWidget* parent) : TFormReportF(parent)
   }
   if (EditVezne->count() == 0)
     cxCheckBoxaYukle(EditVezne, {QStringLiteral("Tamamı")}, {QStringLiteral("-1")});
+  HucreyeSigdir(EditVezne);
   if (CurrentUser.UserType == 2) {
     EditVezne->item(0)->setCheckState(Qt::Checked);
   } else {
