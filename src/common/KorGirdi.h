@@ -27,6 +27,11 @@ void KorTelefonKutusu(QLineEdit* e, const QString& caption);
 // not a whole Turkish number (neither empty nor ten digits).
 void KorTelefonDenetle(const QLineEdit* e);
 
+// Makes a line edit a password box: every typed character shows as "*" (whatever the
+// platform's style or a parent's style sheet would draw), and the text stays out of
+// input-method history.
+void KorSifreKutusu(QLineEdit* e);
+
 // Makes a date box refuse what it cannot show as typed: Qt turns 31.02 into 28.02 and
 // keeps the old date for 00.00.0000; the box remembers the sections typed since it took
 // the focus, so the check can tell. With SonBugun the date may not be after today. Called
