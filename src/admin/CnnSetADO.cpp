@@ -9,6 +9,7 @@
 #include "KorConnection.h"
 #include "KorCrypt.h"
 #include "KorError.h"
+#include "KorGirdi.h"
 #include "KorPrompter.h"
 #include "KorSaltOkunur.h"
 #include "PgTools.h"
@@ -184,7 +185,7 @@ TFormCnnSet_ADO::TFormCnnSet_ADO(QWidget* owner) : TFormOrj(owner), m_cnn(std::m
   sf->addRow(QStringLiteral("Kullanıcı adı"), EditUser);
   EditPassword = new QLineEdit(server);
   EditPassword->setObjectName(QStringLiteral("EditPassword"));
-  EditPassword->setEchoMode(QLineEdit::Password);
+  KorSifreKutusu(EditPassword);
   sf->addRow(QStringLiteral("Şifre"), EditPassword);
   auto* dbName = new TLazyCombo(server);
   EditDBName = dbName;

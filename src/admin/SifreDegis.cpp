@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "KorConnection.h"
 #include "KorError.h"
+#include "KorGirdi.h"
 #include "KorPassword.h"
 #include "KorPrompter.h"
 #include "ScreenRegistry.h"
@@ -42,10 +43,8 @@ TFormSifreDegis::TFormSifreDegis(QWidget* owner, TDM* dm) : TFormOrj(owner), m_d
     e = new QLineEdit(this);
     e->setObjectName(QLatin1String(name));
     if (secret) {
-      e->setEchoMode(QLineEdit::Password);
+      KorSifreKutusu(e);
       e->setMaxLength(PasswordMaxLength);
-      // Typed passwords stay out of the clipboard and of input-method history.
-      e->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     }
     e->setMinimumWidth(220);
     form->addRow(caption, e);

@@ -13,6 +13,8 @@
 #include <QMap>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
@@ -267,6 +269,37 @@ void KorTelefonDenetle(const QLineEdit* e)
   throw EKorError(QStringLiteral("\"%1\" alanındaki numara geçerli bir telefon numarası değil: alan koduyla birlikte "
                                  "10 haneli olmalı, örneğin (532) 123 45 67.")
                       .arg(KorKutuBasligi(e)));
+}
+
+namespace {
+// The masking character is a style hint. A style sheet rule for it is ignored by Qt as soon as
+// a parent carries a sheet of its own (the login's panel does), so the hint comes from a
+// style of our own beneath whatever sheet applies.
+class TSifreStili : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* ret) const override
+  {
+    if (hint == SH_LineEdit_PasswordCharacter)
+      return u'*';
+    return QProxyStyle::styleHint(hint, option, widget, ret);
+  }
+};
+}  // namespace
+
+void KorSifreKutusu(QLineEdit* e)
+{
+  // One style for every password box, owned by the application.
+  static QPointer<TSifreStili> stil;
+  if (!stil) {
+    stil = new TSifreStili;
+    stil->setParent(qApp);
+  }
+  e->setStyle(stil);
+  e->setEchoMode(QLineEdit::Password);
+  e->setInputMethodHints(e->inputMethodHints() | Qt::ImhHiddenText | Qt::ImhSensitiveData |
+                         Qt::ImhNoPredictiveText);
 }
 
 // ---------------------------------------------------------------- dates

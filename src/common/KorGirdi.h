@@ -32,6 +32,11 @@ void KorTelefonKutusu(QLineEdit* e, const QString& caption);
 // pasted into it had more digits than the mask holds or was a foreign number ("+44 ...").
 void KorTelefonDenetle(const QLineEdit* e);
 
+// Makes a line edit a password box: every typed character shows as "*" (whatever the
+// platform's style or a parent's style sheet would draw), and the text stays out of
+// input-method history.
+void KorSifreKutusu(QLineEdit* e);
+
 // Makes a date box take a date typed key by key with or without dots ("12.03.1978",
 // "12031978", "1.3.1978"), also into an empty box, or pasted whole; and refuse what it
 // cannot show as typed: Qt turns 31.02 into 28.02 and keeps the old date for 00.00.0000;

@@ -59,6 +59,7 @@ class Masker {
 public:
   explicit Masker(const QString& t) : s(t), n(t.size()) { out.reserve(n); }
   QString Run();
+  qint64 Steps() const { return m_steps; }
 
 private:
   bool At(qsizetype i, QLatin1StringView w) const { return i + w.size() <= n && QStringView(s).mid(i, w.size()) == w; }
@@ -86,10 +87,12 @@ private:
           return f.At;
         const qsizetype at = s.indexOf(w, from);
         f = {w, from, at < 0 ? n : at};
+        m_steps += f.At - from;
         return f.At;
       }
     const qsizetype at = s.indexOf(w, from);
     m_found.push_back({w, from, at < 0 ? n : at});
+    m_steps += m_found.back().At - from;
     return m_found.back().At;
   }
   // The first tag of element content at or after k: comments and CDATA sections are passed
@@ -121,6 +124,7 @@ private:
       return it->second < n;
     const qsizetype at = s.indexOf(tag, from);
     m_closing.insert(tag, {from, at < 0 ? n : at});
+    m_steps += (at < 0 ? n : at) - from;
     return at >= 0;
   }
   void MaskPair(qsizetype& i, qsizetype wordEnd, bool authorization);
@@ -133,6 +137,8 @@ private:
   const qsizetype n;
   QString out;
   mutable std::vector<FoundAt> m_found;
+  // Characters looked at and remembered points visited, all scans together.
+  mutable qint64 m_steps = 0;
   mutable QHash<qsizetype, qsizetype> m_nextTag[2];
   mutable QHash<QString, std::pair<qsizetype, qsizetype>> m_closing;
   Deep m_deep;
@@ -153,6 +159,7 @@ qsizetype Masker::NextTag(qsizetype k, bool encoded) const
     qsizetype p = r;
     while (p < n && !Opener(p, encoded) && !(encoded && s[p] == u'<'))
       ++p;
+    m_steps += p - r + 1;
     if (p >= n)
       break;
     const qsizetype o = Opener(p, encoded);
@@ -176,6 +183,7 @@ qsizetype Masker::NextTag(qsizetype k, bool encoded) const
   }
   for (qsizetype q : passed)
     memo.insert(q, tag);
+  m_steps += qint64(passed.size()) + 1;
   return tag;
 }
 
@@ -189,13 +197,16 @@ bool Masker::SecretContent(qsizetype i, qsizetype& from, qsizetype& to, Deep& de
     const qsizetype nameStart = j;
     while (j < n && NameChar(s[j]))
       ++j;
+    m_steps += j - nameStart;
     if (j == nameStart || !NamesSecret(QStringView(s).mid(nameStart, j - nameStart)))
       return false;
     const QStringView name = QStringView(s).mid(nameStart, j - nameStart);
     const QStringView local = name.mid(name.lastIndexOf(u':') + 1);
     // The end of the opening tag; another tag opener first means it is broken.
+    const qsizetype nameEnd = j;
     while (j < n && !Closer(j, encoded) && !Opener(j, encoded) && s[j] != u'<')
       ++j;
+    m_steps += j - nameEnd;
     if (j >= n || !Closer(j, encoded))
       return false;
     if (j > 0 && s[j - 1] == u'/')
@@ -217,6 +228,7 @@ bool Masker::SecretContent(qsizetype i, qsizetype& from, qsizetype& to, Deep& de
         const qsizetype cs = c;
         while (c < n && NameChar(s[c]))
           ++c;
+        m_steps += c - cs;
         const QStringView closing = QStringView(s).mid(cs, c - cs);
         if (closing.mid(closing.lastIndexOf(u':') + 1).compare(local, Qt::CaseInsensitive) != 0) {
           if (password)
@@ -360,7 +372,11 @@ QString Masker::Run()
 {
   qsizetype i = 0;
   qsizetype maskFrom = -1, maskTo = -1;
+  qsizetype counted = 0;
   while (i < n) {
+    // The scans of this loop's steps all move i on: each character once, plus the step.
+    m_steps += 1 + (i - counted);
+    counted = i;
     if (m_deep.From >= 0 && i >= m_deep.From) {
       MaskDeep(i);
       continue;
@@ -417,7 +433,11 @@ QString Masker::Run()
 }
 }  // namespace
 
-QString KorMaskSecrets(const QString& text)
+QString KorMaskSecrets(const QString& text, qint64* steps)
 {
-  return Masker(text).Run();
+  Masker m(text);
+  QString out = m.Run();
+  if (steps)
+    *steps = m.Steps();
+  return out;
 }

@@ -4,6 +4,7 @@
 #include "DM.h"
 #include "KorCrypt.h"
 #include "KorError.h"
+#include "KorGirdi.h"
 #include "KorLauncher.h"
 #include "KorPassword.h"
 #include "KorPrompter.h"
@@ -95,8 +96,7 @@ TFormLoginF::TFormLoginF(QWidget* parent, std::function<QString()> connectString
   EditPwd = new QLineEdit(GroupBox1);
   EditPwd->setObjectName(QStringLiteral("EditPwd"));
   EditPwd->setMaxLength(PasswordMaxLength);
-  EditPwd->setEchoMode(QLineEdit::Password);
-  EditPwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // shows "*"
+  KorSifreKutusu(EditPwd);
   Label1->setBuddy(EditUser);
   Label2->setBuddy(EditPwd);
   for (QLineEdit* e : {EditUser, EditPwd})

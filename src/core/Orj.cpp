@@ -162,8 +162,38 @@ void TFormOrj::showEvent(QShowEvent* e)
   QDialog::showEvent(e);
 }
 
+TFormOrj::TTopluIslem::TTopluIslem(TFormOrj* form, bool& busy) : TTopluIslem(form, [&busy] { busy = false; }) {}
+
+TFormOrj::TTopluIslem::TTopluIslem(TFormOrj* form, std::function<void()> stop) : m_form(form)
+{
+  m_form->m_topluDurdur.push_back(std::move(stop));
+}
+
+TFormOrj::TTopluIslem::~TTopluIslem()
+{
+  m_form->m_topluDurdur.pop_back();
+  if (m_form->m_topluDurdur.empty() && m_form->m_topluSonrasiKapat) {
+    m_form->m_topluSonrasiKapat = false;
+    // From the event loop, once the batch's own code has returned.
+    QTimer::singleShot(0, m_form, [f = m_form] {
+      if (!f->ClosePage())
+        f->close();
+    });
+  }
+}
+
 void TFormOrj::closeEvent(QCloseEvent* e)
 {
+  if (TopluIslemde()) {
+    if (!m_topluSonrasiKapat) {
+      m_topluSonrasiKapat = true;
+      for (const auto& stop : m_topluDurdur)
+        stop();
+      Prompter().Info(QStringLiteral("İşlem durduruldu!"));
+    }
+    e->ignore();
+    return;
+  }
   // A screen on a page of another screen goes away with its close.
   if (IsEmbedded() || qobject_cast<QTabWidget*>(parentWidget() ? parentWidget()->parentWidget() : nullptr))
     setAttribute(Qt::WA_DeleteOnClose);

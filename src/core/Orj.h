@@ -76,6 +76,23 @@ public:
   void SaveLayout();
   void PrintForm();
 
+  // Lives for the run of a batch that processes window events between its items. Closing the
+  // screen meanwhile (its page's close button, Ctrl+F4) stops the batch as a second press of
+  // its action does, says "İşlem durduruldu!", and closes the screen, with its page, once the
+  // batch has ended: the screen is never freed under its own running loop.
+  class TTopluIslem {
+  public:
+    TTopluIslem(TFormOrj* form, bool& busy);
+    TTopluIslem(TFormOrj* form, std::function<void()> stop);
+    ~TTopluIslem();
+    TTopluIslem(const TTopluIslem&) = delete;
+    TTopluIslem& operator=(const TTopluIslem&) = delete;
+
+  private:
+    TFormOrj* m_form;
+  };
+  bool TopluIslemde() const { return !m_topluDurdur.empty(); }
+
 protected:
   virtual void FormCreate() {}
   void setVisible(bool visible) override;
@@ -93,6 +110,8 @@ protected:
 private:
   void Zoomed(QWidget* w, double f);
   bool m_shownOnce = false;
+  std::vector<std::function<void()>> m_topluDurdur;  // one per running batch, innermost last
+  bool m_topluSonrasiKapat = false;
   bool m_layoutRestored = false;
   double m_zoom = 1.0;
   TFormOrj* m_progress = nullptr;

@@ -230,6 +230,7 @@ void TFormENabizG::GonderExecute(int Tur)
 {
   if (!Baslat())
     return;
+  const TTopluIslem toplu(this, IslemYapiliyor);
   // Bul stays usable: a press stops the run.
   ButtonKontrol->setEnabled(false);
   const bool test = Tur == 2;
@@ -263,6 +264,7 @@ void TFormENabizG::KontrolExecute()
 {
   if (!Baslat())
     return;
+  const TTopluIslem toplu(this, IslemYapiliyor);
   ButtonGonder->setEnabled(false);
   const OnlineProtokol::TAyarlar ayar{CurrentParam.SNet_OP_Service_Url, CurrentParam.SNet_Kullanici, CurrentParam.SNet_Sifre,
                                       CurrentParam.SNet_FirmaGuvenlikKodu, CurrentParam.SNet_Kurum_Kodu};

@@ -476,6 +476,7 @@ void TFormGirIslemDetG::GonderExecute(bool TekKayit)
   if (Durdur() || !QueryG.Active() || QueryG.IsEmpty())
     return;
   IslemYapiliyor = true;
+  const TTopluIslem toplu(this, IslemYapiliyor);
   for (QPushButton* b : {ButtonBul, ButtonKontrol, ButtonSil})
     b->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -575,6 +576,7 @@ void TFormGirIslemDetG::TopluSilExecute()
       !Prompter().Confirm(QStringLiteral("Tüm detay gönderimlerini iptal etmek istediğinize emin misiniz?")))
     return;
   IslemYapiliyor = true;
+  const TTopluIslem toplu(this, IslemYapiliyor);
   QueryG.First();
   SnetListe::SatirlariGez(QueryG, IslemYapiliyor, false, [this] { GirisimseldenSilExecute(); },
                           [this](const QString& t) { LogYaz(t); }, SatirBitti);
@@ -625,6 +627,7 @@ void TFormGirIslemDetG::KontrolExecute()
       !QueryG.Active() || QueryG.IsEmpty())
     return;
   IslemYapiliyor = true;
+  const TTopluIslem toplu(this, IslemYapiliyor);
   OnlineProtokolTamami = 0;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QString hata;

@@ -316,6 +316,7 @@ void TFormSNetGonderG::Yuru(std::initializer_list<QAction*> Kapali, bool Bastan,
   if (Durdur() || !QueryG.Active())
     return;
   Baslat();
+  const TTopluIslem toplu(this, IslemYapiliyor);
   for (QAction* a : Kapali)
     a->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);

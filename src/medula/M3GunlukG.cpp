@@ -278,6 +278,7 @@ void TFormM3GunlukG::MedulayaGonderExecute()
   if (!Prompter().Confirm(QStringLiteral("Seçili %1 adet hizmeti medulaya göndermek istiyor musunuz?").arg(keys.size())))
     return;
   IslemYapiliyor = true;
+  const TTopluIslem toplu(this, IslemYapiliyor);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   HTTPRIOHizmetKayit->UserName = QString::number(CurrentParam.M3_Tesis_Kodu);
   HTTPRIOHizmetKayit->Password = CurrentParam.M3_Password;

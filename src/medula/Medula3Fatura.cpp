@@ -117,7 +117,7 @@ void TFormMedula3G::FaturaDetayEkle(TFaturaGrubu& Grup)
 void TFormMedula3G::Faturalandir(QObject* Sender, QDate FaturaTrh)
 {
   LogBasligi(QStringLiteral("***** FATURA KAYIT İŞLEMİ BAŞLANGICI *****"));
-  ++m_calisan;
+  const TTopluIslem toplu(this, IslemYapiliyor);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   IslemYapiliyor = true;
   DBGrid->setUpdatesEnabled(false);
@@ -157,7 +157,6 @@ void TFormMedula3G::Faturalandir(QObject* Sender, QDate FaturaTrh)
   AlinanHizmetYukle(CurrentRef());
   IslemYapiliyor = false;
   QApplication::restoreOverrideCursor();
-  IslemBitti();
 }
 
 void TFormMedula3G::FaturaKaydiGonder(QObject* Sender, TFaturaGrubu& Grup, QDate FaturaTrh)
@@ -350,14 +349,13 @@ void TFormMedula3G::ActionFaturaOkuTopluExecute()
     return;
   }
   ActionFaturaOkuToplu->setData(1);
-  ++m_calisan;
+  const TTopluIslem toplu(this, [this] { ActionFaturaOkuToplu->setData(0); });
   ListeyiGez(
       "MEDULA_FATURA_TESLIM_NO", [this] { return ActionFaturaOkuToplu->data().toInt() == 1; },
       [this] { ActionFaturaOkuTekExecute(ActionFaturaOkuToplu); });
   ActionFaturaOkuToplu->setData(0);
   AlinanHizmetYukle(CurrentRef());
   Prompter().Info(QStringLiteral("Fatura okuma sona erdi!"));
-  IslemBitti();
 }
 
 // ---- cancelling an invoice -----------------------------------------------------------
@@ -415,7 +413,7 @@ void TFormMedula3G::ActionFaturaIptalTopluExecute()
     return;
   }
   IslemYapiliyor = true;
-  ++m_calisan;
+  const TTopluIslem toplu(this, IslemYapiliyor);
   if (Prompter().Confirm(QStringLiteral("Tüm kayıtların faturalandırmasını iptal etmek istediğinize emin misiniz?"))) {
     ListeyiGez(
         "MEDULA_FATURA_TESLIM_NO", [this] { return IslemYapiliyor; },
@@ -424,5 +422,4 @@ void TFormMedula3G::ActionFaturaIptalTopluExecute()
     Prompter().Info(QStringLiteral("Fatura iptali sona erdi!"));
   }
   IslemYapiliyor = false;
-  IslemBitti();
 }

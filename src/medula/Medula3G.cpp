@@ -923,29 +923,10 @@ void TFormMedula3G::DurumGuncelle(int Durum)
 
 void TFormMedula3G::closeEvent(QCloseEvent* e)
 {
-  // A running batch stops after its protocol; the screen closes when it has ended.
-  if (m_calisan > 0) {
-    IslemYapiliyor = false;
-    m_kapatIstendi = true;
-    e->ignore();
-    return;
-  }
-  HizmetDuzeniKaydet();
+  // During a batch the base stops it and closes the screen when it has ended.
+  if (!TopluIslemde())
+    HizmetDuzeniKaydet();
   TFormQueryG::closeEvent(e);
-}
-
-void TFormMedula3G::IslemBitti()
-{
-  // A close asked for during the batch comes now, from the event loop, not under the batch.
-  --m_calisan;
-  if (m_kapatIstendi && m_calisan == 0) {
-    m_kapatIstendi = false;
-    QPointer<TFormMedula3G> self(this);
-    QTimer::singleShot(0, this, [self] {
-      if (self)
-        self->close();
-    });
-  }
 }
 
 // ---- registration -------------------------------------------------------------------
@@ -957,7 +938,7 @@ void TFormMedula3G::ActionHizmetKaydiTopluExecute(QObject* Sender)
     Prompter().Info(QStringLiteral("İşlem durduruldu!"));
     return;
   }
-  ++m_calisan;
+  const TTopluIslem toplu(this, IslemYapiliyor);
   LogBasligi(QStringLiteral("***** HİZMET KAYDI İŞLEMİ BAŞLANGICI *****"));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   IslemYapiliyor = true;
@@ -1004,7 +985,6 @@ void TFormMedula3G::ActionHizmetKaydiTopluExecute(QObject* Sender)
   LogSonu(QStringLiteral("***** HİZMET KAYDI İŞLEMİ SONU *****"));
   IslemYapiliyor = false;
   QApplication::restoreOverrideCursor();
-  IslemBitti();
 }
 
 void TFormMedula3G::HizmetKaydiGonder()
@@ -1360,7 +1340,7 @@ void TFormMedula3G::ActionTakipOkuTopluExecute()
     IslemYapiliyor = false;
     return;
   }
-  ++m_calisan;
+  const TTopluIslem toplu(this, IslemYapiliyor);
   IslemYapiliyor = true;
   DBGrid->setUpdatesEnabled(false);
   try {
@@ -1382,7 +1362,6 @@ void TFormMedula3G::ActionTakipOkuTopluExecute()
   StatusBar->clearMessage();
   IslemYapiliyor = false;
   DBGrid->setUpdatesEnabled(true);
-  IslemBitti();
 }
 
 void TFormMedula3G::ActionTakipSilExecute()

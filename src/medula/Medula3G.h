@@ -169,7 +169,6 @@ private:
   void TakipYereleKaydet(const hastaKabulIslemleriWS::takipDVO& Takip);
   void HastaKabulBagla();
   // The end of a batch: a close asked for while it ran is done now.
-  void IslemBitti();
   bool TarihleriDenetle();
   // One invoice of an application; the group is defined with the invoicing.
   struct TFaturaGrubu;
@@ -196,6 +195,4 @@ private:
   std::unique_ptr<Soap::TSoapClient> HTTPRIOFatura;
   QString m_sonSql;
   QString m_ozelKosul;
-  bool m_kapatIstendi = false;
-  int m_calisan = 0;  // depth of the running batches
 };

@@ -318,10 +318,9 @@ void TFormMedula3G::ActionHizmetIptalTopluExecute()
     return;
   }
   IslemYapiliyor = true;
-  ++m_calisan;
+  const TTopluIslem toplu(this, IslemYapiliyor);
   ListeyiGez(
       "MEDULA_TAKIP_NO", [this] { return IslemYapiliyor; }, [this] { ActionHizmetIptalTekExecute(ActionHizmetIptalToplu); });
   IslemYapiliyor = false;
   Prompter().Info(QStringLiteral("Hizmet kaydı iptali sona erdi!"));
-  IslemBitti();
 }

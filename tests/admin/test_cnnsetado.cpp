@@ -237,6 +237,8 @@ private slots:
     QCOMPARE(f.EditDBName->currentText(), QStringLiteral("TIBROVA"));
     QCOMPARE(f.EditUDLFile->text(), CurrentParam.ProgDir + QStringLiteral("TIBROVA.INI"));
     QCOMPARE(f.EditPassword->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(f.EditPassword, QStringLiteral("sa123"));
+    QCOMPARE(f.EditPassword->displayText(), QStringLiteral("*****"));
   }
 
   // "/C" takes the settings road, and with the connection file there the screen comes

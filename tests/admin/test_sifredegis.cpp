@@ -133,6 +133,8 @@ private slots:
     QVERIFY(!f.Edit1->isEnabled());
     QCOMPARE(f.Edit2->echoMode(), QLineEdit::Password);
     Type(f, old, new1, new2);
+    for (const QLineEdit* e : {f.Edit2, f.Edit3, f.Edit4})
+      QCOMPARE(e->displayText(), QString(e->text().size(), u'*'));
     const bool saved = f.BtnKaydetClick();
     DM->SetStatementRecorder({});
     QCOMPARE(user.Messages, QStringList{message});

@@ -27,22 +27,12 @@
 #include <QTableView>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <atomic>
 #include <functional>
 
 namespace {
-
-// Stands for the visit record: shows modally on the admission it was given.
-class TZiyaretYerine : public QDialog {
-  Q_OBJECT
-  Q_PROPERTY(int HastaKabulRef MEMBER HastaKabulRef)
-public:
-  using QDialog::QDialog;
-  int HastaKabulRef = -1;
-  static int Acilan;
-};
-int TZiyaretYerine::Acilan = 0;
 
 // Runs the work of each desk on its own thread and connection, all starting together;
 // false when a desk did not finish in time.
@@ -576,21 +566,37 @@ private slots:
   void visitRecordAndCashReportOpenByName()
   {
     Borc(111, 3, 1011, 40);
-    TScreenRegistry::Register(QStringLiteral("TFormHastaM3F"), [](QWidget* o) -> QWidget* { return new TZiyaretYerine(o); });
+    QVERIFY(TScreenRegistry::Has(QStringLiteral("TFormHastaM3F")));
+    TFakePrompter user;
     auto f = Vezne();
     f->PageControl1->setCurrentIndex(2);
     f->ActionBorcluGuncelle->trigger();
     f->GridBorclu->setCurrentIndex(f->GridBorclu->model()->index(1, 0));
     QVERIFY(f->ActionProtokolGoster->isEnabled());
-    OnModal([](QWidget* w) {
-      auto* z = qobject_cast<TZiyaretYerine*>(w);
-      QVERIFY(z);
-      TZiyaretYerine::Acilan = z->HastaKabulRef;
-      z->reject();
+    QString sinif;
+    int acilan = -1;
+    // The record loads its admission before it shows, processing events on the way, and asks
+    // for the patient file to be completed first: that is closed unanswered, the record itself
+    // answered once it is the modal window.
+    QTimer bekle;
+    connect(&bekle, &QTimer::timeout, this, [&] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w)
+        return;
+      sinif = QString::fromLatin1(w->metaObject()->className());
+      acilan = w->property("HastaKabulRef").toInt();
+      if (sinif == QLatin1String("TFormHastaM3F"))
+        bekle.stop();
+      w->close();
     });
+    bekle.start(10);
     f->ActionProtokolGoster->trigger();
-    TScreenRegistry::Unregister(QStringLiteral("TFormHastaM3F"));
-    QCOMPARE(TZiyaretYerine::Acilan, 3);
+    bekle.stop();
+    QCOMPARE(sinif, QStringLiteral("TFormHastaM3F"));
+    QCOMPARE(acilan, 3);
+    // The patient of the fixture has no home address: the record says so before it asks.
+    QCOMPARE(user.Messages,
+             QStringList{QStringLiteral("warning: Hastanın EV ADRESİ bilgisi girilmemiş. Lütfen o bilgileri tamamlayınız.")});
     // The daily cash report is this library's own screen.
     QVERIFY(f->ActionRapor->isEnabled());
     f->ActionRapor->trigger();
@@ -606,7 +612,7 @@ private slots:
   {
     auto f = Vezne();
     QVERIFY(f->ActionBorcluRapor->isEnabled());
-    QVERIFY(!f->ActionProtokolGoster->isEnabled());  // no visit record screen in this program
+    QVERIFY(f->ActionProtokolGoster->isEnabled());  // the real visit record is registered here
     f->ActionBorcluRapor->trigger();
     // The real protocol report screen, on its debtors' list of the debtor patients.
     QPointer<TFormProtokolR> r;

@@ -1,6 +1,7 @@
 // Change history, the operational log and document numbers of the data module.
 #include "DM.h"
 #include "KorError.h"
+#include "KorMask.h"
 #include "TestDatabase.h"
 
 #include <QElapsedTimer>
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <libpq-fe.h>
-#include <limits>
 
 class TestDMLog : public QObject {
   Q_OBJECT
@@ -255,26 +255,24 @@ private Q_SLOTS:
         s += tail;
       return s;
     };
-    auto nsPerChar = [](const QString& text) {
-      qint64 best = std::numeric_limits<qint64>::max();
-      for (int run = 0; run < 3; ++run) {
-        QElapsedTimer t;
-        t.start();
-        const QString masked = TDM::MaskSecrets(text);
-        best = std::min(best, t.nsecsElapsed());
-        if (masked.size() < text.size() / 2)
-          return -1.0;
-      }
-      return double(best) / double(text.size());
+    // The work the masking does for each character of the text, counted by the routine.
+    auto stepsPerChar = [](const QString& text) {
+      qint64 steps = 0;
+      const QString masked = KorMaskSecrets(text, &steps);
+      if (masked.size() < text.size() / 2 || TDM::MaskSecrets(text) != masked)
+        return -1.0;
+      return double(steps) / double(text.size());
     };
     const int perMb = 1000000 / int(repeated.size() + tail.size()) + 1;
     const QString big = answer(perMb);  // about 1 MB
     QVERIFY(big.size() > 1000000);
-    const double small = nsPerChar(answer(perMb / 20));
-    const double large = nsPerChar(big);
-    qInfo("masking: %.1f ns per character at 50 KB, %.1f at 1 MB", small, large);
+    const double small = stepsPerChar(answer(perMb / 20));
+    const double large = stepsPerChar(big);
+    qInfo("masking: %.2f steps per character at 50 KB, %.2f at 1 MB", small, large);
     QVERIFY(small > 0 && large > 0);
-    QVERIFY2(large < 4 * small + 20, "masking time grows faster than the text");
+    // Linear: a small constant per character, the same for a text twenty times as long.
+    QVERIFY2(large < 16, "masking looks at each character too often");
+    QVERIFY2(large < small * 1.05 + 0.1, "masking work grows faster than the text");
   }
 
   // The history row is inserted inside the program's open transaction; the log line that

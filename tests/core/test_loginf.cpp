@@ -199,6 +199,8 @@ private slots:
     QCOMPARE(f.EditUser->maxLength(), 10);
     QCOMPARE(f.EditPwd->maxLength(), PasswordMaxLength);
     QCOMPARE(f.EditPwd->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(f.EditPwd, QStringLiteral("gizli"));
+    QCOMPARE(f.EditPwd->displayText(), QStringLiteral("*****"));
     QVERIFY(f.cxButton1->isDefault());
     QCOMPARE(f.cxButton1->text(), QStringLiteral("&Giriş"));
   }

@@ -1,3 +1,4 @@
+#include "AnaMenu.h"
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
@@ -11,6 +12,8 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTableView>
@@ -274,6 +277,34 @@ private Q_SLOTS:
     QCOMPARE(Istekler().size(), 1);
     QVERIFY(p.Messages.contains(QStringLiteral("info: İşlem durduruldu!")));
     QCOMPARE(Deger(QStringLiteral("select string_agg(MEDULA_DURUM::text, ',' order by REF) from TBL_ALINAN_HIZMET")).toString(), QStringLiteral("5,1,1"));
+  }
+
+  // Closing its page in the main window during the sending stops it in the same way; the
+  // page goes once the current row is done, not under the running loop.
+  void closePageStops()
+  {
+    Kabul(501);
+    for (int r : {5010, 5011, 5012})
+      Satir(r, 501, 9);
+    TFakePrompter p;
+    TFormAnaMenu w(*m_dm);
+    w.show();
+    QPointer<TFormM3GunlukG> ekran = qobject_cast<TFormM3GunlukG*>(w.ShowForm(QStringLiteral("TFormM3GunlukG")));
+    QVERIFY(ekran);
+    Ekran();  // the service settings
+    QTabWidget* sayfalar = w.FormControl;
+    const int once = sayfalar->count();
+    m_istekte = [sayfalar](int n) {
+      if (n == 1)
+        emit sayfalar->tabCloseRequested(sayfalar->currentIndex());
+    };
+    Gonder(*ekran, {5010, 5011, 5012});
+    QVERIFY(ekran);
+    QCOMPARE(Istekler().size(), 1);
+    QCOMPARE(p.Messages.count(QStringLiteral("info: İşlem durduruldu!")), 1);
+    QCOMPARE(Deger(QStringLiteral("select string_agg(MEDULA_DURUM::text, ',' order by REF) from TBL_ALINAN_HIZMET")).toString(), QStringLiteral("5,1,1"));
+    QTRY_VERIFY(!ekran);
+    QCOMPARE(sayfalar->count(), once - 1);
   }
 };
 

@@ -1,3 +1,4 @@
+#include "AnaMenu.h"
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
@@ -802,6 +803,37 @@ private Q_SLOTS:
     QTRY_VERIFY(!g->isVisible());
     QCOMPARE(Durum(2010), 5);
     QCOMPARE(Durum(2020), 1);
+  }
+
+  // The same on a page of the main window, closed with the page's close button: the batch is
+  // stopped as its own second press does, and the page goes once the batch has ended.
+  void closePageDuringABatch()
+  {
+    for (int p : {201, 202}) {
+      Protokol(p);
+      Satirlar(p, p * 10, 1);
+    }
+    TFakePrompter prompter;
+    TFormAnaMenu w(*m_dm);
+    w.show();
+    QPointer<TFormMedula3G> ekran = qobject_cast<TFormMedula3G*>(w.ShowForm(QStringLiteral("TFormMedula3G")));
+    QVERIFY(ekran);
+    ekran->BekleFn = [this](int ms) { m_bekleme << ms; };
+    Ayarlar();
+    QTabWidget* sayfalar = w.FormControl;
+    const int once = sayfalar->count();
+    m_istekte = [&](int n) {
+      if (n == 1)
+        emit sayfalar->tabCloseRequested(sayfalar->currentIndex());
+    };
+    Kaydet(*ekran, 201, 202);
+    QVERIFY(ekran);  // still there under its own loop
+    QCOMPARE(prompter.Messages.count(QStringLiteral("info: İşlem durduruldu!")), 1);
+    QCOMPARE(Istekler().size(), 1);
+    QCOMPARE(Durum(2010), 5);
+    QCOMPARE(Durum(2020), 1);
+    QTRY_VERIFY(!ekran);
+    QCOMPARE(sayfalar->count(), once - 1);
   }
 
   // "İcmal Yazdır" presets the real admissions report: kind, follow-up state, last month's
