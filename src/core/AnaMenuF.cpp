@@ -23,12 +23,14 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
@@ -791,6 +793,32 @@ void TFormAnaMenuF::closeEvent(QCloseEvent* e)
   TFormOrj::closeEvent(e);
   if (!e->isAccepted())
     return;
+  // A screen whose batch is running is never freed under its own loop: the exit closes it,
+  // which stops the batch ("İşlem durduruldu!"), and comes back once every batch has ended.
+  QList<QPointer<TFormOrj>> running;
+  for (TFormOrj* f : findChildren<TFormOrj*>())
+    if (f->TopluIslemde())
+      running << f;
+  if (!running.isEmpty()) {
+    e->ignore();
+    for (const QPointer<TFormOrj>& f : running)
+      if (f)
+        f->close();
+    if (!findChild<QTimer*>(QStringLiteral("TimerCikisBekle"), Qt::FindDirectChildrenOnly)) {
+      auto* t = new QTimer(this);
+      t->setObjectName(QStringLiteral("TimerCikisBekle"));
+      t->setInterval(50);
+      connect(t, &QTimer::timeout, this, [this, t] {
+        for (TFormOrj* f : findChildren<TFormOrj*>())
+          if (f->TopluIslemde())
+            return;
+        t->deleteLater();
+        close();
+      });
+      t->start();
+    }
+    return;
+  }
   const auto subs = MdiArea->subWindowList();
   for (auto it = subs.rbegin(); it != subs.rend(); ++it)
     delete *it;

@@ -836,6 +836,36 @@ private Q_SLOTS:
     QCOMPARE(sayfalar->count(), once - 1);
   }
 
+  // Leaving the program while a batch runs stops the batch as closing its page does; the
+  // window goes once the batch has ended, and the screen is not freed under its own loop.
+  void exitDuringABatch()
+  {
+    for (int p : {201, 202}) {
+      Protokol(p);
+      Satirlar(p, p * 10, 1);
+    }
+    TFakePrompter prompter;
+    TFormAnaMenu w(*m_dm);
+    w.show();
+    QPointer<TFormMedula3G> ekran = qobject_cast<TFormMedula3G*>(w.ShowForm(QStringLiteral("TFormMedula3G")));
+    QVERIFY(ekran);
+    ekran->BekleFn = [this](int ms) { m_bekleme << ms; };
+    Ayarlar();
+    m_istekte = [&](int n) {
+      if (n == 1)
+        w.close();
+    };
+    Kaydet(*ekran, 201, 202);
+    QVERIFY(ekran);  // still there under its own loop
+    QCOMPARE(prompter.Messages.count(QStringLiteral("info: İşlem durduruldu!")), 1);
+    QCOMPARE(prompter.Messages.filter(QStringLiteral("çıkmak istediğinize emin")).size(), 1);
+    QCOMPARE(Istekler().size(), 1);
+    QCOMPARE(Durum(2010), 5);
+    QCOMPARE(Durum(2020), 1);
+    QTRY_VERIFY(!w.isVisible());
+    QTRY_VERIFY(!ekran);
+  }
+
   // "İcmal Yazdır" presets the real admissions report: kind, follow-up state, last month's
   // invoice dates, and the protocol dates cleared to the date box's "no date"; "Takip
   // Güncelle" hands the focused protocol to the real correction dialog.
