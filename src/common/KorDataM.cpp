@@ -286,6 +286,11 @@ qint64 BootClockMs()
   clock_gettime(CLOCK_BOOTTIME, &t);
   return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
+
+qint64 WallMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+// A clock a test put in place, else the workstation's own.
+qint64 ClockMs(const std::function<qint64()>& injected, qint64 (*own)()) { return injected ? injected() : own(); }
 }  // namespace
 
 QDateTime TKorDM::ServerNow()
@@ -296,8 +301,8 @@ QDateTime TKorDM::ServerNow()
   // night's time; a wall clock that jumps against it (the time set anew, maybe on the
   // server too) asks the server again at once.
   if (m_serverClock.isValid()) {
-    const qint64 passed = (SuspendClockMs ? SuspendClockMs() : BootClockMs()) - m_suspendAtRead;
-    const qint64 wallPassed = (WallClockMs ? WallClockMs() : QDateTime::currentMSecsSinceEpoch()) - m_wallAtRead;
+    const qint64 passed = ClockMs(SuspendClockMs, BootClockMs) - m_suspendAtRead;
+    const qint64 wallPassed = ClockMs(WallClockMs, WallMs) - m_wallAtRead;
     if (passed >= 0 && passed < ServerClockRefreshMs && std::abs(wallPassed - passed) <= ServerClockJumpMs)
       return m_serverClock.addMSecs(passed);
   }
@@ -312,8 +317,8 @@ void TKorDM::NoteServerNow(const QDateTime& now)
   if (!now.isValid())
     return;
   m_serverClock = now;
-  m_suspendAtRead = SuspendClockMs ? SuspendClockMs() : BootClockMs();
-  m_wallAtRead = WallClockMs ? WallClockMs() : QDateTime::currentMSecsSinceEpoch();
+  m_suspendAtRead = ClockMs(SuspendClockMs, BootClockMs);
+  m_wallAtRead = ClockMs(WallClockMs, WallMs);
 }
 
 QDateTime TKorDM::ServerDate()

@@ -795,27 +795,16 @@ void TFormAnaMenuF::closeEvent(QCloseEvent* e)
     return;
   // A screen whose batch is running is never freed under its own loop: the exit closes it,
   // which stops the batch ("İşlem durduruldu!"), and comes back once every batch has ended.
-  QList<QPointer<TFormOrj>> running;
-  for (TFormOrj* f : findChildren<TFormOrj*>())
-    if (f->TopluIslemde())
-      running << f;
+  const QList<TFormOrj*> running = RunningBatches();
   if (!running.isEmpty()) {
     e->ignore();
-    for (const QPointer<TFormOrj>& f : running)
+    QList<QPointer<TFormOrj>> guarded(running.begin(), running.end());
+    for (const QPointer<TFormOrj>& f : guarded)
       if (f)
         f->close();
-    if (!findChild<QTimer*>(QStringLiteral("TimerCikisBekle"), Qt::FindDirectChildrenOnly)) {
-      auto* t = new QTimer(this);
-      t->setObjectName(QStringLiteral("TimerCikisBekle"));
-      t->setInterval(50);
-      connect(t, &QTimer::timeout, this, [this, t] {
-        for (TFormOrj* f : findChildren<TFormOrj*>())
-          if (f->TopluIslemde())
-            return;
-        t->deleteLater();
-        close();
-      });
-      t->start();
+    if (!m_closeAfterBatches) {
+      m_closeAfterBatches = true;
+      CloseAfterBatches();
     }
     return;
   }
@@ -826,6 +815,25 @@ void TFormAnaMenuF::closeEvent(QCloseEvent* e)
   if (FormControl)
     while (FormControl->count() > 0)
       RemovePage(0);
+}
+
+QList<TFormOrj*> TFormAnaMenuF::RunningBatches() const
+{
+  QList<TFormOrj*> running;
+  for (TFormOrj* f : findChildren<TFormOrj*>())
+    if (f->TopluIslemde())
+      running << f;
+  return running;
+}
+
+void TFormAnaMenuF::CloseAfterBatches()
+{
+  QTimer::singleShot(50, this, [this] {
+    if (!RunningBatches().isEmpty())
+      return CloseAfterBatches();
+    m_closeAfterBatches = false;
+    close();
+  });
 }
 
 // ---- about box ------------------------------------------------------------------

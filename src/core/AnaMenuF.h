@@ -131,7 +131,12 @@ protected:
 private:
   void TreeActivated(QTreeWidgetItem* item);
   void RemovePage(int index);
+  // The screens of the window whose batch is running.
+  QList<TFormOrj*> RunningBatches() const;
+  // Closes the window again once no batch runs any more.
+  void CloseAfterBatches();
   bool m_created = false;
+  bool m_closeAfterBatches = false;
 };
 
 // The about box.

@@ -805,10 +805,18 @@ private Q_SLOTS:
     QCOMPARE(Durum(2020), 1);
   }
 
-  // The same on a page of the main window, closed with the page's close button: the batch is
-  // stopped as its own second press does, and the page goes once the batch has ended.
-  void closePageDuringABatch()
+  // The same on a page of the main window, closed with the page's close button or by leaving
+  // the program: the batch is stopped as its own second press does, the screen is not freed
+  // under its own loop, and the page (or the window) goes once the batch has ended.
+  void closeFromTheWindowDuringABatch_data()
   {
+    QTest::addColumn<bool>("exit");
+    QTest::newRow("page's close button") << false;
+    QTest::newRow("leaving the program") << true;
+  }
+  void closeFromTheWindowDuringABatch()
+  {
+    QFETCH(bool, exit);
     for (int p : {201, 202}) {
       Protokol(p);
       Satirlar(p, p * 10, 1);
@@ -823,7 +831,11 @@ private Q_SLOTS:
     QTabWidget* sayfalar = w.FormControl;
     const int once = sayfalar->count();
     m_istekte = [&](int n) {
-      if (n == 1)
+      if (n != 1)
+        return;
+      if (exit)
+        w.close();
+      else
         emit sayfalar->tabCloseRequested(sayfalar->currentIndex());
     };
     Kaydet(*ekran, 201, 202);
@@ -832,38 +844,13 @@ private Q_SLOTS:
     QCOMPARE(Istekler().size(), 1);
     QCOMPARE(Durum(2010), 5);
     QCOMPARE(Durum(2020), 1);
-    QTRY_VERIFY(!ekran);
-    QCOMPARE(sayfalar->count(), once - 1);
-  }
-
-  // Leaving the program while a batch runs stops the batch as closing its page does; the
-  // window goes once the batch has ended, and the screen is not freed under its own loop.
-  void exitDuringABatch()
-  {
-    for (int p : {201, 202}) {
-      Protokol(p);
-      Satirlar(p, p * 10, 1);
+    if (exit) {
+      QCOMPARE(prompter.Messages.filter(QStringLiteral("çıkmak istediğinize emin")).size(), 1);
+      QTRY_VERIFY(!w.isVisible());
     }
-    TFakePrompter prompter;
-    TFormAnaMenu w(*m_dm);
-    w.show();
-    QPointer<TFormMedula3G> ekran = qobject_cast<TFormMedula3G*>(w.ShowForm(QStringLiteral("TFormMedula3G")));
-    QVERIFY(ekran);
-    ekran->BekleFn = [this](int ms) { m_bekleme << ms; };
-    Ayarlar();
-    m_istekte = [&](int n) {
-      if (n == 1)
-        w.close();
-    };
-    Kaydet(*ekran, 201, 202);
-    QVERIFY(ekran);  // still there under its own loop
-    QCOMPARE(prompter.Messages.count(QStringLiteral("info: İşlem durduruldu!")), 1);
-    QCOMPARE(prompter.Messages.filter(QStringLiteral("çıkmak istediğinize emin")).size(), 1);
-    QCOMPARE(Istekler().size(), 1);
-    QCOMPARE(Durum(2010), 5);
-    QCOMPARE(Durum(2020), 1);
-    QTRY_VERIFY(!w.isVisible());
     QTRY_VERIFY(!ekran);
+    if (!exit)
+      QCOMPARE(sayfalar->count(), once - 1);
   }
 
   // "İcmal Yazdır" presets the real admissions report: kind, follow-up state, last month's
