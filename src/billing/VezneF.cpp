@@ -559,11 +559,6 @@ int TFormVezneF::IslemTipi() const
   return ComboIslemTipi->currentData().toInt();
 }
 
-bool TFormVezneF::KeepsEnter(QWidget* focus) const
-{
-  return focus == EditCHKod || TFormQueryF::KeepsEnter(focus);
-}
-
 void TFormVezneF::FormShow()
 {
   // Once per opening: a page of the main window is shown again at every change of page.

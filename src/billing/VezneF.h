@@ -95,10 +95,6 @@ public:
   QList<int> SeciliRefler() const;
   void FormShow() override;
 
-protected:
-  // Enter in the protocol box loads the account.
-  bool KeepsEnter(QWidget* focus) const override;
-
 private:
   void IslemTipiDegisti();
   void SecimDegisti();

@@ -3,9 +3,13 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "KorDataSet.h"
+#include "KendiEnteri.h"
 #include "KorPrompter.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QAction>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -19,11 +23,14 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
@@ -214,11 +221,47 @@ void TFormOrj::Embed(TFormOrj* f, QWidget* AParent)
   f->show();
 }
 
+namespace {
+const char* const kKendiEnteri = "KendiEnteri";
+
+// Whether something acts on the line edit's Enter. The signal's receivers are asked through
+// the public name a derived class gives the protected query.
+bool EnterBagli(const QLineEdit* e)
+{
+  struct TSinyal : QObject {
+    using QObject::isSignalConnected;
+  };
+  bool (QObject::*bagli)(const QMetaMethod&) const = &TSinyal::isSignalConnected;
+  return (e->*bagli)(QMetaMethod::fromSignal(&QLineEdit::returnPressed));
+}
+
+// Push and tool buttons; a check box or a radio button is a box Enter moves on from.
+QAbstractButton* EnterleBasilan(QWidget* focus)
+{
+  auto* b = qobject_cast<QAbstractButton*>(focus);
+  return b && !qobject_cast<QCheckBox*>(b) && !qobject_cast<QRadioButton*>(b) ? b : nullptr;
+}
+}  // namespace
+
+void KendiEnteri(QWidget* w) { w->setProperty(kKendiEnteri, true); }
+
 bool TFormOrj::KeepsEnter(QWidget* focus) const
 {
-  // Grids keep their own Enter; memos take a new line.
-  return qobject_cast<QAbstractItemView*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
-         qobject_cast<QTextEdit*>(focus) || qobject_cast<QAbstractButton*>(focus);
+  // Grids keep their own Enter; memos take a new line; so do the boxes marked by
+  // KendiEnteri and line edits whose returnPressed is connected.
+  if (qobject_cast<QAbstractItemView*>(focus) || qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus))
+    return true;
+  // The mark counts on the box whose inner part has the focus too.
+  for (QWidget* w = focus; w; w = w->parentWidget()) {
+    if (w->property(kKendiEnteri).toBool())
+      return true;
+    if (!w->parentWidget() || w->parentWidget()->focusProxy() != w)
+      break;
+  }
+  // The line edit inside a combo or a spin box is part of that box: its Enter is the box's.
+  auto* e = qobject_cast<QLineEdit*>(focus);
+  return e && !qobject_cast<QComboBox*>(e->parentWidget()) && !qobject_cast<QAbstractSpinBox*>(e->parentWidget()) &&
+         EnterBagli(e);
 }
 
 // The nearest screen a widget belongs to, not crossing into pop-ups of other windows.
@@ -249,9 +292,15 @@ bool TFormOrj::eventFilter(QObject* o, QEvent* e)
       return true;
     }
   }
-  if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && EnterAsTab && k->modifiers() == Qt::NoModifier) {
+  if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
     QWidget* focus = QApplication::focusWidget();
-    if (!focus || KeepsEnter(focus))
+    // Enter presses the focused button, as Space does, whatever the button's dialog default.
+    if (QAbstractButton* b = EnterleBasilan(focus); b && OwningForm(b) == this) {
+      if (b->isEnabled())
+        b->click();
+      return true;
+    }
+    if (!EnterAsTab || !focus || KeepsEnter(focus))
       return false;
     // The default button of a dialog keeps Enter, as the window system gives it first.
     const auto buttons = findChildren<QPushButton*>();

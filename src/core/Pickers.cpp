@@ -5,7 +5,10 @@
 #include "KorGroupModel.h"
 #include "KorText.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTableView>
@@ -44,6 +47,30 @@ int ListedenSec(const TPickerTanim& Tanim, QVariant& Value, int Mode)
     values << list->QueryG.FieldByName(f).Value();
   Value = Tanim.TekDeger ? values.value(0) : QVariant(values);
   return 1;
+}
+
+namespace {
+QWidget* PickerAramaKutusu(const TFormQueryG* List)
+{
+  auto kullanilir = [List](const QLineEdit* e) { return e->isEnabled() && !e->isReadOnly() && e->isVisibleTo(List); };
+  if (auto* e = List->findChild<QLineEdit*>(QStringLiteral("EditArama")); e && kullanilir(e))
+    return e;
+  for (QWidget* w = List->nextInFocusChain(); w && w != List; w = w->nextInFocusChain()) {
+    auto* e = qobject_cast<QLineEdit*>(w);
+    // The line edit inside a date, number or combo box is a part of that box.
+    if (e && kullanilir(e) && (e->focusPolicy() & Qt::TabFocus) && !qobject_cast<QAbstractSpinBox*>(e->parentWidget()) &&
+        !qobject_cast<QComboBox*>(e->parentWidget()))
+      return e;
+  }
+  return List->DBGrid;
+}
+}  // namespace
+
+void PickerOdagi(TFormQueryG* List)
+{
+  if (List->ActionKayitSec->isVisible())
+    if (QWidget* w = PickerAramaKutusu(List))
+      w->setFocus(Qt::OtherFocusReason);
 }
 
 bool PickerSatiraGit(TFormQueryG* List, const QString& Field, const QString& Text, bool Basi)

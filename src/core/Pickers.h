@@ -20,6 +20,11 @@ struct TPickerTanim {
   std::function<void(TFormQueryG* List, const QVariant& Value, int Mode)> Hazirla;
 };
 
+// A list opened as a picker ("Seç" shown) takes the focus in its search box when it shows:
+// the box "EditArama", else its first text box in the tab order, else its grid. The box's
+// own Enter searches.
+void PickerOdagi(TFormQueryG* List);
+
 int ListedenSec(const TPickerTanim& Tanim, QVariant& Value, int Mode);
 
 // Moves the list to the first row, in the order the grid shows, whose field matches the

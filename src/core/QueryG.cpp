@@ -9,6 +9,7 @@
 #include "KorGroupModel.h"
 #include "KorPrompter.h"
 #include "KorText.h"
+#include "Pickers.h"
 #include "QueryF.h"
 #include "RecordHistoryF.h"
 #include "ScreenRegistry.h"
@@ -813,6 +814,7 @@ void TFormQueryG::showEvent(QShowEvent* e)
       Prompter().Error(ex.Message());
     }
   }
+  PickerOdagi(this);
 }
 
 int TFormQueryG::AramaSutunu() const

@@ -6,6 +6,7 @@
 #include "KorPrompter.h"
 #include "KorText.h"
 #include "KorWorkstation.h"
+#include "Pickers.h"
 #include "QueryF.h"
 #include "ScreenRegistry.h"
 
@@ -315,6 +316,7 @@ void TFormQueryG_V11::showEvent(QShowEvent* e)
       Prompter().Error(ex.Message());
     }
   }
+  PickerOdagi(this);
 }
 
 void TFormQueryG_V11::KapatAc(bool KapaliysaAc, int SonKayitRef)

@@ -10,6 +10,7 @@
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "KorText.h"
+#include "KendiEnteri.h"
 #include "SabitListeleri.h"
 #include "TanimOrtak.h"
 
@@ -34,7 +35,9 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 #include <span>
+#include <utility>
 
 namespace {
 
@@ -123,6 +126,8 @@ struct TFrameMuayeneBilgisi::Impl {
   bool Ekleniyor = false;  // an add is running: an Enter meanwhile adds nothing
   bool HepsiCalisiyor = false;
   bool Durdur = false;
+  // A search asked for while "Tümünü Ekle" runs waits for its end (the key it asked with).
+  std::optional<int> BekleyenArama;
 
   QVariant Kabul(const char* f) const
   {
@@ -184,6 +189,7 @@ TFrameMuayeneBilgisi::TFrameMuayeneBilgisi(QWidget* parent, TDM& DM) : QWidget(p
   EditArama->setObjectName(QStringLiteral("EditArama"));
   BuyukHarfKutusu(EditArama);
   EditArama->installEventFilter(this);
+  KendiEnteri(EditArama);  // Enter adds the current row
   ust->addWidget(EditArama, 1);
   auto button = [this, ust](const char* name, QAction* a) {
     auto* b = new QPushButton(a->text(), this);
@@ -401,6 +407,11 @@ void TFrameMuayeneBilgisi::HizmetGuncelle(const QString& /*AramaStr: the box is 
 {
   if (ComboHizmetSinif->count() == 0 || ComboHizmetSinif->currentIndex() < 0)
     return;
+  if (d->HepsiCalisiyor) {
+    // "Tümünü Ekle" walks the rows it was confirmed on: the list stays until it ends.
+    d->BekleyenArama = HizmetRef;
+    return;
+  }
   QString metin = EditArama->text();
   int sinif = ComboHizmetSinif->currentData().toInt();
   const bool kisayol = metin.startsWith(QLatin1Char('+'));
@@ -493,14 +504,16 @@ bool TFrameMuayeneBilgisi::SatirEkle(bool GununTarihi, TEkleTuru Tur)
     d->DM.AlinanHizmetKontrol(q, h, d->HstKabul, d->Kimlik, false);
     if (Tur == TEkleTuru::Toplu)
       return true;  // the line-detail screen saves its copies
+    // The service list says which services have sub-tests: the others need no look. Read
+    // from the row added, before the emptied box searches again.
+    const int tahlil = h.FindField(QStringLiteral("TAHLIL_VAR"));
+    const bool tahlilVar = tahlil < 0 || h.Fields(tahlil).AsBoolean();
     d->DM.SafePost(d->DM.Alinan_Hizmet, q);
     const QVariant line = q.FieldByName(QStringLiteral("REF")).Value();
     const QVariant hizmet = q.FieldByName(QStringLiteral("HIZMET_REF")).Value();
     if (Tur == TEkleTuru::Tek)
       EditArama->clear();
-    // The service list says which services have sub-tests: the others need no look.
-    const int tahlil = h.FindField(QStringLiteral("TAHLIL_VAR"));
-    if (tahlil < 0 || h.Fields(tahlil).AsBoolean())
+    if (tahlilVar)
       TahlilSatirlariniEkle(d->DM, line, hizmet, d->Kabul("KIMLIK_REF"));
     if (q.Locate(QStringLiteral("REF"), line))
       GridAlinanHizmet->selectRow(q.RecNo());
@@ -532,27 +545,33 @@ void TFrameMuayeneBilgisi::TumunuEkle()
   TKorQuery& h = d->QHizmet;
   if (!h.Active() || h.IsEmpty())
     return;
+  // The run adds the rows confirmed now, by key, whatever is typed meanwhile.
   const QModelIndexList secili = GridHizmet->selectionModel()->selectedRows();
+  const int r = h.FindField(QStringLiteral("REF"));
   QVariantList refs;
   if (secili.size() > 1) {
     if (!Prompter().Confirm(QStringLiteral("Seçilmiş olan %1 adet hizmet eklenecektir?").arg(secili.size())))
       return;
-    const int r = h.FindField(QStringLiteral("REF"));
     for (const QModelIndex& i : secili)
       refs << h.ValueAt(i.row(), r);
   } else {
     if (!Prompter().Confirm(QStringLiteral("Listedeki %1 adet hizmetin tümü eklenecektir?").arg(h.RecordCount())))
       return;
+    for (int i = 0; i < h.RecordCount(); ++i)
+      refs << h.ValueAt(i, r);
   }
   d->HepsiCalisiyor = true;
   d->Durdur = false;
-  const int toplam = refs.isEmpty() ? h.RecordCount() : int(refs.size());
+  const int toplam = int(refs.size());
   d->Ilerleme->setRange(0, toplam);
   d->Ilerleme->setValue(0);
   d->Ilerleme->show();
   const auto bitti = qScopeGuard([this] {
     d->HepsiCalisiyor = false;
     d->Ilerleme->hide();
+    // What was typed during the run is searched now.
+    if (const std::optional<int> bekleyen = std::exchange(d->BekleyenArama, std::nullopt))
+      HizmetGuncelle(QString(), *bekleyen);
   });
   bool durduruldu = false;
   for (int i = 0; i < toplam; ++i) {
@@ -561,9 +580,7 @@ void TFrameMuayeneBilgisi::TumunuEkle()
       durduruldu = true;
       break;
     }
-    if (refs.isEmpty())
-      h.SetRecNo(i);
-    else if (!h.Locate(QStringLiteral("REF"), refs[i]))
+    if (!h.Locate(QStringLiteral("REF"), refs[i]))
       continue;
     if (!SatirEkle(false, TEkleTuru::Hepsi))
       return;  // the error was shown; what was added stays

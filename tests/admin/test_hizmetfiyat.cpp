@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -245,11 +246,23 @@ private slots:
     f.reject();
   }
 
-  // The ellipsis of a new price opens the service picker empty; "Bul" with nothing typed
-  // lists the services, and the one chosen fills the price's service boxes.
-  void serviceChosenWithAnEmptySearch()
+  // The ellipsis of a new price opens the service picker with the focus in its search box:
+  // what is typed there and Enter list the services (nothing typed: every one), and Enter on
+  // the chosen row fills the price's service boxes. Enter-as-Tab is on, as the program has it.
+  void serviceChosenFromTheSearchBox_data()
   {
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<int>("listelenen");  // -1: every service
+    QTest::newRow("nothing typed") << "" << -1;
+    QTest::newRow("a code typed") << "A100" << 1;
+  }
+  void serviceChosenFromTheSearchBox()
+  {
+    QFETCH(QString, yazilan);
+    QFETCH(int, listelenen);
     TFakePrompter p;
+    const auto geri = qScopeGuard([once = CurrentUser.EnterAsTab] { CurrentUser.EnterAsTab = once; });
+    CurrentUser.EnterAsTab = true;
     TFormHizmetFiyatF f;
     f.YeniKayitAc();
     f.show();
@@ -258,14 +271,21 @@ private slots:
     QTimer::singleShot(0, [&] {
       auto* g = qobject_cast<TFormQueryG_V11*>(QApplication::activeModalWidget());
       QVERIFY(g);
-      QTest::mouseClick(g->ButtonBul, Qt::LeftButton);
+      const auto kapat = qScopeGuard([g] {
+        if (g->isVisible())
+          g->reject();
+      });
+      QVERIFY(QTest::qWaitForWindowActive(g));
+      QTRY_COMPARE(QApplication::focusWidget(), g->EditArama);
+      QTest::keyClicks(QApplication::focusWidget(), yazilan);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
       listed = g->QueryG.Active() ? g->QueryG.RecordCount() : 0;
       QVERIFY(g->LocateRef(20));
-      g->ActionKayitSec->trigger();
+      QTest::keyClick(g->DBGrid, Qt::Key_Return);
     });
     f.BtnHizmetSec->click();
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('|'))));
-    QCOMPARE(listed, Scalar(QStringLiteral("select count(*) from TBL_HIZMET")).toInt());
+    QCOMPARE(listed, listelenen < 0 ? Scalar(QStringLiteral("select count(*) from TBL_HIZMET")).toInt() : listelenen);
     QCOMPARE(f.EditHizmetKod->text(), QStringLiteral("A100"));
     QCOMPARE(f.QueryF.FieldByName(QStringLiteral("HIZMET_REF")).AsInteger(), 20);
     f.reject();

@@ -1,7 +1,12 @@
+#include "KendiEnteri.h"
 #include "Orj.h"
 #include "TestSettings.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <ctime>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -39,6 +45,25 @@ public:
   QLineEdit* Edit2;
   QPlainTextEdit* Memo;
   QTableView* Grid;
+};
+
+// Counts the Enter presses a box's own handler takes.
+class TEnterSayaci : public QObject {
+public:
+  TEnterSayaci(QObject* parent, int& n) : QObject(parent), m_n(n) {}
+  bool eventFilter(QObject*, QEvent* e) override
+  {
+    if (e->type() != QEvent::KeyPress)
+      return false;
+    const int k = static_cast<QKeyEvent*>(e)->key();
+    if (k != Qt::Key_Return && k != Qt::Key_Enter)
+      return false;
+    ++m_n;
+    return true;
+  }
+
+private:
+  int& m_n;
 };
 
 void Store(const QString& screen, const QVariantMap& values)
@@ -162,6 +187,79 @@ private slots:
     f.Edit1->setFocus();
     QTest::keyClick(f.Edit1, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), f.Edit1);
+  }
+
+  // Enter on what has the focus: a plain box moves on, a box with an Enter of its own keeps
+  // it, a button is pressed (also with Enter-as-Tab off).
+  void enterOnTheFocusedWidget_data()
+  {
+    QTest::addColumn<QString>("tur");
+    QTest::addColumn<bool>("enterAsTab");
+    QTest::addColumn<int>("tus");
+    QTest::addColumn<bool>("ilerler");
+    QTest::addColumn<int>("islem");
+    QTest::newRow("plain box") << "kutu" << true << int(Qt::Key_Return) << true << 0;
+    QTest::newRow("plain box, keypad Enter") << "kutu" << true << int(Qt::Key_Enter) << true << 0;
+    QTest::newRow("box marked as having its own Enter") << "isaretli" << true << int(Qt::Key_Return) << false << 1;
+    QTest::newRow("box whose returnPressed is connected") << "bagli" << true << int(Qt::Key_Return) << false << 1;
+    QTest::newRow("editable combo box") << "combo" << true << int(Qt::Key_Return) << true << 0;
+    QTest::newRow("date box") << "tarih" << true << int(Qt::Key_Return) << true << 0;
+    QTest::newRow("check box") << "onay" << true << int(Qt::Key_Return) << true << 0;
+    QTest::newRow("push button") << "dugme" << true << int(Qt::Key_Return) << false << 1;
+    QTest::newRow("push button, keypad Enter") << "dugme" << true << int(Qt::Key_Enter) << false << 1;
+    QTest::newRow("push button, Enter-as-Tab off") << "dugme" << false << int(Qt::Key_Return) << false << 1;
+    QTest::newRow("tool button") << "arac" << true << int(Qt::Key_Return) << false << 1;
+  }
+  void enterOnTheFocusedWidget()
+  {
+    QFETCH(QString, tur);
+    QFETCH(bool, enterAsTab);
+    QFETCH(int, tus);
+    QFETCH(bool, ilerler);
+    QFETCH(int, islem);
+    TFormDeneme f(QStringLiteral("FormEnterTurleri"));
+    f.EnterAsTab = enterAsTab;
+    int sayac = 0;
+    QWidget* w = nullptr;
+    if (tur == QLatin1String("kutu") || tur == QLatin1String("isaretli") || tur == QLatin1String("bagli")) {
+      auto* e = new QLineEdit(&f);
+      if (tur == QLatin1String("isaretli")) {
+        KendiEnteri(e);
+        // The box's own handler, as a part of a screen installs it on the box.
+        e->installEventFilter(new TEnterSayaci(e, sayac));
+      } else if (tur == QLatin1String("bagli")) {
+        connect(e, &QLineEdit::returnPressed, &f, [&sayac] { ++sayac; });
+      }
+      w = e;
+    } else if (tur == QLatin1String("combo")) {
+      auto* c = new QComboBox(&f);
+      c->setEditable(true);
+      w = c;
+    } else if (tur == QLatin1String("tarih")) {
+      w = new QDateEdit(&f);
+    } else if (tur == QLatin1String("onay")) {
+      w = new QCheckBox(QStringLiteral("Onay"), &f);
+    } else if (tur == QLatin1String("dugme")) {
+      auto* b = new QPushButton(QStringLiteral("Ekle"), &f);
+      b->setAutoDefault(false);
+      connect(b, &QPushButton::clicked, &f, [&sayac] { ++sayac; });
+      w = b;
+    } else {
+      auto* b = new QToolButton(&f);
+      b->setFocusPolicy(Qt::StrongFocus);
+      connect(b, &QToolButton::clicked, &f, [&sayac] { ++sayac; });
+      w = b;
+    }
+    auto* sonraki = new QLineEdit(&f);
+    f.layout()->addWidget(w);
+    f.layout()->addWidget(sonraki);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    w->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget() && (QApplication::focusWidget() == w || w->isAncestorOf(QApplication::focusWidget())));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(tus), tus == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget() == sonraki, ilerler);
+    QCOMPARE(sayac, islem);
   }
 
   void enterReachesTheDefaultButton()

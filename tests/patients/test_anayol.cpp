@@ -31,6 +31,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -310,11 +311,13 @@ private slots:
                                                      .arg(kBugun.toString(QStringLiteral("dd.MM.yyyy")))),
              qPrintable(pay.value(2).toString()));
 
-    // A second priced service by "+shortcut": 40 + 5.
-    frame->AramaKutusu()->setText(QStringLiteral("+HMG"));
-    frame->HizmetGuncelle(frame->AramaKutusu()->text(), 0);
+    // A second priced service typed as "+shortcut" into "Arama" and added by Enter: 40 + 5.
+    QVERIFY(QTest::qWaitForWindowActive(d.get()));
+    frame->AramaKutusu()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), frame->AramaKutusu());
+    QTest::keyClicks(frame->AramaKutusu(), QStringLiteral("+HMG"));
     QCOMPARE(frame->Hizmetler().RecordCount(), 1);
-    QVERIFY(frame->HizmetEkle(false));
+    QTest::keyClick(frame->AramaKutusu(), Qt::Key_Return);
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where HSTKABUL_REF = ?"), {ref}).toInt(), 2);
     QCOMPARE(Value(QStringLiteral("select KURUM_TUTAR + KISI_TUTAR from TBL_ALINAN_HIZMET where HSTKABUL_REF = ? and HIZMET_REF = ?"),
                    {ref, m_ikinci}).toDouble(), 45.0);

@@ -3,6 +3,7 @@
 // and the patient picker with its five values.
 #include "../core/ListTestSupport.h"
 #include "../core/ReportFixture.h"
+#include "CurrentParam.h"
 #include "FakeUser.h"
 #include "KimlikG.h"
 #include "OnModal.h"
@@ -15,6 +16,8 @@
 #include "HstKabulG.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QScopeGuard>
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QComboBox>
@@ -280,6 +283,27 @@ private slots:
     OnModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
     QCOMPARE(TPickerRegistry::Pick(QStringLiteral("KimlikSec"), k, 0), 2);
     QCOMPARE(k.toInt(), 8);
+
+    // Opened without a patient, the picker takes the first key typed in its search box, and
+    // Enter there searches (Enter-as-Tab on, as the program has it).
+    const auto geri = qScopeGuard([once = CurrentUser.EnterAsTab] { CurrentUser.EnterAsTab = once; });
+    CurrentUser.EnterAsTab = true;
+    QStringList bulunan;
+    OnModal([&bulunan](QWidget* w) {
+      auto* l = qobject_cast<TFormKimlikG*>(w);
+      QVERIFY(l);
+      const auto kapat = qScopeGuard([l] { l->reject(); });
+      QVERIFY(QTest::qWaitForWindowActive(l));
+      QTRY_COMPARE(QApplication::focusWidget(), l->EditArama);
+      QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("fatma"));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      bulunan = ListValues(*l, QStringLiteral("ADI"));
+    });
+    QVariant bos;
+    QCOMPARE(TPickerRegistry::Pick(QStringLiteral("KimlikSec"), bos, 0), 2);
+    QVERIFY(!bulunan.isEmpty());
+    for (const QString& adi : std::as_const(bulunan))
+      QCOMPARE(adi, QStringLiteral("FATMA"));
   }
 
   // Until their screens are registered the actions wait with a note.

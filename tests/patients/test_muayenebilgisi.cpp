@@ -5,6 +5,7 @@
 #include "KorMoney.h"
 #include "MuayeneBilgisi.h"
 #include "OnModal.h"
+#include "ScreenRegistry.h"
 #include "ServicesFixture.h"
 
 #include <QAction>
@@ -16,8 +17,11 @@
 #include <QLocale>
 #include <QSignalSpy>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTest>
+#include <QApplication>
 #include <QTimer>
 #include <algorithm>
 
@@ -34,6 +38,27 @@ class TestMuayeneBilgisi : public QObject {
     return q.next() ? q.value(0).toInt() : -1;
   }
   void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
+
+  // The registered visit record on an admission, shown, active and on its services tab
+  // with the focus in "Arama", as the user finds it.
+  std::unique_ptr<QWidget> KayitEkrani(int kabul, TFrameMuayeneBilgisi*& frame)
+  {
+    std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormHastaM3F"), nullptr));
+    if (!w)
+      return w;
+    w->setProperty("HastaKabulRef", kabul);
+    w->show();
+    frame = w->findChild<TFrameMuayeneBilgisi*>();
+    auto* sayfalar = w->findChild<QTabWidget*>(QStringLiteral("PageControlIslem"));
+    if (!frame || !sayfalar || !QTest::qWaitForWindowActive(w.get()))
+      return nullptr;
+    sayfalar->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("TabSheetMuayene")));
+    frame->EditArama->setFocus();
+    if (!QTest::qWaitFor([frame] { return QApplication::focusWidget() == frame->EditArama; }))
+      return nullptr;
+    return w;
+  }
+  int SonSatir() { return Count(QStringLiteral("SELECT COALESCE(MAX(REF), 0) FROM TBL_ALINAN_HIZMET")); }
 
 private slots:
   void initTestCase()
@@ -337,6 +362,111 @@ private slots:
     QTest::keyClick(h.Frame->EditArama, Qt::Key_Enter);
     QCOMPARE(Count(QStringLiteral("SELECT HIZMET_REF FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ? ORDER BY REF DESC LIMIT 1"), {m_k.Open}),
              second);
+  }
+
+  // Typed into "Arama" of the visit record and added by Enter, by "Ekle" or by Enter on the
+  // focused "Ekle": one line of the service meant, with a result row per laboratory test.
+  void typedSearchAddsTheLineWithItsRows_data()
+  {
+    QTest::addColumn<bool>("demo");  // the demonstration admission, else the fixture's
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<int>("asagi");  // Down presses after typing
+    QTest::addColumn<QString>("nasil");
+    QTest::addColumn<QString>("kod");
+    QTest::addColumn<bool>("tahlil");  // the service has laboratory tests
+    QTest::newRow("code, Enter") << true << "901620" << 0 << "enter" << "901620" << true;
+    QTest::newRow("text, Enter") << true << "Hemogram" << 0 << "enter" << "901620" << true;
+    QTest::newRow("901 and Down, Enter") << true << "901" << 1 << "enter" << "901450" << false;
+    QTest::newRow("keypad Enter") << true << "901620" << 0 << "keypad" << "901620" << true;
+    QTest::newRow("a lab service, Ekle") << true << "HEMOGRAM" << 0 << "ekle" << "901620" << true;
+    QTest::newRow("a lab service by code, Ekle") << false << "TL10" << 0 << "ekle" << "TL10" << true;
+    QTest::newRow("Enter on the focused Ekle") << true << "901620" << 0 << "ekleEnter" << "901620" << true;
+  }
+  void typedSearchAddsTheLineWithItsRows()
+  {
+    QFETCH(bool, demo);
+    QFETCH(QString, yazilan);
+    QFETCH(int, asagi);
+    QFETCH(QString, nasil);
+    QFETCH(QString, kod);
+    QFETCH(bool, tahlil);
+    TFakePrompter p;
+    const int kabul = demo ? m_k.Demo : m_k.Open;
+    TFrameMuayeneBilgisi* frame = nullptr;
+    auto ekran = KayitEkrani(kabul, frame);
+    QVERIFY2(ekran, qPrintable(p.Messages.join(QLatin1Char('|'))));
+    const int once = SonSatir();
+    QTest::keyClicks(frame->EditArama, yazilan);
+    for (int i = 0; i < asagi; ++i)
+      QTest::keyClick(frame->EditArama, Qt::Key_Down);
+    auto* ekle = frame->findChild<QPushButton*>(QStringLiteral("BitBtnEkleGT"));
+    QVERIFY(ekle);
+    if (nasil == QLatin1String("enter")) {
+      QTest::keyClick(frame->EditArama, Qt::Key_Return);
+      QCOMPARE(QApplication::focusWidget(), frame->EditArama);  // ready for the next search
+    } else if (nasil == QLatin1String("keypad")) {
+      QTest::keyClick(frame->EditArama, Qt::Key_Enter, Qt::KeypadModifier);
+    } else if (nasil == QLatin1String("ekle")) {
+      QTest::mouseClick(ekle, Qt::LeftButton);
+    } else {
+      ekle->setFocus();
+      QTRY_COMPARE(QApplication::focusWidget(), ekle);
+      QTest::keyClick(ekle, Qt::Key_Return);
+    }
+    QSqlQuery q = m_dm->AppConnection.Exec(
+        QStringLiteral("SELECT REF, HIZMET_KOD, HIZMET_REF FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ? AND REF > ?"), {kabul, once});
+    QVERIFY2(q.next(), qPrintable(p.Messages.join(QLatin1Char('|'))));
+    const int satir = q.value(0).toInt(), hizmet = q.value(2).toInt();
+    QCOMPARE(q.value(1).toString().trimmed(), kod);
+    QVERIFY(!q.next());
+    const int testler = Count(QStringLiteral("SELECT COUNT(*) FROM TBL_TAHLIL_TNM WHERE HIZMET_REF = ?"), {hizmet});
+    QCOMPARE(testler > 0, tahlil);
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_LAB WHERE ALINAN_HIZ_REF = ?"), {satir}), testler);
+    QCOMPARE(frame->EditArama->text(), QString());
+    QCOMPARE(p.Messages, QStringList{});
+  }
+
+  // "Tümünü Ekle" adds the services confirmed when it started, by key, while the user types
+  // another search; that search runs once the run has ended.
+  void addAllKeepsTheConfirmedRowsWhileTyping_data()
+  {
+    QTest::addColumn<QString>("yazilan");
+    QTest::newRow("a search matching nothing") << "ZZZZ";
+    QTest::newRow("a search matching one of them") << "HEMOGRAM";
+  }
+  void addAllKeepsTheConfirmedRowsWhileTyping()
+  {
+    QFETCH(QString, yazilan);
+    TFakePrompter p;
+    TFrameMuayeneBilgisi* frame = nullptr;
+    auto ekran = KayitEkrani(m_k.Demo, frame);
+    QVERIFY2(ekran, qPrintable(p.Messages.join(QLatin1Char('|'))));
+    const int once = SonSatir();
+    QTest::keyClicks(frame->EditArama, QStringLiteral("901"));
+    TKorQuery& h = frame->Hizmetler();
+    QList<int> onaylanan;
+    for (int i = 0; i < h.RecordCount(); ++i)
+      onaylanan << h.ValueAt(i, h.FindField(QStringLiteral("REF"))).toInt();
+    QVERIFY(onaylanan.size() >= 3);
+    QTimer::singleShot(0, frame, [frame, yazilan] {
+      frame->EditArama->selectAll();
+      QTest::keyClicks(frame->EditArama, yazilan);
+    });
+    QTest::mouseClick(frame->findChild<QPushButton*>(QStringLiteral("BitBtn8")), Qt::LeftButton);
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("confirm: Listedeki %1 adet hizmetin tümü eklenecektir?").arg(onaylanan.size())});
+    QList<int> eklenen;
+    QSqlQuery q = m_dm->AppConnection.Exec(
+        QStringLiteral("SELECT HIZMET_REF FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ? AND REF > ?"), {m_k.Demo, once});
+    while (q.next())
+      eklenen << q.value(0).toInt();
+    std::sort(onaylanan.begin(), onaylanan.end());
+    std::sort(eklenen.begin(), eklenen.end());
+    QCOMPARE(eklenen, onaylanan);
+    // The search typed meanwhile is the list now.
+    QCOMPARE(frame->EditArama->text(), yazilan);
+    QCOMPARE(h.IsEmpty(), yazilan == QLatin1String("ZZZZ"));
+    for (int i = 0; i < h.RecordCount(); ++i)
+      QVERIFY(h.ValueAt(i, h.FindField(QStringLiteral("ACK"))).toString().toUpper().contains(yazilan));
   }
 
   // "Toplu Ekle" hands the detail a priced, unposted line and the physiotherapy groups of
