@@ -245,6 +245,11 @@ QAbstractButton* EnterleBasilan(QWidget* focus)
 
 void KendiEnteri(QWidget* w) { w->setProperty(kKendiEnteri, true); }
 
+bool KutuParcasi(const QLineEdit* e)
+{
+  return qobject_cast<QComboBox*>(e->parentWidget()) || qobject_cast<QAbstractSpinBox*>(e->parentWidget());
+}
+
 bool TFormOrj::KeepsEnter(QWidget* focus) const
 {
   // Grids keep their own Enter; memos take a new line; so do the boxes marked by
@@ -258,10 +263,9 @@ bool TFormOrj::KeepsEnter(QWidget* focus) const
     if (!w->parentWidget() || w->parentWidget()->focusProxy() != w)
       break;
   }
-  // The line edit inside a combo or a spin box is part of that box: its Enter is the box's.
+  // The Enter of a line edit inside a combo or a spin box is that box's.
   auto* e = qobject_cast<QLineEdit*>(focus);
-  return e && !qobject_cast<QComboBox*>(e->parentWidget()) && !qobject_cast<QAbstractSpinBox*>(e->parentWidget()) &&
-         EnterBagli(e);
+  return e && !KutuParcasi(e) && EnterBagli(e);
 }
 
 // The nearest screen a widget belongs to, not crossing into pop-ups of other windows.

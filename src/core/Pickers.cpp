@@ -2,12 +2,11 @@
 
 #include "QueryG.h"
 #include "ScreenRegistry.h"
+#include "KendiEnteri.h"
 #include "KorGroupModel.h"
 #include "KorText.h"
 
-#include <QAbstractSpinBox>
 #include <QAction>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QGuiApplication>
 #include <QScreen>
@@ -57,9 +56,7 @@ QWidget* PickerAramaKutusu(const TFormQueryG* List)
     return e;
   for (QWidget* w = List->nextInFocusChain(); w && w != List; w = w->nextInFocusChain()) {
     auto* e = qobject_cast<QLineEdit*>(w);
-    // The line edit inside a date, number or combo box is a part of that box.
-    if (e && kullanilir(e) && (e->focusPolicy() & Qt::TabFocus) && !qobject_cast<QAbstractSpinBox*>(e->parentWidget()) &&
-        !qobject_cast<QComboBox*>(e->parentWidget()))
+    if (e && kullanilir(e) && (e->focusPolicy() & Qt::TabFocus) && !KutuParcasi(e))
       return e;
   }
   return List->DBGrid;
