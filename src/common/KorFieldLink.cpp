@@ -222,9 +222,11 @@ void TKorFieldLink::Store(Link& l)
     v = def.DataType == TFieldType::ftFloat ? KorSayiOku(baslik, v.toString(), KorTutarBasamagi(w))
                                             : KorTamSayiOku(baslik, v.toString());
   // A single-line box's text goes in without the blanks around it and without a control
-  // character; a masked box keeps its mask's blanks, a memo its lines.
+  // character; a masked box keeps its mask's blanks, a password what was typed, a memo its
+  // lines.
   auto* secim = qobject_cast<QComboBox*>(w);
-  if (!sayi && v.typeId() == QMetaType::QString && ((kutu && kutu->inputMask().isEmpty()) || (secim && secim->isEditable())))
+  if (!sayi && v.typeId() == QMetaType::QString &&
+      ((kutu && kutu->inputMask().isEmpty() && kutu->echoMode() == QLineEdit::Normal) || (secim && secim->isEditable())))
     v = KorSatirMetni(baslik, v.toString());
   if (!def.DisplayLabel.isEmpty())
     TKorDataSet::Coerce(def, v);
