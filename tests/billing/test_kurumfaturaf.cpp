@@ -18,6 +18,7 @@
 #include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -670,7 +671,9 @@ private slots:
     QVERIFY(e);
     QTest::keyClicks(e, yazilan.mid(1));
     QCOMPARE(e->text(), yazilan);
+    const QPointer<QLineEdit> hucre(e);
     QTest::keyClick(e, Qt::Key_Return);
+    QTRY_VERIFY(!hucre || !hucre->hasFocus());  // Return moves on: the cell's value is taken
     if (!indirim.isEmpty())
       KutuyaYaz(f.EInd1, indirim);
     if (p.Messages.isEmpty())

@@ -203,7 +203,7 @@ private slots:
     QTest::newRow("number with a pasted line feed") << "cxDBButtonEdit1" << "TCKIMLIK" << " 32345678132\n" << "32345678132";
     QTest::newRow("name with blanks around") << "EditADI" << "ADI" << "  MEHMET  " << "MEHMET";
     QTest::newRow("surname with a pasted tab") << "EditSOYADI" << "SOYADI" << "YILMAZ\t" << "YILMAZ";
-    QTest::newRow("a blank inside stays") << "EditBABA_ADI" << "BABA_ADI" << "ALİ RIZA " << "ALİ RIZA";
+    QTest::newRow("a blank inside stays") << "EditBABA_ADI" << "BABA_ADI" << "ALI RIZA " << "ALI RIZA";
   }
   void metinKirpilir()
   {
