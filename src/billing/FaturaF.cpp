@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <tuple>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -36,6 +37,18 @@ namespace {
 double N(TKorDataSet& d, const QString& f) { return d.FieldByName(f).AsFloat(); }
 void S(TKorDataSet& d, const QString& f, const QVariant& v) { d.FieldByName(f).SetValue(v); }
 bool Duzenleniyor(const TKorDataSet& d) { return d.State() == TDataSetState::dsEdit || d.State() == TDataSetState::dsInsert; }
+// A typed discount amount lies between 0 and the invoice's total, as its rate between 0 and
+// 100; one outside is told by its own box.
+bool IndirimTutariGecerli(TKorDataSet& d)
+{
+  const double tutar = N(d, QStringLiteral("INDIRIM_TUTAR"));
+  return tutar >= 0 && tutar <= std::max(N(d, QStringLiteral("TOPLAM")), 0.0);
+}
+QString IndirimTutariHatasi(TKorDataSet& d)
+{
+  return QStringLiteral("\"İndirim\" alanına 0 ile %1 (faturanın toplamı) arasında bir tutar yazın.")
+      .arg(FaturaOrtak::Tutar(std::max(N(d, QStringLiteral("TOPLAM")), 0.0)));
+}
 }  // namespace
 
 TFormFaturaF::TFormFaturaF(QWidget* parent)
@@ -211,6 +224,8 @@ TFormFaturaF::TFormFaturaF(QWidget* parent)
         const double d = N(QueryF, QLatin1String(f));
         if (QLatin1String(f) == QLatin1String("INDIRIM_ORAN") && !FaturaOrtak::IndirimOraniGecerli(d))
           return;  // refused by the save with the discount rule
+        if (QLatin1String(f) == QLatin1String("INDIRIM_TUTAR") && !IndirimTutariGecerli(QueryF))
+          return;  // refused by the save, naming this box
         BaslikAlanYaz(QLatin1String(f), d);
       });
     }
@@ -589,6 +604,10 @@ bool TFormFaturaF::ActionKaydetExecute()
   // outside 0 to 100 would store a negative invoice.
   if (!FaturaOrtak::IndirimOraniGecerli(N(QueryF, QStringLiteral("INDIRIM_ORAN")))) {
     Prompter().Error(FaturaOrtak::IndirimHatasi());
+    return false;
+  }
+  if (!IndirimTutariGecerli(QueryF)) {
+    Prompter().Error(IndirimTutariHatasi(QueryF));
     return false;
   }
   const bool yeni = QueryF.State() == TDataSetState::dsInsert;

@@ -319,7 +319,12 @@ void TFaturaHucre::setModelData(QWidget* editor, QAbstractItemModel* model, cons
       v = 0.0;
     else
       try {
-        v = KorSayiOku(Sayisal.value(index.column()), e->text(), Basamak.value(index.column(), -1));
+        // A whole number's column (a quantity) takes no decimals: refused as typed ("0,5").
+        const auto* m = qobject_cast<const TKorDataModel*>(model);
+        const TFieldType tur = m && m->DataSet() ? m->DataSet()->FieldDef(index.column()).DataType : TFieldType::ftFloat;
+        v = tur == TFieldType::ftSmallint || tur == TFieldType::ftInteger || tur == TFieldType::ftLargeint
+                ? KorTamSayiOku(Sayisal.value(index.column()), e->text())
+                : KorSayiOku(Sayisal.value(index.column()), e->text(), Basamak.value(index.column(), -1));
       } catch (const EKorError& err) {
         if (Hata)
           Hata(err.Message());

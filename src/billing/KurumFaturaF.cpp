@@ -6,6 +6,7 @@
 #include "IlacSec.h"
 #include "KorDataModel.h"
 #include "KorError.h"
+#include "KorGirdi.h"
 #include "KorMoney.h"
 #include "KorPrompter.h"
 #include "KorTempTables.h"
@@ -332,7 +333,7 @@ TFormKurumFaturaF::TFormKurumFaturaF(QWidget* parent)
     EAck1->setModified(false);
     try {
       QSatir.Edit();
-      Set(QSatir, "ACK1", EAck1->text());
+      Set(QSatir, "ACK1", KorSatirMetni(KorKutuBasligi(EAck1), EAck1->text()));
       QSatir.Post();
     } catch (const EKorError& e) {
       Prompter().Error(e.Message());
@@ -1078,6 +1079,7 @@ bool TFormKurumFaturaF::KayitBtnClick()
 QString TFormKurumFaturaF::Kaydet()
 {
   QSatir.CheckBrowseMode();
+  KorSatirKutulari({EditFisNo, EditBelgeNo, ECrKodu, ECrUnvan, EOzel, EYetki});
   double oran = 0;
   if (!IndirimOku(oran))
     throw EKorError(FaturaOrtak::IndirimHatasi());

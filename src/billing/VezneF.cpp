@@ -799,7 +799,7 @@ bool TFormVezneF::ActionKaydetExecute()
       EditTutar->setFocus();
       return false;
     }
-    KorMetinDenetle(KorKutuBasligi(EditAciklama), istek.Aciklama);
+    istek.Aciklama = KorSatirMetni(KorKutuBasligi(EditAciklama), istek.Aciklama);
     Vezne::Kontrol(*dm, istek);
   } catch (const Vezne::EVezneRed& e) {
     Prompter().Error(e.Message());

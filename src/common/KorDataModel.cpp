@@ -1,5 +1,6 @@
 #include "KorDataModel.h"
 #include "KorError.h"
+#include "KorGirdi.h"
 
 #include <QLocale>
 
@@ -93,7 +94,14 @@ bool TKorDataModel::setData(const QModelIndex& index, const QVariant& value, int
     if (m_ds->RecNo() != index.row())
       m_ds->SetRecNo(index.row());
     m_ds->Edit();
-    m_ds->Fields(index.column()).SetValue(value);
+    // A refusal names the column as its header shows it; a typed text is one line.
+    TFieldDef def = m_ds->FieldDef(index.column());
+    def.DisplayLabel = headerData(index.column(), Qt::Horizontal).toString();
+    QVariant v = value;
+    if (def.DataType == TFieldType::ftString && v.typeId() == QMetaType::QString)
+      v = KorSatirMetni(def.DisplayLabel, v.toString());
+    TKorDataSet::Coerce(def, v);
+    m_ds->Fields(index.column()).SetValue(v);
     return true;
   } catch (const EKorError& e) {
     if (OnError)

@@ -215,16 +215,26 @@ void TKorFieldLink::Store(Link& l)
   const bool sayi = def.DataType == TFieldType::ftFloat || def.DataType == TFieldType::ftInteger ||
                     def.DataType == TFieldType::ftSmallint || def.DataType == TFieldType::ftLargeint;
   auto* kutu = qobject_cast<QLineEdit*>(w);
-  // A typed number is read the Turkish way, as every box and grid cell reads it.
+  const QString baslik = def.DisplayLabel.isEmpty() ? def.Name : def.DisplayLabel;
+  // A typed number is read the Turkish way, as every box and grid cell reads it; a whole
+  // number's column takes no decimals.
   if (sayi && kutu && !kutu->property("korTelefon").toBool() && !v.toString().trimmed().isEmpty())
-    v = KorSayiOku(def.DisplayLabel.isEmpty() ? def.Name : def.DisplayLabel, v.toString(), KorTutarBasamagi(w));
+    v = def.DataType == TFieldType::ftFloat ? KorSayiOku(baslik, v.toString(), KorTutarBasamagi(w))
+                                            : KorTamSayiOku(baslik, v.toString());
+  // A single-line box's text goes in without the blanks around it and without a control
+  // character; a masked box keeps its mask's blanks, a password what was typed, a memo its
+  // lines.
+  auto* secim = qobject_cast<QComboBox*>(w);
+  if (!sayi && v.typeId() == QMetaType::QString &&
+      ((kutu && kutu->inputMask().isEmpty() && kutu->echoMode() == QLineEdit::Normal) || (secim && secim->isEditable())))
+    v = KorSatirMetni(baslik, v.toString());
   if (!def.DisplayLabel.isEmpty())
     TKorDataSet::Coerce(def, v);
   f.SetValue(v);
   l.dirty = false;
-  if (sayi && kutu) {
-    // What the box shows once left is what is stored ("1.000" as 1000); the screen's own
-    // reaction to the edit still sees the box as edited.
+  if (kutu && (sayi || kutu->text() != v.toString())) {
+    // What the box shows once left is what is stored ("1.000" as 1000, a text without its
+    // blanks); the screen's own reaction to the edit still sees the box as edited.
     const bool degisti = kutu->isModified();
     Show(l);
     kutu->setModified(degisti);

@@ -570,7 +570,8 @@ double KorSayiOku(const QString& caption, const QString& text, int Basamak)
     if (sonra.size() != 3 && Rakamli(sonra) && (nokta == 0 || Rakamli(govde.left(nokta))))
       return KorSayiOku(caption, (eksi ? QStringLiteral("-") : QString()) + govde.left(nokta) + QLatin1Char(',') + sonra, Basamak);
   }
-  bool tekAnlam = virgul < 0 || Rakamli(kesir);
+  // A comma with nothing after it ("12,") still reads one way: the decimals not yet typed.
+  bool tekAnlam = virgul < 0 || kesir.isEmpty() || Rakamli(kesir);
   if (tekAnlam && tam.contains(QLatin1Char('.'))) {
     const QStringList gruplar = tam.split(QLatin1Char('.'));
     tekAnlam = Rakamli(gruplar.first()) && gruplar.first().size() <= 3;
@@ -602,6 +603,14 @@ double KorSayiOku(const QString& caption, const QString& text, int Basamak)
   return d == 0 ? 0.0 : d;  // no "-0"
 }
 
+double KorTamSayiOku(const QString& caption, const QString& text)
+{
+  const double d = KorSayiOku(caption, text);
+  if (d != std::floor(d))
+    throw EKorError(QStringLiteral("'%1' alanı için \"%2\" geçerli bir tamsayı değil.").arg(caption, text.trimmed()));
+  return d;
+}
+
 void KorTutarKutusu(QLineEdit* e, int Basamak)
 {
   e->setProperty("korBasamak", Basamak);
@@ -615,13 +624,20 @@ int KorTutarBasamagi(const QWidget* e)
 
 // ---------------------------------------------------------------- texts
 
+namespace {
+// A statement's value has no box to name: the message then speaks of the typed text.
+QString MetinSahibi(const QString& caption)
+{
+  return caption.isEmpty() ? QStringLiteral("Girilen metin") : QStringLiteral("\"%1\" alanındaki metin").arg(caption);
+}
+}  // namespace
+
 void KorMetinDenetle(const QString& caption, const QVariant& v)
 {
   if (v.typeId() != QMetaType::QString)
     return;
   const QString s = v.toString();
-  // A statement's value has no box to name: the message then speaks of the typed text.
-  const QString kim = caption.isEmpty() ? QStringLiteral("Girilen metin") : QStringLiteral("\"%1\" alanındaki metin").arg(caption);
+  const QString kim = MetinSahibi(caption);
   for (qsizetype i = 0; i < s.size(); ++i) {
     const QChar c = s.at(i);
     if (c.unicode() == 0)
@@ -634,5 +650,50 @@ void KorMetinDenetle(const QString& caption, const QVariant& v)
       throw EKorError(QStringLiteral("%1 yarım kalmış bir karakter (%2. karakter) içeriyor; metni yeniden yazın ya da "
                                      "yapıştırın.")
                           .arg(kim).arg(i + 1));
+  }
+}
+
+QString KorSatirMetni(const QString& caption, const QString& text)
+{
+  KorMetinDenetle(caption, text);
+  const QString t = text.trimmed();
+  // Characters are counted as the box shows them, blanks in front included.
+  qsizetype bas = 0;
+  while (bas < text.size() && text.at(bas).isSpace())
+    ++bas;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const QChar c = t.at(i);
+    const auto tur = c.category();
+    if (tur != QChar::Other_Control && tur != QChar::Separator_Line && tur != QChar::Separator_Paragraph)
+      continue;
+    const QString ad = c == QLatin1Char('\t') ? QStringLiteral("sekme")
+                       : c == QLatin1Char('\n') || c == QLatin1Char('\r') || tur != QChar::Other_Control
+                           ? QStringLiteral("satır sonu")
+                           : QStringLiteral("denetim karakteri U+%1")
+                                 .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    throw EKorError(QStringLiteral("%1 tek satırlık bir alana yazılamayan bir karakter (%2, %3. karakter) içeriyor; metni "
+                                   "yeniden yazın ya da yapıştırın.")
+                        .arg(MetinSahibi(caption), ad)
+                        .arg(bas + i + 1));
+  }
+  return t;
+}
+
+void KorSatirKutulari(std::initializer_list<QLineEdit*> kutular)
+{
+  for (QLineEdit* e : kutular) {
+    if (!e)
+      continue;
+    try {
+      const QString t = KorSatirMetni(KorKutuBasligi(e), e->text());
+      if (t != e->text()) {
+        const bool degisti = e->isModified();
+        e->setText(t);
+        e->setModified(degisti);
+      }
+    } catch (const EKorError&) {
+      e->setFocus();
+      throw;
+    }
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <initializer_list>
 
 class QDate;
 class QDateTimeEdit;
@@ -70,6 +71,9 @@ constexpr double KorSayiSiniri = 1e13;
 // beyond KorSayiSiniri. With Basamak >= 0 the number is rounded to that many
 // decimals, as the column keeps them. An empty text is the caller's to handle (it raises).
 double KorSayiOku(const QString& caption, const QString& text, int Basamak = -1);
+// A whole number (a quantity) typed into a box or a cell, read as KorSayiOku reads it; one
+// with decimals ("0,5") is refused naming the box, with the text as it was typed.
+double KorTamSayiOku(const QString& caption, const QString& text);
 // Marks a line edit as an amount box whose typed number is kept with Basamak decimals.
 void KorTutarKutusu(QLineEdit* e, int Basamak = 2);
 int KorTutarBasamagi(const QWidget* e);  // -1 for a box not marked so
@@ -77,3 +81,12 @@ int KorTutarBasamagi(const QWidget* e);  // -1 for a box not marked so
 // Raises with a Turkish message naming the field when a text holds what the server cannot
 // store: a NUL character or half of a surrogate pair (from a pasted text).
 void KorMetinDenetle(const QString& caption, const QVariant& v);
+// The text of a single-line box as it is stored: without the blanks around it (a line feed
+// pasted at its end included). Raises with a Turkish message naming the box when a control
+// character stays inside it (a tab, a pasted line feed, U+0001): no key of a single-line box
+// types one, and the state services and printed forms take none.
+QString KorSatirMetni(const QString& caption, const QString& text);
+// The same for the plain boxes a screen stores from: each box is left showing its text as
+// it will be stored; the first box holding a control character takes the focus and raises,
+// named by its caption (KorKutuBasligi).
+void KorSatirKutulari(std::initializer_list<QLineEdit*> kutular);

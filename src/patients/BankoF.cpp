@@ -832,6 +832,19 @@ void TFormBankoF::ActionYeniProtokolExecute(TYeniProtokolTuru Tur)
   // box could not read would otherwise go on as no date at all.
   QLineEdit* kutu = EditTelefon;
   try {
+    // Each text goes in as one line, as the patient file takes it: a pasted tab or control
+    // character is refused naming its box.
+    const TAlanlar a = Alanlar();
+    const std::pair<QLineEdit*, QString> metinler[] = {
+        {a.TCKimlik, QStringLiteral("TC Kimlik No")},      {a.Adi, QStringLiteral("Adı")},
+        {a.Soyadi, QStringLiteral("Soyadı")},              {EditEskiTakipNo, QStringLiteral("Bağ.Tak.No")},
+        {EditPlakaNo, QStringLiteral("Plaka No")},         {EditYKSevkEdenTesis, QStringLiteral("Sevk Tesis No")},
+        {EditYDisiYardimHakkiID, QStringLiteral("YD.Yrd.Hakkı")}, {EditAdres, QStringLiteral("Adres")}};
+    for (const auto& [e, baslik] : metinler) {
+      kutu = e;
+      KorSatirMetni(baslik, e->text());
+    }
+    kutu = EditTelefon;
     KorTelefonDenetle(EditTelefon);
     // The visit needs its day; a newborn is not born after today, as on the patient file.
     const std::tuple<QLineEdit*, QString, bool, bool> tarihler[] = {

@@ -132,7 +132,7 @@ public:
     try {
       if (DataSet()->RecNo() != i.row())
         DataSet()->SetRecNo(i.row());
-      m_form->DegerGir(value.toString());
+      m_form->DegerGir(KorSatirMetni(headerData(i.column(), Qt::Horizontal).toString(), value.toString()));
       return true;
     } catch (const EKorError& e) {
       Prompter().Error(HataMetni(e));

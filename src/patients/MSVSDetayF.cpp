@@ -3,6 +3,7 @@
 #include "DM.h"
 #include "KorError.h"
 #include "KorFieldLink.h"
+#include "KorGirdi.h"
 #include "KorPrompter.h"
 #include "SKRSKodlari.h"
 #include "ScreenRegistry.h"
@@ -457,12 +458,12 @@ bool TFormMSVSDetayF::ActionKaydetExecute()
         if (a.Adi > 0) {
           auto* c = qobject_cast<QComboBox*>(e);
           const bool secili = c->isEditable() ? !c->currentText().isEmpty() : !c->currentData().toString().isEmpty();
-          yaz.insert(Adi(a.Adi), secili ? c->currentText().left(kAdiGenislik) : QString());
+          yaz.insert(Adi(a.Adi), secili ? KorSatirMetni(Baslik(a), c->currentText()).left(kAdiGenislik) : QString());
         }
         break;
       case KodMetin:
         if (a.Adi > 0)
-          yaz.insert(Adi(a.Adi), qobject_cast<QLineEdit*>(e)->text().left(kAdiGenislik));
+          yaz.insert(Adi(a.Adi), KorSatirMetni(Baslik(a), qobject_cast<QLineEdit*>(e)->text()).left(kAdiGenislik));
         break;
       case AdiMetin:
         break;

@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -38,6 +40,14 @@ struct THastaBilgisi {
   QDate DogumTarihi;  // invalid: not written
   bool IletisimYaz = false;  // the typed phone and address go into the row
 };
+
+// The desk's captions of the columns its boxes fill: a value a column cannot take (a name
+// too long) is told by the box it was typed into, not by the column's name.
+void Basliklar(TKorDataSet& ds, std::initializer_list<std::pair<const char*, const char*>> basliklar)
+{
+  for (const auto& [alan, baslik] : basliklar)
+    ds.FieldByName(QLatin1String(alan)).SetDisplayLabel(QString::fromUtf8(baslik));
+}
 
 }  // namespace
 
@@ -67,6 +77,8 @@ struct TYeniProtokol::Impl {
     const TBankoGirdi& g = *Girdi;
     QYeniKimlik = dm.CloneQueryWithSQL(dm.Kimlik, QStringLiteral("select * from TBL_KIMLIK where REF = -1"));
     QYeniKimlik->Open();
+    Basliklar(*QYeniKimlik, {{"TCKIMLIK", "TC Kimlik No"}, {"ADI", "Adı"}, {"SOYADI", "Soyadı"}, {"CEPTEL", "Telefon"},
+                             {"EVADR1", "Adres"}, {"EVADR2", "Adres"}});
     QYeniKimlik->Append();
     auto k = [this](const char* alan) { return QYeniKimlik->FieldByName(QString::fromLatin1(alan)); };
     k("REF").SetValue(dm.GetREF(QStringLiteral("TBL_KIMLIK")));
@@ -268,6 +280,8 @@ bool TYeniProtokol::Calistir(const TBankoGirdi& Girdi, TYeniProtokolTuru Tur)
   try {
     d->QHstKabul = dm.CloneQueryWithSQL(dm.HstKabul, QStringLiteral("select * from TBL_HSTKABUL where REF = -1"));
     d->QHstKabul->Open();
+    Basliklar(*d->QHstKabul, {{"MEDULA_TCKIMLIK", "TC Kimlik No"}, {"MEDULA_ESKI_TAKIPNO", "Bağ.Tak.No"},
+                              {"MEDULA_PLAKA_NO", "Plaka No"}, {"MEDULA_YK_SEVK_TESIS", "Sevk Tesis No"}});
     d->QHstKabul->Append();
     auto H = [this](const char* alan) { return d->H(alan); };
     H("REF").SetValue(dm.GetREF(QStringLiteral("TBL_HSTKABUL")));

@@ -334,6 +334,7 @@ private slots:
     QTest::newRow("the display form") << "FIYAT" << "1.234,56" << "" << 1234.56;
     QTest::newRow("a price rounded to the cent") << "FIYAT" << "12,346" << "" << 12.35;
     QTest::newRow("a quantity of 1.000") << "MIKTAR" << "1.000" << "" << 1000.0;
+    QTest::newRow("a price with a comma at the end") << "FIYAT" << "12," << "" << 12.0;
     QTest::newRow("the English order") << "FIYAT" << "1,234.56" << belirsiz.arg(QStringLiteral("Fiyat"), QStringLiteral("1,234.56"))
                                        << 100.0;
     QTest::newRow("a net with a point") << "ARATOP" << "12.345,6.7"
@@ -374,7 +375,11 @@ private slots:
     const QString kural = QStringLiteral("error: \"İndirim %\" alanına 0 ile 100 arasında bir sayı yazın.");
     QTest::newRow("150 %") << "EditINDIRIM_ORAN" << "150" << kural << 0.0 << 0.0;
     QTest::newRow("-5 %") << "EditINDIRIM_ORAN" << "-5" << kural << 0.0 << 0.0;
-    QTest::newRow("an amount above the total") << "EditINDIRIM_TUTAR" << "1.000" << kural << 0.0 << 0.0;
+    // A typed amount outside 0 to the total is told by its own box, not by the rate's.
+    const QString tutarKurali = QStringLiteral("error: \"İndirim\" alanına 0 ile 250,00 (faturanın toplamı) arasında bir "
+                                               "tutar yazın.");
+    QTest::newRow("an amount above the total") << "EditINDIRIM_TUTAR" << "1.000" << tutarKurali << 0.0 << 0.0;
+    QTest::newRow("a negative amount") << "EditINDIRIM_TUTAR" << "-1" << tutarKurali << 0.0 << 0.0;
     QTest::newRow("10 %") << "EditINDIRIM_ORAN" << "10" << "" << 25.0 << 261.0;
     QTest::newRow("an amount of 10,125") << "EditINDIRIM_TUTAR" << "10,125" << "" << 10.13 << 278.25;
   }
@@ -391,8 +396,9 @@ private slots:
     auto* e = f.findChild<QLineEdit*>(kutu);
     QVERIFY(e);
     KutuyaYaz(e, yazilan);
-    f.findChild<QLineEdit*>(QStringLiteral("EditACK1"))->setFocus();  // the box is left: its rule runs
-    QCOMPARE(f.ActionKaydetExecute(), mesaj.isEmpty());
+    auto* aciklama = f.findChild<QLineEdit*>(QStringLiteral("EditACK1"));
+    aciklama->setFocus();  // the box is left: its rule runs
+    QTest::keyClick(aciklama, Qt::Key_F2);
     QCOMPARE(p.Messages, mesaj.isEmpty() ? QStringList{} : QStringList{mesaj});
     if (mesaj.isEmpty()) {
       QCOMPARE(Value(QStringLiteral("SELECT INDIRIM_TUTAR FROM TBL_FATURA")).toDouble(), indirim);

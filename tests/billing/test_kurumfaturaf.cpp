@@ -5,17 +5,20 @@
 #include "HastaBireyselFat.h"
 #include "IlacSec.h"
 #include "KorError.h"
+#include "KotuGirdi.h"
 #include "KurumFaturaF.h"
 #include "OnModal.h"
 #include "SabitListeleri.h"
 #include "SaticiFirmaSec.h"
 #include "../core/ListTestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -618,30 +621,38 @@ private slots:
     QCOMPARE(Sayac(7), QStringLiteral("00000004"));
   }
 
-  // A price typed into a line's cell is read the Turkish way and kept with the four decimals
-  // the column shows, or refused naming the column; a discount rate outside 0 to 100 is
-  // refused as on the patient invoice. Nothing is stored but what was meant.
+  // A price or a quantity typed into a line's cell, key by key, is read the Turkish way: a
+  // price kept with the four decimals the column shows, a quantity whole; otherwise refused
+  // naming the column as it was typed. A discount rate outside 0 to 100 is refused as on the
+  // patient invoice. Saved with F2, nothing is stored but what was meant.
   void yazilanFiyat_data()
   {
-    QTest::addColumn<QString>("fiyat");
+    QTest::addColumn<QString>("sutun");
+    QTest::addColumn<QString>("yazilan");
     QTest::addColumn<QString>("indirim");
     QTest::addColumn<QString>("mesaj");
-    QTest::addColumn<double>("kayitli");  // the stored price; 0 when nothing is stored
+    QTest::addColumn<double>("kayitli");  // the column's stored value; 0 when nothing is stored
     const QString belirsiz = QStringLiteral("error: 'Fiyat' alanı için \"%1\" tek bir sayı olarak okunamıyor: binlikleri "
                                             "noktayla, kuruşu virgülle yazın, örneğin 1.234,56.");
-    QTest::newRow("1.500") << "1.500" << "" << "info: Fatura kaydedildi!" << 1500.0;
-    QTest::newRow("the display form") << "1.234,56" << "" << "info: Fatura kaydedildi!" << 1234.56;
-    QTest::newRow("four decimals") << "12,34567" << "" << "info: Fatura kaydedildi!" << 12.3457;
-    QTest::newRow("the English order") << "1,234.56" << "" << belirsiz.arg(QStringLiteral("1,234.56")) << 10.0;
-    QTest::newRow("inf") << "inf" << "" << "error: 'Fiyat' alanı için \"inf\" geçerli bir sayı değil." << 10.0;
-    QTest::newRow("a 150 % discount") << "10" << "150"
+    QTest::newRow("1.500") << "FIYAT" << "1.500" << "" << "info: Fatura kaydedildi!" << 1500.0;
+    QTest::newRow("the display form") << "FIYAT" << "1.234,56" << "" << "info: Fatura kaydedildi!" << 1234.56;
+    QTest::newRow("four decimals") << "FIYAT" << "12,34567" << "" << "info: Fatura kaydedildi!" << 12.3457;
+    QTest::newRow("a comma at the end") << "FIYAT" << "12," << "" << "info: Fatura kaydedildi!" << 12.0;
+    QTest::newRow("the English order") << "FIYAT" << "1,234.56" << "" << belirsiz.arg(QStringLiteral("1,234.56")) << 10.0;
+    QTest::newRow("inf") << "FIYAT" << "inf" << "" << "error: 'Fiyat' alanı için \"inf\" geçerli bir sayı değil." << 10.0;
+    QTest::newRow("a quantity of 0,5") << "MIKTAR" << "0,5" << ""
+                                       << "error: 'Miktar' alanı için \"0,5\" geçerli bir tamsayı değil." << 1.0;
+    QTest::newRow("a quantity of 12,") << "MIKTAR" << "12," << "" << "info: Fatura kaydedildi!" << 12.0;
+    QTest::newRow("a quantity of 1.000") << "MIKTAR" << "1.000" << "" << "info: Fatura kaydedildi!" << 1000.0;
+    QTest::newRow("a 150 % discount") << "FIYAT" << "10" << "150"
                                       << "error: \"İndirim %\" alanına 0 ile 100 arasında bir sayı yazın." << 0.0;
-    QTest::newRow("a discount read two ways") << "10" << "1,5.0"
-                                       << "error: \"İndirim %\" alanına 0 ile 100 arasında bir sayı yazın." << 0.0;
+    QTest::newRow("a discount read two ways") << "FIYAT" << "10" << "1,5.0"
+                                              << "error: \"İndirim %\" alanına 0 ile 100 arasında bir sayı yazın." << 0.0;
   }
   void yazilanFiyat()
   {
-    QFETCH(QString, fiyat);
+    QFETCH(QString, sutun);
+    QFETCH(QString, yazilan);
     QFETCH(QString, indirim);
     QFETCH(QString, mesaj);
     QFETCH(double, kayitli);
@@ -649,23 +660,31 @@ private slots:
     TFakePrompter p;
     TFormKurumFaturaF f;
     Ac(f);
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
     f.EDrAdi->setCurrentIndex(f.EDrAdi->findData(kDoktor));
-    QAbstractItemDelegate* d = f.GridSatir->itemDelegate();
-    const QModelIndex hucre = f.GridSatir->model()->index(0, f.QSatir.FindField(QStringLiteral("FIYAT")));
-    std::unique_ptr<QWidget> e(d->createEditor(f.GridSatir->viewport(), {}, hucre));
+    // The first key opens the cell's editor, the others go into it; Return takes the value.
+    f.GridSatir->setFocus();
+    f.GridSatir->setCurrentIndex(f.GridSatir->model()->index(0, f.QSatir.FindField(sutun)));
+    QTest::keyClicks(f.GridSatir, yazilan.left(1));
+    auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     QVERIFY(e);
-    qobject_cast<QLineEdit*>(e.get())->setText(fiyat);
-    d->setModelData(e.get(), f.GridSatir->model(), hucre);
-    f.EInd1->setText(indirim);
+    QTest::keyClicks(e, yazilan.mid(1));
+    QCOMPARE(e->text(), yazilan);
+    const QPointer<QLineEdit> hucre(e);
+    QTest::keyClick(e, Qt::Key_Return);
+    QTRY_VERIFY(!hucre || !hucre->hasFocus());  // Return moves on: the cell's value is taken
+    if (!indirim.isEmpty())
+      KutuyaYaz(f.EInd1, indirim);
     if (p.Messages.isEmpty())
-      f.KayitBtnClick();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     QCOMPARE(p.Messages, QStringList{mesaj});
     if (kayitli == 0)
       QCOMPARE(Count(QStringLiteral("TBL_FATURA")), 0);
     else if (mesaj.startsWith(QLatin1String("info")))
-      QCOMPARE(Satirlar(SonFatura(), QStringLiteral("FIYAT")).value(0).toDouble(), kayitli);
+      QCOMPARE(Satirlar(SonFatura(), sutun).value(0).toDouble(), kayitli);
     else
-      QCOMPARE(Ekran(f, QStringLiteral("FIYAT")), QVariantList{kayitli});
+      QCOMPARE(Ekran(f, sutun), QVariantList{kayitli});
   }
 
   // Typing in the grid: amounts take the decimal comma and the line is computed at once;

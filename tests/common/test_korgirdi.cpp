@@ -10,6 +10,7 @@
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <cmath>
 #include <memory>
@@ -37,6 +38,8 @@ class TestKorGirdi : public QObject {
     QLineEdit* cep = new QLineEdit;
     QDateTimeEdit* dogum = new QDateTimeEdit;
     QLineEdit* diger = new QLineEdit;
+    QPlainTextEdit* notlar = new QPlainTextEdit;
+    QLineEdit* miktar = new QLineEdit;
     std::unique_ptr<TKorFieldLink> link;
     QStringList hatalar;
     Ekran()
@@ -44,6 +47,9 @@ class TestKorGirdi : public QObject {
       ds.AddFieldDef(QStringLiteral("ADI"), TFieldType::ftString, 5);
       ds.AddFieldDef(QStringLiteral("CEPTEL"), TFieldType::ftString, 20);
       ds.AddFieldDef(QStringLiteral("DOGTRH"), TFieldType::ftDateTime);
+      ds.AddFieldDef(QStringLiteral("DIGER"), TFieldType::ftString, 50);
+      ds.AddFieldDef(QStringLiteral("NOTLAR"), TFieldType::ftMemo);
+      ds.AddFieldDef(QStringLiteral("MIKTAR"), TFieldType::ftSmallint);
       ds.Open();
       ds.Append();
       ds.FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("ALİ"));
@@ -54,6 +60,8 @@ class TestKorGirdi : public QObject {
       f->addRow(QStringLiteral("Cep Tel./Ev Tel."), cep);
       f->addRow(QStringLiteral("Doğ.Tarihi/Yeri"), dogum);
       f->addRow(QStringLiteral("Diğer"), diger);
+      f->addRow(QStringLiteral("Notlar"), notlar);
+      f->addRow(QStringLiteral("Miktar"), miktar);
       dogum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
       dogum->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
       KorTelefonKutusu(cep, QStringLiteral("Cep Tel."));
@@ -63,6 +71,9 @@ class TestKorGirdi : public QObject {
       link->Bind(adi, QStringLiteral("ADI"));
       link->Bind(cep, QStringLiteral("CEPTEL"));
       link->Bind(dogum, QStringLiteral("DOGTRH"));
+      link->Bind(diger, QStringLiteral("DIGER"));
+      link->Bind(notlar, QStringLiteral("NOTLAR"));
+      link->Bind(miktar, QStringLiteral("MIKTAR"));
       w.show();
       w.activateWindow();
       QApplication::setActiveWindow(&w);
@@ -367,7 +378,10 @@ private Q_SLOTS:
     QTest::newRow("groups not of three") << "1.23.4" << 2 << 0.0 << belirsiz.arg(QStringLiteral("1.23.4"));
     QTest::newRow("a group of four") << "1.2345.678" << 2 << 0.0 << belirsiz.arg(QStringLiteral("1.2345.678"));
     QTest::newRow("dot after the comma") << "1,5.0" << 2 << 0.0 << belirsiz.arg(QStringLiteral("1,5.0"));
-    QTest::newRow("comma at the end") << "12," << 2 << 0.0 << belirsiz.arg(QStringLiteral("12,"));
+    QTest::newRow("comma at the end") << "12," << 2 << 12.0 << "";
+    QTest::newRow("grouped, comma at the end") << "-1.234," << -1 << -1234.0 << "";
+    QTest::newRow("a lone comma") << "," << 2 << 0.0 << degil.arg(QStringLiteral(","));
+    QTest::newRow("two commas at the end") << "12,," << 2 << 0.0 << belirsiz.arg(QStringLiteral("12,,"));
     QTest::newRow("inf") << "inf" << 2 << 0.0 << degil.arg(QStringLiteral("inf"));
     QTest::newRow("nan") << "nan" << 2 << 0.0 << degil.arg(QStringLiteral("nan"));
     QTest::newRow("exponent") << "9e307" << 2 << 0.0 << degil.arg(QStringLiteral("9e307"));
@@ -418,6 +432,79 @@ private Q_SLOTS:
     QCoreApplication::processEvents();
     QCOMPARE(e.hatalar.size(), 1);
     QVERIFY(e.hatalar.first().startsWith(QStringLiteral("'Adı' alanı")));
+  }
+
+  // A single-line box stores its text without the blanks around it, and refuses a control
+  // character inside, naming the box; a memo keeps its lines and tabs as typed.
+  void tekSatirMetin_data()
+  {
+    QTest::addColumn<QString>("kutu");
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<bool>("yapistir");
+    QTest::addColumn<QString>("kayitli");  // as stored; the old value when refused
+    QTest::addColumn<QString>("mesaj");
+    const QString ic = QStringLiteral("\"Diğer\" alanındaki metin tek satırlık bir alana yazılamayan bir karakter (%1, %2. "
+                                      "karakter) içeriyor; metni yeniden yazın ya da yapıştırın.");
+    QTest::newRow("blanks around, typed") << "diger" << "  AHMET  " << false << "AHMET" << "";
+    QTest::newRow("a blank inside stays") << "diger" << "AHMET  CAN" << false << "AHMET  CAN" << "";
+    QTest::newRow("a line feed pasted at the end") << "diger" << " 32345678132 \n" << true << "32345678132" << "";
+    QTest::newRow("a tab pasted at the end") << "diger" << "AHMET\t" << true << "AHMET" << "";
+    QTest::newRow("a tab inside") << "diger" << "AH\tMET" << true << "ESKİ" << ic.arg(QStringLiteral("sekme")).arg(3);
+    QTest::newRow("a line feed inside") << "diger" << "3234\n5678132" << true << "ESKİ" << ic.arg(QStringLiteral("satır sonu")).arg(5);
+    QTest::newRow("U+0001") << "diger" << QStringLiteral("AH") + QChar(1) + QStringLiteral("MET") << true << "ESKİ"
+                            << ic.arg(QStringLiteral("denetim karakteri U+0001")).arg(3);
+    QTest::newRow("counted with the blanks in front") << "diger" << QStringLiteral("  A") + QChar(0x1f) << true << "ESKİ"
+                                                      << ic.arg(QStringLiteral("denetim karakteri U+001F")).arg(4);
+    QTest::newRow("a memo keeps its lines") << "notlar" << " satır 1\n\tsatır 2 " << true << " satır 1\n\tsatır 2 " << "";
+  }
+  void tekSatirMetin()
+  {
+    QFETCH(QString, kutu);
+    QFETCH(QString, yazilan);
+    QFETCH(bool, yapistir);
+    QFETCH(QString, kayitli);
+    QFETCH(QString, mesaj);
+    Ekran e;
+    e.ds.Edit();
+    for (const char* alan : {"DIGER", "NOTLAR"})
+      e.ds.FieldByName(QLatin1String(alan)).SetValue(QStringLiteral("ESKİ"));
+    e.ds.Post();
+    QWidget* w = kutu == QLatin1String("diger") ? static_cast<QWidget*>(e.diger) : e.notlar;
+    if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+      m->selectAll();
+    else
+      e.diger->selectAll();
+    e.Gir(w, yazilan, yapistir);
+    e.adi->setFocus();  // left: said once, as the save says it
+    QCoreApplication::processEvents();
+    QCOMPARE(e.hatalar, mesaj.isEmpty() ? QStringList{} : QStringList{mesaj});
+    QCOMPARE(e.Kaydet(), mesaj);  // a box still holding what it refused refuses the save
+    QCOMPARE(e.ds.FieldByName(kutu.toUpper()).AsString(), kayitli);
+    if (mesaj.isEmpty() && w == e.diger)
+      QCOMPARE(e.diger->text(), kayitli);  // the box shows what is stored
+  }
+
+  // A whole number's box takes no decimals: refused as typed, naming the box.
+  void tamSayiKutusu_data()
+  {
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QString>("mesaj");
+    QTest::newRow("0,5") << "0,5" << "'Miktar' alanı için \"0,5\" geçerli bir tamsayı değil.";
+    QTest::newRow("1.000") << "1.000" << "";
+    QTest::newRow("12,") << "12," << "";
+    QTest::newRow("12,0") << "12,0" << "";
+  }
+  void tamSayiKutusu()
+  {
+    QFETCH(QString, yazilan);
+    QFETCH(QString, mesaj);
+    Ekran e;
+    e.Yaz(e.miktar, yazilan);
+    QCOMPARE(e.Kaydet(), mesaj);
+    if (mesaj.isEmpty())
+      QCOMPARE(e.ds.FieldByName(QStringLiteral("MIKTAR")).AsInteger(), int(KorSayiOku(QString(), yazilan)));
+    else
+      QVERIFY(e.ds.FieldByName(QStringLiteral("MIKTAR")).IsNull());
   }
 
   void kutuBasligi()

@@ -74,6 +74,13 @@ class TestKimlikF : public QObject {
     QVERIFY(f.KayitDegistir(ref));
     f.show();
   }
+  // Opened and active, for typing into its boxes.
+  void OpenToType(TFormKimlikF& f, int ref)
+  {
+    Open(f, ref);
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+  }
 
 private slots:
   void initTestCase()
@@ -177,6 +184,42 @@ private slots:
     QTest::newRow("half a pair in the notes") << "EditBABA_ADI" << QStringLiteral("AHMET") + QChar(0xD83D)
                                               << "\"Baba/Anne Adı\" alanındaki metin yarım kalmış bir karakter (6. karakter) "
                                                  "içeriyor; metni yeniden yazın ya da yapıştırın.";
+    QTest::newRow("a tab in the name") << "EditADI" << "AH\tMET" << TekSatirHatasi("Adı", "sekme, 3. karakter");
+    QTest::newRow("U+0001 in the surname") << "EditSOYADI" << QStringLiteral("DE") + QChar(1) + QStringLiteral("MİR")
+                                           << TekSatirHatasi("Soyadı", "denetim karakteri U+0001, 3. karakter");
+    QTest::newRow("a line feed inside the number") << "cxDBButtonEdit1" << "3234\n5678132"
+                                                   << TekSatirHatasi("TC Kimlik No", "satır sonu, 5. karakter");
+  }
+
+  // What is typed or pasted into the file's single-line boxes is stored without the blanks
+  // around it: a valid number so typed is taken without the question, a name as it reads.
+  void metinKirpilir_data()
+  {
+    QTest::addColumn<QString>("kutu");
+    QTest::addColumn<QString>("alan");
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QString>("kayitli");
+    QTest::newRow("number with blanks") << "cxDBButtonEdit1" << "TCKIMLIK" << " 32345678132 " << "32345678132";
+    QTest::newRow("number with a pasted line feed") << "cxDBButtonEdit1" << "TCKIMLIK" << " 32345678132\n" << "32345678132";
+    QTest::newRow("name with blanks around") << "EditADI" << "ADI" << "  MEHMET  " << "MEHMET";
+    QTest::newRow("surname with a pasted tab") << "EditSOYADI" << "SOYADI" << "YILMAZ\t" << "YILMAZ";
+    QTest::newRow("a blank inside stays") << "EditBABA_ADI" << "BABA_ADI" << "ALI RIZA " << "ALI RIZA";
+  }
+  void metinKirpilir()
+  {
+    QFETCH(QString, kutu);
+    QFETCH(QString, alan);
+    QFETCH(QString, yazilan);
+    QFETCH(QString, kayitli);
+    TFakePrompter p;
+    TFormKimlikF f;
+    OpenToType(f, kHasta);
+    auto* e = f.findChild<QLineEdit*>(kutu);
+    QVERIFY(e);
+    KutuyaYaz(e, yazilan);
+    QTest::keyClick(e, Qt::Key_F2);
+    QCOMPARE(p.Messages, QStringList{});
+    QCOMPARE(Value(QStringLiteral("SELECT %1 FROM TBL_KIMLIK WHERE REF = ?").arg(alan), {kHasta}).toString(), kayitli);
   }
   void kotuDegerYazilmaz()
   {
@@ -188,9 +231,7 @@ private slots:
     const QString once = rows();
     TFakePrompter p;
     TFormKimlikF f;
-    Open(f, kHasta);
-    f.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    OpenToType(f, kHasta);
     QWidget* w = f.findChild<QWidget*>(kutu);
     QVERIFY(w);
     for (QWidget* a = w; a; a = a->parentWidget())

@@ -454,6 +454,59 @@ private slots:
     QTest::newRow("phone with a digit too many") << "EditTelefon" << "0532 123 45 678" << telefon;
     QTest::newRow("British phone") << "EditTelefon" << "+44 20 7946 0958" << telefon;
     QTest::newRow("American phone") << "EditTelefon" << "+1 212 555 1234" << telefon;
+    QTest::newRow("a tab in the name") << "EditAdi1" << "MEH\tMET" << TekSatirHatasi("Adı", "sekme, 4. karakter");
+    QTest::newRow("U+0001 in the surname") << "EditSoyadi1" << QStringLiteral("KA") + QChar(1) + QStringLiteral("YA")
+                                           << TekSatirHatasi("Soyadı", "denetim karakteri U+0001, 3. karakter");
+    QTest::newRow("a line feed inside the number") << "EditTCKimlik1" << "1234\n5678901"
+                                                   << TekSatirHatasi("TC Kimlik No", "satır sonu, 5. karakter");
+    QTest::newRow("a tab in the plate number") << "EditPlakaNo" << "06\tABC 12" << TekSatirHatasi("Plaka No", "sekme, 3. karakter");
+  }
+
+  // A patient not yet on file, typed at the desk (a social security without MEDULA): a text
+  // its column cannot take is told by the box's caption, with nothing stored.
+  void newPatientTypedAtTheDesk_data()
+  {
+    QTest::addColumn<QString>("tc");
+    QTest::addColumn<QString>("adi");
+    QTest::addColumn<QString>("mesaj");
+    QTest::addColumn<QString>("kayitli");  // "TCKIMLIK|ADI|SOYADI" of the stored patient
+    QTest::newRow("a name with a line feed pasted after the number") << kYeniTc + "\n" << QString(51, QLatin1Char('A'))
+                                                                     << "error: 'Adı' alanı en çok 50 karakter alabilir; girilen "
+                                                                        "değer 51 karakter."
+                                                                     << "";
+    QTest::newRow("a name too long") << kYeniTc << QString(51, QLatin1Char('A'))
+                                     << "error: 'Adı' alanı en çok 50 karakter alabilir; girilen değer 51 karakter." << "";
+  }
+  void newPatientTypedAtTheDesk()
+  {
+    QFETCH(QString, tc);
+    QFETCH(QString, adi);
+    QFETCH(QString, mesaj);
+    QFETCH(QString, kayitli);
+    TFakePrompter p;
+    TFormBankoF desk;
+    desk.show();
+    desk.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&desk));
+    KutuyaYaz(desk.EditTCKimlik1, tc);
+    QTest::keyClick(desk.EditTCKimlik1, Qt::Key_Tab);  // left: the patient is looked up
+    KutuyaYaz(desk.EditAdi1, adi);
+    KutuyaYaz(desk.EditSoyadi1, QStringLiteral("DEMIR "));
+    for (auto [c, t] : {std::pair{desk.EditSGKurum1, QStringLiteral("ÜCRETLİ")}, {desk.EditBolum1, QStringLiteral("DAHİLİYE")},
+                        {desk.EditDoktor1, QStringLiteral("DR. ALİ VELİ")}})
+      if (const int i = c->findText(t); i >= 0)
+        c->setCurrentIndex(i);
+    desk.EditTarih1->setText(kTarih.toString(QStringLiteral("dd.MM.yyyy")));
+    desk.ActionYeniProtokol->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(p.Messages, mesaj.isEmpty() ? QStringList{} : QStringList{mesaj});
+    QCOMPARE(m_medula.Requests().size(), 0);
+    const QString satir = Value(QStringLiteral("select TCKIMLIK || '|' || ADI || '|' || SOYADI from TBL_KIMLIK where REF not in (901, 902)"))
+                              .toString();
+    QCOMPARE(satir, kayitli);
+    QCOMPARE(Count(QStringLiteral("TBL_HSTKABUL")), kayitli.isEmpty() ? 0 : 1);
+    if (!kayitli.isEmpty())
+      QCOMPARE(Value(QStringLiteral("select MEDULA_TCKIMLIK from TBL_HSTKABUL")).toString(), kYeniTc);
   }
   void badInputAtTheDesk()
   {
