@@ -414,7 +414,11 @@ private slots:
           const QString shown = QStringLiteral("%1 \"%2\": kutu %3 (%4), iletiler: %5")
                                     .arg(ad, QString::fromLatin1(yazilan), e->date().toString(QStringLiteral("dd.MM.yyyy")), e->text(),
                                          p.Messages.join(QLatin1String(" | ")));
-          const QString red = QStringLiteral("error: \"%1\" alanına girilen %2 geçerli bir tarih değil.").arg(baslik, QString::fromLatin1(yazilan));
+          // A box with a time shows the time it holds after the day typed.
+          const QString red = QStringLiteral("error: \"%1\" alanına girilen %2").arg(baslik, QString::fromLatin1(yazilan));
+          const bool reddi = p.Messages.size() == 1 && p.Messages.first().startsWith(red) &&
+                             p.Messages.first().endsWith(QLatin1String(" geçerli bir tarih değil.")) &&
+                             e->text().startsWith(QString::fromLatin1(yazilan));
           if (gun.isValid()) {
             // Taken, or refused by name where the box takes no such day (a range, a limit).
             const bool alindi = e->date() == gun && p.Messages.isEmpty();
@@ -422,7 +426,7 @@ private slots:
                                     e->date() != gun;
             if (!alindi && !reddedildi)
               kusurlar << shown;
-          } else if (p.Messages != QStringList{red} || e->text() != QString::fromLatin1(yazilan)) {
+          } else if (!reddi) {
             kusurlar << shown;
           }
         }
