@@ -710,6 +710,11 @@ bool TTarihGirisi::Olay(QEvent* ev)
     Yapistir(QGuiApplication::clipboard()->text());
     return true;
   }
+  if (k->matches(QKeySequence::SelectAll)) {
+    Bitir(true);
+    m_siradaki = 0;  // the whole date typed over
+    return false;
+  }
   const Qt::KeyboardModifiers mod = k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
   const QString t = k->text();
   if (mod == Qt::NoModifier && t.size() == 1 && t.at(0).isPrint()) {

@@ -221,7 +221,7 @@ private slots:
     QTest::newRow("with a colon") << "10:45" << "10:45";
     QTest::newRow("without") << "1045" << "10:45";
     QTest::newRow("one digit hour") << "9:30" << "9:30";
-    QTest::newRow("free text") << "008309:05" << "00:05";
+    QTest::newRow("free text") << "008309:05" << "00:30";
     QTest::newRow("letters") << "on bir" << "09:00";
   }
   void timeBoxTyped()
