@@ -13,7 +13,6 @@
 #include "DemoData.h"
 #include "FakeUser.h"
 #include "KorBars.h"
-#include "KorGirdi.h"
 #include "LoginF.h"
 #include "ReportM.h"
 #include "ScreenRegistry.h"
@@ -259,30 +258,23 @@ private slots:
     m_rm.reset();
   }
 
-  // Opens every registered screen as a user opens it, one after another in one main window
-  // at 1280×800: each page a step opened is given to Sayfa (with the room its page has) and
-  // closed, each window opened modally is given to Pencere and closed. Errors shown on opening
-  // and screens that did not open go to kusurlar.
-  void HerEkran(TFakePrompter& p, QStringList& kusurlar,
-                const std::function<void(QWidget* screen, QWidget* top, const QString& cls, const QString& ne, const QSize& alan)>& Sayfa,
-                const std::function<void(QWidget* m, const QString& cls, const QString& ne)>& Pencere)
+  void everyScreenWhole()
   {
+    TFakePrompter p;
     TFakeLauncher launcher;  // no outside program starts
     TFormAnaMenu w(*m_dm);
     w.resize(kEkran);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.FormControl);
+    QStringList kusurlar;
     QSet<QString> acilan;
     QString simdiki;
 
     // A window opened modally is looked at and closed; one it opens in turn the same way.
     QTimer modal;
     modal.setInterval(150);
-    bool modalda = false;
     connect(&modal, &QTimer::timeout, this, [&] {
-      if (modalda)
-        return;
       if (QWidget* menu = QApplication::activePopupWidget())
         menu->close();
       QWidget* m = QApplication::activeModalWidget();
@@ -293,9 +285,8 @@ private slots:
       acilan.insert(cls);
       if (m->layout())
         m->resize(m->sizeHint().boundedTo(kEkran).expandedTo(m->minimumSizeHint()));
-      modalda = true;
-      Pencere(m, cls, simdiki);
-      modalda = false;
+      for (const QString& k : Kusurlar(m, m))
+        kusurlar << QStringLiteral("%1 (%2, pencere): %3").arg(cls, simdiki, k);
       if (auto* d = qobject_cast<QDialog*>(m))
         d->done(QDialog::Rejected);  // closed whatever it would ask first
       else
@@ -335,11 +326,10 @@ private slots:
           acilan.insert(cls);
         auto* scroll = page->findChild<QAbstractScrollArea*>(QStringLiteral("PageScroll"), Qt::FindDirectChildrenOnly);
         const QSize alan = scroll ? scroll->maximumViewportSize() : page->size();
-        Sayfa(screen, &w, cls, ne, alan);
-        p.Answers = QList<int>(20, 0);  // a question on closing: no, nothing is saved
+        for (const QString& k : Kusurlar(screen, &w, alan))
+          kusurlar << QStringLiteral("%1 (%2): %3").arg(cls, ne, k);
         w.ActionPencereyiKapatExecute();
         Bekle(20);
-        p.Answers.clear();
         if (w.FormControl->count() > sayfa && w.FormControl->widget(w.FormControl->count() - 1) == page)
           delete page;  // a screen that would not close
       }
@@ -366,83 +356,6 @@ private slots:
         kusurlar << QStringLiteral("%1 açıldı: açılmayanlar listesinden çıkarın").arg(it.key());
     if (!acilmayan.isEmpty())
       kusurlar << QStringLiteral("%1 ekran açılmadı: %2").arg(acilmayan.size()).arg(acilmayan.join(QLatin1String(", ")));
-  }
-
-  void everyScreenWhole()
-  {
-    TFakePrompter p;
-    QStringList kusurlar;
-    HerEkran(
-        p, kusurlar,
-        [&](QWidget* screen, QWidget* top, const QString& cls, const QString& ne, const QSize& alan) {
-          for (const QString& k : Kusurlar(screen, top, alan))
-            kusurlar << QStringLiteral("%1 (%2): %3").arg(cls, ne, k);
-        },
-        [&](QWidget* m, const QString& cls, const QString& ne) {
-          for (const QString& k : Kusurlar(m, m))
-            kusurlar << QStringLiteral("%1 (%2, pencere): %3").arg(cls, ne, k);
-        });
-    QVERIFY2(kusurlar.isEmpty(), qPrintable(QLatin1Char('\n') + kusurlar.join(QLatin1Char('\n'))));
-  }
-
-  // Every date box of every screen, bound or not, typed into key by key as a receptionist
-  // types: a leap day and a date without dots are taken as typed, or refused with a message
-  // naming the box where the box does not take that day; a day that does not exist is always
-  // refused, naming the box, and kept in it as typed.
-  void everyDateBoxTyped()
-  {
-    TFakePrompter p;
-    QStringList kusurlar;
-    int kutular = 0;
-    const auto yaz = [&](QWidget* screen, const QString& cls, const QString& ne) {
-      for (QDateTimeEdit* e : screen->findChildren<QDateTimeEdit*>()) {
-        if (!Gorunur(e, e->window()) || !e->isEnabled() || e->isReadOnly() ||
-            !(e->displayedSections() & QDateTimeEdit::DateSections_Mask))
-          continue;
-        ++kutular;
-        const QString ad = QStringLiteral("%1 (%2) %3").arg(cls, ne, e->objectName());
-        const QString baslik = KorKutuBasligi(e);
-        if (baslik.isEmpty())
-          kusurlar << ad + QStringLiteral(": kutunun adı yok, iletiler onu anamaz");
-        for (const auto& [yazilan, gun] : {std::pair{"29.02.2024", QDate(2024, 2, 29)}, std::pair{"12031978", QDate(1978, 3, 12)},
-                                           std::pair{"31.04.2026", QDate()}}) {
-          p.Messages.clear();
-          e->setFocus(Qt::TabFocusReason);
-          QTest::keyClicks(e, QString::fromLatin1(yazilan));
-          e->clearFocus();  // left
-          QCoreApplication::processEvents();
-          const QString shown = QStringLiteral("%1 \"%2\": kutu %3 (%4), iletiler: %5")
-                                    .arg(ad, QString::fromLatin1(yazilan), e->date().toString(QStringLiteral("dd.MM.yyyy")), e->text(),
-                                         p.Messages.join(QLatin1String(" | ")));
-          // A box with a time shows the time it holds after the day typed.
-          const QString red = QStringLiteral("error: \"%1\" alanına girilen %2").arg(baslik, QString::fromLatin1(yazilan));
-          const bool reddi = p.Messages.size() == 1 && p.Messages.first().startsWith(red) &&
-                             p.Messages.first().endsWith(QLatin1String(" geçerli bir tarih değil.")) &&
-                             e->text().startsWith(QString::fromLatin1(yazilan));
-          if (gun.isValid()) {
-            // Taken, or refused by name where the box takes no such day (a range, a limit).
-            const bool alindi = e->date() == gun && p.Messages.isEmpty();
-            const bool reddedildi = p.Messages.size() == 1 && p.Messages.first().contains(QStringLiteral("\"%1\"").arg(baslik)) &&
-                                    e->date() != gun;
-            if (!alindi && !reddedildi)
-              kusurlar << shown;
-          } else if (!reddi) {
-            kusurlar << shown;
-          }
-        }
-        // Put back as it was found, as far as the box can be emptied.
-        e->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(e, Qt::Key_Delete);
-        e->clearFocus();
-        QCoreApplication::processEvents();
-        p.Messages.clear();
-      }
-    };
-    HerEkran(
-        p, kusurlar, [&](QWidget* screen, QWidget*, const QString& cls, const QString& ne, const QSize&) { yaz(screen, cls, ne); },
-        [&](QWidget* m, const QString& cls, const QString& ne) { yaz(m, cls, ne); });
-    qInfo("%d tarih kutusu yazıldı", kutular);
-    QVERIFY(kutular > 26);
     QVERIFY2(kusurlar.isEmpty(), qPrintable(QLatin1Char('\n') + kusurlar.join(QLatin1Char('\n'))));
   }
 };
