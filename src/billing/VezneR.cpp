@@ -5,6 +5,7 @@
 #include "DM.h"
 #include "KorError.h"
 #include "KorFillers.h"
+#include "KorGirdi.h"
 #include "KorPrompter.h"
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
@@ -371,6 +372,7 @@ void TFormVezneR::ActionGosterExecute()
 
 void TFormVezneR::ActionYazdirExecute()
 {
+  KorTarihKutulariDenetle(this);
   if (TKorReport* r = RaporHazirla()) {
     TKorReportPreview p(*r, this);
     p.Print();

@@ -173,15 +173,10 @@ void TKorFieldLink::Store(Link& l)
     l.pending.clear();
     throw EKorError(m);
   }
-  try {
-    // A typed date the box could not show is refused even when the box kept its old one.
-    if (auto* e = qobject_cast<QDateTimeEdit*>(w))
-      KorTarihDenetle(e);
-  } catch (const EKorError&) {
-    l.dirty = false;
-    Show(l);  // nothing changes: the box shows the stored value again
-    throw;
-  }
+  // A date the box refused stops the save while the box holds it: it never becomes the
+  // stored value, nor a blank.
+  if (auto* e = qobject_cast<QDateTimeEdit*>(w))
+    KorTarihDenetle(e);
   if (!l.dirty)
     return;
   if (auto* e = qobject_cast<QLineEdit*>(w))
@@ -270,7 +265,8 @@ bool TKorFieldLink::eventFilter(QObject* o, QEvent* e)
 {
   if (e->type() == QEvent::FocusOut) {
     for (Link& l : m_links)
-      if (l.editor == o && (l.dirty || qobject_cast<QDateTimeEdit*>(o))) {
+      // A date box tells its own refusal when it is left.
+      if (l.editor == o && l.dirty && !KorTarihReddedildi(qobject_cast<QDateTimeEdit*>(o))) {
         try {
           Store(l);
         } catch (const EKorError& err) {

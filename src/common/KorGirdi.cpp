@@ -1,7 +1,9 @@
 #include "KorGirdi.h"
 #include "KorError.h"
 #include "KorMoney.h"
+#include "KorPrompter.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTimeEdit>
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QStyle>
+#include <QTimer>
 #include <QStyleOptionFrame>
 #include <QPointer>
 #include <QProxyStyle>
@@ -305,129 +308,6 @@ void KorSifreKutusu(QLineEdit* e)
 // ---------------------------------------------------------------- dates
 
 namespace {
-// The sections typed into a date box since it took the focus: where the typing began and
-// the digits and separators in order, as the box's own editing moves through them.
-class TTarihGirisi : public QObject {
-public:
-  explicit TTarihGirisi(QDateTimeEdit* e) : QObject(e), m_e(e) { setObjectName(QStringLiteral("korTarihGirisi")); }
-  bool SonBugun = false;
-  int Baslangic = -1;
-  QString Tuslar;
-
-  void Unut()
-  {
-    Baslangic = -1;
-    Tuslar.clear();
-  }
-  bool eventFilter(QObject* o, QEvent* ev) override
-  {
-    if (o != m_e)
-      return false;
-    if (ev->type() == QEvent::FocusIn) {
-      Unut();
-      m_sonRakamBolumu = -1;
-    }
-    if (ev->type() != QEvent::KeyPress)
-      return false;
-    auto* k = static_cast<QKeyEvent*>(ev);
-    if (k->matches(QKeySequence::Paste)) {
-      Yapistir(QGuiApplication::clipboard()->text());
-      return true;
-    }
-    const QString t = k->text();
-    const bool rakam = t.size() == 1 && t.at(0).isDigit();
-    if (rakam || (t.size() == 1 && QStringLiteral("./-: ").contains(t.at(0)))) {
-      // An empty box shows no sections to type into: it starts from today's date.
-      if (Bos()) {
-        m_e->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
-        m_e->setCurrentSectionIndex(0);
-        m_e->setSelectedSection(m_e->sectionAt(0));
-        Unut();
-      }
-      if (Baslangic < 0)
-        Baslangic = m_e->currentSectionIndex();
-      Tuslar += rakam ? t.at(0) : QLatin1Char('.');
-      // The box moves on by itself once a section can take no further digit: the separator
-      // typed after it is not a second move.
-      const bool gecti = !rakam && m_sonRakamBolumu >= 0 && m_e->currentSectionIndex() != m_sonRakamBolumu;
-      m_sonRakamBolumu = rakam ? m_e->currentSectionIndex() : -1;
-      return gecti;
-    } else if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab && k->key() != Qt::Key_Return &&
-               k->key() != Qt::Key_Enter && k->key() != Qt::Key_Shift) {
-      Unut();  // moving about or deleting: the box's own value is what was meant
-    }
-    return false;
-  }
-
-private:
-  bool Bos() const { return !m_e->specialValueText().isEmpty() && m_e->dateTime() == m_e->minimumDateTime(); }
-  // A pasted date goes in whole; one that is no day is kept as typed, for the check to refuse.
-  void Yapistir(const QString& metin)
-  {
-    const QDate d = KorTarihOku(metin);
-    if (d.isValid() && d >= m_e->minimumDate() && d <= m_e->maximumDate()) {
-      m_e->setDateTime(QDateTime(d, m_e->time()));
-      Unut();
-      return;
-    }
-    Unut();
-    Baslangic = 0;
-    for (const QChar c : metin.trimmed())
-      if (c.isDigit() || QStringLiteral("./-").contains(c))
-        Tuslar += c.isDigit() ? c : QLatin1Char('.');
-    if (Tuslar.isEmpty())
-      Baslangic = -1;
-  }
-  QDateTimeEdit* m_e;
-  int m_sonRakamBolumu = -1;  // the section the last digit went into
-};
-
-TTarihGirisi* Girisi(const QDateTimeEdit* e)
-{
-  return dynamic_cast<TTarihGirisi*>(e->findChild<QObject*>(QStringLiteral("korTarihGirisi"), Qt::FindDirectChildrenOnly));
-}
-
-int Genislik(const QDateTimeEdit* e, QDateTimeEdit::Section s)
-{
-  if (s == QDateTimeEdit::YearSection)
-    return e->displayFormat().contains(QLatin1String("yyyy")) ? 4 : 2;
-  return 2;
-}
-
-int Deger(const QDateTimeEdit* e, QDateTimeEdit::Section s)
-{
-  const QDateTime dt = e->dateTime();
-  switch (s) {
-  case QDateTimeEdit::DaySection: return dt.date().day();
-  case QDateTimeEdit::MonthSection: return dt.date().month();
-  case QDateTimeEdit::YearSection:
-    return Genislik(e, s) == 4 ? dt.date().year() : dt.date().year() % 100;
-  case QDateTimeEdit::HourSection: return dt.time().hour();
-  case QDateTimeEdit::MinuteSection: return dt.time().minute();
-  case QDateTimeEdit::SecondSection: return dt.time().second();
-  default: return -1;
-  }
-}
-}  // namespace
-
-void KorTarihKutusu(QDateTimeEdit* e, const QString& caption, bool SonBugun)
-{
-  auto* g = Girisi(e);
-  const bool yeni = !g;
-  if (yeni) {
-    g = new TTarihGirisi(e);
-    e->installEventFilter(g);
-  }
-  // Asked again without a caption (the field link does for every date box), the box keeps
-  // what its screen set.
-  if (caption.isEmpty() && !yeni)
-    return;
-  if (!caption.isEmpty())
-    e->setProperty(kBaslik, caption);
-  g->SonBugun = SonBugun;
-}
-
-namespace {
 QString GecersizTarih(const QString& caption, const QString& typed)
 {
   return QStringLiteral("\"%1\" alanına girilen %2 geçerli bir tarih değil.").arg(caption, typed);
@@ -436,7 +316,510 @@ QString GelecekTarih(const QString& caption, const QDate& d)
 {
   return QStringLiteral("\"%1\" bugünden sonraki bir tarih olamaz (%2).").arg(caption, d.toString(QStringLiteral("dd.MM.yyyy")));
 }
+
+// The earliest day a date box takes: the server and the state services take no day of the
+// first centuries.
+const QDate kIlkGun(1900, 1, 1);
+
+bool AyracMi(QChar c) { return QStringLiteral("./-:, ").contains(c); }
+
+bool SayiBolumu(QDateTimeEdit::Section s)
+{
+  return s == QDateTimeEdit::DaySection || s == QDateTimeEdit::MonthSection || s == QDateTimeEdit::YearSection ||
+         s == QDateTimeEdit::HourSection || s == QDateTimeEdit::MinuteSection || s == QDateTimeEdit::SecondSection;
+}
+
+// What a box holds while it is typed into, section by section: Qt's own editing clamps a
+// section to what the others allow while they are still being typed (29.02 of a year that has
+// none, 31 of a short month), so the box takes the keys itself and shows them as typed, and
+// the date is taken, or refused naming the box, once the typing is over.
+class TTarihGirisi : public QObject {
+public:
+  explicit TTarihGirisi(QDateTimeEdit* e) : QObject(e), m_e(e) { setObjectName(QStringLiteral("korTarihGirisi")); }
+  bool SonBugun = false;
+
+  // True when the event is taken.
+  bool Olay(QEvent* ev);
+  // The typing is over: the typed date goes into the box, or is refused (told when Soyle).
+  void Bitir(bool Soyle);
+  // The box shows a value it refused; Mesaj says why.
+  bool Tutuyor()
+  {
+    if (!m_reddedilen.isEmpty() && m_e->text() != m_reddedilen)
+      m_reddedilen.clear();  // another value was put into the box since
+    return !m_reddedilen.isEmpty();
+  }
+  QString Mesaj;
+  bool Soylenmedi = false;  // refused on leaving, not told yet
+  // Gives the event to the box's own handling first, then shows the refused value again.
+  bool Sonra(QEvent* ev);
+  bool Iletiliyor = false;
+
+private:
+  struct TCozum {
+    QStringList parca;  // the typed text of each section; empty where nothing was typed
+    bool tasti = false;  // more or other keys than the sections hold
+    int bolum = 0;  // the section the next key goes into
+  };
+  int Genislik(int i) const
+  {
+    const auto s = m_e->sectionAt(i);
+    if (s == QDateTimeEdit::YearSection)
+      return m_e->displayFormat().contains(QLatin1String("yyyy")) ? 4 : 2;
+    return 2;
+  }
+  TCozum Coz() const;
+  QDateTime Kaynak() const
+  {
+    return Bos() || m_bosaltildi ? QDateTime(QDate::currentDate(), QTime(0, 0)) : m_e->dateTime();
+  }
+  bool Bos() const { return !m_e->specialValueText().isEmpty() && m_e->dateTime() == m_e->minimumDateTime(); }
+  static int Deger(const QDateTime& dt, QDateTimeEdit::Section s);
+  QString Metin(const TCozum& c) const;
+  // The date the typed sections give with the others as the box holds them; invalid when none.
+  QDateTime Aday(const TCozum& c) const;
+  void Goster(const QString& t);
+  // The box shows its own value again.
+  void Yenile() { m_e->setDateTime(m_e->dateTime()); }
+  void Tus(QChar c);
+  void Yapistir(const QString& t);
+  void Ayarla(const QDateTime& dt);
+  void Reddet(const QString& metin, const QString& mesaj, bool Soyle);
+
+  QDateTimeEdit* m_e;
+  bool m_yaziyor = false;
+  int m_baslangic = 0;
+  QString m_tuslar;
+  bool m_bosaltildi = false;  // emptied with Delete or Backspace
+  int m_siradaki = 0;  // where the next typing starts: -1 for the section at the cursor
+  bool m_tiklandi = false;  // entered by the click being delivered
+  QString m_reddedilen;
+};
+
+TTarihGirisi* Girisi(const QDateTimeEdit* e)
+{
+  return dynamic_cast<TTarihGirisi*>(e->findChild<QObject*>(QStringLiteral("korTarihGirisi"), Qt::FindDirectChildrenOnly));
+}
+
+TTarihGirisi* Girisi(QDateTimeEdit* e, bool Olustur)
+{
+  auto* g = Girisi(e);
+  if (!g && Olustur)
+    g = new TTarihGirisi(e);
+  return g;
+}
+
+int TTarihGirisi::Deger(const QDateTime& dt, QDateTimeEdit::Section s)
+{
+  switch (s) {
+  case QDateTimeEdit::DaySection: return dt.date().day();
+  case QDateTimeEdit::MonthSection: return dt.date().month();
+  case QDateTimeEdit::YearSection: return dt.date().year();
+  case QDateTimeEdit::HourSection: return dt.time().hour();
+  case QDateTimeEdit::MinuteSection: return dt.time().minute();
+  case QDateTimeEdit::SecondSection: return dt.time().second();
+  default: return 0;
+  }
+}
+
+TTarihGirisi::TCozum TTarihGirisi::Coz() const
+{
+  TCozum c;
+  const int n = m_e->sectionCount();
+  c.parca = QStringList(n, QString());
+  int i = m_baslangic;
+  auto atla = [&] {
+    while (i < n && !SayiBolumu(m_e->sectionAt(i)))
+      ++i;
+  };
+  atla();
+  bool doldu = false;  // the last key filled its section: the box moved on by itself
+  for (const QChar k : m_tuslar) {
+    if (k.isDigit() && k.unicode() < 128) {
+      if (i >= n) {
+        c.tasti = true;
+        continue;
+      }
+      c.parca[i] += k;
+      doldu = c.parca[i].size() >= Genislik(i);
+      if (doldu) {
+        ++i;
+        atla();
+      }
+    } else if (AyracMi(k)) {
+      if (doldu) {
+        doldu = false;  // the separator after a full section is not a second move
+        continue;
+      }
+      if (i >= n) {
+        c.tasti = true;
+        continue;
+      }
+      ++i;  // a section typed short, or left as it is
+      atla();
+    } else {
+      c.tasti = true;
+    }
+  }
+  c.bolum = i;
+  return c;
+}
+
+QString TTarihGirisi::Metin(const TCozum& c) const
+{
+  if (c.tasti)
+    return m_tuslar.trimmed();
+  const QDateTime k = Kaynak();
+  // The box's own text with each typed section put in place of what it showed.
+  const QString f = m_e->displayFormat();
+  QString out;
+  int bolum = 0;
+  bool tirnak = false;
+  for (int p = 0; p < f.size();) {
+    const QChar ch = f.at(p);
+    if (ch == QLatin1Char('\'')) {
+      tirnak = !tirnak;
+      ++p;
+      continue;
+    }
+    if (!tirnak && QStringLiteral("dMyhHmszaApPt").contains(ch)) {
+      int q = p;
+      while (q < f.size() && f.at(q) == ch)
+        ++q;
+      if (bolum < m_e->sectionCount()) {
+        const auto s = m_e->sectionAt(bolum);
+        if (!c.parca.value(bolum).isEmpty())
+          out += c.parca.value(bolum);
+        else if (SayiBolumu(s))
+          out += QString::number(Deger(k, s)).rightJustified(s == QDateTimeEdit::YearSection ? Genislik(bolum) : 2, QLatin1Char('0'));
+        else
+          out += m_e->locale().toString(k, f.mid(p, q - p));
+      }
+      ++bolum;
+      p = q;
+      continue;
+    }
+    out += ch;
+    ++p;
+  }
+  return out;
+}
+
+QDateTime TTarihGirisi::Aday(const TCozum& c) const
+{
+  if (c.tasti)
+    return {};
+  const QDateTime k = Kaynak();
+  int v[6] = {k.date().day(), k.date().month(), k.date().year(), k.time().hour(), k.time().minute(), k.time().second()};
+  for (int i = 0; i < m_e->sectionCount(); ++i) {
+    const QString t = c.parca.value(i);
+    if (t.isEmpty())
+      continue;
+    int d = t.toInt();
+    switch (m_e->sectionAt(i)) {
+    case QDateTimeEdit::DaySection: v[0] = d; break;
+    case QDateTimeEdit::MonthSection: v[1] = d; break;
+    case QDateTimeEdit::YearSection:
+      if (Genislik(i) == 2)
+        d += k.date().year() / 100 * 100;
+      v[2] = d;
+      break;
+    case QDateTimeEdit::HourSection: v[3] = d; break;
+    case QDateTimeEdit::MinuteSection: v[4] = d; break;
+    case QDateTimeEdit::SecondSection: v[5] = d; break;
+    default: break;
+    }
+  }
+  const QDate gun(v[2], v[1], v[0]);
+  const QTime saat(v[3], v[4], v[5]);
+  if (!gun.isValid() || !saat.isValid())
+    return {};
+  const QDateTime dt(gun, saat);
+  const bool tarihli = m_e->displayedSections() & QDateTimeEdit::DateSections_Mask;
+  // A day on the minimum of a box that may be empty is taken all the same (see Ayarla).
+  if ((tarihli && gun < kIlkGun) || dt < m_e->minimumDateTime() || dt > m_e->maximumDateTime())
+    return {};
+  return dt;
+}
+
+void TTarihGirisi::Goster(const QString& t)
+{
+  auto* le = m_e->findChild<QLineEdit*>();
+  if (!le)
+    return;
+  // Shown as typed: the box's validator would put its own reading in place of it.
+  const QValidator* v = le->validator();
+  const QSignalBlocker b(le);
+  le->setValidator(nullptr);
+  le->setText(t);
+  le->setCursorPosition(int(t.size()));
+  le->setValidator(v);
+}
+
+void TTarihGirisi::Ayarla(const QDateTime& dt)
+{
+  m_reddedilen.clear();
+  Soylenmedi = false;
+  if (!m_e->specialValueText().isEmpty() && dt == m_e->minimumDateTime()) {
+    // The typed day is the box's "no date": that moves a day back, so the day is kept.
+    const QDateTime yeni = dt.addDays(-1);
+    const QSignalBlocker b(m_e);
+    const bool bos = Bos();
+    m_e->setMinimumDateTime(yeni);
+    if (bos)
+      m_e->setDateTime(yeni);
+  }
+  m_e->setDateTime(dt);  // shown as the box writes it, also when the date did not change
+}
+
+void TTarihGirisi::Reddet(const QString& metin, const QString& mesaj, bool Soyle)
+{
+  m_reddedilen = metin;
+  Mesaj = mesaj;
+  Goster(metin);
+  Soylenmedi = Soyle;
+  if (Soyle)
+    QTimer::singleShot(0, this, [this] {
+      // Told once, unless a save has already refused with it.
+      if (Soylenmedi && Tutuyor()) {
+        Soylenmedi = false;
+        Prompter().Error(Mesaj);
+      }
+    });
+}
+
+void TTarihGirisi::Tus(QChar c)
+{
+  if (!m_yaziyor) {
+    m_yaziyor = true;
+    m_tuslar.clear();
+    m_baslangic = Bos() || m_siradaki >= 0 ? std::max(0, m_siradaki) : std::max(0, m_e->currentSectionIndex());
+  }
+  m_tuslar += c;
+  const TCozum z = Coz();
+  Goster(Metin(z));
+  // Typed whole, the date goes into the box at once: screens that follow it see it.
+  if (c.isDigit() && !z.tasti && z.bolum >= m_e->sectionCount()) {
+    const QDateTime dt = Aday(z);
+    if (dt.isValid() && !(SonBugun && dt.date() > QDate::currentDate()))
+      Ayarla(dt);
+  }
+}
+
+void TTarihGirisi::Yapistir(const QString& t)
+{
+  const QDate d = KorTarihOku(t);
+  if (d.isValid() && d >= kIlkGun && d <= m_e->maximumDate()) {
+    m_yaziyor = false;
+    m_tuslar.clear();
+    m_bosaltildi = false;
+    Ayarla(QDateTime(d, Bos() ? QTime(0, 0) : m_e->time()));
+    return;
+  }
+  // Kept as pasted, for leaving the box to refuse.
+  m_yaziyor = true;
+  m_baslangic = 0;
+  m_tuslar = t.trimmed();
+  Goster(Metin(Coz()));
+}
+
+void TTarihGirisi::Bitir(bool Soyle)
+{
+  if (!m_yaziyor)
+    return;
+  m_yaziyor = false;
+  const QString tuslar = m_tuslar;
+  m_tuslar.clear();
+  const bool bosaltildi = m_bosaltildi;
+  if (tuslar.isEmpty()) {
+    m_bosaltildi = false;
+    if (!bosaltildi)
+      return Yenile();
+    m_reddedilen.clear();
+    // Emptied: a box that may be empty holds no date; any other keeps the one it had.
+    if (!m_e->specialValueText().isEmpty())
+      m_e->setDateTime(m_e->minimumDateTime());
+    Yenile();
+    return;
+  }
+  m_tuslar = tuslar;
+  const TCozum z = Coz();
+  const QString metin = Metin(z);
+  const QDateTime dt = Aday(z);
+  m_tuslar.clear();
+  if (!dt.isValid()) {
+    m_bosaltildi = false;
+    return Reddet(metin, GecersizTarih(KorKutuBasligi(m_e), metin), Soyle);
+  }
+  if (SonBugun && dt.date() > QDate::currentDate()) {
+    m_bosaltildi = false;
+    return Reddet(metin, GelecekTarih(KorKutuBasligi(m_e), dt.date()), Soyle);
+  }
+  m_bosaltildi = false;
+  Ayarla(dt);
+}
+
+bool TTarihGirisi::Sonra(QEvent* ev)
+{
+  const QString metin = m_reddedilen;
+  Iletiliyor = true;
+  QCoreApplication::sendEvent(m_e, ev);
+  Iletiliyor = false;
+  if (!metin.isEmpty()) {
+    m_reddedilen = metin;
+    Goster(metin);
+  }
+  return true;
+}
+
+bool TTarihGirisi::Olay(QEvent* ev)
+{
+  switch (ev->type()) {
+  case QEvent::FocusIn: {
+    m_yaziyor = false;
+    m_tuslar.clear();
+    m_bosaltildi = false;
+    m_siradaki = 0;  // entered forwards, backwards or by a click: typing starts at the first section
+    m_tiklandi = static_cast<QFocusEvent*>(ev)->reason() == Qt::MouseFocusReason;
+    if (Tutuyor()) {
+      Sonra(ev);
+      if (auto* le = m_e->findChild<QLineEdit*>())
+        le->selectAll();
+      return true;
+    }
+    return false;
+  }
+  case QEvent::FocusOut:
+    Bitir(true);
+    return Tutuyor() ? Sonra(ev) : false;
+  case QEvent::MouseButtonPress:
+    if (m_tiklandi) {
+      m_tiklandi = false;  // the click that entered the box
+    } else if (m_e->hasFocus()) {
+      Bitir(true);
+      m_siradaki = -1;
+    }
+    return false;
+  case QEvent::KeyPress: break;
+  default: return false;
+  }
+  if (m_e->isReadOnly())
+    return false;
+  auto* k = static_cast<QKeyEvent*>(ev);
+  if (k->matches(QKeySequence::Paste)) {
+    Yapistir(QGuiApplication::clipboard()->text());
+    return true;
+  }
+  if (k->matches(QKeySequence::SelectAll)) {
+    Bitir(true);
+    m_siradaki = 0;  // the whole date typed over
+    return false;
+  }
+  const Qt::KeyboardModifiers mod = k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+  const QString t = k->text();
+  if (mod == Qt::NoModifier && t.size() == 1 && t.at(0).isPrint()) {
+    const QChar c = t.at(0);
+    if ((c.isDigit() && c.unicode() < 128) || AyracMi(c))
+      Tus(c);
+    return true;  // a date takes no letters
+  }
+  switch (k->key()) {
+  case Qt::Key_Backspace:
+    if (m_yaziyor && !m_tuslar.isEmpty()) {
+      m_tuslar.chop(1);
+      Goster(m_tuslar.isEmpty() && m_bosaltildi ? QString() : Metin(Coz()));
+      return true;
+    }
+    [[fallthrough]];
+  case Qt::Key_Delete:
+    m_yaziyor = true;
+    m_tuslar.clear();
+    m_baslangic = 0;
+    m_bosaltildi = true;
+    Goster(QString());
+    return true;
+  case Qt::Key_Escape:
+    if (!m_yaziyor)
+      return false;
+    m_yaziyor = false;
+    m_tuslar.clear();
+    m_bosaltildi = false;
+    Yenile();
+    return true;
+  case Qt::Key_Tab:
+  case Qt::Key_Backtab: {
+    Bitir(true);
+    // Tab leaves the box, as from any other box: the sections are typed, not tabbed through.
+    // A grid cell's editor leaves as its grid says.
+    QWidget* p = m_e->parentWidget();
+    if (!p || qobject_cast<QAbstractItemView*>(p->parentWidget()))
+      return false;
+    QKeyEvent git(QEvent::KeyPress, k->key(), k->modifiers());
+    QCoreApplication::sendEvent(p, &git);
+    return true;
+  }
+  case Qt::Key_Home:
+    Bitir(true);
+    m_siradaki = 0;
+    return false;
+  case Qt::Key_Shift:
+  case Qt::Key_Control:
+  case Qt::Key_Alt:
+  case Qt::Key_Meta:
+    return false;
+  default:
+    // Moving about, stepping, Enter, a shortcut: the typing is over first.
+    Bitir(true);
+    if (k->key() == Qt::Key_Left || k->key() == Qt::Key_Right || k->key() == Qt::Key_End)
+      m_siradaki = -1;
+    return false;
+  }
+}
+
+// Every date box of the program types the same: one filter of the application sees each one.
+class TTarihKancasi : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* ev) override
+  {
+    switch (ev->type()) {
+    case QEvent::KeyPress:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::MouseButtonPress: break;
+    default: return false;
+    }
+    auto* e = qobject_cast<QDateTimeEdit*>(o);
+    if (!e)
+      return false;
+    auto* g = Girisi(e, true);
+    if (g->Iletiliyor)
+      return false;
+    return g->Olay(ev);
+  }
+};
+
+void TarihKancasiKur()
+{
+  if (auto* app = QCoreApplication::instance())
+    app->installEventFilter(new TTarihKancasi(app));
+}
 }  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(TarihKancasiKur)
+
+void KorTarihKutusu(QDateTimeEdit* e, const QString& caption, bool SonBugun)
+{
+  const bool yeni = !Girisi(e);
+  auto* g = Girisi(e, true);
+  // Asked again without a caption (the field link does for every date box), the box keeps
+  // what its screen set.
+  if (caption.isEmpty() && !yeni)
+    return;
+  if (!caption.isEmpty())
+    e->setProperty(kBaslik, caption);
+  g->SonBugun = SonBugun;
+}
 
 QDate KorTarihOku(const QString& text)
 {
@@ -458,67 +841,39 @@ QDate KorTarihMetni(const QString& caption, const QString& text, bool Gerekli, b
     return {};
   }
   const QDate d = KorTarihOku(t);
-  // The server and the state services take no day of the first centuries ("01.01.0001").
-  if (!d.isValid() || d.year() < 1900)
+  if (!d.isValid() || d < kIlkGun)
     throw EKorError(GecersizTarih(caption, t));
   if (SonBugun && d > QDate::currentDate())
     throw EKorError(GelecekTarih(caption, d));
   return d;
 }
 
+bool KorTarihReddedildi(QDateTimeEdit* e)
+{
+  auto* g = e ? Girisi(e) : nullptr;
+  return g && g->Tutuyor();
+}
+
 void KorTarihDenetle(QDateTimeEdit* e)
 {
-  if (!e)
-    return;
-  auto* g = Girisi(e);
+  auto* g = e ? Girisi(e) : nullptr;
   if (!g)
     return;
-  // The typed sections, each with the value typed into it.
-  QMap<int, QString> yazilan;
-  if (g->Baslangic >= 0) {
-    int i = g->Baslangic;
-    QString parca;
-    auto bitir = [&] {
-      if (!parca.isEmpty())
-        yazilan[i] = parca;
-      parca.clear();
-      ++i;
-    };
-    for (const QChar c : g->Tuslar) {
-      if (i >= e->sectionCount())
-        break;
-      if (c == QLatin1Char('.')) {
-        if (!parca.isEmpty())  // after a full section the box has moved on already
-          bitir();
-        continue;
-      }
-      parca += c;
-      if (parca.size() >= Genislik(e, e->sectionAt(i)))
-        bitir();
-    }
-    if (!parca.isEmpty() && i < e->sectionCount())
-      yazilan[i] = parca;
+  g->Bitir(false);  // pressed with the box still being typed into
+  if (g->Tutuyor()) {
+    g->Soylenmedi = false;  // said here, by whoever asked
+    throw EKorError(g->Mesaj);
   }
-  const bool sonBugun = g->SonBugun;
-  g->Unut();
-  bool farkli = false;
-  for (auto it = yazilan.cbegin(); it != yazilan.cend(); ++it)
-    if (it.value().toInt() != Deger(e, e->sectionAt(it.key())))
-      farkli = true;
-  if (farkli) {
-    // The date as it was typed, the sections not typed as the box shows them.
-    QStringList parcalar;
-    for (int i = 0; i < e->sectionCount(); ++i) {
-      const auto s = e->sectionAt(i);
-      if (s != QDateTimeEdit::DaySection && s != QDateTimeEdit::MonthSection && s != QDateTimeEdit::YearSection)
-        continue;
-      const QString v = yazilan.contains(i) ? yazilan.value(i) : QString::number(Deger(e, s));
-      parcalar << v.rightJustified(Genislik(e, s), QLatin1Char('0'));
-    }
-    throw EKorError(GecersizTarih(KorKutuBasligi(e), parcalar.join(QLatin1Char('.'))));
-  }
-  if (sonBugun && e->dateTime() != e->minimumDateTime() && e->date() > QDate::currentDate())
+  if (g->SonBugun && e->dateTime() != e->minimumDateTime() && e->date() > QDate::currentDate())
     throw EKorError(GelecekTarih(KorKutuBasligi(e), e->date()));
+}
+
+void KorTarihKutulariDenetle(const QWidget* w)
+{
+  if (!w)
+    return;
+  for (QDateTimeEdit* e : w->findChildren<QDateTimeEdit*>())
+    KorTarihDenetle(e);
 }
 
 // ---------------------------------------------------------------- numbers

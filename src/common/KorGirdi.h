@@ -38,17 +38,29 @@ void KorTelefonDenetle(const QLineEdit* e);
 // input-method history.
 void KorSifreKutusu(QLineEdit* e);
 
-// Makes a date box take a date typed key by key with or without dots ("12.03.1978",
-// "12031978", "1.3.1978"), also into an empty box, or pasted whole; and refuse what it
-// cannot show as typed: Qt turns 31.02 into 28.02 and keeps the old date for 00.00.0000;
-// the box remembers the sections typed since it took the focus, so the check can tell.
-// With SonBugun the date may not be after today. Called again without a caption, a box
-// keeps the caption and limit it was given.
+// Every date box of the program (QDateEdit, QDateTimeEdit, QTimeEdit, bound or not, also a
+// grid cell's editor) takes a date typed key by key with or without dots ("12.03.1978",
+// "12031978", "1.3.1978"), also into an empty box, or pasted whole: one filter of the
+// application types into each one, from its first section however the box was entered (Tab,
+// Shift+Tab, a click, Home). What was typed is shown as typed and taken once the typing is
+// over (a section typed whole, or the box left); a date that is no day (31.04, 29.02 of a
+// year without one, 00.00.0000), a year before 1900 or what no section holds ("2026-02-01")
+// is refused, told once when the box is left, and stays in the box, refused, until it is
+// typed over or emptied. Delete or Backspace empties a box; a box that may be empty (a
+// special value text for its minimum) then holds no date, any other keeps its date.
+// KorTarihKutusu gives a box the caption its messages name it by (else its form caption)
+// and, with SonBugun, refuses a day after today. Called again without a caption, a box keeps
+// the caption and limit it was given.
 void KorTarihKutusu(QDateTimeEdit* e, const QString& caption, bool SonBugun = false);
-// Raises with a Turkish message naming the box when the typed date was impossible (the box
-// shows another one) or lies after today where that is not allowed; the typed sections are
-// forgotten either way. Boxes made by neither routine are checked with their form caption.
+// Raises with the message naming the box while it holds a value it refused (the typing still
+// going on is taken first), or a day after today where that is not allowed. The refusal is
+// then not told again on its own.
 void KorTarihDenetle(QDateTimeEdit* e);
+// Whether the box holds a value it refused.
+bool KorTarihReddedildi(QDateTimeEdit* e);
+// KorTarihDenetle for every date box on a screen: an action refuses while one holds a value
+// it refused.
+void KorTarihKutulariDenetle(const QWidget* w);
 
 // A date as people type or paste it: "12.03.1978", "12.3.1978", "12031978", "12/03/1978";
 // an invalid date for anything else.

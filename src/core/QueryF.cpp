@@ -3,6 +3,7 @@
 #include "DM.h"
 #include "KorError.h"
 #include "KorFieldLink.h"
+#include "KorGirdi.h"
 #include "KorPrompter.h"
 
 #include <QAction>
@@ -343,6 +344,13 @@ bool TFormQueryF::KayitKopyala(const QString& Sartlar, bool YoksaYeniAc, const T
 
 bool TFormQueryF::ActionKaydetExecute()
 {
+  try {
+    // A date the screen reads itself, bound to no field, is refused as a bound one is.
+    KorTarihKutulariDenetle(this);
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+    return false;
+  }
   if (Editing(QueryF)) {
     const int k = QueryF.FindField(KeyFieldName);
     // A new row without a key of its own gets one here; when another workstation stored

@@ -3,6 +3,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "KorError.h"
+#include "KorGirdi.h"
 #include "KorPrompter.h"
 #include "KorText.h"
 #include "KorWorkstation.h"
@@ -341,6 +342,7 @@ void TFormQueryG_V11::KapatAc(bool KapaliysaAc, int SonKayitRef)
 
 void TFormQueryG_V11::ActionBulExecute(bool Tamami)
 {
+  KorTarihKutulariDenetle(this);  // no search on a date the box refused
   const bool shift = !Tamami && ShiftBasili();
   Tamami = Tamami || (shift && ShiftMaxRecords <= 0);
   IlkYukleme = true;

@@ -3,6 +3,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "KorError.h"
+#include "KorGirdi.h"
 #include "KorFillers.h"
 #include "KorGridCell.h"
 #include "KorPrompter.h"
@@ -167,7 +168,11 @@ void TFormReportF::SetRaporTurleri(const QStringList& kinds)
   LabelRaporTur->setText(QStringLiteral("%1 (%2)").arg(m_labelCaption).arg(kinds.size()));
 }
 
-void TFormReportF::ActionGosterExecute() { BtnGoster->setFocus(); }
+void TFormReportF::ActionGosterExecute()
+{
+  BtnGoster->setFocus();  // the box being typed into is left first
+  KorTarihKutulariDenetle(this);  // a refused date is never read as the one the box had
+}
 
 void TFormReportF::AddReport(TKorReport* report) { KorAddReportComponent(this, report); }
 void TFormReportF::AddQuery(TKorQuery* query) { m_queries << query; }

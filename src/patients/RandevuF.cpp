@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
@@ -57,6 +58,14 @@ QComboBox* SaatKutusu(QWidget* parent, const char* name)
   c->setObjectName(QLatin1String(name));
   c->setEditable(true);
   c->addItems(TFormRandevuF::SaatListesi(TFormRandevuF::Periyot(0)));
+  // A time of day, typed "09:30", "9:30" or "0930": any other key is refused as it is typed.
+  static const QRegularExpression saat(QStringLiteral("(([01][0-9]|2[0-3]):?([0-5][0-9]?)?|[0-9](:([0-5][0-9]?)?)?)?"));
+  c->setValidator(new QRegularExpressionValidator(saat, c));
+  QObject::connect(c->lineEdit(), &QLineEdit::editingFinished, c, [c] {
+    const QString t = c->currentText();
+    if (t.size() == 4 && !t.contains(QLatin1Char(':')))
+      c->setEditText(t.left(2) + QLatin1Char(':') + t.mid(2));
+  });
   return c;
 }
 }  // namespace

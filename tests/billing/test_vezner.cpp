@@ -3,6 +3,8 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KorError.h"
+#include "KorGirdi.h"
 #include "ReportM.h"
 #include "TestDatabase.h"
 #include "VezneR.h"
@@ -200,6 +202,54 @@ private slots:
       QVERIFY2(out.contains(s), qPrintable(s + QStringLiteral(" not in:\n") + out));
     for (const QString& s : yok)
       QVERIFY2(!out.contains(s), qPrintable(s + QStringLiteral(" in:\n") + out));
+  }
+
+  // The range typed key by key into the report's date boxes: the report covers the day
+  // typed; a day that does not exist is refused naming its box, and the report refuses to run
+  // on the date the box had before.
+  void typedRange_data()
+  {
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<bool>("gecerli");
+    QTest::newRow("without dots") << m_gun.toString(QStringLiteral("ddMMyyyy")) << true;
+    QTest::newRow("with dots") << m_gun.toString(QStringLiteral("d.M.yyyy")) << true;
+    QTest::newRow("31.04") << "31.04.2026" << false;
+    QTest::newRow("29.02 of 2023") << "29.02.2023" << false;
+    QTest::newRow("ISO form") << "2026-02-01" << false;
+  }
+  void typedRange()
+  {
+    QFETCH(QString, yazilan);
+    QFETCH(bool, gecerli);
+    TFakePrompter p;
+    auto r = Rapor(0);
+    r->EditIlkIslemTrh->setDate(m_gun.addDays(-40));
+    r->show();
+    r->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(r.get()));
+    r->EditIlkIslemTrh->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(r->EditIlkIslemTrh, yazilan);
+    QTest::keyClick(r->EditIlkIslemTrh, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    const QString g = m_gun.toString(QStringLiteral("dd.MM.yyyy"));
+    if (gecerli) {
+      QCOMPARE(p.Messages, QStringList());
+      QCOMPARE(r->EditIlkIslemTrh->date(), m_gun);
+      const QString out = Metin(*r);
+      QVERIFY2(out.contains(g + QStringLiteral(" ile ") + g), qPrintable(out));
+      return;
+    }
+    const QString baslik = KorKutuBasligi(r->EditIlkIslemTrh);
+    QVERIFY(!baslik.isEmpty());
+    const QString m = QStringLiteral("\"%1\" alanına girilen %2 geçerli bir tarih değil.").arg(baslik, yazilan);
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: ") + m});
+    QString hata;
+    try {
+      r->ActionYazdirExecute();
+    } catch (const EKorError& e) {
+      hata = e.Message();
+    }
+    QCOMPARE(hata, m);
   }
 
   void userWithoutFullRightsGetsOnlyTheOwnEntries()

@@ -1,5 +1,6 @@
 // How boxes take typed values: phone numbers as people type them, dates the box cannot
 // show, texts the server cannot hold, and messages that name the box once.
+#include "FakeUser.h"
 #include "KorDataSet.h"
 #include "KorError.h"
 #include "KorFieldLink.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -42,6 +44,7 @@ class TestKorGirdi : public QObject {
     QLineEdit* miktar = new QLineEdit;
     std::unique_ptr<TKorFieldLink> link;
     QStringList hatalar;
+    TFakePrompter p;  // what the boxes tell on their own
     Ekran()
     {
       ds.AddFieldDef(QStringLiteral("ADI"), TFieldType::ftString, 5);
@@ -95,9 +98,16 @@ class TestKorGirdi : public QObject {
     }
     void TarihYaz(const QString& s)
     {
-      dogum->setFocus();
-      dogum->setSelectedSection(QDateTimeEdit::DaySection);
+      dogum->setFocus(Qt::TabFocusReason);
       QTest::keyClicks(dogum, s);
+    }
+    // What the boxes told on their own, and what the field link told.
+    QStringList Soylenen() const
+    {
+      QStringList r = hatalar;
+      for (const QString& m : p.Messages)
+        r << m.mid(m.indexOf(QLatin1String(": ")) + 2);
+      return r;
     }
     QString Kaydet()
     {
@@ -249,7 +259,9 @@ private Q_SLOTS:
       QCOMPARE(kayitli, QDate::fromString(yazilan, QStringLiteral("ddMMyyyy")));
     } else {
       QCOMPARE(kayitli, QDate(1980, 5, 5));
-      QCOMPARE(e.dogum->date(), QDate(1980, 5, 5));  // the box shows the stored date again
+      // The box keeps what was typed, refused: a second save refuses again.
+      QCOMPARE(e.Kaydet(), mesaj);
+      QCOMPARE(e.ds.FieldByName(QStringLiteral("DOGTRH")).AsDate(), QDate(1980, 5, 5));
     }
   }
 
@@ -295,6 +307,140 @@ private Q_SLOTS:
     QCOMPARE(e.hatalar, QStringList{});
     QCOMPARE(e.Kaydet(), QString());
     QCOMPARE(e.ds.FieldByName(QStringLiteral("DOGTRH")).AsDate(), tarih);
+  }
+
+  // Typed key by key as a receptionist types, however the box was entered: Tab, Shift+Tab, a
+  // click, a click and Home, or emptied first; then left with Tab. The date stored, or the
+  // message naming the box once, the refused date kept in the box and refused by the save.
+  void tarihTuslanir_data()
+  {
+    QTest::addColumn<QDate>("kayitli");  // what the box holds first; none for an empty box
+    QTest::addColumn<QString>("giris");
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QDate>("tarih");  // stored; none for no date
+    QTest::addColumn<QString>("mesaj");
+    const QDate d81(1981, 5, 5), d80(1980, 5, 5), d23(2023, 5, 5);
+    const auto red = [](const char* t) {
+      return QStringLiteral("\"Doğum Tarihi\" alanına girilen %1 geçerli bir tarih değil.").arg(QLatin1String(t));
+    };
+    // 29.02 while the box holds a year without one, or holds none (today's year).
+    QTest::newRow("leap day over 1981") << d81 << "tab" << "29.02.2024" << QDate(2024, 2, 29) << "";
+    QTest::newRow("leap day without dots over 1981") << d81 << "tab" << "29022024" << QDate(2024, 2, 29) << "";
+    QTest::newRow("leap day of 2000 over 2023") << d23 << "tab" << "29.02.2000" << QDate(2000, 2, 29) << "";
+    QTest::newRow("leap day into an empty box") << QDate() << "tab" << "29022024" << QDate(2024, 2, 29) << "";
+    // A date put right: clicked, Home or not, typed with or without dots.
+    QTest::newRow("click, Home, dots") << d80 << "click+home" << "12.03.1978" << QDate(1978, 3, 12) << "";
+    QTest::newRow("click, Home, no dots") << d80 << "click+home" << "12031978" << QDate(1978, 3, 12) << "";
+    QTest::newRow("click, dots") << d80 << "click" << "12.03.1978" << QDate(1978, 3, 12) << "";
+    QTest::newRow("click into an empty box") << QDate() << "click" << "12031978" << QDate(1978, 3, 12) << "";
+    // Entered backwards, the box types as entered forwards.
+    QTest::newRow("Shift+Tab") << d80 << "backtab" << "05111985" << QDate(1985, 11, 5) << "";
+    QTest::newRow("Shift+Tab, dots") << d80 << "backtab" << "5.11.1985" << QDate(1985, 11, 5) << "";
+    // Emptied, an optional date holds none; typed after, it takes the date.
+    QTest::newRow("emptied with Delete") << d80 << "delete" << "" << QDate() << "";
+    QTest::newRow("emptied with Backspace") << d80 << "backspace" << "" << QDate() << "";
+    QTest::newRow("emptied, then typed") << d80 << "delete" << "01021990" << QDate(1990, 2, 1) << "";
+    // The box's "no date" is the day before the first one it takes.
+    QTest::newRow("01.01.1900") << d80 << "tab" << "01.01.1900" << QDate(1900, 1, 1) << "";
+    // No such day: refused as typed.
+    QTest::newRow("31.04") << d80 << "tab" << "31.04.2026" << d80 << red("31.04.2026");
+    QTest::newRow("29.02 of 2023") << d80 << "tab" << "29.02.2023" << d80 << red("29.02.2023");
+    QTest::newRow("ISO form") << d80 << "tab" << "2026-02-01" << d80 << red("2026-02-01");
+    QTest::newRow("a year of two digits") << d80 << "tab" << "1.1.26" << d80 << red("1.1.26");
+    QTest::newRow("00.00.0000") << d80 << "tab" << "00.00.0000" << d80 << red("00.00.0000");
+    QTest::newRow("31.04 into an empty box") << QDate() << "tab" << "31042026" << QDate() << red("31.04.2026");
+    QTest::newRow("1899") << d80 << "tab" << "31121899" << d80 << red("31.12.1899");
+  }
+  void tarihTuslanir()
+  {
+    QFETCH(QDate, kayitli);
+    QFETCH(QString, giris);
+    QFETCH(QString, yazilan);
+    QFETCH(QDate, tarih);
+    QFETCH(QString, mesaj);
+    Ekran e;
+    e.ds.Edit();
+    if (kayitli.isValid())
+      e.ds.FieldByName(QStringLiteral("DOGTRH")).SetValue(QDateTime(kayitli, QTime(0, 0)));
+    else
+      e.ds.FieldByName(QStringLiteral("DOGTRH")).Clear();
+    e.ds.Post();
+    if (giris == QLatin1String("backtab")) {
+      e.diger->setFocus();
+      QTest::keyClick(e.diger, Qt::Key_Backtab, Qt::ShiftModifier);
+    } else if (giris.startsWith(QLatin1String("click"))) {
+      e.adi->setFocus();
+      QTest::mouseClick(e.dogum, Qt::LeftButton, {}, QPoint(e.dogum->width() / 2, e.dogum->height() / 2));
+      if (giris.endsWith(QLatin1String("home")))
+        QTest::keyClick(e.dogum, Qt::Key_Home);
+    } else {
+      e.cep->setFocus();
+      QTest::keyClick(e.cep, Qt::Key_Tab);
+    }
+    QVERIFY(e.dogum->hasFocus());
+    if (giris == QLatin1String("delete"))
+      QTest::keyClick(e.dogum, Qt::Key_Delete);
+    if (giris == QLatin1String("backspace"))
+      QTest::keyClick(e.dogum, Qt::Key_Backspace);
+    QTest::keyClicks(e.dogum, yazilan);
+    QTest::keyClick(e.dogum, Qt::Key_Tab);
+    QVERIFY(e.diger->hasFocus());  // Tab leaves the box, emptied or not
+    QCoreApplication::processEvents();
+    TKorField f = e.ds.FieldByName(QStringLiteral("DOGTRH"));
+    if (mesaj.isEmpty()) {
+      QCOMPARE(e.Soylenen(), QStringList());
+      QCOMPARE(e.Kaydet(), QString());
+      QCOMPARE(f.IsNull(), !tarih.isValid());
+      if (tarih.isValid())
+        QCOMPARE(f.AsDate(), tarih);
+      return;
+    }
+    QCOMPARE(e.Soylenen(), QStringList{mesaj});
+    QVERIFY(e.dogum->text().contains(yazilan.left(2)));  // kept as typed
+    QCOMPARE(e.Kaydet(), mesaj);
+    QCOMPARE(f.IsNull(), !kayitli.isValid());
+    if (kayitli.isValid())
+      QCOMPARE(f.AsDate(), kayitli);
+  }
+
+  // A date box bound to nothing (a report's range, a search's dates) types the same and is
+  // refused by its form caption.
+  void bagsizTarihKutusu_data()
+  {
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QDate>("tarih");
+    QTest::addColumn<QString>("mesaj");
+    QTest::newRow("dots") << "19.12.2026" << QDate(2026, 12, 19) << "";
+    QTest::newRow("no dots") << "11122026" << QDate(2026, 12, 11) << "";
+    QTest::newRow("leap day") << "29.02.2024" << QDate(2024, 2, 29) << "";
+    QTest::newRow("31.04") << "31.04.2026" << QDate(2025, 1, 15)
+                           << "\"İlk Tarih\" alanına girilen 31.04.2026 geçerli bir tarih değil.";
+    QTest::newRow("ISO") << "2026-02-01" << QDate(2025, 1, 15)
+                         << "\"İlk Tarih\" alanına girilen 2026-02-01 geçerli bir tarih değil.";
+  }
+  void bagsizTarihKutusu()
+  {
+    QFETCH(QString, yazilan);
+    QFETCH(QDate, tarih);
+    QFETCH(QString, mesaj);
+    TFakePrompter p;
+    QWidget w;
+    auto* f = new QFormLayout(&w);
+    auto* ilk = new QDateEdit(QDate(2025, 1, 15));
+    auto* diger = new QLineEdit;
+    f->addRow(QStringLiteral("İlk Tarih:"), ilk);
+    f->addRow(QStringLiteral("Diğer"), diger);
+    ilk->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    ilk->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(ilk, yazilan);
+    QTest::keyClick(ilk, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    QCOMPARE(ilk->date(), tarih);
+    QCOMPARE(p.Messages, mesaj.isEmpty() ? QStringList() : QStringList{QStringLiteral("error: ") + mesaj});
+    QCOMPARE(Hata([&] { KorTarihKutulariDenetle(&w); }), mesaj);
   }
 
   // A pasted text that is no day is refused naming the box, as a typed one.
@@ -404,16 +550,25 @@ private Q_SLOTS:
     QVERIFY(!std::signbit(d) || d < 0);
   }
 
-  // Leaving the box says it once; a save right after does not say it a second time.
+  // Leaving the box says it once; the box keeps the refused date, and a save refuses while it
+  // does, naming the box: the stored date is neither changed nor emptied.
   void tarihOdakCikincaBirKez()
   {
+    const QString m = QStringLiteral("\"Doğum Tarihi\" alanına girilen 31.02.2023 geçerli bir tarih değil.");
     Ekran e;
     e.TarihYaz(QStringLiteral("31022023"));
     e.Yaz(e.diger, QStringLiteral("x"));
     QCoreApplication::processEvents();
-    QCOMPARE(e.hatalar, QStringList{QStringLiteral("\"Doğum Tarihi\" alanına girilen 31.02.2023 geçerli bir tarih değil.")});
-    QCOMPARE(e.Kaydet(), QString());
+    QCOMPARE(e.Soylenen(), QStringList{m});
+    QCOMPARE(e.dogum->text(), QStringLiteral("31.02.2023"));
+    QCOMPARE(e.Kaydet(), m);
+    QCoreApplication::processEvents();
+    QCOMPARE(e.Soylenen(), QStringList{m});
     QCOMPARE(e.ds.FieldByName(QStringLiteral("DOGTRH")).AsDate(), QDate(1980, 5, 5));
+    // Typed over, the box takes the date.
+    e.TarihYaz(QStringLiteral("28022023"));
+    QCOMPARE(e.Kaydet(), QString());
+    QCOMPARE(e.ds.FieldByName(QStringLiteral("DOGTRH")).AsDate(), QDate(2023, 2, 28));
   }
 
   // A text too long for its column is named by the box's caption, and told once.

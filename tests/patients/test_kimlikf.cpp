@@ -69,6 +69,29 @@ class TestKimlikF : public QObject {
     f.QueryF.FieldByName(QStringLiteral("TCKIMLIK")).SetValue(tc);
     f.QueryFSrc->Refresh();
   }
+  // Enters a date box as a user does: Tab from the box before it, Shift+Tab from the one
+  // after it, a click, or a click and Home.
+  static void TarihKutusunaGir(QDateTimeEdit* w, const QString& giris)
+  {
+    if (giris.startsWith(QLatin1String("click"))) {
+      QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+      if (giris.endsWith(QLatin1String("home")))
+        QTest::keyClick(w, Qt::Key_Home);
+    } else if (giris == QLatin1String("backtab")) {
+      QWidget* sonraki = w->nextInFocusChain();
+      while (sonraki && sonraki != w && (w->isAncestorOf(sonraki) || !(sonraki->focusPolicy() & Qt::TabFocus) || !sonraki->isVisible() || !sonraki->isEnabled()))
+        sonraki = sonraki->nextInFocusChain();
+      sonraki->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(sonraki, Qt::Key_Backtab, Qt::ShiftModifier);
+    } else {
+      QWidget* onceki = w->previousInFocusChain();
+      while (onceki && onceki != w && (w->isAncestorOf(onceki) || !(onceki->focusPolicy() & Qt::TabFocus) || !onceki->isVisible() || !onceki->isEnabled()))
+        onceki = onceki->previousInFocusChain();
+      onceki->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(onceki, Qt::Key_Tab);
+    }
+    QVERIFY(w->hasFocus());
+  }
   void Open(TFormKimlikF& f, int ref)
   {
     QVERIFY(f.KayitDegistir(ref));
@@ -244,24 +267,38 @@ private slots:
     QCOMPARE(rows(), once);
   }
 
-  // The birth date typed key by key, with or without dots, into the file's empty box or
-  // over the stored date, is the one stored.
+  // The birth date typed key by key, with or without dots, into the file's empty box or over
+  // the stored date, however the box is entered (Tab, Shift+Tab, a click, a click and Home),
+  // is the one stored; a leap day whatever year the box showed.
   void dogumTarihiYazilir_data()
   {
+    QTest::addColumn<QString>("kayitli");  // DOGTRH as stored first
+    QTest::addColumn<QString>("giris");
     QTest::addColumn<QString>("yazilan");
-    QTest::addColumn<bool>("bos");
-    for (bool bos : {true, false}) {
-      const QString k = QLatin1String(bos ? "empty, " : "over a date, ");
-      QTest::newRow(qPrintable(k + "with dots")) << "12.03.1978" << bos;
-      QTest::newRow(qPrintable(k + "without dots")) << "12031978" << bos;
+    QTest::addColumn<QDate>("tarih");
+    const QDate d(1978, 3, 12);
+    for (const char* g : {"tab", "click", "click+home", "backtab"}) {
+      const QString k = QLatin1String(g) + QLatin1String(", ");
+      QTest::newRow(qPrintable(k + "empty, with dots")) << "NULL" << g << "12.03.1978" << d;
+      QTest::newRow(qPrintable(k + "empty, without dots")) << "NULL" << g << "12031978" << d;
+      QTest::newRow(qPrintable(k + "over a date, with dots")) << "'1980-05-05'" << g << "12.03.1978" << d;
+      QTest::newRow(qPrintable(k + "over a date, without dots")) << "'1980-05-05'" << g << "12031978" << d;
     }
+    QTest::newRow("Shift+Tab, over a date") << "'1980-05-05'" << "backtab" << "05111985" << QDate(1985, 11, 5);
+    // The box holds a year without 29.02, or none.
+    for (const char* t : {"29.02.2024", "29022024"}) {
+      QTest::newRow(qPrintable(QStringLiteral("leap day %1 over 1981").arg(QLatin1String(t)))) << "'1981-05-05'" << "tab" << t << QDate(2024, 2, 29);
+      QTest::newRow(qPrintable(QStringLiteral("leap day %1, empty").arg(QLatin1String(t)))) << "NULL" << "tab" << t << QDate(2024, 2, 29);
+    }
+    QTest::newRow("29.02.2000 over 1981") << "'1981-05-05'" << "click+home" << "29.02.2000" << QDate(2000, 2, 29);
   }
   void dogumTarihiYazilir()
   {
+    QFETCH(QString, kayitli);
+    QFETCH(QString, giris);
     QFETCH(QString, yazilan);
-    QFETCH(bool, bos);
-    Exec(QStringLiteral("UPDATE TBL_KIMLIK SET DOGTRH = %1 WHERE REF = ?").arg(bos ? QStringLiteral("NULL") : QStringLiteral("'1980-05-05'")),
-         {kHasta});
+    QFETCH(QDate, tarih);
+    Exec(QStringLiteral("UPDATE TBL_KIMLIK SET DOGTRH = %1 WHERE REF = ?").arg(kayitli), {kHasta});
     TFakePrompter p;
     TFormKimlikF f;
     Open(f, kHasta);
@@ -269,15 +306,85 @@ private slots:
     QVERIFY(QTest::qWaitForWindowActive(&f));
     auto* w = f.findChild<QDateTimeEdit*>(QStringLiteral("EditDOGTRH"));
     QVERIFY(w);
-    QCOMPARE(w->text().trimmed(), bos ? QString() : QStringLiteral("05.05.1980"));
-    w->setFocus();
-    if (!bos)
-      w->setSelectedSection(QDateTimeEdit::DaySection);  // clicked on the day
+    QCOMPARE(w->text().trimmed(), kayitli == QLatin1String("NULL") ? QString() : QDate::fromString(kayitli.mid(1, 10), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy")));
+    TarihKutusunaGir(w, giris);
     QTest::keyClicks(w, yazilan);
+    QTest::keyClick(w, Qt::Key_Tab);
+    QVERIFY(!w->hasFocus());
     f.ActionKaydet->trigger();
     QCoreApplication::processEvents();
     QCOMPARE(p.Messages, QStringList{});
-    QCOMPARE(Value(QStringLiteral("SELECT CAST(DOGTRH AS date) FROM TBL_KIMLIK WHERE REF = ?"), {kHasta}).toDate(), QDate(1978, 3, 12));
+    QCOMPARE(Value(QStringLiteral("SELECT CAST(DOGTRH AS date) FROM TBL_KIMLIK WHERE REF = ?"), {kHasta}).toDate(), tarih);
+  }
+
+  // A birth date refused on leaving is kept in the box, refused: the save refuses naming the
+  // box, and nothing is stored, neither a blank nor the date the box had.
+  void reddedilenTarihKaydedilmez_data()
+  {
+    QTest::addColumn<bool>("yeni");
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QString>("gosterilen");
+    QTest::newRow("new file, 31.04") << true << "31.04.2026" << "31.04.2026";
+    QTest::newRow("new file, 29.02.2023") << true << "29022023" << "29.02.2023";
+    QTest::newRow("stored file, ISO form") << false << "2026-02-01" << "2026-02-01";
+  }
+  void reddedilenTarihKaydedilmez()
+  {
+    QFETCH(bool, yeni);
+    QFETCH(QString, yazilan);
+    QFETCH(QString, gosterilen);
+    Exec(QStringLiteral("UPDATE TBL_KIMLIK SET DOGTRH = '1980-05-05' WHERE REF = ?"), {kHasta});
+    auto rows = [this] { return TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_KIMLIK"), QStringLiteral("TBL_OZELLIKLER")}); };
+    const QString once = rows();
+    const QString mesaj = QStringLiteral("error: \"Doğum Tarihi\" alanına girilen %1 geçerli bir tarih değil.").arg(gosterilen);
+    TFakePrompter p;
+    TFormKimlikF f;
+    if (yeni)
+      NewPatient(f, 1, kGecerliTC);
+    else
+      Open(f, kHasta);
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    auto* w = f.findChild<QDateTimeEdit*>(QStringLiteral("EditDOGTRH"));
+    TarihKutusunaGir(w, QStringLiteral("tab"));
+    QTest::keyClicks(w, yazilan);
+    QTest::keyClick(w, Qt::Key_Tab);  // left: told once
+    QCoreApplication::processEvents();
+    QCOMPARE(p.Messages, QStringList{mesaj});
+    QCOMPARE(w->text(), gosterilen);
+    for (int i = 0; i < 2; ++i) {  // every save refuses while the box holds it
+      f.BtnKaydet->click();
+      QCoreApplication::processEvents();
+      QCOMPARE(p.Messages.size(), 2 + i);
+      QCOMPARE(p.Last(), mesaj);
+    }
+    QCOMPARE(rows(), once);
+  }
+
+  // An optional date, once typed, is removed by emptying its box: the field is emptied.
+  void isteGirisTarihiSilinir()
+  {
+    Exec(QStringLiteral("UPDATE TBL_KIMLIK SET ISE_GIRIS_TRH = '2020-01-15' WHERE REF = ?"), {kHasta});
+    TFakePrompter p;
+    TFormKimlikF f;
+    Open(f, kHasta);
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    auto* w = f.findChild<QDateTimeEdit*>(QStringLiteral("EditISE_GIRIS_TRH"));
+    QVERIFY(w);
+    for (QWidget* a = w; a; a = a->parentWidget())
+      if (f.cxPageControl1->indexOf(a) >= 0)
+        f.cxPageControl1->setCurrentWidget(a);
+    QCOMPARE(w->text(), QStringLiteral("15.01.2020"));
+    TarihKutusunaGir(w, QStringLiteral("click"));
+    QTest::keyClick(w, Qt::Key_Delete);
+    QTest::keyClick(w, Qt::Key_Tab);
+    QVERIFY(!w->hasFocus());  // the emptied box lets the focus go
+    QCOMPARE(w->text().trimmed(), QString());
+    f.ActionKaydet->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(p.Messages, QStringList{});
+    QVERIFY(Value(QStringLiteral("SELECT ISE_GIRIS_TRH FROM TBL_KIMLIK WHERE REF = ?"), {kHasta}).isNull());
   }
 
   void otomatikVer()

@@ -174,6 +174,73 @@ private slots:
     QCOMPARE(Count(QStringLiteral("TRUE")), 1);
   }
 
+  // The new appointment's day typed key by key: booked on the day typed, or refused naming
+  // "Tarih" with nothing booked.
+  void bookTypedDay_data()
+  {
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QDate>("gun");
+    QTest::newRow("with dots") << "19.12.2026" << QDate(2026, 12, 19);
+    QTest::newRow("without dots") << "11122026" << QDate(2026, 12, 11);
+    QTest::newRow("a leap day") << "29.02.2028" << QDate(2028, 2, 29);
+    QTest::newRow("31.04") << "31.04.2026" << QDate();
+    QTest::newRow("ISO form") << "2026-02-01" << QDate();
+  }
+  void bookTypedDay()
+  {
+    QFETCH(QString, yazilan);
+    QFETCH(QDate, gun);
+    TFormRandevuF f;
+    YeniAc(f, 0);
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.cxDBDateEdit1->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(f.cxDBDateEdit1, yazilan);
+    QTest::keyClick(f.cxDBDateEdit1, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    const QString red = QStringLiteral("error: \"Tarih\" alanına girilen %1 geçerli bir tarih değil.").arg(yazilan);
+    QCOMPARE(m_prompter.Messages, gun.isValid() ? QStringList() : QStringList{red});
+    f.GridSaat->selectRow(2);
+    f.EditADI->setText(QStringLiteral("ALİ"));
+    QTest::keyClicks(f.EditADI, QStringLiteral("X"));
+    f.ActionKaydet->trigger();
+    if (gun.isValid()) {
+      QVERIFY2(m_prompter.Messages.isEmpty(), qPrintable(m_prompter.Messages.join('\n')));
+      QCOMPARE(Count(QStringLiteral("TRH = ? AND SAAT = '09:30'"), {QDateTime(gun, QTime(9, 30))}), 1);
+    } else {
+      QCOMPARE(m_prompter.Messages, (QStringList{red, red}));  // the save refuses while the box holds it
+      QCOMPARE(Count(QStringLiteral("TRUE")), 0);
+    }
+  }
+
+  // The change page's time boxes take a time of day as it is typed, and no other key.
+  void timeBoxTyped_data()
+  {
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QString>("kutu");
+    QTest::newRow("with a colon") << "10:45" << "10:45";
+    QTest::newRow("without") << "1045" << "10:45";
+    QTest::newRow("one digit hour") << "9:30" << "9:30";
+    QTest::newRow("free text") << "008309:05" << "00:30";
+    QTest::newRow("letters") << "on bir" << "09:00";
+  }
+  void timeBoxTyped()
+  {
+    QFETCH(QString, yazilan);
+    QFETCH(QString, kutu);
+    Randevu(1, kAhmet, QDateTime(kGun, QTime(9, 0)), QStringLiteral("AYŞE"));
+    TFormRandevuF f;
+    QVERIFY(f.KayitDegistir(1));
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.EditSaat1->setFocus(Qt::TabFocusReason);
+    f.EditSaat1->lineEdit()->selectAll();
+    QTest::keyClicks(f.EditSaat1->lineEdit(), yazilan);
+    QTest::keyClick(f.EditSaat1->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(f.EditSaat1->currentText(), kutu);
+  }
+
   void tumSaatlerTwice()
   {
     Randevu(1, kAhmet, QDateTime(kGun, QTime(10, 0)), QStringLiteral("VAR"));
