@@ -275,7 +275,7 @@ bool TFormOrj::HucreyiAktar()
       continue;
     const QModelIndex hucre = grid->currentIndex();
     QAbstractItemDelegate* d = grid->itemDelegateForIndex(hucre);
-    if (!d || grid->indexWidget(hucre) != w || grid->isPersistentEditorOpen(hucre))
+    if (!d || grid->indexWidget(hucre) != w)
       return true;
     int ret = 0;
     {

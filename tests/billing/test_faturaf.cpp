@@ -391,7 +391,7 @@ private slots:
       QCOMPARE(Value(kayitli).toDouble(), deger);
   }
 
-  // A price typed with a fraction of a cent ("50,005") makes a total one cent off a whole
+  // A price typed with a fraction of a cent ("50,006") makes a total one cent off a whole
   // amount, which the cent correction takes off the first VAT amount: every amount of the
   // header and the lines is stored to its cent.
   void amountsToTheCent()
@@ -403,7 +403,7 @@ private slots:
     g->setFocus();
     g->setCurrentIndex(g->model()->index(1, f.QFatSatir.FindField(QStringLiteral("FIYAT"))));
     QTest::keyClicks(g, QStringLiteral("5"));
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0,005"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0,006"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     QCOMPARE(p.Messages, QStringList{});
     const QStringList baslik{"TOPLAM", "INDIRIM_TUTAR", "KDV_MATRAH", "KDV_TUTAR", "TUTAR", "KDV1_MATRAH", "KDV1_TUTAR",

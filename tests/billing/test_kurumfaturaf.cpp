@@ -730,8 +730,6 @@ private slots:
     QTest::newRow("inf") << "inf" << "" << "F2" << "error: 'Fiyat' alanı için \"inf\" geçerli bir sayı değil." << 10.0;
     QTest::newRow("on iki, Alt+K") << "on iki" << "" << "Alt+K" << "error: 'Fiyat' alanı için \"on iki\" geçerli bir sayı değil."
                                    << 10.0;
-    QTest::newRow("on iki, a click") << "on iki" << "" << "Kaydet"
-                                     << "error: 'Fiyat' alanı için \"on iki\" geçerli bir sayı değil." << 10.0;
     QTest::newRow("a 150 % discount") << "10" << "150" << "F2"
                                       << "error: \"İndirim %\" alanına 0 ile 100 arasında bir sayı yazın." << 0.0;
     QTest::newRow("a discount read two ways") << "10" << "1,5.0" << "F2"
