@@ -137,7 +137,12 @@ TFormFaturaF::TFormFaturaF(QWidget* parent)
   auto* ul = new QVBoxLayout(urunler);
   QFatSatir.Open();
   GridSatir = FaturaOrtak::SecimGrid(urunler, &QFatSatir, m_model);
-  GridSatir->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+  // The lines are typed into: a cell opens on a double click, F2 or the first key typed.
+  m_model->Editable = true;
+  m_model->OnError = [](const QString& m) { Prompter().Error(m); };
+  GridSatir->setSelectionBehavior(QAbstractItemView::SelectItems);
+  GridSatir->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
   ul->addWidget(GridSatir, 1);
   // The footer follows every change of the lines: loading, typing, adding and deleting.
   LabelSatirToplam = new QLabel(urunler);
@@ -663,7 +668,7 @@ bool TFormFaturaF::ActionKaydetExecute()
     // The number last: the counter is held only while this save commits.
     const QString numara = FaturaOrtak::FisNoAl(*m_tdm, tur, yeni, yazilan, m_teklif, ref);
     if ((yeni || numara != saklanmis) && FaturaOrtak::FisNoKullanilmis(*m_tdm, tur, numara, ref))
-      throw EKorError(QStringLiteral("Bu fiş no daha önce kullanılmış!"));
+      throw EKorError(FaturaOrtak::FisNoKullanilmisMetni(yazilan, numara));
     m_tdm->CommitTransaction();
   } catch (const std::exception& e) {
     try {

@@ -274,6 +274,17 @@ bool FisNoKullanilmis(TDM& Dm, int Tur, const QString& No, const QVariant& Ref)
                        {{QStringLiteral("T"), Tur}, {QStringLiteral("N"), No}, {QStringLiteral("R"), Ref}}) > 0;
 }
 
+QString FisNoKullanilmisMetni(const QString& Gosterilen, const QString& Numara)
+{
+  const QString metin = QStringLiteral("Bu fiş no daha önce kullanılmış!");
+  if (Numara == Gosterilen)
+    return metin;
+  return metin + QStringLiteral("\n\nÖnerilen %1 numarasını bu arada başka bir iş istasyonu aldı; fatura sayacının verdiği %2 "
+                                "numarası da başka bir faturada. Fatura kaydedilmedi; sayacı \"Fatura Seri Numaraları\" "
+                                "ekranında ileri alın.")
+                     .arg(Gosterilen, Numara);
+}
+
 }  // namespace FaturaOrtak
 
 void TFaturaHucre::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const

@@ -93,6 +93,9 @@ QString FisNoAl(TDM& Dm, int Tur, bool Yeni, const QString& Yazilan, const QStri
 QString FisNoTeklif(TDM& Dm, int Tur);
 // Whether another invoice of the kind (any but Ref) already has the number.
 bool FisNoKullanilmis(TDM& Dm, int Tur, const QString& No, const QVariant& Ref);
+// What a save refused for a used number says; when the counter's number (Numara) replaced the
+// one shown (Gosterilen), it names that number and where the counter is moved on.
+QString FisNoKullanilmisMetni(const QString& Gosterilen, const QString& Numara);
 // Reopens a query on its new text with its values.
 void SorguAc(TKorQuery& Sorgu, const QString& Sql, const QVariantMap& Degerler);
 

@@ -1100,6 +1100,7 @@ QString TFormKurumFaturaF::Kaydet()
     throw EKorError(QStringLiteral("Cari kodu veya Unvanı boş olamaz !!"));
   // A new invoice left at the offered number takes the counter's next number as it commits
   // (FisNoAl); any other number is stored as typed and checked now, before anything is written.
+  // Either is checked again as the save's last step, under the counter's lock.
   const bool sayactan = Degisiklik != 1 && !m_teklif.isEmpty() && yazilan == m_teklif;
   if (!sayactan && yazilan != EskiFisNo &&
       FaturaOrtak::FisNoKullanilmis(*DM, FaturaTuru, yazilan, Degisiklik == 1 ? FaturaRef : -1))
@@ -1190,14 +1191,13 @@ QString TFormKurumFaturaF::Kaydet()
     h->Post();
     // The number last, under the counter's lock: a number left as offered becomes the number
     // taken now (another workstation may have taken the offered one), a typed number still
-    // moves the counter on. A correction keeps its number. The lock lasts only the commit.
-    if (Degisiklik != 1)
-      numara = FaturaOrtak::FisNoAl(*DM, FaturaTuru, true, yazilan, m_teklif, fisRef.toInt());
-    // The counter's number may meet one typed by hand on another invoice.
-    if (numara != yazilan && FaturaOrtak::FisNoKullanilmis(*DM, FaturaTuru, numara, fisRef))
-      throw TMesaj{QStringLiteral("Fatura sayacının verdiği %1 numarası daha önce kullanılmış! Fatura kaydedilmedi; sayacı "
-                                  "\"Fatura Seri Numaraları\" ekranında ileri alın.")
-                       .arg(numara)};
+    // moves the counter on. A correction keeps its number, the counter held for the check. The
+    // lock lasts only the commit.
+    numara = FaturaOrtak::FisNoAl(*DM, FaturaTuru, Degisiklik != 1, yazilan, m_teklif, fisRef.toInt());
+    // The number stored, checked while no other save of the kind can store one: the counter's
+    // may meet one typed by hand on another invoice, a typed one may have been stored meanwhile.
+    if (numara != EskiFisNo && FaturaOrtak::FisNoKullanilmis(*DM, FaturaTuru, numara, fisRef))
+      throw TMesaj{FaturaOrtak::FisNoKullanilmisMetni(yazilan, numara)};
     DM->CommitTransaction();
     if (Degisiklik != 1)
       FaturaRef = fisRef.toInt();

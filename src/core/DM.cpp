@@ -117,6 +117,7 @@ void TDM::BindRules()
   TIBROVA_BIND(Tanilar, BeforePost);
   TIBROVA_BIND(Fatura, BeforePost);
   TIBROVA_BIND(Fatura, BeforeDelete);
+  TIBROVA_BIND(FaturaSatir, BeforePost);
   TIBROVA_BIND(Kurum_Alt, BeforePost);
   TIBROVA_BIND(Kurum_Alt, BeforeDelete);
   TIBROVA_BIND(HstKabul, AfterInsert);

@@ -293,6 +293,7 @@ public:
   void KimlikBeforePost(TKorDataSet& DataSet);
   void BulguBeforePost(TKorDataSet& DataSet);
   void FaturaBeforePost(TKorDataSet& DataSet);
+  void FaturaSatirBeforePost(TKorDataSet& DataSet);
   void CHIslemBeforePost(TKorDataSet& DataSet);
   void MeslekBeforePost(TKorDataSet& DataSet);
   void TanilarBeforePost(TKorDataSet& DataSet) {}

@@ -2,6 +2,7 @@
 // saved and what must hold, or be cleaned up, before a row is deleted.
 #include "DM.h"
 #include "KorError.h"
+#include "KorMoney.h"
 
 #include <QSet>
 
@@ -458,11 +459,27 @@ void TDM::BulguBeforePost(TKorDataSet& d)
   d.FieldByName(QStringLiteral("TAM_KOD")).SetValue(full);
 }
 
+namespace {
+// An invoice's amounts are stored to the cent, whatever sums and corrections left behind.
+void KurusunaYuvarla(TKorDataSet& d, std::initializer_list<const char*> Alanlar)
+{
+  for (const char* a : Alanlar) {
+    const int c = d.FindField(QLatin1String(a));
+    if (c >= 0 && !d.Fields(c).IsNull())
+      d.Fields(c).SetValue(KorRound2(d.Fields(c).AsFloat()));
+  }
+}
+}  // namespace
+
 void TDM::FaturaBeforePost(TKorDataSet& d)
 {
   if (d.FieldByName(QStringLiteral("DURUM")).IsNull())
     d.FieldByName(QStringLiteral("DURUM")).SetValue(0);
+  KurusunaYuvarla(d, {"TOPLAM", "INDIRIM_TUTAR", "KDV_MATRAH", "KDV_TUTAR", "TUTAR", "KDV1_MATRAH", "KDV1_TUTAR",
+                      "KDV2_MATRAH", "KDV2_TUTAR", "KDV3_MATRAH", "KDV3_TUTAR"});
 }
+
+void TDM::FaturaSatirBeforePost(TKorDataSet& d) { KurusunaYuvarla(d, {"ARATOP", "TOP_IND", "TOP_KDV", "TOPLAM"}); }
 
 void TDM::CHIslemBeforePost(TKorDataSet& d)
 {

@@ -99,8 +99,8 @@ void TDM::FaturaToplamBul(TKorDataSet& DataSet, const QString& DetailTableName)
   const double d = tutar - KorRoundWhole(tutar);
   const double kdv1 = Num(DataSet, QStringLiteral("KDV1_TUTAR"));
   if (std::fabs(std::fabs(d) - 0.01) < 0.0001 && kdv1 > 0) {
-    kdvTutar -= d;
-    Set(DataSet, QStringLiteral("KDV1_TUTAR"), kdv1 - d);
+    kdvTutar = KorRound2(kdvTutar - d);
+    Set(DataSet, QStringLiteral("KDV1_TUTAR"), KorRound2(kdv1 - d));
   }
   tutar = KorRound2(kdvTutar + toplam - indirim);
   Set(DataSet, QStringLiteral("TOPLAM"), toplam);

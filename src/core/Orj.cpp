@@ -7,6 +7,7 @@
 #include "KorPrompter.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -191,6 +192,10 @@ TFormOrj::TTopluIslem::~TTopluIslem()
 
 void TFormOrj::closeEvent(QCloseEvent* e)
 {
+  if (!HucreyiAktar()) {
+    e->ignore();
+    return;
+  }
   if (TopluIslemde()) {
     if (!m_topluSonrasiKapat) {
       m_topluSonrasiKapat = true;
@@ -280,8 +285,81 @@ static TFormOrj* OwningForm(QObject* o)
   return nullptr;
 }
 
+namespace {
+// Passes every message on and counts the refusals (errors and warnings) told meanwhile.
+class TSayanPrompter final : public TKorPrompter {
+public:
+  explicit TSayanPrompter(TKorPrompter& asil) : m_asil(asil) { SetPrompter(this); }
+  ~TSayanPrompter() override { SetPrompter(&m_asil); }
+  int Ret = 0;
+  void Info(const QString& t, const QString& c) override { m_asil.Info(t, c); }
+  void Warning(const QString& t, const QString& c) override { ++Ret; m_asil.Warning(t, c); }
+  void Error(const QString& t, const QString& c) override { ++Ret; m_asil.Error(t, c); }
+  bool Confirm(const QString& t, const QString& c) override { return m_asil.Confirm(t, c); }
+  int YesNoCancel(const QString& t, const QString& c) override { return m_asil.YesNoCancel(t, c); }
+  int YesNoAll(const QString& t, const QString& c) override { return m_asil.YesNoAll(t, c); }
+  bool AbortIgnore(const QString& t, const QString& c) override { return m_asil.AbortIgnore(t, c); }
+  bool InputText(const QString& c, const QString& p, QString& v, bool pw) override { return m_asil.InputText(c, p, v, pw); }
+  QString OpenFileName(const QString& c, const QString& f, const QString& d) override { return m_asil.OpenFileName(c, f, d); }
+  QString SaveFileName(const QString& c, const QString& f, const QString& d) override { return m_asil.SaveFileName(c, f, d); }
+  QString Directory(const QString& c, const QString& d) override { return m_asil.Directory(c, d); }
+
+private:
+  TKorPrompter& m_asil;
+};
+}  // namespace
+
+bool TFormOrj::HucreyiAktar()
+{
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || !isAncestorOf(focus))
+    return true;
+  // The editor a grid opened on its current cell, the focus inside it.
+  for (QWidget* w = focus; w && w != this; w = w->parentWidget()) {
+    QWidget* alan = w->parentWidget();
+    auto* grid = alan ? qobject_cast<QAbstractItemView*>(alan->parentWidget()) : nullptr;
+    if (!grid || grid->viewport() != alan)
+      continue;
+    const QModelIndex hucre = grid->currentIndex();
+    QAbstractItemDelegate* d = grid->itemDelegateForIndex(hucre);
+    if (!d || grid->indexWidget(hucre) != w)
+      return true;
+    int ret = 0;
+    {
+      // A refusal's message box must not close the cell: it keeps its editor meanwhile.
+      TSayanPrompter sayan(Prompter());
+      m_aktarilan = w;
+      emit d->commitData(w);
+      m_aktarilan = nullptr;
+      ret = sayan.Ret;
+    }
+    if (ret > 0)
+      return false;
+    emit d->closeEditor(w, QAbstractItemDelegate::NoHint);
+    return true;
+  }
+  return true;
+}
+
 bool TFormOrj::eventFilter(QObject* o, QEvent* e)
 {
+  if (e->type() == QEvent::FocusOut && m_aktarilan && o->isWidgetType() &&
+      (o == m_aktarilan || m_aktarilan->isAncestorOf(static_cast<QWidget*>(o))))
+    return true;
+  if (e->type() == QEvent::Shortcut || e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+    // A key, button or menu of this screen (an action's or a shortcut's owner is its widget)
+    // first hands over the cell being typed into; a press inside that cell is the cell's own.
+    QObject* sahip = o;
+    while (sahip && !sahip->isWidgetType())
+      sahip = sahip->parent();
+    auto* w = static_cast<QWidget*>(sahip);
+    if (!w || OwningForm(w) != this)
+      return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (e->type() != QEvent::Shortcut && focus && (w == focus || focus->isAncestorOf(w) || w->isAncestorOf(focus)))
+      return false;
+    return !HucreyiAktar();
+  }
   if (e->type() != QEvent::KeyPress || OwningForm(o) != this)
     return false;
   auto* k = static_cast<QKeyEvent*>(e);

@@ -93,6 +93,12 @@ public:
   };
   bool TopluIslemde() const { return !m_topluDurdur.empty(); }
 
+  // Hands the value typed into the open cell of a grid (the one holding the focus) to its
+  // dataset, as leaving the cell does. Every key, button, menu and the closing of the screen
+  // run it first; false when the cell refused the value: the refusal was told, the cell
+  // stays open and the action does not run.
+  bool HucreyiAktar();
+
 protected:
   virtual void FormCreate() {}
   void setVisible(bool visible) override;
@@ -112,6 +118,7 @@ private:
   bool m_shownOnce = false;
   std::vector<std::function<void()>> m_topluDurdur;  // one per running batch, innermost last
   bool m_topluSonrasiKapat = false;
+  QPointer<QWidget> m_aktarilan;  // the cell editor being handed over
   bool m_layoutRestored = false;
   double m_zoom = 1.0;
   TFormOrj* m_progress = nullptr;

@@ -3,15 +3,18 @@
 #include "FakeUser.h"
 #include "FaturaF.h"
 #include "KorError.h"
+#include "KorMoney.h"
 #include "KotuGirdi.h"
 #include "PgStandIn.h"
 #include "ScreenRegistry.h"
 #include "SessionEnd.h"
 #include "../core/ListTestSupport.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -320,47 +323,101 @@ private slots:
     QCOMPARE(rows(), once);
   }
 
-  // A number typed into a line's cell is read the Turkish way and kept to the column's cents,
-  // or refused naming the column's caption with the line left as it was.
+  // A line's cell is typed into as on invoice entry: its first key opens it and the save is
+  // pressed with it still open (F2 or Alt+K). A number is read the Turkish way and kept to the
+  // column's cents, or refused naming the column's caption, the cell left open and nothing
+  // stored; the computed columns take no typing.
   void typedCell_data()
   {
     QTest::addColumn<QString>("alan");
     QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QString>("tus");
     QTest::addColumn<QString>("mesaj");
-    QTest::addColumn<double>("deger");  // the column's stored value after the save
+    QTest::addColumn<double>("deger");  // the column's stored value after the save; the line's before a refusal
     const QString belirsiz = QStringLiteral("error: '%1' alanı için \"%2\" tek bir sayı olarak okunamıyor: binlikleri "
                                             "noktayla, kuruşu virgülle yazın, örneğin 1.234,56.");
-    QTest::newRow("a price of 1.500") << "FIYAT" << "1.500" << "" << 1500.0;
-    QTest::newRow("the display form") << "FIYAT" << "1.234,56" << "" << 1234.56;
-    QTest::newRow("a price rounded to the cent") << "FIYAT" << "12,346" << "" << 12.35;
-    QTest::newRow("a quantity of 1.000") << "MIKTAR" << "1.000" << "" << 1000.0;
-    QTest::newRow("a price with a comma at the end") << "FIYAT" << "12," << "" << 12.0;
-    QTest::newRow("the English order") << "FIYAT" << "1,234.56" << belirsiz.arg(QStringLiteral("Fiyat"), QStringLiteral("1,234.56"))
-                                       << 100.0;
-    QTest::newRow("a net with a point") << "ARATOP" << "12.345,6.7"
+    QTest::newRow("a price of 1.500") << "FIYAT" << "1.500" << "F2" << "" << 1500.0;
+    QTest::newRow("a price by Alt+K") << "FIYAT" << "55" << "Alt+K" << "" << 55.0;
+    QTest::newRow("the display form") << "FIYAT" << "1.234,56" << "F2" << "" << 1234.56;
+    QTest::newRow("a price rounded to the cent") << "FIYAT" << "12,346" << "F2" << "" << 12.35;
+    QTest::newRow("a quantity of 1.000") << "MIKTAR" << "1.000" << "F2" << "" << 1000.0;
+    QTest::newRow("a price with a comma at the end") << "FIYAT" << "12," << "F2" << "" << 12.0;
+    QTest::newRow("a total") << "TOPLAM" << "354" << "F2" << "" << 354.0;
+    QTest::newRow("a code") << "STKOD" << "X01" << "Alt+K" << "" << 0.0;
+    QTest::newRow("the English order") << "FIYAT" << "1,234.56" << "F2"
+                                       << belirsiz.arg(QStringLiteral("Fiyat"), QStringLiteral("1,234.56")) << 100.0;
+    QTest::newRow("a net with a point") << "ARATOP" << "12.345,6.7" << "F2"
                                         << belirsiz.arg(QStringLiteral("Ara Top."), QStringLiteral("12.345,6.7")) << 200.0;
-    QTest::newRow("nan") << "MIKTAR" << "nan" << "error: 'Miktar' alanı için \"nan\" geçerli bir sayı değil." << 2.0;
-    QTest::newRow("9e307") << "FIYAT" << "9e307" << "error: 'Fiyat' alanı için \"9e307\" geçerli bir sayı değil." << 100.0;
+    QTest::newRow("nan") << "MIKTAR" << "nan" << "Alt+K" << "error: 'Miktar' alanı için \"nan\" geçerli bir sayı değil." << 2.0;
+    QTest::newRow("9e307") << "FIYAT" << "9e307" << "F2" << "error: 'Fiyat' alanı için \"9e307\" geçerli bir sayı değil." << 100.0;
+    QTest::newRow("the VAT amount is computed") << "TOP_KDV" << "99" << "F2" << "" << 36.0;
+    QTest::newRow("the line number is given") << "SATIR" << "7" << "F2" << "" << 1.0;
   }
   void typedCell()
   {
     QFETCH(QString, alan);
     QFETCH(QString, yazilan);
+    QFETCH(QString, tus);
     QFETCH(QString, mesaj);
     QFETCH(double, deger);
     TFakePrompter p;
     TFormFaturaF f;
-    Ac(f, false);
-    f.QFatSatir.First();
-    QAbstractItemDelegate* d = f.GridSatir->itemDelegate();
-    const QModelIndex hucre = f.GridSatir->model()->index(0, f.QFatSatir.FindField(alan));
-    std::unique_ptr<QWidget> e(d->createEditor(f.GridSatir->viewport(), {}, hucre));
-    QVERIFY(e);
-    qobject_cast<QLineEdit*>(e.get())->setText(yazilan);
-    d->setModelData(e.get(), f.GridSatir->model(), hucre);
+    Ac(f, true);
+    QTableView* g = f.GridSatir;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, f.QFatSatir.FindField(alan)));
+    QTest::keyClicks(g, yazilan.left(1));
+    QWidget* hucre = QApplication::focusWidget();
+    const bool acildi = g->viewport()->isAncestorOf(hucre);
+    QCOMPARE(acildi, alan != QLatin1String("TOP_KDV") && alan != QLatin1String("SATIR"));
+    if (acildi)
+      QTest::keyClicks(hucre, yazilan.mid(1));
+    if (tus == QLatin1String("F2"))
+      QTest::keyClick(hucre, Qt::Key_F2);
+    else
+      QTest::keyClick(hucre, Qt::Key_K, Qt::AltModifier);
+    QTRY_VERIFY(!p.Messages.isEmpty() || Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA")).toInt() > 0);
     QCOMPARE(p.Messages, mesaj.isEmpty() ? QStringList{} : QStringList{mesaj});
-    QVERIFY(f.ActionKaydetExecute());
-    QCOMPARE(Value(QStringLiteral("SELECT %1 FROM TBL_FATURA_SATIR WHERE SATIR = 1").arg(alan)).toDouble(), deger);
+    if (!mesaj.isEmpty()) {
+      QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA")).toInt(), 0);
+      QCOMPARE(f.QFatSatir.ValueAt(0, f.QFatSatir.FindField(alan)).toDouble(), deger);
+      QCOMPARE(QApplication::focusWidget(), hucre);
+      QCOMPARE(qobject_cast<QLineEdit*>(hucre)->text(), yazilan);
+      return;
+    }
+    const QString kayitli = QStringLiteral("SELECT %1 FROM TBL_FATURA_SATIR WHERE SATIR = 1").arg(alan);
+    if (alan == QLatin1String("STKOD"))
+      QCOMPARE(Value(kayitli).toString(), yazilan);
+    else
+      QCOMPARE(Value(kayitli).toDouble(), deger);
+  }
+
+  // A price typed with a fraction of a cent ("50,006") makes a total one cent off a whole
+  // amount, which the cent correction takes off the first VAT amount: every amount of the
+  // header and the lines is stored to its cent.
+  void amountsToTheCent()
+  {
+    TFakePrompter p;
+    TFormFaturaF f;
+    Ac(f, true);
+    QTableView* g = f.GridSatir;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(1, f.QFatSatir.FindField(QStringLiteral("FIYAT"))));
+    QTest::keyClicks(g, QStringLiteral("5"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0,006"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QCOMPARE(p.Messages, QStringList{});
+    const QStringList baslik{"TOPLAM", "INDIRIM_TUTAR", "KDV_MATRAH", "KDV_TUTAR", "TUTAR", "KDV1_MATRAH", "KDV1_TUTAR",
+                             "KDV2_MATRAH", "KDV2_TUTAR", "KDV3_MATRAH", "KDV3_TUTAR"};
+    const QStringList satir{"ARATOP", "TOP_IND", "TOP_KDV", "TOPLAM"};
+    for (const auto& [tablo, alanlar] : {std::pair{QStringLiteral("TBL_FATURA"), baslik}, std::pair{QStringLiteral("TBL_FATURA_SATIR"), satir}})
+      for (const QString& a : alanlar) {
+        QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL").arg(a, tablo));
+        while (q.next())
+          QVERIFY2(q.value(0).toDouble() == KorRound2(q.value(0).toDouble()), qPrintable(a + QLatin1Char('=') + q.value(0).toString()));
+      }
+    QCOMPARE(Value(QStringLiteral("SELECT KDV1_TUTAR || '/' || KDV_TUTAR || '/' || TUTAR FROM TBL_FATURA")).toString(),
+             QStringLiteral("3.99/39.99/290"));
   }
 
   // The patient invoice's discount takes the one rule of every invoice: a rate from 0 to

@@ -97,6 +97,15 @@ class TestKurumFaturaF : public QObject {
     f.show();
     f.HstKabulYukle(kabul);
   }
+  // Types into a line's cell as a user does: the cell chosen, its first key opens it, the
+  // rest go into its box, which stays open.
+  static void HucreyeYaz(QTableView* g, int satir, int sutun, const QString& metin)
+  {
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(satir, sutun));
+    QTest::keyClicks(g, metin.left(1));
+    QTest::keyClicks(QApplication::focusWidget(), metin.mid(1));
+  }
   static void SatirDegistir(TFormKurumFaturaF& f, int satir, const QString& alan, const QVariant& v)
   {
     f.QSatir.SetRecNo(satir);
@@ -278,10 +287,88 @@ private slots:
     QCOMPARE(diger.GetFIS(fisturuFatura, 7, true), QStringLiteral("00000005"));
     diger.CommitTransaction();
     QVERIFY(!f.KayitBtnClick());
-    QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Fatura sayacının verdiği 00000006 numarası daha önce kullanılmış! Fatura "
-                                                    "kaydedilmedi; sayacı \"Fatura Seri Numaraları\" ekranında ileri alın.")});
+    QCOMPARE(p.Messages, QStringList{kKullanilmis + QStringLiteral("\n\nÖnerilen 00000005 numarasını bu arada başka bir iş istasyonu "
+                                                                   "aldı; fatura sayacının verdiği 00000006 numarası da başka bir "
+                                                                   "faturada. Fatura kaydedilmedi; sayacı \"Fatura Seri "
+                                                                   "Numaraları\" ekranında ileri alın.")});
     QCOMPARE(Count(QStringLiteral("TBL_FATURA")), 1);
     QCOMPARE(Sayac(7), QStringLiteral("00000005"));
+  }
+
+  // The number finally stored is checked every time: a number left as offered that another
+  // invoice already has by hand (typed on a correction, or typed on another desk as a new
+  // invoice while this one offers it) is refused as a typed one is, and nothing is stored.
+  void teklifEdilenKullanilmis_data()
+  {
+    QTest::addColumn<bool>("baskaMasa");  // typed on a new invoice of another desk; else stored by a correction
+    QTest::addColumn<QString>("sayac");   // FATURA07 afterwards
+    QTest::newRow("typed on a correction") << false << "00000004";
+    QTest::newRow("typed on another desk") << true << "00000005";
+  }
+  void teklifEdilenKullanilmis()
+  {
+    QFETCH(bool, baskaMasa);
+    QFETCH(QString, sayac);
+    Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
+    Hizmet(2, QStringLiteral("Hemogram"), 1, 20, 8, kBos);
+    TFakePrompter p;
+    const QString elle = baskaMasa ? QStringLiteral("00000006") : QStringLiteral("00000005");
+    if (baskaMasa) {
+      TFormKurumFaturaF a;
+      Ac(a, kBos);
+      a.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&a));
+      a.EditFisNo->setFocus();
+      a.EditFisNo->selectAll();
+      QTest::keyClicks(a.EditFisNo, elle);
+      QTest::keyClick(a.EditFisNo, Qt::Key_F2);
+      QCOMPARE(p.Messages, QStringList{kKaydedildi});
+      p.Messages.clear();
+    } else {
+      Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (1, ?, 7, 0)"), {elle});
+      m_dm->SyncKeySequences();
+    }
+    TFormKurumFaturaF f;
+    Ac(f);
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QCOMPARE(f.EditFisNo->text(), elle);
+    f.EditFisNo->setFocus();
+    QTest::keyClick(f.EditFisNo, Qt::Key_F2);
+    QCOMPARE(p.Messages, QStringList{kKullanilmis});
+    QVERIFY(f.isVisible());
+    QCOMPARE(Count(QStringLiteral("TBL_FATURA")), 1);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA WHERE FISNO = ?"), {elle}).toInt(), 1);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA WHERE HSTKABUL_REF = ?"), {kKabul}).toInt(), 0);
+    QCOMPARE(Sayac(7), sayac);
+  }
+
+  // A typed number checked free before the save wrote anything, then stored by another desk
+  // while this save writes its lines: the check under the counter's lock refuses it.
+  void yazilanNumaraKilitAltinda()
+  {
+    Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    Ac(f);
+    f.EditFisNo->setText(QStringLiteral("00000009"));
+    TDM diger;
+    diger.Connect(TTestDatabase::ConnectStringWithSchema());
+    bool yazildi = false;
+    m_dm->SetStatementRecorder([&](const QString& s) {
+      if (yazildi || !s.contains(QLatin1String("INSERT INTO TBL_FATURA_SATIR"), Qt::CaseInsensitive))
+        return;
+      yazildi = true;
+      diger.AppConnection.Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (990, '00000009', 7, 0)"));
+    });
+    const bool kaydedildi = f.KayitBtnClick();
+    m_dm->SetStatementRecorder(nullptr);
+    QVERIFY(yazildi);
+    QVERIFY(!kaydedildi);
+    QCOMPARE(p.Messages, QStringList{kKullanilmis});
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(CAST(REF AS text), ',') FROM TBL_FATURA")).toString(), QStringLiteral("990"));
+    QCOMPARE(Count(QStringLiteral("TBL_FATURA_SATIR")), 0);
+    QCOMPARE(Sayac(7), QStringLiteral("00000004"));
   }
 
   // Two workstations offered the same number: the second to save gets the next one.
@@ -621,32 +708,42 @@ private slots:
     QCOMPARE(Sayac(7), QStringLiteral("00000004"));
   }
 
-  // A price or a quantity typed into a line's cell, key by key, is read the Turkish way: a
-  // price kept with the four decimals the column shows, a quantity whole; otherwise refused
-  // naming the column as it was typed. A discount rate outside 0 to 100 is refused as on the
-  // patient invoice. Saved with F2, nothing is stored but what was meant.
+  // A price or a quantity typed into a line's cell is read the Turkish way: a price kept with
+  // the four decimals the column shows, a quantity whole; otherwise refused naming the column
+  // as it was typed. A discount rate outside 0 to 100 is refused as on the patient invoice. The
+  // save is pressed with the cell still open (F2, Alt+K, a click on "Kaydet"): the typed value
+  // goes in first, and a refused one stops the save with the cell left open. Nothing is stored
+  // but what was meant.
   void yazilanFiyat_data()
   {
     QTest::addColumn<QString>("sutun");
     QTest::addColumn<QString>("yazilan");
     QTest::addColumn<QString>("indirim");
+    QTest::addColumn<QString>("tus");  // "F2", "Alt+K" or "Kaydet" (a click)
     QTest::addColumn<QString>("mesaj");
     QTest::addColumn<double>("kayitli");  // the column's stored value; 0 when nothing is stored
     const QString belirsiz = QStringLiteral("error: 'Fiyat' alanı için \"%1\" tek bir sayı olarak okunamıyor: binlikleri "
                                             "noktayla, kuruşu virgülle yazın, örneğin 1.234,56.");
-    QTest::newRow("1.500") << "FIYAT" << "1.500" << "" << "info: Fatura kaydedildi!" << 1500.0;
-    QTest::newRow("the display form") << "FIYAT" << "1.234,56" << "" << "info: Fatura kaydedildi!" << 1234.56;
-    QTest::newRow("four decimals") << "FIYAT" << "12,34567" << "" << "info: Fatura kaydedildi!" << 12.3457;
-    QTest::newRow("a comma at the end") << "FIYAT" << "12," << "" << "info: Fatura kaydedildi!" << 12.0;
-    QTest::newRow("the English order") << "FIYAT" << "1,234.56" << "" << belirsiz.arg(QStringLiteral("1,234.56")) << 10.0;
-    QTest::newRow("inf") << "FIYAT" << "inf" << "" << "error: 'Fiyat' alanı için \"inf\" geçerli bir sayı değil." << 10.0;
-    QTest::newRow("a quantity of 0,5") << "MIKTAR" << "0,5" << ""
+    QTest::newRow("1.500") << "FIYAT" << "1.500" << "" << "F2" << "info: Fatura kaydedildi!" << 1500.0;
+    QTest::newRow("55, F2") << "FIYAT" << "55" << "" << "F2" << "info: Fatura kaydedildi!" << 55.0;
+    QTest::newRow("55, Alt+K") << "FIYAT" << "55" << "" << "Alt+K" << "info: Fatura kaydedildi!" << 55.0;
+    QTest::newRow("55, a click") << "FIYAT" << "55" << "" << "Kaydet" << "info: Fatura kaydedildi!" << 55.0;
+    QTest::newRow("the display form") << "FIYAT" << "1.234,56" << "" << "F2" << "info: Fatura kaydedildi!" << 1234.56;
+    QTest::newRow("four decimals") << "FIYAT" << "12,34567" << "" << "F2" << "info: Fatura kaydedildi!" << 12.3457;
+    QTest::newRow("a comma at the end") << "FIYAT" << "12," << "" << "F2" << "info: Fatura kaydedildi!" << 12.0;
+    QTest::newRow("the English order") << "FIYAT" << "1,234.56" << "" << "F2" << belirsiz.arg(QStringLiteral("1,234.56"))
+                                       << 10.0;
+    QTest::newRow("inf") << "FIYAT" << "inf" << "" << "F2" << "error: 'Fiyat' alanı için \"inf\" geçerli bir sayı değil."
+                         << 10.0;
+    QTest::newRow("on iki, Alt+K") << "FIYAT" << "on iki" << "" << "Alt+K"
+                                   << "error: 'Fiyat' alanı için \"on iki\" geçerli bir sayı değil." << 10.0;
+    QTest::newRow("a quantity of 0,5") << "MIKTAR" << "0,5" << "" << "F2"
                                        << "error: 'Miktar' alanı için \"0,5\" geçerli bir tamsayı değil." << 1.0;
-    QTest::newRow("a quantity of 12,") << "MIKTAR" << "12," << "" << "info: Fatura kaydedildi!" << 12.0;
-    QTest::newRow("a quantity of 1.000") << "MIKTAR" << "1.000" << "" << "info: Fatura kaydedildi!" << 1000.0;
-    QTest::newRow("a 150 % discount") << "FIYAT" << "10" << "150"
+    QTest::newRow("a quantity of 12,") << "MIKTAR" << "12," << "" << "F2" << "info: Fatura kaydedildi!" << 12.0;
+    QTest::newRow("a quantity of 1.000") << "MIKTAR" << "1.000" << "" << "F2" << "info: Fatura kaydedildi!" << 1000.0;
+    QTest::newRow("a 150 % discount") << "FIYAT" << "10" << "150" << "F2"
                                       << "error: \"İndirim %\" alanına 0 ile 100 arasında bir sayı yazın." << 0.0;
-    QTest::newRow("a discount read two ways") << "FIYAT" << "10" << "1,5.0"
+    QTest::newRow("a discount read two ways") << "FIYAT" << "10" << "1,5.0" << "F2"
                                               << "error: \"İndirim %\" alanına 0 ile 100 arasında bir sayı yazın." << 0.0;
   }
   void yazilanFiyat()
@@ -654,6 +751,7 @@ private slots:
     QFETCH(QString, sutun);
     QFETCH(QString, yazilan);
     QFETCH(QString, indirim);
+    QFETCH(QString, tus);
     QFETCH(QString, mesaj);
     QFETCH(double, kayitli);
     Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
@@ -663,28 +761,29 @@ private slots:
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
     f.EDrAdi->setCurrentIndex(f.EDrAdi->findData(kDoktor));
-    // The first key opens the cell's editor, the others go into it; Return takes the value.
-    f.GridSatir->setFocus();
-    f.GridSatir->setCurrentIndex(f.GridSatir->model()->index(0, f.QSatir.FindField(sutun)));
-    QTest::keyClicks(f.GridSatir, yazilan.left(1));
-    auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    QVERIFY(e);
-    QTest::keyClicks(e, yazilan.mid(1));
-    QCOMPARE(e->text(), yazilan);
-    const QPointer<QLineEdit> hucre(e);
-    QTest::keyClick(e, Qt::Key_Return);
-    QTRY_VERIFY(!hucre || !hucre->hasFocus());  // Return moves on: the cell's value is taken
-    if (!indirim.isEmpty())
-      KutuyaYaz(f.EInd1, indirim);
-    if (p.Messages.isEmpty())
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
-    QCOMPARE(p.Messages, QStringList{mesaj});
+    f.EInd1->setText(indirim);
+    HucreyeYaz(f.GridSatir, 0, f.QSatir.FindField(sutun), yazilan);
+    QWidget* hucre = QApplication::focusWidget();
+    QVERIFY(qobject_cast<QLineEdit*>(hucre) && f.GridSatir->viewport()->isAncestorOf(hucre));
+    if (tus == QLatin1String("F2"))
+      QTest::keyClick(hucre, Qt::Key_F2);
+    else if (tus == QLatin1String("Alt+K"))
+      QTest::keyClick(hucre, Qt::Key_K, Qt::AltModifier);
+    else
+      QTest::mouseClick(f.BtnKaydet, Qt::LeftButton);
+    QTRY_COMPARE(p.Messages, QStringList{mesaj});
     if (kayitli == 0)
       QCOMPARE(Count(QStringLiteral("TBL_FATURA")), 0);
-    else if (mesaj.startsWith(QLatin1String("info")))
+    else if (mesaj.startsWith(QLatin1String("info"))) {
       QCOMPARE(Satirlar(SonFatura(), sutun).value(0).toDouble(), kayitli);
-    else
+      QVERIFY(!f.isVisible());
+    } else {
+      // Refused: nothing stored, the cell still open with what was typed.
+      QCOMPARE(Count(QStringLiteral("TBL_FATURA")), 0);
       QCOMPARE(Ekran(f, sutun), QVariantList{kayitli});
+      QCOMPARE(QApplication::focusWidget(), hucre);
+      QCOMPARE(qobject_cast<QLineEdit*>(hucre)->text(), yazilan);
+    }
   }
 
   // Typing in the grid: amounts take the decimal comma and the line is computed at once;

@@ -301,10 +301,12 @@ private Q_SLOTS:
     QCOMPARE(dm.GetFIS(fisturuFatura, 7, true), QStringLiteral("00000001"));
     QCOMPARE(dm.GetFIS(fisturuFatura, 7, false), QStringLiteral("00000002"));
     QCOMPARE(dm.GetFIS(fisturuFatura, 7, true), QStringLiteral("00000002"));
-    QCOMPARE(dm.GetFIS(fisturuTAHSILAT, 0, true), QStringLiteral("00000001"));
+    // The first number of the empty table was the collection receipts' first too.
+    QCOMPARE(dm.GetFIS(fisturuTAHSILAT, 0, false), QStringLiteral("00000002"));
+    QCOMPARE(dm.GetFIS(fisturuTAHSILAT, 0, true), QStringLiteral("00000002"));
     QCOMPARE(dm.GetFIS(fisturuFatura, 0, false), QStringLiteral("00000001"));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")), 1);
-    QCOMPARE(text(QStringLiteral("SELECT FATURA07 || '/' || TAHSILAT FROM TBL_FISSAYAC")), QStringLiteral("00000002/00000001"));
+    QCOMPARE(text(QStringLiteral("SELECT FATURA07 || '/' || TAHSILAT FROM TBL_FISSAYAC")), QStringLiteral("00000002/00000002"));
   }
 
   void counterValues_data()

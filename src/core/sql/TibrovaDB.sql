@@ -5132,11 +5132,17 @@ BEGIN
     v_n := v_son::bigint;
   END IF;
   v_sonuncu := v_n + p_adet;
-  -- The counter row its screen shows, made with the first number as ever.
+  -- The counter row its screen shows, made with the first number as ever: that first number
+  -- is the collection receipts' first too, so their next one is 00000002.
   IF NOT EXISTS (SELECT 1 FROM TBL_FISSAYAC) THEN
     PERFORM pg_advisory_xact_lock(1413629523, 0);
     IF NOT EXISTS (SELECT 1 FROM TBL_FISSAYAC) THEN
       INSERT INTO TBL_FISSAYAC (REF) SELECT COALESCE(MAX(REF), 0) + 1 FROM TBL_FISSAYAC;
+      IF p_sayac <> 'TAHSILAT' THEN
+        INSERT INTO TBL_FISSAYAC_ALINAN (SAYAC, NUMARA) VALUES ('TAHSILAT', '00000001')
+          ON CONFLICT (SAYAC) DO UPDATE SET NUMARA = EXCLUDED.NUMARA
+          WHERE btrim(TBL_FISSAYAC_ALINAN.NUMARA) !~ '^\+?0*[1-9][0-9]{0,17}$';
+      END IF;
     END IF;
   END IF;
   UPDATE TBL_FISSAYAC_ALINAN SET NUMARA = lpad(v_sonuncu::text, greatest(8, length(v_sonuncu::text)), '0')
