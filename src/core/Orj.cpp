@@ -182,6 +182,9 @@ TFormOrj::TTopluIslem::~TTopluIslem()
   }
 }
 
+static TFormOrj* OwningForm(QObject* o);
+static QWidget* Sayfasi(const TFormOrj* f, bool kapanir, QTabWidget** Tabs);
+
 void TFormOrj::closeEvent(QCloseEvent* e)
 {
   if (TopluIslemde()) {
@@ -197,7 +200,9 @@ void TFormOrj::closeEvent(QCloseEvent* e)
   // A screen on a page goes away with its close, as its page does. One that is a part of
   // another screen (an editor in its panel) only hides: the screen it sits in keeps it and
   // uses it on, and frees it with itself.
-  if (KapanirSayfa() || qobject_cast<QTabWidget*>(parentWidget() ? parentWidget()->parentWidget() : nullptr))
+  QTabWidget* tabs = nullptr;
+  const bool sayfada = Sayfasi(this, false, &tabs) && (tabs->tabsClosable() || !OwningForm(tabs));
+  if (sayfada || qobject_cast<QTabWidget*>(parentWidget() ? parentWidget()->parentWidget() : nullptr))
     setAttribute(Qt::WA_DeleteOnClose);
   QDialog::closeEvent(e);
 }
@@ -286,21 +291,27 @@ void TFormOrj::keyPressEvent(QKeyEvent* e)
   QDialog::keyPressEvent(e);
 }
 
-QWidget* TFormOrj::KapanirSayfa(QTabWidget** Tabs) const
+// The page of a tab widget that holds the screen, before any screen it sits in (kapanir: only
+// one whose tabs close); nullptr when there is none.
+static QWidget* Sayfasi(const TFormOrj* f, bool kapanir, QTabWidget** Tabs)
 {
-  // Up to the screen this one sits in: the first page of a tab widget whose tabs close.
-  for (QWidget* w = const_cast<TFormOrj*>(this); w && !w->isWindow(); w = w->parentWidget()) {
-    if (w != this && qobject_cast<TFormOrj*>(w))
+  for (QWidget* w = const_cast<TFormOrj*>(f); w && !w->isWindow(); w = w->parentWidget()) {
+    if (w != f && qobject_cast<TFormOrj*>(w))
       return nullptr;
     auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
     auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
-    if (!tabs || tabs->indexOf(w) < 0 || !tabs->tabsClosable())
+    if (!tabs || tabs->indexOf(w) < 0 || (kapanir && !tabs->tabsClosable()))
       continue;
     if (Tabs)
       *Tabs = tabs;
     return w;
   }
   return nullptr;
+}
+
+QWidget* TFormOrj::KapanirSayfa(QTabWidget** Tabs) const
+{
+  return Sayfasi(this, true, Tabs);
 }
 
 bool TFormOrj::ClosePage()

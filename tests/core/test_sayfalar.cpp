@@ -18,6 +18,7 @@
 #include "TestDatabase.h"
 #include "VezneF.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -28,6 +29,18 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
+namespace {
+// Where the user is on a screen: its first box or list that takes the focus.
+QWidget* IlkKutu(QWidget* ekran)
+{
+  for (QWidget* w : ekran->findChildren<QWidget*>())
+    if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w)) && w->isVisible() && w->isEnabled() &&
+        (w->focusPolicy() & Qt::TabFocus))
+      return w;
+  return nullptr;
+}
+}  // namespace
 
 class test_sayfalar : public QObject {
   Q_OBJECT
@@ -188,8 +201,8 @@ private slots:
     QCOMPARE(w.cxPageControl1->count(), 1);
     QPointer<TFormQueryF> f = qobject_cast<TFormQueryF*>(w.OpenScreens().value(0));
     QVERIFY(f);
-    QWidget* kutu = f->GroupBox1->nextInFocusChain();
-    QVERIFY(f->isAncestorOf(kutu));
+    QWidget* kutu = IlkKutu(f);
+    QVERIFY(kutu);
     kutu->setFocus();
     switch (road) {
     case 0: QTest::mouseClick(f->BtnVazgec, Qt::LeftButton); break;
@@ -216,8 +229,8 @@ private slots:
     for (const char* a : {"ActionBolumBilgileri", "ActionHizmetGruplari", "ActionOdemeTurleri"})
       w.FindAction(QLatin1String(a))->trigger();
     QCOMPARE(w.cxPageControl1->count(), 3);
-    QWidget* ilk = w.OpenScreens().value(2);
-    QWidget* kutu = ilk->nextInFocusChain();
+    QWidget* kutu = IlkKutu(w.OpenScreens().value(2));
+    QVERIFY(kutu);
     kutu->setFocus();
     QTest::keyClick(kutu, Qt::Key_Escape);
     QTRY_COMPARE(w.cxPageControl1->count(), 2);
