@@ -532,6 +532,26 @@ static bool IsOfClass(const QWidget* w, const QString& cls)
   return w->property("ScreenClass").toString() == cls || w->inherits(cls.toLatin1().constData());
 }
 
+// A new screen of the class, named by it, in Reference; an error leaves Reference empty and
+// passes on.
+static QWidget* NewScreen(const QString& InstanceClass, QWidget* parent, QPointer<QWidget>* Reference)
+{
+  QWidget* screen = nullptr;
+  try {
+    screen = TScreenRegistry::Create(InstanceClass, parent);
+    if (!screen)
+      throw EKorError(QStringLiteral("Bu ekran henüz hazır değil"));
+  } catch (...) {
+    if (Reference)
+      *Reference = nullptr;
+    throw;
+  }
+  screen->setProperty("ScreenClass", InstanceClass);
+  if (Reference)
+    *Reference = screen;
+  return screen;
+}
+
 QWidget* TFormAnaMenuF::ShowForm(const QString& InstanceClass, QPointer<QWidget>* Reference)
 {
   if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this && modal->isVisible())
@@ -604,19 +624,7 @@ QWidget* TFormAnaMenuF::ShowForm(const QString& InstanceClass, QPointer<QWidget>
     }
   }
   QApplication::processEvents();
-  QWidget* screen = nullptr;
-  try {
-    screen = TScreenRegistry::Create(InstanceClass, nullptr);
-    if (!screen)
-      throw EKorError(QStringLiteral("Bu ekran henüz hazır değil"));
-  } catch (...) {
-    if (Reference)
-      *Reference = nullptr;
-    throw;
-  }
-  screen->setProperty("ScreenClass", InstanceClass);
-  if (Reference)
-    *Reference = screen;
+  QWidget* screen = NewScreen(InstanceClass, nullptr, Reference);
   screen->setWindowFlags(Qt::Widget);
   screen->setAttribute(Qt::WA_DeleteOnClose);
   QMdiSubWindow* sub = MdiArea->addSubWindow(screen);
@@ -637,19 +645,7 @@ QWidget* TFormAnaMenuF::ShowOverModal(QWidget* modal, const QString& InstanceCla
       w->activateWindow();
       return w;
     }
-  QWidget* screen = nullptr;
-  try {
-    screen = TScreenRegistry::Create(InstanceClass, modal);
-    if (!screen)
-      throw EKorError(QStringLiteral("Bu ekran henüz hazır değil"));
-  } catch (...) {
-    if (Reference)
-      *Reference = nullptr;
-    throw;
-  }
-  screen->setProperty("ScreenClass", InstanceClass);
-  if (Reference)
-    *Reference = screen;
+  QWidget* screen = NewScreen(InstanceClass, modal, Reference);
   // A window of the modal one: it is not blocked by it, and goes when it is closed or freed.
   screen->setWindowFlags(Qt::Window);
   screen->setAttribute(Qt::WA_DeleteOnClose);

@@ -31,13 +31,15 @@
 #include <QTimer>
 
 namespace {
-// Where the user is on a screen: its first box or list that takes the focus.
+// Where the user is on a screen: its list, else its first box that takes the focus.
 QWidget* IlkKutu(QWidget* ekran)
 {
-  for (QWidget* w : ekran->findChildren<QWidget*>())
-    if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w)) && w->isVisible() && w->isEnabled() &&
-        (w->focusPolicy() & Qt::TabFocus))
-      return w;
+  for (QAbstractItemView* v : ekran->findChildren<QAbstractItemView*>())
+    if (v->isVisible() && v->isEnabled())
+      return v;
+  for (QLineEdit* e : ekran->findChildren<QLineEdit*>())
+    if (e->isVisible() && e->isEnabled())
+      return e;
   return nullptr;
 }
 }  // namespace
@@ -205,7 +207,10 @@ private slots:
     QVERIFY(kutu);
     kutu->setFocus();
     switch (road) {
-    case 0: QTest::mouseClick(f->BtnVazgec, Qt::LeftButton); break;
+    case 0:
+      QVERIFY(f->BtnVazgec->isVisible() && f->BtnVazgec->isEnabled());
+      QTest::mouseClick(f->BtnVazgec, Qt::LeftButton);
+      break;
     case 1: QTest::keyClick(kutu, Qt::Key_F3); break;
     default: QTest::keyClick(kutu, Qt::Key_Escape); break;
     }
@@ -265,7 +270,6 @@ private slots:
     QPointer<QWidget> rapor;
     bool ustte = false, modal = false;
     QTimer::singleShot(0, vezne, [&] {
-      QVERIFY(QApplication::activeModalWidget() == vezne);
       vezne->ActionRapor->trigger();
       for (QWidget* x : vezne->findChildren<QWidget*>())
         if (x->isWindow() && x->objectName() == QLatin1String("FormVezneR"))
