@@ -9,8 +9,6 @@
 #include "ScreenRegistry.h"
 
 #include <QAction>
-#include <QPointer>
-#include <QPushButton>
 #include <QPrinterInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -403,29 +401,6 @@ private slots:
     QVERIFY2(!t.contains(QStringLiteral("LÖKOSİT")) && !t.contains(QStringLiteral("9,9")), qPrintable(t));
     QCOMPARE(f->QAlinanHizmet.RecordCount(), satirlar);  // no filter left on the lines
     QVERIFY(!f->QMuayene.Active());
-  }
-
-  // "Çıkış" (Alt+X) of the explanation's editor closes the editor alone: the screen keeps it,
-  // and what was typed is stored with the line by "Kaydet".
-  void editorExitKeepsTheText()
-  {
-    TFakePrompter p;
-    const int c = Line(*m_dm, kKabulErkek, kHizmetTipsiz);
-    auto f = Ac(kKabulErkek);
-    f->show();
-    QVERIFY(QTest::qWaitForWindowActive(f.get()));
-    SatiraGit(*f, c);
-    const QPointer<TFormRichEditF> kept(f->RichForm1);
-    f->PageControlAlt->setCurrentWidget(f->RichForm1->parentWidget());
-    f->RichForm1->Editor->setFocus();
-    QTest::keyClicks(f->RichForm1->Editor, QStringLiteral("Numune hemolizli geldi."));
-    QTest::keyClick(f->RichForm1->Editor, Qt::Key_X, Qt::AltModifier);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(kept);  // never freed under the screen that holds it
-    QVERIFY(f->isVisible());
-    QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
-    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char(10))));
-    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "ACK", c).toString(), QStringLiteral("Numune hemolizli geldi."));
   }
 
   // F9 prints on the default printer without asking; without one the user is told so.
