@@ -92,6 +92,11 @@ bool KorPrintToCurrentPrinter(const TKorReport& report, QWidget* parent, QString
   return KorPrintReport(report, name, parent, error);
 }
 
+bool KorChoosePrinter(QPrinter& printer, QString& printerName, QWidget* parent, QString& error)
+{
+  return Replacement() ? Replacement()(printer, printerName, parent, error) : SystemChooser(printer, printerName, parent, error);
+}
+
 void SetPrinterChooser(TKorPrinterChooser fn)
 {
   Replacement() = std::move(fn);
@@ -112,7 +117,7 @@ bool KorPrintReport(const TKorReport& report, const QString& printerName, QWidge
   printer.setFullPage(true);
   SetPaper(printer, report);
   QString name = printerName;
-  const bool ok = Replacement() ? Replacement()(printer, name, parent, why) : SystemChooser(printer, name, parent, why);
+  const bool ok = KorChoosePrinter(printer, name, parent, why);
   if (!ok)
     return fail(why);
   if (chosenPrinter)
@@ -136,7 +141,7 @@ bool TKorPrintRun::Choose(QWidget* parent, QString* error)
   m_printer = new QPrinter(QPrinter::HighResolution);
   m_printer->setFullPage(true);
   QString why, name;
-  const bool ok = Replacement() ? Replacement()(*m_printer, name, parent, why) : SystemChooser(*m_printer, name, parent, why);
+  const bool ok = KorChoosePrinter(*m_printer, name, parent, why);
   if (!ok) {
     delete m_printer;
     m_printer = nullptr;

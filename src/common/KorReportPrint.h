@@ -16,6 +16,8 @@ class TKorReport;
 using TKorPrinterChooser = std::function<bool(QPrinter& printer, QString& printerName, QWidget* parent, QString& error)>;
 
 void SetPrinterChooser(TKorPrinterChooser fn);  // an empty function restores the program's
+// Sets printer up through the chooser in use, for a report or any other print (a text).
+bool KorChoosePrinter(QPrinter& printer, QString& printerName, QWidget* parent, QString& error);
 // Prints every page of the prepared report; false with error (empty when cancelled).
 // chosenPrinter receives the printer the pages went to (the one chosen when asked).
 bool KorPrintReport(const TKorReport& report, const QString& printerName, QWidget* parent, QString* error = nullptr,

@@ -602,6 +602,12 @@ bool TFormAnaMenu::ExitConfirmed()
 {
   if (!m_exitConfirmed)
     m_exitConfirmed = Prompter().Confirm(QStringLiteral("Tibrova'tan çıkmak istediğinize emin misiniz?"));
+  if (!m_exitConfirmed)
+    return false;
+  // Then every screen holding a change is asked its own question; one kept keeps the program,
+  // and the next exit asks again.
+  if (!IcindekilerKapanabilir())
+    m_exitConfirmed = false;
   return m_exitConfirmed;
 }
 

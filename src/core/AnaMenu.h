@@ -47,7 +47,7 @@ public:
   void done(int r) override;
 
 private:
-  bool ExitConfirmed();  // asks once; true after Yes
+  bool ExitConfirmed();  // asks once; true after Yes, once every screen holding a change let go
   struct Entry;
   void BuildActions();
   void BuildRibbon();

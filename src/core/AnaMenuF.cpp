@@ -532,8 +532,30 @@ static bool IsOfClass(const QWidget* w, const QString& cls)
   return w->property("ScreenClass").toString() == cls || w->inherits(cls.toLatin1().constData());
 }
 
+// A new screen of the class, named by it, in Reference; an error leaves Reference empty and
+// passes on.
+static QWidget* NewScreen(const QString& InstanceClass, QWidget* parent, QPointer<QWidget>* Reference)
+{
+  QWidget* screen = nullptr;
+  try {
+    screen = TScreenRegistry::Create(InstanceClass, parent);
+    if (!screen)
+      throw EKorError(QStringLiteral("Bu ekran henüz hazır değil"));
+  } catch (...) {
+    if (Reference)
+      *Reference = nullptr;
+    throw;
+  }
+  screen->setProperty("ScreenClass", InstanceClass);
+  if (Reference)
+    *Reference = screen;
+  return screen;
+}
+
 QWidget* TFormAnaMenuF::ShowForm(const QString& InstanceClass, QPointer<QWidget>* Reference)
 {
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this && modal->isVisible())
+    return ShowOverModal(modal, InstanceClass, Reference);
   if (FormControl) {
     for (int i = 0; i < FormControl->count(); ++i) {
       QWidget* w = PageScreen(FormControl->widget(i));
@@ -573,6 +595,15 @@ QWidget* TFormAnaMenuF::ShowForm(const QString& InstanceClass, QPointer<QWidget>
     const int idx = FormControl->addTab(page, screen->windowTitle().left(20));
     FormControl->setCurrentIndex(idx);
     screen->show();
+    // A screen that ends itself (its "Kaydet", "Vazgeç", F3) takes its page with it, once its
+    // own handler has returned: no page is left empty, and the menu opens a fresh screen.
+    if (auto* dlg = qobject_cast<QDialog*>(screen))
+      connect(dlg, &QDialog::finished, page, [this, page] {
+        QTimer::singleShot(0, page, [this, page] {
+          if (FormControl && FormControl->indexOf(page) >= 0)
+            RemovePage(FormControl->indexOf(page));
+        });
+      });
     // A screen that renames itself later keeps its page caption in step.
     connect(screen, &QWidget::windowTitleChanged, page, [this, page](const QString& t) {
       if (FormControl) {
@@ -593,19 +624,7 @@ QWidget* TFormAnaMenuF::ShowForm(const QString& InstanceClass, QPointer<QWidget>
     }
   }
   QApplication::processEvents();
-  QWidget* screen = nullptr;
-  try {
-    screen = TScreenRegistry::Create(InstanceClass, nullptr);
-    if (!screen)
-      throw EKorError(QStringLiteral("Bu ekran henüz hazır değil"));
-  } catch (...) {
-    if (Reference)
-      *Reference = nullptr;
-    throw;
-  }
-  screen->setProperty("ScreenClass", InstanceClass);
-  if (Reference)
-    *Reference = screen;
+  QWidget* screen = NewScreen(InstanceClass, nullptr, Reference);
   screen->setWindowFlags(Qt::Widget);
   screen->setAttribute(Qt::WA_DeleteOnClose);
   QMdiSubWindow* sub = MdiArea->addSubWindow(screen);
@@ -615,6 +634,24 @@ QWidget* TFormAnaMenuF::ShowForm(const QString& InstanceClass, QPointer<QWidget>
   MdiArea->setActiveSubWindow(sub);
   ++ChildCounter;
   screen->setProperty("Tag", ChildCounter);
+  return screen;
+}
+
+QWidget* TFormAnaMenuF::ShowOverModal(QWidget* modal, const QString& InstanceClass, QPointer<QWidget>* Reference)
+{
+  for (QWidget* w : modal->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (w->isWindow() && w->isVisible() && IsOfClass(w, InstanceClass)) {
+      w->raise();
+      w->activateWindow();
+      return w;
+    }
+  QWidget* screen = NewScreen(InstanceClass, modal, Reference);
+  // A window of the modal one: it is not blocked by it, and goes when it is closed or freed.
+  screen->setWindowFlags(Qt::Window);
+  screen->setAttribute(Qt::WA_DeleteOnClose);
+  screen->show();
+  screen->raise();
+  screen->activateWindow();
   return screen;
 }
 
@@ -647,9 +684,13 @@ bool TFormAnaMenuF::CloseTab(int index)
 {
   if (!FormControl || index < 0 || index >= FormControl->count())
     return false;
-  // The page's screen is asked first: one with a question about its pending work may keep it.
+  // The page's screen is asked first: one with a question about its pending work may keep it,
+  // and so may every screen inside it that holds a change.
   QPointer<QWidget> page = FormControl->widget(index);
-  if (QWidget* screen = PageScreen(page); screen && !screen->close())
+  QPointer<QWidget> screen = PageScreen(page);
+  if (auto* o = qobject_cast<TFormOrj*>(screen.data()); o && !o->IcindekilerKapanabilir())
+    return false;
+  if (screen && !screen->close())
     return false;
   if (page && FormControl->indexOf(page) >= 0)
     RemovePage(FormControl->indexOf(page));
@@ -661,6 +702,20 @@ void TFormAnaMenuF::RemovePage(int index)
   QWidget* page = FormControl->widget(index);
   FormControl->removeTab(index);
   delete page;
+  // The keys go on to the page that comes forward, not to the window.
+  if (QWidget* next = PageScreen(FormControl->currentWidget()))
+    next->setFocus();
+}
+
+void TFormAnaMenuF::keyPressEvent(QKeyEvent* e)
+{
+  // Esc closes the current page while there is one; the window's own Esc (its exit question)
+  // comes only when no page is open.
+  if (FormControl && FormControl->count() > 0 && e->matches(QKeySequence::Cancel)) {
+    CloseTab(FormControl->currentIndex());
+    return;
+  }
+  TFormOrj::keyPressEvent(e);
 }
 
 void TFormAnaMenuF::ActionPencereyiKapatExecute()

@@ -117,6 +117,7 @@ public:
 protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
   // The menu panel's width that shows every label of the tree whole.
   int MenuPanelWidth() const;
@@ -130,6 +131,9 @@ protected:
 
 private:
   void TreeActivated(QTreeWidgetItem* item);
+  // A screen asked for while a window over this one is modal opens as a window above that
+  // one, where it can be used: a page here would sit under it out of reach.
+  QWidget* ShowOverModal(QWidget* modal, const QString& InstanceClass, QPointer<QWidget>* Reference);
   void RemovePage(int index);
   // The screens of the window whose batch is running.
   QList<TFormOrj*> RunningBatches() const;

@@ -190,6 +190,9 @@ TFormOrj::TTopluIslem::~TTopluIslem()
   }
 }
 
+static TFormOrj* OwningForm(QObject* o);
+static QWidget* Sayfasi(const TFormOrj* f, bool kapanir, QTabWidget** Tabs);
+
 void TFormOrj::closeEvent(QCloseEvent* e)
 {
   if (!HucreyiAktar()) {
@@ -206,8 +209,12 @@ void TFormOrj::closeEvent(QCloseEvent* e)
     e->ignore();
     return;
   }
-  // A screen on a page of another screen goes away with its close.
-  if (IsEmbedded() || qobject_cast<QTabWidget*>(parentWidget() ? parentWidget()->parentWidget() : nullptr))
+  // A screen on a page goes away with its close, as its page does. One that is a part of
+  // another screen (an editor in its panel) only hides: the screen it sits in keeps it and
+  // uses it on, and frees it with itself.
+  QTabWidget* tabs = nullptr;
+  const bool sayfada = Sayfasi(this, false, &tabs) && (tabs->tabsClosable() || !OwningForm(tabs));
+  if (sayfada || qobject_cast<QTabWidget*>(parentWidget() ? parentWidget()->parentWidget() : nullptr))
     setAttribute(Qt::WA_DeleteOnClose);
   QDialog::closeEvent(e);
 }
@@ -360,6 +367,8 @@ bool TFormOrj::eventFilter(QObject* o, QEvent* e)
       return false;
     return !HucreyiAktar();
   }
+  if (YazdirmaTusu(o, e))
+    return true;
   if (e->type() != QEvent::KeyPress || OwningForm(o) != this)
     return false;
   auto* k = static_cast<QKeyEvent*>(e);
@@ -413,27 +422,97 @@ void TFormOrj::keyPressEvent(QKeyEvent* e)
   QDialog::keyPressEvent(e);
 }
 
-bool TFormOrj::ClosePage()
+// The page of a tab widget that holds the screen, before any screen it sits in (kapanir: only
+// one whose tabs close); nullptr when there is none.
+static QWidget* Sayfasi(const TFormOrj* f, bool kapanir, QTabWidget** Tabs)
 {
-  // Up to the screen this one sits in: the first page of a tab widget whose tabs close.
-  for (QWidget* w = this; w && !w->isWindow(); w = w->parentWidget()) {
-    if (w != this && qobject_cast<TFormOrj*>(w))
-      return false;
+  for (QWidget* w = const_cast<TFormOrj*>(f); w && !w->isWindow(); w = w->parentWidget()) {
+    if (w != f && qobject_cast<TFormOrj*>(w))
+      return nullptr;
     auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
     auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
-    if (!tabs)
+    if (!tabs || tabs->indexOf(w) < 0 || (kapanir && !tabs->tabsClosable()))
       continue;
-    if (tabs->indexOf(w) < 0 || !tabs->tabsClosable())
-      continue;
-    // Asked once the key has been handled: closing the page frees this screen.
-    QTimer::singleShot(0, tabs, [tabs, page = QPointer<QWidget>(w)] {
-      const int at = page ? tabs->indexOf(page) : -1;
-      if (at >= 0)
-        emit tabs->tabCloseRequested(at);
-    });
-    return true;
+    if (Tabs)
+      *Tabs = tabs;
+    return w;
   }
-  return false;
+  return nullptr;
+}
+
+QWidget* TFormOrj::KapanirSayfa(QTabWidget** Tabs) const
+{
+  return Sayfasi(this, true, Tabs);
+}
+
+bool TFormOrj::ClosePage()
+{
+  QTabWidget* tabs = nullptr;
+  QWidget* w = KapanirSayfa(&tabs);
+  if (!w)
+    return false;
+  // Asked once the key has been handled: closing the page frees this screen.
+  QTimer::singleShot(0, tabs, [tabs, page = QPointer<QWidget>(w)] {
+    const int at = page ? tabs->indexOf(page) : -1;
+    if (at >= 0)
+      emit tabs->tabCloseRequested(at);
+  });
+  return true;
+}
+
+bool TFormOrj::IcindekilerKapanabilir()
+{
+  const auto inner = findChildren<TFormOrj*>();
+  const QList<QPointer<TFormOrj>> screens(inner.begin(), inner.end());
+  for (const QPointer<TFormOrj>& f : screens) {
+    if (!f || !f->DegisiklikVar())
+      continue;
+    // The user sees the screen the question is about: every page on its way comes forward.
+    for (QWidget* w = f; w && w != this; w = w->parentWidget()) {
+      auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
+      if (auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr; tabs && tabs->indexOf(w) >= 0)
+        tabs->setCurrentWidget(w);
+    }
+    QTabWidget* tabs = nullptr;
+    if (QWidget* page = f->KapanirSayfa(&tabs)) {
+      // Closed as its page's close button closes it, with the question asked there.
+      const QPointer<QWidget> p(page);
+      emit tabs->tabCloseRequested(tabs->indexOf(page));
+      if (p && tabs->indexOf(p) >= 0)
+        return false;
+    } else if (!f->close()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TFormOrj::YazdirmaTusu(QObject* o, QEvent* e)
+{
+  if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress)
+    return false;
+  auto* k = static_cast<QKeyEvent*>(e);
+  const QKeySequence ctrlP(Qt::CTRL | Qt::Key_P);
+  if (QKeySequence(k->keyCombination()) != ctrlP || OwningForm(o) != this)
+    return false;
+  // Every screen inside a window offers Ctrl+P ("Formu Yazdır", a text editor's print, a
+  // list's print): the one holding the focus takes it, rather than none of them for the
+  // ambiguity. The shortcut map is passed by, and the key comes here as a key press.
+  QAction* own = nullptr;
+  for (QAction* a : actions())
+    if (a != ActionFormuYazdir && a->shortcuts().contains(ctrlP)) {
+      own = a;
+      break;
+    }
+  if (!own && ActionFormuYazdir->shortcuts().contains(ctrlP))
+    own = ActionFormuYazdir;
+  if (!own)
+    return false;
+  if (e->type() == QEvent::ShortcutOverride)
+    e->accept();
+  else if (own->isEnabled() && HucreyiAktar())
+    own->trigger();
+  return true;
 }
 
 namespace {

@@ -10,6 +10,7 @@ class QAction;
 class QLabel;
 class QFrame;
 class QLayout;
+class QTabWidget;
 class TKorDM;
 class TKorDataSet;
 
@@ -69,6 +70,13 @@ public:
   // asks that page's owner to close it, as the page's close button does, once the current
   // event is handled; false when the screen is no such page.
   bool ClosePage();
+  // Whether the screen holds something typed that is not stored yet. A page or the program
+  // that goes asks such a screen first (IcindekilerKapanabilir).
+  virtual bool DegisiklikVar() { return false; }
+  // Before this screen's page or window goes: every screen inside it that holds a change is
+  // shown and closed as closing it alone would be, its own question asked (its page's close
+  // question, or its own on closing). False as soon as one is kept: nothing more is closed.
+  bool IcindekilerKapanabilir();
   // Puts the tab order of the widgets under Root in the order their layouts place them:
   // rows top to bottom, boxes left to right, the pages of a tab widget after its tabs.
   static void TabOrderAsLaidOut(QWidget* Root);
@@ -115,6 +123,12 @@ protected:
 
 private:
   void Zoomed(QWidget* w, double f);
+  // The page of a tab widget whose tabs close that holds this screen, before any screen it
+  // sits in; nullptr when the screen is no such page (a window, or a part of another screen).
+  QWidget* KapanirSayfa(QTabWidget** Tabs = nullptr) const;
+  // Ctrl+P goes to the innermost screen holding the focus: its own print action, else the
+  // form print. True when the event was taken.
+  bool YazdirmaTusu(QObject* o, QEvent* e);
   bool m_shownOnce = false;
   std::vector<std::function<void()>> m_topluDurdur;  // one per running batch, innermost last
   bool m_topluSonrasiKapat = false;

@@ -244,6 +244,7 @@ void TFormQueryF::YeniKayitAc()
   SonKayitRef = -1;
   m_keyGiven = false;
   UpdateActions();
+  AcilisAl();
 }
 
 void TFormQueryF::RequestClose()
@@ -267,6 +268,7 @@ bool TFormQueryF::KayitDegistir(int Ref)
     SonKayitRef = Ref;
     QueryF.Edit();
     UpdateActions();
+    AcilisAl();
     return true;
   } catch (const EKorError& e) {
     QueryF.Cancel();
@@ -291,6 +293,7 @@ bool TFormQueryF::KayitDegistir(const QString& Sartlar, bool YoksaYeniAc, const 
     SonKayitRef = (k < 0 || QueryF.Fields(k).IsNull()) ? 0 : QueryF.Fields(k).AsInteger();
     QueryF.Edit();
     UpdateActions();
+    AcilisAl();
     return true;
   } catch (const EKorError& e) {
     QueryF.Cancel();
@@ -510,6 +513,37 @@ void TFormQueryF::showEvent(QShowEvent* e)
 {
   TFormOrj::showEvent(e);
   FormShow();
+  if (m_acilisBekliyor)
+    AcilisAl();
+}
+
+void TFormQueryF::AcilisAl()
+{
+  // Opened out of view, the row is taken once the screen has shown it (and filled in what it
+  // fills in on showing); a page shown again later keeps what was opened.
+  m_acilisBekliyor = !isVisible();
+  m_acilis.clear();
+  if (m_acilisBekliyor || !QueryF.Active() || !Editing(QueryF))
+    return;
+  for (int i = 0; i < QueryF.FieldCount(); ++i)
+    m_acilis << QueryF.Fields(i).Value();
+}
+
+bool TFormQueryF::DegisiklikVar()
+{
+  if (m_acilisBekliyor || !QueryF.Active() || !Editing(QueryF))
+    return false;
+  try {
+    QueryFSrc->StoreEdits();
+  } catch (const EKorError&) {
+    return true;  // typed, and not even fitting its field
+  }
+  if (m_acilis.size() != QueryF.FieldCount())
+    return true;
+  for (int i = 0; i < QueryF.FieldCount(); ++i)
+    if (QueryF.Fields(i).Value() != m_acilis[i])
+      return true;
+  return false;
 }
 
 void TFormQueryF::FormShow()

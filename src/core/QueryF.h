@@ -62,11 +62,19 @@ public:
 
   virtual void FormShow();
 
+  // The row holds a value that differs from the row as the screen opened it (with what the
+  // screen itself filled in on showing) or last saved it, what is typed in a box included.
+  bool DegisiklikVar() override;
+
 protected:
   void showEvent(QShowEvent* e) override;
   void UpdateActions();
 
 private:
+  // The row as opened: taken at once when the screen is on view, else when it is shown.
+  void AcilisAl();
+  QVariantList m_acilis;
+  bool m_acilisBekliyor = false;
   bool m_keyGiven = false;  // the new row carries the key this screen gave it
   void RequestClose();
   // After a commit whose answer was lost: reads the new row back by its key on the new

@@ -4,6 +4,7 @@
 #include "KorDosyaAc.h"
 #include "KorError.h"
 #include "KorPrompter.h"
+#include "KorReportPrint.h"
 #include "KorRtf.h"
 #include "ScreenRegistry.h"
 
@@ -19,7 +20,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -314,9 +314,11 @@ TFormRichEditF::TFormRichEditF(QWidget* parent) : TFormOrj(parent)
   connect(FilePrintCmd, &QAction::triggered, this, [this] {
     QPrinter printer;
     printer.setDocName(FFileName);
-    QPrintDialog d(&printer, this);
-    if (d.exec() == QDialog::Accepted)
+    QString name, why;
+    if (KorChoosePrinter(printer, name, this, why))
       Editor->document()->print(&printer);
+    else if (!why.isEmpty())
+      Prompter().Error(why);
   });
   connect(EditUndoCmd, &QAction::triggered, Editor, &QTextEdit::undo);
   connect(EditCutCmd, &QAction::triggered, Editor, &QTextEdit::cut);

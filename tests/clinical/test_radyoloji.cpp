@@ -1,8 +1,10 @@
+#include "../patients/PdfYazici.h"
 #include "FakeUser.h"
 #include "KorError.h"
 #include "KorRtf.h"
 #include "LabFixture.h"
 #include "OnModal.h"
+#include "QueryF.h"
 #include "QueryG_V11.h"
 #include "RadyolojiF.h"
 #include "RadyolojiR.h"
@@ -12,6 +14,13 @@
 #include "ScreenRegistry.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -270,6 +279,88 @@ private slots:
   }
 
   // In edit, "Doktor Değiştir" makes the logged-in user the reporting doctor.
+  // "Çıkış" (Alt+X) of the editor inside the screen closes the editor alone: the screen keeps
+  // it, and its "Kaydet" stores what was typed.
+  void editorExitKeepsTheText_data()
+  {
+    QTest::addColumn<bool>("sablon");
+    QTest::newRow("radiology result") << false;
+    QTest::newRow("radiology template") << true;
+  }
+  void editorExitKeepsTheText()
+  {
+    QFETCH(bool, sablon);
+    TFakePrompter p;
+    std::unique_ptr<TFormQueryF> f;
+    TFormRichEditF* editor = nullptr;
+    int ref = 1;
+    if (sablon) {
+      Sablon(ref, kHizmetRad, QVariant(), QStringLiteral("Akciğer"));
+      auto* s = new TFormRadyolojiSablonF;
+      f.reset(s);
+      editor = s->RichForm1;
+    } else {
+      ref = Line(*m_dm, kKabulErkek, kHizmetRad, 2);
+      auto* r = new TFormRadyolojiF;
+      f.reset(r);
+      editor = r->RichForm1;
+    }
+    f->CloseAfterSave = false;
+    QVERIFY(f->KayitDegistir(ref));
+    f->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    const QPointer<TFormRichEditF> kept(editor);
+    editor->Editor->setFocus();
+    editor->Editor->selectAll();
+    QTest::keyClicks(editor->Editor, QStringLiteral("Sol akciger normal."));
+    QTest::keyClick(editor->Editor, Qt::Key_X, Qt::AltModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(kept);  // never freed under the screen that holds it
+    QVERIFY(editor->isHidden());
+    QVERIFY(f->isVisible());
+    QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char(10))));
+    const QString kayitli = sablon ? Duz(Val(*m_dm, QStringLiteral("SELECT ACK FROM TBL_RADYOLOJI_SABLON WHERE REF = ?"), {ref}).toByteArray())
+                                   : QString::fromUtf8(Alan("DETAY2", ref).toByteArray());
+    QCOMPARE(kayitli, QStringLiteral("Sol akciger normal."));
+    // Saved again, the same editor is read once more.
+    QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
+    QVERIFY(kept);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char(10))));
+  }
+
+  // Ctrl+P where the editor is open goes to what holds the focus: in the text the editor
+  // prints it (the print dialog stands in here), in a box of the screen the screen is printed.
+  void ctrlPPrintsWhereTheFocusIs()
+  {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Ambiguous")));
+    TFakePrompter p;
+    QTemporaryDir dir;
+    QStringList istenen;
+    PdfYaziciKur(istenen, [&dir] { return dir.filePath(QStringLiteral("metin.pdf")); });
+    const auto geri = qScopeGuard([] { SetPrinterChooser({}); });
+    const int line = Line(*m_dm, kKabulErkek, kHizmetRad, 2);
+    TFormRadyolojiF f;
+    QVERIFY(f.KayitDegistir(line));
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QSignalSpy metin(f.RichForm1->FilePrintCmd, &QAction::triggered);
+    QSignalSpy ekran(f.ActionFormuYazdir, &QAction::triggered);
+    f.RichForm1->Editor->setFocus();
+    QTest::keyClicks(f.RichForm1->Editor, QStringLiteral("Sol akciger normal."));
+    QTest::keyClick(f.RichForm1->Editor, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(metin.count(), 1);
+    QCOMPARE(ekran.count(), 0);
+    QCOMPARE(istenen, QStringList{QString()});  // asked where to
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("metin.pdf"))).size() > 0);
+    // The screen's own print would go to the default printer: only that it is the one asked.
+    disconnect(f.ActionFormuYazdir, &QAction::triggered, &f, nullptr);
+    f.EditHastaAdi->setFocus();
+    QTest::keyClick(f.EditHastaAdi, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(ekran.count(), 1);
+    QCOMPARE(metin.count(), 1);
+  }
+
   void changeDoctor()
   {
     const int line = Line(*m_dm, kKabulErkek, kHizmetRad, 2);
