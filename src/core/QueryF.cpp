@@ -355,16 +355,10 @@ bool TFormQueryF::ActionKaydetExecute()
       return false;
     }
     if (sonuc == TKayipSonucu::Kaydedildi) {
-      QueryF.Cancel();
+      QueryF.Cancel();  // the stored row is the one typed: nothing to post
       m_keyGiven = false;
       SonKayitRef = m_kayip.Refler().value(0);
       Prompter().Warning(m_kayip.Metin(sonuc));
-      KopyaKayitRef = -1;
-      if (CloseAfterSave)
-        done(1);
-      else
-        KayitDegistir(SonKayitRef);
-      return true;
     }
   }
   if (Editing(QueryF)) {

@@ -434,11 +434,9 @@ private slots:
     QFETCH(bool, away);
     Exec(QStringLiteral("DELETE FROM TBL_FISSAYAC"));
     Exec(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF, FATURA06) VALUES (1, '00000041')"));
-    const QString cs = m_dm->AppConnection.ConnectionString();
     TPgStandIn proxy;
     QVERIFY(proxy.Port() > 0);
-    m_dm->Connect(proxy.Through(cs));
-    const auto direct = qScopeGuard([&] { m_dm->Connect(cs); });
+    const auto direct = proxy.Route(*m_dm);
     TFakePrompter p;
     TFormFaturaF f;
     Ac(f, true);
@@ -457,10 +455,7 @@ private slots:
       return Value(QStringLiteral("SELECT string_agg(FISNO || '/' || OZEL, ',') FROM TBL_FATURA")).toString();
     };
     if (away) {
-      const QString unknown = QStringLiteral("error: ") + lost +
-                              QStringLiteral("Kayıt yeni bağlantıda aranamadı: sunucuya ulaşılamıyor; kaydedilmiş olabilir. "
-                                             "Girilen bilgiler ekranda. Sunucuya yeniden ulaşılınca \"Kaydet\"e basın: "
-                                             "kayıt önce aranır, kaydedilmişse yeniden yazılmaz.");
+      const QString unknown = TPgStandIn::AwayText();
       QCOMPARE(p.Last(), unknown);
       // What was typed is in edit, ready to be saved (or looked for) again.
       QVERIFY(f.QueryF.State() == TDataSetState::dsInsert);

@@ -366,11 +366,9 @@ private slots:
     QFETCH(bool, stored);
     QFETCH(bool, away);
     Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
-    const QString cs = m_dm->AppConnection.ConnectionString();
     TPgStandIn proxy;
     QVERIFY(proxy.Port() > 0);
-    m_dm->Connect(proxy.Through(cs));
-    const auto direct = qScopeGuard([&] { m_dm->Connect(cs); });
+    const auto direct = proxy.Route(*m_dm);
     TFakePrompter p;
     TFormKurumFaturaF f;
     Ac(f);
@@ -387,10 +385,7 @@ private slots:
       return Value(QStringLiteral("SELECT string_agg(FISNO || '/' || OZEL, ',') FROM TBL_FATURA")).toString();
     };
     if (away) {
-      const QString unknown = QStringLiteral("error: ") + lost +
-                              QStringLiteral("Kayıt yeni bağlantıda aranamadı: sunucuya ulaşılamıyor; kaydedilmiş olabilir. "
-                                             "Girilen bilgiler ekranda. Sunucuya yeniden ulaşılınca \"Kaydet\"e basın: "
-                                             "kayıt önce aranır, kaydedilmişse yeniden yazılmaz.");
+      const QString unknown = TPgStandIn::AwayText();
       QCOMPARE(p.Last(), unknown);
       QVERIFY(f.isVisible());
       QCOMPARE(f.EOzel->text(), QStringLiteral("G1"));

@@ -440,8 +440,7 @@ private slots:
     QFETCH(bool, away);
     TPgStandIn proxy;
     QVERIFY(proxy.Port() > 0);
-    m_dm->Connect(proxy.Through(m_cs));
-    const auto direct = qScopeGuard([this] { m_dm->Connect(m_cs); });
+    const auto direct = proxy.Route(*m_dm);
     auto f = Vezne(1);
     Sec(*f, {101, 102});
     f->EditTutar->clear();
@@ -458,10 +457,7 @@ private slots:
                           QStringLiteral("Kayıt yeni bağlantıda okundu: kaydedilmiş, fiş numaraları 00000001, 00000002.");
     const QStringList rows{"10 -60 0/60 1001 00000001", "10 -40 0/40 1002 00000002"};
     if (away) {
-      const QString unknown = QStringLiteral("error: ") + lost +
-                              QStringLiteral("Kayıt yeni bağlantıda aranamadı: sunucuya ulaşılamıyor; kaydedilmiş olabilir. "
-                                             "Girilen bilgiler ekranda. Sunucuya yeniden ulaşılınca \"Kaydet\"e basın: "
-                                             "kayıt önce aranır, kaydedilmişse yeniden yazılmaz.");
+      const QString unknown = TPgStandIn::AwayText();
       QCOMPARE(m_p.Messages, (QStringList{sorulan, unknown}));
       QCOMPARE(f->EditTutar->text(), QStringLiteral("100"));
       // Still away: looked for again before anything is asked or written.

@@ -369,8 +369,7 @@ private slots:
     QFETCH(bool, away);
     TPgStandIn proxy;
     QVERIFY(proxy.Port() > 0);
-    DM->Connect(proxy.Through(TTestDatabase::ConnectStringWithSchema()));
-    const auto direct = qScopeGuard([] { DM->Connect(TTestDatabase::ConnectStringWithSchema()); });
+    const auto direct = proxy.Route(*DM);
     TFakePrompter user;
     TFormMeslekF f;
     f.YeniKayitAc();
@@ -388,10 +387,7 @@ private slots:
     QCOMPARE(DM->LostTransactionLevels(), 0);
     QCOMPARE(int(DM->TransactionCount), 0);
     if (away) {
-      const QString unknown = QStringLiteral("error: ") + lost +
-                              QStringLiteral("%1 numaralı kayıt yeni bağlantıda aranamadı: sunucuya ulaşılamıyor; kaydedilmiş "
-                                             "olabilir. Girilen bilgiler ekranda. Sunucuya yeniden ulaşılınca \"Kaydet\"e "
-                                             "basın: kayıt önce aranır, kaydedilmişse yeniden yazılmaz.").arg(ref);
+      const QString unknown = TPgStandIn::AwayText(QStringLiteral("%1 numaralı kayıt").arg(ref));
       QCOMPARE(user.Last(), unknown);
       QVERIFY(f.isVisible());
       QCOMPARE(f.EditAck->text(), QStringLiteral("Yolda"));

@@ -199,3 +199,11 @@ void TPgStandIn::CommitLossRows()
   QTest::newRow("saved, server away") << int(TDrop::AfterCommit) << true << true;
   QTest::newRow("not saved, server away") << int(TDrop::BeforeCommit) << false << true;
 }
+
+QString TPgStandIn::AwayText(const QString& subject)
+{
+  return QStringLiteral("error: Kaydet: veritabanı sunucusuyla bağlantı, kaydın sonucu alınamadan koptu. %1 yeni bağlantıda "
+                        "aranamadı: sunucuya ulaşılamıyor; kaydedilmiş olabilir. Girilen bilgiler ekranda. Sunucuya yeniden "
+                        "ulaşılınca \"Kaydet\"e basın: kayıt önce aranır, kaydedilmişse yeniden yazılmaz.")
+      .arg(subject);
+}

@@ -1,4 +1,7 @@
 #pragma once
+#include "KorDataM.h"
+
+#include <QScopeGuard>
 #include <QString>
 #include <memory>
 
@@ -23,6 +26,14 @@ public:
   TPgStandIn& operator=(const TPgStandIn&) = delete;
 
   quint16 Port() const;
+  // Routes the data module's connection through the stand-in; the guard routes it straight
+  // back.
+  [[nodiscard]] auto Route(TKorDM& dm)
+  {
+    const QString direct = dm.AppConnection.ConnectionString();
+    dm.Connect(Through(direct));
+    return qScopeGuard([&dm, direct] { dm.Connect(direct); });
+  }
   // `connectString` with its host and port replaced by the stand-in's.
   QString Through(const QString& connectString) const;
   // `thenAway`: from the drop on, every new session is refused at once (the server still
@@ -37,6 +48,9 @@ public:
   // "away" (bool: the server still away when the save looks for its rows), rows "saved"
   // (AfterCommit) and "not saved" (BeforeCommit), each also with the server away.
   static void CommitLossRows();
+  // What a save tells when its rows could not be looked for, the server still away
+  // (`subject`: "Kayıt", or the edit screen's "N numaralı kayıt").
+  static QString AwayText(const QString& subject = QStringLiteral("Kayıt"));
 
 private:
   struct TPrivate;
