@@ -346,13 +346,16 @@ TKayipSonucu TKayipKayit::Ara(TKorConnection& Cnn, const QString& Tablo, const Q
 
 TKayipSonucu TKayipKayit::Yeniden(TKorConnection& Cnn)
 {
+
   if (m_bekleyen.isEmpty())
     return TKayipSonucu::Kaydedilmedi;
-  return Ara(Cnn, m_tablo, m_alan, m_bekleyen);
+  const QList<int> refler = m_bekleyen;  // Ara starts afresh
+  return Ara(Cnn, m_tablo, m_alan, refler);
 }
 
 QString TKayipKayit::Metin(TKayipSonucu Sonuc) const
 {
+
   const QString lost = KorLostCommitText(QStringLiteral("Kaydet"));
   const int ref = m_refler.value(0);
   if (Sonuc == TKayipSonucu::Bilinmiyor)

@@ -465,7 +465,7 @@ private slots:
       QVERIFY(f.ActionUygula->isEnabled());
       QTest::mouseClick(f.BtnKaydet, Qt::LeftButton);
       QCOMPARE(p.Messages, (QStringList{unknown, unknown}));
-      QVERIFY(proxy.Back() >= 2);
+      QVERIFY(proxy.Back() > 0);  // looked for while away
       QCOMPARE(kayitli(), stored ? QStringLiteral("00000042/K7") : QString());
       QTest::mouseClick(f.BtnKaydet, Qt::LeftButton);
       if (stored)

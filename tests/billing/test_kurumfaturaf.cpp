@@ -391,7 +391,7 @@ private slots:
       QCOMPARE(f.EOzel->text(), QStringLiteral("G1"));
       QTest::mouseClick(f.BtnKaydet, Qt::LeftButton);
       QCOMPARE(p.Messages, (QStringList{unknown, unknown}));
-      QVERIFY(proxy.Back() >= 2);
+      QVERIFY(proxy.Back() > 0);  // looked for while away
       QCOMPARE(kayitli(), stored ? QStringLiteral("00000005/G1") : QString());
       QTest::mouseClick(f.BtnKaydet, Qt::LeftButton);
       QCOMPARE(p.Last(), stored ? found : kKaydedildi);

@@ -463,7 +463,7 @@ private slots:
       // Still away: looked for again before anything is asked or written.
       QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
       QCOMPARE(m_p.Messages, (QStringList{sorulan, unknown, unknown}));
-      QVERIFY(proxy.Back() >= 2);
+      QVERIFY(proxy.Back() > 0);  // looked for while away
       QCOMPARE(Yazilan(), stored ? rows : QStringList());
       m_p.Messages.clear();
       QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);

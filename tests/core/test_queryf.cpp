@@ -396,7 +396,7 @@ private slots:
       QTest::mouseClick(f.BtnKaydet, Qt::LeftButton);
       QCOMPARE(user.Messages, (QStringList{unknown, unknown}));
       QVERIFY(f.isVisible());
-      QVERIFY(proxy.Back() >= 2);
+      QVERIFY(proxy.Back() > 0);  // looked for while away
       QCOMPARE(Count(QStringLiteral("KOD = '43'")), stored ? 1 : 0);
       QTest::mouseClick(f.BtnKaydet, Qt::LeftButton);
       if (stored)

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -50,26 +51,35 @@ QString lastFunction(const QString& tapPath)
   return name;
 }
 
-// The class's test functions in the order QtTest runs them ("-functions", its output kept
-// off the program's own).
+// The class's test functions in the order QtTest runs them. QtTest lists them ("-functions")
+// and ends the program: a child of this one does it, ending before the program's own exit
+// routines (which drop the test databases) can run.
 QStringList functionsOf(const Entry& e, char* program)
 {
   QTemporaryFile out(QDir::tempPath() + QStringLiteral("/tibrova-functions-XXXXXX"));
   if (!out.open())
     return {};
   std::fflush(stdout);
-  const int saved = ::dup(STDOUT_FILENO);
-  ::dup2(out.handle(), STDOUT_FILENO);
-  char functions[] = "-functions";
-  char* args[] = {program, functions, nullptr};
-  e.run(2, args);
-  std::fflush(stdout);
-  ::dup2(saved, STDOUT_FILENO);
-  ::close(saved);
+  std::fflush(stderr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(out.handle(), STDOUT_FILENO);
+    std::atexit([] {
+      std::fflush(stdout);
+      std::_Exit(0);
+    });
+    char functions[] = "-functions";
+    char* args[] = {program, functions, nullptr};
+    e.run(2, args);
+    std::exit(0);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child)
+    return {};
   out.seek(0);
   QStringList names;
   for (const QByteArray& l : out.readAll().split('\n'))
-    if (l.endsWith("()"))
+    if (l.trimmed().endsWith("()"))
       names << QString::fromUtf8(l.trimmed().chopped(2));
   return names;
 }
