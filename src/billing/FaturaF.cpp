@@ -615,6 +615,18 @@ bool TFormFaturaF::ActionKaydetExecute()
     Prompter().Error(IndirimTutariHatasi(QueryF));
     return false;
   }
+  // A new invoice whose last save could not be found out is looked for first: stored, it is
+  // not written again; not stored, it is saved now as typed.
+  const TKayipSonucu onceki = m_kayip.Yeniden(m_tdm->AppConnection);
+  if (onceki == TKayipSonucu::Bilinmiyor) {
+    Prompter().Error(m_kayip.Metin(onceki));
+    return false;
+  }
+  if (onceki == TKayipSonucu::Kaydedildi) {
+    QueryF.Cancel();
+    Prompter().Warning(m_kayip.Metin(onceki));
+    return Kaydedildi(m_kayip.Refler().value(0));
+  }
   const bool yeni = QueryF.State() == TDataSetState::dsInsert;
   const QString yazilan = QueryF.FieldByName(QStringLiteral("FISNO")).AsString().trimmed();
   if (yazilan.isEmpty()) {
@@ -677,26 +689,25 @@ bool TFormFaturaF::ActionKaydetExecute()
     }
     const auto* db = dynamic_cast<const EDatabaseError*>(&e);
     // The commit's answer was lost: the new invoice's key tells on the new session.
-    TKayipSonucu kayip = TKayipSonucu::Bilinmiyor;
-    QStringList numara;
-    if (yeni && db && KorOutcomeUnknown(*db))
-      kayip = m_tdm->KayipSonrasiOku(QStringLiteral("TBL_FATURA"), QStringLiteral("FISNO"), {ref}, numara);
+    const bool bilinmiyor = yeni && db && KorOutcomeUnknown(*db);
+    const TKayipSonucu kayip = bilinmiyor ? m_kayip.Ara(m_tdm->AppConnection, QStringLiteral("TBL_FATURA"), QStringLiteral("FISNO"), {ref})
+                                          : TKayipSonucu::Bilinmiyor;
     if (kayip != TKayipSonucu::Kaydedildi) {
+      // Not stored, or not known: the invoice is back as typed, saved (or looked for) again.
       if (yeni) {
-        // Not stored: the invoice comes back as typed, to be saved again.
-        YeniKayitAc();
-        for (int i = 0; i < QueryF.FieldCount() && i < baslik.size(); ++i)
-          if (!QueryF.Fields(i).ReadOnly())
-            QueryF.Fields(i).SetValue(baslik[i]);
+        TakeBackTyped(baslik, QueryF.FindField(QStringLiteral("REF")));
         S(QueryF, QStringLiteral("REF"), -1);
       }
-      Prompter().Error(kayip == TKayipSonucu::Kaydedilmedi ? KayipSonucuMetni(kayip, numara)
-                       : db                                 ? db->UserMessage()
-                                                            : QString::fromUtf8(e.what()));
+      Prompter().Error(bilinmiyor ? m_kayip.Metin(kayip) : db ? db->UserMessage() : QString::fromUtf8(e.what()));
       return false;
     }
-    Prompter().Warning(KayipSonucuMetni(kayip, numara));
+    Prompter().Warning(m_kayip.Metin(kayip));
   }
+  return Kaydedildi(ref);
+}
+
+bool TFormFaturaF::Kaydedildi(int ref)
+{
   SonKayitRef = ref;
   DetayDegisti = false;
   DetayMemDeleteList.clear();

@@ -73,4 +73,6 @@ private:
   bool m_yukleniyor = false, m_satirKurali = false, m_baslikKurali = false;
   int m_acilan = -2;  // the header Yukle last opened
   QString m_teklif;   // the number offered to a new invoice; the save takes it from the counter
+  // The invoice `ref` is stored: the screen closes, or stays on it.
+  bool Kaydedildi(int ref);
 };

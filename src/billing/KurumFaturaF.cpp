@@ -554,6 +554,7 @@ void TFormKurumFaturaF::KayitRefYaz(int Ref)
 
 void TFormKurumFaturaF::Temizle(bool Yeni)
 {
+  m_kayip.Birak();  // another invoice: the one whose save was not found out is no longer here
   DoktorlariYukle();
   SatirRef = KurumBirimRef = KurumAltRef = FaturaRef = 0;
   for (QLineEdit* e : {EditFisNo, EditBelgeNo, ECrKodu, ECrUnvan, EOzel, EYetki, EKurum, EHizmet, EInd1, cxICD_REF, cxICD_TXT})
@@ -1078,6 +1079,13 @@ bool TFormKurumFaturaF::KayitBtnClick()
 
 QString TFormKurumFaturaF::Kaydet()
 {
+  // A new invoice whose last save could not be found out is looked for first: stored, it is
+  // not written again; not stored, it is saved now as typed.
+  const TKayipSonucu onceki = m_kayip.Yeniden(DM->AppConnection);
+  if (onceki == TKayipSonucu::Bilinmiyor)
+    throw EKorError(m_kayip.Metin(onceki));
+  if (onceki == TKayipSonucu::Kaydedildi)
+    return KayiptanBulundu();
   QSatir.CheckBrowseMode();
   KorSatirKutulari({EditFisNo, EditBelgeNo, ECrKodu, ECrUnvan, EOzel, EYetki});
   double oran = 0;
@@ -1209,23 +1217,30 @@ QString TFormKurumFaturaF::Kaydet()
       DM->RollbackTransaction();
     } catch (...) {
     }
-    // The commit's answer was lost: the new invoice's key tells on the new session.
+    // The commit's answer was lost: the new invoice's key tells on the new session. Not
+    // stored, or not known, what was typed stays on the screen.
     const auto* db = dynamic_cast<const EDatabaseError*>(&e);
-    QStringList okunan;
-    const TKayipSonucu kayip = Degisiklik != 1 && db && KorOutcomeUnknown(*db)
-                                   ? DM->KayipSonrasiOku(QStringLiteral("TBL_FATURA"), QStringLiteral("FISNO"), {kayitRef}, okunan)
-                                   : TKayipSonucu::Bilinmiyor;
-    if (kayip == TKayipSonucu::Kaydedilmedi)
-      throw EKorError(KayipSonucuMetni(kayip, okunan));  // what was typed stays on the screen
+    const bool bilinmiyor = Degisiklik != 1 && db && KorOutcomeUnknown(*db);
+    const TKayipSonucu kayip = bilinmiyor ? m_kayip.Ara(DM->AppConnection, QStringLiteral("TBL_FATURA"), QStringLiteral("FISNO"), {kayitRef})
+                                          : TKayipSonucu::Bilinmiyor;
+    if (bilinmiyor && kayip != TKayipSonucu::Kaydedildi)
+      throw EKorError(m_kayip.Metin(kayip));
     if (kayip != TKayipSonucu::Kaydedildi) {
       const auto* k = dynamic_cast<const EKorError*>(&e);
       throw EKorError(QStringLiteral("Kayıt esnasında hata oluştu fiş kayıt yapılamadı..\n\n") +
                       (k ? k->Message() : QString::fromUtf8(e.what())));
     }
-    FaturaRef = kayitRef;
-    numara = okunan.value(0);
-    m_kayiptan = KayipSonucuMetni(kayip, okunan);
+    return KayiptanBulundu();
   }
+  EditFisNo->setText(numara);
+  return numara;
+}
+
+QString TFormKurumFaturaF::KayiptanBulundu()
+{
+  FaturaRef = m_kayip.Refler().value(0);
+  m_kayiptan = m_kayip.Metin(TKayipSonucu::Kaydedildi);
+  const QString numara = m_kayip.Numaralar().value(0);
   EditFisNo->setText(numara);
   return numara;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "KayipKayit.h"
 #include "KorDataSet.h"
 #include "Orj.h"
 
@@ -137,7 +138,10 @@ private:
   // The number stored (the one shown, or the counter's next when another workstation took
   // the offered one meanwhile).
   QString Kaydet();
+  // The new invoice looked for after a lost commit is stored: its number, and what is told.
+  QString KayiptanBulundu();
   QString m_kayiptan;  // what the last save found after its commit's answer was lost
+  TKayipKayit m_kayip;  // a new invoice whose commit's answer was lost, looked for by key
 
   std::unique_ptr<TKorTempTables> m_tablolar;
   TKorDataModel* m_model = nullptr;

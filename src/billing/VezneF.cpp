@@ -763,6 +763,15 @@ bool TFormVezneF::ActionKaydetExecute()
   TDM* dm = DM;
   if (!dm)
     return false;
+  // A save whose outcome could not be found out is looked for first: stored, it is not
+  // written again (the account shows it); not stored, what is entered now is saved.
+  const TKayipSonucu onceki = m_kayip.Yeniden(dm->AppConnection);
+  if (onceki == TKayipSonucu::Bilinmiyor) {
+    Prompter().Error(m_kayip.Metin(onceki));
+    return false;
+  }
+  if (onceki == TKayipSonucu::Kaydedildi)
+    return Kaydedildi(m_kayip.Numaralar(), m_kayip.Metin(onceki));
   Vezne::TIstek istek;
   bool ok = false;
   const int kutu = EditCHKod->text().trimmed().toInt(&ok);
@@ -819,9 +828,9 @@ bool TFormVezneF::ActionKaydetExecute()
   QStringList fisler;
   bool kayiptan = false;  // the commit's answer lost, the rows found on the new session
   try {
-    fisler = Vezne::Kaydet(*dm, istek, &kayiptan);
+    fisler = Vezne::Kaydet(*dm, istek, &kayiptan, &m_kayip);
   } catch (const Vezne::EVezneKaydedilmedi& e) {
-    // Nothing stored: the account, the chosen rows and the amount stay as entered.
+    // Not stored, or not known: the account, the chosen rows and the amount stay as entered.
     Prompter().Error(e.Message());
     return false;
   } catch (const Vezne::EVezneRed& e) {
@@ -833,11 +842,16 @@ bool TFormVezneF::ActionKaydetExecute()
     Prompter().Error(QStringLiteral("Hata oluştu, kayıt yapılamadı!\n\n") + HataMetni(e));
     return false;
   }
+  return Kaydedildi(fisler, kayiptan ? m_kayip.Metin(TKayipSonucu::Kaydedildi) : QString());
+}
+
+bool TFormVezneF::Kaydedildi(const QStringList& fisler, const QString& kayiptan)
+{
   HesapGetir();
   if (!fisler.isEmpty())
     EditFisNo->setText(fisler.last());
-  if (kayiptan)
-    Prompter().Warning(KayipSonucuMetni(TKayipSonucu::Kaydedildi, fisler));
+  if (!kayiptan.isEmpty())
+    Prompter().Warning(kayiptan);
   else
     Prompter().Info(QStringLiteral("Kayıt eklendi!"));
   if (HstKabulRef < 1)

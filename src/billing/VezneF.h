@@ -114,4 +114,6 @@ private:
   QList<int> m_secimSirasi;  // source rows of QHesap in the order chosen
   bool m_hazirlaniyor = false;
   bool m_gosterildi = false;
+  // A save is stored: the account read again, its last number shown, the cashier told.
+  bool Kaydedildi(const QStringList& fisler, const QString& kayiptan);
 };

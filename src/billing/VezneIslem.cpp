@@ -159,7 +159,7 @@ void Kontrol(TDM& dm, const TIstek& istek)
   Denetle(istek, Oku(dm, istek, false));
 }
 
-QStringList Kaydet(TDM& dm, const TIstek& istek, bool* kayiptan)
+QStringList Kaydet(TDM& dm, const TIstek& istek, bool* kayiptan, TKayipKayit* kayip)
 {
   if (kayiptan)
     *kayiptan = false;
@@ -205,18 +205,14 @@ QStringList Kaydet(TDM& dm, const TIstek& istek, bool* kayiptan)
     if (!KorOutcomeUnknown(e))
       throw;
     // The commit was sent and its answer lost: the rows' keys tell on the new session.
-    QStringList numaralar;
-    switch (dm.KayipSonrasiOku(QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), satirlar, numaralar)) {
-      case TKayipSonucu::Kaydedildi:
-        if (kayiptan)
-          *kayiptan = true;
-        return numaralar;
-      case TKayipSonucu::Kaydedilmedi:
-        throw EVezneKaydedilmedi(KayipSonucuMetni(TKayipSonucu::Kaydedilmedi, {}));
-      case TKayipSonucu::Bilinmiyor:
-        break;
-    }
-    throw;
+    TKayipKayit burada;
+    TKayipKayit& k = kayip ? *kayip : burada;
+    const TKayipSonucu sonuc = k.Ara(dm.AppConnection, QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), satirlar);
+    if (sonuc != TKayipSonucu::Kaydedildi)
+      throw EVezneKaydedilmedi(k.Metin(sonuc));
+    if (kayiptan)
+      *kayiptan = true;
+    return k.Numaralar();
   } catch (...) {
     dm.RollbackTransaction();
     throw;

@@ -1,4 +1,5 @@
 #pragma once
+#include "KayipKayit.h"
 #include "KorError.h"
 
 #include <QList>
@@ -38,8 +39,9 @@ bool SatirlaraDagitilir(int Tip);
 // first that fails.
 void Kontrol(TDM& dm, const TIstek& istek);
 
-// The save's commit lost its answer, and its rows were not found on the new session: nothing
-// was stored and no number used; what the cashier entered stays to be saved again.
+// The save's commit lost its answer, and its rows were not found on the new session (nothing
+// was stored and no number used), or could not be looked for (the server still away): what
+// the cashier entered stays, to be saved again; the message says which.
 class EVezneKaydedilmedi : public EKorError {
 public:
   using EKorError::EKorError;
@@ -49,10 +51,11 @@ public:
 // stored (another desk may have saved meanwhile), writes each row with its own collection
 // number and gives back the numbers taken. A refusal raises EVezneRed, any other failure
 // its own error; either way nothing stays written and no number is used.
-// When the commit's answer is lost, the rows are looked for by key on the new session:
-// found, their numbers are given back and `kayiptan` (when given) is set; not there,
-// EVezneKaydedilmedi is raised; unreadable, the loss's own error.
-QStringList Kaydet(TDM& dm, const TIstek& istek, bool* kayiptan = nullptr);
+// When the commit's answer is lost, the rows are looked for by key on the new session
+// (through `kayip` when given, which then keeps them should they be unreadable): found,
+// their numbers are given back and `kayiptan` (when given) is set; not there, or unreadable,
+// EVezneKaydedilmedi is raised.
+QStringList Kaydet(TDM& dm, const TIstek& istek, bool* kayiptan = nullptr, TKayipKayit* kayip = nullptr);
 
 // A money text as typed, read as every amount box reads it (KorSayiOku: "1.250,50", "60,5",
 // "1.000", a lone point "60.5"), to the cent; false when it is not one number.

@@ -231,7 +231,17 @@ void TKorConnection::Open()
   db.setDatabaseName(p.Database);
   db.setUserName(p.User);
   db.setPassword(p.Password);
-  QString options = QStringLiteral("connect_timeout=%1").arg(ConnectionTimeout);
+  // A network that stops carrying the session's packets (a broken link, the server's machine
+  // gone) ends the statement waiting on it as a lost session within 30 s: keepalive probes
+  // after 10 s without traffic, then every 5 s, and the same bound on data the server never
+  // acknowledged (TCP only; a local socket has no network to lose).
+  constexpr int DeadNetworkSeconds = 30;
+  QString options = QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;keepalives_interval=%3;"
+                                   "keepalives_count=4;tcp_user_timeout=%4")
+                        .arg(ConnectionTimeout)
+                        .arg(DeadNetworkSeconds / 3)
+                        .arg(DeadNetworkSeconds / 6)
+                        .arg(DeadNetworkSeconds * 1000);
   if (CommandTimeout > 0)
     options += QStringLiteral(";options='-c statement_timeout=%1'").arg(CommandTimeout * 1000);
   db.setConnectOptions(options);
@@ -369,6 +379,16 @@ bool IsCommit(const QString& sql)
   return s.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("END"), Qt::CaseInsensitive);
 }
 
+// A query that takes a number by itself: a key from a sequence, a document number from the
+// database's counter routine.
+bool TakesNumber(const QString& s)
+{
+  for (const char* w : {"nextval", "tibrova_fis_al", "tibrova_fis_ayir"})
+    if (s.contains(QLatin1String(w), Qt::CaseInsensitive))
+      return true;
+  return false;
+}
+
 // A statement that stores nothing by itself: lost half-way, it has no outcome to check.
 bool StoresNothing(const QString& sql)
 {
@@ -376,7 +396,7 @@ bool StoresNothing(const QString& sql)
   for (const char* w : {"BEGIN", "START TRANSACTION", "SAVEPOINT", "RELEASE", "ROLLBACK", "SET ", "SHOW "})
     if (s.startsWith(QLatin1String(w), Qt::CaseInsensitive))
       return true;
-  return s.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) && !s.contains(QLatin1String("nextval"), Qt::CaseInsensitive) &&
+  return s.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) && !TakesNumber(s) &&
          !s.contains(QLatin1String("setval"), Qt::CaseInsensitive);
 }
 }  // namespace
@@ -431,7 +451,7 @@ QString KorStatementAction(const QString& sql)
     return QStringLiteral("Kayıt güncelleme");
   if (starts("DELETE"))
     return QStringLiteral("Kayıt silme");
-  if (starts("SELECT") && s.contains(QLatin1String("nextval"), Qt::CaseInsensitive))
+  if ((starts("SELECT") || starts("WITH")) && TakesNumber(s))
     return QStringLiteral("Yeni numara alma");
   return QStringLiteral("Veritabanı işlemi");
 }

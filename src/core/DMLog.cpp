@@ -1,5 +1,6 @@
 // Change history of records and the operational log, both rows of TBL_CHANGE_LOG.
 #include "DM.h"
+#include "KayipKayit.h"
 #include "KorError.h"
 #include "KorMask.h"
 
@@ -311,21 +312,61 @@ QString KayipSonucuMetni(TKayipSonucu Sonuc, const QStringList& Numaralar)
 
 TKayipSonucu TDM::KayipSonrasiOku(const QString& Tablo, const QString& Alan, const QList<int>& Refler, QStringList& Numaralar)
 {
-  Numaralar.clear();
+  TKayipKayit k;
+  const TKayipSonucu r = k.Ara(AppConnection, Tablo, Alan, Refler);
+  Numaralar = k.Numaralar();
+  return r;
+}
+
+TKayipSonucu TKayipKayit::Ara(TKorConnection& Cnn, const QString& Tablo, const QString& Alan, const QList<int>& Refler)
+{
+  m_tablo = Tablo;
+  m_alan = Alan;
+  m_refler = Refler;
+  m_numaralar.clear();
+  m_bekleyen.clear();
   if (Refler.isEmpty())
     return TKayipSonucu::Bilinmiyor;
   int found = 0;
   try {
     // The keys came from sequences, never handed out twice: a row under one of them is this save's.
-    const QStringList numbers = SatirNumaralari(AppConnection, Tablo, Alan, Refler, found);
+    const QStringList numbers = SatirNumaralari(Cnn, Tablo, Alan.isEmpty() ? QStringLiteral("REF") : Alan, Refler, found);
     if (found == 0)
       return TKayipSonucu::Kaydedilmedi;
     if (found == Refler.size()) {
-      Numaralar = numbers;
+      m_numaralar = numbers;
       return TKayipSonucu::Kaydedildi;
     }
   } catch (const EKorError&) {
-    // no new session yet: the user is told to check
+    // no new session yet: looked for again by the next save
+    m_bekleyen = Refler;
   }
   return TKayipSonucu::Bilinmiyor;
+}
+
+TKayipSonucu TKayipKayit::Yeniden(TKorConnection& Cnn)
+{
+
+  if (m_bekleyen.isEmpty())
+    return TKayipSonucu::Kaydedilmedi;
+  const QList<int> refler = m_bekleyen;  // Ara starts afresh
+  return Ara(Cnn, m_tablo, m_alan, refler);
+}
+
+QString TKayipKayit::Metin(TKayipSonucu Sonuc) const
+{
+
+  const QString lost = KorLostCommitText(QStringLiteral("Kaydet"));
+  const int ref = m_refler.value(0);
+  if (Sonuc == TKayipSonucu::Bilinmiyor)
+    return lost + (m_alan.isEmpty() ? QStringLiteral(" %1 numaralı kayıt").arg(ref) : QStringLiteral(" Kayıt")) +
+           QStringLiteral(" yeni bağlantıda aranamadı: sunucuya ulaşılamıyor; kaydedilmiş olabilir. Girilen bilgiler "
+                          "ekranda. Sunucuya yeniden ulaşılınca \"Kaydet\"e basın: kayıt önce aranır, kaydedilmişse "
+                          "yeniden yazılmaz.");
+  if (!m_alan.isEmpty())
+    return KayipSonucuMetni(Sonuc, m_numaralar);
+  if (Sonuc == TKayipSonucu::Kaydedildi)
+    return lost + QStringLiteral(" Kayıt yeni bağlantıda okundu: %1 numaralı kayıt kaydedilmiş.").arg(ref);
+  return lost + QStringLiteral(" Kayıt yeni bağlantıda arandı: %1 numaralı kayıt kaydedilmedi. Girilen bilgiler ekranda; "
+                               "yeniden kaydedin.").arg(ref);
 }

@@ -12,11 +12,13 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 QVariantList TypedRow(TKorDataSet& row)
@@ -228,6 +230,7 @@ void TFormQueryF::QueryEsitle(const TKorQuery& Orijinal)
 
 void TFormQueryF::OpenRows(const QString& where, const TParams& params)
 {
+  m_kayip.Birak();
   QueryF.Close();
   QueryF.SetTableName(TableName);
   QueryF.SQL = QStringLiteral("select * from %1 where %2").arg(TableName, where);
@@ -354,6 +357,21 @@ bool TFormQueryF::ActionKaydetExecute()
     Prompter().Error(e.Message());
     return false;
   }
+  // A new row whose last save could not be found out is looked for first: stored, it is not
+  // written again; not stored, it is saved now as typed.
+  if (m_dm && m_kayip.Bekliyor()) {
+    const TKayipSonucu sonuc = m_kayip.Yeniden(m_dm->AppConnection);
+    if (sonuc == TKayipSonucu::Bilinmiyor) {
+      Prompter().Error(m_kayip.Metin(sonuc));
+      return false;
+    }
+    if (sonuc == TKayipSonucu::Kaydedildi) {
+      QueryF.Cancel();  // the stored row is the one typed: nothing to post
+      m_keyGiven = false;
+      SonKayitRef = m_kayip.Refler().value(0);
+      Prompter().Warning(m_kayip.Metin(sonuc));
+    }
+  }
   if (Editing(QueryF)) {
     const int k = QueryF.FindField(KeyFieldName);
     // A new row without a key of its own gets one here; when another workstation stored
@@ -432,7 +450,24 @@ bool TFormQueryF::ActionKaydetExecute()
 void TFormQueryF::TakeBackTyped(const QVariantList& typed, int freshKey)
 {
   try {
-    YeniKayitAc();
+    if (QueryF.Active()) {
+      // The row's defaults are among the typed values: the insert rules need not run again,
+      // and nothing is read from the server.
+      QueryF.ForgetRows();
+      const auto onNew = std::exchange(QueryF.OnNewRecord, {});
+      const auto afterInsert = std::exchange(QueryF.AfterInsert, {});
+      const auto back = qScopeGuard([&] {
+        QueryF.OnNewRecord = onNew;
+        QueryF.AfterInsert = afterInsert;
+      });
+      QueryF.Append();
+      SonKayitRef = -1;
+      m_keyGiven = false;
+    } else {
+      const TKayipKayit bekleyen = m_kayip;  // the same row, typed again
+      YeniKayitAc();
+      m_kayip = bekleyen;
+    }
     for (int i = 0; i < QueryF.FieldCount() && i < typed.size(); ++i) {
       TKorField f = QueryF.Fields(i);
       if (i == freshKey || f.ReadOnly() || f.Value() == typed[i])
@@ -449,27 +484,15 @@ void TFormQueryF::TakeBackTyped(const QVariantList& typed, int freshKey)
 
 bool TFormQueryF::SavedAfterLoss(const QVariantList& typed, int freshKey)
 {
-  int found = -1;
-  try {
-    found = m_dm->AppConnection
-                .Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(KorSqlTableName(TableName), KeyFieldName),
-                        {SonKayitRef})
-                .toInt();
-  } catch (const EKorError&) {
-  }
-  const QString lost = KorLostCommitText(QStringLiteral("Kaydet"));
-  if (found > 0) {
+  const TKayipSonucu sonuc = m_kayip.Ara(m_dm->AppConnection, KorSqlTableName(TableName), QString(), {SonKayitRef});
+  if (sonuc == TKayipSonucu::Kaydedildi) {
     m_keyGiven = false;
-    Prompter().Warning(lost + QStringLiteral(" Kayıt yeni bağlantıda okundu: %1 numaralı kayıt kaydedilmiş.").arg(SonKayitRef));
+    Prompter().Warning(m_kayip.Metin(sonuc));
     return true;
   }
-  if (found == 0) {
-    Prompter().Error(lost + QStringLiteral(" Kayıt yeni bağlantıda arandı: %1 numaralı kayıt kaydedilmedi. "
-                                           "Girilen bilgiler ekranda; yeniden kaydedin.").arg(SonKayitRef));
-    TakeBackTyped(typed, freshKey);
-  } else
-    Prompter().Error(lost + QStringLiteral(" %1 numaralı kayıt kaydedilmiş olabilir; bağlantı yeniden kurulduğunda "
-                                           "kaydı kontrol edin.").arg(SonKayitRef));
+  Prompter().Error(m_kayip.Metin(sonuc));
+  // Not stored, or not known: the row as typed, saved (or looked for) by the next save.
+  TakeBackTyped(typed, freshKey);
   return false;
 }
 

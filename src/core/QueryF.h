@@ -1,4 +1,5 @@
 #pragma once
+#include "KayipKayit.h"
 #include "KorDataSet.h"
 #include "Orj.h"
 
@@ -70,6 +71,14 @@ protected:
   void showEvent(QShowEvent* e) override;
   void UpdateActions();
 
+  // A new row posted but not stored (or not known to be): opened again with the values the
+  // user typed, all but the field freshKey (a key the screen gave, -1: none), without the
+  // server, which may still be away.
+  void TakeBackTyped(const QVariantList& typed, int freshKey);
+  // A new row whose commit's answer was lost, looked for by key; forgotten when the screen
+  // opens another row.
+  TKayipKayit m_kayip;
+
 private:
   // The row as opened: taken at once when the screen is on view, else when it is shown.
   void AcilisAl();
@@ -78,12 +87,9 @@ private:
   bool m_keyGiven = false;  // the new row carries the key this screen gave it
   void RequestClose();
   // After a commit whose answer was lost: reads the new row back by its key on the new
-  // session and tells the user which it is. True when it was stored; when it was not, the
-  // row comes back as typed.
+  // session and tells the user which it is. True when it was stored; otherwise the row
+  // comes back as typed.
   bool SavedAfterLoss(const QVariantList& typed, int freshKey);
-  // A new row posted but not stored: opened again with the values the user typed, all but
-  // the field freshKey (a key the screen gave, -1: none).
-  void TakeBackTyped(const QVariantList& typed, int freshKey);
   void OpenRows(const QString& where, const TParams& params);
   TKorDM* m_dm;
 };

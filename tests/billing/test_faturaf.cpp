@@ -478,7 +478,7 @@ private slots:
     const bool kaydedildi = f.ActionKaydetExecute();
     Exec(QStringLiteral("ALTER TABLE TBL_FATURA_SATIR DROP CONSTRAINT TEST_RED"));
     QVERIFY(!kaydedildi);
-    QCOMPARE(p.Messages.size(), 1);
+    QCOMPARE(int(p.Messages.size()), 1);
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA")).toInt(), 0);
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA_SATIR")).toInt(), 0);
     QVERIFY(f.QueryF.State() == TDataSetState::dsInsert);
@@ -487,42 +487,71 @@ private slots:
   // The commit's answer is lost on the way back (the server stored the invoice and its
   // number) or the commit never reaches the server: the new invoice is looked for by its key
   // on the new session and the user is told which; not stored, it is back to save again.
+  // With the server still away then, the invoice stays as typed, in edit, the user is told
+  // once, and the next "Kaydet" looks for it before writing anything.
   void commitAnswerLost_data() { TPgStandIn::CommitLossRows(); }
   void commitAnswerLost()
   {
     QFETCH(int, drop);
     QFETCH(bool, stored);
+    QFETCH(bool, away);
     Exec(QStringLiteral("DELETE FROM TBL_FISSAYAC"));
     Exec(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF, FATURA06) VALUES (1, '00000041')"));
-    const QString cs = m_dm->AppConnection.ConnectionString();
     TPgStandIn proxy;
     QVERIFY(proxy.Port() > 0);
-    m_dm->Connect(proxy.Through(cs));
-    const auto direct = qScopeGuard([&] { m_dm->Connect(cs); });
+    const auto direct = proxy.Route(*m_dm);
     TFakePrompter p;
     TFormFaturaF f;
-    f.setProperty("FaturaTuru", 6);
-    f.setProperty("HstKabulRef", 300);
-    f.CloseAfterSave = false;
-    proxy.Arm(TPgStandIn::TDrop(drop));
-    QCOMPARE(f.ActionKaydetExecute(), stored);
+    Ac(f, true);
+    auto* ozel = f.findChild<QLineEdit*>(QStringLiteral("EditOZEL"));
+    QVERIFY(ozel);
+    QTest::keyClicks(ozel, QStringLiteral("K7"));
+    proxy.Arm(TPgStandIn::TDrop(drop), away);
+    QTest::mouseClick(f.BtnKaydet, Qt::LeftButton);
     QVERIFY(proxy.Dropped());
     QCOMPARE(int(m_dm->TransactionCount), 0);
+    QCOMPARE(int(p.Messages.size()), 1);
     const QString lost = QStringLiteral("Kaydet: veritabanı sunucusuyla bağlantı, kaydın sonucu alınamadan koptu. ");
-    if (stored) {
-      QCOMPARE(p.Last(), QStringLiteral("warning: ") + lost +
-                             QStringLiteral("Kayıt yeni bağlantıda okundu: kaydedilmiş, fiş numarası 00000042."));
+    const QString found = QStringLiteral("warning: ") + lost +
+                          QStringLiteral("Kayıt yeni bağlantıda okundu: kaydedilmiş, fiş numarası 00000042.");
+    const auto kayitli = [this] {
+      return Value(QStringLiteral("SELECT string_agg(FISNO || '/' || OZEL, ',') FROM TBL_FATURA")).toString();
+    };
+    if (away) {
+      const QString unknown = TPgStandIn::AwayText();
+      QCOMPARE(p.Last(), unknown);
+      // What was typed is in edit, ready to be saved (or looked for) again.
+      QVERIFY(f.QueryF.State() == TDataSetState::dsInsert);
+      QCOMPARE(ozel->text(), QStringLiteral("K7"));
+      QCOMPARE(f.QFatSatir.RecordCount(), 2);
+      QVERIFY(f.ActionKaydet->isEnabled());
+      QVERIFY(f.ActionUygula->isEnabled());
+      QTest::mouseClick(f.BtnKaydet, Qt::LeftButton);
+      QCOMPARE(p.Messages, (QStringList{unknown, unknown}));
+      QVERIFY(proxy.Back() > 0);  // looked for while away
+      QCOMPARE(kayitli(), stored ? QStringLiteral("00000042/K7") : QString());
+      QTest::mouseClick(f.BtnKaydet, Qt::LeftButton);
+      if (stored)
+        QCOMPARE(p.Last(), found);
+      else
+        QCOMPARE(int(p.Messages.size()), 2);  // saved now, as any invoice
+    } else if (stored) {
+      QCOMPARE(p.Last(), found);
     } else {
       QCOMPARE(p.Last(), QStringLiteral("error: ") + lost +
                              QStringLiteral("Kayıt yeni bağlantıda arandı: kaydedilmedi, fiş numarası alınmadı. Girilen "
                                             "bilgiler ekranda; yeniden kaydedin."));
       QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA")).toInt(), 0);
       QVERIFY(f.QueryF.State() == TDataSetState::dsInsert);
-      QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));
+      QTest::mouseClick(f.BtnKaydet, Qt::LeftButton);
+      QCOMPARE(int(p.Messages.size()), 1);
     }
-    QCOMPARE(Value(QStringLiteral("SELECT string_agg(FISNO, ',') FROM TBL_FATURA")).toString(), QStringLiteral("00000042"));
+    // One invoice, its lines once, one number taken; the screen on the stored invoice.
+    QCOMPARE(kayitli(), QStringLiteral("00000042/K7"));
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA_SATIR")).toInt(), 2);
     QCOMPARE(Value(QStringLiteral("SELECT FATURA06 FROM TBL_FISSAYAC")).toString(), QStringLiteral("00000042"));
+    QCOMPARE(f.SonKayitRef, Value(QStringLiteral("SELECT REF FROM TBL_FATURA")).toInt());
+    QVERIFY(f.QueryF.State() == TDataSetState::dsEdit);
   }
 
   // The session ended while the screen stood open (a server restart): "Uygula" stores the

@@ -8,6 +8,7 @@
 #include "KotuGirdi.h"
 #include "KurumFaturaF.h"
 #include "OnModal.h"
+#include "PgStandIn.h"
 #include "SabitListeleri.h"
 #include "SaticiFirmaSec.h"
 #include "../core/ListTestSupport.h"
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -440,6 +442,64 @@ private slots:
     // The number, the check of it, the commit.
     QVERIFY(sent.value(ilk + 1).contains(QLatin1String("FROM TBL_FATURA"), Qt::CaseInsensitive));
     QCOMPARE(sent.value(ilk + 2), QStringLiteral("COMMIT WORK"));
+  }
+
+  // The commit's answer is lost on the way back (the invoice and its number stored) or the
+  // commit never reaches the server: the new invoice is looked for by its key on the new
+  // session and the user is told which; not stored, it stays on the screen to save again.
+  // With the server still away then, the user is told once that it is not known, and the
+  // next "Kaydet" looks for it before writing anything: a stored invoice is not stored twice.
+  void kayipCommit_data() { TPgStandIn::CommitLossRows(); }
+  void kayipCommit()
+  {
+    QFETCH(int, drop);
+    QFETCH(bool, stored);
+    QFETCH(bool, away);
+    Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
+    TPgStandIn proxy;
+    QVERIFY(proxy.Port() > 0);
+    const auto direct = proxy.Route(*m_dm);
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    Ac(f);
+    QTest::keyClicks(f.EOzel, QStringLiteral("G1"));
+    proxy.Arm(TPgStandIn::TDrop(drop), away);
+    QTest::mouseClick(f.BtnKaydet, Qt::LeftButton);
+    QVERIFY(proxy.Dropped());
+    QCOMPARE(int(m_dm->TransactionCount), 0);
+    QCOMPARE(int(p.Messages.size()), 1);
+    const QString lost = QStringLiteral("Kaydet: veritabanı sunucusuyla bağlantı, kaydın sonucu alınamadan koptu. ");
+    const QString found = QStringLiteral("warning: ") + lost +
+                          QStringLiteral("Kayıt yeni bağlantıda okundu: kaydedilmiş, fiş numarası 00000005.");
+    const auto kayitli = [this] {
+      return Value(QStringLiteral("SELECT string_agg(FISNO || '/' || OZEL, ',') FROM TBL_FATURA")).toString();
+    };
+    if (away) {
+      const QString unknown = TPgStandIn::AwayText();
+      QCOMPARE(p.Last(), unknown);
+      QVERIFY(f.isVisible());
+      QCOMPARE(f.EOzel->text(), QStringLiteral("G1"));
+      QTest::mouseClick(f.BtnKaydet, Qt::LeftButton);
+      QCOMPARE(p.Messages, (QStringList{unknown, unknown}));
+      QVERIFY(proxy.Back() > 0);  // looked for while away
+      QCOMPARE(kayitli(), stored ? QStringLiteral("00000005/G1") : QString());
+      QTest::mouseClick(f.BtnKaydet, Qt::LeftButton);
+      QCOMPARE(p.Last(), stored ? found : kKaydedildi);
+    } else if (stored) {
+      QCOMPARE(p.Last(), found);
+    } else {
+      QCOMPARE(p.Last(), QStringLiteral("error: ") + lost +
+                             QStringLiteral("Kayıt yeni bağlantıda arandı: kaydedilmedi, fiş numarası alınmadı. Girilen "
+                                            "bilgiler ekranda; yeniden kaydedin."));
+      QVERIFY(f.isVisible());
+      QCOMPARE(kayitli(), QString());
+      QTest::mouseClick(f.BtnKaydet, Qt::LeftButton);
+      QCOMPARE(p.Last(), kKaydedildi);
+    }
+    QVERIFY(!f.isVisible());
+    QCOMPARE(kayitli(), QStringLiteral("00000005/G1"));
+    QCOMPARE(Count(QStringLiteral("TBL_FATURA_SATIR")), 1);
+    QCOMPARE(Sayac(7), QStringLiteral("00000005"));
   }
 
   // A correction keeps its number, moves no counter and skips the check of its own number;

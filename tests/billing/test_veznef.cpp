@@ -430,28 +430,46 @@ private slots:
   // The commit's answer is lost on the way back (the server stored the rows and took their
   // numbers) or the commit never reaches the server: the rows are looked for by key on the
   // new session and the cashier is told which; not saved, what was entered stays to save again.
+  // With the server still away then, the cashier is told once that it is not known, what was
+  // entered stays, and the next "Kaydet" looks for the rows before writing anything.
   void commitAnswerLost_data() { TPgStandIn::CommitLossRows(); }
   void commitAnswerLost()
   {
     QFETCH(int, drop);
     QFETCH(bool, stored);
+    QFETCH(bool, away);
     TPgStandIn proxy;
     QVERIFY(proxy.Port() > 0);
-    m_dm->Connect(proxy.Through(m_cs));
-    const auto direct = qScopeGuard([this] { m_dm->Connect(m_cs); });
+    const auto direct = proxy.Route(*m_dm);
     auto f = Vezne(1);
     Sec(*f, {101, 102});
-    f->EditTutar->setText(QStringLiteral("100"));
-    proxy.Arm(TPgStandIn::TDrop(drop));
-    f->ActionKaydet->trigger();
+    f->EditTutar->clear();
+    QTest::keyClicks(f->EditTutar, QStringLiteral("100"));
+    m_p.Messages.clear();
+    proxy.Arm(TPgStandIn::TDrop(drop), away);
+    QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
     QVERIFY(proxy.Dropped());
     QCOMPARE(m_dm->LostTransactionLevels(), 0);
     QCOMPARE(int(m_dm->TransactionCount), 0);
+    const QString sorulan = QStringLiteral("confirm: 100,00 TL kaydedilecek. Bu işlemi kaydetmek istediğinize emin misiniz?");
     const QString lost = QStringLiteral("Kaydet: veritabanı sunucusuyla bağlantı, kaydın sonucu alınamadan koptu. ");
+    const QString found = QStringLiteral("warning: ") + lost +
+                          QStringLiteral("Kayıt yeni bağlantıda okundu: kaydedilmiş, fiş numaraları 00000001, 00000002.");
     const QStringList rows{"10 -60 0/60 1001 00000001", "10 -40 0/40 1002 00000002"};
-    if (stored) {
-      QCOMPARE(m_p.Last(), QStringLiteral("warning: ") + lost +
-                               QStringLiteral("Kayıt yeni bağlantıda okundu: kaydedilmiş, fiş numaraları 00000001, 00000002."));
+    if (away) {
+      const QString unknown = TPgStandIn::AwayText();
+      QCOMPARE(m_p.Messages, (QStringList{sorulan, unknown}));
+      QCOMPARE(f->EditTutar->text(), QStringLiteral("100"));
+      // Still away: looked for again before anything is asked or written.
+      QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
+      QCOMPARE(m_p.Messages, (QStringList{sorulan, unknown, unknown}));
+      QVERIFY(proxy.Back() > 0);  // looked for while away
+      QCOMPARE(Yazilan(), stored ? rows : QStringList());
+      m_p.Messages.clear();
+      QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
+      QCOMPARE(m_p.Messages, (stored ? QStringList{found} : QStringList{sorulan, QStringLiteral("info: Kayıt eklendi!")}));
+    } else if (stored) {
+      QCOMPARE(m_p.Messages, (QStringList{sorulan, found}));
     } else {
       QCOMPARE(m_p.Last(), QStringLiteral("error: ") + lost +
                                QStringLiteral("Kayıt yeni bağlantıda arandı: kaydedilmedi, fiş numarası alınmadı. Girilen "
@@ -459,12 +477,13 @@ private slots:
       QCOMPARE(Yazilan(), QStringList());
       QCOMPARE(m_dm->GetFIS(fisturuTAHSILAT, 0, false), QStringLiteral("00000001"));
       QCOMPARE(f->EditTutar->text(), QStringLiteral("100"));
-      f->ActionKaydet->trigger();
+      QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
       QCOMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
     }
     QCOMPARE(Yazilan(), rows);
     QCOMPARE(f->EditFisNo->text(), QStringLiteral("00000002"));
     QCOMPARE(f->EditBakiye->text(), QStringLiteral("30,00"));
+    QCOMPARE(m_dm->GetFIS(fisturuTAHSILAT, 0, false), QStringLiteral("00000003"));
   }
 
   void amountTexts_data()

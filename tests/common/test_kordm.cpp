@@ -1,6 +1,8 @@
 #include "KorDataM.h"
 #include "KorText.h"
 #include "KorError.h"
+#include "PgStandIn.h"
+#include "SessionEnd.h"
 #include "TestDatabase.h"
 
 #include <QElapsedTimer>
@@ -9,6 +11,9 @@
 #include <QThread>
 #include <atomic>
 #include <libpq-fe.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <QTest>
 
 // The data-access core against the real server: keys, nested transactions and their
@@ -140,6 +145,7 @@ private Q_SLOTS:
   {
     exec(QStringLiteral("INSERT INTO TBL_T (REF, KOD) VALUES (1, 'A')"));
     std::atomic<bool> otherInserted{false};
+    const int ours = dm.AppConnection.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
     QThread* other = QThread::create([&] {
       TKorConnection c(QStringLiteral("other"));
       c.SetConnectionString(TTestDatabase::ConnectString());
@@ -147,7 +153,17 @@ private Q_SLOTS:
       c.ExecCount(QStringLiteral("BEGIN"));
       c.ExecCount(QStringLiteral("INSERT INTO TBL_T (REF, KOD) VALUES (2, 'B')"));
       otherInserted = true;
-      QThread::msleep(300);  // our insert waits on this row's lock, then clashes
+      // Our insert waits on this row's lock, then clashes once this commits.
+      QElapsedTimer t;
+      t.start();
+      const auto waits = [&] {
+        c.Scalar(QStringLiteral("SELECT pg_stat_clear_snapshot()"));  // read afresh inside this transaction
+        return c.Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = ? AND wait_event_type = 'Lock')"),
+                        {ours})
+            .toBool();
+      };
+      while (!waits() && t.elapsed() < kSessionGoneWait)
+        QThread::msleep(5);
       c.ExecCount(QStringLiteral("COMMIT"));
     });
     other->start();
@@ -557,6 +573,32 @@ private Q_SLOTS:
     other.AppConnection.ConnectionTimeout = 2;
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, other.Connect(QStringLiteral("host=/nonexistent;dbname=x;")));
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, other.RunSQL(QStringLiteral("SELECT 1")));
+  }
+
+  // A session over the network probes its peer and limits data left unacknowledged, so a
+  // dead network ends a statement as a lost session within the stated bound.
+  void networkSessionEndsWithinTheBound()
+  {
+    TPgStandIn network;
+    QVERIFY(network.Port() > 0);
+    TKorConnection c(QStringLiteral("uzak"));
+    c.SetConnectionString(network.Through(TTestDatabase::ConnectString()));
+    c.Open();
+    const int fd = SessionSocket(c);
+    QVERIFY(fd >= 0);
+    const auto option = [fd](int level, int name) {
+      int v = -1;
+      socklen_t n = sizeof v;
+      return ::getsockopt(fd, level, name, &v, &n) == 0 ? v : -1;
+    };
+    QCOMPARE(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+    const int idle = option(IPPROTO_TCP, TCP_KEEPIDLE), every = option(IPPROTO_TCP, TCP_KEEPINTVL),
+              probes = option(IPPROTO_TCP, TCP_KEEPCNT);
+    QVERIFY(idle > 0 && every > 0 && probes > 0);
+    // The bound the installation notes state: 30 s.
+    QVERIFY(idle + every * probes <= 30);
+    QCOMPARE(option(IPPROTO_TCP, TCP_USER_TIMEOUT), 30000);
+    QCOMPARE(c.Scalar(QStringLiteral("SELECT 1")).toInt(), 1);
   }
 };
 

@@ -3,6 +3,7 @@
 // library's line goes to the log), and nothing of the lost transaction stays.
 #include "KorDataM.h"
 #include "KorError.h"
+#include "SessionEnd.h"
 #include "SessionEnder.h"
 
 #include <QDir>
@@ -129,6 +130,9 @@ private Q_SLOTS:
     dm.RunSQL(QStringLiteral("CREATE TABLE T_W (REF integer PRIMARY KEY)"));
     dm.RunSQL(QStringLiteral("CREATE CONSTRAINT TRIGGER t_w_bekle AFTER INSERT ON T_W DEFERRABLE INITIALLY DEFERRED "
                              "FOR EACH ROW EXECUTE FUNCTION bekle()"));
+    // A number taken by the database's routine stores by itself (here: a row of T_W).
+    dm.RunSQL(QStringLiteral("CREATE FUNCTION tibrova_fis_al(p text) RETURNS varchar LANGUAGE sql AS $$ "
+                             "INSERT INTO T_W VALUES (700) RETURNING '00000001'::varchar $$"));
     dm.RunSQL(QStringLiteral("CREATE TABLE T_F (REF integer PRIMARY KEY)"));
     dm.RunSQL(QStringLiteral("CREATE CONSTRAINT TRIGGER t_f_reddet AFTER INSERT ON T_F DEFERRABLE INITIALLY DEFERRED "
                              "FOR EACH ROW EXECUTE FUNCTION reddet()"));
@@ -150,9 +154,9 @@ private Q_SLOTS:
     if (restartServer) {
       restart();
     } else {
-      const QVariant pid = dm.AppConnection.Scalar(QStringLiteral("SELECT pg_backend_pid()"));
-      // Waited for: the session is gone, its notice in the desk's socket, before the desk sends.
-      QVERIFY(dm.LogConnection.Scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid}).toBool());
+      // Waited for: the session is gone, its socket shut, before the desk sends.
+      EndSessionFrom(dm.LogConnection, pid(), SessionSocket(dm.AppConnection));
+      QVERIFY(!QTest::currentTestFailed());
     }
     dm.RunSQL(QStringLiteral("INSERT INTO T_R VALUES (%1)").arg(100 + before));
     QCOMPARE(rows(), before + 1);
@@ -204,10 +208,13 @@ private Q_SLOTS:
     dm.StartTransaction();
     QSqlQuery open = dm.AppConnection.Exec(QStringLiteral("SELECT generate_series(1, 5)"));
     QVERIFY(open.next());
-    QVERIFY(dm.LogConnection.Scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"),
-                                    {dm.LogConnection.Scalar(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE "
-                                                                            "state LIKE 'idle in transaction%' AND pid <> pg_backend_pid()"))})
-                .toBool());
+    EndSessionFrom(dm.LogConnection,
+                   dm.LogConnection
+                       .Scalar(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE state LIKE 'idle in transaction%' AND "
+                                              "pid <> pg_backend_pid()"))
+                       .toInt(),
+                   SessionSocket(dm.AppConnection));
+    QVERIFY(!QTest::currentTestFailed());
     try {
       dm.RunSQL(QStringLiteral("INSERT INTO T_R VALUES (900)"));
       QFAIL("the statement ran outside its transaction");
@@ -235,7 +242,9 @@ private Q_SLOTS:
     dm.StartTransaction();
     QSqlQuery q = dm.AppConnection.Exec(QStringLiteral("SELECT g FROM generate_series(1, 2000000) g"));
     QVERIFY(q.next());
-    QVERIFY(dm.LogConnection.Scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {session}).toBool());
+    // Gone (its socket may stay open behind the rows not read yet).
+    EndSessionFrom(dm.LogConnection, session);
+    QVERIFY(!QTest::currentTestFailed());
     while (q.next()) {
     }
     QVERIFY(q.lastError().isValid());
@@ -273,6 +282,9 @@ private Q_SLOTS:
     QTest::newRow("insert") << "INSERT INTO T_W VALUES (700)" << "08007"
                             << "Veritabanı sunucusuyla bağlantı, işlemin sonucu alınamadan koptu. Kayıt ekleme yapılmış "
                                "olabilir; lütfen kontrol edin. Bağlantı bir sonraki işlemde yeniden kurulacak.";
+    QTest::newRow("document number") << "SELECT tibrova_fis_al('TAHSILAT')" << "08007"
+                                     << "Veritabanı sunucusuyla bağlantı, işlemin sonucu alınamadan koptu. Yeni numara alma "
+                                        "yapılmış olabilir; lütfen kontrol edin. Bağlantı bir sonraki işlemde yeniden kurulacak.";
     QTest::newRow("read") << "SELECT pg_sleep(30)" << "08006"
                           << "Veritabanı sunucusuyla bağlantı koptu. Bağlantı bir sonraki işlemde yeniden kurulacak.";
   }
@@ -341,7 +353,7 @@ private Q_SLOTS:
     QTimer::singleShot(0, &loop, [&] {
       dm.StartTransaction();
       dm.RunSQL(QStringLiteral("INSERT INTO T_R VALUES (800)"));
-      QVERIFY(dm.LogConnection.Scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid()}).toBool());
+      EndSessionFrom(dm.LogConnection, pid(), SessionSocket(dm.AppConnection));
       try {
         dm.RunSQL(QStringLiteral("INSERT INTO T_R VALUES (801)"));
       } catch (const EDatabaseError& e) {

@@ -2,6 +2,7 @@
 #include "DM.h"
 #include "KorError.h"
 #include "KorMask.h"
+#include "SessionEnd.h"
 #include "TestDatabase.h"
 
 #include <QElapsedTimer>
@@ -144,8 +145,8 @@ private Q_SLOTS:
     TDM cut;
     cut.Connect(cs);
     const int pid = cut.LogConnection.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
-    QVERIFY(dm.AppConnection.Scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}).toBool());
-    QTest::qWait(100);
+    EndSessionFrom(dm.AppConnection, pid, SessionSocket(cut.LogConnection));
+    QVERIFY(!QTest::currentTestFailed());
     // The log's session was ended while idle: the line goes over a new one.
     cut.LogEkle(QStringLiteral("MEDULA_LOG"), QStringLiteral("yeni oturumda satır"));
     QVERIFY(cut.SonLogRef > 0);
@@ -674,11 +675,16 @@ private Q_SLOTS:
       done = true;
     });
     t->start();
-    QTest::qWait(300);
+    // The other's take waits on this one's counter row.
+    QTRY_VERIFY_WITH_TIMEOUT(dm.LogConnection
+                                 .Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_stat_activity WHERE "
+                                                        "datname = current_database() AND wait_event_type = 'Lock')"))
+                                 .toBool(),
+                             kSessionGoneWait);
     QVERIFY(!done.load());
     QCOMPARE(dm.GetFIS(fisturuFatura, 1, false), QStringLiteral("00000003"));
     dm.CommitTransaction();
-    QVERIFY(t->wait(10000));
+    QVERIFY(t->wait(kSessionGoneWait));
     delete t;
     QCOMPARE(other, QStringLiteral("00000003"));
   }

@@ -358,32 +358,57 @@ private slots:
 
   // The COMMIT's answer is lost on the way back (the server stored the row) or the COMMIT
   // never reaches the server (it rolls back): the new row is looked for by its key on the
-  // new session and the user is told which.
+  // new session and the user is told which. With the server still away then, the row stays
+  // as typed, the user is told once, and each next "Kaydet" looks for it before writing:
+  // found, it is not written again; not there, it is stored once.
   void commitAnswerLost_data() { TPgStandIn::CommitLossRows(); }
   void commitAnswerLost()
   {
     QFETCH(int, drop);
     QFETCH(bool, stored);
+    QFETCH(bool, away);
     TPgStandIn proxy;
     QVERIFY(proxy.Port() > 0);
-    DM->Connect(proxy.Through(TTestDatabase::ConnectStringWithSchema()));
-    const auto direct = qScopeGuard([] { DM->Connect(TTestDatabase::ConnectStringWithSchema()); });
+    const auto direct = proxy.Route(*DM);
     TFakePrompter user;
     TFormMeslekF f;
     f.YeniKayitAc();
     f.show();
     QTest::keyClicks(f.EditKod, QStringLiteral("43"));
     QTest::keyClicks(f.EditAck, QStringLiteral("Yolda"));
-    proxy.Arm(TPgStandIn::TDrop(drop));
-    QCOMPARE(f.ActionKaydetExecute(), stored);
+    proxy.Arm(TPgStandIn::TDrop(drop), away);
+    QTest::mouseClick(f.BtnKaydet, Qt::LeftButton);
     QVERIFY(proxy.Dropped());
+    QCOMPARE(int(user.Messages.size()), 1);
     static const QRegularExpression told(QStringLiteral("(\\d+) numaralı kayıt"));
     const int ref = told.match(user.Last()).captured(1).toInt();
     QVERIFY(ref > 0);
     const QString lost = QStringLiteral("Kaydet: veritabanı sunucusuyla bağlantı, kaydın sonucu alınamadan koptu. ");
     QCOMPARE(DM->LostTransactionLevels(), 0);
     QCOMPARE(int(DM->TransactionCount), 0);
-    if (stored) {
+    if (away) {
+      const QString unknown = TPgStandIn::AwayText(QStringLiteral("%1 numaralı kayıt").arg(ref));
+      QCOMPARE(user.Last(), unknown);
+      QVERIFY(f.isVisible());
+      QCOMPARE(f.EditAck->text(), QStringLiteral("Yolda"));
+      QVERIFY(f.ActionKaydet->isEnabled());
+      // Still away: looked for again, nothing written, the same words.
+      QTest::mouseClick(f.BtnKaydet, Qt::LeftButton);
+      QCOMPARE(user.Messages, (QStringList{unknown, unknown}));
+      QVERIFY(f.isVisible());
+      QVERIFY(proxy.Back() > 0);  // looked for while away
+      QCOMPARE(Count(QStringLiteral("KOD = '43'")), stored ? 1 : 0);
+      QTest::mouseClick(f.BtnKaydet, Qt::LeftButton);
+      if (stored)
+        QCOMPARE(user.Last(), QStringLiteral("warning: ") + lost +
+                                  QStringLiteral("Kayıt yeni bağlantıda okundu: %1 numaralı kayıt kaydedilmiş.").arg(ref));
+      else
+        QCOMPARE(int(user.Messages.size()), 2);  // saved now, as any new row
+      QVERIFY(!f.isVisible());
+      QCOMPARE(f.result(), 1);
+      QCOMPARE(Ack(f.SonKayitRef), QStringLiteral("Yolda"));
+      QCOMPARE(f.SonKayitRef == ref, stored);
+    } else if (stored) {
       QCOMPARE(user.Last(), QStringLiteral("warning: ") + lost +
                                 QStringLiteral("Kayıt yeni bağlantıda okundu: %1 numaralı kayıt kaydedilmiş.").arg(ref));
       QCOMPARE(f.SonKayitRef, ref);
@@ -394,7 +419,8 @@ private slots:
                                                "bilgiler ekranda; yeniden kaydedin.").arg(ref));
       QCOMPARE(Count(), 0);
       QCOMPARE(f.EditAck->text(), QStringLiteral("Yolda"));
-      QVERIFY(f.ActionKaydetExecute());
+      QTest::mouseClick(f.BtnKaydet, Qt::LeftButton);
+      QCOMPARE(int(user.Messages.size()), 1);
       QCOMPARE(Ack(f.SonKayitRef), QStringLiteral("Yolda"));
     }
     QCOMPARE(Count(QStringLiteral("KOD = '43'")), 1);

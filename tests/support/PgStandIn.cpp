@@ -15,8 +15,9 @@ namespace {
 // seen as a message and not as text inside some other statement.
 class TPipe : public QObject {
 public:
-  TPipe(QTcpSocket* client, const QString& serverPath, std::atomic<int>& armed, std::atomic<bool>& dropped, QObject* parent)
-      : QObject(parent), m_client(client), m_armed(armed), m_dropped(dropped)
+  TPipe(QTcpSocket* client, const QString& serverPath, std::atomic<int>& armed, std::atomic<bool>& dropped,
+        std::atomic<bool>& awayAfter, std::atomic<bool>& away, QObject* parent)
+      : QObject(parent), m_client(client), m_armed(armed), m_dropped(dropped), m_awayAfter(awayAfter), m_away(away)
   {
     m_client->setParent(this);
     m_server = new QLocalSocket(this);
@@ -51,8 +52,7 @@ private:
       else if (m_started && message.at(0) == 'Q' && IsCommit(message.mid(5))) {
         const int drop = m_armed.exchange(int(TPgStandIn::TDrop::None));
         if (drop == int(TPgStandIn::TDrop::BeforeCommit)) {
-          m_dropped = true;
-          End();
+          Dropped();
           return;
         }
         if (drop == int(TPgStandIn::TDrop::AfterCommit))
@@ -71,10 +71,17 @@ private:
     }
     // The COMMIT's answer ends with the server's ready-for-query message: done by then.
     m_answer += data;
-    if (m_answer.contains(QByteArray("Z\0\0\0\x05", 5))) {
-      m_dropped = true;
-      End();
-    }
+    if (m_answer.contains(QByteArray("Z\0\0\0\x05", 5)))
+      Dropped();
+  }
+
+  void Dropped()
+  {
+    // Away before the client can see its session gone and open another.
+    if (m_awayAfter.exchange(false))
+      m_away = true;
+    m_dropped = true;
+    End();
   }
 
   static bool IsCommit(const QByteArray& query)
@@ -97,6 +104,8 @@ private:
   QLocalSocket* m_server = nullptr;
   std::atomic<int>& m_armed;
   std::atomic<bool>& m_dropped;
+  std::atomic<bool>& m_awayAfter;
+  std::atomic<bool>& m_away;
   QByteArray m_fromClient;
   QByteArray m_answer;
   bool m_started = false;
@@ -111,6 +120,9 @@ struct TPgStandIn::TPrivate {
   quint16 port = 0;
   std::atomic<int> armed{int(TDrop::None)};
   std::atomic<bool> dropped{false};
+  std::atomic<bool> awayAfter{false};  // away from the next drop on
+  std::atomic<bool> away{false};       // new sessions refused
+  std::atomic<int> refused{0};
 };
 
 TPgStandIn::TPgStandIn() : d(std::make_unique<TPrivate>())
@@ -123,8 +135,16 @@ TPgStandIn::TPgStandIn() : d(std::make_unique<TPrivate>())
   QObject::connect(&d->thread, &QThread::started, &d->thread, [this, serverPath, &listening] {
     d->listener = new QTcpServer;
     QObject::connect(d->listener, &QTcpServer::newConnection, d->listener, [this, serverPath] {
-      while (QTcpSocket* c = d->listener->nextPendingConnection())
-        new TPipe(c, serverPath, d->armed, d->dropped, d->listener);
+      while (QTcpSocket* c = d->listener->nextPendingConnection()) {
+        if (d->away) {
+          // The client reads the end of the connection as a server that is not there.
+          ++d->refused;
+          c->abort();
+          c->deleteLater();
+          continue;
+        }
+        new TPipe(c, serverPath, d->armed, d->dropped, d->awayAfter, d->away, d->listener);
+      }
     });
     listening.set_value(d->listener->listen(QHostAddress::LocalHost) ? d->listener->serverPort() : 0);
   }, Qt::DirectConnection);
@@ -154,18 +174,36 @@ QString TPgStandIn::Through(const QString& connectString) const
          KorConnectPair(QStringLiteral("port"), QString::number(d->port));
 }
 
-void TPgStandIn::Arm(TDrop drop)
+void TPgStandIn::Arm(TDrop drop, bool thenAway)
 {
   d->dropped = false;
+  d->awayAfter = thenAway;
   d->armed = int(drop);
 }
 
 bool TPgStandIn::Dropped() const { return d->dropped; }
 
+int TPgStandIn::Back()
+{
+  d->away = false;
+  return d->refused.exchange(0);
+}
+
 void TPgStandIn::CommitLossRows()
 {
   QTest::addColumn<int>("drop");
   QTest::addColumn<bool>("stored");
-  QTest::newRow("saved") << int(TDrop::AfterCommit) << true;
-  QTest::newRow("not saved") << int(TDrop::BeforeCommit) << false;
+  QTest::addColumn<bool>("away");
+  QTest::newRow("saved") << int(TDrop::AfterCommit) << true << false;
+  QTest::newRow("not saved") << int(TDrop::BeforeCommit) << false << false;
+  QTest::newRow("saved, server away") << int(TDrop::AfterCommit) << true << true;
+  QTest::newRow("not saved, server away") << int(TDrop::BeforeCommit) << false << true;
+}
+
+QString TPgStandIn::AwayText(const QString& subject)
+{
+  return QStringLiteral("error: Kaydet: veritabanı sunucusuyla bağlantı, kaydın sonucu alınamadan koptu. %1 yeni bağlantıda "
+                        "aranamadı: sunucuya ulaşılamıyor; kaydedilmiş olabilir. Girilen bilgiler ekranda. Sunucuya yeniden "
+                        "ulaşılınca \"Kaydet\"e basın: kayıt önce aranır, kaydedilmişse yeniden yazılmaz.")
+      .arg(subject);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "KorConnection.h"
 #include "KorError.h"
+#include "SessionEnd.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -36,14 +37,21 @@ private:
       TKorConnection c(QStringLiteral("ender"));
       c.SetConnectionString(m_connectString);
       c.Open();
+      // The session's wait and then its end are waited for as events, however long a busy
+      // machine takes; the limit only keeps a broken test from hanging.
       QElapsedTimer t;
       t.start();
-      while (t.elapsed() < 20000) {
-        // Waited for: the session's notice is in its socket when this returns.
-        const QVariant done = c.Scalar(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
-                                                      "WHERE pid = ? AND wait_event = ?"),
-                                       {m_pid, m_waitEvent});
-        if (done.toBool()) {
+      bool signalled = false;
+      while (!signalled && t.elapsed() < kSessionGoneWait) {
+        signalled = c.Scalar(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid = ? AND wait_event = ?"),
+                             {m_pid, m_waitEvent})
+                        .toBool();
+        if (!signalled)
+          QThread::msleep(5);
+      }
+      // Gone: the session's notice is in its socket by then.
+      while (signalled && t.elapsed() < 2 * kSessionGoneWait) {
+        if (!c.Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = ?)"), {m_pid}).toBool()) {
           m_ended = true;
           return;
         }
