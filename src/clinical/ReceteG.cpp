@@ -1243,19 +1243,19 @@ void TFormReceteG::ActionSNetGonderExecute()
       throw EKorError(QStringLiteral("MEDULA: (") + cevap->ErrorCode() + QStringLiteral(") ") + cevap->Exception());
     const WSERecete::Recete2* donen = cevap->ReturnValue();
     const QVariant id = donen ? QVariant(qlonglong(donen->Id_())) : QVariant();
-    const QVariant kod = donen ? QVariant(donen->ReceteKodu()) : QVariant();
+    const QVariant receteKodu = donen ? QVariant(donen->ReceteKodu()) : QVariant();
     // SağlıkNet holds the prescription now: a failing write names its code and identifier, so
     // that the row can be mended by hand instead of sending it a second time.
     KabulSonrasiYaz(
         [&](const QString& hata) {
           return S("Sağlık Net reçeteyi kabul etti (Reçete Kodu: %1, Id: %2), ancak kayıt güncellenemedi: %3\n"
                    "Kaydı bu bilgiyle düzeltin; reçeteyi sağlık nete tekrar göndermeyin.")
-              .arg(kod.toString(), id.toString(), hata);
+              .arg(receteKodu.toString(), id.toString(), hata);
         },
         [&](TDM& dm) {
           dm.KayitGuncelle(DM->Recete, QStringLiteral("REF = %1").arg(ref),
                            {QStringLiteral("SNET_DURUM"), QStringLiteral("SNET_RECETE_ID"), QStringLiteral("SNET_RECETE_KODU")},
-                           {2, id, kod});
+                           {2, id, receteKodu});
         });
     Yenile(ref);
     Prompter().Info(S("Reçete sağlık nete gönderildi!"));

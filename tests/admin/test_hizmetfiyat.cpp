@@ -468,7 +468,7 @@ private slots:
     QSqlQuery q = Exec(QStringLiteral("select REF from TBL_HIZMET_FIYAT where HIZMET_REF >= 20 and FIYAT_TURU = 1 order by REF"));
     while (q.next())
       kalan << q.value(0).toInt();
-    QCOMPARE(kalan, silme ? QList<int>{202} : QList<int>{200, 201, 202});
+    QCOMPARE(kalan, (silme ? QList<int>{202} : QList<int>{200, 201, 202}));
     QCOMPARE(Hedef(20).isNull(), silme);
     QCOMPARE(Hedef(21).toDouble(), silme ? 999.0 : 200.0);
     QVERIFY(Hedef(22).isNull());
