@@ -152,13 +152,15 @@ double TFormFiyatKopyalaF::YeniFiyat(double Kaynak, const TSecim& s)
   return KorRound2(Kaynak * s.ArtirimYuzde / 100.0) + Kaynak + s.ArtirimSabit;
 }
 
+// Each price is written or deleted on its own: a failure stops the run there, and the prices
+// done before it stay done.
 TFormFiyatKopyalaF::TSonuc TFormFiyatKopyalaF::Kopyala(TDM& dm, const TSecim& s, const TIlerleme& ilerleme)
 {
   TSonuc r;
-  TekIslemde(dm, [&] {
-    for (const auto& [ref, hizmet] : KaynakFiyatlar(dm, s)) {
-      if (ilerleme)
-        ilerleme(hizmet);
+  for (const auto& [ref, hizmet] : KaynakFiyatlar(dm, s)) {
+    if (ilerleme)
+      ilerleme(hizmet);
+    TekIslemde(dm, [&, ref = ref, hizmet = hizmet] {
       const double kaynak =
           dm.AppConnection.Scalar(QStringLiteral("select KURUM_FIYAT from TBL_HIZMET_FIYAT where REF = ?"), {ref}).toDouble();
       auto hedef = dm.CloneQuery(dm.Hizmet_Fiyat,
@@ -166,40 +168,38 @@ TFormFiyatKopyalaF::TSonuc TFormFiyatKopyalaF::Kopyala(TDM& dm, const TSecim& s,
                                  QStringLiteral("REF"),
                                  {{QStringLiteral("T"), s.HedefTur}, {QStringLiteral("D1"), Gun(s.HedefTarih)},
                                   {QStringLiteral("D2"), Gun(s.HedefTarih.addDays(1))}, {QStringLiteral("H"), hizmet}});
-      if (!hedef->IsEmpty()) {
-        if (!s.Guncelle) {
-          ++r.Atlanan;
-          continue;
-        }
+      const bool var = !hedef->IsEmpty();
+      if (var && !s.Guncelle) {
+        ++r.Atlanan;
+        return;
+      }
+      if (var) {
         // A changed price keeps its key and its other prices.
         hedef->First();
         hedef->Edit();
-        ++r.Guncellenen;
       } else {
         hedef->Append();  // the table's defaults for the other columns
         hedef->FieldByName(QStringLiteral("REF")).SetValue(dm.GetREF(QStringLiteral("TBL_HIZMET_FIYAT")));
-        ++r.Eklenen;
       }
       hedef->FieldByName(QStringLiteral("HIZMET_REF")).SetValue(hizmet);
       hedef->FieldByName(QStringLiteral("TRH")).SetValue(Gun(s.HedefTarih));
       hedef->FieldByName(QStringLiteral("FIYAT_TURU")).SetValue(s.HedefTur);
       hedef->FieldByName(QStringLiteral("KURUM_FIYAT")).SetValue(YeniFiyat(kaynak, s));
       hedef->Post();
-    }
-  });
+      ++(var ? r.Guncellenen : r.Eklenen);
+    });
+  }
   return r;
 }
 
 TFormFiyatKopyalaF::TSonuc TFormFiyatKopyalaF::Sil(TDM& dm, const TSecim& s, const TIlerleme& ilerleme)
 {
   TSonuc r;
-  TekIslemde(dm, [&] {
-    for (const auto& [ref, hizmet] : KaynakFiyatlar(dm, s)) {
-      if (ilerleme)
-        ilerleme(hizmet);
-      r.Silinen += dm.KayitSil(dm.Hizmet_Fiyat, QStringLiteral("REF = %1").arg(ref));
-    }
-  });
+  for (const auto& [ref, hizmet] : KaynakFiyatlar(dm, s)) {
+    if (ilerleme)
+      ilerleme(hizmet);
+    TekIslemde(dm, [&, ref = ref] { r.Silinen += dm.KayitSil(dm.Hizmet_Fiyat, QStringLiteral("REF = %1").arg(ref)); });
+  }
   return r;
 }
 
@@ -260,7 +260,7 @@ void TFormFiyatKopyalaF::Calistir(bool silme)
   setCursor(Qt::WaitCursor);
   const TIlerleme ilerleme = [this](int hizmet) {
     LabelIlerleme->setText(QString::number(hizmet));
-    // Paints the label; the user's input waits for the end of the transaction.
+    // Paints the label; the user's input waits for the end of the run.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   };
   TSonuc r;

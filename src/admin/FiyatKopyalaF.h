@@ -58,7 +58,7 @@ public:
   };
   using TIlerleme = std::function<void(int HizmetRef)>;
 
-  // Each in one nested transaction: a failure rolls all of it back and raises.
+  // Each price in its own nested transaction: a failure raises, the prices done before it stay.
   static TSonuc Kopyala(TDM& dm, const TSecim& s, const TIlerleme& ilerleme = {});
   static TSonuc Sil(TDM& dm, const TSecim& s, const TIlerleme& ilerleme = {});
   // The new institution price: the source increased by the percentage (rounded to the

@@ -19,7 +19,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QHeaderView>
@@ -59,12 +58,7 @@ TRaporGosterici& RaporOnizleyici()
 bool RaporDogrudanYazdir(TKorReport& Report, QWidget* Parent)
 {
   QString error;
-  const QString printer = QPrinterInfo::defaultPrinterName();
-  if (printer.isEmpty()) {
-    Prompter().Error(QStringLiteral("Varsayılan yazıcı tanımlı değil."));
-    return false;
-  }
-  if (KorPrintReport(Report, printer, Parent, &error))
+  if (KorPrintToCurrentPrinter(Report, Parent, &error))
     return true;
   if (!error.isEmpty())
     Prompter().Error(error);

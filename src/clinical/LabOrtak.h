@@ -26,8 +26,8 @@ QString LabSonucBicimle(const QString& Sonuc, const QString& LabFormat);
 // Shows a prepared report in the preview (modal). Tests replace it to read the pages.
 using TRaporGosterici = std::function<void(TKorReport& Report, QWidget* Parent)>;
 TRaporGosterici& RaporOnizleyici();
-// Prints a prepared report on the default printer without asking; false when it could not
-// (the reason shown).
+// Prints a prepared report on the engine's printer without asking (asking once when there is
+// none); false when it could not (the reason shown).
 bool RaporDogrudanYazdir(TKorReport& Report, QWidget* Parent);
 
 // The patient's part of a service line (alias Alias) is paid: the amount paid, the negated

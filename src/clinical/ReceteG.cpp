@@ -481,14 +481,23 @@ void TFormReceteG::DurumYaz(int Ref, int Durum, const QString& ERecete, int Sati
 
 void TFormReceteG::MedulaSonrasiYaz(const QString& MedulaNo, const std::function<void(TDM&)>& Yaz)
 {
+  KabulSonrasiYaz([&](const QString& hata) { return Medula::KayitHatasiMesaji(MedulaNo, hata); }, Yaz);
+}
+
+void TFormReceteG::KabulSonrasiYaz(const std::function<QString(const QString&)>& Mesaj, const std::function<void(TDM&)>& Yaz)
+{
   TDM& dm = *Dm();
   dm.StartTransaction();
   try {
     Yaz(dm);
     dm.CommitTransaction();
   } catch (const EKorError& e) {
-    dm.RollbackTransaction();
-    throw EKorError(Medula::KayitHatasiMesaji(MedulaNo, e.Message()));
+    try {
+      dm.RollbackTransaction();
+    } catch (const EKorError&) {
+      // what the service holds is the message to give
+    }
+    throw EKorError(Mesaj(e.Message()));
   }
 }
 
@@ -1233,10 +1242,21 @@ void TFormReceteG::ActionSNetGonderExecute()
     if (!sayi || kod != 0)
       throw EKorError(QStringLiteral("MEDULA: (") + cevap->ErrorCode() + QStringLiteral(") ") + cevap->Exception());
     const WSERecete::Recete2* donen = cevap->ReturnValue();
-    Dm()->KayitGuncelle(DM->Recete, QStringLiteral("REF = %1").arg(ref),
-                        {QStringLiteral("SNET_DURUM"), QStringLiteral("SNET_RECETE_ID"), QStringLiteral("SNET_RECETE_KODU")},
-                        {2, donen ? QVariant(qlonglong(donen->Id_())) : QVariant(),
-                         donen ? QVariant(donen->ReceteKodu()) : QVariant()});
+    const QVariant id = donen ? QVariant(qlonglong(donen->Id_())) : QVariant();
+    const QVariant receteKodu = donen ? QVariant(donen->ReceteKodu()) : QVariant();
+    // SağlıkNet holds the prescription now: a failing write names its code and identifier, so
+    // that the row can be mended by hand instead of sending it a second time.
+    KabulSonrasiYaz(
+        [&](const QString& hata) {
+          return S("Sağlık Net reçeteyi kabul etti (Reçete Kodu: %1, Id: %2), ancak kayıt güncellenemedi: %3\n"
+                   "Kaydı bu bilgiyle düzeltin; reçeteyi sağlık nete tekrar göndermeyin.")
+              .arg(receteKodu.toString(), id.toString(), hata);
+        },
+        [&](TDM& dm) {
+          dm.KayitGuncelle(DM->Recete, QStringLiteral("REF = %1").arg(ref),
+                           {QStringLiteral("SNET_DURUM"), QStringLiteral("SNET_RECETE_ID"), QStringLiteral("SNET_RECETE_KODU")},
+                           {2, id, receteKodu});
+        });
     Yenile(ref);
     Prompter().Info(S("Reçete sağlık nete gönderildi!"));
   } catch (const EKorError& e) {

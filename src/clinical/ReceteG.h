@@ -109,6 +109,9 @@ private:
   // What MEDULA has accepted written at one transaction level; a failure is undone whole and
   // raised with MEDULA's number (MedulaNo, with its caption), so that the rows can be mended by hand.
   void MedulaSonrasiYaz(const QString& MedulaNo, const std::function<void(TDM&)>& Yaz);
+  // The rows written after a state service took the prescription, in one transaction; a
+  // failure raises Mesaj of its text, which says what the service holds.
+  void KabulSonrasiYaz(const std::function<QString(const QString&)>& Mesaj, const std::function<void(TDM&)>& Yaz);
   // The registration document of the current prescription (detail sets open).
   QString EreceteBelgesi();
   // The staff row's identity number and e-prescription password, without refusals.

@@ -98,9 +98,10 @@ QByteArray RfcDate(const QDateTime& d)
 }
 
 // An attachment's name as the header parameter param ("name", "filename"), each on a line of
-// its own: the plain quoted form every mail reader shows, and for a name beyond ASCII also
-// its RFC 2231 form, which the readers that know it prefer. The plain form then carries the
-// Turkish letters folded (Ş as S) and any other letter as "_".
+// its own: for a name beyond ASCII first its RFC 2231 form, then the plain quoted form for the
+// readers that know only that one. Readers that know both but keep the first they meet then
+// show the name as written. The plain form carries the Turkish letters folded (Ş as S) and
+// any other letter as "_".
 QByteArray NameParams(const char* param, const QString& fileName)
 {
   const QString n = OneLine(fileName);
@@ -109,10 +110,10 @@ QByteArray NameParams(const char* param, const QString& fileName)
     if (c.unicode() < 0x20 || c.unicode() > 0x7e)
       c = QLatin1Char('_');
   plain.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
-  QByteArray out = ";\r\n " + QByteArray(param) + "=\"" + plain.toLatin1() + "\"";
+  QByteArray out;
   if (!PlainAscii(n))
     out += ";\r\n " + QByteArray(param) + "*=utf-8''" + n.toUtf8().toPercentEncoding();
-  return out;
+  return out + ";\r\n " + QByteArray(param) + "=\"" + plain.toLatin1() + "\"";
 }
 
 struct TUpload {

@@ -117,8 +117,12 @@ bool HoldsRtf(const TKorReportObject& o)
   return IsRtf(o.Text.left(16).toLatin1());
 }
 
-// The symbol as a picture of whole modules, modulePixels picture pixels each.
-std::shared_ptr<QImage> RenderBarcode(const QString& type, const QString& data, QString& error, int& modulePixels)
+// The symbol as a one-bit picture of whole modules, modulePixels picture pixels each: a PDF
+// or a printer takes it without loss, where a colour picture would go as JPEG with grey edges
+// a scanner misreads. A line of text the symbol does not write itself (Turkish letters under
+// folded bars) is left as linePixels blank rows under the bars, for the painter to write.
+std::shared_ptr<QImage> RenderBarcode(const QString& type, const QString& data, QString& error, int& modulePixels,
+                                      int& linePixels)
 {
   QString t = type.toLower();
   // "code39-nohrt": the bars alone, without the human-readable line under them.
@@ -151,21 +155,16 @@ std::shared_ptr<QImage> RenderBarcode(const QString& type, const QString& data, 
   std::shared_ptr<QImage> img;
   if (ZBarcode_Encode_and_Buffer(s, reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()), 0) < ZINT_ERROR) {
     modulePixels = int(2 * s->scale);  // the raster writes a module two pixels wide a unit of scale
-    const int lineHeight = ownLine ? 20 : 0;
-    img = std::make_shared<QImage>(s->bitmap_width, s->bitmap_height + lineHeight, QImage::Format_RGB32);
-    img->fill(Qt::white);
+    linePixels = ownLine ? 20 : 0;
+    // Black first: the PDF writer keeps a picture of that table as one bit a pixel.
+    img = std::make_shared<QImage>(s->bitmap_width, s->bitmap_height + linePixels, QImage::Format_Mono);
+    img->setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    img->fill(1);
     const unsigned char* p = s->bitmap;
     for (int y = 0; y < s->bitmap_height; ++y)
       for (int x = 0; x < s->bitmap_width; ++x, p += 3)
-        img->setPixel(x, y, qRgb(p[0], p[1], p[2]));
-    if (ownLine) {
-      QPainter painter(img.get());
-      QFont f(QStringLiteral("Liberation Sans"));
-      f.setPixelSize(14);
-      painter.setFont(f);
-      painter.setPen(Qt::black);
-      painter.drawText(QRect(0, s->bitmap_height, s->bitmap_width, lineHeight), Qt::AlignCenter, data);
-    }
+        if (p[0] < 128)  // the raster holds only the two colours
+          img->setPixel(x, y, 0);
   } else if (symbology == BARCODE_EANX) {
     error = QStringLiteral("Barkod oluşturulamadı: EAN-13 barkodu yalnızca rakam taşır (\"%1\").").arg(data);
   } else {
@@ -173,6 +172,26 @@ std::shared_ptr<QImage> RenderBarcode(const QString& type, const QString& data, 
   }
   ZBarcode_Delete(s);
   return img;
+}
+
+// The symbol into target, without smoothing, in black, and the line under the bars (when the
+// picture leaves one) written as text.
+void DrawBarcode(QPainter& p, const QRectF& target, const QImage& img, int linePixels, const QString& text)
+{
+  p.save();
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.setRenderHint(QPainter::LosslessImageRendering, true);
+  p.drawImage(target, img);
+  if (linePixels > 0 && img.height() > 0) {
+    const double h = target.height() * linePixels / img.height();
+    const QRectF line(target.left(), target.bottom() - h, target.width(), h);
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(qMax(1, int(h * 0.7)));
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(line, Qt::AlignCenter, text);
+  }
+  p.restore();
 }
 
 QString ValueEqualText(const QVariant& v) { return KorValueText(v); }
@@ -183,7 +202,8 @@ QString ValueEqualText(const QVariant& v) { return KorValueText(v); }
 // 203 dpi does not scan then). The bars keep the box's height; a QR code keeps square modules.
 // False, the caller stretching the picture as before, when a module would get no whole pixel
 // or the page is turned by other than a right angle.
-bool DrawWholeModules(QPainter& p, const QRectF& box, const QImage& img, int modulePixels, const QString& type)
+bool DrawWholeModules(QPainter& p, const QRectF& box, const QImage& img, int modulePixels, const QString& type,
+                      int linePixels, const QString& text)
 {
   if (modulePixels <= 0)
     return false;
@@ -212,10 +232,9 @@ bool DrawWholeModules(QPainter& p, const QRectF& box, const QImage& img, int mod
   const QPointF at(std::round(c.x() - wx / 2) + wx / 2, std::round(c.y() - hy / 2) + hy / 2);
   p.save();
   p.resetTransform();
-  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
   p.translate(at);
   p.rotate(std::atan2(ux.y(), ux.x()) * 180 / M_PI);
-  p.drawImage(QRectF(-dw / 2, -dh / 2, dw, dh), img);
+  DrawBarcode(p, QRectF(-dw / 2, -dh / 2, dw, dh), img, linePixels, text);
   p.restore();
   return true;
 }
@@ -673,7 +692,7 @@ struct TKorReport::Run : TKorExprContext {
       case TKorObjectKind::Barcode: {
         it.Text = MemoText(co);
         QString err;
-        it.Picture = RenderBarcode(o.BarcodeType, it.Text, err, it.ModulePixels);
+        it.Picture = RenderBarcode(o.BarcodeType, it.Text, err, it.ModulePixels, it.LinePixels);
         if (!err.isEmpty())
           Raise(err);
         break;
@@ -1143,8 +1162,10 @@ void TKorReport::PaintPage(QPainter& p, int pageNo, double scale) const
       }
       break;
     case TKorObjectKind::Barcode:
-      if (it.Picture && !it.Picture->isNull() && !DrawWholeModules(p, box, *it.Picture, it.ModulePixels, o.BarcodeType))
-        p.drawImage(box, *it.Picture);
+      if (it.Picture && !it.Picture->isNull() &&
+          !DrawWholeModules(p, box, *it.Picture, it.ModulePixels, o.BarcodeType, it.LinePixels, it.Text)) {
+        DrawBarcode(p, box, *it.Picture, it.LinePixels, it.Text);
+      }
       break;
     case TKorObjectKind::CheckBox: {
       const double side = qMin(w, h);

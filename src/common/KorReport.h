@@ -180,6 +180,7 @@ struct TKorReportItem {
   QColor BandFill;  // a shaded row
   std::shared_ptr<QImage> Picture;
   int ModulePixels = 0;  // barcode: picture pixels a module (bar unit) takes
+  int LinePixels = 0;    // barcode: picture rows under the bars where Text is written as text
   int Row = -1;  // data rows: the running row number (for the data exports)
   int Column = 0;  // data rows: left-to-right place on its band
 };

@@ -83,13 +83,15 @@ void SetKorCurrentPrinterName(const QString& name) { CurrentPrinter() = name; }
 
 bool KorPrintToCurrentPrinter(const TKorReport& report, QWidget* parent, QString* error)
 {
+  // Without a printer of its own the engine asks once, with the print dialog; the printer
+  // chosen there takes the later prints.
   const QString name = KorCurrentPrinterName();
-  if (name.isEmpty()) {
-    if (error)
-      *error = QStringLiteral("Varsayılan yazıcı tanımlı değil.");
+  QString chosen;
+  if (!KorPrintReport(report, name, parent, error, &chosen))
     return false;
-  }
-  return KorPrintReport(report, name, parent, error);
+  if (name.isEmpty())
+    SetKorCurrentPrinterName(chosen);
+  return true;
 }
 
 bool KorChoosePrinter(QPrinter& printer, QString& printerName, QWidget* parent, QString& error)

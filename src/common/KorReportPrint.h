@@ -24,8 +24,9 @@ bool KorPrintReport(const TKorReport& report, const QString& printerName, QWidge
                     QString* chosenPrinter = nullptr);
 // The printer the engine prints to without asking: the system's default until one is set.
 QString KorCurrentPrinterName();
-// Prints the prepared report on that printer without asking; false with error ("Varsayılan
-// yazıcı tanımlı değil." when there is none).
+// Prints the prepared report on that printer without asking; false with error (empty when
+// cancelled). With no printer at all it asks with the chooser, and the printer chosen there
+// becomes the engine's printer.
 bool KorPrintToCurrentPrinter(const TKorReport& report, QWidget* parent, QString* error = nullptr);
 void SetKorCurrentPrinterName(const QString& name);
 

@@ -12,15 +12,95 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 #include <memory>
 
 namespace {
 const char* const kReportsProperty = "KorReportComponents";
-}
+
+// A push button with the design menu works as a tool button in its menu mode does: the part
+// where the style draws the menu's arrow opens the menu (so do Alt+Down and F4), a click or
+// Space or Enter anywhere else is the button's own click, its print. A push button given a
+// menu would otherwise open the menu on every press and never click.
+class TMenuluDugme : public QObject {
+public:
+  explicit TMenuluDugme(QPushButton* b) : QObject(b), m_b(b) { b->installEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject*, QEvent* e) override
+  {
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      if (m->button() != Qt::LeftButton || OkUzerinde(m->position().toPoint()))
+        return false;
+      m_basili = true;
+      m_b->setDown(true);
+      return true;
+    }
+    case QEvent::MouseMove:
+      if (!m_basili)
+        return false;
+      m_b->setDown(m_b->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()));
+      return true;
+    case QEvent::MouseButtonRelease: {
+      if (!m_basili || static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
+        return false;
+      m_basili = false;
+      const bool tikla = m_b->isDown();  // let go over the button
+      m_b->setDown(false);
+      if (tikla)
+        Q_EMIT m_b->clicked(false);
+      return true;
+    }
+    case QEvent::KeyPress: {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (k->key() == Qt::Key_F4 || (k->key() == Qt::Key_Down && (k->modifiers() & Qt::AltModifier))) {
+        m_b->showMenu();
+        return true;
+      }
+      if (k->key() == Qt::Key_Space)
+        return true;  // clicks when let go, as a button does
+      if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        if (!k->isAutoRepeat())
+          Q_EMIT m_b->clicked(false);
+        return true;
+      }
+      return false;
+    }
+    case QEvent::KeyRelease: {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (k->key() != Qt::Key_Space)
+        return false;
+      if (!k->isAutoRepeat())
+        Q_EMIT m_b->clicked(false);
+      return true;
+    }
+    default: return false;
+    }
+  }
+
+private:
+  bool OkUzerinde(const QPoint& p) const
+  {
+    QStyleOptionButton o;
+    o.initFrom(m_b);
+    o.features = QStyleOptionButton::HasMenu;
+    const int ok = m_b->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &o, m_b) + 4;
+    return m_b->isRightToLeft() ? p.x() < ok : p.x() >= m_b->width() - ok;
+  }
+  QPushButton* m_b;
+  bool m_basili = false;
+};
+}  // namespace
 
 void KorAddReportComponent(QObject* screen, TKorReport* report)
 {
@@ -110,9 +190,10 @@ void TReportButtonMenu::AttachToToolButton(QToolButton* AButton)
 void TReportButtonMenu::AttachToCxButton(QAbstractButton* AButton)
 {
   AcxButton = AButton;
-  if (auto* p = qobject_cast<QPushButton*>(AButton))
+  if (auto* p = qobject_cast<QPushButton*>(AButton)) {
     p->setMenu(DropDownMenu);
-  else if (auto* t = qobject_cast<QToolButton*>(AButton)) {
+    new TMenuluDugme(p);
+  } else if (auto* t = qobject_cast<QToolButton*>(AButton)) {
     t->setMenu(DropDownMenu);
     t->setPopupMode(QToolButton::MenuButtonPopup);
   }

@@ -66,6 +66,7 @@ public:
   void ActionTasarlaExecute();
 
   void AttachToToolButton(QToolButton* AButton);
+  // A push button keeps its own click (its print): only its arrow opens the menu.
   void AttachToCxButton(QAbstractButton* AButton);
 
   // The menu as the user sees it when opening it.

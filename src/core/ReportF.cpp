@@ -543,12 +543,24 @@ void TFormPrintcxGridF::cxViewToFastReport()
   page.Bands.push_back(std::move(header));
   page.Bands.push_back(std::move(data));
   GridReport.Design.Pages.push_back(std::move(page));
+  BaslikKoy();
+}
+
+// The title on the page is also the document's name: the PDF's title, the preview's caption,
+// the HTML page's title. Without one the list's caption names it.
+void TFormPrintcxGridF::BaslikKoy()
+{
+  TKorRM::SetFRMemo(GridReport, QStringLiteral("MemoBaslik3"), LiteralText(EditBaslik->currentText()));
+  QString ad = EditBaslik->currentText().trimmed();
+  if (ad.isEmpty() && parentWidget())
+    ad = parentWidget()->windowTitle().trimmed();
+  GridReport.Design.Name = ad.isEmpty() ? QStringLiteral("Kayıt Listesi") : ad;
 }
 
 void TFormPrintcxGridF::ActionGosterExecute()
 {
   TFormReportF::ActionGosterExecute();
-  TKorRM::SetFRMemo(GridReport, QStringLiteral("MemoBaslik3"), LiteralText(EditBaslik->currentText()));
+  BaslikKoy();
   if (!GridReport.PrepareReport()) {
     Prompter().Error(GridReport.ErrorText(), QStringLiteral("Hata"));
     return;
@@ -558,7 +570,7 @@ void TFormPrintcxGridF::ActionGosterExecute()
 
 void TFormPrintcxGridF::ActionTasarlaExecute()
 {
-  TKorRM::SetFRMemo(GridReport, QStringLiteral("MemoBaslik3"), LiteralText(EditBaslik->currentText()));
+  BaslikKoy();
   ShowReportDesigner(GridReport, windowTitle(), this);
 }
 

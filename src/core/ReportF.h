@@ -110,6 +110,7 @@ protected:
 
 private:
   void CollectRows();
+  void BaslikKoy();
   std::vector<QPersistentModelIndex> m_rows;
   QList<int> m_columns;  // logical columns printed
   int m_at = 0;

@@ -228,8 +228,9 @@ bool TFormSNetGonderF::ActionKaydetExecute()
   return TFormQueryF::ActionKaydetExecute();
 }
 
-// Writes the boxes' values into every listed line, all of them or none: a refused line rolls
-// the others back and its error is shown.
+// Writes the boxes' values into every listed line, each line on its own: a refused line ends
+// the run with its error, and the lines written before it keep their new values. The modes
+// that write nothing still report the lines they were given.
 bool TFormSNetGonderF::TopluKaydet()
 {
   if (!Prompter().Confirm(QString::number(KayitRefList.size()) + QStringLiteral(" adet kayıt düzeltilecektir. Emin misiniz?")))
@@ -239,7 +240,6 @@ bool TFormSNetGonderF::TopluKaydet()
     alanlar = {QStringLiteral("SNET_DURUM"), QStringLiteral("SNET_VS_KODU"), QStringLiteral("SNET_MUAYENE_TURU")};
   else if (AnaForm == 2)
     alanlar = {QStringLiteral("SNET_DURUM"), QStringLiteral("SNET_SINIF"), QStringLiteral("TRH")};
-  int duzeltilen = 0;
   if (!alanlar.isEmpty()) {
     QVariantList degerler;
     try {
@@ -251,24 +251,24 @@ bool TFormSNetGonderF::TopluKaydet()
       return false;
     }
     TDM* dm = static_cast<TDM*>(Dm());
-    dm->StartTransaction();
-    try {
-      for (int ref : KayitRefList) {
-        QApplication::processEvents();
-        dm->KayitGuncelle2(dm->Alinan_Hizmet, QStringLiteral("REF = ?"), {ref}, alanlar, degerler);
-      }
-      dm->CommitTransaction();
-      duzeltilen = int(KayitRefList.size());
-    } catch (const EKorError& e) {
+    for (int ref : KayitRefList) {
+      QApplication::processEvents();
+      dm->StartTransaction();
       try {
-        dm->RollbackTransaction();
-      } catch (...) {
-        // the refusal is the error to show
+        dm->KayitGuncelle2(dm->Alinan_Hizmet, QStringLiteral("REF = ?"), {ref}, alanlar, degerler);
+        dm->CommitTransaction();
+      } catch (const EKorError& e) {
+        try {
+          dm->RollbackTransaction();
+        } catch (...) {
+          // the refusal is the error to show
+        }
+        Prompter().Error(e.Message());
+        return false;
       }
-      Prompter().Error(e.Message());
-      return false;
     }
   }
+  const qsizetype duzeltilen = KayitRefList.size();
   Prompter().Info(QString::number(duzeltilen) + QStringLiteral(" adet kayıt düzeltildi."));
   if (QueryF.Active() && QueryF.State() != TDataSetState::dsBrowse)
     QueryF.Cancel();

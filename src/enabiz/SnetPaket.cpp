@@ -441,13 +441,14 @@ private:
 
   void DegerYaz(const TDegerTuru& t, int n, const char* OgeAdi)
   {
+    // The schema takes no empty code, date or number: "no information" instead.
+    static const char* const kTurler[] = {"", "CD", "TS", "INT", "REAL", "PQ"};
+    if (t.Tur >= EDeger::CD && t.Tur <= EDeger::PQ && KoduMetni(n).isEmpty()) {
+      m_y.Bos(QStringLiteral("value"), {{"xsi:type", kTurler[int(t.Tur)]}, {"nullFlavor", "NI"}});
+      return;
+    }
     switch (t.Tur) {
-    case EDeger::CD:
-      if (KoduMetni(n).isEmpty())  // the schema takes no empty code: "no information" instead
-        m_y.Bos(QStringLiteral("value"), {{"xsi:type", "CD"}, {"nullFlavor", "NI"}});
-      else
-        Cd(KoduMetni(n), Oid(t.Sistem), QString::fromUtf8(t.SistemAdi ? t.SistemAdi : OgeAdi), Adi(n));
-      break;
+    case EDeger::CD: Cd(KoduMetni(n), Oid(t.Sistem), QString::fromUtf8(t.SistemAdi ? t.SistemAdi : OgeAdi), Adi(n)); break;
     case EDeger::TS: m_y.Bos(QStringLiteral("value"), {{"xsi:type", "TS"}, {"value", KoduMetni(n)}}); break;
     case EDeger::INT: m_y.Bos(QStringLiteral("value"), {{"xsi:type", "INT"}, {"value", KoduMetni(n)}}); break;
     case EDeger::REAL: m_y.Bos(QStringLiteral("value"), {{"xsi:type", "REAL"}, {"value", KoduMetni(n)}}); break;

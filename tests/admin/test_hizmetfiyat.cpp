@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -457,14 +458,15 @@ private slots:
     QCOMPARE(r.Silinen, 3 - int(kalan.size()) + 1);
   }
 
-  // A failure part-way (the third service's price is refused) writes and deletes nothing.
-  void forcedFailureRollsBack_data()
+  // A failure part-way (the third service's price is refused) stops the run with its error;
+  // the prices written or deleted before it stay so.
+  void failureKeepsWhatWasDone_data()
   {
     QTest::addColumn<bool>("silme");
     QTest::newRow("copy") << false;
     QTest::newRow("delete") << true;
   }
-  void forcedFailureRollsBack()
+  void failureKeepsWhatWasDone()
   {
     QFETCH(bool, silme);
     KopyaFiyatlari();
@@ -473,19 +475,24 @@ private slots:
                         "return coalesce(NEW, OLD); end $$ language plpgsql"));
     Exec(QStringLiteral("create trigger test_fiyat_hatasi before insert or delete on TBL_HIZMET_FIYAT for each row "
                         "execute function test_fiyat_hatasi()"));
-    const int before = Scalar(QStringLiteral("select count(*) from TBL_HIZMET_FIYAT")).toInt();
     TFakePrompter p;
     {
       TFormFiyatKopyalaF f;
       TurVeTarihler(f);
-      (silme ? f.ActionFiyatSil : f.ActionKopyala)->trigger();
+      f.show();
+      QTest::mouseClick(f.findChild<QPushButton*>(silme ? QStringLiteral("BtnSil") : QStringLiteral("BtnKaydet")), Qt::LeftButton);
     }
     Exec(QStringLiteral("drop trigger test_fiyat_hatasi on TBL_HIZMET_FIYAT"));
     QVERIFY2(p.Last().startsWith(QStringLiteral("error: ")) && p.Last().contains(QStringLiteral("Fiyat reddedildi")),
              qPrintable(p.Last()));
-    QCOMPARE(Scalar(QStringLiteral("select count(*) from TBL_HIZMET_FIYAT")).toInt(), before);
-    QVERIFY(Hedef(20).isNull());
-    QCOMPARE(Hedef(21).toDouble(), 999.0);
+    QList<int> kalan;
+    QSqlQuery q = Exec(QStringLiteral("select REF from TBL_HIZMET_FIYAT where HIZMET_REF >= 20 and FIYAT_TURU = 1 order by REF"));
+    while (q.next())
+      kalan << q.value(0).toInt();
+    QCOMPARE(kalan, (silme ? QList<int>{202} : QList<int>{200, 201, 202}));
+    QCOMPARE(Hedef(20).isNull(), silme);
+    QCOMPARE(Hedef(21).toDouble(), silme ? 999.0 : 200.0);
+    QVERIFY(Hedef(22).isNull());
     QCOMPARE(m_dm->TransactionCount, quint8(0));
   }
 };

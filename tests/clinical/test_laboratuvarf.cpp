@@ -1,6 +1,7 @@
 #include "AnaMenuHaklari.h"
 #include "AlinanHizmetF.h"
 #include "FakeUser.h"
+#include "KorReportPrint.h"
 #include "LabFixture.h"
 #include "LaboratuvarF.h"
 #include "TahlilTnmG.h"
@@ -9,10 +10,14 @@
 #include "ScreenRegistry.h"
 
 #include <QAction>
+#include <QFile>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -403,7 +408,8 @@ private slots:
     QVERIFY(!f->QMuayene.Active());
   }
 
-  // F9 prints on the default printer without asking; without one the user is told so.
+  // F9 prints on the engine's printer without asking; with no printer at all it asks once
+  // with the print dialog, and the printer chosen there takes the next print.
   void directPrintWithoutPrinter()
   {
     if (!QPrinterInfo::defaultPrinterName().isEmpty())
@@ -411,11 +417,28 @@ private slots:
     TAnaPencere ana(true);
     TFakePrompter p;
     TOnizleme on;
+    QTemporaryDir dir;
+    QStringList istenen;
+    SetPrinterChooser([&](QPrinter& printer, QString& name, QWidget*, QString&) {
+      istenen << name;
+      if (name.isEmpty())
+        name = QStringLiteral("Lazer");
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(dir.filePath(QStringLiteral("lab%1.pdf").arg(istenen.size())));
+      return true;
+    });
+    const auto geri = qScopeGuard([] {
+      SetPrinterChooser({});
+      SetKorCurrentPrinterName({});
+    });
     const int line = Line(*m_dm, kKabulErkek, kHizmetAralik);
     Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET LAB_DURUM = 1 WHERE REF = ?"), {line});
     auto f = Ac(kKabulErkek);
     f->ActionYazdirDogrudan->trigger();
-    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: Varsayılan yazıcı tanımlı değil.")});
+    f->ActionYazdirDogrudan->trigger();
+    QCOMPARE(istenen, (QStringList{QString(), QStringLiteral("Lazer")}));
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('|'))));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("lab1.pdf"))));
     QVERIFY(on.Metinler.isEmpty());  // no preview either
   }
 

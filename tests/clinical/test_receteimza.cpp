@@ -541,6 +541,34 @@ private slots:
     QCOMPARE(m_medula.Requests().size(), gitti ? 1 : 0);
   }
 
+  // SağlıkNet took the prescription but the row cannot be marked: the message names the code
+  // and identifier it gave, so that the row is mended by hand instead of sent a second time.
+  void snetKayitHatasi()
+  {
+    TFakePrompter said;
+    SnetAyarla(777001);
+    const int r = SnetRecete();
+    Exec(QStringLiteral("CREATE FUNCTION test_snet_reddet() RETURNS trigger LANGUAGE plpgsql AS "
+                        "$$BEGIN IF NEW.SNET_DURUM = 2 THEN RAISE EXCEPTION 'recete yazilamadi'; END IF; RETURN NEW; END$$"));
+    Exec(QStringLiteral("CREATE TRIGGER test_snet_reddet BEFORE UPDATE ON TBL_RECETE FOR EACH ROW EXECUTE FUNCTION test_snet_reddet()"));
+    const auto temizle = qScopeGuard([this] {
+      Exec(QStringLiteral("DROP TRIGGER test_snet_reddet ON TBL_RECETE"));
+      Exec(QStringLiteral("DROP FUNCTION test_snet_reddet()"));
+    });
+    QWidget visit;
+    visit.setObjectName(QStringLiteral("FormHastaM3F1"));
+    auto g = Liste(&visit, r);
+    m_medula.Answer(QStringLiteral("ReceteEkle"), SnetCevap("0"));
+    g->ActionSNetGonder->trigger();
+    QCOMPARE(m_medula.Requests().size(), 1);
+    QVERIFY2(said.Last().startsWith(QStringLiteral("error: Sağlık Net reçeteyi kabul etti (Reçete Kodu: 2K4M9Q, Id: 9876543210123), "
+                                                   "ancak kayıt güncellenemedi")),
+             qPrintable(said.Last()));
+    QVERIFY(said.Last().contains(QStringLiteral("recete yazilamadi")));
+    QCOMPARE(SnetDurum(r), QStringLiteral("0||"));
+    QCOMPARE(m_dm->TransactionCount, quint8(0));
+  }
+
   void snetPasaport()
   {
     TFakePrompter said;

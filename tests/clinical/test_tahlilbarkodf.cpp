@@ -163,7 +163,8 @@ private slots:
   }
 
   // The tube label as a 203 dpi label printer prints it: its 45 mm barcode, long or short,
-  // drawn with whole pixels a module, reads back.
+  // drawn with whole pixels a module, reads back; so does the label through a PDF, whose bars
+  // are a lossless one-bit picture, rasterised in black and white at the printer's resolution.
   void labelScansAtPrinterResolution_data()
   {
     QTest::addColumn<QString>("barkod");
@@ -217,6 +218,20 @@ private slots:
     zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png});
     QVERIFY(zbar.waitForFinished(30000));
     QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), barkod);
+
+    const QString pdf = dir.filePath(QStringLiteral("etiket.pdf"));
+    QVERIFY2(etiket.ExportPdf(pdf), qPrintable(etiket.ErrorText()));
+    auto calistir = [](const QString& program, const QStringList& args) {
+      QProcess p;
+      p.start(program, args);
+      return p.waitForFinished(30000) ? QString::fromUtf8(p.readAllStandardOutput()) : QStringLiteral("HATA");
+    };
+    const QString resimler = calistir(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    QVERIFY2(!resimler.contains(QStringLiteral("jpeg")) && !resimler.contains(QStringLiteral("HATA")), qPrintable(resimler));
+    calistir(QStringLiteral("pdftoppm"), {QStringLiteral("-mono"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-singlefile"),
+                                          pdf, dir.filePath(QStringLiteral("pdf"))});
+    QCOMPARE(calistir(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), dir.filePath(QStringLiteral("pdf.pbm"))}).trimmed(),
+             barkod);
   }
 };
 

@@ -1,8 +1,12 @@
 #include "KorMail.h"
 #include "SmtpStandIn.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -184,8 +188,9 @@ private slots:
     QCOMPARE(DecodeWords(p.headers.value("subject")), subject);
   }
 
-  // An attachment's name: the plain quoted form every reader shows (Turkish letters folded),
-  // and the RFC 2231 form beside it when the name is more than ASCII.
+  // An attachment's name: the RFC 2231 form first when the name is more than ASCII, then the
+  // plain quoted form every reader shows (Turkish letters folded); Python's mail reader, which
+  // keeps the first it meets, shows the name as written.
   void attachmentNames_data()
   {
     QTest::addColumn<QString>("name");
@@ -212,10 +217,27 @@ private slots:
     for (const auto& [header, param] : {std::pair{p.attachmentType, QByteArray("name")}, std::pair{p.attachmentDisposition, QByteArray("filename")}}) {
       QVERIFY2(header.contains(";\r\n " + param + "=" + plain), header.constData());
       QCOMPARE(header.contains(param + "*="), !extended.isEmpty());
-      if (!extended.isEmpty())
+      if (!extended.isEmpty()) {
         QVERIFY2(header.contains(param + "*=" + extended), header.constData());
+        QVERIFY2(header.indexOf(param + "*=") < header.indexOf(param + "=\""), header.constData());
+      }
     }
     QCOMPARE(p.attachment, m.Attachments.front().Data);
+    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+      QSKIP("python3 is missing");
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("m.eml")));
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(raw) == raw.size());
+    f.close();
+    QProcess py;
+    py.start(QStringLiteral("python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import sys, email, email.policy\n"
+                             "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.default)\n"
+                             "for a in m.iter_attachments(): sys.stdout.buffer.write(a.get_filename().encode('utf-8'))\n"),
+              f.fileName()});
+    QVERIFY(py.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(py.readAllStandardOutput()), name);
   }
 
   void headerValuesStayOneLine()

@@ -793,19 +793,22 @@ private slots:
   }
 
   // A sample label's text from a device may hold Turkish letters: the linear symbols carry
-  // them folded, a QR code as written; read back by a scanner program. An EAN-13 of letters
-  // is refused in Turkish.
+  // them folded, a QR code as written, the line under folded bars keeps them as text. Read
+  // back from the PDF as a reader and a scanner see it: the bars a lossless one-bit picture
+  // (no JPEG), scanned from the page rasterised. An EAN-13 of letters is refused in Turkish.
   void barcodesWithTurkishLetters_data()
   {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("read");
     QTest::addColumn<QString>("error");
-    QTest::newRow("code128") << "code128" << "ŞİŞLİ-Ğ1 ığüşöç" << "SISLI-G1 igusoc" << "";
-    QTest::newRow("code39") << "code39" << "ÇAĞRI 12" << "CAGRI 12" << "";
-    QTest::newRow("qr") << "qr" << "Ayşe Işık" << "Ayşe Işık" << "";
+    QTest::addColumn<QString>("line");  // written as text under the bars; empty: none
+    QTest::newRow("code128") << "code128" << "ŞİŞLİ-Ğ1 ığüşöç" << "SISLI-G1 igusoc" << "" << "ŞİŞLİ-Ğ1 ığüşöç";
+    QTest::newRow("code39") << "code39" << "ÇAĞRI 12" << "CAGRI 12" << "" << "ÇAĞRI 12";
+    QTest::newRow("code128 latin") << "code128" << "TB2026121600017AZ" << "TB2026121600017AZ" << "" << "";
+    QTest::newRow("qr") << "qr" << "Ayşe Işık" << "Ayşe Işık" << "" << "";
     QTest::newRow("ean13") << "ean13" << "ABC" << ""
-                           << "Barkod oluşturulamadı: EAN-13 barkodu yalnızca rakam taşır (\"ABC\").";
+                           << "Barkod oluşturulamadı: EAN-13 barkodu yalnızca rakam taşır (\"ABC\")." << "";
   }
   void barcodesWithTurkishLetters()
   {
@@ -813,6 +816,7 @@ private slots:
     QFETCH(QString, text);
     QFETCH(QString, read);
     QFETCH(QString, error);
+    QFETCH(QString, line);
     TKorReport r;
     TKorReportPage p;
     TKorReportObject bc = KorMemo(QStringLiteral("B"), QStringLiteral("[Kod]"), 20, 500, 120, 20);
@@ -828,9 +832,16 @@ private slots:
       return;
     }
     QTemporaryDir dir;
-    const QString png = dir.filePath(QStringLiteral("b%1.png"));
-    QVERIFY(r.ExportImages(png, "PNG", 300));
-    const QString okunan = Run(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png.arg(1)});
+    const QString pdf = dir.filePath(QStringLiteral("b.pdf"));
+    QVERIFY2(r.ExportPdf(pdf), qPrintable(r.ErrorText()));
+    const QString resimler = Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    QVERIFY2(resimler.count(QLatin1Char('\n')) == 3, qPrintable(resimler));  // two heading lines and the symbol
+    QVERIFY2(resimler.contains(QRegularExpression(QStringLiteral(" image +\\d+ +\\d+ +gray +1 +1 +image "))), qPrintable(resimler));
+    if (!line.isEmpty())
+      QVERIFY2(Run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(line), qPrintable(line));
+    const QString png = dir.filePath(QStringLiteral("b"));
+    Run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-singlefile"), pdf, png});
+    const QString okunan = Run(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png + QStringLiteral(".png")});
     QCOMPARE(okunan.trimmed(), read);
   }
 };

@@ -1,9 +1,18 @@
 // Printing a list as shown: fitting, order, hidden columns, shown texts, group rows.
+#include "FakeUser.h"
 #include "KorReportDesigner.h"
+#include "OnModal.h"
 #include "ReportF.h"
 #include "ScreenRegistry.h"
 
+#include <QAction>
+#include <QFile>
 #include <QHeaderView>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
@@ -150,6 +159,45 @@ private Q_SLOTS:
     QCOMPARE(seen, &f.GridReport);
     QVERIFY(f.GridReport.PrepareReport());
     QCOMPARE(f.GridReport.Prepared().DataRows.at(0).size(), 2);
+  }
+
+  // Printed from a list, the list's caption is the title: on the page, in the preview's
+  // caption, and as the title the PDF and the HTML page carry.
+  void titledByTheList()
+  {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+      QSKIP("pdfinfo is missing (poppler-utils)");
+    TFakePrompter prompter;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("liste.pdf")), html = dir.filePath(QStringLiteral("liste.html"));
+    prompter.Files << pdf << html;
+    TGrid g(3);
+    QWidget liste;
+    liste.setWindowTitle(QStringLiteral("Hasta Listesi"));
+    std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormPrintcxGridF"), &liste));
+    auto* f = qobject_cast<TFormPrintcxGridF*>(w.get());
+    QVERIFY(f);
+    QVERIFY(f->setProperty("Grid", QVariant::fromValue<QObject*>(&g.view)));
+    f->show();
+    QString onizleme;
+    OnModalOf(QStringLiteral("TKorReportPreview"), [&](QWidget* p) {
+      onizleme = p->windowTitle();
+      for (const char* a : {"ActionPdf", "ActionHtml"})
+        p->findChild<QAction*>(QLatin1String(a))->trigger();
+      qobject_cast<QDialog*>(p)->reject();
+    });
+    QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("BtnGoster")), Qt::LeftButton);
+    QVERIFY2(!prompter.Last().startsWith(QLatin1String("error")), qPrintable(prompter.Last()));
+    QCOMPARE(onizleme, QStringLiteral("Önizleme - Hasta Listesi"));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY(info.waitForFinished(30000));
+    QVERIFY2(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("^Title: +Hasta Listesi$"),
+                                                                                           QRegularExpression::MultilineOption)),
+             "the PDF's title");
+    QFile h(html);
+    QVERIFY(h.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(h.readAll()).contains(QStringLiteral("<title>Hasta Listesi</title>")));
   }
 
   void emptyGridHasNoDataRows()

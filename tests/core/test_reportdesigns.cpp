@@ -28,6 +28,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QTimer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -551,6 +554,65 @@ private Q_SLOTS:
     QCOMPARE(push->property("Tag").toInt(), 30);
     QCOMPARE(r.Tag, 30);
     QCOMPARE(FirstText(r), QStringLiteral("a tasarımı"));
+  }
+
+  // A push button with the design menu is split: a click, Space or Enter prints; its arrow,
+  // Alt+Down or F4 opens the menu of designs.
+  void pushButtonPrintsAndItsArrowOpensTheMenu_data()
+  {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("prints");
+    QTest::newRow("click") << "click" << true;
+    QTest::newRow("space") << "space" << true;
+    QTest::newRow("enter") << "enter" << true;
+    QTest::newRow("arrow") << "arrow" << false;
+    QTest::newRow("alt+down") << "altdown" << false;
+    QTest::newRow("f4") << "f4" << false;
+  }
+  void pushButtonPrintsAndItsArrowOpensTheMenu()
+  {
+    QFETCH(QString, how);
+    QFETCH(bool, prints);
+    insert({30, 402, QStringLiteral("A"), 0, 0, QStringLiteral("a")});
+    QWidget owner;
+    auto* layout = new QHBoxLayout(&owner);
+    auto* push = new QPushButton(QStringLiteral("Yazdır"), &owner);
+    layout->addWidget(push);
+    owner.resize(300, 60);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    int clicks = 0;
+    QObject::connect(push, &QPushButton::clicked, [&] { ++clicks; });
+    TReportButtonMenu m(&owner);
+    m.ReportId = 402;
+    m.AttachToCxButton(push);
+    QStringList menu;
+    QTimer::singleShot(0, [&] {
+      if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        for (QAction* a : popup->actions())
+          menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        popup->close();
+      }
+    });
+    push->setFocus();
+    const QPoint arrow(push->width() - 4, push->height() / 2);
+    if (how == QLatin1String("click"))
+      QTest::mouseClick(push, Qt::LeftButton);
+    else if (how == QLatin1String("space"))
+      QTest::keyClick(push, Qt::Key_Space);
+    else if (how == QLatin1String("enter"))
+      QTest::keyClick(push, Qt::Key_Return);
+    else if (how == QLatin1String("arrow"))
+      QTest::mouseClick(push, Qt::LeftButton, {}, arrow);
+    else if (how == QLatin1String("altdown"))
+      QTest::keyClick(push, Qt::Key_Down, Qt::AltModifier);
+    else
+      QTest::keyClick(push, Qt::Key_F4);
+    QCOMPARE(clicks > 0, prints);
+    QCOMPARE(menu.isEmpty(), prints);
+    if (!prints)
+      QCOMPARE(menu, (QStringList{QStringLiteral("A"), QStringLiteral("-"), QStringLiteral("Tasarımı Değiştir")}));
+    QVERIFY(!push->isDown());
   }
 
   // A tool button prints through its action: a picked design triggers it once, with the tag

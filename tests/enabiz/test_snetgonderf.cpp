@@ -1,7 +1,8 @@
 // The SağlıkNet line edit screen offscreen: the boxes each mode enables, the locked fields
 // that Shift and a double click open, a single save through the edit-screen base and the
 // rules, and the bulk save of modes 1 and 2 (NULL for "<Seçilmemiş>"), of modes 0 and 3
-// (nothing written) and of a list with one refused line (nothing written, the error shown).
+// (nothing written, the lines counted) and of a list with one refused line (the lines before
+// it written, the error shown).
 #include "../core/ListTestSupport.h"
 #include "DemoData.h"
 #include "FakeUser.h"
@@ -13,6 +14,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 class test_snetgonderf : public QObject {
@@ -151,8 +153,8 @@ private slots:
     QTest::newRow("mode 1") << 1 << QVariantList{9, QVariant(), "E", 4, trh} << "3 adet kayıt düzeltildi.";
     QTest::newRow("mode 2") << 2 << QVariantList{9, 5, "B", QVariant(), QDateTime(QDate(2026, 12, 10), QTime(0, 0))}
                             << "3 adet kayıt düzeltildi.";
-    QTest::newRow("mode 0") << 0 << eski << "0 adet kayıt düzeltildi.";
-    QTest::newRow("mode 3") << 3 << eski << "0 adet kayıt düzeltildi.";
+    QTest::newRow("mode 0") << 0 << eski << "3 adet kayıt düzeltildi.";
+    QTest::newRow("mode 3") << 3 << eski << "3 adet kayıt düzeltildi.";
   }
   void bulk()
   {
@@ -165,7 +167,7 @@ private slots:
     Sec(f->Kutu(QStringLiteral("SNET_MUAYENE_TURU")), QStringLiteral("E"));
     Sec(f->Kutu(QStringLiteral("SNET_SINIF")), QVariant());
     f->findChild<QDateEdit*>(QStringLiteral("EditTRH"))->setDate(QDate(2026, 12, 10));
-    f->ActionKaydet->trigger();
+    QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
     QCOMPARE(m_prompter.Messages.value(0), QStringLiteral("confirm: 3 adet kayıt düzeltilecektir. Emin misiniz?"));
     QCOMPARE(m_prompter.Last(), QStringLiteral("info: ") + mesaj);
     QVERIFY(!f->isVisible());
@@ -180,12 +182,13 @@ private slots:
     auto f = Ekran(1, true);
     Sec(f->EditSNET_DURUM, 9);
     m_prompter.Answers = {0};
-    f->ActionKaydet->trigger();
+    QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
     QVERIFY(f->isVisible());
     QCOMPARE(Satir(m_ref[2], QStringLiteral("SNET_DURUM")), QVariantList{2});
   }
 
-  // A line the database refuses: every line keeps its old values and the error is shown.
+  // A line the database refuses ends the run with its error: the lines before it keep their
+  // new values, the refused one and the screen stay as they were.
   void bulkRefused()
   {
     m_dm->RunSQL(QStringLiteral(
@@ -195,13 +198,14 @@ private slots:
                                 "when (old.REF = %1) execute function test_snetgonderf_ret()").arg(m_ref[2]));
     auto f = Ekran(1, true);
     Sec(f->EditSNET_DURUM, 9);
-    f->ActionKaydet->trigger();
+    QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
     m_dm->RunSQL(QStringLiteral("drop trigger test_snetgonderf_ret on TBL_ALINAN_HIZMET"));
     QVERIFY2(m_prompter.Last().startsWith(QStringLiteral("error: ")), qPrintable(m_prompter.Last()));
     QVERIFY2(m_prompter.Last().contains(QStringLiteral("Bu satır değiştirilemez")), qPrintable(m_prompter.Last()));
     QVERIFY(f->isVisible());
-    for (int ref : m_ref)
-      QCOMPARE(Satir(ref, QStringLiteral("SNET_DURUM")), QVariantList{2});
+    QCOMPARE(Satir(m_ref[0], QStringLiteral("SNET_DURUM")), QVariantList{9});
+    QCOMPARE(Satir(m_ref[1], QStringLiteral("SNET_DURUM")), QVariantList{9});
+    QCOMPARE(Satir(m_ref[2], QStringLiteral("SNET_DURUM")), QVariantList{2});
     QCOMPARE(m_dm->TransactionCount, quint8(0));
   }
 };

@@ -478,10 +478,21 @@ private slots:
                                          << QStringList{} << QStringList{};
     QTest::newRow("dialysis-escaped") << Paket(46, Diyaliz({{13, {"3", "300-400 <ml/dk>"}}})) << ""
                                       << QStringList{"displayName=\"300-400 &lt;ml/dk&gt;\""} << QStringList{"<ml/dk>"};
+    // The schema takes no empty number or date either: an item that is empty but not null
+    // says it has no information.
     QTest::newRow("fetus-empty-text") << Paket(14, Detay({{1, {"1", ""}}, {2, {"", ""}}})) << ""
                                       << QStringList{"<templateId root=\"2.16.840.1.113883.3.129.3.5.14.137\"/>",
-                                                     "<value xsi:type=\"INT\" value=\"\"/>"}
+                                                     "<value xsi:type=\"INT\" nullFlavor=\"NI\"/>"}
                                       << QStringList{"HEMOGLOBIN"};
+    QTest::newRow("pregnancy-empty-date-and-count")
+        << Paket(13, Detay({{6, {"1", "Düşük"}}, {8, {"2", ""}}, {9, {"1", "Normal"}}})) << ""
+        << QStringList{"<templateId root=\"2.16.840.1.113883.3.129.3.4.326\"/>", "<value xsi:type=\"TS\" nullFlavor=\"NI\"/>",
+                       "<templateId root=\"2.16.840.1.113883.3.129.3.4.118\"/>", "<value xsi:type=\"INT\" nullFlavor=\"NI\"/>"}
+        << QStringList{};
+    QTest::newRow("diabetes-first-date-empty") << Paket(42, Detay({{15, {"1", "Var"}}})) << ""
+                                               << QStringList{"<templateId root=\"2.16.840.1.113883.3.129.3.4.192\"/>",
+                                                              "<value xsi:type=\"TS\" nullFlavor=\"NI\"/>"}
+                                               << QStringList{};
     QTest::newRow("fetus-null") << Paket(14, Detay({{1, {"1", ""}}})) << "" << QStringList{}
                                 << QStringList{"FETUS_KALP_SESI", "3.5.14.148"};
     QTest::newRow("item-23-without-24") << Paket(42, Detay({{23, {"I10", "Esansiyel hipertansiyon"}}})) << ""
@@ -544,6 +555,7 @@ private slots:
       QVERIFY2(metin.contains(s), qPrintable(s));
     for (const QString& s : yok)
       QVERIFY2(!metin.contains(s), qPrintable(s));
+    QVERIFY2(!metin.contains(QStringLiteral("value=\"\"")), "an empty value the schema refuses");
     // The sex and the record target are the same in the delete request.
     const QString sil = Metin(SilIstegi(k, Ortam(), kSimdi));
     for (const QString& s : var)

@@ -328,7 +328,7 @@ private slots:
     QCOMPARE(kutu->completer()->model()->rowCount(), 2);
   }
 
-  // "Yazdır" prints the statement on the engine's printer without asking; without one it says so.
+  // "Yazdır" prints the statement on the engine's printer without asking (without one it asks once).
   void printing()
   {
     Admission(kKabul, QDateTime(kGun, QTime(9, 0)));

@@ -35,6 +35,9 @@
 #include <QTabWidget>
 #include <QStatusBar>
 #include <QTableView>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -351,7 +354,7 @@ private slots:
     CurrentParam.Barkod_YaziciAdi.clear();
   }
 
-  // A barcode design chosen in the button's menu is the one printed.
+  // A barcode design chosen in the menu on the button's arrow is the one printed.
   void chosenBarcodeDesign()
   {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
@@ -371,8 +374,20 @@ private slots:
     PdfYaziciKur(istenen, [pdf] { return pdf; });
     {
       auto f = Ac();
-      f->findChild<QPushButton*>(QStringLiteral("BtnBarkod"))->setProperty("Tag", 8501);
-      f->Sekmeler->ActionBarkod->trigger();
+      QPushButton* b = f->findChild<QPushButton*>(QStringLiteral("BtnBarkod"));
+      QStringList tasarimlar;
+      QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction* a : menu->actions())
+          tasarimlar << a->text();
+        for (QAction* a : menu->actions())
+          if (a->text() == QStringLiteral("ÖZEL"))
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+      });
+      QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() - 4, b->height() / 2));
+      QVERIFY2(tasarimlar.contains(QStringLiteral("Tasarımı Değiştir")), qPrintable(tasarimlar.join(QLatin1Char('|'))));
+      QCOMPARE(b->property("Tag").toInt(), 8501);
     }
     RM = nullptr;
     CurrentParam.Barkod_YaziciAdi.clear();
@@ -382,30 +397,51 @@ private slots:
     QVERIFY2(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("ÖZEL ETİKET 8001")), qPrintable(p.Messages.join('|')));
   }
 
-  // "Yazdır" on a stored admission stores what was typed, then prints on the engine's printer.
-  void printStoresFirst()
+  // The bottom buttons as a user clicks them. "Doğrudan Yazdır" stores what was typed, then
+  // prints on the engine's printer, or, with none at all, asks once where and keeps that
+  // printer; "Yazdır" shows the preview and asks for no printer; "Barkod" prints the label.
+  void printButtons_data()
   {
+    QTest::addColumn<QString>("yazici");  // the engine's printer; empty: the system's, if any
+    QTest::newRow("engine's printer") << QStringLiteral("Lazer");
+    QTest::newRow("none set") << QString();
+  }
+  void printButtons()
+  {
+    QFETCH(QString, yazici);
     Kabul(kKabul, QString(), QString(), QString());
     TFakePrompter p;
     QStringList istenen;
-    PdfYaziciKur(istenen, [] { return QDir::temp().filePath(QStringLiteral("hastam3f-yazdir.pdf")); });
-    SetKorCurrentPrinterName(QStringLiteral("Lazer"));
+    PdfYaziciKur(istenen, [] { return QDir::temp().filePath(QStringLiteral("hastam3f-yazdir.pdf")); }, QStringLiteral("Seçilen"));
+    SetKorCurrentPrinterName(yazici);
+    CurrentParam.Barkod_YaziciAdi.clear();
+    const auto geri = qScopeGuard([] {
+      SetKorCurrentPrinterName({});
+      CurrentParam.Barkod_YaziciAdi.clear();
+    });
+    const QString ilk = KorCurrentPrinterName();  // without a printer the dialog is asked
     auto f = Ac();
     Yaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("YAZILAN"));
-    f->Sekmeler->ActionYazdirDogrudan->trigger();
-    SetKorCurrentPrinterName({});
-    QCOMPARE(istenen, QStringList{QStringLiteral("Lazer")});
+    auto dugme = [&](const char* ad) { return f->findChild<QPushButton*>(QLatin1String(ad)); };
+    QTest::mouseClick(dugme("BtnYazdirDogrudan"), Qt::LeftButton);
+    QTest::mouseClick(dugme("BtnYazdirDogrudan"), Qt::LeftButton);
+    QCOMPARE(istenen, (QStringList{ilk, ilk.isEmpty() ? QStringLiteral("Seçilen") : ilk}));
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('|'))));
     QCOMPARE(H(QStringLiteral("SIKAYET")).toString(), QStringLiteral("YAZILAN"));
     QCOMPARE(f->QueryF.State(), TDataSetState::dsEdit);
-    // "Yazdır" itself shows the preview and asks for no printer.
+    // "Yazdır", a button with the design menu on its arrow, previews when clicked.
     QString onizleme;
     OnModal([&](QWidget* w) {
       onizleme = QString::fromLatin1(w->metaObject()->className());
       qobject_cast<QDialog*>(w)->reject();
     });
-    f->Sekmeler->ActionYazdirOnizleme->trigger();
+    QTest::mouseClick(dugme("ButtonYazdir"), Qt::LeftButton);
     QCOMPARE(onizleme, QStringLiteral("TKorReportPreview"));
-    QCOMPARE(istenen.size(), 1);
+    QCOMPARE(istenen.size(), 2);
+    QTest::mouseClick(dugme("BtnBarkod"), Qt::LeftButton);
+    QCOMPARE(istenen.size(), 3);
+    QCOMPARE(istenen.last(), QString());  // the label printer, asked for the first label
+    QCOMPARE(CurrentParam.Barkod_YaziciAdi, QStringLiteral("Seçilen"));
   }
 
   void ftrReport_data()
