@@ -18,7 +18,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 
