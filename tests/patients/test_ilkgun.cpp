@@ -213,7 +213,9 @@ private slots:
     for (int r = 0; r < f->GridHesap->model()->rowCount(); ++r)
       if (Hucre(f->GridHesap, r, QStringLiteral("İşlem Türü")) == QLatin1String("Hastadan tahsilat")) {
         ++odemeler;
-        QCOMPARE(Hucre(f->GridHesap, r, QStringLiteral("Bakiye")), QStringLiteral("0,00"));
+        const QString b = Hucre(f->GridHesap, r, QStringLiteral("Bakiye"));
+        bool ok = false;
+        QVERIFY2(QLocale(QLocale::Turkish).toDouble(b, &ok) == 0 && ok, qPrintable(b));
       }
     QCOMPARE(odemeler > 0, odenmis || asagi == 0);
   }
@@ -264,7 +266,9 @@ private slots:
       o.lineWidth = 1;
       o.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
       const QRect r = g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, g);
-      QVERIFY2(UstPay(g->font(), r, Qt::AlignLeft | int(g->alignment()), g->title()) >= 0, qPrintable(g->title()));
+      // The caption and any other Turkish capital in its place.
+      for (const QString& t : {g->title(), QStringLiteral("Ö")})
+        QVERIFY2(UstPay(g->font(), r, Qt::AlignLeft | int(g->alignment()), t) >= 0, qPrintable(t));
       bakilan << g->title();
     }
     for (QLabel* l : f->findChildren<QLabel*>()) {
