@@ -11,6 +11,7 @@
 #include "KorBars.h"
 #include "KorError.h"
 #include "KorPrompter.h"
+#include "KorStil.h"
 #include "KorWorkstation.h"
 #include "SoapLog.h"
 #include "SoapService.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
   SetApplicationIdentity();
   app.setProperty("helpFile", HelpFileName());
   GridTextsYukle();  // the grids' and dialogs' own texts in Turkish
+  KorStilKur();      // room for the marks of Turkish capitals; read-only boxes look it
 
   FillApplicationPart(CurrentParam,
                       {TIBROVA_VERSION_MAJOR, TIBROVA_VERSION_MINOR, TIBROVA_VERSION_RELEASE, TIBROVA_VERSION_BUILD},

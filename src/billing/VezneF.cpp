@@ -666,7 +666,7 @@ void TFormVezneF::HesapGetir()
     QHesap.Close();
     QHesap.SQL = kHesapSql.arg(CariHesap::BorcSatiriOdenenSql(QStringLiteral("C")),
                                CariHesap::BorcSatiriIadeSql(QStringLiteral("C")),
-                               CariHesap::BorcSatiriAcikSql(QStringLiteral("C")));
+                               CariHesap::HareketAcikSql(QStringLiteral("C")));
     QHesap.Params.clear();
     QHesap.SetParam(QStringLiteral("REF"), HstKabulRef);
     QHesap.Open();

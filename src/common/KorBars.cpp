@@ -320,16 +320,31 @@ const QHash<QString, QString>& TextIndex()
   return index;
 }
 
-// Answers only the program's grid texts, in their own context; every other text (Qt's
-// own among them) is left to its own translation.
+// Qt's own texts its Turkish translation leaves out: the kinds of the file dialog's "Tür"
+// column. Qt's translation is asked first; these answer only where it has nothing.
+QString QtEksik(const char* context, const char* sourceText)
+{
+  if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+    return QString();
+  static const QHash<QString, QString> kinds{
+      {QStringLiteral("Folder"), QStringLiteral("Klasör")},       {QStringLiteral("File Folder"), QStringLiteral("Dosya Klasörü")},
+      {QStringLiteral("Drive"), QStringLiteral("Sürücü")},        {QStringLiteral("Shortcut"), QStringLiteral("Kısayol")},
+      {QStringLiteral("Alias"), QStringLiteral("Takma Ad")},      {QStringLiteral("Unknown"), QStringLiteral("Bilinmiyor")}};
+  return kinds.value(QString::fromUtf8(sourceText));
+}
+
+// Answers only the program's grid texts, in their own context, and the few of Qt's own above;
+// every other text (Qt's own among them) is left to its own translation.
 class TGridTextsTranslator : public QTranslator {
 public:
   using QTranslator::QTranslator;
   bool isEmpty() const override { return false; }
   QString translate(const char* context, const char* sourceText, const char*, int) const override
   {
-    if (!context || qstrcmp(context, GridTextContext) != 0)
+    if (!context || !sourceText)
       return QString();
+    if (qstrcmp(context, GridTextContext) != 0)
+      return QtEksik(context, sourceText);
     return TextIndex().value(QString::fromUtf8(sourceText));
   }
 };

@@ -40,5 +40,5 @@ QString GridText(const QString& English);
 // QCoreApplication::translate(GridTextContext, "Delete record?").
 inline constexpr const char GridTextContext[] = "TKorGrid";
 // Installs the grid texts for their own context only, and Qt's own Turkish translation
-// (when the system has it) for Qt's dialogs and buttons.
+// (when the system has it) for Qt's dialogs and buttons, with the file kinds it lacks.
 void GridTextsYukle();

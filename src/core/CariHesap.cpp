@@ -61,6 +61,17 @@ QString BorcSatiriAcikSql(const QString& a)
   return QStringLiteral("(COALESCE(%1.BORC, 0) - %2 + %3)").arg(a, Kardes(a, "ALACAK"), Kardes(a, "BORC"));
 }
 
+QString HareketAcikSql(const QString& a)
+{
+  return QStringLiteral(
+             "(CASE WHEN %1.KAYNAK_TIP = 0 AND %1.TIP = 0 THEN %2 "
+             "WHEN %1.KAYNAK_TIP = 0 AND EXISTS (SELECT 1 FROM TBL_CHISLEM dx WHERE dx.KAYNAK_TIP = 0 AND dx.TIP = 0 "
+             "AND dx.KAYNAK_REF = %1.KAYNAK_REF AND dx.CARI_REF = %1.CARI_REF AND dx.REF <> %1.REF) THEN 0 "
+             "WHEN %1.DURUM = 0 AND %1.TIP BETWEEN 0 AND 19 THEN COALESCE(%1.BORC, 0) - COALESCE(%1.ALACAK, 0) "
+             "ELSE 0 END)")
+      .arg(a, BorcSatiriAcikSql(a));
+}
+
 TBorcSatiri BorcSatiri(TDM& DM, int CHIslemRef)
 {
   QSqlQuery q = DM.AppConnection.Exec(QStringLiteral("SELECT COALESCE(C.BORC, 0), %1, %2 FROM TBL_CHISLEM C WHERE C.REF = ?")

@@ -46,6 +46,12 @@ TBorcSatiri BorcSatiri(TDM& DM, int CHIslemRef);
 QString BorcSatiriOdenenSql(const QString& Alias);  // Σ ALACAK of the row's siblings
 QString BorcSatiriIadeSql(const QString& Alias);    // Σ BORC of the row's siblings
 QString BorcSatiriAcikSql(const QString& Alias);    // BORC − paid + refunded
+// What a row of an admission's account still holds open in its balance, so that the rows of
+// one admission add up to HastaKabulBakiye: a service line's debt row (TIP 0, KAYNAK_TIP 0)
+// its open amount above; a row that pays, refunds or discounts that debt row nothing (it is
+// counted there); a row standing on its own (notes, the transfer, a payment whose debt row
+// is gone) its BORC − ALACAK while active and of TIP 0–19; every other row nothing.
+QString HareketAcikSql(const QString& Alias);
 
 // One movement as the cash desk writes it. Tutar is the amount, 0 or more: the sign rule
 // stores types 10–19, 30–39, 50–59 and 70–79 with TUTAR = −Tutar (ALACAK = Tutar), every other

@@ -579,6 +579,46 @@ void LaidOut(QWidget* w, QList<QWidget*>& out)
 }
 }  // namespace
 
+namespace {
+const char* const kTabDongusu = "tibrovaTabDongusu";
+
+// A box Tab may stop at, as the window's own walk decides it.
+bool TabDurur(QWidget* w, QWidget* window)
+{
+  return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled() && w->isVisibleTo(window);
+}
+
+bool Icinde(QWidget* root, QWidget* w) { return w == root || root->isAncestorOf(w); }
+
+// The box Tab (or Shift+Tab) would go to from From.
+QWidget* SonrakiDurak(QWidget* From, bool Next, QWidget* window)
+{
+  QWidget* w = From;
+  for (;;) {
+    w = Next ? w->nextInFocusChain() : w->previousInFocusChain();
+    if (!w || w == From)
+      return nullptr;
+    if (TabDurur(w, window))
+      return w;
+  }
+}
+
+// Root's first (or last) stop: walks back (or on) from From along Root's run of the chain.
+QWidget* UcDurak(QWidget* Root, QWidget* From, bool First, QWidget* window)
+{
+  QWidget* best = nullptr;
+  QWidget* w = From;
+  for (;;) {
+    if (TabDurur(w, window))
+      best = w;
+    QWidget* n = First ? w->previousInFocusChain() : w->nextInFocusChain();
+    if (!n || n == From || !Icinde(Root, n))
+      return best;
+    w = n;
+  }
+}
+}  // namespace
+
 void TFormOrj::TabOrderAsLaidOut(QWidget* Root)
 {
   // Boxes made as the arguments of one call come in no fixed order; the layout's order is
@@ -587,6 +627,34 @@ void TFormOrj::TabOrderAsLaidOut(QWidget* Root)
   LaidOut(Root, order);
   for (qsizetype i = 1; i < order.size(); ++i)
     QWidget::setTabOrder(order[i - 1], order[i]);
+  Root->setProperty(kTabDongusu, true);
+}
+
+bool TFormOrj::focusNextPrevChild(bool next)
+{
+  // Tab of a box inside passes through here on its way to the window, which walks the whole
+  // window's chain: a screen shown as a page would send the focus on to the window's tabs and
+  // the other pages. A part laid out in its order keeps the walk inside itself.
+  QWidget* from = QApplication::focusWidget();
+  QWidget* root = nullptr;
+  if (from && isAncestorOf(from))
+    for (QWidget* w = from; w && !root; w = w == this ? nullptr : w->parentWidget())
+      if (w->property(kTabDongusu).toBool())
+        root = w;
+  if (root) {
+    QWidget* win = window();
+    QWidget* to = SonrakiDurak(from, next, win);
+    if (!to || !Icinde(root, to)) {
+      QWidget* uc = UcDurak(root, from, next, win);
+      if (uc && uc != from) {
+        uc->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+      }
+      if (uc == from)
+        return true;
+    }
+  }
+  return QDialog::focusNextPrevChild(next);
 }
 
 bool TFormOrj::FormKeyUp(int key, Qt::KeyboardModifiers mods)

@@ -79,6 +79,8 @@ public:
   bool IcindekilerKapanabilir();
   // Puts the tab order of the widgets under Root in the order their layouts place them:
   // rows top to bottom, boxes left to right, the pages of a tab widget after its tabs.
+  // Root (a screen or a part of one) then closes the cycle: Tab past its last box comes
+  // back to its first, Shift+Tab before its first goes to its last, wherever it is shown.
   static void TabOrderAsLaidOut(QWidget* Root);
   void RestoreLayout();
   void SaveLayout();
@@ -116,6 +118,7 @@ protected:
   void keyPressEvent(QKeyEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
+  bool focusNextPrevChild(bool next) override;
   // Enter in these keeps its own meaning.
   virtual bool KeepsEnter(QWidget* focus) const;
   // Handles Ctrl+keypad plus / Ctrl+minus; true when it zoomed.

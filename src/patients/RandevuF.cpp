@@ -316,6 +316,14 @@ int TFormRandevuF::SeciliDoktor()
   return QPersonel.FieldByName(QStringLiteral("REF")).AsInteger();
 }
 
+int TFormRandevuF::SeciliDoktorPeriyodu()
+{
+  if (!QPersonel.Active() || QPersonel.IsEmpty())
+    return Periyot(0);
+  const QVariant bp = QPersonel.FieldByName(QStringLiteral("KLINIK_RANDEVU_PERIYOT")).Value();
+  return Periyot(bp.isNull() ? 0 : bp.toInt());
+}
+
 void TFormRandevuF::SaatleriOlustur()
 {
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -330,8 +338,7 @@ void TFormRandevuF::SaatleriOlustur()
   if (doktor <= 0)
     return;
   const QDate gun = cxDBDateEdit1->date();
-  const QVariant bp = QPersonel.FieldByName(QStringLiteral("KLINIK_RANDEVU_PERIYOT")).Value();
-  const int periyot = Periyot(bp.isNull() ? 0 : bp.toInt());
+  const int periyot = SeciliDoktorPeriyodu();
   int no = 0;
   for (const QString& s : SaatListesi(periyot)) {
     QSaat.Append();
@@ -489,7 +496,8 @@ bool TFormRandevuF::ActionKaydetExecute()
       const QDateTime trh(cxDBDateEdit1->date(), SaatOku(saat, QStringLiteral("Saat")));
       QueryF.FieldByName(QStringLiteral("SAAT")).SetValue(saat);
       QueryF.FieldByName(QStringLiteral("TRH")).SetValue(trh);
-      QueryF.FieldByName(QStringLiteral("TRH_BITIS")).SetValue(trh.addSecs(60LL * std::max(1, CurrentParam.RandevuPeriyodu)));
+      // The booking lasts one slot of the doctor's own grid.
+      QueryF.FieldByName(QStringLiteral("TRH_BITIS")).SetValue(trh.addSecs(60LL * SeciliDoktorPeriyodu()));
     } else {
       // The page's date and start time move the appointment, so the clash rule and the slot
       // list see where it is now.

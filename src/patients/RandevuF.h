@@ -73,6 +73,7 @@ public:
 private:
   bool YeniSayfa() const;
   int SeciliDoktor();
+  int SeciliDoktorPeriyodu();  // minutes between the selected doctor's slots
   TKorDataModel* m_personelModel = nullptr;
   TKorDataModel* m_saatModel = nullptr;
 };

@@ -25,6 +25,7 @@
 #include "KorPrompter.h"
 #include "KorReport.h"
 #include "KorReportDesignerW.h"
+#include "KorStil.h"
 #include "KorWorkstation.h"
 #include "LoginF.h"
 #include "QueryF.h"
@@ -487,6 +488,7 @@ int main(int argc, char** argv)
     return 2;
 
   GridTextsYukle();  // the grids' and dialogs' own texts in Turkish, as the program has them
+  KorStilKur();
   TLogPrompter prompter;
   SetPrompter(&prompter);
   try {

@@ -13,6 +13,7 @@
 #include "DemoData.h"
 #include "FakeUser.h"
 #include "KorBars.h"
+#include "KorStil.h"
 #include "LoginF.h"
 #include "ReportM.h"
 #include "ScreenRegistry.h"
@@ -239,6 +240,7 @@ private slots:
     QCoreApplication::setApplicationName(QStringLiteral("test_ekranlar"));
     QSettings().clear();
     GridTextsYukle();
+    KorStilKur();  // the program's look, as it starts
     m_dm = std::make_unique<TDM>();
     m_dm->Connect(TTestDatabase::ConnectStringWithSchema());
     DemoData::Load(*m_dm);

@@ -1,10 +1,15 @@
 // The program's start makes Qt speak Turkish on its own: calendars, spin boxes, date boxes
-// and the file dialogs' dates and sizes, while the C library keeps the environment's locale.
+// and the file dialogs' dates, sizes and kinds, while the C library keeps the environment's locale.
+#include "KorBars.h"
 #include "StartUp.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
 #include <QDoubleSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -64,6 +69,21 @@ private slots:
     QDateEdit date(QDate(2026, 12, 16));
     date.setDisplayFormat(QStringLiteral("d MMMM yyyy dddd"));
     QCOMPARE(date.text(), QStringLiteral("16 Aralık 2026 Çarşamba"));
+
+    // The file dialog's "Tür" column names a folder in Turkish too.
+    GridTextsYukle();
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Raporlar")));
+    QFileDialog dialog(nullptr, QStringLiteral("Aç"), dir.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.show();
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    QVERIFY(files);
+    const QModelIndex root = files->index(dir.path());
+    QTRY_VERIFY(files->rowCount(root) == 1);
+    QCOMPARE(files->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Tür"));
+    QCOMPARE(files->index(0, 2, root).data().toString(), QStringLiteral("Klasör"));
+    dialog.close();
 
     // Outside libraries write numbers as they always did.
     char buf[16];

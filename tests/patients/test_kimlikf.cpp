@@ -621,7 +621,7 @@ private slots:
   }
 
   // Tab walks the boxes as they stand on the screen, through an empty date box, on to the
-  // buttons.
+  // buttons, and from "Vazgeç" back to the first box.
   void tabWalksTheBoxesAsLaidOut()
   {
     TFormKimlikF f;
@@ -650,6 +650,11 @@ private slots:
     }
     // Each box once: nothing traps the focus.
     QCOMPARE(walk.removeDuplicates(), 0);
+    // And round again to the first box, and back.
+    QTest::keyClick(f.BtnVazgec, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.cxDBButtonEdit1);
+    QTest::keyClick(f.cxDBButtonEdit1, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), f.BtnVazgec);
   }
 };
 
