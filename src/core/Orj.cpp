@@ -581,6 +581,7 @@ void LaidOut(QWidget* w, QList<QWidget*>& out)
 
 namespace {
 const char* const kTabDongusu = "tibrovaTabDongusu";
+const char* const kTabSirasi = "tibrovaTabSirasi";
 
 // A box Tab may stop at, as the window's own walk decides it.
 bool TabDurur(QWidget* w, QWidget* window)
@@ -628,6 +629,12 @@ void TFormOrj::TabOrderAsLaidOut(QWidget* Root)
   for (qsizetype i = 1; i < order.size(); ++i)
     QWidget::setTabOrder(order[i - 1], order[i]);
   Root->setProperty(kTabDongusu, true);
+  // The ends of the order close the cycle: from the last box Tab goes back to the first, and
+  // Shift+Tab from the first to the last, past the tabs and buttons the window puts between.
+  QVariantList sira;
+  for (QWidget* w : order)
+    sira << QVariant::fromValue<QObject*>(w);
+  Root->setProperty(kTabSirasi, sira);
 }
 
 bool TFormOrj::focusNextPrevChild(bool next)
@@ -643,6 +650,14 @@ bool TFormOrj::focusNextPrevChild(bool next)
         root = w;
   if (root) {
     QWidget* win = window();
+    QList<QWidget*> duraklar;
+    for (const QVariant& v : root->property(kTabSirasi).toList())
+      if (auto* w = qobject_cast<QWidget*>(v.value<QObject*>()); w && TabDurur(w, win))
+        duraklar << w;
+    if (!duraklar.isEmpty() && from == (next ? duraklar.last() : duraklar.first())) {
+      (next ? duraklar.first() : duraklar.last())->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return true;
+    }
     QWidget* to = SonrakiDurak(from, next, win);
     if (!to || !Icinde(root, to)) {
       QWidget* uc = UcDurak(root, from, next, win);

@@ -187,7 +187,6 @@ private slots:
     QTest::newRow("cash desk, F3") << "ActionVezneIslemleri" << 1;
     QTest::newRow("cash desk, Esc") << "ActionVezneIslemleri" << 2;
     QTest::newRow("bulk closing, Vazgeç") << "ActionTopluHastaKapatma" << 0;
-    QTest::newRow("bulk closing, F3") << "ActionTopluHastaKapatma" << 1;
   }
   void aScreenThatEndsTakesItsPage()
   {

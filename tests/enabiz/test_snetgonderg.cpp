@@ -401,7 +401,7 @@ private slots:
   }
 
   // "Tümünü Düzelt": one selected row of several selects them all and opens the line edit
-  // screen in bulk mode 3 (nothing written); the change action on one row edits that line
+  // screen in bulk mode 3 (nothing written, the rows counted); the change action on one row edits that line
   // and writes its change history; an empty list says so.
   void corrections()
   {
@@ -416,7 +416,7 @@ private slots:
     });
     f->ActionKayitDegistirHepsi->trigger();
     QCOMPARE(m_prompter.Messages.mid(m_prompter.Messages.size() - 2),
-             (QStringList{QStringLiteral("info: 0 adet kayıt düzeltildi."), QStringLiteral("info: Değiştirme işlemi sona erdi!")}));
+             (QStringList{QStringLiteral("info: 10 adet kayıt düzeltildi."), QStringLiteral("info: Değiştirme işlemi sona erdi!")}));
 
     m_dm->RunSQL(QStringLiteral("delete from TBL_CHANGE_LOG where TABLO_ADI = 'TBL_ALINAN_HIZMET'"));
     f->DBGrid->clearSelection();

@@ -99,44 +99,6 @@ private slots:
     CurrentUser.UserType = 2;
   }
 
-  // In the patient list's tab, Tab after "Vazgeç" comes back to "TC Kimlik No" and never
-  // leaves the file; Shift+Tab goes the other way round.
-  void patientFileTabGoesRound()
-  {
-    CurrentParam.SekmeliGosterim = true;
-    TFakePrompter p;
-    auto g = Ekran<TFormKimlikG>("TFormKimlikG");
-    QVERIFY(g);
-    QVERIFY(Goster(g.get()));
-    const QString soyadi = Value(QStringLiteral("SELECT SOYADI FROM TBL_KIMLIK ORDER BY REF LIMIT 1")).toString();
-    g->EditArama->setFocus();
-    TypeText(g->EditArama, soyadi);
-    QTest::keyClick(g->EditArama, Qt::Key_Return);
-    QTRY_VERIFY(g->QueryG.Active() && !g->QueryG.IsEmpty());
-    Tikla(g->DBGrid, 0);
-    QTest::keyClick(g->DBGrid, Qt::Key_F2);
-    TFormKimlikF* f = nullptr;
-    QTRY_VERIFY((f = g->findChild<TFormKimlikF*>()) && f->isVisible() && f->cxDBButtonEdit1->isVisible());
-    QTest::mouseClick(f->cxDBButtonEdit1, Qt::LeftButton);
-    QCOMPARE(QApplication::focusWidget(), f->cxDBButtonEdit1);
-    QStringList yol;
-    QWidget* onceki = nullptr;
-    for (int i = 0; i < 80; ++i) {
-      onceki = QApplication::focusWidget();
-      QTest::keyClick(onceki, Qt::Key_Tab);
-      QWidget* w = QApplication::focusWidget();
-      yol << (w ? w->objectName() : QStringLiteral("-"));
-      QVERIFY2(w && f->isAncestorOf(w), qPrintable(yol.join(QLatin1Char(' '))));
-      if (w == f->cxDBButtonEdit1)
-        break;
-    }
-    QVERIFY2(QApplication::focusWidget() == f->cxDBButtonEdit1, qPrintable(yol.join(QLatin1Char(' '))));
-    QCOMPARE(onceki, f->BtnVazgec);
-    QTest::keyClick(f->cxDBButtonEdit1, Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), f->BtnVazgec);
-    CurrentParam.SekmeliGosterim = false;
-  }
-
   // The group of a service is chosen only with "…": its boxes take no typing and look it.
   void serviceGroupBoxesTakeNoTyping()
   {

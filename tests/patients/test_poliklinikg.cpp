@@ -174,7 +174,7 @@ private slots:
     QVERIFY(QTest::qWaitForWindowActive(&g));
     const auto yaz = [&](QDateEdit* e, const QDate& d) {
       e->setFocus();
-      e->setSelectedSection(QDateTimeEdit::DaySection);
+      QTest::keyClick(e, Qt::Key_Home);  // a box already entered is typed over from its start
       QTest::keyClicks(e, d.toString(bicim));
       QCOMPARE(e->date(), d);
     };
