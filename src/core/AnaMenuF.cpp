@@ -569,16 +569,11 @@ QWidget* TFormAnaMenuF::ShowForm(const QString& InstanceClass, QPointer<QWidget>
     auto* page = new QWidget;
     QWidget* screen = nullptr;
     try {
-      screen = TScreenRegistry::Create(InstanceClass, page);
-      if (!screen)
-        throw EKorError(QStringLiteral("Bu ekran henüz hazır değil"));
+      screen = NewScreen(InstanceClass, page, Reference);
     } catch (...) {
       delete page;
       throw;
     }
-    screen->setProperty("ScreenClass", InstanceClass);
-    if (Reference)
-      *Reference = screen;
     screen->setParent(page, Qt::Widget);
     auto* l = new QVBoxLayout(page);
     l->setContentsMargins(0, 0, 0, 0);
