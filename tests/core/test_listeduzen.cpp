@@ -1,0 +1,359 @@
+// The list and edit bases as the staff walk them, over the demonstration centre on the real
+// registered screens of the main window: a definition list on the older base and one on the
+// newer base, their edit screens typed box by box and saved by key and button, a change
+// given up, the record history, a deletion; and a report screen's filter preset saved and
+// loaded back through its menu.
+#include "AnaMenu.h"
+#include "CurrentParam.h"
+#include "DM.h"
+#include "DemoData.h"
+#include "FakeUser.h"
+#include "ListTestSupport.h"
+#include "LoginF.h"
+#include "OnModal.h"
+#include "QueryF.h"
+#include "QueryG_V11.h"
+#include "RecordHistoryF.h"
+#include "ReportF.h"
+#include "ReportM.h"
+#include "TestDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+QWidget* Odak() { return QApplication::focusWidget(); }
+
+// Back in the main window once a modal window has gone (the offscreen platform gives the
+// activation back to no window), the focus where it was.
+bool Geri(QWidget& w)
+{
+  w.activateWindow();
+  return QTest::qWaitForWindowActive(&w);
+}
+
+// The modal window in front once it holds the focus.
+QWidget* OndekiPencere()
+{
+  QWidget* m = QApplication::activeModalWidget();
+  if (!m)
+    return nullptr;
+  if (!QTest::qWaitFor([m] { return Odak() && m->isAncestorOf(Odak()); }))
+    return nullptr;
+  return m;
+}
+
+// Types into the box holding the focus, over what it shows, then goes on with Enter.
+void YazEnter(const QString& text)
+{
+  QWidget* w = Odak();
+  QVERIFY(w);
+  if (auto* e = qobject_cast<QLineEdit*>(w))
+    e->selectAll();
+  TypeText(w, text);
+  QTest::keyClick(w, Qt::Key_Return);
+}
+}  // namespace
+
+class test_listeduzen : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+  std::unique_ptr<TRM> m_rm;
+
+  QSqlQuery Row(const QString& sql, const QVariantList& p = {})
+  {
+    QSqlQuery q = m_dm->AppConnection.Exec(sql, p);
+    q.next();
+    return q;
+  }
+  QVariant Value(const QString& sql, const QVariantList& p = {}) { return Row(sql, p).value(0); }
+
+  // The main window with the list of the action open on its page, the grid holding the focus.
+  template <class T>
+  T* Liste(TFormAnaMenu& w, const char* action)
+  {
+    w.show();
+    if (!QTest::qWaitForWindowActive(&w))
+      return nullptr;
+    QAction* a = w.FindAction(QLatin1String(action));
+    if (!a || !a->isEnabled())
+      return nullptr;
+    a->trigger();
+    auto* g = qobject_cast<T*>(w.OpenScreens().value(0));
+    if (g)
+      g->DBGrid->setFocus();
+    return g;
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("TibrovaTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("test_listeduzen"));
+    QSettings().clear();
+    SetDataModuleDefaults(CurrentParam, CurrentUser, TInstallSettings());  // as the program starts
+    m_dm = std::make_unique<TDM>();
+    m_dm->Connect(TTestDatabase::ConnectStringWithSchema());
+    DemoData::Load(*m_dm);
+    TFakePrompter p;
+    TFormLoginF login(nullptr, {}, m_dm.get());
+    login.EditUser->setText(QString::fromLatin1(DemoData::kUser));
+    login.EditPwd->setText(QString::fromLatin1(DemoData::kPassword));
+    QVERIFY2(login.ActionKaydetExecute(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    m_rm = std::make_unique<TRM>(*m_dm);
+    RM = m_rm.get();
+    TFormQueryG::WaitMessageMs = 0;
+  }
+  void cleanupTestCase()
+  {
+    RM = nullptr;
+    m_rm.reset();
+  }
+
+  // "Ödeme Türleri" (the older list base): Insert opens a new row, typed box by box with
+  // Enter and stored by F2; Enter on the row opens it, Esc gives up what was typed; F2 opens
+  // it again and the "Kaydet" button stores the change; Ctrl+W shows who did what; Ctrl+Delete
+  // asks and deletes it.
+  void olderListWalk()
+  {
+    TFakePrompter p;
+    TFormAnaMenu w(*m_dm);
+    auto* g = Liste<TFormQueryG>(w, "ActionOdemeTurleri");
+    QVERIFY(g && g->FormF);
+    const QString user = CurrentUser.ID;
+
+    bool acildi = false;
+    OnModal([&](QWidget*) {
+      QWidget* m = OndekiPencere();
+      QVERIFY(m == g->FormF);
+      acildi = true;
+      YazEnter(QStringLiteral("Çek İadesi"));
+      YazEnter(QStringLiteral("120.09"));
+      TypeText(Odak(), QStringLiteral("7"));
+      QTest::keyClick(Odak(), Qt::Key_F2);
+    });
+    QTest::keyClick(g->DBGrid, Qt::Key_Insert);
+    QVERIFY(acildi);
+    QVERIFY(Geri(w));
+    QVERIFY2(!g->FormF->isVisible(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    const int ref = g->FormF->SonKayitRef;
+    QVERIFY(ref > 0);
+    QSqlQuery r = Row(QStringLiteral("SELECT ACK, MUH_KOD, SIRA FROM TBL_ODEME_TUR WHERE REF = ?"), {ref});
+    QCOMPARE(r.value(0).toString(), QStringLiteral("Çek İadesi"));
+    QCOMPARE(r.value(1).toString(), QStringLiteral("120.09"));
+    QCOMPARE(r.value(2).toInt(), 7);
+    QCOMPARE(g->CurrentRef(), ref);  // the new row is the list's current one
+    QCOMPARE(Value(QStringLiteral("SELECT EKLEME_USER FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'TBL_ODEME_TUR' AND TABLO_REF = ?"),
+                   {ref}).toString(),
+             user);
+
+    // Enter on the row: its first box typed over, then Esc: nothing of it is stored.
+    acildi = false;
+    OnModal([&](QWidget*) {
+      QVERIFY(OndekiPencere() == g->FormF);
+      acildi = true;
+      TypeText(Odak(), QStringLiteral("YANLIŞ"));
+      QTest::keyClick(Odak(), Qt::Key_Escape);
+    });
+    QTest::keyClick(g->DBGrid, Qt::Key_Return);
+    QVERIFY(acildi);
+    QVERIFY(Geri(w));
+    QVERIFY(!g->FormF->isVisible());
+    QCOMPARE(Value(QStringLiteral("SELECT ACK FROM TBL_ODEME_TUR WHERE REF = ?"), {ref}).toString(), QStringLiteral("Çek İadesi"));
+    QCOMPARE(g->CurrentRef(), ref);
+
+    // F2: the order typed over, the "Kaydet" button clicked.
+    acildi = false;
+    OnModal([&](QWidget*) {
+      QVERIFY(OndekiPencere() == g->FormF);
+      acildi = true;
+      QTest::keyClick(Odak(), Qt::Key_Tab);
+      QTest::keyClick(Odak(), Qt::Key_Tab);
+      auto* sira = qobject_cast<QLineEdit*>(Odak());
+      QVERIFY(sira);
+      sira->selectAll();
+      TypeText(sira, QStringLiteral("3"));
+      QTest::mouseClick(g->FormF->BtnKaydet, Qt::LeftButton);
+    });
+    QTest::keyClick(g->DBGrid, Qt::Key_F2);
+    QVERIFY(acildi);
+    QVERIFY(Geri(w));
+    QVERIFY2(!g->FormF->isVisible(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(Value(QStringLiteral("SELECT SIRA FROM TBL_ODEME_TUR WHERE REF = ?"), {ref}).toInt(), 3);
+    QCOMPARE(Value(QStringLiteral("SELECT DEGIS1_USER FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'TBL_ODEME_TUR' AND TABLO_REF = ?"),
+                   {ref}).toString(),
+             user);
+
+    // Ctrl+W: the history of the row, read only; its "Kapat" closes it.
+    QStringList gecmis;
+    bool kaydedilir = true;
+    OnModal([&](QWidget*) {
+      auto* h = qobject_cast<TFormRecordHistoryF*>(OndekiPencere());
+      QVERIFY(h);
+      for (const char* alan : {"EKLEME_USER", "DEGIS1_USER", "DEGIS2_USER", "SIL_USER"})
+        gecmis << h->Editor(QLatin1String(alan))->text();
+      kaydedilir = h->BtnKaydet->isVisible() || !h->Editor(QStringLiteral("EKLEME_USER"))->isReadOnly();
+      QCOMPARE(h->BtnVazgec->text(), QStringLiteral("&Kapat"));
+      QTest::keyClick(Odak(), Qt::Key_F3);
+    });
+    QTest::keyClick(g->DBGrid, Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(Geri(w));
+    QCOMPARE(gecmis, (QStringList{user, user, QString(), QString()}));
+    QVERIFY(!kaydedilir);
+
+    // Ctrl+Delete: asked, then deleted, its deletion in the history.
+    p.Messages.clear();
+    QTest::keyClick(g->DBGrid, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(p.Messages,
+             QStringList{QStringLiteral("confirm: Bu kayıt ve ona bağlı tüm bilgiler iptal edilecektir! Onaylıyor musunuz?")});
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_ODEME_TUR WHERE REF = ?"), {ref}).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("SELECT SIL_USER FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'TBL_ODEME_TUR' AND TABLO_REF = ?"),
+                   {ref}).toString(),
+             user);
+    QVERIFY(g->CurrentRef() != ref);
+  }
+
+
+  // "Hizmet Grupları" (the newer list base): Insert, a code and a name typed, F2; the search box typed finds the new row after the pause, Enter in
+  // the box searches at once; Enter on the row opens it, "Uygula" stores and stays, F3 closes.
+  void newerListWalk()
+  {
+    TFakePrompter p;
+    TFormAnaMenu w(*m_dm);
+    auto* g = Liste<TFormQueryG_V11>(w, "ActionHizmetGruplari");
+    QVERIFY(g && g->FormF);
+    QVERIFY(g->EditArama->isVisible());
+    const int once = g->QueryG.RecordCount();
+
+    bool acildi = false;
+    OnModal([&](QWidget*) {
+      QVERIFY(OndekiPencere() == g->FormF);
+      acildi = true;
+      TypeText(Odak(), QStringLiteral("IŞ9"));
+      // The name box by a click: Enter from the code goes to its "Numara Ver" button.
+      auto* ack = g->FormF->findChild<QLineEdit*>(QStringLiteral("EditACK"));
+      QVERIFY(ack);
+      QTest::mouseClick(ack, Qt::LeftButton);
+      QVERIFY(Odak() == ack);
+      TypeText(ack, QStringLiteral("Işık Tedavisi"));
+      QTest::keyClick(Odak(), Qt::Key_F2);
+    });
+    QTest::keyClick(g->DBGrid, Qt::Key_Insert);
+    QVERIFY(acildi);
+    QVERIFY(Geri(w));
+    QVERIFY2(!g->FormF->isVisible(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    const int ref = g->FormF->SonKayitRef;
+    QVERIFY(ref > 0);
+    QSqlQuery r = Row(QStringLiteral("SELECT KOD, ACK FROM TBL_HIZMET_GRUP WHERE REF = ?"), {ref});
+    QCOMPARE(r.value(0).toString(), QStringLiteral("IŞ9"));
+    QCOMPARE(r.value(1).toString(), QStringLiteral("Işık Tedavisi"));
+    QCOMPARE(g->CurrentRef(), ref);
+    QCOMPARE(g->QueryG.RecordCount(), once + 1);
+
+    // The search box: small letters typed, searched after the pause over code and name.
+    g->EditArama->setFocus();
+    TypeText(g->EditArama, QStringLiteral("ışık"));
+    QCOMPARE(g->EditArama->text(), QStringLiteral("IŞIK"));
+    QTRY_VERIFY(!g->TimerArama->isActive());
+    QTRY_COMPARE(g->QueryG.RecordCount(), 1);
+    QCOMPARE(g->CurrentRef(), ref);
+    // One letter taken back and typed again, Enter: the search runs at once, not after the pause.
+    QTest::keyClick(g->EditArama, Qt::Key_Backspace);
+    TypeText(g->EditArama, QStringLiteral("k"));
+    QVERIFY(g->TimerArama->isActive());
+    QTest::keyClick(g->EditArama, Qt::Key_Return);
+    QVERIFY(!g->TimerArama->isActive());
+    QCOMPARE(g->QueryG.RecordCount(), 1);
+
+    // Enter on the row: the name typed over, "Uygula" stores and stays, F3 closes.
+    g->DBGrid->setFocus();
+    acildi = false;
+    bool acik = false;
+    OnModal([&](QWidget*) {
+      QVERIFY(OndekiPencere() == g->FormF);
+      acildi = true;
+      auto* adi = g->FormF->findChild<QLineEdit*>(QStringLiteral("EditACK"));
+      QVERIFY(adi);
+      QTest::mouseClick(adi, Qt::LeftButton);
+      adi->selectAll();
+      TypeText(adi, QStringLiteral("Işık Tedavileri"));
+      g->FormF->ActionUygula->trigger();
+      acik = g->FormF->isVisible();
+      QTest::keyClick(Odak(), Qt::Key_F3);
+    });
+    QTest::keyClick(g->DBGrid, Qt::Key_Return);
+    QVERIFY(acildi);
+    QVERIFY(Geri(w));
+    QVERIFY(acik);
+    QVERIFY(!g->FormF->isVisible());
+    QCOMPARE(Value(QStringLiteral("SELECT ACK FROM TBL_HIZMET_GRUP WHERE REF = ?"), {ref}).toString(),
+             QStringLiteral("Işık Tedavileri"));
+    QVERIFY2(p.Messages.filter(QStringLiteral("error: ")).isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+  }
+
+  // "İki Tarih Arası İşlem Raporu": dates and a name typed into the filter, the preset saved
+  // through the screen's menu; the screen opened again loads it back the same way.
+  void reportPresetWalk()
+  {
+    TFakePrompter p;
+    TFormAnaMenu w(*m_dm);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QAction* a = w.FindAction(QStringLiteral("ActionAlinanHizmetR"));
+    QVERIFY(a && a->isEnabled());
+    a->trigger();
+    QPointer<TFormReportF> r = qobject_cast<TFormReportF*>(w.OpenScreens().value(0));
+    QVERIFY(r);
+    auto* ilk = r->findChild<QDateEdit*>(QStringLiteral("EditIlkTrh"));
+    auto* son = r->findChild<QDateEdit*>(QStringLiteral("EditSonTrh"));
+    auto* personel = r->findChild<QLineEdit*>(QStringLiteral("EditPersonelAdi"));
+    QVERIFY(ilk && son && personel);
+    ilk->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(ilk, QStringLiteral("01022026"));
+    QTest::keyClick(ilk, Qt::Key_Tab);
+    son->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(son, QStringLiteral("28022026"));
+    QTest::keyClick(son, Qt::Key_Tab);
+    personel->setFocus(Qt::TabFocusReason);
+    TypeText(personel, QStringLiteral("Şule"));
+    QCOMPARE(ilk->date(), QDate(2026, 2, 1));
+    QCOMPARE(son->date(), QDate(2026, 2, 28));
+    p.Messages.clear();
+    QVERIFY(r->PopupMenu1->actions().contains(r->ActionAyarKaydet));
+    r->ActionAyarKaydet->trigger();
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Filtre kaydedildi.")});
+
+    // Closed by F3 with its page; opened again it shows its own starting values.
+    QTest::keyClick(personel, Qt::Key_F3);
+    QTRY_VERIFY(r.isNull());
+    a->trigger();
+    r = qobject_cast<TFormReportF*>(w.OpenScreens().value(0));
+    QVERIFY(r);
+    ilk = r->findChild<QDateEdit*>(QStringLiteral("EditIlkTrh"));
+    son = r->findChild<QDateEdit*>(QStringLiteral("EditSonTrh"));
+    personel = r->findChild<QLineEdit*>(QStringLiteral("EditPersonelAdi"));
+    QCOMPARE(personel->text(), QString());
+    p.Messages.clear();
+    r->ActionAyarYukle->trigger();
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Filtre yüklendi.")});
+    QCOMPARE(ilk->date(), QDate(2026, 2, 1));
+    QCOMPARE(son->date(), QDate(2026, 2, 28));
+    QCOMPARE(personel->text(), QStringLiteral("ŞULE"));
+  }
+};
+
+QTEST_MAIN(test_listeduzen)
+#include "test_listeduzen.moc"
