@@ -155,8 +155,12 @@ private slots:
     f.EditUser->setFocus();
     for (const QChar c : typed)
       QTest::sendKeyEvent(QTest::KeyAction::Click, f.EditUser, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    f.EditPwd->setText(password);
-    const bool ok = f.ActionKaydetExecute();
+    // Tab to the password, typed, and Enter: the default button "&Giriş".
+    QTest::keyClick(f.EditUser, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.EditPwd);
+    TypeText(f.EditPwd, password);
+    QTest::keyClick(f.EditPwd, Qt::Key_Return);
+    const bool ok = !f.isVisible() && f.result() == 1;
     QVERIFY(f.EditPwd->text().isEmpty());  // the typed password does not stay in the box
     if (userType < 0) {  // the decryption error refuses the login
       QVERIFY(!ok);
