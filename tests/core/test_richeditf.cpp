@@ -37,16 +37,18 @@ private slots:
   {
     TFakePrompter prompter;
     TFormRichEditF f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
     QCOMPARE(f.FFileName, QStringLiteral("İsimsiz"));
     Type(f, QStringLiteral("yazı"));
     QCOMPARE(f.StatusPanels[1]->text(), QStringLiteral("Değişti"));
-    // Cancelled: nothing written, still modified.
-    QVERIFY(!f.FileSave());
+    // Ctrl+S, the name not given: nothing written, still modified.
+    QTest::keyClick(f.Editor, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(f.Editor->document()->isModified());
     QCOMPARE(f.FFileName, QStringLiteral("İsimsiz"));
     const QString name = m_dir.filePath(QStringLiteral("not.TXT"));
     prompter.Files = {name};
-    QVERIFY(f.FileSave());
+    QTest::keyClick(f.Editor, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(f.FFileName, name);
     QVERIFY(!f.Editor->document()->isModified());
     QCOMPARE(f.StatusPanels[1]->text(), QString());
@@ -97,14 +99,16 @@ private slots:
     }
     TFakePrompter prompter;
     TFormRichEditF f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
     Type(f, QStringLiteral("x"));
     prompter.Answers = {-1};  // cancel: nothing opened
-    f.FileOpen();
+    QTest::keyClick(f.Editor, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(prompter.Last(), QStringLiteral("confirm: İsimsiz değişiklikleri kaydedilsin mi?"));
     QCOMPARE(f.Editor->toPlainText(), QStringLiteral("x"));
     prompter.Answers = {0};
     prompter.Files = {plain};
-    f.FileOpen();
+    QTest::keyClick(f.Editor, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(f.Editor->toPlainText(), QStringLiteral("düz metin"));
     QCOMPARE(f.FFileName, plain);
     QVERIFY(!f.Editor->document()->isModified());
