@@ -192,6 +192,7 @@ TFormOrj::TTopluIslem::~TTopluIslem()
 
 static TFormOrj* OwningForm(QObject* o);
 static QWidget* Sayfasi(const TFormOrj* f, bool kapanir, QTabWidget** Tabs);
+static bool IcEkranTusu(TFormOrj* f, QObject* o, QEvent* e);
 
 void TFormOrj::closeEvent(QCloseEvent* e)
 {
@@ -367,7 +368,7 @@ bool TFormOrj::eventFilter(QObject* o, QEvent* e)
       return false;
     return !HucreyiAktar();
   }
-  if (YazdirmaTusu(o, e))
+  if (YazdirmaTusu(o, e) || IcEkranTusu(this, o, e))
     return true;
   if (e->type() != QEvent::KeyPress || OwningForm(o) != this)
     return false;
@@ -511,6 +512,41 @@ bool TFormOrj::YazdirmaTusu(QObject* o, QEvent* e)
   if (e->type() == QEvent::ShortcutOverride)
     e->accept();
   else if (own->isEnabled() && HucreyiAktar())
+    own->trigger();
+  return true;
+}
+
+// The action of the screen that the key starts now; nullptr when none does.
+static QAction* TusunEylemi(const QWidget* f, const QKeySequence& key)
+{
+  for (QAction* a : f->actions())
+    if (a->isEnabled() && a->isVisible() && a->shortcutContext() != Qt::WidgetShortcut && a->shortcuts().contains(key))
+      return a;
+  return nullptr;
+}
+
+// A key that both the screen holding the focus and a screen around it start (the F2 of an
+// edit screen in a list's tab and the list's own, a list on a page of a visit record and the
+// record's) goes to the screen holding the focus, rather than to neither for the ambiguity.
+static bool IcEkranTusu(TFormOrj* f, QObject* o, QEvent* e)
+{
+  if ((e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) || OwningForm(o) != f)
+    return false;
+  const auto* k = static_cast<QKeyEvent*>(e);
+  if (k->key() == 0 || k->key() == Qt::Key_unknown || (k->key() >= Qt::Key_Shift && k->key() <= Qt::Key_ScrollLock))
+    return false;
+  const QKeySequence key(k->keyCombination());
+  QAction* own = TusunEylemi(f, key);
+  if (!own)
+    return false;
+  bool disarida = false;
+  for (QWidget* w = f->parentWidget(); w && !disarida; w = w->parentWidget())
+    disarida = qobject_cast<TFormOrj*>(w) && TusunEylemi(w, key);
+  if (!disarida)
+    return false;
+  if (e->type() == QEvent::ShortcutOverride)
+    e->accept();
+  else if (f->HucreyiAktar())
     own->trigger();
   return true;
 }

@@ -25,9 +25,11 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -301,6 +303,59 @@ private slots:
     QVERIFY(!g->FormF->isVisible());
     QCOMPARE(Value(QStringLiteral("SELECT ACK FROM TBL_HIZMET_GRUP WHERE REF = ?"), {ref}).toString(),
              QStringLiteral("Işık Tedavileri"));
+    QVERIFY2(p.Messages.filter(QStringLiteral("error: ")).isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+  }
+
+  // The same list with tabbed editing: Insert opens the new row in a tab of the list, typed
+  // and stored by F2, which closes the tab; Enter on a row opens it in a tab, a second Enter
+  // brings that tab forward; Esc in it closes the tab, nothing of what was typed stored.
+  void tabbedEditingWalk()
+  {
+    TFakePrompter p;
+    CurrentParam.SekmeliGosterim = true;
+    const auto geri = qScopeGuard([] { CurrentParam.SekmeliGosterim = false; });
+    TFormAnaMenu w(*m_dm);
+    auto* g = Liste<TFormQueryG_V11>(w, "ActionHizmetGruplari");
+    QVERIFY(g);
+    QTest::keyClick(g->DBGrid, Qt::Key_Insert);
+    QCOMPARE(g->SekmeSayisi(), 1);
+    QPointer<TFormQueryF> f = g->FormF;
+    QVERIFY(f && g->cxPageControlForms->currentWidget()->isAncestorOf(f));
+    QTRY_VERIFY(Odak() && f->isAncestorOf(Odak()));
+    TypeText(Odak(), QStringLiteral("SK1"));
+    auto* ack = f->findChild<QLineEdit*>(QStringLiteral("EditACK"));
+    QVERIFY(ack);
+    QTest::mouseClick(ack, Qt::LeftButton);
+    TypeText(ack, QStringLiteral("Sekmede Açılan"));
+    QTest::keyClick(ack, Qt::Key_F2);
+    QTRY_COMPARE(g->SekmeSayisi(), 0);
+    QTRY_VERIFY(f.isNull());
+    const int ref = Value(QStringLiteral("SELECT REF FROM TBL_HIZMET_GRUP WHERE KOD = 'SK1'")).toInt();
+    QVERIFY2(ref > 0, qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(Value(QStringLiteral("SELECT ACK FROM TBL_HIZMET_GRUP WHERE REF = ?"), {ref}).toString(),
+             QStringLiteral("Sekmede Açılan"));
+
+    g->KapatAc(true, ref);
+    QCOMPARE(g->CurrentRef(), ref);
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_Return);
+    QCOMPARE(g->SekmeSayisi(), 1);
+    g->cxPageControlForms->setCurrentIndex(0);
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_Return);
+    QCOMPARE(g->SekmeSayisi(), 1);  // the row's tab again, in front
+    QCOMPARE(g->cxPageControlForms->currentIndex(), 1);
+    f = g->FormF;
+    QVERIFY(f && f->SonKayitRef == ref);
+    ack = f->findChild<QLineEdit*>(QStringLiteral("EditACK"));
+    QTest::mouseClick(ack, Qt::LeftButton);
+    ack->selectAll();
+    TypeText(ack, QStringLiteral("Yanlış"));
+    QTest::keyClick(ack, Qt::Key_Escape);
+    QTRY_COMPARE(g->SekmeSayisi(), 0);
+    QTRY_VERIFY(f.isNull());
+    QCOMPARE(Value(QStringLiteral("SELECT ACK FROM TBL_HIZMET_GRUP WHERE REF = ?"), {ref}).toString(),
+             QStringLiteral("Sekmede Açılan"));
     QVERIFY2(p.Messages.filter(QStringLiteral("error: ")).isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
   }
 
