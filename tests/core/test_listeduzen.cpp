@@ -128,7 +128,7 @@ private slots:
   // "Ödeme Türleri" (the older list base): Insert opens a new row, typed box by box with
   // Enter and stored by F2; Enter on the row opens it, Esc gives up what was typed; F2 opens
   // it again and the "Kaydet" button stores the change; Ctrl+W shows who did what; Ctrl+Delete
-  // asks and deletes it.
+  // asks and deletes it; Ctrl+F4 closes its page.
   void olderListWalk()
   {
     TFakePrompter p;
@@ -226,6 +226,12 @@ private slots:
                    {ref}).toString(),
              user);
     QVERIFY(g->CurrentRef() != ref);
+
+    // Ctrl+F4 closes the list's page, the list with it.
+    QPointer<TFormQueryG> liste = g;
+    QTest::keyClick(g->DBGrid, Qt::Key_F4, Qt::ControlModifier);
+    QTRY_COMPARE(w.cxPageControl1->count(), 0);
+    QTRY_VERIFY(liste.isNull());
   }
 
 
