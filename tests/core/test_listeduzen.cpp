@@ -236,7 +236,8 @@ private slots:
 
 
   // "Hizmet Grupları" (the newer list base): Insert, a code and a name typed, F2; the search box typed finds the new row after the pause, Enter in
-  // the box searches at once; Enter on the row opens it, "Uygula" stores and stays, F3 closes.
+  // the box searches at once; Enter on the row opens it, "Uygula" stores and stays, F3 closes;
+  // a row deleted meanwhile is not opened.
   void newerListWalk()
   {
     TFakePrompter p;
@@ -310,6 +311,13 @@ private slots:
     QCOMPARE(Value(QStringLiteral("SELECT ACK FROM TBL_HIZMET_GRUP WHERE REF = ?"), {ref}).toString(),
              QStringLiteral("Işık Tedavileri"));
     QVERIFY2(p.Messages.filter(QStringLiteral("error: ")).isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+
+    // The row deleted at another desk meanwhile: Enter says so, and the edit screen goes.
+    m_dm->AppConnection.Exec(QStringLiteral("DELETE FROM TBL_HIZMET_GRUP WHERE REF = ?"), {ref});
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_Return);
+    QTRY_VERIFY(!g->FormF->isVisible());
+    QCOMPARE(p.Last(), QStringLiteral("error: Kayıt değiştirilemiyor!\n\nKayıt bulunamadı!"));
   }
 
   // The same list with tabbed editing: Insert opens the new row in a tab of the list, typed
