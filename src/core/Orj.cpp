@@ -539,9 +539,12 @@ static bool IcEkranTusu(TFormOrj* f, QObject* o, QEvent* e)
   QAction* own = TusunEylemi(f, key);
   if (!own)
     return false;
+  // Screens around it in the same window (a window of its own starts its keys alone).
   bool disarida = false;
-  for (QWidget* w = f->parentWidget(); w && !disarida; w = w->parentWidget())
+  for (QWidget* w = f; !disarida && !w->isWindow() && w->parentWidget();) {
+    w = w->parentWidget();
     disarida = qobject_cast<TFormOrj*>(w) && TusunEylemi(w, key);
+  }
   if (!disarida)
     return false;
   if (e->type() == QEvent::ShortcutOverride)
