@@ -1,14 +1,13 @@
 // The list and edit bases as the staff walk them, over the demonstration centre on the real
 // registered screens of the main window: a definition list on the older base and one on the
-// newer base, their edit screens typed box by box and saved by key and button, a change
-// given up, the record history, a deletion; and a report screen's filter preset saved and
-// loaded back through its menu.
+// newer base, their edit screens typed box by box and saved by key and button (modally and in
+// the list's own tabs), a change given up, the record history, a deletion; and a report
+// screen's filter preset saved and loaded back through its menu.
 #include "AnaMenu.h"
 #include "CurrentParam.h"
 #include "DM.h"
 #include "DemoData.h"
 #include "FakeUser.h"
-#include "ListTestSupport.h"
 #include "LoginF.h"
 #include "OnModal.h"
 #include "QueryF.h"
@@ -32,7 +31,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 QWidget* Odak() { return QApplication::focusWidget(); }
