@@ -4,7 +4,9 @@
 #include "DM.h"
 #include "FakeUser.h"
 #include "KorConnection.h"
+#include "OnModal.h"
 #include "PersonelHesapF.h"
+#include "ScreenRegistry.h"
 #include "TestDatabase.h"
 
 #include <QComboBox>
@@ -15,6 +17,26 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+
+namespace {
+// The screen of the class as the main window makes it.
+template <class T>
+std::unique_ptr<T> Ekran(const char* sinif)
+{
+  std::unique_ptr<QWidget> w(TScreenRegistry::Create(QLatin1String(sinif), nullptr));
+  auto* t = qobject_cast<T*>(w.get());
+  if (t)
+    w.release();
+  return std::unique_ptr<T>(t);
+}
+
+bool Goster(QWidget* w)
+{
+  w->show();
+  w->activateWindow();
+  return QTest::qWaitForWindowActive(w);
+}
+}  // namespace
 
 // The correction list and its edit screen, and the staff account screen.
 class TestCHIslem : public QObject {
@@ -46,6 +68,7 @@ private slots:
     CurrentUser.Ref = 7;
     CurrentUser.ID = QStringLiteral("BOSS");
     CurrentUser.UserType = 2;
+    TFormQueryG::WaitMessageMs = 0;
   }
   void init()
   {
@@ -81,19 +104,45 @@ private slots:
     Exec(QStringLiteral("DELETE FROM TBL_KIMLIK WHERE REF = 900"));
   }
 
-  // Whatever is typed, Borç and Alacak follow Tutar.
+  // Found by the patient's name typed in the search box, opened with Enter, its "Tutar" typed
+  // over and saved with F2: whatever "Borç" and "Alacak" held, they follow "Tutar".
   void amountDrivesDebitAndCredit()
   {
-    Hareket(1, 0, 5, 30);
+    Exec(QStringLiteral("DELETE FROM TBL_HSTKABUL WHERE REF = 900"));
+    Exec(QStringLiteral("DELETE FROM TBL_KIMLIK WHERE REF = 900"));
+    Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI) VALUES (900, 'AYŞE', 'KARA')"));
+    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH) VALUES (900, 900, now())"));
+    Hareket(1, 0, 900, 30);
+    Hareket(2, 0, 5, 40);
     TFakePrompter p;
-    TFormCHIslemF f;
-    QVERIFY(f.KayitDegistir(1));
-    QVERIFY(!f.EditBORC->isEnabled() && !f.EditALACAK->isEnabled());
-    f.EditTUTAR->selectAll();
-    TypeText(f.EditTUTAR, QStringLiteral("-50"));
-    QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
-    QCOMPARE(Scalar(QStringLiteral("SELECT BORC FROM TBL_CHISLEM WHERE REF = 1")).toDouble(), 0.0);
-    QCOMPARE(Scalar(QStringLiteral("SELECT ALACAK FROM TBL_CHISLEM WHERE REF = 1")).toDouble(), 50.0);
+    auto g = Ekran<TFormCHIslemG>("TFormCHIslemG");
+    QVERIFY(g);
+    QVERIFY(Goster(g.get()));
+    QTest::mouseClick(g->EditArama, Qt::LeftButton);
+    TypeText(g->EditArama, QStringLiteral("ayşe"));
+    QTest::keyClick(g->EditArama, Qt::Key_Return);
+    QTRY_VERIFY(g->QueryG.Active());
+    QCOMPARE(g->QueryG.RecordCount(), 1);
+    bool acildi = false;
+    OnModalOf(QStringLiteral("TFormCHIslemF"), [&](QWidget* w) {
+      auto* f = static_cast<TFormCHIslemF*>(w);
+      acildi = true;
+      QVERIFY(!f->EditBORC->isEnabled() && !f->EditALACAK->isEnabled());
+      QTest::mouseClick(f->EditTUTAR, Qt::LeftButton);
+      QTest::keyClick(f->EditTUTAR, Qt::Key_A, Qt::ControlModifier);
+      TypeText(f->EditTUTAR, QStringLiteral("-50"));
+      QTest::keyClick(f->EditTUTAR, Qt::Key_F2);
+    });
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_Return);
+    QVERIFY(acildi);
+    QVERIFY2(!p.Messages.join(QLatin1Char('\n')).contains(QStringLiteral("error")), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(Scalar(QStringLiteral("SELECT TUTAR || '/' || BORC || '/' || ALACAK FROM TBL_CHISLEM WHERE REF = 1")).toString(),
+             QStringLiteral("-50/0/50"));
+    QCOMPARE(Scalar(QStringLiteral("SELECT TUTAR || '/' || BORC || '/' || ALACAK FROM TBL_CHISLEM WHERE REF = 2")).toString(),
+             QStringLiteral("40/40/0"));
+    Exec(QStringLiteral("DELETE FROM TBL_HSTKABUL WHERE REF = 900"));
+    Exec(QStringLiteral("DELETE FROM TBL_KIMLIK WHERE REF = 900"));
   }
 
   // Deleting the transfer's type-0 row takes the institution's type-40 row with it.
@@ -106,8 +155,9 @@ private slots:
     TFormCHIslemG g;
     Listele(g);
     QVERIFY(g.LocateRef(1));
-    g.DBGrid->selectionModel()->clearSelection();
-    g.ActionKayitSilExecute();
+    QVERIFY(Goster(&g));
+    g.DBGrid->setFocus();
+    QTest::keyClick(g.DBGrid, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(Scalar(QStringLiteral("SELECT string_agg(REF::text, ',' ORDER BY REF) FROM TBL_CHISLEM")).toString(),
              QStringLiteral("3"));
   }
@@ -128,9 +178,11 @@ private slots:
     TFakePrompter p;
     TFormCHIslemG g;
     Listele(g);
-    g.DBGrid->selectAll();
+    QVERIFY(Goster(&g));
+    g.DBGrid->setFocus();
+    QTest::keyClick(g.DBGrid, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(g.SelectedRefList().size(), rows);
-    g.ActionKayitSilExecute();
+    QTest::keyClick(g.DBGrid, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(Scalar(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")).toInt(), left);
     if (left)
       QCOMPARE(p.Last(), QStringLiteral("warning: Aynı anda en fazla 5 kayıt silebilirsiniz."));
