@@ -103,12 +103,22 @@ private slots:
     TFakePrompter p;
     TFormFaturaAG f;
     f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
     QCOMPARE(f.cxDoktor->count(), 3);
+    // Ticked with the space bar, the printer state chosen by keys, found with F3.
+    f.cxDoktor->setFocus();
     for (int i = 0; i < f.cxDoktor->count(); ++i)
-      if (doktorlar.contains(f.cxDoktor->item(i)->text()))
-        f.cxDoktor->item(i)->setCheckState(Qt::Checked);
-    f.cxYazici->setCurrentIndex(yazici);
-    f.ActionBulExecute();
+      if (doktorlar.contains(f.cxDoktor->item(i)->text())) {
+        f.cxDoktor->setCurrentRow(i);
+        QTest::keyClick(f.cxDoktor, Qt::Key_Space);
+        QCOMPARE(f.cxDoktor->item(i)->checkState(), Qt::Checked);
+      }
+    f.cxYazici->setFocus();
+    QTest::keyClick(f.cxYazici, Qt::Key_Home);
+    for (int i = 0; i < yazici; ++i)
+      QTest::keyClick(f.cxYazici, Qt::Key_Down);
+    QTest::keyClick(f.cxYazici, Qt::Key_F3);
     QCOMPARE(Nolar(f.QFat), bulunan);
     QCOMPARE(p.Messages, QStringList());
   }
@@ -120,12 +130,16 @@ private slots:
     TFakePrompter p;
     TFormFaturaAG f;
     f.show();
-    f.cxFatNo->setText(QStringLiteral("YOK"));
-    f.ActionBulExecute();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QTest::mouseClick(f.cxFatNo, Qt::LeftButton);
+    QTest::keyClicks(f.cxFatNo, QStringLiteral("YOK"));
+    QTest::keyClick(f.cxFatNo, Qt::Key_F3);
     QVERIFY(!f.QFat.Active());
     QCOMPARE(p.Messages, QStringList{"error: Fatura Araştırma Formu grubu içerisinde kritere uyan kayıt bulunamadı "});
-    f.ActionTemizleExecute();
-    f.ActionBulExecute();
+    QTest::keyClick(f.cxFatNo, Qt::Key_F4);
+    QVERIFY(f.cxFatNo->text().isEmpty());
+    QTest::keyClick(f.cxFatNo, Qt::Key_F3);
     QCOMPARE(f.QFat.RecordCount(), 2);
     QVERIFY(f.LabelToplam->text().contains(QStringLiteral("(Adet:2)")));
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
