@@ -127,6 +127,8 @@ private slots:
     OnModalOf(QStringLiteral("TFormCHIslemF"), [&](QWidget* w) {
       auto* f = static_cast<TFormCHIslemF*>(w);
       acildi = true;
+      // The dialog is the active window before its keys go in.
+      QTRY_VERIFY(w->isActiveWindow());
       QVERIFY(!f->EditBORC->isEnabled() && !f->EditALACAK->isEnabled());
       QTest::mouseClick(f->EditTUTAR, Qt::LeftButton);
       QTest::keyClick(f->EditTUTAR, Qt::Key_A, Qt::ControlModifier);
@@ -219,29 +221,55 @@ private slots:
     QCOMPARE(f.EditBakiye->text(), QStringLiteral("150,00"));
   }
 
-  void staffPaymentRefusals_data()
+  // Typed on the registered screen and saved with its button: the amount is read as every
+  // amount box reads it and stored to the cent; what is no amount is refused naming the box.
+  void staffPaymentTyped_data()
   {
     QTest::addColumn<bool>("personel");
     QTest::addColumn<QString>("tutar");
-    QTest::addColumn<QString>("mesaj");
-    QTest::newRow("no staff") << false << "100" << "warning: Personel seçilmelidir!";
-    QTest::newRow("zero") << true << "0" << "warning: Tutar sıfırdan büyük bir sayı olmalıdır!";
-    QTest::newRow("text") << true << "abc" << "warning: Tutar sıfırdan büyük bir sayı olmalıdır!";
+    QTest::addColumn<double>("saklanan");  // ALACAK of the stored row; 0 for a refusal
+    QTest::addColumn<QString>("mesaj");   // the refusal
+    QTest::newRow("to the cent") << true << "12,346" << 12.35 << "";
+    QTest::newRow("thousands") << true << "1.250" << 1250.0 << "";
+    QTest::newRow("a lone dot") << true << "60.5" << 60.5 << "";
+    QTest::newRow("no staff") << false << "100" << 0.0 << "warning: Personel seçilmelidir!";
+    QTest::newRow("zero") << true << "0" << 0.0 << "warning: Tutar sıfırdan büyük bir sayı olmalıdır!";
+    QTest::newRow("rounds to nothing") << true << "0,004" << 0.0 << "warning: Tutar sıfırdan büyük bir sayı olmalıdır!";
+    QTest::newRow("text") << true << "abc" << 0.0 << "error: 'Tutar' alanı için \"abc\" geçerli bir sayı değil.";
+    QTest::newRow("two ways") << true << "1,234.56" << 0.0
+                              << "error: 'Tutar' alanı için \"1,234.56\" tek bir sayı olarak okunamıyor: binlikleri noktayla, "
+                                 "kuruşu virgülle yazın, örneğin 1.234,56.";
   }
-  void staffPaymentRefusals()
+  void staffPaymentTyped()
   {
     QFETCH(bool, personel);
     QFETCH(QString, tutar);
+    QFETCH(double, saklanan);
     QFETCH(QString, mesaj);
     Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, ADISOYADI, SOYADI, DURUM) VALUES (11, 'ALİ', 'VELİ', 0)"));
     TFakePrompter p;
-    TFormPersonelHesapF f;
-    if (personel)
-      f.SetPersonelRef(11);
-    f.EditTutar->setText(tutar);
-    QVERIFY(!f.OdemeKaydet());
-    QCOMPARE(p.Last(), mesaj);
-    QCOMPARE(Scalar(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")).toInt(), 0);
+    auto f = Ekran<TFormPersonelHesapF>("TFormPersonelHesapF");
+    QVERIFY(f);
+    QVERIFY(Goster(f.get()));
+    if (personel) {
+      f->EditPersonel->setFocus();
+      QTest::keyClick(f->EditPersonel, Qt::Key_Down);
+      QCOMPARE(f->PersonelRef(), 11);
+    }
+    QTest::mouseClick(f->EditTutar, Qt::LeftButton);
+    QTest::keyClicks(f->EditTutar, tutar);
+    QTest::mouseClick(f->EditAciklama, Qt::LeftButton);
+    TypeText(f->EditAciklama, QStringLiteral("  Aralık hakedişi "));
+    QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
+    if (!mesaj.isEmpty()) {
+      QCOMPARE(p.Last(), mesaj);
+      QCOMPARE(Scalar(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")).toInt(), 0);
+      QCOMPARE(f->EditTutar->text(), tutar);  // left as typed
+      return;
+    }
+    QVERIFY2(p.Last().startsWith(QStringLiteral("confirm: ALİ VELİ personeline")), qPrintable(p.Last()));
+    QCOMPARE(Scalar(QStringLiteral("SELECT ALACAK FROM TBL_CHISLEM WHERE TIP = 31")).toDouble(), saklanan);
+    QCOMPARE(Scalar(QStringLiteral("SELECT ACK1 FROM TBL_CHISLEM WHERE TIP = 31")).toString(), QStringLiteral("Aralık hakedişi"));
   }
 };
 

@@ -135,7 +135,7 @@ private slots:
     QWidget* son = f.EditYazici;
     if (auto* e = f.findChild<QLineEdit*>(kutu)) {
       QTest::mouseClick(e, Qt::LeftButton);
-      QTest::keyClicks(e, deger);
+      TypeText(e, deger);
       son = e;
     } else if (auto* c = f.findChild<QComboBox*>(kutu)) {
       asagi(c, deger.toInt());
@@ -302,8 +302,9 @@ private slots:
     QTest::keyClick(f.Grid, Qt::Key_Delete, Qt::ControlModifier);  // the first row: closed under number 1
     QCOMPARE(p.Last(), QStringLiteral("error: Kapaması yapılan fatura buradan silinemez !!"));
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA")).toInt(), 2);
-    QTest::keyClick(f.Grid, Qt::Key_Down);
-    QCOMPARE(f.QueryG.FieldByName(QStringLiteral("REF")).AsInteger(), 2);
+    const QModelIndex ikinci = f.Grid->model()->index(1, f.QueryG.FindField(QStringLiteral("FISNO")));
+    QTest::mouseClick(f.Grid->viewport(), Qt::LeftButton, {}, f.Grid->visualRect(ikinci).center());
+    QCOMPARE(f.SeciliRef(), 2);
     p.Messages.clear();
     QTest::keyClick(f.Grid, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(p.Messages, QStringList{"confirm: Faturayı iptal etmek istediğinize emin misiniz?"});
@@ -339,6 +340,8 @@ private slots:
     bool acildi = false;
     OnModalOf(QStringLiteral("TFormKurumFaturaF"), [&](QWidget* w) {
       auto* e = static_cast<TFormKurumFaturaF*>(w);
+      // The dialog is the active window before its keys go in.
+      QTRY_VERIFY(w->isActiveWindow());
       acildi = true;
       QCOMPARE(e->EditFisNo->text(), QStringLiteral("00000001"));
       QTest::mouseClick(e->EOzel, Qt::LeftButton);

@@ -56,11 +56,13 @@ private slots:
     bool acildi = false;
     OnModalOf(QStringLiteral("TFormThkHesPlnF"), [&](QWidget* m) {
       auto* f = static_cast<TFormThkHesPlnF*>(m);
+      // The dialog is the active window before its keys go in.
+      QTRY_VERIFY(m->isActiveWindow());
       acildi = true;
       QTest::mouseClick(f->EditKOD, Qt::LeftButton);
       QTest::keyClicks(f->EditKOD, kod);
       QTest::mouseClick(f->EditACK, Qt::LeftButton);
-      QTest::keyClicks(f->EditACK, QStringLiteral("bütçe giderleri"));
+      TypeText(f->EditACK, QStringLiteral("bütçe giderleri"));
       QTest::keyClick(f->EditACK, Qt::Key_F2);
       QVERIFY2(p.Messages.join(QLatin1Char('\n')).contains(mesaj), qPrintable(p.Messages.join(QLatin1Char('\n'))));
       QVERIFY(f->isVisible());
@@ -72,9 +74,13 @@ private slots:
       QTest::keyClicks(f->EditKOD, QStringLiteral("630"));
       QTest::mouseClick(f->EditSIRA, Qt::LeftButton);
       QTest::keyClicks(f->EditSIRA, QStringLiteral("2"));
+      // A new row's two choices start empty: the second item of each.
       f->EditTUR->setFocus();
+      QCOMPARE(f->EditTUR->currentIndex(), -1);
+      QTest::keyClick(f->EditTUR, Qt::Key_Down);
       QTest::keyClick(f->EditTUR, Qt::Key_Down);
       f->EditOZEL->setFocus();
+      QTest::keyClick(f->EditOZEL, Qt::Key_Down);
       QTest::keyClick(f->EditOZEL, Qt::Key_Down);
       QTest::keyClick(f->EditOZEL, Qt::Key_F2);
     });

@@ -12,6 +12,7 @@
 #include "ThkKapa.h"
 #include "TopThk.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -63,8 +64,10 @@ class TestThkKapa : public QObject {
         *dialog << d->windowTitle() << d->EditDamga->text() << d->EditNet->text() << d->Ek(1) << d->Ek(2)
                 << QString::number(d->EditEk[0]->isReadOnly()) << QString::number(d->EditEk[1]->isReadOnly());
       // "Ek 3:" typed; "Uygula" or "Vazgeç" pressed.
+      // The dialog is the active window before its keys go in.
+      QTRY_VERIFY(d->isActiveWindow());
       QTest::mouseClick(d->EditEk[2], Qt::LeftButton);
-      QTest::keyClicks(d->EditEk[2], QStringLiteral("şubat"));
+      TypeText(d->EditEk[2], QStringLiteral("şubat"));
       QTest::mouseClick(uygula ? d->BtnUygula : d->BtnVazgec, Qt::LeftButton);
     });
     const int once = Value(QStringLiteral("SELECT count(*) FROM TBL_TAHAK")).toInt();
@@ -204,31 +207,38 @@ private slots:
     f->show();
     f->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f));
-    QTRY_COMPARE(f->GridBekleyen->rowCount(), 2);
+    // The names the pending groups list; "Bul (F3)" presses its button as a click does, a
+    // moment after the key.
+    const auto adlar = [f] {
+      QStringList r;
+      for (int i = 0; i < f->GridBekleyen->rowCount(); ++i)
+        r << f->GridBekleyen->item(i, 1)->text();
+      return r;
+    };
+    const QStringList ikisi{"İLÇE MEM", "ZİRAAT ODASI"};
+    QTRY_COMPARE(adlar(), ikisi);
     const auto yaz = [f](QLineEdit* e, const QString& metin) {
       QTest::mouseClick(e, Qt::LeftButton);
       QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClick(e, Qt::Key_Delete);
-      QTest::keyClicks(e, metin);
+      TypeText(e, metin);
       QTest::keyClick(e, Qt::Key_F3);
     };
     yaz(f->EditKurumAdi, QStringLiteral("ilçe"));
-    QTRY_COMPARE(f->GridBekleyen->rowCount(), 1);
-    QCOMPARE(f->GridBekleyen->item(0, 1)->text(), QStringLiteral("İLÇE MEM"));
-    // "Birim Adı :" keeps the groups of a sub-institution with a unit named so.
+    QTRY_COMPARE(adlar(), QStringList{"İLÇE MEM"});
     yaz(f->EditKurumAdi, QString());
+    QTRY_COMPARE(adlar(), ikisi);
+    // "Birim Adı :" keeps the groups of a sub-institution with a unit named so.
     yaz(f->EditBirimAdi, QStringLiteral("oda"));
-    QTRY_COMPARE(f->GridBekleyen->rowCount(), 1);
-    QCOMPARE(f->GridBekleyen->item(0, 1)->text(), QStringLiteral("ZİRAAT ODASI"));
+    QTRY_COMPARE(adlar(), QStringList{"ZİRAAT ODASI"});
     yaz(f->EditBirimAdi, QString());
-    QTRY_COMPARE(f->GridBekleyen->rowCount(), 2);
+    QTRY_COMPARE(adlar(), ikisi);
     QTest::mouseClick(f->EditFatBas, Qt::LeftButton);
     QTest::keyClick(f->EditFatBas, Qt::Key_Home);
     QTest::keyClicks(f->EditFatBas, QStringLiteral("01032026"));
     QTest::keyClick(f->EditFatBas, Qt::Key_F3);
     QCOMPARE(f->EditFatBas->date(), QDate(2026, 3, 1));
-    QTRY_COMPARE(f->GridBekleyen->rowCount(), 1);
-    QCOMPARE(f->GridBekleyen->item(0, 1)->text(), QStringLiteral("ZİRAAT ODASI"));
+    QTRY_COMPARE(adlar(), QStringList{"ZİRAAT ODASI"});
   }
 
   // Paying moves the accrual to "İşlemi Biten"; cancelling reopens its invoices; an accrual
