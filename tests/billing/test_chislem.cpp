@@ -3,6 +3,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "KorConnection.h"
 #include "OnModal.h"
 #include "PersonelHesapF.h"
@@ -17,26 +18,6 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
-
-namespace {
-// The screen of the class as the main window makes it.
-template <class T>
-std::unique_ptr<T> Ekran(const char* sinif)
-{
-  std::unique_ptr<QWidget> w(TScreenRegistry::Create(QLatin1String(sinif), nullptr));
-  auto* t = qobject_cast<T*>(w.get());
-  if (t)
-    w.release();
-  return std::unique_ptr<T>(t);
-}
-
-bool Goster(QWidget* w)
-{
-  w->show();
-  w->activateWindow();
-  return QTest::qWaitForWindowActive(w);
-}
-}  // namespace
 
 // The correction list and its edit screen, and the staff account screen.
 class TestCHIslem : public QObject {

@@ -1,6 +1,7 @@
 // The invoice search (design 202), the invoice list of every kind with its row limit and its
 // whole-list print, and the print form (design 224) read back from PDF.
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "FaturaAG.h"
 #include "FaturaG.h"
 #include "FaturaOrtak.h"
@@ -102,9 +103,7 @@ private slots:
     Fatura(3, 7, QStringLiteral("3"), 22, 3);
     TFakePrompter p;
     TFormFaturaAG f;
-    f.show();
-    f.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(Goster(&f));
     QCOMPARE(f.cxDoktor->count(), 3);
     // Ticked with the space bar, the printer state chosen by keys, found with F3.
     f.cxDoktor->setFocus();
@@ -129,9 +128,7 @@ private slots:
     Fatura(2, 7, QStringLiteral("00000002"), 20, 0);
     TFakePrompter p;
     TFormFaturaAG f;
-    f.show();
-    f.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(Goster(&f));
     QTest::mouseClick(f.cxFatNo, Qt::LeftButton);
     QTest::keyClicks(f.cxFatNo, QStringLiteral("YOK"));
     QTest::keyClick(f.cxFatNo, Qt::Key_F3);

@@ -1,6 +1,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "FaturalandirHepsi.h"
 #include "FaturalandirToplu.h"
 #include "KorConnection.h"
@@ -232,12 +233,10 @@ private slots:
     Kabul(500, 11, QStringLiteral("2026-02-10"));
     Hizmet(500, 1, 40, 40);
     TFakePrompter p;
-    std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormFaturalandirToplu"), nullptr));
-    auto* f = qobject_cast<TFormFaturalandirToplu*>(w.get());
+    const auto ekran = Ekran<TFormFaturalandirToplu>("TFormFaturalandirToplu");
+    auto* f = ekran.get();
     QVERIFY(f);
-    f->show();
-    f->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f));
+    QVERIFY(Goster(f));
     TarihYaz(f->EditIlkTrh, QStringLiteral("01022026"));
     TarihYaz(f->EditSonTrh, QStringLiteral("28022026"));
     QTest::mouseClick(f->Button1, Qt::LeftButton);
@@ -339,9 +338,7 @@ private slots:
       TFormFaturalandirHepsi d;
       QCOMPARE(d.windowTitle(), QStringLiteral("Tüm Protokolleri Faturalandırma"));
       d.EditIlkFatura->setText(QStringLiteral("00000005"));
-      d.show();
-      d.activateWindow();
-      QVERIFY(QTest::qWaitForWindowActive(&d));
+      QVERIFY(Goster(&d));
       QVERIFY(d.ActionKaydet->isEnabled());
       QCOMPARE(d.Tarih(), QDate::currentDate());
       QVERIFY(QRegularExpression(QStringLiteral("^\\d{8}-\\d{4}$")).match(d.GrupKodu()).hasMatch());

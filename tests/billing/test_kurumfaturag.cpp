@@ -1,6 +1,7 @@
 // The invoice list: its search, one invoice printed and counted, the whole list printed on
 // one printer and numbered by its sheets, cancelling, and design 201 read back from PDF.
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "KorReportPrint.h"
 #include "KorText.h"
 #include "KurumFaturaG.h"
@@ -121,9 +122,7 @@ private slots:
     TFormKurumFaturaG f;
     f.FormStart(7);
     f.FiltreRef = filtreRef;
-    f.show();
-    f.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(Goster(&f));
     // Typed as the user does; "Yazıcı Durumu :" moved to "Hepsi" by keys unless it is the box.
     const auto asagi = [](QComboBox* c, int kac) {
       c->setFocus();
@@ -293,9 +292,7 @@ private slots:
     TFakePrompter p;
     TFormKurumFaturaG f;
     f.FormStart(7);
-    f.show();
-    f.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(Goster(&f));
     f.Grid->setFocus();
     QTest::keyClick(f.Grid, Qt::Key_F3);
     QTRY_VERIFY(f.QueryG.Active());
@@ -330,9 +327,7 @@ private slots:
     TFakePrompter p;
     TFormKurumFaturaG f;
     f.FormStart(7);
-    f.show();
-    f.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(Goster(&f));
     QTest::mouseClick(f.EditFisNo, Qt::LeftButton);
     QTest::keyClicks(f.EditFisNo, QStringLiteral("00000001"));
     QTest::keyClick(f.EditFisNo, Qt::Key_F3);

@@ -5,6 +5,7 @@
 #include "DM.h"
 #include "FaturaBilgisiIslemleri1.h"
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "KorReport.h"
 #include "Medula2G.h"
 #include "MedulaFatura.h"
@@ -95,12 +96,6 @@ class test_medula2g : public QObject {
     return g;
   }
 
-  static void Goster(QWidget& w)
-  {
-    w.show();
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-  }
   // Typed over, as a user does.
   static void Yaz(QLineEdit* e, const QString& metin)
   {
@@ -581,7 +576,7 @@ private Q_SLOTS:
     auto g = std::unique_ptr<TFormMedula2G>(qobject_cast<TFormMedula2G*>(TScreenRegistry::Create(QStringLiteral("TFormMedula2G"), nullptr)));
     QVERIFY(!g->QueryG.Active());
     QVERIFY(!g->ActionAktar->isEnabled());
-    Goster(*g);
+    QVERIFY(Goster(g.get()));
     Yaz(g->EditIlkProtokol, QStringLiteral("500"));
     Yaz(g->EditIlkTrh, QStringLiteral("01.01.2008"));
     Yaz(g->EditSonTaburcuTrh, QStringLiteral("30.06.2009"));
@@ -651,7 +646,7 @@ private Q_SLOTS:
     Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, DURUM, SOS_GUV_REF, BOLUM_REF, KAPATMA_TRH, MEDULA_TAKIP_NO) "
                         "values (203, 1, '2009-05-01', 1, 1, 1, '2009-05-02', 'T203')"));
     auto g = Ekran(0);
-    Goster(*g);
+    QVERIFY(Goster(g.get()));
     // Typed and listed with Enter; the record kind then chosen by keys, which lists again.
     QTest::mouseClick(g->EditOzelSart, Qt::LeftButton);
     QTest::keyClicks(g->EditOzelSart, sart);

@@ -3,6 +3,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "ScreenRegistry.h"
 #include "SoapStandIn.h"
 #include "TakipBulG.h"
@@ -64,12 +65,6 @@ class test_takipbulg : public QObject {
     return g;
   }
 
-  static void Goster(QWidget& w)
-  {
-    w.show();
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-  }
 
   QList<QByteArray> Istekler(const QString& op) const { return m_standIn.Bodies(op); }
 
@@ -100,7 +95,7 @@ private Q_SLOTS:
   {
     TFakePrompter p;
     auto g = Ekran();
-    Goster(*g);
+    QVERIFY(Goster(g.get()));
     QTest::mouseClick(g->EditSonTrh, Qt::LeftButton);
     QTest::keyClick(g->EditSonTrh, Qt::Key_Home);
     QTest::keyClicks(g->EditSonTrh, QStringLiteral("31012009"));
@@ -184,7 +179,7 @@ private Q_SLOTS:
   {
     TFakePrompter p;
     auto g = Ekran();
-    Goster(*g);
+    QVERIFY(Goster(g.get()));
     g->DBGrid->setFocus();
     QTest::keyClick(g->DBGrid, Qt::Key_F3);
     QCOMPARE(g->CurrentRef(), 1);
@@ -226,7 +221,7 @@ private Q_SLOTS:
     auto g = Ekran();
     g->ActionDogrudanSil3->trigger();
     QCOMPARE(p.Last(), QStringLiteral("warning: Takip no alanına muayenenin takip numarasını giriniz!"));
-    Goster(*g);
+    QVERIFY(Goster(g.get()));
     QTest::mouseClick(g->EditTakipNo, Qt::LeftButton);
     QTest::keyClicks(g->EditTakipNo, QStringLiteral("KAYITLI1"));
     g->ActionDogrudanSil3->trigger();

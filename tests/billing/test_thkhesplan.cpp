@@ -1,6 +1,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "OnModal.h"
 #include "QueryG.h"
 #include "ScreenRegistry.h"
@@ -47,12 +48,10 @@ private slots:
     QFETCH(QString, kod);
     QFETCH(QString, mesaj);
     TFakePrompter p;
-    std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormThkHesPlnG"), nullptr));
-    auto* g = qobject_cast<TFormThkHesPlnG*>(w.get());
+    const auto ekran = Ekran<TFormThkHesPlnG>("TFormThkHesPlnG");
+    auto* g = ekran.get();
     QVERIFY(g);
-    g->show();
-    g->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(g));
+    QVERIFY(Goster(g));
     bool acildi = false;
     OnModalOf(QStringLiteral("TFormThkHesPlnF"), [&](QWidget* m) {
       auto* f = static_cast<TFormThkHesPlnF*>(m);

@@ -1,6 +1,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "KorConnection.h"
 #include "KorText.h"
 #include "KorWorkbook.h"
@@ -201,12 +202,10 @@ private slots:
     Fatura(1, 7, 11, 0, 300, QStringLiteral("2026-02-10"));
     Fatura(2, 7, 0, 2, 80, QStringLiteral("2049-12-30"));
     TFakePrompter p;
-    std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormThkKapa"), nullptr));
-    auto* f = qobject_cast<TFormThkKapa*>(w.get());
+    const auto ekran = Ekran<TFormThkKapa>("TFormThkKapa");
+    auto* f = ekran.get();
     QVERIFY(f);
-    f->show();
-    f->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f));
+    QVERIFY(Goster(f));
     // The names the pending groups list; "Bul (F3)" presses its button as a click does, a
     // moment after the key.
     const auto adlar = [f] {

@@ -4,6 +4,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "KorMoney.h"
 #include "OnModal.h"
 #include "PgStandIn.h"
@@ -226,8 +227,7 @@ private slots:
     QFETCH(QList<int>, secim);
     QFETCH(QStringList, yazilan);
     auto f = Vezne();
-    f->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    QVERIFY(Goster(f.get()));
     QTest::mouseClick(f->EditCHKod, Qt::LeftButton);
     QTest::keyClicks(f->EditCHKod, QStringLiteral("1"));
     QTest::keyClick(f->EditCHKod, Qt::Key_Return);
@@ -291,8 +291,7 @@ private slots:
     QFETCH(int, adim);
     QFETCH(QString, yazilan);
     auto f = Vezne(1);
-    f->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    QVERIFY(Goster(f.get()));
     f->ComboIslemTipi->setFocus();
     for (int i = 0; i < std::abs(adim); ++i)
       QTest::keyClick(f->ComboIslemTipi, adim > 0 ? Qt::Key_Down : Qt::Key_Up);
