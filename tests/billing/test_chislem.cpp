@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
@@ -31,6 +32,18 @@ class TestCHIslem : public QObject {
     Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, TRH, SAAT, CARI_REF, TUTAR, BORC, ALACAK, DURUM, KAYNAK_TIP, "
                         "KAYNAK_REF) VALUES (?, ?, now(), '10:00', ?, ?, ?, ?, 0, ?, ?)"),
          {ref, tip, cari, tutar, tutar > 0 ? tutar : 0.0, tutar > 0 ? 0.0 : -tutar, kaynakTip, kaynakRef});
+  }
+  // Admission 900 of the patient AYŞE KARA while the guard lives.
+  auto Hasta900()
+  {
+    const auto sil = [this] {
+      Exec(QStringLiteral("DELETE FROM TBL_HSTKABUL WHERE REF = 900"));
+      Exec(QStringLiteral("DELETE FROM TBL_KIMLIK WHERE REF = 900"));
+    };
+    sil();
+    Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI) VALUES (900, 'AYŞE', 'KARA')"));
+    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH) VALUES (900, 900, now())"));
+    return qScopeGuard(sil);
   }
   void Listele(TFormCHIslemG& g)
   {
@@ -69,10 +82,7 @@ private slots:
   // A staff account's key read as an admission would show another person.
   void patientOnlyForAdmissionAccounts()
   {
-    Exec(QStringLiteral("DELETE FROM TBL_HSTKABUL WHERE REF = 900"));
-    Exec(QStringLiteral("DELETE FROM TBL_KIMLIK WHERE REF = 900"));
-    Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI) VALUES (900, 'AYŞE', 'KARA')"));
-    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH) VALUES (900, 900, now())"));
+    const auto hasta = Hasta900();
     Hareket(1, 0, 900, 10);
     Hareket(2, 30, 900, 5);
     TFormCHIslemG g;
@@ -81,18 +91,13 @@ private slots:
     QCOMPARE(g.QueryG.FieldByName(QStringLiteral("HASTA_ADSOY")).AsString(), QStringLiteral("AYŞE KARA"));
     QVERIFY(g.LocateRef(2));
     QVERIFY(g.QueryG.FieldByName(QStringLiteral("HASTA_ADSOY")).AsString().isEmpty());
-    Exec(QStringLiteral("DELETE FROM TBL_HSTKABUL WHERE REF = 900"));
-    Exec(QStringLiteral("DELETE FROM TBL_KIMLIK WHERE REF = 900"));
   }
 
   // Found by the patient's name typed in the search box, opened with Enter, its "Tutar" typed
   // over and saved with F2: whatever "Borç" and "Alacak" held, they follow "Tutar".
   void amountDrivesDebitAndCredit()
   {
-    Exec(QStringLiteral("DELETE FROM TBL_HSTKABUL WHERE REF = 900"));
-    Exec(QStringLiteral("DELETE FROM TBL_KIMLIK WHERE REF = 900"));
-    Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI) VALUES (900, 'AYŞE', 'KARA')"));
-    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH) VALUES (900, 900, now())"));
+    const auto hasta = Hasta900();
     Hareket(1, 0, 900, 30);
     Hareket(2, 0, 5, 40);
     TFakePrompter p;
@@ -124,8 +129,6 @@ private slots:
              QStringLiteral("-50/0/50"));
     QCOMPARE(Scalar(QStringLiteral("SELECT TUTAR || '/' || BORC || '/' || ALACAK FROM TBL_CHISLEM WHERE REF = 2")).toString(),
              QStringLiteral("40/40/0"));
-    Exec(QStringLiteral("DELETE FROM TBL_HSTKABUL WHERE REF = 900"));
-    Exec(QStringLiteral("DELETE FROM TBL_KIMLIK WHERE REF = 900"));
   }
 
   // Deleting the transfer's type-0 row takes the institution's type-40 row with it.
