@@ -113,7 +113,7 @@ TFormFaturaAG::TFormFaturaAG(QWidget* parent) : TFormOrj(parent), QFat(&DM->AppC
   cxBirimTur = liste(f[2], "cxBirimTur", QStringLiteral("Birim Türü :"));
   for (QFormLayout* l : f)
     ust->addLayout(l);
-  ActionBul = NewAction(this, "ActionBul", QStringLiteral("Bul"), QStringLiteral("Aramyı başlat"), Qt::Key_F3);
+  ActionBul = NewAction(this, "ActionBul", QStringLiteral("Bul"), QStringLiteral("Aramayı başlat"), Qt::Key_F3);
   ActionTemizle = NewAction(this, "ActionTemizle", QStringLiteral("Temizle"), QStringLiteral("Aramayı temizle"), Qt::Key_F4);
   connect(ActionBul, &QAction::triggered, this, [this] { ActionBulExecute(); });
   connect(ActionTemizle, &QAction::triggered, this, [this] { ActionTemizleExecute(); });

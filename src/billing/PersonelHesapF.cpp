@@ -4,6 +4,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "KorError.h"
+#include "KorGirdi.h"
 #include "KorPrompter.h"
 #include "SabitListeleri.h"
 #include "ScreenRegistry.h"
@@ -65,6 +66,7 @@ TFormPersonelHesapF::TFormPersonelHesapF(QWidget* parent) : TFormOrj(parent), m_
   gf->addRow(QStringLiteral("Tutar"), EditTutar);
   EditAciklama = new QLineEdit(giris);
   EditAciklama->setObjectName(QStringLiteral("EditAciklama"));
+  EditAciklama->setMaxLength(100);  // the movement's description column
   gf->addRow(QStringLiteral("Açıklama"), EditAciklama);
   BtnKaydet = new QPushButton(QStringLiteral("&Kaydet"), giris);
   BtnKaydet->setObjectName(QStringLiteral("BtnKaydet"));
@@ -191,9 +193,27 @@ bool TFormPersonelHesapF::OdemeKaydet()
     EditPersonel->setFocus();
     return false;
   }
-  bool sayi = false;
-  const double tutar = QLocale(QLocale::Turkish).toDouble(EditTutar->text().trimmed(), &sayi);
-  if (!sayi || tutar <= 0) {
+  // Read as every amount box reads it, to the cent that is stored; the description as
+  // every single-line box is stored.
+  const auto reddet = [](QLineEdit* kutu, const EKorError& e) {
+    Prompter().Error(e.Message());
+    kutu->setFocus();
+    return false;
+  };
+  double tutar = 0;
+  QString aciklama;
+  try {
+    const QString metin = EditTutar->text().trimmed();
+    tutar = metin.isEmpty() ? 0 : KorSayiOku(QStringLiteral("Tutar"), metin, 2);
+  } catch (const EKorError& e) {
+    return reddet(EditTutar, e);
+  }
+  try {
+    aciklama = KorSatirMetni(QStringLiteral("Açıklama"), EditAciklama->text());
+  } catch (const EKorError& e) {
+    return reddet(EditAciklama, e);
+  }
+  if (tutar <= 0) {
     Prompter().Warning(QStringLiteral("Tutar sıfırdan büyük bir sayı olmalıdır!"));
     EditTutar->setFocus();
     return false;
@@ -211,7 +231,7 @@ bool TFormPersonelHesapF::OdemeKaydet()
     h.PersonelRef = CurrentUser.Ref;
     h.VezneRef = CurrentUser.Ref;
     h.OdemeTurRef = -1;
-    h.Ack1 = EditAciklama->text().trimmed();
+    h.Ack1 = aciklama;
     ref = CariHesap::HareketYaz(*m_dm, h);
   });
   if (!ok)

@@ -3,14 +3,18 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "KorConnection.h"
+#include "OnModal.h"
 #include "PersonelHesapF.h"
+#include "ScreenRegistry.h"
 #include "TestDatabase.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
@@ -29,6 +33,18 @@ class TestCHIslem : public QObject {
                         "KAYNAK_REF) VALUES (?, ?, now(), '10:00', ?, ?, ?, ?, 0, ?, ?)"),
          {ref, tip, cari, tutar, tutar > 0 ? tutar : 0.0, tutar > 0 ? 0.0 : -tutar, kaynakTip, kaynakRef});
   }
+  // Admission 900 of the patient AYŞE KARA while the guard lives.
+  auto Hasta900()
+  {
+    const auto sil = [this] {
+      Exec(QStringLiteral("DELETE FROM TBL_HSTKABUL WHERE REF = 900"));
+      Exec(QStringLiteral("DELETE FROM TBL_KIMLIK WHERE REF = 900"));
+    };
+    sil();
+    Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI) VALUES (900, 'AYŞE', 'KARA')"));
+    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH) VALUES (900, 900, now())"));
+    return qScopeGuard(sil);
+  }
   void Listele(TFormCHIslemG& g)
   {
     g.EditIlkTrh->setDate(g.EditIlkTrh->minimumDate());
@@ -46,6 +62,7 @@ private slots:
     CurrentUser.Ref = 7;
     CurrentUser.ID = QStringLiteral("BOSS");
     CurrentUser.UserType = 2;
+    TFormQueryG::WaitMessageMs = 0;
   }
   void init()
   {
@@ -65,10 +82,7 @@ private slots:
   // A staff account's key read as an admission would show another person.
   void patientOnlyForAdmissionAccounts()
   {
-    Exec(QStringLiteral("DELETE FROM TBL_HSTKABUL WHERE REF = 900"));
-    Exec(QStringLiteral("DELETE FROM TBL_KIMLIK WHERE REF = 900"));
-    Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI) VALUES (900, 'AYŞE', 'KARA')"));
-    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH) VALUES (900, 900, now())"));
+    const auto hasta = Hasta900();
     Hareket(1, 0, 900, 10);
     Hareket(2, 30, 900, 5);
     TFormCHIslemG g;
@@ -77,23 +91,44 @@ private slots:
     QCOMPARE(g.QueryG.FieldByName(QStringLiteral("HASTA_ADSOY")).AsString(), QStringLiteral("AYŞE KARA"));
     QVERIFY(g.LocateRef(2));
     QVERIFY(g.QueryG.FieldByName(QStringLiteral("HASTA_ADSOY")).AsString().isEmpty());
-    Exec(QStringLiteral("DELETE FROM TBL_HSTKABUL WHERE REF = 900"));
-    Exec(QStringLiteral("DELETE FROM TBL_KIMLIK WHERE REF = 900"));
   }
 
-  // Whatever is typed, Borç and Alacak follow Tutar.
+  // Found by the patient's name typed in the search box, opened with Enter, its "Tutar" typed
+  // over and saved with F2: whatever "Borç" and "Alacak" held, they follow "Tutar".
   void amountDrivesDebitAndCredit()
   {
-    Hareket(1, 0, 5, 30);
+    const auto hasta = Hasta900();
+    Hareket(1, 0, 900, 30);
+    Hareket(2, 0, 5, 40);
     TFakePrompter p;
-    TFormCHIslemF f;
-    QVERIFY(f.KayitDegistir(1));
-    QVERIFY(!f.EditBORC->isEnabled() && !f.EditALACAK->isEnabled());
-    f.EditTUTAR->selectAll();
-    TypeText(f.EditTUTAR, QStringLiteral("-50"));
-    QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
-    QCOMPARE(Scalar(QStringLiteral("SELECT BORC FROM TBL_CHISLEM WHERE REF = 1")).toDouble(), 0.0);
-    QCOMPARE(Scalar(QStringLiteral("SELECT ALACAK FROM TBL_CHISLEM WHERE REF = 1")).toDouble(), 50.0);
+    auto g = Ekran<TFormCHIslemG>("TFormCHIslemG");
+    QVERIFY(g);
+    QVERIFY(Goster(g.get()));
+    QTest::mouseClick(g->EditArama, Qt::LeftButton);
+    TypeText(g->EditArama, QStringLiteral("ayşe"));
+    QTest::keyClick(g->EditArama, Qt::Key_Return);
+    QTRY_VERIFY(g->QueryG.Active());
+    QCOMPARE(g->QueryG.RecordCount(), 1);
+    bool acildi = false;
+    OnModalOf(QStringLiteral("TFormCHIslemF"), [&](QWidget* w) {
+      auto* f = static_cast<TFormCHIslemF*>(w);
+      acildi = true;
+      // The dialog is the active window before its keys go in.
+      QTRY_VERIFY(w->isActiveWindow());
+      QVERIFY(!f->EditBORC->isEnabled() && !f->EditALACAK->isEnabled());
+      QTest::mouseClick(f->EditTUTAR, Qt::LeftButton);
+      QTest::keyClick(f->EditTUTAR, Qt::Key_A, Qt::ControlModifier);
+      TypeText(f->EditTUTAR, QStringLiteral("-50"));
+      QTest::keyClick(f->EditTUTAR, Qt::Key_F2);
+    });
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_Return);
+    QVERIFY(acildi);
+    QVERIFY2(!p.Messages.join(QLatin1Char('\n')).contains(QStringLiteral("error")), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(Scalar(QStringLiteral("SELECT TUTAR || '/' || BORC || '/' || ALACAK FROM TBL_CHISLEM WHERE REF = 1")).toString(),
+             QStringLiteral("-50/0/50"));
+    QCOMPARE(Scalar(QStringLiteral("SELECT TUTAR || '/' || BORC || '/' || ALACAK FROM TBL_CHISLEM WHERE REF = 2")).toString(),
+             QStringLiteral("40/40/0"));
   }
 
   // Deleting the transfer's type-0 row takes the institution's type-40 row with it.
@@ -106,8 +141,9 @@ private slots:
     TFormCHIslemG g;
     Listele(g);
     QVERIFY(g.LocateRef(1));
-    g.DBGrid->selectionModel()->clearSelection();
-    g.ActionKayitSilExecute();
+    QVERIFY(Goster(&g));
+    g.DBGrid->setFocus();
+    QTest::keyClick(g.DBGrid, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(Scalar(QStringLiteral("SELECT string_agg(REF::text, ',' ORDER BY REF) FROM TBL_CHISLEM")).toString(),
              QStringLiteral("3"));
   }
@@ -128,9 +164,11 @@ private slots:
     TFakePrompter p;
     TFormCHIslemG g;
     Listele(g);
-    g.DBGrid->selectAll();
+    QVERIFY(Goster(&g));
+    g.DBGrid->setFocus();
+    QTest::keyClick(g.DBGrid, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(g.SelectedRefList().size(), rows);
-    g.ActionKayitSilExecute();
+    QTest::keyClick(g.DBGrid, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(Scalar(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")).toInt(), left);
     if (left)
       QCOMPARE(p.Last(), QStringLiteral("warning: Aynı anda en fazla 5 kayıt silebilirsiniz."));
@@ -167,29 +205,55 @@ private slots:
     QCOMPARE(f.EditBakiye->text(), QStringLiteral("150,00"));
   }
 
-  void staffPaymentRefusals_data()
+  // Typed on the registered screen and saved with its button: the amount is read as every
+  // amount box reads it and stored to the cent; what is no amount is refused naming the box.
+  void staffPaymentTyped_data()
   {
     QTest::addColumn<bool>("personel");
     QTest::addColumn<QString>("tutar");
-    QTest::addColumn<QString>("mesaj");
-    QTest::newRow("no staff") << false << "100" << "warning: Personel seçilmelidir!";
-    QTest::newRow("zero") << true << "0" << "warning: Tutar sıfırdan büyük bir sayı olmalıdır!";
-    QTest::newRow("text") << true << "abc" << "warning: Tutar sıfırdan büyük bir sayı olmalıdır!";
+    QTest::addColumn<double>("saklanan");  // ALACAK of the stored row; 0 for a refusal
+    QTest::addColumn<QString>("mesaj");   // the refusal
+    QTest::newRow("to the cent") << true << "12,346" << 12.35 << "";
+    QTest::newRow("thousands") << true << "1.250" << 1250.0 << "";
+    QTest::newRow("a lone dot") << true << "60.5" << 60.5 << "";
+    QTest::newRow("no staff") << false << "100" << 0.0 << "warning: Personel seçilmelidir!";
+    QTest::newRow("zero") << true << "0" << 0.0 << "warning: Tutar sıfırdan büyük bir sayı olmalıdır!";
+    QTest::newRow("rounds to nothing") << true << "0,004" << 0.0 << "warning: Tutar sıfırdan büyük bir sayı olmalıdır!";
+    QTest::newRow("text") << true << "abc" << 0.0 << "error: 'Tutar' alanı için \"abc\" geçerli bir sayı değil.";
+    QTest::newRow("two ways") << true << "1,234.56" << 0.0
+                              << "error: 'Tutar' alanı için \"1,234.56\" tek bir sayı olarak okunamıyor: binlikleri noktayla, "
+                                 "kuruşu virgülle yazın, örneğin 1.234,56.";
   }
-  void staffPaymentRefusals()
+  void staffPaymentTyped()
   {
     QFETCH(bool, personel);
     QFETCH(QString, tutar);
+    QFETCH(double, saklanan);
     QFETCH(QString, mesaj);
     Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, ADISOYADI, SOYADI, DURUM) VALUES (11, 'ALİ', 'VELİ', 0)"));
     TFakePrompter p;
-    TFormPersonelHesapF f;
-    if (personel)
-      f.SetPersonelRef(11);
-    f.EditTutar->setText(tutar);
-    QVERIFY(!f.OdemeKaydet());
-    QCOMPARE(p.Last(), mesaj);
-    QCOMPARE(Scalar(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")).toInt(), 0);
+    auto f = Ekran<TFormPersonelHesapF>("TFormPersonelHesapF");
+    QVERIFY(f);
+    QVERIFY(Goster(f.get()));
+    if (personel) {
+      f->EditPersonel->setFocus();
+      QTest::keyClick(f->EditPersonel, Qt::Key_Down);
+      QCOMPARE(f->PersonelRef(), 11);
+    }
+    QTest::mouseClick(f->EditTutar, Qt::LeftButton);
+    QTest::keyClicks(f->EditTutar, tutar);
+    QTest::mouseClick(f->EditAciklama, Qt::LeftButton);
+    TypeText(f->EditAciklama, QStringLiteral("  Aralık hakedişi "));
+    QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
+    if (!mesaj.isEmpty()) {
+      QCOMPARE(p.Last(), mesaj);
+      QCOMPARE(Scalar(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM")).toInt(), 0);
+      QCOMPARE(f->EditTutar->text(), tutar);  // left as typed
+      return;
+    }
+    QVERIFY2(p.Last().startsWith(QStringLiteral("confirm: ALİ VELİ personeline")), qPrintable(p.Last()));
+    QCOMPARE(Scalar(QStringLiteral("SELECT ALACAK FROM TBL_CHISLEM WHERE TIP = 31")).toDouble(), saklanan);
+    QCOMPARE(Scalar(QStringLiteral("SELECT ACK1 FROM TBL_CHISLEM WHERE TIP = 31")).toString(), QStringLiteral("Aralık hakedişi"));
   }
 };
 

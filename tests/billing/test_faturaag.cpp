@@ -1,6 +1,7 @@
 // The invoice search (design 202), the invoice list of every kind with its row limit and its
 // whole-list print, and the print form (design 224) read back from PDF.
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "FaturaAG.h"
 #include "FaturaG.h"
 #include "FaturaOrtak.h"
@@ -102,13 +103,21 @@ private slots:
     Fatura(3, 7, QStringLiteral("3"), 22, 3);
     TFakePrompter p;
     TFormFaturaAG f;
-    f.show();
+    QVERIFY(Goster(&f));
     QCOMPARE(f.cxDoktor->count(), 3);
+    // Ticked with the space bar, the printer state chosen by keys, found with F3.
+    f.cxDoktor->setFocus();
     for (int i = 0; i < f.cxDoktor->count(); ++i)
-      if (doktorlar.contains(f.cxDoktor->item(i)->text()))
-        f.cxDoktor->item(i)->setCheckState(Qt::Checked);
-    f.cxYazici->setCurrentIndex(yazici);
-    f.ActionBulExecute();
+      if (doktorlar.contains(f.cxDoktor->item(i)->text())) {
+        f.cxDoktor->setCurrentRow(i);
+        QTest::keyClick(f.cxDoktor, Qt::Key_Space);
+        QCOMPARE(f.cxDoktor->item(i)->checkState(), Qt::Checked);
+      }
+    f.cxYazici->setFocus();
+    QTest::keyClick(f.cxYazici, Qt::Key_Home);
+    for (int i = 0; i < yazici; ++i)
+      QTest::keyClick(f.cxYazici, Qt::Key_Down);
+    QTest::keyClick(f.cxYazici, Qt::Key_F3);
     QCOMPARE(Nolar(f.QFat), bulunan);
     QCOMPARE(p.Messages, QStringList());
   }
@@ -119,13 +128,15 @@ private slots:
     Fatura(2, 7, QStringLiteral("00000002"), 20, 0);
     TFakePrompter p;
     TFormFaturaAG f;
-    f.show();
-    f.cxFatNo->setText(QStringLiteral("YOK"));
-    f.ActionBulExecute();
+    QVERIFY(Goster(&f));
+    QTest::mouseClick(f.cxFatNo, Qt::LeftButton);
+    QTest::keyClicks(f.cxFatNo, QStringLiteral("YOK"));
+    QTest::keyClick(f.cxFatNo, Qt::Key_F3);
     QVERIFY(!f.QFat.Active());
     QCOMPARE(p.Messages, QStringList{"error: Fatura Araştırma Formu grubu içerisinde kritere uyan kayıt bulunamadı "});
-    f.ActionTemizleExecute();
-    f.ActionBulExecute();
+    QTest::keyClick(f.cxFatNo, Qt::Key_F4);
+    QVERIFY(f.cxFatNo->text().isEmpty());
+    QTest::keyClick(f.cxFatNo, Qt::Key_F3);
     QCOMPARE(f.QFat.RecordCount(), 2);
     QVERIFY(f.LabelToplam->text().contains(QStringLiteral("(Adet:2)")));
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())

@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QPushButton>
 #include <QTest>
 
 class TestFaturaF : public QObject {
@@ -192,27 +193,43 @@ private slots:
   }
 
   // A line added and deleted before the save leaves nothing to delete; a stored one is listed.
+  // Walked with the buttons and keys: a line added with "Satır Ekle" and typed into, then
+  // removed with "Satır Sil" before any save, leaves nothing to delete; a stored line
+  // clicked and removed is deleted by the F2 that follows.
   void deleteLines()
   {
     TFakePrompter p;
     TFormFaturaF f;
-    f.setProperty("FaturaTuru", 6);
-    f.setProperty("HstKabulRef", 300);
-    f.CloseAfterSave = false;
-    QVERIFY(f.ActionKaydetExecute());
-    QCOMPARE(f.QFatSatir.RecordCount(), 2);
-    f.ActionSatirEkleExecute();
+    Ac(f, true);
+    QTest::keyClick(&f, Qt::Key_F2);
+    QTRY_COMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA_SATIR")).toInt(), 2);
+    const auto dugme = [&f](const QString& metin) {
+      for (QPushButton* b : f.findChildren<QPushButton*>())
+        if (b->text() == metin)
+          return b;
+      return static_cast<QPushButton*>(nullptr);
+    };
+    QVERIFY(dugme(QStringLiteral("Satır Ekle")) && dugme(QStringLiteral("Satır Sil")));
+    QTest::mouseClick(dugme(QStringLiteral("Satır Ekle")), Qt::LeftButton);
     QCOMPARE(f.QFatSatir.RecordCount(), 3);
-    f.GridSatir->setCurrentIndex(f.GridSatir->model()->index(2, 0));
-    f.ActionSatirSilExecute();
+    QTableView* g = f.GridSatir;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(2, f.QFatSatir.FindField(QStringLiteral("STKOD"))));
+    QTest::keyClicks(g, QStringLiteral("X"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("02"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::mouseClick(dugme(QStringLiteral("Satır Sil")), Qt::LeftButton);
+    QCOMPARE(f.QFatSatir.RecordCount(), 2);
     QCOMPARE(f.DetayMemDeleteList, QList<int>());
-    f.GridSatir->setCurrentIndex(f.GridSatir->model()->index(0, 0));
-    f.ActionSatirSilExecute();
+    const int c = f.QFatSatir.FindField(QStringLiteral("STKOD"));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, c)).center());
+    QTest::mouseClick(dugme(QStringLiteral("Satır Sil")), Qt::LeftButton);
     QCOMPARE(f.DetayMemDeleteList.size(), 1);
     QCOMPARE(p.Messages.count(QStringLiteral("confirm: Satırı silmek istediğinizden emin misiniz?")), 2);
-    QVERIFY(f.ActionKaydetExecute());
-    QCOMPARE(Value(QStringLiteral("SELECT string_agg(STKOD, ',') FROM TBL_FATURA_SATIR")).toString(), QStringLiteral("L01"));
+    QTest::keyClick(&f, Qt::Key_F2);
+    QTRY_COMPARE(Value(QStringLiteral("SELECT string_agg(STKOD, ',') FROM TBL_FATURA_SATIR")).toString(), QStringLiteral("L01"));
     QCOMPARE(Value(QStringLiteral("SELECT TUTAR FROM TBL_FATURA")).toDouble(), 54.0);
+    QVERIFY2(!p.Messages.join(QLatin1Char('\n')).contains(QStringLiteral("error")), qPrintable(p.Messages.join(QLatin1Char('\n'))));
   }
 
   // A new patient invoice is offered its kind's next number and takes it on save; an empty

@@ -1,10 +1,12 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "FaturalandirHepsi.h"
 #include "FaturalandirToplu.h"
 #include "KorConnection.h"
 #include "KurumFaturaF.h"
+#include "ScreenRegistry.h"
 #include "TestDatabase.h"
 
 #include <QAction>
@@ -37,6 +39,19 @@ class TestFaturalandir : public QObject {
   {
     return Value(QStringLiteral("SELECT string_agg(REF || ':' || COALESCE(TOPLU_FATURA_REF::text, '-'), ',' ORDER BY REF) "
                                 "FROM TBL_HSTKABUL WHERE REF >= 500")).toString();
+  }
+  // Typed over, as a user does.
+  static void Yaz(QLineEdit* e, const QString& metin)
+  {
+    QTest::mouseClick(e, Qt::LeftButton);
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(e, metin);
+  }
+  static void TarihYaz(QDateEdit* e, const QString& rakamlar)
+  {
+    QTest::mouseClick(e, Qt::LeftButton);
+    QTest::keyClick(e, Qt::Key_Home);
+    QTest::keyClicks(e, rakamlar);
   }
   int Count(const QString& t) { return Value(QStringLiteral("SELECT count(*) FROM ") + t).toInt(); }
   // A screen on February 2026 with its list shown.
@@ -200,9 +215,10 @@ private slots:
     Hizmet(500, 1, 40, 40);
     TFakePrompter p;
     TFormFaturalandirToplu f;
+    f.show();
     Ac(f);
-    f.EditFaturaNo->setText(numara);
-    QVERIFY(!f.Button2Click());
+    Yaz(f.EditFaturaNo, numara);
+    QTest::mouseClick(f.Button2, Qt::LeftButton);
     QCOMPARE(p.Last(), mesaj);
     QCOMPARE(Count(QStringLiteral("TBL_FATURA")), 1);
     QCOMPARE(Count(QStringLiteral("TBL_FATURA_SATIR")), 0);
@@ -210,18 +226,30 @@ private slots:
     QCOMPARE(m_dm->GetFIS(fisturuFatura, 7, false), QStringLiteral("00000005"));
   }
 
-  // A typed number above the counter moves the counter on to it.
+  // Walked on the registered screen: the period and the invoice date typed, "Göster"
+  // pressed, a number above the counter typed, "Faturalandır" pressed: the counter moves on to it.
   void typedNumberRaisesTheCounter()
   {
     Kabul(500, 11, QStringLiteral("2026-02-10"));
     Hizmet(500, 1, 40, 40);
     TFakePrompter p;
-    TFormFaturalandirToplu f;
-    Ac(f);
-    f.EditFaturaNo->setText(QStringLiteral("120"));
-    QVERIFY(f.Button2Click());
-    QCOMPARE(Value(QStringLiteral("SELECT FISNO FROM TBL_FATURA")).toString(), QStringLiteral("00000120"));
+    const auto ekran = Ekran<TFormFaturalandirToplu>("TFormFaturalandirToplu");
+    auto* f = ekran.get();
+    QVERIFY(f);
+    QVERIFY(Goster(f));
+    TarihYaz(f->EditIlkTrh, QStringLiteral("01022026"));
+    TarihYaz(f->EditSonTrh, QStringLiteral("28022026"));
+    QTest::mouseClick(f->Button1, Qt::LeftButton);
+    QCOMPARE(f->Grid->topLevelItemCount(), 1);
+    QCOMPARE(f->EditFaturaTrh->date(), QDate(2026, 3, 1));
+    TarihYaz(f->EditFaturaTrh, QStringLiteral("02032026"));
+    Yaz(f->EditFaturaNo, QStringLiteral("120"));
+    QTest::mouseClick(f->Button2, Qt::LeftButton);
+    QVERIFY2(p.Messages.contains(QStringLiteral("info: Fatura kaydedildi.")), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(Value(QStringLiteral("SELECT FISNO || ' ' || to_char(TRH, 'YYYY-MM-DD') FROM TBL_FATURA")).toString(),
+             QStringLiteral("00000120 2026-03-02"));
     QCOMPARE(m_dm->GetFIS(fisturuFatura, 7, false), QStringLiteral("00000121"));
+    QCOMPARE(f->Grid->topLevelItemCount(), 0);
   }
 
   // Another workstation invoiced the sub-institution after this list was shown: the press
@@ -310,13 +338,18 @@ private slots:
       TFormFaturalandirHepsi d;
       QCOMPARE(d.windowTitle(), QStringLiteral("Tüm Protokolleri Faturalandırma"));
       d.EditIlkFatura->setText(QStringLiteral("00000005"));
-      d.show();
+      QVERIFY(Goster(&d));
       QVERIFY(d.ActionKaydet->isEnabled());
       QCOMPARE(d.Tarih(), QDate::currentDate());
       QVERIFY(QRegularExpression(QStringLiteral("^\\d{8}-\\d{4}$")).match(d.GrupKodu()).hasMatch());
-      d.ActionKaydet->trigger();
+      TarihYaz(d.EditIlkTrh, QStringLiteral("01032026"));
+      Yaz(d.EditGrupOzelKod1, QStringLiteral("mart-i"));
+      Yaz(d.EditIlkFatura, QStringLiteral("00000007"));
+      QTest::keyClick(d.EditIlkFatura, Qt::Key_F2);
       QCOMPARE(d.result(), int(QDialog::Accepted));
-      QCOMPARE(d.IlkFatura(), QStringLiteral("00000005"));
+      QCOMPARE(d.Tarih(), QDate(2026, 3, 1));
+      QCOMPARE(d.GrupKodu(), QStringLiteral("MART-İ"));
+      QCOMPARE(d.IlkFatura(), QStringLiteral("00000007"));
     }
     TFormFaturalandirHepsi d;
     d.show();

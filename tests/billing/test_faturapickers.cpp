@@ -248,13 +248,17 @@ private slots:
       QCOMPARE(p.Messages, QStringList{QStringLiteral("error: Arama kriteri belirtmediniz..")});
       QCOMPARE(f.QICD.RecordCount(), 4);
       // The code's beginning compares exactly: J0 finds J00 and J06.9, not j00.
-      f.EditKodu->setText(QStringLiteral("J0"));
-      f.BtnBul->click();
+      QTest::mouseClick(f.EditKodu, Qt::LeftButton);
+      QTest::keyClicks(f.EditKodu, QStringLiteral("J0"));
+      QTest::mouseClick(f.BtnBul, Qt::LeftButton);
       QCOMPARE(Column(f.QICD, QStringLiteral("KOD")), (QStringList{"J00", "J06.9"}));
       QCOMPARE(Column(f.QICD, QStringLiteral("GRP_KOD")), (QStringList{"J00-J06", "J00-J06"}));
-      f.EditKodu->clear();
-      f.EditAciklama->setText(QStringLiteral("Akut ü"));
-      f.BtnBul->click();
+      QTest::mouseClick(f.EditKodu, Qt::LeftButton);
+      QTest::keyClick(f.EditKodu, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(f.EditKodu, Qt::Key_Delete);
+      QTest::mouseClick(f.EditAciklama, Qt::LeftButton);
+      TypeText(f.EditAciklama, QStringLiteral("Akut ü"));
+      QTest::mouseClick(f.BtnBul, Qt::LeftButton);
       QCOMPARE(Column(f.QICD, QStringLiteral("KOD")), QStringList{"J06.9"});
       QVERIFY(QSqlQuery(m_dm->AppConnection.Exec(QStringLiteral("SELECT 1 FROM ") + tablo)).next());
     }
@@ -274,10 +278,15 @@ private slots:
     // K29 and J00 marked (J06.9 marked and unmarked again): the table's order.
     f.setResult(0);
     QCOMPARE(Column(f.QICD, QStringLiteral("KOD")), (QStringList{"j00", "J00", "J06.9", "K29"}));
-    f.SecimDegistir(3);
-    f.SecimDegistir(1);
-    f.SecimDegistir(2);
-    f.SecimDegistir(2);
+    // Marked by double clicks on their rows.
+    const auto cift = [&f](int satir) {
+      const QModelIndex i = f.Grid->model()->index(satir, f.QICD.FindField(QStringLiteral("KOD")));
+      const QPoint yer = f.Grid->visualRect(i).center();
+      QTest::mouseClick(f.Grid->viewport(), Qt::LeftButton, {}, yer);
+      QTest::mouseDClick(f.Grid->viewport(), Qt::LeftButton, {}, yer);
+    };
+    for (int satir : {3, 1, 2, 2})
+      cift(satir);
     f.CheckSecili->setChecked(true);
     f.BtnBul->click();
     QCOMPARE(Column(f.QICD, QStringLiteral("KOD")), (QStringList{"J00", "K29"}));

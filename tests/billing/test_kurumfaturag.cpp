@@ -1,9 +1,11 @@
 // The invoice list: its search, one invoice printed and counted, the whole list printed on
 // one printer and numbered by its sheets, cancelling, and design 201 read back from PDF.
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "KorReportPrint.h"
 #include "KorText.h"
 #include "KurumFaturaG.h"
+#include "KurumFaturaF.h"
 #include "OnModal.h"
 #include "ReportM.h"
 #include "../clinical/PdfMetni.h"
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 class TestKurumFaturaG : public QObject {
@@ -119,14 +122,30 @@ private slots:
     TFormKurumFaturaG f;
     f.FormStart(7);
     f.FiltreRef = filtreRef;
-    f.EditYazici->setCurrentIndex(2);
-    if (auto* e = f.findChild<QLineEdit*>(kutu))
-      e->setText(deger);
-    else if (auto* c = f.findChild<QComboBox*>(kutu))
-      c->setCurrentIndex(deger.toInt());
-    else if (auto* d = f.findChild<QDateEdit*>(kutu))
-      d->setDate(QDate::fromString(deger, Qt::ISODate));
-    f.ActionBulExecute();
+    QVERIFY(Goster(&f));
+    // Typed as the user does; "Yazıcı Durumu :" moved to "Hepsi" by keys unless it is the box.
+    const auto asagi = [](QComboBox* c, int kac) {
+      c->setFocus();
+      QTest::keyClick(c, Qt::Key_Home);
+      for (int i = 0; i < kac; ++i)
+        QTest::keyClick(c, Qt::Key_Down);
+    };
+    asagi(f.EditYazici, 2);
+    QWidget* son = f.EditYazici;
+    if (auto* e = f.findChild<QLineEdit*>(kutu)) {
+      QTest::mouseClick(e, Qt::LeftButton);
+      TypeText(e, deger);
+      son = e;
+    } else if (auto* c = f.findChild<QComboBox*>(kutu)) {
+      asagi(c, deger.toInt());
+      son = c;
+    } else if (auto* d = f.findChild<QDateEdit*>(kutu)) {
+      QTest::mouseClick(d, Qt::LeftButton);
+      QTest::keyClick(d, Qt::Key_Home);
+      QTest::keyClicks(d, QDate::fromString(deger, Qt::ISODate).toString(QStringLiteral("ddMMyyyy")));
+      son = d;
+    }
+    QTest::keyClick(son, Qt::Key_F3);
     QCOMPARE(Liste(f), bulunan);
     QCOMPARE(p.Messages, QStringList());
   }
@@ -273,19 +292,65 @@ private slots:
     TFakePrompter p;
     TFormKurumFaturaG f;
     f.FormStart(7);
-    f.ActionBulExecute();
-    f.ActionKayitSilExecute();  // the first row: closed under number 1
+    QVERIFY(Goster(&f));
+    f.Grid->setFocus();
+    QTest::keyClick(f.Grid, Qt::Key_F3);
+    QTRY_VERIFY(f.QueryG.Active());
+    QTest::keyClick(f.Grid, Qt::Key_Delete, Qt::ControlModifier);  // the first row: closed under number 1
     QCOMPARE(p.Last(), QStringLiteral("error: Kapaması yapılan fatura buradan silinemez !!"));
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA")).toInt(), 2);
-    f.QueryG.SetRecNo(1);
-    f.Grid->setCurrentIndex(f.Grid->model()->index(1, 0));
+    const QModelIndex ikinci = f.Grid->model()->index(1, f.QueryG.FindField(QStringLiteral("FISNO")));
+    QTest::mouseClick(f.Grid->viewport(), Qt::LeftButton, {}, f.Grid->visualRect(ikinci).center());
+    QCOMPARE(f.SeciliRef(), 2);
     p.Messages.clear();
-    f.ActionKayitSilExecute();
+    QTest::keyClick(f.Grid, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(p.Messages, QStringList{"confirm: Faturayı iptal etmek istediğinize emin misiniz?"});
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA")).toInt(), 1);
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA_SATIR WHERE FISREF = 2")).toInt(), 0);
     QVERIFY(Value(QStringLiteral("SELECT TOPLU_FATURA_REF FROM TBL_HSTKABUL WHERE REF = 900")).isNull());
     Exec(QStringLiteral("DELETE FROM TBL_HSTKABUL WHERE REF = 900"));
+  }
+
+  // F2 on the found invoice opens the entry on it; its group code typed and saved with F2,
+  // the list shows the stored change and the totals computed from the lines.
+  void changeOpensTheEntry()
+  {
+    Fatura(1, 7, QStringLiteral("00000001"), 0, 2);
+    Fatura(2, 7, QStringLiteral("00000002"), 0, 1);
+    Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, ADISOYADI) VALUES (620, 0, 'DR. AHMET')"));
+    Exec(QStringLiteral("INSERT INTO TBL_DEPO (REF, DEPOADI) VALUES (620, 'ANA DEPO')"));
+    Exec(QStringLiteral("UPDATE TBL_FATURA SET DOKTOR_REF = 620, DEPO_REF = 620, TUTAR = 0"));
+    const auto temizle = qScopeGuard([this] {
+      Exec(QStringLiteral("DELETE FROM TBL_PERSONEL WHERE REF = 620"));
+      Exec(QStringLiteral("DELETE FROM TBL_DEPO WHERE REF = 620"));
+    });
+    TFakePrompter p;
+    TFormKurumFaturaG f;
+    f.FormStart(7);
+    QVERIFY(Goster(&f));
+    QTest::mouseClick(f.EditFisNo, Qt::LeftButton);
+    QTest::keyClicks(f.EditFisNo, QStringLiteral("00000001"));
+    QTest::keyClick(f.EditFisNo, Qt::Key_F3);
+    QTRY_COMPARE(Liste(f), QStringList{"1"});
+    bool acildi = false;
+    OnModalOf(QStringLiteral("TFormKurumFaturaF"), [&](QWidget* w) {
+      auto* e = static_cast<TFormKurumFaturaF*>(w);
+      // The dialog is the active window before its keys go in.
+      QTRY_VERIFY(w->isActiveWindow());
+      acildi = true;
+      QCOMPARE(e->EditFisNo->text(), QStringLiteral("00000001"));
+      QTest::mouseClick(e->EOzel, Qt::LeftButton);
+      QTest::keyClicks(e->EOzel, QStringLiteral("K7"));
+      QTest::keyClick(e->EOzel, Qt::Key_F2);
+    });
+    f.Grid->setFocus();
+    QTest::keyClick(f.Grid, Qt::Key_F2);
+    QVERIFY(acildi);
+    QVERIFY2(p.Messages.contains(QStringLiteral("info: Fatura kaydedildi!")), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(Value(QStringLiteral("SELECT OZEL || '/' || TUTAR || '/' || FISNO FROM TBL_FATURA WHERE REF = 1")).toString(),
+             QStringLiteral("K7/21.6/00000001"));
+    QCOMPARE(f.QueryG.FieldByName(QStringLiteral("OZEL")).AsString(), QStringLiteral("K7"));
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA_SATIR WHERE FISREF = 1")).toInt(), 2);
   }
 
   // A bulk invoice names its sub-institution itself; an ordinary one through its unit.

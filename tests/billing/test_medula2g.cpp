@@ -5,6 +5,7 @@
 #include "DM.h"
 #include "FaturaBilgisiIslemleri1.h"
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "KorReport.h"
 #include "Medula2G.h"
 #include "MedulaFatura.h"
@@ -93,6 +94,14 @@ class test_medula2g : public QObject {
       g->ActionYenileExecute();
     }
     return g;
+  }
+
+  // Typed over, as a user does.
+  static void Yaz(QLineEdit* e, const QString& metin)
+  {
+    QTest::mouseClick(e, Qt::LeftButton);
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(e, metin);
   }
 
   QList<QByteArray> Istekler(const QString& op) const { return m_standIn.Bodies(op); }
@@ -567,18 +576,19 @@ private Q_SLOTS:
     auto g = std::unique_ptr<TFormMedula2G>(qobject_cast<TFormMedula2G*>(TScreenRegistry::Create(QStringLiteral("TFormMedula2G"), nullptr)));
     QVERIFY(!g->QueryG.Active());
     QVERIFY(!g->ActionAktar->isEnabled());
-    g->EditIlkProtokol->setText(QStringLiteral("500"));
-    g->EditIlkTrh->setText(QStringLiteral("01.01.2008"));
-    g->EditSonTaburcuTrh->setText(QStringLiteral("30.06.2009"));
-    g->ActionTemizle->trigger();
+    QVERIFY(Goster(g.get()));
+    Yaz(g->EditIlkProtokol, QStringLiteral("500"));
+    Yaz(g->EditIlkTrh, QStringLiteral("01.01.2008"));
+    Yaz(g->EditSonTaburcuTrh, QStringLiteral("30.06.2009"));
+    QTest::keyClick(g->EditSonTaburcuTrh, Qt::Key_F4);
     QCOMPARE(g->EditIlkProtokol->text(), QStringLiteral("0"));
     QCOMPARE(g->EditIlkTrh->text(), QStringLiteral("01.01.2000"));
     QCOMPARE(g->EditSonTrh->text(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     QCOMPARE(g->EditSonTaburcuTrh->text(), QStringLiteral("30.06.2009"));
     QCOMPARE(g->QueryG.RecordCount(), 2);
     // A date that is no date is refused with the box's name.
-    g->EditIlkTaburcuTrh->setText(QStringLiteral("32.13.2008"));
-    g->ActionYenileExecute();
+    Yaz(g->EditIlkTaburcuTrh, QStringLiteral("32.13.2008"));
+    QTest::keyClick(g->EditIlkTaburcuTrh, Qt::Key_Return);
     QCOMPARE(p.Last(), QStringLiteral("error: İlk TaburcuTrh.: geçerli bir tarih yazın (gg.aa.yyyy)."));
   }
 
@@ -636,9 +646,16 @@ private Q_SLOTS:
     Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, DURUM, SOS_GUV_REF, BOLUM_REF, KAPATMA_TRH, MEDULA_TAKIP_NO) "
                         "values (203, 1, '2009-05-01', 1, 1, 1, '2009-05-02', 'T203')"));
     auto g = Ekran(0);
-    g->EditOzelSart->setText(sart);
-    g->ComboKayitTuru->setCurrentIndex(g->ComboKayitTuru->findData(tur));
-    g->ActionYenileExecute();
+    QVERIFY(Goster(g.get()));
+    // Typed and listed with Enter; the record kind then chosen by keys, which lists again.
+    QTest::mouseClick(g->EditOzelSart, Qt::LeftButton);
+    QTest::keyClicks(g->EditOzelSart, sart);
+    QTest::keyClick(g->EditOzelSart, Qt::Key_Return);
+    g->ComboKayitTuru->setFocus();
+    QTest::keyClick(g->ComboKayitTuru, Qt::Key_Home);
+    for (int i = 0; i < g->ComboKayitTuru->findData(tur); ++i)
+      QTest::keyClick(g->ComboKayitTuru, Qt::Key_Down);
+    QCOMPARE(g->ComboKayitTuru->currentData().toInt(), tur);
     if (satir < 0) {
       QVERIFY(!g->QueryG.Active());
       QVERIFY2(p.Last().startsWith(QStringLiteral("error: Özel Şart: ")), qPrintable(p.Last()));

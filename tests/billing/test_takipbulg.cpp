@@ -3,6 +3,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "ScreenRegistry.h"
 #include "SoapStandIn.h"
 #include "TakipBulG.h"
@@ -64,6 +65,7 @@ class test_takipbulg : public QObject {
     return g;
   }
 
+
   QList<QByteArray> Istekler(const QString& op) const { return m_standIn.Bodies(op); }
 
 private Q_SLOTS:
@@ -93,9 +95,13 @@ private Q_SLOTS:
   {
     TFakePrompter p;
     auto g = Ekran();
-    g->EditSonTrh->setDate(QDate(2009, 1, 31));
-    g->EditKimlikNo->setText(QStringLiteral("10000000146"));
-    g->ActionBul->trigger();
+    QVERIFY(Goster(g.get()));
+    QTest::mouseClick(g->EditSonTrh, Qt::LeftButton);
+    QTest::keyClick(g->EditSonTrh, Qt::Key_Home);
+    QTest::keyClicks(g->EditSonTrh, QStringLiteral("31012009"));
+    QTest::mouseClick(g->EditKimlikNo, Qt::LeftButton);
+    QTest::keyClicks(g->EditKimlikNo, QStringLiteral("10000000146"));
+    QTest::keyClick(g->EditKimlikNo, Qt::Key_F3);
     const auto istekler = Istekler(QStringLiteral("takipAra"));
     QCOMPARE(istekler.size(), 4);
     SOAP_GOLDEN(QStringLiteral("takipbul_takipAra_H_request.xml"), istekler.at(0));
@@ -173,13 +179,16 @@ private Q_SLOTS:
   {
     TFakePrompter p;
     auto g = Ekran();
-    g->ActionBul->trigger();
-    QVERIFY(g->LocateRef(1));
-    g->ActionKayitSil->trigger();
+    QVERIFY(Goster(g.get()));
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_F3);
+    QCOMPARE(g->CurrentRef(), 1);
+    QTest::keyClick(g->DBGrid, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(p.Last(), QStringLiteral("warning: Tibrova'ta kayıtlı olan takip numaralarını protokol kayıttan silebilirsiniz!"));
     QVERIFY(Istekler(QStringLiteral("hastaKabulIptal")).isEmpty());
-    QVERIFY(g->LocateRef(2));
-    g->ActionKayitSil->trigger();
+    QTest::keyClick(g->DBGrid, Qt::Key_Down);
+    QCOMPARE(g->CurrentRef(), 2);
+    QTest::keyClick(g->DBGrid, Qt::Key_Delete, Qt::ControlModifier);
     const auto iptal = Istekler(QStringLiteral("hastaKabulIptal"));
     QCOMPARE(iptal.size(), 1);
     QCOMPARE(Eleman(iptal.first(), QStringLiteral("takipNo")), QStringLiteral("YOK1"));
@@ -212,7 +221,9 @@ private Q_SLOTS:
     auto g = Ekran();
     g->ActionDogrudanSil3->trigger();
     QCOMPARE(p.Last(), QStringLiteral("warning: Takip no alanına muayenenin takip numarasını giriniz!"));
-    g->EditTakipNo->setText(QStringLiteral("KAYITLI1"));
+    QVERIFY(Goster(g.get()));
+    QTest::mouseClick(g->EditTakipNo, Qt::LeftButton);
+    QTest::keyClicks(g->EditTakipNo, QStringLiteral("KAYITLI1"));
     g->ActionDogrudanSil3->trigger();
     QVERIFY(p.Messages.contains(QStringLiteral("confirm: KAYITLI1 nolu takibi SGK sisteminden silmek istiyor musunuz?")));
     QCOMPARE(p.Last(), mesaj);

@@ -1,6 +1,10 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KayitliEkran.h"
+#include "OnModal.h"
+#include "QueryG.h"
+#include "ScreenRegistry.h"
 #include "KorConnection.h"
 #include "TestDatabase.h"
 #include "ThkHesPlnF.h"
@@ -26,10 +30,12 @@ private slots:
     CurrentUser.Ref = 1;
     CurrentUser.ID = QStringLiteral("BOSS");
     CurrentUser.UserType = 2;
+    TFormQueryG::WaitMessageMs = 0;
   }
   void init() { m_dm->AppConnection.Exec(QStringLiteral("DELETE FROM TBL_HESAP")); }
 
-  // Both refusals keep the row in edit and write nothing.
+  // Added from the registered list with Insert and typed: both refusals of F2 keep the row in
+  // edit with what was typed and write nothing; mended, F2 stores it and the list shows it.
   void refusalsStayInEdit_data()
   {
     QTest::addColumn<QString>("kod");
@@ -42,23 +48,47 @@ private slots:
     QFETCH(QString, kod);
     QFETCH(QString, mesaj);
     TFakePrompter p;
-    TFormThkHesPlnF f;
-    f.YeniKayitAc();
-    if (!kod.isEmpty())
-      TypeText(f.EditKOD, kod);
-    TypeText(f.EditACK, QStringLiteral("bütçe giderleri"));
-    QVERIFY(!f.ActionKaydetExecute());
-    QVERIFY2(p.Messages.join(QLatin1Char('\n')).contains(mesaj), qPrintable(p.Messages.join(QLatin1Char('\n'))));
-    QVERIFY(f.QueryF.State() == TDataSetState::dsInsert);
-    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_HESAP")).toInt(), 0);
-    // Mended, the same row saves.
-    f.EditKOD->selectAll();
-    TypeText(f.EditKOD, QStringLiteral("630"));
-    f.EditTUR->setCurrentIndex(f.EditTUR->findData(1));
-    f.EditOZEL->setCurrentIndex(f.EditOZEL->findData(2));
-    QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
-    QCOMPARE(Value(QStringLiteral("SELECT KOD || '/' || ACK || '/' || TUR || '/' || OZEL FROM TBL_HESAP")).toString(),
-             QStringLiteral("630/BÜTÇE GİDERLERİ/1/2"));
+    const auto ekran = Ekran<TFormThkHesPlnG>("TFormThkHesPlnG");
+    auto* g = ekran.get();
+    QVERIFY(g);
+    QVERIFY(Goster(g));
+    bool acildi = false;
+    OnModalOf(QStringLiteral("TFormThkHesPlnF"), [&](QWidget* m) {
+      auto* f = static_cast<TFormThkHesPlnF*>(m);
+      // The dialog is the active window before its keys go in.
+      QTRY_VERIFY(m->isActiveWindow());
+      acildi = true;
+      QTest::mouseClick(f->EditKOD, Qt::LeftButton);
+      QTest::keyClicks(f->EditKOD, kod);
+      QTest::mouseClick(f->EditACK, Qt::LeftButton);
+      TypeText(f->EditACK, QStringLiteral("bütçe giderleri"));
+      QTest::keyClick(f->EditACK, Qt::Key_F2);
+      QVERIFY2(p.Messages.join(QLatin1Char('\n')).contains(mesaj), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+      QVERIFY(f->isVisible());
+      QVERIFY(f->QueryF.State() == TDataSetState::dsInsert);
+      QCOMPARE(f->EditACK->text(), QStringLiteral("BÜTÇE GİDERLERİ"));
+      QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_HESAP")).toInt(), 0);
+      QTest::mouseClick(f->EditKOD, Qt::LeftButton);
+      QTest::keyClick(f->EditKOD, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(f->EditKOD, QStringLiteral("630"));
+      QTest::mouseClick(f->EditSIRA, Qt::LeftButton);
+      QTest::keyClicks(f->EditSIRA, QStringLiteral("2"));
+      // A new row's two choices start empty: the second item of each.
+      f->EditTUR->setFocus();
+      QCOMPARE(f->EditTUR->currentIndex(), -1);
+      QTest::keyClick(f->EditTUR, Qt::Key_Down);
+      QTest::keyClick(f->EditTUR, Qt::Key_Down);
+      f->EditOZEL->setFocus();
+      QTest::keyClick(f->EditOZEL, Qt::Key_Down);
+      QTest::keyClick(f->EditOZEL, Qt::Key_Down);
+      QTest::keyClick(f->EditOZEL, Qt::Key_F2);
+    });
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_Insert);
+    QVERIFY(acildi);
+    QCOMPARE(Value(QStringLiteral("SELECT KOD || '/' || ACK || '/' || TUR || '/' || SIRA || '/' || OZEL FROM TBL_HESAP")).toString(),
+             QStringLiteral("630/BÜTÇE GİDERLERİ/1/2/2"));
+    QCOMPARE(g->QueryG.FieldByName(QStringLiteral("KOD")).AsString(), QStringLiteral("630"));
   }
 
   void listShowsTheCodeLists()

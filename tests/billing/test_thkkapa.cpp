@@ -1,6 +1,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "KorConnection.h"
 #include "KorText.h"
 #include "KorWorkbook.h"
@@ -8,9 +9,11 @@
 #include "../core/ReportFixture.h"
 #include "ReportM.h"
 #include "TestDatabase.h"
+#include "ScreenRegistry.h"
 #include "ThkKapa.h"
 #include "TopThk.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -61,9 +64,16 @@ class TestThkKapa : public QObject {
       if (dialog)
         *dialog << d->windowTitle() << d->EditDamga->text() << d->EditNet->text() << d->Ek(1) << d->Ek(2)
                 << QString::number(d->EditEk[0]->isReadOnly()) << QString::number(d->EditEk[1]->isReadOnly());
-      (uygula ? d->BtnUygula : d->BtnVazgec)->click();
+      // "Ek 3:" typed; "Uygula" or "Vazgeç" pressed.
+      // The dialog is the active window before its keys go in.
+      QTRY_VERIFY(d->isActiveWindow());
+      QTest::mouseClick(d->EditEk[2], Qt::LeftButton);
+      TypeText(d->EditEk[2], QStringLiteral("şubat"));
+      QTest::mouseClick(uygula ? d->BtnUygula : d->BtnVazgec, Qt::LeftButton);
     });
-    return f.KapamaBtnClick();
+    const int once = Value(QStringLiteral("SELECT count(*) FROM TBL_TAHAK")).toInt();
+    QTest::mouseClick(f.BtnHesapKapa, Qt::LeftButton);
+    return Value(QStringLiteral("SELECT count(*) FROM TBL_TAHAK")).toInt() > once;
   }
 
 private slots:
@@ -129,7 +139,7 @@ private slots:
     QCOMPARE(d, (QStringList{"İLÇE MEM - (İLKOKUL)", "10,00", "990,00", "3 ADET FATURA", "3 ADET", "1", "0"}));
     QCOMPARE(p.Last(), QStringLiteral("info: 3 adet fatura kapatıldı."));
     QSqlQuery t = m_dm->AppConnection.Exec(QStringLiteral(
-        "SELECT REF, KAPANO, HIZMET_REF, TOPLAM, DAMGA_TOP, NET_ODENECEK, EK1, EK2, TURU, ODEME, OKUL_TIPI, EKONOMIK, "
+        "SELECT REF, KAPANO, HIZMET_REF, TOPLAM, DAMGA_TOP, NET_ODENECEK, EK1, EK2 || '/' || EK3, TURU, ODEME, OKUL_TIPI, EKONOMIK, "
         "BUTCE_ACK, YAZIYLA FROM TBL_TAHAK"));
     QVERIFY(t.next());
     const int n = t.value(0).toInt();
@@ -139,7 +149,7 @@ private slots:
     QCOMPARE(t.value(4).toDouble(), 10.0);
     QCOMPARE(t.value(5).toDouble(), 990.0);
     QCOMPARE(t.value(6).toString(), QStringLiteral("3 ADET FATURA"));
-    QCOMPARE(t.value(7).toString(), QStringLiteral("3 ADET"));
+    QCOMPARE(t.value(7).toString(), QStringLiteral("3 ADET/şubat"));
     QCOMPARE(t.value(8).toString(), QStringLiteral("FATURA"));
     QCOMPARE(t.value(9).toInt(), 0);
     QCOMPARE(t.value(10).toInt(), 3);
@@ -185,29 +195,49 @@ private slots:
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA WHERE AK = 1")).toInt(), 0);
   }
 
-  // "Kurum Adı :" begins the name, in Turkish capitals; only "Fatura Baş.:" runs to 2050.
+  // Typed on the registered screen and found with F3: "Kurum Adı :" begins the name, in
+  // Turkish capitals; only "Fatura Baş.:" runs to 2050.
   void filters()
   {
     Fatura(1, 7, 11, 0, 300, QStringLiteral("2026-02-10"));
     Fatura(2, 7, 0, 2, 80, QStringLiteral("2049-12-30"));
     TFakePrompter p;
-    TFormThkKapa f;
-    f.FormShow();
-    f.EditKurumAdi->setText(QStringLiteral("ilçe"));
-    f.BulBtnClick();
-    QCOMPARE(f.GridBekleyen->rowCount(), 1);
-    QCOMPARE(f.GridBekleyen->item(0, 1)->text(), QStringLiteral("İLÇE MEM"));
-    f.EditKurumAdi->clear();
+    const auto ekran = Ekran<TFormThkKapa>("TFormThkKapa");
+    auto* f = ekran.get();
+    QVERIFY(f);
+    QVERIFY(Goster(f));
+    // The names the pending groups list; "Bul (F3)" presses its button as a click does, a
+    // moment after the key.
+    const auto adlar = [f] {
+      QStringList r;
+      for (int i = 0; i < f->GridBekleyen->rowCount(); ++i)
+        r << f->GridBekleyen->item(i, 1)->text();
+      return r;
+    };
+    const QStringList ikisi{"İLÇE MEM", "ZİRAAT ODASI"};
+    QTRY_COMPARE(adlar(), ikisi);
+    const auto yaz = [f](QLineEdit* e, const QString& metin) {
+      QTest::mouseClick(e, Qt::LeftButton);
+      QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(e, Qt::Key_Delete);
+      TypeText(e, metin);
+      QTest::keyClick(e, Qt::Key_F3);
+    };
+    yaz(f->EditKurumAdi, QStringLiteral("ilçe"));
+    QTRY_COMPARE(adlar(), QStringList{"İLÇE MEM"});
+    yaz(f->EditKurumAdi, QString());
+    QTRY_COMPARE(adlar(), ikisi);
     // "Birim Adı :" keeps the groups of a sub-institution with a unit named so.
-    f.EditBirimAdi->setText(QStringLiteral("oda"));
-    f.BulBtnClick();
-    QCOMPARE(f.GridBekleyen->rowCount(), 1);
-    QCOMPARE(f.GridBekleyen->item(0, 1)->text(), QStringLiteral("ZİRAAT ODASI"));
-    f.EditBirimAdi->clear();
-    f.EditFatBas->setDate(QDate(2026, 3, 1));
-    f.BulBtnClick();
-    QCOMPARE(f.GridBekleyen->rowCount(), 1);
-    QCOMPARE(f.GridBekleyen->item(0, 1)->text(), QStringLiteral("ZİRAAT ODASI"));
+    yaz(f->EditBirimAdi, QStringLiteral("oda"));
+    QTRY_COMPARE(adlar(), QStringList{"ZİRAAT ODASI"});
+    yaz(f->EditBirimAdi, QString());
+    QTRY_COMPARE(adlar(), ikisi);
+    QTest::mouseClick(f->EditFatBas, Qt::LeftButton);
+    QTest::keyClick(f->EditFatBas, Qt::Key_Home);
+    QTest::keyClicks(f->EditFatBas, QStringLiteral("01032026"));
+    QTest::keyClick(f->EditFatBas, Qt::Key_F3);
+    QCOMPARE(f->EditFatBas->date(), QDate(2026, 3, 1));
+    QTRY_COMPARE(adlar(), QStringList{"ZİRAAT ODASI"});
   }
 
   // Paying moves the accrual to "İşlemi Biten"; cancelling reopens its invoices; an accrual

@@ -4,6 +4,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "KorMoney.h"
 #include "OnModal.h"
 #include "PgStandIn.h"
@@ -106,6 +107,18 @@ class TestVezneF : public QObject {
           f.GridHesap->selectionModel()->select(f.GridHesap->model()->index(r, 0),
                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
+  // A click on the account row of the key, with the modifiers given.
+  static void Tikla(TFormVezneF& f, int ref, Qt::KeyboardModifiers tus)
+  {
+    const int cRef = f.QHesap.FindField(QStringLiteral("REF"));
+    int c = 0;
+    while (f.GridHesap->isColumnHidden(c))
+      ++c;
+    for (int r = 0; r < f.QHesap.RecordCount(); ++r)
+      if (f.QHesap.ValueAt(r, cRef).toInt() == ref)
+        QTest::mouseClick(f.GridHesap->viewport(), Qt::LeftButton, tus,
+                          f.GridHesap->visualRect(f.GridHesap->model()->index(r, c)).center());
+  }
   static void Tip(TFormVezneF& f, int tip) { f.ComboIslemTipi->setCurrentIndex(f.ComboIslemTipi->findData(tip)); }
   // TIP/TUTAR/KAYNAK_REF/FIS of the rows the desk wrote, in key order.
   QStringList Yazilan()
@@ -207,16 +220,33 @@ private slots:
     QTest::newRow("70 then 60") << QList<int>{102, 101}
                                 << QStringList{"10 -70 0/70 1002 00000001", "10 -30 0/30 1001 00000002"};
   }
+  // Typed as the cashier does: the protocol number and Enter, the rows clicked in the order
+  // wanted (Ctrl for the second), the amount typed over, the payment type by key, F2.
   void collectionSpreadsInSelectionOrder()
   {
     QFETCH(QList<int>, secim);
     QFETCH(QStringList, yazilan);
-    auto f = Vezne(1);
-    Sec(*f, secim);
-    f->EditTutar->setText(QStringLiteral("100"));
-    f->EditOdemeTuru->setCurrentIndex(1);
-    f->ActionKaydet->trigger();
-    QCOMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
+    auto f = Vezne();
+    QVERIFY(Goster(f.get()));
+    QTest::mouseClick(f->EditCHKod, Qt::LeftButton);
+    QTest::keyClicks(f->EditCHKod, QStringLiteral("1"));
+    QTest::keyClick(f->EditCHKod, Qt::Key_Return);
+    QTRY_COMPARE(f->EditCHAdi->text(), QStringLiteral("ALİ YILMAZ"));
+    Qt::KeyboardModifiers tus = Qt::NoModifier;
+    for (int ref : secim) {
+      Tikla(*f, ref, tus);
+      tus = Qt::ControlModifier;
+    }
+    QCOMPARE(f->SeciliRefler(), secim);
+    QCOMPARE(f->EditTutar->text(), QStringLiteral("130,00"));
+    QTest::mouseClick(f->EditTutar, Qt::LeftButton);
+    QTest::keyClick(f->EditTutar, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f->EditTutar, QStringLiteral("100"));
+    f->EditOdemeTuru->setFocus();
+    QTest::keyClick(f->EditOdemeTuru, Qt::Key_Down);
+    QTest::keyClick(f->EditOdemeTuru, Qt::Key_F2);
+    QTRY_COMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
+    QVERIFY(m_p.Messages.join('\n').contains(QStringLiteral("confirm: 100,00 TL kaydedilecek.")));
     QCOMPARE(Yazilan(), yazilan);
     QCOMPARE(f->EditFisNo->text(), QStringLiteral("00000002"));
     QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE FIS <> '' AND ODEME_TUR_REF = 2 AND HIZMET_ACK = 'MUAYENE' "
@@ -251,21 +281,27 @@ private slots:
 
   void notesAreOneRowWithoutSource_data()
   {
-    QTest::addColumn<int>("tip");
+    QTest::addColumn<int>("adim");  // Down (+) or Up (-) presses in "İşlem Türü" from "Hastadan tahsilat"
     QTest::addColumn<QString>("yazilan");
-    QTest::newRow("debit note") << 2 << "2 25 25/0 - 00000001";
-    QTest::newRow("credit note") << 12 << "12 -25 0/25 - 00000001";
+    QTest::newRow("debit note") << -1 << "2 25 25/0 - 00000001";
+    QTest::newRow("credit note") << 2 << "12 -25 0/25 - 00000001";
   }
   void notesAreOneRowWithoutSource()
   {
-    QFETCH(int, tip);
+    QFETCH(int, adim);
     QFETCH(QString, yazilan);
     auto f = Vezne(1);
-    Tip(*f, tip);
-    f->EditTutar->setText(QStringLiteral("25,00"));
-    f->EditAciklama->setText(QStringLiteral("DÜZELTME"));
-    f->ActionKaydet->trigger();
-    QCOMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
+    QVERIFY(Goster(f.get()));
+    f->ComboIslemTipi->setFocus();
+    for (int i = 0; i < std::abs(adim); ++i)
+      QTest::keyClick(f->ComboIslemTipi, adim > 0 ? Qt::Key_Down : Qt::Key_Up);
+    QTest::mouseClick(f->EditTutar, Qt::LeftButton);
+    QTest::keyClick(f->EditTutar, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f->EditTutar, QStringLiteral("25,00"));
+    QTest::mouseClick(f->EditAciklama, Qt::LeftButton);
+    QTest::keyClicks(f->EditAciklama, QStringLiteral("DÜZELTME"));
+    QTest::keyClick(f->EditAciklama, Qt::Key_F2);
+    QTRY_COMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
     QCOMPARE(Yazilan(), QStringList{yazilan});
     QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE FIS = '00000001' AND KAYNAK_TIP IS NULL AND "
                                  "ODEME_TUR_REF IS NULL AND COALESCE(HIZMET_ACK, '') = '' AND ACK1 = 'DÜZELTME'")),
