@@ -383,6 +383,17 @@ bool TFormOrj::eventFilter(QObject* o, QEvent* e)
       return true;
     }
   }
+  if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
+      (k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier) {
+    // A grid that is only read has no cell to type into: Tab goes on to the next box rather
+    // than round its cells for ever, and Shift+Tab back.
+    auto* grid = qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
+    if (grid && grid->tabKeyNavigation() && grid->editTriggers() == QAbstractItemView::NoEditTriggers &&
+        OwningForm(grid) == this) {
+      focusNextPrevChild(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+      return true;
+    }
+  }
   if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
     QWidget* focus = QApplication::focusWidget();
     // Enter presses the focused button, as Space does, whatever the button's dialog default.

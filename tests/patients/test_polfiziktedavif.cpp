@@ -42,10 +42,19 @@ class TestPolFizikTedaviF : public QObject {
     }
     THost Host;
     TFormPolFizikTedaviF F;
+    // "Seans Sayısı" typed over, then "Dağıt" pressed.
     QList<QDate> Dagit(const QString& seans)
     {
-      F.EditSeansSayisi->setText(seans);
-      F.ActionDagitExecute();
+      if (!F.isVisible()) {
+        F.show();
+        F.activateWindow();
+        if (!QTest::qWaitForWindowActive(&F))
+          return {};
+      }
+      F.EditSeansSayisi->setFocus();
+      F.EditSeansSayisi->selectAll();
+      TypeText(F.EditSeansSayisi, seans);
+      QTest::mouseClick(F.BtnDagit, Qt::LeftButton);
       return F.PlanlananGunler();
     }
   };
@@ -123,7 +132,7 @@ private slots:
     TFakePrompter p;
     TEkran e(*m_dm, G(7));
     e.Dagit(QStringLiteral("2"));
-    QVERIFY(!e.F.ActionKaydetExecute());
+    QTest::mouseClick(e.F.BtnKaydetPlan, Qt::LeftButton);
     QCOMPARE(p.Last(), QStringLiteral("error: Hizmet bulunamadı!"));
     QCOMPARE(Deger(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = 9701")).toInt(), 0);
   }
@@ -136,9 +145,10 @@ private slots:
     e.F.HizmetSec(9901);
     QCOMPARE(e.F.EditHizmetKod->text(), QStringLiteral("FTR1"));
     QCOMPARE(e.F.EditHIZMET_ADI->text(), QStringLiteral("FTR SEANSI"));
-    e.Dagit(QStringLiteral("3"));
-    QVERIFY2(e.F.ActionKaydetExecute(), qPrintable(p.Last()));
-    QCOMPARE(p.Last(), QStringLiteral("info: 3 adet hizmet kaydedildi."));
+    QCOMPARE(e.Dagit(QStringLiteral("3")).size(), 3);
+    QTest::mouseClick(e.F.BtnKaydetPlan, Qt::LeftButton);
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("info: 3 adet hizmet kaydedildi.")});
+    QCOMPARE(e.F.result(), 1);
     QCOMPARE(Deger(QStringLiteral("SELECT string_agg(to_char(TRH, 'DD') || '=' || KURUM_FIYAT::numeric(10,0), ',' ORDER BY TRH) "
                                   "FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = 9701")).toString(),
              QStringLiteral("07=100,08=150,09=150"));
@@ -159,7 +169,8 @@ private slots:
       TEkran e(*m_dm, G(7));
       e.F.HizmetSec(9901);
       e.Dagit(QStringLiteral("3"));
-      kaydedildi = e.F.ActionKaydetExecute();
+      QTest::mouseClick(e.F.BtnKaydetPlan, Qt::LeftButton);
+      kaydedildi = e.F.result() == 1;
       gorunen = e.Host.Frame->AlinanHizmetler().RecordCount();
     }
     Exec(QStringLiteral("DROP TRIGGER test_ftr_red ON TBL_ALINAN_HIZMET"));

@@ -19,10 +19,14 @@ class TestSeansG : public QObject {
 
   void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
+  // Typed into "Arama" and found with Enter.
   QStringList Bul(TFormSeansG& g, const QString& metin)
   {
-    g.EditArama->setText(metin);
-    g.ActionBul->trigger();
+    g.EditArama->setFocus();
+    g.EditArama->selectAll();
+    QTest::keyClick(g.EditArama, Qt::Key_Delete);
+    TypeText(g.EditArama, metin);
+    QTest::keyClick(g.EditArama, Qt::Key_Return);
     QStringList r = ListValues(g, QStringLiteral("REF"));
     std::sort(r.begin(), r.end());
     return r;
