@@ -13,11 +13,13 @@
 #include "SoapStandIn.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -435,7 +437,18 @@ private slots:
     Admission(kAdmission, hasta, QDateTime(), kolonlar);
     TFakePrompter p;
     auto f = Open(kAdmission);
-    (kds ? f->ActionProvizyonKDS : f->ActionProvizyon)->trigger();
+    // Chosen from the provision button's drop-down with the keys.
+    bool secildi = false;
+    QTimer::singleShot(0, f.get(), [&secildi, kds] {
+      QWidget* menu = QApplication::activePopupWidget();
+      QVERIFY(menu);
+      for (int i = 0; i < (kds ? 2 : 1); ++i)
+        QTest::keyClick(menu, Qt::Key_Down);
+      secildi = true;
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(f->cxButton4, Qt::LeftButton);
+    QVERIFY(secildi);
     QCOMPARE(m_medula.Requests().size(), 1);
     SOAP_GOLDEN(golden, m_medula.Requests().last().body);
     QCOMPARE(m_medula.Requests().last().operation, kds ? QStringLiteral("hastaKabulKimlikDogrulama") : QStringLiteral("hastaKabul"));
