@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QSemaphore>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
@@ -274,6 +275,29 @@ private slots:
     QTest::keyClicks(f.EditSaat1->lineEdit(), yazilan);
     QTest::keyClick(f.EditSaat1->lineEdit(), Qt::Key_Tab);
     QCOMPARE(f.EditSaat1->currentText(), kutu);
+  }
+
+  // Tab walks the change page round, past "Kaydet" and "Vazgeç" and back to its boxes.
+  void changePageTabWalk()
+  {
+    Randevu(1, kAhmet, QDateTime(kGun, QTime(9, 0)), QStringLiteral("AYŞE"));
+    TFormRandevuF f;
+    QVERIFY(f.KayitDegistir(1));
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QSet<QWidget*> gorulen;
+    QWidget* once = QApplication::focusWidget();
+    QVERIFY(once);
+    for (int i = 0; i < 40; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QWidget* simdi = QApplication::focusWidget();
+      QVERIFY2(simdi != once, qPrintable(once->objectName()));  // Tab always moves on
+      gorulen << simdi;
+      once = simdi;
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{f.EditGelNeden, f.EditACK2, f.EditADI2, f.EditDURUM, f.BtnKaydet, f.BtnVazgec})
+      QVERIFY2(gorulen.contains(w) || gorulen.contains(w->focusProxy()), qPrintable(w->objectName()));
   }
 
   void tumSaatlerTwice()
