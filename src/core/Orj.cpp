@@ -680,7 +680,13 @@ bool TFormOrj::focusNextPrevChild(bool next)
         return true;
     }
   }
-  return QDialog::focusNextPrevChild(next);
+  const bool r = QDialog::focusNextPrevChild(next);
+  // A box whose focus goes to a part that is hidden (a page control with its tabs hidden)
+  // takes Tab's turn and keeps none: the walk goes on to the box after it.
+  if (from && QApplication::focusWidget() == from && isAncestorOf(from))
+    if (QWidget* to = SonrakiDurak(from, next, window()); to && to != from)
+      to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return r;
 }
 
 bool TFormOrj::FormKeyUp(int key, Qt::KeyboardModifiers mods)

@@ -115,8 +115,6 @@ TFormRandevuF::TFormRandevuF(QWidget* parent) : TFormQueryF(parent)
   PageControl1 = new QTabWidget(GroupBox1);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   PageControl1->tabBar()->hide();
-  // Its hidden tabs would take Tab's turn and keep none: Tab passes by to the page's boxes.
-  PageControl1->setFocusPolicy(Qt::NoFocus);
   outer->addWidget(PageControl1);
 
   // The new-appointment page.
