@@ -107,6 +107,16 @@ class TestRandevuF : public QObject {
       QTest::keyClick(f.GridSaat, Qt::Key_Down);
     return true;
   }
+  // Appointment 1 (AYŞE with AHMET at 09:00) on the change page, shown and active.
+  bool DegisimAc(TFormRandevuF& f)
+  {
+    Randevu(1, kAhmet, QDateTime(kGun, QTime(9, 0)), QStringLiteral("AYŞE"));
+    if (!f.KayitDegistir(1))
+      return false;
+    f.show();
+    f.activateWindow();
+    return QTest::qWaitForWindowActive(&f);
+  }
   void Randevu(int ref, int doktor, const QDateTime& trh, const QString& adi = {}, const QString& saat = {})
   {
     Exec(QStringLiteral("INSERT INTO TBL_RANDEVU (REF, DOKTOR_REF, TRH, TRH_BITIS, SAAT, TIP, DURUM, ADI) VALUES (?, ?, ?, ?, ?, 0, 0, ?)"),
@@ -264,12 +274,8 @@ private slots:
   {
     QFETCH(QString, yazilan);
     QFETCH(QString, kutu);
-    Randevu(1, kAhmet, QDateTime(kGun, QTime(9, 0)), QStringLiteral("AYŞE"));
     TFormRandevuF f;
-    QVERIFY(f.KayitDegistir(1));
-    f.show();
-    f.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(DegisimAc(f));
     f.EditSaat1->setFocus(Qt::TabFocusReason);
     f.EditSaat1->lineEdit()->selectAll();
     QTest::keyClicks(f.EditSaat1->lineEdit(), yazilan);
@@ -280,12 +286,8 @@ private slots:
   // Tab walks the change page round, past "Kaydet" and "Vazgeç" and back to its boxes.
   void changePageTabWalk()
   {
-    Randevu(1, kAhmet, QDateTime(kGun, QTime(9, 0)), QStringLiteral("AYŞE"));
     TFormRandevuF f;
-    QVERIFY(f.KayitDegistir(1));
-    f.show();
-    f.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(DegisimAc(f));
     QSet<QWidget*> gorulen;
     QWidget* once = QApplication::focusWidget();
     QVERIFY(once);
