@@ -384,6 +384,17 @@ bool TFormOrj::eventFilter(QObject* o, QEvent* e)
       return true;
     }
   }
+  if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
+      (k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier) {
+    // A grid that is only read has no cell to type into: Tab goes on to the next box rather
+    // than round its cells for ever, and Shift+Tab back.
+    auto* grid = qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
+    if (grid && grid->tabKeyNavigation() && grid->editTriggers() == QAbstractItemView::NoEditTriggers &&
+        OwningForm(grid) == this) {
+      focusNextPrevChild(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+      return true;
+    }
+  }
   if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
     QWidget* focus = QApplication::focusWidget();
     // Enter presses the focused button, as Space does, whatever the button's dialog default.
@@ -708,7 +719,13 @@ bool TFormOrj::focusNextPrevChild(bool next)
         return true;
     }
   }
-  return QDialog::focusNextPrevChild(next);
+  const bool r = QDialog::focusNextPrevChild(next);
+  // A box whose focus goes to a part that is hidden (a page control with its tabs hidden)
+  // takes Tab's turn and keeps none: the walk goes on to the box after it.
+  if (from && QApplication::focusWidget() == from && isAncestorOf(from))
+    if (QWidget* to = SonrakiDurak(from, next, window()); to && to != from)
+      to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return r;
 }
 
 bool TFormOrj::FormKeyUp(int key, Qt::KeyboardModifiers mods)

@@ -583,6 +583,7 @@ void TFormHastaM3F::Olustur()
       auto* m = new QPlainTextEdit(in);
       m->setObjectName(QString::fromLatin1(memo));
       m->setMinimumHeight(60);
+      m->setTabChangesFocus(true);  // Enter makes a new line; Tab goes on to the next text
       el->addWidget(l);
       el->addWidget(m);
       QueryFSrc->Bind(m, QLatin1String(alan));

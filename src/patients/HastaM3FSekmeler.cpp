@@ -481,6 +481,7 @@ void THastaM3FSekmeler::SaglikNetKur()
     auto* m = new QPlainTextEdit(p);
     m->setObjectName(QString::fromLatin1(name));
     m->setMaximumHeight(70);
+    m->setTabChangesFocus(true);
     m->installEventFilter(this);
     F->QueryFSrc->Bind(m, QLatin1String(alan));
     return m;

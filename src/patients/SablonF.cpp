@@ -43,6 +43,7 @@ TFormSablonF::TFormSablonF(QWidget* parent) : TFormQueryF(parent)
   DBEdit2 = new QPlainTextEdit(GroupBox1);
   DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
   DBEdit2->setMinimumSize(420, 90);
+  DBEdit2->setTabChangesFocus(true);  // Enter makes a new line; Tab goes on to "Sıra"
   QueryFSrc->Bind(DBEdit2, QStringLiteral("ACK"));
   form->addRow(QStringLiteral("Açıklama"), DBEdit2);
   cxDBTextEdit1 = new QLineEdit(GroupBox1);

@@ -517,9 +517,10 @@ private slots:
     QVERIFY(e);
     e->clear();
     KutuyaYaz(e, text);
-    f.EditAciklama->setFocus();
+    QTest::keyClick(e, Qt::Key_Tab);
     QCOMPARE(e->text(), shown);
-    QVERIFY(f.ActionKaydetExecute());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QCOMPARE(f.result(), 1);
     QCOMPARE(p.Messages, QStringList{});
     QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral("SELECT %1 FROM TBL_ALINAN_HIZMET WHERE REF = ?").arg(column), {line});
     QVERIFY(q.next());
@@ -544,8 +545,8 @@ private slots:
              1);
   }
 
-  // In place on the tab's line: the tab's recalculation works the typed discount out, and
-  // "&Vazgeç" leaves the line as stored.
+  // In place on the tab's line: the discount typed and F2 at once, the tab's recalculation
+  // works it out; a note typed and Esc leaves the line as stored.
   void inPlaceOnTheTabsLine()
   {
     TFakePrompter p;
@@ -557,10 +558,14 @@ private slots:
     OnModal([](QWidget* w) {
       auto* f = qobject_cast<TFormAlinanHizmetF*>(w);
       QVERIFY(f);
+      QVERIFY(QTest::qWaitForWindowActive(f));
       auto* e = f->findChild<QLineEdit*>(QStringLiteral("EditKURUM_INDIRIM_YUZDE"));
-      e->clear();
+      e->setFocus();
+      e->selectAll();
       QTest::keyClicks(e, QStringLiteral("15"));
-      f->ActionKaydet->trigger();
+      QTest::keyClick(e, Qt::Key_F2);
+      if (f->isVisible())
+        f->reject();
     });
     frame->AyrintiAc();
     QCOMPARE(p.Messages, QStringList{});
@@ -574,9 +579,13 @@ private slots:
     OnModal([](QWidget* w) {
       auto* f = qobject_cast<TFormAlinanHizmetF*>(w);
       QVERIFY(f);
+      QVERIFY(QTest::qWaitForWindowActive(f));
       auto* e = f->findChild<QLineEdit*>(QStringLiteral("EditAciklama"));
+      e->setFocus();
       TypeText(e, QStringLiteral("vazgeçilen"));
-      f->ActionVazgec->trigger();
+      QTest::keyClick(e, Qt::Key_Escape);
+      if (f->isVisible())
+        f->reject();
     });
     frame->AyrintiAc();
     QCOMPARE(frame->AlinanHizmetler().State(), TDataSetState::dsBrowse);

@@ -132,7 +132,10 @@ private slots:
     QTest::newRow("special code pattern") << "ozel1" << "A%" << QStringList{"11/YENİ"};
     QTest::newRow("group code with its own percent") << "grupozel1" << "X%" << QStringList{"11/YENİ", "12/T-9"};
     QTest::newRow("code range") << "kod" << "H2" << QStringList{"12/T-9"};
+    QTest::newRow("code range typed small") << "kod" << "h2" << QStringList{"12/T-9"};
     QTest::newRow("unit name prefix") << "kurum" << "MUHA" << QStringList{"11/YENİ"};
+    QTest::newRow("unit name typed small") << "kurum" << "muha" << QStringList{"11/YENİ"};
+    QTest::newRow("staff name typed small") << "personel" << "ayşe" << QStringList{"11/YENİ"};
     QTest::newRow("<Tamamı> unchecked, nothing checked") << "sinif" << "" << QStringList{};
     QTest::newRow("one class checked") << "sinif" << "1" << QStringList{"12/T-9"};
     QTest::newRow("visit reason") << "neden" << "1" << QStringList{"12/T-9"};
@@ -144,20 +147,22 @@ private slots:
     QFETCH(QString, value);
     QFETCH(QStringList, rows);
     auto r = Rapor();
+    // The text boxes as typed, key by key.
+    const auto yaz = [&value](QLineEdit* e) { TypeText(e, value); };
     if (what == QLatin1String("fatura")) {
       r->EditIlkFatTrh->setDate(m_gun);
       r->EditSonFatTrh->setDate(m_gun.addDays(1));
     } else if (what == QLatin1String("personel"))
-      r->EditPersonelAdi->setText(value);
+      yaz(r->EditPersonelAdi);
     else if (what == QLatin1String("ozel1"))
-      r->EditOzelKod1->setText(value);
+      yaz(r->EditOzelKod1);
     else if (what == QLatin1String("grupozel1"))
-      r->EditGrupOzelKod1->setText(value);
+      yaz(r->EditGrupOzelKod1);
     else if (what == QLatin1String("kod")) {
-      r->EditIlkHizmetKodu->setText(value);
-      r->EditSonHizmetKodu->setText(value);
+      yaz(r->EditIlkHizmetKodu);
+      yaz(r->EditSonHizmetKodu);
     } else if (what == QLatin1String("kurum"))
-      r->EditKurumAdi->setText(value);
+      yaz(r->EditKurumAdi);
     else if (what == QLatin1String("sinif")) {
       r->EditHizmetSinif->item(0)->setCheckState(Qt::Unchecked);
       for (int i = 1; i < r->EditHizmetSinif->count(); ++i)
@@ -166,7 +171,7 @@ private slots:
     } else if (what == QLatin1String("neden"))
       r->EditGelisNedeni->setCurrentIndex(r->EditGelisNedeni->findData(value.toInt()));
     else if (what == QLatin1String("ozel"))
-      r->EditOzelKosul->setText(value);
+      yaz(r->EditOzelKosul);
     QCOMPARE(Satirlar(*r), rows);
   }
 

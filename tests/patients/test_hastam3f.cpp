@@ -13,11 +13,13 @@
 #include "SoapStandIn.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -192,18 +194,23 @@ private slots:
     Admission(kAdmission + 1, kHasta, QDateTime(gun.addDays(gunFarki), QTime(23, 0)), diger);
     TFakePrompter p;
     auto f = Open(kAdmission);
-    // The user says No.
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    // Typed, F2, and the user says No.
     p.Answers = {0};
-    Yaz(f->EditSevkNo, QStringLiteral("S-1"));
-    f->ActionKaydet->trigger();
+    f->EditSevkNo->setFocus();
+    QTest::keyClicks(f->EditSevkNo, QStringLiteral("S-1"));
+    QTest::keyClick(f->EditSevkNo, Qt::Key_F2);
     const QString q = QStringLiteral("confirm: Bu hasta bu sağlık merkezine son 10 gün içerisinde ikinci kez geliyor. "
                                      "\r\rKayıt kabul edilsin mi?");
     QCOMPARE(p.Messages.contains(q), soru);
     QCOMPARE(H(QStringLiteral("SEVK_KAG_NO")).toString(), soru ? QString() : QStringLiteral("S-1"));
     // The ICD button saves without the question.
     p.Messages.clear();
-    Yaz(f->EditSevkNo, QStringLiteral("S-2"));
-    f->ActionIcdKodlari->trigger();
+    f->EditSevkNo->setFocus();
+    f->EditSevkNo->selectAll();
+    QTest::keyClicks(f->EditSevkNo, QStringLiteral("S-2"));
+    QTest::mouseClick(f->findChild<QToolButton*>(QStringLiteral("cxDBButtonEdit1")), Qt::LeftButton);
     QVERIFY2(!p.Messages.contains(q), qPrintable(p.Messages.join('|')));
     QCOMPARE(H(QStringLiteral("SEVK_KAG_NO")).toString(), QStringLiteral("S-2"));
     QCOMPARE(f->PageControlIslem->currentWidget(), f->TabSheetTanilar);
@@ -430,7 +437,18 @@ private slots:
     Admission(kAdmission, hasta, QDateTime(), kolonlar);
     TFakePrompter p;
     auto f = Open(kAdmission);
-    (kds ? f->ActionProvizyonKDS : f->ActionProvizyon)->trigger();
+    // Chosen from the provision button's drop-down with the keys.
+    bool secildi = false;
+    QTimer::singleShot(0, f.get(), [&secildi, kds] {
+      QWidget* menu = QApplication::activePopupWidget();
+      QVERIFY(menu);
+      for (int i = 0; i < (kds ? 2 : 1); ++i)
+        QTest::keyClick(menu, Qt::Key_Down);
+      secildi = true;
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(f->cxButton4, Qt::LeftButton);
+    QVERIFY(secildi);
     QCOMPARE(m_medula.Requests().size(), 1);
     SOAP_GOLDEN(golden, m_medula.Requests().last().body);
     QCOMPARE(m_medula.Requests().last().operation, kds ? QStringLiteral("hastaKabulKimlikDogrulama") : QStringLiteral("hastaKabul"));

@@ -155,6 +155,34 @@ private slots:
     QVERIFY(f->EnterAsTab);
   }
 
+  // The texts as the doctor types them: Enter makes a new line, Tab goes on to the next text,
+  // the counter follows the keys and F2 stores them.
+  void textsTypedKeyByKey()
+  {
+    Kabul(kKabul, QString(), QString(), QString());
+    TFakePrompter p;
+    auto f = Ac();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    Goster(*f, "TabSheetEpikriz");
+    THastaM3FSekmeler* s = f->Sekmeler;
+    QPlainTextEdit* sikayet = s->EpikrizMemolari.at(0);
+    sikayet->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), sikayet);
+    TypeText(sikayet, QStringLiteral("baş ağrısı"));
+    QTest::keyClick(sikayet, Qt::Key_Return);
+    TypeText(sikayet, QStringLiteral("ateş"));
+    QTest::keyClick(sikayet, Qt::Key_Tab);
+    QPlainTextEdit* hikaye = s->EpikrizMemolari.at(1);
+    QCOMPARE(QApplication::focusWidget(), hikaye);
+    TypeText(hikaye, QStringLiteral("iki gündür"));
+    QCOMPARE(s->LabelToplamEpikriz->text(), QStringLiteral("     Toplam Harf Sayısı: 30"));
+    QTest::keyClick(hikaye, Qt::Key_F2);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
+    QCOMPARE(H(QStringLiteral("SIKAYET")).toString(), QStringLiteral("baş ağrısı\nateş"));
+    QCOMPARE(H(QStringLiteral("HIKAYE")).toString(), QStringLiteral("iki gündür"));
+  }
+
   void copyOldTexts_data()
   {
     QTest::addColumn<QString>("eskiTakip");  // the admission's previous follow-up

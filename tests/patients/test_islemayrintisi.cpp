@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QApplication>
 
 namespace {
@@ -98,16 +99,25 @@ class TestIslemAyrintisi : public QObject {
       QVERIFY(q.Locate(QStringLiteral("REF"), ref));
       Tab->GridAyrinti->selectRow(q.RecNo());
     }
+    // The rows clicked, the first alone and the others with Ctrl held.
     void Sec(const QList<int>& refs)
     {
+      Tab->resize(1000, 500);
+      Host.Widget->resize(1000, 500);
+      Host.Widget->show();
+      QVERIFY(QTest::qWaitForWindowExposed(Host.Widget.get()));
       TKorQuery& q = Host.Frame->AlinanHizmetler();
-      Tab->GridAyrinti->clearSelection();
-      for (int ref : refs) {
-        QVERIFY(q.Locate(QStringLiteral("REF"), ref));
-        Tab->GridAyrinti->selectionModel()->select(Tab->GridAyrinti->model()->index(q.RecNo(), 0),
-                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      QTableView* g = Tab->GridAyrinti;
+      int sutun = 0;
+      while (g->isColumnHidden(sutun) || g->columnWidth(sutun) == 0)
+        ++sutun;
+      for (int i = 0; i < refs.size(); ++i) {
+        QVERIFY(q.Locate(QStringLiteral("REF"), refs[i]));
+        const QRect r = g->visualRect(g->model()->index(q.RecNo(), sutun));
+        QVERIFY(g->viewport()->rect().contains(r.center()));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier, r.center());
       }
-      QVERIFY(q.Locate(QStringLiteral("REF"), refs.first()));
+      QCOMPARE(int(g->selectionModel()->selectedRows().size()), int(refs.size()));
     }
   };
 
@@ -320,10 +330,15 @@ private slots:
     TFakePrompter p;
     TTab t(*m_dm);
     t.Sec(secili);
-    if (durum == 1)
-      t.Tab->ActionTamamiYapildi->trigger();
-    else
-      t.Tab->ActionTamamiYapildiExecute(durum);
+    // "Tamamı yapıldı" pressed, or the state chosen in its drop-down.
+    if (durum == 1) {
+      QTest::mouseClick(t.Tab->ButtonTamamiYapildi, Qt::LeftButton, {}, QPoint(4, t.Tab->ButtonTamamiYapildi->height() / 2));
+    } else {
+      const auto secenekler = t.Tab->PopupMenuHizmetDurum->actions();
+      auto it = std::find_if(secenekler.begin(), secenekler.end(), [durum](QAction* a) { return a->data().toInt() == durum; });
+      QVERIFY(it != secenekler.end());
+      (*it)->trigger();
+    }
     QCOMPARE(p.Messages.value(0), QStringLiteral("confirm: ") + soru);
     for (int r : {97001, 97002, 97003}) {
       QCOMPARE(Durum(r), degisen.contains(r) ? durum : 0);

@@ -1,5 +1,8 @@
 #include "FakeUser.h"
+#include "HastaM3F.h"
+#include "OnModal.h"
 #include "PolFizikTedaviF.h"
+#include "ScreenRegistry.h"
 #include "ServicesFixture.h"
 
 #include <QLineEdit>
@@ -42,10 +45,19 @@ class TestPolFizikTedaviF : public QObject {
     }
     THost Host;
     TFormPolFizikTedaviF F;
+    // "Seans Sayısı" typed over, then "Dağıt" pressed.
     QList<QDate> Dagit(const QString& seans)
     {
-      F.EditSeansSayisi->setText(seans);
-      F.ActionDagitExecute();
+      if (!F.isVisible()) {
+        F.show();
+        F.activateWindow();
+        if (!QTest::qWaitForWindowActive(&F))
+          return {};
+      }
+      F.EditSeansSayisi->setFocus();
+      F.EditSeansSayisi->selectAll();
+      TypeText(F.EditSeansSayisi, seans);
+      QTest::mouseClick(F.BtnDagit, Qt::LeftButton);
       return F.PlanlananGunler();
     }
   };
@@ -123,7 +135,7 @@ private slots:
     TFakePrompter p;
     TEkran e(*m_dm, G(7));
     e.Dagit(QStringLiteral("2"));
-    QVERIFY(!e.F.ActionKaydetExecute());
+    QTest::mouseClick(e.F.BtnKaydetPlan, Qt::LeftButton);
     QCOMPARE(p.Last(), QStringLiteral("error: Hizmet bulunamadı!"));
     QCOMPARE(Deger(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = 9701")).toInt(), 0);
   }
@@ -136,13 +148,58 @@ private slots:
     e.F.HizmetSec(9901);
     QCOMPARE(e.F.EditHizmetKod->text(), QStringLiteral("FTR1"));
     QCOMPARE(e.F.EditHIZMET_ADI->text(), QStringLiteral("FTR SEANSI"));
-    e.Dagit(QStringLiteral("3"));
-    QVERIFY2(e.F.ActionKaydetExecute(), qPrintable(p.Last()));
-    QCOMPARE(p.Last(), QStringLiteral("info: 3 adet hizmet kaydedildi."));
+    QCOMPARE(e.Dagit(QStringLiteral("3")).size(), 3);
+    QTest::mouseClick(e.F.BtnKaydetPlan, Qt::LeftButton);
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("info: 3 adet hizmet kaydedildi.")});
+    QCOMPARE(e.F.result(), 1);
     QCOMPARE(Deger(QStringLiteral("SELECT string_agg(to_char(TRH, 'DD') || '=' || KURUM_FIYAT::numeric(10,0), ',' ORDER BY TRH) "
                                   "FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = 9701")).toString(),
              QStringLiteral("07=100,08=150,09=150"));
     QCOMPARE(e.Host.Frame->AlinanHizmetler().RecordCount(), 3);
+  }
+
+  // From the visit record of a physiotherapy admission: "FTR Planlama" opens the plan on the
+  // admission's day and doctor, and the typed plan's lines show on the visit's services tab.
+  void fromTheVisitRecord()
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_BOLUM (REF, ACK, MEDULA_BRANS_KODU) VALUES (9971, 'FİZİK TEDAVİ', '1800')"));
+    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, DOKTOR_REF, BOLUM_REF, SOS_GUV_REF, DURUM, GEL_NEDEN) "
+                        "VALUES (9953, ?, '2030-01-07', '09:00', 9962, 9971, 9201, 0, 0)"),
+         {m_k.Patient});
+    TFakePrompter p;
+    std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormHastaM3F"), nullptr));
+    auto* v = qobject_cast<TFormHastaM3F*>(w.get());
+    QVERIFY(v);
+    v->setProperty("HastaKabulRef", 9953);
+    v->show();
+    v->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(v));
+    auto* dugme = v->findChild<QPushButton*>(QStringLiteral("BtnFtrPlanlama"));
+    QVERIFY(dugme && dugme->isVisible() && dugme->isEnabled());
+    bool planlandi = false;
+    OnModalOf(QStringLiteral("TFormPolFizikTedaviF"), [&](QWidget* m) {
+      auto* f = qobject_cast<TFormPolFizikTedaviF*>(m);
+      QCOMPARE(f->IlkTrh(), G(7));
+      QCOMPARE(f->SonTrh(), G(7).addDays(60));
+      QCOMPARE(f->BaslamaTarihi(), G(7));
+      QCOMPARE(f->Doktor(), 9962);
+      f->HizmetSec(9901);  // as the service picker hands it back
+      f->EditSeansSayisi->setFocus();
+      TypeText(f->EditSeansSayisi, QStringLiteral("2"));
+      QTest::mouseClick(f->BtnDagit, Qt::LeftButton);
+      planlandi = f->PlanlananGunler() == QList<QDate>{G(7), G(8)};
+      QTest::mouseClick(f->BtnKaydetPlan, Qt::LeftButton);
+      if (f->isVisible())
+        f->reject();
+    });
+    QTest::mouseClick(dugme, Qt::LeftButton);
+    QVERIFY(planlandi);
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("info: 2 adet hizmet kaydedildi.")});
+    QCOMPARE(Deger(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = 9953 AND HIZMET_REF = 9901")).toInt(), 2);
+    QCOMPARE(v->FrameMuayeneBilgisi->AlinanHizmetler().RecordCount(), 2);
+    w.reset();
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF IN (SELECT REF FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = 9953)"));
+    Exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = 9953"));
   }
 
   // A refused third line takes the first two back; the visit shows what is stored.
@@ -159,7 +216,8 @@ private slots:
       TEkran e(*m_dm, G(7));
       e.F.HizmetSec(9901);
       e.Dagit(QStringLiteral("3"));
-      kaydedildi = e.F.ActionKaydetExecute();
+      QTest::mouseClick(e.F.BtnKaydetPlan, Qt::LeftButton);
+      kaydedildi = e.F.result() == 1;
       gorunen = e.Host.Frame->AlinanHizmetler().RecordCount();
     }
     Exec(QStringLiteral("DROP TRIGGER test_ftr_red ON TBL_ALINAN_HIZMET"));

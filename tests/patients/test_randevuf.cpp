@@ -7,10 +7,12 @@
 #include "../core/ListTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QSemaphore>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
@@ -79,6 +81,41 @@ class TestRandevuF : public QObject {
     f.cxDBDateEdit1->setDate(kGun);
     f.GridPersonel->selectRow(doktorSatiri);
     f.SaatleriOlustur();
+  }
+  // From "Hasta Adı" by keys: the name, Tab, a phone, Tab, Down in the doctors, Tab, Down in
+  // the slots; false when Tab stops elsewhere.
+  bool TuslaSec(TFormRandevuF& f, const QString& ad, int doktorAsagi, int saatAsagi)
+  {
+    f.activateWindow();
+    if (!QTest::qWaitForWindowActive(&f))
+      return false;
+    f.EditADI->setFocus();
+    TypeText(f.EditADI, ad);
+    QTest::keyClick(f.EditADI, Qt::Key_Tab);
+    if (QApplication::focusWidget() != f.EditTELEFON)
+      return false;
+    QTest::keyClicks(f.EditTELEFON, QStringLiteral("5321234567"));
+    QTest::keyClick(f.EditTELEFON, Qt::Key_Tab);
+    if (QApplication::focusWidget() != f.GridPersonel)
+      return false;
+    for (int i = 0; i < doktorAsagi; ++i)
+      QTest::keyClick(f.GridPersonel, Qt::Key_Down);
+    QTest::keyClick(f.GridPersonel, Qt::Key_Tab);
+    if (QApplication::focusWidget() != f.GridSaat)
+      return false;
+    for (int i = 0; i < saatAsagi; ++i)
+      QTest::keyClick(f.GridSaat, Qt::Key_Down);
+    return true;
+  }
+  // Appointment 1 (AYŞE with AHMET at 09:00) on the change page, shown and active.
+  bool DegisimAc(TFormRandevuF& f)
+  {
+    Randevu(1, kAhmet, QDateTime(kGun, QTime(9, 0)), QStringLiteral("AYŞE"));
+    if (!f.KayitDegistir(1))
+      return false;
+    f.show();
+    f.activateWindow();
+    return QTest::qWaitForWindowActive(&f);
   }
   void Randevu(int ref, int doktor, const QDateTime& trh, const QString& adi = {}, const QString& saat = {})
   {
@@ -152,26 +189,35 @@ private slots:
     f.close();
   }
 
+  // Booked as the desk types it: the name, Tab, the phone, Tab into the doctors, Tab into the
+  // slots and down to the one meant, F2.
   void bookNew()
   {
     TFormRandevuF f;
     YeniAc(f, 0);
-    f.GridSaat->selectRow(2);
-    f.EditADI->setText(QStringLiteral("ALİ"));
-    QTest::keyClicks(f.EditADI, QStringLiteral("X"));
-    f.ActionKaydet->trigger();
+    QVERIFY(TuslaSec(f, QStringLiteral("ALİX"), 0, 2));
+    QTest::keyClick(f.GridSaat, Qt::Key_F2);
     QVERIFY2(m_prompter.Messages.isEmpty(), qPrintable(m_prompter.Messages.join('\n')));
-    QCOMPARE(Count(QStringLiteral("DOKTOR_REF = ? AND SAAT = '09:30' AND TRH = ? AND TRH_BITIS = ? AND TIP = 0 AND BOLUM_REF IS NULL"),
+    QCOMPARE(Count(QStringLiteral("DOKTOR_REF = ? AND SAAT = '09:30' AND TRH = ? AND TRH_BITIS = ? AND TIP = 0 AND BOLUM_REF IS NULL "
+                                  "AND ADI = 'ALİX' AND TELEFON = '(532) 123 45 67'"),
                    {kAhmet, QDateTime(kGun, QTime(9, 30)), QDateTime(kGun, QTime(9, 45))}),
              1);
     // The same slot again is refused, and the screen stays in its new record.
     TFormRandevuF g;
     YeniAc(g, 0);
-    g.GridSaat->selectRow(2);
-    g.ActionKaydet->trigger();
+    QVERIFY(TuslaSec(g, QStringLiteral("VELİ"), 0, 2));
+    QTest::keyClick(g.GridSaat, Qt::Key_F2);
     QCOMPARE(m_prompter.Last(), QStringLiteral("error: ") + kDolu);
     QCOMPARE(g.QueryF.State(), TDataSetState::dsInsert);
     QCOMPARE(Count(QStringLiteral("TRUE")), 1);
+    // Down in the doctors, then Tab: that doctor's slots.
+    m_prompter.Messages.clear();
+    TFormRandevuF h;
+    YeniAc(h, 0);
+    QVERIFY(TuslaSec(h, QStringLiteral("AYŞE"), 1, 1));
+    QTest::keyClick(h.GridSaat, Qt::Key_F2);
+    QVERIFY2(m_prompter.Messages.isEmpty(), qPrintable(m_prompter.Messages.join('\n')));
+    QCOMPARE(Count(QStringLiteral("DOKTOR_REF = ? AND SAAT = '09:20' AND ADI = 'AYŞE'"), {kMehmet}), 1);
   }
 
   // The new appointment's day typed key by key: booked on the day typed, or refused naming
@@ -228,17 +274,32 @@ private slots:
   {
     QFETCH(QString, yazilan);
     QFETCH(QString, kutu);
-    Randevu(1, kAhmet, QDateTime(kGun, QTime(9, 0)), QStringLiteral("AYŞE"));
     TFormRandevuF f;
-    QVERIFY(f.KayitDegistir(1));
-    f.show();
-    f.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(DegisimAc(f));
     f.EditSaat1->setFocus(Qt::TabFocusReason);
     f.EditSaat1->lineEdit()->selectAll();
     QTest::keyClicks(f.EditSaat1->lineEdit(), yazilan);
     QTest::keyClick(f.EditSaat1->lineEdit(), Qt::Key_Tab);
     QCOMPARE(f.EditSaat1->currentText(), kutu);
+  }
+
+  // Tab walks the change page round, past "Kaydet" and "Vazgeç" and back to its boxes.
+  void changePageTabWalk()
+  {
+    TFormRandevuF f;
+    QVERIFY(DegisimAc(f));
+    QSet<QWidget*> gorulen;
+    QWidget* once = QApplication::focusWidget();
+    QVERIFY(once);
+    for (int i = 0; i < 40; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QWidget* simdi = QApplication::focusWidget();
+      QVERIFY2(simdi != once, qPrintable(once->objectName()));  // Tab always moves on
+      gorulen << simdi;
+      once = simdi;
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{f.EditGelNeden, f.EditACK2, f.EditADI2, f.EditDURUM, f.BtnKaydet, f.BtnVazgec})
+      QVERIFY2(gorulen.contains(w) || gorulen.contains(w->focusProxy()), qPrintable(w->objectName()));
   }
 
   void tumSaatlerTwice()

@@ -9,6 +9,7 @@
 #include "../core/ListTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QProcess>
@@ -77,11 +78,19 @@ private slots:
     QVERIFY(g->cxScheduler1->HasResource(10));
     QVERIFY(g->cxScheduler1->HasResource(11));
     QCOMPARE(g->cxScheduler1->Resources().size(), 4);
-    // The next day moves both dates and reads that day.
-    g->ActionSonrakiGun->trigger();
+    // Page Down in the list: the next day moves both dates and reads that day.
+    g->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(g.get()));
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_PageDown);
     QCOMPARE(g->EditSonTarih->date(), kGun.addDays(1));
     QCOMPARE(ListValues(*g, QStringLiteral("REF")), QStringList{"5"});
     QCOMPARE(g->cxScheduler1->Events().size(), 1);
+    // Page Up in the first date box goes back a day, not ten years.
+    g->EditIlkTarih->setFocus();
+    QTest::keyClick(g->EditIlkTarih, Qt::Key_PageUp);
+    QCOMPARE(g->EditIlkTarih->date(), kGun);
+    QCOMPARE(g->EditSonTarih->date(), kGun);
   }
 
   void viewsAndGroupings()
@@ -137,17 +146,33 @@ private slots:
   void newFromBook()
   {
     auto g = Kitap();
-    OnModal([](QWidget* w) {
+    g->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(g.get()));
+    // Insert in the list; in the entry the name, Tab, Tab into the doctors and two down to
+    // ZEYNEP KAYA, Tab into her slots and one down, F2.
+    bool yazildi = false;
+    OnModal([&yazildi](QWidget* w) {
       auto* f = qobject_cast<TFormRandevuF*>(w);
       QVERIFY(f);
+      QTRY_COMPARE(QApplication::focusWidget(), f->EditADI);
       QCOMPARE(f->cxDBDateEdit1->date(), kGun);
-      f->GridPersonel->selectRow(2);  // ZEYNEP KAYA
-      f->GridSaat->selectRow(1);
-      f->EditADI->setFocus();
       TypeText(f->EditADI, QStringLiteral("YENİ"));
-      f->ActionKaydet->trigger();
+      QTest::keyClick(f->EditADI, Qt::Key_Tab);
+      QTest::keyClick(f->EditTELEFON, Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), f->GridPersonel);
+      QTest::keyClick(f->GridPersonel, Qt::Key_Down);
+      QTest::keyClick(f->GridPersonel, Qt::Key_Down);
+      QTest::keyClick(f->GridPersonel, Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), f->GridSaat);
+      QTest::keyClick(f->GridSaat, Qt::Key_Down);
+      yazildi = true;
+      QTest::keyClick(f->GridSaat, Qt::Key_F2);
+      if (f->isVisible())
+        f->reject();
     });
-    g->ActionKayitEkle->trigger();
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_Insert);
+    QVERIFY(yazildi);
     QVERIFY2(m_prompter.Messages.isEmpty(), qPrintable(m_prompter.Messages.join('\n')));
     const int ref = Value(QStringLiteral("SELECT REF FROM TBL_RANDEVU WHERE ADI = 'YENİ'")).toInt();
     QVERIFY(ref > 0);

@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 #include "../core/ListTestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,18 +26,39 @@ class TestSablonF : public QObject {
                                 "FROM TBL_RADYOLOJI_SABLON WHERE TIP = ?"), {tip})
         .toString();
   }
-  void Yeni(TFormSablonF& f, int tip, const QString& metin, const QString& sira)
+  // The screen shown and active, as its opener shows it.
+  static bool Goster(TFormSablonF& f)
+  {
+    f.show();
+    f.activateWindow();
+    return QTest::qWaitForWindowActive(&f);
+  }
+  // "Sıra" typed over, reached by Tab from the sentence.
+  static bool SiraYaz(TFormSablonF& f, const QString& sira)
+  {
+    f.DBEdit2->setFocus();
+    QTest::keyClick(f.DBEdit2, Qt::Key_Tab);
+    if (QApplication::focusWidget() != f.cxDBTextEdit1)
+      return false;
+    QTest::keyClick(f.cxDBTextEdit1, Qt::Key_A, Qt::ControlModifier);
+    TypeText(f.cxDBTextEdit1, sira);
+    return true;
+  }
+  // A new sentence typed key by key: its lines parted by Enter, then Tab and its number.
+  bool Yeni(TFormSablonF& f, int tip, const QString& metin, const QString& sira)
   {
     f.SablonTip = tip;
     f.YeniKayitAc();
-    f.FormShow();
-    f.DBEdit2->setPlainText(metin);
-    Yaz(f.cxDBTextEdit1, sira);
-  }
-  static void Yaz(QLineEdit* e, const QString& t)
-  {
-    e->setText(t);
-    emit e->textEdited(t);
+    if (!Goster(f))
+      return false;
+    f.DBEdit2->setFocus();
+    const QStringList satirlar = metin.split(QLatin1Char('\n'));
+    for (int i = 0; i < satirlar.size(); ++i) {
+      if (i > 0)
+        QTest::keyClick(f.DBEdit2, Qt::Key_Return);
+      TypeText(f.DBEdit2, satirlar[i]);
+    }
+    return SiraYaz(f, sira);
   }
 
 private slots:
@@ -76,14 +98,19 @@ private slots:
     TFormSablonF f;
     if (degisen) {
       QVERIFY(f.KayitDegistir(degisen));
-      f.FormShow();
-      Yaz(f.cxDBTextEdit1, sira);
+      QVERIFY(Goster(f));
+      QVERIFY(SiraYaz(f, sira));
     } else {
-      Yeni(f, 103, QStringLiteral("yeni cümle"), sira);
+      QVERIFY(Yeni(f, 103, QStringLiteral("yeni\ncümle"), sira));
     }
-    QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));
+    QTest::keyClick(f.cxDBTextEdit1, Qt::Key_F2);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
+    QCOMPARE(f.result(), 1);  // saved and closed
     QCOMPARE(Siralar(103), beklenen103);
     QCOMPARE(Siralar(104), QStringLiteral("4:2,5:9"));
+    if (!degisen)  // Enter parts the lines; Tab went on and left no mark in the sentence
+      QCOMPARE(Deger(QStringLiteral("SELECT convert_from(ACK, 'UTF8') || '|' || SABLON_ACK FROM TBL_RADYOLOJI_SABLON WHERE REF > 5")).toString(),
+               QStringLiteral("yeni\ncümle|yeni\ncümle"));
   }
 
   void newSentenceDefaults()
@@ -92,13 +119,15 @@ private slots:
     TFormSablonF f;
     f.SablonTip = 105;
     f.YeniKayitAc();
-    f.FormShow();
+    QVERIFY(Goster(f));
     // One more than the largest number of the whole table, whatever the type; the current user.
     QCOMPARE(f.QueryF.FieldByName(QStringLiteral("SIRA")).AsInteger(), 10);
     QCOMPARE(f.QueryF.FieldByName(QStringLiteral("DOKTOR_REF")).AsInteger(), 52);
     QCOMPARE(f.cxDBTextEdit1->text(), QStringLiteral("10"));
-    f.DBEdit2->setPlainText(QStringLiteral("öneri"));
-    QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));
+    QCOMPARE(QApplication::focusWidget(), f.DBEdit2);
+    TypeText(f.DBEdit2, QStringLiteral("öneri"));
+    QTest::keyClick(f.DBEdit2, Qt::Key_F2);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
     QCOMPARE(Deger(QStringLiteral("SELECT TIP || '/' || DOKTOR_REF || '/' || SABLON_ACK FROM TBL_RADYOLOJI_SABLON WHERE SIRA = 10")).toString(),
              QStringLiteral("105/52/öneri"));
   }
@@ -110,14 +139,16 @@ private slots:
                         "RAISE EXCEPTION 'kayıt reddedildi'; END $$ LANGUAGE plpgsql"));
     Exec(QStringLiteral("CREATE TRIGGER test_sablon_red BEFORE INSERT ON TBL_RADYOLOJI_SABLON FOR EACH ROW EXECUTE FUNCTION test_sablon_red()"));
     TFakePrompter p;
-    bool kaydedildi = true;
+    bool yazildi = false, acik = false;
     {
       TFormSablonF f;
-      Yeni(f, 103, QStringLiteral("yeni"), QStringLiteral("1"));
-      kaydedildi = f.ActionKaydetExecute();
+      yazildi = Yeni(f, 103, QStringLiteral("yeni"), QStringLiteral("1"));
+      QTest::keyClick(f.cxDBTextEdit1, Qt::Key_F2);
+      acik = f.isVisible() && f.QueryF.State() == TDataSetState::dsInsert;
     }
     Exec(QStringLiteral("DROP TRIGGER test_sablon_red ON TBL_RADYOLOJI_SABLON"));
-    QVERIFY(!kaydedildi);
+    QVERIFY(yazildi);
+    QVERIFY(acik);  // refused: the screen stays with what was typed
     QVERIFY2(p.Last().contains(QStringLiteral("reddedildi")), qPrintable(p.Last()));
     QCOMPARE(Siralar(103), QStringLiteral("1:1,2:2,3:3"));
   }
@@ -137,8 +168,9 @@ private slots:
     QFETCH(QString, alan);
     TFakePrompter p;
     TFormSablonF f;
-    Yeni(f, 103, metin, sira);
-    QVERIFY(!f.ActionKaydetExecute());
+    QVERIFY(Yeni(f, 103, metin, sira));
+    QTest::keyClick(f.cxDBTextEdit1, Qt::Key_F2);
+    QVERIFY(f.isVisible());
     QVERIFY2(p.Last().startsWith(QStringLiteral("error: ")) && p.Last().contains(alan), qPrintable(p.Last()));
     QCOMPARE(Siralar(103), QStringLiteral("1:1,2:2,3:3"));
   }

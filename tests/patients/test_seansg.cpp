@@ -19,10 +19,14 @@ class TestSeansG : public QObject {
 
   void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
+  // Typed into "Arama" and found with Enter.
   QStringList Bul(TFormSeansG& g, const QString& metin)
   {
-    g.EditArama->setText(metin);
-    g.ActionBul->trigger();
+    g.EditArama->setFocus();
+    g.EditArama->selectAll();
+    QTest::keyClick(g.EditArama, Qt::Key_Delete);
+    TypeText(g.EditArama, metin);
+    QTest::keyClick(g.EditArama, Qt::Key_Return);
     QStringList r = ListValues(g, QStringLiteral("REF"));
     std::sort(r.begin(), r.end());
     return r;
@@ -99,22 +103,24 @@ private slots:
     TFormSeansF& f = *g.SeansF();
     f.YeniKayitAc();
     f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
     QVERIFY(!f.EditKimlikRef->isEnabled());
     QVERIFY(!f.BtnKimlikRef->isEnabled());
     QCOMPARE(f.EditKimlikRef->text(), QStringLiteral("İPEK ŞEN"));
     f.EditSAAT->clear();
     QTest::keyClicks(f.EditSAAT, QStringLiteral("25:99"));
-    f.ActionKaydet->trigger();
+    QTest::keyClick(f.EditSAAT, Qt::Key_F2);
     QVERIFY2(m_prompter.Last().contains(QStringLiteral("Saat geçerli bir saat değil")), qPrintable(m_prompter.Last()));
     QTest::keyClicks(f.EditACK, QString(201, QLatin1Char('x')));
     f.EditSAAT->clear();
     QTest::keyClicks(f.EditSAAT, QStringLiteral("10:30"));
-    f.ActionKaydet->trigger();
+    QTest::keyClick(f.EditSAAT, Qt::Key_F2);
     QVERIFY2(m_prompter.Last().contains(QStringLiteral("Açıklama")), qPrintable(m_prompter.Last()));
     QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RANDEVU WHERE KIMLIK_REF = 3")).toInt(), 1);
     f.EditACK->clear();
     QTest::keyClicks(f.EditACK, QStringLiteral("ilk seans"));
-    f.ActionKaydet->trigger();
+    QTest::keyClick(f.EditACK, Qt::Key_F2);
     QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RANDEVU WHERE KIMLIK_REF = 3 AND TIP = 1 AND ADI = 'İPEK ŞEN' "
                                   "AND SAAT = '10:30' AND ACK = 'ilk seans'"))
                  .toInt(),
