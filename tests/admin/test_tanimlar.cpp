@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QPointer>
@@ -22,33 +23,56 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace {
-// Types into an editor as the user would: the text of a box, the item holding a value.
+// Types into an editor as the user would: the box's text typed over, the item holding a
+// value reached with Home and Down.
 void Yaz(QWidget* w, const QVariant& v)
 {
   QVERIFY2(w, "no editor");
+  w->setFocus();
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
-    e->setText(v.toString());
-    emit e->textEdited(v.toString());
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(e, Qt::Key_Delete);
+    TypeText(e, v.toString());
   } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
-    m->setPlainText(v.toString());
+    QTest::keyClick(m, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m, Qt::Key_Delete);
+    const QStringList lines = v.toString().split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+      if (i > 0)
+        QTest::keyClick(m, Qt::Key_Return);
+      TypeText(m, lines[i]);
+    }
   } else if (auto* c = qobject_cast<QComboBox*>(w)) {
     const int i = v.isNull() ? 0 : c->findData(v);
     QVERIFY2(i >= 0, qPrintable(v.toString()));
-    c->setCurrentIndex(i);
+    QTest::keyClick(c, Qt::Key_Home);
+    for (int k = 0; k < i; ++k)
+      QTest::keyClick(c, Qt::Key_Down);
+    QCOMPARE(c->currentIndex(), i);
   }
 }
 
-// Runs f on the edit screen the list opens next, then saves it.
+// The window the user works in: keys and their shortcuts go to it.
+bool Etkin(QWidget* w)
+{
+  w->window()->activateWindow();
+  return QTest::qWaitFor([w] { return QApplication::activeWindow() == w->window(); });
+}
+
+// On the edit screen the list opens next: the values typed, then F2; a refused save is
+// left with F3.
 void OnModalSave(const QVariantMap& values, bool* saved)
 {
   QTimer::singleShot(0, [values, saved] {
-    auto* f = qobject_cast<TFormTanimF*>(QApplication::activeModalWidget());
+    QPointer<TFormTanimF> f = qobject_cast<TFormTanimF*>(QApplication::activeModalWidget());
     QVERIFY(f);
+    QVERIFY(Etkin(f));
     for (auto it = values.cbegin(); it != values.cend(); ++it)
       Yaz(f->Editor(it.key()), it.value());
-    *saved = f->ActionKaydetExecute();
-    if (!*saved)
-      f->ActionVazgecExecute();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    *saved = !f->isVisible() && f->result() == QDialog::Accepted;
+    if (f->isVisible())
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
   });
 }
 
@@ -196,8 +220,10 @@ private slots:
     QVERIFY(!g->ActionKayitIptal->isVisible());
 
     bool saved = false;
+    QVERIFY(Etkin(g));
     OnModalSave(values, &saved);
-    g->ActionKayitEkle->trigger();
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_Insert);
     QVERIFY2(saved, qPrintable(p.Messages.join(QLatin1Char('\n'))));
     const int ref = g->FormF->SonKayitRef;
     QVERIFY(ref > 0);
@@ -206,8 +232,9 @@ private slots:
       QCOMPARE(Value(QStringLiteral("SELECT %1 FROM %2 WHERE REF = ?").arg(it.key(), table), {ref}).toString(),
                it.value().toString());
 
+    QVERIFY(Etkin(g));
     OnModalSave({{changeField, QStringLiteral("77")}}, &saved);
-    g->ActionKayitDegistir->trigger();
+    QTest::keyClick(g->DBGrid, Qt::Key_F2);
     QVERIFY2(saved, qPrintable(p.Messages.join(QLatin1Char('\n'))));
     QCOMPARE(Value(QStringLiteral("SELECT %1 FROM %2 WHERE REF = ?").arg(changeField, table), {ref}).toString(),
              QStringLiteral("77"));
@@ -219,7 +246,8 @@ private slots:
       Exec(fixture.arg(ref));
     }
     QVERIFY(g->LocateRef(ref));
-    g->ActionKayitSil->trigger();
+    QVERIFY(Etkin(g));
+    QTest::keyClick(g->DBGrid, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM %1 WHERE REF = ?").arg(table), {ref}).toInt(), 1);
     if (!refusal.isEmpty())
       QVERIFY2(p.Last().contains(refusal), qPrintable(p.Last()));
