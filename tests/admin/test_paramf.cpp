@@ -12,6 +12,7 @@
 #include "VemSabitleri.h"
 #include "SkrsCevabi.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -140,14 +141,33 @@ private slots:
   {
     const QStringList alanlar = TFormParamF::SifreAlanlari();
     {
-      TFormParamF f;
+      // The registered screen as the user walks it: the firm's name typed on "Ana Bilgi", each
+      // password on its page reached by Down in the tree, then F2.
+      TFakePrompter p;
+      std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormParamF"), nullptr));
+      auto* f = qobject_cast<TFormParamF*>(w.get());
+      QVERIFY(f);
+      f->show();
+      f->activateWindow();
+      QTRY_COMPARE(QApplication::activeWindow(), f);
+      QCOMPARE(QApplication::focusWidget(), f->DBEditUnvan);
+      TypeText(f->DBEditUnvan, QStringLiteral("Işıklı Tıp Merkezi"));
       for (const QString& a : alanlar) {
-        f.SifreKutusu(a)->setText(a + QStringLiteral(" gizli ğüş"));
-        f.SifreKutusu(a)->setModified(true);
+        QLineEdit* kutu = f->SifreKutusu(a);
+        f->TreeView1->setFocus();
+        QTest::keyClick(f->TreeView1, Qt::Key_Home);
+        for (int i = 0; i < 5 && !kutu->isVisible(); ++i)
+          QTest::keyClick(f->TreeView1, Qt::Key_Down);
+        QVERIFY2(kutu->isVisible(), qPrintable(a));
+        kutu->setFocus();
+        TypeText(kutu, a + QStringLiteral(" gizli ğüş"));
+        QCOMPARE(kutu->echoMode(), QLineEdit::Password);
       }
-      QVERIFY(f.ActionKaydetExecute());
-      QCOMPARE(f.result(), int(QDialog::Accepted));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+      QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+      QCOMPARE(f->result(), int(QDialog::Accepted));
     }
+    QCOMPARE(Col(QStringLiteral("UNVAN")).toString(), QStringLiteral("Işıklı Tıp Merkezi"));
     for (const QString& a : alanlar) {
       const QString stored = Col(a).toString();
       QVERIFY2(!stored.contains(QStringLiteral("gizli")), qPrintable(a));
