@@ -7,6 +7,8 @@
 #include "TestSettings.h"
 #include "YedekF.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 // Records every program the screen starts; runs pg_dump for real unless told what to do instead.
@@ -63,6 +66,26 @@ QByteArray ReadAll(const QString& name)
 {
   QFile f(name);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A box typed over as the user does.
+void Yaz(QLineEdit* e, const QString& text)
+{
+  e->setFocus();
+  QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(e, Qt::Key_Delete);
+  TypeText(e, text);
+}
+
+// The button on the screen that runs the action.
+QAbstractButton* Dugme(QWidget& f, QAction* a)
+{
+  for (QAbstractButton* b : f.findChildren<QAbstractButton*>()) {
+    auto* t = qobject_cast<QToolButton*>(b);
+    if ((t && t->defaultAction() == a) || (!t && b->text() == a->text()))
+      return b;
+  }
+  return nullptr;
 }
 
 void WriteAll(const QString& name, const QByteArray& bytes)
@@ -124,12 +147,14 @@ private slots:
     TFakePrompter prompter;
     TRecordingLauncher launcher;
     TFormYedekF f(nullptr, m_dm.get());
+    f.show();
     QString folder = Folder();
     folder.chop(1);  // typed without the closing slash
-    f.EditYEDEK_KLASOR->setText(folder);
-    f.EditYEDEK_DOSYA->setText(QStringLiteral("DENEME.BAK"));
+    QCOMPARE(f.focusWidget(), f.EditYEDEK_KLASOR);  // where the screen opens
+    Yaz(f.EditYEDEK_KLASOR, folder);
+    Yaz(f.EditYEDEK_DOSYA, QStringLiteral("DENEME.BAK"));
     const QDateTime before = m_dm->ServerNow();
-    f.ActionYedekAl->trigger();
+    QTest::mouseClick(Dugme(f, f.ActionYedekAl), Qt::LeftButton);
     QVERIFY2(prompter.Messages.filter(QStringLiteral("error")).isEmpty(), qPrintable(prompter.Messages.join('\n')));
     QCOMPARE(f.EditYEDEK_KLASOR->text(), Folder());
     const QString file = Folder() + QStringLiteral("DENEME.BAK");
@@ -227,8 +252,9 @@ private slots:
   {
     TFakePrompter prompter;
     TFormYedekF f(nullptr, m_dm.get());
-    f.EditYEDEK_KLASOR->setText(QStringLiteral("/srv/yedekler/"));
-    f.ActionKlasorKaydet->trigger();
+    f.show();
+    Yaz(f.EditYEDEK_KLASOR, QStringLiteral("/srv/yedekler/"));
+    QTest::mouseClick(Dugme(f, f.ActionKlasorKaydet), Qt::LeftButton);
     QCOMPARE(prompter.Last(), QStringLiteral("info: Yedek alma klasörü kaydedildi."));
     TCurrentParam again;
     ParametreYukle(m_dm->AppConnection, again);
