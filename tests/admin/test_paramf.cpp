@@ -182,6 +182,49 @@ private slots:
     QCOMPARE(Col(QStringLiteral("SNET2_SIFRE")).toString(), before);
   }
 
+  // A number box typed with letters: its page reached through the tree, F2 names the field and
+  // writes nothing; the screen stays with what was typed.
+  void badNumberNamedAndNothingWritten_data()
+  {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("facility code") << "MEDULA_TESIS_KODU" << "1106994A" << "Tesis Kodunuz";
+    QTest::newRow("PACS port") << "PACS_SERVER_PORT" << "104x" << "PACS Server Port";
+    QTest::newRow("appointment period") << "RANDEVU_PERIYOD" << "on beş" << "Rand.Periyodu(dk)";
+  }
+  void badNumberNamedAndNothingWritten()
+  {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, caption);
+    m_dm->AppConnection.Exec(QStringLiteral("insert into TBL_PARAM (UNVAN) values ('Merkez')"));
+    const QString before =
+        m_dm->AppConnection.Scalar(QStringLiteral("select x::text from TBL_PARAM x")).toString();
+    TFakePrompter p;
+    std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormParamF"), nullptr));
+    auto* f = qobject_cast<TFormParamF*>(w.get());
+    QVERIFY(f);
+    f->show();
+    f->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), f);
+    auto* kutu = f->findChild<QLineEdit*>(QStringLiteral("DBEdit") + field);
+    QVERIFY(kutu);
+    f->TreeView1->setFocus();
+    QTest::keyClick(f->TreeView1, Qt::Key_Home);
+    for (int i = 0; i < 8 && !kutu->isVisible(); ++i)
+      QTest::keyClick(f->TreeView1, Qt::Key_Down);
+    QVERIFY(kutu->isVisible());
+    kutu->setFocus();
+    TypeText(kutu, typed);
+    QTest::keyClick(kutu, Qt::Key_F2);
+    QCOMPARE(p.Messages.size(), 1);
+    QVERIFY2(p.Last().startsWith(QLatin1String("error: ")) && p.Last().contains(caption), qPrintable(p.Last()));
+    QVERIFY(f->isVisible());
+    QCOMPARE(kutu->text(), typed);
+    QCOMPARE(m_dm->AppConnection.Scalar(QStringLiteral("select x::text from TBL_PARAM x")).toString(), before);
+  }
+
   // A cipher text that cannot be read is kept, not overwritten with an empty password.
   void unreadableCipherKept()
   {

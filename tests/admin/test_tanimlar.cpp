@@ -6,6 +6,7 @@
 #include "KorConnection.h"
 #include "../core/ListTestSupport.h"
 #include "ScreenRegistry.h"
+#include "QueryF.h"
 #include "TanimEkranlari.h"
 #include "TestDatabase.h"
 
@@ -350,6 +351,69 @@ private slots:
     QVERIFY2(p.Last().contains(QStringLiteral("'Ambar Adı' alanı en çok 50 karakter")), qPrintable(p.Last()));
     QCOMPARE(f->QueryF.State(), TDataSetState::dsInsert);
     QCOMPARE(Count(QStringLiteral("TBL_DEPO")), before);
+  }
+
+  // A value the column cannot hold, typed into a box of a registered edit screen and saved with
+  // F2: the message names the field, the row is written as it was, the screen stays in edit.
+  void badInputNamesTheFieldAndWritesNothing_data()
+  {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("fixture");  // the row 950 the screen opens
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("department period, letters") << "TFormBolumF" << "TBL_BOLUM" << "INSERT INTO TBL_BOLUM (REF, ACK) VALUES (950, 'KBB')"
+                                                << "RANDEVU_PERIYOT" << "1x" << "Randevu Periyodu";
+    QTest::newRow("price, not a number")
+        << "TFormHizmetFiyatF" << "TBL_HIZMET_FIYAT"
+        << "INSERT INTO TBL_HIZMET (REF, KOD, ACK) VALUES (950, 'F950', 'FİYATLI'); "
+           "INSERT INTO TBL_HIZMET_FIYAT (REF, HIZMET_REF, TRH, KURUM_FIYAT) VALUES (950, 950, '2026-01-01', 10)"
+        << "KURUM_FIYAT" << "12,5 TL" << "Kurum Fiyatı";
+    QTest::newRow("constant, a word for a number")
+        << "TFormSabitlerF" << "TBL_SABITLER" << "INSERT INTO TBL_SABITLER (REF, TIP, SIRA, DEGER_INT, ACK) VALUES (950, 5, 1, 1, 'BİR')"
+        << "DEGER_INT" << "on" << "Sayı Değeri";
+    QTest::newRow("payment kind order, too large")
+        << "TFormOdeme_TurF" << "TBL_ODEME_TUR" << "INSERT INTO TBL_ODEME_TUR (REF, ACK, SIRA) VALUES (950, 'ÇEK', 1)"
+        << "SIRA" << "99999999999" << "Sıra";
+    QTest::newRow("share rate with a sign")
+        << "TFormHakedisOranF" << "TBL_HAKEDIS_ORAN"
+        << "INSERT INTO TBL_HAKEDIS_ORAN (REF, PERSONEL_REF, HIZMET_GRUP_REF, YUZDE) VALUES (950, 2, 7, 10)" << "YUZDE"
+        << "%15" << "Oran %";
+  }
+  void badInputNamesTheFieldAndWritesNothing()
+  {
+    QFETCH(QString, screen);
+    QFETCH(QString, table);
+    QFETCH(QString, fixture);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, caption);
+    for (const QString& sql : fixture.split(QStringLiteral("; ")))
+      Exec(sql);
+    const auto satir = [&] { return Value(QStringLiteral("SELECT x::text FROM %1 x WHERE REF = 950").arg(table)).toString(); };
+    const QString before = satir();
+    TFakePrompter p;
+    auto f = Ekran<TFormQueryF>(screen);
+    QVERIFY(f);
+    QVERIFY(f->KayitDegistir(950));
+    f->show();
+    QVERIFY(Etkin(f.get()));
+    QLineEdit* kutu = nullptr;
+    for (QLineEdit* e : f->findChildren<QLineEdit*>())
+      if (e->objectName().endsWith(field) && e->isVisible())
+        kutu = e;
+    QVERIFY2(kutu, qPrintable(field));
+    Yaz(kutu, typed);
+    QTest::keyClick(kutu, Qt::Key_F2);
+    QVERIFY(f->isVisible());
+    QCOMPARE(p.Messages.size(), 1);
+    QVERIFY2(p.Last().startsWith(QLatin1String("error: ")) || p.Last().startsWith(QLatin1String("warning: ")), qPrintable(p.Last()));
+    QVERIFY2(p.Last().contains(caption), qPrintable(p.Last()));
+    QCOMPARE(satir(), before);
+    QVERIFY(f->QueryF.State() == TDataSetState::dsEdit);
+    QCOMPARE(kutu->text(), typed);  // what was typed stays
+    Exec(QStringLiteral("DELETE FROM %1 WHERE REF = 950").arg(table));
   }
 
   void duplicateFeatureCode()
