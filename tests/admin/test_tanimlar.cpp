@@ -240,6 +240,22 @@ private slots:
     QCOMPARE(Value(QStringLiteral("SELECT %1 FROM %2 WHERE REF = ?").arg(changeField, table), {ref}).toString(),
              QStringLiteral("77"));
 
+    // Typed over again and left with Esc: the screen closes and nothing is written.
+    QVERIFY(Etkin(g));
+    bool kapandi = false;
+    QTimer::singleShot(0, [changeField, &kapandi] {
+      QPointer<TFormTanimF> f = qobject_cast<TFormTanimF*>(QApplication::activeModalWidget());
+      QVERIFY(f);
+      QVERIFY(Etkin(f));
+      Yaz(f->Editor(changeField), QStringLiteral("88"));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      kapandi = !f->isVisible() && f->result() != QDialog::Accepted;
+    });
+    QTest::keyClick(g->DBGrid, Qt::Key_F2);
+    QVERIFY(kapandi);
+    QCOMPARE(Value(QStringLiteral("SELECT %1 FROM %2 WHERE REF = ?").arg(changeField, table), {ref}).toString(),
+             QStringLiteral("77"));
+
     p.Messages.clear();
     if (fixture.isEmpty()) {
       p.Answers = {0};
