@@ -281,8 +281,13 @@ private slots:
       TFormHizmetGrupF f;
       QVERIFY(f.KayitDegistir(kGrup));
       f.show();
-      f.QueryF.FieldByName(QStringLiteral("OZELKOD1")).SetValue(QStringLiteral("YENI"));
-      f.ActionKaydet->trigger();
+      f.activateWindow();
+      QTRY_COMPARE(QApplication::activeWindow(), &f);
+      // "Özel Kod 1" typed over, F2.
+      f.EditOZELKOD1->setFocus();
+      QTest::keyClick(f.EditOZELKOD1, Qt::Key_A, Qt::ControlModifier);
+      TypeText(f.EditOZELKOD1, QStringLiteral("YENI"));
+      QTest::keyClick(f.EditOZELKOD1, Qt::Key_F2);
     }
     if (failing) {
       Exec(QStringLiteral("DROP TRIGGER test_hizmet_red ON TBL_HIZMET"));
