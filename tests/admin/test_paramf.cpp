@@ -84,6 +84,32 @@ class TestParamF : public QObject {
         .arg(EncryptStringHex(QStringLiteral("Test şifre"), SettingsPassphrase()));
   }
 
+  // The registered screen, shown and active.
+  static std::unique_ptr<TFormParamF> Ekran()
+  {
+    std::unique_ptr<TFormParamF> f(qobject_cast<TFormParamF*>(TScreenRegistry::Create(QStringLiteral("TFormParamF"), nullptr)));
+    if (!f)
+      return f;
+    f->show();
+    f->activateWindow();
+    if (!QTest::qWaitFor([&f] { return QApplication::activeWindow() == f.get(); }))
+      f.reset();
+    return f;
+  }
+  // Down in the tree from its first entry until the box's page shows, then the box typed into.
+  static bool SayfadaYaz(TFormParamF& f, QLineEdit* kutu, const QString& text)
+  {
+    f.TreeView1->setFocus();
+    QTest::keyClick(f.TreeView1, Qt::Key_Home);
+    for (int i = 0; i < f.TreeView1->topLevelItemCount() && !kutu->isVisible(); ++i)
+      QTest::keyClick(f.TreeView1, Qt::Key_Down);
+    if (!kutu->isVisible())
+      return false;
+    kutu->setFocus();
+    TypeText(kutu, text);
+    return true;
+  }
+
 private slots:
   void initTestCase()
   {
@@ -144,24 +170,13 @@ private slots:
       // The registered screen as the user walks it: the firm's name typed on "Ana Bilgi", each
       // password on its page reached by Down in the tree, then F2.
       TFakePrompter p;
-      std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormParamF"), nullptr));
-      auto* f = qobject_cast<TFormParamF*>(w.get());
+      auto f = Ekran();
       QVERIFY(f);
-      f->show();
-      f->activateWindow();
-      QTRY_COMPARE(QApplication::activeWindow(), f);
       QCOMPARE(QApplication::focusWidget(), f->DBEditUnvan);
       TypeText(f->DBEditUnvan, QStringLiteral("Işıklı Tıp Merkezi"));
       for (const QString& a : alanlar) {
-        QLineEdit* kutu = f->SifreKutusu(a);
-        f->TreeView1->setFocus();
-        QTest::keyClick(f->TreeView1, Qt::Key_Home);
-        for (int i = 0; i < 5 && !kutu->isVisible(); ++i)
-          QTest::keyClick(f->TreeView1, Qt::Key_Down);
-        QVERIFY2(kutu->isVisible(), qPrintable(a));
-        kutu->setFocus();
-        TypeText(kutu, a + QStringLiteral(" gizli ğüş"));
-        QCOMPARE(kutu->echoMode(), QLineEdit::Password);
+        QVERIFY2(SayfadaYaz(*f, f->SifreKutusu(a), a + QStringLiteral(" gizli ğüş")), qPrintable(a));
+        QCOMPARE(f->SifreKutusu(a)->echoMode(), QLineEdit::Password);
       }
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
       QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
@@ -202,21 +217,11 @@ private slots:
     const QString before =
         m_dm->AppConnection.Scalar(QStringLiteral("select x::text from TBL_PARAM x")).toString();
     TFakePrompter p;
-    std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormParamF"), nullptr));
-    auto* f = qobject_cast<TFormParamF*>(w.get());
+    auto f = Ekran();
     QVERIFY(f);
-    f->show();
-    f->activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), f);
     auto* kutu = f->findChild<QLineEdit*>(QStringLiteral("DBEdit") + field);
     QVERIFY(kutu);
-    f->TreeView1->setFocus();
-    QTest::keyClick(f->TreeView1, Qt::Key_Home);
-    for (int i = 0; i < 8 && !kutu->isVisible(); ++i)
-      QTest::keyClick(f->TreeView1, Qt::Key_Down);
-    QVERIFY(kutu->isVisible());
-    kutu->setFocus();
-    TypeText(kutu, typed);
+    QVERIFY(SayfadaYaz(*f, kutu, typed));
     QTest::keyClick(kutu, Qt::Key_F2);
     QCOMPARE(p.Messages.size(), 1);
     QVERIFY2(p.Last().startsWith(QLatin1String("error: ")) && p.Last().contains(caption), qPrintable(p.Last()));
