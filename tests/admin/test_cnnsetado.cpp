@@ -3,6 +3,7 @@
 #include "CurrentParam.h"
 #include "DBScript.h"
 #include "FakeUser.h"
+#include "Tuslar.h"
 #include "KorConnection.h"
 #include "KorCrypt.h"
 #include "KorError.h"
@@ -60,13 +61,6 @@ class TestCnnSetADO : public QObject {
   bool DatabaseExists(const QString& name)
   {
     return Count(m_admin, QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = '%1'").arg(name)) == 1;
-  }
-  static QAbstractButton* Dugme(QWidget& f, QAction* a)
-  {
-    for (QToolButton* b : f.findChildren<QToolButton*>())
-      if (b->defaultAction() == a)
-        return b;
-    return nullptr;
   }
   void Drop(const QString& name)
   {
@@ -155,10 +149,7 @@ private slots:
       auto* c = qobject_cast<QComboBox*>(w);
       QLineEdit* e = c ? c->lineEdit() : qobject_cast<QLineEdit*>(w);
       QVERIFY(e);
-      e->setFocus();
-      QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClick(e, Qt::Key_Delete);
-      TypeText(e, text);
+      UstuneYaz(e, text);
     };
     yaz(f.EditServer, QStringLiteral("db.merkez.local:5433"));
     f.EditAuthType->setFocus();
@@ -172,14 +163,14 @@ private slots:
       yaz(f.EditPassword, QStringLiteral(" a;b'c\"d "));
     yaz(f.EditDBName, QStringLiteral("Klinik Şube"));
     yaz(f.EditUDLFile, path);
-    QTest::mouseClick(Dugme(f, f.ActionSaveSettings), Qt::LeftButton);
+    QTest::mouseClick(ActionDugmesi(f, f.ActionSaveSettings), Qt::LeftButton);
     QVERIFY2(prompter.Messages.size() == 1 && prompter.Last().startsWith(QStringLiteral("confirm: Yanda belirtilen ayarlar \"")),
              qPrintable(prompter.Messages.join('\n')));
 
     TFormCnnSet_ADO g;
     g.show();
     yaz(g.EditUDLFile, path);
-    QTest::mouseClick(Dugme(g, g.ActionLoadSettings), Qt::LeftButton);
+    QTest::mouseClick(ActionDugmesi(g, g.ActionLoadSettings), Qt::LeftButton);
     QCOMPARE(g.EditServer->currentText(), QStringLiteral("db.merkez.local:5433"));
     QCOMPARE(g.EditAuthType->currentIndex(), auth);
     QCOMPARE(g.EditDBName->currentText(), QStringLiteral("Klinik Şube"));

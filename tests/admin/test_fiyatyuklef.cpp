@@ -4,6 +4,7 @@
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
+#include "Tuslar.h"
 #include "FiyatYukleF.h"
 #include "KorConnection.h"
 #include "SoapClient.h"
@@ -80,12 +81,8 @@ class test_fiyatyuklef : public QObject {
     f->show();
     // Typed box by box; the price type reached with Home and Down.
     for (const auto& [kutu, metin] : {std::pair{f->EditExcelFile, file}, {f->EditConn, conn},
-                                      {f->EditTarih, QStringLiteral("01.07.2026")}}) {
-      kutu->setFocus();
-      QTest::keyClick(kutu, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClick(kutu, Qt::Key_Delete);
-      TypeText(kutu, metin);
-    }
+                                      {f->EditTarih, QStringLiteral("01.07.2026")}})
+      UstuneYaz(kutu, metin);
     f->EditFiyatTuru->setFocus();
     QTest::keyClick(f->EditFiyatTuru, Qt::Key_Home);
     while (f->EditFiyatTuru->currentText() != QStringLiteral("İKİNCİ") &&

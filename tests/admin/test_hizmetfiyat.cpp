@@ -1,6 +1,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "Tuslar.h"
 #include "FiyatKopyalaF.h"
 #include "HizmetFiyatF.h"
 #include "HizmetFiyatG.h"
@@ -403,12 +404,8 @@ private slots:
     QTRY_COMPARE(QApplication::activeWindow(), &f);
     // The boxes typed over, the tick and the group by their keys, then the "Kopyala" button.
     for (const auto& [kutu, metin] : {std::pair{f.EditArtirimYuzde, yuzde}, {f.EditArtirimSabit, sabit},
-                                      {f.EditSabitTutar, tutar}, {f.EditBasKod, basKod}}) {
-      kutu->setFocus();
-      QTest::keyClick(kutu, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClick(kutu, Qt::Key_Delete);
-      TypeText(kutu, metin);
-    }
+                                      {f.EditSabitTutar, tutar}, {f.EditBasKod, basKod}})
+      UstuneYaz(kutu, metin);
     QVERIFY(f.CheckBoxGuncelle->isChecked());  // ticked at the start
     if (!guncelle) {
       f.CheckBoxGuncelle->setFocus();

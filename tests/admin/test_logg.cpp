@@ -1,6 +1,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "Tuslar.h"
 #include "LogF.h"
 #include "LogG.h"
 #include "TestDatabase.h"
@@ -31,16 +32,7 @@ class TestLogG : public QObject {
   static bool Goster(TFormLogG& g)
   {
     g.show();
-    g.activateWindow();
-    return QTest::qWaitFor([&g] { return QApplication::activeWindow() == &g; });
-  }
-  // A box typed over as the user does.
-  static void Yaz(QLineEdit* e, const QString& text)
-  {
-    e->setFocus();
-    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(e, Qt::Key_Delete);
-    TypeText(e, text);
+    return EtkinPencere(&g);
   }
 
 private slots:
@@ -91,9 +83,9 @@ private slots:
     TFormLogG g;
     QVERIFY(Goster(g));
     QVERIFY(!g.QueryG.Active());  // it waits for "Bul"
-    Yaz(g.EditAramaTrh1, first == 99 ? QString() : Day(first));
-    Yaz(g.EditAramaTrh2, last == 99 ? QString() : Day(last));
-    Yaz(g.EditLogTuru, kind);
+    UstuneYaz(g.EditAramaTrh1, first == 99 ? QString() : Day(first));
+    UstuneYaz(g.EditAramaTrh2, last == 99 ? QString() : Day(last));
+    UstuneYaz(g.EditLogTuru, kind);
     QTest::keyClick(g.EditLogTuru, Qt::Key_F3);
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
     QCOMPARE(Listed(g), refs);
@@ -107,8 +99,8 @@ private slots:
     TFakePrompter p;
     TFormLogG g;
     QVERIFY(Goster(g));
-    Yaz(g.EditAramaTrh1, QString());
-    Yaz(g.EditAramaTrh2, QString());
+    UstuneYaz(g.EditAramaTrh1, QString());
+    UstuneYaz(g.EditAramaTrh2, QString());
     QTest::keyClick(g.EditAramaTrh2, Qt::Key_F3);
     QVERIFY(g.QueryG.Active());
     QTest::keyClick(g.EditAramaTrh2, Qt::Key_F4);
@@ -126,7 +118,7 @@ private slots:
     TFakePrompter p;
     TFormLogG g;
     QVERIFY(Goster(g));
-    Yaz(g.EditAramaTrh2, QStringLiteral("31.02.2026"));
+    UstuneYaz(g.EditAramaTrh2, QStringLiteral("31.02.2026"));
     QTest::keyClick(g.EditAramaTrh2, Qt::Key_F3);
     QCOMPARE(p.Last(), QStringLiteral("error: Son Tarih: geçerli bir tarih yazın (gg.aa.yyyy)."));
     QVERIFY(!g.QueryG.Active());

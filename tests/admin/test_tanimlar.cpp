@@ -2,6 +2,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "Tuslar.h"
 #include "KorError.h"
 #include "KorConnection.h"
 #include "../core/ListTestSupport.h"
@@ -31,9 +32,7 @@ void Yaz(QWidget* w, const QVariant& v)
   QVERIFY2(w, "no editor");
   w->setFocus();
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
-    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(e, Qt::Key_Delete);
-    TypeText(e, v.toString());
+    UstuneYaz(e, v.toString());
   } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
     QTest::keyClick(m, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(m, Qt::Key_Delete);
@@ -53,13 +52,6 @@ void Yaz(QWidget* w, const QVariant& v)
   }
 }
 
-// The window the user works in: keys and their shortcuts go to it.
-bool Etkin(QWidget* w)
-{
-  w->window()->activateWindow();
-  return QTest::qWaitFor([w] { return QApplication::activeWindow() == w->window(); });
-}
-
 // On the edit screen the list opens next: the values typed, then F2; a refused save is
 // left with F3.
 void OnModalSave(const QVariantMap& values, bool* saved)
@@ -67,7 +59,7 @@ void OnModalSave(const QVariantMap& values, bool* saved)
   QTimer::singleShot(0, [values, saved] {
     QPointer<TFormTanimF> f = qobject_cast<TFormTanimF*>(QApplication::activeModalWidget());
     QVERIFY(f);
-    QVERIFY(Etkin(f));
+    QVERIFY(EtkinPencere(f));
     for (auto it = values.cbegin(); it != values.cend(); ++it)
       Yaz(f->Editor(it.key()), it.value());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
@@ -221,7 +213,7 @@ private slots:
     QVERIFY(!g->ActionKayitIptal->isVisible());
 
     bool saved = false;
-    QVERIFY(Etkin(g));
+    QVERIFY(EtkinPencere(g));
     OnModalSave(values, &saved);
     g->DBGrid->setFocus();
     QTest::keyClick(g->DBGrid, Qt::Key_Insert);
@@ -233,7 +225,7 @@ private slots:
       QCOMPARE(Value(QStringLiteral("SELECT %1 FROM %2 WHERE REF = ?").arg(it.key(), table), {ref}).toString(),
                it.value().toString());
 
-    QVERIFY(Etkin(g));
+    QVERIFY(EtkinPencere(g));
     OnModalSave({{changeField, QStringLiteral("77")}}, &saved);
     QTest::keyClick(g->DBGrid, Qt::Key_F2);
     QVERIFY2(saved, qPrintable(p.Messages.join(QLatin1Char('\n'))));
@@ -241,12 +233,12 @@ private slots:
              QStringLiteral("77"));
 
     // Typed over again and left with Esc: the screen closes and nothing is written.
-    QVERIFY(Etkin(g));
+    QVERIFY(EtkinPencere(g));
     bool kapandi = false;
     QTimer::singleShot(0, [changeField, &kapandi] {
       QPointer<TFormTanimF> f = qobject_cast<TFormTanimF*>(QApplication::activeModalWidget());
       QVERIFY(f);
-      QVERIFY(Etkin(f));
+      QVERIFY(EtkinPencere(f));
       Yaz(f->Editor(changeField), QStringLiteral("88"));
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
       kapandi = !f->isVisible() && f->result() != QDialog::Accepted;
@@ -263,7 +255,7 @@ private slots:
       Exec(fixture.arg(ref));
     }
     QVERIFY(g->LocateRef(ref));
-    QVERIFY(Etkin(g));
+    QVERIFY(EtkinPencere(g));
     QTest::keyClick(g->DBGrid, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM %1 WHERE REF = ?").arg(table), {ref}).toInt(), 1);
     if (!refusal.isEmpty())
@@ -414,7 +406,7 @@ private slots:
     QVERIFY(f);
     QVERIFY(f->KayitDegistir(950));
     f->show();
-    QVERIFY(Etkin(f.get()));
+    QVERIFY(EtkinPencere(f.get()));
     QLineEdit* kutu = nullptr;
     for (QLineEdit* e : f->findChildren<QLineEdit*>())
       if (e->objectName().endsWith(field) && e->isVisible())

@@ -1,5 +1,6 @@
 #include "CurrentParam.h"
 #include "FakeUser.h"
+#include "Tuslar.h"
 #include "HttpStandIn.h"
 #include "KorDataModel.h"
 #include "KorDataSet.h"
@@ -82,15 +83,6 @@ class TestTopluMesajF : public QObject {
     f.cxMemoMesaj->setPlainText(sablon);
     f.ActionHazirlaExecute();
     return Listed(f);
-  }
-
-  // The screen's button for an action.
-  static QAbstractButton* Dugme(QWidget& f, QAction* a)
-  {
-    for (QToolButton* b : f.findChildren<QToolButton*>())
-      if (b->defaultAction() == a)
-        return b;
-    return nullptr;
   }
 
 private slots:
@@ -200,7 +192,7 @@ private slots:
     // The template typed, the kind and the originator by their keys, the screen's buttons pressed.
     f.cxMemoMesaj->setFocus();
     TypeText(f.cxMemoMesaj, QStringLiteral("Sayın [$ADSOYAD]"));
-    QTest::mouseClick(Dugme(f, f.ActionHazirla), Qt::LeftButton);
+    QTest::mouseClick(ActionDugmesi(f, f.ActionHazirla), Qt::LeftButton);
     QCOMPARE(f.QMesajList.RecordCount(), 600);
     f.EditMesajTuru->setFocus();
     QTest::keyClick(f.EditMesajTuru, Qt::Key_Home);
@@ -209,14 +201,10 @@ private slots:
     QCOMPARE(f.EditOrijinator->isEnabled(), type == 1);
     if (type == 1) {
       QVERIFY(f.EditOrijinator->isEditable());
-      QLineEdit* o = f.EditOrijinator->lineEdit();
-      o->setFocus();
-      QTest::keyClick(o, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClick(o, Qt::Key_Delete);
-      TypeText(o, originator);
+      UstuneYaz(f.EditOrijinator->lineEdit(), originator);
     }
     m_batches.clear();
-    QAbstractButton* gonder = Dugme(f, f.ActionGonder);
+    QAbstractButton* gonder = ActionDugmesi(f, f.ActionGonder);
     m_onBatch = stop ? std::function<void()>([gonder] { QTest::mouseClick(gonder, Qt::LeftButton); }) : nullptr;
     QTest::mouseClick(gonder, Qt::LeftButton);
     m_onBatch = nullptr;

@@ -1,6 +1,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "Tuslar.h"
 #include "KorConnection.h"
 #include "KorLauncher.h"
 #include "TestDatabase.h"
@@ -68,26 +69,6 @@ QByteArray ReadAll(const QString& name)
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A box typed over as the user does.
-void Yaz(QLineEdit* e, const QString& text)
-{
-  e->setFocus();
-  QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(e, Qt::Key_Delete);
-  TypeText(e, text);
-}
-
-// The button on the screen that runs the action.
-QAbstractButton* Dugme(QWidget& f, QAction* a)
-{
-  for (QAbstractButton* b : f.findChildren<QAbstractButton*>()) {
-    auto* t = qobject_cast<QToolButton*>(b);
-    if ((t && t->defaultAction() == a) || (!t && b->text() == a->text()))
-      return b;
-  }
-  return nullptr;
-}
-
 void WriteAll(const QString& name, const QByteArray& bytes)
 {
   QFile f(name);
@@ -151,10 +132,10 @@ private slots:
     QString folder = Folder();
     folder.chop(1);  // typed without the closing slash
     QCOMPARE(f.focusWidget(), f.EditYEDEK_KLASOR);  // where the screen opens
-    Yaz(f.EditYEDEK_KLASOR, folder);
-    Yaz(f.EditYEDEK_DOSYA, QStringLiteral("DENEME.BAK"));
+    UstuneYaz(f.EditYEDEK_KLASOR, folder);
+    UstuneYaz(f.EditYEDEK_DOSYA, QStringLiteral("DENEME.BAK"));
     const QDateTime before = m_dm->ServerNow();
-    QTest::mouseClick(Dugme(f, f.ActionYedekAl), Qt::LeftButton);
+    QTest::mouseClick(ActionDugmesi(f, f.ActionYedekAl), Qt::LeftButton);
     QVERIFY2(prompter.Messages.filter(QStringLiteral("error")).isEmpty(), qPrintable(prompter.Messages.join('\n')));
     QCOMPARE(f.EditYEDEK_KLASOR->text(), Folder());
     const QString file = Folder() + QStringLiteral("DENEME.BAK");
@@ -253,8 +234,8 @@ private slots:
     TFakePrompter prompter;
     TFormYedekF f(nullptr, m_dm.get());
     f.show();
-    Yaz(f.EditYEDEK_KLASOR, QStringLiteral("/srv/yedekler/"));
-    QTest::mouseClick(Dugme(f, f.ActionKlasorKaydet), Qt::LeftButton);
+    UstuneYaz(f.EditYEDEK_KLASOR, QStringLiteral("/srv/yedekler/"));
+    QTest::mouseClick(ActionDugmesi(f, f.ActionKlasorKaydet), Qt::LeftButton);
     QCOMPARE(prompter.Last(), QStringLiteral("info: Yedek alma klasörü kaydedildi."));
     TCurrentParam again;
     ParametreYukle(m_dm->AppConnection, again);
