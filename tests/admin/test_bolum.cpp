@@ -8,7 +8,9 @@
 #include "QueryG_V11.h"
 #include "TestDatabase.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTableView>
 #include <QAction>
 #include <QDialog>
 #include <QLineEdit>
@@ -66,23 +68,35 @@ private slots:
     f.show();
     QCOMPARE(f.EditHizmetKod->currentText(), QStringLiteral("(530010) MUAYENE"));
     QVERIFY(f.BtnKontrolHizmetSec->isEnabled());
+    f.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
     QString liste, aranan;
     OnModal([&](QWidget* w) {
       liste = QString::fromLatin1(w->metaObject()->className());
       auto* g = qobject_cast<TFormQueryG_V11*>(w);
       QVERIFY(g);
       aranan = g->EditArama->text();
-      g->EditArama->clear();
+      g->activateWindow();
+      QTRY_COMPARE(QApplication::activeWindow(), g);
+      // Typed over, Enter searches; Down to the row, Enter chooses it.
+      g->EditArama->setFocus();
+      QTest::keyClick(g->EditArama, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClicks(g->EditArama, QStringLiteral("530020"));
-      g->ActionBul->trigger();
-      QVERIFY(g->LocateRef(11));
-      g->ActionKayitSec->trigger();
+      QTest::keyClick(g->EditArama, Qt::Key_Return);
+      QTRY_COMPARE(g->QueryG.RecordCount(), 1);
+      g->DBGrid->setFocus();
+      QTest::keyClick(g->DBGrid, Qt::Key_Home);
+      QCOMPARE(g->CurrentRef(), 11);
+      QTest::keyClick(g->DBGrid, Qt::Key_Return);
     });
-    f.BtnKontrolHizmetSec->click();
+    QTest::mouseClick(f.BtnKontrolHizmetSec, Qt::LeftButton);
     QCOMPARE(liste, QStringLiteral("TFormHizmetG"));
     QCOMPARE(aranan, QStringLiteral("530010"));
     QCOMPARE(f.EditKONTROL_HIZMET_REF->currentText(), QStringLiteral("(530020) KONTROL MUAYENE"));
-    QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));
+    f.activateWindow();  // back from the list, as the window system gives it
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
     QCOMPARE(Col(1, QStringLiteral("KONTROL_HIZMET_REF")).toInt(), 11);
     QCOMPARE(Col(1, QStringLiteral("HIZMET_REF")).toInt(), 10);
   }
@@ -112,8 +126,12 @@ private slots:
     QVERIFY(box);
     QCOMPARE(box->currentText(), shown);
     QCOMPARE(box->itemText(0), QStringLiteral("<Seçilmemiş>"));
-    box->setCurrentIndex(0);
-    QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));
+    f.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClick(box, Qt::Key_F2);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
     QVERIFY(Col(1, field).isNull());
   }
 

@@ -3,6 +3,7 @@
 #include "CurrentParam.h"
 #include "DBScript.h"
 #include "FakeUser.h"
+#include "Tuslar.h"
 #include "KorConnection.h"
 #include "KorCrypt.h"
 #include "KorError.h"
@@ -12,6 +13,7 @@
 #include "TestServerBox.h"
 #include "TestSettings.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -21,6 +23,7 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <sys/stat.h>
 
@@ -140,19 +143,34 @@ private slots:
     TFakePrompter prompter;
     const QString path = m_dir.filePath(file);
     TFormCnnSet_ADO f;
-    f.EditServer->setCurrentText(QStringLiteral("db.merkez.local:5433"));
-    f.EditAuthType->setCurrentIndex(auth);
-    f.EditUser->setText(QStringLiteral("kayıt görevlisi"));
-    f.EditPassword->setText(QStringLiteral(" a;b'c\"d "));
-    f.EditDBName->setCurrentText(QStringLiteral("Klinik Şube"));
-    f.EditUDLFile->setText(path);
-    f.ActionSaveSettings->trigger();
+    f.show();
+    // Every box typed over, the authentication by its keys, then the "Ayarları Kaydet" button.
+    auto yaz = [](QWidget* w, const QString& text) {
+      auto* c = qobject_cast<QComboBox*>(w);
+      QLineEdit* e = c ? c->lineEdit() : qobject_cast<QLineEdit*>(w);
+      QVERIFY(e);
+      UstuneYaz(e, text);
+    };
+    yaz(f.EditServer, QStringLiteral("db.merkez.local:5433"));
+    f.EditAuthType->setFocus();
+    QTest::keyClick(f.EditAuthType, Qt::Key_Home);
+    for (int i = 0; i < auth; ++i)
+      QTest::keyClick(f.EditAuthType, Qt::Key_Down);
+    QCOMPARE(f.EditAuthType->currentIndex(), auth);
+    if (f.EditUser->isEnabled())
+      yaz(f.EditUser, QStringLiteral("kayıt görevlisi"));
+    if (f.EditPassword->isEnabled())
+      yaz(f.EditPassword, QStringLiteral(" a;b'c\"d "));
+    yaz(f.EditDBName, QStringLiteral("Klinik Şube"));
+    yaz(f.EditUDLFile, path);
+    QTest::mouseClick(ActionDugmesi(f, f.ActionSaveSettings), Qt::LeftButton);
     QVERIFY2(prompter.Messages.size() == 1 && prompter.Last().startsWith(QStringLiteral("confirm: Yanda belirtilen ayarlar \"")),
              qPrintable(prompter.Messages.join('\n')));
 
     TFormCnnSet_ADO g;
-    g.EditUDLFile->setText(path);
-    g.ActionLoadSettings->trigger();
+    g.show();
+    yaz(g.EditUDLFile, path);
+    QTest::mouseClick(ActionDugmesi(g, g.ActionLoadSettings), Qt::LeftButton);
     QCOMPARE(g.EditServer->currentText(), QStringLiteral("db.merkez.local:5433"));
     QCOMPARE(g.EditAuthType->currentIndex(), auth);
     QCOMPARE(g.EditDBName->currentText(), QStringLiteral("Klinik Şube"));

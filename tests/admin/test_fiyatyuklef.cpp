@@ -4,6 +4,7 @@
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
+#include "Tuslar.h"
 #include "FiyatYukleF.h"
 #include "KorConnection.h"
 #include "SoapClient.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 #include <xlsxwriter.h>
 
@@ -76,17 +78,35 @@ class test_fiyatyuklef : public QObject {
   std::unique_ptr<TFormFiyatYukleF> Screen(const QString& file, const QString& conn = {})
   {
     auto f = std::make_unique<TFormFiyatYukleF>(nullptr, m_dm.get());
-    f->EditExcelFile->setText(file);
-    f->EditConn->setText(conn);
-    f->EditTarih->setText(QStringLiteral("01.07.2026"));
-    f->EditFiyatTuru->setCurrentIndex(f->EditFiyatTuru->findText(QStringLiteral("İKİNCİ")));
+    f->show();
+    // Typed box by box; the price type reached with Home and Down.
+    for (const auto& [kutu, metin] : {std::pair{f->EditExcelFile, file}, {f->EditConn, conn},
+                                      {f->EditTarih, QStringLiteral("01.07.2026")}})
+      UstuneYaz(kutu, metin);
+    f->EditFiyatTuru->setFocus();
+    QTest::keyClick(f->EditFiyatTuru, Qt::Key_Home);
+    while (f->EditFiyatTuru->currentText() != QStringLiteral("İKİNCİ") &&
+           f->EditFiyatTuru->currentIndex() < f->EditFiyatTuru->count() - 1)
+      QTest::keyClick(f->EditFiyatTuru, Qt::Key_Down);
     return f;
   }
+  // The tool bar's button of the action, clicked.
+  static void Bas(TFormFiyatYukleF& f, QAction* a)
+  {
+    for (QToolBar* bar : f.findChildren<QToolBar*>())
+      if (QWidget* b = bar->widgetForAction(a)) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        return;
+      }
+    QFAIL("no button");
+  }
+  // "Verileri Göster", then "Yükle", answered Yes.
   void Load(TFormFiyatYukleF& f, TFakePrompter& p)
   {
-    f.ActionGosterExecute();
+    QCOMPARE(f.EditFiyatTuru->currentText(), QStringLiteral("İKİNCİ"));
+    Bas(f, f.ActionGoster);
     p.Answers << 1;
-    f.ActionYukleExecute();
+    Bas(f, f.ActionYukle);
   }
 
 private slots:
@@ -121,11 +141,11 @@ private slots:
     const int services = Count(QStringLiteral("TBL_HIZMET"));
     {
       auto f = Screen(file);
-      f->ActionGosterExecute();
+      Bas(*f, f->ActionGoster);
       QVERIFY(f->ActionYukle->isEnabled());
       QCOMPARE(f->VeriSatirSayisi(), 5);
       p.Answers << 1;
-      f->ActionYukleExecute();
+      Bas(*f, f->ActionYukle);
       QCOMPARE(p.Last(), QStringLiteral("info: Fiyat yükleme işlemi tamamlandı."));
       QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("530010 - HEMOGRAM")));
     }
@@ -152,7 +172,9 @@ private slots:
     Exec(QStringLiteral("delete from TBL_HIZMET_FIYAT where HIZMET_REF = 900"));
     {
       auto f = Screen(file);
-      f->CheckBoxGuncelle->setChecked(false);
+      f->CheckBoxGuncelle->setFocus();
+      QTest::keyClick(f->CheckBoxGuncelle, Qt::Key_Space);
+      QVERIFY(!f->CheckBoxGuncelle->isChecked());
       Load(*f, p);
     }
     QCOMPARE(Price(QStringLiteral("53001")).toDouble(), 1.0);

@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
 
 class TestHataBildirimF : public QObject {
@@ -123,11 +124,20 @@ private slots:
     TFakePrompter user;
     TFormHataBildirimF f;
     f.show();
+    f.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
     QVERIFY(f.MemoHata->toPlainText().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), f.MemoHata);
     if (!delivered.isEmpty() || said.contains(QStringLiteral("gönedrilemedi")))
-      f.MemoHata->setPlainText(delivered.isEmpty() ? QStringLiteral("Yazı kalmalı") : QString());
-    f.EditAlliciMail->setText(recipients);
-    f.ActionKaydet->trigger();
+      TypeText(f.MemoHata, delivered.isEmpty() ? QStringLiteral("Yazı kalmalı") : QString());
+    f.EditAlliciMail->setFocus();
+    QTest::keyClick(f.EditAlliciMail, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(f.EditAlliciMail, Qt::Key_Delete);
+    if (recipients.contains(QLatin1Char('\n')))
+      f.EditAlliciMail->insert(recipients);  // pasted: no key types a line break into the box
+    else
+      TypeText(f.EditAlliciMail, recipients);
+    QTest::keyClick(f.EditAlliciMail, Qt::Key_F2);  // "&Gönder"
     QCOMPARE(user.Messages.size(), 1);
     QVERIFY2(user.Messages[0].startsWith(said), qPrintable(user.Messages[0]));
     const QList<TSmtpStandIn::TMessage> got = s.Messages();

@@ -9,6 +9,7 @@
 #include "ScreenRegistry.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QTimer>
 #include <QFile>
@@ -187,14 +188,25 @@ private slots:
     TFormHizmetF f;
     QVERIFY(f.KayitDegistir(kHizmet));
     f.show();
+    f.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
     QVERIFY(f.ActionBagliHizmetEkle->isEnabled());
     m_picks = links;
     for (int i = 0; i < links.size(); ++i)
       f.ActionBagliHizmetEkle->trigger();
     QCOMPARE(f.BagliHizmet.RecordCount(), shownLinks);
-    f.QueryF.FieldByName(QStringLiteral("KISAYOL")).SetValue(kisayol);
-    f.QueryF.FieldByName(QStringLiteral("LAB_CIHAZ_TEST_KODU")).SetValue(device.isEmpty() ? QVariant() : QVariant(device));
-    f.ActionKaydet->trigger();
+    // The shortcut typed over; the device code typed on "Laboratuvar"; F2.
+    f.EditKISAYOL->setFocus();
+    QTest::keyClick(f.EditKISAYOL, Qt::Key_A, Qt::ControlModifier);
+    TypeText(f.EditKISAYOL, kisayol.toLower());
+    QCOMPARE(f.EditKISAYOL->text(), kisayol);
+    f.PageControl->setCurrentIndex(1);
+    auto* cihaz = f.findChild<QComboBox*>(QStringLiteral("EditLAB_CIHAZ_TEST_KODU"));
+    QVERIFY(cihaz && cihaz->isVisible());
+    QVERIFY(cihaz->isEditable());
+    cihaz->lineEdit()->setFocus();
+    TypeText(cihaz->lineEdit(), device);
+    QTest::keyClick(cihaz->lineEdit(), Qt::Key_F2);
     QVERIFY2(p.Answers.isEmpty(), "every question was asked");
     QCOMPARE(p.Messages.count(QStringLiteral("confirm: Bu cihaz kodu daha önce kullanılmış. Yine de kaydetmek istiyor musunuz?")),
              answers.size());
@@ -269,8 +281,13 @@ private slots:
       TFormHizmetGrupF f;
       QVERIFY(f.KayitDegistir(kGrup));
       f.show();
-      f.QueryF.FieldByName(QStringLiteral("OZELKOD1")).SetValue(QStringLiteral("YENI"));
-      f.ActionKaydet->trigger();
+      f.activateWindow();
+      QTRY_COMPARE(QApplication::activeWindow(), &f);
+      // "Özel Kod 1" typed over, F2.
+      f.EditOZELKOD1->setFocus();
+      QTest::keyClick(f.EditOZELKOD1, Qt::Key_A, Qt::ControlModifier);
+      TypeText(f.EditOZELKOD1, QStringLiteral("YENI"));
+      QTest::keyClick(f.EditOZELKOD1, Qt::Key_F2);
     }
     if (failing) {
       Exec(QStringLiteral("DROP TRIGGER test_hizmet_red ON TBL_HIZMET"));

@@ -1,6 +1,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "Tuslar.h"
 #include "FiyatKopyalaF.h"
 #include "HizmetFiyatF.h"
 #include "HizmetFiyatG.h"
@@ -398,14 +399,29 @@ private slots:
     TFakePrompter p;
     TFormFiyatKopyalaF f;
     TurVeTarihler(f);
-    f.EditArtirimYuzde->setText(yuzde);
-    f.EditArtirimSabit->setText(sabit);
-    f.EditSabitTutar->setText(tutar);
-    f.CheckBoxGuncelle->setChecked(guncelle);
-    f.EditBasKod->setText(basKod);
-    if (grup)
-      f.EditGrup->setCurrentIndex(f.EditGrup->findData(QString::number(grup)));
-    f.ActionKopyala->trigger();
+    f.show();
+    f.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
+    // The boxes typed over, the tick and the group by their keys, then the "Kopyala" button.
+    for (const auto& [kutu, metin] : {std::pair{f.EditArtirimYuzde, yuzde}, {f.EditArtirimSabit, sabit},
+                                      {f.EditSabitTutar, tutar}, {f.EditBasKod, basKod}})
+      UstuneYaz(kutu, metin);
+    QVERIFY(f.CheckBoxGuncelle->isChecked());  // ticked at the start
+    if (!guncelle) {
+      f.CheckBoxGuncelle->setFocus();
+      QTest::keyClick(f.CheckBoxGuncelle, Qt::Key_Space);
+    }
+    QCOMPARE(f.CheckBoxGuncelle->isChecked(), guncelle);
+    if (grup) {
+      f.EditGrup->setFocus();
+      QTest::keyClick(f.EditGrup, Qt::Key_Home);
+      while (f.EditGrup->currentData() != QVariant(QString::number(grup)) && f.EditGrup->currentIndex() < f.EditGrup->count() - 1)
+        QTest::keyClick(f.EditGrup, Qt::Key_Down);
+      QCOMPARE(f.EditGrup->currentData().toString(), QString::number(grup));
+    }
+    auto* kopyala = f.findChild<QPushButton*>(QStringLiteral("BtnKaydet"));
+    QVERIFY(kopyala);
+    QTest::mouseClick(kopyala, Qt::LeftButton);
     QVERIFY2(p.Last().endsWith(message), qPrintable(p.Messages.join(QLatin1Char('|'))));
     QList<double> got;
     for (int h : {20, 21, 22}) {

@@ -214,14 +214,17 @@ private slots:
     TFakePrompter p;
     TFormIlacTanimG g;
     g.show();
+    g.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &g);
     QVERIFY(!g.QueryG.Active());  // showing reads no rows
+    QCOMPARE(QApplication::focusWidget(), g.EditArama);
     Yaz(g.EditArama, text);
-    g.ActionBul->trigger();
+    QTRY_VERIFY(g.QueryG.Active());  // the pause after the last key searches
     QStringList got;
     for (g.QueryG.First(); !g.QueryG.Eof(); g.QueryG.Next())
       got << g.QueryG.FieldByName(QStringLiteral("BARKOD")).AsString();
     QCOMPARE(got, barkodlar);
-    g.ActionAramaTemizle->trigger();
+    QTest::keyClick(g.EditArama, Qt::Key_F4);
     QVERIFY(g.EditArama->text().isEmpty());
     QVERIFY(!g.QueryG.Active());
   }
@@ -259,13 +262,26 @@ private slots:
     TFakePrompter p;
     TFormIlacTanimF f;
     f.YeniKayitAc();
-    f.QueryF.FieldByName(QStringLiteral("BARKOD")).SetAsString(QStringLiteral("999"));
-    f.QueryF.FieldByName(QStringLiteral("ADI")).SetAsString(QStringLiteral("YENİ"));
-    f.QueryF.FieldByName(QStringLiteral("KOD")).SetAsString(kod);
-    if (!geriOdeme.isEmpty())
-      f.QueryF.FieldByName(QStringLiteral("GERI_ODEME")).SetAsString(geriOdeme);
-    f.QueryFSrc->Refresh();
-    const bool saved = f.ActionKaydetExecute();
+    f.show();
+    f.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
+    // Typed box by box; "Geri Ödeme Kaps." by its keys; F2.
+    for (const auto& [kutu, metin] : {std::pair{f.EditBarkod, QStringLiteral("999")}, {f.EditAdi, QStringLiteral("yeni")},
+                                      {f.EditKod, kod}}) {
+      kutu->setFocus();
+      Yaz(kutu, metin);
+    }
+    if (!geriOdeme.isEmpty()) {
+      auto* geri = f.findChild<QComboBox*>(QStringLiteral("cxDBImageComboBoxGERI_ODEME"));
+      QVERIFY(geri);
+      geri->setFocus();
+      QTest::keyClick(geri, Qt::Key_Home);
+      while (geri->currentData().toString() != geriOdeme && geri->currentIndex() < geri->count() - 1)
+        QTest::keyClick(geri, Qt::Key_Down);
+      QCOMPARE(geri->currentData().toString(), geriOdeme);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    const bool saved = !f.isVisible();
     QCOMPARE(saved, message.isEmpty());
     QCOMPARE(p.Last(), message);
     QCOMPARE(Ilac(QStringLiteral("999"), QStringLiteral("KOD, GERI_ODEME")), stored);

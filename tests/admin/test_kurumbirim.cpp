@@ -59,6 +59,8 @@ private slots:
     TFakePrompter p;
     TFormKurumBirimG g;
     g.show();
+    g.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &g);
     QCOMPARE(g.ActionKayitEkle->isVisible(), edits);
     QCOMPARE(g.ActionKayitEkle->isEnabled(), edits);
     QCOMPARE(g.ActionKayitSil->isVisible(), edits);
@@ -71,8 +73,20 @@ private slots:
       editing = f->QueryF.State() == TDataSetState::dsEdit;
       f->reject();
     });
-    g.ActionKayitDegistir->trigger();
+    g.DBGrid->setFocus();
+    QTest::keyClick(g.DBGrid, Qt::Key_F2);
     QCOMPARE(editing, edits);
+    if (!edits) {
+      // Insert and Ctrl+Delete do nothing for this user.
+      const int n = int(Scalar(QStringLiteral("select count(*) from TBL_KURUM_BRM")).toInt());
+      g.activateWindow();
+      QTRY_COMPARE(QApplication::activeWindow(), &g);
+      QTest::keyClick(g.DBGrid, Qt::Key_Insert);
+      QTest::keyClick(g.DBGrid, Qt::Key_Delete, Qt::ControlModifier);
+      QVERIFY(!QApplication::activeModalWidget());
+      QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
+      QCOMPARE(Scalar(QStringLiteral("select count(*) from TBL_KURUM_BRM")).toInt(), n);
+    }
     // The web password is no column of the list.
     QVERIFY(g.QueryG.FindField(QStringLiteral("WEB_SIFRE")) < 0);
   }
@@ -126,8 +140,14 @@ private slots:
       const int ref = f.QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
       QVERIFY(ref > 7);
       QCOMPARE(f.EditKod->text(), QStringLiteral("%1").arg(ref, 6, 10, QLatin1Char('0')));
-      f.QueryF.FieldByName(QStringLiteral("ACK")).SetValue(QStringLiteral("ORTAOKUL"));
-      QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));
+      auto* ack = f.findChild<QLineEdit*>(QStringLiteral("DBEditACK"));
+      QVERIFY(ack);
+      f.activateWindow();
+      QTRY_COMPARE(QApplication::activeWindow(), &f);
+      ack->setFocus();
+      TypeText(ack, QStringLiteral("ORTAOKUL"));
+      QTest::keyClick(ack, Qt::Key_F2);
+      QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
       QCOMPARE(f.SonKayitRef, ref);
     }
   }
@@ -142,9 +162,12 @@ private slots:
       f.show();
       QVERIFY(f.EditWebSifre->text().isEmpty());
       QCOMPARE(f.EditWebSifre->echoMode(), QLineEdit::Password);
-      f.EditWebSifre->setText(typed);
-      emit f.EditWebSifre->textEdited(typed);  // as typed
-      QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));
+      f.activateWindow();
+      QTRY_COMPARE(QApplication::activeWindow(), &f);
+      f.EditWebSifre->setFocus();
+      TypeText(f.EditWebSifre, typed);
+      QTest::keyClick(f.EditWebSifre, Qt::Key_F2);
+      QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
     }
     const QString stored = Scalar(QStringLiteral("select WEB_SIFRE from TBL_KURUM_BRM where REF = 7")).toString();
     QVERIFY(!stored.isEmpty());

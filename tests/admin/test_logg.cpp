@@ -1,11 +1,13 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "Tuslar.h"
 #include "LogF.h"
 #include "LogG.h"
 #include "TestDatabase.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -24,6 +26,13 @@ class TestLogG : public QObject {
       r << g.QueryG.ValueAt(i, c).toInt();
     std::sort(r.begin(), r.end());
     return r;
+  }
+
+  // The screen shown and active, so that its keys reach it.
+  static bool Goster(TFormLogG& g)
+  {
+    g.show();
+    return EtkinPencere(&g);
   }
 
 private slots:
@@ -72,12 +81,12 @@ private slots:
     QFETCH(QList<int>, refs);
     TFakePrompter p;
     TFormLogG g;
-    g.show();
+    QVERIFY(Goster(g));
     QVERIFY(!g.QueryG.Active());  // it waits for "Bul"
-    g.EditAramaTrh1->setText(first == 99 ? QString() : Day(first));
-    g.EditAramaTrh2->setText(last == 99 ? QString() : Day(last));
-    g.EditLogTuru->setText(kind);
-    g.ActionBul->trigger();
+    UstuneYaz(g.EditAramaTrh1, first == 99 ? QString() : Day(first));
+    UstuneYaz(g.EditAramaTrh2, last == 99 ? QString() : Day(last));
+    UstuneYaz(g.EditLogTuru, kind);
+    QTest::keyClick(g.EditLogTuru, Qt::Key_F3);
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
     QCOMPARE(Listed(g), refs);
     // The typed kind never reaches the statement's text.
@@ -89,16 +98,18 @@ private slots:
   {
     TFakePrompter p;
     TFormLogG g;
-    g.show();
-    g.EditAramaTrh1->clear();
-    g.EditAramaTrh2->clear();
-    g.ActionBul->trigger();
+    QVERIFY(Goster(g));
+    UstuneYaz(g.EditAramaTrh1, QString());
+    UstuneYaz(g.EditAramaTrh2, QString());
+    QTest::keyClick(g.EditAramaTrh2, Qt::Key_F3);
     QVERIFY(g.QueryG.Active());
-    g.ActionTemizle->trigger();
+    QTest::keyClick(g.EditAramaTrh2, Qt::Key_F4);
     QVERIFY(!g.QueryG.Active());
     QCOMPARE(g.EditAramaTrh1->text(), Day(-1));
     QCOMPARE(g.EditAramaTrh2->text(), Day(0));
-    g.ActionBul->trigger();
+    QCOMPARE(QApplication::focusWidget(), g.EditAramaTrh1);
+    g.EditLogTuru->setFocus();
+    QTest::keyClick(g.EditLogTuru, Qt::Key_Return);  // Enter in the kind searches
     QCOMPARE(Listed(g), (QList<int>{1, 2, 3}));
   }
 
@@ -106,9 +117,9 @@ private slots:
   {
     TFakePrompter p;
     TFormLogG g;
-    g.show();
-    g.EditAramaTrh2->setText(QStringLiteral("31.02.2026"));
-    g.ActionBul->trigger();
+    QVERIFY(Goster(g));
+    UstuneYaz(g.EditAramaTrh2, QStringLiteral("31.02.2026"));
+    QTest::keyClick(g.EditAramaTrh2, Qt::Key_F3);
     QCOMPARE(p.Last(), QStringLiteral("error: Son Tarih: geçerli bir tarih yazın (gg.aa.yyyy)."));
     QVERIFY(!g.QueryG.Active());
   }

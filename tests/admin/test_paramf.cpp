@@ -12,6 +12,7 @@
 #include "VemSabitleri.h"
 #include "SkrsCevabi.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -83,6 +84,32 @@ class TestParamF : public QObject {
         .arg(EncryptStringHex(QStringLiteral("Test şifre"), SettingsPassphrase()));
   }
 
+  // The registered screen, shown and active.
+  static std::unique_ptr<TFormParamF> Ekran()
+  {
+    std::unique_ptr<TFormParamF> f(qobject_cast<TFormParamF*>(TScreenRegistry::Create(QStringLiteral("TFormParamF"), nullptr)));
+    if (!f)
+      return f;
+    f->show();
+    f->activateWindow();
+    if (!QTest::qWaitFor([&f] { return QApplication::activeWindow() == f.get(); }))
+      f.reset();
+    return f;
+  }
+  // Down in the tree from its first entry until the box's page shows, then the box typed into.
+  static bool SayfadaYaz(TFormParamF& f, QLineEdit* kutu, const QString& text)
+  {
+    f.TreeView1->setFocus();
+    QTest::keyClick(f.TreeView1, Qt::Key_Home);
+    for (int i = 0; i < f.TreeView1->topLevelItemCount() && !kutu->isVisible(); ++i)
+      QTest::keyClick(f.TreeView1, Qt::Key_Down);
+    if (!kutu->isVisible())
+      return false;
+    kutu->setFocus();
+    TypeText(kutu, text);
+    return true;
+  }
+
 private slots:
   void initTestCase()
   {
@@ -140,14 +167,22 @@ private slots:
   {
     const QStringList alanlar = TFormParamF::SifreAlanlari();
     {
-      TFormParamF f;
+      // The registered screen as the user walks it: the firm's name typed on "Ana Bilgi", each
+      // password on its page reached by Down in the tree, then F2.
+      TFakePrompter p;
+      auto f = Ekran();
+      QVERIFY(f);
+      QCOMPARE(QApplication::focusWidget(), f->DBEditUnvan);
+      TypeText(f->DBEditUnvan, QStringLiteral("Işıklı Tıp Merkezi"));
       for (const QString& a : alanlar) {
-        f.SifreKutusu(a)->setText(a + QStringLiteral(" gizli ğüş"));
-        f.SifreKutusu(a)->setModified(true);
+        QVERIFY2(SayfadaYaz(*f, f->SifreKutusu(a), a + QStringLiteral(" gizli ğüş")), qPrintable(a));
+        QCOMPARE(f->SifreKutusu(a)->echoMode(), QLineEdit::Password);
       }
-      QVERIFY(f.ActionKaydetExecute());
-      QCOMPARE(f.result(), int(QDialog::Accepted));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+      QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+      QCOMPARE(f->result(), int(QDialog::Accepted));
     }
+    QCOMPARE(Col(QStringLiteral("UNVAN")).toString(), QStringLiteral("Işıklı Tıp Merkezi"));
     for (const QString& a : alanlar) {
       const QString stored = Col(a).toString();
       QVERIFY2(!stored.contains(QStringLiteral("gizli")), qPrintable(a));
@@ -160,6 +195,39 @@ private slots:
     const QString before = Col(QStringLiteral("SNET2_SIFRE")).toString();
     QVERIFY(f.ActionKaydetExecute());
     QCOMPARE(Col(QStringLiteral("SNET2_SIFRE")).toString(), before);
+  }
+
+  // A number box typed with letters: its page reached through the tree, F2 names the field and
+  // writes nothing; the screen stays with what was typed.
+  void badNumberNamedAndNothingWritten_data()
+  {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("facility code") << "MEDULA_TESIS_KODU" << "1106994A" << "Tesis Kodunuz";
+    QTest::newRow("PACS port") << "PACS_SERVER_PORT" << "104x" << "PACS Server Port";
+    QTest::newRow("appointment period") << "RANDEVU_PERIYOD" << "on beş" << "Rand.Periyodu(dk)";
+  }
+  void badNumberNamedAndNothingWritten()
+  {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, caption);
+    m_dm->AppConnection.Exec(QStringLiteral("insert into TBL_PARAM (UNVAN) values ('Merkez')"));
+    const QString before =
+        m_dm->AppConnection.Scalar(QStringLiteral("select x::text from TBL_PARAM x")).toString();
+    TFakePrompter p;
+    auto f = Ekran();
+    QVERIFY(f);
+    auto* kutu = f->findChild<QLineEdit*>(QStringLiteral("DBEdit") + field);
+    QVERIFY(kutu);
+    QVERIFY(SayfadaYaz(*f, kutu, typed));
+    QTest::keyClick(kutu, Qt::Key_F2);
+    QCOMPARE(p.Messages.size(), 1);
+    QVERIFY2(p.Last().startsWith(QLatin1String("error: ")) && p.Last().contains(caption), qPrintable(p.Last()));
+    QVERIFY(f->isVisible());
+    QCOMPARE(kutu->text(), typed);
+    QCOMPARE(m_dm->AppConnection.Scalar(QStringLiteral("select x::text from TBL_PARAM x")).toString(), before);
   }
 
   // A cipher text that cannot be read is kept, not overwritten with an empty password.

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -338,8 +339,8 @@ private slots:
     }
   }
 
-  // The main window opens the list with itself as its menu form; the rights chosen there
-  // for a user made on the detail screen are what that user sees after logging in.
+  // The main window opens the list with itself as its menu form; a user typed in on the
+  // detail screen, with the rights ticked there, logs in and sees those two actions.
   void aSavedUserLogsInWithTheTwoRights()
   {
     TFakePrompter p;
@@ -348,17 +349,6 @@ private slots:
     CurrentUser.ID = QStringLiteral("ZEY");
     CurrentUser.UserType = 2;
     int ref = 0;
-    {
-      TFormPersonelF f;
-      f.YeniKayitAc();
-      f.show();
-      f.QueryF.FieldByName(QStringLiteral("ADISOYADI")).SetValue(QStringLiteral("ELİF"));
-      f.QueryF.FieldByName(QStringLiteral("LOGIN_YETKI")).SetValue(0);
-      f.QueryF.FieldByName(QStringLiteral("LOGIN_USER")).SetValue(QStringLiteral("ELİF"));
-      f.EditSifre->setText(QStringLiteral("gizli1"));
-      QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));
-      ref = f.SonKayitRef;
-    }
     const QStringList two = {QStringLiteral("ActionHastaKabul"), QStringLiteral("ActionPersonel")};
     {
       TFormAnaMenu w(*m_dm);
@@ -369,16 +359,64 @@ private slots:
       auto* g = w.findChild<TFormPersonelG*>();
       QVERIFY(g);
       QCOMPARE(g->property("AnaMenuFormu").value<QObject*>(), &w);
-      QVERIFY(g->LocateRef(ref));
+      w.activateWindow();
+      QTRY_COMPARE(QApplication::activeWindow(), &w);
+      // Insert on the list: the new staff member typed in, "Programa Giriş" by its keys, F2.
+      OnModal<TFormPersonelF>([&](TFormPersonelF* f) {
+        f->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), f);
+        auto yaz = [f](const char* name, const QString& text) {
+          auto* e = f->findChild<QLineEdit*>(QLatin1String(name));
+          QVERIFY2(e, name);
+          e->setFocus();
+          TypeText(e, text);
+        };
+        yaz("DBEditADISOYADI", QStringLiteral("Elif"));
+        yaz("DBEditSOYADI", QStringLiteral("Işık"));
+        f->EditLoginYetki->setFocus();
+        QTest::keyClick(f->EditLoginYetki, Qt::Key_Home);
+        QCOMPARE(f->EditLoginYetki->currentText(), QStringLiteral("Progama girebilir"));
+        yaz("DBEditLOGIN_USER", QStringLiteral("elif"));
+        QCOMPARE(f->EditLoginUser->text(), QStringLiteral("ELİF"));
+        yaz("EditSifre", QStringLiteral("gizli1"));
+        QTest::keyClick(f->EditSifre, Qt::Key_F2);
+        QVERIFY2(!f->isVisible(), qPrintable(p.Last()));
+      });
+      g->DBGrid->setFocus();
+      QTest::keyClick(g->DBGrid, Qt::Key_Insert);
+      ref = g->FormF->SonKayitRef;
+      QVERIFY(ref > 0);
+      QCOMPARE(g->CurrentRef(), ref);
+      QCOMPARE(Scalar(QStringLiteral("select ADISOYADI || '/' || SOYADI || '/' || LOGIN_USER || '/' || LOGIN_YETKI "
+                                     "from TBL_PERSONEL where REF = ?"), {ref}).toString(),
+               QStringLiteral("Elif/Işık/ELİF/0"));
+      // "Yetkiler": the two rows ticked with Space, then "Kaydet".
       OnModal<TFormYetki>([&](TFormYetki* y) {
         QCOMPARE(y->MenuFormu.data(), &w);
         QCOMPARE(y->LabelKullaniciKodu->text(), QStringLiteral("ELİF"));
-        for (const QString& n : two)
-          y->SetSec(n, true);
-        y->KaydetBtnClick();
+        for (const QString& n : two) {
+          QTreeWidgetItem* item = nullptr;
+          for (QTreeWidgetItemIterator it(y->cxGrid1); *it; ++it)
+            if ((*it)->toolTip(0) == n)
+              item = *it;
+          QVERIFY2(item, qPrintable(n));
+          y->cxGrid1->setFocus();
+          y->cxGrid1->setCurrentItem(item, 1);
+          QTest::keyClick(y->cxGrid1, Qt::Key_Space);
+          QVERIFY2(Ticked(*y, n), qPrintable(n));
+        }
+        QTest::mouseClick(y->KaydetBtn, Qt::LeftButton);
         y->reject();
       });
-      g->ActionYetki->trigger();
+      QToolButton* yetki = nullptr;
+      for (QToolButton* b : g->findChildren<QToolButton*>())
+        if (b->defaultAction() == g->ActionYetki)
+          yetki = b;
+      QVERIFY(yetki);
+      QTest::mouseClick(yetki, Qt::LeftButton);
+      QCOMPARE(p.Messages.mid(p.Messages.size() - 2),
+               (QStringList{QStringLiteral("confirm: Yetkiler kaydedilecektir. Kabul ediyor musunuz?"),
+                            QStringLiteral("info: Yetkiler kaydedilmiştir!")}));
       QCOMPARE(Menu(ref), two.join(QLatin1Char('\r')) + QLatin1Char('\r'));
       p.Answers = {1};  // leaving the main window
     }

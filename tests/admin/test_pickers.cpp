@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -91,10 +92,15 @@ private slots:
     OnModal([&](TFormQueryG* l) {
       QVERIFY(l->ActionKayitSec->isVisible());
       current = l->CurrentRef();
-      if (choose)
-        l->ActionKayitSecExecute();
-      else
+      l->activateWindow();
+      QTRY_COMPARE(QApplication::activeWindow(), l);
+      // Enter on the row chooses it; Esc closes the list.
+      l->DBGrid->setFocus();
+      QTest::keyClick(l->DBGrid, choose ? Qt::Key_Return : Qt::Key_Escape);
+      const bool open = l->isVisible();
+      if (open)
         l->reject();
+      QVERIFY(!open || empty);  // only an empty list stays open after Enter
     });
     const int r = TPickerRegistry::Pick(QStringLiteral("EtkinMaddeSec"), v);
     QCOMPARE(g_alive, 0);

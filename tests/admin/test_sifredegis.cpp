@@ -9,6 +9,7 @@
 #include "TestDatabase.h"
 #include "TestSettings.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,11 +50,18 @@ class TestSifreDegis : public QObject {
   {
     return DM->AppConnection.Scalar(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), {m_role}).toString();
   }
-  static void Type(TFormSifreDegis& f, const QString& old, const QString& n1, const QString& n2)
+  // The three boxes typed in turn, then Enter for the default "&Kaydet"; whether the screen closed saved.
+  static bool TypeAndSave(TFormSifreDegis& f, const QString& old, const QString& n1, const QString& n2)
   {
-    f.Edit2->setText(old);
-    f.Edit3->setText(n1);
-    f.Edit4->setText(n2);
+    f.activateWindow();
+    if (!QTest::qWaitFor([&f] { return QApplication::activeWindow() == &f; }))
+      return false;
+    for (const auto& [e, t] : {std::pair{f.Edit2, old}, {f.Edit3, n1}, {f.Edit4, n2}}) {
+      e->setFocus();
+      TypeText(e, t);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    return !f.isVisible() && f.result() == QDialog::Accepted;
   }
 
 private slots:
@@ -132,10 +140,9 @@ private slots:
     QVERIFY(f.BtnKaydet->isEnabled());
     QVERIFY(!f.Edit1->isEnabled());
     QCOMPARE(f.Edit2->echoMode(), QLineEdit::Password);
-    Type(f, old, new1, new2);
-    for (const QLineEdit* e : {f.Edit2, f.Edit3, f.Edit4})
-      QCOMPARE(e->displayText(), QString(e->text().size(), u'*'));
-    const bool saved = f.BtnKaydetClick();
+    for (QLineEdit* e : {f.Edit2, f.Edit3, f.Edit4})
+      connect(e, &QLineEdit::textEdited, e, [e] { QCOMPARE(e->displayText(), QString(e->text().size(), u'*')); });
+    const bool saved = TypeAndSave(f, old, new1, new2);
     DM->SetStatementRecorder({});
     QCOMPARE(user.Messages, QStringList{message});
     const QString after = Stored();
@@ -179,8 +186,7 @@ private slots:
     TFakePrompter user;
     TFormSifreDegis f(nullptr, &own);
     f.show();
-    Type(f, QStringLiteral("Eski1"), QStringLiteral("Çok gizli 7"), QStringLiteral("Çok gizli 7"));
-    QVERIFY(f.BtnKaydetClick());
+    QVERIFY(TypeAndSave(f, QStringLiteral("Eski1"), QStringLiteral("Çok gizli 7"), QStringLiteral("Çok gizli 7")));
     QCOMPARE(user.Messages, QStringList{QStringLiteral("info: Şifreniz değiştirildi!")});
     QVERIFY(VerifyPassword(QStringLiteral("Çok gizli 7"), Stored()));
     const QString verifier = Verifier();
@@ -210,8 +216,7 @@ private slots:
     TFakePrompter user;
     TFormSifreDegis f(nullptr, &own);
     f.show();
-    Type(f, QStringLiteral("Eski1"), QStringLiteral("Yeni9"), QStringLiteral("Yeni9"));
-    QVERIFY(!f.BtnKaydetClick());
+    QVERIFY(!TypeAndSave(f, QStringLiteral("Eski1"), QStringLiteral("Yeni9"), QStringLiteral("Yeni9")));
     holder.Exec(QStringLiteral("ROLLBACK"));
     QCOMPARE(user.Messages.size(), 1);
     QVERIFY2(user.Messages[0].startsWith(QLatin1String("error: ")), qPrintable(user.Messages[0]));

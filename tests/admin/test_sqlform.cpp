@@ -23,13 +23,25 @@ class TestSqlForm : public QObject {
   std::unique_ptr<TDM> m_dm;
 
   QVariant Value(const QString& sql) { return m_dm->AppConnection.Scalar(sql); }
+  // The console with the text typed into its editor, line by line.
   std::unique_ptr<TFormSQLForm> Open(const QString& text)
   {
     auto f = std::make_unique<TFormSQLForm>();
     f->show();
-    f->MemoSQL->setPlainText(text);
+    f->activateWindow();
+    if (!QTest::qWaitFor([&f] { return QApplication::activeWindow() == f.get(); }))
+      return f;
+    f->MemoSQL->setFocus();
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+      if (i > 0)
+        QTest::keyClick(f->MemoSQL, Qt::Key_Return);
+      TypeText(f->MemoSQL, lines[i]);
+    }
     return f;
   }
+  // F9 runs the statement, Ctrl+F9 the script, pressed in the editor.
+  static void F9(TFormSQLForm& f, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(f.MemoSQL, Qt::Key_F9, m); }
   QStringList LogLines(TFormSQLForm& f) { return f.MemoLog->toPlainText().split(QLatin1Char('\n')); }
 
 private slots:
@@ -81,7 +93,8 @@ private slots:
     QFETCH(int, changedRows);
     TFakePrompter p;
     auto f = Open(sql);
-    f->Calistir->trigger();
+    QCOMPARE(f->MemoSQL->toPlainText(), sql);
+    F9(*f);
     QCOMPARE(f->ADOQuery1.Active(), listed);
     QVERIFY2(p.Last().startsWith(message), qPrintable(p.Last()));
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM tmp_konsol WHERE ad = 'x'")).toInt(), changedRows);
@@ -96,11 +109,10 @@ private slots:
   {
     TFakePrompter p;
     auto f = Open(QStringLiteral("update tmp_konsol set ad = 'x'\nselect ref from tmp_konsol where ref = 2"));
-    QTextCursor c = f->MemoSQL->textCursor();
-    c.movePosition(QTextCursor::Down);
-    c.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
-    f->MemoSQL->setTextCursor(c);
-    f->Calistir->trigger();
+    QTest::keyClick(f->MemoSQL, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(f->MemoSQL, Qt::Key_Down);
+    QTest::keyClick(f->MemoSQL, Qt::Key_End, Qt::ShiftModifier);
+    F9(*f);
     QCOMPARE(f->ADOQuery1.RecordCount(), 1);
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM tmp_konsol WHERE ad = 'x'")).toInt(), 0);
   }
@@ -123,7 +135,8 @@ private slots:
     QFETCH(bool, editable);
     TFakePrompter p;
     auto f = Open(sql);
-    f->Calistir->trigger();
+    QCOMPARE(f->MemoSQL->toPlainText(), sql);
+    F9(*f);
     QVERIFY2(f->ADOQuery1.Active(), qPrintable(p.Last()));
     QCOMPARE(f->SonucDuzenlenebilir(), editable);
     const int c = f->ADOQuery1.FindField(QStringLiteral("ad"));
@@ -171,7 +184,7 @@ private slots:
     QFETCH(QStringList, log);
     TFakePrompter p;
     auto f = Open(script);
-    f->ActionRunScript->trigger();
+    F9(*f, Qt::ControlModifier);
     QCOMPARE(f->cxPageControl1->currentWidget(), f->TabMesajlar);
     QCOMPARE(Value(QStringLiteral("SELECT string_agg(ref || ':' || ad, ' ' ORDER BY ref) FROM tmp_konsol")).toString(), rows);
     const QStringList lines = LogLines(*f);

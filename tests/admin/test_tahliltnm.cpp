@@ -99,6 +99,8 @@ private slots:
       QVERIFY(g.LocateRef(current));
     else
       QVERIFY(g.QueryG.IsEmpty());
+    g.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &g);
     QVariant gotService, gotSirano, gotBirim;
     OnModal([&](QWidget* w) {
       auto* f = qobject_cast<TFormTahlilTnmF*>(w);
@@ -106,9 +108,13 @@ private slots:
       gotService = f->QueryF.FieldByName(QStringLiteral("HIZMET_REF")).Value();
       gotSirano = f->QueryF.FieldByName(QStringLiteral("SIRANO")).Value();
       gotBirim = f->QueryF.FieldByName(QStringLiteral("BIRIM_REF")).Value();
-      f->ActionVazgec->trigger();
+      f->activateWindow();
+      QTRY_COMPARE(QApplication::activeWindow(), f);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);  // "Vazgeç"
+      QVERIFY(!f->isVisible());
     });
-    g.ActionKayitEkle->trigger();
+    g.DBGrid->setFocus();
+    QTest::keyClick(g.DBGrid, Qt::Key_Insert);
     QCOMPARE(gotService.toInt(), service);
     QCOMPARE(gotSirano.toInt(), sirano);
     QCOMPARE(gotBirim.toInt(), 2);  // the first unit in the box ("%" before "g/dL")
@@ -137,8 +143,12 @@ private slots:
     f.show();
     auto* e = f.findChild<QLineEdit*>(box);
     QVERIFY(e);
+    f.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
+    e->setFocus();
     QTest::keyClicks(e, QStringLiteral("Negatif"));  // still in the box when saving
-    QVERIFY(f.ActionKaydetExecute());
+    QTest::keyClick(e, Qt::Key_F2);
+    QVERIFY(!f.isVisible());
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
     QSqlQuery q = m_dm->AppConnection.Exec(
         QStringLiteral("SELECT E_MIN, E_MAX, K_MIN, K_MAX FROM TBL_TAHLIL_TNM WHERE REF = ?"), QVariantList{kHgb});
@@ -180,14 +190,21 @@ private slots:
     TFormTahlilTnmF f;
     QVERIFY(f.KayitDegistir(ref));
     f.show();
+    f.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
     if (emptyAck) {
+      f.EditAck->setFocus();
       f.EditAck->selectAll();
       QTest::keyClick(f.EditAck, Qt::Key_Backspace);
     }
-    if (cihaz != QLatin1String("-"))
+    if (cihaz != QLatin1String("-")) {
+      f.EditCihazTestAdi->setFocus();
       QTest::keyClicks(f.EditCihazTestAdi, cihaz);
+    }
+    f.EditMedulaKod->setFocus();
     QTest::keyClicks(f.EditMedulaKod, QStringLiteral("M1"));
-    QCOMPARE(f.ActionKaydetExecute(), saved);
+    QTest::keyClick(f.EditMedulaKod, Qt::Key_F2);
+    QCOMPARE(!f.isVisible(), saved);
     QCOMPARE(p.Messages, said.isEmpty() ? QStringList() : QStringList{said});
     QCOMPARE(Value(QStringLiteral("SELECT MEDULA_KOD FROM TBL_TAHLIL_TNM WHERE REF = ?"), {ref}).toString(),
              saved ? QStringLiteral("M1") : QString());

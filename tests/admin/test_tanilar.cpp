@@ -35,19 +35,25 @@ class TestTanilar : public QObject {
       r << q.value(0).toString();
     return r;
   }
-  // Types the text and lets the pause pass, then makes the code current in the ICD grid.
+  // Types the text over in the search box; once the pause has passed and the ICD grid is
+  // filled, Down moves to the code.
   static void Ara(TFormTanilarG& g, const QString& kod)
   {
-    g.EditArama->setText(kod);
-    g.SonTusaBasma = QDateTime::currentDateTime().addMSecs(-500);
-    g.Timer1Timer();
-    QVERIFY(g.QIcd.Active());
-    QVERIFY(g.QIcd.Locate(QStringLiteral("KOD"), kod, true));
+    g.EditArama->setFocus();
+    QTest::keyClick(g.EditArama, Qt::Key_A, Qt::ControlModifier);
+    TypeText(g.EditArama, kod);
+    const QString aranan = kod.toUpper();
+    QCOMPARE(g.EditArama->text(), aranan);
+    QTRY_VERIFY(g.SonTusaBasma.isNull() && g.QIcd.Active() && g.QIcd.RecordCount() > 0);
+    for (int i = 0; i < g.QIcd.RecordCount() && g.QIcd.FieldByName(QStringLiteral("KOD")).AsString() != aranan; ++i)
+      QTest::keyClick(g.EditArama, Qt::Key_Down);
+    QCOMPARE(g.QIcd.FieldByName(QStringLiteral("KOD")).AsString(), aranan);
   }
+  // Enter in the search box adds the code found.
   static void Ekle(TFormTanilarG& g, const QString& kod)
   {
     Ara(g, kod);
-    g.ActionIcdEkleExecute(nullptr);
+    QTest::keyClick(g.EditArama, Qt::Key_Return);
   }
   // The diagnosis screen on one admission, shown as a screen of its own.
   static std::unique_ptr<TFormTanilarG> Ekran(int kabul)

@@ -2,10 +2,12 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "Tuslar.h"
 #include "KorError.h"
 #include "KorConnection.h"
 #include "../core/ListTestSupport.h"
 #include "ScreenRegistry.h"
+#include "QueryF.h"
 #include "TanimEkranlari.h"
 #include "TestDatabase.h"
 
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QPointer>
@@ -22,33 +25,47 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace {
-// Types into an editor as the user would: the text of a box, the item holding a value.
+// Types into an editor as the user would: the box's text typed over, the item holding a
+// value reached with Home and Down.
 void Yaz(QWidget* w, const QVariant& v)
 {
   QVERIFY2(w, "no editor");
+  w->setFocus();
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
-    e->setText(v.toString());
-    emit e->textEdited(v.toString());
+    UstuneYaz(e, v.toString());
   } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
-    m->setPlainText(v.toString());
+    QTest::keyClick(m, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m, Qt::Key_Delete);
+    const QStringList lines = v.toString().split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+      if (i > 0)
+        QTest::keyClick(m, Qt::Key_Return);
+      TypeText(m, lines[i]);
+    }
   } else if (auto* c = qobject_cast<QComboBox*>(w)) {
     const int i = v.isNull() ? 0 : c->findData(v);
     QVERIFY2(i >= 0, qPrintable(v.toString()));
-    c->setCurrentIndex(i);
+    QTest::keyClick(c, Qt::Key_Home);
+    for (int k = 0; k < i; ++k)
+      QTest::keyClick(c, Qt::Key_Down);
+    QCOMPARE(c->currentIndex(), i);
   }
 }
 
-// Runs f on the edit screen the list opens next, then saves it.
+// On the edit screen the list opens next: the values typed, then F2; a refused save is
+// left with F3.
 void OnModalSave(const QVariantMap& values, bool* saved)
 {
   QTimer::singleShot(0, [values, saved] {
-    auto* f = qobject_cast<TFormTanimF*>(QApplication::activeModalWidget());
+    QPointer<TFormTanimF> f = qobject_cast<TFormTanimF*>(QApplication::activeModalWidget());
     QVERIFY(f);
+    QVERIFY(EtkinPencere(f));
     for (auto it = values.cbegin(); it != values.cend(); ++it)
       Yaz(f->Editor(it.key()), it.value());
-    *saved = f->ActionKaydetExecute();
-    if (!*saved)
-      f->ActionVazgecExecute();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    *saved = !f->isVisible() && f->result() == QDialog::Accepted;
+    if (f->isVisible())
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
   });
 }
 
@@ -196,8 +213,10 @@ private slots:
     QVERIFY(!g->ActionKayitIptal->isVisible());
 
     bool saved = false;
+    QVERIFY(EtkinPencere(g));
     OnModalSave(values, &saved);
-    g->ActionKayitEkle->trigger();
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_Insert);
     QVERIFY2(saved, qPrintable(p.Messages.join(QLatin1Char('\n'))));
     const int ref = g->FormF->SonKayitRef;
     QVERIFY(ref > 0);
@@ -206,9 +225,26 @@ private slots:
       QCOMPARE(Value(QStringLiteral("SELECT %1 FROM %2 WHERE REF = ?").arg(it.key(), table), {ref}).toString(),
                it.value().toString());
 
+    QVERIFY(EtkinPencere(g));
     OnModalSave({{changeField, QStringLiteral("77")}}, &saved);
-    g->ActionKayitDegistir->trigger();
+    QTest::keyClick(g->DBGrid, Qt::Key_F2);
     QVERIFY2(saved, qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(Value(QStringLiteral("SELECT %1 FROM %2 WHERE REF = ?").arg(changeField, table), {ref}).toString(),
+             QStringLiteral("77"));
+
+    // Typed over again and left with Esc: the screen closes and nothing is written.
+    QVERIFY(EtkinPencere(g));
+    bool kapandi = false;
+    QTimer::singleShot(0, [changeField, &kapandi] {
+      QPointer<TFormTanimF> f = qobject_cast<TFormTanimF*>(QApplication::activeModalWidget());
+      QVERIFY(f);
+      QVERIFY(EtkinPencere(f));
+      Yaz(f->Editor(changeField), QStringLiteral("88"));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      kapandi = !f->isVisible() && f->result() != QDialog::Accepted;
+    });
+    QTest::keyClick(g->DBGrid, Qt::Key_F2);
+    QVERIFY(kapandi);
     QCOMPARE(Value(QStringLiteral("SELECT %1 FROM %2 WHERE REF = ?").arg(changeField, table), {ref}).toString(),
              QStringLiteral("77"));
 
@@ -219,7 +255,8 @@ private slots:
       Exec(fixture.arg(ref));
     }
     QVERIFY(g->LocateRef(ref));
-    g->ActionKayitSil->trigger();
+    QVERIFY(EtkinPencere(g));
+    QTest::keyClick(g->DBGrid, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM %1 WHERE REF = ?").arg(table), {ref}).toInt(), 1);
     if (!refusal.isEmpty())
       QVERIFY2(p.Last().contains(refusal), qPrintable(p.Last()));
@@ -322,6 +359,69 @@ private slots:
     QVERIFY2(p.Last().contains(QStringLiteral("'Ambar Adı' alanı en çok 50 karakter")), qPrintable(p.Last()));
     QCOMPARE(f->QueryF.State(), TDataSetState::dsInsert);
     QCOMPARE(Count(QStringLiteral("TBL_DEPO")), before);
+  }
+
+  // A value the column cannot hold, typed into a box of a registered edit screen and saved with
+  // F2: the message names the field, the row is written as it was, the screen stays in edit.
+  void badInputNamesTheFieldAndWritesNothing_data()
+  {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("fixture");  // the row 950 the screen opens
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("department period, letters") << "TFormBolumF" << "TBL_BOLUM" << "INSERT INTO TBL_BOLUM (REF, ACK) VALUES (950, 'KBB')"
+                                                << "RANDEVU_PERIYOT" << "1x" << "Randevu Periyodu";
+    QTest::newRow("price, not a number")
+        << "TFormHizmetFiyatF" << "TBL_HIZMET_FIYAT"
+        << "INSERT INTO TBL_HIZMET (REF, KOD, ACK) VALUES (950, 'F950', 'FİYATLI'); "
+           "INSERT INTO TBL_HIZMET_FIYAT (REF, HIZMET_REF, TRH, KURUM_FIYAT) VALUES (950, 950, '2026-01-01', 10)"
+        << "KURUM_FIYAT" << "12,5 TL" << "Kurum Fiyatı";
+    QTest::newRow("constant, a word for a number")
+        << "TFormSabitlerF" << "TBL_SABITLER" << "INSERT INTO TBL_SABITLER (REF, TIP, SIRA, DEGER_INT, ACK) VALUES (950, 5, 1, 1, 'BİR')"
+        << "DEGER_INT" << "on" << "Sayı Değeri";
+    QTest::newRow("payment kind order, too large")
+        << "TFormOdeme_TurF" << "TBL_ODEME_TUR" << "INSERT INTO TBL_ODEME_TUR (REF, ACK, SIRA) VALUES (950, 'ÇEK', 1)"
+        << "SIRA" << "99999999999" << "Sıra";
+    QTest::newRow("share rate with a sign")
+        << "TFormHakedisOranF" << "TBL_HAKEDIS_ORAN"
+        << "INSERT INTO TBL_HAKEDIS_ORAN (REF, PERSONEL_REF, HIZMET_GRUP_REF, YUZDE) VALUES (950, 2, 7, 10)" << "YUZDE"
+        << "%15" << "Oran %";
+  }
+  void badInputNamesTheFieldAndWritesNothing()
+  {
+    QFETCH(QString, screen);
+    QFETCH(QString, table);
+    QFETCH(QString, fixture);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, caption);
+    for (const QString& sql : fixture.split(QStringLiteral("; ")))
+      Exec(sql);
+    const auto satir = [&] { return Value(QStringLiteral("SELECT x::text FROM %1 x WHERE REF = 950").arg(table)).toString(); };
+    const QString before = satir();
+    TFakePrompter p;
+    auto f = Ekran<TFormQueryF>(screen);
+    QVERIFY(f);
+    QVERIFY(f->KayitDegistir(950));
+    f->show();
+    QVERIFY(EtkinPencere(f.get()));
+    QLineEdit* kutu = nullptr;
+    for (QLineEdit* e : f->findChildren<QLineEdit*>())
+      if (e->objectName().endsWith(field) && e->isVisible())
+        kutu = e;
+    QVERIFY2(kutu, qPrintable(field));
+    Yaz(kutu, typed);
+    QTest::keyClick(kutu, Qt::Key_F2);
+    QVERIFY(f->isVisible());
+    QCOMPARE(p.Messages.size(), 1);
+    QVERIFY2(p.Last().startsWith(QLatin1String("error: ")) || p.Last().startsWith(QLatin1String("warning: ")), qPrintable(p.Last()));
+    QVERIFY2(p.Last().contains(caption), qPrintable(p.Last()));
+    QCOMPARE(satir(), before);
+    QVERIFY(f->QueryF.State() == TDataSetState::dsEdit);
+    QCOMPARE(kutu->text(), typed);  // what was typed stays
+    Exec(QStringLiteral("DELETE FROM %1 WHERE REF = 950").arg(table));
   }
 
   void duplicateFeatureCode()

@@ -1,12 +1,16 @@
 #include "CurrentParam.h"
 #include "FakeUser.h"
+#include "Tuslar.h"
 #include "HttpStandIn.h"
 #include "KorDataModel.h"
 #include "KorDataSet.h"
 #include "TestSettings.h"
 #include "TopluMesajF.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QComboBox>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -184,14 +188,25 @@ private slots:
     f.SourceDataSet = &ds;
     f.AlanYukle();
     Choose(f.EditTelefonAlani, QStringLiteral("CEPTEL"));
-    f.cxMemoMesaj->setPlainText(QStringLiteral("Sayın [$ADSOYAD]"));
-    f.ActionHazirlaExecute();
+    f.show();
+    // The template typed, the kind and the originator by their keys, the screen's buttons pressed.
+    f.cxMemoMesaj->setFocus();
+    TypeText(f.cxMemoMesaj, QStringLiteral("Sayın [$ADSOYAD]"));
+    QTest::mouseClick(ActionDugmesi(f, f.ActionHazirla), Qt::LeftButton);
     QCOMPARE(f.QMesajList.RecordCount(), 600);
-    f.EditMesajTuru->setCurrentIndex(type);
-    f.EditOrijinator->setEditText(originator);
+    f.EditMesajTuru->setFocus();
+    QTest::keyClick(f.EditMesajTuru, Qt::Key_Home);
+    for (int i = 0; i < type; ++i)
+      QTest::keyClick(f.EditMesajTuru, Qt::Key_Down);
+    QCOMPARE(f.EditOrijinator->isEnabled(), type == 1);
+    if (type == 1) {
+      QVERIFY(f.EditOrijinator->isEditable());
+      UstuneYaz(f.EditOrijinator->lineEdit(), originator);
+    }
     m_batches.clear();
-    m_onBatch = stop ? std::function<void()>([&f] { f.ActionGonderExecute(); }) : nullptr;
-    f.ActionGonderExecute();
+    QAbstractButton* gonder = ActionDugmesi(f, f.ActionGonder);
+    m_onBatch = stop ? std::function<void()>([gonder] { QTest::mouseClick(gonder, Qt::LeftButton); }) : nullptr;
+    QTest::mouseClick(gonder, Qt::LeftButton);
     m_onBatch = nullptr;
     QCOMPARE(m_batches, batches);
     QCOMPARE(user.Last(), said);

@@ -1,12 +1,15 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "Tuslar.h"
 #include "KorConnection.h"
 #include "KorLauncher.h"
 #include "TestDatabase.h"
 #include "TestSettings.h"
 #include "YedekF.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -14,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 // Records every program the screen starts; runs pg_dump for real unless told what to do instead.
@@ -124,12 +128,14 @@ private slots:
     TFakePrompter prompter;
     TRecordingLauncher launcher;
     TFormYedekF f(nullptr, m_dm.get());
+    f.show();
     QString folder = Folder();
     folder.chop(1);  // typed without the closing slash
-    f.EditYEDEK_KLASOR->setText(folder);
-    f.EditYEDEK_DOSYA->setText(QStringLiteral("DENEME.BAK"));
+    QCOMPARE(f.focusWidget(), f.EditYEDEK_KLASOR);  // where the screen opens
+    UstuneYaz(f.EditYEDEK_KLASOR, folder);
+    UstuneYaz(f.EditYEDEK_DOSYA, QStringLiteral("DENEME.BAK"));
     const QDateTime before = m_dm->ServerNow();
-    f.ActionYedekAl->trigger();
+    QTest::mouseClick(ActionDugmesi(f, f.ActionYedekAl), Qt::LeftButton);
     QVERIFY2(prompter.Messages.filter(QStringLiteral("error")).isEmpty(), qPrintable(prompter.Messages.join('\n')));
     QCOMPARE(f.EditYEDEK_KLASOR->text(), Folder());
     const QString file = Folder() + QStringLiteral("DENEME.BAK");
@@ -227,8 +233,9 @@ private slots:
   {
     TFakePrompter prompter;
     TFormYedekF f(nullptr, m_dm.get());
-    f.EditYEDEK_KLASOR->setText(QStringLiteral("/srv/yedekler/"));
-    f.ActionKlasorKaydet->trigger();
+    f.show();
+    UstuneYaz(f.EditYEDEK_KLASOR, QStringLiteral("/srv/yedekler/"));
+    QTest::mouseClick(ActionDugmesi(f, f.ActionKlasorKaydet), Qt::LeftButton);
     QCOMPARE(prompter.Last(), QStringLiteral("info: Yedek alma klasörü kaydedildi."));
     TCurrentParam again;
     ParametreYukle(m_dm->AppConnection, again);

@@ -1,0 +1,37 @@
+#pragma once
+// What the key walks of the screens share: the user's window made the active one, a box typed
+// over, the button of an action.
+#include "FakeUser.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+// The window of w made the active one, as the window system makes it when the user clicks
+// into it: its shortcuts (F2, F3, Insert) then reach it. False when it did not become active.
+inline bool EtkinPencere(QWidget* w)
+{
+  w->window()->activateWindow();
+  return QTest::qWaitFor([w] { return QApplication::activeWindow() == w->window(); });
+}
+
+// The box's text selected with Ctrl+A, deleted and typed over.
+inline void UstuneYaz(QLineEdit* e, const QString& text)
+{
+  e->setFocus();
+  QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(e, Qt::Key_Delete);
+  TypeText(e, text);
+}
+
+// The tool button of the screen that runs the action.
+inline QAbstractButton* ActionDugmesi(QWidget& f, QAction* a)
+{
+  for (QToolButton* b : f.findChildren<QToolButton*>())
+    if (b->defaultAction() == a)
+      return b;
+  return nullptr;
+}
