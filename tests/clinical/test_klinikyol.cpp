@@ -9,14 +9,22 @@
 #include "KorBars.h"
 #include "LaboratuvarF.h"
 #include "RadyolojiF.h"
+#include "RaporF.h"
+#include "ReceteF.h"
+#include "OnModal.h"
+#include "QueryG_V11.h"
 #include "RichEditF.h"
 #include "ScreenRegistry.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
@@ -49,6 +57,15 @@ void HucreyeYaz(QTableView* g, int satir, int sutun, const QString& metin)
   TypeText(g, metin.left(1));
   TypeText(QApplication::focusWidget(), metin.mid(1));
 }
+
+// The button of the screen that triggers the action.
+QAbstractButton* Dugme(QAction* a)
+{
+  for (QObject* o : a->associatedObjects())
+    if (auto* b = qobject_cast<QAbstractButton*>(o); b && b->isVisible())
+      return b;
+  return nullptr;
+}
 }  // namespace
 
 class test_klinikyol : public QObject {
@@ -79,6 +96,10 @@ private slots:
     // The fasting glucose flagged between 70 and 100 and written with one decimal.
     Exec(QStringLiteral("UPDATE TBL_HIZMET SET LAB_ARALIK_TURU = 0, LAB_E_MIN = 70, LAB_E_MAX = 100, LAB_K_MIN = 70, "
                         "LAB_K_MAX = 100, LAB_FORMAT = '0.0' WHERE KOD = '900200'"));
+    Exec(QStringLiteral("INSERT INTO TBL_ILAC_TANIM (REF, KOD, BARKOD, ADI, GUNDE_KAC_DEFA, TEK_DOZ_MIKTARI, KULLANIM_SEKLI, "
+                        "GERI_ODEME) VALUES ((SELECT COALESCE(MAX(REF), 0) + 1 FROM TBL_ILAC_TANIM), 'P1', '8699536090115', "
+                        "'PAROL 500 MG', 3, 1, 1, 'E')"));
+    m_dm->SyncKeySequences();
   }
 
   // The technician types the result into its cell, ticks "Onay" with the space bar, types when
@@ -160,6 +181,105 @@ private slots:
     QCOMPARE(QString::fromUtf8(Value(QStringLiteral("SELECT DETAY2 FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {satir}).toByteArray()),
              QStringLiteral("Akciğer alanları açık, kalp gölgesi normal."));
     QCOMPARE(p.Messages, QStringList{});
+  }
+  // A treatment report typed: its number, its end date from Home, a finding added with its
+  // button and its explanation typed into the cell, saved with F2.
+  void medicalReportTyped()
+  {
+    TFakePrompter p;
+    auto f = Ekran<TFormRaporF>("TFormRaporF");
+    QVERIFY(f);
+    f->SetRaporTuru(1);
+    f->YeniKayitAc();
+    QVERIFY(Goster(f.get()));
+    auto* no = f->findChild<QLineEdit*>(QStringLiteral("EditRAPOR_NO"));
+    QVERIFY(no);
+    QTest::mouseClick(no, Qt::LeftButton);
+    TypeText(no, QStringLiteral("FTR-2026/15"));
+    auto* bitis = f->findChild<QDateTimeEdit*>(QStringLiteral("EditBITIS_TRH"));
+    QVERIFY(bitis);
+    QTest::mouseClick(bitis, Qt::LeftButton);
+    QTest::keyClick(bitis, Qt::Key_Home);
+    TypeText(bitis, QStringLiteral("31122026"));
+    f->SetAktifSayfa(QStringLiteral("Teşhisler"));
+    QAbstractButton* ekle = Dugme(f->ActionTeshisEkle);
+    QVERIFY(ekle);
+    QTest::mouseClick(ekle, Qt::LeftButton);
+    TKorTable& t = f->Mem(TFormRaporF::Teshis);
+    QCOMPARE(t.RecordCount(), 1);
+    HucreyeYaz(f->Grid(TFormRaporF::Teshis), 0, t.FindField(QStringLiteral("TESHIS_ACK")), QStringLiteral("Bel fıtığı, sağ bacağa yayılan ağrı"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTRY_VERIFY(!f->isVisible());  // saved and closed, nothing to tell
+    QCOMPARE(p.Messages, QStringList{});
+    const int ref = Value(QStringLiteral("SELECT MAX(REF) FROM TBL_RAPOR WHERE RAPOR_NO = 'FTR-2026/15'")).toInt();
+    QVERIFY(ref > 0);
+    QCOMPARE(Value(QStringLiteral("SELECT BITIS_TRH FROM TBL_RAPOR WHERE REF = ?"), {ref}).toDate(), QDate(2026, 12, 31));
+    QCOMPARE(Value(QStringLiteral("SELECT RAPOR_TURU FROM TBL_RAPOR WHERE REF = ?"), {ref}).toInt(), 1);
+    QCOMPARE(Value(QStringLiteral("SELECT TESHIS_ACK FROM TBL_RAPOR_TESHIS WHERE RAPOR_REF = ? AND SIRA = 1"), {ref}).toString(),
+             QStringLiteral("Bel fıtığı, sağ bacağa yayılan ağrı"));
+  }
+  // A prescription of the visit typed: its serial number, a diagnosis by its code in the
+  // quick-add box with Enter, a drug picked on the real drug list with the keys and its box
+  // count typed, saved with F2.
+  void prescriptionTyped()
+  {
+    TFakePrompter p;
+    TKorQuery kabul;
+    kabul.Connection = &m_dm->AppConnection;
+    kabul.SQL = QStringLiteral("SELECT * FROM TBL_HSTKABUL WHERE REF = :R");
+    kabul.SetParam(QStringLiteral("R"), m_demo.LastAdmissionRef);
+    kabul.Open();
+    const int tanilar = Value(QStringLiteral("SELECT COUNT(*) FROM TBL_TANILAR WHERE HSTKABUL_REF = ?"), {m_demo.LastAdmissionRef}).toInt();
+    QVERIFY(tanilar > 0);
+    const QString kod = Value(QStringLiteral("SELECT MIN(KOD) FROM TBL_ICD_KODLARI WHERE REF NOT IN (SELECT ICD_REF FROM TBL_TANILAR "
+                                             "WHERE HSTKABUL_REF = ?)"),
+                              {m_demo.LastAdmissionRef})
+                            .toString();
+    QVERIFY(!kod.isEmpty());
+    auto f = Ekran<TFormReceteF>("TFormReceteF");
+    QVERIFY(f);
+    f->HstKabulDataSet = &kabul;
+    f->SonReceteTuru = 1;
+    f->YeniKayitAc();
+    QVERIFY(Goster(f.get()));
+    QTest::mouseClick(f->EditSERI_NO, Qt::LeftButton);
+    TypeText(f->EditSERI_NO, QStringLiteral("A-123456"));
+    QTest::mouseClick(f->EditICDArama, Qt::LeftButton);
+    TypeText(f->EditICDArama, kod.toLower());
+    QTest::keyClick(f->EditICDArama, Qt::Key_Return);
+    QTRY_COMPARE(f->QTanilar.RecordCount(), tanilar + 1);
+    f->PageControl1->setCurrentWidget(f->TabSheetIlaclar);
+    OnModalOf(QStringLiteral("TFormIlacTanimG"), [](QWidget* w) {
+      auto* g = qobject_cast<TFormQueryG_V11*>(w);
+      QVERIFY(g);
+      g->EditArama->setFocus();
+      TypeText(g->EditArama, QStringLiteral("parol"));
+      QTest::keyClick(g->EditArama, Qt::Key_Return);
+      QTRY_COMPARE(g->QueryG.RecordCount(), 1);
+      g->DBGrid->setFocus();
+      QTest::keyClick(g->DBGrid, Qt::Key_Return);
+    });
+    QAbstractButton* ekle = Dugme(f->ActionIlacEkle);
+    QVERIFY(ekle);
+    QTest::mouseClick(ekle, Qt::LeftButton);
+    QTRY_COMPARE(f->QIlaclar.RecordCount(), 1);
+    QVERIFY(Goster(f.get()));  // active again once the list has gone, as the window manager does
+    auto* adet = f->findChild<QSpinBox*>(QStringLiteral("EditADET"));
+    QVERIFY(adet);
+    QTest::mouseClick(adet, Qt::LeftButton);
+    QTest::keyClick(adet, Qt::Key_A, Qt::ControlModifier);
+    TypeText(adet, QStringLiteral("2"));
+    QTest::keyClick(adet, Qt::Key_F2);
+    QTRY_VERIFY(!f->isVisible());
+    QCOMPARE(p.Messages, QStringList{});
+    const int ref = Value(QStringLiteral("SELECT MAX(REF) FROM TBL_RECETE WHERE SERI_NO = 'A-123456'")).toInt();
+    QVERIFY(ref > 0);
+    QCOMPARE(Value(QStringLiteral("SELECT HSTKABUL_REF FROM TBL_RECETE WHERE REF = ?"), {ref}).toInt(), m_demo.LastAdmissionRef);
+    QCOMPARE(Value(QStringLiteral("SELECT KOD FROM TBL_RECETE_SATIR WHERE RECETE_REF = ? AND TIP = 1 AND SIRA = ?"), {ref, tanilar + 1})
+                 .toString(),
+             kod);
+    QCOMPARE(Value(QStringLiteral("SELECT KOD || ' ' || ADET FROM TBL_RECETE_SATIR WHERE RECETE_REF = ? AND TIP = 2"), {ref}).toString(),
+             QStringLiteral("8699536090115 2"));
   }
 };
 
