@@ -166,8 +166,9 @@ private slots:
     QTest::mouseClick(Dugme(f.get(), QStringLiteral("Yenile")), Qt::LeftButton);
     QCOMPARE(f->QTahlil.RecordCount(), 3);
     QVERIFY(f->QTahlil.Locate(QStringLiteral("TAHLIL_TNM_REF"), kTanim1));
+    const int satir = f->QTahlil.RecNo();  // read before the grid, taking the focus, makes a row current
     f->GridTahlil->setFocus();
-    f->GridTahlil->setCurrentIndex(f->GridTahlil->model()->index(f->QTahlil.RecNo(), f->QTahlil.FindField(QStringLiteral("SONUC"))));
+    f->GridTahlil->setCurrentIndex(f->GridTahlil->model()->index(satir, f->QTahlil.FindField(QStringLiteral("SONUC"))));
     TypeText(f->GridTahlil, QStringLiteral("0"));
     TypeText(QApplication::focusWidget(), QStringLiteral(",5"));
     QTest::mouseClick(f->MemoAck, Qt::LeftButton);

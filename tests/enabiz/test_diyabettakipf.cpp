@@ -47,8 +47,9 @@ class TestDiyabetTakipF : public QObject {
   static void HucreyeYaz(TFormDiyabetTakipF& f, TFormDiyabetTakipF::TListe l, const QString& alan, const QString& metin)
   {
     QTableView* g = f.Grid(l);
+    const int satir = f.Mem(l).RecNo();  // read before the grid, taking the focus, makes a row current
     g->setFocus();
-    g->setCurrentIndex(g->model()->index(f.Mem(l).RecNo(), f.Mem(l).FindField(alan)));
+    g->setCurrentIndex(g->model()->index(satir, f.Mem(l).FindField(alan)));
     TypeText(g, metin.left(1));
     TypeText(QApplication::focusWidget(), metin.mid(1));
   }
