@@ -1,5 +1,6 @@
 #include "FakeUser.h"
 #include "LabFixture.h"
+#include "LaboratuvarF.h"
 #include "LaboratuvarG.h"
 #include "LaboratuvarGelirG.h"
 #include "OnModal.h"
@@ -77,20 +78,33 @@ private slots:
     QTest::newRow("4 letters ignore dates") << "MEHM" << true << "e" << true;
     QTest::newRow("last day at 15:00") << "" << true << "a" << false;
   }
+  // Walked on the registered list: the text and the dates typed, Enter in the search box.
   void calismaListesi()
   {
     QFETCH(QString, metin);
     QFETCH(bool, tarihli);
     QFETCH(QString, beklenen);
     QFETCH(bool, sinirli);
+    TFakePrompter p;
     const TSatirlar s = Hazirla();
-    TFormLaboratuvarG g;
-    g.EditArama->setText(metin);
-    if (tarihli) {
-      g.EditIlkTrh->setDate(QDate(2026, 12, 10));
-      g.EditSonTrh->setDate(QDate(2026, 12, 10));
-    }
-    g.ActionBulExecute();
+    std::unique_ptr<TFormLaboratuvarG> ekran(
+        qobject_cast<TFormLaboratuvarG*>(TScreenRegistry::Create(QStringLiteral("TFormLaboratuvarG"), nullptr)));
+    QVERIFY(ekran);
+    TFormLaboratuvarG& g = *ekran;
+    g.show();
+    g.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&g));
+    if (tarihli)
+      for (QDateEdit* e : {g.EditIlkTrh, g.EditSonTrh}) {
+        QTest::mouseClick(e, Qt::LeftButton);
+        QTest::keyClick(e, Qt::Key_Home);
+        TypeText(e, QStringLiteral("10122026"));
+        QCOMPARE(e->date(), QDate(2026, 12, 10));
+      }
+    QTest::mouseClick(g.EditArama, Qt::LeftButton);
+    TypeText(g.EditArama, metin);
+    QTest::keyClick(g.EditArama, Qt::Key_Return);
+    QTRY_VERIFY(g.QueryG.Active());
     const QList<int> bek = beklenen == QLatin1String("e") ? QList<int>{s.e1, s.e2}
                            : beklenen == QLatin1String("k") ? QList<int>{s.k1}
                                                              : QList<int>{s.e2};
@@ -103,6 +117,34 @@ private slots:
              (kabul == kKabulErkek ? QStringLiteral("Mehmet ERKEKOĞLU") : QStringLiteral("Zeynep KADINCI")) +
                  QStringLiteral(" (10.12.2026) (%1)").arg(kabul));
     QCOMPARE(g.GrupAlani(), QStringLiteral("MUAYENE_BILGISI"));
+  }
+
+  // Enter on a found line opens the result screen on its admission.
+  void enterOpensTheResultScreen()
+  {
+    TFakePrompter p;
+    Hazirla();
+    std::unique_ptr<TFormLaboratuvarG> g(
+        qobject_cast<TFormLaboratuvarG*>(TScreenRegistry::Create(QStringLiteral("TFormLaboratuvarG"), nullptr)));
+    QVERIFY(g);
+    g->show();
+    g->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(g.get()));
+    QTest::mouseClick(g->EditArama, Qt::LeftButton);
+    TypeText(g->EditArama, QString::number(kKabulKadin));
+    QTest::keyClick(g->EditArama, Qt::Key_Return);
+    QTRY_COMPARE(g->QueryG.RecordCount(), 1);
+    QString acilan;
+    OnModalOf(QStringLiteral("TFormLaboratuvarF"), [&acilan](QWidget* w) {
+      auto* f = qobject_cast<TFormLaboratuvarF*>(w);
+      QVERIFY(f);
+      acilan = f->EditProtokol->text() + QLatin1Char(' ') + f->EditAdi->text();
+      QTest::keyClick(w, Qt::Key_Escape);
+    });
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_Return);
+    QCOMPARE(acilan, QStringLiteral("%1 Zeynep").arg(kKabulKadin));
+    QCOMPARE(p.Messages, QStringList{});
   }
 
   // "Temizle (F4)" empties the dates too.
