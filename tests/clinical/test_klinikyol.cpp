@@ -5,6 +5,7 @@
 #include "../core/ListTestSupport.h"
 #include "AnaMenuHaklari.h"
 #include "DemoData.h"
+#include "EkranYolu.h"
 #include "FakeUser.h"
 #include "KorBars.h"
 #include "LaboratuvarF.h"
@@ -30,34 +31,6 @@
 #include <QTextEdit>
 
 namespace {
-// The screen of the class as the main window makes it.
-template <class T>
-std::unique_ptr<T> Ekran(const char* sinif)
-{
-  std::unique_ptr<QWidget> w(TScreenRegistry::Create(QLatin1String(sinif), nullptr));
-  auto* t = qobject_cast<T*>(w.get());
-  if (t)
-    w.release();
-  return std::unique_ptr<T>(t);
-}
-
-bool Goster(QWidget* w)
-{
-  w->show();
-  w->activateWindow();
-  return QTest::qWaitForWindowActive(w);
-}
-
-// Types into a grid's cell as a user does: the cell made current, its first key opens it, the
-// rest go into its box, which stays open.
-void HucreyeYaz(QTableView* g, int satir, int sutun, const QString& metin)
-{
-  g->setFocus();
-  g->setCurrentIndex(g->model()->index(satir, sutun));
-  TypeText(g, metin.left(1));
-  TypeText(QApplication::focusWidget(), metin.mid(1));
-}
-
 // The button of the screen that triggers the action.
 QAbstractButton* Dugme(QAction* a)
 {
@@ -119,10 +92,10 @@ private slots:
     QVERIFY(satir > 0);
     Exec(QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET LAB_SONUC_TMP = NULL, LAB_SONUC = NULL, LAB_DURUM = 0 WHERE REF = ?"), {satir});
     const int kabul = Value(QStringLiteral("SELECT HSTKABUL_REF FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {satir}).toInt();
-    auto f = Ekran<TFormLaboratuvarF>("TFormLaboratuvarF");
+    auto f = KayitliEkran<TFormLaboratuvarF>("TFormLaboratuvarF");
     QVERIFY(f);
     QVERIFY(f->KayitDegistir(kabul));
-    QVERIFY(Goster(f.get()));
+    QVERIFY(EtkinGoster(f.get()));
     QVERIFY(f->QAlinanHizmet.Locate(QStringLiteral("REF"), satir));
     const int row = f->QAlinanHizmet.RecNo();
     HucreyeYaz(f->GridHizmet, row, f->QAlinanHizmet.FindField(QStringLiteral("LAB_SONUC_TMP")), QStringLiteral("112,5"));
@@ -155,10 +128,10 @@ private slots:
     TFakePrompter p;
     const int satir = Satir(QStringLiteral("800550"));
     QVERIFY(satir > 0);
-    auto f = Ekran<TFormRadyolojiF>("TFormRadyolojiF");
+    auto f = KayitliEkran<TFormRadyolojiF>("TFormRadyolojiF");
     QVERIFY(f);
     QVERIFY(f->KayitDegistir(satir));
-    QVERIFY(Goster(f.get()));
+    QVERIFY(EtkinGoster(f.get()));
     const QString doktor = Value(QStringLiteral("SELECT ADISOYADI || ' ' || SOYADI FROM TBL_PERSONEL WHERE TIP = 0 AND REF <> "
                                                 "COALESCE((SELECT PERSONEL_REF FROM TBL_ALINAN_HIZMET WHERE REF = ?), 0) "
                                                 "ORDER BY REF DESC LIMIT 1"),
@@ -187,20 +160,18 @@ private slots:
   void medicalReportTyped()
   {
     TFakePrompter p;
-    auto f = Ekran<TFormRaporF>("TFormRaporF");
+    auto f = KayitliEkran<TFormRaporF>("TFormRaporF");
     QVERIFY(f);
     f->SetRaporTuru(1);
     f->YeniKayitAc();
-    QVERIFY(Goster(f.get()));
+    QVERIFY(EtkinGoster(f.get()));
     auto* no = f->findChild<QLineEdit*>(QStringLiteral("EditRAPOR_NO"));
     QVERIFY(no);
     QTest::mouseClick(no, Qt::LeftButton);
     TypeText(no, QStringLiteral("FTR-2026/15"));
     auto* bitis = f->findChild<QDateTimeEdit*>(QStringLiteral("EditBITIS_TRH"));
     QVERIFY(bitis);
-    QTest::mouseClick(bitis, Qt::LeftButton);
-    QTest::keyClick(bitis, Qt::Key_Home);
-    TypeText(bitis, QStringLiteral("31122026"));
+    TarihYaz(bitis, QStringLiteral("31122026"));
     f->SetAktifSayfa(QStringLiteral("Teşhisler"));
     QAbstractButton* ekle = Dugme(f->ActionTeshisEkle);
     QVERIFY(ekle);
@@ -236,12 +207,12 @@ private slots:
                               {m_demo.LastAdmissionRef})
                             .toString();
     QVERIFY(!kod.isEmpty());
-    auto f = Ekran<TFormReceteF>("TFormReceteF");
+    auto f = KayitliEkran<TFormReceteF>("TFormReceteF");
     QVERIFY(f);
     f->HstKabulDataSet = &kabul;
     f->SonReceteTuru = 1;
     f->YeniKayitAc();
-    QVERIFY(Goster(f.get()));
+    QVERIFY(EtkinGoster(f.get()));
     QTest::mouseClick(f->EditSERI_NO, Qt::LeftButton);
     TypeText(f->EditSERI_NO, QStringLiteral("A-123456"));
     QTest::mouseClick(f->EditICDArama, Qt::LeftButton);
@@ -263,7 +234,7 @@ private slots:
     QVERIFY(ekle);
     QTest::mouseClick(ekle, Qt::LeftButton);
     QTRY_COMPARE(f->QIlaclar.RecordCount(), 1);
-    QVERIFY(Goster(f.get()));  // active again once the list has gone, as the window manager does
+    QVERIFY(EtkinGoster(f.get()));  // active again once the list has gone, as the window manager does
     auto* adet = f->findChild<QSpinBox*>(QStringLiteral("EditADET"));
     QVERIFY(adet);
     QTest::mouseClick(adet, Qt::LeftButton);

@@ -1,3 +1,4 @@
+#include "EkranYolu.h"
 #include "FakeUser.h"
 #include "LabFixture.h"
 #include "LaboratuvarF.h"
@@ -87,18 +88,13 @@ private slots:
     QFETCH(bool, sinirli);
     TFakePrompter p;
     const TSatirlar s = Hazirla();
-    std::unique_ptr<TFormLaboratuvarG> ekran(
-        qobject_cast<TFormLaboratuvarG*>(TScreenRegistry::Create(QStringLiteral("TFormLaboratuvarG"), nullptr)));
+    auto ekran = KayitliEkran<TFormLaboratuvarG>("TFormLaboratuvarG");
     QVERIFY(ekran);
     TFormLaboratuvarG& g = *ekran;
-    g.show();
-    g.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&g));
+    QVERIFY(EtkinGoster(&g));
     if (tarihli)
       for (QDateEdit* e : {g.EditIlkTrh, g.EditSonTrh}) {
-        QTest::mouseClick(e, Qt::LeftButton);
-        QTest::keyClick(e, Qt::Key_Home);
-        TypeText(e, QStringLiteral("10122026"));
+        TarihYaz(e, QStringLiteral("10122026"));
         QCOMPARE(e->date(), QDate(2026, 12, 10));
       }
     QTest::mouseClick(g.EditArama, Qt::LeftButton);
@@ -124,12 +120,9 @@ private slots:
   {
     TFakePrompter p;
     Hazirla();
-    std::unique_ptr<TFormLaboratuvarG> g(
-        qobject_cast<TFormLaboratuvarG*>(TScreenRegistry::Create(QStringLiteral("TFormLaboratuvarG"), nullptr)));
+    auto g = KayitliEkran<TFormLaboratuvarG>("TFormLaboratuvarG");
     QVERIFY(g);
-    g->show();
-    g->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(g.get()));
+    QVERIFY(EtkinGoster(g.get()));
     QTest::mouseClick(g->EditArama, Qt::LeftButton);
     TypeText(g->EditArama, QString::number(kKabulKadin));
     QTest::keyClick(g->EditArama, Qt::Key_Return);

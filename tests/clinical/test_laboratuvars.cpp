@@ -1,3 +1,4 @@
+#include "EkranYolu.h"
 #include "FakeUser.h"
 #include "LabFixture.h"
 #include "LaboratuvarS.h"
@@ -133,12 +134,9 @@ private slots:
   {
     TFakePrompter p;
     const int a = Line(*m_dm, kKabulErkek, kHizmetAralik, 1);
-    std::unique_ptr<TFormLaboratuvarS> f(
-        qobject_cast<TFormLaboratuvarS*>(TScreenRegistry::Create(QStringLiteral("TFormLaboratuvarS"), nullptr)));
+    auto f = KayitliEkran<TFormLaboratuvarS>("TFormLaboratuvarS");
     QVERIFY(f);
-    f->show();
-    f->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    QVERIFY(EtkinGoster(f.get()));
     QTest::mouseClick(f->EditProtokolNo, Qt::LeftButton);
     TypeText(f->EditProtokolNo, QString::number(kKabulErkek));
     f->EditDurum->setFocus(Qt::TabFocusReason);
@@ -166,11 +164,7 @@ private slots:
     QTest::mouseClick(Dugme(f.get(), QStringLiteral("Yenile")), Qt::LeftButton);
     QCOMPARE(f->QTahlil.RecordCount(), 3);
     QVERIFY(f->QTahlil.Locate(QStringLiteral("TAHLIL_TNM_REF"), kTanim1));
-    const int satir = f->QTahlil.RecNo();  // read before the grid, taking the focus, makes a row current
-    f->GridTahlil->setFocus();
-    f->GridTahlil->setCurrentIndex(f->GridTahlil->model()->index(satir, f->QTahlil.FindField(QStringLiteral("SONUC"))));
-    TypeText(f->GridTahlil, QStringLiteral("0"));
-    TypeText(QApplication::focusWidget(), QStringLiteral(",5"));
+    HucreyeYaz(f->GridTahlil, f->QTahlil.RecNo(), f->QTahlil.FindField(QStringLiteral("SONUC")), QStringLiteral("0,5"));
     QTest::mouseClick(f->MemoAck, Qt::LeftButton);
     TypeText(f->MemoAck, QStringLiteral("Aç karnına"));
     QTest::mouseClick(Dugme(f.get(), QStringLiteral("Tahlilleri sonuçlandır ve kaydet")), Qt::LeftButton);

@@ -1,3 +1,4 @@
+#include "EkranYolu.h"
 #include "../patients/PdfYazici.h"
 #include "FakeUser.h"
 #include "KorError.h"
@@ -140,15 +141,12 @@ private slots:
   void templateSave()
   {
     TFakePrompter p;
-    std::unique_ptr<TFormRadyolojiSablonF> ekran(
-        qobject_cast<TFormRadyolojiSablonF*>(TScreenRegistry::Create(QStringLiteral("TFormRadyolojiSablonF"), nullptr)));
+    auto ekran = KayitliEkran<TFormRadyolojiSablonF>("TFormRadyolojiSablonF");
     QVERIFY(ekran);
     TFormRadyolojiSablonF& f = *ekran;
     f.CloseAfterSave = false;
     f.YeniKayitAc();
-    f.show();
-    f.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(EtkinGoster(&f));
     QVERIFY(f.QueryF.FieldByName(QStringLiteral("REF")).IsNull());
     QTest::mouseClick(f.EditSablonAdi, Qt::LeftButton);
     QTest::keyClick(f.EditSablonAdi, Qt::Key_F2);
@@ -175,8 +173,7 @@ private slots:
     sec(QStringLiteral("R01"), kHizmetRad);
     QTest::mouseClick(f.BtnHizmet, Qt::LeftButton);
     QCOMPARE(f.EditHizmetAdi->text(), QStringLiteral("AKCİĞER GRAFİSİ"));
-    f.activateWindow();  // back from the list, as the window manager does
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(EtkinGoster(&f));  // back from the list
     f.EditDoktor->setFocus(Qt::TabFocusReason);
     QTest::keyClick(f.EditDoktor, Qt::Key_Home);
     QCOMPARE(f.EditDoktor->currentIndex(), 0);

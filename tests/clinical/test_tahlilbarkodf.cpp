@@ -1,3 +1,4 @@
+#include "EkranYolu.h"
 #include "FakeUser.h"
 #include "LabFixture.h"
 #include "OnModal.h"
@@ -79,15 +80,12 @@ private slots:
     TFakePrompter p;
     QString tablo;
     {
-      std::unique_ptr<TFormTahlilBarkodF> f(
-          qobject_cast<TFormTahlilBarkodF*>(TScreenRegistry::Create(QStringLiteral("TFormTahlilBarkodF"), nullptr)));
+      auto f = KayitliEkran<TFormTahlilBarkodF>("TFormTahlilBarkodF");
       QVERIFY(f);
       f->HstKabulRef = kKabulErkek;
       f->LabRef = m_istem;
       f->HastaAdi = QStringLiteral("Mehmet ERKEKOĞLU");
-      f->show();
-      f->activateWindow();
-      QVERIFY(QTest::qWaitForWindowActive(f.get()));
+      QVERIFY(EtkinGoster(f.get()));
       tablo = f->TahlilTablosu;
       QCOMPARE(f->QTahlil.RecordCount(), 2);
       QVERIFY(f->QTahlil.Locate(QStringLiteral("REF"), m_alt[1]));

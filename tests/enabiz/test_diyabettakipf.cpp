@@ -2,6 +2,7 @@
 // keys and positions, a refused detail row, copying the previous form, the branch cut, the
 // drug replaced from its barcode button, the guards while the form is not edited, a doctor
 // whose staff row is gone and a number that does not parse.
+#include "EkranYolu.h"
 #include "DiyabetTakipF.h"
 #include "DiyabetTestVerisi.h"
 #include "FakeUser.h"
@@ -42,16 +43,10 @@ class TestDiyabetTakipF : public QObject {
     TypeText(e, metin);
     QTest::keyClick(e, Qt::Key_Tab);
   }
-  // Types into the list's cell of the current row: its first key opens it, the rest go into
-  // its box, which stays open.
+  // Types into the list's cell of its current row.
   static void HucreyeYaz(TFormDiyabetTakipF& f, TFormDiyabetTakipF::TListe l, const QString& alan, const QString& metin)
   {
-    QTableView* g = f.Grid(l);
-    const int satir = f.Mem(l).RecNo();  // read before the grid, taking the focus, makes a row current
-    g->setFocus();
-    g->setCurrentIndex(g->model()->index(satir, f.Mem(l).FindField(alan)));
-    TypeText(g, metin.left(1));
-    TypeText(QApplication::focusWidget(), metin.mid(1));
+    ::HucreyeYaz(f.Grid(l), f.Mem(l).RecNo(), f.Mem(l).FindField(alan), metin);
   }
   QStringList Satirlar(const char* Tablo, const char* Alanlar, int Form)
   {
@@ -90,8 +85,7 @@ private slots:
   {
     TFakePrompter p;
     auto f = Ac(0);
-    f->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    QVERIFY(EtkinGoster(f.get()));
     QCOMPARE(f->PageControl->currentIndex(), 0);
     Yaz(*f, QStringLiteral("TCKIMLIK"), QStringLiteral("10000000146"));
     Yaz(*f, QStringLiteral("ADI"), QStringLiteral("ŞÜKRÜ"));

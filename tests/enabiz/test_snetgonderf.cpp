@@ -3,6 +3,7 @@
 // rules, and the bulk save of modes 1 and 2 (NULL for "<Seçilmemiş>"), of modes 0 and 3
 // (nothing written, the lines counted) and of a list with one refused line (the lines before
 // it written, the error shown).
+#include "EkranYolu.h"
 #include "../core/ListTestSupport.h"
 #include "DemoData.h"
 #include "FakeUser.h"
@@ -38,7 +39,7 @@ class test_snetgonderf : public QObject {
   // The registered screen on the first line, shown and active for typing.
   std::unique_ptr<TFormSNetGonderF> Ekran(int AnaForm, bool Toplu = false)
   {
-    std::unique_ptr<TFormSNetGonderF> f(qobject_cast<TFormSNetGonderF*>(TScreenRegistry::Create(QStringLiteral("TFormSNetGonderF"), nullptr)));
+    auto f = KayitliEkran<TFormSNetGonderF>("TFormSNetGonderF");
     [&] { QVERIFY(f); }();
     if (!f)
       return f;
@@ -46,9 +47,7 @@ class test_snetgonderf : public QObject {
     f->TopluIslem = Toplu;
     f->KayitRefList = Toplu ? m_ref : QList<int>{m_ref[0]};
     [&] { QVERIFY(f->KayitDegistir(m_ref[0])); }();
-    f->show();
-    f->activateWindow();
-    [&] { QVERIFY(QTest::qWaitForWindowActive(f.get())); }();
+    [&] { QVERIFY(EtkinGoster(f.get())); }();
     return f;
   }
   // Chooses in a code box with the keys: Home goes to "<Seçilmemiş>", Down to the value. A

@@ -1,6 +1,7 @@
 // The identity-number query against a stand-in of the registry's public service (over TLS,
 // its certificate trusted, not ignored): each operation as it goes on the wire, what the memo
 // shows, the number handed back to the patient file, bad numbers and faults.
+#include "EkranYolu.h"
 #include "../webservices/SoapGolden.h"
 #include "FakeUser.h"
 #include "ScreenRegistry.h"
@@ -245,9 +246,7 @@ private slots:
   {
     TFakePrompter p;
     auto f = Ac();
-    f->show();
-    f->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    QVERIFY(EtkinGoster(f.get()));
     const auto tikla = [](QListWidget* l, int satir) {
       QTRY_VERIFY(l->count() > satir);
       QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(satir)).center());
