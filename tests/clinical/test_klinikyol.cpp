@@ -252,6 +252,32 @@ private slots:
     QCOMPARE(Value(QStringLiteral("SELECT KOD || ' ' || ADET FROM TBL_RECETE_SATIR WHERE RECETE_REF = ? AND TIP = 2"), {ref}).toString(),
              QStringLiteral("8699536090115 2"));
   }
+  // A sample time that is no date is refused naming its box, and nothing is written.
+  void labSampleTimeRefused_data()
+  {
+    QTest::addColumn<QString>("yazilan");
+    QTest::newRow("31 February") << "31.02.2026 10:30";
+    QTest::newRow("a word") << "dün";
+  }
+  void labSampleTimeRefused()
+  {
+    QFETCH(QString, yazilan);
+    auto ana = AnaMenuHaklariyla(*m_dm, {QStringLiteral("ActionLaboratuvarTetkikleri")});
+    TFakePrompter p;
+    const int kabul = Value(QStringLiteral("SELECT HSTKABUL_REF FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {Satir(QStringLiteral("900200"))}).toInt();
+    Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET LAB_NUMUNE_KABUL_TRH = NULL WHERE REF = ?"), {kabul});
+    auto f = KayitliEkran<TFormLaboratuvarF>("TFormLaboratuvarF");
+    QVERIFY(f);
+    QVERIFY(f->KayitDegistir(kabul));
+    QVERIFY(EtkinGoster(f.get()));
+    QTest::mouseClick(f->EditNumuneKabul, Qt::LeftButton);
+    TypeText(f->EditNumuneKabul, yazilan);
+    QTest::keyClick(f->EditNumuneKabul, Qt::Key_F2);
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: 'Numune Kabul' alanı için \"%1\" geçerli bir tarih değil.").arg(yazilan)});
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->EditNumuneKabul->text(), yazilan);
+    QVERIFY(Value(QStringLiteral("SELECT LAB_NUMUNE_KABUL_TRH FROM TBL_HSTKABUL WHERE REF = ?"), {kabul}).isNull());
+  }
 };
 
 QTEST_MAIN(test_klinikyol)
