@@ -88,19 +88,9 @@ private slots:
     QFETCH(bool, sinirli);
     TFakePrompter p;
     const TSatirlar s = Hazirla();
-    auto ekran = KayitliEkran<TFormLaboratuvarG>("TFormLaboratuvarG");
+    auto ekran = ListedeAra<TFormLaboratuvarG>("TFormLaboratuvarG", metin, tarihli ? QDate(2026, 12, 10) : QDate());
     QVERIFY(ekran);
     TFormLaboratuvarG& g = *ekran;
-    QVERIFY(EtkinGoster(&g));
-    if (tarihli)
-      for (QDateEdit* e : {g.EditIlkTrh, g.EditSonTrh}) {
-        TarihYaz(e, QStringLiteral("10122026"));
-        QCOMPARE(e->date(), QDate(2026, 12, 10));
-      }
-    QTest::mouseClick(g.EditArama, Qt::LeftButton);
-    TypeText(g.EditArama, metin);
-    QTest::keyClick(g.EditArama, Qt::Key_Return);
-    QTRY_VERIFY(g.QueryG.Active());
     const QList<int> bek = beklenen == QLatin1String("e") ? QList<int>{s.e1, s.e2}
                            : beklenen == QLatin1String("k") ? QList<int>{s.k1}
                                                              : QList<int>{s.e2};

@@ -80,19 +80,9 @@ private slots:
     Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET TRH = '2026-11-01' WHERE REF IN (?, ?)"), {e1, k1});
     Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET TRH = '2026-12-10 15:00' WHERE REF = ?"), {e2});
     // Walked on the registered list: the dates and the text typed, Enter in the search box.
-    auto ekran = KayitliEkran<TFormRadyolojiG>("TFormRadyolojiG");
+    auto ekran = ListedeAra<TFormRadyolojiG>("TFormRadyolojiG", metin, tarihli ? QDate(2026, 12, 10) : QDate());
     QVERIFY(ekran);
     TFormRadyolojiG& g = *ekran;
-    QVERIFY(EtkinGoster(&g));
-    if (tarihli)
-      for (QDateEdit* e : {g.EditIlkTrh, g.EditSonTrh}) {
-        TarihYaz(e, QStringLiteral("10122026"));
-        QCOMPARE(e->date(), QDate(2026, 12, 10));
-      }
-    QTest::mouseClick(g.EditArama, Qt::LeftButton);
-    TypeText(g.EditArama, metin);
-    QTest::keyClick(g.EditArama, Qt::Key_Return);
-    QTRY_VERIFY(g.QueryG.Active());
     const QList<int> bek = beklenen == QLatin1String("e") ? QList<int>{e1, e2}
                            : beklenen == QLatin1String("k") ? QList<int>{k1}
                                                              : QList<int>{e2};
