@@ -134,8 +134,8 @@ struct TOnizleme {
 template <class T>
 std::unique_ptr<T> ListedeAra(const char* sinif, const QString& metin, const QDate& gun = {})
 {
-  auto g = KayitliEkran<T>(sinif);
-  if (!g || !EtkinGoster(g.get()))
+  auto g = ::Ekran<T>(sinif);
+  if (!g || !Goster(g.get()))
     return nullptr;
   if (gun.isValid())
     for (QDateEdit* e : {g->EditIlkTrh, g->EditSonTrh}) {

@@ -92,10 +92,10 @@ private slots:
     QVERIFY(satir > 0);
     Exec(QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET LAB_SONUC_TMP = NULL, LAB_SONUC = NULL, LAB_DURUM = 0 WHERE REF = ?"), {satir});
     const int kabul = Value(QStringLiteral("SELECT HSTKABUL_REF FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {satir}).toInt();
-    auto f = KayitliEkran<TFormLaboratuvarF>("TFormLaboratuvarF");
+    auto f = ::Ekran<TFormLaboratuvarF>("TFormLaboratuvarF");
     QVERIFY(f);
     QVERIFY(f->KayitDegistir(kabul));
-    QVERIFY(EtkinGoster(f.get()));
+    QVERIFY(Goster(f.get()));
     QVERIFY(f->QAlinanHizmet.Locate(QStringLiteral("REF"), satir));
     const int row = f->QAlinanHizmet.RecNo();
     HucreyeYaz(f->GridHizmet, row, f->QAlinanHizmet.FindField(QStringLiteral("LAB_SONUC_TMP")), QStringLiteral("112,5"));
@@ -128,10 +128,10 @@ private slots:
     TFakePrompter p;
     const int satir = Satir(QStringLiteral("800550"));
     QVERIFY(satir > 0);
-    auto f = KayitliEkran<TFormRadyolojiF>("TFormRadyolojiF");
+    auto f = ::Ekran<TFormRadyolojiF>("TFormRadyolojiF");
     QVERIFY(f);
     QVERIFY(f->KayitDegistir(satir));
-    QVERIFY(EtkinGoster(f.get()));
+    QVERIFY(Goster(f.get()));
     const QString doktor = Value(QStringLiteral("SELECT ADISOYADI || ' ' || SOYADI FROM TBL_PERSONEL WHERE TIP = 0 AND REF <> "
                                                 "COALESCE((SELECT PERSONEL_REF FROM TBL_ALINAN_HIZMET WHERE REF = ?), 0) "
                                                 "ORDER BY REF DESC LIMIT 1"),
@@ -160,11 +160,11 @@ private slots:
   void medicalReportTyped()
   {
     TFakePrompter p;
-    auto f = KayitliEkran<TFormRaporF>("TFormRaporF");
+    auto f = ::Ekran<TFormRaporF>("TFormRaporF");
     QVERIFY(f);
     f->SetRaporTuru(1);
     f->YeniKayitAc();
-    QVERIFY(EtkinGoster(f.get()));
+    QVERIFY(Goster(f.get()));
     auto* no = f->findChild<QLineEdit*>(QStringLiteral("EditRAPOR_NO"));
     QVERIFY(no);
     QTest::mouseClick(no, Qt::LeftButton);
@@ -207,12 +207,12 @@ private slots:
                               {m_demo.LastAdmissionRef})
                             .toString();
     QVERIFY(!kod.isEmpty());
-    auto f = KayitliEkran<TFormReceteF>("TFormReceteF");
+    auto f = ::Ekran<TFormReceteF>("TFormReceteF");
     QVERIFY(f);
     f->HstKabulDataSet = &kabul;
     f->SonReceteTuru = 1;
     f->YeniKayitAc();
-    QVERIFY(EtkinGoster(f.get()));
+    QVERIFY(Goster(f.get()));
     QTest::mouseClick(f->EditSERI_NO, Qt::LeftButton);
     TypeText(f->EditSERI_NO, QStringLiteral("A-123456"));
     QTest::mouseClick(f->EditICDArama, Qt::LeftButton);
@@ -234,7 +234,7 @@ private slots:
     QVERIFY(ekle);
     QTest::mouseClick(ekle, Qt::LeftButton);
     QTRY_COMPARE(f->QIlaclar.RecordCount(), 1);
-    QVERIFY(EtkinGoster(f.get()));  // active again once the list has gone, as the window manager does
+    QVERIFY(Goster(f.get()));  // active again once the list has gone, as the window manager does
     auto* adet = f->findChild<QSpinBox*>(QStringLiteral("EditADET"));
     QVERIFY(adet);
     QTest::mouseClick(adet, Qt::LeftButton);
@@ -266,10 +266,10 @@ private slots:
     TFakePrompter p;
     const int kabul = Value(QStringLiteral("SELECT HSTKABUL_REF FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {Satir(QStringLiteral("900200"))}).toInt();
     Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET LAB_NUMUNE_KABUL_TRH = NULL WHERE REF = ?"), {kabul});
-    auto f = KayitliEkran<TFormLaboratuvarF>("TFormLaboratuvarF");
+    auto f = ::Ekran<TFormLaboratuvarF>("TFormLaboratuvarF");
     QVERIFY(f);
     QVERIFY(f->KayitDegistir(kabul));
-    QVERIFY(EtkinGoster(f.get()));
+    QVERIFY(Goster(f.get()));
     QTest::mouseClick(f->EditNumuneKabul, Qt::LeftButton);
     TypeText(f->EditNumuneKabul, yazilan);
     QTest::keyClick(f->EditNumuneKabul, Qt::Key_F2);

@@ -110,9 +110,9 @@ private slots:
   {
     TFakePrompter p;
     Hazirla();
-    auto g = KayitliEkran<TFormLaboratuvarG>("TFormLaboratuvarG");
+    auto g = ::Ekran<TFormLaboratuvarG>("TFormLaboratuvarG");
     QVERIFY(g);
-    QVERIFY(EtkinGoster(g.get()));
+    QVERIFY(Goster(g.get()));
     QTest::mouseClick(g->EditArama, Qt::LeftButton);
     TypeText(g->EditArama, QString::number(kKabulKadin));
     QTest::keyClick(g->EditArama, Qt::Key_Return);

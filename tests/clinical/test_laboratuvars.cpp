@@ -134,9 +134,9 @@ private slots:
   {
     TFakePrompter p;
     const int a = Line(*m_dm, kKabulErkek, kHizmetAralik, 1);
-    auto f = KayitliEkran<TFormLaboratuvarS>("TFormLaboratuvarS");
+    auto f = ::Ekran<TFormLaboratuvarS>("TFormLaboratuvarS");
     QVERIFY(f);
-    QVERIFY(EtkinGoster(f.get()));
+    QVERIFY(Goster(f.get()));
     QTest::mouseClick(f->EditProtokolNo, Qt::LeftButton);
     TypeText(f->EditProtokolNo, QString::number(kKabulErkek));
     f->EditDurum->setFocus(Qt::TabFocusReason);

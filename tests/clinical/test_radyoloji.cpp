@@ -141,12 +141,12 @@ private slots:
   void templateSave()
   {
     TFakePrompter p;
-    auto ekran = KayitliEkran<TFormRadyolojiSablonF>("TFormRadyolojiSablonF");
+    auto ekran = ::Ekran<TFormRadyolojiSablonF>("TFormRadyolojiSablonF");
     QVERIFY(ekran);
     TFormRadyolojiSablonF& f = *ekran;
     f.CloseAfterSave = false;
     f.YeniKayitAc();
-    QVERIFY(EtkinGoster(&f));
+    QVERIFY(Goster(&f));
     QVERIFY(f.QueryF.FieldByName(QStringLiteral("REF")).IsNull());
     QTest::mouseClick(f.EditSablonAdi, Qt::LeftButton);
     QTest::keyClick(f.EditSablonAdi, Qt::Key_F2);
@@ -173,7 +173,7 @@ private slots:
     sec(QStringLiteral("R01"), kHizmetRad);
     QTest::mouseClick(f.BtnHizmet, Qt::LeftButton);
     QCOMPARE(f.EditHizmetAdi->text(), QStringLiteral("AKCİĞER GRAFİSİ"));
-    QVERIFY(EtkinGoster(&f));  // back from the list
+    QVERIFY(Goster(&f));  // back from the list
     f.EditDoktor->setFocus(Qt::TabFocusReason);
     QTest::keyClick(f.EditDoktor, Qt::Key_Home);
     QCOMPARE(f.EditDoktor->currentIndex(), 0);

@@ -253,7 +253,7 @@ private slots:
     std::unique_ptr<TKorQuery> kabul = Kabul(kHstKabul);
     auto g = Liste();
     g->HstKabulDataSet = kabul.get();
-    QVERIFY(EtkinGoster(g.get()));
+    QVERIFY(Goster(g.get()));
     const int once = Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RAPOR")).toInt();
     bool secildi = false;
     QTimer::singleShot(0, [&] {
@@ -268,7 +268,7 @@ private slots:
         // The keys go to it once it is in front: after the closed menu's own handing back of
         // the activation to the list, which a window manager would not do to a modal window.
         QCoreApplication::processEvents();
-        QVERIFY(EtkinGoster(f));
+        QVERIFY(Goster(f));
         QCOMPARE(f->RaporTuru(), 10);
         auto* no = f->findChild<QLineEdit*>(QStringLiteral("EditRAPOR_NO"));
         QVERIFY(no);

@@ -192,7 +192,7 @@ private slots:
     QWidget visit;
     visit.setObjectName(QStringLiteral("FormHastaM3F1"));
     auto g = Liste(&visit, 0);
-    QVERIFY(EtkinGoster(g.get()));
+    QVERIFY(Goster(g.get()));
     int tur = 0, hstkabul = 0;
     QTimer::singleShot(0, [&] {
       auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -205,7 +205,7 @@ private slots:
         QVERIFY(f);
         // In front once the closed menu has handed the activation back to the list.
         QCoreApplication::processEvents();
-        QVERIFY(EtkinGoster(f));
+        QVERIFY(Goster(f));
         tur = f->QueryF.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger();
         hstkabul = f->QueryF.FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger();
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, Qt::Key_F2);
@@ -243,10 +243,10 @@ private slots:
     TFakePrompter said;
     Recete(m_sum.LastAdmissionRef, 1, 2, QDate::currentDate(), QStringLiteral("3A7K9PX"));
     Recete(m_sum.LastAdmissionRef, 1, 0, QDate::currentDate());
-    auto ekran = KayitliEkran<TFormReceteG>("TFormReceteG");
+    auto ekran = ::Ekran<TFormReceteG>("TFormReceteG");
     QVERIFY(ekran);
     TFormReceteG& g = *ekran;
-    QVERIFY(EtkinGoster(&g));
+    QVERIFY(Goster(&g));
     QTest::mouseClick(g.EditArama, Qt::LeftButton);
     TypeText(g.EditArama, metin);
     QTest::keyClick(g.EditArama, Qt::Key_Return);

@@ -80,12 +80,12 @@ private slots:
     TFakePrompter p;
     QString tablo;
     {
-      auto f = KayitliEkran<TFormTahlilBarkodF>("TFormTahlilBarkodF");
+      auto f = ::Ekran<TFormTahlilBarkodF>("TFormTahlilBarkodF");
       QVERIFY(f);
       f->HstKabulRef = kKabulErkek;
       f->LabRef = m_istem;
       f->HastaAdi = QStringLiteral("Mehmet ERKEKOĞLU");
-      QVERIFY(EtkinGoster(f.get()));
+      QVERIFY(Goster(f.get()));
       tablo = f->TahlilTablosu;
       QCOMPARE(f->QTahlil.RecordCount(), 2);
       QVERIFY(f->QTahlil.Locate(QStringLiteral("REF"), m_alt[1]));

@@ -85,7 +85,7 @@ private slots:
   {
     TFakePrompter p;
     auto f = Ac(0);
-    QVERIFY(EtkinGoster(f.get()));
+    QVERIFY(Goster(f.get()));
     QCOMPARE(f->PageControl->currentIndex(), 0);
     Yaz(*f, QStringLiteral("TCKIMLIK"), QStringLiteral("10000000146"));
     Yaz(*f, QStringLiteral("ADI"), QStringLiteral("ŞÜKRÜ"));

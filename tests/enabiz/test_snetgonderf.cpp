@@ -39,7 +39,7 @@ class test_snetgonderf : public QObject {
   // The registered screen on the first line, shown and active for typing.
   std::unique_ptr<TFormSNetGonderF> Ekran(int AnaForm, bool Toplu = false)
   {
-    auto f = KayitliEkran<TFormSNetGonderF>("TFormSNetGonderF");
+    auto f = ::Ekran<TFormSNetGonderF>("TFormSNetGonderF");
     [&] { QVERIFY(f); }();
     if (!f)
       return f;
@@ -47,7 +47,7 @@ class test_snetgonderf : public QObject {
     f->TopluIslem = Toplu;
     f->KayitRefList = Toplu ? m_ref : QList<int>{m_ref[0]};
     [&] { QVERIFY(f->KayitDegistir(m_ref[0])); }();
-    [&] { QVERIFY(EtkinGoster(f.get())); }();
+    [&] { QVERIFY(Goster(f.get())); }();
     return f;
   }
   // Chooses in a code box with the keys: Home goes to "<Seçilmemiş>", Down to the value. A

@@ -246,7 +246,7 @@ private slots:
   {
     TFakePrompter p;
     auto f = Ac();
-    QVERIFY(EtkinGoster(f.get()));
+    QVERIFY(Goster(f.get()));
     const auto tikla = [](QListWidget* l, int satir) {
       QTRY_VERIFY(l->count() > satir);
       QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(satir)).center());

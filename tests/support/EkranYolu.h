@@ -1,34 +1,13 @@
 #pragma once
-// A screen walked as its user walks it: the registered screen made as the main window makes
-// it, shown and active, and typed into key by key.
+// A screen walked as its user walks it: the registered screen (KayitliEkran.h) typed into
+// key by key.
 #include "FakeUser.h"
-#include "ScreenRegistry.h"
+#include "KayitliEkran.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QTest>
-#include <memory>
-
-// The registered screen of the class, not shown; empty when it is not registered so.
-template <class T>
-std::unique_ptr<T> KayitliEkran(const char* sinif)
-{
-  std::unique_ptr<QWidget> w(TScreenRegistry::Create(QLatin1String(sinif), nullptr));
-  auto* t = qobject_cast<T*>(w.get());
-  if (t)
-    w.release();
-  return std::unique_ptr<T>(t);
-}
-
-// Shows the screen and waits until it is the active window, as it is once the user sees it
-// (also again after a window it opened has gone, which a window manager does by itself).
-inline bool EtkinGoster(QWidget* w)
-{
-  w->show();
-  w->activateWindow();
-  return QTest::qWaitForWindowActive(w);
-}
 
 // A date typed into its box: clicked, Home, the digits (the box takes them without dots).
 inline void TarihYaz(QAbstractSpinBox* e, const QString& rakamlar)
