@@ -9,6 +9,7 @@
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +63,16 @@ QWidget* FormEtiketi(QLayout* l, const QWidget* w)
       if (Icerir(f->itemAt(r, QFormLayout::FieldRole), w))
         if (QLayoutItem* label = f->itemAt(r, QFormLayout::LabelRole))
           return label->widget();
+  // A grid laid out as label, box, label, box: the label stands left of the box's cell.
+  if (auto* g = qobject_cast<QGridLayout*>(l))
+    for (int i = 0; i < g->count(); ++i)
+      if (Icerir(g->itemAt(i), w)) {
+        int r = 0, c = 0, rs = 0, cs = 0;
+        g->getItemPosition(i, &r, &c, &rs, &cs);
+        if (QLayoutItem* label = c > 0 ? g->itemAtPosition(r, c - 1) : nullptr)
+          if (qobject_cast<QLabel*>(label->widget()))
+            return label->widget();
+      }
   for (int i = 0; i < l->count(); ++i)
     if (QWidget* label = FormEtiketi(l->itemAt(i)->layout(), w))
       return label;

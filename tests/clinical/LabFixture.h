@@ -6,11 +6,14 @@
 #include "../core/ListTestSupport.h"
 #include "CurrentParam.h"
 #include "DM.h"
+#include "EkranYolu.h"
 #include "KorConnection.h"
 #include "KorReport.h"
 #include "LabOrtak.h"
 #include "TestDatabase.h"
 
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -124,5 +127,26 @@ struct TOnizleme {
   QString Son() const { return Metinler.isEmpty() ? QString() : Metinler.last(); }
   static bool Var() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
 };
+
+// The registered list of the class searched as its user does: both dates typed when a day is
+// given, the text typed and Enter in the search box. Empty when the list is not registered,
+// does not come to the front or does not take the dates.
+template <class T>
+std::unique_ptr<T> ListedeAra(const char* sinif, const QString& metin, const QDate& gun = {})
+{
+  auto g = ::Ekran<T>(sinif);
+  if (!g || !Goster(g.get()))
+    return nullptr;
+  if (gun.isValid())
+    for (QDateEdit* e : {g->EditIlkTrh, g->EditSonTrh}) {
+      TarihYaz(e, gun.toString(QStringLiteral("ddMMyyyy")));
+      if (e->date() != gun)
+        return nullptr;
+    }
+  QTest::mouseClick(g->EditArama, Qt::LeftButton);
+  TypeText(g->EditArama, metin);
+  QTest::keyClick(g->EditArama, Qt::Key_Return);
+  return g->QueryG.Active() ? std::move(g) : nullptr;
+}
 
 }  // namespace LabFixture

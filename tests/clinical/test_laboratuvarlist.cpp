@@ -1,5 +1,7 @@
+#include "EkranYolu.h"
 #include "FakeUser.h"
 #include "LabFixture.h"
+#include "LaboratuvarF.h"
 #include "LaboratuvarG.h"
 #include "LaboratuvarGelirG.h"
 #include "OnModal.h"
@@ -77,20 +79,18 @@ private slots:
     QTest::newRow("4 letters ignore dates") << "MEHM" << true << "e" << true;
     QTest::newRow("last day at 15:00") << "" << true << "a" << false;
   }
+  // Walked on the registered list: the text and the dates typed, Enter in the search box.
   void calismaListesi()
   {
     QFETCH(QString, metin);
     QFETCH(bool, tarihli);
     QFETCH(QString, beklenen);
     QFETCH(bool, sinirli);
+    TFakePrompter p;
     const TSatirlar s = Hazirla();
-    TFormLaboratuvarG g;
-    g.EditArama->setText(metin);
-    if (tarihli) {
-      g.EditIlkTrh->setDate(QDate(2026, 12, 10));
-      g.EditSonTrh->setDate(QDate(2026, 12, 10));
-    }
-    g.ActionBulExecute();
+    auto ekran = ListedeAra<TFormLaboratuvarG>("TFormLaboratuvarG", metin, tarihli ? QDate(2026, 12, 10) : QDate());
+    QVERIFY(ekran);
+    TFormLaboratuvarG& g = *ekran;
     const QList<int> bek = beklenen == QLatin1String("e") ? QList<int>{s.e1, s.e2}
                            : beklenen == QLatin1String("k") ? QList<int>{s.k1}
                                                              : QList<int>{s.e2};
@@ -103,6 +103,31 @@ private slots:
              (kabul == kKabulErkek ? QStringLiteral("Mehmet ERKEKOĞLU") : QStringLiteral("Zeynep KADINCI")) +
                  QStringLiteral(" (10.12.2026) (%1)").arg(kabul));
     QCOMPARE(g.GrupAlani(), QStringLiteral("MUAYENE_BILGISI"));
+  }
+
+  // Enter on a found line opens the result screen on its admission.
+  void enterOpensTheResultScreen()
+  {
+    TFakePrompter p;
+    Hazirla();
+    auto g = ::Ekran<TFormLaboratuvarG>("TFormLaboratuvarG");
+    QVERIFY(g);
+    QVERIFY(Goster(g.get()));
+    QTest::mouseClick(g->EditArama, Qt::LeftButton);
+    TypeText(g->EditArama, QString::number(kKabulKadin));
+    QTest::keyClick(g->EditArama, Qt::Key_Return);
+    QTRY_COMPARE(g->QueryG.RecordCount(), 1);
+    QString acilan;
+    OnModalOf(QStringLiteral("TFormLaboratuvarF"), [&acilan](QWidget* w) {
+      auto* f = qobject_cast<TFormLaboratuvarF*>(w);
+      QVERIFY(f);
+      acilan = f->EditProtokol->text() + QLatin1Char(' ') + f->EditAdi->text();
+      QTest::keyClick(w, Qt::Key_Escape);
+    });
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_Return);
+    QCOMPARE(acilan, QStringLiteral("%1 Zeynep").arg(kKabulKadin));
+    QCOMPARE(p.Messages, QStringList{});
   }
 
   // "Temizle (F4)" empties the dates too.

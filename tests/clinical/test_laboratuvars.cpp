@@ -1,3 +1,4 @@
+#include "EkranYolu.h"
 #include "FakeUser.h"
 #include "LabFixture.h"
 #include "LaboratuvarS.h"
@@ -8,9 +9,24 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QApplication>
 #include <QTest>
 
 using namespace LabFixture;
+
+namespace {
+// The push button of the screen with the caption.
+QPushButton* Dugme(QWidget* w, const QString& yazi)
+{
+  for (QPushButton* b : w->findChildren<QPushButton*>())
+    if (b->text().remove(QLatin1Char('&')) == yazi && b->isVisible())
+      return b;
+  return nullptr;
+}
+}  // namespace
 
 // The laboratory request screen: requests, sub-tests, its own range rule, the clean-up, 301.
 class TestLaboratuvarS : public QObject {
@@ -111,14 +127,29 @@ private slots:
     QVERIFY(!f->Kaydet());
   }
 
-  // Saving flags, cleans up and approves only this request's lines and sub-tests.
+  // Saving flags, cleans up and approves only this request's lines and sub-tests. Walked as
+  // the technician does: the protocol typed, "Hepsi" chosen, F3, the line double-clicked, the
+  // result typed into its cell and the explanation into the memo, the save button clicked.
   void kaydet()
   {
     TFakePrompter p;
     const int a = Line(*m_dm, kKabulErkek, kHizmetAralik, 1);
-    auto f = Ekran(kKabulErkek, a);
-    QVERIFY(f && f->Sec());
+    auto f = ::Ekran<TFormLaboratuvarS>("TFormLaboratuvarS");
+    QVERIFY(f);
+    QVERIFY(Goster(f.get()));
+    QTest::mouseClick(f->EditProtokolNo, Qt::LeftButton);
+    TypeText(f->EditProtokolNo, QString::number(kKabulErkek));
+    f->EditDurum->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f->EditDurum, Qt::Key_End);
+    QCOMPARE(f->EditDurum->currentText(), QStringLiteral("Hepsi"));
+    QTest::keyClick(f->EditDurum, Qt::Key_F3);
+    QTRY_VERIFY(f->QBulunan.Active() && f->QBulunan.Locate(QStringLiteral("REF"), a));
+    const QRect hucre = f->GridBulunan->visualRect(f->GridBulunan->model()->index(f->QBulunan.RecNo(), f->QBulunan.FindField(QStringLiteral("ADSOY"))));
+    QTest::mouseClick(f->GridBulunan->viewport(), Qt::LeftButton, {}, hucre.center());
+    QTest::mouseDClick(f->GridBulunan->viewport(), Qt::LeftButton, {}, hucre.center());
+    QTRY_COMPARE(f->PageControl1->currentWidget(), f->TabSheetSonuc);
     const int istem = f->LabRef;
+    QVERIFY(istem > 0);
     // Another admission's request stays as it is.
     const int k = Line(*m_dm, kKabulKadin, kHizmetAralik, 1);
     Exec(*m_dm, QStringLiteral("INSERT INTO TBL_LAB_ISTEM (REF, HSTKABUL_REF) VALUES (98991, 98402)"));
@@ -130,14 +161,13 @@ private slots:
     const int gider = SubTest(*m_dm, a, kTanim3, 0, QString(), istem);
     Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_LAB SET ACK = '', SONUC = '', BARKOD = '' WHERE REF = ?"), {kalir});
     Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_LAB SET ACK = NULL, SONUC = '', BARKOD = NULL WHERE REF = ?"), {gider});
-    f->Yenile();
+    QTest::mouseClick(Dugme(f.get(), QStringLiteral("Yenile")), Qt::LeftButton);
     QCOMPARE(f->QTahlil.RecordCount(), 3);
     QVERIFY(f->QTahlil.Locate(QStringLiteral("TAHLIL_TNM_REF"), kTanim1));
-    f->QTahlil.Edit();
-    f->QTahlil.FieldByName(QStringLiteral("SONUC")).SetValue(QStringLiteral("0,5"));
-    f->QTahlil.Post();
-    f->MemoAck->setPlainText(QStringLiteral("Aç karnına"));
-    QVERIFY(f->Kaydet());
+    HucreyeYaz(f->GridTahlil, f->QTahlil.RecNo(), f->QTahlil.FindField(QStringLiteral("SONUC")), QStringLiteral("0,5"));
+    QTest::mouseClick(f->MemoAck, Qt::LeftButton);
+    TypeText(f->MemoAck, QStringLiteral("Aç karnına"));
+    QTest::mouseClick(Dugme(f.get(), QStringLiteral("Tahlilleri sonuçlandır ve kaydet")), Qt::LeftButton);
     QCOMPARE(p.Messages, QStringList{QStringLiteral("confirm: Tahlil işlensin mi ?")});
     QCOMPARE(Int(*m_dm, QStringLiteral("SELECT count(*) FROM TBL_ALINAN_LAB WHERE REF = ?"), {kalir}), 1);
     QCOMPARE(Int(*m_dm, QStringLiteral("SELECT count(*) FROM TBL_ALINAN_LAB WHERE REF = ?"), {gider}), 0);
@@ -148,6 +178,7 @@ private slots:
     QCOMPARE(Int(*m_dm, QStringLiteral("SELECT LAB_DURUM FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {a}), 1);
     QCOMPARE(Val(*m_dm, QStringLiteral("SELECT ACK FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {a}).toString(), QStringLiteral("Aç karnına"));
     QVERIFY(Val(*m_dm, QStringLiteral("SELECT LAB_DURUM FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {k}).isNull());
+    QCOMPARE(Val(*m_dm, QStringLiteral("SELECT SONUC FROM TBL_ALINAN_LAB WHERE LAB_REF = ? AND TAHLIL_TNM_REF = ?"), {istem, kTanim1}).toString(), QStringLiteral("0,5"));
   }
 
   // "Satırı sil" asks first; "&Kapat" asks and stays on No.

@@ -1,3 +1,4 @@
+#include "EkranYolu.h"
 #include "../patients/PdfYazici.h"
 #include "FakeUser.h"
 #include "KorError.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <functional>
@@ -134,19 +136,23 @@ private slots:
     Exec(*m_dm, QStringLiteral("DELETE FROM TBL_RADYOLOJI_SABLON WHERE REF < 10"));
   }
 
-  // The two refusals of the template screen, and a new template's key given at saving.
+  // The two refusals of the template screen, and a new template's key given at saving; typed
+  // on the registered screen and saved with F2, the service picked with its "…" button.
   void templateSave()
   {
     TFakePrompter p;
-    TFormRadyolojiSablonF f;
+    auto ekran = ::Ekran<TFormRadyolojiSablonF>("TFormRadyolojiSablonF");
+    QVERIFY(ekran);
+    TFormRadyolojiSablonF& f = *ekran;
     f.CloseAfterSave = false;
     f.YeniKayitAc();
-    f.FormShow();
+    QVERIFY(Goster(&f));
     QVERIFY(f.QueryF.FieldByName(QStringLiteral("REF")).IsNull());
-    QVERIFY(!f.ActionKaydetExecute());
+    QTest::mouseClick(f.EditSablonAdi, Qt::LeftButton);
+    QTest::keyClick(f.EditSablonAdi, Qt::Key_F2);
     QCOMPARE(p.Last(), QStringLiteral("error: Şablon adı boş olamaz!"));
     TypeText(f.EditSablonAdi, QStringLiteral("Akciğer normal"));
-    QVERIFY(!f.ActionKaydetExecute());
+    QTest::keyClick(f.EditSablonAdi, Qt::Key_F2);
     QCOMPARE(p.Last(), QStringLiteral("error: Hizmet boş olamaz!"));
     QCOMPARE(f.QueryF.State(), TDataSetState::dsInsert);
     // the service picked on the real services list, the doctor left "<Seçilmemiş>"
@@ -165,11 +171,16 @@ private slots:
       });
     };
     sec(QStringLiteral("R01"), kHizmetRad);
-    f.HizmetSec();
+    QTest::mouseClick(f.BtnHizmet, Qt::LeftButton);
     QCOMPARE(f.EditHizmetAdi->text(), QStringLiteral("AKCİĞER GRAFİSİ"));
-    f.EditDoktor->setCurrentIndex(0);
-    f.RichForm1->Editor->setPlainText(QStringLiteral("Her iki akciğer normal."));
-    QVERIFY(f.ActionKaydetExecute());
+    QVERIFY(Goster(&f));  // back from the list
+    f.EditDoktor->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.EditDoktor, Qt::Key_Home);
+    QCOMPARE(f.EditDoktor->currentIndex(), 0);
+    QTest::mouseClick(f.RichForm1->Editor, Qt::LeftButton);
+    TypeText(f.RichForm1->Editor, QStringLiteral("Her iki akciğer normal."));
+    QTest::keyClick(f.RichForm1->Editor, Qt::Key_F2);
+    QTRY_VERIFY(f.SonKayitRef > 0);
     const int ref = f.SonKayitRef;
     QVERIFY(ref > 0);
     QCOMPARE(Val(*m_dm, QStringLiteral("SELECT HIZMET_REF FROM TBL_RADYOLOJI_SABLON WHERE REF = ?"), {ref}).toInt(), kHizmetRad);
@@ -182,7 +193,8 @@ private slots:
          {kHizmetRad});
     sec(QStringLiteral("R99"), 987654,
         [this] { Exec(*m_dm, QStringLiteral("DELETE FROM TBL_HIZMET WHERE REF = 987654")); });
-    QVERIFY_THROWS_EXCEPTION(EKorError, f.HizmetSec());
+    QTest::mouseClick(f.BtnHizmet, Qt::LeftButton);
+    QCOMPARE(p.Last(), QStringLiteral("error: Hizmet kodu bulunamadı!"));
   }
 
   // Saving stores the text, its trimmed plain copy and the server's time; approving sets 1.

@@ -1,4 +1,5 @@
 #include "AlinanHizmetG.h"
+#include "EkranYolu.h"
 #include "FakeUser.h"
 #include "LabFixture.h"
 #include "OnModal.h"
@@ -78,13 +79,10 @@ private slots:
     Line(*m_dm, kKabulErkek, kHizmetAralik, 1);  // not radiology
     Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET TRH = '2026-11-01' WHERE REF IN (?, ?)"), {e1, k1});
     Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET TRH = '2026-12-10 15:00' WHERE REF = ?"), {e2});
-    TFormRadyolojiG g;
-    g.EditArama->setText(metin);
-    if (tarihli) {
-      g.EditIlkTrh->setDate(QDate(2026, 12, 10));
-      g.EditSonTrh->setDate(QDate(2026, 12, 10));
-    }
-    g.ActionBulExecute();
+    // Walked on the registered list: the dates and the text typed, Enter in the search box.
+    auto ekran = ListedeAra<TFormRadyolojiG>("TFormRadyolojiG", metin, tarihli ? QDate(2026, 12, 10) : QDate());
+    QVERIFY(ekran);
+    TFormRadyolojiG& g = *ekran;
     const QList<int> bek = beklenen == QLatin1String("e") ? QList<int>{e1, e2}
                            : beklenen == QLatin1String("k") ? QList<int>{k1}
                                                              : QList<int>{e2};

@@ -1,5 +1,6 @@
 // The report list: its openers, the time limit of a change, deletes, adds by kind, the
 // search, posting the follow-up number to the patient file and the printouts.
+#include "EkranYolu.h"
 #include "FakeUser.h"
 #include "OnModal.h"
 #include "RaporF.h"
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -240,6 +242,54 @@ private slots:
     QCOMPARE(tur, kind);
     if (withAdmission)
       QCOMPARE(protokol, QStringLiteral("0000000810"));
+  }
+
+  // Added as the doctor does from the visit: Insert opens the kinds, Down and Enter choose
+  // "İlaç Kullanım Raporu", the number is typed into the real record screen and F2 saves it;
+  // the list then stands on the new report.
+  void addByKindTyped()
+  {
+    TFakePrompter p;
+    std::unique_ptr<TKorQuery> kabul = Kabul(kHstKabul);
+    auto g = Liste();
+    g->HstKabulDataSet = kabul.get();
+    QVERIFY(Goster(g.get()));
+    const int once = Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RAPOR")).toInt();
+    bool secildi = false;
+    QTimer::singleShot(0, [&] {
+      auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QVERIFY(m);
+      for (int i = 0; i < m->actions().size() && m->activeAction() != g->ActionKayitEkleIlacKullanim; ++i)
+        QTest::keyClick(m, Qt::Key_Down);
+      QCOMPARE(m->activeAction(), g->ActionKayitEkleIlacKullanim);
+      OnModal([&](QWidget* w) {
+        auto* f = qobject_cast<TFormRaporF*>(w);
+        QVERIFY(f);
+        // The keys go to it once it is in front: after the closed menu's own handing back of
+        // the activation to the list, which a window manager would not do to a modal window.
+        QCoreApplication::processEvents();
+        QVERIFY(Goster(f));
+        QCOMPARE(f->RaporTuru(), 10);
+        auto* no = f->findChild<QLineEdit*>(QStringLiteral("EditRAPOR_NO"));
+        QVERIFY(no);
+        QTest::mouseClick(no, Qt::LeftButton);
+        TypeText(no, QStringLiteral("İK-77"));
+        QTest::keyClick(no, Qt::Key_F2);
+        secildi = true;
+        if (w->isVisible())  // refused: told below, the screen let go
+          f->reject();
+      });
+      QTest::keyClick(m, Qt::Key_Return);
+    });
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_Insert);
+    QTRY_VERIFY(secildi);
+    QCOMPARE(p.Messages, QStringList{});
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RAPOR")).toInt(), once + 1);
+    const int yeni = Value(QStringLiteral("SELECT REF FROM TBL_RAPOR WHERE RAPOR_NO = 'İK-77'")).toInt();
+    QCOMPARE(Value(QStringLiteral("SELECT TIP || ' ' || HSTKABUL_REF FROM TBL_RAPOR WHERE REF = ?"), {yeni}).toString(),
+             QStringLiteral("10 %1").arg(kHstKabul));
+    QTRY_COMPARE(g->QueryG.FieldByName(QStringLiteral("REF")).AsInteger(), yeni);
   }
 
   // A drug-use report added from an admission after changing another report starts with the

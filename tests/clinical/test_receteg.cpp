@@ -5,6 +5,7 @@
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "DemoData.h"
+#include "EkranYolu.h"
 #include "FakeUser.h"
 #include "KorCrypt.h"
 #include "KorDataModel.h"
@@ -30,6 +31,10 @@
 #include <QTableView>
 #include <QStyledItemDelegate>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTimer>
+#include <QMenu>
 
 namespace {
 const QString kPath = QStringLiteral("/medula/eczane/saglikTesisiReceteIslemleriWS");
@@ -179,22 +184,40 @@ private slots:
 
   // A new prescription from the add button's type menu, inside a visit: the edit screen opens
   // on the visit's admission with the chosen type and the list shows the saved row.
+  // The doctor opens the add button's types with its arrow, goes down to "Optik" and takes
+  // it with Enter, then saves the real record screen with F2.
   void yeniKayit()
   {
     TFakePrompter said;
     QWidget visit;
     visit.setObjectName(QStringLiteral("FormHastaM3F1"));
     auto g = Liste(&visit, 0);
-    g->show();
+    QVERIFY(Goster(g.get()));
     int tur = 0, hstkabul = 0;
-    OnModal([&](QWidget* w) {
-      auto* f = qobject_cast<TFormReceteF*>(w);
-      QVERIFY(f);
-      tur = f->QueryF.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger();
-      hstkabul = f->QueryF.FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger();
-      f->ActionKaydetExecute();
+    QTimer::singleShot(0, [&] {
+      auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QVERIFY(m);
+      for (int i = 0; i < m->actions().size() && !(m->activeAction() && m->activeAction()->text() == QLatin1String("Optik")); ++i)
+        QTest::keyClick(m, Qt::Key_Down);
+      QVERIFY(m->activeAction());
+      OnModal([&](QWidget* w) {
+        auto* f = qobject_cast<TFormReceteF*>(w);
+        QVERIFY(f);
+        // In front once the closed menu has handed the activation back to the list.
+        QCoreApplication::processEvents();
+        QVERIFY(Goster(f));
+        tur = f->QueryF.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger();
+        hstkabul = f->QueryF.FieldByName(QStringLiteral("HSTKABUL_REF")).AsInteger();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, Qt::Key_F2);
+        if (f->isVisible())  // refused: told below, the screen let go
+          f->reject();
+      });
+      QTest::keyClick(m, Qt::Key_Return);
     });
-    g->YeniRecete(9);
+    auto* ekle = qobject_cast<QToolButton*>(g->ToolBar1->widgetForAction(g->ActionKayitEkle));
+    QVERIFY(ekle);
+    QTest::mouseClick(ekle, Qt::LeftButton, {}, QPoint(ekle->width() - 3, ekle->height() / 2));
+    QTRY_COMPARE(tur, 9);
     QCOMPARE(tur, 9);
     QCOMPARE(hstkabul, m_sum.LastAdmissionRef);
     QVERIFY2(said.Messages.isEmpty(), qPrintable(said.Messages.join(QLatin1Char('|'))));
@@ -220,10 +243,13 @@ private slots:
     TFakePrompter said;
     Recete(m_sum.LastAdmissionRef, 1, 2, QDate::currentDate(), QStringLiteral("3A7K9PX"));
     Recete(m_sum.LastAdmissionRef, 1, 0, QDate::currentDate());
-    TFormReceteG g;
-    g.show();
-    g.EditArama->setText(metin);
-    g.ActionBulExecute();
+    auto ekran = ::Ekran<TFormReceteG>("TFormReceteG");
+    QVERIFY(ekran);
+    TFormReceteG& g = *ekran;
+    QVERIFY(Goster(&g));
+    QTest::mouseClick(g.EditArama, Qt::LeftButton);
+    TypeText(g.EditArama, metin);
+    QTest::keyClick(g.EditArama, Qt::Key_Return);
     QCOMPARE(g.QueryG.RecordCount(), bulunan);
   }
   void aramaHastaAdi()

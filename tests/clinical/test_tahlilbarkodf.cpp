@@ -1,12 +1,15 @@
+#include "EkranYolu.h"
 #include "FakeUser.h"
 #include "LabFixture.h"
 #include "OnModal.h"
+#include "ScreenRegistry.h"
 #include "TahlilBarkodF.h"
 
 #include <QAction>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -68,23 +71,38 @@ private slots:
     QCOMPARE(TFormTahlilBarkodF::BarkodMetni(istem), barkod);
   }
 
-  // The sub-tests a device measures get the barcode, state 1 and the typed position (ı and ş
-  // as I and S); an unticked row keeps what it had; the working table goes with the screen.
+  // The sub-tests a device measures get the barcode, state 1 and the typed position (i, ı and
+  // ş as I and S); an unticked row keeps what it had; the working table goes with the screen.
+  // Walked on the registered screen: a row unticked with the space bar, the position typed,
+  // "Uygula" clicked.
   void produce()
   {
     TFakePrompter p;
     QString tablo;
     {
-      auto f = Ac(m_istem);
+      auto f = ::Ekran<TFormTahlilBarkodF>("TFormTahlilBarkodF");
+      QVERIFY(f);
+      f->HstKabulRef = kKabulErkek;
+      f->LabRef = m_istem;
+      f->HastaAdi = QStringLiteral("Mehmet ERKEKOĞLU");
+      QVERIFY(Goster(f.get()));
       tablo = f->TahlilTablosu;
       QCOMPARE(f->QTahlil.RecordCount(), 2);
       QVERIFY(f->QTahlil.Locate(QStringLiteral("REF"), m_alt[1]));
-      f->GridTahlil->model()->setData(f->GridTahlil->model()->index(f->QTahlil.RecNo(), f->QTahlil.FindField(QStringLiteral("SEC"))),
-                                      Qt::Unchecked, Qt::CheckStateRole);
-      f->EditPozisyon->setFocus();
-      TypeText(f->EditPozisyon, QStringLiteral("ış2"));
-      QCOMPARE(f->EditPozisyon->text(), QStringLiteral("IS2"));
-      f->ActionUygula->trigger();
+      const int satir = f->QTahlil.RecNo();
+      f->GridTahlil->setFocus();
+      f->GridTahlil->setCurrentIndex(f->GridTahlil->model()->index(satir, f->QTahlil.FindField(QStringLiteral("SEC"))));
+      QTest::keyClick(f->GridTahlil, Qt::Key_Space);
+      QCOMPARE(f->QTahlil.ValueAt(satir, f->QTahlil.FindField(QStringLiteral("SEC"))).toInt(), 0);
+      QTest::mouseClick(f->EditPozisyon, Qt::LeftButton);
+      TypeText(f->EditPozisyon, QStringLiteral("iış2"));
+      QCOMPARE(f->EditPozisyon->text(), QStringLiteral("IIS2"));
+      QPushButton* uygula = nullptr;
+      for (QPushButton* b : f->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("Uygula"))
+          uygula = b;
+      QVERIFY(uygula);
+      QTest::mouseClick(uygula, Qt::LeftButton);
       QCOMPARE(p.Messages, QStringList{});
       QCOMPARE(f->EditBarkod->text(), QStringLiteral("0000005"));
       QVERIFY(f->QTahlil.Locate(QStringLiteral("REF"), m_alt[0]));
@@ -92,7 +110,7 @@ private slots:
     }
     QCOMPARE(Alan("BARKOD", m_alt[0]).toString(), QStringLiteral("0000005"));
     QCOMPARE(Alan("CIHAZ_DURUM", m_alt[0]).toInt(), 1);
-    QCOMPARE(Alan("CIHAZ_POS", m_alt[0]).toString(), QStringLiteral("IS2"));
+    QCOMPARE(Alan("CIHAZ_POS", m_alt[0]).toString(), QStringLiteral("IIS2"));
     QCOMPARE(Alan("BARKOD", m_alt[1]).toString(), QStringLiteral("ESKİ"));
     QCOMPARE(Alan("CIHAZ_POS", m_alt[1]).toString(), QStringLiteral("P1"));
     QCOMPARE(Alan("CIHAZ_DURUM", m_alt[1]).toInt(), 0);

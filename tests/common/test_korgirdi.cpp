@@ -11,6 +11,8 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -668,6 +670,20 @@ private Q_SLOTS:
     QCOMPARE(KorKutuBasligi(e.adi), QStringLiteral("Adı"));
     QCOMPARE(KorKutuBasligi(e.cep), QStringLiteral("Cep Tel."));
     QCOMPARE(KorKutuBasligi(e.diger), QStringLiteral("Diğer"));
+    // A grid of label, box, label, box names each box by the label left of it.
+    QWidget izgara;
+    auto* g = new QGridLayout(&izgara);
+    auto* kabul = new QLineEdit;
+    auto* onay = new QLineEdit;
+    auto* tek = new QLineEdit;
+    g->addWidget(new QLabel(QStringLiteral("Numune Kabul:")), 0, 0);
+    g->addWidget(kabul, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Numune &Onay")), 0, 2);
+    g->addWidget(onay, 0, 3);
+    g->addWidget(tek, 1, 0);
+    QCOMPARE(KorKutuBasligi(kabul), QStringLiteral("Numune Kabul"));
+    QCOMPARE(KorKutuBasligi(onay), QStringLiteral("Numune Onay"));
+    QCOMPARE(KorKutuBasligi(tek), QString());
   }
 
   // What the server cannot hold is refused before any statement, naming the field.

@@ -2,6 +2,7 @@
 // keys and positions, a refused detail row, copying the previous form, the branch cut, the
 // drug replaced from its barcode button, the guards while the form is not edited, a doctor
 // whose staff row is gone and a number that does not parse.
+#include "EkranYolu.h"
 #include "DiyabetTakipF.h"
 #include "DiyabetTestVerisi.h"
 #include "FakeUser.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 using namespace DiyabetTestVerisi;
@@ -32,6 +34,20 @@ class TestDiyabetTakipF : public QObject {
     return f;
   }
   void Sekme(TFormDiyabetTakipF& f, TFormDiyabetTakipF::TListe l) { f.PageControl->setCurrentIndex(l); }
+  // Types into the form's box as a user does: clicked, the keys, Tab out.
+  static void Yaz(TFormDiyabetTakipF& f, const QString& alan, const QString& metin)
+  {
+    auto* e = qobject_cast<QLineEdit*>(f.Editor(alan));
+    QVERIFY2(e, qPrintable(alan));
+    QTest::mouseClick(e, Qt::LeftButton);
+    TypeText(e, metin);
+    QTest::keyClick(e, Qt::Key_Tab);
+  }
+  // Types into the list's cell of its current row.
+  static void HucreyeYaz(TFormDiyabetTakipF& f, TFormDiyabetTakipF::TListe l, const QString& alan, const QString& metin)
+  {
+    ::HucreyeYaz(f.Grid(l), f.Mem(l).RecNo(), f.Mem(l).FindField(alan), metin);
+  }
   QStringList Satirlar(const char* Tablo, const char* Alanlar, int Form)
   {
     QStringList r;
@@ -63,16 +79,17 @@ private slots:
     Exec(*m_dm, QStringLiteral("ALTER TABLE TBL_DIYABETTAKIP_ILAC DROP CONSTRAINT IF EXISTS TEST_DOZ"));
   }
 
-  // A new form: the doctors, diseases, habits and drugs carry its new key and positions
-  // 1 to n; a branch longer than the list keeps is cut to five letters.
+  // A new form typed and saved with F2: the doctors, diseases, habits and drugs carry its new
+  // key and positions 1 to n; a branch longer than the list keeps is cut to five letters.
   void firstSave()
   {
     TFakePrompter p;
     auto f = Ac(0);
+    QVERIFY(Goster(f.get()));
     QCOMPARE(f->PageControl->currentIndex(), 0);
-    f->QueryF.FieldByName(QStringLiteral("TCKIMLIK")).SetValue(QStringLiteral("10000000146"));
-    f->QueryF.FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("ŞÜKRÜ"));
-    f->QueryF.FieldByName(QStringLiteral("HBA1C")).SetValue(6.5);
+    Yaz(*f, QStringLiteral("TCKIMLIK"), QStringLiteral("10000000146"));
+    Yaz(*f, QStringLiteral("ADI"), QStringLiteral("ŞÜKRÜ"));
+    Yaz(*f, QStringLiteral("HBA1C"), QStringLiteral("6,5"));
     for (int k : {501, 502}) {
       m_personel = k;
       f->ActionSatirEkle->trigger();
@@ -84,12 +101,14 @@ private slots:
     Sekme(*f, TFormDiyabetTakipF::Ilac);
     m_ilac = 701;
     f->ActionSatirEkle->trigger();
+    HucreyeYaz(*f, TFormDiyabetTakipF::Ilac, QStringLiteral("GUNLUK_DOZ"), QStringLiteral("2x1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     Sekme(*f, TFormDiyabetTakipF::Aliskanlik);
     f->ActionSatirEkle->trigger();
-    f->Mem(TFormDiyabetTakipF::Aliskanlik).Edit();
-    f->Mem(TFormDiyabetTakipF::Aliskanlik).FieldByName(QStringLiteral("ALISKANLIK_KODU")).SetValue(3);
-    f->Mem(TFormDiyabetTakipF::Aliskanlik).Post();
-    QVERIFY(f->ActionKaydetExecute());
+    HucreyeYaz(*f, TFormDiyabetTakipF::Aliskanlik, QStringLiteral("ALISKANLIK_KODU"), QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(f->Grid(TFormDiyabetTakipF::Aliskanlik), Qt::Key_F2);
+    QTRY_VERIFY(f->SonKayitRef > 0);
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
     const int ref = f->SonKayitRef;
     QVERIFY(ref > 0);
@@ -99,6 +118,8 @@ private slots:
     QCOMPARE(Satirlar("TBL_DIYABETTAKIP_HASTALIK", "SIRA, DIGER_HASTALIK_ICD", ref), QStringList{"1|E11.9"});
     QCOMPARE(Satirlar("TBL_DIYABETTAKIP_ILAC", "SIRA, ILAC_REF, BARKOD, ILAC_ADI", ref),
              QStringList{"1|701|8699001|GLİKOFAJ 1000 MG"});
+    QCOMPARE(Satirlar("TBL_DIYABETTAKIP_ILAC", "GUNLUK_DOZ", ref), QStringList{"2x1"});
+    QCOMPARE(Deger(*m_dm, QStringLiteral("select HBA1C from TBL_DIYABETTAKIP where REF = ?"), {ref}).toDouble(), 6.5);
     QCOMPARE(Satirlar("TBL_DIYABETTAKIP_ALISKANLIK", "SIRA, ALISKANLIK_KODU, ALISKANLIK_ACK", ref),
              QStringList{"1|3|3: Çay Kahve"});
   }

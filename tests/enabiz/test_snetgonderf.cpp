@@ -3,11 +3,13 @@
 // rules, and the bulk save of modes 1 and 2 (NULL for "<Seçilmemiş>"), of modes 0 and 3
 // (nothing written, the lines counted) and of a list with one refused line (the lines before
 // it written, the error shown).
+#include "EkranYolu.h"
 #include "../core/ListTestSupport.h"
 #include "DemoData.h"
 #include "FakeUser.h"
 #include "SNetGonderF.h"
 #include "SabitListeleri.h"
+#include "ScreenRegistry.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -34,22 +36,33 @@ class test_snetgonderf : public QObject {
       r << q.Fields(i).Value();
     return r;
   }
+  // The registered screen on the first line, shown and active for typing.
   std::unique_ptr<TFormSNetGonderF> Ekran(int AnaForm, bool Toplu = false)
   {
-    auto f = std::make_unique<TFormSNetGonderF>();
+    auto f = ::Ekran<TFormSNetGonderF>("TFormSNetGonderF");
+    [&] { QVERIFY(f); }();
+    if (!f)
+      return f;
     f->AnaForm = AnaForm;
     f->TopluIslem = Toplu;
     f->KayitRefList = Toplu ? m_ref : QList<int>{m_ref[0]};
     [&] { QVERIFY(f->KayitDegistir(m_ref[0])); }();
-    f->show();
-    QApplication::processEvents();
+    [&] { QVERIFY(Goster(f.get())); }();
     return f;
   }
+  // Chooses in a code box with the keys: Home goes to "<Seçilmemiş>", Down to the value. A
+  // box the mode keeps shut takes no keys and keeps what it shows.
   static void Sec(QComboBox* c, const QVariant& v)
   {
+    if (!c->isEnabled())
+      return;
     const int i = v.isNull() ? 0 : c->findData(v);
     QVERIFY2(i >= 0, qPrintable(c->objectName()));
-    c->setCurrentIndex(i);
+    c->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(c, Qt::Key_Home);
+    for (int k = 0; k < i; ++k)
+      QTest::keyClick(c, Qt::Key_Down);
+    QCOMPARE(c->currentIndex(), i);
   }
 
 private slots:
@@ -120,39 +133,71 @@ private slots:
     QTest::mouseDClick(e, Qt::LeftButton, Qt::ShiftModifier);
     QVERIFY(!e->isReadOnly());
     QCOMPARE(e->palette().color(QPalette::Base), acik);
-    e->setText(QStringLiteral("P-778899"));
+    QTest::mouseClick(e, Qt::LeftButton);
+    TypeText(e, QStringLiteral("P-778899"));
     QTest::mouseDClick(f->EditSNET_KAYIT_NO, Qt::LeftButton, Qt::ShiftModifier);
     QVERIFY(!f->EditSNET_KAYIT_NO->isReadOnly());
     QTest::mouseDClick(f->EditSNET_KAYIT_NO, Qt::LeftButton, Qt::ShiftModifier);
     QVERIFY(f->EditSNET_KAYIT_NO->isReadOnly());
     QCOMPARE(f->EditSNET_KAYIT_NO->palette().color(QPalette::Base), kilitli);
-    QVERIFY(f->ActionKaydetExecute());
+    QTest::keyClick(f->EditSNET_KAYIT_NO, Qt::Key_F2);
+    QTRY_VERIFY(!f->isVisible());
     QCOMPARE(Satir(m_ref[0], QStringLiteral("SNET_PROTOKOL")), QVariantList{"P-778899"});
   }
 
-  // One line saved by the edit-screen base (the list writes its change history).
+  // One line saved by the edit-screen base with F2 (the list writes its change history): the
+  // codes chosen with the keys, in mode 0 the points typed, a number with a fraction refused
+  // naming the box and leaving the screen as typed.
+  void singleSave_data()
+  {
+    QTest::addColumn<int>("mod");
+    QTest::addColumn<QString>("puan");
+    QTest::addColumn<QString>("mesaj");
+    QTest::addColumn<QVariant>("kayitli");
+    QTest::newRow("mode 3") << 3 << QString() << QString() << QVariant();
+    QTest::newRow("mode 0, points typed") << 0 << "12" << QString() << QVariant(12);
+    QTest::newRow("mode 0, points with a fraction") << 0 << "12,5" << "'İşlem Puanı'" << QVariant();
+  }
   void singleSave()
   {
-    auto f = Ekran(3);
+    QFETCH(int, mod);
+    QFETCH(QString, puan);
+    QFETCH(QString, mesaj);
+    QFETCH(QVariant, kayitli);
+    m_dm->RunSQL(QStringLiteral("update TBL_ALINAN_HIZMET set MSVS_PAKET_DURUM = NULL, MSVS_DURUM = 0, SNET_PUAN = NULL"));
+    auto f = Ekran(mod);
     Sec(f->EditMSVS_PAKET_DURUM, 1);
     Sec(f->Kutu(QStringLiteral("MSVS_DURUM")), 9);
     Sec(f->Kutu(QStringLiteral("MSVS_TIP")), QVariant());
-    f->ActionKaydet->trigger();
-    QVERIFY2(!f->isVisible(), qPrintable(m_prompter.Messages.join(QLatin1Char('\n'))));
-    QCOMPARE(Satir(m_ref[0], QStringLiteral("MSVS_PAKET_DURUM, MSVS_DURUM, MSVS_TIP")), (QVariantList{1, 9, QVariant()}));
+    QWidget* son = f->Kutu(QStringLiteral("MSVS_TIP"));
+    if (!puan.isEmpty()) {
+      QTest::mouseClick(f->EditSNET_PUAN, Qt::LeftButton);
+      TypeText(f->EditSNET_PUAN, puan);
+      son = f->EditSNET_PUAN;
+    }
+    QTest::keyClick(son, Qt::Key_F2);
+    if (!mesaj.isEmpty()) {
+      QVERIFY2(m_prompter.Last().startsWith(QStringLiteral("error: ")) && m_prompter.Last().contains(mesaj),
+               qPrintable(m_prompter.Last()));
+      QVERIFY(f->isVisible());
+      QCOMPARE(f->EditSNET_PUAN->text(), puan);
+      QCOMPARE(Satir(m_ref[0], QStringLiteral("MSVS_PAKET_DURUM, MSVS_DURUM, SNET_PUAN")), (QVariantList{QVariant(), 0, QVariant()}));
+      return;
+    }
+    QTRY_VERIFY2(!f->isVisible(), qPrintable(m_prompter.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(Satir(m_ref[0], QStringLiteral("MSVS_PAKET_DURUM, MSVS_DURUM, MSVS_TIP, SNET_PUAN")), (QVariantList{1, 9, QVariant(), kayitli}));
   }
 
-  // The bulk save: the question, the columns of the mode in every listed line, the count.
+  // The bulk save: the question, the columns of the mode in every listed line, the count;
+  // mode 2 writes the shown line's date, which its shut box does not take.
   void bulk_data()
   {
     QTest::addColumn<int>("mod");
-    QTest::addColumn<QVariantList>("beklenen");  // SNET_DURUM, SNET_VS_KODU, SNET_MUAYENE_TURU, SNET_SINIF, TRH
+    QTest::addColumn<QVariantList>("beklenen");  // SNET_DURUM, SNET_VS_KODU, SNET_MUAYENE_TURU, SNET_SINIF
     QTest::addColumn<QString>("mesaj");
-    const QDateTime trh(QDate(2026, 12, 14), QTime(0, 0));
-    const QVariantList eski{2, 5, "B", 4, trh};
-    QTest::newRow("mode 1") << 1 << QVariantList{9, QVariant(), "E", 4, trh} << "3 adet kayıt düzeltildi.";
-    QTest::newRow("mode 2") << 2 << QVariantList{9, 5, "B", QVariant(), QDateTime(QDate(2026, 12, 10), QTime(0, 0))}
-                            << "3 adet kayıt düzeltildi.";
+    const QVariantList eski{2, 5, "B", 4};
+    QTest::newRow("mode 1") << 1 << QVariantList{9, QVariant(), "E", 4} << "3 adet kayıt düzeltildi.";
+    QTest::newRow("mode 2") << 2 << QVariantList{9, 5, "B", QVariant()} << "3 adet kayıt düzeltildi.";
     QTest::newRow("mode 0") << 0 << eski << "3 adet kayıt düzeltildi.";
     QTest::newRow("mode 3") << 3 << eski << "3 adet kayıt düzeltildi.";
   }
@@ -161,19 +206,22 @@ private slots:
     QFETCH(int, mod);
     QFETCH(QVariantList, beklenen);
     QFETCH(QString, mesaj);
+    m_dm->RunSQL(QStringLiteral("update TBL_ALINAN_HIZMET set TRH = '2026-12-10' where REF <> %1").arg(m_ref[0]));
     auto f = Ekran(mod, true);
     Sec(f->EditSNET_DURUM, 9);
     Sec(f->Kutu(QStringLiteral("SNET_VS_KODU")), QVariant());
     Sec(f->Kutu(QStringLiteral("SNET_MUAYENE_TURU")), QStringLiteral("E"));
     Sec(f->Kutu(QStringLiteral("SNET_SINIF")), QVariant());
-    f->findChild<QDateEdit*>(QStringLiteral("EditTRH"))->setDate(QDate(2026, 12, 10));
-    QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     QCOMPARE(m_prompter.Messages.value(0), QStringLiteral("confirm: 3 adet kayıt düzeltilecektir. Emin misiniz?"));
     QCOMPARE(m_prompter.Last(), QStringLiteral("info: ") + mesaj);
     QVERIFY(!f->isVisible());
     QCOMPARE(f->result(), int(QDialog::Accepted));
-    for (int ref : m_ref)
-      QCOMPARE(Satir(ref, QStringLiteral("SNET_DURUM, SNET_VS_KODU, SNET_MUAYENE_TURU, SNET_SINIF, TRH")), beklenen);
+    for (int ref : m_ref) {
+      QCOMPARE(Satir(ref, QStringLiteral("SNET_DURUM, SNET_VS_KODU, SNET_MUAYENE_TURU, SNET_SINIF")), beklenen);
+      const QDate trh = mod == 2 || ref == m_ref[0] ? QDate(2026, 12, 14) : QDate(2026, 12, 10);
+      QCOMPARE(Satir(ref, QStringLiteral("TRH")), QVariantList{QDateTime(trh, QTime(0, 0))});
+    }
   }
 
   // "No" to the question writes nothing and keeps the screen open.

@@ -1,6 +1,7 @@
 // The identity-number query against a stand-in of the registry's public service (over TLS,
 // its certificate trusted, not ignored): each operation as it goes on the wire, what the memo
 // shows, the number handed back to the patient file, bad numbers and faults.
+#include "EkranYolu.h"
 #include "../webservices/SoapGolden.h"
 #include "FakeUser.h"
 #include "ScreenRegistry.h"
@@ -98,7 +99,7 @@ private slots:
     QCOMPARE(f->ComboCinsiyet->currentText(), QStringLiteral("Bilinmiyor"));
     // Opened and shown without a number, it asks nothing; going into a province list reads them.
     f->show();
-    QTest::qWait(50);
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
     QVERIFY(m_kps.Requests().isEmpty());
     QFocusEvent odak(QEvent::FocusIn);
     QApplication::sendEvent(f->ListIl2, &odak);
@@ -239,18 +240,35 @@ private slots:
     QVERIFY(f->TcKimlikNoStr().isEmpty());
   }
 
+  // The clerk walks the third page: the province and district clicked, the names and the year
+  // typed, the sex chosen with the keys, "Sorgula" clicked.
   void basicData()
   {
     TFakePrompter p;
     auto f = Ac();
-    IlceSec(*f, 2);
-    f->EditAdi2->setText(QStringLiteral("MEHMET"));
-    f->EditSoyadi2->setText(QStringLiteral("DEMİR"));
-    f->EditAna->setText(QStringLiteral("ZEYNEP"));
-    f->EditBaba->setText(QStringLiteral("HASAN"));
-    f->EditDogumYili->setText(QStringLiteral("1975"));
-    f->ComboCinsiyet->setCurrentIndex(2);
-    QVERIFY(f->TemelBilgiClick());
+    QVERIFY(Goster(f.get()));
+    const auto tikla = [](QListWidget* l, int satir) {
+      QTRY_VERIFY(l->count() > satir);
+      QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(satir)).center());
+    };
+    QTest::mouseClick(f->ListIl2->viewport(), Qt::LeftButton, {}, QPoint(5, 5));  // going in reads the provinces
+    tikla(f->ListIl2, 1);
+    tikla(f->ListIlce2, 0);
+    QCOMPARE(f->EditIlce2->text(), QStringLiteral("ÇANKAYA"));
+    const auto yaz = [](QLineEdit* e, const QString& metin) {
+      QTest::mouseClick(e, Qt::LeftButton);
+      TypeText(e, metin);
+    };
+    yaz(f->EditAdi2, QStringLiteral("MEHMET"));
+    yaz(f->EditSoyadi2, QStringLiteral("DEMİR"));
+    yaz(f->EditAna, QStringLiteral("ZEYNEP"));
+    yaz(f->EditBaba, QStringLiteral("HASAN"));
+    yaz(f->EditDogumYili, QStringLiteral("1975"));
+    f->ComboCinsiyet->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f->ComboCinsiyet, Qt::Key_Down);
+    QTest::keyClick(f->ComboCinsiyet, Qt::Key_Down);
+    QCOMPARE(f->ComboCinsiyet->currentText(), QStringLiteral("Kadın"));
+    QTest::mouseClick(f->BtnSorgula3, Qt::LeftButton);
     SOAP_GOLDEN("KisiBilgisindenKimlikBilgisiSorgula_request.xml", Son().body);
     QCOMPARE(f->Memo1->toPlainText(), QStringLiteral("TC Kimlik No: 10000000146"));
     QCOMPARE(f->TcKimlikNoStr(), QStringLiteral("10000000146"));

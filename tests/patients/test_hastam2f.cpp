@@ -278,7 +278,7 @@ private slots:
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("field");
     QTest::newRow("referral number too long") << "EditSevkNo" << QString(40, 'X') << "sevk_kag_no";
-    QTest::newRow("book number not a number") << "EditDefterNo" << "on iki" << "defter_kayit_no";
+    QTest::newRow("book number not a number") << "EditDefterNo" << "on iki" << "'Poliklinik Protokol'";
   }
   void badInput()
   {

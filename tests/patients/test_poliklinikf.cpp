@@ -489,7 +489,7 @@ private slots:
     emit f->EditDefterNo->textEdited(QStringLiteral("ABC"));
     QVERIFY(!f->ActionKaydetExecute());
     QVERIFY(!p.Messages.isEmpty());
-    QVERIFY2(p.Last().contains(QStringLiteral("defter_kayit_no"), Qt::CaseInsensitive), qPrintable(p.Last()));
+    QVERIFY2(p.Last().contains(QStringLiteral("'Protokol No'")), qPrintable(p.Last()));
     QVERIFY(Value(QStringLiteral("select DEFTER_KAYIT_NO from TBL_HSTKABUL where REF = ?"), {kKabul}).isNull());
   }
 
