@@ -173,7 +173,7 @@ TFormParamF::TFormParamF(QWidget* parent) : TFormQueryF(parent)
   // Ana Bilgi
   QFormLayout* form = YeniSayfa(this, -10);
   DBEditUnvan = TanimEdit(this, form, QStringLiteral("Firma Adı"), QStringLiteral("UNVAN"));
-  DBEditUnvan->setMinimumWidth(400);
+  DBEditUnvan->setMinimumWidth(360);
   TanimEditCift(this, form, QStringLiteral("VD / VN"), QStringLiteral("VERGIDAIRE"), QStringLiteral("VERGINO"));
   auto* adres = new QPlainTextEdit(GroupBox1);
   adres->setObjectName(QStringLiteral("DBMemoADRES"));
@@ -191,7 +191,7 @@ TFormParamF::TFormParamF(QWidget* parent) : TFormQueryF(parent)
   const char* const servisler[] = {"Hasta Kabul",        "Hizmet Kayıt", "Fatura Kayıt",      "Rapor Bilgisi Kayıt",
                                    "Yardımcı Servisler", "Rapor Bilgisi Kayıt", "Yardımcı Servisler"};
   for (int i = 0; i < 7; ++i)
-    TanimEdit(this, form, QString::fromUtf8(servisler[i]), Servis(i + 1))->setMinimumWidth(400);
+    TanimEdit(this, form, QString::fromUtf8(servisler[i]), Servis(i + 1))->setMinimumWidth(360);
   auto* buttons = new QHBoxLayout;
   cxButtonTestServisleri = new QPushButton(QStringLiteral("Test Servisleri"), GroupBox1);
   cxButtonTestServisleri->setObjectName(QStringLiteral("cxButtonTestServisleri"));

@@ -258,9 +258,14 @@ void TFormFaturaF::SatirlariAc()
   FaturaOrtak::Sutunlar(GridSatir, m_model,
                         {{"SATIR", "Satır"}, {"STKOD", "Kod"}, {"STACIK", "Açıklama"}, {"MIKTAR", "Miktar"}, {"BIRIM", "Birim"},
                          {"FIYAT", "Fiyat"}, {"KDV", "Kdv Or."}, {"ARATOP", "Ara Top."}, {"TOP_KDV", "Kdv Tut."}, {"TOPLAM", "Toplam"}});
-  // Every column as wide as its caption and values, also for rows added later; the last
-  // takes what is left.
-  GridSatir->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // Every column as wide as its caption and values, also for rows added later; the line's
+  // description takes what is left, so that it is read whole.
+  QHeaderView* h = GridSatir->horizontalHeader();
+  h->setSectionResizeMode(QHeaderView::ResizeToContents);
+  if (const int acik = QFatSatir.FindField(QStringLiteral("STACIK")); acik >= 0) {
+    h->setStretchLastSection(false);
+    h->setSectionResizeMode(acik, QHeaderView::Stretch);
+  }
 }
 
 void TFormFaturaF::SatirToplamlari()
