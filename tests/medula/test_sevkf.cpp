@@ -13,8 +13,10 @@
 #include "SoapStandIn.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -36,12 +38,25 @@ QByteArray Sonuc(const char* op, const QByteArray& kod, const QByteArray& takip 
                        "</sonucKodu><sonucMesaji>Mesaj " + kod + "</sonucMesaji>");
 }
 
-void Sec(QComboBox* c, const QVariant& v) { c->setCurrentIndex(v.isValid() ? c->findData(v) : 0); }
-// Typed in, as the user does.
+// A list chosen by typing the first word of the item ("2:", "Evet"); "<" for "<Seçilmemiş>".
+void Sec(QComboBox* c, const QVariant& v)
+{
+  c->setFocus();
+  const int i = v.isValid() ? c->findData(v) : 0;
+  QVERIFY(i >= 0);
+  TypeText(c, v.isValid() ? c->itemText(i).section(QLatin1Char(' '), 0, 0) : QStringLiteral("<"));
+  QCOMPARE(c->currentIndex(), i);
+}
+// Typed over key by key; an empty text empties the box.
 void Yaz(QLineEdit* e, const QString& t)
 {
-  e->setText(t);
-  emit e->textEdited(t);
+  e->setFocus();
+  e->selectAll();
+  if (t.isEmpty())
+    QTest::keyClick(e, Qt::Key_Backspace);
+  else
+    TypeText(e, t);
+  QCOMPARE(e->text(), t);
 }
 
 }  // namespace
@@ -65,9 +80,23 @@ class test_sevkf : public QObject {
     if (f) {
       f->setProperty("HstKabulRef", kKabul);
       f->show();
+      f->activateWindow();
+      if (!QTest::qWaitForWindowActive(f.get()))
+        f.reset();
     }
     return f;
   }
+  // Presses "Med.Gönder" or "Med.Sil"; true when the user is told it went to MEDULA.
+  static bool Bas(TFormSevkF& f, const char* dugme, TFakePrompter& p)
+  {
+    auto* b = f.findChild<QPushButton*>(QLatin1String(dugme));
+    if (!b)
+      return false;
+    const qsizetype once = p.Messages.size();
+    QTest::mouseClick(b, Qt::LeftButton);
+    return p.Messages.size() == once + 1 && p.Last() == QLatin1String("info: Sevk işlemi medulaya gönderildi!");
+  }
+  static bool Gonder(TFormSevkF& f, TFakePrompter& p) { return Bas(f, "BtnMedGonder", p); }
   // A complete referral: province 6, land ambulance, the given reason, companion "E".
   void Doldur(TFormSevkF& f, int neden)
   {
@@ -163,11 +192,36 @@ private slots:
       Sec(f->EditREFAKATCI, {});
     else
       Yaz(f->EditRAPOR_ID, QStringLiteral("12a"));
-    QVERIFY(!f->ActionKaydetExecute());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QVERIFY(f->isVisible());
     QCOMPARE(p.Messages, QStringList{mesaj});
     QCOMPARE(Satirlar(), 0);
     // Nothing goes to MEDULA either.
-    QVERIFY(!f->ActionMedGonderExecute());
+    QVERIFY(!Gonder(*f, p));
+    QVERIFY(m_medula.Requests().isEmpty());
+  }
+
+  // F2 stores what was typed and closes the form; nothing goes to MEDULA.
+  void save()
+  {
+    TFakePrompter p;
+    auto f = Ac();
+    QVERIFY(f);
+    Doldur(*f, 10);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(f->result(), 1);
+    QCOMPARE(Satirlar(), 1);
+    QCOMPARE(Sevk("IL").toInt(), 6);
+    QCOMPARE(Sevk("VASITA").toInt(), 2);
+    QCOMPARE(Sevk("SEVK_NEDENI").toInt(), 10);
+    QCOMPARE(Sevk("NEDEN_ACIKLAMA").toString(), QStringLiteral("Açıklama & not"));
+    QCOMPARE(Sevk("TEDAVI_TIPI").toString(), QStringLiteral("1"));
+    QCOMPARE(Sevk("REFAKATCI").toString(), QStringLiteral("E"));
+    QCOMPARE(Sevk("REFAKATCI_GEREKCE").toString(), QStringLiteral("Yaşlı hasta"));
+    QCOMPARE(Sevk("TANI_KODU1").toString(), QStringLiteral("I10"));
+    QCOMPARE(Sevk("PROTOKOL_NO").toString(), QStringLiteral("0000001234"));
+    QCOMPARE(Sevk("MEDULA_DURUM").toInt(), 0);
     QVERIFY(m_medula.Requests().isEmpty());
   }
 
@@ -186,7 +240,7 @@ private slots:
     TFakePrompter p;
     auto f = Ac();
     Doldur(*f, neden);
-    QVERIFY(f->ActionMedGonderExecute());
+    QVERIFY(Gonder(*f, p));
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Sevk işlemi medulaya gönderildi!")});
     QCOMPARE(m_medula.Requests().size(), 1);
     const auto& r = m_medula.Requests().first();
@@ -200,7 +254,7 @@ private slots:
     QCOMPARE(f->EditSEVK_TAKIP_NO->text(), QStringLiteral("SVK555"));
     QCOMPARE(f->QueryF.State(), TDataSetState::dsEdit);
     // Notifying twice notifies twice, on the same row.
-    QVERIFY(f->ActionMedGonderExecute());
+    QVERIFY(Gonder(*f, p));
     QCOMPARE(m_medula.Requests().size(), 2);
     QCOMPARE(Satirlar(), 1);
   }
@@ -210,9 +264,9 @@ private slots:
     TFakePrompter p;
     auto f = Ac();
     Doldur(*f, 5);
-    QVERIFY(f->ActionMedGonderExecute());
+    QVERIFY(Gonder(*f, p));
     m_medula.ClearRequests();
-    QVERIFY(f->ActionMedSilExecute());
+    QVERIFY(Bas(*f, "BtnMedSil", p));
     QCOMPARE(m_medula.Requests().size(), 1);
     SOAP_GOLDEN(QStringLiteral("sevkBildirimIptal_request.xml"), m_medula.Requests().first().body);
     QCOMPARE(Sevk("MEDULA_DURUM").toInt(), 0);
@@ -241,7 +295,7 @@ private slots:
     TFakePrompter p;
     auto f = Ac();
     Doldur(*f, 5);
-    QVERIFY(f->ActionMedGonderExecute());
+    QVERIFY(Gonder(*f, p));
     p.Messages.clear();
     if (tur == QLatin1String("red"))
       m_medula.Answer(QStringLiteral("sevkBildirim"), Sonuc("sevkBildirim", "1234", "YENI", "1"));
@@ -251,7 +305,7 @@ private slots:
       m_medula.NeverAnswer(QStringLiteral("sevkBildirim"));
       f->Istemci().TimeoutMs = 300;
     }
-    QVERIFY(!f->ActionMedGonderExecute());
+    QVERIFY(!Gonder(*f, p));
     QCOMPARE(p.Messages.size(), 1);
     QVERIFY2(p.Messages.first().startsWith(mesaj), qPrintable(p.Messages.first()));
     if (tur == QLatin1String("timeout"))
