@@ -402,6 +402,28 @@ private slots:
     QCOMPARE(Hareketler(), 0);
   }
 
+  // A typed date that is no day is refused naming its box before MEDULA hears of the
+  // referral; nothing is written and the screen stays in edit.
+  void refusedDate()
+  {
+    Admission(kBirim, QDate(2026, 12, 10), 2);
+    TFakePrompter p;
+    auto f = Ac();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    f->EditTaburcuKodu->setFocus();
+    QTest::keyClicks(f->EditTaburcuKodu, QStringLiteral("6:"));
+    KutuyaYaz(f->EditKapatmaTrh, QStringLiteral("31.04.2026"));
+    QTest::keyClick(f->EditKapatmaTrh, Qt::Key_F2);
+    QVERIFY2(p.Messages.size() == 1 && p.Last().startsWith(QStringLiteral("error: \"Kapatma Tarihi\"")),
+             qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QVERIFY(m_medula.Requests().isEmpty());
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->QueryF.State(), TDataSetState::dsEdit);
+    QCOMPARE(Kabul("DURUM").toInt(), 0);
+    QCOMPARE(m_dm->TransactionCount, quint8(0));
+  }
+
   // Esc after a typed code leaves without a notice and without a change.
   void escape()
   {
