@@ -7,6 +7,7 @@
 #include "CurrentParam.h"
 #include "CariHesap.h"
 #include "FakeUser.h"
+#include "ListeSecimi.h"
 #include "FrameHstKabul.h"
 #include "HastaKapatF.h"
 #include "HstKabulG.h"
@@ -126,7 +127,7 @@ class test_hastakapatf : public QObject {
     if (!QTest::qWaitForWindowActive(&f))
       return false;
     f.EditTaburcuKodu->setFocus();
-    QTest::keyClicks(f.EditTaburcuKodu, QString::number(kod) + QLatin1Char(':'));
+    TypeInList(f.EditTaburcuKodu, QString::number(kod) + QLatin1Char(':'));
     if (f.EditTaburcuKodu->currentData().toInt() != kod) {
       qWarning("discharge code %d not chosen by typing", kod);
       return false;
@@ -138,7 +139,10 @@ class test_hastakapatf : public QObject {
       QTest::keyClick(f.EditKapatmaTrh, Qt::Key_Delete);
     }
     f.EditSevkBrans->setFocus();
-    QTest::keyClicks(f.EditSevkBrans, brans.isEmpty() ? QStringLiteral("<") : QLatin1Char('(') + brans);
+    if (brans.isEmpty())
+      QTest::keyClick(f.EditSevkBrans, Qt::Key_Home);  // "<Seçilmemiş>", the first item
+    else
+      TypeInList(f.EditSevkBrans, QLatin1Char('(') + brans);
     if (f.EditSevkBrans->currentIndex() != (brans.isEmpty() ? 0 : f.EditSevkBrans->findData(brans))) {
       qWarning("branch %s not chosen by typing", qPrintable(brans));
       return false;
@@ -356,7 +360,7 @@ private slots:
                         "execute function test_hareket_reddi()"));
     TFakePrompter p;
     auto f = Ac();
-    TypeText(f->EditSevkTesisTuru, QStringLiteral("Üni"));
+    TypeInList(f->EditSevkTesisTuru, QStringLiteral("Üni"));
     QCOMPARE(f->EditSevkTesisTuru->currentData().toInt(), 2);
     const bool ilk = Taburcu(*f, 5, QDate(2026, 12, 10), QStringLiteral("1800"));
     Exec(QStringLiteral("drop trigger test_hareket_reddi on TBL_CHISLEM"));
@@ -412,7 +416,7 @@ private slots:
     f->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.get()));
     f->EditTaburcuKodu->setFocus();
-    QTest::keyClicks(f->EditTaburcuKodu, QStringLiteral("6:"));
+    TypeInList(f->EditTaburcuKodu, QStringLiteral("6:"));
     KutuyaYaz(f->EditKapatmaTrh, QStringLiteral("31.04.2026"));
     QTest::keyClick(f->EditKapatmaTrh, Qt::Key_F2);
     QVERIFY2(p.Messages.size() == 1 && p.Last().startsWith(QStringLiteral("error: \"Kapatma Tarihi\"")),
@@ -433,7 +437,7 @@ private slots:
     f->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.get()));
     f->EditTaburcuKodu->setFocus();
-    QTest::keyClicks(f->EditTaburcuKodu, QStringLiteral("6:"));
+    TypeInList(f->EditTaburcuKodu, QStringLiteral("6:"));
     QCOMPARE(f->EditTaburcuKodu->currentData().toInt(), 6);
     QTest::keyClick(f->EditTaburcuKodu, Qt::Key_Escape);
     QVERIFY(!f->isVisible());
@@ -570,7 +574,8 @@ private slots:
         return;
       }
       bakiye = f->EditBakiye->text();
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+      QVERIFY(QTest::qWaitForWindowActive(f));
+      QTest::keyClick(f->focusWidget() ? f->focusWidget() : f, Qt::Key_F2);
     });
     g.ActionHastaKapat->trigger();
     QCOMPARE(bakiye, QStringLiteral("80,00"));

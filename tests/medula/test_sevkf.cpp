@@ -5,6 +5,7 @@
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
+#include "ListeSecimi.h"
 #include "HstKabulG.h"
 #include "OnModal.h"
 #include "ScreenRegistry.h"
@@ -38,13 +39,16 @@ QByteArray Sonuc(const char* op, const QByteArray& kod, const QByteArray& takip 
                        "</sonucKodu><sonucMesaji>Mesaj " + kod + "</sonucMesaji>");
 }
 
-// A list chosen by typing the first word of the item ("2:", "Evet"); "<" for "<Seçilmemiş>".
+// A list chosen by typing the first word of the item ("2:", "Evet"); Home for "<Seçilmemiş>".
 void Sec(QComboBox* c, const QVariant& v)
 {
   c->setFocus();
   const int i = v.isValid() ? c->findData(v) : 0;
   QVERIFY(i >= 0);
-  TypeText(c, v.isValid() ? c->itemText(i).section(QLatin1Char(' '), 0, 0) : QStringLiteral("<"));
+  if (v.isValid())
+    TypeInList(c, c->itemText(i).section(QLatin1Char(' '), 0, 0));
+  else
+    QTest::keyClick(c, Qt::Key_Home);
   QCOMPARE(c->currentIndex(), i);
 }
 // Typed over key by key; an empty text empties the box.
@@ -94,7 +98,7 @@ class test_sevkf : public QObject {
       return false;
     const qsizetype once = p.Messages.size();
     QTest::mouseClick(b, Qt::LeftButton);
-    return p.Messages.size() == once + 1 && p.Last() == QLatin1String("info: Sevk işlemi medulaya gönderildi!");
+    return p.Messages.size() == once + 1 && p.Last() == QStringLiteral("info: Sevk işlemi medulaya gönderildi!");
   }
   static bool Gonder(TFormSevkF& f, TFakePrompter& p) { return Bas(f, "BtnMedGonder", p); }
   // A complete referral: province 6, land ambulance, the given reason, companion "E".
@@ -240,7 +244,7 @@ private slots:
     TFakePrompter p;
     auto f = Ac();
     Doldur(*f, neden);
-    QVERIFY(Gonder(*f, p));
+    QVERIFY2(Gonder(*f, p), qPrintable(p.Messages.join(QLatin1Char('|'))));
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Sevk işlemi medulaya gönderildi!")});
     QCOMPARE(m_medula.Requests().size(), 1);
     const auto& r = m_medula.Requests().first();
@@ -254,7 +258,7 @@ private slots:
     QCOMPARE(f->EditSEVK_TAKIP_NO->text(), QStringLiteral("SVK555"));
     QCOMPARE(f->QueryF.State(), TDataSetState::dsEdit);
     // Notifying twice notifies twice, on the same row.
-    QVERIFY(Gonder(*f, p));
+    QVERIFY2(Gonder(*f, p), qPrintable(p.Messages.join(QLatin1Char('|'))));
     QCOMPARE(m_medula.Requests().size(), 2);
     QCOMPARE(Satirlar(), 1);
   }
@@ -264,7 +268,7 @@ private slots:
     TFakePrompter p;
     auto f = Ac();
     Doldur(*f, 5);
-    QVERIFY(Gonder(*f, p));
+    QVERIFY2(Gonder(*f, p), qPrintable(p.Messages.join(QLatin1Char('|'))));
     m_medula.ClearRequests();
     QVERIFY(Bas(*f, "BtnMedSil", p));
     QCOMPARE(m_medula.Requests().size(), 1);
@@ -295,7 +299,7 @@ private slots:
     TFakePrompter p;
     auto f = Ac();
     Doldur(*f, 5);
-    QVERIFY(Gonder(*f, p));
+    QVERIFY2(Gonder(*f, p), qPrintable(p.Messages.join(QLatin1Char('|'))));
     p.Messages.clear();
     if (tur == QLatin1String("red"))
       m_medula.Answer(QStringLiteral("sevkBildirim"), Sonuc("sevkBildirim", "1234", "YENI", "1"));

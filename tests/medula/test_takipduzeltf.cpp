@@ -4,6 +4,7 @@
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
+#include "ListeSecimi.h"
 #include "KorFillers.h"
 #include "ScreenRegistry.h"
 #include "SoapLog.h"
@@ -79,7 +80,7 @@ class test_takipduzeltf : public QObject {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QComboBox* c = provizyon ? f.EditProvizyonTipi : f.EditTedaviTipi;
     QCOMPARE(QApplication::focusWidget(), c);
-    QTest::keyClicks(c, harfler);
+    TypeInList(c, harfler);
     QTest::keyClick(c, Qt::Key_F2);
   }
 
@@ -236,7 +237,7 @@ private slots:
     auto f = Ac(1001);
     QVERIFY(f);
     QTest::keyClick(f->RadioProvizyonTipi, Qt::Key_Tab);
-    QTest::keyClicks(f->EditProvizyonTipi, QStringLiteral("V"));
+    TypeInList(f->EditProvizyonTipi, QStringLiteral("V"));
     QCOMPARE(f->EditProvizyonTipi->currentData().toString(), QStringLiteral("V"));
     QTest::keyClick(f->EditProvizyonTipi, Qt::Key_Escape);
     QVERIFY(!f->isVisible());
