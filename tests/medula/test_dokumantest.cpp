@@ -5,6 +5,7 @@
 #include "CurrentParam.h"
 #include "DokumanTest.h"
 #include "FakeUser.h"
+#include "Yazim.h"
 #include "ScreenRegistry.h"
 #include "SoapStandIn.h"
 
@@ -57,22 +58,11 @@ class test_dokumantest : public QObject {
     f.write(Icerik(n));
     return yol;
   }
-  // Typed over; an empty text empties the box.
-  static void Yaz(QLineEdit* e, const QString& t)
-  {
-    e->setFocus();
-    e->selectAll();
-    if (t.isEmpty())
-      QTest::keyClick(e, Qt::Key_Backspace);
-    else
-      TypeText(e, t);
-    QCOMPARE(e->text(), t);
-  }
   void Degerler(TFormDokumanTest& f, const QString& evrak, const QString& tur)
   {
-    Yaz(f.EditEvrakId, evrak);
-    Yaz(f.EditTakipNo, QStringLiteral("1H2K3L4"));
-    Yaz(f.EditTuru, tur);
+    KutuyuYaz(f.EditEvrakId, evrak);
+    KutuyuYaz(f.EditTakipNo, QStringLiteral("1H2K3L4"));
+    KutuyuYaz(f.EditTuru, tur);
   }
   static void Gonder(TFormDokumanTest& f) { QTest::mouseClick(f.BtnGonder, Qt::LeftButton); }
 
@@ -128,7 +118,7 @@ private slots:
     TFakePrompter p;
     auto f = Ac();
     Degerler(*f, QStringLiteral("42"), QStringLiteral("3"));
-    Yaz(f->Edit1, Dosya(bayt));
+    KutuyuYaz(f->Edit1, Dosya(bayt));
     Gonder(*f);
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
     QCOMPARE(m_medula.Requests().size(), 1);
@@ -161,7 +151,7 @@ private slots:
     TFakePrompter p;
     auto f = Ac();
     Degerler(*f, QStringLiteral("42"), QStringLiteral("3"));
-    Yaz(f->Edit1, Dosya(10));
+    KutuyuYaz(f->Edit1, Dosya(10));
     m_medula.Answer(QStringLiteral("dokumanKaydet"), Cevap("1001", "Takip bulunamadı"));
     Gonder(*f);
     QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("HATA: Evrak gönderilemedi.\n")));
@@ -190,7 +180,7 @@ private slots:
     TFakePrompter p;
     auto f = Ac();
     Degerler(*f, evrak, tur);
-    Yaz(f->Edit1, dosya == QLatin1String("var") ? Dosya(5) : dosya);
+    KutuyuYaz(f->Edit1, dosya == QLatin1String("var") ? Dosya(5) : dosya);
     Gonder(*f);
     QCOMPARE(p.Messages, QStringList{mesaj});
     QVERIFY(m_medula.Requests().isEmpty());
@@ -203,7 +193,7 @@ private slots:
     TFakePrompter p;
     auto f = Ac();
     Degerler(*f, QStringLiteral("42"), QStringLiteral("3"));
-    Yaz(f->Edit1, Dosya(5));
+    KutuyuYaz(f->Edit1, Dosya(5));
     m_medula.Fault(QStringLiteral("dokumanKaydet"), QStringLiteral("Servis hatası"));
     Gonder(*f);
     QCOMPARE(p.Messages.size(), 1);
@@ -218,7 +208,7 @@ private slots:
     {
       auto f = Ac();
       Degerler(*f, QStringLiteral("77"), QStringLiteral("5"));
-      Yaz(f->Edit1, Dosya(5));
+      KutuyuYaz(f->Edit1, Dosya(5));
       Gonder(*f);
     }
     auto f = Ac();

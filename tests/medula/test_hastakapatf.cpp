@@ -7,7 +7,7 @@
 #include "CurrentParam.h"
 #include "CariHesap.h"
 #include "FakeUser.h"
-#include "ListeSecimi.h"
+#include "Yazim.h"
 #include "FrameHstKabul.h"
 #include "HastaKapatF.h"
 #include "HstKabulG.h"
@@ -117,6 +117,9 @@ class test_hastakapatf : public QObject {
     f->setProperty("HastaKabulRef", kKabul);
     f->KayitDegistir(kKabul);
     f->show();
+    f->activateWindow();
+    if (!QTest::qWaitForWindowActive(f.get()))
+      f.reset();
     return f;
   }
   // As the user closes: types the discharge code ("5:") and the date into their boxes (no
@@ -413,8 +416,7 @@ private slots:
     Admission(kBirim, QDate(2026, 12, 10), 2);
     TFakePrompter p;
     auto f = Ac();
-    f->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    QVERIFY(f);
     f->EditTaburcuKodu->setFocus();
     TypeInList(f->EditTaburcuKodu, QStringLiteral("6:"));
     KutuyaYaz(f->EditKapatmaTrh, QStringLiteral("31.04.2026"));
@@ -434,8 +436,7 @@ private slots:
     Admission(kBirim, QDate(2026, 12, 10), 1);
     TFakePrompter p;
     auto f = Ac();
-    f->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    QVERIFY(f);
     f->EditTaburcuKodu->setFocus();
     TypeInList(f->EditTaburcuKodu, QStringLiteral("6:"));
     QCOMPARE(f->EditTaburcuKodu->currentData().toInt(), 6);

@@ -2,7 +2,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
-#include "ListeSecimi.h"
+#include "Yazim.h"
 #include "OnModal.h"
 #include "Medula3G.h"
 #include "QueryF.h"

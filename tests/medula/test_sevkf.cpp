@@ -5,7 +5,7 @@
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
-#include "ListeSecimi.h"
+#include "Yazim.h"
 #include "HstKabulG.h"
 #include "OnModal.h"
 #include "ScreenRegistry.h"
@@ -51,18 +51,6 @@ void Sec(QComboBox* c, const QVariant& v)
     QTest::keyClick(c, Qt::Key_Home);
   QCOMPARE(c->currentIndex(), i);
 }
-// Typed over key by key; an empty text empties the box.
-void Yaz(QLineEdit* e, const QString& t)
-{
-  e->setFocus();
-  e->selectAll();
-  if (t.isEmpty())
-    QTest::keyClick(e, Qt::Key_Backspace);
-  else
-    TypeText(e, t);
-  QCOMPARE(e->text(), t);
-}
-
 }  // namespace
 
 class test_sevkf : public QObject {
@@ -104,15 +92,15 @@ class test_sevkf : public QObject {
   // A complete referral: province 6, land ambulance, the given reason, companion "E".
   void Doldur(TFormSevkF& f, int neden)
   {
-    Yaz(f.EditIL, QStringLiteral("6"));
+    KutuyuYaz(f.EditIL, QStringLiteral("6"));
     Sec(f.EditVASITA, 2);
     Sec(f.EditSEVK_NEDENI, neden);
-    Yaz(f.EditNEDEN_ACIKLAMA, QStringLiteral("Açıklama & not"));
+    KutuyuYaz(f.EditNEDEN_ACIKLAMA, QStringLiteral("Açıklama & not"));
     Sec(f.EditTEDAVI_TIPI, QStringLiteral("1"));
     Sec(f.EditREFAKATCI, QStringLiteral("E"));
-    Yaz(f.EditREFAKATCI_GEREKCE, QStringLiteral("Yaşlı hasta"));
-    Yaz(f.EditRAPOR_ID, QString());
-    Yaz(f.EditTANI_KODU1, QStringLiteral("I10"));
+    KutuyuYaz(f.EditREFAKATCI_GEREKCE, QStringLiteral("Yaşlı hasta"));
+    KutuyuYaz(f.EditRAPOR_ID, QString());
+    KutuyuYaz(f.EditTANI_KODU1, QStringLiteral("I10"));
   }
 
 private slots:
@@ -187,7 +175,7 @@ private slots:
     auto f = Ac();
     Doldur(*f, 5);
     if (bos == QLatin1String("IL"))
-      Yaz(f->EditIL, QString());
+      KutuyuYaz(f->EditIL, QString());
     else if (bos == QLatin1String("VASITA"))
       Sec(f->EditVASITA, {});
     else if (bos == QLatin1String("SEVK_NEDENI"))
@@ -195,7 +183,7 @@ private slots:
     else if (bos == QLatin1String("REFAKATCI"))
       Sec(f->EditREFAKATCI, {});
     else
-      Yaz(f->EditRAPOR_ID, QStringLiteral("12a"));
+      KutuyuYaz(f->EditRAPOR_ID, QStringLiteral("12a"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     QVERIFY(f->isVisible());
     QCOMPARE(p.Messages, QStringList{mesaj});

@@ -4,7 +4,7 @@
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
-#include "ListeSecimi.h"
+#include "Yazim.h"
 #include "KorFillers.h"
 #include "ScreenRegistry.h"
 #include "SoapLog.h"
