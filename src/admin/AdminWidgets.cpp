@@ -1,5 +1,6 @@
 #include "AdminWidgets.h"
 #include "KorGirdi.h"
+#include "KorPrompter.h"
 #include <QLabel>
 #include <QGridLayout>
 
@@ -55,4 +56,15 @@ std::optional<QDate> TarihKutusu(const QLineEdit* e)
   if (t.isEmpty())
     return std::nullopt;
   return KorTarihOku(t);
+}
+
+bool TarihKutulariGecerli(std::initializer_list<QLineEdit*> kutular)
+{
+  for (QLineEdit* e : kutular)
+    if (const std::optional<QDate> d = TarihKutusu(e); d && !d->isValid()) {
+      Prompter().Error(KorKutuBasligi(e) + QStringLiteral(": geçerli bir tarih yazın (gg.aa.yyyy)."));
+      e->setFocus();
+      return false;
+    }
+  return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 class QDate;
@@ -29,3 +30,6 @@ QHBoxLayout* PickerRow(QLineEdit* edit, const std::function<QString(const QStrin
 // The date in a day.month.year box: none when the box is empty, an invalid date when the
 // text is no date.
 std::optional<QDate> TarihKutusu(const QLineEdit* e);
+// False, with the message naming the first box (by its caption) that holds no date, that
+// box focused; true when each box is empty or holds a date.
+bool TarihKutulariGecerli(std::initializer_list<QLineEdit*> kutular);

@@ -211,12 +211,10 @@ void TFormM3GunlukG::ActionBulExecute(bool Tamami)
     QueryG.SetParam(QStringLiteral("GUNLUK_ARA"), QStringLiteral("%") + SearchPatternText(metin) + QStringLiteral("%"));
   }
   if (metin.size() < 4) {
+    if (!TarihKutulariGecerli({EditIlkTarih, EditSonTarih}))
+      return;
     const std::optional<QDate> ilk = TarihKutusu(EditIlkTarih);
     const std::optional<QDate> son = TarihKutusu(EditSonTarih);
-    if ((ilk && !ilk->isValid()) || (son && !son->isValid())) {
-      Prompter().Error(QStringLiteral("Tarih: geçerli bir tarih yazın (gg.aa.yyyy)."));
-      return;
-    }
     if (ilk) {
       c += (c.isEmpty() ? QString() : QStringLiteral(" AND ")) + QStringLiteral("(TBL_ALINAN_HIZMET.TRH >= :ILK_TRH)");
       QueryG.SetParam(QStringLiteral("ILK_TRH"), QDateTime(*ilk, QTime(0, 0)));

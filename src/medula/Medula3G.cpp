@@ -729,18 +729,8 @@ QString TFormMedula3G::LogMetni() const
 
 bool TFormMedula3G::TarihleriDenetle()
 {
-  const std::pair<QLineEdit*, const char*> kutular[] = {
-      {EditIlkProtTrh, "İlk Prot. Trh."},   {EditSonProtTrh, "Son Prot. Trh."}, {EditIlkTaburcuTrh, "İlk Tbrcu Trh."},
-      {EditSonTaburcuTrh, "Son Tbrcu Trh."}, {EditIlkFaturaTrh, "İlk Fat. Trh."}, {EditSonFaturaTrh, "Son Fat. Trh."}};
-  for (const auto& [e, ad] : kutular) {
-    const std::optional<QDate> d = TarihKutusu(e);
-    if (d && !d->isValid()) {
-      Prompter().Error(QString::fromUtf8(ad) + QStringLiteral(": geçerli bir tarih yazın (gg.aa.yyyy)."));
-      e->setFocus();
-      return false;
-    }
-  }
-  return true;
+  return TarihKutulariGecerli(
+      {EditIlkProtTrh, EditSonProtTrh, EditIlkTaburcuTrh, EditSonTaburcuTrh, EditIlkFaturaTrh, EditSonFaturaTrh});
 }
 
 QString TFormMedula3G::ProtokolListeSorgusu()

@@ -5,6 +5,7 @@
 #include "CurrentParam.h"
 #include "DokumanTest.h"
 #include "FakeUser.h"
+#include "Yazim.h"
 #include "ScreenRegistry.h"
 #include "SoapStandIn.h"
 
@@ -59,10 +60,11 @@ class test_dokumantest : public QObject {
   }
   void Degerler(TFormDokumanTest& f, const QString& evrak, const QString& tur)
   {
-    f.EditEvrakId->setText(evrak);
-    f.EditTakipNo->setText(QStringLiteral("1H2K3L4"));
-    f.EditTuru->setText(tur);
+    KutuyuYaz(f.EditEvrakId, evrak);
+    KutuyuYaz(f.EditTakipNo, QStringLiteral("1H2K3L4"));
+    KutuyuYaz(f.EditTuru, tur);
   }
+  static void Gonder(TFormDokumanTest& f) { QTest::mouseClick(f.BtnGonder, Qt::LeftButton); }
 
 private slots:
   void initTestCase()
@@ -95,7 +97,7 @@ private slots:
     QVERIFY(f->MemoLog->toPlainText().isEmpty());
     TFakePrompter p;
     p.Files << QStringLiteral("/bir/yer/belge.pdf");
-    f->SecClick();
+    QTest::mouseClick(f->BtnSec, Qt::LeftButton);
     QCOMPARE(f->Edit1->text(), QStringLiteral("/bir/yer/belge.pdf"));
   }
 
@@ -116,8 +118,8 @@ private slots:
     TFakePrompter p;
     auto f = Ac();
     Degerler(*f, QStringLiteral("42"), QStringLiteral("3"));
-    f->Edit1->setText(Dosya(bayt));
-    QVERIFY(f->GonderClick());
+    KutuyuYaz(f->Edit1, Dosya(bayt));
+    Gonder(*f);
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
     QCOMPARE(m_medula.Requests().size(), 1);
     const auto& r = m_medula.Requests().first();
@@ -149,9 +151,9 @@ private slots:
     TFakePrompter p;
     auto f = Ac();
     Degerler(*f, QStringLiteral("42"), QStringLiteral("3"));
-    f->Edit1->setText(Dosya(10));
+    KutuyuYaz(f->Edit1, Dosya(10));
     m_medula.Answer(QStringLiteral("dokumanKaydet"), Cevap("1001", "Takip bulunamadı"));
-    QVERIFY(f->GonderClick());
+    Gonder(*f);
     QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("HATA: Evrak gönderilemedi.\n")));
     QVERIFY(f->MemoLog->toPlainText().endsWith(QStringLiteral("Sonuç mesajı: Takip bulunamadı")));
     QVERIFY(p.Messages.isEmpty());
@@ -178,8 +180,8 @@ private slots:
     TFakePrompter p;
     auto f = Ac();
     Degerler(*f, evrak, tur);
-    f->Edit1->setText(dosya == QLatin1String("var") ? Dosya(5) : dosya);
-    QVERIFY(!f->GonderClick());
+    KutuyuYaz(f->Edit1, dosya == QLatin1String("var") ? Dosya(5) : dosya);
+    Gonder(*f);
     QCOMPARE(p.Messages, QStringList{mesaj});
     QVERIFY(m_medula.Requests().isEmpty());
     QVERIFY(f->MemoLog->toPlainText().isEmpty());
@@ -191,9 +193,9 @@ private slots:
     TFakePrompter p;
     auto f = Ac();
     Degerler(*f, QStringLiteral("42"), QStringLiteral("3"));
-    f->Edit1->setText(Dosya(5));
+    KutuyuYaz(f->Edit1, Dosya(5));
     m_medula.Fault(QStringLiteral("dokumanKaydet"), QStringLiteral("Servis hatası"));
-    QVERIFY(!f->GonderClick());
+    Gonder(*f);
     QCOMPARE(p.Messages.size(), 1);
     QVERIFY2(p.Messages.first().contains(QStringLiteral("Servis hatası")), qPrintable(p.Messages.first()));
     QVERIFY(f->MemoLog->toPlainText().isEmpty());
@@ -206,8 +208,8 @@ private slots:
     {
       auto f = Ac();
       Degerler(*f, QStringLiteral("77"), QStringLiteral("5"));
-      f->Edit1->setText(Dosya(5));
-      QVERIFY(f->GonderClick());
+      KutuyuYaz(f->Edit1, Dosya(5));
+      Gonder(*f);
     }
     auto f = Ac();
     QCOMPARE(f->EditEvrakId->text(), QStringLiteral("77"));

@@ -3,6 +3,7 @@
 #include "../core/ListTestSupport.h"
 #include "FakeUser.h"
 #include "FrameHstKabul.h"
+#include "OnModal.h"
 #include "Patients.h"
 #include "ScreenRegistry.h"
 
@@ -15,20 +16,8 @@
 class test_framehstkabul : public QObject {
   Q_OBJECT
   std::unique_ptr<TDM> m_dm;
-  QList<QVariant> m_seen;  // the keys the picker was called with
-  QVariant m_pick;         // what it hands back; null: cancelled
 
   void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  void FakePicker()
-  {
-    TPickerRegistry::Register(QStringLiteral("HastaKabulSec"), QStringLiteral("TFormHstKabulG"), [this](QVariant& v, int, const QString&) {
-      m_seen << v;
-      if (m_pick.isNull())
-        return 2;
-      v = m_pick;
-      return 1;
-    });
-  }
 
 private slots:
   void initTestCase()
@@ -66,30 +55,43 @@ private slots:
     QCOMPARE(f.EditADI->text(), QString());
   }
 
-  // The real picker is there with the admissions list; a read-only key offers no pick.
+  // "..." opens the real admission picker on the frame's admission: choosing there positions
+  // the frame, Esc leaves it; a read-only key offers no pick.
   void pick()
   {
     QVERIFY(TPickerRegistry::Has(QStringLiteral("HastaKabulSec")));
-    FakePicker();
+    CurrentUser.UserType = 2;
     TFakePrompter p;
     TFrameHstKabul f(nullptr, m_dm.get());
     f.Konumlan(1001);
+    QSignalSpy spy(&f, &TFrameHstKabul::Konumlandi);
     QVERIFY(f.ActionHstKabulSec->isEnabled());
-    m_pick = 1002;
-    f.BtnHstKabulSec->click();
-    QCOMPARE(m_seen, QList<QVariant>{1001});
-    QCOMPARE(f.HastaKabulRef(), 1002);
-    QCOMPARE(f.EditADI->text(), QStringLiteral("ÖMER"));
-    m_pick = QVariant();
-    f.ActionHstKabulSec->trigger();
-    QCOMPARE(f.HastaKabulRef(), 1002);  // cancelled: stays
+    int acilan = 0;
+    OnModalOf(QStringLiteral("TFormHstKabulG"), [&](QWidget* w) {
+      auto* g = qobject_cast<TFormQueryG*>(w);
+      QVERIFY(g);
+      acilan = g->CurrentRef();
+      auto* sec = g->findChild<QAction*>(QStringLiteral("ActionKayitSec"));
+      QVERIFY(sec && sec->isVisible());
+      sec->trigger();
+    });
+    QTest::mouseClick(f.BtnHstKabulSec, Qt::LeftButton);
+    QCOMPARE(acilan, 1001);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(f.HastaKabulRef(), 1001);
+    QCOMPARE(f.EditADI->text(), QStringLiteral("AYŞE"));
 
-    m_seen.clear();
+    OnModalOf(QStringLiteral("TFormHstKabulG"), [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    QTest::mouseClick(f.BtnHstKabulSec, Qt::LeftButton);
+    QCOMPARE(spy.count(), 1);  // cancelled: stays
+    QCOMPARE(f.HastaKabulRef(), 1001);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+
     f.SetReadOnly(true);
     QVERIFY(!f.ActionHstKabulSec->isEnabled());
     QVERIFY(f.BtnHstKabulSec->isHidden());
     f.ActionHstKabulSecExecute();
-    QVERIFY(m_seen.isEmpty());
+    QCOMPARE(spy.count(), 1);
   }
 
   void pickerMissing()
@@ -100,7 +102,6 @@ private slots:
     QVERIFY(!f.ActionHstKabulSec->isEnabled());
     f.ActionHstKabulSecExecute();
     QCOMPARE(f.HastaKabulRef(), 1001);
-    FakePicker();
   }
 };
 

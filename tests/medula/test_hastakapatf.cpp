@@ -7,15 +7,18 @@
 #include "CurrentParam.h"
 #include "CariHesap.h"
 #include "FakeUser.h"
+#include "Yazim.h"
 #include "FrameHstKabul.h"
 #include "HastaKapatF.h"
 #include "HstKabulG.h"
+#include "KotuGirdi.h"
 #include "OnModal.h"
 #include "ScreenRegistry.h"
 #include "SoapLog.h"
 #include "SoapStandIn.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -114,15 +117,40 @@ class test_hastakapatf : public QObject {
     f->setProperty("HastaKabulRef", kKabul);
     f->KayitDegistir(kKabul);
     f->show();
+    f->activateWindow();
+    if (!QTest::qWaitForWindowActive(f.get()))
+      f.reset();
     return f;
   }
-  // Chooses the discharge code and the date (an invalid one clears it) and presses "Taburcu".
+  // As the user closes: types the discharge code ("5:") and the date into their boxes (no
+  // date: Delete empties the box), the branch by its code, and presses F2 ("Taburcu").
   bool Taburcu(TFormHastaKapatF& f, int kod, const QDate& tarih, const QString& brans = QString())
   {
-    f.EditTaburcuKodu->setCurrentIndex(f.EditTaburcuKodu->findData(kod));
-    f.EditKapatmaTrh->setDateTime(tarih.isValid() ? QDateTime(tarih, QTime(0, 0)) : f.EditKapatmaTrh->minimumDateTime());
-    f.EditSevkBrans->setCurrentIndex(brans.isEmpty() ? 0 : f.EditSevkBrans->findData(brans));
-    f.ActionKaydet->trigger();
+    f.activateWindow();
+    if (!QTest::qWaitForWindowActive(&f))
+      return false;
+    f.EditTaburcuKodu->setFocus();
+    TypeInList(f.EditTaburcuKodu, QString::number(kod) + QLatin1Char(':'));
+    if (f.EditTaburcuKodu->currentData().toInt() != kod) {
+      qWarning("discharge code %d not chosen by typing", kod);
+      return false;
+    }
+    if (tarih.isValid()) {
+      KutuyaYaz(f.EditKapatmaTrh, tarih.toString(QStringLiteral("dd.MM.yyyy")));
+    } else {
+      f.EditKapatmaTrh->setFocus();
+      QTest::keyClick(f.EditKapatmaTrh, Qt::Key_Delete);
+    }
+    f.EditSevkBrans->setFocus();
+    if (brans.isEmpty())
+      QTest::keyClick(f.EditSevkBrans, Qt::Key_Home);  // "<Seçilmemiş>", the first item
+    else
+      TypeInList(f.EditSevkBrans, QLatin1Char('(') + brans);
+    if (f.EditSevkBrans->currentIndex() != (brans.isEmpty() ? 0 : f.EditSevkBrans->findData(brans))) {
+      qWarning("branch %s not chosen by typing", qPrintable(brans));
+      return false;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     return f.result() == 1;
   }
 
@@ -335,7 +363,8 @@ private slots:
                         "execute function test_hareket_reddi()"));
     TFakePrompter p;
     auto f = Ac();
-    f->EditSevkTesisTuru->setCurrentIndex(f->EditSevkTesisTuru->findData(2));
+    TypeInList(f->EditSevkTesisTuru, QStringLiteral("Üni"));
+    QCOMPARE(f->EditSevkTesisTuru->currentData().toInt(), 2);
     const bool ilk = Taburcu(*f, 5, QDate(2026, 12, 10), QStringLiteral("1800"));
     Exec(QStringLiteral("drop trigger test_hareket_reddi on TBL_CHISLEM"));
     Exec(QStringLiteral("drop function test_hareket_reddi()"));
@@ -370,9 +399,7 @@ private slots:
     auto f = Ac();
     QCOMPARE(f->EditSonKapatmaTrh->text(), QStringLiteral("10.12.2026 10:00"));
     QCOMPARE(f->EditTaburcuKodu->currentData().toInt(), 5);
-    f->EditKapatmaTrh->setDateTime(f->EditKapatmaTrh->minimumDateTime());
-    f->ActionKaydet->trigger();
-    QCOMPARE(f->result(), 1);
+    QVERIFY(Taburcu(*f, 5, QDate()));
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
     QVERIFY(m_medula.Requests().isEmpty());
     QCOMPARE(Kabul("DURUM").toInt(), 0);
@@ -380,6 +407,46 @@ private slots:
       QVERIFY2(Kabul(alan).isNull(), alan);
     QCOMPARE(Value(QStringLiteral("select SONTRH from TBL_KIMLIK where REF = ?"), {kHasta}).toDate(), m_dm->ServerDate().date());
     QCOMPARE(Hareketler(), 0);
+  }
+
+  // A typed date that is no day is refused naming its box before MEDULA hears of the
+  // referral; nothing is written and the screen stays in edit.
+  void refusedDate()
+  {
+    Admission(kBirim, QDate(2026, 12, 10), 2);
+    TFakePrompter p;
+    auto f = Ac();
+    QVERIFY(f);
+    f->EditTaburcuKodu->setFocus();
+    TypeInList(f->EditTaburcuKodu, QStringLiteral("6:"));
+    KutuyaYaz(f->EditKapatmaTrh, QStringLiteral("31.04.2026"));
+    QTest::keyClick(f->EditKapatmaTrh, Qt::Key_F2);
+    QVERIFY2(p.Messages.size() == 1 && p.Last().startsWith(QStringLiteral("error: \"Kapatma Tarihi\"")),
+             qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QVERIFY(m_medula.Requests().isEmpty());
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->QueryF.State(), TDataSetState::dsEdit);
+    QCOMPARE(Kabul("DURUM").toInt(), 0);
+    QCOMPARE(m_dm->TransactionCount, quint8(0));
+  }
+
+  // Esc after a typed code leaves without a notice and without a change.
+  void escape()
+  {
+    Admission(kBirim, QDate(2026, 12, 10), 1);
+    TFakePrompter p;
+    auto f = Ac();
+    QVERIFY(f);
+    f->EditTaburcuKodu->setFocus();
+    TypeInList(f->EditTaburcuKodu, QStringLiteral("6:"));
+    QCOMPARE(f->EditTaburcuKodu->currentData().toInt(), 6);
+    QTest::keyClick(f->EditTaburcuKodu, Qt::Key_Escape);
+    QVERIFY(!f->isVisible());
+    QCOMPARE(f->result(), 2);
+    QVERIFY(m_medula.Requests().isEmpty());
+    QVERIFY(p.Messages.isEmpty());
+    QCOMPARE(Kabul("DURUM").toInt(), 0);
+    QVERIFY(Kabul("KAPATMA_TABURCU_KODU").isNull());
   }
 
   // Debt 100, paid 20: 80 moves, the admission's balance is 0; a new 30 and a second
@@ -508,7 +575,8 @@ private slots:
         return;
       }
       bakiye = f->EditBakiye->text();
-      f->ActionKaydet->trigger();
+      QVERIFY(QTest::qWaitForWindowActive(f));
+      QTest::keyClick(f->focusWidget() ? f->focusWidget() : f, Qt::Key_F2);
     });
     g.ActionHastaKapat->trigger();
     QCOMPARE(bakiye, QStringLiteral("80,00"));

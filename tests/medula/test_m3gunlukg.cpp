@@ -10,8 +10,11 @@
 #include "../core/ListTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
 #include <QPointer>
 #include <QTabWidget>
 #include <QPlainTextEdit>
@@ -69,23 +72,51 @@ class TestM3GunlukG : public QObject {
          {ref, kabul, QDateTime(m_bugun.addDays(-gunOnce), QTime(10, 0)), sinif, hizmet});
   }
 
+  // The rows clicked in the list, the further ones with Ctrl held.
   void Sec(TFormM3GunlukG& g, const QList<int>& refs)
   {
     const QStringList liste = ListValues(g, QStringLiteral("REF"));
-    g.DBGrid->selectionModel()->clearSelection();
+    int c = 0;
+    while (g.DBGrid->isColumnHidden(c))
+      ++c;
+    Qt::KeyboardModifiers tus;
     for (int r : refs) {
       const int row = int(liste.indexOf(QString::number(r)));
       QVERIFY2(row >= 0, qPrintable(liste.join(',')));
-      g.DBGrid->selectionModel()->select(g.DBGrid->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      const QModelIndex i = g.DBGrid->model()->index(row, c);
+      g.DBGrid->scrollTo(i);
+      QTest::mouseClick(g.DBGrid->viewport(), Qt::LeftButton, tus, g.DBGrid->visualRect(i).center());
+      tus = Qt::ControlModifier;
     }
+    QCOMPARE(g.SelectedRefList().size(), refs.size());
+  }
+  static void Bas(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+  // "Medulaya Gönder" on the tool bar.
+  static void GonderDugmesi(TFormM3GunlukG& g)
+  {
+    QWidget* b = g.ToolBar1->widgetForAction(g.MedulayaGonder);
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
   }
 
-  // Lists yesterday and sends the rows.
+  // "Temizle" lists yesterday; the rows are clicked and sent.
   void Gonder(TFormM3GunlukG& g, const QList<int>& refs)
   {
-    g.ActionTemizleGunlukExecute();
+    if (!g.isVisible()) {
+      g.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&g));
+    }
+    Bas(g.ButtonTemizle);
     Sec(g, refs);
-    g.MedulayaGonderExecute();
+    GonderDugmesi(g);
+  }
+  // Typed into the search box; Enter searches.
+  static void Ara(TFormM3GunlukG& g, const QString& metin)
+  {
+    g.EditArama->setFocus();
+    g.EditArama->selectAll();
+    TypeText(g.EditArama, metin);
+    QTest::keyClick(g.EditArama, Qt::Key_Return);
   }
 
 private Q_SLOTS:
@@ -132,23 +163,33 @@ private Q_SLOTS:
     Satir(5020, 502, 9, 1);
     TFakePrompter p;
     auto g = Ekran();
-    g->ActionTemizleGunlukExecute();
+    g->show();
+    g->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(g.get()));
+    Bas(g->ButtonTemizle);
     const QString dun = m_bugun.addDays(-1).toString(QStringLiteral("dd.MM.yyyy"));
     QCOMPARE(g->EditIlkTarih->text(), dun);
     QCOMPARE(g->EditSonTarih->text(), dun);
     QCOMPARE(ListValues(*g, QStringLiteral("REF")), (QStringList{"5020", "5010"}));
-    g->EditArama->setText(QStringLiteral("ŞİM"));  // three: the dates hold
-    g->ActionBulExecute(false);
+    Ara(*g, QStringLiteral("şim"));  // three: the dates hold
+    QCOMPARE(g->EditArama->text(), QStringLiteral("ŞİM"));
     QCOMPARE(ListValues(*g, QStringLiteral("REF")), (QStringList{"5010"}));
-    g->EditArama->setText(QStringLiteral("SMAİ"));  // four: any date
-    g->ActionBulExecute(false);
+    Ara(*g, QStringLiteral("SMAİ"));  // four: any date
     QCOMPARE(ListValues(*g, QStringLiteral("REF")), (QStringList{"5010", "5011"}));
-    g->EditArama->setText(QStringLiteral("2234"));
-    g->ActionBulExecute(false);
+    Ara(*g, QStringLiteral("2234"));
     QCOMPARE(ListValues(*g, QStringLiteral("REF")), (QStringList{"5020"}));
     QVERIFY(g->SQLGosterMetni().contains(QStringLiteral("LIMIT 200")));
-    g->ActionBulExecute(true);  // "Tümünü Bul"
+    Bas(g->ButtonBulTamami);
     QVERIFY(!g->SQLGosterMetni().contains(QStringLiteral("LIMIT")));
+    // A date that is no day is refused naming its box, with the focus there.
+    Ara(*g, QStringLiteral("ŞİM"));
+    g->EditSonTarih->setFocus();
+    g->EditSonTarih->selectAll();
+    QTest::keyClicks(g->EditSonTarih, QStringLiteral("31.04.2026"));
+    QTest::keyClick(g->EditSonTarih, Qt::Key_Return);
+    QCOMPARE(p.Last(), QStringLiteral("error: Son Trh.: geçerli bir tarih yazın (gg.aa.yyyy)."));
+    QCOMPARE(QApplication::focusWidget(), g->EditSonTarih);
+    QCOMPARE(ListValues(*g, QStringLiteral("REF")), (QStringList{"5010"}));
   }
 
   // One row of class 9: one request with its surgery entry and the unregistered diagnosis.
@@ -271,7 +312,7 @@ private Q_SLOTS:
     TFormM3GunlukG* ekran = g.get();
     m_istekte = [ekran](int n) {
       if (n == 1)
-        ekran->MedulayaGonderExecute();
+        GonderDugmesi(*ekran);
     };
     Gonder(*g, {5010, 5011, 5012});
     QCOMPARE(Istekler().size(), 1);

@@ -1,6 +1,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KotuGirdi.h"
 #include "MedulaTestVerisi.h"
 #include "Medula3G.h"
 #include "MedulaFatura.h"
@@ -89,8 +90,9 @@ class TestMedula3Fatura : public QObject {
     OnModal([trh](QWidget* w) {
       auto* d = qobject_cast<TFormMedulaFatura*>(w);
       QVERIFY(d);
-      d->EditFaturaTrh->setDate(trh);
-      d->ActionKaydetExecute();
+      QVERIFY(QTest::qWaitForWindowActive(d));
+      KutuyaYaz(d->EditFaturaTrh, trh.toString(QStringLiteral("dd.MM.yyyy")));
+      QTest::keyClick(d->EditFaturaTrh, Qt::Key_F2);
     });
     g.ActionFaturalandirExecute(a);
   }
@@ -263,8 +265,9 @@ private Q_SLOTS:
       QCOMPARE(d->windowTitle(), QStringLiteral("Fatura Tutar Okuma"));
       QVERIFY(!d->EditYontem->isEnabled() && !d->EditIlkFaturaNo->isEnabled() && !d->EditKacSatir->isEnabled());
       QVERIFY(!d->LabelKacSatir->isEnabled());
-      d->EditFaturaTrh->setDate(QDate(2026, 11, 30));
-      d->ActionKaydetExecute();
+      QVERIFY(QTest::qWaitForWindowActive(d));
+      KutuyaYaz(d->EditFaturaTrh, QStringLiteral("30.11.2026"));
+      QTest::keyClick(d->EditFaturaTrh, Qt::Key_F2);
     });
     g->ActionFaturalandirExecute(g->ActionFaturaTutarOkuTekKisa);
     QCOMPARE(Istekler(QStringLiteral("faturaKayit")).size(), 0);

@@ -2,6 +2,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "Yazim.h"
 #include "OnModal.h"
 #include "Medula3G.h"
 #include "QueryF.h"
@@ -29,6 +30,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QTest>
+#include <QToolBar>
 #include <functional>
 #include <QTimer>
 
@@ -114,6 +116,28 @@ class TestMedula3G : public QObject {
                           "BOLUM_REF, MIKTAR, FIYAT, TUTAR, MEDULA_DURUM, MEDULA_ISLEMDURUM) values (?, ?, ?, ?, ?, 'HİZMET', 1, 1, 1, 10, 10, ?, ?)"),
            {ilkRef + i, hstKabul, QDateTime(m_bugun.addDays(-gunOnce), QTime(9, 0)), sinif, hizmet, durum,
             islemDurum.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(islemDurum)});
+  }
+
+  // The screen shown and active, as its tab is for the user.
+  std::unique_ptr<TFormMedula3G> Gosterilen()
+  {
+    auto g = Ekran();
+    g->show();
+    g->activateWindow();
+    if (!QTest::qWaitForWindowActive(g.get()))
+      g.reset();
+    return g;
+  }
+  // Types over a filter box; an empty text is Shift+Del, as the date boxes' hint says.
+  static void Yaz(QLineEdit* e, const QString& t)
+  {
+    e->setFocus();
+    e->selectAll();
+    if (t.isEmpty())
+      QTest::keyClick(e, Qt::Key_Delete, Qt::ShiftModifier);
+    else
+      TypeText(e, t);
+    QCOMPARE(e->text(), t);
   }
 
   int Durum(int ref) { return Deger(QStringLiteral("select MEDULA_DURUM from TBL_ALINAN_HIZMET where REF = ?"), {ref}).toInt(); }
@@ -204,28 +228,40 @@ private Q_SLOTS:
   void recordKinds_data()
   {
     QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("typed");  // what chooses it in the list
     QTest::addColumn<QStringList>("refs");
-    QTest::newRow("Tüm Kayıtlar") << 0 << QStringList{"101", "102", "103", "106", "107"};
-    QTest::newRow("Yeni") << 1 << QStringList{"101"};
-    QTest::newRow("Faturalanacak") << 2 << QStringList{"102"};
-    QTest::newRow("Faturalanmış") << 4 << QStringList{"103"};
-    QTest::newRow("Provizyon alınmamış, before 2009 too") << 5 << QStringList{"104"};
-    QTest::newRow("Hatalı") << 6 << QStringList{"106"};
-    QTest::newRow("Faturalanmayacak") << 9 << QStringList{"107"};
+    QTest::newRow("Tüm Kayıtlar") << 0 << "" << QStringList{"101", "102", "103", "106", "107"};
+    QTest::newRow("Yeni") << 1 << "Hizmet" << QStringList{"101"};
+    QTest::newRow("Faturalanacak") << 2 << "Faturalanacak" << QStringList{"102"};
+    QTest::newRow("Faturalanmış") << 4 << "Faturalanmış" << QStringList{"103"};
+    QTest::newRow("Provizyon alınmamış, before 2009 too") << 5 << "Provizon" << QStringList{"104"};
+    QTest::newRow("Hatalı") << 6 << "Hatalı" << QStringList{"106"};
+    QTest::newRow("Faturalanmayacak") << 9 << "Faturalanmay" << QStringList{"107"};
   }
 
+  // Shift+Del empties the first date, the last number is typed and Enter lists; a kind
+  // chosen by typing in its list lists again.
   void recordKinds()
   {
     QFETCH(int, kind);
+    QFETCH(QString, typed);
     QFETCH(QStringList, refs);
-    auto g = Ekran();
-    g->EditIlkProtTrh->clear();
-    g->EditSonProtokol->setText(QStringLiteral("199"));
-    g->ComboKayitTuru->setCurrentIndex(g->ComboKayitTuru->findData(kind));
-    g->ActionYenileExecute();
+    TFakePrompter p;
+    auto g = Gosterilen();
+    QVERIFY(g);
+    Yaz(g->EditIlkProtTrh, QString());
+    Yaz(g->EditSonProtokol, QStringLiteral("199"));
+    QTest::keyClick(g->EditSonProtokol, Qt::Key_Return);
+    QVERIFY(g->QueryG.Active());
+    if (!typed.isEmpty()) {
+      g->ComboKayitTuru->setFocus();
+      TypeInList(g->ComboKayitTuru, typed);
+      QCOMPARE(g->ComboKayitTuru->currentData().toInt(), kind);
+    }
     QStringList got = ListValues(*g, QStringLiteral("REF"));
     std::sort(got.begin(), got.end());
     QCOMPARE(got, refs);
+    QVERIFY(p.Messages.isEmpty());
   }
 
   void nameAndDateFilters_data()
@@ -242,24 +278,72 @@ private Q_SLOTS:
     QTest::newRow("one day takes its evening") << "" << gun << gun << QStringList{"101"};
   }
 
+  // Typed into the boxes; Enter in the last one lists.
   void nameAndDateFilters()
   {
     QFETCH(QString, typed);
     QFETCH(QString, ilkTaburcu);
     QFETCH(QString, sonTaburcu);
     QFETCH(QStringList, refs);
-    auto g = Ekran();
-    g->EditSonProtokol->setText(QStringLiteral("199"));
+    TFakePrompter p;
+    auto g = Gosterilen();
+    QVERIFY(g);
+    Yaz(g->EditSonProtokol, QStringLiteral("199"));
     g->EditHastaAdi->setFocus();
     TypeText(g->EditHastaAdi, typed);
-    g->EditIlkTaburcuTrh->setText(ilkTaburcu);
-    g->EditSonTaburcuTrh->setText(sonTaburcu);
-    g->ActionYenileExecute();
+    Yaz(g->EditIlkTaburcuTrh, ilkTaburcu);
+    Yaz(g->EditSonTaburcuTrh, sonTaburcu);
+    QTest::keyClick(g->EditSonTaburcuTrh, Qt::Key_Return);
+    QVERIFY(g->QueryG.Active());
     QStringList got = ListValues(*g, QStringLiteral("REF"));
     std::sort(got.begin(), got.end());
     QCOMPARE(got, refs);
+    QVERIFY(p.Messages.isEmpty());
     if (!typed.isEmpty())
       QVERIFY(!g->SonSql().contains(QLatin1Char('\'') + typed.toUpper()));  // bound, never joined into the text
+  }
+
+  // F4 clears the name, the dates and the range and lists again; the kind, the department
+  // and the special condition stay. A date that is no day is refused naming its box.
+  void clearingTheFilters()
+  {
+    TFakePrompter p;
+    auto g = Gosterilen();
+    QVERIFY(g);
+    const QString ilkTrh = g->EditIlkProtTrh->text();
+    QVERIFY(!ilkTrh.isEmpty());
+    Yaz(g->EditIlkProtokol, QStringLiteral("102"));
+    Yaz(g->EditSonProtokol, QStringLiteral("106"));
+    Yaz(g->EditIlkFaturaTrh, QStringLiteral("31.04.2026"));
+    QTest::keyClick(g->EditIlkFaturaTrh, Qt::Key_Return);
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: İlk Fat. Trh.: geçerli bir tarih yazın (gg.aa.yyyy).")});
+    QCOMPARE(QApplication::focusWidget(), g->EditIlkFaturaTrh);
+    QVERIFY(!g->QueryG.Active());
+    p.Messages.clear();
+    Yaz(g->EditIlkFaturaTrh, QStringLiteral("01.01.2026"));
+    Yaz(g->EditSonProtTrh, m_bugun.toString(QStringLiteral("dd.MM.yyyy")));
+    g->EditHastaAdi->setFocus();
+    TypeText(g->EditHastaAdi, QStringLiteral("ay"));
+    g->ComboServis->setFocus();
+    TypeInList(g->ComboServis, QStringLiteral("DAH"));
+    QCOMPARE(g->ComboServis->currentData().toInt(), 1);
+    Yaz(g->EditOzelKosul, QStringLiteral("TBL_HSTKABUL.MEDULA_TEDAVI_TURU = 1"));
+    QTest::keyClick(g->EditOzelKosul, Qt::Key_Return);
+    QVERIFY(g->QueryG.Active());
+    QCOMPARE(ListValues(*g, QStringLiteral("REF")), QStringList{});
+    QTest::keyClick(g->EditOzelKosul, Qt::Key_F4);
+    QVERIFY(g->EditHastaAdi->text().isEmpty());
+    QCOMPARE(g->EditIlkProtTrh->text(), ilkTrh);
+    for (QLineEdit* e : {g->EditSonProtTrh, g->EditIlkTaburcuTrh, g->EditSonTaburcuTrh, g->EditIlkFaturaTrh, g->EditSonFaturaTrh})
+      QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
+    QCOMPARE(g->EditIlkProtokol->text(), QStringLiteral("0"));
+    QCOMPARE(g->EditSonProtokol->text(), QStringLiteral("999999999"));
+    QCOMPARE(g->ComboServis->currentData().toInt(), 1);
+    QCOMPARE(g->EditOzelKosul->text(), QStringLiteral("TBL_HSTKABUL.MEDULA_TEDAVI_TURU = 1"));
+    QStringList got = ListValues(*g, QStringLiteral("REF"));
+    std::sort(got.begin(), got.end());
+    QCOMPARE(got, (QStringList{"103", "106", "107"}));
+    QVERIFY(p.Messages.isEmpty());
   }
 
   void specialCondition_data()
@@ -764,9 +848,11 @@ private Q_SLOTS:
     f.write("T103\n\nYOK1\nT101\n");
     f.close();
     TFakePrompter p;
-    auto g = Ekran();
+    auto g = Gosterilen();
+    QVERIFY(g);
     g->CalismaKlasoru = dir.path();
-    g->ActionTakipKontrol->trigger();
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
     const QString log = g->LogMetni();
     QVERIFY2(log.contains(QStringLiteral("1 nolu sıradaki T103 takip numarasının FATURA TESLİM NUMARASI yok.")), qPrintable(log));
     QVERIFY(!log.contains(QStringLiteral("1 nolu sıradaki T103 takip numarası FATURALANMIŞ")));
@@ -908,13 +994,22 @@ private Q_SLOTS:
 
   // A double click on a protocol opens the real visit record on that admission with its
   // "İşlem Ayrıntısı" page in front, not the list's own edit screen.
+  // A double click on the list or Ctrl+G ("Protokol") opens the visit record on the row.
+  void doubleClickShowsTheVisitRecord_data()
+  {
+    QTest::addColumn<bool>("tus");
+    QTest::newRow("double click") << false;
+    QTest::newRow("Ctrl+G") << true;
+  }
   void doubleClickShowsTheVisitRecord()
   {
+    QFETCH(bool, tus);
     QVERIFY(TScreenRegistry::Has(QStringLiteral("TFormHastaM3F")));
-    auto g = Ekran();
-    g->EditIlkProtokol->setText(QStringLiteral("101"));
-    g->EditSonProtokol->setText(QStringLiteral("101"));
-    g->ActionYenileExecute();
+    auto g = Gosterilen();
+    QVERIFY(g);
+    Yaz(g->EditIlkProtokol, QStringLiteral("101"));
+    Yaz(g->EditSonProtokol, QStringLiteral("101"));
+    QTest::keyClick(g->EditSonProtokol, Qt::Key_Return);
     QVERIFY(!g->QueryG.IsEmpty());
     QString sinif, sayfa;
     int kabul = 0;
@@ -927,7 +1022,17 @@ private Q_SLOTS:
         sayfa = pc->currentWidget()->objectName();
       qobject_cast<QDialog*>(d)->reject();
     });
-    emit g->DBGrid->doubleClicked(g->DBGrid->model()->index(0, 0));
+    g->DBGrid->setFocus();
+    if (tus) {
+      QTest::keyClick(g->DBGrid, Qt::Key_G, Qt::ControlModifier);
+    } else {
+      int c = 0;
+      while (g->DBGrid->isColumnHidden(c))
+        ++c;
+      const QPoint at = g->DBGrid->visualRect(g->DBGrid->model()->index(0, c)).center();
+      QTest::mouseClick(g->DBGrid->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseDClick(g->DBGrid->viewport(), Qt::LeftButton, {}, at);
+    }
     QCOMPARE(sinif, QStringLiteral("TFormHastaM3F"));
     QCOMPARE(kabul, 101);
     QCOMPARE(sayfa, QStringLiteral("TabSheetMedulaAyrinti"));
@@ -984,7 +1089,9 @@ private Q_SLOTS:
     g->EditIlkProtokol->setText(QStringLiteral("201"));
     g->EditSonProtokol->setText(QStringLiteral("201"));
     g->ActionYenileExecute();
-    g->GridAlinanHizmet->selectAll();
+    g->GridAlinanHizmet->setFocus();
+    QTest::keyClick(g->GridAlinanHizmet, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(g->GridAlinanHizmet->selectionModel()->selectedRows().size(), 2);
     g->PopupMenuDurum->findChild<QAction*>(QStringLiteral("ActionDurum10"))->trigger();
     QCOMPARE(p.Messages.value(0), QStringLiteral("confirm: Seçili kayıtlar \"Gönderilmeyecek\" durumuna getirilecektir."));
     QCOMPARE(Durum(1), 10);

@@ -28,6 +28,9 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QAbstractSpinBox>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 using namespace yardimciIslemlerWS;
@@ -290,22 +293,50 @@ private Q_SLOTS:
                                            "Diploma No: 9", "Tescil No: D1", "", "*** DOKTOR LİSTESİ SONU ***", ""};
   }
   // Heading, item lines and end line; two failed attempts before the answer are silent; every
-  // memo line is in the log.
+  // memo line is in the log. The user picks the page by its tab, types its first box and
+  // clicks its button.
   void pages()
   {
     QFETCH(QString, op);
     QFETCH(QString, action);
     QFETCH(QByteArray, items);
     QFETCH(QStringList, lines);
+    // Per look-up: the page, the box typed into, what is typed and the element it goes in.
+    static const QHash<QString, QStringList> yazilan{
+        {QStringLiteral("SaglikTesisiBul"), {"TabSheetSaglikTesisleri", "EditTesisAdi", "Şifa", "tesisAdi", "ButtonTesisBul"}},
+        {QStringLiteral("IlacBul"), {"TabSheetIlacAra", "EditBarkod", "8699", "barkod", "ButtonIlacBul"}},
+        {QStringLiteral("KesintiBul"), {"TabSheetKesintiler", "EditEvrakRefNo", "4711", "evrakRefNo", "ButtonKesintiBul"}},
+        {QStringLiteral("DamarIziBul"), {"TabSheetDamarIzi", "EditDamarIziTc", "12345678901", "tckNo", "ButtonDamarIziBul"}},
+        {QStringLiteral("TakipListesiBul"), {"TabSheetTakipListesi", "EditEvrakId", "4711", "evrakRefNo", "ButtonTakipListesiBul"}},
+        {QStringLiteral("YurtdisiBul"), {"cxTabSheetYurtdisi", "EditYupassNo", "YP1", "kisiNo", "ButtonYurtdisiBul"}},
+        {QStringLiteral("DoktorBul"), {"TabSheetDoktorAra", "EditDrAdi", "AYŞE", "drAdi", "ButtonDoktorBul"}}};
+    const QStringList y = yazilan.value(action);
+    QCOMPARE(y.size(), 5);
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     m_hata = 2;
     Cevapla(op, items + "<sonucKodu>0000</sonucKodu>");
     auto f = Ac();
     TFakePrompter p;
-    QVERIFY(QMetaObject::invokeMethod(f.get(), action.toLatin1().constData()));
+    f->show();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    auto* sayfa = f->findChild<QWidget*>(y[0]);
+    QVERIFY(sayfa);
+    QTabBar* sekmeler = f->PageControl1->tabBar();
+    QTest::mouseClick(sekmeler, Qt::LeftButton, {}, sekmeler->tabRect(f->PageControl1->indexOf(sayfa)).center());
+    QCOMPARE(f->PageControl1->currentWidget(), sayfa);
+    auto* kutu = f->findChild<QWidget*>(y[1]);
+    QVERIFY(kutu);
+    QTest::mouseClick(kutu, Qt::LeftButton);
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(kutu))
+      spin->selectAll();
+    TypeText(QApplication::focusWidget(), y[2]);
+    QTest::mouseClick(f->findChild<QPushButton*>(y[4]), Qt::LeftButton);
     QLocale::setDefault(QLocale::c());
     QCOMPARE(p.Messages, QStringList());
     QCOMPARE(m_medula.Requests().size(), 3);
+    QVERIFY2(m_medula.Requests().last().body.contains(QStringLiteral("<%1>%2</%1>").arg(y[3], y[2]).toUtf8()),
+             m_medula.Requests().last().body.constData());
     QCOMPARE(Satirlar(*f), lines);
     Resim(*f, QString::fromLatin1(QTest::currentDataTag()));
     const QString log = Log();

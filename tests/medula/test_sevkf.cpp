@@ -5,6 +5,7 @@
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
+#include "Yazim.h"
 #include "HstKabulG.h"
 #include "OnModal.h"
 #include "ScreenRegistry.h"
@@ -13,8 +14,10 @@
 #include "SoapStandIn.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -36,14 +39,18 @@ QByteArray Sonuc(const char* op, const QByteArray& kod, const QByteArray& takip 
                        "</sonucKodu><sonucMesaji>Mesaj " + kod + "</sonucMesaji>");
 }
 
-void Sec(QComboBox* c, const QVariant& v) { c->setCurrentIndex(v.isValid() ? c->findData(v) : 0); }
-// Typed in, as the user does.
-void Yaz(QLineEdit* e, const QString& t)
+// A list chosen by typing the first word of the item ("2:", "Evet"); Home for "<Seçilmemiş>".
+void Sec(QComboBox* c, const QVariant& v)
 {
-  e->setText(t);
-  emit e->textEdited(t);
+  c->setFocus();
+  const int i = v.isValid() ? c->findData(v) : 0;
+  QVERIFY(i >= 0);
+  if (v.isValid())
+    TypeInList(c, c->itemText(i).section(QLatin1Char(' '), 0, 0));
+  else
+    QTest::keyClick(c, Qt::Key_Home);
+  QCOMPARE(c->currentIndex(), i);
 }
-
 }  // namespace
 
 class test_sevkf : public QObject {
@@ -65,21 +72,35 @@ class test_sevkf : public QObject {
     if (f) {
       f->setProperty("HstKabulRef", kKabul);
       f->show();
+      f->activateWindow();
+      if (!QTest::qWaitForWindowActive(f.get()))
+        f.reset();
     }
     return f;
   }
+  // Presses "Med.Gönder" or "Med.Sil"; true when the user is told it went to MEDULA.
+  static bool Bas(TFormSevkF& f, const char* dugme, TFakePrompter& p)
+  {
+    auto* b = f.findChild<QPushButton*>(QLatin1String(dugme));
+    if (!b)
+      return false;
+    const qsizetype once = p.Messages.size();
+    QTest::mouseClick(b, Qt::LeftButton);
+    return p.Messages.size() == once + 1 && p.Last() == QStringLiteral("info: Sevk işlemi medulaya gönderildi!");
+  }
+  static bool Gonder(TFormSevkF& f, TFakePrompter& p) { return Bas(f, "BtnMedGonder", p); }
   // A complete referral: province 6, land ambulance, the given reason, companion "E".
   void Doldur(TFormSevkF& f, int neden)
   {
-    Yaz(f.EditIL, QStringLiteral("6"));
+    KutuyuYaz(f.EditIL, QStringLiteral("6"));
     Sec(f.EditVASITA, 2);
     Sec(f.EditSEVK_NEDENI, neden);
-    Yaz(f.EditNEDEN_ACIKLAMA, QStringLiteral("Açıklama & not"));
+    KutuyuYaz(f.EditNEDEN_ACIKLAMA, QStringLiteral("Açıklama & not"));
     Sec(f.EditTEDAVI_TIPI, QStringLiteral("1"));
     Sec(f.EditREFAKATCI, QStringLiteral("E"));
-    Yaz(f.EditREFAKATCI_GEREKCE, QStringLiteral("Yaşlı hasta"));
-    Yaz(f.EditRAPOR_ID, QString());
-    Yaz(f.EditTANI_KODU1, QStringLiteral("I10"));
+    KutuyuYaz(f.EditREFAKATCI_GEREKCE, QStringLiteral("Yaşlı hasta"));
+    KutuyuYaz(f.EditRAPOR_ID, QString());
+    KutuyuYaz(f.EditTANI_KODU1, QStringLiteral("I10"));
   }
 
 private slots:
@@ -154,7 +175,7 @@ private slots:
     auto f = Ac();
     Doldur(*f, 5);
     if (bos == QLatin1String("IL"))
-      Yaz(f->EditIL, QString());
+      KutuyuYaz(f->EditIL, QString());
     else if (bos == QLatin1String("VASITA"))
       Sec(f->EditVASITA, {});
     else if (bos == QLatin1String("SEVK_NEDENI"))
@@ -162,12 +183,37 @@ private slots:
     else if (bos == QLatin1String("REFAKATCI"))
       Sec(f->EditREFAKATCI, {});
     else
-      Yaz(f->EditRAPOR_ID, QStringLiteral("12a"));
-    QVERIFY(!f->ActionKaydetExecute());
+      KutuyuYaz(f->EditRAPOR_ID, QStringLiteral("12a"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QVERIFY(f->isVisible());
     QCOMPARE(p.Messages, QStringList{mesaj});
     QCOMPARE(Satirlar(), 0);
     // Nothing goes to MEDULA either.
-    QVERIFY(!f->ActionMedGonderExecute());
+    QVERIFY(!Gonder(*f, p));
+    QVERIFY(m_medula.Requests().isEmpty());
+  }
+
+  // F2 stores what was typed and closes the form; nothing goes to MEDULA.
+  void save()
+  {
+    TFakePrompter p;
+    auto f = Ac();
+    QVERIFY(f);
+    Doldur(*f, 10);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(f->result(), 1);
+    QCOMPARE(Satirlar(), 1);
+    QCOMPARE(Sevk("IL").toInt(), 6);
+    QCOMPARE(Sevk("VASITA").toInt(), 2);
+    QCOMPARE(Sevk("SEVK_NEDENI").toInt(), 10);
+    QCOMPARE(Sevk("NEDEN_ACIKLAMA").toString(), QStringLiteral("Açıklama & not"));
+    QCOMPARE(Sevk("TEDAVI_TIPI").toString(), QStringLiteral("1"));
+    QCOMPARE(Sevk("REFAKATCI").toString(), QStringLiteral("E"));
+    QCOMPARE(Sevk("REFAKATCI_GEREKCE").toString(), QStringLiteral("Yaşlı hasta"));
+    QCOMPARE(Sevk("TANI_KODU1").toString(), QStringLiteral("I10"));
+    QCOMPARE(Sevk("PROTOKOL_NO").toString(), QStringLiteral("0000001234"));
+    QCOMPARE(Sevk("MEDULA_DURUM").toInt(), 0);
     QVERIFY(m_medula.Requests().isEmpty());
   }
 
@@ -186,7 +232,7 @@ private slots:
     TFakePrompter p;
     auto f = Ac();
     Doldur(*f, neden);
-    QVERIFY(f->ActionMedGonderExecute());
+    QVERIFY2(Gonder(*f, p), qPrintable(p.Messages.join(QLatin1Char('|'))));
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Sevk işlemi medulaya gönderildi!")});
     QCOMPARE(m_medula.Requests().size(), 1);
     const auto& r = m_medula.Requests().first();
@@ -200,7 +246,7 @@ private slots:
     QCOMPARE(f->EditSEVK_TAKIP_NO->text(), QStringLiteral("SVK555"));
     QCOMPARE(f->QueryF.State(), TDataSetState::dsEdit);
     // Notifying twice notifies twice, on the same row.
-    QVERIFY(f->ActionMedGonderExecute());
+    QVERIFY2(Gonder(*f, p), qPrintable(p.Messages.join(QLatin1Char('|'))));
     QCOMPARE(m_medula.Requests().size(), 2);
     QCOMPARE(Satirlar(), 1);
   }
@@ -210,9 +256,9 @@ private slots:
     TFakePrompter p;
     auto f = Ac();
     Doldur(*f, 5);
-    QVERIFY(f->ActionMedGonderExecute());
+    QVERIFY2(Gonder(*f, p), qPrintable(p.Messages.join(QLatin1Char('|'))));
     m_medula.ClearRequests();
-    QVERIFY(f->ActionMedSilExecute());
+    QVERIFY(Bas(*f, "BtnMedSil", p));
     QCOMPARE(m_medula.Requests().size(), 1);
     SOAP_GOLDEN(QStringLiteral("sevkBildirimIptal_request.xml"), m_medula.Requests().first().body);
     QCOMPARE(Sevk("MEDULA_DURUM").toInt(), 0);
@@ -241,7 +287,7 @@ private slots:
     TFakePrompter p;
     auto f = Ac();
     Doldur(*f, 5);
-    QVERIFY(f->ActionMedGonderExecute());
+    QVERIFY2(Gonder(*f, p), qPrintable(p.Messages.join(QLatin1Char('|'))));
     p.Messages.clear();
     if (tur == QLatin1String("red"))
       m_medula.Answer(QStringLiteral("sevkBildirim"), Sonuc("sevkBildirim", "1234", "YENI", "1"));
@@ -251,7 +297,7 @@ private slots:
       m_medula.NeverAnswer(QStringLiteral("sevkBildirim"));
       f->Istemci().TimeoutMs = 300;
     }
-    QVERIFY(!f->ActionMedGonderExecute());
+    QVERIFY(!Gonder(*f, p));
     QCOMPARE(p.Messages.size(), 1);
     QVERIFY2(p.Messages.first().startsWith(mesaj), qPrintable(p.Messages.first()));
     if (tur == QLatin1String("timeout"))

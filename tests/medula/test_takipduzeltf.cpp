@@ -4,6 +4,7 @@
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
+#include "Yazim.h"
 #include "KorFillers.h"
 #include "ScreenRegistry.h"
 #include "SoapLog.h"
@@ -11,6 +12,7 @@
 #include "TakipDuzeltF.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -62,8 +64,24 @@ class test_takipduzeltf : public QObject {
     if (f) {
       f->setProperty("HastaKabulRef", ref);
       f->show();
+      f->activateWindow();
+      if (!QTest::qWaitForWindowActive(f.get()))
+        f.reset();
     }
     return f;
+  }
+  // As the user walks the dialog: the focus starts on "Provizyon Tipi"; Down picks "Tedavi
+  // Tipi"; Tab goes to its list, where the first letters choose; F2 is "Güncelle".
+  void Sec(TFormTakipDuzeltF& f, bool provizyon, const QString& harfler)
+  {
+    QCOMPARE(QApplication::focusWidget(), f.RadioProvizyonTipi);
+    if (!provizyon)
+      QTest::keyClick(f.RadioProvizyonTipi, Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QComboBox* c = provizyon ? f.EditProvizyonTipi : f.EditTedaviTipi;
+    QCOMPARE(QApplication::focusWidget(), c);
+    TypeInList(c, harfler);
+    QTest::keyClick(c, Qt::Key_F2);
   }
 
 private slots:
@@ -135,28 +153,29 @@ private slots:
   void update_data()
   {
     QTest::addColumn<bool>("provizyon");
+    QTest::addColumn<QString>("harfler");  // typed in the list
     QTest::addColumn<QVariant>("secim");
     QTest::addColumn<QString>("golden");
     QTest::addColumn<QString>("alan");
     QTest::addColumn<QStringList>("beklenen");
-    QTest::newRow("provision V") << true << QVariant(QStringLiteral("V")) << "updateProvizyonTipi_request.xml"
+    QTest::newRow("provision V") << true << "V" << QVariant(QStringLiteral("V")) << "updateProvizyonTipi_request.xml"
                                  << "MEDULA_PROV_TURU" << QStringList{"5", "5", "1", "1"};
-    QTest::newRow("treatment 0") << false << QVariant(0) << "updateTedaviTipi_request.xml"
+    QTest::newRow("treatment 0") << false << "0" << QVariant(0) << "updateTedaviTipi_request.xml"
                                  << "MEDULA_TEDAVI_TIPI" << QStringList{"0", "0", "2", "2"};
   }
   void update()
   {
     QFETCH(bool, provizyon);
+    QFETCH(QString, harfler);
     QFETCH(QVariant, secim);
     QFETCH(QString, golden);
     QFETCH(QString, alan);
     QFETCH(QStringList, beklenen);
     TFakePrompter p;
     auto f = Ac(1001);
-    (provizyon ? f->RadioProvizyonTipi : f->RadioTedaviTipi)->setChecked(true);
-    QComboBox* c = provizyon ? f->EditProvizyonTipi : f->EditTedaviTipi;
-    c->setCurrentIndex(c->findData(secim));
-    f->ActionKaydet->trigger();
+    QVERIFY(f);
+    Sec(*f, provizyon, harfler);
+    QCOMPARE((provizyon ? f->EditProvizyonTipi : f->EditTedaviTipi)->currentData(), secim);
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Takip başarıyla gündellendi!")});
     QCOMPARE(f->result(), 1);
     QCOMPARE(m_medula.Requests().size(), 1);
@@ -188,8 +207,8 @@ private slots:
     Cevapla(cevap);
     TFakePrompter p;
     auto f = Ac(takipNo.isEmpty() ? 1004 : 1001);
-    f->EditProvizyonTipi->setCurrentIndex(f->EditProvizyonTipi->findData(QStringLiteral("V")));
-    f->ActionKaydet->trigger();
+    QVERIFY(f);
+    Sec(*f, true, QStringLiteral("V"));
     QCOMPARE(p.Messages, QStringList{mesaj});
     QVERIFY(f->isVisible());
     QCOMPARE(f->result(), 0);
@@ -204,10 +223,27 @@ private slots:
     Exec(QStringLiteral("update TBL_HSTKABUL set DOKTOR_REF = 999 where REF = 1002"));
     TFakePrompter p;
     auto f = Ac(1001);
-    f->EditProvizyonTipi->setCurrentIndex(f->EditProvizyonTipi->findData(QStringLiteral("V")));
-    f->ActionKaydet->trigger();
+    QVERIFY(f);
+    Sec(*f, true, QStringLiteral("V"));
     QCOMPARE(p.Messages, QStringList{QStringLiteral("error: Doktor kodu bulunamadı!\r\rTakip MEDULA'da güncellendi, protokollere yazılamadı.")});
     QVERIFY(f->isVisible());
+    QCOMPARE(Sutun("MEDULA_PROV_TURU"), (QStringList{"1", "1", "1", "1"}));
+  }
+
+  // Esc after a choice leaves without a call and without a change.
+  void escape()
+  {
+    TFakePrompter p;
+    auto f = Ac(1001);
+    QVERIFY(f);
+    QTest::keyClick(f->RadioProvizyonTipi, Qt::Key_Tab);
+    TypeInList(f->EditProvizyonTipi, QStringLiteral("V"));
+    QCOMPARE(f->EditProvizyonTipi->currentData().toString(), QStringLiteral("V"));
+    QTest::keyClick(f->EditProvizyonTipi, Qt::Key_Escape);
+    QVERIFY(!f->isVisible());
+    QCOMPARE(f->result(), 2);
+    QVERIFY(m_medula.Requests().isEmpty());
+    QVERIFY(p.Messages.isEmpty());
     QCOMPARE(Sutun("MEDULA_PROV_TURU"), (QStringList{"1", "1", "1", "1"}));
   }
 
