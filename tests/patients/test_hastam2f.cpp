@@ -4,6 +4,7 @@
 #include "../core/ListTestSupport.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
+#include "KotuGirdi.h"
 #include "SatirYaz.h"
 #include "AlinanHizmetF.h"
 #include "HastaM2F.h"
@@ -276,24 +277,25 @@ private slots:
   {
     QTest::addColumn<QString>("editor");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("field");
-    QTest::newRow("referral number too long") << "EditSevkNo" << QString(40, 'X') << "sevk_kag_no";
-    QTest::newRow("book number not a number") << "EditDefterNo" << "on iki" << "defter_kayit_no";
+    QTest::addColumn<QString>("message");  // the box named by its caption on screen
+    QTest::newRow("referral number too long")
+        << "EditSevkNo" << QString(40, 'X') << "error: 'Sevk Kağıdı Trh/No' alanı en çok 20 karakter alabilir; girilen değer 40 karakter.";
+    QTest::newRow("book number not a number")
+        << "EditDefterNo" << "on iki" << "error: 'Poliklinik Protokol' alanı için \"on iki\" geçerli bir sayı değil.";
   }
   void badInput()
   {
     QFETCH(QString, editor);
     QFETCH(QString, text);
-    QFETCH(QString, field);
+    QFETCH(QString, message);
     Admission(kKabul, QDateTime(kGun, QTime(9, 0)));
     TFakePrompter p;
     auto f = Open(kKabul);
     auto* e = f->findChild<QLineEdit*>(editor);
     QVERIFY(e);
-    e->setText(text);
-    emit e->textEdited(text);
+    KutuyaYaz(e, text);
     QVERIFY(!f->ActionKaydetExecute());
-    QVERIFY2(p.Last().contains(field, Qt::CaseInsensitive), qPrintable(p.Last()));
+    QCOMPARE(p.Last(), message);
     QVERIFY(Value(QStringLiteral("select coalesce(SEVK_KAG_NO, '') || coalesce(DEFTER_KAYIT_NO::text, '') from TBL_HSTKABUL "
                                  "where REF = ?"), {kKabul}).toString().isEmpty());
   }
