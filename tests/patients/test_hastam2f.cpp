@@ -223,14 +223,22 @@ private slots:
     TFakePrompter p;
     auto f = Open(kKabul);
     f->ComboHizmetSinif->setCurrentIndex(f->ComboHizmetSinif->findData(-1));
-    f->EditArama->setText(QStringLiteral("5200"));
-    QCOMPARE(f->QHizmet.RecordCount(), 2);
-    QVERIFY(f->QHizmet.Locate(QStringLiteral("REF"), 901));
-    QCOMPARE(f->QHizmet.FieldByName(QStringLiteral("KURUM_FIYAT")).AsFloat(), 33.33);
-    QVERIFY(f->ActionHizmetEkleExecute());
-    f->EditArama->setText(QStringLiteral("5200"));
-    QVERIFY(f->QHizmet.Locate(QStringLiteral("REF"), 902));
-    QVERIFY(f->ActionHizmetEkleExecute());
+    // Typed into the search box, the pick list's row reached with Up and Down, added with Enter.
+    const auto ekle = [&](int hizmet) {
+      f->EditArama->setFocus();
+      TypeText(f->EditArama, QStringLiteral("5200"));
+      QCOMPARE(f->QHizmet.RecordCount(), 2);
+      QTest::keyClick(f->EditArama, Qt::Key_Up);
+      if (f->QHizmet.FieldByName(QStringLiteral("REF")).AsInteger() != hizmet)
+        QTest::keyClick(f->EditArama, Qt::Key_Down);
+      QCOMPARE(f->QHizmet.FieldByName(QStringLiteral("REF")).AsInteger(), hizmet);
+      if (hizmet == 901)
+        QCOMPARE(f->QHizmet.FieldByName(QStringLiteral("KURUM_FIYAT")).AsFloat(), 33.33);
+      QTest::keyClick(f->EditArama, Qt::Key_Return);
+      QVERIFY(f->EditArama->text().isEmpty());  // ready for the next one
+    };
+    ekle(901);
+    ekle(902);
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
     QSqlQuery q = m_dm->AppConnection.Exec(
         QStringLiteral("select MIKTAR, KISI_MIKTAR, TUTAR from TBL_ALINAN_HIZMET where HIZMET_REF = 902"));
