@@ -53,7 +53,9 @@ bool Icerir(QLayoutItem* it, const QWidget* w)
   return false;
 }
 
-// The label of the form row whose field is w or a layout holding w.
+// The label of the form row whose field is w or a layout holding w; in a grid laid out as
+// captions and boxes side by side, the nearest caption before the box in its row (a pair of
+// boxes shares one).
 QWidget* FormEtiketi(QLayout* l, const QWidget* w)
 {
   if (!l)
@@ -63,15 +65,16 @@ QWidget* FormEtiketi(QLayout* l, const QWidget* w)
       if (Icerir(f->itemAt(r, QFormLayout::FieldRole), w))
         if (QLayoutItem* label = f->itemAt(r, QFormLayout::LabelRole))
           return label->widget();
-  // A grid laid out as label, box, label, box: the label stands left of the box's cell.
+  // A grid laid out as label, box, label, box: the nearest label left of the box's cell.
   if (auto* g = qobject_cast<QGridLayout*>(l))
     for (int i = 0; i < g->count(); ++i)
       if (Icerir(g->itemAt(i), w)) {
         int r = 0, c = 0, rs = 0, cs = 0;
         g->getItemPosition(i, &r, &c, &rs, &cs);
-        if (QLayoutItem* label = c > 0 ? g->itemAtPosition(r, c - 1) : nullptr)
-          if (qobject_cast<QLabel*>(label->widget()))
-            return label->widget();
+        for (int k = c - 1; k >= 0; --k)
+          if (QLayoutItem* once = g->itemAtPosition(r, k); once && qobject_cast<QLabel*>(once->widget()))
+            return once->widget();
+        break;
       }
   for (int i = 0; i < l->count(); ++i)
     if (QWidget* label = FormEtiketi(l->itemAt(i)->layout(), w))

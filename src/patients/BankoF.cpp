@@ -49,6 +49,8 @@ const TSeamMethod<void()> kListeAramaTemizle{"TFormBankoF", "TFormHstKabulG", "A
 const TSeamMethod<void()> kListeBulTamami{"TFormBankoF", "TFormHstKabulG", "BulTamami"};
 const TSeamMethod<void(QVariantMap)> kListeAramaKriterleri{"TFormBankoF", "TFormHstKabulG", "AramaKriterleri"};
 const TSeamMethod<QWidget*(int, bool, bool)> kListePanelEkle{"TFormBankoF", "TFormHstKabulG", "PanelEkle"};
+const TSeamChild<QAction> kListeBul{"TFormBankoF", "TFormHstKabulG", "ActionBul"};
+const TSeamChild<QAction> kListeYenile{"TFormBankoF", "TFormHstKabulG", "ActionYenile"};
 const TSeamMethod<void(QStringList, QString)> kYardimciSayfalar{"TFormBankoF", "TFormMedulaYardimciF", "TumSayafalariKapat"};
 const TSeamPage kYardimciYurtdisi{"TFormBankoF", "TFormMedulaYardimciF", "cxTabSheetYurtdisi"};
 const TSeamChild<QLineEdit> kYardimciYupassNo{"TFormBankoF", "TFormMedulaYardimciF", "EditYupassNo"};
@@ -261,6 +263,13 @@ TFormBankoF::TFormBankoF(QWidget* parent) : TFormOrj(parent), m_protokol(std::ma
   cxPageControl1->addTab(cxTabSheet1, QStringLiteral("Ana Bilgiler"));
   cxPageControl1->tabBar()->setTabButton(0, QTabBar::RightSide, nullptr);
   cxPageControl1->tabBar()->setTabButton(0, QTabBar::LeftSide, nullptr);
+
+  // The desk's keys (F3 "Hasta Bul", F5 "Temizle") belong to its main tab: on an admission's
+  // tab the visit screen's own F3 and F5 are the ones meant.
+  for (QAction* a : {ActionHastaBul, ActionTemizle}) {
+    removeAction(a);
+    cxTabSheet1->addAction(a);
+  }
 
   auto* main = new QVBoxLayout(cxTabSheet1);
   main->setContentsMargins(4, 4, 4, 4);
@@ -496,6 +505,11 @@ void TFormBankoF::ListeyiYerlestir()
   }
   if (auto* filtre = kListePanelFilter.Find(FormProtokolList))
     filtre->hide();
+  // Its search boxes are the desk's: on its rows F3 and F5 are the desk's "Hasta Bul" and
+  // "Temizle", not a second key of the same name that would leave both unanswered.
+  for (const TSeamChild<QAction>* eylem : {&kListeBul, &kListeYenile})
+    if (QAction* a = eylem->Find(FormProtokolList))
+      a->setShortcut(QKeySequence());
 }
 
 void TFormBankoF::ListeleriDoldur()

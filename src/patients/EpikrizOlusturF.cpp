@@ -61,10 +61,17 @@ QTableView* Izgara(QWidget* parent, QStandardItemModel* m, const QString& name, 
   g->verticalHeader()->hide();
   g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() * satir + 6);
   g->horizontalHeader()->setStretchLastSection(true);
-  // A click on a row ticks or unticks it.
-  QObject::connect(g, &QTableView::clicked, g, [m](const QModelIndex& i) {
-    if (QStandardItem* it = m->item(i.row(), 0); it && i.column() == 0)
-      it->setCheckState(it->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+  // A click on a row ticks or unticks it; a click on the tick box itself ticks through the
+  // box (as Space does), and is not turned back here.
+  QObject::connect(g, &QTableView::pressed, g, [g, m](const QModelIndex& i) {
+    if (QStandardItem* it = m->item(i.row(), 0))
+      g->setProperty("BasilanDurum", int(it->checkState()));
+  });
+  QObject::connect(g, &QTableView::clicked, g, [g, m](const QModelIndex& i) {
+    QStandardItem* it = m->item(i.row(), 0);
+    if (!it || i.column() != 0 || g->property("BasilanDurum").toInt() != int(it->checkState()))
+      return;
+    it->setCheckState(it->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
   });
   return g;
 }
@@ -194,7 +201,9 @@ void TFormEpikrizOlusturF::FormShow()
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
-  BtnKaydet->setEnabled(true);
+  // The builder writes into its caller's row, not a row of its own: "Kaydet" (its button and
+  // F2) is there whatever its own query says.
+  ActionKaydet->setEnabled(true);
 }
 
 void TFormEpikrizOlusturF::SablonlariYukle(int n)

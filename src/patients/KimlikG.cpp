@@ -229,6 +229,14 @@ TFormKimlikG::TFormKimlikG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm), 
     l->StatusBar->hide();
     l->AutoOpenOnShow = false;
   }
+  // Their search panels are hidden: on their rows a key the patient list has too (F3 "Bul",
+  // F5 "Yenile", which refreshes them as well) is the patient list's, not a second one that
+  // would leave the key unanswered.
+  for (TFormQueryG* l : std::initializer_list<TFormQueryG*>{FormHstKabulG1, FormSeansG1})
+    for (QAction* a : l->findChildren<QAction*>())
+      for (QAction* kendi : actions())
+        if (!a->shortcut().isEmpty() && a->shortcut() == kendi->shortcut())
+          a->setShortcut(QKeySequence());
   for (QAction* a : {FormHstKabulG1->ActionRaporDuzenle, FormHstKabulG1->ActionSevk, FormHstKabulG1->ActionFaturaKurum})
     if (a) {
       a->setVisible(false);

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -451,7 +452,17 @@ private slots:
     d->EditSosyalGuvence1->setCurrentIndex(0);
     d->EditIlkTrh1->clear();
     d->EditSonTrh1->clear();
-    d->ActionHastaBul->trigger();
+    // F3 in the identity box, as the clerk searches again; then on the list's own rows, where
+    // no second F3 of the list's leaves the key unanswered.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Ambiguous shortcut")));
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d.get()));
+    for (QWidget* odak : {static_cast<QWidget*>(d->EditTCKimlik1), static_cast<QWidget*>(Liste(*d)->DBGrid)}) {
+      Liste(*d)->QueryG.Close();
+      odak->setFocus();
+      QTest::keyClick(odak, Qt::Key_F3);
+      QVERIFY2(Liste(*d)->QueryG.Active(), qPrintable(odak->objectName()));
+    }
     // No dates handed over: the list's date boxes stay as its clearing left them.
     const QVariantMap k2 = Kriterler(*Liste(*d));
     QCOMPARE(k2.value(QStringLiteral("ComboIslemKayitDurumu")).toInt(), 9);
@@ -472,6 +483,20 @@ private slots:
     QMetaObject::invokeMethod(d->FormProtokolList, "PanelEkle", Q_RETURN_ARG(QWidget*, page), Q_ARG(int, 31),
                               Q_ARG(bool, false), Q_ARG(bool, false));
     QCOMPARE(d->cxPageControl1->count(), 2);
+    // On the admission's tab F5 is not the desk's "Temizle": what the desk holds stays.
+    d->EditTCKimlik1->setText(QStringLiteral("10000000146"));
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d.get()));
+    d->cxPageControl1->setCurrentIndex(1);
+    QLineEdit* kutu = nullptr;
+    for (QLineEdit* e : page->findChildren<QLineEdit*>())
+      if (!kutu && e->isVisible() && e->isEnabled())
+        kutu = e;
+    QVERIFY(kutu);
+    kutu->setFocus();
+    QTest::keyClick(kutu, Qt::Key_F5);
+    QCOMPARE(d->EditTCKimlik1->text(), QStringLiteral("10000000146"));
+    p.Messages.clear();
     emit d->cxPageControl1->tabCloseRequested(0);  // "Ana Bilgiler": refused without a question
     QCOMPARE(d->cxPageControl1->count(), 2);
     QVERIFY(p.Messages.isEmpty());

@@ -5,8 +5,14 @@
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
 #include "../core/ListTestSupport.h"
+#include "OnModal.h"
+#include "QueryF.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -54,8 +60,11 @@ private slots:
     QVERIFY(TScreenRegistry::Has(QStringLiteral("TFormTanilarG")));
     Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, ADISOYADI, SOYADI, TIP, DURUM) VALUES (61, 'AYŞE', 'DOKTOR', 0, 0), (62, 'BAŞKA', 'HEKİM', 0, 0)"));
     Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI) VALUES (71, 'ALİ', 'VELİ')"));
-    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, DOKTOR_REF, SIKAYET, TEDAVI) VALUES "
-                        "(801, 71, CURRENT_DATE, 61, 'eski şikayet', 'eski tedavi')"));
+    // The admission as the desk stores one, so that its record saves.
+    Exec(QStringLiteral("INSERT INTO TBL_BOLUM (REF, ACK) VALUES (51, 'DAHİLİYE')"));
+    Exec(QStringLiteral("INSERT INTO TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO) VALUES (41, 'ÜCRETLİ', 1)"));
+    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, DOKTOR_REF, BOLUM_REF, SOS_GUV_REF, DURUM, GEL_NEDEN, "
+                        "SIKAYET, TEDAVI) VALUES (801, 71, CURRENT_DATE, '09:00', 61, 51, 41, 0, 0, 'eski şikayet', 'eski tedavi')"));
     Exec(QStringLiteral("INSERT INTO TBL_ICD_KODLARI (REF, KOD, ACK, FTR_GRUP) VALUES (901, 'J06.9', 'AKUT ÜSYE', NULL), "
                         "(902, 'M54.5', 'BEL AĞRISI', 'B'), (903, 'I10', 'HİPERTANSİYON', NULL)"));
   }
@@ -179,6 +188,56 @@ private slots:
     QCOMPARE(Deger(QStringLiteral("SELECT COUNT(*) FROM TBL_YETKI_MENU WHERE PERSONEL_REF = 61 AND BAGLANTILI_KAYIT_REF = 903")).toInt(), 1);
     QCOMPARE(e.F.IcdListe->rowCount(), 3);
     QCOMPARE(e.F.IcdListe->item(2)->text(), QStringLiteral("I10- HİPERTANSİYON"));
+  }
+
+  // The doctor's walk from the examination record: "Oluştur", sentence "a" ticked by a click
+  // on its tick box, "b" by a click on its text and "c" by Space on its row, "Kaydet"; back on
+  // the record, F2 stores the complaint built of them.
+  void tickedFromTheExaminationRecord()
+  {
+    TFakePrompter p;
+    std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormPoliklinikF"), nullptr));
+    auto* f = qobject_cast<TFormQueryF*>(w.get());
+    QVERIFY(f);
+    QVERIFY(f->KayitDegistir(kKabul));
+    f->show();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QStringList isaretli;
+    bool kapandi = false;
+    OnModalOf(QStringLiteral("TFormEpikrizOlusturF"), [&](QWidget* m) {
+      auto* e = qobject_cast<TFormEpikrizOlusturF*>(m);
+      QVERIFY(e);
+      QTableView* g = e->GridListe[1];
+      QTRY_VERIFY(g->isVisible());
+      QStyleOptionViewItem o;
+      o.initFrom(g);
+      o.rect = g->visualRect(e->Liste[1]->index(0, 0));
+      o.features = QStyleOptionViewItem::HasCheckIndicator;
+      const QRect kutu = g->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, g);
+      QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, kutu.center());
+      QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(e->Liste[1]->index(1, 0)).center());
+      g->setFocus();
+      g->setCurrentIndex(e->Liste[1]->index(2, 0));
+      QTest::keyClick(g, Qt::Key_Space);
+      for (int i = 0; i < e->Liste[1]->rowCount(); ++i)
+        if (e->Liste[1]->item(i)->checkState() == Qt::Checked)
+          isaretli << e->Liste[1]->item(i)->text();
+      QTest::mouseClick(e->BtnKaydet, Qt::LeftButton);
+      kapandi = !e->isVisible();
+      if (!kapandi)
+        e->reject();
+    });
+    f->findChild<QAction*>(QStringLiteral("ActionEpikrizOlustur"))->trigger();
+    QCOMPARE(isaretli, (QStringList{"a", "b", "c"}));
+    QVERIFY(kapandi);
+    QCOMPARE(f->findChild<QPlainTextEdit*>(QStringLiteral("MemoSIKAYET"))->toPlainText(), QStringLiteral("a, b, c"));
+    f->activateWindow();  // the record is the user's window again
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QWidget* odak = QApplication::focusWidget();
+    QTest::keyClick(odak ? odak : f, Qt::Key_F2);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
+    QCOMPARE(Deger(QStringLiteral("SELECT SIKAYET FROM TBL_HSTKABUL WHERE REF = 801")).toString(), QStringLiteral("a, b, c"));
   }
 
   void deleteSentence()

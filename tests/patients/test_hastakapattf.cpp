@@ -5,12 +5,15 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KotuGirdi.h"
 #include "HastaKapatTF.h"
 #include "KorDataModel.h"
 #include "TestDatabase.h"
 #include "../core/ListTestSupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QPushButton>
 #include <QDateEdit>
 #include <QTableView>
 #include <QTest>
@@ -35,12 +38,15 @@ class TestHastaKapatTF : public QObject {
                   {QString::number(ref), ref, ref})
         .toString();
   }
+  // The range typed, then "Bul".
   void Hazirla(TFormHastaKapatTF& f)
   {
     f.show();
-    f.EditIlkTrh->setDate(m_bugun.addDays(-3));
-    f.EditSonTrh->setDate(m_bugun);
-    f.ActionKayitBul->trigger();
+    KutuyaYaz(f.EditIlkTrh, m_bugun.addDays(-3).toString(QStringLiteral("ddMMyyyy")));
+    KutuyaYaz(f.EditSonTrh, m_bugun.toString(QStringLiteral("ddMMyyyy")));
+    for (QAbstractButton* b : f.findChildren<QAbstractButton*>())
+      if (b->text() == QLatin1String("Bul"))
+        QTest::mouseClick(b, Qt::LeftButton);
   }
   int Satir(TFormHastaKapatTF& f, int ref)
   {
@@ -104,16 +110,22 @@ private slots:
       QCOMPARE(Secili(f, b.ref), b.secili);
       QCOMPARE(f.TableHasta.ValueAt(Satir(f, b.ref), f.TableHasta.FindField(QStringLiteral("BAKIYE"))).toDouble(), b.bakiye);
     }
-    // Ticking the one that owes with no unit is refused.
+    // Ticked with Space on "Seç": the one that owes with no unit is refused.
     QAbstractItemModel* m = f.DBGrid->model();
     const int secim = f.TableHasta.FindField(QStringLiteral("SECIM"));
-    QVERIFY(!m->setData(m->index(Satir(f, 12), secim), Qt::Checked, Qt::CheckStateRole));
+    const auto bosluk = [&](int ref) {
+      f.DBGrid->setFocus();
+      f.DBGrid->setCurrentIndex(m->index(Satir(f, ref), secim));
+      QTest::keyClick(f.DBGrid, Qt::Key_Space);
+    };
+    bosluk(12);
     QCOMPARE(p.Messages, QStringList{QStringLiteral("warning: Borcu olan hastayı kapatamazsınız!")});
     QVERIFY(!Secili(f, 12));
     // 15 is left out by hand: the single closing gets it, for the rows to compare.
-    QVERIFY(m->setData(m->index(Satir(f, 15), secim), Qt::Unchecked, Qt::CheckStateRole));
+    bosluk(15);
+    QVERIFY(!Secili(f, 15));
     p.Messages.clear();
-    f.ActionKaydet->trigger();
+    QTest::mouseClick(f.BtnKaydet, Qt::LeftButton);
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: 3 hasta kapatıldı.")});
     for (int ref : {11, 13, 14}) {
       QCOMPARE(Scalar(QStringLiteral("select KAPATMA_TRH::date from TBL_HSTKABUL where REF = ?"), {ref}).toDate(), m_bugun);

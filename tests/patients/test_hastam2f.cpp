@@ -4,6 +4,7 @@
 #include "../core/ListTestSupport.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
+#include "KotuGirdi.h"
 #include "SatirYaz.h"
 #include "AlinanHizmetF.h"
 #include "HastaM2F.h"
@@ -222,14 +223,22 @@ private slots:
     TFakePrompter p;
     auto f = Open(kKabul);
     f->ComboHizmetSinif->setCurrentIndex(f->ComboHizmetSinif->findData(-1));
-    f->EditArama->setText(QStringLiteral("5200"));
-    QCOMPARE(f->QHizmet.RecordCount(), 2);
-    QVERIFY(f->QHizmet.Locate(QStringLiteral("REF"), 901));
-    QCOMPARE(f->QHizmet.FieldByName(QStringLiteral("KURUM_FIYAT")).AsFloat(), 33.33);
-    QVERIFY(f->ActionHizmetEkleExecute());
-    f->EditArama->setText(QStringLiteral("5200"));
-    QVERIFY(f->QHizmet.Locate(QStringLiteral("REF"), 902));
-    QVERIFY(f->ActionHizmetEkleExecute());
+    // Typed into the search box, the pick list's row reached with Up and Down, added with Enter.
+    const auto ekle = [&](int hizmet) {
+      f->EditArama->setFocus();
+      TypeText(f->EditArama, QStringLiteral("5200"));
+      QCOMPARE(f->QHizmet.RecordCount(), 2);
+      QTest::keyClick(f->EditArama, Qt::Key_Up);
+      if (f->QHizmet.FieldByName(QStringLiteral("REF")).AsInteger() != hizmet)
+        QTest::keyClick(f->EditArama, Qt::Key_Down);
+      QCOMPARE(f->QHizmet.FieldByName(QStringLiteral("REF")).AsInteger(), hizmet);
+      if (hizmet == 901)
+        QCOMPARE(f->QHizmet.FieldByName(QStringLiteral("KURUM_FIYAT")).AsFloat(), 33.33);
+      QTest::keyClick(f->EditArama, Qt::Key_Return);
+      QVERIFY(f->EditArama->text().isEmpty());  // ready for the next one
+    };
+    ekle(901);
+    ekle(902);
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
     QSqlQuery q = m_dm->AppConnection.Exec(
         QStringLiteral("select MIKTAR, KISI_MIKTAR, TUTAR from TBL_ALINAN_HIZMET where HIZMET_REF = 902"));
@@ -276,24 +285,25 @@ private slots:
   {
     QTest::addColumn<QString>("editor");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("field");
-    QTest::newRow("referral number too long") << "EditSevkNo" << QString(40, 'X') << "sevk_kag_no";
-    QTest::newRow("book number not a number") << "EditDefterNo" << "on iki" << "'Poliklinik Protokol'";
+    QTest::addColumn<QString>("message");  // the box named by its caption on screen
+    QTest::newRow("referral number too long")
+        << "EditSevkNo" << QString(40, 'X') << "error: 'Sevk Kağıdı Trh/No' alanı en çok 20 karakter alabilir; girilen değer 40 karakter.";
+    QTest::newRow("book number not a number")
+        << "EditDefterNo" << "on iki" << "error: 'Poliklinik Protokol' alanı için \"on iki\" geçerli bir sayı değil.";
   }
   void badInput()
   {
     QFETCH(QString, editor);
     QFETCH(QString, text);
-    QFETCH(QString, field);
+    QFETCH(QString, message);
     Admission(kKabul, QDateTime(kGun, QTime(9, 0)));
     TFakePrompter p;
     auto f = Open(kKabul);
     auto* e = f->findChild<QLineEdit*>(editor);
     QVERIFY(e);
-    e->setText(text);
-    emit e->textEdited(text);
+    KutuyaYaz(e, text);
     QVERIFY(!f->ActionKaydetExecute());
-    QVERIFY2(p.Last().contains(field, Qt::CaseInsensitive), qPrintable(p.Last()));
+    QCOMPARE(p.Last(), message);
     QVERIFY(Value(QStringLiteral("select coalesce(SEVK_KAG_NO, '') || coalesce(DEFTER_KAYIT_NO::text, '') from TBL_HSTKABUL "
                                  "where REF = ?"), {kKabul}).toString().isEmpty());
   }

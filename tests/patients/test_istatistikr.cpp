@@ -3,6 +3,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KotuGirdi.h"
 #include "IstatistikR.h"
 #include "ReportM.h"
 #include "RaporTestSupport.h"
@@ -73,10 +74,15 @@ private slots:
 
   void visitReason()
   {
+    // Typed as the clerk types the range and the reason.
     TFormIstatistikR r;
-    r.EditIlkTrh->setDate(m_gun);
-    r.EditSonTrh->setDate(m_gun);
-    r.EditGelisNedeni->setCurrentIndex(r.EditGelisNedeni->findData(1));
+    r.show();
+    KutuyaYaz(r.EditIlkTrh, m_gun.toString(QStringLiteral("ddMMyyyy")));
+    KutuyaYaz(r.EditSonTrh, m_gun.toString(QStringLiteral("ddMMyyyy")));
+    QCOMPARE(r.EditIlkTrh->date(), m_gun);
+    r.EditGelisNedeni->setFocus();
+    TypeText(r.EditGelisNedeni, QStringLiteral("Kontrol"));
+    QCOMPARE(r.EditGelisNedeni->currentData().toInt(), 1);
     const QString t = Metin(r, QStringLiteral("kontrol"));
     QVERIFY2(t.contains(QStringLiteral(", Kontrol nedeniyle gelenler hasta istatistik raporu.")), qPrintable(t));
     QVERIFY2(t.contains(QRegularExpression(QStringLiteral("GENEL TOPLAM\\s+1\\n"))), qPrintable(t));

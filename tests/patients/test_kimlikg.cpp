@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QRegularExpression>
 #include <QTest>
 
 class test_kimlikg : public QObject {
@@ -202,6 +203,21 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(f->QueryG.Active(), 3000);
     QCOMPARE(f->QueryG.RecordCount(), 5);
     QVERIFY(!f->Timer1->isActive());
+  }
+
+  // F3 on the rows of the admissions below is the patient list's "Bul", not a key two lists
+  // answer at once.
+  void f3OnTheAdmissionsBelow()
+  {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Ambiguous shortcut")));
+    auto f = Open();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    QTest::keyClicks(f->EditArama, QStringLiteral("ah"));
+    f->FormHstKabulG1->DBGrid->setFocus();
+    QTest::keyClick(f->FormHstKabulG1->DBGrid, Qt::Key_F3);
+    QVERIFY(f->QueryG.Active());
+    QCOMPARE(f->QueryG.RecordCount(), 5);
   }
 
   // At most 50 rows; with Shift (Tamami) up to a million; an empty text lists 50.

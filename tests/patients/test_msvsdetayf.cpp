@@ -1,5 +1,6 @@
 #include "CurrentParam.h"
 #include "FakeUser.h"
+#include "KotuGirdi.h"
 #include "MSVSDetayF.h"
 #include "ScreenRegistry.h"
 #include "ServicesFixture.h"
@@ -8,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
@@ -149,7 +151,8 @@ private slots:
     QCOMPARE(TFormMSVSDetayF::GunSayisindan(sayi, QDate(2000, 1, 1)), gun);
   }
 
-  // A new row shows today; dates and measures are written as the rows keep them.
+  // A new row shows today; dates and measures typed as the nurse types them (a list chosen
+  // by typing its entry, "Kaydet") are written as the rows keep them.
   void diabetesSave()
   {
     TFakePrompter p;
@@ -161,14 +164,18 @@ private slots:
     const QDate bugun = m_dm->ServerDate().date();
     QCOMPARE(qobject_cast<QDateEdit*>(f->Editor(QStringLiteral("EditTANI_TRH2_1")))->date(), bugun);
     QCOMPARE(qobject_cast<QLineEdit*>(f->Editor(QStringLiteral("EditBEL_CEVRESI_2")))->text(), QStringLiteral("0"));
-    qobject_cast<QDateEdit*>(f->Editor(QStringLiteral("EditINSULIN_POMPASI_TRH_6")))->setDate(QDate(2024, 1, 1));
-    qobject_cast<QLineEdit*>(f->Editor(QStringLiteral("EditKALCA_CEVRESI_3")))->setText(QStringLiteral("98"));
+    f->show();
+    KutuyaYaz(f->Editor(QStringLiteral("EditINSULIN_POMPASI_TRH_6")), QStringLiteral("01012024"));
+    KutuyaYaz(f->Editor(QStringLiteral("EditKALCA_CEVRESI_3")), QStringLiteral("98"));
     auto* nef = qobject_cast<QComboBox*>(f->Editor(QStringLiteral("EditNEFROPATI_4")));
-    nef->setCurrentIndex(nef->findData(QStringLiteral("2")));
+    nef->setFocus();
+    TypeText(nef, QStringLiteral("İKİNCİ"));
+    QCOMPARE(nef->currentData().toString(), QStringLiteral("2"));
     f->IcdSecExecute(23);
     QCOMPARE(qobject_cast<QLineEdit*>(f->Editor(QStringLiteral("EditBIRLIKTE_GORULEN_23")))->text(),
              QStringLiteral("I10        - HİPERTANSİYON"));
-    QVERIFY2(f->ActionKaydetExecute(), qPrintable(p.Last()));
+    QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
     auto v = [&](const char* alan) {
       return Deger(QStringLiteral("SELECT %1 FROM TBL_MSVS_DETAY WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = ?").arg(QLatin1String(alan)), {kSatir});
     };
@@ -225,8 +232,9 @@ private slots:
       QVERIFY(i >= 0);
       c->setCurrentIndex(i);
     } else if (auto* l = qobject_cast<QLineEdit*>(e)) {
-      l->setText(deger);
-      emit l->textEdited(deger);
+      l->setFocus();
+      l->selectAll();
+      TypeText(l, deger);  // Turkish letters too
     }
     QVERIFY2(f->ActionKaydetExecute(), qPrintable(p.Last()));
     QCOMPARE(Deger(QStringLiteral("SELECT COALESCE(KODU%1, '') || '|' || COALESCE(ADI%1, '') FROM TBL_MSVS_DETAY WHERE KAYNAK_REF = ?").arg(n),
@@ -238,7 +246,7 @@ private slots:
   {
     TFakePrompter p;
     auto f = Ac(42);
-    qobject_cast<QLineEdit*>(f->Editor(QStringLiteral("EditBEL_CEVRESI_2")))->setText(QStringLiteral("85cm"));
+    KutuyaYaz(f->Editor(QStringLiteral("EditBEL_CEVRESI_2")), QStringLiteral("85cm"));
     QVERIFY(!f->ActionKaydetExecute());
     QCOMPARE(p.Last(), QStringLiteral("error: \"Bel Çevresi (cm)\" için geçerli bir tam sayı giriniz."));
     QCOMPARE(Deger(QStringLiteral("SELECT COUNT(*) FROM TBL_MSVS_DETAY")).toInt(), 0);

@@ -6,12 +6,14 @@
 #include "../core/ReportFixture.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
+#include "KotuGirdi.h"
 #include "SatirYaz.h"
 #include "OnModal.h"
 #include "PoliklinikF.h"
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
 #include "KorGroupModel.h"
+#include "KorText.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -132,6 +134,41 @@ private slots:
     QCOMPARE(Value(QStringLiteral("select DEFTER_KAYIT_NO from TBL_HSTKABUL where REF = ?"), {kKabul}).toInt(), expected.toInt());
   }
 
+  // The doctor's typing: a complaint over two lines in its memo (Enter stays in the memo),
+  // another department chosen with the keys, F2; the admission is stored as typed and stays
+  // in edit for the next change.
+  void typedAndSavedWithF2()
+  {
+    Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)));
+    TFakePrompter p;
+    auto f = Open(kKabul);
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    QCOMPARE(f->PageControlIslem->currentWidget(), f->TabSheetEpikriz);
+    QPlainTextEdit* sikayet = f->Memolar[0];
+    sikayet->setFocus();
+    TypeText(sikayet, QStringLiteral("Baş ağrısı"));
+    QTest::keyClick(sikayet, Qt::Key_Return);
+    TypeText(sikayet, QStringLiteral("ateş"));
+    QVERIFY(sikayet->hasFocus());
+    QVERIFY(f->LabelHarfSayisi->text().endsWith(QStringLiteral(" 16")));
+    f->EditBolum->setFocus();
+    const int kbb = f->EditBolum->findData(902);
+    QVERIFY(kbb >= 0);
+    while (f->EditBolum->currentIndex() != kbb) {
+      const int once = f->EditBolum->currentIndex();
+      QTest::keyClick(f->EditBolum, once < kbb ? Qt::Key_Down : Qt::Key_Up);
+      QVERIFY(f->EditBolum->currentIndex() != once);
+    }
+    QTest::keyClick(f->EditBolum, Qt::Key_F2);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
+    QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral("select SIKAYET, BOLUM_REF from TBL_HSTKABUL where REF = ?"), {kKabul});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n")), QStringLiteral("Baş ağrısı\nateş"));
+    QCOMPARE(q.value(1).toInt(), 902);
+    QVERIFY(f->QueryF.State() == TDataSetState::dsEdit);
+  }
+
   // A line break counts two letters; the doctor's notes are not counted.
   void letterCounter_data()
   {
@@ -246,13 +283,16 @@ private slots:
     QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<QList<int>>("added");
     QTest::addColumn<QString>("asked");
-    QTest::newRow("shortcut") << QStringLiteral("+MUA") << 0 << QList<int>{} << QList<int>{901} << QString();
-    QTest::newRow("passive shortcut finds nothing") << QStringLiteral("+PAS") << 0 << QList<int>{} << QList<int>{} << QString();
+    // Typed in lower case: the box writes Turkish capitals.
+    QTest::newRow("shortcut") << QStringLiteral("+mua") << 0 << QList<int>{} << QList<int>{901} << QString();
+    QTest::newRow("passive shortcut finds nothing") << QStringLiteral("+pas") << 0 << QList<int>{} << QList<int>{} << QString();
     QTest::newRow("picked passive service") << QString() << 903 << QList<int>{} << QList<int>{903} << QString();
     QTest::newRow("two hits, yes") << QStringLiteral("5200") << 0 << QList<int>{1} << QList<int>{902, 901}
                                    << QStringLiteral("confirm: 2 adet hizmeti eklemek istediğinize emin misiniz?");
-    QTest::newRow("two hits, no") << QStringLiteral("MUAYENE") << 0 << QList<int>{0} << QList<int>{}
+    QTest::newRow("two hits, no") << QStringLiteral("muayene") << 0 << QList<int>{0} << QList<int>{}
                                   << QStringLiteral("confirm: 2 adet hizmeti eklemek istediğinize emin misiniz?");
+    QTest::newRow("dotted i of a name part") << QStringLiteral("kontrol muayenesi") << 0 << QList<int>{} << QList<int>{902}
+                                             << QString();
   }
   void services()
   {
@@ -266,7 +306,15 @@ private slots:
     p.Answers = answers;
     auto f = Open(kKabul);
     f->PageControlIslem->setCurrentWidget(f->TabSheetIslemler);
-    f->HizmetSorgusuHazirla(text, key);
+    if (key > 0) {
+      f->HizmetSorgusuHazirla(text, key);
+    } else {
+      // Typed into "Hizmet Ekleme: " and Enter, as the doctor adds a service.
+      TypeText(f->EditHizmetArama, text);
+      QCOMPARE(f->EditHizmetArama->text(), AnsiUpperCaseTr(text));
+      QTest::keyClick(f->EditHizmetArama, Qt::Key_Return);
+      QCOMPARE(f->EditHizmetArama->selectedText(), f->EditHizmetArama->text());  // ready for the next one
+    }
     if (!asked.isEmpty())
       QVERIFY(p.Messages.contains(asked));
     QList<int> rows;
@@ -297,7 +345,8 @@ private slots:
     p.Answers = {1};
     auto f = Open(kKabul);
     f->PageControlIslem->setCurrentWidget(f->TabSheetIslemler);
-    f->IlacSorgusuHazirla(QStringLiteral("parol"), 0);
+    TypeText(f->EditIlacArama, QStringLiteral("parol"));
+    QTest::keyClick(f->EditIlacArama, Qt::Key_Return);
     QCOMPARE(p.Last(), QStringLiteral("confirm: 2 adet ilacı/malzemeyi eklemek istediğinize emin misiniz?"));
     QSqlQuery q = m_dm->AppConnection.Exec(
         QStringLiteral("select HIZMET_REF, HIZMET_SINIF, KURUM_FIYAT, KISI_FIYAT, MIKTAR, PERSONEL_REF, BOLUM_REF "
@@ -317,7 +366,9 @@ private slots:
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_FATURA_SATIR where KAYNAK_TIP = 8 and STKREF = 901")).toInt(), 1);
     // Only browsing: nothing is added.
     f->QueryF.Cancel();
-    f->IlacSorgusuHazirla(QStringLiteral("ENJ"), 0);
+    f->EditIlacArama->selectAll();
+    TypeText(f->EditIlacArama, QStringLiteral("enj"));
+    QTest::keyClick(f->EditIlacArama, Qt::Key_Return);
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where HSTKABUL_REF = ?"), {kKabul}).toInt(), 2);
   }
 
@@ -485,11 +536,10 @@ private slots:
     Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)));
     TFakePrompter p;
     auto f = Open(kKabul);
-    f->EditDefterNo->setText(QStringLiteral("ABC"));
-    emit f->EditDefterNo->textEdited(QStringLiteral("ABC"));
+    KutuyaYaz(f->EditDefterNo, QStringLiteral("ABC"));
     QVERIFY(!f->ActionKaydetExecute());
     QVERIFY(!p.Messages.isEmpty());
-    QVERIFY2(p.Last().contains(QStringLiteral("'Protokol No'")), qPrintable(p.Last()));
+    QCOMPARE(p.Last(), QStringLiteral("error: 'Protokol No' alanı için \"ABC\" geçerli bir sayı değil."));
     QVERIFY(Value(QStringLiteral("select DEFTER_KAYIT_NO from TBL_HSTKABUL where REF = ?"), {kKabul}).isNull());
   }
 
