@@ -797,6 +797,8 @@ private slots:
                          << 10.0;
     QTest::newRow("on iki, Alt+K") << "FIYAT" << "on iki" << "" << "Alt+K"
                                    << "error: 'Fiyat' alanı için \"on iki\" geçerli bir sayı değil." << 10.0;
+    QTest::newRow("on iki, a click") << "FIYAT" << "on iki" << "" << "Kaydet"
+                                     << "error: 'Fiyat' alanı için \"on iki\" geçerli bir sayı değil." << 10.0;
     QTest::newRow("a quantity of 0,5") << "MIKTAR" << "0,5" << "" << "F2"
                                        << "error: 'Miktar' alanı için \"0,5\" geçerli bir tamsayı değil." << 1.0;
     QTest::newRow("a quantity of 12,") << "MIKTAR" << "12," << "" << "F2" << "info: Fatura kaydedildi!" << 12.0;
