@@ -13,6 +13,12 @@
 inline QWidget* HucreyeYaz(QAbstractItemView* g, int satir, int sutun, const QString& metin)
 {
   const QModelIndex i = g->model()->index(satir, sutun);
+  // Typed into the window the grid is in, made active first.
+  QWidget* pencere = g->window();
+  pencere->activateWindow();
+  QApplication::setActiveWindow(pencere);
+  if (!QTest::qWaitFor([pencere] { return pencere->isActiveWindow(); }))
+    return nullptr;
   g->setFocus();
   g->setCurrentIndex(i);
   const auto acik = [g] {
