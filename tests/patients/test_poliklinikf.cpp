@@ -427,7 +427,8 @@ private slots:
     kutu = g->findChild<QComboBox*>(QStringLiteral("EditTahlilSonuc"));
     QVERIFY(kutu);
     kutu->setFocus();
-    QTest::keyClicks(kutu, QStringLiteral("YOK"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);  // typed over
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("YOK"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     QCOMPARE(Value(QStringLiteral("select LAB_SONUC from TBL_ALINAN_HIZMET where REF = 9101")).toString(), QStringLiteral("YOK"));
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
