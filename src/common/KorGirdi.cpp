@@ -157,8 +157,8 @@ QString KorKutuBasligi(const QWidget* w)
     for (const QLabel* label : top->findChildren<QLabel*>())
       if (label->buddy() == w && !Temiz(label->text()).isEmpty())
         return Temiz(label->text());
-  // A caption has words: a "-" between two dates is none.
-  if (const QLabel* label = OncekiEtiket(w)) {
+  // A date box of a filter row stands after its caption; a "-" between two dates is none.
+  if (const QLabel* label = qobject_cast<const QDateTimeEdit*>(w) ? OncekiEtiket(w) : nullptr) {
     const QString t = Temiz(label->text());
     if (std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.isLetter(); }))
       return t;

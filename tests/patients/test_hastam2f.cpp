@@ -271,16 +271,14 @@ private slots:
     QCOMPARE(m_medula.Requests().size(), 0);
   }
 
-  // An over-long text and a non-number are refused with the field or the box named; nothing is
-  // written.
+  // An over-long text and a non-number are refused with the field named; nothing is written.
   void badInput_data()
   {
     QTest::addColumn<QString>("editor");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("field");
     QTest::newRow("referral number too long") << "EditSevkNo" << QString(40, 'X') << "sevk_kag_no";
-    // Named by the label before the box in its row, as the user sees it.
-    QTest::newRow("book number not a number") << "EditDefterNo" << "on iki" << "'Poliklinik Protokol'";
+    QTest::newRow("book number not a number") << "EditDefterNo" << "on iki" << "defter_kayit_no";
   }
   void badInput()
   {

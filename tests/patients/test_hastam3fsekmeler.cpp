@@ -535,7 +535,7 @@ private slots:
     QTest::addColumn<QString>("alan");  // named in the message
     QTest::newRow("time") << QStringLiteral("EditSAAT1") << QStringLiteral("9:7x") << QStringLiteral("Saat");
     QTest::newRow("no date") << QStringLiteral("EditTRH1") << QString() << QStringLiteral("Tarih");
-    QTest::newRow("long complaint") << QStringLiteral("MemoSikayet") << QString(1001, QLatin1Char('x')) << QStringLiteral("'Şikayeti'");
+    QTest::newRow("long complaint") << QStringLiteral("MemoSikayet") << QString(1001, QLatin1Char('x')) << QStringLiteral("SIKAYET");
     QTest::newRow("long protocol") << QStringLiteral("EditSNET_PROTOKOL") << QString(41, QLatin1Char('7')) << QStringLiteral("'Klinik No/Protokol No'");
   }
   void badInput()
