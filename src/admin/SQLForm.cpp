@@ -12,6 +12,7 @@
 #include "SqlScript.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QMenu>
@@ -337,16 +338,20 @@ void TFormSQLForm::FormCreate()
 
 bool TFormSQLForm::eventFilter(QObject* o, QEvent* e)
 {
-  // Leaving the grid posts a pending edit of a listed row.
-  if (o == DBGrid1 && e->type() == QEvent::FocusOut && ADOQuery1.Active() &&
-      ADOQuery1.State() != TDataSetState::dsBrowse) {
+  // An open cell hands its value over first, as the base does when the focus leaves it.
+  const bool alindi = TFormOrj::eventFilter(o, e);
+  // Leaving the grid, or a cell still open in it, posts a pending edit of a listed row.
+  QWidget* yeni = QApplication::focusWidget();
+  if (e->type() == QEvent::FocusOut && o->isWidgetType() &&
+      (o == DBGrid1 || DBGrid1->isAncestorOf(static_cast<QWidget*>(o))) && !(yeni && DBGrid1->isAncestorOf(yeni)) &&
+      yeni != DBGrid1 && ADOQuery1.Active() && ADOQuery1.State() != TDataSetState::dsBrowse) {
     try {
       ADOQuery1.CheckBrowseMode();
     } catch (const EKorError& ex) {
       Prompter().Error(ex.Message());
     }
   }
-  return TFormOrj::eventFilter(o, e);
+  return alindi;
 }
 
 TKorConnection& TFormSQLForm::Konsol()

@@ -19,6 +19,8 @@
 #include <QStyleOptionFrame>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QToolButton>
+#include <QPushButton>
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
@@ -82,6 +84,63 @@ QWidget* FormEtiketi(QLayout* l, const QWidget* w)
   return nullptr;
 }
 
+// The layout under l that holds w itself as one of its items, and w's place in it.
+QLayout* Tutan(QLayout* l, const QWidget* w, int& at)
+{
+  if (!l)
+    return nullptr;
+  for (int i = 0; i < l->count(); ++i) {
+    QLayoutItem* it = l->itemAt(i);
+    if (it->widget() == w) {
+      at = i;
+      return l;
+    }
+    if (QLayout* t = Tutan(it->layout(), w, at))
+      return t;
+  }
+  return nullptr;
+}
+
+// Stands between a caption and its box without being a box of its own: a day's arrow button,
+// or the first box of a range whose caption names both ("Takip Tarihi" [ilk] [son]).
+bool EtiketleKutuArasi(const QWidget* x, const QWidget* w)
+{
+  if (qobject_cast<const QToolButton*>(x) || qobject_cast<const QPushButton*>(x))
+    return true;
+  return qobject_cast<const QDateTimeEdit*>(x) && qobject_cast<const QDateTimeEdit*>(w);
+}
+
+// The label before w in the row of boxes it stands in, as a filter row puts a caption before
+// its box ("İlk Tarih" [box] "Son Tarih" [box]); nullptr when another box stands there first.
+const QLabel* OncekiEtiket(const QWidget* w)
+{
+  int at = -1;
+  QLayout* l = w->parentWidget() ? Tutan(w->parentWidget()->layout(), w, at) : nullptr;
+  if (!l || qobject_cast<QFormLayout*>(l))
+    return nullptr;
+  QList<QLayoutItem*> once;  // the items before w in its row, nearest first
+  if (auto* g = qobject_cast<QGridLayout*>(l)) {
+    int r = 0, c = 0, rs = 0, cs = 0;
+    g->getItemPosition(at, &r, &c, &rs, &cs);
+    for (int k = c - 1; k >= 0; --k)
+      if (QLayoutItem* it = g->itemAtPosition(r, k); it && !once.contains(it))
+        once << it;
+  } else {
+    for (int i = at - 1; i >= 0; --i)
+      once << l->itemAt(i);
+  }
+  for (QLayoutItem* it : once) {
+    if (it->spacerItem())
+      continue;
+    QWidget* x = it->widget();
+    if (auto* label = qobject_cast<const QLabel*>(x))
+      return label;
+    if (!x || !EtiketleKutuArasi(x, w))
+      return nullptr;
+  }
+  return nullptr;
+}
+
 QString Rakamlar(const QString& s)
 {
   QString d;
@@ -111,6 +170,12 @@ QString KorKutuBasligi(const QWidget* w)
     for (const QLabel* label : top->findChildren<QLabel*>())
       if (label->buddy() == w && !Temiz(label->text()).isEmpty())
         return Temiz(label->text());
+  // A date box of a filter row stands after its caption; a "-" between two dates is none.
+  if (const QLabel* label = qobject_cast<const QDateTimeEdit*>(w) ? OncekiEtiket(w) : nullptr) {
+    const QString t = Temiz(label->text());
+    if (std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.isLetter(); }))
+      return t;
+  }
   return w->accessibleName();
 }
 

@@ -11,7 +11,8 @@ class QWidget;
 // How boxes take what people type, the same on every screen.
 
 // The caption a message names a box by: the one given to a phone or date box, else the
-// label of the box's form row or its buddy label, without accelerator marks and colon.
+// label of the box's form row or its buddy label (for a date box also the label before it in
+// its row of boxes), without accelerator marks and colon.
 QString KorKutuBasligi(const QWidget* w);
 
 // Makes a line edit at least as wide as a sample of what it shows ("00.00.0000"), in its

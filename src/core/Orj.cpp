@@ -3,6 +3,8 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "KorDataSet.h"
+#include "KorError.h"
+#include "KorGirdi.h"
 #include "KendiEnteri.h"
 #include "KorPrompter.h"
 
@@ -317,36 +319,59 @@ private:
 };
 }  // namespace
 
+namespace {
+enum class THucre { Yok, Aktardi, Reddetti };  // no open cell at From, handed over, refused
+
+// The editor a grid opened on a cell that From is or sits in; nullptr for none.
+QWidget* HucreEditoru(QWidget* Form, QWidget* From)
+{
+  for (QWidget* w = From; w && w != Form; w = w->parentWidget())
+    if (QWidget* alan = w->parentWidget()) {
+      auto* grid = qobject_cast<QAbstractItemView*>(alan->parentWidget());
+      if (grid && grid->viewport() == alan)
+        return w;
+    }
+  return nullptr;
+}
+
+// Hands the value typed into the cell editor From is (or is inside) to its row, as leaving
+// the cell does; Aktarilan names the editor meanwhile.
+THucre HucreAktar(QWidget* Form, QWidget* From, QPointer<QWidget>& Aktarilan)
+{
+  QWidget* w = HucreEditoru(Form, From);
+  if (!w)
+    return THucre::Yok;
+  auto* grid = static_cast<QAbstractItemView*>(w->parentWidget()->parentWidget());
+  const QModelIndex hucre = grid->currentIndex();
+  QAbstractItemDelegate* d = grid->itemDelegateForIndex(hucre);
+  if (!d || grid->indexWidget(hucre) != w)
+    return THucre::Yok;
+  int ret = 0;
+  {
+    // A refusal's message box must not close the cell: it keeps its editor meanwhile.
+    TSayanPrompter sayan(Prompter());
+    Aktarilan = w;
+    emit d->commitData(w);
+    Aktarilan = nullptr;
+    ret = sayan.Ret;
+  }
+  if (ret > 0)
+    return THucre::Reddetti;
+  emit d->closeEditor(w, QAbstractItemDelegate::NoHint);
+  return THucre::Aktardi;
+}
+
+// The screen whose open cell refused its value as a click took the focus from it: that click
+// has had its answer and does nothing more.
+QPointer<QWidget> HucreReddi;
+}  // namespace
+
 bool TFormOrj::HucreyiAktar()
 {
   QWidget* focus = QApplication::focusWidget();
   if (!focus || !isAncestorOf(focus))
     return true;
-  // The editor a grid opened on its current cell, the focus inside it.
-  for (QWidget* w = focus; w && w != this; w = w->parentWidget()) {
-    QWidget* alan = w->parentWidget();
-    auto* grid = alan ? qobject_cast<QAbstractItemView*>(alan->parentWidget()) : nullptr;
-    if (!grid || grid->viewport() != alan)
-      continue;
-    const QModelIndex hucre = grid->currentIndex();
-    QAbstractItemDelegate* d = grid->itemDelegateForIndex(hucre);
-    if (!d || grid->indexWidget(hucre) != w)
-      return true;
-    int ret = 0;
-    {
-      // A refusal's message box must not close the cell: it keeps its editor meanwhile.
-      TSayanPrompter sayan(Prompter());
-      m_aktarilan = w;
-      emit d->commitData(w);
-      m_aktarilan = nullptr;
-      ret = sayan.Ret;
-    }
-    if (ret > 0)
-      return false;
-    emit d->closeEditor(w, QAbstractItemDelegate::NoHint);
-    return true;
-  }
-  return true;
+  return HucreAktar(this, focus, m_aktarilan) != THucre::Reddetti;
 }
 
 bool TFormOrj::eventFilter(QObject* o, QEvent* e)
@@ -354,6 +379,44 @@ bool TFormOrj::eventFilter(QObject* o, QEvent* e)
   if (e->type() == QEvent::FocusOut && m_aktarilan && o->isWidgetType() &&
       (o == m_aktarilan || m_aktarilan->isAncestorOf(static_cast<QWidget*>(o))))
     return true;
+  if (e->type() == QEvent::FocusOut && o->isWidgetType() && OwningForm(o) == this) {
+    // A click elsewhere (a button, another box) takes the focus from an open cell before the
+    // click itself arrives. The cell hands its value over here, once: a refusal keeps the cell
+    // open with what was typed and the focus in it, and the click does nothing.
+    auto* cikan = static_cast<QWidget*>(o);
+    const Qt::FocusReason neden = static_cast<QFocusEvent*>(e)->reason();
+    QWidget* yeni = QApplication::focusWidget();
+    QWidget* editor = HucreEditoru(this, cikan);
+    if (editor && yeni && yeni != editor && !editor->isAncestorOf(yeni) && neden != Qt::ActiveWindowFocusReason &&
+        neden != Qt::PopupFocusReason && neden != Qt::MenuBarFocusReason) {
+      // A date typed into the cell is taken first; one that is no day is refused as the box
+      // refuses it when left.
+      THucre sonuc = THucre::Reddetti;
+      try {
+        if (auto* tarih = qobject_cast<QDateTimeEdit*>(editor))
+          KorTarihDenetle(tarih);
+        sonuc = HucreAktar(this, cikan, m_aktarilan);
+      } catch (const EKorError& x) {
+        Prompter().Error(x.Message());
+      }
+      switch (sonuc) {
+      case THucre::Yok: break;
+      case THucre::Aktardi: return true;
+      case THucre::Reddetti:
+        if (neden == Qt::MouseFocusReason) {
+          HucreReddi = this;
+          QTimer::singleShot(0, this, [] { HucreReddi = nullptr; });
+        }
+        cikan->setFocus(Qt::OtherFocusReason);
+        return true;
+      }
+    }
+  }
+  if (HucreReddi == this && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) &&
+      OwningForm(o) == this) {
+    HucreReddi = nullptr;  // the press that took the focus from the refused cell
+    return true;
+  }
   if (e->type() == QEvent::Shortcut || e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
     // A key, button or menu of this screen (an action's or a shortcut's owner is its widget)
     // first hands over the cell being typed into; a press inside that cell is the cell's own.

@@ -152,6 +152,9 @@ TFormHastaKapatTF::TFormHastaKapatTF(QWidget* parent) : TFormQueryF(parent)
   ust->addWidget(EditSonTrh);
   ActionKayitBul = NewAction(this, "ActionKayitBul", QStringLiteral("Bul"), QStringLiteral("Kayıtları bul"),
                              QKeySequence(Qt::Key_F3));
+  // F3 is this screen's search: two actions on one key would leave it to neither. "Vazgeç"
+  // keeps its button and Esc.
+  ActionVazgec->setShortcut(QKeySequence());
   connect(ActionKayitBul, &QAction::triggered, this, [this] { ActionKayitBulExecute(); });
   ust->addWidget(ActionButton(ActionKayitBul, GroupBox1));
   ust->addStretch(1);

@@ -4,6 +4,7 @@
 #include "KorBekleme.h"
 #include "KorDataModel.h"
 #include "KorError.h"
+#include "KorGirdi.h"
 #include "KorPrompter.h"
 #include "MuayeneBilgisi.h"
 #include "ScreenRegistry.h"
@@ -95,6 +96,9 @@ TFormPolFizikTedaviF::TFormPolFizikTedaviF(QWidget* parent) : TFormQueryF(parent
   auto* donem = new QHBoxLayout;
   DateIlkTrh = Gun(GroupBox1, "EditIlkTrh");
   DateSonTrh = Gun(GroupBox1, "EditSonTrh");
+  // The period's boxes stand without labels: a refused date names them by these.
+  KorTarihKutusu(DateIlkTrh, QStringLiteral("İlk Tarih"));
+  KorTarihKutusu(DateSonTrh, QStringLiteral("Son Tarih"));
   ActionYenile = new QAction(QStringLiteral("Yenile"), this);
   ActionYenile->setObjectName(QStringLiteral("ActionYenile"));
   ActionYenile->setToolTip(QStringLiteral("Kayıtları yenile"));

@@ -1,6 +1,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "HucreYaz.h"
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "SQLForm.h"
@@ -143,16 +144,19 @@ private slots:
     QCOMPARE(bool(f->DataSource1->flags(f->DataSource1->index(0, c)) & Qt::ItemIsEditable), editable);
   }
 
+  // A value typed into a cell is written when the user leaves the grid, also with the cell
+  // still open: a click into the statement.
   void editedRowIsWrittenWhenTheGridIsLeft()
   {
     TFakePrompter p;
     auto f = Open(QStringLiteral("select * from tmp_konsol order by ref"));
     f->Calistir->trigger();
+    p.Messages.clear();  // "3 kayıt listelendi!"
     const int c = f->ADOQuery1.FindField(QStringLiteral("ad"));
-    QVERIFY(f->DataSource1->setData(f->DataSource1->index(1, c), QStringLiteral("yeni")));
+    QVERIFY(HucreyeYaz(f->DBGrid1, 1, c, QStringLiteral("yeni")));
     QCOMPARE(Value(QStringLiteral("SELECT ad FROM tmp_konsol WHERE ref = 2")).toString(), QStringLiteral("iki"));
-    QFocusEvent out(QEvent::FocusOut);
-    QApplication::sendEvent(f->DBGrid1, &out);
+    QTest::mouseClick(f->MemoSQL->viewport(), Qt::LeftButton);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
     QCOMPARE(Value(QStringLiteral("SELECT ad FROM tmp_konsol WHERE ref = 2")).toString(), QStringLiteral("yeni"));
   }
 

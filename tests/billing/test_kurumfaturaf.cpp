@@ -3,6 +3,7 @@
 // the discount, the hidden use of the admissions list and the checks of the save.
 #include "FakeUser.h"
 #include "HastaBireyselFat.h"
+#include "HucreYaz.h"
 #include "IlacSec.h"
 #include "KorError.h"
 #include "KotuGirdi.h"
@@ -101,13 +102,6 @@ class TestKurumFaturaF : public QObject {
   }
   // Types into a line's cell as a user does: the cell chosen, its first key opens it, the
   // rest go into its box, which stays open.
-  static void HucreyeYaz(QTableView* g, int satir, int sutun, const QString& metin)
-  {
-    g->setFocus();
-    g->setCurrentIndex(g->model()->index(satir, sutun));
-    QTest::keyClicks(g, metin.left(1));
-    QTest::keyClicks(QApplication::focusWidget(), metin.mid(1));
-  }
   static void SatirDegistir(TFormKurumFaturaF& f, int satir, const QString& alan, const QVariant& v)
   {
     f.QSatir.SetRecNo(satir);
@@ -797,6 +791,8 @@ private slots:
                          << 10.0;
     QTest::newRow("on iki, Alt+K") << "FIYAT" << "on iki" << "" << "Alt+K"
                                    << "error: 'Fiyat' alanı için \"on iki\" geçerli bir sayı değil." << 10.0;
+    QTest::newRow("on iki, a click") << "FIYAT" << "on iki" << "" << "Kaydet"
+                                     << "error: 'Fiyat' alanı için \"on iki\" geçerli bir sayı değil." << 10.0;
     QTest::newRow("a quantity of 0,5") << "MIKTAR" << "0,5" << "" << "F2"
                                        << "error: 'Miktar' alanı için \"0,5\" geçerli bir tamsayı değil." << 1.0;
     QTest::newRow("a quantity of 12,") << "MIKTAR" << "12," << "" << "F2" << "info: Fatura kaydedildi!" << 12.0;

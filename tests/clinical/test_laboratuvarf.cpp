@@ -1,6 +1,7 @@
 #include "AnaMenuHaklari.h"
 #include "AlinanHizmetF.h"
 #include "FakeUser.h"
+#include "HucreYaz.h"
 #include "KorReportPrint.h"
 #include "LabFixture.h"
 #include "LaboratuvarF.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QImage>
@@ -60,6 +62,13 @@ class TestLaboratuvarF : public QObject {
     return f;
   }
   void SatiraGit(TFormLaboratuvarF& f, int line) { QVERIFY(f.QAlinanHizmet.Locate(QStringLiteral("REF"), line)); }
+  // Shown in an active window, for typing.
+  void Goster(TFormLaboratuvarF& f)
+  {
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+  }
 
 private slots:
   void initTestCase()
@@ -96,9 +105,12 @@ private slots:
     TFakePrompter p;
     const int line = Line(*m_dm, kabul, hizmet);
     auto f = Ac(kabul);
+    Goster(*f);
     SatiraGit(*f, line);
-    Yaz(f->GridHizmet, f->QAlinanHizmet, f->QAlinanHizmet.RecNo(), "LAB_SONUC_TMP", sonuc);
-    f->QAlinanHizmet.Post();
+    // Typed into the cell and saved with F2 while the cell is still open.
+    QWidget* hucre = HucreyeYaz(f->GridHizmet, f->QAlinanHizmet.RecNo(), f->QAlinanHizmet.FindField(QStringLiteral("LAB_SONUC_TMP")), sonuc);
+    QVERIFY(hucre);
+    QTest::keyClick(hucre, Qt::Key_F2);
     QCOMPARE(Alan("TBL_ALINAN_HIZMET", "coalesce(LAB_HI_LO_TMP, '')", line).toString(), bayrak);
     QCOMPARE(Alan("TBL_ALINAN_HIZMET", "coalesce(LAB_SONUC_TMP, '')", line).toString(), sonuc);
     QVERIFY(Alan("TBL_ALINAN_HIZMET", "LAB_SONUC", line).isNull());  // not approved: nothing printed
@@ -120,10 +132,15 @@ private slots:
     TAnaPencere ana(true);
     const int line = Line(*m_dm, kabul, kHizmetAralik);
     const int alt = SubTest(*m_dm, line, kTanim1);
+    TFakePrompter p;
     auto f = Ac(kabul);
+    Goster(*f);
     QCOMPARE(f->QAlinanLab.RecordCount(), 1);
-    Yaz(f->GridAltDeger, f->QAlinanLab, 0, "SONUC", QStringLiteral("3"));
-    f->QAlinanLab.Post();
+    QWidget* hucre = HucreyeYaz(f->GridAltDeger, 0, f->QAlinanLab.FindField(QStringLiteral("SONUC")), QStringLiteral("3"));
+    QVERIFY(hucre);
+    QTest::keyClick(hucre, Qt::Key_F2);
+    QCOMPARE(p.Messages, QStringList{});
+    QCOMPARE(Alan("TBL_ALINAN_LAB", "SONUC", alt).toString(), QStringLiteral("3"));
     QCOMPARE(Alan("TBL_ALINAN_LAB", "STATUS", alt).toString(), bayrak);
   }
 
@@ -406,6 +423,46 @@ private slots:
     QVERIFY2(!t.contains(QStringLiteral("LÖKOSİT")) && !t.contains(QStringLiteral("9,9")), qPrintable(t));
     QCOMPARE(f->QAlinanHizmet.RecordCount(), satirlar);  // no filter left on the lines
     QVERIFY(!f->QMuayene.Active());
+  }
+
+  // "Çıkış" (Alt+X) of the explanation's editor closes the editor alone: the screen keeps it,
+  // and "Kaydet" stores the typed explanation with the line.
+  void editorExitKeepsTheText_data()
+  {
+    QTest::addColumn<bool>("f2");
+    QTest::newRow("a click on Kaydet") << false;
+    QTest::newRow("F2") << true;
+  }
+  void editorExitKeepsTheText()
+  {
+    QFETCH(bool, f2);
+    TAnaPencere ana(true);
+    TFakePrompter p;
+    const int line = Line(*m_dm, kKabulErkek, kHizmetAralik);
+    auto f = Ac(kKabulErkek);
+    f->CloseAfterSave = false;
+    Goster(*f);
+    SatiraGit(*f, line);
+    f->PageControlAlt->setCurrentIndex(f->PageControlAlt->indexOf(f->RichForm1->parentWidget()));
+    const QPointer<TFormRichEditF> kept(f->RichForm1);
+    QTRY_VERIFY(f->RichForm1->Editor->isVisible());
+    f->RichForm1->Editor->setFocus();
+    QTest::keyClicks(f->RichForm1->Editor, QStringLiteral("Numune hemolizli."));
+    QTest::keyClick(f->RichForm1->Editor, Qt::Key_X, Qt::AltModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(kept);  // never freed under the screen that holds it
+    QVERIFY(kept->isHidden());
+    if (f2)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    else
+      QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char(10))));
+    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "ACK", line).toString(), QStringLiteral("Numune hemolizli."));
+    // Saved again, the same editor is read once more.
+    QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
+    QVERIFY(kept);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char(10))));
+    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "ACK", line).toString(), QStringLiteral("Numune hemolizli."));
   }
 
   // F9 prints on the engine's printer without asking; with no printer at all it asks once

@@ -178,20 +178,24 @@ private slots:
   }
 
   // An edit screen on a page that ends itself (its "Vazgeç", F3, Esc) takes its page with it,
-  // freed; the menu then opens a fresh screen on a page of its own.
+  // freed; the menu then opens a fresh screen on a page of its own. Where F3 is the screen's
+  // "Bul" (bulk closing), F3 searches and the page stays until Esc.
   void aScreenThatEndsTakesItsPage_data()
   {
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("road");  // 0 the "Vazgeç" button, 1 F3, 2 Esc
-    QTest::newRow("cash desk, Vazgeç") << "ActionVezneIslemleri" << 0;
-    QTest::newRow("cash desk, F3") << "ActionVezneIslemleri" << 1;
-    QTest::newRow("cash desk, Esc") << "ActionVezneIslemleri" << 2;
-    QTest::newRow("bulk closing, Vazgeç") << "ActionTopluHastaKapatma" << 0;
+    QTest::addColumn<bool>("f3Bul");  // F3 is the screen's search: it searches, then Esc ends it
+    QTest::newRow("cash desk, Vazgeç") << "ActionVezneIslemleri" << 0 << false;
+    QTest::newRow("cash desk, F3") << "ActionVezneIslemleri" << 1 << false;
+    QTest::newRow("cash desk, Esc") << "ActionVezneIslemleri" << 2 << false;
+    QTest::newRow("bulk closing, Vazgeç") << "ActionTopluHastaKapatma" << 0 << false;
+    QTest::newRow("bulk closing, F3") << "ActionTopluHastaKapatma" << 1 << true;
   }
   void aScreenThatEndsTakesItsPage()
   {
     QFETCH(QString, action);
     QFETCH(int, road);
+    QFETCH(bool, f3Bul);
     TFakePrompter p;
     TFormAnaMenu w(*m_dm);
     w.show();
@@ -205,12 +209,20 @@ private slots:
     QWidget* kutu = IlkKutu(f);
     QVERIFY(kutu);
     kutu->setFocus();
+    QVERIFY(!f3Bul || !f->QueryF.Active());
     switch (road) {
     case 0:
       QVERIFY(f->BtnVazgec->isVisible() && f->BtnVazgec->isEnabled());
       QTest::mouseClick(f->BtnVazgec, Qt::LeftButton);
       break;
-    case 1: QTest::keyClick(kutu, Qt::Key_F3); break;
+    case 1:
+      QTest::keyClick(kutu, Qt::Key_F3);
+      if (f3Bul) {
+        QVERIFY(f && f->QueryF.Active());
+        QCOMPARE(w.cxPageControl1->count(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      }
+      break;
     default: QTest::keyClick(kutu, Qt::Key_Escape); break;
     }
     QTRY_COMPARE(w.cxPageControl1->count(), 0);

@@ -1,6 +1,6 @@
 // A receptionist's first day, key by key on the registered screens over the demonstration
-// centre, with the program's look: Tab round the patient file opened in the patient list's
-// tab, the service's group boxes that take no typing, the cash desk's two balances agreeing,
+// centre, with the program's look: Tab round the patient file opened from the patient list, the
+// service's group boxes that take no typing, the cash desk's two balances agreeing,
 // an appointment in a department of 15-minute slots, and the room above the Turkish capitals
 // of the patient file's captions.
 #include "../core/ListTestSupport.h"
@@ -13,6 +13,7 @@
 #include "KimlikG.h"
 #include "KorBars.h"
 #include "KorStil.h"
+#include "OnModal.h"
 #include "RandevuF.h"
 #include "ScreenRegistry.h"
 #include "VezneF.h"
@@ -29,6 +30,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -97,6 +99,56 @@ private slots:
     KorStilKur();
     CurrentUser.Ref = m_demo.DemoUserRef;
     CurrentUser.UserType = 2;
+  }
+
+  // F2 in the patient list opens the patient file over it as a window of its own (the list's
+  // edit screen is modal). In it, Tab after "Vazgeç" comes back to "TC Kimlik No" and never
+  // leaves the file; Shift+Tab goes the other way round.
+  void patientFileTabGoesRound()
+  {
+    TFakePrompter p;
+    auto g = Ekran<TFormKimlikG>("TFormKimlikG");
+    QVERIFY(g);
+    QVERIFY(Goster(g.get()));
+    const QString soyadi = Value(QStringLiteral("SELECT SOYADI FROM TBL_KIMLIK ORDER BY REF LIMIT 1")).toString();
+    g->EditArama->setFocus();
+    TypeText(g->EditArama, soyadi);
+    QTest::keyClick(g->EditArama, Qt::Key_Return);
+    QTRY_VERIFY(g->QueryG.Active() && !g->QueryG.IsEmpty());
+    Tikla(g->DBGrid, 0);
+    bool yuruldu = false;
+    OnModal([&](QWidget* w) {
+      auto* f = qobject_cast<TFormKimlikF*>(w);
+      QVERIFY(f);
+      const auto kapat = qScopeGuard([f] { f->reject(); });
+      // The window it opened in is the one typed into.
+      f->activateWindow();
+      QApplication::setActiveWindow(f);
+      QTRY_VERIFY(f->isActiveWindow());
+      QVERIFY(f->cxDBButtonEdit1->isVisible());
+      QTest::mouseClick(f->cxDBButtonEdit1, Qt::LeftButton);
+      QCOMPARE(QApplication::focusWidget(), f->cxDBButtonEdit1);
+      QStringList yol;
+      QWidget* onceki = nullptr;
+      for (int i = 0; i < 80; ++i) {
+        onceki = QApplication::focusWidget();
+        QTest::keyClick(onceki, Qt::Key_Tab);
+        QWidget* k = QApplication::focusWidget();
+        yol << (k ? k->objectName() : QStringLiteral("-"));
+        QVERIFY2(k && f->isAncestorOf(k), qPrintable(yol.join(QLatin1Char(' '))));
+        if (k == f->cxDBButtonEdit1)
+          break;
+      }
+      QVERIFY2(QApplication::focusWidget() == f->cxDBButtonEdit1, qPrintable(yol.join(QLatin1Char(' '))));
+      QCOMPARE(onceki, f->BtnVazgec);
+      QTest::keyClick(f->cxDBButtonEdit1, Qt::Key_Backtab, Qt::ShiftModifier);
+      QCOMPARE(QApplication::focusWidget(), f->BtnVazgec);
+      yuruldu = true;
+    });
+    QTest::keyClick(g->DBGrid, Qt::Key_F2);
+    QVERIFY(yuruldu);
+    QVERIFY(!g->findChild<TFormKimlikF*>() || !g->findChild<TFormKimlikF*>()->isVisible());
+    QVERIFY2(p.Messages.filter(QStringLiteral("error: ")).isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
   }
 
   // The group of a service is chosen only with "…": its boxes take no typing and look it.

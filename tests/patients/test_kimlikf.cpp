@@ -1,6 +1,7 @@
 // The patient file: the identity-number checks of the save, the automatic number, the
 // features written back with the patient in one transaction, and the identity query.
 #include "FakeUser.h"
+#include "HucreYaz.h"
 #include "KimlikF.h"
 #include "KorFieldLink.h"
 #include "KotuGirdi.h"
@@ -492,9 +493,10 @@ private slots:
     QTest::addColumn<double>("deger");
     QTest::addColumn<QString>("ack");
     QTest::newRow("number") << 1 << "72,5" << 72.5 << "72,5";
-    QTest::newRow("number typed as text") << 1 << "uzun" << 0.0 << "uzun";
+    QTest::newRow("letters into a number") << 1 << "uzun72" << 72.0 << "72";
     QTest::newRow("free text") << 0 << "Aspirin" << 0.0 << "Aspirin";
   }
+  // A feature's value typed into its cell, saved with F2 while the cell is still open.
   void deger()
   {
     QFETCH(int, row);
@@ -503,10 +505,12 @@ private slots:
     QFETCH(QString, ack);
     TFakePrompter p;
     TFormKimlikF f;
-    Open(f, kHasta);
-    QAbstractItemModel* m = f.cxGrid1->model();
-    QVERIFY(m->setData(m->index(row, f.QOzellikler.FindField(QStringLiteral("DEGER_TEMP"))), typed));
-    f.ActionKaydet->trigger();
+    OpenToType(f, kHasta);
+    f.cxPageControl1->setCurrentWidget(f.TabSheetOzellikler);
+    QWidget* hucre = HucreyeYaz(f.cxGrid1, row, f.QOzellikler.FindField(QStringLiteral("DEGER_TEMP")), typed);
+    QVERIFY(hucre);
+    QTest::keyClick(hucre, Qt::Key_F2);
+    QCOMPARE(p.Messages, QStringList{});
     QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral("SELECT DEGER, DEGER_ACK FROM TBL_OZELLIKLER WHERE REF = ?"),
                                            {row == 0 ? kOz1 : kOz2});
     QVERIFY(q.next());

@@ -469,6 +469,19 @@ private slots:
     kutu->setCurrentIndex(kutu->findText(QStringLiteral("POZİTİF")));
     QTest::keyClick(kutu, Qt::Key_Return);
     QTRY_COMPARE(Value(QStringLiteral("select LAB_SONUC from TBL_ALINAN_HIZMET where REF = 9101")).toString(), QStringLiteral("POZİTİF"));
+    // Typed, and the record saved with F2 while the cell is still open.
+    QTRY_VERIFY(!g->findChild<QComboBox*>(QStringLiteral("EditTahlilSonuc")));
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    g->setFocus();
+    g->edit(hucre);
+    kutu = g->findChild<QComboBox*>(QStringLiteral("EditTahlilSonuc"));
+    QVERIFY(kutu);
+    kutu->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);  // typed over
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("YOK"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QCOMPARE(Value(QStringLiteral("select LAB_SONUC from TBL_ALINAN_HIZMET where REF = 9101")).toString(), QStringLiteral("YOK"));
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
   }
 

@@ -2,6 +2,7 @@
 // MEDULA provision and a new patient in one transaction, its wire form and its log.
 #include "../core/ListTestSupport.h"
 #include "BankoF.h"
+#include "KimlikF.h"
 #include "OnModal.h"
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
@@ -476,6 +477,10 @@ private slots:
                                                                      << "";
     QTest::newRow("a name too long") << kYeniTc << QString(51, QLatin1Char('A'))
                                      << "error: 'Adı' alanı en çok 50 karakter alabilir; girilen değer 51 karakter." << "";
+    // Stored trimmed; the new admission's visit record then asks for the address and phone the
+    // desk did not take, with the patient file (closed here unanswered).
+    QTest::newRow("blanks around the texts") << " " + kYeniTc + " " << "  AHMET " << "warning: Hastanın EV ADRESİ, TELEFONU bilgisi girilmemiş. Lütfen o bilgileri tamamlayınız."
+                                             << kYeniTc + "|AHMET|DEMIR";
   }
   void newPatientTypedAtTheDesk()
   {
@@ -497,9 +502,17 @@ private slots:
       if (const int i = c->findText(t); i >= 0)
         c->setCurrentIndex(i);
     desk.EditTarih1->setText(kTarih.toString(QStringLiteral("dd.MM.yyyy")));
+    QString dosya;  // the patient file the new admission asked to complete, by its number
+    if (!kayitli.isEmpty())
+      OnModal([&dosya](QWidget* w) {
+        if (auto* f = qobject_cast<TFormKimlikF*>(w))
+          dosya = f->cxDBButtonEdit1->text();
+        static_cast<QDialog*>(w)->reject();
+      });
     desk.ActionYeniProtokol->trigger();
     QCoreApplication::processEvents();
     QCOMPARE(p.Messages, mesaj.isEmpty() ? QStringList{} : QStringList{mesaj});
+    QCOMPARE(dosya, kayitli.isEmpty() ? QString() : kYeniTc);
     QCOMPARE(m_medula.Requests().size(), 0);
     const QString satir = Value(QStringLiteral("select TCKIMLIK || '|' || ADI || '|' || SOYADI from TBL_KIMLIK where REF not in (901, 902)"))
                               .toString();

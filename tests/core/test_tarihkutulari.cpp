@@ -1,0 +1,245 @@
+// Every date box of every screen, typed into key by key as a user types into it, over the
+// demonstration centre after a real login: each screen is opened as its menu action opens it
+// (or, for a screen no action opens, as the main window's ShowForm does), in an active window,
+// and each date box it shows is typed into. A day typed with dots ("29.02.2024", a leap day) or
+// without ("12031978") is the box's date, or refused naming the box where the box takes no such
+// day; a day that is none ("31.04.2026") is refused, naming the box by the caption the user sees.
+#include "AnaMenu.h"
+#include "AnaMenuF.h"
+#include "CurrentParam.h"
+#include "DM.h"
+#include "DemoData.h"
+#include "FakeUser.h"
+#include "KorBars.h"
+#include "KorError.h"
+#include "KorGirdi.h"
+#include "KorStil.h"
+#include "LoginF.h"
+#include "ReportM.h"
+#include "ScreenRegistry.h"
+#include "TestDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+const QStringList kEkranDisi{QStringLiteral("ActionCikis"),       QStringLiteral("ActionPencereyiKapat"),
+                             QStringLiteral("ActionTumunuKapat"), QStringLiteral("ActionPencereKapat"),
+                             QStringLiteral("ActionMenuGoster"),  QStringLiteral("ActionYeniSurumKontrolu"),
+                             QStringLiteral("ActionWebSitesi"),   QStringLiteral("ActionYardim")};
+const QSet<QString> kAcilmayanlar{QStringLiteral("TFormMSVSDetayF")};  // see test_ekranlar
+// Screens not opened alone here, each with why.
+const QHash<QString, QString> kSatirsiz{
+    {QStringLiteral("TFormReceteF"), QStringLiteral("opened alone it holds no prescription row: its bound boxes have no "
+                                                    "columns to write to, typing or closing raises \"'HSTKABUL_REF' "
+                                                    "alanı bulunamadı\"")}};
+
+// What the box made of the typed keys: its day, or the message it refused them with.
+QString Yaz(QDateTimeEdit* e, const QString& tuslar)
+{
+  e->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(e, tuslar);
+  try {
+    KorTarihDenetle(e);  // as a save asks the box
+  } catch (const EKorError& x) {
+    return x.Message();
+  }
+  return e->date().toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+bool GunKutusu(const QDateTimeEdit* e)
+{
+  const QString f = e->displayFormat();
+  return f.contains(QLatin1Char('d')) && f.contains(QLatin1Char('M')) && f.contains(QLatin1String("yyyy"));
+}
+}  // namespace
+
+class test_tarihkutulari : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TDM> m_dm;
+  std::unique_ptr<TRM> m_rm;
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("TibrovaTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("test_tarihkutulari"));
+    QSettings().clear();
+    GridTextsYukle();
+    KorStilKur();
+    m_dm = std::make_unique<TDM>();
+    m_dm->Connect(TTestDatabase::ConnectStringWithSchema());
+    DemoData::Load(*m_dm);
+    TFakePrompter p;
+    TFormLoginF login(nullptr, {}, m_dm.get());
+    login.EditUser->setText(QString::fromLatin1(DemoData::kUser));
+    login.EditPwd->setText(QString::fromLatin1(DemoData::kPassword));
+    QVERIFY2(login.ActionKaydetExecute(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    m_rm = std::make_unique<TRM>(*m_dm);
+    RM = m_rm.get();
+  }
+  void cleanupTestCase()
+  {
+    RM = nullptr;
+    m_rm.reset();
+  }
+
+  void everyDateBoxTyped()
+  {
+    TFakePrompter p;
+    TFakeLauncher launcher;
+    TFormAnaMenu w(*m_dm);
+    w.resize(1280, 768);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QStringList kusurlar;
+    QString simdiki;
+    int kutular = 0;
+    QSet<QString> acilan;
+
+    // Each date box the screen shows, in its window made active first.
+    const auto dene = [&](QWidget* ekran) {
+      if (kSatirsiz.contains(ekran->property("ScreenClass").toString()))
+        return;
+      QWidget* top = ekran->window();
+      QApplication::setActiveWindow(top);
+      if (!QTest::qWaitForWindowActive(top)) {
+        kusurlar << QStringLiteral("%1: penceresi etkin olmadı").arg(simdiki);
+        return;
+      }
+      for (QDateTimeEdit* e : ekran->findChildren<QDateTimeEdit*>()) {
+        if (!e->isVisible() || !e->isEnabled() || e->isReadOnly() || !GunKutusu(e))
+          continue;
+        ++kutular;
+        const QString ad = QStringLiteral("%1 › %2").arg(simdiki, e->objectName());
+        const QString baslik = KorKutuBasligi(e);
+        if (baslik.isEmpty()) {
+          kusurlar << QStringLiteral("%1: kutunun başlığı yok").arg(ad);
+          continue;
+        }
+        const QString reddi = QStringLiteral("\"%1\" ").arg(baslik);
+        const QDate once = e->date();
+        const bool bosMu = !e->specialValueText().isEmpty() && e->dateTime() == e->minimumDateTime();
+        for (const auto& [tuslar, gun] : {std::pair{QStringLiteral("29.02.2024"), QStringLiteral("29.02.2024")},
+                                          std::pair{QStringLiteral("12031978"), QStringLiteral("12.03.1978")},
+                                          std::pair{QStringLiteral("31.04.2026"), QString()}}) {
+          QString sonuc;
+          try {
+            sonuc = Yaz(e, tuslar);
+          } catch (const EKorError& x) {
+            sonuc = QStringLiteral("yazarken hata: ") + x.Message();
+          } catch (const std::exception& x) {
+            sonuc = QStringLiteral("yazarken hata: ") + QString::fromUtf8(x.what());
+          } catch (...) {
+            sonuc = QStringLiteral("yazarken bilinmeyen bir hata");
+          }
+          if (sonuc == gun && !gun.isEmpty())
+            continue;
+          if (!sonuc.startsWith(reddi))
+            kusurlar << QStringLiteral("%1: \"%2\" yazıldı, kutu \"%3\" diyor (başlığı \"%4\")").arg(ad, tuslar, sonuc, baslik);
+        }
+        // Put back as it was, so the screen closes as it opened.
+        try {
+          if (bosMu) {
+            e->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(e, Qt::Key_Delete);
+            KorTarihDenetle(e);
+          } else {
+            Yaz(e, once.toString(QStringLiteral("ddMMyyyy")));
+          }
+        } catch (const EKorError& x) {
+          kusurlar << QStringLiteral("%1: eski tarihi geri yazarken hata: %2").arg(ad, x.Message());
+        } catch (...) {
+          kusurlar << QStringLiteral("%1: eski tarihi geri yazarken bilinmeyen bir hata").arg(ad);
+        }
+        if (KorTarihReddedildi(e))
+          kusurlar << QStringLiteral("%1: eski tarihi %2 geri yazılamadı").arg(ad, once.toString(QStringLiteral("dd.MM.yyyy")));
+      }
+    };
+
+    // A window opened modally is typed into and closed; one it opens in turn the same way.
+    QTimer modal;
+    modal.setInterval(100);
+    connect(&modal, &QTimer::timeout, this, [&] {
+      if (QWidget* menu = QApplication::activePopupWidget())
+        menu->close();
+      QWidget* m = QApplication::activeModalWidget();
+      if (!m)
+        return;
+      modal.stop();  // not again while this one is typed into
+      acilan.insert(m->property("ScreenClass").toString().isEmpty() ? QString::fromLatin1(m->metaObject()->className())
+                                                                    : m->property("ScreenClass").toString());
+      try {
+        dene(m);
+      } catch (const std::exception& x) {
+        kusurlar << QStringLiteral("%1: yazarken hata: %2").arg(simdiki, QString::fromUtf8(x.what()));
+      }
+      if (auto* d = qobject_cast<QDialog*>(m))
+        d->done(QDialog::Rejected);
+      else
+        m->close();
+      modal.start();
+    });
+    modal.start();
+
+    const auto ac = [&](const QString& ne, const std::function<void()>& adim) {
+      simdiki = ne;
+      const int sayfa = w.FormControl->count();
+      try {
+        adim();
+      } catch (...) {
+        return;  // opening is test_ekranlar's to judge
+      }
+      while (w.FormControl->count() > sayfa) {
+        QWidget* page = w.FormControl->widget(w.FormControl->count() - 1);
+        QWidget* screen = TFormAnaMenuF::PageScreen(page);
+        w.FormControl->setCurrentWidget(page);
+        if (screen)
+          acilan.insert(screen->property("ScreenClass").toString());
+        if (screen && screen->isVisible()) {
+          simdiki = ne + QStringLiteral(" (") + screen->property("ScreenClass").toString() + QLatin1Char(')');
+          try {
+            dene(screen);
+          } catch (const std::exception& x) {
+            kusurlar << QStringLiteral("%1: yazarken hata: %2").arg(simdiki, QString::fromUtf8(x.what()));
+          }
+        }
+        try {
+          w.ActionPencereyiKapatExecute();
+        } catch (const std::exception& x) {
+          kusurlar << QStringLiteral("%1: kapatırken hata: %2").arg(simdiki, QString::fromUtf8(x.what()));
+        }
+        if (w.FormControl->count() > sayfa && w.FormControl->widget(w.FormControl->count() - 1) == page)
+          delete page;  // a screen that would not close
+      }
+    };
+
+    for (QAction* a : w.Actions()) {
+      if (kEkranDisi.contains(a->objectName()) || a->menu() || !a->isVisible() || !a->isEnabled())
+        continue;
+      ac(a->objectName(), [a] { a->trigger(); });
+    }
+    for (const QString& cls : TScreenRegistry::Names())
+      if (!acilan.contains(cls) && !kAcilmayanlar.contains(cls) && !kSatirsiz.contains(cls))
+        ac(cls, [&w, cls] { w.ShowForm(cls); });
+    modal.stop();
+    qInfo("%d tarih kutusuna yazıldı", kutular);
+    QVERIFY(kutular > 20);
+    QVERIFY2(kusurlar.isEmpty(), qPrintable(QLatin1Char('\n') + kusurlar.join(QLatin1Char('\n'))));
+  }
+};
+
+QTEST_MAIN(test_tarihkutulari)
+#include "test_tarihkutulari.moc"
