@@ -89,8 +89,26 @@ QPushButton* Dugme(QWidget* Owner, const char* Name, const QString& Caption)
   return b;
 }
 
+// The line edits a layout places, in the boxes and in the layouts nested in it.
+static void SatirKutulari(QLayout* l, QList<QLineEdit*>& Kutular)
+{
+  for (int i = 0; l && i < l->count(); ++i) {
+    QLayoutItem* it = l->itemAt(i);
+    if (auto* e = qobject_cast<QLineEdit*>(it->widget()))
+      Kutular << e;
+    SatirKutulari(it->layout(), Kutular);
+  }
+}
+
 void AramaSatiri(QVBoxLayout* Ana, QLayout* Kutular, std::initializer_list<QPushButton*> Dugmeler)
 {
+  // Enter in a filter box searches, as its first button ("Bul") does; it never reaches the
+  // picker's default button, which would take what is marked so far.
+  QList<QLineEdit*> kutular;
+  SatirKutulari(Kutular, kutular);
+  if (Dugmeler.size() > 0)
+    for (QLineEdit* e : kutular)
+      QObject::connect(e, &QLineEdit::returnPressed, *Dugmeler.begin(), &QPushButton::click);
   auto* ust = new QHBoxLayout;
   ust->addLayout(Kutular);
   auto* sutun = new QVBoxLayout;

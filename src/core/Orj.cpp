@@ -42,6 +42,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -466,6 +467,12 @@ bool TFormOrj::eventFilter(QObject* o, QEvent* e)
         b->click();
       return true;
     }
+    // A line edit's own Enter (its search, its look-up) is all that Enter does there: once the
+    // box has had it, the key goes no further up to the dialog's default button.
+    if (auto* kutu = qobject_cast<QLineEdit*>(focus);
+        kutu && o != focus && o->isWidgetType() && static_cast<QWidget*>(o)->isAncestorOf(kutu) && !KutuParcasi(kutu) &&
+        EnterBagli(kutu))
+      return true;
     if (!EnterAsTab || !focus || KeepsEnter(focus))
       return false;
     // The default button of a dialog keeps Enter, as the window system gives it first.
@@ -473,7 +480,15 @@ bool TFormOrj::eventFilter(QObject* o, QEvent* e)
     for (QPushButton* b : buttons)
       if (b->isDefault() && b->isVisible() && b->isEnabled() && OwningForm(b) == this)
         return false;
+    // The small buttons beside a box ("...", "Numara Ver") are reached by Tab or the mouse:
+    // Enter goes on to the next box, so that the next Enter never presses one by chance.
     focusNextChild();
+    for (int i = 0; i < 64; ++i) {
+      QWidget* simdi = window()->focusWidget();
+      if (!qobject_cast<QToolButton*>(simdi) || simdi == focus)
+        break;
+      focusNextChild();
+    }
     return true;
   }
   return false;

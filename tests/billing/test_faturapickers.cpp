@@ -6,6 +6,7 @@
 #include "IlacSec.h"
 #include "SabitListeleri.h"
 #include "SaticiFirmaSec.h"
+#include "Tuslar.h"
 #include "../core/ListTestSupport.h"
 
 #include <QCheckBox>
@@ -257,9 +258,13 @@ private slots:
       QTest::keyClick(f.EditKodu, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClick(f.EditKodu, Qt::Key_Delete);
       QTest::mouseClick(f.EditAciklama, Qt::LeftButton);
+      QVERIFY(EtkinPencere(&f));
       TypeText(f.EditAciklama, QStringLiteral("Akut ü"));
-      QTest::mouseClick(f.BtnBul, Qt::LeftButton);
+      // Enter in a filter box searches; the default "&Aktar" would take the empty marks.
+      QTest::keyClick(f.EditAciklama, Qt::Key_Return);
       QCOMPARE(Column(f.QICD, QStringLiteral("KOD")), QStringList{"J06.9"});
+      QVERIFY(f.isVisible());
+      QCOMPARE(f.result(), 0);
       QVERIFY(QSqlQuery(m_dm->AppConnection.Exec(QStringLiteral("SELECT 1 FROM ") + tablo)).next());
     }
     // The work table goes with the screen.

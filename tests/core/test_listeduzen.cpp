@@ -250,10 +250,11 @@ private slots:
       QVERIFY(OndekiPencere() == g->FormF);
       acildi = true;
       TypeText(Odak(), QStringLiteral("IŞ9"));
-      // The name box by a click: Enter from the code goes to its "Numara Ver" button.
+      // Enter from the code goes past its "Numara Ver" button to the name: a second Enter
+      // would number over the typed code.
       auto* ack = g->FormF->findChild<QLineEdit*>(QStringLiteral("EditACK"));
       QVERIFY(ack);
-      QTest::mouseClick(ack, Qt::LeftButton);
+      QTest::keyClick(Odak(), Qt::Key_Return);
       QVERIFY(Odak() == ack);
       TypeText(ack, QStringLiteral("Işık Tedavisi"));
       QTest::keyClick(Odak(), Qt::Key_F2);
