@@ -21,6 +21,18 @@
 #include <utility>
 
 namespace {
+// False, the user told, while a date box of the screen holds a value it refused.
+bool TarihlerYerinde(const QWidget* w)
+{
+  try {
+    KorTarihKutulariDenetle(w);
+    return true;
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+    return false;
+  }
+}
+
 QVariantList TypedRow(TKorDataSet& row)
 {
   QVariantList v;
@@ -169,9 +181,17 @@ TFormQueryF::TFormQueryF(QWidget* parent, TKorDM* dm) : TFormOrj(parent), m_dm(d
   ActionSonKayit = MakeAction(this, "ActionSonKayit", QStringLiteral("Son Kayıt"), QStringLiteral("Son kayda git"),
                               QKeySequence(Qt::CTRL | Qt::Key_End));
   ActionUygula = MakeAction(this, "ActionUygula", QStringLiteral("Uygula"), QString());
-  connect(ActionKaydet, &QAction::triggered, this, [this] { ActionKaydetExecute(); });
+  // A date box holding what it refused stops the save before the screen's own save runs,
+  // also where a screen saves in its own way and reads its boxes itself.
+  connect(ActionKaydet, &QAction::triggered, this, [this] {
+    if (TarihlerYerinde(this))
+      ActionKaydetExecute();
+  });
   connect(ActionVazgec, &QAction::triggered, this, [this] { ActionVazgecExecute(); });
-  connect(ActionUygula, &QAction::triggered, this, [this] { ActionUygulaExecute(); });
+  connect(ActionUygula, &QAction::triggered, this, [this] {
+    if (TarihlerYerinde(this))
+      ActionUygulaExecute();
+  });
 
   auto* main = new QVBoxLayout(this);
   Panel1 = new QWidget(this);
@@ -350,13 +370,9 @@ bool TFormQueryF::KayitKopyala(const QString& Sartlar, bool YoksaYeniAc, const T
 
 bool TFormQueryF::ActionKaydetExecute()
 {
-  try {
-    // A date the screen reads itself, bound to no field, is refused as a bound one is.
-    KorTarihKutulariDenetle(this);
-  } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+  // A date the screen reads itself, bound to no field, is refused as a bound one is.
+  if (!TarihlerYerinde(this))
     return false;
-  }
   // A new row whose last save could not be found out is looked for first: stored, it is not
   // written again; not stored, it is saved now as typed.
   if (m_dm && m_kayip.Bekliyor()) {

@@ -156,6 +156,31 @@ private Q_SLOTS:
     QCOMPARE(d.EditKacSatir->text(), QStringLiteral("20"));
   }
 
+  // A day that does not exist typed as the invoice date: F2 refuses naming the box, the
+  // dialog stays, and given up with Esc nothing is sent.
+  void refusedInvoiceDate()
+  {
+    Protokol(301, QStringLiteral("B1"));
+    TFakePrompter p;
+    auto g = Ekran();
+    Sec(*g, {301});
+    bool acikKaldi = false;
+    OnModal([&acikKaldi](QWidget* w) {
+      auto* d = qobject_cast<TFormMedulaFatura*>(w);
+      QVERIFY(d);
+      QVERIFY(QTest::qWaitForWindowActive(d));
+      KutuyaYaz(d->EditFaturaTrh, QStringLiteral("31.04.2026"));
+      QTest::keyClick(d->EditFaturaTrh, Qt::Key_F2);
+      acikKaldi = d->isVisible() && d->result() == 0;
+      QTest::keyClick(d->EditFaturaTrh, Qt::Key_Escape);
+    });
+    g->ActionFaturalandirExecute(g->ActionFaturalandir);
+    QVERIFY(acikKaldi);
+    QVERIFY(Istekler(QStringLiteral("faturaKayit")).isEmpty());
+    const QStringList hatalar = p.Messages.filter(QStringLiteral("error: "));
+    QVERIFY2(!hatalar.isEmpty() && hatalar.first().contains(QStringLiteral("Fatura Tarihi")), qPrintable(p.Messages.join('\n')));
+  }
+
   // Two follow-ups of one application: one invoice with two details; the second of treatment
   // type "1" goes with an empty explanation; the unfilled members as the contract says.
   void oneApplicationWireForm()
