@@ -3,6 +3,7 @@
 // editor (or a double click, where a key opens none), the text goes in key by key, Turkish
 // letters too.
 #include "FakeUser.h"
+#include "Tuslar.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -14,10 +15,7 @@ inline QWidget* HucreyeYaz(QAbstractItemView* g, int satir, int sutun, const QSt
 {
   const QModelIndex i = g->model()->index(satir, sutun);
   // Typed into the window the grid is in, made active first.
-  QWidget* pencere = g->window();
-  pencere->activateWindow();
-  QApplication::setActiveWindow(pencere);
-  if (!QTest::qWaitFor([pencere] { return pencere->isActiveWindow(); }))
+  if (!EtkinPencere(g))
     return nullptr;
   g->setFocus();
   g->setCurrentIndex(i);

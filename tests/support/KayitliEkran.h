@@ -1,5 +1,6 @@
 #pragma once
 #include "ScreenRegistry.h"
+#include "Tuslar.h"
 
 #include <QTest>
 #include <QWidget>
@@ -21,6 +22,5 @@ std::unique_ptr<T> Ekran(const char* sinif)
 inline bool Goster(QWidget* w)
 {
   w->show();
-  w->activateWindow();
-  return QTest::qWaitForWindowActive(w);
+  return EtkinPencere(w);
 }

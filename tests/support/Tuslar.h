@@ -15,6 +15,8 @@
 inline bool EtkinPencere(QWidget* w)
 {
   w->window()->activateWindow();
+  // A window under a modal that has gone is not made active again by the platform itself.
+  QApplication::setActiveWindow(w->window());
   return QTest::qWaitFor([w] { return QApplication::activeWindow() == w->window(); });
 }
 
