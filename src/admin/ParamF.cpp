@@ -191,7 +191,7 @@ TFormParamF::TFormParamF(QWidget* parent) : TFormQueryF(parent)
   const char* const servisler[] = {"Hasta Kabul",        "Hizmet Kayıt", "Fatura Kayıt",      "Rapor Bilgisi Kayıt",
                                    "Yardımcı Servisler", "Rapor Bilgisi Kayıt", "Yardımcı Servisler"};
   for (int i = 0; i < 7; ++i)
-    TanimEdit(this, form, QString::fromUtf8(servisler[i]), Servis(i + 1))->setMinimumWidth(360);
+    TanimEdit(this, form, QString::fromUtf8(servisler[i]), Servis(i + 1))->setMinimumWidth(340);
   auto* buttons = new QHBoxLayout;
   cxButtonTestServisleri = new QPushButton(QStringLiteral("Test Servisleri"), GroupBox1);
   cxButtonTestServisleri->setObjectName(QStringLiteral("cxButtonTestServisleri"));
@@ -265,7 +265,7 @@ TFormParamF::TFormParamF(QWidget* parent) : TFormQueryF(parent)
   form = YeniSayfa(this, -51);
   EditDicomViewer = new QLineEdit(GroupBox1);
   EditDicomViewer->setObjectName(QStringLiteral("cxDBTextEdit22"));
-  EditDicomViewer->setMinimumWidth(360);
+  EditDicomViewer->setMinimumWidth(320);
   QueryFSrc->Bind(EditDicomViewer, QStringLiteral("DICOM_VIEWER_PATH"));
   QToolButton* gozat = UcNoktaSatiri(form, QStringLiteral("DICOM Göstericisi"), EditDicomViewer, QStringLiteral("Gözat"));
   gozat->setObjectName(QStringLiteral("BtnDicomViewer"));

@@ -17,6 +17,7 @@
 #include "LoginF.h"
 #include "ReportM.h"
 #include "ScreenRegistry.h"
+#include "ProgramBasi.h"
 #include "TestDatabase.h"
 
 #include <QAbstractButton>
@@ -228,43 +229,24 @@ QStringList Kusurlar(QWidget* screen, QWidget* top, const QSize& Alan = {})
 
 class test_ekranlar : public QObject {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-  std::unique_ptr<TRM> m_rm;
+  TProgramBasi m_program;
 
 private slots:
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("TibrovaTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("test_ekranlar"));
-    QSettings().clear();
-    GridTextsYukle();
-    KorStilKur();  // the program's look, as it starts
-    m_dm = std::make_unique<TDM>();
-    m_dm->Connect(TTestDatabase::ConnectStringWithSchema());
-    DemoData::Load(*m_dm);
-    // The real login, typed in, then the report module, as the program starts.
-    TFakePrompter p;
-    TFormLoginF login(nullptr, {}, m_dm.get());
-    login.EditUser->setText(QString::fromLatin1(DemoData::kUser));
-    login.EditPwd->setText(QString::fromLatin1(DemoData::kPassword));
-    QVERIFY2(login.ActionKaydetExecute(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
-    QCOMPARE(CurrentUser.ID, QString::fromLatin1(DemoData::kUser));
-    m_rm = std::make_unique<TRM>(*m_dm);
-    RM = m_rm.get();
+    m_program.Baslat("test_ekranlar", [] {
+      GridTextsYukle();
+      KorStilKur();  // the program's look, as it starts
+    });
   }
-  void cleanupTestCase()
-  {
-    RM = nullptr;
-    m_rm.reset();
-  }
+  void cleanupTestCase() { m_program.Bitir(); }
 
   void everyScreenWhole()
   {
     TFakePrompter p;
     TFakeLauncher launcher;  // no outside program starts
-    TFormAnaMenu w(*m_dm);
+    TFormAnaMenu w(*m_program.Dm);
     w.resize(kEkran);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -15,6 +15,7 @@
 #include "RecordHistoryF.h"
 #include "ReportF.h"
 #include "ReportM.h"
+#include "ProgramBasi.h"
 #include "TestDatabase.h"
 
 #include <QAction>
@@ -68,12 +69,11 @@ void YazEnter(const QString& text)
 
 class test_listeduzen : public QObject {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-  std::unique_ptr<TRM> m_rm;
+  TProgramBasi m_program;
 
   QSqlQuery Row(const QString& sql, const QVariantList& p = {})
   {
-    QSqlQuery q = m_dm->AppConnection.Exec(sql, p);
+    QSqlQuery q = m_program.Dm->AppConnection.Exec(sql, p);
     q.next();
     return q;
   }
@@ -100,28 +100,12 @@ private slots:
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("TibrovaTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("test_listeduzen"));
-    QSettings().clear();
-    SetDataModuleDefaults(CurrentParam, CurrentUser, TInstallSettings());  // as the program starts
-    m_dm = std::make_unique<TDM>();
-    m_dm->Connect(TTestDatabase::ConnectStringWithSchema());
-    DemoData::Load(*m_dm);
-    TFakePrompter p;
-    TFormLoginF login(nullptr, {}, m_dm.get());
-    login.EditUser->setText(QString::fromLatin1(DemoData::kUser));
-    login.EditPwd->setText(QString::fromLatin1(DemoData::kPassword));
-    QVERIFY2(login.ActionKaydetExecute(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
-    m_rm = std::make_unique<TRM>(*m_dm);
-    RM = m_rm.get();
+    m_program.Baslat("test_listeduzen", [] {
+      SetDataModuleDefaults(CurrentParam, CurrentUser, TInstallSettings());  // as the program starts
+    });
     TFormQueryG::WaitMessageMs = 0;
   }
-  void cleanupTestCase()
-  {
-    RM = nullptr;
-    m_rm.reset();
-  }
+  void cleanupTestCase() { m_program.Bitir(); }
 
   // "Ödeme Türleri" (the older list base): Insert opens a new row, typed box by box with
   // Enter and stored by F2; Enter on the row opens it, Esc gives up what was typed; F2 opens
@@ -130,7 +114,7 @@ private slots:
   void olderListWalk()
   {
     TFakePrompter p;
-    TFormAnaMenu w(*m_dm);
+    TFormAnaMenu w(*m_program.Dm);
     auto* g = Liste<TFormQueryG>(w, "ActionOdemeTurleri");
     QVERIFY(g && g->FormF);
     const QString user = CurrentUser.ID;
@@ -239,7 +223,7 @@ private slots:
   void newerListWalk()
   {
     TFakePrompter p;
-    TFormAnaMenu w(*m_dm);
+    TFormAnaMenu w(*m_program.Dm);
     auto* g = Liste<TFormQueryG_V11>(w, "ActionHizmetGruplari");
     QVERIFY(g && g->FormF);
     QVERIFY(g->EditArama->isVisible());
@@ -312,7 +296,7 @@ private slots:
     QVERIFY2(p.Messages.filter(QStringLiteral("error: ")).isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
 
     // The row deleted at another desk meanwhile: Enter says so, and the edit screen goes.
-    m_dm->AppConnection.Exec(QStringLiteral("DELETE FROM TBL_HIZMET_GRUP WHERE REF = ?"), {ref});
+    m_program.Dm->AppConnection.Exec(QStringLiteral("DELETE FROM TBL_HIZMET_GRUP WHERE REF = ?"), {ref});
     g->DBGrid->setFocus();
     QTest::keyClick(g->DBGrid, Qt::Key_Return);
     QTRY_VERIFY(!g->FormF->isVisible());
@@ -327,7 +311,7 @@ private slots:
     TFakePrompter p;
     CurrentParam.SekmeliGosterim = true;
     const auto geri = qScopeGuard([] { CurrentParam.SekmeliGosterim = false; });
-    TFormAnaMenu w(*m_dm);
+    TFormAnaMenu w(*m_program.Dm);
     auto* g = Liste<TFormQueryG_V11>(w, "ActionHizmetGruplari");
     QVERIFY(g);
     QTest::keyClick(g->DBGrid, Qt::Key_Insert);
@@ -377,7 +361,7 @@ private slots:
   void reportPresetWalk()
   {
     TFakePrompter p;
-    TFormAnaMenu w(*m_dm);
+    TFormAnaMenu w(*m_program.Dm);
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QAction* a = w.FindAction(QStringLiteral("ActionAlinanHizmetR"));

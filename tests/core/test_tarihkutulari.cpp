@@ -17,6 +17,7 @@
 #include "LoginF.h"
 #include "ReportM.h"
 #include "ScreenRegistry.h"
+#include "ProgramBasi.h"
 #include "TestDatabase.h"
 
 #include <QAction>
@@ -65,41 +66,24 @@ bool GunKutusu(const QDateTimeEdit* e)
 
 class test_tarihkutulari : public QObject {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-  std::unique_ptr<TRM> m_rm;
+  TProgramBasi m_program;
 
 private slots:
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("TibrovaTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("test_tarihkutulari"));
-    QSettings().clear();
-    GridTextsYukle();
-    KorStilKur();
-    m_dm = std::make_unique<TDM>();
-    m_dm->Connect(TTestDatabase::ConnectStringWithSchema());
-    DemoData::Load(*m_dm);
-    TFakePrompter p;
-    TFormLoginF login(nullptr, {}, m_dm.get());
-    login.EditUser->setText(QString::fromLatin1(DemoData::kUser));
-    login.EditPwd->setText(QString::fromLatin1(DemoData::kPassword));
-    QVERIFY2(login.ActionKaydetExecute(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
-    m_rm = std::make_unique<TRM>(*m_dm);
-    RM = m_rm.get();
+    m_program.Baslat("test_tarihkutulari", [] {
+      GridTextsYukle();
+      KorStilKur();
+    });
   }
-  void cleanupTestCase()
-  {
-    RM = nullptr;
-    m_rm.reset();
-  }
+  void cleanupTestCase() { m_program.Bitir(); }
 
   void everyDateBoxTyped()
   {
     TFakePrompter p;
     TFakeLauncher launcher;
-    TFormAnaMenu w(*m_dm);
+    TFormAnaMenu w(*m_program.Dm);
     w.resize(1280, 768);
     w.show();
     w.activateWindow();

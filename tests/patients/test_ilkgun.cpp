@@ -3,6 +3,7 @@
 // service's group boxes that take no typing, the cash desk's two balances agreeing,
 // an appointment in a department of 15-minute slots, and the room above the Turkish capitals
 // of the patient file's captions.
+#include "KayitliEkran.h"
 #include "../core/ListTestSupport.h"
 #include "CariHesap.h"
 #include "CurrentParam.h"
@@ -34,24 +35,6 @@
 #include <QTest>
 
 namespace {
-// The screen of the class as the main window makes it.
-template <class T>
-std::unique_ptr<T> Ekran(const char* sinif)
-{
-  std::unique_ptr<QWidget> w(TScreenRegistry::Create(QLatin1String(sinif), nullptr));
-  auto* t = qobject_cast<T*>(w.get());
-  if (t)
-    w.release();
-  return std::unique_ptr<T>(t);
-}
-
-bool Goster(QWidget* w)
-{
-  w->show();
-  w->activateWindow();
-  return QTest::qWaitForWindowActive(w);
-}
-
 void Tikla(QTableView* g, int satir)
 {
   int c = 0;
