@@ -112,24 +112,15 @@ bool EtiketleKutuArasi(const QWidget* x, const QWidget* w)
 
 // The label before w in the row of boxes it stands in, as a filter row puts a caption before
 // its box ("İlk Tarih" [box] "Son Tarih" [box]); nullptr when another box stands there first.
+// Form and grid rows are FormEtiketi's.
 const QLabel* OncekiEtiket(const QWidget* w)
 {
   int at = -1;
   QLayout* l = w->parentWidget() ? Tutan(w->parentWidget()->layout(), w, at) : nullptr;
-  if (!l || qobject_cast<QFormLayout*>(l))
+  if (!l || qobject_cast<QFormLayout*>(l) || qobject_cast<QGridLayout*>(l))
     return nullptr;
-  QList<QLayoutItem*> once;  // the items before w in its row, nearest first
-  if (auto* g = qobject_cast<QGridLayout*>(l)) {
-    int r = 0, c = 0, rs = 0, cs = 0;
-    g->getItemPosition(at, &r, &c, &rs, &cs);
-    for (int k = c - 1; k >= 0; --k)
-      if (QLayoutItem* it = g->itemAtPosition(r, k); it && !once.contains(it))
-        once << it;
-  } else {
-    for (int i = at - 1; i >= 0; --i)
-      once << l->itemAt(i);
-  }
-  for (QLayoutItem* it : once) {
+  for (int i = at - 1; i >= 0; --i) {
+    QLayoutItem* it = l->itemAt(i);
     if (it->spacerItem())
       continue;
     QWidget* x = it->widget();
