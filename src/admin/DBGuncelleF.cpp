@@ -164,6 +164,10 @@ TFormDBGuncelleF::TFormDBGuncelleF(QWidget* parent) : TFormQueryF(parent)
   };
   MemoLog = memo("MemoLog", true);
   MemoResult = memo("MemoResult", true);
+  // Read, never typed into, but chosen from with the keys as well: the selection is what
+  // "Çalıştır" runs.
+  for (QPlainTextEdit* m : {MemoLog, MemoResult})
+    m->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   MemoMasterScript = memo("MemoMasterScript", false);
   MemoMasterScript->setVisible(false);
   MemoSql = memo("MemoSql", false);

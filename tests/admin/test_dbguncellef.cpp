@@ -5,6 +5,7 @@
 #include "DBScript.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "KorConnection.h"
 #include "KorError.h"
 #include "TestDatabase.h"
@@ -13,14 +14,17 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 
 namespace {
 
@@ -94,11 +98,46 @@ class TestDBGuncelleF : public QObject {
     return Deger(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = '%1'").arg(TFormDBGuncelleF::GeciciSema))
                .toInt() > 0;
   }
+  // The registered screen as the main window opens it, shown and the active window.
   std::unique_ptr<TFormDBGuncelleF> Ekran()
   {
-    auto f = std::make_unique<TFormDBGuncelleF>();
+    auto f = ::Ekran<TFormDBGuncelleF>("TFormDBGuncelleF");
+    if (!f)
+      return f;
+    f->EditMasterDBName->setText(QStringLiteral("TIBROVA"));
     f->MemoMasterScript->setPlainText(MemoDBScript());
+    if (!Goster(f.get()))
+      f.reset();
     return f;
+  }
+  // The button of the action pressed with the mouse; false when there is none or it is off.
+  static bool Bas(TFormDBGuncelleF& f, QAction* a)
+  {
+    QAbstractButton* b = ActionDugmesi(f, a);
+    if (!b || !b->isEnabled())
+      return false;
+    QTest::mouseClick(b, Qt::LeftButton);
+    return true;
+  }
+  // The result's pop-up menu, opened as the Menu key opens it, walked down with the arrow
+  // keys to the entry and taken with Enter; false when the entry was not reached.
+  static bool MenudenSec(TFormDBGuncelleF& f, const QString& entry)
+  {
+    bool reached = false;
+    QTimer::singleShot(0, [&] {
+      auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!m)
+        return;
+      for (int i = 0; i < m->actions().size() && !(m->activeAction() && m->activeAction()->text() == entry); ++i)
+        QTest::keyClick(m, Qt::Key_Down);
+      reached = m->activeAction() && m->activeAction()->text() == entry;
+      QTest::keyClick(m, reached ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    f.MemoResult->setFocus();
+    const QPoint at(10, 10);
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, at, f.MemoResult->mapToGlobal(at));
+    QApplication::sendEvent(f.MemoResult, &menuKey);
+    return reached;
   }
 
 private slots:
@@ -157,7 +196,9 @@ private slots:
     Calistir(QStringLiteral("DROP SEQUENCE tbl_kasa_ref_seq"));
     const QString satirlar = Deger(QString::fromLatin1(kSatirlar)).toString();
     auto f = Ekran();
-    QVERIFY(f->ActionExtractExecute());
+    QVERIFY(f);
+    QVERIFY(!ActionDugmesi(*f, f->ActionApply)->isEnabled());
+    QVERIFY(Bas(*f, f->ActionExtract));
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
     const QString script = f->MemoResult->toPlainText();
     const char* const beklenen[] = {
@@ -197,7 +238,7 @@ private slots:
     QVERIFY(f->ActionApply->isEnabled());
     QVERIFY(!GeciciSemaVar());
 
-    QVERIFY(f->ActionApplyExecute());
+    QVERIFY(Bas(*f, f->ActionApply));
     QVERIFY2(p.Messages.filter(QStringLiteral("error")).isEmpty(), qPrintable(p.Messages.join('\n')));
     QCOMPARE(Katalog(m_eski), Katalog(TTestDatabase::ConnectStringWithSchema()));
     QCOMPARE(Deger(QString::fromLatin1(kSatirlar)).toString(), satirlar);
@@ -211,7 +252,8 @@ private slots:
     // The new key sequence stands at the table's largest key.
     QCOMPARE(Deger(QStringLiteral("SELECT last_value FROM tbl_kasa_ref_seq")).toInt(), 7);
 
-    QVERIFY(f->ActionExtractExecute());
+    QVERIFY(!f->ActionApply->isEnabled());
+    QVERIFY(Bas(*f, f->ActionExtract));
     QCOMPARE(f->MemoResult->toPlainText(), QString());
     QVERIFY(!f->ActionApply->isEnabled());
     QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("fk_belge__hstkabul_ref kısıtı eski kayıtlar uymadığından")));
@@ -224,28 +266,35 @@ private slots:
     TFakePrompter p;
     Hedef(m_taze);
     auto f = Ekran();
-    QVERIFY(f->ActionExtractExecute());
+    QVERIFY(f);
+    QVERIFY(Bas(*f, f->ActionExtract));
     QCOMPARE(f->MemoResult->toPlainText(), QString());
     QVERIFY(!f->ActionApply->isEnabled());
 
+    // Only the chosen source's boxes take typing.
     const TConnectParams usta = TConnectParams::Parse(TTestDatabase::ConnectStringWithSchema());
-    f->rbConnection->setChecked(true);
-    f->EditMasterHost->setText(TestServerBox());
-    f->EditMasterUser->setText(qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
-    f->EditMasterPassword->clear();
-    f->EditMasterDBName->setText(usta.Database);
-    QVERIFY(f->ActionExtractExecute());
+    QVERIFY(!f->EditMasterHost->isEnabled());
+    QTest::mouseClick(f->rbConnection, Qt::LeftButton);
+    QVERIFY(f->rbConnection->isChecked());
+    QVERIFY(f->EditMasterHost->isEnabled() && !f->EditScriptFileName->isEnabled());
+    UstuneYaz(f->EditMasterHost, TestServerBox());
+    UstuneYaz(f->EditMasterUser, qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
+    UstuneYaz(f->EditMasterPassword, QString());
+    UstuneYaz(f->EditMasterDBName, usta.Database);
+    QVERIFY(Bas(*f, f->ActionExtract));
     QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("Veritabanı: Ana veritabanı açıldı.")));
     QCOMPARE(f->MemoResult->toPlainText(), QString());
 
     Calistir(QStringLiteral("ALTER TABLE tbl_kimlik ADD COLUMN ek_not varchar(20)"));
     Calistir(QStringLiteral("INSERT INTO tbl_kimlik (ref, adi, ek_not) VALUES (10, 'X', 'kalır')"));
     Calistir(QStringLiteral("ALTER TABLE tbl_fatura ALTER COLUMN ak DROP DEFAULT"));
-    f->rbScriptInternal->setChecked(true);
-    QVERIFY(f->ActionExtractExecute());
+    QTest::mouseClick(f->rbScriptInternal, Qt::LeftButton);
+    QVERIFY(!f->EditMasterHost->isEnabled());
+    QVERIFY(Bas(*f, f->ActionExtract));
     QCOMPARE(f->Fark().Komutlar, QStringList{QStringLiteral("ALTER TABLE \"tbl_fatura\" ALTER COLUMN \"ak\" SET DEFAULT 0")});
     QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("-- tbl_kimlik.ek_not sütunu ana yapıda yok: bırakıldı.")));
-    QVERIFY(f->ActionApplyExecute());
+    QVERIFY(Bas(*f, f->ActionApply));
+    QVERIFY(!f->ActionApply->isEnabled());
     QCOMPARE(Deger(QStringLiteral("SELECT ek_not FROM tbl_kimlik WHERE ref = 10")).toString(), QStringLiteral("kalır"));
     QCOMPARE(Deger(QStringLiteral("SELECT pg_get_expr(adbin, adrelid) FROM pg_attrdef WHERE adrelid = 'tbl_fatura'::regclass "
                                   "AND adnum = (SELECT attnum FROM pg_attribute WHERE attrelid = 'tbl_fatura'::regclass "
@@ -265,9 +314,10 @@ private slots:
     out.write("CREATE TABLE A (REF integer)\ngo\nCREATE TABLE B (REF integer)\ngo\nCREATE TABLE C (REF integer)\ngo\n");
     out.close();
     auto f = Ekran();
-    f->rbScript->setChecked(true);
-    f->EditScriptFileName->setText(file);
-    QVERIFY(!f->ActionExtractExecute());
+    QVERIFY(f);
+    QTest::mouseClick(f->rbScript, Qt::LeftButton);
+    UstuneYaz(f->EditScriptFileName, file);
+    QVERIFY(Bas(*f, f->ActionExtract));
     QCOMPARE(p.Messages, QStringList{QStringLiteral("error: DB yapısı ana veritabanından okunamadı!")});
     QVERIFY(f->MemoLog->toPlainText().endsWith(QStringLiteral("< DB yapısı ana veritabanından okunamadı! >")));
     QVERIFY(!f->ActionApply->isEnabled());
@@ -284,9 +334,10 @@ private slots:
     Calistir(QStringLiteral("DROP INDEX tbl_etkin_madde_idx"));
     Calistir(QStringLiteral("INSERT INTO tbl_etkin_madde (ref, kod) VALUES (1, 'AYNI'), (2, 'AYNI')"));
     auto f = Ekran();
-    QVERIFY(f->ActionExtractExecute());
+    QVERIFY(f);
+    QVERIFY(Bas(*f, f->ActionExtract));
     QCOMPARE(f->Fark().Komutlar.size(), 2);
-    QVERIFY(!f->ActionApplyExecute());
+    QVERIFY(Bas(*f, f->ActionApply));
     QCOMPARE(p.Messages.size(), 1);
     QVERIFY2(p.Last().startsWith(QStringLiteral("error: Güncelleme geri alındı")), qPrintable(p.Last()));
     QVERIFY(p.Last().contains(QStringLiteral("2. komut çalıştırılamadı:\nCREATE UNIQUE INDEX tbl_etkin_madde_idx")));
@@ -298,18 +349,35 @@ private slots:
     Calistir(QStringLiteral("DELETE FROM tbl_etkin_madde"));
   }
 
-  // "Çalıştır" needs a selection; two statements with a GO line between run as two.
+  // "Çalıştır" needs a selection; a part chosen with the keys runs alone, and two statements
+  // with a GO line between run as two. The result is read, never typed into.
   void runSelection()
   {
     TFakePrompter p;
     Hedef(m_taze);
     auto f = Ekran();
-    f->MemoResult->setPlainText(QStringLiteral("UPDATE tbl_fatura SET ak = 1\nGO\nSELECT * FROM tbl_kimlik WHERE ref = 10\n"));
-    f->ActionRunSQLExecute();
+    QVERIFY(f);
+    const QString sql = QStringLiteral("UPDATE tbl_fatura SET ak = 1\nGO\nSELECT * FROM tbl_kimlik WHERE ref = 10\n");
+    f->MemoResult->setPlainText(sql);
+    f->MemoResult->setFocus();
+    TypeText(f->MemoResult, QStringLiteral("X"));
+    QTest::keyClick(f->MemoResult, Qt::Key_Delete);
+    QCOMPARE(f->MemoResult->toPlainText(), sql);
+    QVERIFY(MenudenSec(*f, QStringLiteral("Çalıştır")));
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Bu işlem için çalıştırılacak SQL kodunu seçmelisiniz.\r")});
+
     p.Messages.clear();
-    f->MemoResult->selectAll();
-    f->ActionRunSQLExecute();
+    QTest::keyClick(f->MemoResult, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(f->MemoResult, Qt::Key_Down);
+    QTest::keyClick(f->MemoResult, Qt::Key_Down);
+    QTest::keyClick(f->MemoResult, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(f->MemoResult->textCursor().selectedText(), QStringLiteral("SELECT * FROM tbl_kimlik WHERE ref = 10"));
+    QVERIFY(MenudenSec(*f, QStringLiteral("Çalıştır")));
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("info: 1 kayıt işlem gördü!")});
+
+    p.Messages.clear();
+    QTest::keyClick(f->MemoResult, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(MenudenSec(*f, QStringLiteral("Çalıştır")));
     QCOMPARE(p.Messages, (QStringList{QStringLiteral("info: 0 kayıt işlem gördü!"), QStringLiteral("info: 1 kayıt işlem gördü!")}));
     QCOMPARE(f->MemoSql->toPlainText(), f->MemoResult->toPlainText());
   }
@@ -321,8 +389,9 @@ private slots:
     Hedef(m_taze);
     const int before = Deger(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = 'public'")).toInt();
     auto f = Ekran();
+    QVERIFY(f);
     p.Answers = {1, 1, 0};  // go, go on after the first failure, abort at the second
-    QVERIFY(!f->ActionIndexSilExecute());
+    QVERIFY(MenudenSec(*f, QStringLiteral("Tüm Indexleri Sil")));
     QCOMPARE(p.Messages.first(), QStringLiteral("confirm: İndeksler silinecektir. Devam edilsin mi?"));
     const QStringList sorular = p.Messages.filter(QStringLiteral("confirm: HATA OLUŞTU: "));
     QCOMPARE(sorular.size(), 2);
