@@ -109,6 +109,18 @@ private Q_SLOTS:
     QVERIFY(q.value(5).isNull());
   }
 
+  // A drug's or service's whole name, as long as its definition takes it, goes on the line and
+  // onto the line's debt row and consumption line.
+  void longNameKeptWhole()
+  {
+    const QString ad = QStringLiteral("Uzun adlı sarf malzemesi, ÇİFT LÜMENLİ; ").repeated(6).left(200);
+    saveLine(900, {{"HIZMET_REF", 200}, {"HIZMET_SINIF", 11}, {"HIZMET_KOD", "S1"}, {"HIZMET_ACK", ad}, {"MIKTAR", 1.0},
+                   {"KISI_TUTAR", 5.0}, {"MEDULA_DURUM", 1}});
+    QCOMPARE(scalar(QStringLiteral("SELECT HIZMET_ACK FROM TBL_ALINAN_HIZMET WHERE REF = 900")).toString(), ad);
+    QCOMPARE(scalar(QStringLiteral("SELECT HIZMET_ACK FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = 900")).toString(), ad);
+    QCOMPARE(scalar(QStringLiteral("SELECT STACIK FROM TBL_FATURA_SATIR WHERE KAYNAK_TIP = 8 AND KAYNAK_REF = 900")).toString(), ad);
+  }
+
   // A failing rule (here a check on the movements) refuses the save with its message: the
   // line is not stored, no money row either, the row stays in edit with what was typed and
   // saves once the check passes; a caller's transaction stays usable.
