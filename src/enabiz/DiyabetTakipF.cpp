@@ -149,7 +149,7 @@ const TListeTanim& Tanim(TFormDiyabetTakipF::TListe l)
         {"SIRA", TFieldType::ftSmallint, 0},
         {"ILAC_REF", TFieldType::ftInteger, 0},
         {"BARKOD", TFieldType::ftString, 30},
-        {"ILAC_ADI", TFieldType::ftString, 50},
+        {"ILAC_ADI", TFieldType::ftString, 200},  // a drug's whole name
         {"GUNLUK_DOZ", TFieldType::ftString, 20}},
        {{"ILAC_REF", "ILAC_REF"}, {"ILAC_ADI", "ILAC_ADI"}, {"BARKOD", "BARKOD"}, {"GUNLUK_DOZ", "GUNLUK_DOZ"}},
        {{"BARKOD", "Barkod"}, {"ILAC_ADI", "İlaç Adı"}, {"GUNLUK_DOZ", "GUNLUK_DOZ"}},

@@ -218,6 +218,25 @@ private slots:
     QVERIFY(p.Messages.isEmpty());
   }
 
+  // A drug of a long name is taken and saved whole.
+  void longDrugName()
+  {
+    const QString ad = QStringLiteral("İNSÜLİN GLARJİN 100 ÜNİTE/ML ENJEKSİYONLUK ÇÖZELTİ İÇEREN KULLANIMA HAZIR KALEM, 5 ADET");
+    Exec(*m_dm, QStringLiteral("INSERT INTO TBL_ILAC_TANIM (REF, ADI, BARKOD) VALUES (709, ?, '8699009')"), {ad});
+    Form(*m_dm, 35, QStringLiteral("10000000146"), QDate(2026, 12, 1));
+    TFakePrompter p;
+    auto f = Ac(35);
+    QVERIFY(Goster(f.get()));
+    m_ilac = 709;
+    f->ActionBarkod->trigger();
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
+    QTest::keyClick(f->Grid(TFormDiyabetTakipF::Ilac), Qt::Key_F2);
+    QTRY_VERIFY(f->SonKayitRef > 0);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
+    QCOMPARE(Satirlar("TBL_DIYABETTAKIP_ILAC", "ILAC_REF, ILAC_ADI", f->SonKayitRef), QStringList{"709|" + ad});
+    Exec(*m_dm, QStringLiteral("DELETE FROM TBL_ILAC_TANIM WHERE REF = 709"));
+  }
+
   // While the form is not being edited only the habits take a new row.
   void guardsWhileNotEditing()
   {

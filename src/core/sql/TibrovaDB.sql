@@ -365,7 +365,7 @@ CREATE TABLE TBL_DIYABETTAKIP_ILAC (
   BARKOD varchar(30) NULL,
   GUNLUK_DOZ varchar(20) NULL,
   ILAC_REF integer NULL,
-  ILAC_ADI varchar(50) NULL
+  ILAC_ADI varchar(200) NULL
 )
 go
 
