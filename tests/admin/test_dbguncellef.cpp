@@ -382,6 +382,35 @@ private slots:
     QCOMPARE(f->MemoSql->toPlainText(), f->MemoResult->toPlainText());
   }
 
+  // What a drop action of the pop-up menu takes away, the next reading and applying bring
+  // back: the database ends as a fresh one (its own extra column aside).
+  void dropThenUpgrade_data()
+  {
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("views") << QStringLiteral("Tüm Görünümleri Sil");
+    QTest::newRow("functions") << QStringLiteral("Tüm UDF'leri Sil");
+    QTest::newRow("foreign keys") << QStringLiteral("Tüm Yabancı Anahtarları Sil");
+    QTest::newRow("indexes") << QStringLiteral("Tüm Indexleri Sil");
+  }
+  void dropThenUpgrade()
+  {
+    QFETCH(QString, entry);
+    TFakePrompter p;  // every question answered yes, failures gone on from
+    Hedef(m_taze);
+    auto f = Ekran();
+    QVERIFY(f);
+    QVERIFY(MenudenSec(*f, entry));
+    QCOMPARE(p.Last(), QStringLiteral("info: İşlem sona erdi."));
+    QVERIFY(Bas(*f, f->ActionExtract));
+    if (f->ActionApply->isEnabled())
+      QVERIFY(Bas(*f, f->ActionApply));
+    QVERIFY2(p.Messages.filter(QStringLiteral("error: ")).isEmpty(), qPrintable(p.Messages.filter(QStringLiteral("error: ")).join('\n')));
+    QVERIFY(!f->ActionApply->isEnabled());
+    QStringList sonra = Katalog(m_taze).split(QLatin1Char('\n'));
+    sonra.removeIf([](const QString& l) { return l.contains(QLatin1String("tbl_kimlik.ek_not")); });
+    QCOMPARE(sonra, Katalog(TTestDatabase::ConnectStringWithSchema()).split(QLatin1Char('\n')));
+  }
+
   // Each index that cannot go asks once; Abort ends the action there.
   void dropIndexesAsksAndAborts()
   {
