@@ -124,7 +124,10 @@ class TestDBGuncelleF : public QObject {
   static bool MenudenSec(TFormDBGuncelleF& f, const QString& entry)
   {
     bool reached = false;
-    QTimer::singleShot(0, [&] {
+    // Goes with this call: a menu that did not open leaves no answer behind for a later one.
+    QTimer menuAcildi;
+    menuAcildi.setSingleShot(true);
+    QObject::connect(&menuAcildi, &QTimer::timeout, [&] {
       auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       if (!m)
         return;
@@ -133,6 +136,7 @@ class TestDBGuncelleF : public QObject {
       reached = m->activeAction() && m->activeAction()->text() == entry;
       QTest::keyClick(m, reached ? Qt::Key_Return : Qt::Key_Escape);
     });
+    menuAcildi.start(0);
     f.MemoResult->setFocus();
     const QPoint at(10, 10);
     QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, at, f.MemoResult->mapToGlobal(at));
