@@ -34,13 +34,19 @@ void SetPaper(QPrinter& printer, const TKorReport& report)
 
 bool Paint(const TKorReport& report, QPrinter& printer, QString& why)
 {
+  const int count = report.Prepared().Count();
+  const int from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
+  const int to = printer.toPage() > 0 ? qMin(printer.toPage(), count) - 1 : count - 1;
+  // A range past the last page would print nothing and pass for printed.
+  if (from > to) {
+    why = QStringLiteral("Seçilen sayfa aralığında yazdırılacak sayfa yok (raporda %1 sayfa var).").arg(count);
+    return false;
+  }
   QPainter p;
   if (!p.begin(&printer)) {
     why = QStringLiteral("Yazıcıya bağlanılamadı.");
     return false;
   }
-  const int from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
-  const int to = printer.toPage() > 0 ? qMin(printer.toPage(), report.Prepared().Count()) - 1 : report.Prepared().Count() - 1;
   for (int i = from; i <= to; ++i) {
     if (i > from)
       printer.newPage();

@@ -20,6 +20,7 @@
 #include <QNetworkRequest>
 #include <QSysInfo>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -135,8 +136,9 @@ bool MustShrink(const QSize& s, quint8 StretchType, int NewWidth, int NewHeight)
 QImage Shrunk(const QImage& img, int NewWidth, int NewHeight)
 {
   const double f = std::min(double(NewWidth) / img.width(), double(NewHeight) / img.height());
-  return img.scaled(int(std::lround(img.width() * f)), int(std::lround(img.height() * f)), Qt::IgnoreAspectRatio,
-                    Qt::SmoothTransformation);
+  // A thin strip keeps one pixel: a side rounded to nothing would leave no picture to store.
+  return img.scaled(std::max(1, int(std::lround(img.width() * f))), std::max(1, int(std::lround(img.height() * f))),
+                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QByteArray JpegBytes(const QImage& img)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
@@ -75,7 +76,9 @@ TKorReportPreview::TKorReportPreview(TKorReport& r, QWidget* parent) : QDialog(p
     a->setToolTip(hint);
     return a;
   };
-  add("ActionYazdir", QStringLiteral("Yazdır"), QStringLiteral("Raporu yazıcıya gönder"), [this] { Print(); });
+  // The keys the staff know from the report screens: Ctrl+P there shows the preview, here it prints.
+  add("ActionYazdir", QStringLiteral("Yazdır"), QStringLiteral("Raporu yazıcıya gönder (Ctrl+P)"), [this] { Print(); })
+      ->setShortcut(QKeySequence::Print);
   auto* exportButton = new QToolButton(bar);
   exportButton->setText(QStringLiteral("Dışa Aktar"));
   exportButton->setToolTip(QStringLiteral("Raporu dosyaya kaydet"));
@@ -89,8 +92,10 @@ TKorReportPreview::TKorReportPreview(TKorReport& r, QWidget* parent) : QDialog(p
   bar->addWidget(exportButton);
   add("ActionEPosta", QStringLiteral("E-posta"), QStringLiteral("Raporu PDF olarak e-posta ile gönder"), [this] { SendMail(); });
   bar->addSeparator();
-  add("ActionBuyut", QStringLiteral("Büyüt"), QString(), [this] { SetZoom(m_dpi * 1.25); });
-  add("ActionKucult", QStringLiteral("Küçült"), QString(), [this] { SetZoom(m_dpi / 1.25); });
+  add("ActionBuyut", QStringLiteral("Büyüt"), QStringLiteral("Sayfayı büyüt (Ctrl++)"), [this] { SetZoom(m_dpi * 1.25); })
+      ->setShortcut(QKeySequence::ZoomIn);
+  add("ActionKucult", QStringLiteral("Küçült"), QStringLiteral("Sayfayı küçült (Ctrl+-)"), [this] { SetZoom(m_dpi / 1.25); })
+      ->setShortcut(QKeySequence::ZoomOut);
   bar->addSeparator();
   add("ActionKapat", QStringLiteral("Kapat"), QString(), [this] { reject(); });
   Render();

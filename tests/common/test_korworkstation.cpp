@@ -133,6 +133,7 @@ private slots:
     QTest::newRow("type 2: wide and low shrinks") << QSize(800, 200) << QByteArray("png") << 2 << QSize(400, 100);
     QTest::newRow("type 0 never shrinks") << QSize(1600, 1200) << QByteArray("png") << 0 << QSize(1600, 1200);
     QTest::newRow("large JPEG shrinks") << QSize(1600, 1200) << QByteArray("jpeg") << 1 << QSize(400, 300);
+    QTest::newRow("thin strip keeps a pixel") << QSize(2, 2000) << QByteArray("png") << 1 << QSize(1, 400);
   }
   void pictureStoredAsJpeg()
   {

@@ -122,14 +122,22 @@ private slots:
   {
     QTest::addColumn<QString>("printerName");
     QTest::addColumn<bool>("cancel");
-    QTest::newRow("dialog") << QString() << false;
-    QTest::newRow("label printer") << QStringLiteral("Etiket Yazıcısı") << false;
-    QTest::newRow("dialog cancelled") << QString() << true;
+    QTest::addColumn<int>("fromPage");  // the range chosen in the dialog; 0: all pages
+    QTest::addColumn<QString>("said");
+    QTest::newRow("dialog") << QString() << false << 0 << QString();
+    QTest::newRow("label printer") << QStringLiteral("Etiket Yazıcısı") << false << 0 << QString();
+    QTest::newRow("dialog cancelled") << QString() << true << 0 << QString();
+    QTest::newRow("the one page chosen") << QString() << false << 1 << QString();
+    QTest::newRow("range past the last page")
+        << QString() << false << 2
+        << QStringLiteral("error: Seçilen sayfa aralığında yazdırılacak sayfa yok (raporda 1 sayfa var).");
   }
   void printGoesToTheChosenPrinter()
   {
     QFETCH(QString, printerName);
     QFETCH(bool, cancel);
+    QFETCH(int, fromPage);
+    QFETCH(QString, said);
     TFakePrompter prompter;
     TSmallReport s;
     QTemporaryDir dir;
@@ -139,6 +147,8 @@ private slots:
       asked << name;
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(pdf);
+      if (fromPage > 0)
+        printer.setFromTo(fromPage, fromPage + 2);
       return !cancel;
     });
     TKorReportPreview preview(s.r);
@@ -146,9 +156,9 @@ private slots:
     Action(preview, "ActionYazdir")->trigger();
     SetPrinterChooser({});
     QCOMPARE(asked, QStringList{printerName});
-    QVERIFY(prompter.Messages.isEmpty());  // a cancel is no error
-    QCOMPARE(QFile::exists(pdf), !cancel);
-    if (!cancel) {
+    QCOMPARE(prompter.Messages, said.isEmpty() ? QStringList() : QStringList{said});  // a cancel is no error
+    QCOMPARE(QFile::exists(pdf), !cancel && said.isEmpty());
+    if (!cancel && said.isEmpty()) {
       const QString text = Run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
       QVERIFY(text.contains(QStringLiteral("DENEME RAPORU")));
       QVERIFY(text.contains(QStringLiteral("Satir30")));

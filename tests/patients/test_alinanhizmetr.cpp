@@ -1,22 +1,31 @@
 // The services-performed report: the statement its filters build (the order texts, bound
 // values, one invoice per admission, the free condition read-only), and both built-in
-// designs rendered to PDF and read back.
+// designs rendered to PDF and read back; the registered screen's preview walked by key.
 #include "AlinanHizmetR.h"
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KayitliEkran.h"
+#include "KorCrypt.h"
 #include "KorError.h"
+#include "KorReportPrint.h"
+#include "OnModal.h"
 #include "ReportM.h"
+#include "ReportPreview.h"
 #include "ScreenRegistry.h"
 #include "RaporTestSupport.h"
+#include "SmtpStandIn.h"
 #include "TestDatabase.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -252,6 +261,104 @@ private slots:
     for (const char* s : {"İki Tarih Arası İşlem Özeti", "Grup Değeri", "AYŞE KAYA TOPLAMI (1 Kayıt)", "H1 TOPLAMI",
                           "O'NEIL CAN TOPLAMI", "GENEL TOPLAM (2 Kayıt)", "168,00", "150,00"})
       QVERIFY2(t.contains(QString::fromUtf8(s)), qPrintable(QString::fromUtf8(s) + QStringLiteral("\n") + t + p.Last()));
+  }
+  // The registered screen as the staff use it: the dates typed, Ctrl+P shows the preview,
+  // Ctrl++ and Ctrl+- zoom, its "E-posta" button mails the pages as PDF to the address asked
+  // for, Ctrl+P there puts them on the printer chosen and Esc closes it. The built-in designs
+  // stay the single original of each report number, however often the screen is opened.
+  void previewWalk()
+  {
+    TSmtpStandIn smtp;
+    QString why;
+    QVERIFY2(smtp.Start(&why), qPrintable(why));
+    QTemporaryDir dir;
+    {
+      QFile ini(dir.filePath(QStringLiteral("TIBROVA_KURULUM.ini")));
+      QVERIFY(ini.open(QIODevice::WriteOnly));
+      ini.write("[Kurulum]\r\nEPostaSunucusu=127.0.0.1:" + QByteArray::number(smtp.Port()) +
+                "\r\nEPostaAdresi=destek@merkez.test\r\nEPostaSifresi=" +
+                EncryptStringHex(QStringLiteral("gizli"), SettingsPassphrase()).toLatin1() +
+                "\r\nEPostaSertifikalari=" + smtp.CertificateFile().toUtf8() + "\r\n");
+    }
+    const QString printed = dir.filePath(QStringLiteral("yazici.pdf"));
+    const QString progDir = std::exchange(CurrentParam.ProgDir, dir.path() + QLatin1Char('/'));
+    SetPrinterChooser([&](QPrinter& printer, QString&, QWidget*, QString&) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(printed);
+      return true;
+    });
+    const auto restore = qScopeGuard([&] {
+      CurrentParam.ProgDir = progDir;
+      SetPrinterChooser({});
+    });
+
+    TFakePrompter p;
+    auto r = Ekran<TFormAlinanHizmetR>("TFormAlinanHizmetR");
+    QVERIFY(r);
+    QVERIFY(Goster(r.get()));
+    for (QDateEdit* e : {r->EditIlkTrh, r->EditSonTrh}) {
+      e->setFocus(Qt::TabFocusReason);
+      QTest::keyClicks(e, m_gun.toString(QStringLiteral("ddMMyyyy")));
+      QTest::keyClick(e, Qt::Key_Tab);
+      QCOMPARE(e->date(), m_gun);
+    }
+
+    bool shown = false, closed = false;
+    OnModal([&](QWidget* m) {
+      auto* preview = qobject_cast<TKorReportPreview*>(m);
+      QVERIFY(preview);
+      shown = true;
+      QVERIFY(EtkinPencere(preview));
+      const auto key = [preview](Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+        QWidget* f = QApplication::focusWidget();
+        QTest::keyClick(f && preview->isAncestorOf(f) ? f : preview, k, mod);
+      };
+      const double zoom = preview->Zoom();
+      key(Qt::Key_Plus, Qt::ControlModifier);
+      QVERIFY(preview->Zoom() > zoom);
+      key(Qt::Key_Minus, Qt::ControlModifier);
+      QCOMPARE(preview->Zoom(), zoom);
+      QAbstractButton* mail = ActionDugmesi(*preview, preview->findChild<QAction*>(QStringLiteral("ActionEPosta")));
+      QVERIFY(mail);
+      p.Inputs << QStringLiteral("ali@merkez.test");
+      QTest::mouseClick(mail, Qt::LeftButton);
+      QVERIFY(EtkinPencere(preview));
+      key(Qt::Key_P, Qt::ControlModifier);
+      key(Qt::Key_Escape);
+      closed = preview->isHidden();
+    });
+    QTest::keyClick(r->EditSonTrh, Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(shown);
+    QVERIFY(closed);
+    QCOMPARE(p.Messages.filter(QStringLiteral("error: ")), QStringList());
+    QVERIFY2(p.Messages.contains(QStringLiteral("info: E-posta gönderildi.")), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+
+    // What was mailed is what was printed: the pages of the report on the typed days.
+    QCOMPARE(smtp.Messages().size(), 1);
+    QCOMPARE(smtp.Messages().front().Recipients, QList<QByteArray>{"ali@merkez.test"});
+    const QByteArray data = smtp.Messages().front().Data;
+    const qsizetype part = data.indexOf("Content-Type: application/pdf");
+    QVERIFY(part > 0);
+    const qsizetype body = data.indexOf("\r\n\r\n", part) + 4;
+    QFile mailed(dir.filePath(QStringLiteral("gelen.pdf")));
+    QVERIFY(mailed.open(QIODevice::WriteOnly));
+    mailed.write(QByteArray::fromBase64(data.mid(body, data.indexOf("\r\n--", body) - body)));
+    mailed.close();
+    const auto text = [](const QString& file) {
+      QProcess t;
+      t.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+      return t.waitForFinished(30000) ? QString::fromUtf8(t.readAllStandardOutput()) : QString();
+    };
+    const QString printedText = text(printed);
+    for (const char* s : {"İki Tarih Arası İşlem Raporu", "DENEME TIP MERKEZİ", "GENEL TOPLAM (2 Kayıt)", "AYŞE"})
+      QVERIFY2(printedText.contains(QString::fromUtf8(s)), qPrintable(QString::fromUtf8(s) + QStringLiteral("\n") + printedText));
+    QCOMPARE(text(mailed.fileName()), printedText);
+
+    for (const int no : {TFormAlinanHizmetR::RaporAyrintili, TFormAlinanHizmetR::RaporOzet})
+      QCOMPARE(m_dm->AppConnection
+                   .Scalar(QStringLiteral("SELECT string_agg(ADI, '|') FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = ? AND ORIJINAL = 1"), {no})
+                   .toString(),
+               QStringLiteral("Orijinal Tasarım (#%1)").arg(no));
   }
 };
 
