@@ -1029,6 +1029,7 @@ namespace {
 const TSeamChild<QDateEdit> kFaturaTrh{"TFormMedula2G", "TFormMedulaFatura", "EditFaturaTrh"};
 const TSeamChild<QLineEdit> kFaturaIlkNo{"TFormMedula2G", "TFormMedulaFatura", "EditIlkFaturaNo"};
 const TSeamChild<QComboBox> kFaturaYontem{"TFormMedula2G", "TFormMedulaFatura", "EditYontem"};
+constexpr int kFaturaNoUzunlugu = 15;  // TBL_HSTKABUL.MEDULA_FATURA_NO
 }  // namespace
 
 void TFormMedula2G::ActionFaturalandirExecute()
@@ -1054,6 +1055,18 @@ void TFormMedula2G::ActionFaturalandirExecute()
   const QDate tarih = trh->date();
   const QString faturaNo = no->text();
   w.reset();
+  // Every invoiced admission keeps the number as it was sent: one that is missing or does not
+  // fit its column is refused before anything goes out.
+  if (faturaNo.trimmed().isEmpty()) {
+    Prompter().Error(QStringLiteral("\"İlk Fatura No\" alanına faturanın numarasını yazın."));
+    return;
+  }
+  if (faturaNo.size() > kFaturaNoUzunlugu) {
+    Prompter().Error(QStringLiteral("'İlk Fatura No' alanı en çok %1 karakter alabilir; girilen değer %2 karakter.")
+                         .arg(kFaturaNoUzunlugu)
+                         .arg(faturaNo.size()));
+    return;
+  }
   IcmalFaturalandir(tarih, faturaNo);
 }
 
@@ -1092,7 +1105,7 @@ void TFormMedula2G::IcmalFaturalandir(QDate FaturaTrh, const QString& FaturaNo)
         Dm()->KayitGuncelle2(Dm()->HstKabul, QStringLiteral("MEDULA_TAKIP_NO = ANY (?::text[])"), {TextArray(numaralar)},
                              {QStringLiteral("MEDULA_FATURA_TRH"), QStringLiteral("MEDULA_FATURA_NO"),
                               QStringLiteral("MEDULA_FATURA_TESLIM_NO"), QStringLiteral("MEDULA_ODEME_DURUM")},
-                             {QDateTime(FaturaTrh, QTime(0, 0)), FaturaNo.left(15), c->faturaTeslimNo().left(20), 3});
+                             {QDateTime(FaturaTrh, QTime(0, 0)), FaturaNo.left(kFaturaNoUzunlugu), c->faturaTeslimNo().left(20), 3});
         Dm()->CommitTransaction();
       } catch (...) {
         Dm()->RollbackTransaction();
