@@ -1030,6 +1030,15 @@ const TSeamChild<QDateEdit> kFaturaTrh{"TFormMedula2G", "TFormMedulaFatura", "Ed
 const TSeamChild<QLineEdit> kFaturaIlkNo{"TFormMedula2G", "TFormMedulaFatura", "EditIlkFaturaNo"};
 const TSeamChild<QComboBox> kFaturaYontem{"TFormMedula2G", "TFormMedulaFatura", "EditYontem"};
 constexpr int kFaturaNoUzunlugu = 15;  // TBL_HSTKABUL.MEDULA_FATURA_NO
+
+// A number asked for and left empty is told, and nothing is sent.
+bool NumaraYok(const QString& Baslik, const QString& Numara)
+{
+  if (!Numara.trimmed().isEmpty())
+    return false;
+  Prompter().Error(QStringLiteral("\"%1\" alanına numarayı yazın.").arg(Baslik));
+  return true;
+}
 }  // namespace
 
 void TFormMedula2G::ActionFaturalandirExecute()
@@ -1129,6 +1138,9 @@ void TFormMedula2G::ActionFaturaIptalExecute()
   if (!Prompter().InputText(QStringLiteral("Fatura Teslim No İptal Etme"), QStringLiteral("Fatura Teslim No"), teslimNo))
     return;
   teslimNo = teslimNo.trimmed();
+  // An empty number would set back every admission stored without one.
+  if (NumaraYok(QStringLiteral("Fatura Teslim No"), teslimNo))
+    return;
   LogBasligi(QStringLiteral("***** FATURA İPTAL İŞLEMİ BAŞLANGICI *****"));
   try {
     Baglan(*HTTPRIO5);
@@ -1182,6 +1194,8 @@ void TFormMedula2G::ActionFaturaOkuExecute()
   using namespace FaturaBilgisiIslemleri1;
   QString teslimNo = SatirMetni("MEDULA_FATURA_TESLIM_NO");
   if (!Prompter().InputText(QStringLiteral("Fatura Bilgileri Okuma"), QStringLiteral("Fatura Teslim No"), teslimNo))
+    return;
+  if (NumaraYok(QStringLiteral("Fatura Teslim No"), teslimNo))
     return;
   LogBasligi(QStringLiteral("***** FATURA OKUMA İŞLEMİ BAŞLANGICI *****"));
   try {
@@ -1290,6 +1304,8 @@ void TFormMedula2G::ActionOdemeOkuExecute()
   if (!Prompter().InputText(QStringLiteral("Ödeme Bilgisi Görüntüleme"), QStringLiteral("Takip No"), takipNo))
     return;
   takipNo = takipNo.trimmed();
+  if (NumaraYok(QStringLiteral("Takip No"), takipNo))
+    return;
   // A list never opened has no row: the line then begins with ten zeros.
   const QString onEk = On(SatirRef()) + QStringLiteral("  ") + takipNo + QStringLiteral("  ");
   try {

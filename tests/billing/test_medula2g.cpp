@@ -15,6 +15,7 @@
 #include "OdemeDurumKontrolIslemleri1.h"
 #include "OnModal.h"
 #include "QueryF.h"
+#include "ReportPreview.h"
 #include "SoapClient.h"
 #include "ScreenRegistry.h"
 #include "SoapStandIn.h"
@@ -551,7 +552,7 @@ private Q_SLOTS:
                QStringLiteral("1/-/-"));
   }
 
-  // "İcmal Raporu" to PDF: a page per delivery number headed by the branch, each admission
+  // "İcmal Raporu" from its tool button to PDF: a page per delivery number headed by the branch, each admission
   // with its lines under it, the page footer.
   void summaryReport()
   {
@@ -564,12 +565,26 @@ private Q_SLOTS:
     auto g = Ekran(4);
     QCOMPARE(g->QueryG.RecordCount(), 2);
     QVERIFY(g->ActionIcmalYazdir->isEnabled());
-    TKorReport* r = g->IcmalRaporuHazirla();
-    QVERIFY2(r, qPrintable(p.Last()));
-    QCOMPARE(r->Prepared().Count(), 2);
+    // Its tool button previews it; the preview writes it to PDF.
+    QVERIFY(Goster(g.get()));
+    QAbstractButton* dugme = ActionDugmesi(*g, g->ActionIcmalYazdir);
+    QVERIFY(dugme);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("icmal.pdf"));
-    QVERIFY2(r->ExportPdf(pdf), qPrintable(r->ErrorText()));
+    bool onizlendi = false;
+    OnModal([&](QWidget* w) {
+      auto* onizleme = qobject_cast<TKorReportPreview*>(w);
+      QVERIFY(onizleme);
+      onizlendi = true;
+      p.Files << pdf;
+      QAction* a = onizleme->findChild<QAction*>(QStringLiteral("ActionPdf"));
+      QVERIFY(a);
+      a->trigger();
+      onizleme->reject();
+    });
+    QTest::mouseClick(dugme, Qt::LeftButton);
+    QVERIFY2(onizlendi, qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QVERIFY2(QFile::exists(pdf), qPrintable(p.Messages.join(QLatin1Char('\n'))));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     QVERIFY(text.waitForFinished(20000));
@@ -660,9 +675,24 @@ private Q_SLOTS:
     for (QAction* a : {g->ActionFaturaIptal, g->ActionFaturaOku, g->ActionOdemeOku})
       a->trigger();
     QCOMPARE(p.Messages.filter(QStringLiteral("input: ")).size(), 3);
-    QVERIFY(m_standIn.Requests().isEmpty());
-    QCOMPARE(TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_HSTKABUL"), QStringLiteral("TBL_ALINAN_HIZMET")}), once);
     QVERIFY2(p.Messages.filter(QStringLiteral("error:")).isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    // Answered with blanks: told, and still nothing sent. An empty delivery number would set
+    // back every admission the payment control stored without one.
+    Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_ODEME_DURUM = 5, MEDULA_FATURA_TESLIM_NO = ''"));
+    const QString bos = TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_HSTKABUL"), QStringLiteral("TBL_ALINAN_HIZMET")});
+    m_standIn.Answer(QStringLiteral("faturaBilgisiSil"), Cevap("faturaBilgisiSil", Sonuc("0000", "Silindi")));
+    p.Messages.clear();
+    for (QAction* a : {g->ActionFaturaIptal, g->ActionFaturaOku, g->ActionOdemeOku}) {
+      p.Inputs << QStringLiteral("  ");
+      a->trigger();
+    }
+    QCOMPARE(p.Messages, (QStringList{QStringLiteral("input: Fatura Teslim No"),
+                                      QStringLiteral("error: \"Fatura Teslim No\" alanına numarayı yazın."),
+                                      QStringLiteral("input: Fatura Teslim No"),
+                                      QStringLiteral("error: \"Fatura Teslim No\" alanına numarayı yazın."), QStringLiteral("input: Takip No"),
+                                      QStringLiteral("error: \"Takip No\" alanına numarayı yazın.")}));
+    QVERIFY(m_standIn.Requests().isEmpty());
+    QCOMPARE(TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_HSTKABUL"), QStringLiteral("TBL_ALINAN_HIZMET")}), bos);
   }
 
   // "Protokol" opens the real older visit record by its registry name on the current admission.
