@@ -220,6 +220,7 @@ private slots:
     // Esc after a search: cancelled, nothing handed back.
     TFormIlacSec h;
     QVERIFY(Goster(&h));
+    Yaz(h.EditAdi, QString());
     QTest::keyClick(h.EditAdi, Qt::Key_Return);
     h.Grid->setFocus();
     QTest::keyClick(h.Grid, Qt::Key_Escape);
@@ -227,6 +228,33 @@ private slots:
     QCOMPARE(h.result(), int(QDialog::Rejected));
     QCOMPARE(h.SecRef, 0);
     QCOMPARE(p.Messages, QStringList());
+  }
+
+  // A drug without a barcode and one whose barcode another definition shares: the chosen
+  // ones come back, no other.
+  void ilacSecimiBarkodsuz()
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_ILAC_TANIM (REF, GRUP_KODU, BARKOD, ADI, BIRIM, SATIS_FIYATI, TIP) VALUES "
+                        "(5, 'SRF', NULL, 'GAZLI BEZ', 'PAKET', 2, 1), (6, 'AGR', '8690001', 'PAROL 500 MG 30 TB', 'KUTU', 20, 0)"));
+    const auto geri = qScopeGuard([this] { Exec(QStringLiteral("DELETE FROM TBL_ILAC_TANIM WHERE REF IN (5, 6)")); });
+    TFakePrompter p;
+    TFormIlacSec f;
+    QVERIFY(Goster(&f));
+    Yaz(f.EditAdi, QString());
+    QTest::keyClick(f.EditAdi, Qt::Key_Return);
+    const QStringList adlar = Column(f.QIlac, QStringLiteral("ADI"));
+    const int adi = f.QIlac.FindField(QStringLiteral("ADI"));
+    const auto tikla = [&](const QString& ad, Qt::KeyboardModifiers m) {
+      QTest::mouseClick(f.Grid->viewport(), Qt::LeftButton, m,
+                        f.Grid->visualRect(f.Grid->model()->index(int(adlar.indexOf(ad)), adi)).center());
+    };
+    tikla(QStringLiteral("GAZLI BEZ"), {});
+    tikla(QStringLiteral("PAROL 500 MG"), Qt::ControlModifier);
+    QTest::keyClick(f.Grid, Qt::Key_Return);
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    QCOMPARE(f.SecRef, 2);
+    QCOMPARE(Column(f.QIlac, QStringLiteral("REF")), (QStringList{"1", "5"}));
+    QCOMPARE(f.SecWide, QStringList{QStringLiteral("8690001")});
   }
 
   void hastaBul_data()
