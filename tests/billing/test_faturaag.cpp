@@ -3,6 +3,8 @@
 // from PDF.
 #include "EkranYolu.h"
 #include "FakeUser.h"
+#include "KotuGirdi.h"
+#include "QueryF.h"
 #include "KayitliEkran.h"
 #include "FaturaAG.h"
 #include "FaturaG.h"
@@ -17,6 +19,7 @@
 #include "PrintedGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -316,6 +319,25 @@ private slots:
     g->DBGrid->setFocus();
     QTest::keyClick(g->DBGrid, Qt::Key_Down);
     QCOMPARE(g->CurrentRef(), 2);
+    // F2 opens the invoice detail on it; Esc leaves it as it was.
+    const QString once = TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_FATURA"), QStringLiteral("TBL_FATURA_SATIR")});
+    QString ayrinti;
+    int acilan = 0;
+    OnModal([&](QWidget* m) {
+      ayrinti = QString::fromLatin1(m->metaObject()->className());
+      auto* f = qobject_cast<TFormQueryF*>(m);
+      QVERIFY(f);
+      QVERIFY(QTest::qWaitFor([m] { return QApplication::focusWidget() && m->isAncestorOf(QApplication::focusWidget()); }));
+      acilan = f->QueryF.Active() ? f->QueryF.FieldByName(QStringLiteral("REF")).AsInteger() : -1;
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      QVERIFY(!m->isVisible());
+    });
+    QTest::keyClick(g->DBGrid, Qt::Key_F2);
+    QCOMPARE(ayrinti, QStringLiteral("TFormFaturaF"));
+    QCOMPARE(acilan, 2);
+    QCOMPARE(TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_FATURA"), QStringLiteral("TBL_FATURA_SATIR")}), once);
+    QVERIFY(EtkinPencere(g->DBGrid));
+    g->DBGrid->setFocus();
     QString baslik;
     OnModal([&](QWidget* m) {
       auto* onizleme = qobject_cast<TKorReportPreview*>(m);
