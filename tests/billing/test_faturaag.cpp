@@ -5,6 +5,7 @@
 #include "FakeUser.h"
 #include "KotuGirdi.h"
 #include "QueryF.h"
+#include "QueryG.h"
 #include "KayitliEkran.h"
 #include "FaturaAG.h"
 #include "FaturaG.h"
@@ -149,8 +150,32 @@ private slots:
     QVERIFY(f.LabelToplam->text().contains(QStringLiteral("(Adet:2)")));
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
       QSKIP("pdftotext is missing (poppler-utils)");
-    QVERIFY2(f.RaporHazirla(), qPrintable(f.Report202.ErrorText()));
-    const QString t = PdfText(f.Report202);
+    // "Yazdır": the design chosen with Enter, previewed, written to PDF from the preview.
+    const QString pdf = m_dir.filePath(QStringLiteral("liste202.pdf"));
+    bool secildi = false, onizlendi = false;
+    OnModal([&](QWidget* m) {
+      auto* g = qobject_cast<TFormQueryG*>(m);
+      QVERIFY(g);
+      QVERIFY(g->QueryG.Active() && !g->QueryG.IsEmpty());
+      secildi = true;
+      OnModal([&](QWidget* w) {
+        auto* o = qobject_cast<TKorReportPreview*>(w);
+        QVERIFY(o);
+        onizlendi = true;
+        p.Files << pdf;
+        o->findChild<QAction*>(QStringLiteral("ActionPdf"))->trigger();
+        o->reject();
+      });
+      QVERIFY(EtkinPencere(g->DBGrid));
+      g->DBGrid->setFocus();
+      QTest::keyClick(g->DBGrid, Qt::Key_Return);
+    });
+    QTest::mouseClick(f.BtnYazdir, Qt::LeftButton);
+    QVERIFY2(secildi && onizlendi, qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QProcess metin;
+    metin.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(metin.waitForFinished(20000));
+    const QString t = QString::fromUtf8(metin.readAllStandardOutput());
     QVERIFY2(t.contains(QStringLiteral("FATURA LİSTESİ")), qPrintable(t));
     QVERIFY(t.contains(QStringLiteral("00000002")));
     QVERIFY(t.contains(QStringLiteral("ANKARA OKULU")));
