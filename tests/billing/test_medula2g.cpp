@@ -632,8 +632,9 @@ private Q_SLOTS:
   }
 
   // The list walked by keys: F4 lists, Ctrl+G shows the current admission in the older visit
-  // record and F2 opens the protocol correction on it, each given up with Esc; the cancel
-  // and the two reads asked for a number and cancelled there send nothing and write nothing.
+  // record and F2 opens the protocol correction on it, each given up with Esc; Insert and
+  // Ctrl+Delete do nothing; the cancel and the two reads asked for a number and cancelled
+  // there, or answered with blanks, send nothing and write nothing.
   void keysWalk()
   {
     TFakePrompter p;
@@ -671,6 +672,12 @@ private Q_SLOTS:
     QTest::keyClick(g->DBGrid, Qt::Key_F2);
     QCOMPARE(acilan, 202);
     QCOMPARE(g->CurrentRef(), 202);
+    // Admissions are neither added nor deleted here: Insert and Ctrl+Delete do nothing.
+    QVERIFY(EtkinPencere(g->DBGrid));
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_Insert);
+    QTest::keyClick(g->DBGrid, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(g->QueryG.RecordCount(), 2);
     // Asked for the number, cancelled there.
     for (QAction* a : {g->ActionFaturaIptal, g->ActionFaturaOku, g->ActionOdemeOku})
       a->trigger();
