@@ -52,12 +52,14 @@ TFormHastaBireyselFat::TFormHastaBireyselFat(QWidget* parent) : TFormOrj(parent)
   form->addRow(QStringLiteral("Soyadı "), EditSoyadi);
   form->addRow(QStringLiteral("Protokol No "), EditProtokolNo);
   BtnBul = FaturaOrtak::Dugme(this, "BtnBul", QStringLiteral("Bul"));
-  BtnBul->setDefault(true);
   BtnTemizle = FaturaOrtak::Dugme(this, "BtnTemizle", QStringLiteral("Temizle"));
   FaturaOrtak::AramaSatiri(v, form, {BtnBul, BtnTemizle});
   Grid = FaturaOrtak::SecimGrid(this, &QHasta, m_model);
   v->addWidget(Grid, 1);
   BtnSec = FaturaOrtak::Dugme(this, "BtnSec", QStringLiteral("Seç"));
+  // Enter on a found row takes it, as in the other pickers; Enter in a filter box searches
+  // (AramaSatiri), and with nothing found "Seç" is off.
+  BtnSec->setDefault(true);
   BtnKapat = FaturaOrtak::Dugme(this, "BtnKapat", QStringLiteral("Kapat"));
   FaturaOrtak::AltDugmeler(v, {BtnSec, BtnKapat});
 

@@ -134,29 +134,37 @@ void TFormIlacSec::Bul()
 
 void TFormIlacSec::SecExecute()
 {
+  // The chosen rows are taken by their keys: a barcode may be missing or shared by another
+  // definition, and the lines are made of exactly the drugs chosen.
+  QList<int> refler;
   QStringList barkodlar;
   if (QIlac.Active()) {
+    const int r = QIlac.FindField(QStringLiteral("REF"));
     const int c = QIlac.FindField(QStringLiteral("BARKOD"));
     const QModelIndexList rows = Grid->selectionModel() ? Grid->selectionModel()->selectedRows() : QModelIndexList();
     for (const QModelIndex& i : rows) {
+      const int ref = QIlac.ValueAt(i.row(), r).toInt();
+      if (refler.contains(ref))
+        continue;
+      refler << ref;
       const QString b = QIlac.ValueAt(i.row(), c).toString();
       if (!b.isEmpty() && !barkodlar.contains(b))
         barkodlar << b;
     }
   }
   SecWide = barkodlar;
-  if (barkodlar.isEmpty()) {
+  if (refler.isEmpty()) {
     SecRef = 0;
     accept();
     return;
   }
   QStringList yerler;
   TParams p;
-  for (int i = 0; i < barkodlar.size(); ++i) {
-    yerler << QStringLiteral(":B%1").arg(i);
-    p.insert(QStringLiteral("B%1").arg(i), barkodlar[i]);
+  for (int i = 0; i < refler.size(); ++i) {
+    yerler << QStringLiteral(":R%1").arg(i);
+    p.insert(QStringLiteral("R%1").arg(i), refler[i]);
   }
-  Ac(QStringLiteral("BARKOD IN (") + yerler.join(QStringLiteral(", ")) + QLatin1Char(')'), p, QStringLiteral("TIP, ADI, REF"));
+  Ac(QStringLiteral("REF IN (") + yerler.join(QStringLiteral(", ")) + QLatin1Char(')'), p, QStringLiteral("TIP, ADI, REF"));
   QIlac.First();
   SecRef = QIlac.RecordCount();
   accept();

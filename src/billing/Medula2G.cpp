@@ -1029,6 +1029,16 @@ namespace {
 const TSeamChild<QDateEdit> kFaturaTrh{"TFormMedula2G", "TFormMedulaFatura", "EditFaturaTrh"};
 const TSeamChild<QLineEdit> kFaturaIlkNo{"TFormMedula2G", "TFormMedulaFatura", "EditIlkFaturaNo"};
 const TSeamChild<QComboBox> kFaturaYontem{"TFormMedula2G", "TFormMedulaFatura", "EditYontem"};
+constexpr int kFaturaNoUzunlugu = 15;  // TBL_HSTKABUL.MEDULA_FATURA_NO
+
+// A number asked for and left empty is told, and nothing is sent.
+bool NumaraYok(const QString& Baslik, const QString& Numara)
+{
+  if (!Numara.trimmed().isEmpty())
+    return false;
+  Prompter().Error(QStringLiteral("\"%1\" alanına numarayı yazın.").arg(Baslik));
+  return true;
+}
 }  // namespace
 
 void TFormMedula2G::ActionFaturalandirExecute()
@@ -1054,6 +1064,18 @@ void TFormMedula2G::ActionFaturalandirExecute()
   const QDate tarih = trh->date();
   const QString faturaNo = no->text();
   w.reset();
+  // Every invoiced admission keeps the number as it was sent: one that is missing or does not
+  // fit its column is refused before anything goes out.
+  if (faturaNo.trimmed().isEmpty()) {
+    Prompter().Error(QStringLiteral("\"İlk Fatura No\" alanına faturanın numarasını yazın."));
+    return;
+  }
+  if (faturaNo.size() > kFaturaNoUzunlugu) {
+    Prompter().Error(QStringLiteral("'İlk Fatura No' alanı en çok %1 karakter alabilir; girilen değer %2 karakter.")
+                         .arg(kFaturaNoUzunlugu)
+                         .arg(faturaNo.size()));
+    return;
+  }
   IcmalFaturalandir(tarih, faturaNo);
 }
 
@@ -1092,7 +1114,7 @@ void TFormMedula2G::IcmalFaturalandir(QDate FaturaTrh, const QString& FaturaNo)
         Dm()->KayitGuncelle2(Dm()->HstKabul, QStringLiteral("MEDULA_TAKIP_NO = ANY (?::text[])"), {TextArray(numaralar)},
                              {QStringLiteral("MEDULA_FATURA_TRH"), QStringLiteral("MEDULA_FATURA_NO"),
                               QStringLiteral("MEDULA_FATURA_TESLIM_NO"), QStringLiteral("MEDULA_ODEME_DURUM")},
-                             {QDateTime(FaturaTrh, QTime(0, 0)), FaturaNo.left(15), c->faturaTeslimNo().left(20), 3});
+                             {QDateTime(FaturaTrh, QTime(0, 0)), FaturaNo.left(kFaturaNoUzunlugu), c->faturaTeslimNo().left(20), 3});
         Dm()->CommitTransaction();
       } catch (...) {
         Dm()->RollbackTransaction();
@@ -1116,6 +1138,9 @@ void TFormMedula2G::ActionFaturaIptalExecute()
   if (!Prompter().InputText(QStringLiteral("Fatura Teslim No İptal Etme"), QStringLiteral("Fatura Teslim No"), teslimNo))
     return;
   teslimNo = teslimNo.trimmed();
+  // An empty number would set back every admission stored without one.
+  if (NumaraYok(QStringLiteral("Fatura Teslim No"), teslimNo))
+    return;
   LogBasligi(QStringLiteral("***** FATURA İPTAL İŞLEMİ BAŞLANGICI *****"));
   try {
     Baglan(*HTTPRIO5);
@@ -1169,6 +1194,8 @@ void TFormMedula2G::ActionFaturaOkuExecute()
   using namespace FaturaBilgisiIslemleri1;
   QString teslimNo = SatirMetni("MEDULA_FATURA_TESLIM_NO");
   if (!Prompter().InputText(QStringLiteral("Fatura Bilgileri Okuma"), QStringLiteral("Fatura Teslim No"), teslimNo))
+    return;
+  if (NumaraYok(QStringLiteral("Fatura Teslim No"), teslimNo))
     return;
   LogBasligi(QStringLiteral("***** FATURA OKUMA İŞLEMİ BAŞLANGICI *****"));
   try {
@@ -1277,6 +1304,8 @@ void TFormMedula2G::ActionOdemeOkuExecute()
   if (!Prompter().InputText(QStringLiteral("Ödeme Bilgisi Görüntüleme"), QStringLiteral("Takip No"), takipNo))
     return;
   takipNo = takipNo.trimmed();
+  if (NumaraYok(QStringLiteral("Takip No"), takipNo))
+    return;
   // A list never opened has no row: the line then begins with ten zeros.
   const QString onEk = On(SatirRef()) + QStringLiteral("  ") + takipNo + QStringLiteral("  ");
   try {

@@ -1,22 +1,31 @@
 // The invoice search (design 202), the invoice list of every kind with its row limit and its
-// whole-list print, and the print form (design 224) read back from PDF.
+// whole-list print, walked by keys, and the print form (design 224) read back
+// from PDF.
+#include "EkranYolu.h"
 #include "FakeUser.h"
+#include "KotuGirdi.h"
+#include "QueryF.h"
+#include "QueryG.h"
 #include "KayitliEkran.h"
 #include "FaturaAG.h"
 #include "FaturaG.h"
 #include "FaturaOrtak.h"
 #include "FaturaR.h"
 #include "KorReportPrint.h"
+#include "OnModal.h"
+#include "ReportPreview.h"
 #include "ReportM.h"
 #include "../clinical/PdfMetni.h"
 #include "../core/ListTestSupport.h"
 #include "PrintedGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QTableView>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -141,8 +150,32 @@ private slots:
     QVERIFY(f.LabelToplam->text().contains(QStringLiteral("(Adet:2)")));
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
       QSKIP("pdftotext is missing (poppler-utils)");
-    QVERIFY2(f.RaporHazirla(), qPrintable(f.Report202.ErrorText()));
-    const QString t = PdfText(f.Report202);
+    // "Yazdır": the design chosen with Enter, previewed, written to PDF from the preview.
+    const QString pdf = m_dir.filePath(QStringLiteral("liste202.pdf"));
+    bool secildi = false, onizlendi = false;
+    OnModal([&](QWidget* m) {
+      auto* g = qobject_cast<TFormQueryG*>(m);
+      QVERIFY(g);
+      QVERIFY(g->QueryG.Active() && !g->QueryG.IsEmpty());
+      secildi = true;
+      OnModal([&](QWidget* w) {
+        auto* o = qobject_cast<TKorReportPreview*>(w);
+        QVERIFY(o);
+        onizlendi = true;
+        p.Files << pdf;
+        o->findChild<QAction*>(QStringLiteral("ActionPdf"))->trigger();
+        o->reject();
+      });
+      QVERIFY(EtkinPencere(g->DBGrid));
+      g->DBGrid->setFocus();
+      QTest::keyClick(g->DBGrid, Qt::Key_Return);
+    });
+    QTest::mouseClick(f.BtnYazdir, Qt::LeftButton);
+    QVERIFY2(secildi && onizlendi, qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QProcess metin;
+    metin.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(metin.waitForFinished(20000));
+    const QString t = QString::fromUtf8(metin.readAllStandardOutput());
     QVERIFY2(t.contains(QStringLiteral("FATURA LİSTESİ")), qPrintable(t));
     QVERIFY(t.contains(QStringLiteral("00000002")));
     QVERIFY(t.contains(QStringLiteral("ANKARA OKULU")));
@@ -275,6 +308,92 @@ private slots:
              QStringLiteral("00000500/1,00000501/5"));
     // Kind 8 has no counter: only kind 7's follows.
     QCOMPARE(Value(QStringLiteral("SELECT FATURA07 FROM TBL_FISSAYAC")).toString(), QStringLiteral("00000500"));
+  }
+
+  // "Faturalar (Test)" as registered, closed until asked: the first date typed, Enter
+  // in the search box lists; "Yazdır" previews the current invoice (design 224), which the
+  // preview writes to PDF; Ctrl+P asks, then renumbers the listed invoices by their sheets,
+  // counts their prints and sends them.
+  void listWalk()
+  {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QSKIP("pdftotext is missing (poppler-utils)");
+    Fatura(1, 7, QStringLiteral("00000500"), 20, 0, 1, QStringLiteral("2026-12-12"));
+    Fatura(2, 6, QStringLiteral("00000777"), 20, 2, 1, QStringLiteral("2026-12-11"));
+    Fatura(3, 7, QStringLiteral("00000100"), 20, 0, 1, QStringLiteral("2026-11-02"));
+    Exec(QStringLiteral("DELETE FROM TBL_FISSAYAC"));
+    QList<int> sent;
+    SetPrinterChooser([](QPrinter&, const QString&, QWidget*, QString&) { return true; });
+    SetReportSender([&](const TKorReport& r, QString&) {
+      sent << r.Prepared().Count();
+      return true;
+    });
+    TFakePrompter p;
+    auto liste = Ekran<TFormFaturaG>("TFormFaturaG");
+    QVERIFY(liste);
+    TFormFaturaG* g = liste.get();
+    QVERIFY(Goster(g));
+    QVERIFY(!g->QueryG.Active());
+    TarihYaz(g->EditIlkTrh, QStringLiteral("01122026"));
+    QTest::mouseClick(g->EditArama, Qt::LeftButton);
+    QTest::keyClick(g->EditArama, Qt::Key_Return);
+    QCOMPARE(Nolar(g->QueryG), (QStringList{"00000500", "00000777"}));
+
+    // "Yazdır" on the second invoice: its preview, written to PDF from there.
+    const QString pdf = m_dir.filePath(QStringLiteral("fatura.pdf"));
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_Down);
+    QCOMPARE(g->CurrentRef(), 2);
+    // F2 opens the invoice detail on it; Esc leaves it as it was.
+    const QString once = TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_FATURA"), QStringLiteral("TBL_FATURA_SATIR")});
+    QString ayrinti;
+    int acilan = 0;
+    OnModal([&](QWidget* m) {
+      ayrinti = QString::fromLatin1(m->metaObject()->className());
+      auto* f = qobject_cast<TFormQueryF*>(m);
+      QVERIFY(f);
+      QVERIFY(QTest::qWaitFor([m] { return QApplication::focusWidget() && m->isAncestorOf(QApplication::focusWidget()); }));
+      acilan = f->QueryF.Active() ? f->QueryF.FieldByName(QStringLiteral("REF")).AsInteger() : -1;
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      QVERIFY(!m->isVisible());
+    });
+    QTest::keyClick(g->DBGrid, Qt::Key_F2);
+    QCOMPARE(ayrinti, QStringLiteral("TFormFaturaF"));
+    QCOMPARE(acilan, 2);
+    QCOMPARE(TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_FATURA"), QStringLiteral("TBL_FATURA_SATIR")}), once);
+    QVERIFY(EtkinPencere(g->DBGrid));
+    g->DBGrid->setFocus();
+    QString baslik;
+    OnModal([&](QWidget* m) {
+      auto* onizleme = qobject_cast<TKorReportPreview*>(m);
+      QVERIFY(onizleme);
+      baslik = onizleme->windowTitle();
+      QAction* a = onizleme->findChild<QAction*>(QStringLiteral("ActionPdf"));
+      QVERIFY(a);
+      p.Files << pdf;
+      a->trigger();
+      onizleme->reject();
+    });
+    QVERIFY(g->BtnYazdir);
+    QTest::mouseClick(g->BtnYazdir, Qt::LeftButton);
+    QVERIFY2(!baslik.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QProcess metin;
+    metin.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(metin.waitForFinished(20000));
+    const QString t = QString::fromUtf8(metin.readAllStandardOutput());
+    QVERIFY2(t.contains(QStringLiteral("TCKIMLIK: 10000000146")), qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("Muayene")), qPrintable(t));
+    QCOMPARE(Value(QStringLiteral("SELECT YAZDIR FROM TBL_FATURA WHERE REF = 2")).toInt(), 2);  // a preview counts no print
+
+    // Ctrl+P in the list: asked, then every listed invoice renumbered from the first one's.
+    QVERIFY(EtkinPencere(g->DBGrid));
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(p.Messages.count(QStringLiteral("confirm: Listedeki tüm faturaları yazdırmak istiyor musunuz?")), 1);
+    QCOMPARE(sent, (QList<int>{1, 1}));
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(FISNO || '/' || YAZDIR, ',' ORDER BY REF) FROM TBL_FATURA")).toString(),
+             QStringLiteral("00000500/1,00000501/3,00000100/0"));
+    QVERIFY2(p.Messages.filter(QStringLiteral("error:")).isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
   }
 
   void design224()

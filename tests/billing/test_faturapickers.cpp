@@ -1,9 +1,12 @@
-// The invoice pickers: the vendor firm, the drugs (several at once, handed back by type and
-// name), the admissions not yet invoiced, and the ICD codes marked in the session's work table.
+// The invoice pickers as the staff walk them: the vendor firm, the drugs (several at once,
+// handed back by type and name), the admissions not yet invoiced, and the ICD codes marked in
+// the session's work table; filters typed, Enter searching, a row taken by Enter or a double
+// click, Esc giving up.
 #include "FakeUser.h"
 #include "HastaBireyselFat.h"
 #include "ICDSecG.h"
 #include "IlacSec.h"
+#include "KayitliEkran.h"
 #include "SabitListeleri.h"
 #include "SaticiFirmaSec.h"
 #include "Tuslar.h"
@@ -14,6 +17,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -31,6 +35,18 @@ class TestFaturaPickers : public QObject {
     for (int i = 0; i < ds.RecordCount(); ++i)
       r << ds.ValueAt(i, c).toString();
     return r;
+  }
+  // Typed over as the user does, after a click into the box.
+  static void Yaz(QLineEdit* e, const QString& metin)
+  {
+    QTest::mouseClick(e, Qt::LeftButton);
+    UstuneYaz(e, metin);
+  }
+  static void Cift(QTableView* g, int satir, int sutun)
+  {
+    const QPoint yer = g->visualRect(g->model()->index(satir, sutun)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, yer);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, yer);
   }
   static void SelectRows(QTableView* g, const QList<int>& rows)
   {
@@ -76,27 +92,44 @@ private slots:
     QCOMPARE(f.SecRef, 0);
   }
 
+  // Chosen by keys: the arrow to the second firm and Enter ("Seç" is the default), or a
+  // double click on it; Esc gives up and leaves the caller's value.
+  void firmaSecimi_data()
+  {
+    QTest::addColumn<QString>("nasil");
+    QTest::addColumn<int>("secilen");
+    QTest::newRow("Enter") << "Enter" << 6;
+    QTest::newRow("double click") << "cift" << 6;
+    QTest::newRow("Esc") << "Esc" << 0;
+  }
   void firmaSecimi()
   {
+    QFETCH(QString, nasil);
+    QFETCH(int, secilen);
     Exec(QStringLiteral("DELETE FROM TBL_SATICI_FIRMA_TANIM"));
     Exec(QStringLiteral("INSERT INTO TBL_SATICI_FIRMA_TANIM (REF, KOD, ACK, TEL1, YETKILI_ADSOYAD) VALUES "
                         "(5, 'F01', 'Selçuk Ecza Deposu', '0312 111 22 33', 'Mehmet Öz'), (6, 'F02', 'Anadolu Medikal', NULL, NULL)"));
+    TFakePrompter p;
     TFormSaticiFirmaSec f;
-    f.show();
+    f.SecRef = 0;
+    QVERIFY(Goster(&f));
     QVERIFY(f.BtnSec->isEnabled());
-    f.Grid->setCurrentIndex(f.Grid->model()->index(1, 0));
-    f.SecExecute();
-    QCOMPARE(f.result(), int(QDialog::Accepted));
-    QCOMPARE(f.SecRef, 6);
-    QCOMPARE(f.QFirma.FieldByName(QStringLiteral("KOD")).AsString(), QStringLiteral("F02"));
-    QCOMPARE(f.QFirma.FieldByName(QStringLiteral("ACK")).AsString(), QStringLiteral("Anadolu Medikal"));
-    // Cancelling leaves the caller's value.
-    TFormSaticiFirmaSec g;
-    g.SecRef = 0;
-    g.show();
-    g.BtnVazgec->click();
-    QCOMPARE(g.result(), int(QDialog::Rejected));
-    QCOMPARE(g.SecRef, 0);
+    f.Grid->setFocus();
+    QTest::keyClick(f.Grid, Qt::Key_Down);
+    if (nasil == QLatin1String("Enter"))
+      QTest::keyClick(f.Grid, Qt::Key_Return);
+    else if (nasil == QLatin1String("cift"))
+      Cift(f.Grid, 1, f.QFirma.FindField(QStringLiteral("ACK")));
+    else
+      QTest::keyClick(f.Grid, Qt::Key_Escape);
+    QVERIFY(!f.isVisible());
+    QCOMPARE(f.result(), int(secilen ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(f.SecRef, secilen);
+    if (secilen) {
+      QCOMPARE(f.QFirma.FieldByName(QStringLiteral("KOD")).AsString(), QStringLiteral("F02"));
+      QCOMPARE(f.QFirma.FieldByName(QStringLiteral("ACK")).AsString(), QStringLiteral("Anadolu Medikal"));
+    }
+    QCOMPARE(p.Messages, QStringList());
   }
 
   void ilacBul_data()
@@ -123,16 +156,23 @@ private slots:
     QFETCH(int, tip);
     QFETCH(QStringList, bulunan);
     TFormIlacSec f;
-    f.show();
+    QVERIFY(Goster(&f));
     QVERIFY(!f.QIlac.Active());
     QVERIFY(!f.BtnSec->isEnabled());
     QCOMPARE(f.EditGrup->count(), 3);
-    if (!grup.isEmpty())
-      f.EditGrup->setCurrentIndex(f.EditGrup->findData(grup));
-    f.EditBarkod->setText(barkod);
-    f.EditAdi->setText(adi);
-    f.EditTip->setCurrentIndex(tip);
-    f.BtnBul->click();
+    // The group and the type chosen by the arrows, the barcode and the name typed; Enter in
+    // the name box searches and leaves the picker open.
+    f.EditGrup->setFocus();
+    for (int i = 0; i < f.EditGrup->findData(grup) && !grup.isEmpty(); ++i)
+      QTest::keyClick(f.EditGrup, Qt::Key_Down);
+    Yaz(f.EditBarkod, barkod);
+    f.EditTip->setFocus();
+    for (int i = 0; i < tip; ++i)
+      QTest::keyClick(f.EditTip, Qt::Key_Down);
+    Yaz(f.EditAdi, adi);
+    QTest::keyClick(f.EditAdi, Qt::Key_Return);
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.result(), 0);
     QStringList adlar = Column(f.QIlac, QStringLiteral("ADI"));
     QCOMPARE(adlar, bulunan);
     QCOMPARE(f.BtnSec->isEnabled(), !bulunan.isEmpty());
@@ -143,15 +183,27 @@ private slots:
     QVERIFY(!f.QIlac.Active());
   }
 
+  // Three drugs clicked with Ctrl and taken with Enter ("Seç" is the default): handed back
+  // by type and name, whatever the order they were chosen in. Esc gives up.
   void ilacSecimi()
   {
+    TFakePrompter p;
     TFormIlacSec f;
-    f.show();
-    f.BtnBul->click();
+    QVERIFY(Goster(&f));
+    Yaz(f.EditAdi, QString());
+    QTest::keyClick(f.EditAdi, Qt::Key_Return);
     QCOMPARE(Column(f.QIlac, QStringLiteral("REF")), (QStringList{"2", "3", "4", "1"}));
-    // Chosen in the order PAROL, ıSLAK, ASPİRİN: handed back by type, then name.
-    SelectRows(f.Grid, {3, 2, 0});
-    f.BtnSec->click();
+    // Chosen in the order PAROL, ıSLAK, ASPİRİN.
+    const int adi = f.QIlac.FindField(QStringLiteral("ADI"));
+    const auto tikla = [&](int satir, Qt::KeyboardModifiers m) {
+      QTest::mouseClick(f.Grid->viewport(), Qt::LeftButton, m, f.Grid->visualRect(f.Grid->model()->index(satir, adi)).center());
+    };
+    tikla(3, {});
+    tikla(2, Qt::ControlModifier);
+    tikla(0, Qt::ControlModifier);
+    QVERIFY(f.BtnSec->isEnabled());
+    QTest::keyClick(f.Grid, Qt::Key_Return);
+    QVERIFY(!f.isVisible());
     QCOMPARE(f.result(), int(QDialog::Accepted));
     QCOMPARE(f.SecRef, 3);
     QCOMPARE(Column(f.QIlac, QStringLiteral("ADI")), (QStringList{"ASPİRİN 100 MG", "PAROL 500 MG", "ıSLAK MENDİL"}));
@@ -165,6 +217,44 @@ private slots:
     SelectRows(g.Grid, {});
     g.SecExecute();
     QCOMPARE(g.SecRef, 0);
+    // Esc after a search: cancelled, nothing handed back.
+    TFormIlacSec h;
+    QVERIFY(Goster(&h));
+    Yaz(h.EditAdi, QString());
+    QTest::keyClick(h.EditAdi, Qt::Key_Return);
+    h.Grid->setFocus();
+    QTest::keyClick(h.Grid, Qt::Key_Escape);
+    QVERIFY(!h.isVisible());
+    QCOMPARE(h.result(), int(QDialog::Rejected));
+    QCOMPARE(h.SecRef, 0);
+    QCOMPARE(p.Messages, QStringList());
+  }
+
+  // A drug without a barcode and one whose barcode another definition shares: the chosen
+  // ones come back, no other.
+  void ilacSecimiBarkodsuz()
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_ILAC_TANIM (REF, GRUP_KODU, BARKOD, ADI, BIRIM, SATIS_FIYATI, TIP) VALUES "
+                        "(5, 'SRF', NULL, 'GAZLI BEZ', 'PAKET', 2, 1), (6, 'AGR', '8690001', 'PAROL 500 MG 30 TB', 'KUTU', 20, 0)"));
+    const auto geri = qScopeGuard([this] { Exec(QStringLiteral("DELETE FROM TBL_ILAC_TANIM WHERE REF IN (5, 6)")); });
+    TFakePrompter p;
+    TFormIlacSec f;
+    QVERIFY(Goster(&f));
+    Yaz(f.EditAdi, QString());
+    QTest::keyClick(f.EditAdi, Qt::Key_Return);
+    const QStringList adlar = Column(f.QIlac, QStringLiteral("ADI"));
+    const int adi = f.QIlac.FindField(QStringLiteral("ADI"));
+    const auto tikla = [&](const QString& ad, Qt::KeyboardModifiers m) {
+      QTest::mouseClick(f.Grid->viewport(), Qt::LeftButton, m,
+                        f.Grid->visualRect(f.Grid->model()->index(int(adlar.indexOf(ad)), adi)).center());
+    };
+    tikla(QStringLiteral("GAZLI BEZ"), {});
+    tikla(QStringLiteral("PAROL 500 MG"), Qt::ControlModifier);
+    QTest::keyClick(f.Grid, Qt::Key_Return);
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    QCOMPARE(f.SecRef, 2);
+    QCOMPARE(Column(f.QIlac, QStringLiteral("REF")), (QStringList{"1", "5"}));
+    QCOMPARE(f.SecWide, QStringList{QStringLiteral("8690001")});
   }
 
   void hastaBul_data()
@@ -197,21 +287,67 @@ private slots:
     TFakePrompter p;
     TFormHastaBireyselFat f;
     f.Turu = turu;
-    f.show();
+    QVERIFY(Goster(&f));
     QCOMPARE(f.windowTitle(), SabitAck(SabitTurFaturaTuru, turu));
     QVERIFY(!f.BtnSec->isEnabled());
-    f.EditDosyaNo->setText(dosya);
-    f.EditAdi->setText(adi);
-    f.EditProtokolNo->setText(protokol);
-    f.BtnBul->click();
+    // The boxes typed; Enter in the last one searches.
+    Yaz(f.EditDosyaNo, dosya);
+    Yaz(f.EditAdi, adi);
+    Yaz(f.EditProtokolNo, protokol);
+    QTest::keyClick(f.EditProtokolNo, Qt::Key_Return);
+    QVERIFY(f.isVisible());
     QCOMPARE(p.Messages, mesaj.isEmpty() ? QStringList{} : QStringList{mesaj});
     QCOMPARE(f.QHasta.Active() ? Column(f.QHasta, QStringLiteral("REF")) : QStringList{}, bulunan);
     QCOMPARE(f.BtnSec->isEnabled(), !bulunan.isEmpty());
     if (!bulunan.isEmpty()) {
-      f.BtnSec->click();
+      // Enter on the found row takes it.
+      f.Grid->setFocus();
+      QTest::keyClick(f.Grid, Qt::Key_Return);
+      QVERIFY(!f.isVisible());
       QCOMPARE(f.SecRef, bulunan.first().toInt());
       QCOMPARE(f.result(), int(QDialog::Accepted));
     }
+  }
+
+  // Two admissions found by a typed name: the second taken by the arrow and Enter, or by a
+  // double click; Esc and "Kapat" give up and leave the caller's value.
+  void hastaSecimi_data()
+  {
+    QTest::addColumn<QString>("nasil");
+    QTest::addColumn<int>("secilen");
+    QTest::newRow("arrow and Enter") << "Enter" << 204;
+    QTest::newRow("double click") << "cift" << 204;
+    QTest::newRow("Esc") << "Esc" << 0;
+    QTest::newRow("Kapat") << "Kapat" << 0;
+  }
+  void hastaSecimi()
+  {
+    QFETCH(QString, nasil);
+    QFETCH(int, secilen);
+    Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET SOS_GUV_REF = 7 WHERE REF = 203"));
+    const auto geri = qScopeGuard([this] { Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET SOS_GUV_REF = 3 WHERE REF = 203")); });
+    TFakePrompter p;
+    TFormHastaBireyselFat f;
+    f.Turu = 5;
+    f.SecRef = 0;
+    QVERIFY(Goster(&f));
+    Yaz(f.EditAdi, QStringLiteral("ali"));
+    QTest::keyClick(f.EditAdi, Qt::Key_Return);
+    QCOMPARE(Column(f.QHasta, QStringLiteral("REF")), (QStringList{"203", "204"}));
+    f.Grid->setFocus();
+    QTest::keyClick(f.Grid, Qt::Key_Down);
+    if (nasil == QLatin1String("Enter"))
+      QTest::keyClick(f.Grid, Qt::Key_Return);
+    else if (nasil == QLatin1String("cift"))
+      Cift(f.Grid, 1, f.QHasta.FindField(QStringLiteral("ADI")));
+    else if (nasil == QLatin1String("Esc"))
+      QTest::keyClick(f.Grid, Qt::Key_Escape);
+    else
+      QTest::mouseClick(f.BtnKapat, Qt::LeftButton);
+    QVERIFY(!f.isVisible());
+    QCOMPARE(f.result(), int(secilen ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(f.SecRef, secilen);
+    QCOMPARE(p.Messages, QStringList());
   }
 
   // A centre whose social securities miss the kind's keys is told which keys and where they are made.

@@ -1,3 +1,6 @@
+// The counters screen as the administrator walks it, over the demonstration centre: opened by
+// the main window's action, a counter typed over and stored with F2 or "&Kaydet", the boxes
+// in their order by Tab, a change given up with F3, Esc or "&Vazgeç".
 #include "AnaMenu.h"
 #include "CurrentParam.h"
 #include "DM.h"
@@ -5,103 +8,193 @@
 #include "FisSayacF.h"
 #include "KorConnection.h"
 #include "OnModal.h"
-#include "TestDatabase.h"
+#include "Tuslar.h"
+#include "../core/ProgramBasi.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+
+namespace {
+// The modal screen in front once it holds the focus.
+TFormFisSayacF* OndekiSayaclar()
+{
+  auto* f = qobject_cast<TFormFisSayacF*>(QApplication::activeModalWidget());
+  if (!f || !QTest::qWaitFor([f] { return QApplication::focusWidget() && f->isAncestorOf(QApplication::focusWidget()); }))
+    return nullptr;
+  return f;
+}
+}  // namespace
 
 class TestFisSayacF : public QObject {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
+  TProgramBasi m_program;
 
-  void Exec(const QString& sql) { m_dm->AppConnection.Exec(sql); }
-
-  // "Fatura Seri Numaraları" of the main window, typing the value into one box and saving.
-  bool SaveThroughMenu(const QString& column, const QString& value)
+  TDM& Dm() { return *m_program.Dm; }
+  void Exec(const QString& sql) { Dm().AppConnection.Exec(sql); }
+  QString Sayac(const QString& column)
   {
-    TFormAnaMenu w(*m_dm);
-    QAction* a = w.FindAction(QStringLiteral("ActionFaturaSeriNo"));
-    bool saved = false;
-    OnModal([&](QWidget* m) {
-      auto* f = qobject_cast<TFormFisSayacF*>(m);
-      QVERIFY(f);
-      auto* e = f->findChild<QLineEdit*>(QStringLiteral("DBEdit") + column);
-      QVERIFY(e);
-      e->selectAll();
-      TypeText(e, value);
-      saved = f->ActionKaydetExecute();
+    return Dm().AppConnection.Scalar(QStringLiteral("SELECT %1 FROM TBL_FISSAYAC WHERE REF = 1").arg(column)).toString();
+  }
+
+  // "Fatura Seri Numaraları" of the main window; f runs on the screen once it is in front.
+  // False when the screen never came.
+  bool Menuden(const std::function<void(TFormFisSayacF*)>& f)
+  {
+    TFormAnaMenu w(Dm());
+    w.show();
+    if (!QTest::qWaitForWindowActive(&w))
+      return false;
+    bool geldi = false;
+    OnModal([&](QWidget*) {
+      TFormFisSayacF* s = OndekiSayaclar();
+      QVERIFY(s);
+      geldi = true;
+      f(s);
     });
-    a->trigger();
-    return saved;
+    w.FindAction(QStringLiteral("ActionFaturaSeriNo"))->trigger();
+    return geldi;
+  }
+
+  // The box of the column, typed over as the user does.
+  static QLineEdit* Yaz(TFormFisSayacF* f, const QString& column, const QString& value)
+  {
+    auto* e = f->findChild<QLineEdit*>(QStringLiteral("DBEdit") + column);
+    if (!e)
+      return nullptr;
+    QTest::mouseClick(e, Qt::LeftButton);
+    UstuneYaz(e, value);
+    return e;
   }
 
 private slots:
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
-    m_dm = std::make_unique<TDM>();
-    m_dm->Connect(TTestDatabase::ConnectStringWithSchema());
-    CurrentUser = TCurrentUser();
-    CurrentUser.Ref = 1;
-    CurrentUser.ID = QStringLiteral("BOSS");
-    CurrentUser.UserType = 2;
+    m_program.Baslat("test_fissayacf", [] { SetDataModuleDefaults(CurrentParam, CurrentUser, TInstallSettings()); });
   }
-  void init() { Exec(QStringLiteral("DELETE FROM TBL_FISSAYAC")); }
-
-  // Nine boxes, one per counter column; kind 8 has none.
-  void boxesAreTheCounterColumns()
+  void cleanupTestCase() { m_program.Bitir(); }
+  void init()
   {
-    TFormFisSayacF f;
-    QCOMPARE(f.windowTitle(), QStringLiteral("Fatura Seri Numaraları"));
-    QStringList boxes;
-    for (QLineEdit* e : f.findChildren<QLineEdit*>())
-      boxes << e->objectName();
-    boxes.sort();
-    QCOMPARE(boxes, (QStringList{"DBEditFATURA00", "DBEditFATURA01", "DBEditFATURA02", "DBEditFATURA03", "DBEditFATURA04",
-                                 "DBEditFATURA05", "DBEditFATURA06", "DBEditFATURA07", "DBEditTAHSILAT"}));
-    QVERIFY(!f.findChild<QLineEdit*>(QStringLiteral("DBEditFATURA08")));
-    QCOMPARE(f.ActionKaydet->shortcut(), QKeySequence(Qt::Key_F2));
-    QCOMPARE(f.ActionVazgec->shortcut(), QKeySequence(Qt::Key_F3));
+    Exec(QStringLiteral("DELETE FROM TBL_FISSAYAC"));
+    Exec(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF, FATURA05, FATURA07, TAHSILAT) VALUES (1, '00000040', '00000011', '00000007')"));
   }
 
+  // Nine boxes, one per counter column in their order, the first one taking the focus; kind
+  // 8 has none.
+  void boxesInTheirOrder()
+  {
+    TFakePrompter p;
+    QStringList sira;
+    QVERIFY(Menuden([&](TFormFisSayacF* f) {
+      QCOMPARE(f->windowTitle(), QStringLiteral("Fatura Seri Numaraları"));
+      QVERIFY(!f->findChild<QLineEdit*>(QStringLiteral("DBEditFATURA08")));
+      QCOMPARE(f->ActionKaydet->shortcut(), QKeySequence(Qt::Key_F2));
+      QCOMPARE(f->ActionVazgec->shortcut(), QKeySequence(Qt::Key_F3));
+      for (int i = 0; i < TFormFisSayacF::Sutunlar().size(); ++i) {
+        auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(e);
+        sira << e->objectName().mid(6) + QLatin1Char('=') + e->text();
+        QTest::keyClick(e, Qt::Key_Tab);
+      }
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }));
+    QCOMPARE(sira, (QStringList{"FATURA00=", "FATURA01=", "FATURA02=", "FATURA03=", "FATURA04=", "FATURA05=00000040",
+                                "FATURA06=", "FATURA07=00000011", "TAHSILAT=00000007"}));
+    QCOMPARE(p.Messages, QStringList());
+  }
+
+  // A counter typed over and stored by key or button: the next number of that kind follows
+  // it, the other counters stay. A table without its row gets the row of key 1.
   void storedCounterGivesTheNextNumber_data()
   {
     QTest::addColumn<bool>("rowBefore");
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("next");
-    QTest::newRow("00000123, row there") << true << "00000123" << "00000124";
-    QTest::newRow("00000123, empty table") << false << "00000123" << "00000124";
-    QTest::newRow("not a number") << true << "ABC" << "00000001";
+    QTest::newRow("00000123, F2") << true << "00000123" << "F2" << "00000124";
+    QTest::newRow("00000123, Enter to the button") << true << "00000123" << "Enter" << "00000124";
+    QTest::newRow("00000123, empty table, F2") << false << "00000123" << "F2" << "00000124";
+    QTest::newRow("not a number, Kaydet") << true << "ABC" << "Kaydet" << "00000001";
   }
   void storedCounterGivesTheNextNumber()
   {
     QFETCH(bool, rowBefore);
     QFETCH(QString, typed);
+    QFETCH(QString, how);
     QFETCH(QString, next);
-    if (rowBefore)
-      Exec(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF, FATURA05, TAHSILAT) VALUES (1, '00000040', '00000007')"));
+    if (!rowBefore)
+      Exec(QStringLiteral("DELETE FROM TBL_FISSAYAC"));
     TFakePrompter p;
-    QVERIFY2(SaveThroughMenu(QStringLiteral("FATURA05"), typed), qPrintable(p.Messages.join(QLatin1Char('\n'))));
-    QCOMPARE(m_dm->AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")).toInt(), 1);
-    QCOMPARE(m_dm->AppConnection.Scalar(QStringLiteral("SELECT FATURA05 FROM TBL_FISSAYAC WHERE REF = 1")).toString(), typed);
-    QCOMPARE(m_dm->GetFIS(fisturuFatura, 5, false), next);
+    bool kapandi = false;
+    QVERIFY(Menuden([&](TFormFisSayacF* f) {
+      QLineEdit* e = Yaz(f, QStringLiteral("FATURA05"), typed);
+      QVERIFY(e);
+      if (how == QLatin1String("F2")) {
+        QTest::keyClick(e, Qt::Key_F2);
+      } else if (how == QLatin1String("Kaydet")) {
+        QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
+      } else {
+        // Enter goes on box by box; past the last one it reaches "&Kaydet" and presses it.
+        for (int i = 0; i < 12 && f->isVisible() && QApplication::focusWidget(); ++i)
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      }
+      kapandi = !f->isVisible();
+    }));
+    QVERIFY2(kapandi, qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(p.Messages, QStringList());
+    QCOMPARE(Dm().AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")).toInt(), 1);
+    QCOMPARE(Sayac(QStringLiteral("FATURA05")), typed);
+    QCOMPARE(Dm().GetFIS(fisturuFatura, 5, false), next);
+    // Taken, it is the one offered; the screen opened again shows it as the last one.
+    QCOMPARE(Dm().GetFIS(fisturuFatura, 5, true), next);
+    QString gosterilen;
+    QVERIFY(Menuden([&](TFormFisSayacF* f) {
+      gosterilen = f->findChild<QLineEdit*>(QStringLiteral("DBEditFATURA05"))->text();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }));
+    QCOMPARE(gosterilen, next);
     // The other counters stay as they were.
-    QCOMPARE(m_dm->GetFIS(fisturuTAHSILAT, 0, false), rowBefore ? QStringLiteral("00000008") : QStringLiteral("00000001"));
+    QCOMPARE(Dm().GetFIS(fisturuTAHSILAT, 0, false), rowBefore ? QStringLiteral("00000008") : QStringLiteral("00000001"));
+    QCOMPARE(Dm().GetFIS(fisturuFatura, 7, false), rowBefore ? QStringLiteral("00000012") : QStringLiteral("00000001"));
   }
 
-  // "&Vazgeç" leaves an empty table empty.
-  void cancelStoresNothing()
+  // A counter typed over and given up: nothing stored, an empty table stays empty.
+  void changeGivenUp_data()
   {
+    QTest::addColumn<bool>("rowBefore");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("F3") << true << "F3";
+    QTest::newRow("Esc") << true << "Esc";
+    QTest::newRow("Vazgeç") << true << "Vazgec";
+    QTest::newRow("Esc, empty table") << false << "Esc";
+  }
+  void changeGivenUp()
+  {
+    QFETCH(bool, rowBefore);
+    QFETCH(QString, how);
+    if (!rowBefore)
+      Exec(QStringLiteral("DELETE FROM TBL_FISSAYAC"));
     TFakePrompter p;
-    TFormAnaMenu w(*m_dm);
-    OnModal([](QWidget* m) {
-      auto* f = qobject_cast<TFormFisSayacF*>(m);
-      QVERIFY(f);
-      f->ActionVazgec->trigger();
-    });
-    w.FindAction(QStringLiteral("ActionFaturaSeriNo"))->trigger();
-    QCOMPARE(m_dm->AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")).toInt(), 0);
+    bool kapandi = false;
+    QVERIFY(Menuden([&](TFormFisSayacF* f) {
+      QLineEdit* e = Yaz(f, QStringLiteral("TAHSILAT"), QStringLiteral("00009999"));
+      QVERIFY(e);
+      if (how == QLatin1String("F3"))
+        QTest::keyClick(e, Qt::Key_F3);
+      else if (how == QLatin1String("Esc"))
+        QTest::keyClick(e, Qt::Key_Escape);
+      else
+        QTest::mouseClick(f->BtnVazgec, Qt::LeftButton);
+      kapandi = !f->isVisible();
+    }));
+    QVERIFY(kapandi);
+    QCOMPARE(Dm().AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM TBL_FISSAYAC")).toInt(), rowBefore ? 1 : 0);
+    if (rowBefore)
+      QCOMPARE(Sayac(QStringLiteral("TAHSILAT")), QStringLiteral("00000007"));
+    QCOMPARE(p.Messages, QStringList());
   }
 };
 

@@ -4,7 +4,9 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FaturaBilgisiIslemleri1.h"
+#include "EkranYolu.h"
 #include "FakeUser.h"
+#include "KotuGirdi.h"
 #include "KayitliEkran.h"
 #include "KorReport.h"
 #include "Medula2G.h"
@@ -13,6 +15,7 @@
 #include "OdemeDurumKontrolIslemleri1.h"
 #include "OnModal.h"
 #include "QueryF.h"
+#include "ReportPreview.h"
 #include "SoapClient.h"
 #include "ScreenRegistry.h"
 #include "SoapStandIn.h"
@@ -21,6 +24,7 @@
 #include "../webservices/SoapGolden.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -420,20 +424,27 @@ private Q_SLOTS:
     }
   }
 
-  // The invoicing dialog from the registry: method 1 is not built.
-  // The invoicing dialog from the registry: "Toplu" sends the summary invoices with its date
-  // and first number; method 1 is not built.
+  // The invoicing dialog from the registry, typed: "Toplu" sends the summary invoices with its
+  // date and first number; method 1 is not built; a first number that is missing or longer
+  // than the admissions keep is refused before anything is sent.
   void invoicingDialog_data()
   {
     QTest::addColumn<int>("yontem");
+    QTest::addColumn<QString>("no");
     QTest::addColumn<QStringList>("mesajlar");
     QTest::addColumn<int>("istek");
-    QTest::newRow("toplu") << 0 << QStringList{} << 1;
-    QTest::newRow("ayrı") << 1 << QStringList{QStringLiteral("info: Tek faturalandırma hazır değil")} << 0;
+    QTest::newRow("toplu") << 0 << "F-77" << QStringList{} << 1;
+    QTest::newRow("ayrı") << 1 << "F-77" << QStringList{QStringLiteral("info: Tek faturalandırma hazır değil")} << 0;
+    QTest::newRow("15 karakter") << 0 << "F-0000000000077" << QStringList{} << 1;
+    QTest::newRow("16 karakter") << 0 << "F-00000000000077"
+                                 << QStringList{QStringLiteral("error: 'İlk Fatura No' alanı en çok 15 karakter alabilir; girilen değer 16 karakter.")}
+                                 << 0;
+    QTest::newRow("boş") << 0 << "" << QStringList{QStringLiteral("error: \"İlk Fatura No\" alanına faturanın numarasını yazın.")} << 0;
   }
   void invoicingDialog()
   {
     QFETCH(int, yontem);
+    QFETCH(QString, no);
     QFETCH(QStringList, mesajlar);
     QFETCH(int, istek);
     // The dialog belongs to the MEDULA screens; naming it keeps their library linked.
@@ -445,21 +456,35 @@ private Q_SLOTS:
                      Cevap("icmalFaturaBilgisiKaydet", "<d:faturaTeslimNo>TES1</d:faturaTeslimNo>" + Sonuc("0000", "Tamam")));
     auto g = Ekran(3);
     QCOMPARE(g->QueryG.RecordCount(), 2);
-    OnModal([yontem](QWidget* w) {
-      w->findChild<QDateEdit*>(QStringLiteral("EditFaturaTrh"))->setDate(QDate(2009, 2, 28));
-      w->findChild<QLineEdit*>(QStringLiteral("EditIlkFaturaNo"))->setText(QStringLiteral("F-77"));
-      w->findChild<QComboBox*>(QStringLiteral("EditYontem"))->setCurrentIndex(yontem);
-      w->findChild<QAction*>(QStringLiteral("ActionKaydet"))->trigger();
+    QVERIFY(Goster(g.get()));
+    bool acildi = false;
+    OnModal([&](QWidget* w) {
+      QVERIFY(QTest::qWaitFor([w] { return QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget()); }));
+      acildi = true;
+      TarihYaz(w->findChild<QDateEdit*>(QStringLiteral("EditFaturaTrh")), QStringLiteral("28022009"));
+      auto* c = w->findChild<QComboBox*>(QStringLiteral("EditYontem"));
+      c->setFocus();
+      QTest::keyClick(c, Qt::Key_Home);
+      for (int i = 0; i < yontem; ++i)
+        QTest::keyClick(c, Qt::Key_Down);
+      auto* e = w->findChild<QLineEdit*>(QStringLiteral("EditIlkFaturaNo"));
+      QTest::mouseClick(e, Qt::LeftButton);
+      UstuneYaz(e, no);
+      QTest::keyClick(e, Qt::Key_F2);
     });
     g->ActionFaturalandir->trigger();
+    QVERIFY(acildi);
     QCOMPARE(p.Messages, mesajlar);
     const auto istekler = Istekler(QStringLiteral("icmalFaturaBilgisiKaydet"));
     QCOMPARE(istekler.size(), istek);
     if (istek) {
-      QCOMPARE(Degerler(istekler.first(), QStringLiteral("faturaNo")), QStringList{QStringLiteral("F-77")});
+      QCOMPARE(Degerler(istekler.first(), QStringLiteral("faturaNo")), QStringList{no});
       QCOMPARE(Degerler(istekler.first(), QStringLiteral("faturaTarihi")), QStringList{QStringLiteral("28.02.2009")});
       QCOMPARE(Degerler(istekler.first(), QStringLiteral("takipNumaralari")), (QStringList{"T201", "T202"}));
     }
+    // What was sent is what the admissions keep; nothing is kept of a refused number.
+    QCOMPARE(Sayi(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_FATURA_NO = ? and MEDULA_ODEME_DURUM = 3"), {no}),
+             istek ? 2 : 0);
   }
 
   // A list never opened: the payment read's line begins with ten zeros.
@@ -527,7 +552,7 @@ private Q_SLOTS:
                QStringLiteral("1/-/-"));
   }
 
-  // "İcmal Raporu" to PDF: a page per delivery number headed by the branch, each admission
+  // "İcmal Raporu" from its tool button to PDF: a page per delivery number headed by the branch, each admission
   // with its lines under it, the page footer.
   void summaryReport()
   {
@@ -540,12 +565,26 @@ private Q_SLOTS:
     auto g = Ekran(4);
     QCOMPARE(g->QueryG.RecordCount(), 2);
     QVERIFY(g->ActionIcmalYazdir->isEnabled());
-    TKorReport* r = g->IcmalRaporuHazirla();
-    QVERIFY2(r, qPrintable(p.Last()));
-    QCOMPARE(r->Prepared().Count(), 2);
+    // Its tool button previews it; the preview writes it to PDF.
+    QVERIFY(Goster(g.get()));
+    QAbstractButton* dugme = ActionDugmesi(*g, g->ActionIcmalYazdir);
+    QVERIFY(dugme);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("icmal.pdf"));
-    QVERIFY2(r->ExportPdf(pdf), qPrintable(r->ErrorText()));
+    bool onizlendi = false;
+    OnModal([&](QWidget* w) {
+      auto* onizleme = qobject_cast<TKorReportPreview*>(w);
+      QVERIFY(onizleme);
+      onizlendi = true;
+      p.Files << pdf;
+      QAction* a = onizleme->findChild<QAction*>(QStringLiteral("ActionPdf"));
+      QVERIFY(a);
+      a->trigger();
+      onizleme->reject();
+    });
+    QTest::mouseClick(dugme, Qt::LeftButton);
+    QVERIFY2(onizlendi, qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QVERIFY2(QFile::exists(pdf), qPrintable(p.Messages.join(QLatin1Char('\n'))));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     QVERIFY(text.waitForFinished(20000));
@@ -590,6 +629,77 @@ private Q_SLOTS:
     Yaz(g->EditIlkTaburcuTrh, QStringLiteral("32.13.2008"));
     QTest::keyClick(g->EditIlkTaburcuTrh, Qt::Key_Return);
     QCOMPARE(p.Last(), QStringLiteral("error: İlk TaburcuTrh.: geçerli bir tarih yazın (gg.aa.yyyy)."));
+  }
+
+  // The list walked by keys: F4 lists, Ctrl+G shows the current admission in the older visit
+  // record and F2 opens the protocol correction on it, each given up with Esc; Insert and
+  // Ctrl+Delete do nothing; the cancel and the two reads asked for a number and cancelled
+  // there, or answered with blanks, send nothing and write nothing.
+  void keysWalk()
+  {
+    TFakePrompter p;
+    auto g = std::unique_ptr<TFormMedula2G>(qobject_cast<TFormMedula2G*>(TScreenRegistry::Create(QStringLiteral("TFormMedula2G"), nullptr)));
+    QVERIFY(g);
+    Ekran();  // the settings
+    QVERIFY(!g->QueryG.Active());
+    QVERIFY(Goster(g.get()));
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_F4);
+    QCOMPARE(g->QueryG.RecordCount(), 2);
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_Down);
+    QCOMPARE(g->CurrentRef(), 202);
+    const auto esc = [](const char* sinif, int& acilan) {
+      OnModal([sinif, &acilan](QWidget* w) {
+        QCOMPARE(QLatin1String(w->metaObject()->className()), QLatin1String(sinif));
+        auto* f = qobject_cast<TFormQueryF*>(w);
+        QVERIFY(f);
+        QVERIFY(QTest::qWaitFor([w] { return QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget()); }));
+        acilan = f->QueryF.Active() ? f->QueryF.FieldByName(QStringLiteral("REF")).AsInteger() : -1;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+      });
+    };
+    const QString once = TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_HSTKABUL"), QStringLiteral("TBL_ALINAN_HIZMET")});
+    int acilan = 0;
+    esc("TFormHastaM2F", acilan);
+    QTest::keyClick(g->DBGrid, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(acilan, 202);
+    QVERIFY(EtkinPencere(g->DBGrid));
+    acilan = 0;
+    esc("TFormMedulaF", acilan);
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_F2);
+    QCOMPARE(acilan, 202);
+    QCOMPARE(g->CurrentRef(), 202);
+    // Admissions are neither added nor deleted here: Insert and Ctrl+Delete do nothing.
+    QVERIFY(EtkinPencere(g->DBGrid));
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_Insert);
+    QTest::keyClick(g->DBGrid, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(g->QueryG.RecordCount(), 2);
+    // Asked for the number, cancelled there.
+    for (QAction* a : {g->ActionFaturaIptal, g->ActionFaturaOku, g->ActionOdemeOku})
+      a->trigger();
+    QCOMPARE(p.Messages.filter(QStringLiteral("input: ")).size(), 3);
+    QVERIFY2(p.Messages.filter(QStringLiteral("error:")).isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    // Answered with blanks: told, and still nothing sent. An empty delivery number would set
+    // back every admission the payment control stored without one.
+    Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_ODEME_DURUM = 5, MEDULA_FATURA_TESLIM_NO = ''"));
+    const QString bos = TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_HSTKABUL"), QStringLiteral("TBL_ALINAN_HIZMET")});
+    m_standIn.Answer(QStringLiteral("faturaBilgisiSil"), Cevap("faturaBilgisiSil", Sonuc("0000", "Silindi")));
+    p.Messages.clear();
+    for (QAction* a : {g->ActionFaturaIptal, g->ActionFaturaOku, g->ActionOdemeOku}) {
+      p.Inputs << QStringLiteral("  ");
+      a->trigger();
+    }
+    QCOMPARE(p.Messages, (QStringList{QStringLiteral("input: Fatura Teslim No"),
+                                      QStringLiteral("error: \"Fatura Teslim No\" alanına numarayı yazın."),
+                                      QStringLiteral("input: Fatura Teslim No"),
+                                      QStringLiteral("error: \"Fatura Teslim No\" alanına numarayı yazın."), QStringLiteral("input: Takip No"),
+                                      QStringLiteral("error: \"Takip No\" alanına numarayı yazın.")}));
+    QVERIFY(m_standIn.Requests().isEmpty());
+    QCOMPARE(TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_HSTKABUL"), QStringLiteral("TBL_ALINAN_HIZMET")}), bos);
   }
 
   // "Protokol" opens the real older visit record by its registry name on the current admission.

@@ -2,6 +2,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "DemoData.h"
+#include "EkranYolu.h"
 #include "FakeUser.h"
 #include "KorConnection.h"
 #include "KorText.h"
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,6 +159,125 @@ private slots:
   {
     RM = nullptr;
     m_rm.reset();
+  }
+
+  // The registered screen walked by keys: the report kind chosen by the arrows, the day typed
+  // into both protocol dates, the doctor's name typed, the debt state chosen and one arrival
+  // reason ticked with the space bar, shown with Ctrl+P and written to PDF from the preview;
+  // its totals are the admissions' own sums read back with SQL.
+  void walkedToPdf_data()
+  {
+    QTest::addColumn<int>("tur");
+    QTest::addColumn<int>("borc");       // index of "Borç Durumu"
+    QTest::addColumn<int>("gelis");      // the arrival reason ticked, -1 for "<Tamamı>"
+    QTest::addColumn<QString>("doktor");  // typed into "Personel Adı"
+    const int bakiye = TFormProtokolR::rtBorcluHastalar, hizmet = TFormProtokolR::rtDoktorIslem;
+    QTest::newRow("debtors, all reasons") << bakiye << 1 << -1 << "";
+    QTest::newRow("all, examinations, one doctor") << bakiye << 0 << 0 << "testdok";
+    QTest::newRow("no debt, checks") << bakiye << 2 << 1 << "";
+    QTest::newRow("services, one doctor") << hizmet << 0 << -1 << "testdok";
+    QTest::newRow("services, examinations") << hizmet << 0 << 0 << "";
+  }
+  void walkedToPdf()
+  {
+    QFETCH(int, tur);
+    QFETCH(int, borc);
+    QFETCH(int, gelis);
+    QFETCH(QString, doktor);
+    TFakePrompter p;
+    auto r = ::Ekran<TFormProtokolR>("TFormProtokolR");
+    QVERIFY(r);
+    QVERIFY(Goster(r.get()));
+    const auto oklar = [](QWidget* w, int n) {
+      w->setFocus();
+      QTest::keyClick(w, Qt::Key_Home);
+      for (int i = 0; i < n; ++i)
+        QTest::keyClick(w, Qt::Key_Down);
+    };
+    oklar(r->EditRaporTur, tur);
+    QCOMPARE(r->EditRaporTur->currentIndex(), tur);
+    const QString gun = kGun.toString(QStringLiteral("ddMMyyyy"));
+    TarihYaz(r->EditIlkProtokolTrh, gun);
+    TarihYaz(r->EditSonProtokolTrh, gun);
+    QTest::mouseClick(r->EditPersonelAdi, Qt::LeftButton);
+    TypeText(r->EditPersonelAdi, doktor);
+    oklar(r->EditBorcDurum, borc);
+    if (gelis >= 0) {
+      // "<Tamamı>" unticked, then the reason.
+      oklar(r->EditGelisNedeni, 0);
+      QTest::keyClick(r->EditGelisNedeni, Qt::Key_Space);
+      for (int i = 0; i <= gelis; ++i)
+        QTest::keyClick(r->EditGelisNedeni, Qt::Key_Right);
+      QTest::keyClick(r->EditGelisNedeni, Qt::Key_Space);
+      QCOMPARE(r->EditGelisNedeni->item(0)->checkState(), Qt::Unchecked);
+      QCOMPARE(r->EditGelisNedeni->item(gelis + 1)->checkState(), Qt::Checked);
+    }
+
+    // The same admissions and sums read straight from the tables.
+    QString sart = QStringLiteral("h.TRH >= ? AND h.TRH < ?");
+    QVariantList deger{kGun.startOfDay(), kGun.addDays(1).startOfDay()};
+    if (gelis >= 0) {
+      sart += QStringLiteral(" AND h.GEL_NEDEN = ?");
+      deger << gelis;
+    }
+    if (!doktor.isEmpty()) {
+      sart += QStringLiteral(" AND upper(d.ADISOYADI) LIKE ?");
+      deger << AnsiUpperCaseTr(doktor) + QLatin1Char('%');
+    }
+    const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+    const auto tl = [&tr](double v) { return QRegularExpression::escape(tr.toString(v, 'f', 2)); };
+    QString toplam;
+    if (tur == TFormProtokolR::rtBorcluHastalar) {
+      const QString borcSart =
+          borc == 1 ? QStringLiteral(" WHERE b - o > 0") : borc == 2 ? QStringLiteral(" WHERE b - o <= 0") : QString();
+      QSqlQuery q = m_dm->AppConnection.Exec(
+          QStringLiteral("SELECT count(*), COALESCE(sum(b), 0), COALESCE(sum(o), 0) FROM (SELECT h.REF, "
+                         "COALESCE((SELECT sum(COALESCE(c.BORC, 0) - COALESCE(c.ALACAK, 0)) FROM TBL_CHISLEM c WHERE c.CARI_REF = h.REF "
+                         "AND c.DURUM = 0 AND c.TIP BETWEEN 0 AND 9), 0) AS b, "
+                         "COALESCE((SELECT sum(COALESCE(c.ALACAK, 0) - COALESCE(c.BORC, 0)) FROM TBL_CHISLEM c WHERE c.CARI_REF = h.REF "
+                         "AND c.DURUM = 0 AND c.TIP BETWEEN 10 AND 19), 0) AS o "
+                         "FROM TBL_HSTKABUL h LEFT JOIN TBL_PERSONEL d ON d.REF = h.DOKTOR_REF WHERE ") +
+              sart + QStringLiteral(") x") + borcSart,
+          deger);
+      QVERIFY(q.next());
+      QVERIFY(q.value(0).toInt() > 0);
+      const double b = q.value(1).toDouble(), o = q.value(2).toDouble();
+      toplam = QStringLiteral("GENEL TOPLAM: %1 Kayıt\\s+%2\\s+%3\\s+%4").arg(q.value(0).toInt()).arg(tl(b), tl(o), tl(b - o));
+    } else {
+      QSqlQuery q = m_dm->AppConnection.Exec(
+          QStringLiteral("SELECT count(a.REF), sum(a.TUTAR * (100 + COALESCE(a.KDVOR, 0)) / 100), sum(a.TUTAR) FROM TBL_ALINAN_HIZMET a "
+                         "JOIN TBL_HSTKABUL h ON h.REF = a.HSTKABUL_REF LEFT JOIN TBL_PERSONEL d ON d.REF = h.DOKTOR_REF WHERE ") +
+              sart,
+          deger);
+      QVERIFY(q.next());
+      QVERIFY(q.value(0).toInt() > 0);
+      toplam = QStringLiteral("GENEL TOPLAM\\s+%1\\s+%2\\s+%3").arg(tl(q.value(1).toDouble())).arg(q.value(0).toInt()).arg(tl(q.value(2).toDouble()));
+    }
+
+    const QString pdf = m_dir.filePath(QStringLiteral("yuruyus_%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag())).replace(QLatin1Char(' '), QLatin1Char('_')));
+    bool onizlendi = false;
+    OnModal([&](QWidget* m) {
+      auto* onizleme = qobject_cast<TKorReportPreview*>(m);
+      QVERIFY(onizleme);
+      onizlendi = true;
+      p.Files << pdf;
+      QAction* a = onizleme->findChild<QAction*>(QStringLiteral("ActionPdf"));
+      QVERIFY(a);
+      a->trigger();
+      onizleme->reject();
+    });
+    r->EditPersonelAdi->setFocus();
+    QTest::keyClick(r->EditPersonelAdi, Qt::Key_P, Qt::ControlModifier);
+    QVERIFY2(onizlendi, qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
+    const QString out = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY2(out.contains(QRegularExpression(toplam)), qPrintable(toplam + QStringLiteral(" not in:\n") + out));
+    if (!doktor.isEmpty())
+      QVERIFY2(out.contains(QRegularExpression(QStringLiteral("\"TESTDOK\" ile\\s+başlayan"))), qPrintable(out));
+    // The queries are closed after the report was made.
+    for (TKorQuery* k : r->Queries())
+      if (k != &r->QKurum)
+        QVERIFY(!k->Active());
   }
 
   // Lines count once and invoices once (each admission's invoices summed first): three
