@@ -573,9 +573,21 @@ void TFormReceteG::ReceteDetayKapat()
     q->Close();
 }
 
+bool TFormReceteG::BaskaMasadaGonderilmis(const char* Field)
+{
+  // The list may have been read before another desk sent the prescription: the stored row
+  // decides, and the list is read anew to show it.
+  const QVariant v = Dm()->AppConnection.Scalar(
+      QStringLiteral("select %1 from TBL_RECETE where REF = ?").arg(QLatin1String(Field)), {ReceteRef()});
+  if (v.toString().trimmed().isEmpty())
+    return false;
+  Yenile(ReceteRef());
+  return true;
+}
+
 void TFormReceteG::DoktorDenetimi(bool GonderilmisDenetle, QString& Tc, QString& Sifre)
 {
-  if (GonderilmisDenetle && !Alan("ERECETE_NO").isEmpty())
+  if (GonderilmisDenetle && (!Alan("ERECETE_NO").isEmpty() || BaskaMasadaGonderilmis("ERECETE_NO")))
     throw EKorError(S("Bu reçete zaten medulaya gönderilmiş!"));
   if (Alan("DOKTOR_TCKIMLIK").isEmpty())
     throw EKorError(S("Doktorun TC kimlik numarası girilmemiş!"));
@@ -987,9 +999,11 @@ void TFormReceteG::ImzaliGiris(bool Optik)
     if (Optik) {
       O::imzaliEreceteGirisIstekDVO istek;
       doldur(istek);
-      HTTPRIO_OP.UserName = tc;
-      HTTPRIO_OP.Password = sifre;
-      auto svc = O::GetOptikSaglikTesisiReceteIslemleri(false, CurrentParam.EOptik_ReceteWS, &HTTPRIO_OP);
+      // On the e-prescription component, which carries the doctor's credentials: the
+      // optical component's own calls go without them.
+      HTTPRIO1.UserName = tc;
+      HTTPRIO1.Password = sifre;
+      auto svc = O::GetOptikSaglikTesisiReceteIslemleri(false, CurrentParam.EOptik_ReceteWS, &HTTPRIO1);
       AddSecurityHeader(*svc, tc, sifre);
       auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteGiris(istek); });
       Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
@@ -1164,7 +1178,7 @@ void TFormReceteG::ActionSNetGonderExecute()
   try {
     const QVariant kurum = Dm()->AppConnection.Scalar(QStringLiteral("select SNET_KURUM_KODU from TBL_PARAM order by REF limit 1"));
     const TKorBeklemeImleci bekle;
-    if (!Alan("SNET_RECETE_KODU").isEmpty())
+    if (!Alan("SNET_RECETE_KODU").isEmpty() || BaskaMasadaGonderilmis("SNET_RECETE_KODU"))
       throw EKorError(S("Bu reçete zaten sağlık nete gönderilmiş!"));
     QString tc, sifre;
     DoktorDenetimi(false, tc, sifre);
