@@ -252,16 +252,29 @@ private slots:
     QTest::keyClick(g.EditArama, Qt::Key_Return);
     QCOMPARE(g.QueryG.RecordCount(), bulunan);
   }
+  // Typed in lower case and left alone, the box shows capitals (ı as I, i as İ) and searches
+  // for them after the typing pause.
   void aramaHastaAdi()
   {
     TFakePrompter said;
     const int r = Recete(m_sum.LastAdmissionRef, 1, 0, QDate::currentDate());
-    const QString ad = Value(QStringLiteral("SELECT lower(SOYADI) FROM TBL_KIMLIK WHERE REF = ?"), {m_kimlik}).toString();
-    TFormReceteG g;
-    g.show();
-    g.EditArama->setText(ad.left(3));
-    g.ActionBulExecute();
-    QVERIFY(ListValues(g, QStringLiteral("REF")).contains(QString::number(r)));
+    const QString soyadi = Value(QStringLiteral("SELECT SOYADI FROM TBL_KIMLIK WHERE REF = ?"), {m_kimlik}).toString();
+    const int baska = Recete(m_sum.InvoiceAdmissionRef, 1, 0, QDate::currentDate());
+    auto ekran = ::Ekran<TFormReceteG>("TFormReceteG");
+    QVERIFY(ekran);
+    TFormReceteG& g = *ekran;
+    QVERIFY(Goster(&g));
+    QCOMPARE(g.QueryG.RecordCount(), 2);
+    QTest::mouseClick(g.EditArama, Qt::LeftButton);
+    TypeText(g.EditArama, QLocale(QLocale::Turkish, QLocale::Turkey).toLower(soyadi));
+    QCOMPARE(g.EditArama->text(), soyadi);
+    const QString digeri = Value(QStringLiteral("SELECT k.SOYADI FROM TBL_HSTKABUL h JOIN TBL_KIMLIK k ON k.REF = h.KIMLIK_REF "
+                                                "WHERE h.REF = ?"), {m_sum.InvoiceAdmissionRef}).toString();
+    QStringList beklenen{QString::number(r)};
+    if (digeri.contains(soyadi))
+      beklenen.prepend(QString::number(baska));
+    QTRY_COMPARE(ListValues(g, QStringLiteral("REF")).size(), beklenen.size());
+    QCOMPARE(ListValues(g, QStringLiteral("REF")), beklenen);
     QVERIFY2(g.QueryG.SQL.contains(QStringLiteral("LIMIT 50")), qPrintable(g.QueryG.SQL));
   }
 
