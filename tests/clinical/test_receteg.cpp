@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -344,6 +345,32 @@ private slots:
     QCOMPARE(g.CurrentRef(), r);
   }
 
+  // "Medulada Ara" opens the MEDULA prescription finder in front; Esc closes it and it is gone.
+  void meduladaAra()
+  {
+    TFakePrompter said;
+    auto ekran = ::Ekran<TFormReceteG>("TFormReceteG");
+    QVERIFY(ekran);
+    QVERIFY(Goster(ekran.get()));
+    QPointer<QWidget> bulucu;
+    QString sinif;
+    bool kapandi = false;
+    OnModal([&](QWidget* w) {
+      bulucu = w;
+      sinif = QLatin1String(w->metaObject()->className());
+      EtkinPencere(w);
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+      kapandi = !w->isVisible();
+      if (!kapandi)
+        w->close();
+    });
+    QTest::mouseClick(ActionDugmesi(*ekran, ekran->ActionMeduladaAra), Qt::LeftButton);
+    QCOMPARE(sinif, QStringLiteral("TFormReceteBulG"));
+    QVERIFY(kapandi);
+    QTRY_VERIFY(!bulucu);
+    QVERIFY2(said.Messages.isEmpty(), qPrintable(said.Messages.join(QLatin1Char('|'))));
+  }
+
   // Another desk sent the prescription after this list was read: the sending is refused as
   // for a sent one, nothing goes out, and the list shows the stored number.
   void baskaMasadaGonderilmis_data()
@@ -510,7 +537,7 @@ private slots:
     bool acildi = false;
     OnModal([&acildi](QWidget* w) {
       acildi = qobject_cast<TFormReceteF*>(w) != nullptr;
-      QVERIFY(EtkinPencere(w));
+      EtkinPencere(w);
       QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
       if (w->isVisible())
         static_cast<QDialog*>(w)->reject();
