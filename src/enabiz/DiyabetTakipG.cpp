@@ -293,10 +293,23 @@ TFormDiyabetTakipG::~TFormDiyabetTakipG() = default;
 
 void TFormDiyabetTakipG::ActionKayitSilExecute()
 {
-  if (QueryG.Active() && !QueryG.IsEmpty() &&
-      !QueryG.FieldByName(QStringLiteral("TAKIP_FORMU_NO")).AsString().trimmed().isEmpty()) {
-    Prompter().Warning(QStringLiteral("Medulaya gönderilmiş kayıtları silemezsiniz!"));
-    return;
+  if (QueryG.Active() && !QueryG.IsEmpty() && Dm()) {
+    // The stored row decides: another desk may have registered the form since the list was read.
+    const int ref = CurrentRef();
+    const bool listede = !QueryG.FieldByName(QStringLiteral("TAKIP_FORMU_NO")).AsString().trimmed().isEmpty();
+    const bool saklanan = !Dm()->AppConnection
+                               .Scalar(QStringLiteral("select TAKIP_FORMU_NO from TBL_DIYABETTAKIP where REF = ?"), {ref})
+                               .toString()
+                               .trimmed()
+                               .isEmpty();
+    if (listede || saklanan) {
+      if (!listede) {
+        KapatAc(true);
+        LocateRef(ref);
+      }
+      Prompter().Warning(QStringLiteral("Medulaya gönderilmiş kayıtları silemezsiniz!"));
+      return;
+    }
   }
   TFormQueryG::ActionKayitSilExecute();
 }

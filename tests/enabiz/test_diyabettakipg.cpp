@@ -185,7 +185,8 @@ private slots:
   // The clerk walks the list by keys: Down to the second form, "Medulaya Gnd." on the tool
   // bar, then Ctrl+Delete is refused for the registered form; "Meduladan Sil" right after
   // sends the number just stored, without the header, and clears it; Ctrl+Delete then asks
-  // and deletes the form with its lists. The first form is left as it was.
+  // and deletes the form with its lists. The first form, registered from another desk after
+  // the list was read, is not deleted.
   void listWalk()
   {
     Form(*m_dm, 12, QStringLiteral("10000000146"), QDate(2026, 12, 1));
@@ -234,11 +235,18 @@ private slots:
 
     Exec(*m_dm, QStringLiteral("UPDATE TBL_DIYABETTAKIP SET TAKIP_FORMU_NO = NULL, MEDULA_DURUM = 0 WHERE REF = 14"));
     QTest::keyClick(g->DBGrid, Qt::Key_F5);
+    // Another desk registers the first form after the list was read: it is not deleted here.
+    QVERIFY(SatiraGit(*g, 12));
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_DIYABETTAKIP SET TAKIP_FORMU_NO = 'TF-BASKA', MEDULA_DURUM = 1 WHERE REF = 12"));
+    p.Messages.clear();
+    QTest::keyClick(g->DBGrid, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("warning: Medulaya gönderilmiş kayıtları silemezsiniz!")});
+    QCOMPARE(Alan("REF", 12).toInt(), 12);
+    QCOMPARE(g->QueryG.FieldByName(QStringLiteral("TAKIP_FORMU_NO")).AsString(), QStringLiteral("TF-BASKA"));
     QVERIFY(SatiraGit(*g, 14));
     QTest::keyClick(g->DBGrid, Qt::Key_Delete, Qt::ControlModifier);
     QVERIFY(Alan("REF", 14).isNull());
     QCOMPARE(Deger(*m_dm, QStringLiteral("select count(*) from TBL_DIYABETTAKIP_ILAC where DIYABETTAKIP_REF = 14")).toInt(), 0);
-    QCOMPARE(Alan("REF", 12).toInt(), 12);
     QCOMPARE(Deger(*m_dm, QStringLiteral("select count(*) from TBL_DIYABETTAKIP_ILAC where DIYABETTAKIP_REF = 12")).toInt(), 1);
   }
 
