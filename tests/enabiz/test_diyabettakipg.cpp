@@ -23,6 +23,8 @@
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace DiyabetTestVerisi;
 
@@ -370,19 +372,29 @@ private slots:
     QCOMPARE(Deger(*m_dm, QStringLiteral("select count(*) from TBL_DIYABETTAKIP_ILAC where DIYABETTAKIP_REF = 18")).toInt(), 1);
   }
 
-  // The print button's drop-down lists the stored designs of 512, then the design chooser.
+  // The print button's drop-down, opened by its arrow, lists the stored designs of 512, then
+  // the design chooser.
   void designs()
   {
     Exec(*m_dm, QStringLiteral("DELETE FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = 512"));
     Exec(*m_dm, QStringLiteral("INSERT INTO TBL_RAPOR_DIZAYN (REF, ADI, RAPOR_ID, KAYIT_DURUM) VALUES (9512, 'Kısa Diyabet Formu', 512, 0)"));
     TFakePrompter p;
-    auto g = Liste(0);
-    auto* menu = g->findChild<TReportButtonMenu*>();
-    QVERIFY(menu);
-    menu->RebuildMenu();
+    auto g = Ekran<TFormDiyabetTakipG>("TFormDiyabetTakipG");
+    QVERIFY(g);
+    QVERIFY(Goster(g.get()));
+    // The drop-down opened by the print button's arrow, read and left with Esc.
+    auto* yazdir = qobject_cast<QToolButton*>(ActionDugmesi(*g, g->ActionYazdir));
+    QVERIFY(yazdir);
     QStringList ogeler;
-    for (QAction* a : menu->DropDownMenu->actions())
-      ogeler << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QTimer::singleShot(0, [&ogeler] {
+      auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!m)
+        return;
+      for (QAction* a : m->actions())
+        ogeler << (a->isSeparator() ? QStringLiteral("-") : a->text());
+      QTest::keyClick(m, Qt::Key_Escape);
+    });
+    QTest::mouseClick(yazdir, Qt::LeftButton, {}, QPoint(yazdir->width() - 3, yazdir->height() / 2));
     QCOMPARE(ogeler.value(0), QStringLiteral("Kısa Diyabet Formu"));
     QCOMPARE(ogeler.mid(ogeler.size() - 2), (QStringList{"-", "Rapor Tasarımını Değiştir"}));
   }
