@@ -345,6 +345,30 @@ private slots:
     QCOMPARE(g.CurrentRef(), r);
   }
 
+  // Ctrl+Delete, answered Yes, deletes even a registered prescription with its rows and
+  // glasses; the list keeps the other one.
+  void sil()
+  {
+    TFakePrompter said;
+    const int r = TamRecete();
+    Exec(QStringLiteral("UPDATE TBL_RECETE SET MEDULA_DURUM = 2, ERECETE_NO = '3A7K9PX' WHERE REF = ?"), {r});
+    Exec(QStringLiteral("INSERT INTO TBL_RECETE_SATIR_OPTIK (REF, RECETE_REF, TIP, SIRA) VALUES (5, ?, 1, 1)"), {r});
+    const int kalan = Recete(m_sum.LastAdmissionRef, 1, 0, QDate::currentDate().addDays(-1));
+    auto ekran = ::Ekran<TFormReceteG>("TFormReceteG");
+    QVERIFY(ekran);
+    TFormReceteG& g = *ekran;
+    QVERIFY(Goster(&g));
+    QVERIFY(ReceteTestVerisi::SatiraGit(g, r));
+    QTest::keyClick(g.DBGrid, Qt::Key_Delete, Qt::ControlModifier);
+    QVERIFY2(said.Messages.size() == 1 && said.Messages[0].startsWith(QStringLiteral("confirm: ")),
+             qPrintable(said.Messages.join(QLatin1Char('|'))));
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RECETE WHERE REF = ?"), {r}).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RECETE_SATIR WHERE RECETE_REF = ?"), {r}).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RECETE_SATIR_OPTIK WHERE RECETE_REF = ?"), {r}).toInt(), 0);
+    QCOMPARE(ListValues(g, QStringLiteral("REF")), QStringList{QString::number(kalan)});
+    QCOMPARE(m_medula.Requests().size(), 0);
+  }
+
   // "Medulada Ara" opens the MEDULA prescription finder in front; Esc closes it and it is gone.
   void meduladaAra()
   {
