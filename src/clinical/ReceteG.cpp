@@ -753,9 +753,12 @@ void TFormReceteG::ActionMedulaEktaniExecute()
       AddSecurityHeader(*svc, tc, sifre);
       auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteTaniEkle(istek); });
       Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
-      // Each diagnosis is marked as soon as MEDULA took it.
-      Dm()->KayitGuncelle(DM->ReceteSatir, QStringLiteral("REF = %1").arg(QTanilar.FieldByName(QStringLiteral("REF")).AsInteger()),
-                          {QStringLiteral("MEDULA_DURUM")}, {5});
+      // Each diagnosis is marked as soon as MEDULA took it; a failing mark says what MEDULA
+      // holds, so that it is not sent a second time.
+      const int satir = QTanilar.FieldByName(QStringLiteral("REF")).AsInteger();
+      MedulaSonrasiYaz(S("E-Reçete No: ") + no + S(", tanı: ") + kod, [&](TDM& dm) {
+        dm.KayitGuncelle(DM->ReceteSatir, QStringLiteral("REF = %1").arg(satir), {QStringLiteral("MEDULA_DURUM")}, {5});
+      });
       Prompter().Info(QStringLiteral("\"") + kod + S("\" tanısı medulaya gönderildi!"));
     }
   } catch (const EKorError& e) {

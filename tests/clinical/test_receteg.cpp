@@ -473,6 +473,39 @@ private slots:
     QCOMPARE(m_dm->TransactionCount, 0);
   }
 
+  // "Ek Tanı Gönder": MEDULA took the second diagnosis but its row cannot be marked; the user
+  // is told what MEDULA holds, the first stays marked and nothing more is sent.
+  void ekTaniKayitHatasi()
+  {
+    TFakePrompter said;
+    const int r = Recete(m_sum.LastAdmissionRef, 1, 2, QDate::currentDate(), QStringLiteral("3A7K9PX"));
+    Satir(r, 1, 1, QStringLiteral("I10"), QStringLiteral("Hipertansiyon"), 1);
+    Satir(r, 1, 2, QStringLiteral("E11.9"), QStringLiteral("Diyabet"), 1);
+    Satir(r, 1, 3, QStringLiteral("J45"), QStringLiteral("Astım"), 1);
+    Exec(QStringLiteral("CREATE FUNCTION test_ikinci_reddet() RETURNS trigger LANGUAGE plpgsql AS "
+                        "$$BEGIN IF NEW.SIRA = 2 THEN RAISE EXCEPTION 'satir yazilamadi'; END IF; RETURN NEW; END$$"));
+    Exec(QStringLiteral("CREATE TRIGGER test_ikinci_reddet BEFORE UPDATE ON TBL_RECETE_SATIR "
+                        "FOR EACH ROW EXECUTE FUNCTION test_ikinci_reddet()"));
+    const auto temizle = qScopeGuard([this] {
+      Exec(QStringLiteral("DROP TRIGGER test_ikinci_reddet ON TBL_RECETE_SATIR"));
+      Exec(QStringLiteral("DROP FUNCTION test_ikinci_reddet()"));
+    });
+    auto ekran = ::Ekran<TFormReceteG>("TFormReceteG");
+    QVERIFY(ekran);
+    TFormReceteG& g = *ekran;
+    QVERIFY(Goster(&g));
+    QVERIFY(ReceteTestVerisi::SatiraGit(g, r));
+    m_medula.Answer(QStringLiteral("ereceteTaniEkle"), Cevap("ereceteTaniEkle", "0000"));
+    QVERIFY(ReceteTestVerisi::MenudenSec(qobject_cast<QToolButton*>(ActionDugmesi(g, g.ActionMedulayaGonder)),
+                                         QStringLiteral("Ek Tanı Gönder")));
+    QCOMPARE(m_medula.Requests().size(), 2);
+    QVERIFY2(said.Last().startsWith(
+                 QStringLiteral("error: MEDULA işlemi kabul etti (E-Reçete No: 3A7K9PX, tanı: E11.9), ancak kayıt güncellenemedi")),
+             qPrintable(said.Last()));
+    QCOMPARE(Durumlar(r), (QStringList{"5", "1", "1"}));
+    QCOMPARE(m_dm->TransactionCount, 0);
+  }
+
   // The hidden columns carry their captions and code lists.
   void gizliSutunlar()
   {
