@@ -573,9 +573,21 @@ void TFormReceteG::ReceteDetayKapat()
     q->Close();
 }
 
+bool TFormReceteG::BaskaMasadaGonderilmis(const char* Field)
+{
+  // The list may have been read before another desk sent the prescription: the stored row
+  // decides, and the list is read anew to show it.
+  const QVariant v = Dm()->AppConnection.Scalar(
+      QStringLiteral("select %1 from TBL_RECETE where REF = ?").arg(QLatin1String(Field)), {ReceteRef()});
+  if (v.toString().trimmed().isEmpty())
+    return false;
+  Yenile(ReceteRef());
+  return true;
+}
+
 void TFormReceteG::DoktorDenetimi(bool GonderilmisDenetle, QString& Tc, QString& Sifre)
 {
-  if (GonderilmisDenetle && !Alan("ERECETE_NO").isEmpty())
+  if (GonderilmisDenetle && (!Alan("ERECETE_NO").isEmpty() || BaskaMasadaGonderilmis("ERECETE_NO")))
     throw EKorError(S("Bu reçete zaten medulaya gönderilmiş!"));
   if (Alan("DOKTOR_TCKIMLIK").isEmpty())
     throw EKorError(S("Doktorun TC kimlik numarası girilmemiş!"));
@@ -741,9 +753,12 @@ void TFormReceteG::ActionMedulaEktaniExecute()
       AddSecurityHeader(*svc, tc, sifre);
       auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteTaniEkle(istek); });
       Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
-      // Each diagnosis is marked as soon as MEDULA took it.
-      Dm()->KayitGuncelle(DM->ReceteSatir, QStringLiteral("REF = %1").arg(QTanilar.FieldByName(QStringLiteral("REF")).AsInteger()),
-                          {QStringLiteral("MEDULA_DURUM")}, {5});
+      // Each diagnosis is marked as soon as MEDULA took it; a failing mark says what MEDULA
+      // holds, so that it is not sent a second time.
+      const int satir = QTanilar.FieldByName(QStringLiteral("REF")).AsInteger();
+      MedulaSonrasiYaz(S("E-Reçete No: ") + no + S(", tanı: ") + kod, [&](TDM& dm) {
+        dm.KayitGuncelle(DM->ReceteSatir, QStringLiteral("REF = %1").arg(satir), {QStringLiteral("MEDULA_DURUM")}, {5});
+      });
       Prompter().Info(QStringLiteral("\"") + kod + S("\" tanısı medulaya gönderildi!"));
     }
   } catch (const EKorError& e) {
@@ -987,9 +1002,11 @@ void TFormReceteG::ImzaliGiris(bool Optik)
     if (Optik) {
       O::imzaliEreceteGirisIstekDVO istek;
       doldur(istek);
-      HTTPRIO_OP.UserName = tc;
-      HTTPRIO_OP.Password = sifre;
-      auto svc = O::GetOptikSaglikTesisiReceteIslemleri(false, CurrentParam.EOptik_ReceteWS, &HTTPRIO_OP);
+      // On the e-prescription component, which carries the doctor's credentials: the
+      // optical component's own calls go without them.
+      HTTPRIO1.UserName = tc;
+      HTTPRIO1.Password = sifre;
+      auto svc = O::GetOptikSaglikTesisiReceteIslemleri(false, CurrentParam.EOptik_ReceteWS, &HTTPRIO1);
       AddSecurityHeader(*svc, tc, sifre);
       auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteGiris(istek); });
       Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
@@ -1164,7 +1181,7 @@ void TFormReceteG::ActionSNetGonderExecute()
   try {
     const QVariant kurum = Dm()->AppConnection.Scalar(QStringLiteral("select SNET_KURUM_KODU from TBL_PARAM order by REF limit 1"));
     const TKorBeklemeImleci bekle;
-    if (!Alan("SNET_RECETE_KODU").isEmpty())
+    if (!Alan("SNET_RECETE_KODU").isEmpty() || BaskaMasadaGonderilmis("SNET_RECETE_KODU"))
       throw EKorError(S("Bu reçete zaten sağlık nete gönderilmiş!"));
     QString tc, sifre;
     DoktorDenetimi(false, tc, sifre);

@@ -102,6 +102,9 @@ private:
   // The four refusals of a sending (the first only when Gonderilmis is asked); the
   // doctor's identity number and e-prescription password, read from the staff row now.
   void DoktorDenetimi(bool GonderilmisDenetle, QString& Tc, QString& Sifre);
+  // True (the list read anew) when the stored prescription already holds Field, sent from
+  // another desk since the list was read.
+  bool BaskaMasadaGonderilmis(const char* Field);
   void Yenile(int Ref);
   // The prescription's state and e-prescription number, its rows' state (-1: unchanged)
   // and, with Optik, its glasses row's (1 when the rows stay unchanged); the list is read anew.

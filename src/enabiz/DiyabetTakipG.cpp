@@ -284,6 +284,7 @@ TFormDiyabetTakipG::TFormDiyabetTakipG(QWidget* parent) : TFormQueryG(parent), H
   m_tasarimMenu->ReportId = kRaporNo;
   m_tasarimMenu->Report = &ReportDiyabetTakip;
   m_tasarimMenu->TasarlaAction = ActionTasarla;
+  m_tasarimMenu->TasarlaCaption = ActionTasarla->text();  // the item reads as the screen's own action
   if (auto* b = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(ActionYazdir)))
     m_tasarimMenu->AttachToToolButton(b);
 }
@@ -292,10 +293,23 @@ TFormDiyabetTakipG::~TFormDiyabetTakipG() = default;
 
 void TFormDiyabetTakipG::ActionKayitSilExecute()
 {
-  if (QueryG.Active() && !QueryG.IsEmpty() &&
-      !QueryG.FieldByName(QStringLiteral("TAKIP_FORMU_NO")).AsString().trimmed().isEmpty()) {
-    Prompter().Warning(QStringLiteral("Medulaya gönderilmiş kayıtları silemezsiniz!"));
-    return;
+  if (QueryG.Active() && !QueryG.IsEmpty() && Dm()) {
+    // The stored row decides: another desk may have registered the form since the list was read.
+    const int ref = CurrentRef();
+    const bool listede = !QueryG.FieldByName(QStringLiteral("TAKIP_FORMU_NO")).AsString().trimmed().isEmpty();
+    const bool saklanan = !Dm()->AppConnection
+                               .Scalar(QStringLiteral("select TAKIP_FORMU_NO from TBL_DIYABETTAKIP where REF = ?"), {ref})
+                               .toString()
+                               .trimmed()
+                               .isEmpty();
+    if (listede || saklanan) {
+      if (!listede) {
+        KapatAc(true);
+        LocateRef(ref);
+      }
+      Prompter().Warning(QStringLiteral("Medulaya gönderilmiş kayıtları silemezsiniz!"));
+      return;
+    }
   }
   TFormQueryG::ActionKayitSilExecute();
 }

@@ -1,8 +1,17 @@
 #pragma once
 #include "DM.h"
 
+#include "QueryG.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDateTime>
+#include <QMenu>
 #include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QStringList>
 #include <QVariant>
 
@@ -44,6 +53,63 @@ inline QStringList Durumlar(TDM& dm, int recete)
   while (q.next())
     r << q.value(0).toString();
   return r;
+}
+
+// The list's current row moved to the prescription with Ctrl+Home and Down, as the doctor does.
+inline bool SatiraGit(TFormQueryG& g, int Ref)
+{
+  g.DBGrid->setFocus();
+  QTest::keyClick(g.DBGrid, Qt::Key_Home, Qt::ControlModifier);
+  for (int i = 0; i < g.QueryG.RecordCount() && g.CurrentRef() != Ref; ++i)
+    QTest::keyClick(g.DBGrid, Qt::Key_Down);
+  return g.CurrentRef() == Ref;
+}
+
+// The tool button's drop-down opened by its arrow and the item taken with Down and Enter;
+// false when the menu did not open or has no such item.
+inline bool MenudenSec(QToolButton* Dugme, const QString& Oge)
+{
+  bool secildi = false;
+  if (!Dugme)
+    return false;
+  QTimer::singleShot(0, [&secildi, Oge] {
+    auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!m)
+      return;
+    for (int i = 0; i <= m->actions().size() && !(m->activeAction() && m->activeAction()->text() == Oge); ++i)
+      QTest::keyClick(m, Qt::Key_Down);
+    if (!m->activeAction() || m->activeAction()->text() != Oge) {
+      m->close();
+      return;
+    }
+    secildi = true;
+    QTest::keyClick(m, Qt::Key_Return);
+  });
+  QTest::mouseClick(Dugme, Qt::LeftButton, {}, QPoint(Dugme->width() - 3, Dugme->height() / 2));
+  return secildi;
+}
+
+// The grid's context menu opened from the keyboard on the current row and the item taken.
+inline bool BaglamMenusundenSec(TFormQueryG& g, const QString& Oge)
+{
+  bool secildi = false;
+  QTimer::singleShot(0, [&secildi, Oge] {
+    auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!m)
+      return;
+    for (int i = 0; i <= m->actions().size() && !(m->activeAction() && m->activeAction()->text() == Oge); ++i)
+      QTest::keyClick(m, Qt::Key_Down);
+    if (!m->activeAction() || m->activeAction()->text() != Oge) {
+      m->close();
+      return;
+    }
+    secildi = true;
+    QTest::keyClick(m, Qt::Key_Return);
+  });
+  const QRect r = g.DBGrid->visualRect(g.DBGrid->currentIndex());
+  QContextMenuEvent e(QContextMenuEvent::Keyboard, r.center(), g.DBGrid->viewport()->mapToGlobal(r.center()));
+  QApplication::sendEvent(g.DBGrid->viewport(), &e);
+  return secildi;
 }
 
 }  // namespace ReceteTestVerisi

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -252,32 +253,63 @@ private slots:
     QTest::keyClick(g.EditArama, Qt::Key_Return);
     QCOMPARE(g.QueryG.RecordCount(), bulunan);
   }
+  // Typed in lower case and left alone, the box shows capitals (ı as I, i as İ) and searches
+  // for them after the typing pause.
   void aramaHastaAdi()
   {
     TFakePrompter said;
     const int r = Recete(m_sum.LastAdmissionRef, 1, 0, QDate::currentDate());
-    const QString ad = Value(QStringLiteral("SELECT lower(SOYADI) FROM TBL_KIMLIK WHERE REF = ?"), {m_kimlik}).toString();
-    TFormReceteG g;
-    g.show();
-    g.EditArama->setText(ad.left(3));
-    g.ActionBulExecute();
-    QVERIFY(ListValues(g, QStringLiteral("REF")).contains(QString::number(r)));
+    const QString soyadi = Value(QStringLiteral("SELECT SOYADI FROM TBL_KIMLIK WHERE REF = ?"), {m_kimlik}).toString();
+    const int baska = Recete(m_sum.InvoiceAdmissionRef, 1, 0, QDate::currentDate());
+    auto ekran = ::Ekran<TFormReceteG>("TFormReceteG");
+    QVERIFY(ekran);
+    TFormReceteG& g = *ekran;
+    QVERIFY(Goster(&g));
+    QCOMPARE(g.QueryG.RecordCount(), 2);
+    QTest::mouseClick(g.EditArama, Qt::LeftButton);
+    TypeText(g.EditArama, QLocale(QLocale::Turkish, QLocale::Turkey).toLower(soyadi));
+    QCOMPARE(g.EditArama->text(), soyadi);
+    const QString digeri = Value(QStringLiteral("SELECT k.SOYADI FROM TBL_HSTKABUL h JOIN TBL_KIMLIK k ON k.REF = h.KIMLIK_REF "
+                                                "WHERE h.REF = ?"), {m_sum.InvoiceAdmissionRef}).toString();
+    QStringList beklenen{QString::number(r)};
+    if (digeri.contains(soyadi))
+      beklenen.prepend(QString::number(baska));
+    QTRY_COMPARE(ListValues(g, QStringLiteral("REF")).size(), beklenen.size());
+    QCOMPARE(ListValues(g, QStringLiteral("REF")), beklenen);
     QVERIFY2(g.QueryG.SQL.contains(QStringLiteral("LIMIT 50")), qPrintable(g.QueryG.SQL));
   }
 
-  // "Medul.Gnd." registers the prescription with all its rows; "Medul.Sil" takes it back.
+  // The list as the main window opens it: the doctor types the patient's surname in lower
+  // case, takes the older of the two prescriptions found with Down and registers it with
+  // "Medul.Gnd." on the tool bar; "Medul.Sil" from the button's drop-down, answered Yes,
+  // takes it back. The other prescription is left as it was.
   void gonderSil()
   {
     TFakePrompter said;
     const int r = TamRecete();
-    QWidget visit;
-    visit.setObjectName(QStringLiteral("FormHastaM3F1"));
-    auto g = Liste(&visit, r);
+    Exec(QStringLiteral("UPDATE TBL_RECETE SET RECETE_TARIHI = CURRENT_DATE - 1 WHERE REF = ?"), {r});
+    const int yeni = Recete(m_sum.LastAdmissionRef, 1, 0, QDate::currentDate());
+    Satir(yeni, 1, 1, QStringLiteral("J06.9"), QStringLiteral("Akut"), 1);
+    const int baska = Recete(m_sum.InvoiceAdmissionRef, 1, 0, QDate::currentDate());
+    auto ekran = ::Ekran<TFormReceteG>("TFormReceteG");
+    QVERIFY(ekran);
+    TFormReceteG& g = *ekran;
+    QVERIFY(Goster(&g));
+    QVERIFY(ListValues(g, QStringLiteral("REF")).contains(QString::number(baska)));
+    const QString soyadi = Value(QStringLiteral("SELECT SOYADI FROM TBL_KIMLIK WHERE REF = ?"), {m_kimlik}).toString();
+    QTest::mouseClick(g.EditArama, Qt::LeftButton);
+    TypeText(g.EditArama, soyadi.toLower());
+    QTest::keyClick(g.EditArama, Qt::Key_Return);
+    QCOMPARE(ListValues(g, QStringLiteral("REF")), (QStringList{QString::number(yeni), QString::number(r)}));
+    QVERIFY(ReceteTestVerisi::SatiraGit(g, r));
+
     m_medula.Answer(QStringLiteral("ereceteGiris"), Cevap("ereceteGiris", "0000", "<ereceteDVO><ereceteNo>3A7K9PX</ereceteNo></ereceteDVO>"));
-    g->ActionMedulayaGonderExecute();
+    QTest::mouseClick(ActionDugmesi(g, g.ActionMedulayaGonder), Qt::LeftButton);
     QCOMPARE(said.Last(), QStringLiteral("info: Reçete medulaya gönderildi!"));
     QCOMPARE(Recete(r), QStringLiteral("2|3A7K9PX"));
     QCOMPARE(Durumlar(r), QStringList(7, QStringLiteral("5")));
+    QCOMPARE(Recete(yeni), QStringLiteral("0|"));
+    QCOMPARE(Durumlar(yeni), QStringList{QStringLiteral("1")});
     QCOMPARE(m_medula.Requests().size(), 1);
     const QByteArray& body = m_medula.Requests()[0].body;
     for (const char* s : {"<barkod>8699536090115</barkod>", "<seriNo/>", "<aciklama>Tok karnına</aciklama>",
@@ -287,7 +319,10 @@ private slots:
       QVERIFY2(body.contains(s), s);
     // The second drug goes without notes.
     QCOMPARE(body.count("<ereceteIlacAciklamaListesi>"), 2);
-    QCOMPARE(g->QueryG.FieldByName(QStringLiteral("MEDULA_DURUM")).AsInteger(), 2);
+    // The list shows the new state on the same row.
+    QCOMPARE(g.CurrentRef(), r);
+    QCOMPARE(g.QueryG.FieldByName(QStringLiteral("ERECETE_NO")).AsString(), QStringLiteral("3A7K9PX"));
+    QCOMPARE(g.QueryG.RecordCount(), 2);
     // The doctor's password travels in the header and the HTTP credentials, never in the log.
     QVERIFY(body.contains(kSifre.toUtf8().replace("&", "&amp;")));
     QCOMPARE(m_log.size(), 2);
@@ -299,11 +334,95 @@ private slots:
 
     said.Answers << 1;
     m_medula.Answer(QStringLiteral("ereceteSil"), Cevap("ereceteSil", "0000"));
-    g->ActionMeduladanSilExecute();
+    auto* gonder = qobject_cast<QToolButton*>(ActionDugmesi(g, g.ActionMedulayaGonder));
+    QVERIFY(ReceteTestVerisi::MenudenSec(gonder, QStringLiteral("Medul.Sil")));
+    QCOMPARE(said.Messages.at(said.Messages.size() - 2),
+             QStringLiteral("confirm: Bu reçeteyi meduladan silmek istediğinize emin misiniz?"));
     QCOMPARE(said.Last(), QStringLiteral("info: Reçete meduladan silindi!"));
     QCOMPARE(Recete(r), QStringLiteral("0|"));
     QCOMPARE(Durumlar(r), QStringList(7, QStringLiteral("1")));
     QVERIFY(m_medula.Requests()[1].body.contains("<ereceteNo>3A7K9PX</ereceteNo>"));
+    QCOMPARE(g.CurrentRef(), r);
+  }
+
+  // Ctrl+Delete, answered Yes, deletes even a registered prescription with its rows and
+  // glasses; the list keeps the other one.
+  void sil()
+  {
+    TFakePrompter said;
+    const int r = TamRecete();
+    Exec(QStringLiteral("UPDATE TBL_RECETE SET MEDULA_DURUM = 2, ERECETE_NO = '3A7K9PX' WHERE REF = ?"), {r});
+    Exec(QStringLiteral("INSERT INTO TBL_RECETE_SATIR_OPTIK (REF, RECETE_REF, TIP, SIRA) VALUES (5, ?, 1, 1)"), {r});
+    const int kalan = Recete(m_sum.LastAdmissionRef, 1, 0, QDate::currentDate().addDays(-1));
+    auto ekran = ::Ekran<TFormReceteG>("TFormReceteG");
+    QVERIFY(ekran);
+    TFormReceteG& g = *ekran;
+    QVERIFY(Goster(&g));
+    QVERIFY(ReceteTestVerisi::SatiraGit(g, r));
+    QTest::keyClick(g.DBGrid, Qt::Key_Delete, Qt::ControlModifier);
+    QVERIFY2(said.Messages.size() == 1 && said.Messages[0].startsWith(QStringLiteral("confirm: ")),
+             qPrintable(said.Messages.join(QLatin1Char('|'))));
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RECETE WHERE REF = ?"), {r}).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RECETE_SATIR WHERE RECETE_REF = ?"), {r}).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RECETE_SATIR_OPTIK WHERE RECETE_REF = ?"), {r}).toInt(), 0);
+    QCOMPARE(ListValues(g, QStringLiteral("REF")), QStringList{QString::number(kalan)});
+    QCOMPARE(m_medula.Requests().size(), 0);
+  }
+
+  // "Medulada Ara" opens the MEDULA prescription finder in front; Esc closes it and it is gone.
+  void meduladaAra()
+  {
+    TFakePrompter said;
+    auto ekran = ::Ekran<TFormReceteG>("TFormReceteG");
+    QVERIFY(ekran);
+    QVERIFY(Goster(ekran.get()));
+    QPointer<QWidget> bulucu;
+    QString sinif;
+    bool kapandi = false;
+    OnModal([&](QWidget* w) {
+      bulucu = w;
+      sinif = QLatin1String(w->metaObject()->className());
+      EtkinPencere(w);
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+      kapandi = !w->isVisible();
+      if (!kapandi)
+        w->close();
+    });
+    QTest::mouseClick(ActionDugmesi(*ekran, ekran->ActionMeduladaAra), Qt::LeftButton);
+    QCOMPARE(sinif, QStringLiteral("TFormReceteBulG"));
+    QVERIFY(kapandi);
+    QTRY_VERIFY(!bulucu);
+    QVERIFY2(said.Messages.isEmpty(), qPrintable(said.Messages.join(QLatin1Char('|'))));
+  }
+
+  // Another desk sent the prescription after this list was read: the sending is refused as
+  // for a sent one, nothing goes out, and the list shows the stored number.
+  void baskaMasadaGonderilmis_data()
+  {
+    QTest::addColumn<QString>("alan");
+    QTest::addColumn<bool>("snet");
+    QTest::addColumn<QString>("mesaj");
+    QTest::newRow("MEDULA") << "ERECETE_NO" << false << "error: Bu reçete zaten medulaya gönderilmiş!";
+    QTest::newRow("SağlıkNet") << "SNET_RECETE_KODU" << true << "error: Bu reçete zaten sağlık nete gönderilmiş!";
+  }
+  void baskaMasadaGonderilmis()
+  {
+    QFETCH(QString, alan);
+    QFETCH(bool, snet);
+    QFETCH(QString, mesaj);
+    TFakePrompter said;
+    const int r = TamRecete();
+    auto ekran = ::Ekran<TFormReceteG>("TFormReceteG");
+    QVERIFY(ekran);
+    TFormReceteG& g = *ekran;
+    QVERIFY(Goster(&g));
+    QVERIFY(ReceteTestVerisi::SatiraGit(g, r));
+    Exec(QStringLiteral("UPDATE TBL_RECETE SET %1 = 'BASKA1' WHERE REF = ?").arg(alan), {r});
+    QTest::mouseClick(ActionDugmesi(g, snet ? g.ActionSNetGonder : g.ActionMedulayaGonder), Qt::LeftButton);
+    QCOMPARE(said.Last(), mesaj);
+    QCOMPARE(m_medula.Requests().size(), 0);
+    QCOMPARE(g.CurrentRef(), r);
+    QCOMPARE(g.QueryG.FieldByName(alan).AsString(), QStringLiteral("BASKA1"));
   }
 
   // A delete on MEDULA runs none of the send's doctor checks: a doctor without a branch code
@@ -351,6 +470,39 @@ private slots:
     QVERIFY2(said.Last().startsWith(QStringLiteral("error: MEDULA işlemi kabul etti (E-Reçete No: 3A7K9PX)")), qPrintable(said.Last()));
     QCOMPARE(Recete(r), QStringLiteral("0|"));
     QCOMPARE(Durumlar(r), QStringList(7, QStringLiteral("1")));
+    QCOMPARE(m_dm->TransactionCount, 0);
+  }
+
+  // "Ek Tanı Gönder": MEDULA took the second diagnosis but its row cannot be marked; the user
+  // is told what MEDULA holds, the first stays marked and nothing more is sent.
+  void ekTaniKayitHatasi()
+  {
+    TFakePrompter said;
+    const int r = Recete(m_sum.LastAdmissionRef, 1, 2, QDate::currentDate(), QStringLiteral("3A7K9PX"));
+    Satir(r, 1, 1, QStringLiteral("I10"), QStringLiteral("Hipertansiyon"), 1);
+    Satir(r, 1, 2, QStringLiteral("E11.9"), QStringLiteral("Diyabet"), 1);
+    Satir(r, 1, 3, QStringLiteral("J45"), QStringLiteral("Astım"), 1);
+    Exec(QStringLiteral("CREATE FUNCTION test_ikinci_reddet() RETURNS trigger LANGUAGE plpgsql AS "
+                        "$$BEGIN IF NEW.SIRA = 2 THEN RAISE EXCEPTION 'satir yazilamadi'; END IF; RETURN NEW; END$$"));
+    Exec(QStringLiteral("CREATE TRIGGER test_ikinci_reddet BEFORE UPDATE ON TBL_RECETE_SATIR "
+                        "FOR EACH ROW EXECUTE FUNCTION test_ikinci_reddet()"));
+    const auto temizle = qScopeGuard([this] {
+      Exec(QStringLiteral("DROP TRIGGER test_ikinci_reddet ON TBL_RECETE_SATIR"));
+      Exec(QStringLiteral("DROP FUNCTION test_ikinci_reddet()"));
+    });
+    auto ekran = ::Ekran<TFormReceteG>("TFormReceteG");
+    QVERIFY(ekran);
+    TFormReceteG& g = *ekran;
+    QVERIFY(Goster(&g));
+    QVERIFY(ReceteTestVerisi::SatiraGit(g, r));
+    m_medula.Answer(QStringLiteral("ereceteTaniEkle"), Cevap("ereceteTaniEkle", "0000"));
+    QVERIFY(ReceteTestVerisi::MenudenSec(qobject_cast<QToolButton*>(ActionDugmesi(g, g.ActionMedulayaGonder)),
+                                         QStringLiteral("Ek Tanı Gönder")));
+    QCOMPARE(m_medula.Requests().size(), 2);
+    QVERIFY2(said.Last().startsWith(
+                 QStringLiteral("error: MEDULA işlemi kabul etti (E-Reçete No: 3A7K9PX, tanı: E11.9), ancak kayıt güncellenemedi")),
+             qPrintable(said.Last()));
+    QCOMPARE(Durumlar(r), (QStringList{"5", "1", "1"}));
     QCOMPARE(m_dm->TransactionCount, 0);
   }
 
@@ -424,8 +576,9 @@ private slots:
     QCOMPARE(Durumlar(r), QStringList(7, QStringLiteral("1")));
   }
 
-  // "Değiştir" on a sent prescription marks its stateless rows sent, so that only the
-  // diagnoses added later go; a failing second diagnosis keeps the first one marked.
+  // "Değiştir" (F2) on a sent prescription marks its stateless rows sent, so that only the
+  // diagnoses added later go with "Ek Tanı Gönder" from the drop-down of "Medul.Gnd."; a
+  // failing second diagnosis keeps the first one marked.
   void degistirEkTani()
   {
     TFakePrompter said;
@@ -435,8 +588,20 @@ private slots:
     QWidget visit;
     visit.setObjectName(QStringLiteral("FormHastaM3F1"));
     auto g = Liste(&visit, r);
-    OnModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
-    g->ActionKayitDegistirExecute();
+    QVERIFY(Goster(g.get()));
+    QVERIFY(ReceteTestVerisi::SatiraGit(*g, r));
+    // F2 opens the prescription; Esc leaves it unchanged.
+    bool acildi = false;
+    OnModal([&acildi](QWidget* w) {
+      acildi = qobject_cast<TFormReceteF*>(w) != nullptr;
+      EtkinPencere(w);
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+      if (w->isVisible())
+        static_cast<QDialog*>(w)->reject();
+    });
+    QTest::keyClick(g->DBGrid, Qt::Key_F2);
+    QVERIFY(acildi);
+    QVERIFY(EtkinPencere(g.get()));
     QCOMPARE(Durumlar(r), (QStringList{"5", "5"}));
     Satir(r, 1, 3, QStringLiteral("I10"), QStringLiteral("Hipertansiyon"), 1);
     Satir(r, 1, 4, QStringLiteral("E11.9"), QStringLiteral("Diyabet"), 1);
@@ -448,7 +613,8 @@ private slots:
         once(op, answer);
       m_medula.Answer(QStringLiteral("ereceteTaniEkle"), Cevap("ereceteTaniEkle", "1012"));
     };
-    g->ActionMedulaEktaniExecute();
+    QVERIFY(ReceteTestVerisi::MenudenSec(qobject_cast<QToolButton*>(ActionDugmesi(*g, g->ActionMedulayaGonder)),
+                                         QStringLiteral("Ek Tanı Gönder")));
     QCOMPARE(m_medula.Requests().size(), 2);
     QVERIFY(m_medula.Requests()[0].body.contains("<taniKodu>I10</taniKodu>"));
     QVERIFY(m_medula.Requests()[1].body.contains("<taniKodu>E11.9</taniKodu>"));
@@ -457,8 +623,9 @@ private slots:
     QCOMPARE(said.Last(), QStringLiteral("error: MEDULA: (1012) Reçete bulunamadı"));
   }
 
-  // The optical prescription goes to the optical service: the empty first pair as empty
-  // elements, the second with a point; its number comes back in the answer.
+  // The optical prescription goes to the optical service from the grid's context menu: the
+  // empty first pair as empty elements, the second with a point; its number comes back in
+  // the answer, and "Medul.Sil" of the same menu deletes it there.
   void optikGonderSil()
   {
     TFakePrompter said;
@@ -469,8 +636,10 @@ private slots:
                         "VALUES (1, ?, 1, 1, 'Y', 'O', 'B', 'E', 1.25, -0.5, 90, 'H', 0, 1)"),
          {r});
     auto g = Liste(nullptr, r);
+    QVERIFY(Goster(g.get()));
+    QVERIFY(ReceteTestVerisi::SatiraGit(*g, r));
     m_medula.Answer(QStringLiteral("ereceteKaydet"), Cevap("ereceteKaydet", "0000").replace("</sonucMesaji>", "</sonucMesaji><eReceteNo>OPT7</eReceteNo>"));
-    g->ActionMedulayaGonderExecute();
+    QVERIFY(ReceteTestVerisi::BaglamMenusundenSec(*g, QStringLiteral("Medul.Gnd.")));
     QCOMPARE(said.Last(), QStringLiteral("info: Reçete medulaya gönderildi!"));
     QCOMPARE(Recete(r), QStringLiteral("2|OPT7"));
     QCOMPARE(Value(QStringLiteral("SELECT MEDULA_DURUM FROM TBL_RECETE_SATIR_OPTIK WHERE RECETE_REF = ?"), {r}).toInt(), 5);
@@ -484,7 +653,7 @@ private slots:
 
     said.Answers << 1;
     m_medula.Answer(QStringLiteral("ereceteSil"), Cevap("ereceteSil", "0000"));
-    g->ActionMeduladanSilExecute();
+    QVERIFY(ReceteTestVerisi::BaglamMenusundenSec(*g, QStringLiteral("Medul.Sil")));
     QCOMPARE(said.Messages.at(said.Messages.size() - 2),
              QStringLiteral("confirm: Bu optik reçeteyi meduladan silmek istediğinize emin misiniz?"));
     QCOMPARE(said.Last(), QStringLiteral("info: Optik reçete meduladan silindi!"));

@@ -7,6 +7,7 @@
 #include "CurrentParam.h"
 #include "DemoData.h"
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "KorCrypt.h"
 #include "KorError.h"
 #include "QueryG_V11.h"
@@ -288,7 +289,8 @@ private slots:
     }
   }
 
-  // The four signed sendings on the wire; the request carries exactly the signature.
+  // The four signed sendings walked from the "İmzalı Gnd." button and its drop-down, on the
+  // wire; the request carries exactly the signature.
   void imzaliGonderimler()
   {
     TFakePrompter said;
@@ -299,9 +301,13 @@ private slots:
     QWidget visit;
     visit.setObjectName(QStringLiteral("FormHastaM3F1"));
     auto g = Liste(&visit, r);
+    QVERIFY(Goster(g.get()));
+    QVERIFY(ReceteTestVerisi::SatiraGit(*g, r));
+    auto* imzali = qobject_cast<QToolButton*>(ActionDugmesi(*g, g->ActionMedulaImzaliGonder));
+    QVERIFY(imzali);
     m_medula.Answer(QStringLiteral("imzaliEreceteGiris"),
                     Cevap("imzaliEreceteGiris", "0000", "<ereceteDVO><ereceteNo>3A7K9PX</ereceteNo></ereceteDVO>"));
-    g->ActionMedulaImzaliGonder->trigger();
+    QTest::mouseClick(imzali, Qt::LeftButton);
     QCOMPARE(said.Last(), QStringLiteral("info: Reçete medulaya gönderildi!"));
     QCOMPARE(Durum(r), QStringLiteral("2|3A7K9PX"));
     QCOMPARE(Durumlar(r), QStringList(3, QStringLiteral("5")));
@@ -314,13 +320,13 @@ private slots:
     Satir(r, 1, 3, QStringLiteral("E11"), QStringLiteral("Diyabet"), QVariant());
     Satir(r, 3, 1, {}, QStringLiteral("Kontrole gelsin"), 1);
     m_medula.Answer(QStringLiteral("imzaliEreceteTaniEkle"), Cevap("imzaliEreceteTaniEkle", "0000"));
-    g->ActionMedulaEktaniImza->trigger();
+    QVERIFY(ReceteTestVerisi::MenudenSec(imzali, QStringLiteral("İmzalı Ek Tanı Gönder")));
     QCOMPARE(said.Last(), QStringLiteral("info: I10 tanıları medulaya gönderildi!"));
     QVERIFY(Oku(m_kayit + QStringLiteral(".arg1")).startsWith(QStringLiteral("<imzaliEreceteTaniBilgisi>    <tesisKodu>")));
     SOAP_GOLDEN(QStringLiteral("imzaliEreceteTaniEkle_request.xml"), m_medula.Requests().at(1).body);
     const int not_ = Value(QStringLiteral("SELECT REF FROM TBL_RECETE_SATIR WHERE RECETE_REF = ? AND TIP = 3"), {r}).toInt();
     m_medula.Answer(QStringLiteral("imzaliEreceteAciklamaEkle"), Cevap("imzaliEreceteAciklamaEkle", "0000"));
-    g->ActionMedulaEkAciklamaiImza->trigger();
+    QVERIFY(ReceteTestVerisi::MenudenSec(imzali, QStringLiteral("İmzalı Ek Açıklama Gönder")));
     QCOMPARE(said.Last(), QStringLiteral("info: %1 açıklamaları medulaya gönderildi!").arg(not_));
     SOAP_GOLDEN(QStringLiteral("imzaliEreceteAciklamaEkle_request.xml"), m_medula.Requests().at(2).body);
     QCOMPARE(Durumlar(r), (QStringList{QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("-1"), QStringLiteral("5"),
@@ -328,7 +334,7 @@ private slots:
 
     said.Answers << 1;
     m_medula.Answer(QStringLiteral("imzaliEreceteSil"), Cevap("imzaliEreceteSil", "0000"));
-    g->ActionMeduladanImzaliSil->trigger();
+    QVERIFY(ReceteTestVerisi::MenudenSec(imzali, QStringLiteral("İmzalı Medul.Sil")));
     QCOMPARE(said.Last(), QStringLiteral("info: Reçete meduladan silindi!"));
     QCOMPARE(Durum(r), QStringLiteral("0|"));
     SOAP_GOLDEN(QStringLiteral("imzaliEreceteSil_request.xml"), m_medula.Requests().at(3).body);
@@ -430,6 +436,14 @@ private slots:
     g->ActionMeduladanImzaliSil->trigger();
     QCOMPARE(m_medula.Requests().size(), n);
     QCOMPARE(Durum(r), QStringLiteral("2|OPT7"));
+    // The unsigned optical deletion that follows goes without the doctor's HTTP credentials.
+    said.Answers << 1;
+    m_medula.Answer(QStringLiteral("ereceteSil"), Cevap("ereceteSil", "0000"));
+    g->ActionMeduladanSil->trigger();
+    QCOMPARE(said.Last(), QStringLiteral("info: Optik reçete meduladan silindi!"));
+    QCOMPARE(m_medula.Requests().last().path, kOptikPath.toUtf8());
+    QVERIFY(!m_medula.Requests().last().headers.contains("authorization"));
+    QCOMPARE(Durum(r), QStringLiteral("0|"));
   }
 
   // ---- SağlıkNet
@@ -467,7 +481,7 @@ private slots:
     SnetGuvenlik::SaatAyarla([] { return QDateTime(QDate(2026, 12, 15), QTime(14, 30, 5)); });
   }
 
-  // "SNet Gönder" sends the mapping under the SağlıkNet header, stores the code and the
+  // "SNet Gönder" on the tool bar sends the mapping under the SağlıkNet header, stores the code and the
   // identifier, and refuses a second sending.
   void snetGonder()
   {
@@ -477,8 +491,10 @@ private slots:
     QWidget visit;
     visit.setObjectName(QStringLiteral("FormHastaM3F1"));
     auto g = Liste(&visit, r);
+    QVERIFY(Goster(g.get()));
+    QVERIFY(ReceteTestVerisi::SatiraGit(*g, r));
     m_medula.Answer(QStringLiteral("ReceteEkle"), SnetCevap("0"));
-    g->ActionSNetGonder->trigger();
+    QTest::mouseClick(ActionDugmesi(*g, g->ActionSNetGonder), Qt::LeftButton);
     QCOMPARE(said.Last(), QStringLiteral("info: Reçete sağlık nete gönderildi!"));
     QCOMPARE(SnetDurum(r), QStringLiteral("2|9876543210123|2K4M9Q"));
     QCOMPARE(m_medula.Requests().size(), 1);
@@ -492,7 +508,7 @@ private slots:
       QCOMPARE(kind, QStringLiteral("ERECETE_LOG"));
       QVERIFY(!text.contains(QStringLiteral("gizli")));
     }
-    g->ActionSNetGonder->trigger();
+    QTest::mouseClick(ActionDugmesi(*g, g->ActionSNetGonder), Qt::LeftButton);
     QCOMPARE(said.Last(), QStringLiteral("error: Bu reçete zaten sağlık nete gönderilmiş!"));
     QCOMPARE(m_medula.Requests().size(), 1);
   }

@@ -8,6 +8,7 @@
 #include "DiyabetTakipG.h"
 #include "DiyabetTestVerisi.h"
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "OnModal.h"
 #include "ReportButtonMenu.h"
 #include "SoapStandIn.h"
@@ -19,7 +20,11 @@
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace DiyabetTestVerisi;
 
@@ -68,6 +73,16 @@ class TestDiyabetTakipG : public QObject {
     m_medula.AnswerWith(QStringLiteral("takipFormuKaydet"), [sayac, hata, cevap](const TSoapStandIn::TRequest&) {
       return ++*sayac <= hata ? kHata : cevap;
     });
+  }
+
+  // The grid's current row moved to the form with Ctrl+Home and Down, as the clerk does.
+  static bool SatiraGit(TFormQueryG& g, int Ref)
+  {
+    g.DBGrid->setFocus();
+    QTest::keyClick(g.DBGrid, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < g.QueryG.RecordCount() && g.CurrentRef() != Ref; ++i)
+      QTest::keyClick(g.DBGrid, Qt::Key_Down);
+    return g.CurrentRef() == Ref;
   }
 
 private slots:
@@ -169,49 +184,72 @@ private slots:
     QCOMPARE(Alan("MEDULA_DURUM", 11).toInt(), no == QLatin1String("ESKI") ? 0 : 1);
   }
 
-  // Right after a registration the list holds the new number: the delete sends it, without
-  // the header, and clears the form.
-  void deleteSendsStoredNumber()
+  // The clerk walks the list by keys: Down to the second form, "Medulaya Gnd." on the tool
+  // bar, then Ctrl+Delete is refused for the registered form; "Meduladan Sil" right after
+  // sends the number just stored, without the header, and clears it; Ctrl+Delete then asks
+  // and deletes the form with its lists. The first form, registered from another desk after
+  // the list was read, is not deleted.
+  void listWalk()
   {
-    Form(*m_dm, 12, QStringLiteral("10000000146"), QDate(2026, 12, 1), QStringLiteral("TF-ESKI"));
+    Form(*m_dm, 12, QStringLiteral("10000000146"), QDate(2026, 12, 1));
+    Form(*m_dm, 14, QStringLiteral("10000000147"), QDate(2026, 11, 1));
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_DIYABETTAKIP SET ADI = 'AYŞE' WHERE REF = 14"));
     m_medula.Answer(QStringLiteral("takipFormuKaydet"), KayitCevabi("0", "TF-YENI"));
     m_medula.Answer(QStringLiteral("takipFormuSil"), Cevap("takipFormuSil", "<sonucKodu>0000</sonucKodu><sonucMesaji>Silindi</sonucMesaji>"));
     TFakePrompter p;
-    auto g = Liste(12);
-    QVERIFY(g->ActionMedulayaGonderExecute());
-    QVERIFY(g->ActionMeduladanSilExecute());
+    auto g = Ekran<TFormDiyabetTakipG>("TFormDiyabetTakipG");
+    QVERIFY(g);
+    QVERIFY(Goster(g.get()));
+    QTRY_COMPARE(g->QueryG.RecordCount(), 2);
+    QVERIFY(SatiraGit(*g, 14));
+
+    QTest::mouseClick(ActionDugmesi(*g, g->ActionMedulayaGonder), Qt::LeftButton);
+    QCOMPARE(p.Last(), QStringLiteral("info: Kayıt medulaya gönderildi!"));
+    QCOMPARE(m_medula.Requests().size(), 1);
+    QVERIFY(m_medula.Requests()[0].body.contains("<tcKimlikNo>10000000147</tcKimlikNo>"));
+    QCOMPARE(Alan("TAKIP_FORMU_NO", 14).toString(), QStringLiteral("TF-YENI"));
+    QCOMPARE(Alan("MEDULA_DURUM", 14).toInt(), 1);
+    QVERIFY(Alan("TAKIP_FORMU_NO", 12).isNull());
+    QCOMPARE(g->CurrentRef(), 14);
+
+    QTest::keyClick(g->DBGrid, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(p.Last(), QStringLiteral("warning: Medulaya gönderilmiş kayıtları silemezsiniz!"));
+    QCOMPARE(Alan("REF", 14).toInt(), 14);
+
+    QTest::mouseClick(ActionDugmesi(*g, g->ActionMeduladanSil), Qt::LeftButton);
     const auto& r = m_medula.Requests().last();
     QCOMPARE(r.operation, QStringLiteral("takipFormuSil"));
     SOAP_GOLDEN(QStringLiteral("takipFormuSil_request.xml"),
                 r.body.mid(r.body.indexOf("<SOAP-ENV:Body>"), r.body.indexOf("</SOAP-ENV:Body>") - r.body.indexOf("<SOAP-ENV:Body>") + 16));
     QVERIFY(!r.body.contains("Security"));
     QCOMPARE(p.Last(), QStringLiteral("info: Diyabet takip formu başarıyla meduladan silindi. Silindi"));
-    QVERIFY(Alan("TAKIP_FORMU_NO", 12).isNull());
-    QCOMPARE(Alan("MEDULA_DURUM", 12).toInt(), 0);
+    QVERIFY(Alan("TAKIP_FORMU_NO", 14).isNull());
+    QCOMPARE(Alan("MEDULA_DURUM", 14).toInt(), 0);
 
     // A refusal stores nothing.
-    Exec(*m_dm, QStringLiteral("UPDATE TBL_DIYABETTAKIP SET TAKIP_FORMU_NO = 'TF-X', MEDULA_DURUM = 1 WHERE REF = 12"));
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_DIYABETTAKIP SET TAKIP_FORMU_NO = 'TF-X', MEDULA_DURUM = 1 WHERE REF = 14"));
     m_medula.Answer(QStringLiteral("takipFormuSil"), Cevap("takipFormuSil", "<sonucKodu>9</sonucKodu><sonucMesaji>Yok</sonucMesaji>"));
-    g->KapatAc(true);
-    g->ActionMeduladanSil->trigger();
+    QTest::keyClick(g->DBGrid, Qt::Key_F5);
+    QVERIFY(SatiraGit(*g, 14));
+    QTest::mouseClick(ActionDugmesi(*g, g->ActionMeduladanSil), Qt::LeftButton);
     QCOMPARE(p.Last(), QStringLiteral("error: MEDULA HATA: Yok"));
-    QCOMPARE(Alan("TAKIP_FORMU_NO", 12).toString(), QStringLiteral("TF-X"));
-  }
+    QCOMPARE(Alan("TAKIP_FORMU_NO", 14).toString(), QStringLiteral("TF-X"));
 
-  // A registered form is not deleted here; another goes with its lists.
-  void localDeleteGuard()
-  {
-    Form(*m_dm, 13, QStringLiteral("10000000146"), QDate(2026, 12, 1), QStringLiteral("TF-13"));
-    Form(*m_dm, 14, QStringLiteral("10000000146"), QDate(2026, 11, 1));
-    TFakePrompter p;
-    auto g = Liste(13);
-    g->ActionKayitSil->trigger();
-    QCOMPARE(p.Last(), QStringLiteral("warning: Medulaya gönderilmiş kayıtları silemezsiniz!"));
-    QCOMPARE(Alan("REF", 13).toInt(), 13);
-    g->LocateRef(14);
-    g->ActionKayitSil->trigger();
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_DIYABETTAKIP SET TAKIP_FORMU_NO = NULL, MEDULA_DURUM = 0 WHERE REF = 14"));
+    QTest::keyClick(g->DBGrid, Qt::Key_F5);
+    // Another desk registers the first form after the list was read: it is not deleted here.
+    QVERIFY(SatiraGit(*g, 12));
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_DIYABETTAKIP SET TAKIP_FORMU_NO = 'TF-BASKA', MEDULA_DURUM = 1 WHERE REF = 12"));
+    p.Messages.clear();
+    QTest::keyClick(g->DBGrid, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("warning: Medulaya gönderilmiş kayıtları silemezsiniz!")});
+    QCOMPARE(Alan("REF", 12).toInt(), 12);
+    QCOMPARE(g->QueryG.FieldByName(QStringLiteral("TAKIP_FORMU_NO")).AsString(), QStringLiteral("TF-BASKA"));
+    QVERIFY(SatiraGit(*g, 14));
+    QTest::keyClick(g->DBGrid, Qt::Key_Delete, Qt::ControlModifier);
     QVERIFY(Alan("REF", 14).isNull());
     QCOMPARE(Deger(*m_dm, QStringLiteral("select count(*) from TBL_DIYABETTAKIP_ILAC where DIYABETTAKIP_REF = 14")).toInt(), 0);
+    QCOMPARE(Deger(*m_dm, QStringLiteral("select count(*) from TBL_DIYABETTAKIP_ILAC where DIYABETTAKIP_REF = 12")).toInt(), 1);
   }
 
   // Laboratory values keep their decimals in the C form under a Turkish locale.
@@ -228,8 +266,10 @@ private slots:
     QVERIFY(body.contains("<kilo>80.5</kilo>"));
   }
 
-  // The find screen: the forms of the answer in order, cut to the list's columns; its
-  // delete changes nothing stored; a refusal leaves the list as it was.
+  // The find screen, opened with "Ara" on the list: the identity number typed and Enter
+  // give the forms of the answer in order, cut to the list's columns; Down to the second and
+  // its "Meduladan Sil" deletes that one at MEDULA and changes nothing stored; a refusal
+  // leaves the list as it was; Esc closes the screen.
   void find()
   {
     Form(*m_dm, 16, QStringLiteral("10000000146"), QDate(2026, 12, 1), QStringLiteral("TF-16"));
@@ -242,46 +282,72 @@ private slots:
                           "</diabetTakipFormlari><sonucKodu>0000</sonucKodu>"));
     m_medula.Answer(QStringLiteral("takipFormuSil"), Cevap("takipFormuSil", "<sonucKodu>0</sonucKodu><sonucMesaji>Tamam</sonucMesaji>"));
     TFakePrompter p;
-    TFormDiyabetTakipBulG b;
-    b.show();
-    QVERIFY(!b.ActionKayitEkle->isVisible());
-    b.EditTCKimlikNo->setText(QStringLiteral("10000000146"));
-    b.ActionBul1->trigger();
-    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
-    if (qEnvironmentVariableIsSet("TIBROVA_BUL_PNG")) {  // a picture of the screen with the answer
-      b.resize(1000, 420);
-      QTest::qWait(50);
-      b.grab().save(qEnvironmentVariable("TIBROVA_BUL_PNG"));
-    }
-    const auto& r = m_medula.Requests().first();
-    SOAP_GOLDEN(QStringLiteral("takipFormuOku_request.xml"),
-                r.body.mid(r.body.indexOf("<SOAP-ENV:Body>"), r.body.indexOf("</SOAP-ENV:Body>") - r.body.indexOf("<SOAP-ENV:Body>") + 16));
-    QVERIFY(r.body.contains("UsernameToken"));
-    QCOMPARE(r.headers.value("authorization"), "Basic " + QStringLiteral("medkul:med-şifre").toUtf8().toBase64());
-    TKorDataSet& m = *b.TakipMem;
-    QCOMPARE(m.RecordCount(), 2);
-    m.First();
-    QCOMPARE(m.FieldByName(QStringLiteral("REF")).AsInteger(), 1);
-    QCOMPARE(m.FieldByName(QStringLiteral("ADI")).AsString(), QStringLiteral("ŞÜKRÜ"));
-    QCOMPARE(m.FieldByName(QStringLiteral("CEPTEL")).AsString(), QStringLiteral("0532111223"));
-    QCOMPARE(m.FieldByName(QStringLiteral("VIZITTRH")).AsString(), QStringLiteral("01.12.2026"));
-    QCOMPARE(m.FieldByName(QStringLiteral("TESIS_KODU")).AsInteger(), 22334455);
-    m.Next();
-    QCOMPARE(m.FieldByName(QStringLiteral("TAKIP_FORMU_NO")).AsString(), QStringLiteral("TF-17"));
-    b.ActionMeduladanSil->trigger();
-    QCOMPARE(p.Last(), QStringLiteral("info: Diyabet takip formu başarıyla meduladan silindi. Tamam"));
-    QVERIFY(m_medula.Requests().last().body.contains("<takipFormuNo>TF-17</takipFormuNo>"));
-    QVERIFY(!m_medula.Requests().last().body.contains("Security"));
-    QCOMPARE(m.RecordCount(), 2);
-    QCOMPARE(Alan("TAKIP_FORMU_NO", 16).toString(), QStringLiteral("TF-16"));
+    auto g = Ekran<TFormDiyabetTakipG>("TFormDiyabetTakipG");
+    QVERIFY(g);
+    QVERIFY(Goster(g.get()));
+    bool acildi = false, kapandi = false;
+    OnModal([&](QWidget* w) {
+      auto* b = qobject_cast<TFormDiyabetTakipBulG*>(w);
+      QVERIFY(b);
+      const auto kapat = qScopeGuard([b] {
+        if (b->isVisible())
+          b->reject();
+      });
+      acildi = true;
+      QVERIFY(EtkinPencere(b));
+      QCOMPARE(b->windowTitle(), QStringLiteral("Meduladan Diyabet Takip Formu Bulma"));
+      QVERIFY(!b->ActionKayitEkle->isVisible());
+      b->EditTCKimlikNo->setFocus();
+      TypeText(b->EditTCKimlikNo, QStringLiteral("10000000146"));
+      QTest::keyClick(b->EditTCKimlikNo, Qt::Key_Return);
+      QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
+      if (qEnvironmentVariableIsSet("TIBROVA_BUL_PNG")) {  // a picture of the screen with the answer
+        b->resize(1000, 420);
+        QTest::qWait(50);
+        b->grab().save(qEnvironmentVariable("TIBROVA_BUL_PNG"));
+      }
+      const auto& r = m_medula.Requests().first();
+      SOAP_GOLDEN(QStringLiteral("takipFormuOku_request.xml"),
+                  r.body.mid(r.body.indexOf("<SOAP-ENV:Body>"), r.body.indexOf("</SOAP-ENV:Body>") - r.body.indexOf("<SOAP-ENV:Body>") + 16));
+      QVERIFY(r.body.contains("UsernameToken"));
+      QCOMPARE(r.headers.value("authorization"), "Basic " + QStringLiteral("medkul:med-şifre").toUtf8().toBase64());
+      TKorDataSet& m = *b->TakipMem;
+      QCOMPARE(m.RecordCount(), 2);
+      QAbstractItemModel* gm = b->Grid->model();
+      auto hucre = [&](int satir, const char* alan) {
+        return gm->index(satir, m.FindField(QLatin1String(alan))).data().toString();
+      };
+      QCOMPARE(hucre(0, "ADI"), QStringLiteral("ŞÜKRÜ"));
+      QCOMPARE(hucre(0, "CEPTEL"), QStringLiteral("0532111223"));
+      QCOMPARE(hucre(0, "VIZITTRH"), QStringLiteral("01.12.2026"));
+      QCOMPARE(hucre(0, "TESIS_KODU"), QStringLiteral("22334455"));
+      QCOMPARE(hucre(1, "TAKIP_FORMU_NO"), QStringLiteral("TF-17"));
+      QCOMPARE(m.FieldByName(QStringLiteral("REF")).AsInteger(), 1);
 
-    m_medula.Answer(QStringLiteral("takipFormuOku"), Cevap("takipFormuOku", "<sonucKodu>1234</sonucKodu><sonucMesaji>Kayıt yok</sonucMesaji>"));
-    b.ActionBul1->trigger();
-    QCOMPARE(p.Last(), QStringLiteral("error: MEDULA: (1234) Kayıt yok"));
-    QCOMPARE(m.RecordCount(), 2);
-    m_medula.Answer(QStringLiteral("takipFormuSil"), Cevap("takipFormuSil", "<sonucKodu>X</sonucKodu><sonucMesaji>Hata</sonucMesaji>"));
-    b.ActionMeduladanSil->trigger();
-    QCOMPARE(p.Last(), QStringLiteral("error: MEDULA: (X) Hata"));
+      b->Grid->setFocus();
+      QTest::keyClick(b->Grid, Qt::Key_Home, Qt::ControlModifier);
+      QTest::keyClick(b->Grid, Qt::Key_Down);
+      QCOMPARE(b->Grid->currentIndex().row(), 1);
+      QTest::mouseClick(ActionDugmesi(*b, b->ActionMeduladanSil), Qt::LeftButton);
+      QCOMPARE(p.Last(), QStringLiteral("info: Diyabet takip formu başarıyla meduladan silindi. Tamam"));
+      QVERIFY(m_medula.Requests().last().body.contains("<takipFormuNo>TF-17</takipFormuNo>"));
+      QVERIFY(!m_medula.Requests().last().body.contains("Security"));
+      QCOMPARE(m.RecordCount(), 2);
+      QCOMPARE(Alan("TAKIP_FORMU_NO", 16).toString(), QStringLiteral("TF-16"));
+
+      m_medula.Answer(QStringLiteral("takipFormuOku"), Cevap("takipFormuOku", "<sonucKodu>1234</sonucKodu><sonucMesaji>Kayıt yok</sonucMesaji>"));
+      QTest::mouseClick(ActionDugmesi(*b, b->ActionBul1), Qt::LeftButton);
+      QCOMPARE(p.Last(), QStringLiteral("error: MEDULA: (1234) Kayıt yok"));
+      QCOMPARE(m.RecordCount(), 2);
+      m_medula.Answer(QStringLiteral("takipFormuSil"), Cevap("takipFormuSil", "<sonucKodu>X</sonucKodu><sonucMesaji>Hata</sonucMesaji>"));
+      QTest::mouseClick(ActionDugmesi(*b, b->ActionMeduladanSil), Qt::LeftButton);
+      QCOMPARE(p.Last(), QStringLiteral("error: MEDULA: (X) Hata"));
+      QTest::keyClick(b->Grid, Qt::Key_Escape);
+      kapandi = !b->isVisible();
+    });
+    QTest::mouseClick(ActionDugmesi(*g, g->ActionMedulanBul), Qt::LeftButton);
+    QVERIFY(acildi);
+    QVERIFY(kapandi);
   }
 
   // "Değiştir" opens the form in its editor with its lists; a change saved there is listed.
@@ -306,30 +372,31 @@ private slots:
     QCOMPARE(Deger(*m_dm, QStringLiteral("select count(*) from TBL_DIYABETTAKIP_ILAC where DIYABETTAKIP_REF = 18")).toInt(), 1);
   }
 
-  // "Ara" opens the find screen; the print button's drop-down lists the stored designs of
-  // 512, then the design chooser.
-  void findScreenAndDesigns()
+  // The print button's drop-down, opened by its arrow, lists the stored designs of 512, then
+  // the design chooser.
+  void designs()
   {
     Exec(*m_dm, QStringLiteral("DELETE FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = 512"));
     Exec(*m_dm, QStringLiteral("INSERT INTO TBL_RAPOR_DIZAYN (REF, ADI, RAPOR_ID, KAYIT_DURUM) VALUES (9512, 'Kısa Diyabet Formu', 512, 0)"));
     TFakePrompter p;
-    auto g = Liste(0);
-    QString baslik;
-    OnModal([&baslik](QWidget* w) {
-      baslik = w->windowTitle();
-      QVERIFY(qobject_cast<TFormDiyabetTakipBulG*>(w));
-      w->close();
-    });
-    g->ActionMedulanBul->trigger();
-    QCOMPARE(baslik, QStringLiteral("Meduladan Diyabet Takip Formu Bulma"));
-    auto* menu = g->findChild<TReportButtonMenu*>();
-    QVERIFY(menu);
-    menu->RebuildMenu();
+    auto g = Ekran<TFormDiyabetTakipG>("TFormDiyabetTakipG");
+    QVERIFY(g);
+    QVERIFY(Goster(g.get()));
+    // The drop-down opened by the print button's arrow, read and left with Esc.
+    auto* yazdir = qobject_cast<QToolButton*>(ActionDugmesi(*g, g->ActionYazdir));
+    QVERIFY(yazdir);
     QStringList ogeler;
-    for (QAction* a : menu->DropDownMenu->actions())
-      ogeler << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QTimer::singleShot(0, [&ogeler] {
+      auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!m)
+        return;
+      for (QAction* a : m->actions())
+        ogeler << (a->isSeparator() ? QStringLiteral("-") : a->text());
+      QTest::keyClick(m, Qt::Key_Escape);
+    });
+    QTest::mouseClick(yazdir, Qt::LeftButton, {}, QPoint(yazdir->width() - 3, yazdir->height() / 2));
     QCOMPARE(ogeler.value(0), QStringLiteral("Kısa Diyabet Formu"));
-    QCOMPARE(ogeler.mid(ogeler.size() - 2), (QStringList{"-", "Tasarımı Değiştir"}));
+    QCOMPARE(ogeler.mid(ogeler.size() - 2), (QStringList{"-", "Rapor Tasarımını Değiştir"}));
   }
 
   // A design of the list gets the facility's row without the service credentials it keeps.
