@@ -88,6 +88,16 @@ class TestRaporBulG : public QObject {
     QVERIFY(b);
     QTest::mouseClick(b, Qt::LeftButton);
   }
+  // The visible grid cell that shows the follow-up number; invalid when none does.
+  static QModelIndex GridHucresi(TFormRaporBulG& g, const QString& takip)
+  {
+    const QAbstractItemModel* m = g.Grid->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+      for (int c = 0; c < m->columnCount(); ++c)
+        if (!g.Grid->isColumnHidden(c) && m->index(r, c).data().toString() == takip)
+          return m->index(r, c);
+    return {};
+  }
   std::unique_ptr<TFormRaporBulG> Ekran()
   {
     try {
@@ -252,20 +262,28 @@ private slots:
                         "(950, 10, 800, CURRENT_DATE, 1, 'R9012'), (951, 10, 800, CURRENT_DATE, 1, '9012')"));
     TFakePrompter p;
     auto g = Ekran();
-    g->EditTCKimlikNo->setText(QStringLiteral("10000000146"));
-    g->ActionTCBul->trigger();
+    YazBul(*g, g->EditTCKimlikNo, QStringLiteral("10000000146"), g->ActionTCBul);
     QCOMPARE(g->RaporMem->RecordCount(), 2);
     m_medula.ClearRequests();
-    g->RaporMem->First();
-    g->ActionMeduladanSil->trigger();
+    // The user clicks the row of the report and then "Meduladan Sil".
+    QAbstractButton* sil = ActionDugmesi(*g, g->ActionMeduladanSil);
+    QVERIFY(sil);
+    const QModelIndex ilk = GridHucresi(*g, QStringLiteral("9011")), ikinci = GridHucresi(*g, QStringLiteral("9012"));
+    QVERIFY(ilk.isValid() && ikinci.isValid());
+    QTest::mouseClick(g->Grid->viewport(), Qt::LeftButton, {}, g->Grid->visualRect(ilk).center());
+    QCOMPARE(g->RaporMem->FieldByName(QStringLiteral("RAPOR_TAKIP")).AsString(), QStringLiteral("9011"));
+    QTest::mouseClick(sil, Qt::LeftButton);
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Rapor başarıyla meduladan silindi. Silindi")});
     QCOMPARE(m_medula.Requests().size(), 1);
     QCOMPARE(m_medula.Requests()[0].operation, QStringLiteral("raporBilgisiSil"));
     SOAP_GOLDEN("raporBilgisiSil_request.xml", m_medula.Requests()[0].body);
     p.Messages.clear();
     m_medula.ClearRequests();
-    g->RaporMem->Next();
-    g->ActionMeduladanSil->trigger();
+    // The next report reached with the arrow key in the grid.
+    g->Grid->setFocus();
+    QTest::keyClick(g->Grid, ikinci.row() > ilk.row() ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(g->RaporMem->FieldByName(QStringLiteral("RAPOR_TAKIP")).AsString(), QStringLiteral("9012"));
+    QTest::mouseClick(sil, Qt::LeftButton);
     QCOMPARE(p.Messages, (QStringList{QStringLiteral("confirm: Bu raporu meduladan silmek istiyor musunuz?"),
                                       QStringLiteral("info: İlaç raporu meduladan silindi!")}));
     QCOMPARE(m_medula.Requests().size(), 1);
