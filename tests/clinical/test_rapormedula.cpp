@@ -11,10 +11,13 @@
 #include "SoapClient.h"
 #include "SoapLog.h"
 #include "SoapStandIn.h"
+#include "Tuslar.h"
 #include "../core/ListTestSupport.h"
 #include "../webservices/SoapGolden.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QToolBar>
 #include <QStatusBar>
 #include <QTest>
 
@@ -120,6 +123,28 @@ class TestRaporMedula : public QObject {
     a->trigger();
   }
   QByteArray SonIstek() const { return m_medula.Requests().isEmpty() ? QByteArray() : m_medula.Requests().last().body; }
+  // As the user does: the toolbar's "İş Göremezlik" clicked, Down pressed in its menu until
+  // the action is lit, Enter.
+  void IsgoremezlikMenusunden(TFormRaporG& g, const QString& ad)
+  {
+    QAction* a = g.findChild<QAction*>(ad);
+    QVERIFY2(a && a->isEnabled(), qPrintable(ad));
+    auto* dugme = qobject_cast<QToolButton*>(g.ToolBar1->widgetForAction(g.ActionIsgoremezlikMenu));
+    QVERIFY(dugme);
+    QVERIFY(EtkinPencere(&g));
+    bool secildi = false;
+    QTimer::singleShot(0, [&] {
+      auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QVERIFY(m);
+      for (int i = 0; i < m->actions().size() && m->activeAction() != a; ++i)
+        QTest::keyClick(m, Qt::Key_Down);
+      QCOMPARE(m->activeAction(), a);
+      secildi = true;
+      QTest::keyClick(m, Qt::Key_Return);
+    });
+    QTest::mouseClick(dugme, Qt::LeftButton);
+    QTRY_VERIFY(secildi);
+  }
 
 private slots:
   void initTestCase()
@@ -611,8 +636,8 @@ private slots:
     TFakePrompter p;
     m_medula.Answer(op, IsgCevap(op.toUtf8(), 0));
     auto g = Liste();
-    Tetikle(*g, action);
-    QCOMPARE(p.Messages, QStringList{message});
+    IsgoremezlikMenusunden(*g, action);
+    QTRY_COMPARE(p.Messages, QStringList{message});
     QCOMPARE(Durum(), after);
     const TSoapStandIn::TRequest& r = m_medula.Requests().last();
     SOAP_GOLDEN(QStringLiteral("rapormedula_isg_") + op + QStringLiteral(".xml"), r.body);
@@ -633,8 +658,8 @@ private slots:
     QCOMPARE(p.Messages, QStringList{QStringLiteral("input: TC Kimlik")});
     QVERIFY(m_medula.Requests().isEmpty());
     p.Inputs << QStringLiteral("10000000146");
-    Tetikle(*g, QStringLiteral("ActionIsgoremezlikSorgula"));
-    QCOMPARE(p.Last(), QStringLiteral("info: Bulunan rapor: 3001  Sıra: 2"));
+    IsgoremezlikMenusunden(*g, QStringLiteral("ActionIsgoremezlikSorgula"));
+    QTRY_COMPARE(p.Last(), QStringLiteral("info: Bulunan rapor: 3001  Sıra: 2"));
     SOAP_GOLDEN(QStringLiteral("rapormedula_isg_mevcutRaporGetir.xml"), SonIstek());
   }
 
