@@ -123,13 +123,13 @@ class TestRaporMedula : public QObject {
     a->trigger();
   }
   QByteArray SonIstek() const { return m_medula.Requests().isEmpty() ? QByteArray() : m_medula.Requests().last().body; }
-  // As the user does: the toolbar's "İş Göremezlik" clicked, Down pressed in its menu until
-  // the action is lit, Enter.
-  void IsgoremezlikMenusunden(TFormRaporG& g, const QString& ad)
+  // As the user does: the toolbar's menu button ("Medula", "İş Göremezlik") clicked, Down
+  // pressed in its menu until the action is lit, Enter.
+  void Menuden(TFormRaporG& g, QAction* menu, const QString& ad)
   {
     QAction* a = g.findChild<QAction*>(ad);
     QVERIFY2(a && a->isEnabled(), qPrintable(ad));
-    auto* dugme = qobject_cast<QToolButton*>(g.ToolBar1->widgetForAction(g.ActionIsgoremezlikMenu));
+    auto* dugme = qobject_cast<QToolButton*>(g.ToolBar1->widgetForAction(menu));
     QVERIFY(dugme);
     QVERIFY(EtkinPencere(&g));
     bool secildi = false;
@@ -271,8 +271,8 @@ private slots:
     TFakePrompter p;
     m_medula.Answer(QStringLiteral("eraporGiris"), Cevap(QStringLiteral("erapor"), QStringLiteral("eraporGiris"), QStringLiteral("0000")));
     auto g = Liste();
-    Tetikle(*g, QStringLiteral("ActionMedulayaGonder"));
-    QCOMPARE(p.Messages, QStringList{QStringLiteral("info: İlaç raporu medulaya gönderildi!")});
+    Menuden(*g, g->ActionMedula, QStringLiteral("ActionMedulayaGonder"));
+    QTRY_COMPARE(p.Messages, QStringList{QStringLiteral("info: İlaç raporu medulaya gönderildi!")});
     const QByteArray body = SonIstek();
     SOAP_GOLDEN(QStringLiteral("rapormedula_eraporGiris.xml"), body);
     QCOMPARE(body.count("<taniListesi>"), 3);
@@ -295,7 +295,8 @@ private slots:
                                     << "Başhekim onayı medulaya gönderildi!" << "1|5551||1";
     QTest::newRow("refusal") << "ActionERaporBashekimRet" << "eraporBashekimOnayRed" << "Başhekim REDDİ medulaya gönderildi!"
                              << "1|5551||2";
-    QTest::newRow("delete") << "ActionERaporMeduladanSil" << "eraporSil" << "İlaç raporu meduladan silindi!" << "0|||";
+    // The drug report's delete is reached from the menu's "Meduladan Sil".
+    QTest::newRow("delete") << "ActionMeduladanSil" << "eraporSil" << "İlaç raporu meduladan silindi!" << "0|||";
   }
   void approvals()
   {
@@ -307,8 +308,8 @@ private slots:
     TFakePrompter p;
     m_medula.Answer(op, ERaporCevap(op.toUtf8(), "0000"));
     auto g = Liste();
-    Tetikle(*g, action);
-    QCOMPARE(p.Last(), QStringLiteral("info: ") + message);
+    Menuden(*g, g->ActionMedula, action);
+    QTRY_COMPARE(p.Last(), QStringLiteral("info: ") + message);
     QCOMPARE(Durum(), state);
     SOAP_GOLDEN(QStringLiteral("rapormedula_") + op + QStringLiteral(".xml"), SonIstek());
     if (state.endsWith(QLatin1Char('1')) || state.endsWith(QLatin1Char('2')))
@@ -636,7 +637,7 @@ private slots:
     TFakePrompter p;
     m_medula.Answer(op, IsgCevap(op.toUtf8(), 0));
     auto g = Liste();
-    IsgoremezlikMenusunden(*g, action);
+    Menuden(*g, g->ActionIsgoremezlikMenu, action);
     QTRY_COMPARE(p.Messages, QStringList{message});
     QCOMPARE(Durum(), after);
     const TSoapStandIn::TRequest& r = m_medula.Requests().last();
@@ -658,7 +659,7 @@ private slots:
     QCOMPARE(p.Messages, QStringList{QStringLiteral("input: TC Kimlik")});
     QVERIFY(m_medula.Requests().isEmpty());
     p.Inputs << QStringLiteral("10000000146");
-    IsgoremezlikMenusunden(*g, QStringLiteral("ActionIsgoremezlikSorgula"));
+    Menuden(*g, g->ActionIsgoremezlikMenu, QStringLiteral("ActionIsgoremezlikSorgula"));
     QTRY_COMPARE(p.Last(), QStringLiteral("info: Bulunan rapor: 3001  Sıra: 2"));
     SOAP_GOLDEN(QStringLiteral("rapormedula_isg_mevcutRaporGetir.xml"), SonIstek());
   }
