@@ -216,8 +216,8 @@ private slots:
     TFakePrompter p;
     m_medula.Answer(QStringLiteral("takipNoileRaporBilgisiKaydet"), RaporCevap("takipNoileRaporBilgisiKaydet", 0));
     auto g = Liste();
-    Tetikle(*g, QStringLiteral("ActionMedulayaGonder"));
-    QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Rapor medulaya gönderildi!")});
+    Menuden(*g, g->ActionMedula, QStringLiteral("ActionMedulayaGonder"));
+    QTRY_COMPARE(p.Messages, QStringList{QStringLiteral("info: Rapor medulaya gönderildi!")});
     QCOMPARE(m_medula.Requests().size(), 1);
     SOAP_GOLDEN(QStringLiteral("rapormedula_") + golden + QStringLiteral(".xml"), SonIstek());
     QCOMPARE(Durum().section(QLatin1Char('|'), 0, 1), QStringLiteral("1|777"));
@@ -231,13 +231,14 @@ private slots:
     m_medula.Answer(QStringLiteral("takipNoileRaporBilgisiKaydet"), RaporCevap("takipNoileRaporBilgisiKaydet", 0));
     m_medula.Answer(QStringLiteral("raporBilgisiSil"), RaporCevap("raporBilgisiSil", 0, "0"));
     auto g = Liste();
-    Tetikle(*g, QStringLiteral("ActionMedulayaGonder"));
-    QCOMPARE(Durum(), QStringLiteral("1|777||"));
+    Menuden(*g, g->ActionMedula, QStringLiteral("ActionMedulayaGonder"));
+    QTRY_COMPARE(Durum(), QStringLiteral("1|777||"));
     // Sent once: the second press refuses.
-    Tetikle(*g, QStringLiteral("ActionMedulayaGonder"));
-    QCOMPARE(p.Last(), QStringLiteral("info: Bu rapor zaten medulaya gönderilmiş."));
+    Menuden(*g, g->ActionMedula, QStringLiteral("ActionMedulayaGonder"));
+    QTRY_COMPARE(p.Last(), QStringLiteral("info: Bu rapor zaten medulaya gönderilmiş."));
     QCOMPARE(m_medula.Requests().size(), 1);
-    Tetikle(*g, QStringLiteral("ActionMeduladanSil"));
+    Menuden(*g, g->ActionMedula, QStringLiteral("ActionMeduladanSil"));
+    QTRY_COMPARE(p.Messages.size(), 4);
     QCOMPARE(p.Messages.mid(2), (QStringList{QStringLiteral("confirm: Bu raporu meduladan silmek istediğinize emin misiniz?"),
                                              QStringLiteral("info: Rapor başarıyla meduladan silindi. Açıklama 0")}));
     QCOMPARE(Durum(), QStringLiteral("0|||"));
