@@ -17,6 +17,7 @@
 #include "ReceteTestVerisi.h"
 #include "SoapLog.h"
 #include "SoapStandIn.h"
+#include "Tuslar.h"
 #include "ScreenRegistry.h"
 
 #include <QAction>
@@ -98,6 +99,29 @@ class TestReceteG : public QObject {
     if (recete > 0)
       g->LocateRef(recete);
     return g;
+  }
+
+  // The toolbar button of the action, and its drop-down opened at the arrow with the action
+  // reached by Down and chosen with Enter.
+  static QToolButton* AracDugmesi(TFormReceteG& g, QAction* a)
+  {
+    return qobject_cast<QToolButton*>(g.ToolBar1->widgetForAction(a));
+  }
+  static void AcilirdanSec(QToolButton* b, QAction* a)
+  {
+    QVERIFY(b && b->menu());
+    bool secildi = false;
+    QTimer::singleShot(0, [&] {
+      auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QVERIFY(m);
+      for (int i = 0; i < m->actions().size() && m->activeAction() != a; ++i)
+        QTest::keyClick(m, Qt::Key_Down);
+      QCOMPARE(m->activeAction(), a);
+      secildi = true;
+      QTest::keyClick(m, Qt::Key_Return);
+    });
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() - 3, b->height() / 2));
+    QTRY_VERIFY(secildi);
   }
 
 private slots:
@@ -274,7 +298,12 @@ private slots:
     visit.setObjectName(QStringLiteral("FormHastaM3F1"));
     auto g = Liste(&visit, r);
     m_medula.Answer(QStringLiteral("ereceteGiris"), Cevap("ereceteGiris", "0000", "<ereceteDVO><ereceteNo>3A7K9PX</ereceteNo></ereceteDVO>"));
-    g->ActionMedulayaGonderExecute();
+    // The user clicks "Medul.Gnd." on the toolbar.
+    g->show();
+    QVERIFY(EtkinPencere(g.get()));
+    QToolButton* gonder = AracDugmesi(*g, g->ActionMedulayaGonder);
+    QVERIFY(gonder);
+    QTest::mouseClick(gonder, Qt::LeftButton, {}, QPoint(gonder->width() / 3, gonder->height() / 2));
     QCOMPARE(said.Last(), QStringLiteral("info: Reçete medulaya gönderildi!"));
     QCOMPARE(Recete(r), QStringLiteral("2|3A7K9PX"));
     QCOMPARE(Durumlar(r), QStringList(7, QStringLiteral("5")));
@@ -299,8 +328,9 @@ private slots:
 
     said.Answers << 1;
     m_medula.Answer(QStringLiteral("ereceteSil"), Cevap("ereceteSil", "0000"));
-    g->ActionMeduladanSilExecute();
-    QCOMPARE(said.Last(), QStringLiteral("info: Reçete meduladan silindi!"));
+    // "Medul.Sil" from the button's drop-down.
+    AcilirdanSec(gonder, g->ActionMeduladanSil);
+    QTRY_COMPARE(said.Last(), QStringLiteral("info: Reçete meduladan silindi!"));
     QCOMPARE(Recete(r), QStringLiteral("0|"));
     QCOMPARE(Durumlar(r), QStringList(7, QStringLiteral("1")));
     QVERIFY(m_medula.Requests()[1].body.contains("<ereceteNo>3A7K9PX</ereceteNo>"));
