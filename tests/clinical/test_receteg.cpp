@@ -478,8 +478,10 @@ private slots:
         once(op, answer);
       m_medula.Answer(QStringLiteral("ereceteTaniEkle"), Cevap("ereceteTaniEkle", "1012"));
     };
-    g->ActionMedulaEktaniExecute();
-    QCOMPARE(m_medula.Requests().size(), 2);
+    g->show();
+    QVERIFY(EtkinPencere(g.get()));
+    AcilirdanSec(AracDugmesi(*g, g->ActionMedulayaGonder), g->ActionMedulaEktani);
+    QTRY_COMPARE(m_medula.Requests().size(), 2);
     QVERIFY(m_medula.Requests()[0].body.contains("<taniKodu>I10</taniKodu>"));
     QVERIFY(m_medula.Requests()[1].body.contains("<taniKodu>E11.9</taniKodu>"));
     QCOMPARE(Durumlar(r), (QStringList{"5", "5", "5", "1"}));
@@ -500,7 +502,11 @@ private slots:
          {r});
     auto g = Liste(nullptr, r);
     m_medula.Answer(QStringLiteral("ereceteKaydet"), Cevap("ereceteKaydet", "0000").replace("</sonucMesaji>", "</sonucMesaji><eReceteNo>OPT7</eReceteNo>"));
-    g->ActionMedulayaGonderExecute();
+    g->show();
+    QVERIFY(EtkinPencere(g.get()));
+    QToolButton* gonder = AracDugmesi(*g, g->ActionMedulayaGonder);
+    QVERIFY(gonder);
+    QTest::mouseClick(gonder, Qt::LeftButton, {}, QPoint(gonder->width() / 3, gonder->height() / 2));
     QCOMPARE(said.Last(), QStringLiteral("info: Reçete medulaya gönderildi!"));
     QCOMPARE(Recete(r), QStringLiteral("2|OPT7"));
     QCOMPARE(Value(QStringLiteral("SELECT MEDULA_DURUM FROM TBL_RECETE_SATIR_OPTIK WHERE RECETE_REF = ?"), {r}).toInt(), 5);
@@ -514,7 +520,8 @@ private slots:
 
     said.Answers << 1;
     m_medula.Answer(QStringLiteral("ereceteSil"), Cevap("ereceteSil", "0000"));
-    g->ActionMeduladanSilExecute();
+    AcilirdanSec(gonder, g->ActionMeduladanSil);
+    QTRY_COMPARE(said.Messages.size(), 3);
     QCOMPARE(said.Messages.at(said.Messages.size() - 2),
              QStringLiteral("confirm: Bu optik reçeteyi meduladan silmek istediğinize emin misiniz?"));
     QCOMPARE(said.Last(), QStringLiteral("info: Optik reçete meduladan silindi!"));
