@@ -127,23 +127,8 @@ class TestRaporMedula : public QObject {
   // pressed in its menu until the action is lit, Enter.
   void Menuden(TFormRaporG& g, QAction* menu, const QString& ad)
   {
-    QAction* a = g.findChild<QAction*>(ad);
-    QVERIFY2(a && a->isEnabled(), qPrintable(ad));
-    auto* dugme = qobject_cast<QToolButton*>(g.ToolBar1->widgetForAction(menu));
-    QVERIFY(dugme);
     QVERIFY(EtkinPencere(&g));
-    bool secildi = false;
-    QTimer::singleShot(0, [&] {
-      auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      QVERIFY(m);
-      for (int i = 0; i < m->actions().size() && m->activeAction() != a; ++i)
-        QTest::keyClick(m, Qt::Key_Down);
-      QCOMPARE(m->activeAction(), a);
-      secildi = true;
-      QTest::keyClick(m, Qt::Key_Return);
-    });
-    QTest::mouseClick(dugme, Qt::LeftButton);
-    QTRY_VERIFY(secildi);
+    AcilirdanSec(qobject_cast<QToolButton*>(g.ToolBar1->widgetForAction(menu)), g.findChild<QAction*>(ad));
   }
 
 private slots:

@@ -101,27 +101,10 @@ class TestReceteG : public QObject {
     return g;
   }
 
-  // The toolbar button of the action, and its drop-down opened at the arrow with the action
-  // reached by Down and chosen with Enter.
+  // The toolbar button of the action.
   static QToolButton* AracDugmesi(TFormReceteG& g, QAction* a)
   {
     return qobject_cast<QToolButton*>(g.ToolBar1->widgetForAction(a));
-  }
-  static void AcilirdanSec(QToolButton* b, QAction* a)
-  {
-    QVERIFY(b && b->menu());
-    bool secildi = false;
-    QTimer::singleShot(0, [&] {
-      auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      QVERIFY(m);
-      for (int i = 0; i < m->actions().size() && m->activeAction() != a; ++i)
-        QTest::keyClick(m, Qt::Key_Down);
-      QCOMPARE(m->activeAction(), a);
-      secildi = true;
-      QTest::keyClick(m, Qt::Key_Return);
-    });
-    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() - 3, b->height() / 2));
-    QTRY_VERIFY(secildi);
   }
 
 private slots:

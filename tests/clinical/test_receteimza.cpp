@@ -16,12 +16,14 @@
 #include "SoapLog.h"
 #include "SnetGuvenlik.h"
 #include "SoapStandIn.h"
+#include "Tuslar.h"
 
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QTest>
+#include <QToolBar>
 #include <csignal>
 
 namespace {
@@ -301,7 +303,12 @@ private slots:
     auto g = Liste(&visit, r);
     m_medula.Answer(QStringLiteral("imzaliEreceteGiris"),
                     Cevap("imzaliEreceteGiris", "0000", "<ereceteDVO><ereceteNo>3A7K9PX</ereceteNo></ereceteDVO>"));
-    g->ActionMedulaImzaliGonder->trigger();
+    // The user clicks the signed send on the toolbar; the later sends are on its drop-down.
+    g->show();
+    QVERIFY(EtkinPencere(g.get()));
+    auto* imzali = qobject_cast<QToolButton*>(g->ToolBar1->widgetForAction(g->ActionMedulaImzaliGonder));
+    QVERIFY(imzali);
+    QTest::mouseClick(imzali, Qt::LeftButton, {}, QPoint(imzali->width() / 3, imzali->height() / 2));
     QCOMPARE(said.Last(), QStringLiteral("info: Reçete medulaya gönderildi!"));
     QCOMPARE(Durum(r), QStringLiteral("2|3A7K9PX"));
     QCOMPARE(Durumlar(r), QStringList(3, QStringLiteral("5")));
@@ -314,22 +321,22 @@ private slots:
     Satir(r, 1, 3, QStringLiteral("E11"), QStringLiteral("Diyabet"), QVariant());
     Satir(r, 3, 1, {}, QStringLiteral("Kontrole gelsin"), 1);
     m_medula.Answer(QStringLiteral("imzaliEreceteTaniEkle"), Cevap("imzaliEreceteTaniEkle", "0000"));
-    g->ActionMedulaEktaniImza->trigger();
-    QCOMPARE(said.Last(), QStringLiteral("info: I10 tanıları medulaya gönderildi!"));
+    AcilirdanSec(imzali, g->ActionMedulaEktaniImza);
+    QTRY_COMPARE(said.Last(), QStringLiteral("info: I10 tanıları medulaya gönderildi!"));
     QVERIFY(Oku(m_kayit + QStringLiteral(".arg1")).startsWith(QStringLiteral("<imzaliEreceteTaniBilgisi>    <tesisKodu>")));
     SOAP_GOLDEN(QStringLiteral("imzaliEreceteTaniEkle_request.xml"), m_medula.Requests().at(1).body);
     const int not_ = Value(QStringLiteral("SELECT REF FROM TBL_RECETE_SATIR WHERE RECETE_REF = ? AND TIP = 3"), {r}).toInt();
     m_medula.Answer(QStringLiteral("imzaliEreceteAciklamaEkle"), Cevap("imzaliEreceteAciklamaEkle", "0000"));
-    g->ActionMedulaEkAciklamaiImza->trigger();
-    QCOMPARE(said.Last(), QStringLiteral("info: %1 açıklamaları medulaya gönderildi!").arg(not_));
+    AcilirdanSec(imzali, g->ActionMedulaEkAciklamaiImza);
+    QTRY_COMPARE(said.Last(), QStringLiteral("info: %1 açıklamaları medulaya gönderildi!").arg(not_));
     SOAP_GOLDEN(QStringLiteral("imzaliEreceteAciklamaEkle_request.xml"), m_medula.Requests().at(2).body);
     QCOMPARE(Durumlar(r), (QStringList{QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("-1"), QStringLiteral("5"),
                                        QStringLiteral("5"), QStringLiteral("5")}));
 
     said.Answers << 1;
     m_medula.Answer(QStringLiteral("imzaliEreceteSil"), Cevap("imzaliEreceteSil", "0000"));
-    g->ActionMeduladanImzaliSil->trigger();
-    QCOMPARE(said.Last(), QStringLiteral("info: Reçete meduladan silindi!"));
+    AcilirdanSec(imzali, g->ActionMeduladanImzaliSil);
+    QTRY_COMPARE(said.Last(), QStringLiteral("info: Reçete meduladan silindi!"));
     QCOMPARE(Durum(r), QStringLiteral("0|"));
     SOAP_GOLDEN(QStringLiteral("imzaliEreceteSil_request.xml"), m_medula.Requests().at(3).body);
     QVERIFY(Oku(m_kayit + QStringLiteral(".arg1")).startsWith(QStringLiteral("<imzaliEreceteSilBilgisi>    <tesisKodu>")));
@@ -478,7 +485,11 @@ private slots:
     visit.setObjectName(QStringLiteral("FormHastaM3F1"));
     auto g = Liste(&visit, r);
     m_medula.Answer(QStringLiteral("ReceteEkle"), SnetCevap("0"));
-    g->ActionSNetGonder->trigger();
+    g->show();
+    QVERIFY(EtkinPencere(g.get()));
+    QAbstractButton* snet = ActionDugmesi(*g, g->ActionSNetGonder);
+    QVERIFY(snet);
+    QTest::mouseClick(snet, Qt::LeftButton);
     QCOMPARE(said.Last(), QStringLiteral("info: Reçete sağlık nete gönderildi!"));
     QCOMPARE(SnetDurum(r), QStringLiteral("2|9876543210123|2K4M9Q"));
     QCOMPARE(m_medula.Requests().size(), 1);
@@ -492,7 +503,7 @@ private slots:
       QCOMPARE(kind, QStringLiteral("ERECETE_LOG"));
       QVERIFY(!text.contains(QStringLiteral("gizli")));
     }
-    g->ActionSNetGonder->trigger();
+    QTest::mouseClick(snet, Qt::LeftButton);
     QCOMPARE(said.Last(), QStringLiteral("error: Bu reçete zaten sağlık nete gönderilmiş!"));
     QCOMPARE(m_medula.Requests().size(), 1);
   }
