@@ -335,9 +335,10 @@ private slots:
     QCOMPARE(sorulan, kListeler);
 
     // The wire form: the server's day, the facility, doktorTcKimlikNo 0, the security header,
-    // basic authentication with the facility code.
+    // basic authentication with the facility code, the service's own encoding name.
     const auto& r = m_eczane.Requests().first();
     QCOMPARE(r.path, kEczanePath.toUtf8());
+    QCOMPARE(r.headers.value("content-type"), QByteArray("text/xml; charset=UTF-8"));
     QCOMPARE(r.headers.value("authorization"), "Basic " + QByteArray("11069941:gizli&şifre").toBase64());
     const QByteArray gun = m_dm->ServerDate().date().toString(QStringLiteral("dd.MM.yyyy")).toUtf8();
     QVERIFY(r.body.contains("<islemTarihi>" + gun + "</islemTarihi>"));

@@ -5,6 +5,7 @@
 #include "RaporBulG.h"
 #include "SoapLog.h"
 #include "SoapStandIn.h"
+#include "Tuslar.h"
 #include "../core/ListTestSupport.h"
 #include "../webservices/SoapGolden.h"
 
@@ -78,6 +79,25 @@ class TestRaporBulG : public QObject {
       r << m.FieldByName(QLatin1String(alan)).AsString();
     return r;
   }
+  // The box typed over and the "Bul" beside it clicked.
+  static void YazBul(TFormRaporBulG& g, QLineEdit* kutu, const QString& text, QAction* bul)
+  {
+    QVERIFY(EtkinPencere(&g));
+    UstuneYaz(kutu, text);
+    QAbstractButton* b = ActionDugmesi(g, bul);
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  // The visible grid cell that shows the follow-up number; invalid when none does.
+  static QModelIndex GridHucresi(TFormRaporBulG& g, const QString& takip)
+  {
+    const QAbstractItemModel* m = g.Grid->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+      for (int c = 0; c < m->columnCount(); ++c)
+        if (!g.Grid->isColumnHidden(c) && m->index(r, c).data().toString() == takip)
+          return m->index(r, c);
+    return {};
+  }
   std::unique_ptr<TFormRaporBulG> Ekran()
   {
     try {
@@ -124,8 +144,7 @@ private slots:
                              Rapor("isgoremezlikRapor", "9002", "2", "16.12.2026", "16.12.2026", HakSahibi("10000000146"))}));
     TFakePrompter p;
     auto g = Ekran();
-    g->EditTCKimlikNo->setText(QStringLiteral("10000000146"));
-    g->ActionTCBul->trigger();
+    YazBul(*g, g->EditTCKimlikNo, QStringLiteral("10000000146"), g->ActionTCBul);
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
     QCOMPARE(Sutun(*g, "REF"), (QStringList{"1", "2"}));
     QCOMPARE(Sutun(*g, "RAPOR_TAKIP"), (QStringList{"9001", "9002"}));
@@ -196,14 +215,21 @@ private slots:
       QVERIFY(p.Last().startsWith(QStringLiteral("error: Rapor tarihi (TARIH) okunamadı")));
   }
 
-  // A failed find shows the answer's text alone.
+  // A failed find shows the answer's text alone; the kind picked with the arrow key and the
+  // typed number went as chosen.
   void findFails()
   {
     m_medula.Answer(QStringLiteral("raporBilgisiBulTCKimlikNodan"), TcCevap({}, 5));
     TFakePrompter p;
     auto g = Ekran();
-    g->ActionTCBul->trigger();
+    QVERIFY(EtkinPencere(g.get()));
+    g->EditRaporTuru->setFocus();
+    QTest::keyClick(g->EditRaporTuru, Qt::Key_Down);
+    QCOMPARE(g->EditRaporTuru->currentData().toInt(), 2);
+    YazBul(*g, g->EditTCKimlikNo, QStringLiteral("10000000154"), g->ActionTCBul);
     QCOMPARE(p.Messages, QStringList{QStringLiteral("error: Kayıt yok")});
+    const QByteArray istek = m_medula.Requests().at(0).body;
+    QVERIFY2(istek.contains("<tckimlikNo>10000000154</tckimlikNo><raporTuru>2</raporTuru>"), istek.constData());
   }
 
   // The follow-up search lists its one report, the treatment details included.
@@ -214,8 +240,7 @@ private slots:
                         Rapor("tedaviRapor", "9010", "1", "15.12.2026", "14.12.2026", HakSahibi("10000000146"), Tanilar(), kDiyaliz)));
     TFakePrompter p;
     auto g = Ekran();
-    g->EditRaporNo->setText(QStringLiteral("9010"));
-    g->ActionRaporNoBul->trigger();
+    YazBul(*g, g->EditRaporNo, QStringLiteral("9010"), g->ActionRaporNoBul);
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
     QCOMPARE(Sutun(*g, "RAPOR_TAKIP"), QStringList{"9010"});
     QCOMPARE(Sutun(*g, "ICD_KODLARI"), QStringList{"M54.5, E11.9, I10"});
@@ -237,20 +262,28 @@ private slots:
                         "(950, 10, 800, CURRENT_DATE, 1, 'R9012'), (951, 10, 800, CURRENT_DATE, 1, '9012')"));
     TFakePrompter p;
     auto g = Ekran();
-    g->EditTCKimlikNo->setText(QStringLiteral("10000000146"));
-    g->ActionTCBul->trigger();
+    YazBul(*g, g->EditTCKimlikNo, QStringLiteral("10000000146"), g->ActionTCBul);
     QCOMPARE(g->RaporMem->RecordCount(), 2);
     m_medula.ClearRequests();
-    g->RaporMem->First();
-    g->ActionMeduladanSil->trigger();
+    // The user clicks the row of the report and then "Meduladan Sil".
+    QAbstractButton* sil = ActionDugmesi(*g, g->ActionMeduladanSil);
+    QVERIFY(sil);
+    const QModelIndex ilk = GridHucresi(*g, QStringLiteral("9011")), ikinci = GridHucresi(*g, QStringLiteral("9012"));
+    QVERIFY(ilk.isValid() && ikinci.isValid());
+    QTest::mouseClick(g->Grid->viewport(), Qt::LeftButton, {}, g->Grid->visualRect(ilk).center());
+    QCOMPARE(g->RaporMem->FieldByName(QStringLiteral("RAPOR_TAKIP")).AsString(), QStringLiteral("9011"));
+    QTest::mouseClick(sil, Qt::LeftButton);
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Rapor başarıyla meduladan silindi. Silindi")});
     QCOMPARE(m_medula.Requests().size(), 1);
     QCOMPARE(m_medula.Requests()[0].operation, QStringLiteral("raporBilgisiSil"));
     SOAP_GOLDEN("raporBilgisiSil_request.xml", m_medula.Requests()[0].body);
     p.Messages.clear();
     m_medula.ClearRequests();
-    g->RaporMem->Next();
-    g->ActionMeduladanSil->trigger();
+    // The next report reached with the arrow key in the grid.
+    g->Grid->setFocus();
+    QTest::keyClick(g->Grid, ikinci.row() > ilk.row() ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(g->RaporMem->FieldByName(QStringLiteral("RAPOR_TAKIP")).AsString(), QStringLiteral("9012"));
+    QTest::mouseClick(sil, Qt::LeftButton);
     QCOMPARE(p.Messages, (QStringList{QStringLiteral("confirm: Bu raporu meduladan silmek istiyor musunuz?"),
                                       QStringLiteral("info: İlaç raporu meduladan silindi!")}));
     QCOMPARE(m_medula.Requests().size(), 1);

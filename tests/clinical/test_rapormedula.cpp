@@ -11,10 +11,13 @@
 #include "SoapClient.h"
 #include "SoapLog.h"
 #include "SoapStandIn.h"
+#include "Tuslar.h"
 #include "../core/ListTestSupport.h"
 #include "../webservices/SoapGolden.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QToolBar>
 #include <QStatusBar>
 #include <QTest>
 
@@ -120,6 +123,13 @@ class TestRaporMedula : public QObject {
     a->trigger();
   }
   QByteArray SonIstek() const { return m_medula.Requests().isEmpty() ? QByteArray() : m_medula.Requests().last().body; }
+  // As the user does: the toolbar's menu button ("Medula", "İş Göremezlik") clicked, Down
+  // pressed in its menu until the action is lit, Enter.
+  void Menuden(TFormRaporG& g, QAction* menu, const QString& ad)
+  {
+    QVERIFY(EtkinPencere(&g));
+    AcilirdanSec(qobject_cast<QToolButton*>(g.ToolBar1->widgetForAction(menu)), g.findChild<QAction*>(ad));
+  }
 
 private slots:
   void initTestCase()
@@ -191,8 +201,8 @@ private slots:
     TFakePrompter p;
     m_medula.Answer(QStringLiteral("takipNoileRaporBilgisiKaydet"), RaporCevap("takipNoileRaporBilgisiKaydet", 0));
     auto g = Liste();
-    Tetikle(*g, QStringLiteral("ActionMedulayaGonder"));
-    QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Rapor medulaya gönderildi!")});
+    Menuden(*g, g->ActionMedula, QStringLiteral("ActionMedulayaGonder"));
+    QTRY_COMPARE(p.Messages, QStringList{QStringLiteral("info: Rapor medulaya gönderildi!")});
     QCOMPARE(m_medula.Requests().size(), 1);
     SOAP_GOLDEN(QStringLiteral("rapormedula_") + golden + QStringLiteral(".xml"), SonIstek());
     QCOMPARE(Durum().section(QLatin1Char('|'), 0, 1), QStringLiteral("1|777"));
@@ -206,13 +216,14 @@ private slots:
     m_medula.Answer(QStringLiteral("takipNoileRaporBilgisiKaydet"), RaporCevap("takipNoileRaporBilgisiKaydet", 0));
     m_medula.Answer(QStringLiteral("raporBilgisiSil"), RaporCevap("raporBilgisiSil", 0, "0"));
     auto g = Liste();
-    Tetikle(*g, QStringLiteral("ActionMedulayaGonder"));
-    QCOMPARE(Durum(), QStringLiteral("1|777||"));
+    Menuden(*g, g->ActionMedula, QStringLiteral("ActionMedulayaGonder"));
+    QTRY_COMPARE(Durum(), QStringLiteral("1|777||"));
     // Sent once: the second press refuses.
-    Tetikle(*g, QStringLiteral("ActionMedulayaGonder"));
-    QCOMPARE(p.Last(), QStringLiteral("info: Bu rapor zaten medulaya gönderilmiş."));
+    Menuden(*g, g->ActionMedula, QStringLiteral("ActionMedulayaGonder"));
+    QTRY_COMPARE(p.Last(), QStringLiteral("info: Bu rapor zaten medulaya gönderilmiş."));
     QCOMPARE(m_medula.Requests().size(), 1);
-    Tetikle(*g, QStringLiteral("ActionMeduladanSil"));
+    Menuden(*g, g->ActionMedula, QStringLiteral("ActionMeduladanSil"));
+    QTRY_COMPARE(p.Messages.size(), 4);
     QCOMPARE(p.Messages.mid(2), (QStringList{QStringLiteral("confirm: Bu raporu meduladan silmek istediğinize emin misiniz?"),
                                              QStringLiteral("info: Rapor başarıyla meduladan silindi. Açıklama 0")}));
     QCOMPARE(Durum(), QStringLiteral("0|||"));
@@ -246,8 +257,8 @@ private slots:
     TFakePrompter p;
     m_medula.Answer(QStringLiteral("eraporGiris"), Cevap(QStringLiteral("erapor"), QStringLiteral("eraporGiris"), QStringLiteral("0000")));
     auto g = Liste();
-    Tetikle(*g, QStringLiteral("ActionMedulayaGonder"));
-    QCOMPARE(p.Messages, QStringList{QStringLiteral("info: İlaç raporu medulaya gönderildi!")});
+    Menuden(*g, g->ActionMedula, QStringLiteral("ActionMedulayaGonder"));
+    QTRY_COMPARE(p.Messages, QStringList{QStringLiteral("info: İlaç raporu medulaya gönderildi!")});
     const QByteArray body = SonIstek();
     SOAP_GOLDEN(QStringLiteral("rapormedula_eraporGiris.xml"), body);
     QCOMPARE(body.count("<taniListesi>"), 3);
@@ -270,7 +281,8 @@ private slots:
                                     << "Başhekim onayı medulaya gönderildi!" << "1|5551||1";
     QTest::newRow("refusal") << "ActionERaporBashekimRet" << "eraporBashekimOnayRed" << "Başhekim REDDİ medulaya gönderildi!"
                              << "1|5551||2";
-    QTest::newRow("delete") << "ActionERaporMeduladanSil" << "eraporSil" << "İlaç raporu meduladan silindi!" << "0|||";
+    // The drug report's delete is reached from the menu's "Meduladan Sil".
+    QTest::newRow("delete") << "ActionMeduladanSil" << "eraporSil" << "İlaç raporu meduladan silindi!" << "0|||";
   }
   void approvals()
   {
@@ -282,8 +294,8 @@ private slots:
     TFakePrompter p;
     m_medula.Answer(op, ERaporCevap(op.toUtf8(), "0000"));
     auto g = Liste();
-    Tetikle(*g, action);
-    QCOMPARE(p.Last(), QStringLiteral("info: ") + message);
+    Menuden(*g, g->ActionMedula, action);
+    QTRY_COMPARE(p.Last(), QStringLiteral("info: ") + message);
     QCOMPARE(Durum(), state);
     SOAP_GOLDEN(QStringLiteral("rapormedula_") + op + QStringLiteral(".xml"), SonIstek());
     if (state.endsWith(QLatin1Char('1')) || state.endsWith(QLatin1Char('2')))
@@ -611,8 +623,8 @@ private slots:
     TFakePrompter p;
     m_medula.Answer(op, IsgCevap(op.toUtf8(), 0));
     auto g = Liste();
-    Tetikle(*g, action);
-    QCOMPARE(p.Messages, QStringList{message});
+    Menuden(*g, g->ActionIsgoremezlikMenu, action);
+    QTRY_COMPARE(p.Messages, QStringList{message});
     QCOMPARE(Durum(), after);
     const TSoapStandIn::TRequest& r = m_medula.Requests().last();
     SOAP_GOLDEN(QStringLiteral("rapormedula_isg_") + op + QStringLiteral(".xml"), r.body);
@@ -633,8 +645,8 @@ private slots:
     QCOMPARE(p.Messages, QStringList{QStringLiteral("input: TC Kimlik")});
     QVERIFY(m_medula.Requests().isEmpty());
     p.Inputs << QStringLiteral("10000000146");
-    Tetikle(*g, QStringLiteral("ActionIsgoremezlikSorgula"));
-    QCOMPARE(p.Last(), QStringLiteral("info: Bulunan rapor: 3001  Sıra: 2"));
+    Menuden(*g, g->ActionIsgoremezlikMenu, QStringLiteral("ActionIsgoremezlikSorgula"));
+    QTRY_COMPARE(p.Last(), QStringLiteral("info: Bulunan rapor: 3001  Sıra: 2"));
     SOAP_GOLDEN(QStringLiteral("rapormedula_isg_mevcutRaporGetir.xml"), SonIstek());
   }
 

@@ -8,9 +8,11 @@
 #include "KorCrypt.h"
 #include "ReceteBulG.h"
 #include "SoapStandIn.h"
+#include "Tuslar.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -41,7 +43,21 @@ class TestReceteBulG : public QObject {
 
   QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  void Doktor(TFormReceteBulG& f) { f.EditDoktor->setCurrentIndex(f.EditDoktor->findData(m_doktor)); }
+  // The doctor picked as the user does: the combo focused and the name typed.
+  void Doktor(TFormReceteBulG& f)
+  {
+    QVERIFY(EtkinPencere(&f));
+    f.EditDoktor->setFocus();
+    const QString ad = f.EditDoktor->itemText(f.EditDoktor->findData(m_doktor));
+    TypeText(f.EditDoktor, ad);
+    QCOMPARE(f.EditDoktor->currentData().toInt(), m_doktor);
+  }
+  // A box typed into and Enter pressed in it.
+  static void YazEnter(QLineEdit* e, const QString& text)
+  {
+    UstuneYaz(e, text);
+    QTest::keyClick(e, Qt::Key_Return);
+  }
 
 private slots:
   void initTestCase()
@@ -75,8 +91,7 @@ private slots:
     f.show();
     QCOMPARE(f.EditDoktor->currentData().toInt() == 1, f.EditDoktor->findData(1) >= 0);
     Doktor(f);
-    f.EditTCKimlik->setText(QStringLiteral("1000000007X"));
-    f.ActionBulExecute();
+    YazEnter(f.EditTCKimlik, QStringLiteral("1000000007X"));
     QVERIFY2(said.Messages.isEmpty(), qPrintable(said.Messages.join(QLatin1Char('|'))));
     QCOMPARE(ListValues(f, QStringLiteral("REF")), (QStringList{"2", "3", "1"}));  // latest first
     QCOMPARE(ListValues(f, QStringLiteral("ERECETE_NO")), (QStringList{"E2", "OPT1", "E1"}));
@@ -107,9 +122,12 @@ private slots:
     TFormReceteBulG f;
     f.show();
     Doktor(f);
-    f.EditTCKimlik->setText(QStringLiteral("10000000078"));
-    f.ActionBulExecute();
+    UstuneYaz(f.EditTCKimlik, QStringLiteral("10000000078"));
+    QTest::mouseClick(f.BtnBul, Qt::LeftButton);
     QCOMPARE(said.Messages, QStringList{QStringLiteral("error: MEDULA: (1012) Mesaj")});
+    // The typed number goes to both services as typed.
+    QVERIFY(m_erecete.Requests().at(0).body.contains("<hastaTcKimlikNo>10000000078</hastaTcKimlikNo>"));
+    QVERIFY(m_optik.Requests().at(0).body.contains("<hastaTcKimlikNo>10000000078</hastaTcKimlikNo>"));
     QCOMPARE(ListValues(f, QStringLiteral("REF")), QStringList{QStringLiteral("1")});
   }
 
@@ -149,8 +167,8 @@ private slots:
     TFormReceteBulG f;
     f.show();
     Doktor(f);
-    f.EditERecete->setText(QStringLiteral("E1'X"));
-    f.ActionMeduladanSilExecute();
+    UstuneYaz(f.EditERecete, QStringLiteral("E1'X"));
+    QTest::mouseClick(f.BtnMeduladanSil, Qt::LeftButton);
     QCOMPARE(said.Messages.first(), QStringLiteral("confirm: Bu reçeteyi meduladan silmek istediğinize emin misiniz?"));
     QCOMPARE(said.Last(), QStringLiteral("info: Reçete meduladan silindi!"));
     QVERIFY(m_erecete.Requests()[0].body.contains("<ereceteNo>E1'X</ereceteNo>"));
@@ -170,11 +188,11 @@ private slots:
     TFormReceteBulG f;
     f.show();
     Doktor(f);
-    f.EditERecete->setText(QStringLiteral("E9"));
-    f.ActionBulEReceteExecute();
+    YazEnter(f.EditERecete, QStringLiteral("E9"));
     QVERIFY2(said.Messages.isEmpty(), qPrintable(said.Messages.join(QLatin1Char('|'))));
     QCOMPARE(ListValues(f, QStringLiteral("ERECETE_NO")), QStringList{QStringLiteral("E9")});
     QCOMPARE(ListValues(f, QStringLiteral("RECETE_TURU")), QStringList{QStringLiteral("3")});
+    QVERIFY(m_erecete.Requests().at(0).body.contains("<ereceteNo>E9</ereceteNo>"));
     QCOMPARE(m_optik.Requests().size(), 0);
   }
 };

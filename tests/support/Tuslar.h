@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 // The window of w made the active one, as the window system makes it when the user clicks
@@ -36,4 +38,26 @@ inline QAbstractButton* ActionDugmesi(QWidget& f, QAction* a)
     if (b->defaultAction() == a)
       return b;
   return nullptr;
+}
+
+// A toolbar button's drop-down opened as the user does (at the arrow of a split button, on the
+// button itself otherwise), the action reached with Down and chosen with Enter. The menu runs
+// its own loop, so the keys are sent from inside it.
+inline void AcilirdanSec(QToolButton* b, QAction* a)
+{
+  QVERIFY(b && a && a->isEnabled());
+  QVERIFY(b->menu() || (b->defaultAction() && b->defaultAction()->menu()));
+  bool secildi = false;
+  QTimer::singleShot(0, [&] {
+    auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(m);
+    for (int i = 0; i < m->actions().size() && m->activeAction() != a; ++i)
+      QTest::keyClick(m, Qt::Key_Down);
+    QCOMPARE(m->activeAction(), a);
+    secildi = true;
+    QTest::keyClick(m, Qt::Key_Return);
+  });
+  const QPoint yer = b->popupMode() == QToolButton::MenuButtonPopup ? QPoint(b->width() - 3, b->height() / 2) : b->rect().center();
+  QTest::mouseClick(b, Qt::LeftButton, {}, yer);
+  QTRY_VERIFY(secildi);
 }
