@@ -119,7 +119,7 @@ TFormKurumFaturaF::TFormKurumFaturaF(QWidget* parent)
   alan("REF", TFieldType::ftInteger);
   alan("LINE", TFieldType::ftInteger);
   alan("STKOD", TFieldType::ftString, 30);
-  alan("STACIK", TFieldType::ftString, 100);
+  alan("STACIK", TFieldType::ftString, 200);  // a service's or drug's whole name
   alan("TUR", TFieldType::ftSmallint);
   alan("MIKTAR", TFieldType::ftSmallint);
   alan("BIRIM", TFieldType::ftString, 10);
@@ -146,6 +146,8 @@ TFormKurumFaturaF::TFormKurumFaturaF(QWidget* parent)
   QSatir.BeforePost = [this](TKorDataSet& ds) { FaturaSatirBeforePost(ds); };
   QSatir.AfterPost = [this](TKorDataSet& ds) { FaturaSatirAfterPost(ds); };
   QSatir.Open();
+  // A name too long for the line is refused naming the column as the grid shows it.
+  QSatir.FieldByName(QStringLiteral("STACIK")).SetDisplayLabel(QStringLiteral("Hizmet Adı/İlaç Adı"));
 
   // ---- actions ----
   ActionKaydet = NewAction(this, "ActionKaydet", QStringLiteral("&Kaydet"), QStringLiteral("Faturayı kaydet"),
@@ -487,7 +489,7 @@ bool TFormKurumFaturaF::IlacVar(const QString& Kod, const QString& Ad, QString* 
     if (Birim)
       *Birim = q.value(0).toString();
     if (Adi)
-      *Adi = q.value(1).toString().left(100);
+      *Adi = q.value(1).toString();
   }
   q.finish();
   return var;
@@ -788,7 +790,7 @@ void TFormKurumFaturaF::HstKabulYukle(int Ref)
     QSatir.Append();
     Set(QSatir, "STKOD", kod);
     Set(QSatir, "BARKOD", kod);
-    Set(QSatir, "STACIK", h.Ack.toString().left(100));
+    Set(QSatir, "STACIK", h.Ack.toString());
     Set(QSatir, "TUR", FaturaTuru);
     Set(QSatir, "MIKTAR", miktar);
     Set(QSatir, "BIRIM", QStringLiteral("ADET"));
@@ -857,7 +859,7 @@ void TFormKurumFaturaF::IlacSecClick()
       QSatir.Append();
       Set(QSatir, "STKOD", Str(f.QIlac, "BARKOD"));
       Set(QSatir, "BARKOD", Str(f.QIlac, "BARKOD"));
-      Set(QSatir, "STACIK", Str(f.QIlac, "ADI").left(100));
+      Set(QSatir, "STACIK", Str(f.QIlac, "ADI"));
       Set(QSatir, "TUR", FaturaTuru);
       Set(QSatir, "MIKTAR", 1);
       Set(QSatir, "BIRIM", Str(f.QIlac, "BIRIM"));

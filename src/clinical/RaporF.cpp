@@ -68,11 +68,11 @@ const TListeTanim& Tanim(TListe l)
   static const TListeTanim t[TFormRaporF::ListeSayisi] = {
       {"RAPORDOKTORMEM", "Doktorlar",
        {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftSmallint, 0}, {"PERSONEL_REF", F::ftInteger, 0},
-        {"PERSONEL_ADI", F::ftString, 50}, {"TIP", F::ftSmallint, 0}, {"MEDULA_DURUM", F::ftInteger, 0}},
+        {"PERSONEL_ADI", F::ftString, 200}, {"TIP", F::ftSmallint, 0}, {"MEDULA_DURUM", F::ftInteger, 0}},
        {{"SIRA", "Sıra", false}, {"PERSONEL_ADI", "Doktor", false}, {"TIP", "Görevi", true}}},
       {"RAPORICDMEM", "Tanılar",
        {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"ICD_REF", F::ftInteger, 0},
-        {"ICD_KOD", F::ftString, 20}, {"ICD_ACK", F::ftString, 50}, {"MEDULA_DURUM", F::ftInteger, 0}},
+        {"ICD_KOD", F::ftString, 20}, {"ICD_ACK", F::ftString, 200}, {"MEDULA_DURUM", F::ftInteger, 0}},
        {{"SIRA", "Sıra", false}, {"ICD_KOD", "Tanı Kodu", false}, {"ICD_ACK", "Tanı", false}}},
       {"RAPORTESHISMEM", "Teşhisler",
        {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"TESHIS_KODU", F::ftInteger, 0},
@@ -82,11 +82,11 @@ const TListeTanim& Tanim(TListe l)
         {"BITIS_TRH", "Bitiş Tarihi", true}, {"TESHIS_ACK", "Açıklama", true}}},
       {"RAPORILACMEM", "İlaçlar",
        {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"ILAC_REF", F::ftInteger, 0},
-        {"ILAC_ADI", F::ftString, 50}, {"ILAC_ACK", F::ftString, 50}, {"MEDULA_DURUM", F::ftInteger, 0}},
+        {"ILAC_ADI", F::ftString, 200}, {"ILAC_ACK", F::ftString, 50}, {"MEDULA_DURUM", F::ftInteger, 0}},
        {{"SIRA", "Sıra", false}, {"ILAC_ADI", "İlaç", false}, {"ILAC_ACK", "Açıklama", true}}},
       {"RAPORILACTESHISMEM", "İlaç Teşhisleri",
        {{"REF", F::ftInteger, 0}, {"RAPOR_REF", F::ftInteger, 0}, {"SIRA", F::ftInteger, 0}, {"TESHIS_KODU", F::ftInteger, 0},
-        {"BASLANGIC_TRH", F::ftDateTime, 0}, {"BITIS_TRH", F::ftDateTime, 0}, {"TESHIS_ACK", F::ftString, 100},
+        {"BASLANGIC_TRH", F::ftDateTime, 0}, {"BITIS_TRH", F::ftDateTime, 0}, {"TESHIS_ACK", F::ftString, 150},
         {"MEDULA_DURUM", F::ftInteger, 0}, {"ICD10_KODU", F::ftString, 20}},
        {{"SIRA", "Sıra", false}, {"TESHIS_KODU", "Teşhis Kodu", true}, {"ICD10_KODU", "ICD10 Kodu", false},
         {"BASLANGIC_TRH", "Başlangıç Tarihi", true}, {"BITIS_TRH", "Bitiş Tarihi", true}, {"TESHIS_ACK", "Açıklama", true}}},
@@ -362,7 +362,7 @@ TFormRaporF::TFormRaporF(QWidget* parent) : TFormQueryF(parent)
           QSqlQuery q = Dm()->AppConnection.Exec(
               QStringLiteral("SELECT ACK FROM TBL_SABITLER WHERE TIP = 216 AND DEGER_INT = ? ORDER BY SIRA LIMIT 1"), {kod});
           if (!kod.isNull() && q.next())
-            d.FieldByName(QStringLiteral("TESHIS_ACK")).SetValue(q.value(0).toString().left(100));
+            d.FieldByName(QStringLiteral("TESHIS_ACK")).SetValue(q.value(0).toString());
         }
       };
       m.Open();
@@ -1095,7 +1095,7 @@ void TFormRaporF::IcdRefAta(int Ref)
     m.Edit();
   m.FieldByName(QStringLiteral("ICD_REF")).SetValue(Ref);
   m.FieldByName(QStringLiteral("ICD_KOD")).SetValue(q.value(0).toString().left(20));
-  m.FieldByName(QStringLiteral("ICD_ACK")).SetValue(q.value(1).toString().left(50));
+  m.FieldByName(QStringLiteral("ICD_ACK")).SetValue(q.value(1).toString());
   if (ayri)
     m.Post();
 }
@@ -1111,7 +1111,7 @@ void TFormRaporF::PersonelRefAta(int Ref)
   if (ayri)
     m.Edit();
   m.FieldByName(QStringLiteral("PERSONEL_REF")).SetValue(Ref);
-  m.FieldByName(QStringLiteral("PERSONEL_ADI")).SetValue(ad.toString().trimmed().left(50));
+  m.FieldByName(QStringLiteral("PERSONEL_ADI")).SetValue(ad.toString().trimmed());
   if (ayri)
     m.Post();
 }
@@ -1140,7 +1140,7 @@ void TFormRaporF::IlacEkle(bool Malzeme)
     } else {
       const QString etken = q.value(1).toString().trimmed();
       m.FieldByName(QStringLiteral("ILAC_REF")).SetValue(q.value(0));
-      m.FieldByName(QStringLiteral("ILAC_ADI")).SetValue((etken.isEmpty() ? q.value(2).toString() : etken).left(50));
+      m.FieldByName(QStringLiteral("ILAC_ADI")).SetValue(etken.isEmpty() ? q.value(2).toString() : etken);
       m.FieldByName(QStringLiteral("ILAC_ACK")).SetValue(QString());
     }
     m.Post();
@@ -1359,14 +1359,14 @@ void TFormRaporF::ListeYukle(TListe l, int RaporRef)
                                              {q->FieldByName(QStringLiteral("ICD_REF")).Value()});
       if (k.next()) {
         m.FieldByName(QStringLiteral("ICD_KOD")).SetValue(k.value(0).toString().left(20));
-        m.FieldByName(QStringLiteral("ICD_ACK")).SetValue(k.value(1).toString().left(50));
+        m.FieldByName(QStringLiteral("ICD_ACK")).SetValue(k.value(1).toString());
       }
     } else if (l == Doktor) {
       const QVariant ad = Dm()->AppConnection.Scalar(
           QStringLiteral("SELECT COALESCE(ADISOYADI, '') || ' ' || COALESCE(SOYADI, '') FROM TBL_PERSONEL WHERE REF = ?"),
           {q->FieldByName(QStringLiteral("PERSONEL_REF")).Value()});
       if (ad.isValid() && !ad.isNull())
-        m.FieldByName(QStringLiteral("PERSONEL_ADI")).SetValue(ad.toString().trimmed().left(50));
+        m.FieldByName(QStringLiteral("PERSONEL_ADI")).SetValue(ad.toString().trimmed());
     }
     m.Post();
   }

@@ -739,6 +739,49 @@ private slots:
     QCOMPARE(Satirlar(SonFatura(), QStringLiteral("STKREF")), (QVariantList{2, 1}));
   }
 
+  // A drug of a long name, found by its typed barcode and picked with F4, goes on the line
+  // whole and is stored so; a name typed longer than the line takes is refused naming its
+  // column and the line keeps the name it had.
+  void uzunAd()
+  {
+    const QString ad = QStringLiteral("ÇOK UZUN ADLI İLAÇ 500 MG FİLM KAPLI TABLET, ŞİŞEDE; ").repeated(5).left(200);
+    Exec(QStringLiteral("INSERT INTO TBL_ILAC_TANIM (REF, BARKOD, ADI, BIRIM, SATIS_FIYATI, TIP) VALUES "
+                        "(3, '8690003', ?, 'KUTU', 10, 0)"), {ad});
+    const auto sil = qScopeGuard([this] { Exec(QStringLiteral("DELETE FROM TBL_ILAC_TANIM WHERE REF = 3")); });
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    f.setProperty("FaturaTuru", 0);
+    f.show();
+    OnModal([](QWidget* w) { qobject_cast<TFormSaticiFirmaSec*>(w)->SecExecute(); });
+    f.ActionKartlar->trigger();
+    QCOMPARE(f.SaticiRef, 5);
+    OnModal([](QWidget* w) {
+      auto* s = qobject_cast<TFormIlacSec*>(w);
+      QVERIFY(s);
+      TypeText(s->EditBarkod, QStringLiteral("8690003"));
+      QTest::mouseClick(s->BtnBul, Qt::LeftButton);
+      QTRY_COMPARE(s->QIlac.RecordCount(), 1);
+      s->Grid->selectRow(0);
+      QTest::mouseClick(s->BtnSec, Qt::LeftButton);
+    });
+    QVERIFY(EtkinPencere(f.GridSatir));
+    QTest::keyClick(f.GridSatir, Qt::Key_F4);
+    QTRY_COMPARE(f.QSatir.RecordCount(), 1);
+    QCOMPARE(Ekran(f, QStringLiteral("STACIK")), QVariantList{ad});
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
+    QWidget* e = HucreyeYaz(f.GridSatir, 0, f.QSatir.FindField(QStringLiteral("STACIK")), ad + QStringLiteral("X"));
+    QVERIFY(e);
+    QTest::keyClick(e, Qt::Key_Return);
+    QTRY_COMPARE(p.Messages, QStringList{QStringLiteral("error: 'Hizmet Adı/İlaç Adı' alanı en çok 200 karakter alabilir; girilen değer 201 karakter.")});
+    QCOMPARE(Ekran(f, QStringLiteral("STACIK")), QVariantList{ad});
+    p.Messages.clear();
+    f.EDrAdi->setCurrentIndex(f.EDrAdi->findData(kDoktor));
+    QVERIFY(EtkinPencere(f.GridSatir));
+    QTest::keyClick(f.GridSatir, Qt::Key_F2);
+    QTRY_COMPARE(p.Messages, QStringList{kKaydedildi});
+    QCOMPARE(Satirlar(SonFatura(), QStringLiteral("STACIK")), QVariantList{ad});
+  }
+
   // While a document keeps its number under the counter's lock, another workstation waits
   // for a number of that kind, not of another.
   void sayacKilidi()

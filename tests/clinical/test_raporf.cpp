@@ -6,6 +6,7 @@
 #include "KorFieldLink.h"
 #include "RaporF.h"
 #include "SabitListeleri.h"
+#include "Tuslar.h"
 #include "ScreenRegistry.h"
 #include "../core/ListTestSupport.h"
 
@@ -14,6 +15,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
@@ -579,6 +581,65 @@ private slots:
     QCOMPARE(Count(QStringLiteral("TBL_RAPOR_ILACTESHIS"), QStringLiteral("RAPOR_REF = %1").arg(ref)), 2);
     QCOMPARE(Count(QStringLiteral("TBL_RAPOR_DOKTOR"), QStringLiteral("RAPOR_REF = %1 AND PERSONEL_REF = %2").arg(ref).arg(kDoktor2)), 1);
     QVERIFY(asked.contains(QStringLiteral("HizmetSec:1:")));
+  }
+
+  // A drug, a diagnosis and a doctor of long names go on their rows whole, shown and
+  // stored as the definitions have them.
+  void longNamesKeptWhole()
+  {
+    const QString ilac = QStringLiteral("İNSÜLİN GLARJİN 100 ÜNİTE/ML ENJEKSİYONLUK ÇÖZELTİ İÇEREN KULLANIMA HAZIR KALEM, 5 ADET");
+    const QString tani = QStringLiteral("Tip 2 diabetes mellitus, böbrek komplikasyonlarıyla birlikte, kontrollü");
+    Exec(QStringLiteral("INSERT INTO TBL_ILAC_TANIM (REF, ADI, BARKOD) VALUES (741, ?, '8699002')"), {ilac});
+    Exec(QStringLiteral("INSERT INTO TBL_ICD_KODLARI (REF, KOD, ACK) VALUES (733, 'E11.2', ?)"), {tani});
+    Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, DURUM, ADISOYADI, SOYADI, SICILNO) VALUES "
+                        "(712, 0, 0, 'Prof. Dr. Mehmet Ali Abdurrahman', 'KARAMUSTAFAPAŞALIOĞLU', 'S3')"));
+    const auto sil = qScopeGuard([this] {
+      Exec(QStringLiteral("DELETE FROM TBL_RAPOR_DOKTOR WHERE PERSONEL_REF = 712"));
+      Exec(QStringLiteral("DELETE FROM TBL_RAPOR_ICD WHERE ICD_REF = 733"));
+      Exec(QStringLiteral("DELETE FROM TBL_RAPOR_ILAC WHERE ILAC_REF = 741"));
+      Exec(QStringLiteral("DELETE FROM TBL_ILAC_TANIM WHERE REF = 741"));
+      Exec(QStringLiteral("DELETE FROM TBL_ICD_KODLARI WHERE REF = 733"));
+      Exec(QStringLiteral("DELETE FROM TBL_PERSONEL WHERE REF = 712"));
+    });
+    const QList<std::tuple<const char*, const char*, QVariant>> secilen = {
+        {"PersonelSec", "TFormPersonelG", 712},
+        {"IcdSec", "TFormIcdTanimG", QVariantList{733, QStringLiteral("E11.2"), tani}},
+        {"IlacSec", "TFormIlacTanimG", QVariantList{741, QString(), ilac}}};
+    for (const auto& [ad, liste, deger] : secilen)
+      TPickerRegistry::Register(QLatin1String(ad), QLatin1String(liste), [deger](QVariant& v, int, const QString&) {
+        v = deger;
+        return 1;
+      });
+    TFakePrompter p;
+    TFormRaporF f;
+    NewReport(f, 10);
+    QVERIFY(EtkinPencere(&f));
+    // The button of the action on the page shown.
+    const auto bas = [&f](const QString& sayfa, QAction* a) {
+      f.SetAktifSayfa(sayfa);
+      QToolButton* b = nullptr;
+      for (QToolButton* t : f.findChildren<QToolButton*>())
+        if (t->defaultAction() == a && t->isVisible())
+          b = t;
+      QVERIFY(b && b->isEnabled());
+      QTest::mouseClick(b, Qt::LeftButton);
+    };
+    bas(QStringLiteral("Doktorlar"), f.ActionDoktoEkle);
+    bas(QStringLiteral("Tanılar"), f.ActionTaniEkle);
+    bas(QStringLiteral("İlaçlar"), f.ActionIlacEkle);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
+    const auto hucre = [&f](TFormRaporF::TListe l, const char* alan) {
+      QTableView* g = f.Grid(l);
+      return g->model()->index(0, f.Mem(l).FindField(QLatin1String(alan))).data().toString();
+    };
+    QCOMPARE(hucre(TFormRaporF::Doktor, "PERSONEL_ADI"), QStringLiteral("Prof. Dr. Mehmet Ali Abdurrahman KARAMUSTAFAPAŞALIOĞLU"));
+    QCOMPARE(hucre(TFormRaporF::Icd, "ICD_ACK"), tani);
+    QCOMPARE(hucre(TFormRaporF::Ilac, "ILAC_ADI"), ilac);
+    QTest::keyClick(&f, Qt::Key_F2);
+    QTRY_VERIFY(f.SonKayitRef > 0);
+    QVERIFY2(p.Messages.filter(QStringLiteral("error")).isEmpty(), qPrintable(p.Messages.join('\n')));
+    QCOMPARE(Value(QStringLiteral("SELECT ILAC_ADI FROM TBL_RAPOR_ILAC WHERE RAPOR_REF = ?"), {f.SonKayitRef}).toString(), ilac);
+    QCOMPARE(Value(QStringLiteral("SELECT ICD_REF FROM TBL_RAPOR_ICD WHERE RAPOR_REF = ?"), {f.SonKayitRef}).toInt(), 733);
   }
 
   // The wound kinds of three characters are stored whole.

@@ -1520,7 +1520,7 @@ CREATE TABLE TBL_RAPOR_ILAC (
   RAPOR_REF integer NULL,
   SIRA integer NULL,
   ILAC_REF integer NULL,
-  ILAC_ADI varchar(50) NULL,
+  ILAC_ADI varchar(200) NULL,
   ILAC_ACK varchar(50) NULL,
   MEDULA_DURUM integer NULL
 )
@@ -1534,7 +1534,7 @@ CREATE TABLE TBL_RAPOR_ILACTESHIS (
   BITIS_TRH timestamp(3) NULL,
   TESHIS_KODU integer NULL,
   ICD10_KODU varchar(20) NULL,
-  TESHIS_ACK varchar(100) NULL,
+  TESHIS_ACK varchar(150) NULL,
   MEDULA_DURUM integer NULL
 )
 go
