@@ -4,6 +4,7 @@
 #include "DM.h"
 #include "KorBekleme.h"
 #include "KorError.h"
+#include "KorGirdi.h"
 #include "KorPrompter.h"
 #include "KorTempTables.h"
 #include "KorText.h"
@@ -181,6 +182,9 @@ void TFormTakipBulG::showEvent(QShowEvent* e)
 
 void TFormTakipBulG::ActionBulExecute()
 {
+  // MEDULA is asked for the typed dates only.
+  if (!KorTarihlerYerinde(this))
+    return;
   const QString tc = EditKimlikNo->text().trimmed();
   if (!tc.isEmpty() && !TCKimlikGecerli(tc))
     Prompter().Warning(QStringLiteral("TC Kimlik no geçerli değil!"));

@@ -946,6 +946,22 @@ void KorTarihKutulariDenetle(const QWidget* w)
     KorTarihDenetle(e);
 }
 
+bool KorTarihlerYerinde(const QWidget* w)
+{
+  if (!w)
+    return true;
+  for (QDateTimeEdit* e : w->findChildren<QDateTimeEdit*>())
+    try {
+      KorTarihDenetle(e);
+    } catch (const EKorError& x) {
+      Prompter().Error(x.Message());
+      if (e->isVisible())
+        e->setFocus();
+      return false;
+    }
+  return true;
+}
+
 // ---------------------------------------------------------------- numbers
 
 namespace {

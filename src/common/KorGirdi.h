@@ -62,6 +62,9 @@ bool KorTarihReddedildi(QDateTimeEdit* e);
 // KorTarihDenetle for every date box on a screen: an action refuses while one holds a value
 // it refused.
 void KorTarihKutulariDenetle(const QWidget* w);
+// The same, told: false, with the user told once and the focus in the box, while a date box
+// of the screen holds a value it refused. A search or a save asks it before it reads a box.
+bool KorTarihlerYerinde(const QWidget* w);
 
 // A date as people type or paste it: "12.03.1978", "12.3.1978", "12031978", "12/03/1978";
 // an invalid date for anything else.

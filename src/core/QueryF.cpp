@@ -21,18 +21,6 @@
 #include <utility>
 
 namespace {
-// False, the user told, while a date box of the screen holds a value it refused.
-bool TarihlerYerinde(const QWidget* w)
-{
-  try {
-    KorTarihKutulariDenetle(w);
-    return true;
-  } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
-    return false;
-  }
-}
-
 QVariantList TypedRow(TKorDataSet& row)
 {
   QVariantList v;
@@ -184,12 +172,12 @@ TFormQueryF::TFormQueryF(QWidget* parent, TKorDM* dm) : TFormOrj(parent), m_dm(d
   // A date box holding what it refused stops the save before the screen's own save runs,
   // also where a screen saves in its own way and reads its boxes itself.
   connect(ActionKaydet, &QAction::triggered, this, [this] {
-    if (TarihlerYerinde(this))
+    if (KorTarihlerYerinde(this))
       ActionKaydetExecute();
   });
   connect(ActionVazgec, &QAction::triggered, this, [this] { ActionVazgecExecute(); });
   connect(ActionUygula, &QAction::triggered, this, [this] {
-    if (TarihlerYerinde(this))
+    if (KorTarihlerYerinde(this))
       ActionUygulaExecute();
   });
 
@@ -371,7 +359,7 @@ bool TFormQueryF::KayitKopyala(const QString& Sartlar, bool YoksaYeniAc, const T
 bool TFormQueryF::ActionKaydetExecute()
 {
   // A date the screen reads itself, bound to no field, is refused as a bound one is.
-  if (!TarihlerYerinde(this))
+  if (!KorTarihlerYerinde(this))
     return false;
   // A new row whose last save could not be found out is looked for first: stored, it is not
   // written again; not stored, it is saved now as typed.

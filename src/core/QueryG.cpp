@@ -1,5 +1,6 @@
 #include "QueryG.h"
 
+#include "KorGirdi.h"
 #include "CurrentParam.h"
 #include "DM.h"
 #include "KorBars.h"
@@ -407,6 +408,9 @@ bool TFormQueryG::LocateRef(int ref)
 
 void TFormQueryG::KapatAc(bool KapaliysaAc)
 {
+  // A filter date the box refused is never searched by as the date it had before.
+  if (!KorTarihlerYerinde(this))
+    return;
   ListeHazirla();
   const bool wasOpen = QueryG.Active();
   const int ref = wasOpen ? CurrentRef() : -1;

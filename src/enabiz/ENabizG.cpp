@@ -1,5 +1,6 @@
 #include "ENabizG.h"
 
+#include "KorGirdi.h"
 #include "CurrentParam.h"
 #include "DM.h"
 #include "ENabizGonder.h"
@@ -161,7 +162,7 @@ bool TFormENabizG::Baslat()
 
 void TFormENabizG::ActionBulExecute()
 {
-  if (Durdur())
+  if (Durdur() || !KorTarihlerYerinde(this))
     return;
   const int ref = QueryG.Active() ? CurrentRef() : -1;
   IlkYukleme = true;

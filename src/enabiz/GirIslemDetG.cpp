@@ -1,5 +1,6 @@
 #include "GirIslemDetG.h"
 
+#include "KorGirdi.h"
 #include "CurrentParam.h"
 #include "DM.h"
 #include "GirisimselListe.h"
@@ -392,7 +393,7 @@ void TFormGirIslemDetG::DetaylariYukle()
 
 void TFormGirIslemDetG::ActionBulExecute()
 {
-  if (Durdur())
+  if (Durdur() || !KorTarihlerYerinde(this))
     return;
   const int ref = QueryG.Active() ? CurrentRef() : -1;
   IlkYukleme = true;

@@ -1,5 +1,6 @@
 #include "SNetGonderG.h"
 
+#include "KorGirdi.h"
 #include "CurrentParam.h"
 #include "DM.h"
 #include "Hl7Sarmal.h"
@@ -249,7 +250,7 @@ void TFormSNetGonderG::Bitir()
 
 void TFormSNetGonderG::ActionBulExecute()
 {
-  if (Durdur())
+  if (Durdur() || !KorTarihlerYerinde(this))
     return;
   const int ref = QueryG.Active() && !QueryG.IsEmpty() ? CurrentRef() : -1;
   IlkYukleme = true;

@@ -5,9 +5,13 @@
 #include "../core/ListTestSupport.h"
 #include "BzbhF.h"
 #include "BzbhG.h"
+#include "EkranYolu.h"
 #include "FakeUser.h"
+#include "OnModal.h"
 
 #include <QAction>
+#include <QDateTimeEdit>
+#include <QTableView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -119,6 +123,66 @@ private slots:
     QCOMPARE(m_dm->AppConnection.Scalar(QStringLiteral("select VAKA_DURUMU from TBL_BZBH where REF = ?"), {yeni}).toInt(), 3);
     QCOMPARE(qobject_cast<TFormBzbhF*>(g.FormF), ilk);
     QVERIFY(m_prompter.Messages.isEmpty());
+  }
+
+  // The user's walk on the registered list: part of a surname typed and Enter, Enter on the
+  // row opens the notification; the case state and the symptoms' day typed over, F2 stores
+  // both. A notification added from the list alone has no admission: it is refused, told,
+  // and nothing is stored.
+  void typedChange()
+  {
+    auto g = ::Ekran<TFormBzbhG>("TFormBzbhG");
+    QVERIFY(g);
+    QVERIFY(Goster(g.get()));
+    g->EditArama->setFocus();
+    TypeText(g->EditArama, QStringLiteral("ılmaz"));
+    QTest::keyClick(g->EditArama, Qt::Key_Return);
+    const QStringList bulunan = ListValues(*g, QStringLiteral("KIMLIK_ADSOY"));
+    QVERIFY(!bulunan.isEmpty());
+    QCOMPARE(bulunan, QStringList(bulunan.size(), QStringLiteral("Ayşe Yılmazer")));
+    const int ref = g->CurrentRef();
+    bool acildi = false;
+    OnModal([&](QWidget* w) {
+      auto* f = qobject_cast<TFormBzbhF*>(w);
+      QVERIFY(f);
+      QVERIFY(EtkinPencere(f));
+      acildi = true;
+      QCOMPARE(f->EditTCKIMLIK->text(), QStringLiteral("10000000146"));
+      f->EditVAKA_DURUMU->setFocus();
+      QTest::keyClick(f->EditVAKA_DURUMU, Qt::Key_A, Qt::ControlModifier);
+      TypeText(f->EditVAKA_DURUMU, QStringLiteral("5"));
+      TarihYaz(f->EditBELIRTI_BAS_TRH, QStringLiteral("01122026"));
+      QTest::keyClick(f->EditBELIRTI_BAS_TRH, Qt::Key_F2);
+    });
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_Return);
+    QVERIFY(acildi);
+    QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral("select VAKA_DURUMU, BELIRTI_BAS_TRH from TBL_BZBH where REF = ?"), {ref});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 5);
+    QCOMPARE(q.value(1).toDate(), QDate(2026, 12, 1));
+    QVERIFY2(m_prompter.Messages.isEmpty(), qPrintable(m_prompter.Messages.join(u'\n')));
+
+    const int sayi = m_dm->AppConnection.Scalar(QStringLiteral("select count(*) from TBL_BZBH")).toInt();
+    acildi = false;
+    OnModal([&](QWidget* w) {
+      auto* f = qobject_cast<TFormBzbhF*>(w);
+      QVERIFY(f && EtkinPencere(f));
+      acildi = true;
+      f->EditVAKA_TIPI->setFocus();
+      TypeText(f->EditVAKA_TIPI, QStringLiteral("1"));
+      f->EditVAKA_DURUMU->setFocus();
+      TypeText(f->EditVAKA_DURUMU, QStringLiteral("1"));
+      QTest::keyClick(f->EditVAKA_DURUMU, Qt::Key_F2);
+      const QString soylenen = m_prompter.Messages.join(u'\n');
+      QVERIFY2(!soylenen.isEmpty(), "nothing told");
+      QVERIFY2(f->isVisible(), qPrintable(soylenen));
+      QTest::keyClick(f->EditVAKA_DURUMU, Qt::Key_Escape);
+    });
+    QVERIFY(EtkinPencere(g.get()));
+    QTest::keyClick(g->DBGrid, Qt::Key_Insert);
+    QVERIFY(acildi);
+    QCOMPARE(m_dm->AppConnection.Scalar(QStringLiteral("select count(*) from TBL_BZBH")).toInt(), sayi);
   }
 };
 

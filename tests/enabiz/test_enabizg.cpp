@@ -4,6 +4,7 @@
 #include "../core/ListTestSupport.h"
 #include "CurrentParam.h"
 #include "DemoData.h"
+#include "EkranYolu.h"
 #include "ENabizG.h"
 #include "FakeUser.h"
 #include "SoapStandIn.h"
@@ -60,15 +61,21 @@ class test_enabizg : public QObject {
       r << q.Fields(i).Value();
     return r;
   }
+  // The registered screen as the user opens it, the day typed into both boxes and "Bul"
+  // pressed with the keyboard.
   std::unique_ptr<TFormENabizG> Ekran()
   {
-    auto f = std::make_unique<TFormENabizG>();
+    auto f = ::Ekran<TFormENabizG>("TFormENabizG");
+    if (!f)
+      return f;
     f->GuidKaynagi = [] { return QStringLiteral("00000000-0000-0000-0000-000000000001"); };
     f->SaatKaynagi = [] { return QDateTime(QDate(2026, 12, 14), QTime(10, 0)); };
     f->RastgeleKaynagi = [](int a, int) { return a; };
-    f->EditIlkTarih->setDate(QDate(2026, 12, 14));
-    f->EditSonTarih->setDate(QDate(2026, 12, 14));
-    f->ActionBulExecute();
+    Goster(f.get());
+    TarihYaz(f->EditIlkTarih, QStringLiteral("14122026"));
+    TarihYaz(f->EditSonTarih, QStringLiteral("14.12.2026"));
+    f->ButtonBul->setFocus();
+    QTest::keyClick(f->ButtonBul, Qt::Key_Space);
     return f;
   }
   void Temizle()
@@ -219,7 +226,7 @@ private slots:
     m_dm->RunSQL(QStringLiteral("update TBL_ALINAN_HIZMET set MSVS_DURUM = 9 where REF in (%1, %2)").arg(m_satir[2]).arg(m_satir[3]));
     auto f = Ekran();
     QCOMPARE(f->QueryG.RecordCount(), 4);
-    f->GonderExecute(0);
+    QTest::mouseClick(f->ButtonGonder, Qt::LeftButton);
     // Only the first row: its 101 (refused by the stand-in), no 103.
     QCOMPARE(m_sys.Requests().size(), 1);
     for (int i = 1; i < 4; ++i)

@@ -5,6 +5,7 @@
 #include "../core/ListTestSupport.h"
 #include "CurrentParam.h"
 #include "DemoData.h"
+#include "EkranYolu.h"
 #include "FakeUser.h"
 #include "GirIslemDetG.h"
 #include "OnModal.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -186,12 +188,20 @@ private slots:
     QVERIFY(f->QAlinanHizmet.RecordCount() > 0);
   }
 
-  // One batch over the day: the edge cases of what is sent and what is marked.
+  // One batch over the day on the registered screen, walked by keys: both dates typed, "Bul"
+  // and "Gönder" pressed; the edge cases of what is sent and what is marked.
   void gonder()
   {
-    auto f = Ekran();
+    auto f = ::Ekran<TFormGirIslemDetG>("TFormGirIslemDetG");
+    QVERIFY(f);
+    QVERIFY(Goster(f.get()));
+    TarihYaz(f->EditIlkTarih, QStringLiteral("14122026"));
+    TarihYaz(f->EditSonTarih, QStringLiteral("14.12.2026"));
+    f->ButtonBul->setFocus();
+    QTest::keyClick(f->ButtonBul, Qt::Key_Space);
     QCOMPARE(f->QueryG.RecordCount(), 5);
-    f->GonderExecute(false);
+    QVERIFY(f->ButtonGonder->isEnabled());
+    QTest::mouseClick(f->ButtonGonder, Qt::LeftButton);
     QCOMPARE(m_prompter.Last(), QStringLiteral("info: Sağlık Net'e gönderim işlemi tamamlanmıştır. Hataları kontrol ediniz."));
     // Admission 1 twice (its two listed rows), admission 2 once; 3 and 4 passed over.
     QCOMPARE(m_ws.Requests().size(), 3);
@@ -291,9 +301,11 @@ private slots:
     else
       m_ws.Fault(QStringLiteral("girisimselislemkayitsil"), QStringLiteral("ret"), Hata(tur == 2 ? "02-010" : "02-011", "Yok"));
     auto f = Ekran();
-    f->EditKayitNo->setText(QStringLiteral("K-9"));
+    QVERIFY(Goster(f.get()));
+    f->EditKayitNo->setFocus();
+    TypeText(f->EditKayitNo, QStringLiteral(" K-9 "));
     m_prompter.Answers = {1};
-    f->ActionSilExecute();
+    QTest::mouseClick(f->ButtonSil, Qt::LeftButton);
     QCOMPARE(m_prompter.Messages.first(),
              QStringLiteral("confirm: \"K-9\" kayıt nolu gönderimi Sağlık Net sisteminden silmek istiyor musunuz?"));
     QVERIFY(m_ws.Requests().first().body.contains("<kurumkodu>11223344</kurumkodu>"));

@@ -5,6 +5,7 @@
 // screen, and the memo and operational log with the password masked.
 #include "../core/ListTestSupport.h"
 #include "../webservices/SoapGolden.h"
+#include "EkranYolu.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
 #include "OnModal.h"
@@ -15,9 +16,12 @@
 #include "SoapStandIn.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -191,6 +195,42 @@ private slots:
     QVERIFY2(fark.isEmpty(), qPrintable(fark));
     fark = GoldenFark(QStringLiteral("snet_sil_100.xml"), m_ws.Requests()[1].body);
     QVERIFY2(fark.isEmpty(), qPrintable(fark));
+  }
+
+  // The user's walk on the registered screen: both dates typed key by key, "Bul" pressed with
+  // the keyboard, "Gönder" clicked; the unsent examination is sent and the rest passed over. A
+  // date that is no day is refused by "Bul" naming its box, and the list keeps what it showed.
+  void typedWalk()
+  {
+    m_ws.Answer(kGonder, Cevap(Tur("AA")));
+    auto f = ::Ekran<TFormSNetGonderG>("TFormSNetGonderG");
+    QVERIFY(f);
+    f->GuidKaynagi = [] { return QStringLiteral("0f8fad5b-d9cb-469f-a165-708677289501"); };
+    f->SaatKaynagi = [] { return kSimdi; };
+    QVERIFY(Goster(f.get()));
+    QVERIFY(!f->ButtonKontrol->isEnabled() && !f->ButtonGonder->isEnabled());
+    TarihYaz(f->EditIlkTarih, QStringLiteral("11122026"));
+    TarihYaz(f->EditSonTarih, QStringLiteral("11.12.2026"));
+    f->ButtonBul->setFocus();
+    QTest::keyClick(f->ButtonBul, Qt::Key_Space);
+    QCOMPARE(f->QueryG.RecordCount(), 4);
+    QCOMPARE(f->LabelKayitSayisi->text(), QStringLiteral("4 Kayıt"));
+    QVERIFY(f->ButtonGonder->isEnabled());
+    QTest::mouseClick(f->ButtonGonder, Qt::LeftButton);
+    QCOMPARE(m_ws.Requests().size(), 1);
+    QCOMPARE(Satir(2001).mid(0, 2), (QVariantList{2, QStringLiteral("Gönderildi")}));
+    QCOMPARE(Satir(2004)[0], QVariant());
+    QCOMPARE(m_prompter.Last(), QStringLiteral("info: Sağlık Net'e gönderim işlemi tamamlanmıştır. Hataları kontrol ediniz."));
+
+    m_prompter.Messages.clear();
+    TarihYaz(f->EditSonTarih, QStringLiteral("31042026"));
+    QTest::mouseClick(f->ButtonBul, Qt::LeftButton);
+    QCoreApplication::processEvents();  // the box's own telling, had Bul not told it
+    QCOMPARE(m_prompter.Messages.size(), 1);
+    QCOMPARE(m_prompter.Last(), QStringLiteral("error: \"Son İşlem Tarihi\" alanına girilen 31.04.2026 geçerli bir tarih değil."));
+    QCOMPARE(QApplication::focusWidget(), f->EditSonTarih);
+    QCOMPARE(f->QueryG.RecordCount(), 4);
+    QCOMPARE(f->QueryG.Params.value(QStringLiteral("TARIH2")).toDateTime(), QDateTime(kGun12, QTime(0, 0)));
   }
 
   // What each reply to a send leaves on the line.
