@@ -267,8 +267,16 @@ private slots:
       const QString cls = m->property("ScreenClass").toString().isEmpty() ? QString::fromLatin1(m->metaObject()->className())
                                                                             : m->property("ScreenClass").toString();
       acilan.insert(cls);
-      if (m->layout())
-        m->resize(m->sizeHint().boundedTo(kEkran).expandedTo(m->minimumSizeHint()));
+      // What the window's opening left queued (a box locked a turn after its binding, a
+      // part shown) is done before it is measured, however loaded the machine.
+      QCoreApplication::sendPostedEvents();
+      if (m->layout()) {
+        const QSize hedef = m->sizeHint().boundedTo(kEkran).expandedTo(m->minimumSizeHint());
+        m->resize(hedef);
+        QTest::qWaitFor([m, hedef] { return m->size() == hedef; });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        m->layout()->activate();
+      }
       for (const QString& k : Kusurlar(m, m))
         kusurlar << QStringLiteral("%1 (%2, pencere): %3").arg(cls, simdiki, k);
       if (auto* d = qobject_cast<QDialog*>(m))
