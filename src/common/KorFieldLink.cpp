@@ -85,6 +85,14 @@ void TKorFieldLink::Bind(QWidget* editor, const QString& field)
   g_binding = true;
   Show(m_links.last());
   g_binding = false;
+  // Without a row yet the box is locked once the screen has been built, not before: a lock
+  // the screen gives it meanwhile is then known as its own.
+  if (!m_ds->Active() || m_ds->FindField(field) < 0)
+    QTimer::singleShot(0, this, [this, w = QPointer<QWidget>(editor)] {
+      for (Link& l : m_links)
+        if (w && l.editor == w && !l.dirty)
+          Show(l);
+    });
 }
 
 void TKorFieldLink::Refresh()
