@@ -11,7 +11,6 @@
 #include "Medula3G.h"
 #include "MedulaTestVerisi.h"
 #include "OnModal.h"
-#include "QueryF.h"
 #include "SoapStandIn.h"
 #include "TestDatabase.h"
 #include "Tuslar.h"
@@ -27,7 +26,6 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QSqlQuery>
-#include <QStyleOptionToolButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -54,8 +52,6 @@ void DugmeyeTikla(QToolBar* bar, QAction* a, bool menusu)
 {
   auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a));
   QVERIFY(b);
-  QStyleOptionToolButton opt;
-  opt.initFrom(b);
   const QPoint at = menusu ? QPoint(b->width() - 3, b->height() / 2) : QPoint(4, b->height() / 2);
   QTest::mouseClick(b, Qt::LeftButton, {}, at);
 }
