@@ -35,6 +35,9 @@ QString TurkceSayi(double d)
   }();
   return tr.toString(d, 'f', QLocale::FloatingPointShortest);
 }
+// Set while a box is bound: with no row to show yet, the box keeps the read-only state it was
+// made with, so that a screen locking it just after the binding is seen doing so.
+bool g_binding = false;
 }  // namespace
 
 TKorFieldLink::TKorFieldLink(TKorDataSet* ds, QObject* parent) : QObject(parent), m_ds(ds)
@@ -52,8 +55,10 @@ void TKorFieldLink::Bind(QWidget* editor, const QString& field)
 {
   m_links.append(Link{editor, field, false, {}});
   auto touched = [this, editor] { Touched(editor); };
-  if (auto* e = qobject_cast<QLineEdit*>(editor))
+  if (auto* e = qobject_cast<QLineEdit*>(editor)) {
     connect(e, &QLineEdit::textEdited, this, touched);
+    m_links.last().ownReadOnly = e->isReadOnly();
+  }
   else if (auto* e = qobject_cast<QPlainTextEdit*>(editor))
     connect(e, &QPlainTextEdit::textChanged, this, touched);
   else if (auto* e = qobject_cast<QTextEdit*>(editor))
@@ -77,7 +82,17 @@ void TKorFieldLink::Bind(QWidget* editor, const QString& field)
       connect(e, &QComboBox::editTextChanged, this, touched);
   }
   editor->installEventFilter(this);
+  g_binding = true;
   Show(m_links.last());
+  g_binding = false;
+  // Without a row yet the box is locked once the screen has been built, not before: a lock
+  // the screen gives it meanwhile is then known as its own.
+  if (!m_ds->Active() || m_ds->FindField(field) < 0)
+    QTimer::singleShot(0, this, [this, w = QPointer<QWidget>(editor)] {
+      for (Link& l : m_links)
+        if (w && l.editor == w && !l.dirty)
+          Show(l);
+    });
 }
 
 void TKorFieldLink::Refresh()
@@ -97,7 +112,8 @@ void TKorFieldLink::Show(Link& l)
   m_showing = true;
   QVariant v;
   bool readOnly = true;
-  if (m_ds->Active() && m_ds->FindField(l.field) >= 0) {
+  const bool row = m_ds->Active() && m_ds->FindField(l.field) >= 0;
+  if (row) {
     TKorField f = m_ds->FieldByName(l.field);
     v = (m_ds->RecNo() >= 0 || m_ds->State() == TDataSetState::dsInsert) ? f.Value() : QVariant();
     readOnly = f.ReadOnly();
@@ -109,7 +125,13 @@ void TKorFieldLink::Show(Link& l)
                : e->property("korTelefon").toBool() ? KorTelefonGoster(v.toString())
                : v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ? TurkceSayi(v.toDouble())
                : v.toString());
-    e->setReadOnly(readOnly);
+    // A read-only field locks the box; it never unlocks one the screen itself locked (a
+    // key or a number shown only), whether that was done before or after the binding.
+    if (row || !g_binding) {
+      m_settingReadOnly = true;
+      e->setReadOnly(readOnly || l.ownReadOnly);
+      m_settingReadOnly = false;
+    }
   } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
     e->setPlainText(v.toString());
   } else if (auto* e = qobject_cast<QTextEdit*>(w)) {
@@ -263,6 +285,12 @@ void TKorFieldLink::RowChanged(TKorDataSet&, int)
 
 bool TKorFieldLink::eventFilter(QObject* o, QEvent* e)
 {
+  if (e->type() == QEvent::ReadOnlyChange && !m_settingReadOnly) {
+    if (auto* le = qobject_cast<QLineEdit*>(o))
+      for (Link& l : m_links)
+        if (l.editor == o)
+          l.ownReadOnly = le->isReadOnly();
+  }
   if (e->type() == QEvent::FocusOut) {
     for (Link& l : m_links)
       // A date box tells its own refusal when it is left.

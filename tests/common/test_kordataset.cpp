@@ -479,6 +479,28 @@ private Q_SLOTS:
     QCOMPARE(tutar.text(), QStringLiteral("1234,75"));
   }
 
+  // A box the screen shows only (a key, a number) stays read-only as rows are shown, also
+  // when the screen locked it after binding it: the field's own state never unlocks it.
+  void lockedBoxStaysLocked()
+  {
+    TKorTable t(&dm.AppConnection, QStringLiteral("TBL_KISI"));
+    t.SQL = QStringLiteral("select * from TBL_KISI order by REF");
+    t.Open();
+    QLineEdit adi;
+    TKorFieldLink link(&t);
+    link.Bind(&adi, QStringLiteral("ADI"));
+    adi.setReadOnly(true);
+    t.Next();
+    QVERIFY(adi.isReadOnly());
+    t.Edit();
+    QTest::keyClicks(&adi, QStringLiteral("x"));
+    QCOMPARE(adi.text(), QStringLiteral("ışık"));
+    t.Cancel();
+    adi.setReadOnly(false);  // unlocked by the screen: the field decides again
+    t.Prior();
+    QVERIFY(!adi.isReadOnly());
+  }
+
   // An empty date shows an empty box in every date editor of every screen, not the editor's
   // minimum day; a date typed in is stored, and the emptied box stores Null again.
   void emptyDateShowsEmpty()

@@ -10,6 +10,7 @@
 #include "SoapLog.h"
 #include "SoapStandIn.h"
 #include "TestDatabase.h"
+#include "Tuslar.h"
 #include "../core/ListTestSupport.h"
 #include "../webservices/SoapGolden.h"
 
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -1060,24 +1062,66 @@ private Q_SLOTS:
   }
 
   // The protocol's edit screen: the closing and MEDULA state by hand; the payment state hidden.
+  // F2 on the list opens "Protokol Düzeltme" on the row; it is typed into once it is the
+  // window in front (keys sent before went to the list's own F2, which opened the open screen
+  // again over itself); the protocol number takes no typing; what is typed and saved with F2
+  // is stored, and the list shows it.
   void protocolEditScreen()
   {
     Protokol(201, 1);
-    auto g = Ekran();
-    auto* f = qobject_cast<TFormQueryF*>(g->FormF);
-    QVERIFY(f);
-    QCOMPARE(f->windowTitle(), QStringLiteral("Protokol Düzeltme"));
-    QVERIFY(f->KayitDegistir(201));
-    auto* aktarim = f->findChild<QComboBox*>(QStringLiteral("cxDBImageComboBoxMEDULA_AKTARIM"));
-    auto* taburcu = f->findChild<QComboBox*>(QStringLiteral("cxDBImageComboBoxKAPATMA_TABURCU_KODU"));
-    auto* odeme = f->findChild<QComboBox*>(QStringLiteral("cxDBImageComboBoxMEDULA_ODEME_DURUM"));
-    QVERIFY(aktarim && taburcu && odeme);
-    QVERIFY(odeme->isHidden());
-    QCOMPARE(taburcu->itemText(1), QStringLiteral("1: Şifa ile taburcu"));
-    QCOMPARE(aktarim->currentText(), QStringLiteral("Aktarılmış"));
-    aktarim->setCurrentIndex(aktarim->findText(QStringLiteral("Faturalanmayacak")));
-    QVERIFY(f->ActionKaydetExecute());
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM from TBL_HSTKABUL where REF = 201")).toInt(), 9);
+    TFakePrompter p;
+    auto g = Gosterilen();
+    QVERIFY(g);
+    Yaz(g->EditIlkProtokol, QStringLiteral("201"));
+    Yaz(g->EditSonProtokol, QStringLiteral("201"));
+    QTest::keyClick(g->EditSonProtokol, Qt::Key_Return);
+    QCOMPARE(g->CurrentRef(), 201);
+    QString baslik, taburcu1, aktarimOnce, protokolNo;
+    bool odemeGizli = false, acildi = false;
+    OnModal([&](QWidget* w) {
+      auto* f = qobject_cast<TFormQueryF*>(w);
+      QVERIFY(f);
+      acildi = true;
+      const auto birak = qScopeGuard([f] {
+        if (f->isVisible())
+          f->reject();
+      });
+      QVERIFY(EtkinPencere(f));
+      baslik = f->windowTitle();
+      auto* no = f->findChild<QLineEdit*>(QStringLiteral("DBEditREF"));
+      auto* aktarim = f->findChild<QComboBox*>(QStringLiteral("cxDBImageComboBoxMEDULA_AKTARIM"));
+      auto* taburcu = f->findChild<QComboBox*>(QStringLiteral("cxDBImageComboBoxKAPATMA_TABURCU_KODU"));
+      auto* odeme = f->findChild<QComboBox*>(QStringLiteral("cxDBImageComboBoxMEDULA_ODEME_DURUM"));
+      auto* faturaTrh = f->findChild<QLineEdit*>(QStringLiteral("DBEditMEDULA_FATURA_TRH"));
+      auto* faturaNo = f->findChild<QLineEdit*>(QStringLiteral("DBEditMEDULA_FATURA_NO"));
+      QVERIFY(no && aktarim && taburcu && odeme && faturaTrh && faturaNo);
+      QTest::mouseClick(no, Qt::LeftButton);
+      TypeText(no, QStringLiteral("9"));
+      protokolNo = no->text();
+      odemeGizli = odeme->isHidden();
+      taburcu1 = taburcu->itemText(1);
+      aktarimOnce = aktarim->currentText();
+      KutuyuYaz(faturaTrh, QStringLiteral("15.11.2026"));
+      KutuyuYaz(faturaNo, QStringLiteral("F-1"));
+      aktarim->setFocus();
+      TypeInList(aktarim, QStringLiteral("Faturalanmay"));
+      QTest::keyClick(aktarim, Qt::Key_F2);
+    });
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_F2);
+    QVERIFY(acildi);
+    QVERIFY2(!g->FormF->isVisible(), qPrintable(p.Messages.join(QLatin1Char('|'))));
+    QCOMPARE(baslik, QStringLiteral("Protokol Düzeltme"));
+    QCOMPARE(protokolNo, QStringLiteral("201"));
+    QVERIFY(odemeGizli);
+    QCOMPARE(taburcu1, QStringLiteral("1: Şifa ile taburcu"));
+    QCOMPARE(aktarimOnce, QStringLiteral("Aktarılmış"));
+    QCOMPARE(Deger(QStringLiteral("select REF || '/' || MEDULA_AKTARIM || '/' || to_char(MEDULA_FATURA_TRH, 'dd.mm.yyyy') || '/' || "
+                                  "MEDULA_FATURA_NO from TBL_HSTKABUL where REF = 201")).toString(),
+             QStringLiteral("201/9/15.11.2026/F-1"));
+    QCOMPARE(p.Messages, QStringList{});
+    QCOMPARE(g->CurrentRef(), 201);
+    QCOMPARE(g->QueryG.FieldByName(QStringLiteral("MEDULA_AKTARIM")).AsInteger(), 9);
   }
 
   void durumGuncelle()
