@@ -5,12 +5,14 @@
 #include "CurrentParam.h"
 #include "DemoData.h"
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "KorCrypt.h"
 #include "ReceteBulG.h"
 #include "SoapStandIn.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -72,11 +74,18 @@ private slots:
     m_erecete.Answer(QStringLiteral("ereceteListeSorgu"), Liste(kIkiERecete, "0000"));
     m_optik.Answer(QStringLiteral("ereceteListeSorgu"), Liste(kBirOptik, "BASARILI"));
     TFormReceteBulG f;
-    f.show();
+    QVERIFY(Goster(&f));
     QCOMPARE(f.EditDoktor->currentData().toInt() == 1, f.EditDoktor->findData(1) >= 0);
-    Doktor(f);
-    f.EditTCKimlik->setText(QStringLiteral("1000000007X"));
-    f.ActionBulExecute();
+    // The doctor taken in the combo with the arrow keys, the number typed and Enter pressed:
+    // one search of each service.
+    f.EditDoktor->setFocus();
+    QTest::keyClick(f.EditDoktor, Qt::Key_Home);
+    for (int i = 0; i < f.EditDoktor->count() && f.EditDoktor->currentData().toInt() != m_doktor; ++i)
+      QTest::keyClick(f.EditDoktor, Qt::Key_Down);
+    QCOMPARE(f.EditDoktor->currentData().toInt(), m_doktor);
+    QTest::mouseClick(f.EditTCKimlik, Qt::LeftButton);
+    TypeText(f.EditTCKimlik, QStringLiteral("1000000007X"));
+    QTest::keyClick(f.EditTCKimlik, Qt::Key_Return);
     QVERIFY2(said.Messages.isEmpty(), qPrintable(said.Messages.join(QLatin1Char('|'))));
     QCOMPARE(ListValues(f, QStringLiteral("REF")), (QStringList{"2", "3", "1"}));  // latest first
     QCOMPARE(ListValues(f, QStringLiteral("ERECETE_NO")), (QStringList{"E2", "OPT1", "E1"}));
@@ -147,10 +156,11 @@ private slots:
                      "<ns2:ereceteSilResponse xmlns:ns2=\"http://servisler.ws.gss.sgk.gov.tr\"><ereceteSilReturn>"
                      "<sonucKodu>0000</sonucKodu><sonucMesaji>Tamam</sonucMesaji></ereceteSilReturn></ns2:ereceteSilResponse>");
     TFormReceteBulG f;
-    f.show();
+    QVERIFY(Goster(&f));
     Doktor(f);
-    f.EditERecete->setText(QStringLiteral("E1'X"));
-    f.ActionMeduladanSilExecute();
+    QTest::mouseClick(f.EditERecete, Qt::LeftButton);
+    TypeText(f.EditERecete, QStringLiteral("E1'X"));
+    QTest::mouseClick(f.BtnMeduladanSil, Qt::LeftButton);
     QCOMPARE(said.Messages.first(), QStringLiteral("confirm: Bu reçeteyi meduladan silmek istediğinize emin misiniz?"));
     QCOMPARE(said.Last(), QStringLiteral("info: Reçete meduladan silindi!"));
     QVERIFY(m_erecete.Requests()[0].body.contains("<ereceteNo>E1'X</ereceteNo>"));

@@ -1,14 +1,19 @@
 #pragma once
 // What the key walks of the screens share: the user's window made the active one, a box typed
-// over, the button of an action.
+// over, the button of an action, a pop-up menu's item taken with the keys.
 #include "FakeUser.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <functional>
 
 // The window of w made the active one, as the window system makes it when the user clicks
 // into it: its shortcuts (F2, F3, Insert) then reach it. False when it did not become active.
@@ -36,4 +41,28 @@ inline QAbstractButton* ActionDugmesi(QWidget& f, QAction* a)
     if (b->defaultAction() == a)
       return b;
   return nullptr;
+}
+
+// The item of the pop-up menu that opens next, lit with Down as the user does and taken with
+// Enter; Once runs just before the Enter (what the item opens modally is met there).
+inline void MenudenSec(const QString& Metin, const std::function<void()>& Once = {})
+{
+  QTimer::singleShot(0, [Metin, Once] {
+    auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY2(m, qPrintable(Metin));
+    for (int i = 0; i < 40 && !(m->activeAction() && m->activeAction()->text() == Metin); ++i)
+      QTest::keyClick(m, Qt::Key_Down);
+    QVERIFY2(m->activeAction() && m->activeAction()->text() == Metin, qPrintable(Metin));
+    if (Once)
+      Once();
+    QTest::keyClick(m, Qt::Key_Return);
+  });
+}
+
+// The menu key pressed on the grid's current row: its context menu opens there.
+inline void MenuTusu(QAbstractItemView* g)
+{
+  const QRect r = g->visualRect(g->currentIndex());
+  QContextMenuEvent e(QContextMenuEvent::Keyboard, r.center(), g->viewport()->mapToGlobal(r.center()));
+  QApplication::sendEvent(g->viewport(), &e);
 }
