@@ -208,6 +208,24 @@ private slots:
     TypeText(g->EditArama, QStringLiteral("7001"));
     QTRY_COMPARE(ListValues(*g, QStringLiteral("REF")), QStringList{QString::number(ref)});
 
+    // Enter opens it; a number typed over and Esc give the change up.
+    bool vazgecildi = false;
+    OnModal([&](QWidget* w) {
+      auto* f = qobject_cast<TFormRaporF*>(w);
+      QVERIFY(f && EtkinPencere(f));
+      auto* no = f->findChild<QLineEdit*>(QStringLiteral("EditRAPOR_NO"));
+      QVERIFY(no);
+      QCOMPARE(no->text(), QStringLiteral("TR-2026/9"));
+      UstuneYaz(no, QStringLiteral("YANLIŞ"));
+      QTest::keyClick(no, Qt::Key_Escape);
+      vazgecildi = !f->isVisible();
+    });
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_Return);
+    QTRY_VERIFY(vazgecildi);
+    QCOMPARE(Value(QStringLiteral("SELECT RAPOR_NO FROM TBL_RAPOR WHERE REF = ?"), {ref}).toString(), QStringLiteral("TR-2026/9"));
+    QVERIFY(EtkinPencere(g.get()));
+
     p.Messages.clear();
     g->DBGrid->setFocus();
     MenudenSec(QStringLiteral("Dosyaya İşle"));
@@ -227,12 +245,15 @@ private slots:
     QVERIFY2(sil.contains("<no>7001</no>"), sil.constData());
 
     // The list shows the new state after its next search; then the report can go.
+    QVERIFY(EtkinPencere(g.get()));  // the closed menu hands the activation back to no window
+    g->DBGrid->setFocus();
     QTest::keyClick(g->DBGrid, Qt::Key_F5);
     p.Messages.clear();
     g->DBGrid->setFocus();
     QVERIFY(g->LocateRef(ref));
     QTest::keyClick(g->DBGrid, Qt::Key_Delete, Qt::ControlModifier);
-    QTRY_COMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RAPOR WHERE REF = ?"), {ref}).toInt(), 0);
+    QTRY_VERIFY2(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RAPOR WHERE REF = ?"), {ref}).toInt() == 0,
+                 qPrintable(p.Messages.join(QLatin1Char('\n'))));
     QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RAPOR_DOKTOR WHERE RAPOR_REF = ?"), {ref}).toInt(), 0);
   }
 
@@ -284,6 +305,18 @@ private slots:
     QVERIFY2(p.Messages[0].startsWith(
                  QStringLiteral("warning: Bulunan rapor sayısı, onay bekleyen rapor sayısından (2) daha az. Sistem yöneticisine başvurun.\n")),
              qPrintable(p.Messages[0]));
+
+    // A search typed afterwards replaces the waiting list's condition.
+    p.Messages.clear();
+    QTest::mouseClick(g->EditArama, Qt::LeftButton);
+    TypeText(g->EditArama, QStringLiteral("5551"));
+    QTest::keyClick(g->EditArama, Qt::Key_Return);
+    QCOMPARE(p.Messages, QStringList{});
+    QCOMPARE(ListValues(*g, QStringLiteral("REF")), QStringList{QString::number(ref)});
+    UstuneYaz(g->EditArama, m_tc.left(3));
+    QTest::keyClick(g->EditArama, Qt::Key_Return);
+    QCOMPARE(p.Messages, QStringList{});
+    QVERIFY(g->QueryG.Active());
   }
 
   // An illness report preselected on the incapacity service from the "İş Göremezlik" menu
