@@ -353,6 +353,17 @@ private slots:
     QCOMPARE(Value(QStringLiteral("SELECT TIP || '|' || RAPOR_TAKIP || '|' || RAPOR_SIRA_NO FROM TBL_RAPOR WHERE REF = ?"), {kopya}).toString(),
              QStringLiteral("4|3001|2"));
     QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RAPOR_ICD WHERE RAPOR_REF = ?"), {kopya}).toInt(), 1);
+    // The list stands on the copy, and "İkinci Rapor Gönder" gives it with the source's number.
+    QCOMPARE(g->CurrentRef(), kopya);
+    m_medula.Answer(QStringLiteral("rapor2Ver"), IsgCevap("rapor2Ver", "3001", 2));
+    p.Messages.clear();
+    MenudenSec(QStringLiteral("İşgöremezlik İkinci Rapor Gönder"));
+    Tikla(*g, g->ActionIsgoremezlikMenu);
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Rapor medulaya gönderildi!\nRapor Takip No: 3001\nRapor Sıra No: 2")});
+    const QByteArray ver = m_medula.Bodies(QStringLiteral("rapor2Ver")).value(0);
+    QVERIFY2(ver.contains(">3001</") && ver.contains(">2</"), ver.constData());
+    QCOMPARE(Durum(kopya), QStringLiteral("1|3001|2|"));
+    QCOMPARE(Durum(ref), QStringLiteral("1|3001|1|"));
 
     m_medula.Answer(QStringLiteral("mevcutRaporGetir"), IsgCevap("mevcutRaporGetir", "3001", 2));
     p.Messages.clear();
