@@ -392,7 +392,12 @@ private slots:
                         "<baslangicTarihi>10.12.2026</baslangicTarihi><bitisTarihi>20.12.2026</bitisTarihi>" +
                             hak +
                             "<tanilar><taniKodu>M54.5</taniKodu></tanilar></raporDVO></tedaviRapor><raporTuru>1</raporTuru>"
-                            "</raporlar><sonucKodu>0</sonucKodu><sonucAciklamasi>Başarılı</sonucAciklamasi>"));
+                            "</raporlar><raporlar><raporTakipNo>8009</raporTakipNo><sonucKodu>0</sonucKodu><tedaviRapor><raporDVO>"
+                            "<raporBilgisi><raporTesisKodu>11069941</raporTesisKodu><tarih>11.12.2026</tarih><no>R2</no>"
+                            "</raporBilgisi><baslangicTarihi>11.12.2026</baslangicTarihi><bitisTarihi>25.12.2026</bitisTarihi>" +
+                            hak +
+                            "</raporDVO></tedaviRapor><raporTuru>1</raporTuru></raporlar>"
+                            "<sonucKodu>0</sonucKodu><sonucAciklamasi>Başarılı</sonucAciklamasi>"));
     bool bulundu = false;
     OnModal([&](QWidget* w) {
       auto* b = qobject_cast<TFormRaporBulG*>(w);
@@ -405,9 +410,12 @@ private slots:
           bul = t;
       QVERIFY(bul);
       QTest::mouseClick(bul, Qt::LeftButton);
-      QTRY_COMPARE(b->RaporMem->RecordCount(), 1);
+      QTRY_COMPARE(b->RaporMem->RecordCount(), 2);
+      // The latest end date is listed first: the first row the keys reach is the second report.
       b->Grid->setFocus();
-      QTest::keyClick(b->Grid, Qt::Key_Down);
+      QCOMPARE(b->Grid->model()->index(0, 1).data().toString(), QStringLiteral("8009"));
+      QTest::keyClick(b->Grid, Qt::Key_Home, Qt::ControlModifier);
+      QCOMPARE(b->Grid->currentIndex().row(), 0);
       auto* sicil = qobject_cast<QToolButton*>(b->ToolBar1->widgetForAction(b->ActionSicileIsle));
       QVERIFY(sicil);
       QTest::mouseClick(sicil, Qt::LeftButton);
@@ -420,9 +428,9 @@ private slots:
     QCOMPARE(p.Messages,
              (QStringList{QStringLiteral("confirm: Bu rapor takip numarasını sicil kartına işlemek istiyor musunuz?"),
                           QStringLiteral("confirm: Bu sicile işlenmiş \"4004\" nolu rapor takip numarası var. Bu rapor takip "
-                                         "numarası yerine \"8008\" numarasının işlenmesini istiyor musunuz?"),
+                                         "numarası yerine \"8009\" numarasının işlenmesini istiyor musunuz?"),
                           QStringLiteral("info: Rapor numarası hasta dosyasına işlendi!")}));
-    QCOMPARE(Value(QStringLiteral("SELECT RAPOR_NO FROM TBL_KIMLIK WHERE REF = ?"), {m_kimlik}).toString(), QStringLiteral("8008"));
+    QCOMPARE(Value(QStringLiteral("SELECT RAPOR_NO FROM TBL_KIMLIK WHERE REF = ?"), {m_kimlik}).toString(), QStringLiteral("8009"));
     const QByteArray istek = m_medula.Bodies(QStringLiteral("raporBilgisiBulTCKimlikNodan")).value(0);
     QVERIFY2(istek.contains("<tckimlikNo>" + m_tc.toUtf8() + "</tckimlikNo>"), istek.constData());
   }
