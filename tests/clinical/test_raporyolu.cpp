@@ -375,7 +375,7 @@ private slots:
   }
 
   // "Medulada Ara" of the list opens the finder: the identity number typed, "Bul" clicked,
-  // the row taken with the keys and its number written to the patient's file from the tool
+  // the first row shown current and its number written to the patient's file from the tool
   // bar, asked first when the file holds another number; Esc closes it.
   void finderWalk()
   {
@@ -411,10 +411,9 @@ private slots:
       QVERIFY(bul);
       QTest::mouseClick(bul, Qt::LeftButton);
       QTRY_COMPARE(b->RaporMem->RecordCount(), 2);
-      // The latest end date is listed first: the first row the keys reach is the second report.
-      b->Grid->setFocus();
+      // The latest end date is listed first, and that row is the current one: the tool bar's
+      // "Sicile İşle" right after the search writes its number.
       QCOMPARE(b->Grid->model()->index(0, 1).data().toString(), QStringLiteral("8009"));
-      QTest::keyClick(b->Grid, Qt::Key_Home, Qt::ControlModifier);
       QCOMPARE(b->Grid->currentIndex().row(), 0);
       auto* sicil = qobject_cast<QToolButton*>(b->ToolBar1->widgetForAction(b->ActionSicileIsle));
       QVERIFY(sicil);
