@@ -3,7 +3,8 @@
 // admission through the add menu, sent by a click on the status bar, refused deletion while
 // sent, found by its number typed into the search box, its number posted to the patient's
 // file from the context menu, deleted on MEDULA and then locally; a drug e-report sent and
-// approved from the MEDULA menu with the list of reports waiting; an incapacity report
+// approved from the MEDULA menu with the list of reports waiting, and a correction sent in the
+// correcting doctor's name; an incapacity report
 // preselected and given a second report; the MEDULA finder opened from the list, typed into
 // and its number written to the patient's file. Each is read back from the tables.
 #include "../core/ListTestSupport.h"
@@ -11,6 +12,7 @@
 #include "FakeUser.h"
 #include "IsgoremezlikRaporIslemleri3.h"
 #include "KayitliEkran.h"
+#include "KorCrypt.h"
 #include "OnModal.h"
 #include "RaporBulG.h"
 #include "RaporF.h"
@@ -317,6 +319,29 @@ private slots:
     QTest::keyClick(g->EditArama, Qt::Key_Return);
     QCOMPARE(p.Messages, QStringList{});
     QVERIFY(g->QueryG.Active());
+  }
+
+  // A correction of a sent drug e-report from the MEDULA menu goes in the correcting doctor's
+  // name: the explanation, then the diagnosis still waiting, which is marked sent.
+  void drugReportCorrected()
+  {
+    TFakePrompter p;
+    const int doktor = Value(QStringLiteral("SELECT DOKTOR_REF FROM TBL_HSTKABUL WHERE REF = ?"), {m_demo.LastAdmissionRef}).toInt();
+    Exec(QStringLiteral("UPDATE TBL_PERSONEL SET SICILNO = 'DZ-1', TC_KIMLIK = '10000000078', ERECETE_SIFRE = ? WHERE REF = ?"),
+         {EncryptStringHex(QStringLiteral("düzelten"), SettingsPassphrase()), doktor});
+    const int ref = Rapor(10, QStringLiteral("MEDULA_DURUM = 1, RAPOR_TAKIP = '5552', DUZELTME_BILGISI = 'Doz artırıldı', "
+                                             "DUZELTME_DR_TESCIL = 'DZ-1'"));
+    auto g = Liste(ref);
+    QVERIFY(g);
+    m_medula.Answer(QStringLiteral("eraporAciklamaEkle"), ERaporCevap("eraporAciklamaEkle"));
+    m_medula.Answer(QStringLiteral("eraporTaniEkle"), ERaporCevap("eraporTaniEkle"));
+    MenudenSec(QStringLiteral("Düzeltme Gönder (İlaç Raporu)"));
+    Tikla(*g, g->ActionMedula);
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Düzeltme kaydı medulaya gönderildi!")});
+    QCOMPARE(Value(QStringLiteral("SELECT MEDULA_DURUM FROM TBL_RAPOR_ICD WHERE RAPOR_REF = ?"), {ref}).toInt(), 5);
+    const QByteArray aciklama = m_medula.Bodies(QStringLiteral("eraporAciklamaEkle")).value(0);
+    QVERIFY2(aciklama.contains("Doz artırıldı") && aciklama.contains(">10000000078</"), aciklama.constData());
+    QCOMPARE(m_medula.Bodies(QStringLiteral("eraporTaniEkle")).size(), 1);
   }
 
   // An illness report preselected on the incapacity service from the "İş Göremezlik" menu
