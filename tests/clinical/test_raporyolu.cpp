@@ -4,9 +4,9 @@
 // sent, found by its number typed into the search box, its number posted to the patient's
 // file from the context menu, deleted on MEDULA and then locally; a drug e-report sent and
 // approved from the MEDULA menu with the list of reports waiting, and a correction sent in the
-// correcting doctor's name; an incapacity report
-// preselected and given a second report; the MEDULA finder opened from the list, typed into
-// and its number written to the patient's file. Each is read back from the tables.
+// correcting doctor's name; an incapacity report preselected and given a second report; the
+// MEDULA finder opened from the list, typed into and its number written to the patient's
+// file. Each is read back from the tables.
 #include "../core/ListTestSupport.h"
 #include "DemoData.h"
 #include "FakeUser.h"
