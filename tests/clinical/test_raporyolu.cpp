@@ -2,7 +2,7 @@
 // registered screens, MEDULA answering from the loopback stand-in: a report added from an
 // admission through the add menu, sent by a click on the status bar, refused deletion while
 // sent, found by its number typed into the search box, its number posted to the patient's
-// file from the context menu, deleted on MEDULA and then locally; a drug e-report sent and
+// file from the context menu, deleted on MEDULA and then locally; a drug e-report printed, sent and
 // approved from the MEDULA menu with the list of reports waiting, and a correction sent in the
 // correcting doctor's name; an incapacity report preselected and given a second report; the
 // MEDULA finder opened from the list, typed into and its number written to the patient's
@@ -268,6 +268,15 @@ private slots:
     const int ref = Rapor(10, QStringLiteral("KLINIK_TANI = 'Tip 2 diyabet'"));
     auto g = Liste(ref);
     QVERIFY(g);
+    // "Yazdır" shows the report in the preview.
+    QString onizleme;
+    OnModal([&](QWidget* w) {
+      onizleme = QString::fromLatin1(w->metaObject()->className());
+      w->close();
+    });
+    Tikla(*g, g->ActionYazdir);
+    QCOMPARE(onizleme, QStringLiteral("TKorReportPreview"));
+    QCOMPARE(p.Messages, QStringList{});
     m_medula.Answer(QStringLiteral("eraporGiris"),
                     ERaporCevap("eraporGiris", "<eraporDVO><tesisKodu>1</tesisKodu><raporTakipNo>5551</raporTakipNo></eraporDVO>"));
     MenudenSec(QStringLiteral("Medulaya Gönder"));
@@ -360,6 +369,18 @@ private slots:
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Rapor medulaya gönderildi!\nRapor Takip No: 3001\nRapor Sıra No: 1")});
     QCOMPARE(Durum(ref), QStringLiteral("1|3001|1|"));
     QCOMPARE(g->CurrentRef(), ref);
+    // The incapacity form from the same menu.
+    p.Messages.clear();
+    QString onizleme;
+    MenudenSec(QStringLiteral("İşgöremezlik Raporu Yazdır"), [&] {
+      OnModal([&](QWidget* w) {
+        onizleme = QString::fromLatin1(w->metaObject()->className());
+        w->close();
+      });
+    });
+    Tikla(*g, g->ActionIsgoremezlikMenu);
+    QCOMPARE(onizleme, QStringLiteral("TKorReportPreview"));
+    QCOMPARE(p.Messages, QStringList{});
 
     p.Messages.clear();
     bool kaydedildi = false;
