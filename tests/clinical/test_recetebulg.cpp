@@ -178,13 +178,16 @@ private slots:
                      "</ereceteDVO><sonucKodu>0000</sonucKodu><sonucMesaji>Tamam</sonucMesaji></ereceteSorgulaReturn>"
                      "</ns2:ereceteSorgulaResponse>");
     TFormReceteBulG f;
-    f.show();
+    QVERIFY(Goster(&f));
     Doktor(f);
-    f.EditERecete->setText(QStringLiteral("E9"));
-    f.ActionBulEReceteExecute();
+    // The number typed and Enter pressed in its box.
+    QTest::mouseClick(f.EditERecete, Qt::LeftButton);
+    TypeText(f.EditERecete, QStringLiteral("E9"));
+    QTest::keyClick(f.EditERecete, Qt::Key_Return);
     QVERIFY2(said.Messages.isEmpty(), qPrintable(said.Messages.join(QLatin1Char('|'))));
     QCOMPARE(ListValues(f, QStringLiteral("ERECETE_NO")), QStringList{QStringLiteral("E9")});
     QCOMPARE(ListValues(f, QStringLiteral("RECETE_TURU")), QStringList{QStringLiteral("3")});
+    QCOMPARE(m_erecete.Requests().size(), 1);
     QCOMPARE(m_optik.Requests().size(), 0);
   }
 };
