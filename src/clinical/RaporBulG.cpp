@@ -312,6 +312,10 @@ void TFormRaporBulG::ActionBulExecute(bool TakipNodan)
   const auto sonu = qScopeGuard([this] {
     QApplication::restoreOverrideCursor();
     RaporMem->First();
+    // The first row shown is the current one, and "Meduladan Sil" and "Sicile İşle" act on
+    // it: the answer's first report may be listed anywhere once sorted by its end date.
+    if (Grid && Grid->model() && Grid->model()->rowCount() > 0)
+      Grid->setCurrentIndex(Grid->model()->index(0, 0));
   });
   RaporMem->DisableControls();
   const auto baglan = qScopeGuard([this] { RaporMem->EnableControls(); });

@@ -1,5 +1,6 @@
 #include "CurrentParam.h"
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "LabFixture.h"
 #include "LabSaglikNet.h"
 #include "LaboratuvarF.h"
@@ -44,7 +45,7 @@ class TestLabSaglikNet : public QObject {
         .toString();
   }
 
-  // The screen on the admission, its clock and identifiers fixed, its "Sağlık Net" pressed.
+  // The screen on the admission, its clock and identifiers fixed, its "Sağlık Net" button clicked.
   QString Gonder(TFakePrompter& p)
   {
     auto f = std::make_unique<TFormLaboratuvarF>();
@@ -56,7 +57,13 @@ class TestLabSaglikNet : public QObject {
     const QString once = Durum();
     if (!f->ActionSaglikNetGonder->isEnabled())
       return QStringLiteral("disabled");
-    f->ActionSaglikNetGonder->trigger();
+    // Pressed as the user does: the window shown and active, its tool-bar button clicked.
+    if (!Goster(f.get()))
+      return QStringLiteral("not active");
+    QAbstractButton* b = ActionDugmesi(*f, f->ActionSaglikNetGonder);
+    if (!b)
+      return QStringLiteral("no button");
+    QTest::mouseClick(b, Qt::LeftButton);
     if (QApplication::overrideCursor())
       return QStringLiteral("busy cursor left");
     if (Durum() != once)

@@ -1,6 +1,7 @@
 #include "AlinanHizmetG.h"
 #include "EkranYolu.h"
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "LabFixture.h"
 #include "OnModal.h"
 #include "RadyolojiArasG.h"
@@ -171,21 +172,36 @@ private slots:
     });
     TFakeLauncher launcher;
     TFakePrompter prompter;
+    // The search typed with Enter, the line taken with the arrow keys, the viewer opened from
+    // the context menu by the menu key.
     TFormRadyolojiG g;
-    g.EditArama->setText(QStringLiteral("98401"));
-    g.ActionBulExecute();
-    QVERIFY(g.LocateRef(a));
+    QVERIFY(Goster(&g));
+    QTest::mouseClick(g.EditArama, Qt::LeftButton);
+    TypeText(g.EditArama, QStringLiteral("98401"));
+    QTest::keyClick(g.EditArama, Qt::Key_Return);
+    QTRY_VERIFY(g.QueryG.Active() && g.QueryG.RecordCount() >= 2);
+    g.DBGrid->setFocus();
+    const auto satira = [&g](int ref) {
+      QTest::keyClick(g.DBGrid, Qt::Key_Home, Qt::ControlModifier);
+      for (int i = 0; i < g.QueryG.RecordCount() && g.CurrentRef() != ref; ++i)
+        QTest::keyClick(g.DBGrid, Qt::Key_Down);
+      return g.CurrentRef() == ref;
+    };
+    QVERIFY(satira(a));
     CurrentParam.DicomViewer.clear();
-    g.ActionGoruntuAc->trigger();
+    MenudenSec(QStringLiteral("Görüntüyü Aç"));
+    MenuTusu(g.DBGrid);
     QVERIFY(launcher.Started.isEmpty());
     QCOMPARE(prompter.Messages,
              QStringList{QStringLiteral("error: \"Program Ayarları > Diğer > DICOM Göstericisi\" ayarı girilmemiş.")});
     CurrentParam.DicomViewer = QCoreApplication::applicationFilePath();
     CurrentParam.PACS_ServerIp = QStringLiteral("10.0.0.5");
     CurrentParam.PACS_ServerPort = 104;
-    g.ActionGoruntuAc->trigger();
-    QVERIFY(g.LocateRef(b));
-    g.ActionGoruntuAc->trigger();
+    MenudenSec(QStringLiteral("Görüntüyü Aç"));
+    MenuTusu(g.DBGrid);
+    QVERIFY(satira(b));
+    MenudenSec(QStringLiteral("Görüntüyü Aç"));
+    MenuTusu(g.DBGrid);
     QCOMPARE(launcher.Started.size(), 2);
     const QStringList ad = {QStringLiteral("10.0.0.5"), QStringLiteral("104"), QStringLiteral("Ayşe Nur Yılmaz")};
     QCOMPARE(launcher.Started[0].Args, ad + QStringList{QString::number(a)});

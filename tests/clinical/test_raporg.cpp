@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -166,7 +167,7 @@ private slots:
     Exec(QStringLiteral("UPDATE TBL_RAPOR SET TRH = CURRENT_DATE - ? * INTERVAL '1 day' + INTERVAL '10 hours'"), {days});
     TFakePrompter p;
     auto g = Liste(userType);
-    g->show();
+    QVERIFY(Goster(g.get()));
     QVERIFY(g->LocateRef(kRapor));
     bool opened = false;
     if (opens)
@@ -174,7 +175,9 @@ private slots:
         opened = qobject_cast<TFormRaporF*>(w) != nullptr;
         static_cast<QDialog*>(w)->reject();
       });
-    g->ActionKayitDegistirExecute();
+    // Enter on the row, as the user opens it.
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_Return);
     QCoreApplication::processEvents();
     QCOMPARE(opened, opens);
     QVERIFY(!g->RaporF()->isVisible());
@@ -200,10 +203,12 @@ private slots:
     Exec(QStringLiteral("UPDATE TBL_RAPOR SET MEDULA_DURUM = ?"), {durum});
     TFakePrompter p;
     auto g = Liste(userType);
-    g->show();
+    QVERIFY(Goster(g.get()));
     QCOMPARE(g->ActionKayitSil->isVisible(), userType == 2);
     QVERIFY(g->LocateRef(kRapor));
-    g->ActionKayitSilExecute();
+    // Ctrl+Delete on the row: the user's does nothing, the administrator is asked first.
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RAPOR WHERE REF = ?"), {kRapor}).toInt(), deleted ? 0 : 1);
     QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RAPOR_DOKTOR WHERE RAPOR_REF = ?"), {kRapor}).toInt(), deleted ? 0 : 1);
     if (userType == 2 && durum == 1)
@@ -352,9 +357,16 @@ private slots:
          {kKimlik3});
     TFakePrompter p;
     auto g = Liste();
-    g->show();
-    g->EditArama->setText(text);
-    g->ActionBulExecute(tamami);
+    QVERIFY(Goster(g.get()));
+    // Typed into the box, then "Bul" or "Tümünü Bul" clicked.
+    QTest::mouseClick(g->EditArama, Qt::LeftButton);
+    TypeText(g->EditArama, text);
+    QAbstractButton* b = nullptr;
+    for (QToolButton* t : g->PanelFilter->findChildren<QToolButton*>())
+      if (t->defaultAction() == (tamami ? g->ActionBulTamami : g->ActionBul))
+        b = t;
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
     QCOMPARE(g->QueryG.RecordCount(), rows);
     QVERIFY(p.Messages.isEmpty());
   }

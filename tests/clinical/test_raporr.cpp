@@ -1,6 +1,8 @@
 // The report list printout: the date range takes the whole last day, the branch of a user
 // who is not an administrator, the special condition and the printed list.
+#include "EkranYolu.h"
 #include "FakeUser.h"
+#include "OnModal.h"
 #include "RaporR.h"
 #include "PdfMetni.h"
 #include "../core/ListTestSupport.h"
@@ -9,6 +11,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,8 +56,21 @@ private slots:
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
       QSKIP("pdftotext is missing (poppler-utils)");
     TFakePrompter p;
-    auto r = Ekran();
-    const QString out = Pdf(r->RaporHazirla(), QStringLiteral("513"));
+    // The range typed into the two date boxes and "Göster" clicked, on the registered screen;
+    // the preview it opens is closed and the pages it showed are read.
+    CurrentUser.UserType = 2;
+    auto r = ::Ekran<TFormRaporR>("TFormRaporR");
+    QVERIFY(r && Goster(r.get()));
+    TarihYaz(r->EditIlkTrh, QStringLiteral("01122026"));
+    TarihYaz(r->EditSonTrh, QStringLiteral("10122026"));
+    QString onizleme;
+    OnModal([&](QWidget* w) {
+      onizleme = QString::fromLatin1(w->metaObject()->className());
+      w->close();
+    });
+    QTest::mouseClick(r->BtnGoster, Qt::LeftButton);
+    QCOMPARE(onizleme, QStringLiteral("TKorReportPreview"));
+    const QString out = Pdf(&r->Report1, QStringLiteral("513"));
     for (const char* s : {"DENEME TIP MERKEZİ", "Sağlık Raporu Listesi", "Adı, Soyadı", "Kurum / Müdürlük", "AYŞE DEMİR",
                           "MEHMET KAYA", "ZEYNEP ŞEN", "10.12.2026", "MUHASEBE", "3 adet rapor listelendi.",
                           "1 sayfanın 1. sayfası"})

@@ -5,6 +5,7 @@
 #include "CurrentParam.h"
 #include "DemoData.h"
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "KorCrypt.h"
 #include "ReceteBulG.h"
 #include "SoapStandIn.h"
@@ -88,7 +89,7 @@ private slots:
     m_erecete.Answer(QStringLiteral("ereceteListeSorgu"), Liste(kIkiERecete, "0000"));
     m_optik.Answer(QStringLiteral("ereceteListeSorgu"), Liste(kBirOptik, "BASARILI"));
     TFormReceteBulG f;
-    f.show();
+    QVERIFY(Goster(&f));
     QCOMPARE(f.EditDoktor->currentData().toInt() == 1, f.EditDoktor->findData(1) >= 0);
     Doktor(f);
     YazEnter(f.EditTCKimlik, QStringLiteral("1000000007X"));
@@ -165,7 +166,7 @@ private slots:
                      "<ns2:ereceteSilResponse xmlns:ns2=\"http://servisler.ws.gss.sgk.gov.tr\"><ereceteSilReturn>"
                      "<sonucKodu>0000</sonucKodu><sonucMesaji>Tamam</sonucMesaji></ereceteSilReturn></ns2:ereceteSilResponse>");
     TFormReceteBulG f;
-    f.show();
+    QVERIFY(Goster(&f));
     Doktor(f);
     UstuneYaz(f.EditERecete, QStringLiteral("E1'X"));
     QTest::mouseClick(f.BtnMeduladanSil, Qt::LeftButton);
@@ -186,12 +187,13 @@ private slots:
                      "</ereceteDVO><sonucKodu>0000</sonucKodu><sonucMesaji>Tamam</sonucMesaji></ereceteSorgulaReturn>"
                      "</ns2:ereceteSorgulaResponse>");
     TFormReceteBulG f;
-    f.show();
+    QVERIFY(Goster(&f));
     Doktor(f);
     YazEnter(f.EditERecete, QStringLiteral("E9"));
     QVERIFY2(said.Messages.isEmpty(), qPrintable(said.Messages.join(QLatin1Char('|'))));
     QCOMPARE(ListValues(f, QStringLiteral("ERECETE_NO")), QStringList{QStringLiteral("E9")});
     QCOMPARE(ListValues(f, QStringLiteral("RECETE_TURU")), QStringList{QStringLiteral("3")});
+    QCOMPARE(m_erecete.Requests().size(), 1);
     QVERIFY(m_erecete.Requests().at(0).body.contains("<ereceteNo>E9</ereceteNo>"));
     QCOMPARE(m_optik.Requests().size(), 0);
   }

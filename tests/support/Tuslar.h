@@ -1,16 +1,19 @@
 #pragma once
 // What the key walks of the screens share: the user's window made the active one, a box typed
-// over, the button of an action.
+// over, the button of an action, a pop-up menu's item taken with the keys.
 #include "FakeUser.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 
 // The window of w made the active one, as the window system makes it when the user clicks
 // into it: its shortcuts (F2, F3, Insert) then reach it. False when it did not become active.
@@ -40,6 +43,30 @@ inline QAbstractButton* ActionDugmesi(QWidget& f, QAction* a)
   return nullptr;
 }
 
+// The item of the pop-up menu that opens next, lit with Down as the user does and taken with
+// Enter; Once runs just before the Enter (what the item opens modally is met there).
+inline void MenudenSec(const QString& Metin, const std::function<void()>& Once = {})
+{
+  QTimer::singleShot(0, [Metin, Once] {
+    auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY2(m, qPrintable(Metin));
+    for (int i = 0; i < 40 && !(m->activeAction() && m->activeAction()->text() == Metin); ++i)
+      QTest::keyClick(m, Qt::Key_Down);
+    QVERIFY2(m->activeAction() && m->activeAction()->text() == Metin, qPrintable(Metin));
+    if (Once)
+      Once();
+    QTest::keyClick(m, Qt::Key_Return);
+  });
+}
+
+// The menu key pressed on the grid's current row: its context menu opens there.
+inline void MenuTusu(QAbstractItemView* g)
+{
+  const QRect r = g->visualRect(g->currentIndex());
+  QContextMenuEvent e(QContextMenuEvent::Keyboard, r.center(), g->viewport()->mapToGlobal(r.center()));
+  QApplication::sendEvent(g->viewport(), &e);
+}
+
 // A toolbar button's drop-down opened as the user does (at the arrow of a split button, on the
 // button itself otherwise), the action reached with Down and chosen with Enter. The menu runs
 // its own loop, so the keys are sent from inside it.
@@ -48,15 +75,7 @@ inline void AcilirdanSec(QToolButton* b, QAction* a)
   QVERIFY(b && a && a->isEnabled());
   QVERIFY(b->menu() || (b->defaultAction() && b->defaultAction()->menu()));
   bool secildi = false;
-  QTimer::singleShot(0, [&] {
-    auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    QVERIFY(m);
-    for (int i = 0; i < m->actions().size() && m->activeAction() != a; ++i)
-      QTest::keyClick(m, Qt::Key_Down);
-    QCOMPARE(m->activeAction(), a);
-    secildi = true;
-    QTest::keyClick(m, Qt::Key_Return);
-  });
+  MenudenSec(a->text(), [&secildi] { secildi = true; });
   const QPoint yer = b->popupMode() == QToolButton::MenuButtonPopup ? QPoint(b->width() - 3, b->height() / 2) : b->rect().center();
   QTest::mouseClick(b, Qt::LeftButton, {}, yer);
   QTRY_VERIFY(secildi);
