@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -158,7 +159,8 @@ private slots:
     QCOMPARE(acilan.size(), 2);
   }
 
-  // The list's date range takes dates typed key by key, with or without dots.
+  // The list's date range takes dates typed key by key, with or without dots; the lists are
+  // read again once the date is typed whole, never for a half-typed one on the way.
   void tarihAraligiYazilir_data()
   {
     QTest::addColumn<QString>("bicim");
@@ -172,10 +174,21 @@ private slots:
     g.show();
     g.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&g));
+    int okunan = 0;
+    m_dm->SetStatementRecorder([&okunan](const QString& s) {
+      if (s.contains(QLatin1String("from TBL_RANDEVU R")))
+        ++okunan;
+    });
+    const auto geri = qScopeGuard([this] { m_dm->SetStatementRecorder({}); });
     const auto yaz = [&](QDateEdit* e, const QDate& d) {
       e->setFocus();
       QTest::keyClick(e, Qt::Key_Home);  // a box already entered is typed over from its start
-      QTest::keyClicks(e, d.toString(bicim));
+      const QString t = d.toString(bicim);
+      for (int i = 0; i < t.size(); ++i) {
+        okunan = 0;
+        QTest::keyClick(e, t.at(i).toLatin1());
+        QCOMPARE(okunan, i + 1 < t.size() ? 0 : 1);
+      }
       QCOMPARE(e->date(), d);
     };
     yaz(g.EditTarih1, m_bugun.addDays(-100));
