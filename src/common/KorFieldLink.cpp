@@ -109,7 +109,14 @@ void TKorFieldLink::Show(Link& l)
                : e->property("korTelefon").toBool() ? KorTelefonGoster(v.toString())
                : v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ? TurkceSayi(v.toDouble())
                : v.toString());
-    e->setReadOnly(readOnly);
+    // A box its screen made read-only stays so whatever the field allows: the screen's own
+    // choice is a read-only state the link did not set itself.
+    const QVariant set = e->property("korBagSaltOkunur");
+    if (!set.isValid() || set.toBool() != e->isReadOnly())
+      e->setProperty("korKendiSaltOkunur", e->isReadOnly());
+    const bool ro = readOnly || e->property("korKendiSaltOkunur").toBool();
+    e->setReadOnly(ro);
+    e->setProperty("korBagSaltOkunur", ro);
   } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
     e->setPlainText(v.toString());
   } else if (auto* e = qobject_cast<QTextEdit*>(w)) {
