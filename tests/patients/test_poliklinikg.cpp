@@ -125,7 +125,8 @@ private slots:
     QCOMPARE(renk(1), QColor(Qt::yellow));
   }
 
-  // "Muayene" opens the real examination record on the chosen admission, one screen for all.
+  // A double-click and "Muayene" open the real examination record on the chosen admission,
+  // one screen for all.
   void muayene()
   {
     TFormPoliklinikG g;
@@ -141,9 +142,15 @@ private slots:
         qobject_cast<QDialog*>(w)->reject();
       });
     };
-    g.GridHstKabul->selectRow(1);
+    // The second admission double-clicked as a mouse does it (its first click, then the
+    // double one), the first one by "Muayene".
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    const QPoint ikinci =
+        g.GridHstKabul->visualRect(g.GridHstKabul->model()->index(1, g.QHstKabul.FindField(QStringLiteral("ADSOY")))).center();
     bak();
-    g.ActionMuayene->trigger();
+    QTest::mouseClick(g.GridHstKabul->viewport(), Qt::LeftButton, {}, ikinci);
+    QTest::mouseDClick(g.GridHstKabul->viewport(), Qt::LeftButton, {}, ikinci);
     g.GridHstKabul->selectRow(0);
     bak();
     g.ActionMuayene->trigger();
