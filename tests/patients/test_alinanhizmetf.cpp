@@ -364,6 +364,11 @@ private slots:
     f.show();
     QTest::mouseDClick(f.EditMEDULA_DURUM, Qt::LeftButton);
     QCOMPARE(f.DurumSaltOkunur(), locked);
+    // Locked, the state's text typed into it changes nothing.
+    const int once = f.EditMEDULA_DURUM->currentIndex();
+    f.EditMEDULA_DURUM->setFocus();
+    TypeText(f.EditMEDULA_DURUM, QStringLiteral("Hatalı"));
+    QCOMPARE(f.EditMEDULA_DURUM->currentIndex() == once, locked);
   }
 
   void toothText_data()
