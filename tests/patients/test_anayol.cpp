@@ -221,7 +221,7 @@ private slots:
   void deskButtons_data()
   {
     QTest::addColumn<QString>("dugme");      // the button's caption
-    QTest::addColumn<QString>("gecmis");     // "Devam Et" or "İşlemi Durdur"
+    QTest::addColumn<QString>("gecmis");     // "Devam Et", "İşlemi Durdur" or Esc
     QTest::addColumn<int>("provDakika");     // minutes since the last provision; 0 none
     QTest::addColumn<QList<int>>("onaylar");
     QTest::addColumn<QString>("islem");      // the MEDULA operation called; empty none
@@ -229,6 +229,7 @@ private slots:
     QTest::addColumn<QString>("takipNo");
     QTest::newRow("Yeni Prot., continued") << "Yeni Prot." << "Devam Et" << 0 << QList<int>{} << "hastaKabul" << true << "5K5K5K";
     QTest::newRow("Yeni Prot., stopped at the past visits") << "Yeni Prot." << "İşlemi Durdur" << 0 << QList<int>{} << "" << false << "";
+    QTest::newRow("Yeni Prot., Esc at the past visits") << "Yeni Prot." << "Esc" << 0 << QList<int>{} << "" << false << "";
     QTest::newRow("KDS") << "KDS" << "Devam Et" << 0 << QList<int>{} << "hastaKabulKimlikDogrulama" << true << "5K5K5K";
     QTest::newRow("Yeni Mua. (Takipsiz)") << "Yeni Mua. (Takipsiz)" << "Devam Et" << 0 << QList<int>{} << "" << true << "";
     QTest::newRow("a provision 10 minutes ago, No") << "Yeni Prot." << "Devam Et" << 10 << QList<int>{0} << "" << false << "";
@@ -313,10 +314,14 @@ private slots:
       QVERIFY(f);
       listelendi = true;
       gunler = ListValues(*f, QStringLiteral("GUN_SAYISI"));
-      QAbstractButton* t = ActionDugmesi(*f, gecmis == QLatin1String("Devam Et") ? f->ActionDevam : f->ActionDurdur);
-      QVERIFY(t);
-      QCOMPARE(t->text(), gecmis);
-      QTest::mouseClick(t, Qt::LeftButton);
+      if (gecmis == QLatin1String("Esc")) {
+        QTest::keyClick(f, Qt::Key_Escape);
+      } else {
+        QAbstractButton* t = ActionDugmesi(*f, gecmis == QLatin1String("Devam Et") ? f->ActionDevam : f->ActionDurdur);
+        QVERIFY(t);
+        QCOMPARE(t->text(), gecmis);
+        QTest::mouseClick(t, Qt::LeftButton);
+      }
       if (f->isVisible())
         f->reject();
     });
