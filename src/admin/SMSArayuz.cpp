@@ -143,6 +143,16 @@ void TArtinetOperator::Login(const QString& AUser, const QString& APassword, con
   Credits = credits;
 }
 
+QString TArtinetOperator::LogdakiCevap(const QString& Adres, const QString& Cevap) const
+{
+  // The login's key stands for the password in every later send: it is logged as one.
+  QStringList l = Lines(Cevap);
+  if (Adres != UrlLogin || l.size() < 2 || l[0] != QLatin1String("OK"))
+    return Cevap;
+  l[1] = QStringLiteral("********");
+  return l.join(CRLF);
+}
+
 bool TArtinetOperator::Cevap(const QString& answer)
 {
   if (answer.startsWith(QLatin1String("ID:"))) {

@@ -17,6 +17,9 @@ public:
   void DurumKontrol(const QString& DeliveryID) override;
   QString UrlLogin, UrlGrup, UrlOzel, UrlRapor;
 
+protected:
+  QString LogdakiCevap(const QString& Adres, const QString& Cevap) const override;
+
 private:
   bool Cevap(const QString& answer);
 };

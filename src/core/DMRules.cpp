@@ -426,6 +426,10 @@ void TDM::KimlikBeforePost(TKorDataSet& d)
   if (!ExistsRef(QStringLiteral("TBL_SOSYAL_GUVENCE"), d.FieldByName(QStringLiteral("SOS_GUV_REF")).Value()))
     Refuse(QStringLiteral("Hastanın sosyal güvence çeşidini giriniz!"));
   const QString tc = Text(d, QStringLiteral("TCKIMLIK")).trimmed();
+  // Two desks filing the same number at once: the second one waits here until the first
+  // one's transaction ends and then finds its row, rather than filing the patient twice.
+  if (!tc.isEmpty())
+    AppConnection.Exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {QStringLiteral("TBL_KIMLIK.TCKIMLIK ") + tc});
   if (!tc.isEmpty() &&
       CountWhere(QStringLiteral("TBL_KIMLIK"), QStringLiteral("TCKIMLIK > '' AND TCKIMLIK = :T AND REF <> :K"),
                  P({{"T", tc}, {"K", KeyOf(d)}})) > 0)

@@ -122,6 +122,8 @@ TKorCodePage TSMSGateway::CodePage() const
   return TKorCodePage::Windows1254;
 }
 
+QString TSMSGateway::LogdakiCevap(const QString&, const QString& Cevap) const { return Cevap; }
+
 QStringList TSMSGateway::Lines(const QString& answer)
 {
   static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
@@ -194,7 +196,8 @@ QString TSMSGateway::IstekGonder(const QString& Adres, const QString& Govde, con
   const QString answer = KorDecodeCodePage(r.Body, cp);
   if (Logging)
     SMSLogYaz(QStringLiteral("SMS_LOG"), QStringLiteral("********** CEVAP OLARAK GELEN BİLGİ PAKETİ: \r\n\r\nURL = ") +
-                                             KorMaskSecrets(Adres) + QStringLiteral("\r\n\r\n\r\n") + KorMaskSecrets(answer) +
+                                             KorMaskSecrets(Adres) + QStringLiteral("\r\n\r\n\r\n") +
+                                             KorMaskSecrets(LogdakiCevap(Adres, answer)) +
                                              QStringLiteral("\r\n"));
   return answer;
 }

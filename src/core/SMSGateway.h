@@ -77,6 +77,8 @@ public:
 
 protected:
   virtual TKorCodePage CodePage() const;
+  // The answer as the SMS log shows it: a provider whose answer carries a login key hides it.
+  virtual QString LogdakiCevap(const QString& Adres, const QString& Cevap) const;
   // The answer split into lines (CRLF, LF or CR), without a last empty line.
   static QStringList Lines(const QString& answer);
   // A text read as an integer; def when it is not one.

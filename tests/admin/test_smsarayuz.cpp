@@ -504,6 +504,7 @@ private slots:
     QCOMPARE(log.count(QStringLiteral("********** GÖNDERİLEN BİLGİ PAKETİ: ")), 4);
     QCOMPARE(log.count(QStringLiteral("********** CEVAP OLARAK GELEN BİLGİ PAKETİ: ")), 4);
     QVERIFY(!log.contains(QLatin1String("GizliSifre")));
+    QVERIFY(!log.contains(QLatin1String("GizliGuid")));  // the login's key, a password for the sends
     QVERIFY(!log.contains(QLatin1String("BayiSifre12")));
     QVERIFY(log.contains(QLatin1String("URL = http")));
     QVERIFY(log.contains(QLatin1String("bayikodu=demo")));

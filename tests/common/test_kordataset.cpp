@@ -501,6 +501,30 @@ private Q_SLOTS:
     QVERIFY(!adi.isReadOnly());
   }
 
+  // A box its screen made read-only takes no typing on any row, though its field could be
+  // written; opened again by the screen, it is typed into.
+  void screenReadOnlyBoxStaysReadOnly()
+  {
+    TKorTable t(&dm.AppConnection, QStringLiteral("TBL_KISI"));
+    t.SQL = QStringLiteral("select * from TBL_KISI order by REF");
+    QLineEdit adi;
+    adi.setReadOnly(true);
+    TKorFieldLink link(&t);
+    link.Bind(&adi, QStringLiteral("ADI"));  // shown before the rows are read
+    t.Open();
+    link.Refresh();
+    t.Next();
+    QVERIFY(adi.isReadOnly());
+    QTest::keyClicks(&adi, QStringLiteral("x"));
+    QCOMPARE(t.State(), TDataSetState::dsBrowse);
+    adi.setReadOnly(false);
+    t.First();
+    QVERIFY(!adi.isReadOnly());
+    QTest::keyClicks(&adi, QStringLiteral("x"));
+    QCOMPARE(t.State(), TDataSetState::dsEdit);
+    t.Cancel();
+  }
+
   // An empty date shows an empty box in every date editor of every screen, not the editor's
   // minimum day; a date typed in is stored, and the emptied box stores Null again.
   void emptyDateShowsEmpty()

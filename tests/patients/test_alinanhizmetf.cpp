@@ -6,8 +6,10 @@
 #include "OnModal.h"
 #include "ScreenRegistry.h"
 #include "ServicesFixture.h"
+#include "Tuslar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -362,6 +364,11 @@ private slots:
     f.show();
     QTest::mouseDClick(f.EditMEDULA_DURUM, Qt::LeftButton);
     QCOMPARE(f.DurumSaltOkunur(), locked);
+    // Locked, the state's text typed into it changes nothing.
+    const int once = f.EditMEDULA_DURUM->currentIndex();
+    f.EditMEDULA_DURUM->setFocus();
+    TypeText(f.EditMEDULA_DURUM, QStringLiteral("Hatalı"));
+    QCOMPARE(f.EditMEDULA_DURUM->currentIndex() == once, locked);
   }
 
   void toothText_data()
@@ -525,6 +532,68 @@ private slots:
     QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral("SELECT %1 FROM TBL_ALINAN_HIZMET WHERE REF = ?").arg(column), {line});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toDouble(), stored);
+  }
+
+  // The line walked by keys on its own record: the staff member stepped to with the arrow
+  // keys, the send state chosen by typing its text, a note typed, the institution's price and
+  // discount rate typed on "Hesap", F2: stored as typed. The state services' numbers, which
+  // the screen shows read-only, take no typing.
+  void walkedByKeys()
+  {
+    TFakePrompter p;
+    const int line = Line(0);
+    const int personel =
+        Count(QStringLiteral("SELECT MAX(REF) FROM TBL_PERSONEL WHERE TIP = 0 AND REF <> ?"), {m_k.Doctor});
+    Exec(QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET PERSONEL_REF = ?, SNET_PROTOKOL = 'P-1', MSVS_SONUC_ID = 'M-1' WHERE REF = ?"),
+         {m_k.Doctor, line});
+    TFormAlinanHizmetF f;
+    QVERIFY(f.KayitDegistir(line));
+    f.show();
+    QVERIFY(EtkinPencere(&f));
+    const auto yaz = [](QWidget* w, const QString& metin) {
+      w->setFocus();
+      if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->selectAll();
+      TypeText(w, metin);
+    };
+    const int d = f.cxDoktor->findData(personel);
+    QVERIFY(d >= 0);
+    // Stepped to with the arrow keys: a blank typed into a closed list would open it.
+    f.cxDoktor->setFocus();
+    while (f.cxDoktor->currentIndex() != d)
+      QTest::keyClick(f.cxDoktor, f.cxDoktor->currentIndex() < d ? Qt::Key_Down : Qt::Key_Up);
+    yaz(f.EditAciklama, QStringLiteral("Sağ kol, iğne"));
+    f.cxPageControl1->setCurrentIndex(0);  // "Medula"
+    yaz(f.EditMEDULA_DURUM, QStringLiteral("Hatalı"));
+    QCOMPARE(f.EditMEDULA_DURUM->currentData().toInt(), 3);
+    f.cxPageControl1->setCurrentIndex(1);  // "Sağlık Net"
+    auto* protokol = f.findChild<QLineEdit*>(QStringLiteral("EditSNET_PROTOKOL"));
+    yaz(protokol, QStringLiteral("X"));
+    QCOMPARE(protokol->text(), QStringLiteral("P-1"));
+    f.cxPageControl1->setCurrentIndex(2);  // "Hesap"
+    yaz(f.findChild<QLineEdit*>(QStringLiteral("EditKURUM_FIYAT")), QStringLiteral("250,5"));
+    yaz(f.findChild<QLineEdit*>(QStringLiteral("EditKURUM_INDIRIM_YUZDE")), QStringLiteral("10"));
+    f.cxPageControl1->setCurrentIndex(3);  // "MSVS"
+    auto* msvs = f.findChild<QLineEdit*>(QStringLiteral("EditMSVS_SONUC_ID"));
+    yaz(msvs, QStringLiteral("X"));
+    QCOMPARE(msvs->text(), QStringLiteral("M-1"));
+    // F2 from the read-only box, the focus still in it.
+    QCOMPARE(QApplication::focusWidget(), msvs);
+    QTest::keyClick(msvs, Qt::Key_F2);
+    QCOMPARE(p.Messages, QStringList{});
+    QCOMPARE(f.result(), 1);
+    QSqlQuery q = m_dm->AppConnection.Exec(
+        QStringLiteral("SELECT PERSONEL_REF, ACK, MEDULA_DURUM, KURUM_FIYAT, KURUM_INDIRIM_YUZDE, SNET_PROTOKOL, MSVS_SONUC_ID "
+                       "FROM TBL_ALINAN_HIZMET WHERE REF = ?"),
+        {line});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), personel);
+    QCOMPARE(q.value(1).toString(), QStringLiteral("Sağ kol, iğne"));
+    QCOMPARE(q.value(2).toInt(), 3);
+    QCOMPARE(q.value(3).toDouble(), 250.5);
+    QCOMPARE(q.value(4).toDouble(), 10.0);
+    QCOMPARE(q.value(5).toString(), QStringLiteral("P-1"));
+    QCOMPARE(q.value(6).toString(), QStringLiteral("M-1"));
   }
 
   void typedDateIsStored()

@@ -2,11 +2,13 @@
 // a patient found by surname on the desk, "Yeni Prot." (a provision from the stand-in where the
 // centre has MEDULA, none on the plain desk), the visit record as the desk's tab with two
 // priced services, its debt row and the doctor's share, the cash desk collecting the patient's
-// share, the daily cash report to PDF, and the patient's and the institution's invoices.
+// share, the daily cash report to PDF, and the patient's and the institution's invoices; and
+// the desk's three new-protocol buttons clicked for a patient seen last week.
 #include "../core/ListTestSupport.h"
 #include "BankoF.h"
 #include "CurrentParam.h"
 #include "DemoData.h"
+#include "EskiMuayeneG.h"
 #include "FakeUser.h"
 #include "HastaM3F.h"
 #include "HastaM3FSekmeler.h"
@@ -19,6 +21,7 @@
 #include "ReportM.h"
 #include "SoapLog.h"
 #include "SoapStandIn.h"
+#include "Tuslar.h"
 #include "VezneR.h"
 
 #include <QAction>
@@ -27,6 +30,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -208,6 +212,145 @@ private slots:
     QCOMPARE(h.value(2).toInt(), m_doktor);
     QCOMPARE(h.value(3).toInt(), m_sgk);
     QCOMPARE(h.value(4).toString(), QStringLiteral("7T7T7T"));
+  }
+
+  // The desk walked by key and button for a patient seen a few days ago: the number typed and
+  // left, department, doctor, social security and date typed, then one of the three buttons
+  // clicked; the past visits are listed and "Devam Et" or "İşlemi Durdur" clicked; a second
+  // provision within 15 minutes is asked about first.
+  void deskButtons_data()
+  {
+    QTest::addColumn<QString>("dugme");      // the button's caption
+    QTest::addColumn<QString>("gecmis");     // "Devam Et", "İşlemi Durdur" or Esc
+    QTest::addColumn<int>("provDakika");     // minutes since the last provision; 0 none
+    QTest::addColumn<QList<int>>("onaylar");
+    QTest::addColumn<QString>("islem");      // the MEDULA operation called; empty none
+    QTest::addColumn<bool>("kaydedildi");
+    QTest::addColumn<QString>("takipNo");
+    QTest::newRow("Yeni Prot., continued") << "Yeni Prot." << "Devam Et" << 0 << QList<int>{} << "hastaKabul" << true << "5K5K5K";
+    QTest::newRow("Yeni Prot., stopped at the past visits") << "Yeni Prot." << "İşlemi Durdur" << 0 << QList<int>{} << "" << false << "";
+    QTest::newRow("Yeni Prot., Esc at the past visits") << "Yeni Prot." << "Esc" << 0 << QList<int>{} << "" << false << "";
+    QTest::newRow("KDS") << "KDS" << "Devam Et" << 0 << QList<int>{} << "hastaKabulKimlikDogrulama" << true << "5K5K5K";
+    QTest::newRow("Yeni Mua. (Takipsiz)") << "Yeni Mua. (Takipsiz)" << "Devam Et" << 0 << QList<int>{} << "" << true << "";
+    QTest::newRow("a provision 10 minutes ago, No") << "Yeni Prot." << "Devam Et" << 10 << QList<int>{0} << "" << false << "";
+    QTest::newRow("a provision 10 minutes ago, Yes") << "Yeni Prot." << "Devam Et" << 10 << QList<int>{1} << "hastaKabul" << true
+                                                     << "5K5K5K";
+    QTest::newRow("a provision 16 minutes ago") << "Yeni Prot." << "Devam Et" << 16 << QList<int>{} << "hastaKabul" << true << "5K5K5K";
+  }
+  void deskButtons()
+  {
+    QFETCH(QString, dugme);
+    QFETCH(QString, gecmis);
+    QFETCH(int, provDakika);
+    QFETCH(QList<int>, onaylar);
+    QFETCH(QString, islem);
+    QFETCH(bool, kaydedildi);
+    QFETCH(QString, takipNo);
+    CurrentParam.Medula_Tesis_Kodu = 0;
+    CurrentParam.M3_Tesis_Kodu = 11069941;
+    // A patient of the row's own on file, seen five days ago on an admission closed since.
+    static quint32 sira = 0;
+    const QString tc = DemoData::IdentityNumber(876543250 + ++sira);
+    Exec(QStringLiteral("insert into TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI, SOS_GUV_REF, EMEKLI, CINSIYET, EVADR1, CEPTEL) "
+                        "select max(REF) + 1, ?, 'NURAN', 'GEÇENHAFTA', ?, 1, 1, 'İNÖNÜ CAD. 7', '(532) 765 43 21' from TBL_KIMLIK"),
+         {tc, m_sgk});
+    const int kimlik = Value(QStringLiteral("select REF from TBL_KIMLIK where TCKIMLIK = ?"), {tc}).toInt();
+    Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, BOLUM_REF, DOKTOR_REF, SOS_GUV_REF, DURUM, "
+                        "MEDULA_PROV_TRH) select max(REF) + 1, ?, ?, '10:00', ?, ?, ?, 1, ? from TBL_HSTKABUL"),
+         {kimlik, QDateTime(kBugun.addDays(-5), QTime(0, 0)), m_bolum, m_doktor, m_sgk,
+          provDakika ? QVariant(QDateTime::currentDateTime().addSecs(-60 * provDakika)) : QVariant(QMetaType(QMetaType::QDateTime))});
+    m_dm->SyncKeySequences();
+    const auto cevap = [&](const QString& op) {
+      return "<ns:" + op.toUtf8() + "Response xmlns:ns=\"http://servisler.ws.gss.sgk.gov.tr\"><" + op.toUtf8() +
+             "Return><takipNo>5K5K5K</takipNo><hastaBasvuruNo>B9003</hastaBasvuruNo><hastaBilgileri><tcKimlikNo>" + tc.toUtf8() +
+             "</tcKimlikNo><ad>NURAN</ad><soyad>GEÇENHAFTA</soyad><cinsiyet>K</cinsiyet><dogumTarihi>01.02.1970</dogumTarihi>"
+             "<sigortaliTuru>1</sigortaliTuru><devredilenKurum>1</devredilenKurum></hastaBilgileri>"
+             "<sonucKodu>0000</sonucKodu><sonucMesaji>İşlem başarılı</sonucMesaji></" +
+             op.toUtf8() + "Return></ns:" + op.toUtf8() + "Response>";
+    };
+    for (const QString& op : {QStringLiteral("hastaKabul"), QStringLiteral("hastaKabulKimlikDogrulama")})
+      m_medula.Answer(op, cevap(op));
+    m_medula.ClearRequests();
+    const int once = Value(QStringLiteral("select count(*) from TBL_HSTKABUL where KIMLIK_REF = ?"), {kimlik}).toInt();
+    TFakePrompter p;
+    p.Answers = onaylar;
+
+    auto d = std::make_unique<TFormBankoF>();
+    d->show();
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d.get()));
+    QVERIFY(d->MedulaDuzeni());
+    const auto yaz = [](QWidget* w, const QString& metin) {
+      w->setFocus();
+      if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->selectAll();
+      TypeText(w, metin);
+    };
+    const auto sec = [&yaz](QComboBox* c, int i) {
+      QVERIFY(i >= 0);
+      yaz(c, c->itemText(i));
+      QCOMPARE(c->currentIndex(), i);
+    };
+    yaz(d->EditTCKimlik1, tc);
+    QTest::keyClick(d->EditTCKimlik1, Qt::Key_Tab);
+    QCOMPARE(d->EditAdi1->text(), QStringLiteral("NURAN"));
+    int bolum = -1;
+    for (int i = 0; i < d->EditBolum1->count(); ++i)
+      if (d->EditBolum1->itemData(i, KorTagRole).toInt() == m_bolum)
+        bolum = i;
+    sec(d->EditBolum1, bolum);
+    sec(d->EditDoktor1, d->EditDoktor1->findData(m_doktor));
+    sec(d->EditSGKurum1, d->EditSGKurum1->findData(m_sgk));
+    yaz(d->EditTarih1, kBugun.toString(QStringLiteral("ddMMyyyy")));
+    QPushButton* b = nullptr;
+    for (QPushButton* x : d->findChildren<QPushButton*>())
+      if (x->text() == dugme && x->isVisible())
+        b = x;
+    QVERIFY(b);
+    QStringList gunler;
+    bool listelendi = false;
+    OnModalOf(QStringLiteral("TFormEskiMuayeneG"), [&](QWidget* w) {
+      auto* f = qobject_cast<TFormEskiMuayeneG*>(w);
+      QVERIFY(f);
+      listelendi = true;
+      gunler = ListValues(*f, QStringLiteral("GUN_SAYISI"));
+      if (gecmis == QLatin1String("Esc")) {
+        QTest::keyClick(f, Qt::Key_Escape);
+      } else {
+        QAbstractButton* t = ActionDugmesi(*f, gecmis == QLatin1String("Devam Et") ? f->ActionDevam : f->ActionDurdur);
+        QVERIFY(t);
+        QCOMPARE(t->text(), gecmis);
+        QTest::mouseClick(t, Qt::LeftButton);
+      }
+      if (f->isVisible())
+        f->reject();
+    });
+    QTest::mouseClick(b, Qt::LeftButton);
+    QVERIFY(listelendi);
+    QCOMPARE(gunler, QStringList{QStringLiteral("5")});
+    QCOMPARE(m_dm->TransactionCount, 0);
+    const int sonra = Value(QStringLiteral("select count(*) from TBL_HSTKABUL where KIMLIK_REF = ?"), {kimlik}).toInt();
+    QCOMPARE(sonra - once, kaydedildi ? 1 : 0);
+    QCOMPARE(m_medula.Requests().size(), islem.isEmpty() ? 0 : 1);
+    if (!islem.isEmpty())
+      QCOMPARE(m_medula.Requests().first().operation, islem);
+    const QString soru = QStringLiteral("confirm: Aynı kişi için 15 dakika içerisinde 2. kez provizyon alıyorsunuz. "
+                                        "\rTekrar tekrar provizyon almak istediğinize emin misiniz?");
+    QCOMPARE(p.Messages.contains(soru), provDakika == 10);
+    QVERIFY2(p.Messages.filter(QStringLiteral("error: ")).isEmpty(), qPrintable(p.Messages.join('|')));
+    if (!kaydedildi) {
+      QCOMPARE(d->cxPageControl1->count(), 1);
+      return;
+    }
+    const int ref = Value(QStringLiteral("select max(REF) from TBL_HSTKABUL where KIMLIK_REF = ?"), {kimlik}).toInt();
+    QCOMPARE(Value(QStringLiteral("select coalesce(MEDULA_TAKIP_NO, '') from TBL_HSTKABUL where REF = ?"), {ref}).toString(), takipNo);
+    QCOMPARE(Value(QStringLiteral("select CAST(TRH AS date) from TBL_HSTKABUL where REF = ?"), {ref}).toDate(), kBugun);
+    QCOMPARE(Value(QStringLiteral("select DOKTOR_REF from TBL_HSTKABUL where REF = ?"), {ref}).toInt(), m_doktor);
+    // The new admission is the desk's active tab.
+    auto* m3 = d->findChild<TFormHastaM3F*>();
+    QVERIFY(m3);
+    QCOMPARE(m3->HastaKabulRef(), ref);
+    QVERIFY(d->cxPageControl1->currentWidget()->isAncestorOf(m3));
   }
 
   // Both desk layouts, each with a patient of its own on file (an older, closed visit), found

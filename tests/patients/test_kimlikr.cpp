@@ -1,22 +1,29 @@
 // The patient registry reports: the filters as one table (bound lists, features in one
 // statement, an ordinary user's branch), a free condition that cannot write, one patient's
-// card by name as the patient list prints it, and both designs rendered to PDF.
+// card by name as the patient list prints it, both designs rendered to PDF, and the screen
+// walked by keys to its printed list.
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
 #include "KimlikR.h"
 #include "KorError.h"
 #include "KorFillers.h"
+#include "OnModal.h"
+#include "PdfYazici.h"
 #include "ReportM.h"
 #include "ScreenRegistry.h"
 #include "RaporTestSupport.h"
 #include "TestDatabase.h"
+#include "Tuslar.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -197,6 +204,57 @@ private slots:
     for (const char* s : {"DENEME TIP MERKEZİ", "Sicil Bilgileri Listesi", "Adı, Soyadı", "Kurum / Müdürlük", "AYŞE KAYA",
                           "DENİZ AK", "5551112233 /", "MUHASEBE", "sayfanın 1. sayfası"})
       QVERIFY2(t.contains(QString::fromUtf8(s)), qPrintable(QString::fromUtf8(s) + QStringLiteral("\n") + t + p.Last()));
+  }
+
+  // The registered screen walked by keys: the social securities' "Tamamı" unchecked and one
+  // security checked with Space, the order chosen by typing, Ctrl+P, and the preview's
+  // "Yazdır" clicked: the printed list holds the patients of that security in that order.
+  void walkedByKeys()
+  {
+    std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormKimlikR"), nullptr));
+    auto* r = qobject_cast<TFormKimlikR*>(w.get());
+    QVERIFY(r);
+    r->show();
+    QVERIFY(EtkinPencere(r));
+    TFakePrompter p;
+    QListWidget* l = r->EditSosyalGuvence;
+    l->setFocus();
+    l->setCurrentRow(0);
+    QTest::keyClick(l, Qt::Key_Space);  // "Tamamı" off
+    QTest::keyClick(l, Qt::Key_Down);
+    QTest::keyClick(l, Qt::Key_Space);  // the first security, SGK
+    QCOMPARE(l->item(0)->checkState(), Qt::Unchecked);
+    QCOMPARE(l->item(1)->text(), QStringLiteral("SGK"));
+    QCOMPARE(l->item(1)->checkState(), Qt::Checked);
+    r->EditSiralama->setFocus();
+    TypeText(r->EditSiralama, QStringLiteral("Soyadı, Adı"));
+    QCOMPARE(r->EditSiralama->currentIndex(), 1);
+    QStringList istenen;
+    const QString pdf = m_dir.filePath(QStringLiteral("yurume.pdf"));
+    PdfYaziciKur(istenen, [pdf] { return pdf; });
+    const auto geri = qScopeGuard([] { SetPrinterChooser({}); });
+    bool onizleme = false;
+    OnModal([&](QWidget* m) {
+      onizleme = true;
+      for (QAbstractButton* b : m->findChildren<QAbstractButton*>())
+        if (b->text() == QStringLiteral("Yazdır")) {
+          QTest::mouseClick(b, Qt::LeftButton);
+          break;
+        }
+      static_cast<QDialog*>(m)->reject();
+    });
+    QTest::keyClick(r, Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(onizleme);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
+    QProcess t;
+    t.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(t.waitForFinished(20000));
+    const QString metin = QString::fromUtf8(t.readAllStandardOutput());
+    // SGK's patients, by surname: KAYA before ÖZ; ŞEN (another security) and AK (none) left out.
+    const qsizetype kaya = metin.indexOf(QStringLiteral("AYŞE KAYA")), oz = metin.indexOf(QStringLiteral("CAN ÖZ"));
+    QVERIFY2(kaya >= 0 && oz > kaya, qPrintable(metin));
+    QVERIFY(!metin.contains(QStringLiteral("BORA")));
+    QVERIFY(!metin.contains(QStringLiteral("DENİZ")));
   }
 
   // The patient list's "Yazdır": one patient's card, reached by name.

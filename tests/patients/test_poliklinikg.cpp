@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -124,7 +125,8 @@ private slots:
     QCOMPARE(renk(1), QColor(Qt::yellow));
   }
 
-  // "Muayene" opens the real examination record on the chosen admission, one screen for all.
+  // A double-click and "Muayene" open the real examination record on the chosen admission,
+  // one screen for all.
   void muayene()
   {
     TFormPoliklinikG g;
@@ -140,9 +142,15 @@ private slots:
         qobject_cast<QDialog*>(w)->reject();
       });
     };
-    g.GridHstKabul->selectRow(1);
+    // The second admission double-clicked as a mouse does it (its first click, then the
+    // double one), the first one by "Muayene".
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    const QPoint ikinci =
+        g.GridHstKabul->visualRect(g.GridHstKabul->model()->index(1, g.QHstKabul.FindField(QStringLiteral("ADSOY")))).center();
     bak();
-    g.ActionMuayene->trigger();
+    QTest::mouseClick(g.GridHstKabul->viewport(), Qt::LeftButton, {}, ikinci);
+    QTest::mouseDClick(g.GridHstKabul->viewport(), Qt::LeftButton, {}, ikinci);
     g.GridHstKabul->selectRow(0);
     bak();
     g.ActionMuayene->trigger();
@@ -158,7 +166,8 @@ private slots:
     QCOMPARE(acilan.size(), 2);
   }
 
-  // The list's date range takes dates typed key by key, with or without dots.
+  // The list's date range takes dates typed key by key, with or without dots; the lists are
+  // read again once the date is typed whole, never for a half-typed one on the way.
   void tarihAraligiYazilir_data()
   {
     QTest::addColumn<QString>("bicim");
@@ -172,10 +181,21 @@ private slots:
     g.show();
     g.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&g));
+    int okunan = 0;
+    m_dm->SetStatementRecorder([&okunan](const QString& s) {
+      if (s.contains(QLatin1String("from TBL_RANDEVU R")))
+        ++okunan;
+    });
+    const auto geri = qScopeGuard([this] { m_dm->SetStatementRecorder({}); });
     const auto yaz = [&](QDateEdit* e, const QDate& d) {
       e->setFocus();
       QTest::keyClick(e, Qt::Key_Home);  // a box already entered is typed over from its start
-      QTest::keyClicks(e, d.toString(bicim));
+      const QString t = d.toString(bicim);
+      for (int i = 0; i < t.size(); ++i) {
+        okunan = 0;
+        QTest::keyClick(e, t.at(i).toLatin1());
+        QCOMPARE(okunan, i + 1 < t.size() ? 0 : 1);
+      }
       QCOMPARE(e->date(), d);
     };
     yaz(g.EditTarih1, m_bugun.addDays(-100));

@@ -10,6 +10,7 @@
 #include "EskiMuayeneG.h"
 #include "FakeUser.h"
 #include "KotuGirdi.h"
+#include "KorError.h"
 #include "SoapLog.h"
 #include "SoapStandIn.h"
 #include "YeniProtokol.h"
@@ -657,6 +658,37 @@ private slots:
     QList<int> keys{a.YeniHstKabulRef, b.YeniHstKabulRef};
     std::sort(keys.begin(), keys.end());
     QCOMPARE(logged, keys);
+  }
+
+  // Two desks filing the same new patient at once: the second one waits for the first one's
+  // transaction, then is told the number is on file; the patient is filed once.
+  void twoDesksOneNewPatient()
+  {
+    auto dm2 = ListTestDM(QStringLiteral("test_yeniprotokol"));
+    dm2->AppConnection.Exec(QStringLiteral("SET lock_timeout = '300ms'"));  // a wait the test sees end
+    const auto dosyala = [](TDM& dm) -> QString {
+      auto q = dm.CloneQueryWithSQL(dm.Kimlik, QStringLiteral("select * from TBL_KIMLIK where REF = -1"));
+      q->Open();
+      q->Append();
+      for (auto [alan, deger] : {std::pair<const char*, QVariant>{"REF", dm.GetREF(QStringLiteral("TBL_KIMLIK"))},
+                                 {"TCKIMLIK", kYeniTc}, {"ADI", QStringLiteral("AYŞE")}, {"SOYADI", QStringLiteral("YILMAZ")},
+                                 {"SOS_GUV_REF", kSgk}, {"EMEKLI", 1}})
+        q->FieldByName(QLatin1String(alan)).SetValue(deger);
+      try {
+        q->Post();
+      } catch (const EKorError& e) {
+        q->Cancel();
+        return e.Message();
+      }
+      return {};
+    };
+    m_dm->StartTransaction();
+    QCOMPARE(dosyala(*m_dm), QString());
+    QVERIFY(!dosyala(*dm2).isEmpty());  // waited for the first desk (here until its time-out)
+    m_dm->CommitTransaction();
+    QCOMPARE(dosyala(*dm2), QStringLiteral("Bu TC kimlik numarası önceden kayıtlı!"));
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_KIMLIK where TCKIMLIK = ?"), {kYeniTc}).toInt(), 1);
+    QCOMPARE(dm2->TransactionCount, 0);
   }
 };
 
