@@ -221,7 +221,8 @@ void TReportButtonMenu::RebuildMenu()
         DropDownMenu->addAction(s);
     return;
   }
-  QAction* a = DropDownMenu->addAction(TasarlaCaption);
+  // Bound to a screen's own action, the item reads as that action does.
+  QAction* a = DropDownMenu->addAction(TasarlaAction ? TasarlaAction->text() : TasarlaCaption);
   a->setObjectName(QStringLiteral("TasarimiDegistir"));
   if (TasarlaAction)
     connect(a, &QAction::triggered, TasarlaAction, &QAction::trigger);

@@ -284,7 +284,6 @@ TFormDiyabetTakipG::TFormDiyabetTakipG(QWidget* parent) : TFormQueryG(parent), H
   m_tasarimMenu->ReportId = kRaporNo;
   m_tasarimMenu->Report = &ReportDiyabetTakip;
   m_tasarimMenu->TasarlaAction = ActionTasarla;
-  m_tasarimMenu->TasarlaCaption = ActionTasarla->text();  // the item reads as the screen's own action
   if (auto* b = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(ActionYazdir)))
     m_tasarimMenu->AttachToToolButton(b);
 }

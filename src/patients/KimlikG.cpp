@@ -163,7 +163,6 @@ TFormKimlikG::TFormKimlikG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm), 
   TasarimMenusu = new TReportButtonMenu(this);
   TasarimMenusu->ReportId = kKartRaporu;
   TasarimMenusu->RaporEkrani(kKimlikRKart);
-  TasarimMenusu->TasarlaCaption = QStringLiteral("Tasarla");
   TasarimMenusu->Bagla(ActionYazdir, qobject_cast<QToolButton*>(ToolBar1->widgetForAction(ActionYazdir)), &SonSecilenRapor,
                        ActionTasarla);
   ActionKayitSec->setVisible(false);
