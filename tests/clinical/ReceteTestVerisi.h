@@ -2,6 +2,7 @@
 #include "DM.h"
 
 #include "QueryG.h"
+#include "Tuslar.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -72,19 +73,7 @@ inline bool MenudenSec(QToolButton* Dugme, const QString& Oge)
   bool secildi = false;
   if (!Dugme)
     return false;
-  QTimer::singleShot(0, [&secildi, Oge] {
-    auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!m)
-      return;
-    for (int i = 0; i <= m->actions().size() && !(m->activeAction() && m->activeAction()->text() == Oge); ++i)
-      QTest::keyClick(m, Qt::Key_Down);
-    if (!m->activeAction() || m->activeAction()->text() != Oge) {
-      m->close();
-      return;
-    }
-    secildi = true;
-    QTest::keyClick(m, Qt::Key_Return);
-  });
+  ::MenudenSec(Oge, [&secildi] { secildi = true; });
   QTest::mouseClick(Dugme, Qt::LeftButton, {}, QPoint(Dugme->width() - 3, Dugme->height() / 2));
   return secildi;
 }
@@ -93,22 +82,8 @@ inline bool MenudenSec(QToolButton* Dugme, const QString& Oge)
 inline bool BaglamMenusundenSec(TFormQueryG& g, const QString& Oge)
 {
   bool secildi = false;
-  QTimer::singleShot(0, [&secildi, Oge] {
-    auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!m)
-      return;
-    for (int i = 0; i <= m->actions().size() && !(m->activeAction() && m->activeAction()->text() == Oge); ++i)
-      QTest::keyClick(m, Qt::Key_Down);
-    if (!m->activeAction() || m->activeAction()->text() != Oge) {
-      m->close();
-      return;
-    }
-    secildi = true;
-    QTest::keyClick(m, Qt::Key_Return);
-  });
-  const QRect r = g.DBGrid->visualRect(g.DBGrid->currentIndex());
-  QContextMenuEvent e(QContextMenuEvent::Keyboard, r.center(), g.DBGrid->viewport()->mapToGlobal(r.center()));
-  QApplication::sendEvent(g.DBGrid->viewport(), &e);
+  ::MenudenSec(Oge, [&secildi] { secildi = true; });
+  MenuTusu(g.DBGrid);
   return secildi;
 }
 

@@ -52,7 +52,10 @@ inline void MenudenSec(const QString& Metin, const std::function<void()>& Once =
     QVERIFY2(m, qPrintable(Metin));
     for (int i = 0; i < 40 && !(m->activeAction() && m->activeAction()->text() == Metin); ++i)
       QTest::keyClick(m, Qt::Key_Down);
-    QVERIFY2(m->activeAction() && m->activeAction()->text() == Metin, qPrintable(Metin));
+    if (!m->activeAction() || m->activeAction()->text() != Metin) {
+      m->close();  // a walk that misses its item fails, and does not hang in the menu's loop
+      QFAIL(qPrintable(QStringLiteral("Menüde yok: ") + Metin));
+    }
     if (Once)
       Once();
     QTest::keyClick(m, Qt::Key_Return);
