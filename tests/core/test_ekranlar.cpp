@@ -41,6 +41,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeView>
+#include <QScopedValueRollback>
 #include <QTest>
 #include <QTimer>
 
@@ -258,7 +259,10 @@ private slots:
     // A window opened modally is looked at and closed; one it opens in turn the same way.
     QTimer modal;
     modal.setInterval(150);
+    bool olcuyor = false;  // the wait below turns the event loop: the timer does not come in again
     connect(&modal, &QTimer::timeout, this, [&] {
+      if (olcuyor)
+        return;
       if (QWidget* menu = QApplication::activePopupWidget())
         menu->close();
       QWidget* m = QApplication::activeModalWidget();
@@ -270,10 +274,12 @@ private slots:
       // What the window's opening left queued (a box locked a turn after its binding, a
       // part shown) is done before it is measured, however loaded the machine.
       QCoreApplication::sendPostedEvents();
+      const QScopedValueRollback<bool> bekliyor(olcuyor, true);
       if (m->layout()) {
         const QSize hedef = m->sizeHint().boundedTo(kEkran).expandedTo(m->minimumSizeHint());
         m->resize(hedef);
-        QTest::qWaitFor([m, hedef] { return m->size() == hedef; });
+        if (!QTest::qWaitFor([m, hedef] { return m->size() == hedef; }))
+          kusurlar << QStringLiteral("%1 (%2, pencere): boyutunu almadı").arg(cls, simdiki);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         m->layout()->activate();
       }
