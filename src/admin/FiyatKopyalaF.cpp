@@ -205,6 +205,8 @@ TFormFiyatKopyalaF::TSonuc TFormFiyatKopyalaF::Sil(TDM& dm, const TSecim& s, con
 
 bool TFormFiyatKopyalaF::SecimOku(TSecim& s)
 {
+  if (!KorTarihlerYerinde(this))
+    return false;
   // Read as every amount box reads one; a box that does not read as a number stops here.
   auto number = [](QLineEdit* e, const QString& caption, double& out) {
     try {

@@ -1,5 +1,6 @@
 #include "TopluMesajF.h"
 
+#include "KorGirdi.h"
 #include "CurrentParam.h"
 #include "KorDataModel.h"
 #include "KorError.h"
@@ -487,6 +488,8 @@ void TFormTopluMesajF::ActionGonderExecute()
     Prompter().Info(QStringLiteral("İşlem durduruldu!"));
     return;
   }
+  if (!KorTarihlerYerinde(this))
+    return;
   const bool orijinatorlu = EditMesajTuru->currentData().toInt() == 1;
   const QString orijinator = EditOrijinator->currentText().trimmed();
   if (orijinatorlu) {

@@ -1,5 +1,6 @@
 #include "CHIslemG.h"
 
+#include "KorGirdi.h"
 #include "DM.h"
 #include "KorDataModel.h"
 #include "FaturaOrtak.h"
@@ -87,6 +88,8 @@ TFormCHIslemG::TFormCHIslemG(QWidget* parent) : TFormQueryG_V11(parent)
 
 void TFormCHIslemG::ActionBulExecute(bool Tamami)
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   // The dates travel as values; the last day is taken whole.
   QueryG.Params.remove(QStringLiteral("CH_ILK_TRH"));
   QueryG.Params.remove(QStringLiteral("CH_SON_TRH"));

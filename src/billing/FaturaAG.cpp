@@ -1,5 +1,6 @@
 #include "FaturaAG.h"
 
+#include "KorGirdi.h"
 #include "DM.h"
 #include "FaturaOrtak.h"
 #include "KorFillers.h"
@@ -224,6 +225,8 @@ void TFormFaturaAG::ActionTemizleExecute()
 
 void TFormFaturaAG::ActionBulExecute()
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   QString sart;
   TParams p;
   const auto ekle = [&](const QString& kosul, const char* ad, const QVariant& v) {

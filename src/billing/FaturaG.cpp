@@ -1,5 +1,6 @@
 #include "FaturaG.h"
 
+#include "KorGirdi.h"
 #include "DM.h"
 #include "FaturaOrtak.h"
 #include "FaturaR.h"
@@ -97,6 +98,8 @@ TFormFaturaG::TFormFaturaG(QWidget* parent) : TFormQueryG_V11(parent)
 
 void TFormFaturaG::ActionBulExecute(bool Tamami)
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   QueryG.Params.remove(QStringLiteral("FAT_ILK_TRH"));
   QueryG.Params.remove(QStringLiteral("FAT_SON_TRH"));
   QString kosul = QStringLiteral("(1 = 1)");

@@ -1,5 +1,6 @@
 #include "FaturalandirToplu.h"
 
+#include "KorGirdi.h"
 #include "DM.h"
 #include "FaturaOrtak.h"
 #include "KorError.h"
@@ -134,6 +135,8 @@ void TFormFaturalandirToplu::TarihleriAyarla(const QDate& Bugun)
 
 void TFormFaturalandirToplu::Button1Click()
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   const int onceki = SeciliAltKurum();
   Grid->clear();
   if (!m_dm)
@@ -199,6 +202,8 @@ bool TFormFaturalandirToplu::Button2Click()
     m_durdur = true;  // the running invoice stops at its next line
     return false;
   }
+  if (!KorTarihlerYerinde(this))
+    return false;
   if (!m_dm)
     return false;
   const int alt = SeciliAltKurum();

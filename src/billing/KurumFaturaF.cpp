@@ -1048,6 +1048,8 @@ void TFormKurumFaturaF::Toplamlar()
 
 bool TFormKurumFaturaF::KayitBtnClick()
 {
+  if (!KorTarihlerYerinde(this))
+    return false;
   const bool gizli = !isVisible();
   const QString gosterilen = EditFisNo->text().trimmed();
   QString saklanan;

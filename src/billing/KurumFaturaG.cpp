@@ -1,5 +1,6 @@
 #include "KurumFaturaG.h"
 
+#include "KorGirdi.h"
 #include "DM.h"
 #include "FaturaOrtak.h"
 #include "KorDataModel.h"
@@ -277,6 +278,8 @@ void TFormKurumFaturaG::ActionTemizleExecute()
 
 void TFormKurumFaturaG::ActionBulExecute()
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   QString sart = QStringLiteral("WHERE F.TIPI = :TIPI");
   TParams p{{QStringLiteral("TIPI"), FTuru}};
   QString sira = QStringLiteral("ORDER BY F.TRH DESC, F.REF");

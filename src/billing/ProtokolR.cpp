@@ -1,5 +1,6 @@
 #include "ProtokolR.h"
 
+#include "KorGirdi.h"
 #include "CariHesap.h"
 #include "DM.h"
 #include "KorError.h"
@@ -767,6 +768,8 @@ void TFormProtokolR::ActionGosterExecute()
 
 void TFormProtokolR::ActionYazdirExecute()
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   if (TKorReport* r = RaporHazirla()) {
     TKorReportPreview p(*r, this);
     p.Print();

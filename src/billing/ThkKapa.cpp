@@ -1,5 +1,6 @@
 #include "ThkKapa.h"
 
+#include "KorGirdi.h"
 #include "DM.h"
 #include "FaturaOrtak.h"
 #include "KorError.h"
@@ -523,6 +524,8 @@ void TFormThkKapa::PageControlChange(int Sekme)
 
 void TFormThkKapa::BulBtnClick()
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   GruplariAc();
   if (PageControl->currentIndex() == 1)
     TahakkuklariAc(GridOdemeBekleyen, 0);
@@ -532,6 +535,8 @@ void TFormThkKapa::BulBtnClick()
 
 void TFormThkKapa::GruplariAc()
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   GridBekleyen->setRowCount(0);
   m_gruplar.clear();
   if (!m_dm)
@@ -582,6 +587,8 @@ void TFormThkKapa::GruplariAc()
 
 void TFormThkKapa::TahakkuklariAc(QTableWidget* G, int Odeme)
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   G->setRowCount(0);
   if (!m_dm)
     return;

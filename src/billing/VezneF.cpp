@@ -898,6 +898,8 @@ void TFormVezneF::IslemListesiGuncelle()
 {
   if (!DM)
     return;
+  if (!KorTarihlerYerinde(EditIlkTarih->parentWidget()))
+    return;
   try {
     QString ek;
     QIslem.Close();
@@ -950,6 +952,8 @@ void TFormVezneF::BorcluGuncelle()
 {
   TDM* dm = DM;
   if (!dm)
+    return;
+  if (!KorTarihlerYerinde(EditIlkMuayeneTrh->parentWidget()))
     return;
   ShowProgressMessage(QStringLiteral("Borçlu hastalar bulunuyor!"));
   QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -1,5 +1,6 @@
 #include "LaboratuvarG.h"
 
+#include "KorGirdi.h"
 #include "DM.h"
 #include "KorDataModel.h"
 #include "KorError.h"
@@ -124,6 +125,8 @@ TFormLaboratuvarG::~TFormLaboratuvarG() = default;
 
 void TFormLaboratuvarG::ActionBulExecute(bool Tamami)
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   for (auto it = QueryG.Params.begin(); it != QueryG.Params.end();)
     it = it.key().startsWith(QStringLiteral("LG_")) ? QueryG.Params.erase(it) : std::next(it);
   const QString metin = EditArama->text().trimmed();

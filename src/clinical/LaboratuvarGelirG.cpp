@@ -1,5 +1,6 @@
 #include "LaboratuvarGelirG.h"
 
+#include "KorGirdi.h"
 #include "DM.h"
 #include "KorError.h"
 #include "KorFillers.h"
@@ -179,6 +180,8 @@ void TFormLaboratuvarGelirG::GruplariDoldur()
 
 void TFormLaboratuvarGelirG::ActionBulExecute()
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   QueryG.Close();
   QueryG.Params.clear();
   TFiltre f(QueryG.Params);

@@ -1,5 +1,6 @@
 #include "RadyolojiArasG.h"
 
+#include "KorGirdi.h"
 #include "DM.h"
 #include "KorError.h"
 #include "KorPrompter.h"
@@ -259,6 +260,8 @@ void TFormRadyolojiArasG::DoktorlariDoldur()
 
 void TFormRadyolojiArasG::ActionBulExecute()
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   QueryG.Close();
   QueryG.Params.clear();
   QGrafik.Close();

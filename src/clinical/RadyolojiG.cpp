@@ -1,5 +1,6 @@
 #include "RadyolojiG.h"
 
+#include "KorGirdi.h"
 #include "DM.h"
 #include "KorError.h"
 #include "KorPrompter.h"
@@ -166,6 +167,8 @@ void TFormRadyolojiG::showEvent(QShowEvent* e)
 
 void TFormRadyolojiG::ActionBulExecute(bool Tamami)
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const int ref = QueryG.Active() && !QueryG.IsEmpty() ? CurrentRef() : -1;
   const auto son = qScopeGuard([this] {

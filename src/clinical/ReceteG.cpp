@@ -1,4 +1,5 @@
 #include "KorBekleme.h"
+#include "KorGirdi.h"
 #include "ReceteG.h"
 
 #include "CurrentParam.h"
@@ -422,6 +423,8 @@ void TFormReceteG::ActionTemizleExecute()
 
 void TFormReceteG::ActionBulExecute()
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   const int ref = CurrentRef();
   IlkYukleme = true;
   const TKorBeklemeImleci bekle;

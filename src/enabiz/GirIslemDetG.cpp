@@ -766,6 +766,8 @@ void TFormGirIslemDetG::OnlineProtokolSilExecute()
 
 void TFormGirIslemDetG::OPListesiExecute()
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   const QString gun = EditIlkTarih->text();
   if (!Prompter().Confirm(gun + QStringLiteral(" tarihinde alınmış on-line protokol numaralarının listesini sağlık-net sisteminden "
                                                "okutmak istiyor musunuz?")))
@@ -830,6 +832,8 @@ void TFormGirIslemDetG::MsvsKodlariExecute()
 
 void TFormGirIslemDetG::SeansDuzeltExecute()
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   const QDateTime ilk(EditIlkTarih->date(), QTime(0, 0));
   try {
     if (Prompter().Confirm(EditIlkTarih->text() +

@@ -1,4 +1,5 @@
 #include "MedulaYardimciF.h"
+#include "KorGirdi.h"
 #include "KorBekleme.h"
 
 #include "CurrentParam.h"
@@ -589,6 +590,8 @@ void TFormMedulaYardimciF::KesintiBul()
 
 void TFormMedulaYardimciF::DamarIziBul()
 {
+  if (!KorTarihlerYerinde(EditDamarIziTarih->parentWidget()))
+    return;
   Calistir([this] {
     const auto c = Sorgula<ws::damarIziDogrulamaSorguCevapDVO>([this](ws::YardimciIslemler& s, int tesis) {
       ws::damarIziDogrulamaSorguGirisDVO g;
@@ -626,6 +629,8 @@ void TFormMedulaYardimciF::TakipListesiBul()
 
 void TFormMedulaYardimciF::YurtdisiBul()
 {
+  if (!KorTarihlerYerinde(EditProvizyonTarihi->parentWidget()))
+    return;
   Calistir([this] {
     const auto c = Sorgula<ws::yurtDisiYardimHakkiGetirCevapDVO>([this](ws::YardimciIslemler& s, int tesis) {
       ws::yurtDisiYardimHakkiGetirGirisDVO g;

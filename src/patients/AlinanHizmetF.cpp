@@ -467,6 +467,8 @@ TFormAlinanHizmetF::TFormAlinanHizmetF(QWidget* parent) : TFormQueryF(parent), d
   connect(SpeedButton2, &QToolButton::clicked, this, [this] { GunleriIsaretle(); });
   connect(SpeedButton3, &QToolButton::clicked, this, [this] { OncekiSeanslariGetir(); });
   connect(SpeedButton4, &QToolButton::clicked, this, [this] {
+    if (!KorTarihlerYerinde(this))
+      return;
     std::unique_ptr<QWidget> w(TScreenRegistry::Create(QLatin1String(kRandevuG), this));
     if (!w)
       return;
@@ -839,6 +841,8 @@ void TFormAlinanHizmetF::HizmetButonu()
 
 void TFormAlinanHizmetF::GunleriIsaretle()
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   if (!QTakvim1.Active())
     return;
   if (!QTakvim1.Locate(QStringLiteral("TRH"), EditIlkSeansTrh->date())) {

@@ -1,5 +1,6 @@
 #include "HastaKapatTF.h"
 
+#include "KorGirdi.h"
 #include "AdminWidgets.h"
 #include "CariHesap.h"
 #include "CurrentParam.h"
@@ -207,6 +208,8 @@ void TFormHastaKapatTF::FormShow()
 
 void TFormHastaKapatTF::ActionKayitBulExecute()
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   TableHasta.DisableControls();
   try {
     QueryF.Close();

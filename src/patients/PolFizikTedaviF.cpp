@@ -196,7 +196,10 @@ TFormPolFizikTedaviF::TFormPolFizikTedaviF(QWidget* parent) : TFormQueryF(parent
   BtnKaydetPlan->setObjectName(QStringLiteral("BtnKaydetPlan"));
   BtnKaydetPlan->setAutoDefault(false);
   BtnKaydetPlan->setEnabled(false);
-  connect(BtnKaydetPlan, &QPushButton::clicked, this, [this] { ActionKaydetExecute(); });
+  connect(BtnKaydetPlan, &QPushButton::clicked, this, [this] {
+    if (KorTarihlerYerinde(this))
+      ActionKaydetExecute();
+  });
   sag->addWidget(BtnKaydetPlan);
   main->addLayout(sag, 2);
 
@@ -265,6 +268,8 @@ void TFormPolFizikTedaviF::EditHizmetKodPropertiesButtonClick()
 
 void TFormPolFizikTedaviF::ActionYenileExecute()
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   TKorBeklemeImleci imlec;
   QueryF.Close();
   QueryF.SetParam(QStringLiteral("TRH1"), QDateTime(DateIlkTrh->date(), QTime(0, 0)));
@@ -274,6 +279,8 @@ void TFormPolFizikTedaviF::ActionYenileExecute()
 
 void TFormPolFizikTedaviF::ActionDagitExecute()
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   cxVWTarihler->setRowCount(0);
   LabelAdet->setText(QStringLiteral("0 Adet"));
   BtnKaydetPlan->setEnabled(false);

@@ -1,5 +1,6 @@
 #include "PoliklinikG.h"
 
+#include "KorGirdi.h"
 #include "CurrentParam.h"
 #include "DM.h"
 #include "KorDataModel.h"
@@ -264,6 +265,8 @@ int TFormPoliklinikG::Doktor() const { return CurrentUser.Ref; }
 
 void TFormPoliklinikG::ActionYenileExecute()
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   try {
     RandevuBul();
     HastaBul();

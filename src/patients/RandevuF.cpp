@@ -522,6 +522,8 @@ bool TFormRandevuF::ActionKaydetExecute()
 
 bool TFormRandevuF::ActionTumSaatlerExecute()
 {
+  if (!KorTarihlerYerinde(this))
+    return false;
   if (!YeniSayfa() || QueryF.State() != TDataSetState::dsInsert || !Dm())
     return false;
   if (!Prompter().Confirm(QStringLiteral("Bu doktora ait tüm saatleri boş olarak kaydetmek istiyor musunuz?")))

@@ -1,5 +1,6 @@
 #include "RandevuG.h"
 
+#include "KorGirdi.h"
 #include "DM.h"
 #include "KorDataModel.h"
 #include "KorError.h"
@@ -221,6 +222,8 @@ void TFormRandevuG::TarihAraligiUygula(const QDate& degisen)
 
 void TFormRandevuG::GunKaydir(bool ilk, int gun)
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   QDateEdit* bu = ilk ? EditIlkTarih : EditSonTarih;
   QDateEdit* diger = ilk ? EditSonTarih : EditIlkTarih;
   const QSignalBlocker b1(EditIlkTarih), b2(EditSonTarih);
@@ -267,6 +270,8 @@ bool TFormRandevuG::DurumDegistir(int durum)
 
 void TFormRandevuG::ActionGorunumExecute()
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   using V = TKorPlanner::TView;
   switch (cxScheduler1->View()) {
   case V::Day:
@@ -293,6 +298,8 @@ void TFormRandevuG::ActionGruplamaExecute()
 
 void TFormRandevuG::ActionYazdirExecute()
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   TFormRandevuR r(this);
   r.EditIlkTarih->setDate(EditIlkTarih->date());
   r.EditSonTarih->setDate(EditSonTarih->date());

@@ -1,5 +1,6 @@
 #include "SeansG.h"
 
+#include "KorGirdi.h"
 #include "DM.h"
 #include "KorDataModel.h"
 #include "KorError.h"
@@ -145,6 +146,8 @@ void TFormSeansG::ActionTemizleExecute()
 
 void TFormSeansG::ActionBulExecute()
 {
+  if (!KorTarihlerYerinde(this))
+    return;
   QStringList sart{QStringLiteral("(1=1)")};
   QueryG.Params.clear();
   const QString metin = AnsiUpperCaseTr(EditArama->text().trimmed());

@@ -4,11 +4,13 @@
 // and each date box it shows is typed into. A day typed with dots ("29.02.2024", a leap day) or
 // without ("12031978") is the box's date, or refused naming the box where the box takes no such
 // day; a day that is none ("31.04.2026") is refused, naming the box by the caption the user sees.
+// An action that reads a box refuses while the box holds such a day.
 #include "AnaMenu.h"
 #include "AnaMenuF.h"
 #include "CurrentParam.h"
 #include "DM.h"
 #include "DemoData.h"
+#include "EkranYolu.h"
 #include "FakeUser.h"
 #include "KorBars.h"
 #include "KorError.h"
@@ -20,6 +22,7 @@
 #include "ProgramBasi.h"
 #include "TestDatabase.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -222,6 +225,72 @@ private slots:
     qInfo("%d tarih kutusuna yazıldı", kutular);
     QVERIFY(kutular > 20);
     QVERIFY2(kusurlar.isEmpty(), qPrintable(QLatin1Char('\n') + kusurlar.join(QLatin1Char('\n'))));
+  }
+
+  // A screen's own action that reads a date box, pressed while the box holds a day it refused:
+  // told once, naming the box, with the focus in it and the day still shown, and nothing is
+  // sent to the server (no search by the day the box had before, no question, no request).
+  void refusedDateStopsAction_data()
+  {
+    QTest::addColumn<QString>("ekran");
+    QTest::addColumn<QString>("kutu");
+    QTest::addColumn<QString>("eylem");  // a button, else an action, by its object name
+    QTest::addColumn<QString>("baslik");
+    const auto satir = [](const char* ad, const char* ekran, const char* kutu, const char* eylem, const QString& baslik) {
+      QTest::newRow(ad) << QString::fromLatin1(ekran) << QString::fromLatin1(kutu) << QString::fromLatin1(eylem) << baslik;
+    };
+    satir("price copy", "TFormFiyatKopyalaF", "EditTarih1", "ActionKopyala", QStringLiteral("Tarih"));
+    satir("accrual list", "TFormThkKapa", "EditFatBas", "BtnBul", QStringLiteral("Fatura Baş."));
+    satir("bulk invoicing list", "TFormFaturalandirToplu", "EditIlkTrh", "Button1", QStringLiteral("İlk/Son Tarih"));
+    satir("cash desk list", "TFormVezneF", "EditIlkTarih", "ActionIslemGuncelle", QStringLiteral("Tarih"));
+    satir("debtors", "TFormVezneF", "EditIlkMuayeneTrh", "ActionBorcluGuncelle", QStringLiteral("Muayene Tarihi"));
+    satir("current account", "TFormCHIslemG", "EditIlkTrh", "ActionBul", QStringLiteral("İlk Trh."));
+    satir("lab income", "TFormLaboratuvarGelirG", "EditBasTrh", "ActionBul", QStringLiteral("Baş.Tarihi"));
+    satir("radiology", "TFormRadyolojiArasG", "EditBasTrh", "ActionBul", QStringLiteral("Baş.Tarihi"));
+    satir("online protocols", "TFormGirIslemDetG", "EditIlkTarih", "ActionOPListesi", QStringLiteral("İlk Tabrcu.Trh."));
+    satir("outpatient desk", "TFormPoliklinikG", "EditTarih1", "ActionYenile", QStringLiteral("Tarih"));
+    satir("appointment book", "TFormRandevuG", "EditIlkTarih", "ActionSonrakiGun", QStringLiteral("İlk Tarih"));
+    satir("discharge list", "TFormHastaKapatTF", "EditIlkTrh", "ActionKayitBul", QStringLiteral("İlk Tarih"));
+  }
+  void refusedDateStopsAction()
+  {
+    QFETCH(QString, ekran);
+    QFETCH(QString, kutu);
+    QFETCH(QString, eylem);
+    QFETCH(QString, baslik);
+    TFakePrompter p;
+    p.Answers = {0, 0, 0};  // a question asked all the same is answered No: nothing goes out
+    TFakeLauncher launcher;
+    std::unique_ptr<QWidget> w(TScreenRegistry::Create(ekran, nullptr));
+    QVERIFY(w);
+    w->resize(1280, 768);
+    QVERIFY(Goster(w.get()));
+    auto* e = w->findChild<QDateTimeEdit*>(kutu);
+    QVERIFY(e);
+    for (QWidget* x = e; x && x != w.get(); x = x->parentWidget())  // the box's own tab, as the user picks it
+      if (auto* t = x->parentWidget() ? qobject_cast<QTabWidget*>(x->parentWidget()->parentWidget()) : nullptr;
+          t && t->indexOf(x) >= 0)
+        t->setCurrentWidget(x);
+    QTRY_VERIFY(e->isVisible());
+    p.Messages.clear();
+    TarihYaz(e, QStringLiteral("31042026"));
+
+    QStringList giden;
+    m_program.Dm->SetStatementRecorder([&giden](const QString& s) { giden << s; });
+    if (auto* b = w->findChild<QAbstractButton*>(eylem)) {
+      QTest::mouseClick(b, Qt::LeftButton);
+    } else {
+      auto* a = w->findChild<QAction*>(eylem);
+      QVERIFY(a);
+      QVERIFY(a->isEnabled());
+      a->trigger();
+    }
+    QCoreApplication::processEvents();  // the box's own telling, had the action not told it
+    m_program.Dm->SetStatementRecorder({});
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: \"%1\" alanına girilen 31.04.2026 geçerli bir tarih değil.").arg(baslik)});
+    QVERIFY2(giden.isEmpty(), qPrintable(giden.join(QLatin1Char('\n'))));
+    QCOMPARE(e->text(), QStringLiteral("31.04.2026"));
+    QCOMPARE(QApplication::focusWidget(), e);
   }
 };
 

@@ -344,6 +344,45 @@ private Q_SLOTS:
       QVERIFY2(log.contains(QStringLiteral("  ") + l + QStringLiteral("\r\n")), qPrintable(l));
   }
 
+  // A query whose date box holds a day it refused is not sent: the user is told once, naming
+  // the box, and MEDULA is not asked for the day the box had before.
+  void refusedDate_data()
+  {
+    QTest::addColumn<QString>("sayfaAdi");
+    QTest::addColumn<QString>("kutuAdi");
+    QTest::addColumn<QString>("dugme");
+    QTest::addColumn<QString>("baslik");
+    QTest::newRow("damar izi") << "TabSheetDamarIzi" << "EditDamarIziTarih" << "ButtonDamarIziBul" << "Tarih";
+    QTest::newRow("yurtdışı") << "cxTabSheetYurtdisi" << "EditProvizyonTarihi" << "ButtonYurtdisiBul" << "Provizyon Tarihi";
+  }
+  void refusedDate()
+  {
+    QFETCH(QString, sayfaAdi);
+    QFETCH(QString, kutuAdi);
+    QFETCH(QString, dugme);
+    QFETCH(QString, baslik);
+    auto f = Ac();
+    TFakePrompter p;
+    f->show();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    auto* sayfa = f->findChild<QWidget*>(sayfaAdi);
+    QVERIFY(sayfa);
+    QTabBar* sekmeler = f->PageControl1->tabBar();
+    QTest::mouseClick(sekmeler, Qt::LeftButton, {}, sekmeler->tabRect(f->PageControl1->indexOf(sayfa)).center());
+    auto* kutu = f->findChild<QDateEdit*>(kutuAdi);
+    QVERIFY(kutu);
+    QTRY_VERIFY(kutu->isVisible());
+    QTest::mouseClick(kutu, Qt::LeftButton);
+    QTest::keyClick(kutu, Qt::Key_Home);
+    TypeText(kutu, QStringLiteral("31042026"));
+    QTest::mouseClick(f->findChild<QPushButton*>(dugme), Qt::LeftButton);
+    QCoreApplication::processEvents();  // the box's own telling, had the button not told it
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: \"%1\" alanına girilen 31.04.2026 geçerli bir tarih değil.").arg(baslik)});
+    QCOMPARE(m_medula.Requests().size(), 0);
+    QCOMPARE(QApplication::focusWidget(), kutu);
+  }
+
   // Three failures show the last; a refusal shows its code and leaves memo and tables as they were.
   void failures()
   {
