@@ -47,6 +47,7 @@ const char* const kAliskanlikSql =
     "select * from TBL_DIYABETTAKIP_ALISKANLIK where DIYABETTAKIP_REF = :DIYABETTAKIPREF order by SIRA";
 
 constexpr int kDenemeSayisi = 5;
+constexpr int kTakipFormuNoBoyu = 20;  // TBL_DIYABETTAKIP.TAKIP_FORMU_NO
 
 // A date column as MEDULA takes it; an empty one as the day of date-time zero.
 QString Tarih(const TKorField& f)
@@ -330,9 +331,17 @@ bool TFormDiyabetTakipG::ActionMedulayaGonderExecute()
     Prompter().Error(QStringLiteral("MEDULA cevabında takip formu numarası yok!"));
     return false;
   }
+  // A cut number would name another form at MEDULA (its delete sends it back), so a number
+  // longer than its column is told in full and nothing is stored.
+  const QString no = cevap->diabetTakipFormu()->takipFormuNo();
+  if (no.size() > kTakipFormuNoBoyu) {
+    Prompter().Error(QStringLiteral("MEDULA'nın verdiği takip formu numarası %1 karakterden uzun, kayda yazılamadı: %2")
+                         .arg(kTakipFormuNoBoyu)
+                         .arg(no));
+    return false;
+  }
   Dm()->KayitGuncelle(Dm()->DiyabetTakip, QStringLiteral("REF = ") + QString::number(ref),
-                      {QStringLiteral("MEDULA_DURUM"), QStringLiteral("TAKIP_FORMU_NO")},
-                      {1, cevap->diabetTakipFormu()->takipFormuNo().left(20)});
+                      {QStringLiteral("MEDULA_DURUM"), QStringLiteral("TAKIP_FORMU_NO")}, {1, no});
   // The row is read again, so that a delete at MEDULA sends the number just stored.
   KapatAc(true);
   LocateRef(ref);
