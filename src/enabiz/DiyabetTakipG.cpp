@@ -9,6 +9,7 @@
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorPrompter.h"
+#include "KorSigar.h"
 #include "MedulaSecurity.h"
 #include "MedulaSonuc.h"
 #include "ReportButtonMenu.h"
@@ -331,15 +332,9 @@ bool TFormDiyabetTakipG::ActionMedulayaGonderExecute()
     Prompter().Error(QStringLiteral("MEDULA cevabında takip formu numarası yok!"));
     return false;
   }
-  // A cut number would name another form at MEDULA (its delete sends it back), so a number
-  // longer than its column is told in full and nothing is stored.
-  const QString no = cevap->diabetTakipFormu()->takipFormuNo();
-  if (no.size() > kTakipFormuNoBoyu) {
-    Prompter().Error(QStringLiteral("MEDULA'nın verdiği takip formu numarası %1 karakterden uzun, kayda yazılamadı: %2")
-                         .arg(kTakipFormuNoBoyu)
-                         .arg(no));
-    return false;
-  }
+  // A delete at MEDULA sends the number stored here back.
+  const QString& no =
+      KorSigmali(QStringLiteral("MEDULA'nın verdiği takip formu numarası"), cevap->diabetTakipFormu()->takipFormuNo(), kTakipFormuNoBoyu);
   Dm()->KayitGuncelle(Dm()->DiyabetTakip, QStringLiteral("REF = ") + QString::number(ref),
                       {QStringLiteral("MEDULA_DURUM"), QStringLiteral("TAKIP_FORMU_NO")}, {1, no});
   // The row is read again, so that a delete at MEDULA sends the number just stored.
