@@ -7,6 +7,7 @@
 #include "FakeUser.h"
 #include "KayitliEkran.h"
 #include "KorReport.h"
+#include "KotuGirdi.h"
 #include "Medula2G.h"
 #include "MedulaFatura.h"
 #include "OdemeBilgisiIslemleri1.h"
@@ -326,13 +327,18 @@ private Q_SLOTS:
   {
     QTest::addColumn<QByteArray>("durum");
     QTest::addColumn<int>("satirDurum");
-    QTest::newRow("3") << QByteArray("3") << 3;
-    QTest::newRow("7") << QByteArray("7") << 1;
+    QTest::addColumn<QByteArray>("teslim");
+    QTest::newRow("3") << QByteArray("3") << 3 << QByteArray("TES9");
+    QTest::newRow("7") << QByteArray("7") << 1 << QByteArray("TES9");
+    // Logged in full; neither the protocol nor its line is stored.
+    QTest::newRow("delivery number longer than its column") << QByteArray("3") << 1 << QByteArray("TES123456789012345678");
   }
   void control()
   {
     QFETCH(QByteArray, durum);
     QFETCH(int, satirDurum);
+    QFETCH(QByteArray, teslim);
+    const bool sigar = teslim.size() <= 20;
     TFakePrompter p;
     Exec(QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_DURUM = 1, KURUM_TUTAR = 0"));
     Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = 2"));
@@ -341,7 +347,7 @@ private Q_SLOTS:
                            "<d:islemBilgileri><d:islemButKodu>520030</d:islemButKodu><d:hizmetSunucuRefNo>0000001001</d:hizmetSunucuRefNo>"
                            "<d:islemSiraNo>77</d:islemSiraNo><d:tutar>12.5</d:tutar></d:islemBilgileri><d:toplamTutar>1234.5</d:toplamTutar>"
                            "<d:durum>" + durum + "</d:durum>" + Sonuc("0000", "Kontrol edildi") +
-                               "<d:faturaTeslimNo>TES9</d:faturaTeslimNo>"));
+                               "<d:faturaTeslimNo>" + teslim + "</d:faturaTeslimNo>"));
     auto g = Ekran(2);
     QCOMPARE(g->QueryG.RecordCount(), 2);
     QVERIFY(g->ActionOdemeKontrol->isEnabled());
@@ -351,10 +357,14 @@ private Q_SLOTS:
     SOAP_GOLDEN(QStringLiteral("medula2_odemeDurumunuKontrolEt_request.xml"), istekler.first());
     QCOMPARE(Deger(QStringLiteral("select MEDULA_DURUM from TBL_ALINAN_HIZMET where REF = 1001")).toInt(), satirDurum);
     QCOMPARE(Deger(QStringLiteral("select KURUM_TUTAR from TBL_ALINAN_HIZMET where REF = 1001")).toDouble(), satirDurum == 3 ? 12.5 : 0.0);
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_ODEME_DURUM || '/' || MEDULA_ODEME_TUTAR || '/' || MEDULA_FATURA_TESLIM_NO || '/' || "
+    QCOMPARE(Deger(QStringLiteral("select coalesce(MEDULA_ODEME_DURUM || '/' || MEDULA_ODEME_TUTAR || '/' || MEDULA_FATURA_TESLIM_NO || '/', '-/') || "
                                   "MEDULA_AKTARIM from TBL_HSTKABUL where REF = 202")).toString(),
-             QString::fromLatin1(durum) + QStringLiteral("/1234.5/TES9/1"));
-    QCOMPARE(Log(*g).contains(QStringLiteral("0000001001  HATASIZ KAYIT BUT:520030  TUTAR:12,50")), satirDurum == 3);
+             sigar ? QString::fromLatin1(durum) + QStringLiteral("/1234.5/TES9/1") : QStringLiteral("-/2"));
+    QCOMPARE(Log(*g).contains(QStringLiteral("0000001001  HATASIZ KAYIT BUT:520030  TUTAR:12,50")), durum == "3");
+    QCOMPARE(Log(*g).filter(QStringLiteral("MEDULA'nın verdiği fatura teslim numarası 20 karakterden uzun, kayda yazılamadı: ") +
+                            QString::fromLatin1(teslim))
+                 .size(),
+             sigar ? 0 : 2);
     QVERIFY(p.Messages.contains(QStringLiteral("info: İşlem sona erdi!")));
   }
 
@@ -426,14 +436,20 @@ private Q_SLOTS:
   void invoicingDialog_data()
   {
     QTest::addColumn<int>("yontem");
+    QTest::addColumn<QString>("no");
     QTest::addColumn<QStringList>("mesajlar");
     QTest::addColumn<int>("istek");
-    QTest::newRow("toplu") << 0 << QStringList{} << 1;
-    QTest::newRow("ayrı") << 1 << QStringList{QStringLiteral("info: Tek faturalandırma hazır değil")} << 0;
+    QTest::newRow("toplu") << 0 << "F-77" << QStringList{} << 1;
+    QTest::newRow("ayrı") << 1 << "F-77" << QStringList{QStringLiteral("info: Tek faturalandırma hazır değil")} << 0;
+    QTest::newRow("number longer than its column")
+        << 0 << "F-77777777777777" << QStringList{QStringLiteral("error: 'İlk Fatura No' alanı en çok 15 karakter alabilir; girilen değer 16 karakter.")}
+        << 0;
   }
+  // The date set, the number typed, saved with F2; a dialog that stays is given up with Esc.
   void invoicingDialog()
   {
     QFETCH(int, yontem);
+    QFETCH(QString, no);
     QFETCH(QStringList, mesajlar);
     QFETCH(int, istek);
     // The dialog belongs to the MEDULA screens; naming it keeps their library linked.
@@ -445,11 +461,15 @@ private Q_SLOTS:
                      Cevap("icmalFaturaBilgisiKaydet", "<d:faturaTeslimNo>TES1</d:faturaTeslimNo>" + Sonuc("0000", "Tamam")));
     auto g = Ekran(3);
     QCOMPARE(g->QueryG.RecordCount(), 2);
-    OnModal([yontem](QWidget* w) {
+    OnModal([yontem, no](QWidget* w) {
+      QVERIFY(QTest::qWaitForWindowActive(w));
       w->findChild<QDateEdit*>(QStringLiteral("EditFaturaTrh"))->setDate(QDate(2009, 2, 28));
-      w->findChild<QLineEdit*>(QStringLiteral("EditIlkFaturaNo"))->setText(QStringLiteral("F-77"));
       w->findChild<QComboBox*>(QStringLiteral("EditYontem"))->setCurrentIndex(yontem);
-      w->findChild<QAction*>(QStringLiteral("ActionKaydet"))->trigger();
+      auto* e = w->findChild<QLineEdit*>(QStringLiteral("EditIlkFaturaNo"));
+      KutuyaYaz(e, no);
+      QTest::keyClick(e, Qt::Key_F2);
+      if (w->isVisible())
+        QTest::keyClick(e, Qt::Key_Escape);
     });
     g->ActionFaturalandir->trigger();
     QCOMPARE(p.Messages, mesajlar);
