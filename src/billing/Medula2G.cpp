@@ -7,6 +7,7 @@
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorPrompter.h"
+#include "KorSigar.h"
 #include "KorReport.h"
 #include "ReportPreview.h"
 #include "KorSaltOkunur.h"
@@ -54,6 +55,9 @@ namespace {
 
 const QString kLogTuru = QStringLiteral("SNET_LOG");
 const QString kSifirRef = QStringLiteral("0000000000");
+// Numbers MEDULA gives and later gets back (cancel, read): never stored cut.
+const QString kSiraNoAdi = QStringLiteral("MEDULA'nın verdiği işlem sıra numarası");
+const QString kTeslimNoAdi = QStringLiteral("MEDULA'nın verdiği fatura teslim numarası");
 
 const char* const kListe =
     "select TBL_HSTKABUL.*, TBL_KIMLIK.ADI, TBL_KIMLIK.SOYADI,"
@@ -644,9 +648,17 @@ void TFormMedula2G::SatirHatasi(const QString& RefNo, const QString& IslemSiraNo
   const int ref = Sayi(RefNo, 0);
   if (ref <= 0)
     return;
+  // A number that does not fit is told on the line's log row; the other refused lines go on.
+  QString siraNo;
+  try {
+    siraNo = KorSigmali(kSiraNoAdi, IslemSiraNo, 20);
+  } catch (const EKorError& e) {
+    LogYaz(On(ref) + QStringLiteral("  ") + e.Message());
+    return;
+  }
   Dm()->KayitGuncelle2(Dm()->Alinan_Hizmet, QStringLiteral("REF = ?"), {ref},
                        {QStringLiteral("MEDULA_ISLEM_SIRA"), QStringLiteral("MEDULA_DURUM"), QStringLiteral("MEDULA_MESAJ")},
-                       {IslemSiraNo.left(20), Sayi(HataKodu, 1), HataMesaji.left(200)});
+                       {siraNo, Sayi(HataKodu, 1), HataMesaji.left(200)});
 }
 
 // ---- transfer -------------------------------------------------------------------------
@@ -993,14 +1005,14 @@ void TFormMedula2G::OdemeDurumKontrol()
           Dm()->KayitGuncelle2(Dm()->Alinan_Hizmet, QStringLiteral("REF = ?"), {satir},
                                {QStringLiteral("MEDULA_ISLEM_SIRA"), QStringLiteral("MEDULA_DURUM"), QStringLiteral("MEDULA_MESAJ"),
                                 QStringLiteral("KURUM_TUTAR")},
-                               {b->islemSiraNo().left(20), durum, QString(), b->tutar()});
+                               {KorSigmali(kSiraNoAdi, b->islemSiraNo(), 20), durum, QString(), b->tutar()});
           LogYaz(On(satir) + QStringLiteral("  HATASIZ KAYIT BUT:") + b->islemButKodu() + QStringLiteral("  TUTAR:") + Tutar(b->tutar()));
         }
       if (durum < 0)
         throw EKorError(QStringLiteral("Ödeme durumu bir sayı değil: ") + c->durum());
       QStringList alanlar{QStringLiteral("MEDULA_ODEME_DURUM"), QStringLiteral("MEDULA_ODEME_MESAJ"), QStringLiteral("MEDULA_ODEME_TUTAR"),
                           QStringLiteral("MEDULA_FATURA_TESLIM_NO")};
-      QVariantList degerler{durum, c->sonucMesaji().left(200), c->toplamTutar(), c->faturaTeslimNo().left(20)};
+      QVariantList degerler{durum, c->sonucMesaji().left(200), c->toplamTutar(), KorSigmali(kTeslimNoAdi, c->faturaTeslimNo(), 20)};
       if (QueryG.FieldByName(QStringLiteral("MEDULA_AKTARIM")).AsInteger() != 1 || QueryG.FieldByName(QStringLiteral("MEDULA_AKTARIM")).IsNull()) {
         alanlar << QStringLiteral("MEDULA_AKTARIM") << QStringLiteral("MEDULA_AKTARIM_TRH");
         degerler << 1 << QDateTime(Dm()->ServerDate().date(), QTime(0, 0));
@@ -1114,7 +1126,7 @@ void TFormMedula2G::IcmalFaturalandir(QDate FaturaTrh, const QString& FaturaNo)
         Dm()->KayitGuncelle2(Dm()->HstKabul, QStringLiteral("MEDULA_TAKIP_NO = ANY (?::text[])"), {TextArray(numaralar)},
                              {QStringLiteral("MEDULA_FATURA_TRH"), QStringLiteral("MEDULA_FATURA_NO"),
                               QStringLiteral("MEDULA_FATURA_TESLIM_NO"), QStringLiteral("MEDULA_ODEME_DURUM")},
-                             {QDateTime(FaturaTrh, QTime(0, 0)), FaturaNo.left(kFaturaNoUzunlugu), c->faturaTeslimNo().left(20), 3});
+                             {QDateTime(FaturaTrh, QTime(0, 0)), FaturaNo, KorSigmali(kTeslimNoAdi, c->faturaTeslimNo(), 20), 3});
         Dm()->CommitTransaction();
       } catch (...) {
         Dm()->RollbackTransaction();

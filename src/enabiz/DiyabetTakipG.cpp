@@ -9,6 +9,7 @@
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorPrompter.h"
+#include "KorSigar.h"
 #include "MedulaSecurity.h"
 #include "MedulaSonuc.h"
 #include "ReportButtonMenu.h"
@@ -47,6 +48,7 @@ const char* const kAliskanlikSql =
     "select * from TBL_DIYABETTAKIP_ALISKANLIK where DIYABETTAKIP_REF = :DIYABETTAKIPREF order by SIRA";
 
 constexpr int kDenemeSayisi = 5;
+constexpr int kTakipFormuNoBoyu = 20;  // TBL_DIYABETTAKIP.TAKIP_FORMU_NO
 
 // A date column as MEDULA takes it; an empty one as the day of date-time zero.
 QString Tarih(const TKorField& f)
@@ -343,9 +345,11 @@ bool TFormDiyabetTakipG::ActionMedulayaGonderExecute()
     Prompter().Error(QStringLiteral("MEDULA cevabında takip formu numarası yok!"));
     return false;
   }
+  // A delete at MEDULA sends the number stored here back.
+  const QString& no =
+      KorSigmali(QStringLiteral("MEDULA'nın verdiği takip formu numarası"), cevap->diabetTakipFormu()->takipFormuNo(), kTakipFormuNoBoyu);
   Dm()->KayitGuncelle(Dm()->DiyabetTakip, QStringLiteral("REF = ") + QString::number(ref),
-                      {QStringLiteral("MEDULA_DURUM"), QStringLiteral("TAKIP_FORMU_NO")},
-                      {1, cevap->diabetTakipFormu()->takipFormuNo().left(20)});
+                      {QStringLiteral("MEDULA_DURUM"), QStringLiteral("TAKIP_FORMU_NO")}, {1, no});
   // The row is read again, so that a delete at MEDULA sends the number just stored.
   KapatAc(true);
   LocateRef(ref);

@@ -8,6 +8,7 @@
 #include "KorError.h"
 #include "KorLauncher.h"
 #include "KorPrompter.h"
+#include "KorSigar.h"
 #include "OnlineProtokolIslem.h"
 #include "SNetGonderF.h"
 #include "SabitListeleri.h"
@@ -308,7 +309,8 @@ void TFormSNetGonderG::ActionOnlineProtokolAlExecute()
                                       CurrentParam.SNet_FirmaGuvenlikKodu, CurrentParam.SNet_Kurum_Kodu};
   const QString no = OnlineProtokol::ProvizyonOnlineProtokolUret(QueryG, ayar);
   Dm()->KayitGuncelle(Dm()->Alinan_Hizmet, QStringLiteral("REF = ") + QString::number(QueryG.FieldByName(QStringLiteral("REF")).AsInteger()),
-                      {QStringLiteral("SNET_PROTOKOL")}, {no.left(kProtokolBoyu)});
+                      {QStringLiteral("SNET_PROTOKOL")},
+                      {KorSigmali(QStringLiteral("Sağlık Net'in verdiği protokol numarası"), no, kProtokolBoyu)});
 }
 
 void TFormSNetGonderG::Yuru(std::initializer_list<QAction*> Kapali, bool Bastan, bool Tek, const std::function<bool()>& Uygun,

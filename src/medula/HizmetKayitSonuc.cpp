@@ -2,6 +2,7 @@
 
 #include "DM.h"
 #include "KorError.h"
+#include "KorSigar.h"
 #include "TanimAlanlari.h"
 #include "hizmetKayitIslemleriWS.h"
 
@@ -27,7 +28,8 @@ void SatirGuncelle(TDM& dm, bool tani, int ref, const QVariant& siraNo, int duru
 {
   const QString sql = QStringLiteral("update %1 set MEDULA_ISLEM_SIRA = ?, MEDULA_DURUM = ?, MEDULA_MESAJ = ? where REF = ?")
                           .arg(tani ? QStringLiteral("TBL_TANILAR") : QStringLiteral("TBL_ALINAN_HIZMET"));
-  const QVariant sira = siraNo.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(siraNo.toString().left(kSiraNoUzunluk));
+  // A cancel at MEDULA sends the stored sequence number back: one that does not fit is told.
+  const QVariant sira = siraNo.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(KorSigmali(QStringLiteral("MEDULA'nın verdiği işlem sıra numarası"), siraNo.toString(), kSiraNoUzunluk));
   TekIslemde(dm, [&] { dm.AppConnection.ExecCount(sql, {sira, durum, mesaj.left(kMesajUzunluk), ref}); });
 }
 

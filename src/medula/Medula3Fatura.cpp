@@ -6,6 +6,7 @@
 #include "DM.h"
 #include "KorError.h"
 #include "KorPrompter.h"
+#include "KorSigar.h"
 #include "MedulaFatura.h"
 #include "MedulaSecurity.h"
 #include "SoapClient.h"
@@ -22,6 +23,14 @@
 using namespace faturaKayitIslemleriWS;
 
 namespace {
+
+constexpr int kTeslimNoBoyu = 20;  // TBL_HSTKABUL.MEDULA_FATURA_TESLIM_NO
+
+// Reading and cancelling an invoice send the delivery number stored for it back to MEDULA.
+const QString& TeslimNo(const QString& No)
+{
+  return KorSigmali(QStringLiteral("MEDULA'nın verdiği fatura teslim numarası"), No, kTeslimNoBoyu);
+}
 
 const QString kSifir = QStringLiteral("0000000000  ");
 
@@ -222,6 +231,7 @@ bool TFormMedula3G::IslemSatiriGuncelle(const QString& TakipNo, const QString& I
 
 void TFormMedula3G::FaturaSonucIsle(const faturaCevapDVO& c, bool Fatura, QDate FaturaTrh)
 {
+  const QString& teslim = Fatura ? TeslimNo(c.faturaTeslimNo()) : c.faturaTeslimNo();
   for (int i = 0; i < c.faturaDetaylariCount(); ++i) {
     const faturaDetayDVO& d = *c.faturaDetaylari(i);
     Medula3LogYaz(kSifir + d.takipNo() + QStringLiteral(" (Takip Toplamı   :   ") + Tutar(d.takipToplamTutar()) + QStringLiteral(")"));
@@ -231,7 +241,7 @@ void TFormMedula3G::FaturaSonucIsle(const faturaCevapDVO& c, bool Fatura, QDate 
           Dm()->AppConnection.ExecCount(
               QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = 3, MEDULA_FATURA_TRH = ?, MEDULA_FATURA_TESLIM_NO = ?,"
                              " MEDULA_ODEME_TUTAR = ? where MEDULA_TAKIP_NO = ?"),
-              {QDateTime(FaturaTrh, QTime(0, 0)), c.faturaTeslimNo().left(20), d.takipToplamTutar(), d.takipNo()});
+              {QDateTime(FaturaTrh, QTime(0, 0)), teslim, d.takipToplamTutar(), d.takipNo()});
         else
           Dm()->AppConnection.ExecCount(QStringLiteral("update TBL_HSTKABUL set MEDULA_ODEME_TUTAR = ? where MEDULA_TAKIP_NO = ?"),
                                         {d.takipToplamTutar(), d.takipNo()});
@@ -301,6 +311,7 @@ void TFormMedula3G::FaturaOkuSonucIsle(const faturaOkuCevapDVO& c)
   Medula3LogYaz(QStringLiteral("Sonuç Kodu    :") + c.sonucKodu());
   Medula3LogYaz(QStringLiteral("Sonuç Mesajı  :") + c.sonucMesaji());
   Medula3LogYaz(QStringLiteral("TAKİPLER      :"));
+  const QString& teslim = TeslimNo(c.faturaTeslimNo());
   for (int i = 0; i < c.faturaDetaylariCount(); ++i) {
     const faturaCevapDetayDVO& d = *c.faturaDetaylari(i);
     Medula3LogYaz(QStringLiteral("    %1: Takip No     :").arg(i + 1) + d.takipNo());
@@ -314,7 +325,7 @@ void TFormMedula3G::FaturaOkuSonucIsle(const faturaOkuCevapDVO& c)
         Dm()->AppConnection.ExecCount(
             QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = 3, MEDULA_FATURA_TRH = ?, MEDULA_FATURA_TESLIM_NO = ?,"
                            " MEDULA_ODEME_TUTAR = ? where MEDULA_TAKIP_NO = ?"),
-            {Gun(c.faturaTarihi()), c.faturaTeslimNo().left(20), d.takipToplamTutar(), d.takipNo()});
+            {Gun(c.faturaTarihi()), teslim, d.takipToplamTutar(), d.takipNo()});
       });
     for (int j = 0; j < d.islemDetaylariCount(); ++j) {
       const islemDetayDVO& s = *d.islemDetaylari(j);

@@ -8,6 +8,7 @@
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorPrompter.h"
+#include "KorSigar.h"
 #include "KorSaltOkunur.h"
 #include "KorText.h"
 #include "Medula3Kayit.h"
@@ -253,8 +254,8 @@ int HarfKodu(const QString& harfler, const QString& metin)
   return i < 0 ? 0 : i + 1;
 }
 
-// A text from MEDULA into a column: cut to the column's size, so a long answer never fails
-// the save.
+// A name from MEDULA into a column: cut to the column's size, so a long answer never fails
+// the save (numbers are checked whole before).
 void MetinYaz(TKorDataSet& d, const char* alan, const QString& metin)
 {
   TKorField f = d.FieldByName(QLatin1String(alan));
@@ -1214,6 +1215,12 @@ void TFormMedula3G::TakipOku(const QString& takipNo)
 void TFormMedula3G::TakipYereleKaydet(const hastaKabulIslemleriWS::takipDVO& t)
 {
   using namespace hastaKabulIslemleriWS;
+  // MEDULA's numbers go back to it later (cancel, read, invoice): one longer than its column
+  // stops the storing before the patient or the admission is written.
+  KorSigmali(QStringLiteral("MEDULA'nın verdiği takip numarası"), t.takipNo(), 10);
+  KorSigmali(QStringLiteral("MEDULA'nın verdiği ilk takip numarası"), t.ilkTakipNo(), 10);
+  KorSigmali(QStringLiteral("MEDULA'nın verdiği başvuru numarası"), t.hastaBasvuruNo(), 15);
+  KorSigmali(QStringLiteral("MEDULA'nın verdiği fatura teslim numarası"), t.faturaTeslimNo(), 20);
   const hastaBilgileriDVO* h = t.hastaBilgileri();
   const QString tc = h ? h->tcKimlikNo() : QString();
   const int cinsiyet = h && h->cinsiyet() == QLatin1String("E") ? 0 : 1;

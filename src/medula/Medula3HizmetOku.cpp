@@ -7,6 +7,7 @@
 #include "HizmetKayitSonuc.h"
 #include "KorError.h"
 #include "KorPrompter.h"
+#include "KorSigar.h"
 #include "MedulaSecurity.h"
 #include "SoapClient.h"
 #include "SoapValue.h"
@@ -241,7 +242,8 @@ void TFormMedula3G::TaniSatiriGuncelle(const taniBilgisiDVO& t, int Durum)
       Dm()->AppConnection.ExecCount(
           QStringLiteral("update TBL_TANILAR set TIP = ?, BIRINCIL = ?, ICD_REF = ?, MEDULA_OZEL_DURUM = ?, MEDULA_DURUM = ?,"
                          " MEDULA_ISLEM_SIRA = ?, MEDULA_MESAJ = ? where REF = ?"),
-          {tip, t.birincilTani() == QLatin1String("E") ? 1 : 0, icd, t.ozelDurum().left(2), Durum, t.islemSiraNo().left(20),
+          {tip, t.birincilTani() == QLatin1String("E") ? 1 : 0, icd, t.ozelDurum().left(2), Durum,
+           KorSigmali(QStringLiteral("MEDULA'nın verdiği işlem sıra numarası"), t.islemSiraNo(), 20),
            t.taniKodu().left(200), ref});
     });
   } catch (const EKorError& e) {

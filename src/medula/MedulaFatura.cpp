@@ -1,5 +1,6 @@
 #include "MedulaFatura.h"
 
+#include "KorPrompter.h"
 #include "ScreenRegistry.h"
 
 #include <QAction>
@@ -13,6 +14,10 @@
 #include <QVBoxLayout>
 
 TIBROVA_REGISTER_SCREEN(TFormMedulaFatura)
+
+namespace {
+constexpr int kFaturaNoBoyu = 15;  // TBL_HSTKABUL.MEDULA_FATURA_NO
+}
 
 TFormMedulaFatura::TFormMedulaFatura(QWidget* parent) : TFormQueryF(parent)
 {
@@ -64,6 +69,16 @@ QDate TFormMedulaFatura::FaturaTarihi() const
 
 bool TFormMedulaFatura::ActionKaydetExecute()
 {
+  // The number is sent whole and kept on the protocols, whose column holds 15 characters.
+  const int boy = int(EditIlkFaturaNo->text().size());
+  if (EditIlkFaturaNo->isEnabled() && boy > kFaturaNoBoyu) {
+    Prompter().Error(QStringLiteral("'%1' alanı en çok %2 karakter alabilir; girilen değer %3 karakter.")
+                         .arg(LabelIlkFaturaNo->text())
+                         .arg(kFaturaNoBoyu)
+                         .arg(boy));
+    EditIlkFaturaNo->setFocus();
+    return false;
+  }
   // No row is kept: the values are read by the opener.
   accept();
   return true;

@@ -6,6 +6,7 @@
 #include "KorError.h"
 #include "KorFieldLink.h"
 #include "KorPrompter.h"
+#include "KorSigar.h"
 #include "MedulaSecurity.h"
 #include "MedulaSonuc.h"
 #include "ScreenRegistry.h"
@@ -454,7 +455,8 @@ bool TFormSevkF::Sonuclandir(int Durum, const QString& SevkTakipNo, qint64 Esevk
   try {
     Guncelle({QStringLiteral("MEDULA_DURUM"), QStringLiteral("SEVK_TAKIP_NO"), QStringLiteral("ESEVK_NO"),
               QStringLiteral("SONUC_KOD"), QStringLiteral("SONUC_MESAJ")},
-             {Durum, SevkTakipNo.left(20), QString::number(EsevkNo), Kod.left(10), Mesaj.left(kMesajUzunlugu)});
+             {Durum, KorSigmali(QStringLiteral("MEDULA'nın verdiği sevk takip numarası"), SevkTakipNo, 20), QString::number(EsevkNo),
+              Kod.left(10), Mesaj.left(kMesajUzunlugu)});
   } catch (const EKorError& e) {
     Prompter().Error(e.Message());
     return false;

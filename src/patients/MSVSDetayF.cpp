@@ -217,6 +217,19 @@ QString Kodu(int n) { return QStringLiteral("KODU%1").arg(n); }
 QString Adi(int n) { return QStringLiteral("ADI%1").arg(n); }
 QString Baslik(const TAlan& a) { return QString::fromUtf8(a.Baslik).remove(QStringLiteral(" *")).trimmed(); }
 
+// The text of a name column as the box shows it: one that does not fit is refused naming the
+// box, never stored cut.
+QString AdiMetni(const TAlan& a, const QString& metin)
+{
+  const QString t = KorSatirMetni(Baslik(a), metin);
+  if (t.size() > kAdiGenislik)
+    throw EKorError(QStringLiteral("'%1' alanı en çok %2 karakter alabilir; girilen değer %3 karakter.")
+                        .arg(Baslik(a))
+                        .arg(kAdiGenislik)
+                        .arg(t.size()));
+  return t;
+}
+
 void SabitDoldur(QComboBox* c, const QString& liste)
 {
   if (liste == QLatin1String("S1-20")) {
@@ -458,12 +471,12 @@ bool TFormMSVSDetayF::ActionKaydetExecute()
         if (a.Adi > 0) {
           auto* c = qobject_cast<QComboBox*>(e);
           const bool secili = c->isEditable() ? !c->currentText().isEmpty() : !c->currentData().toString().isEmpty();
-          yaz.insert(Adi(a.Adi), secili ? KorSatirMetni(Baslik(a), c->currentText()).left(kAdiGenislik) : QString());
+          yaz.insert(Adi(a.Adi), secili ? AdiMetni(a, c->currentText()) : QString());
         }
         break;
       case KodMetin:
         if (a.Adi > 0)
-          yaz.insert(Adi(a.Adi), KorSatirMetni(Baslik(a), qobject_cast<QLineEdit*>(e)->text()).left(kAdiGenislik));
+          yaz.insert(Adi(a.Adi), AdiMetni(a, qobject_cast<QLineEdit*>(e)->text()));
         break;
       case AdiMetin:
         break;

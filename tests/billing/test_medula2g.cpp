@@ -6,9 +6,9 @@
 #include "FaturaBilgisiIslemleri1.h"
 #include "EkranYolu.h"
 #include "FakeUser.h"
-#include "KotuGirdi.h"
 #include "KayitliEkran.h"
 #include "KorReport.h"
+#include "KotuGirdi.h"
 #include "Medula2G.h"
 #include "MedulaFatura.h"
 #include "OdemeBilgisiIslemleri1.h"
@@ -330,13 +330,18 @@ private Q_SLOTS:
   {
     QTest::addColumn<QByteArray>("durum");
     QTest::addColumn<int>("satirDurum");
-    QTest::newRow("3") << QByteArray("3") << 3;
-    QTest::newRow("7") << QByteArray("7") << 1;
+    QTest::addColumn<QByteArray>("teslim");
+    QTest::newRow("3") << QByteArray("3") << 3 << QByteArray("TES9");
+    QTest::newRow("7") << QByteArray("7") << 1 << QByteArray("TES9");
+    // Logged in full; neither the protocol nor its line is stored.
+    QTest::newRow("delivery number longer than its column") << QByteArray("3") << 1 << QByteArray("TES123456789012345678");
   }
   void control()
   {
     QFETCH(QByteArray, durum);
     QFETCH(int, satirDurum);
+    QFETCH(QByteArray, teslim);
+    const bool sigar = teslim.size() <= 20;
     TFakePrompter p;
     Exec(QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_DURUM = 1, KURUM_TUTAR = 0"));
     Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = 2"));
@@ -345,7 +350,7 @@ private Q_SLOTS:
                            "<d:islemBilgileri><d:islemButKodu>520030</d:islemButKodu><d:hizmetSunucuRefNo>0000001001</d:hizmetSunucuRefNo>"
                            "<d:islemSiraNo>77</d:islemSiraNo><d:tutar>12.5</d:tutar></d:islemBilgileri><d:toplamTutar>1234.5</d:toplamTutar>"
                            "<d:durum>" + durum + "</d:durum>" + Sonuc("0000", "Kontrol edildi") +
-                               "<d:faturaTeslimNo>TES9</d:faturaTeslimNo>"));
+                               "<d:faturaTeslimNo>" + teslim + "</d:faturaTeslimNo>"));
     auto g = Ekran(2);
     QCOMPARE(g->QueryG.RecordCount(), 2);
     QVERIFY(g->ActionOdemeKontrol->isEnabled());
@@ -355,10 +360,14 @@ private Q_SLOTS:
     SOAP_GOLDEN(QStringLiteral("medula2_odemeDurumunuKontrolEt_request.xml"), istekler.first());
     QCOMPARE(Deger(QStringLiteral("select MEDULA_DURUM from TBL_ALINAN_HIZMET where REF = 1001")).toInt(), satirDurum);
     QCOMPARE(Deger(QStringLiteral("select KURUM_TUTAR from TBL_ALINAN_HIZMET where REF = 1001")).toDouble(), satirDurum == 3 ? 12.5 : 0.0);
-    QCOMPARE(Deger(QStringLiteral("select MEDULA_ODEME_DURUM || '/' || MEDULA_ODEME_TUTAR || '/' || MEDULA_FATURA_TESLIM_NO || '/' || "
+    QCOMPARE(Deger(QStringLiteral("select coalesce(MEDULA_ODEME_DURUM || '/' || MEDULA_ODEME_TUTAR || '/' || MEDULA_FATURA_TESLIM_NO || '/', '-/') || "
                                   "MEDULA_AKTARIM from TBL_HSTKABUL where REF = 202")).toString(),
-             QString::fromLatin1(durum) + QStringLiteral("/1234.5/TES9/1"));
-    QCOMPARE(Log(*g).contains(QStringLiteral("0000001001  HATASIZ KAYIT BUT:520030  TUTAR:12,50")), satirDurum == 3);
+             sigar ? QString::fromLatin1(durum) + QStringLiteral("/1234.5/TES9/1") : QStringLiteral("-/2"));
+    QCOMPARE(Log(*g).contains(QStringLiteral("0000001001  HATASIZ KAYIT BUT:520030  TUTAR:12,50")), durum == "3");
+    QCOMPARE(Log(*g).filter(QStringLiteral("MEDULA'nın verdiği fatura teslim numarası 20 karakterden uzun, kayda yazılamadı: ") +
+                            QString::fromLatin1(teslim))
+                 .size(),
+             sigar ? 0 : 2);
     QVERIFY(p.Messages.contains(QStringLiteral("info: İşlem sona erdi!")));
   }
 
@@ -441,6 +450,7 @@ private Q_SLOTS:
                                  << 0;
     QTest::newRow("boş") << 0 << "" << QStringList{QStringLiteral("error: \"İlk Fatura No\" alanına faturanın numarasını yazın.")} << 0;
   }
+  // The date set, the number typed, saved with F2; a dialog that stays is given up with Esc.
   void invoicingDialog()
   {
     QFETCH(int, yontem);
@@ -471,6 +481,8 @@ private Q_SLOTS:
       QTest::mouseClick(e, Qt::LeftButton);
       UstuneYaz(e, no);
       QTest::keyClick(e, Qt::Key_F2);
+      if (w->isVisible())
+        QTest::keyClick(e, Qt::Key_Escape);  // a number the dialog refused: given up
     });
     g->ActionFaturalandir->trigger();
     QVERIFY(acildi);

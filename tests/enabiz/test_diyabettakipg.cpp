@@ -162,6 +162,10 @@ private slots:
     QTest::newRow("five faults") << 5 << KayitCevabi("0", "TF-5") << 5 << "error: Servis meşgul" << "ESKI";
     QTest::newRow("no form in the answer") << 0 << KayitCevabi("0", QByteArray()) << 1
                                            << "error: MEDULA cevabında takip formu numarası yok!" << "ESKI";
+    QTest::newRow("number longer than its column")
+        << 0 << KayitCevabi("0", "TF-123456789012345678") << 1
+        << "error: MEDULA'nın verdiği takip formu numarası 20 karakterden uzun, kayda yazılamadı: TF-123456789012345678"
+        << "ESKI";
   }
   void registration()
   {

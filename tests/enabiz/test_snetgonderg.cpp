@@ -408,6 +408,25 @@ private slots:
     QCOMPARE(f->MemoLog->toPlainText().count(QStringLiteral("Hata oluştu: \"")), 2);
   }
 
+  // A protocol number longer than its column is logged in full and not stored cut.
+  void kontrolLongNumber()
+  {
+    const QByteArray uzun = "OP-" + QByteArray(38, '9');
+    m_op.AnswerRaw(QStringLiteral("protokolVer"), 200, OpCevap(uzun));
+    auto f = Ekran(kGun20, kGun20);
+    Git(*f, m_on[7]);
+    m_prompter.Answers = {2};
+    f->ActionKontrol->trigger();
+    m_op.AnswerRaw(QStringLiteral("protokolVer"), 200, OpCevap("OP-1"));
+    QCOMPARE(m_op.Requests().size(), 2);  // rows 8 and 10
+    QCOMPARE(f->MemoLog->toPlainText().count(QStringLiteral("Hata oluştu: \"Sağlık Net'in verdiği protokol numarası 40 "
+                                                            "karakterden uzun, kayda yazılamadı: ") +
+                                             QString::fromLatin1(uzun)),
+             2);
+    QCOMPARE(Satir(m_on[7])[3], QVariant());
+    QCOMPARE(Satir(m_on[9])[3], QVariant());
+  }
+
   // A second press stops the batch after its current row; Sil stays off meanwhile.
   void stop_data()
   {

@@ -350,9 +350,13 @@ private Q_SLOTS:
         << "TBL_ALINAN_HIZMET" << 12 << QVariant(QStringLiteral("777")) << 5 << QVariant(QStringLiteral("Gönderilmiş"));
     QTest::newRow("a refused answer still marks its registered entries")
         << QByteArray("<islemBilgileri><hizmetSunucuRefNo>H0000000001</hizmetSunucuRefNo>"
-                      "<islemSiraNo>123456789012345678901234</islemSiraNo></islemBilgileri>"
+                      "<islemSiraNo>12345678901234567890</islemSiraNo></islemBilgileri>"
                       "<sonucKodu>9999</sonucKodu>")
         << "TBL_ALINAN_HIZMET" << 1 << QVariant(QStringLiteral("12345678901234567890")) << 5 << QVariant(QStringLiteral("Gönderilmiş"));
+    QTest::newRow("a sequence number longer than its column: no change")
+        << QByteArray("<islemBilgileri><hizmetSunucuRefNo>H0000000001</hizmetSunucuRefNo>"
+                      "<islemSiraNo>123456789012345678901</islemSiraNo></islemBilgileri>")
+        << "TBL_ALINAN_HIZMET" << 1 << eski << 1 << eski;
   }
 
   void answerRules()
@@ -380,7 +384,14 @@ private Q_SLOTS:
     QStringList reddedilen;
     HizmetKayitSonuc::TGunlukler g;
     g.Reddedilen = [&](const QString& kod, const QString& m) { reddedilen << kod + QLatin1Char(' ') + m; };
+    QStringList hatalar;
+    g.Hata = [&](const QString& refNo, const QString& h) { hatalar << refNo + QLatin1Char(' ') + h; };
     const bool hata = HizmetKayitSonuc::Isle(*m_dm, *c, g);
+    if (QByteArray(QTest::currentDataTag()).contains("longer than its column"))
+      QCOMPARE(hatalar, QStringList{QStringLiteral("H0000000001 MEDULA'nın verdiği işlem sıra numarası 20 karakterden uzun, "
+                                                   "kayda yazılamadı: 123456789012345678901")});
+    else
+      QCOMPARE(hatalar, QStringList{});
     QCOMPARE(hata, c->hataliKayitlarCount() > 0);
     QCOMPARE(reddedilen.size(), c->hataliKayitlarCount());
     const QVariantList row = Satir(table, ref);

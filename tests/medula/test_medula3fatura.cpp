@@ -209,6 +209,29 @@ private Q_SLOTS:
     QCOMPARE(p.Messages, QStringList{QStringLiteral("confirm: Seçili 2 adet kaydın işlemini yapmak istiyor musunuz?")});
   }
 
+  // A delivery number longer than its column: the invoice is logged as refused with the number
+  // in full, and neither the protocol nor its rows are marked invoiced.
+  void deliveryNumberLongerThanItsColumn()
+  {
+    Protokol(301, QStringLiteral("B1"));
+    const QByteArray uzun = "T-" + QByteArray(19, '9');
+    m_standIn.AnswerWith(QStringLiteral("faturaKayit"),
+                         [uzun](const TSoapStandIn::TRequest& r) { return FaturaCevabi(r.body, "faturaKayit", uzun); });
+    TFakePrompter p;
+    auto g = Ekran();
+    Sec(*g, {301});
+    Faturalandir(*g, g->ActionFaturalandir);
+    initTestCase_answer();
+    QCOMPARE(Istekler(QStringLiteral("faturaKayit")).size(), 1);
+    QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM || '/' || coalesce(MEDULA_FATURA_TESLIM_NO, '-') from TBL_HSTKABUL")).toString(),
+             QStringLiteral("1/-"));
+    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM <> 5 or KURUM_TUTAR is not null")).toInt(), 0);
+    const QString log = g->LogMetni();
+    QVERIFY2(log.contains(QStringLiteral("MEDULA'nın verdiği fatura teslim numarası 20 karakterden uzun, kayda yazılamadı: ") +
+                          QString::fromLatin1(uzun)),
+             qPrintable(log));
+  }
+
   void grouping_data()
   {
     QTest::addColumn<QList<int>>("secim");

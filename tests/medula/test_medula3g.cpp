@@ -734,6 +734,27 @@ private Q_SLOTS:
     Exec(QStringLiteral("delete from TBL_KIMLIK where REF = ?"), {kimlik});
   }
 
+  // A follow-up number longer than its column: logged in full, neither patient nor
+  // admission written.
+  void followUpNumberLongerThanItsColumn()
+  {
+    m_standIn.Answer(QStringLiteral("hastaKabulOku"),
+                     Sarmala("hastaKabulOku",
+                             "<hastaBilgileri><tcKimlikNo>55555555556</tcKimlikNo><ad>ALİ</ad><soyad>VELİ</soyad><cinsiyet>E</cinsiyet>"
+                             "<dogumTarihi>01.02.1980</dogumTarihi><devredilenKurum>1</devredilenKurum></hastaBilgileri>"
+                             "<kayitTarihi>10.12.2026</kayitTarihi><takipNo>YENI1234567</takipNo><tesisKodu>1</tesisKodu>"
+                             "<evrakID>0</evrakID><fatutaIptalHakki>0</fatutaIptalHakki><sonucKodu>0000</sonucKodu>"));
+    TFakePrompter p;
+    p.Inputs << QStringLiteral("YENI1234567");
+    auto g = Ekran();
+    g->ActionTakipOku->trigger();
+    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_KIMLIK where TCKIMLIK = '55555555556'")).toInt(), 0);
+    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_TAKIP_NO like 'YENI%'")).toInt(), 0);
+    QVERIFY2(g->LogMetni().contains(
+                 QStringLiteral("MEDULA'nın verdiği takip numarası 10 karakterden uzun, kayda yazılamadı: YENI1234567")),
+             qPrintable(g->LogMetni().right(400)));
+  }
+
   void followUpMissingSocialSecurity()
   {
     m_standIn.Answer(QStringLiteral("hastaKabulOku"),

@@ -229,6 +229,25 @@ private Q_SLOTS:
              QStringLiteral("1/1/0/1/5/D9/Z99.9"));
   }
 
+  // A diagnosis's sequence number longer than its column: logged in full, the row unchanged.
+  void diagnosisNumberLongerThanItsColumn()
+  {
+    Protokol(401);
+    const QString once = Deger(QStringLiteral("select MEDULA_DURUM || '/' || coalesce(MEDULA_ISLEM_SIRA, '-') from TBL_TANILAR")).toString();
+    m_standIn.Answer(QStringLiteral("hizmetOku"),
+                     OkuCevabi("<tanilar><hizmetSunucuRefNo>T0000000401</hizmetSunucuRefNo><islemSiraNo>D12345678901234567890</islemSiraNo>"
+                               "<birincilTani>E</birincilTani><taniKodu>R51</taniKodu><taniTipi>2</taniTipi></tanilar>"));
+    TFakePrompter p;
+    p.Inputs << QStringLiteral("T401");
+    auto g = Ekran(401);
+    g->ActionHizmetOkuExecute();
+    QCOMPARE(Deger(QStringLiteral("select MEDULA_DURUM || '/' || coalesce(MEDULA_ISLEM_SIRA, '-') from TBL_TANILAR")).toString(), once);
+    const QString log = Saatsiz(g->LogMetni());
+    QVERIFY2(log.contains(QStringLiteral("HATA MESAJI: MEDULA'nın verdiği işlem sıra numarası 20 karakterden uzun, kayda yazılamadı: "
+                                         "D12345678901234567890")),
+             qPrintable(log));
+  }
+
   void cancel_data()
   {
     QTest::addColumn<QString>("takip");

@@ -267,8 +267,8 @@ private slots:
     QCOMPARE(p.Last(), QStringLiteral("info: Sevk işlemi medulaya gönderildi!"));
   }
 
-  // A refusal keeps the earlier results; a fault or a time-out is shown once and kept in the
-  // message column, cut to its length.
+  // A refusal, or a follow-up number too long for its column, keeps the earlier results; a
+  // fault or a time-out is shown once and kept in the message column, cut to its length.
   void failures_data()
   {
     QTest::addColumn<QString>("tur");
@@ -278,6 +278,9 @@ private slots:
     QTest::newRow("uzun hata") << "fault" << QString(QStringLiteral("error: HATA OLUŞTU: ") + QString(300, QLatin1Char('x')))
                                << QString(200, QLatin1Char('x'));
     QTest::newRow("zaman aşımı") << "timeout" << "error: HATA OLUŞTU: " << "";
+    QTest::newRow("uzun takip numarası")
+        << "uzun" << "error: MEDULA'nın verdiği sevk takip numarası 20 karakterden uzun, kayda yazılamadı: SVK123456789012345678"
+        << "Mesaj 0000";
   }
   void failures()
   {
@@ -291,6 +294,8 @@ private slots:
     p.Messages.clear();
     if (tur == QLatin1String("red"))
       m_medula.Answer(QStringLiteral("sevkBildirim"), Sonuc("sevkBildirim", "1234", "YENI", "1"));
+    else if (tur == QLatin1String("uzun"))
+      m_medula.Answer(QStringLiteral("sevkBildirim"), Sonuc("sevkBildirim", "0000", "SVK123456789012345678", "2"));
     else if (tur == QLatin1String("fault"))
       m_medula.Fault(QStringLiteral("sevkBildirim"), QString(300, QLatin1Char('x')));
     else {

@@ -252,6 +252,24 @@ private slots:
     QCOMPARE(Deger(QStringLiteral("SELECT COUNT(*) FROM TBL_MSVS_DETAY")).toInt(), 0);
   }
 
+  // A list entry whose text does not fit its column, chosen by typing and saved with "Kaydet",
+  // is refused naming the box; nothing is stored cut.
+  void entryLongerThanItsColumn()
+  {
+    TFakePrompter p;
+    const QString uzun = QStringLiteral("UZUN ") + QString(43, QLatin1Char('X'));  // 48 letters, with " (4)" 52
+    m_skrs.Answer(QStringLiteral("SistemKodlari"), SkrsCevabi({{QStringLiteral("4"), uzun, QStringLiteral("1")}, {"1", "BİRİNCİ", "1"}}));
+    auto f = Ac(42);
+    f->show();
+    auto* nef = qobject_cast<QComboBox*>(f->Editor(QStringLiteral("EditNEFROPATI_4")));
+    nef->setFocus();
+    TypeText(nef, QStringLiteral("UZUN"));
+    QCOMPARE(nef->currentData().toString(), QStringLiteral("4"));
+    QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
+    QCOMPARE(p.Last(), QStringLiteral("error: 'Nefropati' alanı en çok 50 karakter alabilir; girilen değer 52 karakter."));
+    QCOMPARE(Deger(QStringLiteral("SELECT COUNT(*) FROM TBL_MSVS_DETAY")).toInt(), 0);
+  }
+
   void copyPrevious()
   {
     TFakePrompter p;
