@@ -13,6 +13,7 @@
 #include "FaturaR.h"
 #include "KorReportPrint.h"
 #include "OnModal.h"
+#include "OnizlemePdf.h"
 #include "ReportPreview.h"
 #include "ReportM.h"
 #include "../clinical/PdfMetni.h"
@@ -364,16 +365,7 @@ private slots:
     QVERIFY(EtkinPencere(g->DBGrid));
     g->DBGrid->setFocus();
     QString baslik;
-    OnModal([&](QWidget* m) {
-      auto* onizleme = qobject_cast<TKorReportPreview*>(m);
-      QVERIFY(onizleme);
-      baslik = onizleme->windowTitle();
-      QAction* a = onizleme->findChild<QAction*>(QStringLiteral("ActionPdf"));
-      QVERIFY(a);
-      p.Files << pdf;
-      a->trigger();
-      onizleme->reject();
-    });
+    OnizlemedenPdf(p, pdf, baslik);
     QVERIFY(g->BtnYazdir);
     QTest::mouseClick(g->BtnYazdir, Qt::LeftButton);
     QVERIFY2(!baslik.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));

@@ -14,6 +14,7 @@
 #include "OdemeBilgisiIslemleri1.h"
 #include "OdemeDurumKontrolIslemleri1.h"
 #include "OnModal.h"
+#include "OnizlemePdf.h"
 #include "QueryF.h"
 #include "ReportPreview.h"
 #include "SoapClient.h"
@@ -583,19 +584,10 @@ private Q_SLOTS:
     QVERIFY(dugme);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("icmal.pdf"));
-    bool onizlendi = false;
-    OnModal([&](QWidget* w) {
-      auto* onizleme = qobject_cast<TKorReportPreview*>(w);
-      QVERIFY(onizleme);
-      onizlendi = true;
-      p.Files << pdf;
-      QAction* a = onizleme->findChild<QAction*>(QStringLiteral("ActionPdf"));
-      QVERIFY(a);
-      a->trigger();
-      onizleme->reject();
-    });
+    QString onizleme;
+    OnizlemedenPdf(p, pdf, onizleme);
     QTest::mouseClick(dugme, Qt::LeftButton);
-    QVERIFY2(onizlendi, qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QVERIFY2(!onizleme.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
     QVERIFY2(QFile::exists(pdf), qPrintable(p.Messages.join(QLatin1Char('\n'))));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});

@@ -7,6 +7,7 @@
 #include "KorConnection.h"
 #include "KorText.h"
 #include "OnModal.h"
+#include "OnizlemePdf.h"
 #include "ProtokolR.h"
 #include "ReportM.h"
 #include "ReportPreview.h"
@@ -255,20 +256,11 @@ private slots:
     }
 
     const QString pdf = m_dir.filePath(QStringLiteral("yuruyus_%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag())).replace(QLatin1Char(' '), QLatin1Char('_')));
-    bool onizlendi = false;
-    OnModal([&](QWidget* m) {
-      auto* onizleme = qobject_cast<TKorReportPreview*>(m);
-      QVERIFY(onizleme);
-      onizlendi = true;
-      p.Files << pdf;
-      QAction* a = onizleme->findChild<QAction*>(QStringLiteral("ActionPdf"));
-      QVERIFY(a);
-      a->trigger();
-      onizleme->reject();
-    });
+    QString onizleme;
+    OnizlemedenPdf(p, pdf, onizleme);
     r->EditPersonelAdi->setFocus();
     QTest::keyClick(r->EditPersonelAdi, Qt::Key_P, Qt::ControlModifier);
-    QVERIFY2(onizlendi, qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QVERIFY2(!onizleme.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
     const QString out = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     QVERIFY2(out.contains(QRegularExpression(toplam)), qPrintable(toplam + QStringLiteral(" not in:\n") + out));
