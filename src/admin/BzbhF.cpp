@@ -173,6 +173,13 @@ void TFormBzbhF::FormShow()
 bool TFormBzbhF::ActionKaydetExecute()
 {
   if (QueryF.Active() && QueryF.State() != TDataSetState::dsBrowse) {
+    // A notification is made for a diagnosis of an admission (from the diagnoses screen); one
+    // begun from the list alone has neither, and no box here chooses them.
+    if (QueryF.FieldByName(QStringLiteral("HSTKABUL_REF")).IsNull() ||
+        QueryF.FieldByName(QStringLiteral("HSTKABUL_TANI_REF")).IsNull()) {
+      Prompter().Error(QStringLiteral("Bildirimin protokolü ve tanısı seçilmemiş. Bildirim, protokolün tanılarından yapılır."));
+      return false;
+    }
     // Both are required by the table: a whole number each, said before the database refuses.
     for (const auto& [e, name] : {std::pair{EditVAKA_TIPI, QStringLiteral("Vaka Tipi")},
                                   std::pair{EditVAKA_DURUMU, QStringLiteral("Vaka Durumu")}}) {

@@ -127,8 +127,8 @@ private slots:
 
   // The user's walk on the registered list: part of a surname typed and Enter, Enter on the
   // row opens the notification; the case state and the symptoms' day typed over, F2 stores
-  // both. A notification added from the list alone has no admission: it is refused, told,
-  // and nothing is stored.
+  // both. A notification added from the list alone has no admission and no diagnosis: F2 is
+  // refused saying so, and nothing is stored.
   void typedChange()
   {
     auto g = ::Ekran<TFormBzbhG>("TFormBzbhG");
@@ -174,9 +174,9 @@ private slots:
       f->EditVAKA_DURUMU->setFocus();
       TypeText(f->EditVAKA_DURUMU, QStringLiteral("1"));
       QTest::keyClick(f->EditVAKA_DURUMU, Qt::Key_F2);
-      const QString soylenen = m_prompter.Messages.join(u'\n');
-      QVERIFY2(!soylenen.isEmpty(), "nothing told");
-      QVERIFY2(f->isVisible(), qPrintable(soylenen));
+      QCOMPARE(m_prompter.Messages,
+               QStringList{QStringLiteral("error: Bildirimin protokolü ve tanısı seçilmemiş. Bildirim, protokolün tanılarından yapılır.")});
+      QVERIFY(f->isVisible());
       QTest::keyClick(f->EditVAKA_DURUMU, Qt::Key_Escape);
     });
     QVERIFY(EtkinPencere(g.get()));
