@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace LabFixture;
@@ -230,12 +231,22 @@ private slots:
     Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET LAB_DURUM = 1 WHERE REF = ?"), {a});
     Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET DETAY1 = 'rapor', LAB_DURUM = 0 WHERE REF = ?"), {b});
     TFakePrompter p;
-    TFormRadyolojiArasG g;
-    g.ActionTemizleExecute();
-    g.EditDurum->setCurrentIndex(durum);
-    g.EditBasTrh->setDate(QDate(2026, 12, 10));
-    g.EditBitTrh->setDate(QDate(2026, 12, 10));
-    g.ActionBulExecute();
+    // The registered screen as the user walks it: "Temizle", the state by its arrows, both
+    // days typed, "Bul".
+    auto ekran = Ekran<TFormRadyolojiArasG>("TFormRadyolojiArasG");
+    QVERIFY(ekran && Goster(ekran.get()));
+    TFormRadyolojiArasG& g = *ekran;
+    auto dugme = [&g](const char* ad) { return g.findChild<QPushButton*>(QLatin1String(ad)); };
+    QVERIFY(dugme("BtnTemizle") && dugme("BtnBul"));
+    QTest::mouseClick(dugme("BtnTemizle"), Qt::LeftButton);
+    g.EditDurum->setFocus();
+    QTest::keyClick(g.EditDurum, Qt::Key_Home);
+    for (int i = 0; i < durum; ++i)
+      QTest::keyClick(g.EditDurum, Qt::Key_Down);
+    QCOMPARE(g.EditDurum->currentIndex(), durum);
+    TarihYaz(g.EditBasTrh, QStringLiteral("10122026"));
+    TarihYaz(g.EditBitTrh, QStringLiteral("10.12.2026"));
+    QTest::mouseClick(dugme("BtnBul"), Qt::LeftButton);
     QCOMPARE(g.QueryG.RecordCount(), adet);
     const auto cubuk = g.GrafikCubuklari();
     QCOMPARE(cubuk.size(), 2);
@@ -249,7 +260,7 @@ private slots:
       QVERIFY(d);
       d->done(1);
     });
-    g.ActionYazdir->trigger();
+    QTest::mouseClick(dugme("BtnYazdir"), Qt::LeftButton);
     const QString t = o.Son();
     QVERIFY2(t.contains(QStringLiteral("RADYOLOJİ TETKİK RAPORU")), qPrintable(t + p.Messages.join('\n')));
     QVERIFY2(t.contains(QStringLiteral("Zeynep KADINCI")) && t.contains(QStringLiteral("BATIN USG")), qPrintable(t));
