@@ -1041,7 +1041,6 @@ namespace {
 const TSeamChild<QDateEdit> kFaturaTrh{"TFormMedula2G", "TFormMedulaFatura", "EditFaturaTrh"};
 const TSeamChild<QLineEdit> kFaturaIlkNo{"TFormMedula2G", "TFormMedulaFatura", "EditIlkFaturaNo"};
 const TSeamChild<QComboBox> kFaturaYontem{"TFormMedula2G", "TFormMedulaFatura", "EditYontem"};
-constexpr int kFaturaNoUzunlugu = 15;  // TBL_HSTKABUL.MEDULA_FATURA_NO
 
 // A number asked for and left empty is told, and nothing is sent.
 bool NumaraYok(const QString& Baslik, const QString& Numara)
@@ -1076,16 +1075,10 @@ void TFormMedula2G::ActionFaturalandirExecute()
   const QDate tarih = trh->date();
   const QString faturaNo = no->text();
   w.reset();
-  // Every invoiced admission keeps the number as it was sent: one that is missing or does not
-  // fit its column is refused before anything goes out.
+  // Every invoiced admission keeps the number as it was sent: a missing one is refused before
+  // anything goes out (one longer than its column the dialog itself refuses).
   if (faturaNo.trimmed().isEmpty()) {
     Prompter().Error(QStringLiteral("\"İlk Fatura No\" alanına faturanın numarasını yazın."));
-    return;
-  }
-  if (faturaNo.size() > kFaturaNoUzunlugu) {
-    Prompter().Error(QStringLiteral("'İlk Fatura No' alanı en çok %1 karakter alabilir; girilen değer %2 karakter.")
-                         .arg(kFaturaNoUzunlugu)
-                         .arg(faturaNo.size()));
     return;
   }
   IcmalFaturalandir(tarih, faturaNo);

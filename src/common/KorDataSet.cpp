@@ -745,9 +745,7 @@ QVariant TKorDataSet::Coerce(const TFieldDef& def, const QVariant& v)
     QString s = v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                                    : v.toString();
     KorMetinDenetle(name, s);  // the server refuses a NUL and stores half a pair as "?"
-    if (def.Size > 0 && s.size() > def.Size)
-      throw EKorError(QStringLiteral("'%1' alanı en çok %2 karakter alabilir; girilen değer %3 karakter.")
-                          .arg(name).arg(def.Size).arg(s.size()));
+    KorUzunlukDenetle(name, s, def.Size);
     return s;
   }
   case TFieldType::ftSmallint:

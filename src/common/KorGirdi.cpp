@@ -1073,6 +1073,15 @@ QString MetinSahibi(const QString& caption)
 }
 }  // namespace
 
+void KorUzunlukDenetle(const QString& caption, const QString& text, int Genislik)
+{
+  if (Genislik > 0 && text.size() > Genislik)
+    throw EKorError(QStringLiteral("'%1' alanı en çok %2 karakter alabilir; girilen değer %3 karakter.")
+                        .arg(caption)
+                        .arg(Genislik)
+                        .arg(text.size()));
+}
+
 void KorMetinDenetle(const QString& caption, const QVariant& v)
 {
   if (v.typeId() != QMetaType::QString)

@@ -97,6 +97,9 @@ int KorTutarBasamagi(const QWidget* e);  // -1 for a box not marked so
 // Raises with a Turkish message naming the field when a text holds what the server cannot
 // store: a NUL character or half of a surrogate pair (from a pasted text).
 void KorMetinDenetle(const QString& caption, const QVariant& v);
+// Raises with a Turkish message naming the field when a text is longer than the Genislik
+// characters its column takes: a text is refused, never stored cut.
+void KorUzunlukDenetle(const QString& caption, const QString& text, int Genislik);
 // The text of a single-line box as it is stored: without the blanks around it (a line feed
 // pasted at its end included). Raises with a Turkish message naming the box when a control
 // character stays inside it (a tab, a pasted line feed, U+0001): no key of a single-line box

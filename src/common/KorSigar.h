@@ -6,7 +6,7 @@
 
 #include <QString>
 
-inline const QString& KorSigmali(const QString& Ad, const QString& Deger, int Genislik)
+inline QString KorSigmali(const QString& Ad, const QString& Deger, int Genislik)
 {
   if (Deger.size() > Genislik)
     throw EKorError(QStringLiteral("%1 %2 karakterden uzun, kayda yazılamadı: %3").arg(Ad).arg(Genislik).arg(Deger));

@@ -346,7 +346,7 @@ bool TFormDiyabetTakipG::ActionMedulayaGonderExecute()
     return false;
   }
   // A delete at MEDULA sends the number stored here back.
-  const QString& no =
+  const QString no =
       KorSigmali(QStringLiteral("MEDULA'nın verdiği takip formu numarası"), cevap->diabetTakipFormu()->takipFormuNo(), kTakipFormuNoBoyu);
   Dm()->KayitGuncelle(Dm()->DiyabetTakip, QStringLiteral("REF = ") + QString::number(ref),
                       {QStringLiteral("MEDULA_DURUM"), QStringLiteral("TAKIP_FORMU_NO")}, {1, no});

@@ -27,7 +27,7 @@ namespace {
 constexpr int kTeslimNoBoyu = 20;  // TBL_HSTKABUL.MEDULA_FATURA_TESLIM_NO
 
 // Reading and cancelling an invoice send the delivery number stored for it back to MEDULA.
-const QString& TeslimNo(const QString& No)
+QString TeslimNo(const QString& No)
 {
   return KorSigmali(QStringLiteral("MEDULA'nın verdiği fatura teslim numarası"), No, kTeslimNoBoyu);
 }
@@ -231,7 +231,7 @@ bool TFormMedula3G::IslemSatiriGuncelle(const QString& TakipNo, const QString& I
 
 void TFormMedula3G::FaturaSonucIsle(const faturaCevapDVO& c, bool Fatura, QDate FaturaTrh)
 {
-  const QString& teslim = Fatura ? TeslimNo(c.faturaTeslimNo()) : c.faturaTeslimNo();
+  const QString teslim = Fatura ? TeslimNo(c.faturaTeslimNo()) : c.faturaTeslimNo();
   for (int i = 0; i < c.faturaDetaylariCount(); ++i) {
     const faturaDetayDVO& d = *c.faturaDetaylari(i);
     Medula3LogYaz(kSifir + d.takipNo() + QStringLiteral(" (Takip Toplamı   :   ") + Tutar(d.takipToplamTutar()) + QStringLiteral(")"));
@@ -311,7 +311,7 @@ void TFormMedula3G::FaturaOkuSonucIsle(const faturaOkuCevapDVO& c)
   Medula3LogYaz(QStringLiteral("Sonuç Kodu    :") + c.sonucKodu());
   Medula3LogYaz(QStringLiteral("Sonuç Mesajı  :") + c.sonucMesaji());
   Medula3LogYaz(QStringLiteral("TAKİPLER      :"));
-  const QString& teslim = TeslimNo(c.faturaTeslimNo());
+  const QString teslim = TeslimNo(c.faturaTeslimNo());
   for (int i = 0; i < c.faturaDetaylariCount(); ++i) {
     const faturaCevapDetayDVO& d = *c.faturaDetaylari(i);
     Medula3LogYaz(QStringLiteral("    %1: Takip No     :").arg(i + 1) + d.takipNo());

@@ -1,5 +1,7 @@
 #include "MedulaFatura.h"
 
+#include "KorError.h"
+#include "KorGirdi.h"
 #include "KorPrompter.h"
 #include "ScreenRegistry.h"
 
@@ -70,15 +72,14 @@ QDate TFormMedulaFatura::FaturaTarihi() const
 bool TFormMedulaFatura::ActionKaydetExecute()
 {
   // The number is sent whole and kept on the protocols, whose column holds 15 characters.
-  const int boy = int(EditIlkFaturaNo->text().size());
-  if (EditIlkFaturaNo->isEnabled() && boy > kFaturaNoBoyu) {
-    Prompter().Error(QStringLiteral("'%1' alanı en çok %2 karakter alabilir; girilen değer %3 karakter.")
-                         .arg(LabelIlkFaturaNo->text())
-                         .arg(kFaturaNoBoyu)
-                         .arg(boy));
-    EditIlkFaturaNo->setFocus();
-    return false;
-  }
+  if (EditIlkFaturaNo->isEnabled())
+    try {
+      KorUzunlukDenetle(LabelIlkFaturaNo->text(), EditIlkFaturaNo->text(), kFaturaNoBoyu);
+    } catch (const EKorError& e) {
+      Prompter().Error(e.Message());
+      EditIlkFaturaNo->setFocus();
+      return false;
+    }
   // No row is kept: the values are read by the opener.
   accept();
   return true;

@@ -222,11 +222,7 @@ QString Baslik(const TAlan& a) { return QString::fromUtf8(a.Baslik).remove(QStri
 QString AdiMetni(const TAlan& a, const QString& metin)
 {
   const QString t = KorSatirMetni(Baslik(a), metin);
-  if (t.size() > kAdiGenislik)
-    throw EKorError(QStringLiteral("'%1' alanı en çok %2 karakter alabilir; girilen değer %3 karakter.")
-                        .arg(Baslik(a))
-                        .arg(kAdiGenislik)
-                        .arg(t.size()));
+  KorUzunlukDenetle(Baslik(a), t, kAdiGenislik);
   return t;
 }
 

@@ -307,7 +307,7 @@ private slots:
       QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
       if (qEnvironmentVariableIsSet("TIBROVA_BUL_PNG")) {  // a picture of the screen with the answer
         b->resize(1000, 420);
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);  // laid out at its new size
         b->grab().save(qEnvironmentVariable("TIBROVA_BUL_PNG"));
       }
       const auto& r = m_medula.Requests().first();
