@@ -8,6 +8,7 @@
 #include "SabitListeleri.h"
 #include "ScreenRegistry.h"
 #include "TanimOrtak.h"
+#include "KorGirdi.h"
 
 #include <QAction>
 #include <QDateTimeEdit>
@@ -103,11 +104,7 @@ TFormBzbhF::TFormBzbhF(QWidget* parent) : TFormQueryF(parent)
   tani->addWidget(EditIcdKod, 1);
   tani->addWidget(EditTaniRef);
   df->addRow(QStringLiteral("Tanı"), tani);
-  EditBELIRTI_BAS_TRH = new QDateTimeEdit(hastalik);
-  EditBELIRTI_BAS_TRH->setObjectName(QStringLiteral("EditBELIRTI_BAS_TRH"));
-  EditBELIRTI_BAS_TRH->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  EditBELIRTI_BAS_TRH->setCalendarPopup(true);
-  EditBELIRTI_BAS_TRH->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+  EditBELIRTI_BAS_TRH = KorTarihSaatKutusuYeni(hastalik, QStringLiteral("EditBELIRTI_BAS_TRH"), QStringLiteral("dd.MM.yyyy"));
   EditVAKA_TIPI = new QLineEdit(hastalik);
   EditVAKA_TIPI->setObjectName(QStringLiteral("EditVAKA_TIPI"));
   EditVAKA_DURUMU = new QLineEdit(hastalik);

@@ -68,11 +68,7 @@ TFormFiyatKopyalaF::TFormFiyatKopyalaF(QWidget* parent) : TFormOrj(parent)
     return c;
   };
   auto dateBox = [today](QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(today, parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    return d;
+    return KorTarihKutusuYeni(parent, QString::fromLatin1(name), today);
   };
   auto lineBox = [](QWidget* parent, const char* name, const QString& text) {
     auto* e = new QLineEdit(text, parent);

@@ -5,6 +5,7 @@
 #include "KorPrompter.h"
 #include "ScreenRegistry.h"
 #include "TanimAlanlari.h"
+#include "KorGirdi.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -51,11 +52,7 @@ TFormHizmetFiyatF::TFormHizmetFiyatF(QWidget* parent) : TFormQueryF(parent)
   connect(BtnHizmetSec, &QToolButton::clicked, this, [this] { HizmetSec(); });
 
   EditFiyatTuru = TanimCombo(this, form, QStringLiteral("Fiyat Türü"), QStringLiteral("FIYAT_TURU"));
-  auto* trh = new QDateEdit(GroupBox1);
-  trh->setObjectName(QStringLiteral("DBDateEditTRH"));
-  trh->setCalendarPopup(true);
-  trh->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  trh->setMinimumDate(QDate(1900, 1, 1));
+  auto* trh = KorTarihKutusuYeni(GroupBox1, QStringLiteral("DBDateEditTRH"));
   form->addRow(QStringLiteral("Tarih"), trh);
   QueryFSrc->Bind(trh, QStringLiteral("TRH"));
   TanimEdit(this, form, QStringLiteral("Kurum Fiyatı"), QStringLiteral("KURUM_FIYAT"));

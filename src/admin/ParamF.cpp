@@ -15,6 +15,7 @@
 #include "ScreenRegistry.h"
 #include "TanimAlanlari.h"
 #include "VemSabitleri.h"
+#include "KorGirdi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -277,9 +278,7 @@ TFormParamF::TFormParamF(QWidget* parent) : TFormQueryF(parent)
   form = YeniSayfa(this, -90);
   TanimEdit(this, form, QStringLiteral("Rand.Periyodu(dk)"), QStringLiteral("RANDEVU_PERIYOD"))->setMaximumWidth(80);
   auto saat = [this, form](const QString& caption, const QString& field) {
-    auto* e = new QTimeEdit(GroupBox1);
-    e->setObjectName(QStringLiteral("cxDBTimeEdit") + field);
-    e->setDisplayFormat(QStringLiteral("HH:mm"));
+    auto* e = KorSaatKutusuYeni(GroupBox1, QStringLiteral("cxDBTimeEdit") + field, QStringLiteral("HH:mm"));
     form->addRow(caption, e);
     QueryFSrc->Bind(e, field);
     return e;

@@ -186,31 +186,6 @@ QStringList Metinler(std::initializer_list<const char*> l)
   return r;
 }
 
-QDateTimeEdit* TarihKutusu(QWidget* Parent, const char* Name)
-{
-  auto* e = new QDateTimeEdit(Parent);
-  e->setObjectName(QString::fromLatin1(Name));
-  e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  e->setCalendarPopup(true);
-  e->setSpecialValueText(QStringLiteral(" "));
-  e->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
-  KorTarihKutusu(e, QString());  // typed with or without dots, or pasted
-  return e;
-}
-
-QDateEdit* BosTarihKutusu(QWidget* Parent, const char* Name, const QDate& Ilk)
-{
-  auto* d = new QDateEdit(Parent);
-  d->setObjectName(QLatin1String(Name));
-  d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  d->setCalendarPopup(true);
-  d->setMinimumDate(QDate(1900, 1, 1));
-  d->setSpecialValueText(QStringLiteral(" "));  // the minimum: no date
-  d->setDate(Ilk.isValid() ? Ilk : d->minimumDate());
-  KorTarihKutusu(d, QString());
-  return d;
-}
-QDateEdit* BosTarihKutusu(QWidget* Parent, const char* Name) { return BosTarihKutusu(Parent, Name, QDate()); }
 
 bool TarihVar(const QDateEdit* Kutu) { return Kutu->date() > Kutu->minimumDate(); }
 
@@ -334,14 +309,3 @@ int SatiriAyriYaz(TKorDM& Dm, const TKorTable& Sablon, TKorQuery& Satir, int Ref
   return yaz.FieldByName(key).AsInteger();
 }
 
-QDateTimeEdit* TarihSecici(QWidget* Parent, const QString& Name)
-{
-  auto* e = new QDateTimeEdit(Parent);
-  e->setObjectName(Name);
-  e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  e->setCalendarPopup(true);
-  e->setSpecialValueText(QStringLiteral(" "));
-  e->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
-  KorTarihKutusu(e, QString());  // typed with or without dots, or pasted
-  return e;
-}

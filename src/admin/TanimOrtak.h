@@ -58,12 +58,7 @@ QString BinlikAyrac(const QVariant& v);
 void BuyukHarfKutusu(QLineEdit* Edit);
 // The program's own texts of a list, as written in the source.
 QStringList Metinler(std::initializer_list<const char*> l);
-// A date box that shows an empty text while the column has no date.
-QDateTimeEdit* TarihKutusu(QWidget* Parent, const char* Name);
-// A date box of the lists and reports whose minimum date stands for "no date" (shown blank),
-// starting on Ilk or empty; and whether a date is given in it.
-QDateEdit* BosTarihKutusu(QWidget* Parent, const char* Name, const QDate& Ilk);
-QDateEdit* BosTarihKutusu(QWidget* Parent, const char* Name);
+// Whether a date is given in a box whose first day stands for "no date" (KorTarihKutusuYeni).
 bool TarihVar(const QDateEdit* Kutu);
 // The text a user is shown for a failure: the database's own message where there is one.
 QString HataMetni(const EKorError& e);
@@ -97,5 +92,3 @@ bool BaskaSatirdaVar(TKorDM& Dm, const QString& Table, const QString& Field, con
 int SatiriAyriYaz(TKorDM& Dm, const TKorTable& Sablon, TKorQuery& Satir, int Ref,
                   const std::function<void(TKorQuery&)>& Ayarla = {});
 
-// A day.month.year box with its calendar that shows an empty text while the column has no date.
-QDateTimeEdit* TarihSecici(QWidget* Parent, const QString& Name);

@@ -166,10 +166,8 @@ TFormTopluMesajF::TFormTopluMesajF(QWidget* owner) : TFormOrj(owner)
   EditImzaYeri->addItem(QStringLiteral("İmza olmasın"), 0);
   EditImzaYeri->addItem(QStringLiteral("Başa ekle"), 1);
   EditImzaYeri->addItem(QStringLiteral("Sona ekle"), 2);
-  EditGonderimZamani = new QDateTimeEdit(QDateTime::currentDateTime(), options);
-  EditGonderimZamani->setObjectName(QStringLiteral("EditGonderimZamani"));
-  EditGonderimZamani->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
-  EditGonderimZamani->setCalendarPopup(true);
+  EditGonderimZamani = KorTarihSaatKutusuYeni(options, QStringLiteral("EditGonderimZamani"), QStringLiteral("dd.MM.yyyy HH:mm"));
+  EditGonderimZamani->setDateTime(QDateTime::currentDateTime());
   cbTekrar = new QCheckBox(QStringLiteral("Tekrarları Ekleme"), options);
   cbTekrar->setObjectName(QStringLiteral("cbTekrar"));
   form->addRow(QStringLiteral("Telefon Alanı"), EditTelefonAlani);

@@ -5,6 +5,7 @@
 #include "SabitListeleri.h"
 #include "ScreenRegistry.h"
 #include "TanimOrtak.h"
+#include "KorGirdi.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -35,10 +36,7 @@ TFormCHIslemF::TFormCHIslemF(QWidget* parent) : TFormQueryF(parent)
     return e;
   };
   auto tarih = [this](const char* name, const QString& field) {
-    auto* d = new QDateTimeEdit(GroupBox1);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    d->setCalendarPopup(true);
+    auto* d = KorTarihSaatKutusuYeni(GroupBox1, QString::fromLatin1(name), QStringLiteral("dd.MM.yyyy"));
     QueryFSrc->Bind(d, field);
     return d;
   };

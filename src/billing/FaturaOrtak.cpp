@@ -141,14 +141,7 @@ int SeciliRef(QTableView* Grid, TKorDataSet& DataSet)
 
 QDateEdit* TarihKutusu(QWidget* Parent, const char* Name, bool Bos)
 {
-  if (Bos)
-    return BosTarihKutusu(Parent, Name);
-  auto* d = new QDateEdit(Parent);
-  d->setObjectName(QString::fromLatin1(Name));
-  d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  d->setCalendarPopup(true);
-  KorTarihKutusu(d, QString());  // typed with or without dots, or pasted
-  return d;
+  return KorTarihKutusuYeni(Parent, QString::fromLatin1(Name), QDate(), Bos);
 }
 
 bool TarihBos(const QDateEdit* Kutu) { return !TarihVar(Kutu); }

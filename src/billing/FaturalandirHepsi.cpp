@@ -2,6 +2,7 @@
 
 #include "QueryG_V11.h"
 #include "ScreenRegistry.h"
+#include "KorGirdi.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -17,10 +18,7 @@ TFormFaturalandirHepsi::TFormFaturalandirHepsi(QWidget* parent) : TFormQueryF(pa
   setObjectName(QStringLiteral("FormFaturalandirHepsi"));
   setWindowTitle(QStringLiteral("Tüm Protokolleri Faturalandırma"));
   auto* f = new QFormLayout(GroupBox1);
-  EditIlkTrh = new QDateEdit(GroupBox1);
-  EditIlkTrh->setObjectName(QStringLiteral("EditIlkTrh"));
-  EditIlkTrh->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  EditIlkTrh->setCalendarPopup(true);
+  EditIlkTrh = KorTarihKutusuYeni(GroupBox1, QStringLiteral("EditIlkTrh"));
   f->addRow(QStringLiteral("Tarih"), EditIlkTrh);
   EditGrupOzelKod1 = new QLineEdit(GroupBox1);
   EditGrupOzelKod1->setObjectName(QStringLiteral("EditGrupOzelKod1"));

@@ -201,10 +201,7 @@ TFormKurumFaturaF::TFormKurumFaturaF(QWidget* parent)
   auto* ana = new QVBoxLayout(this);
   auto* ust = new QGridLayout;
   EditFisNo = Kutu("EditFisNo", kFisNoUzunluk);
-  EditTarih = new QDateEdit(QDate::currentDate());
-  EditTarih->setObjectName(QStringLiteral("EditTarih"));
-  EditTarih->setCalendarPopup(true);
-  EditTarih->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  EditTarih = KorTarihKutusuYeni(nullptr, QStringLiteral("EditTarih"), QDate::currentDate());
   EditBelgeNo = Kutu("EditBelgeNo", 20);
   ust->addWidget(Etiketli(this, QStringLiteral("Fatura No"), EditFisNo), 0, 0);
   ust->addWidget(Etiketli(this, QStringLiteral("Fatura Tarihi"), EditTarih), 1, 0);

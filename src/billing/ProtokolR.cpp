@@ -237,16 +237,16 @@ TFormProtokolR::TFormProtokolR(QWidget* parent) : TFormReportF(parent)
       grid->addWidget(w1, row, col * 3 + 1, 1, 2);
     }
   };
-  EditIlkProtokolTrh = BosTarihKutusu(p, "EditIlkProtokolTrh", QDate::currentDate());
-  EditSonProtokolTrh = BosTarihKutusu(p, "EditSonProtokolTrh", QDate::currentDate());
+  EditIlkProtokolTrh = KorTarihKutusuYeni(p, QStringLiteral("EditIlkProtokolTrh"), QDate::currentDate(), true);
+  EditSonProtokolTrh = KorTarihKutusuYeni(p, QStringLiteral("EditSonProtokolTrh"), QDate::currentDate(), true);
   satir(0, QStringLiteral("Protokol Tarihi"), EditIlkProtokolTrh, EditSonProtokolTrh);
   ++row;
-  EditIlkFaturaTrh = BosTarihKutusu(p, "EditIlkFaturaTrh");
-  EditSonFaturaTrh = BosTarihKutusu(p, "EditSonFaturaTrh");
+  EditIlkFaturaTrh = KorTarihKutusuYeni(p, QStringLiteral("EditIlkFaturaTrh"), QDate(), true);
+  EditSonFaturaTrh = KorTarihKutusuYeni(p, QStringLiteral("EditSonFaturaTrh"), QDate(), true);
   satir(0, QStringLiteral("Fatura Tarihi"), EditIlkFaturaTrh, EditSonFaturaTrh);
   ++row;
-  EditIlkKonsTrh = BosTarihKutusu(p, "EditIlkKonsTrh");
-  EditSonKonsTrh = BosTarihKutusu(p, "EditSonKonsTrh");
+  EditIlkKonsTrh = KorTarihKutusuYeni(p, QStringLiteral("EditIlkKonsTrh"), QDate(), true);
+  EditSonKonsTrh = KorTarihKutusuYeni(p, QStringLiteral("EditSonKonsTrh"), QDate(), true);
   satir(0, QStringLiteral("Konsültasyon Trh."), EditIlkKonsTrh, EditSonKonsTrh);
   ++row;
   EditPersonelAdi = new QLineEdit(p);

@@ -112,10 +112,7 @@ TFormTakipBulG::TFormTakipBulG(QWidget* parent)
   EditKimlikNo = kutu(QStringLiteral("T.C. Kimlik No"), "EditKimlikNo");
   EditTakipNo = kutu(QStringLiteral("Takip No"), "EditTakipNo");
   auto tarih = [&](const char* ad, const QDate& d) {
-    auto* e = new QDateEdit(d, PanelFilter);
-    e->setObjectName(QLatin1String(ad));
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    auto* e = KorTarihKutusuYeni(PanelFilter, QLatin1String(ad), d);
     l->addWidget(e);
     return e;
   };

@@ -167,21 +167,10 @@ QLineEdit* SaltOkunur(QWidget* parent, const char* name)
   return e;
 }
 
+// A box that may be empty starts empty, any other on today.
 QDateEdit* TarihKutusu(QWidget* parent, const char* name, bool bosOlabilir)
 {
-  auto* d = new QDateEdit(parent);
-  d->setObjectName(QLatin1String(name));
-  d->setCalendarPopup(true);
-  d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  if (bosOlabilir) {
-    // The first day of the range stands for an empty box.
-    d->setMinimumDate(QDate(1900, 1, 1));
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->setDate(d->minimumDate());
-  } else {
-    d->setDate(QDate::currentDate());
-  }
-  return d;
+  return KorTarihKutusuYeni(parent, QString::fromLatin1(name), bosOlabilir ? QDate() : QDate::currentDate(), bosOlabilir);
 }
 
 // A list's filter row: a date range, a choice and the list's buttons (each follows its action).

@@ -76,14 +76,7 @@ const QString kKisiAdi = QStringLiteral("(COALESCE(TBL_PERSONEL.ADISOYADI, '') |
 
 QDateEdit* TarihKutusu(QWidget* parent, const char* name, bool bos)
 {
-  auto* d = new QDateEdit(parent);
-  d->setObjectName(QLatin1String(name));
-  d->setCalendarPopup(true);
-  d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  d->setMinimumDate(QDate(1900, 1, 1));
-  d->setSpecialValueText(QStringLiteral(" "));
-  d->setDate(bos ? d->minimumDate() : QDate::currentDate());
-  return d;
+  return KorTarihKutusuYeni(parent, QString::fromLatin1(name), bos ? QDate() : QDate::currentDate(), true);
 }
 
 bool Bos(const QDateEdit* d) { return d->date() == d->minimumDate(); }

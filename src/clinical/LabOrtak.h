@@ -40,7 +40,7 @@ QString KisiOdemeSql(const QString& Alias);
 // errors are shown; false when it did not start.
 bool DicomGoster(TKorDataSet& Satir);
 
-// The lists' blank-able date boxes: BosTarihKutusu and TarihVar of the definitions' helpers.
+// The lists' blank-able date boxes: KorTarihKutusuYeni, and TarihVar of the definitions' helpers.
 
 // How a clinical list draws its cells: the fields shown as days (dd.MM.yyyy), the amounts
 // (",0.00", right aligned), other fields' words (Metin gives a null text to keep the value)

@@ -77,15 +77,15 @@ TFormLaboratuvarG::TFormLaboratuvarG(QWidget* parent) : TFormQueryG_V11(parent)
   // The dates beside the search box.
   if (auto* l = EditArama ? qobject_cast<QHBoxLayout*>(EditArama->parentWidget()->layout()) : nullptr) {
     int at = l->indexOf(EditArama) + 1;
-    EditIlkTrh = BosTarihKutusu(EditArama->parentWidget(), "EditIlkTrh");
-    EditSonTrh = BosTarihKutusu(EditArama->parentWidget(), "EditSonTrh");
+    EditIlkTrh = KorTarihKutusuYeni(EditArama->parentWidget(), QStringLiteral("EditIlkTrh"), QDate(), true);
+    EditSonTrh = KorTarihKutusuYeni(EditArama->parentWidget(), QStringLiteral("EditSonTrh"), QDate(), true);
     l->insertWidget(at++, new QLabel(QStringLiteral("İlk Trh."), EditArama->parentWidget()));
     l->insertWidget(at++, EditIlkTrh);
     l->insertWidget(at++, new QLabel(QStringLiteral("Son Trh."), EditArama->parentWidget()));
     l->insertWidget(at++, EditSonTrh);
   } else {
-    EditIlkTrh = BosTarihKutusu(this, "EditIlkTrh");
-    EditSonTrh = BosTarihKutusu(this, "EditSonTrh");
+    EditIlkTrh = KorTarihKutusuYeni(this, QStringLiteral("EditIlkTrh"), QDate(), true);
+    EditSonTrh = KorTarihKutusuYeni(this, QStringLiteral("EditSonTrh"), QDate(), true);
   }
 
   struct TEylem {

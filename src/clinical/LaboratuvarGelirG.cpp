@@ -100,8 +100,8 @@ TFormLaboratuvarGelirG::TFormLaboratuvarGelirG(QWidget* parent) : TFormQueryG(pa
   EditSoyadi = FiltreKutusu(PanelFilter, "EditSoyadi", true);
   EditHizmet = FiltreKutusu(PanelFilter, "EditHizmet", true);
   EditDurum = DurumSecimi(PanelFilter);
-  EditBasTrh = BosTarihKutusu(PanelFilter, "EditBasTrh");
-  EditBitTrh = BosTarihKutusu(PanelFilter, "EditBitTrh");
+  EditBasTrh = KorTarihKutusuYeni(PanelFilter, QStringLiteral("EditBasTrh"), QDate(), true);
+  EditBitTrh = KorTarihKutusuYeni(PanelFilter, QStringLiteral("EditBitTrh"), QDate(), true);
   EditGrup = new QListWidget(PanelFilter);
   EditGrup->setObjectName(QStringLiteral("EditGrup"));
   EditGrup->setMaximumHeight(84);

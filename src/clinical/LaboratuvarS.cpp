@@ -13,6 +13,7 @@
 #include "ScreenSeam.h"
 #include "TanimAlanlari.h"
 #include "TanimOrtak.h"
+#include "KorGirdi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -202,7 +203,7 @@ TFormLaboratuvarS::TFormLaboratuvarS(QWidget* parent) : TFormOrj(parent)
   EditDosyaNo = FiltreKutusu(TabSheetBul, "EditDosyaNo", false);
   EditProtokolNo = FiltreKutusu(TabSheetBul, "EditProtokolNo", false);
   EditDurum = DurumSecimi(TabSheetBul);
-  EditBugun = BosTarihKutusu(TabSheetBul, "EditBugun");
+  EditBugun = KorTarihKutusuYeni(TabSheetBul, QStringLiteral("EditBugun"), QDate(), true);
   fl->addWidget(new QLabel(QStringLiteral("Hasta Adı"), TabSheetBul), 0, 0);
   fl->addWidget(EditAdi, 0, 1);
   fl->addWidget(new QLabel(QStringLiteral("Soyadı"), TabSheetBul), 1, 0);

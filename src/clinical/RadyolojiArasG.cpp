@@ -159,8 +159,8 @@ TFormRadyolojiArasG::TFormRadyolojiArasG(QWidget* parent) : TFormQueryG(parent)
   EditHizmet = FiltreKutusu(PanelFilter, "EditHizmet", true);
   EditAck = FiltreKutusu(PanelFilter, "EditAck", false);
   EditDurum = DurumSecimi(PanelFilter);
-  EditBasTrh = BosTarihKutusu(PanelFilter, "EditBasTrh");
-  EditBitTrh = BosTarihKutusu(PanelFilter, "EditBitTrh");
+  EditBasTrh = KorTarihKutusuYeni(PanelFilter, QStringLiteral("EditBasTrh"), QDate(), true);
+  EditBitTrh = KorTarihKutusuYeni(PanelFilter, QStringLiteral("EditBitTrh"), QDate(), true);
   EditDoktor = new QComboBox(PanelFilter);
   EditDoktor->setObjectName(QStringLiteral("EditDoktor"));
   EditDoktor->setMinimumWidth(180);

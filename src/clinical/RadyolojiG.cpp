@@ -98,10 +98,10 @@ TFormRadyolojiG::TFormRadyolojiG(QWidget* parent) : TFormQueryG(parent)
   TurkceBuyukHarfKutusu(EditArama);
   l->addWidget(EditArama);
   l->addWidget(new QLabel(QStringLiteral("İlk Trh."), PanelFilter));
-  EditIlkTrh = BosTarihKutusu(PanelFilter, "EditIlkTrh");
+  EditIlkTrh = KorTarihKutusuYeni(PanelFilter, QStringLiteral("EditIlkTrh"), QDate(), true);
   l->addWidget(EditIlkTrh);
   l->addWidget(new QLabel(QStringLiteral("Son Trh."), PanelFilter));
-  EditSonTrh = BosTarihKutusu(PanelFilter, "EditSonTrh");
+  EditSonTrh = KorTarihKutusuYeni(PanelFilter, QStringLiteral("EditSonTrh"), QDate(), true);
   l->addWidget(EditSonTrh);
   for (QAction* a : {ActionBul, ActionBulTamami, ActionTemizle})
     l->addWidget(EylemDugmesi(PanelFilter, a));

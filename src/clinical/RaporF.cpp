@@ -11,6 +11,7 @@
 #include "SabitListeleri.h"
 #include "ScreenRegistry.h"
 #include "TanimOrtak.h"
+#include "KorGirdi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -478,7 +479,7 @@ struct TFormKurucu {
   }
   QDateTimeEdit* Tarih(const char* Alan, const QString& Caption)
   {
-    QDateTimeEdit* e = TarihSecici(Sahip, QStringLiteral("Edit") + QLatin1String(Alan));
+    QDateTimeEdit* e = KorTarihSaatKutusuYeni(Sahip, QStringLiteral("Edit") + QLatin1String(Alan), QStringLiteral("dd.MM.yyyy"), true);
     Bagla(e, Alan, Caption);
     return e;
   }

@@ -10,6 +10,7 @@
 #include "ReportPreview.h"
 #include "ScreenRegistry.h"
 #include "TanimOrtak.h"
+#include "KorGirdi.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -88,8 +89,8 @@ TFormRaporR::TFormRaporR(QWidget* parent) : TFormReportF(parent)
     }
     ++row;
   };
-  EditIlkTrh = BosTarihKutusu(p, "EditIlkTrh");
-  EditSonTrh = BosTarihKutusu(p, "EditSonTrh");
+  EditIlkTrh = KorTarihKutusuYeni(p, QStringLiteral("EditIlkTrh"), QDate(), true);
+  EditSonTrh = KorTarihKutusuYeni(p, QStringLiteral("EditSonTrh"), QDate(), true);
   satir(QStringLiteral("Rapor Tarihi"), EditIlkTrh, EditSonTrh, QStringLiteral("arası"));
   EditAltKurum = new QComboBox(p);
   EditAltKurum->setObjectName(QStringLiteral("EditAltKurum"));

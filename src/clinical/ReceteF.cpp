@@ -9,6 +9,7 @@
 #include "ReceteListeleri.h"
 #include "ScreenRegistry.h"
 #include "TanimOrtak.h"
+#include "KorGirdi.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -190,10 +191,7 @@ TFormReceteF::TFormReceteF(QWidget* parent) : TFormQueryF(parent), m_temp(*Dm())
   EditRECETE_ALT_TURU = kutu("EditRECETE_ALT_TURU", QStringLiteral("RECETE_ALT_TURU"), ReceteListeleri::ReceteAltTuru(), false);
   EditRECETE_ALT_TURU->insertItem(0, QString());
   EditRECETE_ALT_TURU->setItemData(0, true, KorNullRole);
-  EditRECETE_TARIHI = new QDateEdit(p);
-  EditRECETE_TARIHI->setObjectName(QStringLiteral("EditRECETE_TARIHI"));
-  EditRECETE_TARIHI->setCalendarPopup(true);
-  EditRECETE_TARIHI->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  EditRECETE_TARIHI = KorTarihKutusuYeni(p, QStringLiteral("EditRECETE_TARIHI"));
   L->Bind(EditRECETE_TARIHI, QStringLiteral("RECETE_TARIHI"));
   EditSERI_NO = new QLineEdit(p);
   EditSERI_NO->setObjectName(QStringLiteral("EditSERI_NO"));

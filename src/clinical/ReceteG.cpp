@@ -282,13 +282,7 @@ TFormReceteG::TFormReceteG(QWidget* parent) : TFormQueryG(parent)
   BuyukHarfKutusu(EditArama);
   l->addWidget(EditArama);
   l->addWidget(new QLabel(S("İlk Tarih"), PanelFilter));
-  EditIlkTarih = new QDateEdit(PanelFilter);
-  EditIlkTarih->setObjectName(QStringLiteral("EditIlkTarih"));
-  EditIlkTarih->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  EditIlkTarih->setCalendarPopup(true);
-  EditIlkTarih->setMinimumDate(QDate(1900, 1, 1));
-  EditIlkTarih->setSpecialValueText(QStringLiteral(" "));
-  EditIlkTarih->setDate(EditIlkTarih->minimumDate());
+  EditIlkTarih = KorTarihKutusuYeni(PanelFilter, QStringLiteral("EditIlkTarih"), QDate(), true);
   l->addWidget(EditIlkTarih);
   auto* bul = new QPushButton(ActionBul->text(), PanelFilter);
   bul->setObjectName(QStringLiteral("BtnBul"));

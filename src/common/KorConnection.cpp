@@ -459,12 +459,14 @@ QString KorStatementAction(const QString& sql)
 QVariant TKorConnection::ToServer(const QVariant& v)
 {
   // Dates go as plain text so the server's column type decides; the driver would
-  // otherwise convert them through UTC. BIT columns are smallint holding 0/1.
+  // otherwise convert them through UTC. The columns keep the workstation's wall clock, so a
+  // time kept in another zone (a UTC instant) goes as the local time it is. BIT columns are
+  // smallint holding 0/1.
   if (v.isNull())
     return v;
   switch (v.typeId()) {
   case QMetaType::QDateTime:
-    return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return v.toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
   case QMetaType::QDate:
     return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
   case QMetaType::QTime:

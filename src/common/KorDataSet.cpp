@@ -516,7 +516,7 @@ struct TKorDataSet::Store {
     case TFieldType::ftLargeint: c.i64[r] = v.toLongLong(); break;
     case TFieldType::ftFloat: c.f64[r] = v.toDouble(); break;
     case TFieldType::ftDateTime: {
-      const QDateTime dt = v.toDateTime();
+      const QDateTime dt = v.toDateTime().toLocalTime();  // kept as the local wall clock
       c.i64[r] = dt.date().toJulianDay() * kMsPerDay + dt.time().msecsSinceStartOfDay();
       break;
     }
@@ -742,7 +742,7 @@ QVariant TKorDataSet::Coerce(const TFieldDef& def, const QVariant& v)
   switch (def.DataType) {
   case TFieldType::ftString:
   case TFieldType::ftMemo: {
-    QString s = v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+    QString s = v.typeId() == QMetaType::QDateTime ? v.toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                                    : v.toString();
     KorMetinDenetle(name, s);  // the server refuses a NUL and stores half a pair as "?"
     KorUzunlukDenetle(name, s, def.Size);
@@ -787,7 +787,7 @@ QVariant TKorDataSet::Coerce(const TFieldDef& def, const QVariant& v)
   case TFieldType::ftTime: {
     QDateTime dt;
     switch (v.typeId()) {
-    case QMetaType::QDateTime: dt = v.toDateTime(); break;
+    case QMetaType::QDateTime: dt = v.toDateTime().toLocalTime(); break;
     case QMetaType::QDate: dt = QDateTime(v.toDate(), QTime(0, 0)); break;
     case QMetaType::QTime: dt = QDateTime(QDate(1899, 12, 30), v.toTime()); break;
     default: {

@@ -6,7 +6,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QTimeEdit>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -474,8 +476,10 @@ TTarihGirisi* Girisi(const QDateTimeEdit* e)
 TTarihGirisi* Girisi(QDateTimeEdit* e, bool Olustur)
 {
   auto* g = Girisi(e);
-  if (!g && Olustur)
+  if (!g && Olustur) {
+    KorYerelSaat(e);  // the typed day is built on local time, so the box keeps it
     g = new TTarihGirisi(e);
+  }
   return g;
 }
 
@@ -853,6 +857,11 @@ public:
   bool eventFilter(QObject* o, QEvent* ev) override
   {
     switch (ev->type()) {
+    case QEvent::Polish:
+      // Before a box is first shown: whatever made it, it shows and gives local time.
+      if (auto* e = qobject_cast<QDateTimeEdit*>(o))
+        KorYerelSaat(e);
+      return false;
     case QEvent::KeyPress:
     case QEvent::FocusIn:
     case QEvent::FocusOut:
@@ -877,6 +886,67 @@ void TarihKancasiKur()
 }  // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(TarihKancasiKur)
+
+void KorYerelSaat(QDateTimeEdit* e)
+{
+  if (!e || e->timeSpec() == Qt::LocalTime)
+    return;
+  // The day and time as the box shows them, taken over as the same local day and time: the
+  // widget's own change of zone would keep the instant and move the day.
+  auto yerel = [](const QDateTime& dt) { return QDateTime(dt.date(), dt.time()); };
+  const QDateTime alt = yerel(e->minimumDateTime()), ust = yerel(e->maximumDateTime()), deger = yerel(e->dateTime());
+  const QSignalBlocker b(e);
+  e->setTimeSpec(Qt::LocalTime);
+  e->setDateTimeRange(alt, ust);
+  e->setDateTime(deger);
+}
+
+namespace {
+template <class T>
+T* YeniKutu(QWidget* Parent, const QString& Name, const QString& Bicim)
+{
+  auto* e = new T(Parent);
+  KorYerelSaat(e);
+  if (!Name.isEmpty())
+    e->setObjectName(Name);
+  e->setDisplayFormat(Bicim);
+  return e;
+}
+
+void GunKutusu(QDateTimeEdit* e, bool Bos)
+{
+  e->setCalendarPopup(true);
+  e->setMinimumDateTime(QDateTime(kIlkGun, QTime(0, 0)));
+  if (Bos) {
+    e->setSpecialValueText(QStringLiteral(" "));  // the first day: no date
+    e->setDateTime(e->minimumDateTime());
+  }
+  KorTarihKutusu(e, QString());  // typed with or without dots, or pasted
+}
+}  // namespace
+
+QDateEdit* KorTarihKutusuYeni(QWidget* Parent, const QString& Name, const QDate& Ilk, bool Bos)
+{
+  auto* e = YeniKutu<QDateEdit>(Parent, Name, QStringLiteral("dd.MM.yyyy"));
+  GunKutusu(e, Bos);
+  if (Ilk.isValid())
+    e->setDate(Ilk);
+  return e;
+}
+
+QDateTimeEdit* KorTarihSaatKutusuYeni(QWidget* Parent, const QString& Name, const QString& Bicim, bool Bos)
+{
+  auto* e = YeniKutu<QDateTimeEdit>(Parent, Name, Bicim);
+  GunKutusu(e, Bos);
+  return e;
+}
+
+QTimeEdit* KorSaatKutusuYeni(QWidget* Parent, const QString& Name, const QString& Bicim)
+{
+  auto* e = YeniKutu<QTimeEdit>(Parent, Name, Bicim);
+  KorTarihKutusu(e, QString());
+  return e;
+}
 
 void KorTarihKutusu(QDateTimeEdit* e, const QString& caption, bool SonBugun)
 {

@@ -3,7 +3,9 @@
 #include <initializer_list>
 
 class QDate;
+class QDateEdit;
 class QDateTimeEdit;
+class QTimeEdit;
 class QLineEdit;
 class QVariant;
 class QWidget;
@@ -53,6 +55,22 @@ void KorSifreKutusu(QLineEdit* e);
 // and, with SonBugun, refuses a day after today. Called again without a caption, a box keeps
 // the caption and limit it was given.
 void KorTarihKutusu(QDateTimeEdit* e, const QString& caption, bool SonBugun = false);
+// Every date and time box keeps the local wall-clock day and time (QDateEdit and QTimeEdit
+// keep theirs in UTC, which put a local day into one as the day before east of Greenwich and
+// the day after west of it): what a box shows, what is typed into it, what dateTime() reads
+// and what goes to the server are the same day and time on the workstation's clock. The rule
+// of every box puts any box on local time before it is shown or typed into; KorYerelSaat does
+// it at once (a box made by a delegate), keeping the day and time it shows and its range.
+void KorYerelSaat(QDateTimeEdit* e);
+// The one maker of the program's date boxes: a day.month.year box with its calendar, on local
+// time and typed as KorTarihKutusu says, refusing a day before 1900. With Bos its first day
+// (01.01.1900) stands for "no date", shown blank, and the box starts empty; it starts on Ilk
+// when that is given.
+QDateEdit* KorTarihKutusuYeni(QWidget* Parent, const QString& Name, const QDate& Ilk = QDate(), bool Bos = false);
+// The same on a date-and-time box of the format Bicim ("dd.MM.yyyy HH:mm", or "dd.MM.yyyy" for
+// a day whose column keeps its time), and a time box ("HH:mm").
+QDateTimeEdit* KorTarihSaatKutusuYeni(QWidget* Parent, const QString& Name, const QString& Bicim, bool Bos = false);
+QTimeEdit* KorSaatKutusuYeni(QWidget* Parent, const QString& Name, const QString& Bicim);
 // Raises with the message naming the box while it holds a value it refused (the typing still
 // going on is taken first), or a day after today where that is not allowed. The refusal is
 // then not told again on its own.

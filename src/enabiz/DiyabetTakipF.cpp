@@ -8,6 +8,7 @@
 #include "KorPrompter.h"
 #include "ScreenRegistry.h"
 #include "TanimOrtak.h"
+#include "KorGirdi.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -353,7 +354,7 @@ QWidget* TFormDiyabetTakipF::BuildBaslik()
       e = c;
       break;
     }
-    case TKutu::Tarih: e = TarihKutusu(w, ad.constData()); break;
+    case TKutu::Tarih: e = KorTarihSaatKutusuYeni(w, QString::fromLatin1(ad), QStringLiteral("dd.MM.yyyy"), true); break;
     case TKutu::SaltOkunur: {
       auto* le = new QLineEdit(w);
       le->setObjectName(QString::fromLatin1(ad));

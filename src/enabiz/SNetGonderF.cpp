@@ -8,6 +8,7 @@
 #include "KorPrompter.h"
 #include "SabitListeleri.h"
 #include "ScreenRegistry.h"
+#include "KorGirdi.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -101,10 +102,7 @@ TFormSNetGonderF::TFormSNetGonderF(QWidget* parent) : TFormQueryF(parent)
   f->addRow(QStringLiteral("Hizmet Kodu"), EditHIZMET_KOD);
   QLineEdit* ack = metin(GroupAnaBilgi, "HIZMET_ACK");
   f->addRow(QStringLiteral("Hizmet Adı"), ack);
-  auto* trh = new QDateEdit(GroupAnaBilgi);
-  trh->setObjectName(QStringLiteral("EditTRH"));
-  trh->setCalendarPopup(true);
-  trh->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  auto* trh = KorTarihKutusuYeni(GroupAnaBilgi, QStringLiteral("EditTRH"));
   QueryFSrc->Bind(trh, QStringLiteral("TRH"));
   f->addRow(QStringLiteral("Tarih / Saat"), ikili(trh, metin(GroupAnaBilgi, "SAAT")));
   EditSNET_KLINIK_SIRA = metin(GroupAnaBilgi, "SNET_KLINIK_SIRA", true);

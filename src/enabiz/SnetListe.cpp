@@ -11,6 +11,7 @@
 #include "QueryG.h"
 #include "ScreenRegistry.h"
 #include "ScreenSeam.h"
+#include "KorGirdi.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -95,10 +96,7 @@ public:
 QDateEdit* TarihKutusu(QWidget* Panel, QBoxLayout* Yerlesim, const QString& Baslik, const char* Ad)
 {
   auto* l = new QLabel(Baslik, Panel);
-  auto* e = new QDateEdit(QDate::currentDate(), Panel);
-  e->setObjectName(QLatin1String(Ad));
-  e->setCalendarPopup(true);
-  e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  auto* e = KorTarihKutusuYeni(Panel, QString::fromLatin1(Ad), QDate::currentDate());
   l->setBuddy(e);
   Yerlesim->addWidget(l);
   Yerlesim->addWidget(e);

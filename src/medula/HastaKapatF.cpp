@@ -14,6 +14,7 @@
 #include "SoapClient.h"
 #include "TanimOrtak.h"
 #include "hastaKabulIslemleriWS.h"
+#include "KorGirdi.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -115,11 +116,7 @@ TFormHastaKapatF::TFormHastaKapatF(QWidget* parent, TDM* dm)
   QueryFSrc->Bind(EditTaburcuKodu, QStringLiteral("KAPATMA_TABURCU_KODU"));
   f->addRow(QStringLiteral("Taburcu Kodu"), EditTaburcuKodu);
 
-  EditKapatmaTrh = new QDateTimeEdit(kapatma);
-  EditKapatmaTrh->setObjectName(QStringLiteral("EditKapatmaTrh"));
-  EditKapatmaTrh->setDisplayFormat(kTarihBicimi);
-  EditKapatmaTrh->setCalendarPopup(true);
-  EditKapatmaTrh->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+  EditKapatmaTrh = KorTarihSaatKutusuYeni(kapatma, QStringLiteral("EditKapatmaTrh"), kTarihBicimi);
   EditKapatmaTrh->setToolTip(QStringLiteral("Tarihi silip kaydederseniz protokol yeniden açılır"));
   QueryFSrc->Bind(EditKapatmaTrh, QStringLiteral("KAPATMA_TRH"));
   f->addRow(QStringLiteral("Kapatma Tarihi"), EditKapatmaTrh);

@@ -27,10 +27,7 @@ TFormMedulaFatura::TFormMedulaFatura(QWidget* parent) : TFormQueryF(parent)
   setWindowTitle(QStringLiteral("Medula Faturalandırma İşlemi"));
   auto* form = new QFormLayout(GroupBox1);
   const QString ipucu = QStringLiteral("Faturlandırma şekli");
-  EditFaturaTrh = new QDateEdit(VarsayilanTarih(QDate::currentDate()), GroupBox1);
-  EditFaturaTrh->setObjectName(QStringLiteral("EditFaturaTrh"));
-  EditFaturaTrh->setCalendarPopup(true);
-  EditFaturaTrh->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  EditFaturaTrh = KorTarihKutusuYeni(GroupBox1, QStringLiteral("EditFaturaTrh"), VarsayilanTarih(QDate::currentDate()));
   form->addRow(QStringLiteral("Fatura Tarihi"), EditFaturaTrh);
   EditYontem = new QComboBox(GroupBox1);
   EditYontem->setObjectName(QStringLiteral("EditYontem"));

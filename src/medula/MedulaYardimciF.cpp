@@ -148,11 +148,7 @@ QPushButton* Dugme(QWidget* parent, const char* ad, const QString& metin)
 
 QDateEdit* Tarih(QWidget* parent, const char* ad)
 {
-  auto* d = new QDateEdit(parent);
-  d->setObjectName(QLatin1String(ad));
-  d->setCalendarPopup(true);
-  d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  return d;
+  return KorTarihKutusuYeni(parent, QLatin1String(ad));
 }
 
 }  // namespace

@@ -441,10 +441,7 @@ TFormAlinanHizmetF::TFormAlinanHizmetF(QWidget* parent) : TFormQueryF(parent), d
   ps->addWidget(GridTakvim, 1);
   auto* gunRow = new QHBoxLayout;
   gunRow->addWidget(new QLabel(QStringLiteral("Bu tarihten itibaren"), PanelSeans));
-  EditIlkSeansTrh = new QDateEdit(PanelSeans);
-  EditIlkSeansTrh->setObjectName(QStringLiteral("EditIlkSeansTrh"));
-  EditIlkSeansTrh->setCalendarPopup(true);
-  EditIlkSeansTrh->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  EditIlkSeansTrh = KorTarihKutusuYeni(PanelSeans, QStringLiteral("EditIlkSeansTrh"));
   gunRow->addWidget(EditIlkSeansTrh);
   EditGunSayisi = new QSpinBox(PanelSeans);
   EditGunSayisi->setObjectName(QStringLiteral("EditGunSayisi"));
@@ -489,9 +486,7 @@ TFormAlinanHizmetF::TFormAlinanHizmetF(QWidget* parent) : TFormQueryF(parent), d
   ps->addWidget(CheckBoxCumartesi);
   ps->addWidget(CheckBoxSeansKaydet);
   auto* seans = new QFormLayout;
-  EditSeansSaat = new QTimeEdit(QTime(0, 0), PanelSeans);
-  EditSeansSaat->setObjectName(QStringLiteral("EditSaat"));
-  EditSeansSaat->setDisplayFormat(QStringLiteral("HH:mm"));
+  EditSeansSaat = KorSaatKutusuYeni(PanelSeans, QStringLiteral("EditSaat"), QStringLiteral("HH:mm"));
   EditSure = new QSpinBox(PanelSeans);
   EditSure->setObjectName(QStringLiteral("EditSure"));
   EditSure->setRange(1, 600);

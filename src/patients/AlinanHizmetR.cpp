@@ -13,6 +13,7 @@
 #include "SabitListeleri.h"
 #include "ScreenRegistry.h"
 #include "TanimOrtak.h"
+#include "KorGirdi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -135,13 +136,13 @@ TFormAlinanHizmetR::TFormAlinanHizmetR(QWidget* parent) : TFormReportF(parent)
   // Sixteen rows of filters: set close, they fit a page of the main window under its ribbon.
   form->setVerticalSpacing(2);
   form->setHorizontalSpacing(kYanAralik);
-  EditIlkTrh = TarihSecici(p, "EditIlkTrh");
-  EditSonTrh = TarihSecici(p, "EditSonTrh");
+  EditIlkTrh = KorTarihKutusuYeni(p, QStringLiteral("EditIlkTrh"));
+  EditSonTrh = KorTarihKutusuYeni(p, QStringLiteral("EditSonTrh"));
   EditIlkTrh->setDate(QDate::currentDate());
   EditSonTrh->setDate(QDate::currentDate());
   form->addRow(QStringLiteral("İşlem Tarihi"), Aralik(p, EditIlkTrh, EditSonTrh));
-  EditIlkFatTrh = BosTarihKutusu(p, "EditIlkFatTrh");
-  EditSonFatTrh = BosTarihKutusu(p, "EditSonFatTrh");
+  EditIlkFatTrh = KorTarihKutusuYeni(p, QStringLiteral("EditIlkFatTrh"), QDate(), true);
+  EditSonFatTrh = KorTarihKutusuYeni(p, QStringLiteral("EditSonFatTrh"), QDate(), true);
   form->addRow(QStringLiteral("Fatura Tarihi"), Aralik(p, EditIlkFatTrh, EditSonFatTrh));
   EditIlkHizmetKodu = Kutu(p, "EditIlkHizmetKodu");
   EditSonHizmetKodu = Kutu(p, "EditSonHizmetKodu");

@@ -741,6 +741,18 @@ void TFormBankoF::ActionHastaBulExecute()
 {
   if (!FormProtokolList)
     return;
+  // A day that does not exist is refused naming its box, never searched without it.
+  QDate ilk, son;
+  QLineEdit* kutu = EditIlkTrh1;
+  try {
+    ilk = KorTarihMetni(QStringLiteral("İlk Trh."), EditIlkTrh1->text());
+    kutu = EditSonTrh1;
+    son = KorTarihMetni(QStringLiteral("Son Trh."), EditSonTrh1->text());
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+    kutu->setFocus();
+    return;
+  }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   struct TImlec {
     ~TImlec() { QApplication::restoreOverrideCursor(); }
@@ -756,10 +768,10 @@ void TFormBankoF::ActionHastaBulExecute()
   k.insert(QStringLiteral("ComboIslemKayitDurumu"), rbDurumTamami1->isChecked() ? 9 : rbDurumArsiv1->isChecked() ? 1 : 0);
   k.insert(QStringLiteral("EditSosyalGuvence"), Deger(EditSosyalGuvence1).toInt());
   k.insert(QStringLiteral("EditTakipNo"), EditTakipNo1->text().trimmed());
-  if (const QDate d = Tarih(EditIlkTrh1); d.isValid())
-    k.insert(QStringLiteral("EditIlkTrh"), d);
-  if (const QDate d = Tarih(EditSonTrh1); d.isValid())
-    k.insert(QStringLiteral("EditSonTrh"), d);
+  if (ilk.isValid())
+    k.insert(QStringLiteral("EditIlkTrh"), ilk);
+  if (son.isValid())
+    k.insert(QStringLiteral("EditSonTrh"), son);
   if (!FormProtokolList)
     return;
   kListeAramaKriterleri.Invoke(FormProtokolList, k);

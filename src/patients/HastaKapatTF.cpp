@@ -145,8 +145,8 @@ TFormHastaKapatTF::TFormHastaKapatTF(QWidget* parent) : TFormQueryF(parent)
 
   auto* ana = new QVBoxLayout(GroupBox1);
   auto* ust = new QHBoxLayout;
-  EditIlkTrh = TarihSecici(GroupBox1, "EditIlkTrh");
-  EditSonTrh = TarihSecici(GroupBox1, "EditSonTrh");
+  EditIlkTrh = KorTarihKutusuYeni(GroupBox1, QStringLiteral("EditIlkTrh"));
+  EditSonTrh = KorTarihKutusuYeni(GroupBox1, QStringLiteral("EditSonTrh"));
   ust->addWidget(new QLabel(QStringLiteral("İlk Tarih"), GroupBox1));
   ust->addWidget(EditIlkTrh);
   ust->addWidget(new QLabel(QStringLiteral("Son Tarih"), GroupBox1));

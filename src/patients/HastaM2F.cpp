@@ -23,6 +23,7 @@
 #include "ScreenSeam.h"
 #include "TanimOrtak.h"
 #include "ZiyaretOrtak.h"
+#include "KorGirdi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -203,11 +204,11 @@ void TFormHastaM2F::Olustur()
   g->setVerticalSpacing(2);
   EditProtokolNo = MetinKutusu(baslik, "EditProtokolNo", true);
   auto* dosya = MetinKutusu(baslik, "EditKimlikRef", true);
-  auto* trh = TarihKutusu(baslik, "EditTrh");
+  auto* trh = KorTarihSaatKutusuYeni(baslik, QStringLiteral("EditTrh"), QStringLiteral("dd.MM.yyyy"), true);
   auto* saat = MetinKutusu(baslik, "EditSaat");
-  auto* sevkTrh = TarihKutusu(baslik, "EditSevkTrh");
+  auto* sevkTrh = KorTarihSaatKutusuYeni(baslik, QStringLiteral("EditSevkTrh"), QStringLiteral("dd.MM.yyyy"), true);
   auto* sevkNo = MetinKutusu(baslik, "EditSevkNo");
-  auto* kurumTrh = TarihKutusu(baslik, "EditSevkKurumTrh");
+  auto* kurumTrh = KorTarihSaatKutusuYeni(baslik, QStringLiteral("EditSevkKurumTrh"), QStringLiteral("dd.MM.yyyy"), true);
   auto* kurumNo = MetinKutusu(baslik, "EditSevkKurumNo");
   auto* defter = MetinKutusu(baslik, "EditDefterNo");
   EditBolum = new QComboBox(baslik);

@@ -390,7 +390,7 @@ void TFormHastaM3F::Olustur()
   }
   EditMEDULA_YARDIM_HAKKI_ID = Metin(pv, "EditMEDULA_YARDIM_HAKKI_ID");
   EditMEDULA_YARDIM_HAKKI_ID->setToolTip(QStringLiteral("Yurtdışı yardım hakkı ID"));
-  EditMEDULA_ADLI_VAKA_TRH = TarihKutusu(pv, "EditMEDULA_ADLI_VAKA_TRH");
+  EditMEDULA_ADLI_VAKA_TRH = KorTarihSaatKutusuYeni(pv, QStringLiteral("EditMEDULA_ADLI_VAKA_TRH"), QStringLiteral("dd.MM.yyyy"), true);
   EditMEDULA_ADLI_VAKA_TRH->setToolTip(QStringLiteral("Adli vaka tarihi"));
   pf->addRow(QStringLiteral("Sos.Güv.Kurumu"), EditSosyalGuvenlikKurumu);
   pf->addRow(QStringLiteral("Çalışma Durumu"), EditMEDULA_CALISMA_DURUMU);
@@ -412,12 +412,12 @@ void TFormHastaM3F::Olustur()
   // "Muayene".
   QGroupBox* mua = nullptr;
   auto* mf = Kutu(PanelUst, QStringLiteral("Muayene"), "GroupBoxMuayene", mua);
-  EditTrh = TarihKutusu(mua, "EditTrh");
+  EditTrh = KorTarihSaatKutusuYeni(mua, QStringLiteral("EditTrh"), QStringLiteral("dd.MM.yyyy"), true);
   EditSaat = Metin(mua, "EditSaat");
   EditSaat->setMaxLength(5);
-  EditSevkTarihi = TarihKutusu(mua, "EditSevkTarihi");
+  EditSevkTarihi = KorTarihSaatKutusuYeni(mua, QStringLiteral("EditSevkTarihi"), QStringLiteral("dd.MM.yyyy"), true);
   EditSevkNo = Metin(mua, "EditSevkNo");
-  DBDateEdit3 = TarihKutusu(mua, "DBDateEdit3");
+  DBDateEdit3 = KorTarihSaatKutusuYeni(mua, QStringLiteral("DBDateEdit3"), QStringLiteral("dd.MM.yyyy"), true);
   DBEdit8 = Metin(mua, "DBEdit8");
   EditDEFTER_KAYIT_NO = Metin(mua, "EditDEFTER_KAYIT_NO");
   EditDEFTER_KAYIT_NO->installEventFilter(this);

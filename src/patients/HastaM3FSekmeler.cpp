@@ -17,6 +17,7 @@
 #include "ScreenSeam.h"
 #include "TanimOrtak.h"
 #include "ZiyaretOrtak.h"
+#include "KorGirdi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -497,7 +498,7 @@ void THastaM3FSekmeler::SaglikNetKur()
   const QVariantList durumDeger = DoluDegerler(MsvsGonderimDurumlari());
 
   auto [ana, af] = kutu(QStringLiteral(" Ana Bilgi"), "GroupBoxAnaBilgi");
-  QDateTimeEdit* trh = TarihKutusu(ana, "EditTRH1");
+  QDateTimeEdit* trh = KorTarihSaatKutusuYeni(ana, QStringLiteral("EditTRH1"), QStringLiteral("dd.MM.yyyy"), true);
   F->QueryFSrc->Bind(trh, QStringLiteral("TRH"));
   QLineEdit* saat = metin(ana, "EditSAAT1", "SAAT", false);
   saat->setMaxLength(5);

@@ -10,6 +10,7 @@
 #include "ReportPreview.h"
 #include "SabitListeleri.h"
 #include "ScreenRegistry.h"
+#include "KorGirdi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,8 +53,8 @@ TFormIstatistikR::TFormIstatistikR(QWidget* parent) : TFormReportF(parent)
   SetRaporTurleri({QStringLiteral("İki Tarih Hasta Sayısı")});
   EditRaporTur->setToolTip(QStringLiteral("Hangi rapor dökülsün"));
   auto* form = new QFormLayout;
-  EditIlkTrh = TarihSecici(PanelFiltre, "EditIlkTrh");
-  EditSonTrh = TarihSecici(PanelFiltre, "EditSonTrh");
+  EditIlkTrh = KorTarihKutusuYeni(PanelFiltre, QStringLiteral("EditIlkTrh"));
+  EditSonTrh = KorTarihKutusuYeni(PanelFiltre, QStringLiteral("EditSonTrh"));
   EditIlkTrh->setDate(QDate::currentDate());
   EditSonTrh->setDate(QDate::currentDate());
   auto* aralik = new QHBoxLayout;

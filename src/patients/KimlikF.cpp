@@ -247,7 +247,7 @@ TFormKimlikF::TFormKimlikF(QWidget* parent) : TFormQueryF(parent)
   af->addRow(QStringLiteral("Med.Hali/KanGrb"), Cift(medeni, kan));
   af->addRow(QStringLiteral("Baba/Anne Adı"),
              Cift(Metin(ana, "EditBABA_ADI", QStringLiteral("BABA_ADI")), Metin(ana, "EditANA_ADI", QStringLiteral("ANA_ADI"))));
-  QDateTimeEdit* dogum = TarihSecici(ana, QStringLiteral("EditDOGTRH"));
+  QDateTimeEdit* dogum = KorTarihSaatKutusuYeni(ana, QStringLiteral("EditDOGTRH"), QStringLiteral("dd.MM.yyyy"), true);
   KorTarihKutusu(dogum, QStringLiteral("Doğum Tarihi"), true);
   QueryFSrc->Bind(dogum, QStringLiteral("DOGTRH"));
   af->addRow(QStringLiteral("Doğ.Tarihi/Yeri"), Cift(dogum, Metin(ana, "EditDOGYER", QStringLiteral("DOGYER"))));
@@ -328,7 +328,7 @@ TFormKimlikF::TFormKimlikF(QWidget* parent) : TFormQueryF(parent)
                Metin(sosyal, "EditBAGLI_KISI_TCKIMLIK", QStringLiteral("BAGLI_KISI_TCKIMLIK")));
     sf->addRow(QStringLiteral("Rapor No"), Metin(sosyal, "EditRAPOR_NO", QStringLiteral("RAPOR_NO")));
     sf->addRow(QStringLiteral("İşyeri Sicil Kodu"), Metin(sosyal, "EditSICIL_KODU", QStringLiteral("SICIL_KODU")));
-    QDateTimeEdit* ise = TarihSecici(sosyal, QStringLiteral("EditISE_GIRIS_TRH"));
+    QDateTimeEdit* ise = KorTarihSaatKutusuYeni(sosyal, QStringLiteral("EditISE_GIRIS_TRH"), QStringLiteral("dd.MM.yyyy"), true);
     QueryFSrc->Bind(ise, QStringLiteral("ISE_GIRIS_TRH"));
     sf->addRow(QStringLiteral("İşe Giriş Trh."), ise);
     g->addWidget(sosyal, 0, 1, 2, 1);

@@ -296,9 +296,7 @@ TFormMSVSDetayF::TFormMSVSDetayF(QWidget* parent) : TFormQueryF(parent), d(std::
         break;
       }
       case Tarih: {
-        auto* t = new QDateEdit(sayfa);
-        t->setCalendarPopup(true);
-        t->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        auto* t = KorTarihKutusuYeni(sayfa, QString());
         t->setMaximumWidth(130);
         e = t;
         break;

@@ -70,11 +70,7 @@ private:
 
 QDateEdit* Gun(QWidget* p, const char* name)
 {
-  auto* e = new QDateEdit(p);
-  e->setObjectName(QLatin1String(name));
-  e->setCalendarPopup(true);
-  e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  return e;
+  return KorTarihKutusuYeni(p, QLatin1String(name));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "ScreenSeam.h"
 #include "TanimOrtak.h"
 #include "ZiyaretOrtak.h"
+#include "KorGirdi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -291,9 +292,8 @@ void TFormPoliklinikF::Olustur()
   auto* g = new QGridLayout(ust);
   g->setContentsMargins(6, 4, 6, 4);
   g->setVerticalSpacing(3);
-  EditTrh = new QDateTimeEdit(ust);
-  EditTrh->setObjectName(QStringLiteral("EditTrh"));
-  EditTrh->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  EditTrh = KorTarihSaatKutusuYeni(ust, QStringLiteral("EditTrh"), QStringLiteral("dd.MM.yyyy"));
+  EditTrh->setCalendarPopup(false);  // shown only
   EditTrh->setReadOnly(true);
   EditTrh->setButtonSymbols(QAbstractSpinBox::NoButtons);
   EditBolum = new QComboBox(ust);
@@ -522,7 +522,7 @@ void TFormPoliklinikF::Olustur()
 
   // "Konsültasyon".
   auto* kons = new QFormLayout;
-  auto* konsTrh = TarihKutusu(TabSheetKonsultasyon, "EditKONS_TRH");
+  auto* konsTrh = KorTarihSaatKutusuYeni(TabSheetKonsultasyon, QStringLiteral("EditKONS_TRH"), QStringLiteral("dd.MM.yyyy"), true);
   auto* konsKurum = MetinKutusu(TabSheetKonsultasyon, "EditKONS_KURUM");
   auto* konsIstek = new QPlainTextEdit(TabSheetKonsultasyon);
   konsIstek->setObjectName(QStringLiteral("MemoKONS_ISTEK"));
@@ -547,7 +547,7 @@ void TFormPoliklinikF::Olustur()
   auto* sn = new QHBoxLayout;
   auto* ana = new QGroupBox(QStringLiteral(" Ana Bilgi"), TabSheetSaglikNet);
   auto* anaF = new QFormLayout(ana);
-  auto* snTrh = TarihKutusu(ana, "EditSNET_TRH");
+  auto* snTrh = KorTarihSaatKutusuYeni(ana, QStringLiteral("EditSNET_TRH"), QStringLiteral("dd.MM.yyyy"), true);
   snTrh->setReadOnly(true);
   auto* snSaat = MetinKutusu(ana, "EditSNET_SAAT", true);
   EditSNET_PROTOKOL = MetinKutusu(ana, "EditSNET_PROTOKOL", true);

@@ -145,8 +145,8 @@ TFormPoliklinikG::TFormPoliklinikG(QWidget* parent, TDM* dm) : TFormOrj(parent),
   auto* root = new QVBoxLayout(this);
   auto* ust = new QHBoxLayout;
   root->addLayout(ust);
-  EditTarih1 = TarihSecici(this, "EditTarih1");
-  EditTarih2 = TarihSecici(this, "EditTarih2");
+  EditTarih1 = KorTarihKutusuYeni(this, QStringLiteral("EditTarih1"));
+  EditTarih2 = KorTarihKutusuYeni(this, QStringLiteral("EditTarih2"));
   const QDate bugun = m_dm ? m_dm->ServerDate().date() : QDate::currentDate();
   for (QDateEdit* d : {EditTarih1, EditTarih2})
     d->setDate(bugun);

@@ -124,7 +124,7 @@ TFormRandevuF::TFormRandevuF(QWidget* parent) : TFormQueryF(parent)
   auto* yeni = new QVBoxLayout(TabSheetYeni);
   auto* ust = new QFormLayout;
   yeni->addLayout(ust);
-  cxDBDateEdit1 = TarihSecici(TabSheetYeni, "cxDBDateEdit1");
+  cxDBDateEdit1 = KorTarihKutusuYeni(TabSheetYeni, QStringLiteral("cxDBDateEdit1"));
   auto* tarihSatiri = new QHBoxLayout;
   tarihSatiri->addWidget(cxDBDateEdit1);
   tarihSatiri->addStretch(1);
@@ -219,7 +219,7 @@ TFormRandevuF::TFormRandevuF(QWidget* parent) : TFormQueryF(parent)
   cxComboyaYukle(EditGelNeden, GelisNedenleri());
   auto tarihSaat = [this](QFormLayout* form, const QString& caption, QDateEdit*& d, const char* dname, QComboBox*& s,
                           const char* sname) {
-    d = TarihSecici(TabSheetDegistir, dname);
+    d = KorTarihKutusuYeni(TabSheetDegistir, QString::fromLatin1(dname));
     s = SaatKutusu(TabSheetDegistir, sname);
     auto* row = new QHBoxLayout;
     row->addWidget(d, 1);

@@ -133,8 +133,8 @@ TFormRandevuG::TFormRandevuG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm)
   // The range: first date with its day buttons, last date with its own, and "move together".
   auto* filtre = new QHBoxLayout(PanelFilter);
   filtre->setContentsMargins(6, 4, 6, 4);
-  EditIlkTarih = TarihSecici(PanelFilter, "EditIlkTarih");
-  EditSonTarih = TarihSecici(PanelFilter, "EditSonTarih");
+  EditIlkTarih = KorTarihKutusuYeni(PanelFilter, QStringLiteral("EditIlkTarih"));
+  EditSonTarih = KorTarihKutusuYeni(PanelFilter, QStringLiteral("EditSonTarih"));
   CheckBeraber = new QCheckBox(QStringLiteral("Beraber hareket"), PanelFilter);
   CheckBeraber->setObjectName(QStringLiteral("CheckBeraber"));
   CheckBeraber->setToolTip(QStringLiteral("Başlangıç ve bitiş tarihinin beraber ilerlemesini sağlar"));

@@ -51,12 +51,3 @@ QTime SaatOku(const QString& Saat, const QString& Alan)
   return t;
 }
 
-QDateEdit* TarihSecici(QWidget* parent, const char* name)
-{
-  auto* d = new QDateEdit(parent);
-  d->setObjectName(QLatin1String(name));
-  d->setCalendarPopup(true);
-  d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  KorTarihKutusu(d, QString());  // typed with or without dots, or pasted
-  return d;
-}

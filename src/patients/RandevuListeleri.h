@@ -16,5 +16,3 @@ QString ListeMetni(const QStringList& Liste, int Deger);
 QString KodMetniSql(const QString& Sutun, const QStringList& Liste);
 // A stored or typed "hh:mm"; raises the Turkish error naming the field when it is no time.
 QTime SaatOku(const QString& Saat, const QString& Alan);
-// A date box of these screens: "dd.MM.yyyy" with its calendar.
-QDateEdit* TarihSecici(QWidget* parent, const char* name);

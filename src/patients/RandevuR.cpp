@@ -8,6 +8,7 @@
 #include "ReportM.h"
 #include "ReportPreview.h"
 #include "ScreenRegistry.h"
+#include "KorGirdi.h"
 
 #include <QDateEdit>
 #include <QFile>
@@ -35,8 +36,8 @@ TFormRandevuR::TFormRandevuR(QWidget* parent) : TFormReportF(parent)
   setWindowTitle(QStringLiteral("Randevu Listesi"));
   SetRaporTurleri({QStringLiteral("İki Tarih Arası Randevu Listesi")});
   auto* form = new QFormLayout;
-  EditIlkTarih = TarihSecici(PanelFiltre, "EditIlkTarih");
-  EditSonTarih = TarihSecici(PanelFiltre, "EditSonTarih");
+  EditIlkTarih = KorTarihKutusuYeni(PanelFiltre, QStringLiteral("EditIlkTarih"));
+  EditSonTarih = KorTarihKutusuYeni(PanelFiltre, QStringLiteral("EditSonTarih"));
   EditIlkTarih->setDate(QDate::currentDate());
   EditSonTarih->setDate(QDate::currentDate());
   auto* aralik = new QHBoxLayout;

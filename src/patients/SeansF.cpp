@@ -8,6 +8,7 @@
 #include "RandevuListeleri.h"
 #include "ScreenRegistry.h"
 #include "TanimAlanlari.h"
+#include "KorGirdi.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -39,7 +40,7 @@ TFormSeansF::TFormSeansF(QWidget* parent) : TFormQueryF(parent)
   BtnKimlikRef = UcNoktaSatiri(form, QStringLiteral("Sicil No"), EditKimlikRef, QStringLiteral("Hasta seç"));
   BtnKimlikRef->setObjectName(QStringLiteral("BtnKimlikRef"));
   connect(BtnKimlikRef, &QToolButton::clicked, this, [this] { EditKimlikRefPropertiesButtonClick(); });
-  EditTRH = TarihSecici(GroupBox1, "EditTRH");
+  EditTRH = KorTarihKutusuYeni(GroupBox1, QStringLiteral("EditTRH"));
   QueryFSrc->Bind(EditTRH, QStringLiteral("TRH"));
   EditSAAT = new QLineEdit(GroupBox1);
   EditSAAT->setObjectName(QStringLiteral("EditSAAT"));

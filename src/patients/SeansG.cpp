@@ -81,8 +81,8 @@ TFormSeansG::TFormSeansG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm)
   EditArama->setPlaceholderText(QStringLiteral("TC kimlik, hasta adı veya doktor adı"));
   EditArama->setMinimumWidth(260);
   connect(EditArama, &QLineEdit::returnPressed, ActionBul, &QAction::trigger);
-  EditIlkTarih = TarihSecici(PanelFilter, "EditIlkTarih");
-  EditSonTarih = TarihSecici(PanelFilter, "EditSonTarih");
+  EditIlkTarih = KorTarihKutusuYeni(PanelFilter, QStringLiteral("EditIlkTarih"));
+  EditSonTarih = KorTarihKutusuYeni(PanelFilter, QStringLiteral("EditSonTarih"));
   filtre->addWidget(new QLabel(QStringLiteral("Arama"), PanelFilter));
   filtre->addWidget(EditArama, 1);
   filtre->addWidget(new QLabel(QStringLiteral("İlk Tarih"), PanelFilter));

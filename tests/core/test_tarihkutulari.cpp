@@ -1,7 +1,8 @@
 // Every date box of every screen, typed into key by key as a user types into it, over the
 // demonstration centre after a real login: each screen is opened as its menu action opens it
 // (or, for a screen no action opens, as the main window's ShowForm does), in an active window,
-// and each date box it shows is typed into. A day typed with dots ("29.02.2024", a leap day) or
+// and each date box it shows is typed into. A day alone ("17") is that day of the month the box
+// shows, on the workstation's clock. A day typed with dots ("29.02.2024", a leap day) or
 // without ("12031978") is the box's date, or refused naming the box where the box takes no such
 // day; a day that is none ("31.04.2026") is refused, naming the box by the caption the user sees.
 // An action that reads a box refuses while the box holds such a day.
@@ -119,7 +120,12 @@ private slots:
         const QString reddi = QStringLiteral("\"%1\" ").arg(baslik);
         const QDate once = e->date();
         const bool bosMu = !e->specialValueText().isEmpty() && e->dateTime() == e->minimumDateTime();
-        for (const auto& [tuslar, gun] : {std::pair{QStringLiteral("29.02.2024"), QStringLiteral("29.02.2024")},
+        // A day alone goes into the month and year the box shows (today's in an empty box), on the
+        // workstation's clock, not the day before.
+        const QDate ay = bosMu ? QDate::currentDate() : once;
+        const QString gun17 = QDate(ay.year(), ay.month(), 17).toString(QStringLiteral("dd.MM.yyyy"));
+        for (const auto& [tuslar, gun] : {std::pair{QStringLiteral("17"), gun17},
+                                          std::pair{QStringLiteral("29.02.2024"), QStringLiteral("29.02.2024")},
                                           std::pair{QStringLiteral("12031978"), QStringLiteral("12.03.1978")},
                                           std::pair{QStringLiteral("31.04.2026"), QString()}}) {
           QString sonuc;
@@ -132,6 +138,8 @@ private slots:
           } catch (...) {
             sonuc = QStringLiteral("yazarken bilinmeyen bir hata");
           }
+          if (e->timeSpec() != Qt::LocalTime)
+            kusurlar << QStringLiteral("%1: kutu yerel saatte değil").arg(ad);
           if (sonuc == gun && !gun.isEmpty())
             continue;
           if (!sonuc.startsWith(reddi))

@@ -471,6 +471,50 @@ private slots:
     QVERIFY(Liste(*d)->EditSonTrh->text().isEmpty());
   }
 
+  // A day that does not exist in either search date is refused naming its box on F3: the list
+  // is not searched without it, the box keeps what was typed and has the focus.
+  void searchRefusesADayThatDoesNotExist_data()
+  {
+    QTest::addColumn<bool>("ilk");
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QString>("mesaj");
+    QTest::newRow("31.04 as the first") << true << "31.04.2026"
+                                        << "\"İlk Trh.\" alanına girilen 31.04.2026 geçerli bir tarih değil.";
+    QTest::newRow("month 13 as the last") << false << "15.13.2026"
+                                          << "\"Son Trh.\" alanına girilen 15.13.2026 geçerli bir tarih değil.";
+    QTest::newRow("29.02 of a year without one") << false << "29022025"
+                                                 << "\"Son Trh.\" alanına girilen 29022025 geçerli bir tarih değil.";
+  }
+  void searchRefusesADayThatDoesNotExist()
+  {
+    QFETCH(bool, ilk);
+    QFETCH(QString, yazilan);
+    QFETCH(QString, mesaj);
+    auto d = Masa();
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d.get()));
+    Liste(*d)->QueryG.Close();
+    m_p.Messages.clear();
+    QLineEdit* kutu = ilk ? d->EditIlkTrh1 : d->EditSonTrh1;
+    kutu->setFocus();
+    kutu->selectAll();
+    QTest::keyClicks(kutu, yazilan);
+    QTest::keyClick(kutu, Qt::Key_F3);
+    QCOMPARE(m_p.Messages, QStringList{QStringLiteral("error: ") + mesaj});
+    QVERIFY(!Liste(*d)->QueryG.Active());
+    QCOMPARE(kutu->text(), yazilan);
+    QVERIFY(kutu->hasFocus());
+    // Typed right, the same key searches.
+    kutu->selectAll();
+    QTest::keyClicks(kutu, QStringLiteral("30.04.2026"));
+    QTest::keyClick(kutu, Qt::Key_F3);
+    QCOMPARE(m_p.Messages.size(), 1);
+    QVERIFY(Liste(*d)->QueryG.Active());
+    QCOMPARE(Kriterler(*Liste(*d)).value(ilk ? QStringLiteral("EditIlkTrh") : QStringLiteral("EditSonTrh")).toDate(),
+             QDate(2026, 4, 30));
+    m_p.Messages.clear();
+  }
+
   void tabClosing()
   {
     TFakePrompter& p = m_p;
