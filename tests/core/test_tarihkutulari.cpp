@@ -117,6 +117,8 @@ private slots:
           kusurlar << QStringLiteral("%1: kutunun başlığı yok").arg(ad);
           continue;
         }
+        if (e->timeSpec() != Qt::LocalTime)
+          kusurlar << QStringLiteral("%1: kutu yerel saatte değil").arg(ad);
         const QString reddi = QStringLiteral("\"%1\" ").arg(baslik);
         const QDate once = e->date();
         const bool bosMu = !e->specialValueText().isEmpty() && e->dateTime() == e->minimumDateTime();
@@ -138,8 +140,6 @@ private slots:
           } catch (...) {
             sonuc = QStringLiteral("yazarken bilinmeyen bir hata");
           }
-          if (e->timeSpec() != Qt::LocalTime)
-            kusurlar << QStringLiteral("%1: kutu yerel saatte değil").arg(ad);
           if (sonuc == gun && !gun.isEmpty())
             continue;
           if (!sonuc.startsWith(reddi))
