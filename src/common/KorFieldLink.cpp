@@ -145,6 +145,7 @@ void TKorFieldLink::Show(Link& l)
   } else if (auto* e = qobject_cast<QDoubleSpinBox*>(w)) {
     e->setValue(v.toDouble());
   } else if (auto* e = qobject_cast<QDateTimeEdit*>(w)) {
+    KorYerelSaat(e);  // the stored wall clock is shown as that same day and time
     if (v.isNull())
       e->setDateTime(e->minimumDateTime());
     else if (v.typeId() == QMetaType::QDate)
@@ -214,8 +215,10 @@ void TKorFieldLink::Store(Link& l)
     v = e->value();
   else if (auto* e = qobject_cast<QDoubleSpinBox*>(w))
     v = e->value();
-  else if (auto* e = qobject_cast<QDateTimeEdit*>(w))
+  else if (auto* e = qobject_cast<QDateTimeEdit*>(w)) {
+    KorYerelSaat(e);  // read back as the day and time the box shows
     v = e->dateTime() == e->minimumDateTime() ? QVariant() : QVariant(e->dateTime());
+  }
   else if (auto* e = qobject_cast<QCheckBox*>(w))
     v = e->isChecked() ? 1 : 0;
   else if (auto* e = qobject_cast<QComboBox*>(w)) {

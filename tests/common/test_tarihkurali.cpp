@@ -64,12 +64,20 @@ struct TEkran {
     QApplication::setActiveWindow(&w);
     (void)QTest::qWaitForWindowActive(&w);
   }
-  // Typed as a clerk does: into the box from the one before it, then Tab; or pasted.
-  void Gir(const QString& s, bool yapistir)
+  // Typed as a clerk does: into the box from the one before it, then Tab; or pasted. A text
+  // after ">" is typed into the month, the arrow moving there first.
+  void Gir(QString s, bool yapistir)
   {
     diger->setFocus();
     QTest::keyClick(diger, Qt::Key_Backtab, Qt::ShiftModifier);
     QVERIFY(kutu->hasFocus());
+    if (s.startsWith(QLatin1Char('>'))) {
+      s.remove(0, 1);
+      QTest::keyClick(kutu, Qt::Key_Home);
+      for (int i = 0; i < 3; ++i)
+        QTest::keyClick(kutu, Qt::Key_Right);
+      QCOMPARE(kutu->currentSection(), QDateTimeEdit::MonthSection);
+    }
     if (yapistir) {
       QGuiApplication::clipboard()->setText(s);
       QTest::keySequence(kutu, QKeySequence::Paste);
@@ -120,6 +128,8 @@ private Q_SLOTS:
         {"a day", "17", false, QDate(2026, 11, 17)},
         {"the first day", "1", false, QDate(2026, 11, 1)},
         {"a day of two digits", "05", false, QDate(2026, 11, 5)},
+        {"a month", ">12", false, QDate(2026, 12, 3)},
+        {"a month of one digit", ">1", false, QDate(2026, 1, 3)},
         {"a day and a month", "15.12", false, QDate(2026, 12, 15)},
         {"a whole date", "15122026", false, QDate(2026, 12, 15)},
         {"a whole date with dots", "29.02.2024", false, QDate(2024, 2, 29)},
