@@ -8,6 +8,7 @@
 #include "FaturalandirHepsi.h"
 #include "HstKabulFatura.h"
 #include "HstKabulG.h"
+#include "KayitliEkran.h"
 #include "OnModal.h"
 #include "QueryF.h"
 #include "ScreenRegistry.h"
@@ -135,6 +136,48 @@ private slots:
     QCOMPARE(Scalar(QStringLiteral("select count(*) from TBL_FATURA_SATIR S join TBL_FATURA F on F.REF = S.FISREF "
                                    "where F.HSTKABUL_REF = 203")).toInt(), 0);
     QCOMPARE(m_dm->GetFIS(fisturuFatura, 7, false), QStringLiteral("00000103"));
+  }
+
+  // The invoice date typed as a clerk types a day over the one the dialog shows, then F2: every
+  // invoice is stored on that day at midnight of the workstation's clock, none the day before.
+  void typedInvoiceDay_data()
+  {
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QString>("trh");
+    QTest::newRow("a day") << "15" << "2026-12-15 00:00:00";
+    QTest::newRow("a day of two digits") << "05" << "2026-12-05 00:00:00";
+    QTest::newRow("the first day") << "1" << "2026-12-01 00:00:00";
+    QTest::newRow("a whole date") << "15122026" << "2026-12-15 00:00:00";
+  }
+  void typedInvoiceDay()
+  {
+    QFETCH(QString, yazilan);
+    QFETCH(QString, trh);
+    TFakePrompter p;
+    TFormHstKabulG g;
+    Listele(g);
+    bool kapandi = false;
+    OnModal([&](QWidget* w) {
+      auto* d = qobject_cast<TFormFaturalandirHepsi*>(w);
+      QVERIFY(d);
+      QVERIFY(EtkinPencere(d));
+      d->EditIlkFatura->setText(QStringLiteral("100"));
+      d->EditIlkTrh->setDate(QDate(2026, 12, 3));
+      QTest::mouseClick(d->EditIlkTrh, Qt::LeftButton);
+      QTest::keyClick(d->EditIlkTrh, Qt::Key_Home);
+      QTest::keyClicks(d->EditIlkTrh, yazilan);
+      QTest::keyClick(d->EditIlkTrh, Qt::Key_F2);
+      kapandi = !d->isVisible();
+      if (!kapandi)
+        d->reject();  // F2 did not answer: the test fails below instead of waiting
+    });
+    g.ActionFaturalaHepsi->trigger();
+    QVERIFY(kapandi);
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("info: 3 protokol faturalandırıldı.")});
+    QCOMPARE(Scalar(QStringLiteral("select string_agg(to_char(TRH, 'YYYY-MM-DD HH24:MI:SS'), ',' order by REF) from TBL_FATURA "
+                                   "where HSTKABUL_REF between 201 and 203"))
+                 .toString(),
+             QStringList(3, trh).join(QLatin1Char(',')));
   }
 
   // The dialog's number must be a whole number; nothing is written otherwise, nor without OK.
