@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QPushButton>
+#include <QDateTimeEdit>
 #include <QTest>
 
 class TestFaturaF : public QObject {
@@ -229,6 +230,34 @@ private slots:
     QTest::keyClick(&f, Qt::Key_F2);
     QTRY_COMPARE(Value(QStringLiteral("SELECT string_agg(STKOD, ',') FROM TBL_FATURA_SATIR")).toString(), QStringLiteral("L01"));
     QCOMPARE(Value(QStringLiteral("SELECT TUTAR FROM TBL_FATURA")).toDouble(), 54.0);
+    QVERIFY2(!p.Messages.join(QLatin1Char('\n')).contains(QStringLiteral("error")), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+  }
+
+  // A stored invoice's "Fatura Tarihi" shows its day and keeps it over every F2; a day typed
+  // alone over it is stored at midnight of the workstation's clock.
+  void storedDateStaysOverSaves()
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF, TRH) VALUES (900, '00000007', 6, 300, "
+                        "'2026-11-18 00:00')"));
+    const auto trh = [this] {
+      return Value(QStringLiteral("SELECT to_char(TRH, 'YYYY-MM-DD HH24:MI:SS') FROM TBL_FATURA WHERE REF = 900")).toString();
+    };
+    TFakePrompter p;
+    TFormFaturaF f;
+    Ac(f, true);
+    auto* kutu = f.findChild<QDateTimeEdit*>(QStringLiteral("EditTRH"));
+    QVERIFY(kutu);
+    QCOMPARE(f.QueryF.FieldByName(QStringLiteral("REF")).AsInteger(), 900);
+    for (int i = 0; i < 4; ++i) {
+      QCOMPARE(kutu->text(), QStringLiteral("18.11.2026"));
+      QTest::keyClick(&f, Qt::Key_F2);
+      QTRY_COMPARE(trh(), QStringLiteral("2026-11-18 00:00:00"));
+    }
+    kutu->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(kutu, QStringLiteral("19"));
+    QTest::keyClick(kutu, Qt::Key_F2);
+    QTRY_COMPARE(trh(), QStringLiteral("2026-11-19 00:00:00"));
+    QCOMPARE(kutu->text(), QStringLiteral("19.11.2026"));
     QVERIFY2(!p.Messages.join(QLatin1Char('\n')).contains(QStringLiteral("error")), qPrintable(p.Messages.join(QLatin1Char('\n'))));
   }
 

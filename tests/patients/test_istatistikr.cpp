@@ -72,6 +72,29 @@ private slots:
              qPrintable(t));
   }
 
+  // Home and the day alone typed over each box, as the clerk puts the range on one day: the
+  // report counts that day, not the one before.
+  void dayTypedAlone()
+  {
+    TFormIstatistikR r;
+    r.show();
+    const QDate baska(m_gun.year(), m_gun.month(), m_gun.day() == 1 ? 2 : 1);
+    for (QDateEdit* e : {r.EditIlkTrh, r.EditSonTrh}) {
+      e->setDate(baska);
+      e->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(e, Qt::Key_Home);
+      QTest::keyClicks(e, m_gun.toString(QStringLiteral("dd")));
+      QTest::keyClick(e, Qt::Key_Tab);
+      QCOMPARE(e->date(), m_gun);
+      QCOMPARE(e->text(), m_gun.toString(QStringLiteral("dd.MM.yyyy")));
+    }
+    const QString t = Metin(r, QStringLiteral("gun"));
+    QVERIFY2(t.contains(m_gun.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" ile ") +
+                        m_gun.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" arası hasta istatistik raporu.")),
+             qPrintable(t));
+    QVERIFY2(t.contains(QRegularExpression(QStringLiteral("GENEL TOPLAM\\s+6\\n"))), qPrintable(t));
+  }
+
   void visitReason()
   {
     // Typed as the clerk types the range and the reason.
