@@ -127,6 +127,43 @@ private slots:
              1);
     Exec(QStringLiteral("DELETE FROM TBL_RANDEVU WHERE KIMLIK_REF = 3 AND REF <> 103"));
   }
+
+  // A session's day typed into "Tarih / Saat" with its time: stored as that day and time of the
+  // workstation's clock, shown so again, and kept over the saves that follow.
+  void dayAndTimeKeptOverSaves()
+  {
+    TFormSeansG g;
+    g.setProperty("KimlikRef", 3);
+    g.setProperty("KimlikAdi", QStringLiteral("İPEK ŞEN"));
+    g.show();
+    g.KapatAc(true);
+    TFormSeansF& f = *g.SeansF();
+    f.CloseAfterSave = false;
+    f.YeniKayitAc();
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.EditTRH->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(f.EditTRH, QStringLiteral("29.02.2024"));
+    QTest::keyClick(f.EditTRH, Qt::Key_Tab);
+    QCOMPARE(f.EditTRH->text(), QStringLiteral("29.02.2024"));
+    f.EditSAAT->clear();
+    QTest::keyClicks(f.EditSAAT, QStringLiteral("10:30"));
+    const auto kayitli = [this] {
+      return Value(QStringLiteral("SELECT to_char(TRH, 'YYYY-MM-DD HH24:MI:SS') || ' ' || SAAT FROM TBL_RANDEVU "
+                                  "WHERE KIMLIK_REF = 3 AND REF <> 103")).toString();
+    };
+    for (int i = 0; i < 3; ++i) {
+      f.EditACK->setFocus();
+      f.EditACK->selectAll();
+      QTest::keyClicks(f.EditACK, QStringLiteral("seans %1").arg(i));
+      QTest::keyClick(f.EditACK, Qt::Key_F2);
+      QCOMPARE(m_prompter.Messages, QStringList());
+      QCOMPARE(kayitli(), QStringLiteral("2024-02-29 10:30:00 10:30"));
+      QCOMPARE(f.EditTRH->text(), QStringLiteral("29.02.2024"));
+    }
+    Exec(QStringLiteral("DELETE FROM TBL_RANDEVU WHERE KIMLIK_REF = 3 AND REF <> 103"));
+  }
 };
 
 QTEST_MAIN(TestSeansG)
