@@ -6,6 +6,8 @@
 #include "../core/ListTestSupport.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTest>
@@ -128,7 +130,7 @@ private slots:
     Exec(QStringLiteral("DELETE FROM TBL_RANDEVU WHERE KIMLIK_REF = 3 AND REF <> 103"));
   }
 
-  // A session's day typed into "Tarih / Saat" with its time: stored as that day and time of the
+  // A session's day pasted into "Tarih / Saat" and its time typed: stored as that day and time of the
   // workstation's clock, shown so again, and kept over the saves that follow.
   void dayAndTimeKeptOverSaves()
   {
@@ -143,12 +145,13 @@ private slots:
     f.show();
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
+    QGuiApplication::clipboard()->setText(QStringLiteral("29.02.2024"));
     f.EditTRH->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(f.EditTRH, QStringLiteral("29.02.2024"));
+    QTest::keySequence(f.EditTRH, QKeySequence::Paste);
     QTest::keyClick(f.EditTRH, Qt::Key_Tab);
     QCOMPARE(f.EditTRH->text(), QStringLiteral("29.02.2024"));
     f.EditSAAT->clear();
-    QTest::keyClicks(f.EditSAAT, QStringLiteral("10:30"));
+    QTest::keyClicks(f.EditSAAT, QStringLiteral("01:30"));  // early: the day before on UTC's clock
     const auto kayitli = [this] {
       return Value(QStringLiteral("SELECT to_char(TRH, 'YYYY-MM-DD HH24:MI:SS') || ' ' || SAAT FROM TBL_RANDEVU "
                                   "WHERE KIMLIK_REF = 3 AND REF <> 103")).toString();
@@ -159,7 +162,7 @@ private slots:
       QTest::keyClicks(f.EditACK, QStringLiteral("seans %1").arg(i));
       QTest::keyClick(f.EditACK, Qt::Key_F2);
       QCOMPARE(m_prompter.Messages, QStringList());
-      QCOMPARE(kayitli(), QStringLiteral("2024-02-29 10:30:00 10:30"));
+      QCOMPARE(kayitli(), QStringLiteral("2024-02-29 01:30:00 01:30"));
       QCOMPARE(f.EditTRH->text(), QStringLiteral("29.02.2024"));
     }
     Exec(QStringLiteral("DELETE FROM TBL_RANDEVU WHERE KIMLIK_REF = 3 AND REF <> 103"));
