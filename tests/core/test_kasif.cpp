@@ -109,6 +109,9 @@ QList<QWidget*> Kutular(QWidget* ekran)
     } else if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
       if (!d->isReadOnly())
         r << d;
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+      if (!m->isReadOnly())
+        r << m;
     }
   }
   return r;
@@ -118,6 +121,20 @@ QList<QWidget*> Kutular(QWidget* ekran)
 // letter; a tab or a line break, which no key puts into a box, comes pasted.
 void Yaz(QWidget* k, const QString& metin)
 {
+  if (auto* m = qobject_cast<QPlainTextEdit*>(k)) {
+    m->setFocus();
+    m->selectAll();
+    QTest::keyClick(m, Qt::Key_Backspace);
+    for (const QChar c : metin) {
+      if (c == QLatin1Char('\n'))
+        QTest::keyClick(m, Qt::Key_Return);
+      else if (c == QLatin1Char('\t'))
+        m->insertPlainText(QStringLiteral("\t"));  // Tab moves on: a tab comes pasted
+      else
+        TypeText(m, QString(c));
+    }
+    return;
+  }
   auto* e = qobject_cast<QLineEdit*>(k);
   if (!e)
     return;
@@ -270,7 +287,14 @@ private slots:
             } else {
               Yaz(k, d.Metin);
             }
-            const QString gorunen = le && kutu ? le->text() : QString();
+            auto* memo = qobject_cast<QPlainTextEdit*>(k);
+            const QString gorunen = !kutu ? QString() : le ? le->text() : memo ? memo->toPlainText() : QString();
+            // The row the box is bound to, in edit before the save: a save that leaves it so says why.
+            TKorDataSet* satir = nullptr;
+            for (TKorFieldLink* l : e->findChildren<TKorFieldLink*>())
+              if (!l->BoundField(k).isEmpty())
+                satir = l->DataSet();
+            const bool duzenlemede = satir && (satir->State() == TDataSetState::dsEdit || satir->State() == TDataSetState::dsInsert);
             if (kutu)
               QTest::keyClick(kutu, Qt::Key_F2);
             ++kayitlar;
@@ -281,7 +305,10 @@ private slots:
                 kusurlar << QStringLiteral("%1: ham ileti: %2").arg(neYazildi, m);
             const bool soylendi = std::any_of(p.Messages.cbegin(), p.Messages.cend(), Hata);
             soylenen += p.Messages.isEmpty() ? 0 : 1;
-            if (!soylendi && e && kutu && le) {
+            if (p.Messages.isEmpty() && duzenlemede && e && e->isVisible() && satir && kutu &&
+                (satir->State() == TDataSetState::dsEdit || satir->State() == TDataSetState::dsInsert))
+              kusurlar << QStringLiteral("%1: kaydedilmedi, bir şey denmedi").arg(neYazildi);
+            if (!soylendi && e && kutu && (le || memo)) {
               QString alan;
               QVariant saklanan;
               const bool var = Saklanan(kutu, e, m_program.Dm->AppConnection, alan, saklanan);
