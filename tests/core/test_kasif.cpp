@@ -13,6 +13,7 @@
 #include "DM.h"
 #include "EkranYolu.h"
 #include "FakeUser.h"
+#include "HamIleti.h"
 #include "KorBars.h"
 #include "KorError.h"
 #include "KorFieldLink.h"
@@ -75,17 +76,6 @@ const QList<TDeger>& Degerler()
       {"Türkçe", QStringLiteral("ÇĞİÖŞÜçğıöşü")},
   };
   return d;
-}
-
-// A message a user should never read: the server's or a library's own words.
-bool HamMesaj(const QString& m)
-{
-  static const QRegularExpression ham(
-      QStringLiteral("(violates|syntax error|invalid input|value too long|does not exist|null value in column|out of range|"
-                     "division by zero|duplicate key|current transaction|unterminated|permission denied|"
-                     "could not|QSql|QPSQL|std::|bad_alloc|Unknown error|\\(([0-9A-Z]{5})\\)\\s*$)"),
-      QRegularExpression::CaseInsensitiveOption);
-  return ham.match(m).hasMatch();
 }
 
 bool Hata(const QString& m)
@@ -301,7 +291,7 @@ private slots:
             if (t.elapsed() > 10000)
               kusurlar << QStringLiteral("%1: %2 ms sürdü").arg(neYazildi).arg(t.elapsed());
             for (const QString& m : std::as_const(p.Messages))
-              if (HamMesaj(m))
+              if (HamIleti(m))
                 kusurlar << QStringLiteral("%1: ham ileti: %2").arg(neYazildi, m);
             const bool soylendi = std::any_of(p.Messages.cbegin(), p.Messages.cend(), Hata);
             soylenen += p.Messages.isEmpty() ? 0 : 1;
@@ -411,7 +401,7 @@ private slots:
               kusurlar << QStringLiteral("%1: istisna kaçtı: %2").arg(simdiki, QString::fromUtf8(x.what()));
             }
             for (const QString& m : std::as_const(p.Messages))
-              if (HamMesaj(m))
+              if (HamIleti(m))
                 kusurlar << QStringLiteral("%1: ham ileti: %2").arg(simdiki, m);
           }
         }
