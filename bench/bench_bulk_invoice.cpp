@@ -3,6 +3,9 @@
 // and marks, on the same data (each run's invoice removed before the next), in turns after a
 // warm run of each (5 pairs unless --runs); prints the ratio of the pairs (target: a median of
 // at most 2, as for posting a service line).
+// Then a stored invoice of 1,000 lines opened on the invoice entry screen against the bare
+// read of its lines (target: a median of at most 100 ms, in as many statements as an
+// invoice of three lines takes).
 //
 //   PGHOST=… PGPORT=… bench_bulk_invoice [--runs 5]
 #include "BenchOlcum.h"
@@ -13,6 +16,7 @@
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "KorWorkstation.h"
+#include "KurumFaturaF.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -124,8 +128,57 @@ int main(int argc, char** argv)
       p.Bare << yalin();
     }
     std::printf("admissions marked: %d\n", marked);
+
+    // A stored invoice of 1,000 lines and one of 3, opened on the entry screen.
+    const auto fatura = [&](int ref, int satir) {
+      c.ExecCount(QStringLiteral("insert into TBL_FATURA (REF, FISNO, TRH, OZEL, TIPI, CARI_REF, DEPO_REF, BIRIM_REF, KURUM_ALT_REF, "
+                                 "HSTKABUL_REF, KIMLIK_REF, TOPLAM, TUTAR) values (?, ?, date '2026-03-01', 'TOPLU', 7, 1, 1, 0, 1, "
+                                 "-1, -1, 0, 0)"),
+                  {ref, QStringLiteral("%1").arg(ref, 8, 10, QLatin1Char('0'))});
+      c.ExecCount(QStringLiteral("insert into TBL_FATURA_SATIR (REF, FISREF, SATIR, STKREF, STKOD, STACIK, TUR, MIKTAR, BIRIM, FIYAT, "
+                                 "KDV, IND, ARATOP, TOP_IND, TOP_KDV, TOPLAM, TARIH) select ? * 10000 + g, ?, g, 1, 'H' || g, "
+                                 "'HİZMET ' || g, 7, 1, 'ADET', 40, 8, 0, 40, 0, 3.2, 43.2, date '2026-02-01' from "
+                                 "generate_series(1, ?) g"),
+                  {ref, ref, satir});
+    };
+    fatura(700, 1000);
+    fatura(701, 3);
+    int komut = 0;
+    c.StatementRecorder = [&](const QString&) { ++komut; };
+    const auto komutlar = [&](int ref) {
+      TFormKurumFaturaF f;
+      f.FaturaTuru = 7;
+      f.Temizle(true);
+      komut = 0;
+      f.FormDegis(ref);
+      return komut;
+    };
+    const int az = komutlar(701), cok = komutlar(700);
+    c.StatementRecorder = nullptr;
+    std::printf("statements opening a stored invoice: %d for 1,000 lines, %d for 3\n", cok, az);
+    TPairs acilis;
+    {
+      TFormKurumFaturaF f;
+      f.FaturaTuru = 7;
+      f.Temizle(true);
+      acilis = Alternate([&] { f.FormDegis(700); },
+                         [&] {
+                           QSqlQuery q = c.Exec(QStringLiteral(
+                               "SELECT REF, STKOD, STACIK, TUR, MIKTAR, BIRIM, FIYAT, TARIH, IND, KDV, ARATOP, TOP_IND, TOP_KDV, "
+                               "TOPLAM, ACK1, STKREF, FISREF, CRREF, UZMANLIK_KODU, BARKOD, HIZMET_TURU, OZELKOD1, OZELKOD2 "
+                               "FROM TBL_FATURA_SATIR WHERE FISREF = ? ORDER BY SATIR, REF"), {700});
+                           while (q.next())
+                             for (int i = 0; i < 23; ++i)
+                               (void)q.value(i);
+                         },
+                         a.Runs);
+    }
     BenchHeader();
-    return BenchRatioRow(QStringLiteral("bulk invoicing of %1 admissions").arg(marked), p, 2.0) ? 0 : 1;
+    const bool toplu = BenchRatioRow(QStringLiteral("bulk invoicing of %1 admissions").arg(marked), p, 2.0);
+    const double acMedyan = Quantile(acilis.Program, 0.5);
+    const bool ac = BenchRow(QStringLiteral("stored invoice of 1,000 lines opened (median)"), acMedyan, Quantile(acilis.Bare, 0.5),
+                             acilis.Ratios(), QStringLiteral("<= 100 ms, statements as 3"), acMedyan <= 100 && cok == az);
+    return toplu && ac ? 0 : 1;
   } catch (const EKorError& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
     return 1;

@@ -33,7 +33,7 @@ configure_and_build() {
   local src=$1 build=$2 type=${3:-Debug}
   shift $(($# < 3 ? $# : 3))
   cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DTIBROVA_USE_CCACHE="${TIBROVA_USE_CCACHE:-ON}" \
-    -DTIBROVA_DEBUG_INFO="${TIBROVA_DEBUG_INFO:-ON}" -DTIBROVA_WERROR="${TIBROVA_WERROR:-OFF}" >/dev/null
+    -DTIBROVA_DEBUG_INFO="${TIBROVA_DEBUG_INFO:-ON}" -DTIBROVA_WERROR="${TIBROVA_WERROR:-OFF}" -DTIBROVA_SANITIZE="${TIBROVA_SANITIZE:-OFF}" >/dev/null
   stamp "configured"
   local wall=$SECONDS cpu
   cpu=$(child_cpu_seconds)

@@ -122,7 +122,7 @@ TFormKurumFaturaF::TFormKurumFaturaF(QWidget* parent)
   alan("STACIK", TFieldType::ftString, 200);  // a service's or drug's whole name
   alan("TUR", TFieldType::ftSmallint);
   alan("MIKTAR", TFieldType::ftSmallint);
-  alan("BIRIM", TFieldType::ftString, 10);
+  alan("BIRIM", TFieldType::ftString, 20);  // as wide as the stored line's
   alan("FIYAT", TFieldType::ftFloat);
   alan("TARIH", TFieldType::ftDate);
   alan("IND", TFieldType::ftFloat);
@@ -504,13 +504,22 @@ void TFormKurumFaturaF::Bildir(const QString& Metin, bool Hata)
 
 void TFormKurumFaturaF::SatirlariBosalt()
 {
-  // Row by row, so that the grid keeps its columns.
   QSatir.CheckBrowseMode();
-  while (!QSatir.IsEmpty()) {
-    QSatir.First();
-    QSatir.Delete();
+  if (!QSatir.IsEmpty()) {
+    DM->AppConnection.ExecCount(QStringLiteral("DELETE FROM ") + SatirTableName);
+    SatirlariYenidenOku();
   }
   Toplamlar();
+}
+
+void TFormKurumFaturaF::SatirlariYenidenOku()
+{
+  // The grid sees one reset with the same fields, so it keeps its columns as they are.
+  QSatir.DisableControls();
+  const auto ac = qScopeGuard([this] { QSatir.EnableControls(); });
+  QSatir.Requery();
+  // A name too long for the line is refused naming the column as the grid shows it.
+  QSatir.FieldByName(QStringLiteral("STACIK")).SetDisplayLabel(QStringLiteral("Hizmet Adı/İlaç Adı"));
 }
 
 int TFormKurumFaturaF::SonrakiSatirRef()
@@ -600,41 +609,26 @@ void TFormKurumFaturaF::FormDegis(int RF)
   SatirlariBosalt();
 
   // The stored lines keep their amounts: a bulk invoice's line may hold services of different
-  // prices under one code. Only a line edited here is computed again.
-  QSqlQuery q = DM->AppConnection.Exec(QStringLiteral(
-      "SELECT REF, STKOD, STACIK, TUR, MIKTAR, BIRIM, FIYAT, TARIH, IND, KDV, ARATOP, TOP_IND, TOP_KDV, TOPLAM, ACK1, "
-      "STKREF, FISREF, CRREF, UZMANLIK_KODU, BARKOD, HIZMET_TURU, OZELKOD1, OZELKOD2 "
-      "FROM TBL_FATURA_SATIR WHERE FISREF = ? ORDER BY SATIR, REF"), {RF});
-  QList<QVariantList> satirlar;
-  while (q.next()) {
-    QVariantList r;
-    for (int i = 0; i < 23; ++i)
-      r << q.value(i);
-    satirlar << r;
-  }
-  q.finish();
-  static const char* const alanlar[] = {"STKOD", "STACIK", "TUR", "MIKTAR", "BIRIM", "FIYAT", "TARIH", "IND", "KDV", "ARATOP",
-                                        "TOP_IND", "TOP_KDV", "TOPLAM", "ACK1", "STKREF", "FISREF", "CRREF", "UZMANLIK_KODU",
-                                        "BARKOD", "HIZMET_TURU", "OZELKOD1", "OZELKOD2"};
-  SatirRef = satirlar.isEmpty() ? 0 : satirlar.first().value(0).toInt();
+  // prices under one code. Only a line edited here is computed again. They are copied into the
+  // work table by the server in one statement and read back in one, whatever their number; the
+  // lines are numbered in their stored order, as a line added here would be.
+  SatirRef = DM->AppConnection
+                 .Scalar(QStringLiteral("SELECT REF FROM TBL_FATURA_SATIR WHERE FISREF = ? ORDER BY SATIR, REF LIMIT 1"), {RF})
+                 .toInt();
+  DM->AppConnection.ExecCount(
+      QStringLiteral("INSERT INTO %1 (REF, LINE, STKOD, STACIK, TUR, MIKTAR, BIRIM, FIYAT, TARIH, IND, KDV, ARATOP, TOP_IND, TOP_KDV, "
+                     "TOPLAM, ACK1, STKREF, FISREF, CRREF, UZMANLIK_KODU, BARKOD, HIZMET_TURU, OZELKOD1, OZELKOD2) "
+                     "SELECT N, N, STKOD, STACIK, TUR, round(MIKTAR::numeric), BIRIM, FIYAT, TARIH::date, IND, round(KDV::numeric), "
+                     "ARATOP, TOP_IND, TOP_KDV, TOPLAM, ACK1, STKREF, FISREF, CRREF, UZMANLIK_KODU, BARKOD, HIZMET_TURU, OZELKOD1, "
+                     "OZELKOD2 FROM (SELECT row_number() OVER (ORDER BY SATIR, REF) AS N, S.* FROM TBL_FATURA_SATIR S "
+                     "WHERE S.FISREF = ?) L")
+          .arg(SatirTableName),
+      {RF});
+  SatirlariYenidenOku();
   QList<double> indirimler;
-  {
-    m_yukleme = true;
-    const auto bitti = qScopeGuard([this] { m_yukleme = false; });
-    for (const QVariantList& r : satirlar) {
-      QSatir.Append();
-      for (int i = 0; i < 22; ++i) {
-        QVariant v = r.value(i + 1);
-        if (std::strcmp(alanlar[i], "MIKTAR") == 0 || std::strcmp(alanlar[i], "KDV") == 0)
-          v = v.isNull() ? v : QVariant(qRound(v.toDouble()));
-        else if (std::strcmp(alanlar[i], "TARIH") == 0)
-          v = v.isNull() ? v : QVariant(v.toDateTime().date());
-        QSatir.FieldByName(QLatin1String(alanlar[i])).SetValue(v);
-      }
-      indirimler << r.value(8).toDouble();
-      QSatir.Post();
-    }
-  }
+  const int indAlani = QSatir.FindField(QStringLiteral("IND"));
+  for (int i = 0; i < QSatir.RecordCount(); ++i)
+    indirimler << QSatir.ValueAt(i, indAlani).toDouble();
   Toplamlar();
 
   EditFisNo->setText(h->FieldByName(QStringLiteral("FISNO")).AsString());
@@ -940,8 +934,6 @@ void TFormKurumFaturaF::FaturaSatirBeforePost(TKorDataSet& ds)
   const QString ad = Str(ds, "STACIK").trimmed();
   if (kod.isEmpty() && ad.isEmpty())
     return;  // dropped by the totals
-  if (m_yukleme)
-    return;
   bool degisti = yeni || m_hesapla;
   for (const char* f : {"STKOD", "STACIK", "MIKTAR", "FIYAT", "KDV", "IND", "TOP_IND"}) {
     const TKorField alan = ds.FieldByName(QLatin1String(f));

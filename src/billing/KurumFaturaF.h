@@ -129,6 +129,7 @@ private:
   static void KutuDegeri(QComboBox* Kutu, const QVariant& Deger);
   static QVariant KutuDegeri(QComboBox* Kutu);
   void SatirlariBosalt();
+  void SatirlariYenidenOku();
   int SonrakiSatirRef();
   // A message, or on a hidden screen an error raised to the caller.
   void Bildir(const QString& Metin, bool Hata);
@@ -149,7 +150,6 @@ private:
   QToolButton* m_ilacDugme = nullptr;
   QString m_teklif;
   double m_indirim = 0;      // the discount every line carries
-  bool m_yukleme = false;    // stored lines are copied: their amounts stay
   bool m_hesapla = false;    // the line's amounts are computed whatever changed
   bool m_toplaniyor = false;
   int m_sonRef = 0;

@@ -351,14 +351,17 @@ QString TFormThkKapa::IcmalHazirla(int TahakRef, double* Para1)
     ek2 = q.value(13).toString();
   }
   q.finish();
-  const QString ekle = QStringLiteral(
-      "INSERT INTO %1 (REF, SIRA, ADISOYADI, TRH, NOSU, TUTAR, MEMUR_ADI, PROTOKOL, OKULU, BELGENO, MEMUR_TCKIMLIK, "
-      "MEMUR_YAKINLIK) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(m_icmal);
+  QList<QVariantList> icmal;
   int i = 0;
   for (const QVariantList& r : satirlar) {
     ++i;
-    m_dm->AppConnection.ExecCount(ekle, QVariantList{i, i} + r);
+    icmal << QVariantList{i, i} + r;
   }
+  KorInsertRows(m_dm->AppConnection, m_icmal,
+                {QStringLiteral("REF"), QStringLiteral("SIRA"), QStringLiteral("ADISOYADI"), QStringLiteral("TRH"), QStringLiteral("NOSU"),
+                 QStringLiteral("TUTAR"), QStringLiteral("MEMUR_ADI"), QStringLiteral("PROTOKOL"), QStringLiteral("OKULU"),
+                 QStringLiteral("BELGENO"), QStringLiteral("MEMUR_TCKIMLIK"), QStringLiteral("MEMUR_YAKINLIK")},
+                icmal);
   if (i < 100)
     m_dm->AppConnection.ExecCount(
         QStringLiteral("INSERT INTO %1 (REF, SIRA, ADISOYADI) SELECT g, g, '' FROM generate_series(?, 100) g").arg(m_icmal), {i + 1});
@@ -455,14 +458,18 @@ QString TFormThkKapa::MuzekkereHazirla(int TahakRef, int Grup, double* Para1)
     borcToplam += borc.toDouble();
   }
   h.finish();
-  const QString ekle = QStringLiteral(
-      "INSERT INTO %1 (REF, HESAPNO, KURUMSAL_KOD, FONKSIYONEL, FINANS_KODU, EKON_AYRINTI, BORC, ALACAK, ACIKLAMA, KOD1, "
-      "KOD2, KOD3, OZELKOD1, OZELKOD2, OZELKOD3) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(m_muzekkere);
+  QList<QVariantList> muzekkere;
   int i = 0;
   for (const QVariantList& r : satirlar) {
     ++i;
-    m_dm->AppConnection.ExecCount(ekle, QVariantList{i} + r);
+    muzekkere << QVariantList{i} + r;
   }
+  KorInsertRows(m_dm->AppConnection, m_muzekkere,
+                {QStringLiteral("REF"), QStringLiteral("HESAPNO"), QStringLiteral("KURUMSAL_KOD"), QStringLiteral("FONKSIYONEL"),
+                 QStringLiteral("FINANS_KODU"), QStringLiteral("EKON_AYRINTI"), QStringLiteral("BORC"), QStringLiteral("ALACAK"),
+                 QStringLiteral("ACIKLAMA"), QStringLiteral("KOD1"), QStringLiteral("KOD2"), QStringLiteral("KOD3"),
+                 QStringLiteral("OZELKOD1"), QStringLiteral("OZELKOD2"), QStringLiteral("OZELKOD3")},
+                muzekkere);
   if (i < 15)
     m_dm->AppConnection.ExecCount(
         QStringLiteral("INSERT INTO %1 (REF) SELECT g FROM generate_series(?, 16) g").arg(m_muzekkere), {i + 1});

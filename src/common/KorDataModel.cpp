@@ -57,7 +57,12 @@ QVariant TKorDataModel::data(const QModelIndex& index, int role) const
   switch (t) {
   case TFieldType::ftFloat: return tr.toString(v.toDouble(), 'f', 2);
   case TFieldType::ftDate: return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-  case TFieldType::ftDateTime: return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+  case TFieldType::ftDateTime: {
+    // A day stored as a time stamp (its midnight, as the admissions' and invoices' days are
+    // kept) shows as the day; a real time of day shows with it.
+    const QDateTime d = v.toDateTime();
+    return d.time() == QTime(0, 0) ? d.toString(QStringLiteral("dd.MM.yyyy")) : d.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+  }
   case TFieldType::ftBlob: return QStringLiteral("(BLOB)");
   default: return v;
   }

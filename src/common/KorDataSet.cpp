@@ -1601,6 +1601,33 @@ int TKorQuery::KeyIndex() const
   return FindField(KeyFieldName);
 }
 
+namespace {
+// A required column (no empty value, no default the server gives) left empty in the row about
+// to be written: refused naming the field as the screen shows it, before the statement goes.
+// A new row checks every field; a changed row the fields it changes.
+void RequireFilled(TKorConnection& c, const QString& table, const TKorDataSet& ds, const std::vector<QVariant>& values,
+                   const std::vector<bool>* changed)
+{
+  const TTableInfo& info = c.TableInfo(table);
+  if (!info.Exists())
+    return;
+  for (int i = 0; i < ds.FieldCount(); ++i) {
+    const TFieldDef& d = ds.FieldDef(i);
+    if (!d.InTable || d.AutoInc || d.HasDefault || !values[size_t(i)].isNull() || (changed && !(*changed)[size_t(i)]))
+      continue;
+    const int col = info.IndexOf(d.Name);
+    if (col < 0)
+      continue;
+    const TColumnInfo& ci = info.Columns[col];
+    if (ci.Nullable || ci.HasDefault || ci.Identity)
+      continue;
+    throw ERequiredField(d.DisplayLabel.isEmpty() ? QStringLiteral("Doldurulması gereken bir alan boş bırakıldı.")
+                                                  : QStringLiteral("\"%1\" boş olamaz!").arg(d.DisplayLabel),
+                         d.Name);
+  }
+}
+}  // namespace
+
 void TKorQuery::WriteInsert(std::vector<QVariant>& values, const std::vector<bool>& changed)
 {
   if (ReadOnly)
@@ -1608,6 +1635,7 @@ void TKorQuery::WriteInsert(std::vector<QVariant>& values, const std::vector<boo
   const QString table = TableName();
   if (table.isEmpty())
     throw EKorError(QStringLiteral("%1: Kaydın yazılacağı tablo belli değil.").arg(Name));
+  RequireFilled(Conn(), table, *this, values, nullptr);
   QStringList cols, marks, returned;
   std::vector<int> returnedFields;
   QVariantList params;
@@ -1659,6 +1687,7 @@ void TKorQuery::WriteUpdate(std::vector<QVariant>& values, const std::vector<boo
   const QString table = TableName();
   if (k < 0 || table.isEmpty())
     throw EKorError(QStringLiteral("%1: Anahtar alanı olmayan bir kayıt güncellenemez.").arg(Name));
+  RequireFilled(Conn(), table, *this, values, &changed);
   params << old[size_t(k)];
   const int n = Conn().ExecCount(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                                      .arg(table, sets.join(QLatin1String(", ")), FieldDef(k).Name), params);

@@ -15,6 +15,17 @@ private:
 };
 
 // A statement the server refused: the server's text plus its SQLSTATE.
+// A row a dataset would write with a required column left empty: refused before anything is
+// sent, so that a screen can name the box the column is bound to. Field is the field's name.
+class ERequiredField : public EKorError {
+public:
+  ERequiredField(QString message, QString field) : EKorError(std::move(message)), m_field(std::move(field)) {}
+  const QString& Field() const noexcept { return m_field; }
+
+private:
+  QString m_field;
+};
+
 class EDatabaseError : public EKorError {
 public:
   EDatabaseError(QString message, QString sqlState, QString statement = {})

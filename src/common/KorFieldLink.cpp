@@ -51,6 +51,22 @@ TKorFieldLink::~TKorFieldLink()
     m_ds->RemoveObserver(this);
 }
 
+QString TKorFieldLink::BoundField(const QWidget* editor) const
+{
+  for (const Link& l : m_links)
+    if (l.editor == editor)
+      return l.field;
+  return {};
+}
+
+QWidget* TKorFieldLink::EditorOf(const QString& field) const
+{
+  for (const Link& l : m_links)
+    if (l.editor && l.field.compare(field, Qt::CaseInsensitive) == 0)
+      return l.editor;
+  return nullptr;
+}
+
 void TKorFieldLink::Bind(QWidget* editor, const QString& field)
 {
   m_links.append(Link{editor, field, false, {}});

@@ -28,6 +28,10 @@ public:
   void StoreEdits();
   // Where a value that does not fit its field is reported when an editor is left.
   std::function<void(const QString&)> OnError;
+  // The field an editor is bound to here, empty when none; and the dataset of the fields.
+  QString BoundField(const QWidget* editor) const;
+  QWidget* EditorOf(const QString& field) const;  // case-insensitive; null when none
+  TKorDataSet* DataSet() const { return m_ds; }
 
 private:
   struct Link {

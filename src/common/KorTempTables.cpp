@@ -139,9 +139,32 @@ void TKorDM::ForgetWorkTable(const QString& TableName)
   m_workTables.removeIf([&](const TWorkTable& t) { return t.Name.compare(sqlName, Qt::CaseInsensitive) == 0; });
 }
 
-void TKorDM::RestoreWorkTables()
+void KorInsertRows(TKorConnection& c, const QString& table, const QStringList& columns, const QList<QVariantList>& rows)
 {
   constexpr int kRowsPerInsert = 200;
+  const QString marks = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", ")) +
+                        QLatin1Char(')');
+  QStringList tuples;
+  QVariantList values;
+  const auto flush = [&] {
+    if (tuples.isEmpty())
+      return;
+    c.ExecCount(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, columns.join(QLatin1String(", ")), tuples.join(QLatin1String(", "))),
+                values);
+    tuples.clear();
+    values.clear();
+  };
+  for (const QVariantList& r : rows) {
+    values << r;
+    tuples << marks;
+    if (tuples.size() >= kRowsPerInsert)
+      flush();
+  }
+  flush();
+}
+
+void TKorDM::RestoreWorkTables()
+{
   const QList<TWorkTable> tables = m_workTables;  // a rule run by a statement below may drop one
   for (const TWorkTable& t : tables) {
     try {
@@ -160,29 +183,16 @@ void TKorDM::RestoreWorkTables()
         continue;
       // The row being typed is not stored yet: its own insert follows.
       const int typing = rows->State() == TDataSetState::dsInsert ? rows->RecNo() : -1;
-      const QString marks = QLatin1Char('(') + QStringList(names.size(), QStringLiteral("?")).join(QLatin1String(", ")) +
-                            QLatin1Char(')');
-      QStringList tuples;
-      QVariantList values;
-      const auto flush = [&] {
-        if (tuples.isEmpty())
-          return;
-        AppConnection.ExecCount(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                                    .arg(t.Name, names.join(QLatin1String(", ")), tuples.join(QLatin1String(", "))),
-                                values);
-        tuples.clear();
-        values.clear();
-      };
+      QList<QVariantList> values;
       for (int r = 0; r < rows->RecordCount(); ++r) {
         if (r == typing)
           continue;
+        QVariantList row;
         for (const int f : fields)
-          values << rows->ValueAt(r, f);
-        tuples << marks;
-        if (tuples.size() >= kRowsPerInsert)
-          flush();
+          row << rows->ValueAt(r, f);
+        values << row;
       }
-      flush();
+      KorInsertRows(AppConnection, t.Name, names, values);
     } catch (const EKorError&) {
       // Lost again: the next statement opens another session and tries once more. Otherwise
       // the other tables still come back; this one's screen meets the server's refusal.

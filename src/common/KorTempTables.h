@@ -2,8 +2,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <QList>
+#include <QVariant>
+
+class TKorConnection;
 class TKorDM;
 class TKorDataSet;
+
+// Writes rows into a table in a few statements of up to 200 rows each, values bound: a
+// screen that copies what it computed into its work table pays a statement per 200 rows,
+// not one per row. Each row holds the columns' values in order.
+void KorInsertRows(TKorConnection& c, const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
 
 // The work tables of one screen. A screen keeps one of these as a member: every table it
 // creates through it is dropped when the screen (and so the holder) is freed.

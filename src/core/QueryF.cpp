@@ -434,6 +434,15 @@ bool TFormQueryF::ActionKaydetExecute()
             break;
           return false;
         }
+        if (const auto* bos = dynamic_cast<const ERequiredField*>(&e)) {
+          // Named by the box the user fills it in, with the focus there.
+          QWidget* kutu = QueryFSrc ? QueryFSrc->EditorOf(bos->Field()) : nullptr;
+          const QString baslik = kutu ? KorKutuBasligi(kutu) : QString();
+          Prompter().Error(baslik.isEmpty() ? e.Message() : QStringLiteral("\"%1\" boş olamaz!").arg(baslik));
+          if (kutu && kutu->isVisible())
+            kutu->setFocus();
+          return false;
+        }
         Prompter().Error(db ? db->UserMessage() : e.Message());
         // Posted, and its commit refused by the server (a deferred check): nothing is
         // stored, and the new row comes back as typed, to be put right and saved again.

@@ -573,6 +573,58 @@ private slots:
     QCOMPARE(Sayac(7), QStringLiteral("00000004"));
   }
 
+  // A stored invoice opens in the same few statements whatever its number of lines, each line
+  // as stored, in its order, the grid keeping its columns.
+  void buyukFaturaAcilir()
+  {
+    const auto ac = [&](int fis, int satir) {
+      Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF, KIMLIK_REF, BIRIM_REF, CARI_REF, DEPO_REF, "
+                          "DOKTOR_REF, TRH) VALUES (?, ?, 7, ?, 100, 50, ?, 1, ?, '2026-12-12')"),
+           {fis, QStringLiteral("%1").arg(fis, 8, 10, QLatin1Char('0')), kKabul, kKabul, kDoktor});
+      // Stored out of key order: the line number decides.
+      Exec(QStringLiteral("INSERT INTO TBL_FATURA_SATIR (REF, FISREF, SATIR, STKOD, STACIK, TUR, MIKTAR, BIRIM, FIYAT, IND, KDV, "
+                          "ARATOP, TOP_IND, TOP_KDV, TOPLAM, TARIH, ACK1) SELECT ? * 10000 + g, ?, ? + 1 - g, 'K' || g, 'Hizmet ' || g, "
+                          "7, 2.5, 'KUTU/ADET/PAKET', g, 10, 8, 2 * g, 0.2 * g, 0.144 * g, 1.944 * g, "
+                          "timestamp '2026-12-01 23:30' + g * interval '1 day', 'açıklama ' || g FROM generate_series(1, ?) g"),
+           {fis, fis, satir, satir});
+      m_dm->SyncKeySequences();
+      TFakePrompter p;
+      TFormKurumFaturaF f;
+      f.FaturaTuru = 7;
+      f.Temizle(true);
+      f.show();
+      auto* grid = f.findChild<QTableView*>(QStringLiteral("GridSatir"));
+      const int kodSutunu = f.QSatir.FindField(QStringLiteral("STKOD"));
+      const int genislik = grid ? grid->columnWidth(kodSutunu) : -1;
+      int sayi = 0;
+      m_dm->AppConnection.StatementRecorder = [&](const QString&) { ++sayi; };
+      const auto birak = qScopeGuard([&] { m_dm->AppConnection.StatementRecorder = nullptr; });
+      f.FormDegis(fis);
+      m_dm->AppConnection.StatementRecorder = nullptr;
+      if (grid)
+        [&] { QCOMPARE(grid->columnWidth(kodSutunu), genislik); }();
+      [&] {
+        QCOMPARE(f.QSatir.RecordCount(), satir);
+        QCOMPARE(Ekran(f, QStringLiteral("STKOD")).first().toString(), QStringLiteral("K%1").arg(satir));
+        QCOMPARE(Ekran(f, QStringLiteral("STKOD")).last().toString(), QStringLiteral("K1"));
+        QCOMPARE(Ekran(f, QStringLiteral("MIKTAR")).first().toInt(), 3);  // rounded as before: 2.5 to 3
+        QCOMPARE(Ekran(f, QStringLiteral("BIRIM")).first().toString(), QStringLiteral("KUTU/ADET/PAKET"));
+        QCOMPARE(Ekran(f, QStringLiteral("TARIH")).last().toDate(), QDate(2026, 12, 2));
+        QCOMPARE(Ekran(f, QStringLiteral("ARATOP")).last().toDouble(), 2.0);
+        QCOMPARE(Ekran(f, QStringLiteral("ACK1")).last().toString(), QStringLiteral("açıklama 1"));
+        QCOMPARE(Ekran(f, QStringLiteral("LINE")).first().toInt(), 1);
+        QCOMPARE(f.SatirRef, fis * 10000 + satir);
+      }();
+      return sayi;
+    };
+    const int az = ac(820, 3);
+    if (QTest::currentTestFailed())
+      return;
+    const int cok = ac(821, 1000);
+    QCOMPARE(cok, az);
+    QVERIFY2(cok <= 30, qPrintable(QString::number(cok)));
+  }
+
   // "İndirim %" reaches every line; the header's own discount stays 0, so nothing is taken twice.
   void indirim()
   {

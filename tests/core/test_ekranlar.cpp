@@ -12,6 +12,7 @@
 #include "DM.h"
 #include "DemoData.h"
 #include "FakeUser.h"
+#include "HamIleti.h"
 #include "KorBars.h"
 #include "KorStil.h"
 #include "LoginF.h"
@@ -220,6 +221,28 @@ QStringList Kusurlar(QWidget* screen, QWidget* top, const QSize& Alan = {})
           k << QStringLiteral("%1: tutar noktalı: %2 (sütun \"%3\")").arg(ad, t, baslik);
           break;
         }
+        // A day column that shows the stored midnight.
+        static const QRegularExpression gece(QStringLiteral("^[0-9]{2}\\.[0-9]{2}\\.[0-9]{4} 00:00(:00)?$"));
+        if (gece.match(t).hasMatch()) {
+          k << QStringLiteral("%1: gün sütununda saat: %2 (sütun \"%3\")").arg(ad, t, baslik);
+          break;
+        }
+      }
+      // A column left at the grid's default width while its values need more: cut.
+      if (h && h->sectionSize(c) == h->defaultSectionSize() && h->sectionResizeMode(c) == QHeaderView::Interactive &&
+          c != m->columnCount() - 1) {
+        int en = 0;
+        for (int r = 0; r < std::min(m->rowCount(), 40); ++r) {
+          const QModelIndex i = m->index(r, c);
+          auto* d = qobject_cast<QStyledItemDelegate*>(v->itemDelegateForIndex(i));
+          const QString t = d ? d->displayText(i.data(), v->locale()) : i.data().toString();
+          en = std::max(en, v->fontMetrics().horizontalAdvance(t) + 8);
+        }
+        if (en > h->sectionSize(c))
+          k << QStringLiteral("%1: \"%2\" sütunu varsayılan genişlikte kalmış, değerleri kesik (%3 < %4)")
+                   .arg(ad, baslik.isEmpty() ? QString::number(c) : baslik)
+                   .arg(h->sectionSize(c))
+                   .arg(en);
       }
     }
   }
@@ -326,6 +349,26 @@ private slots:
         const QSize alan = scroll ? scroll->maximumViewportSize() : page->size();
         for (const QString& k : Kusurlar(screen, &w, alan))
           kusurlar << QStringLiteral("%1 (%2): %3").arg(cls, ne, k);
+        // A list once more after its own search, with rows in it.
+        for (const char* bul : {"ActionBul", "ActionKayitBul", "ActionYenile", "ActionListe", "ActionAra"}) {
+          QAction* a = screen->findChild<QAction*>(QLatin1String(bul));
+          if (!a || !a->isEnabled() || !screen->isVisible())
+            continue;
+          p.Messages.clear();
+          try {
+            a->trigger();
+          } catch (const std::exception& e) {
+            p.Messages << QStringLiteral("error: ") + QString::fromUtf8(e.what());
+          }
+          QCoreApplication::sendPostedEvents();
+          // "Nothing found" is told as an error by some lists: only a raw text is a fault.
+          for (const QString& m : std::as_const(p.Messages))
+            if (HamIleti(m))
+              kusurlar << QStringLiteral("%1 (%2): aranırken ham ileti: %3").arg(cls, ne, m);
+          for (const QString& k : Kusurlar(screen, &w, alan))
+            kusurlar << QStringLiteral("%1 (%2, aradıktan sonra): %3").arg(cls, ne, k);
+          break;
+        }
         w.ActionPencereyiKapatExecute();
         Bekle(20);
         if (w.FormControl->count() > sayfa && w.FormControl->widget(w.FormControl->count() - 1) == page)
@@ -354,7 +397,10 @@ private slots:
         kusurlar << QStringLiteral("%1 açıldı: açılmayanlar listesinden çıkarın").arg(it.key());
     if (!acilmayan.isEmpty())
       kusurlar << QStringLiteral("%1 ekran açılmadı: %2").arg(acilmayan.size()).arg(acilmayan.join(QLatin1String(", ")));
-    QVERIFY2(kusurlar.isEmpty(), qPrintable(QLatin1Char('\n') + kusurlar.join(QLatin1Char('\n'))));
+    // One line each: a long list is not cut as a test's message is.
+    for (const QString& k : std::as_const(kusurlar))
+      qWarning("kusur: %s", qPrintable(k));
+    QVERIFY2(kusurlar.isEmpty(), qPrintable(QStringLiteral("%1 kusur, yukarıda").arg(kusurlar.size())));
   }
 };
 
