@@ -1,6 +1,9 @@
 #include "KorGridHeader.h"
 
+#include <QAbstractItemView>
 #include <QFontMetrics>
+#include <QStyledItemDelegate>
+#include <algorithm>
 #include <QEvent>
 #include <QHash>
 #include <QStyle>
@@ -73,10 +76,33 @@ void TKorGridHeader::FitCaptions()
   for (int i = 0; i < count(); ++i) {
     if (isSectionHidden(i) || sectionResizeMode(i) != QHeaderView::Interactive)
       continue;
-    const int need = CaptionWidth(i);
+    int need = CaptionWidth(i);
+    // A column its list gave no width of its own (it stands at the default) fits its usual
+    // values as well: the first rows as the grid writes them, up to a bound.
+    if (sectionSize(i) == defaultSectionSize() && !(stretchLastSection() && i == count() - 1))
+      need = std::max(need, ValuesWidth(i));
     if (sectionSize(i) < need)
       resizeSection(i, need);
   }
+}
+
+int TKorGridHeader::ValuesWidth(int i) const
+{
+  constexpr int kRows = 40, kMost = 400;
+  const auto* view = qobject_cast<const QAbstractItemView*>(parentWidget());
+  const QAbstractItemModel* m = model();
+  if (!view || !m)
+    return 0;
+  const QFontMetrics fm(view->font());
+  int w = 0;
+  for (int r = 0; r < std::min(m->rowCount(), kRows); ++r) {
+    const QModelIndex x = m->index(r, i);
+    auto* d = qobject_cast<QStyledItemDelegate*>(view->itemDelegateForIndex(x));
+    const QString t = d ? d->displayText(x.data(), view->locale()) : x.data().toString();
+    w = std::max(w, fm.horizontalAdvance(t));
+  }
+  // The cell's own margins on both sides, as the style draws them.
+  return w == 0 ? 0 : std::min(kMost, w + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 3));
 }
 
 // What the measured size depends on: the font, the captions of the shown sections and the

@@ -15,6 +15,7 @@ public:
   void setModel(QAbstractItemModel* model) override;
   // The width the caption of the section needs.
   int CaptionWidth(int logicalIndex) const;
+  int ValuesWidth(int logicalIndex) const;  // the widest text of the first rows, with the cell's margins
 
 protected:
   void changeEvent(QEvent* e) override;
