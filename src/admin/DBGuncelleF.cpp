@@ -494,8 +494,8 @@ void TFormDBGuncelleF::ActionRunSQLExecute()
       Prompter().Info(QString::number(n) + QStringLiteral(" kayıt işlem gördü!"));
     } catch (const EKorError& e) {
       HideProgressMessage();
-      Log(QStringLiteral("Hata: ") + e.Message());
-      Prompter().Error(e.Message());
+      Log(QStringLiteral("Hata: ") + KorAdminMessage(e));
+      Prompter().Error(KorAdminMessage(e));
     }
   }
   DM->AppConnection.ForgetTableInfo();
