@@ -372,6 +372,14 @@ bool TFormSQLForm::AcikIslemiBitir()
   return true;
 }
 
+void TFormSQLForm::done(int r)
+{
+  // Esc ends a console in a window of its own without a close: the same question first.
+  if (!AcikIslemiBitir())
+    return;
+  TFormOrj::done(r);
+}
+
 void TFormSQLForm::closeEvent(QCloseEvent* e)
 {
   if (!AcikIslemiBitir()) {

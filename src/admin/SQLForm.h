@@ -74,6 +74,7 @@ protected:
   void FormCreate() override;
   bool eventFilter(QObject* o, QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void done(int r) override;  // Esc on the console in a window of its own
 
 private:
   QString Metin() const;  // the selection, or the whole editor

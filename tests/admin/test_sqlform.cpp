@@ -387,11 +387,14 @@ private slots:
     QTest::addColumn<bool>("failed");
     QTest::addColumn<bool>("closed");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("Evet: commit") << 1 << false << true << "x";
-    QTest::newRow("Hayır: rollback") << 0 << false << true << "bir";
-    QTest::newRow("Vazgeç: stays") << -1 << false << false << "bir";
-    QTest::newRow("failed, yes: rollback") << 1 << true << true << "bir";
-    QTest::newRow("failed, no: stays") << 0 << true << false << "bir";
+    QTest::addColumn<bool>("esc");  // Esc in the editor rather than the window's close
+    QTest::newRow("Evet: commit") << 1 << false << true << "x" << false;
+    QTest::newRow("Hayır: rollback") << 0 << false << true << "bir" << false;
+    QTest::newRow("Vazgeç: stays") << -1 << false << false << "bir" << false;
+    QTest::newRow("failed, yes: rollback") << 1 << true << true << "bir" << false;
+    QTest::newRow("failed, no: stays") << 0 << true << false << "bir" << false;
+    QTest::newRow("Esc, Evet: commit") << 1 << false << true << "x" << true;
+    QTest::newRow("Esc, Vazgeç: stays") << -1 << false << false << "bir" << true;
   }
   void closingAsksAboutTheOpenTransaction()
   {
@@ -399,6 +402,7 @@ private slots:
     QFETCH(bool, failed);
     QFETCH(bool, closed);
     QFETCH(QString, stored);
+    QFETCH(bool, esc);
     TFakePrompter p;
     auto f = Open(QStringLiteral("BEGIN"));
     F9(*f);
@@ -411,7 +415,14 @@ private slots:
     QVERIFY2(f->DegisiklikVar(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
     p.Messages.clear();
     p.Answers = {answer};
-    QCOMPARE(f->close(), closed);
+    if (esc) {
+      QVERIFY(EtkinPencere(f.get()));
+      f->MemoSQL->setFocus();
+      QTest::keyClick(f->MemoSQL, Qt::Key_Escape);
+      QCOMPARE(f->isVisible(), !closed);
+    } else {
+      QCOMPARE(f->close(), closed);
+    }
     QCOMPARE(p.Messages.size(), 1);
     QVERIFY(p.Last().startsWith(QStringLiteral("confirm: SQL Destek Penceresinde açık bir işlem (transaction) var")));
     QCOMPARE(p.Last().contains(QStringLiteral("Evet: değişiklikler kaydedilsin (COMMIT).")), !failed);
