@@ -529,9 +529,9 @@ bool TFormDBGuncelleF::TumunuSil(const TSilme& s, const std::function<QList<TNes
     try {
       DM->AppConnection.Exec(n.Komut);
     } catch (const EKorError& e) {
-      MemoResult->appendPlainText(QStringLiteral("HATA OLUŞTU: ") + e.Message());
+      MemoResult->appendPlainText(QStringLiteral("HATA OLUŞTU: ") + KorAdminMessage(e));
       HideProgressMessage();
-      if (!Prompter().Confirm(QStringLiteral("HATA OLUŞTU: ") + e.Message() +
+      if (!Prompter().Confirm(QStringLiteral("HATA OLUŞTU: ") + KorAdminMessage(e) +
                               QStringLiteral("\n\nDiğer işlemlere devam edilsin mi?")))
         return false;
     }

@@ -56,6 +56,8 @@ QString EDatabaseError::Sentence() const
     return QStringLiteral("Komutta adı geçen alan (sütun) tabloda yok.");
   if (st == QLatin1String("42883"))
     return QStringLiteral("Komutta adı geçen fonksiyon ya da işleç bu türlerle veritabanında yok.");
+  if (st == QLatin1String("2BP01"))
+    return QStringLiteral("Başka nesneler buna bağlı olduğu için kaldırılamadı.");
   if (st == QLatin1String("25P02"))
     return QStringLiteral("Açık işlem önceki bir hata yüzünden durdu: geri alınana (ROLLBACK) kadar yeni komut çalışmaz.");
   if (st == QLatin1String("25006"))
