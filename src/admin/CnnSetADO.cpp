@@ -70,6 +70,15 @@ void WriteFileWhole(const QString& fileName, const QByteArray& bytes, bool owner
     throw EKorError(QStringLiteral("%1 dosyası yazılamadı: %2").arg(fileName, f.errorString()));
 }
 
+// Which server a session takes: as chosen, or the one that takes writes when several are
+// named, written out so that a file read elsewhere says it too.
+QString SessionAttrs(const TConnectionValues& v)
+{
+  if (!v.TargetSessionAttrs.isEmpty())
+    return v.TargetSessionAttrs;
+  return KorServerList(v.Host).size() > 1 ? QStringLiteral("read-write") : QString();
+}
+
 // The settings file: section Connection as the start-up reads it; the file's other
 // sections stay as they were.
 QByteArray SettingsFileText(const QString& fileName, const TConnectionValues& v)
@@ -98,6 +107,8 @@ QByteArray SettingsFileText(const QString& fileName, const TConnectionValues& v)
         << QStringLiteral("User=") + EncryptStringHex(v.User, pass)
         << QStringLiteral("Password=") + EncryptStringHex(v.Password, pass)
         << QStringLiteral("Database=") + EncryptStringHex(v.Database, pass);
+  if (const QString attrs = SessionAttrs(v); !attrs.isEmpty())
+    lines << QStringLiteral("TargetSessionAttrs=") + attrs;
   if (!kept.isEmpty())
     lines << QString() << kept;
   return (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8();
@@ -118,6 +129,8 @@ QString DataLinkInitString(const TConnectionValues& v)
   else
     s += KorConnectPair(QStringLiteral("Password"), v.Password) + KorConnectPair(QStringLiteral("User ID"), v.User);
   s += KorConnectPair(QStringLiteral("Initial Catalog"), v.Database) + KorConnectPair(QStringLiteral("Data Source"), v.Host);
+  if (const QString attrs = SessionAttrs(v); !attrs.isEmpty())
+    s += KorConnectPair(QStringLiteral("target_session_attrs"), attrs);
   return s;
 }
 
@@ -172,8 +185,17 @@ TFormCnnSet_ADO::TFormCnnSet_ADO(QWidget* owner) : TFormOrj(owner), m_cnn(std::m
   if (!self.isEmpty() && self != QLatin1String("localhost"))
     EditServer->addItem(self);
   EditServer->setCurrentText(QStringLiteral("localhost"));
-  EditServer->setToolTip(QStringLiteral("Sunucu adı ya da adresi; varsayılan dışındaki bir port için \"sunucu:port\""));
+  EditServer->setToolTip(QStringLiteral("Sunucu adı ya da adresi; varsayılan dışındaki bir port için \"sunucu:port\"; "
+                                        "yedek (standby) sunucusu olan merkezde ikisi virgülle: \"ana:5432,yedek:5432\""));
   sf->addRow(QStringLiteral("Sunucu"), EditServer);
+  EditTargetSessionAttrs = new QComboBox(server);
+  EditTargetSessionAttrs->setObjectName(QStringLiteral("EditTargetSessionAttrs"));
+  EditTargetSessionAttrs->setEditable(true);
+  for (const char* v : {"", "read-write", "any", "primary", "standby", "prefer-standby", "read-only"})
+    EditTargetSessionAttrs->addItem(QLatin1String(v));
+  EditTargetSessionAttrs->setToolTip(QStringLiteral("Birden çok sunucu yazıldığında hangisine bağlanılacağı "
+                                                    "(target_session_attrs); boş: kayıt alan sunucu (read-write)"));
+  sf->addRow(QStringLiteral("Bağlanılacak sunucu"), EditTargetSessionAttrs);
   EditAuthType = new QComboBox(server);
   EditAuthType->setObjectName(QStringLiteral("EditAuthType"));
   EditAuthType->addItem(QStringLiteral("Sunucunun kendi yetkilendirmesi (kullanıcı ve şifre yok)"));
@@ -281,6 +303,7 @@ TConnectionValues TFormCnnSet_ADO::Values(const QString& database) const
   v.ServerType = QStringLiteral("PostgreSQL");
   v.AuthType = EditAuthType->currentIndex() == 0 ? 0 : 1;
   v.Host = EditServer->currentText().trimmed();
+  v.TargetSessionAttrs = EditTargetSessionAttrs->currentText().trimmed();
   v.Database = database;
   v.User = EditUser->text().trimmed();
   v.Password = EditPassword->text();
@@ -468,6 +491,7 @@ void TFormCnnSet_ADO::SetBoxes(const TConnectionValues& v)
   if (EditServer->findText(v.Host) < 0)
     EditServer->addItem(v.Host);
   EditServer->setCurrentText(v.Host);
+  EditTargetSessionAttrs->setCurrentText(v.TargetSessionAttrs);
   EditAuthType->setCurrentIndex(v.AuthType == 0 ? 0 : 1);
   EditUser->setText(v.User);
   EditPassword->setText(v.Password);
@@ -487,8 +511,13 @@ bool TFormCnnSet_ADO::LoadSettings()
     TConnectionValues v;
     if (QFileInfo(file).suffix().toUpper() != QLatin1String("INI")) {
       v = ReadConnectionFile(file);
-      if (v.Port > 0)
-        v.Host += QStringLiteral(":%1").arg(v.Port);
+      if (v.Port > 0) {
+        // The box shows each server with its port.
+        QStringList servers;
+        for (const TServerAddress& a : KorServerList(v.Host))
+          servers << QStringLiteral("%1:%2").arg(a.Host).arg(a.Port > 0 ? a.Port : v.Port);
+        v.Host = servers.isEmpty() ? QStringLiteral(":%1").arg(v.Port) : servers.join(QLatin1Char(','));
+      }
     } else {
       const TIniFile ini(file);
       if (!ini.Valid())
@@ -513,6 +542,7 @@ bool TFormCnnSet_ADO::LoadSettings()
         v.AuthType = 1;
       v.User = secret("User", kDefaultUser);
       v.Password = secret("Password", QString());
+      v.TargetSessionAttrs = ini.ReadString(kSection, QStringLiteral("TargetSessionAttrs"), QString()).trimmed();
     }
     SetBoxes(v);
     return true;

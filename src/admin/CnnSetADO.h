@@ -23,7 +23,10 @@ public:
   explicit TFormCnnSet_ADO(QWidget* owner = nullptr);
   ~TFormCnnSet_ADO() override;
 
-  QComboBox* EditServer = nullptr;    // "server" or "server:port"
+  QComboBox* EditServer = nullptr;    // "server" or "server:port", several separated by commas (a standby)
+  // Which of several servers a session takes (libpq's target_session_attrs); empty: the
+  // one that takes writes when several are named.
+  QComboBox* EditTargetSessionAttrs = nullptr;
   QComboBox* EditAuthType = nullptr;  // 0: the server's own, 1: user and password
   QLineEdit* EditUser = nullptr;
   QLineEdit* EditPassword = nullptr;

@@ -494,8 +494,8 @@ void TFormDBGuncelleF::ActionRunSQLExecute()
       Prompter().Info(QString::number(n) + QStringLiteral(" kayıt işlem gördü!"));
     } catch (const EKorError& e) {
       HideProgressMessage();
-      Log(QStringLiteral("Hata: ") + e.Message());
-      Prompter().Error(e.Message());
+      Log(QStringLiteral("Hata: ") + KorAdminMessage(e));
+      Prompter().Error(KorAdminMessage(e));
     }
   }
   DM->AppConnection.ForgetTableInfo();
@@ -529,9 +529,9 @@ bool TFormDBGuncelleF::TumunuSil(const TSilme& s, const std::function<QList<TNes
     try {
       DM->AppConnection.Exec(n.Komut);
     } catch (const EKorError& e) {
-      MemoResult->appendPlainText(QStringLiteral("HATA OLUŞTU: ") + e.Message());
+      MemoResult->appendPlainText(QStringLiteral("HATA OLUŞTU: ") + KorAdminMessage(e));
       HideProgressMessage();
-      if (!Prompter().Confirm(QStringLiteral("HATA OLUŞTU: ") + e.Message() +
+      if (!Prompter().Confirm(QStringLiteral("HATA OLUŞTU: ") + KorAdminMessage(e) +
                               QStringLiteral("\n\nDiğer işlemlere devam edilsin mi?")))
         return false;
     }

@@ -18,8 +18,11 @@ QString PgConnInfo(const TConnectParams& p)
   QStringList parts;
   if (!p.Host.isEmpty())
     parts << QStringLiteral("host=") + Quoted(p.Host);
-  if (p.Port > 0)
-    parts << QStringLiteral("port=") + Quoted(QString::number(p.Port));
+  if (!p.PortText().isEmpty())
+    parts << QStringLiteral("port=") + Quoted(p.PortText());
+  // With a standby named too, the programs go to the server that takes writes, as the desks do.
+  if (!p.TargetSessionAttrs.isEmpty())
+    parts << QStringLiteral("target_session_attrs=") + Quoted(p.TargetSessionAttrs);
   if (!p.User.isEmpty())
     parts << QStringLiteral("user=") + Quoted(p.User);
   parts << QStringLiteral("dbname=") + Quoted(p.Database);

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QHeaderView>
 #include <QMenu>
@@ -321,6 +322,71 @@ TFormSQLForm::TFormSQLForm(QWidget* parent) : TFormOrj(parent)
 TFormSQLForm::~TFormSQLForm()
 {
   ADOQuery1.Close();
+  // Gone without its close (freed with the program's window): what was not committed
+  // is rolled back rather than left holding its rows.
+  if (DM && DM->ConsoleConnection.ServerTransactionOpen()) {
+    try {
+      DM->ConsoleConnection.ExecCount(QStringLiteral("ROLLBACK"));
+    } catch (const EKorError&) {
+    }
+  }
+}
+
+bool TFormSQLForm::DegisiklikVar()
+{
+  return DM && DM->ConsoleConnection.ServerTransactionOpen();
+}
+
+bool TFormSQLForm::AcikIslemiBitir()
+{
+  if (!DegisiklikVar())
+    return true;
+  TKorConnection& cnn = DM->ConsoleConnection;
+  QString komut;
+  if (cnn.InFailedTransaction()) {
+    // A failed statement aborted it: only a rollback is left.
+    if (!Prompter().Confirm(QStringLiteral("SQL Destek Penceresinde açık bir işlem (transaction) var ve bir hata yüzünden "
+                                           "durdu; değişiklikleri kaydedilemez. İşlem geri alınıp (ROLLBACK) pencere "
+                                           "kapatılsın mı?")))
+      return false;
+    komut = QStringLiteral("ROLLBACK");
+  } else {
+    const int r = Prompter().YesNoCancel(QStringLiteral("SQL Destek Penceresinde açık bir işlem (transaction) var.\n"
+                                                        "Evet: değişiklikler kaydedilsin (COMMIT).\n"
+                                                        "Hayır: değişiklikler geri alınsın (ROLLBACK).\n"
+                                                        "Vazgeç: pencere açık kalsın."));
+    if (r < 0)
+      return false;
+    komut = r == 1 ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK");
+  }
+  try {
+    Log(QLatin1Char('"') + komut + QStringLiteral("\" çalıştırılıyor. "));
+    cnn.ExecCount(komut);
+  } catch (const EKorError& e) {
+    // The server ended the transaction with its refusal (a check at COMMIT): the console
+    // stays, showing why.
+    Log(QStringLiteral("HATA OLUŞTU: ") + KorAdminMessage(e));
+    Prompter().Error(KorAdminMessage(e));
+    return false;
+  }
+  return true;
+}
+
+void TFormSQLForm::done(int r)
+{
+  // Esc ends a console in a window of its own without a close: the same question first.
+  if (!AcikIslemiBitir())
+    return;
+  TFormOrj::done(r);
+}
+
+void TFormSQLForm::closeEvent(QCloseEvent* e)
+{
+  if (!AcikIslemiBitir()) {
+    e->ignore();
+    return;
+  }
+  TFormOrj::closeEvent(e);
 }
 
 void TFormSQLForm::FormCreate()
@@ -348,7 +414,7 @@ bool TFormSQLForm::eventFilter(QObject* o, QEvent* e)
     try {
       ADOQuery1.CheckBrowseMode();
     } catch (const EKorError& ex) {
-      Prompter().Error(ex.Message());
+      Prompter().Error(KorAdminMessage(ex));
     }
   }
   return alindi;
@@ -496,9 +562,9 @@ void TFormSQLForm::CalistirExecute()
       Prompter().Info(QString::number(n) + QStringLiteral(" kayıt işlem gördü!\r"));
     }
   } catch (const EKorError& e) {
-    Log(QStringLiteral("HATA OLUŞTU: ") + e.Message());
+    Log(QStringLiteral("HATA OLUŞTU: ") + KorAdminMessage(e));
     HideProgressMessage();
-    Prompter().Error(e.Message());
+    Prompter().Error(KorAdminMessage(e));
   }
   HideProgressMessage();
 }
@@ -519,7 +585,7 @@ void TFormSQLForm::ActionRunScriptExecute()
       Log(QString::number(n) + QStringLiteral(" kayıt işlem gördü!\r"));
     } catch (const EKorError& e) {
       // One refused statement does not stop the script.
-      Log(QStringLiteral("HATA OLUŞTU: (") + e.Message() + QStringLiteral(")\r"));
+      Log(QStringLiteral("HATA OLUŞTU: (") + KorAdminMessage(e) + QStringLiteral(")\r"));
     }
   }
   if (ADOQuery1.Connection)
@@ -569,8 +635,8 @@ void TFormSQLForm::ActionTableStatusExecute()
   try {
     SorguAc(sql);
   } catch (const EKorError& e) {
-    Log(QStringLiteral("HATA OLUŞTU: ") + e.Message());
-    Prompter().Error(e.Message());
+    Log(QStringLiteral("HATA OLUŞTU: ") + KorAdminMessage(e));
+    Prompter().Error(KorAdminMessage(e));
   }
 }
 

@@ -66,9 +66,15 @@ public:
   // True when the listed rows may be edited: they are one table's columns with its key.
   bool SonucDuzenlenebilir() const { return m_editable; }
 
+  // A transaction typed into the console (BEGIN …) is still open on its session: closing
+  // the console asks whether to commit or roll it back, so its locks never outlive it.
+  bool DegisiklikVar() override;
+
 protected:
   void FormCreate() override;
   bool eventFilter(QObject* o, QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void done(int r) override;  // Esc on the console in a window of its own
 
 private:
   QString Metin() const;  // the selection, or the whole editor
@@ -79,5 +85,7 @@ private:
   void HazirScript(const QString& text);
   QStringList KullaniciTablolari();
   TKorConnection& Konsol();
+  // Asks about an open transaction and ends it as answered; false: the console stays.
+  bool AcikIslemiBitir();
   bool m_editable = false;
 };

@@ -4,6 +4,7 @@
 #include "KorGirdi.h"
 
 #include <QAtomicInt>
+#include <algorithm>
 #include <QLocale>
 #include <QMap>
 #include <cmath>
@@ -138,14 +139,61 @@ QList<std::pair<QString, QString>> KorConnectPairs(const QString& text)
   return pairs;
 }
 
+QList<TServerAddress> KorServerList(const QString& text)
+{
+  QList<TServerAddress> list;
+  for (const QString& piece : text.split(QLatin1Char(','))) {
+    const QString t = piece.trimmed();
+    if (t.isEmpty())
+      continue;
+    bool digits = false;
+    const int port = t.toInt(&digits);
+    // The older "server,port": a number after a host without a port is that host's port.
+    if (digits && !list.isEmpty() && list.last().Port == 0) {
+      list.last().Port = port;
+      continue;
+    }
+    TServerAddress a{t, 0};
+    if (t.startsWith(QLatin1Char('/'))) {
+      // A socket folder with its port written after it ("/run/postgresql:5433").
+      const qsizetype at = t.lastIndexOf(QLatin1Char(':'));
+      bool ok = false;
+      const int p = at > 0 ? t.mid(at + 1).toInt(&ok) : 0;
+      if (ok) {
+        a.Port = p;
+        a.Host = t.left(at);
+      }
+    } else {
+      // "[::1]:5433" for an address with colons of its own; otherwise one colon at most.
+      const qsizetype close = t.startsWith(QLatin1Char('[')) ? t.indexOf(QLatin1Char(']')) : -1;
+      const qsizetype at = close > 0 ? (t.mid(close + 1).startsWith(QLatin1Char(':')) ? close + 1 : -1)
+                                     : (t.count(QLatin1Char(':')) == 1 ? t.indexOf(QLatin1Char(':')) : -1);
+      bool ok = false;
+      const int p = at > 0 ? t.mid(at + 1).toInt(&ok) : 0;
+      if (ok) {
+        a.Port = p;
+        a.Host = t.left(at);
+      }
+      if (close > 0)
+        a.Host = a.Host.mid(1, close - 1);
+    }
+    list.append(a);
+  }
+  return list;
+}
+
 TConnectParams TConnectParams::Parse(const QString& connectString)
 {
   TConnectParams p;
+  QString hosts;
+  QString ports;
   for (const auto& [key, value] : KorConnectPairs(connectString)) {
     if (key == QLatin1String("host"))
-      p.Host = value;
+      hosts = value;
     else if (key == QLatin1String("port"))
-      p.Port = value.toInt();
+      ports = value;
+    else if (key == QLatin1String("target_session_attrs"))
+      p.TargetSessionAttrs = value.trimmed();
     else if (key == QLatin1String("dbname") || key == QLatin1String("database"))
       p.Database = value;
     else if (key == QLatin1String("user"))
@@ -153,19 +201,42 @@ TConnectParams TConnectParams::Parse(const QString& connectString)
     else if (key == QLatin1String("password"))
       p.Password = value;
   }
-  // "server:port" and the older "server,port" both name a port.
-  for (QChar sep : {QLatin1Char(','), QLatin1Char(':')}) {
-    const int at = p.Host.lastIndexOf(sep);
-    if (p.Port == 0 && at > 0 && !p.Host.startsWith(QLatin1Char('/'))) {
-      bool ok = false;
-      const int port = p.Host.mid(at + 1).toInt(&ok);
-      if (ok) {
-        p.Port = port;
-        p.Host = p.Host.left(at);
-      }
-    }
+  const QList<TServerAddress> servers = KorServerList(hosts);
+  QList<int> given;  // the port value: one for every host, or one each
+  for (const QString& v : ports.split(QLatin1Char(','), Qt::SkipEmptyParts))
+    given << v.trimmed().toInt();
+  QStringList names;
+  QList<int> each;
+  for (qsizetype i = 0; i < servers.size(); ++i) {
+    names << servers[i].Host;
+    int port = servers[i].Port;
+    if (port == 0 && given.size() == servers.size())
+      port = given[i];
+    else if (port == 0 && given.size() == 1)
+      port = given[0];
+    each << port;
   }
+  p.Host = names.join(QLatin1Char(','));
+  if (servers.isEmpty()) {
+    p.Port = given.size() == 1 ? given[0] : 0;
+  } else if (std::all_of(each.begin(), each.end(), [&](int v) { return v == each[0]; })) {
+    p.Port = each[0];
+  } else {
+    QStringList texts;
+    for (const int v : each)
+      texts << (v > 0 ? QString::number(v) : QString());  // an empty place: libpq's default port
+    p.Ports = texts.join(QLatin1Char(','));
+  }
+  if (p.TargetSessionAttrs.isEmpty() && servers.size() > 1)
+    p.TargetSessionAttrs = QStringLiteral("read-write");
   return p;
+}
+
+QString TConnectParams::PortText() const
+{
+  if (!Ports.isEmpty())
+    return Ports;
+  return Port > 0 ? QString::number(Port) : QString();
 }
 
 TKorConnection::TKorConnection(const QString& purpose)
@@ -185,6 +256,7 @@ void TKorConnection::SetConnectionString(const QString& s)
   if (Connected())
     Close();
   m_connectString = s;
+  m_writesWanted = false;
 }
 
 QString TKorConnection::PasswordVerifier(const QString& role, const QString& password)
@@ -226,8 +298,7 @@ void TKorConnection::Open()
   QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                                    : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
   db.setHostName(p.Host);
-  if (p.Port > 0)
-    db.setPort(p.Port);
+  db.setPort(p.Ports.isEmpty() && p.Port > 0 ? p.Port : -1);
   db.setDatabaseName(p.Database);
   db.setUserName(p.User);
   db.setPassword(p.Password);
@@ -242,8 +313,23 @@ void TKorConnection::Open()
                         .arg(DeadNetworkSeconds / 3)
                         .arg(DeadNetworkSeconds / 6)
                         .arg(DeadNetworkSeconds * 1000);
+  if (!p.Ports.isEmpty())
+    options += QStringLiteral(";port=") + p.Ports;
+  // A standby met once (it refused a write): from then on only a server that takes writes.
+  QString attrs = p.TargetSessionAttrs;
+  if (m_writesWanted && attrs != QLatin1String("primary"))
+    attrs = QStringLiteral("read-write");
+  if (!attrs.isEmpty())
+    options += QStringLiteral(";target_session_attrs=") + attrs;
+  // No statement waits for ever on a row another session holds (a console's open
+  // transaction, a desk stopped in a debugger): it is refused and told instead.
+  QString serverOptions;
+  if (LockTimeout > 0)
+    serverOptions += QStringLiteral("-c lock_timeout=%1").arg(LockTimeout * 1000);
   if (CommandTimeout > 0)
-    options += QStringLiteral(";options='-c statement_timeout=%1'").arg(CommandTimeout * 1000);
+    serverOptions += QStringLiteral(" -c statement_timeout=%1").arg(CommandTimeout * 1000);
+  if (!serverOptions.isEmpty())
+    options += QStringLiteral(";options='%1'").arg(serverOptions.trimmed());
   db.setConnectOptions(options);
   if (!db.open()) {
     const QSqlError err = db.lastError();
@@ -355,11 +441,77 @@ void TKorConnection::RaiseLost(const QString& sql, bool wasInTransaction, const 
 
 bool TKorConnection::LostWith(const QSqlError& err) const
 {
-  // The server going away (a restart, a broken network) reaches the driver as an error
-  // without a state: every refusal of the server itself carries one.
+  // Only the session itself says it is gone: the client library marks it bad, or the
+  // server's state names a connection failure or its own shutdown. An error without a
+  // state is the driver's (an empty statement, a result it could not take): the session
+  // and its transaction are still there.
   const QString state = err.nativeErrorCode();
-  return SessionBroken() || state.isEmpty() || state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
-         state == QLatin1String("57P02") || state == QLatin1String("57P03");
+  return SessionBroken() || state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
+         state == QLatin1String("57P02") || state == QLatin1String("57P03") || StandbyRefused(err);
+}
+
+bool TKorConnection::ReadOnlyServer() const
+{
+  PGconn* c = pgHandle(Database());
+  if (!c)
+    return false;
+  // Both are reported by the server to the session as they change (a promotion, too).
+  auto on = [c](const char* name) {
+    const char* v = PQparameterStatus(c, name);
+    return v && qstrcmp(v, "on") == 0;
+  };
+  return on("in_hot_standby") || on("default_transaction_read_only");
+}
+
+bool TKorConnection::StandbyRefused(const QSqlError& err) const
+{
+  // A write refused by a read-only transaction of the program's own (a typed condition's
+  // BEGIN READ ONLY) stays a refusal: only a server that takes no writes at all counts.
+  return err.nativeErrorCode() == QLatin1String("25006") && ReadOnlyServer();
+}
+
+bool KorSqlEmpty(const QString& sql)
+{
+  const qsizetype n = sql.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = sql[i];
+    if (c.isSpace() || c == QLatin1Char(';'))
+      continue;
+    if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+      const qsizetype eol = sql.indexOf(QLatin1Char('\n'), i);
+      if (eol < 0)
+        return true;
+      i = eol;
+      continue;
+    }
+    if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+      // Block comments nest on this server.
+      int depth = 1;
+      i += 2;
+      while (i < n && depth > 0) {
+        if (sql[i] == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+          ++depth;
+          i += 2;
+        } else if (sql[i] == QLatin1Char('*') && i + 1 < n && sql[i + 1] == QLatin1Char('/')) {
+          --depth;
+          i += 2;
+        } else {
+          ++i;
+        }
+      }
+      if (depth > 0)
+        return false;  // an unclosed comment is the server's to refuse
+      --i;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+QString KorSqlEmptyText()
+{
+  return QStringLiteral("Çalıştırılacak SQL komutu yok: metin boş ya da yalnızca açıklama satırlarından oluşuyor.");
 }
 
 namespace {
@@ -598,6 +750,9 @@ QSqlQuery TKorConnection::Run(const QString& sql, const QString& sent)
 {
   if (StatementRecorder)
     StatementRecorder(sql);
+  // Nothing to send: told as such, before the session is touched.
+  if (KorSqlEmpty(sent))
+    throw EKorError(KorSqlEmptyText());
   if (m_lost)
     Reconnect(sql);
   // The driver calls a session the server ended "not open" as soon as it has read the end
@@ -629,6 +784,29 @@ QSqlQuery TKorConnection::Run(const QString& sql, const QString& sent)
   const QSqlError err = q.lastError();
   if (!LostWith(err))
     Raise(err, sql, inTransaction);
+  if (StandbyRefused(err) && !SessionBroken()) {
+    // A standby (or a former primary now read-only) refused the statement: nothing of it
+    // was done. Its session is left for one on the server that takes writes. Inside a
+    // transaction that is a lost transaction; alone, the statement runs there once.
+    const QString line = ServerLine(err).section(QLatin1Char('\n'), 0, 0).trimmed();
+    q = QSqlQuery();
+    m_writesWanted = true;
+    if (inTransaction)
+      RaiseLost(sql, true, line);
+    ToLog(LostLineLog, line);
+    MarkLost();
+    Reconnect(sql);
+    QSqlQuery again(Database());
+    again.setForwardOnly(InTransaction());
+    if (again.exec(sent))
+      return again;
+    const QSqlError err2 = again.lastError();
+    if (!LostWith(err2))
+      Raise(err2, sql, false);
+    again = QSqlQuery();
+    RaiseLost(sql, false, ServerLine(err2).section(QLatin1Char('\n'), 0, 0).trimmed(),
+              StandbyRefused(err2) || StoresNothing(sent) ? TLoss::NotDone : TLoss::Unknown);
+  }
   // The statement was sent and the answer lost: what it did inside a transaction is gone
   // with it, but a COMMIT, or a statement committing by itself, may have been done. It is
   // never run again.
@@ -697,6 +875,15 @@ QVariant TKorConnection::Scalar(const QString& sql, const QVariantList& params)
     v = q.value(0);
   q.finish();
   return v;
+}
+
+bool TKorConnection::ServerTransactionOpen() const
+{
+  PGconn* c = Connected() ? pgHandle(Database()) : nullptr;
+  if (!c || PQstatus(c) == CONNECTION_BAD)
+    return false;
+  const PGTransactionStatusType status = PQtransactionStatus(c);
+  return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
 }
 
 bool TKorConnection::InFailedTransaction() const

@@ -39,14 +39,29 @@ struct TTableInfo {
 QString KorConnectPair(const QString& key, const QString& value);  // "key=value;"
 QList<std::pair<QString, QString>> KorConnectPairs(const QString& text);  // keys in lower case, in order
 
+// The servers a connection may reach, as an administrator writes them: "server",
+// "server:5433", the older "server,5433", or several of these separated by commas
+// ("primary,standby", "a:5432,b:5433"): a primary and its standby. A socket folder
+// ("/run/postgresql") stands as it is. Port 0: the connection's common port.
+struct TServerAddress {
+  QString Host;
+  int Port = 0;
+};
+QList<TServerAddress> KorServerList(const QString& text);
+
 // Settings of one PostgreSQL connection, read from the program's connection string.
 struct TConnectParams {
-  QString Host;  // a host name or the folder of a Unix socket; empty: libpq's default
-  int Port = 0;  // 0: libpq's default
+  QString Host;  // a host name or the folder of a Unix socket, or libpq's list "a,b"; empty: libpq's default
+  int Port = 0;  // 0: libpq's default; the port of every host when Ports is empty
+  QString Ports;  // libpq's list, a port for each host ("5432,5433"), when the hosts' ports differ
+  // libpq's target_session_attrs. With several hosts named and none given, "read-write":
+  // a desk never settles on a standby, which takes no writes.
+  QString TargetSessionAttrs;
   QString Database;
   QString User;
   QString Password;
   static TConnectParams Parse(const QString& connectString);
+  QString PortText() const;  // libpq's port value: Ports, or Port, or empty
 };
 
 // One QtSql connection to PostgreSQL. Every statement of the program passes through
@@ -63,6 +78,9 @@ public:
   void SetConnectionString(const QString& s);
   int ConnectionTimeout = 15;  // seconds
   int CommandTimeout = 0;      // seconds, 0: none
+  // Seconds a statement waits for a row or table another session holds; then it is refused
+  // (SQLSTATE 55P03) rather than waiting on a forgotten transaction for ever.
+  int LockTimeout = 15;
 
   void Open();
   void Close();
@@ -82,6 +100,9 @@ public:
   // True when the server aborted the open transaction after a failed statement:
   // a COMMIT now would roll everything back silently.
   bool InFailedTransaction() const;
+  // True when the session holds a transaction open on the server (begun by a statement
+  // typed there, say), also one a failed statement aborted.
+  bool ServerTransactionOpen() const;
 
   // The catalogue of one table (cached); an unknown table gives an empty info.
   const TTableInfo& TableInfo(const QString& table);
@@ -141,6 +162,7 @@ private:
   bool EndedBeforeSending();
   void MarkLost();
   bool LostWith(const QSqlError& err) const;  // the error says the session is gone
+  bool StandbyRefused(const QSqlError& err) const;  // 25006 from a server that takes no writes
   void Reconnect(const QString& sql);
   QSqlQuery Run(const QString& recorded, const QString& sent);
   QString Bind(const QString& sql, const QVariantList* positional, const QVariantMap* named) const;
@@ -154,6 +176,9 @@ private:
   QHash<QString, QString> m_keySequences;  // table -> its key sequence (only found ones)
   QSet<QString> m_prepared;  // statements prepared on this session
   bool m_lost = false;
+  // The session met a server that takes no writes (a standby): the next one must take them.
+  bool m_writesWanted = false;
+  bool ReadOnlyServer() const;  // the session's server is a standby or read-only by default
   quint64 m_sessionSerial = 0;
 };
 
@@ -170,6 +195,12 @@ QString KorLostCommitText(const QString& action);
 // reading the server's text of each value without the driver's conversions; null when the
 // driver is not PostgreSQL's. Valid until the query moves.
 const pg_result* KorPgResult(const QSqlQuery& q, int& row);
+
+// True when the text holds no statement: only blanks, ";" and comments ("--" lines and
+// "/* */" blocks). The server answers such a text with no result and no state at all.
+bool KorSqlEmpty(const QString& sql);
+// What the user is told for such a text instead of sending it.
+QString KorSqlEmptyText();
 
 // A text as an SQL literal that means the same under every server setting: always the
 // E'…' form, with quotes and backslashes doubled.

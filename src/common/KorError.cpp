@@ -11,34 +11,66 @@ QString EDatabaseError::ConstraintName() const
   return m.hasMatch() ? m.captured(1) : QString();
 }
 
-QString EDatabaseError::UserMessage() const
+bool EDatabaseError::OwnText() const
 {
   const QString& st = m_sqlState;
-  if (IsConnectionLost() || (st.isEmpty() && Message().startsWith(QStringLiteral("Veritabanı"))))
-    return Message();  // already the program's own Turkish text
-  QString sentence;
+  if (IsConnectionLost())
+    return true;  // the connection's own Turkish text about the loss
+  if (st.isEmpty() && Message().startsWith(QStringLiteral("Veritabanı")))
+    return true;
+  // The data module's refusal of a COMMIT after a failed statement is its own text too.
+  return st == QLatin1String("25P02") && Message().startsWith(QStringLiteral("İşlem"));
+}
+
+QString EDatabaseError::Sentence() const
+{
+  const QString& st = m_sqlState;
   if (st == QLatin1String("23505"))
-    sentence = QStringLiteral("Bu kayıt, kayıtlı başka bir kayıtla aynı anahtarı taşıdığı için kaydedilemedi.");
-  else if (st == QLatin1String("23503"))
-    sentence = QStringLiteral("Kayıt, bağlı olduğu ya da kendisine bağlı başka kayıtlar yüzünden kaydedilemedi.");
-  else if (st == QLatin1String("23502"))
-    sentence = QStringLiteral("Doldurulması gereken bir alan boş bırakıldı.");
-  else if (st == QLatin1String("23514"))
-    sentence = QStringLiteral("Girilen bilgiler tablonun kurallarına uymuyor.");
-  else if (st == QLatin1String("22001"))
-    sentence = QStringLiteral("Girilen metin alanın alabileceğinden uzun.");
-  else if (st.startsWith(QLatin1String("22")))
-    sentence = QStringLiteral("Girilen değerlerden biri alanın türüne uymuyor.");
-  else if (st == QLatin1String("40001") || st == QLatin1String("40P01"))
-    sentence = QStringLiteral("Kayıt aynı anda başka bir kullanıcı tarafından değiştirildi; lütfen yeniden deneyin.");
-  else if (st == QLatin1String("57014"))
-    sentence = QStringLiteral("Veritabanı işlemi zaman aşımına uğradı.");
-  else if (st == QLatin1String("42501"))
-    sentence = QStringLiteral("Bu işlem için veritabanında yetkiniz yok.");
-  else if (st == QLatin1String("25P02"))
+    return QStringLiteral("Bu kayıt, kayıtlı başka bir kayıtla aynı anahtarı taşıdığı için kaydedilemedi.");
+  if (st == QLatin1String("23503"))
+    return QStringLiteral("Kayıt, bağlı olduğu ya da kendisine bağlı başka kayıtlar yüzünden kaydedilemedi.");
+  if (st == QLatin1String("23502"))
+    return QStringLiteral("Doldurulması gereken bir alan boş bırakıldı.");
+  if (st == QLatin1String("23514"))
+    return QStringLiteral("Girilen bilgiler tablonun kurallarına uymuyor.");
+  if (st == QLatin1String("22001"))
+    return QStringLiteral("Girilen metin alanın alabileceğinden uzun.");
+  if (st == QLatin1String("22012"))
+    return QStringLiteral("Hesaplamada sıfıra bölme var.");
+  if (st.startsWith(QLatin1String("22")))
+    return QStringLiteral("Girilen değerlerden biri alanın türüne uymuyor.");
+  if (st == QLatin1String("40001") || st == QLatin1String("40P01"))
+    return QStringLiteral("Kayıt aynı anda başka bir kullanıcı tarafından değiştirildi; lütfen yeniden deneyin.");
+  // The lock limit every session carries: another workstation holds the row.
+  if (st == QLatin1String("55P03"))
+    return QStringLiteral("Kayıt başka bir iş istasyonunda değiştiriliyor; o işlem bitince yeniden deneyin.");
+  if (st == QLatin1String("57014"))
+    return QStringLiteral("Veritabanı işlemi zaman aşımına uğradı.");
+  if (st == QLatin1String("42501"))
+    return QStringLiteral("Bu işlem için veritabanında yetkiniz yok.");
+  if (st == QLatin1String("42601"))
+    return QStringLiteral("SQL komutunda yazım hatası var.");
+  if (st == QLatin1String("42P01"))
+    return QStringLiteral("Komutta adı geçen tablo ya da görünüm veritabanında yok.");
+  if (st == QLatin1String("42703"))
+    return QStringLiteral("Komutta adı geçen alan (sütun) tabloda yok.");
+  if (st == QLatin1String("42883"))
+    return QStringLiteral("Komutta adı geçen fonksiyon ya da işleç bu türlerle veritabanında yok.");
+  if (st == QLatin1String("2BP01"))
+    return QStringLiteral("Başka nesneler buna bağlı olduğu için kaldırılamadı.");
+  if (st == QLatin1String("25P02"))
+    return QStringLiteral("Açık işlem önceki bir hata yüzünden durdu: geri alınana (ROLLBACK) kadar yeni komut çalışmaz.");
+  if (st == QLatin1String("25006"))
+    return QStringLiteral("Yalnızca okumaya açık bir işlemde kayıt değiştirilemez.");
+  return QStringLiteral("Veritabanı işlemi yapılamadı.");
+}
+
+QString EDatabaseError::UserMessage() const
+{
+  if (OwnText())
     return Message();
-  else
-    sentence = QStringLiteral("Veritabanı işlemi yapılamadı.");
+  const QString& st = m_sqlState;
+  const QString sentence = Sentence();
   // The first line only: DETAIL lines carry the row's values. A value the server quotes
   // after a colon (invalid input for a type) goes too.
   QString server = Message().section(QLatin1Char('\n'), 0, 0).trimmed();
@@ -48,4 +80,19 @@ QString EDatabaseError::UserMessage() const
       server = server.left(colon);
   }
   return server.isEmpty() ? sentence : sentence + QLatin1Char('\n') + server;
+}
+
+QString EDatabaseError::AdminMessage() const
+{
+  if (OwnText())
+    return Message();
+  const QString server = Message().trimmed();
+  return server.isEmpty() ? Sentence() : Sentence() + QLatin1Char('\n') + server;
+}
+
+QString KorAdminMessage(const EKorError& e)
+{
+  if (const auto* d = dynamic_cast<const EDatabaseError*>(&e))
+    return d->AdminMessage();
+  return e.Message();
 }

@@ -43,8 +43,18 @@ public:
   // What the user reads: a Turkish sentence for the kind of failure, and on a second line
   // the server's own first line, which names constraints and columns but no row's values.
   QString UserMessage() const;
+  // The Turkish sentence alone for the kind of failure.
+  QString Sentence() const;
+  // What an administrator's screen (the SQL console) shows: the same sentence, then the
+  // server's whole text, which the administrator needs to mend the statement.
+  QString AdminMessage() const;
 
 private:
+  bool OwnText() const;  // the text is already the program's own Turkish
   QString m_sqlState;
   QString m_statement;
 };
+
+// An error as an administrator's screen shows it: a refused statement's AdminMessage, any
+// other refusal's own text.
+QString KorAdminMessage(const EKorError& e);

@@ -97,6 +97,7 @@ TConnectionValues ReadSettingsFileConnection(const QString& fileName)
   v.Database = secret("Database");
   v.User = secret("User");
   v.Password = secret("Password");
+  v.TargetSessionAttrs = ini.ReadString(kSection, QStringLiteral("TargetSessionAttrs"), QString()).trimmed();
   return v;
 }
 
@@ -132,6 +133,7 @@ TConnectionValues ReadConnectionFile(const QString& fileName)
   v.Database = FirstOf(pairs, {"initial catalog", "database", "dbname"});
   v.User = FirstOf(pairs, {"user id", "uid", "user"});
   v.Password = FirstOf(pairs, {"password", "pwd"});
+  v.TargetSessionAttrs = FirstOf(pairs, {"target_session_attrs", "target session attrs"}).trimmed();
   const QString port = pairs.value(QStringLiteral("port")).trimmed();
   if (!port.isEmpty()) {
     bool ok = false;
@@ -148,18 +150,32 @@ TConnectionValues ReadConnectionFile(const QString& fileName)
 
 QString ConnectStringOf(const TConnectionValues& v)
 {
-  // "server:port" or "server,port" also for a socket folder, which the connection's
-  // own reading leaves alone.
-  QString host = v.Host;
-  int port = v.Port;
-  static const QRegularExpression portSuffix(QStringLiteral("^(.+)[:,](\\d{1,5})$"));
-  if (const auto m = portSuffix.match(host); port == 0 && m.hasMatch()) {
-    host = m.captured(1);
-    port = m.captured(2).toInt();
+  // "server:port" or "server,port", one server or several, also for a socket folder: the
+  // hosts and their ports as libpq takes them.
+  QStringList hosts;
+  QStringList ports;
+  const QList<TServerAddress> servers = KorServerList(v.Host);
+  for (const TServerAddress& a : servers) {
+    hosts << a.Host;
+    const int port = a.Port > 0 ? a.Port : v.Port;
+    ports << (port > 0 ? QString::number(port) : QString());
   }
-  QString s = TKorDM::AdoConnectString(v.AuthType == 0, host, v.Database, v.User, v.Password);
-  if (port > 0)
-    s += KorConnectPair(QStringLiteral("port"), QString::number(port));
+  QString s = TKorDM::AdoConnectString(v.AuthType == 0, hosts.join(QLatin1Char(',')), v.Database, v.User, v.Password);
+  if (servers.isEmpty() && v.Port > 0)
+    ports << QString::number(v.Port);
+  ports.removeDuplicates();
+  if (ports.size() > 1 || (ports.size() == 1 && !ports.first().isEmpty())) {
+    // One port serves every host; otherwise each host has its own.
+    QStringList each;
+    for (const TServerAddress& a : servers)
+      each << (a.Port > 0 ? QString::number(a.Port) : (v.Port > 0 ? QString::number(v.Port) : QString()));
+    s += KorConnectPair(QStringLiteral("port"), ports.size() == 1 ? ports.first() : each.join(QLatin1Char(',')));
+  }
+  QString attrs = v.TargetSessionAttrs;
+  if (attrs.isEmpty() && servers.size() > 1)
+    attrs = QStringLiteral("read-write");
+  if (!attrs.isEmpty())
+    s += KorConnectPair(QStringLiteral("target_session_attrs"), attrs);
   return s;
 }
 

@@ -35,20 +35,24 @@ struct TLocalDefault {
 struct TConnectionValues {
   QString ServerType;
   int AuthType = 1;  // 0: the server's own authentication (peer or trust), no user or password
-  QString Host;
-  int Port = 0;
+  QString Host;  // one server or several, "primary:5432,standby:5433" (KorServerList)
+  int Port = 0;  // the port of every server that names none
+  // libpq's target_session_attrs; with several servers and none given, "read-write".
+  QString TargetSessionAttrs;
   QString Database;
   QString User;
   QString Password;
 };
 
-// Section "Connection" of the settings file: DBServerType, AuthType and the encrypted
-// Host, Database, User and Password. Raises EConnectionSettingsError.
+// Section "Connection" of the settings file: DBServerType, AuthType, the encrypted Host,
+// Database, User and Password, and TargetSessionAttrs when set. Raises
+// EConnectionSettingsError.
 TConnectionValues ReadSettingsFileConnection(const QString& fileName);
 
 // A data link file: an "[oledb]" header, comment lines and one "key=value;…" line.
 // Understands the OLE DB words (Data Source, Server, Initial Catalog, Database, User ID,
-// Password, Integrated Security) and the PostgreSQL words (host, port, dbname, user).
+// Password, Integrated Security) and the PostgreSQL words (host, port, dbname, user,
+// target_session_attrs).
 // Raises EConnectionSettingsError when the file is unreadable or names no database.
 TConnectionValues ReadConnectionFile(const QString& fileName);
 QHash<QString, QString> ParseConnectionPairs(const QString& text);  // lower-case keys

@@ -35,14 +35,14 @@ QStringList DBScriptBatches(const QString& script)
     if (l.endsWith(QLatin1Char('\r')))
       l.chop(1);
     if (l.trimmed().compare(QLatin1String("go"), Qt::CaseInsensitive) == 0) {
-      if (!current.trimmed().isEmpty())
+      if (!KorSqlEmpty(current))
         batches << current;
       current.clear();
     } else {
       current += l + QLatin1Char('\n');
     }
   }
-  if (!current.trimmed().isEmpty())
+  if (!KorSqlEmpty(current))
     batches << current;
   return batches;
 }

@@ -11,7 +11,7 @@ class TKorConnection;
 // ending at a line that holds only "go".
 QString MemoDBScript();
 
-// The batches of a script in order; blank batches (only white space) are left out.
+// The batches of a script in order; batches holding only blanks and comments are left out.
 QStringList DBScriptBatches(const QString& script);
 
 // A batch of the creation script that the server refused.

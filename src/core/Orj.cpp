@@ -356,8 +356,16 @@ THucre HucreAktar(QWidget* Form, QWidget* From, QPointer<QWidget>& Aktarilan)
     Aktarilan = nullptr;
     ret = sayan.Ret;
   }
-  if (ret > 0)
+  if (ret > 0) {
+    // The refused text stays in the cell, selected: what is typed next replaces it rather
+    // than joining it (and meeting the same refusal again).
+    QLineEdit* le = qobject_cast<QLineEdit*>(w);
+    if (!le)
+      le = w->findChild<QLineEdit*>();
+    if (le)
+      le->selectAll();
     return THucre::Reddetti;
+  }
   emit d->closeEditor(w, QAbstractItemDelegate::NoHint);
   return THucre::Aktardi;
 }

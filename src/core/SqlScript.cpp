@@ -1,4 +1,5 @@
 #include "SqlScript.h"
+#include "KorConnection.h"
 
 TSqlStatementKind SqlStatementKind(const QString& statement)
 {
@@ -14,8 +15,9 @@ QStringList SplitSqlScript(const QString& script)
   QStringList statements;
   QString current;
   auto finish = [&] {
+    // A batch of comments alone holds nothing to run (a step's note between two GO lines).
     const QString s = current.trimmed();
-    if (!s.isEmpty())
+    if (!KorSqlEmpty(s))
       statements << s;
     current.clear();
   };

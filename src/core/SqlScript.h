@@ -17,5 +17,6 @@ TSqlStatementKind SqlStatementKind(const QString& statement);
 // The statements of a script in order. A statement ends at every line that begins with
 // "GO" in any case (also a longer word such as "GOTO": the two letters go, the rest of
 // that line begins the next statement). A statement keeps its own line breaks, so a
-// "--" comment ends at its line; the statements come back trimmed, blank ones left out.
+// "--" comment ends at its line; the statements come back trimmed, those holding only
+// blanks and comments left out.
 QStringList SplitSqlScript(const QString& script);

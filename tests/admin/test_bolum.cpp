@@ -4,6 +4,7 @@
 #include "DM.h"
 #include "EkranYok.h"
 #include "FakeUser.h"
+#include "KorConnection.h"
 #include "OnModal.h"
 #include "QueryG_V11.h"
 #include "TestDatabase.h"
@@ -99,6 +100,48 @@ private slots:
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
     QCOMPARE(Col(1, QStringLiteral("KONTROL_HIZMET_REF")).toInt(), 11);
     QCOMPARE(Col(1, QStringLiteral("HIZMET_REF")).toInt(), 10);
+  }
+
+  // A department another session holds in an open transaction (the SQL console's, say):
+  // F2 does not wait for ever but is refused at the lock limit, told as the record being
+  // changed on another workstation, with what was typed kept; once the hold ends, F2 saves.
+  void aHeldDepartmentIsToldNotWaitedFor()
+  {
+    TKorConnection holder(QStringLiteral("tutan"));
+    holder.SetConnectionString(m_dm->AppConnection.ConnectionString());
+    holder.Open();
+    holder.ExecCount(QStringLiteral("BEGIN"));
+    QCOMPARE(holder.Scalar(QStringLiteral("SELECT REF FROM TBL_BOLUM WHERE REF = 1 FOR UPDATE")).toInt(), 1);
+    // The limit of every session is 15 s; the test's own is shorter.
+    QCOMPARE(m_dm->AppConnection.Scalar(QStringLiteral("SHOW lock_timeout")).toString(), QStringLiteral("15s"));
+    m_dm->RunSQL(QStringLiteral("SET lock_timeout = '1s'"));
+    TFakePrompter p;
+    TFormBolumF f;
+    QVERIFY(f.KayitDegistir(1));
+    f.show();
+    f.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
+    auto* ad = f.findChild<QLineEdit*>(QStringLiteral("DBEditACK"));
+    QVERIFY(ad);
+    ad->setFocus();
+    QTest::keyClick(ad, Qt::Key_End);
+    QTest::keyClicks(ad, QStringLiteral(" 2"));
+    QTest::keyClick(ad, Qt::Key_F2);
+    QTRY_COMPARE(p.Messages.size(), 1);
+    QVERIFY2(p.Last().startsWith(QStringLiteral("error: Kayıt başka bir iş istasyonunda değiştiriliyor; o işlem bitince "
+                                                 "yeniden deneyin.")),
+             qPrintable(p.Last()));
+    QVERIFY(f.isVisible());
+    QCOMPARE(ad->text(), QStringLiteral("DAHİLİYE 2"));
+    QCOMPARE(Col(1, QStringLiteral("ACK")).toString(), QStringLiteral("DAHİLİYE"));
+    holder.ExecCount(QStringLiteral("ROLLBACK"));
+    p.Messages.clear();
+    ad->setFocus();
+    QTest::keyClick(ad, Qt::Key_F2);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(Col(1, QStringLiteral("ACK")).toString(), QStringLiteral("DAHİLİYE 2"));
+    m_dm->RunSQL(QStringLiteral("RESET lock_timeout"));
+    m_dm->AppConnection.Exec(QStringLiteral("UPDATE TBL_BOLUM SET ACK = 'DAHİLİYE' WHERE REF = 1"));
   }
 
   void secilmemisStoresNull_data()

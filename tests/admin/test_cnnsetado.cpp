@@ -131,15 +131,40 @@ private slots:
   {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("auth");
-    QTest::newRow("settings file") << "TIBROVA.INI" << 1;
-    QTest::newRow("settings file, server's own") << "peer.ini" << 0;
-    QTest::newRow("data link file") << "TIBROVA.UDL" << 1;
-    QTest::newRow("data link file, server's own") << "peer.udl" << 0;
+    QTest::addColumn<QString>("server");  // as typed into the box
+    QTest::addColumn<QString>("attrs");   // typed into "Bağlanılacak sunucu"
+    QTest::addColumn<QString>("host");    // what the connection takes
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("ports");
+    QTest::addColumn<QString>("kept");    // target_session_attrs stored and read back
+    const QString one = QStringLiteral("db.merkez.local:5433");
+    QTest::newRow("settings file") << "TIBROVA.INI" << 1 << one << "" << "db.merkez.local" << 5433 << "" << "";
+    QTest::newRow("settings file, server's own") << "peer.ini" << 0 << one << "" << "db.merkez.local" << 5433 << "" << "";
+    QTest::newRow("data link file") << "TIBROVA.UDL" << 1 << one << "" << "db.merkez.local" << 5433 << "" << "";
+    QTest::newRow("data link file, server's own") << "peer.udl" << 0 << one << "" << "db.merkez.local" << 5433 << "" << "";
+    // A centre with a standby: both servers with their ports, the session on the one that
+    // takes writes unless told otherwise.
+    QTest::newRow("settings file, primary and standby")
+        << "yedekli.ini" << 1 << "ana.merkez:5432,yedek.merkez:5433" << "" << "ana.merkez,yedek.merkez" << 0 << "5432,5433"
+        << "read-write";
+    QTest::newRow("data link file, primary and standby")
+        << "yedekli.udl" << 1 << "ana.merkez:5432,yedek.merkez:5433" << "" << "ana.merkez,yedek.merkez" << 0 << "5432,5433"
+        << "read-write";
+    QTest::newRow("data link file, any server") << "herhangi.udl" << 1 << "yedek.merkez,ana.merkez" << "any"
+                                                << "yedek.merkez,ana.merkez" << 0 << "" << "any";
+    QTest::newRow("settings file, standby preferred") << "okuma.ini" << 1 << "ana.merkez,yedek.merkez" << "prefer-standby"
+                                                      << "ana.merkez,yedek.merkez" << 0 << "" << "prefer-standby";
   }
   void settingsSavedAndLoaded()
   {
     QFETCH(QString, file);
     QFETCH(int, auth);
+    QFETCH(QString, server);
+    QFETCH(QString, attrs);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, ports);
+    QFETCH(QString, kept);
     TFakePrompter prompter;
     const QString path = m_dir.filePath(file);
     TFormCnnSet_ADO f;
@@ -151,7 +176,9 @@ private slots:
       QVERIFY(e);
       UstuneYaz(e, text);
     };
-    yaz(f.EditServer, QStringLiteral("db.merkez.local:5433"));
+    yaz(f.EditServer, server);
+    if (!attrs.isEmpty())
+      yaz(f.EditTargetSessionAttrs, attrs);
     f.EditAuthType->setFocus();
     QTest::keyClick(f.EditAuthType, Qt::Key_Home);
     for (int i = 0; i < auth; ++i)
@@ -171,7 +198,8 @@ private slots:
     g.show();
     yaz(g.EditUDLFile, path);
     QTest::mouseClick(ActionDugmesi(g, g.ActionLoadSettings), Qt::LeftButton);
-    QCOMPARE(g.EditServer->currentText(), QStringLiteral("db.merkez.local:5433"));
+    QCOMPARE(g.EditServer->currentText(), server);
+    QCOMPARE(g.EditTargetSessionAttrs->currentText(), kept);
     QCOMPARE(g.EditAuthType->currentIndex(), auth);
     QCOMPARE(g.EditDBName->currentText(), QStringLiteral("Klinik Şube"));
     if (auth == 1) {
@@ -185,8 +213,10 @@ private slots:
     QCOMPARE(v.AuthType, auth);
     QCOMPARE(v.Database, QStringLiteral("Klinik Şube"));
     const TConnectParams p = TConnectParams::Parse(ConnectStringOf(v));
-    QCOMPARE(p.Host, QStringLiteral("db.merkez.local"));
-    QCOMPARE(p.Port, 5433);
+    QCOMPARE(p.Host, host);
+    QCOMPARE(p.Port, port);
+    QCOMPARE(p.Ports, ports);
+    QCOMPARE(p.TargetSessionAttrs, kept);
     QCOMPARE(p.Database, QStringLiteral("Klinik Şube"));
     if (auth == 1) {
       QCOMPARE(p.User, QStringLiteral("kayıt görevlisi"));

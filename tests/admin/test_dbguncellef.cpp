@@ -429,6 +429,10 @@ private slots:
     const QStringList sorular = p.Messages.filter(QStringLiteral("confirm: HATA OLUŞTU: "));
     QCOMPARE(sorular.size(), 2);
     QVERIFY(sorular.first().endsWith(QStringLiteral("\n\nDiğer işlemlere devam edilsin mi?")));
+    // A Turkish sentence first, then the server's own text for the administrator.
+    QVERIFY2(sorular.first().startsWith(QStringLiteral("confirm: HATA OLUŞTU: Başka nesneler buna bağlı olduğu için "
+                                                       "kaldırılamadı.\ncannot drop ")),
+             qPrintable(sorular.first()));
     QVERIFY(!p.Messages.contains(QStringLiteral("info: İşlem sona erdi.")));
     const QString sonuc = f->MemoResult->toPlainText();
     QVERIFY(sonuc.startsWith(QStringLiteral("İndeksler siliniyor\n")));

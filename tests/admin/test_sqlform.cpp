@@ -3,6 +3,7 @@
 #include "FakeUser.h"
 #include "HucreYaz.h"
 #include "KorDataModel.h"
+#include "KorConnection.h"
 #include "KorError.h"
 #include "SQLForm.h"
 #include "SqlScript.h"
@@ -42,7 +43,14 @@ class TestSqlForm : public QObject {
     return f;
   }
   // F9 runs the statement, Ctrl+F9 the script, pressed in the editor.
-  static void F9(TFormSQLForm& f, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(f.MemoSQL, Qt::Key_F9, m); }
+  // The window is made active first: a progress message shown and hidden by the key before
+  // leaves the offscreen platform without an active window.
+  static void F9(TFormSQLForm& f, Qt::KeyboardModifiers m = Qt::NoModifier)
+  {
+    QVERIFY(EtkinPencere(&f));
+    f.MemoSQL->setFocus();
+    QTest::keyClick(f.MemoSQL, Qt::Key_F9, m);
+  }
   QStringList LogLines(TFormSQLForm& f) { return f.MemoLog->toPlainText().split(QLatin1Char('\n')); }
 
 private slots:
@@ -82,9 +90,11 @@ private slots:
         << "WITH u AS (UPDATE tmp_konsol SET ad = 'x' WHERE ref = 3 RETURNING ref) SELECT * FROM u" << false
         << "info: 1 kayıt işlem gördü!\r" << 1;
     QTest::newRow("command failing after its first rows")
-        << "WITH g AS (SELECT generate_series(-1, 1) AS n) SELECT 1 / n FROM g" << false << "error: division by zero" << 0;
+        << "WITH g AS (SELECT generate_series(-1, 1) AS n) SELECT 1 / n FROM g" << false
+        << "error: Hesaplamada sıfıra bölme var.\ndivision by zero" << 0;
     QTest::newRow("failure shown") << "update yok_boyle_tablo set a = 1" << false
-                                   << "error: relation \"yok_boyle_tablo\" does not exist" << 0;
+                                   << "error: Komutta adı geçen tablo ya da görünüm veritabanında yok.\n"
+                                      "relation \"yok_boyle_tablo\" does not exist" << 0;
   }
   void calistir()
   {
@@ -160,6 +170,58 @@ private slots:
     QCOMPARE(Value(QStringLiteral("SELECT ad FROM tmp_konsol WHERE ref = 2")).toString(), QStringLiteral("yeni"));
   }
 
+  // A value the cell or the server refuses is told once; the value typed next is itself,
+  // told nothing of the old refusal, and is what the row stores.
+  void secondValueAfterARefusedOne_data()
+  {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<bool>("byServer");  // refused when the row is written, not in the cell
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("sql");  // what the row then holds
+    QTest::newRow("longer than the column") << "ad" << "yirmi harften çok daha uzun bir ad" << false << "kısa"
+                                            << "SELECT ad FROM tmp_konsol WHERE ref = 1";
+    QTest::newRow("longer than the column, told by a click out") << "ad" << "yirmi harften çok daha uzun bir ad" << true
+                                                                  << "kısa" << "SELECT ad FROM tmp_konsol WHERE ref = 1";
+    QTest::newRow("a key another row has") << "ref" << "2" << true << "8"
+                                           << "SELECT max(ref) FROM tmp_konsol WHERE ref <> 2 AND ref <> 3";
+  }
+  void secondValueAfterARefusedOne()
+  {
+    QFETCH(QString, column);
+    QFETCH(QString, refused);
+    QFETCH(bool, byServer);
+    QFETCH(QString, second);
+    QFETCH(QString, sql);
+    TFakePrompter p;
+    auto f = Open(QStringLiteral("select * from tmp_konsol order by ref"));
+    F9(*f);
+    p.Messages.clear();
+    const int c = f->ADOQuery1.FindField(column);
+    QWidget* e = HucreyeYaz(f->DBGrid1, 0, c, refused);
+    QVERIFY(e);
+    // Enter, or a click into the statement with the cell still open.
+    if (byServer)
+      QTest::mouseClick(f->MemoSQL->viewport(), Qt::LeftButton);
+    else
+      QTest::keyClick(e, Qt::Key_Return);
+    QTRY_COMPARE(p.Messages.size(), 1);
+    QVERIFY2(p.Last().startsWith(QStringLiteral("error: ")), qPrintable(p.Last()));
+    p.Messages.clear();
+    // The cell kept open with the refused text takes the next value typed into it.
+    QWidget* open = QApplication::focusWidget();
+    if (open && f->DBGrid1->viewport()->isAncestorOf(open)) {
+      TypeText(open, second);
+      QTest::keyClick(open, Qt::Key_Return);
+    } else if ((e = HucreyeYaz(f->DBGrid1, 0, c, second))) {
+      QTest::keyClick(e, Qt::Key_Return);
+    }
+    QTest::mouseClick(f->MemoSQL->viewport(), Qt::LeftButton);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(Value(sql).toString(), second);
+    QCOMPARE(f->DataSource1->data(f->DataSource1->index(0, c)).toString(), second);
+  }
+
   void scriptRunsInOrderAndGoesOnAfterFailure_data()
   {
     QTest::addColumn<QString>("script");
@@ -175,7 +237,8 @@ private slots:
         << "insert into yok_boyle_tablo values (1)\nGO\ndelete from tmp_konsol where ref = 3"
         << "1:bir 2:iki"
         << QStringList{"\"insert into yok_boyle_tablo values (1)\" çalıştırıldı. ",
-                       "HATA OLUŞTU: (relation \"yok_boyle_tablo\" does not exist",
+                       "HATA OLUŞTU: (Komutta adı geçen tablo ya da görünüm veritabanında yok.",
+                       "relation \"yok_boyle_tablo\" does not exist",
                        "\"delete from tmp_konsol where ref = 3\" çalıştırıldı. ", "1 kayıt işlem gördü!"};
     QTest::newRow("comment inside a statement")
         << "update tmp_konsol set ad = 'z' -- yalnız biri\n where ref = 1\ngo" << "1:z 2:iki 3:üç"
@@ -207,7 +270,7 @@ private slots:
     TFakePrompter p;
     auto f = Open(QStringLiteral("BEGIN\ngo\ninsert into tmp_konsol values (20, 'yarım')\ngo\nselect 1/0"));
     f->ActionRunScript->trigger();
-    QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("HATA OLUŞTU: (division by zero")));
+    QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("HATA OLUŞTU: (Hesaplamada sıfıra bölme var.\ndivision by zero")));
     QVERIFY(m_dm->ConsoleConnection.InFailedTransaction());
     // The screens' session is outside the console's transaction and not aborted.
     QVERIFY(!m_dm->AppConnection.InFailedTransaction());
@@ -220,6 +283,187 @@ private slots:
     f->MemoSQL->setPlainText(QStringLiteral("ROLLBACK"));
     f->ActionRunScript->trigger();
     QVERIFY(!m_dm->ConsoleConnection.InFailedTransaction());
+  }
+
+  // Every refusal is told with a Turkish sentence first; the server's own line follows for
+  // the administrator, whole.
+  void errorsAreToldInTurkishFirst_data()
+  {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<QString>("server");
+    QTest::newRow("syntax") << "SELEC * FROM tmp_konsol" << "SQL komutunda yazım hatası var."
+                            << "syntax error at or near \"SELEC\"";
+    QTest::newRow("no such table") << "select * from tbl_yok_boyle" << "Komutta adı geçen tablo ya da görünüm veritabanında yok."
+                                   << "relation \"tbl_yok_boyle\" does not exist";
+    QTest::newRow("duplicate key") << "insert into tmp_konsol values (1, 'bir')"
+                                   << "Bu kayıt, kayıtlı başka bir kayıtla aynı anahtarı taşıdığı için kaydedilemedi."
+                                   << "duplicate key value violates unique constraint \"tmp_konsol_pkey\"";
+    QTest::newRow("not a number") << "insert into tmp_konsol values ('abc', 'x')"
+                                  << "Girilen değerlerden biri alanın türüne uymuyor."
+                                  << "invalid input syntax for type integer: \"abc\"";
+    QTest::newRow("empty required") << "insert into tmp_konsol (ad) values ('x')" << "Doldurulması gereken bir alan boş bırakıldı."
+                                    << "null value in column \"ref\"";
+    QTest::newRow("division by zero") << "select 1 / 0" << "Hesaplamada sıfıra bölme var." << "division by zero";
+    QTest::newRow("no such column") << "update tmp_konsol set yok = 1" << "Komutta adı geçen alan (sütun) tabloda yok."
+                                    << "column \"yok\" of relation \"tmp_konsol\" does not exist";
+  }
+  void errorsAreToldInTurkishFirst()
+  {
+    QFETCH(QString, sql);
+    QFETCH(QString, sentence);
+    QFETCH(QString, server);
+    TFakePrompter p;
+    auto f = Open(sql);
+    F9(*f);
+    QCOMPARE(p.Messages.size(), 1);
+    const QString shown = p.Last();
+    QVERIFY2(shown.startsWith(QStringLiteral("error: ") + sentence + QLatin1Char('\n') + server), qPrintable(shown));
+    QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("HATA OLUŞTU: ") + sentence + QLatin1Char('\n') + server));
+    // The same in a script's log.
+    F9(*f, Qt::ControlModifier);
+    QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("HATA OLUŞTU: (") + sentence + QLatin1Char('\n') + server));
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(ref || ':' || ad, ' ' ORDER BY ref) FROM tmp_konsol")).toString(),
+             QStringLiteral("1:bir 2:iki 3:üç"));
+  }
+
+  // A script whose steps are a transaction with a note between them: the note is no
+  // statement, nothing is taken for a lost server, and the ROLLBACK undoes both updates.
+  void commentBetweenStepsKeepsTheTransaction()
+  {
+    TFakePrompter p;
+    auto f = Open(QStringLiteral("BEGIN\nGO\nUPDATE tmp_konsol SET ad = 'Script Bir' WHERE ref = 1\nGO\n-- ikinci adım\nGO\n"
+                                 "UPDATE tmp_konsol SET ad = 'Script İki' WHERE ref = 2\nGO\nROLLBACK"));
+    F9(*f, Qt::ControlModifier);
+    const QString log = f->MemoLog->toPlainText();
+    QVERIFY2(!log.contains(QStringLiteral("HATA")) && !log.contains(QStringLiteral("koptu")), qPrintable(log));
+    QVERIFY(!log.contains(QStringLiteral("ikinci adım")));
+    QCOMPARE(log.count(QStringLiteral("1 kayıt işlem gördü!")), 2);
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(ref || ':' || ad, ' ' ORDER BY ref) FROM tmp_konsol")).toString(),
+             QStringLiteral("1:bir 2:iki 3:üç"));
+    QVERIFY(!m_dm->ConsoleConnection.ServerTransactionOpen());
+    QVERIFY(p.Messages.isEmpty());
+  }
+
+  // F9 on nothing to run is told so, in Turkish; an open transaction stays open.
+  void emptyStatementIsToldAsEmpty_data()
+  {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty editor") << "";
+    QTest::newRow("a comment line") << "-- bakım";
+    QTest::newRow("comments and blanks") << "/* bir /* iki */ */\n  ;\n-- üç";
+  }
+  void emptyStatementIsToldAsEmpty()
+  {
+    QFETCH(QString, text);
+    TFakePrompter p;
+    auto f = Open(QStringLiteral("BEGIN"));
+    F9(*f);
+    f->MemoSQL->setPlainText(QStringLiteral("UPDATE tmp_konsol SET ad = 'x' WHERE ref = 1"));
+    F9(*f);
+    f->MemoSQL->clear();
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+      if (i > 0)
+        QTest::keyClick(f->MemoSQL, Qt::Key_Return);
+      TypeText(f->MemoSQL, lines[i]);
+    }
+    QCOMPARE(f->MemoSQL->toPlainText(), text);
+    p.Messages.clear();
+    F9(*f);
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("error: ") + KorSqlEmptyText()});
+    QVERIFY(m_dm->ConsoleConnection.ServerTransactionOpen());
+    QVERIFY(!m_dm->ConsoleConnection.InFailedTransaction());
+    f->MemoSQL->setPlainText(QStringLiteral("ROLLBACK"));
+    F9(*f);
+    QCOMPARE(Value(QStringLiteral("SELECT ad FROM tmp_konsol WHERE ref = 1")).toString(), QStringLiteral("bir"));
+  }
+
+  // Closing the console with a transaction open asks: Evet commits, Hayır rolls back,
+  // Vazgeç keeps the console and the transaction. A failed transaction can only go back.
+  void closingAsksAboutTheOpenTransaction_data()
+  {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("esc");  // Esc in the editor rather than the window's close
+    QTest::newRow("Evet: commit") << 1 << false << true << "x" << false;
+    QTest::newRow("Hayır: rollback") << 0 << false << true << "bir" << false;
+    QTest::newRow("Vazgeç: stays") << -1 << false << false << "bir" << false;
+    QTest::newRow("failed, yes: rollback") << 1 << true << true << "bir" << false;
+    QTest::newRow("failed, no: stays") << 0 << true << false << "bir" << false;
+    QTest::newRow("Esc, Evet: commit") << 1 << false << true << "x" << true;
+    QTest::newRow("Esc, Vazgeç: stays") << -1 << false << false << "bir" << true;
+  }
+  void closingAsksAboutTheOpenTransaction()
+  {
+    QFETCH(int, answer);
+    QFETCH(bool, failed);
+    QFETCH(bool, closed);
+    QFETCH(QString, stored);
+    QFETCH(bool, esc);
+    TFakePrompter p;
+    auto f = Open(QStringLiteral("BEGIN"));
+    F9(*f);
+    f->MemoSQL->setPlainText(QStringLiteral("UPDATE tmp_konsol SET ad = 'x' WHERE ref = 1"));
+    F9(*f);
+    if (failed) {
+      f->MemoSQL->setPlainText(QStringLiteral("select 1 / 0"));
+      F9(*f);
+    }
+    QVERIFY2(f->DegisiklikVar(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    p.Messages.clear();
+    p.Answers = {answer};
+    if (esc) {
+      QVERIFY(EtkinPencere(f.get()));
+      f->MemoSQL->setFocus();
+      QTest::keyClick(f->MemoSQL, Qt::Key_Escape);
+      QCOMPARE(f->isVisible(), !closed);
+    } else {
+      QCOMPARE(f->close(), closed);
+    }
+    QCOMPARE(p.Messages.size(), 1);
+    QVERIFY(p.Last().startsWith(QStringLiteral("confirm: SQL Destek Penceresinde açık bir işlem (transaction) var")));
+    QCOMPARE(p.Last().contains(QStringLiteral("Evet: değişiklikler kaydedilsin (COMMIT).")), !failed);
+    QCOMPARE(m_dm->ConsoleConnection.ServerTransactionOpen(), !closed);
+    if (!closed) {
+      QVERIFY(f->isVisible());
+      f.reset();  // gone without its close: rolled back
+      QVERIFY(!m_dm->ConsoleConnection.ServerTransactionOpen());
+    }
+    QVERIFY2(Value(QStringLiteral("SELECT ad FROM tmp_konsol WHERE ref = 1")).toString() == stored,
+             qPrintable(p.Messages.join(QLatin1Char('\n'))));
+  }
+
+  // A desk never waits for ever on a row the console holds: its statement is refused after
+  // the lock limit, told as the record being changed on another workstation; once the
+  // console's transaction is gone the desk saves.
+  void aDeskDoesNotWaitForTheConsolesLock()
+  {
+    QCOMPARE(Value(QStringLiteral("SHOW lock_timeout")).toString(), QStringLiteral("15s"));
+    TFakePrompter p;
+    auto f = Open(QStringLiteral("BEGIN"));
+    F9(*f);
+    f->MemoSQL->setPlainText(QStringLiteral("UPDATE tmp_konsol SET ad = ad WHERE ref = 2"));
+    F9(*f);
+    TKorConnection desk(QStringLiteral("masa"));
+    desk.LockTimeout = 1;
+    desk.SetConnectionString(m_dm->AppConnection.ConnectionString());
+    desk.Open();
+    try {
+      desk.ExecCount(QStringLiteral("UPDATE tmp_konsol SET ad = 'masa' WHERE ref = 2"));
+      QFAIL("the desk's update passed the console's lock");
+    } catch (const EDatabaseError& e) {
+      QCOMPARE(e.SqlState(), QStringLiteral("55P03"));
+      QVERIFY2(e.UserMessage().startsWith(QStringLiteral("Kayıt başka bir iş istasyonunda değiştiriliyor; o işlem bitince "
+                                                          "yeniden deneyin.")),
+               qPrintable(e.UserMessage()));
+    }
+    p.Answers = {0};
+    QVERIFY(f->close());
+    QCOMPARE(desk.ExecCount(QStringLiteral("UPDATE tmp_konsol SET ad = 'masa' WHERE ref = 2")), 1);
+    QCOMPARE(Value(QStringLiteral("SELECT ad FROM tmp_konsol WHERE ref = 2")).toString(), QStringLiteral("masa"));
   }
 
   void consoleStatementsStopAfterTwoMinutes()

@@ -314,7 +314,7 @@ private Q_SLOTS:
     QTest::newRow("bad number") << QStringLiteral("INSERT INTO TBL_T (REF, SIRA) VALUES (4, 'GİZLİ-77')")
                                 << QStringLiteral("Girilen değerlerden biri alanın türüne uymuyor.");
     QTest::newRow("unknown column") << QStringLiteral("SELECT GIZLI_77 FROM TBL_T")
-                                    << QStringLiteral("Veritabanı işlemi yapılamadı.");
+                                    << QStringLiteral("Komutta adı geçen alan (sütun) tabloda yok.");
   }
   void databaseErrorsReachTheUserInTurkish()
   {

@@ -129,6 +129,53 @@ private Q_SLOTS:
         << QByteArray("[oledb]\n; comment\nInitial Catalog=KLI\nNIK;Data Source= SRV3 \n")
         << "SRV3" << "KLINIK" << "host=SRV3;dbname=KLINIK;";
     QTest::newRow("only a database") << Udl("dbname=tibrova") << "TIBROVA" << "tibrova" << "dbname=tibrova;";
+    // A centre with a standby: both servers, the session on the one that takes writes.
+    QTest::newRow("primary and standby") << Udl("Data Source=ana,yedek;Initial Catalog=d;User ID=u;Password=p")
+                                         << "ana,yedek" << "d"
+                                         << "host=ana,yedek;dbname=d;user=u;password=p;target_session_attrs=read-write;";
+    QTest::newRow("each with its port") << Udl("Data Source=ana:5432,yedek:5433;Initial Catalog=d;User ID=u;Password=p")
+                                        << "ana:5432,yedek:5433" << "d"
+                                        << "host=ana,yedek;dbname=d;user=u;password=p;port=5432,5433;target_session_attrs=read-write;";
+    QTest::newRow("one port for both") << Udl("host=ana,yedek;port=5433;dbname=d;user=u")
+                                       << "ana,yedek" << "d" << "host=ana,yedek;dbname=d;user=u;port=5433;target_session_attrs=read-write;";
+    QTest::newRow("the older server,port") << Udl("Data Source=SRV,5544;Initial Catalog=d;User ID=u;Password=p")
+                                           << "SRV,5544" << "d" << "host=SRV;dbname=d;user=u;password=p;port=5544;";
+    QTest::newRow("session kind given") << Udl("host=ana,yedek;dbname=d;user=u;target_session_attrs=any")
+                                        << "ana,yedek" << "d" << "host=ana,yedek;dbname=d;user=u;target_session_attrs=any;";
+  }
+
+  // What the connection takes from its string: each host with its port, and which server.
+  void connectParams_data()
+  {
+    QTest::addColumn<QString>("connect");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("ports");
+    QTest::addColumn<QString>("attrs");
+    QTest::newRow("one host") << "host=srv;port=5433;dbname=d;" << "srv" << 5433 << "" << "";
+    QTest::newRow("host:port") << "host=srv:5544;dbname=d;" << "srv" << 5544 << "" << "";
+    QTest::newRow("socket folder with port") << "host=/tmp/pg x:55432;dbname=d;" << "/tmp/pg x" << 55432 << "" << "";
+    QTest::newRow("two hosts, their ports") << "host=a:5432,b:5433;dbname=d;" << "a,b" << 0 << "5432,5433" << "read-write";
+    QTest::newRow("two hosts, port list") << "host=a,b;port=5432,5433;dbname=d;" << "a,b" << 0 << "5432,5433" << "read-write";
+    QTest::newRow("two hosts, one port") << "host=a,b;port=5432;dbname=d;" << "a,b" << 5432 << "" << "read-write";
+    QTest::newRow("two sockets") << "host=/s:6001,/s:6002;dbname=d;" << "/s,/s" << 0 << "6001,6002" << "read-write";
+    QTest::newRow("one port missing") << "host=a:6001,b;dbname=d;" << "a,b" << 0 << "6001," << "read-write";
+    QTest::newRow("kind given") << "host=a,b;dbname=d;target_session_attrs=prefer-standby;" << "a,b" << 0 << ""
+                                << "prefer-standby";
+    QTest::newRow("address with colons") << "host=[::1]:5433;dbname=d;" << "::1" << 5433 << "" << "";
+  }
+  void connectParams()
+  {
+    QFETCH(QString, connect);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, ports);
+    QFETCH(QString, attrs);
+    const TConnectParams p = TConnectParams::Parse(connect);
+    QCOMPARE(p.Host, host);
+    QCOMPARE(p.Port, port);
+    QCOMPARE(p.Ports, ports);
+    QCOMPARE(p.TargetSessionAttrs, attrs);
   }
   void connectionFile()
   {

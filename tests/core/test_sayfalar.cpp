@@ -14,14 +14,17 @@
 #include "LoginF.h"
 #include "QueryF.h"
 #include "ReportM.h"
+#include "SQLForm.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
+#include "Tuslar.h"
 #include "VezneF.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -175,6 +178,71 @@ private slots:
     QVERIFY(m.Ziyaret.isNull());
     QCOMPARE(p.Messages, beklenen);
     QCOMPARE(Value(QStringLiteral("SELECT OZEL_KOD FROM TBL_HSTKABUL WHERE REF = ?"), {kabul}).toString(), QStringLiteral("G1"));
+  }
+
+  // The SQL console on its page with a transaction typed into it (a department's row held):
+  // its page's close button or the program's end asks about the transaction. "Vazgeç" keeps
+  // the page, the program and the transaction; "Hayır" rolls it back, and the page goes with
+  // nothing left holding the row.
+  void closingTheConsoleAsksAboutItsTransaction_data()
+  {
+    QTest::addColumn<int>("road");  // 1 the page's close button, 2 the program
+    QTest::newRow("close button") << 1;
+    QTest::newRow("program") << 2;
+  }
+  void closingTheConsoleAsksAboutItsTransaction()
+  {
+    QFETCH(int, road);
+    const int bolum = Value(QStringLiteral("SELECT min(REF) FROM TBL_BOLUM")).toInt();
+    const QString ad = Value(QStringLiteral("SELECT ACK FROM TBL_BOLUM WHERE REF = ?"), {bolum}).toString();
+    TFakePrompter p;
+    TFakeLauncher launcher;
+    TFormAnaMenu w(*m_dm);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.FindAction(QStringLiteral("ActionSQLIslemleri"))->trigger();
+    const QPointer<TFormSQLForm> f = qobject_cast<TFormSQLForm*>(w.OpenScreens().value(0));
+    QVERIFY(f);
+    auto run = [&](const QString& sql) {
+      f->MemoSQL->setPlainText(sql);
+      QVERIFY(EtkinPencere(f));
+      f->MemoSQL->setFocus();
+      QTest::keyClick(f->MemoSQL, Qt::Key_F9);
+    };
+    run(QStringLiteral("BEGIN"));
+    run(QStringLiteral("UPDATE TBL_BOLUM SET ACK = 'Konsol' WHERE REF = %1").arg(bolum));
+    QVERIFY2(m_dm->ConsoleConnection.ServerTransactionOpen(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    const QString soru = QStringLiteral("confirm: SQL Destek Penceresinde açık bir işlem (transaction) var.");
+    auto kapat = [&] {
+      if (road == 1)
+        emit w.cxPageControl1->tabCloseRequested(w.cxPageControl1->indexOf(w.cxPageControl1->currentWidget()));
+      else
+        w.close();
+    };
+    p.Messages.clear();
+    p.Answers = road == 2 ? QList<int>{1, -1} : QList<int>{-1};
+    kapat();
+    QTRY_COMPARE(p.Messages.size(), road == 2 ? 2 : 1);
+    QVERIFY2(p.Last().startsWith(soru), qPrintable(p.Last()));
+    QVERIFY(f);
+    QCOMPARE(w.cxPageControl1->count(), 1);
+    QVERIFY(w.isVisible());
+    QVERIFY(m_dm->ConsoleConnection.ServerTransactionOpen());
+    p.Messages.clear();
+    p.Answers = road == 2 ? QList<int>{1, 0} : QList<int>{0};
+    kapat();
+    if (road == 2)
+      QTRY_VERIFY(!w.isVisible());
+    else
+      QTRY_COMPARE(w.cxPageControl1->count(), 0);
+    QVERIFY(f.isNull());
+    QVERIFY(p.Last().startsWith(soru));
+    QVERIFY(!m_dm->ConsoleConnection.ServerTransactionOpen());
+    QCOMPARE(Value(QStringLiteral("SELECT ACK FROM TBL_BOLUM WHERE REF = ?"), {bolum}).toString(), ad);
+    // Nothing holds the department's row any more.
+    m_dm->StartTransaction();
+    QCOMPARE(Value(QStringLiteral("SELECT REF FROM TBL_BOLUM WHERE REF = ? FOR UPDATE NOWAIT"), {bolum}).toInt(), bolum);
+    m_dm->RollbackTransaction();
   }
 
   // An edit screen on a page that ends itself (its "Vazgeç", F3, Esc) takes its page with it,

@@ -18,6 +18,13 @@ private slots:
     QTest::newRow("first line is never a separator") << "go\nselect 1" << QStringList{"go\nselect 1"};
     QTest::newRow("indented go is text") << "select 1\n  go" << QStringList{"select 1\n  go"};
     QTest::newRow("blank statements left out") << "\n\ngo\n \ngo\nselect 2\ngo\n" << QStringList{"select 2"};
+    QTest::newRow("a note alone between two go lines is no statement")
+        << "BEGIN\nGO\nupdate t set a = 1\nGO\n-- ikinci adım\nGO\nupdate t set a = 2\nGO\nROLLBACK"
+        << QStringList{"BEGIN", "update t set a = 1", "update t set a = 2", "ROLLBACK"};
+    QTest::newRow("block comments and semicolons alone") << "/* a /* b */ c */ ;\ngo\nselect 1\ngo\n-- son"
+                                                         << QStringList{"select 1"};
+    QTest::newRow("a comment before a statement stays with it") << "-- not\nselect 1" << QStringList{"-- not\nselect 1"};
+    QTest::newRow("an unclosed comment goes to the server") << "select 1\ngo\n/* açık" << QStringList{"select 1", "/* açık"};
     QTest::newRow("commented go is text")
         << "-- DELETE FROM a\n-- GO \n\nDELETE FROM b\nGO " << QStringList{"-- DELETE FROM a\n-- GO \n\nDELETE FROM b"};
   }
