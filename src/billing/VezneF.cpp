@@ -664,7 +664,8 @@ void TFormVezneF::HesapGetir()
 
     m_hazirlaniyor = true;
     QHesap.Close();
-    QHesap.SQL = kHesapSql.arg(CariHesap::BorcSatiriOdenenSql(QStringLiteral("C")),
+    // Each row shows what it adds to the boxes' paid and open sums, so the footer agrees with them.
+    QHesap.SQL = kHesapSql.arg(CariHesap::HareketOdenenSql(QStringLiteral("C")),
                                CariHesap::BorcSatiriIadeSql(QStringLiteral("C")),
                                CariHesap::HareketAcikSql(QStringLiteral("C")));
     QHesap.Params.clear();
