@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace FaturaOrtak {
 
@@ -269,7 +270,18 @@ bool SayacliTur(int Tur) { return Tur >= 0 && Tur <= 7; }
 
 QString FisNoTeklif(TDM& Dm, int Tur)
 {
-  return SayacliTur(Tur) ? Dm.GetFIS(fisturuFatura, Tur, false) : QString();
+  if (!SayacliTur(Tur))
+    return QString();
+  // A number typed by hand on another invoice moves the counter by one only: the offer passes
+  // the numbers already on an invoice of the kind.
+  const QString teklif = Dm.GetFIS(fisturuFatura, Tur, false);
+  bool sayi = false;
+  qint64 n = teklif.toLongLong(&sayi);
+  if (!sayi)
+    return teklif;
+  while (FisNoKullanilmis(Dm, Tur, QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')), -1))
+    ++n;
+  return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
 }
 
 QString FisNoAl(TDM& Dm, int Tur, bool Yeni, const QString& Yazilan, const QString& Teklif, int Ref)
@@ -280,10 +292,27 @@ QString FisNoAl(TDM& Dm, int Tur, bool Yeni, const QString& Yazilan, const QStri
     Dm.FisSayacKilitle(fisturuFatura, Tur);
     return Yazilan;
   }
-  if (Yazilan == Teklif)
-    return Dm.FisYaz(fisturuFatura, Tur, QStringLiteral("TBL_FATURA"), QStringLiteral("FISNO"), {Ref}).value(0);
-  Dm.GetFIS(fisturuFatura, Tur, true);
-  return Yazilan;
+  bool sayi = false;
+  const qint64 teklif = Teklif.toLongLong(&sayi);
+  if (Yazilan != Teklif || !sayi) {
+    Dm.GetFIS(fisturuFatura, Tur, true);
+    return Yazilan;
+  }
+  // Left as offered: under the counter's lock the offered number is kept while no invoice of
+  // the kind has it (another desk may have typed a later one by hand and moved the counter
+  // only by one), else the counter's next number no invoice has. The counter ends at the
+  // number stored.
+  Dm.FisSayacKilitle(fisturuFatura, Tur);
+  QString numara = Teklif;
+  if (FisNoKullanilmis(Dm, Tur, numara, Ref)) {
+    qint64 n = std::max(teklif, Dm.GetFIS(fisturuFatura, Tur, false).toLongLong());
+    while (FisNoKullanilmis(Dm, Tur, QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')), Ref))
+      ++n;
+    numara = QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
+    Dm.AppConnection.ExecCount(QStringLiteral("UPDATE TBL_FATURA SET FISNO = ? WHERE REF = ?"), {numara, Ref});
+  }
+  Dm.FisSayacYukselt(fisturuFatura, Tur, numara.toLongLong());
+  return numara;
 }
 
 bool FisNoKullanilmis(TDM& Dm, int Tur, const QString& No, const QVariant& Ref)
@@ -297,10 +326,7 @@ QString FisNoKullanilmisMetni(const QString& Gosterilen, const QString& Numara)
   const QString metin = QStringLiteral("Bu fiş no daha önce kullanılmış!");
   if (Numara == Gosterilen)
     return metin;
-  return metin + QStringLiteral("\n\nÖnerilen %1 numarasını bu arada başka bir iş istasyonu aldı; fatura sayacının verdiği %2 "
-                                "numarası da başka bir faturada. Fatura kaydedilmedi; sayacı \"Fatura Seri Numaraları\" "
-                                "ekranında ileri alın.")
-                     .arg(Gosterilen, Numara);
+  return metin + QStringLiteral("\n\n%1 numarası başka bir faturada. Fatura kaydedilmedi.").arg(Numara);
 }
 
 }  // namespace FaturaOrtak
