@@ -222,16 +222,40 @@ int TumunuYazdir(TDM& Dm, const QList<int>& Refler, const QString& IlkFisNo, QWi
       const int yazdir = q.value(0).toInt();
       const QVariant tipi = q.value(1);
       q.finish();
+      const bool sayacli = !tipi.isNull() && tipi.toInt() >= 0 && tipi.toInt() <= 7;
+      // The numbers the invoice's sheets take, checked while no save of the kind can store one:
+      // each continuous-form sheet carries its own number, so a number another invoice of the
+      // kind has cannot be passed over; the run stops before that invoice is printed.
+      if (sayacli)
+        Dm.FisSayacKilitle(fisturuFatura, tipi.toInt());
+      const auto kullanilmis = [&](qint64 ilk, qint64 son) {
+        QStringList numaralar;
+        for (qint64 i = ilk; i <= son; ++i)
+          numaralar << QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'));
+        QSqlQuery k = Dm.AppConnection.Exec(
+            QStringLiteral("SELECT FISNO FROM TBL_FATURA WHERE TIPI IS NOT DISTINCT FROM CAST(? AS integer) AND REF <> ? "
+                           "AND FISNO = ANY(CAST(? AS text[])) ORDER BY FISNO LIMIT 1"),
+            {tipi, ref, DiziMetni(numaralar)});
+        const QString bulunan = k.next() ? k.value(0).toString() : QString();
+        k.finish();
+        if (!bulunan.isEmpty())
+          throw EKorError(QStringLiteral("Bu fiş no daha önce kullanılmış! %1 numarası aynı türden başka bir faturada; "
+                                         "yazdırma bu faturada durduruldu, bu ve sonraki faturalar yazdırılmadı.")
+                              .arg(bulunan));
+      };
+      kullanilmis(n, n);
       Dm.KayitGuncelle(Dm.Fatura, QStringLiteral("REF = %1").arg(ref), {QStringLiteral("FISNO"), QStringLiteral("YAZDIR")},
                        {fisNo, yazdir + 1});
       TKorReport* r = Hazirla(ref);
       if (!r)
         throw EKorError(QStringLiteral("Fatura hazırlanamadı."));
       const int sayfa = r->Prepared().Count();
+      if (sayfa > 1)
+        kullanilmis(n + 1, n + sayfa - 1);
       if (!yazici.Send(*r, &hata))
         throw EKorError(hata.isEmpty() ? QStringLiteral("Yazdırma durduruldu.") : hata);
       // The counter offers the number after this invoice's last sheet; kind 8 has none.
-      if (!tipi.isNull() && tipi.toInt() >= 0 && tipi.toInt() <= 7)
+      if (sayacli)
         Dm.FisSayacYukselt(fisturuFatura, tipi.toInt(), n + qMax(sayfa, 1) - 1);
       Dm.CommitTransaction();
       n += sayfa;

@@ -76,8 +76,10 @@ QString RefDizisi(const QString& Liste);
 // Hazirla (the report of that invoice, laid out; nullptr or a failed layout stops the run),
 // sent, and its kind's counter raised to its last sheet; the transaction commits only once
 // the invoice was sent, and N grows by its pages. A first number that is no whole number,
-// a cancelled printer dialog or a failed invoice stop the run: the invoices before keep
-// their numbers, that one and the rest stay as they were. Returns the number printed.
+// a cancelled printer dialog, a failed invoice, or a number of its sheets that another
+// invoice of the kind has (checked under the kind's counter lock) stop the run: the invoices
+// before keep their numbers, that one and the rest stay as they were. Returns the number
+// printed.
 int TumunuYazdir(TDM& Dm, const QList<int>& Refler, const QString& IlkFisNo, QWidget* Parent,
                  const std::function<TKorReport*(int Ref)>& Hazirla);
 // The same over every row of a list (REF and FISNO), in the list's order.
