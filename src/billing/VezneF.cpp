@@ -843,7 +843,7 @@ bool TFormVezneF::ActionKaydetExecute()
     Prompter().Error(QStringLiteral("Hata oluştu, kayıt yapılamadı!\n\n") + HataMetni(e));
     return false;
   }
-  return Kaydedildi(fisler, kayiptan ? m_kayip.Metin(TKayipSonucu::Kaydedildi) : QString());
+  return Kaydedildi(fisler, kayiptan ? m_kayip.Metin(m_kayip.Sonuc()) : QString());
 }
 
 bool TFormVezneF::Kaydedildi(const QStringList& fisler, const QString& kayiptan)

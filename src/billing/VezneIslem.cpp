@@ -231,7 +231,17 @@ QStringList Kaydet(TDM& dm, const TIstek& istek, bool* kayiptan, TKayipKayit* ka
     dm.RollbackTransaction();
     throw;
   }
-  return dm.FisNumaralari(fisler);
+  // Committed: whatever the read-back of the numbers meets, the rows are stored.
+  try {
+    return dm.FisNumaralari(fisler);
+  } catch (const EKorError&) {
+    TKayipKayit burada;
+    TKayipKayit& k = kayip ? *kayip : burada;
+    k.Commitli(dm.AppConnection, QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), satirlar);
+    if (kayiptan)
+      *kayiptan = true;
+    return k.Numaralar();
+  }
 }
 
 bool TutarOku(const QString& text, double& value)

@@ -5,6 +5,7 @@
 #include "DM.h"
 #include "FakeUser.h"
 #include "KayitliEkran.h"
+#include "KilitteKesici.h"
 #include "KorMoney.h"
 #include "OnModal.h"
 #include "PgStandIn.h"
@@ -32,6 +33,7 @@
 #include <QToolButton>
 #include <atomic>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -635,6 +637,44 @@ private slots:
     QCOMPARE(f->EditFisNo->text(), QStringLiteral("00000002"));
     QCOMPARE(f->EditBakiye->text(), QStringLiteral("30,00"));
     QCOMPARE(m_dm->GetFIS(fisturuTAHSILAT, 0, false), QStringLiteral("00000003"));
+  }
+
+  // The session lost right after a good commit, in the middle of the read-back of the
+  // receipts' numbers (held there by a lock another session takes, and ended while it waits):
+  // the cashier is told the collection is stored, with its numbers read on the new session,
+  // and the account shows it; nothing is written twice.
+  void sessionLostAfterTheCommit()
+  {
+    auto f = Vezne(1);
+    Sec(*f, {101, 102});
+    f->EditTutar->setText(QStringLiteral("100"));
+    const int pid = Sayi(QStringLiteral("SELECT pg_backend_pid()"));
+    TKilitteKesici kesici(m_dm->AppConnection.ConnectionString(), pid, QStringLiteral("TBL_CHISLEM"));
+    bool commit = false;
+    m_dm->SetStatementRecorder([&](const QString& s) {
+      if (s == QLatin1String("COMMIT WORK"))
+        commit = true;
+      else if (commit)
+        kesici.Start();
+    });
+    m_p.Messages.clear();
+    f->ActionKaydet->trigger();
+    m_dm->SetStatementRecorder(nullptr);
+    QVERIFY(kesici.Started());
+    QVERIFY(kesici.Join());
+    QCOMPARE(m_p.Messages.mid(1), QStringList{QStringLiteral(
+                                      "warning: Kaydet: kayıt yapıldı; veritabanı sunucusuyla bağlantı, kaydedilen fiş "
+                                      "numaraları okunurken koptu. Yeni bağlantıda okundu: fiş numaraları 00000001, 00000002.")});
+    QCOMPARE(Yazilan(), (QStringList{"10 -60 0/60 1001 00000001", "10 -40 0/40 1002 00000002"}));
+    QCOMPARE(f->EditFisNo->text(), QStringLiteral("00000002"));
+    QCOMPARE(f->EditBakiye->text(), QStringLiteral("30,00"));
+    QCOMPARE(int(m_dm->TransactionCount), 0);
+    // The next save is a save of its own.
+    Sec(*f, {102});
+    f->EditTutar->setText(QStringLiteral("30"));
+    f->ActionKaydet->trigger();
+    QCOMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
+    QCOMPARE(Yazilan().last(), QStringLiteral("10 -30 0/30 1002 00000003"));
   }
 
   void amountTexts_data()
