@@ -43,10 +43,15 @@ int KapamaNo(TDM& dm, bool kilitle)
   const QString seq = dm.AppConnection.KeySequence(QStringLiteral("TBL_TAHAK"));
   const QString sonVerilen = seq.isEmpty() ? QStringLiteral("0") : QStringLiteral("COALESCE(pg_sequence_last_value(CAST(? AS regclass)), 0)");
   const QVariantList p = seq.isEmpty() ? QVariantList{} : QVariantList{seq};
-  const int n = dm.AppConnection.Scalar(
-      QStringLiteral("SELECT GREATEST((SELECT COALESCE(MAX(REF), 0) FROM TBL_TAHAK), %1) + 1").arg(sonVerilen), p).toInt();
-  if (kilitle && !seq.isEmpty())
-    dm.AppConnection.Scalar(QStringLiteral("SELECT setval(CAST(? AS regclass), ?)"), {seq, n});
+  QSqlQuery q = dm.AppConnection.Exec(
+      QStringLiteral("SELECT GREATEST((SELECT COALESCE(MAX(REF), 0) FROM TBL_TAHAK), %1) + 1, %1").arg(sonVerilen), p + p);
+  const int n = q.next() ? q.value(0).toInt() : 1;
+  const qint64 son = q.value(1).toLongLong();
+  q.finish();
+  // Drawn up to the number with nextval, which asks no more right than any key does.
+  if (kilitle && !seq.isEmpty() && son < n)
+    dm.AppConnection.Scalar(QStringLiteral("SELECT max(nextval(CAST(? AS regclass))) FROM generate_series(1, ?)"),
+                            {seq, n - son});
   return n;
 }
 
