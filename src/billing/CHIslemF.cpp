@@ -2,6 +2,7 @@
 
 #include "DM.h"
 #include "KorFieldLink.h"
+#include "KorGirdi.h"
 #include "SabitListeleri.h"
 #include "ScreenRegistry.h"
 #include "TanimOrtak.h"
@@ -97,6 +98,8 @@ TFormCHIslemF::TFormCHIslemF(QWidget* parent) : TFormQueryF(parent)
   sag->addRow(QStringLiteral("Alacak"), EditALACAK);
   EditTUTAR = kutu("EditTUTAR", QStringLiteral("TUTAR"));
   sag->addRow(QStringLiteral("Tutar"), EditTUTAR);
+  for (QLineEdit* e : {EditBORC, EditALACAK, EditTUTAR})
+    KorTutarKutusu(e);
 }
 
 void TFormCHIslemF::FormShow()

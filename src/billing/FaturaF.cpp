@@ -15,6 +15,7 @@
 #include "ScreenRegistry.h"
 
 #include <QAction>
+#include <iterator>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QFormLayout>
@@ -185,12 +186,30 @@ TFormFaturaF::TFormFaturaF(QWidget* parent)
   auto* diger = new QWidget(sekmeler);
   auto* dl = new QHBoxLayout(diger);
   QFormLayout* kol[3] = {new QFormLayout, new QFormLayout, new QFormLayout};
-  const QStringList digerAlanlar{"YETKI", "TURU", "CARI_REF", "DEPO_REF", "DOKTOR_REF", "ODEME", "ODEMETARIH", "AK", "KAPANO",
-                                 "KAPATARIH", "DURUM", "OKUL_TIPI", "HIZMET_REF", "YAZDIR", "ICD_REF", "ICD_TXT", "SEC",
-                                 "KDV1_ORAN", "KDV1_MATRAH", "KDV1_TUTAR", "KDV2_ORAN", "KDV2_MATRAH", "KDV2_TUTAR",
-                                 "KDV3_ORAN", "KDV3_MATRAH", "KDV3_TUTAR"};
-  for (int i = 0; i < digerAlanlar.size(); ++i)
-    kutu(kol[i * 3 / digerAlanlar.size()], digerAlanlar[i], digerAlanlar[i]);
+  // Each box under its Turkish name, which its messages use too. What other screens and rules
+  // keep (the accrual closing, the print count, the state, the list mark, the diagnoses' keys
+  // behind their codes, the unit type) is shown only.
+  const struct {
+    const char* alan;
+    const char* baslik;
+    bool salt;
+  } digerAlanlar[] = {{"YETKI", "Yetki Kodu", false},        {"TURU", "Alt Tür", false},
+                      {"CARI_REF", "Cari No", true},         {"DEPO_REF", "Depo No", false},
+                      {"DOKTOR_REF", "Doktor No", false},    {"ODEME", "Ödeme Durumu", true},
+                      {"ODEMETARIH", "Ödeme Tarihi", true},  {"AK", "Kapama Durumu", true},
+                      {"KAPANO", "Kapama No", true},         {"KAPATARIH", "Kapama Tarihi", true},
+                      {"DURUM", "Durum", true},              {"OKUL_TIPI", "Birim Türü", true},
+                      {"HIZMET_REF", "Hizmet No", true},     {"YAZDIR", "Yazdırma Sayısı", true},
+                      {"ICD_REF", "ICD Kayıt No", true},     {"ICD_TXT", "ICD Kodları", false},
+                      {"SEC", "Seçim", true},                {"KDV1_ORAN", "1. KDV Oranı", false},
+                      {"KDV1_MATRAH", "1. KDV Matrahı", false}, {"KDV1_TUTAR", "1. KDV Tutarı", false},
+                      {"KDV2_ORAN", "2. KDV Oranı", false},  {"KDV2_MATRAH", "2. KDV Matrahı", false},
+                      {"KDV2_TUTAR", "2. KDV Tutarı", false}, {"KDV3_ORAN", "3. KDV Oranı", false},
+                      {"KDV3_MATRAH", "3. KDV Matrahı", false}, {"KDV3_TUTAR", "3. KDV Tutarı", false}};
+  const int digerSayisi = int(std::size(digerAlanlar));
+  for (int i = 0; i < digerSayisi; ++i)
+    kutu(kol[i * 3 / digerSayisi], QString::fromUtf8(digerAlanlar[i].baslik), QLatin1String(digerAlanlar[i].alan),
+         digerAlanlar[i].salt);
   for (QFormLayout* k : kol)
     dl->addLayout(k);
   sekmeler->addTab(diger, QStringLiteral("Diğer Bilgiler"));
@@ -210,6 +229,9 @@ TFormFaturaF::TFormFaturaF(QWidget* parent)
   alt->addLayout(a2);
   ana->addLayout(alt);
   // A typed header amount takes its rule when the box is left.
+  // The grand total is shown as an amount too, though never typed.
+  if (auto* e = findChild<QLineEdit*>(QStringLiteral("EditTUTAR")))
+    KorTutarKutusu(e);
   for (const char* f : {"INDIRIM_ORAN", "INDIRIM_TUTAR", "KDV_TUTAR", "TOPLAM", "KDV1_ORAN", "KDV1_MATRAH", "KDV1_TUTAR",
                         "KDV2_ORAN", "KDV2_MATRAH", "KDV2_TUTAR", "KDV3_ORAN", "KDV3_MATRAH", "KDV3_TUTAR"})
     if (auto* e = findChild<QLineEdit*>(QStringLiteral("Edit") + QLatin1String(f))) {
@@ -227,6 +249,12 @@ TFormFaturaF::TFormFaturaF(QWidget* parent)
           return;
         }
         const double d = N(QueryF, QLatin1String(f));
+        // A VAT rate, base or amount below zero makes no invoice: the totals are worked out again.
+        if (d < 0 && QByteArray(f).startsWith("KDV")) {
+          Prompter().Error(QStringLiteral("\"%1\" eksi olamaz.").arg(KorKutuBasligi(e)));
+          Toplamlar();
+          return;
+        }
         if (QLatin1String(f) == QLatin1String("INDIRIM_ORAN") && !FaturaOrtak::IndirimOraniGecerli(d))
           return;  // refused by the save with the discount rule
         if (QLatin1String(f) == QLatin1String("INDIRIM_TUTAR") && !IndirimTutariGecerli(QueryF))
@@ -664,6 +692,15 @@ bool TFormFaturaF::ActionKaydetExecute()
       int satir = 0;
       QStringList alanlar = m_ortak;
       for (QFatSatir.First(); !QFatSatir.Eof(); QFatSatir.Next()) {
+        // A line added and left empty (no code, no quantity, no amount) is not an invoice line.
+        if (QFatSatir.FieldByName(QStringLiteral("STKOD")).AsString().trimmed().isEmpty() &&
+            N(QFatSatir, QStringLiteral("MIKTAR")) == 0 && N(QFatSatir, QStringLiteral("FIYAT")) == 0 &&
+            N(QFatSatir, QStringLiteral("TOPLAM")) == 0) {
+          const int bos = QFatSatir.FieldByName(QStringLiteral("REF")).AsInteger();
+          if (bos > 0 && m_tdm->ExistsRef(QStringLiteral("TBL_FATURA_SATIR"), bos))
+            m_tdm->KayitSil(m_tdm->FaturaSatir, QStringLiteral("REF = %1").arg(bos));
+          continue;
+        }
         QVariantList degerler;
         for (const QString& f : m_ortak)
           degerler << QFatSatir.FieldByName(f).Value();
@@ -718,10 +755,13 @@ bool TFormFaturaF::Kaydedildi(int ref)
   DetayMemDeleteList.clear();
   if (CloseAfterSave)
     done(1);
-  else {
-    KayitDegistir(ref);
+  else if (KayitDegistir(ref)) {
     m_acilan = -2;
     Yukle();
+  } else {
+    // Stored, but it cannot be read again now (the server away): the screen closes, and the
+    // user is told the invoice is there.
+    Prompter().Warning(QStringLiteral("Fatura kaydedildi; ancak yeniden okunamadı. Fatura listesinden açabilirsiniz."));
   }
   return true;
 }

@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace FaturaOrtak {
 
@@ -214,16 +215,40 @@ int TumunuYazdir(TDM& Dm, const QList<int>& Refler, const QString& IlkFisNo, QWi
       const int yazdir = q.value(0).toInt();
       const QVariant tipi = q.value(1);
       q.finish();
+      const bool sayacli = !tipi.isNull() && tipi.toInt() >= 0 && tipi.toInt() <= 7;
+      // The numbers the invoice's sheets take, checked while no save of the kind can store one:
+      // each continuous-form sheet carries its own number, so a number another invoice of the
+      // kind has cannot be passed over; the run stops before that invoice is printed.
+      if (sayacli)
+        Dm.FisSayacKilitle(fisturuFatura, tipi.toInt());
+      const auto kullanilmis = [&](qint64 ilk, qint64 son) {
+        QStringList numaralar;
+        for (qint64 i = ilk; i <= son; ++i)
+          numaralar << QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'));
+        QSqlQuery k = Dm.AppConnection.Exec(
+            QStringLiteral("SELECT FISNO FROM TBL_FATURA WHERE TIPI IS NOT DISTINCT FROM CAST(? AS integer) AND REF <> ? "
+                           "AND FISNO = ANY(CAST(? AS text[])) ORDER BY FISNO LIMIT 1"),
+            {tipi, ref, DiziMetni(numaralar)});
+        const QString bulunan = k.next() ? k.value(0).toString() : QString();
+        k.finish();
+        if (!bulunan.isEmpty())
+          throw EKorError(QStringLiteral("Bu fiş no daha önce kullanılmış! %1 numarası aynı türden başka bir faturada; "
+                                         "yazdırma bu faturada durduruldu, bu ve sonraki faturalar yazdırılmadı.")
+                              .arg(bulunan));
+      };
+      kullanilmis(n, n);
       Dm.KayitGuncelle(Dm.Fatura, QStringLiteral("REF = %1").arg(ref), {QStringLiteral("FISNO"), QStringLiteral("YAZDIR")},
                        {fisNo, yazdir + 1});
       TKorReport* r = Hazirla(ref);
       if (!r)
         throw EKorError(QStringLiteral("Fatura hazırlanamadı."));
       const int sayfa = r->Prepared().Count();
+      if (sayfa > 1)
+        kullanilmis(n + 1, n + sayfa - 1);
       if (!yazici.Send(*r, &hata))
         throw EKorError(hata.isEmpty() ? QStringLiteral("Yazdırma durduruldu.") : hata);
       // The counter offers the number after this invoice's last sheet; kind 8 has none.
-      if (!tipi.isNull() && tipi.toInt() >= 0 && tipi.toInt() <= 7)
+      if (sayacli)
         Dm.FisSayacYukselt(fisturuFatura, tipi.toInt(), n + qMax(sayfa, 1) - 1);
       Dm.CommitTransaction();
       n += sayfa;
@@ -262,7 +287,18 @@ bool SayacliTur(int Tur) { return Tur >= 0 && Tur <= 7; }
 
 QString FisNoTeklif(TDM& Dm, int Tur)
 {
-  return SayacliTur(Tur) ? Dm.GetFIS(fisturuFatura, Tur, false) : QString();
+  if (!SayacliTur(Tur))
+    return QString();
+  // A number typed by hand on another invoice moves the counter by one only: the offer passes
+  // the numbers already on an invoice of the kind.
+  const QString teklif = Dm.GetFIS(fisturuFatura, Tur, false);
+  bool sayi = false;
+  qint64 n = teklif.toLongLong(&sayi);
+  if (!sayi)
+    return teklif;
+  while (FisNoKullanilmis(Dm, Tur, QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')), -1))
+    ++n;
+  return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
 }
 
 QString FisNoAl(TDM& Dm, int Tur, bool Yeni, const QString& Yazilan, const QString& Teklif, int Ref)
@@ -273,10 +309,27 @@ QString FisNoAl(TDM& Dm, int Tur, bool Yeni, const QString& Yazilan, const QStri
     Dm.FisSayacKilitle(fisturuFatura, Tur);
     return Yazilan;
   }
-  if (Yazilan == Teklif)
-    return Dm.FisYaz(fisturuFatura, Tur, QStringLiteral("TBL_FATURA"), QStringLiteral("FISNO"), {Ref}).value(0);
-  Dm.GetFIS(fisturuFatura, Tur, true);
-  return Yazilan;
+  bool sayi = false;
+  const qint64 teklif = Teklif.toLongLong(&sayi);
+  if (Yazilan != Teklif || !sayi) {
+    Dm.GetFIS(fisturuFatura, Tur, true);
+    return Yazilan;
+  }
+  // Left as offered: under the counter's lock the offered number is kept while no invoice of
+  // the kind has it (another desk may have typed a later one by hand and moved the counter
+  // only by one), else the counter's next number no invoice has. The counter ends at the
+  // number stored.
+  Dm.FisSayacKilitle(fisturuFatura, Tur);
+  QString numara = Teklif;
+  if (FisNoKullanilmis(Dm, Tur, numara, Ref)) {
+    qint64 n = std::max(teklif, Dm.GetFIS(fisturuFatura, Tur, false).toLongLong());
+    while (FisNoKullanilmis(Dm, Tur, QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')), Ref))
+      ++n;
+    numara = QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
+    Dm.AppConnection.ExecCount(QStringLiteral("UPDATE TBL_FATURA SET FISNO = ? WHERE REF = ?"), {numara, Ref});
+  }
+  Dm.FisSayacYukselt(fisturuFatura, Tur, numara.toLongLong());
+  return numara;
 }
 
 bool FisNoKullanilmis(TDM& Dm, int Tur, const QString& No, const QVariant& Ref)
@@ -290,10 +343,7 @@ QString FisNoKullanilmisMetni(const QString& Gosterilen, const QString& Numara)
   const QString metin = QStringLiteral("Bu fiş no daha önce kullanılmış!");
   if (Numara == Gosterilen)
     return metin;
-  return metin + QStringLiteral("\n\nÖnerilen %1 numarasını bu arada başka bir iş istasyonu aldı; fatura sayacının verdiği %2 "
-                                "numarası da başka bir faturada. Fatura kaydedilmedi; sayacı \"Fatura Seri Numaraları\" "
-                                "ekranında ileri alın.")
-                     .arg(Gosterilen, Numara);
+  return metin + QStringLiteral("\n\n%1 numarası başka bir faturada. Fatura kaydedilmedi.").arg(Numara);
 }
 
 }  // namespace FaturaOrtak

@@ -76,25 +76,29 @@ QString RefDizisi(const QString& Liste);
 // Hazirla (the report of that invoice, laid out; nullptr or a failed layout stops the run),
 // sent, and its kind's counter raised to its last sheet; the transaction commits only once
 // the invoice was sent, and N grows by its pages. A first number that is no whole number,
-// a cancelled printer dialog or a failed invoice stop the run: the invoices before keep
-// their numbers, that one and the rest stay as they were. Returns the number printed.
+// a cancelled printer dialog, a failed invoice, or a number of its sheets that another
+// invoice of the kind has (checked under the kind's counter lock) stop the run: the invoices
+// before keep their numbers, that one and the rest stay as they were. Returns the number
+// printed.
 int TumunuYazdir(TDM& Dm, const QList<int>& Refler, const QString& IlkFisNo, QWidget* Parent,
                  const std::function<TKorReport*(int Ref)>& Hazirla);
 // The same over every row of a list (REF and FISNO), in the list's order.
 int TumunuYazdir(TDM& Dm, const TKorDataSet& Liste, QWidget* Parent, const std::function<TKorReport*(int Ref)>& Hazirla);
 // The number a saved invoice keeps, taken under its kind's counter lock as the save's last
 // step before its commit, once the header `Ref` is stored with the typed number: the lock
-// then lasts only the commit. A new invoice of a kind with a counter (0 to 7) takes the next
-// number: it replaces the offered one in the stored header when that was left as offered
-// (another workstation may have taken it), and a typed number still moves the counter on.
-// A correction keeps its number.
+// then lasts only the commit. A new invoice of a kind with a counter (0 to 7) left at the
+// offered number keeps it while no other invoice of the kind has it, else takes the counter's
+// next number no invoice has (replacing the offered one in the stored header); the counter
+// then stands at the number kept. A typed number still moves the counter on by one. A
+// correction keeps its number.
 QString FisNoAl(TDM& Dm, int Tur, bool Yeni, const QString& Yazilan, const QString& Teklif, int Ref);
-// The next number of the kind, only offered (empty for a kind without a counter).
+// The next number of the kind no invoice of the kind has, only offered (empty for a kind
+// without a counter).
 QString FisNoTeklif(TDM& Dm, int Tur);
 // Whether another invoice of the kind (any but Ref) already has the number.
 bool FisNoKullanilmis(TDM& Dm, int Tur, const QString& No, const QVariant& Ref);
-// What a save refused for a used number says; when the counter's number (Numara) replaced the
-// one shown (Gosterilen), it names that number and where the counter is moved on.
+// What a save refused for a used number says; when another number (Numara) replaced the one
+// shown (Gosterilen), it names that number.
 QString FisNoKullanilmisMetni(const QString& Gosterilen, const QString& Numara);
 // Reopens a query on its new text with its values.
 void SorguAc(TKorQuery& Sorgu, const QString& Sql, const QVariantMap& Degerler);

@@ -31,6 +31,30 @@
 TIBROVA_REGISTER_SCREEN(TFormThkKapa)
 
 namespace {
+// The next closing number, without using one up: one past both the largest stored accrual and
+// the last value the table's key sequence gave (a number once given, even to an accrual since
+// cancelled, is not given again). Kilitle: first holds the table against other closings until
+// the caller's transaction ends, and moves the sequence up to the number, so keys drawn from it
+// elsewhere never meet it.
+int KapamaNo(TDM& dm, bool kilitle)
+{
+  if (kilitle)
+    dm.AppConnection.ExecCount(QStringLiteral("LOCK TABLE TBL_TAHAK IN EXCLUSIVE MODE"));
+  const QString seq = dm.AppConnection.KeySequence(QStringLiteral("TBL_TAHAK"));
+  const QString sonVerilen = seq.isEmpty() ? QStringLiteral("0") : QStringLiteral("COALESCE(pg_sequence_last_value(CAST(? AS regclass)), 0)");
+  const QVariantList p = seq.isEmpty() ? QVariantList{} : QVariantList{seq};
+  QSqlQuery q = dm.AppConnection.Exec(
+      QStringLiteral("SELECT GREATEST((SELECT COALESCE(MAX(REF), 0) FROM TBL_TAHAK), %1) + 1, %1").arg(sonVerilen), p + p);
+  const int n = q.next() ? q.value(0).toInt() : 1;
+  const qint64 son = q.value(1).toLongLong();
+  q.finish();
+  // Drawn up to the number with nextval, which asks no more right than any key does.
+  if (kilitle && !seq.isEmpty() && son < n)
+    dm.AppConnection.Scalar(QStringLiteral("SELECT max(nextval(CAST(? AS regclass))) FROM generate_series(1, ?)"),
+                            {seq, n - son});
+  return n;
+}
+
 // The sub-institution has a unit named like the box (begin-with, Turkish upper case).
 QString BirimKosulu()
 {
@@ -679,14 +703,18 @@ bool TFormThkKapa::KapamaBtnClick()
   TFormTopThk d(this);
   d.setWindowTitle(g.KurumAltAck + QStringLiteral(" - (") +
                    (g.BirimTurAck.isEmpty() ? QStringLiteral("Tür Belirsiz") : g.BirimTurAck) + QLatin1Char(')'));
-  d.Doldur(simdi.date(), m_dm->GetREF(QStringLiteral("TBL_TAHAK")), damgaOran, g.Toplam, g.Adet);
+  // The number shown is the one the closing will store, unless another workstation closes
+  // first; showing it uses none up.
+  const int gosterilen = KapamaNo(*m_dm, false);
+  d.Doldur(simdi.date(), gosterilen, damgaOran, g.Toplam, g.Adet);
   if (d.exec() != QDialog::Accepted)
     return false;
 
   int kapatilan = 0;
+  int n = 0;
   m_dm->StartTransaction();
   try {
-    const int n = m_dm->GetREF(QStringLiteral("TBL_TAHAK"));  // another desk may have closed meanwhile
+    n = KapamaNo(*m_dm, true);  // another desk may have closed meanwhile
     m_dm->AppConnection.ExecCount(
         QStringLiteral("INSERT INTO TBL_TAHAK (REF, HIZMET_REF, KAPANO, ISLEM_TRH, YAZIYLA, AY, YILI, BUTCE_ACK, EKONOMIK, "
                        "AYRINTI, DAMGA_ORAN, MATRAH1, MATRAH2, TURU, TOPLAM, DAMGA_TOP, NET_ODENECEK, EK1, EK2, EK3, EK4, DURUM, "
@@ -726,7 +754,12 @@ bool TFormThkKapa::KapamaBtnClick()
     GruplariAc();
     return false;
   }
-  Prompter().Info(QString::number(kapatilan) + QStringLiteral(" adet fatura kapatıldı."));
+  QString metin = QString::number(kapatilan) + QStringLiteral(" adet fatura kapatıldı.");
+  if (n != gosterilen)
+    metin += QStringLiteral("\n\nBu arada başka bir iş istasyonu %1 numaralı kapamayı yaptığı için kapama %2 numarasıyla kaydedildi.")
+                 .arg(gosterilen)
+                 .arg(n);
+  Prompter().Info(metin);
   GruplariAc();
   return true;
 }

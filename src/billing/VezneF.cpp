@@ -653,7 +653,8 @@ void TFormVezneF::HesapGetir()
 
     m_hazirlaniyor = true;
     QHesap.Close();
-    QHesap.SQL = kHesapSql.arg(CariHesap::BorcSatiriOdenenSql(QStringLiteral("C")),
+    // Each row shows what it adds to the boxes' paid and open sums, so the footer agrees with them.
+    QHesap.SQL = kHesapSql.arg(CariHesap::HareketOdenenSql(QStringLiteral("C")),
                                CariHesap::BorcSatiriIadeSql(QStringLiteral("C")),
                                CariHesap::HareketAcikSql(QStringLiteral("C")));
     QHesap.Params.clear();
@@ -831,7 +832,7 @@ bool TFormVezneF::ActionKaydetExecute()
     Prompter().Error(QStringLiteral("Hata oluştu, kayıt yapılamadı!\n\n") + HataMetni(e));
     return false;
   }
-  return Kaydedildi(fisler, kayiptan ? m_kayip.Metin(TKayipSonucu::Kaydedildi) : QString());
+  return Kaydedildi(fisler, kayiptan ? m_kayip.Metin(m_kayip.Sonuc()) : QString());
 }
 
 bool TFormVezneF::Kaydedildi(const QStringList& fisler, const QString& kayiptan)

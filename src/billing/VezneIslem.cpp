@@ -20,6 +20,9 @@ struct TSatir {
   int Ref = 0;
   int Tip = 0;
   double Borc = 0, Alacak = 0, Acik = 0;
+  // The open amount Acik belongs to: the key of the service line's own debt row when the row
+  // is of a line that has one (every row of the line shares it), else minus the row's own key.
+  int AcikSahibi = 0;
   QVariant KaynakTip, KaynakRef;
   QString HizmetAck;
   // The service line a refund is counted on; empty when the row names none.
@@ -55,8 +58,11 @@ TDurum Oku(TDM& dm, const TIstek& istek, bool kilitle)
   }
   QSqlQuery q = dm.AppConnection.Exec(
       QStringLiteral("SELECT C.REF, C.TIP, COALESCE(C.BORC, 0), COALESCE(C.ALACAK, 0), C.KAYNAK_TIP, C.KAYNAK_REF, "
-                     "C.HIZMET_ACK, %1 FROM TBL_CHISLEM C WHERE C.CARI_REF = ? AND C.REF IN (%2)")
-          .arg(CariHesap::BorcSatiriAcikSql(QStringLiteral("C")), marks.join(QStringLiteral(", "))),
+                     "C.HIZMET_ACK, %1, COALESCE(CASE WHEN %3 THEN C.REF WHEN C.KAYNAK_TIP = 0 THEN (SELECT dx.REF FROM "
+                     "TBL_CHISLEM dx WHERE %4 AND dx.KAYNAK_REF = C.KAYNAK_REF AND dx.CARI_REF = C.CARI_REF ORDER BY dx.REF "
+                     "LIMIT 1) END, -C.REF) FROM TBL_CHISLEM C WHERE C.CARI_REF = ? AND C.REF IN (%2)")
+          .arg(CariHesap::HatAcikSql(QStringLiteral("C")), marks.join(QStringLiteral(", ")),
+               CariHesap::HizmetBorcuSql(QStringLiteral("C")), CariHesap::HizmetBorcuSql(QStringLiteral("dx"))),
       params);
   QHash<int, TSatir> okunan;
   while (q.next()) {
@@ -69,6 +75,7 @@ TDurum Oku(TDM& dm, const TIstek& istek, bool kilitle)
     s.KaynakRef = q.value(5);
     s.HizmetAck = q.value(6).toString();
     s.Acik = KorRound2(q.value(7).toDouble());
+    s.AcikSahibi = q.value(8).toInt();
     okunan.insert(s.Ref, s);
   }
   q.finish();
@@ -90,11 +97,16 @@ TDurum Oku(TDM& dm, const TIstek& istek, bool kilitle)
 
 // How much of each chosen row the amount takes, in the order chosen: for a refund up to the
 // row's collection and what its service line still has to give back, for the other types
-// up to the row's open amount. What is left over stays unposted (the checks refuse it).
+// up to what its line (or the row standing alone) still holds open, shared by the chosen rows
+// of one line. What is left over stays unposted (the checks refuse it).
 QList<double> Paylar(const TIstek& istek, const TDurum& d)
 {
   QList<double> paylar;
   QHash<QString, double> kapasite = d.IadeKapasitesi;
+  QHash<int, double> acik;
+  for (const TSatir& s : d.Secili)
+    if (!acik.contains(s.AcikSahibi))
+      acik.insert(s.AcikSahibi, std::max(0.0, s.Acik));
   double kalan = KorRound2(istek.Tutar);
   for (const TSatir& s : d.Secili) {
     double sinir = 0;
@@ -104,13 +116,15 @@ QList<double> Paylar(const TIstek& istek, const TDurum& d)
       if (!hat.isEmpty())
         sinir = std::min(sinir, kapasite.value(hat));
     } else {
-      sinir = std::max(0.0, s.Acik);
+      sinir = acik.value(s.AcikSahibi);
     }
     double pay = kalan >= 0.001 ? KorRound2(std::min(kalan, sinir)) : 0;
     if (pay < 0)
       pay = 0;
     if (istek.Tip == 1 && !s.Hat().isEmpty())
       kapasite[s.Hat()] = KorRound2(kapasite.value(s.Hat()) - pay);
+    if (istek.Tip != 1)
+      acik[s.AcikSahibi] = KorRound2(acik.value(s.AcikSahibi) - pay);
     kalan = KorRound2(kalan - pay);
     paylar << pay;
   }
@@ -217,7 +231,17 @@ QStringList Kaydet(TDM& dm, const TIstek& istek, bool* kayiptan, TKayipKayit* ka
     dm.RollbackTransaction();
     throw;
   }
-  return dm.FisNumaralari(fisler);
+  // Committed: whatever the read-back of the numbers meets, the rows are stored.
+  try {
+    return dm.FisNumaralari(fisler);
+  } catch (const EKorError&) {
+    TKayipKayit burada;
+    TKayipKayit& k = kayip ? *kayip : burada;
+    k.Commitli(dm.AppConnection, QStringLiteral("TBL_CHISLEM"), QStringLiteral("FIS"), satirlar);
+    if (kayiptan)
+      *kayiptan = true;
+    return k.Numaralar();
+  }
 }
 
 bool TutarOku(const QString& text, double& value)

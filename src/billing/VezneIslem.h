@@ -54,7 +54,9 @@ public:
 // When the commit's answer is lost, the rows are looked for by key on the new session
 // (through `kayip` when given, which then keeps them should they be unreadable): found,
 // their numbers are given back and `kayiptan` (when given) is set; not there, or unreadable,
-// EVezneKaydedilmedi is raised.
+// EVezneKaydedilmedi is raised. When the session is lost after the commit, as the numbers are
+// read back, the rows are stored: they are read on the new session (through `kayip`), and
+// `kayiptan` is set; the numbers are empty when the server is still away.
 QStringList Kaydet(TDM& dm, const TIstek& istek, bool* kayiptan = nullptr, TKayipKayit* kayip = nullptr);
 
 // A money text as typed, read as every amount box reads it (KorSayiOku: "1.250,50", "60,5",

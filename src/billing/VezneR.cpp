@@ -44,12 +44,13 @@ const QString kCHIslemSql = QStringLiteral(
     "LEFT OUTER JOIN TBL_PERSONEL ON TBL_PERSONEL.REF = TBL_CHISLEM.PERSONEL_REF\n");
 
 const QString kOzetOdemeTuruSql = QStringLiteral(
-    "SELECT COALESCE(TBL_ODEME_TUR.ACK, '') AS ODEME_TUR_ACK, SUM(COALESCE(TBL_CHISLEM.BORC, 0)) AS TOPLAM_BORC,\n"
+    // Notes and charges carry no payment type: they are summed under a name of their own.
+    "SELECT COALESCE(NULLIF(TBL_ODEME_TUR.ACK, ''), 'Ödeme türü yok') AS ODEME_TUR_ACK, SUM(COALESCE(TBL_CHISLEM.BORC, 0)) AS TOPLAM_BORC,\n"
     "  SUM(COALESCE(TBL_CHISLEM.ALACAK, 0)) AS TOPLAM_ALACAK, SUM(COALESCE(TBL_CHISLEM.TUTAR, 0)) AS TOPLAM_TUTAR\n"
     "FROM TBL_CHISLEM\n"
     "LEFT OUTER JOIN TBL_ODEME_TUR ON TBL_ODEME_TUR.REF = TBL_CHISLEM.ODEME_TUR_REF\n"
     "WHERE TBL_CHISLEM.REF IN (112233)\n"
-    "GROUP BY COALESCE(TBL_ODEME_TUR.ACK, '')\n"
+    "GROUP BY COALESCE(NULLIF(TBL_ODEME_TUR.ACK, ''), 'Ödeme türü yok')\n"
     "ORDER BY 1");
 
 // Here TBL_CHISLEM is the movement of the largest key of each admission and type and

@@ -35,6 +35,13 @@ QString TurkceSayi(double d)
   }();
   return tr.toString(d, 'f', QLocale::FloatingPointShortest);
 }
+// An amount as Turkish amounts are shown ("1.188,00"), with its box's decimals; the box reads
+// it back the same way.
+QString TurkceTutar(double d, int basamak)
+{
+  static const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+  return tr.toString(d, 'f', basamak);
+}
 // Set while a box is bound: with no row to show yet, the box keeps the read-only state it was
 // made with, so that a screen locking it just after the binding is seen doing so.
 bool g_binding = false;
@@ -139,6 +146,8 @@ void TKorFieldLink::Show(Link& l)
                : v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))
                : v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd.MM.yyyy"))
                : e->property("korTelefon").toBool() ? KorTelefonGoster(v.toString())
+               : (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) && KorTutarBasamagi(e) >= 0
+                   ? TurkceTutar(v.toDouble(), KorTutarBasamagi(e))
                : v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ? TurkceSayi(v.toDouble())
                : v.toString());
     // A read-only field locks the box; it never unlocks one the screen itself locked (a

@@ -25,14 +25,23 @@ QString BorcHam(const QString& ref) { return Toplam(ref, "COALESCE(cx.BORC, 0) -
 QString OdenenHam(const QString& ref) { return Toplam(ref, "COALESCE(cx.ALACAK, 0) - COALESCE(cx.BORC, 0)", 10, 19); }
 QString Kurus(const QString& expr) { return QStringLiteral("ROUND(CAST(%1 AS numeric), 2)").arg(expr); }
 
-// The sums of a debt row's siblings: the rows that pay, refund or discount the same source.
+QString Borcu(const QString& a)
+{
+  return QStringLiteral("(%1.KAYNAK_TIP = 0 AND %1.TIP = 0 AND %1.VEZNE_REF IS NULL AND COALESCE(%1.FIS, '') = '')").arg(a);
+}
+
+// The sums of a line's own debt row's siblings: the rows that pay, refund, discount or charge
+// the same line on the same account.
 QString Kardes(const QString& alias, const char* column)
 {
-  return QStringLiteral("CASE WHEN %1.KAYNAK_TIP = 0 THEN COALESCE((SELECT SUM(COALESCE(sx.%2, 0)) FROM TBL_CHISLEM sx "
-                        "WHERE sx.KAYNAK_TIP = 0 AND sx.KAYNAK_REF = %1.KAYNAK_REF AND sx.REF <> %1.REF), 0) ELSE 0 END")
-      .arg(alias, QLatin1String(column));
+  return QStringLiteral("CASE WHEN %3 THEN COALESCE((SELECT SUM(COALESCE(sx.%2, 0)) FROM TBL_CHISLEM sx "
+                        "WHERE sx.KAYNAK_TIP = 0 AND sx.KAYNAK_REF = %1.KAYNAK_REF AND sx.CARI_REF = %1.CARI_REF "
+                        "AND sx.REF <> %1.REF), 0) ELSE 0 END")
+      .arg(alias, QLatin1String(column), Borcu(alias));
 }
 }  // namespace
+
+QString HizmetBorcuSql(const QString& a) { return Borcu(a); }
 
 QString BorcSql(const QString& r) { return Kurus(BorcHam(r)); }
 QString OdenenSql(const QString& r) { return Kurus(OdenenHam(r)); }
@@ -61,15 +70,43 @@ QString BorcSatiriAcikSql(const QString& a)
   return QStringLiteral("(COALESCE(%1.BORC, 0) - %2 + %3)").arg(a, Kardes(a, "ALACAK"), Kardes(a, "BORC"));
 }
 
+namespace {
+// The line's own debt row of a movement on the line (alias dx), other than the movement itself.
+QString HatBorcu(const QString& a)
+{
+  return QStringLiteral("%2 AND dx.KAYNAK_REF = %1.KAYNAK_REF AND dx.CARI_REF = %1.CARI_REF AND dx.REF <> %1.REF")
+      .arg(a, Borcu(QStringLiteral("dx")));
+}
+}  // namespace
+
 QString HareketAcikSql(const QString& a)
 {
   return QStringLiteral(
-             "(CASE WHEN %1.KAYNAK_TIP = 0 AND %1.TIP = 0 THEN %2 "
-             "WHEN %1.KAYNAK_TIP = 0 AND EXISTS (SELECT 1 FROM TBL_CHISLEM dx WHERE dx.KAYNAK_TIP = 0 AND dx.TIP = 0 "
-             "AND dx.KAYNAK_REF = %1.KAYNAK_REF AND dx.CARI_REF = %1.CARI_REF AND dx.REF <> %1.REF) THEN 0 "
+             "(CASE WHEN %3 THEN %2 "
+             "WHEN %1.KAYNAK_TIP = 0 AND EXISTS (SELECT 1 FROM TBL_CHISLEM dx WHERE %4) THEN 0 "
              "WHEN %1.DURUM = 0 AND %1.TIP BETWEEN 0 AND 19 THEN COALESCE(%1.BORC, 0) - COALESCE(%1.ALACAK, 0) "
              "ELSE 0 END)")
-      .arg(a, BorcSatiriAcikSql(a));
+      .arg(a, BorcSatiriAcikSql(a), Borcu(a), HatBorcu(a));
+}
+
+QString HareketOdenenSql(const QString& a)
+{
+  return QStringLiteral(
+             "(CASE WHEN %3 THEN %2 "
+             "WHEN %1.KAYNAK_TIP = 0 AND EXISTS (SELECT 1 FROM TBL_CHISLEM dx WHERE %4) THEN 0 "
+             "WHEN %1.DURUM = 0 AND %1.TIP BETWEEN 10 AND 19 THEN COALESCE(%1.ALACAK, 0) - COALESCE(%1.BORC, 0) "
+             "ELSE 0 END)")
+      .arg(a, BorcSatiriOdenenSql(a), Borcu(a), HatBorcu(a));
+}
+
+QString HatAcikSql(const QString& a)
+{
+  return QStringLiteral(
+             "(CASE WHEN %3 THEN %2 "
+             "WHEN %1.KAYNAK_TIP = 0 AND EXISTS (SELECT 1 FROM TBL_CHISLEM dx WHERE %4) THEN "
+             "(SELECT %5 FROM TBL_CHISLEM dx WHERE %4 ORDER BY dx.REF LIMIT 1) "
+             "ELSE COALESCE(%1.BORC, 0) - COALESCE(%1.ALACAK, 0) END)")
+      .arg(a, BorcSatiriAcikSql(a), Borcu(a), HatBorcu(a), BorcSatiriAcikSql(QStringLiteral("dx")));
 }
 
 TBorcSatiri BorcSatiri(TDM& DM, int CHIslemRef)

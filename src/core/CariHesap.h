@@ -31,9 +31,18 @@ QString BorcSql(const QString& HstKabulRefExpr);
 QString OdenenSql(const QString& HstKabulRefExpr);
 QString BakiyeSql(const QString& HstKabulRefExpr);
 
+// A service line's own debt row, written by the line's rule, over a movement alias: TIP 0 of
+// KAYNAK_TIP 0 with no receipt number and no cash desk. The cash desk copies the line's source
+// into every row it writes on the line (a charge of TIP 0 too), always with its receipt number
+// and its desk, so its rows are never taken for the line's own; rows stored so far are told
+// apart the same way.
+QString HizmetBorcuSql(const QString& Alias);
+
 // The paid and refunded part of one debt row (its REF): paid = Σ ALACAK, refunded = Σ BORC
-// of the other rows (other REF) with KAYNAK_TIP 0 and the same KAYNAK_REF, whatever their
-// DURUM; open = BORC − paid + refunded. Missing terms count 0.
+// of the other rows (other REF) of its account with KAYNAK_TIP 0 and the same KAYNAK_REF,
+// whatever their DURUM; open = BORC − paid + refunded. Missing terms count 0. Only a line's own
+// debt row has siblings: every other row (a desk movement on the line, a note) has none, so a
+// payment is never counted on two rows.
 struct TBorcSatiri {
   double Borc = 0;
   double Odenen = 0;
@@ -46,12 +55,20 @@ TBorcSatiri BorcSatiri(TDM& DM, int CHIslemRef);
 QString BorcSatiriOdenenSql(const QString& Alias);  // Σ ALACAK of the row's siblings
 QString BorcSatiriIadeSql(const QString& Alias);    // Σ BORC of the row's siblings
 QString BorcSatiriAcikSql(const QString& Alias);    // BORC − paid + refunded
+// What the cash desk may still spread on a row: the open amount of its service line's own debt
+// row when the line has one (every row of the line shares it), else the row's own BORC − ALACAK.
+QString HatAcikSql(const QString& Alias);
 // What a row of an admission's account still holds open in its balance, so that the rows of
 // one admission add up to HastaKabulBakiye: a service line's debt row (TIP 0, KAYNAK_TIP 0)
 // its open amount above; a row that pays, refunds or discounts that debt row nothing (it is
 // counted there); a row standing on its own (notes, the transfer, a payment whose debt row
 // is gone) its BORC − ALACAK while active and of TIP 0–19; every other row nothing.
 QString HareketAcikSql(const QString& Alias);
+// What a row of an admission's account adds to its paid sum, so that the rows add up to
+// HastaKabulBakiye's Odenen: a service line's own debt row what was paid on it (its siblings'
+// ALACAK), a row counted there nothing, a row standing on its own its ALACAK − BORC while
+// active and of TIP 10–19; every other row nothing.
+QString HareketOdenenSql(const QString& Alias);
 
 // One movement as the cash desk writes it. Tutar is the amount, 0 or more: the sign rule
 // stores types 10–19, 30–39, 50–59 and 70–79 with TUTAR = −Tutar (ALACAK = Tutar), every other

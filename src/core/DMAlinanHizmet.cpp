@@ -1,5 +1,6 @@
 // Service lines: filling a line from its service, admission and patient, and the posting
 // rule that keeps the money following from a line every time it is saved.
+#include "CariHesap.h"
 #include "DM.h"
 #include "HizmetSatiri.h"
 #include "KorError.h"
@@ -202,10 +203,12 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
       stored = CloneQuery(tmpl, condition, QStringLiteral("REF"), byLine);
       return stored.get();
     };
-    // The line's debt and share movements at once.
+    // The line's own debt and share movements at once; what the cash desk wrote on the line
+    // is the cashier's and stays as it is.
     std::unique_ptr<TKorQuery> stored;
     TKorQuery* money = lineRows(m_yeniHareket, stored, CHIslem,
-                                QStringLiteral("KAYNAK_REF = :K and ((KAYNAK_TIP = 0 and TIP = 0) or KAYNAK_TIP = 30)"));
+                                QStringLiteral("KAYNAK_REF = :K and (%1 or KAYNAK_TIP = 30)")
+                                    .arg(CariHesap::HizmetBorcuSql(QStringLiteral("TBL_CHISLEM"))));
     // The rate (the staff member's rate for the service's group) and the server's clock in
     // one round trip of a statement planned once: planning it costs more than running it.
     QSqlQuery rq = AppConnection.ExecPrepared(QStringLiteral("tibrova_hizmet_hakedis"), QStringLiteral(

@@ -320,6 +320,22 @@ TKayipSonucu TDM::KayipSonrasiOku(const QString& Tablo, const QString& Alan, con
 
 TKayipSonucu TKayipKayit::Ara(TKorConnection& Cnn, const QString& Tablo, const QString& Alan, const QList<int>& Refler)
 {
+  m_commitli = false;
+  return m_sonuc = Bul(Cnn, Tablo, Alan, Refler);
+}
+
+TKayipSonucu TKayipKayit::Commitli(TKorConnection& Cnn, const QString& Tablo, const QString& Alan, const QList<int>& Refler)
+{
+  m_commitli = true;
+  m_sonuc = Bul(Cnn, Tablo, Alan, Refler);
+  // Stored for certain: rows not found now were changed since by someone else.
+  if (m_sonuc == TKayipSonucu::Kaydedilmedi)
+    m_sonuc = TKayipSonucu::Kaydedildi;
+  return m_sonuc;
+}
+
+TKayipSonucu TKayipKayit::Bul(TKorConnection& Cnn, const QString& Tablo, const QString& Alan, const QList<int>& Refler)
+{
   m_tablo = Tablo;
   m_alan = Alan;
   m_refler = Refler;
@@ -349,15 +365,27 @@ TKayipSonucu TKayipKayit::Yeniden(TKorConnection& Cnn)
 
   if (m_bekleyen.isEmpty())
     return TKayipSonucu::Kaydedilmedi;
-  const QList<int> refler = m_bekleyen;  // Ara starts afresh
-  return Ara(Cnn, m_tablo, m_alan, refler);
+  const QList<int> refler = m_bekleyen;  // the look-up starts afresh
+  return m_commitli ? Commitli(Cnn, m_tablo, m_alan, refler) : Ara(Cnn, m_tablo, m_alan, refler);
 }
 
 QString TKayipKayit::Metin(TKayipSonucu Sonuc) const
 {
 
-  const QString lost = KorLostCommitText(QStringLiteral("Kaydet"));
   const int ref = m_refler.value(0);
+  if (m_commitli) {
+    const QString yapildi = QStringLiteral("Kaydet: kayıt yapıldı; veritabanı sunucusuyla bağlantı, kaydedilen %1 okunurken koptu.")
+                                .arg(m_alan.isEmpty() ? QStringLiteral("kayıt") : QStringLiteral("fiş numaraları"));
+    if (Sonuc != TKayipSonucu::Bilinmiyor && !m_numaralar.isEmpty() && !m_alan.isEmpty())
+      return yapildi + QStringLiteral(" Yeni bağlantıda okundu: %1 %2.")
+                           .arg(m_numaralar.size() > 1 ? QStringLiteral("fiş numaraları") : QStringLiteral("fiş numarası"),
+                                m_numaralar.join(QStringLiteral(", ")));
+    if (Sonuc != TKayipSonucu::Bilinmiyor)
+      return yapildi + QStringLiteral(" Yeni bağlantıda okundu: %1 numaralı kayıt kaydedilmiş.").arg(ref);
+    return yapildi + QStringLiteral(" Sunucuya ulaşılamıyor; kaydı yeniden yazmayın. Sunucuya yeniden ulaşılınca kayıt "
+                                    "ekranında görünür; \"Kaydet\"e basarsanız önce aranır ve yeniden yazılmaz.");
+  }
+  const QString lost = KorLostCommitText(QStringLiteral("Kaydet"));
   if (Sonuc == TKayipSonucu::Bilinmiyor)
     return lost + (m_alan.isEmpty() ? QStringLiteral(" %1 numaralı kayıt").arg(ref) : QStringLiteral(" Kayıt")) +
            QStringLiteral(" yeni bağlantıda aranamadı: sunucuya ulaşılamıyor; kaydedilmiş olabilir. Girilen bilgiler "

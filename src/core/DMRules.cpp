@@ -1,5 +1,6 @@
 // The rule catalogue: what a new row starts with, what must hold before a row is
 // saved and what must hold, or be cleaned up, before a row is deleted.
+#include "CariHesap.h"
 #include "DM.h"
 #include "KorError.h"
 #include "KorMoney.h"
@@ -606,14 +607,18 @@ void TDM::Alinan_HizmetBeforeDelete(TKorDataSet& d)
     Refuse(QStringLiteral("Medulaya gönderilmiş hizmet kayıtlarını silemezsiniz!"));
   if (Int(StoredOrCurrent(d, t, QStringLiteral("HIZMET_SINIF"))) == 2 && !Blank(StoredOrCurrent(d, t, QStringLiteral("DETAY2"))))
     Refuse(QStringLiteral("Radyoloji sonucu girilmiş hizmet kayıtlarını silemezsiniz!"));
-  if (CountWhere(QStringLiteral("TBL_CHISLEM"), QStringLiteral("KAYNAK_TIP = 0 AND KAYNAK_REF = :K AND ALACAK > 0"),
+  // A collection on the line, or any other row the cash desk wrote on it (a charge, a
+  // refund): the cashier's rows and receipt numbers are never deleted with a line.
+  const QString own = CariHesap::HizmetBorcuSql(QStringLiteral("TBL_CHISLEM"));
+  if (CountWhere(QStringLiteral("TBL_CHISLEM"),
+                 QStringLiteral("KAYNAK_TIP = 0 AND KAYNAK_REF = :K AND (ALACAK > 0 OR NOT %1)").arg(own),
                  P({{"K", KeyOf(d)}})) > 0)
     Refuse(QStringLiteral("Parasal işlem yapılmış hizmet kayıtlarını silemezsiniz!"));
   if (!Blank(StoredOrCurrent(d, t, QStringLiteral("LAB_SONUC"))))
     Refuse(QStringLiteral("Laboratuvar sonuçları girilmiş hizmet kayıtlarını silemezsiniz!"));
-  CascadeDelete(d, t, false, [this](qint64 key) {
+  CascadeDelete(d, t, false, [this, own](qint64 key) {
     const TParams k = P({{"K", key}});
-    DeleteWithRules(CHIslem, QStringLiteral("KAYNAK_TIP = 0 AND KAYNAK_REF = :K"), k);
+    DeleteWithRules(CHIslem, QStringLiteral("KAYNAK_REF = :K AND %1").arg(own), k);
     DeleteWithRules(CHIslem, QStringLiteral("KAYNAK_TIP = 30 AND KAYNAK_REF = :K"), k);
     DeleteWithRules(FaturaSatir, QStringLiteral("KAYNAK_TIP = 8 AND KAYNAK_REF = :K"), k);
     DeleteWithRules(Alinan_Lab, QStringLiteral("ALINAN_HIZ_REF = :K"), k);

@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLocale>
 
 namespace {
 double Num(TKorDataSet& ds, const QString& f) { return ds.FieldByName(f).AsFloat(); }
@@ -61,14 +62,25 @@ void TDM::FaturaToplamBul(TKorDataSet& DataSet, const QString& DetailTableName)
   Set(DataSet, QStringLiteral("KDV_MATRAH"), toplam - indirim);
   Set(DataSet, QStringLiteral("KDV_TUTAR"), KorRound2(topKdv - oran * topKdv / 100.0));
 
+  // A line with nothing in it yet (just added, no code and no amount) takes no rate slot.
   QSqlQuery groups = AppConnection.Exec(QStringLiteral(
       "SELECT KDV, COALESCE(SUM(ARATOP), 0), COALESCE(SUM(TOP_IND), 0) FROM %1 WHERE FISREF = ? "
+      "AND NOT (COALESCE(STKOD, '') = '' AND COALESCE(ARATOP, 0) = 0 AND COALESCE(TOP_IND, 0) = 0 AND COALESCE(TOP_KDV, 0) = 0) "
       "GROUP BY KDV ORDER BY KDV").arg(detail), {key});
   struct TGroup { double rate, aratop, ind; };
   QList<TGroup> rates;
   while (groups.next())
     rates.append({groups.value(0).toDouble(), groups.value(1).toDouble(), groups.value(2).toDouble()});
   groups.finish();
+  // The header has three rate slots: an invoice of more rates cannot be totalled.
+  if (rates.size() > 3) {
+    QStringList oranlar;
+    for (const TGroup& g : rates)
+      oranlar << QLocale(QLocale::Turkish).toString(g.rate, 'f', QLocale::FloatingPointShortest);
+    throw EKorError(QStringLiteral("Bir faturada en çok üç ayrı KDV oranı olabilir; satırlarda %1 oran var (%2).")
+                        .arg(rates.size())
+                        .arg(oranlar.join(QStringLiteral(", "))));
+  }
 
   for (int n = 1; n <= 3; ++n) {
     Set(DataSet, QStringLiteral("KDV%1_ORAN").arg(n), -1);
@@ -77,7 +89,6 @@ void TDM::FaturaToplamBul(TKorDataSet& DataSet, const QString& DetailTableName)
   }
   double kdvMatrah = 0, kdvTutar = 0;
   for (int i = 0; i < rates.size(); ++i) {
-    // A fourth rate has no columns: the field error tells the caller.
     const QString n = QString::number(i + 1);
     const double base = (rates[i].aratop - rates[i].ind) - oran * (rates[i].aratop - rates[i].ind) / 100.0;
     const double vat = KorRound2(rates[i].rate * base / 100.0);

@@ -21,6 +21,12 @@ public:
   // At the start of the next save: the kept rows looked for once more. Kaydedilmedi when
   // none are kept; the save goes on then.
   TKayipSonucu Yeniden(TKorConnection& Cnn);
+  // After a good commit whose read-back of the document numbers lost the session: the rows
+  // are stored; they are read on the new session for their numbers, and when the server is
+  // still away they are kept, so that the next save finds them and writes nothing again.
+  TKayipSonucu Commitli(TKorConnection& Cnn, const QString& Tablo, const QString& Alan, const QList<int>& Refler);
+  // The result of the last look-up.
+  TKayipSonucu Sonuc() const { return m_sonuc; }
   bool Bekliyor() const { return !m_bekleyen.isEmpty(); }
   // The screen opens another record: what it typed before is no longer on it.
   void Birak() { m_bekleyen.clear(); }
@@ -31,7 +37,10 @@ public:
   QString Metin(TKayipSonucu Sonuc) const;
 
 private:
+  TKayipSonucu Bul(TKorConnection& Cnn, const QString& Tablo, const QString& Alan, const QList<int>& Refler);
   QString m_tablo, m_alan;
+  bool m_commitli = false;  // the commit is known to be done: only the read-back was lost
+  TKayipSonucu m_sonuc{};
   QList<int> m_refler, m_bekleyen;
   QStringList m_numaralar;
 };

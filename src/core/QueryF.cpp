@@ -1,6 +1,7 @@
 #include "QueryF.h"
 
 #include "DM.h"
+#include "KorConnection.h"
 #include "KorError.h"
 #include "KorFieldLink.h"
 #include "KorGirdi.h"
@@ -268,10 +269,26 @@ void TFormQueryF::RequestClose()
   });
 }
 
+namespace {
+// A session lost before a read (after a save's commit, say) is found out by that read; the
+// next statement outside a transaction opens a new session, so the read is made once more.
+template <class F>
+void OturumKoptuysaYinele(const TKorDM* dm, const TKorConnection* c, const F& oku)
+{
+  try {
+    oku();
+  } catch (const EDatabaseError& e) {
+    if (!(e.IsConnectionLost() || (c && c->Lost())) || (dm && dm->TransactionCount > 0))
+      throw;
+    oku();
+  }
+}
+}  // namespace
+
 bool TFormQueryF::KayitDegistir(int Ref)
 {
   try {
-    OpenRows(KeyFieldName + QStringLiteral(" = :KEYREF"), {{QStringLiteral("KEYREF"), Ref}});
+    OturumKoptuysaYinele(m_dm, QueryF.Connection, [&] { OpenRows(KeyFieldName + QStringLiteral(" = :KEYREF"), {{QStringLiteral("KEYREF"), Ref}}); });
     if (QueryF.IsEmpty())
       throw EKorError(QStringLiteral("Kayıt bulunamadı!"));
     if (QueryF.RecordCount() > 1)
@@ -292,7 +309,7 @@ bool TFormQueryF::KayitDegistir(int Ref)
 bool TFormQueryF::KayitDegistir(const QString& Sartlar, bool YoksaYeniAc, const TParams& Params)
 {
   try {
-    OpenRows(Sartlar, Params);
+    OturumKoptuysaYinele(m_dm, QueryF.Connection, [&] { OpenRows(Sartlar, Params); });
     if (QueryF.IsEmpty()) {
       if (!YoksaYeniAc)
         throw EKorError(QStringLiteral("Kayıt bulunamadı!"));

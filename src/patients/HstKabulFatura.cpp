@@ -169,48 +169,37 @@ int HstKabulFatura::ProtokolFaturala(TDM& dm, int HstKabulRef, qint64 FisNo, con
 
 bool HstKabulFatura::SatirFiyatGuncelle(TDM& dm, int AlinanHizmetRef)
 {
-  auto satir = dm.CloneQuery(dm.Alinan_Hizmet, QStringLiteral("REF = :R"), QString(), {{QStringLiteral("R"), AlinanHizmetRef}});
-  if (satir->IsEmpty())
+  // A plain reading and writing of the line, no template rules: the patients' account rows
+  // and the staff shares stay as they are, and the discounts as stored.
+  QSqlQuery sq = dm.AppConnection.Exec(
+      QStringLiteral("SELECT AH.HIZMET_REF, COALESCE(AH.KURUM_MIKTAR, 0), COALESCE(AH.KISI_MIKTAR, 0), HK.TRH, SG.FIYAT_TURU\n"
+                     "FROM TBL_ALINAN_HIZMET AH JOIN TBL_HSTKABUL HK ON HK.REF = AH.HSTKABUL_REF\n"
+                     "LEFT OUTER JOIN TBL_SOSYAL_GUVENCE SG ON SG.REF = HK.SOS_GUV_REF WHERE AH.REF = :R"),
+      QVariantMap{{QStringLiteral("R"), AlinanHizmetRef}});
+  if (!sq.next())
     return false;
-  QSqlQuery hk = dm.AppConnection.Exec(
-      QStringLiteral("SELECT HK.TRH, SG.FIYAT_TURU, HK.MEDULA_CALISMA_DURUMU FROM TBL_HSTKABUL HK\n"
-                     "LEFT OUTER JOIN TBL_SOSYAL_GUVENCE SG ON SG.REF = HK.SOS_GUV_REF WHERE HK.REF = :R"),
-      QVariantMap{{QStringLiteral("R"), Val(*satir, "HSTKABUL_REF")}});
-  if (!hk.next())
-    return false;
-  const QVariant trh = hk.value(0), fiyatTuru = hk.value(1);
-  const int calisma = hk.value(2).toInt();
-  hk.finish();
+  const QVariant hizmet = sq.value(0), trh = sq.value(3), fiyatTuru = sq.value(4);
+  const double kurumMiktar = sq.value(1).toDouble(), kisiMiktar = sq.value(2).toDouble();
+  sq.finish();
 
   TKorQuery fiyat(&dm.AppConnection);
   fiyat.SQL = kFiyatSql;
-  fiyat.SetParam(QStringLiteral("HIZMETREF"), Val(*satir, "HIZMET_REF"));
+  fiyat.SetParam(QStringLiteral("HIZMETREF"), hizmet);
   fiyat.SetParam(QStringLiteral("TRH2"), trh);
   fiyat.SetParam(QStringLiteral("FIYATTURU"), fiyatTuru);
   fiyat.Open();
   if (fiyat.IsEmpty())
     return false;
 
-  TKorDataSet& L = *satir;
-  L.Edit();
   const double kurumFiyat = Num(fiyat, "KURUM_FIYAT");
-  const double kisiFiyat = TDM::KisiFiyati(fiyat, calisma).Fiyat.toDouble();
-  const double kurumToplam = KorRound2(Num(L, "KURUM_MIKTAR") * kurumFiyat);
-  const double kisiToplam = KorRound2(Num(L, "KISI_MIKTAR") * kisiFiyat);
-  Set(L, "KURUM_FIYAT", kurumFiyat);
-  Set(L, "KURUM_TOPLAM", kurumToplam);
-  Set(L, "KURUM_TUTAR", kurumToplam);
-  Set(L, "KISI_FIYAT", kisiFiyat);
-  Set(L, "KISI_TOPLAM", kisiToplam);
-  Set(L, "KISI_TUTAR", kisiToplam);
-  Set(L, "FIYAT", 0.0);
-  Set(L, "TOPLAM", KorRound2(kurumToplam + kisiToplam));
-  Set(L, "TUTAR", KorRound2(kurumToplam + kisiToplam));
-  // The amounts are the full new prices: a kept discount would no longer match them.
-  for (const char* f : {"KURUM_INDIRIM_YUZDE", "KURUM_INDIRIM", "KISI_INDIRIM_YUZDE", "KISI_INDIRIM", "INDIRIM_YUZDE",
-                        "INDIRIM"})
-    Set(L, f, 0.0);
-  L.Post();
+  const double kisiFiyat = Num(fiyat, "KISI_FIYAT");
+  const double kurumToplam = KorRound2(kurumMiktar * kurumFiyat);
+  const double kisiToplam = KorRound2(kisiMiktar * kisiFiyat);
+  const double toplam = KorRound2(kurumToplam + kisiToplam);
+  dm.AppConnection.ExecCount(
+      QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET KURUM_FIYAT = ?, KURUM_TOPLAM = ?, KURUM_TUTAR = ?, KISI_FIYAT = ?, "
+                     "KISI_TOPLAM = ?, KISI_TUTAR = ?, FIYAT = 0, TOPLAM = ?, TUTAR = ? WHERE REF = ?"),
+      {kurumFiyat, kurumToplam, kurumToplam, kisiFiyat, kisiToplam, kisiToplam, toplam, toplam, AlinanHizmetRef});
   return true;
 }
 

@@ -17,9 +17,11 @@ namespace HstKabulFatura {
 int ProtokolFaturala(TDM& DM, int HstKabulRef, qint64 FisNo, const QDate& Trh);
 
 // One service line priced again from its latest price row (its service, its social
-// security's price type, not dated after the admission), the patient's price by the
-// admission's working status, the discounts cleared; posted through the service-line
-// template so its debt and share rows follow. False when there is no price row.
+// security's price type, not dated after the admission): the institution's and the patient's
+// price of the row, the amounts their quantity times the price, the discounts neither
+// applied nor cleared. Written as a plain row, without the service-line template's rules,
+// so the patients' account rows and the staff shares are not changed. False when there is
+// no price row.
 bool SatirFiyatGuncelle(TDM& DM, int AlinanHizmetRef);
 
 // The service lines the repricing covers: those of admissions from this day on.

@@ -116,6 +116,9 @@ private slots:
       // The dialog is the active window before its keys go in.
       QTRY_VERIFY(w->isActiveWindow());
       QVERIFY(!f->EditBORC->isEnabled() && !f->EditALACAK->isEnabled());
+      // The amounts as Turkish amounts are written.
+      QCOMPARE(f->EditTUTAR->text() + QLatin1Char('/') + f->EditBORC->text() + QLatin1Char('/') + f->EditALACAK->text(),
+               QStringLiteral("30,00/30,00/0,00"));
       QTest::mouseClick(f->EditTUTAR, Qt::LeftButton);
       QTest::keyClick(f->EditTUTAR, Qt::Key_A, Qt::ControlModifier);
       TypeText(f->EditTUTAR, QStringLiteral("-50"));

@@ -388,6 +388,24 @@ private slots:
     QVERIFY2(p.Messages.filter(QStringLiteral("error:")).isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
   }
 
+  // A service name longer than its column wraps onto the next line with its examination
+  // date, in full, and the lines after it move down.
+  void design224LongNameWraps()
+  {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QSKIP("pdftotext is missing (poppler-utils)");
+    Fatura(1, 6, QStringLiteral("00000224"), 20, 0, 2);
+    Exec(QStringLiteral("UPDATE TBL_FATURA_SATIR SET STACIK = 'ABDOMEN VE PELVİS BİLGİSAYARLI TOMOGRAFİSİ KONTRASTLI SONUÇLU' "
+                        "WHERE SATIR = 1"));
+    TFormFaturaR r;
+    r.FaturaRef = 1;
+    QVERIFY2(r.Hazirla(), qPrintable(r.ReportFaturaForm.ErrorText()));
+    const QString t = PdfText(r.ReportFaturaForm).simplified();
+    QVERIFY2(t.contains(QStringLiteral("ABDOMEN VE PELVİS")), qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("KONTRASTLI SONUÇLU (09.12.2026)")), qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("Muayene (09.12.2026)")), qPrintable(t));
+  }
+
   void design224()
   {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())

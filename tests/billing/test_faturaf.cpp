@@ -3,18 +3,22 @@
 #include "FakeUser.h"
 #include "FaturaF.h"
 #include "KorError.h"
+#include "KorGirdi.h"
 #include "KorMoney.h"
 #include "KotuGirdi.h"
 #include "PgStandIn.h"
 #include "ScreenRegistry.h"
+#include "KilitteKesici.h"
 #include "SessionEnd.h"
 #include "../core/ListTestSupport.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTableView>
 #include <QPushButton>
 #include <QDateTimeEdit>
@@ -598,6 +602,116 @@ private slots:
     QCOMPARE(Value(QStringLiteral("SELECT FATURA06 FROM TBL_FISSAYAC")).toString(), QStringLiteral("00000042"));
     QCOMPARE(f.SonKayitRef, Value(QStringLiteral("SELECT REF FROM TBL_FATURA")).toInt());
     QVERIFY(f.QueryF.State() == TDataSetState::dsEdit);
+  }
+
+  // "Diğer Bilgiler": every box under its Turkish name; what the closing, the printing and the
+  // state rules keep is shown only; a VAT base typed below zero is refused naming the box and
+  // the totals stay those of the lines.
+  void otherDetails()
+  {
+    TFakePrompter p;
+    TFormFaturaF f;
+    Ac(f, true);
+    auto* sekmeler = f.findChild<QTabWidget*>();
+    QVERIFY(sekmeler);
+    for (int i = 0; i < sekmeler->count(); ++i)
+      if (sekmeler->tabText(i) == QStringLiteral("Diğer Bilgiler"))
+        sekmeler->setCurrentIndex(i);
+    const auto kutu = [&f](const char* alan) { return f.findChild<QLineEdit*>(QStringLiteral("Edit") + QLatin1String(alan)); };
+    for (const char* alan : {"AK", "KAPANO", "KAPATARIH", "DURUM", "YAZDIR", "ICD_REF", "SEC", "ODEME"}) {
+      QVERIFY2(kutu(alan) && kutu(alan)->isReadOnly(), alan);
+    }
+    QCOMPARE(KorKutuBasligi(kutu("TURU")), QStringLiteral("Alt Tür"));
+    QCOMPARE(KorKutuBasligi(kutu("KDV1_MATRAH")), QStringLiteral("1. KDV Matrahı"));
+    // The bound amount boxes show Turkish amounts, as the footer does.
+    const QString tutar = kutu("TUTAR")->text();
+    QCOMPARE(tutar, QStringLiteral("290,00"));
+    for (const char* alan : {"TOPLAM", "KDV_TUTAR", "KDV1_MATRAH", "KDV1_TUTAR"})
+      QVERIFY2(kutu(alan)->text().contains(QRegularExpression(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*,\\d{2}$"))),
+               qPrintable(QLatin1String(alan) + QLatin1Char(' ') + kutu(alan)->text()));
+    QLineEdit* matrah = kutu("KDV1_MATRAH");
+    QTest::mouseClick(matrah, Qt::LeftButton);
+    matrah->selectAll();
+    QTest::keyClicks(matrah, QStringLiteral("-100"));
+    QTest::keyClick(matrah, Qt::Key_Tab);
+    QCOMPARE(p.Last(), QStringLiteral("error: \"1. KDV Matrahı\" eksi olamaz."));
+    QCOMPARE(kutu("TUTAR")->text(), tutar);
+    QVERIFY(F(f.QueryF, "KDV1_MATRAH") >= 0);
+  }
+
+  // "Satır Ekle" on an invoice whose lines carry three rates: the new empty line takes no
+  // rate slot, nothing is said, and it is not stored; a real fourth rate is refused in Turkish.
+  void emptyLineTakesNoRateSlot()
+  {
+    Exec(QStringLiteral("DELETE FROM TBL_FISSAYAC"));
+    TFakePrompter p;
+    TFormFaturaF f;
+    Ac(f, true);
+    const auto satir = [&f](const QString& kod, double kdv) {
+      f.ActionSatirEkleExecute();
+      f.SatirAlanYaz(QStringLiteral("STKOD"), kod);
+      f.SatirAlanYaz(QStringLiteral("MIKTAR"), 1.0);
+      f.SatirAlanYaz(QStringLiteral("KDV"), kdv);
+      f.SatirAlanYaz(QStringLiteral("FIYAT"), 10.0);
+      f.QFatSatir.Post();
+      f.Toplamlar();
+    };
+    satir(QStringLiteral("X01"), 1);
+    QPushButton* ekle = nullptr;
+    for (QPushButton* b : f.findChildren<QPushButton*>())
+      if (b->text() == f.ActionSatirEkle->text())
+        ekle = b;
+    QVERIFY(ekle);
+    QTest::mouseClick(ekle, Qt::LeftButton);
+    QCOMPARE(p.Messages, QStringList());
+    QCOMPARE(f.QFatSatir.RecordCount(), 4);
+    QVERIFY2(f.ActionUygulaExecute(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(STKOD || '@' || KDV || '=' || TOPLAM, ',' ORDER BY SATIR) FROM TBL_FATURA_SATIR"))
+                 .toString(),
+             QStringLiteral("m01@18=236,L01@8=54,X01@1=10.1"));
+    QCOMPARE(Value(QStringLiteral("SELECT concat_ws('|', KDV1_ORAN, KDV2_ORAN, KDV3_ORAN, TUTAR) FROM TBL_FATURA")).toString(),
+             QStringLiteral("1|8|18|300.1"));
+    QString hata;
+    try {
+      satir(QStringLiteral("X02"), 5);
+    } catch (const EKorError& e) {
+      hata = e.Message();
+    }
+    QCOMPARE(hata, QStringLiteral("Bir faturada en çok üç ayrı KDV oranı olabilir; satırlarda 4 oran var (1, 5, 8, 18)."));
+  }
+
+  // The session lost right after "Uygula"'s good commit, as the stored invoice is read back:
+  // the read is made again on the new session, and the screen stands on the stored invoice
+  // with its lines, with nothing said.
+  void sessionLostAfterTheCommit()
+  {
+    Exec(QStringLiteral("DELETE FROM TBL_FISSAYAC"));
+    TFakePrompter p;
+    TFormFaturaF f;
+    Ac(f, true);
+    const int pid = Value(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+    TKilitteKesici kesici(m_dm->AppConnection.ConnectionString(), pid, QStringLiteral("TBL_FATURA"));
+    bool commit = false;
+    m_dm->SetStatementRecorder([&](const QString& s) {
+      if (s == QLatin1String("COMMIT WORK"))
+        commit = true;
+      else if (commit)
+        kesici.Start();
+    });
+    const bool uygulandi = f.ActionUygulaExecute();
+    m_dm->SetStatementRecorder(nullptr);
+    QVERIFY(kesici.Started());
+    QVERIFY(kesici.Join());
+    QVERIFY2(uygulandi, qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(p.Messages, QStringList());
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(FISNO || '/' || TUTAR, ',') FROM TBL_FATURA")).toString(),
+             QStringLiteral("00000001/290"));
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(STKOD || '=' || TOPLAM, ',' ORDER BY SATIR) FROM TBL_FATURA_SATIR")).toString(),
+             QStringLiteral("m01=236,L01=54"));
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.SonKayitRef, Value(QStringLiteral("SELECT REF FROM TBL_FATURA")).toInt());
+    QVERIFY(f.QueryF.State() == TDataSetState::dsEdit);
+    QCOMPARE(f.QFatSatir.RecordCount(), 2);
   }
 
   // The session ended while the screen stood open (a server restart): "Uygula" stores the

@@ -266,8 +266,8 @@ private slots:
       QCOMPARE(Count(QStringLiteral("TBL_FATURA_SATIR")), 0);
   }
 
-  // The counter's next number already typed on another invoice by hand: nothing is stored and
-  // the user is told the number and where the counter is moved on.
+  // The offered number stored by another desk meanwhile, and the counter's next number typed on
+  // another invoice by hand: the save passes both, stores the next free number and says so.
   void sayacinNumarasiKullanilmis()
   {
     Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (1, '00000006', 7, 0)"));
@@ -281,34 +281,75 @@ private slots:
     diger.Connect(TTestDatabase::ConnectStringWithSchema());
     diger.StartTransaction();
     QCOMPARE(diger.GetFIS(fisturuFatura, 7, true), QStringLiteral("00000005"));
+    diger.AppConnection.Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (900, '00000005', 7, 0)"));
     diger.CommitTransaction();
-    QVERIFY(!f.KayitBtnClick());
-    QCOMPARE(p.Messages, QStringList{kKullanilmis + QStringLiteral("\n\nÖnerilen 00000005 numarasını bu arada başka bir iş istasyonu "
-                                                                   "aldı; fatura sayacının verdiği 00000006 numarası da başka bir "
-                                                                   "faturada. Fatura kaydedilmedi; sayacı \"Fatura Seri "
-                                                                   "Numaraları\" ekranında ileri alın.")});
-    QCOMPARE(Count(QStringLiteral("TBL_FATURA")), 1);
-    QCOMPARE(Sayac(7), QStringLiteral("00000005"));
+    QVERIFY(f.KayitBtnClick());
+    QCOMPARE(p.Messages, QStringList{kKaydedildi + Degisen("00000005", "00000007")});
+    QCOMPARE(Fatura(QStringLiteral("FISNO"), QStringLiteral("HSTKABUL_REF = 300")).toString(), QStringLiteral("00000007"));
+    QCOMPARE(Sayac(7), QStringLiteral("00000007"));
   }
 
-  // The number finally stored is checked every time: a number left as offered that another
-  // invoice already has by hand (typed on a correction, or typed on another desk as a new
-  // invoice while this one offers it) is refused as a typed one is, and nothing is stored.
+  // Two desks offered the same number; one types the next number by hand and saves (the counter
+  // moves by one, to the offered number), the other leaves the offered number, which no invoice
+  // has: it is stored as shown, with no word of another workstation. The next screen is offered
+  // the first number no invoice has.
+  void elleYazilanTeklifiAlmaz()
+  {
+    Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
+    Hizmet(2, QStringLiteral("Hemogram"), 1, 20, 8, kBos);
+    TFakePrompter p;
+    TFormKurumFaturaF a;
+    Ac(a, kBos);
+    TFormKurumFaturaF b;
+    Ac(b);
+    QCOMPARE(a.EditFisNo->text(), QStringLiteral("00000005"));
+    QCOMPARE(b.EditFisNo->text(), QStringLiteral("00000005"));
+    a.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&a));
+    a.EditFisNo->setFocus();
+    a.EditFisNo->selectAll();
+    QTest::keyClicks(a.EditFisNo, QStringLiteral("00000006"));
+    QTest::keyClick(a.EditFisNo, Qt::Key_F2);
+    QCOMPARE(p.Messages, QStringList{kKaydedildi});
+    QCOMPARE(Sayac(7), QStringLiteral("00000005"));
+    p.Messages.clear();
+    b.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&b));
+    b.EditFisNo->setFocus();
+    QTest::keyClick(b.EditFisNo, Qt::Key_F2);
+    QCOMPARE(p.Messages, QStringList{kKaydedildi});
+    QCOMPARE(Fatura(QStringLiteral("FISNO"), QStringLiteral("HSTKABUL_REF = 300")).toString(), QStringLiteral("00000005"));
+    QCOMPARE(Fatura(QStringLiteral("FISNO"), QStringLiteral("HSTKABUL_REF = 301")).toString(), QStringLiteral("00000006"));
+    QCOMPARE(Sayac(7), QStringLiteral("00000005"));
+    Exec(QStringLiteral("DELETE FROM TBL_FATURA_SATIR"));
+    Exec(QStringLiteral("DELETE FROM TBL_FATURA WHERE HSTKABUL_REF = 300"));
+    p.Messages.clear();
+    TFormKurumFaturaF c;
+    Ac(c);
+    QCOMPARE(c.EditFisNo->text(), QStringLiteral("00000007"));
+    QVERIFY(c.KayitBtnClick());
+    QCOMPARE(p.Messages, QStringList{kKaydedildi});
+    QCOMPARE(Sayac(7), QStringLiteral("00000007"));
+  }
+
+  // The offered number stored on another invoice after the screen offered it (typed on a
+  // correction, or typed on another desk as a new invoice): the save takes the next number no
+  // invoice has and says which; the counter stands at it.
   void teklifEdilenKullanilmis_data()
   {
     QTest::addColumn<bool>("baskaMasa");  // typed on a new invoice of another desk; else stored by a correction
-    QTest::addColumn<QString>("sayac");   // FATURA07 afterwards
-    QTest::newRow("typed on a correction") << false << "00000004";
-    QTest::newRow("typed on another desk") << true << "00000005";
+    QTest::newRow("typed on a correction") << false;
+    QTest::newRow("typed on another desk") << true;
   }
   void teklifEdilenKullanilmis()
   {
     QFETCH(bool, baskaMasa);
-    QFETCH(QString, sayac);
     Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
     Hizmet(2, QStringLiteral("Hemogram"), 1, 20, 8, kBos);
     TFakePrompter p;
-    const QString elle = baskaMasa ? QStringLiteral("00000006") : QStringLiteral("00000005");
+    TFormKurumFaturaF f;
+    Ac(f);
+    QCOMPARE(f.EditFisNo->text(), QStringLiteral("00000005"));
     if (baskaMasa) {
       TFormKurumFaturaF a;
       Ac(a, kBos);
@@ -316,27 +357,23 @@ private slots:
       QVERIFY(QTest::qWaitForWindowActive(&a));
       a.EditFisNo->setFocus();
       a.EditFisNo->selectAll();
-      QTest::keyClicks(a.EditFisNo, elle);
+      QTest::keyClicks(a.EditFisNo, QStringLiteral("00000005"));
       QTest::keyClick(a.EditFisNo, Qt::Key_F2);
       QCOMPARE(p.Messages, QStringList{kKaydedildi});
       p.Messages.clear();
     } else {
-      Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (1, ?, 7, 0)"), {elle});
+      Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (1, '00000005', 7, 0)"));
       m_dm->SyncKeySequences();
     }
-    TFormKurumFaturaF f;
-    Ac(f);
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
-    QCOMPARE(f.EditFisNo->text(), elle);
     f.EditFisNo->setFocus();
     QTest::keyClick(f.EditFisNo, Qt::Key_F2);
-    QCOMPARE(p.Messages, QStringList{kKullanilmis});
-    QVERIFY(f.isVisible());
-    QCOMPARE(Count(QStringLiteral("TBL_FATURA")), 1);
-    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA WHERE FISNO = ?"), {elle}).toInt(), 1);
-    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA WHERE HSTKABUL_REF = ?"), {kKabul}).toInt(), 0);
-    QCOMPARE(Sayac(7), sayac);
+    QCOMPARE(p.Messages, QStringList{kKaydedildi + Degisen("00000005", "00000006")});
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(FISNO, ',' ORDER BY FISNO) FROM TBL_FATURA")).toString(),
+             QStringLiteral("00000005,00000006"));
+    QCOMPARE(Fatura(QStringLiteral("FISNO"), QStringLiteral("HSTKABUL_REF = 300")).toString(), QStringLiteral("00000006"));
+    QCOMPARE(Sayac(7), QStringLiteral("00000006"));
   }
 
   // A typed number checked free before the save wrote anything, then stored by another desk
@@ -398,8 +435,8 @@ private slots:
   }
 
   // The number is the save's last step: while the screen writes the invoice's lines another
-  // workstation takes a number of the kind without waiting, and the save then takes the next
-  // one for its offered number; after it only the check of the number and the commit are sent.
+  // workstation stores an invoice with the offered number without waiting, and the save then
+  // takes the next one; the counter is held from then to the commit only.
   void numaraSonAdim()
   {
     Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
@@ -417,7 +454,11 @@ private slots:
       if (!digerinki.isEmpty() || !hata.isEmpty() || !s.contains(QLatin1String("INSERT INTO TBL_FATURA_SATIR"), Qt::CaseInsensitive))
         return;
       try {
+        diger.StartTransaction();
         digerinki = diger.GetFIS(fisturuFatura, 7, true);
+        diger.AppConnection.Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (900, ?, 7, 0)"),
+                                 {digerinki});
+        diger.CommitTransaction();
       } catch (const std::exception& e) {
         hata = QString::fromUtf8(e.what());
       }
@@ -431,11 +472,11 @@ private slots:
     QCOMPARE(Fatura(QStringLiteral("FISNO"), QStringLiteral("HSTKABUL_REF = 300")).toString(), QStringLiteral("00000006"));
     QCOMPARE(f.EditFisNo->text(), QStringLiteral("00000006"));
     QCOMPARE(Sayac(7), QStringLiteral("00000006"));
-    const qsizetype ilk = sent.indexOf(QRegularExpression(QStringLiteral(".*tibrova_fis_al.*")));
+    // The counter is held only once every line is written, to the commit.
+    const qsizetype ilk = sent.indexOf(QRegularExpression(QStringLiteral(".*tibrova_fis_kilitle.*")));
     QVERIFY(ilk > 0);
-    // The number, the check of it, the commit.
-    QVERIFY(sent.value(ilk + 1).contains(QLatin1String("FROM TBL_FATURA"), Qt::CaseInsensitive));
-    QCOMPARE(sent.value(ilk + 2), QStringLiteral("COMMIT WORK"));
+    QVERIFY(sent.lastIndexOf(QRegularExpression(QStringLiteral("(?i).*INSERT INTO TBL_FATURA_SATIR.*"))) < ilk);
+    QCOMPARE(sent.last(), QStringLiteral("COMMIT WORK"));
   }
 
   // The commit's answer is lost on the way back (the invoice and its number stored) or the

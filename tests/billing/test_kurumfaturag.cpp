@@ -284,6 +284,54 @@ private slots:
       QVERIFY(p.Last().contains(QStringLiteral("tam sayı değil")));
   }
 
+  // The list waiting to be printed (printed ones left out) numbered from its first invoice:
+  // a number one of its sheets would take is on a printed invoice of the kind, so the run
+  // stops there, told why, before that invoice is printed; the ones before keep theirs.
+  void printAllStopsAtAUsedNumber_data()
+  {
+    QTest::addColumn<int>("ilkSatir");  // lines of the first invoice (50: two sheets)
+    QTest::addColumn<QStringList>("sonuc");
+    QTest::addColumn<QList<int>>("sayfalar");
+    QTest::addColumn<QString>("durdugu");
+    QTest::addColumn<QString>("sayac");
+    QTest::newRow("second invoice's number") << 1 << QStringList{"00000120/1", "00000122/0", "00000123/0", "00000121/1"}
+                                             << QList<int>{1} << "00000121" << "00000120";
+    QTest::newRow("first invoice's second sheet") << 50 << QStringList{"00000120/0", "00000122/0", "00000123/0", "00000121/1"}
+                                                  << QList<int>{} << "00000120" << "00000100";
+  }
+  void printAllStopsAtAUsedNumber()
+  {
+    QFETCH(int, ilkSatir);
+    QFETCH(QStringList, sonuc);
+    QFETCH(QList<int>, sayfalar);
+    QFETCH(QString, durdugu);
+    QFETCH(QString, sayac);
+    Fatura(1, 7, QStringLiteral("00000120"), 0, ilkSatir, QStringLiteral("AYŞE"), QStringLiteral("2026-12-20 10:00"));
+    Fatura(2, 7, QStringLiteral("00000122"), 0, 1, QStringLiteral("AYŞE"), QStringLiteral("2026-12-19 10:00"));
+    Fatura(3, 7, QStringLiteral("00000123"), 0, 1, QStringLiteral("AYŞE"), QStringLiteral("2026-12-18 10:00"));
+    Fatura(4, 7, QStringLiteral("00000121"), 1, 1, QStringLiteral("AYŞE"), QStringLiteral("2026-12-17 10:00"));
+    Exec(QStringLiteral("INSERT INTO TBL_FISSAYAC (REF, FATURA07) VALUES (1, '00000100')"));
+    QList<int> sent;
+    SetPrinterChooser([&](QPrinter&, const QString&, QWidget*, QString&) { return true; });
+    SetReportSender([&](const TKorReport& r, QString&) {
+      sent << r.Prepared().Count();
+      return true;
+    });
+    TFakePrompter p;
+    TFormKurumFaturaG f;
+    f.FormStart(7);
+    f.EditYazici->setCurrentIndex(0);
+    f.ActionBulExecute();
+    QCOMPARE(Liste(f), (QStringList{"1", "2", "3"}));
+    f.ActionYazdirTamamiExecute();
+    QCOMPARE(FisNolar(), sonuc);
+    QCOMPARE(sent, sayfalar);
+    QCOMPARE(p.Last(), QStringLiteral("error: %1 numaralı fatura yazdırılamadı!\nBu fiş no daha önce kullanılmış! 00000121 numarası "
+                                      "aynı türden başka bir faturada; yazdırma bu faturada durduruldu, bu ve sonraki faturalar "
+                                      "yazdırılmadı.").arg(durdugu));
+    QCOMPARE(Value(QStringLiteral("SELECT FATURA07 FROM TBL_FISSAYAC")).toString(), sayac);
+  }
+
   void cancel()
   {
     Fatura(1, 7, QStringLiteral("00000001"), 0, 2, QStringLiteral("A"), QStringLiteral("2026-12-10 10:00"), 1);

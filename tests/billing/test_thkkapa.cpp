@@ -180,6 +180,58 @@ private slots:
     QCOMPARE(Value(QStringLiteral("SELECT AK FROM TBL_FATURA")).toInt(), 0);
   }
 
+  // "Kapama No :" is the number the closing stores; a dialog left with "Vazgeç" uses none up.
+  // When another workstation closes between the dialog and "Uygula", the closing takes the
+  // next number and the user is told both.
+  void theNumberShownIsStored()
+  {
+    Fatura(1, 7, 11, 0, 300);
+    Fatura(2, 7, 12, 2, 80);
+    TFakePrompter p;
+    TFormThkKapa f;
+    f.FormShow();
+    QStringList gosterilen;
+    bool uygula = false, araya = false;
+    const auto kapa = [&] {
+      OnModal([&](QWidget* m) {
+        auto* d = qobject_cast<TFormTopThk*>(m);
+        QVERIFY(d);
+        gosterilen << d->EditKapaNo->text();
+        QTRY_VERIFY(d->isActiveWindow());
+        if (araya) {
+          TDM diger;
+          diger.Connect(TTestDatabase::ConnectStringWithSchema());
+          diger.AppConnection.Exec(QStringLiteral("INSERT INTO TBL_TAHAK (REF, KAPANO, HIZMET_REF, ODEME) VALUES (?, ?, 2, 0)"),
+                                   {d->EditKapaNo->text().toInt(), d->EditKapaNo->text().toInt()});
+        }
+        QTest::mouseClick(uygula ? d->BtnUygula : d->BtnVazgec, Qt::LeftButton);
+      });
+      QTest::mouseClick(f.BtnHesapKapa, Qt::LeftButton);
+    };
+    kapa();
+    kapa();
+    QCOMPARE(gosterilen.size(), 2);
+    QCOMPARE(gosterilen[1], gosterilen[0]);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_TAHAK")).toInt(), 0);
+    uygula = true;
+    kapa();
+    const int k = gosterilen[2].toInt();
+    QCOMPARE(k, gosterilen[0].toInt());
+    QCOMPARE(p.Last(), QStringLiteral("info: 1 adet fatura kapatıldı."));
+    QCOMPARE(Value(QStringLiteral("SELECT REF || '/' || KAPANO FROM TBL_TAHAK")).toString(), QStringLiteral("%1/%1").arg(k));
+    QCOMPARE(Value(QStringLiteral("SELECT KAPANO FROM TBL_FATURA WHERE REF = 1")).toInt(), k);
+    // The next group's dialog shows the next number; another desk stores it meanwhile.
+    araya = true;
+    kapa();
+    QCOMPARE(gosterilen[3].toInt(), k + 1);
+    QCOMPARE(p.Last(), QStringLiteral("info: 1 adet fatura kapatıldı.\n\nBu arada başka bir iş istasyonu %1 numaralı kapamayı "
+                                      "yaptığı için kapama %2 numarasıyla kaydedildi.")
+                           .arg(k + 1)
+                           .arg(k + 2));
+    QCOMPARE(Value(QStringLiteral("SELECT KAPANO FROM TBL_FATURA WHERE REF = 2")).toInt(), k + 2);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_TAHAK WHERE REF = KAPANO AND HIZMET_REF = 2 AND REF = ?"), {k + 2}).toInt(), 1);
+  }
+
   // The group changed after it was listed: everything rolls back with the error text.
   void changedGroupIsRefused()
   {

@@ -5,6 +5,7 @@
 #include "DM.h"
 #include "FakeUser.h"
 #include "KayitliEkran.h"
+#include "KilitteKesici.h"
 #include "KorMoney.h"
 #include "OnModal.h"
 #include "PgStandIn.h"
@@ -32,6 +33,7 @@
 #include <QToolButton>
 #include <atomic>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -87,6 +89,43 @@ class TestVezneF : public QObject {
     Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK, DURUM, "
                         "ODEME_TUR_REF, TRH, SAAT, VEZNE_REF) VALUES (?, 10, ?, 0, ?, ?, 0, ?, 0, 1, CURRENT_DATE, '09:30', ?)"),
          {ref, hstKabul, hizmetSatiri, -tutar, tutar, kKasiyer});
+  }
+
+  // A service line of the admission posted through its template, so that its own rule keeps
+  // its debt row (key 0: appended).
+  void Hat(int ref, int hstKabul, double kisi)
+  {
+    auto q = m_dm->CloneQuery(m_dm->Alinan_Hizmet, QStringLiteral("REF = :R"), QString(), {{QStringLiteral("R"), ref}});
+    if (q->IsEmpty()) {
+      q->Append();
+      q->FieldByName(QStringLiteral("REF")).SetValue(ref);
+      q->FieldByName(QStringLiteral("HSTKABUL_REF")).SetValue(hstKabul);
+      q->FieldByName(QStringLiteral("HIZMET_ACK")).SetValue(QStringLiteral("USG %1").arg(ref));
+      q->FieldByName(QStringLiteral("TRH")).SetValue(QDateTime(QDate::currentDate(), QTime()));
+      q->FieldByName(QStringLiteral("SAAT")).SetValue(QStringLiteral("08:00"));
+      q->FieldByName(QStringLiteral("MEDULA_DURUM")).SetValue(1);
+    } else {
+      q->Edit();
+    }
+    q->FieldByName(QStringLiteral("KISI_TUTAR")).SetValue(kisi);
+    q->FieldByName(QStringLiteral("KISI_FARK_TUTAR")).SetValue(0.0);
+    q->Post();
+  }
+  // The account as the cashier sees it: the three boxes, the footer, and each grid row as
+  // "TIP source TUTAR Ödenen Bakiye".
+  static QString Hesap(TFormVezneF& f)
+  {
+    QStringList l{QStringLiteral("Borç %1 Ödenen %2 Bakiye %3").arg(f.EditBorcTop->text(), f.EditAlacakTop->text(), f.EditBakiye->text()),
+                  f.LabelHesapToplam->text().simplified()};
+    const auto v = [&](int r, const char* c) { return f.QHesap.ValueAt(r, f.QHesap.FindField(QLatin1String(c))); };
+    for (int r = 0; r < f.QHesap.RecordCount(); ++r)
+      l << QStringLiteral("%1 %2 %3 %4 %5")
+               .arg(v(r, "TIP").toInt())
+               .arg(v(r, "KAYNAK_REF").isNull() ? QStringLiteral("-") : v(r, "KAYNAK_REF").toString())
+               .arg(v(r, "TUTAR").toDouble())
+               .arg(v(r, "ODENEN").toDouble())
+               .arg(v(r, "BAKIYE").toDouble());
+    return l.join(QStringLiteral(" | "));
   }
 
   std::unique_ptr<TFormVezneF> Vezne(int hstKabul = -1)
@@ -277,6 +316,84 @@ private slots:
     f->ActionKaydet->trigger();
     QCOMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
     QCOMPARE(Yazilan().last(), QStringLiteral("1 10 10/0 1002 00000003"));
+  }
+
+  // A charge typed on a service line's debt row is the cashier's row: the grid shows the
+  // line's open amount once, the line's rule keeps its hands off the charge when the line is
+  // posted again, and the line cannot be deleted under it. Footer, rows and boxes agree at
+  // every step.
+  void chargeOnALineStaysTheCashiers()
+  {
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM"));
+    auto temizle = qScopeGuard([this] { Exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE REF IN (3001, 3002)")); });
+    Hat(3001, 3, 450);
+    Hat(3002, 3, 100);
+    const int borcA = Sayi(QStringLiteral("SELECT REF FROM TBL_CHISLEM WHERE KAYNAK_REF = 3001"));
+    auto f = Vezne();
+    QVERIFY(Goster(f.get()));
+    QTest::mouseClick(f->EditCHKod, Qt::LeftButton);
+    QTest::keyClicks(f->EditCHKod, QStringLiteral("3"));
+    QTest::keyClick(f->EditCHKod, Qt::Key_Return);
+    QTRY_COMPARE(f->EditCHAdi->text(), QStringLiteral("ZEYNEP KARA"));
+    // "Hasta ücretleri": up from "Hastadan tahsilat" to the first kind.
+    f->ComboIslemTipi->setFocus();
+    while (f->ComboIslemTipi->currentData().toInt() != 0)
+      QTest::keyClick(f->ComboIslemTipi, Qt::Key_Up);
+    Tikla(*f, borcA, Qt::NoModifier);
+    QCOMPARE(f->SeciliRefler(), QList<int>{borcA});
+    QTest::mouseClick(f->EditTutar, Qt::LeftButton);
+    QTest::keyClick(f->EditTutar, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f->EditTutar, QStringLiteral("2"));
+    QTest::keyClick(f->EditTutar, Qt::Key_F2);
+    QTRY_COMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
+    QCOMPARE(Yazilan(), QStringList{"0 2 2/0 3001 00000001"});
+    const QString ucret = QStringLiteral("Borç 552,00 Ödenen 0,00 Bakiye 552,00 | Tutar: 552,00 Ödenen: 0,00 Bakiye: 552,00 | "
+                                         "0 3001 450 0 452 | 0 3002 100 0 100 | 0 3001 2 0 0");
+    QCOMPARE(Hesap(*f), ucret);
+
+    // Deleting the line would take the cashier's charge with it: refused, nothing goes.
+    {
+      auto q = m_dm->CloneQuery(m_dm->Alinan_Hizmet, QStringLiteral("REF = 3001"), QString());
+      bool reddedildi = false;
+      try {
+        q->Delete();
+      } catch (const EKorError& e) {
+        reddedildi = QString::fromUtf8(e.what()).contains(QStringLiteral("Parasal işlem yapılmış hizmet kayıtlarını silemezsiniz!"));
+      }
+      QVERIFY(reddedildi);
+    }
+    QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE CARI_REF = 3")), 3);
+
+    // Posted again with no patient share, the line drops only its own debt row.
+    Hat(3001, 3, 0);
+    QCOMPARE(Yazilan(), QStringList{"0 2 2/0 3001 00000001"});
+    f->ActionHesapGetir->trigger();
+    QCOMPARE(Hesap(*f), QStringLiteral("Borç 102,00 Ödenen 0,00 Bakiye 102,00 | Tutar: 102,00 Ödenen: 0,00 Bakiye: 102,00 | "
+                                       "0 3002 100 0 100 | 0 3001 2 0 2"));
+    // Priced again: a new debt row, and the charge counted on it once more.
+    Hat(3001, 3, 450);
+    QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE KAYNAK_REF = 3001 AND COALESCE(FIS, '') = ''")), 1);
+    f->ActionHesapGetir->trigger();
+    QCOMPARE(Hesap(*f).section(QStringLiteral(" | "), 0, 1), ucret.section(QStringLiteral(" | "), 0, 1));
+
+    // The whole balance collected: the line takes its debt and the charge on it, the other its own.
+    Tip(*f, 10);
+    QCOMPARE(f->EditTutar->text(), QStringLiteral("552,00"));
+    f->ActionKaydet->trigger();
+    QCOMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
+    QCOMPARE(Yazilan(), (QStringList{"0 2 2/0 3001 00000001", "10 -100 0/100 3002 00000002", "10 -452 0/452 3001 00000003"}));
+    QCOMPARE(Hesap(*f), QStringLiteral("Borç 552,00 Ödenen 552,00 Bakiye 0,00 | Tutar: 0,00 Ödenen: 552,00 Bakiye: 0,00 | "
+                                       "0 3002 100 100 0 | 0 3001 450 452 0 | 0 3001 2 0 0 | 10 3002 -100 0 0 | "
+                                       "10 3001 -452 0 0"));
+    // Ten of it refunded: the paid sum stays what was collected, the refund opens ten again.
+    Tip(*f, 1);
+    Sec(*f, {Sayi(QStringLiteral("SELECT REF FROM TBL_CHISLEM WHERE FIS = '00000003'"))});
+    f->EditTutar->setText(QStringLiteral("10"));
+    f->ActionKaydet->trigger();
+    QCOMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
+    QCOMPARE(Yazilan().last(), QStringLiteral("1 10 10/0 3001 00000004"));
+    QCOMPARE(Hesap(*f).section(QStringLiteral(" | "), 0, 1),
+             QStringLiteral("Borç 562,00 Ödenen 552,00 Bakiye 10,00 | Tutar: 10,00 Ödenen: 552,00 Bakiye: 10,00"));
   }
 
   void notesAreOneRowWithoutSource_data()
@@ -520,6 +637,44 @@ private slots:
     QCOMPARE(f->EditFisNo->text(), QStringLiteral("00000002"));
     QCOMPARE(f->EditBakiye->text(), QStringLiteral("30,00"));
     QCOMPARE(m_dm->GetFIS(fisturuTAHSILAT, 0, false), QStringLiteral("00000003"));
+  }
+
+  // The session lost right after a good commit, in the middle of the read-back of the
+  // receipts' numbers (held there by a lock another session takes, and ended while it waits):
+  // the cashier is told the collection is stored, with its numbers read on the new session,
+  // and the account shows it; nothing is written twice.
+  void sessionLostAfterTheCommit()
+  {
+    auto f = Vezne(1);
+    Sec(*f, {101, 102});
+    f->EditTutar->setText(QStringLiteral("100"));
+    const int pid = Sayi(QStringLiteral("SELECT pg_backend_pid()"));
+    TKilitteKesici kesici(m_dm->AppConnection.ConnectionString(), pid, QStringLiteral("TBL_CHISLEM"));
+    bool commit = false;
+    m_dm->SetStatementRecorder([&](const QString& s) {
+      if (s == QLatin1String("COMMIT WORK"))
+        commit = true;
+      else if (commit)
+        kesici.Start();
+    });
+    m_p.Messages.clear();
+    f->ActionKaydet->trigger();
+    m_dm->SetStatementRecorder(nullptr);
+    QVERIFY(kesici.Started());
+    QVERIFY(kesici.Join());
+    QCOMPARE(m_p.Messages.mid(1), QStringList{QStringLiteral(
+                                      "warning: Kaydet: kayıt yapıldı; veritabanı sunucusuyla bağlantı, kaydedilen fiş "
+                                      "numaraları okunurken koptu. Yeni bağlantıda okundu: fiş numaraları 00000001, 00000002.")});
+    QCOMPARE(Yazilan(), (QStringList{"10 -60 0/60 1001 00000001", "10 -40 0/40 1002 00000002"}));
+    QCOMPARE(f->EditFisNo->text(), QStringLiteral("00000002"));
+    QCOMPARE(f->EditBakiye->text(), QStringLiteral("30,00"));
+    QCOMPARE(int(m_dm->TransactionCount), 0);
+    // The next save is a save of its own.
+    Sec(*f, {102});
+    f->EditTutar->setText(QStringLiteral("30"));
+    f->ActionKaydet->trigger();
+    QCOMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
+    QCOMPARE(Yazilan().last(), QStringLiteral("10 -30 0/30 1002 00000003"));
   }
 
   void amountTexts_data()

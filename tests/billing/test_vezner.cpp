@@ -171,6 +171,23 @@ private slots:
     QVERIFY2(!out.contains(QRegularExpression(QStringLiteral("[^\\s\\d][0-9]{2}\\.[0-9]{2}\\.[0-9]{4}"))), qPrintable(out));
   }
 
+  // A movement with no payment type (a credit note) has its own named line under "ÖDEME
+  // TÜRÜNE GÖRE TOPLAM", never a blank one.
+  void cashList101MovementWithoutPaymentType()
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, TUTAR, BORC, ALACAK, DURUM, ODEME_TUR_REF, TRH, SAAT, "
+                        "PERSONEL_REF, VEZNE_REF) VALUES (7, 12, 2, -5, 0, 5, 0, NULL, ?, '11:10', 9, 9)"),
+         {QDateTime(m_gun, QTime(11, 10))});
+    auto r = Rapor(0);
+    const QString out = Metin(*r);
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 7"));
+    const QString ozet = out.mid(out.indexOf(QStringLiteral("ÖDEME TÜRÜNE GÖRE TOPLAM")));
+    QVERIFY2(ozet.contains(QRegularExpression(QStringLiteral("Ödeme türü yok\\s+5,00\\s+0,00\\s+5,00"))), qPrintable(ozet));
+    for (const QString& satir : ozet.split(QLatin1Char('\n')))
+      QVERIFY2(!satir.contains(QRegularExpression(QStringLiteral("^\\s*[0-9.]+,[0-9]{2}\\s+[0-9.]+,[0-9]{2}\\s+[0-9.]+,[0-9]{2}\\s*$"))),
+               qPrintable(ozet));
+  }
+
   void movementList102_data()
   {
     QTest::addColumn<QList<int>>("turler");

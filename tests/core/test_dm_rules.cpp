@@ -369,7 +369,7 @@ private Q_SLOTS:
         "INSERT INTO TBL_TANILAR (REF, HSTKABUL_REF, ICD_REF) VALUES (1, 10, 1)",
         "INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, MEDULA_DURUM) VALUES (20, 10, 1)",
         "INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, MEDULA_DURUM) VALUES (21, 10, 1)",
-        "INSERT INTO TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK) VALUES (30, 0, 20, 50, 50, 0)"};
+        "INSERT INTO TBL_CHISLEM (REF, TIP, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK) VALUES (30, 0, 0, 20, 50, 50, 0)"};
     const QStringList all{"TBL_HSTKABUL:10", "TBL_TANILAR:1", "TBL_ALINAN_HIZMET:20", "TBL_ALINAN_HIZMET:21", "TBL_CHISLEM:30"};
     QTest::newRow("hstkabul sent") << "TBL_HSTKABUL" << (full + QStringList{"UPDATE TBL_HSTKABUL SET MEDULA_AKTARIM = 1"}) << 10
                                    << "Medulaya gönderilmiş protokolleri silemezsiniz!" << all << QStringList();
@@ -386,7 +386,7 @@ private Q_SLOTS:
 
     const QStringList line = visit + QStringList{
         "INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, MEDULA_DURUM, HIZMET_SINIF) VALUES (20, 10, 1, 1)",
-        "INSERT INTO TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK) VALUES (30, 0, 20, 50, 50, 0)",
+        "INSERT INTO TBL_CHISLEM (REF, TIP, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK) VALUES (30, 0, 0, 20, 50, 50, 0)",
         "INSERT INTO TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK) VALUES (31, 30, 20, 5, 5, 0)",
         "INSERT INTO TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK) VALUES (32, 2, 30, 5, 5, 0)",
         "INSERT INTO TBL_FATURA (REF) VALUES (1)",
@@ -403,6 +403,11 @@ private Q_SLOTS:
     QTest::newRow("alinan_hizmet paid") << "TBL_ALINAN_HIZMET"
                                         << (line + QStringList{"INSERT INTO TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK) VALUES (33, 0, 20, -50, 0, 50)"})
                                         << 20 << "Parasal işlem yapılmış hizmet kayıtlarını silemezsiniz!" << lineRows << QStringList();
+    QTest::newRow("alinan_hizmet charged at the desk")
+        << "TBL_ALINAN_HIZMET"
+        << (line + QStringList{"INSERT INTO TBL_CHISLEM (REF, TIP, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK, FIS, VEZNE_REF) "
+                               "VALUES (33, 0, 0, 20, 2, 2, 0, '00000001', 9)"})
+        << 20 << "Parasal işlem yapılmış hizmet kayıtlarını silemezsiniz!" << (lineRows + QStringList{"TBL_CHISLEM:33"}) << QStringList();
     QTest::newRow("alinan_hizmet lab result") << "TBL_ALINAN_HIZMET" << (line + QStringList{"UPDATE TBL_ALINAN_HIZMET SET LAB_SONUC = '12'"}) << 20
                                               << "Laboratuvar sonuçları girilmiş hizmet kayıtlarını silemezsiniz!" << lineRows << QStringList();
     QTest::newRow("alinan_hizmet cascades") << "TBL_ALINAN_HIZMET" << line << 20 << ok << QStringList{"TBL_HSTKABUL:10", "TBL_FATURA:1"} << lineRows;

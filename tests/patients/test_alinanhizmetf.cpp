@@ -489,7 +489,7 @@ private slots:
   }
 
   // Typed the Turkish way, an amount is stored as meant, rounded to its cents, and shown
-  // back as stored once the box is left.
+  // back as stored once the box is left, as a Turkish amount ("1.234,50").
   void typedAmountIsStored_data()
   {
     QTest::addColumn<QString>("editor");
@@ -497,12 +497,12 @@ private slots:
     QTest::addColumn<QString>("column");
     QTest::addColumn<double>("stored");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("a thousands dot") << "EditKURUM_FIYAT" << "1.000" << "KURUM_FIYAT" << 1000.0 << "1000";
-    QTest::newRow("the display form") << "EditKURUM_FIYAT" << "1.234,56" << "KURUM_FIYAT" << 1234.56 << "1234,56";
-    QTest::newRow("a decimal comma") << "EditKURUM_FIYAT" << "1234,5" << "KURUM_FIYAT" << 1234.5 << "1234,5";
-    QTest::newRow("a patient price of 1.250") << "EditKISI_FIYAT" << "1.250" << "KISI_FIYAT" << 1250.0 << "1250";
+    QTest::newRow("a thousands dot") << "EditKURUM_FIYAT" << "1.000" << "KURUM_FIYAT" << 1000.0 << "1.000,00";
+    QTest::newRow("the display form") << "EditKURUM_FIYAT" << "1.234,56" << "KURUM_FIYAT" << 1234.56 << "1.234,56";
+    QTest::newRow("a decimal comma") << "EditKURUM_FIYAT" << "1234,5" << "KURUM_FIYAT" << 1234.5 << "1.234,50";
+    QTest::newRow("a patient price of 1.250") << "EditKISI_FIYAT" << "1.250" << "KISI_FIYAT" << 1250.0 << "1.250,00";
     QTest::newRow("a price rounded to the cent") << "EditKISI_FIYAT" << "12,346" << "KISI_FIYAT" << 12.35 << "12,35";
-    QTest::newRow("a lone decimal point") << "EditKISI_FIYAT" << "60.5" << "KISI_FIYAT" << 60.5 << "60,5";
+    QTest::newRow("a lone decimal point") << "EditKISI_FIYAT" << "60.5" << "KISI_FIYAT" << 60.5 << "60,50";
     QTest::newRow("a rate keeps its decimals") << "EditKURUM_INDIRIM_YUZDE" << "12,345" << "KURUM_INDIRIM_YUZDE" << 12.345
                                                << "12,345";
   }

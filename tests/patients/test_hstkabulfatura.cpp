@@ -306,15 +306,16 @@ private slots:
     QCOMPARE(g.ActionFaturaKisi->toolTip(), QStringLiteral("Bu ekran henüz hazır değil"));
   }
 
-  // Repricing: 100 and 10 become 120 and 12; the debt row and the staff share follow, the
-  // discounts are cleared; a stop leaves whole lines.
+  // Repricing: 100 and 10 become 120 and 11 (the price row's patient price, whatever the
+  // working status); the stored discounts stay and are not applied; the account rows (the
+  // debt row, the staff share) are not changed; a stop leaves whole lines.
   void reprices()
   {
     const QDateTime gun(m_dm->ServerDate().date(), QTime(9, 0));
     Exec(QStringLiteral("insert into TBL_HAKEDIS_ORAN (REF, PERSONEL_REF, HIZMET_GRUP_REF, YUZDE) values (1, 7, 1, 10)"));
     Exec(QStringLiteral("insert into TBL_HIZMET_FIYAT (REF, HIZMET_REF, TRH, FIYAT_TURU, KURUM_FIYAT, KISI_FIYAT, "
                         "KISI_FIYAT_CALISAN, KISI_FIYAT_EMEKLI) values "
-                        "(1, 1, ?, 1, 90, 1, 9, 9), (2, 1, ?, 1, 120, 1, 12, 6), (3, 1, ?, 1, 500, 1, 50, 50)"),
+                        "(1, 1, ?, 1, 90, 1, 9, 9), (2, 1, ?, 1, 120, 11, 12, 6), (3, 1, ?, 1, 500, 1, 50, 50)"),
          {gun.addDays(-30), gun.addDays(-1), gun.addDays(5)});
     Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SOS_GUV_REF, MEDULA_CALISMA_DURUMU) values "
                         "(301, 1, ?, 1, 1), (302, 2, ?, 1, 2), (303, 3, '2006-01-01', 1, 1)"),
@@ -360,12 +361,13 @@ private slots:
       g.ActionFiyatDuzelt->trigger();
       QCOMPARE(p.Last(), QStringLiteral("info: Fiyatlar güncellendi."));
     }
-    QCOMPARE(satir(31), QStringLiteral("120|120|0|120|12|12|132|132"));
-    QCOMPARE(satir(32), QStringLiteral("120|240|0|240|6|6|246|246"));  // retired: the retired price
+    QCOMPARE(satir(31), QStringLiteral("120|120|5|120|11|11|131|131"));
+    QCOMPARE(satir(32), QStringLiteral("120|240|0|240|11|11|251|251"));  // retired: the same row's price
     QCOMPARE(satir(33), QStringLiteral("100|100|0|100|10|10|110|110"));  // before the cut-off day
-    QCOMPARE(Scalar(QStringLiteral("select TUTAR from TBL_CHISLEM where KAYNAK_TIP = 0 and KAYNAK_REF = 31")).toDouble(), 12.0);
-    QCOMPARE(Scalar(QStringLiteral("select TUTAR from TBL_CHISLEM where KAYNAK_TIP = 30 and KAYNAK_REF = 31")).toDouble(),
-             13.2);
+    QCOMPARE(Scalar(QStringLiteral("select string_agg(concat_ws('/', REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, "
+                                   "ALACAK), ',' order by REF) from TBL_CHISLEM"))
+                 .toString(),
+             QStringLiteral("31/0/301/0/31/10/10/0,32/30/7/30/31/10.5/10.5/0"));
     // Refused without Yes.
     TFakePrompter p;
     p.Answers = {0};
