@@ -427,13 +427,8 @@ void TFormQueryG::Yeniden(const QString& sql, bool reopen, int ref)
 {
   // Nothing is drawn while the rows are read (no events run meanwhile), so the grid's updates
   // stay on: turning them off and on again would repaint all of it, header and scroll bars
-  // included, where the new rows need only their own part. Reading the rows again resets
-  // the grid's columns: the widths, order and hidden columns the grid has now are put back
-  // when the same columns come again.
-  if (m_layoutRead && QueryGSrc->columnCount() > 0) {
-    m_shownLayout = DBGrid->horizontalHeader()->saveState();
-    m_shownColumns = QueryGSrc->columnCount();
-  }
+  // included, where the new rows need only their own part. The grid's header keeps the
+  // columns as the user left them over the reading, also when the query was closed before.
   {
     const TKorDataModel::TYenidenOkuma okuma(*QueryGSrc);
     QueryG.Close();
@@ -443,8 +438,6 @@ void TFormQueryG::Yeniden(const QString& sql, bool reopen, int ref)
   }
   if (reopen) {
     GrupUygula();
-    if (m_layoutRead && !m_shownLayout.isEmpty() && QueryGSrc->columnCount() == m_shownColumns)
-      DBGrid->horizontalHeader()->restoreState(m_shownLayout);
     // Rows read anew after the list was closed (a row added through the edit screen) come
     // with every column shown: those without a caption are hidden again.
     RemoveCaptionlessColumns();
