@@ -11,6 +11,7 @@
 #include "ReportM.h"
 #include "ScreenRegistry.h"
 #include "ScreenSeam.h"
+#include "TahlilTnmF.h"
 #include "TanimAlanlari.h"
 #include "TanimOrtak.h"
 
@@ -90,6 +91,43 @@ const TSutun kTahlilSutunlar[] = {{"SIRA", "Sıra", 60},         {"TAHLIL_TNM_AC
                                   {"STATUS", "Durum", 60},      {"XMIN", "Min", 60},                   {"XMAX", "Max", 60},
                                   {"BIRIMACK", "Birim", 70},    {"NORMAL_TIP", "Aralık Türü", 80},     {"ACK", "Açıklama", 150},
                                   {"CIHAZ_TEST_ADI", "CihazKodu", 80}, {"BARKOD", "Barkod", 90},       {"CIHAZ_POS", "CIHAZ_POS", 70}};
+
+// The sub-test grid: only the sub-test's own entries take typing (order, result, explanation,
+// barcode, device position); the definition's name, limits, unit and range type and the
+// evaluated status are shown only. The range type reads as its name.
+class TTahlilModel : public TKorDataModel {
+public:
+  using TKorDataModel::TKorDataModel;
+  Qt::ItemFlags flags(const QModelIndex& i) const override
+  {
+    Qt::ItemFlags f = TKorDataModel::flags(i);
+    if (i.isValid() && !Yazilir(i.column()))
+      f &= ~Qt::ItemIsEditable;
+    return f;
+  }
+  QVariant data(const QModelIndex& i, int role) const override
+  {
+    const QVariant v = TKorDataModel::data(i, role);
+    if (role != Qt::DisplayRole || !i.isValid() || v.isNull() || Alan(i.column()) != QLatin1String("NORMAL_TIP"))
+      return v;
+    const QStringList& adlar = TFormTahlilTnmF::AralikTurleri();
+    const int t = v.toInt();
+    return t >= 0 && t < adlar.size() ? QVariant(adlar[t]) : v;
+  }
+
+private:
+  QString Alan(int c) const
+  {
+    const TKorDataSet* ds = DataSet();
+    return ds && c >= 0 && c < ds->FieldCount() ? ds->FieldDef(c).Name.toUpper() : QString();
+  }
+  bool Yazilir(int c) const
+  {
+    static const QStringList yazilan = {QStringLiteral("SIRA"), QStringLiteral("SONUC"), QStringLiteral("ACK"),
+                                        QStringLiteral("BARKOD"), QStringLiteral("CIHAZ_POS")};
+    return yazilan.contains(Alan(c));
+  }
+};
 
 QLineEdit* Gosterge(QWidget* parent, const char* name)
 {
@@ -264,8 +302,9 @@ TFormLaboratuvarS::TFormLaboratuvarS(QWidget* parent) : TFormOrj(parent)
   sl->addLayout(tb);
   GridTahlil = new QTableView(TabSheetSonuc);
   GridTahlil->setObjectName(QStringLiteral("GridTahlil"));
-  m_tahlilModel = new TKorDataModel(&QTahlil, this);
+  m_tahlilModel = new TTahlilModel(&QTahlil, this);
   m_tahlilModel->Editable = true;
+  m_tahlilModel->OnError = [](const QString& m) { Prompter().Error(m); };
   for (auto [f, c] : {std::pair{"SIRA", "Sıra"}, {"TAHLIL_TNM_ACK", "Tetkik Adı"}, {"SONUC", "Sonuç"}, {"STATUS", "Durum"},
                       {"XMIN", "Min"}, {"XMAX", "Max"}, {"BIRIMACK", "Birim"}, {"NORMAL_TIP", "Aralık Türü"},
                       {"ACK", "Açıklama"}, {"CIHAZ_TEST_ADI", "CihazKodu"}, {"BARKOD", "Barkod"}, {"GRPACK", "Grup"}})
@@ -397,17 +436,26 @@ bool TFormLaboratuvarS::Sec()
   ShowProtokolNo->setText(QString::number(kabul));
   MemoAck->setPlainText(QBulunan.FieldByName(QStringLiteral("ACK")).AsString());
   TKorConnection& c = DM->AppConnection;
-  // The line's request as stored now: a line chosen again reuses the request it got.
+  // The line's request as stored now: a line chosen again reuses the request it got. Two
+  // desks choosing lines of one admission at once take turns on the admission's row, so the
+  // second one finds the first one's request and joins it.
   DM->StartTransaction();
   try {
+    c.Exec(QStringLiteral("select REF from TBL_HSTKABUL where REF = ? for update"), {kabul}).finish();
     const QVariant istem = c.Scalar(QStringLiteral("select LAB_REF from TBL_ALINAN_HIZMET where REF = ?"), {satir});
     if (istem.isNull()) {
       LabRef = DM->GetREF(QStringLiteral("TBL_LAB_ISTEM"));
       c.Exec(QStringLiteral("insert into TBL_LAB_ISTEM (REF, HSTKABUL_REF, TRH) values (?, ?, ?)"),
              {LabRef, kabul, QDate::currentDate().startOfDay()});
-      c.Exec(QStringLiteral("update TBL_ALINAN_HIZMET set LAB_REF = ? where HSTKABUL_REF = ? and HIZMET_SINIF = 1 "
-                            "and LAB_REF is null"),
-             {LabRef, kabul});
+      QSqlQuery u = c.Exec(QStringLiteral("update TBL_ALINAN_HIZMET set LAB_REF = ? where HSTKABUL_REF = ? and HIZMET_SINIF = 1 "
+                                          "and LAB_REF is null"),
+                           {LabRef, kabul});
+      const int baglanan = u.numRowsAffected();
+      u.finish();
+      // Lines bound meanwhile by another path: no request is left without lines.
+      if (baglanan <= 0)
+        throw EKorError(QStringLiteral("Bu protokolün laboratuvar satırları bu arada başka bir iş istasyonunda bir isteme "
+                                       "bağlandı. Listeyi yeniden bulup satırı tekrar seçiniz."));
     } else {
       LabRef = istem.toInt();
     }
@@ -476,18 +524,36 @@ bool TFormLaboratuvarS::Kaydet()
   try {
     QTahlil.CheckBrowseMode();
     simdiki = QTahlil.FieldByName(QStringLiteral("REF")).AsInteger();
+    // Each sub-test is evaluated by its definition as stored now (range type and the limits
+    // for the patient's sex), never by what a row of the grid holds.
+    struct TAralik {
+      int Tip = -1;
+      double Min = 0, Max = 0;
+    };
+    QHash<int, TAralik> araliklar;
+    {
+      QSqlQuery t = DM->AppConnection.Exec(
+          QStringLiteral("select L.REF, T.NORMAL_TIP,\n"
+                         "  case K.CINSIYET when 0 then T.E_MIN when 1 then T.K_MIN end,\n"
+                         "  case K.CINSIYET when 0 then T.E_MAX when 1 then T.K_MAX end\n"
+                         "from TBL_ALINAN_LAB L\n"
+                         "left join TBL_TAHLIL_TNM T on T.REF = L.TAHLIL_TNM_REF\n"
+                         "left join TBL_KIMLIK K on K.REF = L.KIMLIK_REF\n"
+                         "where L.LAB_REF = ?"),
+          {LabRef});
+      while (t.next())
+        araliklar.insert(t.value(0).toInt(),
+                         {t.value(1).isNull() ? -1 : t.value(1).toInt(), t.value(2).toDouble(), t.value(3).toDouble()});
+    }
     for (int i = 0; i < QTahlil.RecordCount(); ++i) {
       QTahlil.SetRecNo(i);
-      const QVariant tip = QTahlil.FieldByName(QStringLiteral("NORMAL_TIP")).Value();
-      const int t = tip.isNull() ? -1 : tip.toInt();
+      const TAralik a = araliklar.value(QTahlil.FieldByName(QStringLiteral("REF")).AsInteger());
       QTahlil.Edit();
       QTahlil.FieldByName(QStringLiteral("LAB_REF")).SetValue(LabRef);
-      if (t >= 0 && t <= 11) {
+      if (a.Tip >= 0 && a.Tip <= 11) {
         aralikli = true;
         QTahlil.FieldByName(QStringLiteral("STATUS"))
-            .SetValue(AralikDurumu(QTahlil.FieldByName(QStringLiteral("SONUC")).AsString(), t,
-                                   QTahlil.FieldByName(QStringLiteral("XMIN")).AsFloat(),
-                                   QTahlil.FieldByName(QStringLiteral("XMAX")).AsFloat(),
+            .SetValue(AralikDurumu(QTahlil.FieldByName(QStringLiteral("SONUC")).AsString(), a.Tip, a.Min, a.Max,
                                    QTahlil.FieldByName(QStringLiteral("STATUS")).AsString()));
       }
       QTahlil.Post();
