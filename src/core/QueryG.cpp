@@ -580,9 +580,17 @@ QString TFormQueryG::KayitIptalHatasi(const QString& message) const
          message;
 }
 
+// A key that reaches the list while its edit screen is still coming up (a second F2 or
+// Enter) must not run the action again over the open screen, re-reading its row and dropping
+// what was typed.
+bool TFormQueryG::EditEkraniAcik() const
+{
+  return FormF && FormF->isVisible();
+}
+
 void TFormQueryG::ActionKayitEkleExecute()
 {
-  if (!FormF)
+  if (!FormF || EditEkraniAcik())
     return;
   FormF->YeniKayitAc();
   if (FormF->exec() != 1)
@@ -603,7 +611,8 @@ void TFormQueryG::ActionKayitEkleExecute()
 
 void TFormQueryG::ActionKayitDegistirExecute()
 {
-  if (!Usable(ActionKayitDegistir) || !QueryG.Active() || QueryG.State() != TDataSetState::dsBrowse || !FormF)
+  if (!Usable(ActionKayitDegistir) || !QueryG.Active() || QueryG.State() != TDataSetState::dsBrowse || !FormF ||
+      EditEkraniAcik())
     return;
   if (QueryG.IsEmpty()) {
     Prompter().Info(QStringLiteral("Hiç kayıt yok!"));
@@ -701,7 +710,7 @@ void TFormQueryG::ActionKayitKopyalaExecute()
 
 void TFormQueryG::KopyaAc()
 {
-  if (!FormF)
+  if (!FormF || EditEkraniAcik())
     return;
   const int ref = CurrentRef();
   struct TResetCopy {

@@ -317,6 +317,28 @@ private slots:
     QVERIFY(g.DBGrid->isColumnHidden(sutun("KOD")));
   }
 
+  // A second Enter that reaches the list while its edit screen is open (before the screen
+  // took the keyboard) does not run the change again over it: what was typed stays and is
+  // what the save stores.
+  void actionDoesNotRunOverItsOpenScreen()
+  {
+    TEtkinMaddeG g;
+    g.KapatAc(true);
+    QVERIFY(g.LocateRef(2));
+    bool kaydedildi = false;
+    OnModal([&](QWidget* w) {
+      auto* f = qobject_cast<TFormQueryF*>(w);
+      QVERIFY(f && f == g.FormF);
+      f->QueryF.FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("YAZILAN"));
+      QTest::keyClick(g.DBGrid, Qt::Key_Return);
+      QCOMPARE(f->QueryF.FieldByName(QStringLiteral("ADI")).AsString(), QStringLiteral("YAZILAN"));
+      kaydedildi = f->ActionKaydetExecute();
+    });
+    QTest::keyClick(g.DBGrid, Qt::Key_Return);
+    QVERIFY(kaydedildi);
+    QCOMPARE(Value(QStringLiteral("SELECT ADI FROM TBL_ETKIN_MADDE WHERE REF = 2")).toString(), QStringLiteral("YAZILAN"));
+  }
+
   // A column is never narrower than its caption: one given too little room, or a stored
   // layout that cut it, is widened once the list has laid out its columns.
   void captionsAreNeverCut()
