@@ -33,8 +33,10 @@ QVariantList TypedRow(TKorDataSet& row)
   return v;
 }
 
-// Every screen fits a 1280×800 display, its window frame included.
-const QSize kEkranAlani(1270, 760);
+// Every screen fits a 1280×768 display (and so a 1280×800 one), its window frame included:
+// on the smaller one a screen sized for 800 lines leaves its lower editors and its buttons
+// below the display's edge.
+const QSize kEkranAlani(1270, 728);
 
 // The editors' area: as large as the editors want while the screen fits the display; beyond
 // that it scrolls, and the buttons below stay in view.
