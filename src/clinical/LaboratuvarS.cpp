@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -127,6 +128,65 @@ private:
                                         QStringLiteral("BARKOD"), QStringLiteral("CIHAZ_POS")};
     return yazilan.contains(Alan(c));
   }
+};
+
+// The found lines: "Tarih" is the line's day.
+class TBulunanModel : public TKorDataModel {
+public:
+  using TKorDataModel::TKorDataModel;
+  QVariant data(const QModelIndex& i, int role) const override
+  {
+    const QVariant v = TKorDataModel::data(i, role);
+    const TKorDataSet* ds = DataSet();
+    if (role != Qt::DisplayRole || v.isNull() || !ds || i.column() >= ds->FieldCount() ||
+        ds->FieldDef(i.column()).Name.compare(QLatin1String("TRH"), Qt::CaseInsensitive) != 0)
+      return v;
+    return ds->ValueAt(i.row(), i.column()).toDateTime().date().toString(QStringLiteral("dd.MM.yyyy"));
+  }
+};
+
+// "Sonuç" is typed, or picked from the usual results.
+class TSonucKutusu : public QStyledItemDelegate {
+public:
+  TSonucKutusu(const TKorDataSet& ds, QObject* parent) : QStyledItemDelegate(parent), m_ds(ds) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+  {
+    if (!Sonuc(i))
+      return QStyledItemDelegate::createEditor(parent, o, i);
+    static const QStringList oneriler = {
+        QStringLiteral("NEGATİF"),   QStringLiteral("NORMAL"),    QStringLiteral("ASİT"),    QStringLiteral("SARI"),
+        QStringLiteral("BERRAK"),    QStringLiteral("AZ BULANIK"), QStringLiteral("AÇIK SARI"), QStringLiteral("BULANIK"),
+        QStringLiteral("KAHVERENGİ"), QStringLiteral("POZİTİF"),  QStringLiteral("AKIŞKAN"), QStringLiteral("HAFİF KATI"),
+        QStringLiteral("DANSİTE"),   QStringLiteral("YOK")};
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QStringLiteral("EditSonuc"));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItems(oneriler);
+    return c;
+  }
+  void setEditorData(QWidget* e, const QModelIndex& i) const override
+  {
+    if (auto* c = qobject_cast<QComboBox*>(e); c && Sonuc(i))
+      c->setCurrentText(i.data(Qt::EditRole).toString());
+    else
+      QStyledItemDelegate::setEditorData(e, i);
+  }
+  void setModelData(QWidget* e, QAbstractItemModel* m, const QModelIndex& i) const override
+  {
+    if (auto* c = qobject_cast<QComboBox*>(e); c && Sonuc(i))
+      m->setData(i, c->currentText(), Qt::EditRole);
+    else
+      QStyledItemDelegate::setModelData(e, m, i);
+  }
+
+private:
+  bool Sonuc(const QModelIndex& i) const
+  {
+    return m_ds.Active() && i.column() < m_ds.FieldCount() &&
+           m_ds.FieldDef(i.column()).Name.compare(QLatin1String("SONUC"), Qt::CaseInsensitive) == 0;
+  }
+  const TKorDataSet& m_ds;
 };
 
 QLineEdit* Gosterge(QWidget* parent, const char* name)
@@ -265,7 +325,7 @@ TFormLaboratuvarS::TFormLaboratuvarS(QWidget* parent) : TFormOrj(parent)
   GridBulunan->setEditTriggers(QAbstractItemView::NoEditTriggers);
   GridBulunan->setWordWrap(false);
   GridBulunan->verticalHeader()->hide();
-  m_bulunanModel = new TKorDataModel(&QBulunan, this);
+  m_bulunanModel = new TBulunanModel(&QBulunan, this);
   for (auto [f, c] : {std::pair{"ADSOY", "Adı Soyadı"}, {"HIZMET_ACK", "Hizmet Adı"}, {"KIMLIK_REF", "Dosya No"},
                       {"TRH", "Tarih"}, {"HSTKABUL_REF", "Protokol No"}, {"CINSIYET", "Cinsiyet"}, {"LAB_REF", "İstem No"}})
     m_bulunanModel->SetCaption(QLatin1String(f), QString::fromUtf8(c));
@@ -310,6 +370,7 @@ TFormLaboratuvarS::TFormLaboratuvarS(QWidget* parent) : TFormOrj(parent)
                       {"ACK", "Açıklama"}, {"CIHAZ_TEST_ADI", "CihazKodu"}, {"BARKOD", "Barkod"}, {"GRPACK", "Grup"}})
     m_tahlilModel->SetCaption(QLatin1String(f), QString::fromUtf8(c));
   GridTahlil->setModel(m_tahlilModel);
+  GridTahlil->setItemDelegate(new TSonucKutusu(QTahlil, GridTahlil));
   connect(GridTahlil->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
     if (i.isValid() && QTahlil.Active() && i.row() != QTahlil.RecNo()) {
       QTahlil.CheckBrowseMode();

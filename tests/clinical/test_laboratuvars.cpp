@@ -250,6 +250,9 @@ private slots:
       return f->GridTahlil->model()->index(satir, f->QTahlil.FindField(QLatin1String(alan))).data().toString();
     };
     QCOMPARE(goster("NORMAL_TIP"), QStringLiteral("Min ile Max Arası"));
+    // The found line's day, as the line has it.
+    QCOMPARE(f->GridBulunan->model()->index(f->QBulunan.RecNo(), f->QBulunan.FindField(QStringLiteral("TRH"))).data().toString(),
+             QStringLiteral("10.12.2026"));
     QCOMPARE(goster("XMIN"), QStringLiteral("1,00"));
     QWidget* e = HucreyeYaz(f->GridTahlil, satir, f->QTahlil.FindField(QStringLiteral("SONUC")), QStringLiteral("1,5"));
     QVERIFY(e);
@@ -261,6 +264,29 @@ private slots:
     QCOMPARE(p.Messages, QStringList{QStringLiteral("confirm: Tahlil işlensin mi ?")});
     QCOMPARE(Val(*m_dm, QStringLiteral("SELECT SONUC || '|' || STATUS FROM TBL_ALINAN_LAB WHERE LAB_REF = ? AND TAHLIL_TNM_REF = ?"),
                  {f->LabRef, kTanim1}).toString(), QStringLiteral("1,5|*HI"));
+  }
+
+  // "Sonuç" offers the usual results: one picked from its list is what is stored.
+  void sonucOnerileri()
+  {
+    TFakePrompter p;
+    const int a = Line(*m_dm, kKabulErkek, kHizmetAralik, 1);
+    auto f = SecilmisEkran(kKabulErkek, a);
+    QVERIFY(f);
+    const int c = f->QTahlil.FindField(QStringLiteral("SONUC"));
+    // "NOR" typed: the box completes it from its list.
+    QWidget* e = HucreyeYaz(f->GridTahlil, f->QTahlil.RecNo(), c, QStringLiteral("NOR"));
+    QVERIFY(e);
+    auto* kutu = qobject_cast<QComboBox*>(e) ? qobject_cast<QComboBox*>(e) : qobject_cast<QComboBox*>(e->parentWidget());
+    QVERIFY(kutu);
+    QCOMPARE(kutu->count(), 14);
+    QCOMPARE(kutu->itemText(0), QStringLiteral("NEGATİF"));
+    QCOMPARE(kutu->currentText(), QStringLiteral("NORMAL"));
+    QTest::keyClick(e, Qt::Key_Return);
+    QTRY_COMPARE(f->QTahlil.FieldByName(QStringLiteral("SONUC")).AsString(), QStringLiteral("NORMAL"));
+    QTest::mouseClick(Dugme(f.get(), QStringLiteral("Tahlilleri sonuçlandır ve kaydet")), Qt::LeftButton);
+    QCOMPARE(Val(*m_dm, QStringLiteral("SELECT SONUC FROM TBL_ALINAN_LAB WHERE LAB_REF = ? AND TAHLIL_TNM_REF = ?"),
+                 {f->LabRef, kTanim1}).toString(), QStringLiteral("NORMAL"));
   }
 
   // Two desks choose lines of one admission at once. Desk A holds its new request open:
