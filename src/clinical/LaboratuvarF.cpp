@@ -136,13 +136,7 @@ const QStringList& TutarAlanlari()
 }
 
 
-// The device states of a line, by their value.
-const QStringList& CihazDurumlari()
-{
-  static const QStringList l{QStringLiteral("Yeni"), QStringLiteral("Gönderilmiş"), QStringLiteral("Sonuçlanmış"),
-                             QStringLiteral("Onaylanmış")};
-  return l;
-}
+const QStringList& CihazDurumlari() { return LabCihazDurumlari(); }
 
 // "Cih.Dur." is chosen from the device states.
 class TCihazDurumDelegate : public QStyledItemDelegate {
