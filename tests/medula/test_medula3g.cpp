@@ -1099,7 +1099,7 @@ private Q_SLOTS:
     QCOMPARE(g->CurrentRef(), 201);
     QString baslik, taburcu1, aktarimOnce, protokolNo;
     bool odemeGizli = false, acildi = false;
-    QString odak;
+    QString odak, taburcuTarihi;
     OnModal([&](QWidget* w) {
       auto* f = qobject_cast<TFormQueryF*>(w);
       QVERIFY(f);
@@ -1111,6 +1111,8 @@ private Q_SLOTS:
       QVERIFY(EtkinPencere(f));
       // The first box that takes typing holds the focus, not the protocol number.
       odak = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+      if (auto* t = f->findChild<QDateEdit*>(QStringLiteral("DBEditKAPATMA_TRH")))
+        taburcuTarihi = t->text();
       baslik = f->windowTitle();
       auto* no = f->findChild<QLineEdit*>(QStringLiteral("DBEditREF"));
       auto* aktarim = f->findChild<QComboBox*>(QStringLiteral("cxDBImageComboBoxMEDULA_AKTARIM"));
@@ -1140,6 +1142,8 @@ private Q_SLOTS:
     QVERIFY2(!g->FormF->isVisible(), qPrintable(p.Messages.join(QLatin1Char('|'))));
     QCOMPARE(baslik, QStringLiteral("Protokol Düzeltme"));
     QCOMPARE(odak, QStringLiteral("DBEditKAPATMA_TRH"));
+    // The discharge day alone, without a time.
+    QCOMPARE(taburcuTarihi, m_bugun.addDays(-3).toString(QStringLiteral("dd.MM.yyyy")));
     QCOMPARE(protokolNo, QStringLiteral("201"));
     QVERIFY(odemeGizli);
     QCOMPARE(taburcu1, QStringLiteral("1: Şifa ile taburcu"));
