@@ -2,6 +2,7 @@
 
 #include "DM.h"
 #include "KorDataModel.h"
+#include "KorGroupModel.h"
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "KorText.h"
@@ -178,6 +179,16 @@ public:
       m->setData(i, c->currentText(), Qt::EditRole);
     else
       QStyledItemDelegate::setModelData(e, m, i);
+  }
+
+protected:
+  // A group's heading (held by the row's first, hidden cell) is written across the row from
+  // the first column shown.
+  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+  {
+    QStyledItemDelegate::initStyleOption(o, i);
+    if (i.data(TKorGroupModel::RowKindRole).toInt() == TKorGroupModel::rkGroupHeader && i.column() != 0)
+      o->text = i.siblingAtColumn(0).data().toString();
   }
 
 private:
@@ -369,12 +380,16 @@ TFormLaboratuvarS::TFormLaboratuvarS(QWidget* parent) : TFormOrj(parent)
                       {"XMIN", "Min"}, {"XMAX", "Max"}, {"BIRIMACK", "Birim"}, {"NORMAL_TIP", "Aralık Türü"},
                       {"ACK", "Açıklama"}, {"CIHAZ_TEST_ADI", "CihazKodu"}, {"BARKOD", "Barkod"}, {"GRPACK", "Grup"}})
     m_tahlilModel->SetCaption(QLatin1String(f), QString::fromUtf8(c));
-  GridTahlil->setModel(m_tahlilModel);
+  // Grouped by the sub-test's service group, named from the laboratory groups (GRPACK).
+  m_tahlilGrup = new TKorGroupModel(this);
+  m_tahlilGrup->setSourceModel(m_tahlilModel);
+  GridTahlil->setModel(m_tahlilGrup);
   GridTahlil->setItemDelegate(new TSonucKutusu(QTahlil, GridTahlil));
   connect(GridTahlil->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
-    if (i.isValid() && QTahlil.Active() && i.row() != QTahlil.RecNo()) {
+    const int satir = i.isValid() ? m_tahlilGrup->mapToSource(i).row() : -1;
+    if (satir >= 0 && QTahlil.Active() && satir != QTahlil.RecNo()) {
       QTahlil.CheckBrowseMode();
-      QTahlil.SetRecNo(i.row());
+      QTahlil.SetRecNo(satir);
     }
   });
   sl->addWidget(GridTahlil, 1);
@@ -564,12 +579,27 @@ void TFormLaboratuvarS::AltTahlilleriOlustur()
   }
 }
 
+int TFormLaboratuvarS::TahlilIzgaraSatiri(int Satir) const
+{
+  if (Satir < 0 || Satir >= m_tahlilModel->rowCount())
+    return -1;
+  return m_tahlilGrup->mapFromSource(m_tahlilModel->index(Satir, 0)).row();
+}
+
 void TFormLaboratuvarS::TahlilAc(int Ref)
 {
   QTahlil.Close();
   QTahlil.SetParam(QStringLiteral("LABREF"), LabRef);
   QTahlil.Open();
   GorunenSutunlar(GridTahlil, QTahlil, kTahlilSutunlar);
+  const int sira = std::max(0, QTahlil.FindField(QStringLiteral("SIRA")));
+  m_tahlilGrup->LabelColumn = sira;
+  m_tahlilGrup->SetGrouping(QTahlil.FindField(QStringLiteral("GRPACK")));
+  m_tahlilGrup->ExpandAll();
+  GridTahlil->clearSpans();
+  for (int r = 0; r < m_tahlilGrup->rowCount(); ++r)
+    if (m_tahlilGrup->RowKind(r) == TKorGroupModel::rkGroupHeader)
+      GridTahlil->setSpan(r, sira, 1, m_tahlilGrup->columnCount() - sira);
   if (Ref > 0)
     QTahlil.Locate(QStringLiteral("REF"), Ref);
 }

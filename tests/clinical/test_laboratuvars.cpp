@@ -184,7 +184,7 @@ private slots:
     QTest::mouseClick(Dugme(f.get(), QStringLiteral("Yenile")), Qt::LeftButton);
     QCOMPARE(f->QTahlil.RecordCount(), 3);
     QVERIFY(f->QTahlil.Locate(QStringLiteral("TAHLIL_TNM_REF"), kTanim1));
-    HucreyeYaz(f->GridTahlil, f->QTahlil.RecNo(), f->QTahlil.FindField(QStringLiteral("SONUC")), QStringLiteral("0,5"));
+    HucreyeYaz(f->GridTahlil, f->TahlilIzgaraSatiri(f->QTahlil.RecNo()), f->QTahlil.FindField(QStringLiteral("SONUC")), QStringLiteral("0,5"));
     QTest::mouseClick(f->MemoAck, Qt::LeftButton);
     TypeText(f->MemoAck, QStringLiteral("Aç karnına"));
     QTest::mouseClick(Dugme(f.get(), QStringLiteral("Tahlilleri sonuçlandır ve kaydet")), Qt::LeftButton);
@@ -228,7 +228,7 @@ private slots:
     const int c = f->QTahlil.FindField(alan);
     QVERIFY(c >= 0);
     const QString once = f->QTahlil.Fields(c).AsString();
-    QWidget* e = HucreyeYaz(f->GridTahlil, f->QTahlil.RecNo(), c, QStringLiteral("117"));
+    QWidget* e = HucreyeYaz(f->GridTahlil, f->TahlilIzgaraSatiri(f->QTahlil.RecNo()), c, QStringLiteral("117"));
     QCOMPARE(e != nullptr, yazilir);
     if (e)
       QTest::keyClick(e, Qt::Key_Return);
@@ -245,11 +245,18 @@ private slots:
     const int a = Line(*m_dm, kKabulErkek, kHizmetAralik, 1);
     auto f = SecilmisEkran(kKabulErkek, a);
     QVERIFY(f);
-    const int satir = f->QTahlil.RecNo();
+    // The sub-test put in the laboratory group, the list read again by "Yenile".
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_LAB SET GRUP = ? WHERE LAB_REF = ?"), {kGrupLab, f->LabRef});
+    QTest::mouseClick(Dugme(f.get(), QStringLiteral("Yenile")), Qt::LeftButton);
+    QVERIFY(f->QTahlil.Locate(QStringLiteral("TAHLIL_TNM_REF"), kTanim1));
+    const int satir = f->TahlilIzgaraSatiri(f->QTahlil.RecNo());
     auto goster = [&](const char* alan) {
       return f->GridTahlil->model()->index(satir, f->QTahlil.FindField(QLatin1String(alan))).data().toString();
     };
     QCOMPARE(goster("NORMAL_TIP"), QStringLiteral("Min ile Max Arası"));
+    // The sub-tests stand under their service group's name.
+    QCOMPARE(f->GridTahlil->model()->index(0, 0).data().toString(), QStringLiteral("Grup: Biyokimya (1)"));
+    QCOMPARE(satir, 1);
     // The found line's day, as the line has it.
     QCOMPARE(f->GridBulunan->model()->index(f->QBulunan.RecNo(), f->QBulunan.FindField(QStringLiteral("TRH"))).data().toString(),
              QStringLiteral("10.12.2026"));
@@ -275,7 +282,7 @@ private slots:
     QVERIFY(f);
     const int c = f->QTahlil.FindField(QStringLiteral("SONUC"));
     // "NOR" typed: the box completes it from its list.
-    QWidget* e = HucreyeYaz(f->GridTahlil, f->QTahlil.RecNo(), c, QStringLiteral("NOR"));
+    QWidget* e = HucreyeYaz(f->GridTahlil, f->TahlilIzgaraSatiri(f->QTahlil.RecNo()), c, QStringLiteral("NOR"));
     QVERIFY(e);
     auto* kutu = qobject_cast<QComboBox*>(e) ? qobject_cast<QComboBox*>(e) : qobject_cast<QComboBox*>(e->parentWidget());
     QVERIFY(kutu);
