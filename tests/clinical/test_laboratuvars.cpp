@@ -315,6 +315,8 @@ private slots:
     auto f = SecilmisEkran(kKabulErkek, b, false);
     QVERIFY(f);
     constexpr int kIstemA = 98995;
+    // Desk B is this screen's session.
+    const int masaB = DM->AppConnection.Scalar(QStringLiteral("select pg_backend_pid()")).toInt();
     QSemaphore tutuyor;
     QThread* masaA = QThread::create([&] {
       TDM dm;
@@ -329,8 +331,8 @@ private slots:
       tutuyor.release();
       // Committed once desk B waits on one of its locks.
       for (int i = 0; i < 1000; ++i) {
-        if (c.Scalar(QStringLiteral("select count(*) from pg_stat_activity where wait_event_type = 'Lock' "
-                                    "and datname = current_database()")).toInt() > 0)
+        if (c.Scalar(QStringLiteral("select count(*) from pg_stat_activity where pid = ? and wait_event_type = 'Lock'"),
+                     {masaB}).toInt() > 0)
           break;
         QThread::msleep(10);
       }
