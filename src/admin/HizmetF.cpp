@@ -2,6 +2,7 @@
 
 #include "DM.h"
 #include "KorDataModel.h"
+#include "KorGridHeader.h"
 #include "KorError.h"
 #include "KorFieldLink.h"
 #include "KorPrompter.h"
@@ -257,6 +258,8 @@ TFormHizmetF::TFormHizmetF(QWidget* parent) : TFormQueryF(parent)
     m_bagliModel->SetCaption(QStringLiteral("ACK"), QStringLiteral("Açıklama"));
     GridBagliHizmet = new QTableView(page);
     GridBagliHizmet->setObjectName(QStringLiteral("GridBagliHizmet"));
+    // The key stays hidden over every reload of the linked services.
+    KorSutunDuzeniTutan(GridBagliHizmet);
     GridBagliHizmet->setModel(m_bagliModel);
     GridBagliHizmet->setColumnHidden(0, true);
     GridBagliHizmet->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -31,6 +31,13 @@ namespace {
 constexpr double kSayiDegil = -2548698;
 }
 
+const QStringList& LabCihazDurumlari()
+{
+  static const QStringList l{QStringLiteral("Yeni"), QStringLiteral("Gönderilmiş"), QStringLiteral("Sonuçlanmış"),
+                             QStringLiteral("Onaylanmış")};
+  return l;
+}
+
 bool KayitDuzenleniyor(const TKorDataSet& ds)
 {
   return ds.Active() && (ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert);

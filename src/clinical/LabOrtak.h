@@ -14,6 +14,10 @@ class TKorReport;
 
 // What the laboratory and radiology screens share.
 
+// The device states of a laboratory line or sub-test, by their value: "Yeni", "Gönderilmiş",
+// "Sonuçlanmış", "Onaylanmış".
+const QStringList& LabCihazDurumlari();
+
 // The row is being edited or inserted.
 bool KayitDuzenleniyor(const TKorDataSet& ds);
 

@@ -41,6 +41,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 TIBROVA_REGISTER_SCREEN(TFormLaboratuvarF)
 
 namespace {
@@ -136,13 +139,7 @@ const QStringList& TutarAlanlari()
 }
 
 
-// The device states of a line, by their value.
-const QStringList& CihazDurumlari()
-{
-  static const QStringList l{QStringLiteral("Yeni"), QStringLiteral("Gönderilmiş"), QStringLiteral("Sonuçlanmış"),
-                             QStringLiteral("Onaylanmış")};
-  return l;
-}
+const QStringList& CihazDurumlari() { return LabCihazDurumlari(); }
 
 // "Cih.Dur." is chosen from the device states.
 class TCihazDurumDelegate : public QStyledItemDelegate {
@@ -762,6 +759,10 @@ void TFormLaboratuvarF::AlinanHizmetYukle(int HstKabulRef)
     GridHizmet->horizontalHeader()->setSectionResizeMode(QAlinanHizmet.FindField(QStringLiteral("HIZMET_ACK")),
                                                          QHeaderView::Stretch);
     GridHizmet->setColumnWidth(QAlinanHizmet.FindField(QStringLiteral("LAB_SONUC_TMP")), 140);
+    // Measured on the rows there are (none, say): a day and a group name are never cut.
+    for (const auto& [alan, genislik] : {std::pair{"TRH", 80}, {"HIZMET_GRUP_ACK", 160}})
+      if (const int c = QAlinanHizmet.FindField(QLatin1String(alan)); c >= 0)
+        GridHizmet->setColumnWidth(c, std::max(GridHizmet->columnWidth(c), genislik));
     try {
       dm->RestoreGridFromField(GridHizmet->horizontalHeader(), objectName() + QStringLiteral("_1"));
     } catch (const EKorError&) {

@@ -105,16 +105,28 @@ TFormLaboratuvarG::TFormLaboratuvarG(QWidget* parent) : TFormQueryG_V11(parent)
     EtkisizEylemler << a;
   }
 
-  ListeCizimi(this, {{QStringLiteral("MUAYENE_TRH"), QStringLiteral("ISLEM_TRH")}, {QStringLiteral("KURUM_TUTAR"), QStringLiteral("KISI_TUTAR")}, {}, {}});
+  // The sex and the device state read as words.
+  ListeCizimi(this, {{QStringLiteral("MUAYENE_TRH"), QStringLiteral("ISLEM_TRH")},
+                     {QStringLiteral("KURUM_TUTAR"), QStringLiteral("KISI_TUTAR")},
+                     [](const QString& alan, const QVariant& v) {
+                       if (alan == QLatin1String("KIMLIK_CINSIYET"))
+                         return v.toString() == QLatin1String("E")   ? QStringLiteral("Erkek")
+                                : v.toString() == QLatin1String("K") ? QStringLiteral("Kadın")
+                                                                     : QString();
+                       if (alan == QLatin1String("LAB_CIHAZ_DURUM") && !v.isNull())
+                         return LabCihazDurumlari().value(v.toInt());
+                       return QString();
+                     },
+                     {}});
   YalnizSutunlar(this, {{"MUAYENE_TRH", "Muayene Trh.", 90},
                         {"KIMLIK_ADSOY", "Hasta Adı", 170},
                         {"LAB_SONUC", "Sonuç", 90},
                         {"LAB_HI_LO", "Sonuç Durum", 100},
-                        {"LAB_CIHAZ_DURUM", "Cih.Durum", 80},
+                        {"LAB_CIHAZ_DURUM", "Cih.Durum", 90},
                         {"HIZMET_GRUP_ACK", "Hizmet Grubu", 180},
                         {"HIZMET_ACK", "İşlem Adı", 220},
                         {"HIZMET_KOD", "İşlem Kodu", 80},
-                        {"KIMLIK_CINSIYET", "Cinsiyet", 60}});
+                        {"KIMLIK_CINSIYET", "Cinsiyet", 65}});
   QueryGSrc->SetCaption(QStringLiteral("MUAYENE_BILGISI"), QStringLiteral("Muayene"));
   Grupla(QStringLiteral("MUAYENE_BILGISI"));
   PanelFilter->show();

@@ -2,6 +2,7 @@
 
 #include "DM.h"
 #include "KorDataModel.h"
+#include "KorGroupModel.h"
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "KorText.h"
@@ -11,6 +12,7 @@
 #include "ReportM.h"
 #include "ScreenRegistry.h"
 #include "ScreenSeam.h"
+#include "TahlilTnmF.h"
 #include "TanimAlanlari.h"
 #include "TanimOrtak.h"
 #include "KorGirdi.h"
@@ -29,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -91,6 +94,112 @@ const TSutun kTahlilSutunlar[] = {{"SIRA", "Sıra", 60},         {"TAHLIL_TNM_AC
                                   {"STATUS", "Durum", 60},      {"XMIN", "Min", 60},                   {"XMAX", "Max", 60},
                                   {"BIRIMACK", "Birim", 70},    {"NORMAL_TIP", "Aralık Türü", 80},     {"ACK", "Açıklama", 150},
                                   {"CIHAZ_TEST_ADI", "CihazKodu", 80}, {"BARKOD", "Barkod", 90},       {"CIHAZ_POS", "CIHAZ_POS", 70}};
+
+// The sub-test grid: only the sub-test's own entries take typing (order, result, explanation,
+// barcode, device position); the definition's name, limits, unit and range type and the
+// evaluated status are shown only. The range type reads as its name.
+class TTahlilModel : public TKorDataModel {
+public:
+  using TKorDataModel::TKorDataModel;
+  Qt::ItemFlags flags(const QModelIndex& i) const override
+  {
+    Qt::ItemFlags f = TKorDataModel::flags(i);
+    if (i.isValid() && !Yazilir(i.column()))
+      f &= ~Qt::ItemIsEditable;
+    return f;
+  }
+  QVariant data(const QModelIndex& i, int role) const override
+  {
+    const QVariant v = TKorDataModel::data(i, role);
+    if (role != Qt::DisplayRole || !i.isValid() || v.isNull() || Alan(i.column()) != QLatin1String("NORMAL_TIP"))
+      return v;
+    const QStringList& adlar = TFormTahlilTnmF::AralikTurleri();
+    const int t = v.toInt();
+    return t >= 0 && t < adlar.size() ? QVariant(adlar[t]) : v;
+  }
+
+private:
+  QString Alan(int c) const
+  {
+    const TKorDataSet* ds = DataSet();
+    return ds && c >= 0 && c < ds->FieldCount() ? ds->FieldDef(c).Name.toUpper() : QString();
+  }
+  bool Yazilir(int c) const
+  {
+    static const QStringList yazilan = {QStringLiteral("SIRA"), QStringLiteral("SONUC"), QStringLiteral("ACK"),
+                                        QStringLiteral("BARKOD"), QStringLiteral("CIHAZ_POS")};
+    return yazilan.contains(Alan(c));
+  }
+};
+
+// The found lines: "Tarih" is the line's day.
+class TBulunanModel : public TKorDataModel {
+public:
+  using TKorDataModel::TKorDataModel;
+  QVariant data(const QModelIndex& i, int role) const override
+  {
+    const QVariant v = TKorDataModel::data(i, role);
+    const TKorDataSet* ds = DataSet();
+    if (role != Qt::DisplayRole || v.isNull() || !ds || i.column() >= ds->FieldCount() ||
+        ds->FieldDef(i.column()).Name.compare(QLatin1String("TRH"), Qt::CaseInsensitive) != 0)
+      return v;
+    return ds->ValueAt(i.row(), i.column()).toDateTime().date().toString(QStringLiteral("dd.MM.yyyy"));
+  }
+};
+
+// "Sonuç" is typed, or picked from the usual results.
+class TSonucKutusu : public QStyledItemDelegate {
+public:
+  TSonucKutusu(const TKorDataSet& ds, QObject* parent) : QStyledItemDelegate(parent), m_ds(ds) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+  {
+    if (!Sonuc(i))
+      return QStyledItemDelegate::createEditor(parent, o, i);
+    static const QStringList oneriler = {
+        QStringLiteral("NEGATİF"),   QStringLiteral("NORMAL"),    QStringLiteral("ASİT"),    QStringLiteral("SARI"),
+        QStringLiteral("BERRAK"),    QStringLiteral("AZ BULANIK"), QStringLiteral("AÇIK SARI"), QStringLiteral("BULANIK"),
+        QStringLiteral("KAHVERENGİ"), QStringLiteral("POZİTİF"),  QStringLiteral("AKIŞKAN"), QStringLiteral("HAFİF KATI"),
+        QStringLiteral("DANSİTE"),   QStringLiteral("YOK")};
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QStringLiteral("EditSonuc"));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItems(oneriler);
+    return c;
+  }
+  void setEditorData(QWidget* e, const QModelIndex& i) const override
+  {
+    if (auto* c = qobject_cast<QComboBox*>(e); c && Sonuc(i))
+      c->setCurrentText(i.data(Qt::EditRole).toString());
+    else
+      QStyledItemDelegate::setEditorData(e, i);
+  }
+  void setModelData(QWidget* e, QAbstractItemModel* m, const QModelIndex& i) const override
+  {
+    if (auto* c = qobject_cast<QComboBox*>(e); c && Sonuc(i))
+      m->setData(i, c->currentText(), Qt::EditRole);
+    else
+      QStyledItemDelegate::setModelData(e, m, i);
+  }
+
+protected:
+  // A group's heading (held by the row's first, hidden cell) is written across the row from
+  // the first column shown.
+  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+  {
+    QStyledItemDelegate::initStyleOption(o, i);
+    if (i.data(TKorGroupModel::RowKindRole).toInt() == TKorGroupModel::rkGroupHeader && i.column() != 0)
+      o->text = i.siblingAtColumn(0).data().toString();
+  }
+
+private:
+  bool Sonuc(const QModelIndex& i) const
+  {
+    return m_ds.Active() && i.column() < m_ds.FieldCount() &&
+           m_ds.FieldDef(i.column()).Name.compare(QLatin1String("SONUC"), Qt::CaseInsensitive) == 0;
+  }
+  const TKorDataSet& m_ds;
+};
 
 QLineEdit* Gosterge(QWidget* parent, const char* name)
 {
@@ -228,7 +337,7 @@ TFormLaboratuvarS::TFormLaboratuvarS(QWidget* parent) : TFormOrj(parent)
   GridBulunan->setEditTriggers(QAbstractItemView::NoEditTriggers);
   GridBulunan->setWordWrap(false);
   GridBulunan->verticalHeader()->hide();
-  m_bulunanModel = new TKorDataModel(&QBulunan, this);
+  m_bulunanModel = new TBulunanModel(&QBulunan, this);
   for (auto [f, c] : {std::pair{"ADSOY", "Adı Soyadı"}, {"HIZMET_ACK", "Hizmet Adı"}, {"KIMLIK_REF", "Dosya No"},
                       {"TRH", "Tarih"}, {"HSTKABUL_REF", "Protokol No"}, {"CINSIYET", "Cinsiyet"}, {"LAB_REF", "İstem No"}})
     m_bulunanModel->SetCaption(QLatin1String(f), QString::fromUtf8(c));
@@ -265,17 +374,23 @@ TFormLaboratuvarS::TFormLaboratuvarS(QWidget* parent) : TFormOrj(parent)
   sl->addLayout(tb);
   GridTahlil = new QTableView(TabSheetSonuc);
   GridTahlil->setObjectName(QStringLiteral("GridTahlil"));
-  m_tahlilModel = new TKorDataModel(&QTahlil, this);
+  m_tahlilModel = new TTahlilModel(&QTahlil, this);
   m_tahlilModel->Editable = true;
+  m_tahlilModel->OnError = [](const QString& m) { Prompter().Error(m); };
   for (auto [f, c] : {std::pair{"SIRA", "Sıra"}, {"TAHLIL_TNM_ACK", "Tetkik Adı"}, {"SONUC", "Sonuç"}, {"STATUS", "Durum"},
                       {"XMIN", "Min"}, {"XMAX", "Max"}, {"BIRIMACK", "Birim"}, {"NORMAL_TIP", "Aralık Türü"},
                       {"ACK", "Açıklama"}, {"CIHAZ_TEST_ADI", "CihazKodu"}, {"BARKOD", "Barkod"}, {"GRPACK", "Grup"}})
     m_tahlilModel->SetCaption(QLatin1String(f), QString::fromUtf8(c));
-  GridTahlil->setModel(m_tahlilModel);
+  // Grouped by the sub-test's service group, named from the laboratory groups (GRPACK).
+  m_tahlilGrup = new TKorGroupModel(this);
+  m_tahlilGrup->setSourceModel(m_tahlilModel);
+  GridTahlil->setModel(m_tahlilGrup);
+  GridTahlil->setItemDelegate(new TSonucKutusu(QTahlil, GridTahlil));
   connect(GridTahlil->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
-    if (i.isValid() && QTahlil.Active() && i.row() != QTahlil.RecNo()) {
+    const int satir = i.isValid() ? m_tahlilGrup->mapToSource(i).row() : -1;
+    if (satir >= 0 && QTahlil.Active() && satir != QTahlil.RecNo()) {
       QTahlil.CheckBrowseMode();
-      QTahlil.SetRecNo(i.row());
+      QTahlil.SetRecNo(satir);
     }
   });
   sl->addWidget(GridTahlil, 1);
@@ -398,17 +513,26 @@ bool TFormLaboratuvarS::Sec()
   ShowProtokolNo->setText(QString::number(kabul));
   MemoAck->setPlainText(QBulunan.FieldByName(QStringLiteral("ACK")).AsString());
   TKorConnection& c = DM->AppConnection;
-  // The line's request as stored now: a line chosen again reuses the request it got.
+  // The line's request as stored now: a line chosen again reuses the request it got. Two
+  // desks choosing lines of one admission at once take turns on the admission's row, so the
+  // second one finds the first one's request and joins it.
   DM->StartTransaction();
   try {
+    c.Exec(QStringLiteral("select REF from TBL_HSTKABUL where REF = ? for update"), {kabul}).finish();
     const QVariant istem = c.Scalar(QStringLiteral("select LAB_REF from TBL_ALINAN_HIZMET where REF = ?"), {satir});
     if (istem.isNull()) {
       LabRef = DM->GetREF(QStringLiteral("TBL_LAB_ISTEM"));
       c.Exec(QStringLiteral("insert into TBL_LAB_ISTEM (REF, HSTKABUL_REF, TRH) values (?, ?, ?)"),
              {LabRef, kabul, QDate::currentDate().startOfDay()});
-      c.Exec(QStringLiteral("update TBL_ALINAN_HIZMET set LAB_REF = ? where HSTKABUL_REF = ? and HIZMET_SINIF = 1 "
-                            "and LAB_REF is null"),
-             {LabRef, kabul});
+      QSqlQuery u = c.Exec(QStringLiteral("update TBL_ALINAN_HIZMET set LAB_REF = ? where HSTKABUL_REF = ? and HIZMET_SINIF = 1 "
+                                          "and LAB_REF is null"),
+                           {LabRef, kabul});
+      const int baglanan = u.numRowsAffected();
+      u.finish();
+      // Lines bound meanwhile by another path: no request is left without lines.
+      if (baglanan <= 0)
+        throw EKorError(QStringLiteral("Bu protokolün laboratuvar satırları bu arada başka bir iş istasyonunda bir isteme "
+                                       "bağlandı. Listeyi yeniden bulup satırı tekrar seçiniz."));
     } else {
       LabRef = istem.toInt();
     }
@@ -456,12 +580,27 @@ void TFormLaboratuvarS::AltTahlilleriOlustur()
   }
 }
 
+int TFormLaboratuvarS::TahlilIzgaraSatiri(int Satir) const
+{
+  if (Satir < 0 || Satir >= m_tahlilModel->rowCount())
+    return -1;
+  return m_tahlilGrup->mapFromSource(m_tahlilModel->index(Satir, 0)).row();
+}
+
 void TFormLaboratuvarS::TahlilAc(int Ref)
 {
   QTahlil.Close();
   QTahlil.SetParam(QStringLiteral("LABREF"), LabRef);
   QTahlil.Open();
   GorunenSutunlar(GridTahlil, QTahlil, kTahlilSutunlar);
+  const int sira = std::max(0, QTahlil.FindField(QStringLiteral("SIRA")));
+  m_tahlilGrup->LabelColumn = sira;
+  m_tahlilGrup->SetGrouping(QTahlil.FindField(QStringLiteral("GRPACK")));
+  m_tahlilGrup->ExpandAll();
+  GridTahlil->clearSpans();
+  for (int r = 0; r < m_tahlilGrup->rowCount(); ++r)
+    if (m_tahlilGrup->RowKind(r) == TKorGroupModel::rkGroupHeader)
+      GridTahlil->setSpan(r, sira, 1, m_tahlilGrup->columnCount() - sira);
   if (Ref > 0)
     QTahlil.Locate(QStringLiteral("REF"), Ref);
 }
@@ -477,18 +616,36 @@ bool TFormLaboratuvarS::Kaydet()
   try {
     QTahlil.CheckBrowseMode();
     simdiki = QTahlil.FieldByName(QStringLiteral("REF")).AsInteger();
+    // Each sub-test is evaluated by its definition as stored now (range type and the limits
+    // for the patient's sex), never by what a row of the grid holds.
+    struct TAralik {
+      int Tip = -1;
+      double Min = 0, Max = 0;
+    };
+    QHash<int, TAralik> araliklar;
+    {
+      QSqlQuery t = DM->AppConnection.Exec(
+          QStringLiteral("select L.REF, T.NORMAL_TIP,\n"
+                         "  case K.CINSIYET when 0 then T.E_MIN when 1 then T.K_MIN end,\n"
+                         "  case K.CINSIYET when 0 then T.E_MAX when 1 then T.K_MAX end\n"
+                         "from TBL_ALINAN_LAB L\n"
+                         "left join TBL_TAHLIL_TNM T on T.REF = L.TAHLIL_TNM_REF\n"
+                         "left join TBL_KIMLIK K on K.REF = L.KIMLIK_REF\n"
+                         "where L.LAB_REF = ?"),
+          {LabRef});
+      while (t.next())
+        araliklar.insert(t.value(0).toInt(),
+                         {t.value(1).isNull() ? -1 : t.value(1).toInt(), t.value(2).toDouble(), t.value(3).toDouble()});
+    }
     for (int i = 0; i < QTahlil.RecordCount(); ++i) {
       QTahlil.SetRecNo(i);
-      const QVariant tip = QTahlil.FieldByName(QStringLiteral("NORMAL_TIP")).Value();
-      const int t = tip.isNull() ? -1 : tip.toInt();
+      const TAralik a = araliklar.value(QTahlil.FieldByName(QStringLiteral("REF")).AsInteger());
       QTahlil.Edit();
       QTahlil.FieldByName(QStringLiteral("LAB_REF")).SetValue(LabRef);
-      if (t >= 0 && t <= 11) {
+      if (a.Tip >= 0 && a.Tip <= 11) {
         aralikli = true;
         QTahlil.FieldByName(QStringLiteral("STATUS"))
-            .SetValue(AralikDurumu(QTahlil.FieldByName(QStringLiteral("SONUC")).AsString(), t,
-                                   QTahlil.FieldByName(QStringLiteral("XMIN")).AsFloat(),
-                                   QTahlil.FieldByName(QStringLiteral("XMAX")).AsFloat(),
+            .SetValue(AralikDurumu(QTahlil.FieldByName(QStringLiteral("SONUC")).AsString(), a.Tip, a.Min, a.Max,
                                    QTahlil.FieldByName(QStringLiteral("STATUS")).AsString()));
       }
       QTahlil.Post();

@@ -10,6 +10,7 @@ class QPlainTextEdit;
 class QTabWidget;
 class QTableView;
 class TKorDataModel;
+class TKorGroupModel;
 
 // "Laboratuvar Sonuç Düzenleme": laboratory results by request. A chosen line binds the
 // admission's unbound laboratory lines to one request, whose sub-tests are created from
@@ -64,6 +65,8 @@ public:
   void ActionTemizleExecute();
   // Opens the request of the current found line; false when nothing was chosen.
   bool Sec();
+  // The grid's row of a sub-test row (the grid shows the sub-tests in groups); -1: none.
+  int TahlilIzgaraSatiri(int Satir) const;
   // "Tahlilleri sonuçlandır ve kaydet"; false when not saved.
   bool Kaydet();
   void SatirSil();
@@ -84,6 +87,7 @@ private:
   TVeri* m_veri = nullptr;
   TKorDataModel* m_bulunanModel = nullptr;
   TKorDataModel* m_tahlilModel = nullptr;
+  TKorGroupModel* m_tahlilGrup = nullptr;  // the sub-tests in groups by their service group
   bool m_gosterildi = false;
   bool m_kapatSoruldu = false;
 };

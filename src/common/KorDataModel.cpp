@@ -1,6 +1,7 @@
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorGirdi.h"
+#include "KorGridHeader.h"
 
 #include <QLocale>
 
@@ -70,6 +71,9 @@ QVariant TKorDataModel::data(const QModelIndex& index, int role) const
 
 QVariant TKorDataModel::headerData(int section, Qt::Orientation o, int role) const
 {
+  if (role == TKorGridHeader::FieldNameRole && o == Qt::Horizontal && m_ds && section >= 0 && section < m_cols &&
+      section < m_ds->FieldCount())
+    return m_ds->FieldDef(section).Name;
   if (role != Qt::DisplayRole)
     return QVariant();
   if (o == Qt::Vertical)

@@ -7,7 +7,10 @@
 #include <QEvent>
 #include <QHash>
 #include <QStyle>
+#include <QTableView>
 #include <QTimer>
+
+#include <algorithm>
 
 TKorGridHeader::TKorGridHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent)
 {
@@ -21,12 +24,94 @@ TKorGridHeader::TKorGridHeader(Qt::Orientation orientation, QWidget* parent) : Q
 
 void TKorGridHeader::setModel(QAbstractItemModel* m)
 {
+  for (const QMetaObject::Connection& c : std::as_const(m_baglantilar))
+    disconnect(c);
+  m_baglantilar.clear();
   QHeaderView::setModel(m);
   if (m) {
-    connect(m, &QAbstractItemModel::modelReset, this, [this] { FitLater(); });
-    connect(m, &QAbstractItemModel::headerDataChanged, this, [this] { FitLater(); });
+    // After the header's own reset, which runs first: it has its new sections by then.
+    m_baglantilar << connect(m, &QAbstractItemModel::modelAboutToBeReset, this, [this] { DuzeniAl(); })
+                  << connect(m, &QAbstractItemModel::modelReset, this, [this] {
+                       DuzeniVer();
+                       FitLater();
+                     })
+                  << connect(m, &QAbstractItemModel::headerDataChanged, this, [this] { FitLater(); });
   }
+  m_anahtarlar = Anahtarlar();
   FitLater();
+}
+
+// A column's key: its field's name, else its caption; a repeated one with its number.
+QStringList TKorGridHeader::Anahtarlar() const
+{
+  QStringList r;
+  const QAbstractItemModel* m = model();
+  if (!m || orientation() != Qt::Horizontal)
+    return r;
+  QHash<QString, int> kez;
+  for (int i = 0; i < count(); ++i) {
+    QString k = m->headerData(i, Qt::Horizontal, FieldNameRole).toString().toUpper();
+    if (k.isEmpty())
+      k = m->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (const int n = kez[k]++; n > 0)
+      k += QStringLiteral("#%1").arg(n);
+    r << k;
+  }
+  return r;
+}
+
+void TKorGridHeader::DuzeniAl()
+{
+  // A closed query has no columns: the layout it had is kept for its next reading.
+  if (count() == 0 || orientation() != Qt::Horizontal)
+    return;
+  m_anahtarlar = Anahtarlar();
+  for (int i = 0; i < m_anahtarlar.size(); ++i) {
+    TSutunDurumu& d = m_duzen[m_anahtarlar[i]];
+    d.Gizli = isSectionHidden(i);
+    if (!d.Gizli)  // a hidden column keeps the width it had when shown
+      d.Genislik = sectionSize(i);
+    d.Sira = visualIndex(i);
+  }
+}
+
+void TKorGridHeader::DuzeniVer()
+{
+  const QStringList yeni = Anahtarlar();
+  // The same columns in the same places: Qt kept their sections as they were.
+  const bool ayni = yeni == m_anahtarlar;
+  m_anahtarlar = yeni;
+  if (ayni || m_duzen.isEmpty() || yeni.isEmpty())
+    return;
+  QList<int> sira;
+  for (int i = 0; i < yeni.size(); ++i) {
+    const auto d = m_duzen.constFind(yeni[i]);
+    if (d == m_duzen.constEnd())
+      continue;
+    setSectionHidden(i, d->Gizli);
+    if (d->Genislik > 0)
+      resizeSection(i, d->Genislik);
+    sira << i;
+  }
+  // The known columns in their order, the new ones after them.
+  std::stable_sort(sira.begin(), sira.end(), [this, &yeni](int a, int b) {
+    return m_duzen.value(yeni[a]).Sira < m_duzen.value(yeni[b]).Sira;
+  });
+  for (int i = 0; i < yeni.size(); ++i)
+    if (!sira.contains(i))
+      sira << i;
+  for (int v = 0; v < sira.size(); ++v)
+    if (visualIndex(sira[v]) != v)
+      moveSection(visualIndex(sira[v]), v);
+}
+
+TKorGridHeader* KorSutunDuzeniTutan(QTableView* Grid)
+{
+  if (auto* h = dynamic_cast<TKorGridHeader*>(Grid->horizontalHeader()))
+    return h;
+  auto* h = new TKorGridHeader(Qt::Horizontal, Grid);
+  Grid->setHorizontalHeader(h);
+  return h;
 }
 
 int TKorGridHeader::CaptionWidth(int i) const

@@ -2,14 +2,24 @@
 
 #include <QHash>
 #include <QHeaderView>
+#include <QList>
+#include <QMetaObject>
+#include <QString>
+
+class QTableView;
 
 // A grid header that keeps its size between readings of the same columns. Qt forgets the
 // size whenever the model is reset and measures every caption's text again; a list read
 // anew at each search pays that on every search although its captions never change.
 // Every shown section is at least as wide as its caption, whatever width a list gives it.
+// The columns are the grid's, not its query's: which are shown, their order and widths hold
+// over every new reading, also one after the query was closed (Qt forgets them all then) or
+// one whose columns come in another order; each column is known by its field's name.
 class TKorGridHeader : public QHeaderView
 {
 public:
+  // The role in which a model answers a column's field name (the grid data model does).
+  static constexpr int FieldNameRole = Qt::UserRole + 41;
   explicit TKorGridHeader(Qt::Orientation orientation, QWidget* parent = nullptr);
   QSize sizeHint() const override;
   void setModel(QAbstractItemModel* model) override;
@@ -22,9 +32,24 @@ protected:
   void showEvent(QShowEvent* e) override;
 
 private:
+  struct TSutunDurumu {
+    bool Gizli = false;
+    int Genislik = 0;
+    int Sira = 0;
+  };
+  QStringList Anahtarlar() const;
+  void DuzeniAl();
+  void DuzeniVer();
+  QList<QMetaObject::Connection> m_baglantilar;
+  QStringList m_anahtarlar;  // the columns' keys by logical index before the reading
+  QHash<QString, TSutunDurumu> m_duzen;
   size_t Key() const;
   void FitLater();
   void FitCaptions();
   bool m_fitPending = false;
   mutable QHash<size_t, QSize> m_hints;
 };
+
+// Gives the grid the header above (before its header's settings are made): a grid whose
+// columns a screen designs once keeps them over every reading of its rows.
+TKorGridHeader* KorSutunDuzeniTutan(QTableView* Grid);

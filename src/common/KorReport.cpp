@@ -230,11 +230,22 @@ bool DrawWholeModules(QPainter& p, const QRectF& box, const QImage& img, int mod
   const QPointF c = t.map(box.center());
   const double wx = straight ? dw : dh, hy = straight ? dh : dw;
   const QPointF at(std::round(c.x() - wx / 2) + wx / 2, std::round(c.y() - hy / 2) + hy / 2);
+  // A printer gets the picture at its own dots (k of them a module), so that it (or a PDF
+  // printer's file rasterised at its resolution) has nothing to resample: a symbol scaled
+  // down by the device loses bars as it is thresholded.
+  QImage dots = img;
+  const int pw = modulesX * k, ph = square ? modulesY * k : img.height();
+  if (p.device() && p.device()->devType() == QInternal::Printer && (img.width() != pw || img.height() != ph)) {
+    dots = img.copy(0, 0, modulesX * modulePixels, square ? modulesY * modulePixels : img.height())
+               .scaled(pw, ph, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (img.format() == QImage::Format_Mono)
+      dots = dots.convertToFormat(QImage::Format_Mono, img.colorTable(), Qt::ThresholdDither);
+  }
   p.save();
   p.resetTransform();
   p.translate(at);
   p.rotate(std::atan2(ux.y(), ux.x()) * 180 / M_PI);
-  DrawBarcode(p, QRectF(-dw / 2, -dh / 2, dw, dh), img, linePixels, text);
+  DrawBarcode(p, QRectF(-dw / 2, -dh / 2, dw, dh), dots, linePixels, text);
   p.restore();
   return true;
 }

@@ -2,10 +2,13 @@
 
 #include "KorReport.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <cmath>
 
 namespace {
 TKorPrinterChooser& Replacement()
@@ -34,6 +37,10 @@ void SetPaper(QPrinter& printer, const TKorReport& report)
 
 bool Paint(const TKorReport& report, QPrinter& printer, QString& why)
 {
+  // A barcode this printer would draw too thin to scan is refused before anything is written.
+  why = KorOkunmazBarkod(report, printer.resolution());
+  if (!why.isEmpty())
+    return false;
   const int count = report.Prepared().Count();
   const int from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
   const int to = printer.toPage() > 0 ? qMin(printer.toPage(), count) - 1 : count - 1;
@@ -79,6 +86,37 @@ QString& CurrentPrinter()
   return name;
 }
 }  // namespace
+
+QString KorOkunmazBarkod(const TKorReport& report, double dpi)
+{
+  constexpr int kEnAzNokta = 2;
+  if (dpi <= 0)
+    return {};
+  const double noktaBirim = dpi / 96.0;  // printer dots per unit of the design
+  const auto mm = [](double birim) { return birim / KorReportUnitsPerCm * 10; };
+  for (const TKorPreparedPage& pg : report.Prepared().Pages)
+    for (const TKorReportItem& it : pg.Items) {
+      if (it.Kind != TKorObjectKind::Barcode || !it.Picture || it.Picture->isNull() || it.ModulePixels <= 0 || !it.Source)
+        continue;
+      const bool dik = it.Source->Rotation == 90 || it.Source->Rotation == 270;
+      const double en = dik ? it.H : it.W, boy = dik ? it.W : it.H;  // along the bars' row, across it
+      const int modulX = it.Picture->width() / it.ModulePixels, modulY = it.Picture->height() / it.ModulePixels;
+      const bool kare = it.Source->BarcodeType.startsWith(QLatin1String("qr"), Qt::CaseInsensitive);
+      const bool sigmaz = std::floor(en * noktaBirim) < double(modulX) * kEnAzNokta ||
+                          (kare && std::floor(boy * noktaBirim) < double(modulY) * kEnAzNokta);
+      if (!sigmaz)
+        continue;
+      const double gereken = double(modulX) * kEnAzNokta / dpi * 25.4;
+      return QStringLiteral("\"%1\" barkodu bu yazıcıda okunur basılamaz: %2 dpi çözünürlükte çizgileri en az iki nokta "
+                            "kalınlığında olunca %3 mm genişlik ister, kutusu %4 mm. Daha yüksek çözünürlüklü bir yazıcı "
+                            "seçiniz ya da etiket tasarımında barkodun kutusunu genişletiniz.")
+          .arg(it.Text)
+          .arg(qRound(dpi))
+          .arg(QString::number(gereken, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')),
+               QString::number(mm(en), 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')));
+    }
+  return {};
+}
 
 QString KorCurrentPrinterName()
 {
@@ -165,6 +203,8 @@ bool TKorPrintRun::Send(const TKorReport& report, QString* error)
   bool ok = false;
   if (report.Prepared().Count() == 0)
     why = QStringLiteral("Yazdırılacak sayfa yok.");
+  else if (m_printer && !(why = KorOkunmazBarkod(report, m_printer->resolution())).isEmpty())
+    ok = false;
   else if (Sender())
     ok = Sender()(report, why);
   else if (!m_printer)

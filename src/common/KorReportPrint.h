@@ -22,6 +22,12 @@ bool KorChoosePrinter(QPrinter& printer, QString& printerName, QWidget* parent, 
 // chosenPrinter receives the printer the pages went to (the one chosen when asked).
 bool KorPrintReport(const TKorReport& report, const QString& printerName, QWidget* parent, QString* error = nullptr,
                     QString* chosenPrinter = nullptr);
+// The first barcode of the prepared report that a printer of dpi dots an inch cannot print
+// readably, told in Turkish: each module (the narrowest bar) takes at least two printer
+// dots, the widest a scanner reads reliably at label printers' resolutions, and the symbol
+// fits its box at that width. Empty when every barcode fits. The prints check it before a
+// page is written and refuse with it.
+QString KorOkunmazBarkod(const TKorReport& report, double dpi);
 // The printer the engine prints to without asking: the system's default until one is set.
 QString KorCurrentPrinterName();
 // Prints the prepared report on that printer without asking; false with error (empty when

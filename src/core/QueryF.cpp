@@ -7,6 +7,10 @@
 #include "KorGirdi.h"
 #include "KorPrompter.h"
 
+#include <QAbstractSpinBox>
+#include <QTextEdit>
+#include <QPlainTextEdit>
+#include <QLineEdit>
 #include <QAction>
 #include <QEvent>
 #include <QGroupBox>
@@ -30,8 +34,10 @@ QVariantList TypedRow(TKorDataSet& row)
   return v;
 }
 
-// Every screen fits a 1280×800 display, its window frame included.
-const QSize kEkranAlani(1270, 760);
+// Every screen fits a 1280×768 display (and so a 1280×800 one), its window frame included:
+// on the smaller one a screen sized for 800 lines leaves its lower editors and its buttons
+// below the display's edge.
+const QSize kEkranAlani(1270, 728);
 
 // The editors' area: as large as the editors want while the screen fits the display; beyond
 // that it scrolls, and the buttons below stay in view.
@@ -604,14 +610,33 @@ void TFormQueryF::FormShow()
   UpdateActions();
   if (!GroupBox1->isVisible())
     return;
-  // The first editor of the client area in tab order takes the focus.
+  // The first editor of the client area in tab order that takes typing takes the focus (a
+  // shown-only box, the record's number say, is passed over); else the first one at all.
+  const auto saltOkunur = [](QWidget* e) {
+    if (auto* l = qobject_cast<QLineEdit*>(e))
+      return l->isReadOnly();
+    if (auto* t = qobject_cast<QPlainTextEdit*>(e))
+      return t->isReadOnly();
+    if (auto* t = qobject_cast<QTextEdit*>(e))
+      return t->isReadOnly();
+    if (auto* b = qobject_cast<QAbstractSpinBox*>(e))
+      return b->isReadOnly();
+    return false;
+  };
+  QWidget* ilk = nullptr;
   QWidget* w = GroupBox1;
   while ((w = w->nextInFocusChain()) && w != GroupBox1) {
     if (!GroupBox1->isAncestorOf(w))
       continue;
     if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible()) {
-      w->setFocus(Qt::TabFocusReason);
-      break;
+      if (!saltOkunur(w)) {
+        w->setFocus(Qt::TabFocusReason);
+        return;
+      }
+      if (!ilk)
+        ilk = w;
     }
   }
+  if (ilk)
+    ilk->setFocus(Qt::TabFocusReason);
 }

@@ -427,13 +427,8 @@ void TFormQueryG::Yeniden(const QString& sql, bool reopen, int ref)
 {
   // Nothing is drawn while the rows are read (no events run meanwhile), so the grid's updates
   // stay on: turning them off and on again would repaint all of it, header and scroll bars
-  // included, where the new rows need only their own part. Reading the rows again resets
-  // the grid's columns: the widths, order and hidden columns the grid has now are put back
-  // when the same columns come again.
-  if (m_layoutRead && QueryGSrc->columnCount() > 0) {
-    m_shownLayout = DBGrid->horizontalHeader()->saveState();
-    m_shownColumns = QueryGSrc->columnCount();
-  }
+  // included, where the new rows need only their own part. The grid's header keeps the
+  // columns as the user left them over the reading, also when the query was closed before.
   {
     const TKorDataModel::TYenidenOkuma okuma(*QueryGSrc);
     QueryG.Close();
@@ -443,8 +438,6 @@ void TFormQueryG::Yeniden(const QString& sql, bool reopen, int ref)
   }
   if (reopen) {
     GrupUygula();
-    if (m_layoutRead && !m_shownLayout.isEmpty() && QueryGSrc->columnCount() == m_shownColumns)
-      DBGrid->horizontalHeader()->restoreState(m_shownLayout);
     // Rows read anew after the list was closed (a row added through the edit screen) come
     // with every column shown: those without a caption are hidden again.
     RemoveCaptionlessColumns();
@@ -587,9 +580,17 @@ QString TFormQueryG::KayitIptalHatasi(const QString& message) const
          message;
 }
 
+// A key that reaches the list while its edit screen is still coming up (a second F2 or
+// Enter) must not run the action again over the open screen, re-reading its row and dropping
+// what was typed.
+bool TFormQueryG::EditEkraniAcik() const
+{
+  return FormF && FormF->isVisible();
+}
+
 void TFormQueryG::ActionKayitEkleExecute()
 {
-  if (!FormF)
+  if (!FormF || EditEkraniAcik())
     return;
   FormF->YeniKayitAc();
   if (FormF->exec() != 1)
@@ -610,7 +611,8 @@ void TFormQueryG::ActionKayitEkleExecute()
 
 void TFormQueryG::ActionKayitDegistirExecute()
 {
-  if (!Usable(ActionKayitDegistir) || !QueryG.Active() || QueryG.State() != TDataSetState::dsBrowse || !FormF)
+  if (!Usable(ActionKayitDegistir) || !QueryG.Active() || QueryG.State() != TDataSetState::dsBrowse || !FormF ||
+      EditEkraniAcik())
     return;
   if (QueryG.IsEmpty()) {
     Prompter().Info(QStringLiteral("Hiç kayıt yok!"));
@@ -708,7 +710,7 @@ void TFormQueryG::ActionKayitKopyalaExecute()
 
 void TFormQueryG::KopyaAc()
 {
-  if (!FormF)
+  if (!FormF || EditEkraniAcik())
     return;
   const int ref = CurrentRef();
   struct TResetCopy {

@@ -137,6 +137,8 @@ protected:
   void KopyaAc();
   virtual void KopyaKaydedildi(int YeniRef);
   bool Usable(const QAction* a) const { return a->isEnabled() && a->isVisible(); }
+  // The list's edit screen is open: its actions do not run again until it is closed.
+  bool EditEkraniAcik() const;
   // A named action of the list with its caption, hint, shortcut (for the list's own
   // controls) and style icon (a QStyle::StandardPixmap; -1: none).
   static QAction* MakeAction(QWidget* owner, const char* name, const QString& caption, const QString& hint,
@@ -161,7 +163,5 @@ private:
   TDM* m_dm;
   bool m_prepared = false;
   bool m_layoutRead = false;
-  QByteArray m_shownLayout;  // the grid's columns as last shown, kept across reopenings
-  int m_shownColumns = 0;
   bool m_hasKayitDurum = false;
 };

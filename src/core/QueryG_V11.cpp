@@ -452,7 +452,7 @@ void TFormQueryG_V11::ActionKayitEkleExecute()
     SekmedeAc(-1, ActionKayitEkle);
     return;
   }
-  if (!FormF)
+  if (!FormF || EditEkraniAcik())
     return;
   FormF->YeniKayitAc();
   if (FormF->exec() != 1)
@@ -479,7 +479,7 @@ void TFormQueryG_V11::Degistir(QAction* requester)
     SekmedeAc(CurrentRef(), requester);
     return;
   }
-  if (!FormF)
+  if (!FormF || EditEkraniAcik())
     return;
   FormF->KayitDegistir(CurrentRef());
   if (ViewOnly(requester) && FormF->QueryF.Active())

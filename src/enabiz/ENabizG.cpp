@@ -201,12 +201,11 @@ void TFormENabizG::SatirGonder(bool Test)
              QStringLiteral(" Mesaj=") + Tirnakli(c.Metin()));
       if (c.Kabul() && kod == 101)
         SonHastaID = c.SYSTakipNo;
-      if (!Test)
-        ENabiz::SonucYaz(*Dm(), kod, kabul, satir, c);
+      // The test run's empty answer is a refusal like any other: its " ()" goes on the rows.
+      ENabiz::SonucYaz(*Dm(), kod, kabul, satir, c);
     } catch (const EKorError& e) {
       LogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
-      if (!Test)
-        ENabiz::HataYaz(*Dm(), kabul, satir, e.Message());
+      ENabiz::HataYaz(*Dm(), kabul, satir, e.Message());
     }
   };
   // A patient whose identity number fails the check is passed over without a word.
@@ -252,8 +251,7 @@ void TFormENabizG::GonderExecute(int Tur)
   }
   IslemYapiliyor = false;
   QApplication::restoreOverrideCursor();
-  if (!test)
-    ActionBulExecute();
+  ActionBulExecute();
   Dugmeler(QueryG.IsEmpty());
   // Also after a stop: the rows sent so far want their errors looked at.
   const QString m = QStringLiteral("E-Nabız'a gönderim işlemi tamamlanmıştır. Hataları kontrol ediniz.");

@@ -336,6 +336,7 @@ bool TFormHastaKapatF::ActionKaydetExecute()
   const QString basvuruNo = QueryF.FieldByName(QStringLiteral("MEDULA_BASVURU_NO")).AsString().trimmed();
 
   QStringList medulada;  // what MEDULA holds once its calls answered
+  QStringList bildirilmeyen;  // notices the closing calls for that could not go out
   auto medulaNotu = [&] {
     return QStringLiteral("Kapatma geri alındı; MEDULA'ya yapılan bildirimler MEDULA'da kayıtlı kaldı: ") +
            medulada.join(QStringLiteral("; ")) + QLatin1Char('.');
@@ -383,11 +384,20 @@ bool TFormHastaKapatF::ActionKaydetExecute()
   }
   try {
     // A re-open (no closing date) tells MEDULA nothing, and an admission without a
-    // follow-up (or application) number has nothing on MEDULA to notify.
-    if (kapat && SevkKodu(kod) && !takipNo.isEmpty())
-      medulada << SevkBildir();
-    if (kapat && tedaviTuru == kYatarakTedavi && trh.isValid() && trh >= kCikisKaydiBaslangic && !basvuruNo.isEmpty())
-      medulada << HastaCikisKayit();
+    // follow-up (or application) number has nothing on MEDULA to notify (MEDULA would refuse
+    // the call); the user is told what was not notified, once the closing is stored.
+    if (kapat && SevkKodu(kod)) {
+      if (!takipNo.isEmpty())
+        medulada << SevkBildir();
+      else
+        bildirilmeyen << QStringLiteral("Protokolün MEDULA takip numarası olmadığından sevk MEDULA'ya bildirilmedi.");
+    }
+    if (kapat && tedaviTuru == kYatarakTedavi && trh.isValid() && trh >= kCikisKaydiBaslangic) {
+      if (!basvuruNo.isEmpty())
+        medulada << HastaCikisKayit();
+      else
+        bildirilmeyen << QStringLiteral("Protokolün MEDULA başvuru numarası olmadığından hasta çıkış kaydı MEDULA'ya yapılmadı.");
+    }
 
     // The row through the edit base: its rules run, a refusal is shown there and the row
     // stays in edit.
@@ -406,6 +416,8 @@ bool TFormHastaKapatF::ActionKaydetExecute()
     satirKaydedildi = true;
     KapanisKaydi(kapat);
     dm.CommitTransaction();
+    if (!bildirilmeyen.isEmpty())
+      Prompter().Warning(bildirilmeyen.join(QLatin1Char('\n')));
   } catch (const EKorError& e) {
     geriAl();
     bildir(HataMetni(e));

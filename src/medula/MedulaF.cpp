@@ -1,11 +1,14 @@
 #include "MedulaF.h"
 
 #include "DM.h"
+#include "KorFieldLink.h"
 #include "ProvizyonListeleri.h"
 #include "ScreenRegistry.h"
 #include "TanimAlanlari.h"
+#include "TanimOrtak.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -22,7 +25,10 @@ TFormMedulaF::TFormMedulaF(QWidget* parent) : TFormQueryF(parent)
   auto* form = new QFormLayout(GroupBox1);
   QLineEdit* ref = TanimEdit(this, form, QStringLiteral("Protokol No"), QStringLiteral("REF"));
   ref->setReadOnly(true);
-  TanimEdit(this, form, QStringLiteral("Taburcu Tarihi"), QStringLiteral("KAPATMA_TRH"));
+  // The discharge is a day (its time is the closing's own column): a blank-able date box.
+  QDateEdit* taburcu = BosTarihKutusu(GroupBox1, "DBEditKAPATMA_TRH");
+  QueryFSrc->Bind(taburcu, QStringLiteral("KAPATMA_TRH"));
+  form->addRow(QStringLiteral("Taburcu Tarihi"), taburcu);
   EditTaburcuKodu = TanimCombo(this, form, QStringLiteral("Taburcu Kodu"), QStringLiteral("KAPATMA_TABURCU_KODU"));
   ProvizyonComboyaYukle(EditTaburcuKodu, TaburcuKodlari());
   EditAktarimDurumu = TanimCombo(this, form, QStringLiteral("Aktarım Durumu"), QStringLiteral("MEDULA_AKTARIM"));

@@ -5,6 +5,7 @@
 #include "KorDataModel.h"
 #include "KorDataSet.h"
 #include "KorError.h"
+#include "KorGridHeader.h"
 #include "KorPrompter.h"
 #include "MuayeneBilgisi.h"
 #include "QueryF.h"
@@ -175,6 +176,8 @@ TFrameIslemAyrintisi::TFrameIslemAyrintisi(QWidget* parent, TDM& DM, TFrameMuaye
   TKorQuery& q = d->Q();
   GridAyrinti = new QTableView(this);
   GridAyrinti->setObjectName(kDuzenAdi);
+  // The columns designed at the first reading hold over every later one ("Yenile", a save).
+  KorSutunDuzeniTutan(GridAyrinti);
   GridAyrinti->setSelectionBehavior(QAbstractItemView::SelectRows);
   GridAyrinti->setSelectionMode(QAbstractItemView::ExtendedSelection);
   GridAyrinti->setEditTriggers(QAbstractItemView::NoEditTriggers);

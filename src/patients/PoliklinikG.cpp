@@ -5,6 +5,7 @@
 #include "DM.h"
 #include "KorDataModel.h"
 #include "KorError.h"
+#include "KorGridHeader.h"
 #include "KorPrompter.h"
 #include "QueryF.h"
 #include "QueryG.h"
@@ -76,6 +77,8 @@ QTableView* Izgara(QWidget* parent, const char* name, QAbstractItemModel* model)
 {
   auto* g = new QTableView(parent);
   g->setObjectName(QLatin1String(name));
+  // The columns set after the first reading hold over every "Yenile".
+  KorSutunDuzeniTutan(g);
   g->setModel(model);
   g->setSelectionBehavior(QAbstractItemView::SelectRows);
   g->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -195,6 +195,7 @@ private slots:
     for (int i = 0; i < links.size(); ++i)
       f.ActionBagliHizmetEkle->trigger();
     QCOMPARE(f.BagliHizmet.RecordCount(), shownLinks);
+    QVERIFY(f.GridBagliHizmet->isColumnHidden(0));  // the key, over the reloads
     // The shortcut typed over; the device code typed on "Laboratuvar"; F2.
     f.EditKISAYOL->setFocus();
     QTest::keyClick(f.EditKISAYOL, Qt::Key_A, Qt::ControlModifier);

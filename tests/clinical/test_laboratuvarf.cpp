@@ -117,6 +117,24 @@ private slots:
     QCOMPARE(p.Messages, QStringList{});
   }
 
+  // The lines' day and group are never cut, whatever rows the screen first measured.
+  void daysAndGroupsFit()
+  {
+    TAnaPencere ana(true);
+    TFakePrompter p;
+    Line(*m_dm, kKabulErkek, kHizmetAralik);
+    auto f = Ac(kKabulErkek);
+    Goster(*f);
+    const QModelIndex ilk = f->GridHizmet->model()->index(0, 0);
+    for (const char* alan : {"TRH", "HIZMET_GRUP_ACK"}) {
+      const int c = f->QAlinanHizmet.FindField(QLatin1String(alan));
+      const QString metin = ilk.siblingAtColumn(c).data().toString();
+      QVERIFY2(!metin.isEmpty(), alan);
+      QVERIFY2(f->GridHizmet->columnWidth(c) >= f->GridHizmet->fontMetrics().horizontalAdvance(metin) + 6,
+               qPrintable(QStringLiteral("%1: %2 px for \"%3\"").arg(QLatin1String(alan)).arg(f->GridHizmet->columnWidth(c)).arg(metin)));
+    }
+  }
+
   // A sub-test is flagged on the K_ limits for a woman and on the E_ limits for a man.
   void subTestFlag_data()
   {

@@ -14,6 +14,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTest>
 
 using namespace LabFixture;
@@ -103,8 +105,34 @@ private slots:
              (kabul == kKabulErkek ? QStringLiteral("Mehmet ERKEKOĞLU") : QStringLiteral("Zeynep KADINCI")) +
                  QStringLiteral(" (10.12.2026) (%1)").arg(kabul));
     QCOMPARE(g.GrupAlani(), QStringLiteral("MUAYENE_BILGISI"));
+    // The sex and the device state as words, as the grid draws them.
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET LAB_CIHAZ_DURUM = 1 WHERE HSTKABUL_REF IN (98401, 98402)"));
+    QTest::keyClick(g.EditArama, Qt::Key_Return);
+    QCOMPARE(Gosterilen(g, "KIMLIK_CINSIYET"), kabul == kKabulErkek ? QStringLiteral("Erkek") : QStringLiteral("Kadın"));
+    QCOMPARE(Gosterilen(g, "LAB_CIHAZ_DURUM"), QStringLiteral("Gönderilmiş"));
   }
 
+private:
+  // The text the grid draws in the first data row's cell of the field.
+  static QString Gosterilen(TFormQueryG& g, const char* alan)
+  {
+    struct TAcik : QStyledItemDelegate {
+      using QStyledItemDelegate::initStyleOption;
+    };
+    int satir = 0;
+    while (satir < g.DBGrid->model()->rowCount() && g.DataRow(satir) < 0)
+      ++satir;
+    const QModelIndex i = g.DBGrid->model()->index(satir, g.QueryG.FindField(QLatin1String(alan)));
+    QStyleOptionViewItem o;
+    auto* d = qobject_cast<QStyledItemDelegate*>(g.DBGrid->itemDelegateForIndex(i));
+    if (!d)
+      return i.data().toString();
+    void (QStyledItemDelegate::*init)(QStyleOptionViewItem*, const QModelIndex&) const = &TAcik::initStyleOption;
+    (d->*init)(&o, i);
+    return o.text;
+  }
+
+private slots:
   // Enter on a found line opens the result screen on its admission.
   void enterOpensTheResultScreen()
   {

@@ -13,6 +13,9 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QApplication>
+#include <QSemaphore>
+#include <QThread>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace LabFixture;
@@ -42,6 +45,23 @@ class TestLaboratuvarS : public QObject {
     f->EditDurum->setCurrentIndex(2);
     f->ActionBulExecute();
     if (!f->QBulunan.Locate(QStringLiteral("REF"), satir))
+      return nullptr;
+    return f;
+  }
+
+  // The registered screen shown, the admission found (all states) and the line chosen, the
+  // result page open on the first sub-test (unless asked not to choose).
+  std::unique_ptr<TFormLaboratuvarS> SecilmisEkran(int kabul, int satir, bool sec = true)
+  {
+    auto f = ::Ekran<TFormLaboratuvarS>("TFormLaboratuvarS");
+    if (!f || !Goster(f.get()))
+      return nullptr;
+    f->EditProtokolNo->setText(QString::number(kabul));
+    f->EditDurum->setCurrentIndex(2);
+    f->ActionBulExecute();
+    if (!f->QBulunan.Locate(QStringLiteral("REF"), satir))
+      return nullptr;
+    if (sec && (!f->Sec() || !f->QTahlil.Locate(QStringLiteral("TAHLIL_TNM_REF"), kTanim1)))
       return nullptr;
     return f;
   }
@@ -164,7 +184,7 @@ private slots:
     QTest::mouseClick(Dugme(f.get(), QStringLiteral("Yenile")), Qt::LeftButton);
     QCOMPARE(f->QTahlil.RecordCount(), 3);
     QVERIFY(f->QTahlil.Locate(QStringLiteral("TAHLIL_TNM_REF"), kTanim1));
-    HucreyeYaz(f->GridTahlil, f->QTahlil.RecNo(), f->QTahlil.FindField(QStringLiteral("SONUC")), QStringLiteral("0,5"));
+    HucreyeYaz(f->GridTahlil, f->TahlilIzgaraSatiri(f->QTahlil.RecNo()), f->QTahlil.FindField(QStringLiteral("SONUC")), QStringLiteral("0,5"));
     QTest::mouseClick(f->MemoAck, Qt::LeftButton);
     TypeText(f->MemoAck, QStringLiteral("Aç karnına"));
     QTest::mouseClick(Dugme(f.get(), QStringLiteral("Tahlilleri sonuçlandır ve kaydet")), Qt::LeftButton);
@@ -179,6 +199,162 @@ private slots:
     QCOMPARE(Val(*m_dm, QStringLiteral("SELECT ACK FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {a}).toString(), QStringLiteral("Aç karnına"));
     QVERIFY(Val(*m_dm, QStringLiteral("SELECT LAB_DURUM FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {k}).isNull());
     QCOMPARE(Val(*m_dm, QStringLiteral("SELECT SONUC FROM TBL_ALINAN_LAB WHERE LAB_REF = ? AND TAHLIL_TNM_REF = ?"), {istem, kTanim1}).toString(), QStringLiteral("0,5"));
+  }
+
+  // While a request is open only the sub-test's own entries take typing: what is typed into
+  // the definition's name, the status, the limits, the unit or the range type never opens a cell.
+  void yalnizKendiAlanlariYazilir_data()
+  {
+    QTest::addColumn<QString>("alan");
+    QTest::addColumn<bool>("yazilir");
+    QTest::newRow("result") << "SONUC" << true;
+    QTest::newRow("explanation") << "ACK" << true;
+    QTest::newRow("order") << "SIRA" << true;
+    QTest::newRow("name") << "TAHLIL_TNM_ACK" << false;
+    QTest::newRow("status") << "STATUS" << false;
+    QTest::newRow("min") << "XMIN" << false;
+    QTest::newRow("max") << "XMAX" << false;
+    QTest::newRow("unit") << "BIRIMACK" << false;
+    QTest::newRow("range type") << "NORMAL_TIP" << false;
+  }
+  void yalnizKendiAlanlariYazilir()
+  {
+    QFETCH(QString, alan);
+    QFETCH(bool, yazilir);
+    TFakePrompter p;
+    const int a = Line(*m_dm, kKabulErkek, kHizmetAralik, 1);
+    auto f = SecilmisEkran(kKabulErkek, a);
+    QVERIFY(f);
+    const int c = f->QTahlil.FindField(alan);
+    QVERIFY(c >= 0);
+    const QString once = f->QTahlil.Fields(c).AsString();
+    QWidget* e = HucreyeYaz(f->GridTahlil, f->TahlilIzgaraSatiri(f->QTahlil.RecNo()), c, QStringLiteral("117"));
+    QCOMPARE(e != nullptr, yazilir);
+    if (e)
+      QTest::keyClick(e, Qt::Key_Return);
+    // The editor hands its text over once Return's event has run.
+    QTRY_COMPARE(f->QTahlil.Fields(c).AsString(), yazilir ? QStringLiteral("117") : once);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
+  }
+
+  // The status comes from the definition's range as stored when the results are saved, not
+  // from what the grid shows; the range type reads as its name.
+  void durumKayitliSinirlardan()
+  {
+    TFakePrompter p;
+    const int a = Line(*m_dm, kKabulErkek, kHizmetAralik, 1);
+    auto f = SecilmisEkran(kKabulErkek, a);
+    QVERIFY(f);
+    // The sub-test put in the laboratory group, the list read again by "Yenile".
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_LAB SET GRUP = ? WHERE LAB_REF = ?"), {kGrupLab, f->LabRef});
+    QTest::mouseClick(Dugme(f.get(), QStringLiteral("Yenile")), Qt::LeftButton);
+    QVERIFY(f->QTahlil.Locate(QStringLiteral("TAHLIL_TNM_REF"), kTanim1));
+    const int satir = f->TahlilIzgaraSatiri(f->QTahlil.RecNo());
+    auto goster = [&](const char* alan) {
+      return f->GridTahlil->model()->index(satir, f->QTahlil.FindField(QLatin1String(alan))).data().toString();
+    };
+    QCOMPARE(goster("NORMAL_TIP"), QStringLiteral("Min ile Max Arası"));
+    // The sub-tests stand under their service group's name.
+    QCOMPARE(f->GridTahlil->model()->index(0, 0).data().toString(), QStringLiteral("Grup: Biyokimya (1)"));
+    QCOMPARE(satir, 1);
+    // The found line's day, as the line has it.
+    QCOMPARE(f->GridBulunan->model()->index(f->QBulunan.RecNo(), f->QBulunan.FindField(QStringLiteral("TRH"))).data().toString(),
+             QStringLiteral("10.12.2026"));
+    QCOMPARE(goster("XMIN"), QStringLiteral("1,00"));
+    QWidget* e = HucreyeYaz(f->GridTahlil, satir, f->QTahlil.FindField(QStringLiteral("SONUC")), QStringLiteral("1,5"));
+    QVERIFY(e);
+    QTest::keyClick(e, Qt::Key_Return);
+    // Meanwhile the definition's upper limit for men is lowered below the result.
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_TAHLIL_TNM SET E_MAX = 1.2 WHERE REF = ?"), {kTanim1});
+    const auto geri = qScopeGuard([this] { Exec(*m_dm, QStringLiteral("UPDATE TBL_TAHLIL_TNM SET E_MAX = 2 WHERE REF = ?"), {kTanim1}); });
+    QTest::mouseClick(Dugme(f.get(), QStringLiteral("Tahlilleri sonuçlandır ve kaydet")), Qt::LeftButton);
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("confirm: Tahlil işlensin mi ?")});
+    QCOMPARE(Val(*m_dm, QStringLiteral("SELECT SONUC || '|' || STATUS FROM TBL_ALINAN_LAB WHERE LAB_REF = ? AND TAHLIL_TNM_REF = ?"),
+                 {f->LabRef, kTanim1}).toString(), QStringLiteral("1,5|*HI"));
+  }
+
+  // "Sonuç" offers the usual results: one picked from its list is what is stored.
+  void sonucOnerileri()
+  {
+    TFakePrompter p;
+    const int a = Line(*m_dm, kKabulErkek, kHizmetAralik, 1);
+    auto f = SecilmisEkran(kKabulErkek, a);
+    QVERIFY(f);
+    const int c = f->QTahlil.FindField(QStringLiteral("SONUC"));
+    // "NOR" typed: the box completes it from its list.
+    QWidget* e = HucreyeYaz(f->GridTahlil, f->TahlilIzgaraSatiri(f->QTahlil.RecNo()), c, QStringLiteral("NOR"));
+    QVERIFY(e);
+    auto* kutu = qobject_cast<QComboBox*>(e) ? qobject_cast<QComboBox*>(e) : qobject_cast<QComboBox*>(e->parentWidget());
+    QVERIFY(kutu);
+    QCOMPARE(kutu->count(), 14);
+    QCOMPARE(kutu->itemText(0), QStringLiteral("NEGATİF"));
+    QCOMPARE(kutu->currentText(), QStringLiteral("NORMAL"));
+    QTest::keyClick(e, Qt::Key_Return);
+    QTRY_COMPARE(f->QTahlil.FieldByName(QStringLiteral("SONUC")).AsString(), QStringLiteral("NORMAL"));
+    QTest::mouseClick(Dugme(f.get(), QStringLiteral("Tahlilleri sonuçlandır ve kaydet")), Qt::LeftButton);
+    QCOMPARE(Val(*m_dm, QStringLiteral("SELECT SONUC FROM TBL_ALINAN_LAB WHERE LAB_REF = ? AND TAHLIL_TNM_REF = ?"),
+                 {f->LabRef, kTanim1}).toString(), QStringLiteral("NORMAL"));
+  }
+
+  // Two desks choose lines of one admission at once. Desk A holds its new request open:
+  // when it took its turn on the admission, as this screen does, desk B waits and joins it;
+  // when the lines were bound by a path that took no turn, desk B is told so. No request is
+  // ever left without lines.
+  void ikiMasa_data()
+  {
+    QTest::addColumn<bool>("sirali");
+    QTest::newRow("desk A took its turn: B joins") << true;
+    QTest::newRow("lines bound meanwhile: B told") << false;
+  }
+  void ikiMasa()
+  {
+    QFETCH(bool, sirali);
+    TFakePrompter p;
+    const int a = Line(*m_dm, kKabulErkek, kHizmetAralik, 1);
+    const int b = Line(*m_dm, kKabulErkek, kHizmetBicim, 1);
+    auto f = SecilmisEkran(kKabulErkek, b, false);
+    QVERIFY(f);
+    constexpr int kIstemA = 98995;
+    // Desk B is this screen's session.
+    const int masaB = DM->AppConnection.Scalar(QStringLiteral("select pg_backend_pid()")).toInt();
+    QSemaphore tutuyor;
+    QThread* masaA = QThread::create([&] {
+      TDM dm;
+      dm.Connect(TTestDatabase::ConnectStringWithSchema());
+      TKorConnection& c = dm.AppConnection;
+      dm.StartTransaction();
+      if (sirali)
+        c.Exec(QStringLiteral("select REF from TBL_HSTKABUL where REF = ? for update"), {kKabulErkek}).finish();
+      c.Exec(QStringLiteral("insert into TBL_LAB_ISTEM (REF, HSTKABUL_REF, TRH) values (?, ?, current_date)"), {kIstemA, kKabulErkek});
+      c.Exec(QStringLiteral("update TBL_ALINAN_HIZMET set LAB_REF = ? where HSTKABUL_REF = ? and HIZMET_SINIF = 1 and LAB_REF is null"),
+             {kIstemA, kKabulErkek});
+      tutuyor.release();
+      // Committed once desk B waits on one of its locks.
+      for (int i = 0; i < 1000; ++i) {
+        if (c.Scalar(QStringLiteral("select count(*) from pg_stat_activity where pid = ? and wait_event_type = 'Lock'"),
+                     {masaB}).toInt() > 0)
+          break;
+        QThread::msleep(10);
+      }
+      dm.CommitTransaction();
+    });
+    masaA->start();
+    tutuyor.acquire();
+    const bool secildi = f->Sec();
+    QVERIFY(masaA->wait(20000));
+    delete masaA;
+    QCOMPARE(Int(*m_dm, QStringLiteral("SELECT count(*) FROM TBL_LAB_ISTEM WHERE HSTKABUL_REF = ?"), {kKabulErkek}), 1);
+    QCOMPARE(Int(*m_dm, QStringLiteral("SELECT count(*) FROM TBL_ALINAN_HIZMET WHERE REF IN (?, ?) AND LAB_REF = ?"), {a, b, kIstemA}), 2);
+    QCOMPARE(secildi, sirali);
+    if (sirali) {
+      QCOMPARE(f->LabRef, kIstemA);
+      QCOMPARE(f->ShowIstemNo->text(), QString::number(kIstemA));
+      QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
+    } else {
+      QCOMPARE(f->LabRef, 0);
+      QCOMPARE(p.Messages, QStringList{QStringLiteral("error: Bu protokolün laboratuvar satırları bu arada başka bir iş "
+                                                      "istasyonunda bir isteme bağlandı. Listeyi yeniden bulup satırı tekrar seçiniz.")});
+    }
   }
 
   // "Satırı sil" asks first; "&Kapat" asks and stays on No.

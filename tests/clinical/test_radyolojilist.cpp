@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QTableView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -265,6 +267,59 @@ private slots:
     QVERIFY2(t.contains(QStringLiteral("RADYOLOJİ TETKİK RAPORU")), qPrintable(t + p.Messages.join('\n')));
     QVERIFY2(t.contains(QStringLiteral("Zeynep KADINCI")) && t.contains(QStringLiteral("BATIN USG")), qPrintable(t));
     QVERIFY2(t.contains(QStringLiteral("Toplam: 3 Adet")), qPrintable(t));
+  }
+
+  // The designed columns are the list's: after a second and a third "Bul" the same columns
+  // show under the same captions at the same widths (a width the user gave one included),
+  // and no column of the query shows under its raw name.
+  void sutunlarHerAramada_data()
+  {
+    QTest::addColumn<QString>("sinif");
+    QTest::newRow("radiology results") << "TFormRadyolojiG";
+    QTest::newRow("radiology search") << "TFormRadyolojiArasG";
+    QTest::newRow("laboratory revenue") << "TFormLaboratuvarGelirG";
+    QTest::newRow("laboratory patients") << "TFormLaboratuvarG";
+    QTest::newRow("service lines") << "TFormAlinanHizmetG";
+  }
+  void sutunlarHerAramada()
+  {
+    QFETCH(QString, sinif);
+    Line(*m_dm, kKabulErkek, kHizmetRad, 2);
+    Line(*m_dm, kKabulKadin, kHizmetAralik, 1);
+    TFakePrompter p;
+    auto ekran = Ekran<TFormQueryG>(qPrintable(sinif));
+    QVERIFY(ekran && Goster(ekran.get()));
+    TFormQueryG& g = *ekran;
+    QPushButton* bul = nullptr;
+    for (QPushButton* b : g.findChildren<QPushButton*>())
+      if (b->text().remove(QLatin1Char('&')) == QLatin1String("Bul") && b->isVisible())
+        bul = b;
+    QVERIFY(bul);
+    QHeaderView* h = g.DBGrid->horizontalHeader();
+    auto gorunen = [&] {
+      QCoreApplication::processEvents();  // the header's caption fit after the reading
+      QStringList r;
+      for (int v = 0; v < h->count(); ++v)
+        if (const int c = h->logicalIndex(v); !h->isSectionHidden(c))
+          r << h->model()->headerData(c, Qt::Horizontal).toString() + QLatin1Char(':') + QString::number(h->sectionSize(c));
+      return r;
+    };
+    QTest::mouseClick(bul, Qt::LeftButton);
+    QVERIFY(g.QueryG.Active());
+    const QStringList ilk = gorunen();
+    QVERIFY2(ilk.size() > 3 && ilk.size() < 40, qPrintable(ilk.join(QLatin1Char(' '))));
+    for (int c = 0; c < g.QueryG.FieldCount(); ++c)
+      if (!h->isSectionHidden(c))
+        QVERIFY2(h->model()->headerData(c, Qt::Horizontal).toString() != g.QueryG.FieldDef(c).Name.toUpper(),
+                 qPrintable(g.QueryG.FieldDef(c).Name));
+    QTest::mouseClick(bul, Qt::LeftButton);
+    QCOMPARE(gorunen(), ilk);
+    const int ikinci = h->logicalIndex(1);
+    h->resizeSection(ikinci, h->sectionSize(ikinci) + 37);
+    const QStringList genis = gorunen();
+    QTest::mouseClick(bul, Qt::LeftButton);
+    QCOMPARE(gorunen(), genis);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
   }
 
   void registered()

@@ -3,9 +3,14 @@
 #include "LabFixture.h"
 #include "OnModal.h"
 #include "ScreenRegistry.h"
+#include "KorReportPrint.h"
+#include "ReportPreview.h"
 #include "TahlilBarkodF.h"
 
 #include <QAction>
+#include <QFile>
+#include <QPrinter>
+#include <QScopeGuard>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
@@ -250,6 +255,100 @@ private slots:
                                           pdf, dir.filePath(QStringLiteral("pdf"))});
     QCOMPARE(calistir(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), dir.filePath(QStringLiteral("pdf.pbm"))}).trimmed(),
              barkod);
+  }
+  // "Barkod Bas" and the preview's print on a label printer: a label whose barcode would get
+  // fewer than two of the printer's dots a module in its 45 mm box is refused in Turkish and
+  // nothing is printed; one that fits is printed with modules of two dots or more and reads back.
+  void labelPrintedOnlyWhenReadable_data()
+  {
+    QTest::addColumn<QString>("barkod");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<bool>("basilir");
+    QTest::newRow("18 characters, 203 dpi: refused") << "TB2026121600017AZX" << 203 << false;
+    QTest::newRow("18 characters, 300 dpi") << "TB2026121600017AZX" << 300 << true;
+    QTest::newRow("17 characters, 203 dpi: two dots") << "TB2026121600017AZ" << 203 << true;
+    QTest::newRow("7 digits, 203 dpi") << "0000005" << 203 << true;
+  }
+  void labelPrintedOnlyWhenReadable()
+  {
+    QFETCH(QString, barkod);
+    QFETCH(int, dpi);
+    QFETCH(bool, basilir);
+    const bool tarayici = !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty() &&
+                          !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty();
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_LAB SET BARKOD = ? WHERE LAB_REF = 5"), {barkod});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("etiket.pdf"));
+    // A label printer of that resolution, writing its pages to a PDF file.
+    SetPrinterChooser([&](QPrinter& printer, QString& name, QWidget*, QString&) {
+      name = QStringLiteral("Etiket");
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(pdf);
+      printer.setResolution(dpi);
+      return true;
+    });
+    const TRaporGosterici eski = RaporOnizleyici();
+    RaporOnizleyici() = [](TKorReport& r, QWidget* w) {
+      TKorReportPreview onizleme(r, w);
+      onizleme.Print();
+    };
+    const auto geri = qScopeGuard([&] {
+      SetPrinterChooser({});
+      RaporOnizleyici() = eski;
+    });
+    TFakePrompter p;
+    auto f = Ac(m_istem);
+    QVERIFY(Goster(f.get()));
+    QPushButton* bas = nullptr;
+    for (QPushButton* b : f->findChildren<QPushButton*>())
+      if (b->text().remove(QLatin1Char('&')) == QLatin1String("Barkod Bas"))
+        bas = b;
+    QVERIFY(bas);
+    QTest::mouseClick(bas, Qt::LeftButton);
+    if (!basilir) {
+      QCOMPARE(p.Messages.size(), 1);
+      QVERIFY2(p.Messages[0].startsWith(QStringLiteral("error: \"%1\" barkodu bu yazıcıda okunur basılamaz: %2 dpi").arg(barkod).arg(dpi)),
+               qPrintable(p.Messages[0]));
+      QVERIFY(!QFile::exists(pdf));
+      return;
+    }
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QVERIFY(QFile::exists(pdf));
+    if (!tarayici)
+      QSKIP("zbarimg or pdftoppm is missing");
+    // The page as the printer's dots: the narrowest bar or gap across the middle of the bars
+    // takes two of them or more.
+    const QImage sayfa = f->frxBarkod->PageImage(0, dpi);
+    const int y = int((2 / 25.4 * 96 + 28) * dpi / 96.0);
+    int enDar = 1 << 20, seri = 0, ilk = -1, son = -1;
+    for (int x = 0; x < sayfa.width(); ++x)
+      if (qGray(sayfa.pixel(x, y)) < 128) {
+        if (ilk < 0)
+          ilk = x;
+        son = x;
+      }
+    QVERIFY(ilk >= 0);
+    bool onceki = true;
+    for (int x = ilk; x <= son; ++x) {
+      const bool koyu = qGray(sayfa.pixel(x, y)) < 128;
+      if (koyu != onceki) {
+        enDar = std::min(enDar, seri);
+        seri = 0;
+      }
+      ++seri;
+      onceki = koyu;
+    }
+    enDar = std::min(enDar, seri);
+    QVERIFY2(enDar >= 2, qPrintable(QString::number(enDar)));
+    QProcess ras;
+    ras.start(QStringLiteral("pdftoppm"), {QStringLiteral("-mono"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-singlefile"),
+                                           pdf, dir.filePath(QStringLiteral("baski"))});
+    QVERIFY(ras.waitForFinished(30000));
+    const QString pbm = dir.filePath(QStringLiteral("baski.pbm"));
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), pbm});
+    QVERIFY(zbar.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), barkod);
   }
 };
 

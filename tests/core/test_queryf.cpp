@@ -461,6 +461,27 @@ private slots:
     SavesOnANewScreen(user);
   }
 
+  // An edit screen whose editors want more than the display has fits a 1280×768 display
+  // with its window frame (a title bar of 32 lines): its editors scroll, its buttons stay
+  // in view.
+  void aTallScreenFitsA768LineDisplay()
+  {
+    TFormMeslekF f;
+    auto* l = static_cast<QVBoxLayout*>(f.GroupBox1->layout());
+    for (int i = 0; i < 40; ++i) {
+      auto* e = new QLineEdit(f.GroupBox1);
+      e->setMinimumHeight(30);
+      l->addWidget(e);
+    }
+    f.YeniKayitAc();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY2(f.height() <= 768 - 32, qPrintable(QString::number(f.height())));
+    const QRect kaydet(f.BtnKaydet->mapTo(&f, QPoint(0, 0)), f.BtnKaydet->size());
+    QVERIFY(f.rect().contains(kaydet));
+    f.reject();
+  }
+
   void newRowNeedsATable()
   {
     TFormQueryF f;

@@ -7,6 +7,7 @@
 #include "RecordHistoryF.h"
 
 #include <QHeaderView>
+#include <algorithm>
 #include <QToolBar>
 #include <QTableView>
 #include <QTest>
@@ -277,6 +278,65 @@ private slots:
       g.KapatAc(true);
       QVERIFY(g.DBGrid->horizontalHeader()->sectionSize(1) != 222);
     }
+  }
+
+  // The columns are the list's: shown or hidden, their order and widths hold when a list
+  // closes its query before searching again, and when its columns come in another order.
+  void columnsHoldOverAClosedReopen()
+  {
+    TEtkinMaddeG g;
+    g.KapatAc(true);
+    QHeaderView* h = g.DBGrid->horizontalHeader();
+    auto sutun = [&g](const char* alan) { return g.QueryG.FindField(QLatin1String(alan)); };
+    h->resizeSection(sutun("ADI"), 233);
+    h->moveSection(h->visualIndex(sutun("ADI")), 0);
+    g.DBGrid->setColumnHidden(sutun("KOD"), true);
+    auto gorunen = [&] {
+      QStringList r;
+      for (int v = 0; v < h->count(); ++v)
+        if (const int c = h->logicalIndex(v); !h->isSectionHidden(c))
+          r << g.QueryG.FieldDef(c).Name.toUpper() + QLatin1Char(':') + QString::number(h->sectionSize(c));
+      return r;
+    };
+    const QStringList once = gorunen();
+    QCOMPARE(once.first(), QStringLiteral("ADI:233"));
+    for (int kez = 0; kez < 2; ++kez) {
+      g.QueryG.Close();
+      g.KapatAc(true);
+      QCOMPARE(gorunen(), once);
+      QVERIFY(g.DBGrid->isColumnHidden(sutun("KOD")));
+    }
+    // The same columns in another order, the list open meanwhile.
+    const QStringList alanlar = g.QueryG.FieldNames();
+    QStringList ters = alanlar;
+    std::reverse(ters.begin(), ters.end());
+    g.OriginalQuery = QStringLiteral("select ") + ters.join(QStringLiteral(", ")) + QStringLiteral(" from TBL_ETKIN_MADDE");
+    g.KapatAc(true);
+    QCOMPARE(sutun("REF"), int(alanlar.size()) - 1);
+    QCOMPARE(gorunen(), once);
+    QVERIFY(g.DBGrid->isColumnHidden(sutun("KOD")));
+  }
+
+  // A second Enter that reaches the list while its edit screen is open (before the screen
+  // took the keyboard) does not run the change again over it: what was typed stays and is
+  // what the save stores.
+  void actionDoesNotRunOverItsOpenScreen()
+  {
+    TEtkinMaddeG g;
+    g.KapatAc(true);
+    QVERIFY(g.LocateRef(2));
+    bool kaydedildi = false;
+    OnModal([&](QWidget* w) {
+      auto* f = qobject_cast<TFormQueryF*>(w);
+      QVERIFY(f && f == g.FormF);
+      f->QueryF.FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("YAZILAN"));
+      QTest::keyClick(g.DBGrid, Qt::Key_Return);
+      QCOMPARE(f->QueryF.FieldByName(QStringLiteral("ADI")).AsString(), QStringLiteral("YAZILAN"));
+      kaydedildi = f->ActionKaydetExecute();
+    });
+    QTest::keyClick(g.DBGrid, Qt::Key_Return);
+    QVERIFY(kaydedildi);
+    QCOMPARE(Value(QStringLiteral("SELECT ADI FROM TBL_ETKIN_MADDE WHERE REF = 2")).toString(), QStringLiteral("YAZILAN"));
   }
 
   // A column is never narrower than its caption: one given too little room, or a stored

@@ -268,7 +268,9 @@ private slots:
     QVERIFY(!f->IslemYapiliyor);
   }
 
-  // Shift + double click shows the test run; it sends nothing and writes nothing.
+  // Shift + double click shows the test run; it sends nothing, takes its empty answer as a
+  // refusal (" ()" on the line and the admission, the state left as it was) and reads the
+  // list again at its end.
   void testRun()
   {
     auto f = Ekran();
@@ -276,10 +278,15 @@ private slots:
     QVERIFY(!f->ButtonTest->isVisible());
     QTest::mouseDClick(f->PanelFilter, Qt::LeftButton, Qt::ShiftModifier, QPoint(2, 2));
     QVERIFY(f->ButtonTest->isVisible());
+    const QVariant durum = Deger("TBL_ALINAN_HIZMET", m_satir[0])[0];
     f->ButtonTest->click();
     QVERIFY(m_sys.Requests().isEmpty());
-    QVERIFY(Deger("TBL_HSTKABUL", m_kabul[0])[2].isNull());
-    QVERIFY(Deger("TBL_ALINAN_HIZMET", m_satir[0])[2].isNull());
+    QCOMPARE(Deger("TBL_HSTKABUL", m_kabul[0])[2].toString(), QStringLiteral(" ()"));
+    QCOMPARE(Deger("TBL_ALINAN_HIZMET", m_satir[0])[2].toString(), QStringLiteral(" ()"));
+    QCOMPARE(Deger("TBL_ALINAN_HIZMET", m_satir[0])[0], durum);
+    QVERIFY(Deger("TBL_ALINAN_HIZMET", m_satir[1])[2].isNull());  // one row only
+    QVERIFY(f->QueryG.Locate(QStringLiteral("REF"), m_satir[0]));
+    QCOMPARE(f->QueryG.FieldByName(QStringLiteral("MSVS_SONUC_MESAJ")).AsString(), QStringLiteral(" ()"));  // read again
     QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("GÖNDERİLEN XML KODLARI")));
   }
 

@@ -255,7 +255,12 @@ private slots:
     TFakePrompter p;
     auto f = Ac();
     QVERIFY(Taburcu(*f, kod, trh));
-    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    // An admission without MEDULA numbers is closed, and the user told which notices did not go out.
+    const QStringList soylenen =
+        medula ? QStringList{}
+               : QStringList{QStringLiteral("warning: Protokolün MEDULA takip numarası olmadığından sevk MEDULA'ya bildirilmedi.\n"
+                                            "Protokolün MEDULA başvuru numarası olmadığından hasta çıkış kaydı MEDULA'ya yapılmadı.")};
+    QCOMPARE(p.Messages, soylenen);
     QCOMPARE(Istekler(), istekler);
     QCOMPARE(Kabul("DURUM").toInt(), 1);
     QCOMPARE(Kabul("KAPATMA_TRH").toDateTime().date(), trh);

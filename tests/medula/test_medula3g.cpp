@@ -1099,6 +1099,7 @@ private Q_SLOTS:
     QCOMPARE(g->CurrentRef(), 201);
     QString baslik, taburcu1, aktarimOnce, protokolNo;
     bool odemeGizli = false, acildi = false;
+    QString odak, taburcuTarihi;
     OnModal([&](QWidget* w) {
       auto* f = qobject_cast<TFormQueryF*>(w);
       QVERIFY(f);
@@ -1108,6 +1109,10 @@ private Q_SLOTS:
           f->reject();
       });
       QVERIFY(EtkinPencere(f));
+      // The first box that takes typing holds the focus, not the protocol number.
+      odak = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+      if (auto* t = f->findChild<QDateEdit*>(QStringLiteral("DBEditKAPATMA_TRH")))
+        taburcuTarihi = t->text();
       baslik = f->windowTitle();
       auto* no = f->findChild<QLineEdit*>(QStringLiteral("DBEditREF"));
       auto* aktarim = f->findChild<QComboBox*>(QStringLiteral("cxDBImageComboBoxMEDULA_AKTARIM"));
@@ -1124,6 +1129,9 @@ private Q_SLOTS:
       aktarimOnce = aktarim->currentText();
       KutuyuYaz(faturaTrh, QStringLiteral("15.11.2026"));
       KutuyuYaz(faturaNo, QStringLiteral("F-1"));
+      // A second Enter reaching the list meanwhile does not open the screen again over this.
+      QTest::keyClick(g->DBGrid, Qt::Key_Return);
+      QCOMPARE(faturaNo->text(), QStringLiteral("F-1"));
       aktarim->setFocus();
       TypeInList(aktarim, QStringLiteral("Faturalanmay"));
       QTest::keyClick(aktarim, Qt::Key_F2);
@@ -1133,6 +1141,9 @@ private Q_SLOTS:
     QVERIFY(acildi);
     QVERIFY2(!g->FormF->isVisible(), qPrintable(p.Messages.join(QLatin1Char('|'))));
     QCOMPARE(baslik, QStringLiteral("Protokol Düzeltme"));
+    QCOMPARE(odak, QStringLiteral("DBEditKAPATMA_TRH"));
+    // The discharge day alone, without a time.
+    QCOMPARE(taburcuTarihi, m_bugun.addDays(-3).toString(QStringLiteral("dd.MM.yyyy")));
     QCOMPARE(protokolNo, QStringLiteral("201"));
     QVERIFY(odemeGizli);
     QCOMPARE(taburcu1, QStringLiteral("1: Şifa ile taburcu"));

@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -183,6 +184,33 @@ private slots:
     QVERIFY(g->isColumnHidden(q.FindField(QStringLiteral("REF"))));
     QCOMPARE(g->model()->headerData(durum, Qt::Horizontal).toString(), QStringLiteral("Medula Dur."));
     QVERIFY(t.Tab->LabelAltBilgi->text().startsWith(QStringLiteral("1      Tutar: 10,00")));
+  }
+
+  // "Yenile" from the grid's menu reads the lines again: the designed columns hold, under
+  // their captions and at their widths, and the raw ones stay hidden.
+  void columnsHoldOverYenile()
+  {
+    Satir(97001, 1);
+    TTab t(*m_dm);
+    QTableView* g = t.Tab->GridAyrinti;
+    TKorQuery& q = t.Host.Frame->AlinanHizmetler();
+    auto gorunen = [g] {
+      QStringList r;
+      const QHeaderView* h = g->horizontalHeader();
+      for (int v = 0; v < h->count(); ++v)
+        if (const int c = h->logicalIndex(v); !h->isSectionHidden(c))
+          r << g->model()->headerData(c, Qt::Horizontal).toString() + QLatin1Char(':') + QString::number(h->sectionSize(c));
+      return r;
+    };
+    const QStringList ilk = gorunen();
+    QCOMPARE(ilk.first(), QStringLiteral("Tarih:80"));
+    for (int kez = 0; kez < 2; ++kez) {
+      t.Tab->PopupMenuAHizmet->aboutToShow();
+      t.Tab->ActionHizmetYukle->trigger();
+      QCOMPARE(gorunen(), ilk);
+      for (const char* ham : {"REF", "HSTKABUL_REF", "SAAT", "HIZMET_REF", "KURUM_MIKTAR"})
+        QVERIFY2(g->isColumnHidden(q.FindField(QLatin1String(ham))), ham);
+    }
   }
 
   // One line through the transfer screen: the request holds it alone, the log is shown.

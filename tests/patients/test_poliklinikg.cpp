@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QScopeGuard>
+#include <QHeaderView>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -97,6 +99,35 @@ private slots:
     QTEST(Refs(g.QRandevu), "randevular");
     QTEST(Refs(g.QHstKabul), "kabuller");
     QVERIFY(!g.PageControl1->isTabEnabled(0));  // no prescription list in this program
+  }
+
+  // "Yenile" reads both grids again: each keeps its columns, captions and widths.
+  void columnsHoldOverYenile()
+  {
+    TFormPoliklinikG g;
+    g.EditTarih1->setDate(m_bugun.addDays(-1));
+    QToolButton* yenile = nullptr;
+    for (QToolButton* b : g.findChildren<QToolButton*>())
+      if (b->defaultAction() == g.ActionYenile)
+        yenile = b;
+    QVERIFY(yenile);
+    auto gorunen = [](QTableView* t) {
+      QStringList r;
+      const QHeaderView* h = t->horizontalHeader();
+      for (int v = 0; v < h->count(); ++v)
+        if (const int c = h->logicalIndex(v); !h->isSectionHidden(c))
+          r << t->model()->headerData(c, Qt::Horizontal).toString() + QLatin1Char(':') + QString::number(h->sectionSize(c));
+      return r;
+    };
+    const QStringList randevu = gorunen(g.GridRandevu), kabul = gorunen(g.GridHstKabul);
+    QCOMPARE(randevu.mid(0, 2), (QStringList{QStringLiteral("Saat:60"), QStringLiteral("Adı:170")}));
+    QCOMPARE(randevu.size(), 3);
+    for (int kez = 0; kez < 2; ++kez) {
+      QTest::mouseClick(yenile, Qt::LeftButton);
+      QCOMPARE(gorunen(g.GridRandevu), randevu);
+      QCOMPARE(gorunen(g.GridHstKabul), kabul);
+    }
+    QVERIFY(m_prompter.Messages.isEmpty());
   }
 
   void colours_data()
