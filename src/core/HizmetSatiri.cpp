@@ -5,6 +5,7 @@
 #include "KorMoney.h"
 
 #include <QDate>
+#include <QLocale>
 #include <array>
 
 namespace {
@@ -46,16 +47,82 @@ bool AlinanHizmetTutarAlani(const QString& field)
   return false;
 }
 
-void AlinanHizmetHesapla(TKorDataSet& L, const QString& changedField)
+namespace {
+void Toplamlar(TKorDataSet& L)
 {
-  const QString changed = changedField.toUpper();
-  Taraf(L, QStringLiteral("KURUM_"), changed);
-  Taraf(L, QStringLiteral("KISI_"), changed);
   Set(L, QStringLiteral("MIKTAR"), Num(L, QStringLiteral("KURUM_MIKTAR")));
   Set(L, QStringLiteral("FIYAT"), Num(L, QStringLiteral("KURUM_FIYAT")));
   Set(L, QStringLiteral("TOPLAM"), KorRound2(Num(L, QStringLiteral("KURUM_TOPLAM")) + Num(L, QStringLiteral("KISI_TOPLAM"))));
   Set(L, QStringLiteral("INDIRIM"), KorRound2(Num(L, QStringLiteral("KURUM_INDIRIM")) + Num(L, QStringLiteral("KISI_INDIRIM"))));
   Set(L, QStringLiteral("TUTAR"), KorRound2(Num(L, QStringLiteral("KURUM_TUTAR")) + Num(L, QStringLiteral("KISI_TUTAR"))));
+}
+
+// Whether the current edit changed the column (a new row: whether it holds a value).
+bool Degisti(TKorDataSet& L, const QString& f)
+{
+  TKorField fld = L.FieldByName(f);
+  if (L.State() == TDataSetState::dsInsert)
+    return !fld.IsNull();
+  const QVariant old = fld.OldValue();
+  if (old.isNull() != fld.IsNull())
+    return true;
+  return !fld.IsNull() && old.toDouble() != fld.AsFloat();
+}
+
+// A discount is a share of its side's total: a rate of 0 to 100, an amount of 0 to the total.
+void IndirimSiniri(TKorDataSet& L, const QString& p, const char* kutu)
+{
+  const double yuzde = Num(L, p + QLatin1String("INDIRIM_YUZDE"));
+  if (yuzde < 0 || yuzde > 100)
+    throw EKorError(QStringLiteral("\"%1 İndirim %\" alanına 0 ile 100 arasında bir sayı yazın.").arg(QString::fromUtf8(kutu)));
+  const double toplam = Num(L, p + QLatin1String("TOPLAM"));
+  const double indirim = Num(L, p + QLatin1String("INDIRIM"));
+  if (indirim < 0 || indirim > toplam + 0.005)
+    throw EKorError(QStringLiteral("\"%1 İndirim Tutar\" alanına 0 ile %2 (satırın toplamı) arasında bir tutar yazın.")
+                        .arg(QString::fromUtf8(kutu), QLocale(QLocale::Turkish, QLocale::Turkey).toString(toplam, 'f', 2)));
+}
+}  // namespace
+
+void AlinanHizmetHesapla(TKorDataSet& L, const QString& changedField)
+{
+  const QString changed = changedField.toUpper();
+  Taraf(L, QStringLiteral("KURUM_"), changed);
+  Taraf(L, QStringLiteral("KISI_"), changed);
+  Toplamlar(L);
+}
+
+bool AlinanHizmetTutarlariniYaz(TKorDataSet& L)
+{
+  for (const char* f : kTutarAlanlari)
+    if (L.FindField(QLatin1String(f)) < 0)
+      return false;
+  if (L.FindField(QStringLiteral("TUTAR")) < 0)
+    return false;
+  // A line without any price (a drug, or amounts written as they are) keeps its amounts.
+  if (L.FieldByName(QStringLiteral("KURUM_FIYAT")).IsNull() && L.FieldByName(QStringLiteral("KISI_FIYAT")).IsNull())
+    return false;
+  const double miktar = L.FieldByName(QStringLiteral("MIKTAR")).IsNull() ? 1.0 : Num(L, QStringLiteral("MIKTAR"));
+  for (const char* p : {"KURUM_", "KISI_"}) {
+    const QString on = QLatin1String(p);
+    if (L.FieldByName(on + QLatin1String("MIKTAR")).IsNull())
+      L.FieldByName(on + QLatin1String("MIKTAR")).SetValue(miktar);
+    for (const char* f : {"INDIRIM_YUZDE", "INDIRIM"})
+      if (L.FieldByName(on + QLatin1String(f)).IsNull())
+        L.FieldByName(on + QLatin1String(f)).SetValue(0.0);
+    // The side's discount follows whichever of its rate and amount was typed alone.
+    const bool yuzde = Degisti(L, on + QLatin1String("INDIRIM_YUZDE"));
+    const bool tutar = Degisti(L, on + QLatin1String("INDIRIM"));
+    QString changed;
+    if (yuzde && !tutar)
+      changed = on + QLatin1String("INDIRIM_YUZDE");
+    else if (tutar && !yuzde)
+      changed = on + QLatin1String("INDIRIM");
+    Taraf(L, on, changed);
+  }
+  IndirimSiniri(L, QStringLiteral("KURUM_"), "Kurum");
+  IndirimSiniri(L, QStringLiteral("KISI_"), "Kişi");
+  Toplamlar(L);
+  return true;
 }
 
 // The data set tells its observers that the current row changed, not which field: the

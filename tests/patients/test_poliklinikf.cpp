@@ -90,6 +90,15 @@ private slots:
                         "(904, '901620', 'TAM İDRAR', 902, 0, 'TIT'), (905, '902290', 'GLUKOZ', 902, 0, 'GLU')"));
     Exec(QStringLiteral("insert into TBL_TAHLIL_TNM (REF, HIZMET_REF, ACK, SIRANO, NORMAL_TIP) values "
                         "(901, 904, 'RENK', 1, 0), (902, 904, 'DANSİTE', 2, 0)"));
+    // A service with its three working-status prices and difference charges, and a
+    // consultation (class 13), priced by the social security's type.
+    Exec(QStringLiteral("insert into TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP) values (903, 'K', 'KONSÜLTASYON', 13)"));
+    Exec(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK, HIZMET_GRUP_REF, DURUM) values "
+                        "(906, '610010', 'EKG ÇEKİMİ', 901, 0), (907, '700010', 'HEKİM GÖRÜŞÜ', 903, 0)"));
+    Exec(QStringLiteral("insert into TBL_HIZMET_FIYAT (REF, HIZMET_REF, TRH, FIYAT_TURU, KURUM_FIYAT, KISI_FIYAT_CALISAN, "
+                        "KISI_FIYAT_EMEKLI, KISI_FIYAT_SGK_PERSONELI, KISI_FARK_CALISAN, KISI_FARK_EMEKLI, KISI_FARK_SGK_PERSONELI) values "
+                        "(904, 906, '2020-01-01', 2, 120, 25, 15, 10, 250, 150, 100), "
+                        "(905, 907, '2020-01-01', 2, 60, 40, 30, 10, 0, 0, 0)"));
   }
   void init()
   {
@@ -335,6 +344,76 @@ private slots:
     }
     QCOMPARE(rows, added);
     QCOMPARE(f->QAlinanHizmet.RecordCount(), int(added.size()));
+  }
+
+  // A service typed and Enter is stored with its amounts worked out: the patient's price
+  // and difference charge by the working status, the patient's debt row, the footer's sum.
+  // A consultation carries no patient price; neither leaves the line without amounts.
+  void serviceAmounts_data()
+  {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("calisma");
+    QTest::addColumn<double>("kisi");
+    QTest::addColumn<double>("fark");
+    QTest::addColumn<double>("kurum");
+    QTest::newRow("working") << QStringLiteral("610010") << 1 << 25.0 << 250.0 << 120.0;
+    QTest::newRow("retired") << QStringLiteral("610010") << 2 << 15.0 << 150.0 << 120.0;
+    QTest::newRow("institution staff") << QStringLiteral("610010") << 3 << 10.0 << 100.0 << 120.0;
+    QTest::newRow("other") << QStringLiteral("610010") << 4 << 25.0 << 250.0 << 120.0;
+    QTest::newRow("consultation") << QStringLiteral("700010") << 1 << 0.0 << 0.0 << 60.0;
+  }
+  void serviceAmounts()
+  {
+    QFETCH(QString, code);
+    QFETCH(int, calisma);
+    QFETCH(double, kisi);
+    QFETCH(double, fark);
+    QFETCH(double, kurum);
+    Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)), {}, {{QStringLiteral("MEDULA_CALISMA_DURUMU"), calisma}});
+    TFakePrompter p;
+    auto f = Open(kKabul);
+    f->PageControlIslem->setCurrentWidget(f->TabSheetIslemler);
+    f->EditHizmetArama->setFocus();
+    TypeText(f->EditHizmetArama, code);
+    QTest::keyClick(f->EditHizmetArama, Qt::Key_Return);
+    QCOMPARE(p.Messages, QStringList{});
+    QSqlQuery q = m_dm->AppConnection.Exec(
+        QStringLiteral("select REF, KURUM_FIYAT, KURUM_TOPLAM, KURUM_TUTAR, KISI_FIYAT, KISI_TOPLAM, KISI_TUTAR, KISI_FARK_TUTAR, "
+                       "TOPLAM, TUTAR, MIKTAR from TBL_ALINAN_HIZMET where HSTKABUL_REF = ?"),
+        {kKabul});
+    QVERIFY(q.next());
+    const int line = q.value(0).toInt();
+    for (int c : {2, 3, 5, 6, 8, 9})
+      QVERIFY2(!q.value(c).isNull(), qPrintable(QString::number(c)));
+    QCOMPARE(q.value(1).toDouble(), kurum);
+    QCOMPARE(q.value(2).toDouble(), kurum);
+    QCOMPARE(q.value(3).toDouble(), kurum);
+    QCOMPARE(q.value(4).toDouble(), kisi);
+    QCOMPARE(q.value(5).toDouble(), kisi);
+    QCOMPARE(q.value(6).toDouble(), kisi);
+    QCOMPARE(q.value(7).toDouble(), fark);
+    QCOMPARE(q.value(8).toDouble(), kurum + kisi);
+    QCOMPARE(q.value(9).toDouble(), kurum + kisi);
+    QCOMPARE(q.value(10).toDouble(), 1.0);
+    QVERIFY(!q.next());
+    // The patient owes the price and the difference on the admission's account.
+    const int debts = Value(QStringLiteral("select count(*) from TBL_CHISLEM where TIP = 0 and KAYNAK_TIP = 0 and KAYNAK_REF = ?"),
+                            {line}).toInt();
+    QCOMPARE(debts, kisi > 0 || fark > 0 ? 1 : 0);
+    if (debts == 1) {
+      QSqlQuery b = m_dm->AppConnection.Exec(
+          QStringLiteral("select TUTAR, KISI_FARK_TUTAR, BORC, CARI_REF from TBL_CHISLEM where TIP = 0 and KAYNAK_TIP = 0 and KAYNAK_REF = ?"),
+          {line});
+      QVERIFY(b.next());
+      QCOMPARE(b.value(0).toDouble(), kisi);
+      QCOMPARE(b.value(1).toDouble(), fark);
+      QCOMPARE(b.value(2).toDouble(), kisi);
+      QCOMPARE(b.value(3).toInt(), kKabul);
+    }
+    auto* footer = f->findChild<QLabel*>(QStringLiteral("LabelIslemToplam"));
+    QVERIFY(footer);
+    QCOMPARE(footer->text(), QStringLiteral("Tutar: %1    Satır: 1")
+                                 .arg(QLocale(QLocale::Turkish, QLocale::Turkey).toString(kurum + kisi, 'f', 2)));
   }
 
   // Drugs: only while the admission is being edited; no price, a consumption line each.
