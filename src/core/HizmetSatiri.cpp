@@ -102,26 +102,43 @@ bool AlinanHizmetTutarlariniYaz(TKorDataSet& L)
   if (L.FieldByName(QStringLiteral("KURUM_FIYAT")).IsNull() && L.FieldByName(QStringLiteral("KISI_FIYAT")).IsNull())
     return false;
   const double miktar = L.FieldByName(QStringLiteral("MIKTAR")).IsNull() ? 1.0 : Num(L, QStringLiteral("MIKTAR"));
+  bool toplamlar = false;
+  for (const char* f : {"TOPLAM", "INDIRIM", "TUTAR"})
+    toplamlar = toplamlar || L.FieldByName(QLatin1String(f)).IsNull();
   for (const char* p : {"KURUM_", "KISI_"}) {
     const QString on = QLatin1String(p);
-    if (L.FieldByName(on + QLatin1String("MIKTAR")).IsNull())
-      L.FieldByName(on + QLatin1String("MIKTAR")).SetValue(miktar);
+    auto alan = [&](const char* f) { return on + QLatin1String(f); };
+    // A side is worked out when its amounts are missing or what they follow from changed;
+    // an amount typed over them alone stays as typed.
+    bool girdi = false;
+    for (const char* f : {"MIKTAR", "FIYAT", "INDIRIM_YUZDE", "INDIRIM"})
+      girdi = girdi || Degisti(L, alan(f));
+    const bool yazildi = !girdi && Degisti(L, alan("TUTAR"));
+    const bool hesapla = girdi || (!yazildi && (L.FieldByName(alan("TOPLAM")).IsNull() || L.FieldByName(alan("TUTAR")).IsNull()));
+    toplamlar = toplamlar || girdi || Degisti(L, alan("TUTAR"));
+    if (L.FieldByName(alan("MIKTAR")).IsNull())
+      L.FieldByName(alan("MIKTAR")).SetValue(miktar);
     for (const char* f : {"INDIRIM_YUZDE", "INDIRIM"})
-      if (L.FieldByName(on + QLatin1String(f)).IsNull())
-        L.FieldByName(on + QLatin1String(f)).SetValue(0.0);
-    // The side's discount follows whichever of its rate and amount was typed alone.
-    const bool yuzde = Degisti(L, on + QLatin1String("INDIRIM_YUZDE"));
-    const bool tutar = Degisti(L, on + QLatin1String("INDIRIM"));
+      if (L.FieldByName(alan(f)).IsNull())
+        L.FieldByName(alan(f)).SetValue(0.0);
+    if (L.FieldByName(alan("TOPLAM")).IsNull())
+      Set(L, alan("TOPLAM"), KorRound2(Num(L, alan("MIKTAR")) * Num(L, alan("FIYAT"))));
+    if (!hesapla)
+      continue;
+    // The side's discount follows whichever of its rate and amount was changed alone.
+    const bool yuzde = Degisti(L, alan("INDIRIM_YUZDE"));
+    const bool tutar = Degisti(L, alan("INDIRIM"));
     QString changed;
     if (yuzde && !tutar)
-      changed = on + QLatin1String("INDIRIM_YUZDE");
+      changed = alan("INDIRIM_YUZDE");
     else if (tutar && !yuzde)
-      changed = on + QLatin1String("INDIRIM");
+      changed = alan("INDIRIM");
     Taraf(L, on, changed);
   }
   IndirimSiniri(L, QStringLiteral("KURUM_"), "Kurum");
   IndirimSiniri(L, QStringLiteral("KISI_"), "Kişi");
-  Toplamlar(L);
+  if (toplamlar)
+    Toplamlar(L);
   return true;
 }
 
