@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QLocale>
 #include <array>
+#include <cstring>
 
 namespace {
 // The columns the recalculation follows, in the order of the line's amount panel.
@@ -70,14 +71,17 @@ bool Degisti(TKorDataSet& L, const QString& f)
 }
 
 // A discount is a share of its side's total: a rate of 0 to 100, an amount of 0 to the total.
-void IndirimSiniri(TKorDataSet& L, const QString& p, const char* kutu)
+// The box typed is named first: the other one only follows from it.
+void IndirimSiniri(TKorDataSet& L, const QString& p, const char* kutu, bool tutarYazildi)
 {
   const double yuzde = Num(L, p + QLatin1String("INDIRIM_YUZDE"));
-  if (yuzde < 0 || yuzde > 100)
-    throw EKorError(QStringLiteral("\"%1 İndirim %\" alanına 0 ile 100 arasında bir sayı yazın.").arg(QString::fromUtf8(kutu)));
   const double toplam = Num(L, p + QLatin1String("TOPLAM"));
   const double indirim = Num(L, p + QLatin1String("INDIRIM"));
-  if (indirim < 0 || indirim > toplam + 0.005)
+  const bool oranDisi = yuzde < 0 || yuzde > 100;
+  const bool tutarDisi = indirim < 0 || indirim > toplam + 0.005;
+  if (oranDisi && !(tutarYazildi && tutarDisi))
+    throw EKorError(QStringLiteral("\"%1 İndirim %\" alanına 0 ile 100 arasında bir sayı yazın.").arg(QString::fromUtf8(kutu)));
+  if (tutarDisi)
     throw EKorError(QStringLiteral("\"%1 İndirim Tutar\" alanına 0 ile %2 (satırın toplamı) arasında bir tutar yazın.")
                         .arg(QString::fromUtf8(kutu), QLocale(QLocale::Turkish, QLocale::Turkey).toString(toplam, 'f', 2)));
 }
@@ -116,6 +120,9 @@ bool AlinanHizmetTutarlariniYaz(TKorDataSet& L)
     const bool yazildi = !girdi && Degisti(L, alan("TUTAR"));
     const bool hesapla = girdi || (!yazildi && (L.FieldByName(alan("TOPLAM")).IsNull() || L.FieldByName(alan("TUTAR")).IsNull()));
     toplamlar = toplamlar || girdi || Degisti(L, alan("TUTAR"));
+    // The side's discount follows whichever of its rate and amount was changed alone.
+    const bool yuzde = Degisti(L, alan("INDIRIM_YUZDE"));
+    const bool tutar = Degisti(L, alan("INDIRIM"));
     if (L.FieldByName(alan("MIKTAR")).IsNull())
       L.FieldByName(alan("MIKTAR")).SetValue(miktar);
     for (const char* f : {"INDIRIM_YUZDE", "INDIRIM"})
@@ -123,20 +130,16 @@ bool AlinanHizmetTutarlariniYaz(TKorDataSet& L)
         L.FieldByName(alan(f)).SetValue(0.0);
     if (L.FieldByName(alan("TOPLAM")).IsNull())
       Set(L, alan("TOPLAM"), KorRound2(Num(L, alan("MIKTAR")) * Num(L, alan("FIYAT"))));
-    if (!hesapla)
-      continue;
-    // The side's discount follows whichever of its rate and amount was changed alone.
-    const bool yuzde = Degisti(L, alan("INDIRIM_YUZDE"));
-    const bool tutar = Degisti(L, alan("INDIRIM"));
-    QString changed;
-    if (yuzde && !tutar)
-      changed = alan("INDIRIM_YUZDE");
-    else if (tutar && !yuzde)
-      changed = alan("INDIRIM");
-    Taraf(L, on, changed);
+    if (hesapla) {
+      QString changed;
+      if (yuzde && !tutar)
+        changed = alan("INDIRIM_YUZDE");
+      else if (tutar && !yuzde)
+        changed = alan("INDIRIM");
+      Taraf(L, on, changed);
+    }
+    IndirimSiniri(L, on, std::strcmp(p, "KURUM_") == 0 ? "Kurum" : "Kişi", tutar && !yuzde);
   }
-  IndirimSiniri(L, QStringLiteral("KURUM_"), "Kurum");
-  IndirimSiniri(L, QStringLiteral("KISI_"), "Kişi");
   if (toplamlar)
     Toplamlar(L);
   return true;
