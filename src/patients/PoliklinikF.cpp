@@ -310,7 +310,8 @@ void TFormPoliklinikF::Olustur()
   ActionIcdKodlari = action("ActionIcdKodlari", QStringLiteral("..."), QStringLiteral("Tanılar"));
   EditGelisNedeni = new QComboBox(ust);
   EditGelisNedeni->setObjectName(QStringLiteral("EditGelisNedeni"));
-  cxComboyaYukle(EditGelisNedeni, Metinler({"Muayene", "Kontrol", "Laboratuvar", "Radyoloji"}), 0, 3);
+  cxComboyaYukle(EditGelisNedeni, {{0, QStringLiteral("Muayene")}, {1, QStringLiteral("Kontrol")},
+                                   {2, QStringLiteral("Laboratuvar")}, {3, QStringLiteral("Radyoloji")}});
   EditDefterNo = MetinKutusu(ust, "EditDefterNo");
   EditDefterNo->installEventFilter(this);
   ActionDefterNo = action("ActionDefterNo", QStringLiteral("..."), QStringLiteral("Sıradaki protokol numarası"));
@@ -318,7 +319,7 @@ void TFormPoliklinikF::Olustur()
   EditSOYADI = MetinKutusu(ust, "EditSOYADI", true);
   EditCinsiyet = new QComboBox(ust);
   EditCinsiyet->setObjectName(QStringLiteral("EditCinsiyet"));
-  cxComboyaYukle(EditCinsiyet, Metinler({"Erkek", "Kadın"}), 0, 1);
+  cxComboyaYukle(EditCinsiyet, {{0, QStringLiteral("Erkek")}, {1, QStringLiteral("Kadın")}});
   EditCinsiyet->setEnabled(false);
   EditDOGTRH = MetinKutusu(ust, "EditDOGTRH", true);
   EditYAS = MetinKutusu(ust, "EditYAS", true);
@@ -560,7 +561,8 @@ void TFormPoliklinikF::Olustur()
   auto durumKutusu = [](QWidget* p, const char* name) {
     auto* c = new QComboBox(p);
     c->setObjectName(QString::fromLatin1(name));
-    cxComboyaYukle(c, Metinler({"Gönderilmemiş", "Gönderilmiş", "Gönderilmeyecek"}), Metinler({"0", "2", "9"}));
+    cxComboyaYukle(c, {{QStringLiteral("0"), QStringLiteral("Gönderilmemiş")}, {QStringLiteral("2"), QStringLiteral("Gönderilmiş")},
+                       {QStringLiteral("9"), QStringLiteral("Gönderilmeyecek")}});
     cxComboyaSecilmemisEkle(c);
     return c;
   };
@@ -580,22 +582,40 @@ void TFormPoliklinikF::Olustur()
   auto* snKayitGi = MetinKutusu(gi, "EditSNET_KAYIT_NO_GI", true);
   auto* snVs = new QComboBox(gi);
   snVs->setObjectName(QStringLiteral("EditSNET_VS_KODU"));
-  cxComboyaYukle(snVs,
-                 Metinler({"Muayene", "Ağız ve Diş Sağlığı", "Diyaliz İzlem", "Diyaliz Bildirim", "Diyabet", "Kanser",
-                           "Gebe İzlem", "Gebe Psikososyal İzlem", "Bebek Çocuk Psikososyal İzlem", "Bebek Çocuk İzlem",
-                           "Bebek Çocuk Beslenme", "Doğum Bildirim", "Gebelik Sonucu", "Lohusa İzlem",
-                           "İntihar Girişimi ve Kriz Tespit", "İntihar Girişimi ve Kriz Bildirimi",
-                           "Bulaşıcı Hastalık ve Olası Vaka Bildirimi", "Bulaşıcı Hastalık ve Kesin Vaka Bildirimi",
-                           "Yatan Hasta", "Ölüm Bildirimi", "Tetkik Sonucu", "Gebe Psikososyal İzlem",
-                           "Hasta Özlük Bilgileri", "Aşı"}),
-                 1, 24);
+  cxComboyaYukle(snVs, {{1, QStringLiteral("Muayene")},
+                        {2, QStringLiteral("Ağız ve Diş Sağlığı")},
+                        {3, QStringLiteral("Diyaliz İzlem")},
+                        {4, QStringLiteral("Diyaliz Bildirim")},
+                        {5, QStringLiteral("Diyabet")},
+                        {6, QStringLiteral("Kanser")},
+                        {7, QStringLiteral("Gebe İzlem")},
+                        {8, QStringLiteral("Gebe Psikososyal İzlem")},
+                        {9, QStringLiteral("Bebek Çocuk Psikososyal İzlem")},
+                        {10, QStringLiteral("Bebek Çocuk İzlem")},
+                        {11, QStringLiteral("Bebek Çocuk Beslenme")},
+                        {12, QStringLiteral("Doğum Bildirim")},
+                        {13, QStringLiteral("Gebelik Sonucu")},
+                        {14, QStringLiteral("Lohusa İzlem")},
+                        {15, QStringLiteral("İntihar Girişimi ve Kriz Tespit")},
+                        {16, QStringLiteral("İntihar Girişimi ve Kriz Bildirimi")},
+                        {17, QStringLiteral("Bulaşıcı Hastalık ve Olası Vaka Bildirimi")},
+                        {18, QStringLiteral("Bulaşıcı Hastalık ve Kesin Vaka Bildirimi")},
+                        {19, QStringLiteral("Yatan Hasta")},
+                        {20, QStringLiteral("Ölüm Bildirimi")},
+                        {21, QStringLiteral("Tetkik Sonucu")},
+                        {22, QStringLiteral("Gebe Psikososyal İzlem")},
+                        {23, QStringLiteral("Hasta Özlük Bilgileri")},
+                        {24, QStringLiteral("Aşı")}});
   cxComboyaSecilmemisEkle(snVs);
   auto* snTur = new QComboBox(gi);
   snTur->setObjectName(QStringLiteral("EditSNET_MUAYENE_TURU"));
-  cxComboyaYukle(snTur,
-                 Metinler({"Normal İlk Muayene", "Kontrol Muayenesi", "Adli Muayene", "Trafik Kazası Sonrası Muayene",
-                           "Acil Muayene", "Konsültasyon", "Seanslık İşlem"}),
-                 Metinler({"A", "B", "C", "D", "E", "F", "G"}));
+  cxComboyaYukle(snTur, {{QStringLiteral("A"), QStringLiteral("Normal İlk Muayene")},
+                         {QStringLiteral("B"), QStringLiteral("Kontrol Muayenesi")},
+                         {QStringLiteral("C"), QStringLiteral("Adli Muayene")},
+                         {QStringLiteral("D"), QStringLiteral("Trafik Kazası Sonrası Muayene")},
+                         {QStringLiteral("E"), QStringLiteral("Acil Muayene")},
+                         {QStringLiteral("F"), QStringLiteral("Konsültasyon")},
+                         {QStringLiteral("G"), QStringLiteral("Seanslık İşlem")}});
   cxComboyaSecilmemisEkle(snTur);
   auto* snMesaj = MetinKutusu(gi, "EditSNET_MESAJ", true);
   giF->addRow(QStringLiteral("Durum"), snDurum);
