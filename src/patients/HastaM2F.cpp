@@ -83,14 +83,16 @@ const QString kGecmisSql = QStringLiteral(
     "where H.REF <> :HSTKABULREF and H.KIMLIK_REF = :KIMLIKREF order by H.TRH desc limit 20");
 // The pick list: each service with its first price of the social security's price type valid
 // on the admission day, the department's own price before the general one, then the newest.
-// Without NULLS LAST PostgreSQL would put the general price (no department) first.
+// Without NULLS LAST PostgreSQL would put the general price (no department) first. The
+// patient's price is one of the working statuses', chosen when a line is added.
 const QString kHizmetSql = QStringLiteral(
     "select TBL_HIZMET.*, G.KOD as GRUP_KODU, G.GRUP as SINIF, 8 as KDV, G.ACK as GRUP_ACK,\n"
-    "  F.KURUM_FIYAT, F.KISI_FIYAT\n"
+    "  F.KURUM_FIYAT, F.KISI_FIYAT_CALISAN, F.KISI_FIYAT_EMEKLI, F.KISI_FIYAT_SGK_PERSONELI,\n"
+    "  F.KISI_FARK_CALISAN, F.KISI_FARK_EMEKLI, F.KISI_FARK_SGK_PERSONELI\n"
     "from TBL_HIZMET\n"
     "left outer join TBL_HIZMET_GRUP G on G.REF = TBL_HIZMET.HIZMET_GRUP_REF\n"
-    "left join lateral (select HF.KURUM_FIYAT,\n"
-    "    COALESCE(HF.KISI_FIYAT_CALISAN, 0) + COALESCE(HF.KISI_FIYAT_EMEKLI, 0) + COALESCE(HF.KISI_FIYAT_SGK_PERSONELI, 0) as KISI_FIYAT\n"
+    "left join lateral (select HF.KURUM_FIYAT, HF.KISI_FIYAT_CALISAN, HF.KISI_FIYAT_EMEKLI, HF.KISI_FIYAT_SGK_PERSONELI,\n"
+    "    HF.KISI_FARK_CALISAN, HF.KISI_FARK_EMEKLI, HF.KISI_FARK_SGK_PERSONELI\n"
     "  from TBL_HIZMET_FIYAT HF\n"
     "  where HF.HIZMET_REF = TBL_HIZMET.REF and HF.FIYAT_TURU = :P and HF.TRH < CAST(:D AS date) + 1\n"
     "    and (HF.BOLUM_REF is null or HF.BOLUM_REF = :B)\n"
@@ -576,7 +578,9 @@ bool TFormHastaM2F::eventFilter(QObject* o, QEvent* e)
   if (o == EditArama && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      ActionHizmetEkleExecute();
+      // An empty box searches nothing: the list it shows was chosen by nobody.
+      if (!EditArama->text().trimmed().isEmpty())
+        ActionHizmetEkleExecute();
       EditArama->setFocus();
       return true;
     }
@@ -761,7 +765,11 @@ bool TFormHastaM2F::ActionHizmetEkleExecute()
     A("BOLUM_REF").SetValue(QueryF.FieldByName(QStringLiteral("BOLUM_REF")).Value());
     A("MEDULA_ISLEMDURUM").SetValue(QStringLiteral("0"));
     const double kurum = H("KURUM_FIYAT").AsFloat();
-    const double kisi = sinif <= 9 ? H("KISI_FIYAT").AsFloat() : 0.0;
+    // The patient pays the price of the admission's working status.
+    const double kisi =
+        sinif <= 9
+            ? TDM::KisiFiyati(QHizmet, QueryF.FieldByName(QStringLiteral("MEDULA_CALISMA_DURUMU")).AsInteger()).Fiyat.toDouble()
+            : 0.0;
     A("KURUM_FIYAT").SetValue(kurum);
     if (sinif <= 9)
       A("KISI_FIYAT").SetValue(kisi);

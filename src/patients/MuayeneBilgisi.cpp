@@ -702,7 +702,9 @@ bool TFrameMuayeneBilgisi::eventFilter(QObject* o, QEvent* e)
   const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
   if (o == EditArama) {
     if (enter) {
-      ActionHizmetEkle->trigger();
+      // An empty box searches nothing: the list it shows was chosen by nobody.
+      if (!EditArama->text().trimmed().isEmpty())
+        ActionHizmetEkle->trigger();
       // Keys typed while the line was added belong to no search.
       QCoreApplication::removePostedEvents(EditArama, QEvent::KeyPress);
       EditArama->setFocus();
