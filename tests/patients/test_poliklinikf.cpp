@@ -416,6 +416,36 @@ private slots:
                                  .arg(QLocale(QLocale::Turkish, QLocale::Turkey).toString(kurum + kisi, 'f', 2)));
   }
 
+  // The SağlıkNet tab's data-set code shows the stored value's own text, "Muayene" (1) can
+  // be chosen, and "Aşı", reached with the keys, is stored as 24; the examination kind
+  // keeps its letters.
+  void saglikNetCodes()
+  {
+    Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)), {},
+              {{QStringLiteral("SNET_VS_KODU"), 1}, {QStringLiteral("SNET_MUAYENE_TURU"), QStringLiteral("B")}});
+    TFakePrompter p;
+    auto f = Open(kKabul);
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    f->PageControlIslem->setCurrentWidget(f->TabSheetSaglikNet);
+    auto* vs = f->findChild<QComboBox*>(QStringLiteral("EditSNET_VS_KODU"));
+    auto* tur = f->findChild<QComboBox*>(QStringLiteral("EditSNET_MUAYENE_TURU"));
+    QVERIFY(vs && tur);
+    QCOMPARE(vs->currentText(), QStringLiteral("Muayene"));
+    QCOMPARE(tur->currentText(), QStringLiteral("Kontrol Muayenesi"));
+    QCOMPARE(vs->count(), 25);  // "<Seçilmemiş>" and the 24 codes
+    vs->setFocus();
+    QTest::keyClick(vs, Qt::Key_End);
+    QCOMPARE(vs->currentText(), QStringLiteral("Aşı"));
+    QTest::keyClick(vs, Qt::Key_Up);
+    QCOMPARE(vs->currentText(), QStringLiteral("Hasta Özlük Bilgileri"));
+    QTest::keyClick(vs, Qt::Key_Down);
+    QTest::keyClick(vs, Qt::Key_F2);
+    QCOMPARE(p.Messages, QStringList{});
+    QCOMPARE(Value(QStringLiteral("select SNET_VS_KODU from TBL_HSTKABUL where REF = ?"), {kKabul}).toInt(), 24);
+    QCOMPARE(Value(QStringLiteral("select SNET_MUAYENE_TURU from TBL_HSTKABUL where REF = ?"), {kKabul}).toString(), QStringLiteral("B"));
+  }
+
   // Drugs: only while the admission is being edited; no price, a consumption line each.
   void drugs()
   {
