@@ -372,16 +372,34 @@ void TDM::RandevuBeforePost(TKorDataSet& d)
     Refuse(QStringLiteral("Doktor kodunu boş geçemezsiniz!"));
   const qint64 doctor = Int(d, QStringLiteral("DOKTOR_REF"));
   const QDateTime trh = d.FieldByName(QStringLiteral("TRH")).AsDateTime();
-  // Laboratory visits have no doctor whose hours could clash.
-  if (doctor <= 0 || !trh.isValid())
-    return;
-  const int n = CountWhere(QStringLiteral("TBL_RANDEVU"),
-                           QStringLiteral("REF <> :K AND DOKTOR_REF = :D AND CAST(TRH AS date) = CAST(:T AS date) "
-                                          "AND SAAT = :S AND DURUM IN (0, 1)"),
-                           P({{"K", KeyOf(d)}, {"D", doctor}, {"T", trh.date()}, {"S", Text(d, QStringLiteral("SAAT"))}}));
   const QString dolu = QStringLiteral("Bu doktorun verilen saatte bir randevusu zaten var!");
-  if (n > 0)
+  if (!trh.isValid())
+    return;
+  // A booking takes its doctor's (and its device's) time from its start to its end: it may
+  // not overlap another booking that still holds it. A row without an end after its start
+  // holds its start alone; one stored by the slot time alone clashes at that time. The
+  // laboratory's bookings (doctor -1) are counted among themselves.
+  QDateTime bitis = d.FieldByName(QStringLiteral("TRH_BITIS")).AsDateTime();
+  if (!bitis.isValid() || bitis < trh)
+    bitis = trh;
+  const QString cakisma = QStringLiteral(
+      "REF <> :K AND DURUM IN (0, 1) AND ("
+      "(CAST(TRH AS date) = CAST(:T AS date) AND SAAT = :S) OR "
+      "(TRH < CAST(:E AS timestamp) AND CAST(:T AS timestamp) < GREATEST(COALESCE(TRH_BITIS, TRH), TRH)) OR "
+      "(CAST(:T AS timestamp) = CAST(:E AS timestamp) AND TRH <= CAST(:T AS timestamp) AND CAST(:T AS timestamp) < GREATEST(COALESCE(TRH_BITIS, TRH), TRH)) OR "
+      "(GREATEST(COALESCE(TRH_BITIS, TRH), TRH) = TRH AND CAST(:T AS timestamp) <= TRH AND TRH < CAST(:E AS timestamp)))");
+  const TParams zaman = P({{"K", KeyOf(d)}, {"T", trh}, {"E", bitis}, {"S", Text(d, QStringLiteral("SAAT"))}});
+  TParams dp = zaman;
+  dp.insert(QStringLiteral("D"), doctor);
+  if (CountWhere(QStringLiteral("TBL_RANDEVU"), QStringLiteral("DOKTOR_REF = :D AND ") + cakisma, dp) > 0)
     Refuse(dolu);
+  const qint64 cihaz = Int(d, QStringLiteral("CIHAZ_REF"));
+  if (cihaz > 0) {
+    TParams cp = zaman;
+    cp.insert(QStringLiteral("C"), cihaz);
+    if (CountWhere(QStringLiteral("TBL_RANDEVU"), QStringLiteral("CIHAZ_REF = :C AND ") + cakisma, cp) > 0)
+      Refuse(QStringLiteral("Bu cihazın/kabinin verilen saatte bir randevusu zaten var!"));
+  }
   // Two desks may both count 0; the slot index then refuses the later one, which waits for
   // the first desk's transaction. A clash of keys stays the caller's to retry.
   try {
