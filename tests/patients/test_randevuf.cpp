@@ -198,7 +198,7 @@ private slots:
     QVERIFY(TuslaSec(f, QStringLiteral("ALİX"), 0, 2));
     QTest::keyClick(f.GridSaat, Qt::Key_F2);
     QVERIFY2(m_prompter.Messages.isEmpty(), qPrintable(m_prompter.Messages.join('\n')));
-    QCOMPARE(Count(QStringLiteral("DOKTOR_REF = ? AND SAAT = '09:30' AND TRH = ? AND TRH_BITIS = ? AND TIP = 0 AND BOLUM_REF IS NULL "
+    QCOMPARE(Count(QStringLiteral("DOKTOR_REF = ? AND SAAT = '09:30' AND TRH = ? AND TRH_BITIS = ? AND TIP = 0 AND BOLUM_REF = 1 "
                                   "AND ADI = 'ALİX' AND TELEFON = '(532) 123 45 67'"),
                    {kAhmet, QDateTime(kGun, QTime(9, 30)), QDateTime(kGun, QTime(9, 45))}),
              1);
@@ -217,7 +217,7 @@ private slots:
     QVERIFY(TuslaSec(h, QStringLiteral("AYŞE"), 1, 1));
     QTest::keyClick(h.GridSaat, Qt::Key_F2);
     QVERIFY2(m_prompter.Messages.isEmpty(), qPrintable(m_prompter.Messages.join('\n')));
-    QCOMPARE(Count(QStringLiteral("DOKTOR_REF = ? AND SAAT = '09:20' AND ADI = 'AYŞE'"), {kMehmet}), 1);
+    QCOMPARE(Count(QStringLiteral("DOKTOR_REF = ? AND SAAT = '09:20' AND ADI = 'AYŞE' AND BOLUM_REF = 2"), {kMehmet}), 1);
   }
 
   // The new appointment's day typed key by key: booked on the day typed, or refused naming
