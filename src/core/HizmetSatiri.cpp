@@ -138,7 +138,9 @@ bool AlinanHizmetTutarlariniYaz(TKorDataSet& L)
         changed = alan("INDIRIM");
       Taraf(L, on, changed);
     }
-    IndirimSiniri(L, on, std::strcmp(p, "KURUM_") == 0 ? "Kurum" : "Kişi", tutar && !yuzde);
+    // What this save changes is checked; a stored line saved for another reason is not refused.
+    if (girdi)
+      IndirimSiniri(L, on, std::strcmp(p, "KURUM_") == 0 ? "Kurum" : "Kişi", tutar && !yuzde);
   }
   if (toplamlar)
     Toplamlar(L);
