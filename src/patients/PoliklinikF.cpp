@@ -21,6 +21,7 @@
 #include "ZiyaretOrtak.h"
 
 #include <QAction>
+#include <functional>
 #include <QApplication>
 #include <QDialog>
 #include <QComboBox>
@@ -114,11 +115,14 @@ bool Editing(const TKorDataSet& ds)
 }
 
 // "Tahlil Geçmişi": the lab lines in groups by service code, where the result alone is typed
-// or picked. A result is written to its line at once (it changes nothing the line's price or
-// debt depends on) and kept in the rows shown.
+// or picked. A result is saved to its line at once through the line's own rules, with its
+// high/low mark by the range of the patient's sex, and kept in the rows shown.
 class TTahlilModel : public TKorGroupModel {
 public:
-  TTahlilModel(TKorQuery& ds, TDM& dm, QObject* parent) : TKorGroupModel(parent), m_ds(ds), m_dm(dm) {}
+  TTahlilModel(TKorQuery& ds, TDM& dm, std::function<bool()> erkek, QObject* parent)
+      : TKorGroupModel(parent), m_ds(ds), m_dm(dm), m_erkek(std::move(erkek))
+  {
+  }
   int SonucSutunu() const { return m_ds.Active() ? m_ds.FindField(QStringLiteral("LAB_SONUC")) : -1; }
   Qt::ItemFlags flags(const QModelIndex& i) const override
   {
@@ -135,11 +139,25 @@ public:
     const QString sonuc = v.toString().trimmed();
     const QVariant deger = sonuc.isEmpty() ? QVariant() : QVariant(sonuc);
     try {
-      const QVariant ref = m_ds.ValueAt(satir, m_ds.FindField(QStringLiteral("REF")));
-      m_dm.KayitGuncelle2(m_dm.Alinan_Hizmet, QStringLiteral("REF = ?"), {ref}, {QStringLiteral("LAB_SONUC")}, {deger});
+      auto satirDegeri = [&](const char* f) { return m_ds.ValueAt(satir, m_ds.FindField(QLatin1String(f))); };
+      const QVariant ref = satirDegeri("REF");
+      const QVariant aralik = satirDegeri("LAB_ARALIK_TURU");
+      const bool erkek = !m_erkek || m_erkek();
+      QVariant durum;
+      if (!sonuc.isEmpty() && !aralik.isNull())
+        durum = TDM::LabDegerlendir(aralik.toInt(), sonuc, satirDegeri(erkek ? "LAB_E_MIN" : "LAB_K_MIN").toDouble(),
+                                    satirDegeri(erkek ? "LAB_E_MAX" : "LAB_K_MAX").toDouble());
+      auto line = m_dm.CloneQuery(m_dm.Alinan_Hizmet, QStringLiteral("REF = :K"), QString(), {{QStringLiteral("K"), ref}});
+      if (line->IsEmpty())
+        throw EKorError(QStringLiteral("Tahlil satırı bulunamadı!"));
+      line->Edit();
+      line->FieldByName(QStringLiteral("LAB_SONUC")).SetValue(deger);
+      line->FieldByName(QStringLiteral("LAB_HI_LO")).SetValue(durum);
+      line->Post();
       m_ds.SetRecNo(satir);
       m_ds.Edit();
       m_ds.FieldByName(QStringLiteral("LAB_SONUC")).SetValue(deger);
+      m_ds.FieldByName(QStringLiteral("LAB_HI_LO")).SetValue(durum);
       m_ds.Post();  // the query is read-only: the row shown takes the value
     } catch (const EKorError& e) {
       if (m_ds.State() != TDataSetState::dsBrowse)
@@ -153,6 +171,7 @@ public:
 private:
   TKorQuery& m_ds;
   TDM& m_dm;
+  std::function<bool()> m_erkek;
 };
 
 // The lines' form for the grouped grid (a group's header and footer rows keep the plain
@@ -504,7 +523,13 @@ void TFormPoliklinikF::Olustur()
                                          {2, QStringLiteral("Diyaliz")}, {3, QStringLiteral("Aşı")}}}});
   TabSheetSeanslar->layout()->addWidget(GridSeans);
   GridTahlil = SatirIzgarasi(TabSheetTahlil, "GridTahlil", &QTahlil);
-  TahlilGrup = new TTahlilModel(QTahlil, d->dm, GridTahlil);
+  TahlilGrup = new TTahlilModel(
+      QTahlil, d->dm,
+      [this] {
+        return !QKimlik.Active() || QKimlik.IsEmpty() || QKimlik.FieldByName(QStringLiteral("CINSIYET")).IsNull() ||
+               QKimlik.FieldByName(QStringLiteral("CINSIYET")).AsInteger() == 0;
+      },
+      GridTahlil);
   TahlilGrup->setSourceModel(GridTahlil->model());
   GridTahlil->setModel(TahlilGrup);
   connect(GridTahlil->selectionModel(), &QItemSelectionModel::currentRowChanged, GridTahlil, [this](const QModelIndex& i) {

@@ -594,6 +594,46 @@ private slots:
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
   }
 
+  // A result typed on "Tahlil Geçmişi" is saved through the line's rules: its high/low mark
+  // is worked out by the man's range and stored with it, and shown.
+  void labHistoryResultIsEvaluated()
+  {
+    Exec(QStringLiteral("update TBL_HIZMET set LAB_ARALIK_TURU = 0, LAB_E_MIN = 70, LAB_E_MAX = 110, LAB_K_MIN = 60, "
+                        "LAB_K_MAX = 160 where REF = 905"));
+    const auto geri = qScopeGuard([this] {
+      Exec(QStringLiteral("update TBL_HIZMET set LAB_ARALIK_TURU = null, LAB_E_MIN = null, LAB_E_MAX = null, LAB_K_MIN = null, "
+                          "LAB_K_MAX = null where REF = 905"));
+    });
+    Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)));
+    Exec(QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, HIZMET_REF, HIZMET_KOD, HIZMET_ACK, HIZMET_SINIF) values "
+                        "(9102, ?, now(), 905, '902290', 'GLUKOZ', 1)"),
+         {kKabul});
+    TFakePrompter p;
+    auto f = Open(kKabul);
+    f->PageControlIslem->setCurrentWidget(f->TabSheetTahlil);
+    QTableView* g = f->GridTahlil;
+    const int sonuc = f->QTahlil.FindField(QStringLiteral("LAB_SONUC"));
+    QModelIndex hucre;
+    for (int r = 0; r < g->model()->rowCount() && !hucre.isValid(); ++r)
+      if (f->TahlilGrup->RowKind(r) == TKorGroupModel::rkData)
+        hucre = g->model()->index(r, sonuc);
+    QVERIFY(hucre.isValid());
+    g->setFocus();
+    g->setCurrentIndex(hucre);
+    g->edit(hucre);
+    auto* kutu = g->findChild<QComboBox*>(QStringLiteral("EditTahlilSonuc"));
+    QVERIFY(kutu);
+    QTest::keyClicks(kutu, QStringLiteral("150"));
+    QTest::keyClick(kutu, Qt::Key_Return);
+    QTRY_COMPARE(Value(QStringLiteral("select LAB_SONUC from TBL_ALINAN_HIZMET where REF = 9102")).toString(), QStringLiteral("150"));
+    const QString beklenen = TDM::LabDegerlendir(0, QStringLiteral("150"), 70, 110);
+    QVERIFY(!beklenen.isEmpty());
+    QCOMPARE(Value(QStringLiteral("select LAB_HI_LO from TBL_ALINAN_HIZMET where REF = 9102")).toString(), beklenen);
+    QCOMPARE(f->QTahlil.ValueAt(f->TahlilGrup->mapToSource(hucre).row(), f->QTahlil.FindField(QStringLiteral("LAB_HI_LO"))).toString(),
+             beklenen);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
+  }
+
   // The sessions' and features' codes show as their texts; the services grid keeps the
   // columns as the user left them, across reopenings and the next screen.
   void codeTextsAndLayout()
