@@ -5,6 +5,7 @@
 #include "KorMoney.h"
 
 #include <QSet>
+#include <QSqlQuery>
 
 namespace {
 const QString kEmptyPhoneMask = QStringLiteral("(   )          ");
@@ -425,8 +426,23 @@ void TDM::HstKabulBeforePost(TKorDataSet& d)
   const QVariant kimlik = d.FieldByName(QStringLiteral("KIMLIK_REF")).Value();
   if (!ExistsRef(QStringLiteral("TBL_KIMLIK"), kimlik))
     Refuse(QStringLiteral("Hasta kimlik bilgisi bulunamadı!"));
-  // The patient has come: the day's appointments are kept.
+  // The patient has come: the day's appointments are kept. A new admission takes the day's
+  // examination appointment no other admission holds (its own doctor's first) as its own, so
+  // the doctor's queue no longer lists it as waiting.
   const QDateTime trh = d.FieldByName(QStringLiteral("TRH")).AsDateTime();
+  if (trh.isValid() && d.State() == TDataSetState::dsInsert && d.FindField(QStringLiteral("RANDEVU_REF")) >= 0 &&
+      d.FieldByName(QStringLiteral("RANDEVU_REF")).IsNull()) {
+    const qint64 key = KeyOf(d);
+    QSqlQuery q = AppConnection.Exec(
+        QStringLiteral("SELECT R.REF FROM TBL_RANDEVU R WHERE R.KIMLIK_REF = ? AND CAST(R.TRH AS date) = CAST(? AS date) "
+                       "AND COALESCE(R.TIP, 0) = 0 AND R.DURUM IN (0, 1) "
+                       "AND NOT EXISTS (SELECT 1 FROM TBL_HSTKABUL H WHERE H.RANDEVU_REF = R.REF AND H.REF <> COALESCE(CAST(? AS integer), -1)) "
+                       "ORDER BY CASE WHEN R.DOKTOR_REF = CAST(? AS integer) THEN 0 ELSE 1 END, R.TRH, R.REF LIMIT 1"),
+        {kimlik, trh.date(), key > 0 ? QVariant(key) : QVariant(), d.FieldByName(QStringLiteral("DOKTOR_REF")).Value()});
+    if (q.next())
+      d.FieldByName(QStringLiteral("RANDEVU_REF")).SetValue(q.value(0));
+    q.finish();
+  }
   if (trh.isValid())
     UpdateWithRules(Randevu, QStringLiteral("KIMLIK_REF = :P AND CAST(TRH AS date) = CAST(:T AS date)"),
                     P({{"P", Int(kimlik)}, {"T", trh.date()}}), {QStringLiteral("DURUM")}, {1});
