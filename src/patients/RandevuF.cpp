@@ -288,7 +288,7 @@ TFormRandevuF::TFormRandevuF(QWidget* parent) : TFormQueryF(parent)
       Prompter().Error(e.Message());
     }
   }
-  for (const char* f : {"REF", "KLINIK_RANDEVU_PERIYOT"})
+  for (const char* f : {"REF", "KLINIK_RANDEVU_PERIYOT", "BOLUM_REF"})
     if (QPersonel.FindField(QLatin1String(f)) >= 0)
       GridPersonel->setColumnHidden(QPersonel.FindField(QLatin1String(f)), true);
   for (const char* f : {"REF", "TRH", "DOLU"})
