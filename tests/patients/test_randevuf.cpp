@@ -220,6 +220,28 @@ private slots:
     QCOMPARE(Count(QStringLiteral("DOKTOR_REF = ? AND SAAT = '09:20' AND ADI = 'AYŞE' AND BOLUM_REF = 2"), {kMehmet}), 1);
   }
 
+  // On the new-appointment page a free-looking slot inside a longer booking of the doctor is
+  // refused; the slot after that booking ends is booked.
+  void bookInsideALongerBooking()
+  {
+    Randevu(1, kAhmet, QDateTime(kGun, QTime(9, 0)), QStringLiteral("UZUN"));
+    Exec(QStringLiteral("UPDATE TBL_RANDEVU SET TRH_BITIS = ? WHERE REF = 1"), {QDateTime(kGun, QTime(9, 45))});
+    TFormRandevuF f;
+    YeniAc(f, 0);
+    QVERIFY(TuslaSec(f, QStringLiteral("VELİ"), 0, 1));  // 09:15
+    QTest::keyClick(f.GridSaat, Qt::Key_F2);
+    QCOMPARE(m_prompter.Last(), QStringLiteral("error: ") + kDolu);
+    QCOMPARE(f.QueryF.State(), TDataSetState::dsInsert);
+    QCOMPARE(Count(QStringLiteral("TRUE")), 1);
+    m_prompter.Messages.clear();
+    TFormRandevuF g;
+    YeniAc(g, 0);
+    QVERIFY(TuslaSec(g, QStringLiteral("VELİ"), 0, 3));  // 09:45
+    QTest::keyClick(g.GridSaat, Qt::Key_F2);
+    QVERIFY2(m_prompter.Messages.isEmpty(), qPrintable(m_prompter.Messages.join('\n')));
+    QCOMPARE(Count(QStringLiteral("SAAT = '09:45' AND ADI = 'VELİ'")), 1);
+  }
+
   // The new appointment's day typed key by key: booked on the day typed, or refused naming
   // "Tarih" with nothing booked.
   void bookTypedDay_data()
