@@ -24,7 +24,7 @@ TFormSosyalGuvenceF::TFormSosyalGuvenceF(QWidget* parent) : TFormQueryF(parent)
   TanimEdit(this, form, QStringLiteral("Sıra No"), QStringLiteral("SIRANO"));
   EditFiyatTuru = TanimCombo(this, form, QStringLiteral("Fiyat Türü"), QStringLiteral("FIYAT_TURU"));
   QComboBox* pesin = TanimCombo(this, form, QStringLiteral("Ödeme Türü"), QStringLiteral("PESIN"));
-  cxComboyaYukle(pesin, {QStringLiteral("Normal ödeme"), QStringLiteral("Peşin ödeme")});
+  cxComboyaYukle(pesin, {{0, QStringLiteral("Normal ödeme")}, {1, QStringLiteral("Peşin ödeme")}});
   TanimEdit(this, form, QStringLiteral("Medula Kodu"), QStringLiteral("MEDULA_KOD"));
   TanimEdit(this, form, QStringLiteral("Sağlık Net Kodu"), QStringLiteral("SNET_KOD"));
   form->addRow(QString(), SNetKodLinki(GroupBox1, QStringLiteral("Klinik kodlarına buradan bakabilirsiniz. (417)")));

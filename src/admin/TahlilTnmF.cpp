@@ -28,13 +28,13 @@ bool Editing(const TKorDataSet& ds)
 }
 }  // namespace
 
-const QStringList& TFormTahlilTnmF::AralikTurleri()
+const TKorSecenekler& TFormTahlilTnmF::AralikTurleri()
 {
-  static const QStringList l = {
-      QStringLiteral("Min ile Max Arası"), QStringLiteral("Min eşit"),  QStringLiteral("Min küçük"),
-      QStringLiteral("Min büyük"),         QStringLiteral("Max eşit"),  QStringLiteral("Max küçük"),
-      QStringLiteral("Max büyük"),         QStringLiteral("Hiçbiri"),   QStringLiteral("<"),
-      QStringLiteral("< = "),              QStringLiteral(">"),         QStringLiteral("> = ")};
+  static const TKorSecenekler l = {
+      {0, QStringLiteral("Min ile Max Arası")}, {1, QStringLiteral("Min eşit")},  {2, QStringLiteral("Min küçük")},
+      {3, QStringLiteral("Min büyük")},         {4, QStringLiteral("Max eşit")},  {5, QStringLiteral("Max küçük")},
+      {6, QStringLiteral("Max büyük")},         {7, QStringLiteral("Hiçbiri")},   {8, QStringLiteral("<")},
+      {9, QStringLiteral("< = ")},              {10, QStringLiteral(">")},        {11, QStringLiteral("> = ")}};
   return l;
 }
 

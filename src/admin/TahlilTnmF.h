@@ -1,4 +1,5 @@
 #pragma once
+#include "KorFillers.h"
 #include "QueryF.h"
 
 #include <QStringList>
@@ -16,7 +17,7 @@ public:
   ~TFormTahlilTnmF() override;
 
   // The texts of the range kinds (NORMAL_TIP), by code.
-  static const QStringList& AralikTurleri();
+  static const TKorSecenekler& AralikTurleri();
 
   QComboBox* EditHizmet = nullptr;      // HIZMET_REF
   QLineEdit* EditAck = nullptr;         // ACK

@@ -81,13 +81,16 @@ TSutunBicimDelegate* DelegateOf(TFormQueryG* G)
 // caller shows the row again afterwards).
 void KodKutusuDoldur(QComboBox* Box, const QStringList& Satirlar, const QVariantList& Degerler, bool Secilmemis)
 {
+  // A list of values is one per text: a shorter one would give its last texts their positions.
+  if (!Degerler.isEmpty() && Degerler.size() != Satirlar.size())
+    throw EKorError(QStringLiteral("Comboya yüklenen açıklama ve değer listesi farklı uzunlukta!"));
   const QSignalBlocker b(Box);
   Box->clear();
   for (int i = 0; i < Satirlar.size(); ++i) {
     if (Satirlar[i].isEmpty())
       continue;
     Box->addItem(Satirlar[i]);
-    Box->setItemData(Box->count() - 1, i < Degerler.size() ? Degerler[i] : QVariant(i), KorValueRole);
+    Box->setItemData(Box->count() - 1, Degerler.isEmpty() ? QVariant(i) : Degerler[i], KorValueRole);
   }
   if (Secilmemis)
     SecilmemisEkle(Box);

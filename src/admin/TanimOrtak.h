@@ -32,7 +32,8 @@ class TKorTable;
 // field link stores as Null, and the box shows the same text when the column is Null.
 QString SecilmemisText();
 // Fills a box: item i shows Satirlar[i] and stores Degerler[i] (its position when Degerler
-// is empty); empty texts are skipped. Secilmemis puts "<Seçilmemiş>" first.
+// is empty, for the lists indexed by value); empty texts are skipped. Values of another
+// count than the texts are refused. Secilmemis puts "<Seçilmemiş>" first.
 void KodKutusuDoldur(QComboBox* Box, const QStringList& Satirlar, const QVariantList& Degerler, bool Secilmemis);
 // Fills a box from a table (text column, value column, optional condition and order).
 void KodKutusuDBDoldur(TKorDM& Dm, QComboBox* Box, const QString& TableName, const QString& ValueField,

@@ -76,29 +76,21 @@ QSize KorSatirBoyu(const QWidget* View)
   return QSize(0, View->fontMetrics().height() + 8);
 }
 
-void cxComboyaYukle(QComboBox* AComboProp, const QStringList& Satirlar, int IlkDeger, int SonDeger)
+void cxComboyaYukle(QComboBox* AComboProp, const TKorSecenekler& Secenekler)
 {
   TUpdateBracket bracket(AComboProp);
   AComboProp->clear();
-  for (int i = std::max(IlkDeger, 0); i <= SonDeger && i < Satirlar.size(); ++i)
-    if (!Satirlar[i].isEmpty())  // an empty text leaves a gap in the codes
-      AddComboItem(AComboProp, Satirlar[i], i, i, i);
+  for (int i = 0; i < Secenekler.size(); ++i)
+    if (!Secenekler[i].Metin.isEmpty())
+      AddComboItem(AComboProp, Secenekler[i].Metin, Secenekler[i].Deger, -1, i);
 }
 
-void cxComboyaYukle(QComboBox* AComboProp, const QStringList& Satirlar)
+QString SecenekMetni(const TKorSecenekler& Secenekler, const QVariant& Deger)
 {
-  cxComboyaYukle(AComboProp, Satirlar, 0, int(Satirlar.size()) - 1);
-}
-
-void cxComboyaYukle(QComboBox* AComboProp, const QStringList& Satirlar, const QStringList& Degerler)
-{
-  if (Satirlar.size() != Degerler.size())
-    throw EKorError(QStringLiteral("Comboya yüklenen açıklama ve değer listesi farklı uzunlukta!"));
-  TUpdateBracket bracket(AComboProp);
-  AComboProp->clear();
-  for (int i = 0; i < Satirlar.size(); ++i)
-    if (!Satirlar[i].isEmpty())
-      AddComboItem(AComboProp, Satirlar[i], Degerler[i], -1, i);
+  for (const TKorSecenek& s : Secenekler)
+    if (!s.Deger.isNull() && !Deger.isNull() && s.Deger.toString() == Deger.toString())
+      return s.Metin;
+  return QString();
 }
 
 void cxComboyaSecilmemisEkle(QComboBox* AComboProp)

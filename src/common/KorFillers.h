@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <QVariant>
 #include <Qt>
 
 class QComboBox;
@@ -26,11 +28,20 @@ constexpr int KorTagRole = Qt::UserRole + 1;
 constexpr int KorImageIndexRole = Qt::UserRole + 2;
 constexpr int KorShortDescriptionRole = Qt::UserRole + 3;
 
-void cxComboyaYukle(QComboBox* AComboProp, const QStringList& Satirlar);
+// One entry of a code list as the lists are written: the value stored and its text.
+struct TKorSecenek {
+  QVariant Deger;
+  QString Metin;
+};
+using TKorSecenekler = QList<TKorSecenek>;
+
+// Fills the combo with the entries in their order, each text with its own value; the tag is
+// the entry's position in the list. An entry without a text is left out.
+void cxComboyaYukle(QComboBox* AComboProp, const TKorSecenekler& Secenekler);
 // Puts "<Seçilmemiş>" first, the item that stands for Null (KorNullRole, KorFieldLink.h).
 void cxComboyaSecilmemisEkle(QComboBox* AComboProp);
-void cxComboyaYukle(QComboBox* AComboProp, const QStringList& Satirlar, int IlkDeger, int SonDeger);
-void cxComboyaYukle(QComboBox* AComboProp, const QStringList& Satirlar, const QStringList& Degerler);
+// The text of a value of a list; empty when the list has no such value.
+QString SecenekMetni(const TKorSecenekler& Secenekler, const QVariant& Deger);
 void cxComboyaYukleDB(TKorDM& dm, QComboBox* AComboProp, const QString& TableName, const QString& ValueField,
                       const QString& AckField, const QString& Kosullar = {}, const QString& SiralamaField = {});
 

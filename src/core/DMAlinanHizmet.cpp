@@ -152,6 +152,9 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
 {
   // A failing rule refuses the save: the line and its money rows are stored together or
   // not at all, and the row stays in edit with what was typed.
+  // Every line is saved with the amounts its prices give, whichever screen wrote it; a
+  // discount past its bounds is refused here.
+  AlinanHizmetTutarlariniYaz(L);
   // The first step on its own: a screen's query may lack its columns.
   try {
     const int durum = Int(L, "MEDULA_DURUM");

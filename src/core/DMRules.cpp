@@ -6,6 +6,7 @@
 #include "KorMoney.h"
 
 #include <QSet>
+#include <QSqlQuery>
 
 namespace {
 const QString kEmptyPhoneMask = QStringLiteral("(   )          ");
@@ -373,16 +374,34 @@ void TDM::RandevuBeforePost(TKorDataSet& d)
     Refuse(QStringLiteral("Doktor kodunu boş geçemezsiniz!"));
   const qint64 doctor = Int(d, QStringLiteral("DOKTOR_REF"));
   const QDateTime trh = d.FieldByName(QStringLiteral("TRH")).AsDateTime();
-  // Laboratory visits have no doctor whose hours could clash.
-  if (doctor <= 0 || !trh.isValid())
-    return;
-  const int n = CountWhere(QStringLiteral("TBL_RANDEVU"),
-                           QStringLiteral("REF <> :K AND DOKTOR_REF = :D AND CAST(TRH AS date) = CAST(:T AS date) "
-                                          "AND SAAT = :S AND DURUM IN (0, 1)"),
-                           P({{"K", KeyOf(d)}, {"D", doctor}, {"T", trh.date()}, {"S", Text(d, QStringLiteral("SAAT"))}}));
   const QString dolu = QStringLiteral("Bu doktorun verilen saatte bir randevusu zaten var!");
-  if (n > 0)
+  if (!trh.isValid())
+    return;
+  // A booking takes its doctor's (and its device's) time from its start to its end: it may
+  // not overlap another booking that still holds it. A row without an end after its start
+  // holds its start alone; one stored by the slot time alone clashes at that time. The
+  // laboratory's bookings (doctor -1) are counted among themselves.
+  QDateTime bitis = d.FieldByName(QStringLiteral("TRH_BITIS")).AsDateTime();
+  if (!bitis.isValid() || bitis < trh)
+    bitis = trh;
+  const QString cakisma = QStringLiteral(
+      "REF <> :K AND DURUM IN (0, 1) AND ("
+      "(CAST(TRH AS date) = CAST(:T AS date) AND SAAT = :S) OR "
+      "(TRH < CAST(:E AS timestamp) AND CAST(:T AS timestamp) < GREATEST(COALESCE(TRH_BITIS, TRH), TRH)) OR "
+      "(CAST(:T AS timestamp) = CAST(:E AS timestamp) AND TRH <= CAST(:T AS timestamp) AND CAST(:T AS timestamp) < GREATEST(COALESCE(TRH_BITIS, TRH), TRH)) OR "
+      "(GREATEST(COALESCE(TRH_BITIS, TRH), TRH) = TRH AND CAST(:T AS timestamp) <= TRH AND TRH < CAST(:E AS timestamp)))");
+  const TParams zaman = P({{"K", KeyOf(d)}, {"T", trh}, {"E", bitis}, {"S", Text(d, QStringLiteral("SAAT"))}});
+  TParams dp = zaman;
+  dp.insert(QStringLiteral("D"), doctor);
+  if (CountWhere(QStringLiteral("TBL_RANDEVU"), QStringLiteral("DOKTOR_REF = :D AND ") + cakisma, dp) > 0)
     Refuse(dolu);
+  const qint64 cihaz = Int(d, QStringLiteral("CIHAZ_REF"));
+  if (cihaz > 0) {
+    TParams cp = zaman;
+    cp.insert(QStringLiteral("C"), cihaz);
+    if (CountWhere(QStringLiteral("TBL_RANDEVU"), QStringLiteral("CIHAZ_REF = :C AND ") + cakisma, cp) > 0)
+      Refuse(QStringLiteral("Bu cihazın/kabinin verilen saatte bir randevusu zaten var!"));
+  }
   // Two desks may both count 0; the slot index then refuses the later one, which waits for
   // the first desk's transaction. A clash of keys stays the caller's to retry.
   try {
@@ -408,8 +427,23 @@ void TDM::HstKabulBeforePost(TKorDataSet& d)
   const QVariant kimlik = d.FieldByName(QStringLiteral("KIMLIK_REF")).Value();
   if (!ExistsRef(QStringLiteral("TBL_KIMLIK"), kimlik))
     Refuse(QStringLiteral("Hasta kimlik bilgisi bulunamadı!"));
-  // The patient has come: the day's appointments are kept.
+  // The patient has come: the day's appointments are kept. A new admission takes the day's
+  // examination appointment no other admission holds (its own doctor's first) as its own, so
+  // the doctor's queue no longer lists it as waiting.
   const QDateTime trh = d.FieldByName(QStringLiteral("TRH")).AsDateTime();
+  if (trh.isValid() && d.State() == TDataSetState::dsInsert && d.FindField(QStringLiteral("RANDEVU_REF")) >= 0 &&
+      d.FieldByName(QStringLiteral("RANDEVU_REF")).IsNull()) {
+    const qint64 key = KeyOf(d);
+    QSqlQuery q = AppConnection.Exec(
+        QStringLiteral("SELECT R.REF FROM TBL_RANDEVU R WHERE R.KIMLIK_REF = ? AND CAST(R.TRH AS date) = CAST(? AS date) "
+                       "AND COALESCE(R.TIP, 0) = 0 AND R.DURUM IN (0, 1) "
+                       "AND NOT EXISTS (SELECT 1 FROM TBL_HSTKABUL H WHERE H.RANDEVU_REF = R.REF AND H.REF <> COALESCE(CAST(? AS integer), -1)) "
+                       "ORDER BY CASE WHEN R.DOKTOR_REF = CAST(? AS integer) THEN 0 ELSE 1 END, R.TRH, R.REF LIMIT 1"),
+        {kimlik, trh.date(), key > 0 ? QVariant(key) : QVariant(), d.FieldByName(QStringLiteral("DOKTOR_REF")).Value()});
+    if (q.next())
+      d.FieldByName(QStringLiteral("RANDEVU_REF")).SetValue(q.value(0));
+    q.finish();
+  }
   if (trh.isValid())
     UpdateWithRules(Randevu, QStringLiteral("KIMLIK_REF = :P AND CAST(TRH AS date) = CAST(:T AS date)"),
                     P({{"P", Int(kimlik)}, {"T", trh.date()}}), {QStringLiteral("DURUM")}, {1});

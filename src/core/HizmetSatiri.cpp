@@ -5,7 +5,9 @@
 #include "KorMoney.h"
 
 #include <QDate>
+#include <QLocale>
 #include <array>
+#include <cstring>
 
 namespace {
 // The columns the recalculation follows, in the order of the line's amount panel.
@@ -46,16 +48,103 @@ bool AlinanHizmetTutarAlani(const QString& field)
   return false;
 }
 
-void AlinanHizmetHesapla(TKorDataSet& L, const QString& changedField)
+namespace {
+void Toplamlar(TKorDataSet& L)
 {
-  const QString changed = changedField.toUpper();
-  Taraf(L, QStringLiteral("KURUM_"), changed);
-  Taraf(L, QStringLiteral("KISI_"), changed);
   Set(L, QStringLiteral("MIKTAR"), Num(L, QStringLiteral("KURUM_MIKTAR")));
   Set(L, QStringLiteral("FIYAT"), Num(L, QStringLiteral("KURUM_FIYAT")));
   Set(L, QStringLiteral("TOPLAM"), KorRound2(Num(L, QStringLiteral("KURUM_TOPLAM")) + Num(L, QStringLiteral("KISI_TOPLAM"))));
   Set(L, QStringLiteral("INDIRIM"), KorRound2(Num(L, QStringLiteral("KURUM_INDIRIM")) + Num(L, QStringLiteral("KISI_INDIRIM"))));
   Set(L, QStringLiteral("TUTAR"), KorRound2(Num(L, QStringLiteral("KURUM_TUTAR")) + Num(L, QStringLiteral("KISI_TUTAR"))));
+}
+
+// Whether the current edit changed the column (a new row: whether it holds a value).
+bool Degisti(TKorDataSet& L, const QString& f)
+{
+  TKorField fld = L.FieldByName(f);
+  if (L.State() == TDataSetState::dsInsert)
+    return !fld.IsNull();
+  const QVariant old = fld.OldValue();
+  if (old.isNull() != fld.IsNull())
+    return true;
+  return !fld.IsNull() && old.toDouble() != fld.AsFloat();
+}
+
+// A discount is a share of its side's total: a rate of 0 to 100, an amount of 0 to the total.
+// The box typed is named first: the other one only follows from it.
+void IndirimSiniri(TKorDataSet& L, const QString& p, const char* kutu, bool tutarYazildi)
+{
+  const double yuzde = Num(L, p + QLatin1String("INDIRIM_YUZDE"));
+  const double toplam = Num(L, p + QLatin1String("TOPLAM"));
+  const double indirim = Num(L, p + QLatin1String("INDIRIM"));
+  const bool oranDisi = yuzde < 0 || yuzde > 100;
+  const bool tutarDisi = indirim < 0 || indirim > toplam + 0.005;
+  if (oranDisi && !(tutarYazildi && tutarDisi))
+    throw EKorError(QStringLiteral("\"%1 İndirim %\" alanına 0 ile 100 arasında bir sayı yazın.").arg(QString::fromUtf8(kutu)));
+  if (tutarDisi)
+    throw EKorError(QStringLiteral("\"%1 İndirim Tutar\" alanına 0 ile %2 (satırın toplamı) arasında bir tutar yazın.")
+                        .arg(QString::fromUtf8(kutu), QLocale(QLocale::Turkish, QLocale::Turkey).toString(toplam, 'f', 2)));
+}
+}  // namespace
+
+void AlinanHizmetHesapla(TKorDataSet& L, const QString& changedField)
+{
+  const QString changed = changedField.toUpper();
+  Taraf(L, QStringLiteral("KURUM_"), changed);
+  Taraf(L, QStringLiteral("KISI_"), changed);
+  Toplamlar(L);
+}
+
+bool AlinanHizmetTutarlariniYaz(TKorDataSet& L)
+{
+  for (const char* f : kTutarAlanlari)
+    if (L.FindField(QLatin1String(f)) < 0)
+      return false;
+  if (L.FindField(QStringLiteral("TUTAR")) < 0)
+    return false;
+  // A line without any price (a drug, or amounts written as they are) keeps its amounts.
+  if (L.FieldByName(QStringLiteral("KURUM_FIYAT")).IsNull() && L.FieldByName(QStringLiteral("KISI_FIYAT")).IsNull())
+    return false;
+  const double miktar = L.FieldByName(QStringLiteral("MIKTAR")).IsNull() ? 1.0 : Num(L, QStringLiteral("MIKTAR"));
+  bool toplamlar = false;
+  for (const char* f : {"TOPLAM", "INDIRIM", "TUTAR"})
+    toplamlar = toplamlar || L.FieldByName(QLatin1String(f)).IsNull();
+  for (const char* p : {"KURUM_", "KISI_"}) {
+    const QString on = QLatin1String(p);
+    auto alan = [&](const char* f) { return on + QLatin1String(f); };
+    // A side is worked out when its amounts are missing or what they follow from changed;
+    // an amount typed over them alone stays as typed.
+    bool girdi = false;
+    for (const char* f : {"MIKTAR", "FIYAT", "INDIRIM_YUZDE", "INDIRIM"})
+      girdi = girdi || Degisti(L, alan(f));
+    const bool yazildi = !girdi && Degisti(L, alan("TUTAR"));
+    const bool hesapla = girdi || (!yazildi && (L.FieldByName(alan("TOPLAM")).IsNull() || L.FieldByName(alan("TUTAR")).IsNull()));
+    toplamlar = toplamlar || girdi || Degisti(L, alan("TUTAR"));
+    // The side's discount follows whichever of its rate and amount was changed alone.
+    const bool yuzde = Degisti(L, alan("INDIRIM_YUZDE"));
+    const bool tutar = Degisti(L, alan("INDIRIM"));
+    if (L.FieldByName(alan("MIKTAR")).IsNull())
+      L.FieldByName(alan("MIKTAR")).SetValue(miktar);
+    for (const char* f : {"INDIRIM_YUZDE", "INDIRIM"})
+      if (L.FieldByName(alan(f)).IsNull())
+        L.FieldByName(alan(f)).SetValue(0.0);
+    if (L.FieldByName(alan("TOPLAM")).IsNull())
+      Set(L, alan("TOPLAM"), KorRound2(Num(L, alan("MIKTAR")) * Num(L, alan("FIYAT"))));
+    if (hesapla) {
+      QString changed;
+      if (yuzde && !tutar)
+        changed = alan("INDIRIM_YUZDE");
+      else if (tutar && !yuzde)
+        changed = alan("INDIRIM");
+      Taraf(L, on, changed);
+    }
+    // What this save changes is checked; a stored line saved for another reason is not refused.
+    if (girdi)
+      IndirimSiniri(L, on, std::strcmp(p, "KURUM_") == 0 ? "Kurum" : "Kişi", tutar && !yuzde);
+  }
+  if (toplamlar)
+    Toplamlar(L);
+  return true;
 }
 
 // The data set tells its observers that the current row changed, not which field: the

@@ -15,6 +15,15 @@ class TKorQuery;
 // institution and person totals, discounts and amounts, and the line's totals. Rounds to
 // the cent; a discount typed on a total of 0 gives 0 %.
 void AlinanHizmetHesapla(TKorDataSet& Line, const QString& changedField);
+// The line's amounts as it is saved, by whichever screen or operation: the totals and amounts
+// of a priced line follow from its quantities, prices and discounts (a side's discount from
+// the one of its rate and amount the edit changed alone) when they are missing or what they
+// follow from changed; an amount typed alone stays as typed. Empty quantities take MIKTAR
+// (or 1) and empty discounts 0. When the save changes a side's quantity, price or discount,
+// a discount rate outside 0 to 100 or an amount outside 0 to the side's total raises the
+// Turkish error naming the box. A line without any price, or a data
+// set without the amount columns, is left as it is (false).
+bool AlinanHizmetTutarlariniYaz(TKorDataSet& Line);
 // True for the eighteen columns whose change recalculates the line.
 bool AlinanHizmetTutarAlani(const QString& field);
 

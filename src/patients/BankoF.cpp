@@ -69,36 +69,21 @@ const QString kKimlikSql = QStringLiteral("select * from TBL_KIMLIK where TCKIML
 const QString kEskiTakipSql = QStringLiteral(
     "select MEDULA_TAKIP_NO from TBL_HSTKABUL where MEDULA_TCKIMLIK = ? order by TRH desc limit 1");
 
-QStringList Metinler(const TProvizyonListesi& l)
-{
-  QStringList r;
-  for (const TProvizyonSecenek& s : l)
-    r << s.Metin;
-  return r;
-}
-
-QStringList Degerler(const TProvizyonListesi& l)
-{
-  QStringList r;
-  for (const TProvizyonSecenek& s : l)
-    r << s.Deger.toString();
-  return r;
-}
-
 // A letter or number list: the value sent, the position (from 1) stored.
 void ListeDoldur(QComboBox* c, const TProvizyonListesi& l)
 {
-  cxComboyaYukle(c, Metinler(l), Degerler(l));
+  TKorSecenekler r;
+  for (const TProvizyonSecenek& s : l)
+    r.append({s.Deger.toString(), s.Metin});
+  cxComboyaYukle(c, r);
 }
 
 void SabitDoldur(QComboBox* c, std::initializer_list<std::pair<const char*, const char*>> items)
 {
-  QStringList m, d;
-  for (const auto& [deger, metin] : items) {
-    d << QString::fromLatin1(deger);
-    m << QString::fromUtf8(metin);
-  }
-  cxComboyaYukle(c, m, d);
+  TKorSecenekler r;
+  for (const auto& [deger, metin] : items)
+    r.append({QString::fromLatin1(deger), QString::fromUtf8(metin)});
+  cxComboyaYukle(c, r);
 }
 
 QString Deger(const QComboBox* c)
@@ -532,10 +517,9 @@ void TFormBankoF::ListeleriDoldur()
                                 {"M", "M-Meslek Hastalığı"},
                                 {"B", "B-Madde Bağımlılığı"}});
   // Kinship codes: an empty choice, then "code - text".
-  QStringList ym{QString()}, yd{QString()};
+  TKorSecenekler ym{{QString(), QString()}};
   auto yakin = [&](int kod, const QString& metin) {
-    yd << QString::number(kod);
-    ym << QString::number(kod) + QStringLiteral(" - ") + metin;
+    ym.append({QString::number(kod), QString::number(kod) + QStringLiteral(" - ") + metin});
   };
   yakin(0, QStringLiteral("Kendisi"));
   yakin(100, QStringLiteral("Eşi"));
@@ -555,7 +539,7 @@ void TFormBankoF::ListeleriDoldur()
   for (int i = 1; i <= 3; ++i)
     yakin(900 + i, QStringLiteral("%1. Torun").arg(i));
   yakin(999, QStringLiteral("Büyükanne"));
-  cxComboyaYukle(EditYakinlikKodu, ym, yd);
+  cxComboyaYukle(EditYakinlikKodu, ym);
   EditYakinlikKodu->insertItem(0, QString(), QString());
 
   TabloListeleriDoldur(false);

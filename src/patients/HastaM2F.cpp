@@ -8,6 +8,7 @@
 #include "KorError.h"
 #include "KorFieldLink.h"
 #include "KorFillers.h"
+#include "RandevuListeleri.h"
 #include "KorPrompter.h"
 #include "KorReport.h"
 #include "KorReportPrint.h"
@@ -83,14 +84,16 @@ const QString kGecmisSql = QStringLiteral(
     "where H.REF <> :HSTKABULREF and H.KIMLIK_REF = :KIMLIKREF order by H.TRH desc limit 20");
 // The pick list: each service with its first price of the social security's price type valid
 // on the admission day, the department's own price before the general one, then the newest.
-// Without NULLS LAST PostgreSQL would put the general price (no department) first.
+// Without NULLS LAST PostgreSQL would put the general price (no department) first. The
+// patient's price is one of the working statuses', chosen when a line is added.
 const QString kHizmetSql = QStringLiteral(
     "select TBL_HIZMET.*, G.KOD as GRUP_KODU, G.GRUP as SINIF, 8 as KDV, G.ACK as GRUP_ACK,\n"
-    "  F.KURUM_FIYAT, F.KISI_FIYAT\n"
+    "  F.KURUM_FIYAT, F.KISI_FIYAT_CALISAN, F.KISI_FIYAT_EMEKLI, F.KISI_FIYAT_SGK_PERSONELI,\n"
+    "  F.KISI_FARK_CALISAN, F.KISI_FARK_EMEKLI, F.KISI_FARK_SGK_PERSONELI\n"
     "from TBL_HIZMET\n"
     "left outer join TBL_HIZMET_GRUP G on G.REF = TBL_HIZMET.HIZMET_GRUP_REF\n"
-    "left join lateral (select HF.KURUM_FIYAT,\n"
-    "    COALESCE(HF.KISI_FIYAT_CALISAN, 0) + COALESCE(HF.KISI_FIYAT_EMEKLI, 0) + COALESCE(HF.KISI_FIYAT_SGK_PERSONELI, 0) as KISI_FIYAT\n"
+    "left join lateral (select HF.KURUM_FIYAT, HF.KISI_FIYAT_CALISAN, HF.KISI_FIYAT_EMEKLI, HF.KISI_FIYAT_SGK_PERSONELI,\n"
+    "    HF.KISI_FARK_CALISAN, HF.KISI_FARK_EMEKLI, HF.KISI_FARK_SGK_PERSONELI\n"
     "  from TBL_HIZMET_FIYAT HF\n"
     "  where HF.HIZMET_REF = TBL_HIZMET.REF and HF.FIYAT_TURU = :P and HF.TRH < CAST(:D AS date) + 1\n"
     "    and (HF.BOLUM_REF is null or HF.BOLUM_REF = :B)\n"
@@ -110,11 +113,11 @@ bool Editing(const TKorDataSet& ds)
 
 bool TakipNoIle(int tur) { return tur == 2 || tur == 7 || tur == 8; }
 
-QComboBox* Kutu(QWidget* parent, const char* name, const QStringList& metinler, int ilk)
+QComboBox* Kutu(QWidget* parent, const char* name, const TKorSecenekler& secenekler)
 {
   auto* c = new QComboBox(parent);
   c->setObjectName(QString::fromLatin1(name));
-  cxComboyaYukle(c, metinler, ilk, ilk + int(metinler.size()) - 1);
+  cxComboyaYukle(c, secenekler);
   return c;
 }
 
@@ -219,7 +222,7 @@ void TFormHastaM2F::Olustur()
   cxComboyaYukleDB(m, doktor, QStringLiteral("TBL_PERSONEL"), QStringLiteral("REF"), QStringLiteral("ADISOYADI"),
                    QStringLiteral("TIP = 0 AND DURUM = 0"), QStringLiteral("ADISOYADI"));
   auto* icd = MetinKutusu(baslik, "EditICDKodlari", true);
-  auto* gelis = Kutu(baslik, "EditGelisNedeni", Metinler({"Muayene", "Kontrol", "Laboratuvar", "Radyoloji"}), 0);
+  auto* gelis = Kutu(baslik, "EditGelisNedeni", GelisNedenleri());
   auto* birim = new QComboBox(baslik);
   birim->setObjectName(QStringLiteral("EditBirim"));
   cxComboyaYukleDB(m, birim, QStringLiteral("TBL_KURUM_BRM"), QStringLiteral("REF"), QStringLiteral("ACK"), {}, QStringLiteral("ACK"));
@@ -229,10 +232,16 @@ void TFormHastaM2F::Olustur()
   ozel->installEventFilter(this);
   OzelKodlariYukle(ozel);
   auto* istisna = Kutu(baslik, "EditIstisnai",
-                       Metinler({"Normal", "Acil başvurular", "Kemoterapi", "Onkolojik vakalar (bütün dallarda)", "Nükleer tıp",
-                                 "Radyasyon onkolojisi", "Anjiografi", "Girişimsel radyoloji", "Genetik",
-                                 "Organ ve doku nakline ilişkin donöre yapılan tetkik ve tahliller"}),
-                       0);
+                       {{0, QStringLiteral("Normal")},
+                        {1, QStringLiteral("Acil başvurular")},
+                        {2, QStringLiteral("Kemoterapi")},
+                        {3, QStringLiteral("Onkolojik vakalar (bütün dallarda)")},
+                        {4, QStringLiteral("Nükleer tıp")},
+                        {5, QStringLiteral("Radyasyon onkolojisi")},
+                        {6, QStringLiteral("Anjiografi")},
+                        {7, QStringLiteral("Girişimsel radyoloji")},
+                        {8, QStringLiteral("Genetik")},
+                        {9, QStringLiteral("Organ ve doku nakline ilişkin donöre yapılan tetkik ve tahliller")}});
   auto* tc = MetinKutusu(baslik, "EditTCKimlik");
   auto* adi = MetinKutusu(baslik, "EditAdi", true);
   auto* soyadi = MetinKutusu(baslik, "EditSoyadi", true);
@@ -328,12 +337,14 @@ void TFormHastaM2F::Olustur()
   takip->addWidget(EditTakipNo, 1);
   takip->addWidget(UcNoktaDugmesi(GroupBoxProvizyon, ActionTakipNoBul, "EditProvizyonButton"));
   auto* yakinlik = MetinKutusu(GroupBoxProvizyon, "EditYakinlik");
-  auto* calisma = new QComboBox(GroupBoxProvizyon);
-  calisma->setObjectName(QStringLiteral("EditCalismaDurumu"));
-  cxComboyaYukle(calisma, Metinler({"1:Çalışan", "2:Emekli", "3:SSK Kurum Personeli", "4:Diğer"}), 1, 4);
+  auto* calisma = Kutu(GroupBoxProvizyon, "EditCalismaDurumu",
+                       {{1, QStringLiteral("1:Çalışan")}, {2, QStringLiteral("2:Emekli")},
+                        {3, QStringLiteral("3:SSK Kurum Personeli")}, {4, QStringLiteral("4:Diğer")}});
   auto* provTuru = Kutu(GroupBoxProvizyon, "EditProvizyonTuru",
-                        Metinler({"Normal", "İş Kazası", "Acil", "Trafik Kazası", "Adli Vaka", "Meslek Hastalığı"}), 1);
-  auto* tedavi = Kutu(GroupBoxProvizyon, "EditTedaviTuru", Metinler({"Ayaktan", "Yatarak"}), 1);
+                        {{1, QStringLiteral("Normal")}, {2, QStringLiteral("İş Kazası")}, {3, QStringLiteral("Acil")},
+                         {4, QStringLiteral("Trafik Kazası")}, {5, QStringLiteral("Adli Vaka")},
+                         {6, QStringLiteral("Meslek Hastalığı")}});
+  auto* tedavi = Kutu(GroupBoxProvizyon, "EditTedaviTuru", {{1, QStringLiteral("Ayaktan")}, {2, QStringLiteral("Yatarak")}});
   CheckProvizyonSonra = new QCheckBox(QStringLiteral("Provizyonu sonra al"), GroupBoxProvizyon);
   CheckProvizyonSonra->setObjectName(QStringLiteral("CheckProvizyonSonra"));
   CheckProvizyonSonra->setToolTip(QStringLiteral("Provizyonu sonra almak için burayı işaretleyin"));
@@ -399,9 +410,13 @@ void TFormHastaM2F::Olustur()
   ComboHizmetSinif = new QComboBox(TabSheetMuayene);
   ComboHizmetSinif->setObjectName(QStringLiteral("ComboHizmetSinif"));
   cxComboyaYukle(ComboHizmetSinif,
-                 Metinler({"Poliklinik", "Laboratuvar", "Radyoloji", "Acil Ünitesi", "Diş Ünitesi", "Hasta Yatış", "Ameliyat",
-                           "İlaç", "Sarf Malzemesi", "Kan Bilgisi", "Konsültasyon", "Diğer", "Tüm Hizmetler (İlaçlar hariç)"}),
-                 Metinler({"0", "1", "2", "4", "5", "8", "9", "10", "11", "12", "13", "19", "-1"}));
+                 {{QStringLiteral("0"), QStringLiteral("Poliklinik")}, {QStringLiteral("1"), QStringLiteral("Laboratuvar")},
+                  {QStringLiteral("2"), QStringLiteral("Radyoloji")}, {QStringLiteral("4"), QStringLiteral("Acil Ünitesi")},
+                  {QStringLiteral("5"), QStringLiteral("Diş Ünitesi")}, {QStringLiteral("8"), QStringLiteral("Hasta Yatış")},
+                  {QStringLiteral("9"), QStringLiteral("Ameliyat")}, {QStringLiteral("10"), QStringLiteral("İlaç")},
+                  {QStringLiteral("11"), QStringLiteral("Sarf Malzemesi")}, {QStringLiteral("12"), QStringLiteral("Kan Bilgisi")},
+                  {QStringLiteral("13"), QStringLiteral("Konsültasyon")}, {QStringLiteral("19"), QStringLiteral("Diğer")},
+                  {QStringLiteral("-1"), QStringLiteral("Tüm Hizmetler (İlaçlar hariç)")}});
   EditArama = MetinKutusu(TabSheetMuayene, "EditArama");
   EditArama->installEventFilter(this);
   ActionHizmetEkle = action("ActionHizmetEkle", QStringLiteral("Ekle"), QString());
@@ -564,7 +579,9 @@ bool TFormHastaM2F::eventFilter(QObject* o, QEvent* e)
   if (o == EditArama && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      ActionHizmetEkleExecute();
+      // An empty box searches nothing: the list it shows was chosen by nobody.
+      if (!EditArama->text().trimmed().isEmpty())
+        ActionHizmetEkleExecute();
       EditArama->setFocus();
       return true;
     }
@@ -749,7 +766,11 @@ bool TFormHastaM2F::ActionHizmetEkleExecute()
     A("BOLUM_REF").SetValue(QueryF.FieldByName(QStringLiteral("BOLUM_REF")).Value());
     A("MEDULA_ISLEMDURUM").SetValue(QStringLiteral("0"));
     const double kurum = H("KURUM_FIYAT").AsFloat();
-    const double kisi = sinif <= 9 ? H("KISI_FIYAT").AsFloat() : 0.0;
+    // The patient pays the price of the admission's working status.
+    const double kisi =
+        sinif <= 9
+            ? TDM::KisiFiyati(QHizmet, QueryF.FieldByName(QStringLiteral("MEDULA_CALISMA_DURUMU")).AsInteger()).Fiyat.toDouble()
+            : 0.0;
     A("KURUM_FIYAT").SetValue(kurum);
     if (sinif <= 9)
       A("KISI_FIYAT").SetValue(kisi);

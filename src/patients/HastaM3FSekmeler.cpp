@@ -722,8 +722,10 @@ void THastaM3FSekmeler::ActionTaburcuExecute()
   const int ref = HastaKabulRef();
   k->QueryEsitle(dm.HstKabul);
   kKapatHastaKabulRef.Set(k, ref);
-  if (k->KayitDegistir(ref))
-    k->exec();
+  // A closing that was saved is shown at once: the record read before it would show the
+  // admission open, and a save of it would write the old state back.
+  if (k->KayitDegistir(ref) && k->exec() == QDialog::Accepted)
+    F->KayitDegistir(ref);
 }
 
 void THastaM3FSekmeler::ActionLabSonucExecute(bool Rapor)

@@ -411,7 +411,12 @@ void TFrameIslemAyrintisi::ActionTamamiYapildiExecute(int Durum)
     return;
   TKorQuery& q = d->Q();
   const QModelIndexList secili = GridAyrinti->selectionModel()->selectedRows();
-  const int adet = std::max<int>(1, int(secili.size()));
+  // Nothing chosen marks nothing: one chosen row stands for the whole admission, no row for none.
+  if (secili.isEmpty()) {
+    Prompter().Warning(QStringLiteral("Önce işaretlenecek satırı seçin!"));
+    return;
+  }
+  const int adet = int(secili.size());
   if (!Prompter().Confirm(QStringLiteral("Seçili olan %1 adet satır \"").arg(adet) + DurumMetni(Durum) +
                           QStringLiteral("\" olarak işaretlenecektir?")))
     return;

@@ -548,12 +548,18 @@ void TFormMSVSDetayF::IcdSecExecute(int No)
   if (TPickerRegistry::Pick(kIcdSec, v, 1) != 1)
     return;
   const QVariantList r = v.toList();
-  const QString metin = r.value(1).toString().trimmed().leftJustified(10, QLatin1Char(' ')) + QStringLiteral(" - ") +
-                        r.value(2).toString();
+  const QString kod = r.value(1).toString().trimmed().leftJustified(10, QLatin1Char(' ')) + QStringLiteral(" - ");
+  QString ad = r.value(2).toString().trimmed();
   try {
     if (QueryF.State() == TDataSetState::dsBrowse)
       QueryF.Edit();
-    QueryF.FieldByName(Adi(No)).SetValue(metin.left(kAdiGenislik));
+    // The code is kept whole (the save reads it back); a name too long for the column is
+    // shortened where the user sees it, ending in "…".
+    TKorField alan = QueryF.FieldByName(Adi(No));
+    const int yer = (alan.Size() > 0 ? alan.Size() : kAdiGenislik) - int(kod.size());
+    if (ad.size() > yer)
+      ad = ad.left(std::max(0, yer - 1)).trimmed() + QChar(0x2026);
+    alan.SetValue(kod + ad);
   } catch (const EKorError& err) {
     Prompter().Error(HataMetni(err));
   }

@@ -46,8 +46,8 @@ namespace {
 const char* const kHizmetSql =
     "SELECT TBL_HIZMET.*, TBL_HIZMET_GRUP.KOD AS GRUP_KODU, TBL_HIZMET_GRUP.GRUP AS SINIF, TBL_HIZMET_GRUP.ACK AS GRUP_ACK,\n"
     "       TBL_FIYAT.KURUM_FIYAT,\n"
-    "       COALESCE(TBL_FIYAT.KISI_FIYAT_CALISAN, 0) + COALESCE(TBL_FIYAT.KISI_FIYAT_EMEKLI, 0) +\n"
-    "         COALESCE(TBL_FIYAT.KISI_FIYAT_SGK_PERSONELI, 0) AS KISI_FIYAT,\n"
+    "       COALESCE(TBL_FIYAT.KISI_FIYAT_CALISAN, 0) + COALESCE(TBL_FIYAT.KISI_FIYAT_EMEKLI, 0) + "
+    "COALESCE(TBL_FIYAT.KISI_FIYAT_SGK_PERSONELI, 0) AS KISI_FIYAT,\n"
     "       TBL_FIYAT.KISI_FIYAT_CALISAN, TBL_FIYAT.KISI_FIYAT_EMEKLI, TBL_FIYAT.KISI_FIYAT_SGK_PERSONELI,\n"
     "       TBL_FIYAT.KISI_FARK_CALISAN, TBL_FIYAT.KISI_FARK_EMEKLI, TBL_FIYAT.KISI_FARK_SGK_PERSONELI, TBL_FIYAT.KDV,\n"
     "       EXISTS (SELECT 1 FROM TBL_TAHLIL_TNM T WHERE T.HIZMET_REF = TBL_HIZMET.REF) AS TAHLIL_VAR\n"
@@ -58,6 +58,10 @@ const char* const kHizmetSql =
     "                     LEFT OUTER JOIN TBL_FIYAT_TURU ON TBL_FIYAT_TURU.REF = HF.FIYAT_TURU\n"
     "                    WHERE HF.TRH < CAST(:TRH AS date) + 1 AND HF.FIYAT_TURU = :P) TBL_FIYAT\n"
     "    ON TBL_HIZMET.REF = TBL_FIYAT.HIZMET_REF AND TBL_FIYAT.SIRA_NO = 1\n";
+
+const char* const kToplamKisiFiyat =
+    "COALESCE(TBL_FIYAT.KISI_FIYAT_CALISAN, 0) + COALESCE(TBL_FIYAT.KISI_FIYAT_EMEKLI, 0) + "
+    "COALESCE(TBL_FIYAT.KISI_FIYAT_SGK_PERSONELI, 0) AS KISI_FIYAT";
 
 const char* const kIlacSql =
     "SELECT %1 AS SINIF, 8 AS KDV, TBL_ILAC_TANIM.REF, TBL_ILAC_TANIM.KOD, TBL_ILAC_TANIM.BARKOD, TBL_ILAC_TANIM.TIP,\n"
@@ -361,7 +365,7 @@ int FiyatTuruOf(TDM& dm, const QVariant& SosGuvRef)
 }
 
 void HizmetAramaSorgusu(TDM& dm, const QVariant& SosGuvRef, const QVariant& Trh, const QString& metin, bool kisayol,
-                        int sinif, int HizmetRef, QString& sql, TParams& p)
+                        int sinif, int HizmetRef, QString& sql, TParams& p, bool KisiFiyatSifir)
 {
   QVariant trh = Trh;
   if (trh.isNull())
@@ -369,6 +373,8 @@ void HizmetAramaSorgusu(TDM& dm, const QVariant& SosGuvRef, const QVariant& Trh,
   p.insert(QStringLiteral("TRH"), trh.toDateTime().date());
   p.insert(QStringLiteral("P"), FiyatTuruOf(dm, SosGuvRef));
   sql = QString::fromLatin1(kHizmetSql);
+  if (KisiFiyatSifir)
+    sql.replace(QLatin1String(kToplamKisiFiyat), QLatin1String("0::float8 AS KISI_FIYAT"));
   const QString desen = SearchPatternText(metin);
   if (HizmetRef != 0) {
     sql += QStringLiteral(" WHERE TBL_HIZMET.REF = :HIZMETREF");
@@ -696,7 +702,9 @@ bool TFrameMuayeneBilgisi::eventFilter(QObject* o, QEvent* e)
   const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
   if (o == EditArama) {
     if (enter) {
-      ActionHizmetEkle->trigger();
+      // An empty box searches nothing: the list it shows was chosen by nobody.
+      if (!EditArama->text().trimmed().isEmpty())
+        ActionHizmetEkle->trigger();
       // Keys typed while the line was added belong to no search.
       QCoreApplication::removePostedEvents(EditArama, QEvent::KeyPress);
       EditArama->setFocus();

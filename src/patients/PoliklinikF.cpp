@@ -22,6 +22,7 @@
 #include "KorGirdi.h"
 
 #include <QAction>
+#include <functional>
 #include <QApplication>
 #include <QDialog>
 #include <QComboBox>
@@ -115,11 +116,14 @@ bool Editing(const TKorDataSet& ds)
 }
 
 // "Tahlil Geçmişi": the lab lines in groups by service code, where the result alone is typed
-// or picked. A result is written to its line at once (it changes nothing the line's price or
-// debt depends on) and kept in the rows shown.
+// or picked. A result is saved to its line at once through the line's own rules, with its
+// high/low mark by the range of the patient's sex, and kept in the rows shown.
 class TTahlilModel : public TKorGroupModel {
 public:
-  TTahlilModel(TKorQuery& ds, TDM& dm, QObject* parent) : TKorGroupModel(parent), m_ds(ds), m_dm(dm) {}
+  TTahlilModel(TKorQuery& ds, TDM& dm, std::function<bool()> erkek, QObject* parent)
+      : TKorGroupModel(parent), m_ds(ds), m_dm(dm), m_erkek(std::move(erkek))
+  {
+  }
   int SonucSutunu() const { return m_ds.Active() ? m_ds.FindField(QStringLiteral("LAB_SONUC")) : -1; }
   Qt::ItemFlags flags(const QModelIndex& i) const override
   {
@@ -136,11 +140,25 @@ public:
     const QString sonuc = v.toString().trimmed();
     const QVariant deger = sonuc.isEmpty() ? QVariant() : QVariant(sonuc);
     try {
-      const QVariant ref = m_ds.ValueAt(satir, m_ds.FindField(QStringLiteral("REF")));
-      m_dm.KayitGuncelle2(m_dm.Alinan_Hizmet, QStringLiteral("REF = ?"), {ref}, {QStringLiteral("LAB_SONUC")}, {deger});
+      auto satirDegeri = [&](const char* f) { return m_ds.ValueAt(satir, m_ds.FindField(QLatin1String(f))); };
+      const QVariant ref = satirDegeri("REF");
+      const QVariant aralik = satirDegeri("LAB_ARALIK_TURU");
+      const bool erkek = !m_erkek || m_erkek();
+      QVariant durum;
+      if (!sonuc.isEmpty() && !aralik.isNull())
+        durum = TDM::LabDegerlendir(aralik.toInt(), sonuc, satirDegeri(erkek ? "LAB_E_MIN" : "LAB_K_MIN").toDouble(),
+                                    satirDegeri(erkek ? "LAB_E_MAX" : "LAB_K_MAX").toDouble());
+      auto line = m_dm.CloneQuery(m_dm.Alinan_Hizmet, QStringLiteral("REF = :K"), QString(), {{QStringLiteral("K"), ref}});
+      if (line->IsEmpty())
+        throw EKorError(QStringLiteral("Tahlil satırı bulunamadı!"));
+      line->Edit();
+      line->FieldByName(QStringLiteral("LAB_SONUC")).SetValue(deger);
+      line->FieldByName(QStringLiteral("LAB_HI_LO")).SetValue(durum);
+      line->Post();
       m_ds.SetRecNo(satir);
       m_ds.Edit();
       m_ds.FieldByName(QStringLiteral("LAB_SONUC")).SetValue(deger);
+      m_ds.FieldByName(QStringLiteral("LAB_HI_LO")).SetValue(durum);
       m_ds.Post();  // the query is read-only: the row shown takes the value
     } catch (const EKorError& e) {
       if (m_ds.State() != TDataSetState::dsBrowse)
@@ -154,6 +172,7 @@ public:
 private:
   TKorQuery& m_ds;
   TDM& m_dm;
+  std::function<bool()> m_erkek;
 };
 
 // The lines' form for the grouped grid (a group's header and footer rows keep the plain
@@ -310,7 +329,8 @@ void TFormPoliklinikF::Olustur()
   ActionIcdKodlari = action("ActionIcdKodlari", QStringLiteral("..."), QStringLiteral("Tanılar"));
   EditGelisNedeni = new QComboBox(ust);
   EditGelisNedeni->setObjectName(QStringLiteral("EditGelisNedeni"));
-  cxComboyaYukle(EditGelisNedeni, Metinler({"Muayene", "Kontrol", "Laboratuvar", "Radyoloji"}), 0, 3);
+  cxComboyaYukle(EditGelisNedeni, {{0, QStringLiteral("Muayene")}, {1, QStringLiteral("Kontrol")},
+                                   {2, QStringLiteral("Laboratuvar")}, {3, QStringLiteral("Radyoloji")}});
   EditDefterNo = MetinKutusu(ust, "EditDefterNo");
   EditDefterNo->installEventFilter(this);
   ActionDefterNo = action("ActionDefterNo", QStringLiteral("..."), QStringLiteral("Sıradaki protokol numarası"));
@@ -318,7 +338,7 @@ void TFormPoliklinikF::Olustur()
   EditSOYADI = MetinKutusu(ust, "EditSOYADI", true);
   EditCinsiyet = new QComboBox(ust);
   EditCinsiyet->setObjectName(QStringLiteral("EditCinsiyet"));
-  cxComboyaYukle(EditCinsiyet, Metinler({"Erkek", "Kadın"}), 0, 1);
+  cxComboyaYukle(EditCinsiyet, {{0, QStringLiteral("Erkek")}, {1, QStringLiteral("Kadın")}});
   EditCinsiyet->setEnabled(false);
   EditDOGTRH = MetinKutusu(ust, "EditDOGTRH", true);
   EditYAS = MetinKutusu(ust, "EditYAS", true);
@@ -503,7 +523,13 @@ void TFormPoliklinikF::Olustur()
                                          {2, QStringLiteral("Diyaliz")}, {3, QStringLiteral("Aşı")}}}});
   TabSheetSeanslar->layout()->addWidget(GridSeans);
   GridTahlil = SatirIzgarasi(TabSheetTahlil, "GridTahlil", &QTahlil);
-  TahlilGrup = new TTahlilModel(QTahlil, d->dm, GridTahlil);
+  TahlilGrup = new TTahlilModel(
+      QTahlil, d->dm,
+      [this] {
+        return !QKimlik.Active() || QKimlik.IsEmpty() || QKimlik.FieldByName(QStringLiteral("CINSIYET")).IsNull() ||
+               QKimlik.FieldByName(QStringLiteral("CINSIYET")).AsInteger() == 0;
+      },
+      GridTahlil);
   TahlilGrup->setSourceModel(GridTahlil->model());
   GridTahlil->setModel(TahlilGrup);
   connect(GridTahlil->selectionModel(), &QItemSelectionModel::currentRowChanged, GridTahlil, [this](const QModelIndex& i) {
@@ -560,7 +586,8 @@ void TFormPoliklinikF::Olustur()
   auto durumKutusu = [](QWidget* p, const char* name) {
     auto* c = new QComboBox(p);
     c->setObjectName(QString::fromLatin1(name));
-    cxComboyaYukle(c, Metinler({"Gönderilmemiş", "Gönderilmiş", "Gönderilmeyecek"}), Metinler({"0", "2", "9"}));
+    cxComboyaYukle(c, {{QStringLiteral("0"), QStringLiteral("Gönderilmemiş")}, {QStringLiteral("2"), QStringLiteral("Gönderilmiş")},
+                       {QStringLiteral("9"), QStringLiteral("Gönderilmeyecek")}});
     cxComboyaSecilmemisEkle(c);
     return c;
   };
@@ -580,22 +607,40 @@ void TFormPoliklinikF::Olustur()
   auto* snKayitGi = MetinKutusu(gi, "EditSNET_KAYIT_NO_GI", true);
   auto* snVs = new QComboBox(gi);
   snVs->setObjectName(QStringLiteral("EditSNET_VS_KODU"));
-  cxComboyaYukle(snVs,
-                 Metinler({"Muayene", "Ağız ve Diş Sağlığı", "Diyaliz İzlem", "Diyaliz Bildirim", "Diyabet", "Kanser",
-                           "Gebe İzlem", "Gebe Psikososyal İzlem", "Bebek Çocuk Psikososyal İzlem", "Bebek Çocuk İzlem",
-                           "Bebek Çocuk Beslenme", "Doğum Bildirim", "Gebelik Sonucu", "Lohusa İzlem",
-                           "İntihar Girişimi ve Kriz Tespit", "İntihar Girişimi ve Kriz Bildirimi",
-                           "Bulaşıcı Hastalık ve Olası Vaka Bildirimi", "Bulaşıcı Hastalık ve Kesin Vaka Bildirimi",
-                           "Yatan Hasta", "Ölüm Bildirimi", "Tetkik Sonucu", "Gebe Psikososyal İzlem",
-                           "Hasta Özlük Bilgileri", "Aşı"}),
-                 1, 24);
+  cxComboyaYukle(snVs, {{1, QStringLiteral("Muayene")},
+                        {2, QStringLiteral("Ağız ve Diş Sağlığı")},
+                        {3, QStringLiteral("Diyaliz İzlem")},
+                        {4, QStringLiteral("Diyaliz Bildirim")},
+                        {5, QStringLiteral("Diyabet")},
+                        {6, QStringLiteral("Kanser")},
+                        {7, QStringLiteral("Gebe İzlem")},
+                        {8, QStringLiteral("Gebe Psikososyal İzlem")},
+                        {9, QStringLiteral("Bebek Çocuk Psikososyal İzlem")},
+                        {10, QStringLiteral("Bebek Çocuk İzlem")},
+                        {11, QStringLiteral("Bebek Çocuk Beslenme")},
+                        {12, QStringLiteral("Doğum Bildirim")},
+                        {13, QStringLiteral("Gebelik Sonucu")},
+                        {14, QStringLiteral("Lohusa İzlem")},
+                        {15, QStringLiteral("İntihar Girişimi ve Kriz Tespit")},
+                        {16, QStringLiteral("İntihar Girişimi ve Kriz Bildirimi")},
+                        {17, QStringLiteral("Bulaşıcı Hastalık ve Olası Vaka Bildirimi")},
+                        {18, QStringLiteral("Bulaşıcı Hastalık ve Kesin Vaka Bildirimi")},
+                        {19, QStringLiteral("Yatan Hasta")},
+                        {20, QStringLiteral("Ölüm Bildirimi")},
+                        {21, QStringLiteral("Tetkik Sonucu")},
+                        {22, QStringLiteral("Gebe Psikososyal İzlem")},
+                        {23, QStringLiteral("Hasta Özlük Bilgileri")},
+                        {24, QStringLiteral("Aşı")}});
   cxComboyaSecilmemisEkle(snVs);
   auto* snTur = new QComboBox(gi);
   snTur->setObjectName(QStringLiteral("EditSNET_MUAYENE_TURU"));
-  cxComboyaYukle(snTur,
-                 Metinler({"Normal İlk Muayene", "Kontrol Muayenesi", "Adli Muayene", "Trafik Kazası Sonrası Muayene",
-                           "Acil Muayene", "Konsültasyon", "Seanslık İşlem"}),
-                 Metinler({"A", "B", "C", "D", "E", "F", "G"}));
+  cxComboyaYukle(snTur, {{QStringLiteral("A"), QStringLiteral("Normal İlk Muayene")},
+                         {QStringLiteral("B"), QStringLiteral("Kontrol Muayenesi")},
+                         {QStringLiteral("C"), QStringLiteral("Adli Muayene")},
+                         {QStringLiteral("D"), QStringLiteral("Trafik Kazası Sonrası Muayene")},
+                         {QStringLiteral("E"), QStringLiteral("Acil Muayene")},
+                         {QStringLiteral("F"), QStringLiteral("Konsültasyon")},
+                         {QStringLiteral("G"), QStringLiteral("Seanslık İşlem")}});
   cxComboyaSecilmemisEkle(snTur);
   auto* snMesaj = MetinKutusu(gi, "EditSNET_MESAJ", true);
   giF->addRow(QStringLiteral("Durum"), snDurum);
@@ -1056,7 +1101,8 @@ void TFormPoliklinikF::HizmetSorgusuHazirla(const QString& AramaStr, int HizmetR
     TParams p;
     // The admission's social-security price type prices the lines.
     HizmetAramaSorgusu(d->dm, QueryF.FieldByName(QStringLiteral("SOS_GUV_REF")).Value(),
-                       QueryF.FieldByName(QStringLiteral("TRH")).Value(), metin, kisayol, -1, std::max(HizmetRef, 0), sql, p);
+                       QueryF.FieldByName(QStringLiteral("TRH")).Value(), metin, kisayol, -1, std::max(HizmetRef, 0), sql, p,
+                       true);
     QHizmet.Close();
     QHizmet.SQL = sql;
     QHizmet.Params = p;

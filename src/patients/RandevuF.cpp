@@ -42,7 +42,7 @@ const QString kDolu = QStringLiteral("Bu doktorun verilen saatte bir randevusu z
 
 const char* const kPersonelSql =
     "select P.REF, trim(coalesce(P.ADISOYADI, '') || ' ' || coalesce(P.SOYADI, '')) as DOKTOR_ADI, B.ACK as KLINIK_ADI,\n"
-    "       B.RANDEVU_PERIYOT as KLINIK_RANDEVU_PERIYOT\n"
+    "       B.RANDEVU_PERIYOT as KLINIK_RANDEVU_PERIYOT, P.BOLUM_REF\n"
     "  from TBL_PERSONEL P\n"
     "  left outer join TBL_BOLUM B on B.REF = P.BOLUM_REF\n"
     " where P.TIP = 0 and P.DURUM = 0\n"
@@ -288,7 +288,7 @@ TFormRandevuF::TFormRandevuF(QWidget* parent) : TFormQueryF(parent)
       Prompter().Error(e.Message());
     }
   }
-  for (const char* f : {"REF", "KLINIK_RANDEVU_PERIYOT"})
+  for (const char* f : {"REF", "KLINIK_RANDEVU_PERIYOT", "BOLUM_REF"})
     if (QPersonel.FindField(QLatin1String(f)) >= 0)
       GridPersonel->setColumnHidden(QPersonel.FindField(QLatin1String(f)), true);
   for (const char* f : {"REF", "TRH", "DOLU"})
@@ -486,9 +486,12 @@ bool TFormRandevuF::ActionKaydetExecute()
     QueryF.FieldByName(QStringLiteral("TIP")).SetValue(0);
     if (YeniSayfa()) {
       if (st == TDataSetState::dsInsert) {
-        QueryF.FieldByName(QStringLiteral("BOLUM_REF")).Clear();
+        // The appointment belongs to its doctor's department, where the book and the lists
+        // look for it.
         const int doktor = SeciliDoktor();
         QueryF.FieldByName(QStringLiteral("DOKTOR_REF")).SetValue(doktor > 0 ? QVariant(doktor) : QVariant());
+        QueryF.FieldByName(QStringLiteral("BOLUM_REF"))
+            .SetValue(doktor > 0 ? QPersonel.FieldByName(QStringLiteral("BOLUM_REF")).Value() : QVariant());
       }
       if (QSaat.IsEmpty())
         throw EKorError(QStringLiteral("Randevu saatini seçiniz!"));

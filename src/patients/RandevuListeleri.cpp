@@ -5,38 +5,36 @@
 
 #include <QDateEdit>
 
-const QStringList& IslemTurleri()
+const TKorSecenekler& IslemTurleri()
 {
-  static const QStringList l{QStringLiteral("Muayene"), QStringLiteral("Fizik Tedavi"), QStringLiteral("Diyaliz"),
-                             QStringLiteral("Aşı")};
+  static const TKorSecenekler l{{0, QStringLiteral("Muayene")}, {1, QStringLiteral("Fizik Tedavi")},
+                                {2, QStringLiteral("Diyaliz")}, {3, QStringLiteral("Aşı")}};
   return l;
 }
 
-const QStringList& RandevuDurumlari()
+const TKorSecenekler& RandevuDurumlari()
 {
-  static const QStringList l{QStringLiteral("0: Bekliyor"), QStringLiteral("1: Geldi"),   QStringLiteral("2: Gelmedi"),
-                             QString(),                     QStringLiteral("4: Vazgeçti"), QStringLiteral("5: İptal")};
+  static const TKorSecenekler l{{0, QStringLiteral("0: Bekliyor")}, {1, QStringLiteral("1: Geldi")},
+                                {2, QStringLiteral("2: Gelmedi")},  {4, QStringLiteral("4: Vazgeçti")},
+                                {5, QStringLiteral("5: İptal")}};
   return l;
 }
 
-const QStringList& GelisNedenleri()
+const TKorSecenekler& GelisNedenleri()
 {
-  static const QStringList l{QStringLiteral("Muayene"), QStringLiteral("Kontrol"), QStringLiteral("Laboratuvar"),
-                             QStringLiteral("Radyoloji")};
+  static const TKorSecenekler l{{0, QStringLiteral("Muayene")}, {1, QStringLiteral("Kontrol")},
+                                {2, QStringLiteral("Laboratuvar")}, {3, QStringLiteral("Radyoloji")}};
   return l;
 }
 
-QString ListeMetni(const QStringList& Liste, int Deger)
-{
-  return Deger >= 0 && Deger < Liste.size() ? Liste[Deger] : QString();
-}
+QString ListeMetni(const TKorSecenekler& Liste, int Deger) { return SecenekMetni(Liste, Deger); }
 
-QString KodMetniSql(const QString& Sutun, const QStringList& Liste)
+QString KodMetniSql(const QString& Sutun, const TKorSecenekler& Liste)
 {
   QString s = QStringLiteral("case ") + Sutun;
-  for (int i = 0; i < Liste.size(); ++i)
-    if (!Liste[i].isEmpty())
-      s += QStringLiteral(" when %1 then '%2'").arg(i).arg(Liste[i]);
+  for (const TKorSecenek& e : Liste)
+    if (!e.Metin.isEmpty())
+      s += QStringLiteral(" when %1 then '%2'").arg(e.Deger.toInt()).arg(e.Metin);
   return s + QStringLiteral(" else '' end");
 }
 

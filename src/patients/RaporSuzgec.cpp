@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QStyle>
+#include <algorithm>
 
 QListWidget* RaporSuzgec::KontrolListesi(QWidget* Parent, const char* Name)
 {
@@ -30,7 +32,14 @@ void RaporSuzgec::TamamiEkle(QListWidget* Liste, const QString& Metin, int Etike
   it->setCheckState(Qt::Checked);
   it->setData(KorTagRole, Etiket);
   Liste->insertItem(0, it);
-  // Each item within its cell: a long text ends in "…" rather than over its neighbour.
+  // The cells are as wide as the longest text with its check box, so no entry is cut
+  // ("SGK (Sosyal Güvenlik Kurumu)"); the list wraps onto more rows and scrolls instead.
+  const int kutu = Liste->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, Liste) +
+                   Liste->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, Liste);
+  int genislik = Liste->gridSize().width();
+  for (int i = 0; i < Liste->count(); ++i)
+    genislik = std::max(genislik, Liste->fontMetrics().horizontalAdvance(Liste->item(i)->text()) + kutu + 24);
+  Liste->setGridSize(QSize(genislik, Liste->gridSize().height()));
   const QSize hucre(Liste->gridSize().width() - 8, Liste->gridSize().height());
   for (int i = 0; i < Liste->count(); ++i) {
     Liste->item(i)->setSizeHint(hucre);

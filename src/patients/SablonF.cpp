@@ -80,8 +80,10 @@ bool TFormSablonF::ActionKaydetExecute()
     if (st == TDataSetState::dsInsert)
       QueryF.FieldByName(QStringLiteral("TIP")).SetValue(SablonTip);
     const QVariant ack = QueryF.FieldByName(QStringLiteral("ACK")).Value();
-    QueryF.FieldByName(QStringLiteral("SABLON_ACK"))
-        .SetValue(ack.typeId() == QMetaType::QByteArray ? QString::fromUtf8(ack.toByteArray()) : ack.toString());
+    // The sentence itself is the memo, of any length; its short copy takes what fits.
+    TKorField kisa = QueryF.FieldByName(QStringLiteral("SABLON_ACK"));
+    const QString metin = ack.typeId() == QMetaType::QByteArray ? QString::fromUtf8(ack.toByteArray()) : ack.toString();
+    kisa.SetValue(kisa.Size() > 0 ? metin.left(kisa.Size()) : metin);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
     return false;

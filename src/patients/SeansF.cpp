@@ -1,5 +1,6 @@
 #include "SeansF.h"
 
+#include "CurrentParam.h"
 #include "DM.h"
 #include "KorError.h"
 #include "KorFieldLink.h"
@@ -127,6 +128,19 @@ bool TFormSeansF::ActionKaydetExecute()
         const QDateTime trh = QueryF.FieldByName(QStringLiteral("TRH")).AsDateTime();
         if (trh.isValid())
           QueryF.FieldByName(QStringLiteral("TRH")).SetValue(QDateTime(trh.date(), t));
+      }
+      // A session ends: it keeps its length when moved, and a new one (or one stored without
+      // an end) lasts one appointment period, so the appointment book shows its finish.
+      TKorField bas = QueryF.FieldByName(QStringLiteral("TRH")), bit = QueryF.FieldByName(QStringLiteral("TRH_BITIS"));
+      const QDateTime yeni = bas.AsDateTime();
+      if (yeni.isValid()) {
+        const QVariant eskiBas = bas.OldValue(), eskiBit = bit.OldValue();
+        qint64 sure = 60LL * std::max(1, CurrentParam.RandevuPeriyodu);
+        if (!eskiBas.isNull() && !eskiBit.isNull() && eskiBit.toDateTime() > eskiBas.toDateTime())
+          sure = eskiBas.toDateTime().secsTo(eskiBit.toDateTime());
+        else if (!bit.IsNull() && bit.AsDateTime() > yeni)
+          sure = yeni.secsTo(bit.AsDateTime());
+        bit.SetValue(yeni.addSecs(sure));
       }
     } catch (const EKorError& e) {
       Prompter().Error(e.Message());

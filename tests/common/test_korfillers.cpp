@@ -10,6 +10,8 @@
 #include <QTest>
 
 // The code-as-text editors filled from arrays and from tables.
+Q_DECLARE_METATYPE(TKorSecenekler)
+
 class TestKorFillers : public QObject {
   Q_OBJECT
   TKorDM dm;
@@ -51,28 +53,36 @@ private Q_SLOTS:
     }
   }
 
-  void comboFromTexts_data()
+  // Each text with its own value, as the lists are written: a list that begins at 1 keeps
+  // its first entry and its values; an entry without a text leaves no item; the tag is the
+  // entry's position.
+  void comboFromEntries_data()
   {
-    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<TKorSecenekler>("entries");
     QTest::addColumn<QString>("values");
     QTest::addColumn<QString>("tags");
-    QTest::newRow("empty text leaves a gap") << QStringList{"", "Erkek", "Kadın"} << "Erkek=1;Kadın=2" << "Erkek=1;Kadın=2";
-    QTest::newRow("all") << QStringList{"Muayene", "Kontrol"} << "Muayene=0;Kontrol=1" << "Muayene=0;Kontrol=1";
-    QTest::newRow("none") << QStringList{} << "" << "";
+    QTest::newRow("from 1") << TKorSecenekler{{1, QStringLiteral("1:Çalışan")}, {2, QStringLiteral("2:Emekli")}}
+                            << "1:Çalışan=1;2:Emekli=2" << "1:Çalışan=0;2:Emekli=1";
+    QTest::newRow("letters") << TKorSecenekler{{QStringLiteral("A"), QStringLiteral("Normal")}, {QStringLiteral("B"), QStringLiteral("Kontrol")}}
+                             << "Normal=A;Kontrol=B" << "Normal=0;Kontrol=1";
+    QTest::newRow("a gap") << TKorSecenekler{{0, QStringLiteral("Gönderilmemiş")}, {1, QString()}, {2, QStringLiteral("Gönderilmiş")}}
+                           << "Gönderilmemiş=0;Gönderilmiş=2" << "Gönderilmemiş=0;Gönderilmiş=2";
+    QTest::newRow("none") << TKorSecenekler{} << "" << "";
   }
-  void comboFromTexts()
+  void comboFromEntries()
   {
-    QFETCH(QStringList, texts);
+    QFETCH(TKorSecenekler, entries);
     QFETCH(QString, values);
     QFETCH(QString, tags);
     QComboBox c;
     c.addItem(QStringLiteral("eski"));
-    cxComboyaYukle(&c, texts);
+    cxComboyaYukle(&c, entries);
     QCOMPARE(items(c, KorValueRole), values);
     QCOMPARE(items(c, KorTagRole), tags);
-    if (c.count() > 0)
-      QCOMPARE(c.itemData(0, KorImageIndexRole), c.itemData(0, KorValueRole));
     QVERIFY(c.updatesEnabled());
+    for (const TKorSecenek& e : entries)
+      QCOMPARE(SecenekMetni(entries, e.Deger), e.Metin);
+    QCOMPARE(SecenekMetni(entries, 99), QString());
   }
 
   // Filled while its window holds its repaints (a page being switched in): the box paints
@@ -82,41 +92,9 @@ private Q_SLOTS:
     QWidget w;
     auto* c = new QComboBox(&w);
     w.setUpdatesEnabled(false);
-    cxComboyaYukle(c, {QStringLiteral("a")});
+    cxComboyaYukle(c, {{0, QStringLiteral("a")}});
     w.setUpdatesEnabled(true);
     QVERIFY(c->updatesEnabled());
-  }
-
-  void comboFromRange()
-  {
-    QComboBox c;
-    cxComboyaYukle(&c, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral(""), QStringLiteral("d"), QStringLiteral("e")}, 1, 3);
-    QCOMPARE(items(c, KorValueRole), QStringLiteral("b=1;d=3"));
-    cxComboyaYukle(&c, {QStringLiteral("a")}, 0, 9);  // a range past the texts stops at the last one
-    QCOMPARE(items(c, KorValueRole), QStringLiteral("a=0"));
-  }
-
-  void comboFromTextsAndValues()
-  {
-    QComboBox c;
-    cxComboyaYukle(&c, {QStringLiteral("Gönderilmemiş"), QString(), QStringLiteral("Gönderilmiş")},
-                   {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
-    QCOMPARE(items(c, KorValueRole), QStringLiteral("Gönderilmemiş=0;Gönderilmiş=2"));
-    QCOMPARE(items(c, KorTagRole), QStringLiteral("Gönderilmemiş=0;Gönderilmiş=2"));
-    QCOMPARE(c.itemData(1, KorValueRole).typeId(), QMetaType::QString);
-  }
-
-  void comboDifferentLengthsLeaveItAsItWas()
-  {
-    QComboBox c;
-    cxComboyaYukle(&c, {QStringLiteral("x")});
-    try {
-      cxComboyaYukle(&c, {QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
-      QFAIL("different lengths should be refused");
-    } catch (const EKorError& e) {
-      QCOMPARE(e.Message(), QStringLiteral("Comboya yüklenen açıklama ve değer listesi farklı uzunlukta!"));
-    }
-    QCOMPARE(items(c, KorValueRole), QStringLiteral("x=0"));
   }
 
   void checkListFromTexts()

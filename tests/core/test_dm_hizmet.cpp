@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QSqlQuery>
 #include <QTest>
 
 class TestDMHizmet : public QObject {
@@ -53,6 +54,80 @@ private Q_SLOTS:
     exec(QStringLiteral("INSERT INTO TBL_HIZMET (REF, HIZMET_GRUP_REF, KOD, ACK, RAPOR_NO_GEREKLI, MEDULA_ISLEM_DURUM) "
                         "VALUES (100, 1, 'M1', 'Muayene', 1, ''), (200, 2, 'S1', 'Enjektör', 0, '')"));
     exec(QStringLiteral("INSERT INTO TBL_HAKEDIS_ORAN (REF, PERSONEL_REF, HIZMET_GRUP_REF, YUZDE) VALUES (1, 5, 1, 10)"));
+  }
+
+  // Whoever saves a priced line, its amounts follow from its prices, quantities and
+  // discounts; an amount typed alone stays; a line without prices keeps what it was given;
+  // a discount this save does not change is not refused on a stored line.
+  void amountsOnEverySave_data()
+  {
+    QTest::addColumn<QVariantMap>("stored");  // inserted as it is, before the save (empty: none)
+    QTest::addColumn<QVariantMap>("typed");
+    QTest::addColumn<QString>("expected");  // KURUM_TOPLAM/KURUM_TUTAR/KISI_TOPLAM/KISI_TUTAR/TUTAR, or the refusal
+    const QVariantMap fiyatli{{"KURUM_FIYAT", 120.0}, {"KISI_FIYAT", 25.0}, {"KURUM_MIKTAR", 1.0}, {"KISI_MIKTAR", 1.0}};
+    QTest::newRow("new line with prices only") << QVariantMap{} << fiyatli << "120/120/25/25/145";
+    QVariantMap iki = fiyatli;
+    iki.insert(QStringLiteral("KURUM_MIKTAR"), 2.0);
+    iki.insert(QStringLiteral("KURUM_INDIRIM_YUZDE"), 10.0);
+    QTest::newRow("a rate given alone") << QVariantMap{} << iki << "240/216/25/25/241";
+    QTest::newRow("no price: amounts as given") << QVariantMap{} << QVariantMap{{"TUTAR", 100.0}, {"KISI_TUTAR", 15.0}}
+                                                << "0/0/0/15/100";
+    QVariantMap kayitli = fiyatli;
+    kayitli.insert(QStringLiteral("KURUM_TOPLAM"), 120.0);
+    kayitli.insert(QStringLiteral("KURUM_TUTAR"), 120.0);
+    kayitli.insert(QStringLiteral("KISI_TOPLAM"), 25.0);
+    kayitli.insert(QStringLiteral("KISI_TUTAR"), 25.0);
+    kayitli.insert(QStringLiteral("TUTAR"), 145.0);
+    QTest::newRow("patient amount typed alone") << kayitli << QVariantMap{{"KISI_TUTAR", 30.0}} << "120/120/25/30/150";
+    QVariantMap eski = kayitli;
+    eski.insert(QStringLiteral("KISI_INDIRIM_YUZDE"), 150.0);
+    QTest::newRow("an old bad discount, saved for its note") << eski << QVariantMap{{"ACK", QStringLiteral("not")}}
+                                                              << "120/120/25/25/145";
+    QTest::newRow("a bad discount typed") << kayitli << QVariantMap{{"KISI_INDIRIM", 40.0}}
+                                          << "\"Kişi İndirim Tutar\" alanına 0 ile 25,00 (satırın toplamı) arasında bir tutar yazın.";
+  }
+  void amountsOnEverySave()
+  {
+    QFETCH(QVariantMap, stored);
+    QFETCH(QVariantMap, typed);
+    QFETCH(QString, expected);
+    const int ref = 70;
+    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_REF = ?"), {ref});
+    exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref});
+    if (!stored.isEmpty()) {
+      QStringList cols{QStringLiteral("REF"), QStringLiteral("HSTKABUL_REF"), QStringLiteral("HIZMET_REF"), QStringLiteral("MEDULA_DURUM")};
+      QVariantList vals{ref, 10, 100, 1};
+      for (auto it = stored.begin(); it != stored.end(); ++it) {
+        cols << it.key();
+        vals << it.value();
+      }
+      QStringList marks;
+      for (int i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+      exec(QStringLiteral("INSERT INTO TBL_ALINAN_HIZMET (%1) VALUES (%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+           vals);
+    }
+    QVariantMap values = typed;
+    if (stored.isEmpty()) {
+      values.insert(QStringLiteral("HIZMET_REF"), 100);
+      values.insert(QStringLiteral("MEDULA_DURUM"), 1);
+    }
+    QString got;
+    try {
+      saveLine(ref, values);
+      QSqlQuery q = dm.AppConnection.Exec(
+          QStringLiteral("SELECT KURUM_TOPLAM, KURUM_TUTAR, KISI_TOPLAM, KISI_TUTAR, TUTAR FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref});
+      QVERIFY(q.next());
+      QStringList r;
+      for (int i = 0; i < 5; ++i)
+        r << QString::number(q.value(i).toDouble());
+      got = r.join(QLatin1Char('/'));
+    } catch (const EKorError& e) {
+      got = e.Message();
+    }
+    QCOMPARE(got, expected);
+    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_REF = ?"), {ref});
+    exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref});
   }
 
   void debtRowFollowsTheLine()

@@ -534,6 +534,64 @@ private slots:
     QCOMPARE(q.value(0).toDouble(), stored);
   }
 
+  // A discount on "Hesap" is a share of its side's total: a rate past 0 to 100 or an amount
+  // past the total is refused naming the box, and the line stays as stored; one inside is
+  // stored with the amounts it gives.
+  void discountBounds_data()
+  {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<double>("indirim");  // stored KURUM_INDIRIM, then KURUM_TUTAR = 600 - it
+    const QString oran = QStringLiteral("error: \"%1 İndirim %\" alanına 0 ile 100 arasında bir sayı yazın.");
+    QTest::newRow("rate 150") << "EditKURUM_INDIRIM_YUZDE" << "150" << oran.arg(QStringLiteral("Kurum")) << 0.0;
+    QTest::newRow("rate -10") << "EditKURUM_INDIRIM_YUZDE" << "-10" << oran.arg(QStringLiteral("Kurum")) << 0.0;
+    QTest::newRow("patient's rate 101") << "EditKISI_INDIRIM_YUZDE" << "101" << oran.arg(QStringLiteral("Kişi")) << 0.0;
+    QTest::newRow("amount past the total")
+        << "EditKURUM_INDIRIM" << "1000"
+        << QStringLiteral("error: \"Kurum İndirim Tutar\" alanına 0 ile 600,00 (satırın toplamı) arasında bir tutar yazın.")
+        << 0.0;
+    QTest::newRow("rate 10") << "EditKURUM_INDIRIM_YUZDE" << "10" << QString() << 60.0;
+    QTest::newRow("the whole total") << "EditKURUM_INDIRIM" << "600" << QString() << 600.0;
+  }
+  void discountBounds()
+  {
+    QFETCH(QString, editor);
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
+    QFETCH(double, indirim);
+    TFakePrompter p;
+    const int line = Line(0);
+    Exec(QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET KURUM_MIKTAR = 15 WHERE REF = ?"), {line});
+    TFormAlinanHizmetF f;
+    QVERIFY(f.KayitDegistir(line));
+    f.show();
+    QVERIFY(EtkinPencere(&f));
+    f.cxPageControl1->setCurrentIndex(2);  // "Hesap"
+    auto* e = f.findChild<QLineEdit*>(editor);
+    QVERIFY(e);
+    e->setFocus();
+    e->selectAll();
+    TypeText(e, text);
+    QTest::keyClick(e, Qt::Key_F2);
+    QSqlQuery q = m_dm->AppConnection.Exec(
+        QStringLiteral("SELECT KURUM_INDIRIM, KURUM_TUTAR, KURUM_INDIRIM_YUZDE, TUTAR FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {line});
+    QVERIFY(q.next());
+    if (!refusal.isEmpty()) {
+      QCOMPARE(p.Messages, QStringList{refusal});
+      QVERIFY(f.isVisible());
+      QVERIFY(q.value(0).isNull());  // as stored
+      QVERIFY(q.value(1).isNull());
+      return;
+    }
+    QCOMPARE(p.Messages, QStringList{});
+    QCOMPARE(f.result(), 1);
+    QCOMPARE(q.value(0).toDouble(), indirim);
+    QCOMPARE(q.value(1).toDouble(), 600.0 - indirim);
+    QCOMPARE(q.value(2).toDouble(), indirim / 6.0);
+    QCOMPARE(q.value(3).toDouble(), 600.0 - indirim);
+  }
+
   // The line walked by keys on its own record: the staff member stepped to with the arrow
   // keys, the send state chosen by typing its text, a note typed, the institution's price and
   // discount rate typed on "Hesap", F2: stored as typed. The state services' numbers, which

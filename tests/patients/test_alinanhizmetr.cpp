@@ -28,6 +28,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QStyle>
 #include <QTest>
 
 class TestAlinanHizmetR : public QObject {
@@ -99,6 +100,24 @@ private slots:
                         "(11, 1, ?, 1, 'H1', 'MUAYENE', 0, 5, 1, 118, 18, 100, 18), "
                         "(12, 2, ?, 2, 'H2', 'TAHLİL', 1, 6, 1, 50, 0, 50, 0)"),
          {g, gec});
+  }
+
+  // The check lists show each entry whole: a long social-security name is not cut.
+  void checkItemsWhole()
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_SOSYAL_GUVENCE (REF, ACK, SIRANO) VALUES (2, 'SGK (Sosyal Güvenlik Kurumu) Emekli Sandığı', 2)"));
+    auto r = Ekran<TFormAlinanHizmetR>("TFormAlinanHizmetR");
+    Exec(QStringLiteral("DELETE FROM TBL_SOSYAL_GUVENCE WHERE REF = 2"));
+    QVERIFY(r);
+    QVERIFY(Goster(r.get()));
+    for (QListWidget* l : {r->EditSosyalGuvence, r->EditHizmetSinif, r->EditBolum}) {
+      QVERIFY(l->count() > 1);
+      const int kutu = l->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, l);
+      for (int i = 0; i < l->count(); ++i) {
+        const QString t = l->item(i)->text();
+        QVERIFY2(l->item(i)->sizeHint().width() >= l->fontMetrics().horizontalAdvance(t) + kutu, qPrintable(t));
+      }
+    }
   }
 
   // The order the grouping and sort choices give, as written.

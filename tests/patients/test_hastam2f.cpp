@@ -103,6 +103,12 @@ private slots:
     Exec(QStringLiteral("insert into TBL_HIZMET_FIYAT (REF, HIZMET_REF, TRH, FIYAT_TURU, BOLUM_REF, KURUM_FIYAT, KISI_FIYAT_CALISAN) values "
                         "(901, 901, '2020-01-01', 2, 901, 33.33, null), (902, 901, '2021-01-01', 2, null, 50, null), "
                         "(903, 901, '2021-01-01', 1, null, 11, null), (904, 902, '2020-01-01', 2, null, 0, 15)"));
+    // Every price row carries the three working statuses' prices, so a sum of them shows.
+    Exec(QStringLiteral("update TBL_HIZMET_FIYAT set KISI_FIYAT_EMEKLI = 7, KISI_FIYAT_SGK_PERSONELI = 3 where REF = 904"));
+    Exec(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK, HIZMET_GRUP_REF, DURUM) values (903, '610010', 'EKG', 901, 0)"));
+    Exec(QStringLiteral("insert into TBL_HIZMET_FIYAT (REF, HIZMET_REF, TRH, FIYAT_TURU, KURUM_FIYAT, KISI_FIYAT_CALISAN, "
+                        "KISI_FIYAT_EMEKLI, KISI_FIYAT_SGK_PERSONELI, KISI_FARK_CALISAN) values "
+                        "(905, 903, '2020-01-01', 2, 120, 25, 15, 10, 250), (906, 903, '2020-01-01', 1, 900, 900, 900, 900, 0)"));
   }
   void init()
   {
@@ -258,6 +264,85 @@ private slots:
     QCOMPARE(l.FieldByName(QStringLiteral("KURUM_INDIRIM_YUZDE")).AsFloat(), 9.99);
     QCOMPARE(l.FieldByName(QStringLiteral("TUTAR")).AsFloat(), 30.0);
     l.Post();
+  }
+
+  // Typed and Enter in "Arama": the patient pays the price of the admission's working status,
+  // never the three summed; the line, its debt row and the search box's second Enter.
+  void pricedByWorkingStatus_data()
+  {
+    QTest::addColumn<int>("sosGuv");
+    QTest::addColumn<int>("calisma");
+    QTest::addColumn<double>("kurum");
+    QTest::addColumn<double>("kisi");
+    QTest::newRow("working") << 901 << 1 << 120.0 << 25.0;
+    QTest::newRow("retired") << 901 << 2 << 120.0 << 15.0;
+    QTest::newRow("institution staff") << 901 << 3 << 120.0 << 10.0;
+    QTest::newRow("other") << 901 << 4 << 120.0 << 25.0;
+    QTest::newRow("cash patient") << 902 << 1 << 900.0 << 900.0;
+  }
+  void pricedByWorkingStatus()
+  {
+    QFETCH(int, sosGuv);
+    QFETCH(int, calisma);
+    QFETCH(double, kurum);
+    QFETCH(double, kisi);
+    Admission(kKabul, QDateTime(kGun, QTime(9, 0)),
+              {{QStringLiteral("SOS_GUV_REF"), sosGuv}, {QStringLiteral("MEDULA_CALISMA_DURUMU"), calisma}});
+    TFakePrompter p;
+    auto f = Open(kKabul);
+    f->ComboHizmetSinif->setCurrentIndex(f->ComboHizmetSinif->findData(QStringLiteral("-1")));
+    f->EditArama->setFocus();
+    TypeText(f->EditArama, QStringLiteral("610010"));
+    QTest::keyClick(f->EditArama, Qt::Key_Return);
+    QVERIFY(f->EditArama->text().isEmpty());
+    // Enter again on the emptied box adds nothing.
+    QTest::keyClick(f->EditArama, Qt::Key_Return);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where HSTKABUL_REF = ?"), {kKabul}).toInt(), 1);
+    QSqlQuery q = m_dm->AppConnection.Exec(
+        QStringLiteral("select REF, KURUM_FIYAT, KURUM_TUTAR, KISI_FIYAT, KISI_TUTAR, TUTAR from TBL_ALINAN_HIZMET where HSTKABUL_REF = ?"),
+        {kKabul});
+    QVERIFY(q.next());
+    const int line = q.value(0).toInt();
+    QCOMPARE(q.value(1).toDouble(), kurum);
+    QCOMPARE(q.value(2).toDouble(), kurum);
+    QCOMPARE(q.value(3).toDouble(), kisi);
+    QCOMPARE(q.value(4).toDouble(), kisi);
+    QCOMPARE(q.value(5).toDouble(), kurum + kisi);
+    QCOMPARE(Value(QStringLiteral("select sum(TUTAR) from TBL_CHISLEM where TIP = 0 and KAYNAK_TIP = 0 and KAYNAK_REF = ?"), {line})
+                 .toDouble(),
+             kisi);
+  }
+
+  // An admission stored with 1/1/1 shows the first entry of each list; the others chosen with
+  // the arrow keys are stored with their own values.
+  void provisionCombos()
+  {
+    CurrentUser.UserType = 2;  // the provision group is open to full rights
+    Admission(kKabul, QDateTime(kGun, QTime(9, 0)), {{QStringLiteral("MEDULA_TEDAVI_TURU"), 1}});
+    TFakePrompter p;
+    auto f = Open(kKabul);
+    struct TKutu {
+      const char* Ad;
+      const char* Alan;
+      QString Ilk;
+      QString Ikinci;
+    };
+    const TKutu kutular[] = {{"EditCalismaDurumu", "MEDULA_CALISMA_DURUMU", QStringLiteral("1:Çalışan"), QStringLiteral("2:Emekli")},
+                             {"EditProvizyonTuru", "MEDULA_PROV_TURU", QStringLiteral("Normal"), QStringLiteral("İş Kazası")},
+                             {"EditTedaviTuru", "MEDULA_TEDAVI_TURU", QStringLiteral("Ayaktan"), QStringLiteral("Yatarak")}};
+    for (const TKutu& k : kutular) {
+      auto* c = f->findChild<QComboBox*>(QLatin1String(k.Ad));
+      QVERIFY2(c, k.Ad);
+      QCOMPARE(c->currentText(), k.Ilk);
+      QVERIFY(c->isEnabled());
+      c->setFocus();
+      QTest::keyClick(c, Qt::Key_Down);
+      QCOMPARE(c->currentText(), k.Ikinci);
+    }
+    QVERIFY2(f->ActionKaydetExecute(), qPrintable(p.Messages.join('\n')));
+    for (const TKutu& k : kutular)
+      QCOMPARE(Value(QStringLiteral("select %1 from TBL_HSTKABUL where REF = ?").arg(QLatin1String(k.Alan)), {kKabul}).toInt(), 2);
   }
 
   // A new admission takes the default service of its own department after the provision.

@@ -593,6 +593,29 @@ private slots:
     QVERIFY(!H(QStringLiteral("TRH")).isNull());
   }
 
+  // A closing saved from "Taburcu" shows on the visit record at once, and a later save of the
+  // record keeps the admission closed.
+  void afterTaburcu()
+  {
+    Kabul(kKabul, QString(), QString(), QString());
+    TFakePrompter p;
+    auto f = Ac();
+    OnModal([&](QWidget* w) {
+      // The closing screen stores its closing, as its "Kaydet" does, and returns 1.
+      m_dm->AppConnection.Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET DURUM = 1, KAPATMA_TRH = ?, KAPATMA_SAAT = '16:30' WHERE REF = ?"),
+                               {QDateTime(QDate::currentDate(), QTime(0, 0)), kKabul});
+      qobject_cast<QDialog*>(w)->done(1);
+    });
+    f->Sekmeler->ActionTaburcu->trigger();
+    QCOMPARE(f->QueryF.FieldByName(QStringLiteral("DURUM")).AsInteger(), 1);
+    QCOMPARE(f->QueryF.FieldByName(QStringLiteral("KAPATMA_SAAT")).AsString(), QStringLiteral("16:30"));
+    Yaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("TABURCU SONRASI"));
+    QVERIFY2(f->ActionKaydetExecute(), qPrintable(p.Messages.join('\n')));
+    QCOMPARE(H(QStringLiteral("SIKAYET")).toString(), QStringLiteral("TABURCU SONRASI"));
+    QCOMPARE(H(QStringLiteral("DURUM")).toInt(), 1);
+    QCOMPARE(H(QStringLiteral("KAPATMA_SAAT")).toString(), QStringLiteral("16:30"));
+  }
+
   // "Taburcu" and "Vezne" hand the admission over; the cash desk follows the user's rights.
   void handOver()
   {

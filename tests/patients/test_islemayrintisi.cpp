@@ -374,6 +374,23 @@ private slots:
     }
   }
 
+  // "Tamamı yapıldı" with no row chosen asks nothing and writes nothing.
+  void stateSettingWithNoRowChosen()
+  {
+    for (int r : {97001, 97002})
+      Satir(r, 0, 9401, 5);
+    TFakePrompter p;
+    TTab t(*m_dm);
+    t.Sec({97001});
+    t.Tab->GridAyrinti->clearSelection();
+    QTest::mouseClick(t.Tab->ButtonTamamiYapildi, Qt::LeftButton, {}, QPoint(4, t.Tab->ButtonTamamiYapildi->height() / 2));
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("warning: Önce işaretlenecek satırı seçin!")});
+    for (int r : {97001, 97002}) {
+      QCOMPARE(Durum(r), 0);
+      QCOMPARE(Borc(r), 0);
+    }
+  }
+
   void stateSettingToPlannedLeavesNoDebt()
   {
     Satir(97001, 1, 9401, 5);

@@ -151,6 +151,30 @@ private slots:
     QCOMPARE(TFormMSVSDetayF::GunSayisindan(sayi, QDate(2000, 1, 1)), gun);
   }
 
+  // An ICD name too long for its column is shortened with "…" where the nurse sees it; the
+  // code stays whole and is saved.
+  void longIcdNameFits()
+  {
+    TFakePrompter p;
+    const QString uzun = QStringLiteral("ESANSİYEL (PRİMER) HİPERTANSİYON VE BAŞKA YERDE SINIFLANMIŞ KOMPLİKASYONLARI");
+    TPickerRegistry::Register(QStringLiteral("IcdSec"), QStringLiteral("TFormIcdTanimG"), [uzun](QVariant& v, int, const QString&) {
+      v = QVariantList{78, QStringLiteral("I10.9"), uzun};
+      return 1;
+    });
+    auto f = Ac(42);
+    f->show();
+    f->IcdSecExecute(24);
+    const QString metin = qobject_cast<QLineEdit*>(f->Editor(QStringLiteral("EditBIRLIKTE_GORULEN_24")))->text();
+    QVERIFY2(metin.size() <= 50, qPrintable(metin));
+    QVERIFY2(metin.startsWith(QStringLiteral("I10.9      - ESANSİYEL")), qPrintable(metin));
+    QVERIFY2(metin.endsWith(QChar(0x2026)), qPrintable(metin));
+    QTest::mouseClick(f->BtnKaydet, Qt::LeftButton);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
+    QCOMPARE(Deger(QStringLiteral("SELECT KODU24 FROM TBL_MSVS_DETAY WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = ?"), {kSatir}).toString(),
+             QStringLiteral("I10.9"));
+    QCOMPARE(Deger(QStringLiteral("SELECT ADI24 FROM TBL_MSVS_DETAY WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = ?"), {kSatir}).toString(), metin);
+  }
+
   // A new row shows today; dates and measures typed as the nurse types them (a list chosen
   // by typing its entry, "Kaydet") are written as the rows keep them.
   void diabetesSave()

@@ -351,6 +351,12 @@ private slots:
     QTest::keyClick(h.Frame->EditArama, Qt::Key_Return);
     QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ? AND HIZMET_REF = 9402"), {m_k.Open}), 1);
     QCOMPARE(h.Frame->EditArama->text(), QString());
+    // Enter again on the emptied box, which lists every service: nothing is added.
+    const int lines = Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ?"), {m_k.Open});
+    QVERIFY(!h.Frame->Hizmetler().IsEmpty());
+    QTest::keyClick(h.Frame->EditArama, Qt::Key_Return);
+    QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ?"), {m_k.Open}), lines);
+    QCOMPARE(p.Messages, QStringList{});
     // Down and Up move the search row the Enter adds.
     h.Frame->EditArama->setText(QStringLiteral("TEST"));
     TKorQuery& list = h.Frame->Hizmetler();

@@ -90,6 +90,15 @@ private slots:
                         "(904, '901620', 'TAM İDRAR', 902, 0, 'TIT'), (905, '902290', 'GLUKOZ', 902, 0, 'GLU')"));
     Exec(QStringLiteral("insert into TBL_TAHLIL_TNM (REF, HIZMET_REF, ACK, SIRANO, NORMAL_TIP) values "
                         "(901, 904, 'RENK', 1, 0), (902, 904, 'DANSİTE', 2, 0)"));
+    // A service with its three working-status prices and difference charges, and a
+    // consultation (class 13), priced by the social security's type.
+    Exec(QStringLiteral("insert into TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP) values (903, 'K', 'KONSÜLTASYON', 13)"));
+    Exec(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK, HIZMET_GRUP_REF, DURUM) values "
+                        "(906, '610010', 'EKG ÇEKİMİ', 901, 0), (907, '700010', 'HEKİM GÖRÜŞÜ', 903, 0)"));
+    Exec(QStringLiteral("insert into TBL_HIZMET_FIYAT (REF, HIZMET_REF, TRH, FIYAT_TURU, KURUM_FIYAT, KISI_FIYAT_CALISAN, "
+                        "KISI_FIYAT_EMEKLI, KISI_FIYAT_SGK_PERSONELI, KISI_FARK_CALISAN, KISI_FARK_EMEKLI, KISI_FARK_SGK_PERSONELI) values "
+                        "(904, 906, '2020-01-01', 2, 120, 25, 15, 10, 250, 150, 100), "
+                        "(905, 907, '2020-01-01', 2, 60, 40, 30, 10, 0, 0, 0)"));
   }
   void init()
   {
@@ -337,6 +346,106 @@ private slots:
     QCOMPARE(f->QAlinanHizmet.RecordCount(), int(added.size()));
   }
 
+  // A service typed and Enter is stored with its amounts worked out: the patient's price
+  // and difference charge by the working status, the patient's debt row, the footer's sum.
+  // A consultation carries no patient price; neither leaves the line without amounts.
+  void serviceAmounts_data()
+  {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("calisma");
+    QTest::addColumn<double>("kisi");
+    QTest::addColumn<double>("fark");
+    QTest::addColumn<double>("kurum");
+    QTest::newRow("working") << QStringLiteral("610010") << 1 << 25.0 << 250.0 << 120.0;
+    QTest::newRow("retired") << QStringLiteral("610010") << 2 << 15.0 << 150.0 << 120.0;
+    QTest::newRow("institution staff") << QStringLiteral("610010") << 3 << 10.0 << 100.0 << 120.0;
+    QTest::newRow("other") << QStringLiteral("610010") << 4 << 25.0 << 250.0 << 120.0;
+    QTest::newRow("consultation") << QStringLiteral("700010") << 1 << 0.0 << 0.0 << 60.0;
+  }
+  void serviceAmounts()
+  {
+    QFETCH(QString, code);
+    QFETCH(int, calisma);
+    QFETCH(double, kisi);
+    QFETCH(double, fark);
+    QFETCH(double, kurum);
+    Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)), {}, {{QStringLiteral("MEDULA_CALISMA_DURUMU"), calisma}});
+    TFakePrompter p;
+    auto f = Open(kKabul);
+    f->PageControlIslem->setCurrentWidget(f->TabSheetIslemler);
+    f->EditHizmetArama->setFocus();
+    TypeText(f->EditHizmetArama, code);
+    QTest::keyClick(f->EditHizmetArama, Qt::Key_Return);
+    QCOMPARE(p.Messages, QStringList{});
+    QSqlQuery q = m_dm->AppConnection.Exec(
+        QStringLiteral("select REF, KURUM_FIYAT, KURUM_TOPLAM, KURUM_TUTAR, KISI_FIYAT, KISI_TOPLAM, KISI_TUTAR, KISI_FARK_TUTAR, "
+                       "TOPLAM, TUTAR, MIKTAR from TBL_ALINAN_HIZMET where HSTKABUL_REF = ?"),
+        {kKabul});
+    QVERIFY(q.next());
+    const int line = q.value(0).toInt();
+    for (int c : {2, 3, 5, 6, 8, 9})
+      QVERIFY2(!q.value(c).isNull(), qPrintable(QString::number(c)));
+    QCOMPARE(q.value(1).toDouble(), kurum);
+    QCOMPARE(q.value(2).toDouble(), kurum);
+    QCOMPARE(q.value(3).toDouble(), kurum);
+    QCOMPARE(q.value(4).toDouble(), kisi);
+    QCOMPARE(q.value(5).toDouble(), kisi);
+    QCOMPARE(q.value(6).toDouble(), kisi);
+    QCOMPARE(q.value(7).toDouble(), fark);
+    QCOMPARE(q.value(8).toDouble(), kurum + kisi);
+    QCOMPARE(q.value(9).toDouble(), kurum + kisi);
+    QCOMPARE(q.value(10).toDouble(), 1.0);
+    QVERIFY(!q.next());
+    // The patient owes the price and the difference on the admission's account.
+    const int debts = Value(QStringLiteral("select count(*) from TBL_CHISLEM where TIP = 0 and KAYNAK_TIP = 0 and KAYNAK_REF = ?"),
+                            {line}).toInt();
+    QCOMPARE(debts, kisi > 0 || fark > 0 ? 1 : 0);
+    if (debts == 1) {
+      QSqlQuery b = m_dm->AppConnection.Exec(
+          QStringLiteral("select TUTAR, KISI_FARK_TUTAR, BORC, CARI_REF from TBL_CHISLEM where TIP = 0 and KAYNAK_TIP = 0 and KAYNAK_REF = ?"),
+          {line});
+      QVERIFY(b.next());
+      QCOMPARE(b.value(0).toDouble(), kisi);
+      QCOMPARE(b.value(1).toDouble(), fark);
+      QCOMPARE(b.value(2).toDouble(), kisi);
+      QCOMPARE(b.value(3).toInt(), kKabul);
+    }
+    auto* footer = f->findChild<QLabel*>(QStringLiteral("LabelIslemToplam"));
+    QVERIFY(footer);
+    QCOMPARE(footer->text(), QStringLiteral("Tutar: %1    Satır: 1")
+                                 .arg(QLocale(QLocale::Turkish, QLocale::Turkey).toString(kurum + kisi, 'f', 2)));
+  }
+
+  // The SağlıkNet tab's data-set code shows the stored value's own text, "Muayene" (1) can
+  // be chosen, and "Aşı", reached with the keys, is stored as 24; the examination kind
+  // keeps its letters.
+  void saglikNetCodes()
+  {
+    Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)), {},
+              {{QStringLiteral("SNET_VS_KODU"), 1}, {QStringLiteral("SNET_MUAYENE_TURU"), QStringLiteral("B")}});
+    TFakePrompter p;
+    auto f = Open(kKabul);
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    f->PageControlIslem->setCurrentWidget(f->TabSheetSaglikNet);
+    auto* vs = f->findChild<QComboBox*>(QStringLiteral("EditSNET_VS_KODU"));
+    auto* tur = f->findChild<QComboBox*>(QStringLiteral("EditSNET_MUAYENE_TURU"));
+    QVERIFY(vs && tur);
+    QCOMPARE(vs->currentText(), QStringLiteral("Muayene"));
+    QCOMPARE(tur->currentText(), QStringLiteral("Kontrol Muayenesi"));
+    QCOMPARE(vs->count(), 25);  // "<Seçilmemiş>" and the 24 codes
+    vs->setFocus();
+    QTest::keyClick(vs, Qt::Key_End);
+    QCOMPARE(vs->currentText(), QStringLiteral("Aşı"));
+    QTest::keyClick(vs, Qt::Key_Up);
+    QCOMPARE(vs->currentText(), QStringLiteral("Hasta Özlük Bilgileri"));
+    QTest::keyClick(vs, Qt::Key_Down);
+    QTest::keyClick(vs, Qt::Key_F2);
+    QCOMPARE(p.Messages, QStringList{});
+    QCOMPARE(Value(QStringLiteral("select SNET_VS_KODU from TBL_HSTKABUL where REF = ?"), {kKabul}).toInt(), 24);
+    QCOMPARE(Value(QStringLiteral("select SNET_MUAYENE_TURU from TBL_HSTKABUL where REF = ?"), {kKabul}).toString(), QStringLiteral("B"));
+  }
+
   // Drugs: only while the admission is being edited; no price, a consumption line each.
   void drugs()
   {
@@ -482,6 +591,46 @@ private slots:
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("YOK"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     QCOMPARE(Value(QStringLiteral("select LAB_SONUC from TBL_ALINAN_HIZMET where REF = 9101")).toString(), QStringLiteral("YOK"));
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
+  }
+
+  // A result typed on "Tahlil Geçmişi" is saved through the line's rules: its high/low mark
+  // is worked out by the man's range and stored with it, and shown.
+  void labHistoryResultIsEvaluated()
+  {
+    Exec(QStringLiteral("update TBL_HIZMET set LAB_ARALIK_TURU = 0, LAB_E_MIN = 70, LAB_E_MAX = 110, LAB_K_MIN = 60, "
+                        "LAB_K_MAX = 160 where REF = 905"));
+    const auto geri = qScopeGuard([this] {
+      Exec(QStringLiteral("update TBL_HIZMET set LAB_ARALIK_TURU = null, LAB_E_MIN = null, LAB_E_MAX = null, LAB_K_MIN = null, "
+                          "LAB_K_MAX = null where REF = 905"));
+    });
+    Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)));
+    Exec(QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, HIZMET_REF, HIZMET_KOD, HIZMET_ACK, HIZMET_SINIF) values "
+                        "(9102, ?, now(), 905, '902290', 'GLUKOZ', 1)"),
+         {kKabul});
+    TFakePrompter p;
+    auto f = Open(kKabul);
+    f->PageControlIslem->setCurrentWidget(f->TabSheetTahlil);
+    QTableView* g = f->GridTahlil;
+    const int sonuc = f->QTahlil.FindField(QStringLiteral("LAB_SONUC"));
+    QModelIndex hucre;
+    for (int r = 0; r < g->model()->rowCount() && !hucre.isValid(); ++r)
+      if (f->TahlilGrup->RowKind(r) == TKorGroupModel::rkData)
+        hucre = g->model()->index(r, sonuc);
+    QVERIFY(hucre.isValid());
+    g->setFocus();
+    g->setCurrentIndex(hucre);
+    g->edit(hucre);
+    auto* kutu = g->findChild<QComboBox*>(QStringLiteral("EditTahlilSonuc"));
+    QVERIFY(kutu);
+    QTest::keyClicks(kutu, QStringLiteral("150"));
+    QTest::keyClick(kutu, Qt::Key_Return);
+    QTRY_COMPARE(Value(QStringLiteral("select LAB_SONUC from TBL_ALINAN_HIZMET where REF = 9102")).toString(), QStringLiteral("150"));
+    const QString beklenen = TDM::LabDegerlendir(0, QStringLiteral("150"), 70, 110);
+    QVERIFY(!beklenen.isEmpty());
+    QCOMPARE(Value(QStringLiteral("select LAB_HI_LO from TBL_ALINAN_HIZMET where REF = 9102")).toString(), beklenen);
+    QCOMPARE(f->QTahlil.ValueAt(f->TahlilGrup->mapToSource(hucre).row(), f->QTahlil.FindField(QStringLiteral("LAB_HI_LO"))).toString(),
+             beklenen);
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
   }
 

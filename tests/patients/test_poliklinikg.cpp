@@ -305,6 +305,37 @@ private slots:
              kaydet ? 1 : 0);
     QCOMPARE(Value(QStringLiteral("SELECT ACK FROM TBL_RANDEVU WHERE REF = 1")).toString(), kaydet ? QStringLiteral("ertelendi") : QString());
   }
+
+  // A patient admitted on the day of an appointment: the new admission holds the appointment
+  // of its doctor, which "Yenile" no longer lists as waiting and shows beside the admission.
+  void admittedAppointmentLeavesTheQueue()
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_BOLUM (REF, ACK) VALUES (1, 'DAHİLİYE') ON CONFLICT DO NOTHING"));
+    Exec(QStringLiteral("INSERT INTO TBL_SOSYAL_GUVENCE (REF, ACK) VALUES (1, 'SGK') ON CONFLICT DO NOTHING"));
+    Exec(QStringLiteral("INSERT INTO TBL_RANDEVU (REF, KIMLIK_REF, DOKTOR_REF, TRH, SAAT, TIP, DURUM, ADI) VALUES "
+                        "(20, 2, 11, ?, '08:00', 0, 0, 'ALİ'), (21, 2, ?, ?, '16:00', 0, 0, 'ALİ')"),
+         {Gun(0, 8), kDoktor, Gun(0, 16)});
+    const auto temizle = qScopeGuard([this] {
+      Exec(QStringLiteral("DELETE FROM TBL_HSTKABUL WHERE REF = 60"));
+      Exec(QStringLiteral("DELETE FROM TBL_RANDEVU WHERE REF IN (20, 21)"));
+    });
+    TFormPoliklinikG g;
+    g.ActionYenile->trigger();
+    QVERIFY(Refs(g.QRandevu).contains(QStringLiteral("21")));
+    // As the desk saves its new protocol: through the admission's template and its rules.
+    auto h = m_dm->CloneQuery(m_dm->HstKabul, QStringLiteral("REF = -1"), QString());
+    h->Append();
+    const QVariantMap alanlar{{"REF", 60}, {"KIMLIK_REF", 2}, {"DOKTOR_REF", kDoktor}, {"BOLUM_REF", 1}, {"SOS_GUV_REF", 1},
+                              {"TRH", Gun(0, 15)}, {"SAAT", "15:55"}, {"DURUM", 0}};
+    for (auto it = alanlar.begin(); it != alanlar.end(); ++it)
+      h->FieldByName(it.key()).SetValue(it.value());
+    h->Post();
+    QCOMPARE(Value(QStringLiteral("SELECT RANDEVU_REF FROM TBL_HSTKABUL WHERE REF = 60")).toInt(), 21);
+    g.ActionYenile->trigger();
+    QVERIFY(!Refs(g.QRandevu).contains(QStringLiteral("21")));
+    QVERIFY(g.QHstKabul.Locate(QStringLiteral("REF"), 60));
+    QCOMPARE(g.QHstKabul.FieldByName(QStringLiteral("RANDEVU_SAAT")).AsString(), QStringLiteral("16:00"));
+  }
 };
 
 QTEST_MAIN(TestPoliklinikG)

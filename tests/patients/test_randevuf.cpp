@@ -198,7 +198,7 @@ private slots:
     QVERIFY(TuslaSec(f, QStringLiteral("ALİX"), 0, 2));
     QTest::keyClick(f.GridSaat, Qt::Key_F2);
     QVERIFY2(m_prompter.Messages.isEmpty(), qPrintable(m_prompter.Messages.join('\n')));
-    QCOMPARE(Count(QStringLiteral("DOKTOR_REF = ? AND SAAT = '09:30' AND TRH = ? AND TRH_BITIS = ? AND TIP = 0 AND BOLUM_REF IS NULL "
+    QCOMPARE(Count(QStringLiteral("DOKTOR_REF = ? AND SAAT = '09:30' AND TRH = ? AND TRH_BITIS = ? AND TIP = 0 AND BOLUM_REF = 1 "
                                   "AND ADI = 'ALİX' AND TELEFON = '(532) 123 45 67'"),
                    {kAhmet, QDateTime(kGun, QTime(9, 30)), QDateTime(kGun, QTime(9, 45))}),
              1);
@@ -217,7 +217,29 @@ private slots:
     QVERIFY(TuslaSec(h, QStringLiteral("AYŞE"), 1, 1));
     QTest::keyClick(h.GridSaat, Qt::Key_F2);
     QVERIFY2(m_prompter.Messages.isEmpty(), qPrintable(m_prompter.Messages.join('\n')));
-    QCOMPARE(Count(QStringLiteral("DOKTOR_REF = ? AND SAAT = '09:20' AND ADI = 'AYŞE'"), {kMehmet}), 1);
+    QCOMPARE(Count(QStringLiteral("DOKTOR_REF = ? AND SAAT = '09:20' AND ADI = 'AYŞE' AND BOLUM_REF = 2"), {kMehmet}), 1);
+  }
+
+  // On the new-appointment page a free-looking slot inside a longer booking of the doctor is
+  // refused; the slot after that booking ends is booked.
+  void bookInsideALongerBooking()
+  {
+    Randevu(1, kAhmet, QDateTime(kGun, QTime(9, 0)), QStringLiteral("UZUN"));
+    Exec(QStringLiteral("UPDATE TBL_RANDEVU SET TRH_BITIS = ? WHERE REF = 1"), {QDateTime(kGun, QTime(9, 45))});
+    TFormRandevuF f;
+    YeniAc(f, 0);
+    QVERIFY(TuslaSec(f, QStringLiteral("VELİ"), 0, 1));  // 09:15
+    QTest::keyClick(f.GridSaat, Qt::Key_F2);
+    QCOMPARE(m_prompter.Last(), QStringLiteral("error: ") + kDolu);
+    QCOMPARE(f.QueryF.State(), TDataSetState::dsInsert);
+    QCOMPARE(Count(QStringLiteral("TRUE")), 1);
+    m_prompter.Messages.clear();
+    TFormRandevuF g;
+    YeniAc(g, 0);
+    QVERIFY(TuslaSec(g, QStringLiteral("VELİ"), 0, 3));  // 09:45
+    QTest::keyClick(g.GridSaat, Qt::Key_F2);
+    QVERIFY2(m_prompter.Messages.isEmpty(), qPrintable(m_prompter.Messages.join('\n')));
+    QCOMPARE(Count(QStringLiteral("SAAT = '09:45' AND ADI = 'VELİ'")), 1);
   }
 
   // The new appointment's day typed key by key: booked on the day typed, or refused naming
@@ -329,7 +351,16 @@ private slots:
     QTest::addColumn<QDateTime>("trh");
     QTest::addColumn<QDateTime>("bitis");
     const QDateTime eski(kGun, QTime(9, 0));
-    QTest::newRow("end 11:30 keeps its date") << kGun << "09:00" << "11:30" << QString() << eski << QDateTime(kGun, QTime(11, 30));
+    QTest::newRow("end 10:30 keeps its date") << kGun << "09:00" << "10:30" << QString() << eski << QDateTime(kGun, QTime(10, 30));
+    // The 11:00 booking holds 11:00 to 11:15: a span reaching into it is refused, one that
+    // ends where it begins or begins where it ends is not.
+    QTest::newRow("end over the next booking") << kGun << "09:00" << "11:30" << kDolu << eski << QDateTime(kGun, QTime(9, 15));
+    QTest::newRow("10:50 to 11:20") << kGun << "10:50" << "11:20" << kDolu << eski << QDateTime(kGun, QTime(9, 15));
+    QTest::newRow("11:05 inside it") << kGun << "11:05" << "11:10" << kDolu << eski << QDateTime(kGun, QTime(9, 15));
+    QTest::newRow("ends at its start") << kGun << "10:45" << "11:00" << QString() << QDateTime(kGun, QTime(10, 45))
+                                       << QDateTime(kGun, QTime(11, 0));
+    QTest::newRow("begins at its end") << kGun << "11:15" << "11:30" << QString() << QDateTime(kGun, QTime(11, 15))
+                                       << QDateTime(kGun, QTime(11, 30));
     // The end follows the start's day.
     QTest::newRow("another day and hour") << kGun.addDays(1) << "10:00" << "10:15" << QString()
                                           << QDateTime(kGun.addDays(1), QTime(10, 0)) << QDateTime(kGun.addDays(1), QTime(10, 15));
@@ -372,6 +403,55 @@ private slots:
     QCOMPARE(Value(QStringLiteral("SELECT TRH FROM TBL_RANDEVU WHERE REF = 1")).toDateTime(), trh);
     QCOMPARE(Value(QStringLiteral("SELECT SAAT FROM TBL_RANDEVU WHERE REF = 1")).toString(), trh.toString(QStringLiteral("HH:mm")));
     QCOMPARE(Value(QStringLiteral("SELECT TRH_BITIS FROM TBL_RANDEVU WHERE REF = 1")).toDateTime(), bitis);
+  }
+
+  // A device (cabin) is booked once at a time, whoever the doctor; a laboratory booking (no
+  // doctor) is counted against the laboratory's other bookings. On the change page: the
+  // span, the device and the reason typed, F2.
+  void deviceAndLaboratoryClash_data()
+  {
+    QTest::addColumn<int>("cihaz");     // the other booking's device, or 0
+    QTest::addColumn<int>("digerDoktor");
+    QTest::addColumn<int>("gelNeden");  // this booking's reason of arrival
+    QTest::addColumn<QString>("mesaj");
+    const QString cihazDolu = QStringLiteral("Bu cihazın/kabinin verilen saatte bir randevusu zaten var!");
+    QTest::newRow("same device, another doctor") << 1 << kMehmet << 0 << cihazDolu;
+    QTest::newRow("another device") << 2 << kMehmet << 0 << QString();
+    QTest::newRow("two laboratory bookings") << 0 << -1 << 2 << kDolu;
+    QTest::newRow("laboratory beside a doctor's") << 0 << kMehmet << 2 << QString();
+  }
+  void deviceAndLaboratoryClash()
+  {
+    QFETCH(int, cihaz);
+    QFETCH(int, digerDoktor);
+    QFETCH(int, gelNeden);
+    QFETCH(QString, mesaj);
+    Exec(QStringLiteral("INSERT INTO TBL_CIHAZ (REF, KOD, ADI) VALUES (1, 'K1', 'KABİN 1'), (2, 'K2', 'KABİN 2') ON CONFLICT DO NOTHING"));
+    Randevu(1, kAhmet, QDateTime(kGun, QTime(9, 0)), QStringLiteral("AYŞE"));
+    Randevu(2, digerDoktor, QDateTime(kGun, QTime(10, 0)), QStringLiteral("DOLU"));
+    Exec(QStringLiteral("UPDATE TBL_RANDEVU SET CIHAZ_REF = ?, GEL_NEDEN = ? WHERE REF = 2"),
+         {cihaz > 0 ? QVariant(cihaz) : QVariant(), digerDoktor == -1 ? 2 : 0});
+    TFormRandevuF f;
+    QVERIFY(f.KayitDegistir(1));
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.EditSaat1->setEditText(QStringLiteral("10:05"));
+    f.EditSaat2->setEditText(QStringLiteral("10:20"));
+    f.EditCihaz->setCurrentIndex(f.EditCihaz->findData(1));
+    QCOMPARE(f.EditCihaz->currentData().toInt(), 1);
+    f.EditGelNeden->setCurrentIndex(f.EditGelNeden->findData(gelNeden));
+    f.EditGelNeden->setFocus();
+    QTest::keyClick(f.EditGelNeden, Qt::Key_F2);
+    if (mesaj.isEmpty()) {
+      QVERIFY2(m_prompter.Messages.isEmpty(), qPrintable(m_prompter.Messages.join('\n')));
+      QCOMPARE(Value(QStringLiteral("SELECT TRH FROM TBL_RANDEVU WHERE REF = 1")).toDateTime(), QDateTime(kGun, QTime(10, 5)));
+      QCOMPARE(Value(QStringLiteral("SELECT CIHAZ_REF FROM TBL_RANDEVU WHERE REF = 1")).toInt(), 1);
+    } else {
+      QCOMPARE(m_prompter.Last(), QStringLiteral("error: ") + mesaj);
+      QCOMPARE(f.QueryF.State(), TDataSetState::dsEdit);
+      QCOMPARE(Value(QStringLiteral("SELECT TRH FROM TBL_RANDEVU WHERE REF = 1")).toDateTime(), QDateTime(kGun, QTime(9, 0)));
+    }
   }
 
   // An older row stored without an end after its start is offered one period long, and a

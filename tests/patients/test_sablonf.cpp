@@ -153,13 +153,37 @@ private slots:
     QCOMPARE(Siralar(103), QStringLiteral("1:1,2:2,3:3"));
   }
 
+  // A sentence of any length is stored whole in the memo; its 70-character copy takes the
+  // first 70 characters.
+  void longSentenceIsStored_data()
+  {
+    QTest::addColumn<int>("uzunluk");
+    QTest::newRow("70") << 70;
+    QTest::newRow("71") << 71;
+    QTest::newRow("110") << 110;
+  }
+  void longSentenceIsStored()
+  {
+    QFETCH(int, uzunluk);
+    QString metin;
+    for (int i = 0; i < uzunluk; ++i)
+      metin += QChar(u"abcçdefgğhıijklmnoöprsştuüvyz"[i % 29]);
+    TFakePrompter p;
+    TFormSablonF f;
+    QVERIFY(Yeni(f, 103, metin, QStringLiteral("9")));
+    QTest::keyClick(f.cxDBTextEdit1, Qt::Key_F2);
+    QCOMPARE(p.Messages, QStringList{});
+    QVERIFY(!f.isVisible());
+    QCOMPARE(Deger(QStringLiteral("SELECT convert_from(ACK, 'UTF8') FROM TBL_RADYOLOJI_SABLON WHERE REF > 5")).toString(), metin);
+    QCOMPARE(Deger(QStringLiteral("SELECT SABLON_ACK FROM TBL_RADYOLOJI_SABLON WHERE REF > 5")).toString(), metin.left(70));
+  }
+
   void badInputNamesTheField_data()
   {
     QTest::addColumn<QString>("metin");
     QTest::addColumn<QString>("sira");
     QTest::addColumn<QString>("alan");
     QTest::newRow("order number not a number") << "kısa" << "iki" << "'Sıra'";
-    QTest::newRow("sentence longer than the column") << QString(71, QLatin1Char('a')) << "1" << "'Açıklama'";
   }
   void badInputNamesTheField()
   {

@@ -1,5 +1,6 @@
 // Treatment sessions: finding them by identity number, names and dates, "Temizle", and the
 // list opened for one patient whose new sessions keep that patient.
+#include "CurrentParam.h"
 #include "FakeUser.h"
 #include "SeansF.h"
 #include "SeansG.h"
@@ -127,6 +128,21 @@ private slots:
                                   "AND SAAT = '10:30' AND ACK = 'ilk seans'"))
                  .toInt(),
              1);
+    // It ends one appointment period after its start, so the book's planner shows its finish;
+    // moved to another hour it keeps its length.
+    const QString bitis = QStringLiteral("SELECT EXTRACT(EPOCH FROM TRH_BITIS - TRH)::int FROM TBL_RANDEVU WHERE KIMLIK_REF = 3 AND REF <> 103");
+    QCOMPARE(Value(bitis).toInt(), 60 * std::max(1, CurrentParam.RandevuPeriyodu));
+    Exec(QStringLiteral("UPDATE TBL_RANDEVU SET TRH_BITIS = TRH + interval '40 minutes' WHERE KIMLIK_REF = 3 AND REF <> 103"));
+    QVERIFY(f.KayitDegistir(Value(QStringLiteral("SELECT REF FROM TBL_RANDEVU WHERE KIMLIK_REF = 3 AND REF <> 103")).toInt()));
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.EditSAAT->setFocus();
+    f.EditSAAT->selectAll();
+    QTest::keyClicks(f.EditSAAT, QStringLiteral("11:00"));
+    QTest::keyClick(f.EditSAAT, Qt::Key_F2);
+    QCOMPARE(Value(QStringLiteral("SELECT SAAT FROM TBL_RANDEVU WHERE KIMLIK_REF = 3 AND REF <> 103")).toString(), QStringLiteral("11:00"));
+    QCOMPARE(Value(bitis).toInt(), 40 * 60);
     Exec(QStringLiteral("DELETE FROM TBL_RANDEVU WHERE KIMLIK_REF = 3 AND REF <> 103"));
   }
 
