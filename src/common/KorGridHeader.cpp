@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QStyledItemDelegate>
-#include <algorithm>
 #include <QEvent>
 #include <QHash>
 #include <QStyle>
