@@ -1,4 +1,5 @@
 #include "LaboratuvarS.h"
+#include "KorFillers.h"
 
 #include "DM.h"
 #include "KorDataModel.h"
@@ -113,9 +114,8 @@ public:
     const QVariant v = TKorDataModel::data(i, role);
     if (role != Qt::DisplayRole || !i.isValid() || v.isNull() || Alan(i.column()) != QLatin1String("NORMAL_TIP"))
       return v;
-    const QStringList& adlar = TFormTahlilTnmF::AralikTurleri();
-    const int t = v.toInt();
-    return t >= 0 && t < adlar.size() ? QVariant(adlar[t]) : v;
+    const QString ad = SecenekMetni(TFormTahlilTnmF::AralikTurleri(), v);
+    return ad.isEmpty() ? v : QVariant(ad);
   }
 
 private:

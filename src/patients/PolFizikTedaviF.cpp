@@ -1,4 +1,5 @@
 #include "PolFizikTedaviF.h"
+#include "KorGridHeader.h"
 
 #include "DM.h"
 #include "KorBekleme.h"
@@ -112,7 +113,8 @@ TFormPolFizikTedaviF::TFormPolFizikTedaviF(QWidget* parent) : TFormQueryF(parent
   cxGrid1DBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   cxGrid1DBTableView1->setSelectionBehavior(QAbstractItemView::SelectRows);
   cxGrid1DBTableView1->verticalHeader()->hide();
-  cxGrid1DBTableView1->horizontalHeader()->setStretchLastSection(true);
+  // The shared header: no column narrower than its caption, whatever width is given below.
+  KorSutunDuzeniTutan(cxGrid1DBTableView1)->setStretchLastSection(true);
   auto* model = new TKorDataModel(&QueryF, cxGrid1DBTableView1);
   for (auto [f, c] : {std::pair{"HIZMET_TRH", "Tarih"}, {"DOKTOR_ADI", "Doktor Adı"}, {"HIZMET_ISLEM_GRUP", "İşl.Grubu"},
                       {"LIMIT", "Limit"}, {"SAYI", "Sayı"}})
