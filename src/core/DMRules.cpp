@@ -318,7 +318,10 @@ void TDM::PersonelBeforePost(TKorDataSet& d)
 {
   // Rights are a manager's to give, whatever screen edits the row (a picker's list, the staff
   // editor, the rights editor): a user's rights level, menu list and any password but one's own.
-  if (!TFormAnaMenu::Manager()) {
+  // Before anyone logged in only the program itself writes here (the first run's manager row,
+  // the tools that build a centre).
+  const bool girisYapildi = CurrentUser.Ref > 0 || !CurrentUser.ID.isEmpty();
+  if (girisYapildi && !TFormAnaMenu::Manager()) {
     const bool yeni = IsNew(d);
     // A dataset may carry only some of the columns (the rights editor reads the menu list alone).
     const auto degisti = [&](const char* alan) {

@@ -59,7 +59,9 @@ const QStringList& PickerOkumaEylemleri()
                              QStringLiteral("ActionBul"),         QStringLiteral("ActionBulTamami"),
                              QStringLiteral("ActionTemizle"),     QStringLiteral("ActionKayitGecmis"),
                              QStringLiteral("ActionKayitGoster"), QStringLiteral("ActionYazdir"),
-                             QStringLiteral("ActionKapat")};
+                             QStringLiteral("ActionKapat"),
+                             // the ticks of a picker that hands back several rows: choosing too
+                             QStringLiteral("ActionTumunuIsaretle"), QStringLiteral("ActionTumuIsaretsiz")};
   return l;
 }
 

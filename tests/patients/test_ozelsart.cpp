@@ -123,6 +123,7 @@ private slots:
     m_giris = m_superCs;
     CurrentUser.ID = QStringLiteral("DEMO");
     CurrentUser.Ref = 1;
+    CurrentUser.UserType = 2;
     m_dm->CurrentUserCode = [] { return CurrentUser.ID; };
     DemoData::Load(*m_dm);
     m_dm->SyncKeySequences();
