@@ -9,6 +9,7 @@
 #include "FakeUser.h"
 #include "KorPassword.h"
 #include "PersonelF.h"
+#include "QueryF.h"
 #include "Pickers.h"
 #include "ScreenRegistry.h"
 #include "Yetki.h"
@@ -176,6 +177,62 @@ private slots:
       QVERIFY(gorulen.contains(QStringLiteral("ActionKayitSec")));
     }
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
+  }
+
+  // The receptionist's "Göster" on the service picker shows the service and saves nothing
+  // typed over it; so does a staff row shown by another screen.
+  void aShownRowSavesNothing()
+  {
+    Kullanici(m_banko);
+    TFakePrompter p;
+    const QString once = Scalar(QStringLiteral("SELECT string_agg(ACK, '|' ORDER BY REF) FROM TBL_HIZMET")).toString();
+    bool gosterdi = false, kapandi = true;
+    QTimer::singleShot(0, [&] {
+      auto* l = qobject_cast<TFormQueryG*>(QApplication::activeModalWidget());
+      QVERIFY(l);
+      QVERIFY(l->QueryG.Active() || (l->KapatAc(true), l->QueryG.Active()));
+      QVERIFY(!l->QueryG.IsEmpty());
+      QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<TFormQueryF*>(QApplication::activeModalWidget());
+        QVERIFY(f);
+        gosterdi = f->SadeceGosteriliyor();
+        QLineEdit* kutu = nullptr;
+        for (QLineEdit* e : f->findChildren<QLineEdit*>())
+          if (!kutu && e->isVisible() && e->isEnabled() && !e->isReadOnly())
+            kutu = e;
+        QVERIFY(kutu);
+        kutu->setFocus();
+        QTest::keyClicks(kutu, QStringLiteral("X"));
+        QTest::keyClick(kutu, Qt::Key_F2);  // "Kaydet" is off
+        // and a save asked for all the same (a closing question's Yes) is refused
+        kapandi = !f->isVisible() || f->ActionKaydetExecute();
+        f->reject();
+      });
+      l->ActionKayitDegistir->trigger();
+      l->reject();
+    });
+    QVariant v;
+    QCOMPARE(TPickerRegistry::Pick(QStringLiteral("HizmetSec"), v, 0), 2);
+    QCoreApplication::processEvents();
+    QVERIFY(gosterdi);
+    QVERIFY(!kapandi);
+    QVERIFY2(p.Messages.contains(QStringLiteral("warning: Bu kayıt yalnızca gösteriliyor; değişiklikler kaydedilmez.")),
+             qPrintable(p.Messages.join(QLatin1Char('|'))));
+    QCOMPARE(Scalar(QStringLiteral("SELECT string_agg(ACK, '|' ORDER BY REF) FROM TBL_HIZMET")).toString(), once);
+
+    // The staff detail shown for another screen, typed over and F2.
+    const QString ad = Scalar(QStringLiteral("SELECT ADISOYADI FROM TBL_PERSONEL WHERE REF = ?"), {m_demo}).toString();
+    TFormPersonelF f;
+    QVERIFY(f.KayitDegistir(m_demo));
+    f.SadeceGoster();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    auto* e = f.findChild<QLineEdit*>(QStringLiteral("DBEditADISOYADI"));
+    e->setFocus();
+    QTest::keyClicks(e, QStringLiteral("X"));
+    QTest::keyClick(e, Qt::Key_F2);
+    QVERIFY(f.isVisible());
+    QCOMPARE(Scalar(QStringLiteral("SELECT ADISOYADI FROM TBL_PERSONEL WHERE REF = ?"), {m_demo}).toString(), ad);
   }
 
   // The staff row through its editor, the way every screen reaches it: who may change what.
