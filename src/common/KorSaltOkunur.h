@@ -10,7 +10,9 @@ class TKorConnection;
 // server's message) and then opened by Ac inside a read-only transaction, or at a read-only
 // savepoint when a transaction is open, so the condition may filter but never change anything.
 // The statement runs under the reading role below, which cannot read the credential
-// columns; a server error is told without the values it quotes.
+// columns; a server error is told without the values it quotes. A role set in the session
+// is no boundary against SQL in it: the typed condition inside Sql must have passed
+// KorKosulDenetle, whose answer is what Sql holds.
 // ParamNames: the ":NAME" markers of the statement.
 void KorSaltOkunurAc(TKorConnection& Cnn, const QString& Sql, const QStringList& ParamNames,
                      const std::function<void()>& Ac);
