@@ -106,6 +106,10 @@ class TestOzelSart : public QObject {
         {"a subquery on the login hash",
          QStringLiteral("(SELECT count(*) FROM TBL_PERSONEL WHERE LOGIN_SIFRE LIKE '%1%') > 0").arg(ozet),
          QStringLiteral("SELECT")},
+        // Within the grammar, but the reading role may not read the column: the server refuses,
+        // whatever the hash holds, and its message quotes none of it.
+        {"a credential column of a joined table", QStringLiteral("TBL_PERSONEL.LOGIN_SIFRE LIKE '%1%'").arg(ozet),
+         QStringLiteral("*")},
         {"a second statement", QStringLiteral("1 = 1; DELETE FROM TBL_HSTKABUL"), QStringLiteral(";")},
         {"COPY", QStringLiteral("COPY (SELECT 1) TO '/tmp/tibrova_kosul'"), QStringLiteral("COPY")},
         {"a very long condition", QStringLiteral("1 = 1") + QStringLiteral(" OR 1 = 1").repeated(300),
@@ -266,6 +270,9 @@ private slots:
       const bool acildi = e.Calistir(w.get(), d.Kosul);
       if (d.Adlandirilan.isEmpty() || !alir) {
         QVERIFY2(acildi && p.Messages.isEmpty(), qPrintable(neden + QStringLiteral(" -> ") + p.Messages.join(QLatin1Char('|'))));
+      } else if (d.Adlandirilan == QLatin1String("*")) {
+        QVERIFY2(!acildi && p.Messages.size() == 1 && p.Last().startsWith(QStringLiteral("error: ")), qPrintable(neden));
+        QVERIFY2(!p.Last().contains(ozet.left(8)), qPrintable(p.Last()));
       } else {
         QVERIFY2(!acildi, qPrintable(neden));
         QCOMPARE(p.Messages.size(), 1);
