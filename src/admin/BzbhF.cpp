@@ -204,7 +204,6 @@ void TFormBzbhF::ActionPersonelGosterExecute()
   // For viewing only: the staff row is not put in edit.
   if (!f->KayitDegistir(ref.toInt()))
     return;
-  if (f->QueryF.Active())
-    f->QueryF.Cancel();
+  f->SadeceGoster();
   f->exec();
 }

@@ -1,5 +1,6 @@
 #include "TahlilTnmG.h"
 
+#include "Pickers.h"
 #include "DM.h"
 #include "KorDataModel.h"
 #include "KorError.h"
@@ -308,6 +309,7 @@ TIBROVA_REGISTER_PICKER(AltDegerSec, TFormTahlilTnmG, [](QVariant& Value, int, c
   auto g = std::make_unique<TFormTahlilTnmG>(owner);
   g->HizmetRef = Value.isNull() ? 0 : Value.toInt();
   g->ActionKayitSec->setVisible(true);
+  PickerHaklari(g.get(), QStringLiteral("TFormTahlilTnmG"));
   if (!owner)
     if (QScreen* s = QGuiApplication::primaryScreen())
       g->move(s->availableGeometry().center() - g->rect().center());

@@ -501,7 +501,7 @@ QString TFormMedula2G::ListeSartlari()
   // The user's own condition is the feature: taken as typed, run read-only (KapatAc).
   m_ozelSart = EditOzelSart->text().trimmed();
   if (!m_ozelSart.isEmpty())
-    sart += QStringLiteral(" and (") + m_ozelSart + QStringLiteral("\n)");
+    sart += QStringLiteral(" and (") + KorKosulDenetle(m_ozelSart) + QStringLiteral("\n)");
   if (const QString& s = Tur(m_kayitTuru).Sart; !s.isEmpty())
     sart += QStringLiteral(" and (") + s + QLatin1Char(')');
   return sart;
@@ -513,8 +513,9 @@ void TFormMedula2G::ActionYenileExecute()
     return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   IlkYukleme = true;
-  BaslangicSartlari = ListeSartlari();
   try {
+    // The typed condition is checked here: a refusal is told like the server's.
+    BaslangicSartlari = ListeSartlari();
     KapatAc(true);
   } catch (const EKorError& e) {
     QueryG.Close();

@@ -561,7 +561,7 @@ void TFormProtokolR::Sartlar(TSart& s, bool HizmetRaporu) const
   liste(EditBolum, QStringLiteral("TBL_HSTKABUL.BOLUM_REF"), QStringLiteral("BOLUM"));
   const QString ozel = EditOzelKosul->currentText().trimmed();
   if (!ozel.isEmpty())
-    s.Metin += QStringLiteral("\n  AND (") + ozel + QStringLiteral("\n  )");
+    s.Metin += QStringLiteral("\n  AND (") + KorKosulDenetle(ozel) + QStringLiteral("\n  )");
 }
 
 void TFormProtokolR::SorguAc(TKorQuery& q, const QString& sql, const TParams& p, bool OzelKosulVar)

@@ -926,10 +926,8 @@ void TFormLaboratuvarF::ActionHizmetDegistirExecute()
   kDetayHastaKabulRef.Set(f, HastaKabulRef());
   if (!f->KayitDegistir(ref))
     return;
-  if (m_saltOkunur) {
-    f->QueryF.Cancel();
-    f->ActionKaydet->setEnabled(false);
-  }
+  if (m_saltOkunur)
+    f->SadeceGoster();
   if (f->exec() == 1) {
     AlinanHizmetYukle(HastaKabulRef());
     QAlinanHizmet.Locate(QStringLiteral("REF"), ref);

@@ -55,7 +55,7 @@ TIBROVA_REGISTER_PICKER(RadyolojiRaporuGoster, TFormRadyolojiF, [](QVariant& Val
   TFormRadyolojiF f(QApplication::activeWindow());
   if (!f.KayitDegistir(ref))
     return 2;
-  f.QueryF.Cancel();
+  f.SadeceGoster();
   f.exec();
   return 1;
 })

@@ -190,7 +190,7 @@ TKorReport* TFormRaporR::RaporHazirla()
     }
     const QString ozel = EditOzelSart->text().trimmed();
     if (!ozel.isEmpty())
-      sql += QStringLiteral("\n  AND (") + ozel + QStringLiteral("\n)");
+      sql += QStringLiteral("\n  AND (") + KorKosulDenetle(ozel) + QStringLiteral("\n)");
     sql += QStringLiteral("\nORDER BY ") + EditSiralama->currentData().toString();
     QRapor.SQL = sql;
     m_sonSql = sql;

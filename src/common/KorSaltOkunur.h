@@ -10,7 +10,9 @@ class TKorConnection;
 // server's message) and then opened by Ac inside a read-only transaction, or at a read-only
 // savepoint when a transaction is open, so the condition may filter but never change anything.
 // The statement runs under the reading role below, which cannot read the credential
-// columns; a server error is told without the values it quotes.
+// columns; a server error is told without the values it quotes. A role set in the session
+// is no boundary against SQL in it: the typed condition inside Sql must have passed
+// KorKosulDenetle, whose answer is what Sql holds.
 // ParamNames: the ":NAME" markers of the statement.
 void KorSaltOkunurAc(TKorConnection& Cnn, const QString& Sql, const QStringList& ParamNames,
                      const std::function<void()>& Ac);
@@ -28,3 +30,14 @@ QString KorKosulRoluKur(TKorConnection& Cnn);
 // list whose statement takes a table with credential columns; "TABLE.*" while the role is
 // not there (the condition is then refused anyway).
 QString KorKosulSutunlari(TKorConnection& Cnn, const QString& Table);
+
+// A typed condition ("Özel Şart", "Özel Koşul") checked against the closed grammar a
+// condition may use: the list's columns, literals, comparisons, AND/OR/NOT, LIKE/ILIKE,
+// IN (…), BETWEEN, IS [NOT] NULL, arithmetic, CASE, parentheses, casts to plain types and a
+// named list of functions that read only their arguments. Whatever else (a subquery, a
+// second statement, a comment, SET or set_config, any other function) is refused with an
+// EKorError that names it. The answer is the condition written again token by token, which
+// is what the statement takes: the server reads exactly what was checked.
+QString KorKosulDenetle(const QString& Kosul);
+// The longest condition taken.
+inline constexpr int KorKosulEnUzun = 2000;

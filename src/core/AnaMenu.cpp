@@ -304,6 +304,35 @@ const QStringList& TFormAnaMenu::AlwaysHidden()
   return l;
 }
 
+bool TFormAnaMenu::Manager() { return CurrentUser.UserType == 2 || CurrentUser.ID == QLatin1String("MANAGER"); }
+
+QStringList TFormAnaMenu::ScreenActions(const QString& cls)
+{
+  QStringList r;
+  for (const TActionDef& a : kActions)
+    if (cls == QLatin1String(a.Screen) && a.Kind != EKind::Disabled && a.Kind != EKind::Nothing &&
+        !AlwaysHidden().contains(QLatin1String(a.Name)))
+      r << QLatin1String(a.Name);
+  return r;
+}
+
+bool TFormAnaMenu::UserMayOpen(TKorConnection& c, const QString& cls)
+{
+  if (Manager())
+    return true;
+  const QStringList eylemler = ScreenActions(cls);
+  if (eylemler.isEmpty() || CurrentUser.Ref <= 0)
+    return false;
+  static const QRegularExpression lines(QStringLiteral("[\r\n]+"));
+  const QStringList menu = c.Scalar(QStringLiteral("SELECT LOGIN_MENU FROM TBL_PERSONEL WHERE REF = ?"), {CurrentUser.Ref})
+                               .toString()
+                               .split(lines, Qt::SkipEmptyParts);
+  for (const QString& m : menu)
+    if (m.trimmed() != QLatin1String("ActionSQLIslemleri") && eylemler.contains(m.trimmed()))
+      return true;
+  return false;
+}
+
 QString TFormAnaMenu::LabSonucTesisKodu()
 {
   const QString file = QDir(CurrentParam.ProgDir).filePath(InstallFileName());
@@ -565,8 +594,7 @@ void TFormAnaMenu::FormShowSetup()
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     return;
   }
-  const bool full = CurrentUser.UserType == 2 || CurrentUser.ID == QLatin1String("MANAGER");
-  if (!full) {
+  if (!Manager()) {
     FindAction(QStringLiteral("ActionSQLIslemleri"))->setVisible(false);
     static const QRegularExpression lines(QStringLiteral("[\r\n]+"));
     MenuYukle(q.value(0).toString().split(lines, Qt::SkipEmptyParts));

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class TKorDM;
+class TKorConnection;
 class QTabWidget;
 
 // The application's main window: the menu as ribbon tabs, one action per screen (each
@@ -22,6 +23,14 @@ public:
   // The kinds of the invoice list, 0 to 8.
   static QString InvoiceTitle(int kind);
   static const QStringList& AlwaysHidden();  // hidden for every user
+
+  // The logged-in user has full rights: level 2, or the user code "MANAGER" whatever its level.
+  static bool Manager();
+  // The actions of this window that open the screen of the class: the names menu rights hold.
+  static QStringList ScreenActions(const QString& cls);
+  // The logged-in user may open the screen from this window: a manager always, anyone else
+  // when the stored menu list names one of its actions (read afresh: new rights hold at once).
+  static bool UserMayOpen(TKorConnection& c, const QString& cls);
 
   // Applies menu rights: every action not marked -1 is hidden, then the named ones shown.
   void MenuYukle(const QStringList& M);

@@ -1,6 +1,8 @@
 // The rule catalogue: what a new row starts with, what must hold before a row is
 // saved and what must hold, or be cleaned up, before a row is deleted.
+#include "AnaMenu.h"
 #include "CariHesap.h"
+#include "CurrentParam.h"
 #include "DM.h"
 #include "KorError.h"
 #include "KorMoney.h"
@@ -316,6 +318,30 @@ void TDM::DepoBeforePost(TKorDataSet& d) { GiveKey(d, QStringLiteral("TBL_DEPO")
 
 void TDM::PersonelBeforePost(TKorDataSet& d)
 {
+  // Rights are a manager's to give, whatever screen edits the row (a picker's list, the staff
+  // editor, the rights editor): a user's rights level, menu list and any password but one's own.
+  // Before anyone logged in only the program itself writes here (the first run's manager row,
+  // the tools that build a centre).
+  const bool girisYapildi = CurrentUser.Ref > 0 || !CurrentUser.ID.isEmpty();
+  if (girisYapildi && !TFormAnaMenu::Manager()) {
+    const bool yeni = IsNew(d);
+    // A dataset may carry only some of the columns (the rights editor reads the menu list alone).
+    const auto degisti = [&](const char* alan) {
+      if (d.FindField(QLatin1String(alan)) < 0)
+        return false;
+      const TKorField f = d.FieldByName(QLatin1String(alan));
+      const QVariant simdi = f.Value(), once = yeni ? QVariant() : f.OldValue();
+      return !(Blank(simdi) && Blank(once)) && simdi.toString() != once.toString();
+    };
+    const QVariant yetki =
+        d.FindField(QStringLiteral("LOGIN_YETKI")) < 0 ? QVariant() : d.FieldByName(QStringLiteral("LOGIN_YETKI")).Value();
+    if (yeni ? !(yetki.isNull() || yetki.toInt() == 1) : degisti("LOGIN_YETKI"))
+      Refuse(QStringLiteral("Kullanıcının \"Programa Giriş\" yetkisini yalnızca yönetici değiştirebilir."));
+    if (degisti("LOGIN_MENU"))
+      Refuse(QStringLiteral("Kullanıcının menü yetkilerini yalnızca yönetici değiştirebilir."));
+    if (degisti("LOGIN_SIFRE") && (yeni || KeyOf(d) != CurrentUser.Ref))
+      Refuse(QStringLiteral("Başka bir kullanıcının şifresini yalnızca yönetici değiştirebilir."));
+  }
   if (!Blank(d, QStringLiteral("LOGIN_USER")))
     RequireUnique(d, QStringLiteral("TBL_PERSONEL"), QStringLiteral("LOGIN_USER"), QStringLiteral("Bu kullanıcı kodu kullanılmış!"), false);
   GiveKey(d, QStringLiteral("TBL_PERSONEL"));

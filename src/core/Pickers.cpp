@@ -1,5 +1,7 @@
 #include "Pickers.h"
 
+#include "AnaMenu.h"
+#include "DM.h"
 #include "QueryG.h"
 #include "ScreenRegistry.h"
 #include "KendiEnteri.h"
@@ -31,6 +33,7 @@ int ListedenSec(const TPickerTanim& Tanim, QVariant& Value, int Mode)
       }
   if (Tanim.Hazirla)
     Tanim.Hazirla(list, Value, Mode);
+  PickerHaklari(list, Tanim.ListClass);
   // A window of its own above the caller, whatever the list is when the main window shows it.
   list->setWindowFlags(Qt::Dialog);
   list->hide();
@@ -46,6 +49,39 @@ int ListedenSec(const TPickerTanim& Tanim, QVariant& Value, int Mode)
     values << list->QueryG.FieldByName(f).Value();
   Value = Tanim.TekDeger ? values.value(0) : QVariant(values);
   return 1;
+}
+
+const QStringList& PickerOkumaEylemleri()
+{
+  static const QStringList l{QStringLiteral("ActionKayitSec"),    QStringLiteral("ActionYenile"),
+                             QStringLiteral("ActionHistory"),     QStringLiteral("ActionPrintGrid"),
+                             QStringLiteral("ActionRestoreGrid"), QStringLiteral("ActionSQLGoster"),
+                             QStringLiteral("ActionBul"),         QStringLiteral("ActionBulTamami"),
+                             QStringLiteral("ActionTemizle"),     QStringLiteral("ActionKayitGecmis"),
+                             QStringLiteral("ActionKayitGoster"), QStringLiteral("ActionYazdir"),
+                             QStringLiteral("ActionKapat"),
+                             // the ticks of a picker that hands back several rows: choosing too
+                             QStringLiteral("ActionTumunuIsaretle"), QStringLiteral("ActionTumuIsaretsiz")};
+  return l;
+}
+
+void PickerHaklari(TFormQueryG* List, const QString& ListClass)
+{
+  if (!List || !List->Dm())
+    return;
+  if (TFormAnaMenu::UserMayOpen(List->Dm()->AppConnection, ListClass))
+    return;
+  // A picker is for choosing: what could change the rows goes, the list's own actions only
+  // (its edit screen's are its own, and it is never opened from here).
+  for (QAction* a : List->findChildren<QAction*>()) {
+    QObject* sahip = a->parent();
+    while (sahip && sahip != List && !qobject_cast<TFormOrj*>(sahip))
+      sahip = sahip->parent();
+    if (sahip != List || PickerOkumaEylemleri().contains(a->objectName()))
+      continue;
+    a->setVisible(false);
+    a->setEnabled(false);
+  }
 }
 
 namespace {

@@ -27,6 +27,15 @@ void PickerOdagi(TFormQueryG* List);
 
 int ListedenSec(const TPickerTanim& Tanim, QVariant& Value, int Mode);
 
+// A list opened as a picker edits only for a user who may open the screen that defines its
+// rows from the main window (the same action names the user's menu rights hold): for anyone
+// else every action of the list but choosing, searching, refreshing, printing and viewing is
+// hidden and disabled ("Değiştir" of a newer list then only shows the row). Every picker calls it once its list is prepared.
+// ListClass: the name the list is registered under.
+void PickerHaklari(TFormQueryG* List, const QString& ListClass);
+// The actions a picker's list keeps for a user without the definition screen's rights.
+const QStringList& PickerOkumaEylemleri();
+
 // Moves the list to the first row, in the order the grid shows, whose field matches the
 // text (Turkish case ignored): the whole text, or its beginning with Basi. False when none.
 bool PickerSatiraGit(TFormQueryG* List, const QString& Field, const QString& Text, bool Basi = false);

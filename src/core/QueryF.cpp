@@ -246,6 +246,11 @@ void TFormQueryF::QueryEsitle(const TKorQuery& Orijinal)
 void TFormQueryF::OpenRows(const QString& where, const TParams& params)
 {
   m_kayip.Birak();
+  if (m_sadeceGoster) {
+    m_sadeceGoster = false;
+    ActionKaydet->setEnabled(true);
+    ActionUygula->setEnabled(true);
+  }
   QueryF.Close();
   QueryF.SetTableName(TableName);
   QueryF.SQL = QStringLiteral("select * from %1 where %2").arg(TableName, where);
@@ -379,8 +384,23 @@ bool TFormQueryF::KayitKopyala(const QString& Sartlar, bool YoksaYeniAc, const T
   }
 }
 
+void TFormQueryF::SadeceGoster()
+{
+  if (QueryF.Active() && Editing(QueryF))
+    QueryF.Cancel();
+  m_sadeceGoster = true;
+  ActionKaydet->setEnabled(false);
+  ActionUygula->setEnabled(false);
+}
+
 bool TFormQueryF::ActionKaydetExecute()
 {
+  if (m_sadeceGoster) {
+    if (QueryF.Active() && Editing(QueryF))
+      QueryF.Cancel();
+    Prompter().Warning(QStringLiteral("Bu kayıt yalnızca gösteriliyor; değişiklikler kaydedilmez."));
+    return false;
+  }
   // A date the screen reads itself, bound to no field, is refused as a bound one is.
   if (!KorTarihlerYerinde(this))
     return false;
@@ -590,7 +610,7 @@ void TFormQueryF::AcilisAl()
 
 bool TFormQueryF::DegisiklikVar()
 {
-  if (m_acilisBekliyor || !QueryF.Active() || !Editing(QueryF))
+  if (m_sadeceGoster || m_acilisBekliyor || !QueryF.Active() || !Editing(QueryF))
     return false;
   try {
     QueryFSrc->StoreEdits();

@@ -55,6 +55,12 @@ public:
   bool KayitKopyala(int Ref);
   bool KayitKopyala(const QString& Sartlar, bool YoksaYeniAc, const TParams& Params = {});
 
+  // The open row shown and nothing more, until the screen opens a row again: what is typed
+  // is never saved (a save says so), for a list's "Göster" and a screen showing another
+  // screen's row. Without it a row shown after QueryF.Cancel() goes into edit as one types.
+  void SadeceGoster();
+  bool SadeceGosteriliyor() const { return m_sadeceGoster; }
+
   // Save and close (or stay when CloseAfterSave is false); true when saved.
   virtual bool ActionKaydetExecute();
   bool ActionUygulaExecute();
@@ -85,6 +91,7 @@ private:
   QVariantList m_acilis;
   bool m_acilisBekliyor = false;
   bool m_keyGiven = false;  // the new row carries the key this screen gave it
+  bool m_sadeceGoster = false;
   void RequestClose();
   // After a commit whose answer was lost: reads the new row back by its key on the new
   // session and tells the user which it is. True when it was stored; otherwise the row

@@ -621,7 +621,7 @@ void TFormQueryG::ActionKayitDegistirExecute()
   const int ref = CurrentRef();
   FormF->KayitDegistir(ref);
   if (ActionKayitDegistir->property("Tag").toInt() != 0 && FormF->QueryF.Active())  // a view-only list
-    FormF->QueryF.Cancel();
+    FormF->SadeceGoster();
   if (FormF->exec() == 1) {
     WaitMessage(QStringLiteral("Kayıt değiştirildi!"));
     if (m_dm)

@@ -421,7 +421,7 @@ void TFormQueryG_V11::SekmedeAc(int Ref, QAction* Action)
     if (Ref >= 1) {
       f->KayitDegistir(Ref);
       if (ViewOnly(Action) && f->QueryF.Active())
-        f->QueryF.Cancel();
+        f->SadeceGoster();
     } else if (Ref == -2) {
       f->KayitKopyala(copyOf);
       f->KopyaKayitRef = copyOf;
@@ -483,7 +483,7 @@ void TFormQueryG_V11::Degistir(QAction* requester)
     return;
   FormF->KayitDegistir(CurrentRef());
   if (ViewOnly(requester) && FormF->QueryF.Active())
-    FormF->QueryF.Cancel();
+    FormF->SadeceGoster();
   if (FormF->exec() == 1) {
     WaitMessage(QStringLiteral("Kayıt değiştirildi!"));
     KapatAc(true, FormF->SonKayitRef);

@@ -1,6 +1,7 @@
 #include "GirIslemDetG.h"
 
 #include "KorGirdi.h"
+#include "AnaMenu.h"
 #include "CurrentParam.h"
 #include "DM.h"
 #include "GirisimselListe.h"
@@ -935,6 +936,9 @@ void TFormGirIslemDetG::HizmetDuzeltExecute()
   auto* f = qobject_cast<TFormQueryF*>(w.get());
   if (!f || !f->KayitDegistir(hizmet))
     return;
+  // The service changes here only for a user who may change it on the services' own list.
+  if (!Dm() || !TFormAnaMenu::UserMayOpen(Dm()->AppConnection, QStringLiteral("TFormHizmetG")))
+    f->SadeceGoster();
   if (f->exec() == QDialog::Accepted)
     DetaylariYukle();
 }

@@ -792,7 +792,7 @@ QString TFormMedula3G::ProtokolListeSorgusu()
   }
   m_ozelKosul = EditOzelKosul->text().trimmed();
   if (!m_ozelKosul.isEmpty())
-    cond += QStringLiteral(" and (") + m_ozelKosul + QStringLiteral("\n)");
+    cond += QStringLiteral(" and (") + KorKosulDenetle(m_ozelKosul) + QStringLiteral("\n)");
   return cond;
 }
 
@@ -802,8 +802,9 @@ void TFormMedula3G::ActionYenileExecute()
     return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   IlkYukleme = true;
-  BaslangicSartlari = ProtokolListeSorgusu();
   try {
+    // The typed condition is checked here: a refusal is told like the server's.
+    BaslangicSartlari = ProtokolListeSorgusu();
     KapatAc(true);
   } catch (const EKorError& e) {
     QueryG.Close();

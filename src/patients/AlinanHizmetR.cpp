@@ -302,7 +302,7 @@ void TFormAlinanHizmetR::SorguHazirla()
   }
   const QString ozel = EditOzelKosul->text().trimmed();
   if (!ozel.isEmpty())
-    s << QStringLiteral("  AND (") + ozel + QStringLiteral("\n  )");
+    s << QStringLiteral("  AND (") + KorKosulDenetle(ozel) + QStringLiteral("\n  )");
   s << QStringLiteral("ORDER BY");
   const QString grup = EditGruplama->currentData().toString();
   if (!gruplama.isEmpty())

@@ -579,13 +579,13 @@ void TFormHstKabulG::ActionBulExecute(bool Tamami)
     QueryG.SetParam(QStringLiteral("ARA_KIMLIK_REF"), KimlikRef);
   }
   m_ozelSart = EditSehir->text().trimmed();
-  if (!m_ozelSart.isEmpty())
-    cond += QStringLiteral(" and (") + m_ozelSart + QStringLiteral("\n)");
-  m_ekSartHastasiz = cond;
-  EkSartlar = m_hastaSart.isEmpty() ? cond : cond + QStringLiteral(" and ") + m_hastaSart;
-  Siralama = ozelKod.isEmpty() ? QString::fromLatin1(kTarihSirasi) : QStringLiteral("TBL_HSTKABUL.OZEL_KOD");
-  m_limit = Tamami || ShiftPressed() ? 0 : (CurrentParam.DB_MaxRecords > 0 ? CurrentParam.DB_MaxRecords : 50);
   try {
+    if (!m_ozelSart.isEmpty())
+      cond += QStringLiteral(" and (") + KorKosulDenetle(m_ozelSart) + QStringLiteral("\n)");
+    m_ekSartHastasiz = cond;
+    EkSartlar = m_hastaSart.isEmpty() ? cond : cond + QStringLiteral(" and ") + m_hastaSart;
+    Siralama = ozelKod.isEmpty() ? QString::fromLatin1(kTarihSirasi) : QStringLiteral("TBL_HSTKABUL.OZEL_KOD");
+    m_limit = Tamami || ShiftPressed() ? 0 : (CurrentParam.DB_MaxRecords > 0 ? CurrentParam.DB_MaxRecords : 50);
     KapatAc(true);
   } catch (const EKorError& e) {
     QueryG.Close();

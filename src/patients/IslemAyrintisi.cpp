@@ -521,7 +521,7 @@ void TFrameIslemAyrintisi::ActionRadyolojiRaporAcExecute()
   if (!f)
     return;
   if (f->KayitDegistir(d->Satir("REF").toInt())) {
-    f->QueryF.Cancel();
+    f->SadeceGoster();
     f->exec();
   }
 }

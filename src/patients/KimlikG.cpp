@@ -1,5 +1,6 @@
 #include "KimlikG.h"
 
+#include "Pickers.h"
 #include "DM.h"
 #include "HstKabulG.h"
 #include "AnaMenuF.h"
@@ -543,6 +544,7 @@ int TFormKimlikG::KimlikSec(QVariant& Value, bool ByText)
   l.ActionKayitSec->setVisible(true);
   l.ActionKayitSec->setEnabled(true);
   l.PanelAlt->hide();
+  PickerHaklari(&l, QStringLiteral("TFormKimlikG"));
   if (ByText) {
     l.EditArama->setText(AnsiUpperCaseTr(Value.toString()));
     l.SonTusaBasma = QDateTime();

@@ -300,7 +300,7 @@ void TFormKimlikR::SorguHazirla()
   }
   const QString ozel = EditOzelSart->text().trimmed();
   if (!ozel.isEmpty() && CurrentUser.UserType == 2)
-    s << QStringLiteral("  AND (") + ozel + QStringLiteral("\n  )");
+    s << QStringLiteral("  AND (") + KorKosulDenetle(ozel) + QStringLiteral("\n  )");
   s << QStringLiteral("ORDER BY ") + QLatin1String(kSiralama[std::clamp(EditSiralama->currentIndex(), 0, 7)]);
   QKimlik.SQL = OriginalQuery + s.join(QLatin1Char('\n'));
 }

@@ -1287,7 +1287,7 @@ void TFormPoliklinikF::ActionRadyolojiRaporAcExecute()
   std::unique_ptr<QWidget> w(TScreenRegistry::Create(kRadyolojiF, this));
   if (auto* f = qobject_cast<TFormQueryF*>(w.get())) {
     if (f->KayitDegistir(QAlinanHizmet.FieldByName(QStringLiteral("REF")).AsInteger())) {
-      f->QueryF.Cancel();
+      f->SadeceGoster();
       f->exec();
     }
   }

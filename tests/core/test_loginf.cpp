@@ -51,6 +51,7 @@ private slots:
   // Runs first: the staff table is empty.
   void firstRunAsksForTheManagerPasswordOnce()
   {
+    CurrentUser = TCurrentUser();  // nobody has logged in before the first run
     TFakePrompter user;
     user.Inputs << QStringLiteral("ilk") << QStringLiteral("farkli")  // the two do not match: asked again
                 << QStringLiteral("Yönetici1") << QStringLiteral("Yönetici1");
@@ -243,6 +244,7 @@ private slots:
   {
     QFETCH(int, length);
     DM->RunSQL(QStringLiteral("DELETE FROM TBL_PERSONEL"));
+    CurrentUser = TCurrentUser();  // nobody has logged in before the first run
     QString chosen;
     for (int i = 0; i < length; ++i)
       chosen += QChar(u"aşb1çdğ2"[i % 8]);

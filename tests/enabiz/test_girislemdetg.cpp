@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -516,6 +517,45 @@ private slots:
     QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MSVS_PAKET_DURUM = 1 and SNET_MUAYENE_TURU = 'G' "
                                   "and SNET_VS_KODU = 1 and MSVS_DURUM = 0")).toInt(), 2);
     QVERIFY(m_prompter.Last().endsWith(QStringLiteral(" adet işlem düzeltildi!")));
+  }
+
+  // "Hizmet Bilgisi Düzelt" changes the service only for a user who may change it on the
+  // services' own list; anyone else is shown it, and what is typed over it is not saved.
+  void hizmetDuzeltFollowsTheServicesRights_data()
+  {
+    QTest::addColumn<int>("seviye");
+    QTest::addColumn<bool>("degisir");
+    QTest::newRow("a user without the services' list") << 0 << false;
+    QTest::newRow("a manager") << 2 << true;
+  }
+  void hizmetDuzeltFollowsTheServicesRights()
+  {
+    QFETCH(int, seviye);
+    QFETCH(bool, degisir);
+    QVERIFY(TScreenRegistry::Has(QStringLiteral("TFormHizmetF")));
+    const int hizmet = 990001;
+    m_dm->RunSQL(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK, SNET_DURUM) values (990001, 'T.SNET', 'DENEME', 1)"));
+    const auto sil = qScopeGuard([this] {
+      m_dm->RunSQL(QStringLiteral("update TBL_ALINAN_HIZMET set HIZMET_REF = NULL where HIZMET_REF = 990001"));
+      m_dm->RunSQL(QStringLiteral("delete from TBL_HIZMET where REF = 990001"));
+    });
+    m_dm->AppConnection.Exec(QStringLiteral("update TBL_ALINAN_HIZMET set HIZMET_REF = ? where REF >= 900000"), {hizmet});
+    const auto geri = qScopeGuard([kim = CurrentUser] { CurrentUser = kim; });
+    CurrentUser.UserType = quint8(seviye);
+    auto f = Ekran();
+    QVERIFY(f->QAlinanHizmet.Active() && !f->QAlinanHizmet.IsEmpty());
+    bool gosterildi = degisir, kaydeder = !degisir;  // as they would be were no screen opened
+    OnModal([&](QWidget* w) {
+      auto* e = qobject_cast<TFormQueryF*>(w);
+      QVERIFY(e);
+      gosterildi = e->SadeceGosteriliyor();
+      kaydeder = e->ActionKaydet->isEnabled();
+      e->reject();
+    });
+    f->HizmetDuzeltExecute();
+    QCoreApplication::processEvents();
+    QCOMPARE(gosterildi, !degisir);
+    QCOMPARE(kaydeder, degisir);
   }
 
   // The line edit screen is opened by its name only: off while it is not registered.

@@ -334,7 +334,9 @@ private slots:
     QVERIFY2(p.Last().startsWith(QStringLiteral("error: Özel Şart: ")), qPrintable(p.Last()));
     QVERIFY(p.Last().size() > QStringLiteral("error: Özel Şart: ").size());
     QVERIFY(!g.QueryG.Active());
-    QVERIFY(sent.contains(QStringLiteral("BEGIN READ ONLY")));
+    // Refused by the condition's grammar before the server: no statement carries the text.
+    for (const QString& s : std::as_const(sent))
+      QVERIFY2(!s.contains(condition), qPrintable(s));
     QVERIFY(!m_dm->AppConnection.InFailedTransaction());
     QCOMPARE(Count(QStringLiteral("select count(*) from TBL_HSTKABUL")), before);
     QCOMPARE(Count(QStringLiteral("select count(*) from TBL_HSTKABUL where DURUM = 5")), open);

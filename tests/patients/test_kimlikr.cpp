@@ -179,7 +179,9 @@ private slots:
     QTest::newRow("facility password") << "EXISTS (SELECT MEDULA_PASSWORD FROM TBL_PARAM)" << false;
     QTest::newRow("whole staff row") << "EXISTS (SELECT * FROM TBL_PERSONEL)" << false;
     QTest::newRow("a patient's name cast") << "CAST(TBL_KIMLIK.ADI AS integer) = 1" << false;
-    QTest::newRow("staff name is readable") << "EXISTS (SELECT 1 FROM TBL_PERSONEL WHERE ADISOYADI = 'DR. ZEKİ')" << true;
+    // A subquery is outside a condition's grammar, whatever it reads.
+    QTest::newRow("a subquery on a readable column") << "EXISTS (SELECT 1 FROM TBL_PERSONEL WHERE ADISOYADI = 'DR. ZEKİ')" << false;
+    QTest::newRow("the list's own column") << "TBL_KIMLIK.ADI LIKE 'AY%'" << true;
   }
   void freeConditionCannotReadCredentials()
   {

@@ -1,5 +1,6 @@
 #include "DemoData.h"
 
+#include "CurrentParam.h"
 #include "DM.h"
 #include "KorError.h"
 #include "KorMoney.h"
@@ -9,6 +10,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
 #include <vector>
@@ -222,6 +224,10 @@ private:
 
   void Staff()
   {
+    // The centre's users and their rights are given as its manager gives them.
+    const TCurrentUser kim = CurrentUser;
+    const auto geri = qScopeGuard([kim] { CurrentUser = kim; });
+    CurrentUser.UserType = 2;
     // The receptionist and the cashier see their own screens; the demonstration user all.
     const QString menuBanko = QStringLiteral(
         "ActionHastaKimlikBilgileri\r\nActionYeniProtokol\r\nActionHastaKabulKisa\r\nActionHastaKabul\r\n"
