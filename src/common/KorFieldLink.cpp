@@ -35,6 +35,15 @@ QString TurkceSayi(double d)
   }();
   return tr.toString(d, 'f', QLocale::FloatingPointShortest);
 }
+// A box with an input mask that holds nothing but the mask's own characters.
+bool BosMaske(const QLineEdit* e)
+{
+  if (e->inputMask().isEmpty())
+    return false;
+  QLineEdit bos;
+  bos.setInputMask(e->inputMask());
+  return e->text().trimmed() == bos.text().trimmed();
+}
 // Set while a box is bound: with no row to show yet, the box keeps the read-only state it was
 // made with, so that a screen locking it just after the binding is seen doing so.
 bool g_binding = false;
@@ -205,7 +214,8 @@ void TKorFieldLink::Store(Link& l)
     KorTelefonDenetle(e);
   QVariant v;
   if (auto* e = qobject_cast<QLineEdit*>(w))
-    v = e->text();
+    // An emptied masked box ("99:99") is no value, not the mask's separators.
+    v = BosMaske(e) ? QVariant() : QVariant(e->text());
   else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
     v = e->toPlainText();
   else if (auto* e = qobject_cast<QTextEdit*>(w))
@@ -219,10 +229,18 @@ void TKorFieldLink::Store(Link& l)
   else if (auto* e = qobject_cast<QCheckBox*>(w))
     v = e->isChecked() ? 1 : 0;
   else if (auto* e = qobject_cast<QComboBox*>(w)) {
-    if (e->currentIndex() >= 0 && e->currentData(KorNullRole).toBool())
+    // In an editable box the typed text counts, not the item it was typed over: an item
+    // showing that text gives its value, any other text is the value itself (and is refused
+    // below, naming the box, when it does not fit the field).
+    int i = e->currentIndex();
+    if (e->isEditable() && (i < 0 || e->itemText(i) != e->currentText()))
+      i = e->findText(e->currentText(), Qt::MatchFixedString);
+    if (i >= 0 && e->itemData(i, KorNullRole).toBool())
       v = QVariant();
+    else if (i >= 0 && e->itemData(i).isValid())
+      v = e->itemData(i);
     else
-      v = e->currentIndex() >= 0 && e->currentData().isValid() ? e->currentData() : QVariant(e->currentText());
+      v = i >= 0 ? e->itemText(i) : e->currentText();
   }
   TKorField f = m_ds->FieldByName(l.field);
   // Messages name the box as the user sees it, not the column.
