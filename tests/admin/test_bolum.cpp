@@ -4,6 +4,7 @@
 #include "DM.h"
 #include "EkranYok.h"
 #include "FakeUser.h"
+#include "KayitliEkran.h"
 #include "OnModal.h"
 #include "QueryG_V11.h"
 #include "TestDatabase.h"
@@ -155,6 +156,30 @@ private slots:
     QVERIFY(!f.BtnHizmetSec->isEnabled());
     QVERIFY(!f.BtnKontrolHizmetSec->isEnabled());
     f.ActionVazgecExecute();
+  }
+
+  // Ctrl+Delete on a department that has admissions: refused, kept, and the list stays on it.
+  void refusedDeleteStaysOnTheRow()
+  {
+    auto& c = m_dm->AppConnection;
+    c.Exec(QStringLiteral("insert into TBL_BOLUM (REF, ACK) values (3, 'ACİL'), (4, 'KBB')"));
+    c.Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, BOLUM_REF, TRH) values (900, 3, now())"));
+    TFakePrompter p;
+    auto g = Ekran<TFormBolumG>("TFormBolumG");
+    QVERIFY(g);
+    QVERIFY(Goster(g.get()));
+    g->ActionBul->trigger();
+    QVERIFY(g->QueryG.RecordCount() >= 4);
+    QVERIFY(g->LocateRef(3));
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_Delete, Qt::ControlModifier);
+    c.Exec(QStringLiteral("delete from TBL_HSTKABUL where REF = 900"));
+    QVERIFY2(p.Last().startsWith(QStringLiteral("error: Kayıt silinemedi!")) &&
+                 p.Last().endsWith(QStringLiteral("Bu bölüme önceden protokol kaydı yapıldığı için kaydı silemezsiniz!")),
+             qPrintable(p.Last()));
+    QCOMPARE(Col(3, QStringLiteral("ACK")).toString(), QStringLiteral("ACİL"));
+    QCOMPARE(g->CurrentRef(), 3);
+    c.Exec(QStringLiteral("delete from TBL_BOLUM where REF in (3, 4)"));
   }
 
   void listSearchesWithTurkishLetters()
