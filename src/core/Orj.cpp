@@ -313,6 +313,10 @@ public:
   bool InputText(const QString& c, const QString& p, QString& v, bool pw) override { return m_asil.InputText(c, p, v, pw); }
   QString OpenFileName(const QString& c, const QString& f, const QString& d) override { return m_asil.OpenFileName(c, f, d); }
   QString SaveFileName(const QString& c, const QString& f, const QString& d) override { return m_asil.SaveFileName(c, f, d); }
+  QString SaveFileNameNoOverwriteQuestion(const QString& c, const QString& f, const QString& d) override
+  {
+    return m_asil.SaveFileNameNoOverwriteQuestion(c, f, d);
+  }
   QString Directory(const QString& c, const QString& d) override { return m_asil.Directory(c, d); }
 
 private:
