@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QHash>
@@ -14,6 +15,7 @@
 #include <QMenuBar>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -188,8 +190,75 @@ void FillTab(QBoxLayout* tab, QMenu* item)
 }
 }  // namespace
 
+namespace {
+// The items of the ribbon's current tab as a menu: a heading per group, its buttons' actions
+// in their order.
+void RibbonMenusuAc(QTabWidget* Ribbon)
+{
+  QWidget* page = Ribbon->currentWidget();
+  if (!page)
+    return;
+  QMenu menu(Ribbon);
+  menu.setObjectName(QStringLiteral("RibbonMenu"));
+  for (QGroupBox* group : page->findChildren<QGroupBox*>(QStringLiteral("RibbonGroup"))) {
+    auto* bar = group->findChild<QToolBar*>();
+    if (!bar)
+      continue;
+    bool any = false;
+    for (QAction* a : bar->actions())
+      any = any || (!a->isSeparator() && a->isVisible());
+    if (!any)
+      continue;
+    menu.addSection(group->title());
+    for (QAction* a : bar->actions())
+      if (a->isSeparator())
+        menu.addSeparator();
+      else if (a->isVisible())
+        menu.addAction(a);
+  }
+  if (menu.isEmpty())
+    return;
+  QTabBar* tabs = Ribbon->tabBar();
+  menu.exec(tabs->mapToGlobal(tabs->tabRect(Ribbon->currentIndex()).bottomLeft()));
+}
+
+// The ribbon is reached from the keyboard as a menu bar is: on its tabs Left and Right go
+// from tab to tab, and Down, Enter or Space open the tab's items as a menu, taken with the
+// arrows and Enter or with an item's letter.
+class TRibbonTuslari final : public QObject {
+public:
+  explicit TRibbonTuslari(QTabWidget* Ribbon) : QObject(Ribbon), m_ribbon(Ribbon) {}
+  bool eventFilter(QObject*, QEvent* e) override
+  {
+    if (e->type() != QEvent::KeyPress)
+      return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+      return false;
+    switch (k->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      RibbonMenusuAc(m_ribbon);
+      return true;
+    default:
+      return false;
+    }
+  }
+
+private:
+  QTabWidget* m_ribbon;
+};
+}  // namespace
+
 void RibbonaDonustur(QMenuBar* Menu, QTabWidget* Ribbon)
 {
+  if (!Ribbon->property("korRibbonTuslari").toBool()) {
+    Ribbon->setProperty("korRibbonTuslari", true);
+    Ribbon->tabBar()->installEventFilter(new TRibbonTuslari(Ribbon));
+    Ribbon->tabBar()->setFocusPolicy(Qt::StrongFocus);
+  }
   while (Ribbon->count() > 0) {
     QWidget* page = Ribbon->widget(0);
     Ribbon->removeTab(0);
