@@ -63,6 +63,9 @@ TKorFieldLink::~TKorFieldLink()
 void TKorFieldLink::Bind(QWidget* editor, const QString& field)
 {
   m_links.append(Link{editor, field, false, {}});
+  // The box names its field, so that a refusal about the field can name and find the box.
+  if (!editor->property("korAlan").isValid())
+    editor->setProperty("korAlan", field);
   auto touched = [this, editor] { Touched(editor); };
   if (auto* e = qobject_cast<QLineEdit*>(editor)) {
     connect(e, &QLineEdit::textEdited, this, touched);

@@ -356,6 +356,29 @@ bool TFormQueryF::KayitKopyala(const QString& Sartlar, bool YoksaYeniAc, const T
   }
 }
 
+namespace {
+bool BosKutuyuSoyle(QWidget* Ekran, const QString& Alan)
+{
+  // The box of the field (bound to it, or marked with it by the screen that fills it) is
+  // named and takes the focus; the server's English line stays out.
+  if (Alan.isEmpty())
+    return false;
+  for (QWidget* w : Ekran->findChildren<QWidget*>()) {
+    const QVariant alan = w->property("korAlan");
+    if (!alan.isValid() || alan.toString().compare(Alan, Qt::CaseInsensitive) != 0)
+      continue;
+    const QString baslik = KorKutuBasligi(w);
+    if (baslik.isEmpty())
+      continue;
+    Prompter().Error(QStringLiteral("\"%1\" boş bırakılamaz!").arg(baslik));
+    if (w->isVisible() && w->isEnabled())
+      w->setFocus();
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
 bool TFormQueryF::ActionKaydetExecute()
 {
   // A date the screen reads itself, bound to no field, is refused as a bound one is.
@@ -434,7 +457,9 @@ bool TFormQueryF::ActionKaydetExecute()
             break;
           return false;
         }
-        Prompter().Error(db ? db->UserMessage() : e.Message());
+        // A required value left empty names its box.
+        if (!(db && db->SqlState() == QLatin1String("23502") && BosKutuyuSoyle(this, db->ConstraintName())))
+          Prompter().Error(db ? db->UserMessage() : e.Message());
         // Posted, and its commit refused by the server (a deferred check): nothing is
         // stored, and the new row comes back as typed, to be put right and saved again.
         if (db && !db->IsConnectionLost() && newRow && !Editing(QueryF))
@@ -450,6 +475,7 @@ bool TFormQueryF::ActionKaydetExecute()
     KayitDegistir(SonKayitRef);
   return true;
 }
+
 
 void TFormQueryF::TakeBackTyped(const QVariantList& typed, int freshKey)
 {

@@ -289,6 +289,26 @@ private slots:
       QCOMPARE(f.QueryF.State(), TDataSetState::dsInsert);  // the row stays in edit
   }
 
+  // A new drug without a name is refused naming its box in Turkish, not the server's line.
+  void drugWithoutAName()
+  {
+    TFakePrompter p;
+    TFormIlacTanimF f;
+    f.YeniKayitAc();
+    f.show();
+    f.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
+    f.EditBarkod->setFocus();
+    Yaz(f.EditBarkod, QStringLiteral("998"));
+    f.EditKod->setFocus();
+    Yaz(f.EditKod, QStringLiteral("K98"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QVERIFY2(p.Last().startsWith(QStringLiteral("error: \"")) && p.Last().endsWith(QStringLiteral("\" boş bırakılamaz!")),
+             qPrintable(p.Last()));
+    QCOMPARE(QApplication::focusWidget(), f.EditAdi);
+    QCOMPARE(Ilac(QStringLiteral("998"), QStringLiteral("KOD")), QStringLiteral("yok"));
+  }
+
   // "Türü" offers the kinds of drugs or of materials as the type changes.
   void kindsFollowTheType()
   {
