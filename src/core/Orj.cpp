@@ -962,7 +962,12 @@ void TFormOrj::PrintForm()
     return;
   }
   const QPixmap image = grab();
-  QPainter painter(&printer);
+  QPainter painter;
+  // A printer that is named but cannot take the job (none installed, switched off) is told.
+  if (!painter.begin(&printer)) {
+    Prompter().Error(QStringLiteral("Form yazdırılamadı: yazıcıya ulaşılamıyor."));
+    return;
+  }
   const QRect page = painter.viewport();
   QSize sz = image.size();
   sz.scale(page.size(), Qt::KeepAspectRatio);

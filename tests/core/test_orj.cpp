@@ -1,5 +1,6 @@
 #include "KendiEnteri.h"
 #include "Orj.h"
+#include "FakeUser.h"
 #include "TestSettings.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -396,6 +398,21 @@ private slots:
     QVERIFY(f.ActionFormuYazdir);
     QCOMPARE(f.ActionFormuYazdir->text(), QStringLiteral("Formu Yazdır"));
     QVERIFY(f.actions().contains(f.ActionFormuYazdir));
+  }
+
+  // Ctrl+P with no printer to take the form says so in Turkish, rather than nothing.
+  void printWithoutAPrinterIsTold()
+  {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+      QSKIP("this computer has a printer");
+    TFakePrompter p;
+    TFormDeneme f(QStringLiteral("FormYazicisiz"));
+    f.show();
+    f.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
+    QTest::keyClick(f.Edit1, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(p.Messages.size(), 1);
+    QVERIFY2(p.Last().startsWith(QStringLiteral("error: ")), qPrintable(p.Last()));
   }
 
   // Esc on a screen inside another never hides it alone: on a closable page the page's owner
