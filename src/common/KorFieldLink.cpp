@@ -135,6 +135,9 @@ void TKorFieldLink::Show(Link& l)
                : v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))
                : v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd.MM.yyyy"))
                : e->property("korTelefon").toBool() ? KorTelefonGoster(v.toString())
+               // A number the screen shows with a fixed count of digits ("001").
+               : e->property("korBasamak").toInt() > 0 && (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+                   ? QStringLiteral("%1").arg(v.toLongLong(), e->property("korBasamak").toInt(), 10, QLatin1Char('0'))
                : v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ? TurkceSayi(v.toDouble())
                : v.toString());
     // A read-only field locks the box; it never unlocks one the screen itself locked (a

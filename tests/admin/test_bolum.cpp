@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QTableView>
 #include <QAction>
 #include <QDialog>
@@ -180,6 +181,44 @@ private slots:
     QCOMPARE(Col(3, QStringLiteral("ACK")).toString(), QStringLiteral("ACİL"));
     QCOMPARE(g->CurrentRef(), 3);
     c.Exec(QStringLiteral("delete from TBL_BOLUM where REF in (3, 4)"));
+  }
+
+  // The list shows the department's own columns only.
+  void listColumns()
+  {
+    TFormBolumG g;
+    g.show();
+    g.ActionBul->trigger();
+    QStringList shown;
+    QHeaderView* h = g.DBGrid->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+      const int c = h->logicalIndex(v);
+      if (!h->isSectionHidden(c))
+        shown << g.DBGrid->model()->headerData(c, Qt::Horizontal).toString();
+    }
+    QCOMPARE(shown, (QStringList{QStringLiteral("Bölüm Adı"), QStringLiteral("Branş Kodu"), QStringLiteral("S.Net Kodu"),
+                                 QStringLiteral("S.Net Sıra")}));
+  }
+
+  // "Klinik Sıra Numarası" shows three digits, as its note asks, and stores the number.
+  void siraNumarasiUcBasamak()
+  {
+    m_dm->AppConnection.Exec(QStringLiteral("update TBL_BOLUM set SNET_ALT_KOD = 1 where REF = 1"));
+    TFakePrompter p;
+    TFormBolumF f;
+    QVERIFY(f.KayitDegistir(1));
+    f.show();
+    f.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
+    auto* sira = f.findChild<QLineEdit*>(QStringLiteral("DBEditSNET_ALT_KOD"));
+    QVERIFY(sira);
+    QCOMPARE(sira->text(), QStringLiteral("001"));
+    sira->setFocus();
+    QTest::keyClick(sira, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sira, QStringLiteral("12"));
+    QTest::keyClick(sira, Qt::Key_F2);
+    QVERIFY2(p.Messages.filter(QStringLiteral("error")).isEmpty(), qPrintable(p.Last()));
+    QCOMPARE(Col(1, QStringLiteral("SNET_ALT_KOD")).toInt(), 12);
   }
 
   void listSearchesWithTurkishLetters()
