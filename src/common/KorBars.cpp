@@ -1,5 +1,6 @@
 #include "KorBars.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
@@ -435,4 +437,40 @@ void GridTextsYukle()
     QCoreApplication::installTranslator(qt);
   else
     delete qt;
+}
+
+namespace {
+// Paints the empty grid's text over what the view itself paints.
+class TBosKayitYazisi final : public QObject {
+public:
+  explicit TBosKayitYazisi(QAbstractItemView* Grid) : QObject(Grid), m_grid(Grid) {}
+  bool eventFilter(QObject* o, QEvent* e) override
+  {
+    if (e->type() != QEvent::Paint || m_icinde)
+      return false;
+    const QAbstractItemModel* m = m_grid->model();
+    if (m && m->rowCount() > 0)
+      return false;
+    m_icinde = true;
+    QCoreApplication::sendEvent(o, e);  // the view paints itself first
+    m_icinde = false;
+    QPainter p(m_grid->viewport());
+    p.setPen(m_grid->palette().color(QPalette::PlaceholderText));
+    p.drawText(m_grid->viewport()->rect().adjusted(4, 8, -4, 0), Qt::AlignHCenter | Qt::AlignTop,
+               GridText(QStringLiteral("<No data to display>")));
+    return true;
+  }
+
+private:
+  QAbstractItemView* m_grid;
+  bool m_icinde = false;
+};
+}  // namespace
+
+void BosKayitYazisi(QAbstractItemView* Grid)
+{
+  if (!Grid || Grid->property("korBosKayitYazisi").toBool())
+    return;
+  Grid->setProperty("korBosKayitYazisi", true);
+  Grid->viewport()->installEventFilter(new TBosKayitYazisi(Grid));
 }

@@ -189,6 +189,7 @@ TFormQueryG::TFormQueryG(QWidget* parent, TDM* dm) : TFormOrj(parent), m_dm(dm ?
   QueryGGroup->setObjectName(QStringLiteral("QueryGGroup"));
   QueryGGroup->setSourceModel(QueryGSort);
   DBGrid->setModel(QueryGGroup);
+  BosKayitYazisi(DBGrid);
   connect(QueryGGroup, &QAbstractItemModel::modelReset, this, [this] { GrupSatirlari(); });
   DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
