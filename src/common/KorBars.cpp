@@ -126,6 +126,13 @@ QToolBar* ToolBaraDonustur(QWidget* Form, bool SmallButtons)
       bar->addAction(a);
       continue;
     }
+    // A button the screen made itself stands for a bare action: the new button shows the
+    // old one's caption, picture and hint.
+    if (srcButton && a->text().isEmpty()) {
+      a->setText(srcButton->text());
+      a->setIcon(srcButton->icon());
+      a->setToolTip(srcButton->toolTip());
+    }
     // A drop-down button: its menu may fill itself when it opens, so it is opened once now.
     emit menu->aboutToShow();
     auto* btn = new QToolButton(bar);
