@@ -24,11 +24,10 @@ TFormBolumG::TFormBolumG(QWidget* parent) : TFormQueryG_V11(parent)
   if (Dm())
     Dm()->QueryEsitle(Dm()->Bolum, QueryG);
   ListeSutunlari(this, {{"ACK", "Bölüm Adı", 220},
-                        {"HIZMET_ACK", "Muayene Hizmeti", 240},
                         {"MEDULA_BRANS_KODU", "Branş Kodu"},
                         {"SNET_KOD", "S.Net Kodu"},
                         {"SNET_ALT_KOD", "S.Net Sıra"},
-                        {"REF", ""}, {"HIZMET_KOD", ""}, {"HIZMET_REF", ""}, {"VARSAYILAN_ICD", ""}, {"DOKTOR_REF", ""}});
+                        {"REF", ""}, {"HIZMET_ACK", ""}, {"HIZMET_KOD", ""}, {"HIZMET_REF", ""}, {"VARSAYILAN_ICD", ""}, {"DOKTOR_REF", ""}});
   PanelFilter->show();  // the search box
   FormF = new TFormBolumF(this);
 }

@@ -421,6 +421,11 @@ bool TFormCnnSet_ADO::RunCreationScript(const QString& name)
 
 bool TFormCnnSet_ADO::Restore()
 {
+  static bool suruyor = false;  // a restore is running: a second press is refused
+  if (suruyor) {
+    Prompter().Warning(QStringLiteral("Yedekten veritabanı oluşturma işlemi sürüyor; bitmesini bekleyin."));
+    return false;
+  }
   const QString name = DatabaseName();
   const QString file = EditBackupFile->text().trimmed();
   if (!Prompter().Confirm(QStringLiteral("Veritabanı adı: %1\nYedek dosyası: %2\n\nYukarıda ayarları belirtilen veritabanı "
@@ -433,14 +438,37 @@ bool TFormCnnSet_ADO::Restore()
     CreateDatabase(name);
     const TConnectParams target = TConnectParams::Parse(ConnectStringOf(Values(name)));
     ShowProgressMessage(QStringLiteral("Veritabanı yedekten oluşturuluyor!"));
-    // One transaction: a refused step leaves nothing half restored.
-    const TKorRunResult r = RunPgProgram(QStringLiteral("pg_restore"),
-                                         {QStringLiteral("--verbose"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-                                          QStringLiteral("--single-transaction"),
-                                          QStringLiteral("--dbname=") + PgConnInfo(target), file},
-                                         target, [this](const QString& line) {
-                                           ShowProgressMessage(QStringLiteral("Veritabanı yedekten oluşturuluyor!\n") + line.left(80));
-                                         });
+    TKorRunResult r;
+    {
+      // While it runs the screen takes no input; closing it stops the restore.
+      bool durdur = false;
+      QList<QWidget*> kutular;
+      for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!w->isWindow() && w->isEnabled())
+          kutular << w;
+      struct TBitti {
+        const QList<QWidget*>& kutular;
+        ~TBitti()
+        {
+          suruyor = false;
+          for (QWidget* w : kutular)
+            w->setEnabled(true);
+        }
+      } bitti{kutular};
+      suruyor = true;
+      for (QWidget* w : kutular)
+        w->setEnabled(false);
+      TTopluIslem islem(this, [&durdur] { durdur = true; });
+      // One transaction: a refused step leaves nothing half restored.
+      r = RunPgProgram(QStringLiteral("pg_restore"),
+                       {QStringLiteral("--verbose"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                        QStringLiteral("--single-transaction"), QStringLiteral("--dbname=") + PgConnInfo(target), file},
+                       target,
+                       [this](const QString& line) {
+                         ShowProgressMessage(QStringLiteral("Veritabanı yedekten oluşturuluyor!\n") + line.left(80));
+                       },
+                       -1, [&durdur] { return durdur; });
+    }
     HideProgressMessage();
     if (!r.Ok()) {
       // The database made a moment ago for the restore holds nothing: it goes again, so

@@ -76,8 +76,12 @@ TFormHizmetF::TFormHizmetF(QWidget* parent) : TFormQueryF(parent)
   EditGrupAck->setObjectName(QStringLiteral("EditGrupAck"));
   EditGrupSinif = new QLineEdit(p);
   EditGrupSinif->setObjectName(QStringLiteral("EditGrupSinif"));
-  for (QLineEdit* e : {EditGrupKod, EditGrupAck, EditGrupSinif})
+  // They only show the chosen group: no focus, so that nothing is typed into them for
+  // nothing; the ellipsis chooses the group.
+  for (QLineEdit* e : {EditGrupKod, EditGrupAck, EditGrupSinif}) {
     e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+  }
   EditGrupKod->setMaximumWidth(90);
   ButtonGrupSec = UcNoktaDugmesi(p, ActionGrupSec, "ButtonGrupSec");
   auto* grup = new QHBoxLayout;
@@ -314,6 +318,9 @@ void TFormHizmetF::FormShow()
   if (!QueryF.Active())
     return;
   GrupGoster(QueryF.FieldByName(QStringLiteral("HIZMET_GRUP_REF")).Value());
+  // What is typed first goes into the service's code.
+  if (EditKOD->isEnabled() && !EditKOD->isReadOnly())
+    EditKOD->setFocus();
   if (!BagliHizmetleriYukle()) {
     Prompter().Error(kHizmetYok);
     // The opening stops: the screen closes as soon as it is up.

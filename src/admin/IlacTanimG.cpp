@@ -270,12 +270,43 @@ bool TFormIlacTanimG::BarkodAc(TFormIlacTanimF* f, const QString& barkod)
   return f->KayitDegistir(QStringLiteral("BARKOD = :BARKOD"), true, {{QStringLiteral("BARKOD"), barkod}});
 }
 
+namespace {
+// The refusals of the rows of one import, told together at its end rather than one message
+// box per row in the middle of it.
+QStringList g_reddedilenler;
+
+class TToplayanPrompter final : public TKorPrompter {
+public:
+  explicit TToplayanPrompter(TKorPrompter& asil) : m_asil(asil) { SetPrompter(this); }
+  ~TToplayanPrompter() override { SetPrompter(&m_asil); }
+  void Info(const QString& t, const QString& c) override { m_asil.Info(t, c); }
+  void Warning(const QString& t, const QString&) override { g_reddedilenler << t; }
+  void Error(const QString& t, const QString&) override { g_reddedilenler << t; }
+  bool Confirm(const QString& t, const QString& c) override { return m_asil.Confirm(t, c); }
+  int YesNoCancel(const QString& t, const QString& c) override { return m_asil.YesNoCancel(t, c); }
+  int YesNoAll(const QString& t, const QString& c) override { return m_asil.YesNoAll(t, c); }
+  bool AbortIgnore(const QString& t, const QString& c) override { return m_asil.AbortIgnore(t, c); }
+  bool InputText(const QString& c, const QString& p, QString& v, bool pw) override { return m_asil.InputText(c, p, v, pw); }
+  QString OpenFileName(const QString& c, const QString& f, const QString& d) override { return m_asil.OpenFileName(c, f, d); }
+  QString SaveFileName(const QString& c, const QString& f, const QString& d) override { return m_asil.SaveFileName(c, f, d); }
+  QString Directory(const QString& c, const QString& d) override { return m_asil.Directory(c, d); }
+
+private:
+  TKorPrompter& m_asil;
+};
+}  // namespace
+
 void TFormIlacTanimG::Kaydet(TFormIlacTanimF* f)
 {
-  // A refused row has shown its message through the edit screen; the next one follows.
+  // A refused row is kept for the import's closing message; the next one follows.
   f->QueryFSrc->Refresh();
+  TToplayanPrompter toplayan(Prompter());
+  const QString barkod = f->QueryF.Active() ? f->QueryF.FieldByName(QStringLiteral("BARKOD")).AsString() : QString();
+  const int once = int(g_reddedilenler.size());
   if (!f->ActionKaydetExecute())
     f->QueryF.Cancel();
+  for (int i = once; i < g_reddedilenler.size(); ++i)
+    g_reddedilenler[i] = barkod + QStringLiteral(": ") + g_reddedilenler[i];
 }
 
 void TFormIlacTanimG::ActionMeduladanBulExecute()
@@ -377,6 +408,7 @@ void TFormIlacTanimG::Aktar(const QString& Soru, const QString& Bitti, const std
     return;
   m_aktariliyor = true;
   m_durdur = false;
+  g_reddedilenler.clear();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QString hata;
   {
@@ -395,9 +427,18 @@ void TFormIlacTanimG::Aktar(const QString& Soru, const QString& Bitti, const std
   // What was written before a stop or a failure stays written and is shown.
   if (QueryG.Active())
     KapatAc(true, -1);
+  if (!g_reddedilenler.isEmpty()) {
+    const int n = int(g_reddedilenler.size());
+    QStringList ilkler = g_reddedilenler.mid(0, 10);
+    if (n > 10)
+      ilkler << QStringLiteral("…");
+    Prompter().Warning(QStringLiteral("%1 kayıt kaydedilemedi:\n").arg(n) + ilkler.join(QLatin1Char('\n')));
+    g_reddedilenler.clear();
+  }
+  // A stopped import has been told "İşlem durduruldu."; it ends as every import does.
   if (!hata.isEmpty())
     Prompter().Error(hata);
-  else if (!m_durdur)
+  else
     Prompter().Info(Bitti);
 }
 

@@ -203,9 +203,9 @@ TKorReport* TFormIlacTanimR::RaporHazirla()
       QIlac.SetParam(QStringLiteral("TIP"), tip);
     }
     if (ComboStokSeviyesi->currentIndex() == 1)
-      sart << QStringLiteral("MEVCUT_MIKTAR <= coalesce(MINIMUM_STOK, 0)");
+      sart << QStringLiteral("MEVCUT_MIKTAR <= MINIMUM_STOK");
     else if (ComboStokSeviyesi->currentIndex() == 2)
-      sart << QStringLiteral("MEVCUT_MIKTAR > coalesce(MINIMUM_STOK, 0)");
+      sart << QStringLiteral("MEVCUT_MIKTAR > MINIMUM_STOK");
     QIlac.SQL = kIlacSql + QStringLiteral("\nwhere ") + sart.join(QStringLiteral(" and ")) +
                 QStringLiteral("\norder by BARKOD, REF");
     QIlac.Open();

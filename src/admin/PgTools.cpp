@@ -39,11 +39,14 @@ QHash<QString, QString> PgEnvironment(const TConnectParams& p)
 }
 
 TKorRunResult RunPgProgram(const QString& program, const QStringList& args, const TConnectParams& p,
-                           const std::function<void(const QString&)>& progress)
+                           const std::function<void(const QString&)>& progress, int timeoutMs,
+                           const std::function<bool()>& stop)
 {
   TKorRunOptions o;
   o.Environment = PgEnvironment(p);
   o.Progress = progress;
+  o.TimeoutMs = timeoutMs;
+  o.Stop = stop;
   return Launcher().RunWith(program, args, o);
 }
 
@@ -53,6 +56,8 @@ QString PgProgramFailure(const QString& program, const TKorRunResult& r)
     return QStringLiteral("%1 programı çalıştırılamadı: bu bilgisayarda bulunamadı.\n"
                           "PostgreSQL istemci programlarını (postgresql-client) kurun.")
         .arg(program);
+  if (r.Stopped)
+    return QStringLiteral("%1 programı kullanıcı tarafından durduruldu.").arg(program);
   if (r.TimedOut)
     return QStringLiteral("%1 programı zaman aşımına uğradı.").arg(program);
   // Its last lines say what went wrong; the progress lines before them do not.

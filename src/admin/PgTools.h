@@ -13,9 +13,11 @@ struct TConnectParams;
 QString PgConnInfo(const TConnectParams& p);
 QHash<QString, QString> PgEnvironment(const TConnectParams& p);
 
-// Runs one of them with the connection; progress gets each line it reports.
+// Runs one of them with the connection; progress gets each line it reports. It is ended
+// after timeoutMs (-1: no limit) or as soon as stop says so.
 TKorRunResult RunPgProgram(const QString& program, const QStringList& args, const TConnectParams& p,
-                           const std::function<void(const QString&)>& progress = {});
+                           const std::function<void(const QString&)>& progress = {}, int timeoutMs = -1,
+                           const std::function<bool()>& stop = {});
 
 // The message for a run that went wrong: the program missing, or its own error text.
 QString PgProgramFailure(const QString& program, const TKorRunResult& r);

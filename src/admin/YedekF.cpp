@@ -6,6 +6,7 @@
 #include "DM.h"
 #include "KorConnection.h"
 #include "KorError.h"
+#include "KorGirdi.h"
 #include "KorLauncher.h"
 #include "KorPrompter.h"
 #include "PgTools.h"
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QToolButton>
@@ -33,6 +35,9 @@ QString WithSlash(QString folder)
     folder += QLatin1Char('/');
   return folder;
 }
+
+// A backup of this program is running (on any of its screens): a second one is refused.
+bool g_yedekSuruyor = false;
 
 const char* const kAciklama =
     "DİKKAT: Yedekleme işlemi verilerinizin, bilgisayar içerisinde  bir yedeğinin oluşturulmasını sağlar. "
@@ -69,7 +74,11 @@ TFormYedekF::TFormYedekF(QWidget* owner, TDM* dm) : TFormOrj(owner), m_dm(dm ? d
   addAction(ActionKlasorKaydet);
 
   auto* top = new QVBoxLayout(this);
-  auto* box = new QGroupBox(this);
+  m_girdiler = new QWidget(this);
+  auto* inputs = new QVBoxLayout(m_girdiler);
+  inputs->setContentsMargins(0, 0, 0, 0);
+  top->addWidget(m_girdiler, 1);
+  auto* box = new QGroupBox(m_girdiler);
   auto* form = new QFormLayout(box);
   form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   EditYEDEK_KLASOR = new QLineEdit(box);
@@ -96,9 +105,9 @@ TFormYedekF::TFormYedekF(QWidget* owner, TDM* dm) : TFormOrj(owner), m_dm(dm ? d
   warning->setWordWrap(true);
   warning->setStyleSheet(QStringLiteral("color: #a00000;"));
   form->addRow(warning);
-  top->addWidget(box);
+  inputs->addWidget(box);
 
-  auto* notes = new QGroupBox(QStringLiteral("Açıklamalar"), this);
+  auto* notes = new QGroupBox(QStringLiteral("Açıklamalar"), m_girdiler);
   auto* nl = new QVBoxLayout(notes);
   MemoAciklama = new QPlainTextEdit(notes);
   MemoAciklama->setObjectName(QStringLiteral("MemoAciklama"));
@@ -106,7 +115,12 @@ TFormYedekF::TFormYedekF(QWidget* owner, TDM* dm) : TFormOrj(owner), m_dm(dm ? d
   MemoAciklama->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   MemoAciklama->setPlainText(QString::fromUtf8(kAciklama));
   nl->addWidget(MemoAciklama);
-  top->addWidget(notes, 1);
+  inputs->addWidget(notes, 1);
+  BtnDurdur = new QPushButton(QStringLiteral("Durdur"), this);
+  BtnDurdur->setObjectName(QStringLiteral("BtnDurdur"));
+  BtnDurdur->hide();
+  connect(BtnDurdur, &QPushButton::clicked, this, [this] { m_durdur = true; });
+  top->addWidget(BtnDurdur, 0, Qt::AlignRight);
 
   EditYEDEK_KLASOR->setText(CurrentParam.Yedek_Klasor.isEmpty() ? DefaultFolder() : CurrentParam.Yedek_Klasor);
   QDateTime now = QDateTime::currentDateTime();
@@ -145,9 +159,29 @@ QString TFormYedekF::Database() const
   return CurrentParam.DB_Database.isEmpty() ? QStringLiteral("TIBROVA") : CurrentParam.DB_Database;
 }
 
+QString TFormYedekF::KlasorMetni() const
+{
+  const QString caption = QStringLiteral("Yedek Klasörü");
+  const QString folder = KorSatirMetni(caption, EditYEDEK_KLASOR->text());
+  KorUzunlukDenetle(caption, folder, 100);  // YEDEK_KLASOR VARCHAR(100)
+  return folder;
+}
+
 bool TFormYedekF::YedekAl()
 {
-  QString folder = WithSlash(EditYEDEK_KLASOR->text().trimmed());
+  if (g_yedekSuruyor) {
+    Prompter().Warning(QStringLiteral("Yedek alma işlemi sürüyor; bitmesini bekleyin ya da durdurun."));
+    return false;
+  }
+  QString folder;
+  try {
+    folder = WithSlash(KlasorMetni());
+    KorUzunlukDenetle(QStringLiteral("Yedek Klasörü"), folder, 100);
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+    EditYEDEK_KLASOR->setFocus();
+    return false;
+  }
   EditYEDEK_KLASOR->setText(folder);
   const QString fileName = EditYEDEK_DOSYA->text().trimmed();
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
@@ -178,16 +212,41 @@ bool TFormYedekF::YedekAl()
 
   ShowProgressMessage(QStringLiteral("Yedek alınıyor!"));
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const TKorRunResult r = RunPgProgram(
-      QStringLiteral("pg_dump"),
-      {QStringLiteral("--format=custom"), QStringLiteral("--verbose"), QStringLiteral("--file=") + temp.fileName(),
-       QStringLiteral("--dbname=") + PgConnInfo(cnn)},
-      cnn, [this](const QString& line) { ShowProgressMessage(QStringLiteral("Yedek alınıyor!\n") + line.left(80)); });
+  // While the dump runs the screen takes nothing but a stop: closing it stops too.
+  TKorRunResult r;
+  {
+    g_yedekSuruyor = true;
+    m_durdur = false;
+    m_girdiler->setEnabled(false);
+    BtnDurdur->show();
+    BtnDurdur->setFocus();
+    struct TBitti {
+      TFormYedekF* f;
+      ~TBitti()
+      {
+        g_yedekSuruyor = false;
+        f->BtnDurdur->hide();
+        f->m_girdiler->setEnabled(true);
+      }
+    } bitti{this};
+    TTopluIslem islem(this, [this] { m_durdur = true; });
+    r = RunPgProgram(
+        QStringLiteral("pg_dump"),
+        {QStringLiteral("--format=custom"), QStringLiteral("--verbose"), QStringLiteral("--file=") + temp.fileName(),
+         QStringLiteral("--dbname=") + PgConnInfo(cnn)},
+        cnn, [this](const QString& line) { ShowProgressMessage(QStringLiteral("Yedek alınıyor!\n") + line.left(80)); },
+        kSureSiniriMs, [this] { return m_durdur; });
+  }
   bool ok = r.Ok() && QFileInfo(temp.fileName()).size() > 0;
   if (ok)
     ok = std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) == 0;
   HideProgressMessage();
   QApplication::restoreOverrideCursor();
+  EditYEDEK_KLASOR->setFocus();
+  if (r.Stopped) {
+    Prompter().Info(QStringLiteral("Yedek alma durduruldu; yedek alınmadı."));
+    return false;
+  }
   if (!ok) {
     Prompter().Error(r.Ok() ? QStringLiteral("Yedek dosyası \"%1\" yazılamadı.").arg(target)
                             : PgProgramFailure(QStringLiteral("pg_dump"), r),
@@ -224,10 +283,20 @@ bool TFormYedekF::KlasorKaydet()
 {
   if (!m_dm)
     return false;
-  const QString folder = EditYEDEK_KLASOR->text().trimmed();
+  QString folder;
+  try {
+    folder = KlasorMetni();
+  } catch (const EKorError& e) {
+    Prompter().Error(e.Message());
+    EditYEDEK_KLASOR->setFocus();
+    return false;
+  }
   try {
     if (m_dm->KayitGuncelle2(m_dm->Param, QString(), {QStringLiteral("YEDEK_KLASOR")}, {folder}) == 0)
       m_dm->KayitEkle2(m_dm->Param, {QStringLiteral("YEDEK_KLASOR")}, {folder});
+  } catch (const EDatabaseError& e) {
+    Prompter().Error(e.UserMessage(), QStringLiteral("HATA"));
+    return false;
   } catch (const EKorError& e) {
     Prompter().Error(e.Message(), QStringLiteral("HATA"));
     return false;

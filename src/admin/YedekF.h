@@ -4,6 +4,7 @@
 class QAction;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class TDM;
 
 // A full backup of the working database, taken by pg_dump on this workstation into a
@@ -19,6 +20,10 @@ public:
   QPlainTextEdit* MemoAciklama = nullptr;
   QAction* ActionYedekAl = nullptr;
   QAction* ActionKlasorKaydet = nullptr;
+  QPushButton* BtnDurdur = nullptr;  // shown while a backup runs: the only input taken then
+
+  // The time a backup may take before it is ended.
+  static constexpr int kSureSiniriMs = 120 * 1000;
 
   // False when it stopped with a message.
   bool YedekAl();
@@ -35,5 +40,10 @@ protected:
 
 private:
   void ShowLastBackup();
+  // The folder box's text as it is stored: refused (raising) when it does not fit its column
+  // or holds a tab or a line break.
+  QString KlasorMetni() const;
   TDM* m_dm;
+  QWidget* m_girdiler = nullptr;  // every box and button but the stop
+  bool m_durdur = false;
 };

@@ -12,7 +12,11 @@
 #include "KorReportPrint.h"
 #include "KorText.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
@@ -101,6 +105,59 @@ static void SatirKutulari(QLayout* l, QList<QLineEdit*>& Kutular)
   }
 }
 
+namespace {
+// The picker's rows reached from its filter boxes: Down goes into them; Enter searches (the
+// box's own Enter) and then takes the one row found at once with the picker's default
+// button, or goes into the rows when more were found, so that the next Enter takes there.
+class TAramaTuslari final : public QObject {
+public:
+  explicit TAramaTuslari(QWidget* Ekran) : QObject(Ekran), m_ekran(Ekran) {}
+  bool eventFilter(QObject* o, QEvent* e) override
+  {
+    if (e->type() != QEvent::KeyPress)
+      return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+      return false;
+    if (k->key() == Qt::Key_Down)
+      return Satirlara();
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+      QTimer::singleShot(0, this, [this, kutu = QPointer<QObject>(o)] {
+        if (!kutu || QApplication::focusWidget() != kutu)
+          return;
+        QTableView* g = m_ekran->findChild<QTableView*>();
+        if (!g || !g->model() || g->model()->rowCount() == 0)
+          return;
+        if (g->model()->rowCount() > 1) {
+          Satirlara();
+          return;
+        }
+        g->selectRow(0);
+        for (QPushButton* b : m_ekran->findChildren<QPushButton*>())
+          if (b->isDefault() && b->isEnabled() && b->isVisible()) {
+            b->click();
+            return;
+          }
+        g->setFocus();
+      });
+    return false;
+  }
+
+private:
+  bool Satirlara()
+  {
+    QTableView* g = m_ekran->findChild<QTableView*>();
+    if (!g || !g->model() || g->model()->rowCount() == 0)
+      return false;
+    if (!g->currentIndex().isValid())
+      g->selectRow(0);
+    g->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+  QWidget* m_ekran;
+};
+}  // namespace
+
 void AramaSatiri(QVBoxLayout* Ana, QLayout* Kutular, std::initializer_list<QPushButton*> Dugmeler)
 {
   // Enter in a filter box searches, as its first button ("Bul") does; it never reaches the
@@ -110,6 +167,11 @@ void AramaSatiri(QVBoxLayout* Ana, QLayout* Kutular, std::initializer_list<QPush
   if (Dugmeler.size() > 0)
     for (QLineEdit* e : kutular)
       QObject::connect(e, &QLineEdit::returnPressed, *Dugmeler.begin(), &QPushButton::click);
+  if (QWidget* ekran = Ana->parentWidget()) {
+    auto* tuslar = new TAramaTuslari(ekran);
+    for (QLineEdit* e : kutular)
+      e->installEventFilter(tuslar);
+  }
   auto* ust = new QHBoxLayout;
   ust->addLayout(Kutular);
   auto* sutun = new QVBoxLayout;

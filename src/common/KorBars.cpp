@@ -1,5 +1,6 @@
 #include "KorBars.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -7,13 +8,16 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -122,6 +126,13 @@ QToolBar* ToolBaraDonustur(QWidget* Form, bool SmallButtons)
       bar->addAction(a);
       continue;
     }
+    // A button the screen made itself stands for a bare action: the new button shows the
+    // old one's caption, picture and hint.
+    if (srcButton && a->text().isEmpty()) {
+      a->setText(srcButton->text());
+      a->setIcon(srcButton->icon());
+      a->setToolTip(srcButton->toolTip());
+    }
     // A drop-down button: its menu may fill itself when it opens, so it is opened once now.
     emit menu->aboutToShow();
     auto* btn = new QToolButton(bar);
@@ -188,8 +199,75 @@ void FillTab(QBoxLayout* tab, QMenu* item)
 }
 }  // namespace
 
+namespace {
+// The items of the ribbon's current tab as a menu: a heading per group, its buttons' actions
+// in their order.
+void RibbonMenusuAc(QTabWidget* Ribbon)
+{
+  QWidget* page = Ribbon->currentWidget();
+  if (!page)
+    return;
+  QMenu menu(Ribbon);
+  menu.setObjectName(QStringLiteral("RibbonMenu"));
+  for (QGroupBox* group : page->findChildren<QGroupBox*>(QStringLiteral("RibbonGroup"))) {
+    auto* bar = group->findChild<QToolBar*>();
+    if (!bar)
+      continue;
+    bool any = false;
+    for (QAction* a : bar->actions())
+      any = any || (!a->isSeparator() && a->isVisible());
+    if (!any)
+      continue;
+    menu.addSection(group->title());
+    for (QAction* a : bar->actions())
+      if (a->isSeparator())
+        menu.addSeparator();
+      else if (a->isVisible())
+        menu.addAction(a);
+  }
+  if (menu.isEmpty())
+    return;
+  QTabBar* tabs = Ribbon->tabBar();
+  menu.exec(tabs->mapToGlobal(tabs->tabRect(Ribbon->currentIndex()).bottomLeft()));
+}
+
+// The ribbon is reached from the keyboard as a menu bar is: on its tabs Left and Right go
+// from tab to tab, and Down, Enter or Space open the tab's items as a menu, taken with the
+// arrows and Enter or with an item's letter.
+class TRibbonTuslari final : public QObject {
+public:
+  explicit TRibbonTuslari(QTabWidget* Ribbon) : QObject(Ribbon), m_ribbon(Ribbon) {}
+  bool eventFilter(QObject*, QEvent* e) override
+  {
+    if (e->type() != QEvent::KeyPress)
+      return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+      return false;
+    switch (k->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      RibbonMenusuAc(m_ribbon);
+      return true;
+    default:
+      return false;
+    }
+  }
+
+private:
+  QTabWidget* m_ribbon;
+};
+}  // namespace
+
 void RibbonaDonustur(QMenuBar* Menu, QTabWidget* Ribbon)
 {
+  if (!Ribbon->property("korRibbonTuslari").toBool()) {
+    Ribbon->setProperty("korRibbonTuslari", true);
+    Ribbon->tabBar()->installEventFilter(new TRibbonTuslari(Ribbon));
+    Ribbon->tabBar()->setFocusPolicy(Qt::StrongFocus);
+  }
   while (Ribbon->count() > 0) {
     QWidget* page = Ribbon->widget(0);
     Ribbon->removeTab(0);
@@ -366,4 +444,40 @@ void GridTextsYukle()
     QCoreApplication::installTranslator(qt);
   else
     delete qt;
+}
+
+namespace {
+// Paints the empty grid's text over what the view itself paints.
+class TBosKayitYazisi final : public QObject {
+public:
+  explicit TBosKayitYazisi(QAbstractItemView* Grid) : QObject(Grid), m_grid(Grid) {}
+  bool eventFilter(QObject* o, QEvent* e) override
+  {
+    if (e->type() != QEvent::Paint || m_icinde)
+      return false;
+    const QAbstractItemModel* m = m_grid->model();
+    if (m && m->rowCount() > 0)
+      return false;
+    m_icinde = true;
+    QCoreApplication::sendEvent(o, e);  // the view paints itself first
+    m_icinde = false;
+    QPainter p(m_grid->viewport());
+    p.setPen(m_grid->palette().color(QPalette::PlaceholderText));
+    p.drawText(m_grid->viewport()->rect().adjusted(4, 8, -4, 0), Qt::AlignHCenter | Qt::AlignTop,
+               GridText(QStringLiteral("<No data to display>")));
+    return true;
+  }
+
+private:
+  QAbstractItemView* m_grid;
+  bool m_icinde = false;
+};
+}  // namespace
+
+void BosKayitYazisi(QAbstractItemView* Grid)
+{
+  if (!Grid || Grid->property("korBosKayitYazisi").toBool())
+    return;
+  Grid->setProperty("korBosKayitYazisi", true);
+  Grid->viewport()->installEventFilter(new TBosKayitYazisi(Grid));
 }

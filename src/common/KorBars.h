@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStyle>
 
+class QAbstractItemView;
 class QIcon;
 class QMenuBar;
 class QTabWidget;
@@ -42,3 +43,7 @@ inline constexpr const char GridTextContext[] = "TKorGrid";
 // Installs the grid texts for their own context only, and Qt's own Turkish translation
 // (when the system has it) for Qt's dialogs and buttons, with the file kinds it lacks.
 void GridTextsYukle();
+
+// A grid without rows says so, in its grid text "<Gösterilecek kayıt yok>", rather than
+// standing blank.
+void BosKayitYazisi(QAbstractItemView* Grid);

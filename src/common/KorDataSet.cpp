@@ -1622,7 +1622,7 @@ void RequireFilled(TKorConnection& c, const QString& table, const TKorDataSet& d
     if (ci.Nullable || ci.HasDefault || ci.Identity)
       continue;
     throw ERequiredField(d.DisplayLabel.isEmpty() ? QStringLiteral("Doldurulması gereken bir alan boş bırakıldı.")
-                                                  : QStringLiteral("\"%1\" boş olamaz!").arg(d.DisplayLabel),
+                                                  : QStringLiteral("\"%1\" boş bırakılamaz!").arg(d.DisplayLabel),
                          d.Name);
   }
 }

@@ -42,6 +42,15 @@ QString TurkceTutar(double d, int basamak)
   static const QLocale tr(QLocale::Turkish, QLocale::Turkey);
   return tr.toString(d, 'f', basamak);
 }
+// A box with an input mask that holds nothing but the mask's own characters.
+bool BosMaske(const QLineEdit* e)
+{
+  if (e->inputMask().isEmpty())
+    return false;
+  QLineEdit bos;
+  bos.setInputMask(e->inputMask());
+  return e->text().trimmed() == bos.text().trimmed();
+}
 // Set while a box is bound: with no row to show yet, the box keeps the read-only state it was
 // made with, so that a screen locking it just after the binding is seen doing so.
 bool g_binding = false;
@@ -77,6 +86,9 @@ QWidget* TKorFieldLink::EditorOf(const QString& field) const
 void TKorFieldLink::Bind(QWidget* editor, const QString& field)
 {
   m_links.append(Link{editor, field, false, {}});
+  // The box names its field, so that a refusal about the field can name and find the box.
+  if (!editor->property("korAlan").isValid())
+    editor->setProperty("korAlan", field);
   auto touched = [this, editor] { Touched(editor); };
   if (auto* e = qobject_cast<QLineEdit*>(editor)) {
     connect(e, &QLineEdit::textEdited, this, touched);
@@ -148,6 +160,9 @@ void TKorFieldLink::Show(Link& l)
                : e->property("korTelefon").toBool() ? KorTelefonGoster(v.toString())
                : (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) && KorTutarBasamagi(e) >= 0
                    ? TurkceTutar(v.toDouble(), KorTutarBasamagi(e))
+               // A number the screen shows with a fixed count of digits ("001").
+               : e->property("korBasamak").toInt() > 0 && (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+                   ? QStringLiteral("%1").arg(v.toLongLong(), e->property("korBasamak").toInt(), 10, QLatin1Char('0'))
                : v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ? TurkceSayi(v.toDouble())
                : v.toString());
     // A read-only field locks the box; it never unlocks one the screen itself locked (a
@@ -231,7 +246,8 @@ void TKorFieldLink::Store(Link& l)
     KorTelefonDenetle(e);
   QVariant v;
   if (auto* e = qobject_cast<QLineEdit*>(w))
-    v = e->text();
+    // An emptied masked box ("99:99") is no value, not the mask's separators.
+    v = BosMaske(e) ? QVariant() : QVariant(e->text());
   else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
     v = e->toPlainText();
   else if (auto* e = qobject_cast<QTextEdit*>(w))
@@ -247,10 +263,18 @@ void TKorFieldLink::Store(Link& l)
   else if (auto* e = qobject_cast<QCheckBox*>(w))
     v = e->isChecked() ? 1 : 0;
   else if (auto* e = qobject_cast<QComboBox*>(w)) {
-    if (e->currentIndex() >= 0 && e->currentData(KorNullRole).toBool())
+    // In an editable box the typed text counts, not the item it was typed over: an item
+    // showing that text gives its value, any other text is the value itself (and is refused
+    // below, naming the box, when it does not fit the field).
+    int i = e->currentIndex();
+    if (e->isEditable() && (i < 0 || e->itemText(i) != e->currentText()))
+      i = e->findText(e->currentText(), Qt::MatchFixedString);
+    if (i >= 0 && e->itemData(i, KorNullRole).toBool())
       v = QVariant();
+    else if (i >= 0 && e->itemData(i).isValid())
+      v = e->itemData(i);
     else
-      v = e->currentIndex() >= 0 && e->currentData().isValid() ? e->currentData() : QVariant(e->currentText());
+      v = i >= 0 ? e->itemText(i) : e->currentText();
   }
   TKorField f = m_ds->FieldByName(l.field);
   // Messages name the box as the user sees it, not the column.

@@ -85,10 +85,16 @@ public:
         r.TimedOut = true;
         break;
       }
+      if (o.Stop && o.Stop()) {
+        p.kill();
+        p.waitForFinished(1000);
+        r.Stopped = true;
+        break;
+      }
     }
     r.Output += p.readAllStandardOutput();
     takeLines(true);
-    if (!r.TimedOut && p.exitStatus() == QProcess::NormalExit)
+    if (!r.TimedOut && !r.Stopped && p.exitStatus() == QProcess::NormalExit)
       r.ExitCode = p.exitCode();
     return r;
   }

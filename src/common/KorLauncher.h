@@ -11,10 +11,11 @@ class QUrl;
 struct TKorRunResult {
   bool Started = false;   // false: the program could not be started (not installed, no right)
   bool TimedOut = false;  // stopped after the time allowed
+  bool Stopped = false;   // stopped because the user asked (options' Stop)
   int ExitCode = -1;      // -1 when it did not start, did not finish or crashed
   QByteArray Output;      // its standard output
   QByteArray ErrorOutput; // its standard error
-  bool Ok() const { return Started && !TimedOut && ExitCode == 0; }
+  bool Ok() const { return Started && !TimedOut && !Stopped && ExitCode == 0; }
 };
 
 // How to run it: extra environment (secrets such as a password travel here, never in the
@@ -26,6 +27,7 @@ struct TKorRunOptions {
   QString WorkDir;             // its working folder; empty: the caller's
   bool MergeChannels = false;  // standard error joined to standard output (Output holds both)
   bool NoUserInput = false;    // while waiting the window repaints but takes no input
+  std::function<bool()> Stop;  // asked while waiting: true ends the program (the user's stop)
 };
 
 // Every external program, file or web page the program opens goes through the current

@@ -87,6 +87,10 @@ public:
   {
     return QFileDialog::getSaveFileName(parent(), c, d, f);
   }
+  QString SaveFileNameNoOverwriteQuestion(const QString& c, const QString& f, const QString& d) override
+  {
+    return QFileDialog::getSaveFileName(parent(), c, d, f, nullptr, QFileDialog::DontConfirmOverwrite);
+  }
   QString Directory(const QString& c, const QString& d) override
   {
     return QFileDialog::getExistingDirectory(parent(), c, d);

@@ -25,6 +25,12 @@ public:
   // Empty when cancelled.
   virtual QString OpenFileName(const QString& caption, const QString& filter, const QString& dir = {}) = 0;
   virtual QString SaveFileName(const QString& caption, const QString& filter, const QString& dir = {}) = 0;
+  // The same, for a caller that asks itself whether an existing file is written over: the
+  // dialog does not ask it too.
+  virtual QString SaveFileNameNoOverwriteQuestion(const QString& caption, const QString& filter, const QString& dir = {})
+  {
+    return SaveFileName(caption, filter, dir);
+  }
   virtual QString Directory(const QString& caption, const QString& dir = {}) = 0;
 };
 

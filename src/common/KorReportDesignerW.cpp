@@ -779,7 +779,7 @@ struct TKorReportDesignerW::Impl {
       filling = false;
       return;
     }
-    Changed(p.Label == QLatin1String("Ad") || p.Label == QLatin1String("Veri Kümesi") || p.Label == QLatin1String("Metin"), false);
+    Changed(p.Label == QLatin1String("Ad") || p.Label == QStringLiteral("Veri Kümesi") || p.Label == QLatin1String("Metin"), false);
   }
 
   // The report's datasets with their fields: a dataset over a table lists its columns, one

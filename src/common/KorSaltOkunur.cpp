@@ -152,8 +152,14 @@ void KorSaltOkunurAc(TKorConnection& c, const QString& sql, const QStringList& p
       TekKomutMu(pg, sql, params);
       ac();
     } catch (const EDatabaseError& e) {
-      // The server's text may quote a value the condition reached: the user gets it without.
-      throw EKorError(e.UserMessage());
+      // The server's text may quote a value the condition reached, and a syntax error the
+      // statement from where it went wrong (the program's own query text): the user gets it
+      // without either.
+      QString m = e.UserMessage();
+      const int near = int(m.indexOf(QLatin1String(" at or near ")));
+      if (near > 0 && e.SqlState().startsWith(QLatin1String("42")))
+        m = m.left(near);
+      throw EKorError(m);
     }
   } catch (...) {
     try {

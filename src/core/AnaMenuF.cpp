@@ -590,6 +590,14 @@ QWidget* TFormAnaMenuF::ShowForm(const QString& InstanceClass, QPointer<QWidget>
     const int idx = FormControl->addTab(page, screen->windowTitle().left(20));
     FormControl->setCurrentIndex(idx);
     screen->show();
+    // The new page takes the keys: its own first box when the screen chose none, so that
+    // its shortcuts (Insert, F2) reach it at once.
+    if (!screen->isAncestorOf(screen->window()->focusWidget()))
+      for (QWidget* w = screen->nextInFocusChain(); w && w != screen; w = w->nextInFocusChain())
+        if (screen->isAncestorOf(w) && w->isVisibleTo(screen) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+          w->setFocus(Qt::TabFocusReason);
+          break;
+        }
     // A screen that ends itself (its "Kaydet", "Vazgeç", F3) takes its page with it, once its
     // own handler has returned: no page is left empty, and the menu opens a fresh screen.
     if (auto* dlg = qobject_cast<QDialog*>(screen))
@@ -710,6 +718,12 @@ void TFormAnaMenuF::keyPressEvent(QKeyEvent* e)
     CloseTab(FormControl->currentIndex());
     return;
   }
+  // F10 reaches the ribbon's tabs, as it reaches a menu bar.
+  if (e->key() == Qt::Key_F10 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+    if (auto* ribbon = findChild<QTabWidget*>(QStringLiteral("dxRibbon1")); ribbon && ribbon->isVisible()) {
+      ribbon->tabBar()->setFocus(Qt::ShortcutFocusReason);
+      return;
+    }
   TFormOrj::keyPressEvent(e);
 }
 

@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
@@ -164,12 +165,45 @@ void TFormOrj::contextMenuEvent(QContextMenuEvent* e)
   menu.exec(e->globalPos());
 }
 
+// A window opens inside the screen it opens on: no larger than its free area (less the
+// frame the window system adds), moved in where an edge would stand outside it.
+static void EkranaSigdir(QWidget* w)
+{
+  if (!w->isWindow() || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+    return;
+  const QScreen* sc = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  if (!sc)
+    return;
+  const QRect avail = sc->availableGeometry();
+  const QRect frame = w->frameGeometry();
+  const QRect inner = w->geometry();
+  int extraW = frame.width() - inner.width();
+  int extraH = frame.height() - inner.height();
+  if (extraH <= 0 && !(w->windowFlags() & Qt::FramelessWindowHint) && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    // Not mapped yet: the title bar and borders as the style measures them.
+    const int border = w->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    extraW = 2 * border;
+    extraH = w->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * border;
+  }
+  QSize size = w->size().boundedTo(QSize(avail.width() - extraW, avail.height() - extraH)).expandedTo(w->minimumSize());
+  if (size != w->size())
+    w->resize(size);
+  const int fw = size.width() + extraW, fh = size.height() + extraH;
+  QPoint p = w->pos();
+  p.setX(std::clamp(p.x(), avail.left(), std::max(avail.left(), avail.left() + avail.width() - fw)));
+  p.setY(std::clamp(p.y(), avail.top(), std::max(avail.top(), avail.top() + avail.height() - fh)));
+  if (p != w->pos())
+    w->move(p);
+}
+
 void TFormOrj::showEvent(QShowEvent* e)
 {
   if (!m_shownOnce) {
     m_shownOnce = true;
     FormCreate();
   }
+  if (!IsEmbedded())
+    EkranaSigdir(this);
   QDialog::showEvent(e);
 }
 
@@ -313,6 +347,10 @@ public:
   bool InputText(const QString& c, const QString& p, QString& v, bool pw) override { return m_asil.InputText(c, p, v, pw); }
   QString OpenFileName(const QString& c, const QString& f, const QString& d) override { return m_asil.OpenFileName(c, f, d); }
   QString SaveFileName(const QString& c, const QString& f, const QString& d) override { return m_asil.SaveFileName(c, f, d); }
+  QString SaveFileNameNoOverwriteQuestion(const QString& c, const QString& f, const QString& d) override
+  {
+    return m_asil.SaveFileNameNoOverwriteQuestion(c, f, d);
+  }
   QString Directory(const QString& c, const QString& d) override { return m_asil.Directory(c, d); }
 
 private:
@@ -966,7 +1004,12 @@ void TFormOrj::PrintForm()
     return;
   }
   const QPixmap image = grab();
-  QPainter painter(&printer);
+  QPainter painter;
+  // A printer that is named but cannot take the job (none installed, switched off) is told.
+  if (!painter.begin(&printer)) {
+    Prompter().Error(QStringLiteral("Form yazdırılamadı: yazıcıya ulaşılamıyor."));
+    return;
+  }
   const QRect page = painter.viewport();
   QSize sz = image.size();
   sz.scale(page.size(), Qt::KeepAspectRatio);

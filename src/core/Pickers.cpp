@@ -9,8 +9,11 @@
 #include "KorText.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QLineEdit>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QTableView>
 #include <QVariant>
@@ -99,11 +102,82 @@ QWidget* PickerAramaKutusu(const TFormQueryG* List)
 }
 }  // namespace
 
+namespace {
+// The rows of a picker reached from its search box: Down goes into them; Enter searches as
+// the box's own Enter does and then chooses the one row found at once, or goes into the rows
+// when more were found, so that the next Enter chooses there.
+class TPickerAramaTuslari final : public QObject {
+public:
+  explicit TPickerAramaTuslari(TFormQueryG* List) : QObject(List), m_list(List) {}
+
+  bool eventFilter(QObject* o, QEvent* e) override
+  {
+    if (e->type() != QEvent::KeyPress || !m_list->ActionKayitSec->isVisible())
+      return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+      return false;
+    if (k->key() == Qt::Key_Down)
+      return Satirlara();
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      // After the box's own Enter (its search) has run.
+      QTimer::singleShot(0, this, [this, kutu = QPointer<QObject>(o)] {
+        if (kutu && QApplication::focusWidget() == kutu)
+          Bulundu();
+      });
+    }
+    return false;
+  }
+
+private:
+  bool Satirlara()
+  {
+    TKorQuery& q = m_list->QueryG;
+    QTableView* g = m_list->DBGrid;
+    if (!g || !q.Active() || q.IsEmpty())
+      return false;
+    if (!g->currentIndex().isValid() || m_list->DataRow(g->currentIndex().row()) < 0) {
+      const int rows = m_list->QueryGGroup->rowCount();
+      for (int r = 0; r < rows; ++r) {
+        const int row = m_list->DataRow(r);
+        if (row < 0)
+          continue;
+        q.SetRecNo(row);
+        g->selectRow(r);
+        break;
+      }
+    }
+    g->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+  void Bulundu()
+  {
+    TKorQuery& q = m_list->QueryG;
+    if (!q.Active() || q.IsEmpty())
+      return;
+    if (q.RecordCount() == 1) {
+      q.First();
+      m_list->ActionKayitSecExecute();
+    } else {
+      Satirlara();
+    }
+  }
+  TFormQueryG* m_list;
+};
+}  // namespace
+
 void PickerOdagi(TFormQueryG* List)
 {
-  if (List->ActionKayitSec->isVisible())
-    if (QWidget* w = PickerAramaKutusu(List))
-      w->setFocus(Qt::OtherFocusReason);
+  if (!List->ActionKayitSec->isVisible())
+    return;
+  QWidget* w = PickerAramaKutusu(List);
+  if (!w)
+    return;
+  if (qobject_cast<QLineEdit*>(w) && !w->property("korPickerTuslari").toBool()) {
+    w->setProperty("korPickerTuslari", true);
+    w->installEventFilter(new TPickerAramaTuslari(List));
+  }
+  w->setFocus(Qt::OtherFocusReason);
 }
 
 bool PickerSatiraGit(TFormQueryG* List, const QString& Field, const QString& Text, bool Basi)

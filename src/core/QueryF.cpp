@@ -393,6 +393,29 @@ void TFormQueryF::SadeceGoster()
   ActionUygula->setEnabled(false);
 }
 
+namespace {
+bool BosKutuyuSoyle(QWidget* Ekran, const QString& Alan)
+{
+  // The box of the field (bound to it, or marked with it by the screen that fills it) is
+  // named and takes the focus; the server's English line stays out.
+  if (Alan.isEmpty())
+    return false;
+  for (QWidget* w : Ekran->findChildren<QWidget*>()) {
+    const QVariant alan = w->property("korAlan");
+    if (!alan.isValid() || alan.toString().compare(Alan, Qt::CaseInsensitive) != 0)
+      continue;
+    const QString baslik = KorKutuBasligi(w);
+    if (baslik.isEmpty())
+      continue;
+    Prompter().Error(QStringLiteral("\"%1\" boş bırakılamaz!").arg(baslik));
+    if (w->isVisible() && w->isEnabled())
+      w->setFocus();
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
 bool TFormQueryF::ActionKaydetExecute()
 {
   if (m_sadeceGoster) {
@@ -478,15 +501,15 @@ bool TFormQueryF::ActionKaydetExecute()
           return false;
         }
         if (const auto* bos = dynamic_cast<const ERequiredField*>(&e)) {
-          // Named by the box the user fills it in, with the focus there.
-          QWidget* kutu = QueryFSrc ? QueryFSrc->EditorOf(bos->Field()) : nullptr;
-          const QString baslik = kutu ? KorKutuBasligi(kutu) : QString();
-          Prompter().Error(baslik.isEmpty() ? e.Message() : QStringLiteral("\"%1\" boş olamaz!").arg(baslik));
-          if (kutu && kutu->isVisible())
-            kutu->setFocus();
+          // Found before the row was written: named by the box the user fills it in (bound to
+          // the field, or marked with it by the screen that fills it), with the focus there.
+          if (!BosKutuyuSoyle(this, bos->Field()))
+            Prompter().Error(e.Message());
           return false;
         }
-        Prompter().Error(db ? db->UserMessage() : e.Message());
+        // A required value left empty that only the server found names its box too.
+        if (!(db && db->SqlState() == QLatin1String("23502") && BosKutuyuSoyle(this, db->ConstraintName())))
+          Prompter().Error(db ? db->UserMessage() : e.Message());
         // Posted, and its commit refused by the server (a deferred check): nothing is
         // stored, and the new row comes back as typed, to be put right and saved again.
         if (db && !db->IsConnectionLost() && newRow && !Editing(QueryF))
@@ -502,6 +525,7 @@ bool TFormQueryF::ActionKaydetExecute()
     KayitDegistir(SonKayitRef);
   return true;
 }
+
 
 void TFormQueryF::TakeBackTyped(const QVariantList& typed, int freshKey)
 {

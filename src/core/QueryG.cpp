@@ -133,7 +133,8 @@ TFormQueryG::TFormQueryG(QWidget* parent, TDM* dm) : TFormOrj(parent), m_dm(dm ?
   ActionKayitKopyala->setEnabled(false);
   ActionKayitIptal->setVisible(false);
   ActionKayitIptal->setEnabled(false);
-  ActionRestoreGrid->setVisible(false);
+  // The layout reset is offered (its Ctrl+R and the list's menu item): a hidden action's key
+  // does nothing.
   if (!TScreenRegistry::Has(QStringLiteral("TFormPrintcxGridF"))) {
     ActionPrintGrid->setEnabled(false);
     ActionPrintGrid->setToolTip(QStringLiteral("Bu ekran henüz hazır değil"));
@@ -188,6 +189,7 @@ TFormQueryG::TFormQueryG(QWidget* parent, TDM* dm) : TFormOrj(parent), m_dm(dm ?
   QueryGGroup->setObjectName(QStringLiteral("QueryGGroup"));
   QueryGGroup->setSourceModel(QueryGSort);
   DBGrid->setModel(QueryGGroup);
+  BosKayitYazisi(DBGrid);
   connect(QueryGGroup, &QAbstractItemModel::modelReset, this, [this] { GrupSatirlari(); });
   DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,5 +1,7 @@
 #include "QueryG_V11.h"
 
+#include <memory>
+
 #include "CurrentParam.h"
 #include "DM.h"
 #include "KorError.h"
@@ -26,6 +28,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <memory>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -519,7 +522,7 @@ void TFormQueryG_V11::KopyaKaydedildi(int YeniRef)
   KapatAc(true, YeniRef);
 }
 
-void TFormQueryG_V11::DeleteOne(int ref)
+bool TFormQueryG_V11::DeleteOne(int ref)
 {
   // Each key at its own level: a refusal rolls back only this key's work, and the
   // server's transaction stays usable for the next one.
@@ -531,6 +534,7 @@ void TFormQueryG_V11::DeleteOne(int ref)
     if (q.RecordCount() == 1)
       q.Delete();  // the borrowed rule may refuse
     dm->CommitTransaction();
+    return true;
   } catch (const EKorError& e) {
     try {
       dm->RollbackTransaction();
@@ -539,6 +543,7 @@ void TFormQueryG_V11::DeleteOne(int ref)
     Prompter().Error(QStringLiteral("Kayıt silinemedi!\r\rBu kayıt veya bu kayıtla bağlantılı başka kayıtlar başkası "
                                     "tarafından kullanılıyor olabilir!\r\r") +
                      e.Message());
+    return false;
   }
 }
 
@@ -554,11 +559,13 @@ void TFormQueryG_V11::ActionKayitSilExecute()
   if (keys.size() < 2) {
     if (!Prompter().Confirm(QStringLiteral("Bu kayıt ve ona bağlı tüm bilgiler silinecektir! Onaylıyor musunuz?")))
       return;
-    // The grid moves on to the next row, or the previous one at the end.
+    // The grid moves on to the next row, or the previous one at the end; a row that was
+    // kept stays the current one.
+    const int ref = CurrentRef();
     const int next = KomsuRef();
-    DeleteOne(CurrentRef());
+    const bool deleted = DeleteOne(ref);
     KapatAc(true, -1);
-    LocateRef(next);
+    LocateRef(deleted ? next : ref);
     return;
   }
   setCursor(Qt::WaitCursor);
@@ -608,20 +615,48 @@ void TFormQueryG_V11::ActionDegistirKaydetExecute()
     m_stopWalk = true;
     return;
   }
-  if (!FormF)
-    FormF = CreateEditScreen();
-  if (!FormF || !QueryG.Active() || QueryG.IsEmpty())
+  if (!QueryG.Active() || QueryG.IsEmpty())
+    return;
+  // In tabbed mode the walk has an edit screen of its own: the screen of an open tab keeps
+  // what was typed there.
+  std::unique_ptr<TFormQueryF> own;
+  TFormQueryF* f = nullptr;
+  if (SekmeliGosterim) {
+    own.reset(CreateEditScreen());
+    f = own.get();
+    if (f)
+      FormFAfterCreate(f, ActionDegistirKaydet);
+  } else {
+    if (!FormF)
+      FormF = CreateEditScreen();
+    f = FormF;
+  }
+  if (!f)
     return;
   m_walking = true;
   m_stopWalk = false;
-  TFormQueryF* f = FormF;
   const bool closeAfter = f->CloseAfterSave;
   f->CloseAfterSave = false;
   QueryG.DisableControls();
-  const int n = QueryG.RecordCount();
-  const int k = QueryG.FindField(KeyFieldName);
+  f->show();  // the user sees each row being saved
+  struct TDone {
+    TFormQueryG_V11* g;
+    TFormQueryF* f;
+    bool closeAfter;
+    ~TDone()
+    {
+      g->QueryG.EnableControls();
+      g->HideProgressMessage();
+      f->close();
+      f->CloseAfterSave = closeAfter;
+      g->m_walking = false;
+    }
+  };
   bool stopped = false;
-  try {
+  {
+    TDone done{this, f, closeAfter};
+    const int n = QueryG.RecordCount();
+    const int k = QueryG.FindField(KeyFieldName);
     for (int i = 0; i < n; ++i) {
       ShowProgressMessage(QStringLiteral("%1 / %2").arg(i + 1).arg(n));
       QCoreApplication::processEvents();
@@ -637,17 +672,7 @@ void TFormQueryG_V11::ActionDegistirKaydetExecute()
       if (!f->ActionKaydetExecute() && f->QueryF.Active())
         f->QueryF.Cancel();
     }
-  } catch (...) {
-    QueryG.EnableControls();
-    HideProgressMessage();
-    f->CloseAfterSave = closeAfter;
-    m_walking = false;
-    throw;
   }
-  QueryG.EnableControls();
-  HideProgressMessage();
-  f->CloseAfterSave = closeAfter;
-  m_walking = false;
   Prompter().Info(stopped ? QStringLiteral("İşlem durduruldu!") : QStringLiteral("İşlem sona erdi."));
 }
 

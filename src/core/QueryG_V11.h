@@ -109,7 +109,7 @@ protected:
 
 private:
   void Degistir(QAction* requester);
-  void DeleteOne(int ref);
+  bool DeleteOne(int ref);  // false when refused (told)
   bool ViewOnly(QAction* requester) const;
   TFormQueryF* CreateEditScreen();
   bool m_created = false;

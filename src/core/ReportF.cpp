@@ -230,8 +230,10 @@ bool SetControlValue(QWidget* w, const QString& value)
       c->setEditText(value);
       return true;
     }
-    const int i = value.toInt(&ok);
-    if (!ok || i < -1 || i >= c->count())
+    int i = value.toInt(&ok);
+    if (!ok)
+      i = 0;  // a value that is no number stands for the first item
+    if (i < -1 || i >= c->count())
       return false;
     c->setCurrentIndex(i);
     return true;
@@ -241,7 +243,13 @@ bool SetControlValue(QWidget* w, const QString& value)
       d->setDate(d->minimumDate());
       return true;
     }
-    const QDate date = value.size() == 8 ? QDate::fromString(value, QStringLiteral("yyyyMMdd")) : QDate();
+    // A part that is no number takes its default: year 2018, month 1, day 1.
+    const auto part = [&value](int from, int len, int otherwise) {
+      bool sayi = false;
+      const int n = value.mid(from, len).toInt(&sayi);
+      return sayi ? n : otherwise;
+    };
+    const QDate date(part(0, 4, 2018), part(4, 2, 1), part(6, 2, 1));
     if (!date.isValid())
       return false;
     d->setDate(date);

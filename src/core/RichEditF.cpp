@@ -371,9 +371,11 @@ void TFormRichEditF::SelectionChange()
   FontName->setCurrentText(font.family());
   const Qt::Alignment a = Editor->alignment() & Qt::AlignHorizontal_Mask;
   (a & Qt::AlignRight ? RightAlign : a & Qt::AlignHCenter ? CenterAlign : LeftAlign)->setChecked(true);
-  const QTextBlock b = c.block();
+  // Counted from where the selection starts, whichever way it was made.
+  const int start = c.selectionStart();
+  const QTextBlock b = Editor->document()->findBlock(start);
   const int line = b.blockNumber() + 1;
-  const int column = c.position() - b.position() + 1;
+  const int column = start - b.position() + 1;
   StatusPanels[0]->setText(QString::asprintf("Sat: %3d   Sütun: %3d", line, column));
 }
 
@@ -432,8 +434,10 @@ bool TFormRichEditF::CheckFileSave()
   if (!Editor->document()->isModified())
     return true;
   const int r = Prompter().YesNoCancel(QStringLiteral("%1 değişiklikleri kaydedilsin mi?").arg(FFileName));
-  if (r == 1)
-    return FileSave();
+  if (r == 1) {
+    FileSave();  // a save given up stops only the save: the operation goes on
+    return true;
+  }
   return r == 0;
 }
 
@@ -500,7 +504,9 @@ bool TFormRichEditF::FileSave()
 
 bool TFormRichEditF::FileSaveAs()
 {
-  const QString name = Prompter().SaveFileName(QStringLiteral("Farklı Kaydet"), kFilter, QCoreApplication::applicationDirPath());
+  // The question about an existing file is this screen's own, asked once.
+  const QString name =
+      Prompter().SaveFileNameNoOverwriteQuestion(QStringLiteral("Farklı Kaydet"), kFilter, QCoreApplication::applicationDirPath());
   if (name.isEmpty())
     return false;
   if (Editor->isReadOnly() && QFileInfo(name) == QFileInfo(FFileName)) {

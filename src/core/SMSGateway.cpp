@@ -1,4 +1,5 @@
 #include "SMSGateway.h"
+#include "KorMetinLog.h"
 
 #include "CurrentParam.h"
 #include "KorCodePage.h"
@@ -157,15 +158,8 @@ QString TSMSGateway::LogFolder()
 
 void TSMSGateway::SMSLogYaz(const QString& Tur, const QString& Metin) const
 {
-  // Logging never stops a send: every failure here is ignored.
-  const QString folder = LogFolder();
-  if (folder.isEmpty() || !QDir().mkpath(folder))
-    return;
-  const QDateTime now = QDateTime::currentDateTime();
-  QFile f(QDir(folder).filePath(Tur + QLatin1Char('_') + now.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".TXT")));
-  if (!f.open(QIODevice::Append | QIODevice::WriteOnly))
-    return;
-  f.write((now.toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("  ") + Metin + QStringLiteral("\r\n")).toUtf8());
+  // Logging never stops a send: every failure there is ignored.
+  KorMetinLogEkle(LogFolder(), Tur, Metin);
 }
 
 QString TSMSGateway::IstekGonder(const QString& Adres, const QString& Govde, const QString&)

@@ -189,7 +189,7 @@ void SutunlariGoster(QTableView* Grid, const QHash<QString, QStyledItemDelegate*
   SutunlariGoster(Grid, Sutunlar(), kodlar);
   if (QAbstractItemModel* m = Grid->model())
     for (int i = 0; i < m->columnCount(); ++i)
-      if (m->headerData(i, Qt::Horizontal).toString() == QLatin1String("İşlem Tarihi"))
+      if (m->headerData(i, Qt::Horizontal).toString() == QStringLiteral("İşlem Tarihi"))
         tarih = i;
   if (tarih < 0)
     return;

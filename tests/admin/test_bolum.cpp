@@ -5,12 +5,14 @@
 #include "EkranYok.h"
 #include "FakeUser.h"
 #include "KorConnection.h"
+#include "KayitliEkran.h"
 #include "OnModal.h"
 #include "QueryG_V11.h"
 #include "TestDatabase.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QTableView>
 #include <QAction>
 #include <QDialog>
@@ -198,6 +200,68 @@ private slots:
     QVERIFY(!f.BtnHizmetSec->isEnabled());
     QVERIFY(!f.BtnKontrolHizmetSec->isEnabled());
     f.ActionVazgecExecute();
+  }
+
+  // Ctrl+Delete on a department that has admissions: refused, kept, and the list stays on it.
+  void refusedDeleteStaysOnTheRow()
+  {
+    auto& c = m_dm->AppConnection;
+    c.Exec(QStringLiteral("insert into TBL_BOLUM (REF, ACK) values (3, 'ACİL'), (4, 'KBB')"));
+    c.Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, BOLUM_REF, TRH) values (900, 3, now())"));
+    TFakePrompter p;
+    auto g = Ekran<TFormBolumG>("TFormBolumG");
+    QVERIFY(g);
+    QVERIFY(Goster(g.get()));
+    g->ActionBul->trigger();
+    QVERIFY(g->QueryG.RecordCount() >= 4);
+    QVERIFY(g->LocateRef(3));
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_Delete, Qt::ControlModifier);
+    c.Exec(QStringLiteral("delete from TBL_HSTKABUL where REF = 900"));
+    QVERIFY2(p.Last().startsWith(QStringLiteral("error: Kayıt silinemedi!")) &&
+                 p.Last().endsWith(QStringLiteral("Bu bölüme önceden protokol kaydı yapıldığı için kaydı silemezsiniz!")),
+             qPrintable(p.Last()));
+    QCOMPARE(Col(3, QStringLiteral("ACK")).toString(), QStringLiteral("ACİL"));
+    QCOMPARE(g->CurrentRef(), 3);
+    c.Exec(QStringLiteral("delete from TBL_BOLUM where REF in (3, 4)"));
+  }
+
+  // The list shows the department's own columns only.
+  void listColumns()
+  {
+    TFormBolumG g;
+    g.show();
+    g.ActionBul->trigger();
+    QStringList shown;
+    QHeaderView* h = g.DBGrid->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+      const int c = h->logicalIndex(v);
+      if (!h->isSectionHidden(c))
+        shown << g.DBGrid->model()->headerData(c, Qt::Horizontal).toString();
+    }
+    QCOMPARE(shown, (QStringList{QStringLiteral("Bölüm Adı"), QStringLiteral("Branş Kodu"), QStringLiteral("S.Net Kodu"),
+                                 QStringLiteral("S.Net Sıra")}));
+  }
+
+  // "Klinik Sıra Numarası" shows three digits, as its note asks, and stores the number.
+  void siraNumarasiUcBasamak()
+  {
+    m_dm->AppConnection.Exec(QStringLiteral("update TBL_BOLUM set SNET_ALT_KOD = 1 where REF = 1"));
+    TFakePrompter p;
+    TFormBolumF f;
+    QVERIFY(f.KayitDegistir(1));
+    f.show();
+    f.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
+    auto* sira = f.findChild<QLineEdit*>(QStringLiteral("DBEditSNET_ALT_KOD"));
+    QVERIFY(sira);
+    QCOMPARE(sira->text(), QStringLiteral("001"));
+    sira->setFocus();
+    QTest::keyClick(sira, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sira, QStringLiteral("12"));
+    QTest::keyClick(sira, Qt::Key_F2);
+    QVERIFY2(p.Messages.filter(QStringLiteral("error")).isEmpty(), qPrintable(p.Last()));
+    QCOMPARE(Col(1, QStringLiteral("SNET_ALT_KOD")).toInt(), 12);
   }
 
   void listSearchesWithTurkishLetters()

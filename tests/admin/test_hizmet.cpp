@@ -357,6 +357,43 @@ private slots:
     QVERIFY(!m_dm->KorvandoConnection.Connected());
     QFile::remove(ini.fileName());
   }
+
+  // A new group without a name is refused naming "Açıklama" in Turkish, not the server's line.
+  void grupAdsizKaydedilmez()
+  {
+    TFakePrompter p;
+    TFormHizmetGrupF f;
+    f.YeniKayitAc();
+    f.show();
+    f.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
+    f.EditKOD->setFocus();
+    TypeText(f.EditKOD, QStringLiteral("ADSIZ9"));
+    QTest::keyClick(f.EditKOD, Qt::Key_F2);
+    QCOMPARE(p.Last(), QStringLiteral("error: \"Açıklama\" boş bırakılamaz!"));
+    QCOMPARE(QApplication::focusWidget(), f.EditACK);
+    QCOMPARE(m_dm->AppConnection.Scalar(QStringLiteral("select count(*) from TBL_HIZMET_GRUP where KOD = 'ADSIZ9'")).toInt(), 0);
+    f.reject();
+  }
+
+  // A new service opens with the focus in its code box; Tab never stops on the boxes that
+  // only show the group.
+  void yeniHizmetOdagi()
+  {
+    TFakePrompter p;
+    TFormHizmetF f;
+    f.YeniKayitAc();
+    f.show();
+    f.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.EditKOD));
+    for (int i = 0; i < 40; ++i) {
+      QWidget* at = QApplication::focusWidget();
+      QVERIFY(at != f.EditGrupKod && at != f.EditGrupAck && at != f.EditGrupSinif);
+      QTest::keyClick(at, Qt::Key_Tab);
+    }
+    f.reject();
+  }
 };
 
 QTEST_MAIN(TestHizmet)

@@ -292,6 +292,22 @@ private slots:
     f.reject();
   }
 
+  // A new price with no service chosen is refused naming the service box, not with the
+  // server's line.
+  void priceWithoutAService()
+  {
+    TFakePrompter p;
+    TFormHizmetFiyatF f;
+    f.YeniKayitAc();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    const int once = Scalar(QStringLiteral("select count(*) from TBL_HIZMET_FIYAT")).toInt();
+    QVERIFY(!f.ActionKaydetExecute());
+    QCOMPARE(p.Last(), QStringLiteral("error: \"Hizmet Kodu\" boş bırakılamaz!"));
+    QCOMPARE(Scalar(QStringLiteral("select count(*) from TBL_HIZMET_FIYAT")).toInt(), once);
+    f.reject();
+  }
+
   void unknownPriceRow()
   {
     TFakePrompter p;

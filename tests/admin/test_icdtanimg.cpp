@@ -3,12 +3,14 @@
 #include "FakeUser.h"
 #include "IcdTanimF.h"
 #include "IcdTanimG.h"
+#include "KayitliEkran.h"
 #include "ScreenRegistry.h"
 #include "SoapStandIn.h"
 #include "TestDatabase.h"
 #include "WSSKRSSistemler.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QRegularExpression>
 #include <QLabel>
@@ -349,6 +351,43 @@ private slots:
     QTest::keyClicks(f.EditAck, QStringLiteral("Dis gelisimi"));
     QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));
     QCOMPARE(Count(QStringLiteral("KOD = 'K00' AND BZBH = 0")), 1);
+  }
+
+  // "FTR Grubu" is free text with suggestions: what is typed over the suggestion is stored,
+  // or refused naming the box when it does not fit; it never falls back to the suggestion.
+  void ftrGrubuTyped_data()
+  {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");  // empty: refused
+    QTest::newRow("another suggestion") << "B" << "B";
+    QTest::newRow("small letters") << "c" << "C";
+    QTest::newRow("free text") << "K1" << "K1";
+    QTest::newRow("too long") << "O'Brien" << "";
+  }
+  void ftrGrubuTyped()
+  {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    m_dm->AppConnection.Exec(QStringLiteral("UPDATE TBL_ICD_KODLARI SET FTR_GRUP = 'A' WHERE REF = 62"));
+    TFakePrompter p;
+    auto f = Ekran<TFormIcdTanimF>("TFormIcdTanimF");
+    QVERIFY(f);
+    QVERIFY(f->KayitDegistir(62));
+    QVERIFY(Goster(f.get()));
+    QCOMPARE(f->EditFtrGrup->currentText(), QStringLiteral("A"));
+    QLineEdit* kutu = f->EditFtrGrup->lineEdit();
+    kutu->setFocus();
+    QTest::keyClick(kutu, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(kutu, typed);
+    QTest::keyClick(kutu, Qt::Key_F2);
+    const QString now = m_dm->GetFieldValue(QStringLiteral("select FTR_GRUP from TBL_ICD_KODLARI where REF = 62")).toString();
+    if (stored.isEmpty()) {
+      QCOMPARE(now, QStringLiteral("A"));
+      QVERIFY2(p.Last().startsWith(QStringLiteral("error: ")) && p.Last().contains(QStringLiteral("FTR Grubu")), qPrintable(p.Last()));
+    } else {
+      QVERIFY2(p.Messages.filter(QStringLiteral("error:")).isEmpty(), qPrintable(p.Last()));
+      QCOMPARE(now, stored);
+    }
   }
 };
 

@@ -289,6 +289,26 @@ private slots:
       QCOMPARE(f.QueryF.State(), TDataSetState::dsInsert);  // the row stays in edit
   }
 
+  // A new drug without a name is refused naming its box in Turkish, not the server's line.
+  void drugWithoutAName()
+  {
+    TFakePrompter p;
+    TFormIlacTanimF f;
+    f.YeniKayitAc();
+    f.show();
+    f.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
+    f.EditBarkod->setFocus();
+    Yaz(f.EditBarkod, QStringLiteral("998"));
+    f.EditKod->setFocus();
+    Yaz(f.EditKod, QStringLiteral("K98"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QVERIFY2(p.Last().startsWith(QStringLiteral("error: \"")) && p.Last().endsWith(QStringLiteral("\" boş bırakılamaz!")),
+             qPrintable(p.Last()));
+    QCOMPARE(QApplication::focusWidget(), f.EditAdi);
+    QCOMPARE(Ilac(QStringLiteral("998"), QStringLiteral("KOD")), QStringLiteral("yok"));
+  }
+
   // "Türü" offers the kinds of drugs or of materials as the type changes.
   void kindsFollowTheType()
   {
@@ -401,8 +421,31 @@ private slots:
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ILAC_TANIM")).toInt(), 2);
   }
 
+  // A row the edit screen refuses does not stop the import with a message box of its own:
+  // the refusals are told together at the end, before the import says it ended.
+  void refusedRowsToldAtTheEnd()
+  {
+    // The server refuses the first row.
+    Exec(QStringLiteral("CREATE FUNCTION test_ilac_red() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                        "IF NEW.BARKOD = '8690009' THEN RAISE EXCEPTION 'ilac kilitli'; END IF; RETURN NEW; END $$"));
+    Exec(QStringLiteral("CREATE TRIGGER test_ilac_red BEFORE INSERT ON TBL_ILAC_TANIM FOR EACH ROW EXECUTE FUNCTION test_ilac_red()"));
+    m_skrs.Answer(QStringLiteral("SistemKodlari"),
+                  SkrsCevap(SkrsSatir({"KİLİTLİ", "8690009", "1.5", "x", "1"}) + SkrsSatir({"İYİ", "8690010", "2", "x", "1"})));
+    TFakePrompter p;
+    TFormIlacTanimG g;
+    g.ActionSnettenBul->trigger();
+    Exec(QStringLiteral("DROP TRIGGER test_ilac_red ON TBL_ILAC_TANIM"));
+    Exec(QStringLiteral("DROP FUNCTION test_ilac_red()"));
+    QCOMPARE(p.Messages.size(), 3);
+    QVERIFY2(p.Messages[1].startsWith(QStringLiteral("warning: 1 kayıt kaydedilemedi:\n8690009: ")), qPrintable(p.Messages[1]));
+    QCOMPARE(p.Last(), QStringLiteral("info: Ilac tanımlarının Sağlık Net sisteminden güncellenmesi sona erdi."));
+    QCOMPARE(Ilac(QStringLiteral("8690010"), QStringLiteral("ADI")), QStringLiteral("İYİ"));
+    QCOMPARE(Ilac(QStringLiteral("8690009"), QStringLiteral("ADI")), QStringLiteral("yok"));
+  }
+
   // The reference database's drugs are copied by barcode, their keys are not; pressing the
-  // action again while it runs stops it with "İşlem durduruldu." and nothing more.
+  // action again while it runs stops it with "İşlem durduruldu.", and the run then ends as
+  // every run does, saying so.
   void referenceUpdateAndStop()
   {
     const QString cs = TTestDatabase::CreateExtra(QStringLiteral("korvando_ilac"));
@@ -444,7 +487,8 @@ private slots:
     g.ActionKorvandodanGuncelle->trigger();
     g.OnAktarimSatiri = {};
     QCOMPARE(p.Messages, (QStringList{QStringLiteral("confirm: İlaç tanımlarını Korvando sunucusundan güncellemek istiyor musunuz?"),
-                                      QStringLiteral("info: İşlem durduruldu.")}));
+                                      QStringLiteral("info: İşlem durduruldu."),
+                                      QStringLiteral("info: İlaç bilgilerinin Korvando sunucusundan güncellenmesi sona erdi.")}));
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ILAC_TANIM")).toInt(), 1);
     QVERIFY(!g.AktarimCalisiyor());
     QVERIFY(!m_dm->KorvandoConnection.Connected());
@@ -576,8 +620,9 @@ private slots:
     QTest::addColumn<QStringList>("absent");
     QTest::newRow("221 list") << 0 << 0 << QStringList{"İlaç / Malzeme Listesi", "ASPİRİN\\s.*\\s5\\s+2\\s+3\\s*$", "BETADİN"}
                               << QStringList{"AYŞE"};
-    QTest::newRow("221 at or below the minimum") << 0 << 1 << QStringList{"BETADİN"} << QStringList{"ASPİRİN"};
-    QTest::newRow("221 above the minimum") << 0 << 2 << QStringList{"ASPİRİN"} << QStringList{"BETADİN"};
+    // A drug with no minimum stock is in neither level.
+    QTest::newRow("221 at or below the minimum") << 0 << 1 << QStringList{"BETADİN"} << QStringList{"ASPİRİN", "CETİRİZİN"};
+    QTest::newRow("221 above the minimum") << 0 << 2 << QStringList{"ASPİRİN"} << QStringList{"BETADİN", "CETİRİZİN"};
     QTest::newRow("222 statement") << 1 << 0
                                    << QStringList{"İlaç / Malzeme Ekstresi", "ASPİRİN", "S-100", "AYŞE YILMAZ",
                                                   "ECZA DEPOSU", "Giriş", "Çıkış"}
@@ -593,7 +638,8 @@ private slots:
       QSKIP("pdftotext is missing (poppler-utils)");
     Drug(1, QStringLiteral("111"), QStringLiteral("ASPİRİN"), QStringLiteral("K1"));
     Drug(2, QStringLiteral("222"), QStringLiteral("BETADİN"), QStringLiteral("K2"));
-    Exec(QStringLiteral("update TBL_ILAC_TANIM set MINIMUM_STOK = 1"));
+    Drug(3, QStringLiteral("333"), QStringLiteral("CETİRİZİN"), QStringLiteral("K3"));
+    Exec(QStringLiteral("update TBL_ILAC_TANIM set MINIMUM_STOK = case when REF = 3 then null else 1 end"));
     Exec(QStringLiteral("delete from TBL_ALINAN_HIZMET where REF = 9301"));
     Exec(QStringLiteral("delete from TBL_HSTKABUL where REF = 9201"));
     Exec(QStringLiteral("delete from TBL_KIMLIK where REF = 9101"));

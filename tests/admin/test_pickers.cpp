@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -112,6 +113,55 @@ private slots:
       QCOMPARE(r, 2);
       QCOMPARE(v, QVariant(QStringLiteral("IA")));
     }
+  }
+
+  // From the search box: Enter searches and chooses the one row found at once; with more rows
+  // it goes into them and the next Enter chooses there; Down goes into the rows.
+  void chosenFromTheSearchBox_data()
+  {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("keys");  // after typing: "E" Enter, "D" Down
+    QTest::addColumn<int>("ref");       // 0: the row current in the grid
+    QTest::newRow("one found") << "parasetamol" << "E" << 1;
+    QTest::newRow("several found") << "a" << "EE" << 0;
+    QTest::newRow("down into the rows") << "" << "DE" << 0;
+  }
+  void chosenFromTheSearchBox()
+  {
+    QFETCH(QString, typed);
+    QFETCH(QString, keys);
+    QFETCH(int, ref);
+    RegisterCounted();
+    int current = -1;
+    bool stillOpen = false;
+    OnModal([&](TFormQueryG* l) {
+      l->activateWindow();
+      QTRY_COMPARE(QApplication::activeWindow(), l);
+      auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      QVERIFY(box);
+      QCOMPARE(box->objectName(), QStringLiteral("EditArama"));
+      QTest::keyClicks(box, typed);
+      for (int i = 0; i < keys.size(); ++i) {
+        QWidget* at = QApplication::focusWidget();
+        if (i == keys.size() - 1)
+          current = l->CurrentRef();
+        QTest::keyClick(at, keys.at(i) == QLatin1Char('D') ? Qt::Key_Down : Qt::Key_Return);
+        if (i < keys.size() - 1) {
+          QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(l->DBGrid));
+          QVERIFY(l->isVisible());
+        }
+      }
+      QTRY_VERIFY(!l->isVisible());
+      stillOpen = l->isVisible();
+      if (stillOpen)
+        l->reject();
+    });
+    QVariant v;
+    QCOMPARE(TPickerRegistry::Pick(QStringLiteral("EtkinMaddeSec"), v), 1);
+    QVERIFY(!stillOpen);
+    QCOMPARE(g_alive, 0);
+    QCOMPARE(v.toList().value(0).toInt(), ref ? ref : current);
+    QVERIFY(current > 0);
   }
 
   void anExceptionFreesTheList()

@@ -5,6 +5,8 @@
 #include "FakeUser.h"
 #include "../core/ListTestSupport.h"
 #include "TanilarG.h"
+#include "TanilarF.h"
+#include "Tuslar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -91,6 +93,42 @@ private slots:
       Exec(QStringLiteral("INSERT INTO TBL_ICD_KODLARI (REF, KOD, ACK, BZBH) VALUES (?, ?, ?, ?)"),
            {ref, QLatin1String(kod), QString::fromUtf8(ack), bzbh});
     CurrentUser.Ref = kPersonel;
+  }
+
+  // A new diagnosis with an unknown or no ICD code is refused at its save in Turkish, naming
+  // the box, however the code box was left before; nothing reaches the table.
+  void kodsuzTaniKaydedilmez_data()
+  {
+    QTest::addColumn<QString>("kod");
+    QTest::addColumn<bool>("tab");  // the box left with Tab before F2
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown, left") << "XX9" << true << "error: ICD kodu bulunamadı!";
+    QTest::newRow("unknown") << "XX9" << false << "error: ICD kodu bulunamadı!";
+    QTest::newRow("none") << "" << false << "error: \"Icd Kodu\" boş bırakılamaz!";
+  }
+  void kodsuzTaniKaydedilmez()
+  {
+    QFETCH(QString, kod);
+    QFETCH(bool, tab);
+    QFETCH(QString, message);
+    const int once = Value(QStringLiteral("SELECT count(*) FROM TBL_TANILAR")).toInt();
+    TFakePrompter p;
+    TFormTanilarF f;
+    f.HstKabulRef = kKabul;
+    f.YeniKayitAc();
+    f.show();
+    QVERIFY(EtkinPencere(&f));
+    f.EditIcdKod->setFocus();
+    QTest::keyClicks(f.EditIcdKod, kod);
+    if (tab) {
+      QTest::keyClick(f.EditIcdKod, Qt::Key_Tab);
+      QCOMPARE(p.Last(), message);
+      p.Messages.clear();
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QCOMPARE(p.Messages, QStringList{message});
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_TANILAR")).toInt(), once);
+    f.ActionVazgecExecute();
   }
 
   void ayniIcdIkiKez()

@@ -11,9 +11,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +35,7 @@ public:
   QList<Call> Calls;
   QStringList ProgressLines;
   std::function<TKorRunResult(const QStringList& args)> Instead;
+  std::function<TKorRunResult(const TKorRunOptions& o)> InsteadWith;  // sees the run's options
 
   bool StartDetached(const QString& p, const QStringList& a, const QString&) override
   {
@@ -49,6 +52,8 @@ public:
     Calls.append({p, a, o.Environment});
     if (Instead)
       return Instead(a);
+    if (InsteadWith)
+      return InsteadWith(o);
     TKorRunOptions mine = o;
     mine.Progress = [this, o](const QString& line) {
       ProgressLines << line;
@@ -227,6 +232,90 @@ private slots:
     QCOMPARE(f.EditYEDEK_SON_ALMA->text(), shown);
     for (const auto& call : std::as_const(launcher.Calls))
       QVERIFY(call.Program != QLatin1String("xdg-open"));
+  }
+
+  // While pg_dump runs the screen takes no input but its stop, a second "Yedek Al" is
+  // refused, and the run has the screen's time limit; the stop ends it with no backup.
+  void runningTakesOnlyAStop()
+  {
+    TFakePrompter prompter;
+    TRecordingLauncher launcher;
+    auto f = std::make_unique<TFormYedekF>(nullptr, m_dm.get());
+    f->EditYEDEK_KLASOR->setText(Folder());
+    f->EditYEDEK_DOSYA->setText(QStringLiteral("DURAN.BAK"));
+    f->show();
+    QVERIFY(EtkinPencere(f.get()));
+    int calls = -1;
+    launcher.InsteadWith = [&](const TKorRunOptions& o) {
+      TKorRunResult r;
+      r.Started = true;
+      [&] {
+        QCOMPARE(o.TimeoutMs, 120 * 1000);
+        QVERIFY(!f->EditYEDEK_KLASOR->isEnabled());
+        QVERIFY(!ActionDugmesi(*f, f->ActionYedekAl)->isEnabled());
+        QVERIFY(f->BtnDurdur->isVisible() && f->BtnDurdur->isEnabled());
+        calls = launcher.Calls.size();
+        f->ActionYedekAl->trigger();  // a second press
+        QCOMPARE(launcher.Calls.size(), calls);
+        QCOMPARE(prompter.Last(), QStringLiteral("warning: Yedek alma işlemi sürüyor; bitmesini bekleyin ya da durdurun."));
+        QVERIFY(o.Stop && !o.Stop());
+        QTest::mouseClick(f->BtnDurdur, Qt::LeftButton);
+        QVERIFY(o.Stop());
+      }();
+      r.Stopped = true;
+      return r;
+    };
+    QTest::mouseClick(ActionDugmesi(*f, f->ActionYedekAl), Qt::LeftButton);
+    QVERIFY(calls > 0);
+    QCOMPARE(prompter.Last(), QStringLiteral("info: Yedek alma durduruldu; yedek alınmadı."));
+    QVERIFY(!QFile::exists(Folder() + QStringLiteral("DURAN.BAK")));
+    QVERIFY(Leftovers().isEmpty());
+    QVERIFY(f->EditYEDEK_KLASOR->isEnabled());
+    QVERIFY(f->BtnDurdur->isHidden());
+  }
+
+  // The program's launcher ends a running program as soon as the stop says so.
+  void launcherStops()
+  {
+    TKorRunOptions o;
+    int asked = 0;
+    o.Stop = [&asked] { return ++asked > 2; };
+    QElapsedTimer t;
+    t.start();
+    const TKorRunResult r = Launcher().RunWith(QStringLiteral("sleep"), {QStringLiteral("30")}, o);
+    QVERIFY(r.Started);
+    QVERIFY(r.Stopped);
+    QVERIFY(!r.Ok());
+    QVERIFY(t.elapsed() < 20000);
+  }
+
+  // A folder that does not fit its column, or holds a tab or a line break, is refused in
+  // Turkish naming the box, by "Kaydet" and by "Yedek Al" alike; nothing is stored or run.
+  void folderRefused_data()
+  {
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("too long") << QStringLiteral("//sunucu/") + QString(100, QLatin1Char('k')) + QStringLiteral("/");
+    QTest::newRow("tab") << QStringLiteral("/srv/yed\tek/");
+    QTest::newRow("line break") << QStringLiteral("/srv/yed\nek/");
+  }
+  void folderRefused()
+  {
+    QFETCH(QString, folder);
+    m_dm->AppConnection.Exec(QStringLiteral("UPDATE TBL_PARAM SET YEDEK_KLASOR = '/eski/'"));
+    TFakePrompter prompter;
+    TRecordingLauncher launcher;
+    TFormYedekF f(nullptr, m_dm.get());
+    f.show();
+    f.EditYEDEK_KLASOR->setText(folder);  // pasted
+    QTest::mouseClick(ActionDugmesi(f, f.ActionKlasorKaydet), Qt::LeftButton);
+    QVERIFY2(prompter.Last().startsWith(QStringLiteral("error: ")) && prompter.Last().contains(QStringLiteral("Yedek Klasörü")),
+             qPrintable(prompter.Last()));
+    QVERIFY(!prompter.Last().contains(QStringLiteral("varying")));
+    QCOMPARE(m_dm->AppConnection.Scalar(QStringLiteral("SELECT YEDEK_KLASOR FROM TBL_PARAM")).toString(), QStringLiteral("/eski/"));
+    prompter.Messages.clear();
+    QVERIFY(!f.YedekAl());
+    QVERIFY2(prompter.Last().contains(QStringLiteral("Yedek Klasörü")), qPrintable(prompter.Last()));
+    QVERIFY(launcher.Calls.isEmpty());
   }
 
   void folderSaved()

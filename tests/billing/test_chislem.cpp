@@ -134,6 +134,34 @@ private slots:
              QStringLiteral("40/40/0"));
   }
 
+  // The time box emptied: no time is stored, not the mask's ":".
+  void emptiedTimeIsNoValue()
+  {
+    Hareket(1, 0, 5, 30);
+    TFakePrompter p;
+    auto g = Ekran<TFormCHIslemG>("TFormCHIslemG");
+    QVERIFY(g);
+    QVERIFY(Goster(g.get()));
+    Listele(*g);
+    QCOMPARE(g->QueryG.RecordCount(), 1);
+    bool acildi = false;
+    OnModalOf(QStringLiteral("TFormCHIslemF"), [&](QWidget* w) {
+      auto* f = static_cast<TFormCHIslemF*>(w);
+      acildi = true;
+      QTRY_VERIFY(w->isActiveWindow());
+      QCOMPARE(f->EditSAAT->text(), QStringLiteral("10:00"));
+      QTest::mouseClick(f->EditSAAT, Qt::LeftButton);
+      QTest::keyClick(f->EditSAAT, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(f->EditSAAT, Qt::Key_Delete);
+      QTest::keyClick(f->EditSAAT, Qt::Key_F2);
+    });
+    g->DBGrid->setFocus();
+    QTest::keyClick(g->DBGrid, Qt::Key_Return);
+    QVERIFY(acildi);
+    QVERIFY2(p.Messages.filter(QStringLiteral("error")).isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QVERIFY(Scalar(QStringLiteral("SELECT SAAT FROM TBL_CHISLEM WHERE REF = 1")).isNull());
+  }
+
   // Deleting the transfer's type-0 row takes the institution's type-40 row with it.
   void transferDeletionTakesItsInstitutionRow()
   {

@@ -295,17 +295,17 @@ private slots:
     Yaz(f.EditAdi, adi);
     Yaz(f.EditProtokolNo, protokol);
     QTest::keyClick(f.EditProtokolNo, Qt::Key_Return);
-    QVERIFY(f.isVisible());
     QCOMPARE(p.Messages, mesaj.isEmpty() ? QStringList{} : QStringList{mesaj});
     QCOMPARE(f.QHasta.Active() ? Column(f.QHasta, QStringLiteral("REF")) : QStringList{}, bulunan);
     QCOMPARE(f.BtnSec->isEnabled(), !bulunan.isEmpty());
     if (!bulunan.isEmpty()) {
-      // Enter on the found row takes it.
-      f.Grid->setFocus();
-      QTest::keyClick(f.Grid, Qt::Key_Return);
-      QVERIFY(!f.isVisible());
+      // The one row found is taken by that Enter at once.
+      QTRY_VERIFY(!f.isVisible());
       QCOMPARE(f.SecRef, bulunan.first().toInt());
       QCOMPARE(f.result(), int(QDialog::Accepted));
+    } else {
+      QCoreApplication::processEvents();
+      QVERIFY(f.isVisible());
     }
   }
 
@@ -334,7 +334,9 @@ private slots:
     Yaz(f.EditAdi, QStringLiteral("ali"));
     QTest::keyClick(f.EditAdi, Qt::Key_Return);
     QCOMPARE(Column(f.QHasta, QStringLiteral("REF")), (QStringList{"203", "204"}));
-    f.Grid->setFocus();
+    // Two found: that Enter went on into the rows, on the first one.
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.Grid));
+    QVERIFY(f.isVisible());
     QTest::keyClick(f.Grid, Qt::Key_Down);
     if (nasil == QLatin1String("Enter"))
       QTest::keyClick(f.Grid, Qt::Key_Return);

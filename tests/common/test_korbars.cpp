@@ -7,7 +7,9 @@
 #include <QTranslator>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStandardItemModel>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -187,6 +189,25 @@ private slots:
     hizmet->setVisible(false);
     QTRY_VERIFY(!bar->widgetForAction(hizmet) || !bar->widgetForAction(hizmet)->isVisible());
     QVERIFY(groups0[0]->isVisible());
+  }
+
+  // A grid without rows shows its grid text; one with rows is painted as before.
+  void emptyGridSaysSo()
+  {
+    QStandardItemModel bos(0, 2), dolu(1, 2);
+    QTableView a, b;
+    for (QTableView* v : {&a, &b}) {
+      v->setModel(&bos);
+      v->resize(300, 200);
+      v->show();
+      QVERIFY(QTest::qWaitForWindowExposed(v));
+    }
+    BosKayitYazisi(&a);
+    QVERIFY(a.viewport()->grab().toImage() != b.viewport()->grab().toImage());
+    a.setModel(&dolu);
+    b.setModel(&dolu);
+    QCOMPARE(a.viewport()->grab().toImage(), b.viewport()->grab().toImage());
+    QCOMPARE(GridText(QStringLiteral("<No data to display>")), QStringLiteral("<Gösterilecek kayıt yok>"));
   }
 
   void captionCleaning_data()

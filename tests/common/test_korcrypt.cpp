@@ -89,7 +89,7 @@ private Q_SLOTS:
     try {
       const QString s = DecryptStringHex(cipher, passphrase);
       // A wrong key can, rarely, leave valid padding; it may never give the text back.
-      QVERIFY2(passphrase != QLatin1String("Yanlış"), "a wrong pass phrase decrypted without error");
+      QVERIFY2(passphrase != QStringLiteral("Yanlış"), "a wrong pass phrase decrypted without error");
       QFAIL(qPrintable(QStringLiteral("no error, got \"%1\"").arg(s)));
     } catch (const EKorError& e) {
       QVERIFY2(e.Message().contains(messagePart), qPrintable(e.Message()));

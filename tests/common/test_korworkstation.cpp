@@ -1,8 +1,12 @@
 #include "FakeUser.h"
 #include "KorError.h"
 #include "KorWorkstation.h"
+#include "KorMetinLog.h"
 
 #include <QBuffer>
+#include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QImageWriter>
 #include <QPainter>
 #include <QRegularExpression>
@@ -58,6 +62,26 @@ class TestKorWorkstation : public QObject {
   QTemporaryDir m_dir;
 
 private slots:
+  // The dated text log: a file per prefix and day, each entry a timed line appended; a
+  // "_TEST" prefix writes nothing, and a folder that cannot be written disturbs nobody.
+  void datedTextLog()
+  {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    KorMetinLogEkle(dir.path(), QStringLiteral("MEDULA"), QStringLiteral("bir"));
+    KorMetinLogEkle(dir.path(), QStringLiteral("MEDULA"), QStringLiteral("iki şey"));
+    KorMetinLogEkle(dir.path(), QStringLiteral("MEDULA_TEST"), QStringLiteral("yazılmaz"));
+    const QString name = QStringLiteral("MEDULA_") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".TXT");
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
+    QFile f(QDir(dir.path()).filePath(name));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  bir$")).match(lines[0]).hasMatch());
+    QVERIFY(lines[1].endsWith(QStringLiteral("  iki şey")));
+    KorMetinLogEkle(QStringLiteral("/proc/yazilamaz"), QStringLiteral("MEDULA"), QStringLiteral("sessiz"));
+  }
+
   void downloadWritesTheWholeBody()
   {
     TLoopbackHttp http;

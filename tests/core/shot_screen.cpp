@@ -432,10 +432,16 @@ int ShootAll(TDM& dm, TLogPrompter& prompter, const QString& dirName)
         row(cls, caption + QStringLiteral(" (resim yazılamadı)"), QString());
     }
     // The next screen opens alone: this one's page and any window it opened go.
-    if (screen) {
-      QWidget* page = screen->isWindow() ? screen.data() : screen->parentWidget();
-      delete (page && page != &w ? page : screen.data());
-    }
+    // A page sits in a scroll area on the page control's tab: every tab goes, with its
+    // screen; a screen of its own window goes by itself.
+    if (screen && screen->isWindow())
+      delete screen.data();
+    if (QTabWidget* pages = w.cxPageControl1)
+      while (pages->count() > 0) {
+        QWidget* page = pages->widget(0);
+        pages->removeTab(0);
+        delete page;
+      }
     for (QWidget* top : QApplication::topLevelWidgets())
       if (top != &w && top->isVisible())
         top->close();

@@ -6,8 +6,12 @@
 #include "QueryF.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
+#include "Tuslar.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QVBoxLayout>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -424,6 +428,39 @@ private slots:
     // A picture the theme does not have falls back to the style's.
     QVERIFY(!TemaIkonu(QStringLiteral("tibrova-olmayan-resim"), QStyle::SP_FileIcon).pixmap(24, 24).isNull());
     m_prompter->Answers = {1};
+  }
+
+  // From the keyboard alone: F10 reaches the ribbon's tabs, Right goes to "Tanımlar", Down
+  // opens its items as a menu, Down and Enter open the departments page, which takes the keys.
+  void ribbonFromTheKeyboard()
+  {
+    TScreenRegistry::Register(QStringLiteral("TFormBolumG"), [](QWidget* o) -> QWidget* {
+      auto* s = new TFakeScreen(o, QStringLiteral("Bölüm Tanımları"));
+      auto* e = new QLineEdit(s);
+      e->setObjectName(QStringLiteral("EditKutu"));
+      (new QVBoxLayout(s))->addWidget(e);
+      return s;
+    });
+    LoginAs(2, QStringLiteral("BOSS"), 2);
+    {
+      TFormAnaMenu w(*m_dm);
+      w.show();
+      QVERIFY(EtkinPencere(&w));
+      QWidget* at = QApplication::focusWidget();
+      QTest::keyClick(at ? at : &w, Qt::Key_F10);
+      QTabBar* tabs = w.dxRibbon1->tabBar();
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tabs));
+      for (int i = 0; i < 12 && tabs->tabText(tabs->currentIndex()) != QStringLiteral("Tanımlar"); ++i)
+        QTest::keyClick(tabs, Qt::Key_Right);
+      QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Tanımlar"));
+      MenudenSec(QStringLiteral("&Bölüm (Klinik, Branş) Tanımları"));
+      QTest::keyClick(tabs, Qt::Key_Down);
+      QCOMPARE(w.cxPageControl1->count(), 1);
+      QTRY_VERIFY(QApplication::focusWidget());
+      QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("EditKutu"));
+      m_prompter->Answers = {1};
+    }
+    TScreenRegistry::Unregister(QStringLiteral("TFormBolumG"));
   }
 
   void aboutText() { QCOMPARE(TFormAbout::VersionText(1, 6, 1786), QStringLiteral("Sürüm: 1.6 (Yapı: 1786)")); }

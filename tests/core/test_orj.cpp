@@ -1,14 +1,17 @@
 #include "KendiEnteri.h"
 #include "Orj.h"
+#include "FakeUser.h"
 #include "TestSettings.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -116,7 +119,8 @@ private slots:
     QTest::newRow("left beyond the display") << 3000 << 40 << QPoint(0, 40);
     QTest::newRow("top beyond the display") << 30 << 5000 << QPoint(30, 0);
     QTest::newRow("both") << scr.width() - 49 << scr.height() - 49 << QPoint(0, 0);
-    QTest::newRow("just inside") << scr.width() - 50 << scr.height() - 50 << QPoint(scr.width() - 50, scr.height() - 50);
+    // Kept by the layout rule, then moved in just as far as the whole window needs.
+    QTest::newRow("just inside") << scr.width() - 50 << scr.height() - 50 << QPoint(-1, -1);
   }
   void positionOffScreenComesBack()
   {
@@ -126,6 +130,12 @@ private slots:
     Store(QStringLiteral("FormUzak"), {{QStringLiteral("Left"), left}, {QStringLiteral("Top"), top}});
     TFormDeneme f(QStringLiteral("FormUzak"));
     f.show();
+    if (expected == QPoint(-1, -1)) {
+      const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+      expected = QPoint(std::min(left, avail.left() + avail.width() - f.frameGeometry().width()),
+                        std::min(top, avail.top() + avail.height() - f.frameGeometry().height()));
+      QVERIFY(avail.contains(f.frameGeometry()));
+    }
     QCOMPARE(f.pos(), expected);
   }
 
@@ -396,6 +406,37 @@ private slots:
     QVERIFY(f.ActionFormuYazdir);
     QCOMPARE(f.ActionFormuYazdir->text(), QStringLiteral("Formu Yazdır"));
     QVERIFY(f.actions().contains(f.ActionFormuYazdir));
+  }
+
+  // A window larger than the screen's free area, or placed past its edge, opens inside it.
+  void windowOpensInsideTheScreen()
+  {
+    TFormDeneme f(QStringLiteral("FormBuyuk"));
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    f.resize(avail.width() + 300, avail.height() + 200);
+    f.move(avail.left() + 40, avail.top() + 40);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY2(avail.contains(f.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                              .arg(f.frameGeometry().x())
+                                                              .arg(f.frameGeometry().y())
+                                                              .arg(f.frameGeometry().width())
+                                                              .arg(f.frameGeometry().height())));
+  }
+
+  // Ctrl+P with no printer to take the form says so in Turkish, rather than nothing.
+  void printWithoutAPrinterIsTold()
+  {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+      QSKIP("this computer has a printer");
+    TFakePrompter p;
+    TFormDeneme f(QStringLiteral("FormYazicisiz"));
+    f.show();
+    f.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
+    QTest::keyClick(f.Edit1, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(p.Messages.size(), 1);
+    QVERIFY2(p.Last().startsWith(QStringLiteral("error: ")), qPrintable(p.Last()));
   }
 
   // Esc on a screen inside another never hides it alone: on a closable page the page's owner

@@ -1,4 +1,5 @@
 #include "FakeUser.h"
+#include "Tuslar.h"
 #include "OnModal.h"
 #include "KorDataModel.h"
 #include "KorGroupModel.h"
@@ -265,9 +266,13 @@ private slots:
       g.KapatAc(true);
       QCOMPARE(g.DBGrid->horizontalHeader()->sectionSize(1), 222);
       QCOMPARE(g.DBGrid->horizontalHeader()->logicalIndex(0), 2);
-      // Back to the designed columns.
+      // Back to the designed columns, with Ctrl+R on the shown list.
       TFakePrompter prompter;
-      g.ActionRestoreGridExecute();
+      g.show();
+      QVERIFY(EtkinPencere(&g));
+      g.DBGrid->setFocus();
+      QTest::keyClick(g.DBGrid, Qt::Key_R, Qt::ControlModifier);
+      QCOMPARE(prompter.Last(), QStringLiteral("confirm: Liste ayarları orijinal durumuna ayarlanacaktır. Kabul ediyor musunuz?"));
       QCOMPARE(g.DBGrid->horizontalHeader()->logicalIndex(0), 0);
       QVERIFY(g.DBGrid->horizontalHeader()->sectionSize(1) != 222);
       g.DBGrid->horizontalHeader()->resizeSection(1, 222);

@@ -27,6 +27,7 @@ public:
   }
   static inline int Saves = 0;
   static inline bool RefuseA2 = false;
+  static inline QList<bool> ShownWhenSaved;
   bool ActionKaydetExecute() override
   {
     if (RefuseA2 && QueryF.FieldByName(QStringLiteral("KOD")).AsString() == QStringLiteral("A2")) {
@@ -34,6 +35,7 @@ public:
       return false;
     }
     ++Saves;
+    ShownWhenSaved << isVisible();
     return TFormQueryF::ActionKaydetExecute();
   }
 };
@@ -91,6 +93,7 @@ private slots:
     TFormQueryG_V11::ShiftBasili = [] { return false; };
     TFormTestMaddeF::Saves = 0;
     TFormTestMaddeF::RefuseA2 = false;
+    TFormTestMaddeF::ShownWhenSaved.clear();
     Rows({QStringLiteral("PARASETAMOL"), QStringLiteral("İBUPROFEN"), QStringLiteral("ASPİRİN")});
   }
 
@@ -326,6 +329,45 @@ private slots:
     }
     QCOMPARE(Column(g, QStringLiteral("ADI")),
              (QStringList{QStringLiteral("ASPİRİN"), QStringLiteral("PARASETAMOL"), QStringLiteral("İBUPROFEN")}));
+  }
+
+  // The walk shows its edit screen while it saves and closes it at the end; in tabbed mode
+  // it works on a screen of its own, and an open tab keeps what was typed in it.
+  void resaveAllShowsItsOwnScreen_data()
+  {
+    QTest::addColumn<bool>("tabbed");
+    QTest::newRow("modal") << false;
+    QTest::newRow("tabbed") << true;
+  }
+  void resaveAllShowsItsOwnScreen()
+  {
+    QFETCH(bool, tabbed);
+    CurrentParam.SekmeliGosterim = tabbed;
+    CurrentUser.UserType = 2;
+    TFakePrompter prompter;
+    TFormTestMaddeG g;
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QPointer<TFormQueryF> tab;
+    if (tabbed) {
+      QVERIFY(g.LocateRef(2));
+      g.ActionKayitDegistir->trigger();
+      tab = g.cxPageControlForms->widget(1)->findChild<TFormQueryF*>();
+      QVERIFY(tab);
+      tab->QueryF.FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("YAZILAN"));
+    }
+    g.ActionDegistirKaydet->trigger();
+    QCOMPARE(prompter.Last(), QStringLiteral("info: İşlem sona erdi."));
+    QCOMPARE(TFormTestMaddeF::ShownWhenSaved, (QList<bool>{true, true, true}));
+    for (TFormQueryF* f : g.findChildren<TFormQueryF*>())
+      QVERIFY(f == tab || !f->isVisible());
+    if (tabbed) {
+      QVERIFY(tab);
+      QCOMPARE(g.SekmeSayisi(), 1);
+      QCOMPARE(tab->SonKayitRef, 2);
+      QVERIFY(tab->QueryF.State() == TDataSetState::dsEdit);
+      QCOMPARE(tab->QueryF.FieldByName(QStringLiteral("ADI")).AsString(), QStringLiteral("YAZILAN"));
+    }
   }
 
   void layoutKeysAndSort()

@@ -190,7 +190,8 @@ private Q_SLOTS:
     QTest::newRow("date empty") << "EditTarih" << "" << "";
     QTest::newRow("date zeros clear") << "EditTarih" << "00000000" << "";
     QTest::newRow("date not a date") << "EditTarih" << "20230230" << "20200115";
-    QTest::newRow("date not digits") << "EditTarih" << "2024xx01" << "20200115";
+    QTest::newRow("month not digits") << "EditTarih" << "2024xx09" << "20240109";
+    QTest::newRow("year and day not digits") << "EditTarih" << "yyyy03dd" << "20180301";
     QTest::newRow("check list") << "EditBolumler" << "-1~3" << "-1~3";
     QTest::newRow("check list junk part") << "EditBolumler" << "x~7" << "7";
     QTest::newRow("check list none") << "EditBolumler" << "" << "";
@@ -212,6 +213,16 @@ private Q_SLOTS:
     if (name == QLatin1String("edittarih"))
       name = QStringLiteral("EditTarih");
     QCOMPARE(f.Satir(name), shown);
+  }
+
+  // A kind that is no number takes the first kind, whatever was chosen before.
+  void presetKindNotANumberIsTheFirst()
+  {
+    TFormDenemeRaporF f;
+    f.Baslangic();
+    f.EditRaporTur->setCurrentIndex(1);
+    f.AyarUygula(QStringLiteral("EditRaporTur = x"));
+    QCOMPARE(f.EditRaporTur->currentIndex(), 0);
   }
 
   void presetSavedAndLoadedBack()
@@ -276,7 +287,7 @@ private Q_SLOTS:
     f.ActionAyarYukle->trigger();
     QCOMPARE(f.EditHasta->text(), QStringLiteral("Zeynep"));
     QCOMPARE(f.EditAdet->value(), 7);
-    QCOMPARE(f.EditTarih->date(), QDate(2020, 1, 15));
+    QCOMPARE(f.EditTarih->date(), QDate(2024, 1, 1));  // the month that is no number is January
     QCOMPARE(f.frxDeneme.Tag, 0);
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Filtre yüklendi.")});
   }

@@ -114,6 +114,85 @@ private slots:
     QVERIFY(!f.Editor->document()->isModified());
   }
 
+  // "Evet" to the save question with the save's name not given: only the save stops, the
+  // open goes on.
+  void openGoesOnAfterAGivenUpSave()
+  {
+    const QString plain = m_dir.filePath(QStringLiteral("duz2.txt"));
+    {
+      QFile t(plain);
+      QVERIFY(t.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      t.write("ikinci");
+    }
+    TFakePrompter prompter;
+    TFormRichEditF f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    Type(f, QStringLiteral("x"));
+    prompter.Answers = {1};
+    prompter.Files = {QString(), plain};  // Save As cancelled, then the file to open
+    QTest::keyClick(f.Editor, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(prompter.Messages, QStringList{QStringLiteral("confirm: İsimsiz değişiklikleri kaydedilsin mi?")});
+    QCOMPARE(f.Editor->toPlainText(), QStringLiteral("ikinci"));
+    QCOMPARE(f.FFileName, plain);
+  }
+
+  // Save As over an existing file asks once: the screen's own question, not the dialog's too.
+  void saveAsAsksOnce()
+  {
+    struct TSayan : TFakePrompter {
+      int Sormayan = 0;
+      QString SaveFileNameNoOverwriteQuestion(const QString& c, const QString& f, const QString& d) override
+      {
+        ++Sormayan;
+        return SaveFileName(c, f, d);
+      }
+    } prompter;
+    const QString name = m_dir.filePath(QStringLiteral("bir.rtf"));
+    {
+      QFile old(name);
+      QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      old.write("eski");
+    }
+    prompter.Files = {name};
+    TFormRichEditF f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    Type(f, QStringLiteral("yeni"));
+    f.FileSaveAsCmd->trigger();
+    QCOMPARE(prompter.Sormayan, 1);
+    QCOMPARE(prompter.Messages, QStringList{QStringLiteral("confirm: %1 üzerine yazılsın mı?").arg(name)});
+    QVERIFY(Read(name) != "eski");
+  }
+
+  // The status bar counts from the selection's start, whichever way the selection was made.
+  void positionIsTheSelectionsStart_data()
+  {
+    QTest::addColumn<bool>("backwards");
+    QTest::newRow("forwards") << false;
+    QTest::newRow("backwards") << true;
+  }
+  void positionIsTheSelectionsStart()
+  {
+    QFETCH(bool, backwards);
+    TFakePrompter prompter;
+    TFormRichEditF f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    Type(f, QStringLiteral("satır bir"));
+    QTest::keyClick(f.Editor, Qt::Key_Return);
+    TypeText(f.Editor, QStringLiteral("abcdefghijk"));
+    QTest::keyClick(f.Editor, Qt::Key_Home);
+    QTest::keyClick(f.Editor, Qt::Key_Right);
+    if (backwards)
+      for (int i = 0; i < 7; ++i)
+        QTest::keyClick(f.Editor, Qt::Key_Right);
+    for (int i = 0; i < 7; ++i)
+      QTest::keyClick(f.Editor, backwards ? Qt::Key_Left : Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(f.Editor->textCursor().selectedText(), QStringLiteral("bcdefgh"));
+    QCOMPARE(f.StatusPanels[0]->text(), QStringLiteral("Sat:   2   Sütun:   2"));
+  }
+
   // "Salt okunur aç" ticked in the program's own open dialog: the document shows its text,
   // typing, formatting and pasting change nothing, and a save never writes over the file.
   void openReadOnly_data()

@@ -24,6 +24,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QStyledItemDelegate>
+#include <QRegularExpression>
+#include <QAbstractItemModel>
 #include <QTest>
 
 namespace {
@@ -215,6 +218,19 @@ private slots:
     QTest::keyClick(f->ButtonBul, Qt::Key_Space);
     QCOMPARE(f->QueryG.RecordCount(), 4);
     QCOMPARE(f->LabelKayitSayisi->text(), QStringLiteral("4 Kayıt"));
+    {
+      // "İşlem Tarihi" shows the day alone.
+      QAbstractItemModel* m = f->DBGrid->model();
+      int c = -1;
+      for (int i = 0; i < m->columnCount(); ++i)
+        if (m->headerData(i, Qt::Horizontal).toString() == QStringLiteral("İşlem Tarihi"))
+          c = i;
+      QVERIFY(c >= 0);
+      auto* d = qobject_cast<QStyledItemDelegate*>(f->DBGrid->itemDelegateForColumn(c));
+      QVERIFY(d);
+      const QString shown = d->displayText(m->index(0, c).data(), QLocale());
+      QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}$")).match(shown).hasMatch(), qPrintable(shown));
+    }
     QVERIFY(f->ButtonGonder->isEnabled());
     QTest::mouseClick(f->ButtonGonder, Qt::LeftButton);
     QCOMPARE(m_ws.Requests().size(), 1);

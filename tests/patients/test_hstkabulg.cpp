@@ -315,6 +315,7 @@ private slots:
         << "exists (with d as (update TBL_HSTKABUL set DURUM = 5 returning 1) select 1 from d)";
     QTest::newRow("a writing function") << "nextval('tbl_hstkabul_ref_seq') > 0";
     QTest::newRow("a syntax error") << "TBL_HSTKABUL.REF = = 1";
+    QTest::newRow("an unterminated quote") << "TBL_KIMLIK.ADI = 'AHMET";
   }
   void freeConditionChangesNothing()
   {
@@ -333,6 +334,9 @@ private slots:
     QCOMPARE(p.Messages.size(), 1);
     QVERIFY2(p.Last().startsWith(QStringLiteral("error: Özel Şart: ")), qPrintable(p.Last()));
     QVERIFY(p.Last().size() > QStringLiteral("error: Özel Şart: ").size());
+    // The program's own query text, which a syntax error quotes from where it went wrong,
+    // stays out.
+    QVERIFY2(!p.Last().contains(QStringLiteral(" at or near ")), qPrintable(p.Last()));
     QVERIFY(!g.QueryG.Active());
     // Refused by the condition's grammar before the server: no statement carries the text.
     for (const QString& s : std::as_const(sent))
