@@ -275,24 +275,11 @@ namespace {
 // box per row in the middle of it.
 QStringList g_reddedilenler;
 
-class TToplayanPrompter final : public TKorPrompter {
+class TToplayanPrompter final : public TKorAktaranPrompter {
 public:
-  explicit TToplayanPrompter(TKorPrompter& asil) : m_asil(asil) { SetPrompter(this); }
-  ~TToplayanPrompter() override { SetPrompter(&m_asil); }
-  void Info(const QString& t, const QString& c) override { m_asil.Info(t, c); }
+  using TKorAktaranPrompter::TKorAktaranPrompter;
   void Warning(const QString& t, const QString&) override { g_reddedilenler << t; }
   void Error(const QString& t, const QString&) override { g_reddedilenler << t; }
-  bool Confirm(const QString& t, const QString& c) override { return m_asil.Confirm(t, c); }
-  int YesNoCancel(const QString& t, const QString& c) override { return m_asil.YesNoCancel(t, c); }
-  int YesNoAll(const QString& t, const QString& c) override { return m_asil.YesNoAll(t, c); }
-  bool AbortIgnore(const QString& t, const QString& c) override { return m_asil.AbortIgnore(t, c); }
-  bool InputText(const QString& c, const QString& p, QString& v, bool pw) override { return m_asil.InputText(c, p, v, pw); }
-  QString OpenFileName(const QString& c, const QString& f, const QString& d) override { return m_asil.OpenFileName(c, f, d); }
-  QString SaveFileName(const QString& c, const QString& f, const QString& d) override { return m_asil.SaveFileName(c, f, d); }
-  QString Directory(const QString& c, const QString& d) override { return m_asil.Directory(c, d); }
-
-private:
-  TKorPrompter& m_asil;
 };
 }  // namespace
 

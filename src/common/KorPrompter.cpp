@@ -118,3 +118,13 @@ QString KorOpenFileName(const QString& caption, const QString& filter, const QSt
     return secim->OpenFileNameReadOnly(caption, filter, dir, readOnly);
   return Prompter().OpenFileName(caption, filter, dir);
 }
+
+TKorAktaranPrompter::TKorAktaranPrompter(TKorPrompter& asil) : m_asil(asil)
+{
+  SetPrompter(this);
+}
+
+TKorAktaranPrompter::~TKorAktaranPrompter()
+{
+  SetPrompter(&m_asil);
+}

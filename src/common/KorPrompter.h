@@ -34,6 +34,34 @@ public:
   virtual QString Directory(const QString& caption, const QString& dir = {}) = 0;
 };
 
+// A prompter that stands in for the one in use while it lives and hands every call on to it:
+// a routine that wants to count or keep some of what is told meanwhile overrides only those.
+class TKorAktaranPrompter : public TKorPrompter {
+public:
+  explicit TKorAktaranPrompter(TKorPrompter& asil);
+  ~TKorAktaranPrompter() override;
+  TKorAktaranPrompter(const TKorAktaranPrompter&) = delete;
+  TKorAktaranPrompter& operator=(const TKorAktaranPrompter&) = delete;
+  void Info(const QString& t, const QString& c = {}) override { m_asil.Info(t, c); }
+  void Warning(const QString& t, const QString& c = {}) override { m_asil.Warning(t, c); }
+  void Error(const QString& t, const QString& c = {}) override { m_asil.Error(t, c); }
+  bool Confirm(const QString& t, const QString& c = {}) override { return m_asil.Confirm(t, c); }
+  int YesNoCancel(const QString& t, const QString& c = {}) override { return m_asil.YesNoCancel(t, c); }
+  int YesNoAll(const QString& t, const QString& c = {}) override { return m_asil.YesNoAll(t, c); }
+  bool AbortIgnore(const QString& t, const QString& c = {}) override { return m_asil.AbortIgnore(t, c); }
+  bool InputText(const QString& c, const QString& p, QString& v, bool pw = false) override { return m_asil.InputText(c, p, v, pw); }
+  QString OpenFileName(const QString& c, const QString& f, const QString& d = {}) override { return m_asil.OpenFileName(c, f, d); }
+  QString SaveFileName(const QString& c, const QString& f, const QString& d = {}) override { return m_asil.SaveFileName(c, f, d); }
+  QString SaveFileNameNoOverwriteQuestion(const QString& c, const QString& f, const QString& d = {}) override
+  {
+    return m_asil.SaveFileNameNoOverwriteQuestion(c, f, d);
+  }
+  QString Directory(const QString& c, const QString& d = {}) override { return m_asil.Directory(c, d); }
+
+protected:
+  TKorPrompter& m_asil;
+};
+
 // The prompter in use; the program's message boxes unless a test has set another.
 TKorPrompter& Prompter();
 // Sets the prompter (not owned); nullptr restores the message boxes.

@@ -332,29 +332,12 @@ static TFormOrj* OwningForm(QObject* o)
 
 namespace {
 // Passes every message on and counts the refusals (errors and warnings) told meanwhile.
-class TSayanPrompter final : public TKorPrompter {
+class TSayanPrompter final : public TKorAktaranPrompter {
 public:
-  explicit TSayanPrompter(TKorPrompter& asil) : m_asil(asil) { SetPrompter(this); }
-  ~TSayanPrompter() override { SetPrompter(&m_asil); }
+  using TKorAktaranPrompter::TKorAktaranPrompter;
   int Ret = 0;
-  void Info(const QString& t, const QString& c) override { m_asil.Info(t, c); }
   void Warning(const QString& t, const QString& c) override { ++Ret; m_asil.Warning(t, c); }
   void Error(const QString& t, const QString& c) override { ++Ret; m_asil.Error(t, c); }
-  bool Confirm(const QString& t, const QString& c) override { return m_asil.Confirm(t, c); }
-  int YesNoCancel(const QString& t, const QString& c) override { return m_asil.YesNoCancel(t, c); }
-  int YesNoAll(const QString& t, const QString& c) override { return m_asil.YesNoAll(t, c); }
-  bool AbortIgnore(const QString& t, const QString& c) override { return m_asil.AbortIgnore(t, c); }
-  bool InputText(const QString& c, const QString& p, QString& v, bool pw) override { return m_asil.InputText(c, p, v, pw); }
-  QString OpenFileName(const QString& c, const QString& f, const QString& d) override { return m_asil.OpenFileName(c, f, d); }
-  QString SaveFileName(const QString& c, const QString& f, const QString& d) override { return m_asil.SaveFileName(c, f, d); }
-  QString SaveFileNameNoOverwriteQuestion(const QString& c, const QString& f, const QString& d) override
-  {
-    return m_asil.SaveFileNameNoOverwriteQuestion(c, f, d);
-  }
-  QString Directory(const QString& c, const QString& d) override { return m_asil.Directory(c, d); }
-
-private:
-  TKorPrompter& m_asil;
 };
 }  // namespace
 
