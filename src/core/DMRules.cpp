@@ -19,13 +19,13 @@ void SetIf(TKorDataSet& ds, const QString& f, const QVariant& v)
     ds.Fields(i).SetValue(v);
 }
 
-QString Text(TKorDataSet& ds, const QString& f) { return ds.FieldByName(f).AsString(); }
-bool Blank(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
-bool Blank(TKorDataSet& ds, const QString& f) { return Text(ds, f).trimmed().isEmpty(); }
+QString DMRulesText(TKorDataSet& ds, const QString& f) { return ds.FieldByName(f).AsString(); }
+bool DMRulesBlank(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+bool DMRulesBlank(TKorDataSet& ds, const QString& f) { return DMRulesText(ds, f).trimmed().isEmpty(); }
 qint64 Int(TKorDataSet& ds, const QString& f) { return ds.FieldByName(f).AsLargeInt(); }
 qint64 Int(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
-bool IsNew(TKorDataSet& ds) { return ds.State() == TDataSetState::dsInsert; }
-qint64 KeyOf(TKorDataSet& ds)
+bool DMRulesIsNew(TKorDataSet& ds) { return ds.State() == TDataSetState::dsInsert; }
+qint64 DMRulesKeyOf(TKorDataSet& ds)
 {
   const int i = ds.FindField(QStringLiteral("REF"));
   return i < 0 ? 0 : ds.Fields(i).AsLargeInt();
@@ -38,7 +38,7 @@ TParams P(std::initializer_list<std::pair<const char*, QVariant>> l)
   return p;
 }
 
-[[noreturn]] void Refuse(const QString& message) { throw EKorError(message); }
+[[noreturn]] void DMRulesRefuse(const QString& message) { throw EKorError(message); }
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -183,7 +183,7 @@ void TDM::Kurum_AltBeforePost(TKorDataSet& d)
   RequireUnique(d, QStringLiteral("TBL_KURUM_ALT"), QStringLiteral("KOD"), QStringLiteral("Bu Alt Kurum Kodu önceden kullanılmış!"), false);
   // The units of a sub-institution answer to its accounting office.
   UpdateWhere(QStringLiteral("TBL_KURUM_BRM"), QStringLiteral("SAYMAN_REF = :S"), QStringLiteral("ALT_KURUM_REF = :K"),
-              P({{"S", d.FieldByName(QStringLiteral("SAYMAN_REF")).Value()}, {"K", KeyOf(d)}}));
+              P({{"S", d.FieldByName(QStringLiteral("SAYMAN_REF")).Value()}, {"K", DMRulesKeyOf(d)}}));
 }
 
 void TDM::Kurum_BrmBeforePost(TKorDataSet& d)
@@ -191,9 +191,9 @@ void TDM::Kurum_BrmBeforePost(TKorDataSet& d)
   GiveKey(d, QStringLiteral("TBL_KURUM_BRM"));
   Require(d, QStringLiteral("KOD"), QStringLiteral("Birim kodunu boş geçemezsiniz!"));
   Require(d, QStringLiteral("ACK"), QStringLiteral("Açıklamayı boş geçemezsiniz!"));
-  if (!IsNew(d))
+  if (!DMRulesIsNew(d))
     UpdateWhere(QStringLiteral("TBL_FATURA"), QStringLiteral("OKUL_TIPI = :T"), QStringLiteral("AK = 0 AND BIRIM_REF = :K"),
-                P({{"T", d.FieldByName(QStringLiteral("TUR")).Value()}, {"K", KeyOf(d)}}));
+                P({{"T", d.FieldByName(QStringLiteral("TUR")).Value()}, {"K", DMRulesKeyOf(d)}}));
   RequireUnique(d, QStringLiteral("TBL_KURUM_BRM"), QStringLiteral("KOD"), QStringLiteral("Bu birim kodu önceden kullanılmış!"), true);
 }
 
@@ -221,9 +221,9 @@ void TDM::HizmetBeforePost(TKorDataSet& d)
   // A service code may repeat across specialties, not within one.
   const int n = CountWhere(QStringLiteral("TBL_HIZMET"),
                            QStringLiteral("upper(KOD) = upper(:V) AND upper(COALESCE(UZMANLIK_KODU, '')) = upper(:U) AND REF <> :K"),
-                           P({{"V", Text(d, QStringLiteral("KOD"))}, {"U", Text(d, QStringLiteral("UZMANLIK_KODU"))}, {"K", KeyOf(d)}}));
+                           P({{"V", DMRulesText(d, QStringLiteral("KOD"))}, {"U", DMRulesText(d, QStringLiteral("UZMANLIK_KODU"))}, {"K", DMRulesKeyOf(d)}}));
   if (n > 0)
-    Refuse(QStringLiteral("Bu kod daha önce kullanılmış!"));
+    DMRulesRefuse(QStringLiteral("Bu kod daha önce kullanılmış!"));
 }
 
 void TDM::Icd_GrpBeforePost(TKorDataSet& d)
@@ -296,9 +296,9 @@ void TDM::TahlilTnmBeforePost(TKorDataSet& d)
   Require(d, QStringLiteral("ACK"), QStringLiteral("Açıklamayı boş geçemezsiniz!"));
   const int n = CountWhere(QStringLiteral("TBL_TAHLIL_TNM"),
                            QStringLiteral("COALESCE(HIZMET_REF, 0) = :H AND upper(ACK) = upper(:V) AND REF <> :K"),
-                           P({{"H", Int(d, QStringLiteral("HIZMET_REF"))}, {"V", Text(d, QStringLiteral("ACK"))}, {"K", KeyOf(d)}}));
+                           P({{"H", Int(d, QStringLiteral("HIZMET_REF"))}, {"V", DMRulesText(d, QStringLiteral("ACK"))}, {"K", DMRulesKeyOf(d)}}));
   if (n > 0)
-    Refuse(QStringLiteral("Bu tahlil tanımı önceden kullanılmış!"));
+    DMRulesRefuse(QStringLiteral("Bu tahlil tanımı önceden kullanılmış!"));
 }
 
 void TDM::HesapBeforePost(TKorDataSet& d)
@@ -314,7 +314,7 @@ void TDM::DepoBeforePost(TKorDataSet& d) { GiveKey(d, QStringLiteral("TBL_DEPO")
 
 void TDM::PersonelBeforePost(TKorDataSet& d)
 {
-  if (!Blank(d, QStringLiteral("LOGIN_USER")))
+  if (!DMRulesBlank(d, QStringLiteral("LOGIN_USER")))
     RequireUnique(d, QStringLiteral("TBL_PERSONEL"), QStringLiteral("LOGIN_USER"), QStringLiteral("Bu kullanıcı kodu kullanılmış!"), false);
   GiveKey(d, QStringLiteral("TBL_PERSONEL"));
 }
@@ -324,9 +324,9 @@ void TDM::MeslekBeforePost(TKorDataSet& d)
   // Occupations keep their own keys and their own checks.
   GiveKey(d, QStringLiteral("TBL_MESLEK"));
   bool ok = false;
-  const qint64 code = Text(d, QStringLiteral("KOD")).trimmed().toLongLong(&ok);
+  const qint64 code = DMRulesText(d, QStringLiteral("KOD")).trimmed().toLongLong(&ok);
   if (!ok || code < 1)
-    Refuse(QStringLiteral("Meslek kodunu boş geçemezsiniz!"));
+    DMRulesRefuse(QStringLiteral("Meslek kodunu boş geçemezsiniz!"));
   Require(d, QStringLiteral("ACK"), QStringLiteral("Meslek adını boş geçemezsiniz!"));
 }
 
@@ -335,14 +335,14 @@ void TDM::RptDsgnBeforePost(TKorDataSet& d)
   GiveKey(d, QStringLiteral("TBL_RAPOR_DIZAYN"));
   Require(d, QStringLiteral("ADI"), QStringLiteral("Rapor adını boş geçemezsiniz!"));
   const QDateTime now = QDateTime::currentDateTime();
-  if (IsNew(d)) {
+  if (DMRulesIsNew(d)) {
     SetIf(d, QStringLiteral("KAYIT_AUSER_KOD"), UserCode());
     SetIf(d, QStringLiteral("KAYIT_ADATE"), now);
   }
   SetIf(d, QStringLiteral("KAYIT_UUSER_KOD"), UserCode());
   SetIf(d, QStringLiteral("KAYIT_UDATE"), now);
   // One original and one default design per report.
-  const TParams others = P({{"R", Int(d, QStringLiteral("RAPOR_ID"))}, {"K", KeyOf(d)}});
+  const TParams others = P({{"R", Int(d, QStringLiteral("RAPOR_ID"))}, {"K", DMRulesKeyOf(d)}});
   const QString sameReport = QStringLiteral("COALESCE(RAPOR_ID, 0) = :R AND REF <> :K");
   if (Int(d, QStringLiteral("ORIJINAL")) == 1)
     UpdateWhere(QStringLiteral("TBL_RAPOR_DIZAYN"), QStringLiteral("ORIJINAL = 0"), sameReport, others);
@@ -369,7 +369,7 @@ void TDM::RandevuBeforePost(TKorDataSet& d)
   if (Int(d, QStringLiteral("GEL_NEDEN")) == 2)
     d.FieldByName(QStringLiteral("DOKTOR_REF")).SetValue(-1);
   else if (Int(d, QStringLiteral("DOKTOR_REF")) <= 0)
-    Refuse(QStringLiteral("Doktor kodunu boş geçemezsiniz!"));
+    DMRulesRefuse(QStringLiteral("Doktor kodunu boş geçemezsiniz!"));
   const qint64 doctor = Int(d, QStringLiteral("DOKTOR_REF"));
   const QDateTime trh = d.FieldByName(QStringLiteral("TRH")).AsDateTime();
   // Laboratory visits have no doctor whose hours could clash.
@@ -378,17 +378,17 @@ void TDM::RandevuBeforePost(TKorDataSet& d)
   const int n = CountWhere(QStringLiteral("TBL_RANDEVU"),
                            QStringLiteral("REF <> :K AND DOKTOR_REF = :D AND CAST(TRH AS date) = CAST(:T AS date) "
                                           "AND SAAT = :S AND DURUM IN (0, 1)"),
-                           P({{"K", KeyOf(d)}, {"D", doctor}, {"T", trh.date()}, {"S", Text(d, QStringLiteral("SAAT"))}}));
+                           P({{"K", DMRulesKeyOf(d)}, {"D", doctor}, {"T", trh.date()}, {"S", DMRulesText(d, QStringLiteral("SAAT"))}}));
   const QString dolu = QStringLiteral("Bu doktorun verilen saatte bir randevusu zaten var!");
   if (n > 0)
-    Refuse(dolu);
+    DMRulesRefuse(dolu);
   // Two desks may both count 0; the slot index then refuses the later one, which waits for
   // the first desk's transaction. A clash of keys stays the caller's to retry.
   try {
     d.WriteRecord();
   } catch (const EDatabaseError& e) {
     if (e.IsUniqueViolation() && e.ConstraintName().compare(QLatin1String("TBL_RANDEVU_IDX4"), Qt::CaseInsensitive) == 0)
-      Refuse(dolu);
+      DMRulesRefuse(dolu);
     throw;
   }
 }
@@ -396,17 +396,17 @@ void TDM::RandevuBeforePost(TKorDataSet& d)
 void TDM::HstKabulBeforePost(TKorDataSet& d)
 {
   const QVariant bolum = d.FieldByName(QStringLiteral("BOLUM_REF")).Value();
-  if (Blank(bolum))
-    Refuse(QStringLiteral("Bölüm kodunu boş geçemezsiniz!"));
+  if (DMRulesBlank(bolum))
+    DMRulesRefuse(QStringLiteral("Bölüm kodunu boş geçemezsiniz!"));
   if (!ExistsRef(QStringLiteral("TBL_PERSONEL"), d.FieldByName(QStringLiteral("DOKTOR_REF")).Value()))
-    Refuse(QStringLiteral("Doktor kodu bulunamadı!"));
+    DMRulesRefuse(QStringLiteral("Doktor kodu bulunamadı!"));
   if (!ExistsRef(QStringLiteral("TBL_BOLUM"), bolum))
-    Refuse(QStringLiteral("Bölüm kodu bulunamadı!"));
+    DMRulesRefuse(QStringLiteral("Bölüm kodu bulunamadı!"));
   if (!ExistsRef(QStringLiteral("TBL_SOSYAL_GUVENCE"), d.FieldByName(QStringLiteral("SOS_GUV_REF")).Value()))
-    Refuse(QStringLiteral("Sosyal güvence türü girin!"));
+    DMRulesRefuse(QStringLiteral("Sosyal güvence türü girin!"));
   const QVariant kimlik = d.FieldByName(QStringLiteral("KIMLIK_REF")).Value();
   if (!ExistsRef(QStringLiteral("TBL_KIMLIK"), kimlik))
-    Refuse(QStringLiteral("Hasta kimlik bilgisi bulunamadı!"));
+    DMRulesRefuse(QStringLiteral("Hasta kimlik bilgisi bulunamadı!"));
   // The patient has come: the day's appointments are kept.
   const QDateTime trh = d.FieldByName(QStringLiteral("TRH")).AsDateTime();
   if (trh.isValid())
@@ -419,39 +419,39 @@ void TDM::KimlikBeforePost(TKorDataSet& d)
   Require(d, QStringLiteral("ADI"), QStringLiteral("Hasta adını boş geçemezsiniz!"));
   Require(d, QStringLiteral("SOYADI"), QStringLiteral("Hasta soyadını boş geçemezsiniz!"));
   if (Int(d, QStringLiteral("EMEKLI")) < 0)
-    Refuse(QStringLiteral("Çalışma durumunu giriniz!"));
+    DMRulesRefuse(QStringLiteral("Çalışma durumunu giriniz!"));
   for (const QString& f : {QStringLiteral("CEPTEL"), QStringLiteral("EVTEL")})
-    if (d.FindField(f) >= 0 && Text(d, f) == kEmptyPhoneMask)
+    if (d.FindField(f) >= 0 && DMRulesText(d, f) == kEmptyPhoneMask)
       d.FieldByName(f).Clear();
   if (!ExistsRef(QStringLiteral("TBL_SOSYAL_GUVENCE"), d.FieldByName(QStringLiteral("SOS_GUV_REF")).Value()))
-    Refuse(QStringLiteral("Hastanın sosyal güvence çeşidini giriniz!"));
-  const QString tc = Text(d, QStringLiteral("TCKIMLIK")).trimmed();
+    DMRulesRefuse(QStringLiteral("Hastanın sosyal güvence çeşidini giriniz!"));
+  const QString tc = DMRulesText(d, QStringLiteral("TCKIMLIK")).trimmed();
   // Two desks filing the same number at once: the second one waits here until the first
   // one's transaction ends and then finds its row, rather than filing the patient twice.
   if (!tc.isEmpty())
     AppConnection.Exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {QStringLiteral("TBL_KIMLIK.TCKIMLIK ") + tc});
   if (!tc.isEmpty() &&
       CountWhere(QStringLiteral("TBL_KIMLIK"), QStringLiteral("TCKIMLIK > '' AND TCKIMLIK = :T AND REF <> :K"),
-                 P({{"T", tc}, {"K", KeyOf(d)}})) > 0)
-    Refuse(QStringLiteral("Bu TC kimlik numarası önceden kayıtlı!"));
+                 P({{"T", tc}, {"K", DMRulesKeyOf(d)}})) > 0)
+    DMRulesRefuse(QStringLiteral("Bu TC kimlik numarası önceden kayıtlı!"));
 }
 
 void TDM::BulguBeforePost(TKorDataSet& d)
 {
   const qint64 parent = Int(d, QStringLiteral("PARENT_REF"));
   if (parent > 0 && !ExistsRef(QStringLiteral("TBL_BULGU"), parent))
-    Refuse(QStringLiteral("Üst bulgu kaydı bulunamadı!"));
+    DMRulesRefuse(QStringLiteral("Üst bulgu kaydı bulunamadı!"));
   Require(d, QStringLiteral("KOD"), QStringLiteral("Kodu boş geçemezsiniz!"));
   // The full code is the chain of codes from the root; a chain that comes back to a
   // finding already on it would never end.
-  QString full = Text(d, QStringLiteral("KOD"));
+  QString full = DMRulesText(d, QStringLiteral("KOD"));
   QSet<qint64> seen;
-  const qint64 self = KeyOf(d);
+  const qint64 self = DMRulesKeyOf(d);
   if (self > 0)
     seen.insert(self);
   for (qint64 at = parent; at > 0;) {
     if (seen.contains(at))
-      Refuse(QStringLiteral("Üst bulgu zinciri kendi içinde dönüyor; kaydı kaydedemezsiniz!"));
+      DMRulesRefuse(QStringLiteral("Üst bulgu zinciri kendi içinde dönüyor; kaydı kaydedemezsiniz!"));
     seen.insert(at);
     QSqlQuery q = AppConnection.Exec(QStringLiteral("SELECT KOD, PARENT_REF FROM TBL_BULGU WHERE REF = ?"), {at});
     if (!q.next())
@@ -510,11 +510,11 @@ struct TUse {
 
 #define TIBROVA_REFUSE_USED(d, uses)                                                                  \
   do {                                                                                                \
-    const qint64 key_ = KeyOf(d);                                                                     \
+    const qint64 key_ = DMRulesKeyOf(d);                                                                     \
     for (const TUse& u_ : uses)                                                                       \
       if (CountWhere(QString::fromLatin1(u_.table), QString::fromLatin1(u_.column) + QStringLiteral(" = :K"), \
                      P({{"K", key_}})) > 0)                                                           \
-        Refuse(QString::fromUtf8(u_.message));                                                        \
+        DMRulesRefuse(QString::fromUtf8(u_.message));                                                        \
   } while (0)
 
 void TDM::BolumBeforeDelete(TKorDataSet& d)
@@ -589,9 +589,9 @@ void TDM::HstKabulBeforeDelete(TKorDataSet& d)
 {
   const QString t = QStringLiteral("TBL_HSTKABUL");
   if (Int(StoredOrCurrent(d, t, QStringLiteral("MEDULA_AKTARIM"))) > 0)
-    Refuse(QStringLiteral("Medulaya gönderilmiş protokolleri silemezsiniz!"));
-  if (!Blank(StoredOrCurrent(d, t, QStringLiteral("MEDULA_TAKIP_NO"))))
-    Refuse(QStringLiteral("Takip numarası alınmış kayıtları silemezsiniz! Önce \"Medula 3 Aktarım\" ekranından takip numarasını iptal edin."));
+    DMRulesRefuse(QStringLiteral("Medulaya gönderilmiş protokolleri silemezsiniz!"));
+  if (!DMRulesBlank(StoredOrCurrent(d, t, QStringLiteral("MEDULA_TAKIP_NO"))))
+    DMRulesRefuse(QStringLiteral("Takip numarası alınmış kayıtları silemezsiniz! Önce \"Medula 3 Aktarım\" ekranından takip numarasını iptal edin."));
   CascadeDelete(d, t, false, [this](qint64 key) {
     DeleteWithRules(Alinan_Hizmet, QStringLiteral("HSTKABUL_REF = :K"), P({{"K", key}}));
     DeleteWithRules(Tanilar, QStringLiteral("HSTKABUL_REF = :K"), P({{"K", key}}));
@@ -603,14 +603,14 @@ void TDM::Alinan_HizmetBeforeDelete(TKorDataSet& d)
   const QString t = QStringLiteral("TBL_ALINAN_HIZMET");
   const qint64 medula = Int(StoredOrCurrent(d, t, QStringLiteral("MEDULA_DURUM")));
   if (medula == 5 || medula == 7)
-    Refuse(QStringLiteral("Medulaya gönderilmiş hizmet kayıtlarını silemezsiniz!"));
-  if (Int(StoredOrCurrent(d, t, QStringLiteral("HIZMET_SINIF"))) == 2 && !Blank(StoredOrCurrent(d, t, QStringLiteral("DETAY2"))))
-    Refuse(QStringLiteral("Radyoloji sonucu girilmiş hizmet kayıtlarını silemezsiniz!"));
+    DMRulesRefuse(QStringLiteral("Medulaya gönderilmiş hizmet kayıtlarını silemezsiniz!"));
+  if (Int(StoredOrCurrent(d, t, QStringLiteral("HIZMET_SINIF"))) == 2 && !DMRulesBlank(StoredOrCurrent(d, t, QStringLiteral("DETAY2"))))
+    DMRulesRefuse(QStringLiteral("Radyoloji sonucu girilmiş hizmet kayıtlarını silemezsiniz!"));
   if (CountWhere(QStringLiteral("TBL_CHISLEM"), QStringLiteral("KAYNAK_TIP = 0 AND KAYNAK_REF = :K AND ALACAK > 0"),
-                 P({{"K", KeyOf(d)}})) > 0)
-    Refuse(QStringLiteral("Parasal işlem yapılmış hizmet kayıtlarını silemezsiniz!"));
-  if (!Blank(StoredOrCurrent(d, t, QStringLiteral("LAB_SONUC"))))
-    Refuse(QStringLiteral("Laboratuvar sonuçları girilmiş hizmet kayıtlarını silemezsiniz!"));
+                 P({{"K", DMRulesKeyOf(d)}})) > 0)
+    DMRulesRefuse(QStringLiteral("Parasal işlem yapılmış hizmet kayıtlarını silemezsiniz!"));
+  if (!DMRulesBlank(StoredOrCurrent(d, t, QStringLiteral("LAB_SONUC"))))
+    DMRulesRefuse(QStringLiteral("Laboratuvar sonuçları girilmiş hizmet kayıtlarını silemezsiniz!"));
   CascadeDelete(d, t, false, [this](qint64 key) {
     const TParams k = P({{"K", key}});
     DeleteWithRules(CHIslem, QStringLiteral("KAYNAK_TIP = 0 AND KAYNAK_REF = :K"), k);
@@ -667,5 +667,5 @@ void TDM::RandevuBeforeDelete(TKorDataSet& d)
   const qint64 line = Int(StoredOrCurrent(d, QStringLiteral("TBL_RANDEVU"), QStringLiteral("ALINAN_HIZMET_REF")));
   if (line > 0 && CountWhere(QStringLiteral("TBL_ALINAN_HIZMET"), QStringLiteral("REF = :L AND MEDULA_DURUM IN (5, 7)"),
                              P({{"L", line}})) > 0)
-    Refuse(QStringLiteral("Kaydı medulaya gönderilmiş hizmetleri iptal edemezsiniz!"));
+    DMRulesRefuse(QStringLiteral("Kaydı medulaya gönderilmiş hizmetleri iptal edemezsiniz!"));
 }

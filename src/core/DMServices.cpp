@@ -11,7 +11,7 @@
 #include <QHeaderView>
 
 namespace {
-double Num(TKorDataSet& ds, const QString& f) { return ds.FieldByName(f).AsFloat(); }
+double DMServicesNum(TKorDataSet& ds, const QString& f) { return ds.FieldByName(f).AsFloat(); }
 void Set(TKorDataSet& ds, const QString& f, const QVariant& v) { ds.FieldByName(f).SetValue(v); }
 
 // Restores the header's controls and the TUTAR tag however the computation ends.
@@ -41,7 +41,7 @@ void TDM::FaturaToplamBul(TKorDataSet& DataSet, const QString& DetailTableName)
   TTotalsGuard guard(DataSet);
   const QString detail = KorSqlTableName(DetailTableName);
   const QVariant key = DataSet.FieldByName(QStringLiteral("REF")).Value();
-  const double oran = Num(DataSet, QStringLiteral("INDIRIM_ORAN"));
+  const double oran = DMServicesNum(DataSet, QStringLiteral("INDIRIM_ORAN"));
 
   QSqlQuery sums = AppConnection.Exec(QStringLiteral(
       "SELECT COALESCE(SUM(ARATOP), 0), COALESCE(SUM(TOP_IND), 0), COALESCE(SUM(TOP_KDV), 0), COALESCE(SUM(TOPLAM), 0) "
@@ -89,7 +89,7 @@ void TDM::FaturaToplamBul(TKorDataSet& DataSet, const QString& DetailTableName)
   }
   for (int n = 1; n <= 3; ++n)
     for (const QString& f : {QStringLiteral("KDV%1_MATRAH").arg(n), QStringLiteral("KDV%1_TUTAR").arg(n)})
-      Set(DataSet, f, KorRound2(Num(DataSet, f)));
+      Set(DataSet, f, KorRound2(DMServicesNum(DataSet, f)));
   toplam = KorRound2(toplam);
   kdvMatrah = KorRound2(kdvMatrah);
   kdvTutar = KorRound2(kdvTutar);
@@ -97,7 +97,7 @@ void TDM::FaturaToplamBul(TKorDataSet& DataSet, const QString& DetailTableName)
 
   // One cent above or below a whole amount is taken off the first rate's VAT.
   const double d = tutar - KorRoundWhole(tutar);
-  const double kdv1 = Num(DataSet, QStringLiteral("KDV1_TUTAR"));
+  const double kdv1 = DMServicesNum(DataSet, QStringLiteral("KDV1_TUTAR"));
   if (std::fabs(std::fabs(d) - 0.01) < 0.0001 && kdv1 > 0) {
     kdvTutar = KorRound2(kdvTutar - d);
     Set(DataSet, QStringLiteral("KDV1_TUTAR"), KorRound2(kdv1 - d));

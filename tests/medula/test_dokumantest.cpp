@@ -19,8 +19,8 @@
 
 namespace {
 
-const int kTesis = 11069941;
-const QString kSifre = QStringLiteral("gizli&şifre");
+const int kDokumantestTesis = 11069941;
+const QString kDokumantestSifre = QStringLiteral("gizli&şifre");
 
 QByteArray Cevap(const QByteArray& kod, const QByteArray& mesaj)
 {
@@ -75,8 +75,8 @@ private slots:
     QVERIFY(m_dir.isValid());
     QVERIFY(m_medula.Start());
     CurrentUser.ID = QStringLiteral("DOKUMANCI");
-    CurrentParam.M3_Tesis_Kodu = kTesis;
-    CurrentParam.M3_Password = kSifre;
+    CurrentParam.M3_Tesis_Kodu = kDokumantestTesis;
+    CurrentParam.M3_Password = kDokumantestSifre;
     CurrentParam.M3_EvrakDokumanIslemleriServiceWS =
         m_medula.Url(QStringLiteral("/medula/hastane/EvrakDokumanIslemleriServiceWS"));
   }
@@ -124,7 +124,7 @@ private slots:
     QCOMPARE(m_medula.Requests().size(), 1);
     const auto& r = m_medula.Requests().first();
     SOAP_GOLDEN(golden, r.body);
-    QCOMPARE(r.headers.value("authorization"), "Basic " + (QString::number(kTesis) + QLatin1Char(':') + kSifre).toUtf8().toBase64());
+    QCOMPARE(r.headers.value("authorization"), "Basic " + (QString::number(kDokumantestTesis) + QLatin1Char(':') + kDokumantestSifre).toUtf8().toBase64());
     QVERIFY(!r.headers.value("user-agent").contains("Tibrova"));
     const QStringList satirlar = f->MemoLog->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(satirlar.size(), 3);
