@@ -14,8 +14,8 @@ const std::array<const char*, 18> kTutarAlanlari{
     "KISI_MIKTAR",  "KISI_FIYAT",  "KISI_TOPLAM",  "KISI_INDIRIM_YUZDE",  "KISI_INDIRIM",  "KISI_TUTAR",
     "MIKTAR",       "FIYAT",       "TOPLAM",       "INDIRIM_YUZDE",       "INDIRIM",       "KDVOR"};
 
-double Num(TKorDataSet& ds, const QString& f) { return ds.FieldByName(f).AsFloat(); }
-void Set(TKorDataSet& ds, const QString& f, double v)
+double HizmetSatiriNum(TKorDataSet& ds, const QString& f) { return ds.FieldByName(f).AsFloat(); }
+void HizmetSatiriSet(TKorDataSet& ds, const QString& f, double v)
 {
   TKorField fld = ds.FieldByName(f);
   if (fld.IsNull() || fld.AsFloat() != v)
@@ -25,16 +25,16 @@ void Set(TKorDataSet& ds, const QString& f, double v)
 // One side (KURUM_ or KISI_) of the line.
 void Taraf(TKorDataSet& L, const QString& p, const QString& changed)
 {
-  const double toplam = KorRound2(Num(L, p + QLatin1String("MIKTAR")) * Num(L, p + QLatin1String("FIYAT")));
-  Set(L, p + QLatin1String("TOPLAM"), toplam);
+  const double toplam = KorRound2(HizmetSatiriNum(L, p + QLatin1String("MIKTAR")) * HizmetSatiriNum(L, p + QLatin1String("FIYAT")));
+  HizmetSatiriSet(L, p + QLatin1String("TOPLAM"), toplam);
   if (changed == p + QLatin1String("INDIRIM_YUZDE")) {
-    Set(L, p + QLatin1String("INDIRIM"), KorRound2(toplam * Num(L, p + QLatin1String("INDIRIM_YUZDE")) / 100.0));
+    HizmetSatiriSet(L, p + QLatin1String("INDIRIM"), KorRound2(toplam * HizmetSatiriNum(L, p + QLatin1String("INDIRIM_YUZDE")) / 100.0));
   } else if (changed == p + QLatin1String("INDIRIM")) {
     // Nothing to take a share of: the discount is no percentage of it.
-    const double yuzde = toplam == 0 ? 0.0 : KorRound2(Num(L, p + QLatin1String("INDIRIM")) * 100.0 / toplam);
-    Set(L, p + QLatin1String("INDIRIM_YUZDE"), yuzde);
+    const double yuzde = toplam == 0 ? 0.0 : KorRound2(HizmetSatiriNum(L, p + QLatin1String("INDIRIM")) * 100.0 / toplam);
+    HizmetSatiriSet(L, p + QLatin1String("INDIRIM_YUZDE"), yuzde);
   }
-  Set(L, p + QLatin1String("TUTAR"), KorRound2(toplam - Num(L, p + QLatin1String("INDIRIM"))));
+  HizmetSatiriSet(L, p + QLatin1String("TUTAR"), KorRound2(toplam - HizmetSatiriNum(L, p + QLatin1String("INDIRIM"))));
 }
 }  // namespace
 
@@ -51,11 +51,11 @@ void AlinanHizmetHesapla(TKorDataSet& L, const QString& changedField)
   const QString changed = changedField.toUpper();
   Taraf(L, QStringLiteral("KURUM_"), changed);
   Taraf(L, QStringLiteral("KISI_"), changed);
-  Set(L, QStringLiteral("MIKTAR"), Num(L, QStringLiteral("KURUM_MIKTAR")));
-  Set(L, QStringLiteral("FIYAT"), Num(L, QStringLiteral("KURUM_FIYAT")));
-  Set(L, QStringLiteral("TOPLAM"), KorRound2(Num(L, QStringLiteral("KURUM_TOPLAM")) + Num(L, QStringLiteral("KISI_TOPLAM"))));
-  Set(L, QStringLiteral("INDIRIM"), KorRound2(Num(L, QStringLiteral("KURUM_INDIRIM")) + Num(L, QStringLiteral("KISI_INDIRIM"))));
-  Set(L, QStringLiteral("TUTAR"), KorRound2(Num(L, QStringLiteral("KURUM_TUTAR")) + Num(L, QStringLiteral("KISI_TUTAR"))));
+  HizmetSatiriSet(L, QStringLiteral("MIKTAR"), HizmetSatiriNum(L, QStringLiteral("KURUM_MIKTAR")));
+  HizmetSatiriSet(L, QStringLiteral("FIYAT"), HizmetSatiriNum(L, QStringLiteral("KURUM_FIYAT")));
+  HizmetSatiriSet(L, QStringLiteral("TOPLAM"), KorRound2(HizmetSatiriNum(L, QStringLiteral("KURUM_TOPLAM")) + HizmetSatiriNum(L, QStringLiteral("KISI_TOPLAM"))));
+  HizmetSatiriSet(L, QStringLiteral("INDIRIM"), KorRound2(HizmetSatiriNum(L, QStringLiteral("KURUM_INDIRIM")) + HizmetSatiriNum(L, QStringLiteral("KISI_INDIRIM"))));
+  HizmetSatiriSet(L, QStringLiteral("TUTAR"), KorRound2(HizmetSatiriNum(L, QStringLiteral("KURUM_TUTAR")) + HizmetSatiriNum(L, QStringLiteral("KISI_TUTAR"))));
 }
 
 // The data set tells its observers that the current row changed, not which field: the

@@ -22,7 +22,7 @@ namespace {
 const int kDokumantestTesis = 11069941;
 const QString kDokumantestSifre = QStringLiteral("gizli&şifre");
 
-QByteArray Cevap(const QByteArray& kod, const QByteArray& mesaj)
+QByteArray DokumantestCevap(const QByteArray& kod, const QByteArray& mesaj)
 {
   return "<ns:dokumanKaydetResponse xmlns:ns=\"http://servisler.ws.gss.sgk.gov.tr\"><dokumanKaydetReturn><sonucKodu>" + kod +
          "</sonucKodu><sonucMesaji>" + mesaj + "</sonucMesaji></dokumanKaydetReturn></ns:dokumanKaydetResponse>";
@@ -83,7 +83,7 @@ private slots:
   void init()
   {
     m_medula.ClearRequests();
-    m_medula.Answer(QStringLiteral("dokumanKaydet"), Cevap("0000", "Başarılı"));
+    m_medula.Answer(QStringLiteral("dokumanKaydet"), DokumantestCevap("0000", "Başarılı"));
   }
 
   void showing()
@@ -152,7 +152,7 @@ private slots:
     auto f = Ac();
     Degerler(*f, QStringLiteral("42"), QStringLiteral("3"));
     KutuyuYaz(f->Edit1, Dosya(10));
-    m_medula.Answer(QStringLiteral("dokumanKaydet"), Cevap("1001", "Takip bulunamadı"));
+    m_medula.Answer(QStringLiteral("dokumanKaydet"), DokumantestCevap("1001", "Takip bulunamadı"));
     Gonder(*f);
     QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("HATA: Evrak gönderilemedi.\n")));
     QVERIFY(f->MemoLog->toPlainText().endsWith(QStringLiteral("Sonuç mesajı: Takip bulunamadı")));
