@@ -571,11 +571,11 @@ void TFormMedulaYardimciF::KesintiBul()
       const ws::evrakTakipDVO& t = *c->takipler(i);
       LogYaz(QStringLiteral("Takip No: ") + t.takipNo());
       LogYaz(QStringLiteral("Grup: ") + t.grupTuru() + QLatin1Char(' ') + QString::number(t.grupKodu()));
-      LogYaz(QStringLiteral("Toplam MedulaYardimciFTutar: ") + MedulaYardimciFTutar(t.toplamTutar()));
+      LogYaz(QStringLiteral("Toplam Tutar: ") + MedulaYardimciFTutar(t.toplamTutar()));
       for (int k = 0; k < t.kesintilerCount(); ++k) {
         const ws::takipIslemKesintiDVO& d = *t.kesintiler(k);
         LogYaz(QStringLiteral("     SUT Kodu: ") + d.sutKodu() + QStringLiteral("  ") + d.islemAdi());
-        LogYaz(QStringLiteral("     MedulaYardimciFTutar: ") + MedulaYardimciFTutar(d.tutar()) + QStringLiteral("     Kesinti: ") +
+        LogYaz(QStringLiteral("     Tutar: ") + MedulaYardimciFTutar(d.tutar()) + QStringLiteral("     Kesinti: ") +
                MedulaYardimciFTutar(d.kesintiTutari()));
         LogYaz(QStringLiteral("     Açıklama: ") + d.aciklama());
       }
@@ -622,7 +622,7 @@ void TFormMedulaYardimciF::TakipListesiBul()
     Listele("TAKİP LİSTESİ", c->takipBilgisiListDVOCount(), "*** TAKİP LİSTESİ SONU ***", [&](int i) {
       const ws::takipBilgisiListDVO& d = *c->takipBilgisiListDVO(i);
       LogYaz(QStringLiteral("Takip No: ") + d.takipNo());
-      LogYaz(QStringLiteral("Toplam MedulaYardimciFTutar: ") + MedulaYardimciFTutar(d.toplamTutar()));
+      LogYaz(QStringLiteral("Toplam Tutar: ") + MedulaYardimciFTutar(d.toplamTutar()));
     });
   });
 }
