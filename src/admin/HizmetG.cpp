@@ -17,7 +17,7 @@
 TIBROVA_REGISTER_SCREEN(TFormHizmetG)
 
 namespace {
-const QString kSql = QStringLiteral(
+const QString kHizmetGSql = QStringLiteral(
     "select TBL_HIZMET.*, TBL_HIZMET_GRUP.ACK AS GRUP_ACK, TBL_HIZMET_GRUP.GRUP AS GRUP_SINIF,\n"
     "  HY.KOD AS HIZMET_YERI_KOD, HY.ADI AS HIZMET_YERI_ADI,\n"
     "  LHY.KOD AS LAB_HIZMET_YERI_KOD, LHY.ADI AS LAB_HIZMET_YERI_ADI,\n"
@@ -40,7 +40,7 @@ TFormHizmetG::TFormHizmetG(QWidget* parent) : TFormQueryG_V11(parent)
   TableName = QStringLiteral("TBL_HIZMET");
   if (Dm())
     Dm()->QueryEsitle(Dm()->Hizmet, QueryG);
-  QueryG.SQL = kSql;
+  QueryG.SQL = kHizmetGSql;
   AutoOpenOnShow = false;
   AramaAlanlari = {QStringLiteral("TBL_HIZMET.KOD"), QStringLiteral("TBL_HIZMET.ACK")};
   Siralama = QStringLiteral("TBL_HIZMET.KOD");

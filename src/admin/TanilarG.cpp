@@ -42,7 +42,7 @@ const QString kSql = QStringLiteral(
 const QString kIcdSql = QStringLiteral("select REF, KOD, ACK, FTR_GRUP, BZBH from TBL_ICD_KODLARI");
 const QString kAyrac = QStringLiteral(", ");
 
-bool Editing(const TKorDataSet& ds)
+bool TanilarGEditing(const TKorDataSet& ds)
 {
   return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
 }
@@ -295,7 +295,7 @@ void TFormTanilarG::ListeleriYaz()
   ListeOlustur();
   if (HstKabulDS) {
     TKorDataSet& ds = *HstKabulDS;
-    const bool editteydi = Editing(ds);
+    const bool editteydi = TanilarGEditing(ds);
     TKorField refler = ds.FieldByName(QStringLiteral("ICD_REFLERI"));
     TKorField kodlar = ds.FieldByName(QStringLiteral("ICD_KODLARI"));
     const QVariant eskiRefler = refler.Value(), eskiKodlar = kodlar.Value();

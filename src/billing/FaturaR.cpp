@@ -13,7 +13,7 @@
 TIBROVA_REGISTER_SCREEN(TFormFaturaR)
 
 namespace {
-constexpr int kRapor = 224;
+constexpr int kFaturaRRapor = 224;
 }
 
 QString TFormFaturaR::FaturaSql(bool DoktorKlinik)
@@ -43,9 +43,9 @@ TFormFaturaR::TFormFaturaR(QWidget* parent)
   AddReport(&ReportFaturaForm);
   for (TKorQuery* q : {&QFatura, &QFaturaSatir, &QTanilar})
     AddQuery(q);
-  TKorRM::LoadBuiltInDesign(kRapor, ReportFaturaForm);
+  TKorRM::LoadBuiltInDesign(kFaturaRRapor, ReportFaturaForm);
   if (RM) {
-    RM->LoadDefaultDesign(kRapor, ReportFaturaForm);
+    RM->LoadDefaultDesign(kFaturaRRapor, ReportFaturaForm);
     RM->UserFonksiyonYukle({&ReportFaturaForm});
   }
   ActionTasarla->setVisible(true);
@@ -88,4 +88,4 @@ void TFormFaturaR::ActionGosterExecute()
   VerileriKapat();
 }
 
-void TFormFaturaR::ActionTasarlaExecute() { RaporTasarimSec(ReportFaturaForm, kRapor); }
+void TFormFaturaR::ActionTasarlaExecute() { RaporTasarimSec(ReportFaturaForm, kFaturaRRapor); }

@@ -24,7 +24,7 @@ const char* const kHastalar =
     "LEFT JOIN TBL_SOSYAL_GUVENCE s ON s.REF = h.SOS_GUV_REF "
     "WHERE h.DURUM = 1 AND NOT EXISTS (SELECT 1 FROM TBL_FATURA f WHERE f.HSTKABUL_REF = h.REF)";
 
-QLineEdit* Kutu(QWidget* owner, const char* name)
+QLineEdit* HastaBireyselFatKutu(QWidget* owner, const char* name)
 {
   auto* e = new QLineEdit(owner);
   e->setObjectName(QLatin1String(name));
@@ -41,12 +41,12 @@ TFormHastaBireyselFat::TFormHastaBireyselFat(QWidget* parent) : TFormOrj(parent)
 
   auto* v = new QVBoxLayout(this);
   auto* form = new QFormLayout;
-  EditDosyaNo = Kutu(this, "EditDosyaNo");
-  EditAdi = Kutu(this, "EditAdi");
+  EditDosyaNo = HastaBireyselFatKutu(this, "EditDosyaNo");
+  EditAdi = HastaBireyselFatKutu(this, "EditAdi");
   EditAdi->setMaxLength(50);
-  EditSoyadi = Kutu(this, "EditSoyadi");
+  EditSoyadi = HastaBireyselFatKutu(this, "EditSoyadi");
   EditSoyadi->setMaxLength(50);
-  EditProtokolNo = Kutu(this, "EditProtokolNo");
+  EditProtokolNo = HastaBireyselFatKutu(this, "EditProtokolNo");
   form->addRow(QStringLiteral("Dosya No"), EditDosyaNo);
   form->addRow(QStringLiteral("Hasta Adı "), EditAdi);
   form->addRow(QStringLiteral("Soyadı "), EditSoyadi);

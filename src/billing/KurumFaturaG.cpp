@@ -70,7 +70,7 @@ const char* const kTanilarSql =
 
 // A filter box with its caption, in the filter form.
 template <class W>
-W* Kutu(QWidget* Owner, QFormLayout* Form, const char* Name, const QString& Caption, W* w)
+W* KurumFaturaGKutu(QWidget* Owner, QFormLayout* Form, const char* Name, const QString& Caption, W* w)
 {
   w->setObjectName(QLatin1String(Name));
   Form->addRow(Caption, w);
@@ -103,16 +103,16 @@ TFormKurumFaturaG::TFormKurumFaturaG(QWidget* parent)
   auto* f1 = new QFormLayout;
   auto* f2 = new QFormLayout;
   auto* f3 = new QFormLayout;
-  EditFisNo = Kutu(this, f1, "EditFisNo", QStringLiteral("Fatura No"), new QLineEdit(this));
-  EditUnvan = Kutu(this, f1, "EditUnvan", QStringLiteral("Unvan"), new QLineEdit(this));
+  EditFisNo = KurumFaturaGKutu(this, f1, "EditFisNo", QStringLiteral("Fatura No"), new QLineEdit(this));
+  EditUnvan = KurumFaturaGKutu(this, f1, "EditUnvan", QStringLiteral("Unvan"), new QLineEdit(this));
   EditTarih = FaturaOrtak::TarihKutusu(this, "EditTarih", true);
   f1->addRow(QStringLiteral("Tarih"), EditTarih);
-  EditKapaNo = Kutu(this, f2, "EditKapaNo", QStringLiteral("Kapama No"), new QLineEdit(this));
-  EditDurum = Kutu(this, f2, "EditDurum", QStringLiteral("Fatura Durumu"),
+  EditKapaNo = KurumFaturaGKutu(this, f2, "EditKapaNo", QStringLiteral("Kapama No"), new QLineEdit(this));
+  EditDurum = KurumFaturaGKutu(this, f2, "EditDurum", QStringLiteral("Fatura Durumu"),
                    Secenekler(this, {QStringLiteral("Açık"), QStringLiteral("Kapalı"), QStringLiteral("Hepsi")}));
-  EditOzel = Kutu(this, f2, "EditOzel", QStringLiteral("Grup Kodu"), new QLineEdit(this));
-  EditYetki = Kutu(this, f3, "EditYetki", QStringLiteral("Yetki Kod"), new QLineEdit(this));
-  EditYazici = Kutu(this, f3, "EditYazici", QStringLiteral("Yazıcı Durumu :"),
+  EditOzel = KurumFaturaGKutu(this, f2, "EditOzel", QStringLiteral("Grup Kodu"), new QLineEdit(this));
+  EditYetki = KurumFaturaGKutu(this, f3, "EditYetki", QStringLiteral("Yetki Kod"), new QLineEdit(this));
+  EditYazici = KurumFaturaGKutu(this, f3, "EditYazici", QStringLiteral("Yazıcı Durumu :"),
                     Secenekler(this, {QStringLiteral("Bekleyen"), QStringLiteral("Faturalanmış"), QStringLiteral("Hepsi")}));
   for (QLineEdit* e : {EditUnvan, EditYetki, EditOzel})
     TurkceBuyukHarfKutusu(e);

@@ -44,7 +44,7 @@ public:
 constexpr int kPencereGun = 30;
 constexpr int kSayfa = 1000;  // patients read at a time by the scan
 
-QString Gun(const QDate& d)
+QString TakipBulGGun(const QDate& d)
 {
   return d.toString(QStringLiteral("dd.MM.yyyy"));
 }
@@ -158,7 +158,7 @@ TFormTakipBulG::TFormTakipBulG(QWidget* parent)
   SutunGenislikleri(this, {{QStringLiteral("REF"), 50}, {QStringLiteral("TURU"), 160}, {QStringLiteral("SORGU_DURUM"), 180},
                            {QStringLiteral("TCKIMLIK"), 110}, {QStringLiteral("PROVIZYON_TURU"), 110},
                            {QStringLiteral("HSTKABUL_REF"), 90}});
-  SutunBicimi(this, QStringLiteral("HSTKABUL_TRH"), [](const QVariant& v) { return v.isNull() ? QString() : Gun(v.toDate()); });
+  SutunBicimi(this, QStringLiteral("HSTKABUL_TRH"), [](const QVariant& v) { return v.isNull() ? QString() : TakipBulGGun(v.toDate()); });
   resize(1100, 560);
 }
 
@@ -212,8 +212,8 @@ void TFormTakipBulG::TakipAra()
   g.setSaglikTesisKodu(CurrentParam.M3_Tesis_Kodu);
   const QDate son = EditSonTrh->date();
   for (QDate d = EditIlkTrh->date(); self && d <= son; d = d.addDays(kPencereGun)) {
-    g.setBaslangicTarihi(Gun(d));
-    g.setBitisTarihi(Gun(d.addDays(kPencereGun - 1)));
+    g.setBaslangicTarihi(TakipBulGGun(d));
+    g.setBitisTarihi(TakipBulGGun(d.addDays(kPencereGun - 1)));
     g.setHastaTCK(EditKimlikNo->text().trimmed());
     LabelTarih->setText(QStringLiteral("Tarih: ") + g.baslangicTarihi() + QStringLiteral(" ile ") + g.bitisTarihi() +
                         QStringLiteral(" arası"));

@@ -121,19 +121,19 @@ public:
   }
 };
 
-struct TSutun {
+struct TVezneSutun {
   const char* Alan;
   QString Baslik;
 };
 
 // Shows the listed fields in this order with their captions; hides the others.
-void SutunlariAyarla(QTableView* grid, TKorDataModel* model, TKorDataSet& ds, const QList<TSutun>& sutunlar)
+void SutunlariAyarla(QTableView* grid, TKorDataModel* model, TKorDataSet& ds, const QList<TVezneSutun>& sutunlar)
 {
   QHeaderView* h = grid->horizontalHeader();
   for (int i = 0; i < ds.FieldCount(); ++i)
     grid->setColumnHidden(i, true);
   int yer = 0;
-  for (const TSutun& s : sutunlar) {
+  for (const TVezneSutun& s : sutunlar) {
     const int c = ds.FindField(QLatin1String(s.Alan));
     if (c < 0)
       continue;

@@ -75,12 +75,12 @@ const QString kVezneListeSql = QStringLiteral(
 const QString kKisiAdi = QStringLiteral("(COALESCE(TBL_PERSONEL.ADISOYADI, '') || ' ' || COALESCE(TBL_PERSONEL.SOYADI, ''))");
 
 
-QDateEdit* TarihKutusu(QWidget* parent, const char* name, bool bos)
+QDateEdit* VezneRTarihKutusu(QWidget* parent, const char* name, bool bos)
 {
   return KorTarihKutusuYeni(parent, QString::fromLatin1(name), bos ? QDate() : QDate::currentDate(), true);
 }
 
-bool Bos(const QDateEdit* d) { return d->date() == d->minimumDate(); }
+bool VezneRBos(const QDateEdit* d) { return d->date() == d->minimumDate(); }
 
 QListWidget* CheckListe(QWidget* parent, const char* name)
 {
@@ -133,10 +133,10 @@ TFormVezneR::TFormVezneR(QWidget* parent) : TFormReportF(parent)
   EditRaporTur->setCurrentIndex(0);
 
   auto* form = new QFormLayout;
-  EditIlkIslemTrh = TarihKutusu(PanelFiltre, "EditIlkIslemTrh", false);
-  EditSonIslemTrh = TarihKutusu(PanelFiltre, "EditSonIslemTrh", false);
-  EditIlkMuayeneTrh = TarihKutusu(PanelFiltre, "EditIlkMuayeneTrh", true);
-  EditSonMuayeneTrh = TarihKutusu(PanelFiltre, "EditSonMuayeneTrh", true);
+  EditIlkIslemTrh = VezneRTarihKutusu(PanelFiltre, "EditIlkIslemTrh", false);
+  EditSonIslemTrh = VezneRTarihKutusu(PanelFiltre, "EditSonIslemTrh", false);
+  EditIlkMuayeneTrh = VezneRTarihKutusu(PanelFiltre, "EditIlkMuayeneTrh", true);
+  EditSonMuayeneTrh = VezneRTarihKutusu(PanelFiltre, "EditSonMuayeneTrh", true);
   const auto aralik = [this](QDateEdit* a, QDateEdit* b) {
     auto* h = new QHBoxLayout;
     h->addWidget(a);
@@ -290,7 +290,7 @@ void TFormVezneR::RaporSorgulariHazirla()
                   {EditIlkMuayeneTrh, "TBL_HSTKABUL.TRH >= :%1", "ILK_MUAYENE_TRH", 0},
                   {EditSonMuayeneTrh, "TBL_HSTKABUL.TRH < :%1", "SON_MUAYENE_TRH", 1}};
   for (const auto& t : tarihler)
-    if (!Bos(t.Kutu)) {
+    if (!VezneRBos(t.Kutu)) {
       sart << QString::fromLatin1(t.Sart).arg(QLatin1String(t.Ad));
       params.insert(QLatin1String(t.Ad), QDateTime(t.Kutu->date().addDays(t.Gun), QTime(0, 0)));
     }

@@ -22,7 +22,7 @@
 TIBROVA_REGISTER_SCREEN(TFormLaboratuvarG)
 
 namespace {
-constexpr int kSinir = 300;
+constexpr int kLaboratuvarGSinir = 300;
 }  // namespace
 
 QString TFormLaboratuvarG::ListeSql()
@@ -142,7 +142,7 @@ void TFormLaboratuvarG::ActionBulExecute(bool Tamami)
   for (auto it = QueryG.Params.begin(); it != QueryG.Params.end();)
     it = it.key().startsWith(QStringLiteral("LG_")) ? QueryG.Params.erase(it) : std::next(it);
   const QString metin = EditArama->text().trimmed();
-  int sinir = kSinir;
+  int sinir = kLaboratuvarGSinir;
   QString sart = QStringLiteral("(1 = 1) ");
   bool sayi = false;
   const qlonglong no = metin.toLongLong(&sayi);

@@ -22,7 +22,7 @@
 TIBROVA_REGISTER_SCREEN(TFormRadyolojiSablonF)
 
 namespace {
-const QString kHizmetSec = QStringLiteral("HizmetSec");
+const QString kRadyolojiSablonFHizmetSec = QStringLiteral("HizmetSec");
 }
 
 TFormRadyolojiSablonF::TFormRadyolojiSablonF(QWidget* parent) : TFormQueryF(parent)
@@ -63,7 +63,7 @@ TFormRadyolojiSablonF::TFormRadyolojiSablonF(QWidget* parent) : TFormQueryF(pare
   BtnHizmet->setObjectName(QStringLiteral("BtnHizmet"));
   BtnHizmet->setText(QStringLiteral("…"));
   BtnHizmet->setToolTip(QStringLiteral("Hizmet seç"));
-  BtnHizmet->setEnabled(TPickerRegistry::Has(kHizmetSec));
+  BtnHizmet->setEnabled(TPickerRegistry::Has(kRadyolojiSablonFHizmetSec));
   connect(BtnHizmet, &QToolButton::clicked, this, [this] {
     try {
       HizmetSec();
@@ -121,7 +121,7 @@ void TFormRadyolojiSablonF::HizmetSec()
   if (!QueryF.Active() || QueryF.State() == TDataSetState::dsBrowse)
     return;
   QVariant value = EditHizmetKod->text();
-  if (TPickerRegistry::Pick(kHizmetSec, value, 1) != 1)
+  if (TPickerRegistry::Pick(kRadyolojiSablonFHizmetSec, value, 1) != 1)
     return;
   const QVariantList row = value.toList();
   QueryF.FieldByName(QStringLiteral("HIZMET_REF")).SetValue(row.isEmpty() ? value : row.first());

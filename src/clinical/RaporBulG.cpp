@@ -73,14 +73,14 @@ QDate Tarih(const QString& s, bool* ok)
   return *ok ? d : QDate();
 }
 
-struct TSutun {
+struct TRaporBulSutun {
   const char* Ad;
   TFieldType Tip;
   int Boy;
   const char* Baslik;
   bool Gizli;
 };
-const TSutun kSutunlar[] = {
+const TRaporBulSutun kSutunlar[] = {
     {"REF", TFieldType::ftInteger, 0, "Sıra", false},
     {"RAPOR_TAKIP", TFieldType::ftLargeint, 0, "Rapor Takip No", false},
     {"RAPOR_TURU", TFieldType::ftString, 5, "Rapor Türü", false},
@@ -186,7 +186,7 @@ TFormRaporBulG::TFormRaporBulG(QWidget* parent) : TFormQueryG(parent), HTTPRIO1(
     m_temp = std::make_unique<TKorTempTables>(*Dm());
     RaporMem = std::make_unique<TKorTable>(&Dm()->AppConnection, QStringLiteral("MEDULARPORMEM"));
     RaporMem->Name = QStringLiteral("RaporMem");
-    for (const TSutun& s : kSutunlar)
+    for (const TRaporBulSutun& s : kSutunlar)
       RaporMem->AddFieldDef(QLatin1String(s.Ad), s.Tip, s.Boy);
     m_temp->Create(*RaporMem, m_temp->NewName(QStringLiteral("MEDULARPORMEM")));
     RaporMem->Open();
@@ -210,7 +210,7 @@ TFormRaporBulG::TFormRaporBulG(QWidget* parent) : TFormQueryG(parent), HTTPRIO1(
     Grid->setModel(sirali);
     sirali->sort(4, Qt::DescendingOrder);
     Grid->setItemDelegateForColumn(2, new TTurMetni(Grid));
-    for (const TSutun& s : kSutunlar)
+    for (const TRaporBulSutun& s : kSutunlar)
       model->SetCaption(QLatin1String(s.Ad), QString::fromUtf8(s.Baslik));
     auto gizle = [this] {
       for (int i = 0; i < int(std::size(kSutunlar)); ++i)

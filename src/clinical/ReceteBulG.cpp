@@ -30,7 +30,7 @@ namespace E = saglikTesisiReceteIslemleriWS;
 namespace O = OptikSaglikTesisiReceteIslemleriWS;
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString ReceteBulGS(const char* s) { return QString::fromUtf8(s); }
 
 // The MEDULA test of the e-prescription answers: the code read as a number (a text that is
 // not one reads as -1) is 0.
@@ -44,7 +44,7 @@ void SonucKontrol(qint64 Kod, const QString& sonucKodu, const QString& sonucMesa
 TFormReceteBulG::TFormReceteBulG(QWidget* parent) : TFormQueryG(parent), m_temp(*Dm())
 {
   setObjectName(QStringLiteral("FormReceteBulG"));
-  setWindowTitle(S("Meduladan Reçete Bulma"));
+  setWindowTitle(ReceteBulGS("Meduladan Reçete Bulma"));
   AutoOpenOnShow = false;
 
   // The result table, for as long as the screen lives.
@@ -75,9 +75,9 @@ TFormReceteBulG::TFormReceteBulG(QWidget* parent) : TFormQueryG(parent), m_temp(
   for (Soap::TSoapClient* c : {&HTTPRIO1, &HTTPRIO_OP})
     Soap::AttachSoapLog(*c, QString::fromLatin1(ReceteMedula::kLogTuru), Soap::TSoapLogStyle::Prescription());
 
-  ActionBul = NewAction(this, "ActionBul", S("Bul"), S("TC kimlik numarasına göre bul"));
-  ActionBulERecete = NewAction(this, "ActionBulERecete", S("Bul"), S("E-reçete numarasına göre bul"));
-  ActionMeduladanSil = NewAction(this, "ActionMeduladanSil", S("Meduladan Sil"), S("E-reçeteyi meduladan sil"));
+  ActionBul = NewAction(this, "ActionBul", ReceteBulGS("Bul"), ReceteBulGS("TC kimlik numarasına göre bul"));
+  ActionBulERecete = NewAction(this, "ActionBulERecete", ReceteBulGS("Bul"), ReceteBulGS("E-reçete numarasına göre bul"));
+  ActionMeduladanSil = NewAction(this, "ActionMeduladanSil", ReceteBulGS("Meduladan Sil"), ReceteBulGS("E-reçeteyi meduladan sil"));
   connect(ActionBul, &QAction::triggered, this, [this] { ActionBulExecute(); });
   connect(ActionBulERecete, &QAction::triggered, this, [this] { ActionBulEReceteExecute(); });
   connect(ActionMeduladanSil, &QAction::triggered, this, [this] { ActionMeduladanSilExecute(); });
@@ -88,7 +88,7 @@ TFormReceteBulG::TFormReceteBulG(QWidget* parent) : TFormQueryG(parent), m_temp(
 
   auto* l = new QHBoxLayout(PanelFilter);
   l->setContentsMargins(6, 4, 6, 4);
-  l->addWidget(new QLabel(S("Doktor"), PanelFilter));
+  l->addWidget(new QLabel(ReceteBulGS("Doktor"), PanelFilter));
   EditDoktor = new QComboBox(PanelFilter);
   EditDoktor->setObjectName(QStringLiteral("EditDoktor"));
   EditDoktor->setMinimumWidth(200);
@@ -109,9 +109,9 @@ TFormReceteBulG::TFormReceteBulG(QWidget* parent) : TFormQueryG(parent), m_temp(
     l->addWidget(dugme);
     return e;
   };
-  EditTCKimlik = kutu(S("TC Kimlik No"), "EditTCKimlik", BtnBul, ActionBul);
+  EditTCKimlik = kutu(ReceteBulGS("TC Kimlik No"), "EditTCKimlik", BtnBul, ActionBul);
   BtnBul->setObjectName(QStringLiteral("BtnBul"));
-  EditERecete = kutu(S("E-Reçete No"), "EditERecete", BtnBulERecete, ActionBulERecete);
+  EditERecete = kutu(ReceteBulGS("E-Reçete No"), "EditERecete", BtnBulERecete, ActionBulERecete);
   BtnBulERecete->setObjectName(QStringLiteral("BtnBulERecete"));
   BtnMeduladanSil = new QPushButton(ActionMeduladanSil->text(), PanelFilter);
   BtnMeduladanSil->setObjectName(QStringLiteral("BtnMeduladanSil"));
@@ -120,16 +120,16 @@ TFormReceteBulG::TFormReceteBulG(QWidget* parent) : TFormQueryG(parent), m_temp(
   l->addStretch(1);
   PanelFilter->show();
 
-  ListeSutunlari(this, {{QStringLiteral("ERECETE_NO"), S("E-Reçete No")},
-                        {QStringLiteral("PROTOKOL_NO"), S("Protokol No")},
-                        {QStringLiteral("RECETE_TARIHI"), S("Reçete Tarihi")},
-                        {QStringLiteral("RECETE_TURU"), S("Reçete Türü")},
-                        {QStringLiteral("TAKIP_NO"), S("Takip No")},
-                        {QStringLiteral("TCKIMLIK"), S("TC Kimlik")},
-                        {QStringLiteral("TESIS_KODU"), S("Tesis Kodu")},
-                        {QStringLiteral("SERI_NO"), S("Seri No")},
-                        {QStringLiteral("DOKTOR_ADI"), S("Doktor Adı")},
-                        {QStringLiteral("DOKTOR_SOYADI"), S("Doktor Soyadı")}});
+  ListeSutunlari(this, {{QStringLiteral("ERECETE_NO"), ReceteBulGS("E-Reçete No")},
+                        {QStringLiteral("PROTOKOL_NO"), ReceteBulGS("Protokol No")},
+                        {QStringLiteral("RECETE_TARIHI"), ReceteBulGS("Reçete Tarihi")},
+                        {QStringLiteral("RECETE_TURU"), ReceteBulGS("Reçete Türü")},
+                        {QStringLiteral("TAKIP_NO"), ReceteBulGS("Takip No")},
+                        {QStringLiteral("TCKIMLIK"), ReceteBulGS("TC Kimlik")},
+                        {QStringLiteral("TESIS_KODU"), ReceteBulGS("Tesis Kodu")},
+                        {QStringLiteral("SERI_NO"), ReceteBulGS("Seri No")},
+                        {QStringLiteral("DOKTOR_ADI"), ReceteBulGS("Doktor Adı")},
+                        {QStringLiteral("DOKTOR_SOYADI"), ReceteBulGS("Doktor Soyadı")}});
   ReceteListeleri::SutunGenislikleri(this, {{QStringLiteral("ERECETE_NO"), 110}, {QStringLiteral("PROTOKOL_NO"), 90},
                                              {QStringLiteral("RECETE_TARIHI"), 90}, {QStringLiteral("RECETE_TURU"), 80},
                                              {QStringLiteral("TCKIMLIK"), 100}, {QStringLiteral("DOKTOR_ADI"), 140}});
@@ -176,13 +176,13 @@ int TFormReceteBulG::SonrakiRef()
 void TFormReceteBulG::Doktor(bool Tam, QString& Tc, QString& Sifre)
 {
   if (!ReceteMedula::DoktorOku(*Dm(), EditDoktor->currentData().toInt(), Tc, Sifre))
-    throw EKorError(S("Doktor bulunamadı!"));
+    throw EKorError(ReceteBulGS("Doktor bulunamadı!"));
   if (!Tam)
     return;
   if (Tc.isEmpty())
-    throw EKorError(S("Doktorun TC kimlik numarası girilmemiş!"));
+    throw EKorError(ReceteBulGS("Doktorun TC kimlik numarası girilmemiş!"));
   if (Sifre.isEmpty())
-    throw EKorError(S("Doktorun e-reçete şifresi girilmemiş!"));
+    throw EKorError(ReceteBulGS("Doktorun e-reçete şifresi girilmemiş!"));
 }
 
 void TFormReceteBulG::ActionBulExecute()
@@ -305,10 +305,10 @@ void TFormReceteBulG::ActionMeduladanSilExecute()
 {
   const QString no = EditERecete->text().trimmed();
   if (no.isEmpty()) {
-    Prompter().Error(S("E-Reçete No bilgisini giriniz!"));
+    Prompter().Error(ReceteBulGS("E-Reçete No bilgisini giriniz!"));
     return;
   }
-  if (!Prompter().Confirm(S("Bu reçeteyi meduladan silmek istediğinize emin misiniz?")))
+  if (!Prompter().Confirm(ReceteBulGS("Bu reçeteyi meduladan silmek istediğinize emin misiniz?")))
     return;
   const TKorBeklemeImleci bekle;
   try {
@@ -332,7 +332,7 @@ void TFormReceteBulG::ActionMeduladanSilExecute()
       GeriAl(&dm);
       throw;
     }
-    Prompter().Info(S("Reçete meduladan silindi!"));
+    Prompter().Info(ReceteBulGS("Reçete meduladan silindi!"));
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }

@@ -47,8 +47,8 @@ namespace O = OptikSaglikTesisiReceteIslemleriWS;
 
 namespace {
 constexpr int kRaporNo = 521;
-constexpr int kOptikTur = 9;
-QString S(const char* s) { return QString::fromUtf8(s); }
+constexpr int kReceteGOptikTur = 9;
+QString ReceteGS(const char* s) { return QString::fromUtf8(s); }
 
 const QString kListeSql = QStringLiteral(
     "select TBL_RECETE.*, TBL_KIMLIK.TCKIMLIK, TBL_KIMLIK.DOGTRH, TBL_KIMLIK.CINSIYET,\n"
@@ -80,7 +80,7 @@ qint64 Barkod(const QString& Kod, const QString& IlacAdi)
   bool ok = false;
   const qint64 v = Kod.trimmed().toLongLong(&ok);
   if (!ok)
-    throw EKorError(S("\"%1\" ilacının barkodu (%2) sayı değil; reçete gönderilmedi.").arg(IlacAdi, Kod));
+    throw EKorError(ReceteGS("\"%1\" ilacının barkodu (%2) sayı değil; reçete gönderilmedi.").arg(IlacAdi, Kod));
   return v;
 }
 
@@ -179,7 +179,7 @@ struct TFormReceteG::TRaporVerisi {
 TFormReceteG::TFormReceteG(QWidget* parent) : TFormQueryG(parent)
 {
   setObjectName(QStringLiteral("FormReceteG"));
-  setWindowTitle(S("Reçeteler"));
+  setWindowTitle(ReceteGS("Reçeteler"));
   QueryG.SQL = kListeSql;
   TableName = QStringLiteral("TBL_RECETE");
   AutoOpenOnShow = false;
@@ -194,23 +194,23 @@ TFormReceteG::TFormReceteG(QWidget* parent) : TFormQueryG(parent)
   for (Soap::TSoapClient* c : {&HTTPRIO1, &HTTPRIO_OP, &HTTPRIOSnet})
     Soap::AttachSoapLog(*c, QString::fromLatin1(ReceteMedula::kLogTuru), Soap::TSoapLogStyle::Prescription());
 
-  ActionBul = NewAction(this, "ActionBul", S("Bul"), S("Bul"), QKeySequence(Qt::Key_F3));
-  ActionTemizle = NewAction(this, "ActionTemizle", S("Temizle"), S("Temizle"), QKeySequence(Qt::Key_F4));
-  ActionYazdir = NewAction(this, "ActionYazdir", S("Yazdır"), S("Reçeteyi yazdır"));
-  ActionMedulayaGonder = NewAction(this, "ActionMedulayaGonder", S("Medul.Gnd."), S("Reçeteyi Medula'ya gönder"));
-  ActionMeduladanSil = NewAction(this, "ActionMeduladanSil", S("Medul.Sil"), S("Reçeteyi Medula'dan sil"));
-  ActionMedulaEktani = NewAction(this, "ActionMedulaEktani", S("Ek Tanı Gönder"), S("Sonradan eklenen tanıları Medula'ya gönder"));
-  ActionMedulayaGonderOP = NewAction(this, "ActionMedulayaGonderOP", S("Medul.Gnd."), S("Optik reçeteyi Medula'ya gönder"));
-  ActionMeduladanSilOP = NewAction(this, "ActionMeduladanSilOP", S("Medul.Sil."), S("Optik reçeteyi Medula'dan sil"));
-  ActionMedulaImzaliGonder = NewAction(this, "ActionMedulaImzaliGonder", S("İmzalı Gnd."), S("İmzalı Gnd."));
-  ActionMeduladanImzaliSil = NewAction(this, "ActionMeduladanImzaliSil", S("İmzalı Medul.Sil"), S("İmzalı Medul.Sil"));
-  ActionMedulaEktaniImza = NewAction(this, "ActionMedulaEktaniImza", S("İmzalı Ek Tanı Gönder"), S("İmzalı Ek Tanı Gönder"));
+  ActionBul = NewAction(this, "ActionBul", ReceteGS("Bul"), ReceteGS("Bul"), QKeySequence(Qt::Key_F3));
+  ActionTemizle = NewAction(this, "ActionTemizle", ReceteGS("Temizle"), ReceteGS("Temizle"), QKeySequence(Qt::Key_F4));
+  ActionYazdir = NewAction(this, "ActionYazdir", ReceteGS("Yazdır"), ReceteGS("Reçeteyi yazdır"));
+  ActionMedulayaGonder = NewAction(this, "ActionMedulayaGonder", ReceteGS("Medul.Gnd."), ReceteGS("Reçeteyi Medula'ya gönder"));
+  ActionMeduladanSil = NewAction(this, "ActionMeduladanSil", ReceteGS("Medul.Sil"), ReceteGS("Reçeteyi Medula'dan sil"));
+  ActionMedulaEktani = NewAction(this, "ActionMedulaEktani", ReceteGS("Ek Tanı Gönder"), ReceteGS("Sonradan eklenen tanıları Medula'ya gönder"));
+  ActionMedulayaGonderOP = NewAction(this, "ActionMedulayaGonderOP", ReceteGS("Medul.Gnd."), ReceteGS("Optik reçeteyi Medula'ya gönder"));
+  ActionMeduladanSilOP = NewAction(this, "ActionMeduladanSilOP", ReceteGS("Medul.Sil."), ReceteGS("Optik reçeteyi Medula'dan sil"));
+  ActionMedulaImzaliGonder = NewAction(this, "ActionMedulaImzaliGonder", ReceteGS("İmzalı Gnd."), ReceteGS("İmzalı Gnd."));
+  ActionMeduladanImzaliSil = NewAction(this, "ActionMeduladanImzaliSil", ReceteGS("İmzalı Medul.Sil"), ReceteGS("İmzalı Medul.Sil"));
+  ActionMedulaEktaniImza = NewAction(this, "ActionMedulaEktaniImza", ReceteGS("İmzalı Ek Tanı Gönder"), ReceteGS("İmzalı Ek Tanı Gönder"));
   ActionMedulaEkAciklamaiImza =
-      NewAction(this, "ActionMedulaEkAciklamaiImza", S("İmzalı Ek Açıklama Gönder"), S("İmzalı Ek Açıklama Gönder"));
-  ActionMedulayaGonderImzaOP = NewAction(this, "ActionMedulayaGonderImzaOP", S("Medul.Gnd."), S("İmzalı optik reçete gönder"));
-  ActionMeduladanSilImzaOP = NewAction(this, "ActionMeduladanSilImzaOP", S("Medul.Sil."), S("İmzalı optik reçete sil"));
-  ActionSNetGonder = NewAction(this, "ActionSNetGonder", S("SNet Gönder"), S("Sağlık Net sistemine gönder."));
-  ActionMeduladaAra = NewAction(this, "ActionMeduladaAra", S("Medulada Ara"), S("Meduladan reçete ara"));
+      NewAction(this, "ActionMedulaEkAciklamaiImza", ReceteGS("İmzalı Ek Açıklama Gönder"), ReceteGS("İmzalı Ek Açıklama Gönder"));
+  ActionMedulayaGonderImzaOP = NewAction(this, "ActionMedulayaGonderImzaOP", ReceteGS("Medul.Gnd."), ReceteGS("İmzalı optik reçete gönder"));
+  ActionMeduladanSilImzaOP = NewAction(this, "ActionMeduladanSilImzaOP", ReceteGS("Medul.Sil."), ReceteGS("İmzalı optik reçete sil"));
+  ActionSNetGonder = NewAction(this, "ActionSNetGonder", ReceteGS("SNet Gönder"), ReceteGS("Sağlık Net sistemine gönder."));
+  ActionMeduladaAra = NewAction(this, "ActionMeduladaAra", ReceteGS("Medulada Ara"), ReceteGS("Meduladan reçete ara"));
   // The signed optical deletion does nothing (the optical service has no signed deletion).
   connect(ActionMedulaImzaliGonder, &QAction::triggered, this, [this] { ActionMedulaImzaliGonderExecute(); });
   connect(ActionMeduladanImzaliSil, &QAction::triggered, this, [this] { ActionMeduladanImzaliSilExecute(); });
@@ -274,14 +274,14 @@ TFormReceteG::TFormReceteG(QWidget* parent) : TFormQueryG(parent)
   // The filters: the search box and the first date.
   auto* l = new QHBoxLayout(PanelFilter);
   l->setContentsMargins(6, 4, 6, 4);
-  l->addWidget(new QLabel(S("Arama"), PanelFilter));
+  l->addWidget(new QLabel(ReceteGS("Arama"), PanelFilter));
   EditArama = new QLineEdit(PanelFilter);
   EditArama->setObjectName(QStringLiteral("EditArama"));
   EditArama->setMinimumWidth(220);
-  EditArama->setPlaceholderText(S("Hasta adı, takip no ya da e-reçete no"));
+  EditArama->setPlaceholderText(ReceteGS("Hasta adı, takip no ya da e-reçete no"));
   BuyukHarfKutusu(EditArama);
   l->addWidget(EditArama);
-  l->addWidget(new QLabel(S("İlk Tarih"), PanelFilter));
+  l->addWidget(new QLabel(ReceteGS("İlk Tarih"), PanelFilter));
   EditIlkTarih = KorTarihKutusuYeni(PanelFilter, QStringLiteral("EditIlkTarih"), QDate(), true);
   l->addWidget(EditIlkTarih);
   auto* bul = new QPushButton(ActionBul->text(), PanelFilter);
@@ -297,14 +297,14 @@ TFormReceteG::TFormReceteG(QWidget* parent) : TFormQueryG(parent)
   Timer1 = YazmaBeklemesi(this, EditArama, SonTusaBasma, 400, [this] { ActionBulExecute(); });
   PanelFilter->show();
 
-  ListeSutunlari(this, {{QStringLiteral("MEDULA_TAKIP_NO"), S("Takip No")},
-                        {QStringLiteral("RECETE_TARIHI"), S("Reçete Tarihi")},
-                        {QStringLiteral("RECETE_TURU"), S("Reçete Türü")},
-                        {QStringLiteral("TCKIMLIK"), S("TC Kimlik")},
-                        {QStringLiteral("HASTA_ADSOY"), S("Hasta Adı")},
-                        {QStringLiteral("DOKTOR_ADSOY"), S("Doktor Adı")},
-                        {QStringLiteral("MEDULA_DURUM"), S("Medula Durumu")},
-                        {QStringLiteral("ERECETE_NO"), S("E-Reçete No")}});
+  ListeSutunlari(this, {{QStringLiteral("MEDULA_TAKIP_NO"), ReceteGS("Takip No")},
+                        {QStringLiteral("RECETE_TARIHI"), ReceteGS("Reçete Tarihi")},
+                        {QStringLiteral("RECETE_TURU"), ReceteGS("Reçete Türü")},
+                        {QStringLiteral("TCKIMLIK"), ReceteGS("TC Kimlik")},
+                        {QStringLiteral("HASTA_ADSOY"), ReceteGS("Hasta Adı")},
+                        {QStringLiteral("DOKTOR_ADSOY"), ReceteGS("Doktor Adı")},
+                        {QStringLiteral("MEDULA_DURUM"), ReceteGS("Medula Durumu")},
+                        {QStringLiteral("ERECETE_NO"), ReceteGS("E-Reçete No")}});
   ReceteListeleri::SutunGenislikleri(this, {{QStringLiteral("MEDULA_TAKIP_NO"), 90}, {QStringLiteral("RECETE_TARIHI"), 90},
                                              {QStringLiteral("RECETE_TURU"), 80}, {QStringLiteral("TCKIMLIK"), 100},
                                              {QStringLiteral("HASTA_ADSOY"), 190}, {QStringLiteral("DOKTOR_ADSOY"), 180},
@@ -323,7 +323,7 @@ TFormReceteG::TFormReceteG(QWidget* parent) : TFormQueryG(parent)
            {"MEDULA_SONUC_UYARI", "Medula Sonuç Uyarısı"}, {"DOGTRH", "Doğum Tarihi"}, {"CINSIYET", "Cinsiyet"},
            {"TAKIP_NO", "Medula Takip No"}, {"DOKTOR_TCKIMLIK", "Doktor TC Kimlik"}, {"DOKTOR_BRANS", "Doktor Branş"},
            {"DOKTOR_TESCIL_NO", "Doktor Tescil No"}, {"SERTIFIKA_KODU", "Doktor Sertifika Kodu"}})
-    QueryGSrc->SetCaption(QLatin1String(alan), S(baslik));
+    QueryGSrc->SetCaption(QLatin1String(alan), ReceteGS(baslik));
   const TReceteKodListesi& provizyon = ReceteListeleri::ProvizyonTipi();
   SutunKodListesi(this, QStringLiteral("PROVIZYON_TIPI"), provizyon.Adlar, provizyon.Degerler);
   const TReceteKodListesi& altTur = ReceteListeleri::ReceteAltTuru();
@@ -354,7 +354,7 @@ void TFormReceteG::showEvent(QShowEvent* e)
   m_gosterildi = true;
   if (!GorselSahibi(this)) {
     ActionKayitEkle->setEnabled(false);
-    ActionKayitEkle->setToolTip(S("Yeni reçeteyi muayene içerisinden oluşturmalısınız."));
+    ActionKayitEkle->setToolTip(ReceteGS("Yeni reçeteyi muayene içerisinden oluşturmalısınız."));
     ActionKayitEkle->setStatusTip(ActionKayitEkle->toolTip());
     ActionTemizleExecute();
   } else {
@@ -462,7 +462,7 @@ void TFormReceteG::DurumYaz(int Ref, int Durum, const QString& ERecete, int Sati
 {
   // MEDULA has done its part: the prescription and its rows change together, and a failing
   // write names what MEDULA gave, so that the row can be mended by hand.
-  const QString medulaNo = Durum == 2 ? S("E-Reçete No: ") + ERecete : S("silinen E-Reçete No: ") + Alan("ERECETE_NO");
+  const QString medulaNo = Durum == 2 ? ReceteGS("E-Reçete No: ") + ERecete : ReceteGS("silinen E-Reçete No: ") + Alan("ERECETE_NO");
   MedulaSonrasiYaz(medulaNo, [&](TDM& dm) {
     dm.KayitGuncelle(DM->Recete, QStringLiteral("REF = %1").arg(Ref),
                      {QStringLiteral("MEDULA_DURUM"), QStringLiteral("ERECETE_NO")}, {Durum, ERecete});
@@ -585,23 +585,23 @@ bool TFormReceteG::BaskaMasadaGonderilmis(const char* Field)
 void TFormReceteG::DoktorDenetimi(bool GonderilmisDenetle, QString& Tc, QString& Sifre)
 {
   if (GonderilmisDenetle && (!Alan("ERECETE_NO").isEmpty() || BaskaMasadaGonderilmis("ERECETE_NO")))
-    throw EKorError(S("Bu reçete zaten medulaya gönderilmiş!"));
+    throw EKorError(ReceteGS("Bu reçete zaten medulaya gönderilmiş!"));
   if (Alan("DOKTOR_TCKIMLIK").isEmpty())
-    throw EKorError(S("Doktorun TC kimlik numarası girilmemiş!"));
+    throw EKorError(ReceteGS("Doktorun TC kimlik numarası girilmemiş!"));
   Tc = Alan("DOKTOR_TCKIMLIK");
   QString tc;
   if (!ReceteMedula::DoktorOku(*Dm(), QueryG.FieldByName(QStringLiteral("DOKTOR_REF")).AsInteger(), tc, Sifre) ||
       Sifre.isEmpty())
-    throw EKorError(S("Doktorun e-reçete şifresi girilmemiş!"));
+    throw EKorError(ReceteGS("Doktorun e-reçete şifresi girilmemiş!"));
   if (Alan("DOKTOR_BRANS").isEmpty())
-    throw EKorError(S("Doktorun branşı girilmemiş!"));
+    throw EKorError(ReceteGS("Doktorun branşı girilmemiş!"));
 }
 
 void TFormReceteG::ActionMedulayaGonderExecute()
 {
   if (!SatirVar())
     return;
-  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kOptikTur) {
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kReceteGOptikTur) {
     ActionMedulayaGonderOPExecute();
     return;
   }
@@ -682,7 +682,7 @@ void TFormReceteG::ActionMedulayaGonderExecute()
     Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
     const QString no = cevap->ereceteDVO() ? cevap->ereceteDVO()->ereceteNo() : QString();
     DurumYaz(ref, 2, no, 5, false);
-    Prompter().Info(S("Reçete medulaya gönderildi!"));
+    Prompter().Info(ReceteGS("Reçete medulaya gönderildi!"));
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
@@ -692,11 +692,11 @@ void TFormReceteG::ActionMeduladanSilExecute()
 {
   if (!SatirVar() || Alan("ERECETE_NO").isEmpty())
     return;
-  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kOptikTur) {
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kReceteGOptikTur) {
     ActionMeduladanSilOPExecute();
     return;
   }
-  if (!Prompter().Confirm(S("Bu reçeteyi meduladan silmek istediğinize emin misiniz?")))
+  if (!Prompter().Confirm(ReceteGS("Bu reçeteyi meduladan silmek istediğinize emin misiniz?")))
     return;
   const int ref = ReceteRef();
   const TKorBeklemeImleci bekle;
@@ -712,7 +712,7 @@ void TFormReceteG::ActionMeduladanSilExecute()
     AddSecurityHeader(*svc, tc, sifre);
     auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteSil(istek); });
     Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
-    Prompter().Info(S("Reçete meduladan silindi!"));
+    Prompter().Info(ReceteGS("Reçete meduladan silindi!"));
     DurumYaz(ref, 0, QString(), 1, true);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
@@ -729,7 +729,7 @@ void TFormReceteG::ActionMedulaEktaniExecute()
   try {
     DurumVer();
     if (Alan("ERECETE_NO").isEmpty())
-      throw EKorError(S("Bu reçete Medula'ya gönderilmemiş!"));
+      throw EKorError(ReceteGS("Bu reçete Medula'ya gönderilmemiş!"));
     QString tc, sifre;
     DoktorDenetimi(false, tc, sifre);
     ReceteDetayAc();
@@ -753,10 +753,10 @@ void TFormReceteG::ActionMedulaEktaniExecute()
       // Each diagnosis is marked as soon as MEDULA took it; a failing mark says what MEDULA
       // holds, so that it is not sent a second time.
       const int satir = QTanilar.FieldByName(QStringLiteral("REF")).AsInteger();
-      MedulaSonrasiYaz(S("E-Reçete No: ") + no + S(", tanı: ") + kod, [&](TDM& dm) {
+      MedulaSonrasiYaz(ReceteGS("E-Reçete No: ") + no + ReceteGS(", tanı: ") + kod, [&](TDM& dm) {
         dm.KayitGuncelle(DM->ReceteSatir, QStringLiteral("REF = %1").arg(satir), {QStringLiteral("MEDULA_DURUM")}, {5});
       });
-      Prompter().Info(QStringLiteral("\"") + kod + S("\" tanısı medulaya gönderildi!"));
+      Prompter().Info(QStringLiteral("\"") + kod + ReceteGS("\" tanısı medulaya gönderildi!"));
     }
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
@@ -768,8 +768,8 @@ void TFormReceteG::ActionMedulayaGonderOPExecute()
 {
   if (!SatirVar())
     return;
-  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() != kOptikTur) {
-    Prompter().Error(S("Bu seçenek ile sadece optik e-reçete gönderebilirsiniz!"));
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() != kReceteGOptikTur) {
+    Prompter().Error(ReceteGS("Bu seçenek ile sadece optik e-reçete gönderebilirsiniz!"));
     return;
   }
   const int ref = ReceteRef();
@@ -849,7 +849,7 @@ void TFormReceteG::ActionMedulayaGonderOPExecute()
     auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteKaydet(r); });
     Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
     DurumYaz(ref, 2, cevap->eReceteNo(), 5, true);
-    Prompter().Info(S("Reçete medulaya gönderildi!"));
+    Prompter().Info(ReceteGS("Reçete medulaya gönderildi!"));
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
@@ -859,7 +859,7 @@ void TFormReceteG::ActionMeduladanSilOPExecute()
 {
   if (!SatirVar() || Alan("ERECETE_NO").isEmpty())
     return;
-  if (!Prompter().Confirm(S("Bu optik reçeteyi meduladan silmek istediğinize emin misiniz?")))
+  if (!Prompter().Confirm(ReceteGS("Bu optik reçeteyi meduladan silmek istediğinize emin misiniz?")))
     return;
   const int ref = ReceteRef();
   const TKorBeklemeImleci bekle;
@@ -874,7 +874,7 @@ void TFormReceteG::ActionMeduladanSilOPExecute()
     AddSecurityHeader(*svc, tc, sifre);
     auto cevap = ReceteMedula::Cagir([&] { return svc->ereceteSil(istek); });
     Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
-    Prompter().Info(S("Optik reçete meduladan silindi!"));
+    Prompter().Info(ReceteGS("Optik reçete meduladan silindi!"));
     DurumYaz(ref, 0, QString(), -1, true);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
@@ -969,7 +969,7 @@ QString TFormReceteG::EreceteBelgesi()
 void TFormReceteG::ActionMedulaImzaliGonderExecute()
 {
   if (SatirVar())
-    ImzaliGiris(QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kOptikTur);
+    ImzaliGiris(QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kReceteGOptikTur);
 }
 
 void TFormReceteG::ActionMedulayaGonderImzaOPExecute()
@@ -1018,7 +1018,7 @@ void TFormReceteG::ImzaliGiris(bool Optik)
       no = cevap->ereceteDVO() ? cevap->ereceteDVO()->ereceteNo() : QString();
     }
     DurumYaz(ref, 2, no, 5, false);
-    Prompter().Info(S("Reçete medulaya gönderildi!"));
+    Prompter().Info(ReceteGS("Reçete medulaya gönderildi!"));
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
@@ -1028,9 +1028,9 @@ void TFormReceteG::ActionMeduladanImzaliSilExecute()
 {
   if (!SatirVar() || Alan("ERECETE_NO").isEmpty())
     return;
-  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kOptikTur)
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kReceteGOptikTur)
     return;
-  if (!Prompter().Confirm(S("Bu reçeteyi meduladan silmek istediğinize emin misiniz?")))
+  if (!Prompter().Confirm(ReceteGS("Bu reçeteyi meduladan silmek istediğinize emin misiniz?")))
     return;
   const int ref = ReceteRef();
   const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
@@ -1051,7 +1051,7 @@ void TFormReceteG::ActionMeduladanImzaliSilExecute()
     auto cevap = ReceteMedula::Cagir([&] { return svc->imzaliEreceteSil(istek); });
     Medula::SonucKontrol(cevap->sonucKodu(), cevap->sonucMesaji());
     DurumYaz(ref, 0, QString(), 1, true);
-    Prompter().Info(S("Reçete meduladan silindi!"));
+    Prompter().Info(ReceteGS("Reçete meduladan silindi!"));
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
@@ -1071,12 +1071,12 @@ void TFormReceteG::ImzaliEkGonder(bool Tani)
 {
   if (!SatirVar())
     return;
-  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kOptikTur) {
-    Prompter().Info(S("Bu işlem optik faturalar için geçerli değildir."));
+  if (QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger() == kReceteGOptikTur) {
+    Prompter().Info(ReceteGS("Bu işlem optik faturalar için geçerli değildir."));
     return;
   }
-  if (!Prompter().Confirm(Tani ? S("Sonradan eklenen tanıları medulaya göndermek istiyor musunuz?")
-                               : S("Sonradan eklenen açıklamaları medulaya göndermek istiyor musunuz?")))
+  if (!Prompter().Confirm(Tani ? ReceteGS("Sonradan eklenen tanıları medulaya göndermek istiyor musunuz?")
+                               : ReceteGS("Sonradan eklenen açıklamaları medulaya göndermek istiyor musunuz?")))
     return;
   const int ref = ReceteRef();
   const auto kapat = qScopeGuard([this] { ReceteDetayKapat(); });
@@ -1099,7 +1099,7 @@ void TFormReceteG::ImzaliEkGonder(bool Tani)
                                    q.FieldByName(QStringLiteral("ACIKLAMA_TURU")).AsString().trimmed()};
     }
     if (anahtarlar.isEmpty())
-      throw EKorError(Tani ? S("Gönderilecek tanı bulunamadı!") : S("Gönderilecek açıklama bulunamadı!"));
+      throw EKorError(Tani ? ReceteGS("Gönderilecek tanı bulunamadı!") : ReceteGS("Gönderilecek açıklama bulunamadı!"));
     const QString tesis = QString::number(CurrentParam.M3_Tesis_Kodu);
     const QString doktor = Alan("DOKTOR_TCKIMLIK"), no = Alan("ERECETE_NO");
     const QString imza = ReceteImza::ReceteImzala(Tani ? ReceteImza::TaniBilgisi(tesis, doktor, no, kodlar)
@@ -1129,13 +1129,13 @@ void TFormReceteG::ImzaliEkGonder(bool Tani)
     }
     // MEDULA holds the rows now: they are marked sent together, or the message names the
     // prescription they went to.
-    MedulaSonrasiYaz(S("E-Reçete No: ") + no, [&](TDM& dm) {
+    MedulaSonrasiYaz(ReceteGS("E-Reçete No: ") + no, [&](TDM& dm) {
       for (const QString& k : anahtarlar)
         dm.KayitGuncelle(DM->ReceteSatir, QStringLiteral("REF = %1").arg(k.toInt()), {QStringLiteral("MEDULA_DURUM")}, {5});
     });
     Yenile(ref);
     Prompter().Info((Tani ? kodlar : anahtarlar).join(QStringLiteral(", ")).left(250) +
-                    (Tani ? S(" tanıları medulaya gönderildi!") : S(" açıklamaları medulaya gönderildi!")));
+                    (Tani ? ReceteGS(" tanıları medulaya gönderildi!") : ReceteGS(" açıklamaları medulaya gönderildi!")));
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
@@ -1179,18 +1179,18 @@ void TFormReceteG::ActionSNetGonderExecute()
     const QVariant kurum = Dm()->AppConnection.Scalar(QStringLiteral("select SNET_KURUM_KODU from TBL_PARAM order by REF limit 1"));
     const TKorBeklemeImleci bekle;
     if (!Alan("SNET_RECETE_KODU").isEmpty() || BaskaMasadaGonderilmis("SNET_RECETE_KODU"))
-      throw EKorError(S("Bu reçete zaten sağlık nete gönderilmiş!"));
+      throw EKorError(ReceteGS("Bu reçete zaten sağlık nete gönderilmiş!"));
     QString tc, sifre;
     DoktorDenetimi(false, tc, sifre);
     ReceteDetayAc();
     bool ok = false;
     const qlonglong kurumKodu = kurum.toLongLong(&ok);
     if (kurum.isNull() || !ok || kurumKodu > std::numeric_limits<int>::max() || kurumKodu < std::numeric_limits<int>::min())
-      throw EKorError(S("Sağlık Net kurum kodu (SNET_KURUM_KODU) ayarı sayı değil; reçete gönderilmedi."));
+      throw EKorError(ReceteGS("Sağlık Net kurum kodu (SNET_KURUM_KODU) ayarı sayı değil; reçete gönderilmedi."));
     const int tur = QueryG.FieldByName(QStringLiteral("RECETE_TURU")).AsInteger();
     const int turKodu = SnetReceteTuru(tur);
     if (turKodu == 0)
-      throw EKorError(S("%1 türündeki reçetenin Sağlık Net kodu yok; reçete gönderilmedi.").arg(tur));
+      throw EKorError(ReceteGS("%1 türündeki reçetenin Sağlık Net kodu yok; reçete gönderilmedi.").arg(tur));
 
     WSERecete::Recete2 r;
     r.setRef(QString(""));
@@ -1262,7 +1262,7 @@ void TFormReceteG::ActionSNetGonderExecute()
     // that the row can be mended by hand instead of sending it a second time.
     KabulSonrasiYaz(
         [&](const QString& hata) {
-          return S("Sağlık Net reçeteyi kabul etti (Reçete Kodu: %1, Id: %2), ancak kayıt güncellenemedi: %3\n"
+          return ReceteGS("Sağlık Net reçeteyi kabul etti (Reçete Kodu: %1, Id: %2), ancak kayıt güncellenemedi: %3\n"
                    "Kaydı bu bilgiyle düzeltin; reçeteyi sağlık nete tekrar göndermeyin.")
               .arg(receteKodu.toString(), id.toString(), hata);
         },
@@ -1272,7 +1272,7 @@ void TFormReceteG::ActionSNetGonderExecute()
                            {2, id, receteKodu});
         });
     Yenile(ref);
-    Prompter().Info(S("Reçete sağlık nete gönderildi!"));
+    Prompter().Info(ReceteGS("Reçete sağlık nete gönderildi!"));
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }

@@ -78,7 +78,7 @@ const char* const ToolMime = "application/x-tibrova-report-tool";
 const char* const TextMime = "application/x-tibrova-report-text";
 
 double MmToUnits(double mm) { return mm * KorReportUnitsPerCm / 10; }
-QString Num(double v) { return QString::number(std::round(v * 1000) / 1000, 'g', 10); }
+QString DesignerNum(double v) { return QString::number(std::round(v * 1000) / 1000, 'g', 10); }
 QString YesNo(bool b) { return b ? QStringLiteral("Evet") : QStringLiteral("Hayır"); }
 
 QString BandCaption(const TKorReportBand& b)
@@ -130,7 +130,7 @@ QString ColorText(const QColor& c) { return c.isValid() ? c.name(c.alpha() == 25
 
 const char* const FrameWords[] = {"Sol", "Üst", "Sağ", "Alt"};
 const int FrameBitsOf[] = {FrameLeft, FrameTop, FrameRight, FrameBottom};
-QString FrameText(int f)
+QString DesignerFrameText(int f)
 {
   QStringList l;
   for (int i = 0; i < 4; ++i)
@@ -413,13 +413,13 @@ struct TKorReportDesignerW::Impl {
   }
   TProp ObjNum(const QString& label, double TKorReportObject::*m, double min)
   {
-    return ObjText(label, [m](const TKorReportObject& o) { return Num(o.*m); },
+    return ObjText(label, [m](const TKorReportObject& o) { return DesignerNum(o.*m); },
                    [min, m](TKorReportObject& o, const QString& v) {
                      const auto n = ParseNumber(v);
                      if (!n)
                        return QStringLiteral("sayı bekleniyor");
                      if (*n < min)
-                       return QStringLiteral("en az %1 olmalı").arg(Num(min));
+                       return QStringLiteral("en az %1 olmalı").arg(DesignerNum(min));
                      o.*m = *n;
                      return QString();
                    });
@@ -501,7 +501,7 @@ struct TKorReportDesignerW::Impl {
                             o.Font.Name = v.trimmed();
                             return QString();
                           }));
-      l.push_back(ObjText(QStringLiteral("Yazı Boyutu"), [](const TKorReportObject& o) { return Num(o.Font.Size); },
+      l.push_back(ObjText(QStringLiteral("Yazı Boyutu"), [](const TKorReportObject& o) { return DesignerNum(o.Font.Size); },
                           [](TKorReportObject& o, const QString& v) {
                             const auto n = ParseNumber(v);
                             if (!n || *n <= 0 || *n > 400)
@@ -534,7 +534,7 @@ struct TKorReportDesignerW::Impl {
                           QStringLiteral("#rrggbb")));
     }
     if (kind != TKorObjectKind::Line && kind != TKorObjectKind::Rectangle)
-      l.push_back(ObjText(QStringLiteral("Çerçeve"), [](const TKorReportObject& o) { return FrameText(o.Frame); },
+      l.push_back(ObjText(QStringLiteral("Çerçeve"), [](const TKorReportObject& o) { return DesignerFrameText(o.Frame); },
                           [](TKorReportObject& o, const QString& v) {
                             const auto f = ParseFrame(v);
                             if (!f)
@@ -625,7 +625,7 @@ struct TKorReportDesignerW::Impl {
            b.Name = n;
            return QString();
          });
-    text(QStringLiteral("Yükseklik"), [](const TKorReportBand& b) { return Num(b.Height); },
+    text(QStringLiteral("Yükseklik"), [](const TKorReportBand& b) { return DesignerNum(b.Height); },
          [](TKorReportBand& b, const QString& v) {
            const auto n = ParseNumber(v);
            if (!n || *n < 0)
@@ -685,10 +685,10 @@ struct TKorReportDesignerW::Impl {
   {
     std::vector<TProp> l;
     const auto mm = [&](const QString& label, double TKorReportPage::*m, double min) {
-      l.push_back({label, QStringLiteral("mm"), [this, m] { return Num(Page().*m); }, [this, m, min](const QString& v) {
+      l.push_back({label, QStringLiteral("mm"), [this, m] { return DesignerNum(Page().*m); }, [this, m, min](const QString& v) {
                      const auto n = ParseNumber(v);
                      if (!n || *n < min || *n > 2000)
-                       return QStringLiteral("%1 ile 2000 arasında bir sayı olmalı").arg(Num(min));
+                       return QStringLiteral("%1 ile 2000 arasında bir sayı olmalı").arg(DesignerNum(min));
                      Page().*m = *n;
                      return QString();
                    }});
@@ -721,7 +721,7 @@ struct TKorReportDesignerW::Impl {
                    Page().FontName = v.trimmed();
                    return QString();
                  }});
-    l.push_back({QStringLiteral("Yazı Boyutu"), {}, [this] { return Num(Page().FontSize); }, [this](const QString& v) {
+    l.push_back({QStringLiteral("Yazı Boyutu"), {}, [this] { return DesignerNum(Page().FontSize); }, [this](const QString& v) {
                    const auto n = ParseNumber(v);
                    if (!n || *n <= 0 || *n > 400)
                      return QStringLiteral("0 ile 400 arasında bir sayı olmalı");

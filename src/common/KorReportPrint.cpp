@@ -11,7 +11,7 @@
 #include <cmath>
 
 namespace {
-TKorPrinterChooser& Replacement()
+TKorPrinterChooser& ChooserReplacement()
 {
   static TKorPrinterChooser fn;
   return fn;
@@ -140,12 +140,12 @@ bool KorPrintToCurrentPrinter(const TKorReport& report, QWidget* parent, QString
 
 bool KorChoosePrinter(QPrinter& printer, QString& printerName, QWidget* parent, QString& error)
 {
-  return Replacement() ? Replacement()(printer, printerName, parent, error) : SystemChooser(printer, printerName, parent, error);
+  return ChooserReplacement() ? ChooserReplacement()(printer, printerName, parent, error) : SystemChooser(printer, printerName, parent, error);
 }
 
 void SetPrinterChooser(TKorPrinterChooser fn)
 {
-  Replacement() = std::move(fn);
+  ChooserReplacement() = std::move(fn);
 }
 
 bool KorPrintReport(const TKorReport& report, const QString& printerName, QWidget* parent, QString* error,

@@ -11,13 +11,13 @@ double Num(TKorDataSet& ds, const char* f) { return ds.FieldByName(QLatin1String
 int Int(TKorDataSet& ds, const char* f) { return ds.FieldByName(QLatin1String(f)).AsInteger(); }
 QVariant Val(TKorDataSet& ds, const char* f) { return ds.FieldByName(QLatin1String(f)).Value(); }
 bool Null(TKorDataSet& ds, const char* f) { return ds.FieldByName(QLatin1String(f)).IsNull(); }
-void Set(TKorDataSet& ds, const char* f, const QVariant& v) { ds.FieldByName(QLatin1String(f)).SetValue(v); }
+void DMAlinanHizmetSet(TKorDataSet& ds, const char* f, const QVariant& v) { ds.FieldByName(QLatin1String(f)).SetValue(v); }
 
 // A new money row's key: left to the insert where the table's key source allows it.
 void NewKey(TDM& dm, TKorQuery& q, const QString& table)
 {
   if (!dm.KeyFromInsert(q, table))
-    Set(q, "REF", dm.GetREF(table));
+    DMAlinanHizmetSet(q, "REF", dm.GetREF(table));
 }
 
 // Positions a money row for writing: the first one found is edited, else one is appended
@@ -63,88 +63,88 @@ void TDM::AlinanHizmetKontrol(TKorDataSet& L, TKorDataSet& H, TKorDataSet* DSHst
   }
 
   if (Str(L, "SAAT").isEmpty())
-    Set(L, "SAAT", ServerNow().toString(QStringLiteral("HH:mm")));
+    DMAlinanHizmetSet(L, "SAAT", ServerNow().toString(QStringLiteral("HH:mm")));
   if (Null(L, "TRH"))
-    Set(L, "TRH", Val(*hk, "TRH"));
+    DMAlinanHizmetSet(L, "TRH", Val(*hk, "TRH"));
   if (Null(L, "PERSONEL_REF"))
-    Set(L, "PERSONEL_REF", Val(*hk, "DOKTOR_REF"));
+    DMAlinanHizmetSet(L, "PERSONEL_REF", Val(*hk, "DOKTOR_REF"));
   if (Null(L, "BOLUM_REF"))
-    Set(L, "BOLUM_REF", Val(*hk, "BOLUM_REF"));
+    DMAlinanHizmetSet(L, "BOLUM_REF", Val(*hk, "BOLUM_REF"));
 
   const int sinif = Int(H, "SINIF");
-  Set(L, "HIZMET_SINIF", sinif);
-  Set(L, "HIZMET_REF", Val(H, "REF"));
-  Set(L, "HIZMET_ACK", Val(H, "ACK"));
-  Set(L, "HIZMET_KOD", Val(H, "KOD"));
-  Set(L, "LAB_SIRA", Val(H, "LAB_SIRA"));
-  Set(L, "HIZMET_UZMANLIK_KODU", Val(H, "UZMANLIK_KODU"));
+  DMAlinanHizmetSet(L, "HIZMET_SINIF", sinif);
+  DMAlinanHizmetSet(L, "HIZMET_REF", Val(H, "REF"));
+  DMAlinanHizmetSet(L, "HIZMET_ACK", Val(H, "ACK"));
+  DMAlinanHizmetSet(L, "HIZMET_KOD", Val(H, "KOD"));
+  DMAlinanHizmetSet(L, "LAB_SIRA", Val(H, "LAB_SIRA"));
+  DMAlinanHizmetSet(L, "HIZMET_UZMANLIK_KODU", Val(H, "UZMANLIK_KODU"));
 
   if (sinif == 2) {
     const QString test = Str(H, "LAB_CIHAZ_TEST_KODU");
     if (test == QLatin1String("MR"))
-      Set(L, "RAD_MODALITY", QStringLiteral("M"));
+      DMAlinanHizmetSet(L, "RAD_MODALITY", QStringLiteral("M"));
     else if (test == QLatin1String("CT"))
-      Set(L, "RAD_MODALITY", QStringLiteral("B"));
+      DMAlinanHizmetSet(L, "RAD_MODALITY", QStringLiteral("B"));
   }
 
   const QString islemDurum = Str(H, "MEDULA_ISLEM_DURUM");
-  Set(L, "MEDULA_DURUM", islemDurum == QLatin1String("-") ? 10 : 1);
+  DMAlinanHizmetSet(L, "MEDULA_DURUM", islemDurum == QLatin1String("-") ? 10 : 1);
   if (Str(L, "MEDULA_ISLEMDURUM").isEmpty())
-    Set(L, "MEDULA_ISLEMDURUM", islemDurum.isEmpty() ? QStringLiteral("0") : islemDurum);
+    DMAlinanHizmetSet(L, "MEDULA_ISLEMDURUM", islemDurum.isEmpty() ? QStringLiteral("0") : islemDurum);
   if (!Str(H, "MEDULA_OZEL_DURUM").isEmpty())
-    Set(L, "MEDULA_OZEL_DURUM", Val(H, "MEDULA_OZEL_DURUM"));
+    DMAlinanHizmetSet(L, "MEDULA_OZEL_DURUM", Val(H, "MEDULA_OZEL_DURUM"));
 
   if (!Null(H, "SNET_DURUM") && Int(H, "SNET_DURUM") < 1) {
-    Set(L, "SNET_DURUM", 9);
-    Set(L, "SNET_DURUM_GI", 9);
+    DMAlinanHizmetSet(L, "SNET_DURUM", 9);
+    DMAlinanHizmetSet(L, "SNET_DURUM_GI", 9);
   } else {
-    Set(L, "SNET_DURUM", 0);
-    Set(L, "SNET_DURUM_GI", 0);
+    DMAlinanHizmetSet(L, "SNET_DURUM", 0);
+    DMAlinanHizmetSet(L, "SNET_DURUM_GI", 0);
   }
   for (const char* f : {"SNET_SINIF", "SNET_PUAN", "SNET_EVDE"})
     if (Num(H, f) > 0)
-      Set(L, f, Val(H, f));
-  Set(L, "SNET_MESAI", 1);
+      DMAlinanHizmetSet(L, f, Val(H, f));
+  DMAlinanHizmetSet(L, "SNET_MESAI", 1);
 
-  Set(L, "MSVS_PAKET_DURUM", Val(H, "MSVS_DURUM"));
-  Set(L, "MSVS_TIP", Val(H, "MSVS_TIP"));
-  Set(L, "MSVS_DURUM", Int(H, "MSVS_DURUM") < 1 ? 9 : 0);
+  DMAlinanHizmetSet(L, "MSVS_PAKET_DURUM", Val(H, "MSVS_DURUM"));
+  DMAlinanHizmetSet(L, "MSVS_TIP", Val(H, "MSVS_TIP"));
+  DMAlinanHizmetSet(L, "MSVS_DURUM", Int(H, "MSVS_DURUM") < 1 ? 9 : 0);
 
   // Prices by the class of the line and the patient's working status.
   const bool patientPriced = (sinif >= 0 && sinif <= 7) || sinif == 9 || sinif == 12 || sinif == 19;
   if (patientPriced) {
-    Set(L, "KURUM_FIYAT", Val(H, "KURUM_FIYAT"));
+    DMAlinanHizmetSet(L, "KURUM_FIYAT", Val(H, "KURUM_FIYAT"));
     const TKisiFiyati kisi = KisiFiyati(H, Int(*hk, "MEDULA_CALISMA_DURUMU"));
-    Set(L, "KISI_FIYAT", kisi.Fiyat);
-    Set(L, "KISI_FARK_TUTAR", kisi.Fark);
+    DMAlinanHizmetSet(L, "KISI_FIYAT", kisi.Fiyat);
+    DMAlinanHizmetSet(L, "KISI_FARK_TUTAR", kisi.Fark);
   } else if (sinif == 8) {
-    Set(L, "KURUM_FIYAT", Val(H, "KURUM_FIYAT"));
-    Set(L, "KISI_FIYAT", Val(H, "KISI_FIYAT"));
-    Set(L, "YATIS_BASLANGIC_TRH", Val(L, "TRH"));
-    Set(L, "YATIS_BITIS_TRH", Val(L, "TRH"));
-    Set(L, "YATIS_REFAKATCI_GUN", 0);
+    DMAlinanHizmetSet(L, "KURUM_FIYAT", Val(H, "KURUM_FIYAT"));
+    DMAlinanHizmetSet(L, "KISI_FIYAT", Val(H, "KISI_FIYAT"));
+    DMAlinanHizmetSet(L, "YATIS_BASLANGIC_TRH", Val(L, "TRH"));
+    DMAlinanHizmetSet(L, "YATIS_BITIS_TRH", Val(L, "TRH"));
+    DMAlinanHizmetSet(L, "YATIS_REFAKATCI_GUN", 0);
   } else if (sinif == 10 || sinif == 11) {
-    Set(L, "KURUM_FIYAT", Val(H, "KURUM_FIYAT"));
+    DMAlinanHizmetSet(L, "KURUM_FIYAT", Val(H, "KURUM_FIYAT"));
   } else {
-    Set(L, "KURUM_FIYAT", Val(H, "KURUM_FIYAT"));
-    Set(L, "KISI_FIYAT", Val(H, "KISI_FIYAT"));
+    DMAlinanHizmetSet(L, "KURUM_FIYAT", Val(H, "KURUM_FIYAT"));
+    DMAlinanHizmetSet(L, "KISI_FIYAT", Val(H, "KISI_FIYAT"));
   }
   if (Int(*hk, "GEL_NEDEN") == 1) {  // a control visit is free
-    Set(L, "KURUM_FIYAT", 0.0);
-    Set(L, "KISI_FIYAT", 0.0);
+    DMAlinanHizmetSet(L, "KURUM_FIYAT", 0.0);
+    DMAlinanHizmetSet(L, "KISI_FIYAT", 0.0);
   }
   for (const char* f : {"KURUM_MIKTAR", "KISI_MIKTAR", "MIKTAR"})
     if (Null(L, f))
-      Set(L, f, 1.0);
+      DMAlinanHizmetSet(L, f, 1.0);
   if (Int(H, "RAPOR_NO_GEREKLI") == 1 && km->RecordCount() > 0)
-    Set(L, "MEDULA_RAPORTAKIPNO", Val(*km, "RAPOR_NO"));
-  Set(L, "ACK", QString());
+    DMAlinanHizmetSet(L, "MEDULA_RAPORTAKIPNO", Val(*km, "RAPOR_NO"));
+  DMAlinanHizmetSet(L, "ACK", QString());
 
   if (!AltHizmetKontrol)
     return;
   // The sub-results belong to the line: it needs its key now.
   if (Null(L, "REF") && !L.FieldByName(QStringLiteral("REF")).ReadOnly())
-    Set(L, "REF", GetREF(QStringLiteral("TBL_ALINAN_HIZMET")));
+    DMAlinanHizmetSet(L, "REF", GetREF(QStringLiteral("TBL_ALINAN_HIZMET")));
   TahlilSatirlariniEkle(*this, Val(L, "REF"), Val(L, "HIZMET_REF"), Val(*hk, "KIMLIK_REF"));
 }
 
@@ -159,7 +159,7 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
   try {
     const int durum = Int(L, "MEDULA_DURUM");
     if (Str(L, "MEDULA_ISLEMDURUM") == QLatin1String("-") && durum != 5 && durum != 7)
-      Set(L, "MEDULA_DURUM", 10);
+      DMAlinanHizmetSet(L, "MEDULA_DURUM", 10);
   } catch (const std::exception& e) {
     QString ref;
     try {
@@ -175,7 +175,7 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
   // own insert, or here.
   const bool keyEmpty = Null(L, "REF") && !L.FieldByName(QStringLiteral("REF")).ReadOnly();
   if (keyEmpty && !KeyFromInsert(L, lineTable))
-    Set(L, "REF", GetREF(lineTable));
+    DMAlinanHizmetSet(L, "REF", GetREF(lineTable));
 
   // A screen's query may lack columns the money follows from: the rule then reads the line
   // as it was just written, so its money rows follow the stored line all the same.
@@ -256,44 +256,44 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
     const bool owes = !((kisi <= 0 && fark <= 0) || Int(S, "MEDULA_DURUM") <= 0);
     take(0, owes);
     if (owes) {
-      Set(*money, "TIP", 0);
-      Set(*money, "TRH", Val(S, "TRH"));
-      Set(*money, "SAAT", Val(S, "SAAT"));
-      Set(*money, "FIS", QString());
-      Set(*money, "PERSONEL_REF", Val(S, "PERSONEL_REF"));
-      Set(*money, "CARI_REF", Val(S, "HSTKABUL_REF"));
-      Set(*money, "KAYNAK_TIP", 0);
-      Set(*money, "KAYNAK_REF", line);
-      Set(*money, "HIZMET_REF", Val(S, "HIZMET_REF"));
-      Set(*money, "HIZMET_ACK", Val(S, "HIZMET_ACK"));
-      Set(*money, "ACK1", QString());
-      Set(*money, "ACK2", QString());
-      Set(*money, "TUTAR", kisi);
-      Set(*money, "KISI_FARK_TUTAR", fark);
-      Set(*money, "DURUM", 0);
+      DMAlinanHizmetSet(*money, "TIP", 0);
+      DMAlinanHizmetSet(*money, "TRH", Val(S, "TRH"));
+      DMAlinanHizmetSet(*money, "SAAT", Val(S, "SAAT"));
+      DMAlinanHizmetSet(*money, "FIS", QString());
+      DMAlinanHizmetSet(*money, "PERSONEL_REF", Val(S, "PERSONEL_REF"));
+      DMAlinanHizmetSet(*money, "CARI_REF", Val(S, "HSTKABUL_REF"));
+      DMAlinanHizmetSet(*money, "KAYNAK_TIP", 0);
+      DMAlinanHizmetSet(*money, "KAYNAK_REF", line);
+      DMAlinanHizmetSet(*money, "HIZMET_REF", Val(S, "HIZMET_REF"));
+      DMAlinanHizmetSet(*money, "HIZMET_ACK", Val(S, "HIZMET_ACK"));
+      DMAlinanHizmetSet(*money, "ACK1", QString());
+      DMAlinanHizmetSet(*money, "ACK2", QString());
+      DMAlinanHizmetSet(*money, "TUTAR", kisi);
+      DMAlinanHizmetSet(*money, "KISI_FARK_TUTAR", fark);
+      DMAlinanHizmetSet(*money, "DURUM", 0);
       money->Post();
     }
 
     // The performing staff member's share, at the rate for the service's group.
     take(30, !rate.isNull());
     if (!rate.isNull()) {
-      Set(*money, "TIP", 30);
-      Set(*money, "TRH", QDateTime(now.date(), QTime(0, 0)));
-      Set(*money, "SAAT", now.toString(QStringLiteral("HH:mm")));
-      Set(*money, "FIS", QString());
-      Set(*money, "CARI_REF", Val(S, "PERSONEL_REF"));
-      Set(*money, "KAYNAK_TIP", 30);
-      Set(*money, "KAYNAK_REF", line);
-      Set(*money, "HIZMET_REF", Val(S, "HIZMET_REF"));
-      Set(*money, "HIZMET_ACK", Val(S, "HIZMET_ACK"));
-      Set(*money, "ACK1", QStringLiteral("Hizmet hakedişi (%1) Tarih: %2 Saat: %3")
+      DMAlinanHizmetSet(*money, "TIP", 30);
+      DMAlinanHizmetSet(*money, "TRH", QDateTime(now.date(), QTime(0, 0)));
+      DMAlinanHizmetSet(*money, "SAAT", now.toString(QStringLiteral("HH:mm")));
+      DMAlinanHizmetSet(*money, "FIS", QString());
+      DMAlinanHizmetSet(*money, "CARI_REF", Val(S, "PERSONEL_REF"));
+      DMAlinanHizmetSet(*money, "KAYNAK_TIP", 30);
+      DMAlinanHizmetSet(*money, "KAYNAK_REF", line);
+      DMAlinanHizmetSet(*money, "HIZMET_REF", Val(S, "HIZMET_REF"));
+      DMAlinanHizmetSet(*money, "HIZMET_ACK", Val(S, "HIZMET_ACK"));
+      DMAlinanHizmetSet(*money, "ACK1", QStringLiteral("Hizmet hakedişi (%1) Tarih: %2 Saat: %3")
                               .arg(Str(S, "HSTKABUL_REF"),
                                    S.FieldByName(QStringLiteral("TRH")).AsDate().toString(QStringLiteral("dd.MM.yyyy")),
                                    Str(S, "SAAT")));
-      Set(*money, "ACK2", QString());
-      Set(*money, "TUTAR", Num(S, "TUTAR") / 100.0 * rate.toDouble());
-      Set(*money, "ODEME_TUR_REF", -1);
-      Set(*money, "DURUM", 0);
+      DMAlinanHizmetSet(*money, "ACK2", QString());
+      DMAlinanHizmetSet(*money, "TUTAR", Num(S, "TUTAR") / 100.0 * rate.toDouble());
+      DMAlinanHizmetSet(*money, "ODEME_TUR_REF", -1);
+      DMAlinanHizmetSet(*money, "DURUM", 0);
       money->Post();
     }
 
@@ -305,24 +305,24 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
       EditOrAppend(*this, *stock, QStringLiteral("TBL_FATURA_SATIR"));
       const double miktar = Num(S, "MIKTAR"), fiyat = 0, kdv = 0;
       const double aratop = miktar * fiyat, topKdv = kdv * aratop / 100.0;
-      Set(*stock, "TUR", 8);
-      Set(*stock, "TARIH", Val(S, "TRH"));
-      Set(*stock, "KAYNAK_TIP", 8);
-      Set(*stock, "KAYNAK_REF", line);
-      Set(*stock, "STKREF", Val(S, "HIZMET_REF"));
-      Set(*stock, "STKOD", Val(S, "HIZMET_KOD"));
-      Set(*stock, "STACIK", Val(S, "HIZMET_ACK"));
-      Set(*stock, "BARKOD", Val(S, "HIZMET_KOD"));
-      Set(*stock, "ACK1", QString());
-      Set(*stock, "MIKTAR", miktar);
-      Set(*stock, "BIRIM", QStringLiteral("ADET"));
-      Set(*stock, "FIYAT", fiyat);
-      Set(*stock, "IND", 0.0);
-      Set(*stock, "KDV", kdv);
-      Set(*stock, "ARATOP", aratop);
-      Set(*stock, "TOP_IND", 0.0);
-      Set(*stock, "TOP_KDV", topKdv);
-      Set(*stock, "TOPLAM", aratop - 0.0 + topKdv);
+      DMAlinanHizmetSet(*stock, "TUR", 8);
+      DMAlinanHizmetSet(*stock, "TARIH", Val(S, "TRH"));
+      DMAlinanHizmetSet(*stock, "KAYNAK_TIP", 8);
+      DMAlinanHizmetSet(*stock, "KAYNAK_REF", line);
+      DMAlinanHizmetSet(*stock, "STKREF", Val(S, "HIZMET_REF"));
+      DMAlinanHizmetSet(*stock, "STKOD", Val(S, "HIZMET_KOD"));
+      DMAlinanHizmetSet(*stock, "STACIK", Val(S, "HIZMET_ACK"));
+      DMAlinanHizmetSet(*stock, "BARKOD", Val(S, "HIZMET_KOD"));
+      DMAlinanHizmetSet(*stock, "ACK1", QString());
+      DMAlinanHizmetSet(*stock, "MIKTAR", miktar);
+      DMAlinanHizmetSet(*stock, "BIRIM", QStringLiteral("ADET"));
+      DMAlinanHizmetSet(*stock, "FIYAT", fiyat);
+      DMAlinanHizmetSet(*stock, "IND", 0.0);
+      DMAlinanHizmetSet(*stock, "KDV", kdv);
+      DMAlinanHizmetSet(*stock, "ARATOP", aratop);
+      DMAlinanHizmetSet(*stock, "TOP_IND", 0.0);
+      DMAlinanHizmetSet(*stock, "TOP_KDV", topKdv);
+      DMAlinanHizmetSet(*stock, "TOPLAM", aratop - 0.0 + topKdv);
       stock->Post();
     }
   };
@@ -368,7 +368,7 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
       if (again)
         continue;
       if (keyEmpty)
-        Set(L, "REF", QVariant());  // the key of a save that did not happen is not the row's
+        DMAlinanHizmetSet(L, "REF", QVariant());  // the key of a save that did not happen is not the row's
       throw;
     }
   }

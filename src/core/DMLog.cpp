@@ -8,8 +8,8 @@
 #include <QSqlQuery>
 
 namespace {
-QDateTime TodayStart() { return QDateTime(QDate::currentDate(), QTime(0, 0)); }
-QString NowHHMM() { return QTime::currentTime().toString(QStringLiteral("HH:mm")); }
+QDateTime DMLogTodayStart() { return QDateTime(QDate::currentDate(), QTime(0, 0)); }
+QString DMLogNowHHMM() { return QTime::currentTime().toString(QStringLiteral("HH:mm")); }
 }  // namespace
 
 void TDM::ChangeLog(const QString& TableName, int Ref, bool Silme)
@@ -26,8 +26,8 @@ void TDM::ChangeLog(const QString& TableName, int Ref, bool Silme)
   q->FieldByName(QStringLiteral("TABLO_REF")).SetValue(Ref);
   if (Silme) {
     q->FieldByName(QStringLiteral("SIL_USER")).SetValue(user);
-    q->FieldByName(QStringLiteral("SIL_TRH")).SetValue(TodayStart());
-    q->FieldByName(QStringLiteral("SIL_SAAT")).SetValue(NowHHMM());
+    q->FieldByName(QStringLiteral("SIL_TRH")).SetValue(DMLogTodayStart());
+    q->FieldByName(QStringLiteral("SIL_SAAT")).SetValue(DMLogNowHHMM());
   } else if (existed) {
     for (const char* part : {"USER", "TRH", "SAAT"}) {
       const QString p = QString::fromLatin1(part);
@@ -35,13 +35,13 @@ void TDM::ChangeLog(const QString& TableName, int Ref, bool Silme)
       q->FieldByName(QStringLiteral("DEGIS2_") + p).SetValue(q->FieldByName(QStringLiteral("DEGIS1_") + p).Value());
     }
     q->FieldByName(QStringLiteral("DEGIS1_USER")).SetValue(user);
-    q->FieldByName(QStringLiteral("DEGIS1_TRH")).SetValue(TodayStart());
-    q->FieldByName(QStringLiteral("DEGIS1_SAAT")).SetValue(NowHHMM());
+    q->FieldByName(QStringLiteral("DEGIS1_TRH")).SetValue(DMLogTodayStart());
+    q->FieldByName(QStringLiteral("DEGIS1_SAAT")).SetValue(DMLogNowHHMM());
   } else {
     // The first event of a record is its insert, whatever the caller calls it.
     q->FieldByName(QStringLiteral("EKLEME_USER")).SetValue(user);
-    q->FieldByName(QStringLiteral("EKLEME_TRH")).SetValue(TodayStart());
-    q->FieldByName(QStringLiteral("EKLEME_SAAT")).SetValue(NowHHMM());
+    q->FieldByName(QStringLiteral("EKLEME_TRH")).SetValue(DMLogTodayStart());
+    q->FieldByName(QStringLiteral("EKLEME_SAAT")).SetValue(DMLogNowHHMM());
   }
   if (existed)
     q->Post();

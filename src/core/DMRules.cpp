@@ -23,13 +23,13 @@ void SetIf(TKorDataSet& ds, const QString& f, const QVariant& v)
     ds.Fields(i).SetValue(v);
 }
 
-QString Text(TKorDataSet& ds, const QString& f) { return ds.FieldByName(f).AsString(); }
-bool Blank(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
-bool Blank(TKorDataSet& ds, const QString& f) { return Text(ds, f).trimmed().isEmpty(); }
+QString DMRulesText(TKorDataSet& ds, const QString& f) { return ds.FieldByName(f).AsString(); }
+bool DMRulesBlank(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+bool DMRulesBlank(TKorDataSet& ds, const QString& f) { return DMRulesText(ds, f).trimmed().isEmpty(); }
 qint64 Int(TKorDataSet& ds, const QString& f) { return ds.FieldByName(f).AsLargeInt(); }
 qint64 Int(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
-bool IsNew(TKorDataSet& ds) { return ds.State() == TDataSetState::dsInsert; }
-qint64 KeyOf(TKorDataSet& ds)
+bool DMRulesIsNew(TKorDataSet& ds) { return ds.State() == TDataSetState::dsInsert; }
+qint64 DMRulesKeyOf(TKorDataSet& ds)
 {
   const int i = ds.FindField(QStringLiteral("REF"));
   return i < 0 ? 0 : ds.Fields(i).AsLargeInt();
@@ -42,7 +42,7 @@ TParams P(std::initializer_list<std::pair<const char*, QVariant>> l)
   return p;
 }
 
-[[noreturn]] void Refuse(const QString& message) { throw EKorError(message); }
+[[noreturn]] void DMRulesRefuse(const QString& message) { throw EKorError(message); }
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -187,7 +187,7 @@ void TDM::Kurum_AltBeforePost(TKorDataSet& d)
   RequireUnique(d, QStringLiteral("TBL_KURUM_ALT"), QStringLiteral("KOD"), QStringLiteral("Bu Alt Kurum Kodu önceden kullanılmış!"), false);
   // The units of a sub-institution answer to its accounting office.
   UpdateWhere(QStringLiteral("TBL_KURUM_BRM"), QStringLiteral("SAYMAN_REF = :S"), QStringLiteral("ALT_KURUM_REF = :K"),
-              P({{"S", d.FieldByName(QStringLiteral("SAYMAN_REF")).Value()}, {"K", KeyOf(d)}}));
+              P({{"S", d.FieldByName(QStringLiteral("SAYMAN_REF")).Value()}, {"K", DMRulesKeyOf(d)}}));
 }
 
 void TDM::Kurum_BrmBeforePost(TKorDataSet& d)
@@ -195,9 +195,9 @@ void TDM::Kurum_BrmBeforePost(TKorDataSet& d)
   GiveKey(d, QStringLiteral("TBL_KURUM_BRM"));
   Require(d, QStringLiteral("KOD"), QStringLiteral("Birim kodunu boş geçemezsiniz!"));
   Require(d, QStringLiteral("ACK"), QStringLiteral("Açıklamayı boş geçemezsiniz!"));
-  if (!IsNew(d))
+  if (!DMRulesIsNew(d))
     UpdateWhere(QStringLiteral("TBL_FATURA"), QStringLiteral("OKUL_TIPI = :T"), QStringLiteral("AK = 0 AND BIRIM_REF = :K"),
-                P({{"T", d.FieldByName(QStringLiteral("TUR")).Value()}, {"K", KeyOf(d)}}));
+                P({{"T", d.FieldByName(QStringLiteral("TUR")).Value()}, {"K", DMRulesKeyOf(d)}}));
   RequireUnique(d, QStringLiteral("TBL_KURUM_BRM"), QStringLiteral("KOD"), QStringLiteral("Bu birim kodu önceden kullanılmış!"), true);
 }
 
@@ -225,9 +225,9 @@ void TDM::HizmetBeforePost(TKorDataSet& d)
   // A service code may repeat across specialties, not within one.
   const int n = CountWhere(QStringLiteral("TBL_HIZMET"),
                            QStringLiteral("upper(KOD) = upper(:V) AND upper(COALESCE(UZMANLIK_KODU, '')) = upper(:U) AND REF <> :K"),
-                           P({{"V", Text(d, QStringLiteral("KOD"))}, {"U", Text(d, QStringLiteral("UZMANLIK_KODU"))}, {"K", KeyOf(d)}}));
+                           P({{"V", DMRulesText(d, QStringLiteral("KOD"))}, {"U", DMRulesText(d, QStringLiteral("UZMANLIK_KODU"))}, {"K", DMRulesKeyOf(d)}}));
   if (n > 0)
-    Refuse(QStringLiteral("Bu kod daha önce kullanılmış!"));
+    DMRulesRefuse(QStringLiteral("Bu kod daha önce kullanılmış!"));
 }
 
 void TDM::Icd_GrpBeforePost(TKorDataSet& d)
@@ -300,9 +300,9 @@ void TDM::TahlilTnmBeforePost(TKorDataSet& d)
   Require(d, QStringLiteral("ACK"), QStringLiteral("Açıklamayı boş geçemezsiniz!"));
   const int n = CountWhere(QStringLiteral("TBL_TAHLIL_TNM"),
                            QStringLiteral("COALESCE(HIZMET_REF, 0) = :H AND upper(ACK) = upper(:V) AND REF <> :K"),
-                           P({{"H", Int(d, QStringLiteral("HIZMET_REF"))}, {"V", Text(d, QStringLiteral("ACK"))}, {"K", KeyOf(d)}}));
+                           P({{"H", Int(d, QStringLiteral("HIZMET_REF"))}, {"V", DMRulesText(d, QStringLiteral("ACK"))}, {"K", DMRulesKeyOf(d)}}));
   if (n > 0)
-    Refuse(QStringLiteral("Bu tahlil tanımı önceden kullanılmış!"));
+    DMRulesRefuse(QStringLiteral("Bu tahlil tanımı önceden kullanılmış!"));
 }
 
 void TDM::HesapBeforePost(TKorDataSet& d)
@@ -324,25 +324,25 @@ void TDM::PersonelBeforePost(TKorDataSet& d)
   // the tools that build a centre).
   const bool girisYapildi = CurrentUser.Ref > 0 || !CurrentUser.ID.isEmpty();
   if (girisYapildi && !TFormAnaMenu::Manager()) {
-    const bool yeni = IsNew(d);
+    const bool yeni = DMRulesIsNew(d);
     // A dataset may carry only some of the columns (the rights editor reads the menu list alone).
     const auto degisti = [&](const char* alan) {
       if (d.FindField(QLatin1String(alan)) < 0)
         return false;
       const TKorField f = d.FieldByName(QLatin1String(alan));
       const QVariant simdi = f.Value(), once = yeni ? QVariant() : f.OldValue();
-      return !(Blank(simdi) && Blank(once)) && simdi.toString() != once.toString();
+      return !(DMRulesBlank(simdi) && DMRulesBlank(once)) && simdi.toString() != once.toString();
     };
     const QVariant yetki =
         d.FindField(QStringLiteral("LOGIN_YETKI")) < 0 ? QVariant() : d.FieldByName(QStringLiteral("LOGIN_YETKI")).Value();
     if (yeni ? !(yetki.isNull() || yetki.toInt() == 1) : degisti("LOGIN_YETKI"))
-      Refuse(QStringLiteral("Kullanıcının \"Programa Giriş\" yetkisini yalnızca yönetici değiştirebilir."));
+      DMRulesRefuse(QStringLiteral("Kullanıcının \"Programa Giriş\" yetkisini yalnızca yönetici değiştirebilir."));
     if (degisti("LOGIN_MENU"))
-      Refuse(QStringLiteral("Kullanıcının menü yetkilerini yalnızca yönetici değiştirebilir."));
-    if (degisti("LOGIN_SIFRE") && (yeni || KeyOf(d) != CurrentUser.Ref))
-      Refuse(QStringLiteral("Başka bir kullanıcının şifresini yalnızca yönetici değiştirebilir."));
+      DMRulesRefuse(QStringLiteral("Kullanıcının menü yetkilerini yalnızca yönetici değiştirebilir."));
+    if (degisti("LOGIN_SIFRE") && (yeni || DMRulesKeyOf(d) != CurrentUser.Ref))
+      DMRulesRefuse(QStringLiteral("Başka bir kullanıcının şifresini yalnızca yönetici değiştirebilir."));
   }
-  if (!Blank(d, QStringLiteral("LOGIN_USER")))
+  if (!DMRulesBlank(d, QStringLiteral("LOGIN_USER")))
     RequireUnique(d, QStringLiteral("TBL_PERSONEL"), QStringLiteral("LOGIN_USER"), QStringLiteral("Bu kullanıcı kodu kullanılmış!"), false);
   GiveKey(d, QStringLiteral("TBL_PERSONEL"));
 }
@@ -352,9 +352,9 @@ void TDM::MeslekBeforePost(TKorDataSet& d)
   // Occupations keep their own keys and their own checks.
   GiveKey(d, QStringLiteral("TBL_MESLEK"));
   bool ok = false;
-  const qint64 code = Text(d, QStringLiteral("KOD")).trimmed().toLongLong(&ok);
+  const qint64 code = DMRulesText(d, QStringLiteral("KOD")).trimmed().toLongLong(&ok);
   if (!ok || code < 1)
-    Refuse(QStringLiteral("Meslek kodunu boş geçemezsiniz!"));
+    DMRulesRefuse(QStringLiteral("Meslek kodunu boş geçemezsiniz!"));
   Require(d, QStringLiteral("ACK"), QStringLiteral("Meslek adını boş geçemezsiniz!"));
 }
 
@@ -363,14 +363,14 @@ void TDM::RptDsgnBeforePost(TKorDataSet& d)
   GiveKey(d, QStringLiteral("TBL_RAPOR_DIZAYN"));
   Require(d, QStringLiteral("ADI"), QStringLiteral("Rapor adını boş geçemezsiniz!"));
   const QDateTime now = QDateTime::currentDateTime();
-  if (IsNew(d)) {
+  if (DMRulesIsNew(d)) {
     SetIf(d, QStringLiteral("KAYIT_AUSER_KOD"), UserCode());
     SetIf(d, QStringLiteral("KAYIT_ADATE"), now);
   }
   SetIf(d, QStringLiteral("KAYIT_UUSER_KOD"), UserCode());
   SetIf(d, QStringLiteral("KAYIT_UDATE"), now);
   // One original and one default design per report.
-  const TParams others = P({{"R", Int(d, QStringLiteral("RAPOR_ID"))}, {"K", KeyOf(d)}});
+  const TParams others = P({{"R", Int(d, QStringLiteral("RAPOR_ID"))}, {"K", DMRulesKeyOf(d)}});
   const QString sameReport = QStringLiteral("COALESCE(RAPOR_ID, 0) = :R AND REF <> :K");
   if (Int(d, QStringLiteral("ORIJINAL")) == 1)
     UpdateWhere(QStringLiteral("TBL_RAPOR_DIZAYN"), QStringLiteral("ORIJINAL = 0"), sameReport, others);
@@ -397,7 +397,7 @@ void TDM::RandevuBeforePost(TKorDataSet& d)
   if (Int(d, QStringLiteral("GEL_NEDEN")) == 2)
     d.FieldByName(QStringLiteral("DOKTOR_REF")).SetValue(-1);
   else if (Int(d, QStringLiteral("DOKTOR_REF")) <= 0)
-    Refuse(QStringLiteral("Doktor kodunu boş geçemezsiniz!"));
+    DMRulesRefuse(QStringLiteral("Doktor kodunu boş geçemezsiniz!"));
   const qint64 doctor = Int(d, QStringLiteral("DOKTOR_REF"));
   const QDateTime trh = d.FieldByName(QStringLiteral("TRH")).AsDateTime();
   const QString dolu = QStringLiteral("Bu doktorun verilen saatte bir randevusu zaten var!");
@@ -416,17 +416,17 @@ void TDM::RandevuBeforePost(TKorDataSet& d)
       "(TRH < CAST(:E AS timestamp) AND CAST(:T AS timestamp) < GREATEST(COALESCE(TRH_BITIS, TRH), TRH)) OR "
       "(CAST(:T AS timestamp) = CAST(:E AS timestamp) AND TRH <= CAST(:T AS timestamp) AND CAST(:T AS timestamp) < GREATEST(COALESCE(TRH_BITIS, TRH), TRH)) OR "
       "(GREATEST(COALESCE(TRH_BITIS, TRH), TRH) = TRH AND CAST(:T AS timestamp) <= TRH AND TRH < CAST(:E AS timestamp)))");
-  const TParams zaman = P({{"K", KeyOf(d)}, {"T", trh}, {"E", bitis}, {"S", Text(d, QStringLiteral("SAAT"))}});
+  const TParams zaman = P({{"K", DMRulesKeyOf(d)}, {"T", trh}, {"E", bitis}, {"S", DMRulesText(d, QStringLiteral("SAAT"))}});
   TParams dp = zaman;
   dp.insert(QStringLiteral("D"), doctor);
   if (CountWhere(QStringLiteral("TBL_RANDEVU"), QStringLiteral("DOKTOR_REF = :D AND ") + cakisma, dp) > 0)
-    Refuse(dolu);
+    DMRulesRefuse(dolu);
   const qint64 cihaz = Int(d, QStringLiteral("CIHAZ_REF"));
   if (cihaz > 0) {
     TParams cp = zaman;
     cp.insert(QStringLiteral("C"), cihaz);
     if (CountWhere(QStringLiteral("TBL_RANDEVU"), QStringLiteral("CIHAZ_REF = :C AND ") + cakisma, cp) > 0)
-      Refuse(QStringLiteral("Bu cihazın/kabinin verilen saatte bir randevusu zaten var!"));
+      DMRulesRefuse(QStringLiteral("Bu cihazın/kabinin verilen saatte bir randevusu zaten var!"));
   }
   // Two desks may both count 0; the slot index then refuses the later one, which waits for
   // the first desk's transaction. A clash of keys stays the caller's to retry.
@@ -434,7 +434,7 @@ void TDM::RandevuBeforePost(TKorDataSet& d)
     d.WriteRecord();
   } catch (const EDatabaseError& e) {
     if (e.IsUniqueViolation() && e.ConstraintName().compare(QLatin1String("TBL_RANDEVU_IDX4"), Qt::CaseInsensitive) == 0)
-      Refuse(dolu);
+      DMRulesRefuse(dolu);
     throw;
   }
 }
@@ -442,24 +442,24 @@ void TDM::RandevuBeforePost(TKorDataSet& d)
 void TDM::HstKabulBeforePost(TKorDataSet& d)
 {
   const QVariant bolum = d.FieldByName(QStringLiteral("BOLUM_REF")).Value();
-  if (Blank(bolum))
-    Refuse(QStringLiteral("Bölüm kodunu boş geçemezsiniz!"));
+  if (DMRulesBlank(bolum))
+    DMRulesRefuse(QStringLiteral("Bölüm kodunu boş geçemezsiniz!"));
   if (!ExistsRef(QStringLiteral("TBL_PERSONEL"), d.FieldByName(QStringLiteral("DOKTOR_REF")).Value()))
-    Refuse(QStringLiteral("Doktor kodu bulunamadı!"));
+    DMRulesRefuse(QStringLiteral("Doktor kodu bulunamadı!"));
   if (!ExistsRef(QStringLiteral("TBL_BOLUM"), bolum))
-    Refuse(QStringLiteral("Bölüm kodu bulunamadı!"));
+    DMRulesRefuse(QStringLiteral("Bölüm kodu bulunamadı!"));
   if (!ExistsRef(QStringLiteral("TBL_SOSYAL_GUVENCE"), d.FieldByName(QStringLiteral("SOS_GUV_REF")).Value()))
-    Refuse(QStringLiteral("Sosyal güvence türü girin!"));
+    DMRulesRefuse(QStringLiteral("Sosyal güvence türü girin!"));
   const QVariant kimlik = d.FieldByName(QStringLiteral("KIMLIK_REF")).Value();
   if (!ExistsRef(QStringLiteral("TBL_KIMLIK"), kimlik))
-    Refuse(QStringLiteral("Hasta kimlik bilgisi bulunamadı!"));
+    DMRulesRefuse(QStringLiteral("Hasta kimlik bilgisi bulunamadı!"));
   // The patient has come: the day's appointments are kept. A new admission takes the day's
   // examination appointment no other admission holds (its own doctor's first) as its own, so
   // the doctor's queue no longer lists it as waiting.
   const QDateTime trh = d.FieldByName(QStringLiteral("TRH")).AsDateTime();
   if (trh.isValid() && d.State() == TDataSetState::dsInsert && d.FindField(QStringLiteral("RANDEVU_REF")) >= 0 &&
       d.FieldByName(QStringLiteral("RANDEVU_REF")).IsNull()) {
-    const qint64 key = KeyOf(d);
+    const qint64 key = DMRulesKeyOf(d);
     QSqlQuery q = AppConnection.Exec(
         QStringLiteral("SELECT R.REF FROM TBL_RANDEVU R WHERE R.KIMLIK_REF = ? AND CAST(R.TRH AS date) = CAST(? AS date) "
                        "AND COALESCE(R.TIP, 0) = 0 AND R.DURUM IN (0, 1) "
@@ -480,39 +480,39 @@ void TDM::KimlikBeforePost(TKorDataSet& d)
   Require(d, QStringLiteral("ADI"), QStringLiteral("Hasta adını boş geçemezsiniz!"));
   Require(d, QStringLiteral("SOYADI"), QStringLiteral("Hasta soyadını boş geçemezsiniz!"));
   if (Int(d, QStringLiteral("EMEKLI")) < 0)
-    Refuse(QStringLiteral("Çalışma durumunu giriniz!"));
+    DMRulesRefuse(QStringLiteral("Çalışma durumunu giriniz!"));
   for (const QString& f : {QStringLiteral("CEPTEL"), QStringLiteral("EVTEL")})
-    if (d.FindField(f) >= 0 && Text(d, f) == kEmptyPhoneMask)
+    if (d.FindField(f) >= 0 && DMRulesText(d, f) == kEmptyPhoneMask)
       d.FieldByName(f).Clear();
   if (!ExistsRef(QStringLiteral("TBL_SOSYAL_GUVENCE"), d.FieldByName(QStringLiteral("SOS_GUV_REF")).Value()))
-    Refuse(QStringLiteral("Hastanın sosyal güvence çeşidini giriniz!"));
-  const QString tc = Text(d, QStringLiteral("TCKIMLIK")).trimmed();
+    DMRulesRefuse(QStringLiteral("Hastanın sosyal güvence çeşidini giriniz!"));
+  const QString tc = DMRulesText(d, QStringLiteral("TCKIMLIK")).trimmed();
   // Two desks filing the same number at once: the second one waits here until the first
   // one's transaction ends and then finds its row, rather than filing the patient twice.
   if (!tc.isEmpty())
     AppConnection.Exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {QStringLiteral("TBL_KIMLIK.TCKIMLIK ") + tc});
   if (!tc.isEmpty() &&
       CountWhere(QStringLiteral("TBL_KIMLIK"), QStringLiteral("TCKIMLIK > '' AND TCKIMLIK = :T AND REF <> :K"),
-                 P({{"T", tc}, {"K", KeyOf(d)}})) > 0)
-    Refuse(QStringLiteral("Bu TC kimlik numarası önceden kayıtlı!"));
+                 P({{"T", tc}, {"K", DMRulesKeyOf(d)}})) > 0)
+    DMRulesRefuse(QStringLiteral("Bu TC kimlik numarası önceden kayıtlı!"));
 }
 
 void TDM::BulguBeforePost(TKorDataSet& d)
 {
   const qint64 parent = Int(d, QStringLiteral("PARENT_REF"));
   if (parent > 0 && !ExistsRef(QStringLiteral("TBL_BULGU"), parent))
-    Refuse(QStringLiteral("Üst bulgu kaydı bulunamadı!"));
+    DMRulesRefuse(QStringLiteral("Üst bulgu kaydı bulunamadı!"));
   Require(d, QStringLiteral("KOD"), QStringLiteral("Kodu boş geçemezsiniz!"));
   // The full code is the chain of codes from the root; a chain that comes back to a
   // finding already on it would never end.
-  QString full = Text(d, QStringLiteral("KOD"));
+  QString full = DMRulesText(d, QStringLiteral("KOD"));
   QSet<qint64> seen;
-  const qint64 self = KeyOf(d);
+  const qint64 self = DMRulesKeyOf(d);
   if (self > 0)
     seen.insert(self);
   for (qint64 at = parent; at > 0;) {
     if (seen.contains(at))
-      Refuse(QStringLiteral("Üst bulgu zinciri kendi içinde dönüyor; kaydı kaydedemezsiniz!"));
+      DMRulesRefuse(QStringLiteral("Üst bulgu zinciri kendi içinde dönüyor; kaydı kaydedemezsiniz!"));
     seen.insert(at);
     QSqlQuery q = AppConnection.Exec(QStringLiteral("SELECT KOD, PARENT_REF FROM TBL_BULGU WHERE REF = ?"), {at});
     if (!q.next())
@@ -571,11 +571,11 @@ struct TUse {
 
 #define TIBROVA_REFUSE_USED(d, uses)                                                                  \
   do {                                                                                                \
-    const qint64 key_ = KeyOf(d);                                                                     \
+    const qint64 key_ = DMRulesKeyOf(d);                                                                     \
     for (const TUse& u_ : uses)                                                                       \
       if (CountWhere(QString::fromLatin1(u_.table), QString::fromLatin1(u_.column) + QStringLiteral(" = :K"), \
                      P({{"K", key_}})) > 0)                                                           \
-        Refuse(QString::fromUtf8(u_.message));                                                        \
+        DMRulesRefuse(QString::fromUtf8(u_.message));                                                        \
   } while (0)
 
 void TDM::BolumBeforeDelete(TKorDataSet& d)
@@ -650,9 +650,9 @@ void TDM::HstKabulBeforeDelete(TKorDataSet& d)
 {
   const QString t = QStringLiteral("TBL_HSTKABUL");
   if (Int(StoredOrCurrent(d, t, QStringLiteral("MEDULA_AKTARIM"))) > 0)
-    Refuse(QStringLiteral("Medulaya gönderilmiş protokolleri silemezsiniz!"));
-  if (!Blank(StoredOrCurrent(d, t, QStringLiteral("MEDULA_TAKIP_NO"))))
-    Refuse(QStringLiteral("Takip numarası alınmış kayıtları silemezsiniz! Önce \"Medula 3 Aktarım\" ekranından takip numarasını iptal edin."));
+    DMRulesRefuse(QStringLiteral("Medulaya gönderilmiş protokolleri silemezsiniz!"));
+  if (!DMRulesBlank(StoredOrCurrent(d, t, QStringLiteral("MEDULA_TAKIP_NO"))))
+    DMRulesRefuse(QStringLiteral("Takip numarası alınmış kayıtları silemezsiniz! Önce \"Medula 3 Aktarım\" ekranından takip numarasını iptal edin."));
   CascadeDelete(d, t, false, [this](qint64 key) {
     DeleteWithRules(Alinan_Hizmet, QStringLiteral("HSTKABUL_REF = :K"), P({{"K", key}}));
     DeleteWithRules(Tanilar, QStringLiteral("HSTKABUL_REF = :K"), P({{"K", key}}));
@@ -664,18 +664,18 @@ void TDM::Alinan_HizmetBeforeDelete(TKorDataSet& d)
   const QString t = QStringLiteral("TBL_ALINAN_HIZMET");
   const qint64 medula = Int(StoredOrCurrent(d, t, QStringLiteral("MEDULA_DURUM")));
   if (medula == 5 || medula == 7)
-    Refuse(QStringLiteral("Medulaya gönderilmiş hizmet kayıtlarını silemezsiniz!"));
-  if (Int(StoredOrCurrent(d, t, QStringLiteral("HIZMET_SINIF"))) == 2 && !Blank(StoredOrCurrent(d, t, QStringLiteral("DETAY2"))))
-    Refuse(QStringLiteral("Radyoloji sonucu girilmiş hizmet kayıtlarını silemezsiniz!"));
+    DMRulesRefuse(QStringLiteral("Medulaya gönderilmiş hizmet kayıtlarını silemezsiniz!"));
+  if (Int(StoredOrCurrent(d, t, QStringLiteral("HIZMET_SINIF"))) == 2 && !DMRulesBlank(StoredOrCurrent(d, t, QStringLiteral("DETAY2"))))
+    DMRulesRefuse(QStringLiteral("Radyoloji sonucu girilmiş hizmet kayıtlarını silemezsiniz!"));
   // A collection on the line, or any other row the cash desk wrote on it (a charge, a
   // refund): the cashier's rows and receipt numbers are never deleted with a line.
   const QString own = CariHesap::HizmetBorcuSql(QStringLiteral("TBL_CHISLEM"));
   if (CountWhere(QStringLiteral("TBL_CHISLEM"),
                  QStringLiteral("KAYNAK_TIP = 0 AND KAYNAK_REF = :K AND (ALACAK > 0 OR NOT %1)").arg(own),
-                 P({{"K", KeyOf(d)}})) > 0)
-    Refuse(QStringLiteral("Parasal işlem yapılmış hizmet kayıtlarını silemezsiniz!"));
-  if (!Blank(StoredOrCurrent(d, t, QStringLiteral("LAB_SONUC"))))
-    Refuse(QStringLiteral("Laboratuvar sonuçları girilmiş hizmet kayıtlarını silemezsiniz!"));
+                 P({{"K", DMRulesKeyOf(d)}})) > 0)
+    DMRulesRefuse(QStringLiteral("Parasal işlem yapılmış hizmet kayıtlarını silemezsiniz!"));
+  if (!DMRulesBlank(StoredOrCurrent(d, t, QStringLiteral("LAB_SONUC"))))
+    DMRulesRefuse(QStringLiteral("Laboratuvar sonuçları girilmiş hizmet kayıtlarını silemezsiniz!"));
   CascadeDelete(d, t, false, [this, own](qint64 key) {
     const TParams k = P({{"K", key}});
     DeleteWithRules(CHIslem, QStringLiteral("KAYNAK_REF = :K AND %1").arg(own), k);
@@ -732,5 +732,5 @@ void TDM::RandevuBeforeDelete(TKorDataSet& d)
   const qint64 line = Int(StoredOrCurrent(d, QStringLiteral("TBL_RANDEVU"), QStringLiteral("ALINAN_HIZMET_REF")));
   if (line > 0 && CountWhere(QStringLiteral("TBL_ALINAN_HIZMET"), QStringLiteral("REF = :L AND MEDULA_DURUM IN (5, 7)"),
                              P({{"L", line}})) > 0)
-    Refuse(QStringLiteral("Kaydı medulaya gönderilmiş hizmetleri iptal edemezsiniz!"));
+    DMRulesRefuse(QStringLiteral("Kaydı medulaya gönderilmiş hizmetleri iptal edemezsiniz!"));
 }

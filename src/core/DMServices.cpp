@@ -12,8 +12,8 @@
 #include <QLocale>
 
 namespace {
-double Num(TKorDataSet& ds, const QString& f) { return ds.FieldByName(f).AsFloat(); }
-void Set(TKorDataSet& ds, const QString& f, const QVariant& v) { ds.FieldByName(f).SetValue(v); }
+double DMServicesNum(TKorDataSet& ds, const QString& f) { return ds.FieldByName(f).AsFloat(); }
+void DMServicesSet(TKorDataSet& ds, const QString& f, const QVariant& v) { ds.FieldByName(f).SetValue(v); }
 
 // Restores the header's controls and the TUTAR tag however the computation ends.
 struct TTotalsGuard {
@@ -42,7 +42,7 @@ void TDM::FaturaToplamBul(TKorDataSet& DataSet, const QString& DetailTableName)
   TTotalsGuard guard(DataSet);
   const QString detail = KorSqlTableName(DetailTableName);
   const QVariant key = DataSet.FieldByName(QStringLiteral("REF")).Value();
-  const double oran = Num(DataSet, QStringLiteral("INDIRIM_ORAN"));
+  const double oran = DMServicesNum(DataSet, QStringLiteral("INDIRIM_ORAN"));
 
   QSqlQuery sums = AppConnection.Exec(QStringLiteral(
       "SELECT COALESCE(SUM(ARATOP), 0), COALESCE(SUM(TOP_IND), 0), COALESCE(SUM(TOP_KDV), 0), COALESCE(SUM(TOPLAM), 0) "
@@ -57,10 +57,10 @@ void TDM::FaturaToplamBul(TKorDataSet& DataSet, const QString& DetailTableName)
 
   double toplam = aratop - topInd;
   const double indirim = KorRound2(oran * toplam / 100.0);
-  Set(DataSet, QStringLiteral("TOPLAM"), toplam);
-  Set(DataSet, QStringLiteral("INDIRIM_TUTAR"), indirim);
-  Set(DataSet, QStringLiteral("KDV_MATRAH"), toplam - indirim);
-  Set(DataSet, QStringLiteral("KDV_TUTAR"), KorRound2(topKdv - oran * topKdv / 100.0));
+  DMServicesSet(DataSet, QStringLiteral("TOPLAM"), toplam);
+  DMServicesSet(DataSet, QStringLiteral("INDIRIM_TUTAR"), indirim);
+  DMServicesSet(DataSet, QStringLiteral("KDV_MATRAH"), toplam - indirim);
+  DMServicesSet(DataSet, QStringLiteral("KDV_TUTAR"), KorRound2(topKdv - oran * topKdv / 100.0));
 
   // A line with nothing in it yet (just added, no code and no amount) takes no rate slot.
   QSqlQuery groups = AppConnection.Exec(QStringLiteral(
@@ -83,24 +83,24 @@ void TDM::FaturaToplamBul(TKorDataSet& DataSet, const QString& DetailTableName)
   }
 
   for (int n = 1; n <= 3; ++n) {
-    Set(DataSet, QStringLiteral("KDV%1_ORAN").arg(n), -1);
-    Set(DataSet, QStringLiteral("KDV%1_MATRAH").arg(n), 0.0);
-    Set(DataSet, QStringLiteral("KDV%1_TUTAR").arg(n), 0.0);
+    DMServicesSet(DataSet, QStringLiteral("KDV%1_ORAN").arg(n), -1);
+    DMServicesSet(DataSet, QStringLiteral("KDV%1_MATRAH").arg(n), 0.0);
+    DMServicesSet(DataSet, QStringLiteral("KDV%1_TUTAR").arg(n), 0.0);
   }
   double kdvMatrah = 0, kdvTutar = 0;
   for (int i = 0; i < rates.size(); ++i) {
     const QString n = QString::number(i + 1);
     const double base = (rates[i].aratop - rates[i].ind) - oran * (rates[i].aratop - rates[i].ind) / 100.0;
     const double vat = KorRound2(rates[i].rate * base / 100.0);
-    Set(DataSet, QStringLiteral("KDV") + n + QStringLiteral("_ORAN"), rates[i].rate);
-    Set(DataSet, QStringLiteral("KDV") + n + QStringLiteral("_MATRAH"), base);
-    Set(DataSet, QStringLiteral("KDV") + n + QStringLiteral("_TUTAR"), vat);
+    DMServicesSet(DataSet, QStringLiteral("KDV") + n + QStringLiteral("_ORAN"), rates[i].rate);
+    DMServicesSet(DataSet, QStringLiteral("KDV") + n + QStringLiteral("_MATRAH"), base);
+    DMServicesSet(DataSet, QStringLiteral("KDV") + n + QStringLiteral("_TUTAR"), vat);
     kdvMatrah += base;
     kdvTutar += vat;
   }
   for (int n = 1; n <= 3; ++n)
     for (const QString& f : {QStringLiteral("KDV%1_MATRAH").arg(n), QStringLiteral("KDV%1_TUTAR").arg(n)})
-      Set(DataSet, f, KorRound2(Num(DataSet, f)));
+      DMServicesSet(DataSet, f, KorRound2(DMServicesNum(DataSet, f)));
   toplam = KorRound2(toplam);
   kdvMatrah = KorRound2(kdvMatrah);
   kdvTutar = KorRound2(kdvTutar);
@@ -108,16 +108,16 @@ void TDM::FaturaToplamBul(TKorDataSet& DataSet, const QString& DetailTableName)
 
   // One cent above or below a whole amount is taken off the first rate's VAT.
   const double d = tutar - KorRoundWhole(tutar);
-  const double kdv1 = Num(DataSet, QStringLiteral("KDV1_TUTAR"));
+  const double kdv1 = DMServicesNum(DataSet, QStringLiteral("KDV1_TUTAR"));
   if (std::fabs(std::fabs(d) - 0.01) < 0.0001 && kdv1 > 0) {
     kdvTutar = KorRound2(kdvTutar - d);
-    Set(DataSet, QStringLiteral("KDV1_TUTAR"), KorRound2(kdv1 - d));
+    DMServicesSet(DataSet, QStringLiteral("KDV1_TUTAR"), KorRound2(kdv1 - d));
   }
   tutar = KorRound2(kdvTutar + toplam - indirim);
-  Set(DataSet, QStringLiteral("TOPLAM"), toplam);
-  Set(DataSet, QStringLiteral("KDV_MATRAH"), kdvMatrah);
-  Set(DataSet, QStringLiteral("KDV_TUTAR"), kdvTutar);
-  Set(DataSet, QStringLiteral("TUTAR"), tutar);
+  DMServicesSet(DataSet, QStringLiteral("TOPLAM"), toplam);
+  DMServicesSet(DataSet, QStringLiteral("KDV_MATRAH"), kdvMatrah);
+  DMServicesSet(DataSet, QStringLiteral("KDV_TUTAR"), kdvTutar);
+  DMServicesSet(DataSet, QStringLiteral("TUTAR"), tutar);
 }
 
 QString TDM::LabDegerlendir(int LabTipi, const QString& Sonuc, double Min, double Max)
@@ -180,12 +180,12 @@ void TDM::SaveGridToField(QHeaderView* AView, const QString& AName)
     q->Append();
   else
     q->Edit();
-  Set(*q, QStringLiteral("DEGER_BLOB"), AView->saveState());
+  DMServicesSet(*q, QStringLiteral("DEGER_BLOB"), AView->saveState());
   if (isNew) {
-    Set(*q, QStringLiteral("REF"), GetREF(QStringLiteral("TBL_REGISTRY")));
-    Set(*q, QStringLiteral("TIP"), 101);
-    Set(*q, QStringLiteral("PERSONEL_REF"), CurrentUser.Ref);
-    Set(*q, QStringLiteral("KOD"), kod);
+    DMServicesSet(*q, QStringLiteral("REF"), GetREF(QStringLiteral("TBL_REGISTRY")));
+    DMServicesSet(*q, QStringLiteral("TIP"), 101);
+    DMServicesSet(*q, QStringLiteral("PERSONEL_REF"), CurrentUser.Ref);
+    DMServicesSet(*q, QStringLiteral("KOD"), kod);
   }
   q->Post();
 }
@@ -225,11 +225,11 @@ void TDM::CheckMRU(QStringList& Items, const QString& AName, const QString& AVal
   if (!q->IsEmpty())
     return;
   q->Append();
-  Set(*q, QStringLiteral("REF"), GetREF(QStringLiteral("TBL_REGISTRY")));
-  Set(*q, QStringLiteral("TIP"), 102);
-  Set(*q, QStringLiteral("PERSONEL_REF"), CurrentUser.Ref);
-  Set(*q, QStringLiteral("KOD"), kod);
-  Set(*q, QStringLiteral("DEGER_STR"), AValue);
+  DMServicesSet(*q, QStringLiteral("REF"), GetREF(QStringLiteral("TBL_REGISTRY")));
+  DMServicesSet(*q, QStringLiteral("TIP"), 102);
+  DMServicesSet(*q, QStringLiteral("PERSONEL_REF"), CurrentUser.Ref);
+  DMServicesSet(*q, QStringLiteral("KOD"), kod);
+  DMServicesSet(*q, QStringLiteral("DEGER_STR"), AValue);
   q->Post();
 }
 
@@ -262,23 +262,23 @@ void TDM::VemSabitGuncelle(const QString& VemKodTuru, const QStringList& Satirla
       if (Satirlar[i].isEmpty())
         continue;  // an empty text still takes its index
       q->Append();
-      Set(*q, QStringLiteral("REF"), GetREF(QStringLiteral("TBL_SABITLER")));
-      Set(*q, QStringLiteral("TIP"), 1001);
-      Set(*q, QStringLiteral("KOD_TURU"), VemKodTuru);
-      Set(*q, QStringLiteral("ACK"), Satirlar[i]);
+      DMServicesSet(*q, QStringLiteral("REF"), GetREF(QStringLiteral("TBL_SABITLER")));
+      DMServicesSet(*q, QStringLiteral("TIP"), 1001);
+      DMServicesSet(*q, QStringLiteral("KOD_TURU"), VemKodTuru);
+      DMServicesSet(*q, QStringLiteral("ACK"), Satirlar[i]);
       QString str;
       if (Degerler.isEmpty()) {
         str = QString::number(i);
-        Set(*q, QStringLiteral("DEGER_INT"), i);
+        DMServicesSet(*q, QStringLiteral("DEGER_INT"), i);
       } else {
         str = Degerler[i];
         bool whole = false;
         const int n = str.trimmed().toInt(&whole);
-        Set(*q, QStringLiteral("DEGER_INT"), whole ? QVariant(n) : QVariant());
+        DMServicesSet(*q, QStringLiteral("DEGER_INT"), whole ? QVariant(n) : QVariant());
       }
-      Set(*q, QStringLiteral("DEGER_STR"), str);
-      Set(*q, QStringLiteral("DEGER_SKRS"), DegerlerSkrs.isEmpty() ? str : DegerlerSkrs[i]);
-      Set(*q, QStringLiteral("DEGER_MEDULA"), DegerlerMedula.isEmpty() ? str : DegerlerMedula[i]);
+      DMServicesSet(*q, QStringLiteral("DEGER_STR"), str);
+      DMServicesSet(*q, QStringLiteral("DEGER_SKRS"), DegerlerSkrs.isEmpty() ? str : DegerlerSkrs[i]);
+      DMServicesSet(*q, QStringLiteral("DEGER_MEDULA"), DegerlerMedula.isEmpty() ? str : DegerlerMedula[i]);
       q->Post();
     }
     CommitTransaction();

@@ -16,8 +16,8 @@ const std::array<const char*, 18> kTutarAlanlari{
     "KISI_MIKTAR",  "KISI_FIYAT",  "KISI_TOPLAM",  "KISI_INDIRIM_YUZDE",  "KISI_INDIRIM",  "KISI_TUTAR",
     "MIKTAR",       "FIYAT",       "TOPLAM",       "INDIRIM_YUZDE",       "INDIRIM",       "KDVOR"};
 
-double Num(TKorDataSet& ds, const QString& f) { return ds.FieldByName(f).AsFloat(); }
-void Set(TKorDataSet& ds, const QString& f, double v)
+double HizmetSatiriNum(TKorDataSet& ds, const QString& f) { return ds.FieldByName(f).AsFloat(); }
+void HizmetSatiriSet(TKorDataSet& ds, const QString& f, double v)
 {
   TKorField fld = ds.FieldByName(f);
   if (fld.IsNull() || fld.AsFloat() != v)
@@ -27,16 +27,16 @@ void Set(TKorDataSet& ds, const QString& f, double v)
 // One side (KURUM_ or KISI_) of the line.
 void Taraf(TKorDataSet& L, const QString& p, const QString& changed)
 {
-  const double toplam = KorRound2(Num(L, p + QLatin1String("MIKTAR")) * Num(L, p + QLatin1String("FIYAT")));
-  Set(L, p + QLatin1String("TOPLAM"), toplam);
+  const double toplam = KorRound2(HizmetSatiriNum(L, p + QLatin1String("MIKTAR")) * HizmetSatiriNum(L, p + QLatin1String("FIYAT")));
+  HizmetSatiriSet(L, p + QLatin1String("TOPLAM"), toplam);
   if (changed == p + QLatin1String("INDIRIM_YUZDE")) {
-    Set(L, p + QLatin1String("INDIRIM"), KorRound2(toplam * Num(L, p + QLatin1String("INDIRIM_YUZDE")) / 100.0));
+    HizmetSatiriSet(L, p + QLatin1String("INDIRIM"), KorRound2(toplam * HizmetSatiriNum(L, p + QLatin1String("INDIRIM_YUZDE")) / 100.0));
   } else if (changed == p + QLatin1String("INDIRIM")) {
     // Nothing to take a share of: the discount is no percentage of it.
-    const double yuzde = toplam == 0 ? 0.0 : KorRound2(Num(L, p + QLatin1String("INDIRIM")) * 100.0 / toplam);
-    Set(L, p + QLatin1String("INDIRIM_YUZDE"), yuzde);
+    const double yuzde = toplam == 0 ? 0.0 : KorRound2(HizmetSatiriNum(L, p + QLatin1String("INDIRIM")) * 100.0 / toplam);
+    HizmetSatiriSet(L, p + QLatin1String("INDIRIM_YUZDE"), yuzde);
   }
-  Set(L, p + QLatin1String("TUTAR"), KorRound2(toplam - Num(L, p + QLatin1String("INDIRIM"))));
+  HizmetSatiriSet(L, p + QLatin1String("TUTAR"), KorRound2(toplam - HizmetSatiriNum(L, p + QLatin1String("INDIRIM"))));
 }
 }  // namespace
 
@@ -51,11 +51,11 @@ bool AlinanHizmetTutarAlani(const QString& field)
 namespace {
 void Toplamlar(TKorDataSet& L)
 {
-  Set(L, QStringLiteral("MIKTAR"), Num(L, QStringLiteral("KURUM_MIKTAR")));
-  Set(L, QStringLiteral("FIYAT"), Num(L, QStringLiteral("KURUM_FIYAT")));
-  Set(L, QStringLiteral("TOPLAM"), KorRound2(Num(L, QStringLiteral("KURUM_TOPLAM")) + Num(L, QStringLiteral("KISI_TOPLAM"))));
-  Set(L, QStringLiteral("INDIRIM"), KorRound2(Num(L, QStringLiteral("KURUM_INDIRIM")) + Num(L, QStringLiteral("KISI_INDIRIM"))));
-  Set(L, QStringLiteral("TUTAR"), KorRound2(Num(L, QStringLiteral("KURUM_TUTAR")) + Num(L, QStringLiteral("KISI_TUTAR"))));
+  HizmetSatiriSet(L, QStringLiteral("MIKTAR"), HizmetSatiriNum(L, QStringLiteral("KURUM_MIKTAR")));
+  HizmetSatiriSet(L, QStringLiteral("FIYAT"), HizmetSatiriNum(L, QStringLiteral("KURUM_FIYAT")));
+  HizmetSatiriSet(L, QStringLiteral("TOPLAM"), KorRound2(HizmetSatiriNum(L, QStringLiteral("KURUM_TOPLAM")) + HizmetSatiriNum(L, QStringLiteral("KISI_TOPLAM"))));
+  HizmetSatiriSet(L, QStringLiteral("INDIRIM"), KorRound2(HizmetSatiriNum(L, QStringLiteral("KURUM_INDIRIM")) + HizmetSatiriNum(L, QStringLiteral("KISI_INDIRIM"))));
+  HizmetSatiriSet(L, QStringLiteral("TUTAR"), KorRound2(HizmetSatiriNum(L, QStringLiteral("KURUM_TUTAR")) + HizmetSatiriNum(L, QStringLiteral("KISI_TUTAR"))));
 }
 
 // Whether the current edit changed the column (a new row: whether it holds a value).
@@ -74,9 +74,9 @@ bool Degisti(TKorDataSet& L, const QString& f)
 // The box typed is named first: the other one only follows from it.
 void IndirimSiniri(TKorDataSet& L, const QString& p, const char* kutu, bool tutarYazildi)
 {
-  const double yuzde = Num(L, p + QLatin1String("INDIRIM_YUZDE"));
-  const double toplam = Num(L, p + QLatin1String("TOPLAM"));
-  const double indirim = Num(L, p + QLatin1String("INDIRIM"));
+  const double yuzde = HizmetSatiriNum(L, p + QLatin1String("INDIRIM_YUZDE"));
+  const double toplam = HizmetSatiriNum(L, p + QLatin1String("TOPLAM"));
+  const double indirim = HizmetSatiriNum(L, p + QLatin1String("INDIRIM"));
   const bool oranDisi = yuzde < 0 || yuzde > 100;
   const bool tutarDisi = indirim < 0 || indirim > toplam + 0.005;
   if (oranDisi && !(tutarYazildi && tutarDisi))
@@ -105,7 +105,7 @@ bool AlinanHizmetTutarlariniYaz(TKorDataSet& L)
   // A line without any price (a drug, or amounts written as they are) keeps its amounts.
   if (L.FieldByName(QStringLiteral("KURUM_FIYAT")).IsNull() && L.FieldByName(QStringLiteral("KISI_FIYAT")).IsNull())
     return false;
-  const double miktar = L.FieldByName(QStringLiteral("MIKTAR")).IsNull() ? 1.0 : Num(L, QStringLiteral("MIKTAR"));
+  const double miktar = L.FieldByName(QStringLiteral("MIKTAR")).IsNull() ? 1.0 : HizmetSatiriNum(L, QStringLiteral("MIKTAR"));
   bool toplamlar = false;
   for (const char* f : {"TOPLAM", "INDIRIM", "TUTAR"})
     toplamlar = toplamlar || L.FieldByName(QLatin1String(f)).IsNull();
@@ -129,7 +129,7 @@ bool AlinanHizmetTutarlariniYaz(TKorDataSet& L)
       if (L.FieldByName(alan(f)).IsNull())
         L.FieldByName(alan(f)).SetValue(0.0);
     if (L.FieldByName(alan("TOPLAM")).IsNull())
-      Set(L, alan("TOPLAM"), KorRound2(Num(L, alan("MIKTAR")) * Num(L, alan("FIYAT"))));
+      HizmetSatiriSet(L, alan("TOPLAM"), KorRound2(HizmetSatiriNum(L, alan("MIKTAR")) * HizmetSatiriNum(L, alan("FIYAT"))));
     if (hesapla) {
       QString changed;
       if (yuzde && !tutar)

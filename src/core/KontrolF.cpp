@@ -19,7 +19,7 @@
 #include <span>
 
 namespace {
-const char* const kTag = "Tag";
+const char* const kKontrolFTag = "Tag";
 
 // Minutes are enough to read; seconds only when they decide the order.
 QString Zaman(const QDateTime& t, const QDateTime& other)
@@ -74,7 +74,7 @@ TFormKontrolF::TFormKontrolF(QWidget* parent, TDM* dm) : QWidget(parent), m_dm(d
   auto* ul = new QHBoxLayout(GroupBoxUst);
   cxButton = new QPushButton(QStringLiteral("Başla"), GroupBoxUst);
   cxButton->setObjectName(QStringLiteral("cxButton"));
-  cxButton->setProperty(kTag, 0);
+  cxButton->setProperty(kKontrolFTag, 0);
   cxButton->setMinimumWidth(110);
   auto* about = new QLabel(QStringLiteral("Protokollerin kabul, provizyon ve numune zamanlarının sırası denetlenir; "
                                           "kayıtlarda hiçbir şey değiştirilmez."),
@@ -116,12 +116,12 @@ TFormKontrolF::~TFormKontrolF()
 
 bool TFormKontrolF::Calisiyor() const
 {
-  return cxButton->property(kTag).toInt() == 1;
+  return cxButton->property(kKontrolFTag).toInt() == 1;
 }
 
 void TFormKontrolF::SetTag(int tag)
 {
-  cxButton->setProperty(kTag, tag);
+  cxButton->setProperty(kKontrolFTag, tag);
 }
 
 void TFormKontrolF::cxButtonClick()

@@ -30,13 +30,13 @@ namespace {
 
 using namespace takipFormuIslemleriWS;
 
-struct TSutun {
+struct TDiyabetTakipBulSutun {
   const char* Ad;
   TFieldType Tip;
   int Boy;
   const char* Baslik;
 };
-const TSutun kSutunlar[] = {
+const TDiyabetTakipBulSutun kSutunlar[] = {
     {"REF", TFieldType::ftInteger, 0, ""},
     {"TAKIP_FORMU_NO", TFieldType::ftString, 20, "Takip Formu No"},
     {"TCKIMLIK", TFieldType::ftString, 15, "TC Kimlik"},
@@ -59,7 +59,7 @@ TFormDiyabetTakipBulG::TFormDiyabetTakipBulG(QWidget* parent)
   AutoOpenOnShow = false;  // the base list is never read
 
   TakipMem->Name = QStringLiteral("TakipMem");
-  for (const TSutun& s : kSutunlar)
+  for (const TDiyabetTakipBulSutun& s : kSutunlar)
     TakipMem->AddFieldDef(QLatin1String(s.Ad), s.Tip, s.Boy);
   TakipMem->Open();
 
@@ -72,7 +72,7 @@ TFormDiyabetTakipBulG::TFormDiyabetTakipBulG(QWidget* parent)
   Grid->horizontalHeader()->setStretchLastSection(true);
   Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
   auto* model = new TKorDataModel(TakipMem.get(), Grid);
-  for (const TSutun& s : kSutunlar)
+  for (const TDiyabetTakipBulSutun& s : kSutunlar)
     model->SetCaption(QLatin1String(s.Ad), QString::fromUtf8(s.Baslik));
   Grid->setModel(model);
   auto sutunlar = [this] {

@@ -95,7 +95,7 @@ const TAlan kAlanlar[] = {
 };
 
 // A memory list: its columns, its detail table and the columns saved there.
-struct TSutun {
+struct TDiyabetTakipSutun {
   const char* Ad;
   TFieldType Tip;
   int Boy;
@@ -104,7 +104,7 @@ struct TListeTanim {
   const char* Ad;
   const char* Tablo;
   TKorTable TDM::*Sablon;
-  std::vector<TSutun> Sutunlar;
+  std::vector<TDiyabetTakipSutun> Sutunlar;
   // memory column -> table column, in the order they are written
   std::vector<std::pair<const char*, const char*>> Kayit;
   // grid columns: memory column, caption
@@ -262,7 +262,7 @@ TFormDiyabetTakipF::TFormDiyabetTakipF(QWidget* parent, TDM* dm) : TFormQueryF(p
     m_mem[l] = std::make_unique<TKorDataSet>();
     TKorDataSet& m = *m_mem[l];
     m.Name = QLatin1String(t.Ad);
-    for (const TSutun& s : t.Sutunlar)
+    for (const TDiyabetTakipSutun& s : t.Sutunlar)
       m.AddFieldDef(QLatin1String(s.Ad), s.Tip, s.Boy);
     m.BeforePost = [l](TKorDataSet& d) {
       if (d.FieldByName(QStringLiteral("REF")).IsNull())

@@ -33,7 +33,7 @@ TIBROVA_REGISTER_SCREEN(TFormHastaKapatF)
 
 namespace {
 const QString kTarihBicimi = QStringLiteral("dd.MM.yyyy");
-const QString kLogTuru = QStringLiteral("MEDULA_LOG");
+const QString kHastaKapatFLogTuru = QStringLiteral("MEDULA_LOG");
 // In-patient stays before this day have no discharge record on MEDULA.
 const QDate kCikisKaydiBaslangic(2009, 4, 1);
 constexpr int kYatarakTedavi = 2;
@@ -364,7 +364,7 @@ bool TFormHastaKapatF::ActionKaydetExecute()
   };
   // What MEDULA holds after a failure goes to the operational log too.
   auto medulaLogu = [&](const QString& hata) {
-    dm.LogEkle(kLogTuru, QStringLiteral("Protokol ") + QString::number(m_hstKabulRef) + QStringLiteral(": ") + medulaNotu() +
+    dm.LogEkle(kHastaKapatFLogTuru, QStringLiteral("Protokol ") + QString::number(m_hstKabulRef) + QStringLiteral(": ") + medulaNotu() +
                              (hata.isEmpty() ? QString() : QStringLiteral(" Hata: ") + hata));
   };
   auto bildir = [&](const QString& hata) {

@@ -33,7 +33,7 @@ TIBROVA_REGISTER_SCREEN(TFormM3GunlukG)
 
 namespace {
 
-const QString kLogTuru = QStringLiteral("MEDULA_LOG");
+const QString kM3GunlukGLogTuru = QStringLiteral("MEDULA_LOG");
 
 const char* const kSql =
     "select TBL_ALINAN_HIZMET.*, TBL_HIZMET.KOD as HIZMET_KODU, TBL_HIZMET.ACK as HIZMET_ACK1, TBL_HIZMET.RAPOR_NO_GEREKLI,"
@@ -58,7 +58,7 @@ const char* const kSql =
     "\n  left outer join TBL_BOLUM on TBL_BOLUM.REF = TBL_ALINAN_HIZMET.BOLUM_REF"
     "\n  left outer join TBL_KIMLIK on TBL_KIMLIK.REF = TBL_HSTKABUL.KIMLIK_REF";
 
-QString On(int ref)
+QString M3GunlukGOn(int ref)
 {
   return QStringLiteral("%1").arg(ref, 10, 10, QLatin1Char('0'));
 }
@@ -260,7 +260,7 @@ void TFormM3GunlukG::LogYaz(const QString& Text)
 {
   MemoLog->appendPlainText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char(' ') + Text);
   if (Dm())
-    Dm()->LogEkle(kLogTuru, Text);
+    Dm()->LogEkle(kM3GunlukGLogTuru, Text);
 }
 
 void TFormM3GunlukG::MedulayaGonderExecute()
@@ -307,7 +307,7 @@ bool TFormM3GunlukG::SatirGonder(int Ref)
     return true;  // examinations and the other classes are not sent from here
   const int hstKabul = alan("HSTKABUL_REF").AsInteger();
   const QString takipNo = alan("MEDULA_TAKIP_NO").AsString();
-  const QString bas = On(Ref) + QStringLiteral("  ") + takipNo;
+  const QString bas = M3GunlukGOn(Ref) + QStringLiteral("  ") + takipNo;
 
   // The request: any error here ends the batch, the rows sent before keep their results.
   hizmetKayitGirisDVO giris;

@@ -60,7 +60,7 @@ TIBROVA_REGISTER_SCREEN(TFormMedula3G)
 
 namespace {
 
-const QString kLogTuru = QStringLiteral("MEDULA_LOG");
+const QString kMedula3GLogTuru = QStringLiteral("MEDULA_LOG");
 // What this screen hands the screens it opens by name.
 const TSeamProperty<int> kZiyaretHastaKabulRef{"TFormMedula3G", "TFormHastaM3F", "HastaKabulRef"};
 const TSeamPage kZiyaretIslemAyrintisi{"TFormMedula3G", "TFormHastaM3F", "TabSheetMedulaAyrinti"};
@@ -327,7 +327,7 @@ TFormMedula3G::TFormMedula3G(QWidget* parent)
   // Soap capture: always to the log, to the memo while the XML view is on.
   for (Soap::TSoapClient* c : {HTTPRIOHizmetKayit.get(), HTTPRIOHastaKabul.get(), HTTPRIOFatura.get()})
     Soap::AttachSoapLog(
-        *c, kLogTuru, Soap::TSoapLogStyle::Medula3Log(),
+        *c, kMedula3GLogTuru, Soap::TSoapLogStyle::Medula3Log(),
         [this](const QString& text) {
           if (ActionXmlGoster->isChecked())
             MemoLog->appendPlainText(text);
@@ -689,7 +689,7 @@ void TFormMedula3G::Medula3LogYaz(const QString& Text)
 {
   MemoLog->appendPlainText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char(' ') + Text);
   if (Dm())
-    Dm()->LogEkle(kLogTuru, Text);
+    Dm()->LogEkle(kMedula3GLogTuru, Text);
 }
 
 void TFormMedula3G::LogBasligi(const QString& Baslik)

@@ -23,7 +23,7 @@ using namespace hizmetKayitIslemleriWS;
 
 namespace {
 
-const QString kSifir = QStringLiteral("0000000000  ");
+const QString kMedula3HizmetOkuSifir = QStringLiteral("0000000000  ");
 
 // A property of a read-back record by its name: its text (a number as digits).
 const Soap::TSoapValue* Ozellik(const Soap::TRemotable& r, const char* ad)
@@ -268,7 +268,7 @@ void TFormMedula3G::ActionHizmetIptalTekExecute(QObject* Sender)
   }
   LogBasligi(QStringLiteral("***** HİZMET İPTAL İŞLEMİ BAŞLANGICI *****"));
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  HataYakala(kSifir, [&] {
+  HataYakala(kMedula3HizmetOkuSifir, [&] {
     auto svc = GetHizmetKayitIslemleriService(false, CurrentParam.M3_HizmetKayitIslemleriWS, HTTPRIOHizmetKayit.get());
     HizmetKayitBagla();
     hizmetIptalGirisDVO g;

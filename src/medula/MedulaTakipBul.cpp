@@ -15,7 +15,7 @@ TIBROVA_REGISTER_SCREEN(TFormMedulaTakipBul)
 namespace {
 // TARIH: the day only (a column named TRH would take the table column's type and show a
 // time).
-const char* const kSql =
+const char* const kMedulaTakipBulSql =
     "select CAST(H.TRH AS date) as TARIH, H.REF, B.ACK as BOLUM_ADI, P.ADISOYADI as DOKTOR_ADI,\n"
     "       H.MEDULA_TAKIP_NO, H.KAPATMA_SEVK_TAKIP_NO\n"
     "  from TBL_HSTKABUL H\n"
@@ -33,7 +33,7 @@ TFormMedulaTakipBul::TFormMedulaTakipBul(QWidget* parent, TDM* dm) : TFormQueryG
   setWindowTitle(QStringLiteral("Takip Numarası Bulma"));
   AutoOpenOnShow = false;  // opened for the numbers the opener gives
   TableName = QStringLiteral("TBL_HSTKABUL");
-  QueryG.SQL = QString::fromLatin1(kSql).arg(QStringLiteral("1 = 0"));
+  QueryG.SQL = QString::fromLatin1(kMedulaTakipBulSql).arg(QStringLiteral("1 = 0"));
   // Of the list's actions only the choice.
   for (QAction* a : {ActionKayitEkle, ActionKayitDegistir, ActionKayitSil, ActionKayitKopyala, ActionYenile, ActionKayitIptal,
                      ActionHistory, ActionPrintGrid, ActionRestoreGrid, ActionSQLGoster}) {
@@ -69,7 +69,7 @@ int TFormMedulaTakipBul::Ac()
   } else {
     sart = QStringLiteral("1 = 0");  // nobody to look for
   }
-  QueryG.SQL = QString::fromLatin1(kSql).arg(sart);
+  QueryG.SQL = QString::fromLatin1(kMedulaTakipBulSql).arg(sart);
   QueryG.Open();
   return QueryG.RecordCount();
 }

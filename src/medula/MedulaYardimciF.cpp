@@ -67,7 +67,7 @@ QString Genel(double v)
 }
 
 // An amount as ",0.00 TL".
-QString Tutar(double v) { return QLocale().toString(v, 'f', 2) + QStringLiteral(" TL"); }
+QString MedulaYardimciFTutar(double v) { return QLocale().toString(v, 'f', 2) + QStringLiteral(" TL"); }
 
 QString Baslik(const char* ad, int n)
 {
@@ -130,7 +130,7 @@ QWidget* Sayfa(QTabWidget* tabs, const char* ad, const QString& baslik, QFormLay
   return p;
 }
 
-QLineEdit* Kutu(QWidget* parent, const char* ad, int genislik = 160)
+QLineEdit* MedulaYardimciFKutu(QWidget* parent, const char* ad, int genislik = 160)
 {
   auto* e = new QLineEdit(parent);
   e->setObjectName(QLatin1String(ad));
@@ -172,9 +172,9 @@ TFormMedulaYardimciF::TFormMedulaYardimciF(QWidget* parent)
   QFormLayout* f = nullptr;
 
   TabSheetSaglikTesisleri = Sayfa(PageControl1, "TabSheetSaglikTesisleri", QStringLiteral("Sağlık Tesisi Ara"), f);
-  EditTesisKodu = Kutu(TabSheetSaglikTesisleri, "EditTesisKodu");
-  EditTesisAdi = Kutu(TabSheetSaglikTesisleri, "EditTesisAdi", 280);
-  EditIlKodu = Kutu(TabSheetSaglikTesisleri, "EditIlKodu", 60);
+  EditTesisKodu = MedulaYardimciFKutu(TabSheetSaglikTesisleri, "EditTesisKodu");
+  EditTesisAdi = MedulaYardimciFKutu(TabSheetSaglikTesisleri, "EditTesisAdi", 280);
+  EditIlKodu = MedulaYardimciFKutu(TabSheetSaglikTesisleri, "EditIlKodu", 60);
   f->addRow(QStringLiteral("Tesis Kodu"), EditTesisKodu);
   f->addRow(QStringLiteral("Tesis Adı"), EditTesisAdi);
   f->addRow(QStringLiteral("İl Kodu"), EditIlKodu);
@@ -187,15 +187,15 @@ TFormMedulaYardimciF::TFormMedulaYardimciF(QWidget* parent)
     auto* g = new QWidget(TabSheetDoktorAra);
     auto* h = new QHBoxLayout(g);
     h->setContentsMargins(0, 0, 0, 0);
-    EditDrAdi = Kutu(g, "EditDrAdi");
-    EditDrSoyadi = Kutu(g, "EditDrSoyadi");
+    EditDrAdi = MedulaYardimciFKutu(g, "EditDrAdi");
+    EditDrSoyadi = MedulaYardimciFKutu(g, "EditDrSoyadi");
     h->addWidget(EditDrAdi);
     h->addWidget(new QLabel(QStringLiteral("Soyadı"), g));
     h->addWidget(EditDrSoyadi);
     f->addRow(QStringLiteral("Adı"), g);
-    EditDrBransKodu = Kutu(TabSheetDoktorAra, "EditDrBransKodu", 80);
-    EditDrDiplomaNo = Kutu(TabSheetDoktorAra, "EditDrDiplomaNo");
-    EditDrTescilNo = Kutu(TabSheetDoktorAra, "EditDrTescilNo");
+    EditDrBransKodu = MedulaYardimciFKutu(TabSheetDoktorAra, "EditDrBransKodu", 80);
+    EditDrDiplomaNo = MedulaYardimciFKutu(TabSheetDoktorAra, "EditDrDiplomaNo");
+    EditDrTescilNo = MedulaYardimciFKutu(TabSheetDoktorAra, "EditDrTescilNo");
     f->addRow(QStringLiteral("Branş Kodu"), EditDrBransKodu);
     f->addRow(QStringLiteral("Diploma No"), EditDrDiplomaNo);
     f->addRow(QStringLiteral("Tescil No"), EditDrTescilNo);
@@ -211,8 +211,8 @@ TFormMedulaYardimciF::TFormMedulaYardimciF(QWidget* parent)
   }
 
   TabSheetIlacAra = Sayfa(PageControl1, "TabSheetIlacAra", QStringLiteral("İlaç Ara"), f);
-  EditBarkod = Kutu(TabSheetIlacAra, "EditBarkod");
-  EditIlacAdi = Kutu(TabSheetIlacAra, "EditIlacAdi", 280);
+  EditBarkod = MedulaYardimciFKutu(TabSheetIlacAra, "EditBarkod");
+  EditIlacAdi = MedulaYardimciFKutu(TabSheetIlacAra, "EditIlacAdi", 280);
   f->addRow(QStringLiteral("Barkod"), EditBarkod);
   f->addRow(QStringLiteral("İlaç Adı"), EditIlacAdi);
   CheckIlacGuncelle = new QCheckBox(QStringLiteral("Yerel ilaç kodlarını güncelle"), TabSheetIlacAra);
@@ -227,7 +227,7 @@ TFormMedulaYardimciF::TFormMedulaYardimciF(QWidget* parent)
     auto* g = new QWidget(TabSheetEtkinMaddeSut);
     auto* h = new QHBoxLayout(g);
     h->setContentsMargins(0, 0, 0, 0);
-    EditEtkinMadde = Kutu(g, "EditEtkinMadde");
+    EditEtkinMadde = MedulaYardimciFKutu(g, "EditEtkinMadde");
     auto* sec = new QToolButton(g);
     sec->setObjectName(QStringLiteral("ButtonEtkinMaddeSec"));
     sec->setText(QStringLiteral("..."));
@@ -260,7 +260,7 @@ TFormMedulaYardimciF::TFormMedulaYardimciF(QWidget* parent)
   connect(b, &QPushButton::clicked, this, &TFormMedulaYardimciF::KaldirilmisServis);
 
   TabSheetKesintiler = Sayfa(PageControl1, "TabSheetKesintiler", QStringLiteral("Kesintiler"), f);
-  EditEvrakRefNo = Kutu(TabSheetKesintiler, "EditEvrakRefNo");
+  EditEvrakRefNo = MedulaYardimciFKutu(TabSheetKesintiler, "EditEvrakRefNo");
   f->addRow(QStringLiteral("Evrak Referans No"), EditEvrakRefNo);
   b = Dugme(TabSheetKesintiler, "ButtonKesintiBul", QStringLiteral("Bul"));
   f->addRow(QString(), b);
@@ -297,7 +297,7 @@ TFormMedulaYardimciF::TFormMedulaYardimciF(QWidget* parent)
   }
 
   TabSheetDamarIzi = Sayfa(PageControl1, "TabSheetDamarIzi", QStringLiteral("Damar İzi Sorgulama"), f);
-  EditDamarIziTc = Kutu(TabSheetDamarIzi, "EditDamarIziTc");
+  EditDamarIziTc = MedulaYardimciFKutu(TabSheetDamarIzi, "EditDamarIziTc");
   EditDamarIziTc->setMaxLength(11);
   EditDamarIziTarih = Tarih(TabSheetDamarIzi, "EditDamarIziTarih");
   f->addRow(QStringLiteral("TC Kimlik"), EditDamarIziTc);
@@ -322,7 +322,7 @@ TFormMedulaYardimciF::TFormMedulaYardimciF(QWidget* parent)
   connect(b, &QPushButton::clicked, this, &TFormMedulaYardimciF::TakipListesiBul);
 
   cxTabSheetYurtdisi = Sayfa(PageControl1, "cxTabSheetYurtdisi", QStringLiteral("Yurtdışı Yrd. Hakkı"), f);
-  EditYupassNo = Kutu(cxTabSheetYurtdisi, "EditYupassNo");
+  EditYupassNo = MedulaYardimciFKutu(cxTabSheetYurtdisi, "EditYupassNo");
   EditProvizyonTarihi = Tarih(cxTabSheetYurtdisi, "EditProvizyonTarihi");
   f->addRow(QStringLiteral("YUPASS No"), EditYupassNo);
   f->addRow(QStringLiteral("Provizyon Tarihi"), EditProvizyonTarihi);
@@ -567,18 +567,18 @@ void TFormMedulaYardimciF::KesintiBul()
       const ws::evrakTakipDVO& t = *c->takipler(i);
       LogYaz(QStringLiteral("Takip No: ") + t.takipNo());
       LogYaz(QStringLiteral("Grup: ") + t.grupTuru() + QLatin1Char(' ') + QString::number(t.grupKodu()));
-      LogYaz(QStringLiteral("Toplam Tutar: ") + Tutar(t.toplamTutar()));
+      LogYaz(QStringLiteral("Toplam Tutar: ") + MedulaYardimciFTutar(t.toplamTutar()));
       for (int k = 0; k < t.kesintilerCount(); ++k) {
         const ws::takipIslemKesintiDVO& d = *t.kesintiler(k);
         LogYaz(QStringLiteral("     SUT Kodu: ") + d.sutKodu() + QStringLiteral("  ") + d.islemAdi());
-        LogYaz(QStringLiteral("     Tutar: ") + Tutar(d.tutar()) + QStringLiteral("     Kesinti: ") +
-               Tutar(d.kesintiTutari()));
+        LogYaz(QStringLiteral("     Tutar: ") + MedulaYardimciFTutar(d.tutar()) + QStringLiteral("     Kesinti: ") +
+               MedulaYardimciFTutar(d.kesintiTutari()));
         LogYaz(QStringLiteral("     Açıklama: ") + d.aciklama());
       }
     }, [&] {
-      LogYaz(QStringLiteral("Muayene Katılım Tutarı: ") + Tutar(c->muayeneKatilimTutari()));
-      LogYaz(QStringLiteral("Malzeme Katılım Tutarı: ") + Tutar(c->malzemeKatilimTutari()));
-      LogYaz(QStringLiteral("Tüp Bebek Katılım Tutarı: ") + Tutar(c->tupBebekKatilimTutari()));
+      LogYaz(QStringLiteral("Muayene Katılım Tutarı: ") + MedulaYardimciFTutar(c->muayeneKatilimTutari()));
+      LogYaz(QStringLiteral("Malzeme Katılım Tutarı: ") + MedulaYardimciFTutar(c->malzemeKatilimTutari()));
+      LogYaz(QStringLiteral("Tüp Bebek Katılım Tutarı: ") + MedulaYardimciFTutar(c->tupBebekKatilimTutari()));
       LogYaz(QString());
     });
   });
@@ -618,7 +618,7 @@ void TFormMedulaYardimciF::TakipListesiBul()
     Listele("TAKİP LİSTESİ", c->takipBilgisiListDVOCount(), "*** TAKİP LİSTESİ SONU ***", [&](int i) {
       const ws::takipBilgisiListDVO& d = *c->takipBilgisiListDVO(i);
       LogYaz(QStringLiteral("Takip No: ") + d.takipNo());
-      LogYaz(QStringLiteral("Toplam Tutar: ") + Tutar(d.toplamTutar()));
+      LogYaz(QStringLiteral("Toplam Tutar: ") + MedulaYardimciFTutar(d.toplamTutar()));
     });
   });
 }

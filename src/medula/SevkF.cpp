@@ -86,7 +86,7 @@ const char* const kNedenler[] = {"1: Sürekli İş Göremezlik Tespiti",
                                  "9: Kontrol Muayenesi(Sürekli İş Göremezlik, Malüllük, Çalışma Gücü Kaybı Tespiti)",
                                  "10: Diğer"};
 
-QLineEdit* Kutu(QWidget* parent, const char* name, bool saltOkunur = false)
+QLineEdit* SevkFKutu(QWidget* parent, const char* name, bool saltOkunur = false)
 {
   auto* e = new QLineEdit(parent);
   e->setObjectName(QString::fromLatin1(name));
@@ -149,7 +149,7 @@ TFormSevkF::TFormSevkF(QWidget* parent, TDM* dm)
     auto* f = new QFormLayout(g);
     for (const auto& [kutu, etiket] : satirlar) {
       const QString alan = QString::fromUtf8(etiket);
-      *kutu = Kutu(g, "", true);
+      *kutu = SevkFKutu(g, "", true);
       f->addRow(alan, *kutu);
     }
     return g;
@@ -171,27 +171,27 @@ TFormSevkF::TFormSevkF(QWidget* parent, TDM* dm)
   auto* sevk = new QGroupBox(QStringLiteral("Sevk Bilgileri"), GroupBox1);
   sevk->setObjectName(QStringLiteral("GroupBoxSevk"));
   auto* f = new QFormLayout(sevk);
-  EditIL = Kutu(sevk, "EditIL");
+  EditIL = SevkFKutu(sevk, "EditIL");
   EditIL->setValidator(new QIntValidator(1, 999, EditIL));
   EditIL->setMaximumWidth(80);
   EditVASITA = KodKutusu(sevk, "EditVASITA", Sirali(12, kVasitalar),
                          Degerler({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), true);
   EditSEVK_NEDENI =
       KodKutusu(sevk, "EditSEVK_NEDENI", Sirali(9, kNedenler), Degerler({1, 2, 3, 5, 6, 7, 8, 9, 10}), true);
-  EditNEDEN_ACIKLAMA = Kutu(sevk, "EditNEDEN_ACIKLAMA");
+  EditNEDEN_ACIKLAMA = SevkFKutu(sevk, "EditNEDEN_ACIKLAMA");
   EditNEDEN_ACIKLAMA->setMaxLength(200);
   EditNEDEN_ACIKLAMA->setToolTip(QStringLiteral("Sadece sevk nedeni \"Diğer\" ise doldurulacak."));
   EditTEDAVI_TIPI = KodKutusu(sevk, "EditTEDAVI_TIPI", Sirali(14, kTedaviTipleri),
                               Degerler({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"}), true);
   EditREFAKATCI =
       KodKutusu(sevk, "EditREFAKATCI", {QStringLiteral("Hayır"), QStringLiteral("Evet")}, Degerler({"H", "E"}), true);
-  EditREFAKATCI_GEREKCE = Kutu(sevk, "EditREFAKATCI_GEREKCE");
+  EditREFAKATCI_GEREKCE = SevkFKutu(sevk, "EditREFAKATCI_GEREKCE");
   EditREFAKATCI_GEREKCE->setMaxLength(200);
-  EditRAPOR_ID = Kutu(sevk, "EditRAPOR_ID");
+  EditRAPOR_ID = SevkFKutu(sevk, "EditRAPOR_ID");
   EditRAPOR_ID->setMaxLength(20);
   EditRAPOR_ID->setToolTip(
       QStringLiteral("Mutat dışı araç rapor numarası. Mutat dışı araç değilse 0 yollanacaktır."));
-  EditTANI_KODU1 = Kutu(sevk, "EditTANI_KODU1");
+  EditTANI_KODU1 = SevkFKutu(sevk, "EditTANI_KODU1");
   EditTANI_KODU1->setMaxLength(10);
   EditTANI_KODU1->setMaximumWidth(120);
   for (QComboBox* c : {EditVASITA, EditSEVK_NEDENI, EditTEDAVI_TIPI})

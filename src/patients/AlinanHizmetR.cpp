@@ -99,7 +99,7 @@ QComboBox* Secenekler(QWidget* p, const char* ad, const TSecenek* s, int n, int 
   return c;
 }
 
-QLineEdit* Kutu(QWidget* p, const char* ad, const QString& ipucu = {})
+QLineEdit* AlinanHizmetRKutu(QWidget* p, const char* ad, const QString& ipucu = {})
 {
   auto* e = new QLineEdit(p);
   e->setObjectName(QLatin1String(ad));
@@ -144,8 +144,8 @@ TFormAlinanHizmetR::TFormAlinanHizmetR(QWidget* parent) : TFormReportF(parent)
   EditIlkFatTrh = KorTarihKutusuYeni(p, QStringLiteral("EditIlkFatTrh"), QDate(), true);
   EditSonFatTrh = KorTarihKutusuYeni(p, QStringLiteral("EditSonFatTrh"), QDate(), true);
   form->addRow(QStringLiteral("Fatura Tarihi"), Aralik(p, EditIlkFatTrh, EditSonFatTrh));
-  EditIlkHizmetKodu = Kutu(p, "EditIlkHizmetKodu");
-  EditSonHizmetKodu = Kutu(p, "EditSonHizmetKodu");
+  EditIlkHizmetKodu = AlinanHizmetRKutu(p, "EditIlkHizmetKodu");
+  EditSonHizmetKodu = AlinanHizmetRKutu(p, "EditSonHizmetKodu");
   for (QLineEdit* e : {EditIlkHizmetKodu, EditSonHizmetKodu}) {
     QAction* a = e->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     a->setToolTip(QStringLiteral("Hizmet seç"));
@@ -153,24 +153,24 @@ TFormAlinanHizmetR::TFormAlinanHizmetR(QWidget* parent) : TFormReportF(parent)
     connect(a, &QAction::triggered, this, [this, e] { HizmetKoduSec(e); });
   }
   form->addRow(QStringLiteral("Hizmet Kodu"), Aralik(p, EditIlkHizmetKodu, EditSonHizmetKodu));
-  EditPersonelAdi = Kutu(p, "EditPersonelAdi");
+  EditPersonelAdi = AlinanHizmetRKutu(p, "EditPersonelAdi");
   form->addRow(QStringLiteral("Personel Adı"), EditPersonelAdi);
   const QString bosGec = QStringLiteral(" Boş  geçerseniz  özel kod ayrımı yapılmaz.");
-  EditOzelKod1 = Kutu(p, "EditOzelKod1", QStringLiteral("1. Hizmet özel kodu.") + bosGec);
-  EditOzelKod2 = Kutu(p, "EditOzelKod2", QStringLiteral("2. Hizmet özel kodu.") + bosGec);
+  EditOzelKod1 = AlinanHizmetRKutu(p, "EditOzelKod1", QStringLiteral("1. Hizmet özel kodu.") + bosGec);
+  EditOzelKod2 = AlinanHizmetRKutu(p, "EditOzelKod2", QStringLiteral("2. Hizmet özel kodu.") + bosGec);
   auto* ozel = new QHBoxLayout;
   ozel->setSpacing(kYanAralik);
   ozel->addWidget(EditOzelKod1);
   ozel->addWidget(EditOzelKod2);
   form->addRow(QStringLiteral("Hizmet Özel Kodu"), ozel);
-  EditGrupOzelKod1 = Kutu(p, "EditGrupOzelKod1", QStringLiteral("1. Hizmet grubu özel kodu.") + bosGec);
-  EditGrupOzelKod2 = Kutu(p, "EditGrupOzelKod2", QStringLiteral("2. Hizmet grubu özel kodu.") + bosGec);
+  EditGrupOzelKod1 = AlinanHizmetRKutu(p, "EditGrupOzelKod1", QStringLiteral("1. Hizmet grubu özel kodu.") + bosGec);
+  EditGrupOzelKod2 = AlinanHizmetRKutu(p, "EditGrupOzelKod2", QStringLiteral("2. Hizmet grubu özel kodu.") + bosGec);
   auto* grup = new QHBoxLayout;
   grup->setSpacing(kYanAralik);
   grup->addWidget(EditGrupOzelKod1);
   grup->addWidget(EditGrupOzelKod2);
   form->addRow(QStringLiteral("Hiz.Grp.Öz.Kodu"), grup);
-  EditKurumAdi = Kutu(p, "EditKurumAdi");
+  EditKurumAdi = AlinanHizmetRKutu(p, "EditKurumAdi");
   form->addRow(QStringLiteral("Kurum Adı"), EditKurumAdi);
 
   EditSosyalGuvence = RaporSuzgec::KontrolListesi(p, "EditSosyalGuvence");
@@ -206,7 +206,7 @@ TFormAlinanHizmetR::TFormAlinanHizmetR(QWidget* parent) : TFormReportF(parent)
   for (int i = 0; i < nedenler.size(); ++i)
     EditGelisNedeni->addItem(nedenler[i], i);
   form->addRow(QStringLiteral("Geliş Nedeni"), EditGelisNedeni);
-  EditOzelKosul = Kutu(p, "EditOzelKosul", QStringLiteral("Özel şart"));
+  EditOzelKosul = AlinanHizmetRKutu(p, "EditOzelKosul", QStringLiteral("Özel şart"));
   form->addRow(QStringLiteral("Özel Koşul"), EditOzelKosul);
   EditGruplama = Secenekler(p, "EditGruplama", kGruplama, int(std::size(kGruplama)), 0, QStringLiteral("Ara toplam"));
   form->addRow(QStringLiteral("Ara Toplam"), EditGruplama);
@@ -370,13 +370,13 @@ void TFormAlinanHizmetR::ActionTasarlaExecute()
   RaporTasarimSec(SeciliRapor(), ozet ? RaporOzet : RaporAyrintili);
 }
 
-void TFormAlinanHizmetR::HizmetKoduSec(QLineEdit* Kutu)
+void TFormAlinanHizmetR::HizmetKoduSec(QLineEdit* AlinanHizmetRKutu)
 {
-  QVariant v = Kutu->text();
+  QVariant v = AlinanHizmetRKutu->text();
   if (TPickerRegistry::Pick(QStringLiteral("HizmetSec"), v, 1) != 1)
     return;
   const QString kod = v.toList().value(1).toString();
-  Kutu->setText(kod);
-  if (Kutu == EditIlkHizmetKodu)
+  AlinanHizmetRKutu->setText(kod);
+  if (AlinanHizmetRKutu == EditIlkHizmetKodu)
     EditSonHizmetKodu->setText(kod);
 }

@@ -129,7 +129,7 @@ QLineEdit* TarihEdit(QWidget* parent, const char* name)
   return e;
 }
 
-QComboBox* Kutu(QWidget* parent, const char* name)
+QComboBox* BankoFKutu(QWidget* parent, const char* name)
 {
   auto* c = new QComboBox(parent);
   c->setObjectName(QString::fromLatin1(name));
@@ -326,27 +326,27 @@ void TFormBankoF::MedulaSayfasiKur(QWidget* page)
   EditAdi1 = Edit(page, "EditAdi1");
   EditSoyadi1 = Edit(page, "EditSoyadi1");
   sol->addRow(QStringLiteral("Adı / Soyadı"), Satir({EditAdi1, EditSoyadi1}));
-  EditSGKurum1 = Kutu(page, "EditSGKurum1");
+  EditSGKurum1 = BankoFKutu(page, "EditSGKurum1");
   sol->addRow(QStringLiteral("Sos.Güv.Kurumu"), EditSGKurum1);
-  EditProvizyonTipi = Kutu(page, "EditProvizyonTipi");
-  EditTakipTipi = Kutu(page, "EditTakipTipi");
-  EditIstisnaiHal = Kutu(page, "EditIstisnaiHal");
+  EditProvizyonTipi = BankoFKutu(page, "EditProvizyonTipi");
+  EditTakipTipi = BankoFKutu(page, "EditTakipTipi");
+  EditIstisnaiHal = BankoFKutu(page, "EditIstisnaiHal");
   sol->addRow(QStringLiteral("Prov.Tipi/Takip Tipi/İst.Hal"), Satir({EditProvizyonTipi, EditTakipTipi, EditIstisnaiHal}));
-  EditBolum1 = Kutu(page, "EditBolum1");
+  EditBolum1 = BankoFKutu(page, "EditBolum1");
   sol->addRow(QStringLiteral("Branş (Servis)"), EditBolum1);
   EditEskiTakipNo = Edit(page, "EditEskiTakipNo");
   EditEskiTakipNo->setMaxLength(10);
   BtnEskiTakipNo = Dugme(ActionEskiTakipNo, page, "BtnEskiTakipNo");
-  EditYakinlikKodu = Kutu(page, "EditYakinlikKodu");
+  EditYakinlikKodu = BankoFKutu(page, "EditYakinlikKodu");
   sol->addRow(QStringLiteral("Bağ.Tak.No/Yakınlık Kodu"), Satir({EditEskiTakipNo, BtnEskiTakipNo, EditYakinlikKodu}));
-  EditTedaviTuru = Kutu(page, "EditTedaviTuru");
-  EditTedaviTipi = Kutu(page, "EditTedaviTipi");
+  EditTedaviTuru = BankoFKutu(page, "EditTedaviTuru");
+  EditTedaviTipi = BankoFKutu(page, "EditTedaviTipi");
   sol->addRow(QStringLiteral("Tedavi Türü / Tedavi Tipi"), Satir({EditTedaviTuru, EditTedaviTipi}));
   EditTarih1 = TarihEdit(page, "EditTarih1");
   EditTarih1->setMaximumWidth(QWIDGETSIZE_MAX);
-  EditSigortaliTuru = Kutu(page, "EditSigortaliTuru");
+  EditSigortaliTuru = BankoFKutu(page, "EditSigortaliTuru");
   sol->addRow(QStringLiteral("Tarih / Sigortalı Türü"), Satir({EditTarih1, EditSigortaliTuru}));
-  EditDoktor1 = Kutu(page, "EditDoktor1");
+  EditDoktor1 = BankoFKutu(page, "EditDoktor1");
   sol->addRow(QStringLiteral("Doktor"), EditDoktor1);
 
   EditYenidoganDTrh = TarihEdit(page, "EditYenidoganDTrh");
@@ -410,7 +410,7 @@ void TFormBankoF::MedulaSayfasiKur(QWidget* page)
   for (QRadioButton* r : {rbDurumTamami1, rbDurumAcik1, rbDurumArsiv1})
     dl->addWidget(r);
   af->addRow(durum);
-  EditSosyalGuvence1 = Kutu(arama, "EditSosyalGuvence1");
+  EditSosyalGuvence1 = BankoFKutu(arama, "EditSosyalGuvence1");
   af->addRow(QStringLiteral("Sos. Güvence"), EditSosyalGuvence1);
   EditTakipNo1 = Edit(arama, "EditTakipNo1");
   af->addRow(QStringLiteral("TakipNo"), EditTakipNo1);
@@ -446,11 +446,11 @@ void TFormBankoF::NormalSayfaKur(QWidget* page)
   EditAdi2 = Edit(page, "EditAdi2");
   EditSoyadi2 = Edit(page, "EditSoyadi2");
   f->addRow(QStringLiteral("Adı / Soyadı"), Satir({EditAdi2, EditSoyadi2}));
-  cxImageComboBox1 = Kutu(page, "cxImageComboBox1");
+  cxImageComboBox1 = BankoFKutu(page, "cxImageComboBox1");
   f->addRow(QStringLiteral("Branş (Servis)"), cxImageComboBox1);
-  cxImageComboBox2 = Kutu(page, "cxImageComboBox2");
+  cxImageComboBox2 = BankoFKutu(page, "cxImageComboBox2");
   f->addRow(QStringLiteral("Doktor"), cxImageComboBox2);
-  cxImageComboBox3 = Kutu(page, "cxImageComboBox3");
+  cxImageComboBox3 = BankoFKutu(page, "cxImageComboBox3");
   f->addRow(QStringLiteral("Sos.Güv.Kurumu"), cxImageComboBox3);
   auto* d = new QVBoxLayout;
   d->addWidget(EylemDugmesi(ActionHastaBul, page));

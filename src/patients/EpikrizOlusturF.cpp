@@ -30,14 +30,14 @@ TIBROVA_REGISTER_SCREEN(TFormEpikrizOlusturF)
 namespace {
 
 const QString kIcdSec = QStringLiteral("IcdSec");
-const QString kTanilarG = QStringLiteral("TFormTanilarG");
-const TSeamProperty<int> kTanilarHstKabulRef{"TFormEpikrizOlusturF", "TFormTanilarG", "HstKabulRef"};
-const TSeamMethod<void()> kTanilarListeOlustur{"TFormEpikrizOlusturF", "TFormTanilarG", "ListeOlustur"};
-const TSeamProperty<QString> kTanilarICDRefler{"TFormEpikrizOlusturF", "TFormTanilarG", "ICDRefler"};
-const TSeamProperty<QString> kTanilarICDKodlar{"TFormEpikrizOlusturF", "TFormTanilarG", "ICDKodlar"};
+const QString kEpikrizOlusturFTanilarG = QStringLiteral("TFormTanilarG");
+const TSeamProperty<int> kEpikrizOlusturFTanilarHstKabulRef{"TFormEpikrizOlusturF", "TFormTanilarG", "HstKabulRef"};
+const TSeamMethod<void()> kEpikrizOlusturFTanilarListeOlustur{"TFormEpikrizOlusturF", "TFormTanilarG", "ListeOlustur"};
+const TSeamProperty<QString> kEpikrizOlusturFTanilarICDRefler{"TFormEpikrizOlusturF", "TFormTanilarG", "ICDRefler"};
+const TSeamProperty<QString> kEpikrizOlusturFTanilarICDKodlar{"TFormEpikrizOlusturF", "TFormTanilarG", "ICDKodlar"};
 const QString kAyrac = QStringLiteral(", ");
 // The admission column each list writes, by list number.
-const char* const kSutunlar[10] = {"",        "SIKAYET",   "FIZIK_MUAYENE", "TEDAVI", "ONERILER",
+const char* const kEpikrizOlusturFSutunlar[10] = {"",        "SIKAYET",   "FIZIK_MUAYENE", "TEDAVI", "ONERILER",
                                    "AMELIYAT_ACK", "OZGECMIS", "SOYGECMIS", "HIKAYE", "ALISKANLIKLAR"};
 const char* const kBasliklar[10] = {"",          "Şikayeti",   "Fiziki Muayene", "Tedavi/Ameliyat", "Öneriler",
                                     "Ameliyat Bilgisi", "Özgeçmiş", "Soygeçmiş", "Hikayesi", "Alışkanlıklar"};
@@ -369,14 +369,14 @@ void TFormEpikrizOlusturF::TanilariKaydet()
     // The admission's two lists as the diagnoses screen builds them; a list too long for its
     // column is refused here, with the diagnoses, and never at the visit's later save.
     QString refler, kodlar;
-    std::unique_ptr<QWidget> w(TScreenRegistry::Create(kTanilarG, this));
+    std::unique_ptr<QWidget> w(TScreenRegistry::Create(kEpikrizOlusturFTanilarG, this));
     if (auto* g = qobject_cast<TFormQueryG*>(w.get())) {
-      kTanilarHstKabulRef.Set(g, kabul);
+      kEpikrizOlusturFTanilarHstKabulRef.Set(g, kabul);
       g->BaslangicSartlari = QStringLiteral(" TBL_TANILAR.HSTKABUL_REF = ") + QString::number(kabul);
       g->KapatAc(true);
-      kTanilarListeOlustur.Invoke(g);
-      refler = kTanilarICDRefler.Get(g);
-      kodlar = kTanilarICDKodlar.Get(g);
+      kEpikrizOlusturFTanilarListeOlustur.Invoke(g);
+      refler = kEpikrizOlusturFTanilarICDRefler.Get(g);
+      kodlar = kEpikrizOlusturFTanilarICDKodlar.Get(g);
     }
     for (auto [alan, baslik] : {std::pair{"ICD_REFLERI", "ICD Tanı Listesi"}, std::pair{"ICD_KODLARI", "ICD Kodları"}}) {
       const int i = HstKabul->FindField(QLatin1String(alan));
@@ -408,7 +408,7 @@ bool TFormEpikrizOlusturF::ActionKaydetExecute()
           secili << Liste[n]->item(i)->text();
       const QString metin = secili.join(kAyrac);
       if (!metin.isEmpty())
-        HstKabul->FieldByName(QLatin1String(kSutunlar[n])).SetValue(metin);
+        HstKabul->FieldByName(QLatin1String(kEpikrizOlusturFSutunlar[n])).SetValue(metin);
     }
     if (CheckBoxIcd->isChecked()) {
       const QVariant eskiRefler = HstKabul->FieldByName(QStringLiteral("ICD_REFLERI")).Value();

@@ -42,12 +42,12 @@ const QString kSql = QStringLiteral(
 
 const char* const kBorcluMesaj = "Borcu olan hastayı kapatamazsınız!";
 
-struct TSutun {
+struct THastaKapatSutun {
   const char* Alan;
   const char* Baslik;
   int Genislik;
 };
-const TSutun kSutunlar[] = {{"SECIM", "Seç", 40},          {"REF", "Protokol", 75},        {"TRH", "Tarih", 85},
+const THastaKapatSutun kSutunlar[] = {{"SECIM", "Seç", 40},          {"REF", "Protokol", 75},        {"TRH", "Tarih", 85},
                             {"SAAT", "Saat", 50},          {"ADI", "Adı", 130},            {"SOYADI", "Soyadı", 130},
                             {"SOS_GUV_ACK", "Sosyal Güvence", 180}, {"BORCTOP", "Borç Top.", 85},
                             {"ALACAKTOP", "Alacak Top.", 85}, {"BAKIYE", "Bakiye", 85}};
@@ -172,7 +172,7 @@ TFormHastaKapatTF::TFormHastaKapatTF(QWidget* parent) : TFormQueryF(parent)
   for (int c = 0; c < TableHasta.FieldCount(); ++c)
     DBGrid->setColumnHidden(c, true);
   int yer = 0;
-  for (const TSutun& s : kSutunlar) {
+  for (const THastaKapatSutun& s : kSutunlar) {
     const int c = TableHasta.FindField(QLatin1String(s.Alan));
     m_model->SetCaption(QLatin1String(s.Alan), QString::fromUtf8(s.Baslik));
     DBGrid->setColumnHidden(c, false);

@@ -56,9 +56,9 @@ TIBROVA_REGISTER_SCREEN(TFormHastaM2F)
 
 namespace {
 // What the older visit record hands the screens it opens by name.
-const TSeamProperty<int> kTanilarHstKabulRef{"TFormHastaM2F", "TFormTanilarG", "HstKabulRef"};
-const TSeamProperty<QString> kTanilarICDRefler{"TFormHastaM2F", "TFormTanilarG", "ICDRefler"};
-const TSeamProperty<QString> kTanilarICDKodlar{"TFormHastaM2F", "TFormTanilarG", "ICDKodlar"};
+const TSeamProperty<int> kHastaM2FTanilarHstKabulRef{"TFormHastaM2F", "TFormTanilarG", "HstKabulRef"};
+const TSeamProperty<QString> kHastaM2FTanilarICDRefler{"TFormHastaM2F", "TFormTanilarG", "ICDRefler"};
+const TSeamProperty<QString> kHastaM2FTanilarICDKodlar{"TFormHastaM2F", "TFormTanilarG", "ICDKodlar"};
 const TSeamProperty<int> kVezneHastaKabulRef{"TFormHastaM2F", "TFormVezneF", "HastaKabulRef"};
 const TSeamChild<QAction> kAnaMenuVezne{"TFormHastaM2F", "TFormAnaMenu", "ActionVezneIslemleri"};
 const TSeamProperty<int> kKapatHastaKabulRef{"TFormHastaM2F", "TFormHastaKapatF", "HastaKabulRef"};
@@ -67,7 +67,7 @@ const TSeamProperty<QString> kTakipBulSosyalGuvenlikNo{"TFormHastaM2F", "TFormMe
 const TSeamProperty<QString> kTakipBulKarneNo{"TFormHastaM2F", "TFormMedulaTakipBul", "KarneNo"};
 const TSeamProperty<QString> kTakipBulTakipNo{"TFormHastaM2F", "TFormMedulaTakipBul", "TakipNo"};
 
-const QString kKimlikSql = QStringLiteral(
+const QString kHastaM2FKimlikSql = QStringLiteral(
     "select TBL_KIMLIK.*, TBL_KIMLIK.ADI || ' ' || TBL_KIMLIK.SOYADI as ADSOY,\n"
     "  COALESCE(TBL_KIMLIK.EVADR1, '') || ' ' || COALESCE(TBL_KIMLIK.EVADR2, '') as ADRES,\n"
     "  B.ACK as KURUM_ADI, S.ACK as SOS_GUV_ACK\n"
@@ -106,14 +106,14 @@ const QString kIlacSql = QStringLiteral(
 constexpr int kTekrarGun = 10;
 constexpr int kTekrarDakika = 15;
 
-bool Editing(const TKorDataSet& ds)
+bool HastaM2FEditing(const TKorDataSet& ds)
 {
   return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
 }
 
 bool TakipNoIle(int tur) { return tur == 2 || tur == 7 || tur == 8; }
 
-QComboBox* Kutu(QWidget* parent, const char* name, const TKorSecenekler& secenekler)
+QComboBox* HastaM2FKutu(QWidget* parent, const char* name, const TKorSecenekler& secenekler)
 {
   auto* c = new QComboBox(parent);
   c->setObjectName(QString::fromLatin1(name));
@@ -150,7 +150,7 @@ TFormHastaM2F::TFormHastaM2F(QWidget* parent, TDM* dm)
     q->Connection = &m.AppConnection;
     q->ReadOnly = true;
   }
-  QueryKimlik.SQL = kKimlikSql;
+  QueryKimlik.SQL = kHastaM2FKimlikSql;
   QGecmis.SQL = kGecmisSql;
   d->QFirma.SQL = QStringLiteral("select UNVAN, BANKAADI, HESAPNO, VERGIDAIRE, VERGINO from TBL_PARAM order by REF limit 1");
   d->QTanilar.SQL = QStringLiteral(
@@ -222,7 +222,7 @@ void TFormHastaM2F::Olustur()
   cxComboyaYukleDB(m, doktor, QStringLiteral("TBL_PERSONEL"), QStringLiteral("REF"), QStringLiteral("ADISOYADI"),
                    QStringLiteral("TIP = 0 AND DURUM = 0"), QStringLiteral("ADISOYADI"));
   auto* icd = MetinKutusu(baslik, "EditICDKodlari", true);
-  auto* gelis = Kutu(baslik, "EditGelisNedeni", GelisNedenleri());
+  auto* gelis = HastaM2FKutu(baslik, "EditGelisNedeni", GelisNedenleri());
   auto* birim = new QComboBox(baslik);
   birim->setObjectName(QStringLiteral("EditBirim"));
   cxComboyaYukleDB(m, birim, QStringLiteral("TBL_KURUM_BRM"), QStringLiteral("REF"), QStringLiteral("ACK"), {}, QStringLiteral("ACK"));
@@ -231,7 +231,7 @@ void TFormHastaM2F::Olustur()
   BuyukHarfKutusu(ozel);
   ozel->installEventFilter(this);
   OzelKodlariYukle(ozel);
-  auto* istisna = Kutu(baslik, "EditIstisnai",
+  auto* istisna = HastaM2FKutu(baslik, "EditIstisnai",
                        {{0, QStringLiteral("Normal")},
                         {1, QStringLiteral("Acil başvurular")},
                         {2, QStringLiteral("Kemoterapi")},
@@ -298,13 +298,13 @@ void TFormHastaM2F::Olustur()
     auto* dlg = qobject_cast<QDialog*>(w.get());
     if (!dlg)
       return;
-    kTanilarHstKabulRef.Set(w.get(), QueryF.FieldByName(QStringLiteral("REF")).AsInteger());
-    kTanilarICDRefler.Set(w.get(), QueryF.FieldByName(QStringLiteral("ICD_REFLERI")).AsString());
-    kTanilarICDKodlar.Set(w.get(), QueryF.FieldByName(QStringLiteral("ICD_KODLARI")).AsString());
+    kHastaM2FTanilarHstKabulRef.Set(w.get(), QueryF.FieldByName(QStringLiteral("REF")).AsInteger());
+    kHastaM2FTanilarICDRefler.Set(w.get(), QueryF.FieldByName(QStringLiteral("ICD_REFLERI")).AsString());
+    kHastaM2FTanilarICDKodlar.Set(w.get(), QueryF.FieldByName(QStringLiteral("ICD_KODLARI")).AsString());
     dlg->exec();
-    if (Editing(QueryF)) {
-      QueryF.FieldByName(QStringLiteral("ICD_REFLERI")).SetValue(kTanilarICDRefler.Get(w.get()));
-      QueryF.FieldByName(QStringLiteral("ICD_KODLARI")).SetValue(kTanilarICDKodlar.Get(w.get()));
+    if (HastaM2FEditing(QueryF)) {
+      QueryF.FieldByName(QStringLiteral("ICD_REFLERI")).SetValue(kHastaM2FTanilarICDRefler.Get(w.get()));
+      QueryF.FieldByName(QStringLiteral("ICD_KODLARI")).SetValue(kHastaM2FTanilarICDKodlar.Get(w.get()));
       QueryFSrc->Refresh();
     }
   });
@@ -337,14 +337,14 @@ void TFormHastaM2F::Olustur()
   takip->addWidget(EditTakipNo, 1);
   takip->addWidget(UcNoktaDugmesi(GroupBoxProvizyon, ActionTakipNoBul, "EditProvizyonButton"));
   auto* yakinlik = MetinKutusu(GroupBoxProvizyon, "EditYakinlik");
-  auto* calisma = Kutu(GroupBoxProvizyon, "EditCalismaDurumu",
+  auto* calisma = HastaM2FKutu(GroupBoxProvizyon, "EditCalismaDurumu",
                        {{1, QStringLiteral("1:Çalışan")}, {2, QStringLiteral("2:Emekli")},
                         {3, QStringLiteral("3:SSK Kurum Personeli")}, {4, QStringLiteral("4:Diğer")}});
-  auto* provTuru = Kutu(GroupBoxProvizyon, "EditProvizyonTuru",
+  auto* provTuru = HastaM2FKutu(GroupBoxProvizyon, "EditProvizyonTuru",
                         {{1, QStringLiteral("Normal")}, {2, QStringLiteral("İş Kazası")}, {3, QStringLiteral("Acil")},
                          {4, QStringLiteral("Trafik Kazası")}, {5, QStringLiteral("Adli Vaka")},
                          {6, QStringLiteral("Meslek Hastalığı")}});
-  auto* tedavi = Kutu(GroupBoxProvizyon, "EditTedaviTuru", {{1, QStringLiteral("Ayaktan")}, {2, QStringLiteral("Yatarak")}});
+  auto* tedavi = HastaM2FKutu(GroupBoxProvizyon, "EditTedaviTuru", {{1, QStringLiteral("Ayaktan")}, {2, QStringLiteral("Yatarak")}});
   CheckProvizyonSonra = new QCheckBox(QStringLiteral("Provizyonu sonra al"), GroupBoxProvizyon);
   CheckProvizyonSonra->setObjectName(QStringLiteral("CheckProvizyonSonra"));
   CheckProvizyonSonra->setToolTip(QStringLiteral("Provizyonu sonra almak için burayı işaretleyin"));
@@ -377,7 +377,7 @@ void TFormHastaM2F::Olustur()
            {adi, "ADI"}, {soyadi, "SOYADI"}, {baba, "BABA_ADI"}, {adres, "ADRES"}, {tel, "EVTEL"}})
     d->KimlikSrc->Bind(w, QLatin1String(alan));
   connect(EditTakipTuru, &QComboBox::activated, this, [this] {
-    if (Editing(QueryF)) {
+    if (HastaM2FEditing(QueryF)) {
       QueryF.FieldByName(QStringLiteral("MEDULA_TAKIP_NO")).SetValue(QVariant());
       QueryFSrc->Refresh();
     }
@@ -544,7 +544,7 @@ void TFormHastaM2F::Olustur()
   resize(1150, 780);
 }
 
-void TFormHastaM2F::OzelKodlariYukle(QLineEdit* Kutu)
+void TFormHastaM2F::OzelKodlariYukle(QLineEdit* HastaM2FKutu)
 {
   // The group codes of the admissions of the last 30 days, offered while typing and by the
   // box's arrow.
@@ -554,14 +554,14 @@ void TFormHastaM2F::OzelKodlariYukle(QLineEdit* Kutu)
   OzelKodlar.clear();
   while (q.next())
     OzelKodlar << q.value(0).toString();
-  auto* c = new QCompleter(OzelKodlar, Kutu);
+  auto* c = new QCompleter(OzelKodlar, HastaM2FKutu);
   c->setCaseSensitivity(Qt::CaseInsensitive);
-  Kutu->setCompleter(c);
-  QAction* liste = Kutu->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+  HastaM2FKutu->setCompleter(c);
+  QAction* liste = HastaM2FKutu->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
   liste->setObjectName(QStringLiteral("ActionOzelKodListe"));
   liste->setToolTip(QStringLiteral("Son 30 günün grup kodları"));
-  connect(liste, &QAction::triggered, Kutu, [Kutu, c] {
-    if (Kutu->isReadOnly() || !Kutu->isEnabled())
+  connect(liste, &QAction::triggered, HastaM2FKutu, [HastaM2FKutu, c] {
+    if (HastaM2FKutu->isReadOnly() || !HastaM2FKutu->isEnabled())
       return;
     c->setCompletionPrefix(QString());
     c->complete();
@@ -571,7 +571,7 @@ void TFormHastaM2F::OzelKodlariYukle(QLineEdit* Kutu)
 bool TFormHastaM2F::eventFilter(QObject* o, QEvent* e)
 {
   // "Grup Kodu" double-clicked: the serial after the last save's code.
-  if (e->type() == QEvent::MouseButtonDblClick && o->objectName() == QLatin1String("EditOzelKod") && Editing(QueryF)) {
+  if (e->type() == QEvent::MouseButtonDblClick && o->objectName() == QLatin1String("EditOzelKod") && HastaM2FEditing(QueryF)) {
     QueryF.FieldByName(QStringLiteral("OZEL_KOD")).SetValue(SonrakiSeri(SonOzelKod, 1));
     QueryFSrc->Refresh();
     return true;
@@ -640,7 +640,7 @@ void TFormHastaM2F::KimlikBilgileriniYukle()
   const QVariant k = QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).Value();
   QueryKimlik.SetParam(QStringLiteral("KIMLIKREF"), k.isNull() ? QVariant(0) : k);
   QueryKimlik.Open();
-  if (QueryKimlik.IsEmpty() || !Editing(QueryF))
+  if (QueryKimlik.IsEmpty() || !HastaM2FEditing(QueryF))
     return;
   auto bos = [this](const char* f) {
     const TKorField a = QueryF.FieldByName(QLatin1String(f));
@@ -808,7 +808,7 @@ void TFormHastaM2F::ActionHizmetSil2Execute()
 
 bool TFormHastaM2F::ActionKaydetExecute()
 {
-  if (Gecmis || !QueryF.Active() || !Editing(QueryF))
+  if (Gecmis || !QueryF.Active() || !HastaM2FEditing(QueryF))
     return false;
   BtnKaydet->setFocus();
   PageControlIslem->setEnabled(true);
@@ -851,7 +851,7 @@ bool TFormHastaM2F::ActionKaydetExecute()
         HizmetListesiHazirla(hizmet.toInt());
         ActionHizmetEkleExecute();
       }
-      if (Editing(QueryF)) {
+      if (HastaM2FEditing(QueryF)) {
         QueryF.Post();
         QueryF.Edit();
       }
@@ -879,7 +879,7 @@ bool TFormHastaM2F::ActionProvizyonExecute()
     const QString medulaKod = s.value(0).toString().trimmed();
     if (CheckProvizyonSonra->isChecked())
       return true;
-    if (!Editing(QueryF))
+    if (!HastaM2FEditing(QueryF))
       QueryF.Edit();
     if (medulaKod.isEmpty() || QueryF.FieldByName(QStringLiteral("GEL_NEDEN")).AsInteger() == 1) {
       QueryF.FieldByName(QStringLiteral("MEDULA_TAKIP_NO")).SetValue(QVariant());
@@ -973,7 +973,7 @@ void TFormHastaM2F::EditProvizyonPropertiesButtonClick()
   kTakipBulTCKimlikNo.Set(w.get(), QueryF.FieldByName(QStringLiteral("MEDULA_TCKIMLIK")).AsString());
   kTakipBulSosyalGuvenlikNo.Set(w.get(), QueryF.FieldByName(QStringLiteral("SOS_GUV_NO")).AsString());
   kTakipBulKarneNo.Set(w.get(), QueryF.FieldByName(QStringLiteral("SOS_GUV_KARNE")).AsString());
-  if (dlg->exec() == 1 && Editing(QueryF)) {
+  if (dlg->exec() == 1 && HastaM2FEditing(QueryF)) {
     QueryF.FieldByName(QStringLiteral("MEDULA_TAKIP_NO")).SetValue(kTakipBulTakipNo.Get(w.get()));
     QueryFSrc->Refresh();
   }
@@ -1017,7 +1017,7 @@ TKorReport* TFormHastaM2F::EkstreHazirla()
   if (!QAlinanHizmet.Active())
     return nullptr;
   try {
-    if (Editing(QueryF)) {
+    if (HastaM2FEditing(QueryF)) {
       QueryFSrc->StoreEdits();
       QueryF.Post();
       QueryF.Edit();

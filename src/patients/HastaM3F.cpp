@@ -145,7 +145,7 @@ void Boya(QWidget* w, bool aqua)
 }
 
 // One box of the header, its labels beside its editors.
-QFormLayout* Kutu(QWidget* parent, const QString& baslik, const char* name, QGroupBox*& box)
+QFormLayout* HastaM3FKutu(QWidget* parent, const QString& baslik, const char* name, QGroupBox*& box)
 {
   box = new QGroupBox(baslik, parent);
   box->setObjectName(QString::fromLatin1(name));
@@ -272,7 +272,7 @@ void TFormHastaM3F::Olustur()
 
   // "Kimlik": all read-only.
   QGroupBox* kimlik = nullptr;
-  auto* kf = Kutu(PanelUst, QStringLiteral("Kimlik"), "GroupBoxKimlik", kimlik);
+  auto* kf = HastaM3FKutu(PanelUst, QStringLiteral("Kimlik"), "GroupBoxKimlik", kimlik);
   DBEditProtokol = Metin(kimlik, "DBEditProtokol");
   EditKimlikRef = Metin(kimlik, "EditKimlikRef");
   EditAdi = Metin(kimlik, "EditAdi");
@@ -319,7 +319,7 @@ void TFormHastaM3F::Olustur()
   ust->addWidget(kimlik, 3);
 
   // "Provizyon".
-  auto* pf = Kutu(PanelUst, QStringLiteral("Provizyon"), "GroupBoxProvizyon", GroupBoxProvizyon);
+  auto* pf = HastaM3FKutu(PanelUst, QStringLiteral("Provizyon"), "GroupBoxProvizyon", GroupBoxProvizyon);
   QGroupBox* pv = GroupBoxProvizyon;
   EditBasvuruNo = Metin(pv, "EditBasvuruNo");
   EditTakipNo = Metin(pv, "EditTakipNo");
@@ -411,7 +411,7 @@ void TFormHastaM3F::Olustur()
 
   // "Muayene".
   QGroupBox* mua = nullptr;
-  auto* mf = Kutu(PanelUst, QStringLiteral("Muayene"), "GroupBoxMuayene", mua);
+  auto* mf = HastaM3FKutu(PanelUst, QStringLiteral("Muayene"), "GroupBoxMuayene", mua);
   EditTrh = KorTarihSaatKutusuYeni(mua, QStringLiteral("EditTrh"), QStringLiteral("dd.MM.yyyy"), true);
   EditSaat = Metin(mua, "EditSaat");
   EditSaat->setMaxLength(5);

@@ -86,7 +86,7 @@ const char* const kEpikrizAlanlari[] = {"SIKAYET", "FIZIK_MUAYENE", "TEDAVI", "O
 const char* const kEpikrizMemolari[] = {"MemoSikayet", "cxDBMemo3", "cxDBMemo1", "cxDBMemo2", "cxDBMemo4",
                                         "cxDBMemo5",   "cxDBMemo6", "cxDBMemo7", "cxDBMemo8"};
 
-bool Editing(const TKorDataSet& ds)
+bool HastaM3FSekmelerEditing(const TKorDataSet& ds)
 {
   return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
 }
@@ -361,7 +361,7 @@ void THastaM3FSekmeler::ActionEpikrizKopyalaExecute()
       Prompter().Warning(QStringLiteral("\"") + eski + QStringLiteral("\" nolu takip bulunamadı!"));
       return;
     }
-    if (!Editing(F->QueryF))
+    if (!HastaM3FSekmelerEditing(F->QueryF))
       F->QueryF.Edit();
     for (const char* alan : kEpikrizAlanlari)
       F->QueryF.FieldByName(QLatin1String(alan)).SetValue(q.FieldByName(QLatin1String(alan)).AsString());
@@ -550,7 +550,7 @@ void THastaM3FSekmeler::SaglikNetKur()
 
 bool THastaM3FSekmeler::KayitKontrol()
 {
-  if (!F->QueryF.Active() || F->QueryF.IsEmpty() || !Editing(F->QueryF))
+  if (!F->QueryF.Active() || F->QueryF.IsEmpty() || !HastaM3FSekmelerEditing(F->QueryF))
     return true;
   // An admission without its date would fall out of every list of its day.
   if (F->QueryF.FieldByName(QStringLiteral("TRH")).IsNull()) {
@@ -690,7 +690,7 @@ void THastaM3FSekmeler::Yazdir(bool Barkod, bool Dogrudan)
       F->QueryF.State() == TDataSetState::dsInsert)
     return;
   try {
-    if (Editing(F->QueryF)) {
+    if (HastaM3FSekmelerEditing(F->QueryF)) {
       F->QueryFSrc->StoreEdits();
       F->PostVeDuzenle();
     }
@@ -713,7 +713,7 @@ void THastaM3FSekmeler::ActionTaburcuExecute()
 {
   if (!F->QueryF.Active() || F->QueryF.IsEmpty())
     return;
-  if (Editing(F->QueryF) && !F->Kaydet(false))
+  if (HastaM3FSekmelerEditing(F->QueryF) && !F->Kaydet(false))
     return;
   std::unique_ptr<QWidget> w = Ekran(kHastaKapatF, F);
   auto* k = qobject_cast<TFormQueryF*>(w.get());

@@ -27,7 +27,7 @@ namespace {
 
 // One row per admission: of several invoices (the patient's and the institution's) only
 // the newest is joined, so that the protocol prints once.
-const QString kHstKabulSql = QStringLiteral(
+const QString kHastaRHstKabulSql = QStringLiteral(
     "select TBL_HSTKABUL.*, K.ADI, K.SOYADI, K.ADI || ' ' || K.SOYADI as HASTA_ADI, K.EMEKLI, K.DOGTRH as DOGUM_TRH,\n"
     "  FN_GETAGE(K.DOGTRH) as HASTA_YAS, FN_GETAGE_STR(K.DOGTRH, TBL_HSTKABUL.TRH) as HASTA_YAS_STR, K.BABA_ADI,\n"
     "  trim(coalesce(D.ADISOYADI, '') || ' ' || coalesce(D.SOYADI, '')) as DOKTOR_ADI, D.GOREVI as DOKTOR_GOREVI,\n"
@@ -45,7 +45,7 @@ const QString kHstKabulSql = QStringLiteral(
     "left outer join lateral (select FT.* from TBL_FATURA FT where FT.HSTKABUL_REF = TBL_HSTKABUL.REF\n"
     "                         order by FT.TRH desc nulls last, FT.REF desc limit 1) F on true\n"
     "where TBL_HSTKABUL.REF = :HSTKABULREF");
-const QString kAlinanHizmetSql = QStringLiteral(
+const QString kHastaRAlinanHizmetSql = QStringLiteral(
     "select AH.*, HG.KOD as HIZMET_GRUP_KOD, HG.ACK as HIZMET_GRUP_ACK, COALESCE(HY.KOD, HY2.KOD) as HIZMET_YERI_KOD,\n"
     "  COALESCE(HY.ADI, HY2.ADI) as HIZMET_YERI_ADI, COALESCE(HY.OZEL_KOD1, HY2.OZEL_KOD1) as HIZMET_OZEL_KOD1\n"
     "from TBL_ALINAN_HIZMET AH\n"
@@ -63,7 +63,7 @@ const QString kTanilarSql = QStringLiteral(
 const QString kSeanslarSql = QStringLiteral(
     "select TBL_RANDEVU.* from TBL_RANDEVU where TBL_RANDEVU.HSTKABUL_REF = :HSTKABULREF and TBL_RANDEVU.TIP > 0\n"
     "order by TBL_RANDEVU.TRH, TBL_RANDEVU.SAAT");
-const QString kKimlikSql = QStringLiteral(
+const QString kHastaRKimlikSql = QStringLiteral(
     "select TBL_KIMLIK.*, TBL_KIMLIK.ADI || ' ' || TBL_KIMLIK.SOYADI as ADSOY, FN_GETAGE(TBL_KIMLIK.DOGTRH) as KIMLIK_YAS,\n"
     "  FN_GETAGE_STR(TBL_KIMLIK.DOGTRH, CAST(statement_timestamp() AS timestamp)) as KIMLIK_YAS_STR,\n"
     "  COALESCE(TBL_KIMLIK.EVADR1, '') || ' ' || COALESCE(TBL_KIMLIK.EVADR2, '') as ADRES,\n"
@@ -118,11 +118,11 @@ TFormHastaR::TFormHastaR(QWidget* parent) : TFormReportF(parent)
     TKorQuery* q;
     const char* name;
     const QString* sql;
-  } sorgular[] = {{&QHstKabul, "QHstKabul", &kHstKabulSql},
-                  {&QAlinanHizmet, "QAlinanHizmet", &kAlinanHizmetSql},
+  } sorgular[] = {{&QHstKabul, "QHstKabul", &kHastaRHstKabulSql},
+                  {&QAlinanHizmet, "QAlinanHizmet", &kHastaRAlinanHizmetSql},
                   {&QTanilar, "QTanilar", &kTanilarSql},
                   {&QSeanslar, "QSeanslar", &kSeanslarSql},
-                  {&QKimlik, "QKimlik", &kKimlikSql}};
+                  {&QKimlik, "QKimlik", &kHastaRKimlikSql}};
   for (const auto& s : sorgular) {
     s.q->Name = QString::fromLatin1(s.name);
     s.q->SQL = *s.sql;

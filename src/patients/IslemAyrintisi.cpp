@@ -50,18 +50,18 @@ const TSeamProperty<int> kMsvsTip{"TFrameIslemAyrintisi", "TFormMSVSDetayF", "Ms
 const TSeamProperty<int> kMsvsKimlikRef{"TFrameIslemAyrintisi", "TFormMSVSDetayF", "KimlikRef"};
 const QString kDuzenAdi = QStringLiteral("cxGridDBTableViewAyrinti");
 
-struct TSutun {
+struct TIslemSutun {
   const char* Alan;
   const char* Baslik;
   int Genislik;
 };
-const TSutun kSutunlar[] = {
+const TIslemSutun kSutunlar[] = {
     {"TRH", "Tarih", 80},         {"HIZMET_SINIF", "Sınıf", 90},     {"HIZMET_KOD", "Hiz.Kodu", 80},
     {"HIZMET_ACK", "Hizmet Açıklaması", 210}, {"BOLUM_REF", "Bölüm", 110}, {"PERSONEL_REF", "İşlemi Yapan", 130},
     {"MIKTAR", "Adet", 45},       {"KURUM_TUTAR", "Kur.Tut.", 80},   {"KISI_TUTAR", "Kişi Tut.", 80},
     {"TUTAR", "Tutar", 80},       {"MEDULA_DURUM", "Medula Dur.", 100}, {"MEDULA_MESAJ", "Medula Mesaj", 260}};
 
-QString Para(double v) { return HizmetTutarMetni(v); }
+QString IslemAyrintisiPara(double v) { return HizmetTutarMetni(v); }
 QString DurumMetni(int Durum) { return MedulaDurumlari().value(Durum); }
 
 }  // namespace
@@ -236,7 +236,7 @@ TFrameIslemAyrintisi::TFrameIslemAyrintisi(QWidget* parent, TDM& DM, TFrameMuaye
     if (!q.Active())
       return;
     QList<int> gorunen;
-    for (const TSutun& s : kSutunlar) {
+    for (const TIslemSutun& s : kSutunlar) {
       const int c = q.FindField(QLatin1String(s.Alan));
       if (c < 0)
         continue;
@@ -248,7 +248,7 @@ TFrameIslemAyrintisi::TFrameIslemAyrintisi(QWidget* parent, TDM& DM, TFrameMuaye
       for (int c = 0; c < q.FieldCount(); ++c)
         GridAyrinti->setColumnHidden(c, !gorunen.contains(c));
       int i = 0;
-      for (const TSutun& s : kSutunlar)
+      for (const TIslemSutun& s : kSutunlar)
         if (q.FindField(QLatin1String(s.Alan)) >= 0) {
           h->moveSection(h->visualIndex(gorunen[i]), i);
           GridAyrinti->setColumnWidth(gorunen[i++], s.Genislik);
@@ -332,7 +332,7 @@ void TFrameIslemAyrintisi::AltBilgi()
   }
   LabelAltBilgi->setText(QStringLiteral("%1      Tutar: %2      Kişi Tut.: %3      Kur.Tut.: %4")
                              .arg(adet)
-                             .arg(Para(tutar), Para(kisi), Para(kurum)));
+                             .arg(IslemAyrintisiPara(tutar), IslemAyrintisiPara(kisi), IslemAyrintisiPara(kurum)));
 }
 
 void TFrameIslemAyrintisi::PopupMenuAHizmetPopup()

@@ -53,7 +53,7 @@ const QString kListeSql = QStringLiteral(
     "left outer join TBL_MESLEK on TBL_MESLEK.REF = TBL_KIMLIK.MESLEK_REF\n"
     "left outer join TBL_KURUM_BRM on TBL_KURUM_BRM.REF = TBL_KIMLIK.BIRIM_REF\n"
     "left outer join TBL_KURUM_ALT on TBL_KURUM_ALT.REF = TBL_KURUM_BRM.ALT_KURUM_REF");
-const QString kHazirDegil = QStringLiteral("Bu ekran henüz hazır değil");
+const QString kKimlikGHazirDegil = QStringLiteral("Bu ekran henüz hazır değil");
 const QString kKimlikR = QStringLiteral("TFormKimlikR");
 const QString kTopluMesajF = QStringLiteral("TFormTopluMesajF");
 // What the patient list hands the screens it opens by name.
@@ -153,7 +153,7 @@ TFormKimlikG::TFormKimlikG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm), 
                           std::pair{ActionSaglikRaporlari, kRaporG}}) {
     if (!TScreenRegistry::Has(sinif)) {
       a->setEnabled(false);
-      a->setToolTip(kHazirDegil);
+      a->setToolTip(kKimlikGHazirDegil);
     }
   }
   connect(ActionYazdir, &QAction::triggered, this, [this] { ActionYazdirExecute(); });
@@ -480,12 +480,12 @@ void TFormKimlikG::ActionListeExecute()
   auto* ana = qobject_cast<TFormAnaMenuF*>(AnaMenuFormu ? AnaMenuFormu : CurrentParam.AnaMenuFormu);
   if (ana) {
     if (!ana->ShowForm(kKimlikR))
-      Prompter().Info(kHazirDegil);
+      Prompter().Info(kKimlikGHazirDegil);
     return;
   }
   std::unique_ptr<QWidget> w(TScreenRegistry::Create(kKimlikR, this));
   if (!w) {
-    Prompter().Info(kHazirDegil);
+    Prompter().Info(kKimlikGHazirDegil);
     return;
   }
   if (auto* dlg = qobject_cast<QDialog*>(w.get()))
@@ -499,7 +499,7 @@ void TFormKimlikG::ActionYazdirExecute()
   // The patient card of the registry reports, for the current patient.
   std::unique_ptr<QWidget> w(TScreenRegistry::Create(kKimlikR, this));
   if (!w) {
-    Prompter().Info(kHazirDegil);
+    Prompter().Info(kKimlikGHazirDegil);
     return;
   }
   kKimlikRDosyaNo.Set(w.get(), QueryG.FieldByName(QStringLiteral("REF")).AsInteger());

@@ -66,7 +66,7 @@ const QString kOzelliklerSql = QStringLiteral(
     "WHERE TBL_OZELLIKLER.KART_TIP = 1 AND TBL_OZELLIKLER.KART_REF = :KART_REF\n"
     "ORDER BY TBL_OZELLIKLER.SIRA, TBL_OZELLIKLER.REF");
 
-const char* const kSiralama[] = {"TBL_KIMLIK.ADI, TBL_KIMLIK.SOYADI", "TBL_KIMLIK.SOYADI, TBL_KIMLIK.ADI",
+const char* const kKimlikRSiralama[] = {"TBL_KIMLIK.ADI, TBL_KIMLIK.SOYADI", "TBL_KIMLIK.SOYADI, TBL_KIMLIK.ADI",
                                  "TBL_KIMLIK.TCKIMLIK",                "TBL_KIMLIK.SICIL_KODU",
                                  "TBL_KIMLIK.ISE_GIRIS_TRH",          "TBL_KIMLIK.DOGTRH",
                                  "TBL_KIMLIK.KANGRUP",                "TBL_KURUM_ALT.KOD, TBL_KURUM_BRM.KOD"};
@@ -301,7 +301,7 @@ void TFormKimlikR::SorguHazirla()
   const QString ozel = EditOzelSart->text().trimmed();
   if (!ozel.isEmpty() && CurrentUser.UserType == 2)
     s << QStringLiteral("  AND (") + KorKosulDenetle(ozel) + QStringLiteral("\n  )");
-  s << QStringLiteral("ORDER BY ") + QLatin1String(kSiralama[std::clamp(EditSiralama->currentIndex(), 0, 7)]);
+  s << QStringLiteral("ORDER BY ") + QLatin1String(kKimlikRSiralama[std::clamp(EditSiralama->currentIndex(), 0, 7)]);
   QKimlik.SQL = OriginalQuery + s.join(QLatin1Char('\n'));
 }
 

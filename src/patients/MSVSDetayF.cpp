@@ -31,7 +31,7 @@ TIBROVA_REGISTER_SCREEN(TFormMSVSDetayF)
 
 namespace {
 
-const QString kIcdSec = QStringLiteral("IcdSec");
+const QString kMSVSDetayFIcdSec = QStringLiteral("IcdSec");
 constexpr int kSkrsKayitTipi = 103;
 constexpr int kAdiGenislik = 50;
 const QDate kGunBasi(1899, 12, 30);
@@ -316,7 +316,7 @@ TFormMSVSDetayF::TFormMSVSDetayF(QWidget* parent) : TFormQueryF(parent), d(std::
         auto* b = new QToolButton(sayfa);
         b->setText(QStringLiteral("..."));
         b->setObjectName(QLatin1String(a.Editor) + QStringLiteral("_Sec"));
-        b->setEnabled(TPickerRegistry::Has(kIcdSec));
+        b->setEnabled(TPickerRegistry::Has(kMSVSDetayFIcdSec));
         const int no = a.Adi;
         connect(b, &QToolButton::clicked, this, [this, no] { IcdSecExecute(no); });
         hucre = new QWidget(sayfa);
@@ -545,7 +545,7 @@ void TFormMSVSDetayF::IcdSecExecute(int No)
   if (!e || !QueryF.Active())
     return;
   QVariant v = e->text().left(10).trimmed();
-  if (TPickerRegistry::Pick(kIcdSec, v, 1) != 1)
+  if (TPickerRegistry::Pick(kMSVSDetayFIcdSec, v, 1) != 1)
     return;
   const QVariantList r = v.toList();
   const QString kod = r.value(1).toString().trimmed().leftJustified(10, QLatin1Char(' ')) + QStringLiteral(" - ");

@@ -110,7 +110,7 @@ constexpr std::array<const char*, 14> kLabSonuclari = {"NEGATİF", "NORMAL",   "
                                                        "AZ BULANIK", "AÇIK SARI", "BULANIK", "KAHVERENGİ", "POZİTİF",
                                                        "AKIŞKAN",  "HAFİF KATI", "DANSİTE", "YOK"};
 
-bool Editing(const TKorDataSet& ds)
+bool PoliklinikFEditing(const TKorDataSet& ds)
 {
   return ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert;
 }
@@ -753,7 +753,7 @@ bool TFormPoliklinikF::eventFilter(QObject* o, QEvent* e)
       return true;
     }
     if (k->key() == Qt::Key_F10) {
-      if (!hizmet && !Editing(QueryF))
+      if (!hizmet && !PoliklinikFEditing(QueryF))
         return true;
       QVariant v = kutu->text();
       if (TPickerRegistry::Pick(hizmet ? QStringLiteral("HizmetSec") : QStringLiteral("IlacSec"), v, 1) == 1) {
@@ -862,14 +862,14 @@ void TFormPoliklinikF::LabSutunlari()
 bool TFormPoliklinikF::ActionKaydetExecute()
 {
   BtnKaydet->setFocus();
-  if (!QueryF.Active() || !Editing(QueryF))
+  if (!QueryF.Active() || !PoliklinikFEditing(QueryF))
     return false;
   return TFormQueryF::ActionKaydetExecute();
 }
 
 void TFormPoliklinikF::EditDefterNoDblClick()
 {
-  if (!QueryF.Active() || !Editing(QueryF))
+  if (!QueryF.Active() || !PoliklinikFEditing(QueryF))
     return;
   try {
     QueryFSrc->StoreEdits();
@@ -933,7 +933,7 @@ void TFormPoliklinikF::ActionEpikrizKopyalaExecute()
       Prompter().Warning(QLatin1Char('"') + eski + QStringLiteral("\" nolu takip bulunamadı!"));
       return;
     }
-    if (!Editing(QueryF))
+    if (!PoliklinikFEditing(QueryF))
       QueryF.Edit();
     const char* alanlar[] = {"SIKAYET", "FIZIK_MUAYENE", "TEDAVI", "ONERILER",     "AMELIYAT_ACK",
                              "OZGECMIS", "SOYGECMIS",     "HIKAYE", "ALISKANLIKLAR", "DIGER_NOTLAR"};
@@ -969,7 +969,7 @@ void TFormPoliklinikF::ActionEpikrizOlusturExecute()
 
 void TFormPoliklinikF::ActionLaboratuvarExecute()
 {
-  if (!QueryF.Active() || (Editing(QueryF) && !ActionKaydetExecute()))
+  if (!QueryF.Active() || (PoliklinikFEditing(QueryF) && !ActionKaydetExecute()))
     return;
   std::unique_ptr<QWidget> w(TScreenRegistry::Create(kLaboratuvarF, this));
   if (auto* f = qobject_cast<TFormQueryF*>(w.get())) {
@@ -980,7 +980,7 @@ void TFormPoliklinikF::ActionLaboratuvarExecute()
 
 void TFormPoliklinikF::Epikriz(bool Onizleme)
 {
-  if (!QueryF.Active() || (Editing(QueryF) && !ActionKaydetExecute()))
+  if (!QueryF.Active() || (PoliklinikFEditing(QueryF) && !ActionKaydetExecute()))
     return;
   // The patient report screen prints this admission alone: its first and last protocol.
   std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormHastaR"), this));
@@ -997,7 +997,7 @@ void TFormPoliklinikF::Epikriz(bool Onizleme)
 
 void TFormPoliklinikF::EditICDKodlariPropertiesButtonClick()
 {
-  if (Editing(QueryF) && !ActionKaydetExecute())
+  if (PoliklinikFEditing(QueryF) && !ActionKaydetExecute())
     return;
   PageControlIslem->setCurrentWidget(TabSheetTanilar);
 }
@@ -1177,7 +1177,7 @@ bool TFormPoliklinikF::AlinanHizmetSatiriEkle()
 void TFormPoliklinikF::IlacSorgusuHazirla(const QString& AramaStr, int IlacRef)
 {
   TDM& m = d->dm;
-  if (!QueryF.Active() || !Editing(QueryF))
+  if (!QueryF.Active() || !PoliklinikFEditing(QueryF))
     return;
   if (QueryF.State() == TDataSetState::dsInsert && !ActionUygulaExecute())
     return;

@@ -23,7 +23,7 @@
 TIBROVA_REGISTER_SCREEN(TFormSeansF)
 
 namespace {
-const QString kKimlikSec = QStringLiteral("KimlikSec");
+const QString kSeansFKimlikSec = QStringLiteral("KimlikSec");
 }
 
 TFormSeansF::TFormSeansF(QWidget* parent) : TFormQueryF(parent)
@@ -79,7 +79,7 @@ TFormSeansF::TFormSeansF(QWidget* parent) : TFormQueryF(parent)
 void TFormSeansF::FormShow()
 {
   TFormQueryF::FormShow();
-  BtnKimlikRef->setEnabled(KimlikRef <= 0 && TPickerRegistry::Has(kKimlikSec));
+  BtnKimlikRef->setEnabled(KimlikRef <= 0 && TPickerRegistry::Has(kSeansFKimlikSec));
   // Opened for one patient, the patient stays (a bound box's read-only mark follows its
   // field, so the box is switched off instead).
   EditKimlikRef->setEnabled(KimlikRef <= 0);
@@ -104,10 +104,10 @@ void TFormSeansF::EditKimlikRefPropertiesButtonClick()
 {
   const TDataSetState st = QueryF.State();
   if (!QueryF.Active() || (st != TDataSetState::dsInsert && st != TDataSetState::dsEdit) || KimlikRef > 0 ||
-      !TPickerRegistry::Has(kKimlikSec))
+      !TPickerRegistry::Has(kSeansFKimlikSec))
     return;
   QVariant v = QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).Value();
-  if (TPickerRegistry::Pick(kKimlikSec, v) != 1)
+  if (TPickerRegistry::Pick(kSeansFKimlikSec, v) != 1)
     return;
   const QVariantList row = v.toList();
   QueryF.FieldByName(QStringLiteral("KIMLIK_REF")).SetValue(row.value(0));

@@ -26,7 +26,7 @@ namespace {
 // The admitting doctor's name as it is shown and searched.
 const QString kDoktorAdi = QStringLiteral("trim(coalesce(DR.ADISOYADI, '') || ' ' || coalesce(DR.SOYADI, ''))");
 
-QString ListeSql()
+QString SeansGListeSql()
 {
   return QStringLiteral(
              "select %1 as TIP_ADI, TBL_KIMLIK.TCKIMLIK,\n"
@@ -51,7 +51,7 @@ TFormSeansG::TFormSeansG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm)
   setWindowTitle(QStringLiteral("Seans Bilgileri"));
   AutoOpenOnShow = false;
   TableName = QStringLiteral("TBL_RANDEVU");
-  QueryG.SQL = ListeSql();
+  QueryG.SQL = SeansGListeSql();
   BaslangicSartlari = kBaslangic;
   Siralama = QStringLiteral("TBL_RANDEVU.TRH, TBL_RANDEVU.REF");
   FormF = new TFormSeansF(this);

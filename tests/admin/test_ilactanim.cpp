@@ -33,7 +33,7 @@
 namespace {
 
 const QString kEczanePath = QStringLiteral("/eczanews/services/SaglikTesisiYardimciIslemler");
-const QString kSkrsPath = QStringLiteral("/skrs/WSSKRSSistemlerPort");
+const QString kIlactanimSkrsPath = QStringLiteral("/skrs/WSSKRSSistemlerPort");
 constexpr int kTesis = 11069941;
 
 // The order the import asks for the seven lists.
@@ -138,7 +138,7 @@ private slots:
     QVERIFY(m_eczane.Start());
     QVERIFY(m_skrs.Start());
     CurrentParam.ERecete_YardimciIslemler = m_eczane.Url(kEczanePath);
-    CurrentParam.SNet_Skrs3_Service_Url = m_skrs.Url(kSkrsPath);
+    CurrentParam.SNet_Skrs3_Service_Url = m_skrs.Url(kIlactanimSkrsPath);
     CurrentParam.M3_Tesis_Kodu = kTesis;
     CurrentParam.M3_Password = QStringLiteral("gizli&şifre");
   }

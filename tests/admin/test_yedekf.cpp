@@ -68,7 +68,7 @@ private:
   TKorLauncher& m_real;
 };
 
-QByteArray ReadAll(const QString& name)
+QByteArray YedekfReadAll(const QString& name)
 {
   QFile f(name);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -144,7 +144,7 @@ private slots:
     QVERIFY2(prompter.Messages.filter(QStringLiteral("error")).isEmpty(), qPrintable(prompter.Messages.join('\n')));
     QCOMPARE(f.EditYEDEK_KLASOR->text(), Folder());
     const QString file = Folder() + QStringLiteral("DENEME.BAK");
-    QVERIFY(ReadAll(file).startsWith("PGDMP"));
+    QVERIFY(YedekfReadAll(file).startsWith("PGDMP"));
     QVERIFY(Leftovers().isEmpty());
     QProcess list;
     list.start(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file});
@@ -186,7 +186,7 @@ private slots:
     const QString file = Folder() + f.EditYEDEK_DOSYA->text();
     WriteAll(file, "önceki yedek");
     QVERIFY(f.YedekAl());
-    QVERIFY(ReadAll(file).startsWith("PGDMP"));
+    QVERIFY(YedekfReadAll(file).startsWith("PGDMP"));
     QVERIFY(Leftovers().isEmpty());
   }
 
@@ -226,7 +226,7 @@ private slots:
     const QString shown = f.EditYEDEK_SON_ALMA->text();
     QVERIFY(!f.YedekAl());
     QVERIFY2(prompter.Last().startsWith(message), qPrintable(prompter.Last()));
-    QCOMPARE(ReadAll(file), QByteArray("önceki yedek"));
+    QCOMPARE(YedekfReadAll(file), QByteArray("önceki yedek"));
     QVERIFY(Leftovers().isEmpty());
     QCOMPARE(CurrentParam.Yedek_Son_Alma, last);
     QCOMPARE(f.EditYEDEK_SON_ALMA->text(), shown);

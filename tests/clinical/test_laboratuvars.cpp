@@ -22,7 +22,7 @@ using namespace LabFixture;
 
 namespace {
 // The push button of the screen with the caption.
-QPushButton* Dugme(QWidget* w, const QString& yazi)
+QPushButton* LaboratuvarsDugme(QWidget* w, const QString& yazi)
 {
   for (QPushButton* b : w->findChildren<QPushButton*>())
     if (b->text().remove(QLatin1Char('&')) == yazi && b->isVisible())
@@ -181,13 +181,13 @@ private slots:
     const int gider = SubTest(*m_dm, a, kTanim3, 0, QString(), istem);
     Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_LAB SET ACK = '', SONUC = '', BARKOD = '' WHERE REF = ?"), {kalir});
     Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_LAB SET ACK = NULL, SONUC = '', BARKOD = NULL WHERE REF = ?"), {gider});
-    QTest::mouseClick(Dugme(f.get(), QStringLiteral("Yenile")), Qt::LeftButton);
+    QTest::mouseClick(LaboratuvarsDugme(f.get(), QStringLiteral("Yenile")), Qt::LeftButton);
     QCOMPARE(f->QTahlil.RecordCount(), 3);
     QVERIFY(f->QTahlil.Locate(QStringLiteral("TAHLIL_TNM_REF"), kTanim1));
     HucreyeYaz(f->GridTahlil, f->TahlilIzgaraSatiri(f->QTahlil.RecNo()), f->QTahlil.FindField(QStringLiteral("SONUC")), QStringLiteral("0,5"));
     QTest::mouseClick(f->MemoAck, Qt::LeftButton);
     TypeText(f->MemoAck, QStringLiteral("Aç karnına"));
-    QTest::mouseClick(Dugme(f.get(), QStringLiteral("Tahlilleri sonuçlandır ve kaydet")), Qt::LeftButton);
+    QTest::mouseClick(LaboratuvarsDugme(f.get(), QStringLiteral("Tahlilleri sonuçlandır ve kaydet")), Qt::LeftButton);
     QCOMPARE(p.Messages, QStringList{QStringLiteral("confirm: Tahlil işlensin mi ?")});
     QCOMPARE(Int(*m_dm, QStringLiteral("SELECT count(*) FROM TBL_ALINAN_LAB WHERE REF = ?"), {kalir}), 1);
     QCOMPARE(Int(*m_dm, QStringLiteral("SELECT count(*) FROM TBL_ALINAN_LAB WHERE REF = ?"), {gider}), 0);

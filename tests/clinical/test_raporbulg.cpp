@@ -17,14 +17,14 @@
 #include <QTest>
 
 namespace {
-constexpr int kTesis = 11069941;
-const QString kSifre = QStringLiteral("m3-sifre");
+constexpr int kRaporbulgTesis = 11069941;
+const QString kRaporbulgSifre = QStringLiteral("m3-sifre");
 
 QByteArray Rapor(const QByteArray& uye, const QByteArray& takip, const QByteArray& tur, const QByteArray& bas,
                  const QByteArray& tarih, const QByteArray& hakSahibi, const QByteArray& ekler = {},
                  const QByteArray& islemler = {})
 {
-  const QByteArray dvo = "<raporDVO><raporBilgisi><raporTesisKodu>" + QByteArray::number(kTesis) + "</raporTesisKodu><tarih>" +
+  const QByteArray dvo = "<raporDVO><raporBilgisi><raporTesisKodu>" + QByteArray::number(kRaporbulgTesis) + "</raporTesisKodu><tarih>" +
                          tarih + "</tarih><no>R" + takip + "</no><raporTakipNo>" + takip +
                          "</raporTakipNo></raporBilgisi><turu>" + tur + "</turu><baslangicTarihi>" + bas +
                          "</baslangicTarihi><bitisTarihi>20.12.2026</bitisTarihi><duzenlemeTuru>2</duzenlemeTuru>" + hakSahibi +
@@ -118,9 +118,9 @@ private slots:
     QVERIFY(m_medula.Start());
     m_dm->LogBurstMs = -1;
     Soap::SetLogSink([this](const QString& kind, const QString& text) { m_dm->LogEkle(kind, text); });
-    CurrentParam.M3_Tesis_Kodu = kTesis;
-    CurrentParam.Medula_Tesis_Kodu = kTesis;
-    CurrentParam.M3_Password = kSifre;
+    CurrentParam.M3_Tesis_Kodu = kRaporbulgTesis;
+    CurrentParam.Medula_Tesis_Kodu = kRaporbulgTesis;
+    CurrentParam.M3_Password = kRaporbulgSifre;
     CurrentParam.M3_RaporIslemleriWS = m_medula.Url(QStringLiteral("/medula/hastane/raporIslemleriWS"));
     CurrentParam.M3_IlacRaporIslemleriWS = m_medula.Url(QStringLiteral("/medula/eczane/saglikTesisiRaporIslemleriWS"));
     CurrentUser.TCKimlik = QStringLiteral("12345678950");
@@ -163,7 +163,7 @@ private slots:
     SOAP_GOLDEN("raporBilgisiBulTCKimlikNodan_request.xml", m_medula.Requests().at(0).body);
     // Request and answer are logged under the report log kind, no password in the clear.
     QVERIFY(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_CHANGE_LOG WHERE TABLO_ADI = 'RAPOR_LOG'")).toInt() > 0);
-    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_CHANGE_LOG WHERE SIL_ICERIK LIKE ?"), {QStringLiteral("%") + kSifre + "%"}).toInt(), 0);
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_CHANGE_LOG WHERE SIL_ICERIK LIKE ?"), {QStringLiteral("%") + kRaporbulgSifre + "%"}).toInt(), 0);
   }
 
   // Odd answers are listed with what they carry; a bad start date leaves both dates empty;

@@ -27,7 +27,7 @@ using TListe = TFormRaporF::TListe;
 namespace {
 constexpr int kKimlik = 700;
 constexpr int kHstKabul = 710;    // an admission with a follow-up number
-constexpr int kDoktor = 720;
+constexpr int kRaporfDoktor = 720;
 constexpr int kDoktor2 = 721;
 constexpr int kIcd1 = 730, kIcd2 = 731, kIcd3 = 732;
 constexpr int kIlac = 740;
@@ -82,10 +82,10 @@ private slots:
     Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI, TCKIMLIK) VALUES (?, 'AYŞE', 'DEMİR', '10000000146')"), {kKimlik});
     Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, DURUM, ADISOYADI, SOYADI, SICILNO) VALUES "
                         "(?, 0, 0, 'Ali', 'KAYA', 'S1'), (?, 0, 0, 'Zeynep', NULL, 'S2')"),
-         {kDoktor, kDoktor2});
+         {kRaporfDoktor, kDoktor2});
     Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, DOKTOR_REF, MEDULA_TAKIP_NO, SIKAYET, TEDAVI) "
                         "VALUES (?, ?, DATE '2026-12-15', ?, ?, 'Bel ağrısı', 'Fizik tedavi')"),
-         {kHstKabul, kKimlik, kDoktor, kTakip});
+         {kHstKabul, kKimlik, kRaporfDoktor, kTakip});
     Exec(QStringLiteral("INSERT INTO TBL_ICD_KODLARI (REF, KOD, ACK) VALUES (?, 'M54.5', 'Bel ağrısı'), "
                         "(?, 'E11.9', 'Tip 2 diyabet'), (?, 'I10', 'Hipertansiyon')"),
          {kIcd1, kIcd2, kIcd3});
@@ -114,7 +114,7 @@ private slots:
     Exec(QStringLiteral("INSERT INTO TBL_RAPOR_ILAC (REF, RAPOR_REF, SIRA, ILAC_REF, ILAC_ADI) VALUES (650, ?, 1, ?, 'METFORMIN')"),
          {kRapor, kIlac});
     Exec(QStringLiteral("INSERT INTO TBL_RAPOR_DOKTOR (REF, RAPOR_REF, SIRA, PERSONEL_REF, TIP) VALUES (660, ?, 1, ?, 2)"),
-         {kRapor, kDoktor});
+         {kRapor, kRaporfDoktor});
     m_dm->SyncKeySequences();
   }
 
@@ -302,7 +302,7 @@ private slots:
       QVERIFY(!f->GroupBoxHakSahibi->isEnabled());
       TKorTable& dr = f->Mem(TFormRaporF::Doktor);
       QCOMPARE(dr.RecordCount(), 1);
-      QCOMPARE(dr.FieldByName(QStringLiteral("PERSONEL_REF")).AsInteger(), kDoktor);
+      QCOMPARE(dr.FieldByName(QStringLiteral("PERSONEL_REF")).AsInteger(), kRaporfDoktor);
       QCOMPARE(dr.FieldByName(QStringLiteral("TIP")).AsInteger(), 2);
       QCOMPARE(dr.FieldByName(QStringLiteral("MEDULA_DURUM")).AsInteger(), 1);
       QCOMPARE(dr.FieldByName(QStringLiteral("PERSONEL_ADI")).AsString(), QStringLiteral("Ali KAYA"));
@@ -446,7 +446,7 @@ private slots:
     TFakePrompter p;
     TFormRaporF f;
     NewReport(f, 8);
-    f.PersonelEkle(kDoktor);
+    f.PersonelEkle(kRaporfDoktor);
     f.ICDEkle(kIcd1);
     f.SetAktifSayfa(QStringLiteral("Malzeme"));
     f.ActionIlacEkle->trigger();

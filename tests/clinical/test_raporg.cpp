@@ -20,11 +20,11 @@
 #include <QTest>
 
 namespace {
-constexpr int kKimlik = 800, kKimlik2 = 801, kKimlik3 = 802;
-constexpr int kHstKabul = 810, kHstKabul2 = 811;
-constexpr int kDoktor = 820, kDoktor2 = 821;
+constexpr int kRaporgKimlik = 800, kKimlik2 = 801, kKimlik3 = 802;
+constexpr int kRaporgHstKabul = 810, kHstKabul2 = 811;
+constexpr int kRaporgDoktor = 820, kRaporgDoktor2 = 821;
 constexpr int kEtkin = 830;
-constexpr int kRapor = 900;    // the first patient's report on the first admission, with a doctor
+constexpr int kRaporgRapor = 900;    // the first patient's report on the first admission, with a doctor
 constexpr int kRapor2 = 901;   // the second patient's report
 constexpr int kRapor3 = 902;   // the first patient's report without an admission
 
@@ -71,14 +71,14 @@ private slots:
     Exec(QStringLiteral("INSERT INTO TBL_SOSYAL_GUVENCE (REF, ACK) VALUES (850, 'SGK')"));
     Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, ADI, SOYADI, TCKIMLIK, SOS_GUV_REF) VALUES (?, 'AYŞE', 'DEMİR', '10000000146', 850), "
                         "(?, 'MEHMET', 'O''BRIEN', '10000000222', 850), (?, 'KALABALIK', 'HASTA', '10000000333', 850)"),
-         {kKimlik, kKimlik2, kKimlik3});
+         {kRaporgKimlik, kKimlik2, kKimlik3});
     Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, DURUM, ADISOYADI, SOYADI, SICILNO, BRANS) VALUES "
                         "(?, 0, 0, 'Ali', 'KAYA', 'S1', 'Dahiliye'), (?, 0, 0, 'Zeynep', 'ŞEN', 'S2', 'Kardiyoloji')"),
-         {kDoktor, kDoktor2});
+         {kRaporgDoktor, kRaporgDoktor2});
     Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, DOKTOR_REF, MEDULA_TAKIP_NO, SIKAYET, TEDAVI) "
                         "VALUES (?, ?, DATE '2026-12-15', ?, 'T123456', 'Bel ağrısı', 'Fizik tedavi'), "
                         "(?, ?, DATE '2026-12-14', ?, NULL, NULL, NULL)"),
-         {kHstKabul, kKimlik, kDoktor, kHstKabul2, kKimlik2, kDoktor2});
+         {kRaporgHstKabul, kRaporgKimlik, kRaporgDoktor, kHstKabul2, kKimlik2, kRaporgDoktor2});
     Exec(QStringLiteral("INSERT INTO TBL_ETKIN_MADDE (REF, KOD, ADI) VALUES (?, 'SGKF01', 'METFORMİN')"), {kEtkin});
   }
 
@@ -93,14 +93,14 @@ private slots:
                         "(?, 10, ?, ?, CURRENT_DATE, 0, '5551', 'T123456', DATE '2026-12-15', DATE '2027-06-15', 'gizli'), "
                         "(?, 1, ?, ?, CURRENT_DATE, 0, '5552', NULL, NULL, NULL, NULL), "
                         "(?, 2, ?, NULL, CURRENT_DATE, 0, '5553', NULL, DATE '2026-12-15', DATE '2026-12-20', NULL)"),
-         {kRapor, kKimlik, kHstKabul, kRapor2, kKimlik2, kHstKabul2, kRapor3, kKimlik});
+         {kRaporgRapor, kRaporgKimlik, kRaporgHstKabul, kRapor2, kKimlik2, kHstKabul2, kRapor3, kRaporgKimlik});
     Exec(QStringLiteral("INSERT INTO TBL_RAPOR_DOKTOR (REF, RAPOR_REF, SIRA, PERSONEL_REF, TIP) VALUES (960, ?, 1, ?, 2), "
                         "(961, ?, 1, ?, 1)"),
-         {kRapor, kDoktor2, kRapor3, kDoktor2});
+         {kRaporgRapor, kRaporgDoktor2, kRapor3, kRaporgDoktor2});
     Exec(QStringLiteral("INSERT INTO TBL_RAPOR_ETKINMADDE (REF, RAPOR_REF, SIRA, ETKIN_MADDE_REF, ETKIN_MADDE_KODU, ETKIN_MADDE_ADI,"
                         " KULLANIM_DOZ1, KULLANIM_DOZ2, KULLANIM_DOZ_BIRIM, KULLANIM_PERIYOT, KULLANIM_PERIYOT_BIRIM) VALUES "
                         "(970, ?, 1, ?, 'SGKF01', 'METFORMİN', 2, 1, 1, 1, 3)"),
-         {kRapor, kEtkin});
+         {kRaporgRapor, kEtkin});
     m_dm->SyncKeySequences();
   }
 
@@ -110,10 +110,10 @@ private slots:
     QTest::addColumn<QString>("opener");
     QTest::addColumn<QList<int>>("refs");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("menu") << "menu" << QList<int>{kRapor3, kRapor2, kRapor} << "Rapor Bilgileri";
+    QTest::newRow("menu") << "menu" << QList<int>{kRapor3, kRapor2, kRaporgRapor} << "Rapor Bilgileri";
     QTest::newRow("patient") << "patient" << QList<int>{kRapor2} << "Rapor Bilgileri (801 dosya nolu kişiye ait)";
-    QTest::newRow("admissions") << "admissions" << QList<int>{kRapor} << "Rapor Bilgileri (800 dosya nolu kişiye ait)";
-    QTest::newRow("visit") << "visit" << QList<int>{kRapor} << "Rapor Bilgileri";
+    QTest::newRow("admissions") << "admissions" << QList<int>{kRaporgRapor} << "Rapor Bilgileri (800 dosya nolu kişiye ait)";
+    QTest::newRow("visit") << "visit" << QList<int>{kRaporgRapor} << "Rapor Bilgileri";
   }
   void openers()
   {
@@ -121,7 +121,7 @@ private slots:
     QFETCH(QList<int>, refs);
     QFETCH(QString, caption);
     TFakePrompter p;
-    std::unique_ptr<TKorQuery> kabul = Kabul(kHstKabul);
+    std::unique_ptr<TKorQuery> kabul = Kabul(kRaporgHstKabul);
     QWidget visit;
     visit.setObjectName(QStringLiteral("FormHastaM3F"));
     CurrentUser.UserType = 2;
@@ -134,7 +134,7 @@ private slots:
     if (opener == QLatin1String("visit")) {
       TFormOrj::Embed(g, &visit);
       g->setProperty("HstKabulDataSet", QVariant::fromValue<TKorDataSet*>(kabul.get()));
-      g->setProperty("BaslangicSartlari", QStringLiteral("  TBL_HSTKABUL.KIMLIK_REF = %1").arg(kKimlik));
+      g->setProperty("BaslangicSartlari", QStringLiteral("  TBL_HSTKABUL.KIMLIK_REF = %1").arg(kRaporgKimlik));
       visit.show();
       QVERIFY(QMetaObject::invokeMethod(g, "ActionTemizleExecute"));
     } else {
@@ -168,7 +168,7 @@ private slots:
     TFakePrompter p;
     auto g = Liste(userType);
     QVERIFY(Goster(g.get()));
-    QVERIFY(g->LocateRef(kRapor));
+    QVERIFY(g->LocateRef(kRaporgRapor));
     bool opened = false;
     if (opens)
       OnModal([&](QWidget* w) {
@@ -205,12 +205,12 @@ private slots:
     auto g = Liste(userType);
     QVERIFY(Goster(g.get()));
     QCOMPARE(g->ActionKayitSil->isVisible(), userType == 2);
-    QVERIFY(g->LocateRef(kRapor));
+    QVERIFY(g->LocateRef(kRaporgRapor));
     // Ctrl+Delete on the row: the user's does nothing, the administrator is asked first.
     g->DBGrid->setFocus();
     QTest::keyClick(g->DBGrid, Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RAPOR WHERE REF = ?"), {kRapor}).toInt(), deleted ? 0 : 1);
-    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RAPOR_DOKTOR WHERE RAPOR_REF = ?"), {kRapor}).toInt(), deleted ? 0 : 1);
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RAPOR WHERE REF = ?"), {kRaporgRapor}).toInt(), deleted ? 0 : 1);
+    QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RAPOR_DOKTOR WHERE RAPOR_REF = ?"), {kRaporgRapor}).toInt(), deleted ? 0 : 1);
     if (userType == 2 && durum == 1)
       QCOMPARE(p.Last(), QStringLiteral("warning: Medulaya gönderilmiş kayıtları silemezsiniz!"));
   }
@@ -228,7 +228,7 @@ private slots:
     QFETCH(bool, withAdmission);
     QFETCH(int, kind);
     TFakePrompter p;
-    std::unique_ptr<TKorQuery> kabul = Kabul(kHstKabul);
+    std::unique_ptr<TKorQuery> kabul = Kabul(kRaporgHstKabul);
     auto g = Liste();
     if (withAdmission)
       g->HstKabulDataSet = kabul.get();
@@ -255,7 +255,7 @@ private slots:
   void addByKindTyped()
   {
     TFakePrompter p;
-    std::unique_ptr<TKorQuery> kabul = Kabul(kHstKabul);
+    std::unique_ptr<TKorQuery> kabul = Kabul(kRaporgHstKabul);
     auto g = Liste();
     g->HstKabulDataSet = kabul.get();
     QVERIFY(Goster(g.get()));
@@ -293,7 +293,7 @@ private slots:
     QCOMPARE(Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RAPOR")).toInt(), once + 1);
     const int yeni = Value(QStringLiteral("SELECT REF FROM TBL_RAPOR WHERE RAPOR_NO = 'İK-77'")).toInt();
     QCOMPARE(Value(QStringLiteral("SELECT TIP || ' ' || HSTKABUL_REF FROM TBL_RAPOR WHERE REF = ?"), {yeni}).toString(),
-             QStringLiteral("10 %1").arg(kHstKabul));
+             QStringLiteral("10 %1").arg(kRaporgHstKabul));
     QTRY_COMPARE(g->QueryG.FieldByName(QStringLiteral("REF")).AsInteger(), yeni);
   }
 
@@ -302,11 +302,11 @@ private slots:
   void drugUseAfterChange()
   {
     TFakePrompter p;
-    std::unique_ptr<TKorQuery> kabul = Kabul(kHstKabul);
+    std::unique_ptr<TKorQuery> kabul = Kabul(kRaporgHstKabul);
     auto g = Liste();
     g->HstKabulDataSet = kabul.get();
     g->show();
-    QVERIFY(g->LocateRef(kRapor));
+    QVERIFY(g->LocateRef(kRaporgRapor));
     OnModal([&](QWidget* w) {
       auto* f = qobject_cast<TFormRaporF*>(w);
       QVERIFY(f);
@@ -331,7 +331,7 @@ private slots:
     });
     g->KayitEkle(g->ActionKayitEkleIlacKullanim);
     QCoreApplication::processEvents();
-    QCOMPARE(doktorlar, QList<int>{kDoktor});
+    QCOMPARE(doktorlar, QList<int>{kRaporgDoktor});
     QCOMPARE(digerleri, 0);
   }
 
@@ -422,14 +422,14 @@ private slots:
     QFETCH(QList<int>, answers);
     QFETCH(QString, sonuc);
     QFETCH(int, questions);
-    Exec(QStringLiteral("UPDATE TBL_KIMLIK SET RAPOR_NO = NULLIF(?, '') WHERE REF = ?"), {eski, kKimlik});
+    Exec(QStringLiteral("UPDATE TBL_KIMLIK SET RAPOR_NO = NULLIF(?, '') WHERE REF = ?"), {eski, kRaporgKimlik});
     TFakePrompter p;
     p.Answers = answers;
     auto g = Liste();
     g->show();
-    QVERIFY(g->LocateRef(kRapor));
+    QVERIFY(g->LocateRef(kRaporgRapor));
     g->ActionSicileIsleExecute();
-    QVERIFY2(Value(QStringLiteral("SELECT COALESCE(RAPOR_NO, '') FROM TBL_KIMLIK WHERE REF = ?"), {kKimlik}).toString() == sonuc,
+    QVERIFY2(Value(QStringLiteral("SELECT COALESCE(RAPOR_NO, '') FROM TBL_KIMLIK WHERE REF = ?"), {kRaporgKimlik}).toString() == sonuc,
              qPrintable(p.Messages.join(QLatin1Char('\n'))));
     QCOMPARE(p.Messages.filter(QStringLiteral("confirm: ")).size(), questions);
     if (questions == 2)
@@ -445,7 +445,7 @@ private slots:
     TFakePrompter p;
     auto g = Liste();
     g->show();
-    QVERIFY(g->LocateRef(kRapor));
+    QVERIFY(g->LocateRef(kRaporgRapor));
     const QString rapor = Pdf(g->RaporHazirla(false), QStringLiteral("511"));
     for (const char* s : {"DENEME TIP MERKEZİ", "İlaç Kullanım Raporu", "AYŞE DEMİR", "10000000146", "METFORMİN", "Gün", "Adet",
                           "Zeynep ŞEN", "Raporu düzenleyen doktor", "1 sayfanın 1. sayfası"})

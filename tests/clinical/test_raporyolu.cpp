@@ -32,22 +32,22 @@
 #include <QToolButton>
 
 namespace {
-constexpr int kTesis = 11069941;
-const QByteArray kHastaneNs = "http://servisler.ws.gss.sgk.gov.tr";
+constexpr int kRaporyoluTesis = 11069941;
+const QByteArray kRaporyoluHastaneNs = "http://servisler.ws.gss.sgk.gov.tr";
 
-QByteArray Tek(const QByteArray& op, const QByteArray& icerik)
+QByteArray RaporyoluTek(const QByteArray& op, const QByteArray& icerik)
 {
-  return "<ns:" + op + "Response xmlns:ns=\"" + kHastaneNs + "\"><" + op + "Return>" + icerik + "</" + op + "Return></ns:" + op +
+  return "<ns:" + op + "Response xmlns:ns=\"" + kRaporyoluHastaneNs + "\"><" + op + "Return>" + icerik + "</" + op + "Return></ns:" + op +
          "Response>";
 }
-QByteArray RaporCevap(const QByteArray& op, int kod, const QByteArray& takip)
+QByteArray RaporyoluRaporCevap(const QByteArray& op, int kod, const QByteArray& takip)
 {
-  return Tek(op, "<raporTakipNo>" + takip + "</raporTakipNo><sonucKodu>" + QByteArray::number(kod) +
+  return RaporyoluTek(op, "<raporTakipNo>" + takip + "</raporTakipNo><sonucKodu>" + QByteArray::number(kod) +
                      "</sonucKodu><sonucAciklamasi>Açıklama " + QByteArray::number(kod) + "</sonucAciklamasi>");
 }
-QByteArray ERaporCevap(const QByteArray& op, const QByteArray& ek = {})
+QByteArray RaporyoluERaporCevap(const QByteArray& op, const QByteArray& ek = {})
 {
-  return Tek(op, "<sonucKodu>0</sonucKodu><sonucMesaji>Tamam</sonucMesaji><uyariMesaji></uyariMesaji>" + ek);
+  return RaporyoluTek(op, "<sonucKodu>0</sonucKodu><sonucMesaji>Tamam</sonucMesaji><uyariMesaji></uyariMesaji>" + ek);
 }
 QByteArray IsgCevap(const QByteArray& op, const QByteArray& takip, int sira)
 {
@@ -95,7 +95,7 @@ class test_raporyolu : public QObject {
     Exec(QStringLiteral("INSERT INTO TBL_RAPOR (REF, TIP, KIMLIK_REF, HSTKABUL_REF, TRH, TESIS_KODU, RAPOR_NO, DUZENLEME_TURU,"
                         " BASLANGIC_TRH, BITIS_TRH, MEDULA_DURUM) VALUES (?, ?, ?, ?, CURRENT_DATE, ?, 'R-7', 2, CURRENT_DATE,"
                         " CURRENT_DATE + 10, 0)"),
-         {ref, tip, m_kimlik, m_demo.LastAdmissionRef, kTesis});
+         {ref, tip, m_kimlik, m_demo.LastAdmissionRef, kRaporyoluTesis});
     if (!set.isEmpty())
       Exec(QStringLiteral("UPDATE TBL_RAPOR SET ") + set + QStringLiteral(" WHERE REF = ?"), {ref});
     Exec(QStringLiteral("INSERT INTO TBL_RAPOR_DOKTOR (REF, RAPOR_REF, SIRA, PERSONEL_REF, TIP, MEDULA_DURUM) SELECT "
@@ -130,8 +130,8 @@ private slots:
     CurrentUser.UserType = 2;
     CurrentUser.TCKimlik = QStringLiteral("10000000146");
     CurrentUser.ERecete_Password = QStringLiteral("hekim-şifre");
-    CurrentParam.M3_Tesis_Kodu = kTesis;
-    CurrentParam.Medula_Tesis_Kodu = kTesis;
+    CurrentParam.M3_Tesis_Kodu = kRaporyoluTesis;
+    CurrentParam.Medula_Tesis_Kodu = kRaporyoluTesis;
     CurrentParam.M3_Password = QStringLiteral("m3-şifre");
     CurrentParam.M3_RaporIslemleriWS = m_medula.Url(QStringLiteral("/medula/hastane/raporIslemleriWS"));
     CurrentParam.M3_IlacRaporIslemleriWS = m_medula.Url(QStringLiteral("/medula/eczane/saglikTesisiRaporIslemleriWS"));
@@ -193,7 +193,7 @@ private slots:
     QCOMPARE(g->CurrentRef(), ref);
     QVERIFY(EtkinPencere(g.get()));  // back in the list once the record screen has gone
 
-    m_medula.Answer(QStringLiteral("takipNoileRaporBilgisiKaydet"), RaporCevap("takipNoileRaporBilgisiKaydet", 0, "7001"));
+    m_medula.Answer(QStringLiteral("takipNoileRaporBilgisiKaydet"), RaporyoluRaporCevap("takipNoileRaporBilgisiKaydet", 0, "7001"));
     p.Messages.clear();
     QTest::mouseClick(g->StatusBar, Qt::LeftButton);
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Rapor medulaya gönderildi!")});
@@ -236,7 +236,7 @@ private slots:
                                       QStringLiteral("info: Rapor numarası hasta dosyasına işlendi!")}));
     QCOMPARE(Value(QStringLiteral("SELECT RAPOR_NO FROM TBL_KIMLIK WHERE REF = ?"), {m_kimlik}).toString(), QStringLiteral("7001"));
 
-    m_medula.Answer(QStringLiteral("raporBilgisiSil"), RaporCevap("raporBilgisiSil", 5088, "7001"));
+    m_medula.Answer(QStringLiteral("raporBilgisiSil"), RaporyoluRaporCevap("raporBilgisiSil", 5088, "7001"));
     p.Messages.clear();
     MenudenSec(QStringLiteral("Meduladan Sil"));
     Tikla(*g, g->ActionMedula);
@@ -296,7 +296,7 @@ private slots:
     kapat.stop();
     QVERIFY(EtkinPencere(g.get()));
     m_medula.Answer(QStringLiteral("eraporGiris"),
-                    ERaporCevap("eraporGiris", "<eraporDVO><tesisKodu>1</tesisKodu><raporTakipNo>5551</raporTakipNo></eraporDVO>"));
+                    RaporyoluERaporCevap("eraporGiris", "<eraporDVO><tesisKodu>1</tesisKodu><raporTakipNo>5551</raporTakipNo></eraporDVO>"));
     MenudenSec(QStringLiteral("Medulaya Gönder"));
     Tikla(*g, g->ActionMedula);
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: İlaç raporu medulaya gönderildi!")});
@@ -307,7 +307,7 @@ private slots:
     const QByteArray giris = m_medula.Bodies(QStringLiteral("eraporGiris")).value(0);
     QVERIFY2(giris.contains("Klinik Tanı: Tip 2 diyabet"), giris.constData());
 
-    m_medula.Answer(QStringLiteral("eraporBashekimOnay"), ERaporCevap("eraporBashekimOnay"));
+    m_medula.Answer(QStringLiteral("eraporBashekimOnay"), RaporyoluERaporCevap("eraporBashekimOnay"));
     p.Messages.clear();
     QVERIFY(g->LocateRef(ref));
     MenudenSec(QStringLiteral("Başhekim Onay (İlaç Raporu)"));
@@ -318,7 +318,7 @@ private slots:
     QVERIFY(!Value(QStringLiteral("SELECT BASHEKIM_ONAY_TRH FROM TBL_RAPOR WHERE REF = ?"), {ref}).isNull());
 
     m_medula.Answer(QStringLiteral("eraporOnayBekleyenListeSorgu"),
-                    ERaporCevap("eraporOnayBekleyenListeSorgu",
+                    RaporyoluERaporCevap("eraporOnayBekleyenListeSorgu",
                                 "<raporTakipNoListesi>5551</raporTakipNoListesi><raporTakipNoListesi>99887</raporTakipNoListesi>"));
     p.Messages.clear();
     QAction* onay = g->findChild<QAction*>(QStringLiteral("ActionERaporOnayBekleyenler"));
@@ -360,8 +360,8 @@ private slots:
                                              "DUZELTME_DR_TESCIL = 'DZ-1'"));
     auto g = Liste(ref);
     QVERIFY(g);
-    m_medula.Answer(QStringLiteral("eraporAciklamaEkle"), ERaporCevap("eraporAciklamaEkle"));
-    m_medula.Answer(QStringLiteral("eraporTaniEkle"), ERaporCevap("eraporTaniEkle"));
+    m_medula.Answer(QStringLiteral("eraporAciklamaEkle"), RaporyoluERaporCevap("eraporAciklamaEkle"));
+    m_medula.Answer(QStringLiteral("eraporTaniEkle"), RaporyoluERaporCevap("eraporTaniEkle"));
     MenudenSec(QStringLiteral("Düzeltme Gönder (İlaç Raporu)"));
     Tikla(*g, g->ActionMedula);
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Düzeltme kaydı medulaya gönderildi!")});
@@ -450,7 +450,7 @@ private slots:
     Exec(QStringLiteral("UPDATE TBL_KIMLIK SET RAPOR_NO = '4004' WHERE REF = ?"), {m_kimlik});
     const QByteArray hak = "<hakSahibi><tckimlikNo>" + m_tc.toUtf8() + "</tckimlikNo><adi>AD</adi><soyadi>SOYAD</soyadi></hakSahibi>";
     m_medula.Answer(QStringLiteral("raporBilgisiBulTCKimlikNodan"),
-                    Tek("raporBilgisiBulTCKimlikNodan",
+                    RaporyoluTek("raporBilgisiBulTCKimlikNodan",
                         "<raporlar><raporTakipNo>8008</raporTakipNo><sonucKodu>0</sonucKodu><tedaviRapor><raporDVO><raporBilgisi>"
                         "<raporTesisKodu>11069941</raporTesisKodu><tarih>10.12.2026</tarih><no>R1</no></raporBilgisi>"
                         "<baslangicTarihi>10.12.2026</baslangicTarihi><bitisTarihi>20.12.2026</bitisTarihi>" +

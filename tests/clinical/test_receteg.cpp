@@ -38,8 +38,8 @@
 #include <QMenu>
 
 namespace {
-const QString kPath = QStringLiteral("/medula/eczane/saglikTesisiReceteIslemleriWS");
-const QString kOptikPath = QStringLiteral("/medula/optik/OptikSaglikTesisiReceteIslemleriWS");
+const QString kRecetegPath = QStringLiteral("/medula/eczane/saglikTesisiReceteIslemleriWS");
+const QString kRecetegOptikPath = QStringLiteral("/medula/optik/OptikSaglikTesisiReceteIslemleriWS");
 const QString kSifre = QStringLiteral("dr&şifre");
 
 QByteArray Cevap(const char* op, const QByteArray& kod, const QByteArray& ic = {})
@@ -116,8 +116,8 @@ private slots:
          {EncryptStringHex(kSifre, SettingsPassphrase()), m_doktor});
     Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET MEDULA_TAKIP_NO = '1A2B3C4' WHERE REF = ?"), {m_sum.LastAdmissionRef});
     CurrentParam.M3_Tesis_Kodu = 11069941;
-    CurrentParam.ERecete_ReceteIslemleri = m_medula.Url(kPath);
-    CurrentParam.EOptik_ReceteWS = m_medula.Url(kOptikPath);
+    CurrentParam.ERecete_ReceteIslemleri = m_medula.Url(kRecetegPath);
+    CurrentParam.EOptik_ReceteWS = m_medula.Url(kRecetegOptikPath);
     m_hstKabul.Connection = &m_dm->AppConnection;
     m_hstKabul.SQL = QStringLiteral("SELECT * FROM TBL_HSTKABUL WHERE REF = :R");
     m_hstKabul.SetParam(QStringLiteral("R"), m_sum.LastAdmissionRef);
@@ -644,7 +644,7 @@ private slots:
     QCOMPARE(Recete(r), QStringLiteral("2|OPT7"));
     QCOMPARE(Value(QStringLiteral("SELECT MEDULA_DURUM FROM TBL_RECETE_SATIR_OPTIK WHERE RECETE_REF = ?"), {r}).toInt(), 5);
     const QByteArray& body = m_medula.Requests().at(0).body;
-    QCOMPARE(m_medula.Requests().at(0).path, kOptikPath.toUtf8());
+    QCOMPARE(m_medula.Requests().at(0).path, kRecetegOptikPath.toUtf8());
     for (const char* s : {"<ereceteKaydet><tcKimlikNo>", "<gozlukTuru1/><camTipi1/>", "<sagSferik1/>", "<sagSferik2>1.25</sagSferik2>",
                           "<sagSilendirik2>-0.5</sagSilendirik2>", "<sagAks2>90</sagAks2>", "<provizyonTipi>N</provizyonTipi>",
                           "<receteTeshis>Miyopi</receteTeshis>", "<drTescilNo>T-123</drTescilNo>", "<lensSagCam>H</lensSagCam>"})

@@ -11,7 +11,7 @@
 
 namespace {
 
-QString Enc(const QString& s) { return EncryptStringHex(s, QStringLiteral("Dravoni")); }
+QString CurrentparamEnc(const QString& s) { return EncryptStringHex(s, QStringLiteral("Dravoni")); }
 
 // The fields the cases look at, by name.
 QVariant FieldOf(const TCurrentParam& p, const QString& n)
@@ -99,13 +99,13 @@ private Q_SLOTS:
     QTest::addColumn<QString>("ini");  // null: no settings file
     QTest::addColumn<QVariantMap>("expected");
     const QVariantMap full{{"UNVAN", "Şifa Tıp Merkezi"}, {"SEHIR", "İZMİR"}, {"MEDULA_TESIS_KODU", 11223344},
-                           {"MEDULA_USERNAME", "medkul"}, {"MEDULA_PASSWORD", Enc("MedŞifre")},
+                           {"MEDULA_USERNAME", "medkul"}, {"MEDULA_PASSWORD", CurrentparamEnc("MedŞifre")},
                            {"MEDULA_SERVIS5", "http://127.0.0.1/s5"}, {"RANDEVU_PERIYOD", 15},
                            {"RANDEVU_BASLANGIC", QDateTime(QDate(1899, 12, 30), QTime(9, 30))},
                            {"RANDEVU_BITIS", QDateTime(QDate(1899, 12, 30), QTime(17, 0))}, {"SMS_OPERATOR", 3},
-                           {"SMS_GIRIS_KODU", "smsk"}, {"SMS_GIRIS_SIFRE", Enc("smsş")}, {"SMS_IMZA_YERI", 2},
+                           {"SMS_GIRIS_KODU", "smsk"}, {"SMS_GIRIS_SIFRE", CurrentparamEnc("smsş")}, {"SMS_IMZA_YERI", 2},
                            {"SNET_KURUM_KODU", qint64(9876543210)}, {"SNET_KURUM_TURU", "04"},
-                           {"SNET_SIFRE", Enc("gi")}, {"SNET2_SIFRE", Enc("sn2")}, {"PACS_SERVER_PORT", 104},
+                           {"SNET_SIFRE", CurrentparamEnc("gi")}, {"SNET2_SIFRE", CurrentparamEnc("sn2")}, {"PACS_SERVER_PORT", 104},
                            {"YEDEK_SON_ALMA", QDateTime(QDate(2026, 3, 4), QTime(22, 15))}};
     QTest::newRow("whole row, no settings file")
         << full << QString()
@@ -123,15 +123,15 @@ private Q_SLOTS:
     QTest::newRow("negative period") << QVariantMap{{"RANDEVU_PERIYOD", -3}} << QString()
                                      << QVariantMap{{"RandevuPeriyodu", 5}};
     QTest::newRow("settings file: facility code becomes the MEDULA user")
-        << QVariantMap{{"MEDULA_TESIS_KODU", 1234567}, {"MEDULA_USERNAME", "başka"}, {"MEDULA_PASSWORD", Enc("p1")}}
-        << QString("[Medula3]\nTesisKodu=99\nSifre=%1\n").arg(Enc("ini"))
+        << QVariantMap{{"MEDULA_TESIS_KODU", 1234567}, {"MEDULA_USERNAME", "başka"}, {"MEDULA_PASSWORD", CurrentparamEnc("p1")}}
+        << QString("[Medula3]\nTesisKodu=99\nSifre=%1\n").arg(CurrentparamEnc("ini"))
         << QVariantMap{{"Medula_UserName", "1234567"}, {"M3_Tesis_Kodu", 1234567}, {"Medula_Password", "p1"},
                        {"M3_Password", "p1"}};
     QTest::newRow("no settings file: MEDULA user stays")
         << QVariantMap{{"MEDULA_TESIS_KODU", 1234567}, {"MEDULA_USERNAME", "başka"}} << QString()
         << QVariantMap{{"Medula_UserName", "başka"}};
     QTest::newRow("code and password from the settings file")
-        << QVariantMap{{"MEDULA_USERNAME", "eski"}} << QString("[Medula3]\nTesisKodu=555\nSifre=%1\n").arg(Enc("iniŞifre"))
+        << QVariantMap{{"MEDULA_USERNAME", "eski"}} << QString("[Medula3]\nTesisKodu=555\nSifre=%1\n").arg(CurrentparamEnc("iniŞifre"))
         << QVariantMap{{"M3_Tesis_Kodu", 555}, {"Medula_Tesis_Kodu", 555}, {"Medula_UserName", "555"},
                        {"M3_Password", "iniŞifre"}, {"Medula_Password", "iniŞifre"}};
     QTest::newRow("headings: the database wins, heading by heading")

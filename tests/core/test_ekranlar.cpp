@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,9 +65,18 @@ const QStringList kEkranDisi{QStringLiteral("ActionCikis"),          QStringLite
                              QStringLiteral("ActionMenuGoster"),     QStringLiteral("ActionYeniSurumKontrolu"),
                              QStringLiteral("ActionWebSitesi"),      QStringLiteral("ActionYardim")};
 
-void Bekle(int ms)
+// What a step left queued (a page opened a turn later, its layout, a page deleted later) is
+// done before the test looks: the queue is run until a turn finds nothing more to do, however
+// loaded the machine, rather than for a fixed time.
+void Bosalt()
 {
-  QTest::qWait(ms);
+  QEventLoop loop;
+  for (int tur = 0; tur < 100; ++tur) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!loop.processEvents(QEventLoop::AllEvents))
+      break;
+  }
 }
 
 // A caption that is a column's name rather than its caption: REF, ACK1, EKLEME_USER … The
@@ -325,7 +335,7 @@ private slots:
       } catch (const std::exception& e) {
         p.Messages << QStringLiteral("error: ") + QString::fromUtf8(e.what());
       }
-      Bekle(200);
+      Bosalt();
       // An error on opening is a fault, whatever its language: the screen opens over the
       // demonstration centre as a user opens it.
       for (const QString& m : std::as_const(p.Messages))
@@ -339,7 +349,7 @@ private slots:
         const QString cls = screen->property("ScreenClass").toString();
         w.FormControl->setCurrentWidget(page);
         w.resize(kEkran);
-        Bekle(50);
+        Bosalt();
         // A screen that hid itself on opening leaves its page empty: it did not open.
         if (TFormAnaMenuF::PageScreen(page) && !screen->isVisible())
           kusurlar << QStringLiteral("%1 (%2): açılınca gizlendi, sayfası boş kaldı").arg(cls, ne);
@@ -370,7 +380,7 @@ private slots:
           break;
         }
         w.ActionPencereyiKapatExecute();
-        Bekle(20);
+        Bosalt();
         if (w.FormControl->count() > sayfa && w.FormControl->widget(w.FormControl->count() - 1) == page)
           delete page;  // a screen that would not close
       }

@@ -37,11 +37,11 @@
 #include <QTimer>
 
 namespace {
-const QStringList kEkranDisi{QStringLiteral("ActionCikis"),       QStringLiteral("ActionPencereyiKapat"),
+const QStringList kTarihkutulariEkranDisi{QStringLiteral("ActionCikis"),       QStringLiteral("ActionPencereyiKapat"),
                              QStringLiteral("ActionTumunuKapat"), QStringLiteral("ActionPencereKapat"),
                              QStringLiteral("ActionMenuGoster"),  QStringLiteral("ActionYeniSurumKontrolu"),
                              QStringLiteral("ActionWebSitesi"),   QStringLiteral("ActionYardim")};
-const QSet<QString> kAcilmayanlar{QStringLiteral("TFormMSVSDetayF")};  // see test_ekranlar
+const QSet<QString> kTarihkutulariAcilmayanlar{QStringLiteral("TFormMSVSDetayF")};  // see test_ekranlar
 // Screens not opened alone here, each with why.
 const QHash<QString, QString> kSatirsiz{
     {QStringLiteral("TFormReceteF"), QStringLiteral("opened alone it holds no prescription row: its bound boxes have no "
@@ -222,12 +222,12 @@ private slots:
     };
 
     for (QAction* a : w.Actions()) {
-      if (kEkranDisi.contains(a->objectName()) || a->menu() || !a->isVisible() || !a->isEnabled())
+      if (kTarihkutulariEkranDisi.contains(a->objectName()) || a->menu() || !a->isVisible() || !a->isEnabled())
         continue;
       ac(a->objectName(), [a] { a->trigger(); });
     }
     for (const QString& cls : TScreenRegistry::Names())
-      if (!acilan.contains(cls) && !kAcilmayanlar.contains(cls) && !kSatirsiz.contains(cls))
+      if (!acilan.contains(cls) && !kTarihkutulariAcilmayanlar.contains(cls) && !kSatirsiz.contains(cls))
         ac(cls, [&w, cls] { w.ShowForm(cls); });
     modal.stop();
     qInfo("%d tarih kutusuna yazıldı", kutular);

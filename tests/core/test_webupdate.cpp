@@ -48,7 +48,7 @@ struct TKeyPair {
   }
 };
 
-void WriteFile(const QString& path, const QByteArray& bytes)
+void WebupdateWriteFile(const QString& path, const QByteArray& bytes)
 {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile f(path);
@@ -99,15 +99,15 @@ private slots:
     QVERIFY(signer.Key && other.Key);
     QByteArray program("#!/bin/sh\necho update\n");
     program += QByteArray(4096, 'x');
-    WriteFile(Program(), program);
+    WebupdateWriteFile(Program(), program);
     if (tamper != QLatin1String("nosig"))
-      WriteFile(Program() + QStringLiteral(".sig"), signer.Sign(program));
+      WebupdateWriteFile(Program() + QStringLiteral(".sig"), signer.Sign(program));
     if (tamper == QLatin1String("byte")) {
       program[100] = char(program[100] ^ 1);
-      WriteFile(Program(), program);
+      WebupdateWriteFile(Program(), program);
     }
     const QString keyPath = m_dir.path() + QStringLiteral("/update.pem");
-    WriteFile(keyPath, (tamper == QLatin1String("otherkey") ? other : signer).PublicPem());
+    WebupdateWriteFile(keyPath, (tamper == QLatin1String("otherkey") ? other : signer).PublicPem());
     if (tamper != QLatin1String("nokey"))
       qputenv("TIBROVA_UPDATE_PUBLIC_KEY", keyPath.toLocal8Bit());
 
@@ -130,7 +130,7 @@ private slots:
 
   void keyPathFromInstallationFile()
   {
-    WriteFile(ProgDir() + InstallFileName(), "[Kurulum]\nGuncellemeAnahtari=anahtar/update.pem\n");
+    WebupdateWriteFile(ProgDir() + InstallFileName(), "[Kurulum]\nGuncellemeAnahtari=anahtar/update.pem\n");
     QCOMPARE(WebUpdate::PublicKeyPath(ProgDir()), QDir(ProgDir()).filePath(QStringLiteral("anahtar/update.pem")));
     qputenv("TIBROVA_UPDATE_PUBLIC_KEY", "/etc/tibrova/update.pem");
     QCOMPARE(WebUpdate::PublicKeyPath(ProgDir()), QStringLiteral("/etc/tibrova/update.pem"));
@@ -140,9 +140,9 @@ private slots:
   {
     QCOMPARE(WebUpdate::FindProgram(ProgDir()), QString());
     const QString sibling = m_dir.path() + QStringLiteral("/WebUpdate/") + WebUpdate::ProgramName();
-    WriteFile(sibling, "x");
+    WebupdateWriteFile(sibling, "x");
     QCOMPARE(WebUpdate::FindProgram(ProgDir()), QDir::cleanPath(sibling));
-    WriteFile(Program(), "y");
+    WebupdateWriteFile(Program(), "y");
     QCOMPARE(WebUpdate::FindProgram(ProgDir()), Program());
   }
 
@@ -155,7 +155,7 @@ private slots:
   void missingProgramIsDownloadedNotStarted()
   {
     QFETCH(bool, fails);
-    WriteFile(ProgDir() + InstallFileName(), "[Kurulum]\nGuncellemeSitesi=https://guncelleme.example/\n");
+    WebupdateWriteFile(ProgDir() + InstallFileName(), "[Kurulum]\nGuncellemeSitesi=https://guncelleme.example/\n");
     QList<QUrl> fetched;
     const auto saved = WebUpdate::Download;
     WebUpdate::Download = [&](const QUrl& u, const QString& target) {

@@ -31,7 +31,7 @@ using namespace DiyabetTestVerisi;
 namespace {
 constexpr int kTesis = 11069941;
 
-QByteArray Cevap(const char* op, const QByteArray& icerik)
+QByteArray DiyabettakipgCevap(const char* op, const QByteArray& icerik)
 {
   return QByteArray("<ns:") + op + "Response xmlns:ns=\"http://servisler.ws.gss.sgk.gov.tr\"><" + op + "Return>" + icerik +
          "</" + op + "Return></ns:" + op + "Response>";
@@ -41,7 +41,7 @@ QByteArray KayitCevabi(const QByteArray& kod, const QByteArray& no)
   QByteArray b;
   if (!no.isEmpty())
     b += "<diabetTakipFormu><takipFormuNo>" + no + "</takipFormuNo><saglikTesisKodu>1</saglikTesisKodu></diabetTakipFormu>";
-  return Cevap("takipFormuKaydet", b + "<sonucKodu>" + kod + "</sonucKodu><sonucMesaji>Mesaj " + kod + "</sonucMesaji>");
+  return DiyabettakipgCevap("takipFormuKaydet", b + "<sonucKodu>" + kod + "</sonucKodu><sonucMesaji>Mesaj " + kod + "</sonucMesaji>");
 }
 const QByteArray kHata =
     "<SOAP-ENV:Fault xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><faultcode>SOAP-ENV:Server</faultcode>"
@@ -199,7 +199,7 @@ private slots:
     Form(*m_dm, 14, QStringLiteral("10000000147"), QDate(2026, 11, 1));
     Exec(*m_dm, QStringLiteral("UPDATE TBL_DIYABETTAKIP SET ADI = 'AYŞE' WHERE REF = 14"));
     m_medula.Answer(QStringLiteral("takipFormuKaydet"), KayitCevabi("0", "TF-YENI"));
-    m_medula.Answer(QStringLiteral("takipFormuSil"), Cevap("takipFormuSil", "<sonucKodu>0000</sonucKodu><sonucMesaji>Silindi</sonucMesaji>"));
+    m_medula.Answer(QStringLiteral("takipFormuSil"), DiyabettakipgCevap("takipFormuSil", "<sonucKodu>0000</sonucKodu><sonucMesaji>Silindi</sonucMesaji>"));
     TFakePrompter p;
     auto g = Ekran<TFormDiyabetTakipG>("TFormDiyabetTakipG");
     QVERIFY(g);
@@ -232,7 +232,7 @@ private slots:
 
     // A refusal stores nothing.
     Exec(*m_dm, QStringLiteral("UPDATE TBL_DIYABETTAKIP SET TAKIP_FORMU_NO = 'TF-X', MEDULA_DURUM = 1 WHERE REF = 14"));
-    m_medula.Answer(QStringLiteral("takipFormuSil"), Cevap("takipFormuSil", "<sonucKodu>9</sonucKodu><sonucMesaji>Yok</sonucMesaji>"));
+    m_medula.Answer(QStringLiteral("takipFormuSil"), DiyabettakipgCevap("takipFormuSil", "<sonucKodu>9</sonucKodu><sonucMesaji>Yok</sonucMesaji>"));
     QTest::keyClick(g->DBGrid, Qt::Key_F5);
     QVERIFY(SatiraGit(*g, 14));
     QTest::mouseClick(ActionDugmesi(*g, g->ActionMeduladanSil), Qt::LeftButton);
@@ -278,13 +278,13 @@ private slots:
   {
     Form(*m_dm, 16, QStringLiteral("10000000146"), QDate(2026, 12, 1), QStringLiteral("TF-16"));
     m_medula.Answer(QStringLiteral("takipFormuOku"),
-                    Cevap("takipFormuOku",
+                    DiyabettakipgCevap("takipFormuOku",
                           "<diabetTakipFormlari><takipFormuNo>TF-16</takipFormuNo><tcKimlikNo>10000000146</tcKimlikNo><ad>ŞÜKRÜ</ad>"
                           "<soyad>GÜNEŞ</soyad><cepTel>053211122334455</cepTel><protokolNo>P-1</protokolNo>"
                           "<vizitTarihi>01.12.2026</vizitTarihi><saglikTesisKodu>22334455</saglikTesisKodu></diabetTakipFormlari>"
                           "<diabetTakipFormlari><takipFormuNo>TF-17</takipFormuNo><ad>AYŞE</ad><saglikTesisKodu>7</saglikTesisKodu>"
                           "</diabetTakipFormlari><sonucKodu>0000</sonucKodu>"));
-    m_medula.Answer(QStringLiteral("takipFormuSil"), Cevap("takipFormuSil", "<sonucKodu>0</sonucKodu><sonucMesaji>Tamam</sonucMesaji>"));
+    m_medula.Answer(QStringLiteral("takipFormuSil"), DiyabettakipgCevap("takipFormuSil", "<sonucKodu>0</sonucKodu><sonucMesaji>Tamam</sonucMesaji>"));
     TFakePrompter p;
     auto g = Ekran<TFormDiyabetTakipG>("TFormDiyabetTakipG");
     QVERIFY(g);
@@ -339,11 +339,11 @@ private slots:
       QCOMPARE(m.RecordCount(), 2);
       QCOMPARE(Alan("TAKIP_FORMU_NO", 16).toString(), QStringLiteral("TF-16"));
 
-      m_medula.Answer(QStringLiteral("takipFormuOku"), Cevap("takipFormuOku", "<sonucKodu>1234</sonucKodu><sonucMesaji>Kayıt yok</sonucMesaji>"));
+      m_medula.Answer(QStringLiteral("takipFormuOku"), DiyabettakipgCevap("takipFormuOku", "<sonucKodu>1234</sonucKodu><sonucMesaji>Kayıt yok</sonucMesaji>"));
       QTest::mouseClick(ActionDugmesi(*b, b->ActionBul1), Qt::LeftButton);
       QCOMPARE(p.Last(), QStringLiteral("error: MEDULA: (1234) Kayıt yok"));
       QCOMPARE(m.RecordCount(), 2);
-      m_medula.Answer(QStringLiteral("takipFormuSil"), Cevap("takipFormuSil", "<sonucKodu>X</sonucKodu><sonucMesaji>Hata</sonucMesaji>"));
+      m_medula.Answer(QStringLiteral("takipFormuSil"), DiyabettakipgCevap("takipFormuSil", "<sonucKodu>X</sonucKodu><sonucMesaji>Hata</sonucMesaji>"));
       QTest::mouseClick(ActionDugmesi(*b, b->ActionMeduladanSil), Qt::LeftButton);
       QCOMPARE(p.Last(), QStringLiteral("error: MEDULA: (X) Hata"));
       QTest::keyClick(b->Grid, Qt::Key_Escape);

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kSifre = QStringLiteral("sys&şifre");
+const QString kEnabizgSifre = QStringLiteral("sys&şifre");
 
 QByteArray SysCevap(const QString& kod, const QString& mesaj, const QString& takip)
 {
@@ -113,7 +113,7 @@ private slots:
     CurrentParam.SNet_ENabiz = m_sys.Url(QStringLiteral("/SYS/SYSWS.svc"));
     CurrentParam.SNet_OP_Service_Url = m_op.Url(QStringLiteral("/onlineprotokol.asmx"));
     CurrentParam.SNet_Kullanici = QStringLiteral("12345678");
-    CurrentParam.SNet_Sifre = kSifre;
+    CurrentParam.SNet_Sifre = kEnabizgSifre;
     CurrentParam.SNet_Kurum_Kodu = QStringLiteral("11223344");
     m_sys.AnswerWith(QStringLiteral("SYSSendMessage"), [this](const TSoapStandIn::TRequest&) {
       return m_cevaplar.isEmpty() ? SysCevap(QStringLiteral("E999"), QStringLiteral("Beklenmeyen"), {}) : m_cevaplar.takeFirst();

@@ -28,17 +28,17 @@
 
 namespace {
 
-const QString kSifre = QStringLiteral("gi&şifre");
-const QByteArray kNs = "http://ws.hastaneklinikprotokolislemleri.saglik.gov.tr/";
+const QString kGirislemdetgSifre = QStringLiteral("gi&şifre");
+const QByteArray kGirislemdetgNs = "http://ws.hastaneklinikprotokolislemleri.saglik.gov.tr/";
 
-QByteArray Cevap(const char* op, const QByteArray& icerik)
+QByteArray GirislemdetgCevap(const char* op, const QByteArray& icerik)
 {
-  return QByteArray("<ns2:") + op + "Response xmlns:ns2=\"" + kNs + "\"><return>" + icerik + "</return></ns2:" + op + "Response>";
+  return QByteArray("<ns2:") + op + "Response xmlns:ns2=\"" + kGirislemdetgNs + "\"><return>" + icerik + "</return></ns2:" + op + "Response>";
 }
 
 QByteArray Hata(const QByteArray& kod, const QByteArray& aciklama)
 {
-  return "<ns2:GirisimselException xmlns:ns2=\"" + kNs + "\"><genelHataAciklamasi>" + aciklama +
+  return "<ns2:GirisimselException xmlns:ns2=\"" + kGirislemdetgNs + "\"><genelHataAciklamasi>" + aciklama +
          "</genelHataAciklamasi><genelHataKapsami>islemkodu</genelHataKapsami><genelHataKodu>" + kod +
          "</genelHataKodu><message>ret</message></ns2:GirisimselException>";
 }
@@ -128,7 +128,7 @@ private slots:
     CurrentParam.SNet_HastaneKlinikProtokolIslemleri = m_ws.Url(QStringLiteral("/HastaneKlinikProtokolIslemleriTest/ws"));
     CurrentParam.SNet_OP_Service_Url = m_op.Url(QStringLiteral("/onlineprotokol.asmx"));
     CurrentParam.SNet_Kullanici = QStringLiteral("gikul");
-    CurrentParam.SNet_Sifre = kSifre;
+    CurrentParam.SNet_Sifre = kGirislemdetgSifre;
     CurrentParam.SNet_Kurum_Kodu = QStringLiteral("11223344");
     CurrentParam.SNet_Kurum_Turu = QStringLiteral("1");
   }
@@ -143,7 +143,7 @@ private slots:
     m_prompter.Answers.clear();
     m_sayac = 0;
     m_ws.AnswerWith(QStringLiteral("girisimselislemkayit"), [this](const TSoapStandIn::TRequest&) {
-      return Cevap("girisimselislemkayit", "KAYIT-" + QByteArray::number(++m_sayac));
+      return GirislemdetgCevap("girisimselislemkayit", "KAYIT-" + QByteArray::number(++m_sayac));
     });
     for (const char* sql :
          {"delete from TBL_ALINAN_HIZMET where REF >= 900000",
@@ -236,7 +236,7 @@ private slots:
     QVERIFY(memo.contains(QStringLiteral("GÖNDERİLEN XML KODLARI")));
     QVERIFY(memo.contains(QStringLiteral("CEVAP OLARARAK GELEN XML KODLARI: ")));
     QVERIFY(memo.contains(QStringLiteral("wsse:Password")));
-    QVERIFY(!memo.contains(QStringLiteral("gi&amp;şifre")) && !memo.contains(kSifre));
+    QVERIFY(!memo.contains(QStringLiteral("gi&amp;şifre")) && !memo.contains(kGirislemdetgSifre));
     const QString log = Deger(QStringLiteral("select string_agg(SIL_ICERIK, '') from TBL_CHANGE_LOG where TABLO_ADI = 'SNET_LOG'")).toString();
     QVERIFY(log.contains(QStringLiteral("GÖNDERİLEN XML KODLARI")));
     QVERIFY(!log.contains(QStringLiteral("gi&amp;şifre")));
@@ -298,7 +298,7 @@ private slots:
                              {kAna2, kMuayene2});
     m_dm->AppConnection.Exec(QStringLiteral("update TBL_HSTKABUL set SNET_DURUM_GI = 2, SNET_KAYIT_NO_GI = 'K-9' where REF = ?"), {m_kabul[1]});
     if (tur < 2)
-      m_ws.Answer(QStringLiteral("girisimselislemkayitsil"), Cevap("girisimselislemkayitsil", tur == 0 ? "true" : "false"));
+      m_ws.Answer(QStringLiteral("girisimselislemkayitsil"), GirislemdetgCevap("girisimselislemkayitsil", tur == 0 ? "true" : "false"));
     else
       m_ws.Fault(QStringLiteral("girisimselislemkayitsil"), QStringLiteral("ret"), Hata(tur == 2 ? "02-010" : "02-011", "Yok"));
     auto f = Ekran();
@@ -327,7 +327,7 @@ private slots:
   {
     m_dm->RunSQL(QStringLiteral("update TBL_ALINAN_HIZMET set SNET_DURUM_GI = 2, SNET_KAYIT_NO_GI = 'T-' || CAST(REF AS varchar(10)) "
                                 "where REF in (900001, 900011)"));
-    m_ws.Answer(QStringLiteral("girisimselislemkayitsil"), Cevap("girisimselislemkayitsil", "true"));
+    m_ws.Answer(QStringLiteral("girisimselislemkayitsil"), GirislemdetgCevap("girisimselislemkayitsil", "true"));
     auto f = Ekran();
     QCOMPARE(f->ActionTopluSil->shortcut(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_D));
     m_prompter.Answers = {1};

@@ -16,7 +16,7 @@
 #include <QTimer>
 
 namespace {
-QByteArray Cevap(const char* op, const QByteArray& icerik)
+QByteArray KimlikfsorguCevap(const char* op, const QByteArray& icerik)
 {
   return QByteArray("<") + op + "Response xmlns=\"http://tckimlik.nvi.gov.tr/WS/Public\"><" + op + "Result>" + icerik +
          "</" + op + "Result></" + op + "Response>";
@@ -51,11 +51,11 @@ private slots:
     m_dm = ListTestDM(QStringLiteral("test_kimlikfsorgu"));
     QString why;
     QVERIFY2(m_kps.Baslat(&why), qPrintable(why));
-    m_kps.Answer(QStringLiteral("IlListesiGetir"), Cevap("IlListesiGetir", "<IlBilgisi><Kod>6</Kod><Ad>ANKARA</Ad></IlBilgisi>"));
+    m_kps.Answer(QStringLiteral("IlListesiGetir"), KimlikfsorguCevap("IlListesiGetir", "<IlBilgisi><Kod>6</Kod><Ad>ANKARA</Ad></IlBilgisi>"));
     m_kps.Answer(QStringLiteral("IleBagliIlceListesiGetir"),
-                 Cevap("IleBagliIlceListesiGetir", "<IlceBilgisi><Kod>61</Kod><Ad>ÇANKAYA</Ad><IlKod>6</IlKod></IlceBilgisi>"));
+                 KimlikfsorguCevap("IleBagliIlceListesiGetir", "<IlceBilgisi><Kod>61</Kod><Ad>ÇANKAYA</Ad><IlKod>6</IlKod></IlceBilgisi>"));
     m_kps.Answer(QStringLiteral("KisiBilgisindenKimlikBilgisiSorgula"),
-                 Cevap("KisiBilgisindenKimlikBilgisiSorgula",
+                 KimlikfsorguCevap("KisiBilgisindenKimlikBilgisiSorgula",
                        "<TCKimlikNo>10000000146</TCKimlikNo><Ad>AYŞE</Ad><Soyad>YILMAZ</Soyad><AnaAd>FATMA</AnaAd>"
                        "<BabaAd>ALİ</BabaAd><DogumYil>1980</DogumYil><Cinsiyet>Kadin</Cinsiyet><IlKod>6</IlKod>"
                        "<IlAd>ANKARA</IlAd><IlceKod>61</IlceKod><IlceAd>ÇANKAYA</IlceAd><CiltKod>1</CiltKod><CiltAd>C</CiltAd>"

@@ -36,7 +36,7 @@ const QDateTime kSimdi(QDate(2026, 12, 15), QTime(10, 30, 15));
 const QString kGonder = QStringLiteral("urn:hl7-org:v3:MCCI_IN000001TR01");
 const QString kSil = QStringLiteral("urn:hl7-org:v3:MCCI_IN000004TR01");
 
-QByteArray Cevap(const QByteArray& ack, const QByteArray& id = "<id root=\"1\" extension=\"SIL-77\"/>")
+QByteArray SnetgondergCevap(const QByteArray& ack, const QByteArray& id = "<id root=\"1\" extension=\"SIL-77\"/>")
 {
   return "<MCCI_IN000002TR01 xmlns=\"urn:hl7-org:v3\">" + id +
          (ack.isNull() ? QByteArray() : "<acknowledgement>" + ack + "</acknowledgement>") + "</MCCI_IN000002TR01>";
@@ -183,8 +183,8 @@ private slots:
   // request texts and their SOAP actions.
   void wire()
   {
-    m_ws.Answer(kGonder, Cevap(Tur("AA")));
-    m_ws.Answer(kSil, Cevap(Tur("TRUE")));
+    m_ws.Answer(kGonder, SnetgondergCevap(Tur("AA")));
+    m_ws.Answer(kSil, SnetgondergCevap(Tur("TRUE")));
     auto f = Ekran(kGun10, kGun11);
     Git(*f, 2001);
     f->ActionGonderTek->trigger();
@@ -205,7 +205,7 @@ private slots:
   // date that is no day is refused by "Bul" naming its box, and the list keeps what it showed.
   void typedWalk()
   {
-    m_ws.Answer(kGonder, Cevap(Tur("AA")));
+    m_ws.Answer(kGonder, SnetgondergCevap(Tur("AA")));
     auto f = ::Ekran<TFormSNetGonderG>("TFormSNetGonderG");
     QVERIFY(f);
     f->GuidKaynagi = [] { return QStringLiteral("0f8fad5b-d9cb-469f-a165-708677289501"); };
@@ -259,24 +259,24 @@ private slots:
     QTest::addColumn<QString>("mesaj");  // "~text": begins with it
     const QVariant bos;
     const QString uzun(100, QChar(u'ş'));
-    QTest::newRow("aa") << 2001 << Cevap(Tur("aa")) << 1 << QVariant(2) << "Gönderildi";
-    QTest::newRow("true") << 2001 << Cevap(Tur("true")) << 1 << QVariant(2) << "Gönderildi";
+    QTest::newRow("aa") << 2001 << SnetgondergCevap(Tur("aa")) << 1 << QVariant(2) << "Gönderildi";
+    QTest::newRow("true") << 2001 << SnetgondergCevap(Tur("true")) << 1 << QVariant(2) << "Gönderildi";
     QTest::newRow("three details cut at 250")
-        << 2001 << Cevap(Tur("AE") + Detay({{"E1", uzun}}) + Detay({{"E2", uzun}}) + Detay({{"E3", uzun}}))
+        << 2001 << SnetgondergCevap(Tur("AE") + Detay({{"E1", uzun}}) + Detay({{"E2", uzun}}) + Detay({{"E3", uzun}}))
         << 1 << bos << (uzun + u' ' + uzun + u' ' + uzun).left(250);
     QTest::newRow("three details joined")
-        << 2001 << Cevap(Tur("AE") + Detay({{"E1", QStringLiteral("Birinci")}}) + Detay({{"E2", QStringLiteral("İkinci")}, {"E3", QStringLiteral("Üçüncü")}}))
+        << 2001 << SnetgondergCevap(Tur("AE") + Detay({{"E1", QStringLiteral("Birinci")}}) + Detay({{"E2", QStringLiteral("İkinci")}, {"E3", QStringLiteral("Üçüncü")}}))
         << 1 << bos << "Birinci İkinci Üçüncü ";
-    QTest::newRow("PV...0003") << 2001 << Cevap(Tur("AE") + Detay({{"E1", "Hata"}, {"PV01-0003", "Zaten var"}}) + Detay({{"E9", "x"}}))
+    QTest::newRow("PV...0003") << 2001 << SnetgondergCevap(Tur("AE") + Detay({{"E1", "Hata"}, {"PV01-0003", "Zaten var"}}) + Detay({{"E9", "x"}}))
                                << 1 << QVariant(2) << "Gönderildi*";
-    QTest::newRow("BRE-03-2109") << 2001 << Cevap(Tur("AE") + Detay({{"E1", QStringLiteral("Kod BRE-03-2109 kayıtlı")}})) << 1
+    QTest::newRow("BRE-03-2109") << 2001 << SnetgondergCevap(Tur("AE") + Detay({{"E1", QStringLiteral("Kod BRE-03-2109 kayıtlı")}})) << 1
                                  << QVariant(2) << "Gönderildi*";
-    QTest::newRow("no details") << 2001 << Cevap(Tur("AE")) << 1 << bos << "";
-    QTest::newRow("no acknowledgement") << 2001 << Cevap(QByteArray()) << 1 << bos << "Sağlık Net cevabında sonuç bilgisi yok!";
+    QTest::newRow("no details") << 2001 << SnetgondergCevap(Tur("AE")) << 1 << bos << "";
+    QTest::newRow("no acknowledgement") << 2001 << SnetgondergCevap(QByteArray()) << 1 << bos << "Sağlık Net cevabında sonuç bilgisi yok!";
     QTest::newRow("fault") << 2001 << QByteArray() << 1 << bos << "~Sunucu meşgul";
     QTest::newRow("time-out") << 2001 << QByteArray("-") << 1 << bos << "~";
-    QTest::newRow("no service line") << 3001 << Cevap(Tur("AA")) << 0 << bos << "Hiç hizmet kaydı bulunamadı!";
-    QTest::newRow("package not built") << 4001 << Cevap(Tur("AA")) << 0 << bos << "Gebelik sonucu henüz gerçeklenmemiş.";
+    QTest::newRow("no service line") << 3001 << SnetgondergCevap(Tur("AA")) << 0 << bos << "Hiç hizmet kaydı bulunamadı!";
+    QTest::newRow("package not built") << 4001 << SnetgondergCevap(Tur("AA")) << 0 << bos << "Gebelik sonucu henüz gerçeklenmemiş.";
   }
   void sendReplies()
   {
@@ -315,11 +315,11 @@ private slots:
     QTest::addColumn<QVariantList>("satir");
     QTest::addColumn<QString>("uyari");
     const QVariant bos;
-    QTest::newRow("TRUE") << 1001 << Cevap(Tur("TRUE")) << QVariantList{0, "Sağlık Net'ten silindi", "SIL-77"} << QString();
-    QTest::newRow("AA") << 1001 << Cevap(Tur("AA") + Detay({{"X", QStringLiteral("Silinemedi")}})) << QVariantList{2, "Silinemedi ", bos}
+    QTest::newRow("TRUE") << 1001 << SnetgondergCevap(Tur("TRUE")) << QVariantList{0, "Sağlık Net'ten silindi", "SIL-77"} << QString();
+    QTest::newRow("AA") << 1001 << SnetgondergCevap(Tur("AA") + Detay({{"X", QStringLiteral("Silinemedi")}})) << QVariantList{2, "Silinemedi ", bos}
                         << QString();
     QTest::newRow("fault") << 1001 << QByteArray() << QVariantList{2, "Sunucu meşgul", bos} << QString();
-    QTest::newRow("not sent") << 2001 << Cevap(Tur("TRUE")) << QVariantList{bos, bos, bos}
+    QTest::newRow("not sent") << 2001 << SnetgondergCevap(Tur("TRUE")) << QVariantList{bos, bos, bos}
                               << "warning: Sadece Gönderilmiş durumundaki kayıtları iptal edebilirsiniz!";
   }
   void deletes()
@@ -354,7 +354,7 @@ private slots:
   void passedOverAndLog()
   {
     m_dm->RunSQL(QStringLiteral("delete from TBL_CHANGE_LOG where TABLO_ADI = 'MSVS_LOG'"));
-    m_ws.Answer(kGonder, Cevap(Tur("AA")));
+    m_ws.Answer(kGonder, SnetgondergCevap(Tur("AA")));
     auto f = Ekran(kGun11, kGun11);
     QCOMPARE(f->QueryG.RecordCount(), 4);
     f->ActionGonder->trigger();

@@ -28,14 +28,14 @@ namespace {
 
 using TDuzen = std::function<void(TSnetKaynak&)>;
 
-const QString kSifre = QStringLiteral("gizli&<parola>");
+const QString kSnetistekSifre = QStringLiteral("gizli&<parola>");
 const QDateTime kSimdi(QDate(2026, 12, 15), QTime(10, 30, 15));
 
 TSnetOrtam Ortam()
 {
   auto sayac = std::make_shared<int>(0);
   TSnetOrtam o;
-  o.Ayar = {QStringLiteral("12345678"), kSifre, QStringLiteral("FIRMA-77"), QStringLiteral("TİBROVA TIP & SAĞLIK MERKEZİ")};
+  o.Ayar = {QStringLiteral("12345678"), kSnetistekSifre, QStringLiteral("FIRMA-77"), QStringLiteral("TİBROVA TIP & SAĞLIK MERKEZİ")};
   o.ServerNow = [] { return kSimdi; };
   o.Guid = [sayac] { return QStringLiteral("0f8fad5b-d9cb-469f-a165-7086772895%1").arg(++*sayac, 2, 10, QLatin1Char('0')); };
   return o;

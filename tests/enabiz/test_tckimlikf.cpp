@@ -22,7 +22,7 @@ namespace {
 
 const QByteArray kNs = "http://tckimlik.nvi.gov.tr/WS/Public";
 
-QByteArray Cevap(const char* op, const QByteArray& icerik)
+QByteArray TckimlikfCevap(const char* op, const QByteArray& icerik)
 {
   return QByteArray("<") + op + "Response xmlns=\"" + kNs + "\"><" + op + "Result>" + icerik + "</" + op + "Result></" + op +
          "Response>";
@@ -68,22 +68,22 @@ private slots:
   {
     m_kps.ClearRequests();
     m_kps.Answer(QStringLiteral("IlListesiGetir"),
-                 Cevap("IlListesiGetir", "<IlBilgisi><Kod>1</Kod><Ad>ADANA</Ad></IlBilgisi>"
+                 TckimlikfCevap("IlListesiGetir", "<IlBilgisi><Kod>1</Kod><Ad>ADANA</Ad></IlBilgisi>"
                                          "<IlBilgisi><Kod>6</Kod><Ad>ANKARA</Ad></IlBilgisi>"));
     m_kps.AnswerWith(QStringLiteral("IleBagliIlceListesiGetir"), [](const TSoapStandIn::TRequest& r) {
       const bool ankara = r.body.contains("ilKodu>6</");
-      return Cevap("IleBagliIlceListesiGetir",
+      return TckimlikfCevap("IleBagliIlceListesiGetir",
                    ankara ? QByteArray("<IlceBilgisi><Kod>61</Kod><Ad>ÇANKAYA</Ad><IlKod>6</IlKod></IlceBilgisi>"
                                        "<IlceBilgisi><Kod>62</Kod><Ad>KEÇİÖREN</Ad><IlKod>6</IlKod></IlceBilgisi>")
                           : QByteArray("<IlceBilgisi><Kod>11</Kod><Ad>SEYHAN</Ad><IlKod>1</IlKod></IlceBilgisi>"));
     });
     m_kps.Answer(QStringLiteral("TCKimlikNoDogrula"),
-                 Cevap("TCKimlikNoDogrula", "<TCKimlikNo>10000000146</TCKimlikNo><Ad>AYŞE</Ad><Soyad>YILMAZ</Soyad>"
+                 TckimlikfCevap("TCKimlikNoDogrula", "<TCKimlikNo>10000000146</TCKimlikNo><Ad>AYŞE</Ad><Soyad>YILMAZ</Soyad>"
                                             "<DogumYil>1980</DogumYil>"));
     m_kps.Answer(QStringLiteral("KayitYerindenKimlikBilgisiSorgula"),
-                 Cevap("KayitYerindenKimlikBilgisiSorgula", Kimlik("Kadin")));
+                 TckimlikfCevap("KayitYerindenKimlikBilgisiSorgula", Kimlik("Kadin")));
     m_kps.Answer(QStringLiteral("KisiBilgisindenKimlikBilgisiSorgula"),
-                 Cevap("KisiBilgisindenKimlikBilgisiSorgula", Kimlik("Erkek")));
+                 TckimlikfCevap("KisiBilgisindenKimlikBilgisiSorgula", Kimlik("Erkek")));
   }
 
   void opening()
@@ -208,7 +208,7 @@ private slots:
     QFETCH(QByteArray, cinsiyet);
     QFETCH(QString, metin);
     m_kps.Answer(QStringLiteral("KayitYerindenKimlikBilgisiSorgula"),
-                 Cevap("KayitYerindenKimlikBilgisiSorgula", Kimlik(cinsiyet)));
+                 TckimlikfCevap("KayitYerindenKimlikBilgisiSorgula", Kimlik(cinsiyet)));
     TFakePrompter p;
     auto f = Ac();
     f->PageControl->setCurrentIndex(1);
@@ -230,7 +230,7 @@ private slots:
   void unknownSex()
   {
     m_kps.Answer(QStringLiteral("KisiBilgisindenKimlikBilgisiSorgula"),
-                 Cevap("KisiBilgisindenKimlikBilgisiSorgula", Kimlik("Belirsiz")));
+                 TckimlikfCevap("KisiBilgisindenKimlikBilgisiSorgula", Kimlik("Belirsiz")));
     TFakePrompter p;
     auto f = Ac();
     IlceSec(*f, 2);

@@ -19,10 +19,10 @@
 
 namespace {
 
-const int kTesis = 11069941;
-const QString kSifre = QStringLiteral("gizli&şifre");
+const int kDokumantestTesis = 11069941;
+const QString kDokumantestSifre = QStringLiteral("gizli&şifre");
 
-QByteArray Cevap(const QByteArray& kod, const QByteArray& mesaj)
+QByteArray DokumantestCevap(const QByteArray& kod, const QByteArray& mesaj)
 {
   return "<ns:dokumanKaydetResponse xmlns:ns=\"http://servisler.ws.gss.sgk.gov.tr\"><dokumanKaydetReturn><sonucKodu>" + kod +
          "</sonucKodu><sonucMesaji>" + mesaj + "</sonucMesaji></dokumanKaydetReturn></ns:dokumanKaydetResponse>";
@@ -75,15 +75,15 @@ private slots:
     QVERIFY(m_dir.isValid());
     QVERIFY(m_medula.Start());
     CurrentUser.ID = QStringLiteral("DOKUMANCI");
-    CurrentParam.M3_Tesis_Kodu = kTesis;
-    CurrentParam.M3_Password = kSifre;
+    CurrentParam.M3_Tesis_Kodu = kDokumantestTesis;
+    CurrentParam.M3_Password = kDokumantestSifre;
     CurrentParam.M3_EvrakDokumanIslemleriServiceWS =
         m_medula.Url(QStringLiteral("/medula/hastane/EvrakDokumanIslemleriServiceWS"));
   }
   void init()
   {
     m_medula.ClearRequests();
-    m_medula.Answer(QStringLiteral("dokumanKaydet"), Cevap("0000", "Başarılı"));
+    m_medula.Answer(QStringLiteral("dokumanKaydet"), DokumantestCevap("0000", "Başarılı"));
   }
 
   void showing()
@@ -124,7 +124,7 @@ private slots:
     QCOMPARE(m_medula.Requests().size(), 1);
     const auto& r = m_medula.Requests().first();
     SOAP_GOLDEN(golden, r.body);
-    QCOMPARE(r.headers.value("authorization"), "Basic " + (QString::number(kTesis) + QLatin1Char(':') + kSifre).toUtf8().toBase64());
+    QCOMPARE(r.headers.value("authorization"), "Basic " + (QString::number(kDokumantestTesis) + QLatin1Char(':') + kDokumantestSifre).toUtf8().toBase64());
     QVERIFY(!r.headers.value("user-agent").contains("Tibrova"));
     const QStringList satirlar = f->MemoLog->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(satirlar.size(), 3);
@@ -152,7 +152,7 @@ private slots:
     auto f = Ac();
     Degerler(*f, QStringLiteral("42"), QStringLiteral("3"));
     KutuyuYaz(f->Edit1, Dosya(10));
-    m_medula.Answer(QStringLiteral("dokumanKaydet"), Cevap("1001", "Takip bulunamadı"));
+    m_medula.Answer(QStringLiteral("dokumanKaydet"), DokumantestCevap("1001", "Takip bulunamadı"));
     Gonder(*f);
     QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("HATA: Evrak gönderilemedi.\n")));
     QVERIFY(f->MemoLog->toPlainText().endsWith(QStringLiteral("Sonuç mesajı: Takip bulunamadı")));

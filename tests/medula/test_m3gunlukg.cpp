@@ -24,7 +24,7 @@
 
 namespace {
 
-const QString kYol = QStringLiteral("/medula/hastane/hizmetKayitIslemleriWS");
+const QString kM3gunlukgYol = QStringLiteral("/medula/hastane/hizmetKayitIslemleriWS");
 
 }  // namespace
 
@@ -42,7 +42,7 @@ class TestM3GunlukG : public QObject {
   std::unique_ptr<TFormM3GunlukG> Ekran()
   {
     auto g = std::unique_ptr<TFormM3GunlukG>(qobject_cast<TFormM3GunlukG*>(TScreenRegistry::Create(QStringLiteral("TFormM3GunlukG"), nullptr)));
-    CurrentParam.M3_HizmetKayitIslemleriWS = m_standIn.Url(kYol);
+    CurrentParam.M3_HizmetKayitIslemleriWS = m_standIn.Url(kM3gunlukgYol);
     CurrentParam.M3_Tesis_Kodu = 11069941;
     CurrentParam.M3_Password = QStringLiteral("gizli");
     return g;

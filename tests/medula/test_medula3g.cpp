@@ -41,7 +41,7 @@ namespace {
 const QString kKayitYolu = QStringLiteral("/medula/hastane/hizmetKayitIslemleriWS");
 const QString kKabulYolu = QStringLiteral("/medula/hastane/hastaKabulIslemleriWS");
 
-QStringList Referanslar(const QByteArray& body)
+QStringList Medula3gReferanslar(const QByteArray& body)
 {
   QStringList r;
   static const QRegularExpression re(QStringLiteral("<hizmetSunucuRefNo>([^<]*)</hizmetSunucuRefNo>"));
@@ -190,7 +190,7 @@ private Q_SLOTS:
                           "</SOAP-ENV:Fault>");
       QByteArray ic;
       bool ret = false;
-      for (const QString& ref : Referanslar(r.body)) {
+      for (const QString& ref : Medula3gReferanslar(r.body)) {
         if (m_ret.contains(ref)) {
           ret = true;
           ic += "<hataliKayitlar><hataKodu>" + m_retKod.toUtf8() + "</hataKodu><hataMesaji>" + m_retMesaj.toUtf8() +
@@ -404,9 +404,9 @@ private Q_SLOTS:
     Kaydet(*g, 201, 201);
     const QList<QByteArray> r = Istekler();
     QCOMPARE(r.size(), 3);
-    QCOMPARE(Referanslar(r[0]).size(), 18);
-    QCOMPARE(Referanslar(r[1]).size(), 18);
-    QCOMPARE(Referanslar(r[2]).size(), 4);
+    QCOMPARE(Medula3gReferanslar(r[0]).size(), 18);
+    QCOMPARE(Medula3gReferanslar(r[1]).size(), 18);
+    QCOMPARE(Medula3gReferanslar(r[2]).size(), 4);
     QCOMPARE(m_bekleme, (QList<int>{1000, 1500, 1000, 1500, 1000}));
     QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM = 5")).toInt(), 40);
     QCOMPARE(Deger(QStringLiteral("select MEDULA_ISLEM_SIRA from TBL_ALINAN_HIZMET where REF = 40")).toString(), QStringLiteral("S0000000040"));
@@ -489,7 +489,7 @@ private Q_SLOTS:
     Kaydet(*g, 201, 201);
     const QList<QByteArray> r = Istekler();
     QCOMPARE(r.size(), 2);
-    QCOMPARE(Referanslar(r[1]), QStringList{QStringLiteral("H0000000001")});
+    QCOMPARE(Medula3gReferanslar(r[1]), QStringList{QStringLiteral("H0000000001")});
     QCOMPARE(durumIkinci, 3);
     QCOMPARE(Durum(1), 5);
     QVERIFY(g->LogMetni().contains(QStringLiteral("0000000201  T201 (1000) Kural dışı işlem")));
@@ -538,7 +538,7 @@ private Q_SLOTS:
     Kaydet(*g, 201, 202);
     const QList<QByteArray> r = Istekler();
     QCOMPARE(r.size(), 1);
-    QCOMPARE(Referanslar(r[0]), QStringList{QStringLiteral("H0000000001")});
+    QCOMPARE(Medula3gReferanslar(r[0]), QStringList{QStringLiteral("H0000000001")});
     QCOMPARE(Durum(50), 1);
     QCOMPARE(Durum(8), 1);
   }
@@ -580,9 +580,9 @@ private Q_SLOTS:
     Kaydet(*g, 201, 201);
     const QList<QByteArray> r = Istekler();
     QCOMPARE(r.size(), 2);
-    QCOMPARE(Referanslar(r[0]).size(), 17);
+    QCOMPARE(Medula3gReferanslar(r[0]).size(), 17);
     QVERIFY(!r[0].contains("<ilacBilgileri>"));
-    QCOMPARE(Referanslar(r[1]), QStringList{QStringLiteral("H0000000040")});
+    QCOMPARE(Medula3gReferanslar(r[1]), QStringList{QStringLiteral("H0000000040")});
     QCOMPARE(Durum(30), 1);
   }
 
@@ -595,8 +595,8 @@ private Q_SLOTS:
     Kaydet(*g, 201, 201);
     const QList<QByteArray> r = Istekler();
     QCOMPARE(r.size(), 2);
-    QCOMPARE(Referanslar(r[0]).size(), 18);
-    QCOMPARE(Referanslar(r[1]).size(), 0);
+    QCOMPARE(Medula3gReferanslar(r[0]).size(), 18);
+    QCOMPARE(Medula3gReferanslar(r[1]).size(), 0);
   }
 
   void stopAfterTheFirstProtocol()
@@ -659,7 +659,7 @@ private Q_SLOTS:
     w->findChild<QAction*>(QStringLiteral("ActionHizmetKaydiTek"))->trigger();
     const QList<QByteArray> r = Istekler();
     QCOMPARE(r.size(), 1);
-    QCOMPARE(Referanslar(r[0]), (QStringList{QStringLiteral("H0000000002"), QStringLiteral("T0000000001")}));
+    QCOMPARE(Medula3gReferanslar(r[0]), (QStringList{QStringLiteral("H0000000002"), QStringLiteral("T0000000001")}));
     QVERIFY(w->property("LogMetni").toString().contains(QStringLiteral("***** HİZMET KAYDI İŞLEMİ SONU *****")));
     QVERIFY(w->findChild<QPlainTextEdit*>(QStringLiteral("MemoLog"))->toPlainText().contains(QStringLiteral("T201  Kaydedildi")));
     QVERIFY(p.Messages.isEmpty());

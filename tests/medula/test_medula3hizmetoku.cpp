@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kYol = QStringLiteral("/medula/hastane/hizmetKayitIslemleriWS");
+const QString kMedula3hizmetokuYol = QStringLiteral("/medula/hastane/hizmetKayitIslemleriWS");
 
 // A record on the wire with every text member holding its own name, nested records filled
 // the same way (one of each).
@@ -62,7 +62,7 @@ class TestMedula3HizmetOku : public QObject {
   {
     auto g = std::unique_ptr<TFormMedula3G>(qobject_cast<TFormMedula3G*>(TScreenRegistry::Create(QStringLiteral("TFormMedula3G"), nullptr)));
     g->BekleFn = [](int) {};
-    CurrentParam.M3_HizmetKayitIslemleriWS = m_standIn.Url(kYol);
+    CurrentParam.M3_HizmetKayitIslemleriWS = m_standIn.Url(kMedula3hizmetokuYol);
     CurrentParam.M3_Tesis_Kodu = 11069941;
     CurrentParam.M3_Password = QStringLiteral("gizli");
     CurrentParam.SNet_FirmaKodu = QStringLiteral("HBYS-1");

@@ -41,7 +41,7 @@ const int kTesis = 11069941;
 const QString kPath = QStringLiteral("/medula/hastane/yardimciIslemlerWS");
 const QString kSkrsPath = QStringLiteral("/skrs");
 
-QByteArray Cevap(const QString& op, const QByteArray& inner)
+QByteArray MedulayardimcifCevap(const QString& op, const QByteArray& inner)
 {
   const QByteArray o = op.toUtf8();
   return "<ns2:" + o + "Response xmlns:ns2=\"http://servisler.ws.gss.sgk.gov.tr\"><" + o + "Return>" + inner + "</" + o +
@@ -123,7 +123,7 @@ class test_medulayardimcif : public QObject {
   {
     auto n = std::make_shared<int>(0);
     m_medula.AnswerWith(op, [this, n, op, inner](const TSoapStandIn::TRequest&) {
-      return (*n)++ < m_hata ? kFault : Cevap(op, inner);
+      return (*n)++ < m_hata ? kFault : MedulayardimcifCevap(op, inner);
     });
   }
 
@@ -160,7 +160,7 @@ private Q_SLOTS:
   void wireForms()
   {
     QFETCH(QString, op);
-    m_medula.Answer(op, Cevap(op, "<sonucKodu>0000</sonucKodu>"));
+    m_medula.Answer(op, MedulayardimcifCevap(op, "<sonucKodu>0000</sonucKodu>"));
     auto svc = Bind();
     if (op == QLatin1String("saglikTesisiAra")) {
       saglikTesisiAraGirisDVO g;
@@ -222,14 +222,14 @@ private Q_SLOTS:
   // No list, an empty list, and a Turkish workstation reading a number with a point.
   void reader()
   {
-    m_medula.Answer(QStringLiteral("doktorAra"), Cevap(QStringLiteral("doktorAra"), "<sonucKodu>0000</sonucKodu>"));
+    m_medula.Answer(QStringLiteral("doktorAra"), MedulayardimcifCevap(QStringLiteral("doktorAra"), "<sonucKodu>0000</sonucKodu>"));
     QCOMPARE(Bind()->doktorAra(doktorAraGirisDVO())->doktorlarCount(), 0);
     m_medula.Answer(QStringLiteral("doktorAra"),
-                    Cevap(QStringLiteral("doktorAra"), "<sonucKodu>0000</sonucKodu><doktorlar xsi:nil=\"true\" "
+                    MedulayardimcifCevap(QStringLiteral("doktorAra"), "<sonucKodu>0000</sonucKodu><doktorlar xsi:nil=\"true\" "
                                                        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>"));
     QCOMPARE(Bind()->doktorAra(doktorAraGirisDVO())->doktorlarCount(), 0);
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-    m_medula.Answer(QStringLiteral("ilacAra"), Cevap(QStringLiteral("ilacAra"), "<ilaclar><kullanimBirimi>12.5</kullanimBirimi>"
+    m_medula.Answer(QStringLiteral("ilacAra"), MedulayardimcifCevap(QStringLiteral("ilacAra"), "<ilaclar><kullanimBirimi>12.5</kullanimBirimi>"
                                                                                 "</ilaclar><sonucKodu>0000</sonucKodu>"));
     const auto c = Bind()->ilacAra(ilacAraGirisDVO());
     QLocale::setDefault(QLocale::c());

@@ -22,12 +22,12 @@
 
 namespace {
 
-const int kTesis = 11069941;
-const QString kSifre = QStringLiteral("gizli&şifre");
-const int kMedulaTesis = 22334455;
-const int kKabul = 1234;
+const int kSevkfTesis = 11069941;
+const QString kSevkfSifre = QStringLiteral("gizli&şifre");
+const int kSevkfMedulaTesis = 22334455;
+const int kSevkfKabul = 1234;
 
-QByteArray Cevap(const char* op, const QByteArray& icerik)
+QByteArray SevkfCevap(const char* op, const QByteArray& icerik)
 {
   return QByteArray("<ns:") + op + "Response xmlns:ns=\"http://servisler.ws.gss.sgk.gov.tr\"><" + op + "Return>" + icerik +
          "</" + op + "Return></ns:" + op + "Response>";
@@ -35,7 +35,7 @@ QByteArray Cevap(const char* op, const QByteArray& icerik)
 
 QByteArray Sonuc(const char* op, const QByteArray& kod, const QByteArray& takip = "SVK555", const QByteArray& esevk = "987654")
 {
-  return Cevap(op, "<sevkTakipNo>" + takip + "</sevkTakipNo><esevkNo>" + esevk + "</esevkNo><sonucKodu>" + kod +
+  return SevkfCevap(op, "<sevkTakipNo>" + takip + "</sevkTakipNo><esevkNo>" + esevk + "</esevkNo><sonucKodu>" + kod +
                        "</sonucKodu><sonucMesaji>Mesaj " + kod + "</sonucMesaji>");
 }
 
@@ -62,7 +62,7 @@ class test_sevkf : public QObject {
   void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   QVariant Sevk(const char* alan)
   {
-    return Value(QStringLiteral("select %1 from TBL_SEVK where HSTKABUL_REF = ?").arg(QLatin1String(alan)), {kKabul});
+    return Value(QStringLiteral("select %1 from TBL_SEVK where HSTKABUL_REF = ?").arg(QLatin1String(alan)), {kSevkfKabul});
   }
   int Satirlar() { return Value(QStringLiteral("select count(*) from TBL_SEVK")).toInt(); }
 
@@ -70,7 +70,7 @@ class test_sevkf : public QObject {
   {
     std::unique_ptr<TFormSevkF> f(qobject_cast<TFormSevkF*>(TScreenRegistry::Create(QStringLiteral("TFormSevkF"), nullptr)));
     if (f) {
-      f->setProperty("HstKabulRef", kKabul);
+      f->setProperty("HstKabulRef", kSevkfKabul);
       f->show();
       f->activateWindow();
       if (!QTest::qWaitForWindowActive(f.get()))
@@ -109,9 +109,9 @@ private slots:
     TIBROVA_REQUIRE_DB();
     m_dm = ListTestDM(QStringLiteral("test_sevkf"));
     QVERIFY(m_medula.Start());
-    CurrentParam.M3_Tesis_Kodu = kTesis;
-    CurrentParam.M3_Password = kSifre;
-    CurrentParam.Medula_Tesis_Kodu = kMedulaTesis;
+    CurrentParam.M3_Tesis_Kodu = kSevkfTesis;
+    CurrentParam.M3_Password = kSevkfSifre;
+    CurrentParam.Medula_Tesis_Kodu = kSevkfMedulaTesis;
     CurrentParam.M3_SevkIslemleriWS = m_medula.Url(QStringLiteral("/medula/hastane/sevkIslemleriWS"));
     Exec(QStringLiteral("insert into TBL_BOLUM (REF, ACK, MEDULA_BRANS_KODU) values (901, 'DAHİLİYE', '1000')"));
     Exec(QStringLiteral("insert into TBL_PERSONEL (REF, ADISOYADI, SICILNO) values (901, 'DR. ALİ VELİ', '123456')"));
@@ -123,7 +123,7 @@ private slots:
       Exec(QStringLiteral("delete from ") + QLatin1String(t));
     Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, BOLUM_REF, DOKTOR_REF, DURUM, MEDULA_TAKIP_NO) "
                         "values (?, 901, ?, '09:30', 901, 901, 0, 'TKP1234')"),
-         {kKabul, QDateTime(QDate(2026, 12, 10), QTime(9, 30))});
+         {kSevkfKabul, QDateTime(QDate(2026, 12, 10), QTime(9, 30))});
     m_medula.ClearRequests();
     m_medula.Answer(QStringLiteral("sevkBildirim"), Sonuc("sevkBildirim", "0000"));
     m_medula.Answer(QStringLiteral("sevkBildirimIptal"), Sonuc("sevkBildirimIptal", "0000", "", "987654"));
@@ -137,7 +137,7 @@ private slots:
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), QStringLiteral("Başka Kuruma Sevk İşlemleri"));
     QCOMPARE(f->QueryF.State(), TDataSetState::dsInsert);
-    QCOMPARE(f->EditHSTKABUL_REF->text(), QString::number(kKabul));
+    QCOMPARE(f->EditHSTKABUL_REF->text(), QString::number(kSevkfKabul));
     QCOMPARE(f->EditTAKIP_NO->text(), QStringLiteral("TKP1234"));
     QCOMPARE(f->EditPROTOKOL_NO->text(), QStringLiteral("0000001234"));
     QVERIFY(f->EditTAKIP_NO->isReadOnly() && f->EditPROTOKOL_NO->isReadOnly() && f->EditSONUC_MESAJ->isReadOnly());
@@ -236,7 +236,7 @@ private slots:
     QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Sevk işlemi medulaya gönderildi!")});
     QCOMPARE(m_medula.Requests().size(), 1);
     const auto& r = m_medula.Requests().first();
-    QCOMPARE(r.headers.value("authorization"), "Basic " + (QString::number(kTesis) + QLatin1Char(':') + kSifre).toUtf8().toBase64());
+    QCOMPARE(r.headers.value("authorization"), "Basic " + (QString::number(kSevkfTesis) + QLatin1Char(':') + kSevkfSifre).toUtf8().toBase64());
     SOAP_GOLDEN(golden, r.body);
     QCOMPARE(Sevk("MEDULA_DURUM").toInt(), 2);
     QCOMPARE(Sevk("SEVK_TAKIP_NO").toString(), QStringLiteral("SVK555"));
@@ -328,7 +328,7 @@ private slots:
   {
     Exec(QStringLiteral("insert into TBL_SEVK (REF, HSTKABUL_REF, TAKIP_NO, PROTOKOL_NO, IL, VASITA, SEVK_NEDENI, REFAKATCI, "
                         "MEDULA_DURUM) values (77, ?, 'TKP1234', '0000001234', 34, 1, 5, 'H', 0)"),
-         {kKabul});
+         {kSevkfKabul});
     CurrentUser.UserType = 2;
     CurrentParam.AnaMenuFormu = nullptr;
     TFakePrompter p;
@@ -336,7 +336,7 @@ private slots:
     QVERIFY(g.ActionSevkBildirim->isEnabled());
     g.AramaKriterleri({{QStringLiteral("ComboIslemKayitDurumu"), 9}});
     g.ActionBul->trigger();
-    QVERIFY(g.LocateRef(kKabul));
+    QVERIFY(g.LocateRef(kSevkfKabul));
     int ref = 0;
     QString il;
     bool modal = false;
@@ -350,7 +350,7 @@ private slots:
       qobject_cast<QDialog*>(w)->reject();
     });
     g.ActionSevkBildirim->trigger();
-    QCOMPARE(ref, kKabul);
+    QCOMPARE(ref, kSevkfKabul);
     QCOMPARE(il, QStringLiteral("34"));
     QVERIFY(modal);
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));

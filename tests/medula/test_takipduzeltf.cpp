@@ -20,10 +20,10 @@
 #include <QTest>
 
 namespace {
-const int kTesis = 11069941;
-const QString kSifre = QStringLiteral("gizli&şifre");
+const int kTakipduzeltfTesis = 11069941;
+const QString kTakipduzeltfSifre = QStringLiteral("gizli&şifre");
 
-QByteArray Cevap(const char* op, const QByteArray& kod)
+QByteArray TakipduzeltfCevap(const char* op, const QByteArray& kod)
 {
   return QByteArray("<ns:") + op + "Response xmlns:ns=\"http://servisler.ws.gss.sgk.gov.tr\"><" + op +
          "Return><takipNo>T100</takipNo><sonucKodu>" + kod + "</sonucKodu><sonucMesaji>Mesaj " + kod + "</sonucMesaji></" + op +
@@ -54,7 +54,7 @@ class test_takipduzeltf : public QObject {
       else if (kind == QLatin1String("http"))
         m_medula.AnswerRaw(QLatin1String(op), 503, "Bakımda");
       else
-        m_medula.Answer(QLatin1String(op), Cevap(op, kind.toUtf8()));
+        m_medula.Answer(QLatin1String(op), TakipduzeltfCevap(op, kind.toUtf8()));
     }
   }
   // As an opener by name does it: the admission's key.
@@ -92,8 +92,8 @@ private slots:
     QVERIFY(m_medula.Start());
     m_dm->LogBurstMs = -1;
     Soap::SetLogSink([this](const QString& kind, const QString& text) { m_dm->LogEkle(kind, text); });
-    CurrentParam.M3_Tesis_Kodu = kTesis;
-    CurrentParam.M3_Password = kSifre;
+    CurrentParam.M3_Tesis_Kodu = kTakipduzeltfTesis;
+    CurrentParam.M3_Password = kTakipduzeltfSifre;
     CurrentParam.SNet_FirmaKodu = QStringLiteral("HBYS77");
     CurrentParam.M3_HastaKabulIslemleriWS = m_medula.Url(QStringLiteral("/medula/hastane/hastaKabulIslemleriWS"));
     Exec(QStringLiteral("insert into TBL_BOLUM (REF, ACK) values (901, 'DAHİLİYE')"));
@@ -181,7 +181,7 @@ private slots:
     QCOMPARE(m_medula.Requests().size(), 1);
     SOAP_GOLDEN(golden, m_medula.Requests()[0].body);
     QCOMPARE(m_medula.Requests()[0].headers.value("authorization"),
-             "Basic " + (QString::number(kTesis) + QLatin1Char(':') + kSifre).toUtf8().toBase64());
+             "Basic " + (QString::number(kTakipduzeltfTesis) + QLatin1Char(':') + kTakipduzeltfSifre).toUtf8().toBase64());
     QCOMPARE(Sutun(alan.toLatin1().constData()), beklenen);
   }
 

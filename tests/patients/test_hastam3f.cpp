@@ -39,7 +39,7 @@ const QDate kGun = QDate::currentDate();
 QString Tc(quint32 n) { return DemoData::IdentityNumber(n); }
 
 // As the user types it.
-void Yaz(QLineEdit* e, const QString& metin)
+void Hastam3fYaz(QLineEdit* e, const QString& metin)
 {
   e->setText(metin);
   emit e->textEdited(metin);
@@ -225,7 +225,7 @@ private slots:
     Exec(QStringLiteral("update TBL_HSTKABUL set BOLUM_REF = null where REF = ?"), {kAdmission});
     TFakePrompter p;
     auto f = Open(kAdmission);
-    Yaz(f->EditSevkNo, QStringLiteral("S-1"));
+    Hastam3fYaz(f->EditSevkNo, QStringLiteral("S-1"));
     f->ActionKaydet->trigger();
     QVERIFY2(p.Last() == QStringLiteral("error: Bölüm seçili değil. Önce bölümü seçiniz."), qPrintable(p.Messages.join('|')));
     QVERIFY(H(QStringLiteral("SEVK_KAG_NO")).isNull());
@@ -248,8 +248,8 @@ private slots:
     Admission(kAdmission, kHasta, QDateTime(kGun, QTime(9, 0)));
     TFakePrompter p;
     auto f = Open(kAdmission);
-    Yaz(f->findChild<QLineEdit*>(editor), metin);
-    Yaz(f->EditOzelKod, QStringLiteral("G1"));
+    Hastam3fYaz(f->findChild<QLineEdit*>(editor), metin);
+    Hastam3fYaz(f->EditOzelKod, QStringLiteral("G1"));
     f->ActionKaydet->trigger();
     QVERIFY2(p.Last().startsWith(QLatin1String("error: ")) && p.Last().contains(alan, Qt::CaseInsensitive), qPrintable(p.Last()));
     QVERIFY(H(QStringLiteral("OZEL_KOD")).isNull());

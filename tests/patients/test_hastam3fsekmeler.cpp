@@ -46,7 +46,7 @@ const int kEski = 8002;
 const int kHasta = 8101;
 
 // As the user types into it: the memo gets the focus first.
-void Yaz(QPlainTextEdit* m, const QString& t)
+void Hastam3fsekmelerYaz(QPlainTextEdit* m, const QString& t)
 {
   QFocusEvent in(QEvent::FocusIn);
   QApplication::sendEvent(m, &in);
@@ -142,9 +142,9 @@ private slots:
     auto f = Ac();
     Goster(*f, "TabSheetEpikriz");
     THastaM3FSekmeler* s = f->Sekmeler;
-    Yaz(s->EpikrizMemolari.at(0), sikayet);
-    Yaz(s->EpikrizMemolari.at(1), hikaye);
-    Yaz(s->DoktorNotu, not_);
+    Hastam3fsekmelerYaz(s->EpikrizMemolari.at(0), sikayet);
+    Hastam3fsekmelerYaz(s->EpikrizMemolari.at(1), hikaye);
+    Hastam3fsekmelerYaz(s->DoktorNotu, not_);
     QCOMPARE(s->HarfSayisi(), sayi);
     QCOMPARE(s->LabelToplamEpikriz->text(), QStringLiteral("     Toplam Harf Sayısı: ") + QLocale(QLocale::Turkish).toString(sayi));
     QCOMPARE(s->LabelToplamEpikriz->palette().color(QPalette::Window) == QColor(Qt::yellow), sayi > 1000);
@@ -449,7 +449,7 @@ private slots:
     });
     const QString ilk = KorCurrentPrinterName();  // without a printer the dialog is asked
     auto f = Ac();
-    Yaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("YAZILAN"));
+    Hastam3fsekmelerYaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("YAZILAN"));
     auto dugme = [&](const char* ad) { return f->findChild<QPushButton*>(QLatin1String(ad)); };
     QTest::mouseClick(dugme("BtnYazdirDogrudan"), Qt::LeftButton);
     QTest::mouseClick(dugme("BtnYazdirDogrudan"), Qt::LeftButton);
@@ -491,7 +491,7 @@ private slots:
     CurrentParam.M3_Tesis_Kodu = 11069941;
     TFakePrompter p;
     auto f = Ac();
-    Yaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("BEL AĞRISI"));
+    Hastam3fsekmelerYaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("BEL AĞRISI"));
     QStringList gorulen;
     if (brans == QLatin1String("1800"))
       OnModal([&](QWidget* w) {
@@ -523,7 +523,7 @@ private slots:
       QCOMPARE(gorulen.value(5), QStringLiteral("11069941"));
     }
     // The next save closes the screen.
-    Yaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("SONRA"));
+    Hastam3fsekmelerYaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("SONRA"));
     QVERIFY(f->ActionKaydetExecute());
     QVERIFY(!f->isVisible());
     QCOMPARE(H(QStringLiteral("SIKAYET")).toString(), QStringLiteral("SONRA"));
@@ -536,7 +536,7 @@ private slots:
     CurrentUser.BransKodu = QStringLiteral("1800");
     TFakePrompter p;
     auto f = Ac();
-    Yaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("YAZILAN"));
+    Hastam3fsekmelerYaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("YAZILAN"));
     auto* saat = f->findChild<QLineEdit*>(QStringLiteral("EditSAAT1"));
     saat->setText(QStringLiteral("25:70"));
     emit saat->textEdited(saat->text());
@@ -581,7 +581,7 @@ private slots:
       e->setText(metin);
       emit e->textEdited(metin);
     } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
-      Yaz(m, metin);
+      Hastam3fsekmelerYaz(m, metin);
     } else if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
       d->setDateTime(d->minimumDateTime());  // the box emptied
     }
@@ -625,7 +625,7 @@ private slots:
     auto f = Ac();
     QVERIFY(f->findChild<QPushButton*>(QStringLiteral("BtnVezne"))->isHidden());
     QVERIFY(f->findChild<QPushButton*>(QStringLiteral("BtnTaburcu"))->isEnabled());
-    Yaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("TABURCU ÖNCESİ"));
+    Hastam3fsekmelerYaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("TABURCU ÖNCESİ"));
     QStringList gorulen;
     OnModal([&](QWidget* w) {
       auto* k = qobject_cast<TFormQueryF*>(w);

@@ -21,9 +21,9 @@
 
 namespace {
 constexpr int kSosGuv = 700;
-constexpr int kHasta = 800;   // a stored patient with two features
+constexpr int kKimlikfHasta = 800;   // a stored patient with two features
 constexpr int kDiger = 801;   // another patient, whose identity number is taken
-constexpr int kOz1 = 500;     // the stored features of kHasta
+constexpr int kOz1 = 500;     // the stored features of kKimlikfHasta
 constexpr int kOz2 = 501;
 constexpr int kTanimA = 60;   // feature definitions
 constexpr int kTanimB = 61;
@@ -136,10 +136,10 @@ private slots:
     Exec(QStringLiteral("DELETE FROM TBL_KIMLIK"));
     Exec(QStringLiteral("INSERT INTO TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI, SOS_GUV_REF, EMEKLI, TIP) VALUES "
                         "(?, ?, 'AYŞE', 'DEMİR', ?, 1, 1), (?, ?, 'VELİ', 'ÖZ', ?, 1, 1)"),
-         {kHasta, kGecerliTC, kSosGuv, kDiger, kDigerTC, kSosGuv});
+         {kKimlikfHasta, kGecerliTC, kSosGuv, kDiger, kDigerTC, kSosGuv});
     Exec(QStringLiteral("INSERT INTO TBL_OZELLIKLER (REF, OZELLIK_REF, DEGER_TIP, KART_TIP, KART_REF, SIRA, KOD, ACK, DEGER_ACK) "
                         "VALUES (?, ?, 3, 1, ?, 1, 'A', 'Alerji', 'Penisilin'), (?, ?, 1, 1, ?, 2, 'B', 'Boy', '180')"),
-         {kOz1, kTanimA, kHasta, kOz2, kTanimB, kHasta});
+         {kOz1, kTanimA, kKimlikfHasta, kOz2, kTanimB, kKimlikfHasta});
     m_dm->SyncKeySequences();
   }
 
@@ -237,25 +237,25 @@ private slots:
     QFETCH(QString, kayitli);
     TFakePrompter p;
     TFormKimlikF f;
-    OpenToType(f, kHasta);
+    OpenToType(f, kKimlikfHasta);
     auto* e = f.findChild<QLineEdit*>(kutu);
     QVERIFY(e);
     KutuyaYaz(e, yazilan);
     QTest::keyClick(e, Qt::Key_F2);
     QCOMPARE(p.Messages, QStringList{});
-    QCOMPARE(Value(QStringLiteral("SELECT %1 FROM TBL_KIMLIK WHERE REF = ?").arg(alan), {kHasta}).toString(), kayitli);
+    QCOMPARE(Value(QStringLiteral("SELECT %1 FROM TBL_KIMLIK WHERE REF = ?").arg(alan), {kKimlikfHasta}).toString(), kayitli);
   }
   void kotuDegerYazilmaz()
   {
     QFETCH(QString, kutu);
     QFETCH(QString, yazilan);
     QFETCH(QString, mesaj);
-    Exec(QStringLiteral("UPDATE TBL_KIMLIK SET DOGTRH = '1980-05-05' WHERE REF = ?"), {kHasta});
+    Exec(QStringLiteral("UPDATE TBL_KIMLIK SET DOGTRH = '1980-05-05' WHERE REF = ?"), {kKimlikfHasta});
     auto rows = [this] { return TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_KIMLIK"), QStringLiteral("TBL_OZELLIKLER")}); };
     const QString once = rows();
     TFakePrompter p;
     TFormKimlikF f;
-    OpenToType(f, kHasta);
+    OpenToType(f, kKimlikfHasta);
     QWidget* w = f.findChild<QWidget*>(kutu);
     QVERIFY(w);
     for (QWidget* a = w; a; a = a->parentWidget())
@@ -299,10 +299,10 @@ private slots:
     QFETCH(QString, giris);
     QFETCH(QString, yazilan);
     QFETCH(QDate, tarih);
-    Exec(QStringLiteral("UPDATE TBL_KIMLIK SET DOGTRH = %1 WHERE REF = ?").arg(kayitli), {kHasta});
+    Exec(QStringLiteral("UPDATE TBL_KIMLIK SET DOGTRH = %1 WHERE REF = ?").arg(kayitli), {kKimlikfHasta});
     TFakePrompter p;
     TFormKimlikF f;
-    Open(f, kHasta);
+    Open(f, kKimlikfHasta);
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
     auto* w = f.findChild<QDateTimeEdit*>(QStringLiteral("EditDOGTRH"));
@@ -315,7 +315,7 @@ private slots:
     f.ActionKaydet->trigger();
     QCoreApplication::processEvents();
     QCOMPARE(p.Messages, QStringList{});
-    QCOMPARE(Value(QStringLiteral("SELECT CAST(DOGTRH AS date) FROM TBL_KIMLIK WHERE REF = ?"), {kHasta}).toDate(), tarih);
+    QCOMPARE(Value(QStringLiteral("SELECT CAST(DOGTRH AS date) FROM TBL_KIMLIK WHERE REF = ?"), {kKimlikfHasta}).toDate(), tarih);
   }
 
   // A birth date refused on leaving is kept in the box, refused: the save refuses naming the
@@ -334,7 +334,7 @@ private slots:
     QFETCH(bool, yeni);
     QFETCH(QString, yazilan);
     QFETCH(QString, gosterilen);
-    Exec(QStringLiteral("UPDATE TBL_KIMLIK SET DOGTRH = '1980-05-05' WHERE REF = ?"), {kHasta});
+    Exec(QStringLiteral("UPDATE TBL_KIMLIK SET DOGTRH = '1980-05-05' WHERE REF = ?"), {kKimlikfHasta});
     auto rows = [this] { return TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_KIMLIK"), QStringLiteral("TBL_OZELLIKLER")}); };
     const QString once = rows();
     const QString mesaj = QStringLiteral("error: \"Doğum Tarihi\" alanına girilen %1 geçerli bir tarih değil.").arg(gosterilen);
@@ -343,7 +343,7 @@ private slots:
     if (yeni)
       NewPatient(f, 1, kGecerliTC);
     else
-      Open(f, kHasta);
+      Open(f, kKimlikfHasta);
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
     auto* w = f.findChild<QDateTimeEdit*>(QStringLiteral("EditDOGTRH"));
@@ -365,10 +365,10 @@ private slots:
   // An optional date, once typed, is removed by emptying its box: the field is emptied.
   void isteGirisTarihiSilinir()
   {
-    Exec(QStringLiteral("UPDATE TBL_KIMLIK SET ISE_GIRIS_TRH = '2020-01-15' WHERE REF = ?"), {kHasta});
+    Exec(QStringLiteral("UPDATE TBL_KIMLIK SET ISE_GIRIS_TRH = '2020-01-15' WHERE REF = ?"), {kKimlikfHasta});
     TFakePrompter p;
     TFormKimlikF f;
-    Open(f, kHasta);
+    Open(f, kKimlikfHasta);
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
     auto* w = f.findChild<QDateTimeEdit*>(QStringLiteral("EditISE_GIRIS_TRH"));
@@ -385,7 +385,7 @@ private slots:
     f.ActionKaydet->trigger();
     QCoreApplication::processEvents();
     QCOMPARE(p.Messages, QStringList{});
-    QVERIFY(Value(QStringLiteral("SELECT ISE_GIRIS_TRH FROM TBL_KIMLIK WHERE REF = ?"), {kHasta}).isNull());
+    QVERIFY(Value(QStringLiteral("SELECT ISE_GIRIS_TRH FROM TBL_KIMLIK WHERE REF = ?"), {kKimlikfHasta}).isNull());
   }
 
   void otomatikVer()
@@ -400,7 +400,7 @@ private slots:
     QCOMPARE(f.cxDBButtonEdit1->text(), QStringLiteral("00000001235"));
     // Only for a new file.
     TFormKimlikF g;
-    Open(g, kHasta);
+    Open(g, kKimlikfHasta);
     QVERIFY(!g.ActionOtomatikVer->isEnabled());
   }
 
@@ -426,7 +426,7 @@ private slots:
     QFETCH(int, deleteList);
     TFakePrompter p;
     TFormKimlikF f;
-    Open(f, kHasta);
+    Open(f, kKimlikfHasta);
     QCOMPARE(f.QOzellikler.RecordCount(), 2);
     f.cxPageControl1->setCurrentWidget(f.TabSheetOzellikler);
     for (const QString& s : steps) {
@@ -441,7 +441,7 @@ private slots:
     QCOMPARE(f.SatirMemDeleteList().size(), deleteList);
     f.ActionKaydet->trigger();
     QCOMPARE(p.Messages.filter(QStringLiteral("error:")), QStringList{});
-    QCOMPARE(Features(kHasta), stored);
+    QCOMPARE(Features(kKimlikfHasta), stored);
     QCOMPARE(AllFeatures(), stored.size());
     QVERIFY(!Value(QStringLiteral("SELECT COUNT(*) FROM TBL_OZELLIKLER WHERE REF < 0")).toBool());
   }
@@ -452,7 +452,7 @@ private slots:
     TFakePrompter p;
     p.Answers = {0};
     TFormKimlikF f;
-    Open(f, kHasta);
+    Open(f, kKimlikfHasta);
     f.ActionOzellikSil->trigger();
     QCOMPARE(p.Messages, QStringList{});
     f.cxPageControl1->setCurrentWidget(f.TabSheetOzellikler);
@@ -465,7 +465,7 @@ private slots:
   {
     TFakePrompter p;
     TFormKimlikF f;
-    Open(f, kHasta);
+    Open(f, kKimlikfHasta);
     Pick(kTanimA);
     f.ActionOzellikEkle->trigger();
     QCOMPARE(p.Last(), QStringLiteral("warning: Bu özellik zaten eklenmiş!"));
@@ -505,7 +505,7 @@ private slots:
     QFETCH(QString, ack);
     TFakePrompter p;
     TFormKimlikF f;
-    OpenToType(f, kHasta);
+    OpenToType(f, kKimlikfHasta);
     f.cxPageControl1->setCurrentWidget(f.TabSheetOzellikler);
     QWidget* hucre = HucreyeYaz(f.cxGrid1, row, f.QOzellikler.FindField(QStringLiteral("DEGER_TEMP")), typed);
     QVERIFY(hucre);
@@ -547,7 +547,7 @@ private slots:
       Exec(QStringLiteral("ALTER TABLE TBL_OZELLIKLER ADD CONSTRAINT test_deger CHECK (DEGER IS NULL OR DEGER < 1000)"));
     TFakePrompter p;
     TFormKimlikF f;
-    Open(f, kHasta);
+    Open(f, kKimlikfHasta);
     f.QueryF.FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("ZEYNEP"));
     if (duplicate)
       f.QueryF.FieldByName(QStringLiteral("TCKIMLIK")).SetValue(kDigerTC);
@@ -567,8 +567,8 @@ private slots:
     if (!reason.isEmpty())
       QCOMPARE(p.Last(), QStringLiteral("error: Kayıt sırasında hata oluştu!\r\r") + reason);
     // Nothing of it is stored, and the screen keeps what was typed, still in edit.
-    QCOMPARE(Value(QStringLiteral("SELECT ADI FROM TBL_KIMLIK WHERE REF = ?"), {kHasta}).toString(), QStringLiteral("AYŞE"));
-    QCOMPARE(Features(kHasta), (QList<int>{kTanimA, kTanimB}));
+    QCOMPARE(Value(QStringLiteral("SELECT ADI FROM TBL_KIMLIK WHERE REF = ?"), {kKimlikfHasta}).toString(), QStringLiteral("AYŞE"));
+    QCOMPARE(Features(kKimlikfHasta), (QList<int>{kTanimA, kTanimB}));
     QCOMPARE(AllFeatures(), 2);
     QVERIFY(f.isVisible());
     QCOMPARE(f.QueryF.State(), TDataSetState::dsEdit);
@@ -582,8 +582,8 @@ private slots:
       f.CloseAfterSave = false;
       f.ActionKaydet->trigger();
       QCOMPARE(p.Messages.filter(QStringLiteral("error:")).size(), 1);
-      QCOMPARE(Value(QStringLiteral("SELECT ADI FROM TBL_KIMLIK WHERE REF = ?"), {kHasta}).toString(), QStringLiteral("ZEYNEP"));
-      QCOMPARE(Features(kHasta), (QList<int>{kTanimB, kTanimC}));
+      QCOMPARE(Value(QStringLiteral("SELECT ADI FROM TBL_KIMLIK WHERE REF = ?"), {kKimlikfHasta}).toString(), QStringLiteral("ZEYNEP"));
+      QCOMPARE(Features(kKimlikfHasta), (QList<int>{kTanimB, kTanimC}));
     }
   }
 
@@ -593,7 +593,7 @@ private slots:
   {
     TFakePrompter p;
     TFormKimlikF f;
-    Open(f, kHasta);
+    Open(f, kKimlikfHasta);
     QVERIFY(!TScreenRegistry::Has(QStringLiteral("TFormTCKimlikF")));
     QVERIFY(!f.ActionAra->isEnabled());
   }

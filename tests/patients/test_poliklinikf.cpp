@@ -31,7 +31,7 @@
 namespace {
 const int kBolum = 901;
 const int kHasta = 901;   // male, born 1980-12-31
-const int kKadin = 902;   // female, no birth date
+const int kPoliklinikfKadin = 902;   // female, no birth date
 const int kSgk = 901;     // price type 2
 const int kKabul = 5000;
 const QDate kGun = QDate::currentDate();
@@ -213,7 +213,7 @@ private slots:
     QTest::addColumn<QString>("yas");
     QTest::addColumn<bool>("kadin");
     QTest::newRow("male, born on the last day of 1980") << kHasta << QString::number(kGun.year() - 1980) << false;
-    QTest::newRow("female without birth date") << kKadin << QString() << true;
+    QTest::newRow("female without birth date") << kPoliklinikfKadin << QString() << true;
   }
   void patientHeader()
   {
@@ -235,7 +235,7 @@ private slots:
   void reusedInstance()
   {
     Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)), 3, {{QStringLiteral("SIKAYET"), QStringLiteral("BAŞ AĞRISI")}});
-    Admission(kKabul + 1, kKadin, QDateTime(kGun, QTime(10, 0)));
+    Admission(kKabul + 1, kPoliklinikfKadin, QDateTime(kGun, QTime(10, 0)));
     Exec(QStringLiteral("insert into TBL_OZELLIKLER (REF, OZELLIK_REF, DEGER_TIP, KART_TIP, KART_REF, SIRA, KOD, ACK, OTOMATIK_GOSTER, DEGER_ACK) "
                         "values (901, 901, 0, 1, ?, 1, 'ALR', 'ALERJİ', 1, 'PENİSİLİN')"), {kHasta});
     TFakePrompter p;
@@ -531,7 +531,7 @@ private slots:
   {
     Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)));
     Admission(kKabul + 1, kHasta, QDateTime(kGun.addDays(-30), QTime(9, 0)));
-    Admission(kKabul + 2, kKadin, QDateTime(kGun, QTime(9, 0)));
+    Admission(kKabul + 2, kPoliklinikfKadin, QDateTime(kGun, QTime(9, 0)));
     Exec(QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, HIZMET_REF, HIZMET_KOD, HIZMET_ACK, HIZMET_SINIF, LAB_SONUC) values "
                         "(9101, ?, now(), 904, '901620', 'TAM İDRAR', 1, null), (9102, ?, now(), 905, '902290', 'GLUKOZ', 1, '95'), "
                         "(9103, ?, now(), 904, '901620', 'TAM İDRAR', 1, 'NORMAL'), (9104, ?, now(), 901, '520030', 'MUAYENE', 0, null), "

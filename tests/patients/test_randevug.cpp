@@ -19,7 +19,7 @@
 #include <QTest>
 
 namespace {
-const QDate kGun(2026, 12, 16);
+const QDate kRandevugGun(2026, 12, 16);
 }
 
 class TestRandevuG : public QObject {
@@ -36,12 +36,12 @@ class TestRandevuG : public QObject {
          {ref, doktor, trh, trh.addSecs(900), trh.toString(QStringLiteral("HH:mm")), durum, adi, cihaz});
   }
   int Durum(int ref) { return Value(QStringLiteral("SELECT DURUM FROM TBL_RANDEVU WHERE REF = ?"), {ref}).toInt(); }
-  // The book on kGun alone.
+  // The book on kRandevugGun alone.
   std::unique_ptr<TFormRandevuG> Kitap()
   {
     auto g = std::make_unique<TFormRandevuG>();
-    g->EditIlkTarih->setDate(kGun);
-    g->EditSonTarih->setDate(kGun);
+    g->EditIlkTarih->setDate(kRandevugGun);
+    g->EditSonTarih->setDate(kRandevugGun);
     g->show();
     return g;
   }
@@ -54,12 +54,12 @@ private slots:
     Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, DURUM, ADISOYADI) VALUES "
                         "(10, 0, 0, 'AHMET YILMAZ'), (11, 0, 0, 'AHMET YILMAZ'), (12, 0, 0, 'ZEYNEP KAYA')"));
     Exec(QStringLiteral("INSERT INTO TBL_CIHAZ (REF, KOD, ADI) VALUES (5, 'K1', 'KABİN 1')"));
-    Randevu(1, 10, QDateTime(kGun, QTime(0, 0)), QStringLiteral("GECEYARISI"));
-    Randevu(2, 10, QDateTime(kGun, QTime(9, 0)), QStringLiteral("CİHAZLI"), 0, 5);
-    Randevu(3, 11, QDateTime(kGun, QTime(10, 0)), QStringLiteral("GELDİ"), 1);
-    Randevu(4, 12, QDateTime(kGun, QTime(23, 30)), QStringLiteral("GEÇVAKİT"));
-    Randevu(5, 12, QDateTime(kGun.addDays(1), QTime(0, 0)), QStringLiteral("ERTESİ"));
-    Randevu(6, 12, QDateTime(kGun.addDays(-1), QTime(23, 59)), QStringLiteral("ÖNCESİ"));
+    Randevu(1, 10, QDateTime(kRandevugGun, QTime(0, 0)), QStringLiteral("GECEYARISI"));
+    Randevu(2, 10, QDateTime(kRandevugGun, QTime(9, 0)), QStringLiteral("CİHAZLI"), 0, 5);
+    Randevu(3, 11, QDateTime(kRandevugGun, QTime(10, 0)), QStringLiteral("GELDİ"), 1);
+    Randevu(4, 12, QDateTime(kRandevugGun, QTime(23, 30)), QStringLiteral("GEÇVAKİT"));
+    Randevu(5, 12, QDateTime(kRandevugGun.addDays(1), QTime(0, 0)), QStringLiteral("ERTESİ"));
+    Randevu(6, 12, QDateTime(kRandevugGun.addDays(-1), QTime(23, 59)), QStringLiteral("ÖNCESİ"));
   }
   void init() { m_prompter.Messages.clear(); m_prompter.Answers.clear(); }
 
@@ -83,14 +83,14 @@ private slots:
     QVERIFY(QTest::qWaitForWindowActive(g.get()));
     g->DBGrid->setFocus();
     QTest::keyClick(g->DBGrid, Qt::Key_PageDown);
-    QCOMPARE(g->EditSonTarih->date(), kGun.addDays(1));
+    QCOMPARE(g->EditSonTarih->date(), kRandevugGun.addDays(1));
     QCOMPARE(ListValues(*g, QStringLiteral("REF")), QStringList{"5"});
     QCOMPARE(g->cxScheduler1->Events().size(), 1);
     // Page Up in the first date box goes back a day, not ten years.
     g->EditIlkTarih->setFocus();
     QTest::keyClick(g->EditIlkTarih, Qt::Key_PageUp);
-    QCOMPARE(g->EditIlkTarih->date(), kGun);
-    QCOMPARE(g->EditSonTarih->date(), kGun);
+    QCOMPARE(g->EditIlkTarih->date(), kRandevugGun);
+    QCOMPARE(g->EditSonTarih->date(), kRandevugGun);
   }
 
   void viewsAndGroupings()
@@ -155,7 +155,7 @@ private slots:
       auto* f = qobject_cast<TFormRandevuF*>(w);
       QVERIFY(f);
       QTRY_COMPARE(QApplication::focusWidget(), f->EditADI);
-      QCOMPARE(f->cxDBDateEdit1->date(), kGun);
+      QCOMPARE(f->cxDBDateEdit1->date(), kRandevugGun);
       TypeText(f->EditADI, QStringLiteral("YENİ"));
       QTest::keyClick(f->EditADI, Qt::Key_Tab);
       QTest::keyClick(f->EditTELEFON, Qt::Key_Tab);
@@ -177,7 +177,7 @@ private slots:
     const int ref = Value(QStringLiteral("SELECT REF FROM TBL_RANDEVU WHERE ADI = 'YENİ'")).toInt();
     QVERIFY(ref > 0);
     QCOMPARE(Value(QStringLiteral("SELECT DOKTOR_REF FROM TBL_RANDEVU WHERE REF = ?"), {ref}).toInt(), 12);
-    QCOMPARE(Value(QStringLiteral("SELECT CAST(TRH AS date) FROM TBL_RANDEVU WHERE REF = ?"), {ref}).toDate(), kGun);
+    QCOMPARE(Value(QStringLiteral("SELECT CAST(TRH AS date) FROM TBL_RANDEVU WHERE REF = ?"), {ref}).toDate(), kRandevugGun);
     QCOMPARE(g->CurrentRef(), ref);
     const auto& ev = g->cxScheduler1->Events();
     QVERIFY(std::any_of(ev.begin(), ev.end(), [ref](const TKorPlanEvent& e) { return e.DbRef == ref; }));
@@ -187,12 +187,12 @@ private slots:
   void listFromBook()
   {
     auto g = Kitap();
-    g->EditSonTarih->setDate(kGun.addDays(2));
+    g->EditSonTarih->setDate(kRandevugGun.addDays(2));
     OnModal([](QWidget* w) {
       auto* r = qobject_cast<TFormRandevuR*>(w);
       QVERIFY(r);
-      QCOMPARE(r->EditIlkTarih->date(), kGun);
-      QCOMPARE(r->EditSonTarih->date(), kGun.addDays(2));
+      QCOMPARE(r->EditIlkTarih->date(), kRandevugGun);
+      QCOMPARE(r->EditSonTarih->date(), kRandevugGun.addDays(2));
       r->reject();
     });
     g->ActionYazdir->trigger();
@@ -203,8 +203,8 @@ private slots:
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
       QSKIP("pdftotext is missing (poppler-utils)");
     TFormRandevuR r;
-    r.EditIlkTarih->setDate(kGun);
-    r.EditSonTarih->setDate(kGun);
+    r.EditIlkTarih->setDate(kRandevugGun);
+    r.EditSonTarih->setDate(kRandevugGun);
     TKorReport* rapor = r.RaporHazirla();
     QVERIFY2(rapor, qPrintable(m_prompter.Last()));
     QTemporaryDir dir;

@@ -38,10 +38,10 @@ const int kUcretli = 904;  // no MEDULA code
 const int kHasta = 901;    // the patient on file
 const int kHasta2 = 902;
 
-QString Tc(quint32 n) { return DemoData::IdentityNumber(n); }
-const QString kKayitliTc = Tc(123456781);
-const QString kKayitliTc2 = Tc(223456781);
-const QString kYeniTc = Tc(323456781);
+QString YeniprotokolTc(quint32 n) { return DemoData::IdentityNumber(n); }
+const QString kKayitliTc = YeniprotokolTc(123456781);
+const QString kKayitliTc2 = YeniprotokolTc(223456781);
+const QString kYeniTc = YeniprotokolTc(323456781);
 
 TBankoGirdi Girdi()
 {

@@ -4,6 +4,7 @@
 #include "KorError.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -11,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -63,10 +65,14 @@ void dropAll()
   TTestDatabase::Drop();
 }
 
-QString create(const QString& name)
+const QString kTurkishDatabase =
+    QStringLiteral("TEMPLATE template0 LOCALE_PROVIDER icu ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8' ENCODING 'UTF8'");
+
+QString create(const QString& name, const QString& from = QString())
 {
-  if (!adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LOCALE_PROVIDER icu ICU_LOCALE 'tr-TR' "
-                                "LOCALE 'C.UTF-8' ENCODING 'UTF8'").arg(name)))
+  // A copy takes the Turkish ordering of its template.
+  if (!adminExec(QStringLiteral("CREATE DATABASE %1 %2")
+                     .arg(name, from.isEmpty() ? kTurkishDatabase : QStringLiteral("TEMPLATE %1").arg(from))))
     return QString();
   g_created << name;
   if (!g_registered) {
@@ -74,6 +80,56 @@ QString create(const QString& name)
     std::atexit(dropAll);
   }
   return name;
+}
+bool adminHas(const QString& database)
+{
+  if (!adminExec(QStringLiteral("SELECT 1")))  // opens the administration connection
+    return false;
+  QSqlQuery q(QSqlDatabase::database(QStringLiteral("tibrova_test_admin"), false));
+  q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+  q.addBindValue(database);
+  return q.exec() && q.next();
+}
+
+// Every program of a run that asks for the schema gets a copy of one database that holds
+// it, made by the first of them: the creation script runs once per run instead of once per
+// program. Its name carries the script's hash, so a changed script makes a new one on a
+// server that outlives the run. The programs run side by side: a lock on the server lets
+// one make it while the others wait, and it takes its name only when complete. It admits
+// no connections, because a database is copied only while nobody is connected to it.
+QString schemaTemplate()
+{
+  const QString name = QStringLiteral("t_sema_%1").arg(QString::fromLatin1(
+      QCryptographicHash::hash(MemoDBScript().toUtf8(), QCryptographicHash::Sha1).toHex().left(16)));
+  const QString lock = QStringLiteral("pg_advisory_lock(hashtext('tibrova test schema'))");
+  if (!adminExec(QStringLiteral("SELECT %1").arg(lock)))
+    return QString();
+  QString ready = adminHas(name) ? name : QString();
+  if (ready.isEmpty()) {
+    const QString building = name + QStringLiteral("_yapim");
+    adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(building));
+    if (adminExec(QStringLiteral("CREATE DATABASE %1 %2").arg(building, kTurkishDatabase))) {
+      bool built = false;
+      try {
+        TKorConnection cnn(QStringLiteral("testschematemplate"));
+        cnn.SetConnectionString(serverPart() + QStringLiteral("dbname=%1;").arg(building));
+        cnn.Open();
+        RunDBScript(cnn);
+        built = true;
+      } catch (const EKorError& e) {
+        qWarning("test database schema: %s", e.what());
+      }
+      // The server ends the script's session after the connection is gone; renaming waits
+      // for that (a few seconds at most) on its own.
+      if (built && adminExec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, name)) &&
+          adminExec(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS false IS_TEMPLATE true").arg(name)))
+        ready = name;
+      else
+        adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(building));
+    }
+  }
+  adminExec(QStringLiteral("SELECT pg_advisory_unlock(hashtext('tibrova test schema'))"));
+  return ready;
 }
 }  // namespace
 
@@ -112,23 +168,19 @@ void TTestDatabase::Drop()
 
 QString TTestDatabase::ConnectStringWithSchema()
 {
-  static const QString cs = [] {
-    const QString c = qEnvironmentVariableIsSet("PGHOST") ? CreateExtra(QStringLiteral("schema")) : QString();
-    if (c.isEmpty())
-      return c;
-    try {
-      TKorConnection cnn(QStringLiteral("testschema"));
-      cnn.SetConnectionString(c);
-      cnn.Open();
-      QElapsedTimer t;
-      t.start();
-      RunDBScript(cnn);
-      g_schemaMs = t.elapsed();
-    } catch (const EKorError& e) {
-      qWarning("test database schema: %s", e.what());
+  static const QString cs = []() -> QString {
+    if (!qEnvironmentVariableIsSet("PGHOST"))
       return QString();
-    }
-    return c;
+    QElapsedTimer t;
+    t.start();
+    const QString from = schemaTemplate();
+    if (from.isEmpty())
+      return QString();
+    const QString n = create(baseName() + QStringLiteral("_schema"), from);
+    if (n.isEmpty())
+      return QString();
+    g_schemaMs = std::max<qint64>(t.elapsed(), 1);
+    return serverPart() + QStringLiteral("dbname=%1;").arg(n);
   }();
   return cs;
 }

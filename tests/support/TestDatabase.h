@@ -13,9 +13,10 @@ public:
   static QString CreateExtra(const QString& suffix);
   static bool Available();
   // A second database of this process that already holds the whole creation script
-  // (made once on first call); empty like ConnectString() when there is no server.
+  // (made once on first call, a copy of the run's one schema database); empty like
+  // ConnectString() when there is no server.
   static QString ConnectStringWithSchema();
-  // How long creating the schema took on first call, in milliseconds (-1 before).
+  // How long getting the schema database took on first call, in milliseconds (-1 before).
   static qint64 SchemaCreationMs();
   static void Drop();
 };

@@ -3,7 +3,9 @@
 // most of the build. Each file still ends in QTEST_MAIN(Class) (or QTEST_GUILESS_MAIN /
 // QTEST_APPLESS_MAIN); here those register the class with its folder's program instead
 // of writing a main(). ctest runs each class on its own: `tests_core test_orj`.
-// Helpers of a test file belong in an anonymous namespace: the files share one program.
+// Helpers of a test file belong in an anonymous namespace, the files sharing one program, and
+// carry names of their own file (kRaporgKimlik, not kKimlik): the folder's files are compiled in
+// batches, where a helper would meet another file's of the same name (see TIBROVA_UNITY_BUILD).
 #include <QTest>
 
 namespace TibrovaTests {

@@ -43,6 +43,7 @@ struct TFamily {
 #define HL7_FAMILY(M) TFamily{M::kModuleClasses, M::kModuleClassCount, M::kModuleNamedTypes, M::kModuleArrayTypes, M::kModuleLiteralClassCount}
 const TFamily kFamilies[] = {HL7_FAMILY(hl7Veri), HL7_FAMILY(hl7Anlati), HL7_FAMILY(hl7Katilim), HL7_FAMILY(hl7Kayit),
                              HL7_FAMILY(hl7Belge), HL7_FAMILY(hl7Mesaj)};
+#undef HL7_FAMILY
 constexpr int kFamilyCount = int(sizeof(kFamilies) / sizeof(kFamilies[0]));
 
 void CountInto(TCounts& c, const TClassInfo* const* classes, int count)

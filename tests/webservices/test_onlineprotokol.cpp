@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kSifre = QStringLiteral("op&şifre");
+const QString kOnlineprotokolSifre = QStringLiteral("op&şifre");
 const QString kErisim = QStringLiteral("ERISIM-7788");
 
 QByteArray Envelope12(const QByteArray& body)
@@ -69,7 +69,7 @@ private slots:
     QVERIFY(m_op.Start());
     m_ayar.Url = m_op.Url(QStringLiteral("/onlineprotokol.asmx"));
     m_ayar.Kullanici = QStringLiteral("opkul");
-    m_ayar.Sifre = kSifre;
+    m_ayar.Sifre = kOnlineprotokolSifre;
     m_ayar.ErisimKodu = kErisim;
     m_ayar.KurumKodu = QStringLiteral("12345");
     Soap::SetLogSink([this](const QString& kind, const QString& text) { m_log << kind + QLatin1Char('|') + text; });

@@ -21,7 +21,7 @@ namespace E = IlacRaporIslemleriWS;
 
 namespace {
 const int kTesisKodu = 11069941;
-const QString kSifre = QStringLiteral("tesis&şifre");
+const QString kRaporislemleriSifre = QStringLiteral("tesis&şifre");
 const QString kDoktorTC = QStringLiteral("10000000146");
 const QString kDoktorSifre = QStringLiteral("doktor<şifre>");
 const QString kRaporPath = QStringLiteral("/medula/hastane/raporIslemleriWS");
@@ -190,8 +190,8 @@ class TestRaporIslemleri : public QObject {
   {
     auto svc = GetRaporIslemleri(false, standIn.Url(kRaporPath), &client);
     client.UserName = QString::number(kTesisKodu);
-    client.Password = kSifre;
-    AddMedulaSecurityHeader(*svc, kTesisKodu, kSifre);
+    client.Password = kRaporislemleriSifre;
+    AddMedulaSecurityHeader(*svc, kTesisKodu, kRaporislemleriSifre);
     return svc;
   }
   std::unique_ptr<E::SaglikTesisiRaporIslemleri> ERapor()
@@ -271,7 +271,7 @@ private slots:
     QCOMPARE(bulunan->tedaviRapor()->raporDVO()->tanilarCount(), 2);
     QCOMPARE(bulunan->tedaviRapor()->islemler(0)->diyalizRaporBilgisi()->seansGun(), 30);
 
-    AddMedulaSecurityHeader(*svc, kTesisKodu, kSifre);
+    AddMedulaSecurityHeader(*svc, kTesisKodu, kRaporislemleriSifre);
     auto tc = New<raporOkuTCKimlikNodanDVO>();
     tc->setTckimlikNo(QStringLiteral("12345678901"));
     tc->setRaporTuru(QStringLiteral("2"));
@@ -282,7 +282,7 @@ private slots:
     QCOMPARE(liste->sonucKodu(), 0);
     QCOMPARE(liste->raporlarCount(), 0);
 
-    AddMedulaSecurityHeader(*svc, kTesisKodu, kSifre);
+    AddMedulaSecurityHeader(*svc, kTesisKodu, kRaporislemleriSifre);
     auto sil = New<raporSorguDVO>();
     sil->setSaglikTesisKodu(kTesisKodu);
     auto oku = New<raporOkuDVO>();
