@@ -247,7 +247,7 @@ private slots:
     QVERIFY(f);
     // The sub-test put in the laboratory group, the list read again by "Yenile".
     Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_LAB SET GRUP = ? WHERE LAB_REF = ?"), {kGrupLab, f->LabRef});
-    QTest::mouseClick(Dugme(f.get(), QStringLiteral("Yenile")), Qt::LeftButton);
+    QTest::mouseClick(LaboratuvarsDugme(f.get(), QStringLiteral("Yenile")), Qt::LeftButton);
     QVERIFY(f->QTahlil.Locate(QStringLiteral("TAHLIL_TNM_REF"), kTanim1));
     const int satir = f->TahlilIzgaraSatiri(f->QTahlil.RecNo());
     auto goster = [&](const char* alan) {
@@ -267,7 +267,7 @@ private slots:
     // Meanwhile the definition's upper limit for men is lowered below the result.
     Exec(*m_dm, QStringLiteral("UPDATE TBL_TAHLIL_TNM SET E_MAX = 1.2 WHERE REF = ?"), {kTanim1});
     const auto geri = qScopeGuard([this] { Exec(*m_dm, QStringLiteral("UPDATE TBL_TAHLIL_TNM SET E_MAX = 2 WHERE REF = ?"), {kTanim1}); });
-    QTest::mouseClick(Dugme(f.get(), QStringLiteral("Tahlilleri sonuçlandır ve kaydet")), Qt::LeftButton);
+    QTest::mouseClick(LaboratuvarsDugme(f.get(), QStringLiteral("Tahlilleri sonuçlandır ve kaydet")), Qt::LeftButton);
     QCOMPARE(p.Messages, QStringList{QStringLiteral("confirm: Tahlil işlensin mi ?")});
     QCOMPARE(Val(*m_dm, QStringLiteral("SELECT SONUC || '|' || STATUS FROM TBL_ALINAN_LAB WHERE LAB_REF = ? AND TAHLIL_TNM_REF = ?"),
                  {f->LabRef, kTanim1}).toString(), QStringLiteral("1,5|*HI"));
@@ -291,7 +291,7 @@ private slots:
     QCOMPARE(kutu->currentText(), QStringLiteral("NORMAL"));
     QTest::keyClick(e, Qt::Key_Return);
     QTRY_COMPARE(f->QTahlil.FieldByName(QStringLiteral("SONUC")).AsString(), QStringLiteral("NORMAL"));
-    QTest::mouseClick(Dugme(f.get(), QStringLiteral("Tahlilleri sonuçlandır ve kaydet")), Qt::LeftButton);
+    QTest::mouseClick(LaboratuvarsDugme(f.get(), QStringLiteral("Tahlilleri sonuçlandır ve kaydet")), Qt::LeftButton);
     QCOMPARE(Val(*m_dm, QStringLiteral("SELECT SONUC FROM TBL_ALINAN_LAB WHERE LAB_REF = ? AND TAHLIL_TNM_REF = ?"),
                  {f->LabRef, kTanim1}).toString(), QStringLiteral("NORMAL"));
   }

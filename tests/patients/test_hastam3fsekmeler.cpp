@@ -609,7 +609,7 @@ private slots:
     f->Sekmeler->ActionTaburcu->trigger();
     QCOMPARE(f->QueryF.FieldByName(QStringLiteral("DURUM")).AsInteger(), 1);
     QCOMPARE(f->QueryF.FieldByName(QStringLiteral("KAPATMA_SAAT")).AsString(), QStringLiteral("16:30"));
-    Yaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("TABURCU SONRASI"));
+    Hastam3fsekmelerYaz(f->Sekmeler->EpikrizMemolari.at(0), QStringLiteral("TABURCU SONRASI"));
     QVERIFY2(f->ActionKaydetExecute(), qPrintable(p.Messages.join('\n')));
     QCOMPARE(H(QStringLiteral("SIKAYET")).toString(), QStringLiteral("TABURCU SONRASI"));
     QCOMPARE(H(QStringLiteral("DURUM")).toInt(), 1);
