@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 namespace {
 const char* const kBaslik = "korBaslik";
@@ -407,7 +408,20 @@ bool SayiBolumu(QDateTimeEdit::Section s)
 // the date is taken, or refused naming the box, once the typing is over.
 class TTarihGirisi : public QObject {
 public:
-  explicit TTarihGirisi(QDateTimeEdit* e) : QObject(e), m_e(e) { setObjectName(QStringLiteral("korTarihGirisi")); }
+  explicit TTarihGirisi(QDateTimeEdit* e) : QObject(e), m_e(e)
+  {
+    setObjectName(QStringLiteral("korTarihGirisi"));
+    Hepsi().push_back(this);
+  }
+  ~TTarihGirisi() override { std::erase(Hepsi(), this); }
+  QDateTimeEdit* Kutu() const { return m_e; }
+  // Every date box's input, in the order they were made: a search checks the few boxes of its
+  // screen through this instead of walking every widget the screen holds.
+  static std::vector<TTarihGirisi*>& Hepsi()
+  {
+    static std::vector<TTarihGirisi*> hepsi;
+    return hepsi;
+  }
   bool SonBugun = false;
 
   // True when the event is taken.
@@ -1008,11 +1022,26 @@ void KorTarihDenetle(QDateTimeEdit* e)
     throw EKorError(GelecekTarih(KorKutuBasligi(e), e->date()));
 }
 
+namespace {
+// The date boxes under w that have an input of their own (the only ones a check can refuse).
+QList<QDateTimeEdit*> TarihKutulari(const QWidget* w)
+{
+  QList<QDateTimeEdit*> kutular;
+  for (TTarihGirisi* g : TTarihGirisi::Hepsi())
+    for (const QObject* o = g->Kutu()->parent(); o; o = o->parent())
+      if (o == w) {
+        kutular << g->Kutu();
+        break;
+      }
+  return kutular;
+}
+}  // namespace
+
 void KorTarihKutulariDenetle(const QWidget* w)
 {
   if (!w)
     return;
-  for (QDateTimeEdit* e : w->findChildren<QDateTimeEdit*>())
+  for (QDateTimeEdit* e : TarihKutulari(w))
     KorTarihDenetle(e);
 }
 
@@ -1020,7 +1049,7 @@ bool KorTarihlerYerinde(const QWidget* w)
 {
   if (!w)
     return true;
-  for (QDateTimeEdit* e : w->findChildren<QDateTimeEdit*>())
+  for (QDateTimeEdit* e : TarihKutulari(w))
     try {
       KorTarihDenetle(e);
     } catch (const EKorError& x) {

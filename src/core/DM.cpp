@@ -242,6 +242,39 @@ bool TDM::ExistsRef(const QString& table, const QVariant& ref)
   return CountWhere(table, QStringLiteral("REF = :K"), {{QStringLiteral("K"), key}}) > 0;
 }
 
+int TDM::FirstMissingRef(const QList<std::pair<QString, QVariant>>& refs)
+{
+  QStringList parts;
+  QVariantList keys;
+  int firstBad = -1;
+  for (int i = 0; i < refs.size(); ++i) {
+    const QVariant& ref = refs[i].second;
+    bool ok = false;
+    const qint64 key = ref.isNull() || !ref.isValid() ? 0 : ref.toLongLong(&ok);
+    if (!ok) {
+      firstBad = i;
+      break;
+    }
+    parts << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE REF = ?)").arg(refs[i].first);
+    keys << key;
+  }
+  if (parts.isEmpty())
+    return firstBad;
+  QSqlQuery q = AppConnection.Exec(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), keys);
+  int missing = firstBad;
+  if (q.next()) {
+    for (int i = 0; i < parts.size(); ++i)
+      if (!q.value(i).toBool()) {
+        missing = i;
+        break;
+      }
+  } else {
+    missing = 0;
+  }
+  q.finish();
+  return missing;
+}
+
 int TDM::UpdateWhere(const QString& table, const QString& assignments, const QString& condition, const TParams& params)
 {
   QString sql = QStringLiteral("UPDATE %1 SET %2").arg(table, assignments);
@@ -274,10 +307,14 @@ int TDM::DeleteWithRules(const TKorTable& tmpl, const QString& condition, const 
 int TDM::UpdateWithRules(const TKorTable& tmpl, const QString& condition, const TParams& params,
                          const QStringList& fields, const QVariantList& values)
 {
+  // Read first: the savepoint that makes the rows' saves one is needed only when there are
+  // rows to save, and the day's appointments of a patient are mostly none.
+  auto q = CloneQuery(tmpl, condition, QString(), params);
+  const int n = q->RecordCount();
+  if (n == 0)
+    return 0;
   StartTransaction();
   try {
-    auto q = CloneQuery(tmpl, condition, QString(), params);
-    const int n = q->RecordCount();
     q->First();
     while (!q->Eof()) {
       q->Edit();

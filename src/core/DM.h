@@ -324,6 +324,9 @@ public:
   // Conditions name their values (":NAME") and the values travel in params.
   int CountWhere(const QString& table, const QString& condition, const TParams& params = {});
   bool ExistsRef(const QString& table, const QVariant& ref);
+  // Several keys looked up in one statement: the index of the first (table, key) pair whose
+  // row is not there (a key that is no number counts as missing), or -1 when all are.
+  int FirstMissingRef(const QList<std::pair<QString, QVariant>>& refs);
   // Plain update of the matching rows; no rule runs.
   int UpdateWhere(const QString& table, const QString& assignments, const QString& condition,
                   const TParams& params);

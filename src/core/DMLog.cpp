@@ -14,6 +14,29 @@ QString DMLogNowHHMM() { return QTime::currentTime().toString(QStringLiteral("HH
 
 void TDM::ChangeLog(const QString& TableName, int Ref, bool Silme)
 {
+  const QString user = UserCode();
+  // Where the history's key comes from its sequence, the record's row is moved on, or made
+  // when it has none, in one statement: no read of the row first, no savepoint for a retry
+  // that a sequence's keys never need.
+  const QString sira = AppConnection.KeySequence(QStringLiteral("TBL_CHANGE_LOG"));
+  if (!sira.isEmpty()) {
+    const QString satir = QStringLiteral(
+        "(SELECT min(REF) FROM TBL_CHANGE_LOG WHERE TABLO_ADI = ? AND TABLO_REF = ?)");
+    const QString degis =
+        Silme ? QStringLiteral("SIL_USER = ?, SIL_TRH = ?, SIL_SAAT = ?")
+              : QStringLiteral("DEGIS3_USER = DEGIS2_USER, DEGIS3_TRH = DEGIS2_TRH, DEGIS3_SAAT = DEGIS2_SAAT, "
+                               "DEGIS2_USER = DEGIS1_USER, DEGIS2_TRH = DEGIS1_TRH, DEGIS2_SAAT = DEGIS1_SAAT, "
+                               "DEGIS1_USER = ?, DEGIS1_TRH = ?, DEGIS1_SAAT = ?");
+    // The first event of a record is its insert, whatever the caller calls it.
+    const QString ilk = Silme ? QStringLiteral("SIL_USER, SIL_TRH, SIL_SAAT") : QStringLiteral("EKLEME_USER, EKLEME_TRH, EKLEME_SAAT");
+    const QVariant trh = TodayStart(), saat = NowHHMM();
+    AppConnection.Exec(QStringLiteral("WITH U AS (UPDATE TBL_CHANGE_LOG SET %1 WHERE REF = %2 RETURNING 1) "
+                                      "INSERT INTO TBL_CHANGE_LOG (REF, TABLO_ADI, TABLO_REF, %3) "
+                                      "SELECT nextval(?::regclass), ?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM U)")
+                           .arg(degis, satir, ilk),
+                       {user, trh, saat, TableName, Ref, sira, TableName, Ref, user, trh, saat});
+    return;
+  }
   auto q = CloneQuery(Change_Log, QStringLiteral("TABLO_ADI = :T AND TABLO_REF = :R"), QString(),
                       {{QStringLiteral("T"), TableName}, {QStringLiteral("R"), Ref}});
   const bool existed = !q->IsEmpty();
@@ -21,7 +44,6 @@ void TDM::ChangeLog(const QString& TableName, int Ref, bool Silme)
     q->Edit();
   else
     q->Append();
-  const QString user = UserCode();
   q->FieldByName(QStringLiteral("TABLO_ADI")).SetValue(TableName);
   q->FieldByName(QStringLiteral("TABLO_REF")).SetValue(Ref);
   if (Silme) {

@@ -444,15 +444,16 @@ void TDM::HstKabulBeforePost(TKorDataSet& d)
   const QVariant bolum = d.FieldByName(QStringLiteral("BOLUM_REF")).Value();
   if (DMRulesBlank(bolum))
     DMRulesRefuse(QStringLiteral("Bölüm kodunu boş geçemezsiniz!"));
-  if (!ExistsRef(QStringLiteral("TBL_PERSONEL"), d.FieldByName(QStringLiteral("DOKTOR_REF")).Value()))
-    DMRulesRefuse(QStringLiteral("Doktor kodu bulunamadı!"));
-  if (!ExistsRef(QStringLiteral("TBL_BOLUM"), bolum))
-    DMRulesRefuse(QStringLiteral("Bölüm kodu bulunamadı!"));
-  if (!ExistsRef(QStringLiteral("TBL_SOSYAL_GUVENCE"), d.FieldByName(QStringLiteral("SOS_GUV_REF")).Value()))
-    DMRulesRefuse(QStringLiteral("Sosyal güvence türü girin!"));
   const QVariant kimlik = d.FieldByName(QStringLiteral("KIMLIK_REF")).Value();
-  if (!ExistsRef(QStringLiteral("TBL_KIMLIK"), kimlik))
-    DMRulesRefuse(QStringLiteral("Hasta kimlik bilgisi bulunamadı!"));
+  // The four rows the admission names, in one statement; refused by the first one missing.
+  const int eksik = FirstMissingRef({{QStringLiteral("TBL_PERSONEL"), d.FieldByName(QStringLiteral("DOKTOR_REF")).Value()},
+                                     {QStringLiteral("TBL_BOLUM"), bolum},
+                                     {QStringLiteral("TBL_SOSYAL_GUVENCE"), d.FieldByName(QStringLiteral("SOS_GUV_REF")).Value()},
+                                     {QStringLiteral("TBL_KIMLIK"), kimlik}});
+  static const char* const kEksik[] = {"Doktor kodu bulunamadı!", "Bölüm kodu bulunamadı!", "Sosyal güvence türü girin!",
+                                       "Hasta kimlik bilgisi bulunamadı!"};
+  if (eksik >= 0)
+    DMRulesRefuse(QString::fromUtf8(kEksik[eksik]));
   // The patient has come: the day's appointments are kept. A new admission takes the day's
   // examination appointment no other admission holds (its own doctor's first) as its own, so
   // the doctor's queue no longer lists it as waiting.

@@ -318,6 +318,25 @@ QString TFormKimlikG::AramaSarti(TKorDM& dm, const QString& Metin, int Limit, TP
   }
   // The unit and the social security are small tables: their keys, read in one go, keep the
   // search on TBL_KIMLIK. upper() as typed, as for the names.
+  if (kimlikNo) {
+    // A whole identity number begins no unit's or social security's name but in a freak case:
+    // the search asks within its own statement, each name found reading its own first rows
+    // (none found: nothing read), rather than in a round trip of its own that cost the
+    // lookup as much again.
+    for (const auto& [tablo, alan] : {std::pair{"TBL_KURUM_BRM", "BIRIM_REF"}, std::pair{"TBL_SOSYAL_GUVENCE", "SOS_GUV_REF"}}) {
+      const QString p = QString::number(++n);
+      alternatifler << QStringLiteral("(select K.REF, K.S, K.A from %1 G cross join lateral (select TBL_KIMLIK.REF, ")
+                               .arg(QLatin1String(tablo)) +
+                           Ust(QStringLiteral("TBL_KIMLIK.SOYADI")) + QStringLiteral(" as S, ") +
+                           Ust(QStringLiteral("TBL_KIMLIK.ADI")) +
+                           QStringLiteral(" as A from TBL_KIMLIK where TBL_KIMLIK.%1 = G.REF order by ").arg(QLatin1String(alan)) +
+                           AramaSiralamasi() + limit + QStringLiteral(") K where upper(G.ACK) like :B") + p +
+                           QStringLiteral(" escape E'\\\\')");
+      Params.insert(QStringLiteral("B") + p, tam);
+    }
+    return QStringLiteral("TBL_KIMLIK.REF = ANY(array(select REF from (") + alternatifler.join(QStringLiteral("\n  union ")) +
+           QStringLiteral(") U order by S, A, REF") + limit + QStringLiteral("))");
+  }
   QSqlQuery q = dm.AppConnection.ExecPrepared(
       QStringLiteral("tibrova_kimlik_birim_guvence"),
       QStringLiteral("select 0, REF from TBL_KURUM_BRM where upper(ACK) like $1 escape E'\\\\'\n"

@@ -146,8 +146,13 @@ struct TYeniProtokol::Impl {
     const hastaKabulIslemleriWS::hastaBilgileriDVO* hb = cevap->hastaBilgileri();
     if (hb) {
       const QString kurum = hb->devredilenKurum().trimmed();
-      if (!kurum.isEmpty() && QSosyalGuvence->Locate(QStringLiteral("MEDULA_KOD"), kurum)) {
-        H("SOS_GUV_REF").SetValue(QSosyalGuvence->FieldByName(QStringLiteral("REF")).AsInteger());
+      // The institution MEDULA named, read by its code alone.
+      std::unique_ptr<TKorQuery> devredilen;
+      if (!kurum.isEmpty())
+        devredilen = dm.CloneQuery(dm.Sosyal_Guvence, QStringLiteral("MEDULA_KOD = :K"), QStringLiteral("REF"),
+                                   {{QStringLiteral("K"), kurum}});
+      if (devredilen && !devredilen->IsEmpty()) {
+        H("SOS_GUV_REF").SetValue(devredilen->FieldByName(QStringLiteral("REF")).AsInteger());
         bool sayi = false;
         const int tur = hb->sigortaliTuru().trimmed().toInt(&sayi);
         if (sayi)
@@ -315,8 +320,11 @@ bool TYeniProtokol::Calistir(const TBankoGirdi& Girdi, TYeniProtokolTuru Tur)
     if (d->QKimlik->RecordCount() == 1)
       H("KIMLIK_REF").SetValue(d->QKimlik->FieldByName(QStringLiteral("REF")).AsInteger());
 
-    d->QSosyalGuvence = dm.CloneQuery(dm.Sosyal_Guvence, QString(), QString());
-    if (g.SosGuvRef <= 0 || !d->QSosyalGuvence->Locate(QStringLiteral("REF"), g.SosGuvRef))
+    // The chosen social security's row alone, not the whole list.
+    if (g.SosGuvRef > 0)
+      d->QSosyalGuvence = dm.CloneQuery(dm.Sosyal_Guvence, QStringLiteral("REF = :R"), QString(),
+                                        {{QStringLiteral("R"), g.SosGuvRef}});
+    if (!d->QSosyalGuvence || d->QSosyalGuvence->IsEmpty())
       throw EKorError(QStringLiteral("Sosyal güvence bulunamadı!"));
     H("SOS_GUV_REF").SetValue(g.SosGuvRef);
     const QString medulaKod = d->QSosyalGuvence->FieldByName(QStringLiteral("MEDULA_KOD")).AsString().trimmed();
@@ -332,8 +340,11 @@ bool TYeniProtokol::Calistir(const TBankoGirdi& Girdi, TYeniProtokolTuru Tur)
                                                           "\rTekrar tekrar provizyon almak istediğinize emin misiniz?")))
           throw EIslemDurdu{};
       }
-      if (!g.TakipNoSonra && Tur != TYeniProtokolTuru::Takipsiz)
+      if (!g.TakipNoSonra && Tur != TYeniProtokolTuru::Takipsiz) {
         yeniKimlik = d->ProvizyonAl(Tur, medulaKod);
+        // The key is taken again after the provision call, which may have lasted a while.
+        H("REF").SetValue(dm.GetREF(QStringLiteral("TBL_HSTKABUL")));
+      }
     } else {
       H("MEDULA_TAKIP_NO").SetValue(QString(QLatin1String("")));
       if (d->QKimlik->IsEmpty())
@@ -344,8 +355,6 @@ bool TYeniProtokol::Calistir(const TBankoGirdi& Girdi, TYeniProtokolTuru Tur)
       H("KIMLIK_REF").SetValue(yeniKimlik);
     else
       H("KIMLIK_REF").SetValue(d->QKimlik->IsEmpty() ? 0 : d->QKimlik->FieldByName(QStringLiteral("REF")).AsInteger());
-    // The key is taken again after the provision call, which may have lasted a while.
-    H("REF").SetValue(dm.GetREF(QStringLiteral("TBL_HSTKABUL")));
     d->QHstKabul->Post();
     // The history names the key the row was stored under.
     const int ref = H("REF").AsInteger();

@@ -166,22 +166,43 @@ private slots:
     QVERIFY2(p.contains(index), qPrintable(p));
   }
 
-  // A whole identity number is searched as any text, held or not: the list's statement and
-  // the small tables' keys, nothing asked twice.
+  // A whole identity number is searched as any text, held or not, in the list's statement
+  // alone: the small tables' names are asked within it.
   void identityNumberInOneStatement_data()
   {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("statements");
     QTest::addColumn<QStringList>("found");
-    QTest::newRow("held") << QStringLiteral("55555555550") << 2
-                          << QStringList{QStringLiteral("AYŞE GÜL TAN"), QStringLiteral("EMRE SAYGI"), QStringLiteral("OSMAN ER")};
-    QTest::newRow("held by nobody") << QStringLiteral("13579135790") << 2 << QStringList{QStringLiteral("OSMAN ER")};
+    QTest::addColumn<QString>("adi");  // "TABLE|name": a unit or social security so named holds ZEKİ ÇELİK
+    QTest::newRow("held") << QStringLiteral("55555555550") << 1
+                          << QStringList{QStringLiteral("AYŞE GÜL TAN"), QStringLiteral("EMRE SAYGI"), QStringLiteral("OSMAN ER")}
+                          << QString();
+    QTest::newRow("held by nobody") << QStringLiteral("13579135790") << 1 << QStringList{QStringLiteral("OSMAN ER")} << QString();
+    QTest::newRow("a unit named beginning with it")
+        << QStringLiteral("13579135790") << 1 << QStringList{QStringLiteral("OSMAN ER"), QStringLiteral("ZEKİ ÇELİK")}
+        << QStringLiteral("TBL_KURUM_BRM|13579135790 NOLU BİRİM");
+    QTest::newRow("a social security named beginning with it")
+        << QStringLiteral("13579135790") << 1 << QStringList{QStringLiteral("OSMAN ER"), QStringLiteral("ZEKİ ÇELİK")}
+        << QStringLiteral("TBL_SOSYAL_GUVENCE|13579135790 SİGORTA");
   }
   void identityNumberInOneStatement()
   {
     QFETCH(QString, text);
     QFETCH(int, statements);
     QFETCH(QStringList, found);
+    QFETCH(QString, adi);
+    const QString tablo = adi.section(QLatin1Char('|'), 0, 0);
+    const QString alan = tablo == QLatin1String("TBL_KURUM_BRM") ? QStringLiteral("BIRIM_REF") : QStringLiteral("SOS_GUV_REF");
+    if (!adi.isEmpty()) {
+      Exec(QStringLiteral("insert into %1 (REF, ACK) values (903, ?)").arg(tablo), {adi.section(QLatin1Char('|'), 1)});
+      Exec(QStringLiteral("update TBL_KIMLIK set %1 = 903 where REF = 9").arg(alan));
+    }
+    const auto geri = qScopeGuard([&] {
+      if (!adi.isEmpty()) {
+        Exec(QStringLiteral("update TBL_KIMLIK set %1 = 902 where REF = 9").arg(alan));
+        Exec(QStringLiteral("delete from %1 where REF = 903").arg(tablo));
+      }
+    });
     auto f = Open();
     f->EditArama->setText(text);
     f->ActionBul->trigger();  // the statements prepared, the catalogue read
