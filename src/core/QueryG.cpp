@@ -239,8 +239,18 @@ TFormQueryG::TFormQueryG(QWidget* parent, TDM* dm) : TFormOrj(parent), m_dm(dm ?
   });
 }
 
+// The screen built on the list is gone by now: what it tied to the list's models (a column
+// design after each reading) must not run for the resets the closing sends.
+void TFormQueryG::ListeModelleriniBirak()
+{
+  for (QObject* m : {static_cast<QObject*>(QueryGSrc), static_cast<QObject*>(QueryGGroup)})
+    if (m)
+      QObject::disconnect(m, nullptr, this, nullptr);
+}
+
 TFormQueryG::~TFormQueryG()
 {
+  ListeModelleriniBirak();
   if (QueryG.Active())
     SaveGridLayout();
   QueryG.Close();

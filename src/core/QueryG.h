@@ -120,6 +120,7 @@ public:
   void reject() override;
 
 protected:
+  void ListeModelleriniBirak();  // undoes what the screen tied to the models, before they reset
   void FormCreate() override;
   void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;

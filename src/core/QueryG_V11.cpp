@@ -249,6 +249,7 @@ TFormQueryG_V11::TFormQueryG_V11(QWidget* parent, TDM* dm) : TFormQueryG(parent,
 
 TFormQueryG_V11::~TFormQueryG_V11()
 {
+  ListeModelleriniBirak();
   if (!SaveGridSettingsOnClose)
     QueryG.Close();  // the base stores an open list's layout
 }

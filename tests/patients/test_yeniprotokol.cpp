@@ -585,11 +585,12 @@ private slots:
     QCOMPARE(m_medula.Requests().size(), 0);
     QCOMPARE(desk.cxPageControl1->count(), 2);
     // The action: the patient and the past visits, BEGIN, the admission's empty row, its key,
-    // the social security chosen, the four rows it names at once, the day's appointments, the
-    // INSERT, its history row, COMMIT. The rest is the visit record the panel opens.
+    // the social security chosen, the four rows it names at once, the day's appointment it
+    // takes as its own, the day's appointments, the INSERT, its history row, COMMIT. The rest
+    // is the visit record the panel opens.
     const int eylem = int(sent.indexOf(QStringLiteral("COMMIT WORK"))) + 1;
-    QVERIFY2(eylem == 11, qPrintable(sent.join(QStringLiteral("\n---\n"))));
-    QVERIFY2(sent.size() <= 28, qPrintable(sent.join(QStringLiteral("\n---\n"))));
+    QVERIFY2(eylem == 12, qPrintable(sent.join(QStringLiteral("\n---\n"))));
+    QVERIFY2(sent.size() <= 29, qPrintable(sent.join(QStringLiteral("\n---\n"))));
     QCOMPARE(sent.filter(QStringLiteral("SAVEPOINT")), QStringList{});
     QCOMPARE(sent.filter(QStringLiteral("count(*)"), Qt::CaseInsensitive), QStringList{});
     QCOMPARE(TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_KIMLIK")}), once);
