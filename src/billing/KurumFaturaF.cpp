@@ -373,6 +373,10 @@ TFormKurumFaturaF::TFormKurumFaturaF(QWidget* parent)
 
 TFormKurumFaturaF::~TFormKurumFaturaF()
 {
+  // The boxes are freed after the lines they write to: a box left as it goes (its editing
+  // finished) must not reach them then.
+  if (EAck1)
+    EAck1->disconnect(this);
   QSatir.Close();
 }
 

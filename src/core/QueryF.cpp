@@ -63,8 +63,8 @@ public:
     // A window has the display; a screen on a page of the main window has what the page
     // shows of it.
     QSize alan = kEkranAlani;
-    if (m_sayfa && !m_form->isWindow()) {
-      const QSize v = m_sayfa->maximumViewportSize();
+    if (auto* sayfa = qobject_cast<QAbstractScrollArea*>(m_sayfa.data()); sayfa && !m_form->isWindow()) {
+      const QSize v = sayfa->maximumViewportSize();
       if (v.width() > 0 && v.height() > 0)
         alan = v;
     }
@@ -87,7 +87,8 @@ public:
       updateGeometry();
     else if (o == m_form && (e->type() == QEvent::Show || e->type() == QEvent::ParentChange))
       SayfayiBul();
-    else if (m_sayfa && o == m_sayfa->viewport() && e->type() == QEvent::Resize)
+    else if (auto* sayfa = qobject_cast<QAbstractScrollArea*>(m_sayfa.data());
+             sayfa && o == sayfa->viewport() && e->type() == QEvent::Resize)
       updateGeometry();
     return QScrollArea::eventFilter(o, e);
   }
@@ -111,18 +112,19 @@ private:
     for (QWidget* p = m_form->parentWidget(); p && !sayfa; p = p->parentWidget())
       if (p->objectName() == QLatin1String("PageScroll"))
         sayfa = qobject_cast<QAbstractScrollArea*>(p);
-    if (sayfa == m_sayfa)
+    if (sayfa == m_sayfa.data())
       return;
-    if (m_sayfa)
-      m_sayfa->viewport()->removeEventFilter(this);
+    // Asked by its kind each time: while the page is being freed it is no longer a scroll area.
+    if (auto* eski = qobject_cast<QAbstractScrollArea*>(m_sayfa.data()))
+      eski->viewport()->removeEventFilter(this);
     m_sayfa = sayfa;
-    if (m_sayfa)
-      m_sayfa->viewport()->installEventFilter(this);
+    if (sayfa)
+      sayfa->viewport()->installEventFilter(this);
     updateGeometry();
   }
   QWidget* m_form;
   QWidget* m_bar;
-  QPointer<QAbstractScrollArea> m_sayfa;
+  QPointer<QWidget> m_sayfa;
 };
 
 bool Editing(const TKorDataSet& ds)

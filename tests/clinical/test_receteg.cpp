@@ -531,7 +531,9 @@ private slots:
     };
     const auto yazilan = [&](const char* alan) {
       QStyleOptionViewItem o;
-      static_cast<TAcik*>(static_cast<QStyledItemDelegate*>(g->DBGrid->itemDelegate()))->initStyleOption(&o, m->index(satir, sutun(alan)));
+      // Through a pointer to the member: the delegate itself is not a TAcik.
+      void (QStyledItemDelegate::*init)(QStyleOptionViewItem*, const QModelIndex&) const = &TAcik::initStyleOption;
+      (static_cast<QStyledItemDelegate*>(g->DBGrid->itemDelegate())->*init)(&o, m->index(satir, sutun(alan)));
       return o.text;
     };
     QCOMPARE(yazilan("PROVIZYON_TIPI"), QStringLiteral("5: İş Kazası"));

@@ -649,8 +649,9 @@ private slots:
     };
     const auto yazilan = [](QTableView* g, TKorDataSet& ds, const char* alan) {
       QStyleOptionViewItem o;
-      static_cast<TAcik*>(static_cast<QStyledItemDelegate*>(g->itemDelegate()))
-          ->initStyleOption(&o, g->model()->index(0, ds.FindField(QLatin1String(alan))));
+      // Through a pointer to the member: the delegate itself is not a TAcik.
+      void (QStyledItemDelegate::*init)(QStyleOptionViewItem*, const QModelIndex&) const = &TAcik::initStyleOption;
+      (static_cast<QStyledItemDelegate*>(g->itemDelegate())->*init)(&o, g->model()->index(0, ds.FindField(QLatin1String(alan))));
       return o.text;
     };
     TFakePrompter p;
