@@ -2,6 +2,7 @@
 
 #include "DM.h"
 #include "KorFieldLink.h"
+#include "KorGirdi.h"
 #include "ProvizyonListeleri.h"
 #include "ScreenRegistry.h"
 #include "TanimAlanlari.h"
@@ -26,7 +27,7 @@ TFormMedulaF::TFormMedulaF(QWidget* parent) : TFormQueryF(parent)
   QLineEdit* ref = TanimEdit(this, form, QStringLiteral("Protokol No"), QStringLiteral("REF"));
   ref->setReadOnly(true);
   // The discharge is a day (its time is the closing's own column): a blank-able date box.
-  QDateEdit* taburcu = BosTarihKutusu(GroupBox1, "DBEditKAPATMA_TRH");
+  QDateEdit* taburcu = KorTarihKutusuYeni(GroupBox1, QStringLiteral("DBEditKAPATMA_TRH"), QDate(), true);
   QueryFSrc->Bind(taburcu, QStringLiteral("KAPATMA_TRH"));
   form->addRow(QStringLiteral("Taburcu Tarihi"), taburcu);
   EditTaburcuKodu = TanimCombo(this, form, QStringLiteral("Taburcu Kodu"), QStringLiteral("KAPATMA_TABURCU_KODU"));
