@@ -113,9 +113,12 @@ public:
     const QVariant v = TKorDataModel::data(i, role);
     if (role != Qt::DisplayRole || !i.isValid() || v.isNull() || Alan(i.column()) != QLatin1String("NORMAL_TIP"))
       return v;
-    const QStringList& adlar = TFormTahlilTnmF::AralikTurleri();
+    // The range kind's own text, found by its stored value.
     const int t = v.toInt();
-    return t >= 0 && t < adlar.size() ? QVariant(adlar[t]) : v;
+    for (const TKorSecenek& s : TFormTahlilTnmF::AralikTurleri())
+      if (s.Deger.toInt() == t)
+        return s.Metin;
+    return v;
   }
 
 private:
