@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,11 +22,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TIBROVA_REGISTER_SCREEN(TFormPolFizikTedaviF)
 
@@ -119,9 +122,15 @@ TFormPolFizikTedaviF::TFormPolFizikTedaviF(QWidget* parent) : TFormQueryF(parent
     model->SetCaption(QLatin1String(f), QString::fromUtf8(c));
   cxGrid1DBTableView1->setModel(model);
   cxGrid1DBTableView1->setItemDelegate(new TSayimBicimi(QueryF, cxGrid1DBTableView1));
-  connect(model, &QAbstractItemModel::modelReset, this, [this] {
+  connect(model, &QAbstractItemModel::modelReset, this, [this, model] {
+    // Never narrower than the caption, drawn bold while a whole row is selected.
+    QHeaderView* h = cxGrid1DBTableView1->horizontalHeader();
+    QFont kalin = h->font();
+    kalin.setBold(true);
+    const int pay = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 2;
     for (auto [c, w] : {std::pair{0, 82}, {1, 150}, {2, 65}, {3, 50}})
-      cxGrid1DBTableView1->setColumnWidth(c, w);
+      cxGrid1DBTableView1->setColumnWidth(
+          c, std::max(w, QFontMetrics(kalin).horizontalAdvance(model->headerData(c, Qt::Horizontal).toString()) + pay));
   });
   cxGrid1DBTableView1->setMinimumWidth(420);
   sol->addWidget(cxGrid1DBTableView1, 1);
