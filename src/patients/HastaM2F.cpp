@@ -766,14 +766,16 @@ bool TFormHastaM2F::ActionHizmetEkleExecute()
     A("BOLUM_REF").SetValue(QueryF.FieldByName(QStringLiteral("BOLUM_REF")).Value());
     A("MEDULA_ISLEMDURUM").SetValue(QStringLiteral("0"));
     const double kurum = H("KURUM_FIYAT").AsFloat();
-    // The patient pays the price of the admission's working status.
-    const double kisi =
-        sinif <= 9
-            ? TDM::KisiFiyati(QHizmet, QueryF.FieldByName(QStringLiteral("MEDULA_CALISMA_DURUMU")).AsInteger()).Fiyat.toDouble()
-            : 0.0;
+    // The patient pays the price of the admission's working status, and its difference charge.
+    const TDM::TKisiFiyati kisiFiyati =
+        sinif <= 9 ? TDM::KisiFiyati(QHizmet, QueryF.FieldByName(QStringLiteral("MEDULA_CALISMA_DURUMU")).AsInteger())
+                   : TDM::TKisiFiyati{};
+    const double kisi = kisiFiyati.Fiyat.toDouble();
     A("KURUM_FIYAT").SetValue(kurum);
-    if (sinif <= 9)
+    if (sinif <= 9) {
       A("KISI_FIYAT").SetValue(kisi);
+      A("KISI_FARK_TUTAR").SetValue(kisiFiyati.Fark.toDouble());
+    }
     A("KURUM_MIKTAR").SetValue(kurum > 0 ? 1 : 0);
     A("KISI_MIKTAR").SetValue(kisi > 0 ? 1 : 0);
     A("MIKTAR").SetValue(1);

@@ -37,11 +37,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TIBROVA_REGISTER_SCREEN(TFormHastaM3F)
 
@@ -69,6 +71,46 @@ constexpr int kProvizyonDenemesi = 3;
 constexpr int kTekrarDakika = 15;
 constexpr int kTekrarGun = 10;
 const QColor kAqua(0, 255, 255);
+
+// The header with the patient, the provision and the visit: on a short screen it scrolls
+// within itself, so that the tabs below keep their room and the services' totals line with
+// its buttons stays in view; sideways it never scrolls.
+class TBaslikAlani : public QScrollArea {
+public:
+  explicit TBaslikAlani(QWidget* parent) : QScrollArea(parent)
+  {
+    setObjectName(QStringLiteral("ScrollPanelUst"));
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
+  void Koy(QWidget* w)
+  {
+    setWidget(w);
+    w->installEventFilter(this);
+  }
+  QSize sizeHint() const override
+  {
+    if (!widget())
+      return QScrollArea::sizeHint();
+    return widget()->sizeHint().expandedTo(widget()->minimumSizeHint());
+  }
+  QSize minimumSizeHint() const override
+  {
+    if (!widget())
+      return QScrollArea::minimumSizeHint();
+    // Its full width, with room for the bar it may show; one group's title and a row high.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return {widget()->minimumSizeHint().width() + bar, std::min(sizeHint().height(), 3 * fontMetrics().height() + 2 * bar)};
+  }
+  bool eventFilter(QObject* o, QEvent* e) override
+  {
+    if (o == widget() && e->type() == QEvent::LayoutRequest)
+      updateGeometry();
+    return QScrollArea::eventFilter(o, e);
+  }
+};
 
 const QString kKimlikSql = QStringLiteral(
     "select TBL_KIMLIK.*, TBL_KIMLIK.ADI || ' ' || TBL_KIMLIK.SOYADI as ADSOY,\n"
@@ -245,11 +287,13 @@ void TFormHastaM3F::Olustur()
   auto* main = new QVBoxLayout(GroupBox1);
   main->setContentsMargins(4, 4, 4, 4);
   GroupBox1->setFlat(true);
-  PanelUst = new QWidget(GroupBox1);
+  auto* baslik = new TBaslikAlani(GroupBox1);
+  PanelUst = new QWidget(baslik);
   PanelUst->setObjectName(QStringLiteral("PanelUst"));
   auto* ust = new QHBoxLayout(PanelUst);
   ust->setContentsMargins(0, 0, 0, 0);
-  main->addWidget(PanelUst);
+  baslik->Koy(PanelUst);
+  main->addWidget(baslik);
 
   auto action = [this](const char* name, const QString& caption, const QString& hint) {
     return NewAction(this, name, caption, hint);

@@ -8,6 +8,7 @@
 #include "KilitteKesici.h"
 #include "KorMoney.h"
 #include "OnModal.h"
+#include "ParaDurumu.h"
 #include "PgStandIn.h"
 #include "ProtokolR.h"
 #include "ScreenRegistry.h"
@@ -109,6 +110,28 @@ class TestVezneF : public QObject {
     }
     q->FieldByName(QStringLiteral("KISI_TUTAR")).SetValue(kisi);
     q->FieldByName(QStringLiteral("KISI_FARK_TUTAR")).SetValue(0.0);
+    q->Post();
+  }
+  // A priced service line of the admission, posted through its template.
+  void FiyatliHat(int ref, int hstKabul, const THizmetGirdisi& g)
+  {
+    auto q = m_dm->CloneQuery(m_dm->Alinan_Hizmet, QStringLiteral("REF = -1"), QString());
+    q->Append();
+    const QVariantMap v{{"REF", ref},
+                        {"HSTKABUL_REF", hstKabul},
+                        {"HIZMET_ACK", QStringLiteral("USG %1").arg(ref)},
+                        {"TRH", QDateTime(QDate::currentDate(), QTime())},
+                        {"SAAT", QStringLiteral("08:00")},
+                        {"MEDULA_DURUM", g.MedulaDurum},
+                        {"KURUM_FIYAT", g.KurumFiyat},
+                        {"KISI_FIYAT", g.KisiFiyat},
+                        {"KURUM_MIKTAR", g.KurumMiktar},
+                        {"KISI_MIKTAR", g.KisiMiktar},
+                        {"KURUM_INDIRIM_YUZDE", g.KurumIndirimYuzde},
+                        {"KISI_INDIRIM_YUZDE", g.KisiIndirimYuzde},
+                        {"KISI_FARK_TUTAR", g.KisiFark}};
+    for (auto it = v.begin(); it != v.end(); ++it)
+      q->FieldByName(it.key()).SetValue(it.value());
     q->Post();
   }
   // The account as the cashier sees it: the three boxes, the footer, and each grid row as
@@ -293,6 +316,52 @@ private slots:
                                  "AND TRH > CURRENT_DATE AND SAAT = to_char(TRH, 'HH24:MI')")),
              2);
     QCOMPARE(f->EditBakiye->text(), QStringLiteral("30,00"));
+  }
+
+  // Collected over two priced lines and partly refunded, each line reads back its own
+  // amounts and debt row unchanged and the desk's rows on it with their signs and numbers.
+  void linesReadBackTheirMoneyAfterTheDesk()
+  {
+    auto temizle = qScopeGuard([this] { Exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE REF IN (4001, 4002)")); });
+    const THizmetGirdisi a{.KurumFiyat = 200, .KisiFiyat = 60};
+    const THizmetGirdisi b{.KurumFiyat = 90, .KisiFiyat = 70, .KisiIndirimYuzde = 10};
+    FiyatliHat(4001, 4, a);
+    FiyatliHat(4002, 4, b);
+    TParaDurumu ba = TParaDurumu::Hesapla(a, 4), bb = TParaDurumu::Hesapla(b, 4);
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 4001), ba);
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 4002), bb);
+    const int borcA = Sayi(QStringLiteral("SELECT REF FROM TBL_CHISLEM WHERE KAYNAK_REF = 4001"));
+    const int borcB = Sayi(QStringLiteral("SELECT REF FROM TBL_CHISLEM WHERE KAYNAK_REF = 4002"));
+    auto f = Vezne();
+    QVERIFY(Goster(f.get()));
+    QTest::mouseClick(f->EditCHKod, Qt::LeftButton);
+    QTest::keyClicks(f->EditCHKod, QStringLiteral("4"));
+    QTest::keyClick(f->EditCHKod, Qt::Key_Return);
+    QTRY_COMPARE(f->EditCHAdi->text(), QStringLiteral("ZEYNEP KARA"));
+    Tikla(*f, borcA, Qt::NoModifier);
+    Tikla(*f, borcB, Qt::ControlModifier);
+    QCOMPARE(f->EditTutar->text(), QStringLiteral("123,00"));
+    QTest::mouseClick(f->EditTutar, Qt::LeftButton);
+    QTest::keyClick(f->EditTutar, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f->EditTutar, QStringLiteral("100"));
+    QTest::keyClick(f->EditTutar, Qt::Key_F2);
+    QTRY_COMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
+    ba.VezneEkle(10, 4, 60, QStringLiteral("00000001"));
+    bb.VezneEkle(10, 4, 40, QStringLiteral("00000002"));
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 4001), ba);
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 4002), bb);
+    QCOMPARE(f->EditBakiye->text(), QStringLiteral("23,00"));
+    // 70 given back over both collections, the first one whole.
+    Tip(*f, 1);
+    QCOMPARE(f->EditTutar->text(), QStringLiteral("100,00"));
+    f->EditTutar->setText(QStringLiteral("70"));
+    f->ActionKaydet->trigger();
+    QCOMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
+    ba.VezneEkle(1, 4, 60, QStringLiteral("00000003"));
+    bb.VezneEkle(1, 4, 10, QStringLiteral("00000004"));
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 4001), ba);
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 4002), bb);
+    QCOMPARE(f->EditBakiye->text(), QStringLiteral("93,00"));
   }
 
   void refundSpreadsAndIsNotRepeated()

@@ -4,6 +4,7 @@
 #include "DM.h"
 #include "FakeUser.h"
 #include "KorError.h"
+#include "ParaDurumu.h"
 #include "TestDatabase.h"
 
 #include <QHeaderView>
@@ -126,6 +127,53 @@ private Q_SLOTS:
       got = e.Message();
     }
     QCOMPARE(got, expected);
+    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_REF = ?"), {ref});
+    exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref});
+  }
+
+  // A priced line saved through the template stores its whole money as the pricing rule
+  // computes it: both sides' totals, discounts and amounts, the line's sums, the patient's
+  // debt row on the admission and the staff share at the group's rate; nothing else.
+  void wholeMoneyOfASavedLine_data()
+  {
+    QTest::addColumn<THizmetGirdisi>("girdi");
+    QTest::addColumn<int>("personel");  // 0: nobody, 5: the staff member with 10 % on the group
+    QTest::newRow("prices only") << THizmetGirdisi{.KurumFiyat = 120, .KisiFiyat = 25} << 0;
+    QTest::newRow("quantities, rates, difference, share")
+        << THizmetGirdisi{.KurumFiyat = 80, .KisiFiyat = 12.5, .KurumMiktar = 3, .KisiMiktar = 2, .KurumIndirimYuzde = 10,
+                          .KisiIndirimYuzde = 20, .KisiFark = 7.5}
+        << 5;
+    QTest::newRow("nothing for the patient") << THizmetGirdisi{.KurumFiyat = 60} << 5;
+    QTest::newRow("difference only") << THizmetGirdisi{.KurumFiyat = 60, .KisiFark = 40} << 0;
+    QTest::newRow("planned: owes nothing yet") << THizmetGirdisi{.KurumFiyat = 60, .KisiFiyat = 20, .MedulaDurum = 0} << 5;
+    QTest::newRow("cents") << THizmetGirdisi{.KurumFiyat = 33.33, .KisiFiyat = 6.67, .KurumMiktar = 3, .KurumIndirimYuzde = 15} << 5;
+  }
+  void wholeMoneyOfASavedLine()
+  {
+    QFETCH(THizmetGirdisi, girdi);
+    QFETCH(int, personel);
+    const int ref = 71;
+    QVariantMap v{{"HIZMET_REF", 100},
+                  {"MEDULA_DURUM", girdi.MedulaDurum},
+                  {"KURUM_FIYAT", girdi.KurumFiyat},
+                  {"KISI_FIYAT", girdi.KisiFiyat},
+                  {"KURUM_MIKTAR", girdi.KurumMiktar},
+                  {"KISI_MIKTAR", girdi.KisiMiktar},
+                  {"KURUM_INDIRIM_YUZDE", girdi.KurumIndirimYuzde},
+                  {"KISI_INDIRIM_YUZDE", girdi.KisiIndirimYuzde},
+                  {"KISI_FARK_TUTAR", girdi.KisiFark},
+                  {"TRH", QDateTime(QDate(2026, 12, 1), QTime())},
+                  {"SAAT", "10:00"}};
+    if (personel)
+      v.insert(QStringLiteral("PERSONEL_REF"), personel);
+    saveLine(ref, v);
+    TParaDurumu beklenen = TParaDurumu::Hesapla(girdi, 10);
+    if (personel)
+      beklenen.HakedisEkle(personel, 10);
+    PARA_DURUMU(ParaDurumuOku(dm.AppConnection, ref), beklenen);
+    // Saved again unchanged: the same state, no second row.
+    saveLine(ref, {{"ACK", QStringLiteral("yeniden")}});
+    PARA_DURUMU(ParaDurumuOku(dm.AppConnection, ref), beklenen);
     exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_REF = ?"), {ref});
     exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref});
   }

@@ -8,6 +8,7 @@
 // but for the few listed below with their reasons. One window, the screens opened and closed
 // one after another; what each one shows is listed at the end.
 #include "AnaMenu.h"
+#include "BankoF.h"
 #include "CurrentParam.h"
 #include "DM.h"
 #include "DemoData.h"
@@ -16,6 +17,7 @@
 #include "KorBars.h"
 #include "KorStil.h"
 #include "LoginF.h"
+#include "QueryF.h"
 #include "ReportM.h"
 #include "ScreenRegistry.h"
 #include "ProgramBasi.h"
@@ -50,7 +52,8 @@
 namespace {
 // The display, less the title bar a window manager draws above each window.
 const int kBaslikCubugu = 32;
-const QSize kEkran(1280, 800 - kBaslikCubugu);
+// The display the screens are looked at on; a test may take a smaller one for a while.
+QSize kEkran(1280, 800 - kBaslikCubugu);
 
 // Registered screens this test cannot open alone, each with why; none of them has an action
 // of its own.
@@ -408,6 +411,136 @@ private slots:
     if (!acilmayan.isEmpty())
       kusurlar << QStringLiteral("%1 ekran açılmadı: %2").arg(acilmayan.size()).arg(acilmayan.join(QLatin1String(", ")));
     // One line each: a long list is not cut as a test's message is.
+    for (const QString& k : std::as_const(kusurlar))
+      qWarning("kusur: %s", qPrintable(k));
+    QVERIFY2(kusurlar.isEmpty(), qPrintable(QStringLiteral("%1 kusur, yukarıda").arg(kusurlar.size())));
+  }
+
+  // The main road's screens on a 1280×768 display, each as a page of the main window: every
+  // one fits its page with every button reachable; the visit and examination records over
+  // the demonstration centre's admission with the most service lines, so their totals line
+  // and its buttons are shown.
+  void mainRoadAt768()
+  {
+    const QScopedValueRollback<QSize> ekran(kEkran, QSize(1280, 768 - kBaslikCubugu));
+    TFakePrompter p;
+    TFakeLauncher launcher;
+    TFormAnaMenu w(*m_program.Dm);
+    w.resize(kEkran);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.FormControl);
+    const int kabul = m_program.Dm->AppConnection
+                          .Scalar(QStringLiteral("SELECT HSTKABUL_REF FROM TBL_ALINAN_HIZMET GROUP BY HSTKABUL_REF "
+                                                 "ORDER BY count(*) DESC, HSTKABUL_REF LIMIT 1"))
+                          .toInt();
+    QVERIFY(kabul > 0);
+    QStringList kusurlar;
+    // A window a screen opens on its way is looked at on the same display and closed.
+    QTimer modal;
+    modal.setInterval(150);
+    QString simdiki;
+    connect(&modal, &QTimer::timeout, this, [&] {
+      if (QWidget* menu = QApplication::activePopupWidget())
+        menu->close();
+      QWidget* m = QApplication::activeModalWidget();
+      if (!m)
+        return;
+      modal.stop();
+      QCoreApplication::sendPostedEvents();
+      if (m->layout()) {
+        m->resize(m->sizeHint().boundedTo(kEkran).expandedTo(m->minimumSizeHint()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        m->layout()->activate();
+      }
+      for (const QString& k : Kusurlar(m, m))
+        kusurlar << QStringLiteral("%1 (768, pencere): %2").arg(simdiki, k);
+      if (auto* d = qobject_cast<QDialog*>(m))
+        d->done(QDialog::Rejected);
+      else
+        m->close();
+      modal.start();
+    });
+    modal.start();
+    const QStringList anaYol{QStringLiteral("TFormBankoF"),       QStringLiteral("TFormHastaM3F"),    QStringLiteral("TFormPoliklinikF"),
+                             QStringLiteral("TFormKimlikF"),      QStringLiteral("TFormHstKabulG"),   QStringLiteral("TFormVezneF"),
+                             QStringLiteral("TFormFaturaG"),      QStringLiteral("TFormKurumFaturaG"), QStringLiteral("TFormRandevuG"),
+                             QStringLiteral("TFormLaboratuvarG"), QStringLiteral("TFormRadyolojiG"),  QStringLiteral("TFormReceteG"),
+                             QStringLiteral("TFormHastaR"),       QStringLiteral("TFormProtokolR"),   QStringLiteral("TFormVezneR")};
+    for (const QString& cls : anaYol) {
+      simdiki = cls;
+      p.Messages.clear();
+      const int sayfa = w.FormControl->count();
+      try {
+        w.ShowForm(cls);
+      } catch (const std::exception& e) {
+        p.Messages << QStringLiteral("error: ") + QString::fromUtf8(e.what());
+      }
+      QCoreApplication::sendPostedEvents();
+      if (w.FormControl->count() <= sayfa) {
+        kusurlar << QStringLiteral("%1 (768): sayfası açılmadı %2").arg(cls, p.Messages.join(QLatin1String("; ")));
+        continue;
+      }
+      QWidget* page = w.FormControl->widget(w.FormControl->count() - 1);
+      QWidget* screen = TFormAnaMenuF::PageScreen(page);
+      if (!screen)
+        screen = page;
+      // The visit screens over an admission, as the admissions list opens them; the desk with
+      // that admission's visit record as its tab, as the desk works.
+      if (auto* f = qobject_cast<TFormQueryF*>(screen); f && (cls == QLatin1String("TFormHastaM3F") || cls == QLatin1String("TFormPoliklinikF"))) {
+        f->QueryEsitle(m_program.Dm->HstKabul);
+        if (!f->KayitDegistir(kabul))
+          kusurlar << QStringLiteral("%1 (768): %2 numaralı kabul açılmadı").arg(cls).arg(kabul);
+      }
+      if (auto* banko = qobject_cast<TFormBankoF*>(screen)) {
+        QWidget* ziyaret = nullptr;
+        if (!banko->FormProtokolList ||
+            !QMetaObject::invokeMethod(banko->FormProtokolList, "PanelEkle", Q_RETURN_ARG(QWidget*, ziyaret), Q_ARG(int, kabul),
+                                       Q_ARG(bool, false), Q_ARG(bool, false)) ||
+            !ziyaret)
+          kusurlar << QStringLiteral("%1 (768): %2 numaralı kabulün ziyaret kaydı açılmadı").arg(cls).arg(kabul);
+      }
+      for (const QString& m : std::as_const(p.Messages))
+        if (m.startsWith(QLatin1String("error: ")))
+          kusurlar << QStringLiteral("%1 (768): açılırken %2").arg(cls, m);
+      w.FormControl->setCurrentWidget(page);
+      w.resize(kEkran);
+      QCoreApplication::sendPostedEvents();
+      QVERIFY(QTest::qWaitFor([&] { return page->isVisible() && w.size() == kEkran; }));
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      auto* scroll = page->findChild<QAbstractScrollArea*>(QStringLiteral("PageScroll"), Qt::FindDirectChildrenOnly);
+      const QSize alan = scroll ? scroll->maximumViewportSize() : page->size();
+      for (const QString& k : Kusurlar(screen, &w, alan))
+        kusurlar << QStringLiteral("%1 (768): %2").arg(cls, k);
+      // On the main road a button is in sight as the screen opens, not found by scrolling the
+      // screen or its page; a part that scrolls on its own, its bar in sight, may hold more.
+      const auto gorunur = [&w](const QWidget* x) {
+        return w.rect().contains(QRect(x->mapTo(&w, QPoint(0, 0)), x->size()));
+      };
+      for (QAbstractButton* b : screen->findChildren<QAbstractButton*>()) {
+        if (!Gorunur(b, &w) || qobject_cast<QHeaderView*>(b->parentWidget()) || b->parentWidget()->inherits("QTabBar"))
+          continue;
+        const QRect r(b->mapTo(&w, QPoint(0, 0)), b->size());
+        bool gorunuyor = gorunur(b);
+        for (QWidget* u = b->parentWidget(); gorunuyor && u && u != &w; u = u->parentWidget()) {
+          auto* sa = qobject_cast<QAbstractScrollArea*>(u->parentWidget());
+          if (sa && sa->viewport() == u && sa->objectName() != QLatin1String("ScrollGroupBox1") &&
+              sa->objectName() != QLatin1String("PageScroll")) {
+            gorunuyor = gorunur(sa);
+            break;
+          }
+          gorunuyor = QRect(u->mapTo(&w, QPoint(0, 0)), u->size()).adjusted(-1, -1, 1, 1).contains(r);
+        }
+        if (!gorunuyor)
+          kusurlar << QStringLiteral("%1 (768): \"%2\" düğmesi ekranın dışında, kaydırınca görünüyor")
+                          .arg(cls, b->text().isEmpty() ? b->objectName() : b->text());
+      }
+      w.ActionPencereyiKapatExecute();
+      QCoreApplication::sendPostedEvents();
+      if (w.FormControl->count() > sayfa && w.FormControl->widget(w.FormControl->count() - 1) == page)
+        delete page;
+    }
+    modal.stop();
     for (const QString& k : std::as_const(kusurlar))
       qWarning("kusur: %s", qPrintable(k));
     QVERIFY2(kusurlar.isEmpty(), qPrintable(QStringLiteral("%1 kusur, yukarıda").arg(kusurlar.size())));

@@ -4,6 +4,7 @@
 #include "KotuGirdi.h"
 #include "MuayeneBilgisi.h"
 #include "OnModal.h"
+#include "ParaDurumu.h"
 #include "ScreenRegistry.h"
 #include "ServicesFixture.h"
 #include "Tuslar.h"
@@ -218,6 +219,12 @@ private slots:
         QCOMPARE(q.value(4).toInt(), 0);
       }
       QVERIFY(!q.next());
+      // Each day's line carries the prepared line's money. The retired patient owes nothing for
+      // the examination; a stay takes the service row's person price, which the visit's list
+      // sums from the working statuses' prices (none here).
+      const THizmetGirdisi g = hizmet == 9406 ? THizmetGirdisi{.KurumFiyat = 300, .MedulaDurum = durum}
+                                              : THizmetGirdisi{.KurumFiyat = 200, .MedulaDurum = durum};
+      PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, line), TParaDurumu::Hesapla(g, m_k.Open));
       QStringList got;
       QSqlQuery s = m_dm->AppConnection.Exec(
           QStringLiteral("SELECT COALESCE(GRUP_KODU1, ''), TRH, TRH_BITIS, TIP FROM TBL_RANDEVU WHERE ALINAN_HIZMET_REF = ? ORDER BY REF"),

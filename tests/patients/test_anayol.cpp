@@ -17,6 +17,7 @@
 #include "KorFillers.h"
 #include "MuayeneBilgisi.h"
 #include "OnModal.h"
+#include "ParaDurumu.h"
 #include "QueryF.h"
 #include "ReportM.h"
 #include "SoapLog.h"
@@ -505,10 +506,30 @@ private slots:
         }
       w->close();
     });
+    const int ilkFis = m_dm->GetFIS(fisturuTAHSILAT, 0, false).toInt();
     m3->Sekmeler->ActionVezne->trigger();
     QCOMPARE(vezneTutar, QStringLiteral("15,00"));
     QVERIFY2(p.Messages.contains(QStringLiteral("info: Kayıt eklendi!")), qPrintable(p.Messages.join('|')));
     QCOMPARE(Value(QStringLiteral("select -sum(TUTAR) from TBL_CHISLEM where CARI_REF = ? and TIP = 10"), {ref}).toDouble(), 15.0);
+    // Both lines read back whole: their amounts, the patient's debt, the doctor's share where
+    // his rate covers the service's group, and the desk's collection on each with its number.
+    {
+      const auto fis = [](int n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); };
+      const int ikinciSatir =
+          Value(QStringLiteral("select REF from TBL_ALINAN_HIZMET where HSTKABUL_REF = ? and HIZMET_REF = ?"), {ref, m_ikinci}).toInt();
+      const bool ikinciPayli = Value(QStringLiteral("select count(*) from TBL_HAKEDIS_ORAN where PERSONEL_REF = ? and HIZMET_GRUP_REF = "
+                                                    "(select HIZMET_GRUP_REF from TBL_HIZMET where REF = ?)"),
+                                     {m_doktor, m_ikinci})
+                                   .toInt() > 0;
+      TParaDurumu muayene = TParaDurumu::Hesapla({.KurumFiyat = 100, .KisiFiyat = 10}, ref).HakedisEkle(m_doktor, 10);
+      muayene.VezneEkle(10, ref, 10, fis(ilkFis));
+      TParaDurumu ikinci = TParaDurumu::Hesapla({.KurumFiyat = 40, .KisiFiyat = 5}, ref);
+      if (ikinciPayli)
+        ikinci.HakedisEkle(m_doktor, 10);
+      ikinci.VezneEkle(10, ref, 5, fis(ilkFis + 1));
+      PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, satir), muayene);
+      PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, ikinciSatir), ikinci);
+    }
     QVERIFY2(raporMetni.contains(soyadi) && raporMetni.contains(QStringLiteral("15,00")), qPrintable(raporMetni));
 
     // The patient's invoice from the desk's list: offered the next patient-invoice number,

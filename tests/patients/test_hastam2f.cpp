@@ -9,6 +9,7 @@
 #include "AlinanHizmetF.h"
 #include "HastaM2F.h"
 #include "OnModal.h"
+#include "ParaDurumu.h"
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
 #include "../core/ReportFixture.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -274,11 +276,12 @@ private slots:
     QTest::addColumn<int>("calisma");
     QTest::addColumn<double>("kurum");
     QTest::addColumn<double>("kisi");
-    QTest::newRow("working") << 901 << 1 << 120.0 << 25.0;
-    QTest::newRow("retired") << 901 << 2 << 120.0 << 15.0;
-    QTest::newRow("institution staff") << 901 << 3 << 120.0 << 10.0;
-    QTest::newRow("other") << 901 << 4 << 120.0 << 25.0;
-    QTest::newRow("cash patient") << 902 << 1 << 900.0 << 900.0;
+    QTest::addColumn<double>("fark");
+    QTest::newRow("working") << 901 << 1 << 120.0 << 25.0 << 250.0;
+    QTest::newRow("retired") << 901 << 2 << 120.0 << 15.0 << 0.0;
+    QTest::newRow("institution staff") << 901 << 3 << 120.0 << 10.0 << 0.0;
+    QTest::newRow("other") << 901 << 4 << 120.0 << 25.0 << 250.0;
+    QTest::newRow("cash patient") << 902 << 1 << 900.0 << 900.0 << 0.0;
   }
   void pricedByWorkingStatus()
   {
@@ -286,6 +289,10 @@ private slots:
     QFETCH(int, calisma);
     QFETCH(double, kurum);
     QFETCH(double, kisi);
+    QFETCH(double, fark);
+    // The doctor earns 12.5 % of the group's services.
+    Exec(QStringLiteral("insert into TBL_HAKEDIS_ORAN (REF, PERSONEL_REF, HIZMET_GRUP_REF, YUZDE) values (901, 901, 901, 12.5)"));
+    auto oran = qScopeGuard([this] { Exec(QStringLiteral("delete from TBL_HAKEDIS_ORAN where REF = 901")); });
     Admission(kKabul, QDateTime(kGun, QTime(9, 0)),
               {{QStringLiteral("SOS_GUV_REF"), sosGuv}, {QStringLiteral("MEDULA_CALISMA_DURUMU"), calisma}});
     TFakePrompter p;
@@ -299,19 +306,10 @@ private slots:
     QTest::keyClick(f->EditArama, Qt::Key_Return);
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('\n')));
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where HSTKABUL_REF = ?"), {kKabul}).toInt(), 1);
-    QSqlQuery q = m_dm->AppConnection.Exec(
-        QStringLiteral("select REF, KURUM_FIYAT, KURUM_TUTAR, KISI_FIYAT, KISI_TUTAR, TUTAR from TBL_ALINAN_HIZMET where HSTKABUL_REF = ?"),
-        {kKabul});
-    QVERIFY(q.next());
-    const int line = q.value(0).toInt();
-    QCOMPARE(q.value(1).toDouble(), kurum);
-    QCOMPARE(q.value(2).toDouble(), kurum);
-    QCOMPARE(q.value(3).toDouble(), kisi);
-    QCOMPARE(q.value(4).toDouble(), kisi);
-    QCOMPARE(q.value(5).toDouble(), kurum + kisi);
-    QCOMPARE(Value(QStringLiteral("select sum(TUTAR) from TBL_CHISLEM where TIP = 0 and KAYNAK_TIP = 0 and KAYNAK_REF = ?"), {line})
-                 .toDouble(),
-             kisi);
+    const int line = Value(QStringLiteral("select REF from TBL_ALINAN_HIZMET where HSTKABUL_REF = ?"), {kKabul}).toInt();
+    // The line's whole money: its amounts, the patient's debt on the admission, the doctor's share.
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, line),
+                TParaDurumu::Hesapla({.KurumFiyat = kurum, .KisiFiyat = kisi, .KisiFark = fark}, kKabul).HakedisEkle(901, 12.5));
   }
 
   // An admission stored with 1/1/1 shows the first entry of each list; the others chosen with

@@ -5,6 +5,7 @@
 #include "KorMoney.h"
 #include "MuayeneBilgisi.h"
 #include "OnModal.h"
+#include "ParaDurumu.h"
 #include "ScreenRegistry.h"
 #include "ServicesFixture.h"
 
@@ -173,6 +174,8 @@ private slots:
     QCOMPARE(q.value(0).toDouble(), 200.0);
     QCOMPARE(q.value(1).toDouble(), 0.0);  // working status 2: the retired price of the day
     QCOMPARE(q.value(4).toDouble(), 200.0);
+    // The whole money: the institution's 200, nothing owed by the patient, no share.
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, q.value(5).toInt()), TParaDurumu::Hesapla({.KurumFiyat = 200}, m_k.Open));
     QCOMPARE(h.Frame->AlinanHizmetler().RecordCount(), 1);
   }
 
@@ -235,6 +238,7 @@ private slots:
     QVERIFY2(sent.size() <= 6, qPrintable(sent.join(QLatin1Char('\n'))));
     const int line = h.Frame->AlinanHizmetler().FieldByName(QStringLiteral("REF")).AsInteger();
     QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE REF = ? AND HSTKABUL_REF = ?"), {line, m_k.Open}), 1);
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, line), TParaDurumu::Hesapla({.KurumFiyat = 200}, m_k.Open));
     QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND TIP = 0 AND KAYNAK_REF = ?"), {line}),
              Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_HIZMET WHERE REF = ? AND (KISI_TUTAR > 0 OR KISI_FARK_TUTAR > 0)"), {line}));
     QVERIFY(h.Ekle(9404));

@@ -1,6 +1,7 @@
 #include "FakeUser.h"
 #include "HastaM3F.h"
 #include "OnModal.h"
+#include "ParaDurumu.h"
 #include "PolFizikTedaviF.h"
 #include "ScreenRegistry.h"
 #include "ServicesFixture.h"
@@ -155,6 +156,12 @@ private slots:
     QCOMPARE(Deger(QStringLiteral("SELECT string_agg(to_char(TRH, 'DD') || '=' || KURUM_FIYAT::numeric(10,0), ',' ORDER BY TRH) "
                                   "FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = 9701")).toString(),
              QStringLiteral("07=100,08=150,09=150"));
+    // Each line with its amounts worked out from its day's price; the retired patient owes nothing.
+    QSqlQuery q = m_dm->AppConnection.Exec(
+        QStringLiteral("SELECT REF, EXTRACT(DAY FROM TRH)::int FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = 9701 ORDER BY TRH"));
+    while (q.next())
+      PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, q.value(0).toInt()),
+                  TParaDurumu::Hesapla({.KurumFiyat = q.value(1).toInt() == 7 ? 100.0 : 150.0}, 9701));
     QCOMPARE(e.Host.Frame->AlinanHizmetler().RecordCount(), 3);
   }
 

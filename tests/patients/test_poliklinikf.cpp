@@ -9,6 +9,7 @@
 #include "KotuGirdi.h"
 #include "SatirYaz.h"
 #include "OnModal.h"
+#include "ParaDurumu.h"
 #include "PoliklinikF.h"
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
@@ -377,39 +378,12 @@ private slots:
     TypeText(f->EditHizmetArama, code);
     QTest::keyClick(f->EditHizmetArama, Qt::Key_Return);
     QCOMPARE(p.Messages, QStringList{});
-    QSqlQuery q = m_dm->AppConnection.Exec(
-        QStringLiteral("select REF, KURUM_FIYAT, KURUM_TOPLAM, KURUM_TUTAR, KISI_FIYAT, KISI_TOPLAM, KISI_TUTAR, KISI_FARK_TUTAR, "
-                       "TOPLAM, TUTAR, MIKTAR from TBL_ALINAN_HIZMET where HSTKABUL_REF = ?"),
-        {kKabul});
-    QVERIFY(q.next());
-    const int line = q.value(0).toInt();
-    for (int c : {2, 3, 5, 6, 8, 9})
-      QVERIFY2(!q.value(c).isNull(), qPrintable(QString::number(c)));
-    QCOMPARE(q.value(1).toDouble(), kurum);
-    QCOMPARE(q.value(2).toDouble(), kurum);
-    QCOMPARE(q.value(3).toDouble(), kurum);
-    QCOMPARE(q.value(4).toDouble(), kisi);
-    QCOMPARE(q.value(5).toDouble(), kisi);
-    QCOMPARE(q.value(6).toDouble(), kisi);
-    QCOMPARE(q.value(7).toDouble(), fark);
-    QCOMPARE(q.value(8).toDouble(), kurum + kisi);
-    QCOMPARE(q.value(9).toDouble(), kurum + kisi);
-    QCOMPARE(q.value(10).toDouble(), 1.0);
-    QVERIFY(!q.next());
-    // The patient owes the price and the difference on the admission's account.
-    const int debts = Value(QStringLiteral("select count(*) from TBL_CHISLEM where TIP = 0 and KAYNAK_TIP = 0 and KAYNAK_REF = ?"),
-                            {line}).toInt();
-    QCOMPARE(debts, kisi > 0 || fark > 0 ? 1 : 0);
-    if (debts == 1) {
-      QSqlQuery b = m_dm->AppConnection.Exec(
-          QStringLiteral("select TUTAR, KISI_FARK_TUTAR, BORC, CARI_REF from TBL_CHISLEM where TIP = 0 and KAYNAK_TIP = 0 and KAYNAK_REF = ?"),
-          {line});
-      QVERIFY(b.next());
-      QCOMPARE(b.value(0).toDouble(), kisi);
-      QCOMPARE(b.value(1).toDouble(), fark);
-      QCOMPARE(b.value(2).toDouble(), kisi);
-      QCOMPARE(b.value(3).toInt(), kKabul);
-    }
+    // The whole money of the line: amounts, the patient's debt row on the admission, no share
+    // (the doctor has no rate here) and no desk row.
+    const QVariant line = Value(QStringLiteral("select REF from TBL_ALINAN_HIZMET where HSTKABUL_REF = ?"), {kKabul});
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where HSTKABUL_REF = ?"), {kKabul}).toInt(), 1);
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, line.toInt()),
+                TParaDurumu::Hesapla({.KurumFiyat = kurum, .KisiFiyat = kisi, .KisiFark = fark}, kKabul));
     auto* footer = f->findChild<QLabel*>(QStringLiteral("LabelIslemToplam"));
     QVERIFY(footer);
     QCOMPARE(footer->text(), QStringLiteral("Tutar: %1    Satır: 1")
