@@ -3,6 +3,7 @@
 // library's line goes to the log), and nothing of the lost transaction stays.
 #include "KorDataM.h"
 #include "KorError.h"
+#include "OzelSunucu.h"
 #include "SessionEnd.h"
 #include "SessionEnder.h"
 
@@ -19,15 +20,6 @@
 #include <vector>
 
 namespace {
-QString PgBin()
-{
-  QProcess p;
-  p.start(QStringLiteral("pg_config"), {QStringLiteral("--bindir")});
-  if (p.waitForFinished(5000) && p.exitCode() == 0)
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-  return QStringLiteral("/usr/lib/postgresql/15/bin");
-}
-
 // A server of this test's own on a Unix socket in a temporary folder, run as the folder's
 // owner (PostgreSQL refuses root).
 class TOwnServer {
@@ -68,21 +60,7 @@ public:
   int Port = 55000 + int(getpid() % 400);
 
 private:
-  bool Run(const QString& program, QStringList args, bool asOwner = true)
-  {
-    QProcess p;
-    p.setWorkingDirectory(m_base);
-    if (asOwner && geteuid() == 0) {
-      args.prepend(program);
-      args.prepend(QStringLiteral("--"));
-      args.prepend(QStringLiteral("postgres"));
-      args.prepend(QStringLiteral("-u"));
-      p.start(QStringLiteral("runuser"), args);
-    } else {
-      p.start(program, args);
-    }
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-  }
+  bool Run(const QString& program, const QStringList& args, bool asOwner = true) { return PgKomutu(m_base, program, args, asOwner); }
   QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/tibrova-reconnect-XXXXXX")};
   QString m_base;
   QString m_bin = PgBin();

@@ -6,6 +6,7 @@
 #include "DM.h"
 #include "KorConnection.h"
 #include "KorError.h"
+#include "OzelSunucu.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,15 +19,6 @@
 #include <vector>
 
 namespace {
-QString PgBin()
-{
-  QProcess p;
-  p.start(QStringLiteral("pg_config"), {QStringLiteral("--bindir")});
-  if (p.waitForFinished(5000) && p.exitCode() == 0)
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-  return QStringLiteral("/usr/lib/postgresql/15/bin");
-}
-
 // Two servers of the test's own on Unix sockets in one temporary folder, run as the
 // folder's owner (PostgreSQL refuses root): a primary that waits for its standby at every
 // commit, and the standby made from it by pg_basebackup.
@@ -90,21 +82,7 @@ private:
                {QStringLiteral("-D"), Data(primary), QStringLiteral("-l"), Data(primary) + QStringLiteral(".log"),
                 QStringLiteral("-w"), QStringLiteral("-o"), opts, QStringLiteral("start")});
   }
-  bool Run(const QString& program, QStringList args, bool asOwner = true)
-  {
-    QProcess p;
-    p.setWorkingDirectory(m_base);
-    if (asOwner && geteuid() == 0) {
-      args.prepend(program);
-      args.prepend(QStringLiteral("--"));
-      args.prepend(QStringLiteral("postgres"));
-      args.prepend(QStringLiteral("-u"));
-      p.start(QStringLiteral("runuser"), args);
-    } else {
-      p.start(program, args);
-    }
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-  }
+  bool Run(const QString& program, const QStringList& args, bool asOwner = true) { return PgKomutu(m_base, program, args, asOwner); }
   QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/tibrova-standby-XXXXXX")};
   QString m_base;
   QString m_bin = PgBin();
