@@ -446,7 +446,7 @@ void TFormHastaM2F::Olustur()
     b->setVisible(a->isVisible());
     ara->addWidget(b);
   }
-  TabSheetMuayene->layout()->addItem(ara);
+  SekmeyeYerlestir(TabSheetMuayene, ara);
   GridHizmet = SatirIzgarasi(TabSheetMuayene, "GridHizmet", &QHizmet);
   GridAlinanHizmet = SatirIzgarasi(TabSheetMuayene, "GridAlinanHizmet", &QAlinanHizmet);
   for (auto [hash, sql] : {std::pair{&d->Bolumler, "select REF, ACK from TBL_BOLUM"},
@@ -519,7 +519,7 @@ void TFormHastaM2F::Olustur()
     ep->addWidget(w, i / 3, i % 3);
     ++i;
   }
-  TabSheetEpikriz->layout()->addItem(ep);
+  SekmeyeYerlestir(TabSheetEpikriz, ep);
 
   GridGecmis = SatirIzgarasi(TabSheetGecmis, "GridGecmis", &QGecmis);
   ActionGecmisGoster = action("ActionGecmisGoster", QStringLiteral("&Göster"), QString());

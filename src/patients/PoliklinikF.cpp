@@ -460,7 +460,7 @@ void TFormPoliklinikF::Olustur()
   LabelHarfSayisi->setToolTip(QStringLiteral("Toplam harf sayısı. Medulaya gönderilecek bilgi 1.000 harfi geçmemeli."));
   LabelHarfSayisi->setAutoFillBackground(true);
   epBar->addWidget(LabelHarfSayisi);
-  TabSheetEpikriz->layout()->addItem(epBar);
+  SekmeyeYerlestir(TabSheetEpikriz, epBar);
   connect(ActionEpikrizKopyala, &QAction::triggered, this, [this] { ActionEpikrizKopyalaExecute(); });
   connect(ActionEpikrizOlustur, &QAction::triggered, this, [this] { ActionEpikrizOlusturExecute(); });
   connect(ActionLaboratuvar, &QAction::triggered, this, [this] { ActionLaboratuvarExecute(); });
@@ -503,7 +503,7 @@ void TFormPoliklinikF::Olustur()
   dl->addWidget(MemoDigerNotlar, 1);
   QueryFSrc->Bind(MemoDigerNotlar, QStringLiteral("DIGER_NOTLAR"));
   memolar->addWidget(diger, 3, 0, 1, 3);
-  TabSheetEpikriz->layout()->addItem(memolar);
+  SekmeyeYerlestir(TabSheetEpikriz, memolar);
 
   IslemlerOlustur();
 
@@ -561,7 +561,7 @@ void TFormPoliklinikF::Olustur()
   kons->addRow(QStringLiteral("İstek"), konsIstek);
   kons->addRow(QStringLiteral("Sonuç"), konsSonuc);
   kons->addRow(QStringLiteral("Açıklamalar"), konsAck);
-  TabSheetKonsultasyon->layout()->addItem(kons);
+  SekmeyeYerlestir(TabSheetKonsultasyon, kons);
   QueryFSrc->Bind(konsTrh, QStringLiteral("KONS_TRH"));
   QueryFSrc->Bind(konsKurum, QStringLiteral("KONS_KURUM"));
   QueryFSrc->Bind(konsIstek, QStringLiteral("KONS_ISTEK"));
@@ -653,7 +653,7 @@ void TFormPoliklinikF::Olustur()
   sn->addWidget(ana);
   sn->addWidget(msvs);
   sn->addWidget(gi, 1);
-  TabSheetSaglikNet->layout()->addItem(sn);
+  SekmeyeYerlestir(TabSheetSaglikNet, sn);
   static_cast<QVBoxLayout*>(TabSheetSaglikNet->layout())->addStretch(1);
   for (auto [w, alan] : std::initializer_list<std::pair<QWidget*, const char*>>{{snTrh, "TRH"},
                                                                                {snSaat, "SAAT"},
@@ -698,7 +698,7 @@ void TFormPoliklinikF::IslemlerOlustur()
     b->setDefaultAction(a);
     bar->addWidget(b);
   }
-  TabSheetIslemler->layout()->addItem(bar);
+  SekmeyeYerlestir(TabSheetIslemler, bar);
   GridAlinanHizmet = SatirIzgarasi(TabSheetIslemler, "GridAlinanHizmet", &QAlinanHizmet);
   GridAlinanHizmet->setItemDelegate(HizmetSatiriBicimi(QAlinanHizmet, nullptr, nullptr, GridAlinanHizmet));
   GridAlinanHizmet->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -27,6 +27,14 @@ QWidget* SekmeEkle(QTabWidget* Sayfalar, const char* Name, const QString& Baslik
   return w;
 }
 
+void SekmeyeYerlestir(QWidget* Sekme, QLayout* Yerlesim)
+{
+  if (auto* l = qobject_cast<QBoxLayout*>(Sekme->layout()))
+    l->addLayout(Yerlesim);
+  else
+    Sekme->layout()->addItem(Yerlesim);
+}
+
 QLineEdit* MetinKutusu(QWidget* Parent, const char* Name, bool SaltOkunur)
 {
   auto* e = new QLineEdit(Parent);

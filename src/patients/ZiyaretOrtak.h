@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
+class QLayout;
 class QLineEdit;
 class QTabWidget;
 class QTableView;
@@ -22,6 +23,9 @@ void EpikrizBasliklariniVer(QWidget* Olusturucu, const QStringList& Basliklar);
 void ProtokolRaporuGoster(QWidget* HastaR, int HstKabulRef, bool Yazdir);
 // A tab page with a vertical layout, added to the page control.
 QWidget* SekmeEkle(QTabWidget* Sayfalar, const char* Name, const QString& Baslik);
+// A layout put on a page made by SekmeEkle as its child: the page owns it and the widgets it
+// made itself (a form row's label), which show with the page.
+void SekmeyeYerlestir(QWidget* Sekme, QLayout* Yerlesim);
 // A named line box, read-only where asked.
 QLineEdit* MetinKutusu(QWidget* Parent, const char* Name, bool SaltOkunur = false);
 // A read-only grid of one row at a time over ds, whose current row follows the grid's.
