@@ -1,4 +1,5 @@
 #include "BolumF.h"
+#include "KorGirdi.h"
 
 #include "DM.h"
 #include "KorFieldLink.h"
@@ -56,7 +57,7 @@ TFormBolumF::TFormBolumF(QWidget* parent) : TFormQueryF(parent)
   TanimEdit(this, form, QStringLiteral("Sağlık Net Klinik Kodu"), QStringLiteral("SNET_KOD"));
   QLineEdit* sira = TanimEdit(this, form, QStringLiteral("Klinik Sıra Numarası"), QStringLiteral("SNET_ALT_KOD"));
   sira->setMaxLength(3);
-  sira->setProperty("korBasamak", 3);  // 1 is shown as "001", as its note asks
+  KorSifirliKutu(sira, 3);  // 1 is shown as "001", as its note asks
   form->addRow(QString(), new QLabel(QStringLiteral("001, 002, 003 ... şeklinde girilmelidir"), GroupBox1));
   form->addRow(QString(), SNetKodLinki(GroupBox1, QStringLiteral("Klinik kodlarına buradan bakabilirsiniz. (193)")));
   TanimEdit(this, form, QStringLiteral("Randevu Periyodu"), QStringLiteral("RANDEVU_PERIYOT"))->setMaxLength(3);

@@ -35,7 +35,7 @@ TFormHizmetFiyatF::TFormHizmetFiyatF(QWidget* parent) : TFormQueryF(parent)
   EditHizmetKod->setObjectName(QStringLiteral("EditHizmetKod"));
   EditHizmetKod->setReadOnly(true);
   form->addRow(QStringLiteral("Hizmet Kodu"), EditHizmetKod);
-  EditHizmetKod->setProperty("korAlan", QStringLiteral("HIZMET_REF"));  // a save without a service names this box
+  KorAlanIsaretle(EditHizmetKod, QStringLiteral("HIZMET_REF"));  // a save without a service names this box
   EditHizmetAck = new QLineEdit(GroupBox1);
   EditHizmetAck->setObjectName(QStringLiteral("EditHizmetAck"));
   EditHizmetAck->setReadOnly(true);

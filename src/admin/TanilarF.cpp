@@ -44,7 +44,7 @@ TFormTanilarF::TFormTanilarF(QWidget* parent) : TFormQueryF(parent)
   EditIcdKod = new QLineEdit(GroupBox1);
   EditIcdKod->setObjectName(QStringLiteral("EditIcdKod"));
   EditIcdKod->setMaximumWidth(110);
-  EditIcdKod->setProperty("korAlan", QStringLiteral("ICD_REF"));  // a save without a code names this box
+  KorAlanIsaretle(EditIcdKod, QStringLiteral("ICD_REF"));  // a save without a code names this box
   BuyukHarfKutusu(EditIcdKod);
   LabelIcdAck = new QLabel(GroupBox1);
   LabelIcdAck->setObjectName(QStringLiteral("LabelIcdAck"));
@@ -98,7 +98,7 @@ void TFormTanilarF::FormShow()
     IcdGoster(QueryF.FieldByName(QStringLiteral("ICD_REF")).Value());
   }
   EditIcdKod->setModified(false);
-  EditIcdKod->setProperty("korReddedildi", false);
+  m_icdReddedildi = false;
 }
 
 void TFormTanilarF::IcdGoster(const QVariant& Ref)
@@ -121,18 +121,18 @@ bool TFormTanilarF::IcdKodDogrula()
     return true;
   const QString kod = EditIcdKod->text().trimmed();
   if (kod.isEmpty()) {
-    EditIcdKod->setProperty("korReddedildi", false);
+    m_icdReddedildi = false;
     QueryF.FieldByName(QStringLiteral("ICD_REF")).Clear();
     LabelIcdAck->clear();
     return true;
   }
   QSqlQuery q = Dm()->AppConnection.Exec(QStringLiteral("select REF, ACK from TBL_ICD_KODLARI where KOD = ?"), {kod});
   if (!q.next()) {
-    EditIcdKod->setProperty("korReddedildi", true);
+    m_icdReddedildi = true;
     Prompter().Error(QStringLiteral("ICD kodu bulunamadı!"));
     return false;
   }
-  EditIcdKod->setProperty("korReddedildi", false);
+  m_icdReddedildi = false;
   QueryF.FieldByName(QStringLiteral("ICD_REF")).SetValue(q.value(0));
   LabelIcdAck->setText(q.value(1).toString());
   return true;
@@ -157,7 +157,7 @@ bool TFormTanilarF::ActionKaydetExecute()
   // A code typed since, or one refused on leaving the box, is checked again: a refused code
   // stays refused.
   if (QueryF.Active() && QueryF.State() != TDataSetState::dsBrowse &&
-      (EditIcdKod->isModified() || EditIcdKod->property("korReddedildi").toBool()) && !IcdKodDogrula()) {
+      (EditIcdKod->isModified() || m_icdReddedildi) && !IcdKodDogrula()) {
     EditIcdKod->setFocus();
     return false;
   }

@@ -28,6 +28,7 @@ public:
   void FormShow() override;
 
 private:
+  bool m_icdReddedildi = false;  // the typed code was refused: a save checks it again
   void IcdGoster(const QVariant& Ref);
 };
 

@@ -223,15 +223,13 @@ TFormFaturaF::TFormFaturaF(QWidget* parent)
   kutu(a1, QStringLiteral("Açıklama"), QStringLiteral("ACK1"));
   kutu(a2, QStringLiteral("KDV"), QStringLiteral("KDV_TUTAR"));
   kutu(a2, QStringLiteral("Toplam"), QStringLiteral("TOPLAM"));
-  kutu(a2, QStringLiteral("Genel Toplam"), QStringLiteral("TUTAR"), true);
+  // The grand total is shown as an amount too, though never typed.
+  KorTutarKutusu(kutu(a2, QStringLiteral("Genel Toplam"), QStringLiteral("TUTAR"), true));
   alt->addLayout(a1);
   alt->addStretch(1);
   alt->addLayout(a2);
   ana->addLayout(alt);
   // A typed header amount takes its rule when the box is left.
-  // The grand total is shown as an amount too, though never typed.
-  if (auto* e = findChild<QLineEdit*>(QStringLiteral("EditTUTAR")))
-    KorTutarKutusu(e);
   for (const char* f : {"INDIRIM_ORAN", "INDIRIM_TUTAR", "KDV_TUTAR", "TOPLAM", "KDV1_ORAN", "KDV1_MATRAH", "KDV1_TUTAR",
                         "KDV2_ORAN", "KDV2_MATRAH", "KDV2_TUTAR", "KDV3_ORAN", "KDV3_MATRAH", "KDV3_TUTAR"})
     if (auto* e = findChild<QLineEdit*>(QStringLiteral("Edit") + QLatin1String(f))) {

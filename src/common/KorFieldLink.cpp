@@ -67,6 +67,16 @@ TKorFieldLink::~TKorFieldLink()
     m_ds->RemoveObserver(this);
 }
 
+void KorAlanIsaretle(QWidget* Kutu, const QString& Alan)
+{
+  Kutu->setProperty("korAlan", Alan);
+}
+
+QString KorIsaretliAlan(const QWidget* Kutu)
+{
+  return Kutu ? Kutu->property("korAlan").toString() : QString();
+}
+
 QString TKorFieldLink::BoundField(const QWidget* editor) const
 {
   for (const Link& l : m_links)
@@ -87,8 +97,8 @@ void TKorFieldLink::Bind(QWidget* editor, const QString& field)
 {
   m_links.append(Link{editor, field, false, {}});
   // The box names its field, so that a refusal about the field can name and find the box.
-  if (!editor->property("korAlan").isValid())
-    editor->setProperty("korAlan", field);
+  if (KorIsaretliAlan(editor).isEmpty())
+    KorAlanIsaretle(editor, field);
   auto touched = [this, editor] { Touched(editor); };
   if (auto* e = qobject_cast<QLineEdit*>(editor)) {
     connect(e, &QLineEdit::textEdited, this, touched);
@@ -161,8 +171,8 @@ void TKorFieldLink::Show(Link& l)
                : (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) && KorTutarBasamagi(e) >= 0
                    ? TurkceTutar(v.toDouble(), KorTutarBasamagi(e))
                // A number the screen shows with a fixed count of digits ("001").
-               : e->property("korBasamak").toInt() > 0 && (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-                   ? QStringLiteral("%1").arg(v.toLongLong(), e->property("korBasamak").toInt(), 10, QLatin1Char('0'))
+               : KorSifirliHane(e) > 0 && (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+                   ? QStringLiteral("%1").arg(v.toLongLong(), KorSifirliHane(e), 10, QLatin1Char('0'))
                : v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ? TurkceSayi(v.toDouble())
                : v.toString());
     // A read-only field locks the box; it never unlocks one the screen itself locked (a

@@ -15,6 +15,11 @@ class QWidget;
 // clears the field, and a Null field shows it.
 constexpr int KorNullRole = Qt::UserRole + 4;
 
+// The field a box stands for: set by the binding, or by a screen for a box it fills itself (a
+// code box whose key it looks up), so that a refusal about the field names and finds the box.
+void KorAlanIsaretle(QWidget* Kutu, const QString& Alan);
+QString KorIsaretliAlan(const QWidget* Kutu);  // empty for a box not marked
+
 class TKorFieldLink : public QObject, private TKorDataSetObserver {
   Q_OBJECT
 public:

@@ -1162,6 +1162,16 @@ int KorTutarBasamagi(const QWidget* e)
   return v.isValid() ? v.toInt() : -1;
 }
 
+void KorSifirliKutu(QLineEdit* e, int Hane)
+{
+  e->setProperty("korHane", Hane);
+}
+
+int KorSifirliHane(const QWidget* e)
+{
+  return e ? e->property("korHane").toInt() : 0;
+}
+
 // ---------------------------------------------------------------- texts
 
 namespace {

@@ -111,6 +111,9 @@ double KorTamSayiOku(const QString& caption, const QString& text);
 // Marks a line edit as an amount box whose typed number is kept with Basamak decimals.
 void KorTutarKutusu(QLineEdit* e, int Basamak = 2);
 int KorTutarBasamagi(const QWidget* e);  // -1 for a box not marked so
+// Marks a line edit whose whole number shows with Hane digits, zeros first ("001").
+void KorSifirliKutu(QLineEdit* e, int Hane);
+int KorSifirliHane(const QWidget* e);  // 0 for a box not marked so
 
 // Raises with a Turkish message naming the field when a text holds what the server cannot
 // store: a NUL character or half of a surrogate pair (from a pasted text).

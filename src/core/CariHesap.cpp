@@ -25,10 +25,14 @@ QString BorcHam(const QString& ref) { return Toplam(ref, "COALESCE(cx.BORC, 0) -
 QString OdenenHam(const QString& ref) { return Toplam(ref, "COALESCE(cx.ALACAK, 0) - COALESCE(cx.BORC, 0)", 10, 19); }
 QString Kurus(const QString& expr) { return QStringLiteral("ROUND(CAST(%1 AS numeric), 2)").arg(expr); }
 
-QString Borcu(const QString& a)
+}  // namespace
+
+QString HizmetBorcuSql(const QString& a)
 {
   return QStringLiteral("(%1.KAYNAK_TIP = 0 AND %1.TIP = 0 AND %1.VEZNE_REF IS NULL AND COALESCE(%1.FIS, '') = '')").arg(a);
 }
+
+namespace {
 
 // The sums of a line's own debt row's siblings: the rows that pay, refund, discount or charge
 // the same line on the same account.
@@ -37,11 +41,9 @@ QString Kardes(const QString& alias, const char* column)
   return QStringLiteral("CASE WHEN %3 THEN COALESCE((SELECT SUM(COALESCE(sx.%2, 0)) FROM TBL_CHISLEM sx "
                         "WHERE sx.KAYNAK_TIP = 0 AND sx.KAYNAK_REF = %1.KAYNAK_REF AND sx.CARI_REF = %1.CARI_REF "
                         "AND sx.REF <> %1.REF), 0) ELSE 0 END")
-      .arg(alias, QLatin1String(column), Borcu(alias));
+      .arg(alias, QLatin1String(column), HizmetBorcuSql(alias));
 }
 }  // namespace
-
-QString HizmetBorcuSql(const QString& a) { return Borcu(a); }
 
 QString BorcSql(const QString& r) { return Kurus(BorcHam(r)); }
 QString OdenenSql(const QString& r) { return Kurus(OdenenHam(r)); }
@@ -75,28 +77,31 @@ namespace {
 QString HatBorcu(const QString& a)
 {
   return QStringLiteral("%2 AND dx.KAYNAK_REF = %1.KAYNAK_REF AND dx.CARI_REF = %1.CARI_REF AND dx.REF <> %1.REF")
-      .arg(a, Borcu(QStringLiteral("dx")));
+      .arg(a, HizmetBorcuSql(QStringLiteral("dx")));
+}
+
+// What a movement shows in a column of the line it is on: the line's own debt row its own
+// figure, another row on a line with such a row nothing, any other open row of the types
+// tipler its own figure.
+QString HareketSutunu(const QString& a, const QString& borcSatiri, const char* tipler, const char* kendi)
+{
+  return QStringLiteral(
+             "(CASE WHEN %3 THEN %2 "
+             "WHEN %1.KAYNAK_TIP = 0 AND EXISTS (SELECT 1 FROM TBL_CHISLEM dx WHERE %4) THEN 0 "
+             "WHEN %1.DURUM = 0 AND %1.TIP BETWEEN %5 THEN %6 "
+             "ELSE 0 END)")
+      .arg(a, borcSatiri, HizmetBorcuSql(a), HatBorcu(a), QLatin1String(tipler), QString::fromLatin1(kendi).arg(a));
 }
 }  // namespace
 
 QString HareketAcikSql(const QString& a)
 {
-  return QStringLiteral(
-             "(CASE WHEN %3 THEN %2 "
-             "WHEN %1.KAYNAK_TIP = 0 AND EXISTS (SELECT 1 FROM TBL_CHISLEM dx WHERE %4) THEN 0 "
-             "WHEN %1.DURUM = 0 AND %1.TIP BETWEEN 0 AND 19 THEN COALESCE(%1.BORC, 0) - COALESCE(%1.ALACAK, 0) "
-             "ELSE 0 END)")
-      .arg(a, BorcSatiriAcikSql(a), Borcu(a), HatBorcu(a));
+  return HareketSutunu(a, BorcSatiriAcikSql(a), "0 AND 19", "COALESCE(%1.BORC, 0) - COALESCE(%1.ALACAK, 0)");
 }
 
 QString HareketOdenenSql(const QString& a)
 {
-  return QStringLiteral(
-             "(CASE WHEN %3 THEN %2 "
-             "WHEN %1.KAYNAK_TIP = 0 AND EXISTS (SELECT 1 FROM TBL_CHISLEM dx WHERE %4) THEN 0 "
-             "WHEN %1.DURUM = 0 AND %1.TIP BETWEEN 10 AND 19 THEN COALESCE(%1.ALACAK, 0) - COALESCE(%1.BORC, 0) "
-             "ELSE 0 END)")
-      .arg(a, BorcSatiriOdenenSql(a), Borcu(a), HatBorcu(a));
+  return HareketSutunu(a, BorcSatiriOdenenSql(a), "10 AND 19", "COALESCE(%1.ALACAK, 0) - COALESCE(%1.BORC, 0)");
 }
 
 QString HatAcikSql(const QString& a)
@@ -106,7 +111,7 @@ QString HatAcikSql(const QString& a)
              "WHEN %1.KAYNAK_TIP = 0 AND EXISTS (SELECT 1 FROM TBL_CHISLEM dx WHERE %4) THEN "
              "(SELECT %5 FROM TBL_CHISLEM dx WHERE %4 ORDER BY dx.REF LIMIT 1) "
              "ELSE COALESCE(%1.BORC, 0) - COALESCE(%1.ALACAK, 0) END)")
-      .arg(a, BorcSatiriAcikSql(a), Borcu(a), HatBorcu(a), BorcSatiriAcikSql(QStringLiteral("dx")));
+      .arg(a, BorcSatiriAcikSql(a), HizmetBorcuSql(a), HatBorcu(a), BorcSatiriAcikSql(QStringLiteral("dx")));
 }
 
 TBorcSatiri BorcSatiri(TDM& DM, int CHIslemRef)

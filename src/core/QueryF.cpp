@@ -403,8 +403,7 @@ bool BosKutuyuSoyle(QWidget* Ekran, const QString& Alan)
   if (Alan.isEmpty())
     return false;
   for (QWidget* w : Ekran->findChildren<QWidget*>()) {
-    const QVariant alan = w->property("korAlan");
-    if (!alan.isValid() || alan.toString().compare(Alan, Qt::CaseInsensitive) != 0)
+    if (KorIsaretliAlan(w).compare(Alan, Qt::CaseInsensitive) != 0)
       continue;
     const QString baslik = KorKutuBasligi(w);
     if (baslik.isEmpty())

@@ -1,4 +1,5 @@
 #include "CurrentParam.h"
+#include "CiziliMetin.h"
 #include "DM.h"
 #include "FakeUser.h"
 #include "Tuslar.h"
@@ -102,20 +103,10 @@ class TestHizmetFiyat : public QObject {
   // The first row's "Tarih" as the grid draws it.
   static QString GosterilenTarih(TFormHizmetFiyatG& g)
   {
-    struct TAcik : QStyledItemDelegate {
-      using QStyledItemDelegate::initStyleOption;
-    };
     const int c = g.QueryG.FindField(QStringLiteral("TRH"));
-    const QModelIndex i = g.DBGrid->model()->index(0, c);
     if (g.DBGrid->model()->headerData(c, Qt::Horizontal).toString() != QStringLiteral("Tarih"))
       return QStringLiteral("başlık yok");
-    QStyleOptionViewItem o;
-    auto* d = qobject_cast<QStyledItemDelegate*>(g.DBGrid->itemDelegateForIndex(i));
-    if (!d)
-      return i.data().toString();
-    void (QStyledItemDelegate::*init)(QStyleOptionViewItem*, const QModelIndex&) const = &TAcik::initStyleOption;
-    (d->*init)(&o, i);
-    return o.text;
+    return CiziliMetin(g.DBGrid, g.DBGrid->model()->index(0, c));
   }
   TFormFiyatKopyalaF::TSecim Secim()
   {

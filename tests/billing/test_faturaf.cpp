@@ -691,13 +691,7 @@ private slots:
     Ac(f, true);
     const int pid = Value(QStringLiteral("SELECT pg_backend_pid()")).toInt();
     TKilitteKesici kesici(m_dm->AppConnection.ConnectionString(), pid, QStringLiteral("TBL_FATURA"));
-    bool commit = false;
-    m_dm->SetStatementRecorder([&](const QString& s) {
-      if (s == QLatin1String("COMMIT WORK"))
-        commit = true;
-      else if (commit)
-        kesici.Start();
-    });
+    kesici.CommitSonrasinda(m_dm->AppConnection);
     const bool uygulandi = f.ActionUygulaExecute();
     m_dm->SetStatementRecorder(nullptr);
     QVERIFY(kesici.Started());

@@ -719,13 +719,7 @@ private slots:
     f->EditTutar->setText(QStringLiteral("100"));
     const int pid = Sayi(QStringLiteral("SELECT pg_backend_pid()"));
     TKilitteKesici kesici(m_dm->AppConnection.ConnectionString(), pid, QStringLiteral("TBL_CHISLEM"));
-    bool commit = false;
-    m_dm->SetStatementRecorder([&](const QString& s) {
-      if (s == QLatin1String("COMMIT WORK"))
-        commit = true;
-      else if (commit)
-        kesici.Start();
-    });
+    kesici.CommitSonrasinda(m_dm->AppConnection);
     m_p.Messages.clear();
     f->ActionKaydet->trigger();
     m_dm->SetStatementRecorder(nullptr);

@@ -1,4 +1,5 @@
 #include "EkranYolu.h"
+#include "CiziliMetin.h"
 #include "FakeUser.h"
 #include "LabFixture.h"
 #include "LaboratuvarF.h"
@@ -116,20 +117,10 @@ private:
   // The text the grid draws in the first data row's cell of the field.
   static QString Gosterilen(TFormQueryG& g, const char* alan)
   {
-    struct TAcik : QStyledItemDelegate {
-      using QStyledItemDelegate::initStyleOption;
-    };
     int satir = 0;
     while (satir < g.DBGrid->model()->rowCount() && g.DataRow(satir) < 0)
       ++satir;
-    const QModelIndex i = g.DBGrid->model()->index(satir, g.QueryG.FindField(QLatin1String(alan)));
-    QStyleOptionViewItem o;
-    auto* d = qobject_cast<QStyledItemDelegate*>(g.DBGrid->itemDelegateForIndex(i));
-    if (!d)
-      return i.data().toString();
-    void (QStyledItemDelegate::*init)(QStyleOptionViewItem*, const QModelIndex&) const = &TAcik::initStyleOption;
-    (d->*init)(&o, i);
-    return o.text;
+    return CiziliMetin(g.DBGrid, g.DBGrid->model()->index(satir, g.QueryG.FindField(QLatin1String(alan))));
   }
 
 private slots:

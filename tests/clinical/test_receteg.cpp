@@ -2,6 +2,7 @@
 // registration, deletion and later diagnoses against the loopback stand-in, the optical
 // sending and the print 521.
 #include "../core/ListTestSupport.h"
+#include "CiziliMetin.h"
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "DemoData.h"
@@ -526,16 +527,7 @@ private slots:
     }
     const int satir = g->QueryG.RecNo();
     // The texts as the grid writes them: its delegate turns the codes into their names.
-    struct TAcik : QStyledItemDelegate {
-      using QStyledItemDelegate::initStyleOption;
-    };
-    const auto yazilan = [&](const char* alan) {
-      QStyleOptionViewItem o;
-      // Through a pointer to the member: the delegate itself is not a TAcik.
-      void (QStyledItemDelegate::*init)(QStyleOptionViewItem*, const QModelIndex&) const = &TAcik::initStyleOption;
-      (static_cast<QStyledItemDelegate*>(g->DBGrid->itemDelegate())->*init)(&o, m->index(satir, sutun(alan)));
-      return o.text;
-    };
+    const auto yazilan = [&](const char* alan) { return CiziliMetin(g->DBGrid, m->index(satir, sutun(alan))); };
     QCOMPARE(yazilan("PROVIZYON_TIPI"), QStringLiteral("5: İş Kazası"));
     QCOMPARE(yazilan("RECETE_ALT_TURU"), QStringLiteral("Ayaktan Reçetesi"));
     QCOMPARE(yazilan("SNET_DURUM"), QStringLiteral("Gönderilmiş"));

@@ -20,6 +20,7 @@
 #include "QueryF.h"
 #include "ReportM.h"
 #include "ScreenRegistry.h"
+#include "EkranGezisi.h"
 #include "ProgramBasi.h"
 #include "TestDatabase.h"
 
@@ -62,11 +63,6 @@ const QHash<QString, QString> kAcilmayanlar{
      QStringLiteral("opens only from an additional package's service line, on the package's type, and fills its "
                     "code lists from the SKRS service, which no test reaches")}};
 
-// Actions that leave the program, close its pages or reach outside it: not screens.
-const QStringList kEkranDisi{QStringLiteral("ActionCikis"),          QStringLiteral("ActionPencereyiKapat"),
-                             QStringLiteral("ActionTumunuKapat"),    QStringLiteral("ActionPencereKapat"),
-                             QStringLiteral("ActionMenuGoster"),     QStringLiteral("ActionYeniSurumKontrolu"),
-                             QStringLiteral("ActionWebSitesi"),      QStringLiteral("ActionYardim")};
 
 // What a step left queued (a page opened a turn later, its layout, a page deleted later) is
 // done before the test looks: the queue is run until a turn finds nothing more to do, however
@@ -390,15 +386,7 @@ private slots:
       p.Messages.clear();
     };
 
-    for (QAction* a : w.Actions()) {
-      if (kEkranDisi.contains(a->objectName()) || a->menu() || !a->isVisible() || !a->isEnabled())
-        continue;
-      ac(a->objectName(), [a] { a->trigger(); });
-    }
-    // What no action opens, its callers open through the registry.
-    for (const QString& cls : TScreenRegistry::Names())
-      if (!acilan.contains(cls) && !kAcilmayanlar.contains(cls))
-        ac(cls, [&w, cls] { w.ShowForm(cls); });
+    HerEkran(w, acilan, [&](const QString& cls) { return kAcilmayanlar.contains(cls); }, ac);
     modal.stop();
     qInfo("%d ekran açıldı", int(acilan.size()));
     QStringList acilmayan;

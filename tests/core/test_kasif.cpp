@@ -19,6 +19,7 @@
 #include "KorFieldLink.h"
 #include "KorStil.h"
 #include "KotuGirdi.h"
+#include "EkranGezisi.h"
 #include "ProgramBasi.h"
 #include "ScreenRegistry.h"
 
@@ -37,10 +38,6 @@
 #include <QTimer>
 
 namespace {
-const QStringList kEkranDisi{QStringLiteral("ActionCikis"),       QStringLiteral("ActionPencereyiKapat"),
-                             QStringLiteral("ActionTumunuKapat"), QStringLiteral("ActionPencereKapat"),
-                             QStringLiteral("ActionMenuGoster"),  QStringLiteral("ActionYeniSurumKontrolu"),
-                             QStringLiteral("ActionWebSitesi"),   QStringLiteral("ActionYardim")};
 // Screens the explorer does not drive, each with why (see test_ekranlar and test_tarihkutulari).
 const QHash<QString, QString> kSurulmeyen{
     {QStringLiteral("TFormMSVSDetayF"), QStringLiteral("opens only from an additional package's service line")},
@@ -417,14 +414,7 @@ private slots:
       }
     };
 
-    for (QAction* a : w.Actions()) {
-      if (kEkranDisi.contains(a->objectName()) || a->menu() || !a->isVisible() || !a->isEnabled())
-        continue;
-      ac(a->objectName(), [a] { a->trigger(); });
-    }
-    for (const QString& cls : TScreenRegistry::Names())
-      if (!acilan.contains(cls) && !kSurulmeyen.contains(cls))
-        ac(cls, [&w, cls] { w.ShowForm(cls); });
+    HerEkran(w, acilan, [&](const QString& cls) { return kSurulmeyen.contains(cls); }, ac);
     modal.stop();
     qInfo("parça %d/%d: %d kutuya %d kez yazılıp kaydedildi; %d kez bir şey dendi, %d kez saklanan okundu", parca + 1,
           parcalar, kutular, kayitlar, soylenen, okunan);

@@ -20,6 +20,7 @@
 #include "LoginF.h"
 #include "ReportM.h"
 #include "ScreenRegistry.h"
+#include "EkranGezisi.h"
 #include "ProgramBasi.h"
 #include "TestDatabase.h"
 
@@ -37,10 +38,6 @@
 #include <QTimer>
 
 namespace {
-const QStringList kTarihkutulariEkranDisi{QStringLiteral("ActionCikis"),       QStringLiteral("ActionPencereyiKapat"),
-                             QStringLiteral("ActionTumunuKapat"), QStringLiteral("ActionPencereKapat"),
-                             QStringLiteral("ActionMenuGoster"),  QStringLiteral("ActionYeniSurumKontrolu"),
-                             QStringLiteral("ActionWebSitesi"),   QStringLiteral("ActionYardim")};
 const QSet<QString> kTarihkutulariAcilmayanlar{QStringLiteral("TFormMSVSDetayF")};  // see test_ekranlar
 // Screens not opened alone here, each with why.
 const QHash<QString, QString> kSatirsiz{
@@ -221,14 +218,7 @@ private slots:
       }
     };
 
-    for (QAction* a : w.Actions()) {
-      if (kTarihkutulariEkranDisi.contains(a->objectName()) || a->menu() || !a->isVisible() || !a->isEnabled())
-        continue;
-      ac(a->objectName(), [a] { a->trigger(); });
-    }
-    for (const QString& cls : TScreenRegistry::Names())
-      if (!acilan.contains(cls) && !kTarihkutulariAcilmayanlar.contains(cls) && !kSatirsiz.contains(cls))
-        ac(cls, [&w, cls] { w.ShowForm(cls); });
+    HerEkran(w, acilan, [&](const QString& cls) { return kTarihkutulariAcilmayanlar.contains(cls) || kSatirsiz.contains(cls); }, ac);
     modal.stop();
     qInfo("%d tarih kutusuna yazıldı", kutular);
     QVERIFY(kutular > 20);

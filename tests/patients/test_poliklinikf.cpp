@@ -3,6 +3,7 @@
 // and its services tab (priced by the admission's price type) and drugs (no price, a
 // consumption line); bad input is refused with the field named.
 #include "../core/ListTestSupport.h"
+#include "CiziliMetin.h"
 #include "../core/ReportFixture.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
@@ -618,15 +619,8 @@ private slots:
     Exec(QStringLiteral("insert into TBL_RANDEVU (REF, HSTKABUL_REF, KIMLIK_REF, TIP, TRH) values (901, ?, ?, 1, now())"), {kKabul, kHasta});
     Exec(QStringLiteral("insert into TBL_OZELLIKLER (REF, OZELLIK_REF, DEGER_TIP, KART_TIP, KART_REF, SIRA, KOD, ACK, OTOMATIK_GOSTER, DEGER_ACK) "
                         "values (901, 901, 0, 1, ?, 1, 'ALR', 'ALERJİ', 0, 'PENİSİLİN')"), {kHasta});
-    struct TAcik : QStyledItemDelegate {
-      using QStyledItemDelegate::initStyleOption;
-    };
     const auto yazilan = [](QTableView* g, TKorDataSet& ds, const char* alan) {
-      QStyleOptionViewItem o;
-      // Through a pointer to the member: the delegate itself is not a TAcik.
-      void (QStyledItemDelegate::*init)(QStyleOptionViewItem*, const QModelIndex&) const = &TAcik::initStyleOption;
-      (static_cast<QStyledItemDelegate*>(g->itemDelegate())->*init)(&o, g->model()->index(0, ds.FindField(QLatin1String(alan))));
-      return o.text;
+      return CiziliMetin(g, g->model()->index(0, ds.FindField(QLatin1String(alan))));
     };
     TFakePrompter p;
     int genislik = 0;

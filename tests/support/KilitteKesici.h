@@ -26,6 +26,17 @@ public:
       QThread::yieldCurrentThread();
   }
   bool Started() const { return m_thread.joinable(); }
+  // The session is ended at the first statement it sends after its COMMIT (the read-back of
+  // what was stored): the recorder starts the cut there. The caller takes the recorder away.
+  void CommitSonrasinda(TKorConnection& c)
+  {
+    c.StatementRecorder = [this, commit = false](const QString& s) mutable {
+      if (s == QLatin1String("COMMIT WORK"))
+        commit = true;
+      else if (commit)
+        Start();
+    };
+  }
   // True when the session was ended and the lock let go.
   bool Join()
   {
