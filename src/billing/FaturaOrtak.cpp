@@ -1,4 +1,5 @@
 #include "FaturaOrtak.h"
+#include "KorAramaTuslari.h"
 #include "TanimOrtak.h"
 
 #include <QDateEdit>
@@ -109,42 +110,29 @@ namespace {
 // The picker's rows reached from its filter boxes: Down goes into them; Enter searches (the
 // box's own Enter) and then takes the one row found at once with the picker's default
 // button, or goes into the rows when more were found, so that the next Enter takes there.
-class TAramaTuslari final : public QObject {
+class TAramaTuslari final : public TKorAramaTuslari {
 public:
-  explicit TAramaTuslari(QWidget* Ekran) : QObject(Ekran), m_ekran(Ekran) {}
-  bool eventFilter(QObject* o, QEvent* e) override
-  {
-    if (e->type() != QEvent::KeyPress)
-      return false;
-    auto* k = static_cast<QKeyEvent*>(e);
-    if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-      return false;
-    if (k->key() == Qt::Key_Down)
-      return Satirlara();
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
-      QTimer::singleShot(0, this, [this, kutu = QPointer<QObject>(o)] {
-        if (!kutu || QApplication::focusWidget() != kutu)
-          return;
-        QTableView* g = m_ekran->findChild<QTableView*>();
-        if (!g || !g->model() || g->model()->rowCount() == 0)
-          return;
-        if (g->model()->rowCount() > 1) {
-          Satirlara();
-          return;
-        }
-        g->selectRow(0);
-        for (QPushButton* b : m_ekran->findChildren<QPushButton*>())
-          if (b->isDefault() && b->isEnabled() && b->isVisible()) {
-            b->click();
-            return;
-          }
-        g->setFocus();
-      });
-    return false;
-  }
+  explicit TAramaTuslari(QWidget* Ekran) : TKorAramaTuslari(Ekran), m_ekran(Ekran) {}
 
 private:
-  bool Satirlara()
+  void Bulundu() override
+  {
+    QTableView* g = m_ekran->findChild<QTableView*>();
+    if (!g || !g->model() || g->model()->rowCount() == 0)
+      return;
+    if (g->model()->rowCount() > 1) {
+      Satirlara();
+      return;
+    }
+    g->selectRow(0);
+    for (QPushButton* b : m_ekran->findChildren<QPushButton*>())
+      if (b->isDefault() && b->isEnabled() && b->isVisible()) {
+        b->click();
+        return;
+      }
+    g->setFocus();
+  }
+  bool Satirlara() override
   {
     QTableView* g = m_ekran->findChild<QTableView*>();
     if (!g || !g->model() || g->model()->rowCount() == 0)

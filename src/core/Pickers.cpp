@@ -1,4 +1,5 @@
 #include "Pickers.h"
+#include "KorAramaTuslari.h"
 
 #include "AnaMenu.h"
 #include "DM.h"
@@ -106,31 +107,13 @@ namespace {
 // The rows of a picker reached from its search box: Down goes into them; Enter searches as
 // the box's own Enter does and then chooses the one row found at once, or goes into the rows
 // when more were found, so that the next Enter chooses there.
-class TPickerAramaTuslari final : public QObject {
+class TPickerAramaTuslari final : public TKorAramaTuslari {
 public:
-  explicit TPickerAramaTuslari(TFormQueryG* List) : QObject(List), m_list(List) {}
-
-  bool eventFilter(QObject* o, QEvent* e) override
-  {
-    if (e->type() != QEvent::KeyPress || !m_list->ActionKayitSec->isVisible())
-      return false;
-    auto* k = static_cast<QKeyEvent*>(e);
-    if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-      return false;
-    if (k->key() == Qt::Key_Down)
-      return Satirlara();
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      // After the box's own Enter (its search) has run.
-      QTimer::singleShot(0, this, [this, kutu = QPointer<QObject>(o)] {
-        if (kutu && QApplication::focusWidget() == kutu)
-          Bulundu();
-      });
-    }
-    return false;
-  }
+  explicit TPickerAramaTuslari(TFormQueryG* List) : TKorAramaTuslari(List), m_list(List) {}
 
 private:
-  bool Satirlara()
+  bool Etkin() const override { return m_list->ActionKayitSec->isVisible(); }
+  bool Satirlara() override
   {
     TKorQuery& q = m_list->QueryG;
     QTableView* g = m_list->DBGrid;
@@ -150,7 +133,7 @@ private:
     g->setFocus(Qt::TabFocusReason);
     return true;
   }
-  void Bulundu()
+  void Bulundu() override
   {
     TKorQuery& q = m_list->QueryG;
     if (!q.Active() || q.IsEmpty())
