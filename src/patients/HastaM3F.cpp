@@ -593,10 +593,23 @@ void TFormHastaM3F::Olustur()
 
   FrameMuayeneBilgisi = new TFrameMuayeneBilgisi(TabSheetMuayene, d->dm);
   TabSheetMuayene->layout()->addWidget(FrameMuayeneBilgisi);
-  FrameMuayeneBilgisi->Baglan(&QueryF, &QKimlik);
+  // The tabs name their rows from this record's look-ups, read at each showing, and read the
+  // lines when it shows.
+  FrameMuayeneBilgisi->Baglan(&QueryF, &QKimlik, false);
+  FrameMuayeneBilgisi->FiyatTuru = [this](const QVariant& SosGuvRef) -> std::optional<int> {
+    const int r = QSosyalGuvence.FindField(QStringLiteral("REF")), t = QSosyalGuvence.FindField(QStringLiteral("FIYAT_TURU"));
+    if (!QSosyalGuvence.Active() || r < 0 || t < 0)
+      return std::nullopt;
+    for (int i = 0; i < QSosyalGuvence.RecordCount(); ++i)
+      if (const QVariant v = QSosyalGuvence.ValueAt(i, r); !v.isNull() && v.toLongLong() == SosGuvRef.toLongLong()) {
+        const QVariant tur = QSosyalGuvence.ValueAt(i, t);
+        return tur.isNull() ? -1 : tur.toInt();
+      }
+    return std::nullopt;
+  };
   FrameIslemAyrintisi = new TFrameIslemAyrintisi(islemAyrintisi, d->dm, *FrameMuayeneBilgisi);
   islemAyrintisi->layout()->addWidget(FrameIslemAyrintisi);
-  FrameIslemAyrintisi->Baglan(&QueryF, &QKimlik);
+  FrameIslemAyrintisi->Baglan(&QueryF, &QKimlik, false);
   FrameIslemAyrintisi->HastaAdi = [this] { return EditAdi->text() + QLatin1Char(' ') + EditSoyadi->text(); };
 
   // The discharge-summary texts: their headings come from the settings at every show.
@@ -681,6 +694,13 @@ void TFormHastaM3F::SetHastaKabulRef(int Ref)
 {
   if (Ref > 0)
     KayitDegistir(Ref);
+}
+
+QStringList TFormHastaM3F::HastaAdiSoyadi()
+{
+  if (!QKimlik.Active() || QKimlik.IsEmpty())
+    return {};
+  return {QKimlik.FieldByName(QStringLiteral("ADI")).AsString(), QKimlik.FieldByName(QStringLiteral("SOYADI")).AsString()};
 }
 
 void TFormHastaM3F::resizeEvent(QResizeEvent* e)
@@ -778,13 +798,24 @@ void TFormHastaM3F::FormShow()
     QDoktor.Close();
     QDoktor.Open();
     EditBolum->clear();
-    for (int i = 0; i < QBolum.RecordCount(); ++i)
-      EditBolum->addItem(QBolum.ValueAt(i, QBolum.FindField(QStringLiteral("ACK"))).toString(),
-                         QBolum.ValueAt(i, QBolum.FindField(QStringLiteral("REF"))));
+    QHash<int, QString> bolumler, personel;
+    for (int i = 0; i < QBolum.RecordCount(); ++i) {
+      const QVariant ref = QBolum.ValueAt(i, QBolum.FindField(QStringLiteral("REF")));
+      const QString ack = QBolum.ValueAt(i, QBolum.FindField(QStringLiteral("ACK"))).toString();
+      EditBolum->addItem(ack, ref);
+      bolumler.insert(ref.toInt(), ack);
+    }
     EditDoktor->clear();
-    for (int i = 0; i < QDoktor.RecordCount(); ++i)
-      EditDoktor->addItem(QDoktor.ValueAt(i, QDoktor.FindField(QStringLiteral("ADSOY"))).toString(),
-                          QDoktor.ValueAt(i, QDoktor.FindField(QStringLiteral("REF"))));
+    for (int i = 0; i < QDoktor.RecordCount(); ++i) {
+      const QVariant ref = QDoktor.ValueAt(i, QDoktor.FindField(QStringLiteral("REF")));
+      EditDoktor->addItem(QDoktor.ValueAt(i, QDoktor.FindField(QStringLiteral("ADSOY"))).toString(), ref);
+      // The lines name only the staff at work.
+      const QVariant durum = QDoktor.ValueAt(i, QDoktor.FindField(QStringLiteral("DURUM")));
+      if (!durum.isNull() && durum.toInt() == 0)
+        personel.insert(ref.toInt(), QDoktor.ValueAt(i, QDoktor.FindField(QStringLiteral("ADISOYADI"))).toString());
+    }
+    FrameMuayeneBilgisi->BolumAdlari(bolumler);
+    FrameIslemAyrintisi->Adlar(bolumler, personel);
     QSosyalGuvence.Close();
     QSosyalGuvence.Open();
     EditSosyalGuvenlikKurumu->clear();

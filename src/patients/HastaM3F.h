@@ -27,12 +27,15 @@ class TFormHastaM3F : public TFormQueryF {
   Q_PROPERTY(bool GomuluForm MEMBER GomuluForm)
   // For an opener that creates the screen by name: the admission opened for a change.
   Q_PROPERTY(int HastaKabulRef READ HastaKabulRef WRITE SetHastaKabulRef)
+  // The patient's name and surname as the record read them (empty before it has).
+  Q_PROPERTY(QStringList HastaAdiSoyadi READ HastaAdiSoyadi)
 public:
   explicit TFormHastaM3F(QWidget* parent = nullptr, TDM* dm = nullptr);
   ~TFormHastaM3F() override;
 
   int HastaKabulRef() const { return SonKayitRef; }
   void SetHastaKabulRef(int Ref);
+  QStringList HastaAdiSoyadi();
 
   bool IlkKayit = false;              // the admission was created just before the opening
   bool AcilistaBarkodYazdir = false;  // print the barcode label when a new admission opens

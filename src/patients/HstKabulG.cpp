@@ -55,6 +55,7 @@ const TSeamMethod<void(QString, int, int)> kBankoYeniMuayene{"TFormHstKabulG", "
 const TSeamProperty<bool> kZiyaretIlkKayit{"TFormHstKabulG", "TFormHastaM3F", "IlkKayit"};
 const TSeamProperty<bool> kZiyaretBarkodYazdir{"TFormHstKabulG", "TFormHastaM3F", "AcilistaBarkodYazdir"};
 const TSeamProperty<bool> kZiyaretGomuluForm{"TFormHstKabulG", "TFormHastaM3F", "GomuluForm"};
+const TSeamReadProperty<QStringList> kZiyaretHastaAdi{"TFormHstKabulG", "TFormHastaM3F", "HastaAdiSoyadi"};
 const TSeamProperty<bool> kMuayeneIlkKayit{"TFormHstKabulG", "TFormPoliklinikF", "IlkKayit"};
 const TSeamProperty<bool> kMuayeneGomuluForm{"TFormHstKabulG", "TFormPoliklinikF", "GomuluForm"};
 const TSeamProperty<int> kKapatHastaKabulRef{"TFormHstKabulG", "TFormHastaKapatF", "HastaKabulRef"};
@@ -748,7 +749,10 @@ QWidget* TFormHstKabulG::PanelEkle(int HstKabulRef, bool YeniKayit, bool BarkodY
     delete page;
     throw;
   }
-  if (Dm()) {
+  // The tab is named by the patient the record has read; else it is read here.
+  if (const QStringList ad = muayene ? QStringList() : kZiyaretHastaAdi.Get(w); ad.size() == 2) {
+    pc->setTabText(pc->indexOf(page), SekmeBasligi(ad[0], ad[1]));
+  } else if (Dm()) {
     QSqlQuery q = Dm()->AppConnection.Exec(
         QStringLiteral("select K.ADI, K.SOYADI from TBL_HSTKABUL H join TBL_KIMLIK K on K.REF = H.KIMLIK_REF where H.REF = ?"),
         {HstKabulRef});

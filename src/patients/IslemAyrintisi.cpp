@@ -267,25 +267,34 @@ TFrameIslemAyrintisi::~TFrameIslemAyrintisi()
   delete GridAyrinti;
 }
 
-void TFrameIslemAyrintisi::Baglan(TKorDataSet* HstKabul, TKorDataSet* Kimlik)
+void TFrameIslemAyrintisi::Baglan(TKorDataSet* HstKabul, TKorDataSet* Kimlik, bool Oku)
 {
   d->HstKabul = HstKabul;
   d->Kimlik = Kimlik;
-  d->Bolumler.clear();
-  d->Personel.clear();
-  QSqlQuery b = d->DM.AppConnection.Exec(QStringLiteral("SELECT REF, ACK FROM TBL_BOLUM ORDER BY ACK"));
-  while (b.next())
-    d->Bolumler.insert(b.value(0).toInt(), b.value(1).toString());
-  b.finish();
-  QSqlQuery p = d->DM.AppConnection.Exec(
-      QStringLiteral("SELECT REF, ADISOYADI FROM TBL_PERSONEL WHERE TIP=0 AND DURUM=0 ORDER BY ADISOYADI"));
-  while (p.next())
-    d->Personel.insert(p.value(0).toInt(), p.value(1).toString());
-  p.finish();
+  if (Oku) {
+    QHash<int, QString> bolumler, personel;
+    QSqlQuery b = d->DM.AppConnection.Exec(QStringLiteral("SELECT REF, ACK FROM TBL_BOLUM ORDER BY ACK"));
+    while (b.next())
+      bolumler.insert(b.value(0).toInt(), b.value(1).toString());
+    b.finish();
+    QSqlQuery p = d->DM.AppConnection.Exec(
+        QStringLiteral("SELECT REF, ADISOYADI FROM TBL_PERSONEL WHERE TIP=0 AND DURUM=0 ORDER BY ADISOYADI"));
+    while (p.next())
+      personel.insert(p.value(0).toInt(), p.value(1).toString());
+    p.finish();
+    Adlar(bolumler, personel);
+  }
   ActionHizmetGonder->setEnabled(TScreenRegistry::Has(kMedula3G));
   ActionMeduladanSil->setEnabled(TScreenRegistry::Has(kMedula3G));
   ActionMSVSDetay->setEnabled(TScreenRegistry::Has(kMSVSDetayF));
   AltBilgi();
+}
+
+void TFrameIslemAyrintisi::Adlar(const QHash<int, QString>& Bolumler, const QHash<int, QString>& Personel)
+{
+  d->Bolumler = Bolumler;
+  d->Personel = Personel;
+  GridAyrinti->viewport()->update();
 }
 
 void TFrameIslemAyrintisi::DuzenYukle()

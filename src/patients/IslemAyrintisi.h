@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -25,8 +26,10 @@ public:
   ~TFrameIslemAyrintisi() override;
 
   // The record's admission and patient rows (neither owned); the patient is reopened to
-  // read its report number.
-  void Baglan(TKorDataSet* HstKabul, TKorDataSet* Kimlik);
+  // read its report number. Baglan reads the department and doctor names its grid shows;
+  // Oku false leaves them to the record, which hands the names it read (Adlar).
+  void Baglan(TKorDataSet* HstKabul, TKorDataSet* Kimlik, bool Oku = true);
+  void Adlar(const QHash<int, QString>& Bolumler, const QHash<int, QString>& Personel);
   // The patient's name as the record shows it (name and surname boxes joined by a blank).
   std::function<QString()> HastaAdi;
 

@@ -345,15 +345,27 @@ void TFrameMuayeneBilgisi::AltBilgi()
                          .arg(Para(tutar), Para(kurum), Para(kisi)));
 }
 
-void TFrameMuayeneBilgisi::Baglan(TKorDataSet* HstKabul, TKorDataSet* Kimlik)
+void TFrameMuayeneBilgisi::Baglan(TKorDataSet* HstKabul, TKorDataSet* Kimlik, bool Oku)
 {
   d->HstKabul = HstKabul;
   d->Kimlik = Kimlik;
-  d->Bolumler.clear();
+  if (!Oku) {
+    AltBilgi();
+    return;
+  }
+  QHash<int, QString> adlar;
   QSqlQuery q = d->DM.AppConnection.Exec(QStringLiteral("SELECT REF, ACK FROM TBL_BOLUM ORDER BY REF"));
   while (q.next())
-    d->Bolumler.insert(q.value(0).toInt(), q.value(1).toString());
+    adlar.insert(q.value(0).toInt(), q.value(1).toString());
+  q.finish();
+  BolumAdlari(adlar);
   HizmetYukle();
+}
+
+void TFrameMuayeneBilgisi::BolumAdlari(const QHash<int, QString>& Adlar)
+{
+  d->Bolumler = Adlar;
+  GridAlinanHizmet->viewport()->update();
 }
 
 int FiyatTuruOf(TDM& dm, const QVariant& SosGuvRef)
@@ -365,13 +377,16 @@ int FiyatTuruOf(TDM& dm, const QVariant& SosGuvRef)
 }
 
 void HizmetAramaSorgusu(TDM& dm, const QVariant& SosGuvRef, const QVariant& Trh, const QString& metin, bool kisayol,
-                        int sinif, int HizmetRef, QString& sql, TParams& p, bool KisiFiyatSifir)
+                        int sinif, int HizmetRef, QString& sql, TParams& p, bool KisiFiyatSifir, std::optional<int> FiyatTuru)
 {
   QVariant trh = Trh;
   if (trh.isNull())
     trh = dm.ServerDate();
   p.insert(QStringLiteral("TRH"), trh.toDateTime().date());
-  p.insert(QStringLiteral("P"), FiyatTuruOf(dm, SosGuvRef));
+  // An emptied list matches no service, whatever its price type.
+  if (!FiyatTuru && HizmetRef < 0)
+    FiyatTuru = -1;
+  p.insert(QStringLiteral("P"), FiyatTuru ? *FiyatTuru : FiyatTuruOf(dm, SosGuvRef));
   sql = QString::fromLatin1(kHizmetSql);
   if (KisiFiyatSifir)
     sql.replace(QLatin1String(kToplamKisiFiyat), QLatin1String("0::float8 AS KISI_FIYAT"));
@@ -429,7 +444,9 @@ void TFrameMuayeneBilgisi::HizmetGuncelle(const QString& /*AramaStr: the box is 
   TParams p;
   QString sql;
   if (sinif == -1 || (sinif >= 0 && sinif <= 9) || sinif == 19) {
-    HizmetAramaSorgusu(d->DM, d->Kabul("SOS_GUV_REF"), d->Kabul("TRH"), metin, kisayol, sinif, HizmetRef, sql, p);
+    const QVariant sosGuv = d->Kabul("SOS_GUV_REF");
+    HizmetAramaSorgusu(d->DM, sosGuv, d->Kabul("TRH"), metin, kisayol, sinif, HizmetRef, sql, p, false,
+                       FiyatTuru && !sosGuv.isNull() ? FiyatTuru(sosGuv) : std::nullopt);
   } else if (sinif == 10 || sinif == 11) {
     sql = QString::fromLatin1(kIlacSql).arg(sinif).arg(sinif == 10 ? 0 : 1);
     if (!metin.isEmpty()) {

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -34,8 +36,10 @@ int FiyatTuruOf(TDM& dm, const QVariant& SosGuvRef);
 // shorter than 3 characters keeps to the class. KISI_FIYAT, the patient's price of the classes
 // not priced by working status, is the three working-status prices' sum on the visit record
 // and 0 on the examination record (KisiFiyatSifir). Gives the statement and its values.
+// FiyatTuru: the social security's price type where the caller has it already read.
 void HizmetAramaSorgusu(TDM& dm, const QVariant& SosGuvRef, const QVariant& Trh, const QString& Metin, bool Kisayol,
-                        int Sinif, int HizmetRef, QString& Sql, QVariantMap& Params, bool KisiFiyatSifir = false);
+                        int Sinif, int HizmetRef, QString& Sql, QVariantMap& Params, bool KisiFiyatSifir = false,
+                        std::optional<int> FiyatTuru = std::nullopt);
 
 // "&Muayene Bilgisi": the services, drugs and materials given in a visit. The upper grid
 // searches the service list by text, "+shortcut" or class; the lower grid holds the
@@ -49,7 +53,12 @@ public:
 
   // The record's admission row and patient; the frame reads TRH, REF, BOLUM_REF,
   // SOS_GUV_REF, KAPATMA_TRH etc. from them. Neither is owned.
-  void Baglan(TKorDataSet* HstKabul, TKorDataSet* Kimlik);
+  // Baglan reads the department names and the lines; Oku false leaves both to the record,
+  // which hands the names it read for its showing (BolumAdlari) and reads the lines then.
+  void Baglan(TKorDataSet* HstKabul, TKorDataSet* Kimlik, bool Oku = true);
+  void BolumAdlari(const QHash<int, QString>& Adlar);
+  // The price type of a social security as the record read it; nullopt: the frame reads it.
+  std::function<std::optional<int>(const QVariant& SosGuvRef)> FiyatTuru;
 
   // The search: HizmetRef 0 searches by the box's text, -1 empties the list, any other
   // value lists only that service. AramaStr is kept for the callers; the box is read.

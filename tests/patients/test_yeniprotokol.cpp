@@ -590,7 +590,9 @@ private slots:
     // is the visit record the panel opens.
     const int eylem = int(sent.indexOf(QStringLiteral("COMMIT WORK"))) + 1;
     QVERIFY2(eylem == 12, qPrintable(sent.join(QStringLiteral("\n---\n"))));
-    QVERIFY2(sent.size() <= 29, qPrintable(sent.join(QStringLiteral("\n---\n"))));
+    QVERIFY2(sent.size() <= 23, qPrintable(sent.join(QStringLiteral("\n---\n"))));
+    // The tab is named from the patient the record read.
+    QCOMPARE(desk.cxPageControl1->tabText(1), QStringLiteral("MEHM..KAYA"));
     QCOMPARE(sent.filter(QStringLiteral("SAVEPOINT")), QStringList{});
     QCOMPARE(sent.filter(QStringLiteral("count(*)"), Qt::CaseInsensitive), QStringList{});
     QCOMPARE(TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_KIMLIK")}), once);
