@@ -310,19 +310,24 @@ int TDM::UpdateWithRules(const TKorTable& tmpl, const QString& condition, const 
   // Read first: the savepoint that makes the rows' saves one is needed only when there are
   // rows to save, and the day's appointments of a patient are mostly none.
   auto q = CloneQuery(tmpl, condition, QString(), params);
-  const int n = q->RecordCount();
+  return UpdateWithRules(*q, fields, values);
+}
+
+int TDM::UpdateWithRules(TKorDataSet& q, const QStringList& fields, const QVariantList& values)
+{
+  const int n = q.RecordCount();
   if (n == 0)
     return 0;
   StartTransaction();
   try {
-    q->First();
-    while (!q->Eof()) {
-      q->Edit();
+    q.First();
+    while (!q.Eof()) {
+      q.Edit();
       for (int i = 0; i < fields.size() && i < values.size(); ++i)
         if (!fields[i].isEmpty())
-          q->FieldByName(fields[i]).SetValue(values[i]);
-      q->Post();
-      q->Next();
+          q.FieldByName(fields[i]).SetValue(values[i]);
+      q.Post();
+      q.Next();
     }
     CommitTransaction();
     return n;

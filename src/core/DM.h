@@ -336,6 +336,8 @@ public:
   // Sets the listed fields of every matching row and posts it through the template's rules.
   int UpdateWithRules(const TKorTable& tmpl, const QString& condition, const TParams& params,
                       const QStringList& fields, const QVariantList& values);
+  // The same on rows already read (a clone of a template).
+  int UpdateWithRules(TKorDataSet& rows, const QStringList& fields, const QVariantList& values);
 
 private:
   void BindRules();

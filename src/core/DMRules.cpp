@@ -456,9 +456,20 @@ void TDM::HstKabulBeforePost(TKorDataSet& d)
     DMRulesRefuse(QString::fromUtf8(kEksik[eksik]));
   // The patient has come: the day's appointments are kept. A new admission takes the day's
   // examination appointment no other admission holds (its own doctor's first) as its own, so
-  // the doctor's queue no longer lists it as waiting.
+  // the doctor's queue no longer lists it as waiting. The day's rows are read first: a day
+  // with no examination appointment waiting (most days of most patients) asks no more.
   const QDateTime trh = d.FieldByName(QStringLiteral("TRH")).AsDateTime();
-  if (trh.isValid() && d.State() == TDataSetState::dsInsert && d.FindField(QStringLiteral("RANDEVU_REF")) >= 0 &&
+  if (!trh.isValid())
+    return;
+  auto gun = CloneQuery(Randevu, QStringLiteral("KIMLIK_REF = :P AND CAST(TRH AS date) = CAST(:T AS date)"), QString(),
+                        P({{"P", Int(kimlik)}, {"T", trh.date()}}));
+  bool bekleyen = false;
+  for (int i = 0; i < gun->RecordCount() && !bekleyen; ++i) {
+    const QVariant tip = gun->ValueAt(i, gun->FindField(QStringLiteral("TIP")));
+    const QVariant durum = gun->ValueAt(i, gun->FindField(QStringLiteral("DURUM")));
+    bekleyen = (tip.isNull() || tip.toInt() == 0) && !durum.isNull() && (durum.toInt() == 0 || durum.toInt() == 1);
+  }
+  if (bekleyen && d.State() == TDataSetState::dsInsert && d.FindField(QStringLiteral("RANDEVU_REF")) >= 0 &&
       d.FieldByName(QStringLiteral("RANDEVU_REF")).IsNull()) {
     const qint64 key = DMRulesKeyOf(d);
     QSqlQuery q = AppConnection.Exec(
@@ -471,9 +482,7 @@ void TDM::HstKabulBeforePost(TKorDataSet& d)
       d.FieldByName(QStringLiteral("RANDEVU_REF")).SetValue(q.value(0));
     q.finish();
   }
-  if (trh.isValid())
-    UpdateWithRules(Randevu, QStringLiteral("KIMLIK_REF = :P AND CAST(TRH AS date) = CAST(:T AS date)"),
-                    P({{"P", Int(kimlik)}, {"T", trh.date()}}), {QStringLiteral("DURUM")}, {1});
+  UpdateWithRules(*gun, {QStringLiteral("DURUM")}, {1});
 }
 
 void TDM::KimlikBeforePost(TKorDataSet& d)

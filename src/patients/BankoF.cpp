@@ -602,6 +602,8 @@ void TFormBankoF::showEvent(QShowEvent* e)
   if (!m_shown) {
     m_shown = true;
     Temizle(true);
+    if (DM)
+      m_protokol->Hazirla();
   } else if (DM) {
     TabloListeleriDoldur(true);
   }

@@ -934,9 +934,10 @@ void TFormHastaM3F::KimlikAc()
         }
       }
     }
+    // The sessions are read when their tab shows.
     QSeans.Close();
-    QSeans.SetParam(QStringLiteral("HSTKABULREF"), QueryF.FieldByName(QStringLiteral("REF")).Value());
-    QSeans.Open();
+    if (PageControlIslem->currentWidget() == findChild<QWidget*>(QStringLiteral("TabSheetSeanslar")))
+      SeanslariOku();
     // Empty columns of the admission take the patient's values.
     auto tamamla = [this](const char* alan, const char* kaynak, bool anahtar) {
       TKorField h = d->H(alan);
@@ -974,6 +975,15 @@ void TFormHastaM3F::KimlikAc()
   DBEdit6->setText(QKimlik.IsEmpty() || d->K("DOGTRH").IsNull() ? QString()
                                                                  : d->K("DOGTRH").AsDate().toString(QStringLiteral("dd.MM.yyyy")));
   MemoAdres->setPlainText(QKimlik.IsEmpty() ? QString() : d->K("ADRES").AsString().trimmed());
+}
+
+void TFormHastaM3F::SeanslariOku()
+{
+  QSeans.Close();
+  if (!QueryF.Active() || QueryF.IsEmpty())
+    return;
+  QSeans.SetParam(QStringLiteral("HSTKABULREF"), QueryF.FieldByName(QStringLiteral("REF")).Value());
+  QSeans.Open();
 }
 
 void TFormHastaM3F::VarsayilanlariEkle(const QString& VarsayilanIcd)

@@ -36,6 +36,8 @@ public:
   int HastaKabulRef() const { return SonKayitRef; }
   void SetHastaKabulRef(int Ref);
   QStringList HastaAdiSoyadi();
+  // The admission's sessions (QSeans), read anew each time their tab shows.
+  void SeanslariOku();
 
   bool IlkKayit = false;              // the admission was created just before the opening
   bool AcilistaBarkodYazdir = false;  // print the barcode label when a new admission opens

@@ -387,6 +387,8 @@ void THastaM3FSekmeler::PageControlIslemChange()
       RaporSekmesiGoster(FormRaporG, tab, &F->QueryF, kimlik);
     else if (ad == QLatin1String("TabSheetReceteler"))
       ReceteSekmesiGoster(FormReceteG, tab, HastaKabulRef(), kimlik);
+    else if (ad == QLatin1String("TabSheetSeanslar"))
+      F->SeanslariOku();
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }

@@ -64,6 +64,20 @@ struct TYeniProtokol::Impl {
 
   TKorField H(const char* alan) { return QHstKabul->FieldByName(QString::fromLatin1(alan)); }
 
+  // The admission row the action fills: its columns are read once for the desk's life, and
+  // every action starts it again empty.
+  void BosKabul()
+  {
+    if (QHstKabul && QHstKabul->Active()) {
+      QHstKabul->ForgetRows();
+      return;
+    }
+    QHstKabul = dm.CloneQueryWithSQL(dm.HstKabul, QStringLiteral("select * from TBL_HSTKABUL where REF = -1"));
+    QHstKabul->Open();
+    Basliklar(*QHstKabul, {{"MEDULA_TCKIMLIK", "TC Kimlik No"}, {"MEDULA_ESKI_TAKIPNO", "Bağ.Tak.No"},
+                           {"MEDULA_PLAKA_NO", "Plaka No"}, {"MEDULA_YK_SEVK_TESIS", "Sevk Tesis No"}});
+  }
+
   void IptalEt()
   {
     for (TKorQuery* q : {QYeniKimlik.get(), QHstKabul.get(), QKimlik.get()})
@@ -195,6 +209,15 @@ TYeniProtokol::TYeniProtokol(QWidget* desk, TDM* dm) : m_desk(desk), m_dm(dm ? d
   Soap::AttachSoapLog(d->HTTPRIO1, Provizyon::LogTuru(), Soap::TSoapLogStyle::Reception());
 }
 
+void TYeniProtokol::Hazirla()
+{
+  try {
+    d->BosKabul();
+  } catch (const EKorError&) {
+    d->QHstKabul.reset();  // the action reads it itself
+  }
+}
+
 TYeniProtokol::~TYeniProtokol()
 {
   if (d)
@@ -250,7 +273,6 @@ bool TYeniProtokol::Calistir(const TBankoGirdi& Girdi, TYeniProtokolTuru Tur)
     {
       d->Girdi = nullptr;
       d->QYeniKimlik.reset();
-      d->QHstKabul.reset();
       d->QSosyalGuvence.reset();
       d->QKimlik.reset();
     }
@@ -283,10 +305,7 @@ bool TYeniProtokol::Calistir(const TBankoGirdi& Girdi, TYeniProtokolTuru Tur)
     return false;
   }
   try {
-    d->QHstKabul = dm.CloneQueryWithSQL(dm.HstKabul, QStringLiteral("select * from TBL_HSTKABUL where REF = -1"));
-    d->QHstKabul->Open();
-    Basliklar(*d->QHstKabul, {{"MEDULA_TCKIMLIK", "TC Kimlik No"}, {"MEDULA_ESKI_TAKIPNO", "Bağ.Tak.No"},
-                              {"MEDULA_PLAKA_NO", "Plaka No"}, {"MEDULA_YK_SEVK_TESIS", "Sevk Tesis No"}});
+    d->BosKabul();
     d->QHstKabul->Append();
     auto H = [this](const char* alan) { return d->H(alan); };
     H("REF").SetValue(dm.GetREF(QStringLiteral("TBL_HSTKABUL")));

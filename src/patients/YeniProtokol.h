@@ -66,6 +66,8 @@ public:
   // action stopped or failed (its message already shown); OdakAlan then names the desk's
   // field to focus ("EditTCKimlik1", "EditBolum1", "EditDoktor1") or is empty.
   bool Calistir(const TBankoGirdi& Girdi, TYeniProtokolTuru Tur);
+  // Reads the admission row's columns ahead, as the desk opens; else the first action does.
+  void Hazirla();
 
   int YeniKimlikRef = -1;    // patient row created by the last action; -1 none
   int YeniHstKabulRef = -1;  // admission row created by the last action; -1 none

@@ -321,10 +321,12 @@ private slots:
     TFakePrompter p;
     auto f = Ac();
     THastaM3FSekmeler* s = f->Sekmeler;
-    QCOMPARE(f->QSeans.RecordCount(), 2);
+    // The sessions are read when their tab shows.
+    QVERIFY(!f->QSeans.Active());
     TKorQuery& hizmet = f->FrameMuayeneBilgisi->AlinanHizmetler();
     QVERIFY(hizmet.Locate(QStringLiteral("REF"), 8201));
     Goster(*f, "TabSheetSeanslar");
+    QCOMPARE(f->QSeans.RecordCount(), 2);
     QVERIFY(s->GridSeans->editTriggers() == QAbstractItemView::NoEditTriggers);
     QVERIFY(!s->GridSeans->isColumnHidden(f->QSeans.FindField(QStringLiteral("GRUP_KODU1"))));
     QVERIFY(s->GridSeans->isColumnHidden(f->QSeans.FindField(QStringLiteral("ALINAN_HIZMET_REF"))));

@@ -555,56 +555,71 @@ private slots:
     QCOMPARE(desk.cxPageControl1->count(), 1);
   }
 
-  // A cash patient on file, no MEDULA call: the action and the admission's panel it opens run
-  // the statements their steps need, and store the same admission and history row.
+  // Cash patients on file, no MEDULA call, one after the other on one desk: the action and
+  // the admission's panel it opens run the statements their steps need, and store the same
+  // admission and history row.
   void cashPatientStatements()
   {
-    Exec(QStringLiteral("update TBL_KIMLIK set CEPTEL = '(532) 111 22 33', EVADR1 = 'KIZILAY' where REF = ?"), {kHasta});
+    Exec(QStringLiteral("update TBL_KIMLIK set CEPTEL = '(532) 111 22 33', EVADR1 = 'KIZILAY'"));
     const QString once = TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_KIMLIK")});
     TFakePrompter p;
     TFormBankoF desk;
     desk.show();
     desk.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&desk));
-    KutuyaYaz(desk.EditTCKimlik1, kKayitliTc);
-    QTest::keyClick(desk.EditTCKimlik1, Qt::Key_Tab);  // left: the patient is looked up
-    QCOMPARE(desk.EditAdi1->text(), QStringLiteral("MEHMET"));
-    for (auto [c, t] : {std::pair{desk.EditSGKurum1, QStringLiteral("ÜCRETLİ")}, {desk.EditBolum1, QStringLiteral("DAHİLİYE")},
-                        {desk.EditDoktor1, QStringLiteral("DR. ALİ VELİ")}}) {
-      const int i = c->findText(t, Qt::MatchStartsWith);
-      QVERIFY2(i >= 0, qPrintable(t));
-      c->setCurrentIndex(i);
+    int sekmeler = 1;
+    for (const auto& [tc, hasta, adi, sekme] : {std::tuple{kKayitliTc, kHasta, "MEHMET", "MEHM..KAYA"},
+                                                 std::tuple{kKayitliTc2, 902, "ZEYNEP", "ZEYN..ARSL"}}) {
+      KutuyaYaz(desk.EditTCKimlik1, tc);
+      QTest::keyClick(desk.EditTCKimlik1, Qt::Key_Tab);  // left: the patient is looked up
+      QCOMPARE(desk.EditAdi1->text(), QString::fromUtf8(adi));
+      for (auto [c, t] : {std::pair{desk.EditSGKurum1, QStringLiteral("ÜCRETLİ")}, {desk.EditBolum1, QStringLiteral("DAHİLİYE")},
+                          {desk.EditDoktor1, QStringLiteral("DR. ALİ VELİ")}}) {
+        const int i = c->findText(t, Qt::MatchStartsWith);
+        QVERIFY2(i >= 0, qPrintable(t));
+        c->setCurrentIndex(i);
+      }
+      KutuyaYaz(desk.EditTarih1, kTarih.toString(QStringLiteral("dd.MM.yyyy")));
+      QStringList sent;
+      m_dm->SetStatementRecorder([&sent](const QString& s) { sent << s; });
+      desk.ActionYeniProtokol->trigger();
+      QCoreApplication::processEvents();
+      m_dm->SetStatementRecorder({});
+      QCOMPARE(p.Messages, QStringList{});
+      QCOMPARE(m_medula.Requests().size(), 0);
+      QCOMPARE(desk.cxPageControl1->count(), ++sekmeler);
+      // The action: the patient and the past visits, BEGIN, the admission's key, the social
+      // security chosen, the four rows it names at once, the day's appointments (none: no
+      // appointment to take), the INSERT, its history row, COMMIT. The admission row's columns
+      // were read as the desk opened.
+      const QString hepsi = sent.join(QStringLiteral("\n---\n"));
+      const int eylem = int(sent.indexOf(QStringLiteral("COMMIT WORK"))) + 1;
+      QVERIFY2(eylem == 10, qPrintable(hepsi));
+      // The panel: the admission, the departments, doctors and social securities of its
+      // boxes, the patient and the features shown, the service lines, the user's layout of
+      // the lines' details, the emptied service search and the diagnoses.
+      QVERIFY2(sent.size() <= 20, qPrintable(hepsi));
+      QCOMPARE(sent.filter(QStringLiteral("SAVEPOINT")), QStringList{});
+      QCOMPARE(sent.filter(QStringLiteral("count(*)"), Qt::CaseInsensitive), QStringList{});
+      QCOMPARE(sent.filter(QStringLiteral("REF = -1")), QStringList{});
+      // Each look-up once.
+      for (const QString& tablo : {QStringLiteral("FROM TBL_BOLUM"), QStringLiteral("FROM TBL_PERSONEL"),
+                                   QStringLiteral("FROM TBL_SOSYAL_GUVENCE"), QStringLiteral("FROM TBL_ALINAN_HIZMET")})
+        QVERIFY2(sent.mid(eylem).filter(tablo, Qt::CaseInsensitive).size() == 1, qPrintable(tablo + QStringLiteral("\n") + hepsi));
+      // The tab is named from the patient the record read.
+      QCOMPARE(desk.cxPageControl1->tabText(sekmeler - 1), QString::fromUtf8(sekme));
+      QCOMPARE(Value(QStringLiteral("select count(*) from TBL_HSTKABUL where KIMLIK_REF = ? and SOS_GUV_REF = ? and BOLUM_REF = 901 "
+                                    "and DOKTOR_REF = 901 and TRH = ? and MEDULA_TAKIP_NO = ''"),
+                     {hasta, kUcretli, QDateTime(kTarih, QTime(0, 0))})
+                   .toInt(),
+               1);
+      QCOMPARE(Value(QStringLiteral("select count(*) from TBL_CHANGE_LOG where TABLO_ADI = 'TBL_HSTKABUL' and TABLO_REF = "
+                                    "(select REF from TBL_HSTKABUL where KIMLIK_REF = ?)"), {hasta})
+                   .toInt(),
+               1);
     }
-    KutuyaYaz(desk.EditTarih1, kTarih.toString(QStringLiteral("dd.MM.yyyy")));
-    QStringList sent;
-    m_dm->SetStatementRecorder([&sent](const QString& s) { sent << s; });
-    desk.ActionYeniProtokol->trigger();
-    QCoreApplication::processEvents();
-    m_dm->SetStatementRecorder({});
-    QCOMPARE(p.Messages, QStringList{});
-    QCOMPARE(m_medula.Requests().size(), 0);
-    QCOMPARE(desk.cxPageControl1->count(), 2);
-    // The action: the patient and the past visits, BEGIN, the admission's empty row, its key,
-    // the social security chosen, the four rows it names at once, the day's appointment it
-    // takes as its own, the day's appointments, the INSERT, its history row, COMMIT. The rest
-    // is the visit record the panel opens.
-    const int eylem = int(sent.indexOf(QStringLiteral("COMMIT WORK"))) + 1;
-    QVERIFY2(eylem == 12, qPrintable(sent.join(QStringLiteral("\n---\n"))));
-    QVERIFY2(sent.size() <= 23, qPrintable(sent.join(QStringLiteral("\n---\n"))));
-    // The tab is named from the patient the record read.
-    QCOMPARE(desk.cxPageControl1->tabText(1), QStringLiteral("MEHM..KAYA"));
-    QCOMPARE(sent.filter(QStringLiteral("SAVEPOINT")), QStringList{});
-    QCOMPARE(sent.filter(QStringLiteral("count(*)"), Qt::CaseInsensitive), QStringList{});
     QCOMPARE(TabloSatirlari(m_dm->AppConnection, {QStringLiteral("TBL_KIMLIK")}), once);
-    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_HSTKABUL where KIMLIK_REF = ? and SOS_GUV_REF = ? and BOLUM_REF = 901 "
-                                  "and DOKTOR_REF = 901 and TRH = ? and MEDULA_TAKIP_NO = ''"),
-                   {kHasta, kUcretli, QDateTime(kTarih, QTime(0, 0))})
-                 .toInt(),
-             1);
-    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_CHANGE_LOG where TABLO_ADI = 'TBL_HSTKABUL' and TABLO_REF = "
-                                  "(select REF from TBL_HSTKABUL)"))
-                 .toInt(),
-             1);
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_HSTKABUL")).toInt(), 2);
   }
 
   void wire_data()
