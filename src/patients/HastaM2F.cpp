@@ -449,12 +449,10 @@ void TFormHastaM2F::Olustur()
   SekmeyeYerlestir(TabSheetMuayene, ara);
   GridHizmet = SatirIzgarasi(TabSheetMuayene, "GridHizmet", &QHizmet);
   GridAlinanHizmet = SatirIzgarasi(TabSheetMuayene, "GridAlinanHizmet", &QAlinanHizmet);
-  for (auto [hash, sql] : {std::pair{&d->Bolumler, "select REF, ACK from TBL_BOLUM"},
-                           std::pair{&d->Personel, "select REF, ADISOYADI from TBL_PERSONEL where TIP = 0 and DURUM = 0"}}) {
-    QSqlQuery q = m.AppConnection.Exec(QLatin1String(sql));
-    while (q.next())
-      hash->insert(q.value(0).toInt(), q.value(1).toString());
-  }
+  // The lines name departments and doctors as the header's boxes list them, read once.
+  for (auto [hash, kutu] : {std::pair{&d->Bolumler, EditBolum}, std::pair{&d->Personel, doktor}})
+    for (int i = 0; i < kutu->count(); ++i)
+      hash->insert(kutu->itemData(i, KorTagRole).toInt(), kutu->itemText(i));
   GridHizmet->setItemDelegate(HizmetSatiriBicimi(QHizmet, nullptr, nullptr, GridHizmet));
   GridAlinanHizmet->setItemDelegate(HizmetSatiriBicimi(QAlinanHizmet, &d->Bolumler, &d->Personel, GridAlinanHizmet));
   TabSheetMuayene->layout()->addWidget(GridHizmet);

@@ -89,10 +89,15 @@ struct TYeniProtokol::Impl {
   int HastaEkle(const THastaBilgisi& b, int sosGuvRef)
   {
     const TBankoGirdi& g = *Girdi;
-    QYeniKimlik = dm.CloneQueryWithSQL(dm.Kimlik, QStringLiteral("select * from TBL_KIMLIK where REF = -1"));
-    QYeniKimlik->Open();
-    Basliklar(*QYeniKimlik, {{"TCKIMLIK", "TC Kimlik No"}, {"ADI", "Adı"}, {"SOYADI", "Soyadı"}, {"CEPTEL", "Telefon"},
-                             {"EVADR1", "Adres"}, {"EVADR2", "Adres"}});
+    // Like the admission row, its columns are read once for the desk's life.
+    if (QYeniKimlik && QYeniKimlik->Active()) {
+      QYeniKimlik->ForgetRows();
+    } else {
+      QYeniKimlik = dm.CloneQueryWithSQL(dm.Kimlik, QStringLiteral("select * from TBL_KIMLIK where REF = -1"));
+      QYeniKimlik->Open();
+      Basliklar(*QYeniKimlik, {{"TCKIMLIK", "TC Kimlik No"}, {"ADI", "Adı"}, {"SOYADI", "Soyadı"}, {"CEPTEL", "Telefon"},
+                               {"EVADR1", "Adres"}, {"EVADR2", "Adres"}});
+    }
     QYeniKimlik->Append();
     auto k = [this](const char* alan) { return QYeniKimlik->FieldByName(QString::fromLatin1(alan)); };
     k("REF").SetValue(dm.GetREF(QStringLiteral("TBL_KIMLIK")));
@@ -272,7 +277,6 @@ bool TYeniProtokol::Calistir(const TBankoGirdi& Girdi, TYeniProtokolTuru Tur)
     ~TTemizle()
     {
       d->Girdi = nullptr;
-      d->QYeniKimlik.reset();
       d->QSosyalGuvence.reset();
       d->QKimlik.reset();
     }

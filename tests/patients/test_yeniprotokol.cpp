@@ -622,6 +622,47 @@ private slots:
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_HSTKABUL")).toInt(), 2);
   }
 
+  // One desk's action, step after step: each starts on empty rows read once (a refused step
+  // between them leaves nothing behind), and stores its own patient and admission.
+  void stepsOnOneDesk()
+  {
+    QWidget desk;
+    TYeniProtokol action(&desk, m_dm.get());
+    struct TAdim {
+      QString tc, adi;
+      int sosGuv;
+      QString mesaj;
+    };
+    const TAdim adimlar[] = {{kYeniTc, QStringLiteral("AYŞE"), kUcretli, QString()},
+                             {YeniprotokolTc(423456781), QStringLiteral("ALİ"), 999, QStringLiteral("Sosyal güvence bulunamadı!")},
+                             {YeniprotokolTc(523456781), QStringLiteral("CAN"), kUcretli, QString()}};
+    int kabul = 0;
+    for (const TAdim& a : adimlar) {
+      TBankoGirdi g = Girdi();
+      g.TCKimlik = a.tc;
+      g.Adi = a.adi;
+      g.SosGuvRef = a.sosGuv;
+      TFakePrompter p;
+      QStringList sent;
+      m_dm->SetStatementRecorder([&sent](const QString& s) { sent << s; });
+      const bool stored = action.Calistir(g, TYeniProtokolTuru::Provizyonlu);
+      m_dm->SetStatementRecorder({});
+      QCOMPARE(stored, a.mesaj.isEmpty());
+      QCOMPARE(p.Messages, a.mesaj.isEmpty() ? QStringList{} : QStringList{QStringLiteral("error: ") + a.mesaj});
+      if (&a != &adimlar[0])
+        QCOMPARE(sent.filter(QStringLiteral("REF = -1")), QStringList{});
+      if (stored)
+        QCOMPARE(Value(QStringLiteral("select K.ADI || ' ' || K.SOYADI || ' ' || H.SOS_GUV_REF from TBL_HSTKABUL H "
+                                      "join TBL_KIMLIK K on K.REF = H.KIMLIK_REF where H.REF = ? and K.REF = ?"),
+                       {action.YeniHstKabulRef, action.YeniKimlikRef})
+                     .toString(),
+                 a.adi + QStringLiteral(" YILMAZ ") + QString::number(kUcretli));
+      kabul += stored ? 1 : 0;
+      QCOMPARE(Count(QStringLiteral("TBL_HSTKABUL")), kabul);
+      QCOMPARE(Value(QStringLiteral("select count(*) from TBL_KIMLIK where TCKIMLIK = ?"), {a.tc}).toInt(), stored ? 1 : 0);
+    }
+  }
+
   void wire_data()
   {
     QTest::addColumn<int>("tur");
