@@ -19,6 +19,7 @@
 #include "SoapClient.h"
 #include "SoapLog.h"
 #include "TanimOrtak.h"
+#include "ZiyaretOrtak.h"
 #include "hastaKabulIslemleriWS.h"
 
 #include <QAction>
@@ -696,12 +697,7 @@ void TFormHastaM3F::SetHastaKabulRef(int Ref)
     KayitDegistir(Ref);
 }
 
-QStringList TFormHastaM3F::HastaAdiSoyadi()
-{
-  if (!QKimlik.Active() || QKimlik.IsEmpty())
-    return {};
-  return {QKimlik.FieldByName(QStringLiteral("ADI")).AsString(), QKimlik.FieldByName(QStringLiteral("SOYADI")).AsString()};
-}
+QStringList TFormHastaM3F::HastaAdiSoyadi() { return KayitliHastaAdi(QueryF, QKimlik); }
 
 void TFormHastaM3F::resizeEvent(QResizeEvent* e)
 {

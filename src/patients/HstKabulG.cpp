@@ -56,6 +56,7 @@ const TSeamProperty<bool> kZiyaretIlkKayit{"TFormHstKabulG", "TFormHastaM3F", "I
 const TSeamProperty<bool> kZiyaretBarkodYazdir{"TFormHstKabulG", "TFormHastaM3F", "AcilistaBarkodYazdir"};
 const TSeamProperty<bool> kZiyaretGomuluForm{"TFormHstKabulG", "TFormHastaM3F", "GomuluForm"};
 const TSeamReadProperty<QStringList> kZiyaretHastaAdi{"TFormHstKabulG", "TFormHastaM3F", "HastaAdiSoyadi"};
+const TSeamReadProperty<QStringList> kMuayeneHastaAdi{"TFormHstKabulG", "TFormPoliklinikF", "HastaAdiSoyadi"};
 const TSeamProperty<bool> kMuayeneIlkKayit{"TFormHstKabulG", "TFormPoliklinikF", "IlkKayit"};
 const TSeamProperty<bool> kMuayeneGomuluForm{"TFormHstKabulG", "TFormPoliklinikF", "GomuluForm"};
 const TSeamProperty<int> kKapatHastaKabulRef{"TFormHstKabulG", "TFormHastaKapatF", "HastaKabulRef"};
@@ -750,7 +751,7 @@ QWidget* TFormHstKabulG::PanelEkle(int HstKabulRef, bool YeniKayit, bool BarkodY
     throw;
   }
   // The tab is named by the patient the record has read; else it is read here.
-  if (const QStringList ad = muayene ? QStringList() : kZiyaretHastaAdi.Get(w); ad.size() == 2) {
+  if (const QStringList ad = (muayene ? kMuayeneHastaAdi : kZiyaretHastaAdi).Get(w); ad.size() == 2) {
     pc->setTabText(pc->indexOf(page), SekmeBasligi(ad[0], ad[1]));
   } else if (Dm()) {
     QSqlQuery q = Dm()->AppConnection.Exec(

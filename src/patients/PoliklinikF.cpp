@@ -293,6 +293,8 @@ TFormPoliklinikF::~TFormPoliklinikF()
 
 void TFormPoliklinikF::SetHastaKabulRef(int Ref) { KayitDegistir(Ref); }
 
+QStringList TFormPoliklinikF::HastaAdiSoyadi() { return KayitliHastaAdi(QueryF, QKimlik); }
+
 QString TFormPoliklinikF::HizmetDuzenAdi() const { return objectName() + QLatin1Char('-') + GridAlinanHizmet->objectName(); }
 
 void TFormPoliklinikF::Olustur()

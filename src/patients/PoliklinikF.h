@@ -27,12 +27,15 @@ class TFormPoliklinikF : public TFormQueryF {
   Q_PROPERTY(bool IlkKayit MEMBER IlkKayit)
   Q_PROPERTY(bool GomuluForm MEMBER GomuluForm)
   Q_PROPERTY(int HastaKabulRef READ HastaKabulRef WRITE SetHastaKabulRef)
+  // The patient's name and surname as the record read them for its admission (else empty).
+  Q_PROPERTY(QStringList HastaAdiSoyadi READ HastaAdiSoyadi)
 public:
   explicit TFormPoliklinikF(QWidget* parent = nullptr, TDM* dm = nullptr);
   ~TFormPoliklinikF() override;
 
   int HastaKabulRef() const { return SonKayitRef; }
   void SetHastaKabulRef(int Ref);
+  QStringList HastaAdiSoyadi();
 
   int SonSecilenRapor = 0;  // the epikriz design last chosen; 0 none
   TReportButtonMenu* TasarimMenusu = nullptr;  // the "Epikriz" button's drop-down of designs

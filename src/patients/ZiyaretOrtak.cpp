@@ -27,6 +27,16 @@ QWidget* SekmeEkle(QTabWidget* Sayfalar, const char* Name, const QString& Baslik
   return w;
 }
 
+QStringList KayitliHastaAdi(TKorDataSet& HstKabul, TKorDataSet& Kimlik)
+{
+  if (!HstKabul.Active() || HstKabul.IsEmpty() || !Kimlik.Active() || Kimlik.IsEmpty())
+    return {};
+  const QVariant hasta = HstKabul.FieldByName(QStringLiteral("KIMLIK_REF")).Value();
+  if (hasta.isNull() || Kimlik.FieldByName(QStringLiteral("REF")).AsInteger() != hasta.toLongLong())
+    return {};
+  return {Kimlik.FieldByName(QStringLiteral("ADI")).AsString(), Kimlik.FieldByName(QStringLiteral("SOYADI")).AsString()};
+}
+
 void SekmeyeYerlestir(QWidget* Sekme, QLayout* Yerlesim)
 {
   if (auto* l = qobject_cast<QBoxLayout*>(Sekme->layout()))

@@ -21,6 +21,9 @@ void EpikrizBasliklariniVer(QWidget* Olusturucu, const QStringList& Basliklar);
 // The patient report screen opened by name for one admission: its first and last protocol
 // both the admission, then its print (Yazdir) or its preview.
 void ProtokolRaporuGoster(QWidget* HastaR, int HstKabulRef, bool Yazdir);
+// The name and surname of the patient row read for the admission (its KIMLIK_REF); empty
+// when the row read is not that admission's patient.
+QStringList KayitliHastaAdi(TKorDataSet& HstKabul, TKorDataSet& Kimlik);
 // A tab page with a vertical layout, added to the page control.
 QWidget* SekmeEkle(QTabWidget* Sayfalar, const char* Name, const QString& Baslik);
 // A layout put on a page made by SekmeEkle as its child: the page owns it and the widgets it
