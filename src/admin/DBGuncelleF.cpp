@@ -327,7 +327,7 @@ bool TFormDBGuncelleF::ActionExtractExecute()
     m_target = DBYapiOku(Oturum(), QStringLiteral("public"));
     Log(QStringLiteral("Hedef okundu: ") + Ozet(m_target));
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorAdminMessage(e));
     Log(QStringLiteral("Error: ") + e.Message());
   }
 
@@ -338,7 +338,7 @@ bool TFormDBGuncelleF::ActionExtractExecute()
       master.SetConnectionString(ConnectStringOf(MasterBaglantisi()));
       master.Open();
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorAdminMessage(e));
       Log(QStringLiteral("Hata: ") + e.Message());
       master.Close();
       return false;
@@ -347,7 +347,7 @@ bool TFormDBGuncelleF::ActionExtractExecute()
     try {
       m_master = DBYapiOku(master, QStringLiteral("public"));
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorAdminMessage(e));
       Log(QStringLiteral("Hata: ") + e.Message());
       return false;
     }
@@ -369,7 +369,7 @@ bool TFormDBGuncelleF::ActionExtractExecute()
     try {
       m_master = GeciciSemadanOku(script);
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorAdminMessage(e));
       Log(QStringLiteral("Hata: ") + e.Message());
       return false;
     }
@@ -404,7 +404,7 @@ void TFormDBGuncelleF::ActionCompareExecute()
     Log(QStringLiteral("%1 değişiklik komutu üretildi.").arg(m_fark.Komutlar.size()));
   } catch (const EKorError& e) {
     m_fark = {};
-    Prompter().Error(e.Message());
+    Prompter().Error(KorAdminMessage(e));
     MemoResult->appendPlainText(QStringLiteral("Hata: ") + e.Message());
   }
   Log(QStringLiteral("< Karşılaştırma tamamlandı. >"));
@@ -519,7 +519,7 @@ bool TFormDBGuncelleF::TumunuSil(const TSilme& s, const std::function<QList<TNes
     liste = nesneler();
   } catch (const EKorError& e) {
     HideProgressMessage();
-    Prompter().Error(e.Message());
+    Prompter().Error(KorAdminMessage(e));
     return false;
   }
   MemoResult->appendPlainText(QString::number(liste.size()) + s.SayiSatiri);

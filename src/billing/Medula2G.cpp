@@ -522,7 +522,7 @@ void TFormMedula2G::ActionYenileExecute()
     IlkYukleme = false;
     QApplication::restoreOverrideCursor();
     TurEylemleri();
-    Prompter().Error(m_ozelSart.isEmpty() ? e.Message() : QStringLiteral("Özel Şart: ") + e.Message());
+    Prompter().Error(m_ozelSart.isEmpty() ? KorUserMessage(e) : QStringLiteral("Özel Şart: ") + KorUserMessage(e));
     return;
   }
   IlkYukleme = false;

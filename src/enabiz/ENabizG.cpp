@@ -173,7 +173,7 @@ void TFormENabizG::ActionBulExecute()
     Yeniden(ENabiz::ListeSql(), true, ref);
   } catch (const EKorError& e) {
     IlkYukleme = false;
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   IlkYukleme = false;

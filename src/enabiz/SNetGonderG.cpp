@@ -261,7 +261,7 @@ void TFormSNetGonderG::ActionBulExecute()
     Yeniden(ListeSql(), true, ref);
   } catch (const EKorError& e) {
     IlkYukleme = false;
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   IlkYukleme = false;
@@ -280,7 +280,7 @@ void TFormSNetGonderG::ActionYenileExecute()
   try {
     Yeniden(ListeSql(), true, QueryG.Active() && !QueryG.IsEmpty() ? CurrentRef() : -1);
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
   KayitSayisiYaz();
 }
@@ -401,8 +401,7 @@ void TFormSNetGonderG::Cagir(bool Sil)
       sonucId = cevap->id()->extension();
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
-    const EKorError* k = dynamic_cast<const EKorError*>(&e);
-    const QString hata = k ? k->Message() : QString::fromUtf8(e.what());
+    const QString hata = KorUserMessage(e);
     MsvsLogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(hata));
     SonucYaz(ref, {mesaj}, {hata.left(kMesajBoyu)});
     return;

@@ -812,7 +812,7 @@ void TFormMedula3G::ActionYenileExecute()
     IlkYukleme = false;
     QApplication::restoreOverrideCursor();
     AlinanHizmetYukle(-1);
-    Prompter().Error(m_ozelKosul.isEmpty() ? e.Message() : QStringLiteral("Özel Koşul: ") + e.Message());
+    Prompter().Error(m_ozelKosul.isEmpty() ? KorUserMessage(e) : QStringLiteral("Özel Koşul: ") + KorUserMessage(e));
     return;
   }
   IlkYukleme = false;
@@ -908,7 +908,7 @@ void TFormMedula3G::DurumGuncelle(int Durum)
         Dm()->AppConnection.ExecCount(QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_DURUM = ? where REF = ?"), {Durum, ref});
     });
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
   AlinanHizmetYukle(CurrentRef());
 }
@@ -1381,7 +1381,7 @@ void TFormMedula3G::ActionTakipSilExecute()
     if (c->sonucKodu() != QLatin1String("0000"))
       throw EKorError(c->sonucMesaji());
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   Medula3LogYaz(takipNo + QStringLiteral(" nolu takip meduladan silindi."));
