@@ -328,7 +328,7 @@ bool TFormDBGuncelleF::ActionExtractExecute()
     Log(QStringLiteral("Hedef okundu: ") + Ozet(m_target));
   } catch (const EKorError& e) {
     Prompter().Error(KorAdminMessage(e));
-    Log(QStringLiteral("Error: ") + e.Message());
+    Log(QStringLiteral("Error: ") + KorAdminMessage(e));
   }
 
   if (rbConnection->isChecked()) {
@@ -339,7 +339,7 @@ bool TFormDBGuncelleF::ActionExtractExecute()
       master.Open();
     } catch (const EKorError& e) {
       Prompter().Error(KorAdminMessage(e));
-      Log(QStringLiteral("Hata: ") + e.Message());
+      Log(QStringLiteral("Hata: ") + KorAdminMessage(e));
       master.Close();
       return false;
     }
@@ -348,7 +348,7 @@ bool TFormDBGuncelleF::ActionExtractExecute()
       m_master = DBYapiOku(master, QStringLiteral("public"));
     } catch (const EKorError& e) {
       Prompter().Error(KorAdminMessage(e));
-      Log(QStringLiteral("Hata: ") + e.Message());
+      Log(QStringLiteral("Hata: ") + KorAdminMessage(e));
       return false;
     }
     master.Close();
@@ -370,7 +370,7 @@ bool TFormDBGuncelleF::ActionExtractExecute()
       m_master = GeciciSemadanOku(script);
     } catch (const EKorError& e) {
       Prompter().Error(KorAdminMessage(e));
-      Log(QStringLiteral("Hata: ") + e.Message());
+      Log(QStringLiteral("Hata: ") + KorAdminMessage(e));
       return false;
     }
   }
@@ -405,7 +405,7 @@ void TFormDBGuncelleF::ActionCompareExecute()
   } catch (const EKorError& e) {
     m_fark = {};
     Prompter().Error(KorAdminMessage(e));
-    MemoResult->appendPlainText(QStringLiteral("Hata: ") + e.Message());
+    MemoResult->appendPlainText(QStringLiteral("Hata: ") + KorAdminMessage(e));
   }
   Log(QStringLiteral("< Karşılaştırma tamamlandı. >"));
   ActionCompare->setEnabled(true);
@@ -458,7 +458,7 @@ bool TFormDBGuncelleF::ActionApplyExecute()
     if (const QString notice = KorKosulRoluKur(Oturum()); !notice.isEmpty())
       Log(notice);
   } catch (const EKorError& e) {
-    Log(QStringLiteral("Özel koşul okuma rolü güncellenemedi: ") + e.Message());
+    Log(QStringLiteral("Özel koşul okuma rolü güncellenemedi: ") + KorAdminMessage(e));
   }
   ShowProgressMessage(QStringLiteral("Güncelleme sonrası işlemler sona erdi."), 1000);
   HideProgressMessage();

@@ -477,7 +477,7 @@ void TFormFiyatYukleF::ActionYukleExecute()
       m_dm->RollbackTransaction();
     } catch (const EKorError&) {
     }
-    Log(e.Message());
+    Log(KorUserMessage(e));
     Prompter().Error(KorUserMessage(e));
     return;
   }
@@ -548,7 +548,7 @@ void TFormFiyatYukleF::ActionYukleMeduladanExecute()
         m_dm->RollbackTransaction();
       } catch (const EKorError&) {
       }
-    Log(e.Message());
+    Log(KorUserMessage(e));
     Prompter().Error(KorUserMessage(e));
     return;
   }

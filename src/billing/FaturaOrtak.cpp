@@ -449,7 +449,7 @@ void TFaturaHucre::setModelData(QWidget* editor, QAbstractItemModel* model, cons
                 : KorSayiOku(Sayisal.value(index.column()), e->text(), Basamak.value(index.column(), -1));
       } catch (const EKorError& err) {
         if (Hata)
-          Hata(err.Message());
+          Hata(KorUserMessage(err));
         return;
       }
   }

@@ -784,7 +784,7 @@ bool TFormThkKapa::KapIptBtnClick()
       m_dm->RollbackTransaction();
     } catch (const EKorError&) {
     }
-    MemoHata->appendPlainText(e.Message());
+    MemoHata->appendPlainText(KorUserMessage(e));
     Prompter().Error(QStringLiteral("İşlem durduruldu.. Hata oluştu.."), QStringLiteral("HATA"));
     return false;
   }

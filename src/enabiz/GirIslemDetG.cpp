@@ -463,13 +463,13 @@ void TFormGirIslemDetG::SatirGonder(WSGirisimselIslem::hastaneklinikprotokolisle
   } catch (const Soap::ESoapFault& f) {
     const Girisimsel::THata h = Girisimsel::GirisimselHatasi(f);
     if (!h.Var) {
-      MesajYaz(ref, QStringLiteral("GENEL MESAJ: ") + f.Message());
+      MesajYaz(ref, QStringLiteral("GENEL MESAJ: ") + KorUserMessage(f));
       return;
     }
     LogYaz(Girisimsel::HataLogSatirlari(h).join(QStringLiteral("\r\n")));
     MesajYaz(ref, Girisimsel::HataMesaji(h));
   } catch (const EKorError& e) {
-    MesajYaz(ref, QStringLiteral("GENEL MESAJ: ") + e.Message());
+    MesajYaz(ref, QStringLiteral("GENEL MESAJ: ") + KorUserMessage(e));
   }
 }
 
@@ -498,7 +498,7 @@ void TFormGirIslemDetG::GonderExecute(bool TekKayit)
         },
         [this](const QString& t) { LogYaz(t); }, SatirBitti);
   } catch (const EKorError& e) {
-    LogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
+    LogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(KorUserMessage(e)));
   }
   IslemYapiliyor = false;
   QApplication::restoreOverrideCursor();

@@ -333,7 +333,7 @@ void TFormSNetGonderG::Yuru(std::initializer_list<QAction*> Kapali, bool Bastan,
       try {
         Is();
       } catch (const EKorError& e) {
-        MsvsLogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
+        MsvsLogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(KorUserMessage(e)));
       }
     }
     if (SatirBitti)
@@ -435,7 +435,7 @@ void TFormSNetGonderG::ActionSaglikNetSilExecute()
   try {
     Cagir(true);
   } catch (const EKorError& e) {
-    MsvsLogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
+    MsvsLogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(KorUserMessage(e)));
   }
   ActionBul->setEnabled(true);
   ActionSaglikNetSil->setEnabled(true);

@@ -361,9 +361,9 @@ bool TFormM3GunlukG::SatirGonder(int Ref)
     g.Hata = [&](const QString& refNo, const QString& hata) { LogYaz(bas + QStringLiteral("  ") + refNo + QStringLiteral(": ") + hata); };
     HizmetKayitSonuc::Isle(*Dm(), *c, g);
   } catch (const EKorError& e) {
-    LogYaz(bas + QStringLiteral("  ") + e.Message());
+    LogYaz(bas + QStringLiteral("  ") + KorUserMessage(e));
   } catch (const std::exception& e) {
-    LogYaz(bas + QStringLiteral("  ") + QString::fromUtf8(e.what()));
+    LogYaz(bas + QStringLiteral("  ") + KorUserMessage(e));
   }
   return true;
 }

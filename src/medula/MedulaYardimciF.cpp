@@ -731,7 +731,7 @@ void TFormMedulaYardimciF::WsdlGuncelle()
           LogYaz(QStringLiteral("*** ") + dosya + QStringLiteral(" internetten indirilemedi. Boyut 5 KB den küçük."));
         }
       } catch (const std::exception& e) {
-        LogYaz(QStringLiteral("*** ") + dosya + QStringLiteral(" internetten indirilemedi. (") + QString::fromUtf8(e.what()) +
+        LogYaz(QStringLiteral("*** ") + dosya + QStringLiteral(" internetten indirilemedi. (") + KorUserMessage(e) +
                QLatin1Char(')'));
       }
     }
