@@ -132,10 +132,20 @@ private slots:
     f.ActionVazgecExecute();
   }
 
-  // The code box's "..." is no stop of Tab: Tab from the code goes on to the next box. F4 in
-  // the code box opens the ICD picker on what was typed, and the chosen code fills the box.
+  // The code box's "..." is no stop of Tab: Tab from the code goes on to the next box. F4 or
+  // Alt+Down in the code box opens the ICD picker on what was typed (the part typed is not
+  // refused on the way), and the chosen code fills the box.
+  void icdKutusundanSecici_data()
+  {
+    QTest::addColumn<int>("tus");
+    QTest::addColumn<int>("ek");
+    QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
+    QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+  }
   void icdKutusundanSecici()
   {
+    QFETCH(int, tus);
+    QFETCH(int, ek);
     TFakePrompter p;
     TFormTanilarF f;
     f.HstKabulRef = kKabul;
@@ -161,7 +171,7 @@ private slots:
       bulunan = l->QueryG.FieldByName(QStringLiteral("REF")).AsInteger();
       l->ActionKayitSec->trigger();
     });
-    QTest::keyClick(f.EditIcdKod, Qt::Key_F4);
+    QTest::keyClick(f.EditIcdKod, Qt::Key(tus), Qt::KeyboardModifiers(ek));
     QCOMPARE(acilan, QStringLiteral("TFormIcdTanimG"));
     QCOMPARE(bulunan, kR50);
     QCOMPARE(f.EditIcdKod->text(), QStringLiteral("R50"));
