@@ -47,6 +47,7 @@ QHBoxLayout* PickerRow(QLineEdit* edit, const std::function<QString(const QStrin
   });
   row->addWidget(edit, 1);
   row->addWidget(button);
+  KorKutuDugmesi(edit, button);
   return row;
 }
 

@@ -65,7 +65,7 @@ TFormBzbhF::TFormBzbhF(QWidget* parent) : TFormQueryF(parent)
   EditPersonelAdi = Gosterge(kisi, "EditPersonelAdi");
   ActionPersonelGoster = NewAction(this, "ActionPersonelGoster", QStringLiteral("Personel"), QStringLiteral("Personel bilgisi"));
   connect(ActionPersonelGoster, &QAction::triggered, this, [this] { ActionPersonelGosterExecute(); });
-  ButtonPersonel = UcNoktaDugmesi(kisi, ActionPersonelGoster, "ButtonPersonel");
+  ButtonPersonel = UcNoktaDugmesi(kisi, ActionPersonelGoster, "ButtonPersonel", EditPersonelAdi);
   auto* ad = new QHBoxLayout;
   ad->addWidget(EditPersonelAdi, 1);
   ad->addWidget(ButtonPersonel);

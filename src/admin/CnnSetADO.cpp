@@ -287,7 +287,7 @@ bool TFormCnnSet_ADO::Guarded(const std::function<bool()>& f)
   } catch (const EKorError& e) {
     HideProgressMessage();
     QApplication::restoreOverrideCursor();
-    Prompter().Error(e.Message(), QStringLiteral("HATA"));
+    Prompter().Error(KorUserMessage(e), QStringLiteral("HATA"));
   }
   return false;
 }
@@ -559,7 +559,7 @@ bool TFormCnnSet_ADO::LoadSettings()
         try {
           return DecryptStringHex(ini.ReadString(kSection, k), pass);
         } catch (const EKorError& e) {
-          throw EKorError(QStringLiteral("%1 dosyasındaki %2 değeri çözülemedi: %3").arg(file, k, e.Message()));
+          throw EKorError(QStringLiteral("%1 dosyasındaki %2 değeri çözülemedi: %3").arg(file, k, KorUserMessage(e)));
         }
       };
       v.Host = secret("Host", QStringLiteral("localhost"));

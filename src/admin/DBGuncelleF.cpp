@@ -327,8 +327,8 @@ bool TFormDBGuncelleF::ActionExtractExecute()
     m_target = DBYapiOku(Oturum(), QStringLiteral("public"));
     Log(QStringLiteral("Hedef okundu: ") + Ozet(m_target));
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
-    Log(QStringLiteral("Error: ") + e.Message());
+    Prompter().Error(KorAdminMessage(e));
+    Log(QStringLiteral("Error: ") + KorAdminMessage(e));
   }
 
   if (rbConnection->isChecked()) {
@@ -338,8 +338,8 @@ bool TFormDBGuncelleF::ActionExtractExecute()
       master.SetConnectionString(ConnectStringOf(MasterBaglantisi()));
       master.Open();
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
-      Log(QStringLiteral("Hata: ") + e.Message());
+      Prompter().Error(KorAdminMessage(e));
+      Log(QStringLiteral("Hata: ") + KorAdminMessage(e));
       master.Close();
       return false;
     }
@@ -347,8 +347,8 @@ bool TFormDBGuncelleF::ActionExtractExecute()
     try {
       m_master = DBYapiOku(master, QStringLiteral("public"));
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
-      Log(QStringLiteral("Hata: ") + e.Message());
+      Prompter().Error(KorAdminMessage(e));
+      Log(QStringLiteral("Hata: ") + KorAdminMessage(e));
       return false;
     }
     master.Close();
@@ -369,8 +369,8 @@ bool TFormDBGuncelleF::ActionExtractExecute()
     try {
       m_master = GeciciSemadanOku(script);
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
-      Log(QStringLiteral("Hata: ") + e.Message());
+      Prompter().Error(KorAdminMessage(e));
+      Log(QStringLiteral("Hata: ") + KorAdminMessage(e));
       return false;
     }
   }
@@ -404,8 +404,8 @@ void TFormDBGuncelleF::ActionCompareExecute()
     Log(QStringLiteral("%1 değişiklik komutu üretildi.").arg(m_fark.Komutlar.size()));
   } catch (const EKorError& e) {
     m_fark = {};
-    Prompter().Error(e.Message());
-    MemoResult->appendPlainText(QStringLiteral("Hata: ") + e.Message());
+    Prompter().Error(KorAdminMessage(e));
+    MemoResult->appendPlainText(QStringLiteral("Hata: ") + KorAdminMessage(e));
   }
   Log(QStringLiteral("< Karşılaştırma tamamlandı. >"));
   ActionCompare->setEnabled(true);
@@ -458,7 +458,7 @@ bool TFormDBGuncelleF::ActionApplyExecute()
     if (const QString notice = KorKosulRoluKur(Oturum()); !notice.isEmpty())
       Log(notice);
   } catch (const EKorError& e) {
-    Log(QStringLiteral("Özel koşul okuma rolü güncellenemedi: ") + e.Message());
+    Log(QStringLiteral("Özel koşul okuma rolü güncellenemedi: ") + KorAdminMessage(e));
   }
   ShowProgressMessage(QStringLiteral("Güncelleme sonrası işlemler sona erdi."), 1000);
   HideProgressMessage();
@@ -519,7 +519,7 @@ bool TFormDBGuncelleF::TumunuSil(const TSilme& s, const std::function<QList<TNes
     liste = nesneler();
   } catch (const EKorError& e) {
     HideProgressMessage();
-    Prompter().Error(e.Message());
+    Prompter().Error(KorAdminMessage(e));
     return false;
   }
   MemoResult->appendPlainText(QString::number(liste.size()) + s.SayiSatiri);

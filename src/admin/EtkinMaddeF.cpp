@@ -45,7 +45,7 @@ bool TFormEtkinMaddeF::ActionKaydetExecute()
   try {
     QueryFSrc->StoreEdits();  // what was typed, before the row is checked
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return false;
   }
   if (QueryF.Active() && (QueryF.State() == TDataSetState::dsInsert || QueryF.State() == TDataSetState::dsEdit)) {

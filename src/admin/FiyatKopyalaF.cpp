@@ -209,7 +209,7 @@ bool TFormFiyatKopyalaF::SecimOku(TSecim& s)
       out = KorSayiOku(caption, e->text());
       return true;
     } catch (const EKorError& err) {
-      Prompter().Error(err.Message());
+      Prompter().Error(KorUserMessage(err));
       e->setFocus();
       return false;
     }
@@ -267,8 +267,7 @@ void TFormFiyatKopyalaF::Calistir(bool silme)
   } catch (const std::exception& e) {
     unsetCursor();
     LabelIlerleme->clear();
-    const auto* k = dynamic_cast<const EKorError*>(&e);
-    Prompter().Error(k ? k->Message() : QString::fromUtf8(e.what()));
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   unsetCursor();

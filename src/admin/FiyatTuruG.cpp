@@ -65,7 +65,7 @@ void TFormFiyatTuruG::showEvent(QShowEvent* e)
     try {
       FiyatTurleriniOlustur(*Dm());
     } catch (const EKorError& ex) {
-      Prompter().Error(ex.Message());
+      Prompter().Error(KorUserMessage(ex));
     }
   }
   TFormQueryG::showEvent(e);

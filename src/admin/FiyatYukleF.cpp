@@ -217,38 +217,84 @@ bool TFormFiyatYukleF::TarihVarmi(QDate& tarih)
 QString TFormFiyatYukleF::BaglantiSor(const QString& current)
 {
   // In place of a platform's connection editor: the parts of the program's own connection
-  // string, the password in a masked box.
+  // string, the password in a masked box. The server box takes what the settings take: one
+  // server, "server:port", or a primary and its standby ("ana:5432,yedek:5433").
   const TConnectParams p = TConnectParams::Parse(current);
+  QString sunucular = p.Host;
+  if (!p.Ports.isEmpty()) {
+    const QStringList hosts = p.Host.split(QLatin1Char(','));
+    const QStringList ports = p.Ports.split(QLatin1Char(','));
+    QStringList each;
+    for (qsizetype i = 0; i < hosts.size(); ++i) {
+      const QString port = i < ports.size() ? ports[i].trimmed() : QString();
+      const QString host = hosts[i].contains(QLatin1Char(':')) ? QLatin1Char('[') + hosts[i] + QLatin1Char(']') : hosts[i];
+      each << (port.isEmpty() ? host : host + QLatin1Char(':') + port);
+    }
+    sunucular = each.join(QLatin1Char(','));
+  }
   QDialog d(this);
+  d.setObjectName(QStringLiteral("BaglantiDizesi"));
   d.setWindowTitle(QStringLiteral("Bağlantı Dizesi"));
   auto* f = new QFormLayout(&d);
-  auto* host = new QLineEdit(p.Host, &d);
+  auto* host = new QLineEdit(sunucular, &d);
+  host->setObjectName(QStringLiteral("EditSunucu"));
+  host->setToolTip(QStringLiteral("Sunucu adı ya da adresi; varsayılan dışındaki bir port için \"sunucu:port\"; "
+                                  "yedek (standby) sunucusu olan merkezde ikisi virgülle: \"ana:5432,yedek:5432\""));
   auto* port = new QSpinBox(&d);
+  port->setObjectName(QStringLiteral("EditPort"));
   port->setRange(0, 65535);
   port->setSpecialValueText(QStringLiteral("(varsayılan)"));
-  port->setValue(p.Port);
+  port->setValue(p.Ports.isEmpty() ? p.Port : 0);
+  port->setToolTip(QStringLiteral("Kendi portu yazılmamış sunucuların portu"));
+  auto* hedef = new QComboBox(&d);
+  hedef->setObjectName(QStringLiteral("EditTargetSessionAttrs"));
+  hedef->setEditable(true);
+  for (const char* v : {"", "read-write", "any", "primary", "standby", "prefer-standby", "read-only"})
+    hedef->addItem(QLatin1String(v));
+  hedef->setToolTip(QStringLiteral("Birden çok sunucu yazıldığında hangisine bağlanılacağı "
+                                   "(target_session_attrs); boş: kayıt alan sunucu (read-write)"));
+  // What the string itself names; the default a list of servers gets is left unwritten.
+  const bool yazili = KorConnectPairs(current).contains(
+      std::pair<QString, QString>(QStringLiteral("target_session_attrs"), p.TargetSessionAttrs));
+  hedef->setCurrentText(yazili ? p.TargetSessionAttrs : QString());
   auto* db = new QLineEdit(p.Database, &d);
+  db->setObjectName(QStringLiteral("EditVeritabani"));
   auto* user = new QLineEdit(p.User, &d);
+  user->setObjectName(QStringLiteral("EditKullanici"));
   auto* pass = new QLineEdit(p.Password, &d);
+  pass->setObjectName(QStringLiteral("EditSifre"));
   pass->setEchoMode(QLineEdit::Password);
   f->addRow(QStringLiteral("Sunucu"), host);
   f->addRow(QStringLiteral("Port"), port);
+  f->addRow(QStringLiteral("Bağlanılacak sunucu"), hedef);
   f->addRow(QStringLiteral("Veritabanı"), db);
   f->addRow(QStringLiteral("Kullanıcı"), user);
   f->addRow(QStringLiteral("Şifre"), pass);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
   buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Tamam"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("İptal"));
-  connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::accepted, &d, [&d, host] {
+    // A port no server listens on is refused here, naming the box, not by the connection later.
+    for (const TServerAddress& a : KorServerList(host->text()))
+      if (a.Port > 65535 || a.Host.isEmpty() || a.Host.count(QLatin1Char(':')) == 1) {
+        Prompter().Error(QStringLiteral("\"Sunucu\": \"%1\" geçerli bir sunucu ya da port değil.").arg(host->text().trimmed()));
+        host->setFocus();
+        return;
+      }
+    d.accept();
+  });
   connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
   f->addRow(buttons);
   if (d.exec() != QDialog::Accepted)
     return QString();
   QString s;
+  // The servers as written: the connection reads each one's port from them (KorServerList).
   if (!host->text().trimmed().isEmpty())
     s += KorConnectPair(QStringLiteral("host"), host->text().trimmed());
   if (port->value() > 0)
     s += KorConnectPair(QStringLiteral("port"), QString::number(port->value()));
+  if (!hedef->currentText().trimmed().isEmpty())
+    s += KorConnectPair(QStringLiteral("target_session_attrs"), hedef->currentText().trimmed());
   s += KorConnectPair(QStringLiteral("dbname"), db->text().trimmed());
   if (!user->text().trimmed().isEmpty())
     s += KorConnectPair(QStringLiteral("user"), user->text().trimmed());
@@ -317,7 +363,7 @@ void TFormFiyatYukleF::ActionGosterExecute()
     }
   } catch (const EKorError& e) {
     VeriKapat();
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   cxGrid->resizeColumnsToContents();
@@ -431,8 +477,8 @@ void TFormFiyatYukleF::ActionYukleExecute()
       m_dm->RollbackTransaction();
     } catch (const EKorError&) {
     }
-    Log(e.Message());
-    Prompter().Error(e.Message());
+    Log(KorUserMessage(e));
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   VeriKapat();
@@ -502,8 +548,8 @@ void TFormFiyatYukleF::ActionYukleMeduladanExecute()
         m_dm->RollbackTransaction();
       } catch (const EKorError&) {
       }
-    Log(e.Message());
-    Prompter().Error(e.Message());
+    Log(KorUserMessage(e));
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   Prompter().Info(QStringLiteral("Fiyat yükleme işlemi tamamlandı."));

@@ -83,7 +83,7 @@ TFormHizmetF::TFormHizmetF(QWidget* parent) : TFormQueryF(parent)
     e->setFocusPolicy(Qt::NoFocus);
   }
   EditGrupKod->setMaximumWidth(90);
-  ButtonGrupSec = UcNoktaDugmesi(p, ActionGrupSec, "ButtonGrupSec");
+  ButtonGrupSec = UcNoktaDugmesi(p, ActionGrupSec, "ButtonGrupSec", EditGrupKod);
   auto* grup = new QHBoxLayout;
   grup->addWidget(EditGrupKod);
   grup->addWidget(EditGrupAck, 1);
@@ -91,7 +91,7 @@ TFormHizmetF::TFormHizmetF(QWidget* parent) : TFormQueryF(parent)
   grup->addWidget(EditGrupSinif);
 
   EditKOD = MetinKutusu(p, "EditKOD", L, QStringLiteral("KOD"));
-  QToolButton* numara = UcNoktaDugmesi(p, ActionNumaraVer, "ButtonNumaraVer");
+  QToolButton* numara = UcNoktaDugmesi(p, ActionNumaraVer, "ButtonNumaraVer", EditKOD);
   EditACK = MetinKutusu(p, "EditACK", L, QStringLiteral("ACK"));
   EditACK->setMinimumWidth(380);
   EditKISAYOL = MetinKutusu(p, "EditKISAYOL", L, QStringLiteral("KISAYOL"),
@@ -303,8 +303,7 @@ void TFormHizmetF::FormShow()
     TKorDM& dm = *Dm();
     KodKutusuDBDoldur(dm, m_dbKutular[0], QStringLiteral("TBL_HIZMET_YERI"), QStringLiteral("REF"), QStringLiteral("ADI"), {},
                       QStringLiteral("KOD"), true);
-    KodKutusuDBDoldur(dm, m_dbKutular[1], QStringLiteral("TBL_SABITLER"), QStringLiteral("DEGER_INT"), QStringLiteral("ACK"),
-                      QStringLiteral("TIP = 102"), QStringLiteral("SIRA"), false);
+    KayitDurumuKutusu(dm, m_dbKutular[1]);
     KodKutusuDBDoldur(dm, m_dbKutular[2], QStringLiteral("TBL_TAHLIL_BIRIM"), QStringLiteral("REF"), QStringLiteral("ACK"), {},
                       QStringLiteral("ACK"), true);
     KodKutusuDBDoldur(dm, m_dbKutular[3], QStringLiteral("TBL_CIHAZ"), QStringLiteral("REF"), QStringLiteral("ADI"), {},

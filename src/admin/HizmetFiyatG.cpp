@@ -185,7 +185,7 @@ void TFormHizmetFiyatG::Bul(bool tamami)
   try {
     ActionBulExecute(tamami);
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 
@@ -261,8 +261,7 @@ void TFormHizmetFiyatG::ActionFiyatGuncelleExecute()
     FiyatGuncelle(*Dm(), FormF ? FormF->SonKayitRef : -1);
   } catch (const std::exception& e) {
     unsetCursor();
-    const auto* k = dynamic_cast<const EKorError*>(&e);
-    Prompter().Error(k ? k->Message() : QString::fromUtf8(e.what()));
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   unsetCursor();

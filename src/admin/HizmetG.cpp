@@ -57,6 +57,10 @@ TFormHizmetG::TFormHizmetG(QWidget* parent) : TFormQueryG_V11(parent)
   // The description is what a reader looks for: it gets the room, not the last column.
   ListeSutunlari(this, {{"KOD", "Kodu", 80}, {"ACK", "Açıklama", 320}, {"GRUP_ACK", "Grup Adı", 180}});
   SutunKodListesi(this, QStringLiteral("GRUP_SINIF"), SabitListe(SabitTurHizmetSinifi));
+  if (Dm()) {
+    const TKayitDurumlari d = KayitDurumlari(*Dm());
+    SutunKodListesi(this, QStringLiteral("DURUM"), d.Metinler, d.Degerler);
+  }
   SutunBicimi(this, QStringLiteral("SNET_PUAN"), BinlikAyrac);
 
   ActionSNetDurumGuncelle = NewAction(this, "ActionSNetDurumGuncelle", QStringLiteral("SNet Durum Güncelle"), {},

@@ -30,7 +30,7 @@ TFormHizmetGrupF::TFormHizmetGrupF(QWidget* parent) : TFormQueryF(parent)
   EditKOD->setObjectName(QStringLiteral("EditKOD"));
   ActionNumaraVer = NewAction(this, "ActionNumaraVer", QStringLiteral("Numara Ver"), QStringLiteral("Numara ver"));
   connect(ActionNumaraVer, &QAction::triggered, this, [this] { ActionNumaraVerExecute(); });
-  ButtonNumaraVer = UcNoktaDugmesi(GroupBox1, ActionNumaraVer, "ButtonNumaraVer");
+  ButtonNumaraVer = UcNoktaDugmesi(GroupBox1, ActionNumaraVer, "ButtonNumaraVer", EditKOD);
   auto* kod = new QHBoxLayout;
   kod->addWidget(EditKOD, 1);
   kod->addWidget(ButtonNumaraVer);

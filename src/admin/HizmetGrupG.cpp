@@ -33,6 +33,10 @@ TFormHizmetGrupG::TFormHizmetGrupG(QWidget* parent) : TFormQueryG_V11(parent)
                         {QStringLiteral("MEDULA_GONDERIM_DOKTORU"), QStringLiteral("Mdl.Gönd.Dr.")},
                         {QStringLiteral("HIZMET_YERI_ADI"), QStringLiteral("İşlem Yeri")}});
   SutunKodListesi(this, QStringLiteral("GRUP"), SabitListe(SabitTurHizmetSinifi));
+  if (Dm()) {
+    const TKayitDurumlari d = KayitDurumlari(*Dm());
+    SutunKodListesi(this, QStringLiteral("DURUM"), d.Metinler, d.Degerler);
+  }
   SutunKodListesi(this, QStringLiteral("MEDULA_GONDERIM_DOKTORU"),
                   {QStringLiteral("Hizmet grubu değeri"), QStringLiteral("Muayene doktoru"), QStringLiteral("İşlem doktoru")},
                   {1, 2, 3});

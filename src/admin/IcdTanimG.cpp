@@ -125,7 +125,7 @@ void TFormIcdTanimG::Timer1Timer()
   try {
     ActionBulExecute(false);
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 
@@ -200,7 +200,7 @@ void TFormIcdTanimG::ActionExceldenYuklemeExecute()
     }
     Prompter().Info(QStringLiteral("İşlem bitti!"));
     const auto* db = dynamic_cast<const EDatabaseError*>(&e);
-    Prompter().Error(db ? db->UserMessage() : e.Message());
+    Prompter().Error(db ? db->UserMessage() : KorUserMessage(e));
     return;
   }
   Prompter().Info(durduruldu ? QStringLiteral("İşlem durduruldu!") : QStringLiteral("İşlem bitti!"));
@@ -228,7 +228,7 @@ void TFormIcdTanimG::ActionSnetGuncellemeExecute()
   try {
     liste = SKRSKodlariGetir(QString::fromLatin1(kSKRSIcd10SistemKodu));
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   bool durduruldu = false;
@@ -258,7 +258,7 @@ void TFormIcdTanimG::ActionSnetGuncellemeExecute()
         f->QueryF.Cancel();
     } catch (const EKorError& e) {
       f->QueryF.Cancel();
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
     }
   }
   Prompter().Info(durduruldu ? QStringLiteral("İşlem durduruldu!")

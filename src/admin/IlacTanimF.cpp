@@ -155,7 +155,7 @@ bool TFormIlacTanimF::ActionKaydetExecute()
   try {
     QueryFSrc->StoreEdits();  // what was typed, before the row is checked
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return false;
   }
   if (Duzenleniyor(QueryF)) {

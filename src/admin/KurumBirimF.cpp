@@ -139,7 +139,7 @@ bool TFormKurumBirimF::ActionKaydetExecute()
     try {
       QueryF.FieldByName(QStringLiteral("WEB_SIFRE")).SetValue(SaklanacakSifre(typed));
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
       return false;
     }
   }

@@ -129,7 +129,7 @@ void TFormKurumBirimG::ActionBulExecute()
   try {
     KapatAc(true);
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 

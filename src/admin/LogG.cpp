@@ -118,6 +118,6 @@ void TFormLogG::ActionBulExecute()
   try {
     KapatAc(true);
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }

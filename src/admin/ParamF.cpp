@@ -337,7 +337,7 @@ bool TFormParamF::KaydiAc()
   } catch (const EKorError& e) {
     if (QueryF.Active())
       QueryF.Cancel();
-    Prompter().Error(QStringLiteral("Kayıt düzeltilemiyor!\n\n") + e.Message());
+    Prompter().Error(QStringLiteral("Kayıt düzeltilemiyor!\n\n") + KorUserMessage(e));
     return false;
   }
 }
@@ -367,7 +367,7 @@ bool TFormParamF::ActionKaydetExecute()
         if (it->Okundu || it->Kutu->isModified())
           QueryF.FieldByName(it.key()).SetValue(EncryptStringHex(it->Kutu->text(), SettingsPassphrase()));
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
       return false;
     }
   }
@@ -412,7 +412,7 @@ void TFormParamF::cxButtonTestServisleriClick()
   } catch (const EKorError& e) {
     Prompter().Warning(QStringLiteral("Kurulum ayarlarındaki MedulaTestSifresi okunamadı: %1\n\nServis adresleri "
                                       "değiştirilmedi.")
-                           .arg(e.Message()));
+                           .arg(KorUserMessage(e)));
     return;
   }
   QList<std::pair<QString, QVariant>> d{{QStringLiteral("MEDULA_TESIS_KODU"), tesisKodu},
@@ -422,7 +422,7 @@ void TFormParamF::cxButtonTestServisleriClick()
   try {
     AlanlariYaz(d);
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   TSifre& s = m_sifreler[QStringLiteral("MEDULA_PASSWORD")];
@@ -448,7 +448,7 @@ void TFormParamF::cxButtonGercekServislerClick()
   try {
     AlanlariYaz(d);
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 
@@ -466,7 +466,7 @@ void TFormParamF::ActionSMSTestExecute()
                    metin("DBEditSMS_ORIGINATOR"));
     Prompter().Info(QStringLiteral("Bağlantı başarılı. Kalan SMS krediniz:") + QString::number(gateway->Credits));
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 
@@ -481,7 +481,7 @@ void TFormParamF::cxDBTextEdit22PropertiesButtonClick()
   try {
     AlanlariYaz({{QStringLiteral("DICOM_VIEWER_PATH"), dosya}});
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 
@@ -494,7 +494,7 @@ void TFormParamF::ActionVemSabitleriOlusturExecute()
     VemSabitleriOlustur(*static_cast<TDM*>(Dm()), [](const QString& s) { return SKRSKodlariGetir(s); });
   } catch (const EKorError& e) {
     HideProgressMessage();
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   HideProgressMessage();

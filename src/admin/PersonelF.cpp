@@ -158,8 +158,7 @@ void TFormPersonelF::ListeleriOku()
   KodKutusuDBDoldur(dm, EditEpikriz, QStringLiteral("TBL_RAPOR_DIZAYN"), ref, QStringLiteral("ADI"), {},
                     QStringLiteral("ADI"), true);
   KodKutusuDBDoldur(dm, EditBolum, QStringLiteral("TBL_BOLUM"), ref, ack, {}, ack, true);
-  KodKutusuDBDoldur(dm, EditDurum, QStringLiteral("TBL_SABITLER"), QStringLiteral("DEGER_INT"), ack,
-                    QStringLiteral("TIP = 102"), QStringLiteral("SIRA"), false);
+  KayitDurumuKutusu(dm, EditDurum);
   KodKutusuDoldur(EditLoginYetki,
                   {QStringLiteral("Progama girebilir"), QStringLiteral("Programa giremez"), QStringLiteral("Yönetici")},
                   {0, 1, 2}, false);
@@ -196,7 +195,7 @@ bool TFormPersonelF::ActionKaydetExecute()
       if (m_eReceteDegisti)
         QueryF.FieldByName(QStringLiteral("ERECETE_SIFRE")).SetValue(SaklanacakSifre(EditERecete->text()));
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
       return false;
     }
   }

@@ -49,15 +49,8 @@ TFormPersonelG::TFormPersonelG(QWidget* parent) : TFormQueryG(parent)
                         {"MUAYENE_EKRANI", ""}});
   SutunKodListesi(this, QStringLiteral("TIP"), SabitListe(SabitTurPersonelTip));
   if (Dm()) {
-    QStringList durumlar;
-    QVariantList degerler;
-    QSqlQuery q = Dm()->AppConnection.Exec(
-        QStringLiteral("select ACK, DEGER_INT from TBL_SABITLER where TIP = 102 order by SIRA"));
-    while (q.next()) {
-      durumlar << q.value(0).toString();
-      degerler << q.value(1);
-    }
-    SutunKodListesi(this, QStringLiteral("DURUM"), durumlar, degerler);
+    const TKayitDurumlari d = KayitDurumlari(*Dm());
+    SutunKodListesi(this, QStringLiteral("DURUM"), d.Metinler, d.Degerler);
   }
   FormF = new TFormPersonelF(this);
 

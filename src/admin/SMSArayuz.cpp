@@ -115,7 +115,7 @@ void TArtinetOperator::Login(const QString& AUser, const QString& APassword, con
   try {
     answer = IstekGonder(UrlLogin, body);
   } catch (const EKorError& e) {
-    ErrorStr = e.Message();
+    ErrorStr = KorUserMessage(e);
     throw;
   }
   const QStringList l = Lines(answer);

@@ -175,7 +175,7 @@ bool TFormSifreDegis::BtnKaydetClick()
     m_dm->CommitTransaction();
   } catch (const EKorError& e) {
     m_dm->RollbackTransaction();
-    Prompter().Error(e.Message(), kHata);
+    Prompter().Error(KorUserMessage(e), kHata);
     return false;
   }
   if (ownRole) {

@@ -97,7 +97,7 @@ void TFormSosyalGuvenceG::ActionKontrolExecute()
   try {
     SosyalGuvenceKontrol(*Dm());
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   KapatAc(true);

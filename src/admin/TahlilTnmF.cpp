@@ -166,7 +166,7 @@ void TFormTahlilTnmF::FormShow()
     if (QueryF.Active() && QueryF.State() == TDataSetState::dsInsert)
       YeniKayitDegerleri();
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 
@@ -188,7 +188,7 @@ bool TFormTahlilTnmF::ActionKaydetExecute()
   try {
     QueryFSrc->StoreEdits();
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return false;
   }
   auto text = [this](const char* f) { return QueryF.FieldByName(QLatin1String(f)).AsString().trimmed(); };
@@ -203,7 +203,7 @@ bool TFormTahlilTnmF::ActionKaydetExecute()
         !Prompter().Confirm(QStringLiteral("Bu cihaz kodu daha önce kullanılmış. Yine de kaydetmek istiyor musunuz?")))
       return false;
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return false;
   }
   // A normal text stands instead of that sex's range.

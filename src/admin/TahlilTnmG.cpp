@@ -203,7 +203,7 @@ void TFormTahlilTnmG::showEvent(QShowEvent* e)
     try {
       ActionBulExecute(false);
     } catch (const EKorError& ex) {
-      Prompter().Error(ex.Message());
+      Prompter().Error(KorUserMessage(ex));
     }
   }
 }
@@ -254,7 +254,7 @@ void TFormTahlilTnmG::ActionTumunuIsaretleExecute(bool Isaretle)
     Dm()->KayitGuncelle2(Dm()->TahlilTnm, QStringLiteral("REF IN (") + keys.join(QLatin1Char(',')) + QLatin1Char(')'),
                          {QStringLiteral("SECIM")}, {Isaretle ? 1 : 0});
   } catch (const EKorError& ex) {
-    Prompter().Error(ex.Message());
+    Prompter().Error(KorUserMessage(ex));
   }
   KapatAc(true, current);
 }

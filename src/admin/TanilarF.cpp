@@ -51,7 +51,7 @@ TFormTanilarF::TFormTanilarF(QWidget* parent) : TFormQueryF(parent)
   LabelIcdAck->setMinimumWidth(300);
   ActionIcdSec = NewAction(this, "ActionIcdSec", QStringLiteral("ICD Seç"), QStringLiteral("ICD seç"));
   connect(ActionIcdSec, &QAction::triggered, this, [this] { ActionIcdSecExecute(); });
-  ButtonIcdSec = UcNoktaDugmesi(GroupBox1, ActionIcdSec, "ButtonIcdSec");
+  ButtonIcdSec = UcNoktaDugmesi(GroupBox1, ActionIcdSec, "ButtonIcdSec", EditIcdKod);
   auto* icd = new QHBoxLayout;
   icd->addWidget(EditIcdKod);
   icd->addWidget(ButtonIcdSec);
@@ -79,7 +79,8 @@ TFormTanilarF::TFormTanilarF(QWidget* parent) : TFormQueryF(parent)
   QueryFSrc->Bind(mesaj, QStringLiteral("MEDULA_MESAJ"));
 
   connect(EditIcdKod, &QLineEdit::editingFinished, this, [this] {
-    if (EditIcdKod->isModified() && !IcdKodDogrula())
+    // The part of a code the picker was opened on is no code to refuse: the pick decides.
+    if (!m_icdSeciliyor && EditIcdKod->isModified() && !IcdKodDogrula())
       EditIcdKod->setFocus();
   });
 }
@@ -143,7 +144,10 @@ void TFormTanilarF::ActionIcdSecExecute()
   if (!QueryF.Active() || QueryF.State() == TDataSetState::dsBrowse)
     return;
   QVariant v = EditIcdKod->text();
-  if (TPickerRegistry::Pick(kIcdSec, v, 1) != 1)
+  m_icdSeciliyor = true;
+  const int secim = TPickerRegistry::Pick(kIcdSec, v, 1);
+  m_icdSeciliyor = false;
+  if (secim != 1)
     return;
   const QVariantList row = v.toList();
   if (row.size() < 2)

@@ -29,6 +29,7 @@ public:
 
 private:
   bool m_icdReddedildi = false;  // the typed code was refused: a save checks it again
+  bool m_icdSeciliyor = false;   // the ICD picker is open over the typed part of a code
   void IcdGoster(const QVariant& Ref);
 };
 

@@ -1,4 +1,5 @@
 #include "TanimAlanlari.h"
+#include "KorGirdi.h"
 
 #include "KorDataSet.h"
 
@@ -65,6 +66,7 @@ QToolButton* UcNoktaSatiri(QFormLayout* form, const QString& caption, QWidget* e
   row->addWidget(editor, 1);
   row->addWidget(b);
   form->addRow(caption, row);
+  KorKutuDugmesi(editor, b);
   return b;
 }
 

@@ -364,7 +364,7 @@ TFormTahlilGrupG::TFormTahlilGrupG(const TTanim& t, QWidget* parent) : TFormTani
     try {
       RefOnar(*DM);
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
     }
   }
 }

@@ -12,6 +12,7 @@
 #include "TanimAlanlari.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QColor>
 #include <QComboBox>
@@ -103,6 +104,27 @@ void KodKutusuDBDoldur(TKorDM& Dm, QComboBox* Box, const QString& TableName, con
   cxComboyaYukleDB(Dm, Box, TableName, ValueField, AckField, Kosullar, Siralama);
   if (Secilmemis)
     SecilmemisEkle(Box);
+}
+
+TKayitDurumlari KayitDurumlari(TKorDM& Dm)
+{
+  TKayitDurumlari d;
+  QSqlQuery q = Dm.AppConnection.Exec(
+      QStringLiteral("select ACK, DEGER_INT from TBL_SABITLER where TIP = 102 order by SIRA, DEGER_INT"));
+  while (q.next()) {
+    d.Metinler << q.value(0).toString();
+    d.Degerler << q.value(1);
+  }
+  if (d.Metinler.isEmpty())
+    d = {{QStringLiteral("Aktif"), QStringLiteral("Pasif")}, {0, 1}};
+  return d;
+}
+
+void KayitDurumuKutusu(TKorDM& Dm, QComboBox* Box)
+{
+  const QSignalBlocker b(Box);
+  const TKayitDurumlari d = KayitDurumlari(Dm);
+  KodKutusuDoldur(Box, d.Metinler, d.Degerler, false);
 }
 
 QComboBox* KodKutusu(QWidget* Parent, const char* Name, const QStringList& Satirlar, const QVariantList& Degerler,
@@ -206,8 +228,7 @@ void BuyukHarfKutusu(QLineEdit* Edit)
 
 QString HataMetni(const EKorError& e)
 {
-  const auto* db = dynamic_cast<const EDatabaseError*>(&e);
-  return db ? db->UserMessage() : e.Message();
+  return KorUserMessage(e);
 }
 
 QString AltiHaneliNumara(int Ref) { return QStringLiteral("%1").arg(Ref, 6, 10, QLatin1Char('0')); }
@@ -241,12 +262,13 @@ bool IcIslemdeYap(TKorDM* Dm, const std::function<void()>& Is)
   }
 }
 
-QToolButton* UcNoktaDugmesi(QWidget* Parent, QAction* Action, const char* Name)
+QToolButton* UcNoktaDugmesi(QWidget* Parent, QAction* Action, const char* Name, QWidget* Kutu)
 {
   auto* b = new QToolButton(Parent);
   b->setObjectName(QString::fromLatin1(Name));
   b->setDefaultAction(Action);
   b->setText(QStringLiteral("..."));
+  KorKutuDugmesi(Kutu, b);
   return b;
 }
 

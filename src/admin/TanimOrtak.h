@@ -38,6 +38,17 @@ void KodKutusuDoldur(QComboBox* Box, const QStringList& Satirlar, const QVariant
 // Fills a box from a table (text column, value column, optional condition and order).
 void KodKutusuDBDoldur(TKorDM& Dm, QComboBox* Box, const QString& TableName, const QString& ValueField,
                        const QString& AckField, const QString& Kosullar, const QString& Siralama, bool Secilmemis);
+// The record states of the staff, the services and the service groups ("Durum", "Kayıt
+// Durumu"): the code list's rows of type 102 in their order, or, where the centre holds none,
+// the states the tables' own rules know: 0 a row in use (the one searches and new rows take),
+// 1 a row no longer in use.
+struct TKayitDurumlari {
+  QStringList Metinler;
+  QVariantList Degerler;
+};
+TKayitDurumlari KayitDurumlari(TKorDM& Dm);
+// A record-state box filled with those states.
+void KayitDurumuKutusu(TKorDM& Dm, QComboBox* Box);
 QComboBox* KodKutusu(QWidget* Parent, const char* Name, const QStringList& Satirlar, const QVariantList& Degerler,
                      bool Secilmemis);
 
@@ -75,8 +86,8 @@ void GeriAl(TKorDM* Dm);
 // Runs Is at a nested transaction level of its own: committed when it ends, rolled back and
 // its error shown when it fails (false then).
 bool IcIslemdeYap(TKorDM* Dm, const std::function<void()>& Is);
-// The "..." button beside a box that runs the action.
-QToolButton* UcNoktaDugmesi(QWidget* Parent, QAction* Action, const char* Name);
+// The "..." button beside a box that runs the action; F4 on the box presses it (KorKutuDugmesi).
+QToolButton* UcNoktaDugmesi(QWidget* Parent, QAction* Action, const char* Name, QWidget* Kutu);
 // Whether another row of the table (another REF; a new row has none) holds the value.
 // The typed search of a list: a one-second tick ("Timer1", on the box's owner) starts with the
 // first key; a tick that finds the last key older than PauseMs runs Search. LastKey is the

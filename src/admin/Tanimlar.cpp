@@ -1,4 +1,5 @@
 #include "Tanimlar.h"
+#include "KorGirdi.h"
 
 #include "DM.h"
 #include "KorDataModel.h"
@@ -247,6 +248,7 @@ TFormTanimF::TFormTanimF(const TTanim& t, QWidget* parent) : TFormQueryF(parent)
       l->setContentsMargins(0, 0, 0, 0);
       l->addWidget(editor, 1);
       l->addWidget(b);
+      KorKutuDugmesi(editor, b);
     }
     editor->setMinimumWidth(a.Tur == TAlanTuru::Memo ? 360 : 260);
     form->addRow(a.Baslik.isEmpty() ? a.Alan : a.Baslik, row ? row : editor);

@@ -462,7 +462,7 @@ void TFormTopluMesajF::ActionHazirlaExecute()
     QMesajList.First();
   } catch (const EKorError& e) {
     QMesajList.EnableControls();
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
   Islemdeyim = false;
   cxGrid->setUpdatesEnabled(true);
@@ -537,7 +537,7 @@ void TFormTopluMesajF::ActionGonderExecute()
     Prompter().Info(QStringLiteral("Toplam %1 adet mesaj gönderildi!").arg(toplam));
   } catch (const EKorError& e) {
     HideProgressMessage();
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
   Islemdeyim = false;
   BakiyeOku();

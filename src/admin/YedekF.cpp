@@ -178,7 +178,7 @@ bool TFormYedekF::YedekAl()
     folder = WithSlash(KlasorMetni());
     KorUzunlukDenetle(QStringLiteral("Yedek Klasörü"), folder, 100);
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     EditYEDEK_KLASOR->setFocus();
     return false;
   }
@@ -287,7 +287,7 @@ bool TFormYedekF::KlasorKaydet()
   try {
     folder = KlasorMetni();
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     EditYEDEK_KLASOR->setFocus();
     return false;
   }
@@ -298,7 +298,7 @@ bool TFormYedekF::KlasorKaydet()
     Prompter().Error(e.UserMessage(), QStringLiteral("HATA"));
     return false;
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message(), QStringLiteral("HATA"));
+    Prompter().Error(KorUserMessage(e), QStringLiteral("HATA"));
     return false;
   }
   CurrentParam.Yedek_Klasor = folder;

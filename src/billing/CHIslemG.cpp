@@ -140,7 +140,7 @@ void TFormCHIslemG::ActionKayitSilExecute()
     dm->CommitTransaction();
   } catch (const EKorError& e) {
     GeriAl(dm);
-    Prompter().Error(QStringLiteral("Kayıt silinemedi!\r\r") + e.Message());
+    Prompter().Error(QStringLiteral("Kayıt silinemedi!\r\r") + KorUserMessage(e));
   }
   KapatAc(true, -1);
 }

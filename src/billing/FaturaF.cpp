@@ -114,8 +114,10 @@ TFormFaturaF::TFormFaturaF(QWidget* parent)
     ad = new QLineEdit(GroupBox1);
     ad->setReadOnly(true);
     satir->addWidget(e);
-    if (ek)
+    if (ek) {
       satir->addWidget(ek);
+      KorKutuDugmesi(e, qobject_cast<QAbstractButton*>(ek));
+    }
     satir->addWidget(ad, 1);
     f2->addRow(etiket, satir);
     return e;
@@ -243,7 +245,7 @@ TFormFaturaF::TFormFaturaF(QWidget* parent)
         try {
           QueryFSrc->StoreEdits();
         } catch (const EKorError& err) {
-          Prompter().Error(err.Message());
+          Prompter().Error(KorUserMessage(err));
           return;
         }
         const double d = N(QueryF, QLatin1String(f));
@@ -329,7 +331,7 @@ void TFormFaturaF::MuayeneSec()
   try {
     HstKabulDoldur(ref.toInt());
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
   QueryFSrc->Refresh();
 }
@@ -632,7 +634,7 @@ bool TFormFaturaF::ActionKaydetExecute()
   try {
     QueryFSrc->StoreEdits();
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return false;
   }
   QFatSatir.CheckBrowseMode();
@@ -738,7 +740,7 @@ bool TFormFaturaF::ActionKaydetExecute()
         TakeBackTyped(baslik, QueryF.FindField(QStringLiteral("REF")));
         S(QueryF, QStringLiteral("REF"), -1);
       }
-      Prompter().Error(bilinmiyor ? m_kayip.Metin(kayip) : db ? db->UserMessage() : QString::fromUtf8(e.what()));
+      Prompter().Error(bilinmiyor ? m_kayip.Metin(kayip) : KorUserMessage(e));
       return false;
     }
     Prompter().Warning(m_kayip.Metin(kayip));

@@ -305,7 +305,7 @@ int TumunuYazdir(TDM& Dm, const QList<int>& Refler, const QString& IlkFisNo, QWi
       ++basilan;
     } catch (const std::exception& e) {
       Dm.RollbackTransaction();
-      Prompter().Error(QStringLiteral("%1 numaralı fatura yazdırılamadı!\n%2").arg(fisNo, QString::fromUtf8(e.what())));
+      Prompter().Error(QStringLiteral("%1 numaralı fatura yazdırılamadı!\n%2").arg(fisNo, KorUserMessage(e)));
       break;
     }
   }
@@ -449,7 +449,7 @@ void TFaturaHucre::setModelData(QWidget* editor, QAbstractItemModel* model, cons
                 : KorSayiOku(Sayisal.value(index.column()), e->text(), Basamak.value(index.column(), -1));
       } catch (const EKorError& err) {
         if (Hata)
-          Hata(err.Message());
+          Hata(KorUserMessage(err));
         return;
       }
   }

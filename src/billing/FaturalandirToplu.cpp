@@ -250,7 +250,7 @@ bool TFormFaturalandirToplu::Button2Click()
     } catch (const EKorError&) {
     }
     bitti();
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return false;
   }
   bitti();

@@ -183,7 +183,7 @@ TFormKurumFaturaF::TFormKurumFaturaF(QWidget* parent)
       GridSatir->setCurrentIndex(m_model->index(QSatir.RecNo(), c));
       GridSatir->edit(GridSatir->currentIndex());
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
     }
   });
   connect(ActionSatirSil, &QAction::triggered, this, [this] {
@@ -193,7 +193,7 @@ TFormKurumFaturaF::TFormKurumFaturaF(QWidget* parent)
       QSatir.Delete();
       Toplamlar();
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
     }
   });
 
@@ -304,7 +304,7 @@ TFormKurumFaturaF::TFormKurumFaturaF(QWidget* parent)
         if (QSatir.State() == TDataSetState::dsEdit || QSatir.State() == TDataSetState::dsInsert)
           QSatir.Post();
       } catch (const EKorError& e) {
-        Prompter().Error(e.Message());
+        Prompter().Error(KorUserMessage(e));
       }
     });
   };
@@ -318,7 +318,7 @@ TFormKurumFaturaF::TFormKurumFaturaF(QWidget* parent)
         QSatir.SetRecNo(i.row());
       EAck1->setText(Str(QSatir, "ACK1"));
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
     }
   });
   ana->addWidget(GridSatir, 1);
@@ -335,7 +335,7 @@ TFormKurumFaturaF::TFormKurumFaturaF(QWidget* parent)
       Set(QSatir, "ACK1", KorSatirMetni(KorKutuBasligi(EAck1), EAck1->text()));
       QSatir.Post();
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
     }
   });
   alt->addWidget(Etiketli(this, QStringLiteral("Açıklama"), EAck1), 0, 0, 3, 1, Qt::AlignTop);
@@ -551,7 +551,7 @@ void TFormKurumFaturaF::HastaKabulRefYaz(int Ref)
   try {
     HstKabulYukle(Ref);
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 
@@ -560,7 +560,7 @@ void TFormKurumFaturaF::KayitRefYaz(int Ref)
   try {
     FormDegis(Ref);
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 
@@ -830,7 +830,7 @@ void TFormKurumFaturaF::KartlarClick()
       try {
         HstKabulYukle(f.SecRef);
       } catch (const EKorError& e) {
-        Prompter().Error(e.Message());
+        Prompter().Error(KorUserMessage(e));
       }
     }
   } else {
@@ -869,7 +869,7 @@ void TFormKurumFaturaF::IlacSecClick()
       QSatir.Post();
     }
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 
@@ -1057,7 +1057,7 @@ bool TFormKurumFaturaF::KayitBtnClick()
   } catch (const EKorError& e) {
     if (gizli)
       throw;
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return false;
   }
   if (!gizli) {
@@ -1223,9 +1223,7 @@ QString TFormKurumFaturaF::Kaydet()
     if (bilinmiyor && kayip != TKayipSonucu::Kaydedildi)
       throw EKorError(m_kayip.Metin(kayip));
     if (kayip != TKayipSonucu::Kaydedildi) {
-      const auto* k = dynamic_cast<const EKorError*>(&e);
-      throw EKorError(QStringLiteral("Kayıt esnasında hata oluştu fiş kayıt yapılamadı..\n\n") +
-                      (k ? k->Message() : QString::fromUtf8(e.what())));
+      throw EKorError(QStringLiteral("Kayıt esnasında hata oluştu fiş kayıt yapılamadı..\n\n") + KorUserMessage(e));
     }
     return KayiptanBulundu();
   }

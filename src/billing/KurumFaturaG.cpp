@@ -435,7 +435,7 @@ void TFormKurumFaturaG::ActionYazdirExecute()
     }
   } catch (const std::exception& e) {
     RaporKapat();
-    Prompter().Error(QString::fromUtf8(e.what()));
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   RaporKapat();
@@ -463,7 +463,7 @@ void TFormKurumFaturaG::ActionFaturaTasarlaExecute()
   try {
     RaporVeriHaz(SeciliRef());
   } catch (const std::exception& e) {
-    Prompter().Error(QString::fromUtf8(e.what()));
+    Prompter().Error(KorUserMessage(e));
   }
   RaporKapat();
 }

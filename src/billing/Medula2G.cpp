@@ -522,7 +522,7 @@ void TFormMedula2G::ActionYenileExecute()
     IlkYukleme = false;
     QApplication::restoreOverrideCursor();
     TurEylemleri();
-    Prompter().Error(m_ozelSart.isEmpty() ? e.Message() : QStringLiteral("Özel Şart: ") + e.Message());
+    Prompter().Error(m_ozelSart.isEmpty() ? KorUserMessage(e) : QStringLiteral("Özel Şart: ") + KorUserMessage(e));
     return;
   }
   IlkYukleme = false;
@@ -654,7 +654,7 @@ void TFormMedula2G::SatirHatasi(const QString& RefNo, const QString& IslemSiraNo
   try {
     siraNo = KorSigmali(kSiraNoAdi, IslemSiraNo, 20);
   } catch (const EKorError& e) {
-    LogYaz(On(ref) + QStringLiteral("  ") + e.Message());
+    LogYaz(On(ref) + QStringLiteral("  ") + KorUserMessage(e));
     return;
   }
   Dm()->KayitGuncelle2(Dm()->Alinan_Hizmet, QStringLiteral("REF = ?"), {ref},
@@ -868,9 +868,9 @@ void TFormMedula2G::ProtokolAktar()
     }
     throw EKorError(Medula::SonucHataMesaji(c->sonucKodu(), c->sonucMesaji()));
   } catch (const EKorError& e) {
-    LogYaz(onEk + e.Message());
+    LogYaz(onEk + KorUserMessage(e));
   } catch (const std::exception& e) {
-    LogYaz(onEk + QString::fromUtf8(e.what()));
+    LogYaz(onEk + KorUserMessage(e));
   }
 }
 
@@ -1025,9 +1025,9 @@ void TFormMedula2G::OdemeDurumKontrol()
       throw;
     }
   } catch (const EKorError& e) {
-    LogYaz(onEk + e.Message());
+    LogYaz(onEk + KorUserMessage(e));
   } catch (const std::exception& e) {
-    LogYaz(onEk + QString::fromUtf8(e.what()));
+    LogYaz(onEk + KorUserMessage(e));
   }
 }
 
@@ -1130,7 +1130,7 @@ void TFormMedula2G::IcmalFaturalandir(QDate FaturaTrh, const QString& FaturaNo)
              Tutar(c->hesaplananTutar()));
     }
   } catch (const EKorError& e) {
-    LogYaz(On(SatirRef()) + QStringLiteral("  ") + e.Message());
+    LogYaz(On(SatirRef()) + QStringLiteral("  ") + KorUserMessage(e));
   }
   for (const QString& s : {QString(), QStringLiteral("***** FATURALANDIRMA İŞLEMİ SONU *****"), QString()})
     LogYaz(s);
@@ -1170,7 +1170,7 @@ void TFormMedula2G::ActionFaturaIptalExecute()
                          {1, QVariant(QMetaType(QMetaType::QDateTime)), QVariant(QMetaType(QMetaType::QString)),
                           QVariant(QMetaType(QMetaType::QString))});
   } catch (const EKorError& e) {
-    LogYaz(kSifirRef + QStringLiteral("  ") + e.Message());
+    LogYaz(kSifirRef + QStringLiteral("  ") + KorUserMessage(e));
   }
   LogYaz(QString());
   LogYaz(QStringLiteral("***** FATURA İPTAL İŞLEMİ SONU *****"));
@@ -1218,7 +1218,7 @@ void TFormMedula2G::ActionFaturaOkuExecute()
     if (!basarili)
       throw EKorError(QStringLiteral("MEDULA HATA: ") + c->sonucMesaji());
   } catch (const EKorError& e) {
-    LogYaz(kSifirRef + QStringLiteral("  ") + e.Message());
+    LogYaz(kSifirRef + QStringLiteral("  ") + KorUserMessage(e));
   }
   LogYaz(QString());
   LogYaz(QStringLiteral("***** FATURA OKUMA İŞLEMİ SONU *****"));
@@ -1326,7 +1326,7 @@ void TFormMedula2G::ActionOdemeOkuExecute()
     if (c->sonucKodu() != QLatin1String("0000"))
       throw EKorError(Medula::SonucHataMesaji(c->sonucKodu(), c->sonucMesaji()));
   } catch (const EKorError& e) {
-    LogYaz(onEk + e.Message());
+    LogYaz(onEk + KorUserMessage(e));
   }
 }
 

@@ -196,7 +196,7 @@ bool TFormPersonelHesapF::OdemeKaydet()
   // Read as every amount box reads it, to the cent that is stored; the description as
   // every single-line box is stored.
   const auto reddet = [](QLineEdit* kutu, const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     kutu->setFocus();
     return false;
   };

@@ -191,11 +191,11 @@ void TFormTakipBulG::ActionBulExecute()
   try {
     TakipAra();
   } catch (const EMedulaRet& e) {
-    Prompter().Error(QStringLiteral("Medula 3 okunurken hata oluştu.\n") + e.Message());
+    Prompter().Error(QStringLiteral("Medula 3 okunurken hata oluştu.\n") + KorUserMessage(e));
   } catch (const Soap::ESoapFault& e) {
-    Prompter().Error(QStringLiteral("Medula 3 okunurken hata oluştu.\n") + e.Message());
+    Prompter().Error(QStringLiteral("Medula 3 okunurken hata oluştu.\n") + KorUserMessage(e));
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
   KapatAc(true);
 }
@@ -292,7 +292,7 @@ void TFormTakipBulG::ActionKayitSilExecute()
     TakipSil(QueryG.FieldByName(QStringLiteral("TAKIP_NO")).AsString());
     Dm()->AppConnection.ExecCount(QStringLiteral("delete from ") + m_tablo + QStringLiteral(" where REF = ?"), {ref});
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   KapatAc(true);
@@ -311,7 +311,7 @@ void TFormTakipBulG::ActionDogrudanSil3Execute()
     const TKorBeklemeImleci bekle;
     TakipSil(no);
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   Prompter().Info(no + QStringLiteral(" nolu takip başarıyla silindi!"));
@@ -364,7 +364,7 @@ void TFormTakipBulG::ActionTakipBulExecute()
     }
   } catch (const EKorError& e) {
     if (self)
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
   }
   if (!self)
     return;

@@ -750,7 +750,7 @@ bool TFormThkKapa::KapamaBtnClick()
       m_dm->RollbackTransaction();
     } catch (const EKorError&) {
     }
-    Prompter().Error(QStringLiteral("Hata oluştu. İşlem durduruldu\n\nOluşan hata:\n") + e.Message());
+    Prompter().Error(QStringLiteral("Hata oluştu. İşlem durduruldu\n\nOluşan hata:\n") + KorUserMessage(e));
     GruplariAc();
     return false;
   }
@@ -784,7 +784,7 @@ bool TFormThkKapa::KapIptBtnClick()
       m_dm->RollbackTransaction();
     } catch (const EKorError&) {
     }
-    MemoHata->appendPlainText(e.Message());
+    MemoHata->appendPlainText(KorUserMessage(e));
     Prompter().Error(QStringLiteral("İşlem durduruldu.. Hata oluştu.."), QStringLiteral("HATA"));
     return false;
   }
@@ -926,7 +926,7 @@ void TFormThkKapa::IcmalYazdirBtnClick()
     if (TKorReport* r = IcmalRaporu(SeciliTahakkuk()))
       ShowReportPreview(*r, this);
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 
@@ -941,7 +941,7 @@ void TFormThkKapa::MuzekkereYazdir(int Grup)
     if (TKorReport* r = MuzekkereRaporu(thk, Grup))
       ShowReportPreview(*r, this);
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 
@@ -951,7 +951,7 @@ void TFormThkKapa::IcmalDizaynClick()
     if (TKorReport* r = IcmalRaporu(SeciliTahakkuk()))
       RaporTasarimSec(*r, 211);
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 
@@ -961,7 +961,7 @@ void TFormThkKapa::DizaynTahakkukMuzekkeresiClick()
     if (TKorReport* r = MuzekkereRaporu(SeciliTahakkuk(), MuzkGrup > 0 ? MuzkGrup : 1))
       RaporTasarimSec(*r, 212);
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 

@@ -215,14 +215,7 @@ void GridYazdir(QWidget* owner, QTableView* grid, const QString& baslik)
   f.exec();
 }
 
-QString HataMetni(const std::exception& e)
-{
-  if (const auto* db = dynamic_cast<const EDatabaseError*>(&e))
-    return db->UserMessage();
-  if (const auto* k = dynamic_cast<const EKorError*>(&e))
-    return k->Message();
-  return QString::fromUtf8(e.what());
-}
+QString HataMetni(const std::exception& e) { return KorUserMessage(e); }
 
 // A typed amount that is not zero before it is rounded to the cent.
 bool RakamVar(const QString& t)
@@ -279,6 +272,7 @@ TFormVezneF::TFormVezneF(QWidget* parent) : TFormQueryF(parent)
     auto* satir = new QHBoxLayout;
     satir->addWidget(e, 1);
     satir->addWidget(b);
+    KorKutuDugmesi(e, b);
     hf->addRow(etiket, satir);
   };
   seciciSatir(QStringLiteral("Protokol No"), "EditCHKod", "BtnCHKodSec", EditCHKod, BtnCHKodSec);
@@ -507,7 +501,7 @@ TFormVezneF::TFormVezneF(QWidget* parent) : TFormQueryF(parent)
       while (v.next())
         ComboVezne->addItem(v.value(1).toString(), v.value(0));
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
     }
   }
   const int kendi = ComboVezne->findData(CurrentUser.Ref);
@@ -801,7 +795,7 @@ bool TFormVezneF::ActionKaydetExecute()
     istek.Aciklama = KorSatirMetni(KorKutuBasligi(EditAciklama), istek.Aciklama);
     Vezne::Kontrol(*dm, istek);
   } catch (const Vezne::EVezneRed& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     if (e.Alan == Vezne::EVezneRed::Protokol)
       EditCHKod->setFocus();
     else if (e.Alan == Vezne::EVezneRed::Tutar)
@@ -821,11 +815,11 @@ bool TFormVezneF::ActionKaydetExecute()
     fisler = Vezne::Kaydet(*dm, istek, &kayiptan, &m_kayip);
   } catch (const Vezne::EVezneKaydedilmedi& e) {
     // Not stored, or not known: the account, the chosen rows and the amount stay as entered.
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return false;
   } catch (const Vezne::EVezneRed& e) {
     // Another desk saved on this account meanwhile.
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     HesapGetir();
     return false;
   } catch (const std::exception& e) {

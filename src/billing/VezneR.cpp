@@ -213,7 +213,7 @@ TFormVezneR::TFormVezneR(QWidget* parent) : TFormReportF(parent)
       }
       cxCheckBoxaYukle(EditVezne, adlar, refler);
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
     }
   }
   if (EditVezne->count() == 0)
@@ -341,7 +341,7 @@ TKorReport* TFormVezneR::RaporHazirla()
     RaporSorgulariHazirla();
   } catch (const EKorError& e) {
     QApplication::restoreOverrideCursor();
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return nullptr;
   }
   const QString f = QStringLiteral("dd.MM.yyyy");

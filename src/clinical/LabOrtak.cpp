@@ -92,7 +92,7 @@ bool DicomGoster(TKorDataSet& Satir)
   try {
     DM->ViewDicom(Satir.FieldByName(QStringLiteral("KIMLIK_ADSOY")).AsString(), accession);
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return false;
   }
   return true;

@@ -304,7 +304,7 @@ TBildiri Calistir(TKorConnection& Baglanti, int HstKabulRef, const QString& Hast
   } catch (const EKorError& e) {
     return {TBildiri::Hata, QStringLiteral("Hata oluştu: \"%1\"").arg(e.Message())};
   } catch (const std::exception& e) {
-    return {TBildiri::Hata, QStringLiteral("Hata oluştu: \"%1\"").arg(QString::fromUtf8(e.what()))};
+    return {TBildiri::Hata, QStringLiteral("Hata oluştu: \"%1\"").arg(KorUserMessage(e))};
   }
   if (Hl7::Basarili(alindi))
     return {TBildiri::Bilgi, QStringLiteral("Gönderildi")};

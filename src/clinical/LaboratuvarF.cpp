@@ -1,4 +1,5 @@
 #include "LaboratuvarF.h"
+#include "KorGirdi.h"
 
 #include "CurrentParam.h"
 #include "DM.h"
@@ -494,6 +495,7 @@ void TFormLaboratuvarF::BaslikKur(QVBoxLayout* outer)
   auto* tcRow = new QHBoxLayout;
   tcRow->addWidget(EditTCKimlik, 1);
   tcRow->addWidget(BtnHasta);
+  KorKutuDugmesi(EditTCKimlik, BtnHasta);
   int r = 0;
   head->addWidget(label(QStringLiteral("Protokol No")), r, 0);
   head->addWidget(EditProtokol, r, 1);

@@ -221,7 +221,7 @@ void TFormRadyolojiF::FormShow()
   try {
     QRapor.Open();
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
   const bool var = QRapor.Active() && !QRapor.IsEmpty();
   EditHastaAdi->setText(var ? QRapor.FieldByName(QStringLiteral("KIMLIK_ADSOY")).AsString() : QString());
@@ -258,7 +258,7 @@ bool TFormRadyolojiF::Kaydet(bool Onayla)
       if (Onayla)
         QueryF.FieldByName(QStringLiteral("LAB_DURUM")).SetValue(1);
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
       return false;
     }
   }
@@ -323,6 +323,6 @@ void TFormRadyolojiF::GecmisGoster()
     else
       g->KapatAc(true);
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }

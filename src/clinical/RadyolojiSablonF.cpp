@@ -1,4 +1,5 @@
 #include "RadyolojiSablonF.h"
+#include "KorGirdi.h"
 
 #include "DM.h"
 #include "KorError.h"
@@ -63,12 +64,13 @@ TFormRadyolojiSablonF::TFormRadyolojiSablonF(QWidget* parent) : TFormQueryF(pare
   BtnHizmet->setObjectName(QStringLiteral("BtnHizmet"));
   BtnHizmet->setText(QStringLiteral("…"));
   BtnHizmet->setToolTip(QStringLiteral("Hizmet seç"));
+  KorKutuDugmesi(EditHizmetAdi, BtnHizmet);
   BtnHizmet->setEnabled(TPickerRegistry::Has(kRadyolojiSablonFHizmetSec));
   connect(BtnHizmet, &QToolButton::clicked, this, [this] {
     try {
       HizmetSec();
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
     }
   });
   hizmet->addWidget(EditHizmetKod);
@@ -136,7 +138,7 @@ bool TFormRadyolojiSablonF::ActionKaydetExecute()
     try {
       QueryFSrc->StoreEdits();
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
       return false;
     }
     if (QueryF.FieldByName(QStringLiteral("SABLON_ACK")).AsString().trimmed().isEmpty()) {

@@ -254,9 +254,9 @@ TFormRaporBulG::TFormRaporBulG(QWidget* parent) : TFormQueryG(parent), HTTPRIO1(
     try {
       f();
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
     } catch (const std::exception& e) {
-      Prompter().Error(QString::fromUtf8(e.what()));
+      Prompter().Error(KorUserMessage(e));
     }
   };
   connect(ActionTCBul, &QAction::triggered, this, [this, calistir] { calistir([this] { ActionBulExecute(false); }); });

@@ -503,6 +503,7 @@ struct TFormKurucu {
       auto* h = new QHBoxLayout;
       h->addWidget(e, 1);
       h->addWidget(Ek);
+      KorKutuDugmesi(e, qobject_cast<QAbstractButton*>(Ek));
       Form->addRow(Caption, h);
     } else {
       Form->addRow(Caption, e);

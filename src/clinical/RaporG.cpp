@@ -382,7 +382,7 @@ void TFormRaporG::Araclar()
     try {
       ActionBulExecute(false);
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
     }
   });
 

@@ -465,7 +465,7 @@ auto RaporCagir(F&& f) -> decltype(f())
   try {
     return f();
   } catch (const EKorError& e) {
-    Prompter().Error(QStringLiteral("HATA OLUŞTU: ") + e.Message());
+    Prompter().Error(QStringLiteral("HATA OLUŞTU: ") + KorUserMessage(e));
     throw;
   }
 }
@@ -552,7 +552,7 @@ TRaporMedula::TRaporMedula(TFormRaporG& Liste)
         try {
           ActionOnSecimExecute(a);
         } catch (const EKorError& e) {
-          Prompter().Error(e.Message());
+          Prompter().Error(KorUserMessage(e));
         }
       });
     }
@@ -578,7 +578,7 @@ void TRaporMedula::Calistir(void (TRaporMedula::*Islem)())
   try {
     (this->*Islem)();
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 
@@ -616,7 +616,7 @@ void TRaporMedula::Guncelle(const TKorTable& Tablo, const QString& Kosul, const 
   try {
     g.Dm()->KayitGuncelle(Tablo, Kosul, Alanlar, Degerler);
   } catch (const EKorError& e) {
-    throw EKorError(Medula::KayitHatasiMesaji(MedulaNo, e.Message()));
+    throw EKorError(Medula::KayitHatasiMesaji(MedulaNo, KorUserMessage(e)));
   }
 }
 

@@ -494,7 +494,7 @@ void TFormReceteG::KabulSonrasiYaz(const std::function<QString(const QString&)>&
     } catch (const EKorError&) {
       // what the service holds is the message to give
     }
-    throw EKorError(Mesaj(e.Message()));
+    throw EKorError(Mesaj(KorUserMessage(e)));
   }
 }
 

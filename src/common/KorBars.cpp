@@ -233,12 +233,24 @@ void RibbonMenusuAc(QTabWidget* Ribbon)
 
 // The ribbon is reached from the keyboard as a menu bar is: on its tabs Left and Right go
 // from tab to tab, and Down, Enter or Space open the tab's items as a menu, taken with the
-// arrows and Enter or with an item's letter.
+// arrows and Enter or with an item's letter; Alt and a tab's letter open that tab's items
+// from anywhere in the window.
 class TRibbonTuslari final : public QObject {
 public:
   explicit TRibbonTuslari(QTabWidget* Ribbon) : QObject(Ribbon), m_ribbon(Ribbon) {}
   bool eventFilter(QObject*, QEvent* e) override
   {
+    if (e->type() == QEvent::Shortcut) {
+      const QKeySequence key = static_cast<QShortcutEvent*>(e)->key();
+      for (int i = 0; i < m_ribbon->count(); ++i)
+        if (!key.isEmpty() && QKeySequence::mnemonic(m_ribbon->tabText(i)) == key) {
+          m_ribbon->setCurrentIndex(i);
+          m_ribbon->tabBar()->setFocus(Qt::ShortcutFocusReason);
+          RibbonMenusuAc(m_ribbon);
+          return true;
+        }
+      return false;
+    }
     if (e->type() != QEvent::KeyPress)
       return false;
     auto* k = static_cast<QKeyEvent*>(e);
@@ -261,6 +273,48 @@ private:
 };
 }  // namespace
 
+namespace {
+// A letter a tab is opened by with Alt: the one its menu marks, else the first of its caption
+// no other tab has, among the letters of the English keyboard first, then Ç, Ö and Ü of the
+// Turkish one (never ı or İ, whose capitals are other letters' on other layouts).
+QString HarfliBaslik(const QString& Menu, const QString& Caption, QString& Kullanilan)
+{
+  bool turkce = false;
+  const auto uygun = [&Kullanilan, &turkce](QChar c) {
+    const QChar b = c.toUpper();
+    const bool harf = c.unicode() < 128 ? b.isLetterOrNumber()
+                                         : turkce && QStringLiteral("ÇÖÜ").contains(b);
+    return harf && !Kullanilan.contains(b);
+  };
+  int at = -1;
+  const QKeySequence isaret = QKeySequence::mnemonic(Menu);
+  if (!isaret.isEmpty()) {
+    const QString k = isaret.toString(QKeySequence::PortableText).section(QLatin1Char('+'), -1);
+    for (int i = 0; i < Caption.size() && at < 0; ++i)
+      if (Caption[i].toUpper() == k.at(0).toUpper() && uygun(Caption[i]))
+        at = i;
+  }
+  for (int i = 0; i < Caption.size() && at < 0; ++i)
+    if (uygun(Caption[i]))
+      at = i;
+  turkce = true;
+  for (int i = 0; i < Caption.size() && at < 0; ++i)
+    if (uygun(Caption[i]))
+      at = i;
+  QString out;
+  for (int i = 0; i < Caption.size(); ++i) {
+    if (i == at)
+      out += QLatin1Char('&');
+    out += Caption[i];
+    if (Caption[i] == QLatin1Char('&'))
+      out += QLatin1Char('&');
+  }
+  if (at >= 0)
+    Kullanilan += Caption[at].toUpper();
+  return out;
+}
+}  // namespace
+
 void RibbonaDonustur(QMenuBar* Menu, QTabWidget* Ribbon)
 {
   if (!Ribbon->property("korRibbonTuslari").toBool()) {
@@ -274,6 +328,7 @@ void RibbonaDonustur(QMenuBar* Menu, QTabWidget* Ribbon)
     delete page;
   }
   const QList<QAction*> tops = Menu->actions();
+  QString harfler;
   for (QAction* top : tops) {
     auto* menu = top->menu<QMenu*>();
     if (!menu || !top->isVisible() || !top->isEnabled())
@@ -282,7 +337,7 @@ void RibbonaDonustur(QMenuBar* Menu, QTabWidget* Ribbon)
     auto* l = new QHBoxLayout(page);
     l->setContentsMargins(2, 2, 2, 2);
     l->addStretch(1);
-    Ribbon->addTab(page, CaptionTemizle(top->text()));
+    Ribbon->addTab(page, HarfliBaslik(top->text(), CaptionTemizle(top->text()), harfler));
     FillTab(l, menu);
   }
 }

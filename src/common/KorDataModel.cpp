@@ -114,7 +114,7 @@ bool TKorDataModel::setData(const QModelIndex& index, const QVariant& value, int
     return true;
   } catch (const EKorError& e) {
     if (OnError)
-      OnError(e.Message());
+      OnError(KorUserMessage(e));
     return false;
   }
 }

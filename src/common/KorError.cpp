@@ -90,6 +90,22 @@ QString EDatabaseError::AdminMessage() const
   return server.isEmpty() ? Sentence() : Sentence() + QLatin1Char('\n') + server;
 }
 
+QString KorUserMessage(const EKorError& e)
+{
+  if (const auto* d = dynamic_cast<const EDatabaseError*>(&e))
+    return d->UserMessage();
+  return e.Message();
+}
+
+QString KorUserMessage(const std::exception& e)
+{
+  if (const auto* k = dynamic_cast<const EKorError*>(&e))
+    return KorUserMessage(*k);
+  const QString what = QString::fromUtf8(e.what()).trimmed();
+  const QString sentence = QStringLiteral("Beklenmeyen bir hata oluştu.");
+  return what.isEmpty() ? sentence : sentence + QLatin1Char('\n') + what;
+}
+
 QString KorAdminMessage(const EKorError& e)
 {
   if (const auto* d = dynamic_cast<const EDatabaseError*>(&e))

@@ -55,6 +55,13 @@ private:
   QString m_statement;
 };
 
+// An error as any screen shows it to its user: a refused statement's UserMessage (a Turkish
+// sentence first, the server's first line kept below it), any other refusal's own text.
+QString KorUserMessage(const EKorError& e);
+// The same for any exception: one that is no refusal of the program (the library's own, in
+// English) is told as an unexpected error first, its text kept below.
+QString KorUserMessage(const std::exception& e);
+
 // An error as an administrator's screen shows it: a refused statement's AdminMessage, any
 // other refusal's own text.
 QString KorAdminMessage(const EKorError& e);

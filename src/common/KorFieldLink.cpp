@@ -362,7 +362,7 @@ bool TKorFieldLink::eventFilter(QObject* o, QEvent* e)
         } catch (const EKorError& err) {
           // Told once: when the box was left for a save, the save refuses with it; otherwise
           // it is told as soon as the focus has moved.
-          l.pending = err.Message();
+          l.pending = KorUserMessage(err);
           QPointer<QWidget> w = l.editor;
           QTimer::singleShot(0, this, [this, w] {
             for (Link& k : m_links)

@@ -4,6 +4,8 @@
 #include "KorPrompter.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QDateEdit>
@@ -1053,7 +1055,7 @@ bool KorTarihlerYerinde(const QWidget* w)
     try {
       KorTarihDenetle(e);
     } catch (const EKorError& x) {
-      Prompter().Error(x.Message());
+      Prompter().Error(KorUserMessage(x));
       if (e->isVisible())
         e->setFocus();
       return false;
@@ -1255,4 +1257,70 @@ void KorSatirKutulari(std::initializer_list<QLineEdit*> kutular)
       throw;
     }
   }
+}
+
+namespace {
+const char* const kKutuDugmesi = "korKutuDugmesi";
+
+bool KutuDugmesiTusu(const QKeyEvent* k)
+{
+  const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
+  return (k->key() == Qt::Key_F4 && m == Qt::NoModifier) || (k->key() == Qt::Key_Down && m == Qt::AltModifier);
+}
+
+// On the box: its button's key presses the button, before any window shortcut on the same key.
+class TKutuDugmesiTusu : public QObject {
+public:
+  TKutuDugmesiTusu(QWidget* kutu, QAbstractButton* dugme) : QObject(dugme), m_dugme(dugme)
+  {
+    kutu->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject*, QEvent* e) override
+  {
+    if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress)
+      return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (!KutuDugmesiTusu(k) || !m_dugme->isVisibleTo(m_dugme->window()))
+      return false;
+    if (e->type() == QEvent::ShortcutOverride) {
+      e->accept();  // the key comes to the box as a key press
+      return true;
+    }
+    if (m_dugme->isEnabled() && !k->isAutoRepeat())
+      m_dugme->click();
+    return true;
+  }
+
+private:
+  QAbstractButton* m_dugme;
+};
+}  // namespace
+
+void KorKutuDugmesi(QWidget* Kutu, QAbstractButton* Dugme)
+{
+  if (!Kutu || !Dugme)
+    return;
+  if (qobject_cast<QComboBox*>(Kutu) || !(Kutu->focusPolicy() & Qt::TabFocus))
+    return;
+  Dugme->setFocusPolicy(Qt::ClickFocus);
+  Kutu->setProperty(kKutuDugmesi, QVariant::fromValue(static_cast<QObject*>(Dugme)));
+  new TKutuDugmesiTusu(Kutu, Dugme);
+  // A tool button showing an action takes the action's tooltip again at every change of it.
+  auto* tb = qobject_cast<QToolButton*>(Dugme);
+  QAction* a = tb ? tb->defaultAction() : nullptr;
+  QString ipucu = a ? a->toolTip() : Dugme->toolTip();
+  if (ipucu.trimmed() == QLatin1String("...") || ipucu.trimmed() == QStringLiteral("…"))
+    ipucu.clear();
+  if (!ipucu.endsWith(QStringLiteral("(F4)")) && ipucu != QStringLiteral("F4"))
+    ipucu = ipucu.isEmpty() ? QStringLiteral("F4") : ipucu + QStringLiteral(" (F4)");
+  if (a)
+    a->setToolTip(ipucu);
+  Dugme->setToolTip(ipucu);
+}
+
+QAbstractButton* KorKutununDugmesi(const QWidget* Kutu)
+{
+  return Kutu ? qobject_cast<QAbstractButton*>(Kutu->property(kKutuDugmesi).value<QObject*>()) : nullptr;
 }

@@ -130,3 +130,13 @@ QString KorSatirMetni(const QString& caption, const QString& text);
 // it will be stored; the first box holding a control character takes the focus and raises,
 // named by its caption (KorKutuBasligi).
 void KorSatirKutulari(std::initializer_list<QLineEdit*> kutular);
+
+// The small button beside a box ("...", "Numara Ver") is pressed from its box: F4 or Alt+Down
+// on the box presses it, and its tooltip names the key. It then leaves the Tab chain (a click
+// still focuses it), so Tab from the box goes to the next box and the next word typed lands
+// there. A box that takes no Tab (a grey, read-only display) or a combo (whose F4 and Alt+Down
+// open its own list) keeps its button in the Tab chain, the only way the keyboard reaches it.
+class QAbstractButton;
+void KorKutuDugmesi(QWidget* Kutu, QAbstractButton* Dugme);
+// The button KorKutuDugmesi gave a box, or nullptr.
+QAbstractButton* KorKutununDugmesi(const QWidget* Kutu);

@@ -146,7 +146,7 @@ static void NetworkDownload(const QUrl& url, const QString& target)
   loop.exec();
   reply->deleteLater();
   if (reply->error() != QNetworkReply::NoError)
-    throw EKorError(reply->errorString());
+    throw EKorError(QStringLiteral("Dosya indirilemedi: %1").arg(reply->errorString()));
   QSaveFile out(target);
   if (!out.open(QIODevice::WriteOnly) || out.write(reply->readAll()) < 0 || !out.commit())
     throw EKorError(QStringLiteral("Dosya yazılamadı: %1").arg(target));

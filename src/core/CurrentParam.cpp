@@ -75,7 +75,7 @@ QString Decrypted(TKorDataSet& row, const QString& column)
   try {
     return DecryptStringHex(cipher, SettingsPassphrase());
   } catch (const EKorError& e) {
-    throw EKorError(QStringLiteral("TBL_PARAM.%1 sütunundaki şifreli değer çözülemedi: %2").arg(column, e.Message()));
+    throw EKorError(QStringLiteral("TBL_PARAM.%1 sütunundaki şifreli değer çözülemedi: %2").arg(column, KorUserMessage(e)));
   }
 }
 
@@ -296,7 +296,7 @@ void ParametreYukle(TKorConnection& connection, TCurrentParam& p)
       try {
         p.M3_Password = DecryptStringHex(ini.ReadString(QStringLiteral("Medula3"), QStringLiteral("Sifre")), SettingsPassphrase());
       } catch (const EKorError& e) {
-        throw EKorError(QStringLiteral("Ayar dosyası %1: [Medula3] Sifre değeri çözülemedi: %2").arg(iniPath, e.Message()));
+        throw EKorError(QStringLiteral("Ayar dosyası %1: [Medula3] Sifre değeri çözülemedi: %2").arg(iniPath, KorUserMessage(e)));
       }
     }
     for (int i = 1; i <= 10; ++i)

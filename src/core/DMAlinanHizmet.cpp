@@ -167,7 +167,7 @@ void TDM::Alinan_HizmetBeforePost(TKorDataSet& L)
     } catch (...) {
     }
     LogEkle(QString::fromLatin1(kHizmetHareketLog),
-            QStringLiteral("Hizmet satırı %1 için MEDULA durumu belirlenemedi: %2").arg(ref, QString::fromUtf8(e.what())));
+            QStringLiteral("Hizmet satırı %1 için MEDULA durumu belirlenemedi: %2").arg(ref, KorUserMessage(e)));
   }
   const QString lineTable = QStringLiteral("TBL_ALINAN_HIZMET");
   const bool isNew = L.State() == TDataSetState::dsInsert;

@@ -167,7 +167,7 @@ TFormLoginF::TFormLoginF(QWidget* parent, std::function<QString()> connectString
       throw EKorError(QStringLiteral("Veritabanı bağlantısı yok."));
     Connected = true;
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message(), QStringLiteral("HATA"));
+    Prompter().Error(KorUserMessage(e), QStringLiteral("HATA"));
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     return;
   }
@@ -269,7 +269,7 @@ bool TFormLoginF::ActionKaydetExecute()
   try {
     QueryF.Open();
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return false;
   }
   QueryF.First();
@@ -313,7 +313,7 @@ bool TFormLoginF::ActionKaydetExecute()
     if (QueryF.FindField(QStringLiteral("MUAYENE_EKRANI")) >= 0 && !QueryF.FieldByName(QStringLiteral("MUAYENE_EKRANI")).IsNull())
       u.MuayeneEkranTuru = QueryF.FieldByName(QStringLiteral("MUAYENE_EKRANI")).AsInteger();
   } catch (const EKorError& e) {
-    Refuse(e.Message(), false);
+    Refuse(KorUserMessage(e), false);
     return false;
   }
   if (u.Bolumler.isEmpty())

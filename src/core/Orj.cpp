@@ -427,7 +427,7 @@ bool TFormOrj::eventFilter(QObject* o, QEvent* e)
           KorTarihDenetle(tarih);
         sonuc = HucreAktar(this, cikan, m_aktarilan);
       } catch (const EKorError& x) {
-        Prompter().Error(x.Message());
+        Prompter().Error(KorUserMessage(x));
       }
       switch (sonuc) {
       case THucre::Yok: break;
@@ -509,8 +509,9 @@ bool TFormOrj::eventFilter(QObject* o, QEvent* e)
     for (QPushButton* b : buttons)
       if (b->isDefault() && b->isVisible() && b->isEnabled() && OwningForm(b) == this)
         return false;
-    // The small buttons beside a box ("...", "Numara Ver") are reached by Tab or the mouse:
-    // Enter goes on to the next box, so that the next Enter never presses one by chance.
+    // A small button beside a box ("...", "Numara Ver") is pressed by F4 from its box, or by
+    // Tab or the mouse where it stays in the Tab chain: Enter goes on to the next box, so that
+    // the next Enter never presses one by chance.
     focusNextChild();
     for (int i = 0; i < 64; ++i) {
       QWidget* simdi = window()->focusWidget();

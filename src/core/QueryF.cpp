@@ -313,7 +313,7 @@ bool TFormQueryF::KayitDegistir(int Ref)
     return true;
   } catch (const EKorError& e) {
     QueryF.Cancel();
-    Prompter().Error(QStringLiteral("Kayıt değiştirilemiyor!\n\n") + e.Message());
+    Prompter().Error(QStringLiteral("Kayıt değiştirilemiyor!\n\n") + KorUserMessage(e));
     RequestClose();
     return false;
   }
@@ -339,7 +339,7 @@ bool TFormQueryF::KayitDegistir(const QString& Sartlar, bool YoksaYeniAc, const 
   } catch (const EKorError& e) {
     QueryF.Cancel();
     Prompter().Error(QStringLiteral("Kayıt değiştirilemiyor!\n\nBu kayıt şu anda başka bir kullanıcı tarafından kullanılıyor!\n\n") +
-                     e.Message());
+                     KorUserMessage(e));
     RequestClose();
     return false;
   }
@@ -380,7 +380,7 @@ bool TFormQueryF::KayitKopyala(const QString& Sartlar, bool YoksaYeniAc, const T
     return true;
   } catch (const EKorError& e) {
     QueryF.Cancel();
-    Prompter().Error(QStringLiteral("Kayıt kopyalanamadı!\n\n") + e.Message());
+    Prompter().Error(QStringLiteral("Kayıt kopyalanamadı!\n\n") + KorUserMessage(e));
     RequestClose();
     return false;
   }
@@ -505,12 +505,12 @@ bool TFormQueryF::ActionKaydetExecute()
           // Found before the row was written: named by the box the user fills it in (bound to
           // the field, or marked with it by the screen that fills it), with the focus there.
           if (!BosKutuyuSoyle(this, bos->Field()))
-            Prompter().Error(e.Message());
+            Prompter().Error(KorUserMessage(e));
           return false;
         }
         // A required value left empty that only the server found names its box too.
         if (!(db && db->SqlState() == QLatin1String("23502") && BosKutuyuSoyle(this, db->ConstraintName())))
-          Prompter().Error(db ? db->UserMessage() : e.Message());
+          Prompter().Error(db ? db->UserMessage() : KorUserMessage(e));
         // Posted, and its commit refused by the server (a deferred check): nothing is
         // stored, and the new row comes back as typed, to be put right and saved again.
         if (db && !db->IsConnectionLost() && newRow && !Editing(QueryF))

@@ -680,7 +680,7 @@ void TFormQueryG::ActionKayitSilExecute()
     KapatAc(true);
     LocateRef(nextRef);
   } catch (const EKorError& e) {
-    Prompter().Error(KayitIptalHatasi(e.Message()));
+    Prompter().Error(KayitIptalHatasi(KorUserMessage(e)));
     KapatAc(true);
   }
 }
@@ -705,7 +705,7 @@ void TFormQueryG::ActionKayitIptalExecute()
       q.Post();  // the borrowed rule runs
     }
   } catch (const EKorError& e) {
-    Prompter().Error(KayitIptalHatasi(e.Message()));
+    Prompter().Error(KayitIptalHatasi(KorUserMessage(e)));
   }
   KapatAc(true);
   LocateRef(ref);
@@ -829,7 +829,7 @@ void TFormQueryG::showEvent(QShowEvent* e)
     try {
       KapatAc(true);
     } catch (const EKorError& ex) {
-      Prompter().Error(ex.Message());
+      Prompter().Error(KorUserMessage(ex));
     }
   }
   PickerOdagi(this);

@@ -318,7 +318,7 @@ void TFormQueryG_V11::showEvent(QShowEvent* e)
     try {
       ActionBulExecute(false);
     } catch (const EKorError& ex) {
-      Prompter().Error(ex.Message());
+      Prompter().Error(KorUserMessage(ex));
     }
   }
   PickerOdagi(this);
@@ -543,7 +543,7 @@ bool TFormQueryG_V11::DeleteOne(int ref)
     }
     Prompter().Error(QStringLiteral("Kayıt silinemedi!\r\rBu kayıt veya bu kayıtla bağlantılı başka kayıtlar başkası "
                                     "tarafından kullanılıyor olabilir!\r\r") +
-                     e.Message());
+                     KorUserMessage(e));
     return false;
   }
 }

@@ -235,7 +235,7 @@ void TReportButtonMenu::ActionTasarlaExecute()
   try {
     TasarimiDegistir();
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 

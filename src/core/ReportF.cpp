@@ -48,7 +48,7 @@ void Guarded(const std::function<void()>& f)
   try {
     f();
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 // The designer previews through the same window.

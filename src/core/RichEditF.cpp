@@ -461,7 +461,7 @@ void TFormRichEditF::FileOpen()
     return;
   QFile file(name);
   if (!file.open(QIODevice::ReadOnly)) {
-    Prompter().Error(file.errorString());
+    Prompter().Error(QStringLiteral("%1 açılamadı: %2").arg(name, file.errorString()));
     return;
   }
   const QByteArray data = file.readAll();
@@ -494,7 +494,7 @@ bool TFormRichEditF::FileSave()
   try {
     WriteFile(FFileName);
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return false;
   }
   Editor->document()->setModified(false);
@@ -519,7 +519,7 @@ bool TFormRichEditF::FileSaveAs()
   try {
     WriteFile(name);  // RTF, whatever the extension
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return false;
   }
   SetFileName(name);

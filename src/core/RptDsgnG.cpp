@@ -160,7 +160,7 @@ void TFormRptDsgnG::ActionVarsayilanYapExecute()
     dm.CommitTransaction();
   } catch (const EKorError& e) {
     dm.RollbackTransaction();
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
   KapatAc(true);
   LocateRef(ref);
@@ -189,7 +189,7 @@ void TFormRptDsgnG::ActionTasarlaExecute()
     RM->SaveReportToBlobField(q.FieldByName(QStringLiteral("DESIGN")), r);
     q.Post();
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
   KapatAc(true);
   LocateRef(ref);

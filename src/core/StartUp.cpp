@@ -147,7 +147,7 @@ std::unique_ptr<TRM> StartReportModule(TDM& dm)
     RM = rm.get();
     return rm;
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message(), QStringLiteral("HATA"));
+    Prompter().Error(KorUserMessage(e), QStringLiteral("HATA"));
   }
   return nullptr;
 }

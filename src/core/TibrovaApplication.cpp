@@ -18,11 +18,8 @@ QString TTibrovaApplication::CurrentErrorText()
 {
   try {
     throw;
-  } catch (const EKorError& e) {
-    return e.Message();
   } catch (const std::exception& e) {
-    const QString what = QString::fromUtf8(e.what());
-    return what.isEmpty() ? QStringLiteral("Beklenmeyen bir hata oluştu.") : what;
+    return KorUserMessage(e);
   } catch (...) {
     return QStringLiteral("Beklenmeyen bir hata oluştu.");
   }

@@ -381,7 +381,7 @@ QWidget* TFormDiyabetTakipF::BuildBaslik()
       h->setSpacing(2);
       e->setParent(satirWidget);
       h->addWidget(e, 1);
-      h->addWidget(UcNoktaDugmesi(satirWidget, ActionTaniSec, "BtnTaniSec"));
+      h->addWidget(UcNoktaDugmesi(satirWidget, ActionTaniSec, "BtnTaniSec", e));
     }
     m_editor.insert(alan, e);
     if (a.Kutu != TKutu::SaltOkunur)

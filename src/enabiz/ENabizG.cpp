@@ -173,7 +173,7 @@ void TFormENabizG::ActionBulExecute()
     Yeniden(ENabiz::ListeSql(), true, ref);
   } catch (const EKorError& e) {
     IlkYukleme = false;
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   IlkYukleme = false;
@@ -204,7 +204,7 @@ void TFormENabizG::SatirGonder(bool Test)
       // The test run's empty answer is a refusal like any other: its " ()" goes on the rows.
       ENabiz::SonucYaz(*Dm(), kod, kabul, satir, c);
     } catch (const EKorError& e) {
-      LogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
+      LogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(KorUserMessage(e)));
       ENabiz::HataYaz(*Dm(), kabul, satir, e.Message());
     }
   };
@@ -247,7 +247,7 @@ void TFormENabizG::GonderExecute(int Tur)
         },
         [this](const QString& t) { LogYaz(t); }, SatirBitti);
   } catch (const EKorError& e) {
-    LogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
+    LogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(KorUserMessage(e)));
   }
   IslemYapiliyor = false;
   QApplication::restoreOverrideCursor();
@@ -285,7 +285,7 @@ void TFormENabizG::KontrolExecute()
           Dm()->KayitGuncelle(Dm()->Alinan_Hizmet, QStringLiteral("REF = ") + QString::number(QueryG.FieldByName(QStringLiteral("REF")).AsInteger()),
                               {QStringLiteral("SNET_PROTOKOL")}, {no});
         } catch (const EKorError& e) {
-          LogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
+          LogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(KorUserMessage(e)));
         }
       }
     }

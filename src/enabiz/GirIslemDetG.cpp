@@ -404,7 +404,7 @@ void TFormGirIslemDetG::ActionBulExecute()
     Yeniden(kListeSql, true, ref);
   } catch (const EKorError& e) {
     IlkYukleme = false;
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   IlkYukleme = false;
@@ -463,13 +463,13 @@ void TFormGirIslemDetG::SatirGonder(WSGirisimselIslem::hastaneklinikprotokolisle
   } catch (const Soap::ESoapFault& f) {
     const Girisimsel::THata h = Girisimsel::GirisimselHatasi(f);
     if (!h.Var) {
-      MesajYaz(ref, QStringLiteral("GENEL MESAJ: ") + f.Message());
+      MesajYaz(ref, QStringLiteral("GENEL MESAJ: ") + KorUserMessage(f));
       return;
     }
     LogYaz(Girisimsel::HataLogSatirlari(h).join(QStringLiteral("\r\n")));
     MesajYaz(ref, Girisimsel::HataMesaji(h));
   } catch (const EKorError& e) {
-    MesajYaz(ref, QStringLiteral("GENEL MESAJ: ") + e.Message());
+    MesajYaz(ref, QStringLiteral("GENEL MESAJ: ") + KorUserMessage(e));
   }
 }
 
@@ -498,7 +498,7 @@ void TFormGirIslemDetG::GonderExecute(bool TekKayit)
         },
         [this](const QString& t) { LogYaz(t); }, SatirBitti);
   } catch (const EKorError& e) {
-    LogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
+    LogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(KorUserMessage(e)));
   }
   IslemYapiliyor = false;
   QApplication::restoreOverrideCursor();
@@ -539,11 +539,11 @@ bool TFormGirIslemDetG::KayitSil(const QString& KayitNo)
                                      {KayitNo});
         });
       } catch (const EKorError& e) {
-        Prompter().Error(e.Message());
+        Prompter().Error(KorUserMessage(e));
       }
     }
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
   return false;
 }
@@ -655,7 +655,7 @@ void TFormGirIslemDetG::KontrolExecute()
       QueryG.Next();
     }
   } catch (const EKorError& e) {
-    hata = e.Message();
+    hata = KorUserMessage(e);
   }
   const bool durdu = !IslemYapiliyor;
   IslemYapiliyor = false;
@@ -701,7 +701,7 @@ void TFormGirIslemDetG::OnlineProtokolAlExecute()
   try {
     OnlineProtokolAl(IslemYapiliyor);
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
   if (!IslemYapiliyor)
     OnlineProtokolTamami = 0;
@@ -758,7 +758,7 @@ void TFormGirIslemDetG::OnlineProtokolSilExecute()
     Dm()->KayitGuncelle(Dm()->Alinan_Hizmet, QStringLiteral("REF = ") + QString::number(Ref()), {QStringLiteral("SNET_PROTOKOL")},
                         {QVariant(QMetaType(QMetaType::QString))});
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   if (!IslemYapiliyor)
@@ -793,7 +793,7 @@ void TFormGirIslemDetG::OPListesiExecute()
       LogYaz(QString());
     }
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 
@@ -824,7 +824,7 @@ void TFormGirIslemDetG::MsvsKodlariExecute()
       }
     });
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   for (const QString& l : log)
@@ -858,7 +858,7 @@ void TFormGirIslemDetG::SeansDuzeltExecute()
       Prompter().Info(QString::number(n) + QStringLiteral(" adet işlem düzeltildi!"));
     }
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 
@@ -892,7 +892,7 @@ void TFormGirIslemDetG::TumunuDuzeltExecute()
     tamam = SNetGonderFAc(Ref(), secili, 1);
   } catch (const EKorError& e) {
     QApplication::restoreOverrideCursor();
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   QApplication::restoreOverrideCursor();

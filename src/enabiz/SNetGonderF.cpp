@@ -219,7 +219,7 @@ bool TFormSNetGonderF::ActionKaydetExecute()
     try {
       m_kilitli->Al();
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
       return false;
     }
   }
@@ -245,7 +245,7 @@ bool TFormSNetGonderF::TopluKaydet()
       for (const QString& a : alanlar)
         degerler << QueryF.FieldByName(a).Value();
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
       return false;
     }
     TDM* dm = static_cast<TDM*>(Dm());
@@ -261,7 +261,7 @@ bool TFormSNetGonderF::TopluKaydet()
         } catch (...) {
           // the refusal is the error to show
         }
-        Prompter().Error(e.Message());
+        Prompter().Error(KorUserMessage(e));
         return false;
       }
     }

@@ -261,7 +261,7 @@ void TFormSNetGonderG::ActionBulExecute()
     Yeniden(ListeSql(), true, ref);
   } catch (const EKorError& e) {
     IlkYukleme = false;
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   IlkYukleme = false;
@@ -280,7 +280,7 @@ void TFormSNetGonderG::ActionYenileExecute()
   try {
     Yeniden(ListeSql(), true, QueryG.Active() && !QueryG.IsEmpty() ? CurrentRef() : -1);
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
   KayitSayisiYaz();
 }
@@ -333,7 +333,7 @@ void TFormSNetGonderG::Yuru(std::initializer_list<QAction*> Kapali, bool Bastan,
       try {
         Is();
       } catch (const EKorError& e) {
-        MsvsLogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
+        MsvsLogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(KorUserMessage(e)));
       }
     }
     if (SatirBitti)
@@ -401,8 +401,7 @@ void TFormSNetGonderG::Cagir(bool Sil)
       sonucId = cevap->id()->extension();
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
-    const EKorError* k = dynamic_cast<const EKorError*>(&e);
-    const QString hata = k ? k->Message() : QString::fromUtf8(e.what());
+    const QString hata = KorUserMessage(e);
     MsvsLogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(hata));
     SonucYaz(ref, {mesaj}, {hata.left(kMesajBoyu)});
     return;
@@ -436,7 +435,7 @@ void TFormSNetGonderG::ActionSaglikNetSilExecute()
   try {
     Cagir(true);
   } catch (const EKorError& e) {
-    MsvsLogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(e.Message()));
+    MsvsLogYaz(QStringLiteral("Hata oluştu: ") + Tirnakli(KorUserMessage(e)));
   }
   ActionBul->setEnabled(true);
   ActionSaglikNetSil->setEnabled(true);

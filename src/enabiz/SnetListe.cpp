@@ -251,7 +251,7 @@ QVariantMap SatirDegerleri(TKorDataSet& q)
 void SatirlariGez(TKorDataSet& Liste, const bool& Calisiyor, bool Tek, const std::function<void()>& Satir,
                   const std::function<void(const QString&)>& Log, const std::function<void(int)>& Bitti)
 {
-  auto hata = [&Log](const EKorError& e) { Log(QStringLiteral("Hata oluştu: \"") + e.Message() + QLatin1Char('"')); };
+  auto hata = [&Log](const EKorError& e) { Log(QStringLiteral("Hata oluştu: \"") + KorUserMessage(e) + QLatin1Char('"')); };
   try {
     int yapilan = 0;
     while (Calisiyor && !Liste.Eof()) {

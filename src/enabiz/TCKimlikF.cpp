@@ -248,7 +248,7 @@ void TFormTCKimlikF::IlleriYukle()
   } catch (const EKorError& e) {
     ListIl1->clear();
     ListIl2->clear();
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 
@@ -271,7 +271,7 @@ void TFormTCKimlikF::IlSecildi(int Sayfa, int Satir)
     for (int i = 0; i < liste->ItemsCount(); ++i)
       ilce->addItem(QString::number(liste->Items(i)->Kod()) + QLatin1Char('=') + liste->Items(i)->Ad());
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 
@@ -299,7 +299,7 @@ bool TFormTCKimlikF::DogrulaClick()
     }
     return true;
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
   return false;
 }
@@ -343,7 +343,7 @@ bool TFormTCKimlikF::KayitYeriClick()
     m_tcKimlikNoStr = QString::number(c->TCKimlikNo());
     return true;
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
   return false;
 }
@@ -368,7 +368,7 @@ bool TFormTCKimlikF::TemelBilgiClick()
     m_tcKimlikNoStr = QString::number(c->TCKimlikNo());
     return true;
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
   return false;
 }

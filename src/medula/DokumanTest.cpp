@@ -188,7 +188,7 @@ bool TFormDokumanTest::GonderClick()
     LogYaz(QStringLiteral("Sonuç mesajı: ") + cevap->sonucMesaji());
     return true;
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return false;
   }
 }

@@ -1,4 +1,5 @@
 #include "FrameHstKabul.h"
+#include "KorGirdi.h"
 
 #include "DM.h"
 #include "KorError.h"
@@ -65,6 +66,7 @@ TFrameHstKabul::TFrameHstKabul(QWidget* parent, TKorDM* dm) : QWidget(parent), m
   ref->setSpacing(2);
   ref->addWidget(EditREF, 1);
   ref->addWidget(BtnHstKabulSec);
+  KorKutuDugmesi(EditREF, BtnHstKabulSec);
   EditADI = Alan(box, "EditADI", 140);
   EditSOYADI = Alan(box, "EditSOYADI", 140);
   EditBABA_ADI = Alan(box, "EditBABA_ADI", 140);
@@ -140,6 +142,6 @@ void TFrameHstKabul::ActionHstKabulSecExecute()
     if (TPickerRegistry::Pick(kHastaKabulSec, v) == 1 && v.toInt() > 0)
       Konumlan(v.toInt());
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }

@@ -175,7 +175,7 @@ TFormHastaKapatF::TFormHastaKapatF(QWidget* parent, TDM* dm)
         EditSevkBrans->addItem(QStringLiteral("(") + q.value(0).toString() + QStringLiteral(") ") + q.value(1).toString(),
                                q.value(0).toString());
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
     }
   }
   resize(760, 420);
@@ -211,7 +211,7 @@ void TFormHastaKapatF::FormShow()
     Odenen = b.Odenen;
     Bakiye = b.Bakiye;
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
   TutarlariGoster();
 
@@ -230,7 +230,7 @@ void TFormHastaKapatF::FormShow()
     KodKutusuDBDoldur(*m_dm, EditSonKapatan, QStringLiteral("TBL_PERSONEL"), QStringLiteral("REF"), QStringLiteral("LOGIN_USER"),
                       QString(), QString(), false);
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
   QueryFSrc->Refresh();
 }
@@ -321,7 +321,7 @@ bool TFormHastaKapatF::ActionKaydetExecute()
   try {
     QueryFSrc->StoreEdits();
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return false;
   }
   if (m_hstKabulRef <= 0)
@@ -379,7 +379,7 @@ bool TFormHastaKapatF::ActionKaydetExecute()
   try {
     dm.StartTransaction();
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return false;
   }
   try {
@@ -424,7 +424,7 @@ bool TFormHastaKapatF::ActionKaydetExecute()
     return false;
   } catch (const std::exception& e) {
     geriAl();
-    bildir(QString::fromUtf8(e.what()));
+    bildir(KorUserMessage(e));
     return false;
   }
   done(1);

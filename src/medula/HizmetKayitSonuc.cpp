@@ -91,10 +91,10 @@ bool Isle(TDM& DM, const hizmetKayitCevapDVO& Cevap, const TGunlukler& Gunlukler
       SatirGuncelle(DM, tani, ref, siraNo, durum, mesaj);
     } catch (const EKorError& e) {
       if (Gunlukler.Hata)
-        Gunlukler.Hata(refNo, e.Message());
+        Gunlukler.Hata(refNo, KorUserMessage(e));
     } catch (const std::exception& e) {
       if (Gunlukler.Hata)
-        Gunlukler.Hata(refNo, QString::fromUtf8(e.what()));
+        Gunlukler.Hata(refNo, KorUserMessage(e));
     }
   };
 

@@ -230,7 +230,7 @@ void TFormM3GunlukG::ActionBulExecute(bool Tamami)
     TFormQueryG_V11::ActionBulExecute(Tamami);
   } catch (const EKorError& e) {
     QApplication::restoreOverrideCursor();
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   QApplication::restoreOverrideCursor();
@@ -332,7 +332,7 @@ bool TFormM3GunlukG::SatirGonder(int Ref)
     giris.setTriajBeyani(alan("MEDULA_TRIAJ").AsString());
     Medula3Kayit::TanilarOlustur(istek, kaynak);
   } catch (const EKorError& e) {
-    QString m = e.Message();
+    QString m = KorUserMessage(e);
     if (!m.startsWith(QString::number(Ref) + QStringLiteral(" nolu")))
       m = QStringLiteral("%1 nolu hizmet satırı: ").arg(Ref) + m;
     QApplication::restoreOverrideCursor();
@@ -361,9 +361,9 @@ bool TFormM3GunlukG::SatirGonder(int Ref)
     g.Hata = [&](const QString& refNo, const QString& hata) { LogYaz(bas + QStringLiteral("  ") + refNo + QStringLiteral(": ") + hata); };
     HizmetKayitSonuc::Isle(*Dm(), *c, g);
   } catch (const EKorError& e) {
-    LogYaz(bas + QStringLiteral("  ") + e.Message());
+    LogYaz(bas + QStringLiteral("  ") + KorUserMessage(e));
   } catch (const std::exception& e) {
-    LogYaz(bas + QStringLiteral("  ") + QString::fromUtf8(e.what()));
+    LogYaz(bas + QStringLiteral("  ") + KorUserMessage(e));
   }
   return true;
 }

@@ -157,7 +157,7 @@ void TFormMedula3G::Faturalandir(QObject* Sender, QDate FaturaTrh)
     if (devam && !grup.Detaylar.empty())
       FaturaKaydiGonder(Sender, grup, FaturaTrh);
   } catch (const EKorError& e) {
-    Medula3LogYaz(e.Message());
+    Medula3LogYaz(KorUserMessage(e));
   }
   LogSonu(QStringLiteral("***** FATURA KAYIT İŞLEMİ SONU *****"));
   StatusBar->clearMessage();

@@ -717,9 +717,9 @@ void TFormMedula3G::HataYakala(const QString& OnEk, const std::function<void()>&
   try {
     Is();
   } catch (const EKorError& e) {
-    Medula3LogYaz(OnEk + e.Message());
+    Medula3LogYaz(OnEk + KorUserMessage(e));
   } catch (const std::exception& e) {
-    Medula3LogYaz(OnEk + QString::fromUtf8(e.what()));
+    Medula3LogYaz(OnEk + KorUserMessage(e));
   }
 }
 
@@ -812,7 +812,7 @@ void TFormMedula3G::ActionYenileExecute()
     IlkYukleme = false;
     QApplication::restoreOverrideCursor();
     AlinanHizmetYukle(-1);
-    Prompter().Error(m_ozelKosul.isEmpty() ? e.Message() : QStringLiteral("Özel Koşul: ") + e.Message());
+    Prompter().Error(m_ozelKosul.isEmpty() ? KorUserMessage(e) : QStringLiteral("Özel Koşul: ") + KorUserMessage(e));
     return;
   }
   IlkYukleme = false;
@@ -908,7 +908,7 @@ void TFormMedula3G::DurumGuncelle(int Durum)
         Dm()->AppConnection.ExecCount(QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_DURUM = ? where REF = ?"), {Durum, ref});
     });
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
   AlinanHizmetYukle(CurrentRef());
 }
@@ -968,7 +968,7 @@ void TFormMedula3G::ActionHizmetKaydiTopluExecute(QObject* Sender)
       QApplication::processEvents();
     }
   } catch (const EKorError& e) {
-    Medula3LogYaz(e.Message());
+    Medula3LogYaz(KorUserMessage(e));
   }
   StatusBar->clearMessage();
   DBGrid->setUpdatesEnabled(true);
@@ -1207,7 +1207,7 @@ void TFormMedula3G::TakipOku(const QString& takipNo)
       TakipYereleKaydet(*t);
     }
   } catch (const EKorError& e) {
-    Medula3LogYaz(odak + QStringLiteral("  ") + takipNo + QStringLiteral("  ") + e.Message());
+    Medula3LogYaz(odak + QStringLiteral("  ") + takipNo + QStringLiteral("  ") + KorUserMessage(e));
   }
   LogSonu(QStringLiteral("***** TAKİP BİLGİSİ OKUMA SONU *****"));
   QApplication::restoreOverrideCursor();
@@ -1355,7 +1355,7 @@ void TFormMedula3G::ActionTakipOkuTopluExecute()
       Prompter().Info(QStringLiteral("Takip okuma sona erdi!"));
     }
   } catch (const EKorError& e) {
-    Medula3LogYaz(e.Message());
+    Medula3LogYaz(KorUserMessage(e));
   }
   StatusBar->clearMessage();
   IslemYapiliyor = false;
@@ -1381,7 +1381,7 @@ void TFormMedula3G::ActionTakipSilExecute()
     if (c->sonucKodu() != QLatin1String("0000"))
       throw EKorError(c->sonucMesaji());
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   Medula3LogYaz(takipNo + QStringLiteral(" nolu takip meduladan silindi."));
@@ -1400,7 +1400,7 @@ void TFormMedula3G::ActionTakipSilExecute()
                                              "bu hasta için tekrar provizyon (yeni takip numarası) alabilirsiniz."));
     }
   } catch (const EKorError& e) {
-    Medula3LogYaz(On(std::max(CurrentRef(), 0)) + QStringLiteral("  ") + takipNo + QStringLiteral("  ") + e.Message());
+    Medula3LogYaz(On(std::max(CurrentRef(), 0)) + QStringLiteral("  ") + takipNo + QStringLiteral("  ") + KorUserMessage(e));
   }
 }
 

@@ -248,7 +248,7 @@ void TFormMedula3G::TaniSatiriGuncelle(const taniBilgisiDVO& t, int Durum)
     });
   } catch (const EKorError& e) {
     Medula3LogYaz(QStringLiteral("TANI SATIRI GÜNCELLENİRKEN HATA OLUŞTU (hizmetSunucuRefNo = ") + id + QStringLiteral(")"));
-    Medula3LogYaz(QStringLiteral("HATA MESAJI: ") + e.Message());
+    Medula3LogYaz(QStringLiteral("HATA MESAJI: ") + KorUserMessage(e));
   }
 }
 

@@ -73,7 +73,7 @@ bool TFormMedulaFatura::ActionKaydetExecute()
     try {
       KorUzunlukDenetle(LabelIlkFaturaNo->text(), EditIlkFaturaNo->text(), kFaturaNoBoyu);
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
       EditIlkFaturaNo->setFocus();
       return false;
     }

@@ -100,7 +100,7 @@ void TFormMedulaTakipBul::showEvent(QShowEvent* e)
     try {
       Ac();
     } catch (const EKorError& ex) {
-      Prompter().Error(ex.Message());
+      Prompter().Error(KorUserMessage(ex));
     }
   }
   TFormQueryG::showEvent(e);

@@ -235,6 +235,7 @@ TFormMedulaYardimciF::TFormMedulaYardimciF(QWidget* parent)
     connect(sec, &QToolButton::clicked, this, &TFormMedulaYardimciF::EtkinMaddeSecExecute);
     h->addWidget(EditEtkinMadde);
     h->addWidget(sec);
+    KorKutuDugmesi(EditEtkinMadde, sec);
     f->addRow(QStringLiteral("Etkin Madde"), g);
     EditRaporTarihi = Tarih(TabSheetEtkinMaddeSut, "EditRaporTarihi");
     f->addRow(QStringLiteral("Rapor Tarihi"), EditRaporTarihi);
@@ -388,7 +389,7 @@ void TFormMedulaYardimciF::Calistir(const std::function<void()>& is)
     TKorBeklemeImleci imlec;
     is();
   } catch (const std::exception& e) {
-    Prompter().Error(QString::fromUtf8(e.what()));
+    Prompter().Error(KorUserMessage(e));
   }
 }
 
@@ -730,7 +731,7 @@ void TFormMedulaYardimciF::WsdlGuncelle()
           LogYaz(QStringLiteral("*** ") + dosya + QStringLiteral(" internetten indirilemedi. Boyut 5 KB den küçük."));
         }
       } catch (const std::exception& e) {
-        LogYaz(QStringLiteral("*** ") + dosya + QStringLiteral(" internetten indirilemedi. (") + QString::fromUtf8(e.what()) +
+        LogYaz(QStringLiteral("*** ") + dosya + QStringLiteral(" internetten indirilemedi. (") + KorUserMessage(e) +
                QLatin1Char(')'));
       }
     }

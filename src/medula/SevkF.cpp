@@ -274,7 +274,7 @@ void TFormSevkF::SetHstKabulRef(int Ref)
   try {
     q.Open();
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   if (q.IsEmpty()) {
@@ -322,7 +322,7 @@ bool TFormSevkF::ActionKaydetExecute()
       if (!Gecerli())
         return false;
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
       return false;
     }
   }
@@ -406,11 +406,11 @@ bool TFormSevkF::ActionMedGonderExecute()
         throw EKorError(QStringLiteral("MEDULA'dan cevap alınamadı."));
     } catch (const EKorError& e) {
       // Shown here once; the text is kept on the row, cut to its column.
-      Prompter().Error(QStringLiteral("HATA OLUŞTU: ") + e.Message());
+      Prompter().Error(QStringLiteral("HATA OLUŞTU: ") + KorUserMessage(e));
       try {
         Guncelle({QStringLiteral("SONUC_MESAJ")}, {e.Message().left(kMesajUzunlugu)});
       } catch (const EKorError& e2) {
-        Prompter().Error(e2.Message());
+        Prompter().Error(KorUserMessage(e2));
       }
       YenidenAc();
       return false;
@@ -437,7 +437,7 @@ bool TFormSevkF::ActionMedSilExecute()
       if (!cevap)
         throw EKorError(QStringLiteral("MEDULA'dan cevap alınamadı."));
     } catch (const EKorError& e) {
-      Prompter().Error(QStringLiteral("HATA OLUŞTU: ") + e.Message());
+      Prompter().Error(QStringLiteral("HATA OLUŞTU: ") + KorUserMessage(e));
       return false;
     }
   }
@@ -458,7 +458,7 @@ bool TFormSevkF::Sonuclandir(int Durum, const QString& SevkTakipNo, qint64 Esevk
              {Durum, KorSigmali(QStringLiteral("MEDULA'nın verdiği sevk takip numarası"), SevkTakipNo, 20), QString::number(EsevkNo),
               Kod.left(10), Mesaj.left(kMesajUzunlugu)});
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return false;
   }
   YenidenAc();

@@ -118,7 +118,7 @@ void TFormTakipDuzeltF::SetHastaKabulRef(int Ref)
     SetProvizyonTuru(q.value(2).toInt());
     SetTedaviTipi(q.value(3).isNull() ? -1 : q.value(3).toString().trimmed().toInt());
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 
@@ -206,10 +206,10 @@ bool TFormTakipDuzeltF::ActionKaydetExecute()
   try {
     Guncelle();
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return false;
   } catch (const std::exception& e) {
-    Prompter().Error(QString::fromUtf8(e.what()));
+    Prompter().Error(KorUserMessage(e));
     return false;
   }
   Prompter().Info(QStringLiteral("Takip başarıyla gündellendi!"));

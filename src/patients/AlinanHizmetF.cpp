@@ -159,6 +159,7 @@ TFormAlinanHizmetF::TFormAlinanHizmetF(QWidget* parent) : TFormQueryF(parent), d
   EditHizmetAck->setFocusPolicy(Qt::NoFocus);
   hizmetRow->addWidget(EditHizmetKod);
   hizmetRow->addWidget(BtnHizmetKod);
+  KorKutuDugmesi(EditHizmetKod, BtnHizmetKod);
   hizmetRow->addWidget(EditHizmetAck, 1);
   head->addRow(QStringLiteral("Hizmet Adı"), hizmetRow);
   auto* tarihRow = new QHBoxLayout;
@@ -974,7 +975,7 @@ bool TFormAlinanHizmetF::ActionKaydetExecute()
     d->Link->StoreEdits();
     DisKutulariniYaz();
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return false;
   }
   if (TopluIslem) {

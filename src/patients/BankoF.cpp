@@ -735,7 +735,7 @@ void TFormBankoF::ActionHastaBulExecute()
     kutu = EditSonTrh1;
     son = KorTarihMetni(QStringLiteral("Son Trh."), EditSonTrh1->text());
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     kutu->setFocus();
     return;
   }
@@ -868,7 +868,7 @@ void TFormBankoF::ActionYeniProtokolExecute(TYeniProtokolTuru Tur)
       KorTarihMetni(baslik, e->text(), gerekli, sonBugun);
     }
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     kutu->setFocus();
     return;
   }

@@ -91,7 +91,7 @@ void TFormEskiMuayeneG::showEvent(QShowEvent* e)
     try {
       Ac(KimlikRef, TakipTarih);
     } catch (const EKorError& ex) {
-      Prompter().Error(ex.Message());
+      Prompter().Error(KorUserMessage(ex));
     }
   }
   TFormQueryG::showEvent(e);

@@ -98,7 +98,7 @@ public:
       return true;
     } catch (const EKorError& e) {
       ds.Cancel();
-      Prompter().Warning(e.Message());
+      Prompter().Warning(KorUserMessage(e));
       return false;
     }
   }
@@ -234,7 +234,7 @@ void TFormHastaKapatTF::ActionKayitBulExecute()
     TableHasta.First();
   } catch (const EKorError& e) {
     TableHasta.EnableControls();
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return;
   }
   TableHasta.EnableControls();
@@ -273,7 +273,7 @@ bool TFormHastaKapatTF::ActionKaydetExecute()
         dm->RollbackTransaction();
       } catch (const EKorError&) {
       }
-      hata = QStringLiteral("%1 numaralı protokol kapatılamadı:\n%2").arg(ref).arg(e.Message());
+      hata = QStringLiteral("%1 numaralı protokol kapatılamadı:\n%2").arg(ref).arg(KorUserMessage(e));
       break;
     }
   }

@@ -267,7 +267,7 @@ void TFormHastaM2F::Olustur()
   dl->setSpacing(1);
   dl->addWidget(dosya, 1);
   auto* actDosya = action("ActionKimlikDosya", QStringLiteral("..."), QStringLiteral("Hasta dosyası"));
-  dl->addWidget(UcNoktaDugmesi(dosyaKutu, actDosya, "EditKimlikRefButton"));
+  dl->addWidget(UcNoktaDugmesi(dosyaKutu, actDosya, "EditKimlikRefButton", dosya));
   actDosya->setEnabled(TScreenRegistry::Has(QStringLiteral("TFormKimlikF")));
   connect(actDosya, &QAction::triggered, this, [this] {
     std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormKimlikF"), this));
@@ -287,7 +287,7 @@ void TFormHastaM2F::Olustur()
   il->setSpacing(1);
   il->addWidget(icd, 1);
   auto* actIcd = action("ActionIcdKodlari", QStringLiteral("..."), QStringLiteral("Tanılar"));
-  il->addWidget(UcNoktaDugmesi(icdKutu, actIcd, "EditICDButton"));
+  il->addWidget(UcNoktaDugmesi(icdKutu, actIcd, "EditICDButton", icd));
   actIcd->setEnabled(TScreenRegistry::Has(QStringLiteral("TFormTanilarG")));
   connect(actIcd, &QAction::triggered, this, [this] {
     if (QueryF.State() == TDataSetState::dsInsert) {
@@ -335,7 +335,7 @@ void TFormHastaM2F::Olustur()
   ActionTakipNoBul = action("ActionTakipNoBul", QStringLiteral("..."), QStringLiteral("Takip no bul"));
   auto* takip = new QHBoxLayout;
   takip->addWidget(EditTakipNo, 1);
-  takip->addWidget(UcNoktaDugmesi(GroupBoxProvizyon, ActionTakipNoBul, "EditProvizyonButton"));
+  takip->addWidget(UcNoktaDugmesi(GroupBoxProvizyon, ActionTakipNoBul, "EditProvizyonButton", EditTakipNo));
   auto* yakinlik = MetinKutusu(GroupBoxProvizyon, "EditYakinlik");
   auto* calisma = HastaM2FKutu(GroupBoxProvizyon, "EditCalismaDurumu",
                        {{1, QStringLiteral("1:Çalışan")}, {2, QStringLiteral("2:Emekli")},
@@ -860,7 +860,7 @@ bool TFormHastaM2F::ActionKaydetExecute()
     QueryFSrc->Refresh();
     HizmetListesiHazirla();
   } catch (const std::exception& e) {
-    Prompter().Error(QString::fromUtf8(e.what()));
+    Prompter().Error(KorUserMessage(e));
   }
   return true;
 }
@@ -903,7 +903,7 @@ bool TFormHastaM2F::ActionProvizyonExecute()
     }
     return TakipNoAl();
   } catch (const std::exception& e) {
-    Prompter().Error(QString::fromUtf8(e.what()));
+    Prompter().Error(KorUserMessage(e));
     return false;
   }
 }
@@ -954,7 +954,7 @@ bool TFormHastaM2F::TakipNoAl()
     return true;
   } catch (const EKorError& e) {
     QApplication::restoreOverrideCursor();
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return false;
   }
 }
@@ -1006,7 +1006,7 @@ void TFormHastaM2F::ActionHizmetAyrintiExecute()
   } catch (const EKorError& e) {
     if (QAlinanHizmet.State() != TDataSetState::dsBrowse)
       QAlinanHizmet.Cancel();
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
   AlinanHizmetleriAc(QueryF.FieldByName(QStringLiteral("REF")).Value());
   QAlinanHizmet.Locate(QStringLiteral("REF"), ref);

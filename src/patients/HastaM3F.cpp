@@ -210,9 +210,7 @@ QHBoxLayout* Yanyana(std::initializer_list<QWidget*> ws)
 
 QString HataMetniStd(const std::exception& e)
 {
-  if (const auto* k = dynamic_cast<const EKorError*>(&e))
-    return HataMetni(*k);
-  return QString::fromUtf8(e.what());
+  return KorUserMessage(e);
 }
 
 }  // namespace
@@ -336,7 +334,7 @@ void TFormHastaM3F::Olustur()
   auto* dosya = new QHBoxLayout;
   dosya->setSpacing(2);
   dosya->addWidget(EditKimlikRef, 1);
-  dosya->addWidget(UcNoktaDugmesi(kimlik, ActionKimlikDosya, "BtnKimlikDosya"));
+  dosya->addWidget(UcNoktaDugmesi(kimlik, ActionKimlikDosya, "BtnKimlikDosya", EditKimlikRef));
   kf->addRow(QStringLiteral("Protokol No"), DBEditProtokol);
   kf->addRow(QStringLiteral("Dosya"), dosya);
   // The birth date is read whole in any font, and a surname (often the longer name) gets
@@ -487,7 +485,7 @@ void TFormHastaM3F::Olustur()
   auto* defter = new QHBoxLayout;
   defter->setSpacing(2);
   defter->addWidget(EditDEFTER_KAYIT_NO, 1);
-  defter->addWidget(UcNoktaDugmesi(mua, ActionDefterNo, "DBEdit7"));
+  defter->addWidget(UcNoktaDugmesi(mua, ActionDefterNo, "DBEdit7", EditDEFTER_KAYIT_NO));
   auto* birim = new QHBoxLayout;
   birim->setSpacing(2);
   birim->addWidget(EditBirimAdi, 1);
@@ -495,10 +493,11 @@ void TFormHastaM3F::Olustur()
   birimBtn->setObjectName(QStringLiteral("BtnBirimSec"));
   birimBtn->setDefaultAction(ActionBirimSec);
   birim->addWidget(birimBtn);
+  KorKutuDugmesi(EditBirimAdi, birimBtn);
   auto* icd = new QHBoxLayout;
   icd->setSpacing(2);
   icd->addWidget(EditICDKodlari, 1);
-  icd->addWidget(UcNoktaDugmesi(mua, ActionIcdKodlari, "cxDBButtonEdit1"));
+  icd->addWidget(UcNoktaDugmesi(mua, ActionIcdKodlari, "cxDBButtonEdit1", EditICDKodlari));
   mf->addRow(QStringLiteral("Tarih / Saat"), Yanyana({EditTrh, EditSaat}));
   mf->addRow(QStringLiteral("Sevk Kağıdı Trh/No"), Yanyana({EditSevkTarihi, EditSevkNo}));
   mf->addRow(QStringLiteral("Kurum Tarihi/No"), Yanyana({DBDateEdit3, DBEdit8}));

@@ -208,7 +208,7 @@ TKorReport* TFormHastaR::RaporHazirla()
     QKurum.Open();
     HastaKabulAc();
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return nullptr;
   }
   // Set by the program: the engine runs no design scripts.

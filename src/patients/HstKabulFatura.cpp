@@ -291,7 +291,7 @@ void THstKabulFatura::Calistir(QAction* Eylem, const std::function<QString()>& I
   } catch (const TDurduruldu&) {
     durdu = true;
   } catch (const EKorError& e) {
-    hata = e.Message();
+    hata = KorUserMessage(e);
   }
   m_calisiyor = false;
   Eylem->setText(baslik);

@@ -593,7 +593,7 @@ void TFormHstKabulG::ActionBulExecute(bool Tamami)
     QueryG.Close();
     UpdateInfo();
     LabelFooter->clear();
-    Prompter().Error(m_ozelSart.isEmpty() ? e.Message() : QStringLiteral("Özel Şart: ") + e.Message());
+    Prompter().Error(m_ozelSart.isEmpty() ? KorUserMessage(e) : QStringLiteral("Özel Şart: ") + KorUserMessage(e));
   }
 }
 

@@ -317,7 +317,7 @@ TFormKimlikF::TFormKimlikF(QWidget* parent) : TFormQueryF(parent)
     ComboBirim = Kutu(sosyal, "ComboBIRIM_REF", QStringLiteral("BIRIM_REF"));
     ComboBirim->setMinimumContentsLength(22);
     ComboBirim->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    SpeedButtonBirimSec = UcNoktaDugmesi(sosyal, ActionBirimSec, "SpeedButtonBirimSec");
+    SpeedButtonBirimSec = UcNoktaDugmesi(sosyal, ActionBirimSec, "SpeedButtonBirimSec", ComboBirim);
     auto* birim = new QHBoxLayout;
     birim->addWidget(ComboBirim, 1);
     birim->addWidget(SpeedButtonBirimSec);

@@ -324,6 +324,7 @@ TFormMSVSDetayF::TFormMSVSDetayF(QWidget* parent) : TFormQueryF(parent), d(std::
         h->setContentsMargins(0, 0, 0, 0);
         h->addWidget(l, 1);
         h->addWidget(b);
+        KorKutuDugmesi(l, b);
         e = l;
         break;
       }

@@ -153,6 +153,7 @@ TFormPolFizikTedaviF::TFormPolFizikTedaviF(QWidget* parent) : TFormQueryF(parent
   hizmet->addWidget(EditHizmetKod);
   hizmet->addWidget(sec);
   hizmet->addWidget(EditHIZMET_ADI, 1);
+  KorKutuDugmesi(EditHizmetKod, sec);
   form->addRow(QStringLiteral("Hizmet Adı"), hizmet);
   ComboDoktor = new QComboBox(plan);
   ComboDoktor->setObjectName(QStringLiteral("EditDoktor"));

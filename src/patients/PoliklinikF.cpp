@@ -354,7 +354,7 @@ void TFormPoliklinikF::Olustur()
     auto* h = new QHBoxLayout;
     h->setSpacing(1);
     h->addWidget(w, 1);
-    h->addWidget(UcNoktaDugmesi(ust, dugme, nullptr));
+    h->addWidget(UcNoktaDugmesi(ust, dugme, nullptr, w));
     g->addLayout(h, r, c + 1);
   };
   satir(0, 0, QStringLiteral("Mua.Trh."), EditTrh);

@@ -274,7 +274,7 @@ void TFormPoliklinikG::ActionYenileExecute()
     RandevuBul();
     HastaBul();
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 
@@ -345,7 +345,7 @@ void TFormPoliklinikG::ActionRandevuGoruntuleExecute()
   try {
     RandevuBul();
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 
@@ -376,6 +376,6 @@ void TFormPoliklinikG::ActionHastaKapatExecute()
   try {
     HastaBul();
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }

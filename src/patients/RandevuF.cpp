@@ -285,7 +285,7 @@ TFormRandevuF::TFormRandevuF(QWidget* parent) : TFormQueryF(parent)
     try {
       QPersonel.Open();
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
     }
   }
   for (const char* f : {"REF", "KLINIK_RANDEVU_PERIYOT", "BOLUM_REF"})
@@ -383,7 +383,7 @@ void TFormRandevuF::SaatleriOlustur()
   } catch (const EKorError& e) {
     if (QSaat.State() != TDataSetState::dsBrowse)
       QSaat.Cancel();
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
   QSaat.First();
   if (!QSaat.IsEmpty())
@@ -517,7 +517,7 @@ bool TFormRandevuF::ActionKaydetExecute()
     if (!tel.IsNull() && !tel.AsString().contains(QRegularExpression(QStringLiteral("\\d"))))
       QueryF.FieldByName(QStringLiteral("TELEFON")).Clear();
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return false;
   }
   return TFormQueryF::ActionKaydetExecute();
@@ -564,7 +564,7 @@ bool TFormRandevuF::ActionTumSaatlerExecute()
     dm->CommitTransaction();
   } catch (const EKorError& e) {
     dm->RollbackTransaction();
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     SaatleriOlustur();
     return false;
   }

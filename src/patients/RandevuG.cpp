@@ -216,7 +216,7 @@ void TFormRandevuG::TarihAraligiUygula(const QDate& degisen)
   try {
     KapatAc(true);
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }
 
@@ -238,7 +238,7 @@ bool TFormRandevuG::DurumYaz(int ref, int durum)
   try {
     Dm()->KayitGuncelle(Dm()->Randevu, QStringLiteral("REF = %1").arg(ref), {QStringLiteral("DURUM")}, {durum});
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return false;
   }
   KapatAc(true);

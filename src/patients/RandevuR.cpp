@@ -88,7 +88,7 @@ TKorReport* TFormRandevuR::RaporHazirla()
     QRandevu.Open();
   } catch (const EKorError& e) {
     QRandevu.Close();
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return nullptr;
   }
   TKorRM::SetFRMemo(frxRandevuListesi, QStringLiteral("MemoBaslik3"),

@@ -143,7 +143,7 @@ bool TFormSeansF::ActionKaydetExecute()
         bit.SetValue(yeni.addSecs(sure));
       }
     } catch (const EKorError& e) {
-      Prompter().Error(e.Message());
+      Prompter().Error(KorUserMessage(e));
       return false;
     }
   }

@@ -173,6 +173,6 @@ void TFormSeansG::ActionBulExecute()
   try {
     KapatAc(true);
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   }
 }

@@ -289,7 +289,7 @@ bool TYeniProtokol::Calistir(const TBankoGirdi& Girdi, TYeniProtokolTuru Tur)
     if (d->EskiMuayene && d->EskiMuayene->Ac(kimlikRef, g.Tarih) > 0 && d->EskiMuayene->exec() != QDialog::Accepted)
       return false;
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return false;
   }
 
@@ -305,7 +305,7 @@ bool TYeniProtokol::Calistir(const TBankoGirdi& Girdi, TYeniProtokolTuru Tur)
   try {
     dm.StartTransaction();
   } catch (const EKorError& e) {
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
     return false;
   }
   try {
@@ -390,10 +390,10 @@ bool TYeniProtokol::Calistir(const TBankoGirdi& Girdi, TYeniProtokolTuru Tur)
     GeriAl();
   } catch (const EKorError& e) {
     GeriAl();
-    Prompter().Error(e.Message());
+    Prompter().Error(KorUserMessage(e));
   } catch (const std::exception& e) {
     GeriAl();
-    Prompter().Error(QString::fromUtf8(e.what()));
+    Prompter().Error(KorUserMessage(e));
   }
   return false;
 }

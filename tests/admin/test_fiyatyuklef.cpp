@@ -13,6 +13,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -126,6 +131,66 @@ private slots:
     Exec(QStringLiteral("delete from TBL_FIYAT_TURU where REF > 2"));
     Exec(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK) values (900, '530.010', 'ESKİ AD')"));
     m_medula.ClearRequests();
+  }
+
+  // The other installation's connection is asked for with F4 in its box: the servers are
+  // written as the settings take them (a primary and its standby, each with its port), a
+  // string naming several is shown back in that form, a port no server has is refused.
+  void referenceServers_data()
+  {
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("typed");  // empty: left as shown
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("hosts");
+    QTest::addColumn<QString>("port");  // libpq's port value
+    QTest::addColumn<QString>("attrs");
+    const QString eski = QStringLiteral("host=eski;port=5433;dbname=fiyat;user=u;");
+    QTest::newRow("one server") << eski << "eski" << "" << "" << "eski" << "5433" << "";
+    QTest::newRow("primary and standby") << eski << "eski" << "ana:5432,yedek:5433" << "" << "ana,yedek" << "5432,5433"
+                                         << "read-write";
+    QTest::newRow("shown back") << "host=a,b;port=5432,5433;dbname=fiyat;user=u;" << "a:5432,b:5433" << "" << ""
+                                << "a,b" << "5432,5433" << "read-write";
+    QTest::newRow("no such port") << eski << "eski" << "ana:99999" << "error: \"Sunucu\": \"ana:99999\" geçerli bir sunucu ya da port değil."
+                                  << "eski" << "5433" << "";
+  }
+  void referenceServers()
+  {
+    QFETCH(QString, current);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, hosts);
+    QFETCH(QString, port);
+    QFETCH(QString, attrs);
+    TFakePrompter p;
+    TFormFiyatYukleF f(nullptr, m_dm.get());
+    f.show();
+    QVERIFY(EtkinPencere(&f));
+    UstuneYaz(f.EditConn, current);
+    QString gosterilen;
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      QVERIFY(d);
+      auto* sunucu = d->findChild<QLineEdit*>(QStringLiteral("EditSunucu"));
+      QVERIFY(sunucu);
+      gosterilen = sunucu->text();
+      if (!typed.isEmpty())
+        UstuneYaz(sunucu, typed);
+      QPushButton* tamam = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+      QTest::mouseClick(tamam, Qt::LeftButton);
+      if (d->isVisible())
+        d->reject();  // refused: the dialog stayed
+    });
+    QTest::keyClick(f.EditConn, Qt::Key_F4);
+    QCOMPARE(gosterilen, shown);
+    QCOMPARE(p.Messages.join(QLatin1Char('|')), message);
+    const TConnectParams c = TConnectParams::Parse(f.EditConn->text());
+    QCOMPARE(c.Host, hosts);
+    QCOMPARE(c.PortText(), port);
+    QCOMPARE(c.TargetSessionAttrs, attrs);
+    QCOMPARE(c.Database, QStringLiteral("fiyat"));
+    QCOMPARE(c.User, QStringLiteral("u"));
   }
 
   void codesAndPricesFromAWorkbook()

@@ -6,6 +6,8 @@
 #include "HizmetGrupF.h"
 #include "HizmetGrupG.h"
 #include "../core/ListTestSupport.h"
+#include "CiziliMetin.h"
+#include "Tuslar.h"
 #include "ScreenRegistry.h"
 
 #include <QAction>
@@ -374,6 +376,81 @@ private slots:
     QCOMPARE(QApplication::focusWidget(), f.EditACK);
     QCOMPARE(m_dm->AppConnection.Scalar(QStringLiteral("select count(*) from TBL_HIZMET_GRUP where KOD = 'ADSIZ9'")).toInt(), 0);
     f.reject();
+  }
+
+  // "Numara Ver" beside the group's code box is pressed by F4 from the box, its tooltip says
+  // so, and Tab from the box goes on to "Açıklama", where the next word typed lands.
+  void groupCodeNumberedFromItsBox()
+  {
+    TFakePrompter p;
+    TFormHizmetGrupF f;
+    f.YeniKayitAc();
+    f.show();
+    QVERIFY(EtkinPencere(&f));
+    f.EditKOD->setFocus();
+    QTest::keyClick(f.EditKOD, Qt::Key_F4);
+    const int ref = f.QueryF.FieldByName(QStringLiteral("REF")).AsInteger();
+    QVERIFY(ref > 0);
+    QCOMPARE(f.EditKOD->text(), QStringLiteral("%1").arg(ref, 6, 10, QLatin1Char('0')));
+    QTest::keyClick(f.EditKOD, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.EditACK));
+    TypeText(f.EditACK, QStringLiteral("Numaralı"));
+    QCOMPARE(f.EditACK->text(), QStringLiteral("Numaralı"));
+    QCOMPARE(f.ButtonNumaraVer->focusPolicy(), Qt::ClickFocus);
+    QCOMPARE(f.ButtonNumaraVer->toolTip(), QStringLiteral("Numara ver (F4)"));
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('|'))));
+    f.reject();
+  }
+
+  // With no record states in the code list, the service and service-group lists show "Durum"
+  // in words, and the service's "Kayıt Durumu" offers the same two states.
+  void recordStatesInWords()
+  {
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_SABITLER WHERE TIP = 102")).toInt(), 0);
+    Exec(QStringLiteral("UPDATE TBL_HIZMET SET DURUM = CASE WHEN REF = ? THEN 1 ELSE 0 END"), {kBagli2});
+    Exec(QStringLiteral("UPDATE TBL_HIZMET_GRUP SET DURUM = 0"));
+    TFakePrompter p;
+    const auto durumlar = [](TFormQueryG& g) {
+      QStringList r;
+      const int c = g.QueryG.FindField(QStringLiteral("DURUM"));
+      for (int i = 0; i < g.DBGrid->model()->rowCount(); ++i)
+        r << CiziliMetin(g.DBGrid, g.DBGrid->model()->index(i, c));
+      return r;
+    };
+    {
+      TFormHizmetG g;
+      g.show();
+      QVERIFY(EtkinPencere(&g));
+      QTest::mouseClick(g.ButtonBul, Qt::LeftButton);
+      QTRY_VERIFY(g.QueryG.Active());
+      const QStringList kodlar = ListValues(g, QStringLiteral("KOD"));
+      const QStringList d = durumlar(g);
+      QCOMPARE(d.size(), kodlar.size());
+      QVERIFY(kodlar.contains(QStringLiteral("B2")) && kodlar.size() > 1);
+      for (int i = 0; i < kodlar.size(); ++i)
+        QCOMPARE(d[i], kodlar[i] == QStringLiteral("B2") ? QStringLiteral("Pasif") : QStringLiteral("Aktif"));
+    }
+    {
+      TFormHizmetGrupG g;
+      g.show();
+      QVERIFY(EtkinPencere(&g));
+      QTest::mouseClick(g.ButtonBul, Qt::LeftButton);
+      QTRY_VERIFY(g.QueryG.Active() && g.QueryG.RecordCount() > 0);
+      QVERIFY(!durumlar(g).isEmpty());
+      QCOMPARE(durumlar(g).filter(QStringLiteral("Aktif")).size(), durumlar(g).size());
+    }
+    TFormHizmetF f;
+    QVERIFY(f.KayitDegistir(kBagli2));
+    f.show();
+    QVERIFY(EtkinPencere(&f));
+    auto* durum = f.findChild<QComboBox*>(QStringLiteral("EditDURUM"));
+    QVERIFY(durum);
+    QCOMPARE(durum->currentText(), QStringLiteral("Pasif"));
+    QCOMPARE(durum->count(), 2);
+    QCOMPARE(durum->itemText(0), QStringLiteral("Aktif"));
+    f.reject();
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('|'))));
+    Exec(QStringLiteral("UPDATE TBL_HIZMET SET DURUM = 0"));
   }
 
   // A new service opens with the focus in its code box; Tab never stops on the boxes that

@@ -7,6 +7,7 @@
 #include "TanilarG.h"
 #include "TanilarF.h"
 #include "Tuslar.h"
+#include "IcdTanimG.h"
 
 #include <QAction>
 #include <QApplication>
@@ -128,6 +129,53 @@ private slots:
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     QCOMPARE(p.Messages, QStringList{message});
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_TANILAR")).toInt(), once);
+    f.ActionVazgecExecute();
+  }
+
+  // The code box's "..." is no stop of Tab: Tab from the code goes on to the next box. F4 or
+  // Alt+Down in the code box opens the ICD picker on what was typed (the part typed is not
+  // refused on the way), and the chosen code fills the box.
+  void icdKutusundanSecici_data()
+  {
+    QTest::addColumn<int>("tus");
+    QTest::addColumn<int>("ek");
+    QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
+    QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+  }
+  void icdKutusundanSecici()
+  {
+    QFETCH(int, tus);
+    QFETCH(int, ek);
+    TFakePrompter p;
+    TFormTanilarF f;
+    f.HstKabulRef = kKabul;
+    f.YeniKayitAc();
+    f.show();
+    QVERIFY(EtkinPencere(&f));
+    QCOMPARE(f.ButtonIcdSec->focusPolicy(), Qt::ClickFocus);
+    QVERIFY2(f.ButtonIcdSec->toolTip().endsWith(QStringLiteral("(F4)")), qPrintable(f.ButtonIcdSec->toolTip()));
+    f.EditIcdKod->setFocus();
+    QTest::keyClick(f.EditIcdKod, Qt::Key_Tab);
+    QWidget* sonraki = QApplication::focusWidget();
+    QVERIFY(sonraki && sonraki != f.ButtonIcdSec && sonraki != f.EditIcdKod);
+    QCOMPARE(sonraki->objectName(), QStringLiteral("EditMEDULA_OZEL_DURUM"));
+    f.EditIcdKod->setFocus();
+    QTest::keyClicks(f.EditIcdKod, QStringLiteral("R5"));
+    QString acilan;
+    int bulunan = -1;
+    QTimer::singleShot(0, [&] {
+      auto* l = qobject_cast<TFormIcdTanimG*>(QApplication::activeModalWidget());
+      QVERIFY(l);
+      acilan = QString::fromLatin1(l->metaObject()->className());
+      QTRY_COMPARE_WITH_TIMEOUT(l->QueryG.RecordCount(), 1, 3000);
+      bulunan = l->QueryG.FieldByName(QStringLiteral("REF")).AsInteger();
+      l->ActionKayitSec->trigger();
+    });
+    QTest::keyClick(f.EditIcdKod, Qt::Key(tus), Qt::KeyboardModifiers(ek));
+    QCOMPARE(acilan, QStringLiteral("TFormIcdTanimG"));
+    QCOMPARE(bulunan, kR50);
+    QCOMPARE(f.EditIcdKod->text(), QStringLiteral("R50"));
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('|'))));
     f.ActionVazgecExecute();
   }
 

@@ -147,6 +147,23 @@ private slots:
     QTRY_VERIFY(b2->isVisible());
   }
 
+  // Each tab gets a letter of its own for Alt: the one its menu marks, else the first of its
+  // caption that no tab before it took, only among the letters every keyboard types.
+  void ribbonTabLetters()
+  {
+    QMenuBar menu;
+    for (const char* t : {"&Dosya", "İşlemler", "İzlem", "Tanımlar", "Tahlil", "A && B", "&Tarih"})
+      menu.addMenu(QString::fromUtf8(t))->addAction(QStringLiteral("X"));
+    QTabWidget ribbon;
+    RibbonaDonustur(&menu, &ribbon);
+    QStringList got;
+    for (int i = 0; i < ribbon.count(); ++i)
+      got << ribbon.tabText(i);
+    QCOMPARE(got, QStringList({QStringLiteral("&Dosya"), QStringLiteral("İş&lemler"), QStringLiteral("İ&zlem"),
+                               QStringLiteral("&Tanımlar"), QStringLiteral("T&ahlil"), QStringLiteral("A && &B"),
+                               QStringLiteral("Ta&rih")}));
+  }
+
   void ribbonFromTheMenu()
   {
     QMenuBar menu;
@@ -168,8 +185,8 @@ private slots:
     QTabWidget ribbon;
     RibbonaDonustur(&menu, &ribbon);
     QCOMPARE(ribbon.count(), 2);
-    QCOMPARE(ribbon.tabText(0), QStringLiteral("Tanımlar"));
-    QCOMPARE(ribbon.tabText(1), QStringLiteral("Raporlar"));
+    QCOMPARE(ribbon.tabText(0), QStringLiteral("&Tanımlar"));
+    QCOMPARE(ribbon.tabText(1), QStringLiteral("&Raporlar"));
     const auto groups0 = ribbon.widget(0)->findChildren<QGroupBox*>();
     QCOMPARE(groups0.size(), 2);
     QCOMPARE(groups0[0]->title(), QStringLiteral("Tanımlar"));

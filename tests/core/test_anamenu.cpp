@@ -11,6 +11,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QMdiArea>
 #include <QMenu>
@@ -390,7 +392,7 @@ private slots:
       tops << root->child(i)->text(0);
     QStringList tabs;
     for (int i = 0; i < w.dxRibbon1->count(); ++i)
-      tabs << w.dxRibbon1->tabText(i);
+      tabs << CaptionTemizle(w.dxRibbon1->tabText(i));
     QCOMPARE(tops.size(), 12);
     QCOMPARE(tops, tabs);
     // Unfolded to the deepest label, nothing is cut and nothing needs scrolling.
@@ -450,14 +452,68 @@ private slots:
       QTest::keyClick(at ? at : &w, Qt::Key_F10);
       QTabBar* tabs = w.dxRibbon1->tabBar();
       QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tabs));
-      for (int i = 0; i < 12 && tabs->tabText(tabs->currentIndex()) != QStringLiteral("Tanımlar"); ++i)
+      for (int i = 0; i < 12 && CaptionTemizle(tabs->tabText(tabs->currentIndex())) != QStringLiteral("Tanımlar"); ++i)
         QTest::keyClick(tabs, Qt::Key_Right);
-      QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Tanımlar"));
+      QCOMPARE(CaptionTemizle(tabs->tabText(tabs->currentIndex())), QStringLiteral("Tanımlar"));
       MenudenSec(QStringLiteral("&Bölüm (Klinik, Branş) Tanımları"));
       QTest::keyClick(tabs, Qt::Key_Down);
       QCOMPARE(w.cxPageControl1->count(), 1);
       QTRY_VERIFY(QApplication::focusWidget());
       QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("EditKutu"));
+      m_prompter->Answers = {1};
+    }
+    TScreenRegistry::Unregister(QStringLiteral("TFormBolumG"));
+  }
+
+  // Every tab of the ribbon has a letter of its own; Alt and the letter of "Tanımlar" open its
+  // items from the page in use, as F10 and Down do, and Enter on an item opens its page.
+  void ribbonTabsByTheirLetters()
+  {
+    TScreenRegistry::Register(QStringLiteral("TFormBolumG"), [](QWidget* o) -> QWidget* {
+      auto* s = new TFakeScreen(o, QStringLiteral("Bölüm Tanımları"));
+      auto* e = new QLineEdit(s);
+      e->setObjectName(QStringLiteral("EditKutu"));
+      (new QVBoxLayout(s))->addWidget(e);
+      return s;
+    });
+    LoginAs(2, QStringLiteral("BOSS"), 2);
+    {
+      TFormAnaMenu w(*m_dm);
+      w.show();
+      QVERIFY(EtkinPencere(&w));
+      QTabBar* tabs = w.dxRibbon1->tabBar();
+      QSet<QKeySequence> harfler;
+      int tanimlar = -1;
+      for (int i = 0; i < tabs->count(); ++i) {
+        const QKeySequence k = QKeySequence::mnemonic(tabs->tabText(i));
+        QVERIFY2(!k.isEmpty(), qPrintable(tabs->tabText(i)));
+        QVERIFY2(!harfler.contains(k), qPrintable(tabs->tabText(i)));
+        harfler.insert(k);
+        if (CaptionTemizle(tabs->tabText(i)) == QStringLiteral("Tanımlar"))
+          tanimlar = i;
+      }
+      QVERIFY(tanimlar >= 0);
+      QVERIFY(tabs->currentIndex() != tanimlar);
+      const QKeySequence alt = QKeySequence::mnemonic(tabs->tabText(tanimlar));
+      bool acildi = false;
+      MenudenSec(QStringLiteral("&Bölüm (Klinik, Branş) Tanımları"), [&] { acildi = tabs->currentIndex() == tanimlar; });
+      QWidget* at = QApplication::focusWidget();
+      QTest::keySequence(at ? at : &w, alt);
+      QVERIFY(acildi);
+      QCOMPARE(w.cxPageControl1->count(), 1);
+      QTRY_VERIFY(QApplication::focusWidget());
+      QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("EditKutu"));
+      // From the page just opened, Alt and another tab's letter open that tab's items.
+      const int baska = tanimlar == 0 ? 1 : 0;
+      bool ikinci = false;
+      QTimer::singleShot(0, [&] {
+        auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ikinci = m && tabs->currentIndex() == baska;
+        if (m)
+          m->close();
+      });
+      QTest::keySequence(QApplication::focusWidget(), QKeySequence::mnemonic(tabs->tabText(baska)));
+      QVERIFY(ikinci);
       m_prompter->Answers = {1};
     }
     TScreenRegistry::Unregister(QStringLiteral("TFormBolumG"));

@@ -89,14 +89,16 @@ private slots:
   {
     QTest::addColumn<int>("road");
     QTest::addColumn<QString>("text");
-    QTest::newRow("button") << 0 << "Düğme hatası";
-    QTest::newRow("show handler") << 1 << "Gösterilirken hata";
-    QTest::newRow("timer") << 2 << "Zamanlayıcı hatası";
+    QTest::addColumn<QString>("shown");  // a library's exception (not the program's refusal) is told as unexpected first
+    QTest::newRow("button") << 0 << "Düğme hatası" << "Düğme hatası";
+    QTest::newRow("show handler") << 1 << "Gösterilirken hata" << "Beklenmeyen bir hata oluştu.\nGösterilirken hata";
+    QTest::newRow("timer") << 2 << "Zamanlayıcı hatası" << "Beklenmeyen bir hata oluştu.\nZamanlayıcı hatası";
   }
   void errorsAreShownLoggedAndSurvived()
   {
     QFETCH(int, road);
     QFETCH(QString, text);
+    QFETCH(QString, shown);
     TCaptionPrompter user;
     QPushButton button(QStringLiteral("Kaydet"));
     TThrowingShow widget;
@@ -110,7 +112,7 @@ private slots:
       QTimer::singleShot(0, this, [text] { throw std::runtime_error(text.toStdString()); });
       QTRY_VERIFY(!user.Messages.isEmpty());
     }
-    QCOMPARE(user.Messages, QStringList{QStringLiteral("error: ") + text});
+    QCOMPARE(user.Messages, QStringList{QStringLiteral("error: ") + shown});
     QCOMPARE(user.Captions, QStringList{QStringLiteral("HATA")});
     const QStringList log = ErrorLog();
     QCOMPARE(log.size(), 1);

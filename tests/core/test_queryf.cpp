@@ -230,6 +230,32 @@ private slots:
     QCOMPARE(f.result(), 2);
   }
 
+  // A refusal of the server while a record is opened for a change or a copy is told as a
+  // Turkish sentence first, the server's own line kept under it for the administrator.
+  void openRefusedByTheServer_data()
+  {
+    QTest::addColumn<bool>("kopya");
+    QTest::addColumn<QString>("ilk");
+    QTest::newRow("change") << false << "Kayıt değiştirilemiyor!";
+    QTest::newRow("copy") << true << "Kayıt kopyalanamadı!";
+  }
+  void openRefusedByTheServer()
+  {
+    QFETCH(bool, kopya);
+    QFETCH(QString, ilk);
+    TFakePrompter user;
+    TFormMeslekF f;
+    const QString kosul = QStringLiteral("YOK_BOYLE = :A");
+    const TParams p{{QStringLiteral("A"), 1}};
+    QVERIFY(!(kopya ? f.KayitKopyala(kosul, false, p) : f.KayitDegistir(kosul, false, p)));
+    const QString m = user.Last();
+    QVERIFY2(m.startsWith(QStringLiteral("error: ") + ilk), qPrintable(m));
+    const qsizetype cumle = m.indexOf(QStringLiteral("\nKomutta adı geçen alan (sütun) tabloda yok.\n"));
+    QVERIFY2(cumle > 0, qPrintable(m));
+    QVERIFY2(m.indexOf(QStringLiteral("yok_boyle")) > cumle, qPrintable(m));
+    QVERIFY(f.CloseRequested);
+  }
+
   void conditionMatchingTwoRowsCloses()
   {
     TFakePrompter user;
