@@ -6,6 +6,7 @@
 #include "KorGirdi.h"
 #include "KorMoney.h"
 #include "KotuGirdi.h"
+#include "ParaDurumu.h"
 #include "PgStandIn.h"
 #include "ScreenRegistry.h"
 #include "KilitteKesici.h"
@@ -91,14 +92,21 @@ private slots:
     QCOMPARE(F(f.QueryF, "TUTAR"), 290.0);
     f.CloseAfterSave = false;
     QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
-    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA_SATIR")).toInt(), 2);
-    QCOMPARE(Value(QStringLiteral("SELECT TIPI FROM TBL_FATURA")).toInt(), 6);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA")).toInt(), 1);
+    const int fatura = FaturaRefBul(m_dm->AppConnection, 300, 6);
+    const QString fisNo = f.QueryF.FieldByName(QStringLiteral("FISNO")).AsString();
+    // The patient's amounts: 236 and 54 with their VAT inside, the VAT in two slots, 8 % first.
+    FATURA_DURUMU(FaturaDurumuOku(m_dm->AppConnection, fatura),
+                  TFaturaDurumu::Hesapla(fisNo, 6, {TFaturaSatiri::Hesapla(QStringLiteral("m01"), 2, 100, 18),
+                                                    TFaturaSatiri::Hesapla(QStringLiteral("L01"), 1, 50, 8)}));
+    QCOMPARE(FaturaDurumuOku(m_dm->AppConnection, fatura).Tutar, 290.0);
     QCOMPARE(Value(QStringLiteral("SELECT string_agg(SATIR::text, ',' ORDER BY SATIR) FROM TBL_FATURA_SATIR")).toString(),
              QStringLiteral("1,2"));
-    // Another admission replaces the stored lines.
+    // Another admission replaces the stored lines, and the totals with them.
     f.HstKabulDoldur(301);
     QVERIFY(f.ActionKaydetExecute());
-    QCOMPARE(Value(QStringLiteral("SELECT string_agg(STKOD, ',') FROM TBL_FATURA_SATIR")).toString(), QStringLiteral("E01"));
+    FATURA_DURUMU(FaturaDurumuOku(m_dm->AppConnection, fatura),
+                  TFaturaDurumu::Hesapla(fisNo, 6, {TFaturaSatiri::Hesapla(QStringLiteral("E01"), 0, 10, 8)}));
     // A quantity of 0 derives no price and gives zero amounts, no NaN.
     QCOMPARE(F(f.QFatSatir, "MIKTAR"), 0.0);
     QCOMPARE(F(f.QFatSatir, "TOPLAM"), 0.0);
