@@ -122,7 +122,10 @@ int HstKabulFatura::ProtokolFaturala(TDM& dm, int HstKabulRef, qint64 FisNo, con
     int sira = 0;
     for (satirlar->First(); !satirlar->Eof(); satirlar->Next()) {
       TKorDataSet& a = *satirlar;
-      const double toplam = Num(a, "KURUM_TOPLAM"), kdv = Num(a, "KDVOR");
+      // The line's VAT is on what is left after its discount, and its total holds that VAT, as
+      // the header's slots count them: the institution pays the total the invoice prints.
+      const double net = Num(a, "KURUM_TOPLAM") - Num(a, "KURUM_INDIRIM"), kdv = Num(a, "KDVOR");
+      const double topKdv = KorRound2(kdv * net / 100.0);
       s->Append();
       Set(*s, "REF", dm.GetREF(QStringLiteral("TBL_FATURA_SATIR")));
       Set(*s, "STKREF", Val(a, "HIZMET_REF"));
@@ -141,8 +144,8 @@ int HstKabulFatura::ProtokolFaturala(TDM& dm, int HstKabulRef, qint64 FisNo, con
       Set(*s, "KDV", Val(a, "KDVOR"));
       Set(*s, "ARATOP", Val(a, "KURUM_TOPLAM"));
       Set(*s, "TOP_IND", Val(a, "KURUM_INDIRIM"));
-      Set(*s, "TOP_KDV", KorRound2(kdv * toplam / 100.0));
-      Set(*s, "TOPLAM", Val(a, "KURUM_TUTAR"));
+      Set(*s, "TOP_KDV", topKdv);
+      Set(*s, "TOPLAM", KorRound2(net + topKdv));
       Set(*s, "ACK1", QString());
       Set(*s, "BARKOD", QString());
       Set(*s, "HIZMET_TURU", Val(a, "HIZMET_SINIF"));

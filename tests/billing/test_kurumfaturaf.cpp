@@ -615,8 +615,7 @@ private slots:
     QCOMPARE(Ekran(f, QStringLiteral("ARATOP")), (QVariantList{130.0, 40.0}));
     QVERIFY(f.KayitBtnClick());
     // The bulk line as stored (130 is not 3 × 50), the edited one computed, the header from both.
-    const TFaturaSatiri toplu{.Kod = QStringLiteral("M01"), .Miktar = 3, .Fiyat = 50, .Kdv = 8, .AraTop = 130, .TopKdv = 10.4,
-                              .Toplam = 140.4};
+    const TFaturaSatiri toplu = TFaturaSatiri::Tutarlardan(QStringLiteral("M01"), 3, 50, 8, 130, 0);
     FATURA_DURUMU(Okunan(800), TFaturaDurumu::Hesapla(QStringLiteral("00000003"), 7, {toplu, S("L01", 2, 20, 8)}));
     QCOMPARE(Okunan(800).Tutar, 183.6);
     QCOMPARE(Sayac(7), QStringLiteral("00000004"));

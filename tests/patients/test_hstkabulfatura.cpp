@@ -10,6 +10,7 @@
 #include "HstKabulG.h"
 #include "KayitliEkran.h"
 #include "OnModal.h"
+#include "ParaDurumu.h"
 #include "QueryF.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
@@ -125,13 +126,25 @@ private slots:
                  .toString(),
              QStringLiteral("11|Ö1|201|1|7|AYŞE KAYA|5|1|0|0"));
     QCOMPARE(Scalar(QStringLiteral(
-                        "select string_agg(concat_ws('|', S.SATIR, S.STKREF, S.CRREF, S.STKOD, S.STACIK, S.TUR, S.MIKTAR, "
-                        "S.BIRIM, S.FIYAT, S.KDV, S.ARATOP, S.TOP_IND, S.TOP_KDV, S.TOPLAM, S.HIZMET_TURU, S.UZMANLIK_KODU, "
-                        "S.OZELKOD1, S.OZELKOD2), ';' order by S.SATIR) from TBL_FATURA_SATIR S "
-                        "join TBL_FATURA F on F.REF = S.FISREF where F.HSTKABUL_REF = 201"))
+                        "select string_agg(concat_ws('|', S.SATIR, S.STKREF, S.CRREF, S.STKOD, S.STACIK, S.TUR, "
+                        "S.BIRIM, S.HIZMET_TURU, S.UZMANLIK_KODU, S.OZELKOD1, S.OZELKOD2), ';' order by S.SATIR) "
+                        "from TBL_FATURA_SATIR S join TBL_FATURA F on F.REF = S.FISREF where F.HSTKABUL_REF = 201"))
                  .toString(),
-             QStringLiteral("1|1|201|H1|MUAYENE|7|1|ADET|12.35|18|12.35|0|2.22|12.35|0|U1|O1|O2;"
-                            "2|2|201|H2|TAHLİL|7|2|ADET|5|8|10|1|0.8|9|1"));
+             QStringLiteral("1|1|201|H1|MUAYENE|7|ADET|0|U1|O1|O2;2|2|201|H2|TAHLİL|7|ADET|1"));
+    // Their money: the institution's amounts, the discount kept, each line's VAT on what is left
+    // after its discount (2.22 on 12.35 at 18 %, 0.72 on 9 at 8 %) and inside its total, the
+    // header totalled from them.
+    const auto tl = [](const char* kod, double miktar, double fiyat, double kdv, double toplam, double indirim) {
+      return TFaturaSatiri::Tutarlardan(QLatin1String(kod), miktar, fiyat, kdv, toplam, indirim);
+    };
+    const auto no = [&refs](const char* kabul) {
+      return QStringLiteral("%1").arg(100 + refs.indexOf(QLatin1String(kabul)), 8, 10, QLatin1Char('0'));
+    };
+    FATURA_DURUMU(FaturaDurumuOku(m_dm->AppConnection, FaturaRefBul(m_dm->AppConnection, 201, 7)),
+                  TFaturaDurumu::Hesapla(no("201"), 7, {tl("H1", 1, 12.35, 18, 12.35, 0), tl("H2", 2, 5, 8, 10, 1)}));
+    QCOMPARE(FaturaDurumuOku(m_dm->AppConnection, FaturaRefBul(m_dm->AppConnection, 201, 7)).Satirlar.value(0).TopKdv, 2.22);
+    FATURA_DURUMU(FaturaDurumuOku(m_dm->AppConnection, FaturaRefBul(m_dm->AppConnection, 202, 7)),
+                  TFaturaDurumu::Hesapla(no("202"), 7, {tl("H1", 1, 50, 0, 50, 0)}));
     // No service lines: a header alone.
     QCOMPARE(Scalar(QStringLiteral("select count(*) from TBL_FATURA_SATIR S join TBL_FATURA F on F.REF = S.FISREF "
                                    "where F.HSTKABUL_REF = 203")).toInt(), 0);

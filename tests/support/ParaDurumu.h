@@ -232,14 +232,22 @@ struct TFaturaSatiri {
   // the subtotal less the discount plus the VAT.
   static TFaturaSatiri Hesapla(const QString& kod, double miktar, double fiyat, double kdv, double ind = 0)
   {
+    const double araTop = KorRound2(miktar * fiyat);
+    TFaturaSatiri s = Tutarlardan(kod, miktar, fiyat, kdv, araTop, KorRound2(ind * araTop / 100.0));
+    s.Ind = ind;
+    return s;
+  }
+  // A line written from services' amounts: its subtotal and discount as the services hold them
+  // (a bulk line's subtotal is not its quantity × price), the VAT and total computed from them.
+  static TFaturaSatiri Tutarlardan(const QString& kod, double miktar, double fiyat, double kdv, double araTop, double topInd)
+  {
     TFaturaSatiri s;
     s.Kod = kod;
     s.Miktar = miktar;
     s.Fiyat = fiyat;
-    s.Ind = ind;
     s.Kdv = kdv;
-    s.AraTop = KorRound2(miktar * fiyat);
-    s.TopInd = KorRound2(ind * s.AraTop / 100.0);
+    s.AraTop = KorRound2(araTop);
+    s.TopInd = KorRound2(topInd);
     s.TopKdv = KorRound2(kdv * (s.AraTop - s.TopInd) / 100.0);
     s.Toplam = KorRound2(s.AraTop - s.TopInd + s.TopKdv);
     return s;
