@@ -615,18 +615,8 @@ private slots:
     const int yeni = eski.toInt() == 4 ? 5 : 4;
     // The line priced, with the patient's debt row: saving its class keeps its money as it was.
     const int kabul = Deger(QStringLiteral("select HSTKABUL_REF from TBL_ALINAN_HIZMET where REF = %1").arg(satir)).toInt();
-    m_dm->AppConnection.Exec(QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_DURUM = 1, KURUM_MIKTAR = 1, KURUM_FIYAT = 40, "
-                                            "KURUM_TOPLAM = 40, KURUM_INDIRIM_YUZDE = 0, KURUM_INDIRIM = 0, KURUM_TUTAR = 40, "
-                                            "KISI_MIKTAR = 1, KISI_FIYAT = 10, KISI_TOPLAM = 10, KISI_INDIRIM_YUZDE = 0, "
-                                            "KISI_INDIRIM = 0, KISI_TUTAR = 10, KISI_FARK_TUTAR = 0, TOPLAM = 50, INDIRIM = 0, "
-                                            "TUTAR = 50 where REF = ?"),
-                             {satir});
-    m_dm->AppConnection.Exec(QStringLiteral("insert into TBL_CHISLEM (REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, "
-                                            "ALACAK, KISI_FARK_TUTAR, FIS, DURUM) values "
-                                            "((select coalesce(max(REF), 0) + 1 from TBL_CHISLEM), 0, ?, 0, ?, 10, 10, 0, 0, '', 0)"),
-                             {kabul, satir});
     const auto paraSil = qScopeGuard([&] { m_dm->AppConnection.Exec(QStringLiteral("delete from TBL_CHISLEM where KAYNAK_REF = ?"), {satir}); });
-    const TParaDurumu para = TParaDurumu::Hesapla({.KurumFiyat = 40, .KisiFiyat = 10}, kabul);
+    const TParaDurumu para = ParaDurumuYaz(m_dm->AppConnection, satir, kabul, {.KurumFiyat = 40, .KisiFiyat = 10});
     PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, satir), para);
     int anaForm = -1, acik = 0;
     bool toplu = true;

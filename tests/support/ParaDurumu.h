@@ -214,6 +214,28 @@ inline TParaDurumu ParaDurumuOku(TKorConnection& c, int line)
   return d;
 }
 
+// Gives a stored line the amounts the pricing rule computes from these prices, and its own
+// debt row, written straight to the tables: a line as a visit screen left it, for a test of
+// what another screen does to it. Returns that state, to compare with afterwards.
+inline TParaDurumu ParaDurumuYaz(TKorConnection& c, int line, int hstKabulRef, const THizmetGirdisi& g)
+{
+  const TParaDurumu d = TParaDurumu::Hesapla(g, hstKabulRef);
+  c.Exec(QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET MEDULA_DURUM = ?, KURUM_FIYAT = ?, KURUM_MIKTAR = ?, KURUM_TOPLAM = ?, "
+                        "KURUM_INDIRIM_YUZDE = ?, KURUM_INDIRIM = ?, KURUM_TUTAR = ?, KISI_FIYAT = ?, KISI_MIKTAR = ?, "
+                        "KISI_TOPLAM = ?, KISI_INDIRIM_YUZDE = ?, KISI_INDIRIM = ?, KISI_TUTAR = ?, KISI_FARK_TUTAR = ?, "
+                        "MIKTAR = ?, FIYAT = ?, TOPLAM = ?, INDIRIM = ?, TUTAR = ? WHERE REF = ?"),
+         {g.MedulaDurum, d.KurumFiyat, d.KurumMiktar, d.KurumToplam, d.KurumIndirimYuzde, d.KurumIndirim, d.KurumTutar,
+          d.KisiFiyat, d.KisiMiktar, d.KisiToplam, d.KisiIndirimYuzde, d.KisiIndirim, d.KisiTutar, d.KisiFark, d.KurumMiktar,
+          d.KurumFiyat, d.Toplam, d.Indirim, d.Tutar, line});
+  c.Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = ?"), {line});
+  for (const TParaHareketi& r : d.Borc)
+    c.Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK, "
+                          "KISI_FARK_TUTAR, FIS, DURUM) VALUES ((SELECT COALESCE(MAX(REF), 0) + 1 FROM TBL_CHISLEM), "
+                          "0, ?, 0, ?, ?, ?, ?, ?, '', 0)"),
+           {r.CariRef, line, r.Tutar, r.Borc, r.Alacak, r.KisiFark});
+  return d;
+}
+
 // Compares a read-back with the expected state, naming every line that differs.
 #define PARA_DURUMU(okunan, beklenen)                                                          \
   do {                                                                                         \
