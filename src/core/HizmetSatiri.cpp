@@ -162,6 +162,21 @@ bool AlinanHizmetTutarlariniYaz(TKorDataSet& L)
   return true;
 }
 
+bool AlinanHizmetKurumPayiYaz(TDM& dm, const QVariant& AlinanHizmetRef, double Tutar, const QStringList& Alanlar,
+                              const QVariantList& Degerler)
+{
+  auto q = dm.CloneQuery(dm.Alinan_Hizmet, QStringLiteral("REF = :L"), QString(), {{QStringLiteral("L"), AlinanHizmetRef}});
+  if (q->IsEmpty())
+    return false;
+  q->Edit();
+  for (qsizetype i = 0; i < Alanlar.size() && i < Degerler.size(); ++i)
+    q->FieldByName(Alanlar[i]).SetValue(Degerler[i]);
+  q->FieldByName(QStringLiteral("KURUM_TOPLAM")).SetValue(Tutar);
+  q->FieldByName(QStringLiteral("KURUM_TUTAR")).SetValue(Tutar);
+  q->Post();
+  return true;
+}
+
 // The data set tells its observers that the current row changed, not which field: the
 // watcher keeps the amount columns as it last saw them and compares.
 struct TAlinanHizmetHesap::Impl : TKorDataSetObserver {

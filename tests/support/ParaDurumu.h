@@ -101,6 +101,21 @@ struct TParaDurumu {
     Hakedis.append(Satir(30, personelRef, t, 0, QString(), false));
     return *this;
   }
+  // The line once MEDULA has paid this amount for it: the institution's whole share, with no
+  // discount of its own; the line's sums follow, and the staff share (given again, at its
+  // rate) with them; the patient's part stays.
+  TParaDurumu& KurumOdendi(double tutar, int personelRef = 0, double yuzde = 0)
+  {
+    KurumToplam = KurumTutar = KorRound2(tutar);
+    KurumIndirimYuzde = KurumIndirim = 0;
+    Toplam = KorRound2(KurumToplam + KisiToplam);
+    Indirim = KisiIndirim;
+    Tutar = KorRound2(KurumTutar + KisiTutar);
+    Hakedis.clear();
+    if (personelRef > 0)
+      HakedisEkle(personelRef, yuzde);
+    return *this;
+  }
   // A cash-desk row on the line: a credit (types 10 to 19) stands as a negative amount.
   TParaDurumu& VezneEkle(int tip, int hstKabulRef, double pay, const QString& fis)
   {
@@ -217,9 +232,12 @@ inline TParaDurumu ParaDurumuOku(TKorConnection& c, int line)
 // Gives a stored line the amounts the pricing rule computes from these prices, and its own
 // debt row, written straight to the tables: a line as a visit screen left it, for a test of
 // what another screen does to it. Returns that state, to compare with afterwards.
-inline TParaDurumu ParaDurumuYaz(TKorConnection& c, int line, int hstKabulRef, const THizmetGirdisi& g)
+inline TParaDurumu ParaDurumuYaz(TKorConnection& c, int line, int hstKabulRef, const THizmetGirdisi& g, int personelRef = 0,
+                                 double hakedisYuzde = 0)
 {
-  const TParaDurumu d = TParaDurumu::Hesapla(g, hstKabulRef);
+  TParaDurumu d = TParaDurumu::Hesapla(g, hstKabulRef);
+  if (personelRef > 0)
+    d.HakedisEkle(personelRef, hakedisYuzde);
   c.Exec(QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET MEDULA_DURUM = ?, KURUM_FIYAT = ?, KURUM_MIKTAR = ?, KURUM_TOPLAM = ?, "
                         "KURUM_INDIRIM_YUZDE = ?, KURUM_INDIRIM = ?, KURUM_TUTAR = ?, KISI_FIYAT = ?, KISI_MIKTAR = ?, "
                         "KISI_TOPLAM = ?, KISI_INDIRIM_YUZDE = ?, KISI_INDIRIM = ?, KISI_TUTAR = ?, KISI_FARK_TUTAR = ?, "
@@ -227,7 +245,12 @@ inline TParaDurumu ParaDurumuYaz(TKorConnection& c, int line, int hstKabulRef, c
          {g.MedulaDurum, d.KurumFiyat, d.KurumMiktar, d.KurumToplam, d.KurumIndirimYuzde, d.KurumIndirim, d.KurumTutar,
           d.KisiFiyat, d.KisiMiktar, d.KisiToplam, d.KisiIndirimYuzde, d.KisiIndirim, d.KisiTutar, d.KisiFark, d.KurumMiktar,
           d.KurumFiyat, d.Toplam, d.Indirim, d.Tutar, line});
-  c.Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = ?"), {line});
+  c.Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_TIP IN (0, 30) AND KAYNAK_REF = ?"), {line});
+  for (const TParaHareketi& r : d.Hakedis)
+    c.Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK, "
+                          "KISI_FARK_TUTAR, FIS, ODEME_TUR_REF, DURUM) VALUES ((SELECT COALESCE(MAX(REF), 0) + 1 FROM TBL_CHISLEM), "
+                          "30, ?, 30, ?, ?, ?, ?, 0, '', -1, 0)"),
+           {r.CariRef, line, r.Tutar, r.Borc, r.Alacak});
   for (const TParaHareketi& r : d.Borc)
     c.Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK, "
                           "KISI_FARK_TUTAR, FIS, DURUM) VALUES ((SELECT COALESCE(MAX(REF), 0) + 1 FROM TBL_CHISLEM), "
