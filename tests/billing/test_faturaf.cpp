@@ -241,6 +241,10 @@ private slots:
     QCOMPARE(p.Messages.count(QStringLiteral("confirm: Satırı silmek istediğinizden emin misiniz?")), 2);
     QTest::keyClick(&f, Qt::Key_F2);
     QTRY_COMPARE(Value(QStringLiteral("SELECT string_agg(STKOD, ',') FROM TBL_FATURA_SATIR")).toString(), QStringLiteral("L01"));
+    // The totals are the one line's left: 50 and its 8 %.
+    FATURA_DURUMU(FaturaDurumuOku(m_dm->AppConnection, FaturaRefBul(m_dm->AppConnection, 300, 6)),
+                  TFaturaDurumu::Hesapla(f.QueryF.FieldByName(QStringLiteral("FISNO")).AsString(), 6,
+                                         {TFaturaSatiri::Hesapla(QStringLiteral("L01"), 1, 50, 8)}));
     QCOMPARE(Value(QStringLiteral("SELECT TUTAR FROM TBL_FATURA")).toDouble(), 54.0);
     QVERIFY2(!p.Messages.join(QLatin1Char('\n')).contains(QStringLiteral("error")), qPrintable(p.Messages.join(QLatin1Char('\n'))));
   }
@@ -487,16 +491,17 @@ private slots:
     QTest::addColumn<QString>("mesaj");
     QTest::addColumn<double>("indirim");  // INDIRIM_TUTAR stored
     QTest::addColumn<double>("tutar");    // TUTAR stored
+    QTest::addColumn<double>("oran");     // INDIRIM_ORAN the totals are taken at
     const QString kural = QStringLiteral("error: \"İndirim %\" alanına 0 ile 100 arasında bir sayı yazın.");
-    QTest::newRow("150 %") << "EditINDIRIM_ORAN" << "150" << kural << 0.0 << 0.0;
-    QTest::newRow("-5 %") << "EditINDIRIM_ORAN" << "-5" << kural << 0.0 << 0.0;
+    QTest::newRow("150 %") << "EditINDIRIM_ORAN" << "150" << kural << 0.0 << 0.0 << 0.0;
+    QTest::newRow("-5 %") << "EditINDIRIM_ORAN" << "-5" << kural << 0.0 << 0.0 << 0.0;
     // A typed amount outside 0 to the total is told by its own box, not by the rate's.
     const QString tutarKurali = QStringLiteral("error: \"İndirim\" alanına 0 ile 250,00 (faturanın toplamı) arasında bir "
                                                "tutar yazın.");
-    QTest::newRow("an amount above the total") << "EditINDIRIM_TUTAR" << "1.000" << tutarKurali << 0.0 << 0.0;
-    QTest::newRow("a negative amount") << "EditINDIRIM_TUTAR" << "-1" << tutarKurali << 0.0 << 0.0;
-    QTest::newRow("10 %") << "EditINDIRIM_ORAN" << "10" << "" << 25.0 << 261.0;
-    QTest::newRow("an amount of 10,125") << "EditINDIRIM_TUTAR" << "10,125" << "" << 10.13 << 278.25;
+    QTest::newRow("an amount above the total") << "EditINDIRIM_TUTAR" << "1.000" << tutarKurali << 0.0 << 0.0 << 0.0;
+    QTest::newRow("a negative amount") << "EditINDIRIM_TUTAR" << "-1" << tutarKurali << 0.0 << 0.0 << 0.0;
+    QTest::newRow("10 %") << "EditINDIRIM_ORAN" << "10" << "" << 25.0 << 261.0 << 10.0;
+    QTest::newRow("an amount of 10,125") << "EditINDIRIM_TUTAR" << "10,125" << "" << 10.13 << 278.25 << 4.052;  // the amount taken to the cent, its rate from it
   }
   void discount()
   {
@@ -505,6 +510,7 @@ private slots:
     QFETCH(QString, mesaj);
     QFETCH(double, indirim);
     QFETCH(double, tutar);
+    QFETCH(double, oran);
     TFakePrompter p;
     TFormFaturaF f;
     Ac(f, true);
@@ -518,6 +524,12 @@ private slots:
     if (mesaj.isEmpty()) {
       QCOMPARE(Value(QStringLiteral("SELECT INDIRIM_TUTAR FROM TBL_FATURA")).toDouble(), indirim);
       QCOMPARE(Value(QStringLiteral("SELECT TUTAR FROM TBL_FATURA")).toDouble(), tutar);
+      // Each VAT slot's base less the discount's rate, the grand total from them.
+      FATURA_DURUMU(FaturaDurumuOku(m_dm->AppConnection, FaturaRefBul(m_dm->AppConnection, 300, 6)),
+                    TFaturaDurumu::Hesapla(f.QueryF.FieldByName(QStringLiteral("FISNO")).AsString(), 6,
+                                           {TFaturaSatiri::Hesapla(QStringLiteral("m01"), 2, 100, 18),
+                                            TFaturaSatiri::Hesapla(QStringLiteral("L01"), 1, 50, 8)},
+                                           oran));
     } else {
       QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA")).toInt(), 0);
     }

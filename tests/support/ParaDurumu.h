@@ -444,18 +444,28 @@ inline int FaturaRefBul(TKorConnection& c, int hstKabulRef, int tipi)
     QVERIFY2(fatura_okunan_ == fatura_beklenen_, qPrintable(TFaturaDurumu::Fark(fatura_okunan_, fatura_beklenen_))); \
   } while (0)
 
-// The rows a visit closing moves an admission's debt with: its transfer row on the admission
-// (type 0, source the admission itself) and the institution unit's row made from it (type 40).
+// The rows a visit closing moves an admission's debt with: its transfer rows on the admission
+// (type 0, no source, a credit of what moved) and the institution unit's rows made from each
+// (type 40, a debit of the same), in key order.
 inline QList<TParaHareketi> KurumHareketleriOku(TKorConnection& c, int hstKabulRef)
 {
   QList<TParaHareketi> out;
-  QSqlQuery q = c.Exec(QStringLiteral(
-                           "SELECT TIP, CARI_REF, TUTAR, BORC, ALACAK, COALESCE(KISI_FARK_TUTAR, 0), COALESCE(FIS, ''), "
-                           "VEZNE_REF IS NOT NULL FROM TBL_CHISLEM C WHERE (C.TIP = 0 AND C.KAYNAK_TIP = 0 AND C.KAYNAK_REF = ? "
-                           "AND C.CARI_REF = ?) OR (C.TIP = 40 AND C.KAYNAK_TIP = 2 AND C.KAYNAK_REF IN (SELECT T.REF FROM "
-                           "TBL_CHISLEM T WHERE T.TIP = 0 AND T.KAYNAK_TIP = 0 AND T.KAYNAK_REF = ? AND T.CARI_REF = ?)) ORDER BY REF"),
-                       {hstKabulRef, hstKabulRef, hstKabulRef, hstKabulRef});
+  const QString transfer = QStringLiteral("T.TIP = 0 AND T.KAYNAK_TIP IS NULL AND T.CARI_REF = ? AND T.ACK1 = 'Borcun kuruma transferi'");
+  QSqlQuery q = c.Exec(QStringLiteral("SELECT C.TIP, C.CARI_REF, C.TUTAR, C.BORC, C.ALACAK, C.KISI_FARK_TUTAR, COALESCE(C.FIS, ''), "
+                                      "C.VEZNE_REF IS NOT NULL FROM TBL_CHISLEM C WHERE C.REF IN (SELECT T.REF FROM TBL_CHISLEM T "
+                                      "WHERE %1) OR (C.TIP = 40 AND C.KAYNAK_TIP = 2 AND C.KAYNAK_REF IN (SELECT T.REF FROM "
+                                      "TBL_CHISLEM T WHERE %1)) ORDER BY C.REF")
+                           .arg(transfer),
+                       {hstKabulRef, hstKabulRef});
   while (q.next())
     out.append(ParaDurumuDetay::Hareket(q));
   return out;
+}
+// Movements as text, one a row, for a QCOMPARE that names the row that differs.
+inline QStringList HareketMetinleri(const QList<TParaHareketi>& rows)
+{
+  QStringList s;
+  for (const TParaHareketi& r : rows)
+    s << r.Metin();
+  return s;
 }
