@@ -346,7 +346,10 @@ int TFormFaturalandirToplu::Faturalandir(int AltKurumRef, const QString& Unvan, 
       Ilerleme(i + 1, int(satirlar.size()));
     if (m_durdur)
       throw TDurduruldu{};
-    const double toplam = r[4].toDouble(), kdv = r[7].toDouble();
+    // The services' discounts stay the line's discount, its VAT is on what is left and its total
+    // holds that VAT, as the header's slots count them.
+    const double toplam = r[4].toDouble(), tutar = r[5].toDouble(), kdv = r[7].toDouble();
+    const double topKdv = KorRound2(kdv * tutar / 100.0);
     s->Append();
     Set(*s, "REF", m_dm->GetREF(QStringLiteral("TBL_FATURA_SATIR")));
     Set(*s, "STKREF", r[0]);
@@ -363,9 +366,9 @@ int TFormFaturalandirToplu::Faturalandir(int AltKurumRef, const QString& Unvan, 
     Set(*s, "IND", 0.0);
     Set(*s, "KDV", kdv);
     Set(*s, "ARATOP", toplam);
-    Set(*s, "TOP_IND", 0.0);
-    Set(*s, "TOP_KDV", KorRound2(kdv * toplam / 100.0));
-    Set(*s, "TOPLAM", r[5].toDouble());
+    Set(*s, "TOP_IND", KorRound2(toplam - tutar));
+    Set(*s, "TOP_KDV", topKdv);
+    Set(*s, "TOPLAM", KorRound2(tutar + topKdv));
     for (const char* f : {"ACK1", "BARKOD", "UZMANLIK_KODU", "OZELKOD1", "OZELKOD2"})
       Set(*s, f, QString());
     Set(*s, "HIZMET_TURU", r[8]);

@@ -964,7 +964,9 @@ void TFormKurumFaturaF::FaturaSatirBeforePost(TKorDataSet& ds)
     ind = topInd * 100.0 / aratop;
     topInd = ind * aratop / 100.0;
   }
-  const double topKdv = Num(ds, "KDV") * (aratop - topInd) / 100.0;
+  // The VAT is an amount to the cent, and the line's total is made of it: a price of four
+  // decimals would otherwise store a total a cent off its own subtotal and VAT.
+  const double topKdv = KorRound2(Num(ds, "KDV") * (aratop - topInd) / 100.0);
   Set(ds, "ARATOP", aratop);
   Set(ds, "IND", ind);
   Set(ds, "TOP_IND", topInd);

@@ -3,6 +3,7 @@
 #include "AdminWidgets.h"
 #include "CurrentParam.h"
 #include "DM.h"
+#include "HizmetSatiri.h"
 #include "FaturaBilgisiIslemleri1.h"
 #include "KorDataModel.h"
 #include "KorError.h"
@@ -1003,10 +1004,10 @@ void TFormMedula2G::OdemeDurumKontrol()
         for (int i = 0; i < c->islemBilgileriCount(); ++i) {
           const IslemFiyatBilgisiDVO* b = c->islemBilgileri(i);
           const int satir = Sayi(b->hizmetSunucuRefNo(), 0);
-          Dm()->KayitGuncelle2(Dm()->Alinan_Hizmet, QStringLiteral("REF = ?"), {satir},
-                               {QStringLiteral("MEDULA_ISLEM_SIRA"), QStringLiteral("MEDULA_DURUM"), QStringLiteral("MEDULA_MESAJ"),
-                                QStringLiteral("KURUM_TUTAR")},
-                               {KorSigmali(kSiraNoAdi, b->islemSiraNo(), 20), durum, QString(), b->tutar()});
+          // The amount MEDULA pays is the institution's whole share, through the line's rule.
+          AlinanHizmetKurumPayiYaz(*Dm(), satir, b->tutar(),
+                                   {QStringLiteral("MEDULA_ISLEM_SIRA"), QStringLiteral("MEDULA_DURUM"), QStringLiteral("MEDULA_MESAJ")},
+                                   {KorSigmali(kSiraNoAdi, b->islemSiraNo(), 20), durum, QString()});
           LogYaz(On(satir) + QStringLiteral("  HATASIZ KAYIT BUT:") + b->islemButKodu() + QStringLiteral("  TUTAR:") + Tutar(b->tutar()));
         }
       if (durum < 0)

@@ -138,12 +138,42 @@ bool AlinanHizmetTutarlariniYaz(TKorDataSet& L)
         changed = alan("INDIRIM");
       Taraf(L, on, changed);
     }
+    // An amount typed alone is what the side is charged: what it leaves of the side's total is
+    // the side's discount, so the line's total, discount and amount still agree. It can be no
+    // more than the total (a higher charge is a higher price) and not below nothing.
+    if (yazildi) {
+      const double toplam = HizmetSatiriNum(L, alan("TOPLAM"));
+      const double tutar = HizmetSatiriNum(L, alan("TUTAR"));
+      if (tutar < -0.005 || tutar > toplam + 0.005)
+        throw EKorError(QStringLiteral("\"%1 Tutar\" alanına 0 ile %2 (satırın toplamı) arasında bir tutar yazın; daha fazlası "
+                                       "için fiyatı değiştirin.")
+                            .arg(QString::fromUtf8(std::strcmp(p, "KURUM_") == 0 ? "Kurum" : "Kişi"),
+                                 QLocale(QLocale::Turkish, QLocale::Turkey).toString(toplam, 'f', 2)));
+      const double indirim = KorRound2(toplam - tutar);
+      HizmetSatiriSet(L, alan("INDIRIM"), indirim);
+      HizmetSatiriSet(L, alan("INDIRIM_YUZDE"), toplam == 0 ? 0.0 : KorRound2(indirim * 100.0 / toplam));
+    }
     // What this save changes is checked; a stored line saved for another reason is not refused.
     if (girdi)
       IndirimSiniri(L, on, std::strcmp(p, "KURUM_") == 0 ? "Kurum" : "Kişi", tutar && !yuzde);
   }
   if (toplamlar)
     Toplamlar(L);
+  return true;
+}
+
+bool AlinanHizmetKurumPayiYaz(TDM& dm, const QVariant& AlinanHizmetRef, double Tutar, const QStringList& Alanlar,
+                              const QVariantList& Degerler)
+{
+  auto q = dm.CloneQuery(dm.Alinan_Hizmet, QStringLiteral("REF = :L"), QString(), {{QStringLiteral("L"), AlinanHizmetRef}});
+  if (q->IsEmpty())
+    return false;
+  q->Edit();
+  for (qsizetype i = 0; i < Alanlar.size() && i < Degerler.size(); ++i)
+    q->FieldByName(Alanlar[i]).SetValue(Degerler[i]);
+  q->FieldByName(QStringLiteral("KURUM_TOPLAM")).SetValue(Tutar);
+  q->FieldByName(QStringLiteral("KURUM_TUTAR")).SetValue(Tutar);
+  q->Post();
   return true;
 }
 

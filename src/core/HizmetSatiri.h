@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <QVariant>
 #include <memory>
 
@@ -18,12 +20,20 @@ void AlinanHizmetHesapla(TKorDataSet& Line, const QString& changedField);
 // The line's amounts as it is saved, by whichever screen or operation: the totals and amounts
 // of a priced line follow from its quantities, prices and discounts (a side's discount from
 // the one of its rate and amount the edit changed alone) when they are missing or what they
-// follow from changed; an amount typed alone stays as typed. Empty quantities take MIKTAR
+// follow from changed; an amount typed alone leaves the rest of its side's total as that
+// side's discount (an amount above the total or below 0 raises the Turkish error naming the
+// box). Empty quantities take MIKTAR
 // (or 1) and empty discounts 0. When the save changes a side's quantity, price or discount,
 // a discount rate outside 0 to 100 or an amount outside 0 to the side's total raises the
 // Turkish error naming the box. A line without any price, or a data
 // set without the amount columns, is left as it is (false).
 bool AlinanHizmetTutarlariniYaz(TKorDataSet& Line);
+// What MEDULA accepted for a line (the amount it pays) stored as the institution's whole
+// share, its total and amount with no discount of its own, together with the other columns
+// given, through the line's template and so its rule: the line's sums and the staff share
+// taken from them follow. A line that is not there is left (false).
+bool AlinanHizmetKurumPayiYaz(TDM& dm, const QVariant& AlinanHizmetRef, double Tutar, const QStringList& Alanlar = {},
+                              const QVariantList& Degerler = {});
 // True for the eighteen columns whose change recalculates the line.
 bool AlinanHizmetTutarAlani(const QString& field);
 

@@ -4,6 +4,7 @@
 
 #include "CurrentParam.h"
 #include "DM.h"
+#include "HizmetSatiri.h"
 #include "KorError.h"
 #include "KorPrompter.h"
 #include "KorSigar.h"
@@ -221,10 +222,13 @@ bool TFormMedula3G::IslemSatiriGuncelle(const QString& TakipNo, const QString& I
   if (ref <= 0)
     return false;
   TekIslemde(*Dm(), [&] {
-    Dm()->AppConnection.ExecCount(QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_ISLEM_SIRA = ?, MEDULA_MESAJ = '',"
-                                                 " KURUM_TOPLAM = ?, KURUM_TUTAR = ?") +
-                                      (Faturalandi ? QStringLiteral(", MEDULA_DURUM = 7") : QString()) + QStringLiteral(" where REF = ?"),
-                                  {IslemSiraNo, Tutar, Tutar, ref});
+    QStringList alanlar{QStringLiteral("MEDULA_ISLEM_SIRA"), QStringLiteral("MEDULA_MESAJ")};
+    QVariantList degerler{IslemSiraNo, QString()};
+    if (Faturalandi) {
+      alanlar << QStringLiteral("MEDULA_DURUM");
+      degerler << 7;
+    }
+    AlinanHizmetKurumPayiYaz(*Dm(), ref, Tutar, alanlar, degerler);
   });
   return true;
 }

@@ -1,4 +1,5 @@
 #include "CurrentParam.h"
+#include "ParaDurumu.h"
 #include "CiziliMetin.h"
 #include "DM.h"
 #include "FakeUser.h"
@@ -152,8 +153,8 @@ private slots:
       Exec(QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, SAAT, HIZMET_REF, HIZMET_SINIF, "
                           "HIZMET_ACK, KURUM_MIKTAR, KURUM_FIYAT, KURUM_INDIRIM_YUZDE, KURUM_TOPLAM, KURUM_INDIRIM, "
                           "KURUM_TUTAR, KISI_MIKTAR, KISI_FIYAT, KISI_INDIRIM_YUZDE, KISI_TOPLAM, KISI_INDIRIM, "
-                          "KISI_TUTAR, TUTAR, MIKTAR, MEDULA_DURUM, MEDULA_ISLEMDURUM) "
-                          "values (?, ?, ?, '10:00', ?, ?, 'MUAYENE', 1, 30, ?, 30, 0, 30, 1, 12, 0, 12, 0, 12, 42, 1, 1, '0')"),
+                          "KISI_TUTAR, TOPLAM, INDIRIM, TUTAR, MIKTAR, MEDULA_DURUM, MEDULA_ISLEMDURUM) "
+                          "values (?, ?, ?, '10:00', ?, ?, 'MUAYENE', 1, 30, ?, 30, 0, 30, 1, 12, 0, 12, 0, 12, 42, 0, 42, 1, 1, '0')"),
            {k.ref, k.ref, At(kFiyatGunu), k.hizmet, k.sinif, k.indirimYuzde});
     }
   }
@@ -313,40 +314,31 @@ private slots:
   void lines_data()
   {
     QTest::addColumn<int>("ref");
-    QTest::addColumn<double>("kurumFiyat");
-    QTest::addColumn<double>("kurumIndirim");
-    QTest::addColumn<double>("kurumTutar");
-    QTest::addColumn<double>("kisiFiyat");
-    QTest::addColumn<double>("kisiFark");
-    QTest::addColumn<double>("tutar");
-    // Left out: the old 30 / 12 stay.
-    QTest::newRow("invoiced admission") << 1 << 30.0 << 0.0 << 30.0 << 12.0 << 0.0 << 42.0;
-    QTest::newRow("sent to MEDULA") << 2 << 30.0 << 0.0 << 30.0 << 12.0 << 0.0 << 42.0;
-    QTest::newRow("older than the price") << 3 << 30.0 << 0.0 << 30.0 << 12.0 << 0.0 << 42.0;
-    QTest::newRow("drug line left alone") << 8 << 30.0 << 0.0 << 30.0 << 12.0 << 0.0 << 42.0;
-    QTest::newRow("other price type") << 9 << 30.0 << 0.0 << 30.0 << 12.0 << 0.0 << 42.0;
-    // Repriced.
-    QTest::newRow("unit's price type") << 4 << 45.5 << 0.0 << 45.5 << 20.0 << 3.0 << 65.5;
-    QTest::newRow("45.50 with 10 %") << 5 << 45.5 << 4.55 << 40.95 << 20.0 << 3.0 << 60.95;
-    QTest::newRow("retired price") << 6 << 45.5 << 0.0 << 45.5 << 10.0 << 1.0 << 55.5;
-    QTest::newRow("control visit stays 0") << 7 << 0.0 << 0.0 << 0.0 << 0.0 << 3.0 << 0.0;
+    QTest::addColumn<THizmetGirdisi>("girdi");
+    QTest::addColumn<bool>("kaydedildi");  // saved through the line's rule, so its debt row was made
+    const THizmetGirdisi eski{.KurumFiyat = 30, .KisiFiyat = 12};
+    // Left out: the old 30 / 12 stay, as stored.
+    QTest::newRow("invoiced admission") << 1 << eski << false;
+    QTest::newRow("sent to MEDULA") << 2 << eski << false;
+    QTest::newRow("older than the price") << 3 << eski << false;
+    QTest::newRow("drug line left alone") << 8 << eski << false;
+    QTest::newRow("other price type") << 9 << eski << false;
+    // Repriced: the whole line and the patient's debt row from the new prices.
+    QTest::newRow("unit's price type") << 4 << THizmetGirdisi{.KurumFiyat = 45.5, .KisiFiyat = 20, .KisiFark = 3} << true;
+    QTest::newRow("45.50 with 10 %") << 5 << THizmetGirdisi{.KurumFiyat = 45.5, .KisiFiyat = 20, .KurumIndirimYuzde = 10, .KisiFark = 3}
+                                     << true;
+    QTest::newRow("retired price") << 6 << THizmetGirdisi{.KurumFiyat = 45.5, .KisiFiyat = 10, .KisiFark = 1} << true;
+    QTest::newRow("control visit stays 0") << 7 << THizmetGirdisi{.KurumFiyat = 0, .KisiFiyat = 0, .KisiFark = 3} << true;
   }
   void lines()
   {
     QFETCH(int, ref);
-    QFETCH(double, kurumFiyat);
-    QFETCH(double, kurumIndirim);
-    QFETCH(double, kurumTutar);
-    QFETCH(double, kisiFiyat);
-    QFETCH(double, kisiFark);
-    QFETCH(double, tutar);
-    QCOMPARE(Line(ref, "KURUM_FIYAT").toDouble(), kurumFiyat);
-    QCOMPARE(Line(ref, "KURUM_INDIRIM").toDouble(), kurumIndirim);
-    QCOMPARE(Line(ref, "KURUM_TUTAR").toDouble(), kurumTutar);
-    QCOMPARE(Line(ref, "KISI_FIYAT").toDouble(), kisiFiyat);
-    QCOMPARE(Line(ref, "KISI_TUTAR").toDouble(), kisiFiyat);
-    QCOMPARE(Line(ref, "KISI_FARK_TUTAR").toDouble(), kisiFark);
-    QCOMPARE(Line(ref, "TUTAR").toDouble(), tutar);
+    QFETCH(THizmetGirdisi, girdi);
+    QFETCH(bool, kaydedildi);
+    TParaDurumu beklenen = TParaDurumu::Hesapla(girdi, ref);
+    if (!kaydedildi)
+      beklenen.Borc.clear();
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, ref), beklenen);
   }
 
   // The posting rule ran for each repriced line: the patient's debt is the new share.

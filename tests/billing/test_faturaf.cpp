@@ -6,6 +6,7 @@
 #include "KorGirdi.h"
 #include "KorMoney.h"
 #include "KotuGirdi.h"
+#include "ParaDurumu.h"
 #include "PgStandIn.h"
 #include "ScreenRegistry.h"
 #include "KilitteKesici.h"
@@ -91,14 +92,21 @@ private slots:
     QCOMPARE(F(f.QueryF, "TUTAR"), 290.0);
     f.CloseAfterSave = false;
     QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
-    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA_SATIR")).toInt(), 2);
-    QCOMPARE(Value(QStringLiteral("SELECT TIPI FROM TBL_FATURA")).toInt(), 6);
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA")).toInt(), 1);
+    const int fatura = FaturaRefBul(m_dm->AppConnection, 300, 6);
+    const QString fisNo = f.QueryF.FieldByName(QStringLiteral("FISNO")).AsString();
+    // The patient's amounts: 236 and 54 with their VAT inside, the VAT in two slots, 8 % first.
+    FATURA_DURUMU(FaturaDurumuOku(m_dm->AppConnection, fatura),
+                  TFaturaDurumu::Hesapla(fisNo, 6, {TFaturaSatiri::Hesapla(QStringLiteral("m01"), 2, 100, 18),
+                                                    TFaturaSatiri::Hesapla(QStringLiteral("L01"), 1, 50, 8)}));
+    QCOMPARE(FaturaDurumuOku(m_dm->AppConnection, fatura).Tutar, 290.0);
     QCOMPARE(Value(QStringLiteral("SELECT string_agg(SATIR::text, ',' ORDER BY SATIR) FROM TBL_FATURA_SATIR")).toString(),
              QStringLiteral("1,2"));
-    // Another admission replaces the stored lines.
+    // Another admission replaces the stored lines, and the totals with them.
     f.HstKabulDoldur(301);
     QVERIFY(f.ActionKaydetExecute());
-    QCOMPARE(Value(QStringLiteral("SELECT string_agg(STKOD, ',') FROM TBL_FATURA_SATIR")).toString(), QStringLiteral("E01"));
+    FATURA_DURUMU(FaturaDurumuOku(m_dm->AppConnection, fatura),
+                  TFaturaDurumu::Hesapla(fisNo, 6, {TFaturaSatiri::Hesapla(QStringLiteral("E01"), 0, 10, 8)}));
     // A quantity of 0 derives no price and gives zero amounts, no NaN.
     QCOMPARE(F(f.QFatSatir, "MIKTAR"), 0.0);
     QCOMPARE(F(f.QFatSatir, "TOPLAM"), 0.0);
@@ -233,6 +241,10 @@ private slots:
     QCOMPARE(p.Messages.count(QStringLiteral("confirm: Satırı silmek istediğinizden emin misiniz?")), 2);
     QTest::keyClick(&f, Qt::Key_F2);
     QTRY_COMPARE(Value(QStringLiteral("SELECT string_agg(STKOD, ',') FROM TBL_FATURA_SATIR")).toString(), QStringLiteral("L01"));
+    // The totals are the one line's left: 50 and its 8 %.
+    FATURA_DURUMU(FaturaDurumuOku(m_dm->AppConnection, FaturaRefBul(m_dm->AppConnection, 300, 6)),
+                  TFaturaDurumu::Hesapla(f.QueryF.FieldByName(QStringLiteral("FISNO")).AsString(), 6,
+                                         {TFaturaSatiri::Hesapla(QStringLiteral("L01"), 1, 50, 8)}));
     QCOMPARE(Value(QStringLiteral("SELECT TUTAR FROM TBL_FATURA")).toDouble(), 54.0);
     QVERIFY2(!p.Messages.join(QLatin1Char('\n')).contains(QStringLiteral("error")), qPrintable(p.Messages.join(QLatin1Char('\n'))));
   }
@@ -479,16 +491,17 @@ private slots:
     QTest::addColumn<QString>("mesaj");
     QTest::addColumn<double>("indirim");  // INDIRIM_TUTAR stored
     QTest::addColumn<double>("tutar");    // TUTAR stored
+    QTest::addColumn<double>("oran");     // INDIRIM_ORAN the totals are taken at
     const QString kural = QStringLiteral("error: \"İndirim %\" alanına 0 ile 100 arasında bir sayı yazın.");
-    QTest::newRow("150 %") << "EditINDIRIM_ORAN" << "150" << kural << 0.0 << 0.0;
-    QTest::newRow("-5 %") << "EditINDIRIM_ORAN" << "-5" << kural << 0.0 << 0.0;
+    QTest::newRow("150 %") << "EditINDIRIM_ORAN" << "150" << kural << 0.0 << 0.0 << 0.0;
+    QTest::newRow("-5 %") << "EditINDIRIM_ORAN" << "-5" << kural << 0.0 << 0.0 << 0.0;
     // A typed amount outside 0 to the total is told by its own box, not by the rate's.
     const QString tutarKurali = QStringLiteral("error: \"İndirim\" alanına 0 ile 250,00 (faturanın toplamı) arasında bir "
                                                "tutar yazın.");
-    QTest::newRow("an amount above the total") << "EditINDIRIM_TUTAR" << "1.000" << tutarKurali << 0.0 << 0.0;
-    QTest::newRow("a negative amount") << "EditINDIRIM_TUTAR" << "-1" << tutarKurali << 0.0 << 0.0;
-    QTest::newRow("10 %") << "EditINDIRIM_ORAN" << "10" << "" << 25.0 << 261.0;
-    QTest::newRow("an amount of 10,125") << "EditINDIRIM_TUTAR" << "10,125" << "" << 10.13 << 278.25;
+    QTest::newRow("an amount above the total") << "EditINDIRIM_TUTAR" << "1.000" << tutarKurali << 0.0 << 0.0 << 0.0;
+    QTest::newRow("a negative amount") << "EditINDIRIM_TUTAR" << "-1" << tutarKurali << 0.0 << 0.0 << 0.0;
+    QTest::newRow("10 %") << "EditINDIRIM_ORAN" << "10" << "" << 25.0 << 261.0 << 10.0;
+    QTest::newRow("an amount of 10,125") << "EditINDIRIM_TUTAR" << "10,125" << "" << 10.13 << 278.25 << 4.052;  // the amount taken to the cent, its rate from it
   }
   void discount()
   {
@@ -497,6 +510,7 @@ private slots:
     QFETCH(QString, mesaj);
     QFETCH(double, indirim);
     QFETCH(double, tutar);
+    QFETCH(double, oran);
     TFakePrompter p;
     TFormFaturaF f;
     Ac(f, true);
@@ -510,6 +524,12 @@ private slots:
     if (mesaj.isEmpty()) {
       QCOMPARE(Value(QStringLiteral("SELECT INDIRIM_TUTAR FROM TBL_FATURA")).toDouble(), indirim);
       QCOMPARE(Value(QStringLiteral("SELECT TUTAR FROM TBL_FATURA")).toDouble(), tutar);
+      // Each VAT slot's base less the discount's rate, the grand total from them.
+      FATURA_DURUMU(FaturaDurumuOku(m_dm->AppConnection, FaturaRefBul(m_dm->AppConnection, 300, 6)),
+                    TFaturaDurumu::Hesapla(f.QueryF.FieldByName(QStringLiteral("FISNO")).AsString(), 6,
+                                           {TFaturaSatiri::Hesapla(QStringLiteral("m01"), 2, 100, 18),
+                                            TFaturaSatiri::Hesapla(QStringLiteral("L01"), 1, 50, 8)},
+                                           oran));
     } else {
       QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_FATURA")).toInt(), 0);
     }

@@ -1,6 +1,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "ParaDurumu.h"
 #include "KayitliEkran.h"
 #include "FaturalandirHepsi.h"
 #include "FaturalandirToplu.h"
@@ -143,11 +144,14 @@ private slots:
     QCOMPARE(s.value(1).toDouble(), 50.0);
     QCOMPARE(s.value(2).toDouble(), 130.0);
     QCOMPARE(s.value(3).toDouble(), 10.4);
-    QCOMPARE(s.value(4).toDouble(), 130.0);
+    QCOMPARE(s.value(4).toDouble(), 140.4);  // with its VAT, as the header counts it
     QCOMPARE(s.value(5).toString(), QStringLiteral("H1"));
     QCOMPARE(s.value(6).toString(), QStringLiteral("ADET"));
     QVERIFY(!s.next());
     s.finish();
+    FATURA_DURUMU(FaturaDurumuOku(m_dm->AppConnection, fatura),
+                  TFaturaDurumu::Hesapla(QStringLiteral("00000005"), 7,
+                                         {TFaturaSatiri::Tutarlardan(QStringLiteral("H1"), 3, 50, 8, 130, 0)}));
     QCOMPARE(Isaretler(), QStringLiteral("500:%1,501:%1,502:-").arg(fatura));
     // Shown again: nothing is left, the next number is proposed.
     QCOMPARE(f.Grid->topLevelItemCount(), 0);
@@ -176,6 +180,25 @@ private slots:
     const int fatura = Value(QStringLiteral("SELECT MAX(REF) FROM TBL_FATURA")).toInt();
     QCOMPARE(Isaretler(), QStringLiteral("500:%1,501:%1,502:-").arg(fatura));
     QCOMPARE(Value(QStringLiteral("SELECT string_agg(STKOD, ',') FROM TBL_FATURA_SATIR")).toString(), QStringLiteral("H2"));
+  }
+
+  // A discounted service (40 less 4) stays discounted on the invoice: the institution is billed
+  // 36 and its VAT, not 40; each line's total holds its VAT.
+  void discountsStayOnTheLine()
+  {
+    Kabul(500, 11, QStringLiteral("2026-02-10"));
+    Hizmet(500, 1, 40, 36);
+    Hizmet(500, 2, 25, 25);
+    TFakePrompter p;
+    TFormFaturalandirToplu f;
+    Ac(f);
+    QVERIFY2(f.Button2Click(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    const int fatura = Value(QStringLiteral("SELECT MAX(REF) FROM TBL_FATURA")).toInt();
+    FATURA_DURUMU(FaturaDurumuOku(m_dm->AppConnection, fatura),
+                  TFaturaDurumu::Hesapla(QStringLiteral("00000005"), 7,
+                                         {TFaturaSatiri::Tutarlardan(QStringLiteral("H1"), 1, 40, 8, 40, 4),
+                                          TFaturaSatiri::Tutarlardan(QStringLiteral("H2"), 1, 25, 8, 25, 0)}));
+    QCOMPARE(FaturaDurumuOku(m_dm->AppConnection, fatura).Tutar, 65.88);
   }
 
   // Two sub-institutions, two presses, each its own invoice and number.

@@ -9,6 +9,7 @@
 #include "KotuGirdi.h"
 #include "KurumFaturaF.h"
 #include "OnModal.h"
+#include "ParaDurumu.h"
 #include "PgStandIn.h"
 #include "SabitListeleri.h"
 #include "SaticiFirmaSec.h"
@@ -93,6 +94,11 @@ class TestKurumFaturaF : public QObject {
     return Value(QStringLiteral("SELECT %1 FROM TBL_FATURA WHERE %2 ORDER BY REF DESC LIMIT 1").arg(alan, kosul));
   }
   int SonFatura() { return Value(QStringLiteral("SELECT MAX(REF) FROM TBL_FATURA")).toInt(); }
+  TFaturaDurumu Okunan(int fis) { return FaturaDurumuOku(m_dm->AppConnection, fis); }
+  static TFaturaSatiri S(const char* kod, double miktar, double fiyat, double kdv, double ind = 0)
+  {
+    return TFaturaSatiri::Hesapla(QLatin1String(kod), miktar, fiyat, kdv, ind);
+  }
   // The admission's invoice on a shown screen.
   void Ac(TFormKurumFaturaF& f, int kabul = kKabul)
   {
@@ -191,8 +197,10 @@ private slots:
     QCOMPARE(Fatura(QStringLiteral("KIMLIK_REF")).toInt(), 100);
     QCOMPARE(Fatura(QStringLiteral("BIRIM_REF")).toInt(), 50);
     QCOMPARE(Fatura(QStringLiteral("CARI_REF")).toInt(), kKabul);
-    QCOMPARE(Fatura(QStringLiteral("TUTAR")).toDouble(), 192.0);
-    QCOMPARE(Satirlar(fis, QStringLiteral("MIKTAR")), (QVariantList{3.0, 1.0, 3.0}));
+    // 8 % of 145 and 18 % of 30 in two slots: 192.
+    FATURA_DURUMU(Okunan(fis), TFaturaDurumu::Hesapla(QStringLiteral("00000005"), 7,
+                                                      {S("M01", 3, 40, 8), S("L01", 1, 25, 8), S("E01", 3, 10, 18)}));
+    QCOMPARE(Okunan(fis).Tutar, 192.0);
     QCOMPARE(Satirlar(fis, QStringLiteral("UZMANLIK_KODU")).value(0).toString(), QStringLiteral("1100"));
     QCOMPARE(f.result(), int(QDialog::Accepted));
   }
@@ -210,9 +218,8 @@ private slots:
     QCOMPARE(Satirlar(fis, QStringLiteral("TOP_KDV")).value(0).toDouble(), 0.80);
     QCOMPARE(Satirlar(fis, QStringLiteral("TOPLAM")).value(0).toDouble(), 10.80);
     QVERIFY(Satirlar(fis, QStringLiteral("TOPLAM")).value(0).toDouble() < 10.801);
-    QCOMPARE(Fatura(QStringLiteral("TUTAR")).toDouble(), 10.80);
-    QCOMPARE(Fatura(QStringLiteral("KDV_TUTAR")).toDouble(), 0.80);
-    QCOMPARE(Fatura(QStringLiteral("TOPLAM")).toDouble(), 10.0);
+    FATURA_DURUMU(Okunan(fis), TFaturaDurumu::Hesapla(QStringLiteral("00000005"), 7, {S("M01", 1, 10, 8)}));
+    QCOMPARE(Okunan(fis).Tutar, 10.80);
   }
 
   void numaralar_data()
@@ -573,7 +580,7 @@ private slots:
     QCOMPARE(Value(QStringLiteral("SELECT BELGE FROM TBL_FATURA WHERE REF = ?"), {fis}).toString(), QStringLiteral("B-12"));
     QCOMPARE(Sayac(7), QStringLiteral("00000005"));
     QCOMPARE(Count(QStringLiteral("TBL_FATURA")), 2);
-    QCOMPARE(Satirlar(fis, QStringLiteral("MIKTAR")), QVariantList{2.0});
+    FATURA_DURUMU(Okunan(fis), TFaturaDurumu::Hesapla(QStringLiteral("00000005"), 7, {S("M01", 2, 10, 8)}));
     // Loading the admission again finds its invoice.
     TFormKurumFaturaF g;
     Ac(g);
@@ -607,10 +614,10 @@ private slots:
     SatirDegistir(f, 1, QStringLiteral("MIKTAR"), 2);
     QCOMPARE(Ekran(f, QStringLiteral("ARATOP")), (QVariantList{130.0, 40.0}));
     QVERIFY(f.KayitBtnClick());
-    Esit(Satirlar(800, QStringLiteral("ARATOP")), {130.0, 40.0});
-    Esit(Satirlar(800, QStringLiteral("TOPLAM")), {140.4, 43.2});
-    QCOMPARE(Value(QStringLiteral("SELECT TOPLAM FROM TBL_FATURA WHERE REF = 800")).toDouble(), 170.0);
-    QCOMPARE(Value(QStringLiteral("SELECT TUTAR FROM TBL_FATURA WHERE REF = 800")).toDouble(), 183.6);
+    // The bulk line as stored (130 is not 3 × 50), the edited one computed, the header from both.
+    const TFaturaSatiri toplu = TFaturaSatiri::Tutarlardan(QStringLiteral("M01"), 3, 50, 8, 130, 0);
+    FATURA_DURUMU(Okunan(800), TFaturaDurumu::Hesapla(QStringLiteral("00000003"), 7, {toplu, S("L01", 2, 20, 8)}));
+    QCOMPARE(Okunan(800).Tutar, 183.6);
     QCOMPARE(Sayac(7), QStringLiteral("00000004"));
   }
 
@@ -685,13 +692,10 @@ private slots:
     QCOMPARE(f.EToplam->text(), QStringLiteral("150,30"));  // 90 + 7.20 + 45 + 8.10
     QVERIFY(f.KayitBtnClick());
     const int fis = SonFatura();
-    QCOMPARE(Satirlar(fis, QStringLiteral("IND")), (QVariantList{10.0, 10.0}));
-    Esit(Satirlar(fis, QStringLiteral("TOPLAM")), {97.2, 53.1});
-    QCOMPARE(Fatura(QStringLiteral("TOPLAM")).toDouble(), 135.0);
-    QCOMPARE(Fatura(QStringLiteral("KDV_TUTAR")).toDouble(), 15.3);
-    QCOMPARE(Fatura(QStringLiteral("TUTAR")).toDouble(), 150.3);
-    QCOMPARE(Fatura(QStringLiteral("INDIRIM_ORAN")).toDouble(), 0.0);
-    QCOMPARE(Fatura(QStringLiteral("INDIRIM_TUTAR")).toDouble(), 0.0);
+    // Each line's discount before its VAT; the header's own discount rate stays 0.
+    FATURA_DURUMU(Okunan(fis), TFaturaDurumu::Hesapla(QStringLiteral("00000005"), 7,
+                                                      {S("M01", 1, 100, 8, 10), S("L01", 1, 50, 18, 10)}));
+    QCOMPARE(Okunan(fis).Tutar, 150.3);
   }
 
   // "Hepsini Faturalandır": the admissions list saves without showing the screen; what it
@@ -707,8 +711,7 @@ private slots:
     QVERIFY(QMetaObject::invokeMethod(&f, "KayitBtnClick", Q_RETURN_ARG(bool, kaydedildi)));
     QVERIFY(kaydedildi);
     QVERIFY(p.Messages.isEmpty());
-    QCOMPARE(Fatura(QStringLiteral("FISNO")).toString(), QStringLiteral("00000005"));
-    QCOMPARE(Count(QStringLiteral("TBL_FATURA_SATIR")), 1);
+    FATURA_DURUMU(Okunan(SonFatura()), TFaturaDurumu::Hesapla(QStringLiteral("00000005"), 7, {S("M01", 1, 10, 8)}));
     // The next admission has no services.
     try {
       f.HstKabulYukle(kBos);
@@ -830,6 +833,8 @@ private slots:
     QCOMPARE(Fatura(QStringLiteral("FISNO")).toString(), QStringLiteral("00000011"));
     QCOMPARE(Sayac(0), QStringLiteral("00000011"));
     QCOMPARE(Satirlar(SonFatura(), QStringLiteral("STKREF")), (QVariantList{2, 1}));
+    FATURA_DURUMU(Okunan(SonFatura()), TFaturaDurumu::Hesapla(QStringLiteral("00000011"), 0,
+                                                              {S("8690002", 1, 8, 8), S("8690001", 4, 12.5, 8)}));
   }
 
   // A drug of a long name, found by its typed barcode and picked with F4, goes on the line
@@ -968,6 +973,9 @@ private slots:
       QCOMPARE(Count(QStringLiteral("TBL_FATURA")), 0);
     else if (mesaj.startsWith(QLatin1String("info"))) {
       QCOMPARE(Satirlar(SonFatura(), sutun).value(0).toDouble(), kayitli);
+      const bool fiyat = sutun == QLatin1String("FIYAT");
+      FATURA_DURUMU(Okunan(SonFatura()),
+                    TFaturaDurumu::Hesapla(QStringLiteral("00000005"), 7, {S("M01", fiyat ? 1 : kayitli, fiyat ? kayitli : 10, 8)}));
       QVERIFY(!f.isVisible());
     } else {
       // Refused: nothing stored, the cell still open with what was typed.

@@ -2,6 +2,7 @@
 // transfer with its attempts and refusals, the payment control, summary invoicing, the
 // cancel and the two reads with their dumps, the stop of a run and of its wait.
 #include "CurrentParam.h"
+#include "ParaDurumu.h"
 #include "DM.h"
 #include "FaturaBilgisiIslemleri1.h"
 #include "EkranYolu.h"
@@ -37,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -346,6 +348,11 @@ private Q_SLOTS:
     TFakePrompter p;
     Exec(QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_DURUM = 1, KURUM_TUTAR = 0"));
     Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = 2"));
+    // The line priced as the visit screens price it, the patient owing for it.
+    const int kabul = Deger(QStringLiteral("select HSTKABUL_REF from TBL_ALINAN_HIZMET where REF = 1001")).toInt();
+    const TParaDurumu once =
+        ParaDurumuYaz(m_dm->AppConnection, 1001, kabul, {.KurumFiyat = 20, .KisiFiyat = 4, .KurumIndirimYuzde = 10});
+    const auto paraSil = qScopeGuard([&] { Exec(QStringLiteral("delete from TBL_CHISLEM where KAYNAK_REF = 1001")); });
     m_standIn.Answer(QStringLiteral("odemeDurumunuKontrolEt"),
                      Cevap("odemeDurumunuKontrolEt",
                            "<d:islemBilgileri><d:islemButKodu>520030</d:islemButKodu><d:hizmetSunucuRefNo>0000001001</d:hizmetSunucuRefNo>"
@@ -360,7 +367,8 @@ private Q_SLOTS:
     QCOMPARE(istekler.size(), 2);
     SOAP_GOLDEN(QStringLiteral("medula2_odemeDurumunuKontrolEt_request.xml"), istekler.first());
     QCOMPARE(Deger(QStringLiteral("select MEDULA_DURUM from TBL_ALINAN_HIZMET where REF = 1001")).toInt(), satirDurum);
-    QCOMPARE(Deger(QStringLiteral("select KURUM_TUTAR from TBL_ALINAN_HIZMET where REF = 1001")).toDouble(), satirDurum == 3 ? 12.5 : 0.0);
+    // Paid, the institution's whole share is what MEDULA pays (12.50 of 18), and the line's sums follow.
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 1001), satirDurum == 3 ? TParaDurumu(once).KurumOdendi(12.5) : once);
     QCOMPARE(Deger(QStringLiteral("select coalesce(MEDULA_ODEME_DURUM || '/' || MEDULA_ODEME_TUTAR || '/' || MEDULA_FATURA_TESLIM_NO || '/', '-/') || "
                                   "MEDULA_AKTARIM from TBL_HSTKABUL where REF = 202")).toString(),
              sigar ? QString::fromLatin1(durum) + QStringLiteral("/1234.5/TES9/1") : QStringLiteral("-/2"));

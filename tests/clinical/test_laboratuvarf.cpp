@@ -1,4 +1,5 @@
 #include "AnaMenuHaklari.h"
+#include "ParaDurumu.h"
 #include "AlinanHizmetF.h"
 #include "FakeUser.h"
 #include "HucreYaz.h"
@@ -312,22 +313,22 @@ private slots:
     const int line = Line(*m_dm, kKabulErkek, kHizmetAralik);
     auto f = Ac(kKabulErkek);
     SatiraGit(*f, line);
+    const TParaDurumu once = ParaDurumuOku(m_dm->AppConnection, line);
     f->QAlinanHizmet.Edit();
     f->QAlinanHizmet.FieldByName(QStringLiteral("LAB_SONUC_TMP")).SetValue(QStringLiteral("12"));
     f->QAlinanHizmet.Post();
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, line), once);
     QCOMPARE(Int(*m_dm, QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = ?"), {line}), 0);
     f->QAlinanHizmet.Edit();
     f->QAlinanHizmet.FieldByName(QStringLiteral("KISI_FIYAT")).SetValue(12.5);
     f->QAlinanHizmet.Post();
-    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "KISI_TUTAR", line).toDouble(), 12.5);
-    QCOMPARE(Val(*m_dm, QStringLiteral("SELECT TUTAR FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND TIP = 0 AND KAYNAK_REF = ?"), {line})
-                 .toDouble(),
-             12.5);
+    // The whole line priced again: the patient's 12.50, the institution's nothing, the debt row.
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, line), TParaDurumu::Hesapla({.KurumFiyat = 0, .KisiFiyat = 12.5}, kKabulErkek));
     QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_SONUC_TMP", line).toString(), QStringLiteral("12"));
   }
 
   // "Ayrıntılar" opens the line's detail screen; what it saves moves the debt row, and the
-  // lines are read again.
+  // lines are read again. An amount below the line's total typed there is a discount.
   void detailsScreen()
   {
     // The screen registers itself when its library is loaded.
@@ -347,18 +348,17 @@ private slots:
       auto* fiyat = d->findChild<QLineEdit*>(QStringLiteral("EditKISI_TUTAR"));
       QVERIFY(fiyat);
       fiyat->selectAll();
-      QTest::keyClicks(fiyat, QStringLiteral("25"));
+      QTest::keyClicks(fiyat, QStringLiteral("8"));
       d->ActionKaydet->trigger();
     });
     f->ActionHizmetDegistir->trigger();
     QVERIFY(opened);
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char(10))));
-    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "KISI_TUTAR", line).toDouble(), 25.0);
-    QCOMPARE(Val(*m_dm, QStringLiteral("SELECT TUTAR FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND TIP = 0 AND KAYNAK_REF = ?"), {line})
-                 .toDouble(),
-             25.0);
+    // 8 of the patient's 10: a discount of 2, the debt row 8.
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, line),
+                TParaDurumu::Hesapla({.KurumFiyat = 0, .KisiFiyat = 10, .KisiIndirimYuzde = 20}, kKabulErkek));
     SatiraGit(*f, line);
-    QCOMPARE(f->QAlinanHizmet.FieldByName(QStringLiteral("KISI_TUTAR")).AsFloat(), 25.0);
+    QCOMPARE(f->QAlinanHizmet.FieldByName(QStringLiteral("KISI_TUTAR")).AsFloat(), 8.0);
   }
 
   // "Ödendi" when what the patient paid for the line covers the patient's part.

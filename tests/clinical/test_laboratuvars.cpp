@@ -1,6 +1,7 @@
 #include "EkranYolu.h"
 #include "FakeUser.h"
 #include "LabFixture.h"
+#include "ParaDurumu.h"
 #include "LaboratuvarS.h"
 #include "ReportM.h"
 #include "ScreenRegistry.h"
@@ -120,6 +121,7 @@ private slots:
     const int a = Line(*m_dm, kKabulErkek, kHizmetAralik, 1);  // three definitions
     const int b = Line(*m_dm, kKabulErkek, kHizmetTipsiz, 1);  // none
     const int r = Line(*m_dm, kKabulErkek, kHizmetRad, 2);
+    const TParaDurumu paraA = ParaDurumuOku(m_dm->AppConnection, a), paraB = ParaDurumuOku(m_dm->AppConnection, b);
     for (int kez = 0; kez < 2; ++kez) {
       auto f = Ekran(kKabulErkek, kez == 0 ? b : a);
       QVERIFY(f);
@@ -132,6 +134,9 @@ private slots:
       QCOMPARE(Val(*m_dm, QStringLiteral("SELECT LAB_REF FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {b}).toInt(), f->LabRef);
       QVERIFY(Val(*m_dm, QStringLiteral("SELECT LAB_REF FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {r}).isNull());
     }
+    // Bound to the request, the lines are charged as before, not twice.
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, a), paraA);
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, b), paraB);
     QVERIFY(p.Messages.isEmpty());
   }
 

@@ -58,8 +58,9 @@ private Q_SLOTS:
   }
 
   // Whoever saves a priced line, its amounts follow from its prices, quantities and
-  // discounts; an amount typed alone stays; a line without prices keeps what it was given;
-  // a discount this save does not change is not refused on a stored line.
+  // discounts; an amount typed alone leaves the rest of its total as the discount; a line
+  // without prices keeps what it was given; a discount this save does not change is not
+  // refused on a stored line.
   void amountsOnEverySave_data()
   {
     QTest::addColumn<QVariantMap>("stored");  // inserted as it is, before the save (empty: none)
@@ -79,7 +80,10 @@ private Q_SLOTS:
     kayitli.insert(QStringLiteral("KISI_TOPLAM"), 25.0);
     kayitli.insert(QStringLiteral("KISI_TUTAR"), 25.0);
     kayitli.insert(QStringLiteral("TUTAR"), 145.0);
-    QTest::newRow("patient amount typed alone") << kayitli << QVariantMap{{"KISI_TUTAR", 30.0}} << "120/120/25/30/150";
+    QTest::newRow("patient amount typed alone") << kayitli << QVariantMap{{"KISI_TUTAR", 20.0}} << "120/120/25/20/140";
+    QTest::newRow("an amount above the total")
+        << kayitli << QVariantMap{{"KISI_TUTAR", 30.0}}
+        << "\"Kişi Tutar\" alanına 0 ile 25,00 (satırın toplamı) arasında bir tutar yazın; daha fazlası için fiyatı değiştirin.";
     QVariantMap eski = kayitli;
     eski.insert(QStringLiteral("KISI_INDIRIM_YUZDE"), 150.0);
     QTest::newRow("an old bad discount, saved for its note") << eski << QVariantMap{{"ACK", QStringLiteral("not")}}
@@ -174,6 +178,19 @@ private Q_SLOTS:
     // Saved again unchanged: the same state, no second row.
     saveLine(ref, {{"ACK", QStringLiteral("yeniden")}});
     PARA_DURUMU(ParaDurumuOku(dm.AppConnection, ref), beklenen);
+    exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_REF = ?"), {ref});
+    exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref});
+  }
+
+  // The patient's amount typed over a priced line (20 of 25) is a discount of 5, 20 %: the
+  // line, its sums and the debt row all say 20.
+  void typedAmountLeavesADiscount()
+  {
+    const int ref = 72;
+    saveLine(ref, {{"HIZMET_REF", 100}, {"MEDULA_DURUM", 1}, {"KURUM_FIYAT", 120.0}, {"KISI_FIYAT", 25.0}});
+    saveLine(ref, {{"KISI_TUTAR", 20.0}});
+    PARA_DURUMU(ParaDurumuOku(dm.AppConnection, ref),
+                TParaDurumu::Hesapla({.KurumFiyat = 120, .KisiFiyat = 25, .KisiIndirimYuzde = 20}, 10));
     exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_REF = ?"), {ref});
     exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref});
   }

@@ -3,6 +3,7 @@
 // leaves on the row, the withdrawals, Kontrol's checks in order, the protocol numbers, the
 // repair tools and a batch stopped by a second press.
 #include "../core/ListTestSupport.h"
+#include "ParaDurumu.h"
 #include "CurrentParam.h"
 #include "DemoData.h"
 #include "EkranYolu.h"
@@ -612,6 +613,11 @@ private slots:
     const int satir = f->QAlinanHizmet.FieldByName(QStringLiteral("REF")).AsInteger();
     const QVariant eski = Deger(QStringLiteral("select SNET_SINIF from TBL_ALINAN_HIZMET where REF = %1").arg(satir));
     const int yeni = eski.toInt() == 4 ? 5 : 4;
+    // The line priced, with the patient's debt row: saving its class keeps its money as it was.
+    const int kabul = Deger(QStringLiteral("select HSTKABUL_REF from TBL_ALINAN_HIZMET where REF = %1").arg(satir)).toInt();
+    const auto paraSil = qScopeGuard([&] { m_dm->AppConnection.Exec(QStringLiteral("delete from TBL_CHISLEM where KAYNAK_REF = ?"), {satir}); });
+    const TParaDurumu para = ParaDurumuYaz(m_dm->AppConnection, satir, kabul, {.KurumFiyat = 40, .KisiFiyat = 10});
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, satir), para);
     int anaForm = -1, acik = 0;
     bool toplu = true;
     QStringList kapali;
@@ -633,6 +639,7 @@ private slots:
     QCOMPARE(acik, satir);
     QVERIFY2(kapali.isEmpty(), qPrintable(kapali.join('|')));
     QCOMPARE(Deger(QStringLiteral("select SNET_SINIF from TBL_ALINAN_HIZMET where REF = %1").arg(satir)).toInt(), yeni);
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, satir), para);
     QVERIFY(!f->ButtonGonder->isEnabled());
     m_dm->RunSQL(QStringLiteral("update TBL_ALINAN_HIZMET set SNET_SINIF = %1 where REF = %2")
                      .arg(eski.isNull() ? QStringLiteral("null") : eski.toString()).arg(satir));

@@ -3,6 +3,7 @@
 // the institution unit, all in one transaction; its wire forms, its failures, and two
 // workstations at once.
 #include "../core/ListTestSupport.h"
+#include "ParaDurumu.h"
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "CariHesap.h"
@@ -487,6 +488,11 @@ private slots:
     QCOMPARE(q.value(5).toString(), QStringLiteral("Hasta borcunun kurum hesabına aktarılması (1001)"));
     QVERIFY(!q.next());
     q.finish();
+    // The patient's 80 a credit on the admission, the institution's a debit on its unit.
+    const auto satir = [](int tip, int cari, double tutar) { return TParaDurumu::Satir(tip, cari, tutar, 0, QString(), false); };
+    QCOMPARE(HareketMetinleri(KurumHareketleriOku(m_dm->AppConnection, kKabul)),
+             HareketMetinleri({satir(0, kKabul, -80), satir(40, kBirim, 80)}));
+    QCOMPARE(CariHesap::HastaKabulBakiye(*m_dm, kKabul).Bakiye, 0.0);
     {
       auto f = Ac();
       QCOMPARE(f->EditBakiye->text(), QStringLiteral("0,00"));
@@ -500,11 +506,14 @@ private slots:
     }
     QCOMPARE(Hareketler(), 4);
     QCOMPARE(BirimToplami(), 110.0);
+    const QStringList ikiKapanis = HareketMetinleri(
+        {satir(0, kKabul, -80), satir(40, kBirim, 80), satir(0, kKabul, -30), satir(40, kBirim, 30)});
+    QCOMPARE(HareketMetinleri(KurumHareketleriOku(m_dm->AppConnection, kKabul)), ikiKapanis);
     {
       auto f = Ac();
       QVERIFY(Taburcu(*f, 2, QDate()));
     }
-    QCOMPARE(Hareketler(), 4);
+    QCOMPARE(HareketMetinleri(KurumHareketleriOku(m_dm->AppConnection, kKabul)), ikiKapanis);
     QCOMPARE(BirimToplami(), 110.0);
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
 

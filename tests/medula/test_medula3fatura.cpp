@@ -6,6 +6,7 @@
 #include "Medula3G.h"
 #include "MedulaFatura.h"
 #include "OnModal.h"
+#include "ParaDurumu.h"
 #include "ScreenRegistry.h"
 #include "SoapStandIn.h"
 #include "TestDatabase.h"
@@ -143,9 +144,21 @@ private Q_SLOTS:
     m_standIn.ClearRequests();
     m_istekte = {};
     Exec(QStringLiteral("delete from TBL_ALINAN_HIZMET"));
+    Exec(QStringLiteral("delete from TBL_CHISLEM"));
     Exec(QStringLiteral("delete from TBL_HSTKABUL"));
   }
 
+  // A line priced as the visit screens price it, with its debt row and the doctor's 10 % share.
+  TParaDurumu Fiyatla(int line, int kabul)
+  {
+    Exec(QStringLiteral("insert into TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP) select 1, 'G', 'GENEL', 0 "
+                        "where not exists (select 1 from TBL_HIZMET_GRUP where REF = 1)"));
+    Exec(QStringLiteral("update TBL_HIZMET set HIZMET_GRUP_REF = 1 where REF = 1"));
+    Exec(QStringLiteral("insert into TBL_HAKEDIS_ORAN (REF, PERSONEL_REF, HIZMET_GRUP_REF, YUZDE) select 1, 1, 1, 10 "
+                        "where not exists (select 1 from TBL_HAKEDIS_ORAN where REF = 1)"));
+    return ParaDurumuYaz(m_dm->AppConnection, line, kabul, {.KurumFiyat = 80, .KisiFiyat = 12.5, .KurumIndirimYuzde = 5,
+                                                            .MedulaDurum = 5}, 1, 10);
+  }
   void dialogDefaults()
   {
     QCOMPARE(TFormMedulaFatura::VarsayilanTarih(QDate(2026, 3, 15)), QDate(2026, 2, 28));
@@ -187,6 +200,7 @@ private Q_SLOTS:
   {
     Protokol(301, QStringLiteral("B1"));
     Protokol(302, QStringLiteral("B1"));
+    const TParaDurumu once = Fiyatla(3010, 301);
     Exec(QStringLiteral("update TBL_HSTKABUL set SIKAYET = 'ÖKSÜRÜK\r\nATEŞ', TEDAVI = 'İSTİRAHAT', MEDULA_SEVK_EDILEN_BRANS = '2400' where REF = 301"));
     Exec(QStringLiteral("update TBL_HSTKABUL set SIKAYET = 'BAŞ AĞRISI', MEDULA_TEDAVI_TIPI = '1' where REF = 302"));
     TFakePrompter p;
@@ -200,6 +214,7 @@ private Q_SLOTS:
                                   "MEDULA_FATURA_TESLIM_NO || '/' || MEDULA_ODEME_TUTAR, ' ' order by REF) from TBL_HSTKABUL")).toString(),
              QStringLiteral("3/30.11.2026/T-900/40.25 3/30.11.2026/T-900/40.25"));
     QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM = 7 and KURUM_TUTAR = 20.1 and KURUM_TOPLAM = 20.1 and MEDULA_MESAJ = ''")).toInt(), 4);
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 3010), TParaDurumu(once).KurumOdendi(20.1, 1, 10));
     const QStringList log = Satirlar(g->LogMetni());
     QVERIFY(log.contains(QStringLiteral("***** FATURA KAYIT İŞLEMİ BAŞLANGICI *****")));
     QVERIFY2(log.contains(QStringLiteral("0000000000  B1 (Fatura Toplamı   :   1.234,50)")), qPrintable(log.join('\n')));
@@ -304,6 +319,7 @@ private Q_SLOTS:
   void amountReading()
   {
     Protokol(331, QStringLiteral("C1"));
+    const TParaDurumu once = Fiyatla(3311, 331);
     TFakePrompter p;
     auto g = Ekran();
     Sec(*g, {331});
@@ -327,6 +343,7 @@ private Q_SLOTS:
              QStringLiteral("1/-/40.25"));
     QCOMPARE(Deger(QStringLiteral("select string_agg(MEDULA_DURUM || '/' || KURUM_TUTAR, ' ' order by REF) from TBL_ALINAN_HIZMET")).toString(),
              QStringLiteral("5/20.1 5/20.1"));
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 3311), TParaDurumu(once).KurumOdendi(20.1, 1, 10));
   }
 
   void sequenceNumbers_data()

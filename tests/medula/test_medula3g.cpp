@@ -1,4 +1,5 @@
 #include "AnaMenu.h"
+#include "ParaDurumu.h"
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
@@ -220,6 +221,7 @@ private Q_SLOTS:
     if (m_dm) {
       Exec(QStringLiteral("delete from TBL_TANILAR"));
       Exec(QStringLiteral("delete from TBL_ALINAN_HIZMET"));
+      Exec(QStringLiteral("delete from TBL_CHISLEM"));
       Exec(QStringLiteral("delete from TBL_HSTKABUL where REF >= 200"));
       Exec(QStringLiteral("delete from TBL_ILAC_TANIM"));
     }
@@ -400,8 +402,13 @@ private Q_SLOTS:
   {
     Protokol(201);
     Satirlar(201, 1, 40);
+    // Two of them priced, the patient owing for them: sent, they keep their amounts and debt rows.
+    const TParaDurumu ilk = ParaDurumuYaz(m_dm->AppConnection, 1, 201, {.KurumFiyat = 80, .KisiFiyat = 12.5});
+    const TParaDurumu son = ParaDurumuYaz(m_dm->AppConnection, 40, 201, {.KurumFiyat = 33.33, .KisiFiyat = 6.67, .KisiIndirimYuzde = 10});
     auto g = Ekran();
     Kaydet(*g, 201, 201);
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 1), ilk);
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 40), son);
     const QList<QByteArray> r = Istekler();
     QCOMPARE(r.size(), 3);
     QCOMPARE(Medula3gReferanslar(r[0]).size(), 18);
@@ -799,6 +806,7 @@ private Q_SLOTS:
     Protokol(201, 1);
     Satirlar(201, 1, 1, 19, 1, 5);
     Satirlar(201, 2, 1, 19, 1, 0);
+    const TParaDurumu gonderilen = ParaDurumuYaz(m_dm->AppConnection, 1, 201, {.KurumFiyat = 80, .KisiFiyat = 12.5, .MedulaDurum = 5});
     m_standIn.Answer(QStringLiteral("hastaKabulIptal"),
                      Sarmala("hastaKabulIptal", "<takipNo>T201</takipNo><sonucKodu>0000</sonucKodu><sonucMesaji>Silindi</sonucMesaji>"));
     TFakePrompter p;
@@ -809,6 +817,8 @@ private Q_SLOTS:
                                   "MEDULA_BASVURU_NO is null and MEDULA_AKTARIM is null and MEDULA_PROV_TRH is null")).toInt(), 1);
     QCOMPARE(Durum(1), 1);
     QCOMPARE(Durum(2), 0);
+    // Back to unsent, the line is still charged as it was.
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 1), gonderilen);
     QVERIFY(g->LogMetni().contains(QStringLiteral("T201 nolu takip meduladan silindi.")));
     QVERIFY(Istekler(QStringLiteral("hastaKabulIptal")).value(0).contains("<ktsHbysKodu>HBYS-1</ktsHbysKodu>"));
   }

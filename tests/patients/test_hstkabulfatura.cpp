@@ -10,6 +10,7 @@
 #include "HstKabulG.h"
 #include "KayitliEkran.h"
 #include "OnModal.h"
+#include "ParaDurumu.h"
 #include "QueryF.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
@@ -125,13 +126,25 @@ private slots:
                  .toString(),
              QStringLiteral("11|Ö1|201|1|7|AYŞE KAYA|5|1|0|0"));
     QCOMPARE(Scalar(QStringLiteral(
-                        "select string_agg(concat_ws('|', S.SATIR, S.STKREF, S.CRREF, S.STKOD, S.STACIK, S.TUR, S.MIKTAR, "
-                        "S.BIRIM, S.FIYAT, S.KDV, S.ARATOP, S.TOP_IND, S.TOP_KDV, S.TOPLAM, S.HIZMET_TURU, S.UZMANLIK_KODU, "
-                        "S.OZELKOD1, S.OZELKOD2), ';' order by S.SATIR) from TBL_FATURA_SATIR S "
-                        "join TBL_FATURA F on F.REF = S.FISREF where F.HSTKABUL_REF = 201"))
+                        "select string_agg(concat_ws('|', S.SATIR, S.STKREF, S.CRREF, S.STKOD, S.STACIK, S.TUR, "
+                        "S.BIRIM, S.HIZMET_TURU, S.UZMANLIK_KODU, S.OZELKOD1, S.OZELKOD2), ';' order by S.SATIR) "
+                        "from TBL_FATURA_SATIR S join TBL_FATURA F on F.REF = S.FISREF where F.HSTKABUL_REF = 201"))
                  .toString(),
-             QStringLiteral("1|1|201|H1|MUAYENE|7|1|ADET|12.35|18|12.35|0|2.22|12.35|0|U1|O1|O2;"
-                            "2|2|201|H2|TAHLİL|7|2|ADET|5|8|10|1|0.8|9|1"));
+             QStringLiteral("1|1|201|H1|MUAYENE|7|ADET|0|U1|O1|O2;2|2|201|H2|TAHLİL|7|ADET|1"));
+    // Their money: the institution's amounts, the discount kept, each line's VAT on what is left
+    // after its discount (2.22 on 12.35 at 18 %, 0.72 on 9 at 8 %) and inside its total, the
+    // header totalled from them.
+    const auto tl = [](const char* kod, double miktar, double fiyat, double kdv, double toplam, double indirim) {
+      return TFaturaSatiri::Tutarlardan(QLatin1String(kod), miktar, fiyat, kdv, toplam, indirim);
+    };
+    const auto no = [&refs](const char* kabul) {
+      return QStringLiteral("%1").arg(100 + refs.indexOf(QLatin1String(kabul)), 8, 10, QLatin1Char('0'));
+    };
+    FATURA_DURUMU(FaturaDurumuOku(m_dm->AppConnection, FaturaRefBul(m_dm->AppConnection, 201, 7)),
+                  TFaturaDurumu::Hesapla(no("201"), 7, {tl("H1", 1, 12.35, 18, 12.35, 0), tl("H2", 2, 5, 8, 10, 1)}));
+    QCOMPARE(FaturaDurumuOku(m_dm->AppConnection, FaturaRefBul(m_dm->AppConnection, 201, 7)).Satirlar.value(0).TopKdv, 2.22);
+    FATURA_DURUMU(FaturaDurumuOku(m_dm->AppConnection, FaturaRefBul(m_dm->AppConnection, 202, 7)),
+                  TFaturaDurumu::Hesapla(no("202"), 7, {tl("H1", 1, 50, 0, 50, 0)}));
     // No service lines: a header alone.
     QCOMPARE(Scalar(QStringLiteral("select count(*) from TBL_FATURA_SATIR S join TBL_FATURA F on F.REF = S.FISREF "
                                    "where F.HSTKABUL_REF = 203")).toInt(), 0);
@@ -307,8 +320,8 @@ private slots:
   }
 
   // Repricing: 100 and 10 become 120 and 11 (the price row's patient price, whatever the
-  // working status); the stored discounts stay and are not applied; the account rows (the
-  // debt row, the staff share) are not changed; a stop leaves whole lines.
+  // working status), each side's discount at the rate it has; the line's debt row and the
+  // staff share follow it through the line's rule; a stop leaves whole lines.
   void reprices()
   {
     const QDateTime gun(m_dm->ServerDate().date(), QTime(9, 0));
@@ -322,11 +335,11 @@ private slots:
          {gun, gun});
     Exec(QStringLiteral(
         "insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, HIZMET_REF, HIZMET_SINIF, PERSONEL_REF, MEDULA_DURUM, "
-        "KURUM_MIKTAR, KURUM_FIYAT, KURUM_TOPLAM, KURUM_INDIRIM, KURUM_TUTAR, KISI_MIKTAR, KISI_FIYAT, KISI_TOPLAM, "
-        "KISI_INDIRIM, KISI_TUTAR, TOPLAM, TUTAR) values "
-        "(31, 301, ?, 1, 0, 7, 1, 1, 100, 100, 5, 95, 1, 10, 10, 0, 10, 110, 105), "
-        "(32, 302, ?, 1, 0, 7, 1, 2, 100, 200, 0, 200, 1, 10, 10, 0, 10, 210, 210), "
-        "(33, 303, '2006-01-01', 1, 0, 7, 1, 1, 100, 100, 0, 100, 1, 10, 10, 0, 10, 110, 110)"),
+        "KURUM_MIKTAR, KURUM_FIYAT, KURUM_TOPLAM, KURUM_INDIRIM_YUZDE, KURUM_INDIRIM, KURUM_TUTAR, KISI_MIKTAR, KISI_FIYAT, "
+        "KISI_TOPLAM, KISI_INDIRIM_YUZDE, KISI_INDIRIM, KISI_TUTAR, TOPLAM, INDIRIM, TUTAR) values "
+        "(31, 301, ?, 1, 0, 7, 1, 1, 100, 100, 5, 5, 95, 1, 10, 10, 0, 0, 10, 110, 5, 105), "
+        "(32, 302, ?, 1, 0, 7, 1, 2, 100, 200, 0, 0, 200, 1, 10, 10, 0, 0, 10, 210, 0, 210), "
+        "(33, 303, '2006-01-01', 1, 0, 7, 1, 1, 100, 100, 0, 0, 100, 1, 10, 10, 0, 0, 10, 110, 0, 110)"),
          {gun, gun});
     Exec(QStringLiteral("insert into TBL_CHISLEM (REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK, DURUM) "
                         "values (31, 0, 301, 0, 31, 10, 10, 0, 0), (32, 30, 7, 30, 31, 10.5, 10.5, 0, 0)"));
@@ -361,13 +374,15 @@ private slots:
       g.ActionFiyatDuzelt->trigger();
       QCOMPARE(p.Last(), QStringLiteral("info: Fiyatlar güncellendi."));
     }
-    QCOMPARE(satir(31), QStringLiteral("120|120|5|120|11|11|131|131"));
-    QCOMPARE(satir(32), QStringLiteral("120|240|0|240|11|11|251|251"));  // retired: the same row's price
+    // 5 % of 120 off the institution's side; the patient owes 11; the doctor's 10 % of the line.
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 31),
+                TParaDurumu::Hesapla({.KurumFiyat = 120, .KisiFiyat = 11, .KurumIndirimYuzde = 5}, 301).HakedisEkle(7, 10));
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 32),  // retired: the same row's price
+                TParaDurumu::Hesapla({.KurumFiyat = 120, .KisiFiyat = 11, .KurumMiktar = 2}, 302).HakedisEkle(7, 10));
     QCOMPARE(satir(33), QStringLiteral("100|100|0|100|10|10|110|110"));  // before the cut-off day
-    QCOMPARE(Scalar(QStringLiteral("select string_agg(concat_ws('/', REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, "
-                                   "ALACAK), ',' order by REF) from TBL_CHISLEM"))
-                 .toString(),
-             QStringLiteral("31/0/301/0/31/10/10/0,32/30/7/30/31/10.5/10.5/0"));
+    // The rows the lines had were brought in line, not written again.
+    QCOMPARE(Scalar(QStringLiteral("select string_agg(REF::text, ',' order by REF) from TBL_CHISLEM where KAYNAK_REF = 31")).toString(),
+             QStringLiteral("31,32"));
     // Refused without Yes.
     TFakePrompter p;
     p.Answers = {0};
