@@ -172,9 +172,10 @@ int HstKabulFatura::ProtokolFaturala(TDM& dm, int HstKabulRef, qint64 FisNo, con
 
 bool HstKabulFatura::SatirFiyatGuncelle(TDM& dm, int AlinanHizmetRef)
 {
+  // A plain reading and writing of the line, no template rules: the patients' account rows
+  // and the staff shares stay as they are, and the discounts as stored.
   QSqlQuery sq = dm.AppConnection.Exec(
-      QStringLiteral("SELECT AH.HIZMET_REF, COALESCE(AH.KURUM_MIKTAR, 0), COALESCE(AH.KISI_MIKTAR, 0), HK.TRH, SG.FIYAT_TURU,\n"
-                     "  COALESCE(AH.KURUM_INDIRIM_YUZDE, 0), COALESCE(AH.KISI_INDIRIM_YUZDE, 0)\n"
+      QStringLiteral("SELECT AH.HIZMET_REF, COALESCE(AH.KURUM_MIKTAR, 0), COALESCE(AH.KISI_MIKTAR, 0), HK.TRH, SG.FIYAT_TURU\n"
                      "FROM TBL_ALINAN_HIZMET AH JOIN TBL_HSTKABUL HK ON HK.REF = AH.HSTKABUL_REF\n"
                      "LEFT OUTER JOIN TBL_SOSYAL_GUVENCE SG ON SG.REF = HK.SOS_GUV_REF WHERE AH.REF = :R"),
       QVariantMap{{QStringLiteral("R"), AlinanHizmetRef}});
@@ -182,7 +183,6 @@ bool HstKabulFatura::SatirFiyatGuncelle(TDM& dm, int AlinanHizmetRef)
     return false;
   const QVariant hizmet = sq.value(0), trh = sq.value(3), fiyatTuru = sq.value(4);
   const double kurumMiktar = sq.value(1).toDouble(), kisiMiktar = sq.value(2).toDouble();
-  const double kurumYuzde = sq.value(5).toDouble(), kisiYuzde = sq.value(6).toDouble();
   sq.finish();
 
   TKorQuery fiyat(&dm.AppConnection);
@@ -194,21 +194,15 @@ bool HstKabulFatura::SatirFiyatGuncelle(TDM& dm, int AlinanHizmetRef)
   if (fiyat.IsEmpty())
     return false;
 
-  // Through the line's own rule: each side's total, discount (at the rate it has) and amount
-  // follow the new price, and so do the line's sums, the patient's debt row and the staff
-  // share; a line whose amounts disagreed with its debt row would be collected wrongly.
   const double kurumFiyat = Num(fiyat, "KURUM_FIYAT");
   const double kisiFiyat = Num(fiyat, "KISI_FIYAT");
   const double kurumToplam = KorRound2(kurumMiktar * kurumFiyat);
   const double kisiToplam = KorRound2(kisiMiktar * kisiFiyat);
-  const double kurumIndirim = KorRound2(kurumToplam * kurumYuzde / 100.0);
-  const double kisiIndirim = KorRound2(kisiToplam * kisiYuzde / 100.0);
-  dm.UpdateWithRules(dm.Alinan_Hizmet, QStringLiteral("REF = :REF"), {{QStringLiteral("REF"), AlinanHizmetRef}},
-                     {QStringLiteral("KURUM_FIYAT"), QStringLiteral("KURUM_TOPLAM"), QStringLiteral("KURUM_INDIRIM"),
-                      QStringLiteral("KURUM_TUTAR"), QStringLiteral("KISI_FIYAT"), QStringLiteral("KISI_TOPLAM"),
-                      QStringLiteral("KISI_INDIRIM"), QStringLiteral("KISI_TUTAR")},
-                     {kurumFiyat, kurumToplam, kurumIndirim, KorRound2(kurumToplam - kurumIndirim), kisiFiyat, kisiToplam,
-                      kisiIndirim, KorRound2(kisiToplam - kisiIndirim)});
+  const double toplam = KorRound2(kurumToplam + kisiToplam);
+  dm.AppConnection.ExecCount(
+      QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET KURUM_FIYAT = ?, KURUM_TOPLAM = ?, KURUM_TUTAR = ?, KISI_FIYAT = ?, "
+                     "KISI_TOPLAM = ?, KISI_TUTAR = ?, FIYAT = 0, TOPLAM = ?, TUTAR = ? WHERE REF = ?"),
+      {kurumFiyat, kurumToplam, kurumToplam, kisiFiyat, kisiToplam, kisiToplam, toplam, toplam, AlinanHizmetRef});
   return true;
 }
 

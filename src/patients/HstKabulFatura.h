@@ -18,10 +18,10 @@ int ProtokolFaturala(TDM& DM, int HstKabulRef, qint64 FisNo, const QDate& Trh);
 
 // One service line priced again from its latest price row (its service, its social
 // security's price type, not dated after the admission): the institution's and the patient's
-// price of the row, the totals their quantity times the price, each side's discount at the
-// rate it has and its amount what is left. Written through the service-line template's
-// rules, so the line's sums, the patient's debt row and the staff share follow. False when
-// there is no price row.
+// price of the row, the amounts their quantity times the price, the discounts neither
+// applied nor cleared. Written as a plain row, without the service-line template's rules,
+// so the patients' account rows and the staff shares are not changed. False when there is
+// no price row.
 bool SatirFiyatGuncelle(TDM& DM, int AlinanHizmetRef);
 
 // The service lines the repricing covers: those of admissions from this day on.

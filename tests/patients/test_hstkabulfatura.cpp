@@ -320,8 +320,8 @@ private slots:
   }
 
   // Repricing: 100 and 10 become 120 and 11 (the price row's patient price, whatever the
-  // working status), each side's discount at the rate it has; the line's debt row and the
-  // staff share follow it through the line's rule; a stop leaves whole lines.
+  // working status); the stored discounts stay and are not applied; the account rows (the
+  // debt row, the staff share) are not changed; a stop leaves whole lines.
   void reprices()
   {
     const QDateTime gun(m_dm->ServerDate().date(), QTime(9, 0));
@@ -335,11 +335,11 @@ private slots:
          {gun, gun});
     Exec(QStringLiteral(
         "insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, HIZMET_REF, HIZMET_SINIF, PERSONEL_REF, MEDULA_DURUM, "
-        "KURUM_MIKTAR, KURUM_FIYAT, KURUM_TOPLAM, KURUM_INDIRIM_YUZDE, KURUM_INDIRIM, KURUM_TUTAR, KISI_MIKTAR, KISI_FIYAT, "
-        "KISI_TOPLAM, KISI_INDIRIM_YUZDE, KISI_INDIRIM, KISI_TUTAR, TOPLAM, INDIRIM, TUTAR) values "
-        "(31, 301, ?, 1, 0, 7, 1, 1, 100, 100, 5, 5, 95, 1, 10, 10, 0, 0, 10, 110, 5, 105), "
-        "(32, 302, ?, 1, 0, 7, 1, 2, 100, 200, 0, 0, 200, 1, 10, 10, 0, 0, 10, 210, 0, 210), "
-        "(33, 303, '2006-01-01', 1, 0, 7, 1, 1, 100, 100, 0, 0, 100, 1, 10, 10, 0, 0, 10, 110, 0, 110)"),
+        "KURUM_MIKTAR, KURUM_FIYAT, KURUM_TOPLAM, KURUM_INDIRIM, KURUM_TUTAR, KISI_MIKTAR, KISI_FIYAT, KISI_TOPLAM, "
+        "KISI_INDIRIM, KISI_TUTAR, TOPLAM, TUTAR) values "
+        "(31, 301, ?, 1, 0, 7, 1, 1, 100, 100, 5, 95, 1, 10, 10, 0, 10, 110, 105), "
+        "(32, 302, ?, 1, 0, 7, 1, 2, 100, 200, 0, 200, 1, 10, 10, 0, 10, 210, 210), "
+        "(33, 303, '2006-01-01', 1, 0, 7, 1, 1, 100, 100, 0, 100, 1, 10, 10, 0, 10, 110, 110)"),
          {gun, gun});
     Exec(QStringLiteral("insert into TBL_CHISLEM (REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK, DURUM) "
                         "values (31, 0, 301, 0, 31, 10, 10, 0, 0), (32, 30, 7, 30, 31, 10.5, 10.5, 0, 0)"));
@@ -374,15 +374,13 @@ private slots:
       g.ActionFiyatDuzelt->trigger();
       QCOMPARE(p.Last(), QStringLiteral("info: Fiyatlar güncellendi."));
     }
-    // 5 % of 120 off the institution's side; the patient owes 11; the doctor's 10 % of the line.
-    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 31),
-                TParaDurumu::Hesapla({.KurumFiyat = 120, .KisiFiyat = 11, .KurumIndirimYuzde = 5}, 301).HakedisEkle(7, 10));
-    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 32),  // retired: the same row's price
-                TParaDurumu::Hesapla({.KurumFiyat = 120, .KisiFiyat = 11, .KurumMiktar = 2}, 302).HakedisEkle(7, 10));
+    QCOMPARE(satir(31), QStringLiteral("120|120|5|120|11|11|131|131"));
+    QCOMPARE(satir(32), QStringLiteral("120|240|0|240|11|11|251|251"));  // retired: the same row's price
     QCOMPARE(satir(33), QStringLiteral("100|100|0|100|10|10|110|110"));  // before the cut-off day
-    // The rows the lines had were brought in line, not written again.
-    QCOMPARE(Scalar(QStringLiteral("select string_agg(REF::text, ',' order by REF) from TBL_CHISLEM where KAYNAK_REF = 31")).toString(),
-             QStringLiteral("31,32"));
+    QCOMPARE(Scalar(QStringLiteral("select string_agg(concat_ws('/', REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, "
+                                   "ALACAK), ',' order by REF) from TBL_CHISLEM"))
+                 .toString(),
+             QStringLiteral("31/0/301/0/31/10/10/0,32/30/7/30/31/10.5/10.5/0"));
     // Refused without Yes.
     TFakePrompter p;
     p.Answers = {0};
