@@ -157,6 +157,16 @@ bool TKorDM::KeyFromInsert(TKorDataSet& DataSet, const QString& TableName)
   return !AppConnection.KeySequence(TableName).isEmpty();
 }
 
+int TKorDM::GetREFAgain(const QString& TableName, const QVariant& Taken, const QString& FieldName)
+{
+  bool number = false;
+  const int key = Taken.isNull() ? 0 : Taken.toInt(&number);
+  if (number && key > 0 && FieldName.compare(KeyFieldName, Qt::CaseInsensitive) == 0 &&
+      !AppConnection.KeySequence(TableName).isEmpty())
+    return key;
+  return GetREF(TableName, FieldName);
+}
+
 int TKorDM::GetRefMem(const QString& TableName)
 {
   const QVariant v = AppConnection.Scalar(
@@ -251,8 +261,11 @@ void TKorDM::SafePost(const TKorQuery& OrjTable, TKorDataSet& ADataSet)
     try {
       TKorField keyField = ADataSet.FieldByName(KeyFieldName);
       if (!keyField.ReadOnly()) {
-        // A fresh key every attempt: taken by the insert itself where the table allows it.
-        if (KeyFromInsert(ADataSet, OrjTable.TableName()))
+        // A key the caller drew for the row is its own on the first attempt; after a
+        // duplicate a fresh one, taken by the insert itself where the table allows it.
+        if (attempt == 1 && !keyField.IsNull())
+          keyField.SetValue(GetREFAgain(OrjTable.TableName(), keyField.Value()));
+        else if (KeyFromInsert(ADataSet, OrjTable.TableName()))
           keyField.Clear();
         else
           keyField.SetValue(GetREF(OrjTable));

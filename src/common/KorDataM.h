@@ -53,6 +53,10 @@ public:
   int GetREF(const TKorQuery& Dataset, const QString& FieldName);
   int GetREF(const TKorQuery& Dataset, const QString& FieldName, const QString& Kosullar);
   int GetRefMem(const QString& TableName);
+  // The key of a new row taken again just before its post: one drawn earlier from the table's
+  // key sequence is kept (a sequence hands each value out once, so none is used up), a
+  // largest-plus-one key or none at all is taken anew.
+  int GetREFAgain(const QString& TableName, const QVariant& Taken, const QString& FieldName = QStringLiteral("REF"));
   // True when a new row of the dataset may leave its key empty: the table's key column takes
   // the next value of its key source in the insert itself, which gives it back.
   bool KeyFromInsert(TKorDataSet& DataSet, const QString& TableName);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -98,6 +99,49 @@ double MeasureText(const TKorReportObject& o, const QString& text, double width)
   }
   QFontMetricsF fm(MakeFont(o.Font, 96), &MeasureDevice());
   return fm.boundingRect(QRectF(0, 0, width, 1e6), AlignFlags(o), text).height();
+}
+
+// The memo with its font at a share of its size.
+TKorReportObject Scaled(const TKorReportObject& o, double scale)
+{
+  TKorReportObject c = o;
+  c.Font.Size = o.Font.Size * scale;
+  return c;
+}
+
+// Whether the text, in the memo's font, stays within a width and a height (a box lower than
+// one line holds one line, as it always has).
+bool TextFits(const TKorReportObject& o, const QString& text, double width, double height, double lineHeight)
+{
+  QSizeF need;
+  if (o.AllowTags) {
+    QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(&MeasureDevice());
+    SetupDocument(doc, o, text, width, 96);
+    need = QSizeF(o.WordWrap ? doc.idealWidth() : doc.size().width(), doc.size().height());
+  } else {
+    QFontMetricsF fm(MakeFont(o.Font, 96), &MeasureDevice());
+    need = fm.boundingRect(QRectF(0, 0, width, 1e6), AlignFlags(o), text).size();
+  }
+  return need.width() <= width + 0.5 && need.height() <= qMax(height, lineHeight) + 0.5;
+}
+
+// The share of its font size at which a memo's text fits its box: 1 when it fits as
+// designed, else smaller in steps down to half, so that a long value is written small rather
+// than cut at the box's edge.
+double FitScale(const TKorReportObject& o, const QString& text, double width, double height)
+{
+  constexpr double kSmallest = 0.5, kStep = 0.05;
+  if (text.isEmpty() || width <= 0)
+    return 1;
+  const double line = QFontMetricsF(MakeFont(o.Font, 96), &MeasureDevice()).height();
+  if (TextFits(o, text, width, height, line))
+    return 1;
+  double s = 1 - kStep;
+  for (; s > kSmallest + 1e-9; s -= kStep)
+    if (TextFits(Scaled(o, s), text, width, height, line))
+      return s;
+  return kSmallest;
 }
 
 // Rich text is laid out on the measuring device, one pixel a unit, and drawn through a
@@ -376,6 +420,19 @@ struct TKorReport::Run : TKorExprContext {
   TKorPreparedPage* cur = nullptr;
   double y = 0, bottomLimit = 0;
   bool pageHasBody = false;
+  size_t bodyStart = 0;  // the current page's first body item
+  // Each open group that keeps together, outermost first: where on which page it began,
+  // and its last row.
+  struct Keep {
+    const void* group = nullptr;
+    size_t level = 0;
+    size_t page = 0, item = 0, rowPage = 0, rowItem = 0;
+    double y = 0, rowY = 0;
+    bool bodyBefore = false, row = false;
+    std::vector<Acc> accsAt, accsAtRow;  // the sums as they stood where each began
+  };
+  std::vector<Keep> keeps;
+  double bodyTop = 0;  // where the current page's body begins
   CBand* lineBand = nullptr;  // the data band whose Line the expressions see
   QString whereName;  // the object or band being worked on, for messages
   bool whereBand = false;
@@ -470,6 +527,7 @@ struct TKorReport::Run : TKorExprContext {
   void Compile(const TKorReportPage& p)
   {
     page = &p;
+    keeps.clear();
     bands.clear();
     accs.clear();
     chains.clear();
@@ -620,6 +678,78 @@ struct TKorReport::Run : TKorExprContext {
       Place(*title, false);
     if (pageHeader && (out.Pages.size() > 1 || pageHeader->b->PrintOnFirstPage))
       Place(*pageHeader, false);
+    bodyStart = cur->Items.size();
+    bodyTop = y;
+  }
+
+  // The band about to be placed does not fit: what of a keeping group lies on this page goes
+  // to the next one with it. The whole group when it began here below other bands; else, for
+  // its footer, the group's last row, so the footer never heads a page alone.
+  void BreakPage(bool footer, double need)
+  {
+    const size_t here = out.Pages.size() - 1;
+    size_t from = cur->Items.size();
+    double fromY = y;
+    const std::vector<Acc>* before = nullptr;
+    for (const Keep& k : keeps)
+      if (k.page == here && k.bodyBefore && y - k.y + need <= bottomLimit - bodyTop + 1e-6) {
+        from = k.item;
+        fromY = k.y;
+        before = &k.accsAt;
+        break;
+      }
+    if (!before && footer && !keeps.empty()) {
+      const Keep& k = keeps.back();
+      if (k.row && k.rowPage == here && k.rowItem > bodyStart) {
+        from = k.rowItem;
+        fromY = k.rowY;
+        before = &k.accsAtRow;
+      }
+    }
+    // The page's own sums count the rows that stay on it; the moved ones count on the next.
+    const std::vector<Acc> now = accs;
+    auto onPage = [&](const Acc& a) { return pageFooter && a.owner == pageFooter; };
+    if (before && before->size() == accs.size())
+      for (size_t i = 0; i < accs.size(); ++i)
+        if (onPage(accs[i]))
+          accs[i] = (*before)[i];
+    std::vector<TKorReportItem> moved(std::make_move_iterator(cur->Items.begin() + std::ptrdiff_t(from)),
+                                      std::make_move_iterator(cur->Items.end()));
+    cur->Items.erase(cur->Items.begin() + std::ptrdiff_t(from), cur->Items.end());
+    const double height = y - fromY;
+    NewPage();
+    if (before && before->size() == accs.size())
+      for (size_t i = 0; i < accs.size(); ++i)
+        if (onPage(accs[i])) {
+          const Acc& b = (*before)[i];
+          accs[i] = now[i];
+          if (!now[i].running) {
+            accs[i].sum = now[i].sum - b.sum;
+            accs[i].count = now[i].count - b.count;
+          }
+        }
+    for (auto& it : moved) {
+      it.Y += y - fromY;
+      cur->Items.push_back(std::move(it));
+    }
+    const size_t there = out.Pages.size() - 1;
+    for (Keep& k : keeps) {
+      // What moved is moved once: a group longer than the page breaks where it must.
+      if (k.page == here && k.item >= from) {
+        k.page = there;
+        k.item = k.item - from + bodyStart;
+        k.y += y - fromY;
+        k.bodyBefore = false;
+      }
+      if (k.row && k.rowPage == here && k.rowItem >= from) {
+        k.rowPage = there;
+        k.rowItem = k.rowItem - from + bodyStart;
+        k.rowY += y - fromY;
+      }
+    }
+    y += height;
+    if (!moved.empty())
+      pageHasBody = true;
   }
 
   void FinishPage(bool last)
@@ -673,6 +803,11 @@ struct TKorReport::Run : TKorExprContext {
             const double need = MeasureText(o, it.Text, qMax(1.0, o.Width - 2 * GapX)) + 2 * GapY;
             it.H = qMax(o.Height, need);
           }
+        }
+        {
+          const bool quarter = o.Rotation == 90 || o.Rotation == 270;
+          const double w = quarter ? it.H : it.W, hh = quarter ? it.W : it.H;
+          it.FontScale = FitScale(o, it.Text, w - 2 * GapX, hh - 2 * GapY);
         }
         if (rowCells) {
           cell.Text = it.Text;
@@ -885,13 +1020,23 @@ struct TKorReport::Run : TKorExprContext {
     if (body && pageHasBody && y + h > bottomLimit + 1e-6) {
       if (isData)
         accs = saved;
-      NewPage();
-      if (isData)
+      BreakPage(cb.b->Kind == TKorBandKind::GroupFooter, h);
+      if (isData) {
+        saved = accs;
         Accumulate(cb);
+      }
       items.clear();
       row.clear();
       h = Layout(cb, items, isData ? &row : nullptr);
     }
+    if (isData)
+      for (Keep& k : keeps) {
+        k.row = true;
+        k.accsAtRow = saved;
+        k.rowPage = out.Pages.size() - 1;
+        k.rowItem = cur->Items.size();
+        k.rowY = y;
+      }
     if (isData) {
       int col = 0;
       for (auto& it : items) {
@@ -983,9 +1128,12 @@ struct TKorReport::Run : TKorExprContext {
     auto footers = [&](size_t from) {
       const bool saved = useSnapshot;
       useSnapshot = true;
-      for (size_t i = n; i-- > from;)
+      for (size_t i = n; i-- > from;) {
         if (g.footers[i])
           Place(*g.footers[i], true);
+        if (!keeps.empty() && keeps.back().group == &g && keeps.back().level == i)
+          keeps.pop_back();
+      }
       useSnapshot = saved;
     };
     ds->First();
@@ -1007,6 +1155,12 @@ struct TKorReport::Run : TKorExprContext {
           footers(level);
       }
       for (size_t i = level; i < n; ++i) {
+        // A keeping group begins with its header.
+        if (g.headers[i]->b->KeepTogether) {
+          if (g.headers[i]->b->Visible && g.headers[i]->b->StartNewPage && pageHasBody)
+            NewPage();
+          keeps.push_back(Keep{&g, i, out.Pages.size() - 1, cur->Items.size(), 0, 0, y, 0, pageHasBody, false, accs, {}});
+        }
         Place(*g.headers[i], true);
         g.data->line = 0;
       }
@@ -1115,7 +1269,7 @@ void TKorReport::PaintPage(QPainter& p, int pageNo, double scale) const
         if (o.AllowTags) {
           QTextDocument doc;
           doc.documentLayout()->setPaintDevice(p.device());
-          SetupDocument(doc, o, it.Text, tr.width(), dpiY);
+          SetupDocument(doc, it.FontScale < 1 ? Scaled(o, it.FontScale) : o, it.Text, tr.width(), dpiY);
           lastPen = nullptr;
           p.save();
           double dy = 0;
@@ -1129,10 +1283,14 @@ void TKorReport::PaintPage(QPainter& p, int pageNo, double scale) const
           doc.documentLayout()->draw(&p, ctx);
           p.restore();
         } else {
-          auto f = fonts.find(&o);
-          if (f == fonts.end())
-            f = fonts.insert(&o, MakeFont(o.Font, dpiY));
-          p.setFont(*f);
+          if (it.FontScale < 1) {
+            p.setFont(MakeFont(Scaled(o, it.FontScale).Font, dpiY));
+          } else {
+            auto f = fonts.find(&o);
+            if (f == fonts.end())
+              f = fonts.insert(&o, MakeFont(o.Font, dpiY));
+            p.setFont(*f);
+          }
           p.setPen(o.Font.Color);
           lastPen = nullptr;
           p.drawText(tr, AlignFlags(o), it.Text);

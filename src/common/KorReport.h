@@ -74,6 +74,9 @@ struct TKorReportBand {
   QString Group;  // group footer: the name of its header (empty: paired by nesting)
   bool Stretch = false;
   bool StartNewPage = false;
+  // Group header: a group that would break at a page's end starts on the next page whole, when
+  // it fits there; a longer one never leaves its footer alone at the top of a page.
+  bool KeepTogether = false;
   bool PrintOnFirstPage = true, PrintOnLastPage = true;
   QColor AlternateFill;  // data bands: the fill of every second row
   bool Visible = true;
@@ -183,6 +186,7 @@ struct TKorReportItem {
   int LinePixels = 0;    // barcode: picture rows under the bars where Text is written as text
   int Row = -1;  // data rows: the running row number (for the data exports)
   int Column = 0;  // data rows: left-to-right place on its band
+  double FontScale = 1;  // memo: its font made smaller so that its text fits a box that cannot grow
 };
 
 struct TKorPreparedPage {

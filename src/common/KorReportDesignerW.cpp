@@ -673,6 +673,8 @@ struct TKorReportDesignerW::Impl {
            });
     flag(QStringLiteral("Uzayabilir"), &TKorReportBand::Stretch);
     flag(QStringLiteral("Yeni Sayfada Başla"), &TKorReportBand::StartNewPage);
+    if (kind == TKorBandKind::GroupHeader)
+      flag(QStringLiteral("Bir Arada Tut"), &TKorReportBand::KeepTogether);
     if (kind == TKorBandKind::PageHeader || kind == TKorBandKind::PageFooter) {
       flag(QStringLiteral("İlk Sayfada"), &TKorReportBand::PrintOnFirstPage);
       flag(QStringLiteral("Son Sayfada"), &TKorReportBand::PrintOnLastPage);

@@ -119,6 +119,7 @@ void WriteBand(Writer& x, const TKorReportBand& b)
   x.Str("group", b.Group);
   x.Bool("stretch", b.Stretch, d.Stretch);
   x.Bool("newPage", b.StartNewPage, d.StartNewPage);
+  x.Bool("keepTogether", b.KeepTogether, d.KeepTogether);
   x.Bool("onFirstPage", b.PrintOnFirstPage, d.PrintOnFirstPage);
   x.Bool("onLastPage", b.PrintOnLastPage, d.PrintOnLastPage);
   x.Color("alternateFill", b.AlternateFill, d.AlternateFill);
@@ -219,6 +220,7 @@ void ReadBand(QXmlStreamReader& r, TKorReportPage& page)
   b.Group = ReadStr(a, "group");
   b.Stretch = ReadBool(a, "stretch", d.Stretch);
   b.StartNewPage = ReadBool(a, "newPage", d.StartNewPage);
+  b.KeepTogether = ReadBool(a, "keepTogether", d.KeepTogether);
   b.PrintOnFirstPage = ReadBool(a, "onFirstPage", d.PrintOnFirstPage);
   b.PrintOnLastPage = ReadBool(a, "onLastPage", d.PrintOnLastPage);
   b.AlternateFill = ReadColor(a, "alternateFill", d.AlternateFill);

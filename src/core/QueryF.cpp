@@ -458,7 +458,10 @@ bool TFormQueryF::ActionKaydetExecute()
         if (k >= 0) {
           TKorField key = QueryF.Fields(k);
           if (ownKey) {
-            SonKayitRef = m_dm->GetREF(TableName, KeyFieldName);
+            // The key drawn by a save that was refused stays the row's; after a duplicate
+            // key the row takes a fresh one.
+            SonKayitRef = attempt == 1 && m_keyGiven && !key.IsNull() ? m_dm->GetREFAgain(TableName, key.Value(), KeyFieldName)
+                                                                       : m_dm->GetREF(TableName, KeyFieldName);
             if (!key.ReadOnly())
               key.SetValue(SonKayitRef);
             m_keyGiven = true;

@@ -40,7 +40,7 @@ QString ListeSql(const QString& EkSutunlar, const QString& EkKosul)
              "  COALESCE(AH.MSVS_DURUM, 0) as MSVS_DURUM,\n"
              "  COALESCE(AH.MSVS_PAKET_DURUM, H.MSVS_DURUM, 0) as MSVS_PAKET_DURUM,\n"
              "  HK.TRH as HSTKABUL_TRH, HK.SIKAYET, HK.HIKAYE, HK.KAPATMA_TRH, HK.MEDULA_TEDAVI_TURU,\n"
-             "  P.ADISOYADI || ' ' || P.SOYADI as DOKTOR_ADI, P.TC_KIMLIK as DOKTOR_TCKIMLIK,\n"
+             "  trim(concat_ws(' ', P.ADISOYADI, P.SOYADI)) as DOKTOR_ADI, P.TC_KIMLIK as DOKTOR_TCKIMLIK,\n"
              "  K.TIP as KIMLIK_TIP, K.UYRUK, K.TCKIMLIK as HASTA_TCKIMLIK, K.ADI || ' ' || K.SOYADI as HASTA_ADSOY,\n"
              "  K.ADI as HASTA_ADI, K.SOYADI as HASTA_SOYADI, K.CINSIYET as HASTA_CINSIYET, K.DOGTRH as HASTA_DOGTRH,\n"
              "  K.ANNE_TCKIMLIK as HASTA_ANNE_TCKIMLIK,\n"

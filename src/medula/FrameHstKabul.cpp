@@ -20,7 +20,7 @@ namespace {
 const QString kHastaKabulSec = QStringLiteral("HastaKabulSec");
 
 const char* const kSql =
-    "select K.ADI, K.SOYADI, P.ADISOYADI as DOKTOR_ADI, H.*, B.ACK as BOLUM, K.DOGTRH as DOGUM_TRH, K.BABA_ADI\n"
+    "select K.ADI, K.SOYADI, trim(concat_ws(' ', P.ADISOYADI, P.SOYADI)) as DOKTOR_ADI, H.*, B.ACK as BOLUM, K.DOGTRH as DOGUM_TRH, K.BABA_ADI\n"
     "  from TBL_HSTKABUL H\n"
     "  left outer join TBL_KIMLIK K on K.REF = H.KIMLIK_REF\n"
     "  left outer join TBL_PERSONEL P on P.REF = H.DOKTOR_REF\n"

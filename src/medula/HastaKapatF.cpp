@@ -335,6 +335,12 @@ bool TFormHastaKapatF::ActionKaydetExecute()
   const QString takipNo = QueryF.FieldByName(QStringLiteral("MEDULA_TAKIP_NO")).AsString().trimmed();
   const QString basvuruNo = QueryF.FieldByName(QStringLiteral("MEDULA_BASVURU_NO")).AsString().trimmed();
 
+  // A balance with no institution unit to take it stays the patient's: said before closing.
+  if (kapat && Bakiye > 0.005 && QueryF.FieldByName(QStringLiteral("BIRIM_REF")).AsInteger() <= 0 &&
+      !Prompter().Confirm(QStringLiteral("Hastanın ödenmemiş %1 TL borcu var; bu borç kapatmadan sonra da hastanın hesabında "
+                                         "kalacak. Hasta kapatılsın mı?").arg(Tutar(Bakiye))))
+    return false;
+
   QStringList medulada;  // what MEDULA holds once its calls answered
   QStringList bildirilmeyen;  // notices the closing calls for that could not go out
   auto medulaNotu = [&] {

@@ -16,7 +16,7 @@ namespace {
 // TARIH: the day only (a column named TRH would take the table column's type and show a
 // time).
 const char* const kMedulaTakipBulSql =
-    "select CAST(H.TRH AS date) as TARIH, H.REF, B.ACK as BOLUM_ADI, P.ADISOYADI as DOKTOR_ADI,\n"
+    "select CAST(H.TRH AS date) as TARIH, H.REF, B.ACK as BOLUM_ADI, trim(concat_ws(' ', P.ADISOYADI, P.SOYADI)) as DOKTOR_ADI,\n"
     "       H.MEDULA_TAKIP_NO, H.KAPATMA_SEVK_TAKIP_NO\n"
     "  from TBL_HSTKABUL H\n"
     "  join TBL_KIMLIK K on K.REF = H.KIMLIK_REF\n"

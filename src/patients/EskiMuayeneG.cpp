@@ -18,7 +18,7 @@ namespace {
 // (towards zero, so a later admission on the same day still counts 0).
 const char* const kSql =
     "select CAST(H.TRH AS date) as TARIH, H.DEFTER_KAYIT_NO, K.TCKIMLIK, K.ADI, K.SOYADI, B.ACK as BOLUM_ADI,\n"
-    "       P.ADISOYADI as DOKTOR_ADI, S.ACK as SOSYAL_GUVENCE,\n"
+    "       trim(concat_ws(' ', P.ADISOYADI, P.SOYADI)) as DOKTOR_ADI, S.ACK as SOSYAL_GUVENCE,\n"
     "       CAST(trunc(extract(epoch from (CAST(:TAKIPTARIH AS timestamp) - H.TRH)) / 86400) AS integer) as GUN_SAYISI\n"
     "  from TBL_HSTKABUL H\n"
     "  left outer join TBL_KIMLIK K on K.REF = H.KIMLIK_REF\n"

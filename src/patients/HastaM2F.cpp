@@ -76,7 +76,7 @@ const QString kHastaM2FKimlikSql = QStringLiteral(
     "left outer join TBL_SOSYAL_GUVENCE S on S.REF = TBL_KIMLIK.SOS_GUV_REF\n"
     "where TBL_KIMLIK.REF = :KIMLIKREF");
 const QString kGecmisSql = QStringLiteral(
-    "select H.*, K.ADI, K.SOYADI, K.DOGTRH, K.BABA_ADI, P.ADISOYADI as DOKTOR_ADI, B.ACK as BOLUM\n"
+    "select H.*, K.ADI, K.SOYADI, K.DOGTRH, K.BABA_ADI, trim(concat_ws(' ', P.ADISOYADI, P.SOYADI)) as DOKTOR_ADI, B.ACK as BOLUM\n"
     "from TBL_HSTKABUL H\n"
     "left outer join TBL_KIMLIK K on K.REF = H.KIMLIK_REF\n"
     "left outer join TBL_PERSONEL P on P.REF = H.DOKTOR_REF\n"

@@ -92,7 +92,7 @@ const QString kOzelliklerSql = QStringLiteral(
     "where TBL_OZELLIKLER.KART_TIP = 1 and TBL_OZELLIKLER.KART_REF = :KART_REF\n"
     "order by TBL_OZELLIKLER.SIRA, TBL_OZELLIKLER.REF");
 const QString kSeansSql = QStringLiteral(
-    "select TBL_RANDEVU.*, K.TCKIMLIK, K.ADI || ' ' || K.SOYADI as HASTA_ADI, P.ADISOYADI as DOKTOR_ADI,\n"
+    "select TBL_RANDEVU.*, K.TCKIMLIK, K.ADI || ' ' || K.SOYADI as HASTA_ADI, trim(concat_ws(' ', P.ADISOYADI, P.SOYADI)) as DOKTOR_ADI,\n"
     "  H.TRH as MUAYENE_TRH, H.DOKTOR_REF as MUAYENE_DOKTOR_REF, H.ICD_KODLARI\n"
     "from TBL_RANDEVU\n"
     "left outer join TBL_KIMLIK K on K.REF = TBL_RANDEVU.KIMLIK_REF\n"

@@ -365,8 +365,9 @@ bool TYeniProtokol::Calistir(const TBankoGirdi& Girdi, TYeniProtokolTuru Tur)
       }
       if (!g.TakipNoSonra && Tur != TYeniProtokolTuru::Takipsiz) {
         yeniKimlik = d->ProvizyonAl(Tur, medulaKod);
-        // The key is taken again after the provision call, which may have lasted a while.
-        H("REF").SetValue(dm.GetREF(QStringLiteral("TBL_HSTKABUL")));
+        // The key is taken again after the provision call, which may have lasted a while
+        // (kept when it came from the key sequence, which gave it to this row alone).
+        H("REF").SetValue(dm.GetREFAgain(QStringLiteral("TBL_HSTKABUL"), H("REF").Value()));
       }
     } else {
       H("MEDULA_TAKIP_NO").SetValue(QString(QLatin1String("")));

@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -169,6 +171,55 @@ private slots:
       QVERIFY2(out.contains(s), qPrintable(s + QStringLiteral(" not in:\n") + out));
     // Every date stands apart from the text before it.
     QVERIFY2(!out.contains(QRegularExpression(QStringLiteral("[^\\s\\d][0-9]{2}\\.[0-9]{2}\\.[0-9]{4}"))), qPrintable(out));
+  }
+
+  // However many rows the day has, no page of the list begins with a total whose heading and
+  // rows stayed on the page before: a group that would break goes to the next page whole,
+  // or its footer takes its last row along.
+  void cashList101TotalsStayWithTheirRows()
+  {
+    auto r = Rapor(0);
+    TFakePrompter p;
+    QSet<QString> ust, alt;  // the objects of the title and column captions, of the totals
+    {
+      TKorReport* rapor = r->RaporHazirla();
+      QVERIFY2(rapor, qPrintable(p.Last()));
+      for (const auto& b : rapor->Design.Pages.at(0).Bands)
+        for (const auto& o : b.Objects) {
+          if (b.Kind == TKorBandKind::Title || b.Kind == TKorBandKind::PageHeader)
+            ust.insert(o.Name);
+          else if (b.Kind == TKorBandKind::GroupFooter)
+            alt.insert(o.Name);
+        }
+    }
+    const auto sil = qScopeGuard([this] { Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF > 1000")); });
+    int sayfali = 0;
+    for (int n = 1; n <= 80; ++n) {
+      Exec(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, TUTAR, BORC, ALACAK, DURUM, ODEME_TUR_REF, TRH, SAAT, "
+                          "PERSONEL_REF, VEZNE_REF, ACK1) VALUES (?, 10, ?, -1, 0, 1, 0, 1, ?, '14:00', ?, ?, 'SIRA')"),
+           {1000 + n, 1000 + n, QDateTime(m_gun, QTime(14, 0)), n % 3 ? 9 : 10, n % 3 ? 9 : 10});
+      // As one list, and in groups by cashier.
+      for (const int grup : {0, 1}) {
+        r->ComboAraToplam->setCurrentIndex(grup);
+        TKorReport* rapor = r->RaporHazirla();
+        QVERIFY2(rapor, qPrintable(p.Last()));
+        const auto& pages = rapor->Prepared().Pages;
+        sayfali += pages.size() > 1 ? 1 : 0;
+        for (size_t i = 1; i < pages.size(); ++i) {
+          const auto& items = pages[i].Items;
+          const auto ilk = std::find_if(items.begin(), items.end(), [&](const TKorReportItem& it) {
+            return !ust.contains(it.Source->Name);
+          });
+          QVERIFY(ilk != items.end());
+          QVERIFY2(!alt.contains(ilk->Source->Name), qPrintable(QStringLiteral("%1 satır, grup %2: sayfa %3 \"%4\" ile başlıyor")
+                                                                    .arg(n + 3)
+                                                                    .arg(grup)
+                                                                    .arg(i + 1)
+                                                                    .arg(ilk->Text)));
+        }
+      }
+    }
+    QVERIFY(sayfali > 20);  // the list did run over a page end, at every place of it
   }
 
   // A movement with no payment type (a credit note) has its own named line under "ÖDEME

@@ -259,6 +259,38 @@ private Q_SLOTS:
     exec(QStringLiteral("DROP TABLE TBL_SEQ"));
   }
 
+  // A key drawn for a new row and taken again before its post, as a save that was refused
+  // or a long call in between does, is the same key: none is used up. A largest-plus-one
+  // key, or one of another column, is taken anew.
+  void aKeyTakenAgainIsNotUsedUp()
+  {
+    exec(QStringLiteral("CREATE TABLE TBL_SEQ2 (REF integer NOT NULL PRIMARY KEY, SIRA integer, ADI varchar(10))"));
+    KorSyncKeySequences(dm.AppConnection);
+    // A table made after the start has no key sequence yet: its keys are largest-plus-one.
+    exec(QStringLiteral("CREATE TABLE TBL_NOSEQ (REF integer NOT NULL PRIMARY KEY, ADI varchar(10))"));
+    const int drawn = dm.GetREF(QStringLiteral("TBL_SEQ2"));
+    QCOMPARE(drawn, 1);
+    QCOMPARE(dm.GetREFAgain(QStringLiteral("TBL_SEQ2"), drawn), 1);
+    QCOMPARE(dm.GetREFAgain(QStringLiteral("TBL_SEQ2"), QVariant()), 2);
+    QCOMPARE(dm.GetREFAgain(QStringLiteral("TBL_SEQ2"), 7, QStringLiteral("SIRA")), 1);
+    exec(QStringLiteral("INSERT INTO TBL_NOSEQ (REF) VALUES (4)"));
+    QCOMPARE(dm.GetREFAgain(QStringLiteral("TBL_NOSEQ"), 4), 5);
+
+    // SafePost keeps the key its caller drew.
+    TKorTable orj(&dm.AppConnection, QStringLiteral("TBL_SEQ2"));
+    TKorQuery q(&dm.AppConnection);
+    q.SQL = QStringLiteral("select * from TBL_SEQ2 where REF = -1");
+    q.Open();
+    q.Append();
+    q.FieldByName(QStringLiteral("REF")).SetValue(dm.GetREF(QStringLiteral("TBL_SEQ2")));
+    q.FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("A"));
+    dm.SafePost(orj, q);
+    QCOMPARE(dm.AppConnection.Scalar(QStringLiteral("SELECT REF FROM TBL_SEQ2 WHERE ADI = 'A'")).toInt(), 3);
+    QCOMPARE(dm.AppConnection.Scalar(QStringLiteral("SELECT last_value FROM tbl_seq2_ref_seq")).toInt(), 3);
+    exec(QStringLiteral("DROP TABLE TBL_SEQ2"));
+    exec(QStringLiteral("DROP TABLE TBL_NOSEQ"));
+  }
+
   // A connection's start reads no table that has its key pieces: a desk connecting while
   // another session holds such a table locked goes straight on. A table that lacks one
   // (a table of an older program) still gets them, brought up to its stored keys.

@@ -2,6 +2,8 @@
 #include "KorReport.h"
 #include "KorReportExpr.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -413,6 +415,110 @@ private slots:
     // Group footers close their group before the next header.
     QVERIFY(text.indexOf(QStringLiteral("Grup toplami A")) < text.indexOf(QStringLiteral("Grup: B")));
     QVERIFY(text.indexOf(QStringLiteral("Kayit25")) < text.indexOf(QStringLiteral("Grup toplami A")));
+  }
+
+  // A group whose header keeps it together starts on the next page whole rather than break
+  // there; one longer than a page takes its last row along, so its footer never heads a page
+  // alone. The page sums count the rows where they are printed.
+  void groupKeptTogether_data()
+  {
+    QTest::addColumn<double>("rowHeight");
+    QTest::addColumn<QStringList>("firstOnPage");  // the first body text of each page
+    QTest::addColumn<QList<int>>("pageSums");
+    // Rows of 20: A (25 rows) fills half a page; B's 20 rows fit below it, its footer did not.
+    QTest::newRow("group moved whole") << 20.0 << QStringList{"Grup: A", "Grup: B"} << QList<int>{325, 1505};
+    // Rows of 38: A is longer than the page body and its footer alone would head page 2.
+    QTest::newRow("footer takes the last row") << 38.0 << QStringList{"Grup: A", "Kayit25", "Grup: C"}
+                                               << QList<int>{300, 735, 795};
+  }
+  void groupKeptTogether()
+  {
+    QFETCH(double, rowHeight);
+    QFETCH(QStringList, firstOnPage);
+    QFETCH(QList<int>, pageSums);
+    TFixtureData data;
+    TKorReport r;
+    r.Design = ListDesign();
+    r.FindBand(QStringLiteral("GroupHeader1"))->KeepTogether = true;
+    r.FindBand(QStringLiteral("MasterData1"))->Height = rowHeight;
+    r.AddDataSet(&data.rds);
+    QVERIFY2(r.PrepareReport(), qPrintable(r.ErrorText()));
+    QCOMPARE(r.Prepared().Count(), int(firstOnPage.size()));
+    QStringList all;
+    int nakli = 0;
+    for (int i = 0; i < r.Prepared().Count(); ++i) {
+      const auto& items = r.Prepared().Pages[size_t(i)].Items;
+      QCOMPARE(items.at(0).Text, QStringLiteral("LISTE BASLIGI"));
+      QCOMPARE(items.at(1).Text, firstOnPage[i]);
+      QString sayfa, yekun;
+      double last = 0;
+      for (const auto& it : items) {
+        QVERIFY2(it.Y >= last - 0.01, qPrintable(it.Text));  // in order down the page, nothing over another
+        last = it.Y;
+        if (it.Source->Name == QLatin1String("MemoSayfaTop"))
+          sayfa = it.Text;
+        else if (it.Source->Name == QLatin1String("MemoNakli"))
+          yekun = it.Text;
+        else
+          all << it.Text;
+      }
+      nakli += pageSums[i];
+      QCOMPARE(sayfa, QStringLiteral("Sayfa toplami: %1").arg(pageSums[i]));
+      QCOMPARE(yekun, QStringLiteral("Nakli yekun: %1").arg(nakli));
+    }
+    for (const char* t : {"Grup toplami A: 325 (25 satir)", "Grup toplami B: 710 (20 satir)", "Grup toplami C: 795 (15 satir)",
+                          "Genel toplam: 1830"})
+      QVERIFY2(all.contains(QLatin1String(t)), t);
+    QCOMPARE(all.filter(QRegularExpression(QStringLiteral("^Kayit\\d+$"))).size(), 60);
+    // Kept in the design's text.
+    TKorReportDesign back;
+    QVERIFY(KorReportFromXml(KorReportToXml(r.Design), back));
+    QVERIFY(back.Pages[0].Bands[1].KeepTogether);
+  }
+
+  // A memo whose text does not fit its box is written in a smaller font, never cut at the
+  // box's edge: one line that is too long, and a wrapped text with more lines than room.
+  void textShrinksToItsBox_data()
+  {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<bool>("shrunk");
+    QTest::newRow("fits") << "KISA AD" << false << 18.9 << false;
+    QTest::newRow("one long line") << "MUAYENE VE TEDAVİ BEDELİ" << false << 18.9 << true;
+    QTest::newRow("wrapped, two lines of room") << "GÖĞÜS HASTALIKLARI POLİKLİNİĞİ AYAKTAN MUAYENE VE KONTROL" << true << 34.0
+                                                << true;
+    QTest::newRow("wrapped, fits in two") << "GÖĞÜS HASTALIKLARI" << true << 34.0 << false;
+  }
+  void textShrinksToItsBox()
+  {
+    QFETCH(QString, text);
+    QFETCH(bool, wrap);
+    QFETCH(double, height);
+    QFETCH(bool, shrunk);
+    TKorReport r;
+    TKorReportPage p;
+    TKorReportObject m = KorMemo(QStringLiteral("MemoAd"), text, 0, 120, height);
+    m.WordWrap = wrap;
+    p.Bands.push_back(KorBand(TKorBandKind::Title, QStringLiteral("Baslik"), 40, {m}));
+    r.Design.Pages.push_back(p);
+    QVERIFY2(r.PrepareReport(), qPrintable(r.ErrorText()));
+    const TKorReportItem& it = r.Prepared().Pages.at(0).Items.at(0);
+    QCOMPARE(it.FontScale < 1, shrunk);
+    QVERIFY(it.FontScale >= 0.5);
+    // At its scale the text stays within the box: on the page, and in the PDF whole.
+    QFont f(TKorReport::FontFamily(m.Font.Name));
+    f.setPointSizeF(m.Font.Size * it.FontScale);
+    QImage dev(1, 1, QImage::Format_RGB32);
+    dev.setDotsPerMeterX(3780);
+    dev.setDotsPerMeterY(3780);
+    const QFontMetricsF fm(f, &dev);
+    const QRectF need = fm.boundingRect(QRectF(0, 0, 120 - 4, 1e6), wrap ? int(Qt::TextWordWrap) : 0, text);
+    QVERIFY2(need.width() <= 116.5, qPrintable(QString::number(need.width())));
+    QVERIFY2(need.height() <= qMax(height - 2, fm.height()) + 0.5, qPrintable(QString::number(need.height())));
+    QTemporaryDir dir;
+    const QString pdf = PdfText(r, dir.filePath(QStringLiteral("kutu.pdf")));
+    QVERIFY2(pdf.simplified() == text.simplified(), qPrintable(pdf));
   }
 
   void stretchShadingAndRotation()

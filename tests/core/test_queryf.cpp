@@ -161,6 +161,7 @@ private slots:
     f.YeniKayitAc();
     f.show();
     Type(f.EditKod, QStringLiteral("3"));
+    const int onceki = DM->GetREF(QStringLiteral("TBL_MESLEK"));  // the last key handed out before
     QVERIFY(!f.ActionKaydetExecute());
     QCOMPARE(user.Last(), QStringLiteral("error: Meslek adını boş geçemezsiniz!"));
     QCOMPARE(f.QueryF.State(), TDataSetState::dsInsert);
@@ -171,6 +172,7 @@ private slots:
     QVERIFY(f.ActionKaydetExecute());
     QCOMPARE(Count(), 1);
     QCOMPARE(Ack(f.SonKayitRef), QStringLiteral("Ebe"));
+    QCOMPARE(f.SonKayitRef, onceki + 1);  // the refused save's key is the row's: none used up
   }
 
   // Another workstation (or program) stores a row under the key the screen has just taken,

@@ -39,6 +39,9 @@ const int kHasta = 901;
 const int kDoktor = 901;
 const int kBirim = 50;                 // its institution unit
 
+const QString kBorcSorusu = QStringLiteral("confirm: Hastanın ödenmemiş %1 TL borcu var; bu borç kapatmadan sonra da "
+                                           "hastanın hesabında kalacak. Hasta kapatılsın mı?");
+
 QByteArray Cevap(const char* op, const QByteArray& icerik)
 {
   return QByteArray("<ns:") + op + "Response xmlns:ns=\"http://servisler.ws.gss.sgk.gov.tr\"><" + op + "Return>" + icerik +
@@ -173,7 +176,7 @@ private slots:
     CurrentParam.M3_HastaKabulIslemleriWS = m_medula.Url(QStringLiteral("/medula/hastane/hastaKabulIslemleriWS"));
     Exec(QStringLiteral("insert into TBL_BOLUM (REF, ACK, MEDULA_BRANS_KODU) values (901, 'DAHİLİYE', '1000'), "
                         "(902, 'KARDİYOLOJİ', '1800'), (903, 'LABORATUVAR', null)"));
-    Exec(QStringLiteral("insert into TBL_PERSONEL (REF, ADISOYADI, LOGIN_USER) values (901, 'DR. ALİ VELİ', 'ALI')"));
+    Exec(QStringLiteral("insert into TBL_PERSONEL (REF, ADISOYADI, SOYADI, LOGIN_USER) values (901, 'DR. ALİ', 'VELİ', 'ALI')"));
     Exec(QStringLiteral("insert into TBL_SOSYAL_GUVENCE (REF, ACK, MEDULA_KOD) values (901, 'SGK', '1')"));
     Exec(QStringLiteral("insert into TBL_KURUM_BRM (REF, ACK) values (50, 'BELEDİYE')"));
     Exec(QStringLiteral("insert into TBL_SABITLER (REF, TIP, SIRA, ACK, DEGER_INT) values "
@@ -214,6 +217,7 @@ private slots:
     QCOMPARE(f->EditSonKapatan->findData(kDoktor) >= 0, true);
     QCOMPARE(f->EditREF->text(), QString::number(kKabul));
     QCOMPARE(f->FrameHstKabul1->EditADI->text(), QStringLiteral("AYŞE"));
+    QCOMPARE(f->FrameHstKabul1->EditDOKTOR_ADI->text(), QStringLiteral("DR. ALİ VELİ"));  // name and surname
     QVERIFY(f->FrameHstKabul1->ReadOnly());
     QVERIFY(p.Messages.isEmpty());
   }
@@ -257,10 +261,13 @@ private slots:
     auto f = Ac();
     QVERIFY(Taburcu(*f, kod, trh));
     // An admission without MEDULA numbers is closed, and the user told which notices did not go out.
-    const QStringList soylenen =
+    QStringList soylenen =
         medula ? QStringList{}
                : QStringList{QStringLiteral("warning: Protokolün MEDULA takip numarası olmadığından sevk MEDULA'ya bildirilmedi.\n"
                                             "Protokolün MEDULA başvuru numarası olmadığından hasta çıkış kaydı MEDULA'ya yapılmadı.")};
+    // With no institution unit to take it, the open balance stays the patient's: asked first.
+    if (birim == 0)
+      soylenen.prepend(kBorcSorusu.arg(QStringLiteral("80,00")));
     QCOMPARE(p.Messages, soylenen);
     QCOMPARE(Istekler(), istekler);
     QCOMPARE(Kabul("DURUM").toInt(), 1);
@@ -273,6 +280,43 @@ private slots:
     QCOMPARE(Hareketler(), hareket);
     // The closing's calls are not logged.
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_CHANGE_LOG where TABLO_ADI like '%_LOG'")).toInt(), 0);
+  }
+
+  // A balance the patient still owes, with no institution unit to move it to, is named
+  // before anything is sent or stored; "Hayır" leaves the admission open, "Evet" closes it
+  // and the balance stays on the patient's account. A paid admission, or one with a unit,
+  // is closed without the question.
+  void openBalanceIsAskedFirst_data()
+  {
+    QTest::addColumn<int>("birim");
+    QTest::addColumn<double>("odenen");
+    QTest::addColumn<int>("cevap");     // 1 Evet, 0 Hayır
+    QTest::addColumn<QString>("soru");  // the amount asked about; empty: no question
+    QTest::newRow("owed, No") << 0 << 20.0 << 0 << "1.230,50";
+    QTest::newRow("owed, Yes") << 0 << 20.0 << 1 << "1.230,50";
+    QTest::newRow("paid") << 0 << 1250.5 << 1 << "";
+    QTest::newRow("owed, institution unit") << kBirim << 20.0 << 1 << "";
+  }
+  void openBalanceIsAskedFirst()
+  {
+    QFETCH(int, birim);
+    QFETCH(double, odenen);
+    QFETCH(int, cevap);
+    QFETCH(QString, soru);
+    const QDate trh(2026, 12, 10);
+    Admission(birim, trh, 1);
+    Hareket(*m_dm, 0, 1250.5);
+    Hareket(*m_dm, 10, odenen);
+    TFakePrompter p;
+    p.Answers = {cevap};
+    auto f = Ac();
+    QVERIFY(f);
+    QCOMPARE(Taburcu(*f, 6, trh, QStringLiteral("1800")), cevap == 1);
+    QCOMPARE(p.Messages, soru.isEmpty() ? QStringList{} : QStringList{kBorcSorusu.arg(soru)});
+    QCOMPARE(Kabul("DURUM").toInt(), cevap);
+    QCOMPARE(Istekler().size(), cevap);  // the referral goes out only once the user agreed
+    QCOMPARE(Hareketler(), cevap == 1 && birim > 0 ? 2 : 0);
+    QCOMPARE(f->isVisible(), cevap == 0);
   }
 
   // The wire forms of the two notices and their credentials.

@@ -171,6 +171,29 @@ private slots:
     Cevapla({QStringLiteral("ok")});
   }
 
+  // A new centre's first admissions, with and without a provision, are protocols 1 and 2: the
+  // key source hands out each key once and none is used up on the way.
+  void firstAdmissionsOfANewCentre()
+  {
+    QCOMPARE(Count(QStringLiteral("TBL_HSTKABUL")), 0);
+    QCOMPARE(Value(QStringLiteral("select is_called from tbl_hstkabul_ref_seq")).toBool(), false);
+    for (const bool medula : {true, false}) {
+      TBankoGirdi g = Girdi();
+      g.TCKimlik = medula ? kKayitliTc : kKayitliTc2;  // no past visit to show
+      g.MedulaKurulu = medula;
+      TFakePrompter p;
+      QWidget desk;
+      TYeniProtokol action(&desk, m_dm.get());
+      QVERIFY2(action.Calistir(g, medula ? TYeniProtokolTuru::Provizyonlu : TYeniProtokolTuru::Takipsiz),
+               qPrintable(p.Last()));
+      const int beklenen = medula ? 1 : 2;
+      QCOMPARE(action.YeniHstKabulRef, beklenen);
+      QCOMPARE(Value(QStringLiteral("select max(REF) from TBL_HSTKABUL")).toInt(), beklenen);
+      QCOMPARE(Value(QStringLiteral("select last_value from tbl_hstkabul_ref_seq")).toInt(), beklenen);
+    }
+    QCOMPARE(m_medula.Requests().size(), 1);
+  }
+
   void newProtocol_data()
   {
     QTest::addColumn<QString>("tc");         // "new", "known", or the text typed
