@@ -984,17 +984,7 @@ void TFormVezneF::BorcluGuncelle()
     QBorclu.SetParam(QStringLiteral("DOKTOR1"), doktor > 0 ? doktor : 0);
     QBorclu.SetParam(QStringLiteral("DOKTOR2"), doktor > 0 ? doktor : 2147483647);
     QBorclu.SQL = BorcluSql(true);
-    // The per-admission sums make the server's cost estimate large enough for it to compile
-    // the statement first, which takes longer than running it: not for this list.
-    dm->StartTransaction();
-    try {
-      dm->AppConnection.ExecCount(QStringLiteral("SET LOCAL jit = off"));
-      QBorclu.Open();
-      dm->CommitTransaction();
-    } catch (...) {
-      dm->RollbackTransaction();
-      throw;
-    }
+    QBorclu.Open();
     static_cast<TVezneGorunum*>(m_borcluGrup->sourceModel())->TarihSutunu = QBorclu.FindField(QStringLiteral("TRH"));
     SutunlariAyarla(GridBorclu, m_borcluModel, QBorclu,
                     {{"REF", QStringLiteral("Protokol")},

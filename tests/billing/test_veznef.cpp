@@ -820,6 +820,8 @@ private slots:
     f->ActionBorcluGuncelle->trigger();
     m_dm->SetStatementRecorder(nullptr);
     QCOMPARE(sql.filter(QStringLiteral("TBL_CHISLEM")).size(), 1);
+    // The session compiles no statement: compiling the list's took longer than running it.
+    QCOMPARE(Deger(QStringLiteral("SHOW jit")).toString(), QStringLiteral("off"));
     QCOMPARE(f->QBorclu.RecordCount(), 2);
     f->QBorclu.First();
     QCOMPARE(f->QBorclu.FieldByName(QStringLiteral("REF")).AsInteger(), 1);
