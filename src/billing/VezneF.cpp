@@ -92,27 +92,26 @@ const QString kBorcluBaglari = QStringLiteral(
 const QString kNotVeKurumSatiri = QStringLiteral(
     "((C.ACK1 <> '' AND C.ACK1 <> 'Borcun kuruma transferi' AND (C.TIP < 30 OR C.TIP BETWEEN 50 AND 59)) OR C.TIP BETWEEN 50 AND 53)");
 
-// The debtors with their sums. Each sum is a join of the period's admissions to their rows,
-// grouped by the admission, so that the server reads the rows in one pass for a long period
-// and by index for a short one, where one look-up per admission and sum made the list slow;
-// only the admissions still owing get their patient, their lines' and their notes' values.
+// The debtors with their sums. The balance is a join of the period's admissions to their rows
+// grouped by the admission, so that the server reads the rows in one pass for a long period and
+// by index for a short one, where one look-up per admission and sum made the list slow; only
+// the admissions still owing (BK) then get their patient, their lines' and their notes' values.
 const QString kBorcluSql = QStringLiteral(
-    "%1"
-    "FROM (SELECT H.REF, %3 AS KISI_TUTAR, %4 AS KISI_TAHSILAT\n"
+    "WITH BK AS MATERIALIZED (SELECT H.REF, %3 AS KISI_TUTAR, %4 AS KISI_TAHSILAT\n"
     "  FROM TBL_HSTKABUL H JOIN TBL_CHISLEM C ON C.CARI_REF = H.REF AND %5\n"
     "  WHERE %6\n"
     "  GROUP BY H.REF\n"
-    "  HAVING %3 - %4 > 0) BK\n"
+    "  HAVING %3 - %4 > 0)\n"
+    "%1"
+    "FROM BK\n"
     "JOIN TBL_HSTKABUL HK ON HK.REF = BK.REF\n"
     "LEFT OUTER JOIN (SELECT H.REF, SUM(A.KURUM_TUTAR) AS KURUM_TUTAR, SUM(A.TUTAR) AS TOPLAM_TUTAR\n"
-    "  FROM TBL_HSTKABUL H JOIN TBL_ALINAN_HIZMET A ON A.HSTKABUL_REF = H.REF\n"
-    "  WHERE %6\n"
+    "  FROM BK H JOIN TBL_ALINAN_HIZMET A ON A.HSTKABUL_REF = H.REF\n"
     "  GROUP BY H.REF) AH ON AH.REF = HK.REF\n"
     "LEFT OUTER JOIN (SELECT H.REF, SUM(C.TUTAR) FILTER (WHERE C.TIP BETWEEN 50 AND 53) AS KURUM_TAHSILAT,\n"
     "    string_agg(C.ACK1, ', ' ORDER BY C.REF) FILTER (WHERE C.ACK1 <> '' AND C.ACK1 <> 'Borcun kuruma transferi'\n"
     "      AND (C.TIP < 30 OR C.TIP BETWEEN 50 AND 59)) AS ACIKLAMA\n"
-    "  FROM TBL_HSTKABUL H JOIN TBL_CHISLEM C ON C.CARI_REF = H.REF AND %7\n"
-    "  WHERE %6\n"
+    "  FROM BK H JOIN TBL_CHISLEM C ON C.CARI_REF = H.REF AND %7\n"
     "  GROUP BY H.REF) CH ON CH.REF = HK.REF\n"
     "%2"
     "ORDER BY HK.TRH, HK.REF");
