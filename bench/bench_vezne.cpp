@@ -52,7 +52,8 @@ void Fill(TKorConnection& c)
       "select 400000 + g, 2, g * 10, 5, 0, 5, 0, 'TAKSİT' from generate_series(1, 10000) g",
       "insert into TBL_CHISLEM (REF, KAYNAK_TIP, KAYNAK_REF, TIP, CARI_REF, BORC, ALACAK, TUTAR, DURUM) "
       "select 500000 + g, 2, g, 30, 1 + g % 40, 4, 0, 4, 0 from generate_series(1, 200000) g",
-      "analyze",
+      // as autovacuum leaves the tables of a working centre
+      "vacuum analyze",
   });
 }
 

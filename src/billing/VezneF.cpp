@@ -65,36 +65,56 @@ const QString kIslemSql = QStringLiteral(
     "WHERE (1 = 1) AND C.TRH >= :ILK_TRH AND C.TRH < :SON_TRH%1\n"
     "ORDER BY C.TRH, C.REF");
 
-// The admissions of the period with the patient's debt and payments; the fence (OFFSET 0)
-// keeps the per-admission sums below from being worked out for admissions owing nothing.
-const QString kBorcluIcSql = QStringLiteral(
+// The admissions of the period, over an alias: every part of the debtor list reads the same ones.
+QString BorcluKosulu(const QString& a)
+{
+  return QStringLiteral("%1.TRH >= :ILK_TRH AND %1.TRH < :SON_TRH AND %1.DOKTOR_REF BETWEEN :DOKTOR1 AND :DOKTOR2").arg(a);
+}
+
+// What the debtor list shows of an admission and its patient (%1: the sums), and the joins to them.
+const QString kBorcluSutunlari = QStringLiteral(
     "SELECT HK.REF, HK.DOKTOR_REF, HK.TRH, HK.SAAT, HK.MEDULA_TAKIP_NO, HK.KAPATMA_TRH, HK.MEDULA_ODEME_TUTAR AS TUTAR,\n"
     "  HK.SOS_GUV_REF, HK.SOS_GUV_NO, HK.SOS_GUV_KARNE, HK.MEDULA_TEDAVI_TURU, HK.DEFTER_KAYIT_NO, HK.GEL_NEDEN,\n"
     "  HK.KONS_TRH, K.TCKIMLIK, K.ADI, K.SOYADI, K.DOGTRH, K.EVADR1, K.EVADR2, K.EVTEL, K.ISADR1, K.ISADR2, K.SEHIR,\n"
     "  K.ISTEL, K.CEPTEL, K.EMEKLI, (P.ADISOYADI || ' ' || COALESCE(P.SOYADI, '')) AS DOKTOR_ADI, SG.ACK AS SOS_GUV_ACK,\n"
     "  B.ACK AS BOLUM_ACK, B.MEDULA_BRANS_KODU, KB.KOD AS KURUM_BRM_KOD, KB.ACK AS KURUM_BRM_ACK,\n"
-    "  KA.KOD AS KURUM_ALT_KOD, KA.ACK AS KURUM_ALT_ACK, ' ' AS GRUPLAMA%1\n"
-    "FROM TBL_HSTKABUL HK\n"
+    "  KA.KOD AS KURUM_ALT_KOD, KA.ACK AS KURUM_ALT_ACK, ' ' AS GRUPLAMA%1\n");
+const QString kBorcluBaglari = QStringLiteral(
     "LEFT OUTER JOIN TBL_KIMLIK K ON K.REF = HK.KIMLIK_REF\n"
     "LEFT OUTER JOIN TBL_PERSONEL P ON P.REF = HK.DOKTOR_REF\n"
     "LEFT OUTER JOIN TBL_SOSYAL_GUVENCE SG ON SG.REF = HK.SOS_GUV_REF\n"
     "LEFT OUTER JOIN TBL_BOLUM B ON B.REF = HK.BOLUM_REF\n"
     "LEFT OUTER JOIN TBL_KURUM_BRM KB ON KB.REF = HK.BIRIM_REF\n"
-    "LEFT OUTER JOIN TBL_KURUM_ALT KA ON KA.REF = KB.ALT_KURUM_REF\n"
-    "WHERE HK.TRH >= :ILK_TRH AND HK.TRH < :SON_TRH AND HK.DOKTOR_REF BETWEEN :DOKTOR1 AND :DOKTOR2");
+    "LEFT OUTER JOIN TBL_KURUM_ALT KA ON KA.REF = KB.ALT_KURUM_REF\n");
 
+// The movements that give the list's notes and its institution collections: the condition of
+// the index TBL_CHISLEM_IDX5, which holds only them, so the list reads no other row for these two.
+const QString kNotVeKurumSatiri = QStringLiteral(
+    "((C.ACK1 <> '' AND C.ACK1 <> 'Borcun kuruma transferi' AND (C.TIP < 30 OR C.TIP BETWEEN 50 AND 59)) OR C.TIP BETWEEN 50 AND 53)");
+
+// The debtors with their sums. The balance is a join of the period's admissions to their rows
+// grouped by the admission, so that the server reads the rows in one pass for a long period and
+// by index for a short one, where one look-up per admission and sum made the list slow; only
+// the admissions still owing (BK) then get their patient, their lines' and their notes' values.
 const QString kBorcluSql = QStringLiteral(
-    "SELECT B0.*, B0.KISI_TUTAR - B0.KISI_TAHSILAT AS KISI_BAKIYE, AH.KURUM_TUTAR, CH.KURUM_TAHSILAT,\n"
-    "  AH.KURUM_TUTAR - CH.KURUM_TAHSILAT AS KURUM_BAKIYE, AH.TOPLAM_TUTAR, CH.ACIKLAMA\n"
-    "FROM (%1\n  OFFSET 0) B0\n"
-    "CROSS JOIN LATERAL (SELECT COALESCE(SUM(A.KURUM_TUTAR), 0) AS KURUM_TUTAR, COALESCE(SUM(A.TUTAR), 0) AS TOPLAM_TUTAR\n"
-    "  FROM TBL_ALINAN_HIZMET A WHERE A.HSTKABUL_REF = B0.REF) AH\n"
-    "CROSS JOIN LATERAL (SELECT COALESCE(SUM(C.TUTAR) FILTER (WHERE C.TIP IN (50, 51, 52, 53)), 0) AS KURUM_TAHSILAT,\n"
-    "    string_agg(C.ACK1, ', ' ORDER BY C.REF) FILTER (WHERE (C.TIP < 30 OR C.TIP BETWEEN 50 AND 59)\n"
-    "      AND COALESCE(C.ACK1, '') <> '' AND C.ACK1 <> 'Borcun kuruma transferi') AS ACIKLAMA\n"
-    "  FROM TBL_CHISLEM C WHERE C.CARI_REF = B0.REF) CH\n"
-    "WHERE B0.KISI_TUTAR - B0.KISI_TAHSILAT > 0\n"
-    "ORDER BY B0.TRH, B0.REF");
+    "WITH BK AS MATERIALIZED (SELECT H.REF, %3 AS KISI_TUTAR, %4 AS KISI_TAHSILAT\n"
+    "  FROM TBL_HSTKABUL H JOIN TBL_CHISLEM C ON C.CARI_REF = H.REF AND %5\n"
+    "  WHERE %6\n"
+    "  GROUP BY H.REF\n"
+    "  HAVING %3 - %4 > 0)\n"
+    "%1"
+    "FROM BK\n"
+    "JOIN TBL_HSTKABUL HK ON HK.REF = BK.REF\n"
+    "LEFT OUTER JOIN (SELECT H.REF, SUM(A.KURUM_TUTAR) AS KURUM_TUTAR, SUM(A.TUTAR) AS TOPLAM_TUTAR\n"
+    "  FROM BK H JOIN TBL_ALINAN_HIZMET A ON A.HSTKABUL_REF = H.REF\n"
+    "  GROUP BY H.REF) AH ON AH.REF = HK.REF\n"
+    "LEFT OUTER JOIN (SELECT H.REF, SUM(C.TUTAR) FILTER (WHERE C.TIP BETWEEN 50 AND 53) AS KURUM_TAHSILAT,\n"
+    "    string_agg(C.ACK1, ', ' ORDER BY C.REF) FILTER (WHERE C.ACK1 <> '' AND C.ACK1 <> 'Borcun kuruma transferi'\n"
+    "      AND (C.TIP < 30 OR C.TIP BETWEEN 50 AND 59)) AS ACIKLAMA\n"
+    "  FROM BK H JOIN TBL_CHISLEM C ON C.CARI_REF = H.REF AND %7\n"
+    "  GROUP BY H.REF) CH ON CH.REF = HK.REF\n"
+    "%2"
+    "ORDER BY HK.TRH, HK.REF");
 
 // The grids' texts: the type's name, amounts with their sign mark.
 class TVezneGorunum : public QIdentityProxyModel {
@@ -926,10 +946,16 @@ void TFormVezneF::IslemListesiGuncelle()
 QString TFormVezneF::BorcluSql(bool toplamlarla)
 {
   if (!toplamlarla)
-    return kBorcluIcSql.arg(QString()) + QStringLiteral("\nORDER BY HK.TRH, HK.REF");
-  const QString toplamlar = QStringLiteral(",\n  %1 AS KISI_TUTAR, %2 AS KISI_TAHSILAT")
-                                .arg(CariHesap::BorcSql(QStringLiteral("HK.REF")), CariHesap::OdenenSql(QStringLiteral("HK.REF")));
-  return kBorcluSql.arg(kBorcluIcSql.arg(toplamlar));
+    return kBorcluSutunlari.arg(QString()) + QStringLiteral("FROM TBL_HSTKABUL HK\n") + kBorcluBaglari + QStringLiteral("WHERE ") +
+           BorcluKosulu(QStringLiteral("HK")) + QStringLiteral("\nORDER BY HK.TRH, HK.REF");
+  const QString toplamlar = QStringLiteral(
+      ",\n  BK.KISI_TUTAR, BK.KISI_TAHSILAT, BK.KISI_TUTAR - BK.KISI_TAHSILAT AS KISI_BAKIYE,\n"
+      "  COALESCE(AH.KURUM_TUTAR, 0) AS KURUM_TUTAR, COALESCE(CH.KURUM_TAHSILAT, 0) AS KURUM_TAHSILAT,\n"
+      "  COALESCE(AH.KURUM_TUTAR, 0) - COALESCE(CH.KURUM_TAHSILAT, 0) AS KURUM_BAKIYE, COALESCE(AH.TOPLAM_TUTAR, 0) AS TOPLAM_TUTAR,\n"
+      "  CH.ACIKLAMA");
+  const QString c = QStringLiteral("C");
+  return kBorcluSql.arg(kBorcluSutunlari.arg(toplamlar), kBorcluBaglari, CariHesap::BorcToplamiSql(c), CariHesap::OdenenToplamiSql(c),
+                        CariHesap::BakiyeSatiriSql(c), BorcluKosulu(QStringLiteral("H")), kNotVeKurumSatiri);
 }
 
 void TFormVezneF::BorcluGuncelle()
@@ -951,17 +977,7 @@ void TFormVezneF::BorcluGuncelle()
     QBorclu.SetParam(QStringLiteral("DOKTOR1"), doktor > 0 ? doktor : 0);
     QBorclu.SetParam(QStringLiteral("DOKTOR2"), doktor > 0 ? doktor : 2147483647);
     QBorclu.SQL = BorcluSql(true);
-    // The per-admission sums make the server's cost estimate large enough for it to compile
-    // the statement first, which takes longer than running it: not for this list.
-    dm->StartTransaction();
-    try {
-      dm->AppConnection.ExecCount(QStringLiteral("SET LOCAL jit = off"));
-      QBorclu.Open();
-      dm->CommitTransaction();
-    } catch (...) {
-      dm->RollbackTransaction();
-      throw;
-    }
+    QBorclu.Open();
     static_cast<TVezneGorunum*>(m_borcluGrup->sourceModel())->TarihSutunu = QBorclu.FindField(QStringLiteral("TRH"));
     SutunlariAyarla(GridBorclu, m_borcluModel, QBorclu,
                     {{"REF", QStringLiteral("Protokol")},

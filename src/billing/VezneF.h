@@ -80,8 +80,8 @@ public:
   int HastaKabulRefOku() const { return HstKabulRef; }
   void HastaKabulRefYaz(int ref) { HstKabulRef = ref; }
 
-  // The debtor list's statement for the filters; with the sums or without them (the
-  // benchmark's measure). Values go in params.
+  // The debtor list's statement for the filters; with the sums, or without them (the period's
+  // admissions alone). Values go in params.
   static QString BorcluSql(bool toplamlarla);
 
   Q_INVOKABLE void HesapGetir();

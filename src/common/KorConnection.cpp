@@ -328,6 +328,10 @@ void TKorConnection::Open()
     serverOptions += QStringLiteral("-c lock_timeout=%1").arg(LockTimeout * 1000);
   if (CommandTimeout > 0)
     serverOptions += QStringLiteral(" -c statement_timeout=%1").arg(CommandTimeout * 1000);
+  // The server compiles a statement once its cost estimate passes a bound, and the lists' sums
+  // per admission pass it at a few thousand rows; the compiling then took longer than the
+  // statement itself (a debtor list twice as long), so no session of the program compiles.
+  serverOptions += QStringLiteral(" -c jit=off");
   if (!serverOptions.isEmpty())
     options += QStringLiteral(";options='%1'").arg(serverOptions.trimmed());
   db.setConnectOptions(options);

@@ -49,6 +49,17 @@ QString BorcSql(const QString& r) { return Kurus(BorcHam(r)); }
 QString OdenenSql(const QString& r) { return Kurus(OdenenHam(r)); }
 QString BakiyeSql(const QString& r) { return Kurus(BorcHam(r) + QStringLiteral(" - ") + OdenenHam(r)); }
 
+// The rows of the two sums above in one range of types, each sum taking its own part of it.
+QString BakiyeSatiriSql(const QString& a) { return QStringLiteral("%1.DURUM = 0 AND %1.TIP BETWEEN 0 AND 19").arg(a); }
+QString BorcToplamiSql(const QString& a)
+{
+  return Kurus(QStringLiteral("COALESCE(SUM(COALESCE(%1.BORC, 0) - COALESCE(%1.ALACAK, 0)) FILTER (WHERE %1.TIP <= 9), 0)").arg(a));
+}
+QString OdenenToplamiSql(const QString& a)
+{
+  return Kurus(QStringLiteral("COALESCE(SUM(COALESCE(%1.ALACAK, 0) - COALESCE(%1.BORC, 0)) FILTER (WHERE %1.TIP >= 10), 0)").arg(a));
+}
+
 THastaKabulBakiye HastaKabulBakiye(TDM& DM, int HstKabulRef, bool Kilitle)
 {
   if (Kilitle)

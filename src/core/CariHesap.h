@@ -31,6 +31,16 @@ QString BorcSql(const QString& HstKabulRefExpr);
 QString OdenenSql(const QString& HstKabulRefExpr);
 QString BakiyeSql(const QString& HstKabulRefExpr);
 
+// The same two sums as aggregates over the rows of one or many accounts, for lists that read
+// an admission's rows once (a join grouped by the admission, or one look-up per admission)
+// instead of once per sum: BakiyeSatiriSql is the condition on a movement alias that picks the
+// rows the balance counts (joined on its CARI_REF), BorcToplamiSql and OdenenToplamiSql the
+// debt and paid sums over them, each to the cent and 0 without rows, equal to BorcSql and
+// OdenenSql for that admission.
+QString BakiyeSatiriSql(const QString& Alias);
+QString BorcToplamiSql(const QString& Alias);
+QString OdenenToplamiSql(const QString& Alias);
+
 // A service line's own debt row, written by the line's rule, over a movement alias: TIP 0 of
 // KAYNAK_TIP 0 with no receipt number and no cash desk. The cash desk copies the line's source
 // into every row it writes on the line (a charge of TIP 0 too), always with its receipt number

@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -446,6 +447,45 @@ private slots:
       QCOMPARE(r->QProtokol2.ValueAt(i, r->QProtokol2.FindField(QStringLiteral("KISI_TUTAR"))).toDouble(), b.Borc);
       QCOMPARE(r->QProtokol2.ValueAt(i, r->QProtokol2.FindField(QStringLiteral("KISI_TAHSILAT"))).toDouble(), b.Odenen);
     }
+  }
+
+  // Kind 4's rows with every sum the list carries, for each debt state, over the fixture and a
+  // few more rows of the kinds the sums sort: an institution collection, a cancelled payment, a
+  // refund, a note and another account's row on the same key.
+  void debtorListSums_data()
+  {
+    QTest::addColumn<int>("durum");
+    QTest::addColumn<QStringList>("satirlar");
+    const QString r1 = QStringLiteral("900101: 107.5/17/90.5 kurum 300/12/288 toplam 300");
+    const QString r4 = QStringLiteral("900104: 0/0/0 kurum 0/0/0 toplam 0");
+    const QString r2 = QStringLiteral("900102: 50/50/0 kurum 0/0/0 toplam 0");
+    QTest::newRow("all") << 0 << QStringList{r1, r4, r2};
+    QTest::newRow("debtors") << 1 << QStringList{r1};
+    QTest::newRow("no debt") << 2 << QStringList{r4, r2};
+  }
+  void debtorListSums()
+  {
+    QFETCH(int, durum);
+    QFETCH(QStringList, satirlar);
+    const QString ch =
+        QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, TUTAR, BORC, ALACAK, DURUM, ACK1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    Exec(ch, {900411, 51, 900101, -12.0, 0.0, 12.0, 0, QStringLiteral("KURUM")});
+    Exec(ch, {900412, 10, 900101, -30.0, 0.0, 30.0, 1, QStringLiteral("İPTAL")});
+    Exec(ch, {900413, 11, 900101, 3.0, 3.0, 0.0, 0, QString()});
+    Exec(ch, {900414, 2, 900101, 7.5, 7.5, QVariant(), 0, QStringLiteral("NOT")});
+    Exec(ch, {900415, 30, 900102, 99.0, 99.0, 0.0, 0, QStringLiteral("HAKEDİŞ")});
+    const auto temiz = qScopeGuard([this] { Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF BETWEEN 900411 AND 900415")); });
+    auto r = Ekran(TFormProtokolR::rtBorcluHastalar);
+    r->EditBorcDurum->setCurrentIndex(durum);
+    r->HastaListesiHazirla();
+    TKorQuery& q = r->QProtokol2;
+    const auto v = [&](int i, const char* c) { return q.ValueAt(i, q.FindField(QLatin1String(c))).toString(); };
+    QStringList l;
+    for (int i = 0; i < q.RecordCount(); ++i)
+      l << QStringLiteral("%1: %2/%3/%4 kurum %5/%6/%7 toplam %8")
+               .arg(v(i, "REF"), v(i, "KISI_TUTAR"), v(i, "KISI_TAHSILAT"), v(i, "KISI_BAKIYE"), v(i, "KURUM_TUTAR"),
+                    v(i, "KURUM_TAHSILAT"), v(i, "KURUM_BAKIYE"), v(i, "TOPLAM_TUTAR"));
+    QCOMPARE(l, satirlar);
   }
 
   void conditionsOfTheLists_data()

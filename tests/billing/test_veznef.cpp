@@ -3,6 +3,7 @@
 #include "CariHesap.h"
 #include "CurrentParam.h"
 #include "DM.h"
+#include "EkranYolu.h"
 #include "FakeUser.h"
 #include "KayitliEkran.h"
 #include "KilitteKesici.h"
@@ -23,6 +24,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -818,6 +820,8 @@ private slots:
     f->ActionBorcluGuncelle->trigger();
     m_dm->SetStatementRecorder(nullptr);
     QCOMPARE(sql.filter(QStringLiteral("TBL_CHISLEM")).size(), 1);
+    // The session compiles no statement: compiling the list's took longer than running it.
+    QCOMPARE(Deger(QStringLiteral("SHOW jit")).toString(), QStringLiteral("off"));
     QCOMPARE(f->QBorclu.RecordCount(), 2);
     f->QBorclu.First();
     QCOMPARE(f->QBorclu.FieldByName(QStringLiteral("REF")).AsInteger(), 1);
@@ -834,6 +838,92 @@ private slots:
     QCOMPARE(f->PageControl1->currentIndex(), 0);
     QCOMPARE(f->EditCHKod->text(), QStringLiteral("3"));
     QCOMPARE(f->EditBakiye->text(), QStringLiteral("45,00"));
+  }
+
+  // The debtor list as the cashier sees it, every row and the footer: the shown texts of each
+  // visible column, then the institution sums the list carries beside them. A table of
+  // filters over one fixture that holds every kind of row the balance rule sorts: cancelled
+  // and refunded payments, notes, a transfer, institution collections, other accounts' rows
+  // on the same key, sums that round to the cent and an admission of tomorrow.
+  void debtorListRowsAndAmounts_data()
+  {
+    QTest::addColumn<int>("ilk");    // days from today, or 999 for an empty box
+    QTest::addColumn<int>("son");
+    QTest::addColumn<bool>("doktor");  // the doctor chosen, else "<Tamamı>"
+    QTest::addColumn<QStringList>("satirlar");
+    const auto gun = [](int d) { return QDate::currentDate().addDays(d).toString(QStringLiteral("dd.MM.yyyy")); };
+    const QString r2 = QStringLiteral("2|%1|ALİ|YILMAZ|(312) 111 22 33|(532) 000 00 01|AYŞE KAYA|47,50|0,00|47,50|NOT").arg(gun(-30));
+    const QString r5 = QStringLiteral("5|%1|ZEYNEP|KARA||(532) 000 00 02|HAKAN ÖZBEK|33,34|0,00|33,34|").arg(gun(-10));
+    const QString r1 =
+        QStringLiteral("1|%1|ALİ|YILMAZ|(312) 111 22 33|(532) 000 00 01|AYŞE KAYA|130,00|20,13|109,87|TAKSİT, İPTAL, KURUM ÖDEMESİ").arg(gun(0));
+    const QString r6 = QStringLiteral("6|%1|ALİ|YILMAZ|(312) 111 22 33|(532) 000 00 01|AYŞE KAYA|12,00|0,00|12,00|").arg(gun(1));
+    QTest::newRow("every debtor") << 999 << 999 << false
+                                  << QStringList{r2, r5, r1, r6, QStringLiteral("Genel Toplam|||||||222,84|20,13|202,71|"),
+                                                 QStringLiteral("kurum 2: 0/0/0/0"), QStringLiteral("kurum 5: 0/0/0/0"),
+                                                 QStringLiteral("kurum 1: 110/-15/125/150"), QStringLiteral("kurum 6: 0/0/0/0")};
+    QTest::newRow("one doctor") << 999 << 999 << true
+                                << QStringList{r2, r1, r6, QStringLiteral("Genel Toplam|||||||189,50|20,13|169,37|"),
+                                               QStringLiteral("kurum 2: 0/0/0/0"), QStringLiteral("kurum 1: 110/-15/125/150"),
+                                               QStringLiteral("kurum 6: 0/0/0/0")};
+    QTest::newRow("ten days to tomorrow") << -10 << 1 << false
+                                          << QStringList{r5, r1, QStringLiteral("Genel Toplam|||||||163,34|20,13|143,21|"),
+                                                         QStringLiteral("kurum 5: 0/0/0/0"), QStringLiteral("kurum 1: 110/-15/125/150")};
+  }
+  void debtorListRowsAndAmounts()
+  {
+    QFETCH(int, ilk);
+    QFETCH(int, son);
+    QFETCH(bool, doktor);
+    QFETCH(QStringList, satirlar);
+    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, DOKTOR_REF) VALUES "
+                        "(5, 2, CURRENT_DATE - 10, '08:00', 9), (6, 1, CURRENT_DATE + 1, '08:00', 5)"));
+    Exec(QStringLiteral("INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TUTAR, KURUM_TUTAR, KISI_TUTAR) VALUES "
+                        "(1001, 1, 100, 80, 60), (1002, 1, 50, 30, 70)"));
+    const auto temiz = qScopeGuard([this] {
+      Exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE REF IN (1001, 1002)"));
+      Exec(QStringLiteral("DELETE FROM TBL_HSTKABUL WHERE REF IN (5, 6)"));
+    });
+    Exec(QStringLiteral("UPDATE TBL_CHISLEM SET ACK1 = 'TAKSİT' WHERE REF = 101"));
+    Tahsilat(201, 1, 1001, 25.125);
+    Exec(QStringLiteral(
+        "INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, KAYNAK_TIP, KAYNAK_REF, TUTAR, BORC, ALACAK, DURUM, ACK1) VALUES "
+        "(202, 10, 1, 0, 1002, -30, 0, 30, 1, 'İPTAL'), "             // a cancelled payment
+        "(203, 11, 1, 0, 1001, 5, 5, 0, 0, ''), "                     // a refund
+        "(204, 51, 1, NULL, NULL, -15, 0, 15, 0, 'KURUM ÖDEMESİ'), "  // the institution's collection
+        "(211, 0, 2, 0, 2001, 40, 40, NULL, 0, NULL), "
+        "(212, 0, 2, 0, 2, 0, 0, 0, 0, 'Borcun kuruma transferi'), "
+        "(213, 2, 2, NULL, NULL, 7.5, 7.5, NULL, 0, 'NOT'), "
+        "(221, 0, 3, 0, 3001, 20, 20, 0, 0, 'ÖDENDİ'), (222, 10, 3, 0, 3001, -20, 0, 20, 0, ''), "  // paid in full
+        "(231, 0, 4, 0, 4001, 10, 10, 0, 0, ''), (232, 10, 4, 0, 4001, -15, 0, 15, 0, ''), "      // paid over
+        "(251, 0, 5, 0, 5001, 33.333, 33.333, 0, 0, ''), (252, 0, 5, 0, 5002, 0.004, 0.004, 0, 0, ''), "
+        "(261, 0, 6, 0, 6001, 12, 12, 0, 0, ''), "
+        "(271, 30, 6, 2, 6001, 99, 99, 0, 0, 'HAKEDİŞ'), (272, 40, 2, 2, 212, 50, 50, 0, 0, 'KURUM')"));  // staff 6, unit 2
+    auto f = Vezne();
+    f->PageControl1->setCurrentIndex(2);
+    if (ilk != 999)
+      TarihYaz(f->EditIlkMuayeneTrh, QDate::currentDate().addDays(ilk).toString(QStringLiteral("ddMMyyyy")));
+    if (son != 999)
+      TarihYaz(f->EditSonMuayeneTrh, QDate::currentDate().addDays(son).toString(QStringLiteral("ddMMyyyy")));
+    if (doktor)
+      f->ComboDoktor->setCurrentIndex(f->ComboDoktor->findData(kDoktor));
+    auto* guncelle = f->findChild<QPushButton*>(QStringLiteral("BtnBorcluGuncelle"));
+    QVERIFY(guncelle);
+    QTest::mouseClick(guncelle, Qt::LeftButton);
+    QVERIFY2(m_p.Messages.isEmpty(), qPrintable(m_p.Messages.join(QLatin1Char('\n'))));
+    QStringList l;
+    const QAbstractItemModel* m = f->GridBorclu->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+      QStringList hucre;
+      for (int c = 0; c < m->columnCount(); ++c)
+        if (!f->GridBorclu->isColumnHidden(c))
+          hucre << m->index(r, c).data().toString();
+      l << hucre.join(QLatin1Char('|'));
+    }
+    const auto v = [&](int r, const char* c) { return f->QBorclu.ValueAt(r, f->QBorclu.FindField(QLatin1String(c))).toString(); };
+    for (int r = 0; r < f->QBorclu.RecordCount(); ++r)
+      l << QStringLiteral("kurum %1: %2/%3/%4/%5")
+               .arg(v(r, "REF"), v(r, "KURUM_TUTAR"), v(r, "KURUM_TAHSILAT"), v(r, "KURUM_BAKIYE"), v(r, "TOPLAM_TUTAR"));
+    QCOMPARE(l, satirlar);
   }
 
   void visitRecordAndCashReportOpenByName()

@@ -14,7 +14,7 @@
 // defaults (five of them without a name), not the 23 an older total gave.
 namespace Expected {
 constexpr int Tables = 92;          // with TBL_FISSAYAC_ALINAN, a row per document-number counter, and TBL_FISSAYAC_ISTEK, the numbers saves asked their commits for
-constexpr int Indexes = 113;       // besides the indexes behind primary keys; 4 serve the admissions list, 1 the examination book number, 5 the patient list, 1 guards a doctor's slot, 2 (trigram) the daily service list, 1 the invoice list by kind and date
+constexpr int Indexes = 114;       // besides the indexes behind primary keys; 4 serve the admissions list, 1 the examination book number, 5 the patient list, 1 guards a doctor's slot, 2 (trigram) the daily service list, 1 the invoice list by kind and date, 1 the debtor list's notes
 constexpr int UniqueIndexes = 3;   // ICD and active-ingredient codes, a doctor's appointment slot
 constexpr int Defaults = 28;
 constexpr int PrimaryKeys = 87;    // five tables have none
