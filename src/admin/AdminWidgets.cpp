@@ -1,4 +1,6 @@
 #include "AdminWidgets.h"
+
+#include <QComboBox>
 #include "KorGirdi.h"
 #include "KorPrompter.h"
 #include <QLabel>
@@ -68,4 +70,22 @@ bool TarihKutulariGecerli(std::initializer_list<QLineEdit*> kutular)
       return false;
     }
   return true;
+}
+
+QString SunucuKutusuIpucu()
+{
+  return QStringLiteral("Sunucu adı ya da adresi; varsayılan dışındaki bir port için \"sunucu:port\"; "
+                        "yedek (standby) sunucusu olan merkezde ikisi virgülle: \"ana:5432,yedek:5432\"");
+}
+
+QComboBox* BaglanilacakSunucuKutusu(QWidget* parent)
+{
+  auto* c = new QComboBox(parent);
+  c->setObjectName(QStringLiteral("EditTargetSessionAttrs"));
+  c->setEditable(true);
+  for (const char* v : {"", "read-write", "any", "primary", "standby", "prefer-standby", "read-only"})
+    c->addItem(QLatin1String(v));
+  c->setToolTip(QStringLiteral("Birden çok sunucu yazıldığında hangisine bağlanılacağı "
+                               "(target_session_attrs); boş: kayıt alan sunucu (read-write)"));
+  return c;
 }

@@ -7,6 +7,7 @@
 class QDate;
 
 class QAction;
+class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
@@ -22,6 +23,11 @@ QToolButton* ActionButton(QAction* action, QWidget* parent, bool expanding = fal
 // the box after it over span columns; Enter in the box runs enter.
 QLineEdit* FiltreKutusu(QGridLayout* grid, const QString& caption, const char* name, int row, int col, int span,
                         const std::function<void()>& enter);
+
+// The tooltip of a server box that takes "server:port" and a primary with its standby.
+QString SunucuKutusuIpucu();
+// The editable "target_session_attrs" choice (empty: the writable server) of a server's settings.
+QComboBox* BaglanilacakSunucuKutusu(QWidget* parent);
 
 // A box with a "..." button beside it; pick gets the box's text and gives the new one
 // (empty: the box stays as it is, the dialog was cancelled).

@@ -185,16 +185,9 @@ TFormCnnSet_ADO::TFormCnnSet_ADO(QWidget* owner) : TFormOrj(owner), m_cnn(std::m
   if (!self.isEmpty() && self != QLatin1String("localhost"))
     EditServer->addItem(self);
   EditServer->setCurrentText(QStringLiteral("localhost"));
-  EditServer->setToolTip(QStringLiteral("Sunucu adı ya da adresi; varsayılan dışındaki bir port için \"sunucu:port\"; "
-                                        "yedek (standby) sunucusu olan merkezde ikisi virgülle: \"ana:5432,yedek:5432\""));
+  EditServer->setToolTip(SunucuKutusuIpucu());
   sf->addRow(QStringLiteral("Sunucu"), EditServer);
-  EditTargetSessionAttrs = new QComboBox(server);
-  EditTargetSessionAttrs->setObjectName(QStringLiteral("EditTargetSessionAttrs"));
-  EditTargetSessionAttrs->setEditable(true);
-  for (const char* v : {"", "read-write", "any", "primary", "standby", "prefer-standby", "read-only"})
-    EditTargetSessionAttrs->addItem(QLatin1String(v));
-  EditTargetSessionAttrs->setToolTip(QStringLiteral("Birden çok sunucu yazıldığında hangisine bağlanılacağı "
-                                                    "(target_session_attrs); boş: kayıt alan sunucu (read-write)"));
+  EditTargetSessionAttrs = BaglanilacakSunucuKutusu(server);
   sf->addRow(QStringLiteral("Bağlanılacak sunucu"), EditTargetSessionAttrs);
   EditAuthType = new QComboBox(server);
   EditAuthType->setObjectName(QStringLiteral("EditAuthType"));

@@ -238,21 +238,14 @@ QString TFormFiyatYukleF::BaglantiSor(const QString& current)
   auto* f = new QFormLayout(&d);
   auto* host = new QLineEdit(sunucular, &d);
   host->setObjectName(QStringLiteral("EditSunucu"));
-  host->setToolTip(QStringLiteral("Sunucu adı ya da adresi; varsayılan dışındaki bir port için \"sunucu:port\"; "
-                                  "yedek (standby) sunucusu olan merkezde ikisi virgülle: \"ana:5432,yedek:5432\""));
+  host->setToolTip(SunucuKutusuIpucu());
   auto* port = new QSpinBox(&d);
   port->setObjectName(QStringLiteral("EditPort"));
   port->setRange(0, 65535);
   port->setSpecialValueText(QStringLiteral("(varsayılan)"));
   port->setValue(p.Ports.isEmpty() ? p.Port : 0);
   port->setToolTip(QStringLiteral("Kendi portu yazılmamış sunucuların portu"));
-  auto* hedef = new QComboBox(&d);
-  hedef->setObjectName(QStringLiteral("EditTargetSessionAttrs"));
-  hedef->setEditable(true);
-  for (const char* v : {"", "read-write", "any", "primary", "standby", "prefer-standby", "read-only"})
-    hedef->addItem(QLatin1String(v));
-  hedef->setToolTip(QStringLiteral("Birden çok sunucu yazıldığında hangisine bağlanılacağı "
-                                   "(target_session_attrs); boş: kayıt alan sunucu (read-write)"));
+  auto* hedef = BaglanilacakSunucuKutusu(&d);
   // What the string itself names; the default a list of servers gets is left unwritten.
   const bool yazili = KorConnectPairs(current).contains(
       std::pair<QString, QString>(QStringLiteral("target_session_attrs"), p.TargetSessionAttrs));

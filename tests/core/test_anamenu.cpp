@@ -432,9 +432,8 @@ private slots:
     m_prompter->Answers = {1};
   }
 
-  // From the keyboard alone: F10 reaches the ribbon's tabs, Right goes to "Tanımlar", Down
-  // opens its items as a menu, Down and Enter open the departments page, which takes the keys.
-  void ribbonFromTheKeyboard()
+  // The departments page as a page with one box, to see where the keys land.
+  static void BolumYerineKutu()
   {
     TScreenRegistry::Register(QStringLiteral("TFormBolumG"), [](QWidget* o) -> QWidget* {
       auto* s = new TFakeScreen(o, QStringLiteral("Bölüm Tanımları"));
@@ -443,6 +442,13 @@ private slots:
       (new QVBoxLayout(s))->addWidget(e);
       return s;
     });
+  }
+
+  // From the keyboard alone: F10 reaches the ribbon's tabs, Right goes to "Tanımlar", Down
+  // opens its items as a menu, Down and Enter open the departments page, which takes the keys.
+  void ribbonFromTheKeyboard()
+  {
+    BolumYerineKutu();
     LoginAs(2, QStringLiteral("BOSS"), 2);
     {
       TFormAnaMenu w(*m_dm);
@@ -469,13 +475,7 @@ private slots:
   // items from the page in use, as F10 and Down do, and Enter on an item opens its page.
   void ribbonTabsByTheirLetters()
   {
-    TScreenRegistry::Register(QStringLiteral("TFormBolumG"), [](QWidget* o) -> QWidget* {
-      auto* s = new TFakeScreen(o, QStringLiteral("Bölüm Tanımları"));
-      auto* e = new QLineEdit(s);
-      e->setObjectName(QStringLiteral("EditKutu"));
-      (new QVBoxLayout(s))->addWidget(e);
-      return s;
-    });
+    BolumYerineKutu();
     LoginAs(2, QStringLiteral("BOSS"), 2);
     {
       TFormAnaMenu w(*m_dm);

@@ -27,6 +27,19 @@
 #include <QVariant>
 #include <optional>
 
+// The lines of two read-backs that differ, "- expected / + stored", for a failure message.
+inline QString DurumFarki(const QString& baslik, const QStringList& okunan, const QStringList& beklenen)
+{
+  QStringList out{baslik};
+  for (qsizetype i = 0; i < qMax(okunan.size(), beklenen.size()); ++i) {
+    const QString x = i < okunan.size() ? okunan[i] : QStringLiteral("(yok)");
+    const QString y = i < beklenen.size() ? beklenen[i] : QStringLiteral("(yok)");
+    if (x != y)
+      out << QStringLiteral("  - beklenen %1\n  + okunan   %2").arg(y, x);
+  }
+  return out.join(QLatin1Char('\n'));
+}
+
 struct TParaHareketi {  // one TBL_CHISLEM row
   int Tip = 0;
   int CariRef = 0;
@@ -159,18 +172,9 @@ struct TParaDurumu {
   }
   bool operator==(const TParaDurumu& o) const { return Satirlar() == o.Satirlar(); }
 
-  // The lines that differ, "- expected / + stored", for a failure message.
   static QString Fark(const TParaDurumu& okunan, const TParaDurumu& beklenen)
   {
-    const QStringList a = okunan.Satirlar(), b = beklenen.Satirlar();
-    QStringList out;
-    for (qsizetype i = 0; i < qMax(a.size(), b.size()); ++i) {
-      const QString x = i < a.size() ? a[i] : QStringLiteral("(yok)");
-      const QString y = i < b.size() ? b[i] : QStringLiteral("(yok)");
-      if (x != y)
-        out << QStringLiteral("  - beklenen %1\n  + okunan   %2").arg(y, x);
-    }
-    return QStringLiteral("para durumu farklı:\n") + out.join(QLatin1Char('\n'));
+    return DurumFarki(QStringLiteral("para durumu farklı:"), okunan.Satirlar(), beklenen.Satirlar());
   }
 };
 
@@ -378,15 +382,7 @@ struct TFaturaDurumu {
   bool operator==(const TFaturaDurumu& o) const { return Metin() == o.Metin(); }
   static QString Fark(const TFaturaDurumu& okunan, const TFaturaDurumu& beklenen)
   {
-    const QStringList a = okunan.Metin(), b = beklenen.Metin();
-    QStringList out;
-    for (qsizetype i = 0; i < qMax(a.size(), b.size()); ++i) {
-      const QString x = i < a.size() ? a[i] : QStringLiteral("(yok)");
-      const QString y = i < b.size() ? b[i] : QStringLiteral("(yok)");
-      if (x != y)
-        out << QStringLiteral("  - beklenen %1\n  + okunan   %2").arg(y, x);
-    }
-    return QStringLiteral("fatura durumu farklı:\n") + out.join(QLatin1Char('\n'));
+    return DurumFarki(QStringLiteral("fatura durumu farklı:"), okunan.Metin(), beklenen.Metin());
   }
 };
 
