@@ -870,9 +870,18 @@ QSqlQuery TKorConnection::ExecPrepared(const QString& name, const QString& sql, 
   try {
     return Exec(call, params);
   } catch (const EDatabaseError& e) {
-    // Run again on a new session (see Run), where the statement is not prepared yet.
-    if (e.SqlState() != QLatin1String("26000") || m_prepared.contains(name) || InFailedTransaction())
+    // Run again on a new session (see Run), where the statement is not prepared yet; or
+    // after a table it reads changed its columns meanwhile (a structure upgrade from
+    // another workstation), when the server refuses the plan it kept.
+    const bool changed = e.SqlState() == QLatin1String("0A000") && m_prepared.contains(name);
+    if ((e.SqlState() != QLatin1String("26000") || m_prepared.contains(name)) && !changed)
       throw;
+    if (InFailedTransaction())
+      throw;
+    if (changed) {
+      ExecCount(QStringLiteral("DEALLOCATE ") + name);
+      m_prepared.remove(name);
+    }
   }
   ExecCount(QStringLiteral("PREPARE %1 AS %2").arg(name, sql));
   m_prepared.insert(name);

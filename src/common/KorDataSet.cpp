@@ -248,6 +248,22 @@ public:
     m_blocks.back().data[at] = v;
     ++m_size;
   }
+  // `n` values `v` at the end, filling a block at a time.
+  void append(size_t n, T v, TBlockPool* pool = nullptr)
+  {
+    while (n > 0) {
+      const size_t at = m_size & kMask;
+      if ((at == 0 && (m_size >> kShift) == m_blocks.size()) || at == m_lastCap) {
+        push_back(v, pool);  // room made: a new block, or the last one larger
+        --n;
+        continue;
+      }
+      const size_t k = std::min(n, m_lastCap - at);
+      std::fill_n(m_blocks.back().data + at, k, v);
+      m_size += k;
+      n -= k;
+    }
+  }
   void Trim()
   {
     if (m_size == 0) {
@@ -449,15 +465,12 @@ struct TKorDataSet::Store {
     const size_t first = rows;
     rows += n;
     for (auto& c : cols) {
-      for (size_t w = (first + 63) / 64, end = (rows + 63) / 64; w < end; ++w)
-        c.nulls.push_back(~uint64_t(0), loading);
-      for (size_t r = first; r < rows; ++r) {
-        switch (c.kind) {
-        case Kind::I32: c.i32.push_back(0, loading); break;
-        case Kind::I64: case Kind::DateTime: c.i64.push_back(0, loading); break;
-        case Kind::F64: c.f64.push_back(0, loading); break;
-        default: c.off.push_back(kEmpty, loading); break;
-        }
+      c.nulls.append((rows + 63) / 64 - (first + 63) / 64, ~uint64_t(0), loading);
+      switch (c.kind) {
+      case Kind::I32: c.i32.append(n, 0, loading); break;
+      case Kind::I64: case Kind::DateTime: c.i64.append(n, 0, loading); break;
+      case Kind::F64: c.f64.append(n, 0, loading); break;
+      default: c.off.append(n, kEmpty, loading); break;
       }
     }
   }

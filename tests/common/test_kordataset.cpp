@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <cmath>
 #include <QLineEdit>
@@ -337,6 +338,21 @@ private Q_SLOTS:
     QCOMPARE(open(sql + QStringLiteral(" desc"), 1, QStringLiteral("ışık")), (QStringList{"2", "1"}));
     dm.SetStatementRecorder({});
     QCOMPARE(sent.filter(QStringLiteral("PREPARE ")).size(), 1);
+
+    // The table got a column meanwhile (an upgrade from another workstation): the server
+    // refuses the kept plan of "*", and the statement is prepared afresh.
+    const auto columns = [&] {
+      TKorQuery q(&dm.AppConnection);
+      q.KeepPlan = true;
+      q.SQL = QStringLiteral("select * from TBL_KISI where REF = :R");
+      q.Params = {{"R", 1}};
+      q.Open();
+      return q.FieldCount();
+    };
+    const int before = columns();
+    dm.RunSQL(QStringLiteral("ALTER TABLE TBL_KISI ADD COLUMN EK integer"));
+    const auto drop = qScopeGuard([&] { dm.RunSQL(QStringLiteral("ALTER TABLE TBL_KISI DROP COLUMN EK")); });
+    QCOMPARE(columns(), before + 1);
   }
 
   // Rows arrive without a count (the server sends them one by one): the columns grow block
