@@ -4,6 +4,7 @@
 #include "KorGirdi.h"
 
 #include <QAtomicInt>
+#include <QCryptographicHash>
 #include <algorithm>
 #include <QLocale>
 #include <QMap>
@@ -62,6 +63,14 @@ const pg_result* KorPgResult(const QSqlQuery& q, int& row)
   if (!res || row < 0 || row >= PQntuples(res))
     return nullptr;
   return res;
+}
+
+const pg_result* KorPgWholeResult(const QSqlQuery& q)
+{
+  const QSqlResult* r = q.result();
+  if (!r || !q.isActive() || q.isForwardOnly())
+    return nullptr;
+  return libpqObject<PGresult>(r->handle(), "PGresult*", "pg_result*");
 }
 
 QList<TColumnSource> KorColumnSources(const QSqlQuery& q)
@@ -637,8 +646,10 @@ QVariant TKorConnection::ToServer(const QVariant& v)
 // Placeholders (? by position, :NAME by name) are replaced by the driver's own quoted
 // literals of the values: one round trip, no server-side statement left behind after an
 // error, and the driver's escaping. Quoted text, comments and "::" casts are left alone.
-QString TKorConnection::Bind(const QString& sql, const QVariantList* positional, const QVariantMap* named) const
+QString TKorConnection::Bind(const QString& sql, const QVariantList* positional, const QVariantMap* named,
+                            QVariantList* numbered) const
 {
+  QHash<QString, int> numberOf;  // a name met before keeps its number
   const QSqlDriver* driver = Database().driver();
   auto literal = [driver](const QVariant& raw) {
     const QVariant v = ToServer(raw);
@@ -741,7 +752,16 @@ QString TKorConnection::Bind(const QString& sql, const QVariantList* positional,
       }
       if (it == named->constEnd())
         throw EKorError(QStringLiteral("'%1' parametresine değer verilmedi.").arg(name));
-      out += literal(it.value());
+      if (numbered) {
+        auto k = numberOf.constFind(it.key());
+        if (k == numberOf.constEnd()) {
+          numbered->append(it.value());
+          k = numberOf.insert(it.key(), int(numbered->size()));
+        }
+        out += QLatin1Char('$') + QString::number(*k);
+      } else {
+        out += literal(it.value());
+      }
       i = j - 1;
     } else {
       out += c;
@@ -854,13 +874,31 @@ QSqlQuery TKorConnection::ExecPrepared(const QString& name, const QString& sql, 
   try {
     return Exec(call, params);
   } catch (const EDatabaseError& e) {
-    // Run again on a new session (see Run), where the statement is not prepared yet.
-    if (e.SqlState() != QLatin1String("26000") || m_prepared.contains(name) || InFailedTransaction())
+    // Run again on a new session (see Run), where the statement is not prepared yet; or
+    // after a table it reads changed its columns meanwhile (a structure upgrade from
+    // another workstation), when the server refuses the plan it kept.
+    const bool changed = e.SqlState() == QLatin1String("0A000") && m_prepared.contains(name);
+    if ((e.SqlState() != QLatin1String("26000") || m_prepared.contains(name)) && !changed)
       throw;
+    if (InFailedTransaction())
+      throw;
+    if (changed) {
+      ExecCount(QStringLiteral("DEALLOCATE ") + name);
+      m_prepared.remove(name);
+    }
   }
   ExecCount(QStringLiteral("PREPARE %1 AS %2").arg(name, sql));
   m_prepared.insert(name);
   return Exec(call, params);
+}
+
+QSqlQuery TKorConnection::ExecPrepared(const QString& sql, const QVariantMap& params)
+{
+  QVariantList values;
+  const QString numbered = Bind(sql, nullptr, &params, &values);
+  // The name stands for the text: another text is another statement.
+  const QByteArray h = QCryptographicHash::hash(numbered.toUtf8(), QCryptographicHash::Sha1).toHex().left(24);
+  return ExecPrepared(QStringLiteral("tibrova_q") + QString::fromLatin1(h), numbered, values);
 }
 
 int TKorConnection::ExecCount(const QString& sql, const QVariantList& params)

@@ -95,6 +95,10 @@ public:
   // A statement the program runs very often, planned once per connection: `sql` names its
   // parameters $1, $2, … and is prepared under `name` on first use.
   QSqlQuery ExecPrepared(const QString& name, const QString& sql, const QVariantList& params);
+  // The same for a statement whose values are named (:NAME, as Exec binds them), prepared
+  // under a name made from its text: a search sent again and again with other values is
+  // planned by the server once per session rather than on every search.
+  QSqlQuery ExecPrepared(const QString& sql, const QVariantMap& params);
   QVariant Scalar(const QString& sql, const QVariantList& params = {});  // first column of the first row
 
   // True when the server aborted the open transaction after a failed statement:
@@ -165,7 +169,10 @@ private:
   bool StandbyRefused(const QSqlError& err) const;  // 25006 from a server that takes no writes
   void Reconnect(const QString& sql);
   QSqlQuery Run(const QString& recorded, const QString& sent);
-  QString Bind(const QString& sql, const QVariantList* positional, const QVariantMap* named) const;
+  // `numbered`: the named markers become $1, $2, … (one per name) and their values are
+  // listed there in that order, for a statement the server prepares.
+  QString Bind(const QString& sql, const QVariantList* positional, const QVariantMap* named,
+               QVariantList* numbered = nullptr) const;
   static QVariant ToServer(const QVariant& v);
 
   QString m_name;
@@ -195,6 +202,9 @@ QString KorLostCommitText(const QString& action);
 // reading the server's text of each value without the driver's conversions; null when the
 // driver is not PostgreSQL's. Valid until the query moves.
 const pg_result* KorPgResult(const QSqlQuery& q, int& row);
+// The driver's whole result of a query read with every row at once (not forward only),
+// whatever row it is on; null otherwise. Valid until the query finishes.
+const pg_result* KorPgWholeResult(const QSqlQuery& q);
 
 // True when the text holds no statement: only blanks, ";" and comments ("--" lines and
 // "/* */" blocks). The server answers such a text with no result and no state at all.

@@ -248,6 +248,22 @@ public:
     m_blocks.back().data[at] = v;
     ++m_size;
   }
+  // `n` values `v` at the end, filling a block at a time.
+  void append(size_t n, T v, TBlockPool* pool = nullptr)
+  {
+    while (n > 0) {
+      const size_t at = m_size & kMask;
+      if ((at == 0 && (m_size >> kShift) == m_blocks.size()) || at == m_lastCap) {
+        push_back(v, pool);  // room made: a new block, or the last one larger
+        --n;
+        continue;
+      }
+      const size_t k = std::min(n, m_lastCap - at);
+      std::fill_n(m_blocks.back().data + at, k, v);
+      m_size += k;
+      n -= k;
+    }
+  }
   void Trim()
   {
     if (m_size == 0) {
@@ -342,8 +358,10 @@ public:
     if (qsizetype(last.size) + size > qsizetype(last.cap))  // the first block: doubling, within a block
       grow(last, std::max(std::min(kBlock, 2 * qsizetype(last.cap)), qsizetype(last.size) + size));
     const uint32_t at = (uint32_t(m_blocks.size() - 1) << kShift) | last.size;
-    memcpy(last.data + last.size, head, size_t(headSize));
-    memcpy(last.data + last.size + headSize, data, size_t(dataSize));
+    char* to = last.data + last.size;
+    for (qsizetype i = 0; i < headSize; ++i)  // a byte or two: no call for them
+      to[i] = head[i];
+    memcpy(to + headSize, data, size_t(dataSize));
     last.size += uint32_t(size);
     return at;
   }
@@ -440,6 +458,21 @@ struct TKorDataSet::Store {
       }
     }
     return r;
+  }
+  // `n` new rows at once (a whole result whose count is known), each column in one pass.
+  void addRows(size_t n)
+  {
+    const size_t first = rows;
+    rows += n;
+    for (auto& c : cols) {
+      c.nulls.append((rows + 63) / 64 - (first + 63) / 64, ~uint64_t(0), loading);
+      switch (c.kind) {
+      case Kind::I32: c.i32.append(n, 0, loading); break;
+      case Kind::I64: case Kind::DateTime: c.i64.append(n, 0, loading); break;
+      case Kind::F64: c.f64.append(n, 0, loading); break;
+      default: c.off.append(n, kEmpty, loading); break;
+      }
+    }
   }
   bool isNull(size_t r, int f) const { return cols[size_t(f)].nulls[r / 64] & (uint64_t(1) << (r % 64)); }
   static constexpr uint32_t kEmpty = ~uint32_t(0);  // no value starts at the arena's very last byte
@@ -920,6 +953,13 @@ size_t TKorDataSet::LoadNewRow()
   return m_store->addRow();  // EndLoad shows the loaded rows in one go
 }
 
+size_t TKorDataSet::LoadNewRows(size_t count)
+{
+  const size_t first = m_store->rows;
+  m_store->addRows(count);
+  return first;
+}
+
 void TKorDataSet::LoadValue(size_t row, int field, const QVariant& v)
 {
   m_store->set(row, field, v);
@@ -945,16 +985,51 @@ bool digits(const char* s, int n, int& out)
   return true;
 }
 
-// "YYYY-MM-DD" as a julian day.
+// "YYYY-MM-DD" as a julian day, as QDate counts it (the Gregorian calendar throughout),
+// computed here: a date of every row read is worth no calendar object.
 bool isoDate(const char* s, int len, qint64& day)
 {
   int y = 0, m = 0, d = 0;
   if (len != 10 || s[4] != '-' || s[7] != '-' || !digits(s, 4, y) || !digits(s + 5, 2, m) || !digits(s + 8, 2, d))
     return false;
-  const QDate date(y, m, d);
-  if (!date.isValid())
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (y < 1 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1] + (m == 2 && leap))
     return false;
-  day = date.toJulianDay();
+  // Days from 1 March of year 0 (the leap day last in its year), then the julian day.
+  const int yy = m <= 2 ? y - 1 : y;
+  const int era = yy / 400, yoe = yy - era * 400;
+  const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  day = qint64(era) * 146097 + doe + 1721120;
+  return true;
+}
+
+// A decimal without exponent of at most 15 digits, as the server writes most amounts: its
+// digits and a power of ten are exact doubles, so their quotient is the correctly rounded
+// value, the same the full conversion gives. Anything else is left to it.
+bool shortDecimal(const char* s, int len, double& out)
+{
+  static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  int i = s[0] == '-' ? 1 : 0, digitCount = 0, fraction = -1;
+  qint64 m = 0;
+  for (; i < len; ++i) {
+    if (s[i] >= '0' && s[i] <= '9') {
+      if (++digitCount > 15)
+        return false;
+      m = m * 10 + (s[i] - '0');
+      if (fraction >= 0)
+        ++fraction;
+    } else if (s[i] == '.' && fraction < 0) {
+      fraction = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digitCount == 0)
+    return false;
+  const double v = double(m) / kTens[fraction < 0 ? 0 : fraction];
+  out = s[0] == '-' ? -v : v;
   return true;
 }
 
@@ -1015,7 +1090,7 @@ bool TKorDataSet::LoadText(size_t row, int field, TextRead how, const char* s, i
   case TextRead::Int32: return wholeNumber(s, len, i32) && put(st.present(row, field).i32, i32);
   case TextRead::Int64: return wholeNumber(s, len, i64) && put(st.present(row, field).i64, i64);
   case TextRead::Float:  // "NaN" and "Infinity" too
-    return wholeNumber(s, len, f64) && put(st.present(row, field).f64, f64);
+    return (shortDecimal(s, len, f64) || wholeNumber(s, len, f64)) && put(st.present(row, field).f64, f64);
   case TextRead::Bool:
     return len == 1 && (s[0] == 't' || s[0] == 'f') && put(st.present(row, field).i32, s[0] == 't' ? 1 : 0);
   case TextRead::Date: return isoDate(s, len, i64) && put(st.present(row, field).i32, int32_t(i64));
@@ -1545,7 +1620,7 @@ void TKorQuery::DoOpen()
   // new session reads its catalogue afresh.
   const TTableInfo tableInfo = table.isEmpty() ? TTableInfo() : c.TableInfo(table);
   const TTableInfo* info = table.isEmpty() ? nullptr : &tableInfo;
-  QSqlQuery q = c.Exec(SQL, Params);
+  QSqlQuery q = KeepPlan && !Params.isEmpty() ? c.ExecPrepared(SQL, Params) : c.Exec(SQL, Params);
   m_sources = KorColumnSources(q);
   const QSqlRecord rec = q.record();
   QList<TFieldDef> defs;
@@ -1566,30 +1641,54 @@ void TKorQuery::DoOpen()
     tableCol.push_back(ti);
   }
   SetFieldDefs(defs);
-  BeginLoad(q.size() > 0 ? size_t(q.size()) : 0);
   const int n = rec.count();
   std::vector<TextRead> reads;
-  while (q.next()) {
-    const size_t r = LoadNewRow();
-    int row = 0;
-    const pg_result* res = KorPgResult(q, row);
-    if (res && reads.empty()) {
-      reads.resize(size_t(n));
-      for (int i = 0; i < n; ++i)
-        reads[size_t(i)] = textReadOf(PQftype(res, i), FieldDef(i).DataType);
-    }
-    for (int i = 0; i < n; ++i) {
-      // The server's text where this program reads it the way the driver would (without
-      // a QVariant per value); the driver's value for every other kind.
-      if (res) {
-        if (PQgetisnull(res, row, i))
+  const auto readsOf = [&](const pg_result* res) {
+    reads.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+      reads[size_t(i)] = textReadOf(PQftype(res, i), FieldDef(i).DataType);
+  };
+  // The server's text where this program reads it the way the driver would (without a
+  // QVariant per value); false for a value of another kind, which the driver reads. An empty
+  // text may stand for null: only then is that asked.
+  const auto loadText = [&](const pg_result* res, size_t r, int row, int i) {
+    const int len = PQgetlength(res, row, i);
+    if (len == 0 && PQgetisnull(res, row, i))
+      return true;
+    return LoadText(r, i, reads[size_t(i)], PQgetvalue(res, row, i), len);
+  };
+  const auto driverValue = [&](size_t r, int i) {
+    const QVariant v = q.value(i);
+    if (!v.isNull())
+      LoadValue(r, i, v);
+  };
+  if (const pg_result* whole = KorPgWholeResult(q)) {
+    // Every row is in one result: read there row by row, the rows made in one go; the
+    // driver is moved only to a row with a value it reads itself.
+    const int rows = PQntuples(whole);
+    BeginLoad(size_t(rows));
+    readsOf(whole);
+    const size_t first = LoadNewRows(size_t(rows));
+    for (int row = 0; row < rows; ++row) {
+      for (int i = 0; i < n; ++i) {
+        if (loadText(whole, first + size_t(row), row, i))
           continue;
-        if (LoadText(r, i, reads[size_t(i)], PQgetvalue(res, row, i), PQgetlength(res, row, i)))
-          continue;
+        if (q.at() != row && !q.seek(row))
+          break;
+        driverValue(first + size_t(row), i);
       }
-      const QVariant v = q.value(i);
-      if (!v.isNull())
-        LoadValue(r, i, v);
+    }
+  } else {
+    BeginLoad(q.size() > 0 ? size_t(q.size()) : 0);
+    while (q.next()) {
+      const size_t r = LoadNewRow();
+      int row = 0;
+      const pg_result* res = KorPgResult(q, row);
+      if (res && reads.empty())
+        readsOf(res);
+      for (int i = 0; i < n; ++i)
+        if (!res || !loadText(res, r, row, i))
+          driverValue(r, i);
     }
   }
   q.finish();

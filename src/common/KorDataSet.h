@@ -203,6 +203,7 @@ protected:
   // program reads itself (the driver's value is to be taken instead).
   bool LoadText(size_t row, int field, TextRead how, const char* text, int length);
   size_t LoadNewRow();
+  size_t LoadNewRows(size_t count);  // the first of them
   void EndLoad();
   std::vector<QVariant> RowValues(int row) const;
 
@@ -249,6 +250,9 @@ public:
   TParams Params;  // bound by name (":NAME" in the text)
   QString KeyFieldName = QStringLiteral("REF");
   bool ReadOnly = false;  // posting stays in memory; nothing is written
+  // The server keeps the statement's plan for the session (TKorConnection::ExecPrepared):
+  // for a statement opened again and again with other values, planned once.
+  bool KeepPlan = false;
 
   void SetParam(const QString& name, const QVariant& v) { Params.insert(name, v); }
   // The table a post writes to: set by the program or read from the first FROM of the text.

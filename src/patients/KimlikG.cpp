@@ -269,8 +269,56 @@ QString TFormKimlikG::AramaSiralamasi()
          QStringLiteral(", TBL_KIMLIK.REF");
 }
 
+bool TFormKimlikG::KimlikNoAramasi(const QString& Metin)
+{
+  static const QRegularExpression kKimlikNo(QStringLiteral("^[0-9]{11}$"));
+  return kKimlikNo.match(Metin).hasMatch();
+}
+
+namespace {
+// A whole identity number: every alternative of the search is "begins with these eleven
+// digits", and for digits that is the same test on the column as typed, on upper() of it and
+// on its folded form, so each is one range of its own index in the "C" order, from the number
+// up to the number with its last digit one higher. The number comes in sub-selects: the
+// server then estimates every plan alike, whatever number is searched, and keeps one plan
+// for the session (the list prepares the statement) instead of planning six parts a search.
+QString KimlikNoSarti(const QString& Metin, int Limit, TParams& Params)
+{
+  const QString limit = QStringLiteral(" limit ") + QString::number(Limit);
+  const QString T = QStringLiteral("(select cast(:T as text))"), U = QStringLiteral("(select cast(:U as text))");
+  QString ust = Metin;
+  ust[ust.size() - 1] = QChar(ust.back().unicode() + 1);
+  Params.insert(QStringLiteral("T"), Metin);
+  Params.insert(QStringLiteral("U"), ust);
+  const QString sutunlar = QStringLiteral("TBL_KIMLIK.REF, ") + Ust(QStringLiteral("TBL_KIMLIK.SOYADI")) +
+                           QStringLiteral(" as S, ") + Ust(QStringLiteral("TBL_KIMLIK.ADI")) + QStringLiteral(" as A");
+  auto aralik = [&](const QString& ifade) {
+    return QStringLiteral("(select ") + sutunlar + QStringLiteral(" from TBL_KIMLIK where ") + ifade + QStringLiteral(" >= ") +
+           T + QStringLiteral(" and ") + ifade + QStringLiteral(" < ") + U + QLatin1Char(')');
+  };
+  QStringList alternatifler{aralik(Ust(QStringLiteral("TBL_KIMLIK.ADI"))), aralik(Ust(QStringLiteral("TBL_KIMLIK.SOYADI"))),
+                            // The number's own index is in the database's order: its range
+                            // there holds every number beginning with it, the test keeps those.
+                            QStringLiteral("(select ") + sutunlar + QStringLiteral(" from TBL_KIMLIK where ") +
+                                StartsWithRange(QStringLiteral("TBL_KIMLIK.TCKIMLIK"), T) +
+                                QStringLiteral(" and starts_with(TBL_KIMLIK.TCKIMLIK, ") + T + QStringLiteral("))"),
+                            aralik(SearchFolded(QStringLiteral("TBL_KIMLIK.SICIL_KODU")))};
+  // A unit's or social security's name beginning with the number (a freak case) reads the
+  // first rows of its patients.
+  for (const auto& [tablo, alan] : {std::pair{"TBL_KURUM_BRM", "BIRIM_REF"}, std::pair{"TBL_SOSYAL_GUVENCE", "SOS_GUV_REF"}})
+    alternatifler << QStringLiteral("(select K.REF, K.S, K.A from %1 G cross join lateral (select ").arg(QLatin1String(tablo)) +
+                         sutunlar + QStringLiteral(" from TBL_KIMLIK where TBL_KIMLIK.%1 = G.REF order by ").arg(QLatin1String(alan)) +
+                         TFormKimlikG::AramaSiralamasi() + limit + QStringLiteral(") K where starts_with(G.ACK, ") + T +
+                         QStringLiteral("))");
+  return QStringLiteral("TBL_KIMLIK.REF = ANY(array(select REF from (") + alternatifler.join(QStringLiteral("\n  union ")) +
+         QStringLiteral(") U order by S, A, REF") + limit + QStringLiteral("))");
+}
+}  // namespace
+
 QString TFormKimlikG::AramaSarti(TKorDM& dm, const QString& Metin, int Limit, TParams& Params)
 {
+  if (KimlikNoAramasi(Metin))
+    return KimlikNoSarti(Metin, Limit, Params);
   const QString katli = SearchPatternText(Metin) + QLatin1Char('%');
   const QString tam = TamDesen(Metin);
   const bool ayir = tam.contains(QLatin1Char('I')) || tam.contains(QChar(0x0130));
@@ -300,43 +348,15 @@ QString TFormKimlikG::AramaSarti(TKorDM& dm, const QString& Metin, int Limit, TP
     Params.insert(QStringLiteral("N") + p, AnsiUpperCaseTr(Metin.left(b)));
     Params.insert(QStringLiteral("E") + p, TamDesen(Metin.mid(b + 1)));
   }
-  // A whole identity number begins few numbers (passport numbers may begin with it): they are
-  // one range of the number's own index, the folded test keeps exactly those.
-  static const QRegularExpression kKimlikNo(QStringLiteral("^[0-9]{11}$"));
-  const bool kimlikNo = kKimlikNo.match(Metin).hasMatch();
-  for (const QString& k : {QStringLiteral("TBL_KIMLIK.TCKIMLIK"), QStringLiteral("TBL_KIMLIK.SICIL_KODU")}) {
+  for (const char* k : {"TBL_KIMLIK.TCKIMLIK", "TBL_KIMLIK.SICIL_KODU"}) {
     const QString p = QString::number(++n);
-    if (kimlikNo && k == QLatin1String("TBL_KIMLIK.TCKIMLIK")) {
-      alt(StartsWithRange(k, QStringLiteral(":T") + p) + QStringLiteral(" and ") + Baslar(k, p, false));
-      Params.insert(QStringLiteral("T") + p, Metin);
-    } else {
-      alt(Baslar(k, p, ayir));
-      if (ayir)
-        Params.insert(QStringLiteral("E") + p, tam);
-    }
+    alt(Baslar(QLatin1String(k), p, ayir));
+    if (ayir)
+      Params.insert(QStringLiteral("E") + p, tam);
     Params.insert(QStringLiteral("A") + p, katli);
   }
   // The unit and the social security are small tables: their keys, read in one go, keep the
   // search on TBL_KIMLIK. upper() as typed, as for the names.
-  if (kimlikNo) {
-    // A whole identity number begins no unit's or social security's name but in a freak case:
-    // the search asks within its own statement, each name found reading its own first rows
-    // (none found: nothing read), rather than in a round trip of its own that cost the
-    // lookup as much again.
-    for (const auto& [tablo, alan] : {std::pair{"TBL_KURUM_BRM", "BIRIM_REF"}, std::pair{"TBL_SOSYAL_GUVENCE", "SOS_GUV_REF"}}) {
-      const QString p = QString::number(++n);
-      alternatifler << QStringLiteral("(select K.REF, K.S, K.A from %1 G cross join lateral (select TBL_KIMLIK.REF, ")
-                               .arg(QLatin1String(tablo)) +
-                           Ust(QStringLiteral("TBL_KIMLIK.SOYADI")) + QStringLiteral(" as S, ") +
-                           Ust(QStringLiteral("TBL_KIMLIK.ADI")) +
-                           QStringLiteral(" as A from TBL_KIMLIK where TBL_KIMLIK.%1 = G.REF order by ").arg(QLatin1String(alan)) +
-                           AramaSiralamasi() + limit + QStringLiteral(") K where upper(G.ACK) like :B") + p +
-                           QStringLiteral(" escape E'\\\\')");
-      Params.insert(QStringLiteral("B") + p, tam);
-    }
-    return QStringLiteral("TBL_KIMLIK.REF = ANY(array(select REF from (") + alternatifler.join(QStringLiteral("\n  union ")) +
-           QStringLiteral(") U order by S, A, REF") + limit + QStringLiteral("))");
-  }
   QSqlQuery q = dm.AppConnection.ExecPrepared(
       QStringLiteral("tibrova_kimlik_birim_guvence"),
       QStringLiteral("select 0, REF from TBL_KURUM_BRM where upper(ACK) like $1 escape E'\\\\'\n"
@@ -374,6 +394,7 @@ void TFormKimlikG::KapatAc(bool KapaliysaAc)
                 AramaSiralamasi() + QStringLiteral("\nlimit ") + QString::number(m_limit) + QStringLiteral(") L\norder by L.") +
                 turkce.arg(QStringLiteral("L."));
   m_sonSql = sql;
+  QueryG.KeepPlan = m_planKalir && !EkSartlar.isEmpty() && EkSartlar == m_aramaSarti;
   const bool eski = IlkYukleme;
   IlkYukleme = true;
   try {
@@ -398,6 +419,7 @@ void TFormKimlikG::ActionBulExecute(bool Tamami)
     if (!metin.isEmpty() && Dm())
       EkSartlar = AramaSarti(*Dm(), metin, m_limit, params);
     m_aramaSarti = EkSartlar;
+    m_planKalir = !metin.isEmpty() && KimlikNoAramasi(metin);
     QueryG.Params = params;
     KapatAc(true);
   } catch (const EKorError& e) {

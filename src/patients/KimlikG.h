@@ -60,6 +60,9 @@ public:
   // The search condition and its values for a text, as "Bul" puts them on the list; the
   // unit and social-security alternatives are resolved into key lists first.
   static QString AramaSarti(TKorDM& dm, const QString& Metin, int Limit, TParams& Params);
+  // A whole identity number (eleven digits): its search is one statement whose plan the
+  // server keeps.
+  static bool KimlikNoAramasi(const QString& Metin);
   // The order the search reads its rows in: the surname and name in upper case, code point by
   // code point, as the patient list's name indexes hold them (the rows are shown in Turkish
   // order).
@@ -82,6 +85,7 @@ private:
   int m_limit = SatirSiniri;
   QString m_sonSql;
   QString m_aramaSarti;  // the last search's condition, which reads its first rows itself
+  bool m_planKalir = false;  // that condition is the identity number's
   struct Impl;
   std::unique_ptr<Impl> d;
 };

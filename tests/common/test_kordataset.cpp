@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <cmath>
 #include <QLineEdit>
@@ -298,6 +299,62 @@ private Q_SLOTS:
     QCOMPARE(again, (QStringList{QStringLiteral("Ayşe"), QStringLiteral("ışık"), QStringLiteral("12.5")}));
   }
 
+  // A query that keeps its plan is prepared once on the session and then only executed, each
+  // time with its own values (a name used twice is one value, a quote stays text); another
+  // text is another statement.
+  void keptPlanIsPreparedOnce()
+  {
+    QStringList sent;
+    dm.SetStatementRecorder([&](const QString& s) { sent << s; });
+    const auto open = [&](const QString& sql, int ref, const QString& adi) {
+      TKorQuery q(&dm.AppConnection);
+      q.KeepPlan = true;
+      q.SQL = sql;
+      q.Params = {{"R", ref}, {"A", adi}};
+      q.Open();
+      QStringList r;
+      for (int i = 0; i < q.RecordCount(); ++i)
+        r << q.ValueAt(i, 0).toString();
+      return r;
+    };
+    const QString sql = QStringLiteral("select REF from TBL_KISI where REF = :R or (REF > :R and ADI = :A) order by REF");
+    const struct {
+      int Ref;
+      QString Adi;
+      QStringList Found;
+    } cases[] = {{1, QStringLiteral("ışık"), {"1", "2"}}, {2, QStringLiteral("ışık"), {"2"}}, {0, QStringLiteral("Ayşe"), {"1"}},
+                 {0, QStringLiteral("x'); --"), {}}, {1, QString(), {"1"}}, {2, QStringLiteral("Ayşe"), {"2"}},
+                 {1, QStringLiteral("ışık"), {"1", "2"}}};
+    for (const auto& c : cases)
+      QCOMPARE(open(sql, c.Ref, c.Adi), c.Found);
+    dm.SetStatementRecorder({});
+    QCOMPARE(sent.filter(QStringLiteral("PREPARE ")).size(), 1);
+    QCOMPARE(sent.filter(QStringLiteral("EXECUTE ")).size(), int(std::size(cases)));
+    QVERIFY2(sent.first().contains(QStringLiteral("REF = $1 or (REF > $1 and ADI = $2)")), qPrintable(sent.first()));
+    QCOMPARE(scalar(QStringLiteral("select custom_plans + generic_plans from pg_prepared_statements where statement like "
+                                   "'%REF > $1 and ADI = $2%'")).toInt(), int(std::size(cases)));
+    sent.clear();
+    dm.SetStatementRecorder([&](const QString& s) { sent << s; });
+    QCOMPARE(open(sql + QStringLiteral(" desc"), 1, QStringLiteral("ışık")), (QStringList{"2", "1"}));
+    dm.SetStatementRecorder({});
+    QCOMPARE(sent.filter(QStringLiteral("PREPARE ")).size(), 1);
+
+    // The table got a column meanwhile (an upgrade from another workstation): the server
+    // refuses the kept plan of "*", and the statement is prepared afresh.
+    const auto columns = [&] {
+      TKorQuery q(&dm.AppConnection);
+      q.KeepPlan = true;
+      q.SQL = QStringLiteral("select * from TBL_KISI where REF = :R");
+      q.Params = {{"R", 1}};
+      q.Open();
+      return q.FieldCount();
+    };
+    const int before = columns();
+    dm.RunSQL(QStringLiteral("ALTER TABLE TBL_KISI ADD COLUMN EK integer"));
+    const auto drop = qScopeGuard([&] { dm.RunSQL(QStringLiteral("ALTER TABLE TBL_KISI DROP COLUMN EK")); });
+    QCOMPARE(columns(), before + 1);
+  }
+
   // Rows arrive without a count (the server sends them one by one): the columns grow block
   // by block; values on both sides of every block edge, one longer than a text block, and
   // rows written after the load must all read back, and the held bytes stay near the values'.
@@ -328,6 +385,41 @@ private Q_SLOTS:
     QTest::newRow("time") << QStringLiteral("TIME '10:11:12'");
     QTest::newRow("bytes") << QStringLiteral("'\\x00ff41'::bytea");
     QTest::newRow("null") << QStringLiteral("NULL::integer");
+    QTest::newRow("first day") << QStringLiteral("DATE '0001-01-01'");
+    QTest::newRow("last day") << QStringLiteral("DATE '9999-12-31'");
+    QTest::newRow("century without a leap day") << QStringLiteral("DATE '1900-03-01'");
+    QTest::newRow("time in year one") << QStringLiteral("TIMESTAMP '0001-01-01 00:00:01'");
+    QTest::newRow("amount") << QStringLiteral("'-1234.5'::float8");
+    QTest::newRow("fifteen digits") << QStringLiteral("'12345678901.2345'::float8");
+    QTest::newRow("sixteen digits") << QStringLiteral("'1234567890123.456'::float8");
+    QTest::newRow("small, with exponent") << QStringLiteral("'1.5e-7'::float8");
+    QTest::newRow("large") << QStringLiteral("'1e300'::float8");
+    QTest::newRow("negative zero") << QStringLiteral("'-0'::float8");
+  }
+  // The same over many values: days across the whole calendar the dataset reads itself
+  // (every day of two centuries, every 97th of the rest) and amounts of every length.
+  void manyValuesReadLikeTheDriver()
+  {
+    const QString sql = QStringLiteral(
+        "SELECT d AS GUN, (g * 7919 % 1000003 - 500000)::float8 / 10 ^ (g % 17) AS TUTAR, g::float8 / 1000 AS PAY FROM ("
+        "SELECT row_number() over () AS g, d FROM (SELECT DATE '1899-12-01' + s AS d FROM generate_series(0, 73500) s "
+        "UNION ALL SELECT DATE '0001-01-01' + s * 97 FROM generate_series(0, 37600) s) days) t");
+    QSqlQuery bare = dm.AppConnection.Exec(sql);
+    TKorQuery q(&dm.AppConnection);
+    q.SQL = sql;
+    q.Open();
+    int row = 0;
+    while (bare.next()) {
+      const QDate day = bare.value(0).toDate();
+      if (q.ValueAt(row, 0).toDate() != day)
+        QFAIL(qPrintable(QStringLiteral("%1 read as %2").arg(day.toString(Qt::ISODate), q.ValueAt(row, 0).toDate().toString(Qt::ISODate))));
+      for (int f = 1; f <= 2; ++f)
+        if (q.ValueAt(row, f).toDouble() != bare.value(f).toDouble())
+          QFAIL(qPrintable(QStringLiteral("%1 read as %2").arg(bare.value(f).toString()).arg(q.ValueAt(row, f).toDouble(), 0, 'g', 17)));
+      ++row;
+    }
+    QCOMPARE(row, 73501 + 37601);
+    QCOMPARE(q.RecordCount(), row);
   }
   void valuesReadLikeTheDriver()
   {

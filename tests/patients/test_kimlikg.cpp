@@ -214,6 +214,47 @@ private slots:
     QVERIFY2(sent.size() == statements, qPrintable(sent.join(QStringLiteral("\n---\n"))));
   }
 
+  // Searches for whole identity numbers, one after another, are one statement the server
+  // prepared once and plans no more: each finds its own rows (a number ending in 9 too, and
+  // not the number after it).
+  void identityNumbersPlannedOnce()
+  {
+    Exec(QStringLiteral("update TBL_KIMLIK set SICIL_KODU = '24681357909-1' where REF = 10"));
+    Exec(QStringLiteral("update TBL_KIMLIK set SICIL_KODU = '24681357910' where REF = 7"));
+    const auto geri = qScopeGuard([&] { Exec(QStringLiteral("update TBL_KIMLIK set SICIL_KODU = null where REF in (7, 10)")); });
+    const QList<std::pair<QString, QStringList>> cases{
+        {QStringLiteral("55555555550"), {QStringLiteral("AYŞE GÜL TAN"), QStringLiteral("EMRE SAYGI"), QStringLiteral("OSMAN ER")}},
+        {QStringLiteral("13579135790"), {QStringLiteral("OSMAN ER")}},
+        {QStringLiteral("11111111110"), {QStringLiteral("AHMET YILMAZ")}},
+        {QStringLiteral("24681357909"), {QStringLiteral("ŞULE ÜNAL")}},
+        {QStringLiteral("12345678900"), {QStringLiteral("FATMA ÖZ")}},
+        {QStringLiteral("00000000000"), {}},
+        {QStringLiteral("24681357910"), {QStringLiteral("MERT IŞIK")}},
+        {QStringLiteral("55555555550"), {QStringLiteral("AYŞE GÜL TAN"), QStringLiteral("EMRE SAYGI"), QStringLiteral("OSMAN ER")}},
+    };
+    TFakePrompter p;
+    auto f = Open();
+    QStringList sent;
+    m_dm->SetStatementRecorder([&sent](const QString& s) { sent << s; });
+    qsizetype last = 0;
+    for (const auto& [text, found] : cases) {
+      last = sent.size();
+      f->EditArama->setText(text);
+      f->ActionBul->trigger();
+      QCOMPARE(Names(*f), found);
+    }
+    m_dm->SetStatementRecorder({});
+    QCOMPARE(p.Messages, QStringList());
+    // Prepared once on the session (by an earlier search, or by the first of these).
+    QVERIFY(sent.filter(QRegularExpression(QStringLiteral("^PREPARE "))).size() <= 1);
+    QCOMPARE(sent.filter(QRegularExpression(QStringLiteral("^EXECUTE "))).size(), cases.size());
+    QCOMPARE(sent.size() - last, 1);
+    QVERIFY(sent.last().startsWith(QStringLiteral("EXECUTE ")));
+    QVERIFY(m_dm->AppConnection.Scalar(QStringLiteral("select generic_plans from pg_prepared_statements where name = ?"),
+                                       {sent.last().section(QLatin1Char(' '), 1, 1).section(QLatin1Char('('), 0, 0).toLower()})
+                .toInt() > 0);
+  }
+
   // The search runs at a tick more than 400 ms after the last change, never while typing.
   void whileTyping()
   {
