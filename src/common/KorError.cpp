@@ -69,17 +69,9 @@ QString EDatabaseError::UserMessage() const
 {
   if (OwnText())
     return Message();
-  const QString& st = m_sqlState;
-  const QString sentence = Sentence();
-  // The first line only: DETAIL lines carry the row's values. A value the server quotes
-  // after a colon (invalid input for a type) goes too.
-  QString server = Message().section(QLatin1Char('\n'), 0, 0).trimmed();
-  if (st.startsWith(QLatin1String("22"))) {
-    const int colon = int(server.indexOf(QLatin1Char(':')));
-    if (colon > 0)
-      server = server.left(colon);
-  }
-  return server.isEmpty() ? sentence : sentence + QLatin1Char('\n') + server;
+  // The sentence alone: the server's own line is English, names constraints and may quote the
+  // row's values; it is for the administrator (AdminMessage), not for the desk.
+  return Sentence();
 }
 
 QString EDatabaseError::AdminMessage() const
