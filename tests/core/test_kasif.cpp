@@ -35,9 +35,11 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableView>
@@ -132,6 +134,33 @@ QString KutuAdi(QWidget* k)
   return k->objectName().isEmpty() && le && le->parentWidget() ? le->parentWidget()->objectName() : k->objectName();
 }
 
+// A row added to an empty grid that takes typing as a user adds one: Insert in the grid where
+// the screen gives Insert that meaning, else the screen's "Satır Ekle" button clicked.
+void SatirEkle(QAbstractItemView* g)
+{
+  if (g->model()->rowCount() > 0 || !EtkinPencere(g))
+    return;
+  QPointer<QAbstractItemView> pg(g);
+  QWidget* ekran = g->window();
+  const QList<QAction*> eylemler = ekran->findChildren<QAction*>();
+  if (std::any_of(eylemler.cbegin(), eylemler.cend(),
+                  [](QAction* a) { return a->isEnabled() && a->shortcut() == QKeySequence(Qt::Key_Insert); })) {
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Insert);
+    return;
+  }
+  QAction* a = ekran->findChild<QAction*>(QStringLiteral("ActionSatirEkle"));
+  if (!a || !a->isEnabled())
+    return;
+  for (QPushButton* b : ekran->findChildren<QPushButton*>())
+    if (b->isVisible() && b->isEnabled() && b->text() == a->text()) {
+      QTest::mouseClick(b, Qt::LeftButton);
+      return;
+    }
+  if (QAbstractButton* b = ActionDugmesi(*ekran, a); b && b->isVisible() && b->isEnabled())
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
 QList<THedef> Hedefler(QWidget* ekran)
 {
   QList<THedef> r;
@@ -143,7 +172,11 @@ QList<THedef> Hedefler(QWidget* ekran)
   }
   for (QAbstractItemView* g : ekran->findChildren<QAbstractItemView*>()) {
     if (!g->isVisible() || !g->isEnabled() || !g->model() || g->editTriggers() == QAbstractItemView::NoEditTriggers ||
-        g->model()->rowCount() == 0)
+        qobject_cast<QHeaderView*>(g))
+      continue;
+    QPointer<QAbstractItemView> pg(g);
+    SatirEkle(g);
+    if (!pg || !g->isVisible() || g->model()->rowCount() == 0)
       continue;
     const int satir = g->currentIndex().isValid() ? g->currentIndex().row() : 0;
     auto* tablo = qobject_cast<QTableView*>(g);
@@ -161,6 +194,20 @@ QList<THedef> Hedefler(QWidget* ekran)
     }
   }
   return r;
+}
+
+// The cell of a target made ready for the next value: a grid a save emptied gets its row again
+// as a user adds one, and the row is the current one. False when the cell takes no typing now.
+bool HucreHazir(THedef& h)
+{
+  QAbstractItemView* g = h.Grid;
+  if (!g || !g->isVisible() || !g->isEnabled())
+    return false;
+  SatirEkle(g);
+  if (!h.Grid || !g->isVisible() || g->model()->rowCount() == 0)
+    return false;
+  h.Satir = g->currentIndex().isValid() ? g->currentIndex().row() : std::min(h.Satir, g->model()->rowCount() - 1);
+  return h.Sutun < g->model()->columnCount() && (g->model()->index(h.Satir, h.Sutun).flags() & Qt::ItemIsEditable);
 }
 
 // The text the user sees in a box or an open cell editor.
@@ -403,11 +450,11 @@ private slots:
         kusurlar << QStringLiteral("%1: penceresi etkin olmadı").arg(simdiki);
         return -1;
       }
-      const QList<THedef> liste = Hedefler(ekran);
+      QList<THedef> liste = Hedefler(ekran);
       bool kaydedildi = false;  // the last step pressed F2
       const auto kapandi = [&] { return !e || !e->isVisible(); };
       for (int h = basla / degerSayisi; h < liste.size(); ++h) {
-        const THedef& hedef = liste[h];
+        THedef& hedef = liste[h];
         if (kapandi())
           return kaydedildi ? h * degerSayisi : -1;
         if (!hedef.Var())
@@ -432,9 +479,7 @@ private slots:
           kaydedildi = false;
           if (!hucre && (!kutu || !kutu->isVisible() || !kutu->isEnabled()))
             break;
-          if (hucre && (!hedef.Grid || !hedef.Grid->isVisible() || !hedef.Grid->isEnabled() ||
-                        hedef.Satir >= hedef.Grid->model()->rowCount() ||
-                        !(hedef.Grid->model()->index(hedef.Satir, hedef.Sutun).flags() & Qt::ItemIsEditable)))
+          if (hucre && !HucreHazir(hedef))
             break;
           if (qobject_cast<QDateTimeEdit*>(k) && !GunMu(d.Metin))
             continue;
@@ -451,7 +496,6 @@ private slots:
               editor = HucreyeYazKasif(hedef.Grid, hedef.Satir, hedef.Sutun, d.Metin);
               if (!editor) {
                 ++kilitli;  // the screen keeps the cell shut: nothing to type into
-                qInfo("hücre açılmadı: %s", qPrintable(ad));
                 break;
               }
               gorunen = GorunenMetin(editor);
@@ -646,21 +690,39 @@ private slots:
         if (screen && screen->isVisible()) {
           const QString liste = ne + QStringLiteral(" (") + screen->property("ScreenClass").toString() + QLatin1Char(')');
           simdiki = liste;
+          // A page a good save closed is opened again by its action and walked on.
+          QPointer<QWidget> pp(page), ps(screen);
           try {
-            if (dene(screen, 0) >= 0)
+            for (int r = dene(screen, 0), onceki = 0; r > onceki && (!pp || w.FormControl->indexOf(pp) < 0);) {
+              onceki = r;
               ++sayfaKapandi;
+              ps = nullptr;
+              adim();
+              if (w.FormControl->count() <= sayfa)
+                break;
+              page = w.FormControl->widget(w.FormControl->count() - 1);
+              screen = TFormAnaMenuF::PageScreen(page);
+              pp = page;
+              ps = screen;
+              if (!screen || !screen->isVisible())
+                break;
+              w.FormControl->setCurrentWidget(page);
+              r = dene(screen, r);
+            }
           } catch (const std::exception& x) {
             kusurlar << QStringLiteral("%1: yazarken hata: %2").arg(simdiki, QString::fromUtf8(x.what()));
           }
           // A list's edit screen, for a new row and for its first row: walked as it opens.
           for (const char* eylem : {"ActionKayitEkle", "ActionKayitDegistir"}) {
+            if (!ps || !pp || w.FormControl->indexOf(pp) < 0)
+              break;
             QPointer<QAction> a = screen->findChild<QAction*>(QLatin1String(eylem));
             if (!a || !a->isEnabled() || !screen->isVisible())
               continue;
             simdiki = liste + QStringLiteral(" › ") + QLatin1String(eylem);
             p.Messages.clear();
             tekrarla([&] {
-              if (!a || !a->isEnabled() || !screen->isVisible())
+              if (!a || !a->isEnabled() || !ps || !screen->isVisible())
                 return;
               simdiki = liste + QStringLiteral(" › ") + QLatin1String(eylem);
               try {
@@ -682,14 +744,14 @@ private slots:
         }
         p.Answers.clear();
         if (w.FormControl->count() > sayfa && w.FormControl->widget(w.FormControl->count() - 1) == page)
-          delete page;  // a screen that would not close
+          delete page;  // a screen that would not close (a page closed by its save is no longer its last)
       }
     };
 
     HerEkran(w, acilan, [&](const QString& cls) { return kSurulmeyen.contains(cls); }, ac);
     modal.stop();
     qInfo("parça %d/%d: %d kutuya, %d hücreye %d kez yazılıp kaydedildi (%d hücre açılmadı); %d kez bir şey dendi, %d kez "
-          "saklanan okundu; kaydedip kapanan ekran %d kez yeniden açıldı, %d sayfa kaydedip kapandı",
+          "saklanan okundu; kaydedip kapanan ekran %d kez, sayfa %d kez yeniden açıldı",
           parca + 1, parcalar, kutular, hucreler, kayitlar, kilitli, soylenen, okunan, yenidenAcilan, sayfaKapandi);
     QVERIFY(kutular > 0);
     kusurlar.removeDuplicates();
