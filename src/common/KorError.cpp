@@ -69,9 +69,14 @@ QString EDatabaseError::UserMessage() const
 {
   if (OwnText())
     return Message();
-  // The sentence alone: the server's own line is English, names constraints and may quote the
-  // row's values; it is for the administrator (AdminMessage), not for the desk.
-  return Sentence();
+  // The database's own rules (a trigger's RAISE, our TB.. codes) speak Turkish: their first
+  // line follows the sentence. Any other server line is the server's English, names
+  // constraints and may quote the row's values: it is for the administrator (AdminMessage).
+  const QString& st = m_sqlState;
+  if (st != QLatin1String("P0001") && !st.startsWith(QLatin1String("TB")))
+    return Sentence();
+  const QString server = Message().section(QLatin1Char('\n'), 0, 0).trimmed();
+  return server.isEmpty() ? Sentence() : Sentence() + QLatin1Char('\n') + server;
 }
 
 QString EDatabaseError::AdminMessage() const

@@ -607,6 +607,23 @@ private slots:
 
     // A window opened modally is typed into and closed; one that opens while another is typed
     // into (a save that asks in a window) is named and closed.
+    // The window being typed into is typed into from the first timer's slot, which Qt does not
+    // run again until it returns: a window its keys open (a picker) is closed by a second one.
+    const auto kapat = [&] {
+      if (QWidget* menu = QApplication::activePopupWidget())
+        menu->close();
+      QWidget* m = QApplication::activeModalWidget();
+      if (!m || m == surulen || !surulen)
+        return;
+      if (auto* d = qobject_cast<QDialog*>(m))
+        d->done(QDialog::Rejected);
+      else
+        m->close();
+    };
+    QTimer ic;
+    ic.setInterval(10);
+    connect(&ic, &QTimer::timeout, this, kapat);
+    ic.start();
     QTimer modal;
     modal.setInterval(10);  // a screen opened again is met at once
     connect(&modal, &QTimer::timeout, this, [&] {
@@ -618,10 +635,7 @@ private slots:
       const QString cls = m->property("ScreenClass").toString().isEmpty() ? QString::fromLatin1(m->metaObject()->className())
                                                                           : m->property("ScreenClass").toString();
       if (surulen) {
-        if (auto* d = qobject_cast<QDialog*>(m))
-          d->done(QDialog::Rejected);
-        else
-          m->close();
+        kapat();
         return;
       }
       acilan.insert(cls);
@@ -750,6 +764,7 @@ private slots:
 
     HerEkran(w, acilan, [&](const QString& cls) { return kSurulmeyen.contains(cls); }, ac);
     modal.stop();
+    ic.stop();
     qInfo("parça %d/%d: %d kutuya, %d hücreye %d kez yazılıp kaydedildi (%d hücre açılmadı); %d kez bir şey dendi, %d kez "
           "saklanan okundu; kaydedip kapanan ekran %d kez, sayfa %d kez yeniden açıldı",
           parca + 1, parcalar, kutular, hucreler, kayitlar, kilitli, soylenen, okunan, yenidenAcilan, sayfaKapandi);
