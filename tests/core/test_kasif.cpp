@@ -19,6 +19,7 @@
 #include "KorError.h"
 #include "KorFieldLink.h"
 #include "KorStil.h"
+#include "CiziliMetin.h"
 #include "HucreYaz.h"
 #include "KotuGirdi.h"
 #include "EkranGezisi.h"
@@ -554,21 +555,31 @@ private slots:
               // A cell that refused keeps its editor with what was typed: that must have been
               // said. Esc then shows the cell as stored.
               QWidget* acik = QApplication::focusWidget();
-              if (acik && hedef.Grid && hedef.Grid->viewport()->isAncestorOf(acik)) {
+              const bool acikKaldi = acik && hedef.Grid && hedef.Grid->viewport()->isAncestorOf(acik);
+              if (acikKaldi) {
                 if (!soylendi && !kapandi())
                   kusurlar << QStringLiteral("%1: hücre açık kaldı, bir şey denmedi").arg(neYazildi);
                 if (QAbstractItemDelegate* dl = hedef.Grid->itemDelegateForIndex(hedef.Grid->currentIndex()))
                   emit dl->closeEditor(HucreEditoruKasif(hedef.Grid, acik), QAbstractItemDelegate::RevertModelCache);
               }
-              if (!soylendi && hedef.Grid && !gorunen.isNull()) {
+              // A cell that closed took the value, whatever the save then said of the rest of
+              // the screen: its row holds what was typed.
+              if (!acikKaldi && hedef.Grid && !gorunen.isNull()) {
                 QString alan;
                 QVariant saklanan;
                 const bool var = HucreSaklanan(hedef.Grid, hedef.Satir, hedef.Sutun, hucreAnahtari, m_program.Dm->AppConnection,
                                                alan, saklanan);
                 okunan += var ? 1 : 0;
-                if (var && !AyniMi(gorunen, saklanan))
-                  kusurlar << QStringLiteral("%1: hücre \"%2\" gösteriyordu, %3 \"%4\" saklandı, bir şey denmedi")
-                                  .arg(neYazildi, gorunen, alan, saklanan.toString().left(80));
+                // A text is stored as typed. A number's cell may be worked out again by its line's
+                // rule (a total gives the unit price, an emptied amount is 0): the cell, closed,
+                // shows what its row holds.
+                const bool sayi = saklanan.typeId() != QMetaType::QString && !saklanan.isNull();
+                const QModelIndex hi = hedef.Grid->model()->index(hedef.Satir, hedef.Sutun);
+                const QString kapali = hi.isValid() ? CiziliMetin(hedef.Grid, hi) : gorunen;
+                if (var && !AyniMi(sayi ? kapali : gorunen, saklanan))
+                  kusurlar << QStringLiteral("%1: hücre \"%2\" gösteriyor%3, %4 \"%5\" saklandı, bir şey denmedi")
+                                  .arg(neYazildi, sayi ? kapali : gorunen, sayi ? QString() : QStringLiteral("du"), alan,
+                                       saklanan.toString().left(80));
               }
             } else if (!soylendi && e && kutu && !gorunen.isNull()) {
               // Stored as typed (by the house rule), and what the box shows once the save is
