@@ -432,7 +432,7 @@ private slots:
     QVERIFY(EtkinPencere(&w));
     QStringList kusurlar;
     QString simdiki;
-    int kutular = 0, hucreler = 0, kilitli = 0, kayitlar = 0, okunan = 0, soylenen = 0, yenidenAcilan = 0, sayfaKapandi = 0;
+    int kutular = 0, sayiKutulari = 0, hucreler = 0, kilitli = 0, kayitlar = 0, okunan = 0, soylenen = 0, yenidenAcilan = 0, sayfaKapandi = 0;
     // Where a modal screen a save closed is walked on from once opened again (see tekrarla).
     int devam = 0, kalan = -1;
     QSet<QString> acilan;
@@ -464,8 +464,11 @@ private slots:
         QWidget* k = hedef.Kutu;
         QPointer<QWidget> kutu(k);
         const int ilk = h * degerSayisi >= basla ? 0 : basla % degerSayisi;
-        if (ilk == 0)
+        if (ilk == 0) {
           ++(hucre ? hucreler : kutular);
+          if (qobject_cast<QAbstractSpinBox*>(k) && !qobject_cast<QDateTimeEdit*>(k))
+            ++sayiKutulari;
+        }
         auto* le = qobject_cast<QLineEdit*>(k);
         auto* spin = qobject_cast<QAbstractSpinBox*>(k);
         if (qobject_cast<QDateTimeEdit*>(k))
@@ -776,9 +779,9 @@ private slots:
     HerEkran(w, acilan, [&](const QString& cls) { return kSurulmeyen.contains(cls); }, ac);
     modal.stop();
     ic.stop();
-    qInfo("parça %d/%d: %d kutuya, %d hücreye %d kez yazılıp kaydedildi (%d hücre açılmadı); %d kez bir şey dendi, %d kez "
+    qInfo("parça %d/%d: %d kutuya (%d sayı kutusu), %d hücreye %d kez yazılıp kaydedildi (%d hücre açılmadı); %d kez bir şey dendi, %d kez "
           "saklanan okundu; kaydedip kapanan ekran %d kez, sayfa %d kez yeniden açıldı",
-          parca + 1, parcalar, kutular, hucreler, kayitlar, kilitli, soylenen, okunan, yenidenAcilan, sayfaKapandi);
+          parca + 1, parcalar, kutular, sayiKutulari, hucreler, kayitlar, kilitli, soylenen, okunan, yenidenAcilan, sayfaKapandi);
     QVERIFY(kutular > 0);
     kusurlar.removeDuplicates();
     for (const QString& k : std::as_const(kusurlar))
