@@ -1,11 +1,15 @@
 // The explorer: every screen of the program opened over the demonstration centre after a real
 // login, as its menu action opens it (or, for a screen no action opens, as the main window's
-// ShowForm does), and every edit box it shows typed into key by key, one hostile value at a
-// time from one table, each followed by the screen's save (F2). It fails, naming the screen,
-// the box, the value and the key, on an exception that escapes, a save that does not return
-// within its bound, a message that is raw (the server's, the driver's or Qt's English text, an
-// SQLSTATE, an exception's bare text), and a value stored other than the box shows without a
-// word. The screens are shared out over several programs (KASIF_PARCA "i/n") so that CTest runs
+// ShowForm does), and every edit box, spin box and editable grid cell it shows typed into key by
+// key, one hostile value at a time from one table, each followed by the screen's save (F2). A
+// cell is opened as a user opens it (made current, its first key opens the grid's own editor);
+// an empty grid that takes typing gets a row as a user adds one. A screen a good save closed is
+// opened again the same way and walked on from the next value, so every value's save is read
+// back. It fails, naming the screen, the box, the value and the key, on an exception that
+// escapes, a save that does not return within its bound, a message that is raw (the server's,
+// the driver's or Qt's English text, an SQLSTATE, an exception's bare text), a cell left open
+// with nothing said, and a value stored other than the box or the cell shows without a word.
+// The screens are shared out over several programs (KASIF_PARCA "i/n") so that CTest runs
 // them side by side.
 #include "AnaMenu.h"
 #include "AnaMenuF.h"
@@ -136,7 +140,10 @@ QString KutuAdi(QWidget* k)
 }
 
 // A row added to an empty grid that takes typing as a user adds one: Insert in the grid where
-// the screen gives Insert that meaning, else the screen's "Satır Ekle" button clicked.
+// the screen gives Insert that meaning, else the screen's "Satır Ekle" button clicked. Grids
+// whose rows come only from a picker (the medical report's and the diabetes form's lists, the
+// patient's features) stay empty: the walk closes the pickers the keys open, so their cells
+// are not typed into here (the features' and the diabetes form's own tests type into theirs).
 void SatirEkle(QAbstractItemView* g)
 {
   if (g->model()->rowCount() > 0 || !EtkinPencere(g))
