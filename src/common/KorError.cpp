@@ -69,17 +69,14 @@ QString EDatabaseError::UserMessage() const
 {
   if (OwnText())
     return Message();
+  // The database's own rules (a trigger's RAISE, our TB.. codes) speak Turkish: their first
+  // line follows the sentence. Any other server line is the server's English, names
+  // constraints and may quote the row's values: it is for the administrator (AdminMessage).
   const QString& st = m_sqlState;
-  const QString sentence = Sentence();
-  // The first line only: DETAIL lines carry the row's values. A value the server quotes
-  // after a colon (invalid input for a type) goes too.
-  QString server = Message().section(QLatin1Char('\n'), 0, 0).trimmed();
-  if (st.startsWith(QLatin1String("22"))) {
-    const int colon = int(server.indexOf(QLatin1Char(':')));
-    if (colon > 0)
-      server = server.left(colon);
-  }
-  return server.isEmpty() ? sentence : sentence + QLatin1Char('\n') + server;
+  if (st != QLatin1String("P0001") && !st.startsWith(QLatin1String("TB")))
+    return Sentence();
+  const QString server = Message().section(QLatin1Char('\n'), 0, 0).trimmed();
+  return server.isEmpty() ? Sentence() : Sentence() + QLatin1Char('\n') + server;
 }
 
 QString EDatabaseError::AdminMessage() const

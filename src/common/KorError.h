@@ -40,8 +40,8 @@ public:
   {
     return m_sqlState.startsWith(QLatin1String("08")) || m_sqlState.startsWith(QLatin1String("57P0"));
   }
-  // What the user reads: a Turkish sentence for the kind of failure, and on a second line
-  // the server's own first line, which names constraints and columns but no row's values.
+  // What the user reads: the Turkish sentence for the kind of failure; on a second line the
+  // words of the database's own rules (a trigger's RAISE), never the server's English.
   QString UserMessage() const;
   // The Turkish sentence alone for the kind of failure.
   QString Sentence() const;

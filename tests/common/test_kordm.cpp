@@ -1,6 +1,7 @@
 #include "KorDataM.h"
 #include "KorText.h"
 #include "KorError.h"
+#include "HamIleti.h"
 #include "PgStandIn.h"
 #include "SessionEnd.h"
 #include "TestDatabase.h"
@@ -329,8 +330,8 @@ private Q_SLOTS:
     exec(QStringLiteral("DROP TABLE TBL_SEQ"));
   }
 
-  // What a screen shows of a refused statement: a Turkish sentence first, then at most the
-  // server's first line, never the row's values (the DETAIL line or a quoted bad input).
+  // What a screen shows of a refused statement: the Turkish sentence alone, never the server's
+  // English words, its constraints or the row's values.
   void databaseErrorsReachTheUserInTurkish_data()
   {
     QTest::addColumn<QString>("sql");
@@ -359,11 +360,11 @@ private Q_SLOTS:
       exec(sql);
       QFAIL("the statement was not refused");
     } catch (const EDatabaseError& e) {
-      const QString shown = e.UserMessage();
-      QCOMPARE(shown.section(QLatin1Char('\n'), 0, 0), sentence);
-      QVERIFY2(shown.count(QLatin1Char('\n')) <= 1, qPrintable(shown));
-      QVERIFY2(!shown.contains(QStringLiteral("GİZLİ-77")), qPrintable(shown));
-      QVERIFY2(!shown.contains(QStringLiteral("DETAIL")), qPrintable(shown));
+      // The sentence alone: no English line of the server's, no constraint, no value.
+      QCOMPARE(e.UserMessage(), sentence);
+      QVERIFY2(!HamIleti(e.UserMessage()), qPrintable(e.UserMessage()));
+      // The administrator's text keeps the server's words.
+      QVERIFY2(e.AdminMessage().startsWith(sentence + QLatin1Char('\n')), qPrintable(e.AdminMessage()));
     }
   }
 
