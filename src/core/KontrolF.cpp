@@ -202,7 +202,7 @@ void TFormKontrolF::Tara()
                             .arg(m_checked)
                             .arg(ListSonuc->topLevelItemCount()));
   } catch (const EKorError& e) {
-    Prompter().Error(KorUserMessage(e));
+    Prompter().Error(KorAdminMessage(e));
   }
 }
 

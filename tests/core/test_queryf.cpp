@@ -233,7 +233,7 @@ private slots:
   }
 
   // A refusal of the server while a record is opened for a change or a copy is told as a
-  // Turkish sentence first, the server's own line kept under it for the administrator.
+  // Turkish sentence; the server's own English line (which names the column) is not the user's.
   void openRefusedByTheServer_data()
   {
     QTest::addColumn<bool>("kopya");
@@ -252,9 +252,8 @@ private slots:
     QVERIFY(!(kopya ? f.KayitKopyala(kosul, false, p) : f.KayitDegistir(kosul, false, p)));
     const QString m = user.Last();
     QVERIFY2(m.startsWith(QStringLiteral("error: ") + ilk), qPrintable(m));
-    const qsizetype cumle = m.indexOf(QStringLiteral("\nKomutta adı geçen alan (sütun) tabloda yok.\n"));
-    QVERIFY2(cumle > 0, qPrintable(m));
-    QVERIFY2(m.indexOf(QStringLiteral("yok_boyle")) > cumle, qPrintable(m));
+    QVERIFY2(m.endsWith(QStringLiteral("\nKomutta adı geçen alan (sütun) tabloda yok.")), qPrintable(m));
+    QVERIFY2(!m.contains(QStringLiteral("yok_boyle"), Qt::CaseInsensitive), qPrintable(m));
     QVERIFY(f.CloseRequested);
   }
 
