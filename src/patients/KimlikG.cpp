@@ -244,7 +244,8 @@ TFormKimlikG::TFormKimlikG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm), 
     }
   auto* s = new QSplitter(Qt::Vertical, Panel1);
   s->setObjectName(QStringLiteral("Splitter1"));
-  Panel1->layout()->replaceWidget(DBGrid, s);
+  // The grid's old layout item is the caller's to free.
+  delete Panel1->layout()->replaceWidget(DBGrid, s);
   s->addWidget(DBGrid);
   s->addWidget(PanelAlt);
   s->setStretchFactor(0, 3);
