@@ -154,6 +154,14 @@ TFormAlinanHizmetR::TFormAlinanHizmetR(QWidget* parent) : TFormReportF(parent)
   }
   form->addRow(QStringLiteral("Hizmet Kodu"), Aralik(p, EditIlkHizmetKodu, EditSonHizmetKodu));
   EditPersonelAdi = AlinanHizmetRKutu(p, "EditPersonelAdi");
+  {
+    QAction* a = EditPersonelAdi->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                            QLineEdit::TrailingPosition);
+    a->setObjectName(QStringLiteral("ActionPersonelSec"));
+    a->setToolTip(QStringLiteral("Personel seç"));
+    a->setEnabled(TPickerRegistry::Has(QStringLiteral("PersonelSec")));
+    connect(a, &QAction::triggered, this, [this] { PersonelAdiSec(); });
+  }
   form->addRow(QStringLiteral("Personel Adı"), EditPersonelAdi);
   const QString bosGec = QStringLiteral(" Boş  geçerseniz  özel kod ayrımı yapılmaz.");
   EditOzelKod1 = AlinanHizmetRKutu(p, "EditOzelKod1", QStringLiteral("1. Hizmet özel kodu.") + bosGec);
@@ -368,6 +376,20 @@ void TFormAlinanHizmetR::ActionTasarlaExecute()
 {
   const bool ozet = EditRaporTur->currentIndex() == 1;
   RaporTasarimSec(SeciliRapor(), ozet ? RaporOzet : RaporAyrintili);
+}
+
+void TFormAlinanHizmetR::PersonelAdiSec()
+{
+  QVariant v;
+  if (TPickerRegistry::Pick(QStringLiteral("PersonelSec"), v) != 1 || !QAlinanHizmet.Connection)
+    return;
+  const QVariant ref = v.typeId() == QMetaType::QVariantList ? v.toList().value(0) : v;
+  // The box is matched against the beginning of the staff member's stored name, so it takes the
+  // name as stored.
+  const QString ad = QAlinanHizmet.Connection->Scalar(QStringLiteral("select ADISOYADI from TBL_PERSONEL where REF = ?"),
+                                                      {ref}).toString();
+  if (!ad.isEmpty())
+    EditPersonelAdi->setText(ad);
 }
 
 void TFormAlinanHizmetR::HizmetKoduSec(QLineEdit* AlinanHizmetRKutu)

@@ -57,6 +57,8 @@ public:
   void ActionTasarlaExecute();
   // The service-code boxes' ellipsis: the service picker; the first code fills the last too.
   void HizmetKoduSec(QLineEdit* Kutu);
+  // The staff name box's ellipsis: the staff picker; the chosen member's name fills the box.
+  void PersonelAdiSec();
 
 protected:
   void ActionGosterExecute() override;
