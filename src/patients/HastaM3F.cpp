@@ -578,7 +578,7 @@ void TFormHastaM3F::Olustur()
   QWidget* epikriz = sayfa("TabSheetEpikriz", QStringLiteral("Epikriz"));
   TabSheetGecmis = sayfa("TabSheetGecmis", QStringLiteral("&Geçmiş"));
   QWidget* islemAyrintisi = sayfa("TabSheetMedulaAyrinti", QStringLiteral("İşlem Ayrıntısı"));
-  sayfa("TabSheetSeanslar", QStringLiteral("Seanslar"));
+  TabSheetSeanslar = sayfa("TabSheetSeanslar", QStringLiteral("Seanslar"));
   sayfa("TabSheetSaglikNet", QStringLiteral("Sağlık Net"));
   TabSheetTanilar = sayfa("TabSheetTanilar", QStringLiteral("Tanılar"));
   sayfa("TabSheetRaporlar", QStringLiteral("Raporlar"));
@@ -931,7 +931,7 @@ void TFormHastaM3F::KimlikAc()
     }
     // The sessions are read when their tab shows.
     QSeans.Close();
-    if (PageControlIslem->currentWidget() == findChild<QWidget*>(QStringLiteral("TabSheetSeanslar")))
+    if (PageControlIslem->currentWidget() == TabSheetSeanslar)
       SeanslariOku();
     // Empty columns of the admission take the patient's values.
     auto tamamla = [this](const char* alan, const char* kaynak, bool anahtar) {

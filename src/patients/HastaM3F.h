@@ -61,6 +61,7 @@ public:
   QWidget* TabSheetMuayene = nullptr;
   QWidget* TabSheetTanilar = nullptr;
   QWidget* TabSheetGecmis = nullptr;
+  QWidget* TabSheetSeanslar = nullptr;
   QWidget* PanelUst = nullptr;  // the header: "Kimlik", "Provizyon", "Muayene"
   QGroupBox* GroupBoxProvizyon = nullptr;
   QLabel* LabelMesaj = nullptr;

@@ -398,7 +398,7 @@ void THastaM3FSekmeler::PageControlIslemChange()
 
 void THastaM3FSekmeler::SeanslarKur()
 {
-  QWidget* tab = F->findChild<QWidget*>(QStringLiteral("TabSheetSeanslar"));
+  QWidget* tab = F->TabSheetSeanslar;
   auto* l = qobject_cast<QVBoxLayout*>(tab->layout());
   auto* bar = BosAraclar(tab, {{"BtnSeansEkle", "Seans Ekle", ""},
                                {"BtnSeansSil", "Seans Sil", "SeanssSil"},

@@ -6,6 +6,7 @@
 #include "ScreenRegistry.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QSet>
 #include <QStringList>
 #include <functional>
@@ -34,4 +35,14 @@ inline void HerEkran(TFormAnaMenu& W, const QSet<QString>& Acilan, const std::fu
   for (const QString& cls : TScreenRegistry::Names())
     if (!Acilan.contains(cls) && !Atla(cls))
       Ac(cls, [&W, cls] { W.ShowForm(cls); });
+}
+
+// Closes a window the walk met without answering it: a dialog ends as rejected, whatever its
+// own rejection would ask first; any other window is closed.
+inline void CevapsizKapat(QWidget* W)
+{
+  if (auto* d = qobject_cast<QDialog*>(W))
+    d->done(QDialog::Rejected);
+  else
+    W->close();
 }

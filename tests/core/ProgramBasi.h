@@ -6,6 +6,8 @@
 #include "DM.h"
 #include "DemoData.h"
 #include "FakeUser.h"
+#include "KorBars.h"
+#include "KorStil.h"
 #include "LoginF.h"
 #include "ReportM.h"
 #include "TestDatabase.h"
@@ -16,6 +18,14 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+
+// The program's look as it starts: the grids' and dialogs' own Turkish texts and its style
+// (an Once for the walks that judge what a user sees).
+inline void ProgramGorunumu()
+{
+  GridTextsYukle();
+  KorStilKur();
+}
 
 struct TProgramBasi {
   std::unique_ptr<TDM> Dm;

@@ -268,10 +268,7 @@ private slots:
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
-    m_program.Baslat("test_ekranlar", [] {
-      GridTextsYukle();
-      KorStilKur();  // the program's look, as it starts
-    });
+    m_program.Baslat("test_ekranlar", ProgramGorunumu);
   }
   void cleanupTestCase() { m_program.Bitir(); }
 
@@ -317,10 +314,7 @@ private slots:
       }
       for (const QString& k : Kusurlar(m, m))
         kusurlar << QStringLiteral("%1 (%2, pencere): %3").arg(cls, simdiki, k);
-      if (auto* d = qobject_cast<QDialog*>(m))
-        d->done(QDialog::Rejected);  // closed whatever it would ask first
-      else
-        m->close();
+      CevapsizKapat(m);
     });
     modal.start();
 
@@ -443,10 +437,7 @@ private slots:
       }
       for (const QString& k : Kusurlar(m, m))
         kusurlar << QStringLiteral("%1 (768, pencere): %2").arg(simdiki, k);
-      if (auto* d = qobject_cast<QDialog*>(m))
-        d->done(QDialog::Rejected);
-      else
-        m->close();
+      CevapsizKapat(m);
       modal.start();
     });
     modal.start();

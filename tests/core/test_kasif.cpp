@@ -417,10 +417,7 @@ private slots:
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
-    m_program.Baslat("test_kasif", [] {
-      GridTextsYukle();
-      KorStilKur();
-    });
+    m_program.Baslat("test_kasif", ProgramGorunumu);
   }
   void cleanupTestCase() { m_program.Bitir(); }
 
@@ -636,10 +633,7 @@ private slots:
       QWidget* m = QApplication::activeModalWidget();
       if (!m || m == surulen || !surulen)
         return;
-      if (auto* d = qobject_cast<QDialog*>(m))
-        d->done(QDialog::Rejected);
-      else
-        m->close();
+      CevapsizKapat(m);
     };
     QTimer ic;
     ic.setInterval(10);
@@ -674,10 +668,7 @@ private slots:
       surulen = nullptr;
       simdiki = dis;
       if (pm) {
-        if (auto* d = qobject_cast<QDialog*>(pm.data()))
-          d->done(QDialog::Rejected);
-        else
-          pm->close();
+        CevapsizKapat(pm.data());
       }
     });
     modal.start();

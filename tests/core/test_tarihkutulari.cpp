@@ -73,10 +73,7 @@ private slots:
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
-    m_program.Baslat("test_tarihkutulari", [] {
-      GridTextsYukle();
-      KorStilKur();
-    });
+    m_program.Baslat("test_tarihkutulari", ProgramGorunumu);
   }
   void cleanupTestCase() { m_program.Bitir(); }
 
@@ -178,10 +175,7 @@ private slots:
       } catch (const std::exception& x) {
         kusurlar << QStringLiteral("%1: yazarken hata: %2").arg(simdiki, QString::fromUtf8(x.what()));
       }
-      if (auto* d = qobject_cast<QDialog*>(m))
-        d->done(QDialog::Rejected);
-      else
-        m->close();
+      CevapsizKapat(m);
       modal.start();
     });
     modal.start();
