@@ -14,6 +14,7 @@
 #include <zint.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 
@@ -126,15 +127,47 @@ bool TextFits(const TKorReportObject& o, const QString& text, double width, doub
   return need.width() <= width + 0.5 && need.height() <= qMax(height, lineHeight) + 0.5;
 }
 
+// A memo's font for fitting its texts, made once per memo of a run: its metrics and, for the
+// letters of Turkish and Latin text, each letter's own width, whose sum bounds a line's width
+// without shaping it (shaping only narrows a line: kerning, ligatures).
+struct TFitFont {
+  QFontMetricsF fm;
+  std::array<float, 0x180> advance;
+  explicit TFitFont(const QFont& f) : fm(f, &MeasureDevice()) { advance.fill(-1); }
+  // Whether the text is one line of plain text no wider than `width`.
+  bool OneLineFits(const QString& text, double width)
+  {
+    double sum = 0;
+    bool bounded = true;
+    for (const QChar c : text) {
+      const char16_t u = c.unicode();
+      if (u == u'\t' || u == u'\n' || u == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+        return false;
+      if (u >= advance.size()) {
+        bounded = false;
+        continue;
+      }
+      if (advance[u] < 0)
+        advance[u] = float(fm.horizontalAdvance(c));
+      sum += advance[u];
+    }
+    return (bounded && sum <= width) || fm.horizontalAdvance(text) <= width;
+  }
+};
+
 // The share of its font size at which a memo's text fits its box: 1 when it fits as
 // designed, else smaller in steps down to half, so that a long value is written small rather
 // than cut at the box's edge.
-double FitScale(const TKorReportObject& o, const QString& text, double width, double height)
+double FitScale(const TKorReportObject& o, TFitFont& font, const QString& text, double width, double height)
 {
   constexpr double kSmallest = 0.5, kStep = 0.05;
   if (text.isEmpty() || width <= 0)
     return 1;
-  const double line = QFontMetricsF(MakeFont(o.Font, 96), &MeasureDevice()).height();
+  // One line of plain text its box is wide enough for fits whatever the box's height (the
+  // usual case, on every row): no layout of it.
+  if (!o.AllowTags && font.OneLineFits(text, width + 0.5))
+    return 1;
+  const double line = font.fm.height();
   if (TextFits(o, text, width, height, line))
     return 1;
   double s = 1 - kStep;
@@ -376,6 +409,7 @@ struct TKorReport::Run : TKorExprContext {
     const TKorReportObject* o = nullptr;
     std::vector<TKorTextPart> parts;
     std::shared_ptr<QImage> embedded;
+    std::shared_ptr<TFitFont> fitFont;  // a memo's font, for fitting its texts
   };
   struct CBand {
     const TKorReportBand* b = nullptr;
@@ -807,7 +841,9 @@ struct TKorReport::Run : TKorExprContext {
         {
           const bool quarter = o.Rotation == 90 || o.Rotation == 270;
           const double w = quarter ? it.H : it.W, hh = quarter ? it.W : it.H;
-          it.FontScale = FitScale(o, it.Text, w - 2 * GapX, hh - 2 * GapY);
+          if (!co.fitFont)
+            co.fitFont = std::make_shared<TFitFont>(MakeFont(o.Font, 96));
+          it.FontScale = FitScale(o, *co.fitFont, it.Text, w - 2 * GapX, hh - 2 * GapY);
         }
         if (rowCells) {
           cell.Text = it.Text;
