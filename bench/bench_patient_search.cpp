@@ -6,7 +6,8 @@
 // of that kind, the same columns, order and limit) through a plain QSqlQuery, in turns; prints
 // p95 and p99 of the list, the ratio of the pairs and the plans of the slowest.
 //
-//   PGHOST=… PGPORT=… bench_patient_search [--runs 20] [--keep]   (--keep: reuse a filled database)
+//   PGHOST=… PGPORT=… bench_patient_search [--runs 20] [--patients 1000000] [--keep]
+//   (--keep: reuse a filled database of that many patients; the numbers searched lie among them)
 #include "BenchOlcum.h"
 #include "BenchServer.h"
 #include "CurrentParam.h"
@@ -24,9 +25,13 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cstdio>
+#include <vector>
 
 namespace {
 const QString kDb = QStringLiteral("tibrova_bench_patient_search");
+int Hastalar = 1000000;  // patients filled
+// The patients the fill made: the short form cuts the series to a hundredth.
+int Dolu() { return BenchShort() ? std::max(Hastalar / 100, 10) : Hastalar; }
 
 void Fill(TKorConnection& c)
 {
@@ -48,11 +53,17 @@ void Fill(TKorConnection& c)
       "(array['','OĞLU','ER','GİL','CAN','TAŞ','SOY','KAN','ALP','TEKİN','BAŞ','EL','ÖZ','SU','TUNA','AY','IŞIK','ÇAM',"
       "'ERDEM','UÇAR'])[1 + (g / 1000) % 20] || case when g % 7 = 0 then 'LI' else '' end, "
       "case when g % 9 = 0 then 'S' || g end, 1 + g % 200, 1 + g % 8, date '1940-01-01' + (g % 30000) "
-      "from generate_series(1, 1000000) g",
+      "from generate_series(1, %1) g",
       // As autovacuum leaves a table of settled rows: statistics, and its pages marked visible.
       "vacuum analyze",
   };
-  BenchFill(c, steps);
+  QList<QByteArray> metinler;
+  for (const char* s : steps)
+    metinler << QString::fromUtf8(s).replace(QStringLiteral("%1"), QString::number(Hastalar)).toUtf8();
+  std::vector<const char*> adimlar;
+  for (const QByteArray& m : metinler)
+    adimlar.push_back(m.constData());
+  BenchFill(c, adimlar);
 }
 
 // One kind of search: the texts typed and, for each, the one condition that finds its rows.
@@ -91,7 +102,7 @@ QList<TTur> Turler()
       {"name and surname", {tam("özlem özd", "ÖZLEM", "ÖZD"), tam("ahmet y", "AHMET", "Y"), tam("çağrı ç", "ÇAĞRI", "Ç"),
                             tam("ismail ı", "İSMAİL", "I"), tam("şule ş", "ŞULE", "Ş"), tam("ümit üst", "ÜMİT", "ÜST"),
                             tam("ılgaz ılgın", "ILGAZ", "ILGIN"), tam("zeynep kara", "ZEYNEP", "KARA")}},
-      {"identity number", {tc(1), tc(4711), tc(250000), tc(999999)}},
+      {"identity number", {tc(1), tc(4711), tc(Dolu() / 4), tc(Dolu() - 1)}},
       {"workplace code", {qMakePair(QStringLiteral("S123"), QStringLiteral("translate(upper(TBL_KIMLIK.SICIL_KODU), 'İ', 'I') "
                                                                            "COLLATE \"C\" like 'S123%'")),
                           qMakePair(QStringLiteral("S99"), QStringLiteral("translate(upper(TBL_KIMLIK.SICIL_KODU), 'İ', 'I') "
@@ -113,9 +124,12 @@ int main(int argc, char** argv)
   KorSetProcessTimeZone();  // as the program's main does: the zone read once
   QApplication app(argc, argv);
   const TBenchArgs a = BenchArgs(app.arguments(), 20);
+  const qsizetype hi = app.arguments().indexOf(QStringLiteral("--patients"));
+  if (hi > 0 && hi + 1 < app.arguments().size())
+    Hastalar = std::max(100, app.arguments()[hi + 1].toInt());
   try {
     TDM dm;
-    BenchAc(dm, kDb, a.Keep, Fill);
+    BenchAc(dm, Hastalar == 1000000 ? kDb : kDb + QStringLiteral("_") + QString::number(Hastalar), a.Keep, Fill);
     CurrentUser.UserType = 2;
     TFormQueryG::WaitMessageMs = 0;
     TKorConnection& c = dm.AppConnection;
