@@ -341,6 +341,13 @@ void TKorConnection::Open()
   // per admission pass it at a few thousand rows; the compiling then took longer than the
   // statement itself (a debtor list twice as long), so no session of the program compiles.
   serverOptions += QStringLiteral(" -c jit=off");
+  // A statement prepared on the session (ExecPrepared) is written to be planned alike for
+  // every value, which is why it is kept; left to choose, the server would plan it afresh for
+  // its first five executions, each costing a whole plan of a large statement (the first five
+  // searches of a session at twice the time of the later ones). Every other statement is sent
+  // with its values written in, so no other plan of ours is cached; the rest the setting
+  // reaches are the statements of the schema's PL/pgSQL functions, each a lookup by key.
+  serverOptions += QStringLiteral(" -c plan_cache_mode=force_generic_plan");
   if (!serverOptions.isEmpty())
     options += QStringLiteral(";options='%1'").arg(serverOptions.trimmed());
   db.setConnectOptions(options);

@@ -300,8 +300,8 @@ private Q_SLOTS:
   }
 
   // A query that keeps its plan is prepared once on the session and then only executed, each
-  // time with its own values (a name used twice is one value, a quote stays text); another
-  // text is another statement.
+  // time with its own values (a name used twice is one value, a quote stays text), on the one
+  // plan made at its first execution; another text is another statement.
   void keptPlanIsPreparedOnce()
   {
     QStringList sent;
@@ -331,8 +331,10 @@ private Q_SLOTS:
     QCOMPARE(sent.filter(QStringLiteral("PREPARE ")).size(), 1);
     QCOMPARE(sent.filter(QStringLiteral("EXECUTE ")).size(), int(std::size(cases)));
     QVERIFY2(sent.first().contains(QStringLiteral("REF = $1 or (REF > $1 and ADI = $2)")), qPrintable(sent.first()));
-    QCOMPARE(scalar(QStringLiteral("select custom_plans + generic_plans from pg_prepared_statements where statement like "
-                                   "'%REF > $1 and ADI = $2%'")).toInt(), int(std::size(cases)));
+    // Its one plan serves from the first execution: none planned afresh for the values.
+    QCOMPARE(scalar(QStringLiteral("select generic_plans || '/' || custom_plans from pg_prepared_statements where statement like "
+                                   "'%REF > $1 and ADI = $2%'")).toString(),
+             QStringLiteral("%1/0").arg(std::size(cases)));
     sent.clear();
     dm.SetStatementRecorder([&](const QString& s) { sent << s; });
     QCOMPARE(open(sql + QStringLiteral(" desc"), 1, QStringLiteral("ışık")), (QStringList{"2", "1"}));

@@ -250,9 +250,14 @@ private slots:
     QCOMPARE(sent.filter(QRegularExpression(QStringLiteral("^EXECUTE "))).size(), cases.size());
     QCOMPARE(sent.size() - last, 1);
     QVERIFY(sent.last().startsWith(QStringLiteral("EXECUTE ")));
-    QVERIFY(m_dm->AppConnection.Scalar(QStringLiteral("select generic_plans from pg_prepared_statements where name = ?"),
-                                       {sent.last().section(QLatin1Char(' '), 1, 1).section(QLatin1Char('('), 0, 0).toLower()})
-                .toInt() > 0);
+    // Every search ran on the one plan, the first of a session too: none was planned for its number.
+    const QString plans = m_dm->AppConnection
+                              .Scalar(QStringLiteral("select generic_plans || '/' || custom_plans from pg_prepared_statements "
+                                                     "where name = ?"),
+                                      {sent.last().section(QLatin1Char(' '), 1, 1).section(QLatin1Char('('), 0, 0).toLower()})
+                              .toString();
+    QVERIFY2(plans.section(QLatin1Char('/'), 0, 0).toInt() >= cases.size() && plans.endsWith(QLatin1String("/0")),
+             qPrintable(plans));
   }
 
   // The search runs at a tick more than 400 ms after the last change, never while typing.
