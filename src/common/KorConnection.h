@@ -92,8 +92,9 @@ public:
   QSqlQuery Exec(const QString& sql, const QVariantList& params = {});
   QSqlQuery Exec(const QString& sql, const QVariantMap& params);
   int ExecCount(const QString& sql, const QVariantList& params = {});  // rows affected
-  // A statement the program runs very often, planned once per connection: `sql` names its
-  // parameters $1, $2, … and is prepared under `name` on first use.
+  // A statement the program runs very often, planned once per connection, at its first
+  // execution and for every value alike: `sql` names its parameters $1, $2, … and is
+  // prepared under `name` on first use.
   QSqlQuery ExecPrepared(const QString& name, const QString& sql, const QVariantList& params);
   // The same for a statement whose values are named (:NAME, as Exec binds them), prepared
   // under a name made from its text: a search sent again and again with other values is

@@ -251,7 +251,9 @@ public:
   QString KeyFieldName = QStringLiteral("REF");
   bool ReadOnly = false;  // posting stays in memory; nothing is written
   // The server keeps the statement's plan for the session (TKorConnection::ExecPrepared):
-  // for a statement opened again and again with other values, planned once.
+  // for a statement opened again and again with other values, planned once, at its first
+  // opening, without seeing the values. Only for a statement whose best plan is the same
+  // whatever the values are.
   bool KeepPlan = false;
 
   void SetParam(const QString& name, const QVariant& v) { Params.insert(name, v); }
