@@ -92,9 +92,10 @@ const QString kBorcluBaglari = QStringLiteral(
 const QString kNotVeKurumSatiri = QStringLiteral(
     "((C.ACK1 <> '' AND C.ACK1 <> 'Borcun kuruma transferi' AND (C.TIP < 30 OR C.TIP BETWEEN 50 AND 59)) OR C.TIP BETWEEN 50 AND 53)");
 
-// The debtors with their sums. The balance is the one the database keeps per admission, and
-// only an admission still owing is in that index; then each gets its lines' sums (from an index
-// that holds them) and its notes and institution collections (TBL_CHISLEM_IDX5), by look-up.
+// The debtors with their sums. The balance is the one the database keeps per admission, where
+// summing every account row of the period made the list slow, and its index holds only the
+// admissions still owing; only those then get their lines' sums and their notes and
+// institution collections (TBL_CHISLEM_IDX5), by look-up.
 const QString kBorcluSql = QStringLiteral(
     "%1"
     "FROM TBL_HSTKABUL HK\n"

@@ -56,7 +56,7 @@ QString KayitliBakiyeBagi(const QString& h, const QString& a)
 // Each sum rounded on its own, as the routine rounds them.
 QString KayitliBorcSql(const QString& a) { return QStringLiteral("ROUND(COALESCE(%1.BORC, 0), 2)").arg(a); }
 QString KayitliOdenenSql(const QString& a) { return QStringLiteral("ROUND(COALESCE(%1.ODENEN, 0), 2)").arg(a); }
-// Word for word the condition of TBL_HSTKABUL_BAKIYE_IDX1, so that the server reads the list from it.
+// Word for word the condition of TBL_HSTKABUL_BAKIYE_IDX1, so that the server reads the debtors from it.
 QString KayitliBorcluSql(const QString& a) { return QStringLiteral("ROUND(%1.BORC, 2) - ROUND(%1.ODENEN, 2) > 0").arg(a); }
 
 THastaKabulBakiye HastaKabulBakiye(TDM& DM, int HstKabulRef, bool Kilitle)

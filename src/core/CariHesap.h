@@ -37,7 +37,8 @@ QString BakiyeSql(const QString& HstKabulRefExpr);
 // KayitliBakiyeBagi joins it to an admission alias as Alias (no row: no movement counted);
 // KayitliBorcSql and KayitliOdenenSql are the debt and paid sums over Alias, to the cent and
 // 0 without a row, equal to BorcSql and OdenenSql; KayitliBorcluSql holds only for an
-// admission still owing (debt above paid), the condition of the index of the debtors.
+// admission still owing (debt above paid, each to the cent), the condition of the index of
+// the debtors.
 QString KayitliBakiyeBagi(const QString& HstKabulAlias, const QString& Alias);
 QString KayitliBorcSql(const QString& Alias);
 QString KayitliOdenenSql(const QString& Alias);

@@ -14,7 +14,7 @@
 // defaults (five of them without a name), not the 23 an older total gave.
 namespace Expected {
 constexpr int Tables = 93;          // with TBL_FISSAYAC_ALINAN, a row per document-number counter, TBL_FISSAYAC_ISTEK, the numbers saves asked their commits for, and TBL_HSTKABUL_BAKIYE, the kept balance of each admission
-constexpr int Indexes = 116;       // besides the indexes behind primary keys; 4 serve the admissions list, 1 the examination book number, 5 the patient list, 1 guards a doctor's slot, 2 (trigram) the daily service list, 1 the invoice list by kind and date, 3 the debtor lists (notes, debtors, line sums)
+constexpr int Indexes = 115;       // besides the indexes behind primary keys; 4 serve the admissions list, 1 the examination book number, 5 the patient list, 1 guards a doctor's slot, 2 (trigram) the daily service list, 1 the invoice list by kind and date, 2 the debtor list (its notes, its debtors)
 constexpr int UniqueIndexes = 3;   // ICD and active-ingredient codes, a doctor's appointment slot
 constexpr int Defaults = 28;
 constexpr int PrimaryKeys = 88;    // five tables have none

@@ -1946,10 +1946,6 @@ go
 CREATE INDEX TBL_ALINAN_HIZMET_IDX7 ON TBL_ALINAN_HIZMET (LAB_REF)
 go
 
--- an admission's line sums (institution's part, total) read from the index alone: the patient lists
-CREATE INDEX TBL_ALINAN_HIZMET_IDX8 ON TBL_ALINAN_HIZMET (HSTKABUL_REF) INCLUDE (KURUM_TUTAR, TUTAR)
-go
-
 CREATE INDEX TBL_ALINAN_LAB_IDX1 ON TBL_ALINAN_LAB (ALINAN_HIZ_REF)
 go
 
@@ -2062,7 +2058,8 @@ go
 CREATE INDEX TBL_HIZMET_GRUP_IDX ON TBL_HIZMET_GRUP (GRUP)
 go
 
--- the admissions still owing, with their sums: the cash desk's debtor list reads no other
+-- the admissions still owing, with their sums: the cash desk's debtor list reads no other, and
+-- a short period looks its admissions up here
 CREATE INDEX TBL_HSTKABUL_BAKIYE_IDX1 ON TBL_HSTKABUL_BAKIYE (HSTKABUL_REF) INCLUDE (BORC, ODENEN)
   WHERE ROUND(BORC, 2) - ROUND(ODENEN, 2) > 0
 go
