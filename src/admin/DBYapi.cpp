@@ -316,6 +316,19 @@ bool KisitAdiVar(const TDBTablo& t, const QString& ad)
   return false;
 }
 
+// The triggers that keep data (as "table.trigger") and the statement that sums that data
+// afresh from the rows they follow.
+struct TTutulanVeri {
+  const char* Tetikleyici;
+  const char* Doldur;
+};
+const TTutulanVeri kTutulanVeriler[] = {
+    {"tbl_chislem.trg_chislem_bakiye_ekle", "SELECT tibrova_hesap_bakiye_doldur()"},
+    {"tbl_chislem.trg_chislem_bakiye_degis", "SELECT tibrova_hesap_bakiye_doldur()"},
+    {"tbl_chislem.trg_chislem_bakiye_sil", "SELECT tibrova_hesap_bakiye_doldur()"},
+    {"tbl_chislem.trg_chislem_bakiye_bosalt", "SELECT tibrova_hesap_bakiye_doldur()"},
+};
+
 // An index's definition without its own name: two names of one index compare alike.
 QString IndeksGovdesi(const TDBIndeks& i)
 {
@@ -471,7 +484,10 @@ TDBFark DBYapiKarsilastir(const TDBYapi& ana, const TDBYapi& hedef,
     if (!ana.Fonksiyonlar.contains(h.Anahtar))
       not_(QStringLiteral("%1 fonksiyonu ana yapıda yok: bırakıldı.").arg(h.Anahtar));
 
-  // Triggers.
+  // Triggers. One that keeps data of its own, made or made again, has its data filled right
+  // after it, in the same transaction: making it locked its table against writers, so no row
+  // is written between the filling and the trigger.
+  QStringList doldurmalar;
   for (auto it = ana.Tetikleyiciler.cbegin(); it != ana.Tetikleyiciler.cend(); ++it) {
     const auto h = hedef.Tetikleyiciler.constFind(it.key());
     if (h != hedef.Tetikleyiciler.cend() && h->Tanim == it->Tanim)
@@ -479,7 +495,11 @@ TDBFark DBYapiKarsilastir(const TDBYapi& ana, const TDBYapi& hedef,
     if (h != hedef.Tetikleyiciler.cend())
       tetikleyiciler << QStringLiteral("DROP TRIGGER %1 ON %2").arg(DBAdi(h->Ad), DBAdi(h->Tablo));
     tetikleyiciler << it->Tanim;
+    for (const TTutulanVeri& v : kTutulanVeriler)
+      if (it.key() == QLatin1String(v.Tetikleyici) && !doldurmalar.contains(QLatin1String(v.Doldur)))
+        doldurmalar << QLatin1String(v.Doldur);
   }
+  tetikleyiciler << doldurmalar;
   for (auto it = hedef.Tetikleyiciler.cbegin(); it != hedef.Tetikleyiciler.cend(); ++it)
     if (!ana.Tetikleyiciler.contains(it.key()))
       not_(QStringLiteral("%1 tetikleyicisi ana yapıda yok: bırakıldı.").arg(it.key()));

@@ -102,7 +102,7 @@ const char* const kDoktorAdi = "TRIM(COALESCE(TBL_PERSONEL.ADISOYADI, '') || ' '
 // column and 223344 the sort column; the conditions go before the last line.
 QString HastaListesiSql()
 {
-  const QString bk = QStringLiteral("BKC");
+  const QString bk = QStringLiteral("BK");
   return QStringLiteral(
              "SELECT TBL_HSTKABUL.*,\n"
              "  TBL_HSTKABUL.KISI_TUTAR - TBL_HSTKABUL.KISI_TAHSILAT AS KISI_BAKIYE,\n"
@@ -120,16 +120,16 @@ QString HastaListesiSql()
              "    TBL_KURUM_BRM.KOD AS KURUM_BRM_KOD, TBL_KURUM_BRM.ACK AS KURUM_BRM_ACK,\n"
              "    TBL_KURUM_ALT.KOD AS KURUM_ALT_KOD, TBL_KURUM_ALT.ACK AS KURUM_ALT_ACK,\n"
              "    112233 AS GRUPLAMA,\n"
-             "    BK.KISI_TUTAR,\n"
-             "    BK.KISI_TAHSILAT,\n"
+             "    %2 AS KISI_TUTAR,\n"
+             "    %3 AS KISI_TAHSILAT,\n"
              "    COALESCE(AH.KURUM_TUTAR, 0) AS KURUM_TUTAR,\n"
              "    COALESCE(KT.TAHSILAT, 0) AS KURUM_TAHSILAT,\n"
              "    COALESCE(AH.TOPLAM_TUTAR, 0) AS TOPLAM_TUTAR\n"
              "  FROM TBL_HSTKABUL\n"
              // the admission's lines read once for both of their sums
              "    LEFT OUTER JOIN LATERAL (SELECT SUM(A.KURUM_TUTAR) AS KURUM_TUTAR, SUM(A.TUTAR) AS TOPLAM_TUTAR FROM TBL_ALINAN_HIZMET A WHERE A.HSTKABUL_REF = TBL_HSTKABUL.REF) AH ON TRUE\n"
-             // the patient's debt and payments from one reading of the admission's account rows
-             "    CROSS JOIN LATERAL (SELECT %2 AS KISI_TUTAR, %3 AS KISI_TAHSILAT FROM TBL_CHISLEM BKC WHERE BKC.CARI_REF = TBL_HSTKABUL.REF AND %4) BK\n"
+             // the patient's debt and payments as the database keeps them for the admission
+             "    %4\n"
              // the institution's collections (types 50 to 53), few and served by their own index
              "    LEFT OUTER JOIN (SELECT C.CARI_REF, SUM(C.ALACAK - C.BORC) AS TAHSILAT FROM TBL_CHISLEM C WHERE C.TIP BETWEEN 50 AND 53 AND C.DURUM = 0 GROUP BY C.CARI_REF) KT ON KT.CARI_REF = TBL_HSTKABUL.REF\n"
              "    LEFT OUTER JOIN TBL_KIMLIK ON TBL_KIMLIK.REF = TBL_HSTKABUL.KIMLIK_REF\n"
@@ -139,7 +139,8 @@ QString HastaListesiSql()
              "    LEFT OUTER JOIN TBL_KURUM_BRM ON TBL_KURUM_BRM.REF = TBL_HSTKABUL.BIRIM_REF\n"
              "    LEFT OUTER JOIN TBL_KURUM_ALT ON TBL_KURUM_ALT.REF = TBL_KURUM_BRM.ALT_KURUM_REF\n"
              "  ) TBL_HSTKABUL")
-      .arg(QLatin1String(kDoktorAdi), CariHesap::BorcToplamiSql(bk), CariHesap::OdenenToplamiSql(bk), CariHesap::BakiyeSatiriSql(bk));
+      .arg(QLatin1String(kDoktorAdi), CariHesap::KayitliBorcSql(bk), CariHesap::KayitliOdenenSql(bk),
+           CariHesap::KayitliBakiyeBagi(QStringLiteral("TBL_HSTKABUL"), bk));
 }
 
 // The class names of the service report, as its designs print them.

@@ -92,28 +92,22 @@ const QString kBorcluBaglari = QStringLiteral(
 const QString kNotVeKurumSatiri = QStringLiteral(
     "((C.ACK1 <> '' AND C.ACK1 <> 'Borcun kuruma transferi' AND (C.TIP < 30 OR C.TIP BETWEEN 50 AND 59)) OR C.TIP BETWEEN 50 AND 53)");
 
-// The debtors with their sums. The balance is a join of the period's admissions to their rows
-// grouped by the admission, so that the server reads the rows in one pass for a long period and
-// by index for a short one, where one look-up per admission and sum made the list slow; only
-// the admissions still owing (BK) then get their patient, their lines' and their notes' values.
+// The debtors with their sums. The balance is the one the database keeps per admission, where
+// summing every account row of the period made the list slow, and its index holds only the
+// admissions still owing; only those then get their lines' sums and their notes and
+// institution collections (TBL_CHISLEM_IDX5), by look-up.
 const QString kBorcluSql = QStringLiteral(
-    "WITH BK AS MATERIALIZED (SELECT H.REF, %3 AS KISI_TUTAR, %4 AS KISI_TAHSILAT\n"
-    "  FROM TBL_HSTKABUL H JOIN TBL_CHISLEM C ON C.CARI_REF = H.REF AND %5\n"
-    "  WHERE %6\n"
-    "  GROUP BY H.REF\n"
-    "  HAVING %3 - %4 > 0)\n"
     "%1"
-    "FROM BK\n"
-    "JOIN TBL_HSTKABUL HK ON HK.REF = BK.REF\n"
-    "LEFT OUTER JOIN (SELECT H.REF, SUM(A.KURUM_TUTAR) AS KURUM_TUTAR, SUM(A.TUTAR) AS TOPLAM_TUTAR\n"
-    "  FROM BK H JOIN TBL_ALINAN_HIZMET A ON A.HSTKABUL_REF = H.REF\n"
-    "  GROUP BY H.REF) AH ON AH.REF = HK.REF\n"
-    "LEFT OUTER JOIN (SELECT H.REF, SUM(C.TUTAR) FILTER (WHERE C.TIP BETWEEN 50 AND 53) AS KURUM_TAHSILAT,\n"
+    "FROM TBL_HSTKABUL HK\n"
+    "%3\n"
+    "LEFT OUTER JOIN LATERAL (SELECT SUM(A.KURUM_TUTAR) AS KURUM_TUTAR, SUM(A.TUTAR) AS TOPLAM_TUTAR\n"
+    "  FROM TBL_ALINAN_HIZMET A WHERE A.HSTKABUL_REF = HK.REF) AH ON TRUE\n"
+    "LEFT OUTER JOIN LATERAL (SELECT SUM(C.TUTAR) FILTER (WHERE C.TIP BETWEEN 50 AND 53) AS KURUM_TAHSILAT,\n"
     "    string_agg(C.ACK1, ', ' ORDER BY C.REF) FILTER (WHERE C.ACK1 <> '' AND C.ACK1 <> 'Borcun kuruma transferi'\n"
     "      AND (C.TIP < 30 OR C.TIP BETWEEN 50 AND 59)) AS ACIKLAMA\n"
-    "  FROM BK H JOIN TBL_CHISLEM C ON C.CARI_REF = H.REF AND %7\n"
-    "  GROUP BY H.REF) CH ON CH.REF = HK.REF\n"
+    "  FROM TBL_CHISLEM C WHERE C.CARI_REF = HK.REF AND %5) CH ON TRUE\n"
     "%2"
+    "WHERE %4\n"
     "ORDER BY HK.TRH, HK.REF");
 
 // The grids' texts: the type's name, amounts with their sign mark.
@@ -949,13 +943,14 @@ QString TFormVezneF::BorcluSql(bool toplamlarla)
     return kBorcluSutunlari.arg(QString()) + QStringLiteral("FROM TBL_HSTKABUL HK\n") + kBorcluBaglari + QStringLiteral("WHERE ") +
            BorcluKosulu(QStringLiteral("HK")) + QStringLiteral("\nORDER BY HK.TRH, HK.REF");
   const QString toplamlar = QStringLiteral(
-      ",\n  BK.KISI_TUTAR, BK.KISI_TAHSILAT, BK.KISI_TUTAR - BK.KISI_TAHSILAT AS KISI_BAKIYE,\n"
+      ",\n  %1 AS KISI_TUTAR, %2 AS KISI_TAHSILAT, %1 - %2 AS KISI_BAKIYE,\n"
       "  COALESCE(AH.KURUM_TUTAR, 0) AS KURUM_TUTAR, COALESCE(CH.KURUM_TAHSILAT, 0) AS KURUM_TAHSILAT,\n"
       "  COALESCE(AH.KURUM_TUTAR, 0) - COALESCE(CH.KURUM_TAHSILAT, 0) AS KURUM_BAKIYE, COALESCE(AH.TOPLAM_TUTAR, 0) AS TOPLAM_TUTAR,\n"
       "  CH.ACIKLAMA");
-  const QString c = QStringLiteral("C");
-  return kBorcluSql.arg(kBorcluSutunlari.arg(toplamlar), kBorcluBaglari, CariHesap::BorcToplamiSql(c), CariHesap::OdenenToplamiSql(c),
-                        CariHesap::BakiyeSatiriSql(c), BorcluKosulu(QStringLiteral("H")), kNotVeKurumSatiri);
+  const QString bk = QStringLiteral("BK");
+  return kBorcluSql.arg(kBorcluSutunlari.arg(toplamlar.arg(CariHesap::KayitliBorcSql(bk), CariHesap::KayitliOdenenSql(bk))),
+                        kBorcluBaglari, CariHesap::KayitliBakiyeBagi(QStringLiteral("HK"), bk),
+                        BorcluKosulu(QStringLiteral("HK")) + QStringLiteral(" AND ") + CariHesap::KayitliBorcluSql(bk), kNotVeKurumSatiri);
 }
 
 void TFormVezneF::BorcluGuncelle()

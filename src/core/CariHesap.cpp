@@ -49,16 +49,15 @@ QString BorcSql(const QString& r) { return Kurus(BorcHam(r)); }
 QString OdenenSql(const QString& r) { return Kurus(OdenenHam(r)); }
 QString BakiyeSql(const QString& r) { return Kurus(BorcHam(r) + QStringLiteral(" - ") + OdenenHam(r)); }
 
-// The rows of the two sums above in one range of types, each sum taking its own part of it.
-QString BakiyeSatiriSql(const QString& a) { return QStringLiteral("%1.DURUM = 0 AND %1.TIP BETWEEN 0 AND 19").arg(a); }
-QString BorcToplamiSql(const QString& a)
+QString KayitliBakiyeBagi(const QString& h, const QString& a)
 {
-  return Kurus(QStringLiteral("COALESCE(SUM(COALESCE(%1.BORC, 0) - COALESCE(%1.ALACAK, 0)) FILTER (WHERE %1.TIP <= 9), 0)").arg(a));
+  return QStringLiteral("LEFT OUTER JOIN TBL_HSTKABUL_BAKIYE %2 ON %2.HSTKABUL_REF = %1.REF").arg(h, a);
 }
-QString OdenenToplamiSql(const QString& a)
-{
-  return Kurus(QStringLiteral("COALESCE(SUM(COALESCE(%1.ALACAK, 0) - COALESCE(%1.BORC, 0)) FILTER (WHERE %1.TIP >= 10), 0)").arg(a));
-}
+// Each sum rounded on its own, as the routine rounds them.
+QString KayitliBorcSql(const QString& a) { return QStringLiteral("ROUND(COALESCE(%1.BORC, 0), 2)").arg(a); }
+QString KayitliOdenenSql(const QString& a) { return QStringLiteral("ROUND(COALESCE(%1.ODENEN, 0), 2)").arg(a); }
+// Word for word the condition of TBL_HSTKABUL_BAKIYE_IDX1, so that the server reads the debtors from it.
+QString KayitliBorcluSql(const QString& a) { return QStringLiteral("ROUND(%1.BORC, 2) - ROUND(%1.ODENEN, 2) > 0").arg(a); }
 
 THastaKabulBakiye HastaKabulBakiye(TDM& DM, int HstKabulRef, bool Kilitle)
 {

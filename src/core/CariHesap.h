@@ -31,15 +31,18 @@ QString BorcSql(const QString& HstKabulRefExpr);
 QString OdenenSql(const QString& HstKabulRefExpr);
 QString BakiyeSql(const QString& HstKabulRefExpr);
 
-// The same two sums as aggregates over the rows of one or many accounts, for lists that read
-// an admission's rows once (a join grouped by the admission, or one look-up per admission)
-// instead of once per sum: BakiyeSatiriSql is the condition on a movement alias that picks the
-// rows the balance counts (joined on its CARI_REF), BorcToplamiSql and OdenenToplamiSql the
-// debt and paid sums over them, each to the cent and 0 without rows, equal to BorcSql and
-// OdenenSql for that admission.
-QString BakiyeSatiriSql(const QString& Alias);
-QString BorcToplamiSql(const QString& Alias);
-QString OdenenToplamiSql(const QString& Alias);
+// The same two sums as the database keeps them for every admission (TBL_HSTKABUL_BAKIYE, one
+// row per account, added to by the triggers of TBL_CHISLEM in exact numbers), for lists of
+// many admissions: they read one row per admission instead of its account rows.
+// KayitliBakiyeBagi joins it to an admission alias as Alias (no row: no movement counted);
+// KayitliBorcSql and KayitliOdenenSql are the debt and paid sums over Alias, to the cent and
+// 0 without a row, equal to BorcSql and OdenenSql; KayitliBorcluSql holds only for an
+// admission still owing (debt above paid, each to the cent), the condition of the index of
+// the debtors.
+QString KayitliBakiyeBagi(const QString& HstKabulAlias, const QString& Alias);
+QString KayitliBorcSql(const QString& Alias);
+QString KayitliOdenenSql(const QString& Alias);
+QString KayitliBorcluSql(const QString& Alias);
 
 // A service line's own debt row, written by the line's rule, over a movement alias: TIP 0 of
 // KAYNAK_TIP 0 with no receipt number and no cash desk. The cash desk copies the line's source

@@ -166,6 +166,11 @@ private slots:
     Calistir(QStringLiteral("INSERT INTO tbl_belge (hstkabul_ref, sira, medula_durum, turu) VALUES (1, 1, 0, 0), (999, 2, 0, 0)"));
     Calistir(QStringLiteral("INSERT INTO tbl_fatura (ref) VALUES (1)"));
     Calistir(QStringLiteral("INSERT INTO tbl_kasa (ref) VALUES (5), (7)"));
+    // Account rows written before the database kept balances: a debt, a payment, a row that is
+    // no longer active, a staff share, and a row whose admission is not there.
+    Calistir(QStringLiteral("INSERT INTO tbl_chislem (ref, tip, cari_ref, borc, alacak, tutar, durum) VALUES "
+                            "(1, 0, 1, 100.1, 0, 100.1, 0), (2, 10, 1, 0, 40.05, -40.05, 0), (3, 0, 1, 9, 0, 9, 1), "
+                            "(4, 30, 1, 7, 0, 7, 0), (5, 1, 2, 15, 0, 15, 0), (6, 0, 999, 3, 0, 3, 0)"));
     // Document numbers kept in the one counter row alone.
     Calistir(QStringLiteral("INSERT INTO tbl_fissayac (ref, tahsilat, fatura07) VALUES (1, '00000041', '00000009')"));
 
@@ -228,6 +233,10 @@ private slots:
         // and from the commit of the save that asked for them.
         "CREATE TABLE \"tbl_fissayac_istek\" (",
         "CREATE CONSTRAINT TRIGGER trg_fissayac_istek AFTER INSERT OR UPDATE ON",
+        // Balances kept per admission, summed once from the rows already there.
+        "CREATE TABLE \"tbl_hstkabul_bakiye\" (",
+        "CREATE TRIGGER trg_chislem_bakiye_ekle AFTER INSERT ON tbl_chislem",
+        "SELECT tibrova_hesap_bakiye_doldur()\nGO",
     };
     for (const char* b : beklenen)
       QVERIFY2(script.contains(QString::fromUtf8(b)), b);
@@ -239,6 +248,8 @@ private slots:
     QVERIFY(at("DROP VIEW \"vw_alinan_hizmet\"") < at("DROP VIEW \"vw_hstkabul\""));
     QVERIFY(at("DROP VIEW \"vw_hstkabul\"") < at("TYPE character varying(50)"));
     QVERIFY(at("CREATE VIEW \"vw_hstkabul\"") < at("CREATE VIEW \"vw_alinan_hizmet\""));
+    QVERIFY(at("CREATE TRIGGER trg_chislem_bakiye_sil") < at("SELECT tibrova_hesap_bakiye_doldur()"));
+    QCOMPARE(script.count(QLatin1String("tibrova_hesap_bakiye_doldur()\nGO")), 1);
     QVERIFY(f->ActionApply->isEnabled());
     QVERIFY(!GeciciSemaVar());
 
@@ -255,6 +266,12 @@ private slots:
              false);
     // The new key sequence stands at the table's largest key.
     QCOMPARE(Deger(QStringLiteral("SELECT last_value FROM tbl_kasa_ref_seq")).toInt(), 7);
+    // The older rows' balances are kept, exactly, and the triggers go on from them.
+    const QString bakiyeler = QStringLiteral("SELECT string_agg(concat_ws('|', hstkabul_ref, borc, odenen), ';' ORDER BY hstkabul_ref) "
+                                             "FROM tbl_hstkabul_bakiye");
+    QCOMPARE(Deger(bakiyeler).toString(), QStringLiteral("1|100.1|40.05;2|15|0;999|3|0"));
+    Calistir(QStringLiteral("INSERT INTO tbl_chislem (ref, tip, cari_ref, borc, alacak, tutar, durum) VALUES (7, 10, 1, 0, 60.05, -60.05, 0)"));
+    QCOMPARE(Deger(bakiyeler).toString(), QStringLiteral("1|100.1|100.10;2|15|0;999|3|0"));
 
     QVERIFY(!f->ActionApply->isEnabled());
     QVERIFY(Bas(*f, f->ActionExtract));

@@ -23,6 +23,7 @@ struct Row {
 using Rows = QList<Row>;
 }  // namespace
 Q_DECLARE_METATYPE(Rows)
+Q_DECLARE_METATYPE(QList<QStringList>)
 
 class TestCariHesap : public QObject {
   Q_OBJECT
@@ -107,6 +108,135 @@ private Q_SLOTS:
     QCOMPARE(sql(CariHesap::BakiyeSql(hk), Kabul), bakiye);
     // Locked, inside the open transaction, the figures are the same.
     QCOMPARE(CariHesap::HastaKabulBakiye(dm, Kabul, true).Bakiye, bakiye);
+  }
+
+  // The balance the database keeps per admission follows every way a statement writes account
+  // rows: after each step both admissions' kept sums, as the lists read them, equal the sums of
+  // their rows. Each step is a list of statements run in turn; K is the admission, L another,
+  // M an account whose admission row is written only by the last step.
+  void keptBalance_data()
+  {
+    QTest::addColumn<QList<QStringList>>("steps");
+    const auto ins = [](int ref, int tip, const char* cari, const char* borc, const char* alacak, int durum = 0) {
+      return QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, BORC, ALACAK, TUTAR, DURUM) VALUES (%1, %2, %3, %4, %5, "
+                            "COALESCE(%4, 0) - COALESCE(%5, 0), %6)")
+          .arg(ref)
+          .arg(tip)
+          .arg(QLatin1String(cari), QLatin1String(borc), QLatin1String(alacak))
+          .arg(durum);
+    };
+    const QString seed = QStringLiteral(
+        "INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, BORC, ALACAK, TUTAR, DURUM) VALUES "
+        "(9101, 0, {K}, 100, 0, 100, 0), (9102, 10, {K}, 0, 30, -30, 0), (9103, 0, {L}, 40, 0, 40, 0), "
+        "(9104, 11, {L}, 0, 5, -5, 0), (9105, 2, {K}, 12.5, 0, 12.5, 0), (9106, 30, {K}, 9, 0, 9, 0)");
+    QTest::newRow("one row at a time") << QList<QStringList>{
+        {ins(9101, 0, "{K}", "100", "0")}, {ins(9102, 10, "{K}", "0", "30")}, {ins(9103, 1, "{K}", "7", "NULL")},
+        {ins(9104, 12, "{K}", "NULL", "4.5")}, {ins(9105, 40, "{K}", "80", "0")}, {ins(9106, 5, "{K}", "3", "0", 1)}};
+    QTest::newRow("many rows, many accounts") << QList<QStringList>{{seed}};
+    QTest::newRow("amounts") << QList<QStringList>{
+        {seed}, {QStringLiteral("UPDATE TBL_CHISLEM SET BORC = 120, TUTAR = 120 WHERE REF = 9101")},
+        {QStringLiteral("UPDATE TBL_CHISLEM SET ALACAK = ALACAK + 0.1 WHERE REF IN (9102, 9104)")},
+        {QStringLiteral("UPDATE TBL_CHISLEM SET BORC = NULL WHERE REF = 9105")}};
+    QTest::newRow("type and state") << QList<QStringList>{
+        {seed}, {QStringLiteral("UPDATE TBL_CHISLEM SET TIP = 15 WHERE REF = 9102")},
+        {QStringLiteral("UPDATE TBL_CHISLEM SET TIP = 25 WHERE REF = 9105")},
+        {QStringLiteral("UPDATE TBL_CHISLEM SET TIP = 3 WHERE REF = 9106")},
+        {QStringLiteral("UPDATE TBL_CHISLEM SET DURUM = 1 WHERE CARI_REF IN ({K}, {L}) AND TIP < 10")},
+        {QStringLiteral("UPDATE TBL_CHISLEM SET DURUM = 0 WHERE REF = 9103")}};
+    QTest::newRow("rows moved between admissions") << QList<QStringList>{
+        {seed}, {QStringLiteral("UPDATE TBL_CHISLEM SET CARI_REF = {L} WHERE REF = 9101")},
+        {QStringLiteral("UPDATE TBL_CHISLEM SET CARI_REF = CASE WHEN CARI_REF = {K} THEN {L} ELSE {K} END WHERE REF IN (9102, 9103, 9104)")},
+        {QStringLiteral("UPDATE TBL_CHISLEM SET CARI_REF = NULL WHERE REF = 9105")},
+        {QStringLiteral("UPDATE TBL_CHISLEM SET CARI_REF = {K}, TIP = 10, BORC = 0, ALACAK = 2, REF = 9205 WHERE REF = 9105")},
+        {QStringLiteral("UPDATE TBL_CHISLEM SET REF = REF + 1000 WHERE CARI_REF IN ({K}, {L})")}};
+    QTest::newRow("deletes") << QList<QStringList>{
+        {seed}, {QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF = 9102")},
+        {QStringLiteral("DELETE FROM TBL_CHISLEM WHERE CARI_REF IN ({K}, {L}) AND TIP < 5")},
+        {QStringLiteral("DELETE FROM TBL_CHISLEM")}};
+    QTest::newRow("a statement that changes nothing counted") << QList<QStringList>{
+        {seed}, {QStringLiteral("UPDATE TBL_CHISLEM SET ACK1 = 'not', FIS = '00000001' WHERE CARI_REF IN ({K}, {L})")},
+        {QStringLiteral("UPDATE TBL_CHISLEM SET TIP = 1 WHERE REF = 9101"), QStringLiteral("UPDATE TBL_CHISLEM SET TIP = 0 WHERE REF = 9101")},
+        {QStringLiteral("UPDATE TBL_CHISLEM SET CARI_REF = {L} WHERE REF = 9101"), QStringLiteral("UPDATE TBL_CHISLEM SET CARI_REF = {K} WHERE REF = 9101")}};
+    QTest::newRow("a thousand cents, bulk") << QList<QStringList>{
+        {QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, BORC, ALACAK, TUTAR, DURUM) "
+                        "SELECT 20000 + g, g % 2 * 10, CASE WHEN g % 3 = 0 THEN {L} ELSE {K} END, (1 - g % 2) * 0.1, g % 2 * 0.1, "
+                        "(1 - g % 2 * 2) * 0.1, 0 FROM generate_series(1, 1000) g")},
+        {QStringLiteral("UPDATE TBL_CHISLEM SET BORC = BORC + 0.01 WHERE REF > 20000 AND TIP = 0")},
+        {QStringLiteral("DELETE FROM TBL_CHISLEM WHERE REF > 20000 AND REF % 7 = 0")}};
+    QTest::newRow("rows before their admission") << QList<QStringList>{
+        {ins(9101, 0, "{M}", "33", "0"), ins(9102, 10, "{M}", "0", "3")}, {QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, TRH) VALUES ({M}, CURRENT_DATE)")}};
+    QTest::newRow("emptied") << QList<QStringList>{{seed}, {QStringLiteral("TRUNCATE TBL_CHISLEM")}, {ins(9101, 0, "{K}", "5", "0")}};
+  }
+  void keptBalance()
+  {
+    QFETCH(QList<QStringList>, steps);
+    const int K = Kabul, L = Kabul + 1, M = Kabul + 2;
+    admission(L, 0);
+    const QString hb = QStringLiteral("HB");
+    const QString kept = QStringLiteral("SELECT %1, %2 FROM TBL_HSTKABUL HK %3 WHERE HK.REF = ?")
+                             .arg(CariHesap::KayitliBorcSql(hb), CariHesap::KayitliOdenenSql(hb), CariHesap::KayitliBakiyeBagi(QStringLiteral("HK"), hb));
+    for (int i = 0; i < steps.size(); ++i) {
+      for (QString sql : steps[i]) {
+        sql.replace(QLatin1String("{K}"), QString::number(K)).replace(QLatin1String("{L}"), QString::number(L));
+        try {
+          dm.AppConnection.ExecCount(sql.replace(QLatin1String("{M}"), QString::number(M)));
+        } catch (const EKorError& e) {
+          QFAIL(qPrintable(sql + QStringLiteral(": ") + e.Message()));
+        }
+      }
+      for (const int a : {K, L, M}) {
+        QSqlQuery q = dm.AppConnection.Exec(kept, {a});
+        if (!q.next())
+          continue;  // no admission row (yet)
+        const CariHesap::THastaKabulBakiye b = CariHesap::HastaKabulBakiye(dm, a);
+        const QByteArray where = QStringLiteral("step %1, admission %2").arg(i + 1).arg(a).toUtf8();
+        QVERIFY2(q.value(0).toDouble() == b.Borc, where + " debt " + q.value(0).toString().toUtf8());
+        QVERIFY2(q.value(1).toDouble() == b.Odenen, where + " paid " + q.value(1).toString().toUtf8());
+      }
+      // Kept exactly: the sum of the rows in numbers, whatever the floating amounts added up to.
+      QCOMPARE(dm.AppConnection
+                   .Scalar(QStringLiteral("SELECT count(*) FROM TBL_HSTKABUL_BAKIYE B CROSS JOIN LATERAL "
+                                          "(SELECT COALESCE(SUM(tibrova_hesap_borcu(C.TIP, C.DURUM, C.BORC, C.ALACAK)), 0) AS BORC, "
+                                          "COALESCE(SUM(tibrova_hesap_odenen(C.TIP, C.DURUM, C.BORC, C.ALACAK)), 0) AS ODENEN "
+                                          "FROM TBL_CHISLEM C WHERE C.CARI_REF = B.HSTKABUL_REF) S "
+                                          "WHERE B.BORC <> S.BORC OR B.ODENEN <> S.ODENEN"))
+                   .toInt(),
+               0);
+    }
+  }
+
+  // The kept balance's row lock is the admission's: a desk that locked the admission for its
+  // collection makes another workstation's account row on it wait, as the desk's own order is.
+  void keptBalanceWaitsForTheDesk()
+  {
+    cleanup();
+    const int k = 778;
+    auto wipe = [&] {
+      dm.AppConnection.ExecCount(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE CARI_REF = 778"));
+      dm.AppConnection.ExecCount(QStringLiteral("DELETE FROM TBL_HSTKABUL WHERE REF = 778"));
+    };
+    wipe();
+    admission(k, 0);
+    TDM other;
+    other.Connect(TTestDatabase::ConnectStringWithSchema());
+    dm.StartTransaction();
+    CariHesap::HastaKabulBakiye(dm, k, true);
+    other.StartTransaction();
+    other.AppConnection.ExecCount(QStringLiteral("SET LOCAL lock_timeout = '300ms'"));
+    bool waited = false;
+    try {
+      other.AppConnection.ExecCount(QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, BORC, ALACAK, TUTAR, DURUM) "
+                                                   "VALUES (9901, 0, 778, 10, 0, 10, 0)"));
+    } catch (const EKorError&) {
+      waited = true;
+    }
+    QVERIFY(waited);
+    other.RollbackTransaction();
+    add({10, k, 0, 4});
+    dm.CommitTransaction();
+    QCOMPARE(CariHesap::HastaKabulBakiye(dm, k).Odenen, 4.0);
+    QCOMPARE(dm.AppConnection.Scalar(QStringLiteral("SELECT ODENEN FROM TBL_HSTKABUL_BAKIYE WHERE HSTKABUL_REF = 778")).toDouble(), 4.0);
+    wipe();
   }
 
   // The paid and refunded parts of a debt row count its siblings whatever their state.

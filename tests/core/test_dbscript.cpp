@@ -13,18 +13,18 @@
 // key and index lists, then the program's views and routines. Those lists hold 28
 // defaults (five of them without a name), not the 23 an older total gave.
 namespace Expected {
-constexpr int Tables = 92;          // with TBL_FISSAYAC_ALINAN, a row per document-number counter, and TBL_FISSAYAC_ISTEK, the numbers saves asked their commits for
-constexpr int Indexes = 114;       // besides the indexes behind primary keys; 4 serve the admissions list, 1 the examination book number, 5 the patient list, 1 guards a doctor's slot, 2 (trigram) the daily service list, 1 the invoice list by kind and date, 1 the debtor list's notes
+constexpr int Tables = 93;          // with TBL_FISSAYAC_ALINAN, a row per document-number counter, TBL_FISSAYAC_ISTEK, the numbers saves asked their commits for, and TBL_HSTKABUL_BAKIYE, the kept balance of each admission
+constexpr int Indexes = 115;       // besides the indexes behind primary keys; 4 serve the admissions list, 1 the examination book number, 5 the patient list, 1 guards a doctor's slot, 2 (trigram) the daily service list, 1 the invoice list by kind and date, 2 the debtor list (its notes, its debtors)
 constexpr int UniqueIndexes = 3;   // ICD and active-ingredient codes, a doctor's appointment slot
 constexpr int Defaults = 28;
-constexpr int PrimaryKeys = 87;    // five tables have none
+constexpr int PrimaryKeys = 88;    // five tables have none
 constexpr int ForeignKeys = 31;
 constexpr int ProgramViews = 4;    // VW_HSTKABUL, VW_ALINAN_HIZMET, VW_FATURA_TOPLAM, VW_TAHAKKUK_GRP
 constexpr int ExportViews = 85;    // VEM_ views of the data-integration reader
 constexpr int ExportListViews = 1; // VW_VEM_TABLO, which lists them
 constexpr int AgeAndIdFunctions = 3;  // FN_GETAGE, FN_GETAGE_STR, FN_TCKIMLIK_GECERLI
 constexpr int Procedures = 1;      // SP_TABLOLAR, a set-returning function here
-constexpr int HelperFunctions = 8; // FN_TRH_SAAT, the key sources', the counter rows' (two) and the requests' triggers, tibrova_fis_kilitle, tibrova_fis_ayir and tibrova_fis_al
+constexpr int HelperFunctions = 12; // FN_TRH_SAAT, the key sources', the counter rows' (two) and the requests' triggers, tibrova_fis_kilitle, tibrova_fis_ayir and tibrova_fis_al; the kept balances' trigger, its two parts of a row and its filling
 constexpr int IdentityKeys = 4;
 }  // namespace Expected
 

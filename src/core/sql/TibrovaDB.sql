@@ -728,6 +728,16 @@ CREATE TABLE TBL_HSTKABUL (
 )
 go
 
+-- The patient's kept balance of each admission: its debt (active rows of types 0 to 9) and what
+-- was paid (types 10 to 19), summed exactly by the account rows' triggers, so the debtor lists
+-- read one row per admission instead of every account row. Rounded to cents when shown.
+CREATE TABLE TBL_HSTKABUL_BAKIYE (
+  HSTKABUL_REF integer NOT NULL,
+  BORC numeric NOT NULL,
+  ODENEN numeric NOT NULL
+)
+go
+
 CREATE TABLE TBL_ICD_GRUP_TANIMLARI (
   REF integer NOT NULL,
   KOD varchar(10) NOT NULL,
@@ -2048,6 +2058,12 @@ go
 CREATE INDEX TBL_HIZMET_GRUP_IDX ON TBL_HIZMET_GRUP (GRUP)
 go
 
+-- the admissions still owing, with their sums: the cash desk's debtor list reads no other, and
+-- a short period looks its admissions up here
+CREATE INDEX TBL_HSTKABUL_BAKIYE_IDX1 ON TBL_HSTKABUL_BAKIYE (HSTKABUL_REF) INCLUDE (BORC, ODENEN)
+  WHERE ROUND(BORC, 2) - ROUND(ODENEN, 2) > 0
+go
+
 CREATE INDEX TBL_HSTKABUL_IDX1 ON TBL_HSTKABUL (KIMLIK_REF, TRH)
 go
 
@@ -2496,6 +2512,10 @@ go
 
 /* PK_TBL_HSTKABUL */
 ALTER TABLE TBL_HSTKABUL ADD CONSTRAINT PK_TBL_HSTKABUL PRIMARY KEY (REF)
+go
+
+/* PK_TBL_HSTKABUL_BAKIYE */
+ALTER TABLE TBL_HSTKABUL_BAKIYE ADD CONSTRAINT PK_TBL_HSTKABUL_BAKIYE PRIMARY KEY (HSTKABUL_REF)
 go
 
 /* PK_TBL_ICD_GRUP_TANIMLARI */
@@ -5215,4 +5235,123 @@ go
 
 CREATE CONSTRAINT TRIGGER TRG_FISSAYAC_ISTEK AFTER INSERT OR UPDATE ON TBL_FISSAYAC_ISTEK
   DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION TR_FISSAYAC_ISTEK()
+go
+
+-- An admission's part of one account row: its debt and its paid sum, as numeric so that the
+-- kept sums add and take away exactly. The one rule of the patient's balance (the program's
+-- own sums read the same rows: active, types 0 to 9 owed, 10 to 19 paid). Plain expressions,
+-- so the server takes them into the statements that use them.
+CREATE FUNCTION tibrova_hesap_borcu(p_tip integer, p_durum integer, p_borc double precision, p_alacak double precision)
+RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN p_durum = 0 AND p_tip BETWEEN 0 AND 9
+              THEN CAST(COALESCE(p_borc, 0) AS numeric) - CAST(COALESCE(p_alacak, 0) AS numeric) ELSE 0 END
+$$
+go
+
+CREATE FUNCTION tibrova_hesap_odenen(p_tip integer, p_durum integer, p_borc double precision, p_alacak double precision)
+RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN p_durum = 0 AND p_tip BETWEEN 10 AND 19
+              THEN CAST(COALESCE(p_alacak, 0) AS numeric) - CAST(COALESCE(p_borc, 0) AS numeric) ELSE 0 END
+$$
+go
+
+-- Adds what one statement changed to the kept balances of the admissions it touched. One
+-- statement, one change per admission: the admissions' rows are locked first, in key order
+-- (the lock the cash desk takes before it writes), so two statements over the same admissions
+-- wait for each other instead of crossing; rows of accounts with no admission row keep their
+-- sums all the same, for the admission written later under that key.
+CREATE FUNCTION TR_CHISLEM_BAKIYE() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_ref integer[];
+  v_borc numeric[];
+  v_odenen numeric[];
+BEGIN
+  IF TG_OP = 'TRUNCATE' THEN
+    DELETE FROM TBL_HSTKABUL_BAKIYE;
+    RETURN NULL;
+  END IF;
+  IF TG_OP = 'INSERT' THEN
+    SELECT array_agg(d.ref ORDER BY d.ref), array_agg(d.borc ORDER BY d.ref), array_agg(d.odenen ORDER BY d.ref)
+      INTO v_ref, v_borc, v_odenen
+      FROM (SELECT y.CARI_REF AS ref, SUM(tibrova_hesap_borcu(y.TIP, y.DURUM, y.BORC, y.ALACAK)) AS borc,
+                   SUM(tibrova_hesap_odenen(y.TIP, y.DURUM, y.BORC, y.ALACAK)) AS odenen
+              FROM yeni y
+             WHERE y.CARI_REF IS NOT NULL AND y.DURUM = 0 AND y.TIP BETWEEN 0 AND 19
+             GROUP BY y.CARI_REF) d
+     WHERE d.borc <> 0 OR d.odenen <> 0;
+  ELSIF TG_OP = 'DELETE' THEN
+    SELECT array_agg(d.ref ORDER BY d.ref), array_agg(d.borc ORDER BY d.ref), array_agg(d.odenen ORDER BY d.ref)
+      INTO v_ref, v_borc, v_odenen
+      FROM (SELECT e.CARI_REF AS ref, -SUM(tibrova_hesap_borcu(e.TIP, e.DURUM, e.BORC, e.ALACAK)) AS borc,
+                   -SUM(tibrova_hesap_odenen(e.TIP, e.DURUM, e.BORC, e.ALACAK)) AS odenen
+              FROM eski e
+             WHERE e.CARI_REF IS NOT NULL AND e.DURUM = 0 AND e.TIP BETWEEN 0 AND 19
+             GROUP BY e.CARI_REF) d
+     WHERE d.borc <> 0 OR d.odenen <> 0;
+  ELSE
+    -- The rows before and after, whatever moved: key, account, type, state or amounts.
+    SELECT array_agg(d.ref ORDER BY d.ref), array_agg(d.borc ORDER BY d.ref), array_agg(d.odenen ORDER BY d.ref)
+      INTO v_ref, v_borc, v_odenen
+      FROM (SELECT x.ref, SUM(x.borc) AS borc, SUM(x.odenen) AS odenen
+              FROM (SELECT y.CARI_REF AS ref, tibrova_hesap_borcu(y.TIP, y.DURUM, y.BORC, y.ALACAK) AS borc,
+                           tibrova_hesap_odenen(y.TIP, y.DURUM, y.BORC, y.ALACAK) AS odenen
+                      FROM yeni y
+                     WHERE y.CARI_REF IS NOT NULL AND y.DURUM = 0 AND y.TIP BETWEEN 0 AND 19
+                    UNION ALL
+                    SELECT e.CARI_REF, -tibrova_hesap_borcu(e.TIP, e.DURUM, e.BORC, e.ALACAK),
+                           -tibrova_hesap_odenen(e.TIP, e.DURUM, e.BORC, e.ALACAK)
+                      FROM eski e
+                     WHERE e.CARI_REF IS NOT NULL AND e.DURUM = 0 AND e.TIP BETWEEN 0 AND 19) x
+             GROUP BY x.ref) d
+     WHERE d.borc <> 0 OR d.odenen <> 0;
+  END IF;
+  IF v_ref IS NULL THEN
+    RETURN NULL;
+  END IF;
+  PERFORM 1 FROM TBL_HSTKABUL h WHERE h.REF = ANY (v_ref) ORDER BY h.REF FOR NO KEY UPDATE;
+  INSERT INTO TBL_HSTKABUL_BAKIYE AS b (HSTKABUL_REF, BORC, ODENEN)
+    SELECT u.ref, u.borc, u.odenen FROM unnest(v_ref, v_borc, v_odenen) AS u(ref, borc, odenen) ORDER BY u.ref
+    ON CONFLICT (HSTKABUL_REF) DO UPDATE SET BORC = b.BORC + EXCLUDED.BORC, ODENEN = b.ODENEN + EXCLUDED.ODENEN;
+  RETURN NULL;
+END
+$$
+go
+
+CREATE TRIGGER TRG_CHISLEM_BAKIYE_EKLE AFTER INSERT ON TBL_CHISLEM
+  REFERENCING NEW TABLE AS yeni FOR EACH STATEMENT EXECUTE FUNCTION TR_CHISLEM_BAKIYE()
+go
+
+CREATE TRIGGER TRG_CHISLEM_BAKIYE_DEGIS AFTER UPDATE ON TBL_CHISLEM
+  REFERENCING OLD TABLE AS eski NEW TABLE AS yeni FOR EACH STATEMENT EXECUTE FUNCTION TR_CHISLEM_BAKIYE()
+go
+
+CREATE TRIGGER TRG_CHISLEM_BAKIYE_SIL AFTER DELETE ON TBL_CHISLEM
+  REFERENCING OLD TABLE AS eski FOR EACH STATEMENT EXECUTE FUNCTION TR_CHISLEM_BAKIYE()
+go
+
+CREATE TRIGGER TRG_CHISLEM_BAKIYE_BOSALT AFTER TRUNCATE ON TBL_CHISLEM
+  FOR EACH STATEMENT EXECUTE FUNCTION TR_CHISLEM_BAKIYE()
+go
+
+-- Every kept balance summed again from the account rows (a database that had rows before the
+-- balances were kept, or a repair). Writers wait while it runs; readers do not.
+CREATE FUNCTION tibrova_hesap_bakiye_doldur() RETURNS bigint
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_n bigint;
+BEGIN
+  LOCK TABLE TBL_CHISLEM IN SHARE MODE;
+  DELETE FROM TBL_HSTKABUL_BAKIYE;
+  INSERT INTO TBL_HSTKABUL_BAKIYE (HSTKABUL_REF, BORC, ODENEN)
+    SELECT c.CARI_REF, SUM(tibrova_hesap_borcu(c.TIP, c.DURUM, c.BORC, c.ALACAK)),
+           SUM(tibrova_hesap_odenen(c.TIP, c.DURUM, c.BORC, c.ALACAK))
+      FROM TBL_CHISLEM c
+     WHERE c.CARI_REF IS NOT NULL AND c.DURUM = 0 AND c.TIP BETWEEN 0 AND 19
+     GROUP BY c.CARI_REF
+     ORDER BY c.CARI_REF;
+  GET DIAGNOSTICS v_n = ROW_COUNT;
+  RETURN v_n;
+END
+$$
 go
