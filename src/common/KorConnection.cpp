@@ -73,6 +73,38 @@ const pg_result* KorPgWholeResult(const QSqlQuery& q)
   return libpqObject<PGresult>(r->handle(), "PGresult*", "pg_result*");
 }
 
+QList<TResultColumn> KorResultColumns(const QSqlQuery& q)
+{
+  QList<TResultColumn> r;
+  const QSqlResult* res = q.result();
+  const PGresult* pg = res ? libpqObject<PGresult>(res->handle(), "PGresult*", "pg_result*") : nullptr;
+  if (!pg) {
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+      r.append({rec.fieldName(i), QMetaType::Type(rec.field(i).metaType().id())});
+    return r;
+  }
+  // The driver's types of the server's type numbers (its own table; the rest are texts).
+  const auto driverType = [](Oid type) {
+    switch (type) {
+    case 16: return QMetaType::Bool;
+    case 20: return QMetaType::LongLong;
+    case 21: case 23: case 24: case 28: case 29: return QMetaType::Int;  // int2, int4, regproc, xid, cid
+    case 700: case 701: case 1700: return QMetaType::Double;
+    case 702: case 703: case 1082: return QMetaType::QDate;  // abstime, reltime, date
+    case 1083: case 1266: return QMetaType::QTime;
+    case 1114: case 1184: return QMetaType::QDateTime;
+    case 17: return QMetaType::QByteArray;
+    default: return QMetaType::QString;
+    }
+  };
+  const int n = PQnfields(pg);
+  r.reserve(n);
+  for (int i = 0; i < n; ++i)
+    r.append({QString::fromUtf8(PQfname(pg, i)), driverType(PQftype(pg, i))});
+  return r;
+}
+
 QList<TColumnSource> KorColumnSources(const QSqlQuery& q)
 {
   QList<TColumnSource> r;
@@ -944,16 +976,15 @@ const TTableInfo& TKorConnection::TableInfo(const QString& table)
   info.Name = key;
   if (!key.isEmpty() && !InFailedTransaction()) {
     // pg_attribute rather than information_schema: it also sees this session's temporary
-    // tables. The columns and the primary key in one round trip, once per connection.
+    // tables. Once per connection, and pg_attribute alone: a join with the constraints (for
+    // a key nothing here reads) doubled what the server pays on a new session's first list.
     QSqlQuery q = Exec(QStringLiteral(
         "SELECT a.attname, format_type(a.atttypid, a.atttypmod), "
         "       CASE WHEN a.atttypid IN (1042, 1043) AND a.atttypmod > 4 THEN a.atttypmod - 4 ELSE 0 END, "
-        "       NOT a.attnotnull, a.attidentity <> '', a.atthasdef, p.conname, array_position(p.conkey, a.attnum) "
+        "       NOT a.attnotnull, a.attidentity <> '', a.atthasdef "
         "FROM pg_attribute a "
-        "LEFT JOIN pg_constraint p ON p.conrelid = a.attrelid AND p.contype = 'p' "
         "WHERE a.attrelid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped "
         "ORDER BY a.attnum"), {key});
-    QMap<int, QString> keyColumns;  // by their place in the key
     while (q.next()) {
       TColumnInfo c;
       c.Name = q.value(0).toString();
@@ -963,13 +994,8 @@ const TTableInfo& TKorConnection::TableInfo(const QString& table)
       c.Identity = q.value(4).toBool();
       c.HasDefault = q.value(5).toBool();
       info.Columns.append(c);
-      if (!q.value(7).isNull()) {
-        info.PrimaryKeyName = q.value(6).toString();
-        keyColumns.insert(q.value(7).toInt(), c.Name);
-      }
     }
     q.finish();
-    info.PrimaryKeyColumns = keyColumns.values();
   }
   if (!info.Exists())
     return *m_tables.insert(QStringLiteral("\x01") + key, info);  // not cached under its own name

@@ -6,9 +6,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSqlField>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -1622,26 +1620,23 @@ void TKorQuery::DoOpen()
   const TTableInfo* info = table.isEmpty() ? nullptr : &tableInfo;
   QSqlQuery q = KeepPlan && !Params.isEmpty() ? c.ExecPrepared(SQL, Params) : c.Exec(SQL, Params);
   m_sources = KorColumnSources(q);
-  const QSqlRecord rec = q.record();
+  const QList<TResultColumn> rec = KorResultColumns(q);
   QList<TFieldDef> defs;
-  std::vector<int> tableCol;
-  for (int i = 0; i < rec.count(); ++i) {
-    const QSqlField f = rec.field(i);
-    const int ti = info ? info->IndexOf(f.name()) : -1;
+  for (const TResultColumn& f : rec) {
+    const int ti = info ? info->IndexOf(f.Name) : -1;
     const TColumnInfo* col = ti >= 0 ? &info->Columns[ti] : nullptr;
     TFieldDef d;
-    d.Name = f.name();
-    d.DataType = typeFromColumn(col, QMetaType::Type(f.metaType().id()));
+    d.Name = f.Name;
+    d.DataType = typeFromColumn(col, f.Type);
     d.Size = col ? col->Size : 0;
     d.InTable = col != nullptr;
     d.AutoInc = col && col->Identity;
     d.HasDefault = col && col->HasDefault;
     d.ReadOnly = d.AutoInc;
     defs.append(d);
-    tableCol.push_back(ti);
   }
   SetFieldDefs(defs);
-  const int n = rec.count();
+  const int n = int(rec.size());
   std::vector<TextRead> reads;
   const auto readsOf = [&](const pg_result* res) {
     reads.resize(size_t(n));

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QScopeGuard>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <cmath>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -448,6 +450,38 @@ private Q_SLOTS:
       QCOMPARE(fromText.toDateTime().time(), driver.toDateTime().time());
       break;
     default: QCOMPARE(fromText.toString(), driver.toString()); break;
+    }
+  }
+
+  // The names and value types of a result's columns, read from the server's result, are the
+  // driver's record's: every type the driver names and some it leaves as text, read whole and
+  // row by row (inside a transaction).
+  void resultColumnsLikeTheDriver()
+  {
+    const QString sql = QStringLiteral(
+        "SELECT true AS \"Açık\", 1::int2 AS A, 2 AS B, 3::int8 AS C, 4::oid AS D, '5'::xid AS E, '6'::cid AS F, "
+        "'int4in'::regproc AS G, 1.5::real AS H, 2.5::float8 AS I, 3.5::numeric(6,2) AS J, DATE '2026-01-01' AS K, "
+        "TIME '10:00' AS L, '10:00+03'::timetz AS M, TIMESTAMP '2026-01-01 10:00' AS N, now() AS O, "
+        "'\\x00'::bytea AS P, 'x'::text AS R, 'y'::varchar(3) AS S, 'z'::char(2) AS T, '{1}'::int[] AS U, "
+        "'1 day'::interval AS V, '{}'::json AS Y, gen_random_uuid() AS Z, 'a'::name AS \"ŞĞÜ ıi\", REF FROM TBL_KISI");
+    for (const bool inTransaction : {false, true}) {
+      if (inTransaction)
+        dm.StartTransaction();
+      const auto end = qScopeGuard([&] {
+        if (inTransaction)
+          dm.RollbackTransaction();
+      });
+      QSqlQuery q = dm.AppConnection.Exec(sql);
+      QCOMPARE(q.isForwardOnly(), inTransaction);
+      const QList<TResultColumn> read = KorResultColumns(q);
+      const QSqlRecord rec = q.record();
+      QCOMPARE(read.size(), rec.count());
+      for (int i = 0; i < rec.count(); ++i) {
+        QCOMPARE(read[i].Name, rec.fieldName(i));
+        QVERIFY2(int(read[i].Type) == rec.field(i).metaType().id(),
+                 qPrintable(QStringLiteral("%1: %2, the driver %3").arg(rec.fieldName(i)).arg(read[i].Type).arg(rec.field(i).metaType().id())));
+      }
+      q.finish();
     }
   }
 
