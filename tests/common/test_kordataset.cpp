@@ -423,6 +423,38 @@ private Q_SLOTS:
     QCOMPARE(row, 73501 + 37601);
     QCOMPARE(q.RecordCount(), row);
   }
+  // A whole result is read a run of 64 rows at a time, column by column, a column's day kept
+  // from the row before: nulls, empty texts, texts of one- and two-byte lengths, repeated and
+  // changing days and values the driver reads (microseconds, dates before Christ) at every
+  // place in a run.
+  void runsOfRowsReadLikeTheDriver()
+  {
+    const QString sql = QStringLiteral(
+        "SELECT g AS REF, CASE WHEN g % 7 = 0 THEN NULL WHEN g % 13 = 0 THEN TIMESTAMP '2026-01-01 10:00:00.1234' "
+        "ELSE TIMESTAMP '2026-01-01' + (g / 50) * INTERVAL '1 day' + g * INTERVAL '1.5 second' END AS TRH, "
+        "CASE WHEN g % 5 = 0 THEN NULL WHEN g % 17 = 0 THEN DATE '0010-01-01 BC' ELSE DATE '2026-01-01' + g / 30 END AS GUN, "
+        "CASE WHEN g % 3 = 0 THEN '' WHEN g % 4 = 0 THEN NULL ELSE repeat('ş', g % 70) END AS ADI, "
+        "CASE WHEN g % 6 = 0 THEN NULL ELSE g * 1.1::float8 END AS TUTAR FROM generate_series(1, 300) g");
+    QSqlQuery bare = dm.AppConnection.Exec(sql);
+    TKorQuery q(&dm.AppConnection);
+    q.SQL = sql;
+    q.Open();
+    QCOMPARE(q.RecordCount(), 300);
+    for (int row = 0; bare.next(); ++row) {
+      for (int f = 0; f < 5; ++f) {
+        const QVariant driver = bare.value(f), read = q.ValueAt(row, f);
+        const QString where = QStringLiteral("row %1, field %2: %3 / %4").arg(row).arg(f).arg(read.toString(), driver.toString());
+        QVERIFY2(read.isNull() == driver.isNull(), qPrintable(where));
+        if (f == 1)
+          QVERIFY2(read.toDateTime().date() == driver.toDateTime().date() && read.toDateTime().time() == driver.toDateTime().time(),
+                   qPrintable(where));
+        else if (f == 4)
+          QVERIFY2(read.toDouble() == driver.toDouble(), qPrintable(where));
+        else
+          QVERIFY2(read.toString() == driver.toString(), qPrintable(where));
+      }
+    }
+  }
   void valuesReadLikeTheDriver()
   {
     QFETCH(QString, expr);
