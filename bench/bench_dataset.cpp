@@ -297,7 +297,7 @@ int main(int argc, char** argv)
           fp.Program << firstOpen(QStringLiteral("dataset"), firstRows);
         }
       }
-      BenchRatioRow(QStringLiteral("%1 rows: first open / QVariant first").arg(firstRows), fp, 1.2);
+      BenchRatioRow(QStringLiteral("%1 rows: first open / QVariant's").arg(firstRows), fp, 1.2);
     }
   } catch (const EKorError& e) {
     std::fprintf(stderr, "%s\n", e.what());

@@ -5,7 +5,6 @@
 #include "KorText.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
 #include <charconv>
@@ -1718,10 +1717,36 @@ QString TKorQuery::TableName() const
 {
   if (!m_tableName.isEmpty())
     return KorSqlTableName(m_tableName);
-  static const QRegularExpression re(QStringLiteral("\\bfrom\\s+([A-Za-z_#][A-Za-z0-9_#.]*)"),
-                                     QRegularExpression::CaseInsensitiveOption);
-  const auto m = re.match(SQL);
-  return m.hasMatch() ? m.captured(1) : QString();
+  // The name after the first word "from" followed by blanks, in either case: what the pattern
+  // \bfrom\s+([A-Za-z_#][A-Za-z0-9_#.]*) finds without case, read by hand, for compiling the
+  // pattern was a tenth of a millisecond of a program's first list. Without case the letters
+  // take the Kelvin sign and the long s too (they fold to k and s); blanks and word letters
+  // are ASCII.
+  const auto letter = [](char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'\u212A' || c == u'\u017F';
+  };
+  const auto wordLetter = [](char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+  };
+  const auto blank = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+  const auto is = [](char16_t c, char16_t lower) { return c == lower || c == lower - 32; };
+  const char16_t* t = QStringView(SQL).utf16();
+  const qsizetype n = SQL.size();
+  for (qsizetype i = 0; i + 4 < n; ++i) {
+    if (!is(t[i], u'f') || !is(t[i + 1], u'r') || !is(t[i + 2], u'o') || !is(t[i + 3], u'm') ||
+        (i > 0 && wordLetter(t[i - 1])) || !blank(t[i + 4]))
+      continue;
+    qsizetype j = i + 5;
+    while (j < n && blank(t[j]))
+      ++j;
+    if (j == n || !(letter(t[j]) || t[j] == u'_' || t[j] == u'#'))
+      continue;
+    qsizetype e = j + 1;
+    while (e < n && (letter(t[e]) || (t[e] >= u'0' && t[e] <= u'9') || t[e] == u'_' || t[e] == u'#' || t[e] == u'.'))
+      ++e;
+    return SQL.mid(j, e - j);
+  }
+  return QString();
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -514,6 +515,28 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1: %2, the driver %3").arg(rec.fieldName(i)).arg(read[i].Type).arg(rec.field(i).metaType().id())));
       }
       q.finish();
+    }
+  }
+
+  // The table a query writes to is the name after its first word "from", read by hand the way
+  // the pattern below finds it.
+  void tableNameLikeThePattern()
+  {
+    const QRegularExpression re(QStringLiteral("\\bfrom\\s+([A-Za-z_#][A-Za-z0-9_#.]*)"), QRegularExpression::CaseInsensitiveOption);
+    const QString texts[] = {
+        QStringLiteral("select * from TBL_A where REF = 1"), QStringLiteral("SELECT A FROM\n\tTBL_B B"),
+        QStringLiteral("from tbl_c"), QStringLiteral("select x_from tbl_d"), QStringLiteral("selectfrom tbl_e"),
+        QStringLiteral("select fromage from TBL_F"), QStringLiteral("select 'x'from TBL_G"), QStringLiteral("select 1 FrOm  #TMP.X_1, Y"),
+        QStringLiteral("select * from (select 1) from TBL_H"), QStringLiteral("select * from 1abc"), QStringLiteral("select * from"),
+        QStringLiteral("select * from "), QStringLiteral("select şfrom TBL_I"), QStringLiteral("select * from ŞUBE"),
+        QStringLiteral("select * from\u00A0TBL_J"), QStringLiteral("select * from\u000BTBL_K"), QStringLiteral("select * from \u212AELVIN"),
+        QStringLiteral("select * from \u017Fx.\u212A"), QStringLiteral("select * from _x#1.y z"), QStringLiteral("select * fromtbl from tbl_l"),
+        QString()};
+    for (const QString& text : texts) {
+      TKorQuery q(&dm.AppConnection);
+      q.SQL = text;
+      const auto m = re.match(text);
+      QCOMPARE(q.TableName(), m.hasMatch() ? m.captured(1) : QString());
     }
   }
 
