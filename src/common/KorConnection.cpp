@@ -13,7 +13,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
-#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <libpq-fe.h>
@@ -1130,17 +1129,38 @@ QString KorSqlTableName(const QString& tableName)
   constexpr int kMaxIdentifier = 63;  // PostgreSQL cuts longer names, which could make two names one
   const QString name = tableName.trimmed();
   if (!name.startsWith(QLatin1Char('#'))) {
-    // A stored table's name is joined into SQL as it stands, so it must be a plain identifier.
-    static const QRegularExpression plain(QStringLiteral("^[\\p{L}\\p{N}_]+(\\.[\\p{L}\\p{N}_]+)?$"));
-    if (!plain.match(name).hasMatch())
+    // A stored table's name is joined into SQL as it stands, so it must be a plain identifier:
+    // letters, digits and "_" of any script, one "." at most between two such words. Checked
+    // by hand: a pattern compiled for it was a tenth of a millisecond of a program's first list,
+    // and every list opened names its table here.
+    const QStringView t(name);
+    qsizetype word = 0, dots = 0;
+    bool ok = !t.isEmpty();
+    for (qsizetype i = 0; ok && i < t.size(); ++i) {
+      char32_t c = t[i].unicode();
+      if (t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate()) {
+        c = QChar::surrogateToUcs4(t[i], t[i + 1]);
+        ++i;
+      }
+      if (c == U'.') {
+        ok = word > 0 && ++dots == 1;
+        word = 0;
+      } else {
+        ok = c == U'_' || QChar::isLetter(c) || QChar::isNumber(c);
+        ++word;
+      }
+    }
+    if (!ok || word == 0)
       throw EKorError(QStringLiteral("Geçersiz tablo adı: \"%1\"").arg(tableName));
     return name;
   }
   QString word = name;
   while (word.startsWith(QLatin1Char('#')))
     word.remove(0, 1);
-  static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_]+$"));
-  if (!re.match(word).hasMatch() || kTempPrefix.size() + word.size() > kMaxIdentifier)
+  const bool plain = !word.isEmpty() && std::all_of(word.cbegin(), word.cend(), [](QChar c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+  });
+  if (!plain || kTempPrefix.size() + word.size() > kMaxIdentifier)
     throw EKorError(QStringLiteral("Geçersiz geçici tablo adı: \"%1\"").arg(tableName));
   return kTempPrefix + word.toLower();
 }

@@ -540,6 +540,38 @@ private Q_SLOTS:
     }
   }
 
+  // A table's name is taken or refused the way these patterns say: letters and digits of any
+  // script, a schema before one dot; a work table's name ASCII.
+  void tableNamesCheckedLikeThePatterns()
+  {
+    const QRegularExpression plain(QStringLiteral("^[\\p{L}\\p{N}_]+(\\.[\\p{L}\\p{N}_]+)?$"));
+    const QRegularExpression work(QStringLiteral("^[A-Za-z0-9_]+$"));
+    const QString names[] = {
+        QStringLiteral("TBL_HASTA"), QStringLiteral("  tbl_şube_ığü  "), QStringLiteral("public.TBL_X"), QStringLiteral("a.b.c"),
+        QStringLiteral(".x"), QStringLiteral("x."), QStringLiteral("x..y"), QStringLiteral("tbl x"), QStringLiteral("tbl;drop"),
+        QStringLiteral("\u0661\u0662"), QStringLiteral("x\u00B2"), QStringLiteral("\u216B"), QStringLiteral("e\u0301"),
+        QStringLiteral("\U0001D400bc"), QStringLiteral("\U0001F600"), QString(QChar(0xD800)) + QStringLiteral("x"), QStringLiteral("_"),
+        QStringLiteral("x\ny"), QString(), QStringLiteral("#tmp_1"), QStringLiteral("##İş"), QStringLiteral("#"), QStringLiteral("#a.b"),
+        QStringLiteral("#") + QString(60, QLatin1Char('a'))};
+    for (const QString& name : names) {
+      const QString t = name.trimmed();
+      QString word = t;
+      while (word.startsWith(QLatin1Char('#')))
+        word.remove(0, 1);
+      const bool valid = t.startsWith(QLatin1Char('#')) ? work.match(word).hasMatch() && word.size() + 4 <= 63 : plain.match(t).hasMatch();
+      QString got;
+      bool refused = false;
+      try {
+        got = KorSqlTableName(name);
+      } catch (const EKorError&) {
+        refused = true;
+      }
+      QVERIFY2(refused == !valid, qPrintable(name));
+      if (valid)
+        QCOMPARE(got, t.startsWith(QLatin1Char('#')) ? QStringLiteral("tmp_") + word.toLower() : t);
+    }
+  }
+
   void manyRowsAcrossBlocks()
   {
     const int rows = 9000;  // more than two blocks of values, several blocks of text
