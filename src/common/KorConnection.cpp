@@ -104,6 +104,14 @@ QList<TResultColumn> KorResultColumns(const QSqlQuery& q)
   return r;
 }
 
+int KorColumnIndex(const QList<TResultColumn>& columns, QAnyStringView name)
+{
+  for (int i = 0; i < int(columns.size()); ++i)
+    if (QAnyStringView::compare(columns[i].Name, name, Qt::CaseInsensitive) == 0)
+      return i;
+  return -1;
+}
+
 QList<TColumnSource> KorColumnSources(const QSqlQuery& q)
 {
   QList<TColumnSource> r;

@@ -212,6 +212,9 @@ struct TResultColumn {
   QMetaType::Type Type = QMetaType::QString;
 };
 QList<TResultColumn> KorResultColumns(const QSqlQuery& q);
+// The place of a plain column name among them, without case as the record finds it; -1 when
+// there is none. For a value read by name: the driver's read by name goes through its record.
+int KorColumnIndex(const QList<TResultColumn>& columns, QAnyStringView name);
 
 // True when the text holds no statement: only blanks, ";" and comments ("--" lines and
 // "/* */" blocks). The server answers such a text with no result and no state at all.

@@ -487,8 +487,8 @@ private Q_SLOTS:
   }
 
   // The names and value types of a result's columns, read from the server's result, are the
-  // driver's record's: every type the driver names and some it leaves as text, read whole and
-  // row by row (inside a transaction).
+  // driver's record's, and a name is found among them as the record finds it: every type the
+  // driver names and some it leaves as text, read whole and row by row (inside a transaction).
   void resultColumnsLikeTheDriver()
   {
     const QString sql = QStringLiteral(
@@ -510,10 +510,12 @@ private Q_SLOTS:
       const QSqlRecord rec = q.record();
       QCOMPARE(read.size(), rec.count());
       for (int i = 0; i < rec.count(); ++i) {
+        QCOMPARE(KorColumnIndex(read, rec.fieldName(i).toUpper()), rec.indexOf(rec.fieldName(i).toUpper()));
         QCOMPARE(read[i].Name, rec.fieldName(i));
         QVERIFY2(int(read[i].Type) == rec.field(i).metaType().id(),
                  qPrintable(QStringLiteral("%1: %2, the driver %3").arg(rec.fieldName(i)).arg(read[i].Type).arg(rec.field(i).metaType().id())));
       }
+      QCOMPARE(KorColumnIndex(read, u"YOK"), -1);
       q.finish();
     }
   }
