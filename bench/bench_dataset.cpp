@@ -5,6 +5,11 @@
 // the target, and the bytes the dataset holds against the bytes of the values, as rows of
 // the shared table. Each size runs in a child process of its own, on a new connection.
 //
+// The first open in a new program: a started copy of this program connects and opens 1,000
+// rows once, through the dataset or through the QVariant loop, in turns; only the open is
+// timed, so what a process sets up once on its first statement (the driver's, the dataset's,
+// its table's catalogue) is in it, as a user's first list pays it.
+//
 // The libpq loop takes the whole result at once or the rows one by one (as the driver hands
 // them to the dataset), whichever is faster on the machine, chosen once after the warm-up:
 // where fresh memory is slow to touch, the whole result of 10,000 rows costs several times
@@ -17,6 +22,7 @@
 #include "KorWorkstation.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -172,6 +178,31 @@ Result measureSize(const QString& db, int rows, int pairs)
   return r;
 }
 
+// In a started copy: one first open of `rows` rows of the given kind on a new connection,
+// its ms on the standard output.
+int firstOpenHere(const QString& db, const QString& kind, int rows)
+{
+  TKorConnection c(QStringLiteral("bench"));
+  c.SetConnectionString(server() + QStringLiteral("dbname=") + db + QLatin1Char(';'));
+  c.Open();
+  const QString sql = QString::fromLatin1(kSelect).arg(rows);
+  const double ms = kind == QLatin1String("dataset") ? datasetOpen(c, sql, nullptr) : variantLoop(c, sql);
+  std::printf("%.4f\n", ms);
+  return 0;
+}
+
+// The ms of a first open of the given kind in a new program.
+double firstOpen(const QString& kind, int rows)
+{
+  QProcess p;
+  p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-open"), kind, QString::number(rows)});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    std::fprintf(stderr, "first open: %s\n", p.readAllStandardError().constData());
+    return 0;
+  }
+  return p.readAllStandardOutput().trimmed().toDouble();
+}
+
 Result inChild(const QString& db, int rows, int pairs)
 {
   int pipeFd[2];
@@ -211,6 +242,14 @@ int main(int argc, char** argv)
       sizes << n.toInt();
   const int pairs = BenchCount(std::max(5, pi > 0 && pi + 1 < args.size() ? args[pi + 1].toInt() : 7), 1);
   const QString db = QStringLiteral("tibrova_bench");
+  if (const int fo = int(args.indexOf(QStringLiteral("--first-open"))); fo > 0 && fo + 2 < args.size()) {
+    try {
+      return firstOpenHere(db, args[fo + 1], args[fo + 2].toInt());
+    } catch (const EKorError& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return 1;
+    }
+  }
   try {
     BenchDatabase(db, true);
     const int rows = *std::max_element(sizes.begin(), sizes.end());
@@ -241,6 +280,24 @@ int main(int argc, char** argv)
                   r.valueBytes / n, qPrintable(QStringLiteral("%1x").arg(ratio, 0, 'f', 2)), "<= 1.60x",
                   BenchShort() ? "short" : ratio > 0 && ratio <= 1.6 ? "met" : "NOT met");
       std::fflush(stdout);
+    }
+    // The first open in a new program, at 1,000 rows (or the largest size below it).
+    int firstRows = 0;
+    for (int n : sizes)
+      if (n <= 1000)
+        firstRows = std::max(firstRows, n);
+    if (firstRows > 0) {
+      TPairs fp;
+      for (int p = 0; p < pairs; ++p) {
+        if (p % 2 == 0) {
+          fp.Program << firstOpen(QStringLiteral("dataset"), firstRows);
+          fp.Bare << firstOpen(QStringLiteral("variant"), firstRows);
+        } else {
+          fp.Bare << firstOpen(QStringLiteral("variant"), firstRows);
+          fp.Program << firstOpen(QStringLiteral("dataset"), firstRows);
+        }
+      }
+      BenchRatioRow(QStringLiteral("%1 rows: first open / QVariant's").arg(firstRows), fp, 1.2);
     }
   } catch (const EKorError& e) {
     std::fprintf(stderr, "%s\n", e.what());

@@ -33,7 +33,6 @@
 #include <QSplitter>
 #include <QSqlField>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTime>
@@ -315,14 +314,14 @@ void TFormFiyatYukleF::ActionGosterExecute()
                                             "from TBL_HIZMET_FIYAT F join TBL_HIZMET H on H.REF = F.HIZMET_REF\n"
                                             "where CAST(F.TRH AS date) = ? and F.FIYAT_TURU = ?\norder by H.KOD, F.REF"),
                              {tarih, EditFiyatTuru->currentData(KorValueRole)});
-      const QSqlRecord r = q.record();
+      const QList<TResultColumn> r = KorResultColumns(q);
       QStringList headers;
-      for (int c = 0; c < r.count(); ++c)
-        headers << r.fieldName(c).toUpper();
+      for (const TResultColumn& c : r)
+        headers << c.Name.toUpper();
       m_veri->setHorizontalHeaderLabels(headers);
       while (q.next()) {
         QList<QStandardItem*> items;
-        for (int c = 0; c < r.count(); ++c) {
+        for (int c = 0; c < int(r.size()); ++c) {
           auto* it = new QStandardItem(q.value(c).toString());
           it->setData(q.value(c), Qt::UserRole);
           items << it;

@@ -713,7 +713,8 @@ void TFormKurumFaturaF::HstKabulYukle(int Ref)
     Bildir(QStringLiteral("Hasta kabul kaydı bulunamadı!"), true);
     return;
   }
-  const auto v = [&q](const char* f) { return q.value(QLatin1String(f)); };
+  const QList<TResultColumn> kolonlar = KorResultColumns(q);
+  const auto v = [&q, &kolonlar](const char* f) { return q.value(KorColumnIndex(kolonlar, QLatin1String(f))); };
   ECrKodu->setText(v("KIMLIK_REF").toString());
   ECrUnvan->setText((v("ADI").toString() + QLatin1Char(' ') + v("SOYADI").toString()).left(100));
   HstKabulRef = Ref;

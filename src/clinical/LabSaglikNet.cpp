@@ -112,7 +112,7 @@ std::unique_ptr<POCD_MT000040_Observation> Gozlem(const TSonuc& S)
 // A column's text; a NULL number is no text (not "0").
 QString Metin(const QSqlQuery& q, const char* Alan)
 {
-  const QVariant v = q.value(QLatin1String(Alan));
+  const QVariant v = q.value(KorColumnIndex(KorResultColumns(q), QLatin1String(Alan)));
   return v.isNull() ? QString() : v.toString();
 }
 

@@ -13,7 +13,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
-#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <libpq-fe.h>
@@ -71,6 +70,46 @@ const pg_result* KorPgWholeResult(const QSqlQuery& q)
   if (!r || !q.isActive() || q.isForwardOnly())
     return nullptr;
   return libpqObject<PGresult>(r->handle(), "PGresult*", "pg_result*");
+}
+
+QList<TResultColumn> KorResultColumns(const QSqlQuery& q)
+{
+  QList<TResultColumn> r;
+  const QSqlResult* res = q.result();
+  const PGresult* pg = res ? libpqObject<PGresult>(res->handle(), "PGresult*", "pg_result*") : nullptr;
+  if (!pg) {
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+      r.append({rec.fieldName(i), QMetaType::Type(rec.field(i).metaType().id())});
+    return r;
+  }
+  // The driver's types of the server's type numbers (its own table; the rest are texts).
+  const auto driverType = [](Oid type) {
+    switch (type) {
+    case 16: return QMetaType::Bool;
+    case 20: return QMetaType::LongLong;
+    case 21: case 23: case 24: case 28: case 29: return QMetaType::Int;  // int2, int4, regproc, xid, cid
+    case 700: case 701: case 1700: return QMetaType::Double;
+    case 702: case 703: case 1082: return QMetaType::QDate;  // abstime, reltime, date
+    case 1083: case 1266: return QMetaType::QTime;
+    case 1114: case 1184: return QMetaType::QDateTime;
+    case 17: return QMetaType::QByteArray;
+    default: return QMetaType::QString;
+    }
+  };
+  const int n = PQnfields(pg);
+  r.reserve(n);
+  for (int i = 0; i < n; ++i)
+    r.append({QString::fromUtf8(PQfname(pg, i)), driverType(PQftype(pg, i))});
+  return r;
+}
+
+int KorColumnIndex(const QList<TResultColumn>& columns, QAnyStringView name)
+{
+  for (int i = 0; i < int(columns.size()); ++i)
+    if (QAnyStringView::compare(columns[i].Name, name, Qt::CaseInsensitive) == 0)
+      return i;
+  return -1;
 }
 
 QList<TColumnSource> KorColumnSources(const QSqlQuery& q)
@@ -951,16 +990,15 @@ const TTableInfo& TKorConnection::TableInfo(const QString& table)
   info.Name = key;
   if (!key.isEmpty() && !InFailedTransaction()) {
     // pg_attribute rather than information_schema: it also sees this session's temporary
-    // tables. The columns and the primary key in one round trip, once per connection.
+    // tables. Once per connection, and pg_attribute alone: a join with the constraints (for
+    // a key nothing here reads) doubled what the server pays on a new session's first list.
     QSqlQuery q = Exec(QStringLiteral(
         "SELECT a.attname, format_type(a.atttypid, a.atttypmod), "
         "       CASE WHEN a.atttypid IN (1042, 1043) AND a.atttypmod > 4 THEN a.atttypmod - 4 ELSE 0 END, "
-        "       NOT a.attnotnull, a.attidentity <> '', a.atthasdef, p.conname, array_position(p.conkey, a.attnum) "
+        "       NOT a.attnotnull, a.attidentity <> '', a.atthasdef "
         "FROM pg_attribute a "
-        "LEFT JOIN pg_constraint p ON p.conrelid = a.attrelid AND p.contype = 'p' "
         "WHERE a.attrelid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped "
         "ORDER BY a.attnum"), {key});
-    QMap<int, QString> keyColumns;  // by their place in the key
     while (q.next()) {
       TColumnInfo c;
       c.Name = q.value(0).toString();
@@ -970,13 +1008,8 @@ const TTableInfo& TKorConnection::TableInfo(const QString& table)
       c.Identity = q.value(4).toBool();
       c.HasDefault = q.value(5).toBool();
       info.Columns.append(c);
-      if (!q.value(7).isNull()) {
-        info.PrimaryKeyName = q.value(6).toString();
-        keyColumns.insert(q.value(7).toInt(), c.Name);
-      }
     }
     q.finish();
-    info.PrimaryKeyColumns = keyColumns.values();
   }
   if (!info.Exists())
     return *m_tables.insert(QStringLiteral("\x01") + key, info);  // not cached under its own name
@@ -1111,17 +1144,38 @@ QString KorSqlTableName(const QString& tableName)
   constexpr int kMaxIdentifier = 63;  // PostgreSQL cuts longer names, which could make two names one
   const QString name = tableName.trimmed();
   if (!name.startsWith(QLatin1Char('#'))) {
-    // A stored table's name is joined into SQL as it stands, so it must be a plain identifier.
-    static const QRegularExpression plain(QStringLiteral("^[\\p{L}\\p{N}_]+(\\.[\\p{L}\\p{N}_]+)?$"));
-    if (!plain.match(name).hasMatch())
+    // A stored table's name is joined into SQL as it stands, so it must be a plain identifier:
+    // letters, digits and "_" of any script, one "." at most between two such words. Checked
+    // by hand: a pattern compiled for it was a tenth of a millisecond of a program's first list,
+    // and every list opened names its table here.
+    const QStringView t(name);
+    qsizetype word = 0, dots = 0;
+    bool ok = !t.isEmpty();
+    for (qsizetype i = 0; ok && i < t.size(); ++i) {
+      char32_t c = t[i].unicode();
+      if (t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate()) {
+        c = QChar::surrogateToUcs4(t[i], t[i + 1]);
+        ++i;
+      }
+      if (c == U'.') {
+        ok = word > 0 && ++dots == 1;
+        word = 0;
+      } else {
+        ok = c == U'_' || QChar::isLetter(c) || QChar::isNumber(c);
+        ++word;
+      }
+    }
+    if (!ok || word == 0)
       throw EKorError(QStringLiteral("Geçersiz tablo adı: \"%1\"").arg(tableName));
     return name;
   }
   QString word = name;
   while (word.startsWith(QLatin1Char('#')))
     word.remove(0, 1);
-  static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_]+$"));
-  if (!re.match(word).hasMatch() || kTempPrefix.size() + word.size() > kMaxIdentifier)
+  const bool plain = !word.isEmpty() && std::all_of(word.cbegin(), word.cend(), [](QChar c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+  });
+  if (!plain || kTempPrefix.size() + word.size() > kMaxIdentifier)
     throw EKorError(QStringLiteral("Geçersiz geçici tablo adı: \"%1\"").arg(tableName));
   return kTempPrefix + word.toLower();
 }

@@ -26,8 +26,6 @@ struct TColumnInfo {
 struct TTableInfo {
   QString Name;
   QList<TColumnInfo> Columns;
-  QString PrimaryKeyName;
-  QStringList PrimaryKeyColumns;
   int IndexOf(const QString& column) const;  // case-insensitive, -1 when absent
   bool Exists() const { return !Columns.isEmpty(); }
 };
@@ -206,6 +204,18 @@ const pg_result* KorPgResult(const QSqlQuery& q, int& row);
 // The driver's whole result of a query read with every row at once (not forward only),
 // whatever row it is on; null otherwise. Valid until the query finishes.
 const pg_result* KorPgWholeResult(const QSqlQuery& q);
+// A result column's name and the type the driver gives its values, as the driver's record
+// says them. Read from the driver's result where it holds one: the record asks the server
+// for the name of every table a connection's result first comes from, a round trip that
+// only the record's table names need.
+struct TResultColumn {
+  QString Name;
+  QMetaType::Type Type = QMetaType::QString;
+};
+QList<TResultColumn> KorResultColumns(const QSqlQuery& q);
+// The place of a plain column name among them, without case as the record finds it; -1 when
+// there is none. For a value read by name: the driver's read by name goes through its record.
+int KorColumnIndex(const QList<TResultColumn>& columns, QAnyStringView name);
 
 // True when the text holds no statement: only blanks, ";" and comments ("--" lines and
 // "/* */" blocks). The server answers such a text with no result and no state at all.

@@ -5,10 +5,7 @@
 #include "KorText.h"
 
 #include <QLocale>
-#include <QRegularExpression>
-#include <QSqlField>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -364,6 +361,28 @@ public:
     memcpy(to + headSize, data, size_t(dataSize));
     last.size += uint32_t(size);
     return at;
+  }
+  // A text with its length before it (7 bits a byte, the high bit saying another follows).
+  // A short one that fits the last block is written here without a call.
+  uint32_t AppendText(const char* data, qsizetype size, TBlockPool* pool)
+  {
+    if (size < 0x80 && !m_blocks.empty()) {
+      Block& last = m_blocks.back();
+      if (qsizetype(last.size) + size + 1 <= std::min(kBlock, qsizetype(last.cap))) {
+        const uint32_t at = (uint32_t(m_blocks.size() - 1) << kShift) | last.size;
+        char* to = last.data + last.size;
+        to[0] = char(size);
+        memcpy(to + 1, data, size_t(size));
+        last.size += uint32_t(size + 1);
+        return at;
+      }
+    }
+    char head[10];
+    int n = 0;
+    for (size_t rest = size_t(size); rest >= 0x80; rest >>= 7)
+      head[n++] = char(0x80 | (rest & 0x7f));
+    head[n] = char(size_t(size) >> (7 * n));
+    return Append(head, n + 1, data, size, pool);
   }
   const char* Data(uint32_t at) const { return m_blocks[at >> kShift].data + (at & (kBlock - 1)); }
   char* Data(uint32_t at) { return m_blocks[at >> kShift].data + (at & (kBlock - 1)); }
@@ -973,16 +992,20 @@ bool wholeNumber(const char* s, int len, T& out)
   return ec == std::errc() && end == s + len;
 }
 
-// n digits at s as a number; false when one is not a digit.
-bool digits(const char* s, int n, int& out)
+// N digits at s as a number; false when one is not a digit. Without a branch a digit: a
+// date and a time of every row read are a dozen of them.
+template <int N>
+bool digits(const char* s, int& out)
 {
-  out = 0;
-  for (int i = 0; i < n; ++i) {
-    if (s[i] < '0' || s[i] > '9')
-      return false;
-    out = out * 10 + (s[i] - '0');
+  bool ok = true;
+  unsigned v = 0;
+  for (int i = 0; i < N; ++i) {
+    const unsigned d = unsigned(static_cast<unsigned char>(s[i])) - '0';
+    ok &= d <= 9;
+    v = v * 10 + d;
   }
-  return true;
+  out = int(v);
+  return ok;
 }
 
 // "YYYY-MM-DD" as a julian day, as QDate counts it (the Gregorian calendar throughout),
@@ -990,7 +1013,7 @@ bool digits(const char* s, int n, int& out)
 bool isoDate(const char* s, int len, qint64& day)
 {
   int y = 0, m = 0, d = 0;
-  if (len != 10 || s[4] != '-' || s[7] != '-' || !digits(s, 4, y) || !digits(s + 5, 2, m) || !digits(s + 8, 2, d))
+  if (len != 10 || s[4] != '-' || s[7] != '-' || !digits<4>(s, y) || !digits<2>(s + 5, m) || !digits<2>(s + 8, d))
     return false;
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
@@ -1036,16 +1059,41 @@ bool shortDecimal(const char* s, int len, double& out)
 // "YYYY-MM-DD HH:MM:SS[.fff]" as julian day * ms per day + ms of day. More than three
 // digits of a second, years past 9999 or before Christ are left to the driver, which
 // rounds and reads them its own way.
-bool isoDateTime(const char* s, int len, qint64& value)
+// The day of the last date a column read: a list's rows mostly share their day with the
+// row before (a day's admissions, in order), and the same ten letters are the same day.
+struct TDayMemo {
+  char Text[10] = {};
+  qint64 Day = 0;
+  bool Valid = false;
+  // The day of the date text at s (ten letters), as isoDate reads it.
+  bool Read(const char* s, qint64& day)
+  {
+    if (Valid && memcmp(s, Text, sizeof Text) == 0) {
+      day = Day;
+      return true;
+    }
+    if (!isoDate(s, 10, day))
+      return false;
+    memcpy(Text, s, sizeof Text);
+    Day = day;
+    Valid = true;
+    return true;
+  }
+};
+
+bool isoDateTime(const char* s, int len, qint64& value, TDayMemo* memo = nullptr)
 {
   qint64 day = 0;
   int h = 0, mi = 0, sec = 0, ms = 0;
-  if (len < 19 || s[10] != ' ' || !isoDate(s, 10, day) || s[13] != ':' || s[16] != ':' || !digits(s + 11, 2, h) ||
-      !digits(s + 14, 2, mi) || !digits(s + 17, 2, sec) || h > 23 || mi > 59 || sec > 59)
+  if (len < 19 || s[10] != ' ' || !(memo ? memo->Read(s, day) : isoDate(s, 10, day)) || s[13] != ':' || s[16] != ':' || !digits<2>(s + 11, h) ||
+      !digits<2>(s + 14, mi) || !digits<2>(s + 17, sec) || h > 23 || mi > 59 || sec > 59)
     return false;
   if (len > 19) {
     const int frac = len - 20;
-    if (s[19] != '.' || frac < 1 || frac > 3 || !digits(s + 20, frac, ms))
+    if (s[19] != '.' || frac < 1 || frac > 3)
+      return false;
+    const bool ok = frac == 1 ? digits<1>(s + 20, ms) : frac == 2 ? digits<2>(s + 20, ms) : digits<3>(s + 20, ms);
+    if (!ok)
       return false;
     for (int i = frac; i < 3; ++i)
       ms *= 10;
@@ -1103,6 +1151,100 @@ bool TKorDataSet::LoadText(size_t row, int field, TextRead how, const char* s, i
   case TextRead::Driver: break;
   }
   return false;
+}
+
+void TKorDataSet::LoadResultRows(const pg_result* res, const std::vector<TextRead>& reads, int from, int to,
+                                 size_t first, std::vector<std::pair<int, int>>& left)
+{
+  Store& st = *m_store;
+  std::vector<TDayMemo> days(reads.size());
+  // A run of rows that shares one word of null marks, and so one block of every column:
+  // each column is read along it with its own reading chosen once, and its marks written
+  // once. The run is short enough for the result's rows to stay in the cache meanwhile.
+  for (int row = from; row < to;) {
+    const size_t r0 = first + size_t(row);
+    const int end = std::min(to, row + int(64 - r0 % 64));
+    for (int f = 0; f < int(reads.size()); ++f) {
+      Store::Column& c = st.cols[size_t(f)];
+      uint64_t got = 0;
+      // `read(i, text, length)` stores the value of the run's i-th row; false: the driver's.
+      const auto each = [&](auto&& read) {
+        for (int k = row; k < end; ++k) {
+          const int len = PQgetlength(res, k, f);
+          if (len == 0 && PQgetisnull(res, k, f))
+            continue;
+          if (read(size_t(k - row), PQgetvalue(res, k, f), len))
+            got |= uint64_t(1) << ((r0 + size_t(k - row)) % 64);
+          else
+            left.emplace_back(k, f);
+        }
+      };
+      switch (reads[size_t(f)]) {
+      case TextRead::Int32: {
+        int32_t* out = &c.i32[r0];
+        each([out](size_t i, const char* s, int len) {
+          int32_t v = 0;
+          return wholeNumber(s, len, v) && (out[i] = v, true);
+        });
+        break;
+      }
+      case TextRead::Int64: {
+        int64_t* out = &c.i64[r0];
+        each([out](size_t i, const char* s, int len) {
+          qint64 v = 0;
+          return wholeNumber(s, len, v) && (out[i] = v, true);
+        });
+        break;
+      }
+      case TextRead::Float: {
+        double* out = &c.f64[r0];
+        each([out](size_t i, const char* s, int len) {
+          double v = 0;
+          return (shortDecimal(s, len, v) || wholeNumber(s, len, v)) && (out[i] = v, true);
+        });
+        break;
+      }
+      case TextRead::Bool: {
+        int32_t* out = &c.i32[r0];
+        each([out](size_t i, const char* s, int len) {
+          return len == 1 && (s[0] == 't' || s[0] == 'f') && (out[i] = s[0] == 't' ? 1 : 0, true);
+        });
+        break;
+      }
+      case TextRead::Date: {
+        int32_t* out = &c.i32[r0];
+        TDayMemo& memo = days[size_t(f)];
+        each([out, &memo](size_t i, const char* s, int len) {
+          qint64 v = 0;
+          return len == 10 && memo.Read(s, v) && (out[i] = int32_t(v), true);
+        });
+        break;
+      }
+      case TextRead::DateTime: {
+        int64_t* out = &c.i64[r0];
+        TDayMemo& memo = days[size_t(f)];
+        each([out, &memo](size_t i, const char* s, int len) {
+          qint64 v = 0;
+          return isoDateTime(s, len, v, &memo) && (out[i] = v, true);
+        });
+        break;
+      }
+      case TextRead::Text: {
+        // A new row's place is "empty", which an empty text keeps.
+        uint32_t* out = &c.off[r0];
+        each([&](size_t i, const char* s, int len) {
+          if (len > 0)
+            out[i] = c.arena.AppendText(s, len, st.loading);
+          return true;
+        });
+        break;
+      }
+      case TextRead::Driver: each([](size_t, const char*, int) { return false; }); break;
+      }
+      c.nulls[r0 / 64] &= ~got;
+    }
+    row = end;
+  }
 }
 
 void TKorDataSet::EndLoad()
@@ -1575,10 +1717,36 @@ QString TKorQuery::TableName() const
 {
   if (!m_tableName.isEmpty())
     return KorSqlTableName(m_tableName);
-  static const QRegularExpression re(QStringLiteral("\\bfrom\\s+([A-Za-z_#][A-Za-z0-9_#.]*)"),
-                                     QRegularExpression::CaseInsensitiveOption);
-  const auto m = re.match(SQL);
-  return m.hasMatch() ? m.captured(1) : QString();
+  // The name after the first word "from" followed by blanks, in either case: what the pattern
+  // \bfrom\s+([A-Za-z_#][A-Za-z0-9_#.]*) finds without case, read by hand, for compiling the
+  // pattern was a tenth of a millisecond of a program's first list. Without case the letters
+  // take the Kelvin sign and the long s too (they fold to k and s); blanks and word letters
+  // are ASCII.
+  const auto letter = [](char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'\u212A' || c == u'\u017F';
+  };
+  const auto wordLetter = [](char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+  };
+  const auto blank = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+  const auto is = [](char16_t c, char16_t lower) { return c == lower || c == lower - 32; };
+  const char16_t* t = QStringView(SQL).utf16();
+  const qsizetype n = SQL.size();
+  for (qsizetype i = 0; i + 4 < n; ++i) {
+    if (!is(t[i], u'f') || !is(t[i + 1], u'r') || !is(t[i + 2], u'o') || !is(t[i + 3], u'm') ||
+        (i > 0 && wordLetter(t[i - 1])) || !blank(t[i + 4]))
+      continue;
+    qsizetype j = i + 5;
+    while (j < n && blank(t[j]))
+      ++j;
+    if (j == n || !(letter(t[j]) || t[j] == u'_' || t[j] == u'#'))
+      continue;
+    qsizetype e = j + 1;
+    while (e < n && (letter(t[e]) || (t[e] >= u'0' && t[e] <= u'9') || t[e] == u'_' || t[e] == u'#' || t[e] == u'.'))
+      ++e;
+    return SQL.mid(j, e - j);
+  }
+  return QString();
 }
 
 namespace {
@@ -1622,26 +1790,23 @@ void TKorQuery::DoOpen()
   const TTableInfo* info = table.isEmpty() ? nullptr : &tableInfo;
   QSqlQuery q = KeepPlan && !Params.isEmpty() ? c.ExecPrepared(SQL, Params) : c.Exec(SQL, Params);
   m_sources = KorColumnSources(q);
-  const QSqlRecord rec = q.record();
+  const QList<TResultColumn> rec = KorResultColumns(q);
   QList<TFieldDef> defs;
-  std::vector<int> tableCol;
-  for (int i = 0; i < rec.count(); ++i) {
-    const QSqlField f = rec.field(i);
-    const int ti = info ? info->IndexOf(f.name()) : -1;
+  for (const TResultColumn& f : rec) {
+    const int ti = info ? info->IndexOf(f.Name) : -1;
     const TColumnInfo* col = ti >= 0 ? &info->Columns[ti] : nullptr;
     TFieldDef d;
-    d.Name = f.name();
-    d.DataType = typeFromColumn(col, QMetaType::Type(f.metaType().id()));
+    d.Name = f.Name;
+    d.DataType = typeFromColumn(col, f.Type);
     d.Size = col ? col->Size : 0;
     d.InTable = col != nullptr;
     d.AutoInc = col && col->Identity;
     d.HasDefault = col && col->HasDefault;
     d.ReadOnly = d.AutoInc;
     defs.append(d);
-    tableCol.push_back(ti);
   }
   SetFieldDefs(defs);
-  const int n = rec.count();
+  const int n = int(rec.size());
   std::vector<TextRead> reads;
   const auto readsOf = [&](const pg_result* res) {
     reads.resize(size_t(n));
@@ -1663,21 +1828,17 @@ void TKorQuery::DoOpen()
       LoadValue(r, i, v);
   };
   if (const pg_result* whole = KorPgWholeResult(q)) {
-    // Every row is in one result: read there row by row, the rows made in one go; the
-    // driver is moved only to a row with a value it reads itself.
+    // Every row is in one result: read there a run of rows at a time, the rows made in one
+    // go; the driver is moved only to a row with a value it reads itself.
     const int rows = PQntuples(whole);
     BeginLoad(size_t(rows));
     readsOf(whole);
     const size_t first = LoadNewRows(size_t(rows));
-    for (int row = 0; row < rows; ++row) {
-      for (int i = 0; i < n; ++i) {
-        if (loadText(whole, first + size_t(row), row, i))
-          continue;
-        if (q.at() != row && !q.seek(row))
-          break;
+    std::vector<std::pair<int, int>> left;
+    LoadResultRows(whole, reads, 0, rows, first, left);
+    for (const auto& [row, i] : left)
+      if (q.at() == row || q.seek(row))
         driverValue(first + size_t(row), i);
-      }
-    }
   } else {
     BeginLoad(q.size() > 0 ? size_t(q.size()) : 0);
     while (q.next()) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QSqlQuery;
+struct pg_result;
 class TKorConnection;
 class TKorDataSet;
 
@@ -202,6 +203,11 @@ protected:
   // Stores the server's text of a value read `how`; false when it is not in the form the
   // program reads itself (the driver's value is to be taken instead).
   bool LoadText(size_t row, int field, TextRead how, const char* text, int length);
+  // The same for rows [from, to) of a whole result of the server, every column read as
+  // `reads` says, into the dataset's rows from `first + from` on; each value left to the
+  // driver is added to `left` as its result row and field.
+  void LoadResultRows(const pg_result* result, const std::vector<TextRead>& reads, int from, int to, size_t first,
+                      std::vector<std::pair<int, int>>& left);
   size_t LoadNewRow();
   size_t LoadNewRows(size_t count);  // the first of them
   void EndLoad();

@@ -4,7 +4,6 @@
 
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <utility>
 
 namespace {
@@ -286,7 +285,7 @@ QVariant TKorDM::GetFieldValue(const QString& Sql)
 QVariant TKorDM::GetFieldValue(TKorConnection& Cnn, const QString& Sql)
 {
   QSqlQuery q = Cnn.Exec(Sql);
-  if (q.record().count() != 1) {
+  if (KorResultColumns(q).size() != 1) {  // not the driver's record: see KorResultColumns
     q.finish();
     throw EKorError(QStringLiteral("GetFieldValue fonksiyonuna gönderilen sorgu sadece tek veri sahası döndermelidir!\rSorgu: ") + Sql);
   }

@@ -492,8 +492,11 @@ private slots:
       rows << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
     QCOMPARE(rows, (QStringList{QStringLiteral("G1=1"), QStringLiteral("G2=2"), QStringLiteral("G3=3")}));
     const TTableInfo& info = m_dm->AppConnection.TableInfo(QStringLiteral("TBL_TAHLIL_GRUP_TANIM"));
-    QCOMPARE(info.PrimaryKeyName.toLower(), QStringLiteral("tbl_tahlil_grup_tanim_pk"));
-    QCOMPARE(info.PrimaryKeyColumns.join(QLatin1Char(',')).toUpper(), QStringLiteral("REF"));
+    QCOMPARE(Value(QStringLiteral("SELECT lower(p.conname) || ':' || upper(string_agg(a.attname, ',' ORDER BY k.i)) "
+                                  "FROM pg_constraint p, unnest(p.conkey) WITH ORDINALITY k(n, i), pg_attribute a "
+                                  "WHERE p.conrelid = 'tbl_tahlil_grup_tanim'::regclass AND p.contype = 'p' "
+                                  "AND a.attrelid = p.conrelid AND a.attnum = k.n GROUP BY p.conname")).toString(),
+             QStringLiteral("tbl_tahlil_grup_tanim_pk:REF"));
     QVERIFY(!info.Columns.at(info.IndexOf(QStringLiteral("REF"))).Nullable);
     // New groups take their keys after the numbered ones.
     QCOMPARE(m_dm->GetREF(QStringLiteral("TBL_TAHLIL_GRUP_TANIM"), QStringLiteral("REF")), 4);

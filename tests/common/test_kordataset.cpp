@@ -6,8 +6,11 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <cmath>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -423,6 +426,38 @@ private Q_SLOTS:
     QCOMPARE(row, 73501 + 37601);
     QCOMPARE(q.RecordCount(), row);
   }
+  // A whole result is read a run of 64 rows at a time, column by column, a column's day kept
+  // from the row before: nulls, empty texts, texts of one- and two-byte lengths, repeated and
+  // changing days and values the driver reads (microseconds, dates before Christ) at every
+  // place in a run.
+  void runsOfRowsReadLikeTheDriver()
+  {
+    const QString sql = QStringLiteral(
+        "SELECT g AS REF, CASE WHEN g % 7 = 0 THEN NULL WHEN g % 13 = 0 THEN TIMESTAMP '2026-01-01 10:00:00.1234' "
+        "ELSE TIMESTAMP '2026-01-01' + (g / 50) * INTERVAL '1 day' + g * INTERVAL '1.5 second' END AS TRH, "
+        "CASE WHEN g % 5 = 0 THEN NULL WHEN g % 17 = 0 THEN DATE '0010-01-01 BC' ELSE DATE '2026-01-01' + g / 30 END AS GUN, "
+        "CASE WHEN g % 3 = 0 THEN '' WHEN g % 4 = 0 THEN NULL ELSE repeat('ş', g % 70) END AS ADI, "
+        "CASE WHEN g % 6 = 0 THEN NULL ELSE g * 1.1::float8 END AS TUTAR FROM generate_series(1, 300) g");
+    QSqlQuery bare = dm.AppConnection.Exec(sql);
+    TKorQuery q(&dm.AppConnection);
+    q.SQL = sql;
+    q.Open();
+    QCOMPARE(q.RecordCount(), 300);
+    for (int row = 0; bare.next(); ++row) {
+      for (int f = 0; f < 5; ++f) {
+        const QVariant driver = bare.value(f), read = q.ValueAt(row, f);
+        const QString where = QStringLiteral("row %1, field %2: %3 / %4").arg(row).arg(f).arg(read.toString(), driver.toString());
+        QVERIFY2(read.isNull() == driver.isNull(), qPrintable(where));
+        if (f == 1)
+          QVERIFY2(read.toDateTime().date() == driver.toDateTime().date() && read.toDateTime().time() == driver.toDateTime().time(),
+                   qPrintable(where));
+        else if (f == 4)
+          QVERIFY2(read.toDouble() == driver.toDouble(), qPrintable(where));
+        else
+          QVERIFY2(read.toString() == driver.toString(), qPrintable(where));
+      }
+    }
+  }
   void valuesReadLikeTheDriver()
   {
     QFETCH(QString, expr);
@@ -450,6 +485,94 @@ private Q_SLOTS:
       QCOMPARE(fromText.toDateTime().time(), driver.toDateTime().time());
       break;
     default: QCOMPARE(fromText.toString(), driver.toString()); break;
+    }
+  }
+
+  // The names and value types of a result's columns, read from the server's result, are the
+  // driver's record's, and a name is found among them as the record finds it: every type the
+  // driver names and some it leaves as text, read whole and row by row (inside a transaction).
+  void resultColumnsLikeTheDriver()
+  {
+    const QString sql = QStringLiteral(
+        "SELECT true AS \"Açık\", 1::int2 AS A, 2 AS B, 3::int8 AS C, 4::oid AS D, '5'::xid AS E, '6'::cid AS F, "
+        "'int4in'::regproc AS G, 1.5::real AS H, 2.5::float8 AS I, 3.5::numeric(6,2) AS J, DATE '2026-01-01' AS K, "
+        "TIME '10:00' AS L, '10:00+03'::timetz AS M, TIMESTAMP '2026-01-01 10:00' AS N, now() AS O, "
+        "'\\x00'::bytea AS P, 'x'::text AS R, 'y'::varchar(3) AS S, 'z'::char(2) AS T, '{1}'::int[] AS U, "
+        "'1 day'::interval AS V, '{}'::json AS Y, gen_random_uuid() AS Z, 'a'::name AS \"ŞĞÜ ıi\", REF FROM TBL_KISI");
+    for (const bool inTransaction : {false, true}) {
+      if (inTransaction)
+        dm.StartTransaction();
+      const auto end = qScopeGuard([&] {
+        if (inTransaction)
+          dm.RollbackTransaction();
+      });
+      QSqlQuery q = dm.AppConnection.Exec(sql);
+      QCOMPARE(q.isForwardOnly(), inTransaction);
+      const QList<TResultColumn> read = KorResultColumns(q);
+      const QSqlRecord rec = q.record();
+      QCOMPARE(read.size(), rec.count());
+      for (int i = 0; i < rec.count(); ++i) {
+        QCOMPARE(KorColumnIndex(read, rec.fieldName(i).toUpper()), rec.indexOf(rec.fieldName(i).toUpper()));
+        QCOMPARE(read[i].Name, rec.fieldName(i));
+        QVERIFY2(int(read[i].Type) == rec.field(i).metaType().id(),
+                 qPrintable(QStringLiteral("%1: %2, the driver %3").arg(rec.fieldName(i)).arg(read[i].Type).arg(rec.field(i).metaType().id())));
+      }
+      QCOMPARE(KorColumnIndex(read, u"YOK"), -1);
+      q.finish();
+    }
+  }
+
+  // The table a query writes to is the name after its first word "from", read by hand the way
+  // the pattern below finds it.
+  void tableNameLikeThePattern()
+  {
+    const QRegularExpression re(QStringLiteral("\\bfrom\\s+([A-Za-z_#][A-Za-z0-9_#.]*)"), QRegularExpression::CaseInsensitiveOption);
+    const QString texts[] = {
+        QStringLiteral("select * from TBL_A where REF = 1"), QStringLiteral("SELECT A FROM\n\tTBL_B B"),
+        QStringLiteral("from tbl_c"), QStringLiteral("select x_from tbl_d"), QStringLiteral("selectfrom tbl_e"),
+        QStringLiteral("select fromage from TBL_F"), QStringLiteral("select 'x'from TBL_G"), QStringLiteral("select 1 FrOm  #TMP.X_1, Y"),
+        QStringLiteral("select * from (select 1) from TBL_H"), QStringLiteral("select * from 1abc"), QStringLiteral("select * from"),
+        QStringLiteral("select * from "), QStringLiteral("select şfrom TBL_I"), QStringLiteral("select * from ŞUBE"),
+        QStringLiteral("select * from\u00A0TBL_J"), QStringLiteral("select * from\u000BTBL_K"), QStringLiteral("select * from \u212AELVIN"),
+        QStringLiteral("select * from \u017Fx.\u212A"), QStringLiteral("select * from _x#1.y z"), QStringLiteral("select * fromtbl from tbl_l"),
+        QString()};
+    for (const QString& text : texts) {
+      TKorQuery q(&dm.AppConnection);
+      q.SQL = text;
+      const auto m = re.match(text);
+      QCOMPARE(q.TableName(), m.hasMatch() ? m.captured(1) : QString());
+    }
+  }
+
+  // A table's name is taken or refused the way these patterns say: letters and digits of any
+  // script, a schema before one dot; a work table's name ASCII.
+  void tableNamesCheckedLikeThePatterns()
+  {
+    const QRegularExpression plain(QStringLiteral("^[\\p{L}\\p{N}_]+(\\.[\\p{L}\\p{N}_]+)?$"));
+    const QRegularExpression work(QStringLiteral("^[A-Za-z0-9_]+$"));
+    const QString names[] = {
+        QStringLiteral("TBL_HASTA"), QStringLiteral("  tbl_şube_ığü  "), QStringLiteral("public.TBL_X"), QStringLiteral("a.b.c"),
+        QStringLiteral(".x"), QStringLiteral("x."), QStringLiteral("x..y"), QStringLiteral("tbl x"), QStringLiteral("tbl;drop"),
+        QStringLiteral("\u0661\u0662"), QStringLiteral("x\u00B2"), QStringLiteral("\u216B"), QStringLiteral("e\u0301"),
+        QStringLiteral("\U0001D400bc"), QStringLiteral("\U0001F600"), QString(QChar(0xD800)) + QStringLiteral("x"), QStringLiteral("_"),
+        QStringLiteral("x\ny"), QString(), QStringLiteral("#tmp_1"), QStringLiteral("##İş"), QStringLiteral("#"), QStringLiteral("#a.b"),
+        QStringLiteral("#") + QString(60, QLatin1Char('a'))};
+    for (const QString& name : names) {
+      const QString t = name.trimmed();
+      QString word = t;
+      while (word.startsWith(QLatin1Char('#')))
+        word.remove(0, 1);
+      const bool valid = t.startsWith(QLatin1Char('#')) ? work.match(word).hasMatch() && word.size() + 4 <= 63 : plain.match(t).hasMatch();
+      QString got;
+      bool refused = false;
+      try {
+        got = KorSqlTableName(name);
+      } catch (const EKorError&) {
+        refused = true;
+      }
+      QVERIFY2(refused == !valid, qPrintable(name));
+      if (valid)
+        QCOMPARE(got, t.startsWith(QLatin1Char('#')) ? QStringLiteral("tmp_") + word.toLower() : t);
     }
   }
 
