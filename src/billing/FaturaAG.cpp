@@ -310,6 +310,7 @@ void TFormFaturaAG::ActionBulExecute()
                            .arg(QFat.RecordCount())
                            .arg(m_grup->GroupCount()));
   Grid->resizeColumnsToContents();
+  KorToplamlariSigdir(Grid, m_grup);
 }
 
 bool TFormFaturaAG::RaporHazirla()

@@ -932,6 +932,7 @@ void TFormVezneF::IslemListesiGuncelle()
       if (m_islemGrup->RowKind(r) == TKorGroupModel::rkGroupHeader)
         GridIslem->setSpan(r, 0, 1, m_islemGrup->columnCount());
     GridIslem->setColumnWidth(0, std::max(GridIslem->columnWidth(0), 110));
+    KorToplamlariSigdir(GridIslem, m_islemGrup);
   } catch (const std::exception& e) {
     Prompter().Error(HataMetni(e));
   }
@@ -990,6 +991,7 @@ void TFormVezneF::BorcluGuncelle()
                                    QBorclu.FindField(QStringLiteral("KISI_BAKIYE"))});
     m_borcluGrup->LabelColumn = QBorclu.FindField(QStringLiteral("REF"));
     GridBorclu->setColumnWidth(m_borcluGrup->LabelColumn, std::max(GridBorclu->columnWidth(m_borcluGrup->LabelColumn), 110));
+    KorToplamlariSigdir(GridBorclu, m_borcluGrup);
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
     HideProgressMessage();

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QHash>
 #include <QLocale>
+#include <QTableView>
 
 #include <algorithm>
 #include <cmath>
@@ -419,4 +420,25 @@ void TKorGroupModel::sort(int column, Qt::SortOrder order)
 {
   if (sourceModel())
     sourceModel()->sort(column, order);
+}
+
+void KorToplamlariSigdir(QTableView* grid, const TKorGroupModel* model)
+{
+  if (!grid || !model || grid->model() != model)
+    return;
+  for (int r = 0; r < model->rowCount(); ++r) {
+    const TKorGroupModel::TRowKind k = model->RowKind(r);
+    if (k != TKorGroupModel::rkGroupFooter && k != TKorGroupModel::rkTotal)
+      continue;
+    for (int c = 0; c < model->columnCount(); ++c) {
+      if (grid->isColumnHidden(c) || grid->columnSpan(r, c) > 1)
+        continue;
+      const QModelIndex i = model->index(r, c);
+      if (i.data().toString().isEmpty())
+        continue;
+      const int w = grid->sizeHintForIndex(i).width() + (grid->showGrid() ? 1 : 0);  // as the grid fits a column
+      if (w > grid->columnWidth(c))
+        grid->setColumnWidth(c, w);
+    }
+  }
 }

@@ -4,6 +4,8 @@
 #include <QSet>
 #include <vector>
 
+class QTableView;
+
 // A grid's rows gathered in groups by one column: before each group a row naming the value
 // with its number of rows, after it a footer with the group's totals of the chosen columns,
 // and at the end the totals of the whole list. Groups follow the value (Turkish order, empty
@@ -89,3 +91,9 @@ private:
   QList<QPersistentModelIndex> m_layoutSource;
   QList<QMetaObject::Connection> m_connections;
 };
+
+// Widens the columns of a grid showing the model so that every footer's and the total row's
+// figures fit: a grid fitted to its contents looks at a sample of its rows, which seldom holds
+// the footers (and never the total row at the end of a long list). Call it after the grid is
+// fitted and the grouping set.
+void KorToplamlariSigdir(QTableView* grid, const TKorGroupModel* model);

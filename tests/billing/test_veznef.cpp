@@ -7,6 +7,7 @@
 #include "FakeUser.h"
 #include "KayitliEkran.h"
 #include "KilitteKesici.h"
+#include "KorGroupModel.h"
 #include "KorMoney.h"
 #include "OnModal.h"
 #include "ParaDurumu.h"
@@ -39,6 +40,25 @@
 #include <thread>
 
 namespace {
+// The footer and total cells of a grouped grid whose text its column cuts ("4…").
+QStringList KesikToplamlar(const QTableView* g)
+{
+  QStringList r;
+  const QAbstractItemModel* m = g->model();
+  for (int row = 0; row < m->rowCount(); ++row) {
+    const int tur = m->index(row, 0).data(TKorGroupModel::RowKindRole).toInt();
+    if (tur != TKorGroupModel::rkGroupFooter && tur != TKorGroupModel::rkTotal)
+      continue;
+    for (int c = 0; c < m->columnCount(); ++c) {
+      const QModelIndex i = m->index(row, c);
+      const QString t = i.data().toString();
+      if (!g->isColumnHidden(c) && !t.isEmpty() && g->columnSpan(row, c) == 1 && g->sizeHintForIndex(i).width() > g->columnWidth(c))
+        r << QStringLiteral("%1/%2: %3").arg(row).arg(c).arg(t);
+    }
+  }
+  return r;
+}
+
 
 // Runs the work of each desk on its own thread and connection, all starting together;
 // false when a desk did not finish in time.
@@ -782,6 +802,7 @@ private slots:
     f->ActionIslemGuncelle->trigger();
     QCOMPARE(f->QIslem.RecordCount(), 3);
     QCOMPARE(f->GridIslem->model()->rowCount() > 3, true);  // grouped by payment type
+    QCOMPARE(KesikToplamlar(f->GridIslem), QStringList());
     OnModal([](QWidget* w) {
       auto* baslik = w->findChild<QComboBox*>(QStringLiteral("EditBaslik"));
       QVERIFY(baslik);
@@ -924,6 +945,7 @@ private slots:
       l << QStringLiteral("kurum %1: %2/%3/%4/%5")
                .arg(v(r, "REF"), v(r, "KURUM_TUTAR"), v(r, "KURUM_TAHSILAT"), v(r, "KURUM_BAKIYE"), v(r, "TOPLAM_TUTAR"));
     QCOMPARE(l, satirlar);
+    QCOMPARE(KesikToplamlar(f->GridBorclu), QStringList());  // the sums stand whole under their columns
   }
 
   void visitRecordAndCashReportOpenByName()
