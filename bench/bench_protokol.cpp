@@ -1,8 +1,9 @@
 // The debtor list of the protocol reports (kind 4) over 100,000 admissions with their account
 // movements, service lines and invoices: the screen's list with its five sums, read into the
 // report's dataset, against the same statement, sums and all, read bare through a plain
-// QSqlQuery. After a warm run of each the two run in turn (5 pairs unless --runs); prints the
-// ratio of the pairs and the plan.
+// QSqlQuery. After a warm run of each the two run in turn (5 pairs unless --runs), for every
+// debt state and again for "Borçlu Hastalar" (as the cash desk's "Rapor" opens it); prints the
+// ratios of the pairs and the plan of the first.
 //
 //   PGHOST=… PGPORT=… bench_protokol [--runs 5] [--keep] [--sql FILE]   (--keep: reuse a filled
 //   database; --sql: write the statement to FILE)
@@ -108,9 +109,17 @@ int main(int argc, char** argv)
     const QString bound = Bound(sql, QVariantMap(params), dm.AppConnection.Database().driver());
     // The screen's path against the same statement, with its sums, bare; in turns.
     const TPairs p = Alternate([&] { r.HastaListesiHazirla(); }, [&] { BenchBare(dm.AppConnection, bound); }, runs);
-    std::printf("\nkind 4 over %d admissions (%d rows)\n", kAdmissions, rows);
+    // The same list as the cash desk's "Rapor" opens it: the debtors alone.
+    r.EditBorcDurum->setCurrentIndex(1);
+    r.HastaListesiHazirla();
+    const int borclular = r.QProtokol2.RecordCount();
+    const QString borcluSql = Bound(r.QProtokol2.SQL, QVariantMap(r.QProtokol2.Params), dm.AppConnection.Database().driver());
+    const TPairs pb = Alternate([&] { r.HastaListesiHazirla(); }, [&] { BenchBare(dm.AppConnection, borcluSql); }, runs);
+    r.EditBorcDurum->setCurrentIndex(0);
+    std::printf("\nkind 4 over %d admissions (%d rows; %d with the debtors' state)\n", kAdmissions, rows, borclular);
     BenchHeader();
-    const bool ok = BenchRatioRow(QStringLiteral("protocol debtors, kind 4"), p, 1.5);
+    bool ok = BenchRatioRow(QStringLiteral("protocol debtors, kind 4"), p, 1.5);
+    ok = BenchRatioRow(QStringLiteral("protocol debtors, kind 4, debtors only"), pb, 1.5) && ok;
     std::printf("\n--- plan\n");
     const int si = int(app.arguments().indexOf(QStringLiteral("--sql")));
     if (si > 0 && si + 1 < app.arguments().size()) {  // the statement, for trying it by hand
