@@ -938,11 +938,8 @@ void TFormVezneF::IslemListesiGuncelle()
   }
 }
 
-QString TFormVezneF::BorcluSql(bool toplamlarla)
+QString TFormVezneF::BorcluSql()
 {
-  if (!toplamlarla)
-    return kBorcluSutunlari.arg(QString()) + QStringLiteral("FROM TBL_HSTKABUL HK\n") + kBorcluBaglari + QStringLiteral("WHERE ") +
-           BorcluKosulu(QStringLiteral("HK")) + QStringLiteral("\nORDER BY HK.TRH, HK.REF");
   const QString toplamlar = QStringLiteral(
       ",\n  %1 AS KISI_TUTAR, %2 AS KISI_TAHSILAT, %1 - %2 AS KISI_BAKIYE,\n"
       "  COALESCE(AH.KURUM_TUTAR, 0) AS KURUM_TUTAR, COALESCE(CH.KURUM_TAHSILAT, 0) AS KURUM_TAHSILAT,\n"
@@ -972,7 +969,7 @@ void TFormVezneF::BorcluGuncelle()
     const int doktor = ComboDoktor->currentData().toInt();
     QBorclu.SetParam(QStringLiteral("DOKTOR1"), doktor > 0 ? doktor : 0);
     QBorclu.SetParam(QStringLiteral("DOKTOR2"), doktor > 0 ? doktor : 2147483647);
-    QBorclu.SQL = BorcluSql(true);
+    QBorclu.SQL = BorcluSql();
     QBorclu.Open();
     static_cast<TVezneGorunum*>(m_borcluGrup->sourceModel())->TarihSutunu = QBorclu.FindField(QStringLiteral("TRH"));
     SutunlariAyarla(GridBorclu, m_borcluModel, QBorclu,

@@ -80,9 +80,8 @@ public:
   int HastaKabulRefOku() const { return HstKabulRef; }
   void HastaKabulRefYaz(int ref) { HstKabulRef = ref; }
 
-  // The debtor list's statement for the filters; with the sums, or without them (the period's
-  // admissions alone). Values go in params.
-  static QString BorcluSql(bool toplamlarla);
+  // The debtor list's statement for the filters, with its sums. Values go in params.
+  static QString BorcluSql();
 
   Q_INVOKABLE void HesapGetir();
   Q_INVOKABLE void YeniIslemHazirla(QObject* Sender = nullptr);
