@@ -387,14 +387,18 @@ private Q_SLOTS:
       Soap::ParseResponse(info, info.operations[0], answer);
       QFAIL("no error");
     } catch (const EKorError& e) {
-      static const QRegularExpression told(QStringLiteral("^Servisin cevabı okunamadı \\(satır \\d+, sütun \\d+\\): (.*)$"));
+      // What was wrong, then which service's answer it was.
+      static const QRegularExpression told(
+          QStringLiteral("^Servisin cevabı okunamadı \\(satır \\d+, sütun \\d+\\): (.*) \\(TurSoap servisinin yankila cevabı\\)$"));
       const auto m = told.match(e.Message());
       QVERIFY2(m.hasMatch(), qPrintable(e.Message()));
       QCOMPARE(m.captured(1), why);
+      // The reader's own words go to the log first, then the refusal as the user read it.
+      QCOMPARE(log.size(), 2);
+      QVERIFY2(log.first().startsWith(QStringLiteral("HATA_LOG|Servisin cevabı okunamadı (satır ")), qPrintable(log.first()));
+      QVERIFY(!log.first().endsWith(why));
+      QCOMPARE(log.last(), QStringLiteral("HATA_LOG|") + e.Message());
     }
-    QCOMPARE(log.size(), 1);
-    QVERIFY2(log.first().startsWith(QStringLiteral("HATA_LOG|Servisin cevabı okunamadı (satır ")), qPrintable(log.first()));
-    QVERIFY(!log.first().endsWith(why));  // the reader's own words
   }
 
   // The bound itself: the record read is the first level, every element inside it, record
@@ -437,7 +441,8 @@ private Q_SLOTS:
     if (read)
       QVERIFY2(message.isEmpty(), qPrintable(message));
     else
-      QCOMPARE(message, QStringLiteral("Servisin cevabı %1 düzeyden derin iç içe elemanlar taşıyor; okunmadı.")
+      QCOMPARE(message, QStringLiteral("Servisin cevabı %1 düzeyden derin iç içe elemanlar taşıyor; okunmadı. "
+                                       "(TurSoap servisinin yankila cevabı)")
                             .arg(Soap::TReadLimits{}.maxDepth));
   }
 

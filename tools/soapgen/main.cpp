@@ -25,7 +25,7 @@
 //   wsdl "file" SERVICE PORT         description-mode names
 //   op NAME param ... -> answer [literal] [action="TEXT"]
 //                                    param and answer: elem:Type[,mark...] with the marks
-//                                    nillable repeated unqualified qualified nozone ns=NS;
+//                                    nillable repeated unqualified qualified nozone large ns=NS;
 //                                    literal: the one record parameter is the body element;
 //                                    action: this operation's own SOAP action
 //   fault CLASS
@@ -55,8 +55,10 @@
 // Types: text int int64 double decimal bool datetime date base64 xml, an enumeration or a
 // class; "[]" makes an array.
 // Marks: optional nillable unqualified qualified attribute content reference repeated
-//        wrapped nozone omit item=NAME xml=NAME ns=NS redeclared[=INHERITED]
+//        wrapped nozone omit large item=NAME xml=NAME ns=NS redeclared[=INHERITED]
 // omit: this one member is left out without a value, as "empty omit" does for all.
+// large: a text that may hold a whole document (a file's base64, a message as text): read up
+// to the reader's element limit instead of its smaller limit for texts.
 // A redeclared member takes the inherited member's slot and place (the inherited member of
 // the same name, or the one named) with its own type and marks. Several element members
 // may share one XML name when the later ones name it with xml=: written in member order,
@@ -93,6 +95,7 @@ enum Mark : unsigned {
   mNoZone = 1 << 9,
   mNullAsNil = 1 << 10,
   mOmitEmpty = 1 << 11,
+  mLarge = 1 << 12,
 };
 
 struct Prop {
@@ -777,6 +780,8 @@ private:
         p.marks |= mNoZone;
       else if (w == "omit")
         p.marks |= mOmitEmpty;
+      else if (w == "large")
+        p.marks |= mLarge;
       else if (w.startsWith("item="))
         p.itemName = w.mid(5);
       else if (w.startsWith("xml="))
@@ -819,6 +824,8 @@ private:
         p.marks |= mQualified;
       else if (mk == "nozone")
         p.marks |= mNoZone;
+      else if (mk == "large")
+        p.marks |= mLarge;
       else if (mk.startsWith("ns="))
         p.ns = Value(mk.mid(3), no);
       else
@@ -1529,6 +1536,15 @@ QString Generate(const Module& m, QString& cpp, const QString& source)
       serviceTable("kService", m.hostKey, m.path, m.wsdlFile, m.wsdlService, m.wsdlPort);
     for (const Factory& f : m.factories)
       serviceTable("kService_" + f.ns, f.hostKey, f.path, f.wsdlFile, f.wsdlService, f.wsdlPort);
+    // Every service table is known to the runtime, so that a check over all services (the
+    // reader's hostile-answer test) takes a new description without a change of its own.
+    C << "const ::Soap::TServiceInfo* const kModuleServices[] = {";
+    if (m.factories.isEmpty())
+      C << "&kService, ";
+    for (const Factory& f : m.factories)
+      C << "&kService_" << f.ns << ", ";
+    C << "};\n[[maybe_unused]] const bool kServicesRegistered = (::Soap::RegisterServices(kModuleServices, "
+      << (m.factories.isEmpty() ? 1 : m.factories.size()) << "), true);\n";
     C << "\n";
     // The calls go through the runtime with one pointer per parameter (SoapCall.h): no
     // value of the runtime is built here.

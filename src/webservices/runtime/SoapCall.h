@@ -51,6 +51,10 @@ struct TServiceInfo {
   const char* operationPrefix = nullptr;
 };
 
+// Each generated module registers its service tables once; a check over every service
+// (the reader's hostile-answer test) walks them.
+void RegisterServices(const TServiceInfo* const* services, int count);
+
 // Common face of every generated service interface.
 class ISoapService {
 public:

@@ -2,6 +2,9 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
+
+#include <algorithm>
 
 namespace Soap {
 
@@ -211,6 +214,21 @@ void RegisterClasses(const TClassInfo* const* classes, int count)
   QMutexLocker guard(&r.lock);
   for (int i = 0; i < count; ++i)
     r.byName.insert(QString::fromUtf8(classes[i]->xmlName), classes[i]);
+}
+
+std::vector<const TClassInfo*> RegisteredClasses()
+{
+  TRegistry& r = Registry();
+  QMutexLocker guard(&r.lock);
+  std::vector<const TClassInfo*> out;
+  QSet<const TClassInfo*> seen;
+  for (auto it = r.byName.cbegin(); it != r.byName.cend(); ++it)
+    if (!seen.contains(it.value())) {
+      seen.insert(it.value());
+      out.push_back(it.value());
+    }
+  std::sort(out.begin(), out.end(), [](const TClassInfo* a, const TClassInfo* b) { return qstrcmp(a->name, b->name) < 0; });
+  return out;
 }
 
 const TClassInfo* FindClass(QStringView xmlName, QStringView ns, const TClassInfo& declared)

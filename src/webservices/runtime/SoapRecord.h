@@ -40,6 +40,7 @@ enum TPropMark : unsigned short {
   pmNoZone = 1 << 9,      // date-time written as the local clock, without a zone
   pmNullAsNil = 1 << 10,  // text parameter: a null text goes out as xsi:nil, an empty one empty
   pmOmitEmpty = 1 << 11,  // required text, fragment or record without a value is left out
+  pmLarge = 1 << 12,      // a text that may hold a whole document: read to the element limit
 };
 
 // A closed list of values: index 0 is the default, each with its wire text ("SHA-1").

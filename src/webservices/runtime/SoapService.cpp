@@ -16,6 +16,24 @@ QHash<QString, QString>& Hosts()
 }
 }  // namespace
 
+namespace {
+std::vector<const TServiceInfo*>& Services()
+{
+  static std::vector<const TServiceInfo*> services;
+  return services;
+}
+}  // namespace
+
+void RegisterServices(const TServiceInfo* const* services, int count)
+{
+  Services().insert(Services().end(), services, services + count);
+}
+
+std::vector<const TServiceInfo*> RegisteredServices()
+{
+  return Services();
+}
+
 void SetServiceHosts(const QHash<QString, QString>& hosts)
 {
   Hosts() = hosts;

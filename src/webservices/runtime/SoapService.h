@@ -25,6 +25,9 @@ void SetServiceHosts(const QHash<QString, QString>& hosts);
 // then stops with "not set up" instead of reaching a made-up server.
 QString DefaultAddress(const TServiceInfo& service, bool useWsdl);
 
+// Every service table the generated modules registered, in no particular order.
+std::vector<const TServiceInfo*> RegisteredServices();
+
 // A header that writes itself (a timestamped security header, for one): the second kind of
 // header beside the records written from their property tables.
 class ISoapHeaderWriter {

@@ -29,6 +29,9 @@ struct TSoapValue {
   std::vector<const TRemotable*> refs;
 };
 
+// Every class the generated modules registered, by class name.
+std::vector<const TClassInfo*> RegisteredClasses();
+
 // The class registered under the name (namespace when known) that is the declared class or
 // derives from it; null when there is none.
 const TClassInfo* FindClass(QStringView xmlName, QStringView ns, const TClassInfo& declared);

@@ -1,5 +1,6 @@
 #include "SoapXml.h"
 
+#include "KorDisDeger.h"
 #include "KorXml.h"
 #include "SoapLog.h"
 
@@ -207,18 +208,36 @@ TReadLimits& Limits()
   throw EKorError(QStringLiteral("Servisin cevabı %1 düzeyden derin iç içe elemanlar taşıyor; okunmadı.").arg(Limits().maxDepth));
 }
 
+// How long the text of a member may be: a number, a truth value, a date or a list value is
+// short; a plain text is held to the text limit; a document (base64, an XML fragment, a
+// text marked large) to the element limit.
+qsizetype SizeLimit(const TPropInfo& p)
+{
+  switch (p.kind) {
+  case TPropKind::Text:
+    return (p.marks & pmLarge) ? Limits().maxElementChars : Limits().maxTextChars;
+  case TPropKind::Xml:
+  case TPropKind::Base64:
+  case TPropKind::Record:
+    return Limits().maxElementChars;
+  default:
+    return Limits().maxScalarChars;
+  }
+}
+
 void CheckSize(const TPropInfo& p, qsizetype size)
 {
-  if (size > Limits().maxElementChars)
-    throw EKorError(QStringLiteral("Servisin cevabındaki '%1' değeri izin verilen boyutu (%2 karakter) aşıyor; okunmadı.")
-                        .arg(QString::fromUtf8(p.xmlName))
-                        .arg(Limits().maxElementChars));
+  const qsizetype limit = SizeLimit(p);
+  if (size > limit)
+    throw EKorDisDeger(QStringLiteral("Servisin cevabındaki '%1' değeri izin verilen boyutu (%2 karakter) aşıyor; okunmadı.")
+                           .arg(QString::fromUtf8(p.xmlName))
+                           .arg(limit),
+                       QString::fromUtf8(p.xmlName), {});
 }
 
 [[noreturn]] void BadValue(const TPropInfo& p, const QString& what, const QString& text)
 {
-  throw EKorError(QStringLiteral("Servisin cevabındaki '%1' alanı geçerli bir %2 değil: '%3'")
-                      .arg(QString::fromUtf8(p.xmlName), what, text.left(80)));
+  KorDisRed(QStringLiteral("Servisin cevabındaki"), QString::fromUtf8(p.xmlName), what, text);
 }
 
 QString TwoDigits(int n)
@@ -316,46 +335,53 @@ QString ScalarText(const TPropInfo& p, const TSoapValue& v)
   }
 }
 
+const QString& CevapKaynagi()
+{
+  static const QString k = QStringLiteral("Servisin cevabındaki");
+  return k;
+}
+
 void SetScalar(const TPropInfo& p, TSoapValue& v, const QString& text)
 {
   CheckSize(p, text.size());
-  const QString t = text.trimmed();
+  const QString field = QString::fromUtf8(p.xmlName);
+  // Numbers, truth values and dates go through the one checked reading of their kind: a
+  // text that is not one (an empty element included) is refused with the member's name,
+  // never read as 0.
   switch (p.kind) {
   case TPropKind::Integer:
-  case TPropKind::Int64: {
-    bool ok = true;
-    v.number = t.isEmpty() ? 0 : t.toLongLong(&ok);
-    if (!ok)
-      BadValue(p, QStringLiteral("tam sayı"), t);
-    if (p.kind == TPropKind::Integer && (v.number < INT_MIN || v.number > INT_MAX))
-      BadValue(p, QStringLiteral("tam sayı"), t);
+    v.number = KorDisTamSayi(CevapKaynagi(), field, text, INT_MIN, INT_MAX);
     break;
-  }
+  case TPropKind::Int64:
+    v.number = KorDisTamSayi(CevapKaynagi(), field, text);
+    break;
   case TPropKind::Double:
-    v.real = t.toDouble();
+    v.real = KorDisOndalik(CevapKaynagi(), field, text);
     break;
   case TPropKind::Decimal: {
-    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    if (t.isEmpty())
-      return;
-    if (!re.match(t).hasMatch())
-      BadValue(p, QStringLiteral("ondalık sayı"), t);
-    v.real = t.toDouble();
+    // xsd:decimal has no exponent.
+    const QString t = text.trimmed();
+    if (t.contains(u'e') || t.contains(u'E'))
+      KorDisRed(CevapKaynagi(), field, QStringLiteral("ondalık sayı"), t);
+    v.real = KorDisOndalik(CevapKaynagi(), field, t);
     break;
   }
   case TPropKind::Boolean:
-    v.boolean = t == QLatin1String("true") || t == QLatin1String("1");
-    if (!v.boolean && !t.isEmpty() && t != QLatin1String("false") && t != QLatin1String("0"))
-      BadValue(p, QStringLiteral("mantıksal (true/false)"), t);
+    v.boolean = KorDisMantiksal(CevapKaynagi(), field, text);
     break;
   case TPropKind::DateTime:
-  case TPropKind::Date:
+  case TPropKind::Date: {
+    const bool dateOnly = p.kind == TPropKind::Date;
+    const QString kind = dateOnly ? QStringLiteral("tarih") : QStringLiteral("tarih-saat");
+    const QString t = text.trimmed();
     if (t.isEmpty())
-      return;  // an empty element: no value
-    if (!ParseMoment(t, p.kind == TPropKind::Date, v.moment))
-      BadValue(p, p.kind == TPropKind::Date ? QStringLiteral("tarih") : QStringLiteral("tarih-saat"), t);
+      throw EKorDisDeger(QStringLiteral("%1 '%2' alanı boş; bir %3 bekleniyordu.").arg(CevapKaynagi(), field, kind), field, {});
+    if (t.size() > 64 || !ParseMoment(t, dateOnly, v.moment))
+      KorDisRed(CevapKaynagi(), field, kind, t);
     break;
+  }
   case TPropKind::Base64: {
+    const QString t = text.trimmed();
     QByteArray data;
     data.reserve(t.size());
     for (QChar c : t) {
@@ -371,16 +397,16 @@ void SetScalar(const TPropInfo& p, TSoapValue& v, const QString& text)
     break;
   }
   case TPropKind::Enum: {
-    if (t.isEmpty())
-      return;
+    const QString t = text.trimmed();
     const TEnumInfo& e = *p.enumInfo;
     int found = -1;
     for (int i = 0; i < e.count && found < 0; ++i)
       if (t == QString::fromUtf8(e.texts[i]))
         found = i;
     if (found < 0)
-      throw EKorError(QStringLiteral("Servisin cevabındaki '%1' alanında '%2' için bilinmeyen değer: '%3'")
-                          .arg(QString::fromUtf8(p.xmlName), QString::fromUtf8(e.name), t.left(80)));
+      throw EKorDisDeger(QStringLiteral("Servisin cevabındaki '%1' alanında '%2' için bilinmeyen değer: '%3'")
+                             .arg(field, QString::fromUtf8(e.name), t.left(80)),
+                         field, t.left(80));
     v.number = found;
     break;
   }
@@ -765,11 +791,23 @@ void ReadInto(QXmlStreamReader& r, const TPropInfo& p, TSoapValue& v, int depth)
 {
   const bool record = p.kind == TPropKind::Record;
   const bool xml = p.kind == TPropKind::Xml;
+  // An array of plain values is held as texts; each item of a kind other than text is still
+  // read as that kind first, so that one that is not of it is refused like a single value.
+  const auto item = [&](int at) {
+    if (xml)
+      return CaptureXml(r, p, at);
+    QString t = ReadText(r, p, at);
+    if (p.kind != TPropKind::Text) {
+      TSoapValue check;
+      SetScalar(p, check, t);
+    }
+    return t;
+  };
   if (p.marks & pmRepeated) {
     if (record)
       v.records.push_back(ReadNew(r, *p.recordClass, depth));
     else
-      v.texts << (xml ? CaptureXml(r, p, depth) : ReadText(r, p, depth));
+      v.texts << item(depth);
     v.assigned = true;
   } else if (p.marks & pmWrapped) {
     while (r.readNextStartElement()) {
@@ -778,7 +816,7 @@ void ReadInto(QXmlStreamReader& r, const TPropInfo& p, TSoapValue& v, int depth)
       else if (record)
         v.records.push_back(ReadNew(r, *p.recordClass, depth + 1));
       else
-        v.texts << (xml ? CaptureXml(r, p, depth + 1) : ReadText(r, p, depth + 1));
+        v.texts << item(depth + 1);
     }
     if (r.hasError())
       XmlError(r);
@@ -1032,7 +1070,9 @@ namespace {
 
 }  // namespace
 
-TSoapValue ParseResponse(const TServiceInfo& service, const TOperationInfo& op, const QByteArray& answer)
+namespace {
+
+TSoapValue ReadResponse(const TServiceInfo& service, const TOperationInfo& op, const QByteArray& answer)
 {
   QXmlStreamReader r(answer);
   bool inBody = false;
@@ -1068,6 +1108,25 @@ TSoapValue ParseResponse(const TServiceInfo& service, const TOperationInfo& op, 
   if (r.hasError())
     XmlError(r);
   throw EKorError(QStringLiteral("Servisin cevabında \"%1\" bulunamadı.").arg(answerElement));
+}
+
+}  // namespace
+
+TSoapValue ParseResponse(const TServiceInfo& service, const TOperationInfo& op, const QByteArray& answer)
+{
+  try {
+    return ReadResponse(service, op, answer);
+  } catch (const ESoapFault&) {
+    throw;
+  } catch (const EKorError& e) {
+    // The whole answer is refused: the caller gets none of it. Which service and call it was
+    // goes with what was wrong, to the user and to the log.
+    const QString message = e.Message() + QStringLiteral(" (%1 servisinin %2 cevabı)")
+                                              .arg(QString::fromUtf8(service.name), QString::fromUtf8(op.name));
+    WriteLog(QStringLiteral("HATA_LOG"), message);
+    const auto* value = dynamic_cast<const EKorDisDeger*>(&e);
+    throw ESoapUnknownOutcome(message, value ? value->Alan() : QString());
+  }
 }
 
 bool IsFault(const QByteArray& answer)

@@ -34,6 +34,19 @@ private:
   std::shared_ptr<const TRemotable> m_record;
 };
 
+// The call went out but no answer could be taken from it: none came in time, it was cut at
+// its size limit, or the reader refused it (Field names the member to blame, when one is).
+// The service may have done what was asked: a caller that changed something on the far side
+// tells the user that the outcome is not known and how to find it out.
+class ESoapUnknownOutcome : public EKorError {
+public:
+  explicit ESoapUnknownOutcome(QString message, QString field = {}) : EKorError(std::move(message)), m_field(std::move(field)) {}
+  const QString& Field() const { return m_field; }
+
+private:
+  QString m_field;
+};
+
 // Writes prefixed names itself so that the wire form is the same on every run: a namespace
 // gets a prefix the first time it is needed inside an element and keeps it below it.
 class TSoapWriter {
@@ -62,11 +75,15 @@ private:
 };
 
 // What a reader accepts before it refuses an answer: elements nested deeper than maxDepth
-// (counted from the record read), and the text of one element or attribute (base64 and XML
-// fragments included) longer than maxElementChars.
+// (counted from the record read); the text of one element or attribute longer than its
+// kind's limit: maxElementChars for a document (base64, an XML fragment, a text marked
+// large), maxTextChars for any other text, maxScalarChars for a number, a truth value, a
+// date or a list value.
 struct TReadLimits {
   int maxDepth = 200;
   qsizetype maxElementChars = 16 * 1024 * 1024;
+  qsizetype maxTextChars = 4 * 1024 * 1024;
+  qsizetype maxScalarChars = 1024;
 };
 void SetReadLimits(const TReadLimits& limits);
 const TReadLimits& ReadLimits();
@@ -95,8 +112,9 @@ QByteArray BuildRequest(const TServiceInfo& service, const TOperationInfo& op, c
 // The same for operations whose parameters are all records.
 QByteArray BuildRequest(const TServiceInfo& service, const TOperationInfo& op, const TRemotable* const* args,
                         const TSoapHeaders& headers);
-// Raises ESoapFault for a fault, EKorError when the answer element is missing or the text
-// is not XML (and as ReadRecord does). A record answer is never null.
+// Raises ESoapFault for a fault, ESoapUnknownOutcome when the answer element is missing, the
+// text is not XML or ReadRecord refuses it (its message then names the member, the text, the
+// service and the operation; it goes to the log too). A record answer is never null.
 TSoapValue ParseResponse(const TServiceInfo& service, const TOperationInfo& op, const QByteArray& answer);
 // True when the text is a SOAP envelope with a fault in its body.
 bool IsFault(const QByteArray& answer);
