@@ -10,9 +10,11 @@
 #include "KorDataM.h"
 #include "KorBars.h"
 #include "KorError.h"
+#include "KorHttp.h"
 #include "KorPrompter.h"
 #include "KorStil.h"
 #include "KorWorkstation.h"
+#include "SoapClient.h"
 #include "SoapLog.h"
 #include "SoapService.h"
 #include "Splash.h"
@@ -60,6 +62,10 @@ int main(int argc, char** argv)
   SetDataModuleDefaults(CurrentParam, CurrentUser, install);
   // The generated clients' default addresses come from the same hosts as the settings'.
   Soap::SetServiceHosts(install.Hosts);
+  Soap::TSoapClient::SetInstallTimeoutMs(install.ServisZamanAsimiSn * 1000);
+  KorHttpSetAnswerLimit(qint64(install.CevapSiniriMB) * 1024 * 1024);
+  for (const QString& hata : install.Hatalar)
+    Prompter().Warning(hata);
 
   WaitForSplash(0, [&clock] { return clock.elapsed(); }, [] {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -9,6 +9,26 @@
 
 #include <memory>
 
+namespace {
+qint64 g_answerLimit = KorHttpVarsayilanCevapSiniri;
+}  // namespace
+
+void KorHttpSetAnswerLimit(qint64 bytes)
+{
+  g_answerLimit = bytes > 0 ? bytes : KorHttpVarsayilanCevapSiniri;
+}
+
+qint64 KorHttpAnswerLimit()
+{
+  return g_answerLimit;
+}
+
+QString KorHttpAnswerLimitText()
+{
+  const qint64 mb = g_answerLimit / (1024 * 1024);
+  return mb > 0 ? QStringLiteral("%1 MB").arg(mb) : QStringLiteral("%1 bayt").arg(g_answerLimit);
+}
+
 TKorHttpResult KorHttpPost(QNetworkAccessManager& network, const QNetworkRequest& request, const QByteArray& body,
                            int timeoutMs)
 {
@@ -28,14 +48,45 @@ TKorHttpResult KorHttpPost(QNetworkAccessManager& network, const QNetworkRequest
     reply->abort();
   });
   QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  // The answer is taken as it comes, so that no more than the limit is ever held: a declared
+  // length past it is refused before the body, a body that grows past it is cut there.
+  const qint64 limit = g_answerLimit;
+  reply->setReadBufferSize(qMin<qint64>(limit, 1024 * 1024));
+  const auto cut = [&] {
+    r.TooLarge = true;
+    r.Body.clear();
+    r.Body.squeeze();
+    reply->abort();
+  };
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+    bool ok = false;
+    const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+    if (ok && declared > limit && !r.TooLarge)
+      cut();
+  });
+  QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+    if (r.TooLarge)
+      return;
+    if (r.Body.size() + reply->bytesAvailable() > limit) {
+      cut();
+      return;
+    }
+    r.Body += reply->readAll();
+  });
   if (timeoutMs > 0)
     timer.start(timeoutMs);
   if (!reply->isFinished())
     loop.exec(QEventLoop::ExcludeUserInputEvents);
   timer.stop();
-  if (r.TimedOut)
+  if (r.TimedOut || r.TooLarge) {
+    r.Body.clear();
     return r;
-  r.Body = reply->readAll();
+  }
+  if (r.Body.size() + reply->bytesAvailable() > limit) {
+    cut();
+    return r;
+  }
+  r.Body += reply->readAll();
   r.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   r.Reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
   // An HTTP error status is told by Status; the network layer's own failures by this.

@@ -1,4 +1,5 @@
 #include "CurrentParam.h"
+#include "KorDisDeger.h"
 #include "IniFile.h"
 #include "KorConnection.h"
 #include "KorCrypt.h"
@@ -135,6 +136,19 @@ TInstallSettings TInstallSettings::Load(const QString& progDir)
   s.SmsResellerUser = ini.ReadString(sec, QStringLiteral("SMSBayiKullanici")).trimmed();
   s.SmsResellerPasswordCipher = ini.ReadString(sec, QStringLiteral("SMSBayiSifresi")).trimmed();
   s.SmsLogFolder = ini.ReadString(sec, QStringLiteral("SMSLogKlasoru")).trimmed();
+  const auto sayi = [&](const char* anahtar, int& deger, int enAz, int enCok) {
+    const QString metin = ini.ReadString(sec, QLatin1String(anahtar)).trimmed();
+    if (metin.isEmpty())
+      return;
+    try {
+      deger = int(KorDisTamSayi(QStringLiteral("Kurulum ayarlarındaki (%1, [Kurulum] bölümü)").arg(InstallFileName()),
+                                QLatin1String(anahtar), metin, enAz, enCok));
+    } catch (const EKorError& e) {
+      s.Hatalar << e.Message() + QStringLiteral(" Varsayılan değer (%1) kullanılıyor.").arg(deger);
+    }
+  };
+  sayi("ServisZamanAsimi", s.ServisZamanAsimiSn, 5, 3600);
+  sayi("CevapSiniri", s.CevapSiniriMB, 1, 2048);
   return s;
 }
 

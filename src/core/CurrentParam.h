@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 struct TKorMailServer;
@@ -153,6 +154,13 @@ struct TInstallSettings {
   // "SMSLogKlasoru" (where the daily SMS log goes; empty: the program's data folder).
   std::array<QString, 8> SmsHosts;  // [0] unused
   QString SmsDealerSuffix, SmsResellerUser, SmsResellerPasswordCipher, SmsLogFolder;
+  // "ServisZamanAsimi": how many seconds a state service's call waits for its answer (180
+  // unless told); "CevapSiniri": the largest answer of a service or gateway in MB (64 unless
+  // told). A value that is not a whole number in range keeps the default and is told in
+  // Hatalar, naming the setting.
+  int ServisZamanAsimiSn = 180;
+  int CevapSiniriMB = 64;
+  QStringList Hatalar;
   // The reseller password decrypted; raises EKorError when the cipher text cannot be read.
   QString SmsResellerPassword() const;
   // The mail server with its password decrypted; raises EKorError when the cipher text

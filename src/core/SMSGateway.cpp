@@ -176,6 +176,9 @@ QString TSMSGateway::IstekGonder(const QString& Adres, const QString& Govde, con
   if (r.TimedOut)
     throw EKorError(QStringLiteral("SMS sunucusu %1 saniye içinde cevap vermedi (%2).")
                         .arg(QLocale(QLocale::Turkish).toString(TimeoutMs / 1000.0, 'g', 3), shown));
+  if (r.TooLarge)
+    throw EKorError(QStringLiteral("SMS sunucusunun cevabı izin verilen boyutu (%1) aşıyor; okunmadı (%2).")
+                        .arg(KorHttpAnswerLimitText(), shown));
   if (!r.SslErrors.isEmpty())
     throw EKorError(QStringLiteral("SMS sunucusunun sertifikası doğrulanamadı, istek gönderilmedi (%1): %2").arg(shown, r.SslErrors));
   if (r.Status > 0 && !r.Ok())

@@ -472,7 +472,8 @@ private Q_SLOTS:
     QVERIFY(ticks >= 3);
     QVERIFY2(secondCall.contains(QStringLiteral("süren bir çağrı")), qPrintable(secondCall));
     QCOMPARE(standIn.Requests().size(), 1);
-    QCOMPARE(Soap::TSoapClient::DefaultTimeoutMs, 60000);
+    // An invoice MEDULA builds for minutes is waited for: three minutes unless the installation says.
+    QCOMPARE(Soap::TSoapClient::DefaultTimeoutMs, 180000);
 
     // Slow but within the time-out is an answer.
     standIn.Answer(QStringLiteral("hastaKabul"), SampleAnswer(), 400);

@@ -11,6 +11,20 @@ namespace Soap {
 
 const char* const TSoapClient::DefaultUserAgent = "Tibrova SOAP Client/1.0";
 
+namespace {
+int g_installTimeoutMs = TSoapClient::DefaultTimeoutMs;
+}  // namespace
+
+void TSoapClient::SetInstallTimeoutMs(int ms)
+{
+  g_installTimeoutMs = ms > 0 ? ms : DefaultTimeoutMs;
+}
+
+int TSoapClient::InstallTimeoutMs()
+{
+  return g_installTimeoutMs;
+}
+
 TSoapClient::TSoapClient() = default;
 TSoapClient::~TSoapClient() = default;
 
@@ -83,8 +97,11 @@ QByteArray TSoapClient::Execute(const QString& operation, const QString& soapAct
 
   const TKorHttpResult r = KorHttpPost(*m_network, req, request, TimeoutMs);
   if (r.TimedOut)
-    throw EKorError(QStringLiteral("Servis %1 saniye içinde cevap vermedi (%2).")
-                        .arg(QString::number(TimeoutMs / 1000.0, 'g', 3), m_url));
+    throw ESoapUnknownOutcome(QStringLiteral("Servis %1 saniye içinde cevap vermedi (%2).")
+                                  .arg(QString::number(TimeoutMs / 1000.0, 'g', 3), m_url));
+  if (r.TooLarge)
+    throw ESoapUnknownOutcome(QStringLiteral("Servisin cevabı izin verilen boyutu (%1) aşıyor; okunmadı (%2).")
+                                  .arg(KorHttpAnswerLimitText(), m_url));
   if (!r.SslErrors.isEmpty())
     throw EKorError(QStringLiteral("Servisin sertifikası doğrulanamadı, çağrı yapılmadı (%1): %2").arg(m_url, r.SslErrors));
 

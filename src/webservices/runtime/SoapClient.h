@@ -15,7 +15,12 @@ class TSoapClient {
 public:
   // The same product text on every component.
   static const char* const DefaultUserAgent;
-  static constexpr int DefaultTimeoutMs = 60000;
+  // How long a call waits for its answer unless the installation says otherwise
+  // ("ServisZamanAsimi", seconds): long enough for an invoice MEDULA takes minutes to build.
+  static constexpr int DefaultTimeoutMs = 180000;
+  // The installation's time-out, taken by every component made after it is set.
+  static void SetInstallTimeoutMs(int ms);
+  static int InstallTimeoutMs();
 
   TSoapClient();
   ~TSoapClient();
@@ -39,7 +44,7 @@ public:
   QString UserName;
   QString Password;
   QString UserAgent = QString::fromLatin1(DefaultUserAgent);  // empty: the HTTP stack's own
-  int TimeoutMs = DefaultTimeoutMs;
+  int TimeoutMs = InstallTimeoutMs();
 
   // Before sending: the operation and the request text, which the hook may replace.
   std::function<void(const QString& operation, QByteArray& request)> OnBeforeExecute;
@@ -48,7 +53,8 @@ public:
 
   // Posts the envelope and returns the answer text: a 2xx answer, or an error status that
   // carries a SOAP fault. Raises EKorError for an unreachable service, a certificate that fails
-  // validation, an HTTP error and a time-out.
+  // validation and an HTTP error; ESoapUnknownOutcome (SoapXml.h) for a time-out and an answer
+  // longer than the answer limit (KorHttp.h), after which the service may have done the work.
   QByteArray Execute(const QString& operation, const QString& soapAction, bool soap12, const QString& charset,
                      QByteArray request);
 
