@@ -42,12 +42,14 @@ QString RefNo(QChar Harf, int Ref)
 
 bool RefCoz(const QString& RefNo, bool& Tani, int& Ref)
 {
-  if (RefNo.size() < 2)
+  // A letter, then the key in digits: a reference without its letter ("0000001234") names no
+  // row, whatever its first digit would be read as.
+  if (RefNo.size() < 2 || !RefNo.at(0).isLetter())
     return false;
   bool ok = false;
   const QString rest = RefNo.mid(1, 99);
   for (QChar c : rest)
-    if (!c.isDigit())
+    if (c < u'0' || c > u'9')
       return false;
   const int key = rest.toInt(&ok);
   if (!ok || key <= 0)

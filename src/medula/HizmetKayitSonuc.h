@@ -18,8 +18,9 @@ namespace HizmetKayitSonuc {
 // The entry reference of a service row ("H") or a diagnosis row ("T"): the letter and the
 // key in ten digits.
 QString RefNo(QChar Harf, int Ref);
-// A reference read back: the first letter picks the table ("T" diagnoses, any other letter
-// service lines), the rest must be a positive whole number; false when it is not.
+// A reference read back: a letter, then a positive whole number in the digits 0-9; the letter
+// picks the table ("T" diagnoses, any other letter service lines). False for anything else
+// (no letter first, a sign, blanks, other digits): such an entry updates no row.
 bool RefCoz(const QString& RefNo, bool& Tani, int& Ref);
 // The earlier sequence number of a refusal with code 1229: the text between "önce " and
 // "numaralı ", trimmed; empty when either word is missing or "numaralı " comes first.

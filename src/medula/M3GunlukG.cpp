@@ -9,8 +9,10 @@
 #include "KorText.h"
 #include "Medula3Kayit.h"
 #include "MedulaSecurity.h"
+#include "MedulaSonuc.h"
 #include "ScreenRegistry.h"
 #include "SoapClient.h"
+#include "SoapXml.h"
 #include "TanimAlanlari.h"
 #include "TanimOrtak.h"
 #include "hizmetKayitIslemleriWS.h"
@@ -345,7 +347,12 @@ bool TFormM3GunlukG::SatirGonder(int Ref)
   try {
     auto svc = GetHizmetKayitIslemleriService(false, CurrentParam.M3_HizmetKayitIslemleriWS, HTTPRIOHizmetKayit.get());
     AddMedulaSecurityHeader(*svc, CurrentParam.M3_Tesis_Kodu, CurrentParam.M3_Password);
-    const std::unique_ptr<hizmetKayitCevapDVO> c = svc->hizmetKayit(giris);
+    std::unique_ptr<hizmetKayitCevapDVO> c;
+    try {
+      c = svc->hizmetKayit(giris);
+    } catch (const Soap::ESoapUnknownOutcome& e) {
+      throw EKorError(Medula::KayitSonucuBilinmiyor(e.Message(), takipNo));
+    }
     LogYaz(bas + QStringLiteral("  ") + c->sonucMesaji());
     bool sayi = false;
     int kod = c->sonucKodu().trimmed().toInt(&sayi);

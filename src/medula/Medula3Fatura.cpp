@@ -10,7 +10,9 @@
 #include "KorSigar.h"
 #include "MedulaFatura.h"
 #include "MedulaSecurity.h"
+#include "MedulaSonuc.h"
 #include "SoapClient.h"
+#include "SoapXml.h"
 #include "TanimAlanlari.h"
 #include "faturaKayitIslemleriWS.h"
 
@@ -47,9 +49,11 @@ QString Tutar(double v)
   return tr.toString(v, 'f', 2);
 }
 
-QVariant Gun(const QString& t)
+// The answer's date as the column takes it: no date when MEDULA gave none; a text that is no
+// day is refused before anything of the answer is stored.
+QVariant Gun(const QString& Alan, const QString& t)
 {
-  const QDate d = QDate::fromString(t.trimmed().left(10), QStringLiteral("dd.MM.yyyy"));
+  const QDate d = Medula::CevapTarihi(Alan, t);
   return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime));
 }
 
@@ -188,7 +192,20 @@ void TFormMedula3G::FaturaKaydiGonder(QObject* Sender, TFaturaGrubu& Grup, QDate
     Grup.Detaylar.clear();
     g.setYesilKartSevkEdilenBransKodu(Grup.SevkBrans);
     AddMedulaSecurityHeader(*svc, CurrentParam.M3_Tesis_Kodu, CurrentParam.M3_Password);
-    const std::unique_ptr<faturaCevapDVO> c = fatura ? svc->faturaKayit(g) : svc->faturaTutarOku(g);
+    std::unique_ptr<faturaCevapDVO> c;
+    try {
+      c = fatura ? svc->faturaKayit(g) : svc->faturaTutarOku(g);
+    } catch (const Soap::ESoapUnknownOutcome& e) {
+      // Nothing of the answer is stored; an invoice MEDULA may have made is found before
+      // another is asked for.
+      if (!fatura)
+        throw;
+      throw EKorError(Medula::SonucBilinmiyorMesaji(
+          e.Message(), QStringLiteral("Fatura MEDULA'da kesilmiş"),
+          QStringLiteral("Yeniden faturalandırmadan önce MEDULA'da %1 başvuru numaralı faturayı arayın; teslim numarası "
+                         "biliniyorsa \"Fatura Bilgileri Okuma (Tek)\" ile okuyun: protokoller ve satırlar ona göre güncellenir.")
+              .arg(Grup.BasvuruNo)));
+    }
     if (c->sonucKodu() != QLatin1String("0000")) {
       FaturaSonucIsle(*c, fatura, FaturaTrh);
       throw EKorError(QStringLiteral("MEDULA: (") + c->sonucKodu() + QStringLiteral(") ") + c->sonucMesaji());
@@ -316,6 +333,7 @@ void TFormMedula3G::FaturaOkuSonucIsle(const faturaOkuCevapDVO& c)
   Medula3LogYaz(QStringLiteral("Sonuç Mesajı  :") + c.sonucMesaji());
   Medula3LogYaz(QStringLiteral("TAKİPLER      :"));
   const QString teslim = TeslimNo(c.faturaTeslimNo());
+  const QVariant faturaTrh = Gun(QStringLiteral("faturaTarihi"), c.faturaTarihi());
   for (int i = 0; i < c.faturaDetaylariCount(); ++i) {
     const faturaCevapDetayDVO& d = *c.faturaDetaylari(i);
     Medula3LogYaz(QStringLiteral("    %1: Takip No     :").arg(i + 1) + d.takipNo());
@@ -329,7 +347,7 @@ void TFormMedula3G::FaturaOkuSonucIsle(const faturaOkuCevapDVO& c)
         Dm()->AppConnection.ExecCount(
             QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = 3, MEDULA_FATURA_TRH = ?, MEDULA_FATURA_TESLIM_NO = ?,"
                            " MEDULA_ODEME_TUTAR = ? where MEDULA_TAKIP_NO = ?"),
-            {Gun(c.faturaTarihi()), teslim, d.takipToplamTutar(), d.takipNo()});
+            {faturaTrh, teslim, d.takipToplamTutar(), d.takipNo()});
       });
     for (int j = 0; j < d.islemDetaylariCount(); ++j) {
       const islemDetayDVO& s = *d.islemDetaylari(j);

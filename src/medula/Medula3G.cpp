@@ -13,12 +13,14 @@
 #include "KorText.h"
 #include "Medula3Kayit.h"
 #include "MedulaSecurity.h"
+#include "MedulaSonuc.h"
 #include "QueryF.h"
 #include "SabitListeleri.h"
 #include "ScreenRegistry.h"
 #include "ScreenSeam.h"
 #include "SoapClient.h"
 #include "SoapLog.h"
+#include "SoapXml.h"
 #include "TanimAlanlari.h"
 #include "TanimOrtak.h"
 #include "hastaKabulIslemleriWS.h"
@@ -260,11 +262,6 @@ void MetinYaz(TKorDataSet& d, const char* alan, const QString& metin)
 {
   TKorField f = d.FieldByName(QLatin1String(alan));
   f.SetAsString(f.Size() > 0 ? metin.left(f.Size()) : metin);
-}
-
-QDate GunOku(const QString& t)
-{
-  return QDate::fromString(t.trimmed().left(10), QStringLiteral("dd.MM.yyyy"));
 }
 
 }  // namespace
@@ -1013,7 +1010,12 @@ void TFormMedula3G::HizmetKaydiGonder()
       TekrarIslem = true;
 
     AddMedulaSecurityHeader(*svc, CurrentParam.M3_Tesis_Kodu, CurrentParam.M3_Password);
-    const std::unique_ptr<hizmetKayitCevapDVO> cevap = svc->hizmetKayit(giris);
+    std::unique_ptr<hizmetKayitCevapDVO> cevap;
+    try {
+      cevap = svc->hizmetKayit(giris);
+    } catch (const Soap::ESoapUnknownOutcome& e) {
+      throw EKorError(Medula::KayitSonucuBilinmiyor(e.Message(), takipNo));
+    }
     Medula3LogYaz(bas + QStringLiteral("  ") + cevap->sonucMesaji());
 
     // The entries first, then the protocol: it never reads "Aktarılmış" over rows whose
@@ -1222,6 +1224,11 @@ void TFormMedula3G::TakipYereleKaydet(const hastaKabulIslemleriWS::takipDVO& t)
   KorSigmali(QStringLiteral("MEDULA'nın verdiği ilk takip numarası"), t.ilkTakipNo(), 10);
   KorSigmali(QStringLiteral("MEDULA'nın verdiği başvuru numarası"), t.hastaBasvuruNo(), 15);
   KorSigmali(QStringLiteral("MEDULA'nın verdiği fatura teslim numarası"), t.faturaTeslimNo(), 20);
+  // So are its dates: one that is no day stops it alike.
+  const QDate takipTarihi = Medula::CevapTarihi(QStringLiteral("takipTarihi"), t.takipTarihi());
+  const QDate kayitTarihi = Medula::CevapTarihi(QStringLiteral("kayitTarihi"), t.kayitTarihi());
+  const QDate dogumTarihi =
+      Medula::CevapTarihi(QStringLiteral("dogumTarihi"), t.hastaBilgileri() ? t.hastaBilgileri()->dogumTarihi() : QString());
   const hastaBilgileriDVO* h = t.hastaBilgileri();
   const QString tc = h ? h->tcKimlikNo() : QString();
   const int cinsiyet = h && h->cinsiyet() == QLatin1String("E") ? 0 : 1;
@@ -1237,7 +1244,7 @@ void TFormMedula3G::TakipYereleKaydet(const hastaKabulIslemleriWS::takipDVO& t)
     kimlik.FieldByName(QStringLiteral("CINSIYET")).SetAsInteger(cinsiyet);
     kimlik.Post();
   } else {
-    const QDate dogum = GunOku(h ? h->dogumTarihi() : QString());
+    const QDate dogum = dogumTarihi;
     if (!dogum.isValid())
       throw EKorError(QStringLiteral("Doğum tarihi geçerli bir tarih değil: ") + (h ? h->dogumTarihi() : QString()));
     bool ok = false;
@@ -1270,7 +1277,7 @@ void TFormMedula3G::TakipYereleKaydet(const hastaKabulIslemleriWS::takipDVO& t)
   kabul.Open();
   const bool yeni = kabul.IsEmpty();
   if (yeni) {
-    const QDate kayit = GunOku(t.kayitTarihi());
+    const QDate kayit = kayitTarihi;
     if (!kayit.isValid())
       throw EKorError(QStringLiteral("Kayıt tarihi geçerli bir tarih değil: ") + t.kayitTarihi());
     kabul.Append();
@@ -1325,8 +1332,8 @@ void TFormMedula3G::TakipYereleKaydet(const hastaKabulIslemleriWS::takipDVO& t)
   bool teslimOk = false;
   const qlonglong teslimNo = teslim.toLongLong(&teslimOk);
   f("MEDULA_AKTARIM").SetAsInteger(teslimOk && teslimNo > 0 ? 3 : 0);
-  if (const QDate d = GunOku(t.takipTarihi()); d.isValid())
-    f("MEDULA_PROV_TRH").SetAsDateTime(QDateTime(d, QTime(0, 0)));
+  if (takipTarihi.isValid())
+    f("MEDULA_PROV_TRH").SetAsDateTime(QDateTime(takipTarihi, QTime(0, 0)));
   if (yeni)
     Medula3LogYaz(t.takipNo() + QStringLiteral(" nolu takip yerel veritabanına eklendi. Ayrıntıları elle tamamlamanız gerekmektedir."));
   kabul.Post();

@@ -288,6 +288,13 @@ private Q_SLOTS:
     QTest::newRow("letter alone") << "H" << false << false << 0;
     QTest::newRow("no number") << "Habc" << false << false << 0;
     QTest::newRow("empty") << "" << false << false << 0;
+    // No letter first: the digits name no row, whichever the first one is.
+    QTest::newRow("digits alone") << "0000005010" << false << false << 0;
+    QTest::newRow("digits alone, 1 first") << "10000005010" << false << false << 0;
+    QTest::newRow("a sign first") << "-0000005010" << false << false << 0;
+    QTest::newRow("a blank first") << " 0000005010" << false << false << 0;
+    QTest::newRow("other digits") << QString("H\u0661\u0662") << false << false << 0;
+    QTest::newRow("a sign inside") << "H+12" << false << false << 0;
   }
 
   void references()

@@ -5,6 +5,7 @@
 #include "MedulaTestVerisi.h"
 #include "M3GunlukG.h"
 #include "ScreenRegistry.h"
+#include "SoapClient.h"
 #include "SoapStandIn.h"
 #include "TestDatabase.h"
 #include "../core/ListTestSupport.h"
@@ -119,18 +120,9 @@ class TestM3GunlukG : public QObject {
     QTest::keyClick(g.EditArama, Qt::Key_Return);
   }
 
-private Q_SLOTS:
-  void initTestCase()
+  // Every entry sent comes back registered, with the result code of the test.
+  void VarsayilanCevap()
   {
-    TIBROVA_REQUIRE_DB();
-    QVERIFY(m_standIn.Start());
-    m_dm = ListTestDM(QStringLiteral("test_m3gunlukg"));
-    m_bugun = m_dm->ServerDate().date();
-    MedulaTemelVerisi(m_dm->AppConnection);
-    Exec(QStringLiteral("insert into TBL_KIMLIK (REF, ADI, SOYADI, TCKIMLIK, SOS_GUV_REF) values (1, 'İSMAİL', 'ŞİMŞEK', '12345678901', 1), "
-                        "(2, 'ZEYNEP', 'KAYA', '22345678901', 1)"));
-    Exec(QStringLiteral("insert into TBL_ICD_KODLARI (REF, KOD, ACK) values (1, 'J06.9', 'AKUT ÜSYE')"));
-    Exec(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK, RAPOR_NO_GEREKLI) values (3, '700.100', 'RAPORLU İŞLEM', 1)"));
     m_standIn.AnswerWith(QStringLiteral("hizmetKayit"), [this](const TSoapStandIn::TRequest& r) {
       if (m_istekte)
         m_istekte(int(Istekler().size()));
@@ -143,9 +135,25 @@ private Q_SLOTS:
     });
   }
 
+private Q_SLOTS:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    QVERIFY(m_standIn.Start());
+    m_dm = ListTestDM(QStringLiteral("test_m3gunlukg"));
+    m_bugun = m_dm->ServerDate().date();
+    MedulaTemelVerisi(m_dm->AppConnection);
+    Exec(QStringLiteral("insert into TBL_KIMLIK (REF, ADI, SOYADI, TCKIMLIK, SOS_GUV_REF) values (1, 'İSMAİL', 'ŞİMŞEK', '12345678901', 1), "
+                        "(2, 'ZEYNEP', 'KAYA', '22345678901', 1)"));
+    Exec(QStringLiteral("insert into TBL_ICD_KODLARI (REF, KOD, ACK) values (1, 'J06.9', 'AKUT ÜSYE')"));
+    Exec(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK, RAPOR_NO_GEREKLI) values (3, '700.100', 'RAPORLU İŞLEM', 1)"));
+    VarsayilanCevap();
+  }
+
   void init()
   {
     m_standIn.ClearRequests();
+    VarsayilanCevap();
     m_kod = QStringLiteral("0000");
     m_istekte = {};
     Exec(QStringLiteral("delete from TBL_TANILAR"));
@@ -245,6 +253,57 @@ private Q_SLOTS:
     QCOMPARE(r.size(), 1);
     QCOMPARE(r.first().count("<taniKodu>"), 20);
     QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_TANILAR where MEDULA_DURUM = 5")).toInt(), 20);
+  }
+
+  void answerReference_data()
+  {
+    QTest::addColumn<QByteArray>("refNo");
+    QTest::addColumn<QString>("satir");
+    QTest::newRow("the row's reference") << QByteArray("H0000005010") << "S1/5/Gönderilmiş";
+    QTest::newRow("its digits without the letter") << QByteArray("0000005010") << "-/1/-";
+    QTest::newRow("a 1 where the letter goes") << QByteArray("10000005010") << "-/1/-";
+    QTest::newRow("a sign where the letter goes") << QByteArray("+0000005010") << "-/1/-";
+  }
+
+  // The answer's entry names its row by a letter and the key: a reference without its letter
+  // names no row, and the row stays as it was.
+  void answerReference()
+  {
+    QFETCH(QByteArray, refNo);
+    QFETCH(QString, satir);
+    Kabul(501);
+    Satir(5010, 501, 9);
+    Exec(QStringLiteral("update TBL_TANILAR set MEDULA_DURUM = 5"));
+    m_standIn.Answer(QStringLiteral("hizmetKayit"),
+                     "<ns2:hizmetKayitResponse xmlns:ns2=\"http://servisler.ws.gss.sgk.gov.tr\"><hizmetKayitReturn><islemBilgileri>"
+                     "<hizmetSunucuRefNo>" + refNo + "</hizmetSunucuRefNo><islemSiraNo>S1</islemSiraNo></islemBilgileri>"
+                     "<sonucKodu>0000</sonucKodu><sonucMesaji>Kaydedildi</sonucMesaji></hizmetKayitReturn></ns2:hizmetKayitResponse>");
+    TFakePrompter p;
+    auto g = Ekran();
+    Gonder(*g, {5010});
+    QCOMPARE(Deger(QStringLiteral("select coalesce(MEDULA_ISLEM_SIRA, '-') || '/' || MEDULA_DURUM || '/' || coalesce(MEDULA_MESAJ, '-') "
+                                  "from TBL_ALINAN_HIZMET")).toString(),
+             satir);
+  }
+
+  // A sending that gets no answer within the installation's time-out: the row stays as it
+  // was, and the log says the outcome is not known and how to read it back.
+  void noAnswerInTime()
+  {
+    Kabul(501);
+    Satir(5010, 501, 9);
+    m_standIn.NeverAnswer(QStringLiteral("hizmetKayit"));
+    Soap::TSoapClient::SetInstallTimeoutMs(300);
+    TFakePrompter p;
+    auto g = Ekran();
+    Soap::TSoapClient::SetInstallTimeoutMs(Soap::TSoapClient::DefaultTimeoutMs);
+    Gonder(*g, {5010});
+    QCOMPARE(Deger(QStringLiteral("select MEDULA_DURUM from TBL_ALINAN_HIZMET")).toInt(), 1);
+    const QString log = g->LogMetni();
+    QVERIFY2(log.contains(QStringLiteral("0000005010  T501  Servis 0.3 saniye içinde cevap vermedi")) &&
+                 log.contains(QStringLiteral("Hizmetler MEDULA'ya kaydedilmiş olabilir: sonucu bilinmiyor. Yeniden göndermeden önce "
+                                             "\"Medula 3 Aktarım İşlemleri\" ekranında T501 nolu takibi \"Hizmet Kaydı Oku (Tek)\" ile okuyun")),
+             qPrintable(log));
   }
 
   void resultCode_data()

@@ -247,6 +247,105 @@ private Q_SLOTS:
              qPrintable(log));
   }
 
+  void unreadableAnswer_data()
+  {
+    QTest::addColumn<QByteArray>("faturaTutari");
+    QTest::addColumn<QByteArray>("takipToplami");
+    QTest::addColumn<QByteArray>("islemTutari");
+    QTest::addColumn<QString>("alan");
+    QTest::addColumn<QString>("metin");
+    QTest::newRow("a comma total and a word for a price") << QByteArray("617.28") << QByteArray("617,28") << QByteArray("abc")
+                                                          << "takipToplamTutar" << "617,28";
+    QTest::newRow("a word for a price") << QByteArray("617.28") << QByteArray("617.28") << QByteArray("abc") << "islemTutari"
+                                        << "abc";
+    QTest::newRow("an empty price") << QByteArray("617.28") << QByteArray("617.28") << QByteArray("") << "islemTutari" << "";
+    QTest::newRow("a total in thousands") << QByteArray("1.234,50") << QByteArray("617.28") << QByteArray("150")
+                                          << "faturaTutari" << "1.234,50";
+    QTest::newRow("a total past a double") << QByteArray("1e999") << QByteArray("617.28") << QByteArray("150")
+                                           << "faturaTutari" << "1e999";
+  }
+
+  // An invoice answer with an amount that is no number, pressed on the screen's own action:
+  // nothing of it is stored (protocol, lines and their money as they were), and the log and
+  // the user read the member, its text and the service, with how to find the invoice that
+  // MEDULA may have made.
+  void unreadableAnswer()
+  {
+    QFETCH(QByteArray, faturaTutari);
+    QFETCH(QByteArray, takipToplami);
+    QFETCH(QByteArray, islemTutari);
+    QFETCH(QString, alan);
+    QFETCH(QString, metin);
+    Protokol(301, QStringLiteral("B1"));
+    const TParaDurumu once = Fiyatla(3010, 301);
+    m_standIn.Answer(QStringLiteral("faturaKayit"),
+                     MedulaCevabi("faturaKayit", "<faturaTeslimNo>T-900</faturaTeslimNo><faturaTutari>" + faturaTutari +
+                                                     "</faturaTutari><faturaDetaylari><takipNo>T301</takipNo><takipToplamTutar>" +
+                                                     takipToplami + "</takipToplamTutar><islemDetaylari><islemSiraNo>S3011</islemSiraNo>"
+                                                     "<islemTutari>20.1</islemTutari></islemDetaylari><islemDetaylari><islemSiraNo>S3010"
+                                                     "</islemSiraNo><islemTutari>" + islemTutari + "</islemTutari></islemDetaylari>"
+                                                     "</faturaDetaylari><sonucKodu>0000</sonucKodu><sonucMesaji>Tamam</sonucMesaji>"));
+    TFakePrompter p;
+    auto g = Ekran();
+    Sec(*g, {301});
+    OnModal([](QWidget* w) {
+      auto* d = qobject_cast<TFormMedulaFatura*>(w);
+      QVERIFY(d);
+      QVERIFY(QTest::qWaitForWindowActive(d));
+      KutuyaYaz(d->EditFaturaTrh, QStringLiteral("30.11.2026"));
+      QTest::keyClick(d->EditFaturaTrh, Qt::Key_F2);
+    });
+    g->ActionFaturalandirTek->trigger();
+    initTestCase_answer();
+    QCOMPARE(Istekler(QStringLiteral("faturaKayit")).size(), 1);
+    QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM || '/' || coalesce(MEDULA_FATURA_TRH::text, '-') || '/' || "
+                                  "coalesce(MEDULA_FATURA_TESLIM_NO, '-') || '/' || coalesce(MEDULA_ODEME_TUTAR::text, '-') "
+                                  "from TBL_HSTKABUL where REF = 301")).toString(),
+             QStringLiteral("1/-/-/-"));
+    QCOMPARE(Deger(QStringLiteral("select string_agg(MEDULA_DURUM || '/' || MEDULA_ISLEM_SIRA, ' ' order by REF) from TBL_ALINAN_HIZMET")).toString(),
+             QStringLiteral("5/S3010 5/S3011"));
+    PARA_DURUMU(ParaDurumuOku(m_dm->AppConnection, 3010), once);
+    const QString neden = QStringLiteral("Servisin cevabındaki '%1' alanı ").arg(alan) +
+                          (metin.isEmpty() ? QStringLiteral("boş; bir ondalık sayı bekleniyordu.")
+                                           : QStringLiteral("geçerli bir ondalık sayı değil: '%1'").arg(metin)) +
+                          QStringLiteral(" (FaturaKayitIslemleri servisinin faturaKayit cevabı)");
+    const QString log = g->LogMetni();
+    QVERIFY2(log.contains(QStringLiteral("0000000301  T301  ") + neden), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("Fatura MEDULA'da kesilmiş olabilir: sonucu bilinmiyor.")) &&
+                 log.contains(QStringLiteral("\"Fatura Bilgileri Okuma (Tek)\"")),
+             qPrintable(log));
+    QVERIFY(!log.contains(QStringLiteral("Takip Toplamı")));
+    // The operational log keeps the same line.
+    QVERIFY(Deger(QStringLiteral("select count(*) from TBL_CHANGE_LOG where SIL_ICERIK like ?"),
+                  {QStringLiteral("%") + neden + QStringLiteral("%")})
+                .toInt() > 0);
+  }
+
+  // An invoice read whose date is no day: nothing of it is stored, the member named.
+  void unreadableInvoiceReadDate()
+  {
+    Protokol(352, QStringLiteral("E2"));
+    Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_FATURA_TESLIM_NO = '778', MEDULA_FATURA_TRH = '2026-10-31' where REF = 352"));
+    m_standIn.Answer(QStringLiteral("faturaOku"),
+                     MedulaCevabi("faturaOku", "<faturaDetaylari><islemDetaylari><islemSiraNo>S3520</islemSiraNo><islemTutari>12.5"
+                                               "</islemTutari></islemDetaylari><takipNo>T352</takipNo><takipToplamTutar>12.5"
+                                               "</takipToplamTutar></faturaDetaylari><faturaTarihi>31.13.2026</faturaTarihi>"
+                                               "<faturaTeslimNo>778</faturaTeslimNo><faturaTutari>12.5</faturaTutari>"
+                                               "<sonucKodu>0000</sonucKodu><sonucMesaji>Okundu</sonucMesaji>"));
+    TFakePrompter p;
+    p.Inputs << QStringLiteral("778");
+    auto g = Ekran();
+    Sec(*g, {352});
+    g->ActionFaturaOkuTek->trigger();
+    QCOMPARE(Deger(QStringLiteral("select MEDULA_AKTARIM || '/' || coalesce(MEDULA_ODEME_TUTAR::text, '-') || '/' || "
+                                  "to_char(MEDULA_FATURA_TRH, 'dd.mm.yyyy') from TBL_HSTKABUL")).toString(),
+             QStringLiteral("1/-/31.10.2026"));
+    QCOMPARE(Deger(QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_DURUM <> 5 or KURUM_TUTAR is not null")).toInt(), 0);
+    QVERIFY2(g->LogMetni().contains(
+                 QStringLiteral("MEDULA'nın cevabındaki 'faturaTarihi' alanı geçerli bir tarih (dd.mm.yyyy) değil: '31.13.2026'")),
+             qPrintable(g->LogMetni()));
+  }
+
   void grouping_data()
   {
     QTest::addColumn<QList<int>>("secim");

@@ -1,5 +1,8 @@
 #include "MedulaSonuc.h"
+#include "KorDisDeger.h"
 #include "KorError.h"
+
+#include <QDateTime>
 
 namespace Medula {
 
@@ -79,6 +82,35 @@ bool HekimOnaySonucBasarili(const QString& sonucKodu)
 bool DuzeltmeSonucBasarili(const QString& sonucKodu)
 {
   return sonucKodu == QLatin1String("0");
+}
+
+QString SonucBilinmiyorMesaji(const QString& Hata, const QString& Ne, const QString& Bul)
+{
+  QString h = Hata.trimmed();
+  if (!h.isEmpty() && !h.endsWith(u'.') && !h.endsWith(u')'))
+    h += u'.';
+  return h + QStringLiteral(" %1 olabilir: sonucu bilinmiyor. %2").arg(Ne, Bul);
+}
+
+QString KayitSonucuBilinmiyor(const QString& Hata, const QString& TakipNo)
+{
+  return SonucBilinmiyorMesaji(
+      Hata, QStringLiteral("Hizmetler MEDULA'ya kaydedilmiş"),
+      QStringLiteral("Yeniden göndermeden önce \"Medula 3 Aktarım İşlemleri\" ekranında %1 nolu takibi \"Hizmet Kaydı Oku (Tek)\" ile "
+                     "okuyun: satırlar MEDULA'daki kayıtlara göre güncellenir.")
+          .arg(TakipNo));
+}
+
+QDate CevapTarihi(const QString& Alan, const QString& Metin)
+{
+  const QString t = Metin.trimmed();
+  if (t.isEmpty())
+    return {};
+  const QString kaynak = QStringLiteral("MEDULA'nın cevabındaki");
+  if (t.size() <= 10)
+    return KorDisTarih(kaynak, Alan, t, QStringLiteral("dd.MM.yyyy"));
+  const QString bicim = t.size() <= 16 ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("dd.MM.yyyy HH:mm:ss");
+  return KorDisTarihSaat(kaynak, Alan, t, bicim).date();
 }
 
 }  // namespace Medula

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class QDate;
+
 // The MEDULA result convention: the code "0000" is success, any other code a failure
 // raised as "MEDULA: (" code ") " message; on a provision "9000" and "0008" are warnings.
 namespace Medula {
@@ -38,5 +40,19 @@ bool RaporSilSonucBasarili(int sonucKodu);
 bool HekimOnaySonucBasarili(const QString& sonucKodu);
 // Each step of a drug e-report correction succeeds only on the code "0" exactly.
 bool DuzeltmeSonucBasarili(const QString& sonucKodu);
+
+// A call that changes something on MEDULA (an invoice, a registration) whose answer did not
+// come or could not be read (Soap::ESoapUnknownOutcome): MEDULA may have done it. The text
+// says what went wrong, that the outcome is not known, and how to find it out (Bul).
+// Ne names what may stand done ("Fatura MEDULA'da kesilmiş").
+QString SonucBilinmiyorMesaji(const QString& Hata, const QString& Ne, const QString& Bul);
+// The same for the registration of a follow-up's services: read it back with "Hizmet Kaydı
+// Oku (Tek)" of the MEDULA 3 operations screen, which brings the rows in line with MEDULA.
+QString KayitSonucuBilinmiyor(const QString& Hata, const QString& TakipNo);
+
+// A date MEDULA gives in a text member of an answer: "dd.mm.yyyy", or with the time after it
+// ("dd.mm.yyyy hh:mm[:ss]"). An empty text gives no date; any other text that is not a day is
+// refused naming the member and the text, before anything of the answer is stored.
+QDate CevapTarihi(const QString& Alan, const QString& Metin);
 
 }  // namespace Medula
