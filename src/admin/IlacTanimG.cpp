@@ -6,6 +6,7 @@
 #include "IlacListeleri.h"
 #include "IlacTanimF.h"
 #include "KorDataModel.h"
+#include "KorDisDeger.h"
 #include "KorError.h"
 #include "KorFieldLink.h"
 #include "KorPrompter.h"
@@ -26,7 +27,6 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QSqlQuery>
 #include <QStatusBar>
@@ -525,9 +525,23 @@ void TFormIlacTanimG::ActionSnettenBulExecute()
   Aktar(QStringLiteral("İlaç kayıtlarını Sağlık Net sisteminden yüklemek ve \nolmayan kayıtları eklemek istiyor musunuz?"),
         QStringLiteral("Ilac tanımlarının Sağlık Net sisteminden güncellenmesi sona erdi."), [this] {
           const TSKRSSonucList liste = SKRSKodlariGetir(QString::fromLatin1(kSKRSIlacSistemKodu));
+          // The prices of the rows taken, read before any is written: the service writes them
+          // with a decimal point; an empty one is no price (0), any other text that is not a
+          // number refuses the list, naming its row.
+          const QString fiyatAlani = liste.SutunAdlari.value(2, QStringLiteral("FIYAT"));
+          QList<double> fiyatlar;
+          for (qsizetype i = 0; i < liste.Degerler.size(); ++i) {
+            const TDegerList& d = liste.Degerler[i];
+            const QString t = d.Deger.value(2).trimmed();
+            if (d.Deger.value(4).trimmed() != QLatin1String("1") || d.Deger.value(1).trimmed().isEmpty() || t.isEmpty())
+              fiyatlar << 0.0;
+            else
+              fiyatlar << KorDisOndalik(QStringLiteral("Sağlık Net ilaç listesinin %1. satırındaki").arg(i + 1), fiyatAlani, t);
+          }
           TFormIlacTanimF* f = GizliDuzenleme();
           int satir = 0;
           for (const TDegerList& d : liste.Degerler) {
+            const double fiyat = fiyatlar.value(satir);
             const QString adi = d.Deger.value(0).trimmed();
             const QString barkod = d.Deger.value(1).trimmed();
             Durum(2, barkod + QLatin1Char(' ') + adi);
@@ -536,15 +550,12 @@ void TFormIlacTanimG::ActionSnettenBulExecute()
               return;
             if (d.Deger.value(4).trimmed() != QLatin1String("1") || barkod.isEmpty())
               continue;
-            // The service writes its prices with a decimal point, whatever the workstation's locale.
-            bool sayi = false;
-            const double fiyat = QLocale::c().toDouble(d.Deger.value(2).trimmed(), &sayi);
             if (!BarkodAc(f, barkod))
               continue;
             TKorQuery& q = f->QueryF;
             IlacAc(q, barkod);
             q.FieldByName(QStringLiteral("ADI")).SetAsString(adi);
-            q.FieldByName(QStringLiteral("SATIS_FIYATI")).SetAsFloat(sayi ? fiyat : 0.0);
+            q.FieldByName(QStringLiteral("SATIS_FIYATI")).SetAsFloat(fiyat);
             Kaydet(f);
           }
         });

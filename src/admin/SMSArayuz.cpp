@@ -2,6 +2,7 @@
 
 #include "CurrentParam.h"
 #include "KorCodePage.h"
+#include "KorDisDeger.h"
 #include "KorError.h"
 
 #include <QUrl>
@@ -377,12 +378,23 @@ void TMobilSmsOperator::Login(const QString& AUser, const QString& APassword, co
                       QStringLiteral("</userInfo>")};
   const QString a = IstekGonder(GatewayUrl2 + QStringLiteral("&obj1=getUserBalance"), b.join(CRLF));
   if (a.contains(QLatin1String("<userBalance>"))) {
-    Credits1 = IntDef(AradakiMetin(a, QStringLiteral("<normalSms>"), QStringLiteral("</normalSms>")), 0);
-    Credits2 = IntDef(AradakiMetin(a, QStringLiteral("<orginatorSms>"), QStringLiteral("</orginatorSms>")), 0);
+    // The provider writes a decimal point whatever this workstation's separator is; an
+    // element it leaves empty is 0, any other text that is not a number refuses the answer.
+    const auto deger = [&a](const char* ad, bool ondalik) {
+      const QString alan = QLatin1String(ad);
+      const QString t = AradakiMetin(a, QLatin1Char('<') + alan + QLatin1Char('>'), QStringLiteral("</") + alan + QLatin1Char('>'));
+      const QString kaynak = QStringLiteral("SMS sağlayıcısının cevabındaki");
+      if (t.trimmed().isEmpty())
+        return 0.0;
+      return ondalik ? KorDisOndalik(kaynak, alan, t) : double(KorDisTamSayi(kaynak, alan, t, 0, 1000000000));
+    };
+    const double normal = deger("normalSms", false), baslikli = deger("orginatorSms", false);
+    const double alacak = deger("balance", true), borc = deger("debt", true);
+    Credits1 = int(normal);
+    Credits2 = int(baslikli);
     Credits = Credits1 + Credits2;
-    // The provider writes a decimal point whatever this workstation's separator is.
-    CreditsAlacakTL = AradakiMetin(a, QStringLiteral("<balance>"), QStringLiteral("</balance>")).trimmed().toDouble();
-    CreditsBorcTL = AradakiMetin(a, QStringLiteral("<debt>"), QStringLiteral("</debt>")).trimmed().toDouble();
+    CreditsAlacakTL = alacak;
+    CreditsBorcTL = borc;
   } else if (LeadingInt(a.left(2), 0) != 1) {
     throw EKorError(a);
   } else {

@@ -1,6 +1,7 @@
 #include "ReceteMedula.h"
 #include "KorCrypt.h"
 #include "KorDataM.h"
+#include "KorDisDeger.h"
 #include "CurrentParam.h"
 #include "KorError.h"
 #include "SoapClient.h"
@@ -35,16 +36,9 @@ bool OptikSonucBasarili(const QString& sonucKodu)
   return (ok ? v : 0) == 0;
 }
 
-QDateTime TarihOku(const QString& Text)
+QDateTime TarihOku(const QString& Text, const QString& Alan)
 {
-  bool g = false, a = false, y = false;
-  const int gun = Text.mid(0, 2).toInt(&g);
-  const int ay = Text.mid(3, 2).toInt(&a);
-  const int yil = Text.mid(6, 4).toInt(&y);
-  const QDate d(yil, ay, gun);
-  if (!g || !a || !y || !d.isValid())
-    throw EKorError(QStringLiteral("'%1' geçerli bir tarih değil").arg(Text));
-  return QDateTime(d, QTime(0, 0));
+  return QDateTime(KorDisTarih(QStringLiteral("MEDULA'nın cevabındaki"), Alan, Text, QStringLiteral("dd.MM.yyyy")), QTime(0, 0));
 }
 
 QString TarihYaz(const QDateTime& Value)

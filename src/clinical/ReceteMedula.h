@@ -25,9 +25,9 @@ int Sayi(const QString& Text);
 // is not a number reads as 0 as well (the optical list answers so on success).
 bool OptikSonucBasarili(const QString& sonucKodu);
 
-// A date of an answer, "dd.mm.yyyy": day from characters 1-2, month 4-5, year 7-10;
-// raises EKorError when it cannot be read.
-QDateTime TarihOku(const QString& Text);
+// A date of an answer (the member Alan), "dd.mm.yyyy"; raises EKorError naming the member
+// and the text when it is not a day.
+QDateTime TarihOku(const QString& Text, const QString& Alan = QStringLiteral("receteTarihi"));
 
 // "dd.mm.yyyy" of a prescription's date.
 QString TarihYaz(const QDateTime& Value);

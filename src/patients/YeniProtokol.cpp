@@ -163,6 +163,15 @@ struct TYeniProtokol::Impl {
 
     // A warning answer may come without the patient's block: the choices made on the desk stay.
     const hastaKabulIslemleriWS::hastaBilgileriDVO* hb = cevap->hastaBilgileri();
+    // The birth date is read before anything of the answer is stored: one MEDULA gives that
+    // is not a day refuses the answer, naming the follow-up MEDULA opened.
+    QDate dogum;
+    try {
+      if (hb)
+        dogum = Medula::CevapTarihi(QStringLiteral("dogumTarihi"), hb->dogumTarihi());
+    } catch (const EKorError& e) {
+      throw EKorError(Medula::KayitHatasiMesaji(QStringLiteral("Takip No: ") + cevap->takipNo(), e.Message()));
+    }
     if (hb) {
       const QString kurum = hb->devredilenKurum().trimmed();
       // The institution MEDULA named, read by its code alone.
@@ -197,10 +206,7 @@ struct TYeniProtokol::Impl {
     b.Adi = hb->ad();
     b.Soyadi = hb->soyad();
     b.Cinsiyet = hb->cinsiyet().trimmed() == QLatin1String("E") ? 0 : 1;
-    const QString dt = hb->dogumTarihi().trimmed();
-    b.DogumTarihi = QDate::fromString(dt, kTarihBicimi);
-    if (!b.DogumTarihi.isValid())
-      b.DogumTarihi = QDate::fromString(dt, QStringLiteral("d.M.yyyy"));
+    b.DogumTarihi = dogum;
     b.IletisimYaz = true;
     return HastaEkle(b, sosGuv);
   }

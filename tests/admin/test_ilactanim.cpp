@@ -398,7 +398,7 @@ private slots:
   }
 
   // Only rows whose fifth value is "1" are taken; the price has a decimal point whatever the
-  // workstation's locale; an existing barcode is updated in place.
+  // workstation's locale, an empty one is no price; an existing barcode is updated in place.
   void skrsImport()
   {
     Drug(1, QStringLiteral("8690001"), QStringLiteral("ESKİ AD"));
@@ -406,7 +406,7 @@ private slots:
     m_skrs.Answer(QStringLiteral("SistemKodlari"),
                   SkrsCevap(SkrsSatir({"YENİ AD", "8690001", "12.75", "x", "1"}) +
                             SkrsSatir({"PASİF İLAÇ", "8690002", "3.5", "x", "0"}) +
-                            SkrsSatir({"FİYATSIZ", "8690003", "yok", "x", "1"})));
+                            SkrsSatir({"FİYATSIZ", "8690003", "", "x", "1"})));
     const QLocale eski;
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     TFakePrompter p;
@@ -419,6 +419,25 @@ private slots:
     QCOMPARE(Ilac(QStringLiteral("8690002"), QStringLiteral("ADI")), QStringLiteral("yok"));
     QCOMPARE(Ilac(QStringLiteral("8690003"), QStringLiteral("SATIS_FIYATI")), QStringLiteral("0"));
     QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ILAC_TANIM")).toInt(), 2);
+  }
+
+  // A price that is not a number (a decimal comma, a word) refuses the whole list before any
+  // row is written, naming the row, the column and the text.
+  void skrsUnreadablePriceRefusesTheList()
+  {
+    Drug(1, QStringLiteral("8690001"), QStringLiteral("ESKİ AD"));
+    m_dm->SyncKeySequences();
+    m_skrs.Answer(QStringLiteral("SistemKodlari"),
+                  SkrsCevap(SkrsSatir({"YENİ AD", "8690001", "12.75", "x", "1"}) +
+                            SkrsSatir({"PASİF İLAÇ", "8690002", "yok", "x", "0"}) +
+                            SkrsSatir({"VİRGÜLLÜ", "8690003", "617,28", "x", "1"})));
+    TFakePrompter p;
+    TFormIlacTanimG g;
+    g.ActionSnettenBul->trigger();
+    QCOMPARE(p.Last(), QStringLiteral("error: Sağlık Net ilaç listesinin 3. satırındaki 'K2' alanı geçerli bir ondalık sayı "
+                                      "değil: '617,28'"));
+    QCOMPARE(Ilac(QStringLiteral("8690001"), QStringLiteral("ADI")), QStringLiteral("ESKİ AD"));
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_ILAC_TANIM")).toInt(), 1);
   }
 
   // A row the edit screen refuses does not stop the import with a message box of its own:

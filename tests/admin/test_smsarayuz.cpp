@@ -312,6 +312,31 @@ private slots:
     QCOMPARE(g->Credits, 150);
   }
 
+  // A balance the provider writes with a decimal comma, or a count that is not a whole
+  // number, is refused naming the element and the text; the credits stay as they were.
+  void type3UnreadableBalanceIsRefused()
+  {
+    auto g = Gateway(3);
+    g->CreditsAlacakTL = 1;
+    m_host[3].Answer("/", "<userBalance><normalSms>100</normalSms><orginatorSms></orginatorSms>"
+                          "<balance>12,75</balance><debt>3.5</debt></userBalance>");
+    try {
+      g->Login(QStringLiteral("demo"), QStringLiteral("p"), QString());
+      QFAIL("read");
+    } catch (const EKorError& e) {
+      QCOMPARE(e.Message(), QStringLiteral("SMS sağlayıcısının cevabındaki 'balance' alanı geçerli bir ondalık sayı değil: '12,75'"));
+    }
+    QCOMPARE(g->CreditsAlacakTL, 1.0);
+    m_host[3].Answer("/", "<userBalance><normalSms>1e3</normalSms><balance>1</balance></userBalance>");
+    QVERIFY_THROWS_EXCEPTION(EKorError, g->Login(QStringLiteral("demo"), QStringLiteral("p"), QString()));
+    m_host[3].Answer("/", "<userBalance><normalSms>100</normalSms><orginatorSms></orginatorSms>"
+                          "<balance>2</balance></userBalance>");
+    g->Login(QStringLiteral("demo"), QStringLiteral("p"), QString());
+    QCOMPARE(g->Credits, 100);
+    QCOMPARE(g->CreditsAlacakTL, 2.0);
+    QCOMPARE(g->CreditsBorcTL, 0.0);
+  }
+
   void type3BulkWithoutTimeSendsEmptyDates()
   {
     auto g = Gateway(3);

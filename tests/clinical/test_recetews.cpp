@@ -288,6 +288,12 @@ private Q_SLOTS:
     QCOMPARE(ReceteMedula::OptikSayi(QVariant()), QString());
     QCOMPARE(ReceteMedula::ProvizyonHarfi(16), QStringLiteral("S"));
     QCOMPARE(ReceteMedula::TarihOku(QStringLiteral("05.11.2026")).date(), QDate(2026, 11, 5));
+    try {
+      ReceteMedula::TarihOku(QStringLiteral("31.11.2026"));
+      QFAIL("read");
+    } catch (const EKorError& e) {
+      QCOMPARE(e.Message(), QStringLiteral("MEDULA'nın cevabındaki 'receteTarihi' alanı geçerli bir tarih (dd.mm.yyyy) değil: '31.11.2026'"));
+    }
   }
 };
 

@@ -69,7 +69,7 @@ TBankoGirdi Girdi()
 
 // The answer of a provision call. Kinds: "ok" (0000 with the patient's block naming the
 // institution "2"), "9000", "9000-" (no block), "1234", "ABC", "kurumX" (an institution no
-// social security has).
+// social security has), "dogum=" followed by the birth date's text.
 QByteArray Cevap(const QString& op, const QString& kind, int attempt)
 {
   QString kod = QStringLiteral("0000");
@@ -83,13 +83,14 @@ QByteArray Cevap(const QString& op, const QString& kind, int attempt)
     kod = kind;
   if (kind == QLatin1String("kurumX"))
     kurum = QStringLiteral("77");
+  const QByteArray dogum = kind.startsWith(QLatin1String("dogum=")) ? kind.mid(6).toUtf8() : QByteArray("05.03.1980");
   QByteArray b = "<ns:" + op.toUtf8() + "Response xmlns:ns=\"http://servisler.ws.gss.sgk.gov.tr\"><" + op.toUtf8() + "Return>";
   b += "<takipNo>TKP" + QByteArray::number(attempt) + "</takipNo><hastaBasvuruNo>BSV" + QByteArray::number(attempt) +
        "</hastaBasvuruNo>";
   if (block)
     b += "<hastaBilgileri><tcKimlikNo> " + kYeniTc.toUtf8() +
          " </tcKimlikNo><ad> FATMA </ad><soyad> DEMİR </soyad><cinsiyet>K</cinsiyet>"
-         "<dogumTarihi>05.03.1980</dogumTarihi><sigortaliTuru>2</sigortaliTuru><devredilenKurum>" +
+         "<dogumTarihi>" + dogum + "</dogumTarihi><sigortaliTuru>2</sigortaliTuru><devredilenKurum>" +
          kurum.toUtf8() + "</devredilenKurum></hastaBilgileri>";
   b += "<sonucKodu>" + kod.toUtf8() + "</sonucKodu><sonucMesaji>Mesaj " + kod.toUtf8() + "</sonucMesaji></" + op.toUtf8() +
        "Return></ns:" + op.toUtf8() + "Response>";
@@ -235,6 +236,17 @@ private slots:
              {"H.MEDULA_CALISMA_DURUMU", 2}, {"H.MEDULA_TCKIMLIK", kYeniTc}, {"K.ADI", "FATMA"}, {"K.SOYADI", "DEMİR"},
              {"K.CINSIYET", "1"}, {"K.DOGTRH", QDate(1980, 3, 5)}, {"K.SOS_GUV_REF", kEmekli}, {"K.EMEKLI", 1},
              {"K.CEPTEL", "(0532) 123-45-67"}, {"K.EVADR1", "ATATÜRK CAD. NO 5"}};
+    QTest::newRow("birth date without leading zeros")
+        << "new" << kSgk << P << "" << "" << QStringList{QStringLiteral("dogum=5.3.1980")} << QList<int>{} << "" << 1 << 1 << 1
+        << M{{"H.MEDULA_TAKIP_NO", "TKP1"}, {"K.DOGTRH", QDate(1980, 3, 5)}};
+    // A birth date that is no day: nothing of the answer is stored, and the follow-up MEDULA
+    // opened is named.
+    QTest::newRow("birth date no day")
+        << "new" << kSgk << P << "" << "" << QStringList{QStringLiteral("dogum=31.02.1980")} << QList<int>{}
+        << "error: MEDULA işlemi kabul etti (Takip No: TKP1), ancak kayıt güncellenemedi: MEDULA'nın cevabındaki "
+           "'dogumTarihi' alanı geçerli bir tarih (dd.mm.yyyy) değil: '31.02.1980'\nKaydı bu bilgiyle düzeltin; işlemi "
+           "medulada tekrarlamayın."
+        << 1 << 0 << 0 << M{};
     QTest::newRow("identity check call") << "known" << kSgk << KDS << "" << "" << ok << QList<int>{} << "" << 1 << 1 << 0
                                          << M{{"H.MEDULA_TAKIP_NO", "TKP1"}};
     QTest::newRow("new patient, no follow-up") << "new" << kSgk << T << "" << "" << ok << QList<int>{}

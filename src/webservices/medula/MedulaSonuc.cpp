@@ -107,10 +107,19 @@ QDate CevapTarihi(const QString& Alan, const QString& Metin)
   if (t.isEmpty())
     return {};
   const QString kaynak = QStringLiteral("MEDULA'nın cevabındaki");
-  if (t.size() <= 10)
+  // The day and the month with or without their leading zero; the refusal names the form
+  // MEDULA writes.
+  const qsizetype saat = t.indexOf(u' ');
+  if (saat < 0) {
+    if (const QDate d = QDate::fromString(t, QStringLiteral("d.M.yyyy")); d.isValid())
+      return d;
     return KorDisTarih(kaynak, Alan, t, QStringLiteral("dd.MM.yyyy"));
-  const QString bicim = t.size() <= 16 ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("dd.MM.yyyy HH:mm:ss");
-  return KorDisTarihSaat(kaynak, Alan, t, bicim).date();
+  }
+  const bool saniye = t.count(u':') > 1;
+  if (const QDateTime d = QDateTime::fromString(t, saniye ? QStringLiteral("d.M.yyyy H:mm:ss") : QStringLiteral("d.M.yyyy H:mm"));
+      d.isValid())
+    return d.date();
+  return KorDisTarihSaat(kaynak, Alan, t, saniye ? QStringLiteral("dd.MM.yyyy HH:mm:ss") : QStringLiteral("dd.MM.yyyy HH:mm")).date();
 }
 
 }  // namespace Medula

@@ -50,7 +50,8 @@ QString SonucBilinmiyorMesaji(const QString& Hata, const QString& Ne, const QStr
 // Oku (Tek)" of the MEDULA 3 operations screen, which brings the rows in line with MEDULA.
 QString KayitSonucuBilinmiyor(const QString& Hata, const QString& TakipNo);
 
-// A date MEDULA gives in a text member of an answer: "dd.mm.yyyy", or with the time after it
+// A date MEDULA gives in a text member of an answer: "dd.mm.yyyy" (the day and the month also
+// without their leading zero), or with the time after it
 // ("dd.mm.yyyy hh:mm[:ss]"). An empty text gives no date; any other text that is not a day is
 // refused naming the member and the text, before anything of the answer is stored.
 QDate CevapTarihi(const QString& Alan, const QString& Metin);
