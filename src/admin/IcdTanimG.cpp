@@ -180,7 +180,7 @@ void TFormIcdTanimG::ActionExceldenYuklemeExecute()
     }
     const QStringList alanlar{QStringLiteral("KOD"), QStringLiteral("ACK")};
     for (int i = 0; i < sayfa.RowCount(); ++i) {
-      const QString kod = sayfa.Row(i).at(kodSutunu).trimmed();
+      const QString kod = sayfa.Cell(i, kodSutunu).trimmed();
       Durum(1, kod);
       QCoreApplication::processEvents();
       if (m_durdur) {
@@ -189,7 +189,7 @@ void TFormIcdTanimG::ActionExceldenYuklemeExecute()
       }
       if (kod.isEmpty() || mevcut.contains(kod))
         continue;
-      Dm()->KayitEkle(Dm()->Icd_Tanim, alanlar, {kod, sayfa.Row(i).at(ackSutunu).trimmed()});
+      Dm()->KayitEkle(Dm()->Icd_Tanim, alanlar, {kod, sayfa.Cell(i, ackSutunu).trimmed()});
       mevcut.insert(kod);
     }
     Dm()->CommitTransaction();

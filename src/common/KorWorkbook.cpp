@@ -4,8 +4,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QMap>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include <freexl.h>
@@ -13,8 +16,11 @@
 
 namespace {
 
-// Cells of one sheet by position (row, column), both counted from 0.
-using TCellGrid = QMap<int, QMap<int, QString>>;
+TKorWorkbookLimits g_limits;
+
+// The cells of one sheet that have a value, by row (counted from 0), each row's cells as
+// (column, text) in the order the sheet gives them.
+using TCellRows = QMap<int, QList<QPair<int, QString>>>;
 
 struct TSheetEntry {
   QString name;
@@ -76,32 +82,150 @@ struct TPackage {
   TPackage& operator=(const TPackage&) = delete;
 };
 
-// No part of a workbook this program reads comes near this; a larger one is refused
-// rather than inflated into memory.
-constexpr qint64 kMaxPartBytes = 512LL * 1024 * 1024;
+QString Megabytes(qint64 bytes)
+{
+  return QString::number((bytes + 1024 * 1024 - 1) / (1024 * 1024));
+}
 
+// One part of the package, inflated as it is read, held to the limits: its declared size is
+// looked at before the first byte is inflated, the bytes actually inflated as they come.
+// A part past a limit reads as an error, which Check() then tells.
+class TPartDevice : public QIODevice {
+public:
+  TPartDevice(TPackage& package, const QString& fileName, const QString& part) : m_zip(package.zip), m_fileName(fileName), m_part(part) {}
+  ~TPartDevice() override
+  {
+    if (m_open)
+      unzCloseCurrentFile(m_zip);
+  }
+
+  // Opens the part; false when the package has none of that name.
+  bool OpenPart()
+  {
+    if (unzLocateFile(m_zip, m_part.toUtf8().constData(), 2 /* case ignored */) != UNZ_OK)
+      return false;
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+      Fail(m_fileName, QStringLiteral("çalışma kitabı okunamadı: %1 bölümü açılamadı.").arg(m_part));
+    m_compressed = qint64(info.compressed_size);
+    const TKorWorkbookLimits& l = g_limits;
+    const qint64 declared = info.uncompressed_size > quint64(LLONG_MAX) ? LLONG_MAX : qint64(info.uncompressed_size);
+    if (declared > l.maxPartBytes)
+      TooLarge();
+    if (TooCompressed(declared))
+      TooShrunk();
+    if (unzOpenCurrentFile(m_zip) != UNZ_OK)
+      Fail(m_fileName, QStringLiteral("çalışma kitabı okunamadı: %1 bölümü açılamadı.").arg(m_part));
+    m_open = true;
+    open(QIODevice::ReadOnly);
+    return true;
+  }
+
+  // Raises for a part that went past a limit or could not be inflated.
+  void Check() const
+  {
+    if (m_state == TState::TooLarge)
+      TooLarge();
+    if (m_state == TState::TooShrunk)
+      TooShrunk();
+    if (m_state == TState::Broken)
+      Fail(m_fileName, QStringLiteral("çalışma kitabı okunamadı: %1 bölümü bozuk.").arg(m_part));
+  }
+
+  // Closes the part, raising when it was not whole (its check sum tells).
+  void Finish()
+  {
+    Check();
+    if (m_open) {
+      m_open = false;
+      if (unzCloseCurrentFile(m_zip) != UNZ_OK)
+        Fail(m_fileName, QStringLiteral("çalışma kitabı okunamadı: %1 bölümü bozuk.").arg(m_part));
+    }
+  }
+
+  bool isSequential() const override { return true; }
+  bool atEnd() const override { return (m_state != TState::Reading) && QIODevice::atEnd(); }
+
+protected:
+  qint64 readData(char* data, qint64 maxSize) override
+  {
+    if (m_state != TState::Reading || maxSize <= 0)
+      return m_state == TState::Reading ? 0 : -1;
+    const int n = unzReadCurrentFile(m_zip, data, unsigned(std::min<qint64>(maxSize, 1 << 20)));
+    if (n < 0) {
+      m_state = TState::Broken;
+      return -1;
+    }
+    if (n == 0) {
+      m_state = TState::Done;
+      return -1;
+    }
+    m_inflated += n;
+    if (m_inflated > g_limits.maxPartBytes) {
+      m_state = TState::TooLarge;
+      return -1;
+    }
+    if (TooCompressed(m_inflated)) {
+      m_state = TState::TooShrunk;
+      return -1;
+    }
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+  enum class TState { Reading, Done, TooLarge, TooShrunk, Broken };
+
+  bool TooCompressed(qint64 inflated) const
+  {
+    const TKorWorkbookLimits& l = g_limits;
+    return inflated > l.ratioFrom && inflated / std::max<qint64>(m_compressed, 1) > l.maxRatio;
+  }
+  [[noreturn]] void TooLarge() const
+  {
+    Fail(m_fileName, QStringLiteral("çalışma kitabı okunmadı: %1 bölümü %2 MB'tan büyük.").arg(m_part, Megabytes(g_limits.maxPartBytes)));
+  }
+  [[noreturn]] void TooShrunk() const
+  {
+    Fail(m_fileName, QStringLiteral("çalışma kitabı okunmadı: %1 bölümü dosyada kapladığı yerin %2 katından fazlasına açılıyor.")
+                         .arg(m_part)
+                         .arg(g_limits.maxRatio));
+  }
+
+  unzFile m_zip;
+  QString m_fileName, m_part;
+  qint64 m_compressed = 0, m_inflated = 0;
+  bool m_open = false;
+  TState m_state = TState::Reading;
+};
+
+// What the XML reader found wrong, in the reader's words: the part, where, and what.
+void CheckXml(const QXmlStreamReader& xml, const QString& fileName, const QString& part, TPartDevice* device = nullptr)
+{
+  if (device)
+    device->Check();
+  if (!xml.hasError())
+    return;
+  const QString why = xml.error() == QXmlStreamReader::PrematureEndOfDocumentError ? QStringLiteral("bölüm yarıda bitiyor")
+                                                                                   : QStringLiteral("XML yapısı bozuk");
+  Fail(fileName, QStringLiteral("çalışma kitabı okunamadı: %1 bölümü bozuk (satır %2, sütun %3: %4).")
+                     .arg(part)
+                     .arg(xml.lineNumber())
+                     .arg(xml.columnNumber())
+                     .arg(why));
+}
+
+// A whole part, for the small ones (relationships, the workbook's list of sheets).
 QByteArray ReadPart(TPackage& package, const QString& fileName, const QString& part, bool required)
 {
-  unzFile zip = package.zip;
-  if (unzLocateFile(zip, part.toUtf8().constData(), 2 /* case ignored */) != UNZ_OK) {
+  TPartDevice device(package, fileName, part);
+  if (!device.OpenPart()) {
     if (required)
       Fail(fileName, QStringLiteral("çalışma kitabı okunamadı: %1 bölümü yok.").arg(part));
     return {};
   }
-  if (unzOpenCurrentFile(zip) != UNZ_OK)
-    Fail(fileName, QStringLiteral("çalışma kitabı okunamadı: %1 bölümü açılamadı.").arg(part));
-  QByteArray data;
-  char buffer[65536];
-  int n = 0;
-  while ((n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0) {
-    if (data.size() + n > kMaxPartBytes) {
-      unzCloseCurrentFile(zip);
-      Fail(fileName, QStringLiteral("çalışma kitabı okunamadı: %1 bölümü çok büyük.").arg(part));
-    }
-    data.append(buffer, n);
-  }
-  if (unzCloseCurrentFile(zip) != UNZ_OK || n < 0)
-    Fail(fileName, QStringLiteral("çalışma kitabı okunamadı: %1 bölümü bozuk.").arg(part));
+  const QByteArray data = device.readAll();
+  device.Finish();
   return data;
 }
 
@@ -123,12 +247,6 @@ QString FolderOf(const QString& part)
 {
   const int slash = part.lastIndexOf(QLatin1Char('/'));
   return slash < 0 ? QString() : part.left(slash + 1);
-}
-
-void CheckXml(const QXmlStreamReader& xml, const QString& fileName, const QString& part)
-{
-  if (xml.hasError())
-    Fail(fileName, QStringLiteral("çalışma kitabı okunamadı: %1 bozuk (%2).").arg(part, xml.errorString()));
 }
 
 // The relationships of a part: id -> (type, resolved target).
@@ -198,13 +316,17 @@ QStringList ReadSharedStrings(TPackage& zip, const QString& fileName, const QStr
   QStringList strings;
   if (part.isEmpty())
     return strings;
-  QXmlStreamReader xml(ReadPart(zip, fileName, part, false));
+  TPartDevice device(zip, fileName, part);
+  if (!device.OpenPart())
+    return strings;
+  QXmlStreamReader xml(&device);
   while (!xml.atEnd()) {
     xml.readNext();
     if (xml.isStartElement() && xml.name() == QLatin1String("si"))
       strings << ReadStringItem(xml);
   }
-  CheckXml(xml, fileName, part);
+  CheckXml(xml, fileName, part, &device);
+  device.Finish();
   return strings;
 }
 
@@ -229,10 +351,13 @@ bool ParseCellRef(QStringView ref, int& row, int& column)
   return true;
 }
 
-TCellGrid ReadXlsxSheet(TPackage& zip, const QString& fileName, const QString& part, const QStringList& shared)
+TCellRows ReadXlsxSheet(TPackage& zip, const QString& fileName, const QString& part, const QStringList& shared)
 {
-  TCellGrid grid;
-  QXmlStreamReader xml(ReadPart(zip, fileName, part, true));
+  TCellRows grid;
+  TPartDevice device(zip, fileName, part);
+  if (!device.OpenPart())
+    Fail(fileName, QStringLiteral("çalışma kitabı okunamadı: %1 bölümü yok.").arg(part));
+  QXmlStreamReader xml(&device);
   int row = -1, column = -1;
   while (!xml.atEnd()) {
     xml.readNext();
@@ -280,10 +405,11 @@ TCellGrid ReadXlsxSheet(TPackage& zip, const QString& fileName, const QString& p
       }
       // "str" (a formula's text), "inlineStr", "b" (1/0) and "e" (#N/A ...) are taken as written.
       if (!value.isEmpty())
-        grid[row][column] = value;
+        grid[row].append({column, value});
     }
   }
-  CheckXml(xml, fileName, part);
+  CheckXml(xml, fileName, part, &device);
+  device.Finish();
   return grid;
 }
 
@@ -323,8 +449,11 @@ QList<TSheetEntry> XlsSheets(const QString& fileName)
   return sheets;
 }
 
-TCellGrid ReadXlsSheet(const QString& fileName, int index)
+TCellRows ReadXlsSheet(const QString& fileName, int index)
 {
+  // The file is read whole by the library: one larger than a part may be is refused unread.
+  if (QFileInfo(fileName).size() > g_limits.maxPartBytes)
+    Fail(fileName, QStringLiteral("çalışma kitabı okunmadı: dosya %1 MB'tan büyük.").arg(Megabytes(g_limits.maxPartBytes)));
   TXlsHandle xls;
   OpenXls(xls, fileName);
   unsigned int rows = 0;
@@ -332,7 +461,7 @@ TCellGrid ReadXlsSheet(const QString& fileName, int index)
   if (freexl_select_active_worksheet(xls.handle, static_cast<unsigned short>(index)) != FREEXL_OK ||
       freexl_worksheet_dimensions(xls.handle, &rows, &columns) != FREEXL_OK)
     Fail(fileName, QStringLiteral("çalışma kitabı okunamadı: sayfa açılamadı."));
-  TCellGrid grid;
+  TCellRows grid;
   for (unsigned int r = 0; r < rows; ++r) {
     for (unsigned short c = 0; c < columns; ++c) {
       FreeXL_CellValue cell;
@@ -357,7 +486,7 @@ TCellGrid ReadXlsSheet(const QString& fileName, int index)
         break;
       }
       if (!value.isEmpty())
-        grid[static_cast<int>(r)][c] = value;
+        grid[static_cast<int>(r)].append({int(c), value});
     }
   }
   return grid;
@@ -444,7 +573,7 @@ TKorWorkbookSheet TKorWorkbook::Sheet(const QString& name) const
     Fail(m_fileName, QStringLiteral("çalışma kitabında %1 sayfası bulunamadı (sayfalar: %2).")
                          .arg(Quoted(wanted), SheetNames().join(QStringLiteral(", "))));
 
-  TCellGrid grid;
+  TCellRows grid;
   if (d->kind == TWorkbookKind::Xls) {
     grid = ReadXlsSheet(m_fileName, entry->index);
   } else {
@@ -454,26 +583,62 @@ TKorWorkbookSheet TKorWorkbook::Sheet(const QString& name) const
   if (grid.isEmpty())
     Fail(m_fileName, QStringLiteral("çalışma kitabının %1 sayfası boş: başlık satırı yok.").arg(Quoted(entry->name)));
 
+  // A row's cells by column; of a cell given twice the later one.
+  const auto byColumn = [](QList<QPair<int, QString>>& cells) {
+    std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    qsizetype out = 0;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+      if (out > 0 && cells[out - 1].first == cells[i].first)
+        --out;
+      cells[out++] = std::move(cells[i]);
+    }
+    cells.resize(out);
+  };
+
   TKorWorkbookSheet sheet;
   sheet.m_name = entry->name;
   sheet.m_fileName = m_fileName;
-  // The first row that has anything is the header row; columns end at its last header.
-  const auto headerRow = grid.constBegin();
-  const int width = headerRow->lastKey() + 1;
-  for (int c = 0; c < width; ++c)
-    sheet.m_headers << headerRow->value(c).trimmed();
-  // Rows with no value under any header are left out (formatting alone makes rows too).
-  for (auto it = std::next(headerRow); it != grid.constEnd(); ++it) {
-    QStringList row;
-    bool any = false;
-    for (int c = 0; c < width; ++c) {
-      row << it->value(c);
-      any = any || !row.constLast().isEmpty();
+  // The first row that has anything is the header row; a column is read when it has a header.
+  auto headerRow = grid.begin();
+  byColumn(*headerRow);
+  QList<int> positions;
+  for (const auto& [column, text] : *headerRow)
+    if (!text.trimmed().isEmpty()) {
+      positions << column;
+      sheet.m_headers << text.trimmed();
     }
-    if (any)
-      sheet.m_rows << row;
+  // Rows with no value under any header are left out (formatting alone makes rows too).
+  for (auto it = std::next(headerRow); it != grid.end(); ++it) {
+    byColumn(*it);
+    QList<TKorWorkbookSheet::TCell> row;
+    for (auto& [column, text] : *it) {
+      const auto at = std::lower_bound(positions.cbegin(), positions.cend(), column);
+      if (at != positions.cend() && *at == column)
+        row.append({int(at - positions.cbegin()), std::move(text)});
+    }
+    it->clear();
+    if (!row.isEmpty())
+      sheet.m_rows.append(std::move(row));
   }
   return sheet;
+}
+
+QStringList TKorWorkbookSheet::Row(int row) const
+{
+  QStringList texts;
+  texts.reserve(m_headers.size());
+  for (int c = 0; c < m_headers.size(); ++c)
+    texts << QString();
+  for (const TCell& cell : m_rows.at(row))
+    texts[cell.column] = cell.text;
+  return texts;
+}
+
+QString TKorWorkbookSheet::Cell(int row, int column) const
+{
+  const QList<TCell>& cells = m_rows.at(row);
+  const auto at = std::lower_bound(cells.cbegin(), cells.cend(), column, [](const TCell& c, int k) { return c.column < k; });
+  return at != cells.cend() && at->column == column ? at->text : QString();
 }
 
 int TKorWorkbookSheet::ColumnIndex(const QString& header) const
@@ -494,4 +659,8 @@ int TKorWorkbookSheet::Column(const QString& header) const
   return i;
 }
 
-QString TKorWorkbookSheet::Value(int row, const QString& header) const { return m_rows.at(row).at(Column(header)); }
+QString TKorWorkbookSheet::Value(int row, const QString& header) const { return Cell(row, Column(header)); }
+
+void KorWorkbookSetLimits(const TKorWorkbookLimits& limits) { g_limits = limits; }
+
+const TKorWorkbookLimits& KorWorkbookLimits() { return g_limits; }
