@@ -3,6 +3,7 @@
 #include "CurrentParam.h"
 #include "KorBars.h"
 #include "KorError.h"
+#include "KorHttp.h"
 #include "KorLauncher.h"
 #include "KorPrompter.h"
 #include "ScreenRegistry.h"
@@ -140,15 +141,40 @@ static void NetworkDownload(const QUrl& url, const QString& target)
   QNetworkAccessManager nam;
   QNetworkRequest req(url);
   req.setTransferTimeout(60000);
-  QNetworkReply* reply = nam.get(req);
-  QEventLoop loop;
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  loop.exec();
-  reply->deleteLater();
-  if (reply->error() != QNetworkReply::NoError)
-    throw EKorError(QStringLiteral("Dosya indirilemedi: %1").arg(reply->errorString()));
   QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly) || out.write(reply->readAll()) < 0 || !out.commit())
+  if (!out.open(QIODevice::WriteOnly))
+    throw EKorError(QStringLiteral("Dosya yazılamadı: %1").arg(target));
+  QNetworkReply* reply = nam.get(req);
+  // Written as it comes, never held whole, and cut at the answer limit.
+  const qint64 limit = KorHttpAnswerLimit();
+  qint64 got = 0;
+  bool tooLarge = false, writeFailed = false;
+  reply->setReadBufferSize(1024 * 1024);
+  const auto take = [&] {
+    while (!tooLarge && !writeFailed && reply->bytesAvailable() > 0) {
+      const QByteArray chunk = reply->read(64 * 1024);
+      got += chunk.size();
+      if (got > limit) {
+        tooLarge = true;
+        reply->abort();
+      } else if (out.write(chunk) != chunk.size()) {
+        writeFailed = true;
+        reply->abort();
+      }
+    }
+  };
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  if (!reply->isFinished())
+    loop.exec();
+  take();
+  reply->deleteLater();
+  if (tooLarge)
+    throw EKorError(QStringLiteral("Dosya indirilmedi: %1 izin verilen boyutu (%2) aşıyor.").arg(url.toString(), KorHttpAnswerLimitText()));
+  if (!writeFailed && reply->error() != QNetworkReply::NoError)
+    throw EKorError(QStringLiteral("Dosya indirilemedi: %1").arg(reply->errorString()));
+  if (writeFailed || !out.commit())
     throw EKorError(QStringLiteral("Dosya yazılamadı: %1").arg(target));
 }
 

@@ -1,0 +1,81 @@
+// An answer longer than the limit is cut as it arrives: a 1 GB answer from a loopback peer,
+// its length declared or sent chunked without one, is refused with the process's memory
+// staying flat, and the peer is stopped long before it has sent it.
+#include "KorHttp.h"
+#include "SonsuzCevap.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QTest>
+#include <malloc.h>
+
+namespace {
+
+// The bytes the process holds on its heap (glibc; 0 where the allocator does not tell).
+qint64 HeapInUse()
+{
+  return qint64(mallinfo2().uordblks);
+}
+
+}  // namespace
+
+class TestKorHttp : public QObject {
+  Q_OBJECT
+
+private slots:
+  void cleanup() { KorHttpSetAnswerLimit(KorHttpVarsayilanCevapSiniri); }
+
+  void limitIsASetting()
+  {
+    QCOMPARE(KorHttpAnswerLimit(), 64LL * 1024 * 1024);
+    QCOMPARE(KorHttpAnswerLimitText(), QStringLiteral("64 MB"));
+    KorHttpSetAnswerLimit(8LL * 1024 * 1024);
+    QCOMPARE(KorHttpAnswerLimitText(), QStringLiteral("8 MB"));
+    KorHttpSetAnswerLimit(0);  // no limit is no setting: the default
+    QCOMPARE(KorHttpAnswerLimit(), KorHttpVarsayilanCevapSiniri);
+  }
+
+  void aGigabyteIsRefusedWithMemoryFlat_data()
+  {
+    QTest::addColumn<bool>("declared");
+    QTest::newRow("length declared") << true;
+    QTest::newRow("chunked") << false;
+  }
+  void aGigabyteIsRefusedWithMemoryFlat()
+  {
+    QFETCH(bool, declared);
+    const qint64 limit = 8LL * 1024 * 1024;
+    KorHttpSetAnswerLimit(limit);
+    TSonsuzCevap peer(declared);
+    QVERIFY(peer.Start());
+    QNetworkAccessManager network;
+    QNetworkRequest request{QUrl(peer.Url())};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml"));
+    const qint64 before = HeapInUse();
+    const TKorHttpResult r = KorHttpPost(network, request, "<istek/>", 60000);
+    const qint64 grew = HeapInUse() - before;
+    QVERIFY(r.TooLarge);
+    QVERIFY(!r.Ok());
+    QVERIFY(r.Body.isEmpty());
+    QVERIFY2(grew < 4 * limit, qPrintable(QString::number(grew)));
+    // A declared length is refused before the body; a chunked body at the limit.
+    QVERIFY2(peer.Sent() < (declared ? 4 : 8) * limit, qPrintable(QString::number(peer.Sent())));
+  }
+
+  // At the limit exactly an answer is taken whole.
+  void anAnswerAtTheLimitIsTaken()
+  {
+    KorHttpSetAnswerLimit(1024 * 1024);
+    TSonsuzCevap peer(false, 1024 * 1024);
+    QVERIFY(peer.Start());
+    QNetworkAccessManager network;
+    QNetworkRequest request{QUrl(peer.Url())};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml"));
+    const TKorHttpResult r = KorHttpPost(network, request, "<istek/>", 60000);
+    QVERIFY(r.Ok());
+    QCOMPARE(r.Body.size(), 1024 * 1024);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestKorHttp)
+#include "test_korhttp.moc"
