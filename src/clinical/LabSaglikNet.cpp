@@ -179,6 +179,8 @@ TIstek IstekHazirla(TKorConnection& Baglanti, int HstKabulRef, const QString& Ha
                                   {HstKabulRef});
   const bool bolumVar = bolum.next();
   sonuc.Eksik = Hl7::KlinikKoduEksik(bolumVar ? Metin(bolum, "ACK") : QString(), bolumVar ? Metin(bolum, "SNET_KOD") : QString());
+  if (sonuc.Eksik.isEmpty())
+    sonuc.Eksik = Hl7::KurumKoduEksik(CurrentParam.SNet_Kurum_Kodu);
   if (!sonuc.Eksik.isEmpty())
     return sonuc;
 

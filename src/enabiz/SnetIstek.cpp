@@ -61,10 +61,13 @@ QByteArray Bayt(const TSatirlar& y)
   return kBom + y.Yazi().toUtf8();
 }
 
-// Both documents name the clinic by its code; without one the request is not written.
-void KlinikKoduVar(const TSnetSatir& s)
+// Both documents name the clinic and the facility that keeps them by their codes; without
+// either the request is not written.
+void KodlarVar(const TSnetSatir& s, const TSnetAyar& Ayar)
 {
-  const QString eksik = Hl7::KlinikKoduEksik(s.KlinikAdi, s.BolumSnetKod);
+  QString eksik = Hl7::KlinikKoduEksik(s.KlinikAdi, s.BolumSnetKod);
+  if (eksik.isEmpty())
+    eksik = Hl7::KurumKoduEksik(Ayar.KurumKodu);
   if (!eksik.isEmpty())
     throw EKorError(eksik);
 }
@@ -109,7 +112,7 @@ void SnetAliciGondericiYaz(TSatirlar& Lines, const TSnetAyar& Ayar)
 
 QByteArray GonderIstegi(const TSnetKaynak& Kaynak, const TSnetOrtam& Ortam)
 {
-  KlinikKoduVar(Kaynak.Satir);
+  KodlarVar(Kaynak.Satir, Ortam.Ayar);
   const TSnetDegerler d = DegerleriBul(Kaynak.Satir);
   TSatirlar y;
   y.Satir(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
@@ -126,7 +129,7 @@ QByteArray GonderIstegi(const TSnetKaynak& Kaynak, const TSnetOrtam& Ortam)
 QByteArray SilIstegi(const TSnetKaynak& Kaynak, const TSnetOrtam& Ortam, const QDateTime& MesajZamani)
 {
   const TSnetSatir& s = Kaynak.Satir;
-  KlinikKoduVar(s);
+  KodlarVar(s, Ortam.Ayar);
   const TSnetDegerler d = DegerleriBul(s);
   TSatirlar y;
   y.Satir(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));

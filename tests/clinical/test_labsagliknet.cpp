@@ -182,6 +182,12 @@ private slots:
                                     << QStringLiteral("warning: \"TEST BÖLÜMÜ\" bölümünün Sağlık Net klinik kodu girilmemiş. Kodu "
                                                       "\"Bölüm Bilgisi\" ekranının \"Sağlık Net Klinik Kodu\" alanına girin.")
                                     << 0;
+    // The document's custodian is the facility's SağlıkNet code: without it the setting is named.
+    QTest::newRow("no facility code") << "facility"
+                                      << QStringLiteral("warning: Program ayarlarında \"Kurum Kodunuz\" (Sağlık Net kurum kodu) "
+                                                        "bilgisi boş bırakılmış: belgeyi saklayan kurum bu kodla yazılır. \"Dosya > "
+                                                        "Program ayarları\" menüsünden bilgileri tamamlayınız.")
+                                      << 0;
     QTest::newRow("no sub-test code") << "subtest"
                                       << QStringLiteral("warning: \"HEMOGLOBİN\" alt tetkikinin Medula kodu girilmemiş. Kodu "
                                                         "\"Tahlil Tanımlama\" ekranının \"Medula Kodu\" alanına girin.")
@@ -213,6 +219,8 @@ private slots:
       Exec(*m_dm, QStringLiteral("UPDATE TBL_BOLUM SET SNET_KOD = NULL WHERE REF = 98701"));
     if (how == u"subtest")
       Exec(*m_dm, QStringLiteral("UPDATE TBL_TAHLIL_TNM SET MEDULA_KOD = '' WHERE REF = 98201"));
+    if (how == u"facility")
+      CurrentParam.SNet_Kurum_Kodu = QStringLiteral("  ");
     TFakePrompter p;
     const QString got = Gonder(p);
     Exec(*m_dm, QStringLiteral("UPDATE TBL_KIMLIK SET TCKIMLIK = '10000000146' WHERE REF = 98301"));

@@ -535,6 +535,19 @@ private slots:
                             "<name>TİBROVA TIP &amp; SAĞLIK MERKEZİ</name>", "<o:Password Type=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-username-token-profile-1.0#PasswordText\">gizli&amp;&lt;parola&gt;</o:Password>"}
          << QStringList{"<given>X"};
   }
+  // The documents' custodian is the facility's SağlıkNet code: without it neither request is
+  // written, and the setting to fill is named.
+  void noFacilityCode()
+  {
+    TSnetOrtam o = Ortam();
+    o.Ayar.KurumKodu = QStringLiteral(" ");
+    const QString told = QStringLiteral("Program ayarlarında \"Kurum Kodunuz\" (Sağlık Net kurum kodu) bilgisi boş bırakılmış: "
+                                        "belgeyi saklayan kurum bu kodla yazılır. \"Dosya > Program ayarları\" menüsünden "
+                                        "bilgileri tamamlayınız.");
+    QCOMPARE(Hata([&] { GonderIstegi(KaynakA(), o); }), told);
+    QCOMPARE(Hata([&] { SilIstegi(KaynakA(), o, kSimdi); }), told);
+  }
+
   void edges()
   {
     QFETCH(TDuzen, duzen);

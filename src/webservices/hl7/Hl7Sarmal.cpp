@@ -30,6 +30,14 @@ QString KlinikKoduEksik(const QString& BolumAdi, const QString& SnetKod)
       .arg(BolumAdi.trimmed());
 }
 
+QString KurumKoduEksik(const QString& SnetKurumKodu)
+{
+  if (!SnetKurumKodu.trimmed().isEmpty())
+    return {};
+  return QStringLiteral("Program ayarlarında \"Kurum Kodunuz\" (Sağlık Net kurum kodu) bilgisi boş bırakılmış: belgeyi "
+                        "saklayan kurum bu kodla yazılır. \"Dosya > Program ayarları\" menüsünden bilgileri tamamlayınız.");
+}
+
 QString HizmetKodu(const QString& Kod)
 {
   QString k = Kod;

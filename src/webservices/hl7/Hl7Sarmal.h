@@ -31,6 +31,10 @@ QString HizmetKodu(const QString& Kod);
 // has none) lacks its SağlıkNet clinic code; empty when the code is there. The schema takes
 // no empty code, so the document is not sent.
 QString KlinikKoduEksik(const QString& BolumAdi, const QString& SnetKod);
+// The documents name the facility that keeps them (the custodian) by its SağlıkNet code, the
+// program settings' "Kurum Kodunuz": without one a document is not written. The message
+// names the setting; empty when the code is there.
+QString KurumKoduEksik(const QString& SnetKurumKodu);
 
 struct TSarmal {
   QString MesajAdi;    // the request's message name, "MCCI_IN000001TR01"
