@@ -100,9 +100,9 @@ class TRtfReader {
 public:
   TRtfReader(const QByteArray& data, QTextDocument& doc) : m_in(data), m_doc(doc), m_cursor(&doc) {}
 
+  // Reads into the document, which the caller has emptied.
   void Run()
   {
-    m_doc.clear();
     m_cursor = QTextCursor(&m_doc);
     m_stack.clear();
     TRtfState st;
@@ -150,6 +150,7 @@ public:
     if (!m_rowCells.empty())
       EndRow(st);
     m_cellDoc.reset();
+    EndTable();
     m_cursor = QTextCursor(&m_doc);
     m_cursor.movePosition(QTextCursor::End);
     EndParagraph(st, false);
@@ -450,7 +451,7 @@ private:
       return;
     }
     if (!m_cellDoc)
-      m_tableOpen = false;  // text between two tables parts them
+      EndTable();  // text between two tables parts them
     m_cursor.insertText(m_text, CharFormat(st));
     m_text.clear();
   }
@@ -461,13 +462,16 @@ private:
       return;
     FlushText(st);
     if (!m_cellDoc)
-      m_tableOpen = false;
+      EndTable();
     EndParagraph(st, true);
   }
 
   // Tables: the paragraphs of one cell are read into a document of their own; at the row's
-  // end its cells go into a table of the document, a row of the table before it when
-  // nothing stood between them and the number of cells is the same.
+  // end its cells are kept with the table in hand, a row of the table before it when nothing
+  // stood between them and the number of cells is the same. A table goes into the document
+  // whole when it ends (text or a paragraph after it, another table, the end of the text):
+  // one insertion of all its rows, not a row at a time (each of which would make the table
+  // count its cells again).
   void BeginCell()
   {
     if (m_cellDoc)
@@ -495,17 +499,16 @@ private:
     const int n = int(m_rowCells.size());
     if (n == 0)
       return;
-    int row = 0;
-    if (m_tableOpen && m_table && m_table->columns() == n) {
-      row = m_table->rows();
-      m_table->appendRows(1);
-    } else {
+    if (m_tableRows.empty() || m_tableColumns != n) {
+      EndTable();
       QTextTableFormat tf;
       tf.setCellPadding(2);
       tf.setCellSpacing(0);
       tf.setBorder(m_rowBorders ? 1 : 0);
       tf.setBorderStyle(m_rowBorders ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
-      tf.setBorderCollapse(true);
+      // Collapsed borders only where there are borders to collapse: Qt lays a collapsed table
+      // out in a time that grows faster than its rows, a borderless one in step with them.
+      tf.setBorderCollapse(m_rowBorders);
       if (m_cellX.size() == n) {
         QList<QTextLength> widths;
         int left = m_rowLeft;
@@ -515,19 +518,30 @@ private:
         }
         tf.setColumnWidthConstraints(widths);
       }
-      // A table goes in after the paragraph before it: at an empty block Qt would keep that
-      // block before the table, one empty paragraph more on every round trip.
-      const QTextBlock before = m_cursor.block().previous();
-      if (m_cursor.block().length() == 1 && before.isValid() && !QTextCursor(before).currentTable())
-        m_cursor.deletePreviousChar();
-      m_table = m_cursor.insertTable(1, n, tf);
-      m_tableOpen = true;
+      m_tableFormat = tf;
+      m_tableColumns = n;
     }
-    for (int c = 0; c < n; ++c) {
-      QTextCursor cc = m_table->cellAt(row, c).firstCursorPosition();
-      cc.insertFragment(m_rowCells[size_t(c)]);
-    }
+    m_tableRows.push_back(std::move(m_rowCells));
     m_rowCells.clear();
+  }
+
+  // The table in hand into the document, after what stands there.
+  void EndTable()
+  {
+    if (m_tableRows.empty())
+      return;
+    m_cursor = QTextCursor(&m_doc);
+    m_cursor.movePosition(QTextCursor::End);
+    // A table goes in after the paragraph before it: at an empty block Qt would keep that
+    // block before the table, one empty paragraph more on every round trip.
+    const QTextBlock before = m_cursor.block().previous();
+    if (m_cursor.block().length() == 1 && before.isValid() && !QTextCursor(before).currentTable())
+      m_cursor.deletePreviousChar();
+    QTextTable* table = m_cursor.insertTable(int(m_tableRows.size()), m_tableColumns, m_tableFormat);
+    for (int r = 0; r < int(m_tableRows.size()); ++r)
+      for (int c = 0; c < m_tableColumns; ++c)
+        table->cellAt(r, c).firstCursorPosition().insertFragment(m_tableRows[size_t(r)][size_t(c)]);
+    m_tableRows.clear();
     m_cursor = QTextCursor(&m_doc);
     m_cursor.movePosition(QTextCursor::End);
   }
@@ -583,8 +597,10 @@ private:
   QList<int> m_cellX;  // each cell's right edge in twips
   int m_rowLeft = 0;
   bool m_rowBorders = false;
-  QTextTable* m_table = nullptr;
-  bool m_tableOpen = false;
+  // The table in hand: its rows' cells, not yet in the document.
+  std::vector<std::vector<QTextDocumentFragment>> m_tableRows;
+  QTextTableFormat m_tableFormat;
+  int m_tableColumns = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -622,8 +638,23 @@ bool IsRtf(const QByteArray& data)
 
 void RtfToDocument(const QByteArray& rtf, QTextDocument& doc)
 {
-  TRtfReader r(rtf, doc);
-  r.Run();
+  // One edit of the document, without undo steps: a document an editor shows is laid out
+  // once, at the end, not after every paragraph and cell read.
+  const bool undo = doc.isUndoRedoEnabled();
+  doc.setUndoRedoEnabled(false);
+  doc.clear();
+  QTextCursor edit(&doc);
+  edit.beginEditBlock();
+  try {
+    TRtfReader r(rtf, doc);
+    r.Run();
+  } catch (...) {
+    edit.endEditBlock();
+    doc.setUndoRedoEnabled(undo);
+    throw;
+  }
+  edit.endEditBlock();
+  doc.setUndoRedoEnabled(undo);
 }
 
 QByteArray DocumentToRtf(const QTextDocument& doc)

@@ -231,6 +231,36 @@ private slots:
     QVERIFY2(html.contains(QStringLiteral("organ")), qPrintable(html));
   }
 
+  // Rows read one after the other make one table; a row of another width, or text between,
+  // begins another. The editor's document takes the text as one edit with no undo step, and
+  // keeps its undo for what is typed after.
+  void tablesPartedAndOneEdit()
+  {
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard A\\par\n";
+    for (int r = 0; r < 3; ++r)
+      rtf += "\\trowd\\cellx1000\\cellx2000\\pard\\intbl a" + QByteArray::number(r) + "\\cell\\pard\\intbl b\\cell\\row\n";
+    rtf += "\\trowd\\cellx1000\\pard\\intbl tek\\cell\\row\n";
+    rtf += "\\pard arada\\par\n\\trowd\\cellx1000\\pard\\intbl son\\cell\\row\n\\pard Z\\par}";
+    QTextEdit editor;
+    QTextDocument& doc = *editor.document();
+    editor.setPlainText(QStringLiteral("önceki"));
+    int edits = 0;
+    connect(&doc, &QTextDocument::contentsChange, this, [&edits](int, int, int) { ++edits; });
+    RtfToDocument(rtf, doc);
+    QList<QPair<int, int>> tables;
+    for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it)
+      if (auto* t = qobject_cast<QTextTable*>(it.currentFrame()))
+        tables << qMakePair(t->rows(), t->columns());
+    QCOMPARE(tables, (QList<QPair<int, int>>{{3, 2}, {1, 1}, {1, 1}}));
+    QVERIFY(doc.toPlainText().contains(QStringLiteral("arada")));
+    // emptied, then filled at once: not one change a paragraph or a cell (there are twenty)
+    QVERIFY2(edits <= 3, qPrintable(QString::number(edits)));
+    QVERIFY(doc.isUndoRedoEnabled());
+    QVERIFY(!doc.isUndoAvailable());
+    QTextCursor(&doc).insertText(QStringLiteral("x"));
+    QVERIFY(doc.isUndoAvailable());
+  }
+
   void blobRoundTrip()
   {
     TIBROVA_REQUIRE_DB();
