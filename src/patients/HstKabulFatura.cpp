@@ -1,6 +1,7 @@
 #include "HstKabulFatura.h"
 
 #include "DM.h"
+#include "FaturaSatiri.h"
 #include "HstKabulG.h"
 #include "KorError.h"
 #include "KorMoney.h"
@@ -124,8 +125,9 @@ int HstKabulFatura::ProtokolFaturala(TDM& dm, int HstKabulRef, qint64 FisNo, con
       TKorDataSet& a = *satirlar;
       // The line's VAT is on what is left after its discount, and its total holds that VAT, as
       // the header's slots count them: the institution pays the total the invoice prints.
-      const double net = Num(a, "KURUM_TOPLAM") - Num(a, "KURUM_INDIRIM"), kdv = Num(a, "KDVOR");
-      const double topKdv = KorRound2(kdv * net / 100.0);
+      const TFaturaSatirTutari t = FaturaSatiriTutarlardan(Num(a, "KURUM_MIKTAR"), Num(a, "KURUM_FIYAT"),
+                                                           Num(a, "KURUM_TOPLAM"), Num(a, "KURUM_INDIRIM"),
+                                                           FaturaKdvOrani(Val(a, "KDVOR")));
       s->Append();
       Set(*s, "REF", dm.GetREF(QStringLiteral("TBL_FATURA_SATIR")));
       Set(*s, "STKREF", Val(a, "HIZMET_REF"));
@@ -141,11 +143,11 @@ int HstKabulFatura::ProtokolFaturala(TDM& dm, int HstKabulRef, qint64 FisNo, con
       Set(*s, "FIYAT", Val(a, "KURUM_FIYAT"));
       Set(*s, "TARIH", bugun);
       Set(*s, "IND", 0.0);
-      Set(*s, "KDV", Val(a, "KDVOR"));
-      Set(*s, "ARATOP", Val(a, "KURUM_TOPLAM"));
-      Set(*s, "TOP_IND", Val(a, "KURUM_INDIRIM"));
-      Set(*s, "TOP_KDV", topKdv);
-      Set(*s, "TOPLAM", KorRound2(net + topKdv));
+      Set(*s, "KDV", t.Kdv);
+      Set(*s, "ARATOP", t.Aratop);
+      Set(*s, "TOP_IND", t.TopInd);
+      Set(*s, "TOP_KDV", t.TopKdv);
+      Set(*s, "TOPLAM", t.Toplam);
       Set(*s, "ACK1", QString());
       Set(*s, "BARKOD", QString());
       Set(*s, "HIZMET_TURU", Val(a, "HIZMET_SINIF"));

@@ -698,6 +698,27 @@ private slots:
     QCOMPARE(Okunan(fis).Tutar, 150.3);
   }
 
+  // A discount whose amount ends in half a cent: the line's total is made of its rounded parts,
+  // so the line, the header and the screen say the same 11,90 (the total was 11,91 before).
+  void indirimKurusu()
+  {
+    Hizmet(1, QStringLiteral("Muayene"), 1, 12.25, 8);
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    Ac(f);
+    f.EDrAdi->setCurrentIndex(f.EDrAdi->findData(kDoktor));
+    f.EInd1->setText(QStringLiteral("10"));
+    QVERIFY(f.IndirimUygula());
+    QCOMPARE(f.EToplam->text(), QStringLiteral("11,90"));
+    QVERIFY(f.KayitBtnClick());
+    const int fis = SonFatura();
+    Esit(Satirlar(fis, QStringLiteral("ARATOP")), {12.25});
+    Esit(Satirlar(fis, QStringLiteral("TOP_IND")), {1.23});
+    Esit(Satirlar(fis, QStringLiteral("TOP_KDV")), {0.88});
+    Esit(Satirlar(fis, QStringLiteral("TOPLAM")), {11.9});
+    QCOMPARE(Okunan(fis).Tutar, 11.9);
+  }
+
   // "Hepsini Faturalandır": the admissions list saves without showing the screen; what it
   // would have said comes back as the error.
   void gizliKullanim()
