@@ -635,6 +635,11 @@ private slots:
                           "7, 2.5, 'KUTU/ADET/PAKET', g, 10, 8, 2 * g, 0.2 * g, 0.144 * g, 1.944 * g, "
                           "timestamp '2026-12-01 23:30' + g * interval '1 day', 'açıklama ' || g FROM generate_series(1, ?) g"),
            {fis, fis, satir, satir});
+      // Gone again after: an admission has one institution invoice.
+      const auto sil = qScopeGuard([&] {
+        Exec(QStringLiteral("DELETE FROM TBL_FATURA_SATIR WHERE FISREF = ?"), {fis});
+        Exec(QStringLiteral("DELETE FROM TBL_FATURA WHERE REF = ?"), {fis});
+      });
       m_dm->SyncKeySequences();
       TFakePrompter p;
       TFormKurumFaturaF f;

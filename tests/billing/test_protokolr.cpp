@@ -120,7 +120,7 @@ class TestProtokolR : public QObject {
     Exec(ah, {900202, 0});
     Exec(ah, {900203, 1});
     Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, TIPI, HSTKABUL_REF, TRH, TOPLAM, TUTAR, KDV1_TUTAR, KDV2_TUTAR, KDV3_TUTAR) "
-                        "VALUES (900301, 7, 900101, ?, 50, 50, 0, 0, 0), (900302, 7, 900101, ?, 70, 70, 0, 0, 0)"),
+                        "VALUES (900301, 7, 900101, ?, 50, 50, 0, 0, 0), (900302, 6, 900101, ?, 70, 70, 0, 0, 0)"),
          {QDateTime(kGun, QTime(12, 0)), QDateTime(kGun.addDays(2), QTime(12, 0))});
     const QString ch = QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, TUTAR, BORC, ALACAK, DURUM) VALUES (?, ?, ?, ?, ?, ?, 0)");
     Exec(ch, {900401, 0, 900101, 100.0, 100.0, 0.0});
@@ -274,7 +274,8 @@ private slots:
   }
 
   // Lines count once and invoices once (each admission's invoices summed first): three
-  // lines of 100 and two invoices of 50 and 70 give 300 and 120, not 600 and 360.
+  // lines of 100 and two invoices of 50 and 70 (the institution's and the patient's) give 300
+  // and 120, not 600 and 360.
   void serviceReportCountsLinesAndInvoicesOnce()
   {
     TFakePrompter p;
