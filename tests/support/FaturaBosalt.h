@@ -11,15 +11,17 @@
 #include <QString>
 #include <QStringList>
 
-inline void FaturalariBosalt(TKorConnection& c)
+// `kosul` picks the invoices that go (all of them unless given).
+inline void FaturalariBosalt(TKorConnection& c, const QString& kosul = QStringLiteral("TRUE"))
 {
   c.Exec(QStringLiteral("BEGIN"));
   try {
-    c.Exec(QStringLiteral("DELETE FROM TBL_TAHAK WHERE REF IN (SELECT KAPANO FROM TBL_FATURA WHERE KAPANO > 0)"));
-    c.Exec(QStringLiteral("UPDATE TBL_FATURA SET KAPANO = 0, AK = 0 WHERE KAPANO <> 0"));
-    c.Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET TOPLU_FATURA_REF = NULL WHERE TOPLU_FATURA_REF IS NOT NULL"));
-    c.Exec(QStringLiteral("DELETE FROM TBL_FATURA_SATIR"));
-    c.Exec(QStringLiteral("DELETE FROM TBL_FATURA"));
+    c.Exec(QStringLiteral("DELETE FROM TBL_TAHAK WHERE REF IN (SELECT KAPANO FROM TBL_FATURA WHERE KAPANO > 0 AND (%1))").arg(kosul));
+    c.Exec(QStringLiteral("UPDATE TBL_FATURA SET KAPANO = 0, AK = 0 WHERE KAPANO <> 0 AND (%1)").arg(kosul));
+    c.Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET TOPLU_FATURA_REF = NULL WHERE TOPLU_FATURA_REF IN (SELECT REF FROM TBL_FATURA WHERE %1)")
+               .arg(kosul));
+    c.Exec(QStringLiteral("DELETE FROM TBL_FATURA_SATIR WHERE FISREF IN (SELECT REF FROM TBL_FATURA WHERE %1)").arg(kosul));
+    c.Exec(QStringLiteral("DELETE FROM TBL_FATURA WHERE %1").arg(kosul));
     c.Exec(QStringLiteral("COMMIT"));
   } catch (...) {
     c.Exec(QStringLiteral("ROLLBACK"));
