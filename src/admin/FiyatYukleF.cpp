@@ -380,6 +380,8 @@ int TFormFiyatYukleF::HizmetBulEkle(const QString& KodIn, const QString& Ack, in
   }
   if (ref < 0) {
     ref = m_dm->GetREF(QStringLiteral("TBL_HIZMET"));
+    // The columns' defaults give it what every new service starts with: active (DURUM 0), so
+    // the visit record finds it, and SağlıkNet and MSVS states 9.
     cnn.Exec(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK) values (?, ?, ?)"), {ref, kod, Ack});
   }
   if (SutTuru < 0)
