@@ -134,7 +134,7 @@ void TFormFaturalandirToplu::TarihleriAyarla(const QDate& Bugun)
   EditFaturaTrh->setDate(EditSonTrh->date().addDays(1));
 }
 
-void TFormFaturalandirToplu::Button1Click()
+void TFormFaturalandirToplu::Button1Click(bool Sessiz)
 {
   if (!KorTarihlerYerinde(this))
     return;
@@ -174,7 +174,8 @@ void TFormFaturalandirToplu::Button1Click()
   for (int c : {0, 2, 3, 4})
     Grid->resizeColumnToContents(c);
   if (Grid->topLevelItemCount() == 0) {
-    Prompter().Info(QStringLiteral("Hiç kayıt bulunamadı!"));
+    if (!Sessiz)
+      Prompter().Info(QStringLiteral("Hiç kayıt bulunamadı!"));
     return;
   }
   if (!SeciliAltKurumYap(onceki))
@@ -256,8 +257,9 @@ bool TFormFaturalandirToplu::Button2Click()
   }
   bitti();
   if (yazilan <= 0) {
+    // Said once: the list shown again says nothing of its own.
     Prompter().Info(QStringLiteral("Hiç kayıt bulunamadı!"));
-    Button1Click();
+    Button1Click(true);
     return false;
   }
   Prompter().Info(QStringLiteral("Fatura kaydedildi."));
