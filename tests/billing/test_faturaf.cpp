@@ -330,6 +330,8 @@ private slots:
     KuralsizYaz(m_dm->AppConnection,
                 {QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (900, '00000007', 6, 300), "
                                 "(901, '00000007', 6, 301), (902, '00000008', 6, 301)")});
+    // The older data goes with the function: the number twice is no state a save leaves.
+    const auto sil = qScopeGuard([this] { FaturalariBosalt(m_dm->AppConnection); });
     TFakePrompter p;
     TFormFaturaF f;
     f.setProperty("FaturaTuru", 6);

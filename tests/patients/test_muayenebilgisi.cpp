@@ -71,7 +71,13 @@ private slots:
     m_today = m_dm->ServerDate().date();
   }
 
-  void init() { Exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF >= 9700")); }
+  // The lines go with their account rows, as the program removes them.
+  void init()
+  {
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF IN (SELECT REF FROM TBL_ALINAN_HIZMET "
+                        "WHERE HSTKABUL_REF >= 9700)"));
+    Exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF >= 9700"));
+  }
 
   // A demonstration admission shows its lines with their sums.
   void demoAdmissionLines()
