@@ -401,6 +401,32 @@ private slots:
     Exec(QStringLiteral("delete from TBL_ALINAN_HIZMET where HSTKABUL_REF = 990"));
   }
 
+  // What the list brings new still meets the service and group screens' rules: a service
+  // without a name is named by its code, and a new group's code passes over one typed already.
+  void newRowsMeetTheScreensRules()
+  {
+    CurrentParam.M3_YardimciIslemlerWS = m_medula.Url(QStringLiteral("/medula/hastane/yardimciIslemlerWS"));
+    // The next group key is 951, and a group typed on the screen has its code.
+    Exec(QStringLiteral("delete from TBL_HIZMET_GRUP where ACK = 'Laboratuvar'"));
+    Exec(QStringLiteral("insert into TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP) values (950, '000951', 'ELLE YAZILAN', 0)"));
+    Exec(QStringLiteral("select setval(to_regclass('tbl_hizmet_grup_ref_seq'), 950) where to_regclass('tbl_hizmet_grup_ref_seq') "
+                        "is not null"));
+    m_medula.Answer(QStringLiteral("guncelSutKodlari"),
+                    SutAnswer(QStringLiteral("0000"), {{QStringLiteral("801003"), QString(), QStringLiteral("4"), 8}}));
+    TFakePrompter p;
+    auto f = Screen(QString());
+    p.Answers << 1;
+    f->ActionYukleMeduladanExecute();
+    QCOMPARE(p.Last(), QStringLiteral("info: Fiyat yükleme işlemi tamamlandı."));
+    QCOMPARE(Value(QStringLiteral("select ACK from TBL_HIZMET where KOD = '801.003'")).toString(), QStringLiteral("801.003"));
+    QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("801.003 kodlu hizmetin adı yok: kodu ad olarak yazıldı.")));
+    QCOMPARE(Value(QStringLiteral("select G.REF || '/' || G.KOD || '/' || G.ACK from TBL_HIZMET H join TBL_HIZMET_GRUP G "
+                                  "on G.REF = H.HIZMET_GRUP_REF where H.KOD = '801.003'"))
+                 .toString(),
+             QStringLiteral("951/000952/Laboratuvar"));
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_HIZMET_GRUP group by upper(KOD) order by 1 desc limit 1")).toInt(), 1);
+  }
+
   void aMedulaRefusalWritesNothing()
   {
     CurrentParam.M3_YardimciIslemlerWS = m_medula.Url(QStringLiteral("/medula/hastane/yardimciIslemlerWS"));

@@ -2,6 +2,7 @@
 // cent, the numbers taken under the counter's lock, corrections, reopened bulk invoices,
 // the discount, the hidden use of the admissions list and the checks of the save.
 #include "FakeUser.h"
+#include "FaturaBosalt.h"
 #include "HastaBireyselFat.h"
 #include "HucreYaz.h"
 #include "IlacSec.h"
@@ -588,6 +589,34 @@ private slots:
     QCOMPARE(g.FaturaRef, fis);
     QCOMPARE(g.EditFisNo->text(), QStringLiteral("00000005"));
     QCOMPARE(g.EditBelgeNo->text(), QStringLiteral("B-12"));
+  }
+
+  // An invoice closed into an accrual is not corrected: "Kaydet" says so in Turkish, as the
+  // database refuses it, and the invoice stays as it was.
+  void kapatilmisDuzeltilmez()
+  {
+    Hizmet(1, QStringLiteral("Muayene"), 2, 10, 8);
+    TFakePrompter p;
+    {
+      TFormKurumFaturaF f;
+      Ac(f);
+      QVERIFY(f.KayitBtnClick());
+    }
+    const int fis = SonFatura();
+    Exec(QStringLiteral("INSERT INTO TBL_TAHAK (REF, KAPANO, TURU, TOPLAM) VALUES (31, 31, 'FATURA', 21.6)"));
+    Exec(QStringLiteral("UPDATE TBL_FATURA SET AK = 1, KAPANO = 31 WHERE REF = ?"), {fis});
+    auto temizle = qScopeGuard([this] { FaturalariBosalt(m_dm->AppConnection); });
+    const TFaturaDurumu once = Okunan(fis);
+    TFormKurumFaturaF f;
+    f.FaturaTuru = 7;
+    f.Temizle(true);
+    f.FormDegis(fis);
+    f.show();
+    SatirDegistir(f, 0, QStringLiteral("MIKTAR"), 3);
+    QVERIFY(!f.KayitBtnClick());
+    QCOMPARE(p.Messages.last(), kHataBasi + QStringLiteral("00000005 numaralı fatura 31 kapama numarasıyla kapatılmış; "
+                                                           "kapatılmış faturanın satırları değiştirilemez."));
+    FATURA_DURUMU(Okunan(fis), once);
   }
 
   // A bulk invoice's line holds 40 + 40 + 50 under one code: reopened and saved it stays 130;
