@@ -316,6 +316,16 @@ bool KisitAdiVar(const TDBTablo& t, const QString& ad)
   return false;
 }
 
+// The columns whose empty (NULL) values an upgrade fills with the new default: rows written
+// before the default existed, which the screens would not find otherwise.
+struct TBosDoldur {
+  const char* Sutun;  // "table.column"
+  const char* Neden;
+};
+const TBosDoldur kBosDoldurulanlar[] = {
+    {"tbl_hizmet.durum", "fiyat yüklemesinin eklediği hizmetler ziyaret kaydında bulunsun"},
+};
+
 // The triggers that keep data (as "table.trigger") and the statement that sums that data
 // afresh from the rows they follow.
 struct TTutulanVeri {
@@ -388,9 +398,15 @@ TDBFark DBYapiKarsilastir(const TDBYapi& ana, const TDBYapi& hedef,
       if (h->Kimlik != s.Kimlik || h->Uretilen != s.Uretilen) {
         not_(QStringLiteral("%1 sütununun kimlik/üretilen değer tanımı farklı: değiştirilmedi.").arg(yer));
       } else if (s.Varsayilan != h->Varsayilan) {
-        if (!s.Varsayilan.isEmpty())
+        if (!s.Varsayilan.isEmpty()) {
           ozellikler << TabloKomutu(t.Ad) + QStringLiteral(" ALTER COLUMN %1 SET DEFAULT %2").arg(DBAdi(s.Ad), s.Varsayilan);
-        else
+          // The rows older paths left without the value the screens look for get it too.
+          for (const TBosDoldur& b : kBosDoldurulanlar)
+            if (yer == QLatin1String(b.Sutun)) {
+              ozellikler << QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL").arg(DBAdi(t.Ad), DBAdi(s.Ad), s.Varsayilan);
+              not_(QStringLiteral("%1 sütunu boş olan kayıtlara %2 yazıldı (%3).").arg(yer, s.Varsayilan, QLatin1String(b.Neden)));
+            }
+        } else
           not_(QStringLiteral("%1 sütununun ana yapıda olmayan varsayılan değeri (%2) bırakıldı.").arg(yer, h->Varsayilan));
       }
       if (!s.BosOlabilir && h->BosOlabilir) {

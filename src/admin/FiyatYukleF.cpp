@@ -380,7 +380,16 @@ int TFormFiyatYukleF::HizmetBulEkle(const QString& KodIn, const QString& Ack, in
   }
   if (ref < 0) {
     ref = m_dm->GetREF(QStringLiteral("TBL_HIZMET"));
-    cnn.Exec(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK) values (?, ?, ?)"), {ref, kod, Ack});
+    // A service has a name, as the service screen asks for one: a row without one is named
+    // by its code, to be renamed there.
+    QString ack = Ack.trimmed();
+    if (ack.isEmpty()) {
+      ack = kod;
+      Log(QStringLiteral("%1 kodlu hizmetin adı yok: kodu ad olarak yazıldı.").arg(kod));
+    }
+    // The columns' defaults give it what every new service starts with: active (DURUM 0), so
+    // the visit record finds it, and SağlıkNet and MSVS states 9.
+    cnn.Exec(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK) values (?, ?, ?)"), {ref, kod, ack});
   }
   if (SutTuru < 0)
     return ref;
@@ -395,9 +404,14 @@ int TFormFiyatYukleF::HizmetBulEkle(const QString& KodIn, const QString& Ack, in
   const QString ack = SabitListe(SabitTurHizmetSinifi).value(sinif);
   QVariant g = cnn.Scalar(QStringLiteral("select REF from TBL_HIZMET_GRUP where ACK = ? order by REF limit 1"), {ack});
   if (g.isNull()) {
+    // Its code is its key in six digits, or the next number free when a group typed on the
+    // screen has that code: a group code is used once, whatever its letters' case.
     const int yeni = m_dm->GetREF(QStringLiteral("TBL_HIZMET_GRUP"));
-    cnn.Exec(QStringLiteral("insert into TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP) values (?, ?, ?, ?)"),
-             {yeni, QStringLiteral("%1").arg(yeni, 6, 10, QLatin1Char('0')), ack, sinif});
+    const auto kodu = [](int r) { return QStringLiteral("%1").arg(r, 6, 10, QLatin1Char('0')); };
+    int no = yeni;
+    while (cnn.Scalar(QStringLiteral("select count(*) from TBL_HIZMET_GRUP where upper(KOD) = upper(?)"), {kodu(no)}).toInt() > 0)
+      ++no;
+    cnn.Exec(QStringLiteral("insert into TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP) values (?, ?, ?, ?)"), {yeni, kodu(no), ack, sinif});
     g = yeni;
   }
   cnn.Exec(QStringLiteral("update TBL_HIZMET set HIZMET_GRUP_REF = ? where REF = ?"), {g, ref});

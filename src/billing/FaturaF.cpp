@@ -3,6 +3,7 @@
 
 #include "DM.h"
 #include "FaturaOrtak.h"
+#include "FaturaSatiri.h"
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorFieldLink.h"
@@ -452,7 +453,7 @@ void TFormFaturaF::HstKabulDoldur(int Ref)
       S(QFatSatir, QStringLiteral("CRREF"), Ref);
       S(QFatSatir, QStringLiteral("BARKOD"), s.kod);
       S(QFatSatir, QStringLiteral("HIZMET_TURU"), s.sinif);
-      SatirAlanYaz(QStringLiteral("KDV"), s.kdv.isNull() ? 8.0 : KorRoundWhole(s.kdv.toDouble()));
+      SatirAlanYaz(QStringLiteral("KDV"), KorRoundWhole(FaturaKdvOrani(s.kdv)));
       SatirAlanYaz(QStringLiteral("MIKTAR"), s.miktar.toDouble());
       SatirAlanYaz(QStringLiteral("FIYAT"), s.fiyat.toDouble());
       SatirAlanYaz(QStringLiteral("IND"), 0.0);
@@ -490,27 +491,18 @@ void TFormFaturaF::SatirKurali(const QString& Alan)
   m_satirKurali = true;
   TKorDataSet& d = QFatSatir;
   const double miktar = N(d, QStringLiteral("MIKTAR")), ind = N(d, QStringLiteral("IND")), kdv = N(d, QStringLiteral("KDV"));
-  double fiyat = N(d, QStringLiteral("FIYAT"));
-  // A quantity of 0 derives no unit price (nothing to divide by): its amounts come out 0.
-  if (Alan.toUpper() == QLatin1String("ARATOP") && miktar != 0)
-    fiyat = KorRound2(N(d, QStringLiteral("ARATOP")) / miktar);
-  if (Alan.toUpper() == QLatin1String("TOPLAM")) {
-    const double toplam = N(d, QStringLiteral("TOPLAM"));
-    const double topKdv = KorRound2(kdv * toplam / (kdv + 100));
-    double topInd = toplam - topKdv;
-    topInd = KorRound2(ind * topInd / (ind + 100));
-    const double aratop = toplam - (topInd + topKdv);
-    if (miktar != 0)
-      fiyat = KorRound2(aratop / miktar);
-  }
-  const double aratop = miktar * fiyat;
-  const double topInd = KorRound2(ind * aratop / 100);
-  const double topKdv = KorRound2((aratop - topInd) * kdv / 100);
-  S(d, QStringLiteral("FIYAT"), fiyat);
-  S(d, QStringLiteral("ARATOP"), aratop);
-  S(d, QStringLiteral("TOP_IND"), topInd);
-  S(d, QStringLiteral("TOP_KDV"), topKdv);
-  S(d, QStringLiteral("TOPLAM"), KorRound2(topKdv + aratop - topInd));
+  const QString alan = Alan.toUpper();
+  // A typed subtotal or VAT-inclusive total gives the unit price, and the line follows from it;
+  // a quantity of 0 derives no price (nothing to divide by) and keeps the one it has.
+  const TFaturaSatirTutari t =
+      miktar != 0 && alan == QLatin1String("ARATOP") ? FaturaSatiriAratoptan(N(d, QStringLiteral("ARATOP")), miktar, ind, kdv)
+      : miktar != 0 && alan == QLatin1String("TOPLAM") ? FaturaSatiriBruttan(N(d, QStringLiteral("TOPLAM")), miktar, ind, kdv)
+                                                       : FaturaSatiriHesapla(miktar, N(d, QStringLiteral("FIYAT")), ind, kdv);
+  S(d, QStringLiteral("FIYAT"), t.Fiyat);
+  S(d, QStringLiteral("ARATOP"), t.Aratop);
+  S(d, QStringLiteral("TOP_IND"), t.TopInd);
+  S(d, QStringLiteral("TOP_KDV"), t.TopKdv);
+  S(d, QStringLiteral("TOPLAM"), t.Toplam);
   m_satirKurali = false;
 }
 

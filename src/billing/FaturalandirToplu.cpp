@@ -3,6 +3,7 @@
 #include "KorGirdi.h"
 #include "DM.h"
 #include "FaturaOrtak.h"
+#include "FaturaSatiri.h"
 #include "KorError.h"
 #include "KorMoney.h"
 #include "KorPrompter.h"
@@ -133,7 +134,7 @@ void TFormFaturalandirToplu::TarihleriAyarla(const QDate& Bugun)
   EditFaturaTrh->setDate(EditSonTrh->date().addDays(1));
 }
 
-void TFormFaturalandirToplu::Button1Click()
+void TFormFaturalandirToplu::Button1Click(bool Sessiz)
 {
   if (!KorTarihlerYerinde(this))
     return;
@@ -173,7 +174,8 @@ void TFormFaturalandirToplu::Button1Click()
   for (int c : {0, 2, 3, 4})
     Grid->resizeColumnToContents(c);
   if (Grid->topLevelItemCount() == 0) {
-    Prompter().Info(QStringLiteral("Hiç kayıt bulunamadı!"));
+    if (!Sessiz)
+      Prompter().Info(QStringLiteral("Hiç kayıt bulunamadı!"));
     return;
   }
   if (!SeciliAltKurumYap(onceki))
@@ -255,8 +257,9 @@ bool TFormFaturalandirToplu::Button2Click()
   }
   bitti();
   if (yazilan <= 0) {
+    // Said once: the list shown again says nothing of its own.
     Prompter().Info(QStringLiteral("Hiç kayıt bulunamadı!"));
-    Button1Click();
+    Button1Click(true);
     return false;
   }
   Prompter().Info(QStringLiteral("Fatura kaydedildi."));
@@ -348,8 +351,9 @@ int TFormFaturalandirToplu::Faturalandir(int AltKurumRef, const QString& Unvan, 
       throw TDurduruldu{};
     // The services' discounts stay the line's discount, its VAT is on what is left and its total
     // holds that VAT, as the header's slots count them.
-    const double toplam = r[4].toDouble(), tutar = r[5].toDouble(), kdv = r[7].toDouble();
-    const double topKdv = KorRound2(kdv * tutar / 100.0);
+    const double toplam = r[4].toDouble(), tutar = r[5].toDouble();
+    const TFaturaSatirTutari t =
+        FaturaSatiriTutarlardan(r[3].toDouble(), r[6].toDouble(), toplam, toplam - tutar, FaturaKdvOrani(r[7]));
     s->Append();
     Set(*s, "REF", m_dm->GetREF(QStringLiteral("TBL_FATURA_SATIR")));
     Set(*s, "STKREF", r[0]);
@@ -364,11 +368,11 @@ int TFormFaturalandirToplu::Faturalandir(int AltKurumRef, const QString& Unvan, 
     Set(*s, "FIYAT", r[6].toDouble());
     Set(*s, "TARIH", bugun);
     Set(*s, "IND", 0.0);
-    Set(*s, "KDV", kdv);
-    Set(*s, "ARATOP", toplam);
-    Set(*s, "TOP_IND", KorRound2(toplam - tutar));
-    Set(*s, "TOP_KDV", topKdv);
-    Set(*s, "TOPLAM", KorRound2(tutar + topKdv));
+    Set(*s, "KDV", t.Kdv);
+    Set(*s, "ARATOP", t.Aratop);
+    Set(*s, "TOP_IND", t.TopInd);
+    Set(*s, "TOP_KDV", t.TopKdv);
+    Set(*s, "TOPLAM", t.Toplam);
     for (const char* f : {"ACK1", "BARKOD", "UZMANLIK_KODU", "OZELKOD1", "OZELKOD2"})
       Set(*s, f, QString());
     Set(*s, "HIZMET_TURU", r[8]);

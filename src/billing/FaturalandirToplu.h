@@ -28,8 +28,9 @@ public:
 
   // The previous month of the day given.
   void TarihleriAyarla(const QDate& Bugun);
-  // "Göster": the pending services of the two dates, the proposed invoice date and number.
-  Q_INVOKABLE void Button1Click();
+  // "Göster": the pending services of the two dates, the proposed invoice date and number;
+  // an empty list is told unless Sessiz (the caller told it already).
+  Q_INVOKABLE void Button1Click(bool Sessiz = false);
   // "Faturalandır": invoices the current row's sub-institution; pressed again while it runs,
   // stops it (that invoice rolled back whole). True when an invoice was written.
   Q_INVOKABLE bool Button2Click();

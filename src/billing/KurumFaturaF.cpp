@@ -1,6 +1,7 @@
 #include "KurumFaturaF.h"
 #include "DM.h"
 #include "FaturaOrtak.h"
+#include "FaturaSatiri.h"
 #include "HastaBireyselFat.h"
 #include "ICDSecG.h"
 #include "IlacSec.h"
@@ -790,7 +791,7 @@ void TFormKurumFaturaF::HstKabulYukle(int Ref)
     Set(QSatir, "TUR", FaturaTuru);
     Set(QSatir, "MIKTAR", miktar);
     Set(QSatir, "BIRIM", QStringLiteral("ADET"));
-    Set(QSatir, "KDV", h.Kdv.isNull() ? 8 : qRound(h.Kdv.toDouble()));
+    Set(QSatir, "KDV", qRound(FaturaKdvOrani(h.Kdv)));
     Set(QSatir, "FIYAT", h.Fiyat.isNull() ? 0.0 : h.Fiyat.toDouble());
     Set(QSatir, "TARIH", QDate::currentDate());
     Set(QSatir, "IND", 0.0);
@@ -956,23 +957,18 @@ void TFormKurumFaturaF::FaturaSatirBeforePost(TKorDataSet& ds)
     Set(ds, "BIRIM", birim);
     Set(ds, "STACIK", adi);
   }
-  const double aratop = Num(ds, "MIKTAR") * Num(ds, "FIYAT");
-  double ind = Num(ds, "IND");
-  double topInd = Num(ds, "TOP_IND");
-  if (ind != 0) {
-    topInd = ind * aratop / 100.0;
-  } else if (aratop != 0 && topInd != 0) {
-    ind = topInd * 100.0 / aratop;
-    topInd = ind * aratop / 100.0;
-  }
-  // The VAT is an amount to the cent, and the line's total is made of it: a price of four
-  // decimals would otherwise store a total a cent off its own subtotal and VAT.
-  const double topKdv = KorRound2(Num(ds, "KDV") * (aratop - topInd) / 100.0);
-  Set(ds, "ARATOP", aratop);
-  Set(ds, "IND", ind);
-  Set(ds, "TOP_IND", topInd);
-  Set(ds, "TOP_KDV", topKdv);
-  Set(ds, "TOPLAM", aratop - topInd + topKdv);
+  // A discount typed as an amount gives its percent; either way the VAT is to the cent and
+  // the line's total is made of its rounded parts.
+  const double ind = Num(ds, "IND");
+  const TFaturaSatirTutari t =
+      ind == 0 && Num(ds, "TOP_IND") != 0
+          ? FaturaSatiriIndirimTutariyla(Num(ds, "MIKTAR"), Num(ds, "FIYAT"), Num(ds, "TOP_IND"), Num(ds, "KDV"))
+          : FaturaSatiriHesapla(Num(ds, "MIKTAR"), Num(ds, "FIYAT"), ind, Num(ds, "KDV"));
+  Set(ds, "ARATOP", t.Aratop);
+  Set(ds, "IND", t.Ind);
+  Set(ds, "TOP_IND", t.TopInd);
+  Set(ds, "TOP_KDV", t.TopKdv);
+  Set(ds, "TOPLAM", t.Toplam);
 }
 
 void TFormKurumFaturaF::FaturaSatirAfterPost(TKorDataSet&)
@@ -1182,9 +1178,8 @@ QString TFormKurumFaturaF::Kaydet()
       Set(*s, "KDV", Num(QSatir, "KDV"));
       Set(*s, "ARATOP", Num(QSatir, "ARATOP"));
       Set(*s, "TOP_IND", Num(QSatir, "TOP_IND"));
-      // Stored to the cent: the header's totals are built from these.
-      Set(*s, "TOP_KDV", KorRound2(Num(QSatir, "TOP_KDV")));
-      Set(*s, "TOPLAM", KorRound2(Num(QSatir, "TOPLAM")));
+      Set(*s, "TOP_KDV", Num(QSatir, "TOP_KDV"));
+      Set(*s, "TOPLAM", Num(QSatir, "TOPLAM"));
       Set(*s, "ACK1", Str(QSatir, "ACK1"));
       Set(*s, "BARKOD", Str(QSatir, "BARKOD"));
       Set(*s, "UZMANLIK_KODU", QSatir.FieldByName(QStringLiteral("UZMANLIK_KODU")).Value());

@@ -3,8 +3,10 @@
 #include "KorGirdi.h"
 #include "CariHesap.h"
 #include "DM.h"
+#include "FaturaSatiri.h"
 #include "KorError.h"
 #include "KorFillers.h"
+#include "KorMoney.h"
 #include "KorPrompter.h"
 #include "KorReportExpr.h"
 #include "KorText.h"
@@ -52,8 +54,7 @@ const char* const kAlinanHizmet =
     "FROM (SELECT TBL_ALINAN_HIZMET.HIZMET_SINIF, TBL_SOSYAL_GUVENCE.ACK AS SOS_GUV_ACK, TBL_HSTKABUL.SOS_GUV_REF,\n"
     "    TBL_HSTKABUL.DOKTOR_REF, TBL_PERSONEL.ADISOYADI, TBL_ALINAN_HIZMET.HSTKABUL_REF,\n"
     "    SUM(TBL_ALINAN_HIZMET.TUTAR) AS SINIF_TOPLAMI,\n"
-    "    SUM(TBL_ALINAN_HIZMET.TUTAR * COALESCE(TBL_ALINAN_HIZMET.KDVOR, 0) / 100) AS SINIF_TOPLAMI_KDV,\n"
-    "    SUM(TBL_ALINAN_HIZMET.TUTAR * (100 + COALESCE(TBL_ALINAN_HIZMET.KDVOR, 0)) / 100) AS SINIF_TOPLAMI_KDVDAHIL,\n"
+    "    CAST(0 AS double precision) AS SINIF_TOPLAMI_KDV, CAST(0 AS double precision) AS SINIF_TOPLAMI_KDVDAHIL,\n"
     "    COUNT(TBL_ALINAN_HIZMET.REF) AS ISLEM_SAYISI, SUM(TBL_ALINAN_HIZMET.KISI_TOPLAM) AS KISI_TOPLAM,\n"
     "    SUM(TBL_ALINAN_HIZMET.KISI_TUTAR) AS KISI_TUTAR\n"
     "  FROM TBL_ALINAN_HIZMET\n"
@@ -67,6 +68,27 @@ const char* const kAlinanHizmet =
     "  LEFT OUTER JOIN %3 ON FT.HSTKABUL_REF = X.HSTKABUL_REF\n"
     "GROUP BY X.DOKTOR_REF, X.ADISOYADI, X.SOS_GUV_ACK, X.SOS_GUV_REF, X.HIZMET_SINIF\n"
     "ORDER BY X.DOKTOR_REF, X.SOS_GUV_REF, X.HIZMET_SINIF";
+
+// The VAT of the service report's rows, read per amount and rate with the number of lines
+// alike: each line's VAT is the invoice line's of its amount (before VAT) at its rate.
+const char* const kAlinanHizmetKdv =
+    "SELECT TBL_HSTKABUL.DOKTOR_REF, TBL_HSTKABUL.SOS_GUV_REF, TBL_ALINAN_HIZMET.HIZMET_SINIF,\n"
+    "  TBL_ALINAN_HIZMET.TUTAR, TBL_ALINAN_HIZMET.KDVOR, COUNT(*) AS SAYI\n"
+    "FROM TBL_ALINAN_HIZMET\n"
+    "  LEFT OUTER JOIN TBL_HSTKABUL ON TBL_HSTKABUL.REF = TBL_ALINAN_HIZMET.HSTKABUL_REF\n"
+    "  LEFT OUTER JOIN TBL_KIMLIK ON TBL_KIMLIK.REF = TBL_HSTKABUL.KIMLIK_REF\n"
+    "  LEFT OUTER JOIN TBL_PERSONEL ON TBL_PERSONEL.REF = TBL_HSTKABUL.DOKTOR_REF\n"
+    "  LEFT OUTER JOIN TBL_SOSYAL_GUVENCE ON TBL_SOSYAL_GUVENCE.REF = TBL_HSTKABUL.SOS_GUV_REF\n"
+    "WHERE\n%1\n"
+    "GROUP BY TBL_HSTKABUL.DOKTOR_REF, TBL_HSTKABUL.SOS_GUV_REF, TBL_ALINAN_HIZMET.HIZMET_SINIF,\n"
+    "  TBL_ALINAN_HIZMET.TUTAR, TBL_ALINAN_HIZMET.KDVOR";
+
+// A row of the service report by its doctor, social security and class.
+QString KdvAnahtari(const QVariant& doktor, const QVariant& sosGuv, const QVariant& sinif)
+{
+  const auto m = [](const QVariant& v) { return v.isNull() ? QStringLiteral("-") : v.toString(); };
+  return m(doktor) + QLatin1Char('|') + m(sosGuv) + QLatin1Char('|') + m(sinif);
+}
 
 // The admissions' joins of the summary and of a doctor's admissions.
 const char* const kHstKabulJoins =
@@ -587,6 +609,34 @@ void TFormProtokolR::IslemRaporuHazirla()
   Sartlar(s, true);
   const bool ozel = !EditOzelKosul->currentText().trimmed().isEmpty();
   SorguAc(QAlinanHizmet, OrjQuery.arg(SinifAckSql(), s.Metin, QLatin1String(kFaturaToplami)), s.Params, ozel);
+  {
+    // Each row's VAT and VAT-inclusive sum, line by line as an invoice line works them out.
+    TKorQuery kdv;
+    kdv.Connection = QAlinanHizmet.Connection;
+    kdv.ReadOnly = true;
+    SorguAc(kdv, QString::fromUtf8(kAlinanHizmetKdv).arg(s.Metin), s.Params, ozel);
+    QHash<QString, double> vergi;
+    const int cd = kdv.FindField(QStringLiteral("DOKTOR_REF")), cs = kdv.FindField(QStringLiteral("SOS_GUV_REF")),
+              ch = kdv.FindField(QStringLiteral("HIZMET_SINIF")), ct = kdv.FindField(QStringLiteral("TUTAR")),
+              co = kdv.FindField(QStringLiteral("KDVOR")), cn = kdv.FindField(QStringLiteral("SAYI"));
+    for (int i = 0; i < kdv.RecordCount(); ++i)
+      vergi[KdvAnahtari(kdv.ValueAt(i, cd), kdv.ValueAt(i, cs), kdv.ValueAt(i, ch))] +=
+          kdv.ValueAt(i, cn).toDouble() * HizmetKdvTutari(kdv.ValueAt(i, ct).toDouble(), kdv.ValueAt(i, co));
+    kdv.Close();
+    QAlinanHizmet.DisableControls();
+    for (QAlinanHizmet.First(); !QAlinanHizmet.Eof(); QAlinanHizmet.Next()) {
+      const double v = KorRound2(vergi.value(KdvAnahtari(QAlinanHizmet.FieldByName(QStringLiteral("DOKTOR_REF")).Value(),
+                                                         QAlinanHizmet.FieldByName(QStringLiteral("SOS_GUV_REF")).Value(),
+                                                         QAlinanHizmet.FieldByName(QStringLiteral("HIZMET_SINIF")).Value())));
+      QAlinanHizmet.Edit();
+      QAlinanHizmet.FieldByName(QStringLiteral("SINIF_TOPLAMI_KDV")).SetValue(v);
+      QAlinanHizmet.FieldByName(QStringLiteral("SINIF_TOPLAMI_KDVDAHIL"))
+          .SetValue(KorRound2(QAlinanHizmet.FieldByName(QStringLiteral("SINIF_TOPLAMI")).AsFloat() + v));
+      QAlinanHizmet.Post();
+    }
+    QAlinanHizmet.First();
+    QAlinanHizmet.EnableControls();
+  }
   QString ozet = OrjOzetQuery;
   ozet.replace(QStringLiteral("1=1"), s.Metin);
   SorguAc(QOzet, ozet, s.Params, ozel);

@@ -1896,6 +1896,7 @@ void TKorQuery::WriteInsert(std::vector<QVariant>& values, const std::vector<boo
   if (table.isEmpty())
     throw EKorError(QStringLiteral("%1: Kaydın yazılacağı tablo belli değil.").arg(Name));
   RequireFilled(Conn(), table, *this, values, nullptr);
+  const TTableInfo& info = Conn().TableInfo(table);
   QStringList cols, marks, returned;
   std::vector<int> returnedFields;
   QVariantList params;
@@ -1904,12 +1905,19 @@ void TKorQuery::WriteInsert(std::vector<QVariant>& values, const std::vector<boo
     if (!d.InTable)
       continue;
     if (values[size_t(i)].isNull()) {
-      // The server's default stands for a value never given; it comes back with the row.
-      if (d.HasDefault || d.AutoInc) {
-        returned << d.Name;
-        returnedFields.push_back(i);
+      // A value emptied on purpose (a box cleared, a rule's own empty) stays empty where the
+      // column allows it; the server's default stands for a value never given.
+      const int col = info.Exists() ? info.IndexOf(d.Name) : -1;
+      const bool bosaltildi = d.HasDefault && !d.AutoInc && size_t(i) < changed.size() && changed[size_t(i)] && col >= 0 &&
+                              info.Columns[col].Nullable && !info.Columns[col].Identity;
+      if (!bosaltildi) {
+        // The default comes back with the row.
+        if (d.HasDefault || d.AutoInc) {
+          returned << d.Name;
+          returnedFields.push_back(i);
+        }
+        continue;
       }
-      continue;
     }
     cols << d.Name;
     marks << QStringLiteral("?");

@@ -76,6 +76,10 @@ QString EDatabaseError::UserMessage() const
   if (st != QLatin1String("P0001") && !st.startsWith(QLatin1String("TB")))
     return Sentence();
   const QString server = Message().section(QLatin1Char('\n'), 0, 0).trimmed();
+  // A rule the database keeps on stored rows (class TBK) says itself what it refused, naming
+  // the document: a closed invoice, a number used before.
+  if (st.startsWith(QLatin1String("TBK")) && !server.isEmpty())
+    return server;
   return server.isEmpty() ? Sentence() : Sentence() + QLatin1Char('\n') + server;
 }
 

@@ -2,6 +2,7 @@
 // rule that keeps the money following from a line every time it is saved.
 #include "CariHesap.h"
 #include "DM.h"
+#include "FaturaSatiri.h"
 #include "HizmetSatiri.h"
 #include "KorError.h"
 
@@ -132,6 +133,15 @@ void TDM::AlinanHizmetKontrol(TKorDataSet& L, TKorDataSet& H, TKorDataSet* DSHst
   if (Int(*hk, "GEL_NEDEN") == 1) {  // a control visit is free
     DMAlinanHizmetSet(L, "KURUM_FIYAT", 0.0);
     DMAlinanHizmetSet(L, "KISI_FIYAT", 0.0);
+  }
+  // The VAT rate goes with the price: the service's current rate, 8 when its price row has
+  // none, so that every invoice and day report reads the rate the line was sold at. A service
+  // row read without its prices leaves a rate the line already has.
+  if (L.FindField(QStringLiteral("KDVOR")) >= 0) {
+    if (H.FindField(QStringLiteral("KDV")) >= 0)
+      DMAlinanHizmetSet(L, "KDVOR", FaturaKdvOrani(Val(H, "KDV")));
+    else if (Null(L, "KDVOR"))
+      DMAlinanHizmetSet(L, "KDVOR", FaturaKdvOrani(QVariant()));
   }
   for (const char* f : {"KURUM_MIKTAR", "KISI_MIKTAR", "MIKTAR"})
     if (Null(L, f))

@@ -705,6 +705,15 @@ void TDM::CHIslemBeforeDelete(TKorDataSet& d)
 
 void TDM::FaturaBeforeDelete(TKorDataSet& d)
 {
+  // A closed invoice belongs to its accrual: it opens again only when the accrual is cancelled.
+  const QString t = QStringLiteral("TBL_FATURA");
+  const qint64 kapano = Int(StoredOrCurrent(d, t, QStringLiteral("KAPANO")));
+  if (kapano > 0) {
+    const QString fisno = StoredOrCurrent(d, t, QStringLiteral("FISNO")).toString().trimmed();
+    DMRulesRefuse(QStringLiteral("%1 numaralı fatura %2 kapama numarasıyla kapatılmış; kapatılmış fatura silinemez.")
+                      .arg(fisno.isEmpty() ? QString::number(DMRulesKeyOf(d)) : fisno)
+                      .arg(kapano));
+  }
   CascadeDelete(d, QStringLiteral("TBL_FATURA"), false, [this](qint64 key) {
     DeleteWithRules(FaturaSatir, QStringLiteral("FISREF = :K"), P({{"K", key}}));
     UpdateWhere(QStringLiteral("TBL_HSTKABUL"), QStringLiteral("TOPLU_FATURA_REF = NULL"),

@@ -1,6 +1,7 @@
 #include "AlinanHizmetR.h"
 
 #include "DM.h"
+#include "FaturaSatiri.h"
 #include "KorError.h"
 #include "KorFillers.h"
 #include "KorPrompter.h"
@@ -52,7 +53,8 @@ const QString kSorgu = QStringLiteral(
     "  TBL_BOLUM.ACK AS BOLUM_ACK,\n"
     "  CASE WHEN TBL_FATURA.REF IS NULL THEN TBL_HSTKABUL.MEDULA_FATURA_TESLIM_NO ELSE TBL_FATURA.FISNO END AS FATURA_NO,\n"
     "  CASE WHEN TBL_FATURA.REF IS NULL THEN TBL_HSTKABUL.MEDULA_FATURA_TRH ELSE TBL_FATURA.TRH END AS FATURA_TRH,\n"
-    "  112233 AS GRUPLAMA, 223344 AS GRUPLAMA2\n"
+    "  112233 AS GRUPLAMA, 223344 AS GRUPLAMA2,\n"
+    "  CAST(0 AS double precision) AS KDV_TUTARI, CAST(0 AS double precision) AS KDV_DAHIL_TUTAR\n"
     "FROM TBL_ALINAN_HIZMET\n"
     "  LEFT OUTER JOIN TBL_HSTKABUL ON TBL_HSTKABUL.REF = TBL_ALINAN_HIZMET.HSTKABUL_REF\n"
     "  LEFT OUTER JOIN TBL_PERSONEL ON TBL_PERSONEL.REF = TBL_ALINAN_HIZMET.PERSONEL_REF\n"
@@ -346,6 +348,24 @@ TKorReport& TFormAlinanHizmetR::SeciliRapor()
   return EditRaporTur->currentIndex() == 1 ? ReportHizmetOzet : ReportHizmet;
 }
 
+void TFormAlinanHizmetR::KdvSutunlariniDoldur()
+{
+  const int tutar = QAlinanHizmet.FindField(QStringLiteral("TUTAR")), oran = QAlinanHizmet.FindField(QStringLiteral("KDVOR"));
+  if (tutar < 0 || oran < 0 || QAlinanHizmet.FindField(QStringLiteral("KDV_TUTARI")) < 0)
+    return;
+  QAlinanHizmet.DisableControls();
+  for (QAlinanHizmet.First(); !QAlinanHizmet.Eof(); QAlinanHizmet.Next()) {
+    const double t = QAlinanHizmet.Fields(tutar).AsFloat();
+    const QVariant k = QAlinanHizmet.Fields(oran).Value();
+    QAlinanHizmet.Edit();
+    QAlinanHizmet.FieldByName(QStringLiteral("KDV_TUTARI")).SetValue(HizmetKdvTutari(t, k));
+    QAlinanHizmet.FieldByName(QStringLiteral("KDV_DAHIL_TUTAR")).SetValue(HizmetKdvDahilTutari(t, k));
+    QAlinanHizmet.Post();
+  }
+  QAlinanHizmet.First();
+  QAlinanHizmet.EnableControls();
+}
+
 TKorReport* TFormAlinanHizmetR::RaporHazirla()
 {
   TKorReport& r = SeciliRapor();
@@ -358,6 +378,7 @@ TKorReport* TFormAlinanHizmetR::RaporHazirla()
     else
       KorSaltOkunurAc(*QAlinanHizmet.Connection, QAlinanHizmet.SQL, QAlinanHizmet.Params.keys(),
                       [this] { QAlinanHizmet.Open(); });
+    KdvSutunlariniDoldur();
     TKorRM::SetFRMemo(r, QStringLiteral("MemoBaslik3"), Baslik());
   }, [this] {
     QAlinanHizmet.Close();

@@ -54,6 +54,9 @@ public:
   QString Baslik() const;
   // The report of the chosen kind laid out (the queries then closed); nullptr with the message shown.
   TKorReport* RaporHazirla();
+  // Each line's VAT and VAT-inclusive amount (KDV_TUTARI, KDV_DAHIL_TUTAR), as an invoice line
+  // of its amount (before VAT) at its rate works them out, for report 402.
+  void KdvSutunlariniDoldur();
   void ActionTasarlaExecute();
   // The service-code boxes' ellipsis: the service picker; the first code fills the last too.
   void HizmetKoduSec(QLineEdit* Kutu);

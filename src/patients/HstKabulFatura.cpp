@@ -1,6 +1,7 @@
 #include "HstKabulFatura.h"
 
 #include "DM.h"
+#include "FaturaSatiri.h"
 #include "HstKabulG.h"
 #include "KorError.h"
 #include "KorMoney.h"
@@ -42,6 +43,15 @@ const QString kHastaKabulSql = QStringLiteral(
     "FROM TBL_HSTKABUL HK LEFT OUTER JOIN TBL_KIMLIK K ON K.REF = HK.KIMLIK_REF\n"
     "WHERE HK.REF = :REF");
 
+// What keeps an admission from its own invoice: the bulk invoice that marked it (its number,
+// else its key), and the first of its invoices closed into an accrual with its closing number.
+const QString kFaturalanamazSql = QStringLiteral(
+    "SELECT COALESCE(NULLIF(btrim(T.FISNO), ''), CAST(HK.TOPLU_FATURA_REF AS varchar)), K.FISNO, CAST(K.KAPANO AS bigint)\n"
+    "FROM TBL_HSTKABUL HK LEFT OUTER JOIN TBL_FATURA T ON T.REF = HK.TOPLU_FATURA_REF\n"
+    "LEFT OUTER JOIN LATERAL (SELECT F.FISNO, F.KAPANO FROM TBL_FATURA F\n"
+    "  WHERE F.HSTKABUL_REF = HK.REF AND COALESCE(F.KAPANO, 0) > 0 ORDER BY F.REF LIMIT 1) K ON TRUE\n"
+    "WHERE HK.REF = :REF");
+
 // The admission's service lines with what the invoice line takes of their service.
 const QString kSatirSql = QStringLiteral(
     "SELECT TBL_ALINAN_HIZMET.*, TBL_HIZMET_GRUP.GRUP AS HIZMET_GRUP, TBL_HIZMET.ACK AS HIZMET_ACK1,\n"
@@ -70,11 +80,31 @@ struct TDurduruldu {};
 
 }  // namespace
 
+QString HstKabulFatura::FaturalanamazNedeni(TDM& dm, int HstKabulRef)
+{
+  QSqlQuery q = dm.AppConnection.Exec(kFaturalanamazSql, QVariantMap{{QStringLiteral("REF"), HstKabulRef}});
+  if (!q.next())
+    return QString();
+  const auto metin = [&q](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); };
+  const QString toplu = metin(0), kapali = metin(1), kapano = metin(2);
+  q.finish();
+  if (!toplu.isEmpty())
+    return QStringLiteral("%1 numaralı protokol %2 numaralı toplu faturada.").arg(HstKabulRef).arg(toplu);
+  if (!kapano.isEmpty())
+    return QStringLiteral("%1 numaralı protokolün %2 numaralı faturası kapatılmış (kapama no %3).")
+        .arg(HstKabulRef)
+        .arg(kapali, kapano);
+  return QString();
+}
+
 int HstKabulFatura::ProtokolFaturala(TDM& dm, int HstKabulRef, qint64 FisNo, const QDate& Trh)
 {
   const QString numara = FisNoMetni(FisNo);
   dm.StartTransaction();
   try {
+    const QString neden = FaturalanamazNedeni(dm, HstKabulRef);
+    if (!neden.isEmpty())
+      throw EKorError(neden);
     QSqlQuery hk = dm.AppConnection.Exec(kHastaKabulSql, QVariantMap{{QStringLiteral("REF"), HstKabulRef}});
     if (!hk.next())
       throw EKorError(QStringLiteral("%1 numaralı protokol bulunamadı!").arg(HstKabulRef));
@@ -124,8 +154,9 @@ int HstKabulFatura::ProtokolFaturala(TDM& dm, int HstKabulRef, qint64 FisNo, con
       TKorDataSet& a = *satirlar;
       // The line's VAT is on what is left after its discount, and its total holds that VAT, as
       // the header's slots count them: the institution pays the total the invoice prints.
-      const double net = Num(a, "KURUM_TOPLAM") - Num(a, "KURUM_INDIRIM"), kdv = Num(a, "KDVOR");
-      const double topKdv = KorRound2(kdv * net / 100.0);
+      const TFaturaSatirTutari t = FaturaSatiriTutarlardan(Num(a, "KURUM_MIKTAR"), Num(a, "KURUM_FIYAT"),
+                                                           Num(a, "KURUM_TOPLAM"), Num(a, "KURUM_INDIRIM"),
+                                                           FaturaKdvOrani(Val(a, "KDVOR")));
       s->Append();
       Set(*s, "REF", dm.GetREF(QStringLiteral("TBL_FATURA_SATIR")));
       Set(*s, "STKREF", Val(a, "HIZMET_REF"));
@@ -141,11 +172,11 @@ int HstKabulFatura::ProtokolFaturala(TDM& dm, int HstKabulRef, qint64 FisNo, con
       Set(*s, "FIYAT", Val(a, "KURUM_FIYAT"));
       Set(*s, "TARIH", bugun);
       Set(*s, "IND", 0.0);
-      Set(*s, "KDV", Val(a, "KDVOR"));
-      Set(*s, "ARATOP", Val(a, "KURUM_TOPLAM"));
-      Set(*s, "TOP_IND", Val(a, "KURUM_INDIRIM"));
-      Set(*s, "TOP_KDV", topKdv);
-      Set(*s, "TOPLAM", KorRound2(net + topKdv));
+      Set(*s, "KDV", t.Kdv);
+      Set(*s, "ARATOP", t.Aratop);
+      Set(*s, "TOP_IND", t.TopInd);
+      Set(*s, "TOP_KDV", t.TopKdv);
+      Set(*s, "TOPLAM", t.Toplam);
       Set(*s, "ACK1", QString());
       Set(*s, "BARKOD", QString());
       Set(*s, "HIZMET_TURU", Val(a, "HIZMET_SINIF"));
@@ -358,14 +389,26 @@ void THstKabulFatura::ActionFaturalaHepsiExecute()
     }
   }
   Calistir(eylem, [&] {
+    // The invoices written take the numbers one after the other; one passed over takes none.
+    QStringList atlanan;
+    int yazilan = 0;
     for (int i = 0; i < refs.size(); ++i) {
       m_liste->ShowProgressMessage(QStringLiteral("%1 / %2 protokol faturalandırılıyor...").arg(i + 1).arg(refs.size()));
       Adim();
-      HstKabulFatura::ProtokolFaturala(*dm, refs[i], ilk + i, trh);
+      const QString neden = HstKabulFatura::FaturalanamazNedeni(*dm, refs[i]);
+      if (neden.isEmpty()) {
+        HstKabulFatura::ProtokolFaturala(*dm, refs[i], ilk + yazilan, trh);
+        ++yazilan;
+      } else {
+        atlanan << neden;
+      }
       if (Ilerleme)
         Ilerleme(i + 1, int(refs.size()));
     }
-    return QStringLiteral("%1 protokol faturalandırıldı.").arg(refs.size());
+    QString sonuc = QStringLiteral("%1 protokol faturalandırıldı.").arg(yazilan);
+    if (!atlanan.isEmpty())
+      sonuc += QStringLiteral("\n\n%1 protokol faturalandırılmadı:\n").arg(atlanan.size()) + atlanan.join(QLatin1Char('\n'));
+    return sonuc;
   });
 }
 

@@ -9,11 +9,17 @@ class TFormHstKabulG;
 // The invoices of the admissions list, and the repricing of service lines.
 namespace HstKabulFatura {
 
+// Why an admission cannot be invoiced on its own, or empty: it is on a bulk invoice already
+// (its services are billed there), or one of its invoices is closed into an accrual (a
+// closed invoice is neither deleted nor written again).
+QString FaturalanamazNedeni(TDM& DM, int HstKabulRef);
+
 // One admission's institution invoice (kind 7) numbered FisNo (eight digits) and dated Trh,
 // one line per service line, in a nested transaction of its own: the admission's invoices of
 // any kind go first through the invoice template; under the kind-7 counter's lock a number
 // another invoice holds is refused, else the counter is raised to it. Returns the new
-// invoice's key; a failure rolls the admission back and passes to the caller.
+// invoice's key; a failure rolls the admission back and passes to the caller. An admission
+// with a FaturalanamazNedeni is refused with it.
 int ProtokolFaturala(TDM& DM, int HstKabulRef, qint64 FisNo, const QDate& Trh);
 
 // One service line priced again from its latest price row (its service, its social
@@ -39,7 +45,8 @@ public:
 
   void ActionFaturaKurumExecute(bool Kisi);
   void ActionFaturaYazdirExecute();
-  // A second press while it runs stops it after the admission at hand.
+  // A second press while it runs stops it after the admission at hand. An admission on a bulk
+  // invoice or with a closed invoice is passed over (it takes no number), named at the end.
   void ActionFaturalaHepsiExecute();
   void ActionFaturalaTopluExecute();
   // A second press while it runs stops it after the line at hand.

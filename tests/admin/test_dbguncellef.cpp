@@ -166,6 +166,9 @@ private slots:
     Calistir(QStringLiteral("INSERT INTO tbl_belge (hstkabul_ref, sira, medula_durum, turu) VALUES (1, 1, 0, 0), (999, 2, 0, 0)"));
     Calistir(QStringLiteral("INSERT INTO tbl_fatura (ref) VALUES (1)"));
     Calistir(QStringLiteral("INSERT INTO tbl_kasa (ref) VALUES (5), (7)"));
+    // Services a price list once added without a state, and one set passive.
+    Calistir(QStringLiteral("INSERT INTO tbl_hizmet (ref, kod, ack, durum) VALUES (1, '520.010', 'MUAYENE', NULL), "
+                            "(2, '520.020', 'KONTROL', NULL), (3, '520.030', 'ESKİ', 1)"));
     // Account rows written before the database kept balances: a debt, a payment, a row that is
     // no longer active, a staff share, and a row whose admission is not there.
     Calistir(QStringLiteral("INSERT INTO tbl_chislem (ref, tip, cari_ref, borc, alacak, tutar, durum) VALUES "
@@ -257,6 +260,12 @@ private slots:
     QVERIFY2(p.Messages.filter(QStringLiteral("error")).isEmpty(), qPrintable(p.Messages.join('\n')));
     QCOMPARE(Katalog(m_eski), Katalog(TTestDatabase::ConnectStringWithSchema()));
     QCOMPARE(Deger(QString::fromLatin1(kSatirlar)).toString(), satirlar);
+    // The services without a state are active now, as the visit record looks for them; the
+    // passive one stays passive, and the notes say so.
+    QCOMPARE(Deger(QStringLiteral("SELECT string_agg(ref || ':' || durum, ';' ORDER BY ref) FROM tbl_hizmet")).toString(),
+             QStringLiteral("1:0;2:0;3:1"));
+    QVERIFY(script.contains(QStringLiteral("UPDATE \"tbl_hizmet\" SET \"durum\" = 0 WHERE \"durum\" IS NULL")));
+    QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("tbl_hizmet.durum sütunu boş olan kayıtlara 0 yazıldı")));
     // The counters go on from the numbers the counter row kept.
     QCOMPARE(Deger(QStringLiteral("SELECT tibrova_fis_al('TAHSILAT')")).toString(), QStringLiteral("00000042"));
     QCOMPARE(Deger(QStringLiteral("SELECT tahsilat || '/' || fatura07 FROM tbl_fissayac")).toString(),

@@ -7,6 +7,8 @@
 #include "Tuslar.h"
 #include "FiyatYukleF.h"
 #include "KorConnection.h"
+#include "MuayeneBilgisi.h"
+#include "ScreenRegistry.h"
 #include "SoapClient.h"
 #include "SoapStandIn.h"
 
@@ -17,6 +19,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -349,6 +352,79 @@ private slots:
     QVERIFY(log.contains(QStringLiteral("SUT türü 11")));
     QVERIFY(log.contains(QStringLiteral("GÖNDERİLEN XML KODLARI")) && log.contains(QStringLiteral("CEVAP OLARAK GELEN XML KODLARI")));
     QVERIFY(!log.contains(kSifre) && !log.contains(QStringLiteral("gizli&amp;")));
+  }
+
+  // A service the SUT list brings for the first time is active at once: its code typed into
+  // the visit record's search and Enter adds its line at the price just loaded.
+  void aNewServiceIsFoundOnTheVisitRecord()
+  {
+    CurrentParam.M3_YardimciIslemlerWS = m_medula.Url(QStringLiteral("/medula/hastane/yardimciIslemlerWS"));
+    m_medula.Answer(QStringLiteral("guncelSutKodlari"),
+                    SutAnswer(QStringLiteral("0000"), {{QStringLiteral("801002"), QStringLiteral("SEDİMANTASYON"), QStringLiteral("7.25"), 8}}));
+    TFakePrompter p;
+    {
+      auto f = Screen(QString());
+      p.Answers << 1;
+      f->ActionYukleMeduladanExecute();
+      QCOMPARE(p.Last(), QStringLiteral("info: Fiyat yükleme işlemi tamamlandı."));
+    }
+    // It starts as every new service does.
+    QCOMPARE(Value(QStringLiteral("select concat_ws('|', DURUM, SNET_DURUM, MSVS_DURUM) from TBL_HIZMET where KOD = '801.002'"))
+                 .toString(),
+             QStringLiteral("0|9|9"));
+    // A visit of 2 July under a social security priced by type 2.
+    Exec(QStringLiteral("insert into TBL_SOSYAL_GUVENCE (REF, ACK, FIYAT_TURU, SIRANO) values (990, 'İKİNCİ KURUM', 2, 99) "
+                        "on conflict (REF) do nothing"));
+    Exec(QStringLiteral("insert into TBL_KIMLIK (REF, ADI, SOYADI, EVADR1, CEPTEL) values (990, 'DENEME', 'HASTA', 'GÜL SOKAK 1', '05321112233') on conflict (REF) do nothing"));
+    Exec(QStringLiteral("delete from TBL_ALINAN_HIZMET where HSTKABUL_REF = 990"));
+    Exec(QStringLiteral("delete from TBL_HSTKABUL where REF = 990"));
+    Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, SOS_GUV_REF, GEL_NEDEN, MEDULA_CALISMA_DURUMU) "
+                        "values (990, 990, '2026-07-02', '09:00', 990, 0, 1)"));
+    std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormHastaM3F"), nullptr));
+    QVERIFY(w);
+    w->setProperty("HastaKabulRef", 990);
+    w->show();
+    auto* frame = w->findChild<TFrameMuayeneBilgisi*>();
+    auto* sayfalar = w->findChild<QTabWidget*>(QStringLiteral("PageControlIslem"));
+    QVERIFY(frame && sayfalar && QTest::qWaitForWindowActive(w.get()));
+    sayfalar->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("TabSheetMuayene")));
+    frame->EditArama->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), frame->EditArama);
+    QTest::keyClicks(frame->EditArama, QStringLiteral("801.002"));
+    QTest::keyClick(frame->EditArama, Qt::Key_Return);
+    QCOMPARE(Value(QStringLiteral("select HIZMET_KOD || '/' || KURUM_FIYAT from TBL_ALINAN_HIZMET where HSTKABUL_REF = 990"))
+                 .toString(),
+             QStringLiteral("801.002/7.25"));
+    QVERIFY2(p.Messages.filter(QStringLiteral("error")).isEmpty(), qPrintable(p.Messages.join(QLatin1Char('|'))));
+    w.reset();
+    Exec(QStringLiteral("delete from TBL_CHISLEM where CARI_REF = 990"));
+    Exec(QStringLiteral("delete from TBL_ALINAN_HIZMET where HSTKABUL_REF = 990"));
+  }
+
+  // What the list brings new still meets the service and group screens' rules: a service
+  // without a name is named by its code, and a new group's code passes over one typed already.
+  void newRowsMeetTheScreensRules()
+  {
+    CurrentParam.M3_YardimciIslemlerWS = m_medula.Url(QStringLiteral("/medula/hastane/yardimciIslemlerWS"));
+    // The next group key is 951, and a group typed on the screen has its code.
+    Exec(QStringLiteral("delete from TBL_HIZMET_GRUP where ACK = 'Laboratuvar'"));
+    Exec(QStringLiteral("insert into TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP) values (950, '000951', 'ELLE YAZILAN', 0)"));
+    Exec(QStringLiteral("select setval(to_regclass('tbl_hizmet_grup_ref_seq'), 950) where to_regclass('tbl_hizmet_grup_ref_seq') "
+                        "is not null"));
+    m_medula.Answer(QStringLiteral("guncelSutKodlari"),
+                    SutAnswer(QStringLiteral("0000"), {{QStringLiteral("801003"), QString(), QStringLiteral("4"), 8}}));
+    TFakePrompter p;
+    auto f = Screen(QString());
+    p.Answers << 1;
+    f->ActionYukleMeduladanExecute();
+    QCOMPARE(p.Last(), QStringLiteral("info: Fiyat yükleme işlemi tamamlandı."));
+    QCOMPARE(Value(QStringLiteral("select ACK from TBL_HIZMET where KOD = '801.003'")).toString(), QStringLiteral("801.003"));
+    QVERIFY(f->MemoLog->toPlainText().contains(QStringLiteral("801.003 kodlu hizmetin adı yok: kodu ad olarak yazıldı.")));
+    QCOMPARE(Value(QStringLiteral("select G.REF || '/' || G.KOD || '/' || G.ACK from TBL_HIZMET H join TBL_HIZMET_GRUP G "
+                                  "on G.REF = H.HIZMET_GRUP_REF where H.KOD = '801.003'"))
+                 .toString(),
+             QStringLiteral("951/000952/Laboratuvar"));
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_HIZMET_GRUP group by upper(KOD) order by 1 desc limit 1")).toInt(), 1);
   }
 
   void aMedulaRefusalWritesNothing()

@@ -344,8 +344,9 @@ private slots:
         r << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString());
       rows << r.join(QLatin1Char(' '));
     }
-    QCOMPARE(rows, (QStringList{QStringLiteral("901 1 2 1500 1 3 7"), QStringLiteral("902 - - 5 - - -"),
-                                QStringLiteral("903 - - 5 - - -"), QStringLiteral("904 1 2 1500 1 3 7")}));
+    // The services the reference lacks keep what a new service starts with (states 9).
+    QCOMPARE(rows, (QStringList{QStringLiteral("901 1 2 1500 1 3 7"), QStringLiteral("902 9 - 5 - 9 -"),
+                                QStringLiteral("903 9 - 5 - 9 -"), QStringLiteral("904 1 2 1500 1 3 7")}));
     QVERIFY(!m_dm->KorvandoConnection.Connected());
 
     // A reference database that cannot be reached: its message, and the connection is let go.

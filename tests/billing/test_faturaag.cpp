@@ -42,9 +42,12 @@ class TestFaturaAG : public QObject {
   QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   void Fatura(int ref, int tipi, const QString& fisno, int doktor, int yazdir, int satir = 1, const QString& trh = QStringLiteral("2026-12-10"))
   {
+    // Each invoice on a visit of its own of the same patient: a visit has one institution invoice.
+    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH) VALUES (?, 100, '2026-12-09') ON CONFLICT DO NOTHING"),
+         {1000 + ref});
     Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, TRH, DOKTOR_REF, YAZDIR, BIRIM_REF, HSTKABUL_REF, TUTAR, "
-                        "KDV1_TUTAR, KDV2_TUTAR, KDV3_TUTAR) VALUES (?, ?, ?, ?::timestamp, ?, ?, 50, 300, ?, 1, 2, 3)"),
-         {ref, fisno, tipi, trh, doktor, yazdir, satir * 10.0});
+                        "KDV1_TUTAR, KDV2_TUTAR, KDV3_TUTAR) VALUES (?, ?, ?, ?::timestamp, ?, ?, 50, ?, ?, 1, 2, 3)"),
+         {ref, fisno, tipi, trh, doktor, yazdir, 1000 + ref, satir * 10.0});
     for (int i = 1; i <= satir; ++i)
       Exec(QStringLiteral("INSERT INTO TBL_FATURA_SATIR (REF, FISREF, SATIR, STKOD, STACIK, MIKTAR, FIYAT, ARATOP, TOPLAM) VALUES "
                           "((SELECT COALESCE(MAX(REF), 0) + 1 FROM TBL_FATURA_SATIR), ?, ?, 'M01', 'Muayene', 1, 10, 10, 10)"),

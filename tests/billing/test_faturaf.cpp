@@ -1,6 +1,7 @@
 // The invoice detail: lines from an admission's services, the line and header rules, a
 // quantity of 0, refilling from another admission, and a save that fails whole.
 #include "FakeUser.h"
+#include "FaturaBosalt.h"
 #include "FaturaF.h"
 #include "KorError.h"
 #include "KorGirdi.h"
@@ -69,7 +70,7 @@ private slots:
     Hizmet(301, QStringLiteral("E01"), 0, 10, 10, 8);
     m_dm->SyncKeySequences();
   }
-  void init() { Exec(QStringLiteral("DELETE FROM TBL_FATURA_SATIR")); Exec(QStringLiteral("DELETE FROM TBL_FATURA")); }
+  void init() { FaturalariBosalt(m_dm->AppConnection); }
 
   // One code twice at 118 @ 18 %: one line; no VAT rate: 8.
   void fillFromAdmission()
@@ -326,8 +327,11 @@ private slots:
   {
     QFETCH(QString, fisno);
     QFETCH(QString, mesaj);
-    Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (900, '00000007', 6, 300), "
-                        "(901, '00000007', 6, 301), (902, '00000008', 6, 301)"));
+    KuralsizYaz(m_dm->AppConnection,
+                {QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (900, '00000007', 6, 300), "
+                                "(901, '00000007', 6, 301), (902, '00000008', 6, 301)")});
+    // The older data goes with the function: the number twice is no state a save leaves.
+    const auto sil = qScopeGuard([this] { FaturalariBosalt(m_dm->AppConnection); });
     TFakePrompter p;
     TFormFaturaF f;
     f.setProperty("FaturaTuru", 6);

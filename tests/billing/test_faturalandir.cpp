@@ -103,6 +103,27 @@ private slots:
     QCOMPARE(f.Button2->toolTip().count(QLatin1Char('\n')), 2);
   }
 
+  // The services listed were billed elsewhere meanwhile (their institution amounts now 0):
+  // "Faturalandır" writes nothing and says "Hiç kayıt bulunamadı!" once, the list shown again
+  // saying nothing of its own.
+  void nothingLeftIsToldOnce()
+  {
+    Kabul(500, 11, QStringLiteral("2026-02-10"));
+    Hizmet(500, 1, 40, 40);
+    TFakePrompter p;
+    TFormFaturalandirToplu f;
+    Ac(f);
+    QCOMPARE(f.Grid->topLevelItemCount(), 1);
+    f.Grid->setCurrentItem(f.Grid->topLevelItem(0));
+    Exec(QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET KURUM_TUTAR = 0 WHERE HSTKABUL_REF = 500"));
+    p.Messages.clear();
+    f.show();
+    QTest::mouseClick(f.Button2, Qt::LeftButton);
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("info: Hiç kayıt bulunamadı!")});
+    QCOMPARE(Count(QStringLiteral("TBL_FATURA")), 0);
+    QCOMPARE(f.Grid->topLevelItemCount(), 0);
+  }
+
   // 40, 40 and 50 of one service: one line of 3 at 50; the last day counts whole; the
   // header carries its totals and its sub-institution.
   void oneLinePerService()

@@ -2,6 +2,7 @@
 // cent, the numbers taken under the counter's lock, corrections, reopened bulk invoices,
 // the discount, the hidden use of the admissions list and the checks of the save.
 #include "FakeUser.h"
+#include "FaturaBosalt.h"
 #include "HastaBireyselFat.h"
 #include "HucreYaz.h"
 #include "IlacSec.h"
@@ -590,6 +591,34 @@ private slots:
     QCOMPARE(g.EditBelgeNo->text(), QStringLiteral("B-12"));
   }
 
+  // An invoice closed into an accrual is not corrected: "Kaydet" says so in Turkish, as the
+  // database refuses it, and the invoice stays as it was.
+  void kapatilmisDuzeltilmez()
+  {
+    Hizmet(1, QStringLiteral("Muayene"), 2, 10, 8);
+    TFakePrompter p;
+    {
+      TFormKurumFaturaF f;
+      Ac(f);
+      QVERIFY(f.KayitBtnClick());
+    }
+    const int fis = SonFatura();
+    Exec(QStringLiteral("INSERT INTO TBL_TAHAK (REF, KAPANO, TURU, TOPLAM) VALUES (31, 31, 'FATURA', 21.6)"));
+    Exec(QStringLiteral("UPDATE TBL_FATURA SET AK = 1, KAPANO = 31 WHERE REF = ?"), {fis});
+    auto temizle = qScopeGuard([this] { FaturalariBosalt(m_dm->AppConnection); });
+    const TFaturaDurumu once = Okunan(fis);
+    TFormKurumFaturaF f;
+    f.FaturaTuru = 7;
+    f.Temizle(true);
+    f.FormDegis(fis);
+    f.show();
+    SatirDegistir(f, 0, QStringLiteral("MIKTAR"), 3);
+    QVERIFY(!f.KayitBtnClick());
+    QCOMPARE(p.Messages.last(), kHataBasi + QStringLiteral("00000005 numaralı fatura 31 kapama numarasıyla kapatılmış; "
+                                                           "kapatılmış faturanın satırları değiştirilemez."));
+    FATURA_DURUMU(Okunan(fis), once);
+  }
+
   // A bulk invoice's line holds 40 + 40 + 50 under one code: reopened and saved it stays 130;
   // only the line edited here is computed again.
   void topluFaturaKorunur()
@@ -635,6 +664,11 @@ private slots:
                           "7, 2.5, 'KUTU/ADET/PAKET', g, 10, 8, 2 * g, 0.2 * g, 0.144 * g, 1.944 * g, "
                           "timestamp '2026-12-01 23:30' + g * interval '1 day', 'açıklama ' || g FROM generate_series(1, ?) g"),
            {fis, fis, satir, satir});
+      // Gone again after: an admission has one institution invoice.
+      const auto sil = qScopeGuard([&] {
+        Exec(QStringLiteral("DELETE FROM TBL_FATURA_SATIR WHERE FISREF = ?"), {fis});
+        Exec(QStringLiteral("DELETE FROM TBL_FATURA WHERE REF = ?"), {fis});
+      });
       m_dm->SyncKeySequences();
       TFakePrompter p;
       TFormKurumFaturaF f;
@@ -696,6 +730,27 @@ private slots:
     FATURA_DURUMU(Okunan(fis), TFaturaDurumu::Hesapla(QStringLiteral("00000005"), 7,
                                                       {S("M01", 1, 100, 8, 10), S("L01", 1, 50, 18, 10)}));
     QCOMPARE(Okunan(fis).Tutar, 150.3);
+  }
+
+  // A discount whose amount ends in half a cent: the line's total is made of its rounded parts,
+  // so the line, the header and the screen say the same 11,90 (the total was 11,91 before).
+  void indirimKurusu()
+  {
+    Hizmet(1, QStringLiteral("Muayene"), 1, 12.25, 8);
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    Ac(f);
+    f.EDrAdi->setCurrentIndex(f.EDrAdi->findData(kDoktor));
+    f.EInd1->setText(QStringLiteral("10"));
+    QVERIFY(f.IndirimUygula());
+    QCOMPARE(f.EToplam->text(), QStringLiteral("11,90"));
+    QVERIFY(f.KayitBtnClick());
+    const int fis = SonFatura();
+    Esit(Satirlar(fis, QStringLiteral("ARATOP")), {12.25});
+    Esit(Satirlar(fis, QStringLiteral("TOP_IND")), {1.23});
+    Esit(Satirlar(fis, QStringLiteral("TOP_KDV")), {0.88});
+    Esit(Satirlar(fis, QStringLiteral("TOPLAM")), {11.9});
+    QCOMPARE(Okunan(fis).Tutar, 11.9);
   }
 
   // "Hepsini Faturalandır": the admissions list saves without showing the screen; what it

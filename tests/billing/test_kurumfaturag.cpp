@@ -1,6 +1,7 @@
 // The invoice list: its search, one invoice printed and counted, the whole list printed on
 // one printer and numbered by its sheets, cancelling, and design 201 read back from PDF.
 #include "FakeUser.h"
+#include "FaturaBosalt.h"
 #include "KayitliEkran.h"
 #include "KorReportPrint.h"
 #include "KorText.h"
@@ -33,12 +34,18 @@ class TestKurumFaturaG : public QObject {
               const QString& trh = QStringLiteral("2026-12-10 14:30"), double kapano = 0)
   {
     Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, UNVAN, TRH, AK, YAZDIR, KAPANO, TUTAR, BIRIM_REF, HSTKABUL_REF, "
-                        "KIMLIK_REF, ICD_REF) VALUES (?, ?, ?, ?, ?::timestamp, 0, ?, ?, ?, 50, -1, 100, '10, x,11')"),
-         {ref, fisno, tipi, unvan, trh, yazdir, kapano, satir * 10.8});
+                        "KIMLIK_REF, ICD_REF) VALUES (?, ?, ?, ?, ?::timestamp, 0, ?, 0, ?, 50, -1, 100, '10, x,11')"),
+         {ref, fisno, tipi, unvan, trh, yazdir, satir * 10.8});
     for (int i = 1; i <= satir; ++i)
       Exec(QStringLiteral("INSERT INTO TBL_FATURA_SATIR (REF, FISREF, SATIR, STKOD, STACIK, MIKTAR, FIYAT, ARATOP, KDV, TOP_KDV, TOPLAM) "
                           "VALUES ((SELECT COALESCE(MAX(REF), 0) + 1 FROM TBL_FATURA_SATIR), ?, ?, 'M01', 'Muayene', 1, 10, 10, 8, 0.8, 10.8)"),
            {ref, i});
+    if (kapano > 0) {  // closed into its accrual, as the closing screen does
+      Exec(QStringLiteral("INSERT INTO TBL_TAHAK (REF, KAPANO, HIZMET_REF, ODEME) SELECT ?, ?, 2, 0 "
+                          "WHERE NOT EXISTS (SELECT 1 FROM TBL_TAHAK WHERE REF = ?)"),
+           {kapano, kapano, kapano});
+      Exec(QStringLiteral("UPDATE TBL_FATURA SET KAPANO = ?, AK = 1 WHERE REF = ?"), {kapano, ref});
+    }
   }
   QStringList FisNolar()
   {
@@ -83,8 +90,7 @@ private slots:
   }
   void init()
   {
-    Exec(QStringLiteral("DELETE FROM TBL_FATURA_SATIR"));
-    Exec(QStringLiteral("DELETE FROM TBL_FATURA"));
+    FaturalariBosalt(m_dm->AppConnection);
     Exec(QStringLiteral("DELETE FROM TBL_FISSAYAC"));
     Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET TOPLU_FATURA_REF = NULL"));
   }
@@ -341,6 +347,10 @@ private slots:
     TFormKurumFaturaG f;
     f.FormStart(7);
     QVERIFY(Goster(&f));
+    // "Fatura Durumu" set to "Hepsi": the closed invoice is listed too.
+    f.EditDurum->setFocus();
+    QTest::keyClick(f.EditDurum, Qt::Key_End);
+    QCOMPARE(f.EditDurum->currentText(), QStringLiteral("Hepsi"));
     f.Grid->setFocus();
     QTest::keyClick(f.Grid, Qt::Key_F3);
     QTRY_VERIFY(f.QueryG.Active());

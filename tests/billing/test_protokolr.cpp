@@ -120,7 +120,7 @@ class TestProtokolR : public QObject {
     Exec(ah, {900202, 0});
     Exec(ah, {900203, 1});
     Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, TIPI, HSTKABUL_REF, TRH, TOPLAM, TUTAR, KDV1_TUTAR, KDV2_TUTAR, KDV3_TUTAR) "
-                        "VALUES (900301, 7, 900101, ?, 50, 50, 0, 0, 0), (900302, 7, 900101, ?, 70, 70, 0, 0, 0)"),
+                        "VALUES (900301, 7, 900101, ?, 50, 50, 0, 0, 0), (900302, 6, 900101, ?, 70, 70, 0, 0, 0)"),
          {QDateTime(kGun, QTime(12, 0)), QDateTime(kGun.addDays(2), QTime(12, 0))});
     const QString ch = QStringLiteral("INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, TUTAR, BORC, ALACAK, DURUM) VALUES (?, ?, ?, ?, ?, ?, 0)");
     Exec(ch, {900401, 0, 900101, 100.0, 100.0, 0.0});
@@ -273,8 +273,33 @@ private slots:
         QVERIFY(!k->Active());
   }
 
+  // A line's amount is before VAT: each line's VAT is the invoice line's, to the cent, at its
+  // rate (8 when it has none), and a class row sums them (2 × 2.22, not 4.446 rounded once).
+  void serviceReportVatLineByLine()
+  {
+    Exec(QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET TUTAR = 12.35, KDVOR = 18 WHERE REF IN (900201, 900202)"));
+    Exec(QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET TUTAR = 10.05, KDVOR = NULL WHERE REF = 900203"));
+    const auto geri = qScopeGuard([this] { Exec(QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET TUTAR = 100, KDVOR = 0 WHERE REF IN "
+                                                               "(900201, 900202, 900203)")); });
+    TFakePrompter p;
+    auto r = Ekran(TFormProtokolR::rtDoktorIslem);
+    r->EditPersonelAdi->setText(QStringLiteral("TESTDOK"));
+    r->IslemRaporuHazirla();
+    TKorQuery& q = r->QAlinanHizmet;
+    QCOMPARE(q.RecordCount(), 2);
+    const auto deger = [&q](int satir, const char* alan) { return q.ValueAt(satir, q.FindField(QLatin1String(alan))).toDouble(); };
+    QCOMPARE(deger(0, "SINIF_TOPLAMI"), 24.7);
+    QCOMPARE(deger(0, "SINIF_TOPLAMI_KDV"), 4.44);
+    QCOMPARE(deger(0, "SINIF_TOPLAMI_KDVDAHIL"), 29.14);
+    QCOMPARE(deger(1, "SINIF_TOPLAMI"), 10.05);
+    QCOMPARE(deger(1, "SINIF_TOPLAMI_KDV"), 0.8);
+    QCOMPARE(deger(1, "SINIF_TOPLAMI_KDVDAHIL"), 10.85);
+    r->RaporKapat();
+  }
+
   // Lines count once and invoices once (each admission's invoices summed first): three
-  // lines of 100 and two invoices of 50 and 70 give 300 and 120, not 600 and 360.
+  // lines of 100 and two invoices of 50 and 70 (the institution's and the patient's) give 300
+  // and 120, not 600 and 360.
   void serviceReportCountsLinesAndInvoicesOnce()
   {
     TFakePrompter p;

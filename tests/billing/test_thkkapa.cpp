@@ -1,6 +1,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "FaturaBosalt.h"
 #include "KayitliEkran.h"
 #include "KorConnection.h"
 #include "KorText.h"
@@ -108,7 +109,7 @@ private slots:
   }
   void init()
   {
-    Exec(QStringLiteral("DELETE FROM TBL_FATURA"));
+    FaturalariBosalt(m_dm->AppConnection);
     Exec(QStringLiteral("DELETE FROM TBL_TAHAK"));
   }
 
@@ -326,7 +327,8 @@ private slots:
              QStringLiteral("0:0:0"));
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_TAHAK WHERE REF = ?"), {a}).toInt(), 0);
 
-    Exec(QStringLiteral("DELETE FROM TBL_FATURA WHERE REF = 2"));
+    // An invoice of the accrual deleted by hand before the database kept its rules.
+    KuralsizYaz(m_dm->AppConnection, {QStringLiteral("DELETE FROM TBL_FATURA WHERE REF = 2")});
     f.PageControl->setCurrentIndex(3);
     f.BitBtn1Click();
     QCOMPARE(f.GridHata->rowCount(), 1);
@@ -420,7 +422,7 @@ private slots:
     TFormThkKapa b;
     DM = ilk;
     const QString ta = a.IcmalHazirla(thk);
-    Exec(QStringLiteral("DELETE FROM TBL_FATURA WHERE REF = 3"));
+    KuralsizYaz(m_dm->AppConnection, {QStringLiteral("DELETE FROM TBL_FATURA WHERE REF = 3")});
     const QString tb = b.IcmalHazirla(thk);
     QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM %1 WHERE ADISOYADI <> ''").arg(ta)).toInt(), 3);
     QCOMPARE(ikinci.AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE ADISOYADI <> ''").arg(tb)).toInt(), 2);
@@ -446,7 +448,7 @@ private slots:
       QVERIFY2(muz.contains(QString::fromUtf8(t)), qPrintable(muz));
     // "YALNIZ" reads the net plus the duty in words from the extra values.
     QVERIFY2(muz.contains(YaziylaTL(1000).left(12)), qPrintable(muz));
-    Exec(QStringLiteral("DELETE FROM TBL_FATURA"));
+    KuralsizYaz(m_dm->AppConnection, {QStringLiteral("DELETE FROM TBL_FATURA")});
     QVERIFY(!f.IcmalRaporu(thk));
     QCOMPARE(p.Last(), QStringLiteral("error: Bu kapama numarasına ait faturalar bulunamadı!"));
     QVERIFY(!f.MuzekkereRaporu(thk, 1));

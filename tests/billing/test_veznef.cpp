@@ -252,6 +252,9 @@ private slots:
     Borc(102, 1, 1002, 70);
   }
 
+  // The account rows stand for service lines the tests never write: they go with the test.
+  void cleanup() { Exec(QStringLiteral("DELETE FROM TBL_CHISLEM")); }
+
   void pickerLoadsTheChosenAdmission()
   {
     QVariant gelen;

@@ -49,7 +49,8 @@ class TestLaboratuvarList : public QObject {
     Line(*m_dm, kKabulErkek, kHizmetRad, 2);
     Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET TRH = '2026-11-01' WHERE REF IN (?, ?)"), {s.e1, s.k1});
     Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET TRH = '2026-12-10 15:00' WHERE REF = ?"), {s.e2});
-    Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET TUTAR = 1250.5 WHERE HSTKABUL_REF IN (98401, 98402)"));
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET TUTAR = 1250.5, KURUM_TUTAR = 1250.5 - COALESCE(KISI_TUTAR, 0) "
+                               "WHERE HSTKABUL_REF IN (98401, 98402)"));
     return s;
   }
 

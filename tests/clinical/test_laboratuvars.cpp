@@ -202,7 +202,8 @@ private slots:
                  {istem, kTanim1}).toString(), QStringLiteral("*LO"));
     QCOMPARE(Int(*m_dm, QStringLiteral("SELECT LAB_DURUM FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {a}), 1);
     QCOMPARE(Val(*m_dm, QStringLiteral("SELECT ACK FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {a}).toString(), QStringLiteral("Aç karnına"));
-    QVERIFY(Val(*m_dm, QStringLiteral("SELECT LAB_DURUM FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {k}).isNull());
+    // The other line stays as a new line starts: not done.
+    QCOMPARE(Int(*m_dm, QStringLiteral("SELECT LAB_DURUM FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {k}), 0);
     QCOMPARE(Val(*m_dm, QStringLiteral("SELECT SONUC FROM TBL_ALINAN_LAB WHERE LAB_REF = ? AND TAHLIL_TNM_REF = ?"), {istem, kTanim1}).toString(), QStringLiteral("0,5"));
   }
 

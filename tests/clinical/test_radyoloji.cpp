@@ -214,7 +214,7 @@ private slots:
     QCOMPARE(QString::fromUtf8(Alan("DETAY2", line).toByteArray()), QStringLiteral("Akciğer alanları açık."));
     QVERIFY(Duz(Alan("DETAY1", line).toByteArray()).contains(QStringLiteral("Akciğer alanları açık.")));
     QVERIFY(!Alan("ISLEMTRH", line).isNull());
-    QVERIFY(Alan("LAB_DURUM", line).isNull());
+    QCOMPARE(Alan("LAB_DURUM", line), QVariant(0));  // as a new line starts: not approved
     f.ActionOnaylaKaydet->trigger();
     QCOMPARE(Alan("LAB_DURUM", line).toInt(), 1);
     QCOMPARE(p.Messages, QStringList{});

@@ -119,6 +119,14 @@ private Q_SLOTS:
     t.Post();
     QCOMPARE(t.FieldByName(QStringLiteral("DURUM")).AsInteger(), 7);  // the column default came back
     QCOMPARE(scalar(QStringLiteral("SELECT length(RESIM) FROM TBL_KISI WHERE REF = 5")).toInt(), 3);
+    // A value emptied on purpose is stored empty: the default stands only for one never given.
+    t.Append();
+    t.FieldByName(QStringLiteral("REF")).SetValue(6);
+    t.FieldByName(QStringLiteral("DURUM")).SetValue(3);
+    t.FieldByName(QStringLiteral("DURUM")).SetValue(QVariant());
+    t.Post();
+    QVERIFY(scalar(QStringLiteral("SELECT DURUM FROM TBL_KISI WHERE REF = 6")).isNull());
+    QVERIFY(t.FieldByName(QStringLiteral("DURUM")).IsNull());
 
     TKorTable log(&dm.AppConnection, QStringLiteral("TBL_LOG"));
     log.Open();

@@ -154,7 +154,7 @@ private Q_SLOTS:
         {QStringLiteral("DELETE FROM TBL_CHISLEM WHERE CARI_REF IN ({K}, {L}) AND TIP < 5")},
         {QStringLiteral("DELETE FROM TBL_CHISLEM")}};
     QTest::newRow("a statement that changes nothing counted") << QList<QStringList>{
-        {seed}, {QStringLiteral("UPDATE TBL_CHISLEM SET ACK1 = 'not', FIS = '00000001' WHERE CARI_REF IN ({K}, {L})")},
+        {seed}, {QStringLiteral("UPDATE TBL_CHISLEM SET ACK1 = 'not', FIS = lpad(REF::text, 8, '0') WHERE CARI_REF IN ({K}, {L})")},
         {QStringLiteral("UPDATE TBL_CHISLEM SET TIP = 1 WHERE REF = 9101"), QStringLiteral("UPDATE TBL_CHISLEM SET TIP = 0 WHERE REF = 9101")},
         {QStringLiteral("UPDATE TBL_CHISLEM SET CARI_REF = {L} WHERE REF = 9101"), QStringLiteral("UPDATE TBL_CHISLEM SET CARI_REF = {K} WHERE REF = 9101")}};
     QTest::newRow("a thousand cents, bulk") << QList<QStringList>{

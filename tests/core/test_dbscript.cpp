@@ -7,24 +7,27 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 // What the creation script must build, counted table by table from the schema's column,
 // key and index lists, then the program's views and routines. Those lists hold 28
-// defaults (five of them without a name), not the 23 an older total gave.
+// defaults (five of them without a name), not the 23 an older total gave; 53 more are the
+// data module's new-row values, so that a row written by any path starts the same.
 namespace Expected {
 constexpr int Tables = 93;          // with TBL_FISSAYAC_ALINAN, a row per document-number counter, TBL_FISSAYAC_ISTEK, the numbers saves asked their commits for, and TBL_HSTKABUL_BAKIYE, the kept balance of each admission
-constexpr int Indexes = 115;       // besides the indexes behind primary keys; 4 serve the admissions list, 1 the examination book number, 5 the patient list, 1 guards a doctor's slot, 2 (trigram) the daily service list, 1 the invoice list by kind and date, 2 the debtor list (its notes, its debtors)
+constexpr int Indexes = 118;       // besides the indexes behind primary keys; 4 serve the admissions list, 1 the examination book number, 5 the patient list, 1 guards a doctor's slot, 2 (trigram) the daily service list, 1 the invoice list by kind and date, 2 the debtor list (its notes, its debtors), 2 an invoice number and an accrual's invoices, 1 a receipt number
 constexpr int UniqueIndexes = 3;   // ICD and active-ingredient codes, a doctor's appointment slot
-constexpr int Defaults = 28;
+constexpr int Defaults = 81;
 constexpr int PrimaryKeys = 88;    // five tables have none
-constexpr int ForeignKeys = 31;
+constexpr int ForeignKeys = 32;  // with the bulk invoice's mark on an admission
 constexpr int ProgramViews = 4;    // VW_HSTKABUL, VW_ALINAN_HIZMET, VW_FATURA_TOPLAM, VW_TAHAKKUK_GRP
 constexpr int ExportViews = 85;    // VEM_ views of the data-integration reader
 constexpr int ExportListViews = 1; // VW_VEM_TABLO, which lists them
 constexpr int AgeAndIdFunctions = 3;  // FN_GETAGE, FN_GETAGE_STR, FN_TCKIMLIK_GECERLI
 constexpr int Procedures = 1;      // SP_TABLOLAR, a set-returning function here
-constexpr int HelperFunctions = 12; // FN_TRH_SAAT, the key sources', the counter rows' (two) and the requests' triggers, tibrova_fis_kilitle, tibrova_fis_ayir and tibrova_fis_al; the kept balances' trigger, its two parts of a row and its filling
+constexpr int HelperFunctions = 19; // FN_TRH_SAAT, the key sources', the counter rows' (two) and the requests' triggers, tibrova_fis_kilitle, tibrova_fis_ayir and tibrova_fis_al; the kept balances' trigger, its two parts of a row and its filling; the invoices' rules (an invoice's name, its rows', its number's, its lines', the bulk mark's, an accrual's delete) and the receipt number's
 constexpr int IdentityKeys = 4;
 }  // namespace Expected
 
@@ -177,17 +180,162 @@ private Q_SLOTS:
     QCOMPARE(got, state);
   }
 
-  void raporDefaults()
+  // The invoices' rules as the database keeps them, met by bare statements as any path would
+  // send them: each refusal with its class and the Turkish sentence the program shows.
+  // Invoices: 10 open (admission 1, one line), 11 closed into accrual 5 (admission 2, one
+  // line), 12 a bulk invoice marking admission 3.
+  void invoiceRules_data()
   {
+    QTest::addColumn<QStringList>("sql");
+    QTest::addColumn<QString>("refusal");  // "state: what the user reads"; empty when it goes through
+    QTest::addColumn<QString>("after");    // a query's answer afterwards, when given
+    QTest::addColumn<QString>("expected");
+    const auto r = [](const char* state, const char* text) { return QString::fromUtf8(state) + QStringLiteral(": ") + QString::fromUtf8(text); };
+    QTest::newRow("closed invoice deleted")
+        << QStringList{"DELETE FROM TBL_FATURA WHERE REF = 11"}
+        << r("TBK01", "00000011 numaralı fatura 5 kapama numarasıyla kapatılmış; kapatılmış fatura silinemez.") << "" << "";
+    QTest::newRow("closed invoice's amount changed")
+        << QStringList{"UPDATE TBL_FATURA SET TUTAR = 1 WHERE REF = 11"}
+        << r("TBK02", "00000011 numaralı fatura 5 kapama numarasıyla kapatılmış; kapatılmış faturanın tutarları değiştirilemez.")
+        << "" << "";
+    QTest::newRow("closed invoice's note changed") << QStringList{"UPDATE TBL_FATURA SET ACK1 = 'not', YAZDIR = 1 WHERE REF = 11"}
+                                                  << "" << "SELECT ACK1 FROM TBL_FATURA WHERE REF = 11" << "not";
+    QTest::newRow("closed invoice's line changed")
+        << QStringList{"UPDATE TBL_FATURA_SATIR SET FIYAT = 1 WHERE FISREF = 11"}
+        << r("TBK02", "00000011 numaralı fatura 5 kapama numarasıyla kapatılmış; kapatılmış faturanın satırları değiştirilemez.")
+        << "" << "";
+    QTest::newRow("closed invoice's line deleted")
+        << QStringList{"DELETE FROM TBL_FATURA_SATIR WHERE FISREF = 11"}
+        << r("TBK02", "00000011 numaralı fatura 5 kapama numarasıyla kapatılmış; kapatılmış faturanın satırları değiştirilemez.")
+        << "" << "";
+    QTest::newRow("closed invoice opened while its accrual stands")
+        << QStringList{"UPDATE TBL_FATURA SET KAPANO = 0, AK = 0 WHERE REF = 11"}
+        << r("TBK03", "00000011 numaralı fatura 5 kapama numarasıyla kapatılmış; ancak o kapama iptal edilerek açılabilir.")
+        << "" << "";
+    QTest::newRow("accrual cancelled, invoice opened and deleted")
+        << QStringList{"DELETE FROM TBL_TAHAK WHERE REF = 5", "UPDATE TBL_FATURA SET KAPANO = 0, AK = 0, ODEME = 0 WHERE REF = 11",
+                       "DELETE FROM TBL_FATURA_SATIR WHERE FISREF = 11", "DELETE FROM TBL_FATURA WHERE REF = 11",
+                       "SET CONSTRAINTS ALL IMMEDIATE"}
+        << "" << "SELECT count(*) FROM TBL_FATURA WHERE REF = 11" << "0";
+    QTest::newRow("accrual deleted, its invoice left closed")
+        << QStringList{"DELETE FROM TBL_TAHAK WHERE REF = 5", "SET CONSTRAINTS ALL IMMEDIATE"}
+        << r("TBK03", "5 numaralı tahakkuk kapamasının faturaları açılmadan kapama silinemez.") << "" << "";
+    QTest::newRow("closed into an accrual not there")
+        << QStringList{"UPDATE TBL_FATURA SET KAPANO = 99, AK = 1 WHERE REF = 10"}
+        << r("TBK04", "00000010 numaralı fatura kapatılamaz: 99 numaralı tahakkuk kaydı yok.") << "" << "";
+    QTest::newRow("closed into its accrual") << QStringList{"UPDATE TBL_FATURA SET KAPANO = 5, AK = 1 WHERE REF = 10"} << ""
+                                             << "SELECT count(*) FROM TBL_FATURA WHERE KAPANO = 5" << "2";
+    QTest::newRow("second institution invoice of an admission")
+        << QStringList{"INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (13, '00000013', 7, 1)"}
+        << r("TBK05", "1 numaralı protokolün 00000010 numaralı kurumsal faturası var; ikinci kez faturalandırılamaz.") << "" << "";
+    QTest::newRow("patient invoice of an admission with an institution invoice")
+        << QStringList{"INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (13, '00000013', 6, 1)"} << ""
+        << "SELECT count(*) FROM TBL_FATURA WHERE HSTKABUL_REF = 1" << "2";
+    QTest::newRow("institution invoice of an admission on a bulk invoice")
+        << QStringList{"INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) VALUES (13, '00000013', 7, 3)"}
+        << r("TBK05", "3 numaralı protokol 00000012 numaralı toplu faturada; ayrıca faturalandırılamaz.") << "" << "";
+    QTest::newRow("admission with its own invoice put on a bulk invoice")
+        << QStringList{"UPDATE TBL_HSTKABUL SET TOPLU_FATURA_REF = 12 WHERE REF = 1"}
+        << r("TBK05", "1 numaralı protokolün 00000010 numaralı kurumsal faturası var; toplu faturaya alınamaz.") << "" << "";
+    QTest::newRow("admission moved to a second bulk invoice")
+        << QStringList{"INSERT INTO TBL_FATURA (REF, FISNO, TIPI) VALUES (13, '00000013', 7)",
+                       "UPDATE TBL_HSTKABUL SET TOPLU_FATURA_REF = 13 WHERE REF = 3"}
+        << r("TBK05", "3 numaralı protokol 00000012 numaralı toplu faturada; başka bir toplu faturaya alınamaz.") << "" << "";
+    QTest::newRow("bulk invoice deleted frees its admissions")
+        << QStringList{"DELETE FROM TBL_FATURA WHERE REF = 12"} << ""
+        << "SELECT count(*) FROM TBL_HSTKABUL WHERE TOPLU_FATURA_REF IS NOT NULL" << "0";
+    QTest::newRow("invoice number used twice in a kind")
+        << QStringList{"INSERT INTO TBL_FATURA (REF, FISNO, TIPI) VALUES (13, '00000010', 7)", "SET CONSTRAINTS ALL IMMEDIATE"}
+        << r("TBK06", "00000010 fatura numarası bu fatura türünde daha önce kullanılmış; fatura kaydedilmedi.") << "" << "";
+    QTest::newRow("invoice number moved off before the commit")
+        << QStringList{"INSERT INTO TBL_FATURA (REF, FISNO, TIPI) VALUES (13, '00000010', 7)",
+                       "UPDATE TBL_FATURA SET FISNO = '00000014' WHERE REF = 13", "SET CONSTRAINTS ALL IMMEDIATE"}
+        << "" << "SELECT FISNO FROM TBL_FATURA WHERE REF = 13" << "00000014";
+    QTest::newRow("the same number in another kind")
+        << QStringList{"INSERT INTO TBL_FATURA (REF, FISNO, TIPI) VALUES (13, '00000010', 6)", "SET CONSTRAINTS ALL IMMEDIATE"} << ""
+        << "SELECT count(*) FROM TBL_FATURA WHERE FISNO = '00000010'" << "2";
+    QTest::newRow("receipt number used twice")
+        << QStringList{"INSERT INTO TBL_CHISLEM (REF, TIP, CARI_REF, TUTAR, FIS) VALUES (1, 10, 1, -5, 'T1'), (2, 10, 1, -5, 'T1')"}
+        << r("TBK06", "T1 fiş numarası daha önce kullanılmış.") << "" << "";
+  }
+  void invoiceRules()
+  {
+    QFETCH(QStringList, sql);
+    QFETCH(QString, refusal);
+    QFETCH(QString, after);
+    QFETCH(QString, expected);
     cnn.Exec(QStringLiteral("BEGIN"));
-    cnn.Exec(QStringLiteral("INSERT INTO TBL_RAPOR (REF) VALUES (1)"));
-    QSqlQuery q = cnn.Exec(QStringLiteral("SELECT KAYIT_DURUM, MEDULA_DURUM, DUZENLEME_TURU, RAPOR_TURU, TIP FROM TBL_RAPOR"));
-    QVERIFY(q.next());
-    const QList<int> got{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
-    const bool tipEmpty = q.value(4).isNull();
+    cnn.Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF) VALUES (1), (2), (3)"));
+    cnn.Exec(QStringLiteral("INSERT INTO TBL_TAHAK (REF, KAPANO) VALUES (5, 5)"));
+    cnn.Exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF, TUTAR) VALUES (10, '00000010', 7, 1, 10), "
+                            "(11, '00000011', 7, 2, 10), (12, '00000012', 7, NULL, 10)"));
+    cnn.Exec(QStringLiteral("INSERT INTO TBL_FATURA_SATIR (REF, FISREF, MIKTAR, FIYAT) VALUES (1, 10, 1, 10), (2, 11, 1, 10)"));
+    cnn.Exec(QStringLiteral("UPDATE TBL_FATURA SET KAPANO = 5, AK = 1 WHERE REF = 11"));
+    cnn.Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET TOPLU_FATURA_REF = 12 WHERE REF = 3"));
+    cnn.Exec(QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE"));
+    cnn.Exec(QStringLiteral("SET CONSTRAINTS ALL DEFERRED"));
+    QString got;
+    cnn.Exec(QStringLiteral("SAVEPOINT t"));
+    try {
+      for (const QString& s : sql)
+        cnn.Exec(s);
+    } catch (const EDatabaseError& e) {
+      got = e.SqlState() + QStringLiteral(": ") + KorUserMessage(e);
+    }
+    QString answer;
+    if (got.isEmpty() && !after.isEmpty())
+      answer = cnn.Scalar(after).toString();
     cnn.Exec(QStringLiteral("ROLLBACK"));
-    QCOMPARE(got, (QList<int>{0, 0, 1, 1}));
-    QVERIFY(tipEmpty);  // the other starting values are the data module's
+    QCOMPARE(got, refusal);
+    QCOMPARE(answer, expected);
+  }
+
+  // A row written by a bare statement starts as the data module's new row does.
+  void startingValues_data()
+  {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<QString>("values");
+    QTest::newRow("report") << "TBL_RAPOR" << "TRH = CURRENT_DATE, TIP, KAYIT_DURUM, MEDULA_DURUM, RAPOR_TURU, DUZENLEME_TURU"
+                            << "true|2|0|0|1|1";
+    QTest::newRow("service") << "TBL_HIZMET" << "DURUM, SNET_DURUM, MSVS_DURUM" << "0|9|9";
+    QTest::newRow("service line") << "TBL_ALINAN_HIZMET" << "LAB_CIHAZ_DURUM, LAB_DURUM, MEDULA_DURUM, SNET_DURUM" << "1|0|1|0";
+    QTest::newRow("account row") << "TBL_CHISLEM"
+                                 << "DURUM, TRH = CURRENT_DATE, abs(extract(epoch FROM (SAAT || ':00')::time - LOCALTIME)) < 120"
+                                 << "0|true|true";
+    QTest::newRow("admission") << "TBL_HSTKABUL"
+                               << "DURUM, TRH = CURRENT_DATE, GEL_NEDEN, MEDULA_AKTARIM, MEDULA_TAKIP_TURU, MEDULA_PROV_TURU, "
+                                  "MEDULA_TEDAVI_TURU, MEDULA_SORGU_TURU, MEDULA_ISTISNAI = '', SNET_DURUM, SNET_DURUM_GI"
+                               << "0|true|0|0|1|1|1|0|true|0|0";
+    QTest::newRow("patient") << "TBL_KIMLIK" << "CINSIYET, MEDENIHAL, KANGRUP, ILKTRH = CURRENT_DATE, SONTRH = CURRENT_DATE, EMEKLI, TIP"
+                             << "0|0|8|true|true|0|1";
+    QTest::newRow("price") << "TBL_HIZMET_FIYAT" << "TRH = CURRENT_DATE, KDV" << "true|8";
+  }
+  void startingValues()
+  {
+    QFETCH(QString, table);
+    QFETCH(QString, columns);
+    QFETCH(QString, values);
+    cnn.Exec(QStringLiteral("BEGIN"));
+    // The row alone, without the rows its keys would name: rolled back after.
+    cnn.Exec(QStringLiteral("SET LOCAL session_replication_role = replica"));
+    QStringList got;
+    try {
+      // The one column that must be given (a price's service) takes a key no row has.
+      const int ref = cnn.Scalar(table == QLatin1String("TBL_HIZMET_FIYAT")
+                                     ? QStringLiteral("INSERT INTO %1 (HIZMET_REF) VALUES (-1) RETURNING REF").arg(table)
+                                     : QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING REF").arg(table))
+                          .toInt();
+      QSqlQuery q = cnn.Exec(QStringLiteral("SELECT %1 FROM %2 WHERE REF = ?").arg(columns, table), {ref});
+      if (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+          got << q.value(i).toString();
+      q.finish();
+    } catch (const EDatabaseError& e) {
+      got << e.Message();
+    }
+    cnn.Exec(QStringLiteral("ROLLBACK"));
+    QCOMPARE(got.join(QLatin1Char('|')), values);
   }
 
   void ageText_data()

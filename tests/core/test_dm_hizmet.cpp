@@ -2,6 +2,7 @@
 // laboratory flags, the DICOM viewer, stored layouts, recent values and VEM constants.
 #include "CurrentParam.h"
 #include "DM.h"
+#include "FaturaSatiri.h"
 #include "FakeUser.h"
 #include "KorError.h"
 #include "ParaDurumu.h"
@@ -757,9 +758,13 @@ private Q_SLOTS:
     exec(QStringLiteral("DELETE FROM TBL_FATURA WHERE REF = 900"));
     exec(QStringLiteral("INSERT INTO TBL_FATURA (REF, INDIRIM_ORAN) VALUES (900, ?)"), {discount});
     int ref = 9000;
-    for (const auto& l : lines)
-      exec(QStringLiteral("INSERT INTO TBL_FATURA_SATIR (REF, FISREF, ARATOP, TOP_IND, KDV, TOP_KDV) VALUES (?, 900, ?, ?, ?, ?)"),
-           {ref++, l[0], l[1], l[2], (l[0] - l[1]) * l[2] / 100});
+    // Each line as the invoice-line calculator writes it.
+    for (const auto& l : lines) {
+      const TFaturaSatirTutari t = FaturaSatiriTutarlardan(1, l[0], l[0], l[1], l[2]);
+      exec(QStringLiteral("INSERT INTO TBL_FATURA_SATIR (REF, FISREF, ARATOP, TOP_IND, KDV, TOP_KDV, TOPLAM) "
+                          "VALUES (?, 900, ?, ?, ?, ?, ?)"),
+           {ref++, t.Aratop, t.TopInd, l[2], t.TopKdv, t.Toplam});
+    }
     TKorQuery h(&dm.AppConnection);
     h.SQL = QStringLiteral("select * from TBL_FATURA where REF = 900");
     h.Open();

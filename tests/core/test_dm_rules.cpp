@@ -4,6 +4,8 @@
 #include "KorError.h"
 #include "TestDatabase.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 Q_DECLARE_METATYPE(TDataSetState)
@@ -103,6 +105,82 @@ private Q_SLOTS:
     QVERIFY(!cs.isEmpty());
     dm.Connect(cs);
     dm.CurrentUserCode = [] { return QStringLiteral("TEST"); };
+  }
+
+  // What a table's new row starts with is the same whether the data module's rule gives it
+  // or the database's column default does (a row written by any other path): for every
+  // template with a new-row rule, each value the rule sets is the stored default.
+  void newRowStartsAgreeWithDefaults()
+  {
+    int tables = 0;
+    QStringList differ;
+    for (TKorTable* t : dm.Templates()) {
+      if (!t->AfterInsert)
+        continue;
+      ++tables;
+      const QString table = t->TableName().toUpper();
+      auto q = dm.CloneQuery(*t, QStringLiteral("REF = -1"), QString());
+      q->Append();
+      // The columns that must be given get a value of their type, the others none.
+      QStringList zorunlu, degerler;
+      QSqlQuery c = dm.AppConnection.Exec(
+          QStringLiteral("SELECT column_name, data_type FROM information_schema.columns WHERE table_schema = 'public' "
+                         "AND table_name = '%1' AND is_nullable = 'NO' AND column_default IS NULL AND is_identity = 'NO'")
+              .arg(table.toLower()));
+      while (c.next()) {
+        zorunlu << c.value(0).toString();
+        const QString tip = c.value(1).toString();
+        degerler << (tip.contains(QLatin1String("char")) || tip == QLatin1String("text") ? QStringLiteral("'~1'")
+                     : tip.startsWith(QLatin1String("timestamp")) || tip == QLatin1String("date") ? QStringLiteral("LOCALTIMESTAMP")
+                                                                                                   : QStringLiteral("0"));
+      }
+      const QString sql = zorunlu.isEmpty()
+          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING *").arg(table)
+          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING *").arg(table, zorunlu.join(QLatin1Char(',')), degerler.join(QLatin1Char(',')));
+      dm.StartTransaction();
+      QSqlQuery row;
+      try {
+        // The row alone, without the keys it would refer to: rolled back after.
+        dm.AppConnection.Exec(QStringLiteral("SET LOCAL session_replication_role = replica"));
+        row = dm.AppConnection.Exec(sql);
+      } catch (const EDatabaseError& e) {
+        dm.RollbackTransaction();
+        QFAIL(qPrintable(table + QStringLiteral(": ") + sql + QStringLiteral(": ") + e.Message()));
+      }
+      QVERIFY(row.next());
+      for (int i = 0; i < q->FieldCount(); ++i) {
+        const TKorField f = q->Fields(i);
+        if (f.FieldName().compare(QLatin1String("REF"), Qt::CaseInsensitive) == 0 || f.IsNull())
+          continue;
+        // The working status alone differs on purpose: the screen's -1 asks the person typing
+        // to choose one, a row written elsewhere keeps the script's 0.
+        if (table == QLatin1String("TBL_KIMLIK") && f.FieldName().compare(QLatin1String("EMEKLI"), Qt::CaseInsensitive) == 0) {
+          QCOMPARE(f.AsInteger(), -1);
+          QCOMPARE(row.record().value(QStringLiteral("emekli")).toInt(), 0);
+          continue;
+        }
+        const QVariant kural = f.Value();
+        const QVariant db = row.record().value(f.FieldName().toLower());
+        bool same = false;
+        if (kural.metaType().id() == QMetaType::QDateTime || kural.metaType().id() == QMetaType::QDate)
+          same = !db.isNull() && qAbs(kural.toDateTime().secsTo(db.toDateTime())) <= 120;
+        else if (QTime::fromString(kural.toString(), QStringLiteral("HH:mm")).isValid())
+          same = !db.isNull() && qAbs(QTime::fromString(kural.toString(), QStringLiteral("HH:mm"))
+                                          .secsTo(QTime::fromString(db.toString(), QStringLiteral("HH:mm")))) <= 120;
+        else
+          same = !db.isNull() && kural.toString() == db.toString();
+        if (!same)
+          differ << QStringLiteral("%1.%2: kural %3, veritabanı %4")
+                        .arg(table, f.FieldName(), kural.toString(), db.isNull() ? QStringLiteral("NULL") : db.toString());
+      }
+      row.finish();
+      dm.RollbackTransaction();
+      q->Cancel();
+    }
+    QVERIFY(tables >= 15);
+    for (const QString& d : std::as_const(differ))
+      qWarning("%s", qPrintable(d));
+    QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("%1 values differ").arg(differ.size())));
   }
 
   // Every case runs in a transaction that is rolled back, so cases do not meet.
@@ -432,6 +510,13 @@ private Q_SLOTS:
                                                           "INSERT INTO TBL_FATURA_SATIR (REF, FISREF) VALUES (2, 1)",
                                                           "UPDATE TBL_HSTKABUL SET TOPLU_FATURA_REF = 1"})
                                   << 1 << ok << QStringList{"TBL_HSTKABUL:10"} << QStringList{"TBL_FATURA:1", "TBL_FATURA_SATIR:1", "TBL_FATURA_SATIR:2"};
+    QTest::newRow("fatura closed") << "TBL_FATURA"
+                                   << QStringList{"INSERT INTO TBL_TAHAK (REF, KAPANO) VALUES (7, 7)",
+                                                  "INSERT INTO TBL_FATURA (REF, FISNO) VALUES (1, '00000031')",
+                                                  "INSERT INTO TBL_FATURA_SATIR (REF, FISREF) VALUES (1, 1)",
+                                                  "UPDATE TBL_FATURA SET KAPANO = 7, AK = 1 WHERE REF = 1"}
+                                   << 1 << "00000031 numaralı fatura 7 kapama numarasıyla kapatılmış; kapatılmış fatura silinemez."
+                                   << QStringList{"TBL_FATURA:1", "TBL_FATURA_SATIR:1"} << QStringList();
     QTest::newRow("rapor details") << "TBL_RAPOR"
                                    << QStringList{"INSERT INTO TBL_RAPOR (REF) VALUES (1)",
                                                   "INSERT INTO TBL_RAPOR_DOKTOR (REF, RAPOR_REF, PERSONEL_REF) VALUES (1, 1, 1)",

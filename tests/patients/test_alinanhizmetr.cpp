@@ -5,6 +5,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "KorMoney.h"
 #include "KayitliEkran.h"
 #include "KorCrypt.h"
 #include "KorError.h"
@@ -263,10 +264,47 @@ private slots:
     QString fonts;
     const QString t = Pdf(r->RaporHazirla(), QStringLiteral("402"), &fonts);
     for (const char* s : {"İki Tarih Arası İşlem Raporu", "DENEME TIP MERKEZİ", "Gruplama:", "<GRUPLAMA YOK>",
-                          "İlk Hizmet Kodu:", "\"H1\"", "Hiz.Kodu", "KDV'siz", "GENEL TOPLAM (1 Kayıt)", "118,00", "18,00",
-                          "100,00", "AYŞE", "sayfanın 1. sayfası"})
+                          "İlk Hizmet Kodu:", "\"H1\"", "Hiz.Kodu", "KDV'siz", "GENEL TOPLAM (1 Kayıt)", "AYŞE",
+                          "sayfanın 1. sayfası"})
       QVERIFY2(t.contains(QString::fromUtf8(s)), qPrintable(QString::fromUtf8(s) + QStringLiteral("\n") + t));
     QVERIFY2(fonts.contains(QStringLiteral("Bold")), qPrintable(fonts));
+    // The line's amount is before VAT, as the invoices bill it: 118 at 18 % reads 139,24 with
+    // VAT, 21,24 VAT and 118,00 without, on the line, in the group and in the grand total.
+    for (const char* s : {"139,24", "21,24", "118,00"})
+      QVERIFY2(t.count(QString::fromUtf8(s)) >= 3, qPrintable(QString::fromUtf8(s) + QStringLiteral("\n") + t));
+    QVERIFY2(!t.contains(QStringLiteral("100,00")), qPrintable(t));
+  }
+
+  // A line's VAT in the detailed report is the invoice line's: to the cent per line, 8 % when the
+  // line has no rate.
+  void detailedReportVatByTheInvoiceRule_data()
+  {
+    QTest::addColumn<double>("tutar");
+    QTest::addColumn<QVariant>("kdvor");
+    QTest::addColumn<double>("kdv");
+    QTest::newRow("12,35 at 18 %") << 12.35 << QVariant(18.0) << 2.22;
+    QTest::newRow("10,05 without a rate") << 10.05 << QVariant() << 0.8;
+    QTest::newRow("0 %") << 50.0 << QVariant(0.0) << 0.0;
+    QTest::newRow("0,05 at 10 %") << 0.05 << QVariant(10.0) << 0.01;
+  }
+  void detailedReportVatByTheInvoiceRule()
+  {
+    QFETCH(double, tutar);
+    QFETCH(QVariant, kdvor);
+    QFETCH(double, kdv);
+    Exec(QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET TUTAR = ?, KDVOR = ? WHERE REF = 11"), {tutar, kdvor});
+    const auto geri = qScopeGuard([this] { Exec(QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET TUTAR = 118, KDVOR = 18 WHERE REF = 11")); });
+    auto r = Rapor();
+    r->EditIlkHizmetKodu->setText(QStringLiteral("H1"));
+    r->EditSonHizmetKodu->setText(QStringLiteral("H1"));
+    TFakePrompter p;
+    r->SorguHazirla();
+    r->QAlinanHizmet.Open();
+    r->KdvSutunlariniDoldur();
+    QCOMPARE(r->QAlinanHizmet.RecordCount(), 1);
+    QCOMPARE(r->QAlinanHizmet.FieldByName(QStringLiteral("KDV_TUTARI")).AsFloat(), kdv);
+    QCOMPARE(r->QAlinanHizmet.FieldByName(QStringLiteral("KDV_DAHIL_TUTAR")).AsFloat(), KorRound2(tutar + kdv));
+    r->QAlinanHizmet.Close();
   }
 
   void summaryReport()

@@ -5,6 +5,7 @@
 #include "DM.h"
 #include "EkranYok.h"
 #include "FakeUser.h"
+#include "FaturaBosalt.h"
 #include "FaturalandirHepsi.h"
 #include "HstKabulFatura.h"
 #include "HstKabulG.h"
@@ -51,8 +52,8 @@ class TestHstKabulFatura : public QObject {
   }
   void Temizle()
   {
-    Exec(QStringLiteral("delete from TBL_FATURA_SATIR"));
-    Exec(QStringLiteral("delete from TBL_FATURA where REF <> 9"));
+    Exec(QStringLiteral("delete from TBL_FATURA_SATIR where FISREF is null"));
+    FaturalariBosalt(m_dm->AppConnection, QStringLiteral("REF <> 9"));
     Exec(QStringLiteral("delete from TBL_FISSAYAC_ALINAN"));
     Exec(QStringLiteral("delete from TBL_FISSAYAC"));
     Exec(QStringLiteral("insert into TBL_FATURA (REF, FISNO, TIPI, HSTKABUL_REF) values (1, 'K1', 6, 202)"));
@@ -149,6 +150,42 @@ private slots:
     QCOMPARE(Scalar(QStringLiteral("select count(*) from TBL_FATURA_SATIR S join TBL_FATURA F on F.REF = S.FISREF "
                                    "where F.HSTKABUL_REF = 203")).toInt(), 0);
     QCOMPARE(m_dm->GetFIS(fisturuFatura, 7, false), QStringLiteral("00000103"));
+  }
+
+  // An admission a bulk invoice already bills, and one whose invoice is closed into an accrual,
+  // are passed over: they keep what they have, take no number, and the end says which and why.
+  void skipsBilledAndClosedAdmissions()
+  {
+    Exec(QStringLiteral("insert into TBL_FATURA (REF, FISNO, TIPI, TUTAR) values (50, '00000500', 7, 62.35)"));
+    Exec(QStringLiteral("update TBL_HSTKABUL set TOPLU_FATURA_REF = 50 where REF = 201"));
+    Exec(QStringLiteral("insert into TBL_TAHAK (REF, KAPANO) values (8, 8)"));
+    Exec(QStringLiteral("update TBL_FATURA set KAPANO = 8, AK = 1 where REF = 1"));
+    const QString eskiler = QStringLiteral(
+        "select (select string_agg(F::text, ';' order by REF) from TBL_FATURA F where REF in (1, 9, 50)) || ' / ' || "
+        "coalesce((select string_agg(S::text, ';' order by REF) from TBL_FATURA_SATIR S where FISREF in (1, 9, 50)), '')");
+    const QString once = Scalar(eskiler).toString();
+    TFakePrompter p;
+    TFormHstKabulG g;
+    Listele(g);
+    const QStringList refs = ListValues(g, QStringLiteral("REF"));
+    QCOMPARE(refs.size(), 3);
+    QStringList nedenler;
+    for (const QString& r : refs)
+      if (r == QLatin1String("201"))
+        nedenler << QStringLiteral("201 numaralı protokol 00000500 numaralı toplu faturada.");
+      else if (r == QLatin1String("202"))
+        nedenler << QStringLiteral("202 numaralı protokolün K1 numaralı faturası kapatılmış (kapama no 8).");
+    Dialog(QStringLiteral("100"), QDate(2026, 12, 1));
+    g.ActionFaturalaHepsi->trigger();
+    QCOMPARE(p.Messages, QStringList{QStringLiteral("info: 1 protokol faturalandırıldı.\n\n2 protokol faturalandırılmadı:\n") +
+                                     nedenler.join(QLatin1Char('\n'))});
+    // 203 alone has a new invoice, with the first number; the others' rows are as they were.
+    QCOMPARE(Scalar(QStringLiteral("select string_agg(HSTKABUL_REF || ':' || FISNO, ',' order by REF) from TBL_FATURA "
+                                   "where REF not in (1, 9, 50)")).toString(),
+             QStringLiteral("203:00000100"));
+    QCOMPARE(Scalar(eskiler).toString(), once);
+    QCOMPARE(Scalar(QStringLiteral("select TOPLU_FATURA_REF from TBL_HSTKABUL where REF = 201")).toInt(), 50);
+    QCOMPARE(m_dm->GetFIS(fisturuFatura, 7, false), QStringLiteral("00000101"));
   }
 
   // The invoice date typed as a clerk types a day over the one the dialog shows, then F2: every

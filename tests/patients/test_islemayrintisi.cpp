@@ -81,8 +81,9 @@ class TestIslemAyrintisi : public QObject {
   {
     Exec(QStringLiteral("INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, HIZMET_SINIF, HIZMET_REF, HIZMET_KOD, HIZMET_ACK, "
                         "PERSONEL_REF, BOLUM_REF, MIKTAR, FIYAT, TUTAR, KISI_FIYAT, KISI_TUTAR, KURUM_TUTAR, MEDULA_DURUM) "
-                        "VALUES (?, ?, ?, ?, ?, 'T100', 'TEST MUAYENE', ?, ?, 1, 10, 10, ?, ?, 10, ?)"),
-         {ref, kKabul, QDateTime(m_k.Day.addDays(-5), QTime(9, 0)), sinif, hizmet, m_k.Doctor, m_k.Department, kisi, kisi, durum});
+                        "VALUES (?, ?, ?, ?, ?, 'T100', 'TEST MUAYENE', ?, ?, 1, 10, ?, ?, ?, 10, ?)"),
+         {ref, kKabul, QDateTime(m_k.Day.addDays(-5), QTime(9, 0)), sinif, hizmet, m_k.Doctor, m_k.Department, 10 + kisi, kisi, kisi,
+          durum});
   }
 
   struct TTab {

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTest>
 #include <QApplication>
 #include <QTimer>
@@ -70,7 +71,13 @@ private slots:
     m_today = m_dm->ServerDate().date();
   }
 
-  void init() { Exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF >= 9700")); }
+  // The lines go with their account rows, as the program removes them.
+  void init()
+  {
+    Exec(QStringLiteral("DELETE FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF IN (SELECT REF FROM TBL_ALINAN_HIZMET "
+                        "WHERE HSTKABUL_REF >= 9700)"));
+    Exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF >= 9700"));
+  }
 
   // A demonstration admission shows its lines with their sums.
   void demoAdmissionLines()
@@ -433,6 +440,37 @@ private slots:
     QCOMPARE(testler > 0, tahlil);
     QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_LAB WHERE ALINAN_HIZ_REF = ?"), {satir}), testler);
     QCOMPARE(frame->EditArama->text(), QString());
+    QCOMPARE(p.Messages, QStringList{});
+  }
+
+  // The line keeps the VAT rate of the price it was sold at, 8 when the price row has none:
+  // the invoices and day reports read it from the line.
+  void lineTakesTheServicesVatRate_data()
+  {
+    QTest::addColumn<QVariant>("kdv");
+    QTest::addColumn<double>("kdvor");
+    QTest::newRow("18 %") << QVariant(18.0) << 18.0;
+    QTest::newRow("none") << QVariant() << 8.0;
+    QTest::newRow("0 %") << QVariant(0.0) << 0.0;
+  }
+  void lineTakesTheServicesVatRate()
+  {
+    QFETCH(QVariant, kdv);
+    QFETCH(double, kdvor);
+    Exec(QStringLiteral("UPDATE TBL_HIZMET_FIYAT SET KDV = ? WHERE REF = 9804"), {kdv});
+    const auto geri = qScopeGuard([this] { Exec(QStringLiteral("UPDATE TBL_HIZMET_FIYAT SET KDV = 8 WHERE REF = 9804")); });
+    TFakePrompter p;
+    TFrameMuayeneBilgisi* frame = nullptr;
+    auto ekran = KayitEkrani(m_k.Open, frame);
+    QVERIFY2(ekran, qPrintable(p.Messages.join(QLatin1Char('|'))));
+    const int once = SonSatir();
+    QTest::keyClicks(frame->EditArama, QStringLiteral("TL10"));
+    QTest::keyClick(frame->EditArama, Qt::Key_Return);
+    QSqlQuery q = m_dm->AppConnection.Exec(
+        QStringLiteral("SELECT KDVOR, KURUM_FIYAT FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ? AND REF > ?"), {m_k.Open, once});
+    QVERIFY2(q.next(), qPrintable(p.Messages.join(QLatin1Char('|'))));
+    QCOMPARE(q.value(0).toDouble(), kdvor);
+    QCOMPARE(q.value(1).toDouble(), 40.0);
     QCOMPARE(p.Messages, QStringList{});
   }
 

@@ -185,6 +185,14 @@ QString TTestDatabase::ConnectStringWithSchema()
   return cs;
 }
 
+QStringList TTestDatabase::Created()
+{
+  QStringList r;
+  for (const QString& n : std::as_const(g_created))
+    r << serverPart() + QStringLiteral("dbname=%1;").arg(n);
+  return r;
+}
+
 qint64 TTestDatabase::SchemaCreationMs()
 {
   return g_schemaMs;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // A fresh database for one test executable on the test server that scripts/test starts
 // (PGHOST, PGPORT, PGUSER). Created with Turkish ordering; dropped at exit.
@@ -19,6 +20,9 @@ public:
   // How long getting the schema database took on first call, in milliseconds (-1 before).
   static qint64 SchemaCreationMs();
   static void Drop();
+  // The connect strings of every database this program made so far (the first, the schema
+  // copy, the extras), in the order made.
+  static QStringList Created();
 };
 
 // In initTestCase: fail under CI and skip elsewhere when there is no test server.

@@ -16,10 +16,21 @@ using RunFn = int (*)(int argc, char** argv);
 // (the tibrova_test name); className: the class, also accepted.
 bool Register(const char* file, const char* className, AppKind kind, InitFn init, RunFn run);
 
+// Defined with the invariant catalogue (Degismezler.h).
+const QMetaObject* DegismezDenetimli(const QMetaObject* Sinif);
+
+// The test class as QtTest runs it: after each of its test functions (and each data row) its
+// own cleanup() runs, then the invariant catalogue on the program's databases.
+template <class T>
+class TDenetimli final : public T {
+public:
+  const QMetaObject* metaObject() const override { return DegismezDenetimli(&T::staticMetaObject); }
+};
+
 template <class T>
 int Run(int argc, char** argv)
 {
-  T tc;
+  TDenetimli<T> tc;
   return QTest::qExec(&tc, argc, argv);
 }
 }  // namespace TibrovaTests

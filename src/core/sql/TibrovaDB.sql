@@ -1982,6 +1982,10 @@ go
 CREATE INDEX TBL_CHISLEM_IDX2 ON TBL_CHISLEM (KAYNAK_TIP, KAYNAK_REF)
 go
 
+-- A receipt number looked up in its series (the cash desk's rows carry one, the others none).
+CREATE INDEX TBL_CHISLEM_IDX_FIS ON TBL_CHISLEM (FIS) WHERE FIS <> ''
+go
+
 -- the institution collections (types 50 to 53) of the protocol lists
 CREATE INDEX TBL_CHISLEM_IDX3 ON TBL_CHISLEM (CARI_REF) WHERE TIP BETWEEN 50 AND 53
 go
@@ -2026,6 +2030,13 @@ CREATE INDEX TBL_FATURA_IDX3 ON TBL_FATURA (AK, TRH)
 go
 
 CREATE INDEX TBL_FATURA_IDX4 ON TBL_FATURA (BIRIM_REF)
+go
+
+-- An invoice number looked up in its kind, and the invoices an accrual closed.
+CREATE INDEX TBL_FATURA_IDX_FISNO ON TBL_FATURA (FISNO)
+go
+
+CREATE INDEX TBL_FATURA_IDX_KAPANO ON TBL_FATURA (KAPANO) WHERE KAPANO > 0
 go
 
 CREATE INDEX TBL_FATURA_IDX5 ON TBL_FATURA (TIPI, TRH)
@@ -2396,6 +2407,169 @@ ALTER TABLE TBL_RAPOR ALTER COLUMN DUZENLEME_TURU SET DEFAULT 1
 go
 
 ALTER TABLE TBL_RAPOR ALTER COLUMN RAPOR_TURU SET DEFAULT 1
+go
+
+-- What a new row starts with, for a row written by any path (an import, a statement of the
+-- program's own, another program): the same as the data module's new-row rules.
+ALTER TABLE TBL_RAPOR ALTER COLUMN TRH SET DEFAULT CURRENT_DATE
+go
+
+ALTER TABLE TBL_RAPOR ALTER COLUMN TIP SET DEFAULT 2
+go
+
+ALTER TABLE TBL_HIZMET ALTER COLUMN DURUM SET DEFAULT 0
+go
+
+ALTER TABLE TBL_HIZMET ALTER COLUMN SNET_DURUM SET DEFAULT 9
+go
+
+ALTER TABLE TBL_HIZMET ALTER COLUMN MSVS_DURUM SET DEFAULT 9
+go
+
+ALTER TABLE TBL_ALINAN_HIZMET ALTER COLUMN LAB_CIHAZ_DURUM SET DEFAULT 1
+go
+
+ALTER TABLE TBL_ALINAN_HIZMET ALTER COLUMN LAB_DURUM SET DEFAULT 0
+go
+
+ALTER TABLE TBL_ALINAN_HIZMET ALTER COLUMN MEDULA_DURUM SET DEFAULT 1
+go
+
+ALTER TABLE TBL_ALINAN_HIZMET ALTER COLUMN SNET_DURUM SET DEFAULT 0
+go
+
+ALTER TABLE TBL_CHISLEM ALTER COLUMN DURUM SET DEFAULT 0
+go
+
+ALTER TABLE TBL_CHISLEM ALTER COLUMN TRH SET DEFAULT CURRENT_DATE
+go
+
+ALTER TABLE TBL_CHISLEM ALTER COLUMN SAAT SET DEFAULT to_char(LOCALTIME, 'HH24:MI')
+go
+
+ALTER TABLE TBL_HSTKABUL ALTER COLUMN DURUM SET DEFAULT 0
+go
+
+ALTER TABLE TBL_HSTKABUL ALTER COLUMN TRH SET DEFAULT CURRENT_DATE
+go
+
+ALTER TABLE TBL_HSTKABUL ALTER COLUMN SAAT SET DEFAULT to_char(LOCALTIME, 'HH24:MI')
+go
+
+ALTER TABLE TBL_HSTKABUL ALTER COLUMN GEL_NEDEN SET DEFAULT 0
+go
+
+ALTER TABLE TBL_HSTKABUL ALTER COLUMN MEDULA_AKTARIM SET DEFAULT 0
+go
+
+ALTER TABLE TBL_HSTKABUL ALTER COLUMN MEDULA_TAKIP_TURU SET DEFAULT 1
+go
+
+ALTER TABLE TBL_HSTKABUL ALTER COLUMN MEDULA_PROV_TURU SET DEFAULT 1
+go
+
+ALTER TABLE TBL_HSTKABUL ALTER COLUMN MEDULA_TEDAVI_TURU SET DEFAULT 1
+go
+
+ALTER TABLE TBL_HSTKABUL ALTER COLUMN MEDULA_SORGU_TURU SET DEFAULT '0'
+go
+
+ALTER TABLE TBL_HSTKABUL ALTER COLUMN MEDULA_ISTISNAI SET DEFAULT ''
+go
+
+ALTER TABLE TBL_HSTKABUL ALTER COLUMN SNET_DURUM SET DEFAULT 0
+go
+
+ALTER TABLE TBL_HSTKABUL ALTER COLUMN SNET_DURUM_GI SET DEFAULT 0
+go
+
+ALTER TABLE TBL_KIMLIK ALTER COLUMN CINSIYET SET DEFAULT 0
+go
+
+ALTER TABLE TBL_KIMLIK ALTER COLUMN MEDENIHAL SET DEFAULT 0
+go
+
+ALTER TABLE TBL_KIMLIK ALTER COLUMN KANGRUP SET DEFAULT 8
+go
+
+ALTER TABLE TBL_KIMLIK ALTER COLUMN ILKTRH SET DEFAULT CURRENT_DATE
+go
+
+ALTER TABLE TBL_KIMLIK ALTER COLUMN SONTRH SET DEFAULT CURRENT_DATE
+go
+
+ALTER TABLE TBL_KIMLIK ALTER COLUMN TIP SET DEFAULT 1
+go
+
+-- EMEKLI keeps its default 0: the new-row rule's -1 asks the person typing to choose.
+
+ALTER TABLE TBL_RANDEVU ALTER COLUMN TRH SET DEFAULT LOCALTIMESTAMP(0)
+go
+
+ALTER TABLE TBL_RANDEVU ALTER COLUMN GEL_NEDEN SET DEFAULT 0
+go
+
+ALTER TABLE TBL_RANDEVU ALTER COLUMN DURUM SET DEFAULT 0
+go
+
+ALTER TABLE TBL_PERSONEL ALTER COLUMN LOGIN_YETKI SET DEFAULT 1
+go
+
+ALTER TABLE TBL_SOSYAL_GUVENCE ALTER COLUMN FIYAT_TURU SET DEFAULT 1
+go
+
+ALTER TABLE TBL_HIZMET_FIYAT ALTER COLUMN TRH SET DEFAULT CURRENT_DATE
+go
+
+ALTER TABLE TBL_HIZMET_FIYAT ALTER COLUMN KDV SET DEFAULT 8
+go
+
+ALTER TABLE TBL_ICD_KODLARI ALTER COLUMN BZBH SET DEFAULT 0
+go
+
+ALTER TABLE TBL_ILAC_TANIM ALTER COLUMN ILAC_TURU SET DEFAULT 0
+go
+
+ALTER TABLE TBL_ILAC_TANIM ALTER COLUMN TIP SET DEFAULT 0
+go
+
+ALTER TABLE TBL_TANILAR ALTER COLUMN TIP SET DEFAULT 2
+go
+
+ALTER TABLE TBL_TANILAR ALTER COLUMN BIRINCIL SET DEFAULT 1
+go
+
+ALTER TABLE TBL_OZELLIK ALTER COLUMN TIP SET DEFAULT 1
+go
+
+ALTER TABLE TBL_OZELLIK ALTER COLUMN DEGER_TIP SET DEFAULT 1
+go
+
+ALTER TABLE TBL_OZELLIK ALTER COLUMN OTOMATIK_EKLE SET DEFAULT 1
+go
+
+ALTER TABLE TBL_OZELLIK ALTER COLUMN OTOMATIK_GOSTER SET DEFAULT 0
+go
+
+ALTER TABLE TBL_RAPOR_DIZAYN ALTER COLUMN VARSAYILAN SET DEFAULT 0
+go
+
+ALTER TABLE TBL_RAPOR_DIZAYN ALTER COLUMN ORIJINAL SET DEFAULT 0
+go
+
+ALTER TABLE TBL_INDIRIM_TABLOSU ALTER COLUMN BASLANGIC_TRH SET DEFAULT '2000-01-01'
+go
+
+ALTER TABLE TBL_INDIRIM_TABLOSU ALTER COLUMN BITIS_TRH SET DEFAULT '2050-12-31'
+go
+
+ALTER TABLE TBL_INDIRIM_TABLOSU ALTER COLUMN KIME SET DEFAULT 0
+go
+
+ALTER TABLE TBL_INDIRIM_TABLOSU ALTER COLUMN DURUM SET DEFAULT 0
+go
+
+ALTER TABLE TBL_BZBH ALTER COLUMN TARIH SET DEFAULT LOCALTIMESTAMP(0)
 go
 
 /* PK_TBL_ALINAN_HIZMET */
@@ -2772,6 +2946,11 @@ go
 
 /* FK_FATURA_SATIR__FISREF */
 ALTER TABLE TBL_FATURA_SATIR ADD CONSTRAINT FK_FATURA_SATIR__FISREF FOREIGN KEY (FISREF) REFERENCES TBL_FATURA (REF)
+go
+
+-- An admission marked by a bulk invoice is free again when that invoice goes, by whatever path.
+ALTER TABLE TBL_HSTKABUL ADD CONSTRAINT FK_HSTKABUL__TOPLU_FATURA_REF FOREIGN KEY (TOPLU_FATURA_REF)
+  REFERENCES TBL_FATURA (REF) ON DELETE SET NULL
 go
 
 /* FK_HIZMET__ISLEM_YERI */
@@ -5235,6 +5414,243 @@ go
 
 CREATE CONSTRAINT TRIGGER TRG_FISSAYAC_ISTEK AFTER INSERT OR UPDATE ON TBL_FISSAYAC_ISTEK
   DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION TR_FISSAYAC_ISTEK()
+go
+
+-- The invoices' rules, kept here so that every path meets them (a screen, a bulk routine, an
+-- import, a statement typed in the console, a second workstation); the screens say the same
+-- before they write. A closed invoice (KAPANO, the number of the accrual that closed it) is
+-- not deleted, its money and its lines do not change, and it opens again only once its
+-- accrual is cancelled; an invoice is closed only into an accrual that is there. An
+-- admission's services are billed to the institution once: on its own kind-7 invoice or on
+-- the bulk invoice that marked it, never on both, never on two. Each refusal names the
+-- document, in the program's language (class TBK).
+CREATE FUNCTION tibrova_fatura_adi(p_fisno varchar, p_ref integer) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT COALESCE(NULLIF(btrim(p_fisno), ''), p_ref::text)
+$$
+go
+
+CREATE FUNCTION TR_FATURA_KURAL() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_ad text;
+  v_diger text;
+BEGIN
+  IF TG_OP = 'DELETE' THEN
+    IF COALESCE(OLD.KAPANO, 0) > 0 THEN
+      RAISE EXCEPTION USING ERRCODE = 'TBK01',
+        MESSAGE = format('%s numaralı fatura %s kapama numarasıyla kapatılmış; kapatılmış fatura silinemez.',
+                         tibrova_fatura_adi(OLD.FISNO, OLD.REF), OLD.KAPANO::bigint);
+    END IF;
+    RETURN OLD;
+  END IF;
+  v_ad := tibrova_fatura_adi(NEW.FISNO, NEW.REF);
+  IF TG_OP = 'UPDATE' AND COALESCE(OLD.KAPANO, 0) > 0 THEN
+    IF ROW(round(NEW.TOPLAM::numeric, 2), round(NEW.TUTAR::numeric, 2), round(NEW.KDV_TUTAR::numeric, 2),
+           round(NEW.KDV_MATRAH::numeric, 2), round(NEW.INDIRIM_TUTAR::numeric, 2), NEW.INDIRIM_ORAN,
+           round(NEW.KDV1_MATRAH::numeric, 2), NEW.KDV1_ORAN, round(NEW.KDV1_TUTAR::numeric, 2),
+           round(NEW.KDV2_MATRAH::numeric, 2), NEW.KDV2_ORAN, round(NEW.KDV2_TUTAR::numeric, 2),
+           round(NEW.KDV3_MATRAH::numeric, 2), NEW.KDV3_ORAN, round(NEW.KDV3_TUTAR::numeric, 2))
+       IS DISTINCT FROM
+       ROW(round(OLD.TOPLAM::numeric, 2), round(OLD.TUTAR::numeric, 2), round(OLD.KDV_TUTAR::numeric, 2),
+           round(OLD.KDV_MATRAH::numeric, 2), round(OLD.INDIRIM_TUTAR::numeric, 2), OLD.INDIRIM_ORAN,
+           round(OLD.KDV1_MATRAH::numeric, 2), OLD.KDV1_ORAN, round(OLD.KDV1_TUTAR::numeric, 2),
+           round(OLD.KDV2_MATRAH::numeric, 2), OLD.KDV2_ORAN, round(OLD.KDV2_TUTAR::numeric, 2),
+           round(OLD.KDV3_MATRAH::numeric, 2), OLD.KDV3_ORAN, round(OLD.KDV3_TUTAR::numeric, 2)) THEN
+      RAISE EXCEPTION USING ERRCODE = 'TBK02',
+        MESSAGE = format('%s numaralı fatura %s kapama numarasıyla kapatılmış; kapatılmış faturanın tutarları değiştirilemez.',
+                         tibrova_fatura_adi(OLD.FISNO, OLD.REF), OLD.KAPANO::bigint);
+    END IF;
+    IF COALESCE(NEW.KAPANO, 0) IS DISTINCT FROM OLD.KAPANO AND EXISTS (SELECT 1 FROM TBL_TAHAK T WHERE T.REF = OLD.KAPANO) THEN
+      RAISE EXCEPTION USING ERRCODE = 'TBK03',
+        MESSAGE = format('%s numaralı fatura %s kapama numarasıyla kapatılmış; ancak o kapama iptal edilerek açılabilir.',
+                         tibrova_fatura_adi(OLD.FISNO, OLD.REF), OLD.KAPANO::bigint);
+    END IF;
+  END IF;
+  IF COALESCE(NEW.KAPANO, 0) > 0 AND (TG_OP = 'INSERT' OR NEW.KAPANO IS DISTINCT FROM OLD.KAPANO)
+     AND NOT EXISTS (SELECT 1 FROM TBL_TAHAK T WHERE T.REF = NEW.KAPANO) THEN
+    RAISE EXCEPTION USING ERRCODE = 'TBK04',
+      MESSAGE = format('%s numaralı fatura kapatılamaz: %s numaralı tahakkuk kaydı yok.', v_ad, NEW.KAPANO::bigint);
+  END IF;
+  IF NEW.TIPI = 7 AND COALESCE(NEW.HSTKABUL_REF, 0) > 0
+     AND (TG_OP = 'INSERT' OR NEW.TIPI IS DISTINCT FROM OLD.TIPI OR NEW.HSTKABUL_REF IS DISTINCT FROM OLD.HSTKABUL_REF) THEN
+    -- The admission's own mark takes the same lock: of two workstations one waits for the other.
+    PERFORM pg_advisory_xact_lock(1413629525, NEW.HSTKABUL_REF);
+    SELECT tibrova_fatura_adi(F.FISNO, F.REF) INTO v_diger
+      FROM TBL_HSTKABUL H JOIN TBL_FATURA F ON F.REF = H.TOPLU_FATURA_REF WHERE H.REF = NEW.HSTKABUL_REF;
+    IF FOUND THEN
+      RAISE EXCEPTION USING ERRCODE = 'TBK05',
+        MESSAGE = format('%s numaralı protokol %s numaralı toplu faturada; ayrıca faturalandırılamaz.', NEW.HSTKABUL_REF, v_diger);
+    END IF;
+    SELECT tibrova_fatura_adi(F.FISNO, F.REF) INTO v_diger
+      FROM TBL_FATURA F WHERE F.TIPI = 7 AND F.HSTKABUL_REF = NEW.HSTKABUL_REF AND F.REF <> NEW.REF ORDER BY F.REF LIMIT 1;
+    IF FOUND THEN
+      RAISE EXCEPTION USING ERRCODE = 'TBK05',
+        MESSAGE = format('%s numaralı protokolün %s numaralı kurumsal faturası var; ikinci kez faturalandırılamaz.',
+                         NEW.HSTKABUL_REF, v_diger);
+    END IF;
+  END IF;
+  RETURN NEW;
+END
+$$
+go
+
+CREATE TRIGGER TRG_FATURA_KURAL BEFORE INSERT OR UPDATE OR DELETE ON TBL_FATURA
+  FOR EACH ROW EXECUTE FUNCTION TR_FATURA_KURAL()
+go
+
+-- An invoice number is used once in its kind. Checked as the transaction commits, on the
+-- number the row then has: a save stores the number offered and, under the counter's lock,
+-- moves to the next free one when another desk took it meanwhile. One number of a kind is
+-- checked at a time to the end of the transaction, so two workstations cannot both find it
+-- free.
+CREATE FUNCTION TR_FATURA_FISNO() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_fisno varchar;
+  v_tipi integer;
+BEGIN
+  SELECT F.FISNO, F.TIPI INTO v_fisno, v_tipi FROM TBL_FATURA F WHERE F.REF = NEW.REF;
+  IF NOT FOUND OR NULLIF(btrim(v_fisno), '') IS NULL THEN
+    RETURN NULL;
+  END IF;
+  PERFORM pg_advisory_xact_lock(1413629524, COALESCE(v_tipi, -1));
+  IF EXISTS (SELECT 1 FROM TBL_FATURA F WHERE F.FISNO = v_fisno AND F.TIPI IS NOT DISTINCT FROM v_tipi
+              AND F.REF <> NEW.REF) THEN
+    RAISE EXCEPTION USING ERRCODE = 'TBK06',
+      MESSAGE = format('%s fatura numarası bu fatura türünde daha önce kullanılmış; fatura kaydedilmedi.', btrim(v_fisno));
+  END IF;
+  RETURN NULL;
+END
+$$
+go
+
+CREATE CONSTRAINT TRIGGER TRG_FATURA_FISNO_EKLE AFTER INSERT ON TBL_FATURA
+  DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (NEW.FISNO <> '') EXECUTE FUNCTION TR_FATURA_FISNO()
+go
+
+CREATE CONSTRAINT TRIGGER TRG_FATURA_FISNO_DEGIS AFTER UPDATE OF FISNO, TIPI ON TBL_FATURA
+  DEFERRABLE INITIALLY DEFERRED FOR EACH ROW
+  WHEN (NEW.FISNO <> '' AND (NEW.FISNO IS DISTINCT FROM OLD.FISNO OR NEW.TIPI IS DISTINCT FROM OLD.TIPI))
+  EXECUTE FUNCTION TR_FATURA_FISNO()
+go
+
+-- A closed invoice's lines stay as they were closed.
+CREATE FUNCTION TR_FATURA_SATIR_KURAL() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_fis integer;
+  v_ad text;
+  v_kapano bigint;
+BEGIN
+  IF TG_OP = 'UPDATE' AND NEW.FISREF IS NOT DISTINCT FROM OLD.FISREF
+     AND ROW(NEW.MIKTAR, NEW.FIYAT, NEW.IND, NEW.KDV, NEW.ARATOP, NEW.TOP_IND, NEW.TOP_KDV, NEW.TOPLAM, NEW.STKREF)
+         IS NOT DISTINCT FROM ROW(OLD.MIKTAR, OLD.FIYAT, OLD.IND, OLD.KDV, OLD.ARATOP, OLD.TOP_IND, OLD.TOP_KDV, OLD.TOPLAM, OLD.STKREF) THEN
+    RETURN NEW;
+  END IF;
+  FOREACH v_fis IN ARRAY ARRAY[CASE WHEN TG_OP <> 'INSERT' THEN OLD.FISREF END, CASE WHEN TG_OP <> 'DELETE' THEN NEW.FISREF END] LOOP
+    CONTINUE WHEN v_fis IS NULL;
+    SELECT tibrova_fatura_adi(F.FISNO, F.REF), F.KAPANO::bigint INTO v_ad, v_kapano
+      FROM TBL_FATURA F WHERE F.REF = v_fis AND F.KAPANO > 0;
+    IF FOUND THEN
+      RAISE EXCEPTION USING ERRCODE = 'TBK02',
+        MESSAGE = format('%s numaralı fatura %s kapama numarasıyla kapatılmış; kapatılmış faturanın satırları değiştirilemez.',
+                         v_ad, v_kapano);
+    END IF;
+  END LOOP;
+  IF TG_OP = 'DELETE' THEN
+    RETURN OLD;
+  END IF;
+  RETURN NEW;
+END
+$$
+go
+
+CREATE TRIGGER TRG_FATURA_SATIR_KURAL BEFORE INSERT OR UPDATE OR DELETE ON TBL_FATURA_SATIR
+  FOR EACH ROW EXECUTE FUNCTION TR_FATURA_SATIR_KURAL()
+go
+
+-- An admission goes on one bulk invoice, and only when it has no kind-7 invoice of its own;
+-- the mark of a closed bulk invoice stays.
+CREATE FUNCTION TR_HSTKABUL_TOPLU() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_ad text;
+  v_kapano bigint;
+BEGIN
+  IF TG_OP = 'UPDATE' AND OLD.TOPLU_FATURA_REF IS NOT NULL THEN
+    SELECT tibrova_fatura_adi(F.FISNO, F.REF), F.KAPANO::bigint INTO v_ad, v_kapano
+      FROM TBL_FATURA F WHERE F.REF = OLD.TOPLU_FATURA_REF;
+    IF COALESCE(v_kapano, 0) > 0 THEN
+      RAISE EXCEPTION USING ERRCODE = 'TBK02',
+        MESSAGE = format('%s numaralı protokol %s numaralı toplu faturada ve fatura %s kapama numarasıyla kapatılmış; '
+                         'protokol faturadan çıkarılamaz.', OLD.REF, v_ad, v_kapano);
+    END IF;
+    IF NEW.TOPLU_FATURA_REF IS NOT NULL AND v_ad IS NOT NULL THEN
+      RAISE EXCEPTION USING ERRCODE = 'TBK05',
+        MESSAGE = format('%s numaralı protokol %s numaralı toplu faturada; başka bir toplu faturaya alınamaz.', OLD.REF, v_ad);
+    END IF;
+  END IF;
+  IF NEW.TOPLU_FATURA_REF IS NOT NULL THEN
+    PERFORM pg_advisory_xact_lock(1413629525, NEW.REF);
+    SELECT tibrova_fatura_adi(F.FISNO, F.REF) INTO v_ad
+      FROM TBL_FATURA F WHERE F.TIPI = 7 AND F.HSTKABUL_REF = NEW.REF ORDER BY F.REF LIMIT 1;
+    IF FOUND THEN
+      RAISE EXCEPTION USING ERRCODE = 'TBK05',
+        MESSAGE = format('%s numaralı protokolün %s numaralı kurumsal faturası var; toplu faturaya alınamaz.', NEW.REF, v_ad);
+    END IF;
+  END IF;
+  RETURN NEW;
+END
+$$
+go
+
+CREATE TRIGGER TRG_HSTKABUL_TOPLU_EKLE BEFORE INSERT ON TBL_HSTKABUL
+  FOR EACH ROW WHEN (NEW.TOPLU_FATURA_REF IS NOT NULL) EXECUTE FUNCTION TR_HSTKABUL_TOPLU()
+go
+
+CREATE TRIGGER TRG_HSTKABUL_TOPLU_DEGIS BEFORE UPDATE OF TOPLU_FATURA_REF ON TBL_HSTKABUL
+  FOR EACH ROW WHEN (NEW.TOPLU_FATURA_REF IS DISTINCT FROM OLD.TOPLU_FATURA_REF) EXECUTE FUNCTION TR_HSTKABUL_TOPLU()
+go
+
+-- An accrual is cancelled together with the opening of its invoices (checked as the
+-- transaction commits: the cancel deletes it first).
+CREATE FUNCTION TR_TAHAK_SIL() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF EXISTS (SELECT 1 FROM TBL_FATURA F WHERE F.KAPANO = OLD.REF) THEN
+    RAISE EXCEPTION USING ERRCODE = 'TBK03',
+      MESSAGE = format('%s numaralı tahakkuk kapamasının faturaları açılmadan kapama silinemez.', OLD.REF);
+  END IF;
+  RETURN NULL;
+END
+$$
+go
+
+CREATE CONSTRAINT TRIGGER TRG_TAHAK_SIL AFTER DELETE ON TBL_TAHAK
+  DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION TR_TAHAK_SIL()
+go
+
+-- A receipt number of the cash desk is used once.
+CREATE FUNCTION TR_CHISLEM_FIS() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_advisory_xact_lock(1413629526, 0);
+  IF EXISTS (SELECT 1 FROM TBL_CHISLEM C WHERE C.FIS = NEW.FIS AND C.FIS <> '' AND C.REF <> NEW.REF) THEN
+    RAISE EXCEPTION USING ERRCODE = 'TBK06',
+      MESSAGE = format('%s fiş numarası daha önce kullanılmış.', btrim(NEW.FIS));
+  END IF;
+  RETURN NEW;
+END
+$$
+go
+
+CREATE TRIGGER TRG_CHISLEM_FIS_EKLE BEFORE INSERT ON TBL_CHISLEM
+  FOR EACH ROW WHEN (NEW.FIS <> '') EXECUTE FUNCTION TR_CHISLEM_FIS()
+go
+
+CREATE TRIGGER TRG_CHISLEM_FIS_DEGIS BEFORE UPDATE OF FIS ON TBL_CHISLEM
+  FOR EACH ROW WHEN (NEW.FIS <> '' AND NEW.FIS IS DISTINCT FROM OLD.FIS) EXECUTE FUNCTION TR_CHISLEM_FIS()
 go
 
 -- An admission's part of one account row: its debt and its paid sum, as numeric so that the
