@@ -658,6 +658,20 @@ private Q_SLOTS:
     QVERIFY(!model.setData(model.index(0, t.FindField(QStringLiteral("YAS"))), QStringLiteral("yaş")));
     QVERIFY(reported.contains(QStringLiteral("YAS"), Qt::CaseInsensitive));
     t.Cancel();
+    // A number typed into a cell as text reads as every box reads it: a dot groups thousands,
+    // a comma starts the decimals; a whole number's column takes none.
+    const int tutar = t.FindField(QStringLiteral("TUTAR"));
+    for (const auto& [yazilan, deger] : {std::pair{"250.000", 250000.0}, std::pair{"1.234,5", 1234.5}, std::pair{"0,5", 0.5},
+                                         std::pair{"-3", -3.0}, std::pair{"1.234.567,89", 1234567.89}}) {
+      QVERIFY2(model.setData(model.index(0, tutar), QString::fromLatin1(yazilan)), yazilan);
+      QCOMPARE(t.FieldByName(QStringLiteral("TUTAR")).AsFloat(), deger);
+    }
+    QVERIFY(model.setData(model.index(0, t.FindField(QStringLiteral("DURUM"))), QStringLiteral("1.250")));
+    QCOMPARE(t.FieldByName(QStringLiteral("DURUM")).AsInteger(), 1250);
+    reported.clear();
+    QVERIFY(!model.setData(model.index(0, t.FindField(QStringLiteral("DURUM"))), QStringLiteral("0,5")));
+    QVERIFY2(reported.contains(QStringLiteral("0,5")), qPrintable(reported));
+    t.Cancel();
 
     QLineEdit edit;
     QSpinBox yas;
