@@ -580,7 +580,7 @@ void TFormAlinanHizmetF::Baglantilar()
   if (d->Link)
     return;
   TKorDataSet& L = Kaynak();
-  d->Link = std::make_unique<TKorFieldLink>(&L);
+  d->Link = std::make_unique<TKorFieldLink>(&L, this);  // a child of the screen, found as its boxes' link
   d->Link->OnError = [](const QString& m) { Prompter().Error(m); };
   for (const Impl::TBag& b : std::as_const(d->Baglar)) {
     d->Link->Bind(b.Editor, b.Alan);

@@ -2,6 +2,7 @@
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorFieldLink.h"
+#include "KorKilitliAlanlar.h"
 #include "TestDatabase.h"
 
 #include <QApplication>
@@ -708,6 +709,51 @@ private Q_SLOTS:
     t.Post();
     QCOMPARE(scalar(QStringLiteral("SELECT TUTAR FROM TBL_KISI WHERE REF = 1")).toDouble(), 1234.75);
     QCOMPARE(tutar.text(), QStringLiteral("1234,75"));
+  }
+
+  // A box that follows its row apart from the field links (a number opened for typing only on
+  // purpose) reads a typed number as every box reads one, and refuses what is none naming it.
+  void lockedFieldsReadTypedNumbers_data()
+  {
+    QTest::addColumn<QString>("alan");
+    QTest::addColumn<bool>("yazarken");
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QVariant>("saklanan");  // invalid: refused
+    for (const bool y : {false, true}) {
+      const QString k = y ? QStringLiteral(" as typed") : QStringLiteral(" when taken");
+      QTest::newRow(qPrintable("a grouped whole number" + k)) << "YAS" << y << "1.234" << QVariant(1234);
+      QTest::newRow(qPrintable("a decimal comma" + k)) << "TUTAR" << y << "1234,5" << QVariant(1234.5);
+      QTest::newRow(qPrintable("a grouped amount" + k)) << "TUTAR" << y << "1.234.567,89" << QVariant(1234567.89);
+      QTest::newRow(qPrintable("a text" + k)) << "ADI" << y << "1.234" << QVariant(QStringLiteral("1.234"));
+    }
+    QTest::newRow("decimals in a whole number") << "YAS" << false << "0,5" << QVariant();
+  }
+  void lockedFieldsReadTypedNumbers()
+  {
+    QFETCH(QString, alan);
+    QFETCH(bool, yazarken);
+    QFETCH(QString, yazilan);
+    QFETCH(QVariant, saklanan);
+    TKorTable t(&dm.AppConnection, QStringLiteral("TBL_KISI"));
+    t.SQL = QStringLiteral("select * from TBL_KISI order by REF");
+    t.Open();
+    QLineEdit kutu;
+    kutu.setProperty("korBaslik", QStringLiteral("Sayı"));
+    TKorKilitliAlanlar kilitli(t, {{&kutu, alan}}, TKorKilitliAlanlar::TSecenekler{yazarken, false});
+    t.Edit();
+    kutu.selectAll();
+    QTest::keyClicks(&kutu, yazilan);
+    if (!saklanan.isValid()) {
+      QVERIFY_THROWS_EXCEPTION(EKorError, kilitli.Al());
+      return;
+    }
+    kilitli.Al();
+    t.Post();
+    const QVariant v = scalar(QStringLiteral("SELECT %1 FROM TBL_KISI WHERE REF = 1").arg(alan));
+    if (saklanan.typeId() == QMetaType::Double)
+      QCOMPARE(v.toDouble(), saklanan.toDouble());
+    else
+      QCOMPARE(v.toString(), saklanan.toString());
   }
 
   // A box the screen shows only (a key, a number) stays read-only as rows are shown, also
