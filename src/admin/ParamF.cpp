@@ -363,9 +363,19 @@ bool TFormParamF::ActionKaydetExecute()
 {
   if (Duzenleniyor()) {
     try {
-      for (auto it = m_sifreler.cbegin(); it != m_sifreler.cend(); ++it)
-        if (it->Okundu || it->Kutu->isModified())
-          QueryF.FieldByName(it.key()).SetValue(EncryptStringHex(it->Kutu->text(), SettingsPassphrase()));
+      for (auto it = m_sifreler.cbegin(); it != m_sifreler.cend(); ++it) {
+        if (!it->Okundu && !it->Kutu->isModified())
+          continue;
+        TKorField f = QueryF.FieldByName(it.key());
+        // No password is an empty column, as a new centre's row has it: never the cipher text
+        // of an empty text, which reads as a password set.
+        if (it->Kutu->text().isEmpty()) {
+          if (!f.AsString().isEmpty())
+            f.Clear();
+        } else {
+          f.SetValue(EncryptStringHex(it->Kutu->text(), SettingsPassphrase()));
+        }
+      }
     } catch (const EKorError& e) {
       Prompter().Error(KorUserMessage(e));
       return false;

@@ -190,8 +190,13 @@ bool TFormPersonelF::ActionKaydetExecute()
   if (st == TDataSetState::dsInsert || st == TDataSetState::dsEdit) {
     try {
       // An empty box keeps the stored hash; a typed password gets a salt of its own.
-      if (!EditSifre->text().isEmpty())
-        QueryF.FieldByName(QStringLiteral("LOGIN_SIFRE")).SetValue(HashPassword(EditSifre->text()));
+      if (!EditSifre->text().isEmpty()) {
+        if (m_ozet.isEmpty() || m_hashlenen != EditSifre->text()) {
+          m_ozet = HashPassword(EditSifre->text());
+          m_hashlenen = EditSifre->text();
+        }
+        QueryF.FieldByName(QStringLiteral("LOGIN_SIFRE")).SetValue(m_ozet);
+      }
       if (m_eReceteDegisti)
         QueryF.FieldByName(QStringLiteral("ERECETE_SIFRE")).SetValue(SaklanacakSifre(EditERecete->text()));
     } catch (const EKorError& e) {
@@ -202,6 +207,8 @@ bool TFormPersonelF::ActionKaydetExecute()
   const bool saved = TFormQueryF::ActionKaydetExecute();
   if (saved) {
     EditSifre->clear();
+    m_hashlenen.clear();
+    m_ozet.clear();
     m_eReceteDegisti = false;
   }
   return saved;

@@ -43,4 +43,7 @@ public:
 private:
   void ListeleriOku();
   bool m_eReceteDegisti = false;
+  // The password typed and its hash: a save refused for another box and pressed again hashes
+  // nothing anew (a hash takes a tenth of a second on purpose).
+  QString m_hashlenen, m_ozet;
 };

@@ -57,7 +57,7 @@ TFormCHIslemF::TFormCHIslemF(QWidget* parent) : TFormQueryF(parent)
   EditTRH = tarih("EditTRH", QStringLiteral("TRH"));
   sol->addRow(QStringLiteral("Tarih"), EditTRH);
   EditSAAT = kutu("EditSAAT", QStringLiteral("SAAT"));
-  EditSAAT->setInputMask(QStringLiteral("99:99"));
+  KorSaatMetniKutusu(EditSAAT, QStringLiteral("Saat"));
   sol->addRow(QStringLiteral("Saat"), EditSAAT);
   EditFIS = kutu("EditFIS", QStringLiteral("FIS"));
   sol->addRow(QStringLiteral("Fiş No"), EditFIS);

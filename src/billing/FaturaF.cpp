@@ -38,6 +38,24 @@ TIBROVA_REGISTER_SCREEN(TFormFaturaF)
 namespace {
 double N(TKorDataSet& d, const QString& f) { return d.FieldByName(f).AsFloat(); }
 void S(TKorDataSet& d, const QString& f, const QVariant& v) { d.FieldByName(f).SetValue(v); }
+// The columns whose typing works the line's amounts out again.
+const QStringList kSatirTetik{QStringLiteral("MIKTAR"), QStringLiteral("FIYAT"),   QStringLiteral("IND"),
+                              QStringLiteral("KDV"),    QStringLiteral("ARATOP"),  QStringLiteral("TOP_IND"),
+                              QStringLiteral("TOP_KDV"), QStringLiteral("TOPLAM")};
+// A line's amounts by the invoice-line calculator, the column typed last (Alan) taken as given:
+// a typed subtotal or VAT-inclusive total gives the unit price, and the line follows from it; a
+// quantity of 0 derives no price (nothing to divide by) and keeps the one it has. n gives a
+// column's value.
+TFaturaSatirTutari SatirTutarlari(const QString& Alan, const std::function<double(const char*)>& n)
+{
+  const double miktar = n("MIKTAR"), ind = n("IND"), kdv = n("KDV");
+  const QString alan = Alan.toUpper();
+  if (miktar != 0 && alan == QLatin1String("ARATOP"))
+    return FaturaSatiriAratoptan(n("ARATOP"), miktar, ind, kdv);
+  if (miktar != 0 && alan == QLatin1String("TOPLAM"))
+    return FaturaSatiriBruttan(n("TOPLAM"), miktar, ind, kdv);
+  return FaturaSatiriHesapla(miktar, n("FIYAT"), ind, kdv);
+}
 bool Duzenleniyor(const TKorDataSet& d) { return d.State() == TDataSetState::dsEdit || d.State() == TDataSetState::dsInsert; }
 // A typed discount amount lies between 0 and the invoice's total, as its rate between 0 and
 // 100; one outside is told by its own box.
@@ -172,6 +190,8 @@ TFormFaturaF::TFormFaturaF(QWidget* parent)
       hucre->Basamak.insert(c, basamak);
   }
   hucre->Hata = [](const QString& m) { Prompter().Error(m); };
+  // A typed number whose line amounts could not be stored is refused before it goes in.
+  hucre->Denetle = [this](const QModelIndex& i, const QVariant& v) { SatirDenetle(i, v); };
   ActionSatirEkle = NewAction(this, "ActionSatirEkle", QStringLiteral("Satır Ekle"), {});
   ActionSatirSil = NewAction(this, "ActionSatirSil", QStringLiteral("Satır Sil"), {});
   connect(ActionSatirEkle, &QAction::triggered, this, [this] { ActionSatirEkleExecute(); });
@@ -485,25 +505,42 @@ void TFormFaturaF::SatirKuraliSonra(const QString& Alan)
 
 void TFormFaturaF::SatirKurali(const QString& Alan)
 {
-  static const QStringList kTetik{"MIKTAR", "FIYAT", "IND", "KDV", "ARATOP", "TOP_IND", "TOP_KDV", "TOPLAM"};
-  if (m_yukleniyor || m_satirKurali || !kTetik.contains(Alan.toUpper()))
+  if (m_yukleniyor || m_satirKurali || !kSatirTetik.contains(Alan.toUpper()))
     return;
   m_satirKurali = true;
   TKorDataSet& d = QFatSatir;
-  const double miktar = N(d, QStringLiteral("MIKTAR")), ind = N(d, QStringLiteral("IND")), kdv = N(d, QStringLiteral("KDV"));
-  const QString alan = Alan.toUpper();
-  // A typed subtotal or VAT-inclusive total gives the unit price, and the line follows from it;
-  // a quantity of 0 derives no price (nothing to divide by) and keeps the one it has.
-  const TFaturaSatirTutari t =
-      miktar != 0 && alan == QLatin1String("ARATOP") ? FaturaSatiriAratoptan(N(d, QStringLiteral("ARATOP")), miktar, ind, kdv)
-      : miktar != 0 && alan == QLatin1String("TOPLAM") ? FaturaSatiriBruttan(N(d, QStringLiteral("TOPLAM")), miktar, ind, kdv)
-                                                       : FaturaSatiriHesapla(miktar, N(d, QStringLiteral("FIYAT")), ind, kdv);
+  const TFaturaSatirTutari t = SatirTutarlari(Alan, [&d](const char* f) { return N(d, QLatin1String(f)); });
   S(d, QStringLiteral("FIYAT"), t.Fiyat);
   S(d, QStringLiteral("ARATOP"), t.Aratop);
   S(d, QStringLiteral("TOP_IND"), t.TopInd);
   S(d, QStringLiteral("TOP_KDV"), t.TopKdv);
   S(d, QStringLiteral("TOPLAM"), t.Toplam);
   m_satirKurali = false;
+}
+
+void TFormFaturaF::SatirDenetle(const QModelIndex& Hucre, const QVariant& Deger)
+{
+  const QString alan = QFatSatir.FieldDef(Hucre.column()).Name;
+  if (!kSatirTetik.contains(alan.toUpper()))
+    return;
+  const int satir = Hucre.row();
+  const TFaturaSatirTutari t = SatirTutarlari(alan, [&](const char* f) {
+    const QString a = QLatin1String(f);
+    return a.compare(alan, Qt::CaseInsensitive) == 0 ? Deger.toDouble() : QFatSatir.ValueAt(satir, QFatSatir.FindField(a)).toDouble();
+  });
+  for (const auto& [f, v] : {std::pair{"FIYAT", t.Fiyat}, std::pair{"ARATOP", t.Aratop}, std::pair{"TOP_IND", t.TopInd},
+                             std::pair{"TOP_KDV", t.TopKdv}, std::pair{"TOPLAM", t.Toplam}}) {
+    const int c = QFatSatir.FindField(QLatin1String(f));
+    QVariant x = v;
+    try {
+      TKorDataSet::Coerce(QFatSatir.FieldDef(c), x);
+    } catch (const EKorError&) {
+      throw EKorError(QStringLiteral("\"%1\" alanına girilen %2 ile satırın \"%3\" tutarı saklanabilecek en büyük tutarı aşıyor.")
+                          .arg(m_model->headerData(Hucre.column(), Qt::Horizontal).toString(),
+                               QLocale(QLocale::Turkish, QLocale::Turkey).toString(Deger.toDouble(), 'f', QLocale::FloatingPointShortest),
+                               m_model->headerData(c, Qt::Horizontal).toString()));
+    }
+  }
 }
 
 void TFormFaturaF::SatirPost()

@@ -60,6 +60,8 @@ public:
 private:
   void SatirPost();
   void SatirKuraliSonra(const QString& Alan);
+  // Raises when the number typed into a line's cell makes an amount of the line too large to store.
+  void SatirDenetle(const QModelIndex& Hucre, const QVariant& Deger);
   void SatirlariAc();     // reopens the memory lines in the grid
   void MuayeneBilgisi();  // the admission's date, patient and unit names beside their keys
   void MuayeneSec();      // the admission picker; a chosen admission refills the invoice

@@ -453,6 +453,14 @@ void TFaturaHucre::setModelData(QWidget* editor, QAbstractItemModel* model, cons
         return;
       }
   }
+  if (Denetle)
+    try {
+      Denetle(index, v);
+    } catch (const EKorError& err) {
+      if (Hata)
+        Hata(KorUserMessage(err));
+      return;
+    }
   if (!model->setData(index, v, Qt::EditRole))
     return;
   if (Yazildi)

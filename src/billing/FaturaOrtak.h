@@ -118,6 +118,8 @@ public:
   QHash<int, int> Basamak;      // decimals a typed number of the column is kept with
   std::function<void()> Yazildi;                              // after a cell's value went in
   std::function<void(const QString&)> Hata;                   // a typed value that does not fit
+  // Raises (EKorError) when the typed value, read, may not go into its cell; told by Hata.
+  std::function<void(const QModelIndex&, const QVariant&)> Denetle;
 
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

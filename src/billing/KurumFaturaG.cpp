@@ -297,9 +297,8 @@ void TFormKurumFaturaG::ActionBulExecute()
     if (m_unvanVar && !EditUnvan->text().trimmed().isEmpty())
       ekle(FaturaOrtak::BaslarSarti(QStringLiteral("F.UNVAN"), QStringLiteral("UNVAN")), "UNVAN", FaturaOrtak::BaslarDegeri(EditUnvan->text()));
     if (!EditKapaNo->text().trimmed().isEmpty()) {
-      bool ok = false;
-      const double n = EditKapaNo->text().trimmed().toDouble(&ok);
-      if (!ok) {
+      double n = 0;
+      if (!FaturaOrtak::SayiOku(EditKapaNo->text(), n)) {
         Prompter().Error(QStringLiteral("\"Kapama No\" alanına geçerli bir sayı yazın."));
         return;
       }

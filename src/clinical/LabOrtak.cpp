@@ -3,6 +3,7 @@
 #include "DM.h"
 #include "KorDataSet.h"
 #include "KorError.h"
+#include "KorGirdi.h"
 #include "KorPrompter.h"
 #include "KorReport.h"
 #include "KorReportExpr.h"
@@ -47,13 +48,11 @@ QString LabSonucBicimle(const QString& Sonuc, const QString& LabFormat)
 {
   if (LabFormat.trimmed().isEmpty())
     return Sonuc;
-  QString s = Sonuc.trimmed();
-  s.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double v = s.toDouble(&ok);
-  if (!ok || s.isEmpty() || v == kSayiDegil || !std::isfinite(v))
+  // A text the pattern already shows is that number: formatted again it stays as it is.
+  double v = 0;
+  if (!KorSayiMetni(Sonuc, v, LabFormat) || v == kSayiDegil)
     return Sonuc;
-  return KorFormatFloat(LabFormat, v);
+  return KorSayiGoster(v, LabFormat);
 }
 
 TRaporGosterici& RaporOnizleyici()

@@ -21,10 +21,11 @@ const QStringList& LabCihazDurumlari();
 // The row is being edited or inserted.
 bool KayitDuzenleniyor(const TKorDataSet& ds);
 
-// A result as typed, in the number pattern of its test: with a pattern, "." and "," are read
-// as the decimal mark and a number is written back in the pattern ("0.00": 5,1 gives
-// "5,10"); a text that is no number (or the "no number" mark -2548698) stays as typed, as
-// does every text of a test without a pattern.
+// A result as typed, in the number pattern of its test: with a pattern, a typed "." or "," is
+// read as the decimal mark and a number is written back in the pattern ("0.00": 5,1 gives
+// "5,10"); a text the pattern already shows ("250.000" under "#,##0") is that number and
+// stays as it is, however often it is formatted. A text that is no number (or the "no
+// number" mark -2548698) stays as typed, as does every text of a test without a pattern.
 QString LabSonucBicimle(const QString& Sonuc, const QString& LabFormat);
 
 // Shows a prepared report in the preview (modal). Tests replace it to read the pages.

@@ -56,12 +56,14 @@ const TSeamChild<QAction> kAnaMenuLabTetkikleri{"TFormLaboratuvarF", "TFormAnaMe
 const QString kKimlikF = QStringLiteral("TFormKimlikF");
 
 // The range columns of a test by the patient's sex (0 man, 1 woman, else none). %1: the
-// patient's CINSIYET, %2: the prefix of the man's columns, %3: the woman's.
+// patient's CINSIYET, %2: the prefix of the man's columns, %3: the woman's. The limits are
+// written as the results are, with the decimal comma ("13,5 - 17,5").
 QString AralikSutunlari(const QString& cins, const QString& e, const QString& k)
 {
   const auto referans = [](const QString& p) {
     return QStringLiteral("case when %1MIN is null then coalesce(%1NORMAL, '') else "
-                          "left(cast(%1MIN as varchar), 20) || ' - ' || coalesce(left(cast(%1MAX as varchar), 20), '') end")
+                          "left(replace(cast(%1MIN as varchar), '.', ','), 20) || ' - ' || "
+                          "coalesce(left(replace(cast(%1MAX as varchar), '.', ','), 20), '') end")
         .arg(p);
   };
   return QStringLiteral(
@@ -828,8 +830,10 @@ void TFormLaboratuvarF::SatirDegerlendir(TKorDataSet& L)
     alan("LAB_SONUC_TMP").SetValue(bicimli);
   const QString sonuc = alan("LAB_SONUC_TMP").AsString();
   if (!sonuc.isEmpty() && !alan("LAB_ARALIK_TURU").IsNull())
+    // Flagged by the number the result shows, read in its own pattern.
     alan("LAB_HI_LO_TMP").SetValue(TDM::LabDegerlendir(alan("LAB_ARALIK_TURU").AsInteger(), sonuc,
-                                                       alan("LAB_MINIMUM").AsFloat(), alan("LAB_MAKSIMUM").AsFloat()));
+                                                       alan("LAB_MINIMUM").AsFloat(), alan("LAB_MAKSIMUM").AsFloat(),
+                                                       alan("LAB_FORMAT").AsString()));
   else
     alan("LAB_HI_LO_TMP").Clear();
   if (alan("LAB_DURUM").AsInteger() == 1) {
@@ -875,7 +879,8 @@ void TFormLaboratuvarF::AltDegerDegerlendir(TKorDataSet& L)
   }
   const bool kadin = QKimlik.Active() && !QKimlik.IsEmpty() && QKimlik.FieldByName(QStringLiteral("CINSIYET")).AsInteger() != 0;
   alan("STATUS").SetValue(TDM::LabDegerlendir(alan("NORMAL_TIP").AsInteger(), sonuc,
-                                              alan(kadin ? "K_MIN" : "E_MIN").AsFloat(), alan(kadin ? "K_MAX" : "E_MAX").AsFloat()));
+                                              alan(kadin ? "K_MIN" : "E_MIN").AsFloat(), alan(kadin ? "K_MAX" : "E_MAX").AsFloat(),
+                                              alan("LAB_FORMAT").AsString()));
 }
 
 bool TFormLaboratuvarF::ActionKaydetExecute()

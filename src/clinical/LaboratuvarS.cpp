@@ -71,20 +71,13 @@ const QString kTahlilSql = QStringLiteral(
     "where L.LAB_REF = :LABREF\n"
     "order by L.GRUP, L.SIRA, L.REF");
 
-// The value of a result as this screen reads it: "," as ".", leading blanks allowed, the
-// "C" locale; an empty or unreadable text is 0.
-double SonucDegeri(const QString& Sonuc)
+// The value of a result as this screen reads it: "," or "." as the decimal mark, a result the
+// test's number pattern shows ("250.000" under "#,##0", as the result-entry screen stores it)
+// as that number; an empty or unreadable text is 0.
+double SonucDegeri(const QString& Sonuc, const QString& Bicim)
 {
-  if (Sonuc.isEmpty())
-    return 0;
-  QString s = Sonuc;
-  s.replace(QLatin1Char(','), QLatin1Char('.'));
-  int i = 0;
-  while (i < s.size() && s[i] == QLatin1Char(' '))
-    ++i;
-  bool ok = false;
-  const double v = QLocale::c().toDouble(s.mid(i), &ok);
-  return ok ? v : 0;
+  double v = 0;
+  return KorSayiMetni(Sonuc, v, Bicim) ? v : 0;
 }
 
 const TSutun kBulunanSutunlar[] = {{"ADSOY", "Adı Soyadı", 180}, {"HIZMET_ACK", "Hizmet Adı", 240},
@@ -224,11 +217,12 @@ struct TFormLaboratuvarS::TVeri {
   }
 };
 
-QString TFormLaboratuvarS::AralikDurumu(const QString& Sonuc, int Tip, double Min, double Max, const QString& Eski)
+QString TFormLaboratuvarS::AralikDurumu(const QString& Sonuc, int Tip, double Min, double Max, const QString& Eski,
+                                        const QString& Bicim)
 {
   if (Tip < 0 || Tip == 7 || Tip > 11)
     return Eski;
-  const double v = SonucDegeri(Sonuc);
+  const double v = SonucDegeri(Sonuc, Bicim);
   const QString lo = QStringLiteral("*LO"), hi = QStringLiteral("*HI"), yok;
   switch (Tip) {
   case 0: return v < Min ? lo : v > Max ? hi : yok;
@@ -621,13 +615,14 @@ bool TFormLaboratuvarS::Kaydet()
     struct TAralik {
       int Tip = -1;
       double Min = 0, Max = 0;
+      QString Bicim;
     };
     QHash<int, TAralik> araliklar;
     {
       QSqlQuery t = DM->AppConnection.Exec(
           QStringLiteral("select L.REF, T.NORMAL_TIP,\n"
                          "  case K.CINSIYET when 0 then T.E_MIN when 1 then T.K_MIN end,\n"
-                         "  case K.CINSIYET when 0 then T.E_MAX when 1 then T.K_MAX end\n"
+                         "  case K.CINSIYET when 0 then T.E_MAX when 1 then T.K_MAX end, T.LAB_FORMAT\n"
                          "from TBL_ALINAN_LAB L\n"
                          "left join TBL_TAHLIL_TNM T on T.REF = L.TAHLIL_TNM_REF\n"
                          "left join TBL_KIMLIK K on K.REF = L.KIMLIK_REF\n"
@@ -635,7 +630,8 @@ bool TFormLaboratuvarS::Kaydet()
           {LabRef});
       while (t.next())
         araliklar.insert(t.value(0).toInt(),
-                         {t.value(1).isNull() ? -1 : t.value(1).toInt(), t.value(2).toDouble(), t.value(3).toDouble()});
+                         {t.value(1).isNull() ? -1 : t.value(1).toInt(), t.value(2).toDouble(), t.value(3).toDouble(),
+                          t.value(4).toString()});
     }
     for (int i = 0; i < QTahlil.RecordCount(); ++i) {
       QTahlil.SetRecNo(i);
@@ -646,7 +642,7 @@ bool TFormLaboratuvarS::Kaydet()
         aralikli = true;
         QTahlil.FieldByName(QStringLiteral("STATUS"))
             .SetValue(AralikDurumu(QTahlil.FieldByName(QStringLiteral("SONUC")).AsString(), a.Tip, a.Min, a.Max,
-                                   QTahlil.FieldByName(QStringLiteral("STATUS")).AsString()));
+                                   QTahlil.FieldByName(QStringLiteral("STATUS")).AsString(), a.Bicim));
       }
       QTahlil.Post();
     }

@@ -58,8 +58,10 @@ public:
 
   // The screen's range rule: the flag of a result by the range type (types 7 and above 11
   // keep the previous flag). An empty result reads as 0; "," is the decimal mark as "."
-  // is; the text is not trimmed (leading blanks allowed); any other text reads as 0.
-  static QString AralikDurumu(const QString& Sonuc, int Tip, double Min, double Max, const QString& Eski);
+  // is, and a result shown in its test's number pattern Bicim ("250.000" under "#,##0") is
+  // the number shown (KorSayiMetni); any other text reads as 0.
+  static QString AralikDurumu(const QString& Sonuc, int Tip, double Min, double Max, const QString& Eski,
+                              const QString& Bicim = QString());
 
   void ActionBulExecute();
   void ActionTemizleExecute();

@@ -109,6 +109,12 @@ bool TKorDataModel::setData(const QModelIndex& index, const QVariant& value, int
     QVariant v = value;
     if (def.DataType == TFieldType::ftString && v.typeId() == QMetaType::QString)
       v = KorSatirMetni(def.DisplayLabel, v.toString());
+    // A number typed into a cell as text is read the Turkish way, as every box reads it
+    // ("250.000" is 250000, "1.234,5" is 1234.5); a whole number's column takes no decimals.
+    const bool tam = def.DataType == TFieldType::ftInteger || def.DataType == TFieldType::ftSmallint ||
+                     def.DataType == TFieldType::ftLargeint;
+    if ((tam || def.DataType == TFieldType::ftFloat) && v.typeId() == QMetaType::QString && !v.toString().trimmed().isEmpty())
+      v = tam ? KorTamSayiOku(def.DisplayLabel, v.toString()) : KorSayiOku(def.DisplayLabel, v.toString());
     TKorDataSet::Coerce(def, v);
     m_ds->Fields(index.column()).SetValue(v);
     return true;

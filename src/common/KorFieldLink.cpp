@@ -115,8 +115,7 @@ void TKorFieldLink::Bind(QWidget* editor, const QString& field)
   else if (auto* e = qobject_cast<QDateTimeEdit*>(editor)) {
     connect(e, &QDateTimeEdit::dateTimeChanged, this, touched);
     // An empty date is the editor's minimum (see Show): shown blank, never as that day.
-    if (e->specialValueText().isEmpty())
-      e->setSpecialValueText(QStringLiteral(" "));
+    KorBosOlabilir(e);
     KorTarihKutusu(e, QString());  // every bound date box refuses what it cannot show
   }
   else if (auto* e = qobject_cast<QCheckBox*>(editor))
@@ -195,13 +194,7 @@ void TKorFieldLink::Show(Link& l)
   } else if (auto* e = qobject_cast<QDoubleSpinBox*>(w)) {
     e->setValue(v.toDouble());
   } else if (auto* e = qobject_cast<QDateTimeEdit*>(w)) {
-    KorYerelSaat(e);  // the stored wall clock is shown as that same day and time
-    if (v.isNull())
-      e->setDateTime(e->minimumDateTime());
-    else if (v.typeId() == QMetaType::QDate)
-      e->setDate(v.toDate());
-    else
-      e->setDateTime(v.toDateTime());
+    KorKutuyaKoy(e, v);
   } else if (auto* e = qobject_cast<QCheckBox*>(w)) {
     e->setChecked(v.toLongLong() != 0 || v.toBool());
   } else if (auto* e = qobject_cast<QComboBox*>(w)) {
@@ -252,12 +245,14 @@ void TKorFieldLink::Store(Link& l)
     KorTarihDenetle(e);
   if (!l.dirty)
     return;
-  if (auto* e = qobject_cast<QLineEdit*>(w))
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
     KorTelefonDenetle(e);
+    KorSaatMetniDenetle(e);
+  }
   QVariant v;
   if (auto* e = qobject_cast<QLineEdit*>(w))
-    // An emptied masked box ("99:99") is no value, not the mask's separators.
-    v = BosMaske(e) ? QVariant() : QVariant(e->text());
+    // An emptied masked box ("99:99") is no value, not the mask's separators; a time as "08:30".
+    v = BosMaske(e) ? QVariant() : KorSaatMetniKutusuMu(e) ? QVariant(KorSaatMetni(e)) : QVariant(e->text());
   else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
     v = e->toPlainText();
   else if (auto* e = qobject_cast<QTextEdit*>(w))
@@ -334,10 +329,24 @@ void TKorFieldLink::UpdateRecord(TKorDataSet&)
 void TKorFieldLink::StateChanged(TKorDataSet&)
 {
   if (m_ds->State() == TDataSetState::dsBrowse || m_ds->State() == TDataSetState::dsInactive) {
-    for (Link& l : m_links)
+    // The row as stored again: a refusal of what was typed over it goes with the typing.
+    for (Link& l : m_links) {
       l.dirty = false;
+      l.pending.clear();
+    }
     Refresh();
   }
+}
+
+void TKorFieldLink::DataSetReset(TKorDataSet&)
+{
+  // Closed (a record opened anew): what was typed over the old row, and its refusal, go with it.
+  if (m_ds && !m_ds->Active())
+    for (Link& l : m_links) {
+      l.dirty = false;
+      l.pending.clear();
+    }
+  Refresh();
 }
 
 void TKorFieldLink::RowChanged(TKorDataSet&, int)

@@ -52,7 +52,7 @@ private:
   void Touched(QWidget* w);
   bool eventFilter(QObject* o, QEvent* e) override;
 
-  void DataSetReset(TKorDataSet&) override { Refresh(); }
+  void DataSetReset(TKorDataSet&) override;
   void CursorMoved(TKorDataSet&, int) override { Refresh(); }
   void StateChanged(TKorDataSet&) override;
   void RowChanged(TKorDataSet&, int) override;

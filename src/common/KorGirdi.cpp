@@ -2,6 +2,7 @@
 #include "KorError.h"
 #include "KorMoney.h"
 #include "KorPrompter.h"
+#include "KorReportExpr.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMap>
 #include <QStyle>
 #include <QTimer>
@@ -349,6 +351,124 @@ void KorTelefonDenetle(const QLineEdit* e)
                       .arg(KorKutuBasligi(e)));
 }
 
+// ---------------------------------------------------------------- times kept as text
+
+namespace {
+const char* const kSaatMetni = "korSaatMetni";
+const char* const kSaatFazla = "korSaatFazla";  // what was typed when more came than the box holds
+
+// The keys of a time box: a separator moves to the minutes (after one digit the hour is that
+// digit), a letter is refused, a key beyond the four digits marks the box as holding less than
+// was typed.
+class TSaatMetniGirisi : public QObject {
+public:
+  explicit TSaatMetniGirisi(QLineEdit* e) : QObject(e), m_e(e)
+  {
+    setObjectName(QStringLiteral("korSaatMetniGirisi"));
+    connect(e, &QLineEdit::textChanged, this, [this] {
+      if (m_e->text() != m_fazlaIken)
+        m_e->setProperty(kSaatFazla, QVariant());
+    });
+  }
+  bool eventFilter(QObject* o, QEvent* ev) override
+  {
+    if (o != m_e)
+      return false;
+    if (ev->type() == QEvent::FocusIn)
+      m_yazilan.clear();
+    if (ev->type() != QEvent::KeyPress || m_e->isReadOnly())
+      return false;
+    auto* k = static_cast<QKeyEvent*>(ev);
+    if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete) {
+      m_yazilan.clear();
+      m_e->setProperty(kSaatFazla, QVariant());
+      return false;
+    }
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+      return false;
+    const QString t = k->text();
+    if (t.size() != 1 || !t.at(0).isPrint())
+      return false;
+    const QChar c = t.at(0);
+    const bool rakam = c.isDigit() && c.unicode() < 128;
+    const bool ayrac = QStringLiteral(":., ").contains(c);
+    if (!rakam && !ayrac) {
+      QApplication::beep();  // a time takes no letters
+      return true;
+    }
+    if (m_e->hasSelectedText() && m_e->selectedText() == m_e->text())
+      m_yazilan.clear();  // typed over
+    m_yazilan += c;
+    const QString d = Rakamlar(m_e->text().left(m_e->cursorPosition()));
+    const bool dolu = !m_e->hasSelectedText() && Rakamlar(m_e->text()).size() >= 4 && m_e->cursorPosition() >= 5;
+    if (dolu || !m_e->property(kSaatFazla).toString().isEmpty()) {
+      QApplication::beep();
+      m_fazlaIken = m_e->text();
+      m_e->setProperty(kSaatFazla, m_yazilan);
+      Q_EMIT m_e->textEdited(m_e->text());
+      return true;
+    }
+    if (ayrac) {
+      // The colon's own place: on to the minutes; after one digit that digit is the hour.
+      const int pos = m_e->cursorPosition();
+      if (pos == 1 && d.size() == 1) {
+        m_e->setText(QLatin1Char('0') + d + QLatin1Char(':') + m_e->text().mid(3));
+        m_e->setCursorPosition(3);
+        Q_EMIT m_e->textEdited(m_e->text());
+      } else if (pos == 2) {
+        m_e->setCursorPosition(3);
+      }
+      return true;
+    }
+    return false;
+  }
+
+private:
+  QLineEdit* m_e;
+  QString m_yazilan;   // the keys typed since the box was entered or typed over
+  QString m_fazlaIken;  // the text the box showed when more was typed than it holds
+};
+}  // namespace
+
+void KorSaatMetniKutusu(QLineEdit* e, const QString& caption)
+{
+  if (!e)
+    return;
+  e->setInputMask(QStringLiteral("99:99"));
+  KorKutuSigdir(e, QStringLiteral("00:00"));
+  if (!caption.isEmpty())
+    e->setProperty(kBaslik, caption);
+  e->setProperty(kSaatMetni, true);
+  if (!e->findChild<QObject*>(QStringLiteral("korSaatMetniGirisi"), Qt::FindDirectChildrenOnly))
+    e->installEventFilter(new TSaatMetniGirisi(e));
+}
+
+bool KorSaatMetniKutusuMu(const QWidget* e) { return e && e->property(kSaatMetni).toBool(); }
+
+QString KorSaatMetni(const QLineEdit* e)
+{
+  if (!e)
+    return {};
+  const QString d = Rakamlar(e->text());
+  if (d.isEmpty())
+    return {};
+  const QTime t = d.size() == 4 ? QTime::fromString(d, QStringLiteral("HHmm")) : QTime();
+  return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : e->text().trimmed();
+}
+
+void KorSaatMetniDenetle(const QLineEdit* e)
+{
+  if (!KorSaatMetniKutusuMu(e))
+    return;
+  const QString fazla = e->property(kSaatFazla).toString();
+  const QString d = Rakamlar(e->text());
+  if (fazla.isEmpty() && (d.isEmpty() || (d.size() == 4 && QTime::fromString(d, QStringLiteral("HHmm")).isValid())))
+    return;
+  const QString yazilan = fazla.isEmpty() ? e->text().trimmed() : fazla;
+  throw EKorError(QStringLiteral("\"%1\" alanına girilen %2 geçerli bir saat değil: saati ss:dd olarak yazın, örneğin 08:30.")
+                      .arg(KorKutuBasligi(e), yazilan));
+}
+
 namespace {
 // The masking character is a style hint. A style sheet rule for it is ignored by Qt as soon as
 // a parent carries a sheet of its own (the login's panel does), so the hint comes from a
@@ -404,6 +524,31 @@ bool SayiBolumu(QDateTimeEdit::Section s)
          s == QDateTimeEdit::HourSection || s == QDateTimeEdit::MinuteSection || s == QDateTimeEdit::SecondSection;
 }
 
+// A time box shows no day, and Qt gives it one of its own (01.01.2000): its setDateTime makes
+// the day of the value given the box's whole range, which would make midnight its minimum and
+// so its empty state. A time box that may be empty is therefore kept on a range of two days:
+// the day before (whose midnight is "no time") and its own day (every time typed or shown),
+// and a time is put into it only through SaatKoy.
+bool SaatKutusu(const QDateTimeEdit* e) { return !(e->displayedSections() & QDateTimeEdit::DateSections_Mask); }
+bool BosSaatKutusu(const QDateTimeEdit* e) { return SaatKutusu(e) && !e->specialValueText().isEmpty(); }
+QDate SaatGunu(const QDateTimeEdit* e) { return e->maximumDate(); }
+// Puts a time (an invalid one: none) into a time box that may be empty, on its own day.
+void SaatKoy(QDateTimeEdit* e, const QTime& t)
+{
+  const QDate gun = e->maximumDate();
+  const QDateTime bos(gun.addDays(-1), QTime(0, 0)), ilk(gun, QTime(0, 0)), son(gun, QTime(23, 59, 59, 999));
+  if (!t.isValid()) {
+    e->setDateTimeRange(bos, bos);  // the value follows the range: the day before's midnight
+    e->setMaximumDateTime(son);
+    e->setTime(QTime(0, 0));        // shown again as what it now holds
+    return;
+  }
+  if (e->dateTime().date() != gun)
+    e->setDateTimeRange(ilk, son);  // onto its own day
+  e->setMinimumDateTime(bos);
+  e->setTime(t);
+}
+
 // What a box holds while it is typed into, section by section: Qt's own editing clamps a
 // section to what the others allow while they are still being typed (29.02 of a year that has
 // none, 31 of a short month), so the box takes the keys itself and shows them as typed, and
@@ -457,9 +602,15 @@ private:
     return 2;
   }
   TCozum Coz() const;
+  // The date and time the typed sections go into: the box's own, or for an empty box today at
+  // midnight. A time box shows no day: its times are those of its one day, whatever day a
+  // stored time came with, from empty and from a value alike.
   QDateTime Kaynak() const
   {
-    return Bos() || m_bosaltildi ? QDateTime(QDate::currentDate(), QTime(0, 0)) : m_e->dateTime();
+    const bool bos = Bos() || m_bosaltildi;
+    if (SaatKutusu(m_e))
+      return QDateTime(SaatGunu(m_e), bos ? QTime(0, 0) : m_e->time());
+    return bos ? QDateTime(QDate::currentDate(), QTime(0, 0)) : m_e->dateTime();
   }
   bool Bos() const { return !m_e->specialValueText().isEmpty() && m_e->dateTime() == m_e->minimumDateTime(); }
   static int Deger(const QDateTime& dt, QDateTimeEdit::Section s);
@@ -468,7 +619,12 @@ private:
   QDateTime Aday(const TCozum& c) const;
   void Goster(const QString& t);
   // The box shows its own value again.
-  void Yenile() { m_e->setDateTime(m_e->dateTime()); }
+  void Yenile()
+  {
+    if (BosSaatKutusu(m_e))
+      return SaatKoy(m_e, Bos() ? QTime() : m_e->time());
+    m_e->setDateTime(m_e->dateTime());
+  }
   void Tus(QChar c);
   void Yapistir(const QString& t);
   void Ayarla(const QDateTime& dt);
@@ -659,6 +815,8 @@ void TTarihGirisi::Ayarla(const QDateTime& dt)
     if (bos)
       m_e->setDateTime(yeni);
   }
+  if (BosSaatKutusu(m_e))
+    return SaatKoy(m_e, dt.time());
   m_e->setDateTime(dt);  // shown as the box writes it, also when the date did not change
 }
 
@@ -727,7 +885,9 @@ void TTarihGirisi::Bitir(bool Soyle)
       return Yenile();
     m_reddedilen.clear();
     // Emptied: a box that may be empty holds no date; any other keeps the one it had.
-    if (!m_e->specialValueText().isEmpty())
+    if (BosSaatKutusu(m_e))
+      SaatKoy(m_e, QTime());
+    else if (!m_e->specialValueText().isEmpty())
       m_e->setDateTime(m_e->minimumDateTime());
     Yenile();
     return;
@@ -934,7 +1094,7 @@ void GunKutusu(QDateTimeEdit* e, bool Bos)
   e->setCalendarPopup(true);
   e->setMinimumDateTime(QDateTime(kIlkGun, QTime(0, 0)));
   if (Bos) {
-    e->setSpecialValueText(QStringLiteral(" "));  // the first day: no date
+    KorBosOlabilir(e);  // the first day: no date
     e->setDateTime(e->minimumDateTime());
   }
   KorTarihKutusu(e, QString());  // typed with or without dots, or pasted
@@ -955,6 +1115,35 @@ QDateTimeEdit* KorTarihSaatKutusuYeni(QWidget* Parent, const QString& Name, cons
   auto* e = YeniKutu<QDateTimeEdit>(Parent, Name, Bicim);
   GunKutusu(e, Bos);
   return e;
+}
+
+void KorBosOlabilir(QDateTimeEdit* e)
+{
+  if (!e)
+    return;
+  KorYerelSaat(e);
+  const bool bos = e->dateTime() == e->minimumDateTime();
+  if (e->specialValueText().isEmpty())
+    e->setSpecialValueText(QStringLiteral(" "));
+  if (SaatKutusu(e)) {
+    const QSignalBlocker b(e);
+    SaatKoy(e, bos ? QTime() : e->time());
+  }
+}
+
+void KorKutuyaKoy(QDateTimeEdit* e, const QVariant& v)
+{
+  if (!e)
+    return;
+  KorYerelSaat(e);  // the stored wall clock is shown as that same day and time
+  if (BosSaatKutusu(e))
+    return SaatKoy(e, v.isNull() ? QTime() : v.typeId() == QMetaType::QTime ? v.toTime() : v.toDateTime().time());
+  if (v.isNull())
+    e->setDateTime(e->minimumDateTime());
+  else if (v.typeId() == QMetaType::QDate)
+    e->setDate(v.toDate());
+  else
+    e->setDateTime(v.toDateTime());
 }
 
 QTimeEdit* KorSaatKutusuYeni(QWidget* Parent, const QString& Name, const QString& Bicim)
@@ -1143,6 +1332,79 @@ double KorSayiOku(const QString& caption, const QString& text, int Basamak)
   if (Basamak >= 0)
     d = KorRound(d, kBirim[std::min<int>(Basamak, int(std::size(kBirim)) - 1)]);
   return d == 0 ? 0.0 : d;  // no "-0"
+}
+
+bool KorSayiMetni(const QString& text, double& v, const QString& Bicim)
+{
+  const QString t = text.trimmed();
+  if (t.isEmpty())
+    return false;
+  const auto turkce = [&t](double& d) {
+    try {
+      d = KorSayiOku(QString(), t);
+      return true;
+    } catch (const EKorError&) {
+      return false;
+    }
+  };
+  double d = 0;
+  // The format's own showing of a number, its words around it ("1.234 Kayıt") and its own
+  // sign for a negative number (",0.00;-,0.00") included: read back as that number.
+  if (!Bicim.trimmed().isEmpty()) {
+    const QStringList bolumler = Bicim.split(QLatin1Char(';'));
+    for (qsizetype b = 0; b < std::min<qsizetype>(bolumler.size(), 3); ++b) {
+      const TKorNumberSection p = KorSplitNumberSection(bolumler.at(b));
+      const QString on = p.Prefix.trimmed(), son = p.Suffix.trimmed();
+      if (p.Digits.isEmpty() || !t.startsWith(on) || !t.endsWith(son) || t.size() < on.size() + son.size())
+        continue;
+      const QString sayi = t.mid(on.size(), t.size() - on.size() - son.size()).trimmed();
+      double x = 0;
+      try {
+        x = KorSayiOku(QString(), sayi);
+      } catch (const EKorError&) {
+        continue;
+      }
+      if (b == 1)
+        x = -std::fabs(x);  // the negative section carries its own sign
+      if (KorSayiGoster(x, Bicim).trimmed() == t) {
+        v = x == 0 ? 0.0 : x;
+        return true;
+      }
+    }
+  }
+  // As typed: a sign, digits and at most one mark, which is the decimal mark.
+  QString govde = t;
+  if (govde.startsWith(QLatin1Char('-')) || govde.startsWith(QLatin1Char('+')))
+    govde.remove(0, 1);
+  const qsizetype isaret = govde.count(QLatin1Char('.')) + govde.count(QLatin1Char(','));
+  if (isaret <= 1) {
+    QString c = t;
+    c.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool rakam = false;
+    for (const QChar ch : govde)
+      if (ch.isDigit() && ch.unicode() < 128)
+        rakam = true;
+      else if (ch != QLatin1Char('.') && ch != QLatin1Char(','))
+        return false;
+    if (!rakam)
+      return false;
+    bool ok = false;
+    d = QLocale::c().toDouble(c, &ok);
+    if (!ok || !std::isfinite(d) || std::fabs(d) >= KorSayiSiniri)
+      return false;
+    v = d == 0 ? 0.0 : d;
+    return true;
+  }
+  // The Turkish writing with its thousands grouped.
+  if (!turkce(d))
+    return false;
+  v = d;
+  return true;
+}
+
+QString KorSayiGoster(double v, const QString& Bicim)
+{
+  return KorFormatFloat(Bicim, v);
 }
 
 double KorTamSayiOku(const QString& caption, const QString& text)

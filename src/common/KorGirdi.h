@@ -36,6 +36,19 @@ void KorTelefonKutusu(QLineEdit* e, const QString& caption);
 // pasted into it had more digits than the mask holds or was a foreign number ("+44 ...").
 void KorTelefonDenetle(const QLineEdit* e);
 
+// Makes a line edit the box of a time kept as text ("hh:nn", as the SAAT columns keep it): the
+// mask "99:99", typed key by key into an empty box or over a time, with or without the colon
+// ("0830", "08:30", "8.30" all give 08:30). A key no time holds (a letter) is refused as it is
+// typed; keys beyond the box's four digits ("31.04.2026") are not dropped: the box keeps what
+// it shows and its check refuses what was typed.
+void KorSaatMetniKutusu(QLineEdit* e, const QString& caption = QString());
+// Raises with a Turkish message naming the box when a time box holds what is no time of day
+// ("31:04", "8:", "24:00") or was typed more than it holds.
+void KorSaatMetniDenetle(const QLineEdit* e);
+// The time such a box holds as it is stored ("08:30"), or a null text when it is empty.
+QString KorSaatMetni(const QLineEdit* e);
+bool KorSaatMetniKutusuMu(const QWidget* e);
+
 // Makes a line edit a password box: every typed character shows as "*" (whatever the
 // platform's style or a parent's style sheet would draw), and the text stays out of
 // input-method history.
@@ -71,6 +84,13 @@ QDateEdit* KorTarihKutusuYeni(QWidget* Parent, const QString& Name, const QDate&
 // a day whose column keeps its time), and a time box ("HH:mm").
 QDateTimeEdit* KorTarihSaatKutusuYeni(QWidget* Parent, const QString& Name, const QString& Bicim, bool Bos = false);
 QTimeEdit* KorSaatKutusuYeni(QWidget* Parent, const QString& Name, const QString& Bicim);
+// Makes a date, date-and-time or time box one that may be empty: its minimum, shown blank,
+// stands for no value. A time box's empty state is the day before its own day, so that 00:00
+// is a time it takes, shows and gives back like any other.
+void KorBosOlabilir(QDateTimeEdit* e);
+// Shows a stored value in a date or time box, a null value as the box's empty state: a time
+// box takes the value's time onto its own day, whatever day the value came with.
+void KorKutuyaKoy(QDateTimeEdit* e, const QVariant& v);
 // Raises with the message naming the box while it holds a value it refused (the typing still
 // going on is taken first), or a day after today where that is not allowed. The refusal is
 // then not told again on its own.
@@ -108,6 +128,18 @@ double KorSayiOku(const QString& caption, const QString& text, int Basamak = -1)
 // A whole number (a quantity) typed into a box or a cell, read as KorSayiOku reads it; one
 // with decimals ("0,5") is refused naming the box, with the text as it was typed.
 double KorTamSayiOku(const QString& caption, const QString& text);
+// A number a box, a cell or a result shows or was typed as, read without raising. With Bicim
+// (a display format such as "#,##0" or "0.00") a text that is exactly that format's showing of
+// a number is that number: the program's own text reads back as what it shows ("250.000"
+// under "#,##0" is 250000, "1.234,50" under "#,##0.00" is 1234.5). Any other text is read as
+// typed: one "." or one "," is the decimal mark ("5.1", "9,5", "1.015"), and a number written
+// the Turkish way with its thousands grouped ("1.200.000", "1.234.567,89") reads so. False for
+// what is no number (a word, "1,234.56", an empty text).
+bool KorSayiMetni(const QString& text, double& v, const QString& Bicim = QString());
+// A number shown with a display format, the one way the program applies one ("#,##0.00" gives
+// "1.234,50"); KorSayiMetni with the same format reads the text back as that number.
+QString KorSayiGoster(double v, const QString& Bicim);
+
 // Marks a line edit as an amount box whose typed number is kept with Basamak decimals.
 void KorTutarKutusu(QLineEdit* e, int Basamak = 2);
 int KorTutarBasamagi(const QWidget* e);  // -1 for a box not marked so

@@ -35,4 +35,5 @@ private:
   TKorDataSet* m_ds;
   QList<QPair<QLineEdit*, QString>> m_alanlar;
   TSecenekler m_secenekler;
+  const QLineEdit* m_yaziliyor = nullptr;  // the box whose typing goes to the row now
 };

@@ -457,8 +457,18 @@ QString KorValueText(const QVariant& v)
 
 int KorNumberSection(const QStringList& sections, double v)
 {
-  if (v < 0 && sections.size() > 1 && !sections[1].isEmpty())
-    return 1;
+  if (v < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
+    // A negative value its section shows as nothing but zeros ("-0,004" under "0.00;-0.00") is
+    // shown as a zero is, without the negative section's sign.
+    const QString d = KorSplitNumberSection(sections[1]).Digits;
+    const qsizetype dot = d.indexOf(QLatin1Char('.'));
+    int basamak = 0;
+    for (qsizetype i = dot + 1; dot >= 0 && i < d.size(); ++i)
+      basamak += d[i] == QLatin1Char('0') || d[i] == QLatin1Char('#') ? 1 : 0;
+    if (std::round(std::fabs(v) * std::pow(10.0, basamak)) != 0)
+      return 1;
+    v = 0;
+  }
   if (v == 0 && sections.size() > 2 && !sections[2].isEmpty())
     return 2;
   return 0;

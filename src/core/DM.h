@@ -180,8 +180,12 @@ public:
   static TKisiFiyati KisiFiyati(TKorDataSet& Fiyatlar, int CalismaDurumu);
   // Recomputes an invoice header's totals from its saved lines; does not save the header.
   void FaturaToplamBul(TKorDataSet& DataSet, const QString& DetailTableName);
-  // "*LO", "*HI" or empty for a laboratory result by its range kind and limits.
-  static QString LabDegerlendir(int LabTipi, const QString& Sonuc, double Min, double Max);
+  // "*LO", "*HI" or empty for a laboratory result by its range kind and limits. The result is
+  // read as its test's number pattern Bicim shows it (KorSayiMetni: "250.000" under "#,##0" is
+  // 250000); a text that is no number counts as 0.
+  static QString LabDegerlendir(int LabTipi, const QString& Sonuc, double Min, double Max, const QString& Bicim = QString());
+  // The same for the result's number itself.
+  static QString LabDegerlendir(int LabTipi, double Sonuc, double Min, double Max);
   // Opens a patient's images in the configured DICOM viewer; raises when it is not set up.
   void ViewDicom(const QString& HastaAdi, const QString& AAccessionNo);
   // A grid's column layout per user in TBL_REGISTRY (kind 101).

@@ -3,6 +3,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "KorError.h"
+#include "KorGirdi.h"
 #include "KorLauncher.h"
 #include "KorMoney.h"
 #include "KorText.h"
@@ -120,17 +121,16 @@ void TDM::FaturaToplamBul(TKorDataSet& DataSet, const QString& DetailTableName)
   DMServicesSet(DataSet, QStringLiteral("TUTAR"), tutar);
 }
 
-QString TDM::LabDegerlendir(int LabTipi, const QString& Sonuc, double Min, double Max)
+QString TDM::LabDegerlendir(int LabTipi, const QString& Sonuc, double Min, double Max, const QString& Bicim)
 {
   double v = 0;
-  if (!Sonuc.isEmpty()) {
-    QString s = Sonuc.trimmed();
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    v = s.toDouble(&ok);
-    if (!ok)
-      v = 0;  // a result that is not a number is evaluated as 0
-  }
+  if (!KorSayiMetni(Sonuc, v, Bicim))
+    v = 0;  // a result that is not a number is evaluated as 0
+  return LabDegerlendir(LabTipi, v, Min, Max);
+}
+
+QString TDM::LabDegerlendir(int LabTipi, double v, double Min, double Max)
+{
   static const QString lo = QStringLiteral("*LO"), hi = QStringLiteral("*HI"), none;
   // For each kind: the flag below, at and above its limit.
   struct TRule { bool useMax; const QString *below, *at, *above; };

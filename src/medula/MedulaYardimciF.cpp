@@ -20,6 +20,8 @@
 #include "WSSKRSSistemler.h"
 #include "yardimciIslemlerWS.h"
 
+#include <algorithm>
+#include <cmath>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,10 +61,20 @@ const char* const kWsdlServisleri[] = {"HastaKabulIslemleri", "HizmetKayitIsleml
 constexpr qint64 kEnKucukWsdl = 5120;
 
 // A number in general format (up to 15 significant digits) with the workstation's decimal
-// separator and no grouping.
+// separator and no grouping, always in figures: a price of 0.00001 is "0,00001", never "1e-05".
 QString Genel(double v)
 {
   QString s = QString::number(v, 'g', 15);
+  if (s.contains(QLatin1Char('e'))) {
+    const int us = v == 0 ? 0 : int(std::floor(std::log10(std::fabs(v))));
+    s = QString::number(v, 'f', std::clamp(14 - us, 0, 330));
+    if (s.contains(QLatin1Char('.'))) {
+      while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+      if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    }
+  }
   return s.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 

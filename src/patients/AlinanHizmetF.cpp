@@ -38,6 +38,8 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QDateTimeEdit>
+#include <tuple>
 
 TIBROVA_REGISTER_SCREEN(TFormAlinanHizmetF)
 
@@ -163,12 +165,12 @@ TFormAlinanHizmetF::TFormAlinanHizmetF(QWidget* parent) : TFormQueryF(parent), d
   hizmetRow->addWidget(EditHizmetAck, 1);
   head->addRow(QStringLiteral("Hizmet Adı"), hizmetRow);
   auto* tarihRow = new QHBoxLayout;
-  EditTarih = edit("EditTarih", "TRH", "Tarih", GroupBox1);
-  EditTarih->setMaximumWidth(110);
-  // A line's day has no time of its own (SAAT holds it).
-  EditTarih->setInputMask(QStringLiteral("00.00.0000;_"));
+  // A line's day has no time of its own (SAAT holds it): a day box of the shared maker, which
+  // shows the day stored and refuses one that is no day.
+  EditTarih = KorTarihSaatKutusuYeni(GroupBox1, QStringLiteral("EditTarih"), QStringLiteral("dd.MM.yyyy"), true);
+  bag(EditTarih, "TRH", "Tarih");
   EditSaat = edit("EditSaat", "SAAT", "Saat", GroupBox1);
-  EditSaat->setMaximumWidth(60);
+  KorSaatMetniKutusu(EditSaat, QStringLiteral("Saat"));
   tarihRow->addWidget(EditTarih);
   tarihRow->addWidget(EditSaat);
   tarihRow->addStretch(1);
@@ -353,8 +355,13 @@ TFormAlinanHizmetF::TFormAlinanHizmetF(QWidget* parent) : TFormQueryF(parent), d
   {
     auto* p = sayfa(QStringLiteral("Yatış Bilgileri"));
     auto* f = new QFormLayout(p);
-    f->addRow(QStringLiteral("Başlangıç"), edit("EditYATIS_BASLANGIC_TRH", "YATIS_BASLANGIC_TRH", "Başlangıç", p));
-    f->addRow(QStringLiteral("Bitiş"), edit("EditYATIS_BITIS_TRH", "YATIS_BITIS_TRH", "Bitiş", p));
+    // A stay's first and last moment: date-and-time boxes of the shared maker.
+    for (const auto& [ad, alan, baslik] : {std::tuple{"EditYATIS_BASLANGIC_TRH", "YATIS_BASLANGIC_TRH", "Başlangıç"},
+                                           std::tuple{"EditYATIS_BITIS_TRH", "YATIS_BITIS_TRH", "Bitiş"}}) {
+      QDateTimeEdit* e = KorTarihSaatKutusuYeni(p, QLatin1String(ad), QStringLiteral("dd.MM.yyyy HH:mm"), true);
+      bag(e, alan, baslik);
+      f->addRow(QString::fromUtf8(baslik), e);
+    }
     f->addRow(QStringLiteral("Refakatçi Gün"), edit("EditYATIS_REFAKATCI_GUN", "YATIS_REFAKATCI_GUN", "Refakatçi Gün", p));
   }
   {
@@ -573,7 +580,7 @@ void TFormAlinanHizmetF::Baglantilar()
   if (d->Link)
     return;
   TKorDataSet& L = Kaynak();
-  d->Link = std::make_unique<TKorFieldLink>(&L);
+  d->Link = std::make_unique<TKorFieldLink>(&L, this);  // a child of the screen, found as its boxes' link
   d->Link->OnError = [](const QString& m) { Prompter().Error(m); };
   for (const Impl::TBag& b : std::as_const(d->Baglar)) {
     d->Link->Bind(b.Editor, b.Alan);

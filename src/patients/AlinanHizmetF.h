@@ -9,6 +9,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QDateTimeEdit;
 class QLineEdit;
 class QSpinBox;
 class QStackedWidget;
@@ -51,7 +52,7 @@ public:
   QLineEdit* EditHizmetKod = nullptr;
   QToolButton* BtnHizmetKod = nullptr;
   QLineEdit* EditHizmetAck = nullptr;
-  QLineEdit* EditTarih = nullptr;
+  QDateTimeEdit* EditTarih = nullptr;
   QLineEdit* EditSaat = nullptr;
   QComboBox* cxBolum = nullptr;
   QComboBox* cxDoktor = nullptr;

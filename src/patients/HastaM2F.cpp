@@ -209,6 +209,7 @@ void TFormHastaM2F::Olustur()
   auto* dosya = MetinKutusu(baslik, "EditKimlikRef", true);
   auto* trh = KorTarihSaatKutusuYeni(baslik, QStringLiteral("EditTrh"), QStringLiteral("dd.MM.yyyy"), true);
   auto* saat = MetinKutusu(baslik, "EditSaat");
+  KorSaatMetniKutusu(saat, QStringLiteral("Saat"));
   auto* sevkTrh = KorTarihSaatKutusuYeni(baslik, QStringLiteral("EditSevkTrh"), QStringLiteral("dd.MM.yyyy"), true);
   auto* sevkNo = MetinKutusu(baslik, "EditSevkNo");
   auto* kurumTrh = KorTarihSaatKutusuYeni(baslik, QStringLiteral("EditSevkKurumTrh"), QStringLiteral("dd.MM.yyyy"), true);

@@ -457,7 +457,7 @@ void TFormHastaM3F::Olustur()
   auto* mf = HastaM3FKutu(PanelUst, QStringLiteral("Muayene"), "GroupBoxMuayene", mua);
   EditTrh = KorTarihSaatKutusuYeni(mua, QStringLiteral("EditTrh"), QStringLiteral("dd.MM.yyyy"), true);
   EditSaat = Metin(mua, "EditSaat");
-  EditSaat->setMaxLength(5);
+  KorSaatMetniKutusu(EditSaat, QStringLiteral("Saat"));
   EditSevkTarihi = KorTarihSaatKutusuYeni(mua, QStringLiteral("EditSevkTarihi"), QStringLiteral("dd.MM.yyyy"), true);
   EditSevkNo = Metin(mua, "EditSevkNo");
   DBDateEdit3 = KorTarihSaatKutusuYeni(mua, QStringLiteral("DBDateEdit3"), QStringLiteral("dd.MM.yyyy"), true);

@@ -503,7 +503,7 @@ void THastaM3FSekmeler::SaglikNetKur()
   QDateTimeEdit* trh = KorTarihSaatKutusuYeni(ana, QStringLiteral("EditTRH1"), QStringLiteral("dd.MM.yyyy"), true);
   F->QueryFSrc->Bind(trh, QStringLiteral("TRH"));
   QLineEdit* saat = metin(ana, "EditSAAT1", "SAAT", false);
-  saat->setMaxLength(5);
+  KorSaatMetniKutusu(saat, QStringLiteral("Saat"));
   af->addRow(QStringLiteral("Tarih / Saat"), yanyana({trh, saat}));
   QLineEdit* klinik = metin(ana, "EditSNET_KLINIK_SIRA", "SNET_KLINIK_SIRA", true);
   QLineEdit* protokol = metin(ana, "EditSNET_PROTOKOL", "SNET_PROTOKOL", false);

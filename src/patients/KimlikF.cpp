@@ -62,17 +62,19 @@ constexpr int kDegerSayi = 1;
 constexpr int kDegerEvetHayir = 2;
 
 
-// A number as a user types it: Turkish "1.234,5" first, then "1234.5".
+// A number as a user types it, read as every box reads one ("1.234,5", "1234,5", "1234.5");
+// false for what is none or reads two ways ("1,234.5").
 bool SayiOku(const QString& Metin, double& Deger)
 {
-  const QString t = Metin.trimmed();
-  bool ok = false;
-  Deger = QLocale(QLocale::Turkish, QLocale::Turkey).toDouble(t, &ok);
-  if (!ok)
-    Deger = QLocale::c().toDouble(t, &ok);
-  if (!ok)
-    Deger = 0;
-  return ok;
+  Deger = 0;
+  if (Metin.trimmed().isEmpty())
+    return false;
+  try {
+    Deger = KorSayiOku(QString(), Metin);
+    return true;
+  } catch (const EKorError&) {
+    return false;
+  }
 }
 
 QString SayiYaz(double d)

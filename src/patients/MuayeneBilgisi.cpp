@@ -132,6 +132,14 @@ struct TFrameMuayeneBilgisi::Impl {
   bool Durdur = false;
   // A search asked for while "Tümünü Ekle" runs waits for its end (the key it asked with).
   std::optional<int> BekleyenArama;
+  // The last search typed that found nothing (its class, admission, day and text): a letter
+  // typed after it finds nothing either, and no query is sent for it.
+  struct TBosArama {
+    int Sinif;
+    QVariant SosGuv, Trh;
+    QString Metin;
+  };
+  std::optional<TBosArama> BosArama;
 
   QVariant Kabul(const char* f) const
   {
@@ -441,6 +449,17 @@ void TFrameMuayeneBilgisi::HizmetGuncelle(const QString& /*AramaStr: the box is 
     sinif = -1;
   }
   TKorQuery& q = d->QHizmet;
+  // A search for rows holding (or starting with) the text: one letter more than a search that
+  // found nothing finds nothing, so typing on after it asks the server nothing (a long text typed
+  // letter by letter would send a query per letter). Not so for the shortcuts (matched whole)
+  // nor below 3 letters in a class (from 3 on every class is searched).
+  const bool daralir = HizmetRef == 0 && !kisayol && !metin.isEmpty() && (sinif == -1 || sinif == 10 || sinif == 11 || metin.size() >= 3);
+  const Impl::TBosArama bu{ComboHizmetSinif->currentIndex(), d->Kabul("SOS_GUV_REF"), d->Kabul("TRH"), metin};
+  if (daralir && d->BosArama && d->BosArama->Sinif == bu.Sinif && d->BosArama->SosGuv == bu.SosGuv &&
+      d->BosArama->Trh == bu.Trh && metin.size() > d->BosArama->Metin.size() && metin.startsWith(d->BosArama->Metin) &&
+      q.Active() && q.IsEmpty())
+    return;
+  d->BosArama.reset();
   TParams p;
   QString sql;
   if (sinif == -1 || (sinif >= 0 && sinif <= 9) || sinif == 19) {
@@ -469,6 +488,8 @@ void TFrameMuayeneBilgisi::HizmetGuncelle(const QString& /*AramaStr: the box is 
     q.Open();
     if (!q.IsEmpty())
       GridHizmet->selectRow(0);
+    else if (daralir)
+      d->BosArama = bu;
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }

@@ -283,10 +283,16 @@ void TFormPolFizikTedaviF::ActionDagitExecute()
   cxVWTarihler->setRowCount(0);
   LabelAdet->setText(QStringLiteral("0 Adet"));
   BtnKaydetPlan->setEnabled(false);
-  bool sayi = false;
+  bool sayi = true;
   const QString metin = EditSeansSayisi->text().trimmed();
-  const double seansD = metin.isEmpty() ? 0 : QLocale(QLocale::Turkish, QLocale::Turkey).toDouble(metin, &sayi);
-  if (!metin.isEmpty() && !sayi) {
+  double seansD = 0;
+  try {
+    // Read as every box reads a typed number.
+    seansD = metin.isEmpty() ? 0 : KorSayiOku(QStringLiteral("Seans Sayısı"), metin);
+  } catch (const EKorError&) {
+    sayi = false;
+  }
+  if (!sayi) {
     Prompter().Error(QStringLiteral("\"Seans Sayısı\" için geçerli bir sayı giriniz."));
     return;
   }

@@ -45,7 +45,7 @@ TFormSeansF::TFormSeansF(QWidget* parent) : TFormQueryF(parent)
   QueryFSrc->Bind(EditTRH, QStringLiteral("TRH"));
   EditSAAT = new QLineEdit(GroupBox1);
   EditSAAT->setObjectName(QStringLiteral("EditSAAT"));
-  EditSAAT->setMaximumWidth(70);
+  KorSaatMetniKutusu(EditSAAT, QStringLiteral("Saat"));
   QueryFSrc->Bind(EditSAAT, QStringLiteral("SAAT"));
   auto* tarih = new QHBoxLayout;
   tarih->addWidget(EditTRH);

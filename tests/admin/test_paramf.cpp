@@ -5,6 +5,7 @@
 #include "KorCrypt.h"
 #include "KorError.h"
 #include "ParamF.h"
+#include "RandevuF.h"
 #include "SMSGateway.h"
 #include "ScreenRegistry.h"
 #include "SoapStandIn.h"
@@ -20,6 +21,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimeEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -228,6 +230,109 @@ private slots:
     QVERIFY(f->isVisible());
     QCOMPARE(kutu->text(), typed);
     QCOMPARE(m_dm->AppConnection.Scalar(QStringLiteral("select x::text from TBL_PARAM x")).toString(), before);
+  }
+
+  // The appointment hours of a new centre (no row, then a row with no hours) and over stored
+  // hours: reached on "Diğer" through the tree, each time typed key by key as a clerk types it
+  // into the box entered with Tab, then F2. The time is stored, shown again when the screen
+  // reopens, and the calendar's slots run from it.
+  void appointmentHoursTyped_data()
+  {
+    QTest::addColumn<QString>("satir");  // the row before: none, or its hours
+    QTest::addColumn<QString>("bas");
+    QTest::addColumn<QString>("bit");
+    QTest::addColumn<QTime>("basSaat");
+    QTest::addColumn<QTime>("bitSaat");
+    QTest::newRow("new centre, no row") << "" << "0830" << "1730" << QTime(8, 30) << QTime(17, 30);
+    QTest::newRow("row without hours") << "null" << "08:30" << "2359" << QTime(8, 30) << QTime(23, 59);
+    QTest::newRow("midnight from empty") << "null" << "0000" << "2359" << QTime(0, 0) << QTime(23, 59);
+    QTest::newRow("over stored hours") << "09:00" << "0830" << "1700" << QTime(8, 30) << QTime(17, 0);
+    QTest::newRow("midnight over stored") << "09:00" << "0000" << "0030" << QTime(0, 0) << QTime(0, 30);
+  }
+  void appointmentHoursTyped()
+  {
+    QFETCH(QString, satir);
+    QFETCH(QString, bas);
+    QFETCH(QString, bit);
+    QFETCH(QTime, basSaat);
+    QFETCH(QTime, bitSaat);
+    if (satir == QLatin1String("null"))
+      m_dm->AppConnection.Exec(QStringLiteral("insert into TBL_PARAM (UNVAN) values ('Merkez')"));
+    else if (!satir.isEmpty())
+      m_dm->AppConnection.Exec(QStringLiteral("insert into TBL_PARAM (UNVAN, RANDEVU_BASLANGIC, RANDEVU_BITIS) values "
+                                              "('Merkez', timestamp '2000-01-01 %1', timestamp '2000-01-01 19:00')")
+                                   .arg(satir));
+    {
+      TFakePrompter p;
+      auto f = Ekran();
+      QVERIFY(f);
+      auto* periyot = f->findChild<QLineEdit*>(QStringLiteral("DBEditRANDEVU_PERIYOD"));
+      QVERIFY(SayfadaYaz(*f, periyot, QString()));
+      if (!satir.isEmpty() && satir != QLatin1String("null"))
+        QCOMPARE(f->EditRandevuBaslangic->text(), satir);
+      else
+        QCOMPARE(f->EditRandevuBaslangic->text().trimmed(), QString());
+      periyot->selectAll();
+      TypeText(periyot, QStringLiteral("30"));
+      for (const auto& [kutu, metin] : {std::pair{f->EditRandevuBaslangic, bas}, std::pair{f->EditRandevuBitis, bit}}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), kutu);
+        QTest::keyClicks(kutu, metin);
+      }
+      QTest::keyClick(f->EditRandevuBitis, Qt::Key_Tab);
+      QCOMPARE(f->EditRandevuBaslangic->text(), basSaat.toString(QStringLiteral("HH:mm")));
+      QCOMPARE(f->EditRandevuBitis->text(), bitSaat.toString(QStringLiteral("HH:mm")));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+      QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+      QCOMPARE(f->result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(Col(QStringLiteral("RANDEVU_BASLANGIC")).toDateTime().time(), basSaat);
+    QCOMPARE(Col(QStringLiteral("RANDEVU_BITIS")).toDateTime().time(), bitSaat);
+    // Reopened, the screen shows the stored times (midnight too, not an empty box).
+    {
+      TFormParamF f;
+      QCOMPARE(f.EditRandevuBaslangic->text(), basSaat.toString(QStringLiteral("HH:mm")));
+      QCOMPARE(f.EditRandevuBitis->text(), bitSaat.toString(QStringLiteral("HH:mm")));
+      QVERIFY(f.ActionKaydetExecute());
+    }
+    QCOMPARE(Col(QStringLiteral("RANDEVU_BASLANGIC")).toDateTime().time(), basSaat);
+    // The calendar reads the hours as the program loads its settings.
+    ParametreYukle(m_dm->AppConnection, CurrentParam);
+    const QStringList saatler = TFormRandevuF::SaatListesi(TFormRandevuF::Periyot(0));
+    QVERIFY(!saatler.isEmpty());
+    QCOMPARE(saatler.first(), basSaat.toString(QStringLiteral("HH:mm")));
+    const QTime son = QTime::fromString(saatler.last(), QStringLiteral("HH:mm"));
+    QVERIFY2(son <= bitSaat && son.secsTo(bitSaat) < 30 * 60, qPrintable(saatler.last()));
+  }
+
+  // A password box left empty over an empty column saves it empty: no cipher text of "" that
+  // reads as a password set.
+  void emptyPasswordStaysEmpty()
+  {
+    m_dm->AppConnection.Exec(QStringLiteral("insert into TBL_PARAM (UNVAN, SNET_SIFRE) values ('Merkez', '')"));
+    {
+      TFormParamF f;
+      QVERIFY(f.SifreKutusu(QStringLiteral("MEDULA_PASSWORD"))->text().isEmpty());
+      QVERIFY(f.ActionKaydetExecute());
+    }
+    for (const QString& a : TFormParamF::SifreAlanlari())
+      QVERIFY2(Col(a).toString().isEmpty(), qPrintable(a + QStringLiteral(": ") + Col(a).toString()));
+    // One typed and then emptied again: the column is emptied with it.
+    {
+      TFormParamF f;
+      f.SifreKutusu(QStringLiteral("SMS_GIRIS_SIFRE"))->setText(QStringLiteral("gizli"));
+      QVERIFY(f.ActionKaydetExecute());
+    }
+    QCOMPARE(DecryptStringHex(Col(QStringLiteral("SMS_GIRIS_SIFRE")).toString(), SettingsPassphrase()), QStringLiteral("gizli"));
+    {
+      TFormParamF f;
+      QLineEdit* k = f.SifreKutusu(QStringLiteral("SMS_GIRIS_SIFRE"));
+      k->selectAll();
+      k->del();
+      k->setModified(true);
+      QVERIFY(f.ActionKaydetExecute());
+    }
+    QVERIFY(Col(QStringLiteral("SMS_GIRIS_SIFRE")).toString().isEmpty());
   }
 
   // A cipher text that cannot be read is kept, not overwritten with an empty password.

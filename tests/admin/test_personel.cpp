@@ -4,6 +4,7 @@
 #include "AnaMenu.h"
 #include "FakeUser.h"
 #include "KorCrypt.h"
+#include "KorError.h"
 #include "KorPassword.h"
 #include "LoginF.h"
 #include "PersonelF.h"
@@ -147,6 +148,40 @@ private slots:
     QVERIFY(g.QueryG.Active());
     QVERIFY(g.QueryG.FindField(QStringLiteral("LOGIN_SIFRE")) < 0);
     QVERIFY(g.QueryG.FindField(QStringLiteral("ERECETE_SIFRE")) < 0);
+  }
+
+  // A save refused after the password was typed, pressed again: the password then in the box
+  // is the one stored (typed again unchanged it is not hashed anew, changed it is).
+  void aRefusedSaveThenAGoodOneStoresThePasswordInTheBox_data()
+  {
+    QTest::addColumn<QString>("ilk");
+    QTest::addColumn<QString>("sonra");
+    QTest::newRow("pressed again") << "Yeni-Şifre1" << "Yeni-Şifre1";
+    QTest::newRow("changed in between") << "Yeni-Şifre1" << "Başka-2";
+  }
+  void aRefusedSaveThenAGoodOneStoresThePasswordInTheBox()
+  {
+    QFETCH(QString, ilk);
+    QFETCH(QString, sonra);
+    TFakePrompter p;
+    TFormPersonelF f;
+    QVERIFY(f.KayitDegistir(1));
+    f.show();
+    int ret = 1;
+    const TDataSetNotifyEvent onceki = f.QueryF.BeforePost;
+    f.QueryF.BeforePost = [&ret](TKorDataSet&) {
+      if (ret-- > 0)
+        throw EKorError(QStringLiteral("Kayıt reddedildi."));
+    };
+    f.EditSifre->setText(ilk);
+    QVERIFY(!f.ActionKaydetExecute());
+    QCOMPARE(f.EditSifre->text(), ilk);
+    f.EditSifre->setText(sonra);
+    QVERIFY2(f.ActionKaydetExecute(), qPrintable(p.Last()));
+    f.QueryF.BeforePost = onceki;
+    const QString hash = Scalar(QStringLiteral("select LOGIN_SIFRE from TBL_PERSONEL where REF = 1")).toString();
+    QVERIFY(VerifyPassword(sonra, hash));
+    QCOMPARE(VerifyPassword(ilk, hash), ilk == sonra);
   }
 
   void loginNameTakesTurkishCapitals()

@@ -416,6 +416,10 @@ private slots:
                                         << belirsiz.arg(QStringLiteral("Ara Top."), QStringLiteral("12.345,6.7")) << 200.0;
     QTest::newRow("nan") << "MIKTAR" << "nan" << "Alt+K" << "error: 'Miktar' alanı için \"nan\" geçerli bir sayı değil." << 2.0;
     QTest::newRow("9e307") << "FIYAT" << "9e307" << "F2" << "error: 'Fiyat' alanı için \"9e307\" geçerli bir sayı değil." << 100.0;
+    QTest::newRow("a VAT rate whose amount could not be stored")
+        << "KDV" << "9.000.000.000.000" << "F2"
+        << "error: \"Kdv Or.\" alanına girilen 9.000.000.000.000 ile satırın \"Kdv Tut.\" tutarı saklanabilecek en büyük tutarı aşıyor."
+        << 18.0;
     QTest::newRow("the VAT amount is computed") << "TOP_KDV" << "99" << "F2" << "" << 36.0;
     QTest::newRow("the line number is given") << "SATIR" << "7" << "F2" << "" << 1.0;
   }

@@ -112,6 +112,8 @@ private slots:
     QTest::newRow("turkish begin-with") << "EditUnvan" << "ış" << -1 << QStringList{"1"};
     QTest::newRow("whole day") << "EditTarih" << "2026-12-10" << -1 << QStringList{"1"};
     QTest::newRow("authority code") << "EditYetki" << "yk" << -1 << QStringList{"1"};
+    QTest::newRow("closing number") << "EditKapaNo" << "1234" << -1 << QStringList{"2"};
+    QTest::newRow("closing number grouped") << "EditKapaNo" << "1.234" << -1 << QStringList{"2"};
   }
   void search()
   {
@@ -124,6 +126,7 @@ private slots:
     Fatura(3, 7, QStringLiteral("00000003"), 2, 1, QStringLiteral("VELİ"), QStringLiteral("2026-12-11 00:00"));
     Fatura(4, 6, QStringLiteral("00000004"), 0);  // another kind
     Exec(QStringLiteral("UPDATE TBL_FATURA SET YETKI = 'YK1' WHERE REF = 1"));
+    Exec(QStringLiteral("UPDATE TBL_FATURA SET KAPANO = 1234 WHERE REF = 2"));
     TFakePrompter p;
     TFormKurumFaturaG f;
     f.FormStart(7);

@@ -188,6 +188,116 @@ private slots:
     QCOMPARE(LabSonucBicimle(yazilan, QString()), yazilan);  // no pattern: as typed
   }
 
+  // A count in thousands ("#,##0") and an amount with decimals ("#,##0.00"), on a line and on
+  // its sub-test: typed key by key into the cell and saved with F2, approved with "Onay" and
+  // with "Tümünü Onayla", and printed. The number typed is the number stored and printed in
+  // the pattern ("250000" as "250.000", never as 250), however often the screen posts it
+  // again, and its flag is the flag of that number. The ranges print with the decimal comma.
+  void patternedResultTypedApprovedPrinted_data()
+  {
+    QTest::addColumn<QString>("bicim");
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QString>("gorunen");
+    QTest::addColumn<QString>("bayrak");
+    QTest::newRow("250000 in #,##0") << "#,##0" << "250000" << "250.000" << "";
+    QTest::newRow("1200000 in #,##0") << "#,##0" << "1200000" << "1.200.000" << "*HI";
+    QTest::newRow("1.200.000 typed grouped") << "#,##0" << "1.200.000" << "1.200.000" << "*HI";
+    QTest::newRow("100000 in #,##0") << "#,##0" << "100000" << "100.000" << "*LO";
+    QTest::newRow("1234,5 in #,##0.00") << "#,##0.00" << "1234,5" << "1.234,50" << "";
+    QTest::newRow("2000,5 in #,##0.00") << "#,##0.00" << "2000,5" << "2.000,50" << "*HI";
+    QTest::newRow("0,5 in #,##0.00") << "#,##0.00" << "0,5" << "0,50" << "*LO";
+  }
+  void patternedResultTypedApprovedPrinted()
+  {
+    QFETCH(QString, bicim);
+    QFETCH(QString, yazilan);
+    QFETCH(QString, gorunen);
+    QFETCH(QString, bayrak);
+    // A test whose range suits its pattern: 150.000 to 400.000, or 1.000,5 to 2.000,25.
+    const bool binlik = bicim == QLatin1String("#,##0");
+    const double alt = binlik ? 150000 : 1000.5, ust = binlik ? 400000 : 2000.25;
+    Exec(*m_dm, QStringLiteral("INSERT INTO TBL_HIZMET (REF, HIZMET_GRUP_REF, KOD, ACK, DURUM, LAB_ARALIK_TURU, LAB_E_MIN, "
+                               "LAB_E_MAX, LAB_K_MIN, LAB_K_MAX, LAB_FORMAT) VALUES (98106, 98001, 'L06', 'TROMBOSİT', 0, 0, ?, ?, ?, ?, ?)"),
+         {alt, ust, alt, ust, bicim});
+    Exec(*m_dm, QStringLiteral("INSERT INTO TBL_TAHLIL_TNM (REF, HIZMET_REF, ACK, SIRANO, NORMAL_TIP, E_MIN, E_MAX, K_MIN, K_MAX, "
+                               "LAB_FORMAT) VALUES (98204, 98106, 'PLT ALT DEĞER', 1, 0, ?, ?, ?, ?, ?)"),
+         {alt, ust, alt, ust, bicim});
+    const auto temizle = qScopeGuard([this] {
+      Clean(*m_dm);
+      Exec(*m_dm, QStringLiteral("DELETE FROM TBL_TAHLIL_TNM WHERE REF = 98204"));
+      Exec(*m_dm, QStringLiteral("DELETE FROM TBL_HIZMET WHERE REF = 98106"));
+    });
+    TAnaPencere ana(true);
+    TFakePrompter p;
+    const int line = Line(*m_dm, kKabulErkek, 98106);
+    const int altTest = SubTest(*m_dm, line, 98204);
+    const auto yerinde = [&](const char* ne) {
+      const QString n = QString::fromLatin1(ne);
+      QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_SONUC_TMP", line).toString(), gorunen);
+      QVERIFY2(Alan("TBL_ALINAN_HIZMET", "coalesce(LAB_HI_LO_TMP, '')", line).toString() == bayrak, qPrintable(n));
+      QCOMPARE(Alan("TBL_ALINAN_LAB", "SONUC", altTest).toString(), gorunen);
+      QVERIFY2(Alan("TBL_ALINAN_LAB", "coalesce(STATUS, '')", altTest).toString() == bayrak, qPrintable(n));
+    };
+    {
+      auto f = Ac(kKabulErkek);
+      f->CloseAfterSave = false;
+      Goster(*f);
+      SatiraGit(*f, line);
+      const int row = f->QAlinanHizmet.RecNo();
+      QWidget* hucre = HucreyeYaz(f->GridHizmet, row, f->QAlinanHizmet.FindField(QStringLiteral("LAB_SONUC_TMP")), yazilan);
+      QVERIFY(hucre);
+      QTest::keyClick(hucre, Qt::Key_F2);
+      QCOMPARE(f->QAlinanLab.RecordCount(), 1);
+      hucre = HucreyeYaz(f->GridAltDeger, 0, f->QAlinanLab.FindField(QStringLiteral("SONUC")), yazilan);
+      QVERIFY(hucre);
+      QTest::keyClick(hucre, Qt::Key_F2);
+      QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char(10))));
+      yerinde("typed and saved");
+      // The cell shows what is stored.
+      QCOMPARE(f->GridHizmet->model()->index(row, f->QAlinanHizmet.FindField(QStringLiteral("LAB_SONUC_TMP"))).data().toString(),
+               gorunen);
+      // "Onay" ticked: the result and its flag are copied as they are.
+      Yaz(f->GridHizmet, f->QAlinanHizmet, row, "LAB_DURUM", Qt::Checked, Qt::CheckStateRole);
+      QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_SONUC", line).toString(), gorunen);
+      QCOMPARE(Alan("TBL_ALINAN_HIZMET", "coalesce(LAB_HI_LO, '')", line).toString(), bayrak);
+      // "Tümünü Onayla" posts every line once more.
+      f->ActionTumunuOnayla->trigger();
+      QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_SONUC", line).toString(), gorunen);
+      QCOMPARE(Alan("TBL_ALINAN_HIZMET", "coalesce(LAB_HI_LO, '')", line).toString(), bayrak);
+      QTest::keyClick(f->GridHizmet, Qt::Key_F2);
+      QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char(10))));
+      yerinde("approved");
+    }
+    // Opened again, approved again and posted: the stored text is read as the number it shows.
+    {
+      auto f = Ac(kKabulErkek);
+      SatiraGit(*f, line);
+      QCOMPARE(f->QAlinanHizmet.FieldByName(QStringLiteral("LAB_SONUC_TMP")).AsString(), gorunen);
+      f->ActionTumunuOnayla->trigger();
+      f->QAlinanLab.Edit();
+      f->QAlinanLab.Post();
+      yerinde("approved again");
+    }
+    if (!TOnizleme::Var())
+      return;
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_LAB SET DURUM = 1 WHERE REF = ?"), {altTest});
+    TOnizleme on;
+    auto f = std::make_unique<TFormLaboratuvarF>();
+    f->KayitDegistir(kKabulErkek);
+    f->KimlikKontrol();
+    f->AlinanHizmetYukle(kKabulErkek);
+    f->ActionYazdirOnizleme->trigger();
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char(10))));
+    const QString t = on.Son();
+    const QString aralik = binlik ? QStringLiteral("150000 - 400000") : QStringLiteral("1000,5 - 2000,25");
+    for (const QString& satir : {QStringLiteral("TROMBOSİT"), QStringLiteral("PLT ALT DEĞER")}) {
+      const QStringList satirlar = t.split(QLatin1Char('\n')).filter(satir);
+      QVERIFY2(satirlar.size() == 1, qPrintable(t));
+      QVERIFY2(satirlar[0].contains(gorunen) && satirlar[0].contains(aralik), qPrintable(satirlar[0]));
+      QVERIFY2(bayrak.isEmpty() || satirlar[0].contains(bayrak), qPrintable(satirlar[0]));
+    }
+  }
+
   // Ticking "Onay" copies the result and its flag; unticking clears them and keeps the typed result.
   void approveAndUnapprove()
   {

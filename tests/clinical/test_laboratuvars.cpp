@@ -90,19 +90,25 @@ private slots:
     QTest::addColumn<double>("min");
     QTest::addColumn<double>("max");
     QTest::addColumn<QString>("beklenen");
-    QTest::newRow("type 0 empty is 0") << "" << 0 << 10.0 << 20.0 << "*LO";
-    QTest::newRow("type 0 inside") << "15" << 0 << 10.0 << 20.0 << "";
-    QTest::newRow("type 0 above") << "21" << 0 << 10.0 << 20.0 << "*HI";
-    QTest::newRow("12,5 is 12.5") << "12,5" << 4 << 0.0 << 12.5 << "";
-    QTest::newRow("leading blanks") << "  25" << 0 << 10.0 << 20.0 << "*HI";
-    QTest::newRow("text is 0") << "NEGATİF" << 0 << 10.0 << 20.0 << "*LO";
-    QTest::newRow("type 8: 4") << "4" << 8 << 5.0 << 0.0 << "";
-    QTest::newRow("type 8: 5") << "5" << 8 << 5.0 << 0.0 << "*LO";
-    QTest::newRow("type 8: 6") << "6" << 8 << 5.0 << 0.0 << "*HI";
-    QTest::newRow("type 7 keeps its flag") << "100" << 7 << 5.0 << 6.0 << "ESKİ";
-    QTest::newRow("type 12 keeps its flag") << "100" << 12 << 5.0 << 6.0 << "ESKİ";
-    QTest::newRow("type 9 never low") << "1" << 9 << 5.0 << 0.0 << "";
-    QTest::newRow("type 11 never high") << "9" << 11 << 0.0 << 5.0 << "";
+    QTest::addColumn<QString>("bicim");
+    QTest::newRow("type 0 empty is 0") << "" << 0 << 10.0 << 20.0 << "*LO" << "";
+    QTest::newRow("type 0 inside") << "15" << 0 << 10.0 << 20.0 << "" << "";
+    QTest::newRow("type 0 above") << "21" << 0 << 10.0 << 20.0 << "*HI" << "";
+    QTest::newRow("12,5 is 12.5") << "12,5" << 4 << 0.0 << 12.5 << "" << "";
+    QTest::newRow("leading blanks") << "  25" << 0 << 10.0 << 20.0 << "*HI" << "";
+    QTest::newRow("text is 0") << "NEGATİF" << 0 << 10.0 << 20.0 << "*LO" << "";
+    QTest::newRow("type 8: 4") << "4" << 8 << 5.0 << 0.0 << "" << "";
+    QTest::newRow("type 8: 5") << "5" << 8 << 5.0 << 0.0 << "*LO" << "";
+    QTest::newRow("type 8: 6") << "6" << 8 << 5.0 << 0.0 << "*HI" << "";
+    QTest::newRow("type 7 keeps its flag") << "100" << 7 << 5.0 << 6.0 << "ESKİ" << "";
+    QTest::newRow("type 12 keeps its flag") << "100" << 12 << 5.0 << 6.0 << "ESKİ" << "";
+    QTest::newRow("type 9 never low") << "1" << 9 << 5.0 << 0.0 << "" << "";
+    QTest::newRow("type 11 never high") << "9" << 11 << 0.0 << 5.0 << "" << "";
+    // A result as the result-entry screen stores it in its test's pattern is the number shown.
+    QTest::newRow("250.000 in #,##0") << "250.000" << 0 << 150000.0 << 400000.0 << "" << "#,##0";
+    QTest::newRow("1.200.000 in #,##0") << "1.200.000" << 0 << 150000.0 << 400000.0 << "*HI" << "#,##0";
+    QTest::newRow("1.234,50 in #,##0.00") << "1.234,50" << 0 << 1000.0 << 2000.0 << "" << "#,##0.00";
+    QTest::newRow("250.000 without a pattern") << "250.000" << 0 << 150000.0 << 400000.0 << "*LO" << "";
   }
   void aralik()
   {
@@ -111,7 +117,8 @@ private slots:
     QFETCH(double, min);
     QFETCH(double, max);
     QFETCH(QString, beklenen);
-    QCOMPARE(TFormLaboratuvarS::AralikDurumu(sonuc, tip, min, max, QStringLiteral("ESKİ")), beklenen);
+    QFETCH(QString, bicim);
+    QCOMPARE(TFormLaboratuvarS::AralikDurumu(sonuc, tip, min, max, QStringLiteral("ESKİ"), bicim), beklenen);
   }
 
   // Chosen twice, one request; three definitions give one sub-test, none give none.

@@ -2,6 +2,7 @@
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorFieldLink.h"
+#include "KorKilitliAlanlar.h"
 #include "TestDatabase.h"
 
 #include <QApplication>
@@ -666,6 +667,20 @@ private Q_SLOTS:
     QVERIFY(!model.setData(model.index(0, t.FindField(QStringLiteral("YAS"))), QStringLiteral("yaş")));
     QVERIFY(reported.contains(QStringLiteral("YAS"), Qt::CaseInsensitive));
     t.Cancel();
+    // A number typed into a cell as text reads as every box reads it: a dot groups thousands,
+    // a comma starts the decimals; a whole number's column takes none.
+    const int tutar = t.FindField(QStringLiteral("TUTAR"));
+    for (const auto& [yazilan, deger] : {std::pair{"250.000", 250000.0}, std::pair{"1.234,5", 1234.5}, std::pair{"0,5", 0.5},
+                                         std::pair{"-3", -3.0}, std::pair{"1.234.567,89", 1234567.89}}) {
+      QVERIFY2(model.setData(model.index(0, tutar), QString::fromLatin1(yazilan)), yazilan);
+      QCOMPARE(t.FieldByName(QStringLiteral("TUTAR")).AsFloat(), deger);
+    }
+    QVERIFY(model.setData(model.index(0, t.FindField(QStringLiteral("DURUM"))), QStringLiteral("1.250")));
+    QCOMPARE(t.FieldByName(QStringLiteral("DURUM")).AsInteger(), 1250);
+    reported.clear();
+    QVERIFY(!model.setData(model.index(0, t.FindField(QStringLiteral("DURUM"))), QStringLiteral("0,5")));
+    QVERIFY2(reported.contains(QStringLiteral("0,5")), qPrintable(reported));
+    t.Cancel();
 
     QLineEdit edit;
     QSpinBox yas;
@@ -702,6 +717,51 @@ private Q_SLOTS:
     t.Post();
     QCOMPARE(scalar(QStringLiteral("SELECT TUTAR FROM TBL_KISI WHERE REF = 1")).toDouble(), 1234.75);
     QCOMPARE(tutar.text(), QStringLiteral("1234,75"));
+  }
+
+  // A box that follows its row apart from the field links (a number opened for typing only on
+  // purpose) reads a typed number as every box reads one, and refuses what is none naming it.
+  void lockedFieldsReadTypedNumbers_data()
+  {
+    QTest::addColumn<QString>("alan");
+    QTest::addColumn<bool>("yazarken");
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QVariant>("saklanan");  // invalid: refused
+    for (const bool y : {false, true}) {
+      const QString k = y ? QStringLiteral(" as typed") : QStringLiteral(" when taken");
+      QTest::newRow(qPrintable("a grouped whole number" + k)) << "YAS" << y << "1.234" << QVariant(1234);
+      QTest::newRow(qPrintable("a decimal comma" + k)) << "TUTAR" << y << "1234,5" << QVariant(1234.5);
+      QTest::newRow(qPrintable("a grouped amount" + k)) << "TUTAR" << y << "1.234.567,89" << QVariant(1234567.89);
+      QTest::newRow(qPrintable("a text" + k)) << "ADI" << y << "1.234" << QVariant(QStringLiteral("1.234"));
+    }
+    QTest::newRow("decimals in a whole number") << "YAS" << false << "0,5" << QVariant();
+  }
+  void lockedFieldsReadTypedNumbers()
+  {
+    QFETCH(QString, alan);
+    QFETCH(bool, yazarken);
+    QFETCH(QString, yazilan);
+    QFETCH(QVariant, saklanan);
+    TKorTable t(&dm.AppConnection, QStringLiteral("TBL_KISI"));
+    t.SQL = QStringLiteral("select * from TBL_KISI order by REF");
+    t.Open();
+    QLineEdit kutu;
+    kutu.setProperty("korBaslik", QStringLiteral("Sayı"));
+    TKorKilitliAlanlar kilitli(t, {{&kutu, alan}}, TKorKilitliAlanlar::TSecenekler{yazarken, false});
+    t.Edit();
+    kutu.selectAll();
+    QTest::keyClicks(&kutu, yazilan);
+    if (!saklanan.isValid()) {
+      QVERIFY_THROWS_EXCEPTION(EKorError, kilitli.Al());
+      return;
+    }
+    kilitli.Al();
+    t.Post();
+    const QVariant v = scalar(QStringLiteral("SELECT %1 FROM TBL_KISI WHERE REF = 1").arg(alan));
+    if (saklanan.typeId() == QMetaType::Double)
+      QCOMPARE(v.toDouble(), saklanan.toDouble());
+    else
+      QCOMPARE(v.toString(), saklanan.toString());
   }
 
   // A box the screen shows only (a key, a number) stays read-only as rows are shown, also

@@ -189,6 +189,8 @@ private slots:
         {"FormatFloat('0.##', 2)", QStringLiteral("2")},
         {"FormatFloat('000', 7)", QStringLiteral("007")},
         {"FormatFloat(',0.00;(,0.00)', -5)", QStringLiteral("(5,00)")},
+        {"FormatFloat(',0.00;(,0.00)', -0.004)", QStringLiteral("0,00")},  // shown as zero, not "(0,00)"
+        {"FormatFloat(',0.00;(,0.00);\"yok\"', -0.004)", QStringLiteral("yok")},
         {"FormatDateTime('dd.mm.yyyy', Hasta.\"TARIH\")", QStringLiteral("05.03.2024")},
         {"FormatDateTime('d mmmm yyyy dddd', Hasta.\"TARIH\")", QStringLiteral("5 Mart 2024 Salı")},
         {"FormatDateTime('dd.mm.yyyy hh:nn:ss', Hasta.\"SAAT\")", QStringLiteral("05.03.2024 14:07:09")},

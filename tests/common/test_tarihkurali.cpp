@@ -247,6 +247,109 @@ private Q_SLOTS:
       QCOMPARE(kayitli(), QString::fromLatin1(k.kayit));
     }
   }
+
+  // Every bound kind of date and time box takes the same valid keys into an empty column and
+  // over a stored value: typed as a clerk types them (with or without separators), the value
+  // is stored as typed, and the row read again shows it. Midnight is a time like any other.
+  void gecerliDegerBostanVeDoludan_data()
+  {
+    QTest::addColumn<int>("tur");  // -1: a time box
+    QTest::addColumn<bool>("bos");
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QDateTime>("saklanan");  // its day for a time box is not compared
+    const struct {
+      int tur;
+      const char* yazilan;
+      QDateTime saklanan;
+    } girisler[] = {
+        {-1, "0830", QDateTime(QDate(2000, 1, 1), QTime(8, 30))},
+        {-1, "23:59", QDateTime(QDate(2000, 1, 1), QTime(23, 59))},
+        {-1, "0000", QDateTime(QDate(2000, 1, 1), QTime(0, 0))},
+        {-1, "00:00", QDateTime(QDate(2000, 1, 1), QTime(0, 0))},
+        {Gun, "29022024", QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {Gun, "31.12.2026", QDateTime(QDate(2026, 12, 31), QTime(0, 0))},
+        {BosGun, "29.02.2024", QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {BosGun, "31122026", QDateTime(QDate(2026, 12, 31), QTime(0, 0))},
+        {SaatliGun, "29.02.2024", QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {GunSaat, "29.02.2024 00:00", QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {GunSaat, "311220262359", QDateTime(QDate(2026, 12, 31), QTime(23, 59))},
+    };
+    for (const auto& g : girisler)
+      for (const bool bos : {true, false})
+        QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                     .arg(g.tur < 0 ? QStringLiteral("time box") : QLatin1String(Ad(g.tur)),
+                                          QLatin1String(g.yazilan), bos ? QStringLiteral("from empty") : QStringLiteral("over a value"))))
+            << g.tur << bos << QString::fromLatin1(g.yazilan) << g.saklanan;
+  }
+  void gecerliDegerBostanVeDoludan()
+  {
+    QFETCH(int, tur);
+    QFETCH(bool, bos);
+    QFETCH(QString, yazilan);
+    QFETCH(QDateTime, saklanan);
+    const bool saat = tur < 0;
+    dm.RunSQL(QStringLiteral("DELETE FROM TBL_TARIH_DENEME"));
+    dm.RunSQL(bos ? QStringLiteral("INSERT INTO TBL_TARIH_DENEME (REF, TRH, ACK) VALUES (1, NULL, 'A')")
+                  : QStringLiteral("INSERT INTO TBL_TARIH_DENEME (REF, TRH, ACK) VALUES (1, '2025-06-15 09:00', 'A')"));
+    TFakePrompter p;
+    QWidget w;
+    auto* f = new QFormLayout(&w);
+    QDateTimeEdit* kutu = saat ? KorSaatKutusuYeni(nullptr, QStringLiteral("EditSaat"), QStringLiteral("HH:mm")) : Yap(tur, nullptr);
+    auto* diger = new QLineEdit;
+    f->addRow(QStringLiteral("Tarih"), kutu);
+    f->addRow(QStringLiteral("Açıklama"), diger);
+    TKorQuery q(&dm.AppConnection);
+    q.SQL = QStringLiteral("SELECT * FROM TBL_TARIH_DENEME WHERE REF = 1");
+    q.Open();
+    TKorFieldLink link(&q);
+    link.Bind(kutu, QStringLiteral("TRH"));
+    link.Bind(diger, QStringLiteral("ACK"));
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const auto gosterilen = [&](const QDateTime& dt) {
+      return dt.toString(saat ? QStringLiteral("HH:mm") : kutu->displayFormat());
+    };
+    if (bos)
+      QCOMPARE(kutu->text().trimmed(), QString());
+    else
+      QCOMPARE(kutu->text(), gosterilen(QDateTime(QDate(2025, 6, 15), QTime(9, 0))));
+    diger->setFocus();
+    QTest::keyClick(diger, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(kutu->hasFocus());
+    QTest::keyClicks(kutu, yazilan);
+    QTest::keyClick(kutu, Qt::Key_Tab);
+    QCOMPARE(p.Messages, QStringList());
+    QCOMPARE(kutu->text(), gosterilen(saklanan));
+    link.StoreEdits();
+    q.Post();
+    QCOMPARE(p.Messages, QStringList());
+    const QDateTime kayit = dm.AppConnection.Scalar(QStringLiteral("SELECT TRH FROM TBL_TARIH_DENEME WHERE REF = 1")).toDateTime();
+    if (saat)
+      QCOMPARE(kayit.time(), saklanan.time());
+    else if (tur != GunSaat && !bos)
+      QCOMPARE(kayit, QDateTime(saklanan.date(), QTime(9, 0)));  // a day box keeps the column's time
+    else
+      QCOMPARE(kayit, saklanan);
+    q.Close();
+    q.Open();
+    QCOMPARE(kutu->text(), gosterilen(saklanan));
+    // Saved again untouched, the value stays; emptied with Delete, the column is emptied.
+    q.Edit();
+    link.StoreEdits();
+    q.Post();
+    QCOMPARE(dm.AppConnection.Scalar(QStringLiteral("SELECT TRH FROM TBL_TARIH_DENEME WHERE REF = 1")).toDateTime(), kayit);
+    if (saat || tur == BosGun || tur == SaatliGun) {
+      q.Edit();
+      kutu->setFocus();
+      QTest::keyClick(kutu, Qt::Key_Delete);
+      QTest::keyClick(kutu, Qt::Key_Tab);
+      link.StoreEdits();
+      q.Post();
+      QVERIFY(dm.AppConnection.Scalar(QStringLiteral("SELECT TRH FROM TBL_TARIH_DENEME WHERE REF = 1")).isNull());
+      QCOMPARE(kutu->text().trimmed(), QString());
+    }
+  }
 };
 
 QTEST_MAIN(TestTarihKurali)

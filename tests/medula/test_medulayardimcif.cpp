@@ -259,6 +259,14 @@ private Q_SLOTS:
                           << QStringList{"*** BULUNAN İLAÇ KODLARI (1 Adet) ***", "", "Barkod: 8699", "İlaç Adı: ASPİRİN",
                                          "Fiyatlar: ", "     Fiyat: 12,75     Geçerlilik tarihi: 01.12.2026",
                                          "Kullanım Birimi: 2,5", "", "*** İLAÇ LİSTESİ SONU ***", ""};
+    // A price below a cent in figures, as it is read: never in powers of ten ("1e-05").
+    QTest::newRow("ilaç, küçük fiyat") << "ilacAra" << "IlacBul"
+                          << QByteArray("<ilaclar><barkod>8699</barkod><ilacAdi>ASPİRİN</ilacAdi><kullanimBirimi>120000000000000000000</kullanimBirimi>"
+                                        "<ilacFiyatlari><gecerlilikTarihi>01.12.2026</gecerlilikTarihi><fiyat>0.00001</fiyat>"
+                                        "</ilacFiyatlari></ilaclar>")
+                          << QStringList{"*** BULUNAN İLAÇ KODLARI (1 Adet) ***", "", "Barkod: 8699", "İlaç Adı: ASPİRİN",
+                                         "Fiyatlar: ", "     Fiyat: 0,00001     Geçerlilik tarihi: 01.12.2026",
+                                         "Kullanım Birimi: 120000000000000000000", "", "*** İLAÇ LİSTESİ SONU ***", ""};
     QTest::newRow("kesinti") << "kesintiYapilmisIslemler" << "KesintiBul"
                              << QByteArray("<muayeneKatilimTutari>1234.5</muayeneKatilimTutari><takipler><takipNo>T1</takipNo>"
                                            "<grupTuru>A</grupTuru><grupKodu>2</grupKodu><toplamTutar>100</toplamTutar>"

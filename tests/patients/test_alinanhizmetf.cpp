@@ -1,4 +1,5 @@
 #include "AlinanHizmetF.h"
+#include "EkranYolu.h"
 #include "FakeUser.h"
 #include "KorError.h"
 #include "KotuGirdi.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -438,13 +440,19 @@ private slots:
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
     QTest::newRow("a wrong date") << "EditTarih" << "31.02.2026"
-                                  << "error: 'Tarih' alanı için \"31.02.2026\" geçerli bir tarih değil.";
+                                  << "error: \"Tarih\" alanına girilen 31.02.2026 geçerli bir tarih değil.";
     QTest::newRow("an amount that is no number") << "EditKURUM_FIYAT" << "on iki"
                                                  << "error: 'Kurum Fiyat' alanı için \"on iki\" geçerli bir sayı değil.";
     QTest::newRow("an over-long note") << "EditAciklama" << QString(501, QLatin1Char('x'))
                                        << "error: 'Açıklama' alanı en çok 500 karakter alabilir; girilen değer 501 karakter.";
     QTest::newRow("a day of zeros") << "EditTarih" << "00.00.0000"
-                                    << "error: 'Tarih' alanı için \"00.00.0000\" geçerli bir tarih değil.";
+                                    << "error: \"Tarih\" alanına girilen 00.00.0000 geçerli bir tarih değil.";
+    QTest::newRow("an hour past the day") << "EditSaat" << "31.04"
+                                          << "error: \"Saat\" alanına girilen 31:04 geçerli bir saat değil: saati ss:dd olarak "
+                                             "yazın, örneğin 08:30.";
+    QTest::newRow("more than a time") << "EditSaat" << "31.04.2026"
+                                      << "error: \"Saat\" alanına girilen 31.04.2026 geçerli bir saat değil: saati ss:dd olarak "
+                                         "yazın, örneğin 08:30.";
     QTest::newRow("a patient quantity that is no number") << "EditKISI_MIKTAR" << "iki"
                                                           << "error: 'Kişi Miktar' alanı için \"iki\" geçerli bir sayı değil.";
     QTest::newRow("NUL in the note") << "EditAciklama" << QStringLiteral("no") + QChar(0) + QStringLiteral("t")
@@ -477,10 +485,24 @@ private slots:
     TFormAlinanHizmetF f;
     QVERIFY(f.KayitDegistir(line));
     f.show();
-    auto* e = f.findChild<QLineEdit*>(editor);
-    QVERIFY(e);
-    e->clear();
-    KutuyaYaz(e, text);
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    // A day box and a time box are typed into key by key, as they are; a text box gets its text.
+    if (auto* e = f.findChild<QLineEdit*>(editor); e && !e->inputMask().isEmpty()) {
+      e->setFocus();
+      e->selectAll();
+      QTest::keyClick(e, Qt::Key_Backspace);
+      QTest::keyClicks(e, text);
+    } else if (e) {
+      e->clear();
+      KutuyaYaz(e, text);
+    } else {
+      auto* d = f.findChild<QDateTimeEdit*>(editor);
+      QVERIFY(d);
+      TarihYaz(d, QString(text).remove(QLatin1Char('.')));
+      QTest::keyClick(d, Qt::Key_Tab);
+      p.Messages.clear();  // told once on leaving; the save tells it again
+    }
     QVERIFY(!f.ActionKaydetExecute());
     QCOMPARE(p.Messages, QStringList{message});
     QVERIFY(f.isVisible());
@@ -493,6 +515,55 @@ private slots:
     QCOMPARE(q.value(2).toString(), QStringLiteral("ilk"));
     QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_CHISLEM WHERE KAYNAK_TIP = 0 AND KAYNAK_REF = ?"), {line}), 0);
     QCOMPARE(rows(), once);
+  }
+
+  // The line's day and time typed key by key into the boxes as they hold the stored ones:
+  // stored as typed (a leap day, midnight) and shown so when the line is opened again.
+  void typedDayAndTimeStored_data()
+  {
+    QTest::addColumn<QString>("gun");
+    QTest::addColumn<QString>("saat");
+    QTest::addColumn<QDate>("tarih");
+    QTest::addColumn<QString>("saklanan");
+    QTest::newRow("a leap day") << "29022024" << "0830" << QDate(2024, 2, 29) << "08:30";
+    QTest::newRow("the year's last minute") << "31122025" << "23:59" << QDate(2025, 12, 31) << "23:59";
+    QTest::newRow("midnight, the hour alone") << "01012026" << "0.00" << QDate(2026, 1, 1) << "00:00";
+  }
+  void typedDayAndTimeStored()
+  {
+    QFETCH(QString, gun);
+    QFETCH(QString, saat);
+    QFETCH(QDate, tarih);
+    QFETCH(QString, saklanan);
+    TFakePrompter p;
+    const int line = Line(0);
+    for (int kez = 0; kez < 2; ++kez) {
+      TFormAlinanHizmetF f;
+      QVERIFY(f.KayitDegistir(line));
+      f.show();
+      f.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&f));
+      if (kez == 1) {
+        // Opened again: the boxes show what was stored.
+        QCOMPARE(f.EditTarih->text(), tarih.toString(QStringLiteral("dd.MM.yyyy")));
+        QCOMPARE(f.EditSaat->text(), saklanan);
+        break;
+      }
+      TarihYaz(f.EditTarih, gun);
+      QTest::keyClick(f.EditTarih, Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), f.EditSaat);
+      QTest::keyClicks(f.EditSaat, saat);
+      QTest::keyClick(f.EditSaat, Qt::Key_Tab);
+      QCOMPARE(f.EditTarih->text(), tarih.toString(QStringLiteral("dd.MM.yyyy")));
+      QCOMPARE(f.EditSaat->text(), saklanan);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+      QCOMPARE(p.Messages, QStringList{});
+      QCOMPARE(f.result(), 1);
+    }
+    QSqlQuery q = m_dm->AppConnection.Exec(QStringLiteral("SELECT TRH, SAAT FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {line});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDateTime(), QDateTime(tarih, QTime(0, 0)));
+    QCOMPARE(q.value(1).toString(), saklanan);
   }
 
   // Typed the Turkish way, an amount is stored as meant, rounded to its cents, and shown

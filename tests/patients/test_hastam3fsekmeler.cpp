@@ -543,7 +543,8 @@ private slots:
     saat->setText(QStringLiteral("25:70"));
     emit saat->textEdited(saat->text());
     f->ActionFtrRaporu->trigger();
-    QCOMPARE(p.Messages.value(0), QStringLiteral("error: Saat alanındaki \"25:70\" geçerli bir saat değil (SS:DD)."));
+    QCOMPARE(p.Messages.value(0), QStringLiteral("error: \"Saat\" alanına girilen 25:70 geçerli bir saat değil: saati ss:dd "
+                                                "olarak yazın, örneğin 08:30."));
     QCOMPARE(p.Messages.size(), 1);
     QCOMPARE(f->QueryF.State(), TDataSetState::dsEdit);
     QCOMPARE(f->QueryF.FieldByName(QStringLiteral("SIKAYET")).AsString(), QStringLiteral("YAZILAN"));
@@ -553,6 +554,7 @@ private slots:
     p.Messages.clear();
     Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_TAKIP_NO = null where REF = ?"), {kKabul});
     f->KayitDegistir(kKabul);
+    QCOMPARE(saat->text(), QStringLiteral("09:30"));  // the row opened again, as stored
     f->ActionFtrRaporu->trigger();
     QCOMPARE(p.Messages, QStringList{QStringLiteral("warning: Provizyonsuz hastaya buradan rapor düzenleyemezsiniz!")});
   }

@@ -494,6 +494,8 @@ private slots:
     QTest::addColumn<QString>("ack");
     QTest::newRow("number") << 1 << "72,5" << 72.5 << "72,5";
     QTest::newRow("letters into a number") << 1 << "uzun72" << 72.0 << "72";
+    QTest::newRow("a grouped number") << 1 << "1.234,5" << 1234.5 << "1.234,5";
+    QTest::newRow("a point as the decimal mark") << 1 << "1.75" << 1.75 << "1.75";
     QTest::newRow("free text") << 0 << "Aspirin" << 0.0 << "Aspirin";
   }
   // A feature's value typed into its cell, saved with F2 while the cell is still open.

@@ -126,6 +126,44 @@ private slots:
     QCOMPARE(h.Bulunan(), beklenen);
   }
 
+  // Typed letter by letter as the user types: each text lists what the whole text finds, and
+  // letters typed on after a text that found nothing send no query.
+  void typedLetterByLetter_data()
+  {
+    QTest::addColumn<int>("sinif");
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<int>("silinen");  // Backspaces after the letters
+    QTest::addColumn<QList<int>>("beklenen");
+    QTest::addColumn<int>("enCokSorgu");
+    QTest::newRow("a shortcut found whole after its beginning found nothing") << -1 << "+MU" << 0 << QList<int>{9401} << 3;
+    QTest::newRow("the third letter searches every class") << 1 << "T10" << 0 << QList<int>{9401, 9402, 9403} << 3;
+    // "Ş" finds "TEST YATIŞ GÜNÜ", "ŞŞ" nothing: two queries for 300 letters.
+    QTest::newRow("300 letters after two letters found nothing") << -1 << QString(300, QChar(0x015E)) << 0 << QList<int>{} << 2;
+    QTest::newRow("back to a text that finds") << -1 << "TESTX" << 1 << QList<int>{9401, 9402, 9403, 9404, 9406} << 6;
+    QTest::newRow("drugs: letters on after nothing found") << 10 << "TESTX" + QString(50, QLatin1Char('Y')) << 0 << QList<int>{} << 5;
+  }
+  void typedLetterByLetter()
+  {
+    QFETCH(int, sinif);
+    QFETCH(QString, yazilan);
+    QFETCH(int, silinen);
+    QFETCH(QList<int>, beklenen);
+    QFETCH(int, enCokSorgu);
+    THost h(*m_dm, m_k.Open);
+    h.Sinif(sinif);
+    h.Frame->EditArama->clear();
+    int sorgu = 0;
+    h.Frame->Hizmetler().AfterOpen = [&sorgu](TKorDataSet&) { ++sorgu; };
+    h.Frame->EditArama->setFocus();
+    TypeText(h.Frame->EditArama, yazilan);
+    for (int i = 0; i < silinen; ++i)
+      QTest::keyClick(h.Frame->EditArama, Qt::Key_Backspace);
+    h.Frame->Hizmetler().AfterOpen = nullptr;
+    QCOMPARE(h.Frame->EditArama->text(), yazilan.left(yazilan.size() - silinen));
+    QCOMPARE(h.Bulunan(), beklenen);
+    QVERIFY2(sorgu <= enCokSorgu, qPrintable(QString::number(sorgu)));
+  }
+
   void bloodClassKeepsTheList()
   {
     THost h(*m_dm, m_k.Open);

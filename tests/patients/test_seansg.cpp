@@ -114,7 +114,7 @@ private slots:
     f.EditSAAT->clear();
     QTest::keyClicks(f.EditSAAT, QStringLiteral("25:99"));
     QTest::keyClick(f.EditSAAT, Qt::Key_F2);
-    QVERIFY2(m_prompter.Last().contains(QStringLiteral("Saat geçerli bir saat değil")), qPrintable(m_prompter.Last()));
+    QVERIFY2(m_prompter.Last().contains(QStringLiteral("\"Saat\" alanına girilen 25:99 geçerli bir saat değil")), qPrintable(m_prompter.Last()));
     QTest::keyClicks(f.EditACK, QString(201, QLatin1Char('x')));
     f.EditSAAT->clear();
     QTest::keyClicks(f.EditSAAT, QStringLiteral("10:30"));
