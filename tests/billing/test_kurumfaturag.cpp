@@ -122,11 +122,11 @@ private slots:
     QFETCH(int, filtreRef);
     QFETCH(QStringList, bulunan);
     Fatura(1, 7, QStringLiteral("00000001"), 0, 1, QStringLiteral("IŞIK AYŞE"), QStringLiteral("2026-12-10 23:59"));
-    Fatura(2, 7, QStringLiteral("00000002"), 1, 1, QStringLiteral("ISIRGAN ALİ"), QStringLiteral("2026-12-09 08:00"));
+    // The second is closed into accrual 1234.
+    Fatura(2, 7, QStringLiteral("00000002"), 1, 1, QStringLiteral("ISIRGAN ALİ"), QStringLiteral("2026-12-09 08:00"), 1234);
     Fatura(3, 7, QStringLiteral("00000003"), 2, 1, QStringLiteral("VELİ"), QStringLiteral("2026-12-11 00:00"));
     Fatura(4, 6, QStringLiteral("00000004"), 0);  // another kind
     Exec(QStringLiteral("UPDATE TBL_FATURA SET YETKI = 'YK1' WHERE REF = 1"));
-    Exec(QStringLiteral("UPDATE TBL_FATURA SET KAPANO = 1234 WHERE REF = 2"));
     TFakePrompter p;
     TFormKurumFaturaG f;
     f.FormStart(7);
@@ -140,6 +140,9 @@ private slots:
         QTest::keyClick(c, Qt::Key_Down);
     };
     asagi(f.EditYazici, 2);
+    // "Fatura Durumu" moved to "Hepsi" too, so the closed invoice is among the found.
+    f.EditDurum->setFocus();
+    QTest::keyClick(f.EditDurum, Qt::Key_End);
     QWidget* son = f.EditYazici;
     if (auto* e = f.findChild<QLineEdit*>(kutu)) {
       QTest::mouseClick(e, Qt::LeftButton);
