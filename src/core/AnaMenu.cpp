@@ -140,6 +140,9 @@ const TActionDef kActions[] = {
     {"ActionHataBildirim", "Hata Bildirim Formu", "Araçlar", EKind::Modal, "TFormHataBildirimF"},
     {"ActionAlinanHizmet", "Alınan Hizmet Listesi", "Araçlar", EKind::Page, "TFormAlinanHizmetG"},
     {"ActionChangeLog", "Kayıt Değişim Kütüğü", "Araçlar", EKind::Page, "TFormLogG"},
+    // Who may add, change, delete and set the default of the centre's report designs: choosing
+    // one to print is everyone's.
+    {"ActionRaporTasarimlari", "Rapor Tasarımları", "Araçlar", EKind::Page, "TFormRptDsgnG"},
     {"ActionCHIslemG", "Cari Hesap İşlemleri Düzeltme", "Araçlar", EKind::Page, "TFormCHIslemG"},
     {"ActionYedekAlma", "Verilerin Yedeğini Alma", "Araçlar|Veritabanı İşlemleri", EKind::Page, "TFormYedekF"},
     {"ActionSQLIslemleri", "SQL İşlem Penceresi", "Araçlar|Veritabanı İşlemleri", EKind::Special, "TFormSQLForm"},
@@ -190,6 +193,7 @@ const std::pair<const char*, const char*> kIcons[] = {
     {"ActionVezneRaporu", "accessories-calculator"},    {"ActionPersonel", "system-users"},
     {"ActionHataBildirim", "dialog-warning"},           {"ActionAlinanHizmet", "text-x-generic"},
     {"ActionChangeLog", "document-open-recent"},        {"ActionCHIslemG", "accessories-calculator"},
+    {"ActionRaporTasarimlari", "document-print-preview"},
     {"ActionYedekAlma", "drive-harddisk"},              {"ActionSQLIslemleri", "utilities-terminal"},
     {"ActionVeritabaniYapisiGuncelleme", "system-software-install"}, {"ActionEvrakTest", "document-send"},
     {"ActionVeriKontrol", "tools-check-spelling"},      {"ActionVeriDuzelt", "tools-check-spelling"},
@@ -331,6 +335,22 @@ bool TFormAnaMenu::UserMayOpen(TKorConnection& c, const QString& cls)
     if (m.trimmed() != QLatin1String("ActionSQLIslemleri") && eylemler.contains(m.trimmed()))
       return true;
   return false;
+}
+
+bool TFormAnaMenu::TasarimHakki(TKorConnection& c)
+{
+  // Before anyone logged in only the program itself writes designs (the tools, the first run).
+  if (CurrentUser.Ref <= 0 && CurrentUser.ID.isEmpty())
+    return true;
+  return UserMayOpen(c, QStringLiteral("TFormRptDsgnG"));
+}
+
+const QString& TFormAnaMenu::TasarimHakkiYok()
+{
+  static const QString m = QStringLiteral("Rapor tasarımlarını değiştirme yetkiniz yok: tasarım eklemek, değiştirmek, silmek "
+                                          "ya da varsayılan yapmak \"Rapor Tasarımları\" yetkisi olan kullanıcının ya da "
+                                          "yöneticinin işidir. Yazdırmak için bir tasarım seçebilirsiniz.");
+  return m;
 }
 
 QString TFormAnaMenu::LabSonucTesisKodu()

@@ -6,6 +6,7 @@
 #include "KorFieldLink.h"
 #include "KorGirdi.h"
 #include "KorPrompter.h"
+#include "QueryG.h"
 
 #include <QAbstractSpinBox>
 #include <QTextEdit>
@@ -425,6 +426,14 @@ bool TFormQueryF::ActionKaydetExecute()
     Prompter().Warning(QStringLiteral("Bu kayıt yalnızca gösteriliyor; değişiklikler kaydedilmez."));
     return false;
   }
+  // Opened from a list whose rows the user may not change there (a picker's, the design
+  // chooser's): the list's right holds for its edit screen too, whatever opened it.
+  for (QObject* p = parent(); p; p = p->parent())
+    if (auto* g = qobject_cast<TFormQueryG*>(p)) {
+      if (!g->DuzenlemeIzni())
+        return false;
+      break;
+    }
   // A date the screen reads itself, bound to no field, is refused as a bound one is.
   if (!KorTarihlerYerinde(this))
     return false;
