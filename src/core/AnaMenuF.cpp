@@ -5,6 +5,7 @@
 #include "KorError.h"
 #include "KorLauncher.h"
 #include "KorPrompter.h"
+#include "KorSahipDosya.h"
 #include "ScreenRegistry.h"
 #include "StartUp.h"
 
@@ -24,7 +25,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -147,8 +147,7 @@ static void NetworkDownload(const QUrl& url, const QString& target)
   reply->deleteLater();
   if (reply->error() != QNetworkReply::NoError)
     throw EKorError(QStringLiteral("Dosya indirilemedi: %1").arg(reply->errorString()));
-  QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly) || out.write(reply->readAll()) < 0 || !out.commit())
+  if (!KorSahipDosyasiYaz(target, reply->readAll()))
     throw EKorError(QStringLiteral("Dosya yazılamadı: %1").arg(target));
 }
 
