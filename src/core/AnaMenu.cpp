@@ -317,6 +317,9 @@ QStringList TFormAnaMenu::ScreenActions(const QString& cls)
     if (cls == QLatin1String(a.Screen) && a.Kind != EKind::Disabled && a.Kind != EKind::Nothing &&
         !AlwaysHidden().contains(QLatin1String(a.Name)))
       r << QLatin1String(a.Name);
+  // The window's own menu item that opens a screen (the "Dosya" menu's program settings).
+  if (cls == QLatin1String("TFormParamF"))
+    r << QStringLiteral("ActionProgramAyarlari");
   return r;
 }
 
@@ -337,13 +340,22 @@ bool TFormAnaMenu::UserMayOpen(TKorConnection& c, const QString& cls)
   return false;
 }
 
-bool TFormAnaMenu::TasarimHakki(TKorConnection& c)
+bool TFormAnaMenu::EkranHakki(TKorConnection& c, const QString& cls)
 {
-  // Before anyone logged in only the program itself writes designs (the tools, the first run).
+  // Before anyone logged in only the program itself stores (the tools, the first run).
   if (CurrentUser.Ref <= 0 && CurrentUser.ID.isEmpty())
     return true;
-  return UserMayOpen(c, QStringLiteral("TFormRptDsgnG"));
+  return UserMayOpen(c, cls);
 }
+
+QString TFormAnaMenu::EkranHakkiYok(const QString& Baslik)
+{
+  return QStringLiteral("\"%1\" kaydını değiştirme yetkiniz yok: bunu o ekranın yetkisi olan kullanıcı ya da yönetici "
+                        "değiştirebilir. Hiçbir şey kaydedilmedi.")
+      .arg(Baslik);
+}
+
+bool TFormAnaMenu::TasarimHakki(TKorConnection& c) { return EkranHakki(c, QStringLiteral("TFormRptDsgnG")); }
 
 const QString& TFormAnaMenu::TasarimHakkiYok()
 {

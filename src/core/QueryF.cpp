@@ -1,5 +1,6 @@
 #include "QueryF.h"
 
+#include "AnaMenu.h"
 #include "DM.h"
 #include "KorConnection.h"
 #include "KorError.h"
@@ -418,6 +419,14 @@ bool BosKutuyuSoyle(QWidget* Ekran, const QString& Alan)
 }
 }  // namespace
 
+bool TFormQueryF::KaydetmeIzni()
+{
+  if (KaydetmeHakki.isEmpty() || !Dm() || TFormAnaMenu::EkranHakki(Dm()->AppConnection, KaydetmeHakki))
+    return true;
+  Prompter().Error(TFormAnaMenu::EkranHakkiYok(windowTitle()));
+  return false;
+}
+
 bool TFormQueryF::ActionKaydetExecute()
 {
   if (m_sadeceGoster) {
@@ -434,6 +443,11 @@ bool TFormQueryF::ActionKaydetExecute()
         return false;
       break;
     }
+  if (!KaydetmeIzni()) {
+    if (QueryF.Active() && Editing(QueryF))
+      QueryF.Cancel();
+    return false;
+  }
   // A date the screen reads itself, bound to no field, is refused as a bound one is.
   if (!KorTarihlerYerinde(this))
     return false;
