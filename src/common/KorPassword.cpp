@@ -31,7 +31,17 @@ QByteArray Derive(const QString& password, const QByteArray& salt, int iteration
 }
 }  // namespace
 
-int DefaultPasswordIterations() { return 210000; }
+int DefaultPasswordIterations() { return 600000; }
+
+bool PasswordNeedsRehash(const QString& stored)
+{
+  const QStringList parts = stored.trimmed().split(QLatin1Char('$'));
+  if (parts.size() != 4 || parts[0] != kScheme)
+    return false;
+  bool ok = false;
+  const int iterations = parts[1].toInt(&ok);
+  return ok && iterations < DefaultPasswordIterations();
+}
 
 QString HashPassword(const QString& password, int iterations)
 {

@@ -75,6 +75,9 @@ BEGIN
   LOOP
     -- Dropping the table's grant drops its column grants too: a column turned secret goes.
     EXECUTE format('REVOKE ALL ON %I FROM %1', t.relname);
+    IF lower(t.relname) = 'tbl_giris_hata' THEN
+      CONTINUE;  -- the codes typed at the login, mistyped passwords among them
+    END IF;
     IF EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped
                AND a.attname ~* secret) THEN
       SELECT string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum) INTO cols FROM pg_attribute a
