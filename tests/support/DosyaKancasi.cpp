@@ -121,117 +121,99 @@ bool Yok(const char* yol)
 
 bool Yazma(const char* kip) { return kip && (std::strchr(kip, 'w') || std::strchr(kip, 'a') || std::strchr(kip, '+')); }
 
+// An open that may make the file: asked before the call. Only names the process can find
+// again by themselves are recorded (absolute, or from its working folder).
+bool Yapabilir(int dir, const char* yol, int bayrak)
+{
+  return (bayrak & O_CREAT) && !t_icinde && yol && (yol[0] == '/' || dir == AT_FDCWD) && Yok(yol);
+}
+
+// What the call gave back, the file recorded when it made it.
+TIBROVA_KANCA int Acildi(const char* yol, bool yeni, int fd)
+{
+  if (fd >= 0)
+    Kaydet(yol, yeni);
+  return fd;
+}
+TIBROVA_KANCA FILE* Acildi(const char* yol, bool yeni, FILE* f)
+{
+  if (f)
+    Kaydet(yol, yeni);
+  return f;
+}
+
 }  // namespace
+
+// The mode an open that creates is given, after its flags.
+#define TIBROVA_KIP(bayrak, kip)                                                                   \
+  mode_t kip = 0;                                                                                  \
+  if ((bayrak) & (O_CREAT | O_TMPFILE)) {                                                          \
+    va_list a;                                                                                     \
+    va_start(a, bayrak);                                                                           \
+    kip = mode_t(va_arg(a, int));                                                                  \
+    va_end(a);                                                                                     \
+  }
 
 extern "C" {
 
 TIBROVA_KANCA int open(const char* yol, int bayrak, ...)
 {
   static const TOpen gercek = Gercek<TOpen>("open");
-  mode_t kip = 0;
-  if (bayrak & (O_CREAT | O_TMPFILE)) {
-    va_list a;
-    va_start(a, bayrak);
-    kip = mode_t(va_arg(a, int));
-    va_end(a);
-  }
-  const bool yeni = (bayrak & O_CREAT) && !t_icinde && Yok(yol);
-  const int fd = gercek(yol, bayrak, kip);
-  if (fd >= 0)
-    Kaydet(yol, yeni);
-  return fd;
+  TIBROVA_KIP(bayrak, kip);
+  const bool yeni = Yapabilir(AT_FDCWD, yol, bayrak);
+  return Acildi(yol, yeni, gercek(yol, bayrak, kip));
 }
 
 TIBROVA_KANCA int open64(const char* yol, int bayrak, ...)
 {
   static const TOpen gercek = Gercek<TOpen>("open64");
-  mode_t kip = 0;
-  if (bayrak & (O_CREAT | O_TMPFILE)) {
-    va_list a;
-    va_start(a, bayrak);
-    kip = mode_t(va_arg(a, int));
-    va_end(a);
-  }
-  const bool yeni = (bayrak & O_CREAT) && !t_icinde && Yok(yol);
-  const int fd = gercek(yol, bayrak, kip);
-  if (fd >= 0)
-    Kaydet(yol, yeni);
-  return fd;
+  TIBROVA_KIP(bayrak, kip);
+  const bool yeni = Yapabilir(AT_FDCWD, yol, bayrak);
+  return Acildi(yol, yeni, gercek(yol, bayrak, kip));
 }
 
 TIBROVA_KANCA int openat(int dir, const char* yol, int bayrak, ...)
 {
   static const TOpenAt gercek = Gercek<TOpenAt>("openat");
-  mode_t kip = 0;
-  if (bayrak & (O_CREAT | O_TMPFILE)) {
-    va_list a;
-    va_start(a, bayrak);
-    kip = mode_t(va_arg(a, int));
-    va_end(a);
-  }
-  // Only names the process can find again by themselves are recorded.
-  const bool yeni = (bayrak & O_CREAT) && !t_icinde && (yol[0] == '/' || dir == AT_FDCWD) && Yok(yol);
-  const int fd = gercek(dir, yol, bayrak, kip);
-  if (fd >= 0)
-    Kaydet(yol, yeni);
-  return fd;
+  TIBROVA_KIP(bayrak, kip);
+  const bool yeni = Yapabilir(dir, yol, bayrak);
+  return Acildi(yol, yeni, gercek(dir, yol, bayrak, kip));
 }
 
 TIBROVA_KANCA int openat64(int dir, const char* yol, int bayrak, ...)
 {
   static const TOpenAt gercek = Gercek<TOpenAt>("openat64");
-  mode_t kip = 0;
-  if (bayrak & (O_CREAT | O_TMPFILE)) {
-    va_list a;
-    va_start(a, bayrak);
-    kip = mode_t(va_arg(a, int));
-    va_end(a);
-  }
-  const bool yeni = (bayrak & O_CREAT) && !t_icinde && (yol[0] == '/' || dir == AT_FDCWD) && Yok(yol);
-  const int fd = gercek(dir, yol, bayrak, kip);
-  if (fd >= 0)
-    Kaydet(yol, yeni);
-  return fd;
+  TIBROVA_KIP(bayrak, kip);
+  const bool yeni = Yapabilir(dir, yol, bayrak);
+  return Acildi(yol, yeni, gercek(dir, yol, bayrak, kip));
 }
 
 TIBROVA_KANCA int creat(const char* yol, mode_t kip)
 {
   static const TCreat gercek = Gercek<TCreat>("creat");
-  const bool yeni = !t_icinde && Yok(yol);
-  const int fd = gercek(yol, kip);
-  if (fd >= 0)
-    Kaydet(yol, yeni);
-  return fd;
+  const bool yeni = Yapabilir(AT_FDCWD, yol, O_CREAT);
+  return Acildi(yol, yeni, gercek(yol, kip));
 }
 
 TIBROVA_KANCA int creat64(const char* yol, mode_t kip)
 {
   static const TCreat gercek = Gercek<TCreat>("creat64");
-  const bool yeni = !t_icinde && Yok(yol);
-  const int fd = gercek(yol, kip);
-  if (fd >= 0)
-    Kaydet(yol, yeni);
-  return fd;
+  const bool yeni = Yapabilir(AT_FDCWD, yol, O_CREAT);
+  return Acildi(yol, yeni, gercek(yol, kip));
 }
 
 TIBROVA_KANCA FILE* fopen(const char* yol, const char* kip)
 {
   static const TFopen gercek = Gercek<TFopen>("fopen");
-  const bool yeni = Yazma(kip) && !t_icinde && Yok(yol);
-  FILE* f = gercek(yol, kip);
-  if (f)
-    Kaydet(yol, yeni);
-  return f;
+  const bool yeni = Yazma(kip) && Yapabilir(AT_FDCWD, yol, O_CREAT);
+  return Acildi(yol, yeni, gercek(yol, kip));
 }
 
 TIBROVA_KANCA FILE* fopen64(const char* yol, const char* kip)
 {
   static const TFopen gercek = Gercek<TFopen>("fopen64");
-  const bool yeni = Yazma(kip) && !t_icinde && Yok(yol);
-  FILE* f = gercek(yol, kip);
-  if (f)
-    Kaydet(yol, yeni);
-  return f;
+  const bool yeni = Yazma(kip) && Yapabilir(AT_FDCWD, yol, O_CREAT);
+  return Acildi(yol, yeni, gercek(yol, kip));
 }
 
 // The temporary files made by name (the owner-only routine's own): owner-only by the C
@@ -241,10 +223,7 @@ using TMkstemp = int (*)(char*, int, int);
 TIBROVA_KANCA int mkostemps(char* sablon, int son, int bayrak)
 {
   static const TMkstemp gercek = Gercek<TMkstemp>("mkostemps");
-  const int fd = gercek(sablon, son, bayrak);
-  if (fd >= 0)
-    Kaydet(sablon, true);
-  return fd;
+  return Acildi(sablon, true, gercek(sablon, son, bayrak));
 }
 
 TIBROVA_KANCA int mkstemps(char* sablon, int son) { return mkostemps(sablon, son, 0); }
