@@ -31,7 +31,18 @@ QByteArray Derive(const QString& password, const QByteArray& salt, int iteration
 }
 }  // namespace
 
-int DefaultPasswordIterations() { return 600000; }
+namespace {
+int g_iterations = 600000;
+}  // namespace
+
+int DefaultPasswordIterations() { return g_iterations; }
+
+TPasswordIterationsForTest::TPasswordIterationsForTest(int n) : m_before(g_iterations)
+{
+  g_iterations = qBound(kMinIterations, n, kMaxIterations);
+}
+
+TPasswordIterationsForTest::~TPasswordIterationsForTest() { g_iterations = m_before; }
 
 bool PasswordNeedsRehash(const QString& stored)
 {

@@ -14,6 +14,20 @@ int DefaultPasswordIterations();
 // hashes the typed password again at the next success.
 bool PasswordNeedsRehash(const QString& stored);
 
+// For a test of something else of a login (a password's length, the first start's questions):
+// the default count is N while the object lives, and the program's own afterwards. The
+// program never makes one.
+class TPasswordIterationsForTest {
+public:
+  explicit TPasswordIterationsForTest(int n);
+  ~TPasswordIterationsForTest();
+  TPasswordIterationsForTest(const TPasswordIterationsForTest&) = delete;
+  TPasswordIterationsForTest& operator=(const TPasswordIterationsForTest&) = delete;
+
+private:
+  int m_before;
+};
+
 // The one length rule for every password the program lets a user set or type: the login's
 // box takes this many characters, so no password may be longer.
 inline constexpr int PasswordMaxLength = 32;

@@ -114,7 +114,12 @@ private:
 // password stored): the answer takes as long as for a known code.
 const QString& KimseninOzeti()
 {
-  static const QString s = HashPassword(QString::number(QRandomGenerator::system()->generate64(), 36));
+  static QString s;
+  static int sayi = 0;
+  if (sayi != DefaultPasswordIterations()) {
+    sayi = DefaultPasswordIterations();
+    s = HashPassword(QString::number(QRandomGenerator::system()->generate64(), 36));
+  }
   return s;
 }
 }  // namespace

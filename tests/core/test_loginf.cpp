@@ -345,6 +345,7 @@ private slots:
   void noPasswordTheLoginCannotTake()
   {
     QFETCH(int, length);
+    const TPasswordIterationsForTest hizli(2000);  // the lengths are checked here, not the count
     DM->RunSQL(QStringLiteral("DELETE FROM TBL_PERSONEL"));
     CurrentUser = TCurrentUser();  // nobody has logged in before the first run
     QString chosen;
