@@ -11,6 +11,7 @@
 #include "KorError.h"
 #include "KorGirdi.h"
 #include "KorPrompter.h"
+#include "KorSahipDosya.h"
 #include "KorSaltOkunur.h"
 #include "PgTools.h"
 #include "ScreenRegistry.h"
@@ -24,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QHostInfo>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QStringEncoder>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,17 +57,14 @@ QString QuotedIdentifier(const QString& name)
   return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
-// Written whole or not at all; ownerOnly: readable by the owner alone, from the first byte.
-void WriteFileWhole(const QString& fileName, const QByteArray& bytes, bool ownerOnly)
+// Both files hold the database's login: written whole or not at all, readable by the owner
+// alone from the first byte (the settings file's encryption only hides the values from the
+// eye unless the centre set a pass phrase of its own).
+void WriteFileWhole(const QString& fileName, const QByteArray& bytes)
 {
-  QSaveFile f(fileName);
-  if (!f.open(QIODevice::WriteOnly))
-    throw EKorError(QStringLiteral("%1 dosyası yazılamadı: %2").arg(fileName, f.errorString()));
-  if (ownerOnly && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-    throw EKorError(QStringLiteral("%1 dosyasının izinleri ayarlanamadı.").arg(fileName));
-  f.write(bytes);
-  if (!f.commit())
-    throw EKorError(QStringLiteral("%1 dosyası yazılamadı: %2").arg(fileName, f.errorString()));
+  QString error;
+  if (!KorSahipDosyasiYaz(fileName, bytes, &error))
+    throw EKorError(error);
 }
 
 // Which server a session takes: as chosen, or the one that takes writes when several are
@@ -118,7 +115,7 @@ QByteArray SettingsFileText(const QString& fileName, const TConnectionValues& v)
 
 void SaveSettingsFileConnection(const QString& fileName, const TConnectionValues& v)
 {
-  WriteFileWhole(fileName, SettingsFileText(fileName, v), false);
+  WriteFileWhole(fileName, SettingsFileText(fileName, v));
 }
 
 QString DataLinkInitString(const TConnectionValues& v)
@@ -502,7 +499,7 @@ bool TFormCnnSet_ADO::SaveSettings()
     if (QFileInfo(file).suffix().toUpper() == QLatin1String("INI"))
       SaveSettingsFileConnection(file, v);
     else
-      WriteFileWhole(file, DataLinkFileBytes(v), true);  // its password stands in clear
+      WriteFileWhole(file, DataLinkFileBytes(v));  // its password stands in clear
     return true;
   });
 }

@@ -2,6 +2,7 @@
 #include "KorBekleme.h"
 
 #include "AdminWidgets.h"
+#include "AnaMenu.h"
 #include "CurrentParam.h"
 #include "DM.h"
 #include "IniFile.h"
@@ -133,6 +134,8 @@ TFormParamF::TFormParamF(QWidget* parent) : TFormQueryF(parent)
   setWindowTitle(QStringLiteral("Program Ayarları"));
   if (Dm())
     QueryEsitle(static_cast<TDM*>(Dm())->Param);
+  // The centre's settings: the menu right of this screen, whoever opens it.
+  KaydetmeHakki = QStringLiteral("TFormParamF");
   ActionSMSTest = NewAction(this, "ActionSMSTest", QStringLiteral("Bağlantı Test"), QStringLiteral("Bağlantı ayarlarını test et"));
   ActionVemSabitleriOlustur =
       NewAction(this, "ActionVemSabitleriOlustur", QStringLiteral("Oluştur"), QStringLiteral("VEM sabitlerini oluştur"));
@@ -324,9 +327,15 @@ bool TFormParamF::KaydiAc()
     // The first row is the one the program loads its settings from.
     QueryF.SQL = QStringLiteral("select * from TBL_PARAM order by REF");
     QueryF.Open();
-    if (QueryF.IsEmpty()) {
-      // Every column empty: the key is the table's own.
+    const bool bos = QueryF.IsEmpty();
+    if (bos) {
+      // Every column empty: the key is the table's own. Stored only by whom may store here;
+      // anyone else sees the empty row, and its save is refused.
       QueryF.Append();
+      if (!KaydetmeHakki.isEmpty() && Dm() && !TFormAnaMenu::EkranHakki(Dm()->AppConnection, KaydetmeHakki)) {
+        UpdateActions();
+        return true;
+      }
       QueryF.Post();
     }
     QueryF.First();
@@ -497,7 +506,7 @@ void TFormParamF::cxDBTextEdit22PropertiesButtonClick()
 
 void TFormParamF::ActionVemSabitleriOlusturExecute()
 {
-  if (!Dm())
+  if (!Dm() || !KaydetmeIzni())
     return;
   ShowProgressMessage(QStringLiteral("VEM sabitleri güncelleniyor."));
   try {

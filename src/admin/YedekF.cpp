@@ -9,6 +9,7 @@
 #include "KorGirdi.h"
 #include "KorLauncher.h"
 #include "KorPrompter.h"
+#include "KorSahipDosya.h"
 #include "PgTools.h"
 #include "ScreenRegistry.h"
 
@@ -22,7 +23,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -201,14 +201,13 @@ bool TFormYedekF::YedekAl()
     return p;
   }();
 
-  // The dump goes to a name of its own beside the target and replaces an earlier backup
-  // only when it is whole.
-  QTemporaryFile temp(target + QStringLiteral(".XXXXXX.tmp"));
-  if (!temp.open()) {
-    Prompter().Error(QStringLiteral("Yedek klasörüne yazılamıyor: \"%1\"\n%2").arg(folder, temp.errorString()));
+  // The dump goes to a name of its own beside the target, owner-only before pg_dump writes a
+  // byte (it holds every patient), and replaces an earlier backup only when it is whole.
+  TKorSahipDosyasi temp(target);
+  if (QString why; !temp.Ac(&why)) {
+    Prompter().Error(QStringLiteral("Yedek klasörüne yazılamıyor: \"%1\"\n%2").arg(folder, why));
     return false;
   }
-  temp.close();
 
   ShowProgressMessage(QStringLiteral("Yedek alınıyor!"));
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -232,14 +231,12 @@ bool TFormYedekF::YedekAl()
     TTopluIslem islem(this, [this] { m_durdur = true; });
     r = RunPgProgram(
         QStringLiteral("pg_dump"),
-        {QStringLiteral("--format=custom"), QStringLiteral("--verbose"), QStringLiteral("--file=") + temp.fileName(),
+        {QStringLiteral("--format=custom"), QStringLiteral("--verbose"), QStringLiteral("--file=") + temp.GeciciAd(),
          QStringLiteral("--dbname=") + PgConnInfo(cnn)},
         cnn, [this](const QString& line) { ShowProgressMessage(QStringLiteral("Yedek alınıyor!\n") + line.left(80)); },
         kSureSiniriMs, [this] { return m_durdur; });
   }
-  bool ok = r.Ok() && QFileInfo(temp.fileName()).size() > 0;
-  if (ok)
-    ok = std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) == 0;
+  bool ok = r.Ok() && QFileInfo(temp.GeciciAd()).size() > 0 && temp.Bitir();
   HideProgressMessage();
   QApplication::restoreOverrideCursor();
   EditYEDEK_KLASOR->setFocus();
@@ -253,7 +250,6 @@ bool TFormYedekF::YedekAl()
                      QStringLiteral("HATA"));
     return false;
   }
-  temp.setAutoRemove(false);  // it is the backup now, under its own name
 
   QDateTime now = QDateTime::currentDateTime();
   try {

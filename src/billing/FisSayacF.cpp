@@ -29,6 +29,8 @@ TFormFisSayacF::TFormFisSayacF(QWidget* parent) : TFormQueryF(parent)
   setWindowTitle(QStringLiteral("Fatura Seri Numaraları"));
   if (auto* dm = dynamic_cast<TDM*>(Dm()))
     QueryEsitle(dm->FisSayac);
+  // The invoices' numbering is the centre's: the menu right of this screen, whoever opens it.
+  KaydetmeHakki = QStringLiteral("TFormFisSayacF");
   auto* form = new QFormLayout(GroupBox1);
   for (const QString& s : Sutunlar()) {
     QLineEdit* e = TanimEdit(this, form, s, s);

@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -66,7 +67,7 @@ public:
       if (role == Qt::EditRole && i.column() == Sutun("CIHAZ_POS")) {
         ds->SetRecNo(i.row());
         ds->Edit();
-        ds->FieldByName(QStringLiteral("CIHAZ_POS")).SetValue(TFormTahlilBarkodF::PozisyonMetni(v.toString()).left(10));
+        ds->FieldByName(QStringLiteral("CIHAZ_POS")).SetValue(TFormTahlilBarkodF::PozisyonMetni(v.toString()).trimmed().left(10));
         ds->Post();
         return true;
       }
@@ -74,6 +75,33 @@ public:
       Prompter().Error(HataMetni(e));
     }
     return false;
+  }
+};
+
+// A position box, in the grid as above it: at most ten letters, the device's alphabet as typed.
+void PozisyonKutusu(QLineEdit* e)
+{
+  e->setMaxLength(10);
+  QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+    const QString p = TFormTahlilBarkodF::PozisyonMetni(t);
+    if (p != t) {
+      const int at = e->cursorPosition();
+      e->setText(p);
+      e->setCursorPosition(at);
+    }
+  });
+}
+
+// The one typed cell ("Poz.") takes what its box takes.
+class TPozisyonDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+  {
+    QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+      PozisyonKutusu(e);
+    return w;
   }
 };
 
@@ -104,6 +132,13 @@ TFormTahlilBarkodF::TFormTahlilBarkodF(QWidget* parent)
   disconnect(ActionKaydet, &QAction::triggered, this, nullptr);
   connect(ActionKaydet, &QAction::triggered, this, [this] { close(); });
   ActionKaydet->setVisible(false);
+  // F2, every screen's save key, hands a position typed in the grid to its row here, as
+  // leaving the cell does (the rows are the barcodes' working table: nothing else to save).
+  auto* hucreyiKaydet = new QAction(this);
+  hucreyiKaydet->setObjectName(QStringLiteral("ActionHucreyiKaydet"));
+  hucreyiKaydet->setShortcut(QKeySequence(Qt::Key_F2));
+  addAction(hucreyiKaydet);
+  connect(hucreyiKaydet, &QAction::triggered, this, [this] { HucreyiAktar(); });
   ActionVazgec->setText(QStringLiteral("&Kapat"));
   ActionVazgec->setToolTip(QStringLiteral("Pencereyi kapat"));
   ActionYazdir = new QAction(QStringLiteral("Barkod Bas"), this);
@@ -126,16 +161,8 @@ TFormTahlilBarkodF::TFormTahlilBarkodF(QWidget* parent)
   form->addRow(QStringLiteral("Barkod"), EditBarkod);
   EditPozisyon = new QLineEdit(GroupBox1);
   EditPozisyon->setObjectName(QStringLiteral("EditPozisyon"));
-  EditPozisyon->setMaxLength(10);
   EditPozisyon->setMaximumWidth(200);
-  connect(EditPozisyon, &QLineEdit::textEdited, this, [this](const QString& t) {
-    const QString p = PozisyonMetni(t);
-    if (p != t) {
-      const int at = EditPozisyon->cursorPosition();
-      EditPozisyon->setText(p);
-      EditPozisyon->setCursorPosition(at);
-    }
-  });
+  PozisyonKutusu(EditPozisyon);
   form->addRow(QStringLiteral("Pozisyon"), EditPozisyon);
 
   GridTahlil = new QTableView(GroupBox1);
@@ -153,6 +180,7 @@ TFormTahlilBarkodF::TFormTahlilBarkodF(QWidget* parent)
   d->Model->SetCaption(QStringLiteral("BARKOD"), QStringLiteral("Barkod"));
   d->Model->SetCaption(QStringLiteral("REF"), QStringLiteral("Ref"));
   GridTahlil->setModel(d->Model);
+  GridTahlil->setItemDelegate(new TPozisyonDelegate(GridTahlil));
   connect(GridTahlil->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
     if (i.isValid() && QTahlil.Active() && i.row() != QTahlil.RecNo())
       QTahlil.SetRecNo(i.row());

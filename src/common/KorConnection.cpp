@@ -393,9 +393,15 @@ void TKorConnection::Open()
   if (!db.open()) {
     const QSqlError err = db.lastError();
     db.setPassword(QString());
-    m_lastError = std::make_unique<EDatabaseError>(
-        QStringLiteral("Veritabanına bağlanılamadı: %1").arg(err.databaseText().trimmed().isEmpty() ? err.text() : err.databaseText().trimmed()),
-        err.nativeErrorCode());
+    const QString line = err.databaseText().trimmed().isEmpty() ? err.text() : err.databaseText().trimmed();
+    // The servers reached all refused to be the session that takes writes (the client
+    // library's words for a standby and a read-only server; the primary is down or absent).
+    if (!attrs.isEmpty() && (line.contains(QLatin1String("session is read-only")) ||
+                             line.contains(QLatin1String("server is in hot standby mode"))))
+      m_lastError = std::make_unique<EDatabaseError>(KorSaltOkunurSunucuMetni(), QStringLiteral("08001"));
+    else
+      m_lastError = std::make_unique<EDatabaseError>(QStringLiteral("Veritabanına bağlanılamadı: %1").arg(line),
+                                                     err.nativeErrorCode());
     throw *m_lastError;
   }
   db.setPassword(QString());  // libpq holds what it needs; the text is not kept here
@@ -634,10 +640,43 @@ void TKorConnection::Reconnect(const QString& sql)
     m_lost = true;
     // The client library's line (English, with the server's address) is for the log.
     ToLog(LostLineLog, e.Message().section(QLatin1Char('\n'), 0, 0));
+    // Only a server that takes no writes answered: said as such, not as a server gone.
+    const bool saltOkunur = e.Message() == KorSaltOkunurSunucuMetni();
     m_lastError = std::make_unique<EDatabaseError>(
-        QStringLiteral("Veritabanı sunucusuna yeniden bağlanılamadı. Sunucu çalışmıyor ya da ağ bağlantısı kesik olabilir; "
-                       "biraz sonra yeniden deneyin."),
+        saltOkunur ? KorSaltOkunurSunucuMetni()
+                   : QStringLiteral("Veritabanı sunucusuna yeniden bağlanılamadı. Sunucu çalışmıyor ya da ağ bağlantısı "
+                                    "kesik olabilir; biraz sonra yeniden deneyin."),
         QStringLiteral("08001"), sql);
+    throw *m_lastError;
+  }
+}
+
+QString KorSaltOkunurSunucuMetni()
+{
+  return QStringLiteral("Sunucu yalnızca okumaya açık: ulaşılan veritabanı sunucusu kayıt almıyor (bir yedek sunucu ya da "
+                        "salt okunur bir sunucu). Kayıt alan ana sunucuya ulaşılamadı; ana sunucunun çalıştığını ya da "
+                        "yedek sunucunun ana sunucu yapıldığını denetleyip yeniden deneyin.");
+}
+
+void TKorConnection::YazilabilirOturum()
+{
+  if (!Connected() || !ReadOnlyServer())
+    return;
+  if (InTransaction())
+    return;  // its statements decide; a write there meets the server's refusal
+  m_writesWanted = true;
+  Close();
+  try {
+    Open();
+  } catch (const EDatabaseError&) {
+    // The next statement tries again, and is told the same while only that server answers.
+    m_lost = true;
+    throw;
+  }
+  if (ReadOnlyServer()) {
+    // (A server asked to be the primary that is none but answered all the same.)
+    MarkLost();
+    m_lastError = std::make_unique<EDatabaseError>(KorSaltOkunurSunucuMetni(), QStringLiteral("08001"));
     throw *m_lastError;
   }
 }

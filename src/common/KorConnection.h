@@ -139,6 +139,12 @@ public:
   // session that replaces a lost one starts without the old one's temporary tables.
   std::function<void()> OnNewSession;
 
+  // The session must be one that takes writes (a login, before anything is stored): on a
+  // server that takes none (a standby, a server read-only by default) the connection goes to
+  // one that does, and with none reachable raises the Turkish "Sunucu yalnızca okumaya
+  // açık …" (KorSaltOkunurSunucuMetni).
+  void YazilabilirOturum();
+
   // The last error this connection raised, if any.
   const EDatabaseError* LastError() const { return m_lastError.get(); }
 
@@ -187,6 +193,9 @@ private:
   bool ReadOnlyServer() const;  // the session's server is a standby or read-only by default
   quint64 m_sessionSerial = 0;
 };
+
+// What the user is told when the only server a connection reaches takes no writes.
+QString KorSaltOkunurSunucuMetni();
 
 // The outcome of a statement whose answer the lost connection never brought (SQLSTATE
 // 08007, "transaction resolution unknown"): it may have been done on the server.

@@ -1,19 +1,19 @@
 #include "KorMetinLog.h"
 
+#include "KorSahipDosya.h"
+
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 
 void KorMetinLogEkle(const QString& Klasor, const QString& DosyaOneki, const QString& Metin)
 {
   if (DosyaOneki.endsWith(QLatin1String("_TEST")) || Klasor.isEmpty())
     return;
-  if (!QDir().mkpath(Klasor))
+  // The lines hold phone numbers and what was sent to them: the owner's alone.
+  if (!KorSahipKlasoru(Klasor))
     return;
   const QDateTime now = QDateTime::currentDateTime();
-  QFile f(QDir(Klasor).filePath(DosyaOneki + QLatin1Char('_') + now.toString(QStringLiteral("yyyy-MM-dd")) +
-                                QStringLiteral(".TXT")));
-  if (!f.open(QIODevice::Append | QIODevice::WriteOnly))
-    return;
-  f.write((now.toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("  ") + Metin + QStringLiteral("\r\n")).toUtf8());
+  KorSahipDosyasinaEkle(QDir(Klasor).filePath(DosyaOneki + QLatin1Char('_') + now.toString(QStringLiteral("yyyy-MM-dd")) +
+                                              QStringLiteral(".TXT")),
+                        (now.toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("  ") + Metin + QStringLiteral("\r\n")).toUtf8());
 }

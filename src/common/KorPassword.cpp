@@ -31,7 +31,28 @@ QByteArray Derive(const QString& password, const QByteArray& salt, int iteration
 }
 }  // namespace
 
-int DefaultPasswordIterations() { return 210000; }
+namespace {
+int g_iterations = 600000;
+}  // namespace
+
+int DefaultPasswordIterations() { return g_iterations; }
+
+TPasswordIterationsForTest::TPasswordIterationsForTest(int n) : m_before(g_iterations)
+{
+  g_iterations = qBound(kMinIterations, n, kMaxIterations);
+}
+
+TPasswordIterationsForTest::~TPasswordIterationsForTest() { g_iterations = m_before; }
+
+bool PasswordNeedsRehash(const QString& stored)
+{
+  const QStringList parts = stored.trimmed().split(QLatin1Char('$'));
+  if (parts.size() != 4 || parts[0] != kScheme)
+    return false;
+  bool ok = false;
+  const int iterations = parts[1].toInt(&ok);
+  return ok && iterations < DefaultPasswordIterations();
+}
 
 QString HashPassword(const QString& password, int iterations)
 {

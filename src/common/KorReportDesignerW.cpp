@@ -3,6 +3,7 @@
 #include "KorDataSet.h"
 #include "KorPrompter.h"
 #include "KorReport.h"
+#include "KorSahipDosya.h"
 #include "KorReportDesigner.h"
 #include "KorReportExpr.h"
 
@@ -1535,9 +1536,10 @@ bool TKorReportDesignerW::OpenFile(const QString& fileName)
 
 bool TKorReportDesignerW::SaveFile(const QString& fileName)
 {
-  QFile f(fileName);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(d->report.SaveToXml().toUtf8()) < 0 || !f.flush()) {
-    Prompter().Error(QStringLiteral("\"%1\" dosyası yazılamadı: %2").arg(fileName, f.errorString()), QStringLiteral("Rapor Tasarımı"));
+  // Written whole, the owner's alone, as every file the program writes.
+  QString error;
+  if (!KorSahipDosyasiYaz(fileName, d->report.SaveToXml().toUtf8(), &error)) {
+    Prompter().Error(error, QStringLiteral("Rapor Tasarımı"));
     return false;
   }
   return true;

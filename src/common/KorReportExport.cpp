@@ -1,11 +1,11 @@
 #include "KorReport.h"
 #include "KorReportExpr.h"
+#include "KorSahipDosya.h"
 
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <xlsxwriter.h>
@@ -19,14 +19,11 @@ QPageSize PageSizeOf(const TKorPreparedPage& pg)
                    QString(), QPageSize::ExactMatch);
 }
 
+// What a report holds is the centre's (patients' names, amounts): every export is written
+// owner-only from its first byte.
 bool WriteText(const QString& fileName, const QString& text, QString& error)
 {
-  QSaveFile f(fileName);
-  if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) {
-    error = QStringLiteral("\"%1\" dosyası yazılamadı: %2").arg(fileName, f.errorString());
-    return false;
-  }
-  return true;
+  return KorSahipDosyasiYaz(fileName, text.toUtf8(), &error);
 }
 
 QString CsvCell(const QString& s, QChar sep)
@@ -44,7 +41,10 @@ bool TKorReport::ExportPdf(const QString& fileName)
 {
   if (m_prepared->Pages.empty() && !PrepareReport())
     return false;
-  QPdfWriter w(fileName);
+  TKorSahipDosyasi out(fileName);
+  if (!out.Ac(&m_error))
+    return false;
+  QPdfWriter w(out.Aygit());
   w.setResolution(600);
   w.setCreator(QStringLiteral("Tibrova"));
   w.setTitle(Design.Name.isEmpty() ? Name : Design.Name);
@@ -67,7 +67,7 @@ bool TKorReport::ExportPdf(const QString& fileName)
     m_error = QStringLiteral("\"%1\" dosyası yazılamadı.").arg(fileName);
     return false;
   }
-  return true;
+  return out.Bitir(&m_error);
 }
 
 bool TKorReport::ExportImages(const QString& pattern, const char* format, double dpi)
@@ -76,10 +76,15 @@ bool TKorReport::ExportImages(const QString& pattern, const char* format, double
     return false;
   for (int i = 0; i < m_prepared->Count(); ++i) {
     const QString name = pattern.contains(QLatin1String("%1")) ? pattern.arg(i + 1) : pattern;
-    if (!PageImage(i, dpi).save(name, format)) {
+    TKorSahipDosyasi out(name);
+    if (!out.Ac(&m_error))
+      return false;
+    if (!PageImage(i, dpi).save(out.Aygit(), format)) {
       m_error = QStringLiteral("\"%1\" dosyası yazılamadı.").arg(name);
       return false;
     }
+    if (!out.Bitir(&m_error))
+      return false;
   }
   return true;
 }
@@ -91,8 +96,11 @@ bool TKorReport::ExportSvg(const QString& pattern)
   for (int i = 0; i < m_prepared->Count(); ++i) {
     const TKorPreparedPage& pg = m_prepared->Pages[size_t(i)];
     const QString name = pattern.contains(QLatin1String("%1")) ? pattern.arg(i + 1) : pattern;
+    TKorSahipDosyasi out(name);
+    if (!out.Ac(&m_error))
+      return false;
     QSvgGenerator g;
-    g.setFileName(name);
+    g.setOutputDevice(out.Aygit());
     g.setResolution(96);
     g.setSize(QSize(int(pg.Width), int(pg.Height)));
     g.setViewBox(QRectF(0, 0, pg.Width, pg.Height));
@@ -104,6 +112,8 @@ bool TKorReport::ExportSvg(const QString& pattern)
     }
     PaintPage(p, i, 1.0);
     p.end();
+    if (!out.Bitir(&m_error))
+      return false;
   }
   return true;
 }
@@ -238,7 +248,12 @@ QByteArray XlsxDateFormat(const QString& f, bool withTime)
 
 bool KorWriteXlsx(const QString& fileName, const std::vector<TKorDataRow>& rows, QString& error, const QStringList& header)
 {
-  const QByteArray path = QFile::encodeName(fileName);
+  // The library writes the file by its name: into the owner-only file made for it, which it
+  // opens as it stands.
+  TKorSahipDosyasi out(fileName);
+  if (!out.Ac(&error))
+    return false;
+  const QByteArray path = QFile::encodeName(out.GeciciAd());
   lxw_workbook* wb = workbook_new(path.constData());
   if (!wb) {
     error = QStringLiteral("\"%1\" dosyası yazılamadı.").arg(fileName);
@@ -292,7 +307,7 @@ bool KorWriteXlsx(const QString& fileName, const std::vector<TKorDataRow>& rows,
     error = QStringLiteral("\"%1\" dosyası yazılamadı.").arg(fileName);
     return false;
   }
-  return true;
+  return out.Bitir(&error);
 }
 
 bool KorWriteXlsx(const QString& fileName, const std::vector<QStringList>& rows, QString& error)

@@ -1,6 +1,7 @@
 #include "KorReportPrint.h"
 
 #include "KorReport.h"
+#include "KorSahipDosya.h"
 
 #include <QImage>
 #include <QPainter>
@@ -35,7 +36,14 @@ void SetPaper(QPrinter& printer, const TKorReport& report)
   printer.setDocName(report.Design.Name.isEmpty() ? report.Name : report.Design.Name);
 }
 
+bool PaintPages(const TKorReport& report, QPrinter& printer, QString& why);
+
 bool Paint(const TKorReport& report, QPrinter& printer, QString& why)
+{
+  return KorYaziciyaBas(printer, [&](QString& w) { return PaintPages(report, printer, w); }, why);
+}
+
+bool PaintPages(const TKorReport& report, QPrinter& printer, QString& why)
 {
   // A barcode this printer would draw too thin to scan is refused before anything is written.
   why = KorOkunmazBarkod(report, printer.resolution());
@@ -86,6 +94,21 @@ QString& CurrentPrinter()
   return name;
 }
 }  // namespace
+
+bool KorYaziciyaBas(QPrinter& printer, const std::function<bool(QString& why)>& paint, QString& why)
+{
+  const QString dosya = printer.outputFileName();
+  if (dosya.isEmpty())
+    return paint(why);
+  // The engine opens the file by its name as it stands: the owner-only one made for it.
+  TKorSahipDosyasi out(dosya);
+  if (!out.Ac(&why))
+    return false;
+  printer.setOutputFileName(out.GeciciAd());
+  const bool ok = paint(why);
+  printer.setOutputFileName(dosya);
+  return ok && out.Bitir(&why);
+}
 
 QString KorOkunmazBarkod(const TKorReport& report, double dpi)
 {

@@ -6,6 +6,11 @@ class QString;
 class QWidget;
 class TKorReport;
 
+// Paints onto the printer with paint (false with why: nothing printed). A printer writing to
+// a file (the print dialog's "to a file", a test's chooser) writes it owner-only from its
+// first byte, as the exports are written.
+bool KorYaziciyaBas(QPrinter& printer, const std::function<bool(QString& why)>& paint, QString& why);
+
 // Where a prepared report is printed. The program's chooser asks with the print dialog, or,
 // given a printer's name (labels go straight to their printer), takes that printer without
 // asking. Tests put in a chooser that sends the pages to a PDF file and keeps the name.

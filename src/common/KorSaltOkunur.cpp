@@ -75,6 +75,9 @@ BEGIN
   LOOP
     -- Dropping the table's grant drops its column grants too: a column turned secret goes.
     EXECUTE format('REVOKE ALL ON %I FROM %1', t.relname);
+    IF lower(t.relname) = 'tbl_giris_hata' THEN
+      CONTINUE;  -- the codes typed at the login, mistyped passwords among them
+    END IF;
     IF EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped
                AND a.attname ~* secret) THEN
       SELECT string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum) INTO cols FROM pg_attribute a
@@ -220,6 +223,17 @@ const QSet<QString>& DilKelimeleri()
       k.insert(QLatin1String(w));
     return k;
   }();
+  return s;
+}
+
+// SQL's functions written without brackets that tell the session's login, role, database or
+// schema: they read as a column but are none.
+const QSet<QString>& NiladikIslevler()
+{
+  static const QSet<QString> s{QStringLiteral("CURRENT_USER"),    QStringLiteral("SESSION_USER"),
+                               QStringLiteral("USER"),            QStringLiteral("CURRENT_ROLE"),
+                               QStringLiteral("CURRENT_CATALOG"), QStringLiteral("CURRENT_SCHEMA"),
+                               QStringLiteral("SYSTEM_USER")};
   return s;
 }
 
@@ -731,6 +745,11 @@ QString KorKosulDenetle(const QString& kosul)
       Reddet(QStringLiteral("Koşulda \"%1\" kullanılamaz: koşulun içine alt sorgu ya da komut yazılamaz; listenin sütunları, "
                             "değerler ve karşılaştırmalar yazılır.")
                  .arg(j[i].Deger));
+  for (const TKosulJetonu& k : j)
+    if (k.Tur == TKosulJetonu::Ad && NiladikIslevler().contains(k.Buyuk))
+      Reddet(QStringLiteral("Koşulda \"%1\" kullanılamaz: bu bir sütun değil, oturumun kullanıcısını, rolünü ya da "
+                            "veritabanını veren SQL sözcüğüdür; listenin sütunları, değerler ve karşılaştırmalar yazılır.")
+                 .arg(k.Deger));
   QStringList yasak;
   for (int i = 0; i + 1 < j.size(); ++i)
     if (j[i].Tur == TKosulJetonu::Ad && j[i + 1].Tur == TKosulJetonu::Isaret && j[i + 1].Deger == QLatin1String("(") &&

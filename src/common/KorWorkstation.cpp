@@ -3,6 +3,7 @@
 #include "KorError.h"
 #include "KorLauncher.h"
 #include "KorPrompter.h"
+#include "KorSahipDosya.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -26,9 +27,12 @@
 
 bool GetInetFile(const QString& fileURL, const QString& FileName, int timeoutMs)
 {
-  QFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw EKorError(QStringLiteral("Dosya oluşturulamadı: %1\n%2").arg(FileName, file.errorString()));
+  // Written beside its place, the owner's alone as every file the program writes, and put
+  // there only whole.
+  TKorSahipDosyasi out(FileName);
+  if (QString why; !out.Ac(&why))
+    throw EKorError(QStringLiteral("Dosya oluşturulamadı: %1\n%2").arg(FileName, why));
+  QIODevice& file = *out.Aygit();
 
   QNetworkAccessManager nam;
   QNetworkRequest req{QUrl(fileURL)};
@@ -61,15 +65,12 @@ bool GetInetFile(const QString& fileURL, const QString& FileName, int timeoutMs)
   const bool ok = !writeFailed && reply->error() == QNetworkReply::NoError && (status == 0 || status < 400);
   reply->deleteLater();
   const QString fileError = file.errorString();
-  file.close();
-  if (writeFailed) {
-    file.remove();
+  if (writeFailed)
     throw EKorError(QStringLiteral("Dosyaya yazılamadı: %1\n%2").arg(FileName, fileError));
-  }
-  if (!ok) {
-    file.remove();  // a shortened file must not pass for the whole one
-    return false;
-  }
+  if (!ok)
+    return false;  // a shortened file must not pass for the whole one: it goes with out
+  if (QString why; !out.Bitir(&why))
+    throw EKorError(QStringLiteral("Dosyaya yazılamadı: %1\n%2").arg(FileName, why));
   return true;
 }
 

@@ -140,6 +140,9 @@ const TActionDef kActions[] = {
     {"ActionHataBildirim", "Hata Bildirim Formu", "Araçlar", EKind::Modal, "TFormHataBildirimF"},
     {"ActionAlinanHizmet", "Alınan Hizmet Listesi", "Araçlar", EKind::Page, "TFormAlinanHizmetG"},
     {"ActionChangeLog", "Kayıt Değişim Kütüğü", "Araçlar", EKind::Page, "TFormLogG"},
+    // Who may add, change, delete and set the default of the centre's report designs: choosing
+    // one to print is everyone's.
+    {"ActionRaporTasarimlari", "Rapor Tasarımları", "Araçlar", EKind::Page, "TFormRptDsgnG"},
     {"ActionCHIslemG", "Cari Hesap İşlemleri Düzeltme", "Araçlar", EKind::Page, "TFormCHIslemG"},
     {"ActionYedekAlma", "Verilerin Yedeğini Alma", "Araçlar|Veritabanı İşlemleri", EKind::Page, "TFormYedekF"},
     {"ActionSQLIslemleri", "SQL İşlem Penceresi", "Araçlar|Veritabanı İşlemleri", EKind::Special, "TFormSQLForm"},
@@ -190,6 +193,7 @@ const std::pair<const char*, const char*> kIcons[] = {
     {"ActionVezneRaporu", "accessories-calculator"},    {"ActionPersonel", "system-users"},
     {"ActionHataBildirim", "dialog-warning"},           {"ActionAlinanHizmet", "text-x-generic"},
     {"ActionChangeLog", "document-open-recent"},        {"ActionCHIslemG", "accessories-calculator"},
+    {"ActionRaporTasarimlari", "document-print-preview"},
     {"ActionYedekAlma", "drive-harddisk"},              {"ActionSQLIslemleri", "utilities-terminal"},
     {"ActionVeritabaniYapisiGuncelleme", "system-software-install"}, {"ActionEvrakTest", "document-send"},
     {"ActionVeriKontrol", "tools-check-spelling"},      {"ActionVeriDuzelt", "tools-check-spelling"},
@@ -313,6 +317,9 @@ QStringList TFormAnaMenu::ScreenActions(const QString& cls)
     if (cls == QLatin1String(a.Screen) && a.Kind != EKind::Disabled && a.Kind != EKind::Nothing &&
         !AlwaysHidden().contains(QLatin1String(a.Name)))
       r << QLatin1String(a.Name);
+  // The window's own menu item that opens a screen (the "Dosya" menu's program settings).
+  if (cls == QLatin1String("TFormParamF"))
+    r << QStringLiteral("ActionProgramAyarlari");
   return r;
 }
 
@@ -331,6 +338,31 @@ bool TFormAnaMenu::UserMayOpen(TKorConnection& c, const QString& cls)
     if (m.trimmed() != QLatin1String("ActionSQLIslemleri") && eylemler.contains(m.trimmed()))
       return true;
   return false;
+}
+
+bool TFormAnaMenu::EkranHakki(TKorConnection& c, const QString& cls)
+{
+  // Before anyone logged in only the program itself stores (the tools, the first run).
+  if (CurrentUser.Ref <= 0 && CurrentUser.ID.isEmpty())
+    return true;
+  return UserMayOpen(c, cls);
+}
+
+QString TFormAnaMenu::EkranHakkiYok(const QString& Baslik)
+{
+  return QStringLiteral("\"%1\" kaydını değiştirme yetkiniz yok: bunu o ekranın yetkisi olan kullanıcı ya da yönetici "
+                        "değiştirebilir. Hiçbir şey kaydedilmedi.")
+      .arg(Baslik);
+}
+
+bool TFormAnaMenu::TasarimHakki(TKorConnection& c) { return EkranHakki(c, QStringLiteral("TFormRptDsgnG")); }
+
+const QString& TFormAnaMenu::TasarimHakkiYok()
+{
+  static const QString m = QStringLiteral("Rapor tasarımlarını değiştirme yetkiniz yok: tasarım eklemek, değiştirmek, silmek "
+                                          "ya da varsayılan yapmak \"Rapor Tasarımları\" yetkisi olan kullanıcının ya da "
+                                          "yöneticinin işidir. Yazdırmak için bir tasarım seçebilirsiniz.");
+  return m;
 }
 
 QString TFormAnaMenu::LabSonucTesisKodu()

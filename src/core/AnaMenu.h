@@ -31,6 +31,14 @@ public:
   // The logged-in user may open the screen from this window: a manager always, anyone else
   // when the stored menu list names one of its actions (read afresh: new rights hold at once).
   static bool UserMayOpen(TKorConnection& c, const QString& cls);
+  // The same for what the screen stores (its settings, its rows from another screen): before
+  // anyone logged in, the program itself (the tools, the first run) may.
+  static bool EkranHakki(TKorConnection& c, const QString& cls);
+  static QString EkranHakkiYok(const QString& Baslik);  // what a user without it is told
+  // The logged-in user may add, change, delete and make default the report designs: the
+  // right of the design list's screen (a manager always). Before a login: the program itself.
+  static bool TasarimHakki(TKorConnection& c);
+  static const QString& TasarimHakkiYok();  // what a user without it is told
 
   // Applies menu rights: every action not marked -1 is hidden, then the named ones shown.
   void MenuYukle(const QStringList& M);

@@ -6,6 +6,7 @@
 #include "KorHttp.h"
 #include "KorLauncher.h"
 #include "KorPrompter.h"
+#include "KorSahipDosya.h"
 #include "ScreenRegistry.h"
 #include "StartUp.h"
 
@@ -25,7 +26,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -141,8 +141,9 @@ static void NetworkDownload(const QUrl& url, const QString& target)
   QNetworkAccessManager nam;
   QNetworkRequest req(url);
   req.setTransferTimeout(60000);
-  QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly))
+  // The owner's alone from its first byte, and moved into place only whole.
+  TKorSahipDosyasi out(target);
+  if (!out.Ac())
     throw EKorError(QStringLiteral("Dosya yazılamadı: %1").arg(target));
   QNetworkReply* reply = nam.get(req);
   // Written as it comes, never held whole, and cut at the answer limit.
@@ -157,7 +158,7 @@ static void NetworkDownload(const QUrl& url, const QString& target)
       if (got > limit) {
         tooLarge = true;
         reply->abort();
-      } else if (out.write(chunk) != chunk.size()) {
+      } else if (out.Aygit()->write(chunk) != chunk.size()) {
         writeFailed = true;
         reply->abort();
       }
@@ -174,7 +175,7 @@ static void NetworkDownload(const QUrl& url, const QString& target)
     throw EKorError(QStringLiteral("Dosya indirilmedi: %1 izin verilen boyutu (%2) aşıyor.").arg(url.toString(), KorHttpAnswerLimitText()));
   if (!writeFailed && reply->error() != QNetworkReply::NoError)
     throw EKorError(QStringLiteral("Dosya indirilemedi: %1").arg(reply->errorString()));
-  if (writeFailed || !out.commit())
+  if (writeFailed || !out.Bitir())
     throw EKorError(QStringLiteral("Dosya yazılamadı: %1").arg(target));
 }
 

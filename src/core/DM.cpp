@@ -102,6 +102,7 @@ void TDM::BindRules()
 #define TIBROVA_BIND(tmpl, ev) tmpl.ev = [this](TKorDataSet& d) { tmpl##ev(d); }
   TIBROVA_BIND(RptDsgn, AfterInsert);
   TIBROVA_BIND(RptDsgn, BeforePost);
+  TIBROVA_BIND(RptDsgn, BeforeDelete);
   TIBROVA_BIND(DiyabetTakip, BeforeDelete);
   TIBROVA_BIND(Rapor, AfterInsert);
   TIBROVA_BIND(Rapor, BeforeDelete);

@@ -292,6 +292,7 @@ public:
   void DepoBeforePost(TKorDataSet& DataSet);
   void PersonelBeforePost(TKorDataSet& DataSet);
   void RptDsgnBeforePost(TKorDataSet& DataSet);
+  void RptDsgnBeforeDelete(TKorDataSet& DataSet);
   void RandevuBeforePost(TKorDataSet& DataSet);
   void HstKabulBeforePost(TKorDataSet& DataSet);
   void KimlikBeforePost(TKorDataSet& DataSet);

@@ -6,6 +6,7 @@
 #include "DM.h"
 #include "KorError.h"
 #include "KorMoney.h"
+#include "ReportM.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -347,6 +348,12 @@ void TDM::PersonelBeforePost(TKorDataSet& d)
   GiveKey(d, QStringLiteral("TBL_PERSONEL"));
 }
 
+void TDM::RptDsgnBeforeDelete(TKorDataSet&)
+{
+  if (!TFormAnaMenu::TasarimHakki(AppConnection))
+    DMRulesRefuse(TFormAnaMenu::TasarimHakkiYok());
+}
+
 void TDM::MeslekBeforePost(TKorDataSet& d)
 {
   // Occupations keep their own keys and their own checks.
@@ -360,6 +367,14 @@ void TDM::MeslekBeforePost(TKorDataSet& d)
 
 void TDM::RptDsgnBeforePost(TKorDataSet& d)
 {
+  // What every desk prints is the design right's to change, whatever screen saves the row.
+  // The program itself keeps each report's built-in design (the original row) for whoever
+  // prints it.
+  const bool programinKopyasi =
+      TKorRM::OrijinalKaydediliyor() && Int(d, QStringLiteral("ORIJINAL")) == 1 && Int(d, QStringLiteral("VARSAYILAN")) == 0 &&
+      (DMRulesIsNew(d) || Int(d.FieldByName(QStringLiteral("ORIJINAL")).OldValue()) == 1);
+  if (!programinKopyasi && !TFormAnaMenu::TasarimHakki(AppConnection))
+    DMRulesRefuse(TFormAnaMenu::TasarimHakkiYok());
   GiveKey(d, QStringLiteral("TBL_RAPOR_DIZAYN"));
   Require(d, QStringLiteral("ADI"), QStringLiteral("Rapor adını boş geçemezsiniz!"));
   const QDateTime now = QDateTime::currentDateTime();

@@ -2,6 +2,7 @@
 
 #include "CurrentParam.h"
 #include "DM.h"
+#include "KorConnection.h"
 #include "KorCrypt.h"
 #include "KorError.h"
 #include "KorGirdi.h"
@@ -22,10 +23,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 constexpr int kWidth = 536;
@@ -43,6 +46,83 @@ QString LinesToCommas(QString s)
 
 QString TFormLoginF::SifreOzeti(const QString& password) { return HashPassword(password); }
 bool TFormLoginF::SifreDogru(const QString& password, const QString& stored) { return VerifyPassword(password, stored); }
+
+int TFormLoginF::Bekleme(int HataSayisi)
+{
+  if (HataSayisi <= SerbestHata)
+    return 0;
+  const int kat = std::min(HataSayisi - SerbestHata, 20);
+  return std::min(1 << kat, EnUzunBekleme);
+}
+
+const QString& TFormLoginF::GirisHatali()
+{
+  static const QString m = QStringLiteral("Kullanıcı kodu ya da şifre hatalı!");
+  return m;
+}
+
+namespace {
+// The failed logins of the typed codes (TBL_GIRIS_HATA), on the server's clock.
+class TGirisHatalari {
+public:
+  explicit TGirisHatalari(TKorConnection& c) : m_c(c)
+  {
+    m_var = m_c.Scalar(QStringLiteral("SELECT to_regclass('tbl_giris_hata') IS NOT NULL")).toBool();
+  }
+  // Seconds the code still waits before an attempt; 0: none.
+  int Kalan(const QString& Kod)
+  {
+    if (!m_var)
+      return 0;
+    return m_c.Scalar(QStringLiteral("SELECT greatest(0, ceil(extract(epoch FROM BEKLEME_BITIS - clock_timestamp())))::integer "
+                                     "FROM TBL_GIRIS_HATA WHERE KULLANICI = ?"),
+                      {Kod})
+        .toInt();
+  }
+  // One more failure of the code; the seconds it now waits.
+  int Kaydet(const QString& Kod)
+  {
+    if (!m_var)
+      return 0;
+    // The rows of codes a day without a failure are forgotten.
+    m_c.ExecCount(QStringLiteral("DELETE FROM TBL_GIRIS_HATA WHERE SON_HATA < clock_timestamp() - interval '1 day'"));
+    const int sayi = m_c.Scalar(QStringLiteral("INSERT INTO TBL_GIRIS_HATA AS h (KULLANICI, HATA_SAYISI, SON_HATA, BEKLEME_BITIS) "
+                                               "VALUES (?, 1, clock_timestamp(), clock_timestamp()) ON CONFLICT (KULLANICI) DO "
+                                               "UPDATE SET HATA_SAYISI = h.HATA_SAYISI + 1, SON_HATA = clock_timestamp() "
+                                               "RETURNING HATA_SAYISI"),
+                                {Kod})
+                         .toInt();
+    const int bekle = TFormLoginF::Bekleme(sayi);
+    if (bekle > 0)
+      m_c.ExecCount(QStringLiteral("UPDATE TBL_GIRIS_HATA SET BEKLEME_BITIS = clock_timestamp() + ? * interval '1 second' "
+                                   "WHERE KULLANICI = ?"),
+                    {bekle, Kod});
+    return bekle;
+  }
+  void Sil(const QString& Kod)
+  {
+    if (m_var)
+      m_c.ExecCount(QStringLiteral("DELETE FROM TBL_GIRIS_HATA WHERE KULLANICI = ?"), {Kod});
+  }
+
+private:
+  TKorConnection& m_c;
+  bool m_var = false;
+};
+
+// A stored value no password matches, checked for a code that has none (unknown, or no
+// password stored): the answer takes as long as for a known code.
+const QString& KimseninOzeti()
+{
+  static QString s;
+  static int sayi = 0;
+  if (sayi != DefaultPasswordIterations()) {
+    sayi = DefaultPasswordIterations();
+    s = HashPassword(QString::number(QRandomGenerator::system()->generate64(), 36));
+  }
+  return s;
+}
+}  // namespace
 
 TFormLoginF::TFormLoginF(QWidget* parent, std::function<QString()> connectString, TKorDM* dm) : TFormQueryF(parent, dm)
 {
@@ -265,21 +345,38 @@ bool TFormLoginF::ActionKaydetExecute()
   QueryF.Close();
   QueryF.SetTableName(QStringLiteral("TBL_PERSONEL"));
   QueryF.SQL = QStringLiteral("select * from TBL_PERSONEL where UPPER(LOGIN_USER) = :KOD order by REF");
-  QueryF.Params = {{QStringLiteral("KOD"), AnsiUpperCaseTr(EditUser->text())}};
+  const QString kod = AnsiUpperCaseTr(EditUser->text());
+  QueryF.Params = {{QStringLiteral("KOD"), kod}};
+  TKorConnection& c = Dm()->AppConnection;
+  std::unique_ptr<TGirisHatalari> hatalar;
+  QString stored;
+  bool dogru = false;
   try {
+    // A login stores (its failures, a better hash): only on a server that takes writes.
+    c.YazilabilirOturum();
+    hatalar = std::make_unique<TGirisHatalari>(c);
+    // A code still waiting is not checked at all, known or not.
+    if (const int kalan = hatalar->Kalan(kod); kalan > 0) {
+      Refuse(QStringLiteral("Bu kullanıcı kodu ile art arda hatalı giriş denendi; %1 saniye sonra yeniden deneyin.").arg(kalan),
+             false);
+      return false;
+    }
     QueryF.Open();
+    QueryF.First();
+    stored = QueryF.IsEmpty() ? QString() : QueryF.FieldByName(QStringLiteral("LOGIN_SIFRE")).AsString();
+    // An unknown code and a wrong password take alike and read alike.
+    dogru = SifreDogru(typed, stored.isEmpty() ? KimseninOzeti() : stored) && !stored.isEmpty();
+    if (!dogru) {
+      const int bekle = hatalar->Kaydet(kod);
+      Refuse(bekle > 0 ? GirisHatali() + QStringLiteral("\n\nBu kullanıcı kodu ile yeniden denemek için %1 saniye bekleyin.").arg(bekle)
+                       : GirisHatali(),
+             true);
+      return false;
+    }
+    hatalar->Sil(kod);
   } catch (const EKorError& e) {
     Prompter().Error(KorUserMessage(e));
-    return false;
-  }
-  QueryF.First();
-  if (QueryF.IsEmpty()) {
-    Refuse(QStringLiteral("Kullanıcı bulunamadı!"), true);
-    return false;
-  }
-  const QString stored = QueryF.FieldByName(QStringLiteral("LOGIN_SIFRE")).AsString();
-  if (stored.isEmpty() || !SifreDogru(typed, stored)) {
-    Refuse(QStringLiteral("Hatalı şifre!"), true);
+    QueryF.Close();
     return false;
   }
   const int yetki = QueryF.FieldByName(QStringLiteral("LOGIN_YETKI")).AsInteger();
@@ -321,6 +418,15 @@ bool TFormLoginF::ActionKaydetExecute()
   if (u.Bolumler.endsWith(QLatin1Char(',')))
     u.Bolumler.chop(1);
   u.UserType = id == QLatin1String("MANAGER") ? 2 : quint8(yetki);
+  // A hash made with fewer iterations than the program's own now is made again, from the
+  // password just typed; a failure leaves it for the next login.
+  if (PasswordNeedsRehash(stored)) {
+    try {
+      c.ExecCount(QStringLiteral("UPDATE TBL_PERSONEL SET LOGIN_SIFRE = ? WHERE REF = ? AND LOGIN_SIFRE = ?"),
+                  {SifreOzeti(typed), u.Ref, stored});
+    } catch (const EKorError&) {
+    }
+  }
   CurrentUser = u;
   if (DM && Dm() == DM)
     DM->CurrentUserCode = [] { return CurrentUser.ID; };

@@ -38,6 +38,18 @@ public:
   static QString SifreOzeti(const QString& password);
   static bool SifreDogru(const QString& password, const QString& stored);
 
+  // Failed logins are counted per typed user code, known or not, in the database, so that
+  // every workstation sees them (TBL_GIRIS_HATA): the first few cost nothing, from then on
+  // each makes the code wait before its next attempt, twice as long as the one before, at
+  // most EnUzunBekleme seconds; a day without a failure starts the count again, and a good
+  // login clears it. A database the structure upgrade has not yet given the table is not
+  // slowed.
+  static constexpr int SerbestHata = 3;
+  static constexpr int EnUzunBekleme = 300;
+  static int Bekleme(int HataSayisi);  // seconds after that many failures in a row
+  // What a refused login is told, alike for an unknown code and a wrong password.
+  static const QString& GirisHatali();
+
 protected:
   void mousePressEvent(QMouseEvent* e) override;
   void paintEvent(QPaintEvent* e) override;

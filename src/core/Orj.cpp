@@ -7,6 +7,7 @@
 #include "KorGirdi.h"
 #include "KendiEnteri.h"
 #include "KorPrompter.h"
+#include "KorReportPrint.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
@@ -988,16 +989,25 @@ void TFormOrj::PrintForm()
     return;
   }
   const QPixmap image = grab();
-  QPainter painter;
-  // A printer that is named but cannot take the job (none installed, switched off) is told.
-  if (!painter.begin(&printer)) {
-    Prompter().Error(QStringLiteral("Form yazdırılamadı: yazıcıya ulaşılamıyor."));
-    return;
-  }
-  const QRect page = painter.viewport();
-  QSize sz = image.size();
-  sz.scale(page.size(), Qt::KeepAspectRatio);
-  painter.setViewport(page.x(), page.y(), sz.width(), sz.height());
-  painter.setWindow(image.rect());
-  painter.drawPixmap(0, 0, image);
+  QString why;
+  const bool ok = KorYaziciyaBas(
+      printer,
+      [&](QString& w) {
+        QPainter painter;
+        // A printer that is named but cannot take the job (none installed, switched off) is told.
+        if (!painter.begin(&printer)) {
+          w = QStringLiteral("Form yazdırılamadı: yazıcıya ulaşılamıyor.");
+          return false;
+        }
+        const QRect page = painter.viewport();
+        QSize sz = image.size();
+        sz.scale(page.size(), Qt::KeepAspectRatio);
+        painter.setViewport(page.x(), page.y(), sz.width(), sz.height());
+        painter.setWindow(image.rect());
+        painter.drawPixmap(0, 0, image);
+        return painter.end();
+      },
+      why);
+  if (!ok && !why.isEmpty())
+    Prompter().Error(why);
 }

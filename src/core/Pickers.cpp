@@ -55,37 +55,19 @@ int ListedenSec(const TPickerTanim& Tanim, QVariant& Value, int Mode)
   return 1;
 }
 
-const QStringList& PickerOkumaEylemleri()
-{
-  static const QStringList l{QStringLiteral("ActionKayitSec"),    QStringLiteral("ActionYenile"),
-                             QStringLiteral("ActionHistory"),     QStringLiteral("ActionPrintGrid"),
-                             QStringLiteral("ActionRestoreGrid"), QStringLiteral("ActionSQLGoster"),
-                             QStringLiteral("ActionBul"),         QStringLiteral("ActionBulTamami"),
-                             QStringLiteral("ActionTemizle"),     QStringLiteral("ActionKayitGecmis"),
-                             QStringLiteral("ActionKayitGoster"), QStringLiteral("ActionYazdir"),
-                             QStringLiteral("ActionKapat"),
-                             // the ticks of a picker that hands back several rows: choosing too
-                             QStringLiteral("ActionTumunuIsaretle"), QStringLiteral("ActionTumuIsaretsiz")};
-  return l;
-}
+const QStringList& PickerOkumaEylemleri() { return TFormQueryG::OkumaEylemleri(); }
 
 void PickerHaklari(TFormQueryG* List, const QString& ListClass)
 {
   if (!List || !List->Dm())
     return;
-  if (TFormAnaMenu::UserMayOpen(List->Dm()->AppConnection, ListClass))
-    return;
-  // A picker is for choosing: what could change the rows goes, the list's own actions only
-  // (its edit screen's are its own, and it is never opened from here).
-  for (QAction* a : List->findChildren<QAction*>()) {
-    QObject* sahip = a->parent();
-    while (sahip && sahip != List && !qobject_cast<TFormOrj*>(sahip))
-      sahip = sahip->parent();
-    if (sahip != List || PickerOkumaEylemleri().contains(a->objectName()))
-      continue;
-    a->setVisible(false);
-    a->setEnabled(false);
-  }
+  // A picker is for choosing: asked afresh at each editing action, so that a right taken
+  // away holds at once and a path around the hidden actions stores nothing either.
+  TKorConnection* c = &List->Dm()->AppConnection;
+  List->DuzenlemeHakki = [c, ListClass] { return TFormAnaMenu::UserMayOpen(*c, ListClass); };
+  List->DuzenlemeHakkiYok = QStringLiteral("Bu listenin kayıtlarını değiştirme yetkiniz yok; buradan yalnızca seçim yapılır.");
+  if (!List->DuzenlemeHakki())
+    List->DuzenlemeEylemleriniKapat();
 }
 
 namespace {

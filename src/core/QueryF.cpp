@@ -1,11 +1,13 @@
 #include "QueryF.h"
 
+#include "AnaMenu.h"
 #include "DM.h"
 #include "KorConnection.h"
 #include "KorError.h"
 #include "KorFieldLink.h"
 #include "KorGirdi.h"
 #include "KorPrompter.h"
+#include "QueryG.h"
 
 #include <QAbstractSpinBox>
 #include <QTextEdit>
@@ -417,12 +419,33 @@ bool BosKutuyuSoyle(QWidget* Ekran, const QString& Alan)
 }
 }  // namespace
 
+bool TFormQueryF::KaydetmeIzni()
+{
+  if (KaydetmeHakki.isEmpty() || !Dm() || TFormAnaMenu::EkranHakki(Dm()->AppConnection, KaydetmeHakki))
+    return true;
+  Prompter().Error(TFormAnaMenu::EkranHakkiYok(windowTitle()));
+  return false;
+}
+
 bool TFormQueryF::ActionKaydetExecute()
 {
   if (m_sadeceGoster) {
     if (QueryF.Active() && Editing(QueryF))
       QueryF.Cancel();
     Prompter().Warning(QStringLiteral("Bu kayıt yalnızca gösteriliyor; değişiklikler kaydedilmez."));
+    return false;
+  }
+  // Opened from a list whose rows the user may not change there (a picker's, the design
+  // chooser's): the list's right holds for its edit screen too, whatever opened it.
+  for (QObject* p = parent(); p; p = p->parent())
+    if (auto* g = qobject_cast<TFormQueryG*>(p)) {
+      if (!g->DuzenlemeIzni())
+        return false;
+      break;
+    }
+  if (!KaydetmeIzni()) {
+    if (QueryF.Active() && Editing(QueryF))
+      QueryF.Cancel();
     return false;
   }
   // A date the screen reads itself, bound to no field, is refused as a bound one is.

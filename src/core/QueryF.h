@@ -61,6 +61,13 @@ public:
   void SadeceGoster();
   bool SadeceGosteriliyor() const { return m_sadeceGoster; }
 
+  // The screen whose right a save here takes (a settings screen names its own class): a user
+  // without it (TFormAnaMenu::EkranHakki: the menu right, a manager always) is told and
+  // nothing is stored, whichever screen or key opened this one. Empty: its openers decide.
+  QString KaydetmeHakki;
+  // The user may store here (KaydetmeHakki); otherwise told why, and false.
+  bool KaydetmeIzni();
+
   // Save and close (or stay when CloseAfterSave is false); true when saved.
   virtual bool ActionKaydetExecute();
   bool ActionUygulaExecute();

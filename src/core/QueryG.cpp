@@ -600,9 +600,46 @@ bool TFormQueryG::EditEkraniAcik() const
   return FormF && FormF->isVisible();
 }
 
+bool TFormQueryG::DuzenlemeIzni(bool Soyle) const
+{
+  if (!DuzenlemeHakki || DuzenlemeHakki())
+    return true;
+  if (Soyle)
+    Prompter().Error(DuzenlemeHakkiYok.isEmpty() ? QStringLiteral("Bu kayıtları değiştirme yetkiniz yok.") : DuzenlemeHakkiYok);
+  return false;
+}
+
+const QStringList& TFormQueryG::OkumaEylemleri()
+{
+  static const QStringList l{QStringLiteral("ActionKayitSec"),    QStringLiteral("ActionYenile"),
+                             QStringLiteral("ActionHistory"),     QStringLiteral("ActionPrintGrid"),
+                             QStringLiteral("ActionRestoreGrid"), QStringLiteral("ActionSQLGoster"),
+                             QStringLiteral("ActionBul"),         QStringLiteral("ActionBulTamami"),
+                             QStringLiteral("ActionTemizle"),     QStringLiteral("ActionKayitGecmis"),
+                             QStringLiteral("ActionKayitGoster"), QStringLiteral("ActionYazdir"),
+                             QStringLiteral("ActionKapat"),
+                             // the ticks of a picker that hands back several rows: choosing too
+                             QStringLiteral("ActionTumunuIsaretle"), QStringLiteral("ActionTumuIsaretsiz")};
+  return l;
+}
+
+void TFormQueryG::DuzenlemeEylemleriniKapat()
+{
+  // The list's own actions only: its edit screen's are its own, and refuse by the list.
+  for (QAction* a : findChildren<QAction*>()) {
+    QObject* sahip = a->parent();
+    while (sahip && sahip != this && !qobject_cast<TFormOrj*>(sahip))
+      sahip = sahip->parent();
+    if (sahip != this || OkumaEylemleri().contains(a->objectName()))
+      continue;
+    a->setVisible(false);
+    a->setEnabled(false);
+  }
+}
+
 void TFormQueryG::ActionKayitEkleExecute()
 {
-  if (!FormF || EditEkraniAcik())
+  if (!DuzenlemeIzni() || !FormF || EditEkraniAcik())
     return;
   FormF->YeniKayitAc();
   if (FormF->exec() != 1)
@@ -623,6 +660,10 @@ void TFormQueryG::ActionKayitEkleExecute()
 
 void TFormQueryG::ActionKayitDegistirExecute()
 {
+  // A list that only shows its rows shows them to anyone.
+  const bool gosterir = ActionKayitDegistir->property("Tag").toInt() != 0;
+  if (!gosterir && !DuzenlemeIzni())
+    return;
   if (!Usable(ActionKayitDegistir) || !QueryG.Active() || QueryG.State() != TDataSetState::dsBrowse || !FormF ||
       EditEkraniAcik())
     return;
@@ -632,7 +673,7 @@ void TFormQueryG::ActionKayitDegistirExecute()
   }
   const int ref = CurrentRef();
   FormF->KayitDegistir(ref);
-  if (ActionKayitDegistir->property("Tag").toInt() != 0 && FormF->QueryF.Active())  // a view-only list
+  if (gosterir && FormF->QueryF.Active())  // a view-only list
     FormF->SadeceGoster();
   if (FormF->exec() == 1) {
     WaitMessage(QStringLiteral("Kayıt değiştirildi!"));
@@ -654,7 +695,7 @@ void TFormQueryG::OpenOneRow(TKorQuery& q, int ref)
 
 void TFormQueryG::ActionKayitSilExecute()
 {
-  if (!Usable(ActionKayitSil))
+  if (!DuzenlemeIzni() || !Usable(ActionKayitSil))
     return;
   if (!QueryG.Active() || QueryG.IsEmpty()) {
     Prompter().Info(QStringLiteral("Hiç kayıt yok!"));
@@ -687,7 +728,7 @@ void TFormQueryG::ActionKayitSilExecute()
 
 void TFormQueryG::ActionKayitIptalExecute()
 {
-  if (!Usable(ActionKayitSil))
+  if (!DuzenlemeIzni() || !Usable(ActionKayitSil))
     return;
   if (!QueryG.Active() || QueryG.IsEmpty()) {
     Prompter().Info(QStringLiteral("Hiç kayıt yok!"));
@@ -722,7 +763,7 @@ void TFormQueryG::ActionKayitKopyalaExecute()
 
 void TFormQueryG::KopyaAc()
 {
-  if (!FormF || EditEkraniAcik())
+  if (!DuzenlemeIzni() || !FormF || EditEkraniAcik())
     return;
   const int ref = CurrentRef();
   struct TResetCopy {

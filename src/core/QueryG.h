@@ -3,6 +3,7 @@
 #include "Orj.h"
 
 #include <QKeySequence>
+#include <functional>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -70,6 +71,20 @@ public:
   QString KeyFieldName = QStringLiteral("REF");
 
   TDM* Dm() const { return m_dm; }
+
+  // Who may change the list's rows from here (a picker's list, the design chooser): when set,
+  // every editing action of the base and the edit screen's save ask it before anything is
+  // stored, and a refusal tells the user DuzenlemeHakkiYok and stores nothing. Unset: whoever
+  // reaches the list (the main window's menu rights decide who does).
+  std::function<bool()> DuzenlemeHakki;
+  QString DuzenlemeHakkiYok;
+  // The user may change the rows here; otherwise tells why (when Soyle) and gives false.
+  bool DuzenlemeIzni(bool Soyle = true) const;
+  // Hides and disables the list's own actions but those that only read (OkumaEylemleri): what
+  // a user without the right sees. The right itself is DuzenlemeHakki's.
+  void DuzenlemeEylemleriniKapat();
+  // The list actions that change no row: choosing, searching, refreshing, printing, viewing.
+  static const QStringList& OkumaEylemleri();
   // The designed query is taken, the start condition decided and the stored layout
   // read; runs once, at the first show or the first KapatAc.
   void ListeHazirla();

@@ -452,6 +452,8 @@ void TFormQueryG_V11::SekmedeAc(int Ref, QAction* Action)
 
 void TFormQueryG_V11::ActionKayitEkleExecute()
 {
+  if (!DuzenlemeIzni())
+    return;
   if (SekmeliGosterim) {
     SekmedeAc(-1, ActionKayitEkle);
     return;
@@ -473,6 +475,9 @@ void TFormQueryG_V11::ActionKayitDegistirExecute()
 
 void TFormQueryG_V11::Degistir(QAction* requester)
 {
+  // Showing a row is anyone's who reaches the list; changing it is the right's.
+  if (!ViewOnly(requester) && !DuzenlemeIzni())
+    return;
   if (!Usable(ActionKayitDegistir) || !QueryG.Active() || QueryG.State() != TDataSetState::dsBrowse)
     return;
   if (QueryG.IsEmpty()) {
@@ -496,7 +501,7 @@ void TFormQueryG_V11::Degistir(QAction* requester)
 
 void TFormQueryG_V11::ActionKayitKopyalaExecute()
 {
-  if (!QueryG.Active())
+  if (!DuzenlemeIzni() || !QueryG.Active())
     return;
   if (QueryG.IsEmpty()) {
     Prompter().Info(QStringLiteral("Hiç kayıt yok!"));
@@ -550,7 +555,7 @@ bool TFormQueryG_V11::DeleteOne(int ref)
 
 void TFormQueryG_V11::ActionKayitSilExecute()
 {
-  if (!Usable(ActionKayitSil) || !QueryG.Active())
+  if (!DuzenlemeIzni() || !Usable(ActionKayitSil) || !QueryG.Active())
     return;
   if (QueryG.IsEmpty()) {
     Prompter().Info(QStringLiteral("Hiç kayıt yok!"));
@@ -610,7 +615,7 @@ void TFormQueryG_V11::ActionSQLGosterExecute()
 
 void TFormQueryG_V11::ActionDegistirKaydetExecute()
 {
-  if (CurrentUser.UserType != 2)
+  if (CurrentUser.UserType != 2 || !DuzenlemeIzni())
     return;
   if (m_walking) {  // a second press stops the walk after the current row
     m_stopWalk = true;

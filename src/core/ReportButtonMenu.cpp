@@ -142,6 +142,7 @@ int RaporTasarimSec(TKorReport& Report, int ReportNo)
   for (int i = 0; i < g.QueryG.RecordCount() && !found; ++i)
     found = AnsiUpperCaseTr(g.QueryG.ValueAt(i, adi).toString()) == AnsiUpperCaseTr(original);
   if (!found) {
+    const TKorRM::TOrijinalKaydi programinKendisi;
     const int ref = DM->KayitEkle(DM->RptDsgn,
                                   {QStringLiteral("ADI"), QStringLiteral("RAPOR_ID"), QStringLiteral("ORIJINAL"),
                                    QStringLiteral("VARSAYILAN"), QStringLiteral("DESIGN")},
@@ -152,9 +153,13 @@ int RaporTasarimSec(TKorReport& Report, int ReportNo)
   if (!g.QueryG.IsEmpty())
     RM->LoadReportFromBlobField(g.QueryG.FieldByName(QStringLiteral("DESIGN")), RM->GenelRapor);
   g.RaporTuru = ReportNo;
-  for (QAction* a : {g.ActionKayitSec, g.ActionVarsayilanYap}) {
-    a->setVisible(true);
-    a->setEnabled(true);
+  // Choosing is everyone's; making a design the default is the design right's, as the
+  // list's other changes are (the list hides them from a user without it).
+  g.ActionKayitSec->setVisible(true);
+  g.ActionKayitSec->setEnabled(true);
+  if (g.DuzenlemeIzni(false)) {
+    g.ActionVarsayilanYap->setVisible(true);
+    g.ActionVarsayilanYap->setEnabled(true);
   }
   if (g.exec() != 1 || g.QueryG.IsEmpty())
     return 2;

@@ -69,6 +69,14 @@ TKorRM::TKorRM(TKorDM& dm, TKorTable& designTemplate, QObject* parent)
 
 TKorRM::~TKorRM() = default;
 
+namespace {
+int s_orijinalKaydi = 0;
+}  // namespace
+
+TKorRM::TOrijinalKaydi::TOrijinalKaydi() { ++s_orijinalKaydi; }
+TKorRM::TOrijinalKaydi::~TOrijinalKaydi() { --s_orijinalKaydi; }
+bool TKorRM::OrijinalKaydediliyor() { return s_orijinalKaydi > 0; }
+
 bool TKorRM::LoadReportFromBlobField(TKorField Field1, TKorReport& Report1)
 {
   const QString text = DesignText(Field1);
@@ -94,6 +102,7 @@ bool TKorRM::LoadDefaultDesign(int ReportNo, TKorReport& Report1, bool OrijinalK
                                 FieldNameVarsayilan + QStringLiteral(" = 1 OR ") + FieldNameOrijinal + QStringLiteral(" = 1)"),
                             QStringLiteral("REF"));
   if (OrijinalKaydet && q->FindField(FieldNameOrijinal) >= 0) {
+    const TOrijinalKaydi programinKendisi;
     const QString current = Report1.SaveToXml();
     if (q->Locate(FieldNameOrijinal, 1)) {
       // Rewritten only when the program now carries another design.

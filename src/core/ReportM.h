@@ -47,6 +47,16 @@ public:
   void UserFonksiyonYukle(const QList<TKorReport*>& Reports);
   static void CopyReport(const TKorReport& Source, TKorReport& Target);
   static QString ReportOriginalName(int ReportNo);
+  // The row holding a report's built-in design (ORIJINAL) is the program's to keep, for
+  // whoever prints: while one of these lives the design rule lets such a row through for a
+  // user without the design right (and no other row).
+  struct TOrijinalKaydi {
+    TOrijinalKaydi();
+    ~TOrijinalKaydi();
+    TOrijinalKaydi(const TOrijinalKaydi&) = delete;
+    TOrijinalKaydi& operator=(const TOrijinalKaydi&) = delete;
+  };
+  static bool OrijinalKaydediliyor();
   // The design the program carries for a report number: the resource ":/rapor/<number>.xml"
   // that the screen printing it ships; false when there is none.
   static bool LoadBuiltInDesign(int ReportNo, TKorReport& Report1);

@@ -6,6 +6,7 @@
 #include "KorPrompter.h"
 #include "KorReportPrint.h"
 #include "KorRtf.h"
+#include "KorSahipDosya.h"
 #include "ScreenRegistry.h"
 
 #include <QActionGroup>
@@ -315,9 +316,11 @@ TFormRichEditF::TFormRichEditF(QWidget* parent) : TFormOrj(parent)
     QPrinter printer;
     printer.setDocName(FFileName);
     QString name, why;
-    if (KorChoosePrinter(printer, name, this, why))
-      Editor->document()->print(&printer);
-    else if (!why.isEmpty())
+    const bool ok = KorChoosePrinter(printer, name, this, why) && KorYaziciyaBas(printer, [this, &printer](QString&) {
+                      Editor->document()->print(&printer);
+                      return true;
+                    }, why);
+    if (!ok && !why.isEmpty())
       Prompter().Error(why);
   });
   connect(EditUndoCmd, &QAction::triggered, Editor, &QTextEdit::undo);
@@ -481,9 +484,10 @@ void TFormRichEditF::FileOpen()
 
 void TFormRichEditF::WriteFile(const QString& name)
 {
-  QFile file(name);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(DocumentToRtf(*Editor->document())) < 0)
-    throw EKorError(QStringLiteral("%1 yazılamadı: %2").arg(name, file.errorString()));
+  // A patient's text (a discharge summary, a report): the owner's alone, written whole.
+  QString error;
+  if (!KorSahipDosyasiYaz(name, DocumentToRtf(*Editor->document()), &error))
+    throw EKorError(error);
 }
 
 bool TFormRichEditF::FileSave()

@@ -1,5 +1,6 @@
 #include "RptDsgnG.h"
 
+#include "AnaMenu.h"
 #include "DM.h"
 #include "KorDataModel.h"
 #include "KorError.h"
@@ -97,6 +98,13 @@ TFormRptDsgnG::TFormRptDsgnG(QWidget* parent) : TFormQueryG(parent)
 
   auto* f = new TFormRptDsgnF(this);
   FormF = f;
+  // What every desk prints is the design right's to change, from whichever screen's chooser:
+  // the list's every change, its edit screen's save and the rows' own rule ask it.
+  if (Dm()) {
+    TKorConnection* c = &Dm()->AppConnection;
+    DuzenlemeHakki = [c] { return TFormAnaMenu::TasarimHakki(*c); };
+    DuzenlemeHakkiYok = TFormAnaMenu::TasarimHakkiYok();
+  }
 
   ActionVarsayilanYap = new QAction(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("Varsayılan Yap"), this);
   ActionVarsayilanYap->setObjectName(QStringLiteral("ActionVarsayilanYap"));
@@ -125,6 +133,8 @@ TFormRptDsgnF* TFormRptDsgnG::RptDsgnF() const { return static_cast<TFormRptDsgn
 void TFormRptDsgnG::showEvent(QShowEvent* e)
 {
   RptDsgnF()->RaporTuru = RaporTuru;
+  if (!DuzenlemeIzni(false))
+    DuzenlemeEylemleriniKapat();  // choosing is left
   TFormQueryG::showEvent(e);
 }
 
@@ -139,6 +149,8 @@ void TFormRptDsgnG::KapatAc(bool KapaliysaAc)
 
 void TFormRptDsgnG::ActionVarsayilanYapExecute()
 {
+  if (!DuzenlemeIzni())
+    return;
   if (RaporTuru == 0 || !QueryG.Active() || QueryG.IsEmpty())
     return;
   const int ref = CurrentRef();
@@ -168,6 +180,8 @@ void TFormRptDsgnG::ActionVarsayilanYapExecute()
 
 void TFormRptDsgnG::ActionTasarlaExecute()
 {
+  if (!DuzenlemeIzni())
+    return;
   if (!RM || !QueryG.Active() || QueryG.IsEmpty())
     return;
   const int ref = CurrentRef();

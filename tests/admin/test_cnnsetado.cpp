@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -167,6 +168,17 @@ private slots:
     QFETCH(QString, kept);
     TFakePrompter prompter;
     const QString path = m_dir.filePath(file);
+    // An older file left readable by anyone (an earlier version wrote them so) is replaced by
+    // one that only its owner reads, from its first byte.
+    {
+      QFile::remove(path);
+      QFile eski(path);
+      QVERIFY(eski.open(QIODevice::WriteOnly));
+      eski.write("[Medula3]\r\nEski=1\r\n");
+      eski.close();
+      QVERIFY(eski.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                  QFileDevice::ReadOther));
+    }
     TFormCnnSet_ADO f;
     f.show();
     // Every box typed over, the authentication by its keys, then the "Ayarları Kaydet" button.
@@ -228,7 +240,13 @@ private slots:
       const QString text = QString::fromUtf8(ReadAll(path));
       QVERIFY(text.contains(QStringLiteral("DBServerType=PostgreSQL")));
       QVERIFY2(!text.contains(QStringLiteral("a;b")), "the password stands encrypted");
+      QVERIFY2(text.contains(QStringLiteral("Eski=1")), "the file's other sections stay");
     }
+    // Both hold the database's login: their owner's alone.
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), 0600);
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList{});
   }
 
   void dataLinkFileBytes()

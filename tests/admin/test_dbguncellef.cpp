@@ -159,6 +159,11 @@ private slots:
 
     // The older database with rows, one of them with a key that points nowhere.
     m_eski = TTestDatabase::CreateExtra(QStringLiteral("eski"));
+    if (TTestDatabase::OrdinaryLogin()) {
+      // The older database built and upgraded under the ordinary login of a centre (README).
+      QString why;
+      QVERIFY2(TTestDatabase::IsOrdinaryOwner(m_eski, &why), qPrintable(why));
+    }
     Hedef(m_eski);
     RunDBScript(m_dm->AppConnection, ReadText(QStringLiteral(TIBROVA_FIXTURE_DIR "/TibrovaDB_eski.sql")));
     Calistir(QStringLiteral("INSERT INTO tbl_kimlik (ref, adi, soyadi) VALUES (1, 'ALİ', 'YILMAZ'), (2, 'AYŞE', NULL)"));

@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -122,6 +123,9 @@ private slots:
     m_dm = std::make_unique<TDM>();
     m_dm->Connect(TTestDatabase::ConnectStringWithSchema());
     CurrentUser.ID = QStringLiteral("ALI");
+    // The centre's settings are a manager's here (or the screen's menu right's:
+    // onlyTheScreensRightStores).
+    CurrentUser.UserType = 2;
     m_dm->CurrentUserCode = [] { return CurrentUser.ID; };
     CurrentParam.ProgDir = m_dir.path() + QLatin1Char('/');
     QVERIFY(m_skrs.Start());
@@ -137,6 +141,56 @@ private slots:
   }
 
   void registeredForTheMainWindow() { QVERIFY(TScreenRegistry::Has(QStringLiteral("TFormParamF"))); }
+
+  // A user without the screen's menu right ("Program Ayarları"), however the screen reached
+  // her: the firm's name typed and F2, the VEM constants' button, the routine called straight,
+  // each stores nothing and says why; with the right the same F2 stores.
+  void onlyTheScreensRightStores_data()
+  {
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("no right") << QString();
+    QTest::newRow("the screen's right") << QStringLiteral("ActionHastaKabul\r\nActionProgramAyarlari\r\n");
+  }
+  void onlyTheScreensRightStores()
+  {
+    QFETCH(QString, menu);
+    const TCurrentUser once = CurrentUser;
+    const auto geri = qScopeGuard([&] {
+      CurrentUser = once;
+      m_dm->AppConnection.Exec(QStringLiteral("delete from TBL_PERSONEL where REF = 9402"));
+    });
+    m_dm->AppConnection.Exec(QStringLiteral("delete from TBL_PERSONEL where REF = 9402"));
+    m_dm->AppConnection.Exec(QStringLiteral("insert into TBL_PERSONEL (REF, TIP, ADISOYADI, DURUM, LOGIN_USER, LOGIN_YETKI, "
+                                            "LOGIN_MENU) values (9402, 1, 'Elif Nur', 0, 'BANKO', 0, ?)"),
+                             {menu});
+    CurrentUser.Ref = 9402;
+    CurrentUser.ID = QStringLiteral("BANKO");
+    CurrentUser.UserType = 0;
+    TFakePrompter p;
+    {
+      auto f = Ekran();
+      QVERIFY(f);
+      TypeText(f->DBEditUnvan, QStringLiteral("Bankonun Merkezi"));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+      if (!menu.isEmpty()) {
+        QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+        QCOMPARE(Col(QStringLiteral("UNVAN")).toString(), QStringLiteral("Bankonun Merkezi"));
+        return;
+      }
+      QVERIFY(f->isVisible());
+      f->ActionVemSabitleriOlustur->trigger();
+      QVERIFY(f->KaydiAc());
+      f->QueryF.FieldByName(QStringLiteral("UNVAN")).SetValue(QStringLiteral("Bankonun Merkezi"));
+      QVERIFY(!f->ActionKaydetExecute());
+    }
+    const QString neden = QStringLiteral("error: \"Program Ayarları\" kaydını değiştirme yetkiniz yok: bunu o ekranın "
+                                         "yetkisi olan kullanıcı ya da yönetici değiştirebilir. Hiçbir şey kaydedilmedi.");
+    QCOMPARE(p.Messages, (QStringList{neden, neden, neden}));
+    QVERIFY(Col(QStringLiteral("UNVAN")).isNull());
+    QCOMPARE(Count(QStringLiteral("select count(*) from TBL_REGISTRY")), 0);
+    QCOMPARE(Count(QStringLiteral("select count(*) from TBL_SABITLER")), 0);
+    QVERIFY(m_skrs.Requests().isEmpty());
+  }
 
   // An empty table gets exactly one row, with no firm name, opened for a change.
   void emptyTableGetsOneRow()

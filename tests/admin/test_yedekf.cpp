@@ -104,6 +104,10 @@ private slots:
     m_dm = std::make_unique<TDM>();
     // The test server lets the login in without asking: the password is only carried.
     m_dm->Connect(TTestDatabase::ConnectStringWithSchema() + KorConnectPair(QStringLiteral("password"), kPassword));
+    if (TTestDatabase::OrdinaryLogin()) {
+      QString why;
+      QVERIFY2(TTestDatabase::IsOrdinaryOwner(TTestDatabase::ConnectStringWithSchema(), &why), qPrintable(why));
+    }
     CurrentParam.Yedek_Klasor.clear();
     CurrentParam.Yedek_Son_Alma = QDateTime();
   }

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -104,6 +105,39 @@ private slots:
     QCOMPARE(sira, (QStringList{"FATURA00=", "FATURA01=", "FATURA02=", "FATURA03=", "FATURA04=", "FATURA05=00000040",
                                 "FATURA06=", "FATURA07=00000011", "TAHSILAT=00000007"}));
     QCOMPARE(p.Messages, QStringList());
+  }
+
+  // The numbering is the centre's: a user without the screen's menu right whom the action
+  // reaches all the same (it is hidden from her; triggered by a routine) types a counter and
+  // presses F2: nothing is stored and she is told why.
+  void onlyTheScreensRightStores()
+  {
+    const TCurrentUser once = CurrentUser;
+    const auto geri = qScopeGuard([&] {
+      CurrentUser = once;
+      Exec(QStringLiteral("DELETE FROM TBL_PERSONEL WHERE REF = 9403"));
+    });
+    Exec(QStringLiteral("DELETE FROM TBL_PERSONEL WHERE REF = 9403"));
+    Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, ADISOYADI, DURUM, LOGIN_USER, LOGIN_YETKI, LOGIN_MENU) "
+                        "VALUES (9403, 1, 'Elif Nur', 0, 'BANKO9403', 0, E'ActionHastaKabul\\r\\n')"));
+    CurrentUser.Ref = 9403;
+    CurrentUser.ID = QStringLiteral("BANKO9403");
+    CurrentUser.UserType = 0;
+    TFakePrompter p;
+    bool acikKaldi = false;
+    QVERIFY(Menuden([&](TFormFisSayacF* f) {
+      QLineEdit* e = Yaz(f, QStringLiteral("FATURA05"), QStringLiteral("00000900"));
+      QVERIFY(e);
+      QTest::keyClick(e, Qt::Key_F2);
+      acikKaldi = f->isVisible();
+      f->reject();
+    }));
+    QVERIFY(acikKaldi);
+    QCOMPARE(Sayac(QStringLiteral("FATURA05")), QStringLiteral("00000040"));
+    QVERIFY2(p.Messages.contains(QStringLiteral("error: \"Fatura Seri Numaraları\" kaydını değiştirme yetkiniz yok: bunu o "
+                                                "ekranın yetkisi olan kullanıcı ya da yönetici değiştirebilir. Hiçbir şey "
+                                                "kaydedilmedi.")),
+             qPrintable(p.Messages.join(QLatin1Char('|'))));
   }
 
   // A counter typed over and stored by key or button: the next number of that kind follows

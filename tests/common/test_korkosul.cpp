@@ -37,6 +37,7 @@ private Q_SLOTS:
     QTest::newRow("quotes inside a text") << "ADI = 'O''NEIL'" << "ADI = 'O''NEIL'";
     QTest::newRow("a backslash keeps its meaning") << "ADI LIKE 'A\\%'" << "ADI LIKE E'A\\\\%'";
     QTest::newRow("a quoted column") << "\"ADI\" = 'x'" << "\"ADI\" = 'x'";
+    QTest::newRow("a quoted column named as a session word") << "\"USER\" = 'x'" << "\"USER\" = 'x'";
     QTest::newRow("a string spelling a call is a string") << "ADI = 'set_con' || 'fig(''role'', ''none'', true)'"
                                                           << "ADI = 'set_con' || 'fig(''role'', ''none'', true)'";
     QTest::newRow("an unknown column goes to the server") << "YOK_BOYLE_SUTUN = 1" << "YOK_BOYLE_SUTUN = 1";
@@ -91,6 +92,16 @@ private Q_SLOTS:
     QTest::newRow("a syntax error") << "TBL_HSTKABUL.REF = = 1" << "=";
     QTest::newRow("half a condition") << "REF >" << "eksik";
     QTest::newRow("a very long condition") << "REF > 0" + QString(" OR REF = 1").repeated(300) << "2000";
+    // SQL's bracketless functions of the session: read as columns, they are none.
+    QTest::newRow("session_user") << "ADI = session_user" << "session_user";
+    QTest::newRow("current_user") << "current_user = 'postgres'" << "current_user";
+    QTest::newRow("CURRENT_USER in capitals") << "ADI <> CURRENT_USER" << "CURRENT_USER";
+    QTest::newRow("current_catalog") << "length(current_catalog) > 0" << "current_catalog";
+    QTest::newRow("user") << "ADI = user" << "user";
+    QTest::newRow("current_role") << "current_role IS NOT NULL" << "current_role";
+    QTest::newRow("current_schema") << "ADI = current_schema" << "current_schema";
+    QTest::newRow("current_schema called") << "ADI = current_schema()" << "current_schema";
+    QTest::newRow("system_user") << "ADI = system_user" << "system_user";
     QTest::newRow("too deep") << QString("(").repeated(100) + "1" + QString(")").repeated(100) << "40";
   }
   void refused()

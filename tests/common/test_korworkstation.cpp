@@ -2,6 +2,7 @@
 #include "KorError.h"
 #include "KorWorkstation.h"
 #include "KorMetinLog.h"
+#include "KorSahipDosya.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -14,6 +15,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 // A loopback web server of our own: "/dosya" gives a body, anything else 404.
@@ -61,7 +64,82 @@ class TestKorWorkstation : public QObject {
   Q_OBJECT
   QTemporaryDir m_dir;
 
+  static int Kip(const QString& yol)
+  {
+    struct stat st {};
+    return ::stat(QFile::encodeName(yol).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+  }
+
 private slots:
+  // Files with secrets or patients' data: owner-only from their first byte whatever the
+  // umask (here none at all, so that a file made any other way would be open to everyone),
+  // an older file open to others replaced or narrowed, nothing half-written left in place.
+  void ownerOnlyFiles()
+  {
+    QTemporaryDir dir;
+    const mode_t eski = ::umask(0);
+    struct TGeri {
+      mode_t m;
+      ~TGeri() { ::umask(m); }
+    } geri{eski};
+    const QString yol = dir.filePath(QStringLiteral("TIBROVA.ini"));
+    {
+      QFile f(yol);  // as an older version left it
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("eski");
+    }
+    QCOMPARE(Kip(yol), 0666);
+    QString hata;
+    QVERIFY2(KorSahipDosyasiYaz(yol, "[Connection]\r\n", &hata), qPrintable(hata));
+    QCOMPARE(Kip(yol), 0600);
+    QFile f(yol);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("[Connection]\r\n"));
+
+    // Appending: a new log is owner-only, an older one is narrowed, the lines follow.
+    const QString log = dir.filePath(QStringLiteral("SMS_LOG_2026-01-02.TXT"));
+    QVERIFY(KorSahipDosyasinaEkle(log, "bir\r\n"));
+    QCOMPARE(Kip(log), 0600);
+    QVERIFY(QFile::setPermissions(log, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    QVERIFY(KorSahipDosyasinaEkle(log, "iki\r\n"));
+    QCOMPARE(Kip(log), 0600);
+    QFile l(log);
+    QVERIFY(l.open(QIODevice::ReadOnly));
+    QCOMPARE(l.readAll(), QByteArray("bir\r\niki\r\n"));
+
+    // Written by another writer given the name, as pg_dump and the spreadsheet library are:
+    // the file it opens is already the owner's; given up, it leaves nothing behind.
+    {
+      TKorSahipDosyasi d(dir.filePath(QStringLiteral("yedek.BAK")));
+      QVERIFY(d.Ac());
+      QCOMPARE(Kip(d.GeciciAd()), 0600);
+      QFile baska(d.GeciciAd());
+      QVERIFY(baska.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      baska.write("döküm");
+      baska.close();
+      QVERIFY(d.Bitir(&hata));
+      QCOMPARE(Kip(dir.filePath(QStringLiteral("yedek.BAK"))), 0600);
+    }
+    {
+      TKorSahipDosyasi d(dir.filePath(QStringLiteral("yarim.pdf")));
+      QVERIFY(d.Ac());
+      d.Aygit()->write("%PDF");
+    }
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("yarim.pdf"))));
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList{});
+
+    // The SMS log's folders, made where they are missing, are their owner's too.
+    KorMetinLogEkle(dir.filePath(QStringLiteral("sms/gunluk")), QStringLiteral("SMS_LOG"), QStringLiteral("0532 … gönderildi"));
+    QCOMPARE(Kip(dir.filePath(QStringLiteral("sms"))), 0700);
+    QCOMPARE(Kip(dir.filePath(QStringLiteral("sms/gunluk"))), 0700);
+    const QStringList gunluk = QDir(dir.filePath(QStringLiteral("sms/gunluk"))).entryList(QDir::Files);
+    QCOMPARE(gunluk.size(), 1);
+    QCOMPARE(Kip(dir.filePath(QStringLiteral("sms/gunluk/")) + gunluk.first()), 0600);
+    // A folder that cannot be made is told.
+    QVERIFY(!KorSahipDosyasiYaz(dir.filePath(QStringLiteral("yok/dosya.txt")), "x", &hata));
+    QVERIFY2(hata.contains(QStringLiteral("yok/dosya.txt")) && hata.contains(QStringLiteral("yazılamadı")), qPrintable(hata));
+  }
+
   // The dated text log: a file per prefix and day, each entry a timed line appended; a
   // "_TEST" prefix writes nothing, and a folder that cannot be written disturbs nobody.
   void datedTextLog()
@@ -91,6 +169,7 @@ private slots:
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), http.Body);
     QCOMPARE(GetFileSize(file), qint64(http.Body.size()));
+    QCOMPARE(Kip(file), 0600);
   }
 
   void failedDownloadLeavesNoFile()

@@ -16,11 +16,11 @@
 // defaults (five of them without a name), not the 23 an older total gave; 53 more are the
 // data module's new-row values, so that a row written by any path starts the same.
 namespace Expected {
-constexpr int Tables = 93;          // with TBL_FISSAYAC_ALINAN, a row per document-number counter, TBL_FISSAYAC_ISTEK, the numbers saves asked their commits for, and TBL_HSTKABUL_BAKIYE, the kept balance of each admission
+constexpr int Tables = 94;          // with TBL_FISSAYAC_ALINAN, a row per document-number counter, TBL_FISSAYAC_ISTEK, the numbers saves asked their commits for, TBL_HSTKABUL_BAKIYE, the kept balance of each admission, and TBL_GIRIS_HATA, the failed logins per user code
 constexpr int Indexes = 118;       // besides the indexes behind primary keys; 4 serve the admissions list, 1 the examination book number, 5 the patient list, 1 guards a doctor's slot, 2 (trigram) the daily service list, 1 the invoice list by kind and date, 2 the debtor list (its notes, its debtors), 2 an invoice number and an accrual's invoices, 1 a receipt number
 constexpr int UniqueIndexes = 3;   // ICD and active-ingredient codes, a doctor's appointment slot
 constexpr int Defaults = 81;
-constexpr int PrimaryKeys = 88;    // five tables have none
+constexpr int PrimaryKeys = 89;    // five tables have none
 constexpr int ForeignKeys = 32;  // with the bulk invoice's mark on an admission
 constexpr int ProgramViews = 4;    // VW_HSTKABUL, VW_ALINAN_HIZMET, VW_FATURA_TOPLAM, VW_TAHAKKUK_GRP
 constexpr int ExportViews = 85;    // VEM_ views of the data-integration reader
@@ -534,12 +534,17 @@ private Q_SLOTS:
     QVERIFY(c.Scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = 'tibrova_kosul_okuyucu'")).toInt() == 1);
     for (const char* sql : {"CREATE ROLE tibrova_sahip NOLOGIN", "CREATE SCHEMA sahip AUTHORIZATION tibrova_sahip",
                             "SET ROLE tibrova_sahip", "SET search_path = sahip",
-                            "CREATE TABLE TBL_DENEME (REF integer, ADI text, LOGIN_SIFRE text)"})
+                            "CREATE TABLE TBL_DENEME (REF integer, ADI text, LOGIN_SIFRE text)",
+                            "CREATE TABLE TBL_GIRIS_HATA (KULLANICI text, HATA_SAYISI integer)"})
       c.Exec(QString::fromLatin1(sql));
     const QString notice = KorKosulRoluKur(c);
     QVERIFY2(notice.contains(QLatin1String("GRANT tibrova_kosul_okuyucu TO tibrova_sahip;")), qPrintable(notice));
     QVERIFY(c.Scalar(QStringLiteral("SELECT has_column_privilege('tibrova_kosul_okuyucu', 'sahip.tbl_deneme', 'adi', 'SELECT')")).toBool());
     QVERIFY(!c.Scalar(QStringLiteral("SELECT has_column_privilege('tibrova_kosul_okuyucu', 'sahip.tbl_deneme', 'login_sifre', 'SELECT')")).toBool());
+    // The codes typed at the login (a password typed into the code's box among them): none.
+    QVERIFY(!c.Scalar(QStringLiteral("SELECT has_column_privilege('tibrova_kosul_okuyucu', 'sahip.tbl_giris_hata', 'kullanici', 'SELECT') "
+                                     "OR has_column_privilege('tibrova_kosul_okuyucu', 'sahip.tbl_giris_hata', 'hata_sayisi', 'SELECT')"))
+                 .toBool());
     c.Exec(QStringLiteral("RESET ROLE"));
     // Once a member, nothing is left to say.
     c.Exec(QStringLiteral("GRANT tibrova_kosul_okuyucu TO tibrova_sahip"));

@@ -4,6 +4,7 @@
 #include "DM.h"
 #include "DemoData.h"
 #include "KorError.h"
+#include "KorPassword.h"
 #include "KorText.h"
 #include "LoginF.h"
 #include "TestDatabase.h"
@@ -163,6 +164,13 @@ private Q_SLOTS:
     QCOMPARE(q.value(1).toInt(), 2);
     QVERIFY(TFormLoginF::SifreDogru(QString::fromLatin1(DemoData::kPassword), q.value(2).toString()));
     QVERIFY(!q.value(2).toString().contains(QLatin1String(DemoData::kPassword)));
+    // Every user's stored hash, made beforehand, is of its password at the program's count.
+    for (const char* u : {"DEMO", "BANKO", "VEZNE"}) {
+      const QString stored =
+          scalar(QStringLiteral("SELECT LOGIN_SIFRE FROM TBL_PERSONEL WHERE LOGIN_USER = ?"), {QString::fromLatin1(u)}).toString();
+      QVERIFY2(!PasswordNeedsRehash(stored) && stored.startsWith(QStringLiteral("pbkdf2-sha256$600000$")), u);
+      QVERIFY2(VerifyPassword(QString::fromLatin1(u).toLower(), stored), u);
+    }
   }
 
   void namesAreWrittenInTurkish()

@@ -124,16 +124,18 @@ private slots:
     QTest::addColumn<QString>("bolumler");
     const QString menu = QStringLiteral("error: Menü bilgileri bulunamadı! \"Tanımlar > Personel Tanımları\" menüsünden bu "
                                         "kulllanıcı için menü yetkilerini ayarlayınız.");
+    // An unknown code and a wrong password read alike.
+    const QString hatali = QStringLiteral("error: Kullanıcı kodu ya da şifre hatalı!");
     QTest::newRow("lower-case code finds ALİ") << "ali" << "gizli1" << "" << 0 << "001,002";
-    QTest::newRow("unknown user") << "YOK" << "gizli1" << "error: Kullanıcı bulunamadı!" << 0 << "";
-    QTest::newRow("dotless ı is not i") << "alı" << "gizli1" << "error: Kullanıcı bulunamadı!" << 0 << "";
-    QTest::newRow("wrong password") << "ALİ" << "gizli" << "error: Hatalı şifre!" << 0 << "";
+    QTest::newRow("unknown user") << "YOK" << "gizli1" << hatali << 0 << "";
+    QTest::newRow("dotless ı is not i") << "alı" << "gizli1" << hatali << 0 << "";
+    QTest::newRow("wrong password") << "ALİ" << "gizli" << hatali << 0 << "";
     QTest::newRow("no right to log in") << "veli" << "gizli2" << "error: Bu kullanıcının sisteme girme yetkisi yok!" << 0 << "";
     QTest::newRow("no menu rights") << "ayşe" << "gizli3" << menu << 0 << "";
-    QTest::newRow("menu checked only after the password") << "ayşe" << "yanlış" << "error: Hatalı şifre!" << 0 << "";
-    QTest::newRow("NULL stored password") << "BOS" << "" << "error: Hatalı şifre!" << 0 << "";
-    QTest::newRow("empty stored password") << "BOS2" << "" << "error: Hatalı şifre!" << 0 << "";
-    QTest::newRow("clear text stored password") << "DÜZ" << "gizli9" << "error: Hatalı şifre!" << 0 << "";
+    QTest::newRow("menu checked only after the password") << "ayşe" << "yanlış" << hatali << 0 << "";
+    QTest::newRow("NULL stored password") << "BOS" << "" << hatali << 0 << "";
+    QTest::newRow("empty stored password") << "BOS2" << "" << hatali << 0 << "";
+    QTest::newRow("clear text stored password") << "DÜZ" << "gizli9" << hatali << 0 << "";
     QTest::newRow("MANAGER always full rights") << "manager" << "yonet" << "" << 2 << "-1";
     QTest::newRow("passive staff logs in") << "pasif" << "gizli7" << "" << 0 << "005";
     QTest::newRow("stored mixed case, Turkish upper") << "ırmak" << "gizli8" << "" << 2 << "-1";
@@ -182,6 +184,11 @@ private slots:
     QVERIFY2(ok, qPrintable(user.Last()));
     QVERIFY(user.Messages.isEmpty());
     QCOMPARE(f.result(), 1);
+    // The case table's quick hashes are made again at the program's count by the login.
+    const QString stored =
+        DM->AppConnection.Scalar(QStringLiteral("SELECT LOGIN_SIFRE FROM TBL_PERSONEL WHERE REF = ?"), {CurrentUser.Ref}).toString();
+    QVERIFY2(stored.startsWith(QStringLiteral("pbkdf2-sha256$600000$")), qPrintable(stored));
+    QVERIFY(VerifyPassword(password, stored));
     QCOMPARE(int(CurrentUser.UserType), userType);
     QCOMPARE(CurrentUser.Bolumler, bolumler);
     QVERIFY(CurrentUser.Ref > 0);
@@ -190,6 +197,101 @@ private slots:
     QCOMPARE(DM->UserCode(), CurrentUser.ID);
     if (typed == QLatin1String("erc"))
       QCOMPARE(CurrentUser.ERecete_Password, QStringLiteral("e-reçete"));
+  }
+
+  // A hash of an older, smaller count is made again from the password at the next good login,
+  // once; a wrong password changes nothing.
+  void anOldHashIsMadeAgainAtTheNextLogin()
+  {
+    DM->RunSQL(QStringLiteral("DELETE FROM TBL_PERSONEL WHERE REF = 60"));
+    const QString eski = HashPassword(QStringLiteral("eski-sayı"), 210000);
+    AddStaff(60, QStringLiteral("ESKİ"), eski, 2, QString());
+    const auto kayitli = [] {
+      return DM->AppConnection.Scalar(QStringLiteral("SELECT LOGIN_SIFRE FROM TBL_PERSONEL WHERE REF = 60")).toString();
+    };
+    const auto gir = [](const QString& sifre) {
+      TFakePrompter user;
+      TFormLoginF f;
+      f.EditUser->setText(QStringLiteral("ESKİ"));
+      f.EditPwd->setText(sifre);
+      return f.ActionKaydetExecute();
+    };
+    QVERIFY(PasswordNeedsRehash(eski));
+    QVERIFY(!gir(QStringLiteral("yanlış")));
+    QCOMPARE(kayitli(), eski);
+    QVERIFY(gir(QStringLiteral("eski-sayı")));
+    const QString yeni = kayitli();
+    QVERIFY2(yeni.startsWith(QStringLiteral("pbkdf2-sha256$600000$")), qPrintable(yeni));
+    QVERIFY(!PasswordNeedsRehash(yeni));
+    QVERIFY(VerifyPassword(QStringLiteral("eski-sayı"), yeni));
+    QVERIFY(gir(QStringLiteral("eski-sayı")));
+    QCOMPARE(kayitli(), yeni);
+  }
+
+  // Failed logins slow the typed code, not the desk: counted in the database, so another
+  // workstation is kept waiting too; an unknown code is slowed and told alike; a good login
+  // after the wait clears the count; another code is not touched.
+  void failuresSlowTheCodeOnEveryDesk()
+  {
+    DM->RunSQL(QStringLiteral("DELETE FROM TBL_PERSONEL WHERE REF IN (61, 62)"));
+    DM->RunSQL(QStringLiteral("DELETE FROM TBL_GIRIS_HATA"));
+    AddStaff(61, QStringLiteral("YAVAŞ"), Hash(QStringLiteral("doğru")), 2, QString());
+    AddStaff(62, QStringLiteral("KOMŞU"), Hash(QStringLiteral("komşu")), 2, QString());
+    TDM ikinci;
+    ikinci.Connect(DM->AppConnection.ConnectionString());
+    const auto gir = [](TKorDM* dm, const QString& kod, const QString& sifre, QString* mesaj) {
+      TFakePrompter user;
+      TFormLoginF f(nullptr, {}, dm);
+      f.EditUser->setText(kod);
+      f.EditPwd->setText(sifre);
+      const bool ok = f.ActionKaydetExecute();
+      *mesaj = user.Last();
+      return ok;
+    };
+    const QString hatali = QStringLiteral("error: Kullanıcı kodu ya da şifre hatalı!");
+    for (const QString& kod : {QStringLiteral("YAVAŞ"), QStringLiteral("HAYALET")}) {
+      QString m;
+      for (int i = 1; i <= TFormLoginF::SerbestHata; ++i) {
+        QVERIFY(!gir(DM, kod, QStringLiteral("yanlış"), &m));
+        QCOMPARE(m, hatali);
+      }
+      QVERIFY(!gir(DM, kod, QStringLiteral("yanlış"), &m));
+      QCOMPARE(m, hatali + QStringLiteral("\n\nBu kullanıcı kodu ile yeniden denemek için 2 saniye bekleyin."));
+      // The other desk, with the right password, waits all the same.
+      QVERIFY(!gir(&ikinci, kod, QStringLiteral("doğru"), &m));
+      QVERIFY2(QRegularExpression(QStringLiteral("^error: Bu kullanıcı kodu ile art arda hatalı giriş denendi; [12] saniye "
+                                                 "sonra yeniden deneyin\\.$"))
+                   .match(m)
+                   .hasMatch(),
+               qPrintable(m));
+    }
+    QCOMPARE(DM->AppConnection.Scalar(QStringLiteral("SELECT string_agg(KULLANICI || ':' || HATA_SAYISI, ',' ORDER BY KULLANICI) "
+                                                     "FROM TBL_GIRIS_HATA")).toString(),
+             QStringLiteral("HAYALET:4,YAVAŞ:4"));
+    // Another code logs in at once.
+    QString m;
+    QVERIFY2(gir(&ikinci, QStringLiteral("KOMŞU"), QStringLiteral("komşu"), &m), qPrintable(m));
+    // The wait over (moved back, not waited for): the next failure waits twice as long.
+    DM->RunSQL(QStringLiteral("UPDATE TBL_GIRIS_HATA SET BEKLEME_BITIS = clock_timestamp() - interval '1 second'"));
+    QVERIFY(!gir(&ikinci, QStringLiteral("YAVAŞ"), QStringLiteral("yanlış"), &m));
+    QCOMPARE(m, hatali + QStringLiteral("\n\nBu kullanıcı kodu ile yeniden denemek için 4 saniye bekleyin."));
+    DM->RunSQL(QStringLiteral("UPDATE TBL_GIRIS_HATA SET BEKLEME_BITIS = clock_timestamp() - interval '1 second'"));
+    QVERIFY2(gir(DM, QStringLiteral("YAVAŞ"), QStringLiteral("doğru"), &m), qPrintable(m));
+    QCOMPARE(DM->AppConnection.Scalar(QStringLiteral("SELECT string_agg(KULLANICI, ',') FROM TBL_GIRIS_HATA")).toString(),
+             QStringLiteral("HAYALET"));
+    // A day without a failure: the count starts again.
+    DM->RunSQL(QStringLiteral("UPDATE TBL_GIRIS_HATA SET SON_HATA = clock_timestamp() - interval '25 hours', "
+                              "BEKLEME_BITIS = clock_timestamp() - interval '25 hours'"));
+    QVERIFY(!gir(DM, QStringLiteral("HAYALET"), QStringLiteral("yanlış"), &m));
+    QCOMPARE(m, hatali);
+    QCOMPARE(DM->AppConnection.Scalar(QStringLiteral("SELECT HATA_SAYISI FROM TBL_GIRIS_HATA WHERE KULLANICI = 'HAYALET'")).toInt(), 1);
+    // The waits, failure by failure.
+    QList<int> bekleme;
+    for (int n = 1; n <= 14; ++n)
+      bekleme << TFormLoginF::Bekleme(n);
+    QCOMPARE(bekleme, (QList<int>{0, 0, 0, 2, 4, 8, 16, 32, 64, 128, 256, 300, 300, 300}));
+    QCOMPARE(TFormLoginF::Bekleme(1000), TFormLoginF::EnUzunBekleme);
+    DM->RunSQL(QStringLiteral("DELETE FROM TBL_GIRIS_HATA"));
   }
 
   void typedCodeIsTurkishUpperCase()
@@ -243,6 +345,7 @@ private slots:
   void noPasswordTheLoginCannotTake()
   {
     QFETCH(int, length);
+    const TPasswordIterationsForTest hizli(2000);  // the lengths are checked here, not the count
     DM->RunSQL(QStringLiteral("DELETE FROM TBL_PERSONEL"));
     CurrentUser = TCurrentUser();  // nobody has logged in before the first run
     QString chosen;
@@ -272,7 +375,11 @@ private slots:
     QVERIFY(a != QStringLiteral("aynı şifre"));
     QVERIFY(!a.contains(QStringLiteral("aynı")));
     QVERIFY(a != b);  // every value has its own salt
-    QVERIFY(a.startsWith(QStringLiteral("pbkdf2-sha256$")));
+    QVERIFY(a.startsWith(QStringLiteral("pbkdf2-sha256$600000$")));
+    QCOMPARE(DefaultPasswordIterations(), 600000);
+    QVERIFY(!PasswordNeedsRehash(a));
+    QVERIFY(PasswordNeedsRehash(HashPassword(QStringLiteral("aynı şifre"), 210000)));
+    QVERIFY(!PasswordNeedsRehash(QStringLiteral("aynı şifre")));
     QVERIFY(a.size() <= 512);  // fits LOGIN_SIFRE
     QVERIFY(VerifyPassword(QStringLiteral("aynı şifre"), a));
     QVERIFY(VerifyPassword(QStringLiteral("aynı şifre"), b));

@@ -4,6 +4,7 @@
 #include "OnModal.h"
 #include "DM.h"
 #include "FakeUser.h"
+#include "AnaMenu.h"
 #include "KorError.h"
 #include "KorFillers.h"
 #include "KorReportDesigner.h"
@@ -172,6 +173,7 @@ private Q_SLOTS:
     exec(QStringLiteral("DELETE FROM TBL_REGISTRY"));
     CurrentUser.Ref = 5;
     CurrentUser.ID = QStringLiteral("RAPORCU");
+    CurrentUser.UserType = 2;  // the designer's work: the design right (the cases without it say so)
     statements.clear();
     SetReportDesigner({});
   }
@@ -505,6 +507,72 @@ private Q_SLOTS:
       QCOMPARE(r.Tag, 77);
       QCOMPARE(FirstText(r), QStringLiteral("derlenmiş"));
     }
+  }
+
+  // A user without the design right prints: the program still keeps each report's built-in
+  // design (the original row, made and refreshed by the default's loading and the chooser),
+  // and nothing else of the designs is hers to write, whatever routine she reaches.
+  void originalsAreKeptForWhoeverPrints()
+  {
+    CurrentUser.UserType = 0;  // RAPORCU has no staff row: no menu right at all
+    TFakePrompter p;
+    TKorReport r;
+    r.Design = OneMemo(QStringLiteral("derlenmiş"));
+    QVERIFY(!rm->LoadDefaultDesign(402, r));
+    r.Design = OneMemo(QStringLiteral("yeni sürüm"));
+    QVERIFY(!rm->LoadDefaultDesign(402, r));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = 402 AND ORIJINAL = 1")), 1);
+    const int orijinal = count(QStringLiteral("SELECT REF FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = 402 AND ORIJINAL = 1"));
+    QCOMPARE(designText(orijinal), QStringLiteral("yeni sürüm"));
+    OnModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    QCOMPARE(RaporTasarimSec(r, 403), 2);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE RAPOR_ID = 403 AND ORIJINAL = 1")), 1);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('|'))));
+
+    // The same template, any other row or change: refused with the reason.
+    insert({20, 402, QStringLiteral("Benim"), 0, 0, QStringLiteral("kullanıcının")});
+    const auto refused = [&](const std::function<void()>& f) {
+      try {
+        f();
+      } catch (const EKorError& e) {
+        return e.Message() == TFormAnaMenu::TasarimHakkiYok();
+      }
+      return false;
+    };
+    QVERIFY(refused([&] { dm.KayitEkle(dm.RptDsgn, {QStringLiteral("ADI"), QStringLiteral("RAPOR_ID")}, {QStringLiteral("X"), 402}); }));
+    QVERIFY(refused([&] {
+      auto q = dm.CreateQuery(dm.RptDsgn, QStringLiteral("REF = 20"), QString());
+      q->Edit();
+      q->FieldByName(QStringLiteral("VARSAYILAN")).SetAsInteger(1);
+      q->Post();
+    }));
+    QVERIFY(refused([&] {
+      auto q = dm.CreateQuery(dm.RptDsgn, QStringLiteral("REF = 20"), QString());
+      q->Delete();
+    }));
+    // The original made the default, even inside the program's own keeping.
+    QVERIFY(refused([&] {
+      const TKorRM::TOrijinalKaydi programinKendisi;
+      auto q = dm.CreateQuery(dm.RptDsgn, QStringLiteral("REF = ") + QString::number(orijinal), QString());
+      q->Edit();
+      q->FieldByName(QStringLiteral("VARSAYILAN")).SetAsInteger(1);
+      q->Post();
+    }));
+    // A user row passed off as an original.
+    QVERIFY(refused([&] {
+      const TKorRM::TOrijinalKaydi programinKendisi;
+      auto q = dm.CreateQuery(dm.RptDsgn, QStringLiteral("REF = 20"), QString());
+      q->Edit();
+      q->FieldByName(QStringLiteral("ORIJINAL")).SetAsInteger(1);
+      q->Post();
+    }));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE VARSAYILAN = 1")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TBL_RAPOR_DIZAYN WHERE REF = 20 AND ORIJINAL = 0")), 1);
+
+    // Before anyone logged in the program alone writes (the tools, the first run).
+    CurrentUser.Ref = 0;
+    CurrentUser.ID.clear();
+    QVERIFY(!refused([&] { dm.KayitEkle(dm.RptDsgn, {QStringLiteral("ADI"), QStringLiteral("RAPOR_ID")}, {QStringLiteral("X"), 402}); }));
   }
 
   // ---- the design menu ------------------------------------------------------------------

@@ -224,6 +224,44 @@ private Q_SLOTS:
     QCOMPARE(dm.AppConnection.Scalar(QStringLiteral("SELECT count(*) FROM T_BELGE WHERE MASA = 92")).toInt(), 0);
   }
 
+  // A connection that reaches the standby alone: asked for a server that takes writes it is
+  // told "Sunucu yalnızca okumaya açık …", at its opening, at the login's check and at a
+  // save; the client library's English reaches nobody.
+  void onlyAStandbyReachedSaysSo()
+  {
+    const QString metin = KorSaltOkunurSunucuMetni();
+    QVERIFY(metin.startsWith(QStringLiteral("Sunucu yalnızca okumaya açık")));
+    {
+      TKorConnection c(QStringLiteral("yalniz_yedek_yazilir"));
+      c.SetConnectionString(servers.ConnectString(kDatabase, servers.StandbyPort) + QStringLiteral("target_session_attrs=read-write;"));
+      try {
+        c.Open();
+        QFAIL("a session opened on the standby for writes");
+      } catch (const EDatabaseError& e) {
+        QCOMPARE(e.Message(), metin);
+      }
+    }
+    // Named alone, any server will do: the session opens, and the login asks for writes.
+    TDM dm;
+    dm.Connect(servers.ConnectString(kDatabase, servers.StandbyPort));
+    QCOMPARE(dm.AppConnection.Scalar(QStringLiteral("SELECT pg_is_in_recovery()")).toBool(), true);
+    try {
+      dm.AppConnection.YazilabilirOturum();
+      QFAIL("the standby passed for a server that takes writes");
+    } catch (const EDatabaseError& e) {
+      QCOMPARE(e.UserMessage(), metin);
+    }
+    // A save after it is told the same.
+    told.clear();
+    QVERIFY(!Save(dm, 93));
+    QCOMPARE(told, QStringList{metin});
+    // The server that takes writes: nothing to do.
+    TDM yazilir;
+    yazilir.Connect(servers.ConnectString(kDatabase, servers.PrimaryPort));
+    yazilir.AppConnection.YazilabilirOturum();
+    QCOMPARE(yazilir.AppConnection.ExecCount(QStringLiteral("INSERT INTO T_BELGE (NUMARA, MASA) VALUES ('yazılır', 93)")), 1);
+  }
+
   void desksFollowThePromotedStandby()
   {
     told.clear();
@@ -239,11 +277,12 @@ private Q_SLOTS:
     QCOMPARE(told.size(), before);  // every desk goes on, nothing more to tell
     for (auto& dm : desks)
       QCOMPARE(dm->AppConnection.Scalar(QStringLiteral("SELECT pg_is_in_recovery()")).toBool(), false);
-    // Every message Turkish: the lost session and the failed reconnect, nothing of the
+    // Every message Turkish: the lost session, the failed reconnect and, with the standby
+    // alone answering before its promotion, the server open only to reading; nothing of the
     // client library's English.
     for (const QString& m : std::as_const(told))
-      QVERIFY2(m.startsWith(QStringLiteral("Veritabanı sunucus")) && !m.contains(QStringLiteral("server")) &&
-                   !m.contains(QStringLiteral("connection")),
+      QVERIFY2((m.startsWith(QStringLiteral("Veritabanı sunucus")) || m == KorSaltOkunurSunucuMetni()) &&
+                   !m.contains(QStringLiteral("server")) && !m.contains(QStringLiteral("connection")),
                qPrintable(m));
     // Every number once, and every save told saved is on the promoted server.
     QSqlQuery q = desks[0]->AppConnection.Exec(QStringLiteral("SELECT NUMARA FROM T_BELGE WHERE MASA <= 90"));

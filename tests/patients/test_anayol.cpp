@@ -60,6 +60,11 @@ private slots:
   {
     TIBROVA_REQUIRE_DB();
     m_dm = ListTestDM(QStringLiteral("test_anayol"));
+    if (TTestDatabase::OrdinaryLogin()) {
+      // The run under the ordinary login a centre's workstations use (README).
+      QString why;
+      QVERIFY2(TTestDatabase::IsOrdinaryOwner(TTestDatabase::ConnectStringWithSchema(), &why), qPrintable(why));
+    }
     m_demo = DemoData::Load(*m_dm, {kBugun});
     QVERIFY(m_medula.Start());
     Soap::SetLogSink([this](const QString& kind, const QString& text) { m_dm->LogEkle(kind, text); });

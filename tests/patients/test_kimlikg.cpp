@@ -10,10 +10,14 @@
 #include "PrintedGrid.h"
 #include "ReportButtonMenu.h"
 #include "ReportM.h"
+#include "RptDsgnF.h"
+#include "RptDsgnG.h"
 #include "ScreenRegistry.h"
 #include "SeansG.h"
 #include "TopluMesajF.h"
 #include "HstKabulG.h"
+#include "AnaMenu.h"
+#include "KorError.h"
 
 #include <QAction>
 #include <QApplication>
@@ -465,6 +469,139 @@ private slots:
     Exec(QStringLiteral("delete from TBL_RAPOR_DIZAYN"));
     CurrentUser.UserType = 0;
     RM = nullptr;
+  }
+
+  // The receptionist's "Tasarla" on the patient list: she chooses a card design to print, and
+  // nothing she presses in the chooser (its keys, every action, the routines called straight,
+  // its edit screen's save, the design rule itself) changes a stored design; she is told why.
+  // With the design right the same chooser changes them.
+  void cardDesignsAreTheDesignRightsToChange_data()
+  {
+    QTest::addColumn<bool>("hakli");
+    QTest::newRow("receptionist") << false;
+    QTest::newRow("with the design right") << true;
+  }
+  void cardDesignsAreTheDesignRightsToChange()
+  {
+    QFETCH(bool, hakli);
+    TRM rm(*m_dm);
+    RM = &rm;
+    const TCurrentUser once = CurrentUser;
+    const auto geri = qScopeGuard([&] {
+      CurrentUser = once;
+      Exec(QStringLiteral("delete from TBL_RAPOR_DIZAYN"));
+      Exec(QStringLiteral("delete from TBL_PERSONEL where REF = 9401"));
+      RM = nullptr;
+    });
+    Exec(QStringLiteral("delete from TBL_PERSONEL where REF = 9401"));
+    Exec(QStringLiteral("insert into TBL_PERSONEL (REF, TIP, ADISOYADI, DURUM, LOGIN_USER, LOGIN_YETKI, LOGIN_MENU) "
+                        "values (9401, 1, 'Elif Nur', 0, 'BANKO', 0, ?)"),
+         {QStringLiteral("ActionHastaKimlikBilgileri\r\nActionYeniProtokol\r\nActionHastaKabul\r\n") +
+          (hakli ? QStringLiteral("ActionRaporTasarimlari\r\n") : QString())});
+    ReportFixture::StoreDesign(m_dm->AppConnection, 8701, 408, QStringLiteral("ÖZEL KART"), QStringLiteral("özel kart"));
+    ReportFixture::StoreDesign(m_dm->AppConnection, 8702, 408, QStringLiteral("KISA KART"), QStringLiteral("kısa kart"));
+    Exec(QStringLiteral("update TBL_RAPOR_DIZAYN set VARSAYILAN = 1 where REF = 8701"));
+    auto f = Open();
+    f->EditArama->setText(QStringLiteral("AHMET"));
+    f->ActionBulExecute();
+    // The program's own copy of the card's built-in design is kept for whoever prints first.
+    CurrentUser.Ref = 9401;
+    CurrentUser.ID = QStringLiteral("BANKO");
+    CurrentUser.UserType = 0;
+    OnModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    f->ActionTasarla->trigger();
+    QCOMPARE(m_dm->AppConnection.Scalar(QStringLiteral("select count(*) from TBL_RAPOR_DIZAYN where RAPOR_ID = 408")).toInt(), 3);
+    const auto tasarimlar = [this] {
+      return m_dm->AppConnection
+          .Scalar(QStringLiteral("select string_agg(concat_ws('|', REF, RAPOR_ID, ADI, VARSAYILAN, ORIJINAL, KAYIT_DURUM, "
+                                 "md5(DESIGN)), ';' order by REF) from TBL_RAPOR_DIZAYN"))
+          .toString();
+    };
+    const QString baslangic = tasarimlar();
+
+    TFakePrompter p;
+    QStringList kullanilir, olmadi;
+    OnModal([&](QWidget* w) {
+      auto* g = qobject_cast<TFormRptDsgnG*>(w);
+      QVERIFY(g);
+      for (QAction* a : g->findChildren<QAction*>())
+        if (a->parent() == g && a->isVisible() && a->isEnabled() && !a->objectName().isEmpty() &&
+            !kullanilir.contains(a->objectName()))
+          kullanilir << a->objectName();
+      kullanilir.sort();
+      if (hakli) {
+        // The default moves to the short card, and the special one is deleted.
+        QVERIFY(g->LocateRef(8702));
+        g->ActionVarsayilanYap->trigger();
+        QVERIFY(g->LocateRef(8701));
+        g->ActionKayitSil->trigger();
+      } else {
+        QVERIFY(g->LocateRef(8701));
+        // Its keys on the grid: Insert, F2, Ctrl+Delete open and delete nothing.
+        g->DBGrid->setFocus();
+        for (const QKeySequence& k : {QKeySequence(Qt::Key_Insert), QKeySequence(Qt::Key_F2),
+                                      QKeySequence(Qt::CTRL | Qt::Key_Delete)})
+          QTest::keySequence(g->DBGrid, k);
+        // Every action it has that is not for reading, offered or not.
+        for (QAction* a : g->findChildren<QAction*>())
+          if (!TFormQueryG::OkumaEylemleri().contains(a->objectName()))
+            a->trigger();
+        // The routines that store, called straight: each refuses and says why.
+        const int once = int(p.Messages.size());
+        g->ActionVarsayilanYapExecute();
+        g->ActionTasarlaExecute();
+        g->ActionKayitEkleExecute();
+        g->ActionKayitDegistirExecute();
+        g->ActionKayitSilExecute();
+        g->ActionKayitIptalExecute();
+        g->RptDsgnF()->KayitDegistir(8701);
+        g->RptDsgnF()->QueryF.FieldByName(QStringLiteral("ADI")).SetValue(QStringLiteral("BANKONUN KARTI"));
+        if (g->RptDsgnF()->ActionKaydetExecute())
+          olmadi << QStringLiteral("the edit screen saved");
+        g->RptDsgnF()->QueryF.Cancel();
+        try {
+          m_dm->KayitEkle(m_dm->RptDsgn, {QStringLiteral("ADI"), QStringLiteral("RAPOR_ID")}, {QStringLiteral("YENİ"), 408});
+          olmadi << QStringLiteral("the design rule stored a new design");
+        } catch (const EKorError& e) {
+          p.Messages << QStringLiteral("error: ") + e.Message();
+        }
+        // The rows the program keeps for itself are no way around it either.
+        {
+          const TKorRM::TOrijinalKaydi programinKendisi;
+          try {
+            m_dm->KayitEkle(m_dm->RptDsgn, {QStringLiteral("ADI"), QStringLiteral("RAPOR_ID"), QStringLiteral("ORIJINAL"),
+                                            QStringLiteral("VARSAYILAN")},
+                            {QStringLiteral("SAHTE ORİJİNAL"), 408, 1, 1});
+            olmadi << QStringLiteral("a default passed as the program's own");
+          } catch (const EKorError& e) {
+            p.Messages << QStringLiteral("error: ") + e.Message();
+          }
+        }
+        QCOMPARE(p.Messages.mid(once).size(), 9);
+        for (const QString& m : p.Messages.mid(once))
+          QVERIFY2(m == QStringLiteral("error: ") + TFormAnaMenu::TasarimHakkiYok(), qPrintable(m));
+        // Choosing is hers.
+        QVERIFY(g->LocateRef(8702));
+      }
+      g->ActionKayitSec->trigger();
+    });
+    f->SonSecilenRapor = 0;
+    f->ActionTasarla->trigger();
+    QVERIFY2(olmadi.isEmpty(), qPrintable(olmadi.join(QLatin1Char('|'))));
+    if (hakli) {
+      QVERIFY(kullanilir.contains(QStringLiteral("ActionVarsayilanYap")) && kullanilir.contains(QStringLiteral("ActionTasarla")) &&
+              kullanilir.contains(QStringLiteral("ActionKayitSil")) && kullanilir.contains(QStringLiteral("ActionKayitEkle")));
+      QCOMPARE(m_dm->AppConnection.Scalar(QStringLiteral("select string_agg(REF::text || ':' || VARSAYILAN, ',' order by REF) "
+                                                         "from TBL_RAPOR_DIZAYN where RAPOR_ID = 408 and ORIJINAL = 0"))
+                   .toString(),
+               QStringLiteral("8702:1"));
+    } else {
+      QCOMPARE(kullanilir, (QStringList{QStringLiteral("ActionHistory"), QStringLiteral("ActionKayitSec"),
+                                        QStringLiteral("ActionPrintGrid"), QStringLiteral("ActionRestoreGrid"),
+                                        QStringLiteral("ActionSQLGoster"), QStringLiteral("ActionYenile")}));
+      QCOMPARE(tasarimlar(), baslangic);
+      QCOMPARE(f->SonSecilenRapor, 8702);
+    }
   }
 
   void notReady()

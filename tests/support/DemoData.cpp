@@ -5,7 +5,6 @@
 #include "KorError.h"
 #include "KorMoney.h"
 #include "KorText.h"
-#include "LoginF.h"
 
 #include <QHash>
 #include <QRandomGenerator>
@@ -235,19 +234,25 @@ private:
     const QString menuVezne = QStringLiteral(
         "ActionVezneIslemleri\r\nActionVezneIslemleriKisa\r\nActionHastaKabul\r\nActionFaturaTuruKurumsal\r\n"
         "ActionFaturaTuruKurumsalKisa\r\nActionMenuGoster");
-    struct TUser { const char *code, *password, *name, *surname, *duty; int tip, rights; };
+    // Their passwords ("demo", "banko", "vezne") stored as the login stores them, made once
+    // beforehand at the program's count (test_demodata checks each): a hash of 600,000
+    // iterations costs a fifth of a second, and every walk loads the centre.
+    struct TUser { const char *code, *stored, *name, *surname, *duty; int tip, rights; };
     const QString menus[] = {QString(), menuBanko, menuVezne};
     const TUser users[] = {
-        {DemoData::kUser, DemoData::kPassword, "Demo", "KULLANICI", "Sistem Yöneticisi", 3, 2},
-        {"BANKO", "banko", "Elif Nur", "KARADENİZ", "Hasta Kabul Görevlisi", 1, 0},
-        {"VEZNE", "vezne", "Hakan", "ÖZBEK", "Vezne Görevlisi", 1, 0},
+        {DemoData::kUser, "pbkdf2-sha256$600000$Y6ylX/q8lX6iDaBvM6iQJg==$KU3p/TzIXbgOLercqSfiWhB1eZXJ9xinp0HIfF5kSuM=", "Demo",
+         "KULLANICI", "Sistem Yöneticisi", 3, 2},
+        {"BANKO", "pbkdf2-sha256$600000$Igi1RM4vOwNiDYQD3TGuNg==$ryy1ROGboQkEhChMjMUB5eugF3v0muCnTcOtlUjs9Mk=", "Elif Nur",
+         "KARADENİZ", "Hasta Kabul Görevlisi", 1, 0},
+        {"VEZNE", "pbkdf2-sha256$600000$etvpx8fw6kTeynGzXHjK6A==$Dz6xAvCsAv1mNvrTEVW+FymLYL2bKyyVX1frkGwoack=", "Hakan",
+         "ÖZBEK", "Vezne Görevlisi", 1, 0},
     };
     for (int i = 0; i < Count(users); ++i) {
       const TUser& u = users[i];
       const int ref = Add(m_dm, m_dm.Personel,
                           {{"TIP", u.tip}, {"ADISOYADI", QString::fromUtf8(u.name)}, {"SOYADI", QString::fromUtf8(u.surname)},
                            {"GOREVI", QString::fromUtf8(u.duty)}, {"DURUM", 0}, {"LOGIN_USER", QString::fromLatin1(u.code)},
-                           {"LOGIN_SIFRE", TFormLoginF::SifreOzeti(QString::fromLatin1(u.password))},
+                           {"LOGIN_SIFRE", QString::fromLatin1(u.stored)},
                            {"LOGIN_YETKI", u.rights}, {"LOGIN_MENU", menus[i]}, {"TC_KIMLIK", UniqueIdentity()}});
       if (i == 0)
         m_sum.DemoUserRef = ref;

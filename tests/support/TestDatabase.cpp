@@ -20,12 +20,22 @@ QStringList g_created;
 qint64 g_schemaMs = -1;
 bool g_registered = false;
 
-QString serverPart()
+// TIBROVA_TEST_SIRADAN set: the program's sessions log in as an ordinary role of this
+// process (no superuser, no CREATEROLE, no CREATEDB), member of the typed conditions' reading
+// role, that owns the test's databases and builds their schema itself, as the README's setup
+// of a centre's server has it. Making and dropping the databases and the role stay the
+// server's superuser's (PGUSER), as its administrator's.
+bool siradan() { return qEnvironmentVariableIsSet("TIBROVA_TEST_SIRADAN"); }
+
+QString siradanRol() { return QStringLiteral("t_siradan_%1").arg(QCoreApplication::applicationPid()); }
+
+QString serverPart(bool yonetici = false)
 {
   QString s = QStringLiteral("host=%1;").arg(qEnvironmentVariable("PGHOST"));
   if (qEnvironmentVariableIsSet("PGPORT"))
     s += QStringLiteral("port=%1;").arg(qEnvironmentVariable("PGPORT"));
-  s += QStringLiteral("user=%1;").arg(qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
+  s += QStringLiteral("user=%1;").arg(siradan() && !yonetici ? siradanRol()
+                                                              : qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
   return s;
 }
 
@@ -68,11 +78,14 @@ void dropAll()
 const QString kTurkishDatabase =
     QStringLiteral("TEMPLATE template0 LOCALE_PROVIDER icu ICU_LOCALE 'tr-TR' LOCALE 'C.UTF-8' ENCODING 'UTF8'");
 
+bool siradanRolHazir();
+
 QString create(const QString& name, const QString& from = QString())
 {
-  // A copy takes the Turkish ordering of its template.
-  if (!adminExec(QStringLiteral("CREATE DATABASE %1 %2")
-                     .arg(name, from.isEmpty() ? kTurkishDatabase : QStringLiteral("TEMPLATE %1").arg(from))))
+  // A copy takes the Turkish ordering of its template; the ordinary role owns what it uses.
+  const QString sahip = siradan() && siradanRolHazir() ? QStringLiteral(" OWNER %1").arg(siradanRol()) : QString();
+  if (!adminExec(QStringLiteral("CREATE DATABASE %1 %2%3")
+                     .arg(name, from.isEmpty() ? kTurkishDatabase : QStringLiteral("TEMPLATE %1").arg(from), sahip)))
     return QString();
   g_created << name;
   if (!g_registered) {
@@ -81,6 +94,20 @@ QString create(const QString& name, const QString& from = QString())
   }
   return name;
 }
+bool siradanRolHazir()
+{
+  static const bool hazir = [] {
+    const QString r = siradanRol();
+    // As the server's administrator sets up a centre (README): the workstations' login, and
+    // the typed conditions' reading role it joins.
+    adminExec(QStringLiteral("DO $r$ BEGIN CREATE ROLE tibrova_kosul_okuyucu NOLOGIN; "
+                             "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $r$"));
+    return adminExec(QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER NOCREATEROLE NOCREATEDB").arg(r)) &&
+           adminExec(QStringLiteral("GRANT tibrova_kosul_okuyucu TO %1").arg(r));
+  }();
+  return hazir;
+}
+
 bool adminHas(const QString& database)
 {
   if (!adminExec(QStringLiteral("SELECT 1")))  // opens the administration connection
@@ -112,7 +139,7 @@ QString schemaTemplate()
       bool built = false;
       try {
         TKorConnection cnn(QStringLiteral("testschematemplate"));
-        cnn.SetConnectionString(serverPart() + QStringLiteral("dbname=%1;").arg(building));
+        cnn.SetConnectionString(serverPart(true) + QStringLiteral("dbname=%1;").arg(building));
         cnn.Open();
         RunDBScript(cnn);
         built = true;
@@ -162,6 +189,8 @@ void TTestDatabase::Drop()
   for (const QString& n : std::as_const(g_created))
     adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(n));
   g_created.clear();
+  if (siradan())
+    adminExec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(siradanRol()));
   if (QSqlDatabase::contains(QStringLiteral("tibrova_test_admin")))
     QSqlDatabase::database(QStringLiteral("tibrova_test_admin"), false).close();
 }
@@ -173,6 +202,23 @@ QString TTestDatabase::ConnectStringWithSchema()
       return QString();
     QElapsedTimer t;
     t.start();
+    if (siradan()) {
+      // The ordinary role builds its own schema: a copy of the run's would be the superuser's.
+      const QString n = create(baseName() + QStringLiteral("_schema"));
+      if (n.isEmpty())
+        return QString();
+      try {
+        TKorConnection cnn(QStringLiteral("testschemasiradan"));
+        cnn.SetConnectionString(serverPart() + QStringLiteral("dbname=%1;").arg(n));
+        cnn.Open();
+        RunDBScript(cnn);
+      } catch (const EKorError& e) {
+        qWarning("test database schema as %s: %s", qPrintable(siradanRol()), e.what());
+        return QString();
+      }
+      g_schemaMs = std::max<qint64>(t.elapsed(), 1);
+      return serverPart() + QStringLiteral("dbname=%1;").arg(n);
+    }
     const QString from = schemaTemplate();
     if (from.isEmpty())
       return QString();
@@ -191,6 +237,29 @@ QStringList TTestDatabase::Created()
   for (const QString& n : std::as_const(g_created))
     r << serverPart() + QStringLiteral("dbname=%1;").arg(n);
   return r;
+}
+
+bool TTestDatabase::OrdinaryLogin() { return siradan(); }
+
+bool TTestDatabase::IsOrdinaryOwner(const QString& connectString, QString* why)
+{
+  try {
+    TKorConnection c(QStringLiteral("testsiradanmi"));
+    c.SetConnectionString(connectString);
+    c.Open();
+    QSqlQuery q = c.Exec(QStringLiteral("SELECT r.rolname, r.rolsuper, r.rolcreaterole, r.rolcreatedb, "
+                                        "d.datdba = r.oid FROM pg_roles r, pg_database d "
+                                        "WHERE r.rolname = current_user AND d.datname = current_database()"));
+    if (!q.next())
+      return *why = QStringLiteral("no role"), false;
+    *why = QStringLiteral("%1: superuser %2, createrole %3, createdb %4, owner %5")
+               .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                    q.value(4).toString());
+    return !q.value(1).toBool() && !q.value(2).toBool() && !q.value(3).toBool() && q.value(4).toBool();
+  } catch (const EKorError& e) {
+    *why = e.Message();
+    return false;
+  }
 }
 
 qint64 TTestDatabase::SchemaCreationMs()

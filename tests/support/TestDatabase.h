@@ -19,6 +19,11 @@ public:
   static QString ConnectStringWithSchema();
   // How long getting the schema database took on first call, in milliseconds (-1 before).
   static qint64 SchemaCreationMs();
+  // The run's sessions log in as an ordinary role (TIBROVA_TEST_SIRADAN): no superuser, no
+  // CREATEROLE, no CREATEDB, owner of the test's databases.
+  static bool OrdinaryLogin();
+  // On the connection: its login is such a role and owns the database (false with a word why).
+  static bool IsOrdinaryOwner(const QString& connectString, QString* why);
   static void Drop();
   // The connect strings of every database this program made so far (the first, the schema
   // copy, the extras), in the order made.

@@ -504,6 +504,18 @@ CREATE TABLE TBL_GECICI (
 )
 go
 
+-- Failed logins, one row per typed user code (known or not, in capitals): how many in a row,
+-- the last one, and the moment before which the login takes no attempt for that code. Every
+-- workstation reads and writes it; a good login deletes its row.
+CREATE TABLE TBL_GIRIS_HATA (
+  KULLANICI varchar(40) NOT NULL,
+  HATA_SAYISI integer NOT NULL,
+  SON_HATA timestamp(3) with time zone NOT NULL,
+  BEKLEME_BITIS timestamp(3) with time zone NOT NULL,
+  CONSTRAINT PK_TBL_GIRIS_HATA PRIMARY KEY (KULLANICI)
+)
+go
+
 CREATE TABLE TBL_HAKEDIS_ORAN (
   REF integer NOT NULL,
   PERSONEL_REF integer NULL,
