@@ -172,10 +172,10 @@ int main(int argc, char** argv)
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_HSTKABUL where TRH >= current_date")).toString()),
                 runs);
     BenchHeader();
-    bool ok = BenchListRow(QStringLiteral("admissions: open today, limit 50"), limited, 300, 0, 1.5);
-    ok &= BenchListRow(QStringLiteral("admissions: open today, Tümünü Bul"), all, 300, 0, 1.5);
+    bool ok = BenchListRow(QStringLiteral("admissions: open today, limit 50"), limited, 1.5);
+    ok &= BenchListRow(QStringLiteral("admissions: open today, Tümünü Bul"), all, 1.5);
     for (const TArama& s : aramalar)
-      ok &= BenchListRow(QStringLiteral("admissions: ") + s.Ad, s.R, 5, 20, 1.5);
+      ok &= BenchListRow(QStringLiteral("admissions: ") + s.Ad, s.R, 1.5);
     ok &= sameRows;
     std::printf("footer (limit): %s\nfooter (all):   %s\n", qPrintable(footerLimited), qPrintable(footerAll));
     BenchPlan(c, QStringLiteral("open protocols of today, row limit 50"), limited.Sql);
@@ -186,7 +186,7 @@ int main(int argc, char** argv)
     }
     std::printf("\ntargets: %s\n", ok ? "met" : "NOT met");
     DM = nullptr;
-    return ok ? 0 : 1;
+    return BenchExit(ok);
   } catch (const EKorError& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
     return 2;

@@ -178,7 +178,7 @@ int main(int argc, char** argv)
     const double acMedyan = Quantile(acilis.Program, 0.5);
     const bool ac = BenchRow(QStringLiteral("stored invoice of 1,000 lines opened (median)"), acMedyan, Quantile(acilis.Bare, 0.5),
                              acilis.Ratios(), QStringLiteral("<= 100 ms, statements as 3"), acMedyan <= 100 && cok == az);
-    return toplu && ac ? 0 : 1;
+    return BenchExit(toplu && ac);
   } catch (const EKorError& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
     return 1;
