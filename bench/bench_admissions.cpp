@@ -154,7 +154,24 @@ int main(int argc, char** argv)
       g.EditBirim->setText(s.Kriter.value(QStringLiteral("EditBirim")).toString());  // not one of the desk's criteria
       g.AramaKriterleri({{QStringLiteral("ComboIslemKayitDurumu"), 9}});
       TOlculen o = Liste(g);
-      o.Sql = [&g, &s] { return HstKabulEnAz(g.SonSql(), s.Join, s.Kosul); };
+      // A condition on the patients alone has two least statements: the planner's join, and the
+      // patients found first; the faster of the two, after a warm run of each, is the floor.
+      bool once = false;
+      if (s.Join == kimlik) {
+        g.ActionBul->trigger();
+        const QString ikisi[] = {HstKabulEnAz(g.SonSql(), s.Join, s.Kosul), HstKabulEnAz(g.SonSql(), s.Join, s.Kosul, true)};
+        double en[2] = {1e9, 1e9};
+        for (int tur = 0; tur < 4; ++tur)
+          for (int k = 0; k < 2; ++k) {
+            QElapsedTimer t;
+            t.start();
+            BenchBare(c, ikisi[k]);
+            if (tur > 0)
+              en[k] = std::min(en[k], t.nsecsElapsed() / 1e6);
+          }
+        once = en[1] < en[0];
+      }
+      o.Sql = [&g, &s, once] { return HstKabulEnAz(g.SonSql(), s.Join, s.Kosul, once); };
       o.Parametreler = [] { return QVariantMap(); };
       s.R = Measure(o, c, [&g] { g.ActionBul->trigger(); }, runs);
       s.ListeSql = Bound(g.SonSql(), g.QueryG.Params, c.Database().driver());
