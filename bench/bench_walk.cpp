@@ -258,10 +258,13 @@ void Yuru(TMerkez& m)
     hata("desk");
   bitti();
 
-  // The identity number, left.
-  basla();
+  // The identity number typed and left with Tab.
+  d->EditTCKimlik2->setFocus();
+  for (int i = 0; i < 100 && QApplication::focusWidget() != d->EditTCKimlik2; ++i)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   d->EditTCKimlik2->setText(tc);
-  emit d->EditTCKimlik2->editingFinished();
+  basla();
+  QTest::keyClick(d->EditTCKimlik2, Qt::Key_Tab);
   if (d->EditAdi2->text().isEmpty())
     hata("identity number");
   bitti();
