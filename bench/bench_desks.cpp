@@ -3,7 +3,8 @@
 // the cash desk (its save takes one receipt number per row, all desks from one counter) for
 // a fixed time; then everything they reported is counted against the database.
 //
-//   PGHOST=… PGPORT=… bench_desks [--desks 2,8,16] [--seconds 5] [--pairs 5]
+//   PGHOST=… PGPORT=… bench_desks [--short] [--desks 2,8,16] [--seconds 5] [--pairs 5]
+// (--short: every count below checked, the ratio printed without its target.)
 // Prints the work of the desks together against one desk alone for each pair, as min/median/max,
 // and what the server's sessions were waiting on while the desks worked together.
 // Exits with 1 when a save was refused for a duplicate key, a reported row is absent, a
