@@ -11,7 +11,8 @@
 // The verdicts: each step over the large centre against the same step over the small one (the
 // median of the pairs of walks, at most 1.25x: a step's time does not grow with the centre), and
 // "Yeni Prot." in at most 20 statements to the visit record with its examination line, none sent
-// twice. The times themselves are information.
+// twice (a transaction's BEGIN and COMMIT aside: the admission and its line are stored each in its
+// own). The times themselves are information.
 //
 //   PGHOST=… PGPORT=… bench_walk [--patients 100000,1000000] [--runs 20] [--keep]
 //   (--keep: reuse centres filled by an earlier run; TIBROVA_BENCH_TRACE=1 prints the statements)
@@ -213,9 +214,15 @@ void Yuru(TMerkez& m)
     m.Komut[adim] << int(komutlar.size());
     if (adim == kYeniProt) {
       m.YeniProtKomutlari = komutlar;
+      // A statement sent twice reads (or writes) the same twice; the admission's and the line's
+      // transactions each begin and commit, which repeats no work.
+      static const QRegularExpression islem(QStringLiteral("^\\s*(BEGIN|COMMIT|ROLLBACK|SAVEPOINT|RELEASE)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
       QSet<QString> gorulen;
       for (const QString& s : komutlar)
-        if (gorulen.contains(s) && !m.Tekrar.contains(s))
+        if (islem.match(s).hasMatch())
+          continue;
+        else if (gorulen.contains(s) && !m.Tekrar.contains(s))
           m.Tekrar << s;
         else
           gorulen.insert(s);
