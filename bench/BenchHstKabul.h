@@ -20,9 +20,16 @@
 
 // The list's statement with its inner query (filters, order and row limit) replaced by the one
 // condition of a search, joined only to the table that condition reads: the same columns,
-// sums, order and limit, the least the server can do for these rows.
-inline QString HstKabulEnAz(const QString& listSql, const QString& join, const QString& cond)
+// sums, order and limit, the least the server can do for these rows. With `patientsFirst` (a
+// condition on the patients' columns alone) the patients are found first, through their own
+// index, and then their admissions through theirs: what a careful DBA writes for a condition
+// few patients meet, where the planner left alone may walk the admissions by date instead.
+inline QString HstKabulEnAz(const QString& listSql, const QString& join, const QString& cond, bool patientsFirst = false)
 {
+  if (patientsFirst)
+    return HstKabulEnAz(listSql, QString(),
+                        QStringLiteral("TBL_HSTKABUL.KIMLIK_REF = any (array(select TBL_KIMLIK.REF from TBL_KIMLIK where ") +
+                            cond + QStringLiteral("))"));
   const qsizetype a = listSql.indexOf(QStringLiteral("\nfrom (")) + 7;
   const qsizetype b = listSql.indexOf(QStringLiteral("\n) TBL_HSTKABUL"), a);
   const qsizetype l = listSql.lastIndexOf(QStringLiteral("\nlimit "), b);

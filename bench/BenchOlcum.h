@@ -201,44 +201,53 @@ inline double Quantile(QList<double> v, double q)
 
 // The one row every benchmark prints, which scripts/bench gathers into its table: the
 // measure, the program's and the bare floor's time (the statistic the measure names), the
-// ratio of the pairs as min/median/max, the target and whether it is met. Rows begin with
-// "| " so that they can be picked out of the rest of the output.
+// ratio of the pairs as min/median/max, the target and whether it is met (or "info" for a row
+// that only informs; see BenchVerdict). Rows begin with "| " so that they can be picked out of
+// the rest of the output. The verdict is the ratio of times measured side by side; the times
+// themselves are information, for they hold only on the machine and load they were taken on.
 inline void BenchHeader()
 {
   std::printf("| %-46s | %10s | %10s | %-20s | %-22s | %-7s |\n", "measure", "program", "bare", "ratio min/med/max",
               "target", "met");
 }
 inline bool BenchRow(const QString& measure, double programMs, double bareMs, const QList<double>& ratios,
-                     const QString& target, bool met)
+                     const QString& target, bool met, TBenchRowKind kind = TBenchRowKind::Verdict)
 {
   const QString r = ratios.isEmpty() ? QStringLiteral("-")
                                      : QStringLiteral("%1/%2/%3x").arg(Quantile(ratios, 0), 0, 'f', 2).arg(Quantile(ratios, 0.5), 0, 'f', 2)
                                            .arg(Quantile(ratios, 1), 0, 'f', 2);
   const QString b = bareMs > 0 ? QStringLiteral("%1 ms").arg(bareMs, 0, 'f', 2) : QStringLiteral("-");
   std::printf("| %-46s | %7.2f ms | %10s | %-20s | %-22s | %-7s |\n", qPrintable(measure), programMs, qPrintable(b),
-              qPrintable(r), qPrintable(target), BenchShort() ? "short" : met ? "met" : "NOT met");
+              qPrintable(r), qPrintable(target), BenchVerdict(met, kind));
   std::fflush(stdout);
-  return met || BenchShort();
+  return met || BenchShort() || kind == TBenchRowKind::Info;
 }
 // A row whose target is the median ratio of its pairs.
-inline bool BenchRatioRow(const QString& measure, const TPairs& p, double target)
+inline bool BenchRatioRow(const QString& measure, const TPairs& p, double target,
+                          TBenchRowKind kind = TBenchRowKind::Verdict)
 {
   const double m = Quantile(p.Ratios(), 0.5);
   return BenchRow(measure + QStringLiteral(" (median)"), Quantile(p.Program, 0.5), Quantile(p.Bare, 0.5), p.Ratios(),
-                  QStringLiteral("median ratio <= %1x").arg(target, 0, 'f', 2), m <= target);
+                  QStringLiteral("median ratio <= %1x").arg(target, 0, 'f', 2), m <= target, kind);
 }
-// A list's search (TResult of Measure) as one row: its p95 against the bare statement's p95,
-// the pairs' ratios; met when p95 and p99 are within their limits (0: none) and the p95 is
-// within `ratio` times the bare statement's.
-inline bool BenchListRow(const QString& measure, const TResult& r, double p95Ms, double p99Ms, double ratio)
+// Times taken in pairs (the program, then the bare statement) as one row: both p95s, the pairs'
+// ratios; met when the median of the pairs' ratios is within `ratio` (and `alsoOk`). The pairs'
+// ratio is the verdict, not the ratio of the p95s: a pair's two turns share the machine's load of
+// their moment, while a p95 of a busy machine is its worst moments'. The p95s' ratio, the p50s and
+// the p99s follow on a line of their own, as information.
+inline bool BenchP95Row(const QString& measure, const QList<double>& program, const QList<double>& bare, double ratio,
+                        bool alsoOk = true)
 {
-  const double p95 = Quantile(r.ListMs, 0.95), p99 = Quantile(r.ListMs, 0.99), b95 = Quantile(r.PlainMs, 0.95);
-  QString target = QStringLiteral("p95");
-  if (p95Ms > 0)
-    target += QStringLiteral("<=%1").arg(p95Ms);
-  if (p99Ms > 0)
-    target += QStringLiteral(" p99<=%1").arg(p99Ms);
-  target += QStringLiteral(" ms, %1x").arg(ratio);
-  return BenchRow(measure + QStringLiteral(", p95 (%1 rows)").arg(r.Rows), p95, b95, r.Ratios(), target,
-                  (p95Ms <= 0 || p95 <= p95Ms) && (p99Ms <= 0 || p99 <= p99Ms) && p95 <= ratio * b95);
+  const double p95 = Quantile(program, 0.95), b95 = Quantile(bare, 0.95);
+  const QList<double> pairs = PairRatios(program, bare);
+  const bool ok = BenchRow(measure, p95, b95, pairs, QStringLiteral("median ratio <= %1x").arg(ratio, 0, 'f', 2),
+                           alsoOk && !pairs.isEmpty() && Quantile(pairs, 0.5) <= ratio);
+  std::printf("    p95 ratio %.2fx; p50 %.2f ms, p99 %.2f ms; bare p50 %.2f ms, p99 %.2f ms\n", b95 > 0 ? p95 / b95 : 0.0,
+              Quantile(program, 0.5), Quantile(program, 0.99), Quantile(bare, 0.5), Quantile(bare, 0.99));
+  return ok;
+}
+// A list's search (TResult of Measure) as one such row.
+inline bool BenchListRow(const QString& measure, const TResult& r, double ratio)
+{
+  return BenchP95Row(measure + QStringLiteral(", p95 (%1 rows)").arg(r.Rows), r.ListMs, r.PlainMs, ratio);
 }

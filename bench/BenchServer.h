@@ -88,23 +88,48 @@ void BenchFill(TKorConnection& c, const Steps& steps)
   std::printf("filled in %.1f s\n", t.elapsed() / 1000.0);
 }
 
-// Ratios of pairs measured in turns: min, median and max against a target, one line.
-// `atMost`: the target is an upper bound (else a lower one). Gives whether the median met it.
-inline bool BenchRatios(const char* measure, std::vector<double> ratios, double target, bool atMost = true)
+// What a table row's last column says, and how it counts. A verdict is "met" or "NOT met"; every
+// "NOT met" row fails the program (BenchExit), whatever the rest of it says. A row the machine
+// cannot give by design (more desks than processors, say) only informs: "info", never a verdict.
+enum class TBenchRowKind { Verdict, Info };
+inline int& BenchNotMetRows()
 {
-  if (ratios.empty())
-    return false;
+  static int n = 0;
+  return n;
+}
+inline const char* BenchVerdict(bool met, TBenchRowKind kind = TBenchRowKind::Verdict)
+{
+  if (BenchShort())
+    return "short";
+  if (kind == TBenchRowKind::Info)
+    return "info";
+  if (!met)
+    ++BenchNotMetRows();
+  return met ? "met" : "NOT met";
+}
+// The program's exit code: 1 when any row was not met or `ok` (what else it checked) is false.
+inline int BenchExit(bool ok) { return ok && BenchNotMetRows() == 0 ? 0 : 1; }
+
+// Ratios of pairs measured in turns: min, median and max against a target, one line.
+// `atMost`: the target is an upper bound (else a lower one). Gives whether the median met it
+// (an information row always gives true).
+inline bool BenchRatios(const char* measure, std::vector<double> ratios, double target, bool atMost = true,
+                        TBenchRowKind kind = TBenchRowKind::Verdict)
+{
+  if (ratios.empty()) {
+    std::printf("| %-46s | %10s | %10s | %-20s | %-22s | %-7s |\n", measure, "-", "-", "no pairs", "-",
+                BenchVerdict(kind == TBenchRowKind::Info, kind));
+    return kind == TBenchRowKind::Info;
+  }
   std::sort(ratios.begin(), ratios.end());
   const size_t n = ratios.size();
   const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
-  const bool met = BenchShort() || (atMost ? median <= target : median >= target);
+  const bool met = BenchShort() || kind == TBenchRowKind::Info || (atMost ? median <= target : median >= target);
   // The same table row as BenchOlcum.h's BenchRow, so that scripts/bench gathers it too.
   char r[64], t[64];
   std::snprintf(r, sizeof r, "%.2f/%.2f/%.2fx", ratios.front(), median, ratios.back());
   std::snprintf(t, sizeof t, "median ratio %s %.2fx", atMost ? "<=" : ">=", target);
-  std::printf("| %-46s | %10s | %10s | %-20s | %-22s | %-7s |\n", measure, "-", "-", r, t,
-              BenchShort() ? "short" : met ? "met" : "NOT met");
+  std::printf("| %-46s | %10s | %10s | %-20s | %-22s | %-7s |\n", measure, "-", "-", r, t, BenchVerdict(met, kind));
   std::fflush(stdout);
-  (void)n;
   return met;
 }

@@ -154,7 +154,24 @@ int main(int argc, char** argv)
       g.EditBirim->setText(s.Kriter.value(QStringLiteral("EditBirim")).toString());  // not one of the desk's criteria
       g.AramaKriterleri({{QStringLiteral("ComboIslemKayitDurumu"), 9}});
       TOlculen o = Liste(g);
-      o.Sql = [&g, &s] { return HstKabulEnAz(g.SonSql(), s.Join, s.Kosul); };
+      // A condition on the patients alone has two least statements: the planner's join, and the
+      // patients found first; the faster of the two, after a warm run of each, is the floor.
+      bool once = false;
+      if (s.Join == kimlik) {
+        g.ActionBul->trigger();
+        const QString ikisi[] = {HstKabulEnAz(g.SonSql(), s.Join, s.Kosul), HstKabulEnAz(g.SonSql(), s.Join, s.Kosul, true)};
+        double en[2] = {1e9, 1e9};
+        for (int tur = 0; tur < 4; ++tur)
+          for (int k = 0; k < 2; ++k) {
+            QElapsedTimer t;
+            t.start();
+            BenchBare(c, ikisi[k]);
+            if (tur > 0)
+              en[k] = std::min(en[k], t.nsecsElapsed() / 1e6);
+          }
+        once = en[1] < en[0];
+      }
+      o.Sql = [&g, &s, once] { return HstKabulEnAz(g.SonSql(), s.Join, s.Kosul, once); };
       o.Parametreler = [] { return QVariantMap(); };
       s.R = Measure(o, c, [&g] { g.ActionBul->trigger(); }, runs);
       s.ListeSql = Bound(g.SonSql(), g.QueryG.Params, c.Database().driver());
@@ -172,10 +189,10 @@ int main(int argc, char** argv)
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_HSTKABUL where TRH >= current_date")).toString()),
                 runs);
     BenchHeader();
-    bool ok = BenchListRow(QStringLiteral("admissions: open today, limit 50"), limited, 300, 0, 1.5);
-    ok &= BenchListRow(QStringLiteral("admissions: open today, Tümünü Bul"), all, 300, 0, 1.5);
+    bool ok = BenchListRow(QStringLiteral("admissions: open today, limit 50"), limited, 1.5);
+    ok &= BenchListRow(QStringLiteral("admissions: open today, Tümünü Bul"), all, 1.5);
     for (const TArama& s : aramalar)
-      ok &= BenchListRow(QStringLiteral("admissions: ") + s.Ad, s.R, 5, 20, 1.5);
+      ok &= BenchListRow(QStringLiteral("admissions: ") + s.Ad, s.R, 1.5);
     ok &= sameRows;
     std::printf("footer (limit): %s\nfooter (all):   %s\n", qPrintable(footerLimited), qPrintable(footerAll));
     BenchPlan(c, QStringLiteral("open protocols of today, row limit 50"), limited.Sql);
@@ -186,7 +203,7 @@ int main(int argc, char** argv)
     }
     std::printf("\ntargets: %s\n", ok ? "met" : "NOT met");
     DM = nullptr;
-    return ok ? 0 : 1;
+    return BenchExit(ok);
   } catch (const EKorError& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
     return 2;

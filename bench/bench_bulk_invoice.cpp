@@ -175,10 +175,11 @@ int main(int argc, char** argv)
     }
     BenchHeader();
     const bool toplu = BenchRatioRow(QStringLiteral("bulk invoicing of %1 admissions").arg(marked), p, 2.0);
-    const double acMedyan = Quantile(acilis.Program, 0.5);
-    const bool ac = BenchRow(QStringLiteral("stored invoice of 1,000 lines opened (median)"), acMedyan, Quantile(acilis.Bare, 0.5),
-                             acilis.Ratios(), QStringLiteral("<= 100 ms, statements as 3"), acMedyan <= 100 && cok == az);
-    return toplu && ac ? 0 : 1;
+    // Opening 1,000 lines against reading them bare, and with the statements of 3 lines.
+    const bool ac = BenchRow(QStringLiteral("stored invoice of 1,000 lines opened (median)"), Quantile(acilis.Program, 0.5),
+                             Quantile(acilis.Bare, 0.5), acilis.Ratios(), QStringLiteral("median <= 3.00x, statements as 3"),
+                             Quantile(acilis.Ratios(), 0.5) <= 3.0 && cok == az);
+    return BenchExit(toplu && ac);
   } catch (const EKorError& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
     return 1;

@@ -125,7 +125,7 @@ int main(int argc, char** argv)
     for (const auto& [what, r] : {std::pair{"radiology: first search", &radIlk}, std::pair{"radiology: identity number", &radTc},
                                   std::pair{"radiology: admission number", &radNo}, std::pair{"laboratory: first search", &labIlk},
                                   std::pair{"laboratory: identity number", &labTc}, std::pair{"laboratory: admission number", &labNo}})
-      rows &= BenchListRow(QString::fromUtf8(what), *r, 0, 0, 1.5);
+      rows &= BenchListRow(QString::fromUtf8(what), *r, 1.5);
     Plan(c, "radiology: first search", radIlk.Sql);
     Plan(c, "laboratory: first search", labIlk.Sql);
     bool indexed = Plan(c, "radiology: identity number", radTc.Sql);
@@ -136,7 +136,7 @@ int main(int argc, char** argv)
     std::printf("\nprogram: from the action to the rows in the grid\n");
     std::printf("identity and admission plans by index: %s -> %s\n", indexed ? "yes" : "NO", ok ? "met" : "NOT met");
     DM = nullptr;
-    return ok ? 0 : 1;
+    return BenchExit(ok);
   } catch (const EKorError& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
     return 2;

@@ -278,7 +278,7 @@ int main(int argc, char** argv)
       std::printf("| %-46s | %6.1f B/r | %6.1f B/r | %-20s | %-22s | %-7s |\n",
                   qPrintable(QStringLiteral("%1 rows: held bytes / value bytes").arg(n)), r.heldBytes / n,
                   r.valueBytes / n, qPrintable(QStringLiteral("%1x").arg(ratio, 0, 'f', 2)), "<= 1.60x",
-                  BenchShort() ? "short" : ratio > 0 && ratio <= 1.6 ? "met" : "NOT met");
+                  BenchVerdict(ratio > 0 && ratio <= 1.6));
       std::fflush(stdout);
     }
     // The first open in a new program, at 1,000 rows (or the largest size below it).
@@ -303,5 +303,5 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  return 0;
+  return BenchExit(true);
 }

@@ -3,11 +3,14 @@
 // the cash desk (its save takes one receipt number per row, all desks from one counter) for
 // a fixed time; then everything they reported is counted against the database.
 //
-//   PGHOST=… PGPORT=… bench_desks [--desks 8,16] [--seconds 5] [--pairs 5]
+//   PGHOST=… PGPORT=… bench_desks [--short] [--desks 2,8,16] [--seconds 5] [--pairs 5]
+// (--short: every count below checked, the ratio printed without its target.)
 // Prints the work of the desks together against one desk alone for each pair, as min/median/max,
 // and what the server's sessions were waiting on while the desks worked together.
 // Exits with 1 when a save was refused for a duplicate key, a reported row is absent, a
-// document number repeats or is missing, or a money row lacks its line (or a line its debt).
+// document number repeats or is missing, a money row lacks its line (or a line its debt), or the
+// desks together fall short of their target where the processors allow it (more desks than
+// processors only inform).
 #include "BenchServer.h"
 #include "CariHesap.h"
 #include "DBScript.h"
@@ -28,6 +31,7 @@
 #include <QTextStream>
 #include <QThread>
 #include <algorithm>
+#include <sched.h>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -250,7 +254,7 @@ int main(int argc, char** argv)
     // desks together against one desk alone, after a short warming run.
     QList<int> deskCounts;
     for (const QString& n : (args.contains(QStringLiteral("--desks")) ? args[args.indexOf(QStringLiteral("--desks")) + 1]
-                                                                      : QStringLiteral("8,16")).split(QLatin1Char(',')))
+                                                                      : QStringLiteral("2,8,16")).split(QLatin1Char(',')))
       if (n.toInt() > 0)
         deskCounts << n.toInt();
     const int pairs = std::max(1, arg("--pairs", 5));
@@ -328,9 +332,16 @@ int main(int argc, char** argv)
         std::printf("  %5.2f  waiting on %s\n", double(n) / g_samples, qPrintable(k));
     }
     // The targets: 8 desks 4 times the work of one, 16 desks 6 times; fewer desks half their number.
+    // One desk alone keeps about one processor busy (the desk and its server session by turns), so
+    // more desks than the processors this program may run on cannot reach theirs: such a row only
+    // informs.
+    cpu_set_t cpus;
+    const int processors = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : QThread::idealThreadCount();
+    std::printf("processors: %d\n", processors);
     for (const TScale& sc : scales)
       BenchRatios(qPrintable(QStringLiteral("%1 desks together / one desk alone").arg(sc.desks)), sc.ratios,
-                  sc.desks >= 16 ? 6.0 : sc.desks >= 8 ? 4.0 : 0.5 * sc.desks, false);
+                  sc.desks >= 16 ? 6.0 : sc.desks >= 8 ? 4.0 : 0.5 * sc.desks, false,
+                  sc.desks > processors ? TBenchRowKind::Info : TBenchRowKind::Verdict);
     std::printf("refused for duplicate keys: %d\nother failures: %d\nreported but absent: %d\n", refused, failed, lost);
     std::printf("document numbers repeated: %d, missing: %d\n", repeats, gaps);
     std::printf("movements without their line: %d\nlines without their debt: %d\n", orphanMoves, linesWithoutDebt);
@@ -344,7 +355,7 @@ int main(int argc, char** argv)
       admin.Open();
       admin.ExecCount(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDb));
     }
-    return ok ? 0 : 1;
+    return BenchExit(ok);
   } catch (const EKorError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

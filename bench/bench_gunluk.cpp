@@ -101,7 +101,7 @@ int main(int argc, char** argv)
     buyuk.G.reset();
     kucuk.G.reset();
     DM = nullptr;
-    return ok ? 0 : 1;
+    return BenchExit(ok);
   } catch (const EKorError& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
     return 2;

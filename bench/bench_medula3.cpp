@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     const bool ok = BenchRatioRow(QStringLiteral("MEDULA 3 operations list, %1 rows").arg(r.Rows), TPairs{r.ListMs, r.PlainMs}, 2.0) &&
                     (r.Rows == 15000 || BenchShort());
     DM = nullptr;
-    return ok ? 0 : 1;
+    return BenchExit(ok);
   } catch (const EKorError& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
     return 2;

@@ -153,8 +153,8 @@ int main(int argc, char** argv)
     std::printf("service lines: %d per run, %d lines stored, %d money rows with their lines\n", lines, stored, movements);
     std::printf("screen's path (best run): %8.0f lines/s; bare (best run): %8.0f lines/s\n", lines / (screenBest / 1000),
                 lines / (bareBest / 1000));
-    std::printf("statements of one line on the screen's path: %lld (target <= 6)%s\n", static_cast<long long>(sent.size()),
-                sent.size() <= 6 ? "  met" : "  NOT met");
+    std::printf("statements of one line on the screen's path: %lld (target <= 6)  %s\n", static_cast<long long>(sent.size()),
+                BenchVerdict(sent.size() <= 6));
     if (qEnvironmentVariableIsSet("TIBROVA_BENCH_TRACE"))
       for (const QString& s : sent)
         std::printf("  %s\n", qPrintable(s.left(150)));
@@ -163,5 +163,5 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  return 0;
+  return BenchExit(true);
 }

@@ -131,7 +131,7 @@ int main(int argc, char** argv)
     while (pl.next())
       std::printf("%s\n", qPrintable(pl.value(0).toString()));
     DM = nullptr;
-    return ok ? 0 : 1;
+    return BenchExit(ok);
   } catch (const EKorError& e) {
     std::fprintf(stderr, "bench_protokol: %s\n", qPrintable(e.Message()));
     return 2;

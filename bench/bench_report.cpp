@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     std::printf("rows %d, pages %d; program: the report engine to PDF; bare: the same items drawn on QPdfWriter\n", rows,
                 r.Prepared().Count());
     BenchHeader();
-    return BenchRatioRow(QStringLiteral("report of %1 rows to PDF").arg(rows), p, 1.2) ? 0 : 1;
+    return BenchExit(BenchRatioRow(QStringLiteral("report of %1 rows to PDF").arg(rows), p, 1.2));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 2;

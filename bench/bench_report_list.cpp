@@ -113,8 +113,8 @@ int main(int argc, char** argv)
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_RAPOR")).toString()),
                 qPrintable(c.Scalar(QStringLiteral("select count(*) from TBL_KIMLIK")).toString()), runs);
     BenchHeader();
-    bool rows = BenchListRow(QStringLiteral("report list: first search (limit 150)"), first, 0, 0, 1.5);
-    rows &= BenchListRow(QStringLiteral("report list: one visit's embedded list"), embedded, 0, 0, 1.5);
+    bool rows = BenchListRow(QStringLiteral("report list: first search (limit 150)"), first, 1.5);
+    rows &= BenchListRow(QStringLiteral("report list: one visit's embedded list"), embedded, 1.5);
     std::printf("the dataset reopened under the grid: %.1f ms; the statement with bound values: %.1f ms\n", open.List, P95(exec));
     const bool seq1 = Plan(c, "first search", first.Sql);
     const bool seq2 = Plan(c, "one visit's embedded list", embedded.Sql);
@@ -122,7 +122,7 @@ int main(int argc, char** argv)
     std::printf("\nprogram: from the action to the rows in the grid\n");
     std::printf("ratio <= 1.5 and no sequential scan of TBL_RAPOR: %s\n", ok ? "met" : "NOT met");
     DM = nullptr;
-    return ok ? 0 : 1;
+    return BenchExit(ok);
   } catch (const EKorError& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
     return 2;

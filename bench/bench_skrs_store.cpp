@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     BenchHeader();
     const bool ok = BenchRatioRow(QStringLiteral("SKRS list of %1 codes stored").arg(kodlar), p, 3.0);
     DM = nullptr;
-    return ok ? 0 : 1;
+    return BenchExit(ok);
   } catch (const EKorError& e) {
     std::fprintf(stderr, "bench_skrs_store: %s\n", qPrintable(e.Message()));
     return 2;

@@ -92,7 +92,7 @@ int main(int argc, char** argv)
       std::printf("%s;\n", qPrintable(r.Sql));
     BenchPlan(dm.AppConnection, QStringLiteral("debtor list"), r.Sql);
     DM = nullptr;
-    return ok ? 0 : 1;
+    return BenchExit(ok);
   } catch (const EKorError& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
     return 2;

@@ -168,7 +168,7 @@ int main(int argc, char** argv)
     ok &= BenchRatioRow(QStringLiteral("past-visits tab, 1,000 visits"), gecmis, 1.5);
     BenchPlan(c, QStringLiteral("past-visits tab"), sql);
     DM = nullptr;
-    return ok ? 0 : 1;
+    return BenchExit(ok);
   } catch (const EKorError& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
     return 2;

@@ -29,6 +29,7 @@
 
 int main(int argc, char** argv)
 {
+  KeepOpenSslUntilProcessEnd();
   KorSetProcessTimeZone();
   QElapsedTimer clock;  // the splash wait is measured from here
   clock.start();

@@ -1,6 +1,7 @@
 #include "KorCrypt.h"
 #include "KorError.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
@@ -142,4 +143,9 @@ QString DecryptStringHex(const QString& Text, const QString& Passphrase)
     b64 += QChar(char16_t(code));
   }
   return DecryptString(b64, Passphrase);
+}
+
+void KeepOpenSslUntilProcessEnd()
+{
+  OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
 }

@@ -24,3 +24,9 @@ QString DecryptStringHex(const QString& Text, const QString& Passphrase);
 QString SettingsPassphrase();
 void SetSettingsPassphrase(const QString& passphrase);  // empty: back to the default
 QString DefaultSettingsPassphrase();
+
+// Called first in main: OpenSSL is told not to tear itself down from an exit handler. A
+// thread of Qt's network that used it may still be ending while the process exits, and its
+// own end-of-thread cleanup then freed what the exit handler had already freed (a double
+// free, or a hang under the sanitizers). Whatever OpenSSL holds goes with the process.
+void KeepOpenSslUntilProcessEnd();

@@ -826,6 +826,7 @@ void TFormHastaM3F::FormShow()
     LabelMesaj->hide();
     if (!QueryF.Active())
       return;
+    bool bosArama = false;
     if (QueryF.State() == TDataSetState::dsInsert) {
       PageControlIslem->setEnabled(false);
       PanelUst->setEnabled(true);
@@ -835,7 +836,9 @@ void TFormHastaM3F::FormShow()
       PageControlIslem->setEnabled(true);
       FrameMuayeneBilgisi->HizmetYukle();
       FrameMuayeneBilgisi->AramaKutusu()->clear();
-      FrameMuayeneBilgisi->HizmetGuncelle(QString(), -1);
+      // The services' search is emptied below, unless the department's service is listed there
+      // to be added (a first showing): one reading of the list, not two.
+      bosArama = true;
     }
     // The patient's features marked for display.
     QString mesaj;
@@ -889,9 +892,12 @@ void TFormHastaM3F::FormShow()
       // Once per screen: a tab shown again must not add the department's service again.
       if (IlkKayit && !d->VarsayilanlarEklendi) {
         d->VarsayilanlarEklendi = true;
-        VarsayilanlariEkle(QBolum.FieldByName(QStringLiteral("VARSAYILAN_ICD")).AsString());
+        if (VarsayilanlariEkle(QBolum.FieldByName(QStringLiteral("VARSAYILAN_ICD")).AsString()))
+          bosArama = false;
       }
     }
+    if (bosArama)
+      FrameMuayeneBilgisi->HizmetGuncelle(QString(), -1);
     EnterAsTab = true;
     Sekmeler->Gosterildi();
   } catch (const EKorError& e) {
@@ -981,7 +987,7 @@ void TFormHastaM3F::SeanslariOku()
   QSeans.Open();
 }
 
-void TFormHastaM3F::VarsayilanlariEkle(const QString& VarsayilanIcd)
+bool TFormHastaM3F::VarsayilanlariEkle(const QString& VarsayilanIcd)
 {
   if (FormTanilarG1) {
     static const QRegularExpression ayrac(QStringLiteral("[;,]"));
@@ -998,10 +1004,11 @@ void TFormHastaM3F::VarsayilanlariEkle(const QString& VarsayilanIcd)
       !QueryF.FieldByName(QStringLiteral("MEDULA_ESKI_TAKIPNO")).AsString().trimmed().isEmpty() && kontrol > 0 ? kontrol
       : hizmet > 0                                                                                              ? hizmet
                                                                                                                 : 0;
-  if (eklenecek > 0) {
-    FrameMuayeneBilgisi->HizmetGuncelle(QString(), eklenecek);
-    FrameMuayeneBilgisi->HizmetEkle(false);
-  }
+  if (eklenecek <= 0)
+    return false;
+  FrameMuayeneBilgisi->HizmetGuncelle(QString(), eklenecek);
+  FrameMuayeneBilgisi->HizmetEkle(false);
+  return true;
 }
 
 void TFormHastaM3F::PostVeDuzenle()

@@ -146,7 +146,8 @@ protected:
 
 private:
   void KimlikAc();
-  void VarsayilanlariEkle(const QString& VarsayilanIcd);
+  // True when it listed the department's service in the services' search (to add it).
+  bool VarsayilanlariEkle(const QString& VarsayilanIcd);
   bool ProvizyonAl(bool KDS);
   void DurumDegisti();
   void BirimDoldur();

@@ -3,6 +3,7 @@
 // given to QtTest, under the application object the class asked for. An exception escaping
 // a test function fails that function, and the class's functions after it still run.
 #include "TestMain.h"
+#include "KorCrypt.h"
 #include "KorWorkstation.h"
 
 #include <QApplication>
@@ -158,6 +159,7 @@ bool TibrovaTests::Register(const char* file, const char* className, AppKind kin
 
 int main(int argc, char** argv)
 {
+  KeepOpenSslUntilProcessEnd();
   KorSetProcessTimeZone();
   std::vector<const Entry*> chosen;
   int first = 1;
