@@ -619,6 +619,45 @@ private slots:
     FATURA_DURUMU(Okunan(fis), once);
   }
 
+  // Its header is: a document number typed on a closed invoice is stored, its lines and
+  // amounts stay as they were closed.
+  void kapatilmisinBasligiDuzeltilir()
+  {
+    Hizmet(1, QStringLiteral("Muayene"), 2, 10, 8);
+    TFakePrompter p;
+    {
+      TFormKurumFaturaF f;
+      Ac(f);
+      QVERIFY(f.KayitBtnClick());
+    }
+    const int fis = SonFatura();
+    Exec(QStringLiteral("INSERT INTO TBL_TAHAK (REF, KAPANO, TURU, TOPLAM) VALUES (31, 31, 'FATURA', 21.6)"));
+    Exec(QStringLiteral("UPDATE TBL_FATURA SET AK = 1, KAPANO = 31 WHERE REF = ?"), {fis});
+    auto temizle = qScopeGuard([this] { FaturalariBosalt(m_dm->AppConnection); });
+    const TFaturaDurumu once = Okunan(fis);
+    const QString satirlar = Value(QStringLiteral("SELECT string_agg(REF || ':' || STKOD || ':' || MIKTAR || ':' || TOPLAM, ';' "
+                                                  "ORDER BY REF) FROM TBL_FATURA_SATIR WHERE FISREF = ?"),
+                                   {fis})
+                                 .toString();
+    TFormKurumFaturaF f;
+    f.FaturaTuru = 7;
+    f.Temizle(true);
+    f.FormDegis(fis);
+    f.show();
+    f.EditBelgeNo->clear();
+    QTest::keyClicks(f.EditBelgeNo, QStringLiteral("B-77"));
+    QVERIFY2(f.KayitBtnClick(), qPrintable(p.Messages.join('\n')));
+    QCOMPARE(p.Messages.last(), QStringLiteral("info: Fatura kaydedildi!"));
+    QCOMPARE(Value(QStringLiteral("SELECT BELGE || '/' || KAPANO FROM TBL_FATURA WHERE REF = ?"), {fis}).toString(),
+             QStringLiteral("B-77/31"));
+    FATURA_DURUMU(Okunan(fis), once);
+    QCOMPARE(Value(QStringLiteral("SELECT string_agg(REF || ':' || STKOD || ':' || MIKTAR || ':' || TOPLAM, ';' ORDER BY REF) "
+                                  "FROM TBL_FATURA_SATIR WHERE FISREF = ?"),
+                   {fis})
+                 .toString(),
+             satirlar);
+  }
+
   // A bulk invoice's line holds 40 + 40 + 50 under one code: reopened and saved it stays 130;
   // only the line edited here is computed again.
   void topluFaturaKorunur()
