@@ -38,6 +38,7 @@
 #include <QTime>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <cmath>
 
 TIBROVA_REGISTER_SCREEN(TFormFiyatYukleF)
 
@@ -176,7 +177,7 @@ bool TFormFiyatYukleF::FiyatOku(const QVariant& v, double& fiyat)
 {
   if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
     fiyat = v.toDouble();
-    return true;
+    return std::isfinite(fiyat);
   }
   QString t = v.toString().trimmed();
   t.remove(QLatin1Char(' '));
@@ -185,9 +186,10 @@ bool TFormFiyatYukleF::FiyatOku(const QVariant& v, double& fiyat)
     t.remove(QLatin1Char('.'));
     t.replace(QLatin1Char(','), QLatin1Char('.'));
   }
+  // "nan" and "inf" read as numbers, but no price is one.
   bool ok = false;
   fiyat = t.toDouble(&ok);
-  return ok;
+  return ok && std::isfinite(fiyat);
 }
 
 int TFormFiyatYukleF::SutTuruSinifi(int Turu)

@@ -46,7 +46,8 @@ public:
 
   // A six-character code without a point gets one after its third character.
   static QString SutKoduDuzenle(const QString& Kod);
-  // A price as a sheet or a database gives it: a number, or a text with a comma or a point.
+  // A price as a sheet or a database gives it: a number, or a text with a comma or a point;
+  // false for what is no amount (words, "nan", an infinite or too large number).
   static bool FiyatOku(const QVariant& v, double& fiyat);
   // The service class of a MEDULA SUT type (1 to 10); -1 for any other type.
   static int SutTuruSinifi(int Turu);

@@ -1120,12 +1120,25 @@ QString TFormKurumFaturaF::Kaydet()
   try {
     auto h = DM->CloneQuery(DM->Fatura, QStringLiteral("REF = :R"), QString(),
                             {{QStringLiteral("R"), Degisiklik == 1 ? FaturaRef : -1}});
+    // A closed invoice's lines are written over in place, in their stored order: its header
+    // is corrected while the lines stay as they were closed, and a line changed, added or
+    // taken away is refused by the database's rule, naming the invoice.
+    QList<int> yerinde;
     if (Degisiklik == 1) {
       if (h->IsEmpty())
         throw EKorError(QStringLiteral("Düzeltilen fatura bulunamadı."));
       h->Edit();
+      if (h->FieldByName(QStringLiteral("KAPANO")).AsFloat() > 0) {
+        QSqlQuery q = DM->AppConnection.Exec(
+            QStringLiteral("SELECT REF FROM TBL_FATURA_SATIR WHERE FISREF = ? ORDER BY SATIR, REF"), {FaturaRef});
+        while (q.next())
+          yerinde << q.value(0).toInt();
+        if (yerinde.size() != QSatir.RecordCount())
+          yerinde.clear();
+      }
       // The stored lines go; a failure here stops the save, or the invoice would hold both.
-      DM->AppConnection.ExecCount(QStringLiteral("DELETE FROM TBL_FATURA_SATIR WHERE FISREF = ?"), {FaturaRef});
+      if (yerinde.isEmpty())
+        DM->AppConnection.ExecCount(QStringLiteral("DELETE FROM TBL_FATURA_SATIR WHERE FISREF = ?"), {FaturaRef});
     } else {
       h->Append();
       Set(*h, "REF", DM->GetREF(QStringLiteral("TBL_FATURA")));
@@ -1160,8 +1173,13 @@ QString TFormKurumFaturaF::Kaydet()
     auto s = DM->CloneQuery(DM->FaturaSatir, QStringLiteral("REF = -1"), QString());
     for (int i = 0; i < QSatir.RecordCount(); ++i) {
       QSatir.SetRecNo(i);
-      s->Append();
-      Set(*s, "REF", DM->GetREF(QStringLiteral("TBL_FATURA_SATIR")));
+      if (!yerinde.isEmpty()) {
+        s = DM->CloneQuery(DM->FaturaSatir, QStringLiteral("REF = :R"), QString(), {{QStringLiteral("R"), yerinde[i]}});
+        s->Edit();
+      } else {
+        s->Append();
+        Set(*s, "REF", DM->GetREF(QStringLiteral("TBL_FATURA_SATIR")));
+      }
       Set(*s, "STKREF", QSatir.FieldByName(QStringLiteral("STKREF")).IsNull() ? QVariant() : QVariant(qRound64(Num(QSatir, "STKREF"))));
       Set(*s, "FISREF", fisRef);
       Set(*s, "CRREF", SaticiRef);

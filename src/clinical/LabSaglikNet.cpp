@@ -2,6 +2,7 @@
 #include "CurrentParam.h"
 #include "KorConnection.h"
 #include "KorError.h"
+#include "KorGirdi.h"
 #include "KorPrompter.h"
 #include "KorText.h"
 #include "SoapClient.h"
@@ -67,6 +68,7 @@ std::unique_ptr<TS2> An(const QString& Zaman)
 // value whose name is the text) and its flag.
 struct TSonuc {
   QString Kod, Ad, Deger, Birim, Bayrak;
+  QString Bicim;  // the test's number pattern (LAB_FORMAT), in which the result is stored
 };
 
 std::unique_ptr<POCD_MT000040_Observation> Gozlem(const TSonuc& S)
@@ -84,6 +86,17 @@ std::unique_ptr<POCD_MT000040_Observation> Gozlem(const TSonuc& S)
   if (!metin.isEmpty()) {
     QString sayi = metin;
     sayi.replace(u',', u'.');
+    // A result stored as its test's pattern shows it ("250.000" under "#,##0") is that number,
+    // written with the decimals it shows.
+    double gosterilen = 0;
+    if (!S.Bicim.trimmed().isEmpty() && KorSayiMetni(metin, gosterilen, S.Bicim) &&
+        KorSayiGoster(gosterilen, S.Bicim).trimmed() == metin) {
+      const qsizetype virgul = metin.lastIndexOf(u',');
+      int basamak = 0;
+      for (qsizetype i = virgul + 1; virgul >= 0 && i < metin.size() && metin.at(i).isDigit(); ++i)
+        ++basamak;
+      sayi = QString::number(gosterilen, 'f', basamak);
+    }
     // A quantity is a plain decimal number: "inf", "nan" or "1e400" from a device go as text.
     static const QRegularExpression ondalik(QStringLiteral("^[+-]?([0-9]+([.][0-9]*)?|[.][0-9]+)$"));
     bool ok = ondalik.match(sayi).hasMatch();
@@ -130,7 +143,8 @@ TIstek IstekHazirla(TKorConnection& Baglanti, int HstKabulRef, const QString& Ha
 {
   TIstek sonuc;
   QSqlQuery satir = Baglanti.Exec(
-      QStringLiteral("select A.REF, A.HIZMET_KOD, A.HIZMET_ACK, A.LAB_SONUC, A.LAB_HI_LO, A.PERSONEL_REF, TB.ACK as LAB_BIRIM\n"
+      QStringLiteral("select A.REF, A.HIZMET_KOD, A.HIZMET_ACK, A.LAB_SONUC, A.LAB_HI_LO, A.PERSONEL_REF, TB.ACK as LAB_BIRIM,\n"
+                     "  H.LAB_FORMAT\n"
                      "from TBL_ALINAN_HIZMET A\n"
                      "join TBL_HIZMET H on H.REF = A.HIZMET_REF\n"
                      "join TBL_HIZMET_GRUP G on G.REF = H.HIZMET_GRUP_REF\n"
@@ -146,7 +160,8 @@ TIstek IstekHazirla(TKorConnection& Baglanti, int HstKabulRef, const QString& Ha
   QVariant yapan;
   while (satir.next()) {
     satirlar.append({satir.value(0).toInt(), {Hl7::HizmetKodu(Metin(satir, "HIZMET_KOD")), Metin(satir, "HIZMET_ACK"),
-                                              Metin(satir, "LAB_SONUC"), Metin(satir, "LAB_BIRIM"), Metin(satir, "LAB_HI_LO")}});
+                                              Metin(satir, "LAB_SONUC"), Metin(satir, "LAB_BIRIM"), Metin(satir, "LAB_HI_LO"),
+                                              Metin(satir, "LAB_FORMAT")}});
     if (satirlar.size() == 1)
       yapan = satir.value(QStringLiteral("PERSONEL_REF"));
   }
@@ -248,7 +263,7 @@ TIstek IstekHazirla(TKorConnection& Baglanti, int HstKabulRef, const QString& Ha
   for (const TSatir& s : satirlar) {
     auto gozlem = Gozlem(s.Sonuc);
     QSqlQuery alt = Baglanti.Exec(
-        QStringLiteral("select L.SONUC, L.STATUS, L.ACK, T.MEDULA_KOD, TB.ACK as LAB_BIRIM from TBL_ALINAN_LAB L\n"
+        QStringLiteral("select L.SONUC, L.STATUS, L.ACK, T.MEDULA_KOD, TB.ACK as LAB_BIRIM, T.LAB_FORMAT from TBL_ALINAN_LAB L\n"
                        "left join TBL_TAHLIL_TNM T on T.REF = L.TAHLIL_TNM_REF\n"
                        "left join TBL_TAHLIL_BIRIM TB on TB.REF = T.BIRIM_REF\n"
                        "where L.ALINAN_HIZ_REF = ? and L.DURUM = 1 order by T.SIRANO, L.REF"),
@@ -264,7 +279,7 @@ TIstek IstekHazirla(TKorConnection& Baglanti, int HstKabulRef, const QString& Ha
       auto iliski = std::make_unique<POCD_MT000040_EntryRelationship>();
       iliski->setTypeCode(x_ActRelationshipEntryRelationship::COMP);
       iliski->setObservation(Gozlem({Metin(alt, "MEDULA_KOD"), Metin(alt, "ACK"), Metin(alt, "SONUC"), Metin(alt, "LAB_BIRIM"),
-                                     Metin(alt, "STATUS")}));
+                                     Metin(alt, "STATUS"), Metin(alt, "LAB_FORMAT")}));
       gozlem->addEntryRelationship(std::move(iliski));
     }
     auto giris = std::make_unique<POCD_MT000040_Entry>();

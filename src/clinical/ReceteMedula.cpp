@@ -4,6 +4,7 @@
 #include "KorDisDeger.h"
 #include "CurrentParam.h"
 #include "KorError.h"
+#include "MedulaSonuc.h"
 #include "SoapClient.h"
 #include "saglikTesisiReceteIslemleriWS.h"
 
@@ -38,7 +39,11 @@ bool OptikSonucBasarili(const QString& sonucKodu)
 
 QDateTime TarihOku(const QString& Text, const QString& Alan)
 {
-  return QDateTime(KorDisTarih(QStringLiteral("MEDULA'nın cevabındaki"), Alan, Text, QStringLiteral("dd.MM.yyyy")), QTime(0, 0));
+  // The day as MEDULA's other answers give theirs: the time it may write after it
+  // ("05.11.2026 14:30:00") is not the prescription's; no day at all is refused too.
+  if (Text.trimmed().isEmpty())
+    KorDisTarih(QStringLiteral("MEDULA'nın cevabındaki"), Alan, Text, QStringLiteral("dd.MM.yyyy"));
+  return QDateTime(Medula::CevapTarihi(Alan, Text), QTime(0, 0));
 }
 
 QString TarihYaz(const QDateTime& Value)

@@ -25,8 +25,8 @@ int Sayi(const QString& Text);
 // is not a number reads as 0 as well (the optical list answers so on success).
 bool OptikSonucBasarili(const QString& sonucKodu);
 
-// A date of an answer (the member Alan), "dd.mm.yyyy"; raises EKorError naming the member
-// and the text when it is not a day.
+// A date of an answer (the member Alan), "dd.mm.yyyy", a time after it left out; raises
+// EKorError naming the member and the text when it is not a day.
 QDateTime TarihOku(const QString& Text, const QString& Alan = QStringLiteral("receteTarihi"));
 
 // "dd.mm.yyyy" of a prescription's date.

@@ -105,34 +105,33 @@ qint64 KorDisTamSayi(const QString& Kaynak, const QString& Alan, const QString& 
   return v;
 }
 
+namespace {
+// A date, a time of day or both written exactly in Bicim; what is not one is refused.
+template <class T>
+T Bicimli(const QString& Kaynak, const QString& Alan, const QString& Metin, const QString& Bicim, const char* Tur)
+{
+  const QString tur = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(Tur), Bicim.toLower());
+  const QStringView t = Govde(Kaynak, Alan, Metin, tur);
+  const T v = T::fromString(t.toString(), Bicim);
+  if (!v.isValid())
+    KorDisRed(Kaynak, Alan, tur, Metin);
+  return v;
+}
+}  // namespace
+
 QDate KorDisTarih(const QString& Kaynak, const QString& Alan, const QString& Metin, const QString& Bicim)
 {
-  const QString tur = QStringLiteral("tarih (%1)").arg(Bicim.toLower());
-  const QStringView t = Govde(Kaynak, Alan, Metin, tur);
-  const QDate d = QDate::fromString(t.toString(), Bicim);
-  if (!d.isValid())
-    KorDisRed(Kaynak, Alan, tur, Metin);
-  return d;
+  return Bicimli<QDate>(Kaynak, Alan, Metin, Bicim, "tarih");
 }
 
 QTime KorDisSaat(const QString& Kaynak, const QString& Alan, const QString& Metin, const QString& Bicim)
 {
-  const QString tur = QStringLiteral("saat (%1)").arg(Bicim.toLower());
-  const QStringView t = Govde(Kaynak, Alan, Metin, tur);
-  const QTime s = QTime::fromString(t.toString(), Bicim);
-  if (!s.isValid())
-    KorDisRed(Kaynak, Alan, tur, Metin);
-  return s;
+  return Bicimli<QTime>(Kaynak, Alan, Metin, Bicim, "saat");
 }
 
 QDateTime KorDisTarihSaat(const QString& Kaynak, const QString& Alan, const QString& Metin, const QString& Bicim)
 {
-  const QString tur = QStringLiteral("tarih-saat (%1)").arg(Bicim.toLower());
-  const QStringView t = Govde(Kaynak, Alan, Metin, tur);
-  const QDateTime d = QDateTime::fromString(t.toString(), Bicim);
-  if (!d.isValid())
-    KorDisRed(Kaynak, Alan, tur, Metin);
-  return d;
+  return Bicimli<QDateTime>(Kaynak, Alan, Metin, Bicim, "tarih-saat");
 }
 
 bool KorDisMantiksal(const QString& Kaynak, const QString& Alan, const QString& Metin)

@@ -145,9 +145,13 @@ public:
       const QVariant aralik = satirDegeri("LAB_ARALIK_TURU");
       const bool erkek = !m_erkek || m_erkek();
       QVariant durum;
+      // Flagged by the number the result shows in its test's pattern ("250.000" under "#,##0").
       if (!sonuc.isEmpty() && !aralik.isNull())
-        durum = TDM::LabDegerlendir(aralik.toInt(), sonuc, satirDegeri(erkek ? "LAB_E_MIN" : "LAB_K_MIN").toDouble(),
-                                    satirDegeri(erkek ? "LAB_E_MAX" : "LAB_K_MAX").toDouble());
+        durum = TDM::LabDegerlendir(
+            aralik.toInt(), sonuc, satirDegeri(erkek ? "LAB_E_MIN" : "LAB_K_MIN").toDouble(),
+            satirDegeri(erkek ? "LAB_E_MAX" : "LAB_K_MAX").toDouble(),
+            m_dm.AppConnection.Scalar(QStringLiteral("select LAB_FORMAT from TBL_HIZMET where REF = ?"), {satirDegeri("HIZMET_REF")})
+                .toString());
       auto line = m_dm.CloneQuery(m_dm.Alinan_Hizmet, QStringLiteral("REF = :K"), QString(), {{QStringLiteral("K"), ref}});
       if (line->IsEmpty())
         throw EKorError(QStringLiteral("Tahlil satırı bulunamadı!"));

@@ -249,19 +249,59 @@ private slots:
     QCOMPARE(Price(QStringLiteral("530.010")).toDouble(), 45.5);
   }
 
+  // A price that is no amount: words, a cell holding a value no price has (not a number,
+  // infinite), a number beyond any double.
+  void aBadRowLeavesEverythingAsItWas_data()
+  {
+    QTest::addColumn<QString>("fiyat");
+    QTest::addColumn<QString>("gosterilen");
+    QTest::newRow("words") << "on lira" << "on lira";
+    QTest::newRow("nan") << "nan" << "NAN";
+    QTest::newRow("inf") << "inf" << "INF";
+    QTest::newRow("-inf") << "-inf" << "-INF";
+    QTest::newRow("too large") << "1e400" << "1e400";
+  }
   void aBadRowLeavesEverythingAsItWas()
   {
+    QFETCH(QString, fiyat);
+    QFETCH(QString, gosterilen);
     TFakePrompter p;
     const QString file = Workbook(m_dir.path(), {{QStringLiteral("KODU"), QStringLiteral("ISLEM_ADI"), QStringLiteral("FIYAT")},
                                                  {QStringLiteral("700001"), QStringLiteral("BİR"), QStringLiteral("10")},
-                                                 {QStringLiteral("700002"), QStringLiteral("İKİ"), QStringLiteral("on lira")}});
+                                                 {QStringLiteral("700002"), QStringLiteral("İKİ"), fiyat}});
     const int services = Count(QStringLiteral("TBL_HIZMET"));
     auto f = Screen(file);
     Load(*f, p);
-    QCOMPARE(p.Last(), QStringLiteral("error: 2. satırın fiyatı okunamadı: \"on lira\""));
+    QCOMPARE(p.Last(), QStringLiteral("error: 2. satırın fiyatı okunamadı: \"%1\"").arg(gosterilen));
     QCOMPARE(Count(QStringLiteral("TBL_HIZMET")), services);
     QCOMPARE(Count(QStringLiteral("TBL_HIZMET_FIYAT")), 0);
     QCOMPARE(m_dm->TransactionCount, 0);
+  }
+
+  // A price written as text: the Turkish or the machine's way; "nan" and "inf" are no price.
+  void priceTexts_data()
+  {
+    QTest::addColumn<QString>("metin");
+    QTest::addColumn<bool>("okunur");
+    QTest::addColumn<double>("fiyat");
+    QTest::newRow("point") << "45.5" << true << 45.5;
+    QTest::newRow("Turkish") << "1.234,50" << true << 1234.5;
+    QTest::newRow("blanks") << " 1 234,50 " << true << 1234.5;
+    QTest::newRow("exponent") << "1.5E2" << true << 150.0;
+    QTest::newRow("nan") << "nan" << false << 0.0;
+    QTest::newRow("inf") << "inf" << false << 0.0;
+    QTest::newRow("-inf") << "-inf" << false << 0.0;
+    QTest::newRow("words") << "on lira" << false << 0.0;
+  }
+  void priceTexts()
+  {
+    QFETCH(QString, metin);
+    QFETCH(bool, okunur);
+    QFETCH(double, fiyat);
+    double okunan = 0;
+    QCOMPARE(TFormFiyatYukleF::FiyatOku(metin, okunan), okunur);
+    if (okunur)
+      QCOMPARE(okunan, fiyat);
   }
 
   void sourceMessages_data()

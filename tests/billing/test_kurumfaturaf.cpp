@@ -109,6 +109,31 @@ class TestKurumFaturaF : public QObject {
   }
   // Types into a line's cell as a user does: the cell chosen, its first key opens it, the
   // rest go into its box, which stays open.
+  // An invoice of the admission's one service line (2 × 10 at 8 %), saved on the screen and
+  // closed into accrual 31; -1 when the save failed.
+  int KapatilmisFatura()
+  {
+    Hizmet(1, QStringLiteral("Muayene"), 2, 10, 8);
+    {
+      TFormKurumFaturaF f;
+      Ac(f);
+      if (!f.KayitBtnClick())
+        return -1;
+    }
+    const int fis = SonFatura();
+    Exec(QStringLiteral("INSERT INTO TBL_TAHAK (REF, KAPANO, TURU, TOPLAM) VALUES (31, 31, 'FATURA', 21.6)"));
+    Exec(QStringLiteral("UPDATE TBL_FATURA SET AK = 1, KAPANO = 31 WHERE REF = ?"), {fis});
+    return fis;
+  }
+  // A stored invoice opened for correction, as its list opens it.
+  static void Duzelt(TFormKurumFaturaF& f, int fis)
+  {
+    f.FaturaTuru = 7;
+    f.Temizle(true);
+    f.FormDegis(fis);
+    f.show();
+  }
+
   static void SatirDegistir(TFormKurumFaturaF& f, int satir, const QString& alan, const QVariant& v)
   {
     f.QSatir.SetRecNo(satir);
@@ -595,28 +620,46 @@ private slots:
   // database refuses it, and the invoice stays as it was.
   void kapatilmisDuzeltilmez()
   {
-    Hizmet(1, QStringLiteral("Muayene"), 2, 10, 8);
     TFakePrompter p;
-    {
-      TFormKurumFaturaF f;
-      Ac(f);
-      QVERIFY(f.KayitBtnClick());
-    }
-    const int fis = SonFatura();
-    Exec(QStringLiteral("INSERT INTO TBL_TAHAK (REF, KAPANO, TURU, TOPLAM) VALUES (31, 31, 'FATURA', 21.6)"));
-    Exec(QStringLiteral("UPDATE TBL_FATURA SET AK = 1, KAPANO = 31 WHERE REF = ?"), {fis});
+    const int fis = KapatilmisFatura();
+    QVERIFY(fis > 0);
     auto temizle = qScopeGuard([this] { FaturalariBosalt(m_dm->AppConnection); });
     const TFaturaDurumu once = Okunan(fis);
     TFormKurumFaturaF f;
-    f.FaturaTuru = 7;
-    f.Temizle(true);
-    f.FormDegis(fis);
-    f.show();
+    Duzelt(f, fis);
     SatirDegistir(f, 0, QStringLiteral("MIKTAR"), 3);
     QVERIFY(!f.KayitBtnClick());
     QCOMPARE(p.Messages.last(), kHataBasi + QStringLiteral("00000005 numaralı fatura 31 kapama numarasıyla kapatılmış; "
                                                            "kapatılmış faturanın satırları değiştirilemez."));
     FATURA_DURUMU(Okunan(fis), once);
+  }
+
+  // Its header is: a document number typed on a closed invoice is stored, its lines and
+  // amounts stay as they were closed.
+  void kapatilmisinBasligiDuzeltilir()
+  {
+    TFakePrompter p;
+    const int fis = KapatilmisFatura();
+    QVERIFY(fis > 0);
+    auto temizle = qScopeGuard([this] { FaturalariBosalt(m_dm->AppConnection); });
+    const TFaturaDurumu once = Okunan(fis);
+    const auto satirlar = [&] {
+      return Value(QStringLiteral("SELECT string_agg(REF || ':' || STKOD || ':' || MIKTAR || ':' || TOPLAM, ';' ORDER BY REF) "
+                                  "FROM TBL_FATURA_SATIR WHERE FISREF = ?"),
+                   {fis})
+          .toString();
+    };
+    const QString kapanan = satirlar();
+    TFormKurumFaturaF f;
+    Duzelt(f, fis);
+    f.EditBelgeNo->clear();
+    QTest::keyClicks(f.EditBelgeNo, QStringLiteral("B-77"));
+    QVERIFY2(f.KayitBtnClick(), qPrintable(p.Messages.join('\n')));
+    QCOMPARE(p.Messages.last(), QStringLiteral("info: Fatura kaydedildi!"));
+    QCOMPARE(Value(QStringLiteral("SELECT BELGE || '/' || KAPANO FROM TBL_FATURA WHERE REF = ?"), {fis}).toString(),
+             QStringLiteral("B-77/31"));
+    FATURA_DURUMU(Okunan(fis), once);
+    QCOMPARE(satirlar(), kapanan);
   }
 
   // A bulk invoice's line holds 40 + 40 + 50 under one code: reopened and saved it stays 130;

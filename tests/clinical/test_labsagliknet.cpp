@@ -159,6 +159,34 @@ private slots:
     QVERIFY2(body.contains(yazilan.toUtf8()), body.constData());
   }
 
+  // A result stored as its test's number pattern shows it goes as the number it shows.
+  void patternShownAsItsNumber_data()
+  {
+    QTest::addColumn<QString>("bicim");
+    QTest::addColumn<QString>("sonuc");
+    QTest::addColumn<QString>("yazilan");
+    QTest::newRow("grouped") << "#,##0" << "250.000" << "value=\"250000\"";
+    QTest::newRow("grouped twice") << "#,##0" << "1.200.000" << "value=\"1200000\"";
+    QTest::newRow("grouped, decimals") << "#,##0.00" << "1.234,50" << "value=\"1234.50\"";
+    QTest::newRow("decimals") << "0.00" << "5,10" << "value=\"5.10\"";
+    QTest::newRow("typed, not as shown") << "#,##0" << "12,5" << "value=\"12.5\"";
+  }
+  void patternShownAsItsNumber()
+  {
+    QFETCH(QString, bicim);
+    QFETCH(QString, sonuc);
+    QFETCH(QString, yazilan);
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_HIZMET SET LAB_FORMAT = ? WHERE REF = ?"), {bicim, kHizmetAralik});
+    const auto geri = qScopeGuard([this] { Exec(*m_dm, QStringLiteral("UPDATE TBL_HIZMET SET LAB_FORMAT = NULL WHERE REF = ?"), {kHizmetAralik}); });
+    Exec(*m_dm, QStringLiteral("UPDATE TBL_ALINAN_HIZMET SET LAB_SONUC = ? WHERE LAB_SONUC = '25,5'"), {sonuc});
+    standIn.Answer(kGonder, Alindi("<typeCode code=\"aa\"/>"));
+    TFakePrompter p;
+    QCOMPARE(Gonder(p), QStringLiteral("info: Gönderildi"));
+    const QByteArray body = standIn.Requests().at(0).body;
+    const QByteArray beklenen = "<ns1:value xsi:type=\"ns1:PQ\" " + yazilan.toUtf8() + " unit=\"mg/dL\"/>";
+    QVERIFY2(body.contains(beklenen), body.constData());
+  }
+
   // What the user is told otherwise; nothing is written in any case.
   void told_data()
   {

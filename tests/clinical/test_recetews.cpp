@@ -288,6 +288,17 @@ private Q_SLOTS:
     QCOMPARE(ReceteMedula::OptikSayi(QVariant()), QString());
     QCOMPARE(ReceteMedula::ProvizyonHarfi(16), QStringLiteral("S"));
     QCOMPARE(ReceteMedula::TarihOku(QStringLiteral("05.11.2026")).date(), QDate(2026, 11, 5));
+    // The day of a date written with its time, as the answers may write it.
+    QCOMPARE(ReceteMedula::TarihOku(QStringLiteral("05.11.2026 14:30:00")), QDateTime(QDate(2026, 11, 5), QTime(0, 0)));
+    QCOMPARE(ReceteMedula::TarihOku(QStringLiteral(" 05.11.2026 14:30")).date(), QDate(2026, 11, 5));
+    for (const char* t : {"", "05.11.2026 yarın", "2026-11-05"}) {
+      try {
+        ReceteMedula::TarihOku(QString::fromUtf8(t));
+        QFAIL(t);
+      } catch (const EKorError& e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("'receteTarihi' alanı")), qPrintable(e.Message()));
+      }
+    }
     try {
       ReceteMedula::TarihOku(QStringLiteral("31.11.2026"));
       QFAIL("read");

@@ -54,6 +54,17 @@ class test_poliklinikf : public QObject {
                   {QStringLiteral("DEFTER_KAYIT_NO"), defter}};
     SatirYaz(*m_dm, QStringLiteral("TBL_HSTKABUL"), v, extra);
   }
+  // "Tahlil Geçmişi" brought forward, and the result cell of its first line.
+  static QModelIndex SonucHucresi(TFormPoliklinikF& f)
+  {
+    f.PageControlIslem->setCurrentWidget(f.TabSheetTahlil);
+    QAbstractItemModel* m = f.GridTahlil->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+      if (f.TahlilGrup->RowKind(r) == TKorGroupModel::rkData)
+        return m->index(r, f.QTahlil.FindField(QStringLiteral("LAB_SONUC")));
+    return {};
+  }
+
   std::unique_ptr<TFormPoliklinikF> Open(int ref)
   {
     auto f = std::make_unique<TFormPoliklinikF>(nullptr, m_dm.get());
@@ -577,7 +588,7 @@ private slots:
                         "LAB_K_MAX = 160 where REF = 905"));
     const auto geri = qScopeGuard([this] {
       Exec(QStringLiteral("update TBL_HIZMET set LAB_ARALIK_TURU = null, LAB_E_MIN = null, LAB_E_MAX = null, LAB_K_MIN = null, "
-                          "LAB_K_MAX = null where REF = 905"));
+                          "LAB_K_MAX = null, LAB_FORMAT = null where REF = 905"));
     });
     Admission(kKabul, kHasta, QDateTime(kGun, QTime(9, 0)));
     Exec(QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, HIZMET_REF, HIZMET_KOD, HIZMET_ACK, HIZMET_SINIF) values "
@@ -585,13 +596,8 @@ private slots:
          {kKabul});
     TFakePrompter p;
     auto f = Open(kKabul);
-    f->PageControlIslem->setCurrentWidget(f->TabSheetTahlil);
     QTableView* g = f->GridTahlil;
-    const int sonuc = f->QTahlil.FindField(QStringLiteral("LAB_SONUC"));
-    QModelIndex hucre;
-    for (int r = 0; r < g->model()->rowCount() && !hucre.isValid(); ++r)
-      if (f->TahlilGrup->RowKind(r) == TKorGroupModel::rkData)
-        hucre = g->model()->index(r, sonuc);
+    const QModelIndex hucre = SonucHucresi(*f);
     QVERIFY(hucre.isValid());
     g->setFocus();
     g->setCurrentIndex(hucre);
@@ -606,6 +612,32 @@ private slots:
     QCOMPARE(Value(QStringLiteral("select LAB_HI_LO from TBL_ALINAN_HIZMET where REF = 9102")).toString(), beklenen);
     QCOMPARE(f->QTahlil.ValueAt(f->TahlilGrup->mapToSource(hucre).row(), f->QTahlil.FindField(QStringLiteral("LAB_HI_LO"))).toString(),
              beklenen);
+    // A result typed as its test's number pattern shows it ("#,##0": 250.000 is 250000) is
+    // flagged by that number, as the laboratory screen flags it.
+    Exec(QStringLiteral("update TBL_HIZMET set LAB_E_MIN = 150000, LAB_E_MAX = 450000, LAB_FORMAT = '#,##0' where REF = 905"));
+    f = Open(kKabul);  // the lines read again with their new range
+    QTableView* izgara = f->GridTahlil;
+    const QModelIndex satir = SonucHucresi(*f);
+    QVERIFY(satir.isValid());
+    const struct {
+      const char* yazilan;
+      const char* durum;
+    } durumlar[] = {{"250.000", ""}, {"1.200.000", "*HI"}, {"250000", ""}, {"100.000", "*LO"}};
+    for (const auto& d : durumlar) {
+      QTRY_VERIFY(!izgara->findChild<QComboBox*>(QStringLiteral("EditTahlilSonuc")));
+      izgara->setFocus();
+      izgara->setCurrentIndex(satir);
+      izgara->edit(satir);
+      kutu = izgara->findChild<QComboBox*>(QStringLiteral("EditTahlilSonuc"));
+      QVERIFY(kutu);
+      QTest::keyClick(kutu, Qt::Key_A, Qt::ControlModifier);  // typed over
+      QTest::keyClicks(kutu, QString::fromLatin1(d.yazilan));
+      QTest::keyClick(kutu, Qt::Key_Return);
+      QTRY_COMPARE(Value(QStringLiteral("select LAB_SONUC from TBL_ALINAN_HIZMET where REF = 9102")).toString(),
+                   QString::fromLatin1(d.yazilan));
+      QCOMPARE(Value(QStringLiteral("select coalesce(LAB_HI_LO, '') from TBL_ALINAN_HIZMET where REF = 9102")).toString(),
+               QString::fromLatin1(d.durum));
+    }
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
   }
 

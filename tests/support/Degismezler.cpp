@@ -86,6 +86,10 @@ const QList<TDegismez> kDegismezler{
      "AND NOT EXISTS (SELECT 1 FROM TBL_ALINAN_HIZMET A WHERE A.REF = C.KAYNAK_REF)"},
     {"hizmetin durumu boş değildir (ziyaret kaydı etkin hizmeti arar)",
      "SELECT format('hizmet %s (%s)', H.REF, H.KOD) FROM TBL_HIZMET H WHERE H.DURUM IS NULL"},
+    {"hizmet satırının durumları boş değildir",
+     "SELECT format('hizmet satırı %s (protokol %s): LAB_CIHAZ_DURUM %s, LAB_DURUM %s, MEDULA_DURUM %s, SNET_DURUM %s', A.REF, "
+     "A.HSTKABUL_REF, A.LAB_CIHAZ_DURUM, A.LAB_DURUM, A.MEDULA_DURUM, A.SNET_DURUM) FROM TBL_ALINAN_HIZMET A "
+     "WHERE A.LAB_CIHAZ_DURUM IS NULL OR A.LAB_DURUM IS NULL OR A.MEDULA_DURUM IS NULL OR A.SNET_DURUM IS NULL"},
 };
 
 // The whole catalogue as one statement: a round trip per check, not per rule.

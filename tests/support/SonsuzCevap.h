@@ -2,24 +2,45 @@
 // A loopback peer that answers every request with a body of a given size (1 GB by default)
 // streamed from one small chunk written over and over: the answer is never held, on either
 // side. The length is declared in the header, or the body is sent chunked without one. Runs
-// on the caller's thread: the client's local event loop serves it. Counts what it sent.
+// on a thread of its own, as a peer on the network does: the client's thread is the client's
+// alone. Counts what it sent.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
+#include <atomic>
+#include <memory>
 
 class TSonsuzCevap {
 public:
   explicit TSonsuzCevap(bool declared, qint64 size = 1024LL * 1024 * 1024) : m_declared(declared), m_size(size)
   {
-    QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-      while (QTcpSocket* s = m_server.nextPendingConnection())
-        Serve(s);
-    });
+    m_context.moveToThread(&m_thread);
+    m_thread.start();
   }
-  bool Start() { return m_server.listen(QHostAddress::LocalHost, 0); }
-  QString Url() const { return QStringLiteral("http://127.0.0.1:%1/cevap").arg(m_server.serverPort()); }
+  ~TSonsuzCevap()
+  {
+    QMetaObject::invokeMethod(&m_context, [this] { m_server.reset(); }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+  }
+  bool Start()
+  {
+    bool ok = false;
+    QMetaObject::invokeMethod(&m_context, [this, &ok] {
+      m_server = std::make_unique<QTcpServer>();
+      QObject::connect(m_server.get(), &QTcpServer::newConnection, m_server.get(), [this] {
+        while (QTcpSocket* s = m_server->nextPendingConnection())
+          Serve(s);
+      });
+      ok = m_server->listen(QHostAddress::LocalHost, 0);
+      m_port = m_server->serverPort();
+    }, Qt::BlockingQueuedConnection);
+    return ok;
+  }
+  QString Url() const { return QStringLiteral("http://127.0.0.1:%1/cevap").arg(m_port); }
   // The body's bytes written to the socket so far.
   qint64 Sent() const { return m_sent; }
 
@@ -65,7 +86,11 @@ private:
     }
   }
 
-  QTcpServer m_server;
+  QThread m_thread;
+  QObject m_context;  // lives on m_thread: the server and its sockets are served there
+  std::unique_ptr<QTcpServer> m_server;
+  quint16 m_port = 0;
   bool m_declared;
-  qint64 m_size, m_left = 0, m_sent = 0;
+  qint64 m_size, m_left = 0;
+  std::atomic<qint64> m_sent{0};
 };
