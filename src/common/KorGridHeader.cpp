@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 TKorGridHeader::TKorGridHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent)
 {
@@ -32,6 +33,7 @@ void TKorGridHeader::setModel(QAbstractItemModel* m)
     m_baglantilar << connect(m, &QAbstractItemModel::modelAboutToBeReset, this, [this] { DuzeniAl(); })
                   << connect(m, &QAbstractItemModel::modelReset, this, [this] {
                        DuzeniVer();
+                       TasarimlariUygula();
                        FitLater();
                      })
                   << connect(m, &QAbstractItemModel::headerDataChanged, this, [this] { FitLater(); });
@@ -71,6 +73,7 @@ void TKorGridHeader::DuzeniAl()
     if (!d.Gizli)  // a hidden column keeps the width it had when shown
       d.Genislik = sectionSize(i);
     d.Sira = visualIndex(i);
+    d.Kip = sectionResizeMode(i);
   }
 }
 
@@ -80,7 +83,16 @@ void TKorGridHeader::DuzeniVer()
   // The same columns in the same places: Qt kept their sections as they were.
   const bool ayni = yeni == m_anahtarlar;
   m_anahtarlar = yeni;
-  if (ayni || m_duzen.isEmpty() || yeni.isEmpty())
+  if (m_duzen.isEmpty() || yeni.isEmpty())
+    return;
+  // A reading after one with no columns: Qt made every section an ordinary one again (a
+  // stretched description among them).
+  for (int i = 0; i < yeni.size(); ++i) {
+    const auto d = m_duzen.constFind(yeni[i]);
+    if (d != m_duzen.constEnd() && d->Kip != QHeaderView::Interactive && sectionResizeMode(i) != d->Kip)
+      setSectionResizeMode(i, d->Kip);
+  }
+  if (ayni)
     return;
   QList<int> sira;
   for (int i = 0; i < yeni.size(); ++i) {
@@ -102,6 +114,26 @@ void TKorGridHeader::DuzeniVer()
   for (int v = 0; v < sira.size(); ++v)
     if (visualIndex(sira[v]) != v)
       moveSection(visualIndex(sira[v]), v);
+}
+
+void TKorGridHeader::Tasarim(std::function<void()> Uygula)
+{
+  m_tasarimlar << std::move(Uygula);
+  TasarimlariUygula();
+}
+
+void TKorGridHeader::TasarimlariUygula()
+{
+  if (m_tasarimlar.isEmpty() || count() == 0 || !model() || model()->columnCount() == 0)
+    return;
+  const QList<std::function<void()>> tasarimlar = std::exchange(m_tasarimlar, {});
+  for (const auto& t : tasarimlar)
+    t();
+}
+
+void KorSutunTasarimi(QTableView* Grid, std::function<void()> Uygula)
+{
+  KorSutunDuzeniTutan(Grid)->Tasarim(std::move(Uygula));
 }
 
 TKorGridHeader* KorSutunDuzeniTutan(QTableView* Grid)

@@ -6,15 +6,18 @@
 #include <QMetaObject>
 #include <QString>
 
+#include <functional>
+
 class QTableView;
 
 // A grid header that keeps its size between readings of the same columns. Qt forgets the
 // size whenever the model is reset and measures every caption's text again; a list read
 // anew at each search pays that on every search although its captions never change.
 // Every shown section is at least as wide as its caption, whatever width a list gives it.
-// The columns are the grid's, not its query's: which are shown, their order and widths hold
-// over every new reading, also one after the query was closed (Qt forgets them all then) or
-// one whose columns come in another order; each column is known by its field's name.
+// The columns are the grid's, not its query's: which are shown, their order, widths and
+// resize modes hold over every new reading, also one after the query was closed (Qt forgets
+// them all then) or one whose columns come in another order; each column is known by its
+// field's name.
 class TKorGridHeader : public QHeaderView
 {
 public:
@@ -23,6 +26,10 @@ public:
   explicit TKorGridHeader(Qt::Orientation orientation, QWidget* parent = nullptr);
   QSize sizeHint() const override;
   void setModel(QAbstractItemModel* model) override;
+  // A screen's design of the columns (which show, their order, widths and modes): applied
+  // once, at the first reading that has columns (at once when the grid has them already),
+  // never again at a later reading over what the user made of them since.
+  void Tasarim(std::function<void()> Uygula);
   // The width the caption of the section needs.
   int CaptionWidth(int logicalIndex) const;
   int ValuesWidth(int logicalIndex) const;  // the widest text of the first rows, with the cell's margins
@@ -36,10 +43,13 @@ private:
     bool Gizli = false;
     int Genislik = 0;
     int Sira = 0;
+    QHeaderView::ResizeMode Kip = QHeaderView::Interactive;
   };
   QStringList Anahtarlar() const;
   void DuzeniAl();
   void DuzeniVer();
+  void TasarimlariUygula();
+  QList<std::function<void()>> m_tasarimlar;  // the designs still to apply
   QList<QMetaObject::Connection> m_baglantilar;
   QStringList m_anahtarlar;  // the columns' keys by logical index before the reading
   QHash<QString, TSutunDurumu> m_duzen;
@@ -53,3 +63,5 @@ private:
 // Gives the grid the header above (before its header's settings are made): a grid whose
 // columns a screen designs once keeps them over every reading of its rows.
 TKorGridHeader* KorSutunDuzeniTutan(QTableView* Grid);
+// The screen's column design of the grid, applied once by its header (above).
+void KorSutunTasarimi(QTableView* Grid, std::function<void()> Uygula);
