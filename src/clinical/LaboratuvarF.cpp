@@ -268,6 +268,33 @@ void Sutunlar(QTableView* grid, TKorDataModel* model, const QList<QPair<QString,
 }
 
 // Rows of a data set that the report prints, chosen by a condition, under a report name.
+// The paper's heading: the admission's institution unit, one row; an admission with none
+// (most of them) is headed by the centre's own title. The unit is found by its key, never
+// taken from where the list's cursor happens to stand.
+std::unique_ptr<TKorReportUserDataSet> KurumBasligiOf(TKorDataSet& Kurumlar, const QVariant& BirimRef, const QString& Merkez)
+{
+  auto ds = std::make_unique<TKorReportUserDataSet>(QStringLiteral("Kurum"));
+  int satir = -1;
+  const int ref = Kurumlar.Active() ? Kurumlar.FindField(QStringLiteral("REF")) : -1;
+  if (ref >= 0 && !BirimRef.isNull())
+    for (int r = 0; r < Kurumlar.RecordCount() && satir < 0; ++r)
+      if (Kurumlar.ValueAt(r, ref) == BirimRef)
+        satir = r;
+  auto bitti = std::make_shared<bool>(false);
+  ds->OnFirst = [bitti] { *bitti = false; };
+  ds->OnNext = [bitti] { *bitti = true; };
+  ds->OnCheckEOF = [bitti] { return *bitti; };
+  ds->OnGetValue = [&Kurumlar, satir, Merkez](const QString& field, QVariant& v) {
+    const bool ack = field.compare(QLatin1String("ACK"), Qt::CaseInsensitive) == 0;
+    const int c = Kurumlar.Active() ? Kurumlar.FindField(field) : -1;
+    if (c < 0 && !ack)
+      return false;
+    v = satir >= 0 ? Kurumlar.ValueAt(satir, c) : ack ? QVariant(Merkez) : QVariant();
+    return true;
+  };
+  return ds;
+}
+
 class TSuzulmusSatirlar : public TKorReportUserDataSet {
 public:
   TSuzulmusSatirlar(const QString& name, TKorDataSet* ds, std::function<bool(int row)> secilen)
@@ -313,7 +340,8 @@ struct TFormLaboratuvarF::Impl {
   TKorReport Laboratuvar, Barkod;
   TKorQuery QRaporAlt;  // the printed sub-tests of the line the report stands on
   std::unique_ptr<TSuzulmusSatirlar> RaporSatir, RaporAciklama, RaporAlt;
-  std::unique_ptr<TKorReportDBDataSet> RaporKimlik, RaporKurum, RaporMuayene;
+  std::unique_ptr<TKorReportDBDataSet> RaporKimlik, RaporMuayene;
+  std::unique_ptr<TKorReportUserDataSet> RaporKurum;
   TReportButtonMenu* Menu = nullptr;
   bool RichYukleniyor = false;
   bool AciklamaDegisti = false;  // typed into since the line's explanation was loaded
@@ -897,12 +925,23 @@ void TFormLaboratuvarF::ActionTumunuOnaylaExecute()
     return;
   try {
     QAlinanHizmet.CheckBrowseMode();
+    QAlinanLab.CheckBrowseMode();
+    QStringList yerler;
+    QVariantList satirlar;
     for (int r = 0; r < QAlinanHizmet.RecordCount(); ++r) {
       QAlinanHizmet.SetRecNo(r);
       QAlinanHizmet.Edit();
       QAlinanHizmet.FieldByName(QStringLiteral("LAB_DURUM")).SetValue(1);
       QAlinanHizmet.Post();
+      yerler << QStringLiteral("?");
+      satirlar << QAlinanHizmet.FieldByName(QStringLiteral("REF")).Value();
     }
+    // A line newly approved takes its sub-tests with it (the database's rule); one approved
+    // before takes those whose result was typed since.
+    Dm()->AppConnection.Exec(QStringLiteral("update TBL_ALINAN_LAB set DURUM = 1 where ALINAN_HIZ_REF in (%1) "
+                                            "and coalesce(SONUC, '') <> '' and DURUM is distinct from 1")
+                                 .arg(yerler.join(QStringLiteral(", "))),
+                             satirlar);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
@@ -1053,7 +1092,6 @@ TKorReport* TFormLaboratuvarF::RaporHazirla()
     QMuayene.Open();
     QKurum.Close();
     QKurum.Open();
-    QKurum.Locate(QStringLiteral("REF"), QueryF.FieldByName(QStringLiteral("BIRIM_REF")).Value());
     TKorReport& r = *frxLaboratuvar;
     r.ClearDataSets();
     const int durum = QAlinanHizmet.FindField(QStringLiteral("LAB_DURUM"));
@@ -1076,7 +1114,9 @@ TKorReport* TFormLaboratuvarF::RaporHazirla()
       ilk();
     };
     d->RaporKimlik = std::make_unique<TKorReportDBDataSet>(QStringLiteral("Kimlik"), &QKimlik);
-    d->RaporKurum = std::make_unique<TKorReportDBDataSet>(QStringLiteral("Kurum"), &QKurum);
+    d->RaporKurum = KurumBasligiOf(
+        QKurum, QueryF.FieldByName(QStringLiteral("BIRIM_REF")).Value(),
+        Dm()->AppConnection.Scalar(QStringLiteral("select UNVAN from TBL_PARAM order by REF limit 1")).toString());
     d->RaporMuayene = std::make_unique<TKorReportDBDataSet>(QStringLiteral("Muayene"), &QMuayene);
     for (TKorReportDataSet* ds : std::initializer_list<TKorReportDataSet*>{
              d->RaporSatir.get(), d->RaporAciklama.get(), d->RaporAlt.get(), d->RaporKimlik.get(), d->RaporKurum.get(),
