@@ -948,8 +948,10 @@ void TFormMedula3G::ActionHizmetKaydiTopluExecute(QObject* Sender)
         continue;
       StatusBar->showMessage(QStringLiteral("Referans: %1").arg(key));
       IlkYukleme = true;
-      LocateRef(key);
+      const bool bulundu = LocateRef(key);
       IlkYukleme = false;
+      if (!bulundu)  // no longer in the list: the current row is another admission
+        continue;
       if (QueryG.FieldByName(QStringLiteral("MEDULA_AKTARIM")).AsInteger() == 9 &&
           !QueryG.FieldByName(QStringLiteral("MEDULA_AKTARIM")).IsNull())
         continue;
@@ -1346,7 +1348,9 @@ void TFormMedula3G::ActionTakipOkuTopluExecute()
     const bool devam = SecimOnayli(keys);
     for (int i = 0; devam && i < keys.size() && IslemYapiliyor; ++i) {
       StatusBar->showMessage(QStringLiteral("Referans: %1").arg(keys[i]));
-      LocateRef(keys[i]);
+      // A chosen row no longer in the list is skipped: the current row is another admission.
+      if (!LocateRef(keys[i]))
+        continue;
       TakipOku(QueryG.FieldByName(QStringLiteral("MEDULA_TAKIP_NO")).AsString().trimmed());
       QApplication::processEvents();
     }
