@@ -1,6 +1,8 @@
 #include "KorGridHeader.h"
 
 #include <QAbstractItemView>
+#include <QBitArray>
+#include <QDataStream>
 #include <QFontMetrics>
 #include <QStyledItemDelegate>
 #include <QEvent>
@@ -67,6 +69,7 @@ void TKorGridHeader::DuzeniAl()
   if (count() == 0 || orientation() != Qt::Horizontal)
     return;
   m_anahtarlar = Anahtarlar();
+  m_sonDuzen = saveState();
   for (int i = 0; i < m_anahtarlar.size(); ++i) {
     TSutunDurumu& d = m_duzen[m_anahtarlar[i]];
     d.Gizli = isSectionHidden(i);
@@ -134,6 +137,44 @@ void TKorGridHeader::TasarimlariUygula()
 void KorSutunTasarimi(QTableView* Grid, std::function<void()> Uygula)
 {
   KorSutunDuzeniTutan(Grid)->Tasarim(std::move(Uygula));
+}
+
+QByteArray TKorGridHeader::Duzen() const
+{
+  return count() > 0 ? saveState() : m_sonDuzen;
+}
+
+QByteArray KorSutunDuzeni(const QHeaderView* Header)
+{
+  if (!Header)
+    return {};
+  if (const auto* h = dynamic_cast<const TKorGridHeader*>(Header))
+    return h->Duzen();
+  return Header->count() > 0 ? Header->saveState() : QByteArray();
+}
+
+// The header's stored state as Qt writes it: a marker and its version, then orientation,
+// sort order, sort section and mark, the visual and logical indices, the hidden sections,
+// their sizes, the length and the number of sections.
+int KorSutunDuzeniSayisi(const QByteArray& Duzen)
+{
+  QDataStream in(Duzen);
+  in.setVersion(QDataStream::Qt_5_0);
+  int marker = 0, version = 0, orientation = 0, order = 0, section = 0, length = 0, count = -1;
+  bool shown = false;
+  QList<int> visual, logical;
+  QBitArray hidden;
+  QHash<int, int> hiddenSizes;
+  in >> marker >> version >> orientation >> order >> section >> shown >> visual >> logical >> hidden >> hiddenSizes >>
+      length >> count;
+  return in.status() == QDataStream::Ok && marker == 0xff ? count : -1;
+}
+
+bool KorSutunDuzeniVer(QHeaderView* Header, const QByteArray& Duzen)
+{
+  if (!Header || Duzen.isEmpty() || KorSutunDuzeniSayisi(Duzen) == 0)
+    return false;
+  return Header->restoreState(Duzen);
 }
 
 TKorGridHeader* KorSutunDuzeniTutan(QTableView* Grid)

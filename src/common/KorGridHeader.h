@@ -33,6 +33,9 @@ public:
   // The width the caption of the section needs.
   int CaptionWidth(int logicalIndex) const;
   int ValuesWidth(int logicalIndex) const;  // the widest text of the first rows, with the cell's margins
+  // The layout to store: the sections' own while the grid has its columns, else the last
+  // they had (a list whose query was closed before its screen went keeps its user's layout).
+  QByteArray Duzen() const;
 
 protected:
   void changeEvent(QEvent* e) override;
@@ -52,6 +55,7 @@ private:
   QList<std::function<void()>> m_tasarimlar;  // the designs still to apply
   QList<QMetaObject::Connection> m_baglantilar;
   QStringList m_anahtarlar;  // the columns' keys by logical index before the reading
+  QByteArray m_sonDuzen;     // the sections' state before the last reading that had columns
   QHash<QString, TSutunDurumu> m_duzen;
   size_t Key() const;
   void FitLater();
@@ -65,3 +69,12 @@ private:
 TKorGridHeader* KorSutunDuzeniTutan(QTableView* Grid);
 // The screen's column design of the grid, applied once by its header (above).
 void KorSutunTasarimi(QTableView* Grid, std::function<void()> Uygula);
+// The layout of a grid's columns to store (of any header: the one above keeps it while its
+// query is closed); empty when the header has no columns to store.
+QByteArray KorSutunDuzeni(const QHeaderView* Header);
+// Gives a stored layout back to the header. A layout of no columns at all (one stored from a
+// closed list) is no layout: the header keeps its columns as designed. False when it gave
+// nothing.
+bool KorSutunDuzeniVer(QHeaderView* Header, const QByteArray& Duzen);
+// How many columns a stored layout holds; -1 when it is unreadable.
+int KorSutunDuzeniSayisi(const QByteArray& Duzen);

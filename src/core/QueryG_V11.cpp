@@ -253,8 +253,6 @@ TFormQueryG_V11::TFormQueryG_V11(QWidget* parent, TDM* dm) : TFormQueryG(parent,
 TFormQueryG_V11::~TFormQueryG_V11()
 {
   ListeModelleriniBirak();
-  if (!SaveGridSettingsOnClose)
-    QueryG.Close();  // the base stores an open list's layout
 }
 
 QString TFormQueryG_V11::VarsayilanBaslangicSarti() const
