@@ -119,8 +119,13 @@ void TKorGridHeader::DuzeniVer()
       moveSection(visualIndex(sira[v]), v);
 }
 
-void TKorGridHeader::Tasarim(std::function<void()> Uygula)
+void TKorGridHeader::Tasarim(std::function<void()> Uygula, const QString& Ad)
 {
+  if (!Ad.isEmpty()) {
+    if (m_tasarimAdlari.contains(Ad))
+      return;
+    m_tasarimAdlari.insert(Ad);
+  }
   m_tasarimlar << std::move(Uygula);
   TasarimlariUygula();
 }
@@ -134,9 +139,18 @@ void TKorGridHeader::TasarimlariUygula()
     t();
 }
 
-void KorSutunTasarimi(QTableView* Grid, std::function<void()> Uygula)
+void KorSutunTasarimi(QTableView* Grid, std::function<void()> Uygula, const QString& Ad)
 {
-  KorSutunDuzeniTutan(Grid)->Tasarim(std::move(Uygula));
+  KorSutunDuzeniTutan(Grid)->Tasarim(std::move(Uygula), Ad);
+}
+
+void KorSutunlariBirKezSigdir(QTableView* Grid)
+{
+  static constexpr char kSigdi[] = "KorSutunlarSigdi";
+  if (!Grid || !Grid->model() || Grid->model()->rowCount() == 0 || Grid->property(kSigdi).toBool())
+    return;
+  Grid->setProperty(kSigdi, true);
+  Grid->resizeColumnsToContents();
 }
 
 QByteArray TKorGridHeader::Duzen() const
@@ -181,7 +195,20 @@ TKorGridHeader* KorSutunDuzeniTutan(QTableView* Grid)
 {
   if (auto* h = dynamic_cast<TKorGridHeader*>(Grid->horizontalHeader()))
     return h;
+  // In the place of the grid's own header, with what the screen set on that one.
+  const QHeaderView* eski = Grid->horizontalHeader();
   auto* h = new TKorGridHeader(Qt::Horizontal, Grid);
+  if (eski) {
+    h->setStretchLastSection(eski->stretchLastSection());
+    h->setSectionsMovable(eski->sectionsMovable());
+    h->setSectionsClickable(eski->sectionsClickable());
+    h->setHighlightSections(eski->highlightSections());
+    h->setSortIndicatorShown(eski->isSortIndicatorShown());
+    h->setDefaultAlignment(eski->defaultAlignment());
+    h->setMinimumSectionSize(eski->minimumSectionSize());
+    h->setDefaultSectionSize(eski->defaultSectionSize());
+    h->setVisible(!eski->isHidden());
+  }
   Grid->setHorizontalHeader(h);
   return h;
 }

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QList>
 #include <QMetaObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -28,8 +29,9 @@ public:
   void setModel(QAbstractItemModel* model) override;
   // A screen's design of the columns (which show, their order, widths and modes): applied
   // once, at the first reading that has columns (at once when the grid has them already),
-  // never again at a later reading over what the user made of them since.
-  void Tasarim(std::function<void()> Uygula);
+  // never again at a later reading over what the user made of them since. A named design is
+  // taken once whatever number of times it is given (a screen that gives it after each search).
+  void Tasarim(std::function<void()> Uygula, const QString& Ad = {});
   // The width the caption of the section needs.
   int CaptionWidth(int logicalIndex) const;
   int ValuesWidth(int logicalIndex) const;  // the widest text of the first rows, with the cell's margins
@@ -53,6 +55,7 @@ private:
   void DuzeniVer();
   void TasarimlariUygula();
   QList<std::function<void()>> m_tasarimlar;  // the designs still to apply
+  QSet<QString> m_tasarimAdlari;               // the named designs given
   QList<QMetaObject::Connection> m_baglantilar;
   QStringList m_anahtarlar;  // the columns' keys by logical index before the reading
   QByteArray m_sonDuzen;     // the sections' state before the last reading that had columns
@@ -68,7 +71,10 @@ private:
 // columns a screen designs once keeps them over every reading of its rows.
 TKorGridHeader* KorSutunDuzeniTutan(QTableView* Grid);
 // The screen's column design of the grid, applied once by its header (above).
-void KorSutunTasarimi(QTableView* Grid, std::function<void()> Uygula);
+void KorSutunTasarimi(QTableView* Grid, std::function<void()> Uygula, const QString& Ad = {});
+// The columns of a grid whose rows a screen writes itself, fitted to their contents at the
+// first call that finds rows, never again over what the user made of them since.
+void KorSutunlariBirKezSigdir(QTableView* Grid);
 // The layout of a grid's columns to store (of any header: the one above keeps it while its
 // query is closed); empty when the header has no columns to store.
 QByteArray KorSutunDuzeni(const QHeaderView* Header);

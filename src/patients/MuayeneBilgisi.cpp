@@ -1,4 +1,5 @@
 #include "MuayeneBilgisi.h"
+#include "KorGridHeader.h"
 
 #include "AlinanHizmetF.h"
 #include "CurrentParam.h"
@@ -273,8 +274,13 @@ TFrameMuayeneBilgisi::TFrameMuayeneBilgisi(QWidget* parent, TDM& DM) : QWidget(p
         set->SetRecNo(c.row());
     });
   }
-  connect(d->HizmetModel, &QAbstractItemModel::modelReset, this, [this] { Sutunlar(GridHizmet, d->QHizmet, true); });
-  connect(d->SatirModel, &QAbstractItemModel::modelReset, this, [this] { Sutunlar(GridAlinanHizmet, d->QAlinanHizmet, false); });
+  // The grids' designed columns, once: their headers keep them as the user sets them.
+  KorSutunTasarimi(GridHizmet, [this] { Sutunlar(GridHizmet, d->QHizmet, true); });
+  KorSutunTasarimi(GridAlinanHizmet, [this] { Sutunlar(GridAlinanHizmet, d->QAlinanHizmet, false); });
+  connect(d->SatirModel, &QAbstractItemModel::modelReset, this, [this] {
+    if (d->QAlinanHizmet.Active())
+      AltBilgi();
+  });
 
   connect(EditArama, &QLineEdit::textChanged, this, [this] { HizmetGuncelle(EditArama->text(), 0); });
   connect(ComboHizmetSinif, QOverload<int>::of(&QComboBox::activated), this, [this] {
@@ -323,8 +329,6 @@ void TFrameMuayeneBilgisi::Sutunlar(QTableView* grid, TKorDataSet& ds, bool hizm
   for (const TSutunTanim& s : hizmet ? std::span<const TSutunTanim>(kHizmetSutunlari) : std::span<const TSutunTanim>(kSatirSutunlari))
     if (ds.FindField(QLatin1String(s.Alan)) >= 0)
       grid->setColumnWidth(gorunen[i++], s.Genislik);
-  if (!hizmet)
-    AltBilgi();
 }
 
 void TFrameMuayeneBilgisi::AltBilgi()

@@ -8,6 +8,8 @@
 #include "DM.h"
 #include "DemoData.h"
 #include "FakeUser.h"
+#include "KorDataModel.h"
+#include "KorGridHeader.h"
 #include "LoginF.h"
 #include "OnModal.h"
 #include "QueryF.h"
@@ -21,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -32,6 +35,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 QWidget* Odak() { return QApplication::focusWidget(); }
@@ -96,6 +100,63 @@ class test_listeduzen : public QObject {
     return g;
   }
 
+  // The open list of the screen on the main window's current page: the screen itself, or the
+  // list it embeds (the reception desk's admissions).
+  static TFormQueryG* AcikListe(TFormAnaMenu& w)
+  {
+    QWidget* ekran = w.OpenScreens().value(0);
+    if (!ekran)
+      return nullptr;
+    if (auto* g = qobject_cast<TFormQueryG*>(ekran))
+      return g;
+    for (auto* g : ekran->findChildren<TFormQueryG*>())
+      if (g->DBGrid->isVisible())
+        return g;
+    return nullptr;
+  }
+  // The list's own search, by its key where it has one.
+  static bool Ara(TFormQueryG* g)
+  {
+    QWidget* ekran = g;
+    for (QWidget* p = g; p; p = p->parentWidget())
+      if (qobject_cast<TFormOrj*>(p))
+        ekran = p;
+    for (const char* bul : {"ActionBul", "ActionKayitBul", "ActionAra", "ActionListe", "ActionYenile"}) {
+      QAction* a = ekran->findChild<QAction*>(QLatin1String(bul));
+      if (!a || !a->isEnabled())
+        continue;
+      // A key another action of the screen has too does nothing: its button is clicked then.
+      int ayniTus = 0;
+      for (const QAction* b : ekran->findChildren<QAction*>())
+        ayniTus += b->isEnabled() && !a->shortcut().isEmpty() && b->shortcut() == a->shortcut();
+      QToolButton* dugme = nullptr;
+      for (QToolButton* b : ekran->findChildren<QToolButton*>())
+        if (b->defaultAction() == a && b->isVisible())
+          dugme = b;
+      if (ayniTus == 1 && g->DBGrid->isVisible()) {
+        g->DBGrid->setFocus();
+        QTest::keySequence(g->DBGrid, a->shortcut());
+      } else if (dugme) {
+        QTest::mouseClick(dugme, Qt::LeftButton);
+      } else {
+        a->trigger();
+      }
+      return true;
+    }
+    return false;
+  }
+  // The shown columns in their order, each with its width.
+  static QStringList Sutunlar(const TFormQueryG* g)
+  {
+    QStringList r;
+    const QHeaderView* h = g->DBGrid->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v)
+      if (const int c = h->logicalIndex(v); !h->isSectionHidden(c))
+        r << g->QueryGSrc->headerData(c, Qt::Horizontal, TKorGridHeader::FieldNameRole).toString() + QLatin1Char(':') +
+                 QString::number(h->sectionSize(c));
+    return r;
+  }
+
 private slots:
   void initTestCase()
   {
@@ -106,6 +167,79 @@ private slots:
     TFormQueryG::WaitMessageMs = 0;
   }
   void cleanupTestCase() { m_program.Bitir(); }
+
+
+  // The columns are the user's on every list: one widened and another moved to the front hold
+  // over the list's next search, and over closing its page and opening it again.
+  void columnsAreTheUsers_data()
+  {
+    QTest::addColumn<QString>("eylem");
+    // Every page of the main window that is a list or shows one.
+    for (const char* a :
+         {"ActionRandevular",         "ActionHastaKimlikBilgileri", "ActionHastaKabulKisa",   "ActionHastaKabul",
+          "ActionPoliklinik",         "ActionSeansBilgileri",       "ActionLaboratuvarSonuc", "ActionLaboratuvarRapor",
+          "ActionRadyoloji_Islemleri", "ActionSablonSakla",         "ActionRadyolojiRapor",   "ActionFaturaG",
+          "ActionTahakkukHesPlan",    "ActionMedula3Islem",         "ActionMedula3GunlukG",   "ActionMedula3Rapor",
+          "ActionMedula3DiyabetTakipFormu", "ActionMedula3Recete",  "ActionMedula3TakipIptal", "ActionFaturalarinAktarilmasi",
+          "ActionENabizG",            "ActionGirIslemDetG",         "ActionSNetGonderG",      "ActionBzbh",
+          "ActionBolumBilgileri",     "ActionSosyalGuvence",        "ActionPersonel",         "ActionOdemeTurleri",
+          "ActionSaymanliklar",       "ActionKurumBilgileri",       "ActionKurumAltBilgileri", "ActionKurumBirim",
+          "ActionKurumBirimTur",      "ActionHizmetBilgileri",      "ActionHizmetGruplari",   "ActionHizmetYeriG",
+          "ActionFiyatTur",           "ActionHizmetFiyatlari",      "ActionIlacBirim",        "ActionUreticiFirma",
+          "ActionSaticiFirma",        "ActionIlacGrupTnm",          "ActionIlacBilgileri",    "ActionEtkinMaddeler",
+          "ActionTahlilTanimlama",    "ActionTahlilGrupTanimlari",       "ActionCihazTanim",
+          "ActionIcd_Tnm",            "ActionSabitler",             "ActionOzellikG",         
+          "ActionMeslekKodlari",      "ActionBulgular",             "ActionAlinanHizmet",     "ActionChangeLog",
+          "ActionCHIslemG"})
+      QTest::newRow(a) << QString::fromLatin1(a);
+  }
+  void columnsAreTheUsers()
+  {
+    QFETCH(QString, eylem);
+    TFakePrompter p;
+    TFakeLauncher launcher;
+    TFormAnaMenu w(*m_program.Dm);
+    w.resize(1280, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QAction* a = w.FindAction(eylem);
+    QVERIFY(a && a->isEnabled());
+    a->trigger();
+    TFormQueryG* g = AcikListe(w);
+    QVERIFY(g);
+    QTRY_VERIFY(g->DBGrid->isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(Ara(g));
+    QTRY_VERIFY(g->QueryG.Active() && g->DBGrid->horizontalHeader()->count() > 0);
+    QHeaderView* h = g->DBGrid->horizontalHeader();
+    // The last column shown moved to the front, then the second one shown (the first of two)
+    // made wider.
+    QList<int> gorunen;
+    for (int v = 0; v < h->count(); ++v)
+      if (!h->isSectionHidden(h->logicalIndex(v)))
+        gorunen << h->logicalIndex(v);
+    QVERIFY(gorunen.size() >= 2);
+    h->moveSection(h->visualIndex(gorunen.last()), h->visualIndex(gorunen.first()));
+    const int genis = gorunen.size() > 2 ? gorunen.first() : gorunen.last();
+    h->resizeSection(genis, h->sectionSize(genis) + 77);
+    QCoreApplication::sendPostedEvents();
+    const QStringList kullanici = Sutunlar(g);
+    QVERIFY(Ara(g));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(Sutunlar(g), kullanici);
+    w.ActionPencereyiKapatExecute();
+    QTRY_VERIFY(w.OpenScreens().isEmpty());
+    a->trigger();
+    g = AcikListe(w);
+    QVERIFY(g);
+    QTRY_VERIFY(g->DBGrid->isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(Ara(g));
+    QTRY_VERIFY(g->QueryG.Active() && g->DBGrid->horizontalHeader()->count() > 0);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(Sutunlar(g), kullanici);
+    w.ActionPencereyiKapatExecute();
+  }
 
   // "Ödeme Türleri" (the older list base): Insert opens a new row, typed box by box with
   // Enter and stored by F2; Enter on the row opens it, Esc gives up what was typed; F2 opens
