@@ -1,4 +1,5 @@
 #include "LaboratuvarF.h"
+#include "KorGridHeader.h"
 #include "KorGirdi.h"
 
 #include "CurrentParam.h"
@@ -146,6 +147,15 @@ const QStringList& CihazDurumlari() { return LabCihazDurumlari(); }
 class TCihazDurumDelegate : public QStyledItemDelegate {
 public:
   using QStyledItemDelegate::QStyledItemDelegate;
+  // The width the column needs for its box of states: the longest state with the box's arrow,
+  // and the grid's line beside the cell.
+  static int Genislik(QTableView* grid)
+  {
+    QComboBox c(grid);
+    c.addItems(CihazDurumlari());
+    c.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return c.sizeHint().width() + (grid->showGrid() ? 1 : 0);
+  }
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
   {
     auto* c = new QComboBox(parent);
@@ -681,10 +691,9 @@ TFormLaboratuvarF::~TFormLaboratuvarF()
   auto* dm = static_cast<TDM*>(Dm());
   if (dm) {
     try {
-      if (QAlinanHizmet.Active())
-        dm->SaveGridToField(GridHizmet->horizontalHeader(), objectName() + QStringLiteral("_1"));
-      if (QAlinanLab.Active())
-        dm->SaveGridToField(GridAltDeger->horizontalHeader(), objectName() + QStringLiteral("_2"));
+      // As the headers kept them, also over lines closed since.
+      dm->SaveGridToField(GridHizmet->horizontalHeader(), objectName() + QStringLiteral("_1"));
+      dm->SaveGridToField(GridAltDeger->horizontalHeader(), objectName() + QStringLiteral("_2"));
     } catch (const EKorError&) {
       // a layout that cannot be stored is not worth a message at closing
     }
@@ -755,7 +764,6 @@ void TFormLaboratuvarF::AlinanHizmetYukle(int HstKabulRef)
 {
   if (!EventsEnabled)
     return;
-  const bool ilk = !QAlinanHizmet.Active();
   try {
     QAlinanLab.CheckBrowseMode();
     QAlinanHizmet.CheckBrowseMode();
@@ -778,26 +786,34 @@ void TFormLaboratuvarF::AlinanHizmetYukle(int HstKabulRef)
     throw;
   }
   m_yukleniyor = false;
-  Sutunlar(GridHizmet, d->HizmetModel,
-           {{"TRH", "Tarih"}, {"HIZMET_GRUP_ACK", "Grup"}, {"HIZMET_KOD", "Hiz.Kodu"}, {"HIZMET_ACK", "Hizmet Açıklaması"},
-            {"MIKTAR", "Adet"}, {"LAB_SONUC_TMP", "Sonuç"}, {"LAB_HI_LO_TMP", "Durum"}, {"LAB_REFERANS", "Normal Değerler"},
-            {"LAB_CIHAZ_DURUM", "Cih.Dur."}, {"LAB_DURUM", "Onay"}});
-  if (ilk) {
-    GridHizmet->resizeColumnsToContents();
-    GridHizmet->setItemDelegateForColumn(QAlinanHizmet.FindField(QStringLiteral("LAB_CIHAZ_DURUM")),
-                                         new TCihazDurumDelegate(GridHizmet));
-    GridHizmet->horizontalHeader()->setSectionResizeMode(QAlinanHizmet.FindField(QStringLiteral("HIZMET_ACK")),
-                                                         QHeaderView::Stretch);
-    GridHizmet->setColumnWidth(QAlinanHizmet.FindField(QStringLiteral("LAB_SONUC_TMP")), 140);
-    // Measured on the rows there are (none, say): a day and a group name are never cut.
-    for (const auto& [alan, genislik] : {std::pair{"TRH", 80}, {"HIZMET_GRUP_ACK", 160}})
-      if (const int c = QAlinanHizmet.FindField(QLatin1String(alan)); c >= 0)
-        GridHizmet->setColumnWidth(c, std::max(GridHizmet->columnWidth(c), genislik));
-    try {
-      dm->RestoreGridFromField(GridHizmet->horizontalHeader(), objectName() + QStringLiteral("_1"));
-    } catch (const EKorError&) {
-    }
-  }
+  // The lines' columns as designed and the user's stored layout over them, given once: the
+  // grid's header keeps them as the user sets them over every reading.
+  KorSutunTasarimi(
+      GridHizmet,
+      [this, dm] {
+        Sutunlar(GridHizmet, d->HizmetModel,
+                 {{"TRH", "Tarih"}, {"HIZMET_GRUP_ACK", "Grup"}, {"HIZMET_KOD", "Hiz.Kodu"}, {"HIZMET_ACK", "Hizmet Açıklaması"},
+                  {"MIKTAR", "Adet"}, {"LAB_SONUC_TMP", "Sonuç"}, {"LAB_HI_LO_TMP", "Durum"}, {"LAB_REFERANS", "Normal Değerler"},
+                  {"LAB_CIHAZ_DURUM", "Cih.Dur."}, {"LAB_DURUM", "Onay"}});
+        // The device state is typed in its box of states: the column is as wide as that box.
+        const int cihaz = QAlinanHizmet.FindField(QStringLiteral("LAB_CIHAZ_DURUM"));
+        GridHizmet->setItemDelegateForColumn(cihaz, new TCihazDurumDelegate(GridHizmet));
+        GridHizmet->resizeColumnsToContents();
+        if (cihaz >= 0)
+          GridHizmet->setColumnWidth(cihaz, std::max(GridHizmet->columnWidth(cihaz), TCihazDurumDelegate::Genislik(GridHizmet)));
+        GridHizmet->horizontalHeader()->setSectionResizeMode(QAlinanHizmet.FindField(QStringLiteral("HIZMET_ACK")),
+                                                             QHeaderView::Stretch);
+        GridHizmet->setColumnWidth(QAlinanHizmet.FindField(QStringLiteral("LAB_SONUC_TMP")), 140);
+        // Measured on the rows there are (none, say): a day and a group name are never cut.
+        for (const auto& [alan, genislik] : {std::pair{"TRH", 80}, {"HIZMET_GRUP_ACK", 160}})
+          if (const int c = QAlinanHizmet.FindField(QLatin1String(alan)); c >= 0)
+            GridHizmet->setColumnWidth(c, std::max(GridHizmet->columnWidth(c), genislik));
+        try {
+          dm->RestoreGridFromField(GridHizmet->horizontalHeader(), objectName() + QStringLiteral("_1"));
+        } catch (const EKorError&) {
+        }
+      },
+      QStringLiteral("Satırlar"));
   LabelSatirSayisi->setText(QStringLiteral("%1 satır").arg(QAlinanHizmet.RecordCount()));
   if (!QAlinanHizmet.IsEmpty())
     GridHizmet->selectRow(QAlinanHizmet.RecNo());
@@ -822,7 +838,6 @@ void TFormLaboratuvarF::AltDegerYukle()
     return;
   if (Splitter1->sizes().value(1, 1) == 0 && isVisible())
     return;
-  const bool ilk = !QAlinanLab.Active();
   // A typed sub-test result is kept before the rows are read again.
   try {
     QAlinanLab.CheckBrowseMode();
@@ -833,18 +848,22 @@ void TFormLaboratuvarF::AltDegerYukle()
   QAlinanLab.SetParam(QStringLiteral("ALINANHIZREF"),
                       QAlinanHizmet.RecNo() >= 0 ? QAlinanHizmet.FieldByName(QStringLiteral("REF")).Value() : QVariant(0));
   QAlinanLab.Open();
-  Sutunlar(GridAltDeger, d->AltModel,
-           {{"SIRA", "Sıra"}, {"ACK", "Tahlil Adı"}, {"SONUC", "Sonuç"}, {"STATUS", "Durum"}, {"LAB_REFERANS", "Normal Değerler"},
-            {"LAB_BIRIM", "Birim"}});
-  if (ilk) {
-    GridAltDeger->resizeColumnsToContents();
-    GridAltDeger->horizontalHeader()->setSectionResizeMode(QAlinanLab.FindField(QStringLiteral("ACK")), QHeaderView::Stretch);
-    GridAltDeger->setColumnWidth(QAlinanLab.FindField(QStringLiteral("SONUC")), 140);
-    try {
-      static_cast<TDM*>(Dm())->RestoreGridFromField(GridAltDeger->horizontalHeader(), objectName() + QStringLiteral("_2"));
-    } catch (const EKorError&) {
-    }
-  }
+  // The sub-tests' columns, as the lines' above.
+  KorSutunTasarimi(
+      GridAltDeger,
+      [this] {
+        Sutunlar(GridAltDeger, d->AltModel,
+                 {{"SIRA", "Sıra"}, {"ACK", "Tahlil Adı"}, {"SONUC", "Sonuç"}, {"STATUS", "Durum"},
+                  {"LAB_REFERANS", "Normal Değerler"}, {"LAB_BIRIM", "Birim"}});
+        GridAltDeger->resizeColumnsToContents();
+        GridAltDeger->horizontalHeader()->setSectionResizeMode(QAlinanLab.FindField(QStringLiteral("ACK")), QHeaderView::Stretch);
+        GridAltDeger->setColumnWidth(QAlinanLab.FindField(QStringLiteral("SONUC")), 140);
+        try {
+          static_cast<TDM*>(Dm())->RestoreGridFromField(GridAltDeger->horizontalHeader(), objectName() + QStringLiteral("_2"));
+        } catch (const EKorError&) {
+        }
+      },
+      QStringLiteral("Alt Değerler"));
 }
 
 void TFormLaboratuvarF::SatirDegerlendir(TKorDataSet& L)

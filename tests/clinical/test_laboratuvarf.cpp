@@ -13,11 +13,13 @@
 #include "ScreenRegistry.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -299,6 +301,78 @@ private slots:
     f.reset();
     f = Ac(kKabulErkek);
     QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_DURUM", line).toInt(), 0);
+  }
+
+  // "Cih.Dur." is typed in a box of the device states: the double-clicked cell opens a box wide
+  // enough for its longest state with its arrow, on the screen's first reading.
+  void deviceStateBoxIsReadWhole()
+  {
+    TAnaPencere ana(true);
+    const int line = Line(*m_dm, kKabulErkek, kHizmetAralik);
+    auto f = Ac(kKabulErkek);
+    Goster(*f);
+    SatiraGit(*f, line);
+    const int c = f->QAlinanHizmet.FindField(QStringLiteral("LAB_CIHAZ_DURUM"));
+    QVERIFY(c >= 0 && !f->GridHizmet->isColumnHidden(c));
+    f->GridHizmet->scrollTo(f->GridHizmet->model()->index(f->QAlinanHizmet.RecNo(), c));
+    const QModelIndex i = f->GridHizmet->model()->index(f->QAlinanHizmet.RecNo(), c);
+    f->GridHizmet->setFocus();
+    QTest::mouseClick(f->GridHizmet->viewport(), Qt::LeftButton, {}, f->GridHizmet->visualRect(i).center());
+    QTest::mouseDClick(f->GridHizmet->viewport(), Qt::LeftButton, {}, f->GridHizmet->visualRect(i).center());
+    QComboBox* kutu = nullptr;
+    QTRY_VERIFY((kutu = f->GridHizmet->viewport()->findChild<QComboBox*>()) && kutu->isVisible());
+    QCOMPARE(kutu->count(), 4);
+    QComboBox olcu;
+    for (int k = 0; k < kutu->count(); ++k)
+      olcu.addItem(kutu->itemText(k));
+    olcu.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    QVERIFY2(kutu->width() >= olcu.sizeHint().width(),
+             qPrintable(QStringLiteral("%1 < %2").arg(kutu->width()).arg(olcu.sizeHint().width())));
+    QTest::keyClick(kutu, Qt::Key_Escape);
+  }
+
+  // The lines' and the sub-tests' columns are the user's: widened and moved, they hold over
+  // the lines read again (F5) and over the screen opened again.
+  void linesKeepTheirColumns()
+  {
+    TAnaPencere ana(true);
+    const int line = Line(*m_dm, kKabulErkek, kHizmetAralik);
+    SubTest(*m_dm, line, kTanim1);
+    auto sutunlar = [](const QTableView* g) {
+      QStringList r;
+      const QHeaderView* h = g->horizontalHeader();
+      for (int v = 0; v < h->count(); ++v)
+        if (const int c = h->logicalIndex(v); !h->isSectionHidden(c))
+          r << h->model()->headerData(c, Qt::Horizontal).toString() + QLatin1Char(':') + QString::number(h->sectionSize(c));
+      return r;
+    };
+    auto f = Ac(kKabulErkek);
+    Goster(*f);
+    SatiraGit(*f, line);
+    QStringList satirlar, altlar;
+    for (QTableView* g : {f->GridHizmet, f->GridAltDeger}) {
+      QHeaderView* h = g->horizontalHeader();
+      QVERIFY(h->count() > 2);
+      QList<int> gorunen;
+      for (int v = 0; v < h->count(); ++v)
+        if (!h->isSectionHidden(h->logicalIndex(v)))
+          gorunen << h->logicalIndex(v);
+      h->moveSection(h->visualIndex(gorunen.last()), 0);
+      h->resizeSection(gorunen.first(), h->sectionSize(gorunen.first()) + 55);
+      (g == f->GridHizmet ? satirlar : altlar) = sutunlar(g);
+    }
+    f->GridHizmet->setFocus();
+    QTest::keyClick(f->GridHizmet, Qt::Key_F5);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(sutunlar(f->GridHizmet), satirlar);
+    QCOMPARE(sutunlar(f->GridAltDeger), altlar);
+    f.reset();
+    f = Ac(kKabulErkek);
+    Goster(*f);
+    SatiraGit(*f, line);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(sutunlar(f->GridHizmet), satirlar);
+    QCOMPARE(sutunlar(f->GridAltDeger), altlar);
   }
 
   // A line whose device gave a final sub-test is approved when the screen loads it.
