@@ -4,7 +4,6 @@
 #include <QBitArray>
 #include <QDataStream>
 #include <QFontMetrics>
-#include <QStyledItemDelegate>
 #include <QEvent>
 #include <QHash>
 #include <QStyle>
@@ -137,6 +136,12 @@ void TKorGridHeader::TasarimlariUygula()
   const QList<std::function<void()>> tasarimlar = std::exchange(m_tasarimlar, {});
   for (const auto& t : tasarimlar)
     t();
+  // The widths the design gave: a column still at its designed width when the first rows
+  // come is widened to their values (below), one the user set (a stored layout) is not.
+  const QStringList anahtarlar = Anahtarlar();
+  for (int i = 0; i < anahtarlar.size(); ++i)
+    m_tasarimBoyu.insert(anahtarlar[i], sectionSize(i));
+  m_degerlerBekliyor = true;
 }
 
 void KorSutunTasarimi(QTableView* Grid, std::function<void()> Uygula, const QString& Ad)
@@ -257,17 +262,30 @@ void TKorGridHeader::FitCaptions()
   m_fitPending = false;
   // The stretched last section too: where the others leave it no room it keeps the width
   // given here.
+  // The section the header stretches is the last one shown, wherever the user moved it.
+  int sonGorunen = -1;
+  for (int v = count() - 1; v >= 0 && sonGorunen < 0; --v)
+    if (!isSectionHidden(logicalIndex(v)))
+      sonGorunen = logicalIndex(v);
+  // The first rows after the design: a designed width narrower than the centre's own names
+  // is widened to them, once.
+  const bool ilkSatirlar = m_degerlerBekliyor && model() && model()->rowCount() > 0;
+  const QStringList anahtarlar = ilkSatirlar ? Anahtarlar() : QStringList();
   for (int i = 0; i < count(); ++i) {
     if (isSectionHidden(i) || sectionResizeMode(i) != QHeaderView::Interactive)
       continue;
     int need = CaptionWidth(i);
+    const bool gerilen = stretchLastSection() && i == sonGorunen;
     // A column its list gave no width of its own (it stands at the default) fits its usual
     // values as well: the first rows as the grid writes them, up to a bound.
-    if (sectionSize(i) == defaultSectionSize() && !(stretchLastSection() && i == count() - 1))
+    const bool tasarimda = ilkSatirlar && m_tasarimBoyu.value(anahtarlar.value(i), -1) == sectionSize(i);
+    if ((sectionSize(i) == defaultSectionSize() || tasarimda) && !gerilen)
       need = std::max(need, ValuesWidth(i));
     if (sectionSize(i) < need)
       resizeSection(i, need);
   }
+  if (ilkSatirlar)
+    m_degerlerBekliyor = false;
 }
 
 int TKorGridHeader::ValuesWidth(int i) const
@@ -275,18 +293,19 @@ int TKorGridHeader::ValuesWidth(int i) const
   constexpr int kRows = 40, kMost = 400;
   const auto* view = qobject_cast<const QAbstractItemView*>(parentWidget());
   const QAbstractItemModel* m = model();
-  if (!view || !m)
+  if (!view || !m || view->model() != m)
     return 0;
-  const QFontMetrics fm(view->font());
+  // As the cell draws it: the text its delegate shows (a code's word, a formatted amount),
+  // with the cell's margins, its check box and icon.
+  // A row spanning the grid (a group's heading) is no value of the column.
+  const auto* t = qobject_cast<const QTableView*>(view);
   int w = 0;
-  for (int r = 0; r < std::min(m->rowCount(), kRows); ++r) {
-    const QModelIndex x = m->index(r, i);
-    auto* d = qobject_cast<QStyledItemDelegate*>(view->itemDelegateForIndex(x));
-    const QString t = d ? d->displayText(x.data(), view->locale()) : x.data().toString();
-    w = std::max(w, fm.horizontalAdvance(t));
-  }
-  // The cell's own margins on both sides, as the style draws them.
-  return w == 0 ? 0 : std::min(kMost, w + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 3));
+  for (int r = 0; r < std::min(m->rowCount(), kRows); ++r)
+    if (!t || t->columnSpan(r, i) == 1)
+      w = std::max(w, view->sizeHintForIndex(m->index(r, i)).width());
+  if (t && t->showGrid() && w > 0)
+    ++w;  // the grid's line beside the cell
+  return std::min(kMost, w);
 }
 
 // What the measured size depends on: the font, the captions of the shown sections and the

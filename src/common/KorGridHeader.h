@@ -34,7 +34,7 @@ public:
   void Tasarim(std::function<void()> Uygula, const QString& Ad = {});
   // The width the caption of the section needs.
   int CaptionWidth(int logicalIndex) const;
-  int ValuesWidth(int logicalIndex) const;  // the widest text of the first rows, with the cell's margins
+  int ValuesWidth(int logicalIndex) const;  // the widest cell of the first rows, as its delegate draws it
   // The layout to store: the sections' own while the grid has its columns, else the last
   // they had (a list whose query was closed before its screen went keeps its user's layout).
   QByteArray Duzen() const;
@@ -56,6 +56,8 @@ private:
   void TasarimlariUygula();
   QList<std::function<void()>> m_tasarimlar;  // the designs still to apply
   QSet<QString> m_tasarimAdlari;               // the named designs given
+  QHash<QString, int> m_tasarimBoyu;           // the columns' widths as the design gave them, by key
+  bool m_degerlerBekliyor = false;             // the first rows after a design are still to come
   QList<QMetaObject::Connection> m_baglantilar;
   QStringList m_anahtarlar;  // the columns' keys by logical index before the reading
   QByteArray m_sonDuzen;     // the sections' state before the last reading that had columns

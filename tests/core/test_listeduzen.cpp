@@ -241,6 +241,57 @@ private slots:
     w.ActionPencereyiKapatExecute();
   }
 
+  // Every value of a list's first rows is read whole after its search, as its cell draws it
+  // (a code's word, a formatted amount): a column stands at least as wide as its widest value,
+  // up to a bound, but for the one stretched over the room left.
+  void valuesAreReadWhole_data() { columnsAreTheUsers_data(); }
+  void valuesAreReadWhole()
+  {
+    QFETCH(QString, eylem);
+    TFakePrompter p;
+    TFakeLauncher launcher;
+    TFormAnaMenu w(*m_program.Dm);
+    w.resize(1280, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QAction* a = w.FindAction(eylem);
+    QVERIFY(a && a->isEnabled());
+    a->trigger();
+    TFormQueryG* g = AcikListe(w);
+    QVERIFY(g);
+    QTRY_VERIFY(g->DBGrid->isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(Ara(g));
+    QTRY_VERIFY(g->QueryG.Active() && g->DBGrid->horizontalHeader()->count() > 0);
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    const QHeaderView* h = g->DBGrid->horizontalHeader();
+    int son = -1;
+    for (int v = h->count() - 1; v >= 0 && son < 0; --v)
+      if (!h->isSectionHidden(h->logicalIndex(v)))
+        son = h->logicalIndex(v);
+    QStringList kesik;
+    const QAbstractItemModel* m = g->DBGrid->model();
+    for (int c = 0; c < h->count(); ++c) {
+      if (h->isSectionHidden(c) || h->sectionResizeMode(c) != QHeaderView::Interactive || (h->stretchLastSection() && c == son))
+        continue;
+      for (int r = 0; r < std::min(m->rowCount(), 40); ++r) {
+        if (g->DBGrid->columnSpan(r, c) > 1)  // a group's heading
+          continue;
+        const int gerek = std::min(400, g->DBGrid->sizeHintForIndex(m->index(r, c)).width() + 1);
+        if (h->sectionSize(c) < gerek) {
+          kesik << QStringLiteral("%1 \"%2\" %3 < %4")
+                       .arg(m->headerData(c, Qt::Horizontal).toString(), m->index(r, c).data().toString())
+                       .arg(h->sectionSize(c))
+                       .arg(gerek);
+          break;
+        }
+      }
+    }
+    w.ActionPencereyiKapatExecute();
+    QVERIFY2(kesik.isEmpty(), qPrintable(kesik.join(QStringLiteral("; "))));
+  }
+
   // "Ödeme Türleri" (the older list base): Insert opens a new row, typed box by box with
   // Enter and stored by F2; Enter on the row opens it, Esc gives up what was typed; F2 opens
   // it again and the "Kaydet" button stores the change; Ctrl+W shows who did what; Ctrl+Delete
