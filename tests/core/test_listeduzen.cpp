@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -162,7 +163,8 @@ private slots:
   {
     TIBROVA_REQUIRE_DB();
     m_program.Baslat("test_listeduzen", [] {
-      SetDataModuleDefaults(CurrentParam, CurrentUser, TInstallSettings());  // as the program starts
+      ProgramGorunumu();  // the grids' texts and the style, as the program starts
+      SetDataModuleDefaults(CurrentParam, CurrentUser, TInstallSettings());
     });
     TFormQueryG::WaitMessageMs = 0;
   }
@@ -290,6 +292,56 @@ private slots:
     }
     w.ActionPencereyiKapatExecute();
     QVERIFY2(kesik.isEmpty(), qPrintable(kesik.join(QStringLiteral("; "))));
+  }
+
+  // A grid without rows says so ("<Gösterilecek kayıt yok>") on every page, a list's own grid
+  // and the grids of a screen's own alike: none stands blank.
+  void emptyGridsSaySo_data()
+  {
+    columnsAreTheUsers_data();
+    for (const char* a : {"ActionTopluHastaKapatma", "ActionVezneIslemleri", "ActionFaturaTuruKurumsal", "ActionFaturaRapor1",
+                          "ActionTahakkukKapama", "ActionMedula3YardimciIslemler", "ActionAlinanHizmetR", "ActionKimlikR",
+                          "ActionRaporR", "ActionRpProtokolListe", "ActionVezneRaporu", "ActionIstatistikR"})
+      QTest::newRow(a) << QString::fromLatin1(a);
+  }
+  void emptyGridsSaySo()
+  {
+    QFETCH(QString, eylem);
+    TFakePrompter p;
+    TFakeLauncher launcher;
+    TFormAnaMenu w(*m_program.Dm);
+    w.resize(1280, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QAction* a = w.FindAction(eylem);
+    if (!a || !a->isEnabled())
+      QSKIP("not on this centre's menu");
+    a->trigger();
+    QWidget* ekran = w.OpenScreens().value(0);
+    QVERIFY(ekran);
+    QTRY_VERIFY(ekran->isVisible());
+    QTest::qWait(0);
+    QStringList bos;
+    int bakilan = 0;
+    for (QTableView* t : ekran->findChildren<QTableView*>()) {
+      if (!t->isVisible() || !t->model() || t->model()->rowCount() > 0 || t->viewport()->height() < 40 ||
+          t->viewport()->width() < 240)
+        continue;
+      ++bakilan;
+      // The text stands at the top of the empty grid, in its middle.
+      const QImage resim = t->viewport()->grab().toImage();
+      const QColor zemin = resim.pixelColor(2, resim.height() - 3);
+      int yazi = 0;
+      const int orta = resim.width() / 2;
+      for (int y = 4; y < std::min(32, resim.height()); ++y)
+        for (int x = std::max(0, orta - 110); x < std::min(resim.width(), orta + 110); ++x)
+          yazi += resim.pixelColor(x, y) != zemin;
+      if (yazi < 20)
+        bos << t->objectName();
+    }
+    w.ActionPencereyiKapatExecute();
+    QVERIFY2(bos.isEmpty(), qPrintable(bos.join(QStringLiteral(", ")) + QStringLiteral(" blank")));
+    Q_UNUSED(bakilan);
   }
 
   // "Ödeme Türleri" (the older list base): Insert opens a new row, typed box by box with
