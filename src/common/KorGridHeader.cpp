@@ -262,11 +262,6 @@ void TKorGridHeader::FitCaptions()
   m_fitPending = false;
   // The stretched last section too: where the others leave it no room it keeps the width
   // given here.
-  // The section the header stretches is the last one shown, wherever the user moved it.
-  int sonGorunen = -1;
-  for (int v = count() - 1; v >= 0 && sonGorunen < 0; --v)
-    if (!isSectionHidden(logicalIndex(v)))
-      sonGorunen = logicalIndex(v);
   // The first rows after the design: a designed width narrower than the centre's own names
   // is widened to them, once.
   const bool ilkSatirlar = m_degerlerBekliyor && model() && model()->rowCount() > 0;
@@ -275,11 +270,12 @@ void TKorGridHeader::FitCaptions()
     if (isSectionHidden(i) || sectionResizeMode(i) != QHeaderView::Interactive)
       continue;
     int need = CaptionWidth(i);
-    const bool gerilen = stretchLastSection() && i == sonGorunen;
     // A column its list gave no width of its own (it stands at the default) fits its usual
-    // values as well: the first rows as the grid writes them, up to a bound.
+    // values as well: the first rows as the grid writes them, up to a bound. The stretched
+    // one, the last shown wherever the user moved it, is wider than that where the others
+    // leave it room; where they leave none it stands at the default and fits them too.
     const bool tasarimda = ilkSatirlar && m_tasarimBoyu.value(anahtarlar.value(i), -1) == sectionSize(i);
-    if ((sectionSize(i) == defaultSectionSize() || tasarimda) && !gerilen)
+    if (sectionSize(i) == defaultSectionSize() || tasarimda)
       need = std::max(need, ValuesWidth(i));
     if (sectionSize(i) < need)
       resizeSection(i, need);

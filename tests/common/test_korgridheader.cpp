@@ -1,5 +1,5 @@
 // The grid header's own measures: a column without a width of its own fits its values as its
-// cell draws them, and the section it stretches is the last one shown, wherever it was moved.
+// cell draws them, whichever column is the last one, the one the header stretches.
 #include "KorGridHeader.h"
 
 #include <QApplication>
@@ -58,8 +58,8 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(&t.Grid));
     QTRY_VERIFY(t.Grid.columnWidth(0) >= t.Gerek(1, 0));
   }
-  // The last column moved to the front (as a drag does) is no longer the stretched one: it
-  // fits its values like any other.
+  // The last column moved to the front (as a drag does) fits its values like any other, and
+  // so does the one stretched in its place where the others leave it no room.
   void movedLastColumnFitsItsValues()
   {
     TIzgara t;
@@ -68,6 +68,10 @@ private slots:
     h->resizeSection(2, h->defaultSectionSize());
     h->moveSection(h->visualIndex(2), 0);
     QTRY_VERIFY(h->sectionSize(2) >= t.Gerek(0, 2));
+    // The grid narrowed until the stretched "Ad" has no room: its value still reads whole.
+    t.Model.setItem(0, 1, new QStandardItem(QStringLiteral("Muhammed Mustafa Abdurrahman")));
+    t.Grid.resize(h->sectionSize(2) + h->sectionSize(0) + 20, 300);
+    QTRY_VERIFY(h->sectionSize(1) >= t.Gerek(0, 1));
   }
 };
 

@@ -238,15 +238,13 @@ QStringList Kusurlar(QWidget* screen, QWidget* top, const QSize& Alan = {})
         }
       }
       // A column left at the grid's default width while its values need more: cut.
-      if (h && h->sectionSize(c) == h->defaultSectionSize() && h->sectionResizeMode(c) == QHeaderView::Interactive &&
-          c != m->columnCount() - 1) {
+      if (h && h->sectionSize(c) == h->defaultSectionSize() && h->sectionResizeMode(c) == QHeaderView::Interactive) {
+        // Measured as the cell draws its value (the text its delegate gives it, a code's word).
         int en = 0;
-        for (int r = 0; r < std::min(m->rowCount(), 40); ++r) {
-          const QModelIndex i = m->index(r, c);
-          auto* d = qobject_cast<QStyledItemDelegate*>(v->itemDelegateForIndex(i));
-          const QString t = d ? d->displayText(i.data(), v->locale()) : i.data().toString();
-          en = std::max(en, v->fontMetrics().horizontalAdvance(t) + 8);
-        }
+        const auto* tablo = qobject_cast<const QTableView*>(v);
+        for (int r = 0; r < std::min(m->rowCount(), 40); ++r)
+          if (!tablo || tablo->columnSpan(r, c) == 1)
+            en = std::max(en, std::min(400, v->sizeHintForIndex(m->index(r, c)).width() + 1));
         if (en > h->sectionSize(c))
           k << QStringLiteral("%1: \"%2\" sütunu varsayılan genişlikte kalmış, değerleri kesik (%3 < %4)")
                    .arg(ad, baslik.isEmpty() ? QString::number(c) : baslik)

@@ -245,7 +245,7 @@ private slots:
 
   // Every value of a list's first rows is read whole after its search, as its cell draws it
   // (a code's word, a formatted amount): a column stands at least as wide as its widest value,
-  // up to a bound, but for the one stretched over the room left.
+  // up to a bound, the one stretched over the room left too.
   void valuesAreReadWhole_data() { columnsAreTheUsers_data(); }
   void valuesAreReadWhole()
   {
@@ -268,14 +268,10 @@ private slots:
     QTest::qWait(0);
     QCoreApplication::processEvents();
     const QHeaderView* h = g->DBGrid->horizontalHeader();
-    int son = -1;
-    for (int v = h->count() - 1; v >= 0 && son < 0; --v)
-      if (!h->isSectionHidden(h->logicalIndex(v)))
-        son = h->logicalIndex(v);
     QStringList kesik;
     const QAbstractItemModel* m = g->DBGrid->model();
     for (int c = 0; c < h->count(); ++c) {
-      if (h->isSectionHidden(c) || h->sectionResizeMode(c) != QHeaderView::Interactive || (h->stretchLastSection() && c == son))
+      if (h->isSectionHidden(c) || h->sectionResizeMode(c) != QHeaderView::Interactive)
         continue;
       for (int r = 0; r < std::min(m->rowCount(), 40); ++r) {
         if (g->DBGrid->columnSpan(r, c) > 1)  // a group's heading
