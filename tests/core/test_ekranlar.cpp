@@ -443,7 +443,8 @@ private slots:
                              QStringLiteral("TFormKimlikF"),      QStringLiteral("TFormHstKabulG"),   QStringLiteral("TFormVezneF"),
                              QStringLiteral("TFormFaturaG"),      QStringLiteral("TFormKurumFaturaG"), QStringLiteral("TFormRandevuG"),
                              QStringLiteral("TFormLaboratuvarG"), QStringLiteral("TFormRadyolojiG"),  QStringLiteral("TFormReceteG"),
-                             QStringLiteral("TFormHastaR"),       QStringLiteral("TFormProtokolR"),   QStringLiteral("TFormVezneR")};
+                             QStringLiteral("TFormHastaR"),       QStringLiteral("TFormProtokolR"),   QStringLiteral("TFormVezneR"),
+                             QStringLiteral("TFormRaporF")};
     for (const QString& cls : anaYol) {
       simdiki = cls;
       p.Messages.clear();
@@ -511,6 +512,19 @@ private slots:
         if (!gorunuyor)
           kusurlar << QStringLiteral("%1 (768): \"%2\" düğmesi ekranın dışında, kaydırınca görünüyor")
                           .arg(cls, b->text().isEmpty() ? b->objectName() : b->text());
+      }
+      // A list of the screen shows its first rows as the screen opens, not below the fold:
+      // its header and three rows' room in sight.
+      for (QTableView* t : screen->findChildren<QTableView*>()) {
+        if (!Gorunur(t, &w) || t->viewport()->height() < 10)
+          continue;
+        const int satir = t->verticalHeader()->defaultSectionSize();
+        const QRect ilk(t->mapTo(&w, QPoint(0, 0)), QSize(t->width(), std::min(t->height(), t->horizontalHeader()->height() + 3 * satir)));
+        QRect gorulen = w.rect();
+        for (QWidget* u = t->parentWidget(); u && u != &w; u = u->parentWidget())
+          gorulen &= QRect(u->mapTo(&w, QPoint(0, 0)), u->size());
+        if (!gorulen.contains(ilk))
+          kusurlar << QStringLiteral("%1 (768): %2 listesinin ilk satırları ekranın dışında").arg(cls, t->objectName());
       }
       w.ActionPencereyiKapatExecute();
       QCoreApplication::sendPostedEvents();
