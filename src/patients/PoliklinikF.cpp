@@ -1098,7 +1098,7 @@ void TFormPoliklinikF::HizmetSorgusuHazirla(const QString& AramaStr, int HizmetR
     TParams p;
     // The admission's social-security price type prices the lines.
     HizmetAramaSorgusu(d->dm, QueryF.FieldByName(QStringLiteral("SOS_GUV_REF")).Value(),
-                       QueryF.FieldByName(QStringLiteral("TRH")).Value(), metin, kisayol, -1, std::max(HizmetRef, 0), sql, p,
+                       QueryF.FieldByName(QStringLiteral("TRH")).Value(), QVariant(), metin, kisayol, -1, std::max(HizmetRef, 0), sql, p,
                        true);
     QHizmet.Close();
     QHizmet.SQL = sql;
