@@ -653,6 +653,41 @@ private slots:
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
   }
 
+  // The service report names each class of the service-class list by its name, a class
+  // the list does not name by its number.
+  void serviceReportClassNames_data()
+  {
+    QTest::addColumn<int>("sinif");
+    QTest::addColumn<QString>("ad");
+    QTest::newRow("examination") << 0 << "Poliklinik (0)";
+    QTest::newRow("physiotherapy") << 3 << "Fizik Tedavi (3)";
+    QTest::newRow("in-patient") << 8 << "Hasta Yatış";
+    QTest::newRow("surgery") << 9 << "Ameliyat";
+    QTest::newRow("drug") << 10 << "İlaç";
+    QTest::newRow("blood") << 12 << "Kan Bilgisi";
+    QTest::newRow("consultation") << 13 << "Konsültasyon";
+    QTest::newRow("unnamed 14") << 14 << "14 nolu sınıf";
+    QTest::newRow("other") << 19 << "Diğer";
+    QTest::newRow("beyond the list") << 23 << "23 nolu sınıf...";
+  }
+  void serviceReportClassNames()
+  {
+    QFETCH(int, sinif);
+    QFETCH(QString, ad);
+    Exec(QStringLiteral("INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, HIZMET_SINIF, TUTAR, KDVOR, KISI_TUTAR, KURUM_TUTAR) "
+                        "VALUES (900299, 900103, ?, 10, 0, 0, 10)"),
+         {sinif});
+    const auto geri = qScopeGuard([this] { Exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE REF = 900299")); });
+    TFakePrompter p;
+    auto r = Ekran(TFormProtokolR::rtDoktorIslem);
+    Gun(r->EditIlkProtokolTrh, r->EditSonProtokolTrh, kGun.addDays(1), kGun.addDays(1));
+    r->IslemRaporuHazirla();
+    TKorQuery& q = r->QAlinanHizmet;
+    QCOMPARE(q.RecordCount(), 1);
+    QCOMPARE(q.ValueAt(0, q.FindField(QStringLiteral("SINIF_ACK"))).toString(), ad);
+    r->RaporKapat();
+  }
+
   void classNames()
   {
     QCOMPARE(TFormProtokolR::SinifAdi(8), QStringLiteral("Hasta Yatış"));
