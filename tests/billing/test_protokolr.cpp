@@ -273,6 +273,44 @@ private slots:
         QVERIFY(!k->Active());
   }
 
+  // The services report written to a text file from its preview reads as its paper: the
+  // title, the doctor's and the social security's group lines, the column heads, the class
+  // rows and the totals down to the grand total.
+  void walkedToText()
+  {
+    TFakePrompter p;
+    auto r = ::Ekran<TFormProtokolR>("TFormProtokolR");
+    QVERIFY(r);
+    QVERIFY(Goster(r.get()));
+    r->EditRaporTur->setFocus();
+    QTest::keyClick(r->EditRaporTur, Qt::Key_Home);
+    for (int i = 0; i < TFormProtokolR::rtDoktorIslem; ++i)
+      QTest::keyClick(r->EditRaporTur, Qt::Key_Down);
+    const QString gun = kGun.toString(QStringLiteral("ddMMyyyy"));
+    TarihYaz(r->EditIlkProtokolTrh, gun);
+    TarihYaz(r->EditSonProtokolTrh, gun);
+    QTest::mouseClick(r->EditPersonelAdi, Qt::LeftButton);
+    TypeText(r->EditPersonelAdi, QStringLiteral("testdok"));
+    const QString txt = m_dir.filePath(QStringLiteral("hizmet.txt"));
+    QString onizleme;
+    OnizlemedenDosya(p, txt, onizleme, "ActionMetin");
+    QTest::keyClick(r->EditPersonelAdi, Qt::Key_P, Qt::ControlModifier);
+    QVERIFY2(!onizleme.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
+    QFile f(txt);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString out = QString::fromUtf8(f.readAll());
+    for (const QString& s : {QStringLiteral("^DENEME TIP MERKEZİ\\nİki Tarih Arası İşlem Raporu\\nGruplama: <Gruplama Yok>, Sıralama: Tarih"),
+                             QStringLiteral("Hizmet Sınıfı +Tutar +İşlem Say\\. +KDV'siz"), QStringLiteral("DOKTOR ADI : TESTDOKTOR"),
+                             QStringLiteral("SOSYAL GÜVENCE: TEST SİGORTA"),
+                             QStringLiteral("Poliklinik \\(0\\) +200,00 +2 +200,00"), QStringLiteral("Laboratuvar \\(1\\) +100,00 +1 +100,00"),
+                             QStringLiteral("TEST SİGORTA TOPLAMI +300,00 +3 +300,00"),
+                             QStringLiteral("TESTDOKTOR TOPLAMI +300,00 +3 +300,00"), QStringLiteral("GENEL TOPLAM +300,00 +3 +300,00\\n$")})
+      QVERIFY2(out.contains(QRegularExpression(s)), qPrintable(s + QStringLiteral(" not in:\n") + out));
+    QCOMPARE(out.count(QStringLiteral("İki Tarih Arası İşlem Raporu")), 1);
+    QVERIFY2(!out.contains(QStringLiteral("<B>")), qPrintable(out));
+  }
+
   // Lines count once and invoices once (each admission's invoices summed first): three
   // lines of 100 and two invoices of 50 and 70 give 300 and 120, not 600 and 360.
   void serviceReportCountsLinesAndInvoicesOnce()
