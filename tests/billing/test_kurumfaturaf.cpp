@@ -106,6 +106,18 @@ class TestKurumFaturaF : public QObject {
     f.show();
     f.HstKabulYukle(kabul);
   }
+  // The admission invoice shown, "Kartlar" pressed and its admission picker worked by sec.
+  static void Kartlar(TFormKurumFaturaF& f, const std::function<void(TFormHastaBireyselFat*)>& sec)
+  {
+    f.setProperty("FaturaTuru", 7);
+    f.show();
+    OnModal([sec](QWidget* w) {
+      auto* s = qobject_cast<TFormHastaBireyselFat*>(w);
+      QVERIFY(s);
+      sec(s);
+    });
+    f.ActionKartlar->trigger();
+  }
   // Types into a line's cell as a user does: the cell chosen, its first key opens it, the
   // rest go into its box, which stays open.
   static void SatirDegistir(TFormKurumFaturaF& f, int satir, const QString& alan, const QVariant& v)
@@ -1032,18 +1044,13 @@ private slots:
     Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
     TFakePrompter p;
     TFormKurumFaturaF f;
-    f.setProperty("FaturaTuru", 7);
-    f.show();
-    OnModal([](QWidget* w) {
-      auto* s = qobject_cast<TFormHastaBireyselFat*>(w);
-      QVERIFY(s);
+    Kartlar(f, [](TFormHastaBireyselFat* s) {
       QCOMPARE(s->Turu, 7);
       s->Bul();
       QVERIFY(s->QHasta.Locate(QStringLiteral("REF"), kKabul));
       s->Grid->selectRow(s->QHasta.RecNo());
       s->SecExecute();
     });
-    f.ActionKartlar->trigger();
     QCOMPARE(f.HstKabulRef, kKabul);
     QCOMPARE(f.ECrUnvan->text(), QStringLiteral("AYŞE IŞIK"));
     QCOMPARE(Ekran(f, QStringLiteral("STKOD")), QVariantList{"M01"});
@@ -1066,16 +1073,11 @@ private slots:
     Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8, 302);
     TFakePrompter p;
     TFormKurumFaturaF f;
-    f.setProperty("FaturaTuru", 7);
-    f.show();
-    OnModal([](QWidget* w) {
-      auto* s = qobject_cast<TFormHastaBireyselFat*>(w);
-      QVERIFY(s);
+    Kartlar(f, [](TFormHastaBireyselFat* s) {
       s->EditProtokolNo->setFocus();
       QTest::keyClicks(s->EditProtokolNo, QStringLiteral("302"));
       QTest::keyClick(s->EditProtokolNo, Qt::Key_Return);  // one found: taken at once
     });
-    f.ActionKartlar->trigger();
     QCOMPARE(f.HstKabulRef, 302);
     QCOMPARE(f.EditBelgeNo->text(), QString());
     QVERIFY(f.cxICD_TXT->isVisible());
