@@ -266,8 +266,7 @@ private slots:
     QVERIFY(a && a->isEnabled());
     TFormQueryG* g = AcipAra(w, a);
     QVERIFY(g);
-    QTest::qWait(0);
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();  // the header's fitting, queued by the reading
     const QHeaderView* h = g->DBGrid->horizontalHeader();
     QStringList kesik;
     const QAbstractItemModel* m = g->DBGrid->model();
@@ -315,7 +314,7 @@ private slots:
     QWidget* ekran = w.OpenScreens().value(0);
     QVERIFY(ekran);
     QTRY_VERIFY(ekran->isVisible());
-    QTest::qWait(0);
+    QCoreApplication::processEvents();  // the lists' first reading, queued by the showing
     QStringList bos;
     int bakilan = 0;
     for (QTableView* t : ekran->findChildren<QTableView*>()) {
