@@ -251,8 +251,11 @@ TFormKurumFaturaF::TFormKurumFaturaF(QWidget* parent)
   icdYatay->setContentsMargins(0, 0, 0, 0);
   cxICD_REF->setParent(icd);
   cxICD_TXT->setParent(icd);
+  // The diagnoses' row keys go with the codes and are stored, never shown: the user reads
+  // the codes.
   icdYatay->addWidget(cxICD_REF, 1);
   icdYatay->addWidget(cxICD_TXT, 2);
+  cxICD_REF->hide();
   ust->addWidget(Etiketli(this, QStringLiteral("Grup Kodu"), EOzel), 0, 2);
   ust->addWidget(Etiketli(this, QStringLiteral("Yetki Kodu"), EYetki), 1, 2);
   ust->addWidget(Etiketli(this, QStringLiteral("Doktor"), EDrAdi), 2, 2);
@@ -396,20 +399,22 @@ void TFormKurumFaturaF::GridHazirla()
                          {QStringLiteral("KDV"), QStringLiteral("Kdv %")},
                          {QStringLiteral("TOP_KDV"), QStringLiteral("Kdv Toplamı")},
                          {QStringLiteral("TOPLAM"), QStringLiteral("Toplam")},
-                         {QStringLiteral("LINE"), QStringLiteral("Sıra")}});
+                         {QStringLiteral("LINE"), QStringLiteral("Sıra")}},
+                        [this] {
+                          QHeaderView* h = GridSatir->horizontalHeader();
+                          h->setSectionResizeMode(QSatir.FindField(QStringLiteral("STACIK")), QHeaderView::Stretch);
+                          GridSatir->setColumnWidth(QSatir.FindField(QStringLiteral("STKOD")), 110);
+                          for (const char* n : {"MIKTAR", "BIRIM", "KDV", "LINE"})
+                            GridSatir->setColumnWidth(QSatir.FindField(QLatin1String(n)), 70);
+                          for (const char* n : {"FIYAT", "ARATOP", "TOP_KDV", "TOPLAM"})
+                            GridSatir->setColumnWidth(QSatir.FindField(QLatin1String(n)), 100);
+                        });
   const int fiyat = QSatir.FindField(QStringLiteral("FIYAT"));
   m_hucre->Metin.insert(fiyat, [](const QVariant& v) { return v.isNull() ? QString() : FaturaOrtak::Tutar(v.toDouble(), 4); });
   for (const char* n : {"MIKTAR", "FIYAT", "KDV"})
     m_hucre->Sayisal.insert(QSatir.FindField(QLatin1String(n)),
                             QString::fromUtf8(std::strcmp(n, "MIKTAR") == 0 ? "Miktar" : std::strcmp(n, "FIYAT") == 0 ? "Fiyat" : "Kdv %"));
   m_hucre->Basamak.insert(fiyat, 4);  // the price is kept with the four decimals it shows
-  QHeaderView* h = GridSatir->horizontalHeader();
-  h->setSectionResizeMode(QSatir.FindField(QStringLiteral("STACIK")), QHeaderView::Stretch);
-  GridSatir->setColumnWidth(QSatir.FindField(QStringLiteral("STKOD")), 110);
-  for (const char* n : {"MIKTAR", "BIRIM", "KDV", "LINE"})
-    GridSatir->setColumnWidth(QSatir.FindField(QLatin1String(n)), 70);
-  for (const char* n : {"FIYAT", "ARATOP", "TOP_KDV", "TOPLAM"})
-    GridSatir->setColumnWidth(QSatir.FindField(QLatin1String(n)), 100);
 }
 
 void TFormKurumFaturaF::KutuDegeri(QComboBox* Kutu, const QVariant& Deger)
@@ -721,7 +726,8 @@ void TFormKurumFaturaF::HstKabulYukle(int Ref)
   HstKabulRef = Ref;
   KimlikRef = v("KIMLIK_REF").toInt();
   EditTarih->setDate(v("TRH").toDateTime().date());
-  EditBelgeNo->setText(v("DEFTER_KAYIT_NO").toString());
+  // An admission without a register number offers no document number (not "0").
+  EditBelgeNo->setText(v("DEFTER_KAYIT_NO").isNull() ? QString() : v("DEFTER_KAYIT_NO").toString());
   cxICD_REF->setText(v("ICD_REFLERI").toString());
   cxICD_TXT->setText(v("ICD_KODLARI").toString());
   KurumBirimRef = v("BIRIM_REF").toInt();

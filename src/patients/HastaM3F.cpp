@@ -271,12 +271,13 @@ TFormHastaM3F::~TFormHastaM3F()
 {
   QueryF.RemoveObserver(d.get());
   delete Sekmeler;
+  // The details page's layout is stored while its rows are still open.
+  if (FrameIslemAyrintisi)
+    FrameIslemAyrintisi->DuzenKaydet();
   if (FrameMuayeneBilgisi)
     FrameMuayeneBilgisi->AlinanHizmetler().Close();
   // They hold the admission and the patient rows: they go before those do.
   delete FormTanilarG1;
-  if (FrameIslemAyrintisi)
-    FrameIslemAyrintisi->DuzenKaydet();
   delete FrameIslemAyrintisi;
   delete FrameMuayeneBilgisi;
 }
@@ -851,7 +852,9 @@ void TFormHastaM3F::FormShow()
     }
     LabelMesaj->setText(mesaj);
     LabelMesaj->setVisible(!mesaj.isEmpty());
-    if (QueryF.FieldByName(QStringLiteral("DEFTER_KAYIT_NO")).IsNull() && CurrentParam.OtomatikSiraVer == 1)
+    // Given on showing, without the department warning: the user asked for nothing yet.
+    if (QueryF.FieldByName(QStringLiteral("DEFTER_KAYIT_NO")).IsNull() && CurrentParam.OtomatikSiraVer == 1 &&
+        QueryF.FieldByName(QStringLiteral("BOLUM_REF")).AsInteger() > 0)
       EditDEFTER_KAYIT_NODblClick();
     if (GecmisGosteriliyor) {
       PageControlIslem->setEnabled(false);
