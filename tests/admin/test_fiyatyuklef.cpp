@@ -1,6 +1,6 @@
 // The price import: from a workbook, from another installation's database and from MEDULA's
 // SUT list, each written in one go for one price type and one date.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"

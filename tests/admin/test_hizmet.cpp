@@ -5,7 +5,7 @@
 #include "HizmetG.h"
 #include "HizmetGrupF.h"
 #include "HizmetGrupG.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "CiziliMetin.h"
 #include "Tuslar.h"
 #include "ScreenRegistry.h"

@@ -1,6 +1,6 @@
 // Staff and users: the detail screen's passwords and login name, the menu-rights editor on
 // a main window's actions, the staff picker, and a user saved there logging in.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "AnaMenu.h"
 #include "FakeUser.h"
 #include "KorCrypt.h"

@@ -1,6 +1,6 @@
 // The definition pickers' shared steps, on the real active-ingredient list its picker opens:
 // what comes back, what stays, and that the list is freed on every path.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "FakeUser.h"
 #include "KorError.h"
 #include "ScreenRegistry.h"

@@ -3,7 +3,7 @@
 // actions only to those who may edit the same rows on the definition screen; and whatever
 // screen reaches the staff row, only a manager changes a user's rights level, menu list or
 // another user's password.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "AnaMenu.h"
 #include "DemoData.h"
 #include "FakeUser.h"

@@ -1,4 +1,4 @@
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "OnModal.h"
 #include "FakeUser.h"
 #include "ScreenRegistry.h"

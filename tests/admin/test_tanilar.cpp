@@ -3,7 +3,7 @@
 #include "BzbhF.h"
 #include "Orj.h"
 #include "FakeUser.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "TanilarG.h"
 #include "TanilarF.h"
 #include "Tuslar.h"

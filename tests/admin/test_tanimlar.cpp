@@ -5,7 +5,7 @@
 #include "Tuslar.h"
 #include "KorError.h"
 #include "KorConnection.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "ScreenRegistry.h"
 #include "QueryF.h"
 #include "TanimEkranlari.h"

@@ -17,7 +17,7 @@
 #include "ReportPreview.h"
 #include "ReportM.h"
 #include "../clinical/PdfMetni.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "PrintedGrid.h"
 
 #include <QAction>

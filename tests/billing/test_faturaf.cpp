@@ -13,7 +13,7 @@
 #include "ScreenRegistry.h"
 #include "KilitteKesici.h"
 #include "SessionEnd.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QApplication>
 #include <QLabel>

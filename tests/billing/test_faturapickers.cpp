@@ -10,7 +10,7 @@
 #include "SabitListeleri.h"
 #include "SaticiFirmaSec.h"
 #include "Tuslar.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QCheckBox>
 #include <QComboBox>

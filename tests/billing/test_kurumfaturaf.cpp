@@ -14,7 +14,7 @@
 #include "PgStandIn.h"
 #include "SabitListeleri.h"
 #include "SaticiFirmaSec.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -10,7 +10,7 @@
 #include "OnModal.h"
 #include "ReportM.h"
 #include "../clinical/PdfMetni.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QComboBox>
 #include <QMenu>

@@ -8,7 +8,7 @@
 #include "SoapStandIn.h"
 #include "TakipBulG.h"
 #include "TestDatabase.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // with three services (a range of 10 to 20 for men and 30 to 40 for women, a two-decimal
 // pattern without a range, none at all), sub-test definitions, a radiology group with two
 // services, a man and a woman with an admission each, two doctors, and a pdftotext reader.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "CurrentParam.h"
 #include "DM.h"
 #include "EkranYolu.h"

@@ -2,7 +2,7 @@
 // a laboratory result typed into its cell, ticked and saved with the sample's time, a
 // radiology report written and approved, a medical report and a prescription typed and
 // saved; each read back from the tables with what the user was told.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "AnaMenuHaklari.h"
 #include "DemoData.h"
 #include "EkranYolu.h"

@@ -8,7 +8,7 @@
 #include "SabitListeleri.h"
 #include "Tuslar.h"
 #include "ScreenRegistry.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QComboBox>

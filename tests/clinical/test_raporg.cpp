@@ -7,7 +7,7 @@
 #include "RaporG.h"
 #include "RaporOrtak.h"
 #include "PdfMetni.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -12,7 +12,7 @@
 #include "SoapLog.h"
 #include "SoapStandIn.h"
 #include "Tuslar.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 
 #include <QAction>

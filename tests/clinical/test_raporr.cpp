@@ -5,7 +5,7 @@
 #include "OnModal.h"
 #include "RaporR.h"
 #include "PdfMetni.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QComboBox>
 #include <QDateEdit>

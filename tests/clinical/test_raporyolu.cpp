@@ -7,7 +7,7 @@
 // correcting doctor's name; an incapacity report preselected and given a second report; the
 // MEDULA finder opened from the list, typed into and its number written to the patient's
 // file. Each is read back from the tables.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "DemoData.h"
 #include "FakeUser.h"
 #include "IsgoremezlikRaporIslemleri3.h"

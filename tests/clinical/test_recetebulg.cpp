@@ -1,7 +1,7 @@
 // The MEDULA prescription finder against two loopback stand-ins (the e-prescription and the
 // optical service): the list numbered across both, the search by number, the delete by the
 // typed number and the doctor check.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "CurrentParam.h"
 #include "DemoData.h"
 #include "FakeUser.h"

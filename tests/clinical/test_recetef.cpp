@@ -1,7 +1,7 @@
 // The prescription record: a new prescription from a visit, the rows written back by kind
 // and order, the states of a sent prescription, the optical row, the quick add and a save
 // that fails half way.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "DemoData.h"
 #include "FakeUser.h"
 #include "KorError.h"

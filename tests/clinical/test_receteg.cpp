@@ -1,7 +1,7 @@
 // The prescription list on the demonstration data: its three settings and search, the MEDULA
 // registration, deletion and later diagnoses against the loopback stand-in, the optical
 // sending and the print 521.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "CiziliMetin.h"
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"

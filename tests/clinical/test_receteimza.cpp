@@ -2,7 +2,7 @@
 // stand-in program (what it gets, what comes back, a program that never ends or is missing)
 // and the list's four signed sendings on the wire against the loopback stand-in; the
 // SağlıkNet sending with its header under a fixed clock (the zone is fixed by the build).
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "DemoData.h"

@@ -3,7 +3,7 @@
 #include "OnModal.h"
 #include "KorDataModel.h"
 #include "KorGroupModel.h"
-#include "ListTestSupport.h"
+#include "TestSql.h"
 #include "QueryF.h"
 #include "RecordHistoryF.h"
 

@@ -1,6 +1,6 @@
 #include "FakeUser.h"
 #include "KorPrompter.h"
-#include "ListTestSupport.h"
+#include "TestSql.h"
 #include "QueryF.h"
 #include "QueryG_V11.h"
 #include "ScreenRegistry.h"

@@ -3,7 +3,7 @@
 // pickers that hand back a chosen key, and a stored form with its four lists.
 #include "DM.h"
 #include "ScreenRegistry.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QDateTime>
 #include <QWidget>

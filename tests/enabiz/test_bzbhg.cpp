@@ -2,7 +2,7 @@
 // surname or of an identity number and by nothing else, a notification whose diagnosis
 // was removed listed with empty ICD columns, newest first, and a notification added and
 // changed through its edit screen.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "BzbhF.h"
 #include "BzbhG.h"
 #include "EkranYolu.h"

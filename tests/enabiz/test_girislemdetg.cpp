@@ -2,7 +2,7 @@
 // on-line protocol stand-ins: what a batch sends and marks, what a fault or another error
 // leaves on the row, the withdrawals, Kontrol's checks in order, the protocol numbers, the
 // repair tools and a batch stopped by a second press.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "ParaDurumu.h"
 #include "CurrentParam.h"
 #include "DemoData.h"

@@ -1,6 +1,6 @@
 // The admission frame: its fields for one admission, and the "..." that picks another one
 // through the admission picker unless the key is read-only or the picker is not there.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "FakeUser.h"
 #include "FrameHstKabul.h"
 #include "OnModal.h"

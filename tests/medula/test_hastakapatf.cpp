@@ -2,7 +2,7 @@
 // closing columns or the re-open, the patient's last visit, and the open balance moving to
 // the institution unit, all in one transaction; its wire forms, its failures, and two
 // workstations at once.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "ParaDurumu.h"
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"

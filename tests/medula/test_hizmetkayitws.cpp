@@ -6,7 +6,7 @@
 #include "SoapValue.h"
 #include "SoapXml.h"
 #include "TestDatabase.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 #include "hizmetKayitIslemleriWS.h"
 

@@ -12,7 +12,7 @@
 #include "SoapStandIn.h"
 #include "TestDatabase.h"
 #include "Tuslar.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "SoapRecord.h"
 #include "SoapStandIn.h"
 #include "TestDatabase.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "hizmetKayitIslemleriWS.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The follow-up number picker: a referred patient's follow-up numbers found by identity,
 // social-security or card number, newest first; a choice answers 1 with the number, no
 // choice answers 2 and leaves the number empty.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "FakeUser.h"
 #include "MedulaTakipBul.h"
 #include "OnModal.h"

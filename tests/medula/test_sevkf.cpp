@@ -1,7 +1,7 @@
 // The referral record of an admission: its defaults, the fields a save needs, the notice to
 // MEDULA and its cancel as they go on the wire, what a refusal, a fault and a time-out leave
 // on the row, and the admissions list opening the form.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"

@@ -1,6 +1,6 @@
 // The follow-up correction: the provision or treatment type changed on MEDULA, then on every
 // admission with the follow-up number; its wire forms, refusals and log.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"

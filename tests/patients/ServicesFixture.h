@@ -2,7 +2,7 @@
 // The small catalogue the services tab and the line-detail tests add to the demonstration
 // centre: services with shortcuts, prices of a price type around an admission day, a
 // laboratory service with three sub-tests, drugs and materials, and three admissions.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "CurrentParam.h"
 #include "DM.h"
 #include "DemoData.h"

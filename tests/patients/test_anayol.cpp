@@ -4,7 +4,7 @@
 // priced services, its debt row and the doctor's share, the cash desk collecting the patient's
 // share, the daily cash report to PDF, and the patient's and the institution's invoices; and
 // the desk's three new-protocol buttons clicked for a patient seen last week.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "BankoF.h"
 #include "CurrentParam.h"
 #include "DemoData.h"

@@ -4,7 +4,7 @@
 #include "FakeUser.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "OnModal.h"
 #include "QueryF.h"
 

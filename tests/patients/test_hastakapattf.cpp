@@ -9,7 +9,7 @@
 #include "HastaKapatTF.h"
 #include "KorDataModel.h"
 #include "TestDatabase.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,7 +1,7 @@
 // The older visit record: its provision from the older service (the request on the wire, the
 // retries, the answer codes, a control visit, the checks), the revisit question of the same
 // department, the pick list's department price, the line arithmetic and the statement PDF.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
 #include "KotuGirdi.h"

@@ -1,7 +1,7 @@
 // The visit record: its save with the revisit question, the protocol book number, the
 // patient's missing data, the department's default diagnoses, a past admission, and the
 // MEDULA provision from the visit with its wire form, retries, answer codes and guards.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../webservices/SoapGolden.h"
 #include "CurrentParam.h"
 #include "DemoData.h"

@@ -3,7 +3,7 @@
 // unsaved admission, the physiotherapy report with its save, the closing, the cash desk and
 // the bad input of the SağlıkNet tab.
 #include "AnaMenuHaklari.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
 #include "HastaM3F.h"

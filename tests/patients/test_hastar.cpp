@@ -1,7 +1,7 @@
 // The protocol print: the discharge summary from the fixture as PDF text and page count, an
 // admission with two invoices printed once, an unknown protocol's empty form, the barcode
 // label read back from its picture, and printing through the printer seam.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"
 #include "HastaR.h"

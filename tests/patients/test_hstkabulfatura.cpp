@@ -15,7 +15,7 @@
 #include "QueryF.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QDateEdit>

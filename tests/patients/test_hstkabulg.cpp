@@ -9,7 +9,7 @@
 #include "HstKabulG.h"
 #include "KorGroupModel.h"
 #include "KorText.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "QueryF.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"

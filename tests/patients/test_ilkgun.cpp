@@ -4,7 +4,7 @@
 // an appointment in a department of 15-minute slots, and the room above the Turkish capitals
 // of the patient file's captions.
 #include "KayitliEkran.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "CariHesap.h"
 #include "CurrentParam.h"
 #include "DemoData.h"

@@ -6,7 +6,7 @@
 #include "KorFieldLink.h"
 #include "KotuGirdi.h"
 #include "KorText.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "ScreenRegistry.h"
 
 #include <QAction>

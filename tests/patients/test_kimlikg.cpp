@@ -1,7 +1,7 @@
 // The patient list: the search while typing, its seven starts-with alternatives with the
 // Turkish letters kept apart, the row limit and Shift, the lower lists following the patient,
 // and the patient picker with its five values.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "../core/ReportFixture.h"
 #include "CurrentParam.h"
 #include "FakeUser.h"

@@ -2,7 +2,7 @@
 // the age and the lab columns of the patient, the reused queue instance, the epikriz copy,
 // and its services tab (priced by the admission's price type) and drugs (no price, a
 // consumption line); bad input is refused with the field named.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "CiziliMetin.h"
 #include "../core/ReportFixture.h"
 #include "CurrentParam.h"

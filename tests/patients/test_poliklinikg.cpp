@@ -7,7 +7,7 @@
 #include "PoliklinikG.h"
 #include "RandevuF.h"
 #include "ScreenRegistry.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "FakeUser.h"
 #include "KorError.h"
 #include "RandevuF.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QApplication>

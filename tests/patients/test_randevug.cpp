@@ -6,7 +6,7 @@
 #include "RandevuF.h"
 #include "RandevuG.h"
 #include "RandevuR.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QApplication>

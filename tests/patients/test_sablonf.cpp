@@ -3,7 +3,7 @@
 #include "FakeUser.h"
 #include "SablonF.h"
 #include "TestDatabase.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QApplication>
 #include <QComboBox>

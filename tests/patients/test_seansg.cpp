@@ -4,7 +4,7 @@
 #include "FakeUser.h"
 #include "SeansF.h"
 #include "SeansG.h"
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QClipboard>

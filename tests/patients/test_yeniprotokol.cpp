@@ -1,6 +1,6 @@
 // The reception desk's new protocol: the checks, the past visits, the admission with its
 // MEDULA provision and a new patient in one transaction, its wire form and its log.
-#include "../core/ListTestSupport.h"
+#include "TestSql.h"
 #include "BankoF.h"
 #include "KimlikF.h"
 #include "OnModal.h"
