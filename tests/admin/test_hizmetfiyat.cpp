@@ -9,6 +9,7 @@
 #include "HizmetFiyatG.h"
 #include "QueryG_V11.h"
 #include "TestDatabase.h"
+#include "TestSql.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,11 +54,8 @@ const TKabul kKabuller[] = {
 };
 }  // namespace
 
-class TestHizmetFiyat : public QObject {
+class TestHizmetFiyat : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  QSqlQuery Exec(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Exec(sql, p); }
   QVariant Scalar(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   QVariant Line(int ref, const char* field)
   {

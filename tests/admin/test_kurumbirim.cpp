@@ -11,6 +11,7 @@
 #include "ScreenRegistry.h"
 #include "SosyalGuvenceG.h"
 #include "TestDatabase.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,12 +22,9 @@
 #include <QTableView>
 #include <QToolButton>
 
-class TestKurumBirim : public QObject {
+class TestKurumBirim : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
   QVariant Scalar(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
 
 private slots:
   void initTestCase()

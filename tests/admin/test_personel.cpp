@@ -82,11 +82,9 @@ QStringList Names(const TFormYetki& y)
 }
 }  // namespace
 
-class TestPersonel : public QObject {
+class TestPersonel : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   QVariant Scalar(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   QString Menu(int ref) { return Scalar(QStringLiteral("select LOGIN_MENU from TBL_PERSONEL where REF = ?"), {ref}).toString(); }
 
 private slots:

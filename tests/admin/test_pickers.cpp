@@ -43,11 +43,8 @@ void OnModal(std::function<void(TFormQueryG*)> f)
 
 }  // namespace
 
-class test_pickers : public QObject {
+class test_pickers : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-  void Exec(const QString& sql) { m_dm->AppConnection.Exec(sql); }
-
 private slots:
   void initTestCase()
   {

@@ -47,14 +47,12 @@ QStringList Kullanilir(TFormQueryG* l)
 
 }  // namespace
 
-class TestSeciciHaklari : public QObject {
+class TestSeciciHaklari : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   int m_banko = 0, m_demo = 0, m_personelci = 0;
   QString m_bankoMenu;
 
   QVariant Scalar(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
 
   void Kullanici(int ref)
   {
