@@ -9,6 +9,7 @@
 #include "PersonelHesapF.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
+#include "TestSql.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -21,11 +22,8 @@
 #include <QTest>
 
 // The correction list and its edit screen, and the staff account screen.
-class TestCHIslem : public QObject {
+class TestCHIslem : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   QVariant Scalar(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   void Hareket(int ref, int tip, int cari, double tutar, QVariant kaynakTip = {}, QVariant kaynakRef = {})
   {

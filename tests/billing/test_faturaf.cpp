@@ -27,12 +27,8 @@
 #include <QDateTimeEdit>
 #include <QTest>
 
-class TestFaturaF : public QObject {
+class TestFaturaF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   void Hizmet(int kabul, const QString& kod, double miktar, double fiyat, double tutar, const QVariant& kdv)
   {
     Exec(QStringLiteral("INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, HIZMET_SINIF, HIZMET_REF, HIZMET_KOD, HIZMET_ACK, "

@@ -9,6 +9,7 @@
 #include "KurumFaturaF.h"
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -20,12 +21,8 @@
 #include <QTreeWidget>
 
 // Bulk invoicing of sub-institutions and the all-protocol dialog.
-class TestFaturalandir : public QObject {
+class TestFaturalandir : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   void Kabul(int ref, int birim, const QString& trh)
   {
     Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, TRH, BIRIM_REF) VALUES (?, ?::timestamp, ?)"), {ref, trh, birim});
@@ -54,7 +51,6 @@ class TestFaturalandir : public QObject {
     QTest::keyClick(e, Qt::Key_Home);
     QTest::keyClicks(e, rakamlar);
   }
-  int Count(const QString& t) { return Value(QStringLiteral("SELECT count(*) FROM ") + t).toInt(); }
   // A screen on February 2026 with its list shown.
   void Ac(TFormFaturalandirToplu& f)
   {

@@ -44,12 +44,10 @@ QString Eleman(const QByteArray& body, const QString& ad)
 
 }  // namespace
 
-class test_takipbulg : public QObject {
+class test_takipbulg : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_standIn;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
 
   std::unique_ptr<TFormTakipBulG> Ekran()

@@ -17,6 +17,7 @@
 #include "TestDatabase.h"
 #include "VezneF.h"
 #include "VezneIslem.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,13 +91,11 @@ constexpr int kDoktor = 5;
 
 }  // namespace
 
-class TestVezneF : public QObject {
+class TestVezneF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   QString m_cs;
   TFakePrompter m_p;
 
-  void Exec(const QString& s, const QVariantList& p = {}) { m_dm->AppConnection.ExecCount(s, p); }
   QVariant Deger(const QString& s, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(s, p); }
   int Sayi(const QString& s, const QVariantList& p = {}) { return Deger(s, p).toInt(); }
 
