@@ -29,7 +29,6 @@ constexpr int kErkek = 98301, kKadin = 98302;
 constexpr int kKabulErkek = 98401, kKabulKadin = 98402;
 constexpr int kDoktorA = 98501, kDoktorB = 98502;
 
-inline void Exec(TDM& dm, const QString& sql, const QVariantList& p = {}) { dm.AppConnection.Exec(sql, p); }
 
 inline int Int(TDM& dm, const QString& sql, const QVariantList& p = {})
 {

@@ -41,13 +41,10 @@ QAbstractButton* Dugme(QAction* a)
 }
 }  // namespace
 
-class test_klinikyol : public QObject {
+class test_klinikyol : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   DemoData::TSummary m_demo;
 
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   // The first line of the service with the code, of an admission of a woman when asked.
   int Satir(const QString& kod, bool kadin = false)
   {

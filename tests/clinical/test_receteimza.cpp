@@ -85,19 +85,16 @@ ReceteImza::TRecete Ornek()
 }
 }  // namespace
 
-class TestReceteImza : public QObject {
+class TestReceteImza : public QObject, TTestSql {
   Q_OBJECT
   QTemporaryDir m_dir;
   QString m_kayit, m_cikti;
-  std::unique_ptr<TDM> m_dm;
   DemoData::TSummary m_sum;
   TSoapStandIn m_medula;
   TKorQuery m_hstKabul;
   int m_doktor = 0;
   QList<QPair<QString, QString>> m_log;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   void Cikti(const QByteArray& b)
   {
     QFile f(m_cikti);
