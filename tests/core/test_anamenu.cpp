@@ -7,6 +7,7 @@
 #include "ScreenRegistry.h"
 #include "TestDatabase.h"
 #include "Tuslar.h"
+#include "TestSql.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -76,12 +77,10 @@ QStringList TreeTexts(QTreeWidget* t)
 }
 }  // namespace
 
-class TestAnaMenu : public QObject {
+class TestAnaMenu : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TFakePrompter* m_prompter = nullptr;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   void LoginAs(int ref, const QString& id, int userType)
   {
     CurrentUser = TCurrentUser();
