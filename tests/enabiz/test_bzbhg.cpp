@@ -31,14 +31,12 @@ void OnBzbh(std::function<void(TFormBzbhF*)> Step)
 }
 }  // namespace
 
-class test_bzbhg : public QObject {
+class test_bzbhg : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TFakePrompter m_prompter;
   int m_tani[3] = {};
   int m_kabul[2] = {};
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   QStringList Bul(TFormBzbhG& g, const QString& metin)
   {
     g.EditArama->setText(metin);
