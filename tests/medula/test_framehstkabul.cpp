@@ -13,12 +13,8 @@
 #include <QTest>
 #include <QToolButton>
 
-class test_framehstkabul : public QObject {
+class test_framehstkabul : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-
 private slots:
   void initTestCase()
   {

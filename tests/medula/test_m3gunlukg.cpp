@@ -29,15 +29,13 @@ const QString kM3gunlukgYol = QStringLiteral("/medula/hastane/hizmetKayitIslemle
 
 }  // namespace
 
-class TestM3GunlukG : public QObject {
+class TestM3GunlukG : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_standIn;
   QDate m_bugun;
   QString m_kod = QStringLiteral("0000");
   std::function<void(int)> m_istekte;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
 
   std::unique_ptr<TFormM3GunlukG> Ekran()

@@ -38,14 +38,12 @@ QStringList Satirlar(const QString& log)
 
 }  // namespace
 
-class TestMedula3Fatura : public QObject {
+class TestMedula3Fatura : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_standIn;
   QDate m_bugun;
   std::function<void(int)> m_istekte;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
 
   std::unique_ptr<TFormMedula3G> Ekran()

@@ -59,9 +59,8 @@ QByteArray Sarmala(const char* op, const QByteArray& inner)
 
 }  // namespace
 
-class TestMedula3G : public QObject {
+class TestMedula3G : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_standIn;
   QDate m_bugun;
   // How the stand-in answers a registration: the references it refuses, with code and text.
@@ -73,7 +72,6 @@ class TestMedula3G : public QObject {
   int m_hataliIstek = 0;  // this request is answered with a SOAP fault
   QString m_sonucMesaji = QStringLiteral("Kaydedildi");
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
 
   std::unique_ptr<TFormMedula3G> Ekran()

@@ -49,13 +49,11 @@ QString Saatsiz(const QString& log)
 
 }  // namespace
 
-class TestMedula3HizmetOku : public QObject {
+class TestMedula3HizmetOku : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_standIn;
   QDate m_bugun;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
 
   std::unique_ptr<TFormMedula3G> Ekran(int odak)

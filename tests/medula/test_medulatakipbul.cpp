@@ -10,11 +10,8 @@
 #include <QAction>
 #include <QTest>
 
-class test_medulatakipbul : public QObject {
+class test_medulatakipbul : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-
   std::unique_ptr<TFormMedulaTakipBul> Ac(const QString& tc, const QString& sgn, const QString& karne)
   {
     std::unique_ptr<TFormMedulaTakipBul> f(

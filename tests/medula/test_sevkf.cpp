@@ -53,13 +53,10 @@ void Sec(QComboBox* c, const QVariant& v)
 }
 }  // namespace
 
-class test_sevkf : public QObject {
+class test_sevkf : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TSoapStandIn m_medula;
 
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   QVariant Sevk(const char* alan)
   {
     return Value(QStringLiteral("select %1 from TBL_SEVK where HSTKABUL_REF = ?").arg(QLatin1String(alan)), {kSevkfKabul});
