@@ -30,7 +30,6 @@ struct TKeys {
   int Demo = 0;        // the demonstration centre's last admission of the day
 };
 
-inline void Exec(TDM& dm, const QString& sql, const QVariantList& p = {}) { dm.AppConnection.Exec(sql, p); }
 
 inline TKeys Load(TDM& dm)
 {

@@ -19,13 +19,11 @@
 
 // The discharge-summary builder: sentence lists into the admission's texts, favourite ICD
 // codes into its diagnoses, the admission row written but not saved.
-class TestEpikrizOlusturF : public QObject {
+class TestEpikrizOlusturF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   static constexpr int kKabul = 801, kDoktor = 61;
 
   QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
 
   struct TEkran {
     explicit TEkran(TDM& dm)

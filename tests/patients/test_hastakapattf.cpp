@@ -18,12 +18,10 @@
 #include <QTableView>
 #include <QTest>
 
-class TestHastaKapatTF : public QObject {
+class TestHastaKapatTF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   QDate m_bugun;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   QVariant Scalar(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
 
   // The movements of an admission's closing, without keys and its own numbers.

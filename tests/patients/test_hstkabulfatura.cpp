@@ -23,11 +23,8 @@
 #include <QTest>
 #include <optional>
 
-class TestHstKabulFatura : public QObject {
+class TestHstKabulFatura : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   QVariant Scalar(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
 
   // The list on the three admissions of the invoicing fixture.

@@ -7,6 +7,7 @@
 #include "ScreenRegistry.h"
 #include "ServicesFixture.h"
 #include "SoapStandIn.h"
+#include "TestSql.h"
 
 #include <QAction>
 #include <QDialog>
@@ -66,14 +67,12 @@ public:
 // The visit's line-state tab: MEDULA sending and deleting of one line through the transfer
 // screen against the MEDULA stand-in, sessions marked done, states set by hand, report
 // numbers and the image viewer.
-class TestIslemAyrintisi : public QObject {
+class TestIslemAyrintisi : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   ServicesFixture::TKeys m_k;
   TSoapStandIn m_standIn;
 
   QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   int Durum(int ref) { return Deger(QStringLiteral("SELECT MEDULA_DURUM FROM TBL_ALINAN_HIZMET WHERE REF = ?"), {ref}).toInt(); }
   int Borc(int ref)
   {

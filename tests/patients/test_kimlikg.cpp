@@ -33,11 +33,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
-class test_kimlikg : public QObject {
+class test_kimlikg : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   static QStringList Names(TFormKimlikG& f)
   {
     QStringList r;

@@ -6,6 +6,7 @@
 #include "ServicesFixture.h"
 #include "SoapStandIn.h"
 #include "SkrsCevabi.h"
+#include "TestSql.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,14 +25,12 @@ constexpr int kSatir = 96001;
 
 // The data-set details against an SKRS stand-in: code lists fetched once and kept whole,
 // dates and measures as the rows keep them, the ICD choice, copying an earlier row.
-class TestMSVSDetayF : public QObject {
+class TestMSVSDetayF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   ServicesFixture::TKeys m_k;
   TSoapStandIn m_skrs;
 
   QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
 
   // The screen as the line's "MSVS Bilgi Paketi Detayı" opens it.
   std::unique_ptr<TFormMSVSDetayF> Ac(int tip, int satir = kSatir)

@@ -5,6 +5,7 @@
 #include "PolFizikTedaviF.h"
 #include "ScreenRegistry.h"
 #include "ServicesFixture.h"
+#include "TestSql.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,13 +18,11 @@ QDate G(int gun) { return QDate(2030, 1, gun); }
 
 // The physiotherapy plan: the spread of sessions over the daily counts, and one priced line
 // per planned day, all or none.
-class TestPolFizikTedaviF : public QObject {
+class TestPolFizikTedaviF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   ServicesFixture::TKeys m_k;
 
   QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
 
   // Lines counted on a day: the admission of doctor "AAA" (9951) or "BBB" (9952).
   void Say(int gun, int kabul, int hizmet, int adet)

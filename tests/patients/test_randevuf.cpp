@@ -54,13 +54,10 @@ struct TMasa {
 };
 }  // namespace
 
-class TestRandevuF : public QObject {
+class TestRandevuF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
   TFakePrompter m_prompter;
 
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
-  QVariant Value(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
   int Count(const QString& where, const QVariantList& p = {})
   {
     return Value(QStringLiteral("SELECT COUNT(*) FROM TBL_RANDEVU WHERE ") + where, p).toInt();

@@ -13,12 +13,9 @@
 
 // The template sentence editor: the order numbers of a list move down for a new or changed
 // sentence in one step with its save.
-class TestSablonF : public QObject {
+class TestSablonF : public QObject, TTestSql {
   Q_OBJECT
-  std::unique_ptr<TDM> m_dm;
-
   QVariant Deger(const QString& sql, const QVariantList& p = {}) { return m_dm->AppConnection.Scalar(sql, p); }
-  void Exec(const QString& sql, const QVariantList& p = {}) { m_dm->AppConnection.Exec(sql, p); }
   // "key:number" of a type's sentences; a new sentence shows as "N".
   QString Siralar(int tip)
   {
