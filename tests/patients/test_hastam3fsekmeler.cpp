@@ -2,6 +2,7 @@
 // texts, the embedded lists' searches, the sessions' jump to a service line, printing an
 // unsaved admission, the physiotherapy report with its save, the closing, the cash desk and
 // the bad input of the SağlıkNet tab.
+#include "KorBars.h"
 #include "AnaMenuHaklari.h"
 #include "../core/ListTestSupport.h"
 #include "CurrentParam.h"
@@ -410,9 +411,9 @@ private slots:
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
         for (QAction* a : menu->actions())
-          tasarimlar << a->text();
+          tasarimlar << CaptionTemizle(a->text());
         for (QAction* a : menu->actions())
-          if (a->text() == QStringLiteral("ÖZEL"))
+          if (CaptionTemizle(a->text()) == QStringLiteral("ÖZEL"))
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
       });
       QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() - 4, b->height() / 2));

@@ -2,6 +2,7 @@
 // What the key walks of the screens share: the user's window made the active one, a box typed
 // over, the button of an action, a pop-up menu's item taken with the keys.
 #include "FakeUser.h"
+#include "KorBars.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -50,9 +51,11 @@ inline void MenudenSec(const QString& Metin, const std::function<void()>& Once =
   QTimer::singleShot(0, [Metin, Once] {
     auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QVERIFY2(m, qPrintable(Metin));
-    for (int i = 0; i < 40 && !(m->activeAction() && m->activeAction()->text() == Metin); ++i)
+    // The item by its caption, whatever letter it is given.
+    const auto bu = [&Metin](const QAction* a) { return a && CaptionTemizle(a->text()) == CaptionTemizle(Metin); };
+    for (int i = 0; i < 40 && !bu(m->activeAction()); ++i)
       QTest::keyClick(m, Qt::Key_Down);
-    if (!m->activeAction() || m->activeAction()->text() != Metin) {
+    if (!bu(m->activeAction())) {
       m->close();  // a walk that misses its item fails, and does not hang in the menu's loop
       QFAIL(qPrintable(QStringLiteral("Menüde yok: ") + Metin));
     }
