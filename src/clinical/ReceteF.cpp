@@ -167,6 +167,9 @@ TFormReceteF::TFormReceteF(QWidget* parent) : TFormQueryF(parent), m_temp(*Dm())
   EditHSTKABUL_REF->setObjectName(QStringLiteral("EditHSTKABUL_REF"));
   L->Bind(EditHSTKABUL_REF, QStringLiteral("HSTKABUL_REF"));
   connect(EditHSTKABUL_REF, &QLineEdit::editingFinished, this, [this] {
+    // A form holding no prescription (the focus leaving as it closes) has nothing to read.
+    if (!QueryF.Active() || QueryF.FindField(QStringLiteral("HSTKABUL_REF")) < 0)
+      return;
     QueryFSrc->StoreEdits();
     HstKabulOku();
   });

@@ -574,9 +574,9 @@ void TFormHastaM3F::Olustur()
     PageControlIslem->addTab(w, caption);
     return w;
   };
-  TabSheetMuayene = sayfa("TabSheetMuayene", QStringLiteral("&Muayene Bilgisi"));
+  TabSheetMuayene = sayfa("TabSheetMuayene", QStringLiteral("Muayene &Bilgisi"));
   QWidget* epikriz = sayfa("TabSheetEpikriz", QStringLiteral("Epikriz"));
-  TabSheetGecmis = sayfa("TabSheetGecmis", QStringLiteral("&Geçmiş"));
+  TabSheetGecmis = sayfa("TabSheetGecmis", QStringLiteral("Geçm&iş"));
   QWidget* islemAyrintisi = sayfa("TabSheetMedulaAyrinti", QStringLiteral("İşlem Ayrıntısı"));
   TabSheetSeanslar = sayfa("TabSheetSeanslar", QStringLiteral("Seanslar"));
   sayfa("TabSheetSaglikNet", QStringLiteral("Sağlık Net"));
