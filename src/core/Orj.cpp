@@ -313,6 +313,13 @@ void TFormOrj::Embed(TFormOrj* f, QWidget* AParent)
   }
   AParent->layout()->addWidget(f);
   f->show();
+  // A page shown empty held the focus itself: the screen now on it takes it, at its first box.
+  if (AParent->window()->focusWidget() == AParent)
+    for (QWidget* w = f->nextInFocusChain(); w && w != f; w = w->nextInFocusChain())
+      if (f->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(f) && w->isEnabled()) {
+        w->setFocus(Qt::TabFocusReason);
+        break;
+      }
 }
 
 namespace {

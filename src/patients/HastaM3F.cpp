@@ -617,6 +617,7 @@ void TFormHastaM3F::Olustur()
     auto* scroll = new QScrollArea(epikriz);
     scroll->setObjectName(QStringLiteral("ScrollBox1"));
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes from text to text; the box scrolls to each
     auto* in = new QWidget(scroll);
     auto* el = new QVBoxLayout(in);
     // heading number (0: none), caption, memo, field

@@ -421,22 +421,20 @@ inline QStringList TabKusurlari(QWidget* screen)
   int geri = 0;
   QStringList geriler;
   // Where a stop stands on the screen; a stop inside a part that scrolls, as seen from a stop
-  // outside it, stands where that part does.
-  const auto kaydirilan = [screen](QWidget* w) -> QWidget* {
-    QWidget* r = nullptr;
+  // outside it, stands where that part does (the outermost such part the other is not in).
+  const auto yeri = [screen](QWidget* w, QWidget* diger) {
+    QWidget* r = w;
     for (QWidget* p = w->parentWidget(); p && p != screen; p = p->parentWidget())
-      if (auto* sa = qobject_cast<QAbstractScrollArea*>(p->parentWidget()); sa && sa->viewport() == p && !qobject_cast<QAbstractItemView*>(sa))
+      if (auto* sa = qobject_cast<QAbstractScrollArea*>(p->parentWidget());
+          sa && sa->viewport() == p && !qobject_cast<QAbstractItemView*>(sa) && !sa->isAncestorOf(diger))
         r = sa;
-    return r;
+    return QRect(r->mapTo(screen, QPoint(0, 0)), r->size());
   };
-  const auto yeri = [screen](QWidget* w) { return QRect(w->mapTo(screen, QPoint(0, 0)), w->size()); };
   for (int i = 0; i < sira.size() && sira.size() > 2; ++i) {
     QWidget* x = sira[i];
     QWidget* y = sira[(i + 1) % sira.size()];
-    QWidget* sx = kaydirilan(x);
-    QWidget* sy = kaydirilan(y);
-    const QRect a = yeri(sx && sx != sy && !sx->isAncestorOf(y) ? sx : x);
-    const QRect b = yeri(sy && sy != sx && !sy->isAncestorOf(x) ? sy : y);
+    const QRect a = yeri(x, y);
+    const QRect b = yeri(y, x);
     const bool yukari = b.bottom() < a.top() && b.left() < a.right() - 4;
     // On one line: each one's middle within the other's height (a tall button beside two rows
     // is on neither).
