@@ -65,6 +65,43 @@ inline void MenudenSec(const QString& Metin, const std::function<void()>& Once =
   });
 }
 
+// The letter a caption underlines, as typed (empty when it has none).
+inline QString MenuHarfi(const QString& Metin)
+{
+  for (int i = 0; i + 1 < Metin.size(); ++i)
+    if (Metin[i] == QLatin1Char('&')) {
+      if (Metin[i + 1] != QLatin1Char('&'))
+        return Metin.mid(i + 1, 1);
+      ++i;
+    }
+  return {};
+}
+
+// The item of the pop-up menu that opens next, taken by its letter as the user does; the
+// letter is the item's alone in its menu. Once runs just before the letter.
+inline void HarfleSec(const QString& Metin, const std::function<void()>& Once = {})
+{
+  QTimer::singleShot(0, [Metin, Once] {
+    auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY2(m, qPrintable(Metin));
+    QAction* bu = nullptr;
+    for (QAction* a : m->actions())
+      if (a->isVisible() && CaptionTemizle(a->text()) == CaptionTemizle(Metin))
+        bu = a;
+    const QString harf = bu ? MenuHarfi(bu->text()) : QString();
+    int ayni = 0;
+    for (QAction* a : m->actions())
+      ayni += a->isVisible() && !harf.isEmpty() && QKeySequence::mnemonic(a->text()) == QKeySequence::mnemonic(bu->text());
+    if (harf.isEmpty() || ayni != 1) {
+      m->close();
+      QFAIL(qPrintable(QStringLiteral("Menüde kendi harfiyle yok: ") + Metin));
+    }
+    if (Once)
+      Once();
+    QTest::sendKeyEvent(QTest::Click, m, Qt::Key_unknown, harf, Qt::NoModifier);
+  });
+}
+
 // The menu key pressed on the grid's current row: its context menu opens there.
 inline void MenuTusu(QAbstractItemView* g)
 {
