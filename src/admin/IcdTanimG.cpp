@@ -1,4 +1,5 @@
 #include "IcdTanimG.h"
+#include "KorGridHeader.h"
 
 #include "CurrentParam.h"
 #include "DM.h"
@@ -71,7 +72,7 @@ TFormIcdTanimG::TFormIcdTanimG(QWidget* parent) : TFormQueryG_V11(parent)
     QueryGSrc->SetCaption(QLatin1String(c.field), QString::fromUtf8(c.caption));
   // The description is what a reader looks for: it gets the room, not the last column.
   ListeSutunlari(this, {{"GRUP_KODU", "Grup Kodu", 90}, {"KOD", "Kodu", 80}, {"ACK", "Açıklama", 520}});
-  connect(QueryGSrc, &QAbstractItemModel::modelReset, this, [this] {
+  KorSutunTasarimi(DBGrid, [this] {
     for (int c = kShownColumns; c < QueryGSrc->columnCount(); ++c)
       DBGrid->setColumnHidden(c, true);
   });

@@ -1,4 +1,5 @@
 #include "IlacTanimG.h"
+#include "KorGridHeader.h"
 
 #include "AnaMenuF.h"
 #include "CurrentParam.h"
@@ -113,7 +114,7 @@ TFormIlacTanimG::TFormIlacTanimG(QWidget* parent) : TFormQueryG_V11(parent)
   for (const char* f : {"GIREN_MIKTAR", "CIKAN_MIKTAR", "MEVCUT_MIKTAR"})
     SutunBicimi(this, QLatin1String(f), BinlikAyrac);
   // Barcodes are read whole.
-  connect(QueryGSrc, &QAbstractItemModel::modelReset, this, [this] {
+  KorSutunTasarimi(DBGrid, [this] {
     const int c = QueryG.FindField(QStringLiteral("BARKOD"));
     if (c >= 0 && DBGrid->columnWidth(c) < 120)
       DBGrid->setColumnWidth(c, 120);

@@ -1,4 +1,5 @@
 #include "TahlilTnmG.h"
+#include "KorGridHeader.h"
 
 #include "Pickers.h"
 #include "DM.h"
@@ -116,6 +117,16 @@ TFormTahlilTnmG::TFormTahlilTnmG(QWidget* parent) : TFormQueryG_V11(parent)
   for (const TColumn& c : kShown)
     QueryGSrc->SetCaption(QLatin1String(c.field), QString::fromUtf8(c.caption));
   connect(QueryGSrc, &QAbstractItemModel::modelReset, this, [this] { SutunlariHazirla(); });
+  // The designed columns, given once (a user's stored layout follows them): the grid's header
+  // keeps them as the user sets them over every reading.
+  KorSutunTasarimi(DBGrid, [this] {
+    for (const char* f : kHidden)
+      if (const int c = QueryG.FindField(QLatin1String(f)); c >= 0)
+        DBGrid->setColumnHidden(c, true);
+    for (const TColumn& c : kShown)
+      if (const int i = QueryG.FindField(QLatin1String(c.field)); i >= 0)
+        DBGrid->setColumnWidth(i, c.width);
+  });
 
   ActionTumunuIsaretle = MakeAction(this, "ActionTumunuIsaretle", QStringLiteral("Tümü İşaretle"),
                                     QStringLiteral("Listedeki bütün tahlilleri işaretle"));
@@ -158,9 +169,7 @@ void TFormTahlilTnmG::SutunlariHazirla()
 {
   if (!QueryG.Active())
     return;
-  for (const char* f : kHidden)
-    if (const int c = QueryG.FindField(QLatin1String(f)); c >= 0)
-      DBGrid->setColumnHidden(c, true);
+  // The choice column's ticks follow the column wherever the reading puts it.
   const int secim = QueryG.FindField(QStringLiteral("SECIM"));
   if (secim != m_secimSutunu) {
     if (m_secimSutunu >= 0)
@@ -172,13 +181,6 @@ void TFormTahlilTnmG::SutunlariHazirla()
                                          const int k = QueryG.FindField(KeyFieldName);
                                          return row < 0 || k < 0 ? -1 : QueryG.ValueAt(row, k).toInt();
                                        }));
-  }
-  // The designed widths when the columns first come; a user's stored layout follows them.
-  if (!m_widthsGiven) {
-    m_widthsGiven = true;
-    for (const TColumn& c : kShown)
-      if (const int i = QueryG.FindField(QLatin1String(c.field)); i >= 0)
-        DBGrid->setColumnWidth(i, c.width);
   }
 }
 

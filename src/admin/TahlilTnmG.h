@@ -45,5 +45,4 @@ private:
   int YeniKayitHizmeti() const;
   QList<int> ListelenenRefler() const;
   int m_secimSutunu = -1;
-  bool m_widthsGiven = false;
 };

@@ -5,6 +5,7 @@
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorFillers.h"
+#include "KorGridHeader.h"
 #include "KorPrompter.h"
 #include "KorText.h"
 #include "OzelDurumListesi.h"
@@ -119,16 +120,17 @@ TFormTanilarG::TFormTanilarG(QWidget* parent) : TFormQueryG(parent)
   QIcdSrc->SetCaption(QStringLiteral("FTR_GRUP"), QStringLiteral("FTR"));
   GridIcd = new QTableView(pane);
   GridIcd->setObjectName(QStringLiteral("GridIcd"));
+  KorSutunDuzeniTutan(GridIcd);
   GridIcd->setModel(QIcdSrc);
   GridIcd->setEditTriggers(QAbstractItemView::NoEditTriggers);
   GridIcd->setSelectionBehavior(QAbstractItemView::SelectRows);
   GridIcd->setSelectionMode(QAbstractItemView::SingleSelection);
   GridIcd->verticalHeader()->hide();
   GridIcd->horizontalHeader()->setStretchLastSection(false);
-  connect(QIcdSrc, &QAbstractItemModel::modelReset, this, [this] {
+  // Each search reads the codes anew (an empty text closes them): the header keeps the
+  // columns over every reading, the design is given once.
+  KorSutunTasarimi(GridIcd, [this] {
     // REF and BZBH are read, not shown.
-    if (QIcd.FieldCount() < 5)
-      return;
     GridIcd->setColumnHidden(0, true);
     GridIcd->setColumnHidden(4, true);
     GridIcd->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
@@ -359,6 +361,14 @@ bool TFormTanilarG::HastaVeGun(QVariant& Kimlik, QDate& Gun)
 
 void TFormTanilarG::ActionIcdEkleExecute(QObject* Sender)
 {
+  // A search still waiting for its pause runs first and is shown: the grid may still hold the
+  // codes of the text before, and what is added is only ever a code the doctor has seen. The
+  // next press adds it. A double click is on a row the grid shows.
+  if (SonTusaBasma.isValid() && Sender != GridIcd) {
+    SonTusaBasma = QDateTime::currentDateTime().addSecs(-1);
+    Timer1Timer();
+    return;
+  }
   if (!QIcd.Active() || QIcd.IsEmpty() || !FormF)
     return;
   const int icdRef = QIcd.FieldByName(QStringLiteral("REF")).AsInteger();

@@ -8,6 +8,7 @@
 #include "KorCrypt.h"
 #include "KorError.h"
 #include "KorFillers.h"
+#include "KorGridHeader.h"
 #include "KorLauncher.h"
 #include "KorConnection.h"
 #include "KorDataM.h"
@@ -94,11 +95,7 @@ void ListeSutunlari(TFormQueryG* g, std::initializer_list<TSutun> sutunlar)
   }
   if (widths.isEmpty())
     return;
-  auto given = std::make_shared<bool>(false);
-  QObject::connect(g->QueryGSrc, &QAbstractItemModel::modelReset, g, [g, widths, given] {
-    if (*given || !g->QueryG.Active())
-      return;
-    *given = true;
+  KorSutunTasarimi(g->DBGrid, [g, widths] {
     for (const auto& [field, width] : widths) {
       const int c = g->QueryG.FindField(field);
       if (c >= 0)

@@ -5,6 +5,7 @@
 #include "KorDataModel.h"
 #include "KorError.h"
 #include "KorFillers.h"
+#include "KorGridHeader.h"
 #include "KorText.h"
 #include "KorPrompter.h"
 #include "QueryF.h"
@@ -143,7 +144,8 @@ void ListeSutunlari(TFormQueryG* G, const QList<QPair<QString, QString>>& Sutunl
     G->QueryGSrc->SetCaption(field, caption);
     names << field.toUpper();
   }
-  QObject::connect(G->QueryGSrc, &QAbstractItemModel::modelReset, G, [G, names] {
+  // The design of the list's columns, given once: its header keeps them as the user sets them.
+  KorSutunTasarimi(G->DBGrid, [G, names] {
     QHeaderView* h = G->DBGrid->horizontalHeader();
     // The grid would lay itself out again after each section; the reset has already asked
     // for its one new layout, which comes after these changes.
@@ -166,7 +168,7 @@ void ListeSutunlari(TFormQueryG* G, const QList<QPair<QString, QString>>& Sutunl
 
 void SutunGenislikleri(TFormQueryG* G, const QList<QPair<QString, int>>& Genislikler)
 {
-  QObject::connect(G->QueryGSrc, &QAbstractItemModel::modelReset, G, [G, Genislikler] {
+  KorSutunTasarimi(G->DBGrid, [G, Genislikler] {
     for (const auto& [alan, genislik] : Genislikler) {
       const int c = G->QueryG.FindField(alan);
       if (c >= 0)

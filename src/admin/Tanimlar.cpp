@@ -1,4 +1,5 @@
 #include "Tanimlar.h"
+#include "KorGridHeader.h"
 #include "KorGirdi.h"
 
 #include "DM.h"
@@ -76,7 +77,8 @@ private:
 };
 
 // The grid shows the entry's columns in its order, the other columns of the query hidden,
-// and the code columns through their lists. The view forgets this when its model resets.
+// and the code columns through their lists: the design, given once (the grid's header keeps
+// the columns as the user sets them over every reading).
 void SutunlariDuzenle(TFormQueryG& g, const TTanim& t, const QHash<QString, TKodDelegate*>& delegates)
 {
   QHeaderView* h = g.DBGrid->horizontalHeader();
@@ -111,8 +113,7 @@ void ListeKur(TFormQueryG& g, const TTanim& t)
   auto delegates = std::make_shared<QHash<QString, TKodDelegate*>>();
   for (auto it = t.KodListeleri.cbegin(); it != t.KodListeleri.cend(); ++it)
     delegates->insert(it.key().toUpper(), new TKodDelegate(it.value(), g.DBGrid));
-  QObject::connect(g.QueryGSrc, &QAbstractItemModel::modelReset, &g,
-                   [&g, &t, delegates] { SutunlariDuzenle(g, t, *delegates); });
+  KorSutunTasarimi(g.DBGrid, [&g, &t, delegates] { SutunlariDuzenle(g, t, *delegates); });
   // The list's one edit screen, by its registered name so that a pair's own class is used.
   QWidget* w = TScreenRegistry::Create(t.Duzen, &g);
   g.FormF = qobject_cast<TFormQueryF*>(w);

@@ -284,11 +284,6 @@ void TFormFaturaAG::ActionBulExecute()
     Prompter().Error(windowTitle() + QStringLiteral(" grubu içerisinde kritere uyan kayıt bulunamadı "));
     return;
   }
-  FaturaOrtak::Sutunlar(Grid, m_model,
-                        {{"FISNO", "Fatura No"}, {"TRH", "Tarih"}, {"BELGE", "Belge No"}, {"OKULADI", "Birim Adı"},
-                         {"OKULTIPI", "Birim Türü"}, {"FATURA_TOPLAM", "Toplam"}, {"KAPANO", "Kapa No"},
-                         {"SAYMANACK", "Saymanlık"}, {"ILCEADI", "Alt Kurum Adı"}, {"KURUMACK", "Kurum Adı"},
-                         {"OZEL", "Özel Kod"}, {"YETKI", "Yetki Kod"}});
   m_grup->LabelColumn = 0;
   m_grup->SetGrouping(QFat.FindField(QStringLiteral("ILCEADI")), {QFat.FindField(QStringLiteral("FATURA_TOPLAM"))});
   auto* h = static_cast<TFaturaHucre*>(Grid->itemDelegate());
@@ -301,6 +296,14 @@ void TFormFaturaAG::ActionBulExecute()
                   });
   h->Metin.insert(QFat.FindField(QStringLiteral("KAPANO")),
                   [](const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); });
+  // The columns as wide as their first reading's values, as the cells write them.
+  FaturaOrtak::Sutunlar(
+      Grid, m_model,
+      {{"FISNO", "Fatura No"}, {"TRH", "Tarih"}, {"BELGE", "Belge No"}, {"OKULADI", "Birim Adı"},
+       {"OKULTIPI", "Birim Türü"}, {"FATURA_TOPLAM", "Toplam"}, {"KAPANO", "Kapa No"},
+       {"SAYMANACK", "Saymanlık"}, {"ILCEADI", "Alt Kurum Adı"}, {"KURUMACK", "Kurum Adı"},
+       {"OZEL", "Özel Kod"}, {"YETKI", "Yetki Kod"}},
+      [this] { Grid->resizeColumnsToContents(); });
   double toplam = 0;
   const int c = QFat.FindField(QStringLiteral("FATURA_TOPLAM"));
   for (int i = 0; i < QFat.RecordCount(); ++i)
@@ -309,7 +312,6 @@ void TFormFaturaAG::ActionBulExecute()
                            .arg(FaturaOrtak::Tutar(toplam))
                            .arg(QFat.RecordCount())
                            .arg(m_grup->GroupCount()));
-  Grid->resizeColumnsToContents();
   KorToplamlariSigdir(Grid, m_grup);
 }
 

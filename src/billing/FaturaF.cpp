@@ -285,15 +285,17 @@ void TFormFaturaF::SatirlariAc()
   QFatSatir.Open();
   FaturaOrtak::Sutunlar(GridSatir, m_model,
                         {{"SATIR", "Satır"}, {"STKOD", "Kod"}, {"STACIK", "Açıklama"}, {"MIKTAR", "Miktar"}, {"BIRIM", "Birim"},
-                         {"FIYAT", "Fiyat"}, {"KDV", "Kdv Or."}, {"ARATOP", "Ara Top."}, {"TOP_KDV", "Kdv Tut."}, {"TOPLAM", "Toplam"}});
-  // Every column as wide as its caption and values, also for rows added later; the line's
-  // description takes what is left, so that it is read whole.
-  QHeaderView* h = GridSatir->horizontalHeader();
-  h->setSectionResizeMode(QHeaderView::ResizeToContents);
-  if (const int acik = QFatSatir.FindField(QStringLiteral("STACIK")); acik >= 0) {
-    h->setStretchLastSection(false);
-    h->setSectionResizeMode(acik, QHeaderView::Stretch);
-  }
+                         {"FIYAT", "Fiyat"}, {"KDV", "Kdv Or."}, {"ARATOP", "Ara Top."}, {"TOP_KDV", "Kdv Tut."}, {"TOPLAM", "Toplam"}},
+                        [this] {
+                          // Every column as wide as its caption and values, also for rows added
+                          // later; the line's description takes what is left, so that it is read whole.
+                          QHeaderView* h = GridSatir->horizontalHeader();
+                          h->setSectionResizeMode(QHeaderView::ResizeToContents);
+                          if (const int acik = QFatSatir.FindField(QStringLiteral("STACIK")); acik >= 0) {
+                            h->setStretchLastSection(false);
+                            h->setSectionResizeMode(acik, QHeaderView::Stretch);
+                          }
+                        });
 }
 
 void TFormFaturaF::SatirToplamlari()

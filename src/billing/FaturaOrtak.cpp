@@ -1,4 +1,5 @@
 #include "FaturaOrtak.h"
+#include "KorGridHeader.h"
 #include "KorAramaTuslari.h"
 #include "TanimOrtak.h"
 
@@ -55,21 +56,33 @@ QString Tutar(double Deger, int Basamak)
   return tr.toString(Deger, 'f', Basamak);
 }
 
-void Sutunlar(QTableView* Grid, TKorDataModel* Model, const QList<QPair<QString, QString>>& Gorunen)
+void Sutunlar(QTableView* Grid, TKorDataModel* Model, const QList<QPair<QString, QString>>& Gorunen,
+              std::function<void()> Genislikler)
 {
-  TKorDataSet* ds = Model->DataSet();
-  QHeaderView* h = Grid->horizontalHeader();
-  for (int c = 0; c < ds->FieldCount(); ++c)
-    Grid->setColumnHidden(c, true);
-  int yer = 0;
+  QStringList alanlar;
   for (const auto& [alan, baslik] : Gorunen) {
-    const int c = ds->FindField(alan);
-    if (c < 0)
-      continue;
     Model->SetCaption(alan, baslik);
-    Grid->setColumnHidden(c, false);
-    h->moveSection(h->visualIndex(c), yer++);
+    alanlar << alan.toUpper();
   }
+  KorSutunTasarimi(
+      Grid,
+      [Grid, Model, Gorunen, Genislikler = std::move(Genislikler)] {
+        TKorDataSet* ds = Model->DataSet();
+        QHeaderView* h = Grid->horizontalHeader();
+        for (int c = 0; c < ds->FieldCount(); ++c)
+          Grid->setColumnHidden(c, true);
+        int yer = 0;
+        for (const auto& [alan, baslik] : Gorunen) {
+          const int c = ds->FindField(alan);
+          if (c < 0)
+            continue;
+          Grid->setColumnHidden(c, false);
+          h->moveSection(h->visualIndex(c), yer++);
+        }
+        if (Genislikler)
+          Genislikler();
+      },
+      alanlar.join(QLatin1Char(',')));
 }
 
 QTableView* SecimGrid(QWidget* Owner, TKorDataSet* DataSet, TKorDataModel*& Model, QAbstractItemView::SelectionMode Secim)

@@ -34,8 +34,11 @@ QString IndirimHatasi();
 QString Tutar(double Deger, int Basamak = 2);
 
 // Hides every column of the grid but the named ones, shows these in the given order with
-// their captions (pairs of field and caption).
-void Sutunlar(QTableView* Grid, TKorDataModel* Model, const QList<QPair<QString, QString>>& Gorunen);
+// their captions (pairs of field and caption), then gives them their widths (Genislikler,
+// when given). The order and widths are the grid's design for these columns, given once: the
+// grid's header keeps the columns as the user sets them over every later reading.
+void Sutunlar(QTableView* Grid, TKorDataModel* Model, const QList<QPair<QString, QString>>& Gorunen,
+              std::function<void()> Genislikler = {});
 
 // The list of a picker: whole rows, no typing, its cells drawn by a TFaturaHucre.
 QTableView* SecimGrid(QWidget* Owner, TKorDataSet* DataSet, TKorDataModel*& Model,

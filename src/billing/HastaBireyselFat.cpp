@@ -148,6 +148,9 @@ void TFormHastaBireyselFat::Bul()
   QHasta.SQL = sql;
   QHasta.Params = p;
   QHasta.Open();
+  if (auto* hucre = qobject_cast<TFaturaHucre*>(Grid->itemDelegate()))
+    hucre->Metin.insert(QHasta.FindField(QStringLiteral("TRH")),
+                        [](const QVariant& t) { return t.toDate().toString(QStringLiteral("dd.MM.yyyy")); });
   FaturaOrtak::Sutunlar(Grid, m_model,
                         {{QStringLiteral("KIMLIK_REF"), QStringLiteral("Dosya No")},
                          {QStringLiteral("ADI"), QStringLiteral("Hasta Adı")},
@@ -156,11 +159,8 @@ void TFormHastaBireyselFat::Bul()
                          {QStringLiteral("TRH"), QStringLiteral("Tarih")},
                          {QStringLiteral("SAAT"), QStringLiteral("Saat")},
                          {QStringLiteral("GUVENCE_ADI"), QStringLiteral("Güvence Adı")},
-                         {QStringLiteral("KURUM_BIRIM_ACK"), QStringLiteral("Bağlı Kurum Adı")}});
-  if (auto* hucre = qobject_cast<TFaturaHucre*>(Grid->itemDelegate()))
-    hucre->Metin.insert(QHasta.FindField(QStringLiteral("TRH")),
-                        [](const QVariant& t) { return t.toDate().toString(QStringLiteral("dd.MM.yyyy")); });
-  Grid->resizeColumnsToContents();
+                         {QStringLiteral("KURUM_BIRIM_ACK"), QStringLiteral("Bağlı Kurum Adı")}},
+                        [this] { Grid->resizeColumnsToContents(); });
   if (QHasta.IsEmpty()) {
     QHasta.Close();
     BtnSec->setEnabled(false);

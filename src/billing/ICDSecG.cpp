@@ -99,19 +99,21 @@ void TFormICDSecG::Ac(const QString& Sartlar, const TParams& Degerler)
                          {QStringLiteral("ACK"), QStringLiteral("Açıklama")},
                          {QStringLiteral("GRP_KOD"), QStringLiteral("Grup Kodu")},
                          {QStringLiteral("GRP_ACK"), QStringLiteral("Grup Adı")},
-                         {QStringLiteral("REF"), QStringLiteral("Ref.")}});
+                         {QStringLiteral("REF"), QStringLiteral("Ref.")}},
+                        [this] {
+                          Grid->horizontalHeader()->setStretchLastSection(false);
+                          Grid->horizontalHeader()->setSectionResizeMode(QICD.FindField(QStringLiteral("ACK")), QHeaderView::Stretch);
+                          Grid->setColumnWidth(QICD.FindField(QStringLiteral("SEC")), 40);
+                          Grid->setColumnWidth(QICD.FindField(QStringLiteral("KOD")), 80);
+                          Grid->setColumnWidth(QICD.FindField(QStringLiteral("GRP_KOD")), 90);
+                          Grid->setColumnWidth(QICD.FindField(QStringLiteral("GRP_ACK")), 260);
+                          Grid->setColumnWidth(QICD.FindField(QStringLiteral("REF")), 70);
+                        });
   if (auto* hucre = qobject_cast<TFaturaHucre*>(Grid->itemDelegate())) {
     const int sec = QICD.FindField(QStringLiteral("SEC"));
     hucre->Metin.insert(sec, [](const QVariant& s) { return s.toInt() != 0 ? QStringLiteral("☑") : QStringLiteral("☐"); });
     hucre->Hiza.insert(sec, Qt::AlignCenter);
   }
-  Grid->horizontalHeader()->setStretchLastSection(false);
-  Grid->horizontalHeader()->setSectionResizeMode(QICD.FindField(QStringLiteral("ACK")), QHeaderView::Stretch);
-  Grid->setColumnWidth(QICD.FindField(QStringLiteral("SEC")), 40);
-  Grid->setColumnWidth(QICD.FindField(QStringLiteral("KOD")), 80);
-  Grid->setColumnWidth(QICD.FindField(QStringLiteral("GRP_KOD")), 90);
-  Grid->setColumnWidth(QICD.FindField(QStringLiteral("GRP_ACK")), 260);
-  Grid->setColumnWidth(QICD.FindField(QStringLiteral("REF")), 70);
 }
 
 void TFormICDSecG::Temizle()

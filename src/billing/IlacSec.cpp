@@ -92,6 +92,10 @@ void TFormIlacSec::Ac(const QString& Sartlar, const TParams& Degerler, const QSt
   QIlac.SQL = QLatin1String(kSecim) + Sartlar + QStringLiteral(" ORDER BY ") + Siralama;
   QIlac.Params = Degerler;
   QIlac.Open();
+  if (auto* hucre = qobject_cast<TFaturaHucre*>(Grid->itemDelegate()))
+    hucre->Metin.insert(QIlac.FindField(QStringLiteral("TIP")), [](const QVariant& t) {
+      return t.isNull() ? QString() : t.toInt() == 1 ? QStringLiteral("Sarf") : t.toInt() == 0 ? QStringLiteral("İlaç") : QString();
+    });
   FaturaOrtak::Sutunlar(Grid, m_model,
                         {{QStringLiteral("GRUP_KODU"), QStringLiteral("Grup Adı")},
                          {QStringLiteral("BARKOD"), QStringLiteral("Barkodu")},
@@ -99,12 +103,8 @@ void TFormIlacSec::Ac(const QString& Sartlar, const TParams& Degerler, const QSt
                          {QStringLiteral("BIRIM"), QStringLiteral("Birim")},
                          {QStringLiteral("SATIS_FIYATI"), QStringLiteral("Satış Fıyatı")},
                          {QStringLiteral("TIP"), QStringLiteral("Tipi")},
-                         {QStringLiteral("MINIMUM_STOK"), QStringLiteral("Asgari Stok")}});
-  if (auto* hucre = qobject_cast<TFaturaHucre*>(Grid->itemDelegate()))
-    hucre->Metin.insert(QIlac.FindField(QStringLiteral("TIP")), [](const QVariant& t) {
-      return t.isNull() ? QString() : t.toInt() == 1 ? QStringLiteral("Sarf") : t.toInt() == 0 ? QStringLiteral("İlaç") : QString();
-    });
-  Grid->resizeColumnsToContents();
+                         {QStringLiteral("MINIMUM_STOK"), QStringLiteral("Asgari Stok")}},
+                        [this] { Grid->resizeColumnsToContents(); });
 }
 
 void TFormIlacSec::Bul()

@@ -397,20 +397,22 @@ void TFormKurumFaturaF::GridHazirla()
                          {QStringLiteral("KDV"), QStringLiteral("Kdv %")},
                          {QStringLiteral("TOP_KDV"), QStringLiteral("Kdv Toplamı")},
                          {QStringLiteral("TOPLAM"), QStringLiteral("Toplam")},
-                         {QStringLiteral("LINE"), QStringLiteral("Sıra")}});
+                         {QStringLiteral("LINE"), QStringLiteral("Sıra")}},
+                        [this] {
+                          QHeaderView* h = GridSatir->horizontalHeader();
+                          h->setSectionResizeMode(QSatir.FindField(QStringLiteral("STACIK")), QHeaderView::Stretch);
+                          GridSatir->setColumnWidth(QSatir.FindField(QStringLiteral("STKOD")), 110);
+                          for (const char* n : {"MIKTAR", "BIRIM", "KDV", "LINE"})
+                            GridSatir->setColumnWidth(QSatir.FindField(QLatin1String(n)), 70);
+                          for (const char* n : {"FIYAT", "ARATOP", "TOP_KDV", "TOPLAM"})
+                            GridSatir->setColumnWidth(QSatir.FindField(QLatin1String(n)), 100);
+                        });
   const int fiyat = QSatir.FindField(QStringLiteral("FIYAT"));
   m_hucre->Metin.insert(fiyat, [](const QVariant& v) { return v.isNull() ? QString() : FaturaOrtak::Tutar(v.toDouble(), 4); });
   for (const char* n : {"MIKTAR", "FIYAT", "KDV"})
     m_hucre->Sayisal.insert(QSatir.FindField(QLatin1String(n)),
                             QString::fromUtf8(std::strcmp(n, "MIKTAR") == 0 ? "Miktar" : std::strcmp(n, "FIYAT") == 0 ? "Fiyat" : "Kdv %"));
   m_hucre->Basamak.insert(fiyat, 4);  // the price is kept with the four decimals it shows
-  QHeaderView* h = GridSatir->horizontalHeader();
-  h->setSectionResizeMode(QSatir.FindField(QStringLiteral("STACIK")), QHeaderView::Stretch);
-  GridSatir->setColumnWidth(QSatir.FindField(QStringLiteral("STKOD")), 110);
-  for (const char* n : {"MIKTAR", "BIRIM", "KDV", "LINE"})
-    GridSatir->setColumnWidth(QSatir.FindField(QLatin1String(n)), 70);
-  for (const char* n : {"FIYAT", "ARATOP", "TOP_KDV", "TOPLAM"})
-    GridSatir->setColumnWidth(QSatir.FindField(QLatin1String(n)), 100);
 }
 
 void TFormKurumFaturaF::KutuDegeri(QComboBox* Kutu, const QVariant& Deger)

@@ -255,7 +255,6 @@ void TFormKurumFaturaG::FormStart(int Turu, QObject*)
 
 void TFormKurumFaturaG::GridDuzenle()
 {
-  FaturaOrtak::Sutunlar(Grid, m_model, m_sutunlar);
   auto* h = static_cast<TFaturaHucre*>(Grid->itemDelegate());
   h->Metin.clear();
   h->Hiza.clear();
@@ -267,7 +266,8 @@ void TFormKurumFaturaG::GridDuzenle()
   h->Metin.insert(QueryG.FindField(QStringLiteral("TRH")), tarih);
   h->Metin.insert(QueryG.FindField(QStringLiteral("YAZDIR")), durum);
   h->Metin.insert(QueryG.FindField(QStringLiteral("KAPANO")), [](const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); });
-  Grid->resizeColumnsToContents();
+  // The columns as wide as their first reading's values, as the cells write them.
+  FaturaOrtak::Sutunlar(Grid, m_model, m_sutunlar, [this] { Grid->resizeColumnsToContents(); });
 }
 
 void TFormKurumFaturaG::ActionTemizleExecute()

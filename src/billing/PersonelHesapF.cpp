@@ -1,4 +1,5 @@
 #include "PersonelHesapF.h"
+#include "KorGridHeader.h"
 
 #include "CariHesap.h"
 #include "CurrentParam.h"
@@ -176,7 +177,7 @@ void TFormPersonelHesapF::PersonelHesapYukle()
       borc += q.value(4).toDouble();
       alacak += q.value(5).toDouble();
     }
-    Grid->resizeColumnsToContents();
+    KorSutunlariBirKezSigdir(Grid);
   }
   EditBorcToplami->setText(Para(borc));
   EditAlacakToplami->setText(Para(alacak));

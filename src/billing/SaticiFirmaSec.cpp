@@ -40,8 +40,8 @@ void TFormSaticiFirmaSec::Listele()
                          {QStringLiteral("ACK"), QStringLiteral("Firma Adı")},
                          {QStringLiteral("TEL1"), QStringLiteral("Telefonu")},
                          {QStringLiteral("YETKILI_ADSOYAD"), QStringLiteral("Yetkili Kişi")},
-                         {QStringLiteral("YETKILI_CEP"), QStringLiteral("Yetkili Cep")}});
-  Grid->resizeColumnsToContents();
+                         {QStringLiteral("YETKILI_CEP"), QStringLiteral("Yetkili Cep")}},
+                        [this] { Grid->resizeColumnsToContents(); });
   BtnSec->setEnabled(!QFirma.IsEmpty());
   if (!QFirma.IsEmpty())
     Grid->selectRow(0);

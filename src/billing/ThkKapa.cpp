@@ -1,4 +1,5 @@
 #include "ThkKapa.h"
+#include "KorGridHeader.h"
 
 #include "KorGirdi.h"
 #include "DM.h"
@@ -610,7 +611,7 @@ void TFormThkKapa::GruplariAc()
     toplam += g.Toplam;
     m_gruplar << g;
   }
-  GridBekleyen->resizeColumnsToContents();
+  KorSutunlariBirKezSigdir(GridBekleyen);
   if (!m_gruplar.isEmpty())
     GridBekleyen->selectRow(0);
   LabelToplam->setText(QStringLiteral("Fatura Adedi: %1    Toplam: %2").arg(adet).arg(FaturaOrtak::Tutar(toplam)));
@@ -644,7 +645,7 @@ void TFormThkKapa::TahakkuklariAc(QTableWidget* G, int Odeme)
   QSqlQuery q = m_dm->AppConnection.Exec(kTahakkukSql.arg(kosul), p);
   double t[3] = {0, 0, 0};
   TahakkukSatirlari(G, q, t);
-  G->resizeColumnsToContents();
+  KorSutunlariBirKezSigdir(G);
   if (G->rowCount() > 0)
     G->selectRow(0);
   LabelToplam->setText(QStringLiteral("Fat.Toplam: %1    Damga Top.: %2    Net Ödenecek: %3")

@@ -1,4 +1,5 @@
 #include "VezneF.h"
+#include "KorGridHeader.h"
 
 #include "AnaMenuF.h"
 #include "CariHesap.h"
@@ -140,23 +141,31 @@ struct TVezneSutun {
   QString Baslik;
 };
 
-// Shows the listed fields in this order with their captions; hides the others.
+// Shows the listed fields in this order with their captions; hides the others. The order and
+// widths are the grid's design, given at its first reading: its header keeps the columns as
+// the user sets them over every later one.
 void SutunlariAyarla(QTableView* grid, TKorDataModel* model, TKorDataSet& ds, const QList<TVezneSutun>& sutunlar)
 {
-  QHeaderView* h = grid->horizontalHeader();
-  for (int i = 0; i < ds.FieldCount(); ++i)
-    grid->setColumnHidden(i, true);
-  int yer = 0;
-  for (const TVezneSutun& s : sutunlar) {
-    const int c = ds.FindField(QLatin1String(s.Alan));
-    if (c < 0)
-      continue;
+  for (const TVezneSutun& s : sutunlar)
     model->SetCaption(QLatin1String(s.Alan), s.Baslik);
-    grid->setColumnHidden(c, false);
-    h->moveSection(h->visualIndex(c), yer++);
-  }
-  grid->horizontalHeader()->setResizeContentsPrecision(200);
-  grid->resizeColumnsToContents();
+  KorSutunTasarimi(
+      grid,
+      [grid, &ds, sutunlar] {
+        QHeaderView* h = grid->horizontalHeader();
+        for (int i = 0; i < ds.FieldCount(); ++i)
+          grid->setColumnHidden(i, true);
+        int yer = 0;
+        for (const TVezneSutun& s : sutunlar) {
+          const int c = ds.FindField(QLatin1String(s.Alan));
+          if (c < 0)
+            continue;
+          grid->setColumnHidden(c, false);
+          h->moveSection(h->visualIndex(c), yer++);
+        }
+        h->setResizeContentsPrecision(200);
+        grid->resizeColumnsToContents();
+      },
+      QStringLiteral("Sütunlar"));
 }
 
 QTableView* YeniGrid(QWidget* parent, const char* name)

@@ -143,7 +143,8 @@ void Denetle(const TIstek& istek, const TDurum& d)
     throw EVezneRed(QStringLiteral("İşlem yapılacak satırları seçin!"));
   if (istek.Tip == 1) {
     for (const TSatir& s : d.Secili) {
-      if (s.Alacak < 1)
+      // A collection row of any amount, one of a few kuruş too: a debt row credits nothing.
+      if (!(KorRound2(s.Alacak) > 0))
         throw EVezneRed(QStringLiteral("İade işleminde sadece alacak satırlarını seçebilirsiniz."));
       if (s.Tip != 10)
         throw EVezneRed(QStringLiteral("İade işleminde sadece hastandan tahsilat satırlarını seçebilirsiniz."));

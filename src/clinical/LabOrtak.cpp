@@ -1,4 +1,5 @@
 #include "LabOrtak.h"
+#include "KorGridHeader.h"
 
 #include "DM.h"
 #include "KorDataSet.h"
@@ -144,11 +145,7 @@ void YalnizSutunlar(TFormQueryG* g, std::initializer_list<TSutun> Sutunlar)
 {
   ListeSutunlari(g, Sutunlar);
   auto liste = std::make_shared<std::vector<TSutun>>(Sutunlar);
-  auto verildi = std::make_shared<bool>(false);
-  QObject::connect(g->QueryGSrc, &QAbstractItemModel::modelReset, g, [g, liste, verildi] {
-    if (*verildi || !g->QueryG.Active())
-      return;
-    *verildi = true;
+  KorSutunTasarimi(g->DBGrid, [g, liste] {
     GorunenSutunlar(g->DBGrid, g->QueryG, liste->data(), int(liste->size()));
     // The groups' and the footer's words stand in the first column shown.
     const QHeaderView* h = g->DBGrid->horizontalHeader();

@@ -1,4 +1,5 @@
 #include "LaboratuvarF.h"
+#include "KorGridHeader.h"
 #include "KorGirdi.h"
 
 #include "CurrentParam.h"
@@ -146,6 +147,15 @@ const QStringList& CihazDurumlari() { return LabCihazDurumlari(); }
 class TCihazDurumDelegate : public QStyledItemDelegate {
 public:
   using QStyledItemDelegate::QStyledItemDelegate;
+  // The width the column needs for its box of states: the longest state with the box's arrow,
+  // and the grid's line beside the cell.
+  static int Genislik(QTableView* grid)
+  {
+    QComboBox c(grid);
+    c.addItems(CihazDurumlari());
+    c.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return c.sizeHint().width() + (grid->showGrid() ? 1 : 0);
+  }
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
   {
     auto* c = new QComboBox(parent);
@@ -268,6 +278,33 @@ void Sutunlar(QTableView* grid, TKorDataModel* model, const QList<QPair<QString,
 }
 
 // Rows of a data set that the report prints, chosen by a condition, under a report name.
+// The paper's heading: the admission's institution unit, one row; an admission with none
+// (most of them) is headed by the centre's own title. The unit is found by its key, never
+// taken from where the list's cursor happens to stand.
+std::unique_ptr<TKorReportUserDataSet> KurumBasligiOf(TKorDataSet& Kurumlar, const QVariant& BirimRef, const QString& Merkez)
+{
+  auto ds = std::make_unique<TKorReportUserDataSet>(QStringLiteral("Kurum"));
+  int satir = -1;
+  const int ref = Kurumlar.Active() ? Kurumlar.FindField(QStringLiteral("REF")) : -1;
+  if (ref >= 0 && !BirimRef.isNull())
+    for (int r = 0; r < Kurumlar.RecordCount() && satir < 0; ++r)
+      if (Kurumlar.ValueAt(r, ref) == BirimRef)
+        satir = r;
+  auto bitti = std::make_shared<bool>(false);
+  ds->OnFirst = [bitti] { *bitti = false; };
+  ds->OnNext = [bitti] { *bitti = true; };
+  ds->OnCheckEOF = [bitti] { return *bitti; };
+  ds->OnGetValue = [&Kurumlar, satir, Merkez](const QString& field, QVariant& v) {
+    const bool ack = field.compare(QLatin1String("ACK"), Qt::CaseInsensitive) == 0;
+    const int c = Kurumlar.Active() ? Kurumlar.FindField(field) : -1;
+    if (c < 0 && !ack)
+      return false;
+    v = satir >= 0 ? Kurumlar.ValueAt(satir, c) : ack ? QVariant(Merkez) : QVariant();
+    return true;
+  };
+  return ds;
+}
+
 class TSuzulmusSatirlar : public TKorReportUserDataSet {
 public:
   TSuzulmusSatirlar(const QString& name, TKorDataSet* ds, std::function<bool(int row)> secilen)
@@ -313,7 +350,8 @@ struct TFormLaboratuvarF::Impl {
   TKorReport Laboratuvar, Barkod;
   TKorQuery QRaporAlt;  // the printed sub-tests of the line the report stands on
   std::unique_ptr<TSuzulmusSatirlar> RaporSatir, RaporAciklama, RaporAlt;
-  std::unique_ptr<TKorReportDBDataSet> RaporKimlik, RaporKurum, RaporMuayene;
+  std::unique_ptr<TKorReportDBDataSet> RaporKimlik, RaporMuayene;
+  std::unique_ptr<TKorReportUserDataSet> RaporKurum;
   TReportButtonMenu* Menu = nullptr;
   bool RichYukleniyor = false;
   bool AciklamaDegisti = false;  // typed into since the line's explanation was loaded
@@ -653,10 +691,9 @@ TFormLaboratuvarF::~TFormLaboratuvarF()
   auto* dm = static_cast<TDM*>(Dm());
   if (dm) {
     try {
-      if (QAlinanHizmet.Active())
-        dm->SaveGridToField(GridHizmet->horizontalHeader(), objectName() + QStringLiteral("_1"));
-      if (QAlinanLab.Active())
-        dm->SaveGridToField(GridAltDeger->horizontalHeader(), objectName() + QStringLiteral("_2"));
+      // As the headers kept them, also over lines closed since.
+      dm->SaveGridToField(GridHizmet->horizontalHeader(), objectName() + QStringLiteral("_1"));
+      dm->SaveGridToField(GridAltDeger->horizontalHeader(), objectName() + QStringLiteral("_2"));
     } catch (const EKorError&) {
       // a layout that cannot be stored is not worth a message at closing
     }
@@ -727,7 +764,6 @@ void TFormLaboratuvarF::AlinanHizmetYukle(int HstKabulRef)
 {
   if (!EventsEnabled)
     return;
-  const bool ilk = !QAlinanHizmet.Active();
   try {
     QAlinanLab.CheckBrowseMode();
     QAlinanHizmet.CheckBrowseMode();
@@ -750,26 +786,34 @@ void TFormLaboratuvarF::AlinanHizmetYukle(int HstKabulRef)
     throw;
   }
   m_yukleniyor = false;
-  Sutunlar(GridHizmet, d->HizmetModel,
-           {{"TRH", "Tarih"}, {"HIZMET_GRUP_ACK", "Grup"}, {"HIZMET_KOD", "Hiz.Kodu"}, {"HIZMET_ACK", "Hizmet Açıklaması"},
-            {"MIKTAR", "Adet"}, {"LAB_SONUC_TMP", "Sonuç"}, {"LAB_HI_LO_TMP", "Durum"}, {"LAB_REFERANS", "Normal Değerler"},
-            {"LAB_CIHAZ_DURUM", "Cih.Dur."}, {"LAB_DURUM", "Onay"}});
-  if (ilk) {
-    GridHizmet->resizeColumnsToContents();
-    GridHizmet->setItemDelegateForColumn(QAlinanHizmet.FindField(QStringLiteral("LAB_CIHAZ_DURUM")),
-                                         new TCihazDurumDelegate(GridHizmet));
-    GridHizmet->horizontalHeader()->setSectionResizeMode(QAlinanHizmet.FindField(QStringLiteral("HIZMET_ACK")),
-                                                         QHeaderView::Stretch);
-    GridHizmet->setColumnWidth(QAlinanHizmet.FindField(QStringLiteral("LAB_SONUC_TMP")), 140);
-    // Measured on the rows there are (none, say): a day and a group name are never cut.
-    for (const auto& [alan, genislik] : {std::pair{"TRH", 80}, {"HIZMET_GRUP_ACK", 160}})
-      if (const int c = QAlinanHizmet.FindField(QLatin1String(alan)); c >= 0)
-        GridHizmet->setColumnWidth(c, std::max(GridHizmet->columnWidth(c), genislik));
-    try {
-      dm->RestoreGridFromField(GridHizmet->horizontalHeader(), objectName() + QStringLiteral("_1"));
-    } catch (const EKorError&) {
-    }
-  }
+  // The lines' columns as designed and the user's stored layout over them, given once: the
+  // grid's header keeps them as the user sets them over every reading.
+  KorSutunTasarimi(
+      GridHizmet,
+      [this, dm] {
+        Sutunlar(GridHizmet, d->HizmetModel,
+                 {{"TRH", "Tarih"}, {"HIZMET_GRUP_ACK", "Grup"}, {"HIZMET_KOD", "Hiz.Kodu"}, {"HIZMET_ACK", "Hizmet Açıklaması"},
+                  {"MIKTAR", "Adet"}, {"LAB_SONUC_TMP", "Sonuç"}, {"LAB_HI_LO_TMP", "Durum"}, {"LAB_REFERANS", "Normal Değerler"},
+                  {"LAB_CIHAZ_DURUM", "Cih.Dur."}, {"LAB_DURUM", "Onay"}});
+        // The device state is typed in its box of states: the column is as wide as that box.
+        const int cihaz = QAlinanHizmet.FindField(QStringLiteral("LAB_CIHAZ_DURUM"));
+        GridHizmet->setItemDelegateForColumn(cihaz, new TCihazDurumDelegate(GridHizmet));
+        GridHizmet->resizeColumnsToContents();
+        if (cihaz >= 0)
+          GridHizmet->setColumnWidth(cihaz, std::max(GridHizmet->columnWidth(cihaz), TCihazDurumDelegate::Genislik(GridHizmet)));
+        GridHizmet->horizontalHeader()->setSectionResizeMode(QAlinanHizmet.FindField(QStringLiteral("HIZMET_ACK")),
+                                                             QHeaderView::Stretch);
+        GridHizmet->setColumnWidth(QAlinanHizmet.FindField(QStringLiteral("LAB_SONUC_TMP")), 140);
+        // Measured on the rows there are (none, say): a day and a group name are never cut.
+        for (const auto& [alan, genislik] : {std::pair{"TRH", 80}, {"HIZMET_GRUP_ACK", 160}})
+          if (const int c = QAlinanHizmet.FindField(QLatin1String(alan)); c >= 0)
+            GridHizmet->setColumnWidth(c, std::max(GridHizmet->columnWidth(c), genislik));
+        try {
+          dm->RestoreGridFromField(GridHizmet->horizontalHeader(), objectName() + QStringLiteral("_1"));
+        } catch (const EKorError&) {
+        }
+      },
+      QStringLiteral("Satırlar"));
   LabelSatirSayisi->setText(QStringLiteral("%1 satır").arg(QAlinanHizmet.RecordCount()));
   if (!QAlinanHizmet.IsEmpty())
     GridHizmet->selectRow(QAlinanHizmet.RecNo());
@@ -794,7 +838,6 @@ void TFormLaboratuvarF::AltDegerYukle()
     return;
   if (Splitter1->sizes().value(1, 1) == 0 && isVisible())
     return;
-  const bool ilk = !QAlinanLab.Active();
   // A typed sub-test result is kept before the rows are read again.
   try {
     QAlinanLab.CheckBrowseMode();
@@ -805,18 +848,22 @@ void TFormLaboratuvarF::AltDegerYukle()
   QAlinanLab.SetParam(QStringLiteral("ALINANHIZREF"),
                       QAlinanHizmet.RecNo() >= 0 ? QAlinanHizmet.FieldByName(QStringLiteral("REF")).Value() : QVariant(0));
   QAlinanLab.Open();
-  Sutunlar(GridAltDeger, d->AltModel,
-           {{"SIRA", "Sıra"}, {"ACK", "Tahlil Adı"}, {"SONUC", "Sonuç"}, {"STATUS", "Durum"}, {"LAB_REFERANS", "Normal Değerler"},
-            {"LAB_BIRIM", "Birim"}});
-  if (ilk) {
-    GridAltDeger->resizeColumnsToContents();
-    GridAltDeger->horizontalHeader()->setSectionResizeMode(QAlinanLab.FindField(QStringLiteral("ACK")), QHeaderView::Stretch);
-    GridAltDeger->setColumnWidth(QAlinanLab.FindField(QStringLiteral("SONUC")), 140);
-    try {
-      static_cast<TDM*>(Dm())->RestoreGridFromField(GridAltDeger->horizontalHeader(), objectName() + QStringLiteral("_2"));
-    } catch (const EKorError&) {
-    }
-  }
+  // The sub-tests' columns, as the lines' above.
+  KorSutunTasarimi(
+      GridAltDeger,
+      [this] {
+        Sutunlar(GridAltDeger, d->AltModel,
+                 {{"SIRA", "Sıra"}, {"ACK", "Tahlil Adı"}, {"SONUC", "Sonuç"}, {"STATUS", "Durum"},
+                  {"LAB_REFERANS", "Normal Değerler"}, {"LAB_BIRIM", "Birim"}});
+        GridAltDeger->resizeColumnsToContents();
+        GridAltDeger->horizontalHeader()->setSectionResizeMode(QAlinanLab.FindField(QStringLiteral("ACK")), QHeaderView::Stretch);
+        GridAltDeger->setColumnWidth(QAlinanLab.FindField(QStringLiteral("SONUC")), 140);
+        try {
+          static_cast<TDM*>(Dm())->RestoreGridFromField(GridAltDeger->horizontalHeader(), objectName() + QStringLiteral("_2"));
+        } catch (const EKorError&) {
+        }
+      },
+      QStringLiteral("Alt Değerler"));
 }
 
 void TFormLaboratuvarF::SatirDegerlendir(TKorDataSet& L)
@@ -897,12 +944,23 @@ void TFormLaboratuvarF::ActionTumunuOnaylaExecute()
     return;
   try {
     QAlinanHizmet.CheckBrowseMode();
+    QAlinanLab.CheckBrowseMode();
+    QStringList yerler;
+    QVariantList satirlar;
     for (int r = 0; r < QAlinanHizmet.RecordCount(); ++r) {
       QAlinanHizmet.SetRecNo(r);
       QAlinanHizmet.Edit();
       QAlinanHizmet.FieldByName(QStringLiteral("LAB_DURUM")).SetValue(1);
       QAlinanHizmet.Post();
+      yerler << QStringLiteral("?");
+      satirlar << QAlinanHizmet.FieldByName(QStringLiteral("REF")).Value();
     }
+    // A line newly approved takes its sub-tests with it (the database's rule); one approved
+    // before takes those whose result was typed since.
+    Dm()->AppConnection.Exec(QStringLiteral("update TBL_ALINAN_LAB set DURUM = 1 where ALINAN_HIZ_REF in (%1) "
+                                            "and coalesce(SONUC, '') <> '' and DURUM is distinct from 1")
+                                 .arg(yerler.join(QStringLiteral(", "))),
+                             satirlar);
   } catch (const EKorError& e) {
     Prompter().Error(HataMetni(e));
   }
@@ -1053,7 +1111,6 @@ TKorReport* TFormLaboratuvarF::RaporHazirla()
     QMuayene.Open();
     QKurum.Close();
     QKurum.Open();
-    QKurum.Locate(QStringLiteral("REF"), QueryF.FieldByName(QStringLiteral("BIRIM_REF")).Value());
     TKorReport& r = *frxLaboratuvar;
     r.ClearDataSets();
     const int durum = QAlinanHizmet.FindField(QStringLiteral("LAB_DURUM"));
@@ -1076,7 +1133,9 @@ TKorReport* TFormLaboratuvarF::RaporHazirla()
       ilk();
     };
     d->RaporKimlik = std::make_unique<TKorReportDBDataSet>(QStringLiteral("Kimlik"), &QKimlik);
-    d->RaporKurum = std::make_unique<TKorReportDBDataSet>(QStringLiteral("Kurum"), &QKurum);
+    d->RaporKurum = KurumBasligiOf(
+        QKurum, QueryF.FieldByName(QStringLiteral("BIRIM_REF")).Value(),
+        Dm()->AppConnection.Scalar(QStringLiteral("select UNVAN from TBL_PARAM order by REF limit 1")).toString());
     d->RaporMuayene = std::make_unique<TKorReportDBDataSet>(QStringLiteral("Muayene"), &QMuayene);
     for (TKorReportDataSet* ds : std::initializer_list<TKorReportDataSet*>{
              d->RaporSatir.get(), d->RaporAciklama.get(), d->RaporAlt.get(), d->RaporKimlik.get(), d->RaporKurum.get(),

@@ -1,4 +1,5 @@
 #include "RaporBulG.h"
+#include "KorGridHeader.h"
 
 #include "CurrentParam.h"
 #include "DM.h"
@@ -212,16 +213,15 @@ TFormRaporBulG::TFormRaporBulG(QWidget* parent) : TFormQueryG(parent), HTTPRIO1(
     Grid->setItemDelegateForColumn(2, new TTurMetni(Grid));
     for (const TRaporBulSutun& s : kSutunlar)
       model->SetCaption(QLatin1String(s.Ad), QString::fromUtf8(s.Baslik));
-    auto gizle = [this] {
+    // The designed columns, once: the grid's header keeps them as the user sets them.
+    KorSutunTasarimi(Grid, [this] {
       for (int i = 0; i < int(std::size(kSutunlar)); ++i)
         Grid->setColumnHidden(i, kSutunlar[i].Gizli);
       Grid->resizeColumnsToContents();
       // An empty list still shows its columns at a readable width.
       for (int i = 0; i < int(std::size(kSutunlar)); ++i)
         Grid->setColumnWidth(i, std::max(Grid->columnWidth(i), i == 0 ? 45 : 95));
-    };
-    connect(model, &QAbstractItemModel::modelReset, this, gizle);
-    gizle();
+    });
     connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, sirali](const QModelIndex& i) {
       if (i.isValid())
         RaporMem->SetRecNo(sirali->mapToSource(i).row());

@@ -576,16 +576,21 @@ QWidget* TFormRaporF::BuildGenel()
   sigortali->setObjectName(QStringLiteral("ComboSIGORTALI_TURU"));
   h.Kutu("PROVIZYON_TIPI", QStringLiteral("Provizyon Tipi"), RaporSabitListeleri(QStringLiteral("PROVIZYON_TIPI")));
   h.Tarih("PROVIZYON_TRH", QStringLiteral("Provizyon Tarihi"));
-  g->addWidget(hak, 0, 2);
-
+  // The note under the entitlement, in the room the two columns beside leave, so that the
+  // lists below (the report's doctors first) stand in sight on a 768-line display.
+  auto* ucuncu = new QVBoxLayout;
+  ucuncu->addWidget(hak);
   auto* aciklama = new QPlainTextEdit(page);
   aciklama->setObjectName(QStringLiteral("MemoACIKLAMA"));
   aciklama->setTabChangesFocus(true);
-  aciklama->setMaximumHeight(54);
+  aciklama->setMinimumHeight(aciklama->fontMetrics().lineSpacing() * 2 + 12);
   TFormKurucu m{this, m_etiketler, page, nullptr};
   m.Bagla(aciklama, "ACIKLAMA", QStringLiteral("Açıklama"));
-  g->addWidget(new QLabel(QStringLiteral("Açıklama"), page), 1, 0, 1, 3);
-  g->addWidget(aciklama, 2, 0, 1, 3);
+  auto* etiket = new QLabel(QStringLiteral("Açıklama"), page);
+  etiket->setBuddy(aciklama);
+  ucuncu->addWidget(etiket);
+  ucuncu->addWidget(aciklama, 1);
+  g->addLayout(ucuncu, 0, 2);
   return page;
 }
 

@@ -1,4 +1,5 @@
 #include "RaporG.h"
+#include "KorGridHeader.h"
 
 #include "AnaMenuF.h"
 #include "CurrentParam.h"
@@ -257,7 +258,7 @@ TFormRaporG::TFormRaporG(QWidget* parent) : TFormQueryG(parent)
                   {QStringLiteral("Hiç aktarılmamış"), QStringLiteral("Aktarılmış"), QStringLiteral("Hatalı")});
   DBGrid->setWordWrap(false);
   // The captions are read whole: no column narrower than its caption.
-  connect(QueryGSrc, &QAbstractItemModel::modelReset, this, [this] {
+  KorSutunTasarimi(DBGrid, [this] {
     QHeaderView* h = DBGrid->horizontalHeader();
     const int tip = QueryG.FindField(QStringLiteral("TIP")), durum = QueryG.FindField(QStringLiteral("MEDULA_DURUM"));
     for (int c = 0; c < h->count(); ++c)

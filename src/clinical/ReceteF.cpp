@@ -1,4 +1,5 @@
 #include "ReceteF.h"
+#include "KorGridHeader.h"
 
 #include "DM.h"
 #include "KorDataModel.h"
@@ -506,7 +507,7 @@ QTableView* TFormReceteF::Izgara(QWidget* parent, const char* name, TKorQuery& q
   v->horizontalHeader()->setStretchLastSection(false);
   for (const auto& [alan, baslik] : sutunlar)
     model->SetCaption(alan, baslik);
-  // The columns shown, in order; set again whenever the working copy is read anew.
+  // The columns shown, in order.
   auto sutunlariAyarla = [v, &q, sutunlar] {
     for (int c = 0; c < q.FieldCount(); ++c)
       v->setColumnHidden(c, true);
@@ -523,8 +524,8 @@ QTableView* TFormReceteF::Izgara(QWidget* parent, const char* name, TKorQuery& q
         v->setColumnWidth(c, alan == QLatin1String("ACIKLAMA_TURU") ? 170 : 120);
     }
   };
-  sutunlariAyarla();
-  connect(model, &QAbstractItemModel::modelReset, v, sutunlariAyarla);
+  // The design, once: the grid's header keeps the columns as the user sets them.
+  KorSutunTasarimi(v, sutunlariAyarla);
   const int tur = q.FindField(QStringLiteral("ACIKLAMA_TURU"));
   for (const auto& [alan, baslik] : sutunlar)
     if (alan == QLatin1String("ACIKLAMA_TURU"))

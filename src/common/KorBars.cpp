@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTranslator>
@@ -533,6 +534,7 @@ void GridTextsYukle()
     return;
   installed = new TGridTextsTranslator(QCoreApplication::instance());
   QCoreApplication::installTranslator(installed);
+  BosKayitYazisiHerIzgarada();
   // Qt's own dialogs and buttons speak Turkish through Qt's own translation.
   auto* qt = new QTranslator(QCoreApplication::instance());
   if (qt->load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -576,4 +578,28 @@ void BosKayitYazisi(QAbstractItemView* Grid)
     return;
   Grid->setProperty("korBosKayitYazisi", true);
   Grid->viewport()->installEventFilter(new TBosKayitYazisi(Grid));
+}
+
+namespace {
+// Gives each table grid its empty text as it is first laid out, whoever made it.
+class TBosKayitGozcusu final : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override
+  {
+    if (e->type() == QEvent::Polish && o->isWidgetType())
+      if (auto* t = qobject_cast<QTableView*>(o); t && !(t->parentWidget() && t->parentWidget()->inherits("QCalendarWidget")))
+        BosKayitYazisi(t);
+    return false;
+  }
+};
+}  // namespace
+
+void BosKayitYazisiHerIzgarada()
+{
+  static TBosKayitGozcusu* gozcu = nullptr;
+  if (gozcu || !QCoreApplication::instance())
+    return;
+  gozcu = new TBosKayitGozcusu(QCoreApplication::instance());
+  QCoreApplication::instance()->installEventFilter(gozcu);
 }

@@ -41,9 +41,13 @@ QString GridText(const QString& English);
 // QCoreApplication::translate(GridTextContext, "Delete record?").
 inline constexpr const char GridTextContext[] = "TKorGrid";
 // Installs the grid texts for their own context only, and Qt's own Turkish translation
-// (when the system has it) for Qt's dialogs and buttons, with the file kinds it lacks.
+// (when the system has it) for Qt's dialogs and buttons, with the file kinds it lacks; every
+// table grid made from then on shows its empty text (BosKayitYazisiHerIzgarada, below).
 void GridTextsYukle();
 
 // A grid without rows says so, in its grid text "<Gösterilecek kayıt yok>", rather than
 // standing blank.
 void BosKayitYazisi(QAbstractItemView* Grid);
+// Every table grid the program makes, a list's own or a screen's, says so (above): given
+// with the grid texts (GridTextsYukle).
+void BosKayitYazisiHerIzgarada();

@@ -1,8 +1,9 @@
 #include "KorGridHeader.h"
 
 #include <QAbstractItemView>
+#include <QBitArray>
+#include <QDataStream>
 #include <QFontMetrics>
-#include <QStyledItemDelegate>
 #include <QEvent>
 #include <QHash>
 #include <QStyle>
@@ -10,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 TKorGridHeader::TKorGridHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent)
 {
@@ -32,6 +34,7 @@ void TKorGridHeader::setModel(QAbstractItemModel* m)
     m_baglantilar << connect(m, &QAbstractItemModel::modelAboutToBeReset, this, [this] { DuzeniAl(); })
                   << connect(m, &QAbstractItemModel::modelReset, this, [this] {
                        DuzeniVer();
+                       TasarimlariUygula();
                        FitLater();
                      })
                   << connect(m, &QAbstractItemModel::headerDataChanged, this, [this] { FitLater(); });
@@ -65,12 +68,14 @@ void TKorGridHeader::DuzeniAl()
   if (count() == 0 || orientation() != Qt::Horizontal)
     return;
   m_anahtarlar = Anahtarlar();
+  m_sonDuzen = saveState();
   for (int i = 0; i < m_anahtarlar.size(); ++i) {
     TSutunDurumu& d = m_duzen[m_anahtarlar[i]];
     d.Gizli = isSectionHidden(i);
     if (!d.Gizli)  // a hidden column keeps the width it had when shown
       d.Genislik = sectionSize(i);
     d.Sira = visualIndex(i);
+    d.Kip = sectionResizeMode(i);
   }
 }
 
@@ -80,7 +85,16 @@ void TKorGridHeader::DuzeniVer()
   // The same columns in the same places: Qt kept their sections as they were.
   const bool ayni = yeni == m_anahtarlar;
   m_anahtarlar = yeni;
-  if (ayni || m_duzen.isEmpty() || yeni.isEmpty())
+  if (m_duzen.isEmpty() || yeni.isEmpty())
+    return;
+  // A reading after one with no columns: Qt made every section an ordinary one again (a
+  // stretched description among them).
+  for (int i = 0; i < yeni.size(); ++i) {
+    const auto d = m_duzen.constFind(yeni[i]);
+    if (d != m_duzen.constEnd() && d->Kip != QHeaderView::Interactive && sectionResizeMode(i) != d->Kip)
+      setSectionResizeMode(i, d->Kip);
+  }
+  if (ayni)
     return;
   QList<int> sira;
   for (int i = 0; i < yeni.size(); ++i) {
@@ -104,11 +118,102 @@ void TKorGridHeader::DuzeniVer()
       moveSection(visualIndex(sira[v]), v);
 }
 
+void TKorGridHeader::Tasarim(std::function<void()> Uygula, const QString& Ad)
+{
+  if (!Ad.isEmpty()) {
+    if (m_tasarimAdlari.contains(Ad))
+      return;
+    m_tasarimAdlari.insert(Ad);
+  }
+  m_tasarimlar << std::move(Uygula);
+  TasarimlariUygula();
+}
+
+void TKorGridHeader::TasarimlariUygula()
+{
+  if (m_tasarimlar.isEmpty() || count() == 0 || !model() || model()->columnCount() == 0)
+    return;
+  const QList<std::function<void()>> tasarimlar = std::exchange(m_tasarimlar, {});
+  for (const auto& t : tasarimlar)
+    t();
+  // The widths the design gave: a column still at its designed width when the first rows
+  // come is widened to their values (below), one the user set (a stored layout) is not.
+  const QStringList anahtarlar = Anahtarlar();
+  for (int i = 0; i < anahtarlar.size(); ++i)
+    m_tasarimBoyu.insert(anahtarlar[i], sectionSize(i));
+  m_degerlerBekliyor = true;
+}
+
+void KorSutunTasarimi(QTableView* Grid, std::function<void()> Uygula, const QString& Ad)
+{
+  KorSutunDuzeniTutan(Grid)->Tasarim(std::move(Uygula), Ad);
+}
+
+void KorSutunlariBirKezSigdir(QTableView* Grid)
+{
+  static constexpr char kSigdi[] = "KorSutunlarSigdi";
+  if (!Grid || !Grid->model() || Grid->model()->rowCount() == 0 || Grid->property(kSigdi).toBool())
+    return;
+  Grid->setProperty(kSigdi, true);
+  Grid->resizeColumnsToContents();
+}
+
+QByteArray TKorGridHeader::Duzen() const
+{
+  return count() > 0 ? saveState() : m_sonDuzen;
+}
+
+QByteArray KorSutunDuzeni(const QHeaderView* Header)
+{
+  if (!Header)
+    return {};
+  if (const auto* h = dynamic_cast<const TKorGridHeader*>(Header))
+    return h->Duzen();
+  return Header->count() > 0 ? Header->saveState() : QByteArray();
+}
+
+// The header's stored state as Qt writes it: a marker and its version, then orientation,
+// sort order, sort section and mark, the visual and logical indices, the hidden sections,
+// their sizes, the length and the number of sections.
+int KorSutunDuzeniSayisi(const QByteArray& Duzen)
+{
+  QDataStream in(Duzen);
+  in.setVersion(QDataStream::Qt_5_0);
+  int marker = 0, version = 0, orientation = 0, order = 0, section = 0, length = 0, count = -1;
+  bool shown = false;
+  QList<int> visual, logical;
+  QBitArray hidden;
+  QHash<int, int> hiddenSizes;
+  in >> marker >> version >> orientation >> order >> section >> shown >> visual >> logical >> hidden >> hiddenSizes >>
+      length >> count;
+  return in.status() == QDataStream::Ok && marker == 0xff ? count : -1;
+}
+
+bool KorSutunDuzeniVer(QHeaderView* Header, const QByteArray& Duzen)
+{
+  if (!Header || Duzen.isEmpty() || KorSutunDuzeniSayisi(Duzen) == 0)
+    return false;
+  return Header->restoreState(Duzen);
+}
+
 TKorGridHeader* KorSutunDuzeniTutan(QTableView* Grid)
 {
   if (auto* h = dynamic_cast<TKorGridHeader*>(Grid->horizontalHeader()))
     return h;
+  // In the place of the grid's own header, with what the screen set on that one.
+  const QHeaderView* eski = Grid->horizontalHeader();
   auto* h = new TKorGridHeader(Qt::Horizontal, Grid);
+  if (eski) {
+    h->setStretchLastSection(eski->stretchLastSection());
+    h->setSectionsMovable(eski->sectionsMovable());
+    h->setSectionsClickable(eski->sectionsClickable());
+    h->setHighlightSections(eski->highlightSections());
+    h->setSortIndicatorShown(eski->isSortIndicatorShown());
+    h->setDefaultAlignment(eski->defaultAlignment());
+    h->setMinimumSectionSize(eski->minimumSectionSize());
+    h->setDefaultSectionSize(eski->defaultSectionSize());
+    h->setVisible(!eski->isHidden());
+  }
   Grid->setHorizontalHeader(h);
   return h;
 }
@@ -157,17 +262,26 @@ void TKorGridHeader::FitCaptions()
   m_fitPending = false;
   // The stretched last section too: where the others leave it no room it keeps the width
   // given here.
+  // The first rows after the design: a designed width narrower than the centre's own names
+  // is widened to them, once.
+  const bool ilkSatirlar = m_degerlerBekliyor && model() && model()->rowCount() > 0;
+  const QStringList anahtarlar = ilkSatirlar ? Anahtarlar() : QStringList();
   for (int i = 0; i < count(); ++i) {
     if (isSectionHidden(i) || sectionResizeMode(i) != QHeaderView::Interactive)
       continue;
     int need = CaptionWidth(i);
     // A column its list gave no width of its own (it stands at the default) fits its usual
-    // values as well: the first rows as the grid writes them, up to a bound.
-    if (sectionSize(i) == defaultSectionSize() && !(stretchLastSection() && i == count() - 1))
+    // values as well: the first rows as the grid writes them, up to a bound. The stretched
+    // one, the last shown wherever the user moved it, is wider than that where the others
+    // leave it room; where they leave none it stands at the default and fits them too.
+    const bool tasarimda = ilkSatirlar && m_tasarimBoyu.value(anahtarlar.value(i), -1) == sectionSize(i);
+    if (sectionSize(i) == defaultSectionSize() || tasarimda)
       need = std::max(need, ValuesWidth(i));
     if (sectionSize(i) < need)
       resizeSection(i, need);
   }
+  if (ilkSatirlar)
+    m_degerlerBekliyor = false;
 }
 
 int TKorGridHeader::ValuesWidth(int i) const
@@ -175,18 +289,19 @@ int TKorGridHeader::ValuesWidth(int i) const
   constexpr int kRows = 40, kMost = 400;
   const auto* view = qobject_cast<const QAbstractItemView*>(parentWidget());
   const QAbstractItemModel* m = model();
-  if (!view || !m)
+  if (!view || !m || view->model() != m)
     return 0;
-  const QFontMetrics fm(view->font());
+  // As the cell draws it: the text its delegate shows (a code's word, a formatted amount),
+  // with the cell's margins, its check box and icon.
+  // A row spanning the grid (a group's heading) is no value of the column.
+  const auto* t = qobject_cast<const QTableView*>(view);
   int w = 0;
-  for (int r = 0; r < std::min(m->rowCount(), kRows); ++r) {
-    const QModelIndex x = m->index(r, i);
-    auto* d = qobject_cast<QStyledItemDelegate*>(view->itemDelegateForIndex(x));
-    const QString t = d ? d->displayText(x.data(), view->locale()) : x.data().toString();
-    w = std::max(w, fm.horizontalAdvance(t));
-  }
-  // The cell's own margins on both sides, as the style draws them.
-  return w == 0 ? 0 : std::min(kMost, w + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 3));
+  for (int r = 0; r < std::min(m->rowCount(), kRows); ++r)
+    if (!t || t->columnSpan(r, i) == 1)
+      w = std::max(w, view->sizeHintForIndex(m->index(r, i)).width());
+  if (t && t->showGrid() && w > 0)
+    ++w;  // the grid's line beside the cell
+  return std::min(kMost, w);
 }
 
 // What the measured size depends on: the font, the captions of the shown sections and the

@@ -4,7 +4,10 @@
 #include <QHeaderView>
 #include <QList>
 #include <QMetaObject>
+#include <QSet>
 #include <QString>
+
+#include <functional>
 
 class QTableView;
 
@@ -12,9 +15,10 @@ class QTableView;
 // size whenever the model is reset and measures every caption's text again; a list read
 // anew at each search pays that on every search although its captions never change.
 // Every shown section is at least as wide as its caption, whatever width a list gives it.
-// The columns are the grid's, not its query's: which are shown, their order and widths hold
-// over every new reading, also one after the query was closed (Qt forgets them all then) or
-// one whose columns come in another order; each column is known by its field's name.
+// The columns are the grid's, not its query's: which are shown, their order, widths and
+// resize modes hold over every new reading, also one after the query was closed (Qt forgets
+// them all then) or one whose columns come in another order; each column is known by its
+// field's name.
 class TKorGridHeader : public QHeaderView
 {
 public:
@@ -23,9 +27,17 @@ public:
   explicit TKorGridHeader(Qt::Orientation orientation, QWidget* parent = nullptr);
   QSize sizeHint() const override;
   void setModel(QAbstractItemModel* model) override;
+  // A screen's design of the columns (which show, their order, widths and modes): applied
+  // once, at the first reading that has columns (at once when the grid has them already),
+  // never again at a later reading over what the user made of them since. A named design is
+  // taken once whatever number of times it is given (a screen that gives it after each search).
+  void Tasarim(std::function<void()> Uygula, const QString& Ad = {});
   // The width the caption of the section needs.
   int CaptionWidth(int logicalIndex) const;
-  int ValuesWidth(int logicalIndex) const;  // the widest text of the first rows, with the cell's margins
+  int ValuesWidth(int logicalIndex) const;  // the widest cell of the first rows, as its delegate draws it
+  // The layout to store: the sections' own while the grid has its columns, else the last
+  // they had (a list whose query was closed before its screen went keeps its user's layout).
+  QByteArray Duzen() const;
 
 protected:
   void changeEvent(QEvent* e) override;
@@ -36,12 +48,19 @@ private:
     bool Gizli = false;
     int Genislik = 0;
     int Sira = 0;
+    QHeaderView::ResizeMode Kip = QHeaderView::Interactive;
   };
   QStringList Anahtarlar() const;
   void DuzeniAl();
   void DuzeniVer();
+  void TasarimlariUygula();
+  QList<std::function<void()>> m_tasarimlar;  // the designs still to apply
+  QSet<QString> m_tasarimAdlari;               // the named designs given
+  QHash<QString, int> m_tasarimBoyu;           // the columns' widths as the design gave them, by key
+  bool m_degerlerBekliyor = false;             // the first rows after a design are still to come
   QList<QMetaObject::Connection> m_baglantilar;
   QStringList m_anahtarlar;  // the columns' keys by logical index before the reading
+  QByteArray m_sonDuzen;     // the sections' state before the last reading that had columns
   QHash<QString, TSutunDurumu> m_duzen;
   size_t Key() const;
   void FitLater();
@@ -53,3 +72,17 @@ private:
 // Gives the grid the header above (before its header's settings are made): a grid whose
 // columns a screen designs once keeps them over every reading of its rows.
 TKorGridHeader* KorSutunDuzeniTutan(QTableView* Grid);
+// The screen's column design of the grid, applied once by its header (above).
+void KorSutunTasarimi(QTableView* Grid, std::function<void()> Uygula, const QString& Ad = {});
+// The columns of a grid whose rows a screen writes itself, fitted to their contents at the
+// first call that finds rows, never again over what the user made of them since.
+void KorSutunlariBirKezSigdir(QTableView* Grid);
+// The layout of a grid's columns to store (of any header: the one above keeps it while its
+// query is closed); empty when the header has no columns to store.
+QByteArray KorSutunDuzeni(const QHeaderView* Header);
+// Gives a stored layout back to the header. A layout of no columns at all (one stored from a
+// closed list) is no layout: the header keeps its columns as designed. False when it gave
+// nothing.
+bool KorSutunDuzeniVer(QHeaderView* Header, const QByteArray& Duzen);
+// How many columns a stored layout holds; -1 when it is unreadable.
+int KorSutunDuzeniSayisi(const QByteArray& Duzen);

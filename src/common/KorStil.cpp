@@ -1,8 +1,11 @@
 #include "KorStil.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMovie>
 #include <QPixmap>
 #include <QProxyStyle>
@@ -11,6 +14,40 @@
 
 namespace {
 const char* const kEkUst = "korStilEkUst";
+const char* const kBasi = "korStilBasi";
+
+// A read-only line box shows the start of its text, as a reader reads it, not the end where
+// setting the text leaves the cursor: whenever its cursor moves while it has no focus (no
+// key moves it then) and when it becomes read-only.
+void BasinaGit(QLineEdit* e)
+{
+  if (e->isReadOnly() && !e->hasFocus() && e->cursorPosition() != 0)
+    e->setCursorPosition(0);
+}
+
+class TBasiGorunur : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override
+  {
+    if (e->type() == QEvent::ReadOnlyChange)
+      BasinaGit(static_cast<QLineEdit*>(o));
+    return false;
+  }
+};
+
+void BasiGorunur(QLineEdit* e)
+{
+  // The boxes of spin boxes, date boxes and combo boxes place their own cursor.
+  if (e->property(kBasi).toBool() || qobject_cast<QAbstractSpinBox*>(e->parentWidget()) ||
+      qobject_cast<QComboBox*>(e->parentWidget()))
+    return;
+  e->setProperty(kBasi, true);
+  e->installEventFilter(new TBasiGorunur(e));
+  // Setting a text, even the one it has, leaves the cursor at its end.
+  QObject::connect(e, &QLineEdit::cursorPositionChanged, e, [e] { BasinaGit(e); });
+  BasinaGit(e);
+}
 
 class TKorStil : public QProxyStyle {
 public:
@@ -50,6 +87,10 @@ public:
   void polish(QWidget* w) override
   {
     QProxyStyle::polish(w);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      BasiGorunur(e);
+      return;
+    }
     // A label as tall as its text (a caption over a box, a message box's text) begins its
     // first line at its top edge: room above it keeps the marks inside. Pictures keep theirs.
     auto* l = qobject_cast<QLabel*>(w);

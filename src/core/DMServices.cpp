@@ -3,6 +3,7 @@
 #include "CurrentParam.h"
 #include "DM.h"
 #include "KorError.h"
+#include "KorGridHeader.h"
 #include "KorLauncher.h"
 #include "KorMoney.h"
 #include "KorText.h"
@@ -172,6 +173,11 @@ void TDM::ViewDicom(const QString& HastaAdi, const QString& AAccessionNo)
 
 void TDM::SaveGridToField(QHeaderView* AView, const QString& AName)
 {
+  // Taken while the grid has its columns (or as its header kept them when its rows were
+  // closed first): a header of no columns would be stored over the user's layout.
+  const QByteArray duzen = KorSutunDuzeni(AView);
+  if (duzen.isEmpty() || KorSutunDuzeniSayisi(duzen) == 0)
+    return;
   const QString kod = AnsiUpperCaseTr(AName);
   auto q = CloneQuery(Registry, QStringLiteral("TIP = 101 and PERSONEL_REF = :P and KOD = :K"), QString(),
                       {{QStringLiteral("P"), CurrentUser.Ref}, {QStringLiteral("K"), kod}});
@@ -180,7 +186,7 @@ void TDM::SaveGridToField(QHeaderView* AView, const QString& AName)
     q->Append();
   else
     q->Edit();
-  DMServicesSet(*q, QStringLiteral("DEGER_BLOB"), AView->saveState());
+  DMServicesSet(*q, QStringLiteral("DEGER_BLOB"), duzen);
   if (isNew) {
     DMServicesSet(*q, QStringLiteral("REF"), GetREF(QStringLiteral("TBL_REGISTRY")));
     DMServicesSet(*q, QStringLiteral("TIP"), 101);
@@ -197,7 +203,8 @@ void TDM::RestoreGridFromField(QHeaderView* AView, const QString& AName)
   if (q->IsEmpty())
     return;  // the grid keeps its designed layout
   const QByteArray state = q->FieldByName(QStringLiteral("DEGER_BLOB")).AsBytes();
-  if (!state.isEmpty() && !AView->restoreState(state))
+  // A layout of no columns (one stored from a closed grid) is none: the design stays.
+  if (!state.isEmpty() && KorSutunDuzeniSayisi(state) != 0 && !AView->restoreState(state))
     throw EKorError(QStringLiteral("\"%1\" tablosunun kayıtlı düzeni okunamadı.").arg(AName));
 }
 

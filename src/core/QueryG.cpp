@@ -251,8 +251,9 @@ void TFormQueryG::ListeModelleriniBirak()
 TFormQueryG::~TFormQueryG()
 {
   ListeModelleriniBirak();
-  if (QueryG.Active())
-    SaveGridLayout();
+  // Also when the list was closed before (a cleared search, a screen closing its lists
+  // first): the header kept the columns as the user left them.
+  SaveGridLayout();
   QueryG.Close();
 }
 
@@ -378,9 +379,7 @@ QString TFormQueryG::VarsayilanBaslangicSarti() const
 void TFormQueryG::RestoreGridLayout(const QString& key)
 {
   QSettings s;
-  const QByteArray state = s.value(key).toByteArray();
-  if (!state.isEmpty())
-    DBGrid->horizontalHeader()->restoreState(state);
+  KorSutunDuzeniVer(DBGrid->horizontalHeader(), s.value(key).toByteArray());
   RemoveCaptionlessColumns();
 }
 
@@ -393,10 +392,13 @@ void TFormQueryG::RemoveCaptionlessColumns()
 
 void TFormQueryG::SaveGridLayout()
 {
-  if (!m_layoutRead)
+  if (!m_layoutRead || !SaveGridSettingsOnClose)
+    return;
+  const QByteArray duzen = KorSutunDuzeni(DBGrid->horizontalHeader());
+  if (duzen.isEmpty() || KorSutunDuzeniSayisi(duzen) == 0)
     return;
   QSettings s;
-  s.setValue(SettingsRegistryPath(), DBGrid->horizontalHeader()->saveState());
+  s.setValue(SettingsRegistryPath(), duzen);
 }
 
 int TFormQueryG::CurrentRef() const

@@ -62,6 +62,7 @@ public:
   bool IlkYukleme = false;
   TFormQueryF* FormF = nullptr;  // the list's edit screen; the derived list creates it
   bool AutoOpenOnShow = true;
+  bool SaveGridSettingsOnClose = true;  // the columns' layout is stored when the list goes
   QString OriginalQuery;
   QString BaslangicSartlari;
   QString EkSartlar;

@@ -169,10 +169,13 @@ TFormQueryG_V11::TFormQueryG_V11(QWidget* parent, TDM* dm) : TFormQueryG(parent,
   TimerArama->setObjectName(QStringLiteral("TimerArama"));
   TimerArama->setSingleShot(true);
   connect(TimerArama, &QTimer::timeout, this, [this] { ActionBulExecute(false); });
-  // The form sees every event of its controls (Enter as Tab): the box's keys and the
+  // The form sees every event of its controls (Enter as Tab): the box's Esc and the
   // panel's double click are taken there, before the box itself.
   // Typed letters become the Turkish capitals; the pause then searches.
   TurkceBuyukHarfKutusu(EditArama);
+  // Enter searches as the box's own Enter, not from the form's look at every key: a key rule
+  // on the box itself (a picker's, which then chooses the one row found) sees it first.
+  connect(EditArama, &QLineEdit::returnPressed, this, [this] { ActionBulExecute(false); });
   connect(EditArama, &QLineEdit::textChanged, this, [this] {
     TimerArama->stop();
     if (AramaBeklemesi > 0 && !IlkYukleme) {
@@ -250,8 +253,6 @@ TFormQueryG_V11::TFormQueryG_V11(QWidget* parent, TDM* dm) : TFormQueryG(parent,
 TFormQueryG_V11::~TFormQueryG_V11()
 {
   ListeModelleriniBirak();
-  if (!SaveGridSettingsOnClose)
-    QueryG.Close();  // the base stores an open list's layout
 }
 
 QString TFormQueryG_V11::VarsayilanBaslangicSarti() const
@@ -730,10 +731,6 @@ bool TFormQueryG_V11::eventFilter(QObject* o, QEvent* e)
 {
   if (o == EditArama && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      ActionBulExecute(false);
-      return true;
-    }
     if (k->key() == Qt::Key_Escape) {
       if (!EditArama->text().isEmpty())
         EditArama->clear();  // the pause searches again

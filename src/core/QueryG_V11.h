@@ -60,7 +60,6 @@ public:
   int ShiftMaxRecords = 0;  // the limit of a search with Shift held (0: none)
   QString EkKosullar2;  // the search condition
   int TableCode = -1;
-  bool SaveGridSettingsOnClose = true;
   int AramaBeklemesi = 500;
   // Whether Shift is held as a search starts (it lifts the row limit); tests replace it.
   static std::function<bool()> ShiftBasili;

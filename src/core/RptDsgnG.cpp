@@ -1,4 +1,5 @@
 #include "RptDsgnG.h"
+#include "KorGridHeader.h"
 
 #include "DM.h"
 #include "KorDataModel.h"
@@ -84,10 +85,9 @@ TFormRptDsgnG::TFormRptDsgnG(QWidget* parent) : TFormQueryG(parent)
     QueryGSrc->SetCaption(QLatin1String(c.field), QString::fromUtf8(c.caption));
   // The designed widths, given when the columns first come (a user's stored layout follows;
   // a reopened list keeps the widths it had).
-  connect(QueryGSrc, &QAbstractItemModel::modelReset, this, [this] {
-    if (m_widthsGiven || QueryGSrc->columnCount() < kShownColumns)
+  KorSutunTasarimi(DBGrid, [this] {
+    if (QueryGSrc->columnCount() < kShownColumns)
       return;
-    m_widthsGiven = true;
     for (int c = 0; c < kShownColumns; ++c)
       DBGrid->setColumnWidth(c, kColumns[c].width);
   });

@@ -25,5 +25,4 @@ protected:
   void showEvent(QShowEvent* e) override;
 
 private:
-  bool m_widthsGiven = false;
 };

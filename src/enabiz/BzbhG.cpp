@@ -1,4 +1,5 @@
 #include "BzbhG.h"
+#include "KorGridHeader.h"
 
 #include "DM.h"
 #include "KorDataModel.h"
@@ -55,5 +56,5 @@ TFormBzbhG::TFormBzbhG(QWidget* parent) : TFormQueryG_V11(parent)
   for (const auto& s : {kSutunlar, kGizli})
     for (const auto& [alan, baslik] : s)
       QueryGSrc->SetCaption(QLatin1String(alan), QString::fromUtf8(baslik));
-  connect(QueryGSrc, &QAbstractItemModel::modelReset, this, [this] { SnetListe::SutunlariGoster(DBGrid, kSutunlar); });
+  KorSutunTasarimi(DBGrid, [this] { SnetListe::SutunlariGoster(DBGrid, kSutunlar); });
 }

@@ -1,4 +1,5 @@
 #include "DiyabetTakipBulG.h"
+#include "KorGridHeader.h"
 
 #include "CurrentParam.h"
 #include "DiyabetTakipOrtak.h"
@@ -75,13 +76,12 @@ TFormDiyabetTakipBulG::TFormDiyabetTakipBulG(QWidget* parent)
   for (const TDiyabetTakipBulSutun& s : kSutunlar)
     model->SetCaption(QLatin1String(s.Ad), QString::fromUtf8(s.Baslik));
   Grid->setModel(model);
-  auto sutunlar = [this] {
+  // The designed columns, once: the grid's header keeps them as the user sets them.
+  KorSutunTasarimi(Grid, [this] {
     Grid->setColumnHidden(0, true);
     for (int i = 1; i < int(std::size(kSutunlar)); ++i)
       Grid->setColumnWidth(i, 115);
-  };
-  connect(model, &QAbstractItemModel::modelReset, this, sutunlar);
-  sutunlar();
+  });
   connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
     if (i.isValid())
       TakipMem->SetRecNo(i.row());

@@ -1,4 +1,5 @@
 #include "DiyabetTakipG.h"
+#include "KorGridHeader.h"
 
 #include "CurrentParam.h"
 #include "DM.h"
@@ -232,7 +233,7 @@ TFormDiyabetTakipG::TFormDiyabetTakipG(QWidget* parent) : TFormQueryG(parent), H
   }
   // The code columns are read whole: each as wide as its longest text, none narrower than its caption.
   DBGrid->setWordWrap(false);
-  connect(QueryGSrc, &QAbstractItemModel::modelReset, this, [this] {
+  KorSutunTasarimi(DBGrid, [this] {
     QHeaderView* h = DBGrid->horizontalHeader();
     for (const char* alan : {"CINSIYET", "IKAMET_TURU", "BASVURU_NEDENI"}) {
       const int c = QueryG.FindField(QLatin1String(alan));

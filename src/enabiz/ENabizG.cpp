@@ -1,4 +1,5 @@
 #include "ENabizG.h"
+#include "KorGridHeader.h"
 
 #include "KorGirdi.h"
 #include "CurrentParam.h"
@@ -120,6 +121,10 @@ TFormENabizG::TFormENabizG(QWidget* parent) : TFormQueryG(parent, nullptr)
   DBGrid->setWordWrap(false);
   m_tipAdi = new SnetListe::TAdGosterici(this, [](int k) { return MsvsTipAdi(k); });
   m_durumAdi = new SnetListe::TAdGosterici(this, [](int k) { return MsvsGonderimDurumlari().value(k); });
+  // The list's columns as designed, once: its header keeps them as the user sets them.
+  KorSutunTasarimi(DBGrid, [this] {
+    SnetListe::SutunlariGoster(DBGrid, {{QStringLiteral("MSVS Veri Türü"), m_tipAdi}, {QStringLiteral("MSVS Durumu"), m_durumAdi}});
+  });
   Dugmeler(true);
 }
 
@@ -177,7 +182,6 @@ void TFormENabizG::ActionBulExecute()
     return;
   }
   IlkYukleme = false;
-  SnetListe::SutunlariGoster(DBGrid, {{QStringLiteral("MSVS Veri Türü"), m_tipAdi}, {QStringLiteral("MSVS Durumu"), m_durumAdi}});
   Dugmeler(QueryG.IsEmpty());
 }
 

@@ -1,4 +1,5 @@
 #include "GirIslemDetG.h"
+#include "KorGridHeader.h"
 
 #include "KorGirdi.h"
 #include "AnaMenu.h"
@@ -277,6 +278,12 @@ TFormGirIslemDetG::TFormGirIslemDetG(QWidget* parent) : TFormQueryG(parent, null
   for (const auto& [alan, baslik] : DetaySutunlari())
     QAlinanHizmetSrc->SetCaption(QLatin1String(alan), QString::fromUtf8(baslik));
   GridDetay->setModel(QAlinanHizmetSrc);
+  // The list's and the details' columns as designed, once: their headers keep them as the user
+  // sets them over every reading.
+  KorSutunTasarimi(GridDetay, [this] {
+    SnetListe::SutunlariGoster(GridDetay, DetaySutunlari(), Kodlar({"SNET_SINIF", "SNET_MESAI", "SNET_DURUM", "SNET_EVDE"}));
+  });
+  KorSutunTasarimi(DBGrid, [this] { SnetListe::SutunlariGoster(DBGrid, ListeSutunlari(), Kodlar({"SNET_DURUM_GI"})); });
   GridDetay->setContextMenuPolicy(Qt::ActionsContextMenu);
   GridDetay->addActions({ActionSatirAyrintisi, ActionHizmetDuzelt});
   connect(GridDetay, &QTableView::doubleClicked, this, [this] { ActionSatirAyrintisi->trigger(); });
@@ -389,7 +396,6 @@ void TFormGirIslemDetG::DetaylariYukle()
   QAlinanHizmet.Open();
   QTanilar.Params = {{QStringLiteral("HSTKABUL_REF"), kabul}};
   QTanilar.Open();
-  SnetListe::SutunlariGoster(GridDetay, DetaySutunlari(), Kodlar({"SNET_SINIF", "SNET_MESAI", "SNET_DURUM", "SNET_EVDE"}));
 }
 
 void TFormGirIslemDetG::ActionBulExecute()
@@ -408,7 +414,6 @@ void TFormGirIslemDetG::ActionBulExecute()
     return;
   }
   IlkYukleme = false;
-  SnetListe::SutunlariGoster(DBGrid, ListeSutunlari(), Kodlar({"SNET_DURUM_GI"}));
   DetaylariYukle();
   Dugmeler(QueryG.IsEmpty());
 }

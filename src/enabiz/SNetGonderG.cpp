@@ -1,4 +1,5 @@
 #include "SNetGonderG.h"
+#include "KorGridHeader.h"
 
 #include "KorGirdi.h"
 #include "CurrentParam.h"
@@ -190,6 +191,10 @@ TFormSNetGonderG::TFormSNetGonderG(QWidget* parent) : TFormQueryG(parent, nullpt
     return QString();
   });
   m_durumAdi = new SnetListe::TAdGosterici(this, [](int k) { return MsvsGonderimDurumlari().value(k); });
+  // The list's columns as designed, once: its header keeps them as the user sets them.
+  KorSutunTasarimi(DBGrid, [this] {
+    SnetListe::SutunlariGoster(DBGrid, {{QStringLiteral("MSVS Veri Türü"), m_tipAdi}, {QStringLiteral("MSVS Durumu"), m_durumAdi}});
+  });
 
   // The requests of the current row replace the serialized ones; requests and replies go to
   // the log with the password masked.
@@ -266,7 +271,6 @@ void TFormSNetGonderG::ActionBulExecute()
   }
   IlkYukleme = false;
   KayitSayisiYaz();
-  SnetListe::SutunlariGoster(DBGrid, {{QStringLiteral("MSVS Veri Türü"), m_tipAdi}, {QStringLiteral("MSVS Durumu"), m_durumAdi}});
   ActionKontrol->setEnabled(!QueryG.IsEmpty());
   ActionGonder->setEnabled(ActionKontrol->isEnabled());
 }

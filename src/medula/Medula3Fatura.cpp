@@ -141,8 +141,10 @@ void TFormMedula3G::Faturalandir(QObject* Sender, QDate FaturaTrh)
       const int key = keys[i];
       StatusBar->showMessage(QStringLiteral("Referans: %1").arg(key));
       IlkYukleme = true;
-      LocateRef(key);
+      const bool bulundu = LocateRef(key);
       IlkYukleme = false;
+      if (!bulundu)  // no longer in the list: the current row is another admission
+        continue;
       const QString no = OdakMetni("MEDULA_BASVURU_NO");
       if (no != grup.BasvuruNo) {
         if (!grup.Detaylar.empty())
@@ -349,9 +351,10 @@ void TFormMedula3G::ListeyiGez(const char* Alan, const std::function<bool()>& De
   const int a = QueryG.FindField(QLatin1String(Alan));
   for (int i = 0; i < QueryG.RecordCount() && Devam(); ++i) {
     IlkYukleme = true;
-    LocateRef(QueryG.ValueAt(i, k).toInt());
+    const bool bulundu = LocateRef(QueryG.ValueAt(i, k).toInt());
     IlkYukleme = false;
-    if (!QueryG.ValueAt(i, a).toString().trimmed().isEmpty())
+    // The step acts on the current row: only on this one.
+    if (bulundu && !QueryG.ValueAt(i, a).toString().trimmed().isEmpty())
       Adim();
     QApplication::processEvents();
   }

@@ -1,4 +1,5 @@
 #include "Medula3G.h"
+#include "KorGridHeader.h"
 
 #include "AdminWidgets.h"
 #include "AnaMenuF.h"
@@ -322,7 +323,7 @@ TFormMedula3G::TFormMedula3G(QWidget* parent)
   const auto dataRow = [this](int r) { return DataRow(r); };
   DBGrid->setItemDelegate(new THucreBoyaci(DBGrid, &QueryG, dataRow, [this](int r) { return SatirRengi(r); }));
   DBGrid->setWordWrap(false);
-  connect(QueryGSrc, &QAbstractItemModel::modelReset, this, [this] { SutunTasarimi(); });
+  KorSutunTasarimi(DBGrid, [this] { SutunTasarimi(); });
 
   // Soap capture: always to the log, to the memo while the XML view is on.
   for (Soap::TSoapClient* c : {HTTPRIOHizmetKayit.get(), HTTPRIOHastaKabul.get(), HTTPRIOFatura.get()})
@@ -382,6 +383,12 @@ void TFormMedula3G::Izgaralar()
   GridAlinanHizmet->setWordWrap(false);
   GridAlinanHizmet->setItemDelegate(new THucreBoyaci(GridAlinanHizmet, &QAlinanHizmet, {}, {}));
   GridAlinanHizmet->setContextMenuPolicy(Qt::CustomContextMenu);
+  // The service rows' design and the user's stored layout over it, once: the header keeps them.
+  KorSutunTasarimi(GridAlinanHizmet, [this] {
+    GorunenSutunlar(GridAlinanHizmet, QAlinanHizmet, kHizmetGorunen);
+    QSettings st;
+    KorSutunDuzeniVer(GridAlinanHizmet->horizontalHeader(), st.value(HizmetDuzeniAnahtari()).toByteArray());
+  });
   connect(QAlinanHizmetSrc, &QAbstractItemModel::modelReset, this, [this] { HizmetSutunlari(); });
   connect(GridAlinanHizmet->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& c) {
     if (c.isValid() && QAlinanHizmet.Active() && c.row() != QAlinanHizmet.RecNo())
@@ -655,23 +662,17 @@ QString TFormMedula3G::HizmetDuzeniAnahtari() const
 
 void TFormMedula3G::HizmetDuzeniKaydet()
 {
-  if (!QAlinanHizmet.Active())
+  const QByteArray duzen = KorSutunDuzeni(GridAlinanHizmet->horizontalHeader());
+  if (duzen.isEmpty() || KorSutunDuzeniSayisi(duzen) == 0)
     return;
   QSettings s;
-  s.setValue(HizmetDuzeniAnahtari(), GridAlinanHizmet->horizontalHeader()->saveState());
+  s.setValue(HizmetDuzeniAnahtari(), duzen);
 }
 
 void TFormMedula3G::HizmetSutunlari()
 {
   if (!QAlinanHizmet.Active())
     return;
-  GorunenSutunlar(GridAlinanHizmet, QAlinanHizmet, kHizmetGorunen);
-  QSettings st;
-  const QByteArray kayitli = st.value(HizmetDuzeniAnahtari()).toByteArray();
-  if (!kayitli.isEmpty() && !property("HizmetDuzeniOkundu").toBool()) {
-    GridAlinanHizmet->horizontalHeader()->restoreState(kayitli);
-    setProperty("HizmetDuzeniOkundu", true);
-  }
   LabelHizmetAlt->setText(QStringLiteral("%1 İşlem").arg(QAlinanHizmet.RecordCount()));
 }
 
@@ -948,8 +949,10 @@ void TFormMedula3G::ActionHizmetKaydiTopluExecute(QObject* Sender)
         continue;
       StatusBar->showMessage(QStringLiteral("Referans: %1").arg(key));
       IlkYukleme = true;
-      LocateRef(key);
+      const bool bulundu = LocateRef(key);
       IlkYukleme = false;
+      if (!bulundu)  // no longer in the list: the current row is another admission
+        continue;
       if (QueryG.FieldByName(QStringLiteral("MEDULA_AKTARIM")).AsInteger() == 9 &&
           !QueryG.FieldByName(QStringLiteral("MEDULA_AKTARIM")).IsNull())
         continue;
@@ -1346,7 +1349,9 @@ void TFormMedula3G::ActionTakipOkuTopluExecute()
     const bool devam = SecimOnayli(keys);
     for (int i = 0; devam && i < keys.size() && IslemYapiliyor; ++i) {
       StatusBar->showMessage(QStringLiteral("Referans: %1").arg(keys[i]));
-      LocateRef(keys[i]);
+      // A chosen row no longer in the list is skipped: the current row is another admission.
+      if (!LocateRef(keys[i]))
+        continue;
       TakipOku(QueryG.FieldByName(QStringLiteral("MEDULA_TAKIP_NO")).AsString().trimmed());
       QApplication::processEvents();
     }

@@ -1,4 +1,5 @@
 #include "AlinanHizmetF.h"
+#include "KorGridHeader.h"
 #include "KorGirdi.h"
 
 #include "CurrentParam.h"
@@ -432,7 +433,8 @@ TFormAlinanHizmetF::TFormAlinanHizmetF(QWidget* parent) : TFormQueryF(parent), d
   GridTakvim->verticalHeader()->setDefaultSectionSize(GridTakvim->fontMetrics().height() + 4);
   GridTakvim->setSelectionBehavior(QAbstractItemView::SelectRows);
   GridTakvim->horizontalHeader()->setStretchLastSection(true);
-  connect(d->TakvimModel, &QAbstractItemModel::modelReset, this, [this] {
+  // The design, once: the grid's header keeps the columns as the user sets them.
+  KorSutunTasarimi(GridTakvim, [this] {
     for (int c = 0; c < QTakvim1.FieldCount(); ++c) {
       const QString n = QTakvim1.FieldDef(c).Name;
       GridTakvim->setColumnHidden(c, n != QLatin1String("SEC") && n != QLatin1String("TRH_STR"));

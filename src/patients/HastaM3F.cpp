@@ -271,12 +271,13 @@ TFormHastaM3F::~TFormHastaM3F()
 {
   QueryF.RemoveObserver(d.get());
   delete Sekmeler;
+  // The details page's layout is stored while its rows are still open.
+  if (FrameIslemAyrintisi)
+    FrameIslemAyrintisi->DuzenKaydet();
   if (FrameMuayeneBilgisi)
     FrameMuayeneBilgisi->AlinanHizmetler().Close();
   // They hold the admission and the patient rows: they go before those do.
   delete FormTanilarG1;
-  if (FrameIslemAyrintisi)
-    FrameIslemAyrintisi->DuzenKaydet();
   delete FrameIslemAyrintisi;
   delete FrameMuayeneBilgisi;
 }

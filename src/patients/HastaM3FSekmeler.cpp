@@ -1,4 +1,5 @@
 #include "HastaM3FSekmeler.h"
+#include "KorGridHeader.h"
 
 #include "CurrentParam.h"
 #include "DM.h"
@@ -140,10 +141,11 @@ QTableView* SaltOkunurGrid(QWidget* parent, const char* name, QAbstractItemModel
   return g;
 }
 
-// Only the named columns are shown, in the dataset's order, and a count below the grid.
+// Only the named columns are shown, in the dataset's order (the design, given once: the grid's
+// header keeps the columns as the user sets them), and a count below the grid.
 void SutunlariGoster(QTableView* g, TKorDataSet& ds, const QStringList& alanlar, QLabel* sayac)
 {
-  auto uygula = [g, &ds, alanlar, sayac] {
+  KorSutunTasarimi(g, [g, &ds, alanlar] {
     // A name the query gives twice (a row's own and its definition's) is shown once, as the
     // dataset reads it.
     for (int c = 0; c < ds.FieldCount(); ++c)
@@ -152,12 +154,14 @@ void SutunlariGoster(QTableView* g, TKorDataSet& ds, const QStringList& alanlar,
       if (const int c = ds.FindField(alanlar.at(i)); c >= 0)
         g->horizontalHeader()->moveSection(g->horizontalHeader()->visualIndex(c), i);
     g->resizeColumnsToContents();
+  });
+  auto say = [&ds, sayac] {
     sayac->setText(QLocale(QLocale::Turkish).toString(ds.Active() ? ds.RecordCount() : 0) + QStringLiteral(" Adet"));
   };
-  QObject::connect(g->model(), &QAbstractItemModel::modelReset, g, uygula);
-  QObject::connect(g->model(), &QAbstractItemModel::rowsInserted, g, uygula);
-  QObject::connect(g->model(), &QAbstractItemModel::rowsRemoved, g, uygula);
-  uygula();
+  QObject::connect(g->model(), &QAbstractItemModel::modelReset, sayac, say);
+  QObject::connect(g->model(), &QAbstractItemModel::rowsInserted, sayac, say);
+  QObject::connect(g->model(), &QAbstractItemModel::rowsRemoved, sayac, say);
+  say();
 }
 
 QToolButton* AracDugmesi(QWidget* parent, const char* name, const QString& caption, const QString& hint)

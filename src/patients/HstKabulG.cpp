@@ -1,4 +1,5 @@
 #include "HstKabulG.h"
+#include "KorGridHeader.h"
 #include "HstKabulFatura.h"
 
 #include "AdminWidgets.h"
@@ -235,7 +236,7 @@ TFormHstKabulG::TFormHstKabulG(QWidget* parent) : TFormQueryG(parent), m_sahip(p
   AltBilgi();
   DBGrid->setItemDelegate(new TSatirBoyaci(this));
   DBGrid->setWordWrap(false);
-  connect(QueryGSrc, &QAbstractItemModel::modelReset, this, [this] { SutunTasarimi(); });
+  KorSutunTasarimi(DBGrid, [this] { SutunTasarimi(); });
   connect(DBGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int) { m_kullaniciSiraladi = true; });
 }
 

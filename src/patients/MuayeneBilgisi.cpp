@@ -1,4 +1,5 @@
 #include "MuayeneBilgisi.h"
+#include "KorGridHeader.h"
 
 #include "AlinanHizmetF.h"
 #include "CurrentParam.h"
@@ -47,8 +48,8 @@ namespace {
 const char* const kHizmetSql =
     "SELECT TBL_HIZMET.*, TBL_HIZMET_GRUP.KOD AS GRUP_KODU, TBL_HIZMET_GRUP.GRUP AS SINIF, TBL_HIZMET_GRUP.ACK AS GRUP_ACK,\n"
     "       TBL_FIYAT.KURUM_FIYAT,\n"
-    "       COALESCE(TBL_FIYAT.KISI_FIYAT_CALISAN, 0) + COALESCE(TBL_FIYAT.KISI_FIYAT_EMEKLI, 0) + "
-    "COALESCE(TBL_FIYAT.KISI_FIYAT_SGK_PERSONELI, 0) AS KISI_FIYAT,\n"
+    "       COALESCE(CASE CAST(:CALISMA AS integer) WHEN 2 THEN TBL_FIYAT.KISI_FIYAT_EMEKLI "
+    "WHEN 3 THEN TBL_FIYAT.KISI_FIYAT_SGK_PERSONELI ELSE TBL_FIYAT.KISI_FIYAT_CALISAN END, 0) AS KISI_FIYAT,\n"
     "       TBL_FIYAT.KISI_FIYAT_CALISAN, TBL_FIYAT.KISI_FIYAT_EMEKLI, TBL_FIYAT.KISI_FIYAT_SGK_PERSONELI,\n"
     "       TBL_FIYAT.KISI_FARK_CALISAN, TBL_FIYAT.KISI_FARK_EMEKLI, TBL_FIYAT.KISI_FARK_SGK_PERSONELI, TBL_FIYAT.KDV,\n"
     "       EXISTS (SELECT 1 FROM TBL_TAHLIL_TNM T WHERE T.HIZMET_REF = TBL_HIZMET.REF) AS TAHLIL_VAR\n"
@@ -60,9 +61,10 @@ const char* const kHizmetSql =
     "                    WHERE HF.TRH < CAST(:TRH AS date) + 1 AND HF.FIYAT_TURU = :P) TBL_FIYAT\n"
     "    ON TBL_HIZMET.REF = TBL_FIYAT.HIZMET_REF AND TBL_FIYAT.SIRA_NO = 1\n";
 
-const char* const kToplamKisiFiyat =
-    "COALESCE(TBL_FIYAT.KISI_FIYAT_CALISAN, 0) + COALESCE(TBL_FIYAT.KISI_FIYAT_EMEKLI, 0) + "
-    "COALESCE(TBL_FIYAT.KISI_FIYAT_SGK_PERSONELI, 0) AS KISI_FIYAT";
+// The patient's price of the admission's working status (:CALISMA), as a line added takes it.
+const char* const kKisiFiyat =
+    "COALESCE(CASE CAST(:CALISMA AS integer) WHEN 2 THEN TBL_FIYAT.KISI_FIYAT_EMEKLI "
+    "WHEN 3 THEN TBL_FIYAT.KISI_FIYAT_SGK_PERSONELI ELSE TBL_FIYAT.KISI_FIYAT_CALISAN END, 0) AS KISI_FIYAT";
 
 const char* const kIlacSql =
     "SELECT %1 AS SINIF, 8 AS KDV, TBL_ILAC_TANIM.REF, TBL_ILAC_TANIM.KOD, TBL_ILAC_TANIM.BARKOD, TBL_ILAC_TANIM.TIP,\n"
@@ -282,8 +284,13 @@ TFrameMuayeneBilgisi::TFrameMuayeneBilgisi(QWidget* parent, TDM& DM) : QWidget(p
         set->SetRecNo(c.row());
     });
   }
-  connect(d->HizmetModel, &QAbstractItemModel::modelReset, this, [this] { Sutunlar(GridHizmet, d->QHizmet, true); });
-  connect(d->SatirModel, &QAbstractItemModel::modelReset, this, [this] { Sutunlar(GridAlinanHizmet, d->QAlinanHizmet, false); });
+  // The grids' designed columns, once: their headers keep them as the user sets them.
+  KorSutunTasarimi(GridHizmet, [this] { Sutunlar(GridHizmet, d->QHizmet, true); });
+  KorSutunTasarimi(GridAlinanHizmet, [this] { Sutunlar(GridAlinanHizmet, d->QAlinanHizmet, false); });
+  connect(d->SatirModel, &QAbstractItemModel::modelReset, this, [this] {
+    if (d->QAlinanHizmet.Active())
+      AltBilgi();
+  });
 
   connect(EditArama, &QLineEdit::textChanged, this, [this] { HizmetGuncelle(EditArama->text(), 0); });
   connect(ComboHizmetSinif, QOverload<int>::of(&QComboBox::activated), this, [this] {
@@ -332,8 +339,6 @@ void TFrameMuayeneBilgisi::Sutunlar(QTableView* grid, TKorDataSet& ds, bool hizm
   for (const TSutunTanim& s : hizmet ? std::span<const TSutunTanim>(kHizmetSutunlari) : std::span<const TSutunTanim>(kSatirSutunlari))
     if (ds.FindField(QLatin1String(s.Alan)) >= 0)
       grid->setColumnWidth(gorunen[i++], s.Genislik);
-  if (!hizmet)
-    AltBilgi();
 }
 
 void TFrameMuayeneBilgisi::AltBilgi()
@@ -385,8 +390,9 @@ int FiyatTuruOf(TDM& dm, const QVariant& SosGuvRef)
   return s.next() && !s.value(0).isNull() ? s.value(0).toInt() : -1;
 }
 
-void HizmetAramaSorgusu(TDM& dm, const QVariant& SosGuvRef, const QVariant& Trh, const QString& metin, bool kisayol,
-                        int sinif, int HizmetRef, QString& sql, TParams& p, bool KisiFiyatSifir, std::optional<int> FiyatTuru)
+void HizmetAramaSorgusu(TDM& dm, const QVariant& SosGuvRef, const QVariant& Trh, const QVariant& CalismaDurumu,
+                        const QString& metin, bool kisayol, int sinif, int HizmetRef, QString& sql, TParams& p,
+                        bool KisiFiyatSifir, std::optional<int> FiyatTuru)
 {
   QVariant trh = Trh;
   if (trh.isNull())
@@ -398,7 +404,9 @@ void HizmetAramaSorgusu(TDM& dm, const QVariant& SosGuvRef, const QVariant& Trh,
   p.insert(QStringLiteral("P"), FiyatTuru ? *FiyatTuru : FiyatTuruOf(dm, SosGuvRef));
   sql = QString::fromLatin1(kHizmetSql);
   if (KisiFiyatSifir)
-    sql.replace(QLatin1String(kToplamKisiFiyat), QLatin1String("0::float8 AS KISI_FIYAT"));
+    sql.replace(QLatin1String(kKisiFiyat), QLatin1String("0::float8 AS KISI_FIYAT"));
+  else
+    p.insert(QStringLiteral("CALISMA"), CalismaDurumu.isNull() ? QVariant(1) : QVariant(CalismaDurumu.toInt()));
   const QString desen = SearchPatternText(metin);
   if (HizmetRef != 0) {
     sql += QStringLiteral(" WHERE TBL_HIZMET.REF = :HIZMETREF");
@@ -454,7 +462,8 @@ void TFrameMuayeneBilgisi::HizmetGuncelle(const QString& /*AramaStr: the box is 
   QString sql;
   if (sinif == -1 || (sinif >= 0 && sinif <= 9) || sinif == 19) {
     const QVariant sosGuv = d->Kabul("SOS_GUV_REF");
-    HizmetAramaSorgusu(d->DM, sosGuv, d->Kabul("TRH"), metin, kisayol, sinif, HizmetRef, sql, p, false,
+    HizmetAramaSorgusu(d->DM, sosGuv, d->Kabul("TRH"), d->Kabul("MEDULA_CALISMA_DURUMU"), metin, kisayol, sinif, HizmetRef,
+                       sql, p, false,
                        FiyatTuru && !sosGuv.isNull() ? FiyatTuru(sosGuv) : std::nullopt);
   } else if (sinif == 10 || sinif == 11) {
     sql = QString::fromLatin1(kIlacSql).arg(sinif).arg(sinif == 10 ? 0 : 1);
@@ -753,14 +762,18 @@ bool TFrameMuayeneBilgisi::eventFilter(QObject* o, QEvent* e)
 
 std::unique_ptr<TKorQuery> HizmetOku(TDM& dm, const QVariant& HizmetRef, TKorDataSet* HstKabul, const QDate& Gun)
 {
-  QVariant sosGuv;
-  if (HstKabul && HstKabul->Active() && !HstKabul->IsEmpty())
+  QVariant sosGuv, calisma;
+  if (HstKabul && HstKabul->Active() && !HstKabul->IsEmpty()) {
     sosGuv = HstKabul->FieldByName(QStringLiteral("SOS_GUV_REF")).Value();
+    if (HstKabul->FindField(QStringLiteral("MEDULA_CALISMA_DURUMU")) >= 0)
+      calisma = HstKabul->FieldByName(QStringLiteral("MEDULA_CALISMA_DURUMU")).Value();
+  }
   auto q = std::make_unique<TKorQuery>(&dm.AppConnection);
   q->ReadOnly = true;
   q->SQL = QString::fromLatin1(kHizmetSql) + QStringLiteral(" WHERE TBL_HIZMET.REF = :HIZMETREF");
   q->Params = {{QStringLiteral("TRH"), Gun},
                {QStringLiteral("P"), FiyatTuruOf(dm, sosGuv)},
+               {QStringLiteral("CALISMA"), calisma.isNull() ? QVariant(1) : QVariant(calisma.toInt())},
                {QStringLiteral("HIZMETREF"), HizmetRef.isNull() ? QVariant(0) : HizmetRef}};
   q->Open();
   if (q->IsEmpty())

@@ -33,13 +33,14 @@ int FiyatTuruOf(TDM& dm, const QVariant& SosGuvRef);
 // whose description contains it (Kisayol: whose shortcut is the text), active ones only, or
 // the one service HizmetRef (any state), each with its latest price of the social security's
 // price type valid on the admission day Trh (empty: today). Sinif -1: every class, else a text
-// shorter than 3 characters keeps to the class. KISI_FIYAT, the patient's price of the classes
-// not priced by working status, is the three working-status prices' sum on the visit record
-// and 0 on the examination record (KisiFiyatSifir). Gives the statement and its values.
+// shorter than 3 characters keeps to the class. KISI_FIYAT, the patient's price shown, is the
+// price of the admission's working status on the visit record, the one a line added takes
+// (2 retired, 3 the institution's staff, else employed), and 0 on the examination record
+// (KisiFiyatSifir). Gives the statement and its values.
 // FiyatTuru: the social security's price type where the caller has it already read.
-void HizmetAramaSorgusu(TDM& dm, const QVariant& SosGuvRef, const QVariant& Trh, const QString& Metin, bool Kisayol,
-                        int Sinif, int HizmetRef, QString& Sql, QVariantMap& Params, bool KisiFiyatSifir = false,
-                        std::optional<int> FiyatTuru = std::nullopt);
+void HizmetAramaSorgusu(TDM& dm, const QVariant& SosGuvRef, const QVariant& Trh, const QVariant& CalismaDurumu,
+                        const QString& Metin, bool Kisayol, int Sinif, int HizmetRef, QString& Sql, QVariantMap& Params,
+                        bool KisiFiyatSifir = false, std::optional<int> FiyatTuru = std::nullopt);
 
 // "&Muayene Bilgisi": the services, drugs and materials given in a visit. The upper grid
 // searches the service list by text, "+shortcut" or class; the lower grid holds the

@@ -121,7 +121,8 @@ TFormPolFizikTedaviF::TFormPolFizikTedaviF(QWidget* parent) : TFormQueryF(parent
     model->SetCaption(QLatin1String(f), QString::fromUtf8(c));
   cxGrid1DBTableView1->setModel(model);
   cxGrid1DBTableView1->setItemDelegate(new TSayimBicimi(QueryF, cxGrid1DBTableView1));
-  connect(model, &QAbstractItemModel::modelReset, this, [this] {
+  // The designed widths, once: the header keeps them as the user sets them.
+  KorSutunTasarimi(cxGrid1DBTableView1, [this] {
     for (auto [c, w] : {std::pair{0, 82}, {1, 150}, {2, 65}, {3, 50}})
       cxGrid1DBTableView1->setColumnWidth(c, w);
   });

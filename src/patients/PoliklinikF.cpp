@@ -237,7 +237,6 @@ struct TFormPoliklinikF::Impl {
   // first opening, put back at every reopening (which lays the columns out anew) and stored
   // when the screen goes.
   bool DuzenOkundu = false;
-  QByteArray HizmetDuzeni;
   explicit Impl(TDM& d) : dm(d) {}
 };
 
@@ -1054,8 +1053,6 @@ void TFormPoliklinikF::AlinanHizmetAc()
   QVariant cari;
   if (QAlinanHizmet.Active() && QAlinanHizmet.RecNo() >= 0)
     cari = QAlinanHizmet.FieldByName(QStringLiteral("REF")).Value();
-  if (d->DuzenOkundu && QAlinanHizmet.Active())
-    d->HizmetDuzeni = GridAlinanHizmet->horizontalHeader()->saveState();
   QAlinanHizmet.Close();
   const QVariant ref = QueryF.Active() ? QueryF.FieldByName(QStringLiteral("REF")).Value() : QVariant();
   QAlinanHizmet.SetParam(QStringLiteral("HSTKABULREF"), ref.isNull() ? QVariant(-1) : ref);
@@ -1075,8 +1072,6 @@ void TFormPoliklinikF::AlinanHizmetAc()
     } catch (const EKorError&) {
       // a layout of another column list: the designed one stays
     }
-  } else if (!d->HizmetDuzeni.isEmpty()) {
-    GridAlinanHizmet->horizontalHeader()->restoreState(d->HizmetDuzeni);
   }
   LabSutunlari();
   if (!cari.isNull() && QAlinanHizmet.Locate(QStringLiteral("REF"), cari))
@@ -1103,7 +1098,7 @@ void TFormPoliklinikF::HizmetSorgusuHazirla(const QString& AramaStr, int HizmetR
     TParams p;
     // The admission's social-security price type prices the lines.
     HizmetAramaSorgusu(d->dm, QueryF.FieldByName(QStringLiteral("SOS_GUV_REF")).Value(),
-                       QueryF.FieldByName(QStringLiteral("TRH")).Value(), metin, kisayol, -1, std::max(HizmetRef, 0), sql, p,
+                       QueryF.FieldByName(QStringLiteral("TRH")).Value(), QVariant(), metin, kisayol, -1, std::max(HizmetRef, 0), sql, p,
                        true);
     QHizmet.Close();
     QHizmet.SQL = sql;

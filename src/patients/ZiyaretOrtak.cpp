@@ -1,4 +1,5 @@
 #include "ZiyaretOrtak.h"
+#include "KorGridHeader.h"
 
 #include "KorDataModel.h"
 #include "KorDataSet.h"
@@ -77,19 +78,26 @@ void IzgaraSutunlari(QTableView* Grid, TKorDataSet& ds, std::initializer_list<st
   while (auto* p = qobject_cast<QAbstractProxyModel*>(a))
     a = p->sourceModel();
   auto* m = static_cast<TKorDataModel*>(a);
-  QList<int> gorunen;
+  QStringList alanlar;
   for (const auto& [alan, baslik] : Sutunlar) {
-    const int c = ds.FindField(QLatin1String(alan));
-    if (c < 0)
-      continue;
-    gorunen << c;
-    m->SetCaption(ds.FieldDef(c).Name, QString::fromUtf8(baslik));
+    alanlar << QLatin1String(alan);
+    if (const int c = ds.FindField(QLatin1String(alan)); c >= 0)
+      m->SetCaption(ds.FieldDef(c).Name, QString::fromUtf8(baslik));
   }
-  for (int c = 0; c < ds.FieldCount(); ++c)
-    Grid->setColumnHidden(c, !gorunen.contains(c));
-  QHeaderView* h = Grid->horizontalHeader();
-  for (int i = 0; i < gorunen.size(); ++i)
-    h->moveSection(h->visualIndex(gorunen[i]), i);
+  KorSutunTasarimi(
+      Grid,
+      [Grid, &ds, alanlar] {
+        QList<int> gorunen;
+        for (const QString& alan : alanlar)
+          if (const int c = ds.FindField(alan); c >= 0)
+            gorunen << c;
+        for (int c = 0; c < ds.FieldCount(); ++c)
+          Grid->setColumnHidden(c, !gorunen.contains(c));
+        QHeaderView* h = Grid->horizontalHeader();
+        for (int i = 0; i < gorunen.size(); ++i)
+          h->moveSection(h->visualIndex(gorunen[i]), i);
+      },
+      QStringLiteral("Sütunlar:") + alanlar.join(QLatin1Char(',')));
 }
 
 namespace {
@@ -127,9 +135,20 @@ void KodMetinleri(QTableView* Grid, TKorDataSet& ds, const QHash<QString, QHash<
 
 void SutunGenislikleri(QTableView* Grid, TKorDataSet& ds, std::initializer_list<std::pair<const char*, int>> Genislikler)
 {
-  for (const auto& [alan, w] : Genislikler)
-    if (const int c = ds.FindField(QLatin1String(alan)); c >= 0)
-      Grid->setColumnWidth(c, w);
+  QList<std::pair<QString, int>> genislikler;
+  QStringList ad;
+  for (const auto& [alan, w] : Genislikler) {
+    genislikler.append({QLatin1String(alan), w});
+    ad << QStringLiteral("%1=%2").arg(QLatin1String(alan)).arg(w);
+  }
+  KorSutunTasarimi(
+      Grid,
+      [Grid, &ds, genislikler] {
+        for (const auto& [alan, w] : genislikler)
+          if (const int c = ds.FindField(alan); c >= 0)
+            Grid->setColumnWidth(c, w);
+      },
+      QStringLiteral("Genişlikler:") + ad.join(QLatin1Char(',')));
 }
 
 namespace {

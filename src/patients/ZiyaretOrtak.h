@@ -33,12 +33,14 @@ void SekmeyeYerlestir(QWidget* Sekme, QLayout* Yerlesim);
 QLineEdit* MetinKutusu(QWidget* Parent, const char* Name, bool SaltOkunur = false);
 // A read-only grid of one row at a time over ds, whose current row follows the grid's.
 QTableView* SatirIzgarasi(QWidget* Parent, const char* Name, TKorDataSet* ds);
-// Only the named columns show, in the order given, with their captions.
+// Only the named columns show, in the order given, with their captions. The order is the
+// grid's design, given once (its header keeps the columns as the user sets them over every
+// later reading), as are the widths below.
 void IzgaraSutunlari(QTableView* Grid, TKorDataSet& ds, std::initializer_list<std::pair<const char*, const char*>> Sutunlar);
 // The named columns of a grid over ds show the texts of their codes instead of the codes (a
 // code without a text shows as it is).
 void KodMetinleri(QTableView* Grid, TKorDataSet& ds, const QHash<QString, QHash<int, QString>>& Metinler);
-// Widths of named columns.
+// Widths of named columns, given once (above).
 void SutunGenislikleri(QTableView* Grid, TKorDataSet& ds, std::initializer_list<std::pair<const char*, int>> Genislikler);
 // The embedded lists of a visit's tabs, each created on first use as a borderless page of
 // its tab with small icons and without its filter panel.

@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHash>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -15,13 +17,15 @@
 namespace {
 
 int g_alive = 0;
-TScreenRegistry::Factory g_liste;  // the program's own factory of the list
+QHash<QString, TScreenRegistry::Factory> g_listeler;  // the program's own factories of the lists
 
 // The real list registered again under its name, each one counted while it lives.
-void RegisterCounted()
+void RegisterCounted(const QString& ListClass = QStringLiteral("TFormEtkinMaddeG"))
 {
-  TScreenRegistry::Register(QStringLiteral("TFormEtkinMaddeG"), [](QWidget* o) -> QWidget* {
-    QWidget* w = g_liste(o);
+  TScreenRegistry::Factory liste = g_listeler.value(ListClass);
+  QVERIFY(liste);
+  TScreenRegistry::Register(ListClass, [liste](QWidget* o) -> QWidget* {
+    QWidget* w = liste(o);
     ++g_alive;
     QObject::connect(w, &QObject::destroyed, [] { --g_alive; });
     return w;
@@ -49,16 +53,28 @@ private slots:
   {
     TIBROVA_REQUIRE_DB();
     m_dm = ListTestDM(QStringLiteral("test_pickers"));
-    g_liste = TScreenRegistry::FactoryOf(QStringLiteral("TFormEtkinMaddeG"));
-    QVERIFY(g_liste);
+    for (const QString& c : {QStringLiteral("TFormEtkinMaddeG"), QStringLiteral("TFormHizmetGrupG"),
+                             QStringLiteral("TFormIcdTanimG")}) {
+      g_listeler.insert(c, TScreenRegistry::FactoryOf(c));
+      QVERIFY2(g_listeler.value(c), qPrintable(c));
+    }
   }
   void init()
   {
-    TScreenRegistry::Unregister(QStringLiteral("TFormEtkinMaddeG"));
+    for (auto it = g_listeler.cbegin(); it != g_listeler.cend(); ++it)
+      TScreenRegistry::Unregister(it.key());
     Exec(QStringLiteral("DELETE FROM TBL_RAPOR_ETKINMADDE"));
     Exec(QStringLiteral("DELETE FROM TBL_ETKIN_MADDE"));
     Exec(QStringLiteral("INSERT INTO TBL_ETKIN_MADDE (REF, KOD, ADI) VALUES "
                         "(1, 'B1', 'PARASETAMOL'), (2, 'ıa7', 'İBUPROFEN'), (3, 'C3', 'ASPİRİN')"));
+    // Lists on the newer list base, whose search box has its own Enter.
+    Exec(QStringLiteral("DELETE FROM TBL_HIZMET_GRUP"));
+    Exec(QStringLiteral("INSERT INTO TBL_HIZMET_GRUP (REF, KOD, ACK) VALUES "
+                        "(11, 'MUA', 'MUAYENE'), (12, 'LAB', 'LABORATUVAR'), (13, 'RAD', 'RADYOLOJİ')"));
+    Exec(QStringLiteral("DELETE FROM TBL_ICD_KODLARI"));
+    Exec(QStringLiteral("INSERT INTO TBL_ICD_KODLARI (REF, KOD, ACK) VALUES "
+                        "(21, 'I10', 'ESANSİYEL HİPERTANSİYON'), (22, 'J06.9', 'AKUT ÜST SOLUNUM YOLU ENFEKSİYONU'), "
+                        "(23, 'M54.5', 'BEL AĞRISI')"));
   }
 
   void usableOnlyWithItsList()
@@ -116,25 +132,43 @@ private slots:
   }
 
   // From the search box: Enter searches and chooses the one row found at once; with more rows
-  // it goes into them and the next Enter chooses there; Down goes into the rows.
+  // it goes into them and the next Enter chooses there; Down goes into the rows. Whatever list
+  // is under the picker: a plain one, and the newer list base's (service groups, ICD codes).
   void chosenFromTheSearchBox_data()
   {
+    QTest::addColumn<QString>("picker");
+    QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("keys");  // after typing: "E" Enter, "D" Down
     QTest::addColumn<int>("ref");       // 0: the row current in the grid
-    QTest::newRow("one found") << "parasetamol" << "E" << 1;
-    QTest::newRow("several found") << "a" << "EE" << 0;
-    QTest::newRow("down into the rows") << "" << "DE" << 0;
+    const QString etkin = QStringLiteral("EtkinMaddeSec"), etkinG = QStringLiteral("TFormEtkinMaddeG");
+    const QString grup = QStringLiteral("HizmetGrupSec"), grupG = QStringLiteral("TFormHizmetGrupG");
+    const QString icd = QStringLiteral("IcdSec"), icdG = QStringLiteral("TFormIcdTanimG");
+    QTest::newRow("one found") << etkin << etkinG << "parasetamol" << "E" << 1;
+    QTest::newRow("several found") << etkin << etkinG << "a" << "EE" << 0;
+    QTest::newRow("down into the rows") << etkin << etkinG << "" << "DE" << 0;
+    QTest::newRow("group: one found") << grup << grupG << "mua" << "E" << 11;
+    QTest::newRow("group: several found") << grup << grupG << "a" << "EE" << 0;
+    QTest::newRow("icd: one found") << icd << icdG << "m54" << "E" << 23;
+    QTest::newRow("icd: several found") << icd << icdG << "a" << "EE" << 0;
+    QTest::newRow("icd: down into the rows") << icd << icdG << "" << "DE" << 0;
   }
   void chosenFromTheSearchBox()
   {
+    QFETCH(QString, picker);
+    QFETCH(QString, list);
     QFETCH(QString, typed);
     QFETCH(QString, keys);
     QFETCH(int, ref);
-    RegisterCounted();
+    RegisterCounted(list);
     int current = -1;
     bool stillOpen = false;
     OnModal([&](TFormQueryG* l) {
+      // A failed check leaves the list closed, so that the test fails rather than waits.
+      const auto kapat = qScopeGuard([l] {
+        if (l->isVisible())
+          l->reject();
+      });
       l->activateWindow();
       QTRY_COMPARE(QApplication::activeWindow(), l);
       auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -151,17 +185,16 @@ private slots:
           QVERIFY(l->isVisible());
         }
       }
-      QTRY_VERIFY(!l->isVisible());
-      stillOpen = l->isVisible();
+      stillOpen = !QTest::qWaitFor([l] { return !l->isVisible(); });
       if (stillOpen)
         l->reject();
     });
     QVariant v;
-    QCOMPARE(TPickerRegistry::Pick(QStringLiteral("EtkinMaddeSec"), v), 1);
+    QCOMPARE(TPickerRegistry::Pick(picker, v), 1);
     QVERIFY(!stillOpen);
     QCOMPARE(g_alive, 0);
     QCOMPARE(v.toList().value(0).toInt(), ref ? ref : current);
-    QVERIFY(current > 0);
+    QVERIFY(ref || current > 0);
   }
 
   void anExceptionFreesTheList()

@@ -12,6 +12,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -311,6 +315,94 @@ private slots:
     if (editing)
       kabul.Cancel();
     Exec(QStringLiteral("DELETE FROM TBL_TANILAR"));
+  }
+
+  // A visit's searches one after another, as the doctor types them: each result list shows
+  // the codes it holds (the grid's header stays whole over the blank searches between), and
+  // what Enter or Ctrl+Enter stores is the code shown. Enter pressed before the pause has
+  // searched shows the codes first and stores nothing; the next Enter stores the one shown.
+  // Type and primary flag are those the boxes under the search show (kept from one add to
+  // the next).
+  void aramalarGorunur()
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_ICD_KODLARI (REF, KOD, ACK, BZBH) VALUES (740, 'I10', 'Esansiyel hipertansiyon', 0), "
+                        "(741, 'M54.5', 'Bel ağrısı', 0), (742, 'J06.9', 'Akut üst solunum yolu enfeksiyonu', 0), "
+                        "(743, 'A09', 'İshal ve gastroenterit', 0)"));
+    const auto temizle = qScopeGuard([this] {
+      Exec(QStringLiteral("DELETE FROM TBL_TANILAR"));
+      Exec(QStringLiteral("DELETE FROM TBL_ICD_KODLARI WHERE REF BETWEEN 740 AND 743"));
+    });
+    TFakePrompter p;
+    auto g = Ekran(kKabulListe);
+    g->resize(1000, 600);
+    QVERIFY(EtkinPencere(g.get()));
+    QHeaderView* h = g->GridIcd->horizontalHeader();
+    // The code of each row the grid holds is drawn inside its viewport.
+    auto gorunur = [&] {
+      const int kod = g->QIcd.FindField(QStringLiteral("KOD"));
+      int toplam = 0;
+      for (int c = 0; c < h->count(); ++c)
+        if (!h->isSectionHidden(c))
+          toplam += h->sectionSize(c);
+      // The description stretches over the room the others leave.
+      if (h->length() != toplam || toplam != g->GridIcd->viewport()->width())
+        return QStringLiteral("header length %1, sections %2, room %3").arg(h->length()).arg(toplam).arg(g->GridIcd->viewport()->width());
+      const QImage resim = g->GridIcd->viewport()->grab().toImage();
+      const QRgb zemin = g->GridIcd->palette().color(QPalette::Base).rgb();
+      for (int r = 0; r < g->QIcdSrc->rowCount(); ++r) {
+        const QRect hucre = g->GridIcd->visualRect(g->QIcdSrc->index(r, kod)) & g->GridIcd->viewport()->rect();
+        bool murekkep = false;
+        for (int x = hucre.left(); x <= hucre.right() && !murekkep; ++x)
+          for (int y = hucre.top(); y <= hucre.bottom() && !murekkep; ++y)
+            murekkep = resim.pixel(x * resim.width() / g->GridIcd->viewport()->width(),
+                                   y * resim.height() / g->GridIcd->viewport()->height()) != zemin;
+        if (!murekkep)
+          return QStringLiteral("row %1 not drawn").arg(r);
+      }
+      return QString();
+    };
+    struct TAdim {
+      const char* yazilan;
+      const char* kod;
+      Qt::KeyboardModifiers tus;
+    };
+    QStringList saklanan;
+    for (const TAdim& a : {TAdim{"hipertansiyon", "I10", Qt::NoModifier}, TAdim{"m54", "M54.5", Qt::ControlModifier},
+                           TAdim{"j06", "J06.9", Qt::NoModifier}, TAdim{"ishal", "A09", Qt::NoModifier}}) {
+      g->EditArama->setFocus();
+      TypeText(g->EditArama, QLatin1String(a.yazilan));
+      QTRY_VERIFY(g->SonTusaBasma.isNull() && g->QIcd.Active());
+      QCOMPARE(g->QIcd.RecordCount(), 1);
+      QCOMPARE(g->QIcd.FieldByName(QStringLiteral("KOD")).AsString(), QLatin1String(a.kod));
+      QCOMPARE(gorunur(), QString());
+      QTest::keyClick(g->EditArama, Qt::Key_Return, a.tus);
+      saklanan << QLatin1String(a.kod);
+      QCOMPARE(Rows(QStringLiteral("SELECT I.KOD FROM TBL_TANILAR T JOIN TBL_ICD_KODLARI I ON I.REF = T.ICD_REF "
+                                   "WHERE T.HSTKABUL_REF = ? ORDER BY T.REF"), {kKabulListe}),
+               saklanan);
+      // The box is empty again: the next pause closes the codes.
+      QTRY_VERIFY(g->SonTusaBasma.isNull());
+      QCOMPARE(g->QIcdSrc->rowCount(), 0);
+    }
+    // The window made wider: the description takes the new room too. Enter at once after the
+    // typing: the search runs and shows, nothing is stored yet.
+    g->resize(1200, 600);
+    g->EditArama->setFocus();
+    TypeText(g->EditArama, QStringLiteral("grip"));
+    QTest::keyClick(g->EditArama, Qt::Key_Return);
+    QVERIFY(g->SonTusaBasma.isNull());
+    QCOMPARE(g->QIcd.RecordCount(), 1);
+    QCOMPARE(gorunur(), QString());
+    QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM TBL_TANILAR WHERE HSTKABUL_REF = ?"), {kKabulListe}).toInt(), 4);
+    QTest::keyClick(g->EditArama, Qt::Key_Return);
+    saklanan << QStringLiteral("J10");
+    QCOMPARE(Rows(QStringLiteral("SELECT I.KOD || ' ' || T.TIP || ' ' || T.BIRINCIL FROM TBL_TANILAR T "
+                                 "JOIN TBL_ICD_KODLARI I ON I.REF = T.ICD_REF WHERE T.HSTKABUL_REF = ? ORDER BY T.REF"),
+                  {kKabulListe}),
+             (QStringList{"I10 2 1", "M54.5 2 1", "J06.9 2 1", "A09 2 1", "J10 2 1"}));
+    QCOMPARE(g->ComboTaniTipi->currentText(), QStringLiteral("2: Kesin tanı"));
+    QCOMPARE(g->ComboBirincil->currentText(), QStringLiteral("E: Evet"));
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
   }
 
   void sigmayanListe()

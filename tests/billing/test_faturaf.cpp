@@ -6,6 +6,7 @@
 #include "KorError.h"
 #include "KorGirdi.h"
 #include "KorMoney.h"
+#include "KorStil.h"
 #include "KotuGirdi.h"
 #include "ParaDurumu.h"
 #include "PgStandIn.h"
@@ -769,6 +770,28 @@ private slots:
     QVERIFY2(f.ActionUygulaExecute(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
     QCOMPARE(kayitli(), QStringLiteral("m01=236,L01=54,X01=11.8,X02=5.9 / 307.7"));
     QCOMPARE(p.Messages, QStringList());
+  }
+
+  // A read-only box with a text longer than itself shows the text's start, as it is read: the
+  // patient's name beside the admission and the title the invoice took from it. (Last: the
+  // program's style is the application's from here on.)
+  void longNamesShowTheirStart()
+  {
+    KorStilKur();
+    Exec(QStringLiteral("UPDATE TBL_KIMLIK SET SOYADI = 'KARAMUSTAFAPAŞALIOĞLU GÜMÜŞHANELİOĞLU' WHERE REF = 100"));
+    const auto geri = qScopeGuard([this] { Exec(QStringLiteral("UPDATE TBL_KIMLIK SET SOYADI = 'IŞIK' WHERE REF = 100")); });
+    TFakePrompter p;
+    TFormFaturaF f;
+    f.resize(820, 600);  // the boxes of the screen at its narrowest
+    Ac(f, true);
+    QStringList uzun;
+    for (QLineEdit* e : f.findChildren<QLineEdit*>()) {
+      if (!e->isVisible() || !e->isReadOnly() || e->fontMetrics().horizontalAdvance(e->text()) <= e->width())
+        continue;
+      uzun << e->text();
+      QVERIFY2(e->cursorPosition() == 0, qPrintable(e->objectName() + QStringLiteral(": ") + e->text()));
+    }
+    QVERIFY2(uzun.size() >= 2, qPrintable(uzun.join(QLatin1Char('\n'))));
   }
 };
 

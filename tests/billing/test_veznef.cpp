@@ -413,6 +413,42 @@ private slots:
     QCOMPARE(Yazilan().last(), QStringLiteral("1 10 10/0 1002 00000003"));
   }
 
+  // Collections of 10,00 and 0,50: "Hastaya ücret iadesi" chosen in the operation box by
+  // keys, the 0,50 row clicked, F2: the half lira goes back to the patient (a collection
+  // under one lira is a collection too); a second refund of it is refused.
+  void smallCollectionIsRefunded()
+  {
+    Tahsilat(201, 1, 1001, 10);
+    Tahsilat(202, 1, 1002, 0.5);
+    auto f = Vezne();
+    QVERIFY(Goster(f.get()));
+    QTest::mouseClick(f->EditCHKod, Qt::LeftButton);
+    QTest::keyClicks(f->EditCHKod, QStringLiteral("1"));
+    QTest::keyClick(f->EditCHKod, Qt::Key_Return);
+    QTRY_COMPARE(f->EditCHAdi->text(), QStringLiteral("ALİ YILMAZ"));
+    f->ComboIslemTipi->setFocus();
+    const int iade = f->ComboIslemTipi->findData(1);
+    QVERIFY(iade >= 0);
+    QCOMPARE(f->ComboIslemTipi->itemText(iade), QStringLiteral("Hastaya ücret iadesi"));
+    while (f->ComboIslemTipi->currentIndex() != iade) {
+      const int once = f->ComboIslemTipi->currentIndex();
+      QTest::keyClick(f->ComboIslemTipi, once < iade ? Qt::Key_Down : Qt::Key_Up);
+      QVERIFY(f->ComboIslemTipi->currentIndex() != once);
+    }
+    Tikla(*f, 202, Qt::NoModifier);
+    QCOMPARE(f->SeciliRefler(), QList<int>{202});
+    QCOMPARE(f->EditTutar->text(), QStringLiteral("0,50"));
+    QTest::keyClick(f->EditTutar, Qt::Key_F2);
+    QTRY_COMPARE(m_p.Last(), QStringLiteral("info: Kayıt eklendi!"));
+    QCOMPARE(Yazilan(), QStringList{"1 0.5 0.5/0 1002 00000001"});
+    Tip(*f, 1);
+    Sec(*f, {202});
+    f->EditTutar->setText(QStringLiteral("0,50"));
+    f->ActionKaydet->trigger();
+    QCOMPARE(m_p.Last(), QStringLiteral("error: İade tutarı ödenen tutardan büyük olamaz!"));
+    QCOMPARE(Yazilan().size(), 1);
+  }
+
   // A charge typed on a service line's debt row is the cashier's row: the grid shows the
   // line's open amount once, the line's rule keeps its hands off the charge when the line is
   // posted again, and the line cannot be deleted under it. Footer, rows and boxes agree at

@@ -3,6 +3,7 @@
 #include "AlinanHizmetF.h"
 #include "FakeUser.h"
 #include "HucreYaz.h"
+#include "Tuslar.h"
 #include "KorReportPrint.h"
 #include "LabFixture.h"
 #include "LaboratuvarF.h"
@@ -12,10 +13,13 @@
 #include "ScreenRegistry.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -228,6 +232,147 @@ private slots:
     QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_SONUC", a).toString(), QStringLiteral("7"));
     QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_HI_LO", a).toString(), QStringLiteral("*LO"));
     QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_DURUM", rad), QVariant(0));
+  }
+
+  // A blood count as the laboratory enters it: the results typed into the sub-tests' cells,
+  // "Tümünü Onayla" from the lines' pop-up menu, Ctrl+P: the paper prints the line with each
+  // sub-test's result, headed by the admission's institution unit or, for an admission with
+  // none, by the centre's own title (never by another unit). Unapproved again, the line and
+  // its sub-tests leave the paper and stay so when the screen opens again.
+  void approvedBloodCountPrintsItsResults_data()
+  {
+    QTest::addColumn<bool>("birimli");
+    QTest::addColumn<QString>("baslik");
+    QTest::newRow("admission with its unit") << true << "MERKEZ BİRİMİ";
+    QTest::newRow("admission without a unit") << false << "TEST TIP MERKEZİ";
+  }
+  void approvedBloodCountPrintsItsResults()
+  {
+    if (!TOnizleme::Var())
+      QSKIP("pdftotext is missing (poppler-utils)");
+    QFETCH(bool, birimli);
+    QFETCH(QString, baslik);
+    // A unit sorting before the admission's own: the list of units is no heading.
+    Exec(*m_dm, QStringLiteral("INSERT INTO TBL_KURUM_BRM (REF, KOD, ACK) VALUES (98602, 'ÇNR', 'ÇINARALTI TEKSTİL GENEL MÜDÜRLÜK')"));
+    const auto geri = qScopeGuard([this] {
+      Exec(*m_dm, QStringLiteral("DELETE FROM TBL_KURUM_BRM WHERE REF = 98602"));
+      Exec(*m_dm, QStringLiteral("UPDATE TBL_HSTKABUL SET BIRIM_REF = 98601 WHERE REF = ?"), {kKabulErkek});
+    });
+    if (!birimli)
+      Exec(*m_dm, QStringLiteral("UPDATE TBL_HSTKABUL SET BIRIM_REF = NULL WHERE REF = ?"), {kKabulErkek});
+    TAnaPencere ana(true);
+    TFakePrompter p;
+    TOnizleme on;
+    const int line = Line(*m_dm, kKabulErkek, kHizmetAralik);
+    const int hgb = SubTest(*m_dm, line, kTanim1), wbc = SubTest(*m_dm, line, kTanim2), sed = SubTest(*m_dm, line, kTanim3);
+    auto f = Ac(kKabulErkek);
+    Goster(*f);
+    SatiraGit(*f, line);
+    QCOMPARE(f->QAlinanLab.RecordCount(), 3);
+    const int sonuc = f->QAlinanLab.FindField(QStringLiteral("SONUC"));
+    for (const auto& [ref, deger] : {std::pair{hgb, "13,5"}, std::pair{wbc, "7,2"}, std::pair{sed, "12"}}) {
+      QVERIFY(f->QAlinanLab.Locate(QStringLiteral("REF"), ref));
+      QWidget* hucre = HucreyeYaz(f->GridAltDeger, f->QAlinanLab.RecNo(), sonuc, QLatin1String(deger));
+      QVERIFY(hucre);
+      QTest::keyClick(hucre, Qt::Key_Return);
+    }
+    f->GridHizmet->setFocus();
+    f->GridHizmet->setCurrentIndex(f->GridHizmet->model()->index(f->QAlinanHizmet.RecNo(), 0));
+    MenudenSec(QStringLiteral("Tümünü Onayla"));
+    MenuTusu(f->GridHizmet);
+    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_DURUM", line).toInt(), 1);
+    QCOMPARE(Int(*m_dm, QStringLiteral("SELECT count(*) FROM TBL_ALINAN_LAB WHERE ALINAN_HIZ_REF = ? AND SONUC <> '' AND DURUM = 1"),
+                 {line}),
+             3);
+    QTest::keyClick(f->GridHizmet, Qt::Key_P, Qt::ControlModifier);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join(QLatin1Char(10))));
+    QCOMPARE(on.Metinler.size(), 1);
+    const QString t = on.Son();
+    const QStringList satirlar = t.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(satirlar.value(0).trimmed() == baslik && satirlar.value(1).trimmed() == QStringLiteral("LABORATUVARI"), qPrintable(t));
+    QVERIFY2(!t.contains(QStringLiteral("ÇINARALTI")), qPrintable(t));
+    for (const char* alt : {"HEMOGLOBİN +13,5", "LÖKOSİT +7,2", "SEDİMANTASYON +12"})
+      QVERIFY2(t.contains(QRegularExpression(QString::fromUtf8(alt))), qPrintable(t));
+    // Unapproved: its sub-tests are no longer final, and opening the screen does not approve
+    // the line again.
+    const int row = f->QAlinanHizmet.RecNo();
+    Yaz(f->GridHizmet, f->QAlinanHizmet, row, "LAB_DURUM", Qt::Unchecked, Qt::CheckStateRole);
+    QCOMPARE(Int(*m_dm, QStringLiteral("SELECT count(*) FROM TBL_ALINAN_LAB WHERE ALINAN_HIZ_REF = ? AND DURUM = 1"), {line}), 0);
+    f.reset();
+    f = Ac(kKabulErkek);
+    QCOMPARE(Alan("TBL_ALINAN_HIZMET", "LAB_DURUM", line).toInt(), 0);
+  }
+
+  // "Cih.Dur." is typed in a box of the device states: the double-clicked cell opens a box wide
+  // enough for its longest state with its arrow, on the screen's first reading.
+  void deviceStateBoxIsReadWhole()
+  {
+    TAnaPencere ana(true);
+    const int line = Line(*m_dm, kKabulErkek, kHizmetAralik);
+    auto f = Ac(kKabulErkek);
+    Goster(*f);
+    SatiraGit(*f, line);
+    const int c = f->QAlinanHizmet.FindField(QStringLiteral("LAB_CIHAZ_DURUM"));
+    QVERIFY(c >= 0 && !f->GridHizmet->isColumnHidden(c));
+    f->GridHizmet->scrollTo(f->GridHizmet->model()->index(f->QAlinanHizmet.RecNo(), c));
+    const QModelIndex i = f->GridHizmet->model()->index(f->QAlinanHizmet.RecNo(), c);
+    f->GridHizmet->setFocus();
+    QTest::mouseClick(f->GridHizmet->viewport(), Qt::LeftButton, {}, f->GridHizmet->visualRect(i).center());
+    QTest::mouseDClick(f->GridHizmet->viewport(), Qt::LeftButton, {}, f->GridHizmet->visualRect(i).center());
+    QComboBox* kutu = nullptr;
+    QTRY_VERIFY((kutu = f->GridHizmet->viewport()->findChild<QComboBox*>()) && kutu->isVisible());
+    QCOMPARE(kutu->count(), 4);
+    QComboBox olcu;
+    for (int k = 0; k < kutu->count(); ++k)
+      olcu.addItem(kutu->itemText(k));
+    olcu.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    QVERIFY2(kutu->width() >= olcu.sizeHint().width(),
+             qPrintable(QStringLiteral("%1 < %2").arg(kutu->width()).arg(olcu.sizeHint().width())));
+    QTest::keyClick(kutu, Qt::Key_Escape);
+  }
+
+  // The lines' and the sub-tests' columns are the user's: widened and moved, they hold over
+  // the lines read again (F5) and over the screen opened again.
+  void linesKeepTheirColumns()
+  {
+    TAnaPencere ana(true);
+    const int line = Line(*m_dm, kKabulErkek, kHizmetAralik);
+    SubTest(*m_dm, line, kTanim1);
+    auto sutunlar = [](const QTableView* g) {
+      QStringList r;
+      const QHeaderView* h = g->horizontalHeader();
+      for (int v = 0; v < h->count(); ++v)
+        if (const int c = h->logicalIndex(v); !h->isSectionHidden(c))
+          r << h->model()->headerData(c, Qt::Horizontal).toString() + QLatin1Char(':') + QString::number(h->sectionSize(c));
+      return r;
+    };
+    auto f = Ac(kKabulErkek);
+    Goster(*f);
+    SatiraGit(*f, line);
+    QStringList satirlar, altlar;
+    for (QTableView* g : {f->GridHizmet, f->GridAltDeger}) {
+      QHeaderView* h = g->horizontalHeader();
+      QVERIFY(h->count() > 2);
+      QList<int> gorunen;
+      for (int v = 0; v < h->count(); ++v)
+        if (!h->isSectionHidden(h->logicalIndex(v)))
+          gorunen << h->logicalIndex(v);
+      h->moveSection(h->visualIndex(gorunen.last()), 0);
+      h->resizeSection(gorunen.first(), h->sectionSize(gorunen.first()) + 55);
+      (g == f->GridHizmet ? satirlar : altlar) = sutunlar(g);
+    }
+    f->GridHizmet->setFocus();
+    QTest::keyClick(f->GridHizmet, Qt::Key_F5);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(sutunlar(f->GridHizmet), satirlar);
+    QCOMPARE(sutunlar(f->GridAltDeger), altlar);
+    f.reset();
+    f = Ac(kKabulErkek);
+    Goster(*f);
+    SatiraGit(*f, line);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(sutunlar(f->GridHizmet), satirlar);
+    QCOMPARE(sutunlar(f->GridAltDeger), altlar);
   }
 
   // A line whose device gave a final sub-test is approved when the screen loads it.

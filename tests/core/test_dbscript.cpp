@@ -24,7 +24,7 @@ constexpr int ExportViews = 85;    // VEM_ views of the data-integration reader
 constexpr int ExportListViews = 1; // VW_VEM_TABLO, which lists them
 constexpr int AgeAndIdFunctions = 3;  // FN_GETAGE, FN_GETAGE_STR, FN_TCKIMLIK_GECERLI
 constexpr int Procedures = 1;      // SP_TABLOLAR, a set-returning function here
-constexpr int HelperFunctions = 12; // FN_TRH_SAAT, the key sources', the counter rows' (two) and the requests' triggers, tibrova_fis_kilitle, tibrova_fis_ayir and tibrova_fis_al; the kept balances' trigger, its two parts of a row and its filling
+constexpr int HelperFunctions = 13; // FN_TRH_SAAT, the key sources', the counter rows' (two), the requests' and the laboratory approval's triggers, tibrova_fis_kilitle, tibrova_fis_ayir and tibrova_fis_al; the kept balances' trigger, its two parts of a row and its filling
 constexpr int IdentityKeys = 4;
 }  // namespace Expected
 

@@ -240,15 +240,13 @@ QStringList Kusurlar(QWidget* screen, QWidget* top, const QSize& Alan = {})
         }
       }
       // A column left at the grid's default width while its values need more: cut.
-      if (h && h->sectionSize(c) == h->defaultSectionSize() && h->sectionResizeMode(c) == QHeaderView::Interactive &&
-          c != m->columnCount() - 1) {
+      if (h && h->sectionSize(c) == h->defaultSectionSize() && h->sectionResizeMode(c) == QHeaderView::Interactive) {
+        // Measured as the cell draws its value (the text its delegate gives it, a code's word).
         int en = 0;
-        for (int r = 0; r < std::min(m->rowCount(), 40); ++r) {
-          const QModelIndex i = m->index(r, c);
-          auto* d = qobject_cast<QStyledItemDelegate*>(v->itemDelegateForIndex(i));
-          const QString t = d ? d->displayText(i.data(), v->locale()) : i.data().toString();
-          en = std::max(en, v->fontMetrics().horizontalAdvance(t) + 8);
-        }
+        const auto* tablo = qobject_cast<const QTableView*>(v);
+        for (int r = 0; r < std::min(m->rowCount(), 40); ++r)
+          if (!tablo || tablo->columnSpan(r, c) == 1)
+            en = std::max(en, std::min(400, v->sizeHintForIndex(m->index(r, c)).width() + 1));
         if (en > h->sectionSize(c))
           k << QStringLiteral("%1: \"%2\" sütunu varsayılan genişlikte kalmış, değerleri kesik (%3 < %4)")
                    .arg(ad, baslik.isEmpty() ? QString::number(c) : baslik)
@@ -471,7 +469,8 @@ private slots:
                              QStringLiteral("TFormKimlikF"),      QStringLiteral("TFormHstKabulG"),   QStringLiteral("TFormVezneF"),
                              QStringLiteral("TFormFaturaG"),      QStringLiteral("TFormKurumFaturaG"), QStringLiteral("TFormRandevuG"),
                              QStringLiteral("TFormLaboratuvarG"), QStringLiteral("TFormRadyolojiG"),  QStringLiteral("TFormReceteG"),
-                             QStringLiteral("TFormHastaR"),       QStringLiteral("TFormProtokolR"),   QStringLiteral("TFormVezneR")};
+                             QStringLiteral("TFormHastaR"),       QStringLiteral("TFormProtokolR"),   QStringLiteral("TFormVezneR"),
+                             QStringLiteral("TFormRaporF")};
     for (const QString& cls : anaYol) {
       simdiki = cls;
       p.Messages.clear();
@@ -539,6 +538,19 @@ private slots:
         if (!gorunuyor)
           kusurlar << QStringLiteral("%1 (768): \"%2\" düğmesi ekranın dışında, kaydırınca görünüyor")
                           .arg(cls, b->text().isEmpty() ? b->objectName() : b->text());
+      }
+      // A list of the screen shows its first rows as the screen opens, not below the fold:
+      // its header and three rows' room in sight.
+      for (QTableView* t : screen->findChildren<QTableView*>()) {
+        if (!Gorunur(t, &w) || t->viewport()->height() < 10)
+          continue;
+        const int satir = t->verticalHeader()->defaultSectionSize();
+        const QRect ilk(t->mapTo(&w, QPoint(0, 0)), QSize(t->width(), std::min(t->height(), t->horizontalHeader()->height() + 3 * satir)));
+        QRect gorulen = w.rect();
+        for (QWidget* u = t->parentWidget(); u && u != &w; u = u->parentWidget())
+          gorulen &= QRect(u->mapTo(&w, QPoint(0, 0)), u->size());
+        if (!gorulen.contains(ilk))
+          kusurlar << QStringLiteral("%1 (768): %2 listesinin ilk satırları ekranın dışında").arg(cls, t->objectName());
       }
       w.ActionPencereyiKapatExecute();
       QCoreApplication::sendPostedEvents();

@@ -8,6 +8,8 @@
 #include "DM.h"
 #include "DemoData.h"
 #include "FakeUser.h"
+#include "KorDataModel.h"
+#include "KorGridHeader.h"
 #include "LoginF.h"
 #include "OnModal.h"
 #include "QueryF.h"
@@ -21,6 +23,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -32,6 +36,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 QWidget* Odak() { return QApplication::focusWidget(); }
@@ -96,16 +101,244 @@ class test_listeduzen : public QObject {
     return g;
   }
 
+  // The open list of the screen on the main window's current page: the screen itself, or the
+  // list it embeds (the reception desk's admissions).
+  static TFormQueryG* AcikListe(TFormAnaMenu& w)
+  {
+    QWidget* ekran = w.OpenScreens().value(0);
+    if (!ekran)
+      return nullptr;
+    if (auto* g = qobject_cast<TFormQueryG*>(ekran))
+      return g;
+    for (auto* g : ekran->findChildren<TFormQueryG*>())
+      if (g->DBGrid->isVisible())
+        return g;
+    return nullptr;
+  }
+  // The list's own search, by its key where it has one.
+  static bool Ara(TFormQueryG* g)
+  {
+    QWidget* ekran = g;
+    for (QWidget* p = g; p; p = p->parentWidget())
+      if (qobject_cast<TFormOrj*>(p))
+        ekran = p;
+    for (const char* bul : {"ActionBul", "ActionKayitBul", "ActionAra", "ActionListe", "ActionYenile"}) {
+      QAction* a = ekran->findChild<QAction*>(QLatin1String(bul));
+      if (!a || !a->isEnabled())
+        continue;
+      // A key another action of the screen has too does nothing: its button is clicked then.
+      int ayniTus = 0;
+      for (const QAction* b : ekran->findChildren<QAction*>())
+        ayniTus += b->isEnabled() && !a->shortcut().isEmpty() && b->shortcut() == a->shortcut();
+      QToolButton* dugme = nullptr;
+      for (QToolButton* b : ekran->findChildren<QToolButton*>())
+        if (b->defaultAction() == a && b->isVisible())
+          dugme = b;
+      if (ayniTus == 1 && g->DBGrid->isVisible()) {
+        g->DBGrid->setFocus();
+        QTest::keySequence(g->DBGrid, a->shortcut());
+      } else if (dugme) {
+        QTest::mouseClick(dugme, Qt::LeftButton);
+      } else {
+        a->trigger();
+      }
+      return true;
+    }
+    return false;
+  }
+  // The shown columns in their order, each with its width.
+  static QStringList Sutunlar(const TFormQueryG* g)
+  {
+    QStringList r;
+    const QHeaderView* h = g->DBGrid->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v)
+      if (const int c = h->logicalIndex(v); !h->isSectionHidden(c))
+        r << g->QueryGSrc->headerData(c, Qt::Horizontal, TKorGridHeader::FieldNameRole).toString() + QLatin1Char(':') +
+                 QString::number(h->sectionSize(c));
+    return r;
+  }
+
 private slots:
   void initTestCase()
   {
     TIBROVA_REQUIRE_DB();
     m_program.Baslat("test_listeduzen", [] {
-      SetDataModuleDefaults(CurrentParam, CurrentUser, TInstallSettings());  // as the program starts
+      ProgramGorunumu();  // the grids' texts and the style, as the program starts
+      SetDataModuleDefaults(CurrentParam, CurrentUser, TInstallSettings());
     });
     TFormQueryG::WaitMessageMs = 0;
   }
   void cleanupTestCase() { m_program.Bitir(); }
+
+
+  // The columns are the user's on every list: one widened and another moved to the front hold
+  // over the list's next search, and over closing its page and opening it again.
+  void columnsAreTheUsers_data()
+  {
+    QTest::addColumn<QString>("eylem");
+    // Every page of the main window that is a list or shows one.
+    for (const char* a :
+         {"ActionRandevular",         "ActionHastaKimlikBilgileri", "ActionHastaKabulKisa",   "ActionHastaKabul",
+          "ActionPoliklinik",         "ActionSeansBilgileri",       "ActionLaboratuvarSonuc", "ActionLaboratuvarRapor",
+          "ActionRadyoloji_Islemleri", "ActionSablonSakla",         "ActionRadyolojiRapor",   "ActionFaturaG",
+          "ActionTahakkukHesPlan",    "ActionMedula3Islem",         "ActionMedula3GunlukG",   "ActionMedula3Rapor",
+          "ActionMedula3DiyabetTakipFormu", "ActionMedula3Recete",  "ActionMedula3TakipIptal", "ActionFaturalarinAktarilmasi",
+          "ActionENabizG",            "ActionGirIslemDetG",         "ActionSNetGonderG",      "ActionBzbh",
+          "ActionBolumBilgileri",     "ActionSosyalGuvence",        "ActionPersonel",         "ActionOdemeTurleri",
+          "ActionSaymanliklar",       "ActionKurumBilgileri",       "ActionKurumAltBilgileri", "ActionKurumBirim",
+          "ActionKurumBirimTur",      "ActionHizmetBilgileri",      "ActionHizmetGruplari",   "ActionHizmetYeriG",
+          "ActionFiyatTur",           "ActionHizmetFiyatlari",      "ActionIlacBirim",        "ActionUreticiFirma",
+          "ActionSaticiFirma",        "ActionIlacGrupTnm",          "ActionIlacBilgileri",    "ActionEtkinMaddeler",
+          "ActionTahlilTanimlama",    "ActionTahlilGrupTanimlari",       "ActionCihazTanim",
+          "ActionIcd_Tnm",            "ActionSabitler",             "ActionOzellikG",         
+          "ActionMeslekKodlari",      "ActionBulgular",             "ActionAlinanHizmet",     "ActionChangeLog",
+          "ActionCHIslemG"})
+      QTest::newRow(a) << QString::fromLatin1(a);
+  }
+  void columnsAreTheUsers()
+  {
+    QFETCH(QString, eylem);
+    TFakePrompter p;
+    TFakeLauncher launcher;
+    TFormAnaMenu w(*m_program.Dm);
+    w.resize(1280, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QAction* a = w.FindAction(eylem);
+    QVERIFY(a && a->isEnabled());
+    a->trigger();
+    TFormQueryG* g = AcikListe(w);
+    QVERIFY(g);
+    QTRY_VERIFY(g->DBGrid->isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(Ara(g));
+    QTRY_VERIFY(g->QueryG.Active() && g->DBGrid->horizontalHeader()->count() > 0);
+    QHeaderView* h = g->DBGrid->horizontalHeader();
+    // The last column shown moved to the front, then the second one shown (the first of two)
+    // made wider.
+    QList<int> gorunen;
+    for (int v = 0; v < h->count(); ++v)
+      if (!h->isSectionHidden(h->logicalIndex(v)))
+        gorunen << h->logicalIndex(v);
+    QVERIFY(gorunen.size() >= 2);
+    h->moveSection(h->visualIndex(gorunen.last()), h->visualIndex(gorunen.first()));
+    const int genis = gorunen.size() > 2 ? gorunen.first() : gorunen.last();
+    h->resizeSection(genis, h->sectionSize(genis) + 77);
+    QCoreApplication::sendPostedEvents();
+    const QStringList kullanici = Sutunlar(g);
+    QVERIFY(Ara(g));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(Sutunlar(g), kullanici);
+    w.ActionPencereyiKapatExecute();
+    QTRY_VERIFY(w.OpenScreens().isEmpty());
+    a->trigger();
+    g = AcikListe(w);
+    QVERIFY(g);
+    QTRY_VERIFY(g->DBGrid->isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(Ara(g));
+    QTRY_VERIFY(g->QueryG.Active() && g->DBGrid->horizontalHeader()->count() > 0);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(Sutunlar(g), kullanici);
+    w.ActionPencereyiKapatExecute();
+  }
+
+  // Every value of a list's first rows is read whole after its search, as its cell draws it
+  // (a code's word, a formatted amount): a column stands at least as wide as its widest value,
+  // up to a bound, the one stretched over the room left too.
+  void valuesAreReadWhole_data() { columnsAreTheUsers_data(); }
+  void valuesAreReadWhole()
+  {
+    QFETCH(QString, eylem);
+    TFakePrompter p;
+    TFakeLauncher launcher;
+    TFormAnaMenu w(*m_program.Dm);
+    w.resize(1280, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QAction* a = w.FindAction(eylem);
+    QVERIFY(a && a->isEnabled());
+    a->trigger();
+    TFormQueryG* g = AcikListe(w);
+    QVERIFY(g);
+    QTRY_VERIFY(g->DBGrid->isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(Ara(g));
+    QTRY_VERIFY(g->QueryG.Active() && g->DBGrid->horizontalHeader()->count() > 0);
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    const QHeaderView* h = g->DBGrid->horizontalHeader();
+    QStringList kesik;
+    const QAbstractItemModel* m = g->DBGrid->model();
+    for (int c = 0; c < h->count(); ++c) {
+      if (h->isSectionHidden(c) || h->sectionResizeMode(c) != QHeaderView::Interactive)
+        continue;
+      for (int r = 0; r < std::min(m->rowCount(), 40); ++r) {
+        if (g->DBGrid->columnSpan(r, c) > 1)  // a group's heading
+          continue;
+        const int gerek = std::min(400, g->DBGrid->sizeHintForIndex(m->index(r, c)).width() + 1);
+        if (h->sectionSize(c) < gerek) {
+          kesik << QStringLiteral("%1 \"%2\" %3 < %4")
+                       .arg(m->headerData(c, Qt::Horizontal).toString(), m->index(r, c).data().toString())
+                       .arg(h->sectionSize(c))
+                       .arg(gerek);
+          break;
+        }
+      }
+    }
+    w.ActionPencereyiKapatExecute();
+    QVERIFY2(kesik.isEmpty(), qPrintable(kesik.join(QStringLiteral("; "))));
+  }
+
+  // A grid without rows says so ("<Gösterilecek kayıt yok>") on every page, a list's own grid
+  // and the grids of a screen's own alike: none stands blank.
+  void emptyGridsSaySo_data()
+  {
+    columnsAreTheUsers_data();
+    for (const char* a : {"ActionTopluHastaKapatma", "ActionVezneIslemleri", "ActionFaturaTuruKurumsal", "ActionFaturaRapor1",
+                          "ActionTahakkukKapama", "ActionMedula3YardimciIslemler", "ActionAlinanHizmetR", "ActionKimlikR",
+                          "ActionRaporR", "ActionRpProtokolListe", "ActionVezneRaporu", "ActionIstatistikR"})
+      QTest::newRow(a) << QString::fromLatin1(a);
+  }
+  void emptyGridsSaySo()
+  {
+    QFETCH(QString, eylem);
+    TFakePrompter p;
+    TFakeLauncher launcher;
+    TFormAnaMenu w(*m_program.Dm);
+    w.resize(1280, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QAction* a = w.FindAction(eylem);
+    if (!a || !a->isEnabled())
+      QSKIP("not on this centre's menu");
+    a->trigger();
+    QWidget* ekran = w.OpenScreens().value(0);
+    QVERIFY(ekran);
+    QTRY_VERIFY(ekran->isVisible());
+    QTest::qWait(0);
+    QStringList bos;
+    int bakilan = 0;
+    for (QTableView* t : ekran->findChildren<QTableView*>()) {
+      if (!t->isVisible() || !t->model() || t->model()->rowCount() > 0 || t->viewport()->height() < 40 ||
+          t->viewport()->width() < 240)
+        continue;
+      ++bakilan;
+      // The text stands at the top of the empty grid, in its middle.
+      const QImage resim = t->viewport()->grab().toImage();
+      const QColor zemin = resim.pixelColor(2, resim.height() - 3);
+      int yazi = 0;
+      const int orta = resim.width() / 2;
+      for (int y = 4; y < std::min(32, resim.height()); ++y)
+        for (int x = std::max(0, orta - 110); x < std::min(resim.width(), orta + 110); ++x)
+          yazi += resim.pixelColor(x, y) != zemin;
+      if (yazi < 20)
+        bos << t->objectName();
+    }
+    w.ActionPencereyiKapatExecute();
+    QVERIFY2(bos.isEmpty(), qPrintable(bos.join(QStringLiteral(", ")) + QStringLiteral(" blank")));
+    Q_UNUSED(bakilan);
+  }
 
   // "Ödeme Türleri" (the older list base): Insert opens a new row, typed box by box with
   // Enter and stored by F2; Enter on the row opens it, Esc gives up what was typed; F2 opens

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTabWidget>
@@ -518,6 +520,52 @@ private slots:
     TTab t(*m_dm);
     QVERIFY(t.Tab->GridAyrinti->isColumnHidden(kolon));
     Exec(QStringLiteral("DELETE FROM TBL_REGISTRY WHERE TIP = 101"));
+  }
+
+  // On the real visit record, opened, changed and closed three times: the details page
+  // shows its designed columns at every opening, with the width the user gave one of them.
+  // The services rows are closed as the screen goes, after its layout was stored; a layout
+  // of no columns stored by an older program is no layout (the design stays).
+  void layoutOnTheVisitRecordHoldsOverReopening()
+  {
+    Satir(97001, 1);
+    {
+      QTableView bos;
+      QStandardItemModel hic;
+      bos.setModel(&hic);
+      Exec(QStringLiteral("INSERT INTO TBL_REGISTRY (REF, TIP, PERSONEL_REF, KOD, DEGER_BLOB) VALUES (97202, 101, ?, ?, ?)"),
+           {CurrentUser.Ref, QStringLiteral("CXGRIDDBTABLEVIEWAYRINTI"), bos.horizontalHeader()->saveState()});
+    }
+    const auto temizle = qScopeGuard([this] { Exec(QStringLiteral("DELETE FROM TBL_REGISTRY WHERE TIP = 101")); });
+    for (int kez = 0; kez < 3; ++kez) {
+      std::unique_ptr<QWidget> w(TScreenRegistry::Create(QStringLiteral("TFormHastaM3F"), nullptr));
+      w->setProperty("HastaKabulRef", kKabul);
+      w->show();
+      QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+      auto* tab = w->findChild<TFrameIslemAyrintisi*>();
+      QVERIFY(tab);
+      auto* sayfalar = w->findChild<QTabWidget*>(QStringLiteral("PageControlIslem"));
+      sayfalar->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("TabSheetMedulaAyrinti")));
+      QTableView* g = tab->GridAyrinti;
+      QHeaderView* h = g->horizontalHeader();
+      QTRY_VERIFY(h->count() > 0);
+      QStringList gorunen;
+      for (int v = 0; v < h->count(); ++v)
+        if (const int c = h->logicalIndex(v); !h->isSectionHidden(c))
+          gorunen << g->model()->headerData(c, Qt::Horizontal).toString();
+      QCOMPARE(gorunen, (QStringList{"Tarih", "Sınıf", "Hiz.Kodu", "Hizmet Açıklaması", "Bölüm", "İşlemi Yapan", "Adet",
+                                     "Kur.Tut.", "Kişi Tut.", "Tutar", "Medula Dur.", "Medula Mesaj"}));
+      const int aciklama = g->model()->columnCount() > 0 ? [&] {
+        for (int c = 0; c < h->count(); ++c)
+          if (g->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Hizmet Açıklaması"))
+            return c;
+        return -1;
+      }() : -1;
+      QVERIFY(aciklama >= 0);
+      QCOMPARE(h->sectionSize(aciklama), kez == 0 ? 210 : 333);
+      if (kez == 0)
+        h->resizeSection(aciklama, 333);
+    }
   }
 
   // The details screen opens by name on the line's own row, with the line's type and patient.

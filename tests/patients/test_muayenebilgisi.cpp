@@ -22,6 +22,9 @@
 #include <QTableView>
 #include <QTabWidget>
 #include <QTest>
+#include <QSqlQuery>
+#include <QStyledItemDelegate>
+#include <QScopeGuard>
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
@@ -134,8 +137,9 @@ private slots:
     QTest::addColumn<int>("gunKaydir");
     QTest::addColumn<QVariant>("kurum");
     QTest::addColumn<QVariant>("kisi");
-    QTest::newRow("a price of the admission day counts") << 9701 << 0 << QVariant(200.0) << QVariant(20.0);
-    QTest::newRow("the next day's does not") << 9701 << -1 << QVariant(100.0) << QVariant(15.0);
+    // Admission 9701 is a retired patient's: the retired price of the price row.
+    QTest::newRow("a price of the admission day counts") << 9701 << 0 << QVariant(200.0) << QVariant(0.0);
+    QTest::newRow("the next day's does not") << 9701 << -1 << QVariant(100.0) << QVariant(10.0);
     QTest::newRow("a price type without rows") << 9702 << 0 << QVariant() << QVariant(0.0);
   }
   void prices()
@@ -434,6 +438,50 @@ private slots:
     QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM TBL_ALINAN_LAB WHERE ALINAN_HIZ_REF = ?"), {satir}), testler);
     QCOMPARE(frame->EditArama->text(), QString());
     QCOMPARE(p.Messages, QStringList{});
+  }
+
+  // The search shows the patient's price of the admission's working status, and the line
+  // Enter adds stores the price shown.
+  void searchShowsThePatientsPrice_data()
+  {
+    QTest::addColumn<int>("calisma");
+    QTest::addColumn<QString>("fiyat");
+    QTest::newRow("employed") << 1 << "5,00";
+    QTest::newRow("retired") << 2 << "10,00";
+    QTest::newRow("the institution's staff") << 3 << "0,00";
+    QTest::newRow("other") << 4 << "5,00";
+  }
+  void searchShowsThePatientsPrice()
+  {
+    QFETCH(int, calisma);
+    QFETCH(QString, fiyat);
+    // The price of a month before the day: 5 employed, 10 retired, 0 the institution's staff.
+    Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET TRH = ?, MEDULA_CALISMA_DURUMU = ? WHERE REF = ?"),
+         {QDateTime(m_k.Day.addDays(-1), QTime(0, 0)), calisma, m_k.Open});
+    const auto geri = qScopeGuard([this] {
+      Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET TRH = ?, MEDULA_CALISMA_DURUMU = 2 WHERE REF = ?"),
+           {QDateTime(m_k.Day, QTime(0, 0)), m_k.Open});
+    });
+    TFakePrompter p;
+    TFrameMuayeneBilgisi* frame = nullptr;
+    auto ekran = KayitEkrani(m_k.Open, frame);
+    QVERIFY2(ekran, qPrintable(p.Messages.join(QLatin1Char('|'))));
+    QTest::keyClicks(frame->EditArama, QStringLiteral("T100"));
+    const QAbstractItemModel* m = frame->GridHizmet->model();
+    QTRY_COMPARE(m->rowCount(), 1);
+    int c = -1;
+    for (int i = 0; i < m->columnCount(); ++i)
+      if (m->headerData(i, Qt::Horizontal).toString() == QStringLiteral("Kş.Fiy.") && !frame->GridHizmet->isColumnHidden(i))
+        c = i;
+    QVERIFY(c >= 0);
+    const QModelIndex i = m->index(0, c);
+    auto* d = qobject_cast<QStyledItemDelegate*>(frame->GridHizmet->itemDelegateForIndex(i));
+    QCOMPARE(d ? d->displayText(i.data(), QLocale(QLocale::Turkish)) : i.data().toString(), fiyat);
+    QTest::keyClick(frame->EditArama, Qt::Key_Return);
+    QSqlQuery q = m_dm->AppConnection.Exec(
+        QStringLiteral("SELECT KISI_FIYAT FROM TBL_ALINAN_HIZMET WHERE HSTKABUL_REF = ? AND HIZMET_REF = 9401"), {m_k.Open});
+    QVERIFY2(q.next(), qPrintable(p.Messages.join(QLatin1Char('|'))));
+    QCOMPARE(QLocale(QLocale::Turkish).toString(q.value(0).toDouble(), 'f', 2), fiyat);
   }
 
   // "Tümünü Ekle" adds the services confirmed when it started, by key, while the user types

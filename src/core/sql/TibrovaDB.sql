@@ -5119,6 +5119,28 @@ CREATE TRIGGER TRG_FISSAYAC AFTER INSERT OR UPDATE OR DELETE ON TBL_FISSAYAC
   FOR EACH ROW EXECUTE FUNCTION TR_FISSAYAC()
 go
 
+-- A laboratory line's approval is its sub-tests' too, whichever screen or statement approves
+-- it: approved, each sub-test with a result is final (the result paper prints an approved
+-- line's final sub-tests); unapproved, none is (opening the results screen approves again a
+-- line that has a final sub-test).
+CREATE FUNCTION TR_ALINAN_HIZMET_LAB_ONAY() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF NEW.LAB_DURUM = 1 THEN
+    UPDATE TBL_ALINAN_LAB L SET DURUM = 1
+     WHERE L.ALINAN_HIZ_REF = NEW.REF AND coalesce(L.SONUC, '') <> '' AND L.DURUM IS DISTINCT FROM 1;
+  ELSE
+    UPDATE TBL_ALINAN_LAB L SET DURUM = 0 WHERE L.ALINAN_HIZ_REF = NEW.REF AND L.DURUM IS DISTINCT FROM 0;
+  END IF;
+  RETURN NULL;
+END
+$$
+go
+
+CREATE TRIGGER TRG_ALINAN_HIZMET_LAB_ONAY AFTER UPDATE OF LAB_DURUM ON TBL_ALINAN_HIZMET
+  FOR EACH ROW WHEN (OLD.LAB_DURUM IS DISTINCT FROM NEW.LAB_DURUM) EXECUTE FUNCTION TR_ALINAN_HIZMET_LAB_ONAY()
+go
+
 -- Holds one counter (a column of TBL_FISSAYAC) to the end of the transaction and gives its
 -- last number: the lock is its own row's, so counters of other kinds never wait for it. A
 -- counter used for the first time gets its row from its column of the counter row (a
