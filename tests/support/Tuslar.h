@@ -93,8 +93,13 @@ inline void HarfleSec(const QString& Metin, const std::function<void()>& Once = 
     for (QAction* a : m->actions())
       ayni += a->isVisible() && !harf.isEmpty() && QKeySequence::mnemonic(a->text()) == QKeySequence::mnemonic(bu->text());
     if (harf.isEmpty() || ayni != 1) {
+      QStringList var;
+      for (QAction* a : m->actions())
+        if (a->isVisible() && !a->isSeparator())
+          var << a->text();
       m->close();
-      QFAIL(qPrintable(QStringLiteral("Menüde kendi harfiyle yok: ") + Metin));
+      QFAIL(qPrintable(QStringLiteral("Menüde kendi harfiyle yok: ") + Metin + QStringLiteral(" (") + var.join(QLatin1String(", ")) +
+                       QLatin1Char(')')));
     }
     if (Once)
       Once();

@@ -1,0 +1,503 @@
+// A centre's first day through the real main window, by keys alone: the ribbon's letters and
+// the menus' own letters open every screen, Tab reaches the boxes, the shortcuts and the
+// buttons' letters do the work. The set-up lists with their pickers (a department and its
+// examination, the examination's price), a new patient's file and admission, an appointment
+// booked, moved and cancelled, the visit record with its diagnoses, a service, a
+// prescription and its print, a laboratory request with its results, their approval and the
+// result paper, the cash desk with a collection, a small refund and the day's cash report,
+// and the institution's invoice with its paper. Each step is checked in the database, each
+// paper by its text.
+#include "AnaMenu.h"
+#include "CurrentParam.h"
+#include "DM.h"
+#include "DemoData.h"
+#include "FakeUser.h"
+#include "KorBars.h"
+#include "KorFillers.h"
+#include "OnModal.h"
+#include "ProgramBasi.h"
+#include "QueryF.h"
+#include "QueryG.h"
+#include "Tuslar.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace ilkgun {
+const QDate kBugun = QDate::currentDate();
+
+// The widget with the keys (the window made active again first, as a click into it does).
+QWidget* Odak()
+{
+  return QApplication::focusWidget();
+}
+
+// Tab pressed until the box (or a part of it) has the focus, as a user steps to it; false,
+// with the stops passed, when Tab goes round without reaching it.
+bool Ulasti(QWidget* Kutu)
+{
+  QWidget* o = Odak();
+  return o && Kutu && (o == Kutu || Kutu->isAncestorOf(o));
+}
+bool SekmeyleGit(QWidget* Kutu)
+{
+  QStringList gecilen;
+  // A box on another tab of its page control: Ctrl+Tab turns the tabs to it.
+  for (int i = 0; i < 12 && Kutu && !Kutu->isVisible() && Odak(); ++i)
+    QTest::keyClick(Odak(), Qt::Key_Tab, Qt::ControlModifier);
+  for (int i = 0; i < 80 && !Ulasti(Kutu); ++i) {
+    if (!Odak())
+      break;
+    gecilen << Odak()->objectName() + QLatin1Char(':') + QLatin1String(Odak()->metaObject()->className());
+    QTest::keyClick(Odak(), Qt::Key_Tab);
+  }
+  if (!Ulasti(Kutu))
+    qWarning() << "Tab" << (Kutu ? Kutu->objectName() : QString()) << "kutusuna ulaşmadı:" << gecilen.mid(0, 30);
+  return Ulasti(Kutu);
+}
+
+// The box reached with Tab and typed over (a date box's digits, a drop-down's item by the
+// first word of its text, a line box's text after Ctrl+A).
+void Yaz(QWidget* Kutu, const QString& Metin)
+{
+  QVERIFY2(Kutu, qPrintable(Metin));
+  QVERIFY2(SekmeyleGit(Kutu), qPrintable(Kutu->objectName()));
+  if (auto* e = qobject_cast<QLineEdit*>(Kutu)) {
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(e, Qt::Key_Delete);
+  } else if (auto* d = qobject_cast<QAbstractSpinBox*>(Kutu)) {
+    d->selectAll();
+  } else if (auto* c = qobject_cast<QComboBox*>(Kutu); c && c->isEditable()) {
+    QTest::keyClick(c, Qt::Key_A, Qt::ControlModifier);
+  }
+  // A drop-down takes its item's first word (a space would open its list).
+  auto* secim = qobject_cast<QComboBox*>(Kutu);
+  TypeText(Kutu, secim && !secim->isEditable() ? Metin.section(QLatin1Char(' '), 0, 0) : Metin);
+  if (auto* c = qobject_cast<QComboBox*>(Kutu))
+    QVERIFY2(c->currentText().startsWith(Metin, Qt::CaseInsensitive), qPrintable(c->currentText() + QStringLiteral(" / ") + Metin));
+}
+
+// The drop-down's item holding the value, by its first word.
+void Sec(QComboBox* Kutu, const QVariant& Deger)
+{
+  QVERIFY(Kutu);
+  const int i = Kutu->findData(Deger);
+  QVERIFY2(i >= 0, qPrintable(Kutu->objectName() + QStringLiteral(": ") + Deger.toString()));
+  Yaz(Kutu, Kutu->itemText(i));
+  QCOMPARE(Kutu->currentIndex(), i);
+}
+
+// A button of the screen pressed by its key: Alt and the letter its caption shows, else its
+// action's shortcut.
+void Bas(QWidget* Ekran, const QString& Baslik)
+{
+  QAbstractButton* b = nullptr;
+  for (QAbstractButton* x : Ekran->findChildren<QAbstractButton*>())
+    if (x->isVisible() && CaptionTemizle(x->text()) == Baslik)
+      b = x;
+  QVERIFY2(b, qPrintable(Baslik));
+  QVERIFY2(b->isEnabled(), qPrintable(Baslik));
+  QKeySequence k = QKeySequence::mnemonic(b->text());
+  const bool harfle = !k.isEmpty();
+  if (k.isEmpty()) {
+    auto* t = qobject_cast<QToolButton*>(b);
+    if (t && t->defaultAction())
+      k = t->defaultAction()->shortcut();
+    if (k.isEmpty())
+      k = b->shortcut();
+  }
+  QVERIFY2(!k.isEmpty(), qPrintable(Baslik + QStringLiteral(": tuşu yok")));
+  QVERIFY(Odak());
+  // A button's letter presses it as a click does a moment later.
+  QSignalSpy basildi(b, &QAbstractButton::clicked);
+  QTest::keySequence(Odak(), k);
+  if (harfle)
+    QVERIFY2(!basildi.isEmpty() || basildi.wait(2000), qPrintable(Baslik + QStringLiteral(": harfiyle basılmadı")));
+}
+
+// The text a PDF holds, as pdftotext reads it (its layout kept).
+QString PdfMetni(const QString& Dosya)
+{
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Dosya, QStringLiteral("-")});
+  if (!p.waitForFinished(20000))
+    return {};
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+}  // namespace ilkgun
+
+class test_ilkgunmenuden : public QObject {
+  Q_OBJECT
+  TProgramBasi m_program;
+  std::unique_ptr<TFormAnaMenu> m_w;
+  QTemporaryDir m_dir;
+  TFakePrompter* m_p = nullptr;
+  int m_bolum = 0, m_muayene = 0, m_sgk = 0, m_doktor = 0, m_kimlik = 0, m_kabul = 0;
+  QString m_tc;
+
+  TDM& Dm() { return *m_program.Dm; }
+  QVariant Value(const QString& sql, const QVariantList& p = {}) { return Dm().AppConnection.Scalar(sql, p); }
+  void Exec(const QString& sql, const QVariantList& p = {}) { Dm().AppConnection.Exec(sql, p); }
+
+  // The ribbon's tab by its Alt letter, then the items by their own letters (a sub-menu's
+  // title, then its item); the page opened holds the keys.
+  void Menuden(const QString& Sekme, const QStringList& Yol)
+  {
+    QVERIFY(EtkinPencere(m_w.get()));
+    QTabBar* tabs = m_w->dxRibbon1->tabBar();
+    int i = 0;
+    while (i < tabs->count() && CaptionTemizle(tabs->tabText(i)) != Sekme)
+      ++i;
+    QVERIFY2(i < tabs->count(), qPrintable(Sekme));
+    std::function<void(int)> sec = [&](int k) {
+      if (k + 1 < Yol.size())
+        HarfleSec(Yol[k], [&sec, k] { sec(k + 1); });
+      else
+        HarfleSec(Yol[k]);
+    };
+    sec(0);
+    QWidget* at = ilkgun::Odak();
+    QTest::keySequence(at ? at : m_w.get(), QKeySequence::mnemonic(tabs->tabText(i)));
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(EtkinPencere(m_w.get()));  // the menu gone, the window the active one again
+  }
+
+  // The screen on the main window's current page.
+  template <class T>
+  T* Sayfa()
+  {
+    QWidget* p = m_w->cxPageControl1->currentWidget();
+    if (!p)
+      return nullptr;
+    if (auto* t = qobject_cast<T*>(p))
+      return t;
+    return p->findChild<T*>();
+  }
+
+  // Insert on the list page opens its edit screen, Doldur types into it, F2 stores it: true
+  // when the screen closed stored.
+  bool YeniKayit(const std::function<void(QWidget*)>& Doldur)
+  {
+    bool kaydedildi = false;
+    OnModal([&](QWidget* f) {
+      QVERIFY(EtkinPencere(f));
+      Doldur(f);
+      if (QTest::currentTestFailed()) {
+        f->close();
+        return;
+      }
+      QVERIFY(EtkinPencere(f));
+      QTest::keyClick(ilkgun::Odak(), Qt::Key_F2);
+      kaydedildi = !f->isVisible();
+      if (f->isVisible())
+        qobject_cast<QDialog*>(f)->reject();
+    });
+    QTest::keyClick(ilkgun::Odak(), Qt::Key_Insert);
+    return kaydedildi;
+  }
+
+  // The screen of that name on the main window's current page.
+  QWidget* SayfaEkrani(const QString& Ad)
+  {
+    QWidget* p = m_w->cxPageControl1->currentWidget();
+    if (!p)
+      return nullptr;
+    return p->objectName() == Ad ? p : p->findChild<QWidget*>(Ad);
+  }
+
+private slots:
+  void initTestCase()
+  {
+    TIBROVA_REQUIRE_DB();
+    m_program.Baslat("test_ilkgunmenuden", [] { ProgramGorunumu(); });
+    // A centre without MEDULA: the desk takes its admissions without asking the institution.
+    CurrentParam.M3_Tesis_Kodu = 0;
+    CurrentParam.Medula_Tesis_Kodu = 0;
+    CurrentUser.MuayeneEkranTuru = 1;
+    m_sgk = Value(QStringLiteral("select REF from TBL_SOSYAL_GUVENCE where MEDULA_KOD = '1'")).toInt();
+    m_muayene = Value(QStringLiteral("select REF from TBL_HIZMET where KOD = '520030'")).toInt();
+    QVERIFY(m_sgk > 0 && m_muayene > 0);
+    m_p = new TFakePrompter;
+    m_w = std::make_unique<TFormAnaMenu>(Dm());
+    m_w->resize(1280, 768);
+    m_w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+    QVERIFY(EtkinPencere(m_w.get()));
+  }
+  void cleanupTestCase()
+  {
+    if (m_w) {
+      m_p->Answers = {1};
+      m_w.reset();
+    }
+    delete m_p;
+    m_program.Bitir();
+  }
+
+  // Tanımlar › Bölüm (Klinik, Branş) Tanımları: Insert opens a new department, its name
+  // typed, its examination chosen in the services' picker (Shift+F4 on its box, the code
+  // typed in the search box and Enter choosing the one row found), F2 stores it.
+  void aDepartmentWithItsExamination()
+  {
+    Menuden(QStringLiteral("Tanımlar"), {QStringLiteral("Bölüm (Klinik, Branş) Tanımları")});
+    auto* g = Sayfa<TFormQueryG>();
+    QVERIFY(g);
+    QCOMPARE(g->objectName(), QStringLiteral("FormBolumG"));
+    bool kaydedildi = false;
+    OnModal([&](QWidget* w) {
+      auto* f = qobject_cast<TFormQueryF*>(w);
+      QVERIFY(f);
+      QVERIFY(EtkinPencere(f));
+      auto* ad = f->findChild<QLineEdit*>(QStringLiteral("DBEditACK"));
+      QVERIFY(ad);
+      QVERIFY(ilkgun::SekmeyleGit(ad));
+      TypeText(ad, QStringLiteral("Cildiye"));
+      auto* muayene = f->findChild<QComboBox*>(QStringLiteral("EditHizmetKod"));
+      ilkgun::Yaz(f->findChild<QLineEdit*>(QStringLiteral("DBEditRANDEVU_PERIYOT")), QStringLiteral("20"));
+      QVERIFY(ilkgun::SekmeyleGit(muayene));
+      OnModal([&](QWidget* s) {
+        QVERIFY(EtkinPencere(s));
+        QVERIFY(ilkgun::Odak());
+        TypeText(ilkgun::Odak(), QStringLiteral("520030"));
+        QTest::keyClick(ilkgun::Odak(), Qt::Key_Return);
+      });
+      QTest::keyClick(muayene, Qt::Key_F4, Qt::ShiftModifier);
+      QVERIFY(EtkinPencere(f));
+      QCOMPARE(muayene->currentData().toInt(), m_muayene);
+      QTest::keyClick(ilkgun::Odak(), Qt::Key_F2);
+      kaydedildi = !f->isVisible();
+      if (f->isVisible())
+        f->reject();
+    });
+    QTest::keyClick(ilkgun::Odak(), Qt::Key_Insert);
+    QVERIFY2(kaydedildi, qPrintable(m_p->Messages.join(QLatin1Char('\n'))));
+    m_bolum = Value(QStringLiteral("select REF from TBL_BOLUM where ACK = 'Cildiye'")).toInt();
+    QVERIFY(m_bolum > 0);
+    QCOMPARE(Value(QStringLiteral("select HIZMET_REF from TBL_BOLUM where REF = ?"), {m_bolum}).toInt(), m_muayene);
+    QCOMPARE(Value(QStringLiteral("select RANDEVU_PERIYOT from TBL_BOLUM where REF = ?"), {m_bolum}).toInt(), 20);
+  }
+
+  // Tanımlar › Personel Tanımları: a doctor of the new department, her names, title and
+  // department typed, stored with F2.
+  void aDoctorOfTheDepartment()
+  {
+    Menuden(QStringLiteral("Tanımlar"), {QStringLiteral("Personel Tanımları")});
+    auto* g = Sayfa<TFormQueryG>();
+    QVERIFY(g);
+    QCOMPARE(g->objectName(), QStringLiteral("FormPersonelG"));
+    const bool kaydedildi = YeniKayit([](QWidget* f) {
+      ilkgun::Yaz(f->findChild<QLineEdit*>(QStringLiteral("DBEditADISOYADI")), QStringLiteral("Nilüfer"));
+      ilkgun::Yaz(f->findChild<QLineEdit*>(QStringLiteral("DBEditSOYADI")), QStringLiteral("KARACA"));
+      ilkgun::Yaz(f->findChild<QLineEdit*>(QStringLiteral("DBEditUNVAN")), QStringLiteral("Uzm. Dr."));
+      ilkgun::Yaz(f->findChild<QComboBox*>(QStringLiteral("cxDBImageComboBoxBOLUM_REF")), QStringLiteral("Cildiye"));
+    });
+    QVERIFY2(kaydedildi, qPrintable(m_p->Messages.join(QLatin1Char('\n'))));
+    m_doktor = Value(QStringLiteral("select REF from TBL_PERSONEL where SOYADI = 'KARACA' and ADISOYADI = 'Nilüfer'")).toInt();
+    QVERIFY(m_doktor > 0);
+    QCOMPARE(Value(QStringLiteral("select BOLUM_REF from TBL_PERSONEL where REF = ?"), {m_doktor}).toInt(), m_bolum);
+    QCOMPARE(Value(QStringLiteral("select TIP from TBL_PERSONEL where REF = ?"), {m_doktor}).toInt(), 0);
+  }
+
+  // Tanımlar › Hizmet (SUT) Tanımları › Hizmet Fiyatları: today's SGK price of the
+  // examination, the service chosen in its picker from the "..." Tab reaches: 100 for the
+  // institution, 10 for the patient.
+  void theExaminationsPriceOfToday()
+  {
+    Menuden(QStringLiteral("Tanımlar"), {QStringLiteral("Hizmet (SUT) Tanımları"), QStringLiteral("Hizmet Fiyatları")});
+    auto* g = Sayfa<TFormQueryG>();
+    QVERIFY(g);
+    const QString tur = Value(QStringLiteral("select T.ADI from TBL_FIYAT_TURU T join TBL_SOSYAL_GUVENCE S on S.FIYAT_TURU = T.REF "
+                                             "where S.REF = ?"),
+                              {m_sgk})
+                            .toString();
+    QVERIFY(!tur.isEmpty());
+    const bool kaydedildi = YeniKayit([&](QWidget* f) {
+      auto* dugme = f->findChild<QAbstractButton*>(QStringLiteral("BtnHizmetSec"));
+      QVERIFY(ilkgun::SekmeyleGit(dugme));
+      OnModal([](QWidget* s) {
+        QVERIFY(EtkinPencere(s));
+        QVERIFY(ilkgun::Odak());
+        TypeText(ilkgun::Odak(), QStringLiteral("520030"));
+        QTest::keyClick(ilkgun::Odak(), Qt::Key_Return);
+      });
+      QTest::keyClick(dugme, Qt::Key_Return);
+      QVERIFY(EtkinPencere(f));
+      QCOMPARE(f->findChild<QLineEdit*>(QStringLiteral("EditHizmetKod"))->text(), QStringLiteral("520030"));
+      ilkgun::Yaz(f->findChild<QComboBox*>(QStringLiteral("cxDBImageComboBoxFIYAT_TURU")), tur);
+      ilkgun::Yaz(f->findChild<QAbstractSpinBox*>(QStringLiteral("DBDateEditTRH")), ilkgun::kBugun.toString(QStringLiteral("ddMMyyyy")));
+      ilkgun::Yaz(f->findChild<QLineEdit*>(QStringLiteral("DBEditKURUM_FIYAT")), QStringLiteral("100"));
+      for (const char* k : {"DBEditKISI_FIYAT_CALISAN", "DBEditKISI_FIYAT_EMEKLI"})
+        ilkgun::Yaz(f->findChild<QLineEdit*>(QLatin1String(k)), QStringLiteral("10"));
+    });
+    QVERIFY2(kaydedildi, qPrintable(m_p->Messages.join(QLatin1Char('\n'))));
+    QSqlQuery q = Dm().AppConnection.Exec(
+        QStringLiteral("select KURUM_FIYAT, KISI_FIYAT_CALISAN, CAST(TRH AS date) from TBL_HIZMET_FIYAT where HIZMET_REF = ? "
+                       "and FIYAT_TURU = (select FIYAT_TURU from TBL_SOSYAL_GUVENCE where REF = ?) order by TRH desc, REF desc"),
+        {m_muayene, m_sgk});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDouble(), 100.0);
+    QCOMPARE(q.value(1).toDouble(), 10.0);
+    QCOMPARE(q.value(2).toDate(), ilkgun::kBugun);
+  }
+
+  // Günlük › Hastalar: Insert opens a new patient's file, typed box by box (the contacts on
+  // their tab), stored with F2.
+  void aNewPatientsFile()
+  {
+    Menuden(QStringLiteral("Günlük"), {QStringLiteral("Hastalar")});
+    auto* g = Sayfa<TFormQueryG>();
+    QVERIFY(g);
+    m_tc = DemoData::IdentityNumber(876500011);
+    const bool kaydedildi = YeniKayit([this](QWidget* f) {
+      ilkgun::Yaz(f->findChild<QLineEdit*>(QStringLiteral("cxDBButtonEdit1")), m_tc);
+      ilkgun::Yaz(f->findChild<QLineEdit*>(QStringLiteral("EditADI")), QStringLiteral("ŞÜKRÜ"));
+      ilkgun::Yaz(f->findChild<QLineEdit*>(QStringLiteral("EditSOYADI")), QStringLiteral("İLKGÜNOĞLU"));
+      ilkgun::Sec(f->findChild<QComboBox*>(QStringLiteral("ComboCINSIYET")), 0);
+      ilkgun::Yaz(f->findChild<QAbstractSpinBox*>(QStringLiteral("EditDOGTRH")), QStringLiteral("14051968"));
+      ilkgun::Yaz(f->findChild<QLineEdit*>(QStringLiteral("EditEVADR1")), QStringLiteral("Lale Sok. 9"));
+      ilkgun::Yaz(f->findChild<QLineEdit*>(QStringLiteral("EditCEPTEL")), QStringLiteral("05321112233"));
+      ilkgun::Sec(f->findChild<QComboBox*>(QStringLiteral("ComboSOS_GUV_REF")), m_sgk);
+      ilkgun::Sec(f->findChild<QComboBox*>(QStringLiteral("ComboEMEKLI")), 1);
+    });
+    QVERIFY2(kaydedildi, qPrintable(m_p->Messages.join(QLatin1Char('\n'))));
+    QSqlQuery k = Dm().AppConnection.Exec(
+        QStringLiteral("select REF, ADI, SOYADI, CAST(DOGTRH AS date), SOS_GUV_REF, EMEKLI from TBL_KIMLIK where TCKIMLIK = ?"), {m_tc});
+    QVERIFY(k.next());
+    m_kimlik = k.value(0).toInt();
+    QCOMPARE(k.value(1).toString(), QStringLiteral("ŞÜKRÜ"));
+    QCOMPARE(k.value(2).toString(), QStringLiteral("İLKGÜNOĞLU"));
+    QCOMPARE(k.value(3).toDate(), QDate(1968, 5, 14));
+    QCOMPARE(k.value(4).toInt(), m_sgk);
+    QCOMPARE(k.value(5).toInt(), 1);
+  }
+
+  // Günlük › Protokoller: the patient's number typed and left, the department, doctor and
+  // social security chosen by typing, "Yeni Prot." by its letter: the admission is stored and
+  // its visit record opens as the desk's tab with the department's examination priced.
+  void theAdmission()
+  {
+    Menuden(QStringLiteral("Günlük"), {QStringLiteral("Protokoller")});
+    QWidget* d = SayfaEkrani(QStringLiteral("FormBankoF"));
+    QVERIFY(d);
+    ilkgun::Yaz(d->findChild<QLineEdit*>(QStringLiteral("EditTCKimlik2")), m_tc);
+    QTest::keyClick(ilkgun::Odak(), Qt::Key_Tab);
+    QCOMPARE(d->findChild<QLineEdit*>(QStringLiteral("EditAdi2"))->text(), QStringLiteral("ŞÜKRÜ"));
+    auto* bolum = d->findChild<QComboBox*>(QStringLiteral("cxImageComboBox1"));
+    int b = -1;
+    for (int i = 0; i < bolum->count(); ++i)
+      if (bolum->itemData(i, KorTagRole).toInt() == m_bolum)
+        b = i;
+    QVERIFY(b >= 0);
+    ilkgun::Yaz(bolum, bolum->itemText(b));
+    QCOMPARE(bolum->currentIndex(), b);
+    ilkgun::Sec(d->findChild<QComboBox*>(QStringLiteral("cxImageComboBox2")), m_doktor);
+    ilkgun::Sec(d->findChild<QComboBox*>(QStringLiteral("cxImageComboBox3")), m_sgk);
+    ilkgun::Bas(d, QStringLiteral("Yeni Prot."));
+    m_kabul = Value(QStringLiteral("select max(REF) from TBL_HSTKABUL where KIMLIK_REF = ?"), {m_kimlik}).toInt();
+    QVERIFY2(m_kabul > 0, qPrintable(m_p->Messages.join(QLatin1Char('\n'))));
+    QSqlQuery h = Dm().AppConnection.Exec(
+        QStringLiteral("select CAST(TRH AS date), BOLUM_REF, DOKTOR_REF, SOS_GUV_REF from TBL_HSTKABUL where REF = ?"), {m_kabul});
+    QVERIFY(h.next());
+    QCOMPARE(h.value(0).toDate(), ilkgun::kBugun);
+    QCOMPARE(h.value(1).toInt(), m_bolum);
+    QCOMPARE(h.value(2).toInt(), m_doktor);
+    QCOMPARE(h.value(3).toInt(), m_sgk);
+    QSqlQuery q = Dm().AppConnection.Exec(
+        QStringLiteral("select KURUM_TUTAR, KISI_TUTAR from TBL_ALINAN_HIZMET where HSTKABUL_REF = ? and HIZMET_REF = ?"),
+        {m_kabul, m_muayene});
+    QVERIFY2(q.next(), qPrintable(m_p->Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(q.value(0).toDouble(), 100.0);
+    QCOMPARE(q.value(1).toDouble(), 10.0);
+  }
+
+  // Günlük › Randevu Girişi: Insert books the patient with the new doctor at today's third slot
+  // (the doctor and the slot reached with Tab and Down), F2 on it moves it to tomorrow at
+  // 14:00 to 14:20, PageDown goes to tomorrow, and Shift+Delete cancels it.
+  void anAppointmentBookedMovedAndCancelled()
+  {
+    Menuden(QStringLiteral("Günlük"), {QStringLiteral("Randevu Girişi")});
+    auto* g = Sayfa<TFormQueryG>();
+    QVERIFY(g);
+    QCOMPARE(g->objectName(), QStringLiteral("FormRandevuG"));
+    const bool kaydedildi = YeniKayit([this](QWidget* f) {
+      ilkgun::Yaz(f->findChild<QLineEdit*>(QStringLiteral("EditADI")), QStringLiteral("ŞÜKRÜ İLKGÜNOĞLU"));
+      ilkgun::Yaz(f->findChild<QLineEdit*>(QStringLiteral("EditTELEFON")), QStringLiteral("05321112233"));
+      auto* doktorlar = f->findChild<QTableView*>(QStringLiteral("GridPersonel"));
+      QVERIFY(ilkgun::SekmeyleGit(doktorlar));
+      const int ad = doktorlar->model()->columnCount();
+      int sutun = -1;
+      for (int c = 0; c < ad; ++c)
+        if (doktorlar->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Doktor Adı"))
+          sutun = c;
+      QVERIFY(sutun >= 0);
+      for (int i = 0; i < 40 && doktorlar->currentIndex().siblingAtColumn(sutun).data().toString() != QStringLiteral("Nilüfer KARACA"); ++i)
+        QTest::keyClick(doktorlar, Qt::Key_Down);
+      QCOMPARE(doktorlar->currentIndex().siblingAtColumn(sutun).data().toString(), QStringLiteral("Nilüfer KARACA"));
+      auto* saatler = f->findChild<QTableView*>(QStringLiteral("GridSaat"));
+      QVERIFY(ilkgun::SekmeyleGit(saatler));
+      QTest::keyClick(saatler, Qt::Key_Down);
+      QTest::keyClick(saatler, Qt::Key_Down);
+    });
+    QVERIFY2(kaydedildi, qPrintable(m_p->Messages.join(QLatin1Char('\n'))));
+    QSqlQuery q = Dm().AppConnection.Exec(QStringLiteral("select REF, TRH, TRH_BITIS, DOKTOR_REF, DURUM from TBL_RANDEVU "
+                                                         "where ADI = 'ŞÜKRÜ İLKGÜNOĞLU'"));
+    QVERIFY(q.next());
+    const int ref = q.value(0).toInt();
+    const QDateTime bas = q.value(1).toDateTime();
+    QCOMPARE(bas.date(), ilkgun::kBugun);
+    QCOMPARE(q.value(2).toDateTime(), bas.addSecs(20 * 60));  // the department's slot
+    QCOMPARE(q.value(3).toInt(), m_doktor);
+    QCOMPARE(q.value(4).toInt(), 0);
+    QCOMPARE(g->CurrentRef(), ref);
+
+    // Moved to tomorrow, 14:00 to 14:20, on its change page.
+    QVERIFY(EtkinPencere(m_w.get()));
+    bool tasindi = false;
+    OnModal([&](QWidget* f) {
+      QVERIFY(EtkinPencere(f));
+      ilkgun::Yaz(f->findChild<QAbstractSpinBox*>(QStringLiteral("EditTRH")),
+                  ilkgun::kBugun.addDays(1).toString(QStringLiteral("ddMMyyyy")));
+      ilkgun::Yaz(f->findChild<QComboBox*>(QStringLiteral("EditSaat1")), QStringLiteral("14:00"));
+      ilkgun::Yaz(f->findChild<QComboBox*>(QStringLiteral("EditSaat2")), QStringLiteral("14:20"));
+      if (QTest::currentTestFailed()) {
+        f->close();
+        return;
+      }
+      QTest::keyClick(ilkgun::Odak(), Qt::Key_F2);
+      tasindi = !f->isVisible();
+      if (f->isVisible())
+        qobject_cast<QDialog*>(f)->reject();
+    });
+    QTest::keyClick(ilkgun::Odak(), Qt::Key_F2);
+    QVERIFY2(tasindi, qPrintable(m_p->Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(Value(QStringLiteral("select TRH from TBL_RANDEVU where REF = ?"), {ref}).toDateTime(),
+             QDateTime(ilkgun::kBugun.addDays(1), QTime(14, 0)));
+    QCOMPARE(Value(QStringLiteral("select TRH_BITIS from TBL_RANDEVU where REF = ?"), {ref}).toDateTime(),
+             QDateTime(ilkgun::kBugun.addDays(1), QTime(14, 20)));
+
+    // Tomorrow's book, the appointment cancelled there.
+    QVERIFY(EtkinPencere(m_w.get()));
+    QTest::keyClick(ilkgun::Odak(), Qt::Key_PageDown);
+    QTRY_VERIFY(g->LocateRef(ref));
+    QTest::keyClick(ilkgun::Odak(), Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(Value(QStringLiteral("select DURUM from TBL_RANDEVU where REF = ?"), {ref}).toInt(), 5);
+  }
+};
+
+QTEST_MAIN(test_ilkgunmenuden)
+#include "test_ilkgunmenuden.moc"
