@@ -212,7 +212,8 @@ bool TusuVar(const QAbstractButton* b, const QSet<const QAbstractButton*>& KutuD
 }
 
 // A key of Ctrl+Shift with one of the letters of Ad (its words' first before the others; never
-// Z, the boxes' redo) that no action, button or shortcut of the window takes; empty when none.
+// Z, the boxes' redo) that no action, button or shortcut of the window takes, else with any
+// other letter or a digit left (the tooltip names it); empty when none.
 QKeySequence BosKisayol(const QString& Ad, QWidget* win, const QWidget* Yer)
 {
   QSet<QKeySequence> alinan;
@@ -241,6 +242,12 @@ QKeySequence BosKisayol(const QString& Ad, QWidget* win, const QWidget* Yer)
       if (!alinan.contains(k))
         return k;
     }
+  // A crowded window that has given every letter of the caption: any letter left, or a digit.
+  for (const QChar c : QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY0123456789")) {
+    const QKeySequence k(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key(c.unicode())));
+    if (!alinan.contains(k))
+      return k;
+  }
   return {};
 }
 
@@ -378,7 +385,7 @@ void KorHarfleriVer(QWidget* Root)
     // the menu, by its own shortcut)?
     bool isErisir = false;
     if (yan) {
-      isErisir = b->property("korMenuIsi").toBool() || (a && !a->shortcuts().isEmpty());
+      isErisir = a && !a->shortcuts().isEmpty();
       for (QAction* m : Menusu(b)->actions())
         isErisir = isErisir || m == a || (!c.isEmpty() && CaptionTemizle(m->text()) == c);
     }

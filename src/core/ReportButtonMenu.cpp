@@ -250,9 +250,6 @@ void TReportButtonMenu::Bagla(QAction* Print, QAbstractButton* Button, int* SonS
     AttachToToolButton(t);
   else if (Button)
     AttachToCxButton(Button);
-  // Each design of the menu prints: the button's letter may open the menu (see KorHarfleriVer).
-  if (Button && Print)
-    Button->setProperty("korMenuIsi", true);
 }
 
 void TReportButtonMenu::TasarimUygula(TKorReport& Target) const

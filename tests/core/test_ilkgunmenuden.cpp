@@ -27,6 +27,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -36,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 #include <QToolButton>
 
 namespace ilkgun {
@@ -103,7 +105,7 @@ void Sec(QComboBox* Kutu, const QVariant& Deger)
 }
 
 // A button of the screen pressed by its key: Alt and the letter its caption shows, else its
-// action's shortcut.
+// own shortcut, else its action's.
 void Bas(QWidget* Ekran, const QString& Baslik)
 {
   QAbstractButton* b = nullptr;
@@ -112,22 +114,81 @@ void Bas(QWidget* Ekran, const QString& Baslik)
       b = x;
   QVERIFY2(b, qPrintable(Baslik));
   QVERIFY2(b->isEnabled(), qPrintable(Baslik));
+  // The button's own key presses it as a click does, a moment later; its action's runs it.
   QKeySequence k = QKeySequence::mnemonic(b->text());
+  if (k.isEmpty())
+    k = b->shortcut();
   const bool harfle = !k.isEmpty();
-  if (k.isEmpty()) {
-    auto* t = qobject_cast<QToolButton*>(b);
-    if (t && t->defaultAction())
-      k = t->defaultAction()->shortcut();
-    if (k.isEmpty())
-      k = b->shortcut();
-  }
+  if (auto* t = qobject_cast<QToolButton*>(b); k.isEmpty() && t && t->defaultAction())
+    k = t->defaultAction()->shortcut();
   QVERIFY2(!k.isEmpty(), qPrintable(Baslik + QStringLiteral(": tuşu yok")));
   QVERIFY(Odak());
-  // A button's letter presses it as a click does a moment later.
   QSignalSpy basildi(b, &QAbstractButton::clicked);
   QTest::keySequence(Odak(), k);
   if (harfle)
     QVERIFY2(!basildi.isEmpty() || basildi.wait(2000), qPrintable(Baslik + QStringLiteral(": harfiyle basılmadı")));
+}
+
+// The tab of the page control turned to from its tab bar, reached with Tab, with the arrows.
+void SekmeyeGec(QTabWidget* Sekmeler, QWidget* Sayfa)
+{
+  QVERIFY(Sekmeler && Sayfa);
+  QVERIFY(SekmeyleGit(Sekmeler->tabBar()));
+  const int hedef = Sekmeler->indexOf(Sayfa);
+  for (int i = 0; i < 20 && Sekmeler->currentIndex() != hedef; ++i)
+    QTest::keyClick(Sekmeler->tabBar(), Sekmeler->currentIndex() < hedef ? Qt::Key_Right : Qt::Key_Left);
+  QCOMPARE(Sekmeler->currentIndex(), hedef);
+}
+
+// Runs F on the next modal window to open over the one in front now (polled, so that a
+// screen that runs the event loop before it shows its window is met only once it shows).
+void YeniPencerede(std::function<void(QWidget*)> F)
+{
+  QPointer<QWidget> onceki = QApplication::activeModalWidget();
+  auto* t = new QTimer;
+  t->setInterval(20);
+  auto kalan = std::make_shared<int>(500);
+  QObject::connect(t, &QTimer::timeout, [t, onceki, F, kalan] {
+    QWidget* w = QApplication::activeModalWidget();
+    if ((!w || w == onceki) && --*kalan > 0)
+      return;
+    t->stop();
+    t->deleteLater();
+    QVERIFY2(w && w != onceki, "yeni pencere açılmadı");
+    F(w);
+  });
+  t->start();
+}
+
+// In a picker: the text typed into the box that has the keys (its search box) and Enter, which
+// chooses the one row found and closes the picker; one left open is closed unanswered.
+void SecicidenSec(QWidget* Secici, const QString& Metin)
+{
+  QVERIFY(EtkinPencere(Secici));
+  QVERIFY(Odak() && Secici->isAncestorOf(Odak()));
+  TypeText(Odak(), Metin);
+  QTest::keyClick(Odak(), Qt::Key_Return);
+  if (!QTest::qWaitFor([Secici] { return !Secici->isVisible(); }, 3000)) {
+    qobject_cast<QDialog*>(Secici)->reject();
+    QFAIL(qPrintable(Metin + QStringLiteral(": seçicide Enter seçmedi")));
+  }
+}
+
+// The report preview opening next written to the PDF through its own "PDF" action (the file
+// dialog answered with the path) and closed; its caption handed back.
+void OnizlemedenPdfe(TFakePrompter& P, const QString& Pdf, QString& Baslik)
+{
+  YeniPencerede([&P, Pdf, &Baslik](QWidget* w) {
+    auto* a = w->findChild<QAction*>(QStringLiteral("ActionPdf"));
+    if (!a) {
+      qobject_cast<QDialog*>(w)->reject();
+      QFAIL(qPrintable(QStringLiteral("önizleme değil: ") + QLatin1String(w->metaObject()->className())));
+    }
+    Baslik = w->windowTitle();
+    P.Files << Pdf;
+    a->trigger();
+    qobject_cast<QDialog*>(w)->reject();
+  });
 }
 
 // The text a PDF holds, as pdftotext reads it (its layout kept).
@@ -147,7 +208,8 @@ class test_ilkgunmenuden : public QObject {
   std::unique_ptr<TFormAnaMenu> m_w;
   QTemporaryDir m_dir;
   TFakePrompter* m_p = nullptr;
-  int m_bolum = 0, m_muayene = 0, m_sgk = 0, m_doktor = 0, m_kimlik = 0, m_kabul = 0;
+  int m_bolum = 0, m_muayene = 0, m_sgk = 0, m_doktor = 0, m_kimlik = 0, m_kabul = 0, m_ilac = 0, m_tahlil = 0;
+  QPointer<QWidget> m_kayit;  // the visit record
   QString m_tc;
 
   TDM& Dm() { return *m_program.Dm; }
@@ -270,12 +332,7 @@ private slots:
       auto* muayene = f->findChild<QComboBox*>(QStringLiteral("EditHizmetKod"));
       ilkgun::Yaz(f->findChild<QLineEdit*>(QStringLiteral("DBEditRANDEVU_PERIYOT")), QStringLiteral("20"));
       QVERIFY(ilkgun::SekmeyleGit(muayene));
-      OnModal([&](QWidget* s) {
-        QVERIFY(EtkinPencere(s));
-        QVERIFY(ilkgun::Odak());
-        TypeText(ilkgun::Odak(), QStringLiteral("520030"));
-        QTest::keyClick(ilkgun::Odak(), Qt::Key_Return);
-      });
+      ilkgun::YeniPencerede([](QWidget* s) { ilkgun::SecicidenSec(s, QStringLiteral("520030")); });
       QTest::keyClick(muayene, Qt::Key_F4, Qt::ShiftModifier);
       QVERIFY(EtkinPencere(f));
       QCOMPARE(muayene->currentData().toInt(), m_muayene);
@@ -329,12 +386,7 @@ private slots:
     const bool kaydedildi = YeniKayit([&](QWidget* f) {
       auto* dugme = f->findChild<QAbstractButton*>(QStringLiteral("BtnHizmetSec"));
       QVERIFY(ilkgun::SekmeyleGit(dugme));
-      OnModal([](QWidget* s) {
-        QVERIFY(EtkinPencere(s));
-        QVERIFY(ilkgun::Odak());
-        TypeText(ilkgun::Odak(), QStringLiteral("520030"));
-        QTest::keyClick(ilkgun::Odak(), Qt::Key_Return);
-      });
+      ilkgun::YeniPencerede([](QWidget* s) { ilkgun::SecicidenSec(s, QStringLiteral("520030")); });
       QTest::keyClick(dugme, Qt::Key_Return);
       QVERIFY(EtkinPencere(f));
       QCOMPARE(f->findChild<QLineEdit*>(QStringLiteral("EditHizmetKod"))->text(), QStringLiteral("520030"));
@@ -353,6 +405,27 @@ private slots:
     QCOMPARE(q.value(0).toDouble(), 100.0);
     QCOMPARE(q.value(1).toDouble(), 10.0);
     QCOMPARE(q.value(2).toDate(), ilkgun::kBugun);
+  }
+
+  // Tanımlar › İlaç Tanımları › İlaç Bilgileri ve Fiyatları: the drug the day prescribes,
+  // its code, barcode, name and dose typed.
+  void aDrug()
+  {
+    Menuden(QStringLiteral("Tanımlar"), {QStringLiteral("İlaç Tanımları"), QStringLiteral("İlaç Bilgileri ve Fiyatları")});
+    auto* g = Sayfa<TFormQueryG>();
+    QVERIFY(g);
+    const bool kaydedildi = YeniKayit([](QWidget* f) {
+      ilkgun::Yaz(f->findChild<QLineEdit*>(QStringLiteral("DBEditKOD")), QStringLiteral("P500"));
+      ilkgun::Yaz(f->findChild<QLineEdit*>(QStringLiteral("DBEditBARKOD")), QStringLiteral("8699536090115"));
+      ilkgun::Yaz(f->findChild<QLineEdit*>(QStringLiteral("DBEditADI")), QStringLiteral("PAROL 500 MG TABLET"));
+      ilkgun::Yaz(f->findChild<QLineEdit*>(QStringLiteral("DBEditTEK_DOZ_MIKTARI")), QStringLiteral("1"));
+      ilkgun::Yaz(f->findChild<QLineEdit*>(QStringLiteral("DBEditGUNDE_KAC_DEFA")), QStringLiteral("3"));
+    });
+    QVERIFY2(kaydedildi, qPrintable(m_p->Messages.join(QLatin1Char('\n'))));
+    m_ilac = Value(QStringLiteral("select REF from TBL_ILAC_TANIM where KOD = 'P500'")).toInt();
+    QVERIFY(m_ilac > 0);
+    QCOMPARE(Value(QStringLiteral("select ADI from TBL_ILAC_TANIM where REF = ?"), {m_ilac}).toString(),
+             QStringLiteral("PAROL 500 MG TABLET"));
   }
 
   // Günlük › Hastalar: Insert opens a new patient's file, typed box by box (the contacts on
@@ -423,6 +496,8 @@ private slots:
     QVERIFY2(q.next(), qPrintable(m_p->Messages.join(QLatin1Char('\n'))));
     QCOMPARE(q.value(0).toDouble(), 100.0);
     QCOMPARE(q.value(1).toDouble(), 10.0);
+    m_kayit = d->findChild<QWidget*>(QStringLiteral("FormHastaM3F"));
+    QVERIFY(m_kayit && m_kayit->isVisible());
   }
 
   // Günlük › Randevu Girişi: Insert books the patient with the new doctor at today's third slot
@@ -496,6 +571,102 @@ private slots:
     QTRY_VERIFY(g->LocateRef(ref));
     QTest::keyClick(ilkgun::Odak(), Qt::Key_Delete, Qt::ShiftModifier);
     QCOMPARE(Value(QStringLiteral("select DURUM from TBL_RANDEVU where REF = ?"), {ref}).toInt(), 5);
+  }
+
+  // Back at the desk (Günlük › Protokoller chosen again), the visit record's "Tanılar" tab:
+  // two codes typed into its search, each added with Enter; "Muayene Bilgisi": the blood
+  // count typed and added with Enter, with its tests' result rows; F2 saves the record with
+  // its diagnoses.
+  void theVisitsDiagnosesAndServices()
+  {
+    Menuden(QStringLiteral("Günlük"), {QStringLiteral("Protokoller")});
+    QVERIFY(m_kayit && m_kayit->isVisible());
+    QVERIFY2(m_kayit->isAncestorOf(ilkgun::Odak()), qPrintable(ilkgun::Odak() ? ilkgun::Odak()->objectName() : QString()));
+    auto* sekmeler = m_kayit->findChild<QTabWidget*>(QStringLiteral("PageControlIslem"));
+    QWidget* tanilar = m_kayit->findChild<QWidget*>(QStringLiteral("TabSheetTanilar"));
+    ilkgun::SekmeyeGec(sekmeler, tanilar);
+    auto* arama = tanilar->findChild<QLineEdit*>(QStringLiteral("EditArama"));
+    auto* icd = tanilar->findChild<QTableView*>(QStringLiteral("GridIcd"));
+    QVERIFY(arama && icd);
+    for (const QString& kod : {QStringLiteral("I10"), QStringLiteral("J06.9")}) {
+      QVERIFY(ilkgun::SekmeyleGit(arama));
+      TypeText(arama, kod);
+      // The search runs once typing pauses: its first row is the code.
+      QTRY_VERIFY_WITH_TIMEOUT(icd->model() && icd->model()->rowCount() > 0 && icd->currentIndex().isValid() &&
+                                   icd->model()->index(icd->currentIndex().row(), 1).data().toString().startsWith(kod),
+                               5000);
+      QTest::keyClick(arama, Qt::Key_Return);
+    }
+    QCOMPARE(Value(QStringLiteral("select string_agg(I.KOD, ',' order by T.REF) from TBL_TANILAR T join TBL_ICD_KODLARI I "
+                                  "on I.REF = T.ICD_REF where T.HSTKABUL_REF = ?"),
+                   {m_kabul})
+                 .toString(),
+             QStringLiteral("I10,J06.9"));
+
+    QWidget* muayene = m_kayit->findChild<QWidget*>(QStringLiteral("TabSheetMuayene"));
+    ilkgun::SekmeyeGec(sekmeler, muayene);
+    auto* hizmet = muayene->findChild<QLineEdit*>(QStringLiteral("EditArama"));
+    QVERIFY(ilkgun::SekmeyleGit(hizmet));
+    TypeText(hizmet, QStringLiteral("901620"));
+    QTest::keyClick(hizmet, Qt::Key_Return);
+    m_tahlil = Value(QStringLiteral("select A.REF from TBL_ALINAN_HIZMET A join TBL_HIZMET H on H.REF = A.HIZMET_REF "
+                                    "where A.HSTKABUL_REF = ? and H.KOD = '901620'"),
+                     {m_kabul})
+                   .toInt();
+    QVERIFY2(m_tahlil > 0, qPrintable(m_p->Messages.join(QLatin1Char('\n'))));
+    QVERIFY(Value(QStringLiteral("select count(*) from TBL_ALINAN_LAB where ALINAN_HIZ_REF = ?"), {m_tahlil}).toInt() > 0);
+
+    QTest::keyClick(ilkgun::Odak(), Qt::Key_F2);
+    QCOMPARE(Value(QStringLiteral("select ICD_KODLARI from TBL_HSTKABUL where REF = ?"), {m_kabul}).toString(),
+             QStringLiteral("I10, J06.9"));
+  }
+
+  // "E-Reçeteler": Insert opens a new prescription with the visit's diagnoses; on its drugs'
+  // tab Tab reaches "İlaç Ekle" and Enter presses it, the drug picked by its name, and F2
+  // stores it. The list's "Yazdır" prints it: the paper names the patient and the drug.
+  void aPrescriptionAndItsPrint()
+  {
+    QVERIFY(m_kayit && m_kayit->isVisible());
+    QVERIFY(EtkinPencere(m_w.get()));
+    auto* sekmeler = m_kayit->findChild<QTabWidget*>(QStringLiteral("PageControlIslem"));
+    QWidget* receteler = m_kayit->findChild<QWidget*>(QStringLiteral("TabSheetReceteler"));
+    ilkgun::SekmeyeGec(sekmeler, receteler);
+    auto* liste = receteler->findChild<TFormQueryG*>(QStringLiteral("FormReceteG"));
+    QVERIFY(liste);
+    QVERIFY(ilkgun::SekmeyleGit(liste->DBGrid));
+    const bool kaydedildi = YeniKayit([](QWidget* f) {
+      auto* sayfalar = f->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+      QWidget* ilaclar = f->findChild<QWidget*>(QStringLiteral("TabSheetIlaclar"));
+      ilkgun::SekmeyeGec(sayfalar, ilaclar);
+      QAbstractButton* ekle = nullptr;
+      for (QAbstractButton* b : ilaclar->findChildren<QAbstractButton*>())
+        if (CaptionTemizle(b->text()) == QStringLiteral("İlaç Ekle"))
+          ekle = b;
+      QVERIFY(ilkgun::SekmeyleGit(ekle));
+      ilkgun::YeniPencerede([](QWidget* s) {
+        QVERIFY(EtkinPencere(s));
+        QVERIFY(ilkgun::Odak());
+        ilkgun::SecicidenSec(s, QStringLiteral("PAROL"));
+      });
+      QTest::keyClick(ekle, Qt::Key_Return);
+      QVERIFY(EtkinPencere(f));
+    });
+    QVERIFY2(kaydedildi, qPrintable(m_p->Messages.join(QLatin1Char('\n'))));
+    const int recete = Value(QStringLiteral("select max(REF) from TBL_RECETE where HSTKABUL_REF = ?"), {m_kabul}).toInt();
+    QVERIFY(recete > 0);
+    QCOMPARE(Value(QStringLiteral("select string_agg(KOD, ',' order by TIP, SIRA) from TBL_RECETE_SATIR where RECETE_REF = ?"),
+                   {recete})
+                 .toString(),
+             QStringLiteral("I10,J06.9,8699536090115"));
+
+    const QString pdf = m_dir.filePath(QStringLiteral("recete.pdf"));
+    QString baslik;
+    ilkgun::OnizlemedenPdfe(*m_p, pdf, baslik);
+    QVERIFY(EtkinPencere(m_w.get()));
+    ilkgun::Bas(liste, QStringLiteral("Yazdır"));
+    QVERIFY(!baslik.isEmpty());
+    const QString metin = ilkgun::PdfMetni(pdf);
+    QVERIFY2(metin.contains(QStringLiteral("İLKGÜNOĞLU")) && metin.contains(QStringLiteral("PAROL 500 MG")), qPrintable(metin));
   }
 };
 
