@@ -357,6 +357,11 @@ bool TFormOrj::KeepsEnter(QWidget* focus) const
   // KendiEnteri and line edits whose returnPressed is connected.
   if (qobject_cast<QAbstractItemView*>(focus) || qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus))
     return true;
+  // So does a grid's cell being typed into: Enter closes it with what it holds, the grid
+  // keeping the focus for the next row.
+  for (QWidget* w = focus; w && w->parentWidget(); w = w->parentWidget())
+    if (auto* v = qobject_cast<QAbstractItemView*>(w->parentWidget()); v && v->viewport() == w && w != focus)
+      return true;
   // The mark counts on the box whose inner part has the focus too.
   for (QWidget* w = focus; w; w = w->parentWidget()) {
     if (w->property(kKendiEnteri).toBool())

@@ -25,10 +25,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QHash>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -309,6 +313,25 @@ private slots:
     }
     delete m_p;
     m_program.Bitir();
+  }
+
+  // Dosya › Program Ayarları: the centre's title typed over, stored with F2.
+  void theCentresTitle()
+  {
+    bool kaydedildi = false;
+    ilkgun::YeniPencerede([&](QWidget* f) {
+      const auto kapat = qScopeGuard([f] {
+        if (f->isVisible())
+          qobject_cast<QDialog*>(f)->reject();
+      });
+      QVERIFY(EtkinPencere(f));
+      ilkgun::Yaz(f->findChild<QLineEdit*>(QStringLiteral("DBEditUNVAN")), QStringLiteral("İLKGÜN TIP MERKEZİ"));
+      QTest::keyClick(ilkgun::Odak(), Qt::Key_F2);
+      kaydedildi = !f->isVisible();
+    });
+    Menuden(QStringLiteral("Dosya"), {QStringLiteral("Program Ayarları")});
+    QVERIFY2(kaydedildi, qPrintable(m_p->Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(Value(QStringLiteral("select UNVAN from TBL_PARAM order by REF limit 1")).toString(), QStringLiteral("İLKGÜN TIP MERKEZİ"));
   }
 
   // Tanımlar › Bölüm (Klinik, Branş) Tanımları: Insert opens a new department, its name
@@ -667,6 +690,80 @@ private slots:
     QVERIFY(!baslik.isEmpty());
     const QString metin = ilkgun::PdfMetni(pdf);
     QVERIFY2(metin.contains(QStringLiteral("İLKGÜNOĞLU")) && metin.contains(QStringLiteral("PAROL 500 MG")), qPrintable(metin));
+  }
+
+  // The visit record's "Lab.Sonuçları" (Ctrl+Shift+L) opens the laboratory screen on the
+  // admission: each sub-test's result typed into its cell (reached with Tab and the arrows),
+  // "Tümünü Onayla" by its key approves the line and its results, and Ctrl+P prints the
+  // result paper with each result under the centre's heading.
+  void theLaboratoryResultsApprovalAndPaper()
+  {
+    QVERIFY(m_kayit && m_kayit->isVisible());
+    QVERIFY(EtkinPencere(m_w.get()));
+    QVERIFY(m_kayit->isAncestorOf(ilkgun::Odak()));
+    const QString pdf = m_dir.filePath(QStringLiteral("lab.pdf"));
+    QString baslik;
+    bool girildi = false;
+    ilkgun::YeniPencerede([&](QWidget* f) {
+      const auto kapat = qScopeGuard([f] {
+        if (f->isVisible())
+          qobject_cast<QDialog*>(f)->reject();
+      });
+      QVERIFY(EtkinPencere(f));
+      auto* alt = f->findChild<QTableView*>(QStringLiteral("GridAltDeger"));
+      QVERIFY(alt);
+      QVERIFY(ilkgun::SekmeyleGit(alt));
+      int sonuc = -1;
+      for (int c = 0; c < alt->model()->columnCount(); ++c)
+        if (alt->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Sonuç"))
+          sonuc = c;
+      QVERIFY(sonuc >= 0);
+      QTest::keyClick(alt, Qt::Key_Home, Qt::ControlModifier);
+      QHeaderView* h = alt->horizontalHeader();
+      for (int i = 0; i < 30 && alt->currentIndex().column() != sonuc; ++i)
+        QTest::keyClick(alt, h->visualIndex(alt->currentIndex().column()) < h->visualIndex(sonuc) ? Qt::Key_Right : Qt::Key_Left);
+      QCOMPARE(alt->currentIndex().column(), sonuc);
+      const QHash<QString, QString> degerler{{QStringLiteral("Hemoglobin"), QStringLiteral("13,9")},
+                                             {QStringLiteral("Lökosit"), QStringLiteral("7,2")},
+                                             {QStringLiteral("Trombosit"), QStringLiteral("250")},
+                                             {QStringLiteral("Hematokrit"), QStringLiteral("42")}};
+      int ad = -1;
+      for (int c = 0; c < alt->model()->columnCount(); ++c)
+        if (alt->model()->headerData(c, Qt::Horizontal).toString().contains(QStringLiteral("Tahlil")))
+          ad = c;
+      QVERIFY(ad >= 0);
+      for (int r = 0; r < alt->model()->rowCount(); ++r) {
+        const QString test = alt->model()->index(alt->currentIndex().row(), ad).data().toString();
+        QVERIFY2(degerler.contains(test), qPrintable(test));
+        TypeText(alt, degerler.value(test).left(1));
+        QWidget* e = ilkgun::Odak();
+        QVERIFY2(e && alt->viewport()->isAncestorOf(e), "hücre açılmadı");
+        TypeText(e, degerler.value(test).mid(1));
+        QTest::keyClick(e, Qt::Key_Return);
+        QTRY_VERIFY2_WITH_TIMEOUT(ilkgun::Odak() == alt, "Enter hücreden çıkarken liste odağı bıraktı", 2000);
+        QTest::keyClick(ilkgun::Odak(), Qt::Key_Down);
+      }
+      ilkgun::Bas(f, QStringLiteral("Tümünü Onayla"));
+      girildi = true;
+      ilkgun::OnizlemedenPdfe(*m_p, pdf, baslik);
+      QTest::keyClick(ilkgun::Odak(), Qt::Key_P, Qt::ControlModifier);
+    });
+    QTest::keyClick(ilkgun::Odak(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(girildi);
+    QCOMPARE(Value(QStringLiteral("select LAB_DURUM from TBL_ALINAN_HIZMET where REF = ?"), {m_tahlil}).toInt(), 1);
+    QCOMPARE(Value(QStringLiteral("select string_agg(T.ACK || '=' || L.SONUC, ',' order by T.SIRANO) from TBL_ALINAN_LAB L "
+                                  "join TBL_TAHLIL_TNM T on T.REF = L.TAHLIL_TNM_REF where L.ALINAN_HIZ_REF = ? and L.DURUM = 1"),
+                   {m_tahlil})
+                 .toString(),
+             QStringLiteral("Hemoglobin=13,9,Lökosit=7,20,Trombosit=250,Hematokrit=42,0"));  // in their formats
+    QVERIFY(!baslik.isEmpty());
+    const QString metin = ilkgun::PdfMetni(pdf);
+    const QStringList satirlar = metin.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(satirlar.value(0).trimmed() == QStringLiteral("İLKGÜN TIP MERKEZİ") &&
+                 satirlar.value(1).trimmed() == QStringLiteral("LABORATUVARI") && metin.contains(QStringLiteral("İLKGÜNOĞLU")),
+             qPrintable(metin));
+    for (const char* t : {"Hemoglobin +13,9", "Lökosit +7,20", "Trombosit +250", "Hematokrit +42,0"})
+      QVERIFY2(metin.contains(QRegularExpression(QString::fromUtf8(t))), qPrintable(metin));
   }
 };
 
