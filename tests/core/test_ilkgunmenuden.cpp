@@ -765,6 +765,78 @@ private slots:
     for (const char* t : {"Hemoglobin +13,9", "Lökosit +7,20", "Trombosit +250", "Hematokrit +42,0"})
       QVERIFY2(metin.contains(QRegularExpression(QString::fromUtf8(t))), qPrintable(metin));
   }
+
+  // The visit record's "Vezne" (Ctrl+Shift+V): the patient's share proposed and collected
+  // with F2, the focus then at the next payment's amount; "Hastaya ücret iadesi" chosen with
+  // the arrows, the collection's row reached in the account with Tab and the arrows, 0,50
+  // typed and F2: half a lira goes back. Raporlar › Günlük Vezne Raporu, Ctrl+P: the day's
+  // cash report names the patient, the collection and the refund.
+  void theCashDeskCollectionRefundAndReport()
+  {
+    QVERIFY(m_kayit && m_kayit->isVisible());
+    QVERIFY(EtkinPencere(m_w.get()));
+    QVERIFY(m_kayit->isAncestorOf(ilkgun::Odak()));
+    const double pay = Value(QStringLiteral("select sum(TUTAR) from TBL_CHISLEM where CARI_REF = ? and TIP = 0"), {m_kabul}).toDouble();
+    QVERIFY(pay > 0);
+    const QLocale tr(QLocale::Turkish);
+    bool bitti = false;
+    m_p->Messages.clear();
+    ilkgun::YeniPencerede([&](QWidget* f) {
+      const auto kapat = qScopeGuard([f] {
+        if (f->isVisible())
+          qobject_cast<QDialog*>(f)->reject();
+      });
+      QVERIFY(EtkinPencere(f));
+      auto* tutar = f->findChild<QLineEdit*>(QStringLiteral("EditTutar"));
+      QCOMPARE(tutar->text(), tr.toString(pay, 'f', 2));
+      auto* odeme = f->findChild<QComboBox*>(QStringLiteral("EditOdemeTuru"));
+      QVERIFY(odeme->count() > 0);
+      ilkgun::Yaz(odeme, odeme->itemText(0));
+      QTest::keyClick(ilkgun::Odak(), Qt::Key_F2);
+      QTRY_VERIFY(m_p->Messages.contains(QStringLiteral("info: Kayıt eklendi!")));
+      QCOMPARE(ilkgun::Odak(), static_cast<QWidget*>(tutar));  // the next payment starts at its amount
+
+      auto* tip = f->findChild<QComboBox*>(QStringLiteral("ComboIslemTipi"));
+      QVERIFY(ilkgun::SekmeyleGit(tip));
+      const int iade = tip->findData(1);
+      QCOMPARE(tip->itemText(iade), QStringLiteral("Hastaya ücret iadesi"));
+      for (int i = 0; i < 20 && tip->currentIndex() != iade; ++i)
+        QTest::keyClick(tip, tip->currentIndex() < iade ? Qt::Key_Down : Qt::Key_Up);
+      QCOMPARE(tip->currentIndex(), iade);
+      auto* hesap = f->findChild<QTableView*>(QStringLiteral("GridHesap"));
+      QVERIFY(ilkgun::SekmeyleGit(hesap));
+      int tur = -1;
+      for (int c = 0; c < hesap->model()->columnCount(); ++c)
+        if (hesap->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("İşlem Türü"))
+          tur = c;
+      QVERIFY(tur >= 0);
+      QTest::keyClick(hesap, Qt::Key_Home, Qt::ControlModifier);
+      for (int i = 0; i < 20 && hesap->currentIndex().siblingAtColumn(tur).data().toString() != QStringLiteral("Hastadan tahsilat"); ++i)
+        QTest::keyClick(hesap, Qt::Key_Down);
+      QCOMPARE(hesap->currentIndex().siblingAtColumn(tur).data().toString(), QStringLiteral("Hastadan tahsilat"));
+      ilkgun::Yaz(tutar, QStringLiteral("0,50"));
+      m_p->Messages.clear();
+      QTest::keyClick(ilkgun::Odak(), Qt::Key_F2);
+      QTRY_VERIFY(m_p->Messages.contains(QStringLiteral("info: Kayıt eklendi!")));
+      bitti = true;
+    });
+    QTest::keyClick(ilkgun::Odak(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY2(bitti, qPrintable(m_p->Messages.join(QLatin1Char('\n'))));
+    QCOMPARE(Value(QStringLiteral("select -sum(TUTAR) from TBL_CHISLEM where CARI_REF = ? and TIP = 10"), {m_kabul}).toDouble(), pay);
+    QCOMPARE(Value(QStringLiteral("select sum(TUTAR) from TBL_CHISLEM where CARI_REF = ? and TIP = 1"), {m_kabul}).toDouble(), 0.5);
+
+    Menuden(QStringLiteral("Raporlar"), {QStringLiteral("Günlük Vezne Raporu")});
+    QWidget* r = SayfaEkrani(QStringLiteral("FormVezneR"));
+    QVERIFY(r);
+    const QString pdf = m_dir.filePath(QStringLiteral("vezne.pdf"));
+    QString baslik;
+    ilkgun::OnizlemedenPdfe(*m_p, pdf, baslik);
+    QTest::keyClick(ilkgun::Odak(), Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(!baslik.isEmpty());
+    const QString metin = ilkgun::PdfMetni(pdf);
+    QVERIFY2(metin.contains(QStringLiteral("İLKGÜNOĞLU")) && metin.contains(tr.toString(pay, 'f', 2)) && metin.contains(QStringLiteral("0,50")),
+             qPrintable(metin));
+  }
 };
 
 QTEST_MAIN(test_ilkgunmenuden)
