@@ -42,6 +42,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace ilkgun {
@@ -123,13 +124,16 @@ void Bas(QWidget* Ekran, const QString& Baslik)
   if (k.isEmpty())
     k = b->shortcut();
   const bool harfle = !k.isEmpty();
-  if (auto* t = qobject_cast<QToolButton*>(b); k.isEmpty() && t && t->defaultAction())
-    k = t->defaultAction()->shortcut();
+  if (auto* d = qobject_cast<QToolButton*>(b); k.isEmpty() && d && d->defaultAction())
+    k = d->defaultAction()->shortcut();
   QVERIFY2(!k.isEmpty(), qPrintable(Baslik + QStringLiteral(": tuşu yok")));
   QVERIFY(Odak());
   QSignalSpy basildi(b, &QAbstractButton::clicked);
+  auto* t = qobject_cast<QToolButton*>(b);
+  std::unique_ptr<QSignalSpy> menu(t && t->menu() ? new QSignalSpy(t->menu(), &QMenu::aboutToShow) : nullptr);
   QTest::keySequence(Odak(), k);
-  if (harfle)
+  // (A button whose key opens its menu has had the menu, and its item chosen, by now.)
+  if (harfle && !(menu && !menu->isEmpty()))
     QVERIFY2(!basildi.isEmpty() || basildi.wait(2000), qPrintable(Baslik + QStringLiteral(": harfiyle basılmadı")));
 }
 
@@ -241,6 +245,11 @@ class test_ilkgunmenuden : public QObject {
     QTest::keySequence(at ? at : m_w.get(), QKeySequence::mnemonic(tabs->tabText(i)));
     QVERIFY(!QApplication::activePopupWidget());
     QVERIFY(EtkinPencere(m_w.get()));  // the menu gone, the window the active one again
+    // The page laid out as the user first sees it.
+    for (int i = 0; i < 5; ++i) {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    }
   }
 
   // The screen on the main window's current page.
@@ -835,6 +844,63 @@ private slots:
     QVERIFY(!baslik.isEmpty());
     const QString metin = ilkgun::PdfMetni(pdf);
     QVERIFY2(metin.contains(QStringLiteral("İLKGÜNOĞLU")) && metin.contains(tr.toString(pay, 'f', 2)) && metin.contains(QStringLiteral("0,50")),
+             qPrintable(metin));
+  }
+
+  // İşlemler › Protokol İşlemleri: F3 lists the day's admissions, Down reaches the patient's,
+  // "Fatura (Kurum)" from its button's menu by their letters opens the institution's invoice
+  // of the admission's lines, F2 stores it; Ctrl+P prints it: the paper names the patient,
+  // the invoice's number and its amount.
+  void theInstitutionsInvoiceAndItsPaper()
+  {
+    Menuden(QStringLiteral("İşlemler"), {QStringLiteral("Protokol İşlemleri")});
+    auto* g = Sayfa<TFormQueryG>();
+    QVERIFY(g);
+    QCOMPARE(g->objectName(), QStringLiteral("FormHstKabulG"));
+    QTest::keyClick(ilkgun::Odak(), Qt::Key_F3);
+    QTRY_VERIFY(g->QueryG.Active() && !g->QueryG.IsEmpty());
+    QVERIFY(ilkgun::SekmeyleGit(g->DBGrid));
+    QTest::keyClick(g->DBGrid, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 300 && g->CurrentRef() != m_kabul; ++i)
+      QTest::keyClick(g->DBGrid, Qt::Key_Down);
+    QCOMPARE(g->CurrentRef(), m_kabul);
+    const double kurum =
+        Value(QStringLiteral("select sum(KURUM_TUTAR) from TBL_ALINAN_HIZMET where HSTKABUL_REF = ?"), {m_kabul}).toDouble();
+    QVERIFY(kurum > 0);
+    bool kaydedildi = false;
+    ilkgun::YeniPencerede([&](QWidget* f) {
+      const auto kapat = qScopeGuard([f] {
+        if (f->isVisible())
+          qobject_cast<QDialog*>(f)->reject();
+      });
+      QVERIFY(EtkinPencere(f));
+      QTest::keyClick(ilkgun::Odak(), Qt::Key_F2);
+      kaydedildi = !f->isVisible();
+    });
+    HarfleSec(QStringLiteral("Fatura (Kurum)"));
+    ilkgun::Bas(g, QStringLiteral("Fatura (Kurum)"));
+    QVERIFY2(kaydedildi, qPrintable(m_p->Messages.join(QLatin1Char('\n'))));
+    QSqlQuery q = Dm().AppConnection.Exec(
+        QStringLiteral("select REF, FISNO, TOPLAM, TUTAR, coalesce(KDV1_TUTAR, 0) + coalesce(KDV2_TUTAR, 0) + coalesce(KDV3_TUTAR, 0) "
+                       "from TBL_FATURA where HSTKABUL_REF = ? and TIPI = 7"),
+        {m_kabul});
+    QVERIFY(q.next());
+    const int fatura = q.value(0).toInt();
+    const QString no = q.value(1).toString();
+    QCOMPARE(q.value(2).toDouble(), kurum);  // the institution's shares, with their tax on top
+    const double tutar = q.value(3).toDouble();
+    QCOMPARE(tutar, kurum + q.value(4).toDouble());
+    QCOMPARE(Value(QStringLiteral("select count(*) from TBL_FATURA_SATIR where FISREF = ?"), {fatura}).toInt(), 2);
+
+    QVERIFY(EtkinPencere(m_w.get()));
+    const QString pdf = m_dir.filePath(QStringLiteral("fatura.pdf"));
+    QString baslik;
+    ilkgun::OnizlemedenPdfe(*m_p, pdf, baslik);
+    QTest::keyClick(ilkgun::Odak(), Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(!baslik.isEmpty());
+    const QString metin = ilkgun::PdfMetni(pdf);
+    const QLocale tr(QLocale::Turkish);
+    QVERIFY2(metin.contains(QStringLiteral("İLKGÜNOĞLU")) && metin.contains(no) && metin.contains(tr.toString(tutar, 'f', 2)),
              qPrintable(metin));
   }
 };
