@@ -213,24 +213,31 @@ bool TusuVar(const QAbstractButton* b, const QSet<const QAbstractButton*>& KutuD
 
 // A key of Ctrl+Shift with one of the letters of Ad (its words' first before the others; never
 // Z, the boxes' redo) that no action, button or shortcut of the window takes, else with any
-// other letter or a digit left (the tooltip names it); empty when none.
-QKeySequence BosKisayol(const QString& Ad, QWidget* win, const QWidget* Yer)
+// other letter or a digit left (the tooltip names it); empty when none. The key works in each
+// of Yerler (an action's key wherever a widget of it shows): it is free in each of them.
+QKeySequence BosKisayol(const QString& Ad, QWidget* win, const QList<const QWidget*>& Yerler)
 {
+  const auto birArada = [&Yerler](const QWidget* w) {
+    for (const QWidget* y : Yerler)
+      if (BirArada(w, y))
+        return true;
+    return false;
+  };
   QSet<QKeySequence> alinan;
   for (QAction* a : win->findChildren<QAction*>()) {
     bool burada = a->associatedObjects().isEmpty();
     for (QObject* o : a->associatedObjects())
-      if (auto* w = qobject_cast<QWidget*>(o); w && (qobject_cast<QMenu*>(w) || BirArada(w, Yer)))
+      if (auto* w = qobject_cast<QWidget*>(o); w && (qobject_cast<QMenu*>(w) || birArada(w)))
         burada = true;
     if (burada)
       for (const QKeySequence& k : a->shortcuts())
         alinan.insert(k);
   }
   for (QAbstractButton* b : win->findChildren<QAbstractButton*>())
-    if (!b->shortcut().isEmpty() && BirArada(b, Yer))
+    if (!b->shortcut().isEmpty() && birArada(b))
       alinan.insert(b->shortcut());
   for (QShortcut* k : win->findChildren<QShortcut*>())
-    if (!k->parentWidget() || BirArada(k->parentWidget(), Yer))
+    if (!k->parentWidget() || birArada(k->parentWidget()))
       alinan.insert(k->key());
   for (bool basta : {true, false})
     for (int i = 0; i < Ad.size(); ++i) {
@@ -249,6 +256,19 @@ QKeySequence BosKisayol(const QString& Ad, QWidget* win, const QWidget* Yer)
       return k;
   }
   return {};
+}
+
+QKeySequence BosKisayol(const QString& Ad, QWidget* win, const QWidget* Yer) { return BosKisayol(Ad, win, QList<const QWidget*>{Yer}); }
+
+// Where an action's key works: the button, and every widget the action is added to (its
+// screen's own actions reach the whole screen, whichever page the button is on).
+QList<const QWidget*> EylemYerleri(const QAction* a, const QWidget* Dugme)
+{
+  QList<const QWidget*> r{Dugme};
+  for (QObject* o : a->associatedObjects())
+    if (auto* w = qobject_cast<QWidget*>(o); w && !qobject_cast<QMenu*>(w))
+      r << w;
+  return r;
 }
 
 void IpucunaEkle(QAbstractButton* b, QAction* a, const QString& Ad, const QString& Tus)
@@ -397,7 +417,7 @@ void KorHarfleriVer(QWidget* Root)
         if (auto* dt = qobject_cast<QToolButton*>(d); dt && dt->defaultAction() == a)
           ++gosteren;
       if (gosteren > 1) {
-        if (const QKeySequence k = BosKisayol(ad, win, b); !k.isEmpty()) {
+        if (const QKeySequence k = BosKisayol(ad, win, EylemYerleri(a, b)); !k.isEmpty()) {
           a->setShortcut(k);
           IpucunaEkle(b, a, ad, k.toString(QKeySequence::NativeText));
         }
@@ -412,7 +432,8 @@ void KorHarfleriVer(QWidget* Root)
           a->setIconText(Harfli(c, at));
         else
           b->setText(Harfli(c, at));
-      } else if (const QKeySequence k = BosKisayol(ad, win, b); !k.isEmpty()) {
+      } else if (const QKeySequence k = BosKisayol(ad, win, a && !Menusu(b) ? EylemYerleri(a, b) : QList<const QWidget*>{b});
+                 !k.isEmpty()) {
         // No letter of it left in the window: Ctrl+Shift with one, named by the tooltip.
         if (a && !Menusu(b))
           a->setShortcut(k);

@@ -18,6 +18,7 @@
 #include "ProgramBasi.h"
 #include "QueryF.h"
 #include "QueryG.h"
+#include "TusDenetimi.h"
 #include "Tuslar.h"
 
 #include <QAbstractButton>
@@ -530,6 +531,23 @@ private slots:
     QCOMPARE(q.value(1).toDouble(), 10.0);
     m_kayit = d->findChild<QWidget*>(QStringLiteral("FormHastaM3F"));
     QVERIFY(m_kayit && m_kayit->isVisible());
+    // Every tab of the record shown in the main window: a key for each action there, none of
+    // them one of the ribbon's letters.
+    auto* sekmeler = m_kayit->findChild<QTabWidget*>(QStringLiteral("PageControlIslem"));
+    QStringList kusurlar;
+    for (int i = 0; i < sekmeler->count(); ++i) {
+      if (!sekmeler->isTabEnabled(i) || !sekmeler->isTabVisible(i))
+        continue;
+      sekmeler->setCurrentIndex(i);
+      for (int k = 0; k < 3; ++k) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+      }
+      for (const QString& k : TusDenetimi::TusKusurlari(m_kayit, m_w.get(), TusDenetimi::SeritHarfleri(m_w->dxRibbon1)))
+        kusurlar << sekmeler->widget(i)->objectName() + QStringLiteral(": ") + k;
+    }
+    sekmeler->setCurrentIndex(0);
+    QVERIFY2(kusurlar.isEmpty(), qPrintable(kusurlar.join(QLatin1Char('\n'))));
   }
 
   // Günlük › Randevu Girişi: Insert books the patient with the new doctor at today's third slot
