@@ -54,6 +54,46 @@ QString XmlSatirlari(const QByteArray& xml)
   return t;
 }
 
+// A date as the preview shows it: "gg.aa.yyyy", with the time when it has one.
+QString TarihMetni(const QDateTime& t)
+{
+  return t.time() == QTime(0, 0) ? t.date().toString(QStringLiteral("dd.MM.yyyy"))
+                                 : t.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+}
+
+// A header that names a date ("TARIH", "GECERLILIK_TARIHI", "TRH", "BAS_TRH", "DATE").
+bool TarihSutunu(const QString& baslik)
+{
+  const QString b = baslik.trimmed().toUpper();
+  return b.contains(QLatin1String("TARIH")) || b.contains(QStringLiteral("TARİH")) || b == QLatin1String("TRH") ||
+         b.startsWith(QLatin1String("TRH_")) || b.endsWith(QLatin1String("_TRH")) || b.contains(QLatin1String("DATE"));
+}
+
+// A value of the preview as the user reads it. A workbook gives a date cell as the number
+// of days since 30.12.1899 (XLSX) or as "yyyy-mm-dd" (XLS): under a header that names a
+// date, both show as the date. The value itself (Qt::UserRole) stays as read.
+QString GosterilenMetin(const QString& baslik, const QVariant& v)
+{
+  if (v.metaType().id() == QMetaType::QDateTime)
+    return v.isNull() ? QString() : TarihMetni(v.toDateTime());
+  if (v.metaType().id() == QMetaType::QDate)
+    return v.isNull() ? QString() : v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+  const QString t = v.toString();
+  if (t.isEmpty() || !TarihSutunu(baslik))
+    return t;
+  bool sayi = false;
+  const double gun = t.toDouble(&sayi);
+  if (sayi && gun >= 1 && gun < 2958466) {
+    const qint64 tam = qint64(gun);
+    const int saniye = int(qRound((gun - double(tam)) * 86400.0));
+    return TarihMetni(QDateTime(QDate(1899, 12, 30).addDays(tam), QTime(0, 0)).addSecs(saniye));
+  }
+  for (const char* bicim : {"yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss", "yyyy-MM-ddThh:mm:ss"})
+    if (const QDateTime d = QDateTime::fromString(t, QLatin1String(bicim)); d.isValid())
+      return TarihMetni(d);
+  return t;
+}
+
 }  // namespace
 
 TFormFiyatYukleF::TFormFiyatYukleF(QWidget* owner, TDM* dm)
@@ -322,7 +362,7 @@ void TFormFiyatYukleF::ActionGosterExecute()
       while (q.next()) {
         QList<QStandardItem*> items;
         for (int c = 0; c < int(r.size()); ++c) {
-          auto* it = new QStandardItem(q.value(c).toString());
+          auto* it = new QStandardItem(GosterilenMetin(headers[c], q.value(c)));
           it->setData(q.value(c), Qt::UserRole);
           items << it;
         }
@@ -345,8 +385,10 @@ void TFormFiyatYukleF::ActionGosterExecute()
       m_veri->setHorizontalHeaderLabels(sheet.Headers());
       for (int i = 0; i < sheet.RowCount(); ++i) {
         QList<QStandardItem*> items;
-        for (const QString& v : sheet.Row(i)) {
-          auto* it = new QStandardItem(v);
+        const QStringList& satir = sheet.Row(i);
+        for (int c = 0; c < satir.size(); ++c) {
+          const QString& v = satir[c];
+          auto* it = new QStandardItem(GosterilenMetin(sheet.Headers().value(c), v));
           it->setData(v, Qt::UserRole);
           items << it;
         }

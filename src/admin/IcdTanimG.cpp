@@ -160,6 +160,9 @@ void TFormIcdTanimG::ActionExceldenYuklemeExecute()
     Durum(1, QString());
   });
   bool durduruldu = false;
+  QStringList eklenmeyen;
+  int eklenmeyenSayisi = 0;
+  const int kEklenmeyenSiniri = 20;  // rows named one by one; the rest counted
   Dm()->StartTransaction();
   try {
     QString dosya = CurrentParam.ProgDir + QStringLiteral("ICD10.XLS");
@@ -180,6 +183,10 @@ void TFormIcdTanimG::ActionExceldenYuklemeExecute()
         mevcut.insert(q.FieldByName(QStringLiteral("KOD")).AsString().trimmed());
     }
     const QStringList alanlar{QStringLiteral("KOD"), QStringLiteral("ACK")};
+    // A row the rules refuse is left out and named at the end; the others are added.
+    const auto satirAdi = [](const QString& kod, int i) {
+      return QStringLiteral("\"%1\" kodlu satır (sayfanın %2. kod satırı)").arg(kod).arg(i + 1);
+    };
     for (int i = 0; i < sayfa.RowCount(); ++i) {
       const QString kod = sayfa.Row(i).at(kodSutunu).trimmed();
       Durum(1, kod);
@@ -190,7 +197,24 @@ void TFormIcdTanimG::ActionExceldenYuklemeExecute()
       }
       if (kod.isEmpty() || mevcut.contains(kod))
         continue;
-      Dm()->KayitEkle(Dm()->Icd_Tanim, alanlar, {kod, sayfa.Row(i).at(ackSutunu).trimmed()});
+      const QString ack = sayfa.Row(i).at(ackSutunu).trimmed();
+      const auto birak = [&](const QString& neden) {
+        if (++eklenmeyenSayisi <= kEklenmeyenSiniri)
+          eklenmeyen << satirAdi(kod, i) + QStringLiteral(": ") + neden;
+      };
+      if (ack.isEmpty()) {
+        birak(QStringLiteral("açıklaması boş."));
+        continue;
+      }
+      try {
+        Dm()->KayitEkle(Dm()->Icd_Tanim, alanlar, {kod, ack});
+      } catch (const EDatabaseError& e) {
+        // The database's refusal ends the import: nothing of it stays.
+        throw EKorError(satirAdi(kod, i) + QStringLiteral(" eklenemedi: ") + e.UserMessage());
+      } catch (const EKorError& e) {
+        birak(e.Message());
+        continue;
+      }
       mevcut.insert(kod);
     }
     Dm()->CommitTransaction();
@@ -205,6 +229,12 @@ void TFormIcdTanimG::ActionExceldenYuklemeExecute()
     return;
   }
   Prompter().Info(durduruldu ? QStringLiteral("İşlem durduruldu!") : QStringLiteral("İşlem bitti!"));
+  if (eklenmeyenSayisi > 0) {
+    QString m = QStringLiteral("%1 satır eklenmedi:\n").arg(eklenmeyenSayisi) + eklenmeyen.join(QLatin1Char('\n'));
+    if (eklenmeyenSayisi > eklenmeyen.size())
+      m += QStringLiteral("\n… ve %1 satır daha.").arg(eklenmeyenSayisi - eklenmeyen.size());
+    Prompter().Warning(m);
+  }
   if (QueryG.Active())
     KapatAc(true, -1);
 }

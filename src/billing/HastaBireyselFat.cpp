@@ -23,6 +23,16 @@ const char* const kHastalar =
     "LEFT JOIN TBL_KURUM_BRM b ON b.REF = h.BIRIM_REF "
     "LEFT JOIN TBL_SOSYAL_GUVENCE s ON s.REF = h.SOS_GUV_REF "
     "WHERE h.DURUM = 1 AND NOT EXISTS (SELECT 1 FROM TBL_FATURA f WHERE f.HSTKABUL_REF = h.REF)";
+// The admissions the typed boxes name, whatever keeps them off this invoice: at most a
+// few, to say why each is not listed.
+const char* const kNedenler =
+    "SELECT h.REF, h.DURUM, s.ACK AS GUVENCE_ADI, %1 AS TURUNDA, "
+    "(SELECT min(f.FISNO) FROM TBL_FATURA f WHERE f.HSTKABUL_REF = h.REF) AS FATURA_NO "
+    "FROM TBL_HSTKABUL h "
+    "JOIN TBL_KIMLIK k ON k.REF = h.KIMLIK_REF "
+    "LEFT JOIN TBL_SOSYAL_GUVENCE s ON s.REF = h.SOS_GUV_REF "
+    "WHERE TRUE%2 ORDER BY h.REF LIMIT 6";
+const int kNedenSayisi = 5;
 
 QLineEdit* HastaBireyselFatKutu(QWidget* owner, const char* name)
 {
@@ -112,6 +122,7 @@ void TFormHastaBireyselFat::Bul()
   }
   if (!guvenceler.isEmpty())
     sql += QStringLiteral(" AND h.") + guvenceler;
+  QString kosullar;  // what the boxes ask for
   // The numbers: a box that does not read as one stops here with its name.
   const struct {
     QLineEdit* Kutu;
@@ -131,7 +142,7 @@ void TFormHastaBireyselFat::Bul()
       s.Kutu->setFocus();
       return;
     }
-    sql += QLatin1String(s.Sart);
+    kosullar += QLatin1String(s.Sart);
     p.insert(QLatin1String(s.Ad), int(n));
   }
   // Names compare in Turkish upper case on both sides.
@@ -140,10 +151,10 @@ void TFormHastaBireyselFat::Bul()
     const QString t = kutu->text().trimmed();
     if (t.isEmpty())
       continue;
-    sql += QStringLiteral(" AND ") + SearchLikeCondition(QStringLiteral("k.") + alan, QLatin1Char(':') + alan);
+    kosullar += QStringLiteral(" AND ") + SearchLikeCondition(QStringLiteral("k.") + alan, QLatin1Char(':') + alan);
     p.insert(alan, SearchPatternText(t) + QLatin1Char('%'));
   }
-  sql += QStringLiteral(" ORDER BY h.TRH, h.REF");
+  sql += kosullar + QStringLiteral(" ORDER BY h.TRH, h.REF");
   QHasta.Close();
   QHasta.SQL = sql;
   QHasta.Params = p;
@@ -171,11 +182,46 @@ void TFormHastaBireyselFat::Bul()
                              "güvence yok. Sosyal güvenceler \"Tanımlar › Sosyal Güvence Tanımları\" menüsünden, numaraları "
                              "sırayla verilerek tanımlanır.")
                   .arg(anahtarlar);
+    if (neden.isEmpty() && !kosullar.isEmpty())
+      neden = ListeDisiNedeni(QString::fromLatin1(kNedenler)
+                                  .arg(guvenceler.isEmpty() ? QStringLiteral("TRUE") : QStringLiteral("h.") + guvenceler, kosullar),
+                              p, anahtarlar);
     Prompter().Error(QStringLiteral("Girilen kriterde kayıt bulunamadı..") + neden);
     return;
   }
   BtnSec->setEnabled(true);
   Grid->selectRow(0);
+}
+
+QString TFormHastaBireyselFat::ListeDisiNedeni(const QString& sql, const TParams& p, const QString& anahtarlar)
+{
+  TKorQuery q(&DM->AppConnection);
+  q.SQL = sql;
+  q.Params = p;
+  q.ReadOnly = true;
+  q.Open();
+  QStringList acik, faturali, baskaTur;
+  for (int i = 0; i < q.RecordCount() && i < kNedenSayisi; ++i) {
+    auto v = [&](const char* alan) { return q.ValueAt(i, q.FindField(QLatin1String(alan))); };
+    const QString no = v("REF").toString();
+    if (!v("FATURA_NO").isNull())
+      faturali << QStringLiteral("%1 numaralı protokol faturalanmış (Fatura No %2).").arg(no, v("FATURA_NO").toString());
+    else if (v("DURUM").toInt() != 1)
+      acik << no;
+    else if (!v("TURUNDA").toBool())
+      baskaTur << QStringLiteral("%1 numaralı protokolün sosyal güvencesi (%2) bu faturaya gelmez; bu faturaya %3 numaralı "
+                                 "sosyal güvencelerin protokolleri gelir.")
+                      .arg(no, v("GUVENCE_ADI").toString(), anahtarlar);
+  }
+  QStringList satirlar;
+  if (!acik.isEmpty())
+    satirlar << QStringLiteral("%1 numaralı %2: yalnız kapatılmış protokoller faturalanır. Önce protokolü kapatın.")
+                    .arg(acik.join(QStringLiteral(", ")),
+                         acik.size() == 1 ? QStringLiteral("protokol açık") : QStringLiteral("protokoller açık"));
+  satirlar << faturali << baskaTur;
+  if (q.RecordCount() > kNedenSayisi && !satirlar.isEmpty())
+    satirlar << QStringLiteral("…");
+  return satirlar.isEmpty() ? QString() : QLatin1Char('\n') + satirlar.join(QLatin1Char('\n'));
 }
 
 void TFormHastaBireyselFat::SecExecute()

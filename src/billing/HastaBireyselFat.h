@@ -37,5 +37,8 @@ protected:
   void showEvent(QShowEvent* e) override;
 
 private:
+  // Why the admissions the boxes name are not listed (open, invoiced, another social
+  // security), one line each; empty when the boxes name none.
+  QString ListeDisiNedeni(const QString& sql, const TParams& p, const QString& anahtarlar);
   TKorDataModel* m_model = nullptr;
 };

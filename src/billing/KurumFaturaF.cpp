@@ -250,9 +250,11 @@ TFormKurumFaturaF::TFormKurumFaturaF(QWidget* parent)
   icdYatay->setContentsMargins(0, 0, 0, 0);
   cxICD_REF->setParent(icd);
   cxICD_TXT->setParent(icd);
+  // The diagnoses' row keys go with the codes and are stored, never shown: the user reads
+  // the codes.
   icdYatay->addWidget(cxICD_REF, 1);
   icdYatay->addWidget(cxICD_TXT, 2);
-  KorKutuDugmesi(cxICD_REF, icdDugme);
+  cxICD_REF->hide();
   KorKutuDugmesi(cxICD_TXT, icdDugme);
   ust->addWidget(Etiketli(this, QStringLiteral("Grup Kodu"), EOzel), 0, 2);
   ust->addWidget(Etiketli(this, QStringLiteral("Yetki Kodu"), EYetki), 1, 2);
@@ -724,7 +726,8 @@ void TFormKurumFaturaF::HstKabulYukle(int Ref)
   HstKabulRef = Ref;
   KimlikRef = v("KIMLIK_REF").toInt();
   EditTarih->setDate(v("TRH").toDateTime().date());
-  EditBelgeNo->setText(v("DEFTER_KAYIT_NO").toString());
+  // An admission without a register number offers no document number (not "0").
+  EditBelgeNo->setText(v("DEFTER_KAYIT_NO").isNull() ? QString() : v("DEFTER_KAYIT_NO").toString());
   cxICD_REF->setText(v("ICD_REFLERI").toString());
   cxICD_TXT->setText(v("ICD_KODLARI").toString());
   KurumBirimRef = v("BIRIM_REF").toInt();

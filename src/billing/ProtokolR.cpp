@@ -153,9 +153,18 @@ QString SinifAckSql()
   for (int i = 0; i < adlar.size(); ++i)
     s += QStringLiteral(" WHEN %1 THEN '%2'").arg(i).arg(adlar[i]);
   s += QStringLiteral(" WHEN 10 THEN 'İlaç' WHEN 11 THEN 'Sarf Malzemesi'");
-  s += QStringLiteral(" WHEN 8 THEN '8 nolu sınıf' WHEN 9 THEN '9 nolu sınıf'");
-  for (int i = 12; i <= 14; ++i)
-    s += QStringLiteral(" WHEN %1 THEN '%1 nolu sınıf'").arg(i);
+  // The other classes by their name in the service-class list ("Hasta Yatış", "Diğer");
+  // a class the list does not name by its number.
+  const QStringList& liste = SabitListe(SabitTurHizmetSinifi);
+  for (int i = 8; i < liste.size(); ++i) {
+    if (i == 10 || i == 11)
+      continue;
+    const QString ad = SabitAck(SabitTurHizmetSinifi, i);
+    if (!ad.isEmpty())
+      s += QStringLiteral(" WHEN %1 THEN '%2'").arg(i).arg(QString(ad).replace(QLatin1Char('\''), QStringLiteral("''")));
+    else if (i <= 14)
+      s += QStringLiteral(" WHEN %1 THEN '%1 nolu sınıf'").arg(i);
+  }
   s += QStringLiteral(" ELSE COALESCE(CAST(X.HIZMET_SINIF AS varchar), '') || ' nolu sınıf...' END");
   return s;
 }

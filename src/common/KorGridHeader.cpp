@@ -189,9 +189,26 @@ int KorSutunDuzeniSayisi(const QByteArray& Duzen)
   return in.status() == QDataStream::Ok && marker == 0xff ? count : -1;
 }
 
+bool KorSutunDuzeniUyar(const QHeaderView* Header, const QByteArray& Duzen)
+{
+  if (!Header || Duzen.isEmpty())
+    return false;
+  const int n = KorSutunDuzeniSayisi(Duzen);
+  if (n == 0)
+    return false;
+  // Stored over another set of columns (the list's query changed since): its widths and
+  // places would fall on other columns.
+  if (const QAbstractItemModel* m = Header->model()) {
+    const int sutunlar = Header->orientation() == Qt::Horizontal ? m->columnCount() : m->rowCount();
+    if (sutunlar > 0 && n != sutunlar)
+      return false;
+  }
+  return true;
+}
+
 bool KorSutunDuzeniVer(QHeaderView* Header, const QByteArray& Duzen)
 {
-  if (!Header || Duzen.isEmpty() || KorSutunDuzeniSayisi(Duzen) == 0)
+  if (!KorSutunDuzeniUyar(Header, Duzen))
     return false;
   return Header->restoreState(Duzen);
 }

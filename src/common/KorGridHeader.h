@@ -80,9 +80,12 @@ void KorSutunlariBirKezSigdir(QTableView* Grid);
 // The layout of a grid's columns to store (of any header: the one above keeps it while its
 // query is closed); empty when the header has no columns to store.
 QByteArray KorSutunDuzeni(const QHeaderView* Header);
-// Gives a stored layout back to the header. A layout of no columns at all (one stored from a
-// closed list) is no layout: the header keeps its columns as designed. False when it gave
-// nothing.
+// Whether a stored layout fits the header: not one of no columns at all (stored from a
+// closed list), not one of another number of columns than the header's model has (stored
+// before the list's query changed).
+bool KorSutunDuzeniUyar(const QHeaderView* Header, const QByteArray& Duzen);
+// Gives a stored layout back to the header when it fits; else the header keeps its columns
+// as designed. False when it gave nothing.
 bool KorSutunDuzeniVer(QHeaderView* Header, const QByteArray& Duzen);
 // How many columns a stored layout holds; -1 when it is unreadable.
 int KorSutunDuzeniSayisi(const QByteArray& Duzen);

@@ -98,22 +98,41 @@ QByteArray RfcDate(const QDateTime& d)
 }
 
 // An attachment's name as the header parameter param ("name", "filename"), each on a line of
-// its own: for a name beyond ASCII first its RFC 2231 form, then the plain quoted form for the
-// readers that know only that one. Readers that know both but keep the first they meet then
-// show the name as written. The plain form carries the Turkish letters folded (Ş as S) and
-// any other letter as "_".
+// its own: for a name beyond ASCII first its RFC 2231 form, then the quoted form for the
+// readers that know only that one, holding the name as encoded words (the form those readers
+// decode), so that they too show it with its Turkish letters. Readers that know both but keep
+// the first they meet show the RFC 2231 form.
 QByteArray NameParams(const char* param, const QString& fileName)
 {
   const QString n = OneLine(fileName);
-  QString plain = KorFoldTurkish(n);
-  for (QChar& c : plain)
-    if (c.unicode() < 0x20 || c.unicode() > 0x7e)
-      c = QLatin1Char('_');
+  if (!PlainAscii(n)) {
+    // A long name in numbered pieces (param*0*, param*1*, ...), each on a line of its own
+    // within 78 characters; a letter's %XX is never cut.
+    const QByteArray hepsi = n.toUtf8().toPercentEncoding();
+    QList<QByteArray> parcalar;
+    for (qsizetype i = 0; i < hepsi.size();) {
+      qsizetype len = qMin<qsizetype>(50, hepsi.size() - i);
+      if (i + len < hepsi.size())
+        for (qsizetype k = i + len - 1; k >= i + len - 2 && k > i; --k)
+          if (hepsi[k] == '%') {
+            len = k - i;
+            break;
+          }
+      parcalar << hepsi.mid(i, len);
+      i += len;
+    }
+    QByteArray out;
+    if (parcalar.size() == 1) {
+      out = ";\r\n " + QByteArray(param) + "*=utf-8''" + parcalar.front();
+    } else {
+      for (int i = 0; i < parcalar.size(); ++i)
+        out += ";\r\n " + QByteArray(param) + "*" + QByteArray::number(i) + "*=" + (i == 0 ? "utf-8''" : "") + parcalar[i];
+    }
+    return out + ";\r\n " + QByteArray(param) + "=\"" + KorMailHeaderWords(n, 30) + "\"";
+  }
+  QString plain = n;
   plain.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
-  QByteArray out;
-  if (!PlainAscii(n))
-    out += ";\r\n " + QByteArray(param) + "*=utf-8''" + n.toUtf8().toPercentEncoding();
-  return out + ";\r\n " + QByteArray(param) + "=\"" + plain.toLatin1() + "\"";
+  return ";\r\n " + QByteArray(param) + "=\"" + plain.toLatin1() + "\"";
 }
 
 struct TUpload {
@@ -200,7 +219,7 @@ bool KorMailLatin5(const QString& text, QByteArray& out)
   return KorEncodeCodePage(text, TKorCodePage::Iso8859_9, out);
 }
 
-QByteArray KorMailHeaderWords(const QString& text)
+QByteArray KorMailHeaderWords(const QString& text, int wordBytes)
 {
   const QString t = OneLine(text);
   if (PlainAscii(t))
@@ -208,7 +227,9 @@ QByteArray KorMailHeaderWords(const QString& text)
   QByteArray latin;
   const bool latin5 = KorMailLatin5(t, latin);
   const QByteArray prefix = latin5 ? "=?iso-8859-9?B?" : "=?utf-8?B?";
-  // At most 39 bytes a word keep a header's lines within 78 characters; a character is never cut.
+  // A character is never cut, and a word of the text only when it alone is longer than a
+  // piece: a piece ends after a blank where it can, since some readers show a blank where
+  // one encoded word meets the next.
   QList<QByteArray> words;
   QByteArray chunk;
   for (qsizetype i = 0; i < t.size(); ++i) {
@@ -220,9 +241,11 @@ QByteArray KorMailHeaderWords(const QString& text)
       ch = t.mid(i, len).toUtf8();
       i += len - 1;
     }
-    if (chunk.size() + ch.size() > 39) {
-      words << prefix + chunk.toBase64() + "?=";
-      chunk.clear();
+    if (chunk.size() + ch.size() > wordBytes) {
+      const qsizetype blank = chunk.lastIndexOf(' ');
+      const qsizetype cut = blank > 0 && ch != " " ? blank + 1 : chunk.size();
+      words << prefix + chunk.left(cut).toBase64() + "?=";
+      chunk = chunk.mid(cut);
     }
     chunk += ch;
   }

@@ -47,8 +47,9 @@ QByteArray KorMailCompose(const TKorMailMessage& m, const QDateTime& date = QDat
 
 // The text in iso-8859-9; false when a character does not fit.
 bool KorMailLatin5(const QString& text, QByteArray& out);
-// A header value as RFC 2047 encoded words when it is not plain ASCII.
-QByteArray KorMailHeaderWords(const QString& text);
+// A header value as RFC 2047 encoded words when it is not plain ASCII, each of at most
+// wordBytes bytes of the text (39 keep a header's lines within 78 characters).
+QByteArray KorMailHeaderWords(const QString& text, int wordBytes = 39);
 
 // Sends the message; the window keeps painting while the exchange runs (user input waits).
 // False with a Turkish text in error when anything fails.

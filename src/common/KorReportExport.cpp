@@ -135,20 +135,147 @@ bool TKorReport::ExportText(const QString& fileName)
 {
   if (m_prepared->Pages.empty() && !PrepareReport())
     return false;
-  // Columns padded to their widest text.
+  // The report as it reads on paper, without its pages: the title and the page heading once,
+  // the captions and the data rows in columns padded to their widest text, the group lines
+  // and totals where they stand, the summary at the end. Page footers (page numbers and page
+  // sums) belong to pages and are left out.
+  QHash<const TKorReportObject*, TKorBandKind> bantlar;
+  for (const TKorReportPage& pg : Design.Pages)
+    for (const TKorReportBand& b : pg.Bands)
+      for (const TKorReportObject& o : b.Objects)
+        bantlar.insert(&o, b.Kind);
+  const TKorPreparedReport& pr = *m_prepared;
   QList<int> widths;
-  for (const TKorDataRow& row : m_prepared->DataRows)
-    for (int i = 0; i < int(row.size()); ++i) {
-      if (widths.size() <= i)
-        widths << 0;
-      widths[i] = qMax(widths[i], int(row[size_t(i)].Text.size()));
-    }
-  QString out;
-  for (const TKorDataRow& row : m_prepared->DataRows) {
-    QString line;
+  const auto olc = [&widths](int i, const QString& t) {
+    while (widths.size() <= i)
+      widths << 0;
+    widths[i] = qMax(widths[i], int(t.size()));
+  };
+  for (const TKorDataRow& row : pr.DataRows)
     for (int i = 0; i < int(row.size()); ++i)
-      line += (i ? QStringLiteral("  ") : QString()) + row[size_t(i)].Text.leftJustified(widths[i]);
-    out += line.trimmed().isEmpty() ? QStringLiteral("\n") : line.replace(QRegularExpression(QStringLiteral("\\s+$")), QString()) + QLatin1Char('\n');
+      olc(i, row[size_t(i)].Text);
+  for (int i = 0; i < pr.HeaderRow.size(); ++i)
+    olc(i, pr.HeaderRow[i]);
+  const auto sutunlu = [&widths](const QStringList& texts) {
+    QString line;
+    for (int i = 0; i < texts.size(); ++i)
+      line += (i ? QStringLiteral("  ") : QString()) + texts[i].leftJustified(widths.value(i));
+    return line;
+  };
+  QStringList basliklar;
+  for (const QString& c : pr.HeaderRow)
+    if (!c.trimmed().isEmpty())
+      basliklar << c.trimmed();
+  std::sort(basliklar.begin(), basliklar.end());
+  bool baslikYazildi = false;
+  // Where the data columns stand on paper, for the totals printed under them.
+  std::vector<std::pair<double, double>> sutunYeri;
+  const auto sutunuBul = [&sutunYeri](const TKorReportItem& it) {
+    int best = -1;
+    double bestOverlap = 0;
+    for (int c = 0; c < int(sutunYeri.size()); ++c) {
+      const auto [x, w] = sutunYeri[size_t(c)];
+      const double overlap = qMin(it.X + it.W, x + w) - qMax(it.X, x);
+      if (overlap > bestOverlap) {
+        bestOverlap = overlap;
+        best = c;
+      }
+    }
+    return best >= 0 && bestOverlap >= 0.5 * qMin(it.W, sutunYeri[size_t(best)].second) ? best : -1;
+  };
+  const QRegularExpression etiket(QStringLiteral("</?[biu]>"), QRegularExpression::CaseInsensitiveOption);
+  QStringList lines;
+  for (int p = 0; p < pr.Count(); ++p) {
+    std::vector<const TKorReportItem*> items;
+    for (const TKorReportItem& it : pr.Pages[size_t(p)].Items) {
+      if (it.Kind != TKorObjectKind::Memo && it.Kind != TKorObjectKind::CheckBox && it.Kind != TKorObjectKind::RichText)
+        continue;
+      const TKorBandKind kind = bantlar.value(it.Source, TKorBandKind::MasterData);
+      if (kind == TKorBandKind::PageFooter || (p > 0 && kind == TKorBandKind::PageHeader))
+        continue;
+      items.push_back(&it);
+    }
+    std::stable_sort(items.begin(), items.end(), [](auto a, auto b) { return a->Y < b->Y; });
+    for (size_t i = 0; i < items.size();) {
+      const TKorReportItem* first = items[i];
+      if (first->Row >= 0) {
+        // A data row: its memos as the exports read them, once.
+        const int row = first->Row;
+        const bool ilk = sutunYeri.empty();
+        for (; i < items.size() && items[i]->Row == row; ++i)
+          if (ilk && items[i]->Kind == TKorObjectKind::Memo) {
+            if (int(sutunYeri.size()) <= items[i]->Column)
+              sutunYeri.resize(size_t(items[i]->Column) + 1, {0, 0});
+            sutunYeri[size_t(items[i]->Column)] = {items[i]->X, items[i]->W};
+          }
+        if (row < int(pr.DataRows.size())) {
+          QStringList texts;
+          for (const TKorDataCell& c : pr.DataRows[size_t(row)])
+            texts << c.Text;
+          lines << sutunlu(texts);
+        }
+        continue;
+      }
+      // The memos of one printed line (those beginning in the first one's upper part), left
+      // to right.
+      std::vector<const TKorReportItem*> line;
+      while (i < items.size() && items[i]->Row < 0 &&
+             items[i]->Y - first->Y < 0.6 * qMax(1.0, qMin(first->H, items[i]->H)))
+        line.push_back(items[i++]);
+      std::stable_sort(line.begin(), line.end(), [](auto a, auto b) { return a->X < b->X; });
+      QStringList texts;
+      std::vector<const TKorReportItem*> dolu;
+      for (const TKorReportItem* it : line) {
+        QString t = it->Kind == TKorObjectKind::CheckBox ? (it->Checked ? QStringLiteral("[X]") : QStringLiteral("[ ]"))
+                                                          : it->Text.trimmed();
+        if (it->Source && it->Source->AllowTags)
+          t.remove(etiket);
+        if (!t.isEmpty()) {
+          texts << t;
+          dolu.push_back(it);
+        }
+      }
+      if (texts.isEmpty())
+        continue;
+      QStringList sirali = texts;
+      std::sort(sirali.begin(), sirali.end());
+      if (!basliklar.isEmpty() && sirali == basliklar) {
+        // The captions over the columns: in their columns, once.
+        if (!baslikYazildi)
+          lines << sutunlu(pr.HeaderRow);
+        baslikYazildi = true;
+        continue;
+      }
+      if (texts.size() > 1) {
+        // Side by side, a memo's own line breaks would tear the line.
+        texts.replaceInStrings(QRegularExpression(QStringLiteral("\\s*\\n\\s*")), QStringLiteral(" "));
+        // Totals under the data columns stand in those columns.
+        QStringList hucreler;
+        int son = -1;
+        for (size_t k = 0; k < dolu.size(); ++k) {
+          const int c = sutunuBul(*dolu[k]);
+          if (c <= son) {
+            hucreler.clear();
+            break;
+          }
+          while (hucreler.size() < c)
+            hucreler << QString();
+          hucreler << texts[int(k)];
+          son = c;
+        }
+        if (!hucreler.isEmpty()) {
+          lines << sutunlu(hucreler);
+          continue;
+        }
+      }
+      lines << texts.join(QStringLiteral("  "));
+    }
+  }
+  QString out;
+  for (QString line : std::as_const(lines)) {
+    line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    line.replace(QRegularExpression(QStringLiteral("[ \\t]+(?=\n|$)")), QString());
+    out += line + QLatin1Char('\n');
   }
   return WriteText(fileName, out, m_error);
 }

@@ -590,7 +590,12 @@ private:
 // ---------------------------------------------------------------------------
 // Writing
 
-void WriteText(QByteArray& out, const QString& s)
+// Text as RTF: a letter outside ASCII as its Unicode number, which every reader takes
+// whatever code page it assumes, followed (\uc1 being declared) by the one character a reader
+// without Unicode shows instead: the Turkish code page's byte, else "?", both written as
+// \'xx, the form readers skip alike (a bare "?" after the number is skipped twice by some).
+// In the font table, where no Unicode is written, the code page's byte alone.
+void WriteText(QByteArray& out, const QString& s, bool kodSayfasi = false)
 {
   for (const QChar c : s) {
     const char16_t u = c.unicode();
@@ -605,10 +610,10 @@ void WriteText(QByteArray& out, const QString& s)
       out += "\\~";
     } else if (u >= 0x20 && u < 0x80) {
       out += char(u);
-    } else if (const int b = ToCp1254(c); b >= 0x80) {
+    } else if (const int b = ToCp1254(c); kodSayfasi && b >= 0x80) {
       out += "\\'" + QByteArray::number(b, 16).rightJustified(2, '0');
     } else if (u >= 0x20) {
-      out += "\\u" + QByteArray::number(int(qint16(u))) + '?';
+      out += "\\u" + QByteArray::number(int(qint16(u))) + "\\'" + QByteArray::number(b >= 0x80 ? b : 0x3f, 16);
     }
   }
 }
@@ -761,7 +766,7 @@ QByteArray DocumentToRtf(const QTextDocument& doc)
   QByteArray out = "{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl";
   for (int i = 0; i < fonts.size(); ++i) {
     out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset162 ";
-    WriteText(out, fonts[i]);
+    WriteText(out, fonts[i], true);
     out += ";}";
   }
   out += "}\n{\\colortbl ;";

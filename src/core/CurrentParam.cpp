@@ -270,7 +270,9 @@ void ParametreYukle(TKorConnection& connection, TCurrentParam& p)
       if (!has("SNET2_SIFRE")) return;
       p.SNet_Sifre = Decrypted(q, QStringLiteral("SNET2_SIFRE"));
       if (!has("OTOMATIK_SIRA_NO")) return;
-      p.OtomatikSiraVer = num("OTOMATIK_SIRA_NO");
+      // Not chosen yet (a new centre): the register number is given, the way "Otomatik
+      // verilsin" does; "Elle vereceğiz" (0) leaves it to the user.
+      p.OtomatikSiraVer = q.FieldByName(QStringLiteral("OTOMATIK_SIRA_NO")).IsNull() ? 1 : num("OTOMATIK_SIRA_NO");
       if (!has("YEDEK_KLASOR")) return;
       p.Yedek_Klasor = str("YEDEK_KLASOR");
       if (!has("YEDEK_SON_ALMA")) return;

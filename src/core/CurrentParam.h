@@ -89,7 +89,7 @@ struct TCurrentParam {
   int SMS_ImzaYeri = 0;
   QString SMS_Imza;
   bool SekmeliGosterim = false;
-  int OtomatikSiraVer = 0;
+  int OtomatikSiraVer = 1;  // register numbers given, unless the settings say "Elle vereceğiz" (0)
   QString ITS_DeaktivasyonBildirimi;
   QString ITS_EczaneSatisBildirimi;
   QString ITS_EczaneSatisIptalBildirimi;

@@ -203,8 +203,9 @@ void TDM::RestoreGridFromField(QHeaderView* AView, const QString& AName)
   if (q->IsEmpty())
     return;  // the grid keeps its designed layout
   const QByteArray state = q->FieldByName(QStringLiteral("DEGER_BLOB")).AsBytes();
-  // A layout of no columns (one stored from a closed grid) is none: the design stays.
-  if (!state.isEmpty() && KorSutunDuzeniSayisi(state) != 0 && !AView->restoreState(state))
+  // A layout of no columns (one stored from a closed grid) or of another set of columns is
+  // none: the design stays.
+  if (KorSutunDuzeniUyar(AView, state) && !AView->restoreState(state))
     throw EKorError(QStringLiteral("\"%1\" tablosunun kayıtlı düzeni okunamadı.").arg(AName));
 }
 

@@ -850,7 +850,9 @@ void TFormHastaM3F::FormShow()
     }
     LabelMesaj->setText(mesaj);
     LabelMesaj->setVisible(!mesaj.isEmpty());
-    if (QueryF.FieldByName(QStringLiteral("DEFTER_KAYIT_NO")).IsNull() && CurrentParam.OtomatikSiraVer == 1)
+    // Given on showing, without the department warning: the user asked for nothing yet.
+    if (QueryF.FieldByName(QStringLiteral("DEFTER_KAYIT_NO")).IsNull() && CurrentParam.OtomatikSiraVer == 1 &&
+        QueryF.FieldByName(QStringLiteral("BOLUM_REF")).AsInteger() > 0)
       EditDEFTER_KAYIT_NODblClick();
     if (GecmisGosteriliyor) {
       PageControlIslem->setEnabled(false);

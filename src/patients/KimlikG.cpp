@@ -46,7 +46,7 @@ namespace {
 
 const QString kListeSql = QStringLiteral(
     "select TBL_KIMLIK.*, TBL_MESLEK.ACK as MESLEK_ACK, TBL_SOSYAL_GUVENCE.ACK as SOS_GUV_ACK,\n"
-    "  TBL_KURUM_BRM.KOD as KURUM_BRM_KOD, TBL_KURUM_BRM.ACK as KURUM_BRM_ACK, TBL_KURUM_BRM.ACK as KURUM_BRM_ACK_2,\n"
+    "  TBL_KURUM_BRM.KOD as KURUM_BRM_KOD, TBL_KURUM_BRM.ACK as KURUM_BRM_ACK,\n"
     "  TBL_KURUM_ALT.KOD as KURUM_ALT_KOD, TBL_KURUM_ALT.ACK as KURUM_ALT_ACK\n"
     "from TBL_KIMLIK\n"
     "left outer join TBL_SOSYAL_GUVENCE on TBL_SOSYAL_GUVENCE.REF = TBL_KIMLIK.SOS_GUV_REF\n"
@@ -196,8 +196,7 @@ TFormKimlikG::TFormKimlikG(QWidget* parent, TDM* dm) : TFormQueryG(parent, dm), 
                         {"KURUM_BRM_ACK", "Çalıştığı Birim"},
                         {"SOS_GUV_ACK", "Sosyal Güvence"},
                         {"OGRENIM", "Öğrenim"},
-                        {"ISE_GIRIS_TRH", "İşe Giriş Trh."},
-                        {"KURUM_BRM_ACK_2", "Çalıştığı Birim"}});
+                        {"ISE_GIRIS_TRH", "İşe Giriş Trh."}});
   SutunKodListesi(this, QStringLiteral("OGRENIM"), TFormKimlikF::OgrenimMetinleri(), TFormKimlikF::OgrenimKodlari());
 
   for (const char* f : {"DOGTRH", "ISE_GIRIS_TRH"})

@@ -236,6 +236,26 @@ TFormRandevuF::TFormRandevuF(QWidget* parent) : TFormQueryF(parent)
       return;
     EditTRHBitis->setDate(EditTRHBitis->date().addDays(eski.daysTo(yeni)));
   });
+  // A start time moved takes the end with it, the appointment's length kept.
+  connect(EditSaat1, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+    if (QueryF.State() != TDataSetState::dsEdit || !PageControl1 || PageControl1->currentWidget() != TabSheetDegistir)
+      return;
+    // A time typed whole ("09:30", "9:30"); the keys on the way to it move nothing.
+    const auto saat = [](const QString& x) {
+      const QTime t = QTime::fromString(x.trimmed(), QStringLiteral("HH:mm"));
+      return t.isValid() ? t : QTime::fromString(x.trimmed(), QStringLiteral("H:mm"));
+    };
+    const QTime yeni = saat(t);
+    if (!yeni.isValid())
+      return;
+    const QTime eski = std::exchange(m_sonBaslangic, yeni);
+    const QTime bitis = saat(EditSaat2->currentText());
+    if (!eski.isValid() || !bitis.isValid() || eski == yeni)
+      return;
+    const QDateTime son = QDateTime(EditTRHBitis->date(), bitis).addSecs(eski.secsTo(yeni));
+    EditTRHBitis->setDate(son.date());
+    EditSaat2->setEditText(son.time().toString(QStringLiteral("HH:mm")));
+  });
   // The end time chosen moves the end on its own day.
   connect(EditSaat2, &QComboBox::currentTextChanged, this, [this](const QString& t) {
     if (QueryF.State() != TDataSetState::dsEdit || !PageControl1 || PageControl1->currentWidget() != TabSheetDegistir)
@@ -352,8 +372,11 @@ void TFormRandevuF::SaatleriOlustur()
     return;
   TKorQuery q(&Dm()->AppConnection);
   q.ReadOnly = true;
+  // The bookings that hold the doctor's time, as the clash rule counts them (waiting or come):
+  // a cancelled, given-up or missed one leaves its slot free to book.
   q.SQL = QStringLiteral(
-      "select SAAT, ADI, SOYADI from TBL_RANDEVU where DOKTOR_REF = :D and TRH >= :T1 and TRH < :T2 order by TRH, REF");
+      "select SAAT, ADI, SOYADI from TBL_RANDEVU where DOKTOR_REF = :D and TRH >= :T1 and TRH < :T2 "
+      "and DURUM in (0, 1) order by TRH, REF");
   q.Params = {{QStringLiteral("D"), doktor},
               {QStringLiteral("T1"), QDateTime(gun, QTime(0, 0))},
               {QStringLiteral("T2"), QDateTime(gun.addDays(1), QTime(0, 0))}};
@@ -435,6 +458,7 @@ void TFormRandevuF::FormShow()
     EditTRHBitis->setDate(bitis.isValid() ? bitis.date() : EditTRH->date());
     EditSaat1->setEditText(trh.isValid() ? trh.toString(QStringLiteral("HH:mm")) : QString());
     EditSaat2->setEditText(bitis.isValid() ? bitis.toString(QStringLiteral("HH:mm")) : QString());
+    m_sonBaslangic = trh.isValid() ? QTime(trh.time().hour(), trh.time().minute()) : QTime();
     EditADI2->setFocus();
   }
   BtnKimlikRef->setEnabled(TPickerRegistry::Has(kKimlikSec));
@@ -495,6 +519,16 @@ bool TFormRandevuF::ActionKaydetExecute()
       }
       if (QSaat.IsEmpty())
         throw EKorError(QStringLiteral("Randevu saatini seçiniz!"));
+      // The one "Hasta Adı" box holds the whole name: its last word is the surname, the words
+      // before it the given names.
+      if (QueryF.FieldByName(QStringLiteral("SOYADI")).AsString().trimmed().isEmpty()) {
+        const QString ad = QueryF.FieldByName(QStringLiteral("ADI")).AsString().simplified();
+        const qsizetype bosluk = ad.lastIndexOf(QLatin1Char(' '));
+        if (bosluk > 0) {
+          QueryF.FieldByName(QStringLiteral("ADI")).SetValue(ad.left(bosluk));
+          QueryF.FieldByName(QStringLiteral("SOYADI")).SetValue(ad.mid(bosluk + 1));
+        }
+      }
       const QString saat = QSaat.FieldByName(QStringLiteral("SAAT")).AsString();
       const QDateTime trh(cxDBDateEdit1->date(), SaatOku(saat, QStringLiteral("Saat")));
       QueryF.FieldByName(QStringLiteral("SAAT")).SetValue(saat);
@@ -543,8 +577,10 @@ bool TFormRandevuF::ActionTumSaatlerExecute()
     for (QSaat.First(); !QSaat.Eof(); QSaat.Next()) {
       const QString saat = QSaat.FieldByName(QStringLiteral("SAAT")).AsString();
       const QDateTime trh(gun, SaatOku(saat, QStringLiteral("Saat")));
-      if (dm->AppConnection.Scalar(QStringLiteral("select count(*) from TBL_RANDEVU where DOKTOR_REF = ? and TRH = ?"),
-                                   {doktor, trh})
+      // A slot a cancelled, given-up or missed booking left is free, as the slot list shows it.
+      if (dm->AppConnection.Scalar(
+                QStringLiteral("select count(*) from TBL_RANDEVU where DOKTOR_REF = ? and TRH = ? and DURUM in (0, 1)"),
+                {doktor, trh})
               .toInt() > 0)
         continue;
       // Each slot at its own level: one another desk took meanwhile is passed over.

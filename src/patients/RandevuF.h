@@ -2,6 +2,7 @@
 #include "QueryF.h"
 
 #include <QDate>
+#include <QTime>
 
 class QComboBox;
 class QDateEdit;
@@ -76,4 +77,5 @@ private:
   int SeciliDoktorPeriyodu();  // minutes between the selected doctor's slots
   TKorDataModel* m_personelModel = nullptr;
   TKorDataModel* m_saatModel = nullptr;
+  QTime m_sonBaslangic;  // the change page's start time last shown: a new one moves the end as far
 };

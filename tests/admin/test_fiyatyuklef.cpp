@@ -246,6 +246,43 @@ private slots:
     QCOMPARE(Price(QStringLiteral("530.010")).toDouble(), 45.5);
   }
 
+  // A date cell of the workbook (the days since 30.12.1899 in the file) shows in the preview
+  // as its date, as does a date of another database; prices and codes stay as they are.
+  void datesShowAsDates()
+  {
+    const QString file = m_dir.filePath(QStringLiteral("tarihli.xlsx"));
+    {
+      lxw_workbook* wb = workbook_new(file.toLocal8Bit().constData());
+      lxw_worksheet* ws = workbook_add_worksheet(wb, "Fiyatlar");
+      lxw_format* gun = workbook_add_format(wb);
+      format_set_num_format(gun, "dd.mm.yyyy");
+      lxw_format* saat = workbook_add_format(wb);
+      format_set_num_format(saat, "dd.mm.yyyy hh:mm");
+      const char* basliklar[] = {"KODU", "ISLEM_ADI", "FIYAT", "GECERLILIK_TARIHI", "KAYIT_TRH"};
+      for (int c = 0; c < 5; ++c)
+        worksheet_write_string(ws, 0, c, basliklar[c], nullptr);
+      worksheet_write_string(ws, 1, 0, "530010", nullptr);
+      worksheet_write_string(ws, 1, 1, "HEMOGRAM", nullptr);
+      worksheet_write_number(ws, 1, 2, 45.5, nullptr);
+      lxw_datetime d1 = {2026, 7, 1, 0, 0, 0};
+      worksheet_write_datetime(ws, 1, 3, &d1, gun);
+      lxw_datetime d2 = {2026, 6, 30, 14, 30, 0};
+      worksheet_write_datetime(ws, 1, 4, &d2, saat);
+      workbook_close(wb);
+    }
+    TFakePrompter p;
+    auto f = Screen(file);
+    Bas(*f, f->ActionGoster);
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
+    QAbstractItemModel* m = f->cxGrid->model();
+    QCOMPARE(m->rowCount(), 1);
+    const auto hucre = [m](int c) { return m->index(0, c).data().toString(); };
+    QCOMPARE(hucre(0), QStringLiteral("530010"));
+    QCOMPARE(hucre(2), QStringLiteral("45.5"));
+    QCOMPARE(hucre(3), QStringLiteral("01.07.2026"));
+    QCOMPARE(hucre(4), QStringLiteral("30.06.2026 14:30"));
+  }
+
   void aBadRowLeavesEverythingAsItWas()
   {
     TFakePrompter p;
@@ -310,6 +347,14 @@ private slots:
     auto f = Screen(QString(), other);
     f->ActionGosterExecute();
     QCOMPARE(f->VeriSatirSayisi(), 2);
+    // Its dates read as dates.
+    QAbstractItemModel* m = f->cxGrid->model();
+    int trh = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+      if (m->headerData(c, Qt::Horizontal).toString() == QLatin1String("TRH"))
+        trh = c;
+    QVERIFY(trh >= 0);
+    QCOMPARE(m->index(0, trh).data().toString(), QStringLiteral("01.07.2026"));
     p.Answers << 1;
     f->ActionYukleExecute();
     QCOMPARE(Price(QStringLiteral("600.001")).toDouble(), 50.0);

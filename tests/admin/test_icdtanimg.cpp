@@ -27,8 +27,10 @@ namespace {
 
 const QString kSkrsPath = QStringLiteral("/skrs/WSSKRSSistemlerPort");
 
+// The rows of a written workbook: code and description.
+using TIcdSatirlari = QList<QPair<QString, QString>>;
 // Writes ICD10.XLSX: a first sheet that is not read, then "Sayfa1" with KOD and ACIKLAMA.
-void WriteIcdWorkbook(const QString& path, const QList<QPair<QString, QString>>& rows)
+void WriteIcdWorkbook(const QString& path, const TIcdSatirlari& rows)
 {
   lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
   workbook_add_worksheet(wb, "Bilgi");
@@ -211,20 +213,48 @@ private slots:
     QCOMPARE(Count(), 64);
   }
 
-  // ICD10.XLS wins over ICD10.XLSX; its row without a text is refused, and the rows before
-  // it go back with it.
-  void excelErrorRollsBack()
+  // ICD10.XLS wins over ICD10.XLSX; a row without a text is left out and named by its code
+  // and its place among the sheet's codes, and the other rows are added.
+  void excelRowsRefusedAreNamed_data()
   {
-    QVERIFY(QFile::copy(QStringLiteral(TIBROVA_TEST_DATA_DIR "/icd_ornek.xls"), m_dir.filePath(QStringLiteral("ICD10.XLS"))));
-    WriteIcdWorkbook(m_dir.filePath(QStringLiteral("ICD10.XLSX")), {{"X00", "Birinci"}});
+    QTest::addColumn<bool>("xls");             // the sample ICD10.XLS beside the written ICD10.XLSX
+    QTest::addColumn<TIcdSatirlari>("rows");  // of ICD10.XLSX
+    QTest::addColumn<QStringList>("added");    // codes stored
+    QTest::addColumn<QStringList>("absent");   // codes not stored
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("sample workbook, one empty description")
+        << true << TIcdSatirlari{{"X00", "Birinci"}} << QStringList{} << QStringList{"12.5", "X00"}
+        << QStringLiteral("warning: 1 satır eklenmedi:\n\"12.5\" kodlu satır (sayfanın 5. kod satırı): açıklaması boş.");
+    QTest::newRow("two empty descriptions among good rows")
+        << false
+        << TIcdSatirlari{{"X10", "Birinci"}, {"X11", ""}, {"X12", "Üçüncü"}, {"X13", "  "}, {"X14", "Beşinci"}}
+        << QStringList{"X10", "X12", "X14"} << QStringList{"X11", "X13"}
+        << QStringLiteral("warning: 2 satır eklenmedi:\n\"X11\" kodlu satır (sayfanın 2. kod satırı): açıklaması boş.\n"
+                          "\"X13\" kodlu satır (sayfanın 4. kod satırı): açıklaması boş.");
+  }
+  void excelRowsRefusedAreNamed()
+  {
+    QFETCH(bool, xls);
+    QFETCH(TIcdSatirlari, rows);
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, absent);
+    QFETCH(QString, warning);
+    if (xls)
+      QVERIFY(QFile::copy(QStringLiteral(TIBROVA_TEST_DATA_DIR "/icd_ornek.xls"), m_dir.filePath(QStringLiteral("ICD10.XLS"))));
+    WriteIcdWorkbook(m_dir.filePath(QStringLiteral("ICD10.XLSX")), rows);
+    const int once = Count();
     TFakePrompter p;
     TFormIcdTanimG g;
     g.show();
     g.ActionExceldenYukleme->trigger();
     QCOMPARE(p.Messages.size(), 3);
     QCOMPARE(p.Messages[1], QStringLiteral("info: İşlem bitti!"));
-    QCOMPARE(p.Messages[2], QStringLiteral("error: Grup Adı boş geçemezsiniz!"));
-    QCOMPARE(Count(), 62);
+    QCOMPARE(p.Messages[2], warning);
+    QVERIFY(Count() > once);
+    for (const QString& k : added)
+      QVERIFY2(!Ack(k).isEmpty(), qPrintable(k));
+    for (const QString& k : absent)
+      QVERIFY2(Ack(k).isNull(), qPrintable(k));
     QCOMPARE(m_dm->TransactionCount, 0);
   }
 
@@ -240,7 +270,7 @@ private slots:
   // A second press while the import runs stops it after the row in hand; what was added stays.
   void excelSecondPressStops()
   {
-    QList<QPair<QString, QString>> rows;
+    TIcdSatirlari rows;
     for (int i = 0; i < 8; ++i)
       rows.append({QStringLiteral("X0%1").arg(i), QStringLiteral("Satır %1").arg(i)});
     WriteIcdWorkbook(m_dir.filePath(QStringLiteral("ICD10.XLSX")), rows);

@@ -272,7 +272,22 @@ private slots:
     QTest::newRow("kind 5") << 5 << "" << "" << "" << QStringList{"204"} << "";
     QTest::newRow("name in lower case") << 7 << "" << "ayşe" << "" << QStringList{"200"} << "";
     QTest::newRow("file number") << 6 << "101" << "" << "" << QStringList{"203"} << "";
-    QTest::newRow("protocol of an invoiced admission") << 7 << "" << "" << "201" << QStringList{} << yok;
+    QTest::newRow("protocol of an invoiced admission")
+        << 7 << "" << "" << "201" << QStringList{} << yok + "\n201 numaralı protokol faturalanmış (Fatura No 00000001).";
+    QTest::newRow("protocol of an open admission")
+        << 7 << "" << "" << "202" << QStringList{} << yok + "\n202 numaralı protokol açık: yalnız kapatılmış protokoller "
+                                                            "faturalanır. Önce protokolü kapatın.";
+    QTest::newRow("protocol of another kind's social security")
+        << 7 << "" << "" << "203" << QStringList{}
+        << yok + "\n203 numaralı protokolün sosyal güvencesi (ÜCRETLİ) bu faturaya gelmez; bu faturaya 1 ve 5 "
+                 "numaralı sosyal güvencelerin protokolleri gelir.";
+    QTest::newRow("patient whose admissions are open or elsewhere")
+        << 7 << "101" << "" << "" << QStringList{}
+        << yok + "\n202 numaralı protokol açık: yalnız kapatılmış protokoller faturalanır. Önce protokolü kapatın.\n"
+                 "203 numaralı protokolün sosyal güvencesi (ÜCRETLİ) bu faturaya gelmez; bu faturaya 1 ve 5 numaralı sosyal "
+                 "güvencelerin protokolleri gelir.\n204 numaralı protokolün sosyal güvencesi (ÖZEL SİGORTA) bu faturaya gelmez; bu "
+                 "faturaya 1 ve 5 numaralı sosyal güvencelerin protokolleri gelir.";
+    QTest::newRow("protocol that is no admission") << 7 << "" << "" << "999" << QStringList{} << yok;
     QTest::newRow("file number that is no number") << 7 << "12a" << "" << "" << QStringList{}
                                                     << "error: \"Dosya No\" alanına geçerli bir sayı yazın.";
   }

@@ -106,6 +106,18 @@ class TestKurumFaturaF : public QObject {
     f.show();
     f.HstKabulYukle(kabul);
   }
+  // The admission invoice shown, "Kartlar" pressed and its admission picker worked by sec.
+  static void Kartlar(TFormKurumFaturaF& f, const std::function<void(TFormHastaBireyselFat*)>& sec)
+  {
+    f.setProperty("FaturaTuru", 7);
+    f.show();
+    OnModal([sec](QWidget* w) {
+      auto* s = qobject_cast<TFormHastaBireyselFat*>(w);
+      QVERIFY(s);
+      sec(s);
+    });
+    f.ActionKartlar->trigger();
+  }
   // Types into a line's cell as a user does: the cell chosen, its first key opens it, the
   // rest go into its box, which stays open.
   static void SatirDegistir(TFormKurumFaturaF& f, int satir, const QString& alan, const QVariant& v)
@@ -1032,22 +1044,50 @@ private slots:
     Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8);
     TFakePrompter p;
     TFormKurumFaturaF f;
-    f.setProperty("FaturaTuru", 7);
-    f.show();
-    OnModal([](QWidget* w) {
-      auto* s = qobject_cast<TFormHastaBireyselFat*>(w);
-      QVERIFY(s);
+    Kartlar(f, [](TFormHastaBireyselFat* s) {
       QCOMPARE(s->Turu, 7);
       s->Bul();
       QVERIFY(s->QHasta.Locate(QStringLiteral("REF"), kKabul));
       s->Grid->selectRow(s->QHasta.RecNo());
       s->SecExecute();
     });
-    f.ActionKartlar->trigger();
     QCOMPARE(f.HstKabulRef, kKabul);
     QCOMPARE(f.ECrUnvan->text(), QStringLiteral("AYŞE IŞIK"));
     QCOMPARE(Ekran(f, QStringLiteral("STKOD")), QVariantList{"M01"});
     QCOMPARE(p.Messages, QStringList{});
+  }
+
+  // An admission without a register number, chosen by "Kartlar" with its protocol number
+  // typed: no document number is offered or stored, and the diagnoses show as their codes
+  // (their row keys stored with them, not shown).
+  void kartlarBelgesizKabul()
+  {
+    Exec(QStringLiteral("INSERT INTO TBL_HSTKABUL (REF, KIMLIK_REF, TRH, DURUM, SOS_GUV_REF, BIRIM_REF, DOKTOR_REF, "
+                        "DEFTER_KAYIT_NO, ICD_REFLERI, ICD_KODLARI) VALUES (302, 100, '2026-12-12', 1, 1, 50, ?, NULL, "
+                        "'3, 4, 5', 'J00, R50, K29')"),
+         {kDoktor});
+    const auto geri = qScopeGuard([this] {
+      init();  // the invoice and the services first
+      Exec(QStringLiteral("DELETE FROM TBL_HSTKABUL WHERE REF = 302"));
+    });
+    Hizmet(1, QStringLiteral("Muayene"), 1, 10, 8, 302);
+    TFakePrompter p;
+    TFormKurumFaturaF f;
+    Kartlar(f, [](TFormHastaBireyselFat* s) {
+      s->EditProtokolNo->setFocus();
+      QTest::keyClicks(s->EditProtokolNo, QStringLiteral("302"));
+      QTest::keyClick(s->EditProtokolNo, Qt::Key_Return);  // one found: taken at once
+    });
+    QCOMPARE(f.HstKabulRef, 302);
+    QCOMPARE(f.EditBelgeNo->text(), QString());
+    QVERIFY(f.cxICD_TXT->isVisible());
+    QVERIFY(!f.cxICD_REF->isVisible());
+    QCOMPARE(f.cxICD_TXT->text(), QStringLiteral("J00, R50, K29"));
+    QVERIFY(f.KayitBtnClick());
+    QCOMPARE(p.Messages, QStringList{kKaydedildi});
+    QCOMPARE(Fatura(QStringLiteral("coalesce(BELGE, '')")).toString(), QString());
+    QCOMPARE(Fatura(QStringLiteral("ICD_REF")).toString(), QStringLiteral("3, 4, 5"));
+    QCOMPARE(Fatura(QStringLiteral("ICD_TXT")).toString(), QStringLiteral("J00, R50, K29"));
   }
 
   // A sub-institution's invoice has no admission: its name (from KURUM_ALT_REF) fills both

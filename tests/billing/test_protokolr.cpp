@@ -273,6 +273,44 @@ private slots:
         QVERIFY(!k->Active());
   }
 
+  // The services report written to a text file from its preview reads as its paper: the
+  // title, the doctor's and the social security's group lines, the column heads, the class
+  // rows and the totals down to the grand total.
+  void walkedToText()
+  {
+    TFakePrompter p;
+    auto r = ::Ekran<TFormProtokolR>("TFormProtokolR");
+    QVERIFY(r);
+    QVERIFY(Goster(r.get()));
+    r->EditRaporTur->setFocus();
+    QTest::keyClick(r->EditRaporTur, Qt::Key_Home);
+    for (int i = 0; i < TFormProtokolR::rtDoktorIslem; ++i)
+      QTest::keyClick(r->EditRaporTur, Qt::Key_Down);
+    const QString gun = kGun.toString(QStringLiteral("ddMMyyyy"));
+    TarihYaz(r->EditIlkProtokolTrh, gun);
+    TarihYaz(r->EditSonProtokolTrh, gun);
+    QTest::mouseClick(r->EditPersonelAdi, Qt::LeftButton);
+    TypeText(r->EditPersonelAdi, QStringLiteral("testdok"));
+    const QString txt = m_dir.filePath(QStringLiteral("hizmet.txt"));
+    QString onizleme;
+    OnizlemedenDosya(p, txt, onizleme, "ActionMetin");
+    QTest::keyClick(r->EditPersonelAdi, Qt::Key_P, Qt::ControlModifier);
+    QVERIFY2(!onizleme.isEmpty(), qPrintable(p.Messages.join(QLatin1Char('\n'))));
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
+    QFile f(txt);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString out = QString::fromUtf8(f.readAll());
+    for (const QString& s : {QStringLiteral("^DENEME TIP MERKEZİ\\nİki Tarih Arası İşlem Raporu\\nGruplama: <Gruplama Yok>, Sıralama: Tarih"),
+                             QStringLiteral("Hizmet Sınıfı +Tutar +İşlem Say\\. +KDV'siz"), QStringLiteral("DOKTOR ADI : TESTDOKTOR"),
+                             QStringLiteral("SOSYAL GÜVENCE: TEST SİGORTA"),
+                             QStringLiteral("Poliklinik \\(0\\) +200,00 +2 +200,00"), QStringLiteral("Laboratuvar \\(1\\) +100,00 +1 +100,00"),
+                             QStringLiteral("TEST SİGORTA TOPLAMI +300,00 +3 +300,00"),
+                             QStringLiteral("TESTDOKTOR TOPLAMI +300,00 +3 +300,00"), QStringLiteral("GENEL TOPLAM +300,00 +3 +300,00\\n$")})
+      QVERIFY2(out.contains(QRegularExpression(s)), qPrintable(s + QStringLiteral(" not in:\n") + out));
+    QCOMPARE(out.count(QStringLiteral("İki Tarih Arası İşlem Raporu")), 1);
+    QVERIFY2(!out.contains(QStringLiteral("<B>")), qPrintable(out));
+  }
+
   // Lines count once and invoices once (each admission's invoices summed first): three
   // lines of 100 and two invoices of 50 and 70 give 300 and 120, not 600 and 360.
   void serviceReportCountsLinesAndInvoicesOnce()
@@ -651,6 +689,41 @@ private slots:
     r->ActionGoster->trigger();
     QCOMPARE(pages, 1);
     QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Last()));
+  }
+
+  // The service report names each class of the service-class list by its name, a class
+  // the list does not name by its number.
+  void serviceReportClassNames_data()
+  {
+    QTest::addColumn<int>("sinif");
+    QTest::addColumn<QString>("ad");
+    QTest::newRow("examination") << 0 << "Poliklinik (0)";
+    QTest::newRow("physiotherapy") << 3 << "Fizik Tedavi (3)";
+    QTest::newRow("in-patient") << 8 << "Hasta Yatış";
+    QTest::newRow("surgery") << 9 << "Ameliyat";
+    QTest::newRow("drug") << 10 << "İlaç";
+    QTest::newRow("blood") << 12 << "Kan Bilgisi";
+    QTest::newRow("consultation") << 13 << "Konsültasyon";
+    QTest::newRow("unnamed 14") << 14 << "14 nolu sınıf";
+    QTest::newRow("other") << 19 << "Diğer";
+    QTest::newRow("beyond the list") << 23 << "23 nolu sınıf...";
+  }
+  void serviceReportClassNames()
+  {
+    QFETCH(int, sinif);
+    QFETCH(QString, ad);
+    Exec(QStringLiteral("INSERT INTO TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, HIZMET_SINIF, TUTAR, KDVOR, KISI_TUTAR, KURUM_TUTAR) "
+                        "VALUES (900299, 900103, ?, 10, 0, 0, 10)"),
+         {sinif});
+    const auto geri = qScopeGuard([this] { Exec(QStringLiteral("DELETE FROM TBL_ALINAN_HIZMET WHERE REF = 900299")); });
+    TFakePrompter p;
+    auto r = Ekran(TFormProtokolR::rtDoktorIslem);
+    Gun(r->EditIlkProtokolTrh, r->EditSonProtokolTrh, kGun.addDays(1), kGun.addDays(1));
+    r->IslemRaporuHazirla();
+    TKorQuery& q = r->QAlinanHizmet;
+    QCOMPARE(q.RecordCount(), 1);
+    QCOMPARE(q.ValueAt(0, q.FindField(QStringLiteral("SINIF_ACK"))).toString(), ad);
+    r->RaporKapat();
   }
 
   void classNames()

@@ -203,6 +203,13 @@ class TestVezneF : public QObject {
         QTest::mouseClick(f.GridHesap->viewport(), Qt::LeftButton, tus,
                           f.GridHesap->visualRect(f.GridHesap->model()->index(r, c)).center());
   }
+  // The patient's file number typed into "Cari Kodu" as a user does: clicked, typed, Enter.
+  static void KoduYaz(TFormVezneF& f, const QString& kod)
+  {
+    QTest::mouseClick(f.EditCHKod, Qt::LeftButton);
+    QTest::keyClicks(f.EditCHKod, kod);
+    QTest::keyClick(f.EditCHKod, Qt::Key_Return);
+  }
   static void Tip(TFormVezneF& f, int tip) { f.ComboIslemTipi->setCurrentIndex(f.ComboIslemTipi->findData(tip)); }
   // TIP/TUTAR/KAYNAK_REF/FIS of the rows the desk wrote, in key order.
   QStringList Yazilan()
@@ -313,9 +320,7 @@ private slots:
     QFETCH(QStringList, yazilan);
     auto f = Vezne();
     QVERIFY(Goster(f.get()));
-    QTest::mouseClick(f->EditCHKod, Qt::LeftButton);
-    QTest::keyClicks(f->EditCHKod, QStringLiteral("1"));
-    QTest::keyClick(f->EditCHKod, Qt::Key_Return);
+    KoduYaz(*f, QStringLiteral("1"));
     QTRY_COMPARE(f->EditCHAdi->text(), QStringLiteral("ALİ YILMAZ"));
     Qt::KeyboardModifiers tus = Qt::NoModifier;
     for (int ref : secim) {
@@ -360,9 +365,7 @@ private slots:
     const int borcB = Sayi(QStringLiteral("SELECT REF FROM TBL_CHISLEM WHERE KAYNAK_REF = 4002"));
     auto f = Vezne();
     QVERIFY(Goster(f.get()));
-    QTest::mouseClick(f->EditCHKod, Qt::LeftButton);
-    QTest::keyClicks(f->EditCHKod, QStringLiteral("4"));
-    QTest::keyClick(f->EditCHKod, Qt::Key_Return);
+    KoduYaz(*f, QStringLiteral("4"));
     QTRY_COMPARE(f->EditCHAdi->text(), QStringLiteral("ZEYNEP KARA"));
     Tikla(*f, borcA, Qt::NoModifier);
     Tikla(*f, borcB, Qt::ControlModifier);
@@ -422,9 +425,7 @@ private slots:
     Tahsilat(202, 1, 1002, 0.5);
     auto f = Vezne();
     QVERIFY(Goster(f.get()));
-    QTest::mouseClick(f->EditCHKod, Qt::LeftButton);
-    QTest::keyClicks(f->EditCHKod, QStringLiteral("1"));
-    QTest::keyClick(f->EditCHKod, Qt::Key_Return);
+    KoduYaz(*f, QStringLiteral("1"));
     QTRY_COMPARE(f->EditCHAdi->text(), QStringLiteral("ALİ YILMAZ"));
     f->ComboIslemTipi->setFocus();
     const int iade = f->ComboIslemTipi->findData(1);
@@ -462,9 +463,7 @@ private slots:
     const int borcA = Sayi(QStringLiteral("SELECT REF FROM TBL_CHISLEM WHERE KAYNAK_REF = 3001"));
     auto f = Vezne();
     QVERIFY(Goster(f.get()));
-    QTest::mouseClick(f->EditCHKod, Qt::LeftButton);
-    QTest::keyClicks(f->EditCHKod, QStringLiteral("3"));
-    QTest::keyClick(f->EditCHKod, Qt::Key_Return);
+    KoduYaz(*f, QStringLiteral("3"));
     QTRY_COMPARE(f->EditCHAdi->text(), QStringLiteral("ZEYNEP KARA"));
     // "Hasta ücretleri": up from "Hastadan tahsilat" to the first kind.
     f->ComboIslemTipi->setFocus();

@@ -690,6 +690,7 @@ private slots:
       QSKIP("pdftotext is missing (poppler-utils)");
     TFakePrompter said;
     const int r = TamRecete();
+    Exec(QStringLiteral("UPDATE TBL_HSTKABUL SET DEFTER_KAYIT_NO = 47 WHERE REF = ?"), {m_sum.LastAdmissionRef});
     Exec(QStringLiteral("INSERT INTO TBL_RECETE_SATIR_OPTIK (REF, RECETE_REF, TIP, SIRA, GOZLUK_TURU2, CAM_TIPI2, SAG_SFERIK2, "
                         "SOL_SFERIK2, SOL_SILENDIRIK1, MEDULA_DURUM) VALUES (2, ?, 1, 1, 'Y', 'O', 1.25, -0.5, -3, 1)"),
          {r});
@@ -706,7 +707,7 @@ private slots:
                              QStringLiteral("PAROL 500 MG[^\\n]*\\n[^\\n]*Tok karnına\\n[^\\n]*Ateş olursa\\n[^\\n]*AUGMENTIN"),
                              QStringLiteral("AÇIKLAMALAR"), QStringLiteral("Kontrole gelsin"), QStringLiteral("OPTİK REÇETE"),
                              QStringLiteral("2\\. GÖZLÜK +Yakın +Organik[^\\n]*\\+1,25[^\\n]*-0,50"),
-                             QStringLiteral("REÇETEYİ VEREN DOKTOR")})
+                             QStringLiteral("REÇETEYİ VEREN DOKTOR"), QStringLiteral("Protokol No *: *47\\b")})
       QVERIFY2(out.contains(QRegularExpression(s)), qPrintable(s + QStringLiteral(" not in:\n") + out));
     QVERIFY2(!out.contains(QStringLiteral("1. GÖZLÜK")), qPrintable(out));
   }

@@ -73,6 +73,33 @@ private slots:
     t.Grid.resize(h->sectionSize(2) + h->sectionSize(0) + 20, 300);
     QTRY_VERIFY(h->sectionSize(1) >= t.Gerek(0, 1));
   }
+  // A layout stored over another number of columns (the list's query has changed since)
+  // is not given: its widths would fall on other columns. One of the same columns is.
+  void layoutOfOtherColumnsIsNotGiven_data()
+  {
+    QTest::addColumn<int>("sutunlar");  // columns of the grid the layout was stored from
+    QTest::addColumn<bool>("verilir");
+    QTest::newRow("one column fewer") << 2 << false;
+    QTest::newRow("one column more") << 4 << false;
+    QTest::newRow("the same columns") << 3 << true;
+  }
+  void layoutOfOtherColumnsIsNotGiven()
+  {
+    QFETCH(int, sutunlar);
+    QFETCH(bool, verilir);
+    QStandardItemModel eski(1, sutunlar);
+    QTableView eskiIzgara;
+    eskiIzgara.setModel(&eski);
+    eskiIzgara.horizontalHeader()->resizeSection(1, 333);
+    const QByteArray duzen = eskiIzgara.horizontalHeader()->saveState();
+    TIzgara t;
+    QHeaderView* h = t.Grid.horizontalHeader();
+    const int once = h->sectionSize(1);
+    QCOMPARE(KorSutunDuzeniUyar(h, duzen), verilir);
+    QCOMPARE(KorSutunDuzeniVer(h, duzen), verilir);
+    QCOMPARE(h->count(), 3);
+    QCOMPARE(h->sectionSize(1), verilir ? 333 : once);
+  }
 };
 
 QTEST_MAIN(test_korgridheader)

@@ -188,56 +188,100 @@ private slots:
     QCOMPARE(DecodeWords(p.headers.value("subject")), subject);
   }
 
-  // An attachment's name: the RFC 2231 form first when the name is more than ASCII, then the
-  // plain quoted form every reader shows (Turkish letters folded); Python's mail reader, which
-  // keeps the first it meets, shows the name as written.
+  // An attachment's name: the RFC 2231 form first when the name is more than ASCII (in
+  // numbered pieces when long), then the quoted form, which holds the name as encoded words.
+  // Python's mail reader shows the name as written both from the whole header and as a reader
+  // that knows only the quoted form (the RFC 2231 pieces taken out); no line is longer than
+  // 78 characters.
   void attachmentNames_data()
   {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("plain");
-    QTest::addColumn<QByteArray>("extended");  // empty: none
-    QTest::newRow("ascii") << QStringLiteral("rapor.pdf") << QByteArray("\"rapor.pdf\"") << QByteArray();
-    QTest::newRow("turkish letters") << QStringLiteral("Ayşe Işık Raporu.pdf") << QByteArray("\"Ayse Isik Raporu.pdf\"")
-                                     << QByteArray("utf-8''Ay%C5%9Fe%20I%C5%9F%C4%B1k%20Raporu.pdf");
-    QTest::newRow("capitals") << QStringLiteral("İŞÇİ ĞÜÖ.xlsx") << QByteArray("\"ISCI GUO.xlsx\"")
-                              << QByteArray("utf-8''%C4%B0%C5%9E%C3%87%C4%B0%20%C4%9E%C3%9C%C3%96.xlsx");
-    QTest::newRow("other letters") << QStringLiteral("Fiyat €.pdf") << QByteArray("\"Fiyat _.pdf\"")
-                                   << QByteArray("utf-8''Fiyat%20%E2%82%AC.pdf");
-    QTest::newRow("quote") << QStringLiteral("a\"b.pdf") << QByteArray("\"a\\\"b.pdf\"") << QByteArray();
+    QTest::addColumn<QByteArray>("extended");  // the RFC 2231 value's beginning; empty: none
+    QTest::addColumn<int>("pieces");           // its numbered pieces; 0: one, unnumbered
+    QTest::newRow("ascii") << QStringLiteral("rapor.pdf") << QByteArray() << 0;
+    QTest::newRow("turkish letters") << QStringLiteral("Ayşe Işık Raporu.pdf")
+                                     << QByteArray("utf-8''Ay%C5%9Fe%20I%C5%9F%C4%B1k%20Raporu.pdf") << 0;
+    QTest::newRow("capitals") << QStringLiteral("İŞÇİ ĞÜÖ.xlsx")
+                              << QByteArray("utf-8''%C4%B0%C5%9E%C3%87%C4%B0%20%C4%9E%C3%9C%C3%96.xlsx") << 0;
+    QTest::newRow("other letters") << QStringLiteral("Fiyat €.pdf") << QByteArray("utf-8''Fiyat%20%E2%82%AC.pdf") << 0;
+    QTest::newRow("long report name") << QStringLiteral("İki Tarih Arası İşlem Raporu - Dahiliye Polikliniği Şubat 2026.pdf")
+                                      << QByteArray("utf-8''%C4%B0ki%20Tarih") << 3;
+    QTest::newRow("quote") << QStringLiteral("a\"b.pdf") << QByteArray() << 0;
   }
   void attachmentNames()
   {
     QFETCH(QString, name);
-    QFETCH(QByteArray, plain);
     QFETCH(QByteArray, extended);
+    QFETCH(int, pieces);
     TKorMailMessage m = Sample();
     m.Attachments.front().FileName = name;
     const QByteArray raw = KorMailCompose(m);
+    for (const QByteArray& line : raw.split('\n'))
+      QVERIFY2(line.size() <= 79, line.constData());
     const TParsed p = Parse(raw);
     for (const auto& [header, param] : {std::pair{p.attachmentType, QByteArray("name")}, std::pair{p.attachmentDisposition, QByteArray("filename")}}) {
-      QVERIFY2(header.contains(";\r\n " + param + "=" + plain), header.constData());
-      QCOMPARE(header.contains(param + "*="), !extended.isEmpty());
+      QVERIFY2(header.contains(";\r\n " + param + "=\""), header.constData());
+      QCOMPARE(header.contains(param + "*"), !extended.isEmpty());
       if (!extended.isEmpty()) {
-        QVERIFY2(header.contains(param + "*=" + extended), header.constData());
-        QVERIFY2(header.indexOf(param + "*=") < header.indexOf(param + "=\""), header.constData());
+        const QByteArray first = pieces ? param + "*0*=" : param + "*=";
+        QVERIFY2(header.contains(first + extended), header.constData());
+        QCOMPARE(int(header.count(param + "*") - (pieces ? 0 : 1)), pieces);
+        QVERIFY2(header.indexOf(param + "*") < header.indexOf(param + "=\""), header.constData());
       }
     }
     QCOMPARE(p.attachment, m.Attachments.front().Data);
     if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
       QSKIP("python3 is missing");
-    QTemporaryDir dir;
-    QFile f(dir.filePath(QStringLiteral("m.eml")));
-    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(raw) == raw.size());
-    f.close();
-    QProcess py;
-    py.start(QStringLiteral("python3"),
-             {QStringLiteral("-c"),
-              QStringLiteral("import sys, email, email.policy\n"
-                             "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.default)\n"
-                             "for a in m.iter_attachments(): sys.stdout.buffer.write(a.get_filename().encode('utf-8'))\n"),
-              f.fileName()});
-    QVERIFY(py.waitForFinished(30000));
-    QCOMPARE(QString::fromUtf8(py.readAllStandardOutput()), name);
+    // Without the RFC 2231 pieces: what a reader knowing only the quoted form gets.
+    const QByteArray eski = QString::fromLatin1(raw)
+                                .remove(QRegularExpression(QStringLiteral(";\r\n (file)?name\\*[^;\r]*")))
+                                .toLatin1();
+    QVERIFY(!eski.contains("name*"));
+    for (const QByteArray& ileti : {raw, eski}) {
+      QTemporaryDir dir;
+      QFile f(dir.filePath(QStringLiteral("m.eml")));
+      QVERIFY(f.open(QIODevice::WriteOnly) && f.write(ileti) == ileti.size());
+      f.close();
+      QProcess py;
+      py.start(QStringLiteral("python3"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import sys, email, email.policy\n"
+                               "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.default)\n"
+                               "for a in m.iter_attachments(): sys.stdout.buffer.write(a.get_filename().encode('utf-8'))\n"),
+                f.fileName()});
+      QVERIFY(py.waitForFinished(30000));
+      QCOMPARE(QString::fromUtf8(py.readAllStandardOutput()), name);
+    }
+  }
+
+  // A long sender name in encoded words: each word of the name whole in one encoded word
+  // (a piece ends after a blank), so no reader shows a blank inside a word; read back whole.
+  void senderNameKeepsItsWords_data()
+  {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("short") << QStringLiteral("Şifa Tıp Merkezi");
+    QTest::newRow("long, Turkish page") << QStringLiteral("Özel Şifa Tıp Merkezi Laboratuvarı ve Görüntüleme Birimi Müdürlüğü");
+    QTest::newRow("long, beyond the page") << QStringLiteral("Özel Şifa Tıp Merkezi € Laboratuvarı ve Görüntüleme Birimi Müdürlüğü");
+  }
+  void senderNameKeepsItsWords()
+  {
+    QFETCH(QString, name);
+    TKorMailMessage m = Sample();
+    m.FromName = name;
+    const TParsed p = Parse(KorMailCompose(m));
+    const QByteArray from = p.headers.value("from");
+    const QByteArray words = from.left(from.lastIndexOf(' '));
+    QCOMPARE(DecodeWords(words).trimmed(), name);
+    static const QRegularExpression w(QStringLiteral("=\\?([^?]+)\\?B\\?([^?]*)\\?="));
+    QStringList pieces;
+    for (auto it = w.globalMatch(QString::fromLatin1(words)); it.hasNext();) {
+      const auto mt = it.next();
+      pieces << Charset(mt.captured(1).toLatin1(), QByteArray::fromBase64(mt.captured(2).toLatin1()));
+    }
+    QVERIFY(!pieces.isEmpty());
+    QCOMPARE(pieces.join(QString()), name);
+    for (int i = 0; i + 1 < pieces.size(); ++i)
+      QVERIFY2(pieces[i].endsWith(QLatin1Char(' ')), qPrintable(pieces.join(QLatin1Char('|'))));
   }
 
   void headerValuesStayOneLine()

@@ -601,10 +601,18 @@ private slots:
     QCOMPARE(lines.size(), 60);  // the title spans both columns, so no header row
     QCOMPARE(lines[0], QStringLiteral("Kayit1;1"));
 
+    // The text reads as the paper without its pages: the heading once, the group lines and
+    // totals among the rows, the grand total at the end; no page numbers or page sums.
     QVERIFY(r.ExportText(dir.filePath(QStringLiteral("r.txt"))));
     QFile txt(dir.filePath(QStringLiteral("r.txt")));
     QVERIFY(txt.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(txt.readLine()), QStringLiteral("Kayit1   1\n"));
+    const QString metin = QString::fromUtf8(txt.readAll());
+    QVERIFY2(metin.startsWith(QStringLiteral("LISTE BASLIGI\nGrup: A\nKayit1   1\n")), qPrintable(metin));
+    QCOMPARE(metin.count(QStringLiteral("LISTE BASLIGI")), 1);
+    QVERIFY2(metin.contains(QStringLiteral("\nGrup toplami A: 325 (25 satir)\nGrup: B\n")), qPrintable(metin));
+    QVERIFY2(metin.contains(QRegularExpression(QStringLiteral("\nGenel toplam: \\S+\n$"))), qPrintable(metin));
+    QVERIFY2(!metin.contains(QStringLiteral("Sayfa")) && !metin.contains(QStringLiteral("Nakli")), qPrintable(metin));
+    QCOMPARE(metin.count(QRegularExpression(QStringLiteral("^Kayit\\d+ +\\d+$"), QRegularExpression::MultilineOption)), 60);
 
     QVERIFY(r.ExportXlsx(dir.filePath(QStringLiteral("r.xlsx"))));
     const QString shared = Run(QStringLiteral("unzip"), {QStringLiteral("-p"), dir.filePath(QStringLiteral("r.xlsx")), QStringLiteral("xl/sharedStrings.xml")});

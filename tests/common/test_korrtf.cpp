@@ -106,7 +106,7 @@ private slots:
     const QByteArray rtf = DocumentToRtf(doc);
     QVERIFY(IsRtf(rtf));
     QVERIFY(rtf.contains("\\ansicpg1254"));
-    QVERIFY(rtf.contains("\\'fd"));  // ı in the Turkish page
+    QVERIFY(rtf.contains("\\u305\\'fd"));  // ı as its Unicode number, the Turkish page's byte for older readers
     QTextDocument back;
     RtfToDocument(rtf, back);
     const QString all = Describe(doc).join(QLatin1Char('\n'));

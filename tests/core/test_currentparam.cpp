@@ -39,6 +39,7 @@ QVariant FieldOf(const TCurrentParam& p, const QString& n)
       {"SNet_Sifre", [](auto& p) { return QVariant(p.SNet_Sifre); }},
       {"PACS_ServerPort", [](auto& p) { return QVariant(p.PACS_ServerPort); }},
       {"Yedek_Son_Alma", [](auto& p) { return QVariant(p.Yedek_Son_Alma.date().toString("yyyy-MM-dd")); }},
+      {"OtomatikSiraVer", [](auto& p) { return QVariant(p.OtomatikSiraVer); }},
       {"EpikrizBaslik1", [](auto& p) { return QVariant(p.EpikrizBaslik[1]); }},
       {"EpikrizBaslik2", [](auto& p) { return QVariant(p.EpikrizBaslik[2]); }},
       {"EpikrizBaslik10", [](auto& p) { return QVariant(p.EpikrizBaslik[10]); }},
@@ -120,6 +121,12 @@ private Q_SLOTS:
         << QVariantMap{{"UNVAN", QVariant()}} << QString()
         << QVariantMap{{"Unvan", ""}, {"Medula_Tesis_Kodu", 0}, {"Medula_Password", ""}, {"RandevuPeriyodu", 5},
                        {"RandevuBaslangic", "08:00"}, {"RandevuBitis", "19:00"}, {"SMS_Sifre", ""}};
+    QTest::newRow("register number not chosen: given") << QVariantMap{{"UNVAN", "x"}} << QString()
+                                                       << QVariantMap{{"OtomatikSiraVer", 1}};
+    QTest::newRow("register number by hand") << QVariantMap{{"OTOMATIK_SIRA_NO", 0}} << QString()
+                                             << QVariantMap{{"OtomatikSiraVer", 0}};
+    QTest::newRow("register number given") << QVariantMap{{"OTOMATIK_SIRA_NO", 1}} << QString()
+                                           << QVariantMap{{"OtomatikSiraVer", 1}};
     QTest::newRow("negative period") << QVariantMap{{"RANDEVU_PERIYOD", -3}} << QString()
                                      << QVariantMap{{"RandevuPeriyodu", 5}};
     QTest::newRow("settings file: facility code becomes the MEDULA user")
@@ -151,6 +158,7 @@ private Q_SLOTS:
     SetIni(ini);
     TCurrentParam p = Fresh();
     p.Unvan = "önceki";
+    p.OtomatikSiraVer = -1;
     ParametreYukle(dm.AppConnection, p);
     for (auto it = expected.begin(); it != expected.end(); ++it)
       QVERIFY2(FieldOf(p, it.key()).toString() == it.value().toString(),

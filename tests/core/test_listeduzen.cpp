@@ -146,6 +146,26 @@ class test_listeduzen : public QObject {
     }
     return false;
   }
+  // The main window at 1280×800, shown and active.
+  static bool Goster(TFormAnaMenu& w)
+  {
+    w.resize(1280, 800);
+    w.show();
+    return QTest::qWaitForWindowActive(&w);
+  }
+  // The list the menu action opens, searched by the user: null when it did not open or had
+  // no search or no columns after it.
+  static TFormQueryG* AcipAra(TFormAnaMenu& w, QAction* a)
+  {
+    a->trigger();
+    TFormQueryG* g = AcikListe(w);
+    if (!g || !QTest::qWaitFor([g] { return g->DBGrid->isVisible(); }))
+      return nullptr;
+    QCoreApplication::processEvents();
+    if (!Ara(g) || !QTest::qWaitFor([g] { return g->QueryG.Active() && g->DBGrid->horizontalHeader()->count() > 0; }))
+      return nullptr;
+    return g;
+  }
   // The shown columns in their order, each with its width.
   static QStringList Sutunlar(const TFormQueryG* g)
   {
@@ -201,18 +221,11 @@ private slots:
     TFakePrompter p;
     TFakeLauncher launcher;
     TFormAnaMenu w(*m_program.Dm);
-    w.resize(1280, 800);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(Goster(w));
     QAction* a = w.FindAction(eylem);
     QVERIFY(a && a->isEnabled());
-    a->trigger();
-    TFormQueryG* g = AcikListe(w);
+    TFormQueryG* g = AcipAra(w, a);
     QVERIFY(g);
-    QTRY_VERIFY(g->DBGrid->isVisible());
-    QCoreApplication::processEvents();
-    QVERIFY(Ara(g));
-    QTRY_VERIFY(g->QueryG.Active() && g->DBGrid->horizontalHeader()->count() > 0);
     QHeaderView* h = g->DBGrid->horizontalHeader();
     // The last column shown moved to the front, then the second one shown (the first of two)
     // made wider.
@@ -231,13 +244,8 @@ private slots:
     QCOMPARE(Sutunlar(g), kullanici);
     w.ActionPencereyiKapatExecute();
     QTRY_VERIFY(w.OpenScreens().isEmpty());
-    a->trigger();
-    g = AcikListe(w);
+    g = AcipAra(w, a);
     QVERIFY(g);
-    QTRY_VERIFY(g->DBGrid->isVisible());
-    QCoreApplication::processEvents();
-    QVERIFY(Ara(g));
-    QTRY_VERIFY(g->QueryG.Active() && g->DBGrid->horizontalHeader()->count() > 0);
     QCoreApplication::sendPostedEvents();
     QCOMPARE(Sutunlar(g), kullanici);
     w.ActionPencereyiKapatExecute();
@@ -253,20 +261,12 @@ private slots:
     TFakePrompter p;
     TFakeLauncher launcher;
     TFormAnaMenu w(*m_program.Dm);
-    w.resize(1280, 800);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(Goster(w));
     QAction* a = w.FindAction(eylem);
     QVERIFY(a && a->isEnabled());
-    a->trigger();
-    TFormQueryG* g = AcikListe(w);
+    TFormQueryG* g = AcipAra(w, a);
     QVERIFY(g);
-    QTRY_VERIFY(g->DBGrid->isVisible());
-    QCoreApplication::processEvents();
-    QVERIFY(Ara(g));
-    QTRY_VERIFY(g->QueryG.Active() && g->DBGrid->horizontalHeader()->count() > 0);
-    QTest::qWait(0);
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();  // the header's fitting, queued by the reading
     const QHeaderView* h = g->DBGrid->horizontalHeader();
     QStringList kesik;
     const QAbstractItemModel* m = g->DBGrid->model();
@@ -306,9 +306,7 @@ private slots:
     TFakePrompter p;
     TFakeLauncher launcher;
     TFormAnaMenu w(*m_program.Dm);
-    w.resize(1280, 800);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(Goster(w));
     QAction* a = w.FindAction(eylem);
     if (!a || !a->isEnabled())
       QSKIP("not on this centre's menu");
@@ -316,7 +314,7 @@ private slots:
     QWidget* ekran = w.OpenScreens().value(0);
     QVERIFY(ekran);
     QTRY_VERIFY(ekran->isVisible());
-    QTest::qWait(0);
+    QCoreApplication::processEvents();  // the lists' first reading, queued by the showing
     QStringList bos;
     int bakilan = 0;
     for (QTableView* t : ekran->findChildren<QTableView*>()) {

@@ -198,8 +198,9 @@ private slots:
         text += "EPostaSertifikalari=" + standIn.CertificateFile().toUtf8() + "\r\n";
       ini.write(text);
     }
-    const QString savedDir = CurrentParam.ProgDir;
+    const QString savedDir = CurrentParam.ProgDir, savedUnvan = CurrentParam.Unvan;
     CurrentParam.ProgDir = dir.path() + QLatin1Char('/');
+    CurrentParam.Unvan = QStringLiteral("Özel Şifa Tıp Merkezi Laboratuvarı ve Görüntüleme Birimi Müdürlüğü");
     TFakePrompter prompter;
     if (!recipient.isEmpty())
       prompter.Inputs << recipient;
@@ -207,6 +208,8 @@ private slots:
     TKorReportPreview preview(s.r);
     Action(preview, "ActionEPosta")->trigger();
     CurrentParam.ProgDir = savedDir;
+    const QString unvan = CurrentParam.Unvan;
+    CurrentParam.Unvan = savedUnvan;
     QVERIFY2(prompter.Last().startsWith(said), qPrintable(prompter.Last()));
     QCOMPARE(standIn.Messages().size(), said.startsWith(QLatin1String("info")) ? 1 : 0);
     if (standIn.Messages().isEmpty())
@@ -224,6 +227,30 @@ private slots:
     f.write(pdf);
     f.close();
     QVERIFY(Run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).contains(QStringLiteral("Satir30")));
+    // A mail reader shows the attachment's name and the sender's name as written, with their
+    // Turkish letters; each word of the sender's name stands whole in one encoded word, so no
+    // reader shows a blank inside a word (Python's, which shows the break between two encoded
+    // words as a blank, shows one more between two words: its blanks are read as one here).
+    const QString eml = dir.filePath(QStringLiteral("gelen.eml"));
+    QFile e(eml);
+    QVERIFY(e.open(QIODevice::WriteOnly));
+    e.write(data);
+    e.close();
+    const QString okunan = Run(QStringLiteral("python3"),
+                               {QStringLiteral("-c"),
+                                QStringLiteral("import sys, email, email.policy\n"
+                                               "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.default)\n"
+                                               "print(' '.join(m['From'].addresses[0].display_name.split()))\n"
+                                               "for a in m.iter_attachments(): print(a.get_filename())\n"),
+                                eml});
+    QCOMPARE(okunan, unvan + QStringLiteral("\nÖnizleme Denemesi.pdf\n"));
+    const QByteArray from = data.mid(data.indexOf("\r\nFrom: ") + 8, data.indexOf("\r\nTo: ") - data.indexOf("\r\nFrom: ") - 8);
+    QList<QByteArray> parcalar;
+    for (auto it = QRegularExpression(QStringLiteral("\\?B\\?([^?]*)\\?=")).globalMatch(QString::fromLatin1(from)); it.hasNext();)
+      parcalar << QByteArray::fromBase64(it.next().captured(1).toLatin1());
+    QVERIFY2(parcalar.size() > 1, from.constData());
+    for (int i = 0; i + 1 < parcalar.size(); ++i)
+      QVERIFY2(parcalar[i].endsWith(' '), from.constData());
   }
 };
 

@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QSpinBox>
 #include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -58,6 +60,58 @@ private slots:
     QTextDocument back;
     RtfToDocument(data, back);
     QCOMPARE(back.toPlainText(), QStringLiteral("yazı"));
+  }
+
+  // Turkish letters typed and saved read back whole in another program's RTF reader (unrtf,
+  // which writes HTML of them): each is written as its Unicode number, not only as a byte of
+  // the Turkish code page; the file itself is ASCII.
+  void turkishLettersReadElsewhere_data()
+  {
+    QTest::addColumn<QString>("metin");
+    QTest::newRow("small letters") << QStringLiteral("ığüşöç");
+    QTest::newRow("capital letters") << QStringLiteral("İĞÜŞÖÇ");
+    QTest::newRow("a sentence") << QStringLiteral("Akciğer grafisi: şüpheli gölge yok, kalp boyutları olağan.");
+    QTest::newRow("beyond the code page") << QStringLiteral("2 € ≤ 3");
+  }
+  void turkishLettersReadElsewhere()
+  {
+    QFETCH(QString, metin);
+    if (QStandardPaths::findExecutable(QStringLiteral("unrtf")).isEmpty())
+      QSKIP("unrtf is missing");
+    TFakePrompter prompter;
+    TFormRichEditF f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    Type(f, metin);
+    const QString name = m_dir.filePath(QStringLiteral("%1.rtf").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))));
+    prompter.Files = {name};
+    QTest::keyClick(f.Editor, Qt::Key_S, Qt::ControlModifier);
+    const QByteArray data = Read(name);
+    QVERIFY(IsRtf(data));
+    for (const char b : data)
+      QVERIFY2(uchar(b) < 0x80, data.constData());
+    // Read as written, and by a reader that takes the Western code page whatever the file
+    // says (as pandoc does).
+    QByteArray batili = data;
+    batili.replace("\\ansicpg1254", "\\ansicpg1252").replace("\\fcharset162", "\\fcharset0");
+    const QString batiliAdi = name + QStringLiteral(".1252.rtf");
+    {
+      QFile w(batiliAdi);
+      QVERIFY(w.open(QIODevice::WriteOnly));
+      w.write(batili);
+    }
+    for (const QString& dosya : {name, batiliAdi}) {
+      QProcess p;
+      p.start(QStringLiteral("unrtf"), {QStringLiteral("--html"), dosya});
+      QVERIFY(p.waitForFinished(20000));
+      QTextDocument html;
+      html.setHtml(QString::fromUtf8(p.readAllStandardOutput()));
+      const QString okunan = html.toPlainText();
+      QVERIFY2(okunan.contains(metin), qPrintable(dosya + QLatin1Char(' ') + okunan));
+    }
+    QTextDocument back;
+    RtfToDocument(data, back);
+    QCOMPARE(back.toPlainText(), metin);
   }
 
   void overwriteQuestion_data()

@@ -95,8 +95,8 @@ private slots:
     Exec(QStringLiteral("insert into TBL_FIYAT_TURU (REF, ADI) values (1, 'SABİT'), (2, 'SGK')"));
     Exec(QStringLiteral("insert into TBL_SOSYAL_GUVENCE (REF, ACK, MEDULA_KOD, FIYAT_TURU, SIRANO) values "
                         "(901, 'SGK', '1', 2, 1), (902, 'ÜCRETLİ', null, 1, 2)"));
-    Exec(QStringLiteral("insert into TBL_KIMLIK (REF, ADI, SOYADI, TCKIMLIK, SOS_GUV_REF, EMEKLI, EVADR1, EVTEL) values "
-                        "(901, 'MEHMET', 'KAYA', '12345678901', 901, 1, 'ATATÜRK CAD.', '0312 111 22 33')"));
+    Exec(QStringLiteral("insert into TBL_KIMLIK (REF, ADI, SOYADI, TCKIMLIK, SOS_GUV_REF, EMEKLI, EVADR1, EVTEL, CEPTEL) values "
+                        "(901, 'MEHMET', 'KAYA', '12345678901', 901, 1, 'ATATÜRK CAD.', '0312 111 22 33', '(532) 777 88 99')"));
     Exec(QStringLiteral("insert into TBL_HIZMET_GRUP (REF, KOD, ACK, GRUP) values (901, 'P', 'POLİKLİNİK', 0)"));
     Exec(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK, HIZMET_GRUP_REF, DURUM) values "
                         "(901, '520030', 'MUAYENE', 901, 0), (902, '520031', 'KİŞİ ÖDER', 901, 0)"));
@@ -527,7 +527,8 @@ private slots:
     QVERIFY(t.waitForFinished());
     const QString text = QString::fromUtf8(t.readAllStandardOutput());
     for (const QString& s : {QStringLiteral("VERİLEN HİZMET EKSTRESİ"), QStringLiteral("TOPLAM"), QStringLiteral(" - YTL"),
-                             QStringLiteral("MUAYENE"), QStringLiteral("KAN SAYIMI"), QStringLiteral("MEHMET KAYA")})
+                             QStringLiteral("MUAYENE"), QStringLiteral("KAN SAYIMI"), QStringLiteral("MEHMET KAYA"),
+                             QStringLiteral("Cep Telefonu: (532) 777 88 99")})
       QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" in:\n") + text));
     QVERIFY(text.contains(QStringLiteral("53,33")));
   }

@@ -336,6 +336,35 @@ private slots:
     QCOMPARE(g->EditDEFTER_KAYIT_NO->text(), QStringLiteral("12"));
   }
 
+  // A centre that never chose "Klinik Sıra No" (its settings row leaves it empty) gives
+  // the register number: the visit record shows it and the save stores it. A visit
+  // without a department gets no number and no warning it did not ask for.
+  void newCentreGivesTheRegisterNumber()
+  {
+    Exec(QStringLiteral("delete from TBL_PARAM"));
+    Exec(QStringLiteral("insert into TBL_PARAM (UNVAN) values ('YENİ MERKEZ')"));
+    TCurrentParam ayar = CurrentParam;
+    ParametreYukle(m_dm->AppConnection, ayar);
+    CurrentParam.OtomatikSiraVer = ayar.OtomatikSiraVer;
+    Admission(kAdmission, kHasta, QDateTime(kGun, QTime(9, 0)));
+    Admission(kAdmission + 1, kHasta, QDateTime(kGun, QTime(10, 0)), {{QStringLiteral("BOLUM_REF"), QVariant()}});
+    TFakePrompter p;
+    auto f = Open(kAdmission);
+    QCOMPARE(f->EditDEFTER_KAYIT_NO->text(), QStringLiteral("1"));
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    f->EditSevkNo->setFocus();
+    QTest::keyClicks(f->EditSevkNo, QStringLiteral("S-1"));
+    QTest::keyClick(f->EditSevkNo, Qt::Key_F2);
+    QCOMPARE(H(QStringLiteral("DEFTER_KAYIT_NO")).toInt(), 1);
+    f.reset();
+    p.Messages.clear();
+    auto g = Open(kAdmission + 1);
+    QCOMPARE(g->EditDEFTER_KAYIT_NO->text(), QString());
+    QVERIFY2(p.Messages.isEmpty(), qPrintable(p.Messages.join('|')));
+    Exec(QStringLiteral("delete from TBL_PARAM"));
+  }
+
   // The patient's missing details are named, then the patient file opens.
   void missingData_data()
   {

@@ -69,10 +69,11 @@ private slots:
     Exec(QStringLiteral("insert into TBL_BOLUM (REF, ACK) values (71, 'FİZİK TEDAVİ')"));
     Exec(QStringLiteral("insert into TBL_PERSONEL (REF, ADISOYADI, SOYADI, TIP) values (71, 'DR. ALİ', 'VELİ', 0)"));
     Exec(QStringLiteral("insert into TBL_SOSYAL_GUVENCE (REF, ACK) values (71, 'SGK')"));
-    Exec(QStringLiteral("insert into TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI, CINSIYET, SOS_GUV_REF, EVADR1, EVADR2, EVTEL, ISTEL, DOGTRH) values "
-                        "(?, '12345678950', 'AYŞE', 'YILDIZ', 1, 71, 'GAZİ MAH. 5', 'ÇANKAYA', '0312 111 22 33', '0312 444 55 66', '1980-05-01'), "
-                        "(?, '22345678950', 'MEHMET', 'KAYA', 0, 71, null, null, null, null, null), "
-                        "(?, '32345678950', 'DENİZ', 'AK', 2, 71, null, null, null, null, null)"),
+    Exec(QStringLiteral("insert into TBL_KIMLIK (REF, TCKIMLIK, ADI, SOYADI, CINSIYET, SOS_GUV_REF, EVADR1, EVADR2, EVTEL, ISTEL, CEPTEL, DOGTRH) values "
+                        "(?, '12345678950', 'AYŞE', 'YILDIZ', 1, 71, 'GAZİ MAH. 5', 'ÇANKAYA', '0312 111 22 33', '0312 444 55 66', "
+                        "'(532) 777 88 99', '1980-05-01'), "
+                        "(?, '22345678950', 'MEHMET', 'KAYA', 0, 71, null, null, null, null, null, null), "
+                        "(?, '32345678950', 'DENİZ', 'AK', 2, 71, null, null, null, null, null, null)"),
          {kKadin, kErkek, kDiger});
     Exec(QStringLiteral("insert into TBL_HSTKABUL (REF, KIMLIK_REF, TRH, SAAT, BOLUM_REF, DOKTOR_REF, SOS_GUV_REF, SIKAYET, HIKAYE, "
                         "OZGECMIS, SOYGECMIS, FIZIK_MUAYENE, TEDAVI, ONERILER) values "
@@ -109,7 +110,7 @@ private slots:
     QVERIFY2(!t.isEmpty(), qPrintable(p.Messages.join('|')));
     QCOMPARE(sayfa, 1);
     for (const char* s : {"EPİKRİZ RAPORU", "TİBROVA TIP MERKEZİ", "12345678950", "AYŞE YILDIZ", "Kadın", "SGK", "GAZİ MAH. 5 ÇANKAYA",
-                          "0312 111 22 33 0312 444 55 66", "15.12.2026", "ŞİKAYET:", "BEL AĞRISI", "HİKAYE:", "ÜÇ AYDIR",
+                          "0312 111 22 33 0312 444 55 66", "Cep Telefonu", "(532) 777 88 99", "15.12.2026", "ŞİKAYET:", "BEL AĞRISI", "HİKAYE:", "ÜÇ AYDIR",
                           "ÖZGEMİŞ/SOYGEÇMİŞ:", "HİPERTANSİYON", "DİYABET", "FİZİK MUAYENE:", "LASEGUE NEGATİF", "TEDAVİ:",
                           "ÖNERİLER :", "EGZERSİZ", "TANILAR", "M54.5", "I10", "ESANSİYEL HİPERTANSİYON"})
       QVERIFY2(t.contains(QString::fromUtf8(s)), s);

@@ -76,7 +76,7 @@ private slots:
     Exec(QStringLiteral("insert into TBL_RANDEVU (REF, KIMLIK_REF, TRH, TIP, SAAT) values (901, 1, now(), 3, '09:00')"));
   }
 
-  // The columns in their order, the unit twice, the education in its word: as the list
+  // The columns in their order, the unit once, the education in its word: as the list
   // shows them and as it prints them.
   void columnsAsShown()
   {
@@ -90,13 +90,12 @@ private slots:
     QVERIFY(printed.Opened);
     QCOMPARE(printed.Captions,
              (QStringList{"Dosya No", "TC Kimlik No", "Adı", "Soyadı", "Ev Telefonu", "Baba Adı", "Doğum Tarihi", "Çalıştığı Birim",
-                          "Sosyal Güvence", "Öğrenim", "İşe Giriş Trh.", "Çalıştığı Birim"}));
+                          "Sosyal Güvence", "Öğrenim", "İşe Giriş Trh."}));
     QCOMPARE(int(printed.Rows.size()), 1);
     QStringList texts;
     for (const TKorDataCell& c : printed.Rows[0])
       texts << c.Text;
-    QCOMPARE(texts, (QStringList{"4", "44444444440", "DENİZ", "KARA", "", "", "23.04.1980", "AHŞAP FABRİKASI", "SGK", "Lise", "",
-                                 "AHŞAP FABRİKASI"}));
+    QCOMPARE(texts, (QStringList{"4", "44444444440", "DENİZ", "KARA", "", "", "23.04.1980", "AHŞAP FABRİKASI", "SGK", "Lise", ""}));
     QCOMPARE(p.Messages, QStringList());
   }
 

@@ -342,6 +342,18 @@ private slots:
     QCOMPARE(Count(QStringLiteral("DOKTOR_REF = ?"), {kMehmet}), 0);
   }
 
+  // "Tüm Saatler" books the slot a cancelled booking left as well, as the slot list shows it free.
+  void tumSaatlerFillsACancelledSlot()
+  {
+    Randevu(1, kAhmet, QDateTime(kGun, QTime(10, 0)), QStringLiteral("İPTAL"));
+    Exec(QStringLiteral("UPDATE TBL_RANDEVU SET DURUM = 5 WHERE REF = 1"));
+    TFormRandevuF f;
+    YeniAc(f, 0);
+    QCOMPARE(f.ActionTumSaatlerExecute(), true);
+    QCOMPARE(Count(QStringLiteral("ADI = '<BOŞ>'")), 13);
+    QCOMPARE(Count(QStringLiteral("SAAT = '10:00' AND ADI = '<BOŞ>'")), 1);
+  }
+
   void changePage_data()
   {
     QTest::addColumn<QDate>("gun");
@@ -403,6 +415,108 @@ private slots:
     QCOMPARE(Value(QStringLiteral("SELECT TRH FROM TBL_RANDEVU WHERE REF = 1")).toDateTime(), trh);
     QCOMPARE(Value(QStringLiteral("SELECT SAAT FROM TBL_RANDEVU WHERE REF = 1")).toString(), trh.toString(QStringLiteral("HH:mm")));
     QCOMPARE(Value(QStringLiteral("SELECT TRH_BITIS FROM TBL_RANDEVU WHERE REF = 1")).toDateTime(), bitis);
+  }
+
+  // The start time typed on the change page takes the end with it, the length kept: saved
+  // at once, no refusal of an end left behind.
+  void startMovedTakesTheEnd_data()
+  {
+    QTest::addColumn<int>("uzunluk");
+    QTest::addColumn<QString>("bas");
+    QTest::addColumn<QDateTime>("bitis");
+    QTest::addColumn<QString>("saat");
+    QTest::newRow("later") << 15 << "10:30" << QDateTime(kGun, QTime(10, 45)) << "10:30";
+    QTest::newRow("earlier") << 15 << "08:30" << QDateTime(kGun, QTime(8, 45)) << "08:30";
+    QTest::newRow("an hour long") << 60 << "09:45" << QDateTime(kGun, QTime(10, 45)) << "09:45";
+    QTest::newRow("past midnight") << 15 << "23:55" << QDateTime(kGun.addDays(1), QTime(0, 10)) << "23:55";
+    QTest::newRow("typed without a colon") << 15 << "1045" << QDateTime(kGun, QTime(11, 0)) << "10:45";
+    QTest::newRow("one digit hour") << 15 << "9:30" << QDateTime(kGun, QTime(9, 45)) << "09:30";
+  }
+  void startMovedTakesTheEnd()
+  {
+    QFETCH(int, uzunluk);
+    QFETCH(QString, bas);
+    QFETCH(QDateTime, bitis);
+    Randevu(1, kAhmet, QDateTime(kGun, QTime(9, 0)), QStringLiteral("AYŞE"));
+    Exec(QStringLiteral("UPDATE TBL_RANDEVU SET TRH_BITIS = TRH + make_interval(mins => ?) WHERE REF = 1"), {uzunluk});
+    TFormRandevuF f;
+    QVERIFY(f.KayitDegistir(1));
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QCOMPARE(f.EditSaat1->currentText(), QStringLiteral("09:00"));
+    f.EditSaat1->setFocus(Qt::TabFocusReason);
+    f.EditSaat1->lineEdit()->selectAll();
+    QTest::keyClicks(f.EditSaat1->lineEdit(), bas);
+    QTest::keyClick(f.EditSaat1->lineEdit(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QVERIFY2(m_prompter.Messages.isEmpty(), qPrintable(m_prompter.Messages.join('\n')));
+    QFETCH(QString, saat);
+    QCOMPARE(Value(QStringLiteral("SELECT SAAT FROM TBL_RANDEVU WHERE REF = 1")).toString(), saat);
+    QCOMPARE(Value(QStringLiteral("SELECT TRH_BITIS FROM TBL_RANDEVU WHERE REF = 1")).toDateTime(), bitis);
+  }
+
+  // A slot is taken by a booking that holds the doctor's time, waiting or come, as the save's
+  // clash rule counts it: a cancelled, given-up or missed booking leaves it free, and the
+  // desk books it.
+  void heldSlotsOnly_data()
+  {
+    QTest::addColumn<int>("durum");
+    QTest::addColumn<bool>("dolu");
+    QTest::newRow("waiting") << 0 << true;
+    QTest::newRow("came") << 1 << true;
+    QTest::newRow("did not come") << 2 << false;
+    QTest::newRow("gave up") << 4 << false;
+    QTest::newRow("cancelled") << 5 << false;
+  }
+  void heldSlotsOnly()
+  {
+    QFETCH(int, durum);
+    QFETCH(bool, dolu);
+    Randevu(1, kAhmet, QDateTime(kGun, QTime(9, 30)), QStringLiteral("AYŞE"));
+    Exec(QStringLiteral("UPDATE TBL_RANDEVU SET DURUM = ? WHERE REF = 1"), {durum});
+    TFormRandevuF f;
+    YeniAc(f, 0);
+    QCOMPARE(Saatler(f).contains(QStringLiteral("09:30=AYŞE")), dolu);
+    QVERIFY(TuslaSec(f, QStringLiteral("VELİ"), 0, 2));  // 09:30
+    QTest::keyClick(f.GridSaat, Qt::Key_F2);
+    if (dolu) {
+      QCOMPARE(m_prompter.Last(), QStringLiteral("error: ") + kDolu);
+    } else {
+      QVERIFY2(m_prompter.Messages.isEmpty(), qPrintable(m_prompter.Messages.join('\n')));
+      QCOMPARE(Count(QStringLiteral("SAAT = '09:30' AND ADI = 'VELİ' AND DURUM = 0")), 1);
+    }
+  }
+
+  // The new appointment's one "Hasta Adı" box holds the whole name: its last word is stored
+  // as the surname, the words before it as the given names.
+  void wholeNameSplits_data()
+  {
+    QTest::addColumn<QString>("yazilan");
+    QTest::addColumn<QString>("adi");
+    QTest::addColumn<QVariant>("soyadi");
+    QTest::newRow("name and surname") << "AYŞE YILMAZ" << "AYŞE" << QVariant(QStringLiteral("YILMAZ"));
+    QTest::newRow("two given names") << "AYŞE NUR YILMAZ" << "AYŞE NUR" << QVariant(QStringLiteral("YILMAZ"));
+    QTest::newRow("blanks around") << "  ALİ   VELİ  " << "ALİ" << QVariant(QStringLiteral("VELİ"));
+    QTest::newRow("one word") << "ALİX" << "ALİX" << QVariant();
+  }
+  void wholeNameSplits()
+  {
+    QFETCH(QString, yazilan);
+    TFormRandevuF f;
+    YeniAc(f, 0);
+    QVERIFY(TuslaSec(f, yazilan, 0, 1));
+    QTest::keyClick(f.GridSaat, Qt::Key_F2);
+    QVERIFY2(m_prompter.Messages.isEmpty(), qPrintable(m_prompter.Messages.join('\n')));
+    QTEST(Value(QStringLiteral("SELECT ADI FROM TBL_RANDEVU WHERE SAAT = '09:15'")).toString(), "adi");
+    QFETCH(QVariant, soyadi);
+    const QVariant kayitli = Value(QStringLiteral("SELECT SOYADI FROM TBL_RANDEVU WHERE SAAT = '09:15'"));
+    QCOMPARE(kayitli.isNull() ? QVariant() : QVariant(kayitli.toString()), soyadi);
+    // The slot list shows the name whole again.
+    f.close();
+    TFormRandevuF g;
+    YeniAc(g, 0);
+    QVERIFY(Saatler(g).contains(QStringLiteral("09:15=") + yazilan.simplified()));
   }
 
   // A device (cabin) is booked once at a time, whoever the doctor; a laboratory booking (no

@@ -620,8 +620,9 @@ private slots:
       QVERIFY2(eylem == 10, qPrintable(hepsi));
       // The panel: the admission, the departments, doctors and social securities of its
       // boxes, the patient and the features shown, the service lines, the user's layout of
-      // the lines' details, the emptied service search and the diagnoses.
-      QVERIFY2(sent.size() <= 20, qPrintable(hepsi));
+      // the lines' details, the emptied service search, the diagnoses and the doctor's last
+      // register number (given on showing).
+      QVERIFY2(sent.size() <= 21, qPrintable(hepsi));
       QCOMPARE(sent.filter(QStringLiteral("SAVEPOINT")), QStringList{});
       QCOMPARE(sent.filter(QStringLiteral("count(*)"), Qt::CaseInsensitive), QStringList{});
       QCOMPARE(sent.filter(QStringLiteral("REF = -1")), QStringList{});

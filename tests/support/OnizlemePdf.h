@@ -8,16 +8,22 @@
 
 #include <QAction>
 
-inline void OnizlemedenPdf(TFakePrompter& p, const QString& Pdf, QString& Baslik)
+// The same through another of its exports, named by its action ("ActionMetin": the text).
+inline void OnizlemedenDosya(TFakePrompter& p, const QString& Dosya, QString& Baslik, const char* Eylem)
 {
-  OnModal([&p, Pdf, &Baslik](QWidget* w) {
+  OnModal([&p, Dosya, &Baslik, Eylem](QWidget* w) {
     auto* onizleme = qobject_cast<TKorReportPreview*>(w);
     QVERIFY(onizleme);
-    QAction* a = onizleme->findChild<QAction*>(QStringLiteral("ActionPdf"));
+    QAction* a = onizleme->findChild<QAction*>(QLatin1String(Eylem));
     QVERIFY(a);
     Baslik = onizleme->windowTitle();
-    p.Files << Pdf;
+    p.Files << Dosya;
     a->trigger();
     onizleme->reject();
   });
+}
+
+inline void OnizlemedenPdf(TFakePrompter& p, const QString& Pdf, QString& Baslik)
+{
+  OnizlemedenDosya(p, Pdf, Baslik, "ActionPdf");
 }
