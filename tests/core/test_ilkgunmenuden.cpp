@@ -580,7 +580,7 @@ private slots:
     });
     QVERIFY2(kaydedildi, qPrintable(m_p->Messages.join(QLatin1Char('\n'))));
     QSqlQuery q = Dm().AppConnection.Exec(QStringLiteral("select REF, TRH, TRH_BITIS, DOKTOR_REF, DURUM from TBL_RANDEVU "
-                                                         "where ADI = 'ŞÜKRÜ İLKGÜNOĞLU'"));
+                                                         "where ADI = 'ŞÜKRÜ' and SOYADI = 'İLKGÜNOĞLU'"));  // the name typed, split
     QVERIFY(q.next());
     const int ref = q.value(0).toInt();
     const QDateTime bas = q.value(1).toDateTime();
