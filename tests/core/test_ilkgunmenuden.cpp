@@ -552,7 +552,7 @@ private slots:
 
   // Günlük › Randevu Girişi: Insert books the patient with the new doctor at today's third slot
   // (the doctor and the slot reached with Tab and Down), F2 on it moves it to tomorrow at
-  // 14:00 to 14:20, PageDown goes to tomorrow, and Shift+Delete cancels it.
+  // 14:00 (its end with it), PageDown goes to tomorrow, and Shift+Delete cancels it.
   void anAppointmentBookedMovedAndCancelled()
   {
     Menuden(QStringLiteral("Günlük"), {QStringLiteral("Randevu Girişi")});
@@ -590,7 +590,7 @@ private slots:
     QCOMPARE(q.value(4).toInt(), 0);
     QCOMPARE(g->CurrentRef(), ref);
 
-    // Moved to tomorrow, 14:00 to 14:20, on its change page.
+    // Moved to tomorrow at 14:00 on its change page, its end with it.
     QVERIFY(EtkinPencere(m_w.get()));
     bool tasindi = false;
     OnModal([&](QWidget* f) {
@@ -598,7 +598,6 @@ private slots:
       ilkgun::Yaz(f->findChild<QAbstractSpinBox*>(QStringLiteral("EditTRH")),
                   ilkgun::kBugun.addDays(1).toString(QStringLiteral("ddMMyyyy")));
       ilkgun::Yaz(f->findChild<QComboBox*>(QStringLiteral("EditSaat1")), QStringLiteral("14:00"));
-      ilkgun::Yaz(f->findChild<QComboBox*>(QStringLiteral("EditSaat2")), QStringLiteral("14:20"));
       if (QTest::currentTestFailed()) {
         f->close();
         return;
