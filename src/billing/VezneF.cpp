@@ -863,6 +863,14 @@ bool TFormVezneF::Kaydedildi(const QStringList& fisler, const QString& kayiptan)
     Prompter().Info(QStringLiteral("Kayıt eklendi!"));
   if (HstKabulRef < 1)
     YeniIslemHazirla();
+  // The next payment starts where this one did: the same account's amount, ready to be typed
+  // over; a desk left without an account, its protocol number.
+  if (HstKabulRef > 0) {
+    EditTutar->setFocus(Qt::OtherFocusReason);
+    EditTutar->selectAll();
+  } else {
+    EditCHKod->setFocus(Qt::OtherFocusReason);
+  }
   return true;
 }
 

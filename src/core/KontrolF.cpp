@@ -72,7 +72,7 @@ TFormKontrolF::TFormKontrolF(QWidget* parent, TDM* dm) : QWidget(parent), m_dm(d
   GroupBoxUst = new QGroupBox(this);
   GroupBoxUst->setObjectName(QStringLiteral("GroupBoxUst"));
   auto* ul = new QHBoxLayout(GroupBoxUst);
-  cxButton = new QPushButton(QStringLiteral("Başla"), GroupBoxUst);
+  cxButton = new QPushButton(QStringLiteral("&Başla"), GroupBoxUst);
   cxButton->setObjectName(QStringLiteral("cxButton"));
   cxButton->setProperty(kKontrolFTag, 0);
   cxButton->setMinimumWidth(110);
@@ -133,7 +133,7 @@ void TFormKontrolF::cxButtonClick()
     return;
   }
   SetTag(1);
-  cxButton->setText(QStringLiteral("Durdur"));
+  cxButton->setText(QStringLiteral("&Durdur"));
   Tara();
 }
 
@@ -149,7 +149,7 @@ void TFormKontrolF::Tara()
     {
       if (!f)
         return;
-      f->cxButton->setText(QStringLiteral("Başla"));
+      f->cxButton->setText(QStringLiteral("&Başla"));
       f->SetTag(0);
       f->Q1.Close();
     }

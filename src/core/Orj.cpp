@@ -5,6 +5,7 @@
 #include "KorDataSet.h"
 #include "KorError.h"
 #include "KorGirdi.h"
+#include "KorHarfler.h"
 #include "KendiEnteri.h"
 #include "KorPrompter.h"
 #include "KorReportPrint.h"
@@ -32,6 +33,7 @@
 #include <QMetaMethod>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -45,6 +47,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTableView>
+#include <QHeaderView>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -206,6 +210,22 @@ void TFormOrj::showEvent(QShowEvent* e)
   if (!IsEmbedded())
     EkranaSigdir(this);
   QDialog::showEvent(e);
+  // The keys, over the outermost screen of the window (a screen inside another one joins it):
+  // Tab goes round its boxes, lists and buttons as they are laid out, a text box passes Tab on
+  // rather than writing it, and every button and menu item gets a key (see KorHarfleriVer),
+  // its letters unique in the window and none of them the main window's ribbon's.
+  if (!inherits("TFormAnaMenuF")) {
+    TFormOrj* kok = this;
+    for (QWidget* w = this; w; w = w->isWindow() ? nullptr : w->parentWidget())
+      if (auto* f = qobject_cast<TFormOrj*>(w); f && !w->inherits("TFormAnaMenuF"))
+        kok = f;
+    for (QPlainTextEdit* m : kok->findChildren<QPlainTextEdit*>())
+      m->setTabChangesFocus(true);
+    for (QTextEdit* m : kok->findChildren<QTextEdit*>())
+      m->setTabChangesFocus(true);
+    TabOrderAsLaidOut(kok);
+    KorHarfleriVer(kok);
+  }
 }
 
 TFormOrj::TTopluIslem::TTopluIslem(TFormOrj* form, bool& busy) : TTopluIslem(form, [&busy] { busy = false; }) {}
@@ -229,6 +249,30 @@ TFormOrj::TTopluIslem::~TTopluIslem()
 }
 
 static TFormOrj* OwningForm(QObject* o);
+
+// The grid's current cell is its last one going forward (its first going back), or it has none.
+static bool UcHucrede(const QAbstractItemView* g, bool ileri)
+{
+  const QModelIndex c = g->currentIndex();
+  const QAbstractItemModel* m = g->model();
+  auto* t = qobject_cast<const QTableView*>(g);
+  if (!m || !c.isValid() || !t)
+    return !c.isValid() || !m || m->rowCount() == 0;
+  const auto uc = [ileri](const QHeaderView* h, auto gizli) {
+    int r = -1;
+    for (int v = 0; v < h->count(); ++v)
+      if (const int l = h->logicalIndex(v); !gizli(l)) {
+        r = l;
+        if (!ileri)
+          break;
+      }
+    return r;
+  };
+  const int sutun = uc(t->horizontalHeader(), [t](int l) { return t->isColumnHidden(l); });
+  const int satir = uc(t->verticalHeader(), [t](int l) { return t->isRowHidden(l); });
+  return c.column() == sutun && c.row() == satir;
+}
+
 static QWidget* Sayfasi(const TFormOrj* f, bool kapanir, QTabWidget** Tabs);
 static bool IcEkranTusu(TFormOrj* f, QObject* o, QEvent* e);
 
@@ -270,6 +314,13 @@ void TFormOrj::Embed(TFormOrj* f, QWidget* AParent)
   }
   AParent->layout()->addWidget(f);
   f->show();
+  // A page shown empty held the focus itself: the screen now on it takes it, at its first box.
+  if (AParent->window()->focusWidget() == AParent)
+    for (QWidget* w = f->nextInFocusChain(); w && w != f; w = w->nextInFocusChain())
+      if (f->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(f) && w->isEnabled()) {
+        w->setFocus(Qt::TabFocusReason);
+        break;
+      }
 }
 
 namespace {
@@ -307,6 +358,11 @@ bool TFormOrj::KeepsEnter(QWidget* focus) const
   // KendiEnteri and line edits whose returnPressed is connected.
   if (qobject_cast<QAbstractItemView*>(focus) || qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus))
     return true;
+  // So does a grid's cell being typed into: Enter closes it with what it holds, the grid
+  // keeping the focus for the next row.
+  for (QWidget* w = focus; w && w->parentWidget(); w = w->parentWidget())
+    if (auto* v = qobject_cast<QAbstractItemView*>(w->parentWidget()); v && v->viewport() == w && w != focus)
+      return true;
   // The mark counts on the box whose inner part has the focus too.
   for (QWidget* w = focus; w; w = w->parentWidget()) {
     if (w->property(kKendiEnteri).toBool())
@@ -481,11 +537,16 @@ bool TFormOrj::eventFilter(QObject* o, QEvent* e)
   if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
       (k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier) {
     // A grid that is only read has no cell to type into: Tab goes on to the next box rather
-    // than round its cells for ever, and Shift+Tab back.
-    auto* grid = qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
-    if (grid && grid->tabKeyNavigation() && grid->editTriggers() == QAbstractItemView::NoEditTriggers &&
-        OwningForm(grid) == this) {
-      focusNextPrevChild(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+    // than round its cells for ever, and Shift+Tab back; one typed into lets the focus go from
+    // its last cell (its first, backwards), its cell's editor closing with what it holds.
+    QWidget* focus = QApplication::focusWidget();
+    auto* grid = qobject_cast<QAbstractItemView*>(focus);
+    if (!grid && focus && focus->parentWidget())
+      grid = qobject_cast<QAbstractItemView*>(focus->parentWidget()->parentWidget());
+    const bool ileri = k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier);
+    if (grid && grid->tabKeyNavigation() && OwningForm(grid) == this &&
+        (grid->editTriggers() == QAbstractItemView::NoEditTriggers || UcHucrede(grid, ileri))) {
+      focusNextPrevChild(ileri);
       return true;
     }
   }
@@ -697,11 +758,32 @@ void LaidOut(QLayout* l, QList<QWidget*>& out)
     return;
   }
   if (auto* grid = qobject_cast<QGridLayout*>(l)) {
-    QList<std::tuple<int, int, int>> cells;  // row, column, index
+    // Line by line. A part standing beside several lines comes after the last of them when a
+    // part stands to its left (a column of buttons at the right), with the first of them
+    // otherwise (a note box at the left). A grid of labelled groups only (no caption of its own
+    // in a cell), one of them over several lines, is read column by column.
+    struct THucre {
+      int r, c, rs, i;
+    };
+    QList<THucre> hucreler;
+    bool uzun = false, etiket = false;
     for (int i = 0; i < grid->count(); ++i) {
       int r = 0, c = 0, rs = 0, cs = 0;
       grid->getItemPosition(i, &r, &c, &rs, &cs);
-      cells.append({r, c, i});
+      hucreler.append({r, c, std::max(rs, 1), i});
+      uzun = uzun || rs > 1;
+      etiket = etiket || qobject_cast<QLabel*>(grid->itemAt(i)->widget());
+    }
+    QList<std::tuple<int, int, int>> cells;  // the order's keys, index
+    for (const THucre& h : std::as_const(hucreler)) {
+      if (uzun && !etiket) {
+        cells.append({h.c, h.r, h.i});
+        continue;
+      }
+      bool solda = false;
+      for (const THucre& o : std::as_const(hucreler))
+        solda = solda || (o.c < h.c && o.r <= h.r + h.rs - 1 && h.r <= o.r + o.rs - 1);
+      cells.append({solda ? h.r + h.rs - 1 : h.r, h.c, h.i});
     }
     std::sort(cells.begin(), cells.end());
     for (const auto& [r, c, i] : cells)
@@ -714,6 +796,8 @@ void LaidOut(QLayout* l, QList<QWidget*>& out)
 
 void LaidOut(QWidget* w, QList<QWidget*>& out)
 {
+  if (!w)
+    return;  // a page on its way out of its tab widget
   auto* tabs = qobject_cast<QTabWidget*>(w);
   // A tab widget takes the focus on its tabs, before the pages it holds.
   if (tabs)
@@ -740,7 +824,20 @@ void LaidOut(QWidget* w, QList<QWidget*>& out)
 
 namespace {
 const char* const kTabDongusu = "tibrovaTabDongusu";
-const char* const kTabSirasi = "tibrovaTabSirasi";
+
+// The order Tab goes round a part laid out in it; a box that goes away leaves it.
+class TTabSirasi final : public QObject {
+public:
+  explicit TTabSirasi(QObject* parent) : QObject(parent) { setObjectName(QLatin1String(kAd)); }
+  static TTabSirasi* Of(const QObject* Root)
+  {
+    return dynamic_cast<TTabSirasi*>(Root->findChild<QObject*>(QLatin1String(kAd), Qt::FindDirectChildrenOnly));
+  }
+  QList<QPointer<QWidget>> Sira;
+
+private:
+  static constexpr const char* kAd = "tibrovaTabSirasi";
+};
 
 // A box Tab may stop at, as the window's own walk decides it.
 bool TabDurur(QWidget* w, QWidget* window)
@@ -783,17 +880,28 @@ void TFormOrj::TabOrderAsLaidOut(QWidget* Root)
 {
   // Boxes made as the arguments of one call come in no fixed order; the layout's order is
   // the one the user sees.
+  QList<QWidget*> laid;
+  LaidOut(Root, laid);
+  // A box that hands its focus to a part inside it (a spin box to its text) stands in the
+  // order as that part; the chain is ordered over the parts that take the focus themselves.
   QList<QWidget*> order;
-  LaidOut(Root, order);
+  for (QWidget* w : std::as_const(laid)) {
+    while (w && w->focusProxy() && w->isAncestorOf(w->focusProxy()))
+      w = w->focusProxy();
+    if (w && !w->focusProxy() && w->focusPolicy() != Qt::NoFocus && !order.contains(w))
+      order << w;
+  }
   for (qsizetype i = 1; i < order.size(); ++i)
     QWidget::setTabOrder(order[i - 1], order[i]);
   Root->setProperty(kTabDongusu, true);
   // The ends of the order close the cycle: from the last box Tab goes back to the first, and
   // Shift+Tab from the first to the last, past the tabs and buttons the window puts between.
-  QVariantList sira;
+  TTabSirasi* sira = TTabSirasi::Of(Root);
+  if (!sira)
+    sira = new TTabSirasi(Root);
+  sira->Sira.clear();
   for (QWidget* w : order)
-    sira << QVariant::fromValue<QObject*>(w);
-  Root->setProperty(kTabSirasi, sira);
+    sira->Sira << w;
 }
 
 bool TFormOrj::focusNextPrevChild(bool next)
@@ -810,9 +918,10 @@ bool TFormOrj::focusNextPrevChild(bool next)
   if (root) {
     QWidget* win = window();
     QList<QWidget*> duraklar;
-    for (const QVariant& v : root->property(kTabSirasi).toList())
-      if (auto* w = qobject_cast<QWidget*>(v.value<QObject*>()); w && TabDurur(w, win))
-        duraklar << w;
+    if (TTabSirasi* sira = TTabSirasi::Of(root))
+      for (const QPointer<QWidget>& w : std::as_const(sira->Sira))
+        if (w && TabDurur(w, win))
+          duraklar << w;
     if (!duraklar.isEmpty() && from == (next ? duraklar.last() : duraklar.first())) {
       (next ? duraklar.first() : duraklar.last())->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
       return true;

@@ -119,8 +119,8 @@ TFormQueryG::TFormQueryG(QWidget* parent, TDM* dm) : TFormOrj(parent), m_dm(dm ?
                                   {}, QStyle::SP_FileLinkIcon);
   ActionYenile = MakeAction(this, "ActionYenile", QStringLiteral("Yenile"), QStringLiteral("Görünümü yenile"),
                             QKeySequence(Qt::Key_F5), QStyle::SP_BrowserReload);
-  ActionKayitIptal = MakeAction(this, "ActionKayitIptal", QStringLiteral("İptal"), QStringLiteral("Kaydı iptal et"), {},
-                                QStyle::SP_DialogCancelButton);
+  ActionKayitIptal = MakeAction(this, "ActionKayitIptal", QStringLiteral("İptal"), QStringLiteral("Kaydı iptal et"),
+                                QKeySequence(Qt::SHIFT | Qt::Key_Delete), QStyle::SP_DialogCancelButton);
   ActionHistory = MakeAction(this, "ActionHistory", QStringLiteral("Kayıt Geçmişi"), {}, QKeySequence(Qt::CTRL | Qt::Key_W));
   ActionPrintGrid = MakeAction(this, "ActionPrintGrid", QStringLiteral("Yazdır"), {}, QKeySequence(Qt::CTRL | Qt::Key_Y));
   ActionRestoreGrid = MakeAction(this, "ActionRestoreGrid", QStringLiteral("Liste Ayarlarını Sıfırla"),

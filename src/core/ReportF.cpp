@@ -100,7 +100,7 @@ TFormReportF::TFormReportF(QWidget* parent) : TFormOrj(parent), QKurum(DM ? &DM-
     addAction(a);
     return a;
   };
-  ActionGoster = action("ActionGoster", QStringLiteral("&Göster"), QStringLiteral("Raporu göster"), QKeySequence(QStringLiteral("Ctrl+P")));
+  ActionGoster = action("ActionGoster", QStringLiteral("Gö&ster"), QStringLiteral("Raporu göster"), QKeySequence(QStringLiteral("Ctrl+P")));
   ActionYazdir = action("ActionYazdir", QStringLiteral("Yazdır"), QStringLiteral("Raporu yazdır"), {});
   ActionVazgec = action("ActionVazgec", QStringLiteral("&Kapat"), QStringLiteral("Rapor penceresini kapat"), QKeySequence(Qt::Key_F3));
   ActionTasarla = action("ActionTasarla", QString(), QStringLiteral("Rapor tasarımını değiştir"), QKeySequence(QStringLiteral("Ctrl+T")));

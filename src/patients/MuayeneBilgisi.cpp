@@ -9,6 +9,7 @@
 #include "KorDataModel.h"
 #include "KorDataSet.h"
 #include "KorError.h"
+#include "KorHarfler.h"
 #include "KorPrompter.h"
 #include "KorText.h"
 #include "KendiEnteri.h"
@@ -180,6 +181,14 @@ TFrameMuayeneBilgisi::TFrameMuayeneBilgisi(QWidget* parent, TDM& DM) : QWidget(p
                               QStringLiteral("Takvimi kullanarak bir hizmetten birden çok kez ekleme"));
   ActionHizmetSil2 = act("ActionHizmetSil2", QStringLiteral("Sil"), QStringLiteral("Bu hizmeti sil"));
   ActionHizmetYukle = act("ActionHizmetYukle", QStringLiteral("Yenile"), QString());
+  // Their keys work while the focus is in the frame (its search box, its lists).
+  for (auto [a, k] : {std::pair{ActionHizmetEkle, QKeySequence(Qt::Key_Insert)},
+                      std::pair{ActionHizmetEkleToplu, QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+                      std::pair{ActionHizmetSil2, QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+                      std::pair{ActionHizmetYukle, QKeySequence(Qt::Key_F5)}}) {
+    a->setShortcut(k);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  }
   connect(ActionHizmetEkle, &QAction::triggered, this, [this] { HizmetEkle(false); });
   connect(ActionHizmetEkleGT, &QAction::triggered, this, [this] { HizmetEkle(true); });
   connect(ActionHizmetEkleHepsi, &QAction::triggered, this, [this] { TumunuEkle(); });
@@ -210,7 +219,7 @@ TFrameMuayeneBilgisi::TFrameMuayeneBilgisi(QWidget* parent, TDM& DM) : QWidget(p
     b->setObjectName(QLatin1String(name));
     b->setToolTip(a->toolTip());
     b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, a, &QAction::trigger);
+    KorDugmeEylemi(b, a);
     connect(a, &QAction::changed, b, [a, b] { b->setEnabled(a->isEnabled()); });
     ust->addWidget(b);
     return b;
@@ -262,12 +271,12 @@ TFrameMuayeneBilgisi::TFrameMuayeneBilgisi(QWidget* parent, TDM& DM) : QWidget(p
   sil->setObjectName(QStringLiteral("BitBtnSil"));
   sil->setToolTip(ActionHizmetSil2->toolTip());
   sil->setAutoDefault(false);
-  connect(sil, &QPushButton::clicked, ActionHizmetSil2, &QAction::trigger);
+  KorDugmeEylemi(sil, ActionHizmetSil2);
   altBar->addWidget(sil);
   auto* yenile = new QPushButton(ActionHizmetYukle->text(), alt);
   yenile->setObjectName(QStringLiteral("BtnYenile"));
   yenile->setAutoDefault(false);
-  connect(yenile, &QPushButton::clicked, ActionHizmetYukle, &QAction::trigger);
+  KorDugmeEylemi(yenile, ActionHizmetYukle);
   altBar->addWidget(yenile);
   altL->addLayout(altBar);
   split->setStretchFactor(0, 1);

@@ -315,7 +315,8 @@ private slots:
                                 << QStringList{"10 -70 0/70 1002 00000001", "10 -30 0/30 1001 00000002"};
   }
   // Typed as the cashier does: the protocol number and Enter, the rows clicked in the order
-  // wanted (Ctrl for the second), the amount typed over, the payment type by key, F2.
+  // wanted (Ctrl for the second), the amount typed over, the payment type by key, F2; the focus
+  // then waits in the amount for the next payment.
   void collectionSpreadsInSelectionOrder()
   {
     QFETCH(QList<int>, secim);
@@ -341,6 +342,9 @@ private slots:
     QVERIFY(m_p.Messages.join('\n').contains(QStringLiteral("confirm: 100,00 TL kaydedilecek.")));
     QCOMPARE(Yazilan(), yazilan);
     QCOMPARE(f->EditFisNo->text(), QStringLiteral("00000002"));
+    // The next payment is typed where it starts: the account's amount, not its protocol number.
+    QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->EditTutar));
+    QCOMPARE(f->EditTutar->selectedText(), f->EditTutar->text());
     QCOMPARE(Sayi(QStringLiteral("SELECT count(*) FROM TBL_CHISLEM WHERE FIS <> '' AND ODEME_TUR_REF = 2 AND HIZMET_ACK = 'MUAYENE' "
                                  "AND HIZMET_REF IS NULL AND PERSONEL_REF = 9 AND CARI_REF = 1 AND VADE_TRH = CURRENT_DATE "
                                  "AND TRH > CURRENT_DATE AND SAAT = to_char(TRH, 'HH24:MI')")),
