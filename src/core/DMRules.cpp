@@ -320,7 +320,8 @@ void TDM::DepoBeforePost(TKorDataSet& d) { GiveKey(d, QStringLiteral("TBL_DEPO")
 void TDM::PersonelBeforePost(TKorDataSet& d)
 {
   // Rights are a manager's to give, whatever screen edits the row (a picker's list, the staff
-  // editor, the rights editor): a user's rights level, menu list and any password but one's own.
+  // editor, the rights editor): a user's rights level, menu list, the manager's code and any
+  // password but one's own.
   // Before anyone logged in only the program itself writes here (the first run's manager row,
   // the tools that build a centre).
   const bool girisYapildi = CurrentUser.Ref > 0 || !CurrentUser.ID.isEmpty();
@@ -342,6 +343,16 @@ void TDM::PersonelBeforePost(TKorDataSet& d)
       DMRulesRefuse(QStringLiteral("Kullanıcının menü yetkilerini yalnızca yönetici değiştirebilir."));
     if (degisti("LOGIN_SIFRE") && (yeni || DMRulesKeyOf(d) != CurrentUser.Ref))
       DMRulesRefuse(QStringLiteral("Başka bir kullanıcının şifresini yalnızca yönetici değiştirebilir."));
+    // The code MANAGER is the manager's whatever its row's level: the login gives it every
+    // right. Given to one's own row (after taking it from the manager's) it would hand them all.
+    if (degisti("LOGIN_USER")) {
+      const TKorField kod = d.FieldByName(QStringLiteral("LOGIN_USER"));
+      const auto yoneticiKodu = [](const QVariant& v) {
+        return v.toString().trimmed().compare(QLatin1String("MANAGER"), Qt::CaseInsensitive) == 0;
+      };
+      if (yoneticiKodu(kod.Value()) || (!yeni && yoneticiKodu(kod.OldValue())))
+        DMRulesRefuse(QStringLiteral("\"MANAGER\" kullanıcı kodunu yalnızca yönetici verebilir ya da değiştirebilir."));
+    }
   }
   if (!DMRulesBlank(d, QStringLiteral("LOGIN_USER")))
     RequireUnique(d, QStringLiteral("TBL_PERSONEL"), QStringLiteral("LOGIN_USER"), QStringLiteral("Bu kullanıcı kodu kullanılmış!"), false);

@@ -252,9 +252,17 @@ private slots:
     QTest::newRow("staff right: another's menu list") << kPersonelci << "VEZNE" << "menu" << "menü yetkilerini";
     QTest::newRow("staff right: a new user who may log in") << kPersonelci << "" << "yetki" << "\"Programa Giriş\" yetkisini";
     QTest::newRow("staff right: a new staff member") << kPersonelci << "" << "ad" << "";
-    QTest::newRow("manager: another's level") << "DEMO" << "VEZNE" << "yetki" << "";
-    QTest::newRow("manager: another's password") << "DEMO" << "VEZNE" << "sifre" << "";
-    QTest::newRow("manager: another's menu list") << "DEMO" << "VEZNE" << "menu" << "";
+    // The code MANAGER gives every right at the login: a user with the staff right neither
+    // takes it for himself (a centre without that row, the demonstration's) nor takes it from
+    // the manager's row to give it to his own afterwards.
+    QTest::newRow("staff right: his own code to MANAGER") << kPersonelci << kPersonelci << "kod:MANAGER" << "\"MANAGER\" kullanıcı kodunu";
+    QTest::newRow("staff right: another's code to manager") << kPersonelci << "VEZNE" << "kod:Manager " << "\"MANAGER\" kullanıcı kodunu";
+    QTest::newRow("staff right: another's code") << kPersonelci << "VEZNE" << "kod:VEZNE2" << "";
+    QTest::newRow("staff right: the manager's code") << kPersonelci << "MANAGER" << "kod:ESKIMAN" << "\"MANAGER\" kullanıcı kodunu";
+    QTest::newRow("manager: another's level") << "DEMO" << "VEZNE2" << "yetki" << "";
+    QTest::newRow("manager: another's password") << "DEMO" << "VEZNE2" << "sifre" << "";
+    QTest::newRow("manager: another's menu list") << "DEMO" << "VEZNE2" << "menu" << "";
+    QTest::newRow("manager: the manager's code") << "DEMO" << "MANAGER" << "kod:YONETICI" << "";
   }
   void onlyAManagerGivesRights()
   {
@@ -263,10 +271,14 @@ private slots:
     QFETCH(QString, ne);
     QFETCH(QString, hata);
     Exec(QStringLiteral("UPDATE TBL_PERSONEL SET LOGIN_MENU = E'ActionPersonel\\r' WHERE LOGIN_USER = ?"), {QLatin1String(kPersonelci)});
+    if (kimin == QLatin1String("MANAGER") && Scalar(QStringLiteral("SELECT count(*) FROM TBL_PERSONEL WHERE LOGIN_USER = 'MANAGER'")).toInt() == 0)
+      Exec(QStringLiteral("INSERT INTO TBL_PERSONEL (REF, TIP, ADISOYADI, SOYADI, DURUM, LOGIN_USER, LOGIN_YETKI, LOGIN_SIFRE, LOGIN_MENU) "
+                          "VALUES (?, 3, 'SYSTEM MANAGER', '', 0, 'MANAGER', 2, ?, 'MANAGER')"),
+           {m_dm->GetREF(QStringLiteral("TBL_PERSONEL")), HashPassword(QStringLiteral("yonetici"))});
     Kullanici(Scalar(QStringLiteral("SELECT REF FROM TBL_PERSONEL WHERE LOGIN_USER = ?"), {kim}).toInt());
     const int ref = kimin.isEmpty() ? 0 : Scalar(QStringLiteral("SELECT REF FROM TBL_PERSONEL WHERE LOGIN_USER = ?"), {kimin}).toInt();
     const auto satir = [&] {
-      return Scalar(QStringLiteral("SELECT concat_ws('|', ADISOYADI, LOGIN_YETKI, LOGIN_SIFRE, LOGIN_MENU) FROM TBL_PERSONEL "
+      return Scalar(QStringLiteral("SELECT concat_ws('|', ADISOYADI, LOGIN_USER, LOGIN_YETKI, LOGIN_SIFRE, LOGIN_MENU) FROM TBL_PERSONEL "
                                    "WHERE REF = ?"),
                     {ref})
           .toString();
@@ -304,6 +316,13 @@ private slots:
           s->setFocus();
           QTest::keyClicks(s, QStringLiteral("Soyad"));
         }
+      }
+      if (ne.startsWith(QLatin1String("kod:"))) {
+        auto* e = f.findChild<QLineEdit*>(QStringLiteral("DBEditLOGIN_USER"));
+        QVERIFY(e);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, ne.mid(4));
       }
       if (ne == QLatin1String("sifre")) {
         f.EditSifre->setFocus();
