@@ -44,6 +44,15 @@ TParams P(std::initializer_list<std::pair<const char*, QVariant>> l)
 }
 
 [[noreturn]] void DMRulesRefuse(const QString& message) { throw EKorError(message); }
+
+// The stored row of a user the login gives every right: the level 2, or the code MANAGER.
+bool DMRulesYoneticiSatiri(TKorConnection& c, qint64 ref)
+{
+  QSqlQuery q = c.Exec(QStringLiteral("SELECT LOGIN_YETKI, LOGIN_USER FROM TBL_PERSONEL WHERE REF = ?"), {ref});
+  return q.next() && (q.value(0).toInt() == 2 ||
+                      q.value(1).toString().trimmed().compare(QLatin1String("MANAGER"), Qt::CaseInsensitive) == 0);
+}
+bool DMRulesGirisYapildi() { return CurrentUser.Ref > 0 || !CurrentUser.ID.isEmpty(); }
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -324,8 +333,7 @@ void TDM::PersonelBeforePost(TKorDataSet& d)
   // password but one's own.
   // Before anyone logged in only the program itself writes here (the first run's manager row,
   // the tools that build a centre).
-  const bool girisYapildi = CurrentUser.Ref > 0 || !CurrentUser.ID.isEmpty();
-  if (girisYapildi && !TFormAnaMenu::Manager()) {
+  if (DMRulesGirisYapildi() && !TFormAnaMenu::Manager()) {
     const bool yeni = DMRulesIsNew(d);
     // A dataset may carry only some of the columns (the rights editor reads the menu list alone).
     const auto degisti = [&](const char* alan) {
@@ -353,10 +361,20 @@ void TDM::PersonelBeforePost(TKorDataSet& d)
       if (yoneticiKodu(kod.Value()) || (!yeni && yoneticiKodu(kod.OldValue())))
         DMRulesRefuse(QStringLiteral("\"MANAGER\" kullanıcı kodunu yalnızca yönetici verebilir ya da değiştirebilir."));
     }
+    // A manager's row stays active (and in being, below): with no active staff member left the
+    // next start would ask whoever sits at the login for a new manager's password.
+    if (!yeni && degisti("DURUM") && DMRulesYoneticiSatiri(AppConnection, DMRulesKeyOf(d)))
+      DMRulesRefuse(QStringLiteral("Tam yetkili bir kullanıcının (yöneticinin) kayıt durumunu yalnızca yönetici değiştirebilir."));
   }
   if (!DMRulesBlank(d, QStringLiteral("LOGIN_USER")))
     RequireUnique(d, QStringLiteral("TBL_PERSONEL"), QStringLiteral("LOGIN_USER"), QStringLiteral("Bu kullanıcı kodu kullanılmış!"), false);
   GiveKey(d, QStringLiteral("TBL_PERSONEL"));
+}
+
+void TDM::PersonelBeforeDelete(TKorDataSet& d)
+{
+  if (DMRulesGirisYapildi() && !TFormAnaMenu::Manager() && DMRulesYoneticiSatiri(AppConnection, DMRulesKeyOf(d)))
+    DMRulesRefuse(QStringLiteral("Tam yetkili bir kullanıcının (yöneticinin) kaydını yalnızca yönetici silebilir."));
 }
 
 void TDM::RptDsgnBeforeDelete(TKorDataSet&)
