@@ -49,9 +49,12 @@ const char kTabloSutunlari[] =
     "  AND t.table_schema NOT LIKE 'pg\\_%' "
     "ORDER BY t.table_schema, t.table_name, c.ordinal_position";
 
+// The checkpoint is the server administrator's (a superuser, or a member of pg_checkpoint):
+// under the workstations' ordinary login it is passed over, and the vacuum still runs.
 const char kTruncateScript[] =
     "-- Sunucu bekleyen işlem günlüğünü (WAL) veri dosyalarına yazar; gereksiz günlük dosyalarını kendisi geri alır.\n"
-    "CHECKPOINT\n"
+    "-- Bunu sunucunun yöneticisi (ya da pg_checkpoint rolünün üyesi) yapabilir; başka bir kullanıcı için bu adım atlanır.\n"
+    "DO $$ BEGIN IF pg_has_role('pg_checkpoint', 'MEMBER') THEN EXECUTE 'CHECKPOINT'; END IF; END $$\n"
     "GO \n"
     "-- Silinen satırların yerini geri kazanır ve tabloların istatistiklerini yeniler (%1).\n"
     "VACUUM (ANALYZE)\n"
