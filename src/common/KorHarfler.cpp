@@ -237,7 +237,7 @@ QKeySequence BosKisayol(const QString& Ad, QWidget* win, const QList<const QWidg
     if (!b->shortcut().isEmpty() && birArada(b))
       alinan.insert(b->shortcut());
   for (QShortcut* k : win->findChildren<QShortcut*>())
-    if (!k->parentWidget() || birArada(k->parentWidget()))
+    if (auto* w = qobject_cast<QWidget*>(k->parent()); !w || birArada(w))
       alinan.insert(k->key());
   for (bool basta : {true, false})
     for (int i = 0; i < Ad.size(); ++i) {
