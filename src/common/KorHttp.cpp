@@ -1,6 +1,6 @@
 #include "KorHttp.h"
+#include "KorPompa.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -20,18 +20,18 @@ TKorHttpResult KorHttpPost(QNetworkAccessManager& network, const QNetworkRequest
     for (const QSslError& e : errors)
       r.SslErrors += (r.SslErrors.isEmpty() ? QString() : QStringLiteral("; ")) + e.errorString();
   });
-  QEventLoop loop;
+  TKorYerelBekleme bekleme;
   QTimer timer;
   timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+  QObject::connect(&timer, &QTimer::timeout, reply, [&] {
     r.TimedOut = true;
     reply->abort();
   });
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QObject::connect(reply, &QNetworkReply::finished, reply, [&bekleme] { bekleme.Bitir(); });
   if (timeoutMs > 0)
     timer.start(timeoutMs);
   if (!reply->isFinished())
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    bekleme.Calistir();
   timer.stop();
   if (r.TimedOut)
     return r;

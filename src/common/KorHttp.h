@@ -17,8 +17,8 @@ struct TKorHttpResult {
   bool Ok() const { return !TimedOut && SslErrors.isEmpty() && !NetworkError && Status >= 200 && Status < 300; }
 };
 
-// Posts the body and waits for the whole answer in a local event loop that keeps the
-// windows painting but lets no user input through. A certificate error is never ignored;
+// Posts the body and waits for the whole answer in the framework's local wait (KorPompa.h):
+// the windows keep painting, no user input gets through and no page is freed meanwhile. A certificate error is never ignored;
 // timeoutMs 0 waits without limit.
 TKorHttpResult KorHttpPost(QNetworkAccessManager& network, const QNetworkRequest& request, const QByteArray& body,
                            int timeoutMs);

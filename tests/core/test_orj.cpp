@@ -340,6 +340,7 @@ private slots:
   void progressWindowIsReused()
   {
     TFormDeneme f(QStringLiteral("FormIlerleme"));
+    TFormOrj::TTopluIslem toplu(&f, [] {});  // a message lets events through: only inside a batch
     f.HideProgressMessage();  // nothing yet: nothing happens
     QVERIFY(!f.ProgressMessageForm());
     f.ShowProgressMessage(QStringLiteral("Hazırlanıyor..."));
@@ -362,6 +363,7 @@ private slots:
   void timedProgressMessageWaitsIdle()
   {
     TFormDeneme f(QStringLiteral("FormBekleme"));
+    TFormOrj::TTopluIslem toplu(&f, [] {});
     bool handled = false;
     QTimer::singleShot(50, &f, [&] { handled = f.ProgressMessageForm() && f.ProgressMessageForm()->isVisible(); });
     auto threadCpuMs = [] {
