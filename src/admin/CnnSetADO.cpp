@@ -168,6 +168,8 @@ TFormCnnSet_ADO::TFormCnnSet_ADO(QWidget* owner) : TFormOrj(owner), m_cnn(std::m
                               [this] { return LoadSettings(); });
   ActionQuit = action("ActionQuit", "Kapat", "Çıkış", [this] { close(); return true; });
 
+  // The message stands while the screen is built; nothing else is let through meanwhile.
+  TTopluIslem yukleniyor(this, {});
   ShowProgressMessage(QStringLiteral("Ayarlar yükleniyor!"));
 
   auto* top = new QHBoxLayout(this);
@@ -388,6 +390,8 @@ bool TFormCnnSet_ADO::CreateDB()
 
 bool TFormCnnSet_ADO::RunCreationScript(const QString& name)
 {
+  // The tables come whole: a close waits for the script's end.
+  TTopluIslem olusturma(this, {});
   return Guarded([&] {
     // The script runs on the new database, not on the one the screen was on.
     ConnectTo(name);
@@ -400,7 +404,6 @@ bool TFormCnnSet_ADO::RunCreationScript(const QString& name)
         },
         [this](int i, int n) {
           ShowProgressMessage(QStringLiteral("Veritabanı tabloları oluşturuluyor (%1 / %2)").arg(i).arg(n));
-          QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     HideProgressMessage();
     if (run.Aborted)
@@ -425,6 +428,11 @@ bool TFormCnnSet_ADO::Restore()
                                          "sunucuda oluşturulacaktır! Onaylıyor musunuz?")
                               .arg(name, file)))
     return false;
+  // While it runs the screen takes no input; closing it stops the restore, which leaves nothing
+  // behind (one transaction, the new database dropped again).
+  bool durdur = false;
+  TTopluIslem islem(this, [&durdur] { durdur = true; });
+  islem.KendiSoyler();
   return Guarded([&] {
     if (!QFileInfo(file).isFile())
       throw EKorError(QStringLiteral("Yedek dosyası bulunamadı: %1").arg(file));
@@ -433,8 +441,6 @@ bool TFormCnnSet_ADO::Restore()
     ShowProgressMessage(QStringLiteral("Veritabanı yedekten oluşturuluyor!"));
     TKorRunResult r;
     {
-      // While it runs the screen takes no input; closing it stops the restore.
-      bool durdur = false;
       QList<QWidget*> kutular;
       for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (!w->isWindow() && w->isEnabled())
@@ -451,7 +457,6 @@ bool TFormCnnSet_ADO::Restore()
       suruyor = true;
       for (QWidget* w : kutular)
         w->setEnabled(false);
-      TTopluIslem islem(this, [&durdur] { durdur = true; });
       // One transaction: a refused step leaves nothing half restored.
       r = RunPgProgram(QStringLiteral("pg_restore"),
                        {QStringLiteral("--verbose"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
@@ -460,7 +465,7 @@ bool TFormCnnSet_ADO::Restore()
                        [this](const QString& line) {
                          ShowProgressMessage(QStringLiteral("Veritabanı yedekten oluşturuluyor!\n") + line.left(80));
                        },
-                       -1, [&durdur] { return durdur; });
+                       -1, [&durdur] { return durdur; }, [this] { OlaylariIsle(); });
     }
     HideProgressMessage();
     if (!r.Ok()) {
