@@ -374,7 +374,12 @@ bool TFormSQLForm::AcikIslemiBitir()
 
 void TFormSQLForm::done(int r)
 {
-  // Esc ends a console in a window of its own without a close: the same question first.
+  // Esc ends a console in a window of its own without a close: the same question first, once
+  // a running statement has returned.
+  if (TopluIslemVar()) {
+    TopluBitinceKapat();
+    return;
+  }
   if (!AcikIslemiBitir())
     return;
   TFormOrj::done(r);
@@ -382,7 +387,8 @@ void TFormSQLForm::done(int r)
 
 void TFormSQLForm::closeEvent(QCloseEvent* e)
 {
-  if (!AcikIslemiBitir()) {
+  // While a statement runs the base puts the close off; the question comes when it is retried.
+  if (!TopluIslemVar() && !AcikIslemiBitir()) {
     e->ignore();
     return;
   }
@@ -462,6 +468,7 @@ QStringList TFormSQLForm::KullaniciTablolari()
 void TFormSQLForm::ObjectsMenuOlustur()
 {
   PopupMenuObjects->clear();
+  TTopluIslem toplu(this, {});  // read whole: the menu is not left half-built
   ShowProgressMessage(QStringLiteral("Veritabanı yapısı okunuyor. "));
   struct THide {
     TFormSQLForm* f;
@@ -545,6 +552,10 @@ void TFormSQLForm::SorguAc(const QString& sql)
 
 void TFormSQLForm::CalistirExecute()
 {
+  if (YenidenBasildi())
+    return;
+  // One statement: it runs to its end, a close waits for it.
+  TTopluIslem toplu(this, {}, Calistir);
   ShowProgressMessage(QStringLiteral("SQL komutu çalıştırılıyor! (") + QStringLiteral("1") + QStringLiteral(") "));
   const QString sql = Metin().trimmed();
   try {
@@ -571,10 +582,20 @@ void TFormSQLForm::CalistirExecute()
 
 void TFormSQLForm::ActionRunScriptExecute()
 {
+  if (YenidenBasildi())
+    return;
   const QStringList statements = SplitSqlScript(Metin());
   cxPageControl1->setCurrentWidget(TabMesajlar);
+  // Stopped between two statements: those run stay run, the rest are not.
+  bool durdur = false;
+  TTopluIslem toplu(this, [&durdur] { durdur = true; }, ActionRunScript);
+  toplu.KendiSoyler();
+  toplu.Birim(QStringLiteral("komut çalıştırıldı"));
   int no = 0;
   for (const QString& s : statements) {
+    toplu.Ilerleme(no, int(statements.size()));
+    if (durdur)
+      break;
     ++no;
     ShowProgressMessage(QStringLiteral("SQL komutu çalıştırılıyor! (") + QString::number(no) + QStringLiteral(") "));
     Log(QLatin1Char('"') + s + QStringLiteral("\" çalıştırıldı. "));
@@ -591,6 +612,13 @@ void TFormSQLForm::ActionRunScriptExecute()
   if (ADOQuery1.Connection)
     ADOQuery1.Connection->ForgetTableInfo();
   DM->AppConnection.ForgetTableInfo();
+  if (durdur) {
+    const QString metin = toplu.DurdurulduMetni();
+    Log(metin + QLatin1Char(' '));
+    HideProgressMessage();
+    Prompter().Info(metin);
+    return;
+  }
   Log(QStringLiteral("Tüm komutlar çalıştırıldı. İşlem sona erdi. "));
   HideProgressMessage();
 }

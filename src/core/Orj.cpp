@@ -377,8 +377,8 @@ QString TFormOrj::TTopluIslem::DurdurulduMetni() const
     return s;
   const QLocale tr(QLocale::Turkish, QLocale::Turkey);
   if (m_toplam < 0)
-    return s + QStringLiteral(" %1 kayıt işlendi.").arg(tr.toString(m_yapilan));
-  return s + QStringLiteral(" %1 / %2 kayıt işlendi.").arg(tr.toString(m_yapilan), tr.toString(m_toplam));
+    return s + QStringLiteral(" %1 %2.").arg(tr.toString(m_yapilan), m_birim);
+  return s + QStringLiteral(" %1 / %2 %3.").arg(tr.toString(m_yapilan), tr.toString(m_toplam), m_birim);
 }
 
 void TFormOrj::TTopluIslem::Izin(QObject* Kontrol) { m_izinli << Kontrol; }

@@ -106,6 +106,8 @@ public:
 
     // Yapilan of Toplam items done (Toplam < 0: not known beforehand).
     void Ilerleme(int Yapilan, int Toplam = -1);
+    // What the items are and what was done with them, in the stop text: "kayıt işlendi" unless set.
+    void Birim(const QString& Metin) { m_birim = Metin; }
     // A stop was asked (a second press, Esc, a close).
     bool Durduruldu() const { return m_durduruldu; }
     // Asks the stop, as a second press does.
@@ -125,6 +127,7 @@ public:
     QList<QPointer<QObject>> m_izinli;
     bool m_durduruldu = false, m_soylendi = false, m_bitti = false;
     int m_yapilan = -1, m_toplam = -1;
+    QString m_birim = QStringLiteral("kayıt işlendi");
   };
   // A guard of this screen lives.
   bool TopluIslemde() const { return !m_toplu.empty(); }
