@@ -317,6 +317,8 @@ TFormOrj::TTopluIslem::TTopluIslem(TFormOrj* form, bool& busy, QObject* Baslatan
 TFormOrj::TTopluIslem::TTopluIslem(TFormOrj* form, std::function<void()> stop, QObject* Baslatan)
     : m_form(form), m_stop(std::move(stop)), m_baslatan(Baslatan)
 {
+  if (!m_form)
+    return;
   m_form->m_toplu.push_back(this);
   ++g_canliToplu;
 }
@@ -325,6 +327,12 @@ TFormOrj::TTopluIslem::~TTopluIslem()
 {
   TFormOrj* f = m_form;
   m_bitti = true;
+  if (!f) {
+    // A part shown outside any screen: it let nothing through, a stop came from its own code.
+    if (m_durduruldu && !m_soylendi)
+      Prompter().Info(DurdurulduMetni());
+    return;
+  }
   try {
     // What was pressed meanwhile while only painting still comes here, to the guard, before it
     // goes: a press that would start the batch again is held back, a close waits for the end.
@@ -352,6 +360,12 @@ TFormOrj::TTopluIslem::~TTopluIslem()
         o->close();
     });
   }
+}
+
+void TFormOrj::TTopluIslem::OlaylariIsle()
+{
+  if (m_form)
+    m_form->OlaylariIsle();
 }
 
 void TFormOrj::TTopluIslem::Ilerleme(int Yapilan, int Toplam)
@@ -650,6 +664,8 @@ static TFormOrj* OwningForm(QObject* o)
   }
   return nullptr;
 }
+
+TFormOrj* TFormOrj::Ekrani(QWidget* W) { return OwningForm(W); }
 
 namespace {
 // Passes every message on and counts the refusals (errors and warnings) told meanwhile.

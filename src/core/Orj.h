@@ -98,6 +98,8 @@ public:
   // One given no stop cannot stop half-way: it runs to its end, and a close waits for it.
   class TTopluIslem {
   public:
+    // form: the screen that runs it (a part's own screen: TFormOrj::Ekrani); nullptr, a part shown
+    // outside any screen, guards nothing and lets nothing through.
     TTopluIslem(TFormOrj* form, bool& busy, QObject* Baslatan = nullptr);
     TTopluIslem(TFormOrj* form, std::function<void()> stop, QObject* Baslatan = nullptr);
     ~TTopluIslem();
@@ -118,6 +120,8 @@ public:
     QString DurdurulduMetni() const;
     // A control whose presses go through meanwhile: one the batch itself reads (a repeat box).
     void Izin(QObject* Kontrol);
+    // The screen's OlaylariIsle, for a part inside it (nothing without a screen).
+    void OlaylariIsle();
 
   private:
     friend class TFormOrj;
@@ -129,6 +133,8 @@ public:
     int m_yapilan = -1, m_toplam = -1;
     QString m_birim = QStringLiteral("kayıt işlendi");
   };
+  // The screen W is part of (W itself when it is one); nullptr when none holds it.
+  static TFormOrj* Ekrani(QWidget* W);
   // A guard of this screen lives.
   bool TopluIslemde() const { return !m_toplu.empty(); }
   // A guard of this screen or of a screen inside it lives.
