@@ -315,8 +315,10 @@ TFormOrj::TTopluIslem::TTopluIslem(TFormOrj* form, bool& busy, QObject* Baslatan
 }
 
 TFormOrj::TTopluIslem::TTopluIslem(TFormOrj* form, std::function<void()> stop, QObject* Baslatan)
-    : m_form(form), m_stop(std::move(stop)), m_baslatan(Baslatan)
+    : m_form(form), m_stop(std::move(stop))
 {
+  if (Baslatan)
+    m_baslatanlar << Baslatan;
   if (!m_form)
     return;
   m_form->m_toplu.push_back(this);
@@ -528,8 +530,7 @@ bool TFormOrj::TopluOlayi(QObject* o, QEvent* e)
     return true;
   }
   // The start action pressed again asks its batch to stop.
-  const auto baslatanMi = [&](TTopluIslem* t) {
-    QObject* b = t->m_baslatan;
+  const auto baslatanMi = [&](const QObject* b) {
     if (!b)
       return false;
     switch (e->type()) {
@@ -558,7 +559,7 @@ bool TFormOrj::TopluOlayi(QObject* o, QEvent* e)
     }
   };
   for (TTopluIslem* t : std::vector<TTopluIslem*>(g->m_toplu))
-    if (baslatanMi(t)) {
+    if (std::any_of(t->m_baslatanlar.cbegin(), t->m_baslatanlar.cend(), [&](const QPointer<QObject>& b) { return baslatanMi(b); })) {
       t->Durdur();
       break;
     }

@@ -120,6 +120,8 @@ public:
     QString DurdurulduMetni() const;
     // A control whose presses go through meanwhile: one the batch itself reads (a repeat box).
     void Izin(QObject* Kontrol);
+    // Another control that starts the batch (a button beside its action): its press stops it too.
+    void Baslatan(QObject* Kontrol) { m_baslatanlar << Kontrol; }
     // The screen's OlaylariIsle, for a part inside it (nothing without a screen).
     void OlaylariIsle();
 
@@ -127,7 +129,7 @@ public:
     friend class TFormOrj;
     TFormOrj* m_form;
     std::function<void()> m_stop;
-    QPointer<QObject> m_baslatan;
+    QList<QPointer<QObject>> m_baslatanlar;
     QList<QPointer<QObject>> m_izinli;
     bool m_durduruldu = false, m_soylendi = false, m_bitti = false;
     int m_yapilan = -1, m_toplam = -1;
