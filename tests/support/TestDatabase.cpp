@@ -99,6 +99,9 @@ bool adminHas(const QString& database)
 // no connections, because a database is copied only while nobody is connected to it.
 QString schemaTemplate()
 {
+  // The program that started this one hands its own copy over (see SchemaAsTemplate).
+  if (const QString given = qEnvironmentVariable("TIBROVA_TEST_SABLON"); !given.isEmpty())
+    return given;
   const QString name = QStringLiteral("t_sema_%1").arg(QString::fromLatin1(
       QCryptographicHash::hash(MemoDBScript().toUtf8(), QCryptographicHash::Sha1).toHex().left(16)));
   const QString lock = QStringLiteral("pg_advisory_lock(hashtext('tibrova test schema'))");
@@ -188,4 +191,30 @@ QString TTestDatabase::ConnectStringWithSchema()
 qint64 TTestDatabase::SchemaCreationMs()
 {
   return g_schemaMs;
+}
+
+QString TTestDatabase::SchemaAsTemplate()
+{
+  const QString cs = ConnectStringWithSchema();
+  if (cs.isEmpty())
+    return QString();
+  const QString name = baseName() + QStringLiteral("_schema");
+  // A copy is made only while nobody is connected: the process's own sessions end first.
+  for (const QString& c : QSqlDatabase::connectionNames())
+    if (c != QLatin1String("tibrova_test_admin"))
+      QSqlDatabase::database(c, false).close();
+  if (!adminExec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1'").arg(name)) ||
+      !adminExec(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS false").arg(name)))
+    return QString();
+  return name;
+}
+
+void TTestDatabase::DropOf(qint64 Pid)
+{
+  QString exe = QFileInfo(QCoreApplication::applicationFilePath()).baseName().toLower();
+  exe.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
+  const QString base = QStringLiteral("t_%1_%2").arg(exe.left(40)).arg(Pid);
+  for (const QString& n : {base, base + QStringLiteral("_schema")})
+    if (adminHas(n))
+      adminExec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(n));
 }

@@ -18,6 +18,14 @@ public:
   static QString ConnectStringWithSchema();
   // How long getting the schema database took on first call, in milliseconds (-1 before).
   static qint64 SchemaCreationMs();
+  // The database ConnectStringWithSchema() made, as a template of its own: this process's
+  // connections to it are gone, and it admits none. A program this one starts with
+  // TIBROVA_TEST_SABLON set to the name gets a copy of it there instead (the long actions'
+  // walk: the demonstration centre loaded once, a copy for each row's program).
+  static QString SchemaAsTemplate();
+  // The databases a program of this run with that process id made, dropped (one that crashed
+  // left them behind).
+  static void DropOf(qint64 Pid);
   static void Drop();
 };
 

@@ -1,0 +1,468 @@
+// The long actions disturbed as a user disturbs them. Every action of the program that lets
+// window events through while it works is in one table; each is started as its user starts it,
+// on its screen opened from the main window's menu over the demonstration centre (the SOAP
+// stand-in answering a long list where a service is called), and once it lets events through
+// it is disturbed one way: its own start pressed again, another action of its screen pressed,
+// Esc, its page's close button, or the main window's close. Each row (action × disturbance)
+// runs in a program of its own, started by this one with MALLOC_PERTURB_ set, so that a crash
+// fails that row and the walk goes on; the centre is loaded once, each row's program working
+// on a copy of it. A row fails, naming the action and the disturbance, when its program does not
+// come back whole, when the action let nothing through, when it stored more than an undisturbed
+// run stores, when a run stopped part-way says nothing of it, when the count it tells is not the
+// count the database holds, when a batch said to be undone left rows behind, or when the screen
+// (page, program) asked to close stays.
+// A second check reads the source tree: window events are let through by the pump alone
+// (src/common/KorPompa.cpp) and at start-up, never by a bare processEvents or a local loop.
+#include "AnaMenu.h"
+#include "AnaMenuF.h"
+#include "CurrentParam.h"
+#include "DM.h"
+#include "FakeUser.h"
+#include "KorPompa.h"
+#include "Orj.h"
+#include "ProgramBasi.h"
+#include "SKRSKodlari.h"
+#include "SkrsCevabi.h"
+#include "ScreenRegistry.h"
+#include "SoapStandIn.h"
+#include "TestDatabase.h"
+#include "Tuslar.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QThread>
+#include <functional>
+#include <optional>
+
+namespace {
+
+// How a row disturbs its action once it lets events through.
+enum class TBozma { Yine, Baska, Esc, Sekme, Pencere };
+struct TBozmaAdi {
+  TBozma Yol;
+  const char* Ad;
+};
+const TBozmaAdi kUzunBozmalar[] = {{TBozma::Yine, "yine basıldı"},
+                                   {TBozma::Baska, "başka eylem"},
+                                   {TBozma::Esc, "Esc"},
+                                   {TBozma::Sekme, "sekme kapatıldı"},
+                                   {TBozma::Pencere, "program kapatıldı"}};
+
+// What a stopped action leaves: the items done before the stop (told with their count), all or
+// nothing (one transaction: told, nothing kept), or it cannot stop half-way (it runs to its end,
+// a close waits for it).
+enum class TDurus { Kismi, Butun, Durmaz };
+
+struct TUzunOrtam;
+
+// One long action of the table.
+struct TUzunIslem {
+  const char* Ad = "";
+  // Its screen: the main window's action that opens it on a page, or (Pencere) the class of a
+  // screen its callers show as a window of its own, opened over the main window.
+  const char* Eylem = "";
+  bool Pencere = false;
+  TDurus Durus = TDurus::Kismi;
+  // Before the screen opens: rows, settings, the stand-in's answers.
+  std::function<void(TUzunOrtam&)> Hazirla = {};
+  // On the screen opened, before the start: what its user ticks, types or selects.
+  std::function<void(TUzunOrtam&, TFormOrj&)> Oncesi = {};
+  // The control its user presses to start it (a button, or an action with its tool button).
+  std::function<QObject*(TFormOrj&)> Baslatan = {};
+  // A query counting what it stores (rows written or deleted: its change is the work done);
+  // empty when it stores nothing the walk counts.
+  QString Sayim = {};
+  // The change an undisturbed run makes in Sayim (-1: not known beforehand).
+  int Tam = -1;
+  // Another control of the screen for the "başka eylem" row (null: the first other button).
+  std::function<QObject*(TFormOrj&)> Baska = {};
+};
+
+struct TUzunOrtam {
+  TDM& Dm;
+  TSoapStandIn& Soap;
+  QVariant Deger(const QString& sql, const QVariantList& p = {})
+  {
+    QSqlQuery q = Dm.AppConnection.Exec(sql, p);
+    return q.next() ? q.value(0) : QVariant();
+  }
+  void Exec(const QString& sql, const QVariantList& p = {}) { Dm.AppConnection.Exec(sql, p); }
+};
+
+template <class T>
+T* Cocuk(QWidget& w, const char* ad)
+{
+  return w.findChild<T*>(QLatin1String(ad));
+}
+
+// A long SKRS list: code, name, active.
+QByteArray UzunSkrs(int n)
+{
+  QList<QStringList> r;
+  for (int i = 0; i < n; ++i)
+    r << QStringList{QStringLiteral("K%1").arg(i), QStringLiteral("Kod %1").arg(i), QStringLiteral("1")};
+  return SkrsCevabi(r);
+}
+
+QObject* Dugme(TFormOrj& f, const char* ad) { return Cocuk<QAbstractButton>(f, ad); }
+QObject* Eylem(TFormOrj& f, const char* ad) { return Cocuk<QAction>(f, ad); }
+
+const QList<TUzunIslem>& UzunIslemler()
+{
+  static const QList<TUzunIslem> t{
+      {.Ad = "MEDULA yardımcı: SKRS Bul, yerel kodlar güncellenir",
+       .Eylem = "ActionMedula3YardimciIslemler",
+       .Durus = TDurus::Butun,
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             o.Soap.Answer(QStringLiteral("SistemKodlari"), UzunSkrs(600));
+             CurrentParam.SNet_Skrs3_Service_Url = o.Soap.Url(kSkrsStandInPath);
+             o.Exec(QStringLiteral("delete from TBL_REGISTRY where TIP = 103"));
+           },
+       .Oncesi =
+           [](TUzunOrtam&, TFormOrj& f) {
+             Cocuk<QTabWidget>(f, "PageControl1")->setCurrentWidget(Cocuk<QWidget>(f, "TabSheetSkrs"));
+             auto* c = Cocuk<QAbstractButton>(f, "CheckSkrsGuncelle");
+             QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(5, c->height() / 2));
+           },
+       .Baslatan = [](TFormOrj& f) { return Dugme(f, "ButtonSkrsBul"); },
+       .Sayim = QStringLiteral("select count(*) from TBL_REGISTRY where TIP = 103"),
+       .Tam = 600},
+      {.Ad = "Veri kontrol: protokollerin taranması",
+       .Eylem = "ActionVeriKontrol",
+       .Baslatan = [](TFormOrj& f) { return Dugme(f, "cxButton"); }},
+  };
+  return t;
+}
+
+// The button a user presses for the control: the control itself, or an action's tool button.
+QAbstractButton* Dugmesi(TFormOrj& f, QObject* k)
+{
+  if (auto* b = qobject_cast<QAbstractButton*>(k))
+    return b;
+  if (auto* a = qobject_cast<QAction*>(k))
+    return ActionDugmesi(f, a);
+  return nullptr;
+}
+
+// Presses the control as its user does: its button clicked, else its shortcut typed on the
+// screen, else (a menu's item) the action taken.
+void Bas(TFormOrj& f, QObject* k)
+{
+  if (auto* v = qobject_cast<QAbstractItemView*>(k)) {
+    const QPoint orta = v->viewport()->rect().center();
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, orta);
+    return;
+  }
+  if (QAbstractButton* b = Dugmesi(f, k); b && b->isVisible()) {
+    QTest::mouseClick(b, Qt::LeftButton);
+    return;
+  }
+  if (auto* a = qobject_cast<QAction*>(k)) {
+    if (!a->shortcut().isEmpty()) {
+      QWidget* hedef = QApplication::focusWidget() && f.isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget() : &f;
+      QTest::keySequence(hedef, a->shortcut());
+      return;
+    }
+    a->trigger();
+  }
+}
+
+// The screen's first other control a user may press: a visible, enabled button, else a list
+// (double-clicked).
+QObject* BaskaDugme(TFormOrj& f, QObject* baslatan)
+{
+  QAbstractButton* b0 = Dugmesi(f, baslatan);
+  for (QAbstractButton* b : f.findChildren<QAbstractButton*>())
+    if (b != b0 && b->isVisible() && b->isEnabled() && !b->isCheckable() && !qobject_cast<QTabBar*>(b->parentWidget()))
+      return b;
+  for (QAbstractItemView* v : f.findChildren<QAbstractItemView*>())
+    if (v->isVisible())
+      return v;
+  return nullptr;
+}
+
+// "İşlem durduruldu! 1.200 / 3.000 kayıt işlendi." → 1200 (-1: no count told).
+int SoylenenSayi(const QString& m)
+{
+  static const QRegularExpression r(QStringLiteral("durduruldu! ([0-9.]+)( / [0-9.]+)? "));
+  const QRegularExpressionMatch x = r.match(m);
+  if (!x.hasMatch())
+    return -1;
+  QString s = x.captured(1);
+  s.remove(QLatin1Char('.'));
+  return s.toInt();
+}
+
+}  // namespace
+
+class test_uzunislemler : public QObject {
+  Q_OBJECT
+  TProgramBasi m_program;
+  bool m_cocuk = false;
+  QString m_sablon;
+
+  // One row, in this program (started by the walk): the action started, disturbed once, looked at.
+  void SatiriCalistir(const TUzunIslem& u, TBozma bozma)
+  {
+    TSoapStandIn soap;
+    QVERIFY(soap.Start());
+    TUzunOrtam o{*m_program.Dm, soap};
+    TFakePrompter p;
+    TFakeLauncher launcher;
+    if (u.Hazirla)
+      u.Hazirla(o);
+    TFormAnaMenu w(*m_program.Dm);
+    w.resize(1280, 768);
+    w.show();
+    QVERIFY(EtkinPencere(&w));
+    QTabWidget* sayfalar = w.FormControl;
+    QPointer<TFormOrj> f;
+    if (u.Pencere) {
+      // A window of its own over the main window, as its callers show it.
+      f = qobject_cast<TFormOrj*>(TScreenRegistry::Create(QLatin1String(u.Eylem), &w));
+      QVERIFY2(f, u.Eylem);
+      f->setAttribute(Qt::WA_DeleteOnClose);
+      f->show();
+    } else {
+      QAction* ac = w.findChild<QAction*>(QLatin1String(u.Eylem));
+      QVERIFY2(ac, u.Eylem);
+      ac->trigger();
+      f = qobject_cast<TFormOrj*>(TFormAnaMenuF::PageScreen(sayfalar->currentWidget()));
+      QVERIFY2(f, "ekranı sayfada açılmadı");
+    }
+    QVERIFY(EtkinPencere(f));
+    const int sayfa = sayfalar->currentIndex();
+    if (u.Oncesi)
+      u.Oncesi(o, *f);
+    QObject* baslatan = u.Baslatan(*f);
+    QVERIFY2(baslatan, "başlatan yok");
+    QObject* baska = bozma == TBozma::Baska ? (u.Baska ? u.Baska(*f) : BaskaDugme(*f, baslatan)) : nullptr;
+    QVERIFY2(bozma != TBozma::Baska || baska, "başka eylem yok");
+    const int once = u.Sayim.isEmpty() ? 0 : o.Deger(u.Sayim).toInt();
+    p.Messages.clear();
+
+    bool bozuldu = false;
+    KorPompa::Gozlemci = [&] {
+      if (bozuldu || !f || !f->TopluIslemVar())
+        return;
+      bozuldu = true;
+      switch (bozma) {
+      case TBozma::Yine: Bas(*f, baslatan); break;
+      case TBozma::Baska: Bas(*f, baska); break;
+      case TBozma::Esc: QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.data(), Qt::Key_Escape); break;
+      case TBozma::Sekme:
+        // The page's close button; a window's own close (its title bar's button) for a window.
+        if (u.Pencere)
+          f->close();
+        else
+          QTest::mouseClick(sayfalar->tabBar()->tabButton(sayfa, QTabBar::RightSide), Qt::LeftButton);
+        break;
+      case TBozma::Pencere: w.close(); break;
+      }
+    };
+    const auto sonra = qScopeGuard([] { KorPompa::Gozlemci = {}; });
+    Bas(*f, baslatan);
+    KorPompa::Gozlemci = {};
+    QVERIFY2(bozuldu, "eylem olay geçirmedi: bozulamadı");
+
+    const QString mesajlar = p.Messages.join(QStringLiteral(" | "));
+    const QStringList durduruldu = p.Messages.filter(QStringLiteral("durduruldu"));
+    const int sonra_ = u.Sayim.isEmpty() ? 0 : o.Deger(u.Sayim).toInt();
+    const int yapilan = std::abs(sonra_ - once);
+    QVERIFY2(durduruldu.size() <= 1, qPrintable(QStringLiteral("durma iki kez söylendi: ") + mesajlar));
+    if (u.Tam >= 0)
+      QVERIFY2(yapilan <= u.Tam, qPrintable(QStringLiteral("%1 yapıldı, tam çalışma %2 yapar: ").arg(yapilan).arg(u.Tam) + mesajlar));
+    switch (u.Durus) {
+    case TDurus::Durmaz:
+      QVERIFY2(durduruldu.isEmpty(), qPrintable(QStringLiteral("durmayan eylem durduğunu söyledi: ") + mesajlar));
+      if (u.Tam >= 0)
+        QVERIFY2(yapilan == u.Tam, qPrintable(QStringLiteral("%1 / %2 yapıldı, söylenmeden: ").arg(yapilan).arg(u.Tam) + mesajlar));
+      break;
+    case TDurus::Butun:
+      if (!durduruldu.isEmpty())
+        QVERIFY2(yapilan == 0, qPrintable(QStringLiteral("geri alındı denen işten %1 kayıt kaldı: ").arg(yapilan) + mesajlar));
+      else if (u.Tam >= 0)
+        QVERIFY2(yapilan == u.Tam, qPrintable(QStringLiteral("%1 / %2 yapıldı, söylenmeden: ").arg(yapilan).arg(u.Tam) + mesajlar));
+      break;
+    case TDurus::Kismi:
+      if (!durduruldu.isEmpty()) {
+        if (const int n = SoylenenSayi(durduruldu.first()); n >= 0 && !u.Sayim.isEmpty())
+          QVERIFY2(n == yapilan, qPrintable(QStringLiteral("%1 söylendi, veritabanında %2: ").arg(n).arg(yapilan) + mesajlar));
+      } else if (u.Tam >= 0) {
+        QVERIFY2(yapilan == u.Tam, qPrintable(QStringLiteral("%1 / %2 yapıldı, söylenmeden: ").arg(yapilan).arg(u.Tam) + mesajlar));
+      }
+      break;
+    }
+    // What was asked to close goes, once the action has returned; the rest stays.
+    switch (bozma) {
+    case TBozma::Yine:
+    case TBozma::Baska:
+      QVERIFY2(f && f->isVisible(), "ekran kapandı");
+      QVERIFY(!f->TopluIslemVar());
+      break;
+    case TBozma::Esc:
+    case TBozma::Sekme:
+      QTRY_VERIFY2(!f, "ekran kapanmadı");
+      break;
+    case TBozma::Pencere:
+      QTRY_VERIFY2(!w.isVisible(), "program kapanmadı");
+      QTRY_VERIFY2(!f, "ekran kapanmadı");
+      break;
+    }
+    QCOMPARE(m_program.Dm->TransactionCount, 0);
+  }
+
+private slots:
+  void initTestCase()
+  {
+    m_cocuk = qEnvironmentVariableIsSet("UZUN_SATIR");
+    if (!m_cocuk)
+      return;  // the walk's own program loads the centre in its test function
+    TIBROVA_REQUIRE_DB();
+    m_program.Baslat("test_uzunislemler", ProgramGorunumu, true);
+  }
+  void cleanupTestCase() { m_program.Bitir(); }
+
+  // The source tree lets window events through only by the pump, and at start-up.
+  void eventsGoThroughThePumpAlone()
+  {
+    if (m_cocuk)
+      QSKIP("a row's program");
+    const QString kok = QStringLiteral(TIBROVA_SOURCE_ROOT);
+    // The pump itself, the program's start (before any screen) and its splash.
+    const QStringList izinli{QStringLiteral("common/KorPompa.cpp"), QStringLiteral("app/main.cpp"),
+                             QStringLiteral("core/StartUp.cpp")};
+    static const QRegularExpression yasak(QStringLiteral("\\bprocessEvents\\s*\\(|\\bQEventLoop\\s+\\w+\\s*[;({]|"
+                                                         "\\bnew\\s+QEventLoop\\b"));
+    QStringList bulunan;
+    int dosyalar = 0;
+    QDirIterator it(kok, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString yol = it.next();
+      const QString goreli = QDir(kok).relativeFilePath(yol);
+      if (izinli.contains(goreli))
+        continue;
+      QFile d(yol);
+      QVERIFY(d.open(QIODevice::ReadOnly | QIODevice::Text));
+      ++dosyalar;
+      int satir = 0;
+      while (!d.atEnd()) {
+        ++satir;
+        const QString s = QString::fromUtf8(d.readLine());
+        const QString kod = s.left(s.indexOf(QStringLiteral("//")) < 0 ? s.size() : s.indexOf(QStringLiteral("//")));
+        if (yasak.match(kod).hasMatch())
+          bulunan << QStringLiteral("src/%1:%2: %3").arg(goreli).arg(satir).arg(s.trimmed());
+      }
+    }
+    QVERIFY(dosyalar > 100);
+    QVERIFY2(bulunan.isEmpty(), qPrintable(QStringLiteral("olaylar pompanın dışında geçiriliyor:\n") + bulunan.join(QLatin1Char('\n'))));
+  }
+
+  // Every long action, each disturbance, each in a program of its own.
+  void everyLongActionDisturbed()
+  {
+    const QList<TUzunIslem>& t = UzunIslemler();
+    if (m_cocuk) {
+      const QStringList s = qEnvironmentVariable("UZUN_SATIR").split(QLatin1Char('/'));
+      QCOMPARE(s.size(), 2);
+      const int i = s[0].toInt(), b = s[1].toInt();
+      QVERIFY(i >= 0 && i < t.size() && b >= 0 && b < int(std::size(kUzunBozmalar)));
+      SatiriCalistir(t[i], kUzunBozmalar[b].Yol);
+      return;
+    }
+    TIBROVA_REQUIRE_DB();
+    QElapsedTimer saat;
+    saat.start();
+    // The centre loaded once, in a database each row's program copies.
+    {
+      TDM dm;
+      dm.Connect(TTestDatabase::ConnectStringWithSchema());
+      DemoData::Load(dm);
+    }
+    m_sablon = TTestDatabase::SchemaAsTemplate();
+    QVERIFY(!m_sablon.isEmpty());
+    const qint64 yukleme = saat.elapsed();
+
+    struct TSatir {
+      int Islem, Bozma;
+    };
+    QList<TSatir> satirlar;
+    // UZUN_SADECE: only the actions whose name holds the text (while one is worked on).
+    const QString sadece = qEnvironmentVariable("UZUN_SADECE");
+    for (int i = 0; i < t.size(); ++i)
+      for (int b = 0; b < int(std::size(kUzunBozmalar)); ++b)
+        if (sadece.isEmpty() || QString::fromUtf8(t[i].Ad).contains(sadece, Qt::CaseInsensitive))
+          satirlar << TSatir{i, b};
+    // Two programs side by side (UZUN_ES sets another number).
+    const int es = std::max(1, qEnvironmentVariableIntValue("UZUN_ES") > 0 ? qEnvironmentVariableIntValue("UZUN_ES") : 2);
+    QStringList kusurlar;
+    int siradaki = 0, biten = 0;
+    struct TCalisan {
+      std::unique_ptr<QProcess> P;
+      TSatir S;
+      qint64 Pid;
+    };
+    std::vector<TCalisan> calisan;
+    const auto adi = [&t](const TSatir& s) {
+      return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(t[s.Islem].Ad), QString::fromUtf8(kUzunBozmalar[s.Bozma].Ad));
+    };
+    const auto baslat = [&](const TSatir& s) {
+      auto pr = std::make_unique<QProcess>();
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QStringLiteral("UZUN_SATIR"), QStringLiteral("%1/%2").arg(s.Islem).arg(s.Bozma));
+      env.insert(QStringLiteral("TIBROVA_TEST_SABLON"), m_sablon);
+      // Freed memory is filled: a screen used after it was freed reads garbage and fails.
+      env.insert(QStringLiteral("MALLOC_PERTURB_"), QStringLiteral("%1").arg(0xa5 - s.Bozma));
+      pr->setProcessEnvironment(env);
+      pr->setProcessChannelMode(QProcess::MergedChannels);
+      pr->start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("test_uzunislemler"), QStringLiteral("everyLongActionDisturbed")});
+      pr->waitForStarted();
+      const qint64 pid = pr->processId();
+      calisan.push_back({std::move(pr), s, pid});
+    };
+    while (biten < satirlar.size()) {
+      while (int(calisan.size()) < es && siradaki < satirlar.size())
+        baslat(satirlar[siradaki++]);
+      for (auto it = calisan.begin(); it != calisan.end();) {
+        QProcess& pr = *it->P;
+        if (pr.state() != QProcess::NotRunning && !pr.waitForFinished(20)) {
+          ++it;
+          continue;
+        }
+        const qint64 pid = it->Pid;
+        const QString cikti = QString::fromUtf8(pr.readAll());
+        if (pr.exitStatus() == QProcess::CrashExit)
+          kusurlar << adi(it->S) + QStringLiteral(": çöktü\n") + cikti.right(3000);
+        else if (pr.exitCode() != 0)
+          kusurlar << adi(it->S) + QStringLiteral(":\n") +
+                          cikti.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("FAIL|Loc:|QWARN|QFATAL"))).join(QLatin1Char('\n'));
+        TTestDatabase::DropOf(pid);
+        ++biten;
+        it = calisan.erase(it);
+      }
+    }
+    qInfo("%d satır (%d eylem × %d bozma), %d yan yana: merkez %lld ms, toplam %lld ms", int(satirlar.size()), int(t.size()),
+          int(std::size(kUzunBozmalar)), es, yukleme, saat.elapsed());
+    QVERIFY2(kusurlar.isEmpty(), qPrintable(kusurlar.join(QStringLiteral("\n\n"))));
+  }
+};
+
+QTEST_MAIN(test_uzunislemler)
+#include "test_uzunislemler.moc"
