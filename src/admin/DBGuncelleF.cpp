@@ -500,9 +500,11 @@ void TFormDBGuncelleF::ActionRunSQLExecute()
   int no = 0;
   for (const QString& s : komutlar) {
     toplu.Ilerleme(no, int(komutlar.size()));
+    // The message lets events through: a stop asked there comes before the statement.
+    ShowProgressMessage(QStringLiteral("SQL komutu çalıştırılıyor! (") + QString::number(no + 1) + QStringLiteral(") "));
     if (durdur)
       break;
-    ShowProgressMessage(QStringLiteral("SQL komutu çalıştırılıyor! (") + QString::number(++no) + QStringLiteral(") "));
+    ++no;
     Log(QLatin1Char('"') + s + QStringLiteral("\" çalıştırıyor. "));
     try {
       QSqlQuery q = DM->AppConnection.Exec(s);

@@ -594,10 +594,11 @@ void TFormSQLForm::ActionRunScriptExecute()
   int no = 0;
   for (const QString& s : statements) {
     toplu.Ilerleme(no, int(statements.size()));
+    // The message lets events through: a stop asked there comes before the statement.
+    ShowProgressMessage(QStringLiteral("SQL komutu çalıştırılıyor! (") + QString::number(no + 1) + QStringLiteral(") "));
     if (durdur)
       break;
     ++no;
-    ShowProgressMessage(QStringLiteral("SQL komutu çalıştırılıyor! (") + QString::number(no) + QStringLiteral(") "));
     Log(QLatin1Char('"') + s + QStringLiteral("\" çalıştırıldı. "));
     try {
       TKorConnection& cnn = Konsol();
