@@ -922,6 +922,12 @@ bool TFormOrj::ClosePage()
 
 bool TFormOrj::IcindekilerKapanabilir()
 {
+  // A batch running here or inside stops first: the close comes again once it has returned,
+  // and the questions are asked then.
+  if (TopluIslemVar()) {
+    TopluBitinceKapat();
+    return false;
+  }
   const auto inner = findChildren<TFormOrj*>();
   const QList<QPointer<TFormOrj>> screens(inner.begin(), inner.end());
   for (const QPointer<TFormOrj>& f : screens) {

@@ -77,6 +77,8 @@ public:
   // Before this screen's page or window goes: every screen inside it that holds a change is
   // shown and closed as closing it alone would be, its own question asked (its page's close
   // question, or its own on closing). False as soon as one is kept: nothing more is closed.
+  // False while a batch runs here or inside: it is stopped, and this screen closes once it has
+  // returned (asking then).
   bool IcindekilerKapanabilir();
   // Puts the tab order of the widgets under Root in the order their layouts place them:
   // rows top to bottom, boxes left to right, the pages of a tab widget after its tabs.
