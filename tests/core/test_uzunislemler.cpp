@@ -16,17 +16,23 @@
 #include "AnaMenu.h"
 #include "AnaMenuF.h"
 #include "CurrentParam.h"
+#include "DBGuncelleF.h"
 #include "DM.h"
+#include "FiyatKopyalaF.h"
+#include "IcdTanimG.h"
 #include "FakeUser.h"
 #include "KorPompa.h"
 #include "Orj.h"
 #include "ProgramBasi.h"
 #include "SKRSKodlari.h"
 #include "SkrsCevabi.h"
+#include "SQLForm.h"
 #include "ScreenRegistry.h"
+#include "TakipBulG.h"
 #include "SoapStandIn.h"
 #include "TestDatabase.h"
 #include "Tuslar.h"
+#include "YedekF.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -40,12 +46,17 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStackedWidget>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QMenu>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QWindow>
 #include <functional>
 #include <optional>
 
@@ -96,6 +107,14 @@ struct TUzunIslem {
 struct TUzunOrtam {
   TDM& Dm;
   TSoapStandIn& Soap;
+  QString Klasor;  // the row's own folder (the program's folder, files it reads or writes), ends in "/"
+  // The install settings the program reads beside it.
+  void Kurulum(const QString& Satirlar)
+  {
+    QFile d(Klasor + InstallFileName());
+    if (d.open(QIODevice::WriteOnly))
+      d.write("[Kurulum]\n" + Satirlar.toUtf8() + "\n");
+  }
   QVariant Deger(const QString& sql, const QVariantList& p = {})
   {
     QSqlQuery q = Dm.AppConnection.Exec(sql, p);
@@ -122,6 +141,31 @@ QByteArray UzunSkrs(int n)
 QObject* Dugme(TFormOrj& f, const char* ad) { return Cocuk<QAbstractButton>(f, ad); }
 QObject* Eylem(TFormOrj& f, const char* ad) { return Cocuk<QAction>(f, ad); }
 
+// A SOAP answer of the MEDULA services: the operation's response holding Inner.
+QByteArray MedulaCevap(const char* Op, const QByteArray& Inner)
+{
+  return "<ns2:" + QByteArray(Op) + "Response xmlns:ns2=\"http://servisler.ws.gss.sgk.gov.tr\"><" + QByteArray(Op) + "Return>" +
+         Inner + "</" + QByteArray(Op) + "Return></ns2:" + QByteArray(Op) + "Response>";
+}
+
+// Statements of a script (each ended by a "GO" line), each writing one row of a table of the walk's own.
+QString UzunBetik(int n)
+{
+  QString s;
+  for (int i = 0; i < n; ++i)
+    s += QStringLiteral("insert into UZUN_ISLEM values (%1)\nGO\n").arg(i);
+  return s;
+}
+
+template <class T>
+T& Ekrani(TFormOrj& f)
+{
+  T* e = qobject_cast<T*>(&f);
+  if (!e)
+    qFatal("screen of another class: %s", f.metaObject()->className());
+  return *e;
+}
+
 const QList<TUzunIslem>& UzunIslemler()
 {
   static const QList<TUzunIslem> t{
@@ -143,9 +187,175 @@ const QList<TUzunIslem>& UzunIslemler()
        .Baslatan = [](TFormOrj& f) { return Dugme(f, "ButtonSkrsBul"); },
        .Sayim = QStringLiteral("select count(*) from TBL_REGISTRY where TIP = 103"),
        .Tam = 600},
+      {.Ad = "MEDULA yardımcı: WSDL dosyaları indirilir",
+       .Eylem = "ActionMedula3YardimciIslemler",
+       .Hazirla = [](TUzunOrtam& o) { o.Kurulum(QStringLiteral("MedulaWsdlSunucusu=") + o.Soap.Url(QStringLiteral("/"))); },
+       .Baslatan = [](TFormOrj& f) { return Dugme(f, "ButtonWsdlGuncelle"); }},
       {.Ad = "Veri kontrol: protokollerin taranması",
        .Eylem = "ActionVeriKontrol",
        .Baslatan = [](TFormOrj& f) { return Dugme(f, "cxButton"); }},
+      {.Ad = "ICD tanımları: Sağlık Net'ten yükleme",
+       .Eylem = "ActionIcd_Tnm",
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             QList<QStringList> r;
+             for (int i = 0; i < 40; ++i)
+               r << QStringList{QStringLiteral("Uzun tanı %1").arg(i), QStringLiteral("UZ%1").arg(i, 3, 10, QLatin1Char('0'))};
+             o.Soap.Answer(QStringLiteral("SistemKodlari"), SkrsCevabi(r, {QStringLiteral("ADI"), QStringLiteral("KODU")}));
+             CurrentParam.SNet_Skrs3_Service_Url = o.Soap.Url(kSkrsStandInPath);
+           },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionSnetGuncelleme"); },
+       .Sayim = QStringLiteral("select count(*) from TBL_ICD_KODLARI where KOD like 'UZ%'"),
+       .Tam = 40},
+      {.Ad = "ICD tanımları: seçili kayıtların silinmesi",
+       .Eylem = "ActionIcd_Tnm",
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             o.Exec(QStringLiteral("insert into TBL_ICD_KODLARI (REF, KOD, ACK) select 900000 + g, 'US' || lpad(g::text, 3, '0'), "
+                                   "'Silinecek ' || g from generate_series(1, 120) g"));
+           },
+       .Oncesi =
+           [](TUzunOrtam&, TFormOrj& f) {
+             auto& g = Ekrani<TFormIcdTanimG>(f);
+             g.EditArama->setText(QStringLiteral("US"));
+             g.ActionBulExecute(true);
+             g.DBGrid->setFocus();
+             QTest::keyClick(g.DBGrid, Qt::Key_A, Qt::ControlModifier);
+           },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionKayitSil"); },
+       .Sayim = QStringLiteral("select count(*) from TBL_ICD_KODLARI where KOD like 'US%'"),
+       .Tam = 120},
+      {.Ad = "ICD tanımları: listenin satır satır değiştirilip kaydedilmesi",
+       .Eylem = "ActionIcd_Tnm",
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             o.Exec(QStringLiteral("insert into TBL_ICD_KODLARI (REF, KOD, ACK) select 900000 + g, 'US' || lpad(g::text, 3, '0'), "
+                                   "'Kaydedilecek ' || g from generate_series(1, 60) g"));
+           },
+       .Oncesi =
+           [](TUzunOrtam&, TFormOrj& f) {
+             auto& g = Ekrani<TFormIcdTanimG>(f);
+             g.EditArama->setText(QStringLiteral("US"));
+             g.ActionBulExecute(true);
+           },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionDegistirKaydet"); }},
+      {.Ad = "İlaç tanımları: Sağlık Net'ten yükleme",
+       .Eylem = "ActionIlacBilgileri",
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             QList<QStringList> r;
+             for (int i = 0; i < 40; ++i)
+               r << QStringList{QStringLiteral("UZUN İLAÇ %1").arg(i), QStringLiteral("86912%1").arg(i, 6, 10, QLatin1Char('0')),
+                                QStringLiteral("1.5"), QString(), QStringLiteral("1")};
+             o.Soap.Answer(QStringLiteral("SistemKodlari"),
+                           SkrsCevabi(r, {QStringLiteral("ADI"), QStringLiteral("BARKOD"), QStringLiteral("FIYAT"),
+                                          QStringLiteral("FIRMA"), QStringLiteral("AKTIF")}));
+             CurrentParam.SNet_Skrs3_Service_Url = o.Soap.Url(kSkrsStandInPath);
+           },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionSnettenBul"); },
+       .Sayim = QStringLiteral("select count(*) from TBL_ILAC_TANIM where BARKOD like '86912%'"),
+       .Tam = 40},
+      {.Ad = "Program ayarları: VEM sabitlerinin oluşturulması",
+       .Eylem = "TFormParamF",
+       .Pencere = true,
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             o.Soap.Answer(QStringLiteral("SistemKodlari"), UzunSkrs(80));
+             CurrentParam.SNet_Skrs3_Service_Url = o.Soap.Url(kSkrsStandInPath);
+           },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionVemSabitleriOlustur"); }},
+      {.Ad = "SQL penceresi: betiğin çalıştırılması",
+       .Eylem = "ActionSQLIslemleri",
+       .Hazirla = [](TUzunOrtam& o) { o.Exec(QStringLiteral("create table UZUN_ISLEM (N integer)")); },
+       .Oncesi = [](TUzunOrtam&, TFormOrj& f) { Ekrani<TFormSQLForm>(f).MemoSQL->setPlainText(UzunBetik(150)); },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionRunScript"); },
+       .Sayim = QStringLiteral("select count(*) from UZUN_ISLEM"),
+       .Tam = 150},
+      {.Ad = "SQL penceresi: tek komutun çalıştırılması",
+       .Eylem = "ActionSQLIslemleri",
+       .Durus = TDurus::Durmaz,
+       .Hazirla = [](TUzunOrtam& o) { o.Exec(QStringLiteral("create table UZUN_ISLEM (N integer)")); },
+       .Oncesi =
+           [](TUzunOrtam&, TFormOrj& f) {
+             Ekrani<TFormSQLForm>(f).MemoSQL->setPlainText(QStringLiteral("insert into UZUN_ISLEM select generate_series(1, 50)"));
+           },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "Calistir"); },
+       .Sayim = QStringLiteral("select count(*) from UZUN_ISLEM"),
+       .Tam = 50},
+      {.Ad = "Veritabanı güncelleme: seçili komutların çalıştırılması",
+       .Eylem = "ActionVeritabaniYapisiGuncelleme",
+       .Hazirla = [](TUzunOrtam& o) { o.Exec(QStringLiteral("create table UZUN_ISLEM (N integer)")); },
+       .Oncesi =
+           [](TUzunOrtam&, TFormOrj& f) {
+             QPlainTextEdit* m = Ekrani<TFormDBGuncelleF>(f).MemoResult;
+             m->setPlainText(UzunBetik(60));
+             m->selectAll();
+           },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionRunSQL"); },
+       .Sayim = QStringLiteral("select count(*) from UZUN_ISLEM"),
+       .Tam = 60},
+      {.Ad = "Veritabanı güncelleme: indekslerin silinmesi",
+       .Eylem = "ActionVeritabaniYapisiGuncelleme",
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionIndexSil"); },
+       .Sayim = QStringLiteral("select count(*) from pg_indexes where schemaname = current_schema()")},
+      {.Ad = "Yedek alma: veritabanının yedeği",
+       .Eylem = "ActionYedekAlma",
+       .Oncesi =
+           [](TUzunOrtam& o, TFormOrj& f) {
+             auto& y = Ekrani<TFormYedekF>(f);
+             y.EditYEDEK_KLASOR->setText(o.Klasor);
+             y.EditYEDEK_DOSYA->setText(QStringLiteral("UZUN.BAK"));
+           },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionYedekAl"); }},
+      {.Ad = "Fiyat kopyalama: fiyatların yeni türe kopyalanması",
+       .Eylem = "TFormFiyatKopyalaF",
+       .Pencere = true,
+       .Oncesi =
+           [](TUzunOrtam&, TFormOrj& f) {
+             auto& k = Ekrani<TFormFiyatKopyalaF>(f);
+             k.EditFiyatTuru1->setCurrentIndex(0);
+             k.EditTarih1->setDate(QDate::currentDate().addYears(-1));
+             k.EditFiyatTuru2->setCurrentIndex(1);
+             k.EditTarih2->setDate(QDate::currentDate());
+           },
+       .Baslatan = [](TFormOrj& f) { return Dugme(f, "BtnKaydet"); },
+       .Sayim = QStringLiteral("select count(*) from TBL_HIZMET_FIYAT")},
+      {.Ad = "Fiyat kopyalama: fiyatların silinmesi",
+       .Eylem = "TFormFiyatKopyalaF",
+       .Pencere = true,
+       .Oncesi =
+           [](TUzunOrtam&, TFormOrj& f) {
+             auto& k = Ekrani<TFormFiyatKopyalaF>(f);
+             k.EditFiyatTuru1->setCurrentIndex(0);
+             k.EditTarih1->setDate(QDate::currentDate().addYears(-1));
+           },
+       .Baslatan = [](TFormOrj& f) { return Dugme(f, "BtnSil"); },
+       .Sayim = QStringLiteral("select count(*) from TBL_HIZMET_FIYAT")},
+      {.Ad = "Takip bulma: tarih aralığında takiplerin sorgulanması",
+       .Eylem = "ActionMedula3TakipIptal",
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             o.Soap.Answer(QStringLiteral("takipAra"), MedulaCevap("takipAra", "<sonucKodu>0000</sonucKodu>"));
+             CurrentParam.M3_YardimciIslemlerWS = o.Soap.Url(QStringLiteral("/yardimci"));
+           },
+       .Oncesi = [](TUzunOrtam&, TFormOrj& f) { Ekrani<TFormTakipBulG>(f).EditIlkTrh->setDate(QDate::currentDate().addDays(-400)); },
+       .Baslatan = [](TFormOrj& f) { return Dugme(f, "BtnBul"); }},
+      {.Ad = "Takip bulma: kayıp takiplerin hasta hasta aranması",
+       .Eylem = "ActionMedula3TakipIptal",
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             o.Soap.Answer(QStringLiteral("takipAra"), MedulaCevap("takipAra", "<sonucKodu>0000</sonucKodu>"));
+             CurrentParam.M3_YardimciIslemlerWS = o.Soap.Url(QStringLiteral("/yardimci"));
+           },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionTakipBul"); }},
+      {.Ad = "Vezne: borçlu hastaların bulunması",
+       .Eylem = "ActionVezneIslemleri",
+       .Durus = TDurus::Durmaz,
+       .Oncesi =
+           [](TUzunOrtam&, TFormOrj& f) {
+             Cocuk<QTabWidget>(f, "PageControl1")->setCurrentWidget(Cocuk<QWidget>(f, "TabBorcluHastalar"));
+           },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionBorcluGuncelle"); }},
   };
   return t;
 }
@@ -160,10 +370,44 @@ QAbstractButton* Dugmesi(TFormOrj& f, QObject* k)
   return nullptr;
 }
 
-// Presses the control as its user does: its button clicked, else its shortcut typed on the
-// screen, else (a menu's item) the action taken.
-void Bas(TFormOrj& f, QObject* k)
+// The pages (of a tab or stacked widget) holding W are made the shown ones, as the user turns to them.
+void GorunurYap(QWidget* W)
 {
+  for (QWidget* w = W; w && w->parentWidget(); w = w->parentWidget())
+    if (auto* yigin = qobject_cast<QStackedWidget*>(w->parentWidget())) {
+      if (auto* sekmeler = qobject_cast<QTabWidget*>(yigin->parentWidget()))
+        sekmeler->setCurrentWidget(w);
+      else
+        yigin->setCurrentWidget(w);
+    }
+}
+
+// The tool button whose menu holds the action.
+QToolButton* MenuDugmesi(TFormOrj& f, QAction* a)
+{
+  for (QToolButton* b : f.findChildren<QToolButton*>())
+    if (b->menu() && b->menu()->actions().contains(a))
+      return b;
+  return nullptr;
+}
+
+// Presses the control as its user does: its button clicked (its page turned to first), the
+// menu that holds it opened and the item taken, else its shortcut typed on the screen, else
+// the action taken.
+void Bas(TFormOrj& f, QObject* k, bool Baslarken = false)
+{
+  if (auto* a = qobject_cast<QAction*>(k); a && !ActionDugmesi(f, a)) {
+    if (QToolButton* m = MenuDugmesi(f, a)) {
+      // While a batch runs the press on the menu's button is held back: no menu opens.
+      if (Baslarken)
+        MenudenSec(a->text());
+      QTest::mouseClick(m, Qt::LeftButton);
+      return;
+    }
+  }
+  if (Baslarken)
+    if (QAbstractButton* b = Dugmesi(f, k))
+      GorunurYap(b);
   if (auto* v = qobject_cast<QAbstractItemView*>(k)) {
     const QPoint orta = v->viewport()->rect().center();
     QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, orta);
@@ -197,14 +441,14 @@ QObject* BaskaDugme(TFormOrj& f, QObject* baslatan)
   return nullptr;
 }
 
-// "İşlem durduruldu! 1.200 / 3.000 kayıt işlendi." → 1200 (-1: no count told).
+// "İşlem durduruldu! 1.200 / 3.000 kayıt işlendi." → 1200; "(Eklenen: 3, …)" → 3 (-1: no count told).
 int SoylenenSayi(const QString& m)
 {
-  static const QRegularExpression r(QStringLiteral("durduruldu! ([0-9.]+)( / [0-9.]+)? "));
+  static const QRegularExpression r(QStringLiteral("durduruldu! ([0-9.]+)( / [0-9.]+)? |\\((?:Eklenen|Silinen): ([0-9]+)"));
   const QRegularExpressionMatch x = r.match(m);
   if (!x.hasMatch())
     return -1;
-  QString s = x.captured(1);
+  QString s = x.captured(1).isEmpty() ? x.captured(3) : x.captured(1);
   s.remove(QLatin1Char('.'));
   return s.toInt();
 }
@@ -222,7 +466,10 @@ class test_uzunislemler : public QObject {
   {
     TSoapStandIn soap;
     QVERIFY(soap.Start());
-    TUzunOrtam o{*m_program.Dm, soap};
+    QTemporaryDir klasor;
+    QVERIFY(klasor.isValid());
+    CurrentParam.ProgDir = klasor.path() + QLatin1Char('/');
+    TUzunOrtam o{*m_program.Dm, soap, CurrentParam.ProgDir};
     TFakePrompter p;
     TFakeLauncher launcher;
     if (u.Hazirla)
@@ -238,6 +485,7 @@ class test_uzunislemler : public QObject {
       f = qobject_cast<TFormOrj*>(TScreenRegistry::Create(QLatin1String(u.Eylem), &w));
       QVERIFY2(f, u.Eylem);
       f->setAttribute(Qt::WA_DeleteOnClose);
+      f->setWindowModality(Qt::ApplicationModal);
       f->show();
     } else {
       QAction* ac = w.findChild<QAction*>(QLatin1String(u.Eylem));
@@ -250,6 +498,12 @@ class test_uzunislemler : public QObject {
     const int sayfa = sayfalar->currentIndex();
     if (u.Oncesi)
       u.Oncesi(o, *f);
+    // The user works in the screen: its keys go there (a page just opened may leave the focus on
+    // the main window's tabs).
+    if (!f->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != f)
+      f->focusWidget() ? f->focusWidget()->setFocus() : f->setFocus();
+    if (!f->isAncestorOf(QApplication::focusWidget()))
+      f->nextInFocusChain()->setFocus();
     QObject* baslatan = u.Baslatan(*f);
     QVERIFY2(baslatan, "başlatan yok");
     QObject* baska = bozma == TBozma::Baska ? (u.Baska ? u.Baska(*f) : BaskaDugme(*f, baslatan)) : nullptr;
@@ -257,7 +511,7 @@ class test_uzunislemler : public QObject {
     const int once = u.Sayim.isEmpty() ? 0 : o.Deger(u.Sayim).toInt();
     p.Messages.clear();
 
-    bool bozuldu = false;
+    bool bozuldu = false, engellendi = false;
     KorPompa::Gozlemci = [&] {
       if (bozuldu || !f || !f->TopluIslemVar())
         return;
@@ -273,11 +527,19 @@ class test_uzunislemler : public QObject {
         else
           QTest::mouseClick(sayfalar->tabBar()->tabButton(sayfa, QTabBar::RightSide), Qt::LeftButton);
         break;
-      case TBozma::Pencere: w.close(); break;
+      case TBozma::Pencere:
+        // The window system does not close a window a modal one blocks (as a window's screen
+        // blocks the main window): nothing reaches the program.
+        if (QWindow* m = QGuiApplication::modalWindow(); m && m != w.windowHandle()) {
+          engellendi = true;
+          break;
+        }
+        w.close();
+        break;
       }
     };
     const auto sonra = qScopeGuard([] { KorPompa::Gozlemci = {}; });
-    Bas(*f, baslatan);
+    Bas(*f, baslatan, true);
     KorPompa::Gozlemci = {};
     QVERIFY2(bozuldu, "eylem olay geçirmedi: bozulamadı");
 
@@ -318,10 +580,15 @@ class test_uzunislemler : public QObject {
       break;
     case TBozma::Esc:
     case TBozma::Sekme:
-      QTRY_VERIFY2(!f, "ekran kapanmadı");
+      QTRY_VERIFY2(!f, qPrintable(QStringLiteral("ekran kapanmadı: ") + mesajlar));
       break;
     case TBozma::Pencere:
-      QTRY_VERIFY2(!w.isVisible(), "program kapanmadı");
+      if (engellendi) {
+        QVERIFY2(f && f->isVisible() && w.isVisible(), "engellenen pencere kapatıldı");
+        QVERIFY(!f->TopluIslemVar());
+        break;
+      }
+      QTRY_VERIFY2(!w.isVisible(), qPrintable(QStringLiteral("program kapanmadı: ") + p.Messages.join(QStringLiteral(" | "))));
       QTRY_VERIFY2(!f, "ekran kapanmadı");
       break;
     }
@@ -335,7 +602,8 @@ private slots:
     if (!m_cocuk)
       return;  // the walk's own program loads the centre in its test function
     TIBROVA_REQUIRE_DB();
-    m_program.Baslat("test_uzunislemler", ProgramGorunumu, true);
+    // Started by hand (UZUN_SATIR alone, while a row is looked into): the centre is loaded here.
+    m_program.Baslat("test_uzunislemler", ProgramGorunumu, qEnvironmentVariableIsSet("TIBROVA_TEST_SABLON"));
   }
   void cleanupTestCase() { m_program.Bitir(); }
 
@@ -417,6 +685,7 @@ private slots:
       std::unique_ptr<QProcess> P;
       TSatir S;
       qint64 Pid;
+      QElapsedTimer Saat;
     };
     std::vector<TCalisan> calisan;
     const auto adi = [&t](const TSatir& s) {
@@ -435,7 +704,9 @@ private slots:
                 {QStringLiteral("test_uzunislemler"), QStringLiteral("everyLongActionDisturbed")});
       pr->waitForStarted();
       const qint64 pid = pr->processId();
-      calisan.push_back({std::move(pr), s, pid});
+      QElapsedTimer basladi;
+      basladi.start();
+      calisan.push_back({std::move(pr), s, pid, basladi});
     };
     while (biten < satirlar.size()) {
       while (int(calisan.size()) < es && siradaki < satirlar.size())
@@ -452,7 +723,13 @@ private slots:
           kusurlar << adi(it->S) + QStringLiteral(": çöktü\n") + cikti.right(3000);
         else if (pr.exitCode() != 0)
           kusurlar << adi(it->S) + QStringLiteral(":\n") +
-                          cikti.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("FAIL|Loc:|QWARN|QFATAL"))).join(QLatin1Char('\n'));
+                          (qEnvironmentVariableIsSet("UZUN_AYRINTI")
+                               ? cikti
+                               : cikti.split(QLatin1Char('\n'))
+                                     .filter(QRegularExpression(QStringLiteral("FAIL|Loc:|QFATAL|^   ")))
+                                     .join(QLatin1Char('\n')));
+        if (const qint64 ms = it->Saat.elapsed(); ms > 3000)
+          qInfo("%s: %lld ms", qPrintable(adi(it->S)), ms);
         TTestDatabase::DropOf(pid);
         ++biten;
         it = calisan.erase(it);
