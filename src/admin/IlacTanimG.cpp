@@ -340,10 +340,15 @@ void TFormIlacTanimG::ActionKontrolExecute()
     QList<QPair<QString, int>> satirlar;
     while (q.next())
       satirlar.append({q.value(0).toString(), q.value(1).toInt()});
+    // The first row of each key keeps it; the count told is of the rows given a new one.
+    int duzeltilecek = 0;
+    for (int i = 1; i < satirlar.size(); ++i)
+      duzeltilecek += satirlar[i].second == satirlar[i - 1].second;
+    toplu.Birim(QStringLiteral("kayıt düzeltildi"));
     QVariant onceki;
-    int yapilan = 0;
+    int duzeltilen = 0;
     for (const auto& [yer, ref] : std::as_const(satirlar)) {
-      toplu.Ilerleme(yapilan++, int(satirlar.size()));
+      toplu.Ilerleme(duzeltilen, duzeltilecek);
       Durum(2, QString::number(ref));
       OlaylariIsle();
       if (durdur)
@@ -351,6 +356,7 @@ void TFormIlacTanimG::ActionKontrolExecute()
       if (onceki.isValid() && onceki.toInt() == ref) {
         dm->AppConnection.Exec(QStringLiteral("update ") + tablo + QStringLiteral(" set REF = ? where ctid = ?::tid"),
                                {dm->GetREF(tablo, KeyFieldName), yer});
+        ++duzeltilen;
       }
       onceki = ref;
     }
