@@ -19,7 +19,9 @@
 #include "DBGuncelleF.h"
 #include "DM.h"
 #include "FiyatKopyalaF.h"
+#include "FiyatYukleF.h"
 #include "IcdTanimG.h"
+#include "IlacTanimG.h"
 #include "FakeUser.h"
 #include "KorPompa.h"
 #include "Orj.h"
@@ -57,6 +59,8 @@
 #include <QTest>
 #include <QThread>
 #include <QWindow>
+#include <xlsxwriter.h>
+
 #include <functional>
 #include <optional>
 
@@ -164,6 +168,55 @@ T& Ekrani(TFormOrj& f)
   if (!e)
     qFatal("screen of another class: %s", f.metaObject()->className());
   return *e;
+}
+
+// A workbook of one sheet: the first row the headers.
+void Kitap(const QString& Dosya, const char* Sayfa, const QList<QStringList>& Satirlar)
+{
+  lxw_workbook* wb = workbook_new(Dosya.toLocal8Bit().constData());
+  lxw_worksheet* ws = workbook_add_worksheet(wb, Sayfa);
+  for (int r = 0; r < Satirlar.size(); ++r)
+    for (int c = 0; c < Satirlar[r].size(); ++c)
+      worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), Satirlar[r][c].toUtf8().constData(), nullptr);
+  workbook_close(wb);
+}
+
+// The reference database of the install settings (KorvandoConnection): an extra database
+// holding the table made by Tablo and filled by Doldur.
+QString BasvuruVeritabani(TUzunOrtam& o, const QString& Tablo, const QString& Doldur)
+{
+  const QString cs = TTestDatabase::CreateExtra(QStringLiteral("korvando"));
+  TKorConnection ref(QStringLiteral("uzun_korvando"));
+  ref.SetConnectionString(cs);
+  ref.Open();
+  ref.Exec(Tablo);
+  ref.Exec(Doldur);
+  ref.Close();
+  o.Kurulum(QStringLiteral("KorvandoConnection=") + cs);
+  return cs;
+}
+
+// The e-prescription service's answer of one list: N drugs from the barcode Ilk on.
+QByteArray IlacListesi(const QString& Op, int N, qint64 Ilk)
+{
+  QByteArray b = "<ns:" + Op.toUtf8() + "Response xmlns:ns=\"http://servisler.ws.gss.sgk.gov.tr\"><" + Op.toUtf8() + "Return>";
+  if (N > 0) {
+    b += "<ilacListesi>";
+    for (int i = 0; i < N; ++i)
+      b += "<IlacDVO><barkod>" + QByteArray::number(Ilk + i) + "</barkod><ilacAdi>UZUN RECETE " + QByteArray::number(i) +
+           "</ilacAdi><sgkIlacKodu>77</sgkIlacKodu><ambalajMiktari>20</ambalajMiktari><tekDozMiktari>1.5</tekDozMiktari>"
+           "<kutuBirimMiktari>1</kutuBirimMiktari></IlacDVO>";
+    b += "</ilacListesi>";
+  }
+  return b + "<sonucKodu>0000</sonucKodu><sonucMesaji></sonucMesaji></" + Op.toUtf8() + "Return></ns:" + Op.toUtf8() + "Response>";
+}
+
+// The price load screen's date and first price type, typed as its user types them.
+void FiyatYukleAyarla(TFormOrj& f)
+{
+  auto& y = Ekrani<TFormFiyatYukleF>(f);
+  y.EditTarih->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+  y.EditFiyatTuru->setCurrentIndex(0);
 }
 
 const QList<TUzunIslem>& UzunIslemler()
@@ -356,6 +409,142 @@ const QList<TUzunIslem>& UzunIslemler()
              Cocuk<QTabWidget>(f, "PageControl1")->setCurrentWidget(Cocuk<QWidget>(f, "TabBorcluHastalar"));
            },
        .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionBorcluGuncelle"); }},
+      {.Ad = "Fiyat yükleme: Excel dosyasındaki fiyatlar",
+       .Eylem = "TFormFiyatYukleF",
+       .Pencere = true,
+       .Durus = TDurus::Butun,
+       .Oncesi =
+           [](TUzunOrtam& o, TFormOrj& f) {
+             QList<QStringList> r{{QStringLiteral("KODU"), QStringLiteral("ISLEM_ADI"), QStringLiteral("FIYAT")}};
+             for (int i = 0; i < 40; ++i)
+               r << QStringList{QStringLiteral("97%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("UZUN HİZMET %1").arg(i),
+                                QStringLiteral("%1,50").arg(10 + i)};
+             Kitap(o.Klasor + QStringLiteral("fiyat.xlsx"), "Fiyatlar", r);
+             auto& y = Ekrani<TFormFiyatYukleF>(f);
+             y.EditExcelFile->setText(o.Klasor + QStringLiteral("fiyat.xlsx"));
+             FiyatYukleAyarla(f);
+             y.ActionGoster->trigger();
+           },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionYukle"); },
+       .Sayim = QStringLiteral("select count(*) from TBL_HIZMET_FIYAT"),
+       .Tam = 40},
+      {.Ad = "Fiyat yükleme: MEDULA'dan güncel SUT fiyatları",
+       .Eylem = "TFormFiyatYukleF",
+       .Pencere = true,
+       .Durus = TDurus::Butun,
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             QByteArray b = "<ns:guncelSutKodlariResponse xmlns:ns=\"http://servisler.ws.gss.sgk.gov.tr\"><guncelSutKodlariReturn>";
+             for (int i = 0; i < 40; ++i)
+               b += "<sutKodlari><sutKodu>98" + QByteArray::number(1000 + i) + "</sutKodu><adi>UZUN SUT " + QByteArray::number(i) +
+                    "</adi><fiyat>12.5</fiyat><turu>8</turu></sutKodlari>";
+             b += "<sonucKodu>0000</sonucKodu><sonucMesaji></sonucMesaji></guncelSutKodlariReturn></ns:guncelSutKodlariResponse>";
+             o.Soap.Answer(QStringLiteral("guncelSutKodlari"), b);
+             CurrentParam.M3_YardimciIslemlerWS = o.Soap.Url(QStringLiteral("/medula/hastane/yardimciIslemlerWS"));
+           },
+       .Oncesi = [](TUzunOrtam&, TFormOrj& f) { FiyatYukleAyarla(f); },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionYukleMeduladan"); },
+       .Sayim = QStringLiteral("select count(*) from TBL_HIZMET_FIYAT"),
+       .Tam = 40},
+      {.Ad = "Hizmet tanımları: Sağlık Net durumlarının başvuru veritabanından alınması",
+       .Eylem = "ActionHizmetBilgileri",
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             // Services of the centre the reference database knows by their codes.
+             o.Exec(QStringLiteral("insert into TBL_HIZMET (REF, KOD, ACK) select 950000 + g, 'UZH.' || lpad(g::text, 3, '0'), "
+                                   "'UZUN HİZMET ' || g from generate_series(1, 40) g"));
+             BasvuruVeritabani(o,
+                               QStringLiteral("create table TBL_HIZMET (REF serial, KOD varchar(20), SNET_DURUM integer, SNET_SINIF integer, "
+                                              "SNET_PUAN integer, SNET_EVDE integer, MSVS_DURUM integer, MSVS_TIP integer)"),
+                               QStringLiteral("insert into TBL_HIZMET (KOD, SNET_DURUM, SNET_SINIF, SNET_PUAN, SNET_EVDE, MSVS_DURUM, "
+                                              "MSVS_TIP) select 'UZH.' || lpad(g::text, 3, '0'), 1, 2, 12345, 1, 3, 7 "
+                                              "from generate_series(1, 40) g"));
+           },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionSNetDurumGuncelle"); },
+       .Sayim = QStringLiteral("select count(distinct KOD) from TBL_HIZMET where SNET_PUAN = 12345"),
+       .Tam = 40},
+      {.Ad = "ICD tanımları: Excel dosyasından yükleme",
+       .Eylem = "ActionIcd_Tnm",
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             QList<QStringList> r{{QStringLiteral("KOD"), QStringLiteral("ACIKLAMA")}};
+             for (int i = 0; i < 40; ++i)
+               r << QStringList{QStringLiteral("UX%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Excel tanısı %1").arg(i)};
+             Kitap(o.Klasor + QStringLiteral("ICD10.XLSX"), "Sayfa1", r);
+           },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionExceldenYukleme"); },
+       .Sayim = QStringLiteral("select count(*) from TBL_ICD_KODLARI where KOD like 'UX%'"),
+       .Tam = 40},
+      {.Ad = "İlaç tanımları: E-Reçete listelerinden yükleme",
+       .Eylem = "ActionIlacBilgileri",
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             const QStringList listeler{QStringLiteral("aktifIlacListesiSorgula"), QStringLiteral("pasifIlacListesiSorgula"),
+                                        QStringLiteral("kirmiziReceteIlacListesiSorgula"), QStringLiteral("turuncuReceteIlacListesiSorgula"),
+                                        QStringLiteral("morReceteIlacListesiSorgula"), QStringLiteral("yesilReceteIlacListesiSorgula"),
+                                        QStringLiteral("normalReceteIlacListesiSorgula")};
+             for (const QString& l : listeler)
+               o.Soap.Answer(l, IlacListesi(l, l == listeler.first() ? 40 : 0, 8691300000000));
+             CurrentParam.ERecete_YardimciIslemler = o.Soap.Url(QStringLiteral("/eczanews/services/SaglikTesisiYardimciIslemler"));
+           },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionERecetedenBul"); },
+       .Sayim = QStringLiteral("select count(*) from TBL_ILAC_TANIM where BARKOD like '86913%'"),
+       .Tam = 40},
+      {.Ad = "İlaç tanımları: başvuru veritabanından güncelleme",
+       .Eylem = "ActionIlacBilgileri",
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             BasvuruVeritabani(o,
+                               QStringLiteral("create table TBL_ILAC_TANIM (REF integer, BARKOD varchar(15), ADI varchar(200), "
+                                              "SATIS_FIYATI double precision, TIP integer)"),
+                               QStringLiteral("insert into TBL_ILAC_TANIM select 500 + g, '86914' || lpad(g::text, 8, '0'), "
+                                              "'BAŞVURU İLACI ' || g, 4.5, 0 from generate_series(1, 40) g"));
+           },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionKorvandodanGuncelle"); },
+       .Sayim = QStringLiteral("select count(*) from TBL_ILAC_TANIM where BARKOD like '86914%'"),
+       .Tam = 40},
+      {.Ad = "İlaç tanımları: tekrar eden referansların düzeltilmesi",
+       .Eylem = "ActionIlacBilgileri",
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             o.Exec(QStringLiteral("do $$ declare k record; begin for k in select conname from pg_constraint where conrelid = "
+                                   "'tbl_ilac_tanim'::regclass and contype = 'p' loop execute format('alter table tbl_ilac_tanim "
+                                   "drop constraint %I', k.conname); end loop; end $$"));
+             o.Exec(QStringLiteral("insert into TBL_ILAC_TANIM (REF, BARKOD, ADI, TIP) select 900000 + g / 2, '86915' || "
+                                   "lpad(g::text, 8, '0'), 'ÇİFT ' || g, 0 from generate_series(0, 59) g"));
+           },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionKontrol"); },
+       .Sayim = QStringLiteral("select count(*) - count(distinct REF) from TBL_ILAC_TANIM"),
+       .Tam = 30},
+      {.Ad = "Veritabanı güncelleme: farkların uygulanması",
+       .Eylem = "ActionVeritabaniYapisiGuncelleme",
+       .Durus = TDurus::Butun,
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             o.Exec(QStringLiteral(
+                 "do $$ declare r record; begin for r in select c.relname, a.attname from pg_attrdef d join pg_class c on c.oid = "
+                 "d.adrelid join pg_attribute a on a.attrelid = d.adrelid and a.attnum = d.adnum join pg_namespace n on n.oid = "
+                 "c.relnamespace where n.nspname = current_schema() and c.relkind = 'r' and pg_get_expr(d.adbin, d.adrelid) not "
+                 "like 'nextval%' order by 1, 2 limit 20 loop execute format('alter table %I alter column %I drop default', "
+                 "r.relname, r.attname); end loop; end $$"));
+           },
+       .Oncesi = [](TUzunOrtam&, TFormOrj& f) { QTest::mouseClick(ActionDugmesi(f, Ekrani<TFormDBGuncelleF>(f).ActionExtract), Qt::LeftButton); },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionApply"); },
+       .Sayim = QStringLiteral("select count(*) from pg_attrdef d join pg_class c on c.oid = d.adrelid join pg_namespace n on n.oid = "
+                               "c.relnamespace where n.nspname = current_schema() and pg_get_expr(d.adbin, d.adrelid) not like 'nextval%'"),
+       .Tam = 20},
+      {.Ad = "Veritabanı güncelleme: görünümlerin silinmesi",
+       .Eylem = "ActionVeritabaniYapisiGuncelleme",
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionVWSil"); },
+       .Sayim = QStringLiteral("select count(*) from pg_views where schemaname = current_schema()")},
+      {.Ad = "Veritabanı güncelleme: fonksiyonların silinmesi",
+       .Eylem = "ActionVeritabaniYapisiGuncelleme",
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionUDFSil"); },
+       .Sayim = QStringLiteral("select count(*) from pg_proc where pronamespace = current_schema()::regnamespace")},
+      {.Ad = "Veritabanı güncelleme: yabancı anahtarların silinmesi",
+       .Eylem = "ActionVeritabaniYapisiGuncelleme",
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionFKSil"); },
+       .Sayim = QStringLiteral("select count(*) from pg_constraint where contype = 'f' and connamespace = current_schema()::regnamespace")},
   };
   return t;
 }
