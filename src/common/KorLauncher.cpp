@@ -43,6 +43,12 @@ public:
   TKorRunResult RunWith(const QString& program, const QStringList& args, const TKorRunOptions& o) override
   {
     TKorRunResult r;
+    // A stop asked before it starts: it does not start.
+    if (o.Stop && o.Stop()) {
+      r.Started = true;
+      r.Stopped = true;
+      return r;
+    }
     QProcess p;
     p.setProcessChannelMode(o.MergeChannels ? QProcess::MergedChannels : QProcess::SeparateChannels);
     if (!o.WorkDir.isEmpty())
