@@ -216,13 +216,14 @@ bool TFormYedekF::YedekAl()
   // action): closing it stops too. The stop is told below, as the backup's own.
   TKorRunResult r;
   {
+    // Cleared before the message lets events through: a stop asked there holds.
+    m_durdur = false;
     TTopluIslem islem(this, [this] { m_durdur = true; }, ActionYedekAl);
     islem.KendiSoyler();
     islem.Izin(BtnDurdur);
     ShowProgressMessage(QStringLiteral("Yedek alınıyor!"));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     g_yedekSuruyor = true;
-    m_durdur = false;
     m_girdiler->setEnabled(false);
     BtnDurdur->show();
     BtnDurdur->setFocus();
