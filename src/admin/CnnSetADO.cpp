@@ -417,21 +417,19 @@ bool TFormCnnSet_ADO::RunCreationScript(const QString& name)
 
 bool TFormCnnSet_ADO::Restore()
 {
-  static bool suruyor = false;  // a restore is running: a second press is refused
-  if (suruyor) {
-    Prompter().Warning(QStringLiteral("Yedekten veritabanı oluşturma işlemi sürüyor; bitmesini bekleyin."));
+  if (YenidenBasildi())  // the second press stops the running restore
     return false;
-  }
   const QString name = DatabaseName();
   const QString file = EditBackupFile->text().trimmed();
   if (!Prompter().Confirm(QStringLiteral("Veritabanı adı: %1\nYedek dosyası: %2\n\nYukarıda ayarları belirtilen veritabanı "
                                          "sunucuda oluşturulacaktır! Onaylıyor musunuz?")
                               .arg(name, file)))
     return false;
-  // While it runs the screen takes no input; closing it stops the restore, which leaves nothing
-  // behind (one transaction, the new database dropped again).
+  // While it runs the screen takes no press but the action's own, which stops it; closing it
+  // stops it too. A stopped restore leaves nothing behind (one transaction, the new database
+  // dropped again).
   bool durdur = false;
-  TTopluIslem islem(this, [&durdur] { durdur = true; });
+  TTopluIslem islem(this, [&durdur] { durdur = true; }, ActionRestore);
   islem.KendiSoyler();
   return Guarded([&] {
     if (!QFileInfo(file).isFile())
@@ -441,22 +439,6 @@ bool TFormCnnSet_ADO::Restore()
     ShowProgressMessage(QStringLiteral("Veritabanı yedekten oluşturuluyor!"));
     TKorRunResult r;
     {
-      QList<QWidget*> kutular;
-      for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (!w->isWindow() && w->isEnabled())
-          kutular << w;
-      struct TBitti {
-        const QList<QWidget*>& kutular;
-        ~TBitti()
-        {
-          suruyor = false;
-          for (QWidget* w : kutular)
-            w->setEnabled(true);
-        }
-      } bitti{kutular};
-      suruyor = true;
-      for (QWidget* w : kutular)
-        w->setEnabled(false);
       // One transaction: a refused step leaves nothing half restored.
       r = RunPgProgram(QStringLiteral("pg_restore"),
                        {QStringLiteral("--verbose"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
@@ -475,6 +457,10 @@ bool TFormCnnSet_ADO::Restore()
         ConnectTo(QStringLiteral("postgres"));
         m_cnn->Exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(QuotedIdentifier(name)));
       } catch (const EKorError&) {
+      }
+      if (r.Stopped) {
+        Prompter().Info(QStringLiteral("İşlem durduruldu! Veritabanı yedekten oluşturulmadı."));
+        return false;
       }
       throw EKorError(PgProgramFailure(QStringLiteral("pg_restore"), r));
     }
