@@ -15,6 +15,7 @@
 // (src/common/KorPompa.cpp) and at start-up, never by a bare processEvents or a local loop.
 #include "AnaMenu.h"
 #include "AnaMenuF.h"
+#include "CnnSetADO.h"
 #include "CurrentParam.h"
 #include "DBGuncelleF.h"
 #include "DM.h"
@@ -23,16 +24,20 @@
 #include "IcdTanimG.h"
 #include "IlacTanimG.h"
 #include "FakeUser.h"
+#include "HttpStandIn.h"
+#include "KimlikG.h"
 #include "KorPompa.h"
 #include "Orj.h"
 #include "ProgramBasi.h"
 #include "SKRSKodlari.h"
 #include "SkrsCevabi.h"
 #include "SQLForm.h"
+#include "TopluMesajF.h"
 #include "ScreenRegistry.h"
 #include "TakipBulG.h"
 #include "SoapStandIn.h"
 #include "TestDatabase.h"
+#include "TestServerBox.h"
 #include "Tuslar.h"
 #include "YedekF.h"
 
@@ -106,12 +111,21 @@ struct TUzunIslem {
   int Tam = -1;
   // Another control of the screen for the "başka eylem" row (null: the first other button).
   std::function<QObject*(TFormOrj&)> Baska = {};
+  // What it sends out rather than stores (messages a stand-in received), when Sayim is empty.
+  std::function<int(TUzunOrtam&)> Sayac = {};
+  // Opens the screen as its caller does (instead of Eylem): a page, or a window shown modally.
+  std::function<TFormOrj*(TUzunOrtam&, TFormAnaMenu&)> Ac = {};
+  // The screen is its program's only window (the connection settings' road): no main window
+  // is shown, and the program's close is the screen's own.
+  bool Yalniz = false;
 };
 
 struct TUzunOrtam {
   TDM& Dm;
   TSoapStandIn& Soap;
   QString Klasor;  // the row's own folder (the program's folder, files it reads or writes), ends in "/"
+  THttpStandIn Http{};  // a plain HTTP service (the SMS gateway), started by a row that needs one
+  int Gonderilen = 0;   // what it received (messages)
   // The install settings the program reads beside it.
   void Kurulum(const QString& Satirlar)
   {
@@ -168,6 +182,71 @@ T& Ekrani(TFormOrj& f)
   if (!e)
     qFatal("screen of another class: %s", f.metaObject()->className());
   return *e;
+}
+
+// The main window's page of the action, opened from it.
+template <class T>
+T* SayfaAc(TFormAnaMenu& w, const char* Eylem)
+{
+  QAction* a = w.findChild<QAction*>(QLatin1String(Eylem));
+  if (!a)
+    return nullptr;
+  a->trigger();
+  return qobject_cast<T*>(TFormAnaMenuF::PageScreen(w.FormControl->currentWidget()));
+}
+
+// The connection settings screen as the program's settings road opens it, at the test server,
+// the database box naming a new database beside the row's own (its name ends in Ek).
+TFormOrj* BaglantiAyarlariAc(TUzunOrtam& o, const char* Ek)
+{
+  auto* c = new TFormCnnSet_ADO();
+  c->setAttribute(Qt::WA_DeleteOnClose);
+  c->show();
+  c->EditServer->setCurrentText(TestServerBox());
+  c->EditAuthType->setCurrentIndex(1);
+  c->EditUser->setText(qEnvironmentVariable("PGUSER", QStringLiteral("postgres")));
+  c->EditPassword->clear();
+  c->EditDBName->setCurrentText(o.Deger(QStringLiteral("select current_database()")).toString() + QLatin1String(Ek));
+  c->EditUDLFile->setText(o.Klasor + QStringLiteral("baglanti.ini"));
+  return c;
+}
+
+// The bulk SMS screen as the patients' list opens it over every patient, shown modally; its
+// gateway a stand-in of the row that counts the messages it receives.
+TFormOrj* TopluMesajAc(TUzunOrtam& o, TFormAnaMenu& w)
+{
+  CurrentParam.SMS_Operator = 6;
+  CurrentParam.SMS_Logging = false;
+  CurrentParam.SMS_User = QStringLiteral("demo");
+  CurrentParam.SMS_Sifre = QStringLiteral("p");
+  CurrentParam.SMS_Originator = QStringLiteral("TIBROVA");
+  TFormTopluMesajF::BildirimMs = 0;
+  if (!o.Http.Start())
+    return nullptr;
+  o.Http.Route = [&o](const THttpStandIn::TRequest& r) {
+    THttpStandIn::TAnswer a;
+    if (r.query == "islem=sms") {
+      o.Gonderilen += int(r.body.count("<YOLLA>"));
+      a.body = "OK 1 gonderildi 7\r\n";
+    } else {
+      a.body = "Normal:1000 - Orijinator:5\r\n";
+    }
+    return a;
+  };
+  o.Kurulum(QStringLiteral("SMSSunucusu6=") + o.Http.HostAndPort());
+  auto* k = SayfaAc<TFormKimlikG>(w, "ActionHastaKimlikBilgileri");
+  if (!k)
+    return nullptr;
+  k->ActionBulExecute(true);
+  auto* m = new TFormTopluMesajF(k);
+  m->SourceView = k->DBGrid;
+  m->AlanYukle();
+  m->EditTelefonAlani->setCurrentIndex(std::max(0, m->EditTelefonAlani->findData(QStringLiteral("CEPTEL"), Qt::UserRole, Qt::MatchFixedString)));
+  m->cxMemoMesaj->setPlainText(QStringLiteral("Sayin [$ADI] [$SOYADI]."));
+  m->setAttribute(Qt::WA_DeleteOnClose);
+  m->setWindowModality(Qt::ApplicationModal);
+  m->show();
+  return m;
 }
 
 // A workbook of one sheet: the first row the headers.
@@ -353,13 +432,17 @@ const QList<TUzunIslem>& UzunIslemler()
        .Sayim = QStringLiteral("select count(*) from pg_indexes where schemaname = current_schema()")},
       {.Ad = "Yedek alma: veritabanının yedeği",
        .Eylem = "ActionYedekAlma",
+       .Durus = TDurus::Butun,
        .Oncesi =
            [](TUzunOrtam& o, TFormOrj& f) {
              auto& y = Ekrani<TFormYedekF>(f);
              y.EditYEDEK_KLASOR->setText(o.Klasor);
              y.EditYEDEK_DOSYA->setText(QStringLiteral("UZUN.BAK"));
            },
-       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionYedekAl"); }},
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionYedekAl"); },
+       .Tam = 1,
+       // The backup file: whole, or (stopped) none.
+       .Sayac = [](TUzunOrtam& o) { return QFile::exists(o.Klasor + QStringLiteral("UZUN.BAK")) ? 1 : 0; }},
       {.Ad = "Fiyat kopyalama: fiyatların yeni türe kopyalanması",
        .Eylem = "TFormFiyatKopyalaF",
        .Pencere = true,
@@ -545,6 +628,59 @@ const QList<TUzunIslem>& UzunIslemler()
        .Eylem = "ActionVeritabaniYapisiGuncelleme",
        .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionFKSil"); },
        .Sayim = QStringLiteral("select count(*) from pg_constraint where contype = 'f' and connamespace = current_schema()::regnamespace")},
+      {.Ad = "Toplu SMS: mesajların hazırlanması",
+       .Pencere = true,
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionHazirla"); },
+       .Ac = TopluMesajAc},
+      {.Ad = "Toplu SMS: mesajların gönderilmesi",
+       .Pencere = true,
+       .Oncesi = [](TUzunOrtam&, TFormOrj& f) { Ekrani<TFormTopluMesajF>(f).ActionHazirlaExecute(); },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionGonder"); },
+       .Tam = 100,
+       .Sayac = [](TUzunOrtam& o) { return o.Gonderilen; },
+       .Ac = TopluMesajAc},
+      {.Ad = "Toplu SMS: seçili mesajların işaretlenmesi",
+       .Pencere = true,
+       .Oncesi =
+           [](TUzunOrtam&, TFormOrj& f) {
+             auto& m = Ekrani<TFormTopluMesajF>(f);
+             m.ActionHazirlaExecute();
+             m.cxGrid->setFocus();
+             QTest::keyClick(m.cxGrid, Qt::Key_A, Qt::ControlModifier);
+           },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionSecKaldir"); },
+       .Ac = TopluMesajAc},
+      {.Ad = "Bağlantı ayarları: yeni veritabanının tablolarının oluşturulması",
+       .Durus = TDurus::Durmaz,
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionCreateDB"); },
+       .Sayim = QStringLiteral("select count(*) from pg_database where datname = current_database() || '_yeni'"),
+       .Tam = 1,
+       .Ac = [](TUzunOrtam& o, TFormAnaMenu&) { return BaglantiAyarlariAc(o, "_yeni"); },
+       .Yalniz = true},
+      {.Ad = "Bağlantı ayarları: veritabanının yedekten oluşturulması",
+       .Durus = TDurus::Butun,
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             // A backup of a small database, as the backup screen writes it.
+             const QString cs = TTestDatabase::CreateExtra(QStringLiteral("yedek"));
+             {
+               TKorConnection c(QStringLiteral("uzun_yedek"));
+               c.SetConnectionString(cs);
+               c.Open();
+               for (int i = 0; i < 30; ++i)
+                 c.Exec(QStringLiteral("create table TBL_UZUN_%1 (REF integer primary key, ADI varchar(40))").arg(i));
+             }
+             QProcess d;
+             d.start(QStringLiteral("pg_dump"), {QStringLiteral("-Fc"), QStringLiteral("-f"), o.Klasor + QStringLiteral("UZUN.BAK"),
+                                                 QStringLiteral("-d"), cs.section(QStringLiteral("dbname="), 1).section(QLatin1Char(';'), 0, 0)});
+             d.waitForFinished(60000);
+           },
+       .Oncesi = [](TUzunOrtam& o, TFormOrj& f) { Ekrani<TFormCnnSet_ADO>(f).EditBackupFile->setText(o.Klasor + QStringLiteral("UZUN.BAK")); },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionRestore"); },
+       .Sayim = QStringLiteral("select count(*) from pg_database where datname = current_database() || '_geri'"),
+       .Tam = 1,
+       .Ac = [](TUzunOrtam& o, TFormAnaMenu&) { return BaglantiAyarlariAc(o, "_geri"); },
+       .Yalniz = true},
   };
   return t;
 }
@@ -630,16 +766,29 @@ QObject* BaskaDugme(TFormOrj& f, QObject* baslatan)
   return nullptr;
 }
 
-// "İşlem durduruldu! 1.200 / 3.000 kayıt işlendi." → 1200; "(Eklenen: 3, …)" → 3 (-1: no count told).
-int SoylenenSayi(const QString& m)
+// The count the user was told of a stopped run, from the stop's message on: "İşlem
+// durduruldu! 1.200 / 3.000 kayıt işlendi." → 1200; "(Eklenen: 3, …)" → 3; "Toplam 250 adet
+// mesaj gönderildi!" → 250 (-1: no count told).
+int SoylenenSayi(const QStringList& Mesajlar)
 {
-  static const QRegularExpression r(QStringLiteral("durduruldu! ([0-9.]+)( / [0-9.]+)? |\\((?:Eklenen|Silinen): ([0-9]+)"));
-  const QRegularExpressionMatch x = r.match(m);
-  if (!x.hasMatch())
-    return -1;
-  QString s = x.captured(1).isEmpty() ? x.captured(3) : x.captured(1);
-  s.remove(QLatin1Char('.'));
-  return s.toInt();
+  static const QRegularExpression r(QStringLiteral("durduruldu! ([0-9.]+)( / [0-9.]+)? |\\((?:Eklenen|Silinen): ([0-9]+)|"
+                                                   "Toplam ([0-9]+) adet"));
+  bool durdu = false;
+  for (const QString& m : Mesajlar) {
+    durdu = durdu || m.contains(QStringLiteral("durduruldu"));
+    if (!durdu)
+      continue;
+    const QRegularExpressionMatch x = r.match(m);
+    if (!x.hasMatch())
+      continue;
+    QString s;
+    for (int i : {1, 3, 4})
+      if (s.isEmpty())
+        s = x.captured(i);
+    s.remove(QLatin1Char('.'));
+    return s.toInt();
+  }
+  return -1;
 }
 
 }  // namespace
@@ -660,16 +809,27 @@ class test_uzunislemler : public QObject {
     CurrentParam.ProgDir = klasor.path() + QLatin1Char('/');
     TUzunOrtam o{*m_program.Dm, soap, CurrentParam.ProgDir};
     TFakePrompter p;
-    TFakeLauncher launcher;
+    // The programs an action runs (the database's tools) are run; nothing is opened on the desktop.
+    struct TUzunBaslatici final : TFakeLauncher {
+      TKorLauncher& Gercek;
+      explicit TUzunBaslatici(TKorLauncher& g) : Gercek(g) {}
+      int Run(const QString& p, const QStringList& a, int ms, QByteArray* out) override { return Gercek.Run(p, a, ms, out); }
+      TKorRunResult RunWith(const QString& p, const QStringList& a, const TKorRunOptions& o) override { return Gercek.RunWith(p, a, o); }
+    } launcher(Launcher());
     if (u.Hazirla)
       u.Hazirla(o);
     TFormAnaMenu w(*m_program.Dm);
     w.resize(1280, 768);
-    w.show();
-    QVERIFY(EtkinPencere(&w));
+    if (!u.Yalniz) {
+      w.show();
+      QVERIFY(EtkinPencere(&w));
+    }
     QTabWidget* sayfalar = w.FormControl;
     QPointer<TFormOrj> f;
-    if (u.Pencere) {
+    if (u.Ac) {
+      f = u.Ac(o, w);
+      QVERIFY2(f, "ekranı açılmadı");
+    } else if (u.Pencere) {
       // A window of its own over the main window, as its callers show it.
       f = qobject_cast<TFormOrj*>(TScreenRegistry::Create(QLatin1String(u.Eylem), &w));
       QVERIFY2(f, u.Eylem);
@@ -697,7 +857,9 @@ class test_uzunislemler : public QObject {
     QVERIFY2(baslatan, "başlatan yok");
     QObject* baska = bozma == TBozma::Baska ? (u.Baska ? u.Baska(*f) : BaskaDugme(*f, baslatan)) : nullptr;
     QVERIFY2(bozma != TBozma::Baska || baska, "başka eylem yok");
-    const int once = u.Sayim.isEmpty() ? 0 : o.Deger(u.Sayim).toInt();
+    const auto sayi = [&]() -> int { return !u.Sayim.isEmpty() ? o.Deger(u.Sayim).toInt() : u.Sayac ? u.Sayac(o) : 0; };
+    const bool sayilir = !u.Sayim.isEmpty() || u.Sayac;
+    const int once = sayi();
     p.Messages.clear();
 
     bool bozuldu = false, engellendi = false;
@@ -711,12 +873,16 @@ class test_uzunislemler : public QObject {
       case TBozma::Esc: QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.data(), Qt::Key_Escape); break;
       case TBozma::Sekme:
         // The page's close button; a window's own close (its title bar's button) for a window.
-        if (u.Pencere)
+        if (u.Pencere || u.Yalniz)
           f->close();
         else
           QTest::mouseClick(sayfalar->tabBar()->tabButton(sayfa, QTabBar::RightSide), Qt::LeftButton);
         break;
       case TBozma::Pencere:
+        if (u.Yalniz) {
+          f->close();
+          break;
+        }
         // The window system does not close a window a modal one blocks (as a window's screen
         // blocks the main window): nothing reaches the program.
         if (QWindow* m = QGuiApplication::modalWindow(); m && m != w.windowHandle()) {
@@ -734,8 +900,10 @@ class test_uzunislemler : public QObject {
 
     const QString mesajlar = p.Messages.join(QStringLiteral(" | "));
     const QStringList durduruldu = p.Messages.filter(QStringLiteral("durduruldu"));
-    const int sonra_ = u.Sayim.isEmpty() ? 0 : o.Deger(u.Sayim).toInt();
+    const int sonra_ = sayi();
     const int yapilan = std::abs(sonra_ - once);
+    // Shown with the row's output (UZUN_AYRINTI, or when it fails).
+    qInfo().noquote() << QStringLiteral("yapılan %1; söylenen: %2").arg(yapilan).arg(QString(mesajlar).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     QVERIFY2(durduruldu.size() <= 1, qPrintable(QStringLiteral("durma iki kez söylendi: ") + mesajlar));
     if (u.Tam >= 0)
       QVERIFY2(yapilan <= u.Tam, qPrintable(QStringLiteral("%1 yapıldı, tam çalışma %2 yapar: ").arg(yapilan).arg(u.Tam) + mesajlar));
@@ -753,7 +921,7 @@ class test_uzunislemler : public QObject {
       break;
     case TDurus::Kismi:
       if (!durduruldu.isEmpty()) {
-        if (const int n = SoylenenSayi(durduruldu.first()); n >= 0 && !u.Sayim.isEmpty())
+        if (const int n = SoylenenSayi(p.Messages); n >= 0 && sayilir)
           QVERIFY2(n == yapilan, qPrintable(QStringLiteral("%1 söylendi, veritabanında %2: ").arg(n).arg(yapilan) + mesajlar));
       } else if (u.Tam >= 0) {
         QVERIFY2(yapilan == u.Tam, qPrintable(QStringLiteral("%1 / %2 yapıldı, söylenmeden: ").arg(yapilan).arg(u.Tam) + mesajlar));
@@ -772,6 +940,10 @@ class test_uzunislemler : public QObject {
       QTRY_VERIFY2(!f, qPrintable(QStringLiteral("ekran kapanmadı: ") + mesajlar));
       break;
     case TBozma::Pencere:
+      if (u.Yalniz) {
+        QTRY_VERIFY2(!f, qPrintable(QStringLiteral("program kapanmadı: ") + mesajlar));
+        break;
+      }
       if (engellendi) {
         QVERIFY2(f && f->isVisible() && w.isVisible(), "engellenen pencere kapatıldı");
         QVERIFY(!f->TopluIslemVar());
@@ -917,6 +1089,9 @@ private slots:
                                : cikti.split(QLatin1Char('\n'))
                                      .filter(QRegularExpression(QStringLiteral("FAIL|Loc:|QFATAL|^   ")))
                                      .join(QLatin1Char('\n')));
+        else if (qEnvironmentVariableIsSet("UZUN_AYRINTI"))
+          for (const QString& l : cikti.split(QLatin1Char('\n')).filter(QStringLiteral("yapılan ")))
+            qInfo("%s: %s", qPrintable(adi(it->S)), qPrintable(l.mid(l.indexOf(QStringLiteral("yapılan ")))));
         if (const qint64 ms = it->Saat.elapsed(); ms > 3000)
           qInfo("%s: %lld ms", qPrintable(adi(it->S)), ms);
         TTestDatabase::DropOf(pid);

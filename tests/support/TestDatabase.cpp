@@ -214,7 +214,19 @@ void TTestDatabase::DropOf(qint64 Pid)
   QString exe = QFileInfo(QCoreApplication::applicationFilePath()).baseName().toLower();
   exe.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
   const QString base = QStringLiteral("t_%1_%2").arg(exe.left(40)).arg(Pid);
-  for (const QString& n : {base, base + QStringLiteral("_schema")})
-    if (adminHas(n))
-      adminExec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(n));
+  // Its own database, its copy of the schema and the extra ones it made (base_suffix).
+  if (!adminExec(QStringLiteral("SELECT 1")))
+    return;
+  QStringList names;
+  {
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("tibrova_test_admin"), false));
+    q.prepare(QStringLiteral("SELECT datname FROM pg_database WHERE datname = ? OR starts_with(datname, ?)"));
+    q.addBindValue(base);
+    q.addBindValue(base + QLatin1Char('_'));
+    if (q.exec())
+      while (q.next())
+        names << q.value(0).toString();
+  }
+  for (const QString& n : std::as_const(names))
+    adminExec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(n));
 }
