@@ -900,9 +900,10 @@ void TFormMedula2G::Calistir(QAction* Eylem, const QString& Islem, bool Tek, con
     Eylem->setData(1);
     for (int satir = Tek ? std::max(QueryG.RecNo(), 0) : 0; !durdur && QueryG.Active() && satir < QueryG.RecordCount();
          ++satir) {
-      toplu.Ilerleme(satir, QueryG.RecordCount());
       QueryG.SetRecNo(satir);
       Adim();
+      // Counted once done: a stop asked while it ran (its call's wait) tells it among those done.
+      toplu.Ilerleme(satir + 1, QueryG.RecordCount());
       if (Tek)
         break;
       OlaylariIsle();

@@ -299,7 +299,8 @@ private Q_SLOTS:
     });
     g->ActionAktar->trigger();
     QCOMPARE(Istekler(QStringLiteral("odemeBilgisiKaydet")).size(), 1);
-    QCOMPARE(p.Last(), QStringLiteral("info: İşlem durduruldu! 0 / %1 kayıt işlendi.").arg(g->QueryG.RecordCount()));
+    // The admission whose call was answered is among those done.
+    QCOMPARE(p.Last(), QStringLiteral("info: İşlem durduruldu! 1 / %1 kayıt işlendi.").arg(g->QueryG.RecordCount()));
     QVERIFY(Log(*g).contains(QStringLiteral("***** AKTARMA İŞLEMİ SONU *****")));
   }
   void stopDuringWait()
