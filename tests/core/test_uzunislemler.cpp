@@ -24,6 +24,9 @@
 #include "IcdTanimG.h"
 #include "IlacTanimG.h"
 #include "FakeUser.h"
+#include "FaturalandirToplu.h"
+#include "HstKabulG.h"
+#include "Medula2G.h"
 #include "HttpStandIn.h"
 #include "KimlikG.h"
 #include "KorPompa.h"
@@ -63,6 +66,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 #include <xlsxwriter.h>
 
@@ -70,6 +74,9 @@
 #include <optional>
 
 namespace {
+
+// A row's program that has not ended by then is ended, and the row fails.
+constexpr qint64 kSatirSiniriMs = 60000;
 
 // How a row disturbs its action once it lets events through.
 enum class TBozma { Yine, Baska, Esc, Sekme, Pencere };
@@ -193,6 +200,68 @@ T* SayfaAc(TFormAnaMenu& w, const char* Eylem)
     return nullptr;
   a->trigger();
   return qobject_cast<T*>(TFormAnaMenuF::PageScreen(w.FormControl->currentWidget()));
+}
+
+// Accepts the first modal dialog of the class that opens from now on (an action's own question
+// before its batch), as its user presses its OK.
+void ModalKabul(const char* Sinif)
+{
+  auto* t = new QTimer(qApp);
+  const QString sinif = QLatin1String(Sinif);
+  QObject::connect(t, &QTimer::timeout, t, [t, sinif] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!d || QLatin1String(d->metaObject()->className()) != sinif)
+      return;
+    t->deleteLater();
+    d->accept();
+  });
+  t->start(20);
+}
+
+// The admission list over the last year and a bit, every row read.
+void ProtokolleriListele(TFormOrj& f)
+{
+  auto& g = Ekrani<TFormHstKabulG>(f);
+  g.EditIlkTrh->setText(QDate::currentDate().addDays(-400).toString(QStringLiteral("dd.MM.yyyy")));
+  g.EditSonTrh->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+  g.BulTamami();
+}
+
+// The older MEDULA services at the stand-in, each admission's transfer and control answered.
+void Medula2Hazirla(TUzunOrtam& o)
+{
+  CurrentParam.Medula2_Servis3 = o.Soap.Url(QStringLiteral("/saglikws/services/OdemeBilgisiIslemleri"));
+  CurrentParam.Medula2_Servis4 = o.Soap.Url(QStringLiteral("/saglikws/services/OdemeDurumKontrolIslemleri"));
+  CurrentParam.Medula2_Servis5 = o.Soap.Url(QStringLiteral("/saglikws/services/FaturaBilgisiIslemleri"));
+  CurrentParam.Medula_Tesis_Kodu = 22334455;
+  const auto cevap = [](const char* op, const QByteArray& icerik) {
+    return "<x:" + QByteArray(op) + "Response xmlns:x=\"http://servisler.ws.saglikws.sgk.gov.tr\"><x:" + QByteArray(op) +
+           "Return xmlns:d=\"http://dvo.ws.saglikws.sgk.gov.tr\">" + icerik + "</x:" + QByteArray(op) + "Return></x:" +
+           QByteArray(op) + "Response>";
+  };
+  o.Soap.Answer(QStringLiteral("odemeBilgisiKaydet"),
+                cevap("odemeBilgisiKaydet", "<d:sonucKodu>0000</d:sonucKodu><d:sonucMesaji>Kaydedildi</d:sonucMesaji>"));
+  o.Soap.Answer(QStringLiteral("odemeDurumunuKontrolEt"),
+                cevap("odemeDurumunuKontrolEt", "<d:durum>1</d:durum><d:sonucKodu>0000</d:sonucKodu><d:sonucMesaji>Kontrol edildi</d:sonucMesaji>"));
+  // Forty admissions of the centre moved to the service's years (before April 2009), closed, each
+  // with a provision number of its own.
+  o.Exec(QStringLiteral("update TBL_HSTKABUL set TRH = timestamp '2008-06-01 10:00' + (REF % 200) * interval '1 day', "
+                        "KAPATMA_TRH = timestamp '2008-06-02 16:00' + (REF % 200) * interval '1 day', MEDULA_TAKIP_NO = 'T' || REF, "
+                        "MEDULA_AKTARIM = 0 where REF in (select REF from TBL_HSTKABUL order by REF limit 40)"));
+}
+
+// The transfer screen's list: the kind of record, the admissions of the last year and a bit.
+void Medula2Listele(TFormOrj& f, int Tur)
+{
+  auto& g = Ekrani<TFormMedula2G>(f);
+  g.ComboKayitTuru->setCurrentIndex(g.ComboKayitTuru->findData(Tur));
+  const QString ilk = QStringLiteral("01.01.2008");
+  const QString son = QStringLiteral("31.03.2009");
+  g.EditIlkTrh->setText(ilk);
+  g.EditIlkTaburcuTrh->setText(ilk);
+  g.EditSonTrh->setText(son);
+  g.EditSonTaburcuTrh->setText(son);
+  g.ActionYenileExecute();
 }
 
 // The connection settings screen as the program's settings road opens it, at the test server,
@@ -681,6 +750,47 @@ const QList<TUzunIslem>& UzunIslemler()
        .Tam = 1,
        .Ac = [](TUzunOrtam& o, TFormAnaMenu&) { return BaglantiAyarlariAc(o, "_geri"); },
        .Yalniz = true},
+      {.Ad = "Toplu faturalandırma: kurumun bekleyen protokolleri tek faturada",
+       .Eylem = "TFormFaturalandirToplu",
+       .Pencere = true,
+       .Durus = TDurus::Butun,
+       .Oncesi =
+           [](TUzunOrtam&, TFormOrj& f) {
+             auto& t = Ekrani<TFormFaturalandirToplu>(f);
+             t.EditIlkTrh->setDate(QDate::currentDate().addDays(-400));
+             t.EditSonTrh->setDate(QDate::currentDate());
+             t.Button1Click();
+           },
+       .Baslatan = [](TFormOrj& f) { return Dugme(f, "Button2"); },
+       .Sayim = QStringLiteral("select count(*) from TBL_HSTKABUL where TOPLU_FATURA_REF > 0")},
+      {.Ad = "Protokol listesi: listedeki protokollerin faturalandırılması",
+       .Eylem = "ActionHastaKabul",
+       .Oncesi =
+           [](TUzunOrtam&, TFormOrj& f) {
+             ProtokolleriListele(f);
+             ModalKabul("TFormFaturalandirHepsi");
+           },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionFaturalaHepsi"); },
+       .Sayim = QStringLiteral("select count(*) from TBL_FATURA")},
+      {.Ad = "Protokol listesi: listedeki hizmet fiyatlarının güncellenmesi",
+       .Eylem = "ActionHastaKabul",
+       .Oncesi = [](TUzunOrtam&, TFormOrj& f) { ProtokolleriListele(f); },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionFiyatDuzelt"); }},
+      {.Ad = "MEDULA 2 aktarım: listedeki protokollerin aktarılması",
+       .Eylem = "ActionFaturalarinAktarilmasi",
+       .Hazirla = Medula2Hazirla,
+       .Oncesi = [](TUzunOrtam&, TFormOrj& f) { Medula2Listele(f, 1); },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionAktar"); },
+       .Sayim = QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_AKTARIM = 1")},
+      {.Ad = "MEDULA 2 aktarım: ödeme durumlarının kontrolü",
+       .Eylem = "ActionFaturalarinAktarilmasi",
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             Medula2Hazirla(o);
+             o.Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = 1 where MEDULA_TAKIP_NO like 'T%'"));
+           },
+       .Oncesi = [](TUzunOrtam&, TFormOrj& f) { Medula2Listele(f, 2); },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionOdemeKontrol"); }},
   };
   return t;
 }
@@ -710,9 +820,11 @@ void GorunurYap(QWidget* W)
 // The tool button whose menu holds the action.
 QToolButton* MenuDugmesi(TFormOrj& f, QAction* a)
 {
-  for (QToolButton* b : f.findChildren<QToolButton*>())
-    if (b->menu() && b->menu()->actions().contains(a))
+  for (QToolButton* b : f.findChildren<QToolButton*>()) {
+    QMenu* m = b->menu() ? b->menu() : b->defaultAction() ? b->defaultAction()->menu() : nullptr;
+    if (m && m->actions().contains(a))
       return b;
+  }
   return nullptr;
 }
 
@@ -726,7 +838,9 @@ void Bas(TFormOrj& f, QObject* k, bool Baslarken = false)
       // While a batch runs the press on the menu's button is held back: no menu opens.
       if (Baslarken)
         MenudenSec(a->text());
-      QTest::mouseClick(m, Qt::LeftButton);
+      // At the arrow of a split button, on the button itself otherwise.
+      const QPoint yer = m->popupMode() == QToolButton::MenuButtonPopup ? QPoint(m->width() - 3, m->height() / 2) : m->rect().center();
+      QTest::mouseClick(m, Qt::LeftButton, {}, yer);
       return;
     }
   }
@@ -1074,13 +1188,22 @@ private slots:
         baslat(satirlar[siradaki++]);
       for (auto it = calisan.begin(); it != calisan.end();) {
         QProcess& pr = *it->P;
+        // A row that hangs (a dialog nobody answers, a loop that does not end) is ended and fails.
+        bool takildi = false;
         if (pr.state() != QProcess::NotRunning && !pr.waitForFinished(20)) {
-          ++it;
-          continue;
+          if (it->Saat.elapsed() < kSatirSiniriMs) {
+            ++it;
+            continue;
+          }
+          pr.kill();
+          pr.waitForFinished(5000);
+          takildi = true;
         }
         const qint64 pid = it->Pid;
         const QString cikti = QString::fromUtf8(pr.readAll());
-        if (pr.exitStatus() == QProcess::CrashExit)
+        if (takildi)
+          kusurlar << adi(it->S) + QStringLiteral(": %1 sn içinde bitmedi\n").arg(kSatirSiniriMs / 1000) + cikti.right(3000);
+        else if (pr.exitStatus() == QProcess::CrashExit)
           kusurlar << adi(it->S) + QStringLiteral(": çöktü\n") + cikti.right(3000);
         else if (pr.exitCode() != 0)
           kusurlar << adi(it->S) + QStringLiteral(":\n") +
