@@ -112,6 +112,9 @@ public:
     void Ilerleme(int Yapilan, int Toplam = -1);
     // What the items are and what was done with them, in the stop text: "kayıt işlendi" unless set.
     void Birim(const QString& Metin) { m_birim = Metin; }
+    // How far it got, as last told (-1: not told).
+    int Yapilan() const { return m_yapilan; }
+    int Toplam() const { return m_toplam; }
     // A stop was asked (a second press, Esc, a close).
     bool Durduruldu() const { return m_durduruldu; }
     // Asks the stop, as a second press does.
@@ -141,6 +144,8 @@ public:
   static TFormOrj* Ekrani(QWidget* W);
   // A guard of this screen lives.
   bool TopluIslemde() const { return !m_toplu.empty(); }
+  // The innermost live guard of this screen (nullptr: none).
+  const TTopluIslem* SonTopluIslem() const { return m_toplu.empty() ? nullptr : m_toplu.back(); }
   // A guard of this screen or of a screen inside it lives.
   bool TopluIslemVar() const;
   // Stops every batch of this screen and of the screens inside it.
