@@ -23,7 +23,11 @@
 #include "FiyatYukleF.h"
 #include "IcdTanimG.h"
 #include "IlacTanimG.h"
+#include "ENabizG.h"
 #include "FakeUser.h"
+#include "GirIslemDetG.h"
+#include "SNetGonderF.h"
+#include "SNetGonderG.h"
 #include "FaturalandirToplu.h"
 #include "HstKabulG.h"
 #include "Medula2G.h"
@@ -32,6 +36,7 @@
 #include "KorPompa.h"
 #include "Orj.h"
 #include "ProgramBasi.h"
+#include "QueryG.h"
 #include "SKRSKodlari.h"
 #include "SkrsCevabi.h"
 #include "SQLForm.h"
@@ -125,6 +130,8 @@ struct TUzunIslem {
   // The screen is its program's only window (the connection settings' road): no main window
   // is shown, and the program's close is the screen's own.
   bool Yalniz = false;
+  // The screen closes itself once its action has run to its end (a dialog that saves and goes).
+  bool Kapanir = false;
 };
 
 struct TUzunOrtam {
@@ -262,6 +269,99 @@ void Medula2Listele(TFormOrj& f, int Tur)
   g.EditSonTrh->setText(son);
   g.EditSonTaburcuTrh->setText(son);
   g.ActionYenileExecute();
+}
+
+// Forty admissions of today, closed, each with one examination line to send to the state health
+// network (every other line of the centre moved out of the day); the network's settings at the
+// stand-in, its services answering each line.
+void SaglikNetHazirla(TUzunOrtam& o, const char* Kod = "520.030")
+{
+  // The program's day (the server's may be another one around midnight).
+  const QString gun = QStringLiteral("date '%1'").arg(QDate::currentDate().toString(Qt::ISODate));
+  for (const char* sql :
+       {"update TBL_ALINAN_HIZMET set TRH = '2020-01-01', MSVS_PAKET_DURUM = 0",
+        "update TBL_HSTKABUL set TRH = current_date + time '10:00', KAPATMA_TRH = current_date + time '18:00', "
+        "MEDULA_TEDAVI_TURU = 0, SNET_PROTOKOL = NULL, SNET_DURUM_GI = NULL, SNET_KAYIT_NO_GI = NULL, SNET_MUAYENE_TURU = 'A', "
+        "SNET_VS_KODU = 1, SNET_DURUM = NULL, DEFTER_KAYIT_NO = NULL, MSVS_DURUM = NULL, MSVS_SONUC_ID = NULL, "
+        "MSVS_SONUC_MESAJ = NULL, SOS_GUV_REF = (select min(REF) from TBL_SOSYAL_GUVENCE) "
+        "where REF in (select REF from TBL_HSTKABUL order by REF limit 40)",
+        "update TBL_KIMLIK set TIP = 0",
+        "update TBL_SOSYAL_GUVENCE set SNET_KOD = '5'",
+        "update TBL_BOLUM set SNET_KOD = '1300'",
+        "update TBL_PERSONEL set TC_KIMLIK = '20000000046', SNET_KLINIK_SIRA = 7",
+        "update TBL_HIZMET set MSVS_TIP = NULL"})
+    o.Exec(QString::fromUtf8(sql).replace(QStringLiteral("current_date"), gun));
+  o.Exec(QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, SAAT, HIZMET_KOD, HIZMET_ACK, MIKTAR, "
+                        "MSVS_PAKET_DURUM, MSVS_TIP, SNET_SINIF, SNET_DURUM, SNET_DURUM_GI, SNET_MESAI, SNET_EVDE, SNET_PUAN, "
+                        "PERSONEL_REF, BOLUM_REF, SNET_MUAYENE_TURU, SNET_PROTOKOL) "
+                        "select 900000 + n, REF, current_date + time '09:00', '09:30', ?, 'Muayene', 1, 1, 7, 1, 0, 0, 1, 1, 10, "
+                        "(select min(REF) from TBL_PERSONEL), (select min(REF) from TBL_BOLUM), 'A', 'OP-' || n "
+                        "from (select REF, row_number() over (order by REF) n from TBL_HSTKABUL order by REF limit 40) k")
+             .replace(QStringLiteral("current_date"), gun),
+         {QLatin1String(Kod)});
+  CurrentParam.SNet_Kullanici = QStringLiteral("12345678");
+  CurrentParam.SNet_Sifre = QStringLiteral("sifre");
+  CurrentParam.SNet_Kurum_Kodu = QStringLiteral("11223344");
+  CurrentParam.SNet_Kurum_Turu = QStringLiteral("1");
+  CurrentParam.SNet_FirmaGuvenlikKodu = QStringLiteral("FIRMA-77");
+  CurrentParam.SNet_ENabiz = o.Soap.Url(QStringLiteral("/SYS/SYSWS.svc"));
+  CurrentParam.SNet_OP_Service_Url = o.Soap.Url(QStringLiteral("/onlineprotokol.asmx"));
+  CurrentParam.SNet_HastaneKlinikProtokolIslemleri = o.Soap.Url(QStringLiteral("/HastaneKlinikProtokolIslemleri/ws"));
+  CurrentParam.MSVS_MuayeneWS = o.Soap.Url(QStringLiteral("/WSMuayene"));
+  QString sys = QStringLiteral("<sonucKodu value=\"S0000\" /><sonucMesaji value=\"Tamam\" /><SYSTakipNo value=\"T-1\" />");
+  sys.replace(QLatin1Char('<'), QStringLiteral("&lt;")).replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+  o.Soap.Answer(QStringLiteral("SYSSendMessage"), "<SYSSendMessageResponse xmlns=\"https://sys.sagliknet.saglik.gov.tr/SYS/\">"
+                                                  "<SYSSendMessageResult>" + sys.toUtf8() + "</SYSSendMessageResult></SYSSendMessageResponse>");
+  const auto op = [](const char* Op, const QByteArray& Ic) {
+    return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
+                      "<soap:Body><") + Op + "Response xmlns=\"http://tempuri.org/\"><" + Op + "Result>" + Ic + "</" + Op +
+           "Result></" + Op + "Response></soap:Body></soap:Envelope>";
+  };
+  o.Soap.AnswerRaw(QStringLiteral("protokolVer"), 200, op("protokolVer", "<cevapKodu>0</cevapKodu><protokolNo>OP1</protokolNo>"));
+  const QByteArray gi = "http://ws.hastaneklinikprotokolislemleri.saglik.gov.tr/";
+  o.Soap.AnswerWith(QStringLiteral("girisimselislemkayit"), [gi](const TSoapStandIn::TRequest&) {
+    static int n = 0;
+    return "<ns2:girisimselislemkayitResponse xmlns:ns2=\"" + gi + "\"><return>KAYIT-" + QByteArray::number(++n) +
+           "</return></ns2:girisimselislemkayitResponse>";
+  });
+  o.Soap.Answer(QStringLiteral("girisimselislemkayitsil"),
+                "<ns2:girisimselislemkayitsilResponse xmlns:ns2=\"" + gi + "\"><return>true</return></ns2:girisimselislemkayitsilResponse>");
+  o.Soap.Answer(QStringLiteral("urn:hl7-org:v3:MCCI_IN000001TR01"),
+                "<MCCI_IN000002TR01 xmlns=\"urn:hl7-org:v3\"><id root=\"1\" extension=\"SIL-77\"/>"
+                "<acknowledgement><typeCode code=\"AA\"/></acknowledgement></MCCI_IN000002TR01>");
+}
+
+// A list screen of the network: today in both date boxes, "Bul" pressed.
+template <class T>
+void SaglikNetListele(TFormOrj& f)
+{
+  auto& g = Ekrani<T>(f);
+  g.EditIlkTarih->setDate(QDate::currentDate());
+  g.EditSonTarih->setDate(QDate::currentDate());
+  QTest::mouseClick(g.ButtonBul, Qt::LeftButton);
+}
+
+// The line editor over every listed line, as the interventional list's "Tümünü Düzelt" opens it.
+TFormOrj* SNetDuzeltAc(TUzunOrtam&, TFormAnaMenu& w)
+{
+  auto* g = SayfaAc<TFormGirIslemDetG>(w, "ActionGirIslemDetG");
+  if (!g)
+    return nullptr;
+  SaglikNetListele<TFormGirIslemDetG>(*g);
+  QList<int> refler;
+  for (int i = 0; i < g->QueryG.RecordCount(); ++i)
+    refler << g->QueryG.ValueAt(i, g->QueryG.FindField(QStringLiteral("REF"))).toInt();
+  if (refler.size() < 2)
+    return nullptr;
+  auto* d = new TFormSNetGonderF(g);
+  d->KayitDegistir(refler.first());
+  d->AnaForm = 1;
+  d->TopluIslem = true;
+  d->KayitRefList = refler;
+  d->setAttribute(Qt::WA_DeleteOnClose);
+  d->setWindowModality(Qt::ApplicationModal);
+  d->show();
+  return d;
 }
 
 // The connection settings screen as the program's settings road opens it, at the test server,
@@ -412,19 +512,19 @@ const QList<TUzunIslem>& UzunIslemler()
        .Eylem = "ActionIcd_Tnm",
        .Hazirla =
            [](TUzunOrtam& o) {
-             o.Exec(QStringLiteral("insert into TBL_ICD_KODLARI (REF, KOD, ACK) select 900000 + g, 'US' || lpad(g::text, 3, '0'), "
+             o.Exec(QStringLiteral("insert into TBL_ICD_KODLARI (REF, KOD, ACK) select 900000 + g, 'UZS' || lpad(g::text, 3, '0'), "
                                    "'Silinecek ' || g from generate_series(1, 120) g"));
            },
        .Oncesi =
            [](TUzunOrtam&, TFormOrj& f) {
              auto& g = Ekrani<TFormIcdTanimG>(f);
-             g.EditArama->setText(QStringLiteral("US"));
+             g.EditArama->setText(QStringLiteral("UZS"));
              g.ActionBulExecute(true);
              g.DBGrid->setFocus();
              QTest::keyClick(g.DBGrid, Qt::Key_A, Qt::ControlModifier);
            },
        .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionKayitSil"); },
-       .Sayim = QStringLiteral("select count(*) from TBL_ICD_KODLARI where KOD like 'US%'"),
+       .Sayim = QStringLiteral("select count(*) from TBL_ICD_KODLARI where KOD like 'UZS%'"),
        .Tam = 120},
       {.Ad = "ICD tanımları: listenin satır satır değiştirilip kaydedilmesi",
        .Eylem = "ActionIcd_Tnm",
@@ -791,6 +891,72 @@ const QList<TUzunIslem>& UzunIslemler()
            },
        .Oncesi = [](TUzunOrtam&, TFormOrj& f) { Medula2Listele(f, 2); },
        .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionOdemeKontrol"); }},
+      {.Ad = "E-Nabız: listedeki satırların gönderilmesi",
+       .Eylem = "ActionENabizG",
+       .Hazirla = [](TUzunOrtam& o) { SaglikNetHazirla(o); },
+       .Oncesi = [](TUzunOrtam&, TFormOrj& f) { SaglikNetListele<TFormENabizG>(f); },
+       .Baslatan = [](TFormOrj& f) { return Dugme(f, "ButtonGonder"); },
+       .Sayim = QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MSVS_DURUM = 2"),
+       // Its "Bul" stops it (the list's own stop); the list's double click is held back.
+       .Baska = [](TFormOrj& f) -> QObject* { return Ekrani<TFormQueryG>(f).DBGrid; }},
+      {.Ad = "E-Nabız: çevrim içi protokol numaralarının alınması",
+       .Eylem = "ActionENabizG",
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             SaglikNetHazirla(o);
+             o.Exec(QStringLiteral("update TBL_ALINAN_HIZMET set SNET_PROTOKOL = NULL"));
+           },
+       .Oncesi = [](TUzunOrtam&, TFormOrj& f) { SaglikNetListele<TFormENabizG>(f); },
+       .Baslatan = [](TFormOrj& f) { return Dugme(f, "ButtonKontrol"); },
+       .Sayim = QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where SNET_PROTOKOL is not null"),
+       // Its "Bul" stops it (the list's own stop); the list's double click is held back.
+       .Baska = [](TFormOrj& f) -> QObject* { return Ekrani<TFormQueryG>(f).DBGrid; }},
+      {.Ad = "Girişimsel işlemler: listenin gönderilmesi",
+       .Eylem = "ActionGirIslemDetG",
+       .Hazirla = [](TUzunOrtam& o) { SaglikNetHazirla(o, "MSVS.007"); },
+       .Oncesi = [](TUzunOrtam&, TFormOrj& f) { SaglikNetListele<TFormGirIslemDetG>(f); },
+       .Baslatan = [](TFormOrj& f) { return Dugme(f, "ButtonGonder"); },
+       .Sayim = QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where SNET_DURUM_GI = 2")},
+      {.Ad = "Girişimsel işlemler: gönderilmişlerin toplu silinmesi",
+       .Eylem = "ActionGirIslemDetG",
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             SaglikNetHazirla(o, "MSVS.007");
+             o.Exec(QStringLiteral("update TBL_ALINAN_HIZMET set SNET_DURUM_GI = 2, SNET_KAYIT_NO_GI = 'ESKI-' || REF where REF > 900000"));
+           },
+       .Oncesi = [](TUzunOrtam&, TFormOrj& f) { SaglikNetListele<TFormGirIslemDetG>(f); },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionTopluSil"); },
+       .Sayim = QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where SNET_DURUM_GI = 2")},
+      {.Ad = "Girişimsel işlemler: listenin denetlenmesi",
+       .Eylem = "ActionGirIslemDetG",
+       .Hazirla = [](TUzunOrtam& o) { SaglikNetHazirla(o, "MSVS.007"); },
+       .Oncesi = [](TUzunOrtam&, TFormOrj& f) { SaglikNetListele<TFormGirIslemDetG>(f); },
+       .Baslatan = [](TFormOrj& f) { return Dugme(f, "ButtonKontrol"); }},
+      {.Ad = "Sağlık Net satır düzeltme: listenin tüm satırlarına yazılması",
+       .Pencere = true,
+       .Hazirla = [](TUzunOrtam& o) { SaglikNetHazirla(o, "MSVS.007"); },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionKaydet"); },
+       .Ac = SNetDuzeltAc,
+       .Kapanir = true},
+      {.Ad = "Sağlık Net 2: listenin gönderilmesi",
+       .Eylem = "ActionSNetGonderG",
+       .Hazirla = [](TUzunOrtam& o) { SaglikNetHazirla(o); },
+       .Oncesi = [](TUzunOrtam&, TFormOrj& f) { SaglikNetListele<TFormSNetGonderG>(f); },
+       .Baslatan = [](TFormOrj& f) { return Dugme(f, "ButtonGonder"); },
+       // Each line sent or refused gets the service's word.
+       .Sayim = QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MSVS_SONUC_MESAJ is not null"),
+       // Its "Bul" stops it (the list's own stop); the list's double click is held back.
+       .Baska = [](TFormOrj& f) -> QObject* { return Ekrani<TFormQueryG>(f).DBGrid; }},
+      {.Ad = "Sağlık Net 2: listenin denetlenmesi",
+       .Eylem = "ActionSNetGonderG",
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             SaglikNetHazirla(o);
+             o.Exec(QStringLiteral("update TBL_ALINAN_HIZMET set SNET_PROTOKOL = NULL"));
+           },
+       .Oncesi = [](TUzunOrtam&, TFormOrj& f) { SaglikNetListele<TFormSNetGonderG>(f); },
+       .Baslatan = [](TFormOrj& f) { return Dugme(f, "ButtonKontrol"); },
+       .Sayim = QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where SNET_PROTOKOL is not null")},
   };
   return t;
 }
@@ -961,6 +1127,8 @@ class test_uzunislemler : public QObject {
     const int sayfa = sayfalar->currentIndex();
     if (u.Oncesi)
       u.Oncesi(o, *f);
+    if (auto* l = qobject_cast<TFormQueryG*>(f.data()))
+      qInfo("liste: %d satır", l->QueryG.Active() ? l->QueryG.RecordCount() : -1);
     // The user works in the screen: its keys go there (a page just opened may leave the focus on
     // the main window's tabs).
     if (!f->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != f)
@@ -977,9 +1145,20 @@ class test_uzunislemler : public QObject {
     p.Messages.clear();
 
     bool bozuldu = false, engellendi = false;
+    // A second press or another control at the first events let through; Esc and the closes
+    // once two items are done (at once when the batch tells no progress, or has fewer items).
+    const bool ortada = bozma == TBozma::Esc || bozma == TBozma::Sekme || bozma == TBozma::Pencere;
     KorPompa::Gozlemci = [&] {
       if (bozuldu || !f || !f->TopluIslemVar())
         return;
+      if (ortada) {
+        const TFormOrj::TTopluIslem* g = f->SonTopluIslem();
+        for (TFormOrj* ic : f->findChildren<TFormOrj*>())
+          if (!g)
+            g = ic->SonTopluIslem();
+        if (g && g->Yapilan() >= 0 && g->Yapilan() < 2 && (g->Toplam() < 0 || g->Toplam() >= 3))
+          return;
+      }
       bozuldu = true;
       switch (bozma) {
       case TBozma::Yine: Bas(*f, baslatan); break;
@@ -1046,8 +1225,8 @@ class test_uzunislemler : public QObject {
     switch (bozma) {
     case TBozma::Yine:
     case TBozma::Baska:
-      QVERIFY2(f && f->isVisible(), "ekran kapandı");
-      QVERIFY(!f->TopluIslemVar());
+      QVERIFY2((f && f->isVisible()) || u.Kapanir, "ekran kapandı");
+      QVERIFY(!f || !f->TopluIslemVar());
       break;
     case TBozma::Esc:
     case TBozma::Sekme:
@@ -1059,8 +1238,8 @@ class test_uzunislemler : public QObject {
         break;
       }
       if (engellendi) {
-        QVERIFY2(f && f->isVisible() && w.isVisible(), "engellenen pencere kapatıldı");
-        QVERIFY(!f->TopluIslemVar());
+        QVERIFY2(((f && f->isVisible()) || u.Kapanir) && w.isVisible(), "engellenen pencere kapatıldı");
+        QVERIFY(!f || !f->TopluIslemVar());
         break;
       }
       QTRY_VERIFY2(!w.isVisible(), qPrintable(QStringLiteral("program kapanmadı: ") + p.Messages.join(QStringLiteral(" | "))));
