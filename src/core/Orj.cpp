@@ -529,7 +529,16 @@ bool TFormOrj::TopluOlayi(QObject* o, QEvent* e)
     EscHedefi(g)->TopluBitinceKapat();
     return true;
   }
-  // The start action pressed again asks its batch to stop.
+  // The start action pressed again asks its batch to stop: its button, its menu item, or the
+  // tool button whose drop-down holds it (the drop-down does not open meanwhile).
+  const auto dugmesi = [](const QToolButton* tb, const QObject* b) {
+    if (!tb)
+      return false;
+    if (tb->defaultAction() == b)
+      return true;
+    const QMenu* m = tb->menu() ? tb->menu() : tb->defaultAction() ? tb->defaultAction()->menu() : nullptr;
+    return m && m->actions().contains(qobject_cast<QAction*>(const_cast<QObject*>(b)));
+  };
   const auto baslatanMi = [&](const QObject* b) {
     if (!b)
       return false;
@@ -540,8 +549,7 @@ bool TFormOrj::TopluOlayi(QObject* o, QEvent* e)
     case QEvent::MouseButtonDblClick: {
       if (qobject_cast<QMenu*>(w))
         return false;
-      auto* tb = qobject_cast<QToolButton*>(w);
-      return w == b || (tb && tb->defaultAction() == b);
+      return w == b || dugmesi(qobject_cast<QToolButton*>(w), b);
     }
     case QEvent::MouseButtonRelease:
       if (auto* menu = qobject_cast<QMenu*>(w))
@@ -551,8 +559,7 @@ bool TFormOrj::TopluOlayi(QObject* o, QEvent* e)
       const int k = static_cast<QKeyEvent*>(e)->key();
       if (auto* menu = qobject_cast<QMenu*>(w))
         return (k == Qt::Key_Return || k == Qt::Key_Enter) && menu->activeAction() == b;
-      auto* tb = qobject_cast<QToolButton*>(w);
-      return (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter) && (w == b || (tb && tb->defaultAction() == b));
+      return (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter) && (w == b || dugmesi(qobject_cast<QToolButton*>(w), b));
     }
     default:
       return false;
