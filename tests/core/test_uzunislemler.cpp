@@ -23,6 +23,8 @@
 #include "FiyatYukleF.h"
 #include "IcdTanimG.h"
 #include "IlacTanimG.h"
+#include "M3GunlukG.h"
+#include "Medula3G.h"
 #include "ENabizG.h"
 #include "FakeUser.h"
 #include "GirIslemDetG.h"
@@ -362,6 +364,62 @@ TFormOrj* SNetDuzeltAc(TUzunOrtam&, TFormAnaMenu& w)
   d->setWindowModality(Qt::ApplicationModal);
   d->show();
   return d;
+}
+
+// Forty admissions of the centre with a provision (number, application), closed, each line
+// waiting to be registered on day Gun (server days from today); MEDULA's registration and
+// cancel answered at the stand-in, each entry given its number.
+void Medula3Hazirla(TUzunOrtam& o, int Gun = 0)
+{
+  o.Exec(QStringLiteral("update TBL_HSTKABUL set KAPATMA_TRH = TRH, KAPATMA_TABURCU_KODU = 1, MEDULA_TAKIP_NO = 'T' || REF, "
+                        "MEDULA_BASVURU_NO = 'B' || REF, MEDULA_AKTARIM = 0, MEDULA_AKTARIM_TRH = null, MEDULA_ODEME_MESAJ = null "
+                        "where REF in (select REF from TBL_HSTKABUL order by REF limit 40)"));
+  // The day's list holds only their lines.
+  if (Gun)
+    o.Exec(QStringLiteral("update TBL_ALINAN_HIZMET set TRH = '2020-01-01' where HSTKABUL_REF not in (select REF from "
+                          "TBL_HSTKABUL order by REF limit 40)"));
+  o.Exec(QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_DURUM = 1, MEDULA_ISLEM_SIRA = null, MEDULA_MESAJ = null, "
+                        "MEDULA_ISLEMDURUM = null, HIZMET_SINIF = 19%1 where HSTKABUL_REF in (select REF from TBL_HSTKABUL "
+                        "order by REF limit 40)")
+             .arg(Gun ? QStringLiteral(", TRH = current_date + %1 + time '10:00'").arg(Gun) : QString()));
+  o.Soap.AnswerWith(QStringLiteral("hizmetKayit"), [](const TSoapStandIn::TRequest& r) {
+    QByteArray ic;
+    static const QRegularExpression re(QStringLiteral("<(?:\\w+:)?hizmetSunucuRefNo(?: [^>]*)?>([^<]*)</"));
+    for (auto it = re.globalMatch(QString::fromUtf8(r.body)); it.hasNext();) {
+      const QString ref = it.next().captured(1);
+      ic += "<islemBilgileri><hizmetSunucuRefNo>" + ref.toUtf8() + "</hizmetSunucuRefNo><islemSiraNo>S" + ref.mid(1).toUtf8() +
+            "</islemSiraNo></islemBilgileri>";
+    }
+    return MedulaCevap("hizmetKayit", ic + "<sonucKodu>0000</sonucKodu><sonucMesaji>Kaydedildi</sonucMesaji>");
+  });
+  o.Soap.Answer(QStringLiteral("hizmetIptal"), MedulaCevap("hizmetIptal", "<sonucKodu>0000</sonucKodu><sonucMesaji>İptal edildi</sonucMesaji>"));
+}
+
+// The MEDULA settings at the stand-in (the screen reads them as it opens).
+void Medula3Ayarla(TUzunOrtam& o)
+{
+  CurrentParam.M3_HizmetKayitIslemleriWS = o.Soap.Url(QStringLiteral("/medula/hastane/hizmetKayitIslemleriWS"));
+  CurrentParam.M3_FaturaKayitIslemleriWS = o.Soap.Url(QStringLiteral("/medula/hastane/faturaKayitIslemleriWS"));
+  CurrentParam.M3_HastaKabulIslemleriWS = o.Soap.Url(QStringLiteral("/medula/hastane/hastaKabulIslemleriWS"));
+  CurrentParam.M3_YardimciIslemlerWS = o.Soap.Url(QStringLiteral("/medula/hastane/yardimciIslemlerWS"));
+  CurrentParam.M3_Tesis_Kodu = 11069941;
+  CurrentParam.M3_Password = QStringLiteral("gizli");
+}
+
+// The MEDULA 3 list over the forty admissions, every row selected (Ctrl+A in the list).
+void Medula3Listele(TUzunOrtam& o, TFormOrj& f)
+{
+  Medula3Ayarla(o);
+  auto& g = Ekrani<TFormMedula3G>(f);
+  g.BekleFn = [](int) {};
+  g.CalismaKlasoru = o.Klasor;
+  const QVariant ilk = o.Deger(QStringLiteral("select min(REF) from TBL_HSTKABUL"));
+  const QVariant son = o.Deger(QStringLiteral("select max(REF) from (select REF from TBL_HSTKABUL order by REF limit 40) k"));
+  g.EditIlkProtokol->setText(ilk.toString());
+  g.EditSonProtokol->setText(son.toString());
+  QTest::keyClick(g.EditSonProtokol, Qt::Key_Return);
+  g.DBGrid->setFocus();
+  QTest::keyClick(g.DBGrid, Qt::Key_A, Qt::ControlModifier);
 }
 
 // The connection settings screen as the program's settings road opens it, at the test server,
@@ -957,6 +1015,90 @@ const QList<TUzunIslem>& UzunIslemler()
        .Oncesi = [](TUzunOrtam&, TFormOrj& f) { SaglikNetListele<TFormSNetGonderG>(f); },
        .Baslatan = [](TFormOrj& f) { return Dugme(f, "ButtonKontrol"); },
        .Sayim = QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where SNET_PROTOKOL is not null")},
+      {.Ad = "MEDULA 3 günlük: seçili hizmetlerin gönderilmesi",
+       .Eylem = "ActionMedula3GunlukG",
+       .Hazirla = [](TUzunOrtam& o) { Medula3Hazirla(o, -1); },
+       .Oncesi =
+           [](TUzunOrtam& o, TFormOrj& f) {
+             Medula3Ayarla(o);
+             auto& g = Ekrani<TFormM3GunlukG>(f);
+             QTest::mouseClick(g.ButtonTemizle, Qt::LeftButton);
+             g.DBGrid->setFocus();
+             QTest::keyClick(g.DBGrid, Qt::Key_A, Qt::ControlModifier);
+           },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "MedulayaGonder"); },
+       .Sayim = QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_ISLEM_SIRA is not null")},
+      {.Ad = "MEDULA 3: listedeki protokollerin hizmet kaydı",
+       .Eylem = "ActionMedula3Islem",
+       .Hazirla = [](TUzunOrtam& o) { Medula3Hazirla(o); },
+       .Oncesi = Medula3Listele,
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionHizmetKaydiToplu"); },
+       .Sayim = QStringLiteral("select count(distinct HSTKABUL_REF) from TBL_ALINAN_HIZMET where MEDULA_ISLEM_SIRA is not null")},
+      {.Ad = "MEDULA 3: listedeki protokollerin hizmet kaydı iptali",
+       .Eylem = "ActionMedula3Islem",
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             Medula3Hazirla(o);
+             o.Exec(QStringLiteral("update TBL_ALINAN_HIZMET set MEDULA_ISLEM_SIRA = 'S' || REF, MEDULA_DURUM = 5 where "
+                                   "HSTKABUL_REF in (select REF from TBL_HSTKABUL order by REF limit 40)"));
+             o.Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_AKTARIM = 1 where MEDULA_TAKIP_NO like 'T%'"));
+           },
+       .Oncesi = Medula3Listele,
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionHizmetIptalToplu"); },
+       .Sayim = QStringLiteral("select count(*) from TBL_HSTKABUL where MEDULA_AKTARIM = 1")},
+      {.Ad = "MEDULA 3: seçili protokollerin faturalandırılması",
+       .Eylem = "ActionMedula3Islem",
+       .Hazirla = [](TUzunOrtam& o) { Medula3Hazirla(o); },
+       .Oncesi =
+           [](TUzunOrtam& o, TFormOrj& f) {
+             Medula3Listele(o, f);
+             ModalKabul("TFormMedulaFatura");
+           },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionFaturalandir"); }},
+      {.Ad = "MEDULA 3: seçili protokollerin fatura tutarlarının okunması",
+       .Eylem = "ActionMedula3Islem",
+       .Hazirla = [](TUzunOrtam& o) { Medula3Hazirla(o); },
+       .Oncesi =
+           [](TUzunOrtam& o, TFormOrj& f) {
+             Medula3Listele(o, f);
+             ModalKabul("TFormMedulaFatura");
+           },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionFaturaTutarOku"); }},
+      {.Ad = "MEDULA 3: listedeki faturaların okunması",
+       .Eylem = "ActionMedula3Islem",
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             Medula3Hazirla(o);
+             o.Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_FATURA_TESLIM_NO = 'F' || REF where MEDULA_TAKIP_NO like 'T%'"));
+           },
+       .Oncesi = Medula3Listele,
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionFaturaOkuToplu"); }},
+      {.Ad = "MEDULA 3: listedeki faturaların iptali",
+       .Eylem = "ActionMedula3Islem",
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             Medula3Hazirla(o);
+             o.Exec(QStringLiteral("update TBL_HSTKABUL set MEDULA_FATURA_TESLIM_NO = 'F' || REF where MEDULA_TAKIP_NO like 'T%'"));
+           },
+       .Oncesi = Medula3Listele,
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionFaturaIptalToplu"); }},
+      {.Ad = "MEDULA 3: seçili protokollerin takiplerinin okunması",
+       .Eylem = "ActionMedula3Islem",
+       .Hazirla = [](TUzunOrtam& o) { Medula3Hazirla(o); },
+       .Oncesi = Medula3Listele,
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionTakipOkuToplu"); }},
+      {.Ad = "MEDULA 3: takipler.txt dosyasındaki takiplerin denetlenmesi",
+       .Eylem = "ActionMedula3Islem",
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             Medula3Hazirla(o);
+             QFile d(o.Klasor + QStringLiteral("takipler.txt"));
+             if (d.open(QIODevice::WriteOnly | QIODevice::Text))
+               for (int i = 0; i < 60; ++i)
+                 d.write("T" + QByteArray::number(i + 1) + "\n");
+           },
+       .Oncesi = Medula3Listele,
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionTakipKontrol"); }},
   };
   return t;
 }
