@@ -31,7 +31,10 @@
 #include "SNetGonderF.h"
 #include "SNetGonderG.h"
 #include "FaturalandirToplu.h"
+#include "HastaM3F.h"
 #include "HstKabulG.h"
+#include "IslemAyrintisi.h"
+#include "MuayeneBilgisi.h"
 #include "Medula2G.h"
 #include "HttpStandIn.h"
 #include "KimlikG.h"
@@ -422,6 +425,18 @@ void Medula3Listele(TUzunOrtam& o, TFormOrj& f)
   QTest::keyClick(g.DBGrid, Qt::Key_A, Qt::ControlModifier);
 }
 
+// The visit screen of the centre's last admission, shown modally as the admission list shows it.
+TFormOrj* ZiyaretAc(TUzunOrtam& o, TFormAnaMenu& w)
+{
+  auto* m = new TFormHastaM3F(&w, &o.Dm);
+  m->setWindowFlag(Qt::Window);
+  m->setProperty("HastaKabulRef", o.Deger(QStringLiteral("select max(REF) from TBL_HSTKABUL")));
+  m->setAttribute(Qt::WA_DeleteOnClose);
+  m->setWindowModality(Qt::ApplicationModal);
+  m->show();
+  return m;
+}
+
 // The connection settings screen as the program's settings road opens it, at the test server,
 // the database box naming a new database beside the row's own (its name ends in Ek).
 TFormOrj* BaglantiAyarlariAc(TUzunOrtam& o, const char* Ek)
@@ -524,6 +539,8 @@ void FiyatYukleAyarla(TFormOrj& f)
   y.EditTarih->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
   y.EditFiyatTuru->setCurrentIndex(0);
 }
+
+void GorunurYap(QWidget* W);
 
 const QList<TUzunIslem>& UzunIslemler()
 {
@@ -1099,6 +1116,37 @@ const QList<TUzunIslem>& UzunIslemler()
            },
        .Oncesi = Medula3Listele,
        .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionTakipKontrol"); }},
+      {.Ad = "Muayene bilgisi: listedeki hizmetlerin tümünün eklenmesi",
+       .Pencere = true,
+       .Oncesi =
+           [](TUzunOrtam&, TFormOrj& f) {
+             auto& m = Ekrani<TFormHastaM3F>(f);
+             GorunurYap(m.FrameMuayeneBilgisi);
+             // Every class, the services whose name holds an "a".
+             TFrameMuayeneBilgisi& b = *m.FrameMuayeneBilgisi;
+             b.ComboHizmetSinif->setCurrentIndex(b.ComboHizmetSinif->findData(-1));
+             b.EditArama->setFocus();
+             QTest::keyClicks(b.EditArama, QStringLiteral("a"));
+           },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionHizmetEkleHepsi"); },
+       .Sayim = QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where HSTKABUL_REF = (select max(REF) from TBL_HSTKABUL)"),
+       .Ac = ZiyaretAc},
+      {.Ad = "İşlem ayrıntısı: rapor numarasının gerekli hizmetlere işlenmesi",
+       .Pencere = true,
+       .Hazirla =
+           [](TUzunOrtam& o) {
+             o.Exec(QStringLiteral("update TBL_HIZMET set RAPOR_NO_GEREKLI = 1"));
+             o.Exec(QStringLiteral("update TBL_KIMLIK set RAPOR_NO = 'R-UZUN'"));
+             o.Exec(QStringLiteral("insert into TBL_ALINAN_HIZMET (REF, HSTKABUL_REF, TRH, HIZMET_REF, HIZMET_KOD, HIZMET_ACK, MIKTAR, "
+                                   "FIYAT, TUTAR, PERSONEL_REF, BOLUM_REF) select 910000 + g, (select max(REF) from TBL_HSTKABUL), "
+                                   "(select TRH from TBL_HSTKABUL order by REF desc limit 1), (select min(REF) from TBL_HIZMET), "
+                                   "'520.030', 'Uzun ' || g, 1, 0, 0, (select min(REF) from TBL_PERSONEL), (select min(REF) from TBL_BOLUM) "
+                                   "from generate_series(1, 40) g"));
+           },
+       .Oncesi = [](TUzunOrtam&, TFormOrj& f) { GorunurYap(Ekrani<TFormHastaM3F>(f).FrameIslemAyrintisi); },
+       .Baslatan = [](TFormOrj& f) { return Eylem(f, "ActionRaporNoIsle"); },
+       .Sayim = QStringLiteral("select count(*) from TBL_ALINAN_HIZMET where MEDULA_RAPORTAKIPNO = 'R-UZUN'"),
+       .Ac = ZiyaretAc},
   };
   return t;
 }
