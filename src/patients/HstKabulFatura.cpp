@@ -405,8 +405,9 @@ void THstKabulFatura::ActionFiyatDuzeltExecute()
         Adim(yapilan, -1);
         HstKabulFatura::SatirFiyatGuncelle(*dm, ref);
         son = ref;
+        ++yapilan;
         if (Ilerleme)
-          Ilerleme(++yapilan, 0);
+          Ilerleme(yapilan, 0);
       }
     }
   });
