@@ -42,6 +42,7 @@ void KorPompa::Bekle(int Ms, bool KullaniciGirdisi, const std::function<bool()>&
   QEventLoop dongu;
   QTimer sure, bak;
   sure.setSingleShot(true);
+  sure.setTimerType(Qt::PreciseTimer);  // a coarse one may end the wait up to 5% early
   QObject::connect(&sure, &QTimer::timeout, &dongu, &QEventLoop::quit);
   if (Bitti) {
     QObject::connect(&bak, &QTimer::timeout, &dongu, [&] {
