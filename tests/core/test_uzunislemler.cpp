@@ -3,7 +3,8 @@
 // on its screen opened from the main window's menu over the demonstration centre (the SOAP
 // stand-in answering a long list where a service is called), and once it lets events through
 // it is disturbed one way: its own start pressed again, another action of its screen pressed,
-// Esc, its page's close button, or the main window's close. Each row (action × disturbance)
+// Esc, its page's close button, or the main window's close (built with the sanitizers, the two
+// closes alone: UZUN_HEPSI=1 runs every row there). Each row (action × disturbance)
 // runs in a program of its own, started by this one with MALLOC_PERTURB_ set, so that a crash
 // fails that row and the walk goes on; the centre is loaded once, each row's program working
 // on a copy of it. A row fails, naming the action and the disturbance, when its program does not
@@ -87,6 +88,20 @@ namespace {
 
 // A row's program that has not ended by then is ended, and the row fails.
 constexpr qint64 kSatirSiniriMs = 60000;
+
+// Built with the sanitizers (several times slower, every row's program a few seconds): the walk
+// runs the two closes alone there, which free the page or the program under a running batch.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizer = true;
+#else
+constexpr bool kSanitizer = false;
+#endif
+#else
+constexpr bool kSanitizer = false;
+#endif
 
 // How a row disturbs its action once it lets events through.
 enum class TBozma { Yine, Baska, Esc, Sekme, Pencere };
@@ -1517,12 +1532,21 @@ private slots:
     QList<TSatir> satirlar;
     // UZUN_SADECE: only the actions whose name holds the text (while one is worked on).
     const QString sadece = qEnvironmentVariable("UZUN_SADECE");
+    // Under the sanitizers the closes alone, unless UZUN_HEPSI asks for every row.
+    const bool hepsi = !kSanitizer || qEnvironmentVariableIsSet("UZUN_HEPSI");
+    const auto bozulur = [hepsi](int b) {
+      return hepsi || kUzunBozmalar[b].Yol == TBozma::Sekme || kUzunBozmalar[b].Yol == TBozma::Pencere;
+    };
+    int bozmalar = 0;
+    for (int b = 0; b < int(std::size(kUzunBozmalar)); ++b)
+      bozmalar += bozulur(b);
     for (int i = 0; i < t.size(); ++i)
       for (int b = 0; b < int(std::size(kUzunBozmalar)); ++b)
-        if (sadece.isEmpty() || QString::fromUtf8(t[i].Ad).contains(sadece, Qt::CaseInsensitive))
+        if (bozulur(b) && (sadece.isEmpty() || QString::fromUtf8(t[i].Ad).contains(sadece, Qt::CaseInsensitive)))
           satirlar << TSatir{i, b};
-    // Two programs side by side (UZUN_ES sets another number).
-    const int es = std::max(1, qEnvironmentVariableIntValue("UZUN_ES") > 0 ? qEnvironmentVariableIntValue("UZUN_ES") : 2);
+    // Three programs side by side (UZUN_ES sets another number): on two cores a row's program
+    // waits on the database and its own timers a good part of its time.
+    const int es = std::max(1, qEnvironmentVariableIntValue("UZUN_ES") > 0 ? qEnvironmentVariableIntValue("UZUN_ES") : 3);
     QStringList kusurlar;
     int siradaki = 0, biten = 0;
     struct TCalisan {
@@ -1592,7 +1616,7 @@ private slots:
       }
     }
     qInfo("%d satır (%d eylem × %d bozma), %d yan yana: merkez %lld ms, toplam %lld ms", int(satirlar.size()), int(t.size()),
-          int(std::size(kUzunBozmalar)), es, yukleme, saat.elapsed());
+          bozmalar, es, yukleme, saat.elapsed());
     QVERIFY2(kusurlar.isEmpty(), qPrintable(kusurlar.join(QStringLiteral("\n\n"))));
   }
 };
